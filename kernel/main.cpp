@@ -1,0 +1,6 @@
+#include "kernel/crc.h"
+
+int main() {
+  bkInitCRCTable();
+  return 0;
+}
