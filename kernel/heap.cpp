@@ -35,3 +35,6 @@ void* operator new(std::size_t size, const char*, int, unsigned short) { return 
 void* operator new[](std::size_t size, const char*, int, unsigned short) { return ::operator new[](size); }
 void operator delete(void* p, const char*, int, unsigned short) noexcept { ::operator delete(p); }
 void operator delete[](void* p, const char*, int, unsigned short) noexcept { ::operator delete[](p); }
+
+int bInitHeap(void* base, unsigned int) { return base == nullptr; }
+void bShutdownHeap() {}

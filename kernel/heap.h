@@ -22,3 +22,7 @@ void operator delete[](void* p, const char* file, int line, unsigned short tag) 
 #define bkNew(tag) new (__FILE__, __LINE__, static_cast<unsigned short>(tag))
 /// malloc-style engine allocation with the caller's position, freed with bkHeapFree.
 #define bkMalloc(size, tag) bkHeapAlloc(static_cast<unsigned int>(size), __FILE__, __LINE__, static_cast<unsigned short>(tag))
+
+/// Heap start-up: base must be NULL (the heap is reserved from the first arena); 0 on failure.
+int bInitHeap(void* base, unsigned int size);
+void bShutdownHeap();

@@ -1,0 +1,4 @@
+#include "actor/actor.h"
+
+int bInitActor() { return 1; }
+void bShutdownActor() {}

@@ -1,0 +1,4 @@
+#include "display/gcDisplay.h"
+
+int bInitDisplay() { return 1; }
+void bShutdownDisplay() {}

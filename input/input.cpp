@@ -1,0 +1,4 @@
+#include "input/input.h"
+
+void bInitInput(unsigned int) {}
+void bShutdownInput() {}

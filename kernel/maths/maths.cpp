@@ -1,0 +1,4 @@
+#include "kernel/maths/maths.h"
+
+void bInitMaths() {}
+void bShutdownMaths() {}

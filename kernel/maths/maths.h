@@ -1,0 +1,5 @@
+// Maths library start-up.
+#pragma once
+
+void bInitMaths();
+void bShutdownMaths();

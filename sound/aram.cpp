@@ -1,0 +1,3 @@
+#include "sound/aram.h"
+
+int bInitVirtualMemory(unsigned int) { return 1; }

@@ -1,0 +1,4 @@
+#include "sound/sound.h"
+
+int bInitSound() { return 1; }
+void bShutdownSound() {}
