@@ -1,0 +1,96 @@
+// OS threads, mutexes, condition variables and semaphores on std::thread, and
+// the console's "interrupts enabled" state.
+//
+// The console runs one core: disabling interrupts keeps interrupt handlers
+// (disc, audio, retrace callbacks) from running. Here those handlers run on
+// host threads, so disabling interrupts takes one process-wide recursive lock
+// that the host's callback threads also take around every callback; each
+// thread keeps its own enabled flag, which is what the kernel's lock
+// wrappers look at.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+typedef int BOOL;
+typedef void* (*OSThreadStartFunction)(void*);
+
+enum OSThreadState { OS_THREAD_STATE_INACTIVE = 0, OS_THREAD_STATE_READY = 1, OS_THREAD_STATE_RUNNING = 2, OS_THREAD_STATE_MORIBUND = 8 };
+constexpr uint16_t OS_THREAD_ATTR_DETACH = 0x0001;
+
+struct OSThread {
+  std::thread host;
+  OSThreadStartFunction function = nullptr;
+  void* argument = nullptr;
+  void* result = nullptr;
+  int priority = 16;
+  uint16_t attributes = 0;
+  int state = OS_THREAD_STATE_INACTIVE;
+};
+
+struct OSMutex {
+  std::mutex lock;
+  std::condition_variable released;
+  std::thread::id owner;
+  int count = 0;
+};
+
+struct OSCond {
+  std::condition_variable_any signal;
+};
+
+struct OSSemaphore {
+  std::mutex lock;
+  std::condition_variable changed;
+  int count = 0;
+};
+
+/// Disables interrupts for the calling thread; returns the previous state (1 enabled).
+BOOL OSDisableInterrupts();
+/// Enables interrupts for the calling thread; returns the previous state.
+BOOL OSEnableInterrupts();
+/// Puts back the state an OSDisableInterrupts/OSEnableInterrupts returned.
+BOOL OSRestoreInterrupts(BOOL level);
+/// Host query: 1 while the calling thread runs with interrupts enabled.
+BOOL hostInterruptsEnabled();
+
+/// Sets the thread up suspended; stack and stack size are the console's and unused here. 1 on success.
+BOOL OSCreateThread(OSThread* thread, OSThreadStartFunction function, void* argument, void* stackTop,
+                    uint32_t stackSize, int priority, uint16_t attributes);
+/// Starts a thread made by OSCreateThread; returns the previous suspend count (1).
+int OSResumeThread(OSThread* thread);
+/// Lets the thread's record be reused once it ends, without a join.
+void OSDetachThread(OSThread* thread);
+/// Waits for the thread to end; stores its result when val is not NULL. 1 on success.
+BOOL OSJoinThread(OSThread* thread, void** val);
+/// 1 once the thread's function has returned (or it never started).
+BOOL OSIsThreadTerminated(OSThread* thread);
+/// The calling thread's record (a record of its own for the main thread).
+OSThread* OSGetCurrentThread();
+/// Gives the processor to another ready thread.
+void OSYieldThread();
+/// Sleeps for the given ticks; with the fake clock on, advances it instead.
+void OSSleepTicks(int64_t ticks);
+
+void OSInitMutex(OSMutex* mutex);
+/// Locks; recursive for the owning thread.
+void OSLockMutex(OSMutex* mutex);
+void OSUnlockMutex(OSMutex* mutex);
+/// Locks without waiting; 1 when locked (or already owned by the caller).
+BOOL OSTryLockMutex(OSMutex* mutex);
+
+void OSInitCond(OSCond* cond);
+/// Releases the mutex (whatever its lock count), waits for a signal, then takes it back as before.
+void OSWaitCond(OSCond* cond, OSMutex* mutex);
+/// Wakes every thread waiting on the condition.
+void OSSignalCond(OSCond* cond);
+
+void OSInitSemaphore(OSSemaphore* sem, int count);
+/// Waits until the count is above 0 and lowers it; returns the count before the call.
+int OSWaitSemaphore(OSSemaphore* sem);
+/// Lowers the count only when it is above 0; returns the count before the call.
+int OSTryWaitSemaphore(OSSemaphore* sem);
+/// Raises the count; returns the count before the call.
+int OSSignalSemaphore(OSSemaphore* sem);
+int OSGetSemaphoreCount(OSSemaphore* sem);
