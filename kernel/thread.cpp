@@ -17,12 +17,12 @@ OSThread* bkCreateThread(OSThread* thread, void* (*function)(void*), void* argum
 void bkCreateMutex(OSMutex* mutex) { OSInitMutex(mutex); }
 
 int bkWaitMutex(OSMutex* mutex) {
-  if (hostInterruptsEnabled()) OSLockMutex(mutex);
+  if (OSInterruptsEnabled()) OSLockMutex(mutex);
   return 1;
 }
 
 int bkReleaseMutex(OSMutex* mutex) {
-  if (hostInterruptsEnabled()) OSUnlockMutex(mutex);
+  if (OSInterruptsEnabled()) OSUnlockMutex(mutex);
   return 1;
 }
 

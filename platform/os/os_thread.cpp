@@ -5,22 +5,16 @@
 #include <chrono>
 
 namespace {
-// Held by every thread that runs with interrupts disabled: one level per
-// thread, since a thread only takes it when its flag goes from on to off.
-std::recursive_mutex interruptLock;
-thread_local bool interruptsOn = true;
 thread_local OSThread* currentThread = nullptr;
 OSThread mainThreadRecord;
 
-// A thread that blocks with interrupts disabled lets the interrupt handlers
-// run meanwhile, as the console's scheduler would.
 struct BlockingSection {
-  bool held = !interruptsOn;
+  bool held = !OSInterruptsEnabled();
   BlockingSection() {
-    if (held) interruptLock.unlock();
+    if (held) OSEnableInterrupts();
   }
   ~BlockingSection() {
-    if (held) interruptLock.lock();
+    if (held) OSDisableInterrupts();
   }
 };
 
@@ -30,28 +24,6 @@ void runThread(OSThread* thread) {
   thread->state = OS_THREAD_STATE_MORIBUND;
 }
 }  // namespace
-
-BOOL OSDisableInterrupts() {
-  BOOL was = interruptsOn;
-  if (was) {
-    interruptLock.lock();
-    interruptsOn = false;
-  }
-  return was;
-}
-
-BOOL OSEnableInterrupts() {
-  BOOL was = interruptsOn;
-  if (!was) {
-    interruptsOn = true;
-    interruptLock.unlock();
-  }
-  return was;
-}
-
-BOOL OSRestoreInterrupts(BOOL level) { return level ? OSEnableInterrupts() : OSDisableInterrupts(); }
-
-BOOL hostInterruptsEnabled() { return interruptsOn; }
 
 BOOL OSCreateThread(OSThread* thread, OSThreadStartFunction function, void* argument, void*, uint32_t, int priority,
                     uint16_t attributes) {

@@ -1,19 +1,16 @@
-// OS threads, mutexes, condition variables and semaphores on std::thread, and
-// the console's "interrupts enabled" state.
+// OS threads, mutexes, condition variables and semaphores on std::thread.
 //
-// The console runs one core: disabling interrupts keeps interrupt handlers
-// (disc, audio, retrace callbacks) from running. Here those handlers run on
-// host threads, so disabling interrupts takes one process-wide recursive lock
-// that the host's callback threads also take around every callback; each
-// thread keeps its own enabled flag, which is what the kernel's lock
-// wrappers look at.
+// A thread that blocks in one of these with interrupts disabled (see
+// os_system.h) lets interrupt-level callbacks run meanwhile, as the console's
+// scheduler would, and disables them again before it returns.
 #pragma once
+#include "platform/os/os_system.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 
-typedef int BOOL;
 typedef void* (*OSThreadStartFunction)(void*);
 
 enum OSThreadState { OS_THREAD_STATE_INACTIVE = 0, OS_THREAD_STATE_READY = 1, OS_THREAD_STATE_RUNNING = 2, OS_THREAD_STATE_MORIBUND = 8 };
@@ -45,15 +42,6 @@ struct OSSemaphore {
   std::condition_variable changed;
   int count = 0;
 };
-
-/// Disables interrupts for the calling thread; returns the previous state (1 enabled).
-BOOL OSDisableInterrupts();
-/// Enables interrupts for the calling thread; returns the previous state.
-BOOL OSEnableInterrupts();
-/// Puts back the state an OSDisableInterrupts/OSEnableInterrupts returned.
-BOOL OSRestoreInterrupts(BOOL level);
-/// Host query: 1 while the calling thread runs with interrupts enabled.
-BOOL hostInterruptsEnabled();
 
 /// Sets the thread up suspended; stack and stack size are the console's and unused here. 1 on success.
 BOOL OSCreateThread(OSThread* thread, OSThreadStartFunction function, void* argument, void* stackTop,
