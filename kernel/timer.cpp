@@ -1,10 +1,10 @@
 #include "kernel/timer.h"
 
+#include "platform/os/os_calendar.h"
 #include "platform/os/os_thread.h"
 #include "platform/os/os_time.h"
 
 #include <cstdint>
-#include <ctime>
 
 uint64_t bTimerFrequency = OS_TIMER_CLOCK;
 
@@ -51,14 +51,13 @@ int bkStopStopwatchEnd(_TBStopwatch* stopwatch) {
 }
 
 int bkReadClock(_TBClock* clock) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  clock->seconds = static_cast<uint8_t>(local.tm_sec);
-  clock->minutes = static_cast<uint8_t>(local.tm_min);
-  clock->hours = static_cast<uint8_t>(local.tm_hour);
-  clock->day = static_cast<uint8_t>(local.tm_mday);
-  clock->month = static_cast<uint8_t>(local.tm_mon + 1);
-  clock->year = static_cast<uint8_t>(local.tm_year % 100);
+  OSCalendarTime now{};
+  OSTicksToCalendarTime(OSGetTime(), &now);
+  clock->seconds = static_cast<uint8_t>(now.sec);
+  clock->minutes = static_cast<uint8_t>(now.min);
+  clock->hours = static_cast<uint8_t>(now.hour);
+  clock->day = static_cast<uint8_t>(now.mday);
+  clock->month = static_cast<uint8_t>(now.mon + 1);
+  clock->year = static_cast<uint8_t>(now.year % 100);
   return 1;
 }

@@ -1,5 +1,6 @@
 #include "kernel/timer.h"
 
+#include "platform/os/os_calendar.h"
 #include "platform/os/os_time.h"
 
 #include <gtest/gtest.h>
@@ -79,16 +80,19 @@ TEST_F(FakeClock, SleepWaitsTheTicksOfItsMilliseconds) {
   EXPECT_EQ(bkTimerRead(), before);
 }
 
-TEST(Timer, ClockFieldsInRange) {
+TEST_F(FakeClock, ClockFromCalendarTime) {
+  hostCalendarSetBase(1700000000);  // 2023-11-14 22:13:20 UTC at tick 0
+  hostClockUseFake(true, 0);
+  hostClockAdvance(OSTime(61) * 60750000);
   _TBClock clock{};
   EXPECT_EQ(bkReadClock(&clock), 1);
-  EXPECT_LT(clock.seconds, 61);
-  EXPECT_LT(clock.minutes, 60);
-  EXPECT_LT(clock.hours, 24);
-  EXPECT_GE(clock.day, 1);
-  EXPECT_LE(clock.day, 31);
-  EXPECT_GE(clock.month, 1);
-  EXPECT_LE(clock.month, 12);
-  EXPECT_LT(clock.year, 100);
+  hostCalendarUseReal();
+  const _TBClock expected{21, 14, 22, 14, 11, 23};
+  EXPECT_EQ(clock.seconds, expected.seconds);
+  EXPECT_EQ(clock.minutes, expected.minutes);
+  EXPECT_EQ(clock.hours, expected.hours);
+  EXPECT_EQ(clock.day, expected.day);
+  EXPECT_EQ(clock.month, expected.month);
+  EXPECT_EQ(clock.year, expected.year);
 }
 }  // namespace
