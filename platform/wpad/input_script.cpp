@@ -1,0 +1,207 @@
+#include "platform/wpad/input_script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/kpad/kpad.h"
+
+namespace {
+
+struct ButtonName {
+  const char* name;
+  uint32_t bit;
+};
+constexpr ButtonName kButtons[] = {
+    {"LEFT", KPAD_BUTTON_LEFT}, {"RIGHT", KPAD_BUTTON_RIGHT}, {"UP", KPAD_BUTTON_UP},
+    {"DOWN", KPAD_BUTTON_DOWN}, {"A", KPAD_BUTTON_A},         {"B", KPAD_BUTTON_B},
+    {"1", KPAD_BUTTON_1},       {"2", KPAD_BUTTON_2},         {"PLUS", KPAD_BUTTON_PLUS},
+    {"MINUS", KPAD_BUTTON_MINUS}, {"HOME", KPAD_BUTTON_HOME}, {"Z", KPAD_BUTTON_Z},
+    {"C", KPAD_BUTTON_C},
+};
+
+struct KindName {
+  const char* name;
+  HostRemoteKind kind;
+};
+constexpr KindName kKinds[] = {
+    {"none", HostRemoteKind::none},       {"remote", HostRemoteKind::remote}, {"nunchuk", HostRemoteKind::nunchuk},
+    {"classic", HostRemoteKind::classic}, {"busy", HostRemoteKind::busy},
+};
+
+std::vector<std::string> splitWords(const std::string& line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    if (j > i) words.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+bool parseFloat(const std::string& word, float lo, float hi, float& out) {
+  if (word.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const float v = std::strtof(word.c_str(), &end);
+  if (errno != 0 || end != word.c_str() + word.size() || !std::isfinite(v) || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+bool parseInt(const std::string& word, long lo, long hi, long& out) {
+  if (word.empty() || !(word[0] >= '0' && word[0] <= '9')) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(word.c_str(), &end, 10);
+  if (errno != 0 || end != word.c_str() + word.size() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// Parses one line into the running state; returns an empty string or the complaint.
+std::string parseLine(const std::vector<std::string>& w, bool inFrame,
+                      std::array<HostRemoteReading, HOST_REMOTE_PORTS>& state, long& frame, bool& newFrame) {
+  newFrame = false;
+  if (w[0] == "frame") {
+    if (w.size() != 2) return "\"frame\" takes one number";
+    long n = 0;
+    if (!parseInt(w[1], 0, INT_MAX, n)) return "bad frame number \"" + w[1] + "\"";
+    if (inFrame && n <= frame) return "frame " + w[1] + " does not come after frame " + std::to_string(frame);
+    frame = n;
+    newFrame = true;
+    return "";
+  }
+  if (w[0] != "port") return "unknown statement \"" + w[0] + "\"";
+  if (!inFrame) return "\"port\" before the first \"frame\"";
+  if (w.size() < 3) return "\"port\" needs a port number and a reading";
+  long port = 0;
+  if (!parseInt(w[1], 0, HOST_REMOTE_PORTS - 1, port)) return "bad port \"" + w[1] + "\" (0 to 3)";
+  HostRemoteReading& r = state[static_cast<size_t>(port)];
+  const std::string& what = w[2];
+  const size_t args = w.size() - 3;
+  if (what == "type") {
+    if (args != 1) return "\"type\" takes one word";
+    for (const KindName& k : kKinds)
+      if (w[3] == k.name) {
+        r.kind = k.kind;
+        return "";
+      }
+    return "unknown type \"" + w[3] + "\"";
+  }
+  if (what == "buttons") {
+    if (args == 0) return "\"buttons\" needs button names or none";
+    if (args == 1 && w[3] == "none") {
+      r.buttons = 0;
+      return "";
+    }
+    uint32_t bits = 0;
+    for (size_t i = 3; i < w.size(); ++i) {
+      bool found = false;
+      for (const ButtonName& b : kButtons)
+        if (w[i] == b.name) {
+          bits |= b.bit;
+          found = true;
+        }
+      if (!found) return "unknown button \"" + w[i] + "\"";
+    }
+    r.buttons = bits;
+    return "";
+  }
+  if (what == "stick") {
+    if (args != 2) return "\"stick\" takes two numbers";
+    float x = 0, y = 0;
+    if (!parseFloat(w[3], -1.0f, 1.0f, x) || !parseFloat(w[4], -1.0f, 1.0f, y))
+      return "stick values must be numbers from -1 to 1";
+    r.stickX = x;
+    r.stickY = y;
+    return "";
+  }
+  if (what == "accel" || what == "nunchuk-accel") {
+    if (args != 3) return "\"" + what + "\" takes three numbers";
+    float v[3];
+    for (int i = 0; i < 3; ++i)
+      if (!parseFloat(w[3 + static_cast<size_t>(i)], -8.0f, 8.0f, v[i]))
+        return "accelerations must be numbers from -8 to 8";
+    if (what == "accel") {
+      r.accX = v[0];
+      r.accY = v[1];
+      r.accZ = v[2];
+    } else {
+      r.nunAccX = v[0];
+      r.nunAccY = v[1];
+      r.nunAccZ = v[2];
+    }
+    return "";
+  }
+  if (what == "pointer") {
+    if (args == 1 && w[3] == "off") {
+      r.pointerValid = false;
+      return "";
+    }
+    if (args != 2) return "\"pointer\" takes two numbers or off";
+    float x = 0, y = 0;
+    if (!parseFloat(w[3], -1.0f, 1.0f, x) || !parseFloat(w[4], -1.0f, 1.0f, y))
+      return "pointer values must be numbers from -1 to 1";
+    r.pointerX = x;
+    r.pointerY = y;
+    r.pointerValid = true;
+    return "";
+  }
+  return "unknown reading \"" + what + "\"";
+}
+
+}  // namespace
+
+bool hostParseInputScript(const std::string& text, const std::string& name, HostInputScript& out,
+                          std::string& error) {
+  HostInputScript script;
+  std::array<HostRemoteReading, HOST_REMOTE_PORTS> state{};
+  bool inFrame = false;
+  long frame = 0;
+  size_t lineNo = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.resize(hash);
+    for (char c : line)
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+        error = name + " line " + std::to_string(lineNo) + ": control character in the line";
+        return false;
+      }
+    const std::vector<std::string> words = splitWords(line);
+    if (words.empty()) continue;
+    bool newFrame = false;
+    const std::string complaint = parseLine(words, inFrame, state, frame, newFrame);
+    if (!complaint.empty()) {
+      error = name + " line " + std::to_string(lineNo) + ": " + complaint;
+      return false;
+    }
+    if (newFrame) {
+      inFrame = true;
+      script.frames.push_back(static_cast<int>(frame));
+      script.states.push_back(state);
+    } else {
+      script.states.back() = state;
+    }
+  }
+  out = std::move(script);
+  return true;
+}
+
+std::array<HostRemoteReading, HOST_REMOTE_PORTS> hostInputScriptAt(const HostInputScript& script, int pass) {
+  const auto after = std::upper_bound(script.frames.begin(), script.frames.end(), pass);
+  if (after == script.frames.begin()) return {};
+  return script.states[static_cast<size_t>(after - script.frames.begin() - 1)];
+}
