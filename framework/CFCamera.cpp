@@ -1,0 +1,3 @@
+#include "framework/CFCamera.h"
+
+CFCamera* fCurrentCamera = nullptr;
