@@ -1,40 +1,699 @@
-// Interim allocator over the host's malloc until the engine heap lands.
 #include "kernel/heap.h"
+
+#include "kernel/debug.h"
+#include "kernel/gcKernel.h"
+#include "kernel/revHeap.h"
+#include "kernel/thread.h"
+#include "platform/os/os_arena.h"
+#include "platform/os/os_system.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 
-void* bkHeapAllocEx(unsigned int size, const char*, int, unsigned short, const char*, int align) {
-  if (align > 32) return std::aligned_alloc(align, (size + align - 1) / align * align);
-  return std::malloc(size ? size : 1);
+#if defined(__SANITIZE_ADDRESS__)
+#define TESS_HEAP_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESS_HEAP_POISON 1
+#endif
+#endif
+#ifdef TESS_HEAP_POISON
+#include <sanitizer/asan_interface.h>
+#endif
+
+_TBHeap bHeap;
+const char* const moduleNames[15] = {"External", "User",   "bActor",     "bDisplay", "bGUI",
+                                     "bInput",   "bKernel", "bMaths",     "bNetwork", "bCollision",
+                                     "bSound",   "fCamera", "fEffects",   "feCore",   "frRuntime"};
+
+namespace {
+constexpr uint32_t kHeader = sizeof(_TBHeapBlock);
+OSMutex heapMutex;
+
+uint32_t round32(uint32_t v) { return (v + 31u) & ~31u; }
+uint8_t* bytes(void* p) { return static_cast<uint8_t*>(p); }
+_TBHeapBlock* blockAt(void* p) { return static_cast<_TBHeapBlock*>(p); }
+uint8_t* endOf(_TBHeapBlock* b) { return bytes(b) + b->size; }
+
+// Free heap memory is poisoned for AddressSanitizer, so engine code that
+// touches a freed block is caught; headers stay readable.
+void poisonFree([[maybe_unused]] _TBHeapBlock* b) {
+#ifdef TESS_HEAP_POISON
+  if (bHeap.size) ASAN_POISON_MEMORY_REGION(bytes(b) + kHeader, b->size - kHeader);
+#endif
 }
-void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short tag) {
-  return bkHeapAllocEx(size, file, line, tag, nullptr, 0);
+void unpoison([[maybe_unused]] void* at, [[maybe_unused]] size_t size) {
+#ifdef TESS_HEAP_POISON
+  ASAN_UNPOISON_MEMORY_REGION(at, size);
+#endif
 }
-void* bkHeapCalloc(unsigned int size, int value, const char* file, int line, unsigned short tag) {
-  void* p = bkHeapAlloc(size, file, line, tag);
-  if (p) std::memset(p, value, size);
-  return p;
+bool poisoned([[maybe_unused]] const void* at, [[maybe_unused]] size_t size) {
+#ifdef TESS_HEAP_POISON
+  return __asan_region_is_poisoned(const_cast<void*>(at), size) != nullptr;
+#else
+  return false;
+#endif
 }
-void bkHeapFree(void* data) { std::free(data); }
-void* bkHeapRealloc(void* data, int size) {
-  if (size == 0) {
-    std::free(data);
+
+void lock() { bkWaitMutex(&heapMutex); }
+void unlock() { bkReleaseMutex(&heapMutex); }
+
+void listInsertAfter(_TBHeapBlock* at, _TBHeapBlock* b) {
+  b->prev = at;
+  b->next = at->next;
+  at->next->prev = b;
+  at->next = b;
+}
+void listUnlink(_TBHeapBlock* b) {
+  b->prev->next = b->next;
+  b->next->prev = b->prev;
+  b->next = b->prev = nullptr;
+}
+void addressInsertAfter(_TBHeapBlock* at, _TBHeapBlock* b) {
+  b->addressPrev = at;
+  b->addressNext = at->addressNext;
+  at->addressNext->addressPrev = b;
+  at->addressNext = b;
+}
+void addressUnlink(_TBHeapBlock* b) {
+  b->addressPrev->addressNext = b->addressNext;
+  b->addressNext->addressPrev = b->addressPrev;
+}
+
+bool inHeap(const void* p) {
+  return bHeap.size && p >= bHeap.alignedBase && p < bHeap.alignedBase + bHeap.size;
+}
+
+// The header of a data pointer: directly before it, or (aligned blocks) the
+// distance to it in the word before the data.
+_TBHeapBlock* headerOf(void* data) {
+  uint32_t word;
+  std::memcpy(&word, bytes(data) - 4, sizeof word);
+  if (word == BKHEAP_GUARD) return blockAt(bytes(data) - kHeader);
+  return blockAt(bytes(data) - word);
+}
+
+void* dataOf(_TBHeapBlock* b, int align) {
+  uint8_t* end = bytes(b) + kHeader;
+  if (!align) return end;
+  const uintptr_t a = static_cast<uintptr_t>(align);
+  uint8_t* data = bytes(nullptr) + (reinterpret_cast<uintptr_t>(end) / a + 1) * a;
+  const uint32_t distance = static_cast<uint32_t>(data - bytes(b));
+  std::memcpy(data - 4, &distance, sizeof distance);
+  return data;
+}
+
+// An alignment that an aligned block's data keeps when it is moved.
+int alignmentOf(_TBHeapBlock* b, void* data) {
+  if (bytes(data) == bytes(b) + kHeader) return 0;
+  uintptr_t a = 64;
+  while (a < 4096 && reinterpret_cast<uintptr_t>(data) % (a * 2) == 0) a *= 2;
+  return static_cast<int>(a);
+}
+
+void writeHeader(_TBHeapBlock* b, uint16_t tag, const char* group) {
+  b->used = 1;
+  b->tag = tag;
+  b->group = group;
+  b->guard = BKHEAP_GUARD;
+}
+
+// Before the heap exists: a host block with the same header, marked by a
+// zero address link. size already holds any alignment.
+void* hostBlockAlloc(uint32_t size, uint16_t tag, const char* group, int align) {
+  const uint32_t whole = round32(size) + kHeader;
+  auto* b = static_cast<_TBHeapBlock*>(std::aligned_alloc(32, whole));
+  if (!b) return nullptr;
+  std::memset(b, 0, kHeader);
+  b->size = whole;
+  writeHeader(b, tag, group);
+  return dataOf(b, align);
+}
+
+_TBHeapPool* poolHolding(const void* p) {
+  for (int i = 0; i < bHeap.poolSlotsInUse; ++i) {
+    _TBHeapPool* pool = &bHeap.pools[i];
+    if (!pool->base) continue;
+    if (pool->end == pool->base ? p == pool->base : (p >= pool->base && p < pool->end)) return pool;
+  }
+  return nullptr;
+}
+
+// The allocated list stays in address order: a block goes after the nearest
+// allocated block below it. Free blocks are never neighbours, so that one is
+// at most two blocks down.
+void linkAllocated(_TBHeapBlock* b) {
+  _TBHeapBlock* below = nullptr;
+  if (b != bHeap.firstBlock) {
+    below = b->addressPrev;
+    if (!below->used) below = below != bHeap.firstBlock ? below->addressPrev : nullptr;
+    if (below && !below->used) below = nullptr;
+  }
+  listInsertAfter(below ? below : &bHeap.allocList, b);
+}
+
+void insertFreeOrdered(_TBHeapBlock* b) {
+  _TBHeapBlock* sentinel = &bHeap.freeList;
+  if (b->offset < bHeap.size / 2) {
+    _TBHeapBlock* at = sentinel->next;
+    while (at != sentinel && at < b) at = at->next;
+    listInsertAfter(at->prev, b);
+  } else {
+    _TBHeapBlock* at = sentinel->prev;
+    while (at != sentinel && at > b) at = at->prev;
+    listInsertAfter(at, b);
+  }
+}
+
+// A new header at `at` for a free block of size bytes, linked after `below` in address order.
+_TBHeapBlock* makeFreeBlock(uint8_t* at, uint32_t size, _TBHeapBlock* below) {
+  unpoison(at, kHeader);
+  _TBHeapBlock* b = blockAt(at);
+  std::memset(b, 0, kHeader);
+  b->offset = static_cast<uint32_t>(at - bHeap.alignedBase);
+  b->size = size;
+  b->guard = BKHEAP_GUARD;
+  addressInsertAfter(below, b);
+  return b;
+}
+
+// Moves a free block's header to `at` (its new start), keeping its places in both lists.
+_TBHeapBlock* moveFreeHeader(_TBHeapBlock* b, uint8_t* at, uint32_t size) {
+  unpoison(at, kHeader);
+  std::memmove(at, b, kHeader);
+  _TBHeapBlock* moved = blockAt(at);
+  moved->offset = static_cast<uint32_t>(at - bHeap.alignedBase);
+  moved->size = size;
+  moved->next->prev = moved;
+  moved->prev->next = moved;
+  moved->addressNext->addressPrev = moved;
+  moved->addressPrev->addressNext = moved;
+  return moved;
+}
+
+[[noreturn]] void fatal(const char* what, void* data) {
+  unlock();
+  OSPanic(__FILE__, __LINE__, "bkHeapFree: %s (0x%X)\n", what, hostArenaConsoleAddress(data));
+}
+
+void freeHeapBlock(_TBHeapBlock* b) {
+  bHeap.used -= b->size;
+  listUnlink(b);
+  b->used = 0;
+  _TBHeapBlock* below = b->addressPrev;
+  _TBHeapBlock* above = b->addressNext;
+  if (b != bHeap.firstBlock && !below->used) {
+    below->size += b->size;
+    addressUnlink(b);
+    b = below;
+  } else if (above != bHeap.firstBlock && !above->used) {
+    listInsertAfter(above->prev, b);
+  } else {
+    insertFreeOrdered(b);
+  }
+  if (above != bHeap.firstBlock && !above->used) {
+    b->size += above->size;
+    addressUnlink(above);
+    listUnlink(above);
+  }
+  poisonFree(b);
+}
+
+void* allocLocked(uint32_t size, const char* file, int line, uint16_t tag, const char* group, int align) {
+  if (_TBHeapPool* pool = bHeap.activePool) {
+    const uintptr_t top = reinterpret_cast<uintptr_t>(pool->top);
+    const uintptr_t a = static_cast<uintptr_t>(align);
+    uint8_t* candidate = bytes(nullptr) + (a ? (top / a + 1) * a : top);
+    if (candidate >= pool->base && candidate + size < pool->end) {
+      pool->lastAlloc = candidate;
+      pool->top += size;
+      ++pool->liveAllocs;
+      return candidate;
+    }
+  }
+  const uint32_t need = size + kHeader;
+  const bool small = size < bHeap.largeBlockThreshold && bHeap.largeBlockThreshold != 0;
+  _TBHeapBlock* sentinel = &bHeap.freeList;
+  _TBHeapBlock* b = small ? sentinel->next : sentinel->prev;
+  while (b != sentinel && b->size < need) b = small ? b->next : b->prev;
+  if (b == sentinel) {
+    bkPrintf("%s(%d) : bkHeapAllocDebug: Out of memory (wanted %d bytes)\n", file ? file : "File", line, int(size));
     return nullptr;
   }
-  return std::realloc(data, static_cast<size_t>(size));
+  if (b->size > need + kHeader) {
+    if (small) {
+      _TBHeapBlock* rest = makeFreeBlock(bytes(b) + need, b->size - need, b);
+      listInsertAfter(b, rest);
+      b->size = need;
+      listUnlink(b);
+    } else {
+      b->size -= need;
+      b = makeFreeBlock(endOf(b), need, b);
+    }
+  } else {
+    listUnlink(b);
+  }
+  unpoison(b, b->size);
+  writeHeader(b, tag, group);
+  linkAllocated(b);
+  bHeap.used += b->size;
+  return dataOf(b, align);
 }
-int bkHeapGetBlockSize(void* data) { return static_cast<int>(malloc_usable_size(data)); }
+
+// Resizes a heap block in place when it can, else moves it; data is its pointer.
+void* reallocBlock(_TBHeapBlock* b, void* data, uint32_t newSize) {
+  const uint32_t dataOffset = static_cast<uint32_t>(bytes(data) - bytes(b));
+  const uint32_t need = round32(dataOffset + newSize);
+  if (need == b->size) return data;
+  _TBHeapBlock* above = b->addressNext;
+  const bool aboveFree = above != bHeap.firstBlock && !above->used;
+  if (need > b->size) {
+    const uint32_t growth = need - b->size;
+    if (aboveFree && above->size >= growth) {
+      const uint32_t remainder = above->size - growth;
+      if (remainder > kHeader) {
+        moveFreeHeader(above, bytes(b) + need, remainder);
+        unpoison(bytes(b) + b->size, growth);
+        b->size = need;
+        bHeap.used += growth;
+      } else {
+        // The whole neighbour is taken: count what is actually taken.
+        const uint32_t taken = above->size;
+        addressUnlink(above);
+        listUnlink(above);
+        unpoison(bytes(b) + b->size, taken);
+        b->size += taken;
+        bHeap.used += taken;
+      }
+      return data;
+    }
+    void* moved = allocLocked(round32(newSize + static_cast<uint32_t>(alignmentOf(b, data))), "heap.cpp", 1517,
+                              b->tag, b->group, alignmentOf(b, data));
+    if (!moved) return nullptr;
+    std::memcpy(moved, data, static_cast<size_t>(endOf(b) - bytes(data)));
+    freeHeapBlock(b);
+    return moved;
+  }
+  const uint32_t tail = b->size - need;
+  if (aboveFree) {
+    _TBHeapBlock* grown = moveFreeHeader(above, bytes(b) + need, above->size + tail);
+    poisonFree(grown);
+  } else if (tail > kHeader) {
+    _TBHeapBlock* rest = makeFreeBlock(bytes(b) + need, tail, b);
+    insertFreeOrdered(rest);
+    poisonFree(rest);
+  } else {
+    return data;
+  }
+  b->size = need;
+  bHeap.used -= tail;
+  return data;
+}
+
+void* hostBlockRealloc(_TBHeapBlock* b, void* data, uint32_t newSize) {
+  const int align = alignmentOf(b, data);
+  if (!align) {
+    auto* grown = static_cast<_TBHeapBlock*>(std::realloc(b, round32(newSize) + kHeader));
+    if (!grown) return nullptr;
+    grown->size = round32(newSize) + kHeader;
+    return bytes(grown) + kHeader;
+  }
+  void* moved = hostBlockAlloc(newSize + static_cast<uint32_t>(align), b->tag, b->group, align);
+  if (!moved) return nullptr;
+  const size_t old = static_cast<size_t>(endOf(b) - bytes(data));
+  std::memcpy(moved, data, old < newSize ? old : newSize);
+  std::free(b);
+  return moved;
+}
+}  // namespace
+
+void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned short tag, const char* group, int align) {
+  if (align <= 32) align = 0;
+  else size += static_cast<unsigned int>(align);
+  if (!group) group = bGetCurrentGroup();
+  if (!bHeap.size) return hostBlockAlloc(size, tag, "Default", align);
+  lock();
+  void* data = allocLocked(round32(size), file, line, tag, group, align);
+  unlock();
+  return data;
+}
+
+void* bkHeapAlloc(unsigned int size, const char* file, int line, unsigned short tag) {
+  return bkHeapAllocEx(size, file, line, tag, bGetCurrentGroup(), 0);
+}
+
+void* bkHeapCallocEx(unsigned int size, int value, const char* file, int line, unsigned short tag,
+                     const char* group, int align) {
+  void* data = bkHeapAllocEx(size, file, line, tag, group, align);
+  if (data) std::memset(data, value, size);
+  return data;
+}
+
+void* bkHeapCalloc(unsigned int size, int value, const char* file, int line, unsigned short tag) {
+  return bkHeapCallocEx(size, value, file, line, tag, bGetCurrentGroup(), 0);
+}
+
+void bkHeapFree(void* data) {
+  if (!data) return;
+  if (bRvlMem2Free(data)) return;
+  lock();
+  if (_TBHeapPool* pool = poolHolding(data)) {
+    if (--pool->liveAllocs <= 0) {
+      pool->liveAllocs = 0;
+      pool->top = pool->lastAlloc = pool->base;
+    }
+    unlock();
+    return;
+  }
+  if (inHeap(data) && poisoned(bytes(data) - 4, 4)) fatal("block already free", data);
+  _TBHeapBlock* b = headerOf(data);
+  if (inHeap(data) && poisoned(b, kHeader)) fatal("block already free", data);
+  if (b->used != 1) fatal(b->used == 0 ? "block already free" : "not a heap block", data);
+  if (!b->addressNext) {
+    unlock();
+    std::free(b);
+    return;
+  }
+  freeHeapBlock(b);
+  unlock();
+}
+
+void bkFreeAligned(void* data) { bkHeapFree(data); }
+
+void* bkHeapRealloc(void* data, int size) {
+  if (!data) return bkHeapAllocEx(static_cast<unsigned int>(size > 0 ? size : 0), "File", 0, 0x2006,
+                                  bGetCurrentGroup(), 0);
+  if (size == 0) {
+    bkHeapFree(data);
+    return nullptr;
+  }
+  if (size < 0) return nullptr;
+  const uint32_t newSize = round32(static_cast<uint32_t>(size));
+  if (bRvlIsMem2Pointer(data)) return nullptr;  // second-arena blocks keep their size
+  lock();
+  if (_TBHeapPool* pool = poolHolding(data)) {
+    _TBHeapPool* active = bHeap.activePool;
+    if (pool == active && bytes(data) == active->lastAlloc && bytes(data) > active->base &&
+        bytes(data) < active->end && static_cast<uint32_t>(active->end - active->top) >= newSize) {
+      active->top = bytes(data) + newSize;
+      unlock();
+      return data;
+    }
+    // A pool allocation has no header: it moves to a new block with what it
+    // can hold of the old one.
+    const size_t held = pool->top > bytes(data) ? static_cast<size_t>(pool->top - bytes(data)) : 0;
+    unlock();
+    void* moved = bkHeapAllocEx(newSize, "heap.cpp", 1517, 0x2006, bGetCurrentGroup(), 0);
+    if (!moved) return nullptr;
+    std::memcpy(moved, data, held < newSize ? held : newSize);
+    bkHeapFree(data);
+    return moved;
+  }
+  _TBHeapBlock* b = headerOf(data);
+  void* result = b->addressNext ? reallocBlock(b, data, newSize) : hostBlockRealloc(b, data, newSize);
+  unlock();
+  return result;
+}
+
+int bkHeapGetBlockSize(void* data) {
+  if (!data) return 0;
+  if (bRvlIsMem2Pointer(data)) return bRvlMem2GetBlockSize(data);
+  if (_TBHeapPool* pool = poolHolding(data)) return pool->top > bytes(data) ? int(pool->top - bytes(data)) : 0;
+  _TBHeapBlock* b = headerOf(data);
+  return static_cast<int>(endOf(b) - bytes(data));
+}
+
+int bkIsHeapBlock(void* data) {
+  if (!data || !inHeap(data) || bytes(data) < bHeap.alignedBase + kHeader) return 0;
+  if (poisoned(bytes(data) - 4, 4)) return -1;
+  _TBHeapBlock* b = headerOf(data);
+  if (!inHeap(b) || poisoned(b, kHeader)) return -1;
+  if (b->guard != BKHEAP_GUARD || b->offset != static_cast<uint32_t>(bytes(b) - bHeap.alignedBase)) return 0;
+  return b->used ? 1 : -1;
+}
+
 int bkHeapFreeSpace(int* largest) {
-  if (largest) *largest = 16 << 20;
-  return 16 << 20;
+  if (largest) {
+    uint32_t best = 0;
+    lock();
+    for (_TBHeapBlock* b = bHeap.freeList.next; b && b != &bHeap.freeList; b = b->next)
+      if (b->size > best) best = b->size;
+    unlock();
+    *largest = best ? static_cast<int>(best - kHeader) : 0;
+  }
+  return static_cast<int>(bHeap.size) - static_cast<int>(bHeap.used) - static_cast<int>(kHeader);
 }
 
-void* operator new(std::size_t size, const char*, int, unsigned short) { return ::operator new(size); }
-void* operator new[](std::size_t size, const char*, int, unsigned short) { return ::operator new[](size); }
-void operator delete(void* p, const char*, int, unsigned short) noexcept { ::operator delete(p); }
-void operator delete[](void* p, const char*, int, unsigned short) noexcept { ::operator delete[](p); }
+void bkHeapReset() {
+  lock();
+  unpoison(bHeap.alignedBase, bHeap.size);
+  _TBHeapBlock* first = blockAt(bHeap.alignedBase);
+  std::memset(first, 0, kHeader);
+  first->size = bHeap.size;
+  first->guard = BKHEAP_GUARD;
+  first->addressNext = first->addressPrev = first;
+  bHeap.firstBlock = first;
+  bHeap.allocList.next = bHeap.allocList.prev = &bHeap.allocList;
+  bHeap.freeList.next = bHeap.freeList.prev = &bHeap.freeList;
+  listInsertAfter(&bHeap.freeList, first);
+  poisonFree(first);
+  bHeap.used = 0;
+  bHeap.defaultGroup = "Default";
+  bHeap.largeBlockThreshold = 0x100000;
+  std::memset(bHeap.groups, 0, sizeof bHeap.groups);
+  bHeap.groups[0] = bHeap.defaultGroup;
+  bHeap.groupIndex = 0;
+  std::memset(bHeap.pools, 0, sizeof bHeap.pools);
+  bHeap.poolSlotsInUse = 0;
+  bHeap.activePool = bHeap.parkedPool = nullptr;
+  unlock();
+}
 
-int bInitHeap(void* base, unsigned int) { return base == nullptr; }
-void bShutdownHeap() {}
+int bkHeapGroupPush(const char* name) {
+  if (bHeap.groupIndex >= BKHEAP_MAX_GROUPS - 1) return 0;
+  bHeap.groups[++bHeap.groupIndex] = name;
+  return 1;
+}
+
+int bkHeapGroupPop() {
+  if (bHeap.groupIndex <= 0) return 0;
+  --bHeap.groupIndex;
+  return 1;
+}
+
+const char* bGetCurrentGroup() {
+  const char* name = bHeap.groups[bHeap.groupIndex];
+  return name ? name : "Default";
+}
+
+void bkHeapSetLargeBlockThreshold(unsigned int threshold) { bHeap.largeBlockThreshold = threshold; }
+unsigned int bkHeapGetLargeBlockThreshold() { return bHeap.largeBlockThreshold; }
+
+int bkHeapEnablePooling(int on) {
+  if (!on) {
+    if (!bHeap.poolingEnabled) return 0;
+    bHeap.parkedPool = bHeap.activePool;
+    bHeap.activePool = nullptr;
+    bHeap.poolingEnabled = 0;
+    return 1;
+  }
+  bHeap.poolingEnabled = 1;
+  if (bHeap.parkedPool) {
+    bHeap.activePool = bHeap.parkedPool;
+    bHeap.parkedPool = nullptr;
+  }
+  return 1;
+}
+
+_TBHeapPool* bHeapCreatePool(unsigned int size, void* memory) {
+  if (!bHeap.poolingEnabled) return nullptr;
+  int slot = 0;
+  while (slot < BKHEAP_MAX_POOLS && bHeap.pools[slot].base) ++slot;
+  if (slot == BKHEAP_MAX_POOLS) return nullptr;
+  uint8_t* base = bytes(memory);
+  if (!base) {
+    base = bytes(bkHeapAllocEx(size, "File", 0, 0x2006, bGetCurrentGroup(), 0));
+    if (!base) return nullptr;
+  }
+  _TBHeapPool* pool = &bHeap.pools[slot];
+  pool->base = pool->top = pool->lastAlloc = base;
+  pool->end = base + size;
+  pool->liveAllocs = 0;
+  pool->callerOwned = memory ? 1 : 0;
+  if (slot + 1 > bHeap.poolSlotsInUse) bHeap.poolSlotsInUse = slot + 1;
+  return pool;
+}
+
+void bkHeapActivatePool(_TBHeapPool* pool) {
+  if (!bHeap.poolingEnabled) {
+    // Pooling is off for the moment: the pool becomes active when it is back on.
+    bHeap.parkedPool = pool;
+    return;
+  }
+  if (bHeap.activePool && bHeap.activePool != pool) bkHeapDeactivatePool(bHeap.activePool, 0);
+  bHeap.activePool = pool;
+}
+
+void bkHeapDeactivatePool(_TBHeapPool* pool, int shrink) {
+  if (!bHeap.poolingEnabled || !bHeap.activePool || !pool) return;
+  if (shrink && !pool->callerOwned && pool->top < pool->end) {
+    const uint32_t keep = pool->liveAllocs ? static_cast<uint32_t>(pool->top - pool->base) + 8 : 8;
+    lock();
+    reallocBlock(headerOf(pool->base), pool->base, round32(keep));
+    unlock();
+    pool->end = pool->liveAllocs ? pool->top + 8 : pool->base + 8;
+  }
+  bHeap.activePool = nullptr;
+}
+
+void bkHeapFreePool(_TBHeapPool* pool) {
+  if (!bHeap.poolingEnabled || !pool || !pool->base) return;
+  uint8_t* memory = pool->base;
+  pool->base = nullptr;
+  if (bHeap.activePool == pool) bHeap.activePool = nullptr;
+  if (bHeap.parkedPool == pool) bHeap.parkedPool = nullptr;
+  if (!pool->callerOwned) bkHeapFree(memory);
+  while (bHeap.poolSlotsInUse > 0 && !bHeap.pools[bHeap.poolSlotsInUse - 1].base) --bHeap.poolSlotsInUse;
+}
+
+namespace {
+alignas(32) unsigned char bSysMemoryBuf[64 * 1024];
+bool bSysMemoryTaken = false;
+}  // namespace
+
+void* __sys_alloc(size_t size) {
+  if (bSysMemoryTaken || size > sizeof bSysMemoryBuf) {
+    OSReport("__sys_alloc: Unexpected alloc. Report to Tech Team\n");
+    return nullptr;
+  }
+  bSysMemoryTaken = true;
+  return bSysMemoryBuf;
+}
+
+void __sys_free(void* p) {
+  if (p == bSysMemoryBuf) bSysMemoryTaken = false;
+}
+
+char* bkDataToSafeString(const unsigned char* data, int length, char* out, int outSize) {
+  if (!out || outSize <= 0) return out;
+  int n = 0;
+  if (data)
+    for (; n < length && n < outSize - 1; ++n) out[n] = data[n] < 0x20 ? '.' : static_cast<char>(data[n]);
+  out[n] = 0;
+  return out;
+}
+
+int bInitHeap(void* base, unsigned int size) {
+  if (bBkInitFlags & 0x4) size = bSpecificHeapDefaultSize(size);
+  size = round32(size);
+  if (size < 2 * kHeader) return 0;
+  void* memory = bSpecificHeapInit(base, size);
+  if (!memory) return 0;
+  bHeap.base = bytes(memory);
+  bHeap.alignedBase = bytes(nullptr) + ((reinterpret_cast<uintptr_t>(memory) + 31) & ~uintptr_t(31));
+  bHeap.size = size;
+  bHeap.reservedByKernel = 1;
+  bkCreateMutex(&heapMutex);
+  bkHeapReset();
+  return 1;
+}
+
+void bShutdownHeap() {
+  bkDeleteMutex(&heapMutex);
+  if (!bHeap.size) return;
+  for (_TBHeapBlock* b = bHeap.allocList.next; b != &bHeap.allocList; b = b->next) {
+    const unsigned char* data = bytes(b) + kHeader;
+    const int dataSize = static_cast<int>(b->size - kHeader);
+    char text[32];
+    bkDataToSafeString(data, dataSize, text, sizeof text);
+    const char* kind = (b->tag & 0x2000) ? "Malloc" : (b->tag & 0x1000) ? "New" : "";
+    const unsigned module = b->tag & 0xFFu;
+    bkPrintf("\n%s 0x%08X, %8d bytes [%s %s in %s] '%s'\n", "", hostArenaConsoleAddress(data), dataSize, kind,
+             b->group ? b->group : "", module < 15 ? moduleNames[module] : "?", text);
+  }
+  // The heap is gone for new allocations (they go to the host allocator);
+  // its block lists stay, so frees after this still work.
+  unpoison(bHeap.alignedBase, bHeap.size);
+  bHeap.size = 0;
+  if (bHeap.reservedByKernel) bSpecificHeapShutdown();
+}
+
+// ---------------------------------------------------------------------------
+// Allocation operators. Engine code allocates with the tagged operator new
+// (bkNew); everything else (the host layer, the standard library, test
+// frameworks) with the plain ones, which stay on the host allocator. A plain
+// block carries a small prefix so that delete can tell it from an engine
+// block, whose pointer lies in the heap, the second arena or a pool, or
+// carries a heap header (a block from before the heap existed).
+
+void* operator new(std::size_t size, const char* file, int line, unsigned short tag) noexcept {
+  return bkHeapAllocEx(static_cast<unsigned int>(size), file, line, tag, bGetCurrentGroup(), 0);
+}
+void* operator new[](std::size_t size, const char* file, int line, unsigned short tag) noexcept {
+  return bkHeapAllocEx(static_cast<unsigned int>(size), file, line, tag, bGetCurrentGroup(), 0);
+}
+void operator delete(void* p, const char*, int, unsigned short) noexcept { bkHeapFree(p); }
+void operator delete[](void* p, const char*, int, unsigned short) noexcept { bkHeapFree(p); }
+
+namespace {
+constexpr uint32_t kPlainMagic = 0x504C4E21u;  // "PLN!"
+
+void* plainAlloc(std::size_t size, std::size_t align) noexcept {
+  if (align < 16) align = 16;
+  const std::size_t total = (size + align + align - 1) / align * align;
+  void* block = align == 16 ? std::malloc(total) : std::aligned_alloc(align, total);
+  if (!block) return nullptr;
+  uint8_t* p = bytes(block) + align;
+  const uint32_t prefix[2] = {static_cast<uint32_t>(align), kPlainMagic};
+  std::memcpy(p - 8, prefix, sizeof prefix);
+  return p;
+}
+
+void* plainNew(std::size_t size, std::size_t align) {
+  void* p = plainAlloc(size, align);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+bool engineBlock(const void* p) {
+  return inHeap(p) || bRvlIsMem2Pointer(p) || (bHeap.poolSlotsInUse && poolHolding(p));
+}
+
+void dispatchDelete(void* p) noexcept {
+  if (!p) return;
+  if (!engineBlock(p)) {
+    uint32_t prefix[2];
+    std::memcpy(prefix, bytes(p) - 8, sizeof prefix);
+    if (prefix[1] == kPlainMagic) {
+      std::free(bytes(p) - prefix[0]);
+      return;
+    }
+  }
+  bkHeapFree(p);
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return plainNew(size, 16); }
+void* operator new[](std::size_t size) { return plainNew(size, 16); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return plainAlloc(size, 16); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return plainAlloc(size, 16); }
+void* operator new(std::size_t size, std::align_val_t al) { return plainNew(size, static_cast<std::size_t>(al)); }
+void* operator new[](std::size_t size, std::align_val_t al) { return plainNew(size, static_cast<std::size_t>(al)); }
+void* operator new(std::size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
+  return plainAlloc(size, static_cast<std::size_t>(al));
+}
+void* operator new[](std::size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
+  return plainAlloc(size, static_cast<std::size_t>(al));
+}
+void operator delete(void* p) noexcept { dispatchDelete(p); }
+void operator delete[](void* p) noexcept { dispatchDelete(p); }
+void operator delete(void* p, std::size_t) noexcept { dispatchDelete(p); }
+void operator delete[](void* p, std::size_t) noexcept { dispatchDelete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { dispatchDelete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { dispatchDelete(p); }
+void operator delete(void* p, std::align_val_t) noexcept { dispatchDelete(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { dispatchDelete(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { dispatchDelete(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { dispatchDelete(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { dispatchDelete(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { dispatchDelete(p); }

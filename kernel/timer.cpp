@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-uint64_t bTimerFrequency = OS_TIMER_CLOCK;
+// Weak: the kernel start-up owns the variable; this gives code that runs
+// without it (tests, tools) the console's value.
+__attribute__((weak)) uint64_t bTimerFrequency = OS_TIMER_CLOCK;
 
 uint64_t bkTimerRead() { return static_cast<uint64_t>(OSGetTime()); }
 
