@@ -1,0 +1,22 @@
+// Helpers shared by the maths library's sources: the library's transcendental
+// functions are the standard double-precision ones with the result rounded to float.
+#pragma once
+#include <cmath>
+
+namespace bmaths {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kHalfPi = 1.5707964f;
+constexpr float kTwoPi = 6.2831855f;
+
+inline float Sqrt(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
+inline float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+inline float Cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+inline float ASin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
+inline float ACos(float x) { return static_cast<float>(std::acos(static_cast<double>(x))); }
+inline float ATan2(float y, float x) {
+  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+inline float Floor(float x) { return static_cast<float>(std::floor(static_cast<double>(x))); }
+
+}  // namespace bmaths

@@ -1,0 +1,184 @@
+// Matrix inverses, decomposition, Euler factorisations and the 3x3 solver.
+#include <cfloat>
+#include <cmath>
+
+#include "kernel/maths/maths_local.h"
+#include "kernel/maths/matrix.h"
+#include "kernel/maths/quaternion.h"
+#include "kernel/maths/vector.h"
+
+using namespace bmaths;
+
+namespace {
+
+// Adjugate over determinant of the 3x3 part, and the inverted translation.
+inline void WriteAffineInverse(float out[4][4], const float m[4][4], float det) {
+  const float a = m[0][0], b = m[0][1], c = m[0][2];
+  const float d = m[1][0], e = m[1][1], f = m[1][2];
+  const float g = m[2][0], h = m[2][1], i = m[2][2];
+  const float tx = m[3][0], ty = m[3][1], tz = m[3][2];
+  const float k = 1.0f / det;
+  float r[3][3];
+  r[0][0] = (e * i - f * h) * k;
+  r[0][1] = (c * h - b * i) * k;
+  r[0][2] = (b * f - c * e) * k;
+  r[1][0] = (f * g - d * i) * k;
+  r[1][1] = (a * i - c * g) * k;
+  r[1][2] = (c * d - a * f) * k;
+  r[2][0] = (d * h - e * g) * k;
+  r[2][1] = (b * g - a * h) * k;
+  r[2][2] = (a * e - b * d) * k;
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) out[row][col] = r[row][col];
+    out[row][3] = 0.0f;
+  }
+  for (int col = 0; col < 3; ++col) out[3][col] = -(tx * r[0][col] + ty * r[1][col] + tz * r[2][col]);
+  out[3][3] = 1.0f;
+}
+
+inline float Determinant33(const float m[4][4], float* positive, float* negative) {
+  const float terms[6] = {
+      m[0][0] * m[1][1] * m[2][2],  m[0][1] * m[1][2] * m[2][0],  m[0][2] * m[1][0] * m[2][1],
+      -m[0][0] * m[1][2] * m[2][1], -m[0][1] * m[1][0] * m[2][2], -m[0][2] * m[1][1] * m[2][0],
+  };
+  // Adding a zero leaves a sum exactly as it was, so selecting instead of
+  // branching gives the same sums without unpredictable jumps.
+  float pos = 0.0f, neg = 0.0f;
+  for (float t : terms) {
+    pos += t > 0.0f ? t : 0.0f;
+    neg += t < 0.0f ? t : 0.0f;
+  }
+  *positive = pos;
+  *negative = neg;
+  return pos + neg;
+}
+
+// The clamped arcsine of the factorisations and their gimbal test.
+float ClampedASin(float v) {
+  if (v > 1.0f) return kHalfPi;
+  if (v < -1.0f) return -kHalfPi;
+  return ASin(v);
+}
+constexpr float kGimbalLimit = kHalfPi - 0.0005f;
+
+void Put(float* p, float v) {
+  if (p) *p = v;
+}
+
+}  // namespace
+
+int bmVanillaMatInverse(float out[4][4], const float m[4][4]) {
+  float pos, neg;
+  const float det = Determinant33(m, &pos, &neg);
+  if (det == 0.0f || std::fabs(det / (pos - neg)) < 1.0e-15f) return 0;
+  WriteAffineInverse(out, m, det);
+  return 1;
+}
+
+void bmVanillaMatInverseNonSingular(float out[4][4], const float m[4][4]) {
+  float pos, neg;
+  WriteAffineInverse(out, m, Determinant33(m, &pos, &neg));
+}
+
+void bmVanillaMatDecompose(const float m[4][4], float* t, float* s, float* q) {
+  t[0] = m[3][0];
+  t[1] = m[3][1];
+  t[2] = m[3][2];
+  t[3] = 1.0f;
+
+  float r[4][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}};
+  auto normalise = [](float* v) {
+    const float len = Sqrt(bmVanillaVectorSquaredLen(v));
+    if (len >= FLT_MIN) bmVanillaVectorCMul(v, 1.0f / len);
+    return len;
+  };
+  for (int c = 0; c < 3; ++c) r[0][c] = m[0][c];
+  s[0] = normalise(r[0]);
+  float k = bmVanillaVectorDot(r[0], m[1]);
+  for (int c = 0; c < 3; ++c) r[1][c] = m[1][c] - k * r[0][c];
+  s[1] = normalise(r[1]);
+  k = bmVanillaVectorDot(r[0], m[2]);
+  for (int c = 0; c < 3; ++c) r[2][c] = m[2][c] - k * r[0][c];
+  k = bmVanillaVectorDot(r[1], r[2]);
+  for (int c = 0; c < 3; ++c) r[2][c] = r[2][c] - k * r[1][c];
+  s[2] = normalise(r[2]);
+
+  float cross[4];
+  bmVanillaVectorCross(cross, r[1], r[2]);
+  if (bmVanillaVectorDot(r[0], cross) < 0.0f) {
+    for (int i = 0; i < 3; ++i) {
+      bmVanillaVectorNegate(r[i]);
+      s[i] = -s[i];
+    }
+  }
+  s[3] = 1.0f;
+  bmVanillaMatrixToQuat(q, r);
+}
+
+int bmVanillaMatFactorXYZ(const float m[4][4], float* x, float* y, float* z) {
+  const float my = ClampedASin(m[2][0]);
+  Put(y, my);
+  if (my >= kGimbalLimit || my <= -kGimbalLimit) {
+    Put(z, 0.0f);
+    const float a = ATan2(m[0][1], m[1][1]);
+    Put(x, my > 0.0f ? a : -a);
+    return 0;
+  }
+  Put(x, ATan2(-m[2][1], m[2][2]));
+  Put(z, ATan2(-m[1][0], m[0][0]));
+  return 1;
+}
+
+int bmVanillaMatFactorYXZ(const float m[4][4], float* x, float* y, float* z) {
+  const float mx = ClampedASin(-m[2][1]);
+  Put(x, mx);
+  if (mx >= kGimbalLimit || mx <= -kGimbalLimit) {
+    Put(z, 0.0f);
+    Put(y, mx > 0.0f ? ATan2(m[1][0], m[0][0]) : ATan2(-m[1][0], m[0][0]));
+    return 0;
+  }
+  Put(y, ATan2(m[2][0], m[2][2]));
+  Put(z, ATan2(m[0][1], m[1][1]));
+  return 1;
+}
+
+int bmVanillaMatFactorYZX(const float m[4][4], float* x, float* y, float* z) {
+  const float mz = ClampedASin(m[0][1]);
+  Put(z, mz);
+  if (mz >= kGimbalLimit || mz <= -kGimbalLimit) {
+    Put(x, 0.0f);
+    const float a = ATan2(m[1][2], m[2][2]);
+    Put(y, mz > 0.0f ? a : -a);
+    return 0;
+  }
+  Put(x, ATan2(-m[2][1], m[1][1]));
+  Put(y, ATan2(-m[0][2], m[0][0]));
+  return 1;
+}
+
+int bmVanillaMatFactorZXY(const float m[4][4], float* x, float* y, float* z) {
+  const float mx = ClampedASin(m[1][2]);
+  Put(x, mx);
+  if (mx >= kGimbalLimit || mx <= -kGimbalLimit) {
+    Put(y, 0.0f);
+    const float a = ATan2(m[2][0], m[0][0]);
+    Put(z, mx > 0.0f ? a : -a);
+    return 0;
+  }
+  Put(y, ATan2(-m[0][2], m[2][2]));
+  Put(z, ATan2(-m[1][0], m[1][1]));
+  return 1;
+}
+
+void bmVanillaMatrix33Solve(const float m[4][4], float* x, const float* b) {
+  const float i00 = 1.0f / m[0][0], i11 = 1.0f / m[1][1], i22 = 1.0f / m[2][2];
+  float x0 = 0.0f, x1 = b[1] * i11, x2 = b[2] * i22;
+  for (int sweep = 0; sweep < 2; ++sweep) {
+    x0 = (b[0] - m[1][0] * x1 - m[2][0] * x2) * i00;
+    x1 = (b[1] - m[0][1] * x0 - m[2][1] * x2) * i11;
+    x2 = (b[2] - m[0][2] * x0 - m[1][2] * x1) * i22;
+  }
+  x[0] = x0;
+  x[1] = x1;
+  x[2] = x2;
+}
