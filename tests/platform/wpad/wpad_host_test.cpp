@@ -7,7 +7,9 @@
 #include "input/input.h"
 #include "kernel/crc.h"
 #include "kernel/event.h"
+#include "platform/host/host_options.h"
 #include "platform/kpad/kpad.h"
+#include "platform/sdl/sdl_host.h"
 #include "platform/os/os_time.h"
 #include "platform/wpad/input_script.h"
 #include "platform/wpad/wpad.h"
@@ -210,6 +212,58 @@ TEST_F(WpadHost, MotorAndInformation) {
   KPADRead(0, s, 10);
   EXPECT_EQ(answered, 0);
   EXPECT_EQ(info.attach, 1);
+}
+
+TEST_F(WpadHost, InputOptionChoosesTheScript) {
+  const std::string path = ::testing::TempDir() + "remotes_option.inp";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("frame 0\nport 3 type remote\nport 3 buttons HOME\n", f);
+  std::fclose(f);
+  const HostOptions saved = hostOptions();
+  HostOptions options = saved;
+  options.inputFile = path;
+  hostSetOptions(options);
+  KPADInit();  // no source chosen yet: --input decides
+  hostSetOptions(saved);
+  EXPECT_TRUE(hostWpadSourceChosen());
+  KPADStatus s[10];
+  EXPECT_EQ(KPADRead(3, s, 10), 1);
+  EXPECT_EQ(s[0].hold, KPAD_BUTTON_HOME);
+  std::remove(path.c_str());
+}
+
+// Live devices: keys pushed through SDL's event queue reach port 0.
+TEST_F(WpadHost, LiveKeyboardMapping) {
+  if (!hostSdlInitGamepads()) GTEST_SKIP() << "SDL events unavailable";
+  hostWpadUseLive();
+  auto key = [](SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+  };
+  key(SDL_SCANCODE_SPACE, true);
+  key(SDL_SCANCODE_W, true);
+  key(SDL_SCANCODE_D, true);
+  key(SDL_SCANCODE_Z, true);
+  key(SDL_SCANCODE_L, true);
+  hostSdlPumpEvents();
+  KPADStatus s[10];
+  ASSERT_GE(KPADRead(0, s, 10), 1);
+  EXPECT_EQ(s[0].devType, WPAD_DEV_FREESTYLE);
+  EXPECT_EQ(s[0].hold, KPAD_BUTTON_A | KPAD_BUTTON_Z | KPAD_BUTTON_RIGHT);
+  EXPECT_NEAR(s[0].ex.nunchuk.stick.x, 0.7071f, 1e-4f);
+  EXPECT_NEAR(s[0].ex.nunchuk.stick.y, 0.7071f, 1e-4f);
+  EXPECT_EQ(KPADRead(1, s, 10), 0);  // no game controller on port 1
+  key(SDL_SCANCODE_SPACE, false);
+  key(SDL_SCANCODE_N, true);  // unplugs the nunchuk
+  hostSdlPumpEvents();
+  hostClockAdvance(OS_TIMER_CLOCK / 60);
+  ASSERT_GE(KPADRead(0, s, 10), 1);
+  EXPECT_EQ(s[0].devType, WPAD_DEV_CORE);
+  EXPECT_EQ(s[0].hold, KPAD_BUTTON_RIGHT);  // Z belongs to the nunchuk
+  hostSdlShutdown();
 }
 
 // The engine on top of a script: a digital channel follows the script frame by frame.
