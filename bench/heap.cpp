@@ -1,0 +1,65 @@
+// A mixed allocate/free workload on the engine heap and, in the same run, on
+// the host's malloc: a set of live blocks in which a pseudo-random slot is
+// freed and refilled with a block of pseudo-random size each step.
+#include "kernel/heap.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+constexpr int kSlots = 1024;
+
+struct Workload {
+  std::vector<uint32_t> slot, size;
+  Workload() {
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 65536; ++i) {
+      slot.push_back(next() % kSlots);
+      // Mostly small blocks, some medium, a few large (all below the 1 MB threshold).
+      const uint32_t r = next();
+      size.push_back((r >> 28) < 12 ? 16 + (r % 240) : (r >> 28) < 15 ? 256 + (r % 3840) : 4096 + (r % 60000));
+    }
+  }
+};
+const Workload& workload() {
+  static const Workload w;
+  return w;
+}
+
+// The framework's default heap of 20 MB (its start-up lines go to the log).
+struct EngineHeap {
+  EngineHeap() { bInitHeap(nullptr, 20480u * 1024u); }
+};
+
+template <typename Alloc, typename Free>
+void run(benchmark::State& state, Alloc alloc, Free release) {
+  const Workload& w = workload();
+  std::vector<void*> live(kSlots, nullptr);
+  size_t step = 0;
+  for (auto _ : state) {
+    const size_t i = step++ & 65535;
+    void*& p = live[w.slot[i]];
+    release(p);
+    p = alloc(w.size[i]);
+    benchmark::DoNotOptimize(p);
+  }
+  for (void*& p : live) release(p);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+void BM_EngineHeap(benchmark::State& state) {
+  static EngineHeap heap;
+  run(state, [](uint32_t n) { return bkHeapAlloc(n, "bench", 0, 0x2001); }, [](void* p) { bkHeapFree(p); });
+}
+
+void BM_HostMalloc(benchmark::State& state) {
+  run(state, [](uint32_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
+}
+}  // namespace
+
+BENCHMARK(BM_EngineHeap);
+BENCHMARK(BM_HostMalloc);
