@@ -433,6 +433,33 @@ TEST_F(TestHeap, IsHeapBlock) {
   EXPECT_EQ(bkIsHeapBlock(p), -1);
 }
 
+TEST(ExpandedHeap, BottomTopAlignAndMerge) {
+  alignas(64) static uint8_t memory[16384];
+  EXPECT_EQ(MEMCreateExpHeap(memory, 32), nullptr);
+  MEMHeapHandle heap = MEMCreateExpHeap(memory, sizeof memory);
+  ASSERT_NE(heap, nullptr);
+  const uint32_t empty = MEMGetTotalFreeSizeForExpHeap(heap);
+  EXPECT_EQ(MEMGetAllocatableSizeForExpHeap(heap), empty);
+  auto* low = static_cast<uint8_t*>(MEMAllocFromExpHeap(heap, 100));
+  auto* high = static_cast<uint8_t*>(MEMAllocFromExpHeapEx(heap, 100, -32));
+  auto* aligned = static_cast<uint8_t*>(MEMAllocFromExpHeapEx(heap, 10, 1024));
+  ASSERT_TRUE(low && high && aligned);
+  EXPECT_LT(low, aligned);
+  EXPECT_LT(aligned, high);
+  EXPECT_LE(high + 100, memory + sizeof memory);
+  EXPECT_GT(high + 100, memory + sizeof memory - 32);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 1024, 0u);
+  EXPECT_GE(MEMGetSizeForMBlockExpHeap(low), 100u);
+  EXPECT_EQ(memExpHeapOwnsBlock(heap, low), 1);
+  EXPECT_EQ(memExpHeapOwnsBlock(heap, low + 32), 0);
+  EXPECT_EQ(MEMAllocFromExpHeap(heap, sizeof memory), nullptr);
+  for (uint8_t* p : {aligned, low, high}) MEMFreeToExpHeap(heap, p);
+  EXPECT_EQ(memExpHeapOwnsBlock(heap, low), 0);
+  EXPECT_EQ(MEMGetTotalFreeSizeForExpHeap(heap), empty);  // all merged back into one block
+  EXPECT_EQ(MEMAllocFromExpHeap(heap, empty), memory + 32);
+  EXPECT_EQ(MEMDestroyExpHeap(heap), memory);
+}
+
 TEST(HeapText, DataToSafeString) {
   struct Case {
     const char* data;
