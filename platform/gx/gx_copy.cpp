@@ -1,0 +1,236 @@
+// Copies out of the embedded frame buffer: to an external frame buffer in
+// YUV 4:2:2 for the video host, or to a texture in the tiled layout of the
+// copy format; either may clear the copied rectangle afterwards.
+#include <cstring>
+
+#include "platform/gx/gx_internal.h"
+
+using gxh::g;
+
+namespace gxh {
+
+void clearRect(int left, int top, int width, int height, GXColor color, uint32_t z) {
+  const int x0 = left < 0 ? 0 : left, y0 = top < 0 ? 0 : top;
+  const int x1 = left + width > kEfbWidth ? kEfbWidth : left + width;
+  const int y1 = top + height > kEfbHeight ? kEfbHeight : top + height;
+  int c[4] = {color.r, color.g, color.b, color.a};
+  switch (g.pixelFmt) {
+    case GX_PF_RGBA6_Z24:
+      for (int& v : c) v = (v & 0xFC) | (v >> 6);
+      break;
+    case GX_PF_RGB565_Z16:
+      c[0] = (c[0] & 0xF8) | (c[0] >> 5);
+      c[1] = (c[1] & 0xFC) | (c[1] >> 6);
+      c[2] = (c[2] & 0xF8) | (c[2] >> 5);
+      c[3] = 255;
+      break;
+    case GX_PF_RGB8_Z24: c[3] = 255; break;
+    default: break;
+  }
+  uint32_t mask = 0;
+  if (g.colorUpdate) mask |= 0x00FFFFFFu;
+  if (g.alphaUpdate) mask |= 0xFF000000u;
+  const uint32_t word = static_cast<uint32_t>(c[0]) | static_cast<uint32_t>(c[1]) << 8 |
+                        static_cast<uint32_t>(c[2]) << 16 | static_cast<uint32_t>(c[3]) << 24;
+  const uint32_t zc = z & 0xFFFFFF;
+  for (int y = y0; y < y1; ++y) {
+    uint32_t* row = efbColor + static_cast<size_t>(y) * kEfbWidth;
+    uint32_t* zrow = efbDepth + static_cast<size_t>(y) * kEfbWidth;
+    if (mask)
+      for (int x = x0; x < x1; ++x) row[x] = (row[x] & ~mask) | (word & mask);
+    if (g.zUpdate)
+      for (int x = x0; x < x1; ++x) zrow[x] = zc;
+  }
+}
+
+}  // namespace gxh
+
+namespace {
+
+inline void rgbaOf(uint32_t v, int* c) {
+  c[0] = v & 255;
+  c[1] = (v >> 8) & 255;
+  c[2] = (v >> 16) & 255;
+  c[3] = v >> 24;
+}
+
+inline uint8_t clampByte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+// The EFB texel under (x, y) of a copy source, clamped to the buffer.
+uint32_t efbAt(int x, int y, bool depth) {
+  x = x < 0 ? 0 : (x >= gxh::kEfbWidth ? gxh::kEfbWidth - 1 : x);
+  y = y < 0 ? 0 : (y >= gxh::kEfbHeight ? gxh::kEfbHeight - 1 : y);
+  const size_t i = static_cast<size_t>(y) * gxh::kEfbWidth + x;
+  return depth ? gxh::efbDepth[i] : gxh::efbColor[i];
+}
+
+uint32_t dispLines(int srcHeight, float scale) {
+  if (scale <= 0) return 0;
+  const uint32_t stepFixed = static_cast<uint32_t>(256.0f / scale);  // source lines per output line, 8.8
+  if (stepFixed == 0 || srcHeight <= 0) return 0;
+  return static_cast<uint32_t>(srcHeight - 1) * 256 / stepFixed + 1;
+}
+
+}  // namespace
+
+void GXSetCopyClear(GXColor color, uint32_t z) {
+  GX_RECORD("GXSetCopyClear(%u %u %u %u, 0x%x)", color.r, color.g, color.b, color.a, z);
+  g.copyClearColor = color;
+  g.copyClearZ = z & 0xFFFFFF;
+}
+void GXSetDispCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height) {
+  GX_RECORD("GXSetDispCopySrc(%u, %u, %u, %u)", left, top, width, height);
+  g.copySrc[0] = left;
+  g.copySrc[1] = top;
+  g.copySrc[2] = width;
+  g.copySrc[3] = height;
+}
+void GXSetDispCopyDst(uint16_t width, uint16_t height) {
+  GX_RECORD("GXSetDispCopyDst(%u, %u)", width, height);
+  g.dispDstWidth = width;
+  g.dispDstHeight = height;
+}
+uint32_t GXSetDispCopyYScale(float scale) {
+  GX_RECORD("GXSetDispCopyYScale(%g)", scale);
+  g.dispYScale = scale;
+  return dispLines(g.copySrc[3], scale);
+}
+void GXSetDispCopyGamma(uint32_t gamma) { GX_RECORD("GXSetDispCopyGamma(%u)", gamma); }
+void GXSetCopyFilter(GXBool aa, const uint8_t samplePattern[12][2], GXBool vf, const uint8_t vfilter[7]) {
+  (void)samplePattern;
+  GX_RECORD("GXSetCopyFilter(%u, %u, %u %u %u %u %u %u %u)", aa, vf, vf ? vfilter[0] : 0, vf ? vfilter[1] : 0,
+            vf ? vfilter[2] : 0, vf ? vfilter[3] : 0, vf ? vfilter[4] : 0, vf ? vfilter[5] : 0, vf ? vfilter[6] : 0);
+}
+
+void GXCopyDisp(void* dest, GXBool clear) {
+  GX_RECORD("GXCopyDisp(%u)", clear);
+  const int sx = g.copySrc[0], sy = g.copySrc[1], sw = g.copySrc[2], sh = g.copySrc[3];
+  const uint32_t lines = dispLines(sh, g.dispYScale);
+  const uint32_t stepFixed = g.dispYScale > 0 ? static_cast<uint32_t>(256.0f / g.dispYScale) : 256;
+  const int stride = ((g.dispDstWidth + 15) & ~15) * 2;
+  const int width = sw < g.dispDstWidth ? sw : g.dispDstWidth;
+  uint8_t* out = static_cast<uint8_t*>(dest);
+  if (out) {
+    const uint32_t maxLines = lines < static_cast<uint32_t>(g.dispDstHeight) ? lines : g.dispDstHeight;
+    for (uint32_t y = 0; y < maxLines; ++y) {
+      const int srcY = sy + static_cast<int>(y * stepFixed >> 8);
+      uint8_t* row = out + static_cast<size_t>(y) * stride;
+      for (int x = 0; x + 1 < width + 1; x += 2) {
+        int a[4], b[4];
+        rgbaOf(efbAt(sx + x, srcY, false), a);
+        rgbaOf(efbAt(sx + (x + 1 < width ? x + 1 : x), srcY, false), b);
+        auto luma = [](const int* c) { return clampByte(16 + ((66 * c[0] + 129 * c[1] + 25 * c[2] + 128) >> 8)); };
+        const int r = (a[0] + b[0]) / 2, gg = (a[1] + b[1]) / 2, bl = (a[2] + b[2]) / 2;
+        row[x * 2 + 0] = luma(a);
+        row[x * 2 + 1] = clampByte(128 + ((-38 * r - 74 * gg + 112 * bl + 128) >> 8));
+        if (x + 1 < width) row[x * 2 + 2] = luma(b);
+        if (x + 1 < width) row[x * 2 + 3] = clampByte(128 + ((112 * r - 94 * gg - 18 * bl + 128) >> 8));
+      }
+    }
+  }
+  if (clear) gxh::clearRect(sx, sy, sw, sh, g.copyClearColor, g.copyClearZ);
+}
+
+void GXSetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height) {
+  GX_RECORD("GXSetTexCopySrc(%u, %u, %u, %u)", left, top, width, height);
+  g.texCopySrc[0] = left;
+  g.texCopySrc[1] = top;
+  g.texCopySrc[2] = width;
+  g.texCopySrc[3] = height;
+}
+void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, GXBool mipmap) {
+  GX_RECORD("GXSetTexCopyDst(%u, %u, 0x%x, %u)", width, height, format, mipmap);
+  g.texCopyDst[0] = width;
+  g.texCopyDst[1] = height;
+  g.texCopyFmt = format;
+  g.texCopyMip = mipmap;
+}
+
+void GXCopyTex(void* dest, GXBool clear) {
+  GX_RECORD("GXCopyTex(%u)", clear);
+  const uint32_t fmt = g.texCopyFmt;
+  const bool depth = fmt == GX_TF_Z8 || fmt == GX_TF_Z16 || fmt == GX_TF_Z24X8;
+  const int w = g.texCopyDst[0], h = g.texCopyDst[1];
+  const int sx = g.texCopySrc[0], sy = g.texCopySrc[1];
+  const int box = g.texCopyMip ? 2 : 1;  // a mip copy halves the source with a 2×2 box filter
+  int bw = 4, bh = 4, bytes = 32;
+  switch (fmt) {
+    case GX_TF_I4: case GX_CTF_R4: bw = 8; bh = 8; break;
+    case GX_TF_I8: case GX_TF_IA4: case GX_TF_Z8: case GX_CTF_RA4: case GX_CTF_A8: case GX_CTF_R8: case GX_CTF_G8:
+    case GX_CTF_B8:
+      bw = 8; bh = 4; break;
+    case GX_TF_RGBA8: case GX_TF_Z24X8: bytes = 64; break;
+    default: break;
+  }
+  uint8_t* out = static_cast<uint8_t*>(dest);
+  if (out && w > 0 && h > 0) {
+    const int blocksX = (w + bw - 1) / bw, blocksY = (h + bh - 1) / bh;
+    std::memset(out, 0, static_cast<size_t>(blocksX) * blocksY * bytes);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        int c[4] = {0, 0, 0, 0};
+        uint32_t z = 0;
+        for (int dy = 0; dy < box; ++dy)
+          for (int dx = 0; dx < box; ++dx) {
+            const uint32_t v = efbAt(sx + x * box + dx, sy + y * box + dy, depth);
+            if (depth) {
+              z += v;
+            } else {
+              int p[4];
+              rgbaOf(v, p);
+              for (int k = 0; k < 4; ++k) c[k] += p[k];
+            }
+          }
+        for (int& v : c) v /= box * box;
+        z /= static_cast<uint32_t>(box * box);
+        const int i = (y % bh) * bw + (x % bw);
+        uint8_t* blk = out + (static_cast<size_t>(y / bh) * blocksX + x / bw) * bytes;
+        const int lum = (66 * c[0] + 129 * c[1] + 25 * c[2] + 128) / 256 + 16;
+        switch (fmt) {
+          case GX_TF_I4: blk[i >> 1] |= static_cast<uint8_t>((clampByte(lum) >> 4) << ((i & 1) ? 0 : 4)); break;
+          case GX_CTF_R4: blk[i >> 1] |= static_cast<uint8_t>((c[0] >> 4) << ((i & 1) ? 0 : 4)); break;
+          case GX_TF_I8: blk[i] = clampByte(lum); break;
+          case GX_CTF_R8: blk[i] = static_cast<uint8_t>(c[0]); break;
+          case GX_CTF_G8: blk[i] = static_cast<uint8_t>(c[1]); break;
+          case GX_CTF_B8: blk[i] = static_cast<uint8_t>(c[2]); break;
+          case GX_CTF_A8: blk[i] = static_cast<uint8_t>(c[3]); break;
+          case GX_TF_IA4: blk[i] = static_cast<uint8_t>((c[3] >> 4) << 4 | (clampByte(lum) >> 4)); break;
+          case GX_CTF_RA4: blk[i] = static_cast<uint8_t>((c[3] >> 4) << 4 | (c[0] >> 4)); break;
+          case GX_TF_Z8: blk[i] = static_cast<uint8_t>(z >> 16); break;
+          case GX_TF_IA8: blk[2 * i] = static_cast<uint8_t>(c[3]); blk[2 * i + 1] = clampByte(lum); break;
+          case GX_CTF_RA8: blk[2 * i] = static_cast<uint8_t>(c[3]); blk[2 * i + 1] = static_cast<uint8_t>(c[0]); break;
+          case GX_CTF_RG8: blk[2 * i] = static_cast<uint8_t>(c[0]); blk[2 * i + 1] = static_cast<uint8_t>(c[1]); break;
+          case GX_CTF_GB8: blk[2 * i] = static_cast<uint8_t>(c[1]); blk[2 * i + 1] = static_cast<uint8_t>(c[2]); break;
+          case GX_TF_Z16: blk[2 * i] = static_cast<uint8_t>(z >> 16); blk[2 * i + 1] = static_cast<uint8_t>(z >> 8); break;
+          case GX_TF_RGB565: {
+            const uint16_t v = static_cast<uint16_t>((c[0] >> 3) << 11 | (c[1] >> 2) << 5 | (c[2] >> 3));
+            blk[2 * i] = static_cast<uint8_t>(v >> 8);
+            blk[2 * i + 1] = static_cast<uint8_t>(v);
+            break;
+          }
+          case GX_TF_RGB5A3: {
+            uint16_t v;
+            if (c[3] >= 224) v = static_cast<uint16_t>(0x8000 | (c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
+            else v = static_cast<uint16_t>((c[3] >> 5) << 12 | (c[0] >> 4) << 8 | (c[1] >> 4) << 4 | (c[2] >> 4));
+            blk[2 * i] = static_cast<uint8_t>(v >> 8);
+            blk[2 * i + 1] = static_cast<uint8_t>(v);
+            break;
+          }
+          case GX_TF_Z24X8:
+            blk[2 * i] = 0;
+            blk[2 * i + 1] = static_cast<uint8_t>(z >> 16);
+            blk[32 + 2 * i] = static_cast<uint8_t>(z >> 8);
+            blk[32 + 2 * i + 1] = static_cast<uint8_t>(z);
+            break;
+          default:  // RGBA8
+            blk[2 * i] = static_cast<uint8_t>(c[3]);
+            blk[2 * i + 1] = static_cast<uint8_t>(c[0]);
+            blk[32 + 2 * i] = static_cast<uint8_t>(c[1]);
+            blk[32 + 2 * i + 1] = static_cast<uint8_t>(c[2]);
+            break;
+        }
+      }
+    }
+  }
+  if (clear) gxh::clearRect(sx, sy, w * box, h * box, g.copyClearColor, g.copyClearZ);
+}

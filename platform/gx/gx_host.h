@@ -1,0 +1,20 @@
+// Test controls of the graphics host: direct access to the embedded frame
+// buffer (the recording of calls is in gx_record.h).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/gx/gx.h"
+
+/// Width and height of the embedded frame buffer in pixels.
+constexpr int kHostGxEfbWidth = 640;
+constexpr int kHostGxEfbHeight = 576;
+
+/// The colour of an EFB pixel.
+GXColor hostGxEfbPixel(int x, int y);
+/// The 24-bit depth of an EFB pixel.
+uint32_t hostGxEfbDepth(int x, int y);
+/// Copies a rectangle of the EFB out as RGBA bytes, row after row.
+std::vector<uint8_t> hostGxReadEfb(int x, int y, int width, int height);
+/// Fills the whole EFB with a colour and depth, ignoring every mask.
+void hostGxFillEfb(GXColor color, uint32_t depth);

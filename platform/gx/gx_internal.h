@@ -1,0 +1,142 @@
+// Inside the graphics host: the whole hardware state and the stages of the
+// pipeline (vertex assembly, transform, clipping, rasterising, combining,
+// pixel engine). Not for engine code.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gx/gx.h"
+#include "platform/gx/gx_record.h"
+
+namespace gxh {
+
+constexpr int kEfbWidth = 640;
+constexpr int kEfbHeight = 576;
+constexpr int kMaxStages = 16;
+constexpr int kMaxTexCoords = 8;
+constexpr int kMatrixWords = 256;  // matrix memory in rows of four floats (ids count rows)
+
+struct AttrFmt {
+  uint8_t count = 1, type = GX_F32, frac = 0;
+};
+
+struct TevStage {
+  uint8_t texCoord = GX_TEXCOORD_NULL, texMap = GX_TEXMAP_NULL, channel = GX_COLOR_NULL;
+  uint8_t colorIn[4] = {GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC};
+  uint8_t alphaIn[4] = {GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA};
+  uint8_t colorOp = GX_TEV_ADD, colorBias = GX_TB_ZERO, colorScale = GX_CS_SCALE_1, colorClamp = 1, colorOut = GX_TEVPREV;
+  uint8_t alphaOp = GX_TEV_ADD, alphaBias = GX_TB_ZERO, alphaScale = GX_CS_SCALE_1, alphaClamp = 1, alphaOut = GX_TEVPREV;
+  uint8_t kColorSel = GX_TEV_KCSEL_8_8, kAlphaSel = GX_TEV_KASEL_8_8;
+};
+
+struct ChanCtrl {
+  uint8_t enable = 0, ambSrc = GX_SRC_REG, matSrc = GX_SRC_VTX, diffFn = GX_DF_NONE, attnFn = GX_AF_NONE;
+  uint32_t lightMask = 0;
+};
+
+struct TexGen {
+  uint8_t func = GX_TG_MTX2x4, src = GX_TG_TEX0, normalize = 0;
+  uint32_t mtx = GX_IDENTITY, postMtx = GX_PTIDENTITY;
+};
+
+struct Light {
+  float color[4] = {0, 0, 0, 0};  // 0-255
+  float a[3] = {1, 0, 0}, k[3] = {1, 0, 0};
+  float pos[3] = {0, 0, 0}, dir[3] = {0, 0, -1};
+};
+
+// A texture decoded once when it is loaded: every level as linear RGBA bytes.
+struct TexMap {
+  bool valid = false;
+  std::shared_ptr<const std::vector<uint32_t>> texels;  // all levels, one after another
+  int levels = 0;
+  int width[12] = {}, height[12] = {};
+  uint32_t offset[12] = {};
+  uint8_t wrapS = GX_CLAMP, wrapT = GX_CLAMP, minFilter = GX_LINEAR, magFilter = GX_LINEAR;
+  float minLod = 0, maxLod = 0, lodBias = 0;
+};
+
+struct State {
+  // vertex formats
+  uint8_t vtxDesc[GX_VA_MAX_ATTR] = {};
+  AttrFmt fmt[GX_MAX_VTXFMT][GX_VA_MAX_ATTR];
+  const uint8_t* arrayBase[GX_VA_MAX_ATTR] = {};
+  uint32_t arrayStride[GX_VA_MAX_ATTR] = {};
+  // transform
+  float posMtx[kMatrixWords][4] = {};   // position and texture matrices by row id
+  float nrmMtx[kMatrixWords][3] = {};   // normal matrices by position-matrix id
+  float postMtx[kMatrixWords][4] = {};  // post-transform (dual) texture matrices, ids from 64
+  uint32_t currentPosMtx = 0;
+  uint32_t currentTexMtx[kMaxTexCoords] = {GX_IDENTITY, GX_IDENTITY, GX_IDENTITY, GX_IDENTITY,
+                                           GX_IDENTITY, GX_IDENTITY, GX_IDENTITY, GX_IDENTITY};
+  float proj[4][4] = {};
+  uint8_t projType = GX_PERSPECTIVE;
+  float vpLeft = 0, vpTop = 0, vpWidth = 640, vpHeight = 480, vpNear = 0, vpFar = 1;
+  int scLeft = 0, scTop = 0, scRight = 640, scBottom = 480;  // scissor, right and bottom exclusive
+  uint8_t cullMode = GX_CULL_BACK;
+  uint8_t lineWidth = 6, pointSize = 6;  // in sixths of a pixel
+  // lighting
+  uint8_t numChans = 0;
+  ChanCtrl chan[4];  // COLOR0, COLOR1, ALPHA0, ALPHA1
+  GXColor ambColor[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+  GXColor matColor[2] = {{255, 255, 255, 255}, {255, 255, 255, 255}};
+  Light lights[8];
+  // texture coordinates and textures
+  uint8_t numTexGens = 1;
+  TexGen texGen[kMaxTexCoords];
+  TexMap texMap[GX_MAX_TEXMAP];
+  GXTlutObj tlut[GX_MAX_TLUT] = {};
+  // combiner
+  uint8_t numTevStages = 1;
+  TevStage tev[kMaxStages];
+  int16_t tevReg[4][4] = {};  // PREV, REG0-2 as r, g, b, a (10-bit signed)
+  GXColor kColor[4] = {};
+  // pixel engine
+  uint8_t alphaComp[2] = {GX_ALWAYS, GX_ALWAYS}, alphaRef[2] = {0, 0}, alphaOp = GX_AOP_AND;
+  uint8_t zEnable = 1, zFunc = GX_LEQUAL, zUpdate = 1, zBeforeTex = 1;
+  uint8_t blendType = GX_BM_NONE, blendSrc = GX_BL_ONE, blendDst = GX_BL_ZERO, logicOp = GX_LO_COPY;
+  uint8_t colorUpdate = 1, alphaUpdate = 1, dstAlphaEnable = 0, dstAlpha = 0;
+  uint8_t pixelFmt = GX_PF_RGBA6_Z24;
+  uint8_t fogType = GX_FOG_NONE;
+  float fogStart = 0, fogEnd = 0, fogNear = 0, fogFar = 0;
+  GXColor fogColor = {0, 0, 0, 0};
+  // copies
+  GXColor copyClearColor = {0, 0, 0, 0};
+  uint32_t copyClearZ = 0xFFFFFF;
+  int copySrc[4] = {0, 0, 640, 480};
+  int dispDstWidth = 640, dispDstHeight = 480;
+  float dispYScale = 1.0f;
+  int texCopySrc[4] = {0, 0, 0, 0};
+  int texCopyDst[2] = {0, 0};
+  uint32_t texCopyFmt = GX_TF_RGBA8;
+  uint8_t texCopyMip = 0;
+  // synchronisation and counters
+  uint16_t drawSync = 0;
+  uint32_t xfCount = 0, rasCount = 0;
+};
+
+extern State g;
+
+// The embedded frame buffer: colour as RGBA bytes in a little-endian word, depth 24-bit.
+extern uint32_t efbColor[kEfbWidth * kEfbHeight];
+extern uint32_t efbDepth[kEfbWidth * kEfbHeight];
+
+// A vertex after transform, lighting and texture-coordinate generation.
+struct ProcVertex {
+  float clip[4];
+  float color[2][4];  // 0-255
+  float tex[kMaxTexCoords][3];
+};
+
+/// Draws one triangle (clip space, any orientation: culling happens here).
+void drawTriangle(const ProcVertex& a, const ProcVertex& b, const ProcVertex& c);
+/// Draws a line or a point as a screen-aligned quad of the set width.
+void drawLine(const ProcVertex& a, const ProcVertex& b);
+void drawPoint(const ProcVertex& a);
+/// Clears the EFB rectangle to the colour and depth, honouring the update switches.
+void clearRect(int left, int top, int width, int height, GXColor color, uint32_t z);
+/// Resets the rasteriser's derived caches after state changes (combiner set-up).
+void invalidateRasterCache();
+
+}  // namespace gxh

@@ -1,0 +1,388 @@
+// Per-pixel pipeline: depth test (before or after texturing), the texture
+// combiner stages, alpha compare, fog, blending or logic operations, the
+// update masks and the EFB's pixel format.
+#include <cmath>
+#include <cstring>
+
+#include "platform/gx/gx_pixel.h"
+
+using gxh::g;
+
+namespace gxh {
+
+namespace {
+
+inline bool compare(uint8_t func, uint32_t a, uint32_t b) {
+  switch (func) {
+    case GX_NEVER: return false;
+    case GX_LESS: return a < b;
+    case GX_EQUAL: return a == b;
+    case GX_LEQUAL: return a <= b;
+    case GX_GREATER: return a > b;
+    case GX_NEQUAL: return a != b;
+    case GX_GEQUAL: return a >= b;
+    default: return true;
+  }
+}
+
+inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// x · f ÷ 255, rounded, for bytes.
+inline int mul255(int x, int f) {
+  const int p = x * f + 128;
+  return (p + (p >> 8)) >> 8;
+}
+
+const uint8_t kFraction[8] = {255, 223, 191, 159, 128, 96, 64, 32};
+
+void konstColor(const TevStage& st, int out[4]) {
+  const uint8_t sel = st.kColorSel;
+  if (sel < 8) {
+    out[0] = out[1] = out[2] = kFraction[sel];
+  } else if (sel >= GX_TEV_KCSEL_K0 && sel <= GX_TEV_KCSEL_K3) {
+    const GXColor& k = g.kColor[sel - GX_TEV_KCSEL_K0];
+    out[0] = k.r; out[1] = k.g; out[2] = k.b;
+  } else if (sel >= GX_TEV_KCSEL_K0_R) {
+    const GXColor& k = g.kColor[(sel - GX_TEV_KCSEL_K0_R) & 3];
+    const uint8_t* comp = &k.r;
+    out[0] = out[1] = out[2] = comp[(sel - GX_TEV_KCSEL_K0_R) >> 2];
+  } else {
+    out[0] = out[1] = out[2] = 0;
+  }
+  const uint8_t asel = st.kAlphaSel;
+  if (asel < 8) {
+    out[3] = kFraction[asel];
+  } else if (asel >= GX_TEV_KASEL_K0_R) {
+    const GXColor& k = g.kColor[(asel - GX_TEV_KASEL_K0_R) & 3];
+    out[3] = (&k.r)[(asel - GX_TEV_KASEL_K0_R) >> 2];
+  } else {
+    out[3] = 0;
+  }
+}
+
+// One combiner channel: d ± lerp(a, b, c), bias, scale, clamp; or a comparison.
+inline int tevCombine(int a, int b, int c, int d, uint8_t op, uint8_t bias, uint8_t scale, uint8_t clamp) {
+  a &= 255;
+  b &= 255;
+  c &= 255;
+  const int c1 = c + (c >> 7);
+  int lerp = (a * (256 - c1) + b * c1 + 128) >> 8;
+  int v = op == GX_TEV_SUB ? d - lerp : d + lerp;
+  v += bias == GX_TB_ADDHALF ? 128 : (bias == GX_TB_SUBHALF ? -128 : 0);
+  switch (scale) {
+    case GX_CS_SCALE_2: v *= 2; break;
+    case GX_CS_SCALE_4: v *= 4; break;
+    case GX_CS_DIVIDE_2: v = v >> 1; break;
+    default: break;
+  }
+  return clamp ? clampi(v, 0, 255) : clampi(v, -1024, 1023);
+}
+
+struct PixelIn {
+  int ras[2][4];
+  float s[kMaxTexCoords], t[kMaxTexCoords];
+  float deriv[kMaxTexCoords][4];  // ds/dx, dt/dx, ds/dy, dt/dy
+};
+
+// Runs the combiner stages; out is the last stage's PREV register, clamped to bytes.
+void runTev(const PixelIn& in, int out[4]) {
+  int reg[4][4];  // PREV and REG0-2, starting from the registers' values
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 4; ++k) reg[r][k] = g.tevReg[r][k];
+  for (int s = 0; s < g.numTevStages; ++s) {
+    const TevStage& st = g.tev[s];
+    int tex[4] = {255, 255, 255, 255};
+    if (st.texMap != GX_TEXMAP_NULL && st.texCoord < kMaxTexCoords && g.texMap[st.texMap].valid) {
+      sampleTexture(g.texMap[st.texMap], in.s[st.texCoord], in.t[st.texCoord], in.deriv[st.texCoord], tex);
+    }
+    int ras[4] = {0, 0, 0, 0};
+    switch (st.channel) {
+      case GX_COLOR0: case GX_ALPHA0: case GX_COLOR0A0: std::memcpy(ras, in.ras[0], sizeof ras); break;
+      case GX_COLOR1: case GX_ALPHA1: case GX_COLOR1A1: std::memcpy(ras, in.ras[1], sizeof ras); break;
+      default: break;
+    }
+    int k[4];
+    konstColor(st, k);
+    auto colorArg = [&](uint8_t arg, int comp) -> int {
+      switch (arg) {
+        case GX_CC_CPREV: return reg[0][comp];
+        case GX_CC_APREV: return reg[0][3];
+        case GX_CC_C0: return reg[1][comp];
+        case GX_CC_A0: return reg[1][3];
+        case GX_CC_C1: return reg[2][comp];
+        case GX_CC_A1: return reg[2][3];
+        case GX_CC_C2: return reg[3][comp];
+        case GX_CC_A2: return reg[3][3];
+        case GX_CC_TEXC: return tex[comp];
+        case GX_CC_TEXA: return tex[3];
+        case GX_CC_RASC: return ras[comp];
+        case GX_CC_RASA: return ras[3];
+        case GX_CC_ONE: return 255;
+        case GX_CC_HALF: return 128;
+        case GX_CC_KONST: return k[comp];
+        default: return 0;
+      }
+    };
+    auto alphaArg = [&](uint8_t arg) -> int {
+      switch (arg) {
+        case GX_CA_APREV: return reg[0][3];
+        case GX_CA_A0: return reg[1][3];
+        case GX_CA_A1: return reg[2][3];
+        case GX_CA_A2: return reg[3][3];
+        case GX_CA_TEXA: return tex[3];
+        case GX_CA_RASA: return ras[3];
+        case GX_CA_KONST: return k[3];
+        default: return 0;
+      }
+    };
+    int res[4];
+    if (st.colorOp <= GX_TEV_SUB) {
+      for (int c = 0; c < 3; ++c)
+        res[c] = tevCombine(colorArg(st.colorIn[0], c), colorArg(st.colorIn[1], c), colorArg(st.colorIn[2], c),
+                            colorArg(st.colorIn[3], c), st.colorOp, st.colorBias, st.colorScale, st.colorClamp);
+    } else {
+      int a[3], b[3];
+      for (int c = 0; c < 3; ++c) {
+        a[c] = colorArg(st.colorIn[0], c) & 255;
+        b[c] = colorArg(st.colorIn[1], c) & 255;
+      }
+      const bool eq = st.colorOp & 1;
+      auto cmp = [eq](uint32_t x, uint32_t y) { return eq ? x == y : x > y; };
+      bool pass[3];
+      switch (st.colorOp & ~1) {
+        case GX_TEV_COMP_R8_GT: pass[0] = pass[1] = pass[2] = cmp(a[0], b[0]); break;
+        case GX_TEV_COMP_GR16_GT:
+          pass[0] = pass[1] = pass[2] = cmp(uint32_t(a[1]) << 8 | a[0], uint32_t(b[1]) << 8 | b[0]);
+          break;
+        case GX_TEV_COMP_BGR24_GT:
+          pass[0] = pass[1] = pass[2] =
+              cmp(uint32_t(a[2]) << 16 | uint32_t(a[1]) << 8 | a[0], uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0]);
+          break;
+        default:
+          for (int c = 0; c < 3; ++c) pass[c] = cmp(a[c], b[c]);
+          break;
+      }
+      for (int c = 0; c < 3; ++c) {
+        const int v = colorArg(st.colorIn[3], c) + (pass[c] ? (colorArg(st.colorIn[2], c) & 255) : 0);
+        res[c] = st.colorClamp ? clampi(v, 0, 255) : clampi(v, -1024, 1023);
+      }
+    }
+    if (st.alphaOp <= GX_TEV_SUB) {
+      res[3] = tevCombine(alphaArg(st.alphaIn[0]), alphaArg(st.alphaIn[1]), alphaArg(st.alphaIn[2]),
+                          alphaArg(st.alphaIn[3]), st.alphaOp, st.alphaBias, st.alphaScale, st.alphaClamp);
+    } else {
+      const uint32_t a = alphaArg(st.alphaIn[0]) & 255, b = alphaArg(st.alphaIn[1]) & 255;
+      bool pass;
+      const bool eq = st.alphaOp & 1;
+      switch (st.alphaOp & ~1) {
+        case GX_TEV_COMP_R8_GT:
+        case GX_TEV_COMP_GR16_GT:
+        case GX_TEV_COMP_BGR24_GT: {
+          // The wider comparisons read the colour inputs' channels.
+          const uint32_t ca = colorArg(st.colorIn[0], 0) & 255, cb = colorArg(st.colorIn[1], 0) & 255;
+          pass = eq ? ca == cb : ca > cb;
+          break;
+        }
+        default: pass = eq ? a == b : a > b; break;
+      }
+      const int v = alphaArg(st.alphaIn[3]) + (pass ? (alphaArg(st.alphaIn[2]) & 255) : 0);
+      res[3] = st.alphaClamp ? clampi(v, 0, 255) : clampi(v, -1024, 1023);
+    }
+    for (int c = 0; c < 3; ++c) reg[st.colorOut & 3][c] = res[c];
+    reg[st.alphaOut & 3][3] = res[3];
+  }
+  for (int c = 0; c < 4; ++c) out[c] = clampi(reg[0][c], 0, 255);
+}
+
+inline bool alphaPasses(int a) {
+  const bool p0 = compare(g.alphaComp[0], static_cast<uint32_t>(a), g.alphaRef[0]);
+  const bool p1 = compare(g.alphaComp[1], static_cast<uint32_t>(a), g.alphaRef[1]);
+  switch (g.alphaOp) {
+    case GX_AOP_AND: return p0 && p1;
+    case GX_AOP_OR: return p0 || p1;
+    case GX_AOP_XOR: return p0 != p1;
+    default: return p0 == p1;
+  }
+}
+
+inline int blendFactor(uint8_t f, bool isSrc, const int* src, const int* dst, int comp) {
+  switch (f) {
+    case GX_BL_ZERO: return 0;
+    case GX_BL_ONE: return 255;
+    case GX_BL_SRCCLR: return isSrc ? dst[comp] : src[comp];  // the other side's colour
+    case GX_BL_INVSRCCLR: return 255 - (isSrc ? dst[comp] : src[comp]);
+    case GX_BL_SRCALPHA: return src[3];
+    case GX_BL_INVSRCALPHA: return 255 - src[3];
+    case GX_BL_DSTALPHA: return dst[3];
+    default: return 255 - dst[3];
+  }
+}
+
+inline int logicOp(uint8_t op, int s, int d) {
+  switch (op) {
+    case GX_LO_CLEAR: return 0;
+    case GX_LO_AND: return s & d;
+    case GX_LO_REVAND: return s & ~d;
+    case GX_LO_COPY: return s;
+    case GX_LO_INVAND: return ~s & d;
+    case GX_LO_NOOP: return d;
+    case GX_LO_XOR: return s ^ d;
+    case GX_LO_OR: return s | d;
+    case GX_LO_NOR: return ~(s | d);
+    case GX_LO_EQUIV: return ~(s ^ d);
+    case GX_LO_INV: return ~d;
+    case GX_LO_REVOR: return s | ~d;
+    case GX_LO_INVCOPY: return ~s;
+    case GX_LO_INVOR: return ~s | d;
+    case GX_LO_NAND: return ~(s & d);
+    default: return 255;
+  }
+}
+
+// Fog density from the screen depth (0 to 1) for the fog type; 0 none, 1 all fog.
+float fogAmount(double zScreen01) {
+  if (g.fogType == GX_FOG_NONE) return 0;
+  const float range = g.fogEnd - g.fogStart;
+  // Eye-space distance from the perspective depth.
+  float ze;
+  if (g.projType == GX_ORTHOGRAPHIC) {
+    ze = g.fogNear + static_cast<float>(zScreen01) * (g.fogFar - g.fogNear);
+  } else {
+    const double denom = g.fogFar - zScreen01 * (g.fogFar - g.fogNear);
+    ze = denom != 0 ? static_cast<float>(g.fogFar * g.fogNear / denom) : g.fogFar;
+  }
+  float x = range != 0 ? (ze - g.fogStart) / range : 1.0f;
+  if (x < 0) x = 0;
+  switch (g.fogType) {
+    case GX_FOG_LIN: break;
+    case GX_FOG_EXP: x = 1.0f - std::exp2(-8.0f * x); break;
+    case GX_FOG_EXP2: x = 1.0f - std::exp2(-8.0f * x * x); break;
+    case GX_FOG_REVEXP: x = std::exp2(-8.0f * (1.0f - x)); break;
+    case GX_FOG_REVEXP2: x = std::exp2(-8.0f * (1.0f - x) * (1.0f - x)); break;
+    default: break;
+  }
+  return x < 0 ? 0 : (x > 1 ? 1 : x);
+}
+
+inline void writePixel(uint32_t& dstWord, int src[4]) {
+  if (!g.colorUpdate && !g.alphaUpdate) return;
+  int dst[4] = {static_cast<int>(dstWord & 255), static_cast<int>((dstWord >> 8) & 255),
+                static_cast<int>((dstWord >> 16) & 255), static_cast<int>(dstWord >> 24)};
+  int out[4];
+  switch (g.blendType) {
+    case GX_BM_BLEND:
+      for (int c = 0; c < 4; ++c) {
+        const int sf = blendFactor(g.blendSrc, true, src, dst, c < 3 ? c : 3);
+        const int df = blendFactor(g.blendDst, false, src, dst, c < 3 ? c : 3);
+        out[c] = clampi(mul255(src[c], sf) + mul255(dst[c], df), 0, 255);
+      }
+      break;
+    case GX_BM_SUBTRACT:
+      for (int c = 0; c < 4; ++c) out[c] = clampi(dst[c] - src[c], 0, 255);
+      break;
+    case GX_BM_LOGIC:
+      for (int c = 0; c < 4; ++c) out[c] = logicOp(g.logicOp, src[c], dst[c]) & 255;
+      break;
+    default:
+      std::memcpy(out, src, sizeof out);
+      break;
+  }
+  if (g.dstAlphaEnable) out[3] = g.dstAlpha;
+  switch (g.pixelFmt) {
+    case GX_PF_RGBA6_Z24:
+      for (int c = 0; c < 4; ++c) out[c] = (out[c] & 0xFC) | (out[c] >> 6);
+      break;
+    case GX_PF_RGB565_Z16:
+      out[0] = (out[0] & 0xF8) | (out[0] >> 5);
+      out[1] = (out[1] & 0xFC) | (out[1] >> 6);
+      out[2] = (out[2] & 0xF8) | (out[2] >> 5);
+      out[3] = 255;
+      break;
+    case GX_PF_RGB8_Z24:
+      out[3] = 255;
+      break;
+    default:
+      break;
+  }
+  if (!g.colorUpdate) {
+    out[0] = dst[0]; out[1] = dst[1]; out[2] = dst[2];
+  }
+  if (!g.alphaUpdate) out[3] = dst[3];
+  dstWord = static_cast<uint32_t>(out[0]) | static_cast<uint32_t>(out[1]) << 8 | static_cast<uint32_t>(out[2]) << 16 |
+            static_cast<uint32_t>(out[3]) << 24;
+}
+
+}  // namespace
+
+void shadeSpan(const TriSetup& t, int y, int xl, int xr) {
+  const float fy = static_cast<float>(y) + 0.5f - t.originY;
+  const double dfy = fy;
+  const double zRow = t.z0 + t.zdy * dfy;
+  const float iwRow = t.invW.f0 + t.invW.dy * fy;
+  float colRow[2][4];
+  for (int c = 0; c < 2; ++c)
+    if (t.useColor[c])
+      for (int k = 0; k < 4; ++k) colRow[c][k] = t.color[c][k].f0 + t.color[c][k].dy * fy;
+  float texRow[kMaxTexCoords][3];
+  for (int i = 0; i < kMaxTexCoords; ++i)
+    if (t.useTex[i])
+      for (int k = 0; k < 3; ++k) texRow[i][k] = t.tex[i][k].f0 + t.tex[i][k].dy * fy;
+
+  uint32_t* colorRow = efbColor + static_cast<size_t>(y) * kEfbWidth;
+  uint32_t* depthRow = efbDepth + static_cast<size_t>(y) * kEfbWidth;
+  const bool earlyZ = g.zBeforeTex;
+  PixelIn in;
+  for (int x = xl; x <= xr; ++x) {
+    const float fx = static_cast<float>(x) + 0.5f - t.originX;
+    double zf = zRow + t.zdx * static_cast<double>(fx);
+    const uint32_t z = zf <= 0 ? 0u : (zf >= 16777215.0 ? 16777215u : static_cast<uint32_t>(zf + 0.5));
+    if (g.zEnable && earlyZ) {
+      if (!compare(g.zFunc, z, depthRow[x])) continue;
+      if (g.zUpdate) depthRow[x] = z;
+    }
+    const float iw = iwRow + t.invW.dx * fx;
+    const float w = iw != 0 ? 1.0f / iw : 0.0f;
+    for (int c = 0; c < 2; ++c) {
+      if (!t.useColor[c]) continue;
+      for (int k = 0; k < 4; ++k) {
+        const float v = (colRow[c][k] + t.color[c][k].dx * fx) * w;
+        in.ras[c][k] = v <= 0 ? 0 : (v >= 255 ? 255 : static_cast<int>(v + 0.5f));
+      }
+    }
+    for (int i = 0; i < kMaxTexCoords; ++i) {
+      if (!t.useTex[i]) continue;
+      const float S = texRow[i][0] + t.tex[i][0].dx * fx;
+      const float T = texRow[i][1] + t.tex[i][1].dx * fx;
+      const float Q = texRow[i][2] + t.tex[i][2].dx * fx;
+      const float iq = Q != 0 ? 1.0f / Q : 0.0f;
+      const float s = S * iq, tt = T * iq;
+      in.s[i] = s;
+      in.t[i] = tt;
+      // Screen-space derivatives of s and t; the sampler turns them into a level of detail.
+      const float dsdx = (t.tex[i][0].dx - s * t.tex[i][2].dx) * iq;
+      const float dtdx = (t.tex[i][1].dx - tt * t.tex[i][2].dx) * iq;
+      const float dsdy = (t.tex[i][0].dy - s * t.tex[i][2].dy) * iq;
+      const float dtdy = (t.tex[i][1].dy - tt * t.tex[i][2].dy) * iq;
+      in.deriv[i][0] = dsdx;
+      in.deriv[i][1] = dtdx;
+      in.deriv[i][2] = dsdy;
+      in.deriv[i][3] = dtdy;
+    }
+    int color[4];
+    runTev(in, color);
+    if (!alphaPasses(color[3])) continue;
+    if (g.zEnable && !earlyZ) {
+      if (!compare(g.zFunc, z, depthRow[x])) continue;
+      if (g.zUpdate) depthRow[x] = z;
+    }
+    if (g.fogType != GX_FOG_NONE) {
+      const float f = fogAmount(static_cast<double>(z) / 16777215.0);
+      const uint8_t* fc = &g.fogColor.r;
+      for (int c = 0; c < 3; ++c)
+        color[c] = static_cast<int>(color[c] + (fc[c] - color[c]) * f + 0.5f);
+    }
+    writePixel(colorRow[x], color);
+  }
+}
+
+}  // namespace gxh

@@ -1,0 +1,262 @@
+// The rasteriser: clipping in clip space, triangle set-up with fixed-point
+// edge functions (4 bits of sub-pixel precision, top-left fill rule), spans
+// per row, and the per-pixel pipeline: depth, combiner, alpha compare, fog,
+// blending and the EFB write. Every value of a pixel is computed from the
+// triangle's planes at that pixel alone (never accumulated along a span), so
+// a pixel comes out the same whichever part of the screen is drawn first.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gx/gx_internal.h"
+#include "platform/gx/gx_pixel.h"
+
+using gxh::g;
+
+namespace gxh {
+
+namespace {
+
+constexpr float kGuardBand = 16.0f;  // x and y are clipped at 16 × w
+
+// Which varyings the current combiner set-up reads; recomputed after changes.
+struct Needs {
+  bool valid = false;
+  bool color[2] = {false, false};
+  bool tex[kMaxTexCoords] = {};
+};
+Needs needs;
+
+void computeNeeds() {
+  needs = Needs();
+  for (int s = 0; s < g.numTevStages; ++s) {
+    const TevStage& st = g.tev[s];
+    if (st.channel == GX_COLOR0 || st.channel == GX_ALPHA0 || st.channel == GX_COLOR0A0) needs.color[0] = true;
+    if (st.channel == GX_COLOR1 || st.channel == GX_ALPHA1 || st.channel == GX_COLOR1A1) needs.color[1] = true;
+    if (st.texMap != GX_TEXMAP_NULL && st.texCoord < kMaxTexCoords) needs.tex[st.texCoord] = true;
+  }
+  needs.valid = true;
+}
+
+// --- clipping ---
+ProcVertex lerpVertex(const ProcVertex& a, const ProcVertex& b, float t) {
+  ProcVertex r;
+  const float* pa = &a.clip[0];
+  const float* pb = &b.clip[0];
+  float* pr = &r.clip[0];
+  constexpr int n = sizeof(ProcVertex) / sizeof(float);
+  for (int i = 0; i < n; ++i) pr[i] = pa[i] + (pb[i] - pa[i]) * t;
+  return r;
+}
+
+// Distance of a vertex from clip plane k (inside when >= 0).
+float planeDist(const ProcVertex& v, int k) {
+  const float x = v.clip[0], y = v.clip[1], z = v.clip[2], w = v.clip[3];
+  switch (k) {
+    case 0: return z + w;                 // near: depth -1 after division
+    case 1: return -z;                    // far: depth 0
+    case 2: return kGuardBand * w - x;
+    case 3: return kGuardBand * w + x;
+    case 4: return kGuardBand * w - y;
+    default: return kGuardBand * w + y;
+  }
+}
+
+// Clips the polygon against every plane; returns the vertex count (0 when gone).
+int clipPolygon(ProcVertex* poly, int n, ProcVertex* scratch) {
+  for (int k = 0; k < 6 && n > 0; ++k) {
+    bool allIn = true;
+    for (int i = 0; i < n; ++i)
+      if (planeDist(poly[i], k) < 0) { allIn = false; break; }
+    if (allIn) continue;
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      const ProcVertex& a = poly[i];
+      const ProcVertex& b = poly[(i + 1) % n];
+      const float da = planeDist(a, k), db = planeDist(b, k);
+      if (da >= 0) scratch[m++] = a;
+      if ((da >= 0) != (db >= 0)) scratch[m++] = lerpVertex(a, b, da / (da - db));
+    }
+    for (int i = 0; i < m; ++i) poly[i] = scratch[i];
+    n = m;
+  }
+  return n >= 3 ? n : 0;
+}
+
+// --- set-up ---
+struct ScreenVertex {
+  int64_t x, y;  // 1/16 pixel
+  float fx, fy;  // the same in pixels
+  double z;      // 0 to 16777215
+  float invW;
+  const ProcVertex* v;
+};
+
+void toScreen(const ProcVertex& v, ScreenVertex& s) {
+  const float w = v.clip[3];
+  const float inv = w != 0 ? 1.0f / w : 0.0f;
+  const float sx = g.vpLeft + g.vpWidth * 0.5f + v.clip[0] * inv * g.vpWidth * 0.5f;
+  const float sy = g.vpTop + g.vpHeight * 0.5f - v.clip[1] * inv * g.vpHeight * 0.5f;
+  s.x = static_cast<int64_t>(std::lrint(sx * 16.0f));
+  s.y = static_cast<int64_t>(std::lrint(sy * 16.0f));
+  s.fx = static_cast<float>(s.x) / 16.0f;
+  s.fy = static_cast<float>(s.y) / 16.0f;
+  const double zn = static_cast<double>(v.clip[2]) * inv;  // -1 near .. 0 far
+  s.z = (static_cast<double>(g.vpFar) + zn * (static_cast<double>(g.vpFar) - g.vpNear)) * 16777215.0;
+  s.invW = inv;
+  s.v = &v;
+}
+
+int64_t floorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+void rasterTriangle(const ScreenVertex* sv, bool cullTest) {
+  const ScreenVertex* v0 = &sv[0];
+  const ScreenVertex* v1 = &sv[1];
+  const ScreenVertex* v2 = &sv[2];
+  const int64_t area = (v1->x - v0->x) * (v2->y - v0->y) - (v2->x - v0->x) * (v1->y - v0->y);
+  if (area == 0) return;
+  if (cullTest) {
+    // Clockwise on screen (positive area, y down) is the front face.
+    if (g.cullMode == GX_CULL_ALL) return;
+    if (g.cullMode == GX_CULL_BACK && area < 0) return;
+    if (g.cullMode == GX_CULL_FRONT && area > 0) return;
+  }
+  if (area < 0) std::swap(v1, v2);
+  const ScreenVertex* vs[3] = {v0, v1, v2};
+
+  // Edge i runs from vs[i] to vs[i+1]; inside is E >= 0.
+  int64_t edx[3], edy[3], eax[3], eay[3], bias[3];
+  for (int i = 0; i < 3; ++i) {
+    const ScreenVertex* a = vs[i];
+    const ScreenVertex* b = vs[(i + 1) % 3];
+    edx[i] = b->x - a->x;
+    edy[i] = b->y - a->y;
+    eax[i] = a->x;
+    eay[i] = a->y;
+    const bool owned = edy[i] < 0 || (edy[i] == 0 && edx[i] > 0);  // left or top edge
+    bias[i] = owned ? 0 : 1;
+  }
+  int64_t minX = std::min({v0->x, v1->x, v2->x}), maxX = std::max({v0->x, v1->x, v2->x});
+  int64_t minY = std::min({v0->y, v1->y, v2->y}), maxY = std::max({v0->y, v1->y, v2->y});
+  int64_t x0 = std::max<int64_t>(ceilDiv(minX - 8, 16), g.scLeft);
+  int64_t x1 = std::min<int64_t>(floorDiv(maxX - 8, 16), g.scRight - 1);
+  int64_t y0 = std::max<int64_t>(ceilDiv(minY - 8, 16), g.scTop);
+  int64_t y1 = std::min<int64_t>(floorDiv(maxY - 8, 16), g.scBottom - 1);
+  if (x0 > x1 || y0 > y1) return;
+
+  // Attribute planes, relative to the first vertex: f = f0 + dx·(x − x0) + dy·(y − y0).
+  const float ax = vs[0]->fx, ay = vs[0]->fy;
+  const float e1x = vs[1]->fx - ax, e1y = vs[1]->fy - ay;
+  const float e2x = vs[2]->fx - ax, e2y = vs[2]->fy - ay;
+  const float det = e1x * e2y - e2x * e1y;
+  if (det == 0) return;
+  const float invDet = 1.0f / det;
+  auto plane = [&](float f0, float f1, float f2, Plane& p) {
+    const float d1 = f1 - f0, d2 = f2 - f0;
+    p.f0 = f0;
+    p.dx = (d1 * e2y - d2 * e1y) * invDet;
+    p.dy = (d2 * e1x - d1 * e2x) * invDet;
+  };
+  TriSetup t;
+  t.originX = ax;
+  t.originY = ay;
+  {
+    const double dd1 = vs[1]->z - vs[0]->z, dd2 = vs[2]->z - vs[0]->z;
+    const double ddet = static_cast<double>(e1x) * e2y - static_cast<double>(e2x) * e1y;
+    t.z0 = vs[0]->z;
+    t.zdx = (dd1 * e2y - dd2 * e1y) / ddet;
+    t.zdy = (dd2 * e1x - dd1 * e2x) / ddet;
+  }
+  plane(vs[0]->invW, vs[1]->invW, vs[2]->invW, t.invW);
+  if (!needs.valid) computeNeeds();
+  t.numColors = 0;
+  for (int c = 0; c < 2; ++c) {
+    t.useColor[c] = needs.color[c];
+    if (!needs.color[c]) continue;
+    for (int k = 0; k < 4; ++k)
+      plane(vs[0]->v->color[c][k] * vs[0]->invW, vs[1]->v->color[c][k] * vs[1]->invW,
+            vs[2]->v->color[c][k] * vs[2]->invW, t.color[c][k]);
+  }
+  for (int i = 0; i < kMaxTexCoords; ++i) {
+    t.useTex[i] = needs.tex[i];
+    if (!needs.tex[i]) continue;
+    for (int k = 0; k < 3; ++k)
+      plane(vs[0]->v->tex[i][k] * vs[0]->invW, vs[1]->v->tex[i][k] * vs[1]->invW, vs[2]->v->tex[i][k] * vs[2]->invW,
+            t.tex[i][k]);
+  }
+
+  ++g.rasCount;
+  for (int64_t y = y0; y <= y1; ++y) {
+    const int64_t py = y * 16 + 8;
+    int64_t lo = x0, hi = x1;
+    for (int i = 0; i < 3 && lo <= hi; ++i) {
+      const int64_t C = edx[i] * (py - eay[i]) - edy[i] * (8 - eax[i]);
+      const int64_t A = -16 * edy[i];
+      if (A > 0) lo = std::max(lo, ceilDiv(bias[i] - C, A));
+      else if (A < 0) hi = std::min(hi, floorDiv(C - bias[i], -A));
+      else if (C < bias[i]) hi = lo - 1;
+    }
+    if (lo <= hi) shadeSpan(t, static_cast<int>(y), static_cast<int>(lo), static_cast<int>(hi));
+  }
+}
+
+void drawPolygon(ProcVertex* poly, int n, bool cull) {
+  ProcVertex scratch[16];
+  n = clipPolygon(poly, n, scratch);
+  if (n == 0) return;
+  ScreenVertex sv[16];
+  for (int i = 0; i < n; ++i) toScreen(poly[i], sv[i]);
+  for (int i = 1; i + 1 < n; ++i) {
+    const ScreenVertex tri[3] = {sv[0], sv[i], sv[i + 1]};
+    rasterTriangle(tri, cull);
+  }
+}
+
+// Points and lines become screen-aligned quads: offsets in pixels turned back into clip units.
+void offsetClip(ProcVertex& v, float px, float py) {
+  v.clip[0] += px * 2.0f / g.vpWidth * v.clip[3];
+  v.clip[1] -= py * 2.0f / g.vpHeight * v.clip[3];
+}
+
+}  // namespace
+
+void invalidateRasterCache() { needs.valid = false; }
+
+void drawTriangle(const ProcVertex& a, const ProcVertex& b, const ProcVertex& c) {
+  if (g.cullMode == GX_CULL_ALL) return;
+  ProcVertex poly[16] = {a, b, c};
+  drawPolygon(poly, 3, true);
+}
+
+void drawLine(const ProcVertex& a, const ProcVertex& b) {
+  if (a.clip[3] <= 0 || b.clip[3] <= 0) return;
+  const float ax = a.clip[0] / a.clip[3] * g.vpWidth, ay = a.clip[1] / a.clip[3] * g.vpHeight;
+  const float bx = b.clip[0] / b.clip[3] * g.vpWidth, by = b.clip[1] / b.clip[3] * g.vpHeight;
+  const float half = g.lineWidth / 12.0f;
+  // The hardware widens a line across its minor axis.
+  const bool xMajor = std::fabs(bx - ax) >= std::fabs(by - ay);
+  const float ox = xMajor ? 0 : half, oy = xMajor ? half : 0;
+  ProcVertex q[16] = {a, a, b, b};
+  offsetClip(q[0], -ox, -oy);
+  offsetClip(q[1], ox, oy);
+  offsetClip(q[2], ox, oy);
+  offsetClip(q[3], -ox, -oy);
+  drawPolygon(q, 4, false);
+}
+
+void drawPoint(const ProcVertex& a) {
+  const float half = g.pointSize / 12.0f;
+  ProcVertex q[16] = {a, a, a, a};
+  offsetClip(q[0], -half, -half);
+  offsetClip(q[1], half, -half);
+  offsetClip(q[2], half, half);
+  offsetClip(q[3], -half, half);
+  drawPolygon(q, 4, false);
+}
+
+}  // namespace gxh

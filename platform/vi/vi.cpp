@@ -1,0 +1,272 @@
+// The video interface: retraces paced by the OS clock (real time with a
+// window, at once headless, along the fake clock in tests), and the picture:
+// the YUV 4:2:2 frame buffer converted to RGB at the mode's position on a TV
+// canvas of 640 × 480 (574 lines in PAL), shown in the window and captured.
+#include "platform/vi/vi.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "platform/gx/gx_record.h"
+#include "platform/host/host_options.h"
+#include "platform/os/os_time.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/vi/png_io.h"
+#include "platform/vi/vi_host.h"
+
+namespace {
+
+struct ViState {
+  GXRenderModeObj pending{};
+  GXRenderModeObj mode{};
+  bool configured = false;
+  void* nextFb = nullptr;
+  void* currentFb = nullptr;
+  bool newFb = false;
+  int blackPending = 1;
+  bool black = true;
+  uint32_t retraceCount = 0;
+  OSTime lastRetrace = 0;
+  VIRetraceCallback post = nullptr;
+  VIRetraceCallback pre = nullptr;
+};
+ViState vi;
+
+// Host settings.
+bool headless = true;
+bool headlessSet = false;
+std::string captureDir;
+int captureEvery = 1;
+bool captureSet = false;
+int realTime = -1;  // -1: follow the window
+uint32_t tvFormat = VI_NTSC;
+bool dtvConnected = false;
+int shownFrames = 0;
+std::vector<uint8_t> picture;
+int pictureW = 640, pictureH = 480;
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+int textureH = 0;
+
+uint32_t modeFormat(uint32_t tvMode) { return tvMode / 4; }
+bool fiftyHz() { return vi.configured && modeFormat(vi.mode.viTVmode) == VI_PAL; }
+OSTime retracePeriod() { return OS_TIMER_CLOCK / (fiftyHz() ? 50 : 60); }
+int canvasLines() { return fiftyHz() ? 574 : 480; }
+
+bool pacedInRealTime() { return realTime >= 0 ? realTime != 0 : window != nullptr; }
+
+void openWindow() {
+  if (window || headless) return;
+  if (!hostSdlInitVideo()) {
+    headless = true;
+    return;
+  }
+  window = SDL_CreateWindow("tessary", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                            SDL_WINDOW_RESIZABLE);
+  if (!window) {
+    headless = true;
+    return;
+  }
+  renderer = SDL_CreateRenderer(window, -1, 0);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer) SDL_RenderSetLogicalSize(renderer, 640, 480);  // 4:3 kept, letterboxed
+}
+
+void closeWindow() {
+  if (texture) SDL_DestroyTexture(texture);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  texture = nullptr;
+  renderer = nullptr;
+  window = nullptr;
+  textureH = 0;
+}
+
+inline uint8_t clampByte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+// Builds the TV picture from the shown frame buffer.
+void buildPicture() {
+  pictureW = 640;
+  pictureH = canvasLines();
+  picture.assign(static_cast<size_t>(pictureW) * pictureH * 3, 0);
+  if (vi.black || !vi.currentFb || !vi.configured) return;
+  const GXRenderModeObj& m = vi.mode;
+  const int fbW = m.fbWidth, fbH = m.xfbHeight;
+  if (fbW <= 0 || fbH <= 0 || m.viWidth == 0 || m.viHeight == 0) return;
+  const int stride = ((fbW + 15) & ~15) * 2;
+  const uint8_t* fb = static_cast<const uint8_t*>(vi.currentFb);
+  const int ox = static_cast<int>(m.viXOrigin) - 40, oy = m.viYOrigin;
+  for (int y = 0; y < m.viHeight; ++y) {
+    const int py = oy + y;
+    if (py < 0 || py >= pictureH) continue;
+    const int sy = y * fbH / m.viHeight;
+    const uint8_t* row = fb + static_cast<size_t>(sy) * stride;
+    uint8_t* out = picture.data() + static_cast<size_t>(py) * pictureW * 3;
+    for (int x = 0; x < m.viWidth; ++x) {
+      const int px = ox + x;
+      if (px < 0 || px >= pictureW) continue;
+      const int sx = x * fbW / m.viWidth;
+      const uint8_t* pair = row + (sx & ~1) * 2;
+      const int Y = (sx & 1 ? pair[2] : pair[0]) - 16, U = pair[1] - 128, V = pair[3] - 128;
+      out[px * 3 + 0] = clampByte((298 * Y + 409 * V + 128) >> 8);
+      out[px * 3 + 1] = clampByte((298 * Y - 100 * U - 208 * V + 128) >> 8);
+      out[px * 3 + 2] = clampByte((298 * Y + 516 * U + 128) >> 8);
+    }
+  }
+}
+
+void showPicture() {
+  if (!renderer) return;
+  if (!texture || textureH != pictureH) {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, pictureW, pictureH);
+    textureH = pictureH;
+  }
+  if (!texture) return;
+  SDL_UpdateTexture(texture, nullptr, picture.data(), pictureW * 3);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  SDL_RenderPresent(renderer);
+}
+
+void captureFrame(int index) {
+  if (captureDir.empty() || index % captureEvery != 0) return;
+  std::error_code ignored;
+  std::filesystem::create_directories(captureDir, ignored);
+  char name[64];
+  std::snprintf(name, sizeof name, "/frame%05d.png", index);
+  if (!hostPngWrite(captureDir + name, pictureW, pictureH, 3, picture.data()))
+    std::fprintf(stderr, "video: cannot write %s%s\n", captureDir.c_str(), name);
+}
+
+void retrace() {
+  ++vi.retraceCount;
+  if (vi.pre) vi.pre(vi.retraceCount);
+  if (vi.post) vi.post(vi.retraceCount);
+}
+
+}  // namespace
+
+void VIInit() {
+  GX_RECORD("VIInit()");
+  const HostOptions& o = hostOptions();
+  if (!headlessSet) headless = o.headless;
+  if (!captureSet) {
+    captureDir = o.captureDir;
+    captureEvery = o.captureEvery > 0 ? o.captureEvery : 1;
+  }
+  const ViState keep = vi;
+  vi = ViState();
+  vi.post = keep.post;
+  vi.pre = keep.pre;
+  vi.retraceCount = keep.retraceCount;
+  vi.lastRetrace = OSGetTime();
+}
+
+void VIConfigure(const GXRenderModeObj* mode) {
+  GX_RECORD("VIConfigure(%u, %u, %u, %u, %u, %u, %u, %u, %u)", mode->viTVmode, mode->fbWidth, mode->efbHeight,
+            mode->xfbHeight, mode->viXOrigin, mode->viYOrigin, mode->viWidth, mode->viHeight, mode->xFBmode);
+  vi.pending = *mode;
+  openWindow();
+}
+
+void VIFlush() {
+  GX_RECORD("VIFlush()");
+  vi.mode = vi.pending;
+  vi.configured = true;
+  vi.black = vi.blackPending != 0;
+  const bool fresh = vi.newFb;
+  vi.newFb = false;
+  if (vi.nextFb) vi.currentFb = vi.nextFb;
+  if (fresh || !window) {
+    buildPicture();
+    if (fresh && !vi.black) captureFrame(shownFrames++);
+  }
+  showPicture();
+  hostSdlPumpEvents();
+}
+
+void VIWaitForRetrace() {
+  GX_RECORD("VIWaitForRetrace()");
+  const OSTime period = retracePeriod();
+  const OSTime now = OSGetTime();
+  OSTime next = vi.lastRetrace + period;
+  if (hostClockIsFake()) {
+    if (next <= now) next = now + period - (now - vi.lastRetrace) % period;
+    hostClockAdvance(next - now);
+  } else if (pacedInRealTime()) {
+    if (next <= now) next = now + period - (now - vi.lastRetrace) % period;
+    std::this_thread::sleep_for(std::chrono::microseconds(OSTicksToMicroseconds(next - now)));
+  } else {
+    next = now;
+  }
+  vi.lastRetrace = next;
+  retrace();
+}
+
+void VISetNextFrameBuffer(void* frameBuffer) {
+  GX_RECORD("VISetNextFrameBuffer()");
+  vi.nextFb = frameBuffer;
+  vi.newFb = true;
+}
+void* VIGetCurrentFrameBuffer() { return vi.currentFb; }
+void VISetBlack(int black) {
+  GX_RECORD("VISetBlack(%d)", black);
+  vi.blackPending = black;
+}
+uint32_t VIGetTvFormat() { return tvFormat; }
+uint32_t VIGetDTVStatus() { return dtvConnected ? 1u : 0u; }
+uint32_t VIGetRetraceCount() { return vi.retraceCount; }
+uint32_t VIGetNextField() { return (vi.retraceCount & 1) ? VI_FIELD_BELOW : VI_FIELD_ABOVE; }
+VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback) {
+  const VIRetraceCallback old = vi.post;
+  vi.post = callback;
+  return old;
+}
+VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback) {
+  const VIRetraceCallback old = vi.pre;
+  vi.pre = callback;
+  return old;
+}
+
+// --- host controls ---
+void hostViSetHeadless(bool on) {
+  headless = on;
+  headlessSet = true;
+  if (on) closeWindow();
+}
+void hostViSetCapture(const std::string& dir, int every) {
+  captureDir = dir;
+  captureEvery = every > 0 ? every : 1;
+  captureSet = true;
+}
+void hostViSetRealTimeRetrace(bool on) { realTime = on ? 1 : 0; }
+void hostViSetTvFormat(uint32_t format) { tvFormat = format; }
+void hostViSetDTVStatus(bool connected) { dtvConnected = connected; }
+void hostViReset() {
+  closeWindow();
+  vi = ViState();
+  headless = true;
+  headlessSet = true;
+  captureDir.clear();
+  captureEvery = 1;
+  captureSet = true;
+  realTime = -1;
+  tvFormat = VI_NTSC;
+  dtvConnected = false;
+  shownFrames = 0;
+  picture.clear();
+}
+void hostViShutdown() { closeWindow(); }
+bool hostViIsBlack() { return vi.black; }
+int hostViShownFrames() { return shownFrames; }
+const std::vector<uint8_t>& hostViPicture(int* width, int* height) {
+  if (width) *width = pictureW;
+  if (height) *height = pictureH;
+  return picture;
+}
