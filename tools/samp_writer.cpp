@@ -1,0 +1,84 @@
+#include "tools/samp_writer.h"
+
+#include "kernel/bereader.h"
+#include "tools/adpcm_codec.h"
+#include "tools/wav_file.h"
+
+namespace tools {
+
+namespace {
+std::vector<uint8_t> fail(std::string* error, const std::string& message) {
+  if (error) *error = message;
+  return {};
+}
+}  // namespace
+
+std::vector<uint8_t> writeSample(const SampleSpec& spec, std::string* error) {
+  if (spec.channels < 1 || spec.channels > 2) return fail(error, "a sample has one or two channels");
+  if (spec.rate == 0) return fail(error, "sample rate 0");
+  if (spec.pcm.size() % size_t(spec.channels)) return fail(error, "the samples are not whole frames");
+  size_t frames = spec.pcm.size() / size_t(spec.channels);
+  if (frames > 0x1000000) return fail(error, "a sample of more than 16M frames does not fit audio memory");
+  if (spec.adpcm && spec.channels != 1) return fail(error, "ADPCM samples are mono");
+  if (!spec.adpcm && spec.bits != 8 && spec.bits != 16) return fail(error, "PCM samples have 8 or 16 bits");
+
+  std::vector<uint8_t> out(samp::kPcmData, 0);
+  uint8_t* h = out.data();
+  bePut32(h + samp::kFrames, uint32_t(frames));
+  bePut32(h + samp::kRate, spec.rate);
+  bePut16(h + samp::kBits, uint16_t(spec.adpcm ? 16 : spec.bits));
+  bePut16(h + samp::kChannels, uint16_t(spec.channels));
+  bePut32(h + samp::kFlags, spec.flags);
+  bePut32(h + samp::kGroup, spec.group);
+  bePut32(h + samp::kAdpcm, spec.adpcm ? 1 : 0);
+  if (spec.adpcm) {
+    if (frames == 0) return fail(error, "an ADPCM sample needs at least one frame");
+    if (spec.loopStart >= frames) return fail(error, "the loop starts after the end");
+    AdpcmEncoded enc = encodeAdpcm(spec.pcm.data(), frames, spec.loopStart);
+    std::vector<uint8_t> record = adpcmRecord(enc.info, uint32_t(frames), spec.rate, (spec.flags & 0x10) != 0);
+    out.insert(out.end(), record.begin(), record.end());
+    out.insert(out.end(), enc.data.begin(), enc.data.end());
+  } else if (spec.bits == 16) {
+    for (int16_t s : spec.pcm) {
+      out.push_back(uint8_t(uint16_t(s) >> 8));
+      out.push_back(uint8_t(s));
+    }
+  } else {
+    for (int16_t s : spec.pcm) out.push_back(uint8_t(uint16_t(s) >> 8));
+  }
+  out.resize((out.size() + 31) / 32 * 32, 0);
+  return out;
+}
+
+std::vector<uint8_t> sampleEntryFromWav(const std::vector<uint8_t>& wavBytes, const SampleOptions& options,
+                                        std::string* error) {
+  WavData wav;
+  std::string why;
+  if (!readWav(wavBytes, wav, &why)) return fail(error, why);
+  SampleSpec spec;
+  spec.rate = wav.rate;
+  spec.adpcm = options.adpcm;
+  spec.bits = options.bits;
+  spec.flags = options.flags;
+  spec.group = options.group;
+  if (options.loopStart) {
+    spec.flags |= 0x10;
+    spec.loopStart = *options.loopStart;
+  }
+  if (wav.channels == 1 || (!options.adpcm && !options.mixToMono && wav.channels == 2)) {
+    spec.channels = wav.channels;
+    spec.pcm = wav.samples;
+  } else {
+    // Mix the channels down to mono.
+    size_t frames = wav.frames();
+    spec.pcm.resize(frames);
+    for (size_t f = 0; f < frames; ++f) {
+      int sum = 0;
+      for (int c = 0; c < wav.channels; ++c) sum += wav.samples[f * size_t(wav.channels) + size_t(c)];
+      spec.pcm[f] = static_cast<int16_t>(sum / wav.channels);
+    }
+  }
+  return writeSample(spec, error);
+}
+
+}  // namespace tools
