@@ -11,46 +11,41 @@ using namespace bmaths;
 
 namespace {
 
-// Adjugate over determinant of the 3x3 part, and the inverted translation.
-inline void WriteAffineInverse(float out[4][4], const float m[4][4], float det) {
+// Affine inverse by adjugate over determinant. The determinant's six products are
+// summed by sign; with `test`, a zero or relatively tiny determinant leaves out
+// untouched and gives 0. Everything of m is read before out is written.
+int AffineInverse(float out[4][4], const float m[4][4], bool test) {
   const float a = m[0][0], b = m[0][1], c = m[0][2];
   const float d = m[1][0], e = m[1][1], f = m[1][2];
   const float g = m[2][0], h = m[2][1], i = m[2][2];
   const float tx = m[3][0], ty = m[3][1], tz = m[3][2];
-  const float k = 1.0f / det;
-  float r[3][3];
-  r[0][0] = (e * i - f * h) * k;
-  r[0][1] = (c * h - b * i) * k;
-  r[0][2] = (b * f - c * e) * k;
-  r[1][0] = (f * g - d * i) * k;
-  r[1][1] = (a * i - c * g) * k;
-  r[1][2] = (c * d - a * f) * k;
-  r[2][0] = (d * h - e * g) * k;
-  r[2][1] = (b * g - a * h) * k;
-  r[2][2] = (a * e - b * d) * k;
-  for (int row = 0; row < 3; ++row) {
-    for (int col = 0; col < 3; ++col) out[row][col] = r[row][col];
-    out[row][3] = 0.0f;
-  }
-  for (int col = 0; col < 3; ++col) out[3][col] = -(tx * r[0][col] + ty * r[1][col] + tz * r[2][col]);
-  out[3][3] = 1.0f;
-}
-
-inline float Determinant33(const float m[4][4], float* positive, float* negative) {
-  const float terms[6] = {
-      m[0][0] * m[1][1] * m[2][2],  m[0][1] * m[1][2] * m[2][0],  m[0][2] * m[1][0] * m[2][1],
-      -m[0][0] * m[1][2] * m[2][1], -m[0][1] * m[1][0] * m[2][2], -m[0][2] * m[1][1] * m[2][0],
-  };
   // Adding a zero leaves a sum exactly as it was, so selecting instead of
   // branching gives the same sums without unpredictable jumps.
   float pos = 0.0f, neg = 0.0f;
-  for (float t : terms) {
+  auto add = [&pos, &neg](float t) {
     pos += t > 0.0f ? t : 0.0f;
     neg += t < 0.0f ? t : 0.0f;
-  }
-  *positive = pos;
-  *negative = neg;
-  return pos + neg;
+  };
+  add(a * e * i);
+  add(b * f * g);
+  add(c * d * h);
+  add(-a * f * h);
+  add(-b * d * i);
+  add(-c * e * g);
+  const float det = pos + neg;
+  const float k = 1.0f / det;  // taken beside the test; not used when singular
+  if (test && (det == 0.0f || std::fabs(det / (pos - neg)) < 1.0e-15f)) return 0;
+  const float r00 = (e * i - f * h) * k, r01 = (c * h - b * i) * k, r02 = (b * f - c * e) * k;
+  const float r10 = (f * g - d * i) * k, r11 = (a * i - c * g) * k, r12 = (c * d - a * f) * k;
+  const float r20 = (d * h - e * g) * k, r21 = (b * g - a * h) * k, r22 = (a * e - b * d) * k;
+  out[0][0] = r00, out[0][1] = r01, out[0][2] = r02, out[0][3] = 0.0f;
+  out[1][0] = r10, out[1][1] = r11, out[1][2] = r12, out[1][3] = 0.0f;
+  out[2][0] = r20, out[2][1] = r21, out[2][2] = r22, out[2][3] = 0.0f;
+  out[3][0] = -(tx * r00 + ty * r10 + tz * r20);
+  out[3][1] = -(tx * r01 + ty * r11 + tz * r21);
+  out[3][2] = -(tx * r02 + ty * r12 + tz * r22);
+  out[3][3] = 1.0f;
+  return 1;
 }
 
 // The clamped arcsine of the factorisations and their gimbal test.
@@ -67,18 +62,9 @@ void Put(float* p, float v) {
 
 }  // namespace
 
-int bmVanillaMatInverse(float out[4][4], const float m[4][4]) {
-  float pos, neg;
-  const float det = Determinant33(m, &pos, &neg);
-  if (det == 0.0f || std::fabs(det / (pos - neg)) < 1.0e-15f) return 0;
-  WriteAffineInverse(out, m, det);
-  return 1;
-}
+int bmVanillaMatInverse(float out[4][4], const float m[4][4]) { return AffineInverse(out, m, true); }
 
-void bmVanillaMatInverseNonSingular(float out[4][4], const float m[4][4]) {
-  float pos, neg;
-  WriteAffineInverse(out, m, Determinant33(m, &pos, &neg));
-}
+void bmVanillaMatInverseNonSingular(float out[4][4], const float m[4][4]) { AffineInverse(out, m, false); }
 
 void bmVanillaMatDecompose(const float m[4][4], float* t, float* s, float* q) {
   t[0] = m[3][0];
