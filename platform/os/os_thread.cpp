@@ -18,9 +18,13 @@ struct BlockingSection {
   }
 };
 
-void runThread(OSThread* thread) {
+// A detached thread's record may be reused as soon as its function is done,
+// so only a joinable thread writes its result back.
+void runThread(OSThread* thread, OSThreadStartFunction function, void* argument, bool detached) {
   currentThread = thread;
-  thread->result = thread->function(thread->argument);
+  void* result = function(argument);
+  if (detached) return;
+  thread->result = result;
   thread->state = OS_THREAD_STATE_MORIBUND;
 }
 }  // namespace
@@ -40,8 +44,9 @@ BOOL OSCreateThread(OSThread* thread, OSThreadStartFunction function, void* argu
 int OSResumeThread(OSThread* thread) {
   if (!thread || thread->state != OS_THREAD_STATE_READY || thread->host.joinable()) return 0;
   thread->state = OS_THREAD_STATE_RUNNING;
-  thread->host = std::thread(runThread, thread);
-  if (thread->attributes & OS_THREAD_ATTR_DETACH) thread->host.detach();
+  const bool detached = thread->attributes & OS_THREAD_ATTR_DETACH;
+  thread->host = std::thread(runThread, thread, thread->function, thread->argument, detached);
+  if (detached) thread->host.detach();
   return 1;
 }
 
@@ -110,9 +115,9 @@ void OSLockMutex(OSMutex* mutex) {
 void OSUnlockMutex(OSMutex* mutex) {
   std::unique_lock<std::mutex> guard(mutex->lock);
   if (mutex->count == 0 || mutex->owner != std::this_thread::get_id()) return;
+  // Notified under the lock: a waiter may free the mutex as soon as it has it.
   if (--mutex->count == 0) {
     mutex->owner = std::thread::id();
-    guard.unlock();
     mutex->released.notify_one();
   }
 }
@@ -169,9 +174,9 @@ int OSTryWaitSemaphore(OSSemaphore* sem) {
 }
 
 int OSSignalSemaphore(OSSemaphore* sem) {
-  std::unique_lock<std::mutex> guard(sem->lock);
+  // Notified under the lock: the waiter may free the semaphore once it returns.
+  std::lock_guard<std::mutex> guard(sem->lock);
   const int before = sem->count++;
-  guard.unlock();
   sem->changed.notify_one();
   return before;
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/os/os_system.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -23,7 +24,7 @@ struct OSThread {
   void* result = nullptr;
   int priority = 16;
   uint16_t attributes = 0;
-  int state = OS_THREAD_STATE_INACTIVE;
+  std::atomic<int> state{OS_THREAD_STATE_INACTIVE};
 };
 
 struct OSMutex {
@@ -52,7 +53,7 @@ int OSResumeThread(OSThread* thread);
 void OSDetachThread(OSThread* thread);
 /// Waits for the thread to end; stores its result when val is not NULL. 1 on success.
 BOOL OSJoinThread(OSThread* thread, void** val);
-/// 1 once the thread's function has returned (or it never started).
+/// 1 once a joinable thread's function has returned, or when it never started.
 BOOL OSIsThreadTerminated(OSThread* thread);
 /// The calling thread's record (a record of its own for the main thread).
 OSThread* OSGetCurrentThread();
