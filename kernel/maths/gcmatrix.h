@@ -24,6 +24,13 @@ inline Row Combine4(float x, float y, float z, float w, Row r0, Row r1, Row r2, 
   return r0 * x + r1 * y + r2 * z + r3 * w;
 }
 
+// The same with (x, y, z, w) = v, spreading each lane of v across a register.
+inline Row Combine4(Row v, Row r0, Row r1, Row r2, Row r3) {
+  const Row x = {v[0], v[0], v[0], v[0]}, y = {v[1], v[1], v[1], v[1]};
+  const Row z = {v[2], v[2], v[2], v[2]}, w = {v[3], v[3], v[3], v[3]};
+  return r0 * x + r1 * y + r2 * z + r3 * w;
+}
+
 }  // namespace bmgc
 
 /// out = b . a (a point is transformed by b, then by a); out may be a or b.
@@ -31,10 +38,10 @@ inline void bmGCMatMultiply44(float out[4][4], const float a[4][4], const float 
   using namespace bmgc;
   const Row a0 = Load(a[0]), a1 = Load(a[1]), a2 = Load(a[2]), a3 = Load(a[3]);
   // Each row of b is read before the same row of out is written.
-  Store(out[0], Combine4(b[0][0], b[0][1], b[0][2], b[0][3], a0, a1, a2, a3));
-  Store(out[1], Combine4(b[1][0], b[1][1], b[1][2], b[1][3], a0, a1, a2, a3));
-  Store(out[2], Combine4(b[2][0], b[2][1], b[2][2], b[2][3], a0, a1, a2, a3));
-  Store(out[3], Combine4(b[3][0], b[3][1], b[3][2], b[3][3], a0, a1, a2, a3));
+  Store(out[0], Combine4(Load(b[0]), a0, a1, a2, a3));
+  Store(out[1], Combine4(Load(b[1]), a0, a1, a2, a3));
+  Store(out[2], Combine4(Load(b[2]), a0, a1, a2, a3));
+  Store(out[3], Combine4(Load(b[3]), a0, a1, a2, a3));
 }
 
 /// a = b . a.

@@ -9,7 +9,10 @@ constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kTwoPi = 6.2831855f;
 
-inline float Sqrt(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
+// The double-precision square root rounded to float is exactly the correctly
+// rounded single-precision square root (double carries more than 2 x 24 + 2 bits),
+// so the single-precision instruction gives the same result, faster.
+inline float Sqrt(float x) { return std::sqrt(x); }
 inline float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
 inline float Cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
 inline float ASin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
