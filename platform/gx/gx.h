@@ -333,6 +333,14 @@ void GXTexCoord1x16(uint16_t index);
 void GXTexCoord1x8(uint8_t index);
 void GXMatrixIndex1u8(uint8_t index);
 
+// --- display lists ---
+/// Vertex data from here on goes into list (size bytes, a multiple of 32) instead of being drawn.
+void GXBeginDisplayList(void* list, uint32_t size);
+/// Ends recording; the list's size in bytes (padded to 32), 0 when it did not fit.
+uint32_t GXEndDisplayList();
+/// Draws the primitives of a display list of nbytes bytes.
+void GXCallDisplayList(const void* list, uint32_t nbytes);
+
 // --- transform ---
 /// Loads a projection: m is row-major for column vectors (clip = m · eye).
 void GXSetProjection(const Mtx44 m, GXProjectionType type);

@@ -10,6 +10,7 @@ using gxh::g;
 namespace gxh {
 
 void clearRect(int left, int top, int width, int height, GXColor color, uint32_t z) {
+  flushRaster();
   const int x0 = left < 0 ? 0 : left, y0 = top < 0 ? 0 : top;
   const int x1 = left + width > kEfbWidth ? kEfbWidth : left + width;
   const int y1 = top + height > kEfbHeight ? kEfbHeight : top + height;
@@ -104,6 +105,7 @@ void GXSetCopyFilter(GXBool aa, const uint8_t samplePattern[12][2], GXBool vf, c
 
 void GXCopyDisp(void* dest, GXBool clear) {
   GX_RECORD("GXCopyDisp(%u)", clear);
+  gxh::flushRaster();
   const int sx = g.copySrc[0], sy = g.copySrc[1], sw = g.copySrc[2], sh = g.copySrc[3];
   const uint32_t lines = dispLines(sh, g.dispYScale);
   const uint32_t stepFixed = g.dispYScale > 0 ? static_cast<uint32_t>(256.0f / g.dispYScale) : 256;
@@ -148,6 +150,7 @@ void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, GXBool mi
 
 void GXCopyTex(void* dest, GXBool clear) {
   GX_RECORD("GXCopyTex(%u)", clear);
+  gxh::flushRaster();
   const uint32_t fmt = g.texCopyFmt;
   const bool depth = fmt == GX_TF_Z8 || fmt == GX_TF_Z16 || fmt == GX_TF_Z24X8;
   const int w = g.texCopyDst[0], h = g.texCopyDst[1];

@@ -77,7 +77,7 @@ struct State {
   uint8_t cullMode = GX_CULL_BACK;
   uint8_t lineWidth = 6, pointSize = 6;  // in sixths of a pixel
   // lighting
-  uint8_t numChans = 0;
+  uint8_t numChans = 1;  // one channel of vertex colours until the lighting sets its own
   ChanCtrl chan[4];  // COLOR0, COLOR1, ALPHA0, ALPHA1
   GXColor ambColor[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
   GXColor matColor[2] = {{255, 255, 255, 255}, {255, 255, 255, 255}};
@@ -136,7 +136,21 @@ void drawLine(const ProcVertex& a, const ProcVertex& b);
 void drawPoint(const ProcVertex& a);
 /// Clears the EFB rectangle to the colour and depth, honouring the update switches.
 void clearRect(int left, int top, int width, int height, GXColor color, uint32_t z);
-/// Resets the rasteriser's derived caches after state changes (combiner set-up).
+/// True between GXBeginDisplayList and GXEndDisplayList: vertex data goes into the list.
+extern bool dlRecording;
+/// Appends one byte to the display list being recorded.
+void dlPut(uint8_t byte);
+/// Draws one primitive of a display list (opcode, vertex count, big-endian vertex data of avail
+/// bytes) with the current descriptor and formats; returns the bytes it used, 0 when they ran out.
+size_t replayPrimitive(uint8_t opcode, uint16_t count, const uint8_t* data, size_t avail);
+
+/// Marks the pixel state changed: the next triangle takes a new snapshot (and the combiner's needs).
 void invalidateRasterCache();
+/// Draws every queued triangle (before anything reads or writes the EFB directly).
+void flushRaster();
+/// Drops queued triangles (at GXInit).
+void discardRaster();
+/// Threads that draw queued triangles, each taking bands of rows.
+void setRasterThreads(int n);
 
 }  // namespace gxh

@@ -6,8 +6,6 @@
 
 #include "platform/gx/gx_pixel.h"
 
-using gxh::g;
-
 namespace gxh {
 
 namespace {
@@ -35,15 +33,15 @@ inline int mul255(int x, int f) {
 
 const uint8_t kFraction[8] = {255, 223, 191, 159, 128, 96, 64, 32};
 
-void konstColor(const TevStage& st, int out[4]) {
+void konstColor(const PixelState& ps, const TevStage& st, int out[4]) {
   const uint8_t sel = st.kColorSel;
   if (sel < 8) {
     out[0] = out[1] = out[2] = kFraction[sel];
   } else if (sel >= GX_TEV_KCSEL_K0 && sel <= GX_TEV_KCSEL_K3) {
-    const GXColor& k = g.kColor[sel - GX_TEV_KCSEL_K0];
+    const GXColor& k = ps.kColor[sel - GX_TEV_KCSEL_K0];
     out[0] = k.r; out[1] = k.g; out[2] = k.b;
   } else if (sel >= GX_TEV_KCSEL_K0_R) {
-    const GXColor& k = g.kColor[(sel - GX_TEV_KCSEL_K0_R) & 3];
+    const GXColor& k = ps.kColor[(sel - GX_TEV_KCSEL_K0_R) & 3];
     const uint8_t* comp = &k.r;
     out[0] = out[1] = out[2] = comp[(sel - GX_TEV_KCSEL_K0_R) >> 2];
   } else {
@@ -53,7 +51,7 @@ void konstColor(const TevStage& st, int out[4]) {
   if (asel < 8) {
     out[3] = kFraction[asel];
   } else if (asel >= GX_TEV_KASEL_K0_R) {
-    const GXColor& k = g.kColor[(asel - GX_TEV_KASEL_K0_R) & 3];
+    const GXColor& k = ps.kColor[(asel - GX_TEV_KASEL_K0_R) & 3];
     out[3] = (&k.r)[(asel - GX_TEV_KASEL_K0_R) >> 2];
   } else {
     out[3] = 0;
@@ -85,15 +83,15 @@ struct PixelIn {
 };
 
 // Runs the combiner stages; out is the last stage's PREV register, clamped to bytes.
-void runTev(const PixelIn& in, int out[4]) {
+void runTev(const PixelState& ps, const PixelIn& in, int out[4]) {
   int reg[4][4];  // PREV and REG0-2, starting from the registers' values
   for (int r = 0; r < 4; ++r)
-    for (int k = 0; k < 4; ++k) reg[r][k] = g.tevReg[r][k];
-  for (int s = 0; s < g.numTevStages; ++s) {
-    const TevStage& st = g.tev[s];
+    for (int k = 0; k < 4; ++k) reg[r][k] = ps.tevReg[r][k];
+  for (int s = 0; s < ps.numTevStages; ++s) {
+    const TevStage& st = ps.tev[s];
     int tex[4] = {255, 255, 255, 255};
-    if (st.texMap != GX_TEXMAP_NULL && st.texCoord < kMaxTexCoords && g.texMap[st.texMap].valid) {
-      sampleTexture(g.texMap[st.texMap], in.s[st.texCoord], in.t[st.texCoord], in.deriv[st.texCoord], tex);
+    if (st.texMap != GX_TEXMAP_NULL && st.texCoord < kMaxTexCoords && ps.texMap[st.texMap].valid) {
+      sampleTexture(ps.texMap[st.texMap], in.s[st.texCoord], in.t[st.texCoord], in.deriv[st.texCoord], tex);
     }
     int ras[4] = {0, 0, 0, 0};
     switch (st.channel) {
@@ -102,7 +100,7 @@ void runTev(const PixelIn& in, int out[4]) {
       default: break;
     }
     int k[4];
-    konstColor(st, k);
+    konstColor(ps, st, k);
     auto colorArg = [&](uint8_t arg, int comp) -> int {
       switch (arg) {
         case GX_CC_CPREV: return reg[0][comp];
@@ -194,10 +192,10 @@ void runTev(const PixelIn& in, int out[4]) {
   for (int c = 0; c < 4; ++c) out[c] = clampi(reg[0][c], 0, 255);
 }
 
-inline bool alphaPasses(int a) {
-  const bool p0 = compare(g.alphaComp[0], static_cast<uint32_t>(a), g.alphaRef[0]);
-  const bool p1 = compare(g.alphaComp[1], static_cast<uint32_t>(a), g.alphaRef[1]);
-  switch (g.alphaOp) {
+inline bool alphaPasses(const PixelState& ps, int a) {
+  const bool p0 = compare(ps.alphaComp[0], static_cast<uint32_t>(a), ps.alphaRef[0]);
+  const bool p1 = compare(ps.alphaComp[1], static_cast<uint32_t>(a), ps.alphaRef[1]);
+  switch (ps.alphaOp) {
     case GX_AOP_AND: return p0 && p1;
     case GX_AOP_OR: return p0 || p1;
     case GX_AOP_XOR: return p0 != p1;
@@ -240,20 +238,20 @@ inline int logicOp(uint8_t op, int s, int d) {
 }
 
 // Fog density from the screen depth (0 to 1) for the fog type; 0 none, 1 all fog.
-float fogAmount(double zScreen01) {
-  if (g.fogType == GX_FOG_NONE) return 0;
-  const float range = g.fogEnd - g.fogStart;
+float fogAmount(const PixelState& ps, double zScreen01) {
+  if (ps.fogType == GX_FOG_NONE) return 0;
+  const float range = ps.fogEnd - ps.fogStart;
   // Eye-space distance from the perspective depth.
   float ze;
-  if (g.projType == GX_ORTHOGRAPHIC) {
-    ze = g.fogNear + static_cast<float>(zScreen01) * (g.fogFar - g.fogNear);
+  if (ps.projType == GX_ORTHOGRAPHIC) {
+    ze = ps.fogNear + static_cast<float>(zScreen01) * (ps.fogFar - ps.fogNear);
   } else {
-    const double denom = g.fogFar - zScreen01 * (g.fogFar - g.fogNear);
-    ze = denom != 0 ? static_cast<float>(g.fogFar * g.fogNear / denom) : g.fogFar;
+    const double denom = ps.fogFar - zScreen01 * (ps.fogFar - ps.fogNear);
+    ze = denom != 0 ? static_cast<float>(ps.fogFar * ps.fogNear / denom) : ps.fogFar;
   }
-  float x = range != 0 ? (ze - g.fogStart) / range : 1.0f;
+  float x = range != 0 ? (ze - ps.fogStart) / range : 1.0f;
   if (x < 0) x = 0;
-  switch (g.fogType) {
+  switch (ps.fogType) {
     case GX_FOG_LIN: break;
     case GX_FOG_EXP: x = 1.0f - std::exp2(-8.0f * x); break;
     case GX_FOG_EXP2: x = 1.0f - std::exp2(-8.0f * x * x); break;
@@ -264,16 +262,16 @@ float fogAmount(double zScreen01) {
   return x < 0 ? 0 : (x > 1 ? 1 : x);
 }
 
-inline void writePixel(uint32_t& dstWord, int src[4]) {
-  if (!g.colorUpdate && !g.alphaUpdate) return;
+inline void writePixel(const PixelState& ps, uint32_t& dstWord, int src[4]) {
+  if (!ps.colorUpdate && !ps.alphaUpdate) return;
   int dst[4] = {static_cast<int>(dstWord & 255), static_cast<int>((dstWord >> 8) & 255),
                 static_cast<int>((dstWord >> 16) & 255), static_cast<int>(dstWord >> 24)};
   int out[4];
-  switch (g.blendType) {
+  switch (ps.blendType) {
     case GX_BM_BLEND:
       for (int c = 0; c < 4; ++c) {
-        const int sf = blendFactor(g.blendSrc, true, src, dst, c < 3 ? c : 3);
-        const int df = blendFactor(g.blendDst, false, src, dst, c < 3 ? c : 3);
+        const int sf = blendFactor(ps.blendSrc, true, src, dst, c < 3 ? c : 3);
+        const int df = blendFactor(ps.blendDst, false, src, dst, c < 3 ? c : 3);
         out[c] = clampi(mul255(src[c], sf) + mul255(dst[c], df), 0, 255);
       }
       break;
@@ -281,14 +279,14 @@ inline void writePixel(uint32_t& dstWord, int src[4]) {
       for (int c = 0; c < 4; ++c) out[c] = clampi(dst[c] - src[c], 0, 255);
       break;
     case GX_BM_LOGIC:
-      for (int c = 0; c < 4; ++c) out[c] = logicOp(g.logicOp, src[c], dst[c]) & 255;
+      for (int c = 0; c < 4; ++c) out[c] = logicOp(ps.logicOp, src[c], dst[c]) & 255;
       break;
     default:
       std::memcpy(out, src, sizeof out);
       break;
   }
-  if (g.dstAlphaEnable) out[3] = g.dstAlpha;
-  switch (g.pixelFmt) {
+  if (ps.dstAlphaEnable) out[3] = ps.dstAlpha;
+  switch (ps.pixelFmt) {
     case GX_PF_RGBA6_Z24:
       for (int c = 0; c < 4; ++c) out[c] = (out[c] & 0xFC) | (out[c] >> 6);
       break;
@@ -304,17 +302,17 @@ inline void writePixel(uint32_t& dstWord, int src[4]) {
     default:
       break;
   }
-  if (!g.colorUpdate) {
+  if (!ps.colorUpdate) {
     out[0] = dst[0]; out[1] = dst[1]; out[2] = dst[2];
   }
-  if (!g.alphaUpdate) out[3] = dst[3];
+  if (!ps.alphaUpdate) out[3] = dst[3];
   dstWord = static_cast<uint32_t>(out[0]) | static_cast<uint32_t>(out[1]) << 8 | static_cast<uint32_t>(out[2]) << 16 |
             static_cast<uint32_t>(out[3]) << 24;
 }
 
 }  // namespace
 
-void shadeSpan(const TriSetup& t, int y, int xl, int xr) {
+void shadeSpan(const PixelState& ps, const TriSetup& t, int y, int xl, int xr) {
   const float fy = static_cast<float>(y) + 0.5f - t.originY;
   const double dfy = fy;
   const double zRow = t.z0 + t.zdy * dfy;
@@ -330,15 +328,15 @@ void shadeSpan(const TriSetup& t, int y, int xl, int xr) {
 
   uint32_t* colorRow = efbColor + static_cast<size_t>(y) * kEfbWidth;
   uint32_t* depthRow = efbDepth + static_cast<size_t>(y) * kEfbWidth;
-  const bool earlyZ = g.zBeforeTex;
+  const bool earlyZ = ps.zBeforeTex;
   PixelIn in;
   for (int x = xl; x <= xr; ++x) {
     const float fx = static_cast<float>(x) + 0.5f - t.originX;
     double zf = zRow + t.zdx * static_cast<double>(fx);
     const uint32_t z = zf <= 0 ? 0u : (zf >= 16777215.0 ? 16777215u : static_cast<uint32_t>(zf + 0.5));
-    if (g.zEnable && earlyZ) {
-      if (!compare(g.zFunc, z, depthRow[x])) continue;
-      if (g.zUpdate) depthRow[x] = z;
+    if (ps.zEnable && earlyZ) {
+      if (!compare(ps.zFunc, z, depthRow[x])) continue;
+      if (ps.zUpdate) depthRow[x] = z;
     }
     const float iw = iwRow + t.invW.dx * fx;
     const float w = iw != 0 ? 1.0f / iw : 0.0f;
@@ -369,20 +367,52 @@ void shadeSpan(const TriSetup& t, int y, int xl, int xr) {
       in.deriv[i][3] = dtdy;
     }
     int color[4];
-    runTev(in, color);
-    if (!alphaPasses(color[3])) continue;
-    if (g.zEnable && !earlyZ) {
-      if (!compare(g.zFunc, z, depthRow[x])) continue;
-      if (g.zUpdate) depthRow[x] = z;
+    runTev(ps, in, color);
+    if (!alphaPasses(ps, color[3])) continue;
+    if (ps.zEnable && !earlyZ) {
+      if (!compare(ps.zFunc, z, depthRow[x])) continue;
+      if (ps.zUpdate) depthRow[x] = z;
     }
-    if (g.fogType != GX_FOG_NONE) {
-      const float f = fogAmount(static_cast<double>(z) / 16777215.0);
-      const uint8_t* fc = &g.fogColor.r;
+    if (ps.fogType != GX_FOG_NONE) {
+      const float f = fogAmount(ps, static_cast<double>(z) / 16777215.0);
+      const uint8_t* fc = &ps.fogColor.r;
       for (int c = 0; c < 3; ++c)
         color[c] = static_cast<int>(color[c] + (fc[c] - color[c]) * f + 0.5f);
     }
-    writePixel(colorRow[x], color);
+    writePixel(ps, colorRow[x], color);
   }
+}
+
+void capturePixelState(PixelState& ps) {
+  const State& g = gxh::g;
+  ps.numTevStages = g.numTevStages;
+  std::memcpy(ps.tev, g.tev, sizeof ps.tev);
+  std::memcpy(ps.tevReg, g.tevReg, sizeof ps.tevReg);
+  std::memcpy(ps.kColor, g.kColor, sizeof ps.kColor);
+  for (int i = 0; i < GX_MAX_TEXMAP; ++i) ps.texMap[i] = g.texMap[i];
+  std::memcpy(ps.alphaComp, g.alphaComp, sizeof ps.alphaComp);
+  std::memcpy(ps.alphaRef, g.alphaRef, sizeof ps.alphaRef);
+  ps.alphaOp = g.alphaOp;
+  ps.zEnable = g.zEnable;
+  ps.zFunc = g.zFunc;
+  ps.zUpdate = g.zUpdate;
+  ps.zBeforeTex = g.zBeforeTex;
+  ps.blendType = g.blendType;
+  ps.blendSrc = g.blendSrc;
+  ps.blendDst = g.blendDst;
+  ps.logicOp = g.logicOp;
+  ps.colorUpdate = g.colorUpdate;
+  ps.alphaUpdate = g.alphaUpdate;
+  ps.dstAlphaEnable = g.dstAlphaEnable;
+  ps.dstAlpha = g.dstAlpha;
+  ps.pixelFmt = g.pixelFmt;
+  ps.fogType = g.fogType;
+  ps.projType = g.projType;
+  ps.fogStart = g.fogStart;
+  ps.fogEnd = g.fogEnd;
+  ps.fogNear = g.fogNear;
+  ps.fogFar = g.fogFar;
+  ps.fogColor = g.fogColor;
 }
 
 }  // namespace gxh

@@ -21,8 +21,27 @@ struct TriSetup {
   Plane tex[kMaxTexCoords][3];  // s, t, q ÷ w
 };
 
+// What the pixel half reads of the hardware state, taken when a triangle is
+// queued so that queued triangles are drawn with the state of their time.
+struct PixelState {
+  uint8_t numTevStages;
+  TevStage tev[kMaxStages];
+  int16_t tevReg[4][4];
+  GXColor kColor[4];
+  TexMap texMap[GX_MAX_TEXMAP];
+  uint8_t alphaComp[2], alphaRef[2], alphaOp;
+  uint8_t zEnable, zFunc, zUpdate, zBeforeTex;
+  uint8_t blendType, blendSrc, blendDst, logicOp;
+  uint8_t colorUpdate, alphaUpdate, dstAlphaEnable, dstAlpha;
+  uint8_t pixelFmt, fogType, projType;
+  float fogStart, fogEnd, fogNear, fogFar;
+  GXColor fogColor;
+};
+
+/// The pixel state as the hardware state has it now.
+void capturePixelState(PixelState& ps);
 /// Shades pixels xl to xr (inclusive) of row y.
-void shadeSpan(const TriSetup& t, int y, int xl, int xr);
+void shadeSpan(const PixelState& ps, const TriSetup& t, int y, int xl, int xr);
 /// Samples a decoded texture at normalised s, t; deriv holds ds/dx, dt/dx, ds/dy, dt/dy
 /// for the level of detail. out is RGBA.
 void sampleTexture(const TexMap& map, float s, float t, const float* deriv, int out[4]);

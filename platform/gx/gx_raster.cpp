@@ -10,6 +10,12 @@
 
 #include "platform/gx/gx_internal.h"
 #include "platform/gx/gx_pixel.h"
+#include "platform/gx/gx_workers.h"
+
+#include <cstdlib>
+#include <deque>
+#include <thread>
+#include <vector>
 
 using gxh::g;
 
@@ -107,6 +113,20 @@ void toScreen(const ProcVertex& v, ScreenVertex& s) {
   s.v = &v;
 }
 
+// A set-up triangle waiting to be drawn, with the pixel state of its time.
+struct RasterJob {
+  TriSetup t;
+  int64_t edx[3], edy[3], eax[3], eay[3], bias[3];
+  int x0, x1, y0, y1;
+  uint32_t state;
+};
+std::vector<RasterJob> jobs;
+std::deque<PixelState> states;
+bool stateDirty = true;
+int threadCount = 0;  // 0: not chosen yet
+constexpr size_t kMaxQueued = 4096;
+constexpr int kBandShift = 4;  // threads take bands of 16 rows in turn
+
 int64_t floorDiv(int64_t a, int64_t b) {
   int64_t q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
@@ -191,18 +211,58 @@ void rasterTriangle(const ScreenVertex* sv, bool cullTest) {
   }
 
   ++g.rasCount;
-  for (int64_t y = y0; y <= y1; ++y) {
-    const int64_t py = y * 16 + 8;
-    int64_t lo = x0, hi = x1;
-    for (int i = 0; i < 3 && lo <= hi; ++i) {
-      const int64_t C = edx[i] * (py - eay[i]) - edy[i] * (8 - eax[i]);
-      const int64_t A = -16 * edy[i];
-      if (A > 0) lo = std::max(lo, ceilDiv(bias[i] - C, A));
-      else if (A < 0) hi = std::min(hi, floorDiv(C - bias[i], -A));
-      else if (C < bias[i]) hi = lo - 1;
-    }
-    if (lo <= hi) shadeSpan(t, static_cast<int>(y), static_cast<int>(lo), static_cast<int>(hi));
+  if (stateDirty) {
+    states.emplace_back();
+    capturePixelState(states.back());
+    stateDirty = false;
   }
+  jobs.emplace_back();
+  RasterJob& j = jobs.back();
+  j.t = t;
+  for (int i = 0; i < 3; ++i) {
+    j.edx[i] = edx[i];
+    j.edy[i] = edy[i];
+    j.eax[i] = eax[i];
+    j.eay[i] = eay[i];
+    j.bias[i] = bias[i];
+  }
+  j.x0 = static_cast<int>(x0);
+  j.x1 = static_cast<int>(x1);
+  j.y0 = static_cast<int>(y0);
+  j.y1 = static_cast<int>(y1);
+  j.state = static_cast<uint32_t>(states.size() - 1);
+  if (jobs.size() >= kMaxQueued) flushRaster();
+}
+
+// Draws the rows of a job that belong to band (of bands).
+void rasterRows(const RasterJob& j, const PixelState& ps, int band, int bands) {
+  for (int y = j.y0; y <= j.y1; ++y) {
+    if (bands > 1 && ((y >> kBandShift) % bands) != band) continue;
+    const int64_t py = static_cast<int64_t>(y) * 16 + 8;
+    int64_t lo = j.x0, hi = j.x1;
+    for (int i = 0; i < 3 && lo <= hi; ++i) {
+      const int64_t C = j.edx[i] * (py - j.eay[i]) - j.edy[i] * (8 - j.eax[i]);
+      const int64_t A = -16 * j.edy[i];
+      if (A > 0) lo = std::max(lo, ceilDiv(j.bias[i] - C, A));
+      else if (A < 0) hi = std::min(hi, floorDiv(C - j.bias[i], -A));
+      else if (C < j.bias[i]) hi = lo - 1;
+    }
+    if (lo <= hi) shadeSpan(ps, j.t, y, static_cast<int>(lo), static_cast<int>(hi));
+  }
+}
+
+void runBand(int band, void* context) {
+  const int bands = *static_cast<int*>(context);
+  for (const RasterJob& j : jobs) rasterRows(j, states[j.state], band, bands);
+}
+
+int chooseThreads() {
+  if (const char* env = std::getenv("TESS_GX_THREADS")) {
+    const int n = std::atoi(env);
+    if (n >= 1) return n > 64 ? 64 : n;
+  }
+  const unsigned hw = std::thread::hardware_concurrency();
+  return hw == 0 ? 1 : (hw > 16 ? 16 : static_cast<int>(hw));
 }
 
 void drawPolygon(ProcVertex* poly, int n, bool cull) {
@@ -225,7 +285,34 @@ void offsetClip(ProcVertex& v, float px, float py) {
 
 }  // namespace
 
-void invalidateRasterCache() { needs.valid = false; }
+void invalidateRasterCache() {
+  needs.valid = false;
+  stateDirty = true;
+}
+
+void flushRaster() {
+  if (jobs.empty()) return;
+  if (threadCount == 0) threadCount = chooseThreads();
+  int rows = 0;
+  for (const RasterJob& j : jobs) rows += j.y1 - j.y0 + 1;
+  // Few rows are not worth waking the workers for.
+  int bands = rows < 256 ? 1 : threadCount;
+  runParallel(bands, runBand, &bands);
+  jobs.clear();
+  states.clear();
+  stateDirty = true;
+}
+
+void discardRaster() {
+  jobs.clear();
+  states.clear();
+  stateDirty = true;
+}
+
+void setRasterThreads(int n) {
+  flushRaster();
+  threadCount = n < 1 ? 1 : (n > 64 ? 64 : n);
+}
 
 void drawTriangle(const ProcVertex& a, const ProcVertex& b, const ProcVertex& c) {
   if (g.cullMode == GX_CULL_ALL) return;

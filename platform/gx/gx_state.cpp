@@ -26,6 +26,7 @@ void resetStage(gxh::TevStage& s) { s = gxh::TevStage(); }
 
 GXFifoObj* GXInit(void* base, uint32_t size) {
   GX_RECORD("GXInit(%u)", size);
+  gxh::discardRaster();
   g = gxh::State();
   for (int id = 0; id + 2 < gxh::kMatrixWords; id += 3) {
     setIdentity34(&g.posMtx[id]);
@@ -50,13 +51,19 @@ GXFifoObj* GXInit(void* base, uint32_t size) {
 }
 
 void GXFlush() { GX_RECORD("GXFlush()"); }
-void GXDrawDone() { GX_RECORD("GXDrawDone()"); }
+void GXDrawDone() {
+  GX_RECORD("GXDrawDone()");
+  gxh::flushRaster();
+}
 void GXSetDrawSync(uint16_t token) {
   GX_RECORD("GXSetDrawSync(0x%x)", token);
   g.drawSync = token;
 }
 uint16_t GXReadDrawSync() { return g.drawSync; }
-void GXPixModeSync() { GX_RECORD("GXPixModeSync()"); }
+void GXPixModeSync() {
+  GX_RECORD("GXPixModeSync()");
+  gxh::flushRaster();
+}
 void GXInvalidateVtxCache() { GX_RECORD("GXInvalidateVtxCache()"); }
 void GXSetGPMetric(GXPerf0 perf0, GXPerf1 perf1) { GX_RECORD("GXSetGPMetric(0x%x, 0x%x)", perf0, perf1); }
 
@@ -108,6 +115,7 @@ void GXSetProjection(const Mtx44 m, GXProjectionType type) {
   GX_RECORD("GXSetProjection(%g %g %g %g / %g %g %g %g / %g %g %g %g / %g %g %g %g, %d)", m[0][0], m[0][1], m[0][2],
             m[0][3], m[1][0], m[1][1], m[1][2], m[1][3], m[2][0], m[2][1], m[2][2], m[2][3], m[3][0], m[3][1], m[3][2],
             m[3][3], type);
+  gxh::invalidateRasterCache();
   std::memcpy(g.proj, m, sizeof g.proj);
   g.projType = static_cast<uint8_t>(type);
 }
@@ -362,12 +370,14 @@ void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale 
 }
 void GXSetTevColor(GXTevRegID reg, GXColor color) {
   GX_RECORD("GXSetTevColor(%d, %u %u %u %u)", reg, color.r, color.g, color.b, color.a);
+  gxh::invalidateRasterCache();
   if (reg > GX_TEVREG2) return;
   int16_t* r = g.tevReg[reg];
   r[0] = color.r; r[1] = color.g; r[2] = color.b; r[3] = color.a;
 }
 void GXSetTevColorS10(GXTevRegID reg, GXColorS10 color) {
   GX_RECORD("GXSetTevColorS10(%d, %d %d %d %d)", reg, color.r, color.g, color.b, color.a);
+  gxh::invalidateRasterCache();
   if (reg > GX_TEVREG2) return;
   auto c10 = [](int16_t v) { return static_cast<int16_t>(v < -1024 ? -1024 : (v > 1023 ? 1023 : v)); };
   int16_t* r = g.tevReg[reg];
@@ -375,20 +385,24 @@ void GXSetTevColorS10(GXTevRegID reg, GXColorS10 color) {
 }
 void GXSetTevKColor(GXTevKColorID reg, GXColor color) {
   GX_RECORD("GXSetTevKColor(%d, %u %u %u %u)", reg, color.r, color.g, color.b, color.a);
+  gxh::invalidateRasterCache();
   if (reg <= GX_KCOLOR3) g.kColor[reg] = color;
 }
 void GXSetTevKColorSel(GXTevStageID stage, GXTevKColorSel sel) {
   GX_RECORD("GXSetTevKColorSel(%d, %d)", stage, sel);
+  gxh::invalidateRasterCache();
   if (stage < gxh::kMaxStages) g.tev[stage].kColorSel = static_cast<uint8_t>(sel);
 }
 void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel) {
   GX_RECORD("GXSetTevKAlphaSel(%d, %d)", stage, sel);
+  gxh::invalidateRasterCache();
   if (stage < gxh::kMaxStages) g.tev[stage].kAlphaSel = static_cast<uint8_t>(sel);
 }
 
 // --- pixel engine ---
 void GXSetAlphaCompare(GXCompare comp0, uint8_t ref0, GXAlphaOp op, GXCompare comp1, uint8_t ref1) {
   GX_RECORD("GXSetAlphaCompare(%d, %u, %d, %d, %u)", comp0, ref0, op, comp1, ref1);
+  gxh::invalidateRasterCache();
   g.alphaComp[0] = static_cast<uint8_t>(comp0);
   g.alphaComp[1] = static_cast<uint8_t>(comp1);
   g.alphaRef[0] = ref0;
@@ -397,16 +411,19 @@ void GXSetAlphaCompare(GXCompare comp0, uint8_t ref0, GXAlphaOp op, GXCompare co
 }
 void GXSetZMode(GXBool compare, GXCompare func, GXBool update) {
   GX_RECORD("GXSetZMode(%u, %d, %u)", compare, func, update);
+  gxh::invalidateRasterCache();
   g.zEnable = compare;
   g.zFunc = static_cast<uint8_t>(func);
   g.zUpdate = update;
 }
 void GXSetZCompLoc(GXBool beforeTex) {
   GX_RECORD("GXSetZCompLoc(%u)", beforeTex);
+  gxh::invalidateRasterCache();
   g.zBeforeTex = beforeTex;
 }
 void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op) {
   GX_RECORD("GXSetBlendMode(%d, %d, %d, %d)", type, src, dst, op);
+  gxh::invalidateRasterCache();
   g.blendType = static_cast<uint8_t>(type);
   g.blendSrc = static_cast<uint8_t>(src);
   g.blendDst = static_cast<uint8_t>(dst);
@@ -414,25 +431,30 @@ void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLo
 }
 void GXSetColorUpdate(GXBool update) {
   GX_RECORD("GXSetColorUpdate(%u)", update);
+  gxh::invalidateRasterCache();
   g.colorUpdate = update;
 }
 void GXSetAlphaUpdate(GXBool update) {
   GX_RECORD("GXSetAlphaUpdate(%u)", update);
+  gxh::invalidateRasterCache();
   g.alphaUpdate = update;
 }
 void GXSetDstAlpha(GXBool enable, uint8_t alpha) {
   GX_RECORD("GXSetDstAlpha(%u, %u)", enable, alpha);
+  gxh::invalidateRasterCache();
   g.dstAlphaEnable = enable;
   g.dstAlpha = alpha;
 }
 void GXSetDither(GXBool dither) { GX_RECORD("GXSetDither(%u)", dither); }
 void GXSetPixelFmt(GXPixelFmt pixelFormat, GXZFmt16 zFormat) {
   GX_RECORD("GXSetPixelFmt(%d, %d)", pixelFormat, zFormat);
+  gxh::invalidateRasterCache();
   g.pixelFmt = static_cast<uint8_t>(pixelFormat);
 }
 void GXSetFog(GXFogType type, float startZ, float endZ, float nearZ, float farZ, GXColor color) {
   GX_RECORD("GXSetFog(%d, %g, %g, %g, %g, %u %u %u %u)", type, startZ, endZ, nearZ, farZ, color.r, color.g, color.b,
             color.a);
+  gxh::invalidateRasterCache();
   g.fogType = static_cast<uint8_t>(type);
   g.fogStart = startZ;
   g.fogEnd = endZ;

@@ -289,10 +289,27 @@ void finishVertex() {
   }
 }
 
+inline void dl8(uint32_t v) { gxh::dlPut(static_cast<uint8_t>(v)); }
+inline void dl16(uint32_t v) {
+  gxh::dlPut(static_cast<uint8_t>(v >> 8));
+  gxh::dlPut(static_cast<uint8_t>(v));
+}
+inline void dlF32(float f) {
+  uint32_t v;
+  std::memcpy(&v, &f, 4);
+  dl16(v >> 16);
+  dl16(v);
+}
+
 }  // namespace
 
 void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t count) {
   GX_RECORD("GXBegin(0x%x, %d, %u)", type, fmt, count);
+  if (gxh::dlRecording) {
+    dl8(static_cast<uint32_t>(type) | (static_cast<uint32_t>(fmt) & 7));
+    dl16(count);
+    return;
+  }
   orderCount = 0;
   static const uint8_t attrOrder[] = {GX_VA_PNMTXIDX, GX_VA_TEX0MTXIDX, GX_VA_TEX1MTXIDX, GX_VA_TEX2MTXIDX,
                                       GX_VA_TEX3MTXIDX, GX_VA_TEX4MTXIDX, GX_VA_TEX5MTXIDX, GX_VA_TEX6MTXIDX,
@@ -314,6 +331,7 @@ void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t count) {
 
 void GXEnd() {
   GX_RECORD("GXEnd()");
+  if (gxh::dlRecording) return;
   inBegin = false;
   cursor = 0;
 }
@@ -352,100 +370,192 @@ float fracScale(int attr) { return 1.0f / static_cast<float>(1u << g.fmt[primFmt
 
 void GXPosition3f32(float x, float y, float z) {
   GX_RECORD("GXPosition3f32(%g, %g, %g)", x, y, z);
+  if (gxh::dlRecording) {
+    dlF32(x); dlF32(y); dlF32(z);
+    return;
+  }
   writePos(x, y, z);
 }
 void GXPosition2f32(float x, float y) {
   GX_RECORD("GXPosition2f32(%g, %g)", x, y);
+  if (gxh::dlRecording) {
+    dlF32(x); dlF32(y);
+    return;
+  }
   writePos(x, y, 0);
 }
 void GXPosition3s16(int16_t x, int16_t y, int16_t z) {
   GX_RECORD("GXPosition3s16(%d, %d, %d)", x, y, z);
+  if (gxh::dlRecording) {
+    dl16(x); dl16(y); dl16(z);
+    return;
+  }
   const float s = fracScale(GX_VA_POS);
   writePos(x * s, y * s, z * s);
 }
 void GXPosition2s16(int16_t x, int16_t y) {
   GX_RECORD("GXPosition2s16(%d, %d)", x, y);
+  if (gxh::dlRecording) {
+    dl16(x); dl16(y);
+    return;
+  }
   const float s = fracScale(GX_VA_POS);
   writePos(x * s, y * s, 0);
 }
 void GXPosition3s8(int8_t x, int8_t y, int8_t z) {
   GX_RECORD("GXPosition3s8(%d, %d, %d)", x, y, z);
+  if (gxh::dlRecording) {
+    dl8(x); dl8(y); dl8(z);
+    return;
+  }
   const float s = fracScale(GX_VA_POS);
   writePos(x * s, y * s, z * s);
 }
 void GXPosition1x16(uint16_t index) {
   GX_RECORD("GXPosition1x16(%u)", index);
+  if (gxh::dlRecording) {
+    dl16(index);
+    return;
+  }
   writeIndex(kPos, index);
 }
 void GXPosition1x8(uint8_t index) {
   GX_RECORD("GXPosition1x8(%u)", index);
+  if (gxh::dlRecording) {
+    dl8(index);
+    return;
+  }
   writeIndex(kPos, index);
 }
 void GXNormal3f32(float x, float y, float z) {
   GX_RECORD("GXNormal3f32(%g, %g, %g)", x, y, z);
+  if (gxh::dlRecording) {
+    dlF32(x); dlF32(y); dlF32(z);
+    return;
+  }
   writeNrm(x, y, z);
 }
 void GXNormal3s16(int16_t x, int16_t y, int16_t z) {
   GX_RECORD("GXNormal3s16(%d, %d, %d)", x, y, z);
+  if (gxh::dlRecording) {
+    dl16(x); dl16(y); dl16(z);
+    return;
+  }
   writeNrm(x / 16384.0f, y / 16384.0f, z / 16384.0f);
 }
 void GXNormal3s8(int8_t x, int8_t y, int8_t z) {
   GX_RECORD("GXNormal3s8(%d, %d, %d)", x, y, z);
+  if (gxh::dlRecording) {
+    dl8(x); dl8(y); dl8(z);
+    return;
+  }
   writeNrm(x / 64.0f, y / 64.0f, z / 64.0f);
 }
 void GXNormal1x16(uint16_t index) {
   GX_RECORD("GXNormal1x16(%u)", index);
+  if (gxh::dlRecording) {
+    dl16(index);
+    return;
+  }
   writeIndex(kNrm, index);
 }
 void GXNormal1x8(uint8_t index) {
   GX_RECORD("GXNormal1x8(%u)", index);
+  if (gxh::dlRecording) {
+    dl8(index);
+    return;
+  }
   writeIndex(kNrm, index);
 }
 void GXColor4u8(uint8_t r, uint8_t gg, uint8_t b, uint8_t a) {
   GX_RECORD("GXColor4u8(%u, %u, %u, %u)", r, gg, b, a);
+  if (gxh::dlRecording) {
+    dl8(r); dl8(gg); dl8(b); dl8(a);
+    return;
+  }
   writeClr(r, gg, b, a);
 }
 void GXColor3u8(uint8_t r, uint8_t gg, uint8_t b) {
   GX_RECORD("GXColor3u8(%u, %u, %u)", r, gg, b);
+  if (gxh::dlRecording) {
+    dl8(r); dl8(gg); dl8(b);
+    return;
+  }
   writeClr(r, gg, b, 255);
 }
 void GXColor1u32(uint32_t rgba) {
   GX_RECORD("GXColor1u32(0x%08x)", rgba);
+  if (gxh::dlRecording) {
+    dl16(rgba >> 16); dl16(rgba);
+    return;
+  }
   writeClr(static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16), static_cast<uint8_t>(rgba >> 8),
            static_cast<uint8_t>(rgba));
 }
 void GXColor1x16(uint16_t index) {
   GX_RECORD("GXColor1x16(%u)", index);
+  if (gxh::dlRecording) {
+    dl16(index);
+    return;
+  }
   writeIndex(kClr, index);
 }
 void GXColor1x8(uint8_t index) {
   GX_RECORD("GXColor1x8(%u)", index);
+  if (gxh::dlRecording) {
+    dl8(index);
+    return;
+  }
   writeIndex(kClr, index);
 }
 void GXTexCoord2f32(float s, float t) {
   GX_RECORD("GXTexCoord2f32(%g, %g)", s, t);
+  if (gxh::dlRecording) {
+    dlF32(s); dlF32(t);
+    return;
+  }
   writeTex(s, t);
 }
 void GXTexCoord2s16(int16_t s, int16_t t) {
   GX_RECORD("GXTexCoord2s16(%d, %d)", s, t);
+  if (gxh::dlRecording) {
+    dl16(s); dl16(t);
+    return;
+  }
   const float k = fracScale(GX_VA_TEX0);
   writeTex(s * k, t * k);
 }
 void GXTexCoord2u8(uint8_t s, uint8_t t) {
   GX_RECORD("GXTexCoord2u8(%u, %u)", s, t);
+  if (gxh::dlRecording) {
+    dl8(s); dl8(t);
+    return;
+  }
   const float k = fracScale(GX_VA_TEX0);
   writeTex(s * k, t * k);
 }
 void GXTexCoord1x16(uint16_t index) {
   GX_RECORD("GXTexCoord1x16(%u)", index);
+  if (gxh::dlRecording) {
+    dl16(index);
+    return;
+  }
   writeIndex(kTex, index);
 }
 void GXTexCoord1x8(uint8_t index) {
   GX_RECORD("GXTexCoord1x8(%u)", index);
+  if (gxh::dlRecording) {
+    dl8(index);
+    return;
+  }
   writeIndex(kTex, index);
 }
 void GXMatrixIndex1u8(uint8_t index) {
   GX_RECORD("GXMatrixIndex1u8(%u)", index);
+  if (gxh::dlRecording) {
+    dl8(index);
+    return;
+  }
   const int attr = takeAttr(kMtxIdx);
   if (attr < 0) return;
   if (attr == GX_VA_PNMTXIDX) raw.pnMtx = index;
@@ -465,3 +575,104 @@ void GXInitSpecularDir(GXLightObj* light, float x, float y, float z) {
   if (len > 0) { h[0] /= len; h[1] /= len; h[2] /= len; }
   std::memcpy(light->dir, h, sizeof h);
 }
+
+namespace gxh {
+
+namespace {
+uint32_t be(const uint8_t* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = v << 8 | p[i];
+  return v;
+}
+float componentBE(const uint8_t* p, uint8_t type, uint8_t frac) {
+  const float scale = 1.0f / static_cast<float>(1u << frac);
+  switch (type) {
+    case GX_U8: return p[0] * scale;
+    case GX_S8: return static_cast<int8_t>(p[0]) * scale;
+    case GX_U16: return static_cast<uint16_t>(be(p, 2)) * scale;
+    case GX_S16: return static_cast<int16_t>(be(p, 2)) * scale;
+    default: {
+      const uint32_t v = be(p, 4);
+      float f;
+      std::memcpy(&f, &v, 4);
+      return f;
+    }
+  }
+}
+int colourBytes(uint8_t type) {
+  switch (type) {
+    case GX_RGB565: case GX_RGBA4: return 2;
+    case GX_RGB8: case GX_RGBA6: return 3;
+    default: return 4;
+  }
+}
+// The bytes one attribute of a vertex takes in a display list.
+int attrBytes(int attr) {
+  const uint8_t type = g.vtxDesc[attr];
+  if (type == GX_INDEX8) return 1;
+  if (type == GX_INDEX16) return 2;
+  if (attr <= GX_VA_TEX7MTXIDX) return 1;
+  const AttrFmt& f = g.fmt[primFmt][attr == GX_VA_NBT ? GX_VA_NRM : attr];
+  const int cs = componentSize(f.type);
+  if (attr == GX_VA_POS) return cs * (f.count == GX_POS_XY ? 2 : 3);
+  if (attr == GX_VA_NRM || attr == GX_VA_NBT) return cs * (f.count == GX_NRM_XYZ ? 3 : 9);
+  if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) return colourBytes(f.type);
+  return cs * (f.count == GX_TEX_ST ? 2 : 1);
+}
+void parseAttr(int attr, const uint8_t* p) {
+  const uint8_t type = g.vtxDesc[attr];
+  if (type == GX_INDEX8 || type == GX_INDEX16) {
+    readIndexed(attr, be(p, type == GX_INDEX8 ? 1 : 2));
+    return;
+  }
+  if (attr == GX_VA_PNMTXIDX) { raw.pnMtx = p[0]; return; }
+  if (attr <= GX_VA_TEX7MTXIDX) { raw.texMtx[attr - GX_VA_TEX0MTXIDX] = p[0]; return; }
+  const AttrFmt& f = g.fmt[primFmt][attr == GX_VA_NBT ? GX_VA_NRM : attr];
+  const int cs = componentSize(f.type);
+  if (attr == GX_VA_POS) {
+    const int n = f.count == GX_POS_XY ? 2 : 3;
+    for (int i = 0; i < n; ++i) raw.pos[i] = componentBE(p + i * cs, f.type, f.frac);
+    if (n == 2) raw.pos[2] = 0;
+  } else if (attr == GX_VA_NRM || attr == GX_VA_NBT) {
+    const uint8_t frac = f.type == GX_S8 ? 6 : (f.type == GX_S16 ? 14 : 0);
+    for (int i = 0; i < 3; ++i) raw.nrm[i] = componentBE(p + i * cs, f.type, frac);
+  } else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) {
+    uint8_t* c = raw.clr[attr - GX_VA_CLR0];
+    if (f.type == GX_RGB565 || f.type == GX_RGBA4) {
+      const uint8_t native[2] = {static_cast<uint8_t>(be(p, 2)), static_cast<uint8_t>(be(p, 2) >> 8)};
+      readColour(f.type == GX_RGBA4 ? p : native, f.type, c);
+    } else {
+      readColour(p, f.type, c);
+    }
+  } else {
+    float* t = raw.tex[attr - GX_VA_TEX0];
+    t[0] = componentBE(p, f.type, f.frac);
+    t[1] = f.count == GX_TEX_ST ? componentBE(p + cs, f.type, f.frac) : 0.0f;
+  }
+}
+}  // namespace
+
+size_t replayPrimitive(uint8_t opcode, uint16_t count, const uint8_t* data, size_t avail) {
+  const bool wasRecording = recording;
+  recording = false;
+  GXBegin(static_cast<GXPrimitive>(opcode & 0xF8), static_cast<GXVtxFmt>(opcode & 7), count);
+  size_t used = 0;
+  bool ok = true;
+  for (int v = 0; v < count && ok; ++v) {
+    for (int i = 0; i < orderCount; ++i) {
+      const int n = attrBytes(order[i]);
+      if (used + n > avail) {
+        ok = false;
+        break;
+      }
+      parseAttr(order[i], data + used);
+      used += static_cast<size_t>(n);
+    }
+    if (ok) finishVertex();
+  }
+  GXEnd();
+  recording = wasRecording;
+  return ok ? used : 0;
+}
+
+}  // namespace gxh

@@ -236,3 +236,83 @@ TEST_F(RasterTest, RecordingListsCallsWithArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many overlapping blended, depth-tested, textured triangles: the picture must
+// not depend on how many threads draw it.
+TEST_F(RasterTest, ThreadsGiveTheSamePicture) {
+  const std::vector<uint8_t> tex = checkerRGBA8();
+  GXTexObj obj;
+  GXInitTexObj(&obj, tex.data(), 8, 8, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+  GXLoadTexObj(&obj, GX_TEXMAP0);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+  GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+  GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+  GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+  auto drawScene = [] {
+    hostGxFillEfb(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int i = 0; i < 300; ++i) {
+      std::vector<V> tri;
+      for (int k = 0; k < 3; ++k)
+        tri.push_back({static_cast<float>(next(80) - 8), static_cast<float>(next(80) - 8), next(1000) / 1000.0f,
+                       static_cast<uint8_t>(next(256)), static_cast<uint8_t>(next(256)),
+                       static_cast<uint8_t>(next(256)), static_cast<uint8_t>(next(256)), next(40) / 10.0f,
+                       next(40) / 10.0f});
+      draw(GX_TRIANGLES, tri);
+    }
+    return area();
+  };
+  hostGxSetThreads(1);
+  const std::vector<uint8_t> one = drawScene();
+  hostGxSetThreads(4);
+  const std::vector<uint8_t> four = drawScene();
+  hostGxSetThreads(7);
+  const std::vector<uint8_t> seven = drawScene();
+  EXPECT_TRUE(one == four);
+  EXPECT_TRUE(one == seven);
+  int lit = 0;
+  for (size_t i = 0; i < one.size(); i += 4) lit += one[i] != 0;
+  EXPECT_GT(lit, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RasterTest, DisplayListsDrawWhatWasRecorded) {
+  const std::vector<V> quad = {{6, 6, 0, 250, 10, 10, 255, 0, 0}, {58, 10, 0, 10, 250, 10, 255, 0, 0},
+                               {50, 58, 0, 10, 10, 250, 255, 0, 0}, {10, 50, 0, 250, 250, 10, 255, 0, 0}};
+  draw(GX_QUADS, quad);
+  const std::vector<uint8_t> direct = area();
+  hostGxFillEfb(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+
+  alignas(32) uint8_t list[256];
+  GXBeginDisplayList(list, sizeof list);
+  draw(GX_QUADS, quad);
+  const uint32_t size = GXEndDisplayList();
+  ASSERT_EQ(size % 32, 0u);
+  ASSERT_GT(size, 3u + 4u * 24u - 1u);  // header and four vertices of 24 bytes
+  hostGxFillEfb(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+  EXPECT_EQ(at(32, 32).r, 0);  // recording drew nothing
+  GXCallDisplayList(list, size);
+  EXPECT_TRUE(area() == direct);
+
+  // Cut short at every length: never reads past the list, draws at most the whole quad.
+  for (uint32_t n = 0; n < size; ++n) {
+    std::vector<uint8_t> cut(list, list + n);
+    GXCallDisplayList(cut.data(), n);
+  }
+  // A list too small to hold the recording reports 0.
+  alignas(32) uint8_t tiny[32];
+  GXBeginDisplayList(tiny, sizeof tiny);
+  draw(GX_QUADS, quad);
+  EXPECT_EQ(GXEndDisplayList(), 0u);
+}
+
+}  // namespace

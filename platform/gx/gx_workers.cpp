@@ -1,0 +1,86 @@
+#include "platform/gx/gx_workers.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace gxh {
+
+namespace {
+
+class Pool {
+ public:
+  ~Pool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+      ++generation_;
+    }
+    start_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  void run(int n, void (*fn)(int, void*), void* context) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      while (static_cast<int>(threads_.size()) < n - 1) {
+        const int index = static_cast<int>(threads_.size()) + 1;
+        threads_.emplace_back([this, index] { work(index); });
+      }
+      fn_ = fn;
+      context_ = context;
+      active_ = n;
+      pending_ = n - 1;
+      ++generation_;
+    }
+    start_.notify_all();
+    fn(0, context);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return pending_ == 0; });
+  }
+
+ private:
+  void work(int index) {
+    unsigned seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      start_.wait(lock, [&] { return generation_ != seen; });
+      seen = generation_;
+      if (stop_) return;
+      if (index >= active_) continue;
+      void (*fn)(int, void*) = fn_;
+      void* context = context_;
+      lock.unlock();
+      fn(index, context);
+      lock.lock();
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable start_, done_;
+  std::vector<std::thread> threads_;
+  void (*fn_)(int, void*) = nullptr;
+  void* context_ = nullptr;
+  int active_ = 0, pending_ = 0;
+  unsigned generation_ = 0;
+  bool stop_ = false;
+};
+
+Pool& pool() {
+  static Pool p;
+  return p;
+}
+
+}  // namespace
+
+void runParallel(int n, void (*fn)(int k, void* context), void* context) {
+  if (n <= 1) {
+    fn(0, context);
+    return;
+  }
+  pool().run(n, fn, context);
+}
+
+}  // namespace gxh

@@ -1,0 +1,54 @@
+// The display brought up on a small engine heap with the fake clock and a
+// headless video host; the log of each step is kept for the tests to read.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "display/gcDisplay.h"
+#include "kernel/heap.h"
+#include "platform/gx/gx_record.h"
+#include "platform/os/os_time.h"
+#include "platform/vi/vi_host.h"
+
+// The resource registry that the display's shutdown empties (the kernel's start-up sets it up).
+void bInitResourceTree() __attribute__((weak));
+
+struct DisplayTest : ::testing::Test {
+  std::string initLog;
+
+  void SetUp() override {
+    hostViReset();
+    hostGxRecord(false);
+    hostClockUseFake(true, 0);
+    testing::internal::CaptureStdout();
+    const int heap = bInitHeap(nullptr, 2u << 20);
+    if (bInitResourceTree) bInitResourceTree();
+    const int display = bInitDisplay();
+    initLog = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(heap, 1) << initLog;
+    ASSERT_EQ(display, 1) << initLog;
+  }
+  void TearDown() override {
+    testing::internal::CaptureStdout();
+    if (bDisplayInfo.flags & BDISPLAYFLAG_OPEN) bdCloseDisplay();
+    bShutdownDisplay();
+    bShutdownHeap();
+    testing::internal::GetCapturedStdout();
+    hostGxRecord(false);
+    hostClockUseFake(false);
+    hostViReset();
+  }
+  // Opens the display and returns what it logged.
+  static std::string open(int width, int height, unsigned int flags, int* result = nullptr) {
+    testing::internal::CaptureStdout();
+    const int r = bdOpenDisplay(width, height, 32, 24, flags);
+    if (result) *result = r;
+    return testing::internal::GetCapturedStdout();
+  }
+  static std::string logOf(void (*fn)()) {
+    testing::internal::CaptureStdout();
+    fn();
+    return testing::internal::GetCapturedStdout();
+  }
+};
