@@ -16,6 +16,7 @@
 #include "sound/reverb.h"
 #include "sound/sample.h"
 #include "sound/sound3d.h"
+#include "sound/soundpatch.h"
 
 TBSoundInfo bSoundInfo;
 TBSoundChannel bSoundChannel[64];
@@ -156,6 +157,7 @@ int bInitSound() {
   if (bSoundInfo.initialised) bShutdownSound();
   if (!bInitSpecificWave()) return 0;
   std::memset(static_cast<void*>(bSoundChannel), 0, sizeof bSoundChannel);
+  bInitSoundPatches();
   bGlobalSampleVolume = 255;
   bsSetListener(nullptr);
   bkCreateEvent("_AudioBkgLoad1");
@@ -167,6 +169,7 @@ int bInitSound() {
 
 void bShutdownSound() {
   if (!bSoundInfo.initialised) return;
+  bsStopSoundPatch(0);
   for (int i = 0; i < noofSampleChannels; ++i) stopAndClear(i);
   bsDisableGlobalReverb();
   bsDisableGlobalDelay();
