@@ -119,6 +119,16 @@ TEST_F(Channels, AOneShotReadsPlayingOnceMoreAfterItEnds) {
   EXPECT_EQ(bsGetChannelStatus(ch), 0);
 }
 
+TEST_F(Channels, TheKernelsAudioHookAdvancesTheMixerByGameFrames) {
+  _TBSample* s = pcm(1600);  // 50 ms
+  int ch = bsPlaySample(s, 255, 0, 0, 0);
+  for (int i = 0; i < 2; ++i) bUpdateARAM();  // 33 ms
+  EXPECT_NE(bSoundChannel[ch].voice->pb.state, AX_PB_STATE_STOP);
+  for (int i = 0; i < 2; ++i) bUpdateARAM();
+  bsGetChannelStatus(ch);
+  EXPECT_EQ(bsGetChannelStatus(ch), 0);
+}
+
 TEST_F(Channels, PauseAndResume) {
   _TBSample* s = pcm(32000, BSPLAY_LOOP);
   int ch = bsPlaySample(s, 255, 0, 0, 0);

@@ -246,4 +246,20 @@ TEST_F(Mixer, ReadsOutsideTheWindowAreSilent) {
   for (int16_t s : left(3)) ASSERT_EQ(s, 0);
 }
 
+TEST_F(Mixer, GameFramesPaceTheMixerWithoutADevice) {
+  // Two seconds of game frames owe two seconds of audio, whatever the clock says.
+  struct Case {
+    int rate, frames;
+    uint64_t mixed;
+  } cases[] = {{60, 120, 400}, {50, 100, 400}, {60, 1, 3}, {60, 3, 10}};
+  for (const Case& c : cases) {
+    AXQuit();
+    AXInit();
+    hostAxSetGameFrameRate(c.rate);
+    for (int i = 0; i < c.frames; ++i) hostAxGameFrame();
+    EXPECT_EQ(hostAxFramesMixed(), c.mixed) << c.rate << " Hz, " << c.frames << " frames";
+  }
+  hostAxSetGameFrameRate(60);
+}
+
 }  // namespace
