@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "kernel/bereader.h"
+#include "kernel/crc.h"
+#include "tools/manifest.h"
+#include "tools/name_crc.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Revtool : ::testing::Test {
+  void SetUp() override {
+    bkInitCRCTable();
+    char pattern[] = "/tmp/tess-revtool-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void write(const std::string& name, const std::string& text) {
+    fs::create_directories((fs::path(dir) / name).parent_path());
+    std::ofstream(fs::path(dir) / name, std::ios::binary) << text;
+  }
+  std::string path(const std::string& name) const { return (fs::path(dir) / name).string(); }
+  std::string dir;
+};
+
+TEST_F(Revtool, NameCrcMatchesTheEngine) {
+  for (const char* s : {"", "a", "menu.us", "levels\\foo", "123456789"})
+    EXPECT_EQ(tools::nameCrc(s), bkStringCRC(s, 0)) << s;
+  EXPECT_EQ(tools::fourCC("SET"), 0x53455420u);
+  EXPECT_EQ(tools::fourCC("TEXR"), 0x54455852u);
+}
+
+TEST_F(Revtool, PackThenListRoundTrips) {
+  write("data/logo.bin", std::string(3000, 'L'));
+  write("data/empty.bin", "");
+  write("text/menu.txt",
+        "# menu texts\n"
+        "@slots 1\n"
+        "start = Start game\n"
+        "quit = Quit \\\"now\\\"\n"
+        "@audio start = vo_start\n"
+        "@param quit 0 = %d\n"
+        "@texture icon_quit\n");
+  write("demo.manifest",
+        "# the demo package\n"
+        "id 0x1234\n"
+        "blocksize 64\n"
+        "reducible\n"
+        "file logo TEXR data/logo.bin   # a texture\n"
+        "file set.a SET,ACTR data/empty.bin\n"
+        "strings menu.us text/menu.txt\n");
+  std::string error;
+  ASSERT_TRUE(tools::packManifest(path("demo.manifest"), path("demo.rev"), &error)) << error;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(tools::readFile(path("demo.rev"), &bytes));
+  EXPECT_EQ(bytes.size() % 64, 0u);
+  EXPECT_EQ(beGet32(bytes.data()), 0x1234u << 1);
+  EXPECT_EQ(beGet32(bytes.data() + 8), 2u);  // reducible
+  uint32_t id = 0;
+  std::vector<tools::PackageListing> entries;
+  ASSERT_TRUE(tools::readPackage(bytes, &id, &entries, &error)) << error;
+  EXPECT_EQ(id, 0x1234u);
+  ASSERT_EQ(entries.size(), 3u);
+  for (size_t i = 1; i < entries.size(); ++i) EXPECT_LT(entries[i - 1].crc, entries[i].crc);
+
+  // The listing, computed independently: one line per entry in CRC order.
+  struct Expect {
+    std::string name, tags;
+  } expect[] = {{"logo", "TEXR"}, {"set.a", "SET,ACTR"}, {"menu.us", "STAB"}};
+  std::vector<std::pair<unsigned, std::string>> lines;
+  for (const Expect& e : expect) {
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "0x%08X", bkStringCRC(e.name.c_str(), 0));
+    const tools::PackageListing* found = nullptr;
+    for (const auto& l : entries)
+      if (l.name == e.name) found = &l;
+    ASSERT_NE(found, nullptr) << e.name;
+    lines.push_back({bkStringCRC(e.name.c_str(), 0), e.name + " " + crc + " " + e.tags + " " + std::to_string(found->size) + "\n"});
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string listing;
+  for (auto& l : lines) listing += l.second;
+  EXPECT_EQ(tools::listPackage(entries), listing);
+  for (const auto& l : entries) {
+    if (l.name == "logo") {
+      EXPECT_EQ(l.size, 3000u);
+    }
+    if (l.name == "set.a") {
+      EXPECT_EQ(l.size, 0u);
+    }
+  }
+
+  // Extraction gives back each entry's bytes.
+  ASSERT_TRUE(tools::extractPackage(bytes, path("out"), &error)) << error;
+  std::vector<uint8_t> logo;
+  ASSERT_TRUE(tools::readFile(path("out/logo"), &logo));
+  EXPECT_EQ(logo, std::vector<uint8_t>(3000, 'L'));
+  std::vector<uint8_t> menu;
+  ASSERT_TRUE(tools::readFile(path("out/menu.us"), &menu));
+  EXPECT_EQ(beGet32(menu.data() + tools::stab::kCount), 2u);
+  EXPECT_EQ(beGet32(menu.data() + tools::stab::kSlots), 1u);
+  EXPECT_EQ(beGet32(menu.data() + tools::stab::kLinkCount), 1u);
+}
+
+TEST_F(Revtool, DefaultIdComesFromTheOutputName) {
+  write("x.bin", "x");
+  write("m", "file x TEXR x.bin\nnofilenames\n");
+  std::string error;
+  ASSERT_TRUE(tools::packManifest(path("m"), path("frontend.rev"), &error)) << error;
+  std::vector<uint8_t> bytes;
+  tools::readFile(path("frontend.rev"), &bytes);
+  uint32_t id;
+  std::vector<tools::PackageListing> entries;
+  ASSERT_TRUE(tools::readPackage(bytes, &id, &entries, &error));
+  EXPECT_EQ(id, bkStringCRC("frontend", 0) & 0x7FFFFFFFu);
+  EXPECT_EQ(tools::listPackage(entries).substr(0, 2), "- ");  // no names
+  ASSERT_TRUE(tools::extractPackage(bytes, path("out"), &error));
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%08X.bin", bkStringCRC("x", 0));
+  EXPECT_TRUE(fs::exists(path(std::string("out/") + hex)));
+}
+
+TEST_F(Revtool, BadManifestsNameTheirLine) {
+  write("a.bin", "a");
+  write("bad.txt", "just words\n");
+  struct Case {
+    const char* manifest;
+    const char* error;
+  } cases[] = {
+      {"", ":0: a package needs at least one entry"},
+      {"file a TEXR a.bin\nfile a TEXR a.bin\n", ":2: entry \"a\" given twice"},
+      {"id 0\nfile a TEXR a.bin\n", ":1: id must be"},
+      {"blocksize 33\n", ":1: block size must be"},
+      {"file a TOOLONG a.bin\n", ":1: tags are"},
+      {"file a TEXR missing.bin\n", ":1: cannot read"},
+      {"strings s bad.txt\n", "bad.txt:1: expected NAME = TEXT"},
+      {"packed a\n", ":1: unknown line"},
+  };
+  for (const Case& c : cases) {
+    write("m", c.manifest);
+    std::string error;
+    EXPECT_FALSE(tools::packManifest(path("m"), path("o.rev"), &error)) << c.manifest;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+TEST_F(Revtool, StringSourceDirectives) {
+  write("s.txt",
+        "@slots 2\n"
+        "hello = Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80\\n\n"
+        "@extra hello = x\n"
+        "@value hello = 0x10\n"
+        "@param hello 1 = second\n");
+  tools::StringTableSpec spec;
+  std::string error;
+  ASSERT_TRUE(tools::readStringSource(path("s.txt"), &spec, &error)) << error;
+  ASSERT_EQ(spec.entries.size(), 1u);
+  EXPECT_EQ(spec.entries[0].text, u"Gr\u00fc\u00dfe \U0001F600\n");
+  EXPECT_EQ(spec.entries[0].extra, u"x");
+  EXPECT_EQ(spec.entries[0].value, 0x10u);
+  ASSERT_EQ(spec.entries[0].params.size(), 2u);
+  EXPECT_EQ(spec.entries[0].params[1], u"second");
+  for (const char* bad : {"@param nobody 0 = x\n", "a = b\n@param a 5 = x\n", "a = \xff\n", "@slots 99\n", "@what a = b\n"}) {
+    write("s.txt", bad);
+    EXPECT_FALSE(tools::readStringSource(path("s.txt"), &spec, &error)) << bad;
+  }
+}
+
+TEST_F(Revtool, ExtractRefusesUnsafeNames) {
+  for (const char* name : {"../escape", "\\abs", "a/../../b"}) {
+    tools::PackageSpec spec;
+    tools::PackageEntrySpec e;
+    e.name = name;
+    e.data = {1, 2, 3};
+    spec.entries = {e};
+    std::string error;
+    EXPECT_FALSE(tools::extractPackage(tools::writePackage(spec), path("out"), &error)) << name;
+  }
+  EXPECT_FALSE(fs::exists(fs::path(dir).parent_path() / "escape"));
+}
+
+TEST_F(Revtool, ReaderRefusesDamagedPackages) {
+  tools::PackageSpec spec;
+  tools::PackageEntrySpec e;
+  e.name = "x";
+  e.data = std::vector<uint8_t>(100, 1);
+  spec.entries = {e};
+  const std::vector<uint8_t> good = tools::writePackage(spec);
+  uint32_t id;
+  std::vector<tools::PackageListing> entries;
+  std::string error;
+  ASSERT_TRUE(tools::readPackage(good, &id, &entries, &error));
+  for (uint32_t field : {tools::rev::kEntryCount, tools::rev::kEntryBlock, tools::rev::kNameSize}) {
+    std::vector<uint8_t> bad = good;
+    bePut32(bad.data() + field, 0x7FFFFFFF);
+    EXPECT_FALSE(tools::readPackage(bad, &id, &entries, &error)) << field;
+  }
+  EXPECT_FALSE(tools::readPackage(std::vector<uint8_t>(good.begin(), good.begin() + 100), &id, &entries, &error));
+}
+
+TEST_F(Revtool, WriterRefusesBadSpecs) {
+  tools::PackageSpec spec;
+  std::string error;
+  EXPECT_TRUE(tools::writePackage(spec, &error).empty());  // no entries
+  tools::PackageEntrySpec a;
+  a.name = "a";
+  tools::PackageEntrySpec b;
+  b.name = "b";
+  b.crc = tools::nameCrc("a");
+  spec.entries = {a, b};
+  EXPECT_TRUE(tools::writePackage(spec, &error).empty());
+  EXPECT_NE(error.find("share the CRC"), std::string::npos);
+  spec.entries = {a};
+  spec.blockSize = 48;
+  EXPECT_TRUE(tools::writePackage(spec, &error).empty());
+}
+
+}  // namespace
