@@ -1,0 +1,162 @@
+#include "framework/CFSystem.h"
+
+
+#include "framework/CFEnvVars.h"
+#include "kernel/gcKernel.h"
+#include "kernel/timer.h"
+#include "platform/os/os_reset.h"
+
+// Display operations, called once the display layer provides them.
+int bdOpenDisplay(int width, int height, int colourDepth, int depthBits, unsigned int flags) __attribute__((weak));
+void bdCloseDisplay() __attribute__((weak));
+void bdGetDisplayInfo(int* width, int* height, int* colourDepth, int* depthBits) __attribute__((weak));
+void bdFlip(int red, int green, int blue, int alpha, int flags) __attribute__((weak));
+
+CFSystem* feSystem = nullptr;
+
+float CFSystem::deltaTSeconds = 1.0f / 60.0f;
+float CFSystem::deltaT60ths = 1.0f;
+float CFSystem::deltaTDebugSeconds = 1.0f / 60.0f;
+float CFSystem::deltaTDebug60ths = 1.0f;
+float CFSystem::timeRunningSeconds = 0.0f;
+float CFSystem::timeRunning60ths = 0.0f;
+
+CFSystem::CFSystem() {
+  deltaTSeconds = 1.0f / 60.0f;
+  deltaT60ths = 1.0f;
+  deltaTDebugSeconds = 1.0f / 60.0f;
+  deltaTDebug60ths = 1.0f;
+  timeRunningSeconds = 0.0f;
+  timeRunning60ths = 0.0f;
+}
+
+void CFSystem::fInitialise() {
+  frameRates[0] = static_cast<float>(feEnvGetInt("fps", "f", 60));
+  frameRateCount = 1;
+  minFrameRate = static_cast<float>(feEnvGetInt("minfps", "m", 30));
+  width = feEnvGetInt("xres", "x", 640);
+  height = feEnvGetInt("yres", "y", 448);
+  bitsPerPixel = feEnvGetInt("bpp", "b", 32);
+  depthBits = feEnvGetInt("zdepth", "z", 32);
+  displayFlags = static_cast<uint32_t>(feEnvGetInt("dispflags", "df", 0));
+  if (feEnvGetInt("pspclipping", "pspclip", 0)) displayFlags |= 0x400000;
+  timeout = feEnvGetInt("timeout", "to", 0);
+  halfWidth = static_cast<float>(width) * 0.5f;
+  halfHeight = static_cast<float>(height) * 0.5f;
+  if (feEnvGetInt("refraster", "ref", 0)) displayFlags |= 0x10000000;
+  pal50 = feEnvGetInt("palmode", "pal", 0);
+  displayFlags |= pal50 ? 0x4 : 0x2;
+  requestedPal50 = pal50;
+  supportedLanguages = static_cast<uint32_t>(feEnvGetInt("langs", "langs", 0xC1F));
+  previousStamp = currentStamp = startStamp = bkTimerRead();
+}
+
+int CFSystem::fStartup() {
+  if (!bdOpenDisplay) return 1;  // a program without the display layer has nothing to open
+  if (!bdOpenDisplay(width, height, bitsPerPixel, depthBits, displayFlags)) return 0;
+  if (bdGetDisplayInfo) bdGetDisplayInfo(&width, &height, &bitsPerPixel, &depthBits);
+  return 1;
+}
+
+void CFSystem::fShutdown() {
+  if (bdCloseDisplay) bdCloseDisplay();
+}
+
+void CFSystem::fFree() {}
+
+void CFSystem::fUpdate() {
+  previousStamp = currentStamp;
+  currentStamp = bkTimerRead();
+  float rate = bkTimerToFPS(bkTimerDelta(previousStamp, currentStamp));
+  if (limiterOn && frameRateCount > 0) {
+    int count = frameRateCount < 8 ? frameRateCount : 8;
+    float limit = frameRates[count - 1];
+    for (int i = 0; i < count; ++i) {
+      if (rate > frameRates[i]) {
+        limit = frameRates[i];
+        break;
+      }
+    }
+    while (rate > limit) {
+      bkSleep(0, 1);
+      currentStamp = bkTimerRead();
+      rate = bkTimerToFPS(bkTimerDelta(previousStamp, currentStamp));
+    }
+  }
+  if (fixedStep) rate = frameRates[0];
+  else if (rate < minFrameRate) rate = minFrameRate;
+  float dt = 1.0f / rate;
+  deltaTDebugSeconds = dt;
+  deltaTSeconds = (timeScaleOn && timeScale != 0.0f) ? dt * timeScale : dt;
+  deltaTDebug60ths = 60.0f * dt;
+  deltaT60ths = 60.0f * deltaTSeconds;
+  timeRunning60ths += deltaT60ths;
+  timeRunningSeconds += deltaTSeconds;
+  if (timeout > 0 && timeRunningSeconds > static_cast<float>(timeout)) quit = 1;
+  // The host ends the run after --frames frames, or when the console was told to restart or power off.
+  if (hostOsEndRequested(++framesDone)) quit = 1;
+}
+
+void CFSystem::fTogglePALMode() {
+  if (requestedPal50 == pal50) return;
+  if (bdFlip) {
+    bdFlip(0, 0, 0, 127, 1);
+    bdFlip(0, 0, 0, 127, 1);
+  }
+  if (bdCloseDisplay) bdCloseDisplay();
+  pal50 = requestedPal50;
+  if (pal50) displayFlags = (displayFlags & ~0x2u) | 0x4u;
+  else displayFlags = (displayFlags & ~0x4u) | 0x2u;
+  if (bdOpenDisplay && bdOpenDisplay(width, height, bitsPerPixel, depthBits, displayFlags) && bdGetDisplayInfo)
+    bdGetDisplayInfo(&width, &height, &bitsPerPixel, &depthBits);
+}
+
+void fuRGBtoHSV(TFColourHSV& out, TFColour& in) {
+  float r = in.r / 255.0f, g = in.g / 255.0f, b = in.b / 255.0f;
+  float max = r > g ? (r > b ? r : b) : (g > b ? g : b);
+  float min = r < g ? (r < b ? r : b) : (g < b ? g : b);
+  float delta = max - min;
+  out.v = max;
+  if (delta == 0.0f) {
+    out.h = out.s = 0.0f;
+    return;
+  }
+  out.s = delta / max;
+  float dR = ((max - r) / 6.0f + delta / 2.0f) / delta;
+  float dG = ((max - g) / 6.0f + delta / 2.0f) / delta;
+  float dB = ((max - b) / 6.0f + delta / 2.0f) / delta;
+  float h;
+  if (r == max) h = dB - dG;
+  else if (g == max) h = 1.0f / 3.0f + dR - dB;
+  else h = 2.0f / 3.0f + dG - dR;
+  if (h < 0.0f) h += 1.0f;
+  if (h > 1.0f) h -= 1.0f;
+  out.h = h;
+}
+
+void fuHSVtoRGB(TFColour& out, TFColourHSV& in) {
+  float r, g, b;
+  float v = in.v;
+  if (in.s == 0.0f) {
+    r = g = b = v;
+  } else {
+    float h = in.h * 6.0f;
+    int sector = static_cast<int>(h);
+    float f = h - static_cast<float>(sector);
+    float p = v * (1.0f - in.s);
+    float q = v * (1.0f - in.s * f);
+    float t = v * (1.0f - in.s * (1.0f - f));
+    switch (sector) {
+      case 0: r = v, g = t, b = p; break;
+      case 1: r = q, g = v, b = p; break;
+      case 2: r = p, g = v, b = t; break;
+      case 3: r = p, g = q, b = v; break;
+      case 4: r = t, g = p, b = v; break;
+      default: r = v, g = p, b = q; break;
+    }
+  }
+  auto channel = [](float c) { return static_cast<uint8_t>(255.0f * (c < 0.0f ? 0.0f : c > 1.0f ? 1.0f : c)); };
+  out.r = channel(r);
+  out.g = channel(g);
+  out.b = channel(b);
+}

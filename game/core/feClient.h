@@ -1,0 +1,13 @@
+// The game's five hooks into the framework's main driver.
+#pragma once
+
+/// First hook, before the kernel starts; may change the heap size (KB), the init flags and the kernel parameter.
+void feClientInit(int* heapSizeKB, unsigned int* initFlags, void** kernelParameter);
+/// After the framework's classes are registered: the game's name, classes and configuration.
+void feRegisterClientClasses();
+/// After start-up, before the first frame: queues the first modes.
+void feClientEnterMainLoop();
+/// Once the frame loop has ended.
+void feClientExitMainLoop();
+/// After every mode has been popped.
+void feClientShutdown();

@@ -1,0 +1,197 @@
+#include "kernel/gcKernel.h"
+
+#include <cstdint>
+
+#include "actor/actor.h"
+#include "display/gcDisplay.h"
+#include "input/input.h"
+#include "kernel/bkgload.h"
+#include "kernel/crc.h"
+#include "kernel/debug.h"
+#include "kernel/event.h"
+#include "kernel/heap.h"
+#include "kernel/maths/maths.h"
+#include "kernel/reset.h"
+#include "kernel/timer.h"
+#include "platform/dvd/dvd.h"
+#include "platform/os/os.h"
+#include "platform/os/os_arena.h"
+#include "platform/sc/sc.h"
+#include "sound/aram.h"
+#include "sound/sound.h"
+
+// Services of sub-systems that are still being built; called once linked.
+void bInitFilenameTables() __attribute__((weak));
+void bShutdownFilenameTables() __attribute__((weak));
+void bInitResourceTree() __attribute__((weak));
+void bShutdownResources() __attribute__((weak));
+int bHandleDVDErrors(char* codeBuffer) __attribute__((weak));
+void bdEnableConsoleWindow(int on) __attribute__((weak));
+void bProcessRumble() __attribute__((weak));
+void bUpdateRumble(unsigned long long elapsed) __attribute__((weak));
+void bUpdateARAM() __attribute__((weak));
+void bUpdateMusic() __attribute__((weak));
+int bUpdateSoundPatches(unsigned int time) __attribute__((weak));
+
+uint32_t bBkInitFlags = 0;
+uint64_t bTimerFrequency = OS_BUS_CLOCK / 4;
+uint32_t bIPLCSFlags = 0;
+
+namespace {
+int commandArgc = 0;
+char* emptyArgv[1] = {nullptr};
+char** commandArgv = emptyArgv;
+
+// The sound clock of bkUpdate: milliseconds as a float, from the first call on.
+bool soundClockStarted = false;
+uint64_t soundClockStamp = 0;
+float soundClockMs = 0.0f;
+uint64_t lastUpdateStamp = 0;
+}  // namespace
+
+BKStartupTable bkDefaultStartupTable() {
+  return {bInitMaths,     bInitVirtualMemory, bInitHeap,      bInitDisplay,    bInitInput,
+          bInitActor,     bInitSound,         bShutdownSound, bShutdownActor,  bShutdownInput,
+          bShutdownDisplay, bShutdownHeap,    bShutdownMaths};
+}
+BKStartupTable bkStartupTable = bkDefaultStartupTable();
+
+void bInitCommandLine(int argc, char** argv) {
+  commandArgc = argv ? argc : 0;
+  commandArgv = argv ? argv : emptyArgv;
+}
+
+void bkGetCommandLine(int* argc, char*** argv) {
+  int count = commandArgc > 0 ? commandArgc - 1 : 0;
+  if (argc) *argc = count;
+  if (argv) *argv = commandArgc > 0 ? commandArgv + 1 : commandArgv;
+}
+
+void bRun(void (*main)(void*), void* context) {
+  bkInitCRCTable();
+  main(context);
+  OSPanic("gcKernel", 182, "End of program");
+}
+
+namespace {
+// The unwinding of a failed start-up; the background worker goes too, so that nothing is left running.
+int failStartup() {
+  bKernelShutdownBkgLoad();
+  bShutdownKernel();
+  return 0;
+}
+}  // namespace
+
+int bkInit(void* heapBase, unsigned int heapSize, unsigned int initFlags) {
+  const BKStartupTable& t = bkStartupTable;
+  bBkInitFlags = initFlags;
+  OSInit();
+  DVDInit();
+  if (bInitFilenameTables) bInitFilenameTables();
+  bInitDebug();
+  bTimerFrequency = OS_BUS_CLOCK / 4;
+  bInitEvents();
+  if (bInitResourceTree) bInitResourceTree();
+  bKernelInitBkgLoad();
+  bInstallResetCallbacks();
+  // The paired-single quantisation registers have no host counterpart.
+  t.initMaths();
+  if (!t.initVirtualMemory(initFlags)) {
+    return failStartup();
+  }
+  if (!t.initHeap(heapBase, heapSize)) {
+    return failStartup();
+  }
+  bkCreateEvent("_DiskError");
+  if (!t.initDisplay()) {
+    t.shutdownHeap();
+    return failStartup();
+  }
+  t.initInput(initFlags);
+  if (!t.initActor()) {
+    t.shutdownHeap();
+    t.shutdownInput();
+    t.shutdownDisplay();
+    return failStartup();
+  }
+  if (!t.initSound()) {
+    t.shutdownActor();
+    t.shutdownHeap();
+    t.shutdownInput();
+    t.shutdownDisplay();
+    return failStartup();
+  }
+  // The settings are read in the background from OS start-up on; a library
+  // that reports a failure instead of ready leaves the defaults in place.
+  while (SCCheckStatus() == SC_STATUS_BUSY) bkSleep(1, 1);
+  bIPLCSFlags = (SCGetProgressiveMode() == 1 ? 0x1u : 0u) | (SCGetEuRgb60Mode() == 1 ? 0x2u : 0u) |
+                (SCGetAspectRatio() == 1 ? 0x4u : 0u);
+  return 1;
+}
+
+void bkShutdown() {
+  const BKStartupTable& t = bkStartupTable;
+  if (bdEnableConsoleWindow) bdEnableConsoleWindow(0);
+  bKernelShutdownBkgLoad();
+  t.shutdownSound();
+  t.shutdownActor();
+  t.shutdownInput();
+  t.shutdownDisplay();
+  t.shutdownHeap();
+  t.shutdownMaths();
+  bShutdownKernel();
+}
+
+void bShutdownKernel() {
+  if (bShutdownFilenameTables) bShutdownFilenameTables();
+  if (bShutdownResources) bShutdownResources();
+  bShutdownEvents();
+  bShutdownDebug();
+}
+
+void bkUpdate(int mask) {
+  int pooling = bkHeapEnablePooling(0);
+  uint64_t now = bkTimerRead();
+  uint64_t frameTicks = lastUpdateStamp ? bkTimerDelta(lastUpdateStamp, now) : 0;
+  lastUpdateStamp = now;
+  if (mask & 0x08) {
+    bUpdateBkgLoad();
+    if (bHandleDVDErrors) bHandleDVDErrors(nullptr);
+  }
+  if (mask & 0x10) {
+    if (bProcessRumble) bProcessRumble();
+    if (bUpdateRumble) bUpdateRumble(frameTicks);
+    bResetCheck(0);
+  }
+  if (mask & 0x40) {
+    if (bUpdateARAM) bUpdateARAM();
+    if (bUpdateMusic) bUpdateMusic();
+    uint64_t stamp = bkTimerRead();
+    if (soundClockStarted) {
+      soundClockMs += static_cast<float>(bkTimerDelta(soundClockStamp, stamp) * 1000 / bTimerFrequency);
+    }
+    soundClockStarted = true;
+    soundClockStamp = stamp;
+    if (bUpdateSoundPatches) bUpdateSoundPatches(static_cast<unsigned int>(soundClockMs));
+  }
+  if (pooling) bkHeapEnablePooling(1);
+}
+
+int bkGetSystemLanguage() {
+  switch (SCGetLanguage()) {
+    case SC_LANG_JAPANESE: return 11;  // "jp"
+    case SC_LANG_ENGLISH: return 10;   // "us"
+    case SC_LANG_GERMAN: return 2;     // "d"
+    case SC_LANG_FRENCH: return 1;     // "f"
+    case SC_LANG_SPANISH: return 3;    // "e"
+    case SC_LANG_ITALIAN: return 4;    // "it"
+    case SC_LANG_DUTCH: return 5;      // "nl"
+    default: return 23;                // ""
+  }
+}
+
+int bkGetSystemFreeMemory() {
+  auto lo = reinterpret_cast<uintptr_t>(OSGetMEM2ArenaLo());
+  auto hi = reinterpret_cast<uintptr_t>(OSGetMEM2ArenaHi());
+  return hi > lo ? static_cast<int>(hi - lo) : 0;
+}

@@ -1,0 +1,54 @@
+// Kernel start-up, shutdown and the per-frame service: the program entry
+// (bRun), the engine's start-up in a fixed order with unwinding on failure,
+// bkUpdate (run by the display's flip), and the system settings it records.
+#pragma once
+#include <cstdint>
+
+/// The init flags given to bkInit (0x4 default heap size, 0x8 no log, 0x100 log to the console only,
+/// 0x200 log also to the console window, 0x4000 rebuild string-table indexes).
+extern uint32_t bBkInitFlags;
+/// Timer ticks per second: the bus clock / 4.
+extern uint64_t bTimerFrequency;
+/// Console display settings read at start-up: 0x1 progressive, 0x2 EuRGB60, 0x4 16:9.
+extern uint32_t bIPLCSFlags;
+
+/// Stores the program's argument count and vector (unchanged).
+void bInitCommandLine(int argc, char** argv);
+/// The arguments without the program's own name: count less one, vector from its second element.
+void bkGetCommandLine(int* argc, char*** argv);
+/// Fills the CRC table, runs main(context); if that returns, ends the program ("End of program").
+[[noreturn]] void bRun(void (*main)(void*), void* context);
+/// Brings the engine up (heapBase must be NULL; heapSize in bytes); 1 on success, 0 after unwinding.
+int bkInit(void* heapBase, unsigned int heapSize, unsigned int initFlags);
+/// Takes the engine down in order.
+void bkShutdown();
+/// The kernel's own shutdown: leak report, resource tree, events, log (also the unwinding of bkInit).
+void bShutdownKernel();
+/// The per-frame service: 0x08 background loads and disc errors, 0x10 rumble and reset, 0x40 audio.
+void bkUpdate(int mask);
+/// The console's language as an EBLanguageID: 11 Japanese, 10 English (us), 2 German, 1 French,
+/// 3 Spanish, 4 Italian, 5 Dutch, 23 any other (the empty code).
+int bkGetSystemLanguage();
+/// Free bytes of the second memory arena.
+int bkGetSystemFreeMemory();
+
+/// The sub-system start-up and shutdown functions bkInit and bkShutdown call, in a table so that
+/// tests can watch the order and make one of them fail. Holds the real functions by default.
+struct BKStartupTable {
+  void (*initMaths)();
+  int (*initVirtualMemory)(unsigned int initFlags);
+  int (*initHeap)(void* base, unsigned int size);
+  int (*initDisplay)();
+  void (*initInput)(unsigned int initFlags);
+  int (*initActor)();
+  int (*initSound)();
+  void (*shutdownSound)();
+  void (*shutdownActor)();
+  void (*shutdownInput)();
+  void (*shutdownDisplay)();
+  void (*shutdownHeap)();
+  void (*shutdownMaths)();
+};
+extern BKStartupTable bkStartupTable;
+/// The table with the real functions.
+BKStartupTable bkDefaultStartupTable();

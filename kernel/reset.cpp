@@ -1,0 +1,200 @@
+#include "kernel/reset.h"
+
+#include "kernel/debug.h"
+#include "kernel/event.h"
+#include "platform/dvd/dvd.h"
+#include "platform/os/os.h"
+#include "platform/os/os_thread.h"
+
+// Services of the layers that a reset quietens; each is called once it is linked.
+int bResetPressed() __attribute__((weak));
+void bResetDebounce() __attribute__((weak));
+void biStopRumble(int port) __attribute__((weak));
+int32_t WPADGetStatus() __attribute__((weak));
+void bsStopAllChannels() __attribute__((weak));
+void bStopAllAudioStreams() __attribute__((weak));
+extern int bStopVideo __attribute__((weak));
+void GXDrawDone() __attribute__((weak));
+void VISetBlack(int black) __attribute__((weak));
+void VIFlush() __attribute__((weak));
+void VIWaitForRetrace() __attribute__((weak));
+int bkDiskErrorCode() __attribute__((weak));
+
+volatile int bSysResetReq = 0;
+volatile int bSysShutdownReq = 0;
+BKResetHooks bkResetHooks = {nullptr};
+
+namespace {
+volatile int resetCallbackInstalled = 0;
+volatile int shutdownCallbackInstalled = 0;
+int resetPending = 0;
+int shutdownPending = 0;
+volatile int resetDiskIdent = -1;
+volatile int resetCheckDiskAsyncInProgress = 0;
+const char* resetReason = "0";
+DVDCommandBlock diskCheckBlock;
+
+bool saveRunning() { return bkResetHooks.gameSaveActive && bkResetHooks.gameSaveActive() == -1; }
+
+void rearmResetCallback() {
+  if (resetCallbackInstalled) return;
+  OSSetResetCallback(bSysResetCallback);
+  resetCallbackInstalled = 1;
+}
+
+void resetCheckDiskAsyncCallback(int32_t result, DVDCommandBlock*) {
+  resetDiskIdent = result == 1 ? 1 : 0;
+  resetCheckDiskAsyncInProgress = 0;
+}
+
+void askVideoToStop() {
+  if (&bStopVideo) bStopVideo = 1;
+}
+
+bool resetHasClient() {
+  _TBEvent* event = bkFindEvent("_Reset");
+  return event && event->clients.next != &event->clients;
+}
+
+// The preparation before the console resets or powers off.
+void prepare() {
+  if (biStopRumble) biStopRumble(-1);
+  if (WPADGetStatus)
+    while (WPADGetStatus() == 4) OSYieldThread();  // the remote library is still disabling
+  if (bsStopAllChannels) bsStopAllChannels();
+  if (bStopAllAudioStreams) bStopAllAudioStreams();
+  askVideoToStop();
+  if (GXDrawDone) GXDrawDone();
+  if (VISetBlack) VISetBlack(1);
+  if (VIFlush) VIFlush();
+  if (VIWaitForRetrace) VIWaitForRetrace();
+}
+}  // namespace
+
+void bSysResetCallback() {
+  bSysResetReq = 1;
+  resetCallbackInstalled = 0;
+}
+
+void bSysShutdownCallback() {
+  bSysShutdownReq = 1;
+  shutdownCallbackInstalled = 0;
+}
+
+void bInstallResetCallbacks() {
+  bSysResetReq = 0;
+  bSysShutdownReq = 0;
+  resetPending = 0;
+  shutdownPending = 0;
+  resetDiskIdent = -1;
+  resetCheckDiskAsyncInProgress = 0;
+  resetReason = "0";
+  OSSetResetCallback(bSysResetCallback);
+  OSSetPowerCallback(bSysShutdownCallback);
+  resetCallbackInstalled = 1;
+  shutdownCallbackInstalled = 1;
+}
+
+BKResetState bkGetResetState() {
+  return {resetPending, shutdownPending, resetDiskIdent, resetCheckDiskAsyncInProgress, resetReason};
+}
+
+void bPrepSystemForReset() { prepare(); }
+
+int bResetCheck(int request) {
+  // Power button.
+  if (bSysShutdownReq || shutdownPending) {
+    bSysShutdownReq = 0;
+    shutdownPending = 0;
+    if (saveRunning()) {
+      shutdownPending = 1;
+    } else {
+      bkPrintf("bShutdownCheck: OS Shutting down\n");
+      prepare();
+      OSShutdownSystem();
+      return 0;
+    }
+  }
+  if (resetCheckDiskAsyncInProgress) return 0;
+  if (bkDiskErrorCode && bkDiskErrorCode() == 5) {  // a fatal disc error: the error screen stays
+    rearmResetCallback();
+    return 0;
+  }
+
+  // Which reset, if any.
+  int kind = resetPending;
+  if (!kind) {
+    kind = request;
+    if (request) resetDiskIdent = -1;
+    if (bResetPressed && bResetPressed()) {
+      if (bResetDebounce) bResetDebounce();
+      kind = 1;
+      resetReason = "1";
+      resetDiskIdent = -1;
+    }
+    if (bSysResetReq) {
+      bSysResetReq = 0;
+      kind = 1;
+      resetReason = "0";
+      resetDiskIdent = -1;
+    }
+  }
+  if (!kind) {
+    rearmResetCallback();
+    return 0;
+  }
+  resetPending = kind;
+  askVideoToStop();
+  if (saveRunning()) return 0;
+
+  // Is the disc in the drive still the game's?
+  if (resetDiskIdent == -1) {
+    switch (DVDGetDriveStatus()) {
+      case DVD_STATE_FATAL_ERROR:
+      case DVD_STATE_NO_DISK:
+      case DVD_STATE_WRONG_DISK:
+      case DVD_STATE_MOTOR_STOPPED:
+      case DVD_STATE_RETRY:
+        resetDiskIdent = 0;
+        break;
+      case DVD_STATE_BUSY:
+        resetDiskIdent = 1;
+        break;
+      case DVD_STATE_END:
+        resetCheckDiskAsyncInProgress = 1;
+        if (DVDCheckDiskAsync(&diskCheckBlock, resetCheckDiskAsyncCallback)) return 0;
+        resetCheckDiskAsyncInProgress = 0;
+        resetDiskIdent = 0;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // On the console the reboot and the return to the menu do not come back; the
+  // request is cleared first so that a host, which ends its frame first, does
+  // not carry it out twice.
+  resetPending = 0;
+  if (resetDiskIdent == 0) {
+    bkPrintf("bResetCheck: Disk is unidentified so rebooting system\n");
+    prepare();
+    OSRebootSystem();
+    return 0;
+  }
+  if (kind == 2) {
+    bkPrintf("bResetCheck: Returning to menu\n");
+    prepare();
+    OSReturnToMenu();
+    return 0;
+  }
+  if (resetHasClient()) {
+    bkPrintf("bResetCheck: User handling reset\n");
+    bkGenerateEvent("_Reset", resetReason, nullptr, 1);
+    rearmResetCallback();
+    return 1;
+  }
+  bkPrintf("bResetCheck: Restarting\n");
+  prepare();
+  OSRestart(0);
+  return 1;
+}

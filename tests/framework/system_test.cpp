@@ -1,0 +1,165 @@
+#include "framework/CFSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "kernel/crc.h"
+#include "platform/host/host_options.h"
+#include "platform/os/os.h"
+
+namespace {
+constexpr OSTime kSecond = OS_TIMER_CLOCK;
+
+class FrameTiming : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bkInitCRCTable();
+    hostClockUseFake(true, 1000 * kSecond);
+    system.fInitialise();
+  }
+  void TearDown() override {
+    hostClockUseFake(false);
+    hostSetOptions(HostOptions());
+  }
+  // One frame that took `ticks` before the timing update.
+  void frame(OSTime ticks) {
+    hostClockAdvance(ticks);
+    system.fUpdate();
+  }
+  // A frame that took `ticks`, with the clock moving on in small steps while the limiter holds it.
+  OSTime heldFrame(OSTime ticks) {
+    OSTime start = OSGetTime();
+    hostClockAdvance(ticks);
+    std::atomic<bool> done{false};
+    std::thread clock([&] {
+      while (!done) {
+        hostClockAdvance(kSecond / 100000);
+        std::this_thread::yield();
+      }
+    });
+    system.fUpdate();
+    done = true;
+    clock.join();
+    return OSGetTime() - start;
+  }
+  CFSystem system;
+};
+
+TEST_F(FrameTiming, StartsAtOneSixtieth) {
+  CFSystem fresh;
+  EXPECT_FLOAT_EQ(CFSystem::deltaTSeconds, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(CFSystem::deltaT60ths, 1.0f);
+  EXPECT_FLOAT_EQ(CFSystem::timeRunningSeconds, 0.0f);
+  EXPECT_EQ(fresh.quit, 0);
+  EXPECT_STREQ(fresh.systemName, "OrlixEngine");
+}
+
+TEST_F(FrameTiming, ReadsTheDefaults) {
+  EXPECT_FLOAT_EQ(system.frameRates[0], 60.0f);
+  EXPECT_EQ(system.frameRateCount, 1);
+  EXPECT_FLOAT_EQ(system.minFrameRate, 30.0f);
+  EXPECT_EQ(system.width, 640);
+  EXPECT_EQ(system.height, 448);
+  EXPECT_FLOAT_EQ(system.halfWidth, 320.0f);
+  EXPECT_EQ(system.displayFlags, 0x2u);  // 60 Hz output
+  EXPECT_EQ(system.supportedLanguages, 0xC1Fu);
+}
+
+TEST_F(FrameTiming, AFastFrameIsHeldBack) {
+  OSTime took = heldFrame(kSecond / 100);
+  EXPECT_GE(took, kSecond / 60 - kSecond / 10000);
+  EXPECT_NEAR(CFSystem::deltaT60ths, 1.0f, 0.01f);
+  EXPECT_NEAR(CFSystem::deltaTDebugSeconds, 1.0f / 60.0f, 0.0002f);
+}
+
+TEST_F(FrameTiming, ASlowFrameCountsAsOneThirtieth) {
+  frame(kSecond / 10);
+  EXPECT_FLOAT_EQ(CFSystem::deltaTSeconds, 1.0f / 30.0f);
+  EXPECT_FLOAT_EQ(CFSystem::deltaT60ths, 2.0f);
+  EXPECT_FLOAT_EQ(CFSystem::timeRunning60ths, 2.0f);
+}
+
+TEST_F(FrameTiming, AFrameBetweenTheRatesIsTakenAsMeasured) {
+  frame(kSecond / 40);
+  EXPECT_NEAR(CFSystem::deltaT60ths, 1.5f, 0.001f);
+}
+
+TEST_F(FrameTiming, FixedStepIgnoresTheClock) {
+  system.fixedStep = 1;
+  frame(kSecond / 7);
+  EXPECT_FLOAT_EQ(CFSystem::deltaTSeconds, 1.0f / 60.0f);
+  system.frameRates[0] = 30.0f;
+  frame(kSecond / 1000 + kSecond / 20);
+  EXPECT_FLOAT_EQ(CFSystem::deltaTSeconds, 1.0f / 30.0f);
+}
+
+TEST_F(FrameTiming, TimeScaleAppliesToTheGameTimeOnly) {
+  system.timeScaleOn = 1;
+  system.timeScale = 0.5f;
+  frame(kSecond / 10);
+  EXPECT_FLOAT_EQ(CFSystem::deltaTSeconds, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(CFSystem::deltaT60ths, 1.0f);
+  EXPECT_FLOAT_EQ(CFSystem::deltaTDebugSeconds, 1.0f / 30.0f);
+  EXPECT_FLOAT_EQ(CFSystem::deltaTDebug60ths, 2.0f);
+  system.timeScale = 0.0f;  // a scale of 0 applies no scaling
+  frame(kSecond / 10);
+  EXPECT_FLOAT_EQ(CFSystem::deltaTSeconds, 1.0f / 30.0f);
+}
+
+TEST_F(FrameTiming, TimeoutEndsTheRunAfterTheFrameThatExceedsIt) {
+  system.timeout = 10;
+  system.fixedStep = 1;
+  system.frameRates[0] = 64.0f;  // 1/64 s frames add up exactly
+  int frames = 0;
+  while (!system.quit && frames < 1000) {
+    frame(kSecond / 64);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 641);  // 640 frames make exactly 10 s, the next one exceeds them
+}
+
+TEST_F(FrameTiming, HostFrameCountEndsTheRun) {
+  HostOptions options;
+  options.frames = 3;
+  hostSetOptions(options);
+  frame(kSecond / 10);
+  frame(kSecond / 10);
+  EXPECT_EQ(system.quit, 0);
+  frame(kSecond / 10);
+  EXPECT_EQ(system.quit, 1);
+}
+
+TEST(Colour, RGBtoHSV) {
+  struct Case {
+    TFColour in;
+    float h, s, v;
+  };
+  for (Case c : {Case{{255, 0, 0, 9}, 0.0f, 1.0f, 1.0f}, Case{{0, 255, 0, 9}, 1.0f / 3.0f, 1.0f, 1.0f},
+                 Case{{0, 0, 255, 9}, 2.0f / 3.0f, 1.0f, 1.0f}, Case{{128, 128, 128, 9}, 0.0f, 0.0f, 128.0f / 255.0f},
+                 Case{{255, 0, 255, 9}, 5.0f / 6.0f, 1.0f, 1.0f}}) {
+    TFColourHSV out{-1, -1, -1};
+    fuRGBtoHSV(out, c.in);
+    EXPECT_NEAR(out.h, c.h, 1e-6f);
+    EXPECT_NEAR(out.s, c.s, 1e-6f);
+    EXPECT_NEAR(out.v, c.v, 1e-6f);
+  }
+}
+
+TEST(Colour, HSVtoRGB) {
+  struct Case {
+    TFColourHSV in;
+    TFColour out;
+  };
+  for (Case c : {Case{{0.5f, 1.0f, 1.0f}, {0, 255, 255, 7}}, Case{{0.0f, 0.0f, 0.5f}, {127, 127, 127, 7}},
+                 Case{{0.0f, 1.0f, 1.0f}, {255, 0, 0, 7}}, Case{{0.75f, 1.0f, 1.0f}, {127, 0, 255, 7}}}) {
+    TFColour out{1, 2, 3, 7};
+    fuHSVtoRGB(out, c.in);
+    EXPECT_EQ(out.r, c.out.r);
+    EXPECT_EQ(out.g, c.out.g);
+    EXPECT_EQ(out.b, c.out.b);
+    EXPECT_EQ(out.a, 7);  // alpha untouched
+  }
+}
+}  // namespace

@@ -1,0 +1,151 @@
+#include "kernel/gcKernel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/fMain.h"
+#include "kernel/bkgload.h"
+#include "kernel/debug.h"
+#include "kernel/event.h"
+#include "platform/os/os.h"
+
+namespace {
+// Sub-system start-up and shutdown calls as the kernel makes them, recorded in order.
+std::vector<std::string> calls;
+std::string failing;  // the start-up that reports failure
+bool diskErrorAtDisplay = false;
+
+int result(const char* name) {
+  calls.emplace_back(name);
+  return failing == name ? 0 : 1;
+}
+
+BKStartupTable recordingTable() {
+  BKStartupTable t;
+  t.initMaths = [] { calls.emplace_back("initMaths"); };
+  t.initVirtualMemory = [](unsigned int) { return result("initVirtualMemory"); };
+  t.initHeap = [](void* base, unsigned int) { return base == nullptr ? result("initHeap") : 0; };
+  t.initDisplay = [] {
+    diskErrorAtDisplay = bkFindEvent("_DiskError") != nullptr;
+    return result("initDisplay");
+  };
+  t.initInput = [](unsigned int) { calls.emplace_back("initInput"); };
+  t.initActor = [] { return result("initActor"); };
+  t.initSound = [] { return result("initSound"); };
+  t.shutdownSound = [] { calls.emplace_back("shutdownSound"); };
+  t.shutdownActor = [] { calls.emplace_back("shutdownActor"); };
+  t.shutdownInput = [] { calls.emplace_back("shutdownInput"); };
+  t.shutdownDisplay = [] { calls.emplace_back("shutdownDisplay"); };
+  t.shutdownHeap = [] { calls.emplace_back("shutdownHeap"); };
+  t.shutdownMaths = [] { calls.emplace_back("shutdownMaths"); };
+  return t;
+}
+
+class KernelStartup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    calls.clear();
+    failing.clear();
+    diskErrorAtDisplay = false;
+    bkStartupTable = recordingTable();
+    hostOsCaptureReport(true);
+  }
+  void TearDown() override {
+    bkStartupTable = bkDefaultStartupTable();
+    hostOsCaptureReport(false);
+    bInitCommandLine(0, nullptr);
+  }
+  // Init flags 0x104: the default heap size, the log to the console only.
+  static constexpr unsigned kFlags = 0x104;
+};
+
+const std::vector<std::string> kStartOrder = {"initMaths",  "initVirtualMemory", "initHeap", "initDisplay",
+                                              "initInput",  "initActor",         "initSound"};
+
+TEST_F(KernelStartup, StartsAndStopsInOrder) {
+  ASSERT_EQ(bkInit(nullptr, 1 << 20, kFlags), 1);
+  EXPECT_EQ(calls, kStartOrder);
+  EXPECT_TRUE(diskErrorAtDisplay);
+  EXPECT_EQ(bBkInitFlags, kFlags);
+  EXPECT_EQ(bTimerFrequency, 60750000u);
+  calls.clear();
+  bkShutdown();
+  EXPECT_EQ(calls, (std::vector<std::string>{"shutdownSound", "shutdownActor", "shutdownInput", "shutdownDisplay",
+                                             "shutdownHeap", "shutdownMaths"}));
+  EXPECT_EQ(bkFindEvent("_DiskError"), nullptr);
+  EXPECT_FALSE(bKernelBkgLoadRunning());
+  std::string log = hostOsTakeReport();
+  EXPECT_NE(log.find("  Tessary 125.0.210 \n"), std::string::npos);
+  EXPECT_NE(log.find("Resource list is clean\n"), std::string::npos);
+}
+
+struct Unwind {
+  const char* failing;
+  std::vector<std::string> after;  // the calls after the failing one
+};
+
+class KernelUnwind : public KernelStartup, public ::testing::WithParamInterface<Unwind> {};
+
+TEST_P(KernelUnwind, FailedSubsystemShutsDownWhatStarted) {
+  failing = GetParam().failing;
+  EXPECT_EQ(bkInit(nullptr, 1 << 20, kFlags), 0);
+  std::vector<std::string> expected;
+  for (const std::string& step : kStartOrder) {
+    expected.push_back(step);
+    if (step == failing) break;
+  }
+  for (const std::string& step : GetParam().after) expected.push_back(step);
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(bkFindEvent("_DiskError"), nullptr);
+  EXPECT_FALSE(bKernelBkgLoadRunning());  // nothing is left running
+  std::string log = hostOsTakeReport();
+  EXPECT_NE(log.find("Resource list is clean\n"), std::string::npos);
+  EXPECT_EQ(log.find("Error"), std::string::npos);  // bkInit itself logs nothing about the failure
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, KernelUnwind,
+    ::testing::Values(Unwind{"initVirtualMemory", {}}, Unwind{"initHeap", {}},
+                      Unwind{"initDisplay", {"shutdownHeap"}},
+                      Unwind{"initActor", {"shutdownHeap", "shutdownInput", "shutdownDisplay"}},
+                      Unwind{"initSound", {"shutdownActor", "shutdownHeap", "shutdownInput", "shutdownDisplay"}}));
+
+TEST_F(KernelStartup, FrameworkReportsAFailedStart) {
+  failing = "initDisplay";
+  char program[] = "game";
+  char flags[] = "initflags=260";  // 0x104: no log file
+  char* argv[] = {program, flags, nullptr};
+  bInitCommandLine(2, argv);
+  feInitFlags = 0x104;
+  fMain(nullptr);
+  feInitFlags = 0x204;
+  std::string log = hostOsTakeReport();
+  EXPECT_NE(log.find("bkAlert: Error during Tessary initialisation"), std::string::npos);
+}
+
+TEST(CommandLine, ProgramNameIsDropped) {
+  int argc = -1;
+  char** argv = nullptr;
+  char program[] = "game";
+  char* only[] = {program, nullptr};
+  bInitCommandLine(1, only);
+  bkGetCommandLine(&argc, &argv);
+  EXPECT_EQ(argc, 0);
+  ASSERT_NE(argv, nullptr);
+  EXPECT_EQ(argv[0], nullptr);
+
+  char a[] = "xres=320", b[] = "mode=CGameMode_Foo";
+  char* two[] = {program, a, b, nullptr};
+  bInitCommandLine(3, two);
+  bkGetCommandLine(&argc, &argv);
+  EXPECT_EQ(argc, 2);
+  EXPECT_STREQ(argv[0], "xres=320");
+  EXPECT_STREQ(argv[1], "mode=CGameMode_Foo");
+
+  bInitCommandLine(0, nullptr);
+  bkGetCommandLine(&argc, &argv);
+  EXPECT_EQ(argc, 0);
+}
+}  // namespace

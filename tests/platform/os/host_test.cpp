@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/host_options.h"
+#include "platform/sc/sc.h"
+
+namespace {
+struct Parsed {
+  bool ok;
+  bool help;
+  HostOptions options;
+  std::string error;
+};
+
+Parsed parse(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  Parsed p;
+  p.ok = hostParseOptions(static_cast<int>(args.size()), argv.data(), p.options, p.error, p.help);
+  return p;
+}
+
+TEST(HostOptions, HostOptionsAreTakenAndTheRestIsTheSystemsCommandLine) {
+  Parsed p = parse({"game", "--disc", "/d", "xres=320", "--headless", "--frames", "120", "--capture", "/c",
+                    "--capture-every", "4", "--input", "in.txt", "--nand", "/n", "--audio-out", "a.wav",
+                    "--sc", "language=german", "mode=CFoo", "pooling"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_FALSE(p.help);
+  EXPECT_EQ(p.options.discDir, "/d");
+  EXPECT_TRUE(p.options.headless);
+  EXPECT_EQ(p.options.frames, 120);
+  EXPECT_EQ(p.options.captureDir, "/c");
+  EXPECT_EQ(p.options.captureEvery, 4);
+  EXPECT_EQ(p.options.inputFile, "in.txt");
+  EXPECT_EQ(p.options.nandDir, "/n");
+  EXPECT_EQ(p.options.audioOut, "a.wav");
+  EXPECT_EQ(p.options.settings, std::vector<std::string>{"language=german"});
+  EXPECT_EQ(p.options.systemArgs, (std::vector<std::string>{"game", "xres=320", "mode=CFoo", "pooling"}));
+  EXPECT_EQ(p.options.programArgs.size(), 21u);
+}
+
+TEST(HostOptions, BadOptionsAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  for (const Case& c : {Case{{"game", "--frames"}, "option --frames needs a value"},
+                        Case{{"game", "--frames", "-3"}, "--frames needs a count of 0 or more"},
+                        Case{{"game", "--frames", "12x"}, "--frames needs a count of 0 or more"},
+                        Case{{"game", "--frames", "99999999999"}, "--frames needs a count of 0 or more"},
+                        Case{{"game", "--capture-every", "0"}, "--capture-every needs a count of 1 or more"},
+                        Case{{"game", "--sc", "language"}, "--sc needs KEY=VALUE"},
+                        Case{{"game", "--bogus", "1"}, "unknown option --bogus"}}) {
+    Parsed p = parse(c.args);
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.error, c.error);
+  }
+  EXPECT_TRUE(parse({"game", "--help"}).help);
+}
+
+TEST(HostOptions, SystemCommandLineAndDiscDefault) {
+  Parsed p = parse({"game", std::string(5000, 'w') + "=1"});
+  ASSERT_TRUE(p.ok);
+  hostSetOptions(p.options);
+  ASSERT_EQ(hostSystemArgc(), 2);
+  EXPECT_EQ(std::string(hostSystemArgv()[1]).size(), 5002u);
+  EXPECT_EQ(hostSystemArgv()[2], nullptr);
+  EXPECT_EQ(hostDiscDir(), TESS_DISC_DIR);
+  hostSetOptions(HostOptions());
+  EXPECT_EQ(hostSystemArgc(), 1);
+}
+
+TEST(Settings, DefaultsAndOverrides) {
+  hostScReset();
+  EXPECT_EQ(SCCheckStatus(), SC_STATUS_BUSY);  // not started
+  SCInit();
+  EXPECT_EQ(SCCheckStatus(), SC_STATUS_READY);
+  EXPECT_EQ(SCGetLanguage(), SC_LANG_ENGLISH);
+  EXPECT_EQ(SCGetAspectRatio(), SC_ASPECT_RATIO_4x3);
+  EXPECT_EQ(SCGetProgressiveMode(), 0);
+  EXPECT_EQ(SCGetEuRgb60Mode(), 0);
+  EXPECT_EQ(SCGetSoundMode(), SC_SOUND_MODE_STEREO);
+  EXPECT_TRUE(hostScApply("language=Japanese"));
+  EXPECT_TRUE(hostScApply("aspect=16:9"));
+  EXPECT_TRUE(hostScApply("progressive=1"));
+  EXPECT_TRUE(hostScApply("eurgb60=on"));
+  EXPECT_TRUE(hostScApply("sound=surround"));
+  EXPECT_FALSE(hostScApply("language=klingon"));
+  EXPECT_FALSE(hostScApply("volume=11"));
+  EXPECT_EQ(SCGetLanguage(), SC_LANG_JAPANESE);
+  EXPECT_EQ(SCGetAspectRatio(), SC_ASPECT_RATIO_16x9);
+  EXPECT_EQ(SCGetProgressiveMode(), 1);
+  EXPECT_EQ(SCGetEuRgb60Mode(), 1);
+  EXPECT_EQ(SCGetSoundMode(), SC_SOUND_MODE_SURROUND);
+  SCSetSoundMode(SC_SOUND_MODE_MONO);
+  EXPECT_EQ(SCFlush(), 0);
+  EXPECT_EQ(SCGetSoundMode(), SC_SOUND_MODE_MONO);
+  hostScSetBusyPolls(2);
+  EXPECT_EQ(SCCheckStatus(), SC_STATUS_BUSY);
+  EXPECT_EQ(SCCheckStatus(), SC_STATUS_BUSY);
+  EXPECT_EQ(SCCheckStatus(), SC_STATUS_READY);
+  hostScReset();
+}
+}  // namespace
