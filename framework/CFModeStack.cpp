@@ -504,6 +504,7 @@ CFMode* CFModeStack::FindEntry(uint32_t crc, int searchQueue) {
 CFMode* CFModeStack::FindEntry(const char* name, int) { return FindEntry(bkStringLwrCRC(name, 0), 0); }
 
 CFMode* CFModeStack::FindFirstVisibleMode(EFModeStackFocusType type, EFModeBehaviour behaviour, EFFocusSense sense) {
+  if (type < 0 || type >= FMODESTACKFOCUS_NOOFTYPES) return nullptr;
   uint32_t bit = fModeFocusBit(type);
   for (int n = 0; n < count; ++n) {
     CFMode* mode = modes[sense ? count - 1 - n : n];

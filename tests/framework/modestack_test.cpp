@@ -193,6 +193,8 @@ TEST_F(ModeStackTest, OpaqueRenderModeHidesDefaultModesBelowButNotAlwaysModes) {
   EXPECT_EQ(stack->FindFirstVisibleMode(FMODESTACKFOCUS_RENDER, FMODEBEHAVIOUR_ANY, FFOCUSSENSE_FROMBOTTOM), always);
   EXPECT_EQ(stack->FindFirstVisibleMode(FMODESTACKFOCUS_RENDER, FMODEBEHAVIOUR_ANY, FFOCUSSENSE_FROMTOP), top);
   EXPECT_EQ(stack->FindFirstVisibleMode(FMODESTACKFOCUS_INPUT, FMODEBEHAVIOUR_ANY, FFOCUSSENSE_FROMTOP), nullptr);
+  EXPECT_EQ(stack->FindFirstVisibleMode(static_cast<EFModeStackFocusType>(12), FMODEBEHAVIOUR_ANY, FFOCUSSENSE_FROMTOP),
+            nullptr);
 
   // Dropping the opacity takes effect at the end of the poll.
   top->SetOpaqueFlags(0, kRender);
