@@ -1,0 +1,215 @@
+// Views and projections: matrices checked against points computed by hand,
+// the projection-mode stack, viewports, visibility tests and the camera.
+#include <cmath>
+
+#include "display/view.h"
+#include "kernel/maths/matrix.h"
+#include "tests/display/display_fixture.h"
+
+namespace {
+
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+
+struct Views : DisplayTest {
+  void SetUp() override {
+    DisplayTest::SetUp();
+    open(640, 480, BDISPLAYFLAG_NTSC);
+    bdSetViewIdentity();
+    bdSetupView();
+  }
+  // p × m for four floats.
+  static void mul(const float p[4], const float m[4][4], float out[4]) {
+    for (int j = 0; j < 4; ++j) out[j] = p[0] * m[0][j] + p[1] * m[1][j] + p[2] * m[2][j] + p[3] * m[3][j];
+  }
+};
+
+TEST_F(Views, OrthographicAndSpriteOriginsMeetAtTheTopLeftCorner) {
+  bdSetProjectionMode(BDPROJECTION_ORTHO, 1);
+  const float corner[4] = {-320, 240, 0, 1};
+  float clip[4];
+  mul(corner, bViewInfo.ortho, clip);
+  EXPECT_FLOAT_EQ(clip[0] / clip[3], -1.0f);
+  EXPECT_FLOAT_EQ(clip[1] / clip[3], 1.0f);
+
+  // The sprite matrix reaches the hardware transposed (column vectors).
+  bdSetProjectionMode(BDPROJECTION_SPRITE, 1);
+  const float origin[4] = {0, 0, 0, 1};
+  float s[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) s[i] += spriteHardwareProjectionMatrix[i][j] * origin[j];
+  EXPECT_FLOAT_EQ(s[0] / s[3], -1.0f);
+  EXPECT_FLOAT_EQ(s[1] / s[3], 1.0f);
+}
+
+TEST_F(Views, AViewportOffTheDestinationBecomesOnePixel) {
+  const _TBViewRect cases[] = {{640, 0, 100, 100}, {0, 480, 100, 100}, {-100, 0, 100, 100}, {10, -50, 20, 50}};
+  for (const _TBViewRect& c : cases) {
+    bdSetViewport(c.x, c.y, c.width, c.height);
+    _TBViewRect vp;
+    bdGetViewport(&vp, nullptr);
+    EXPECT_EQ(vp.x, 0);
+    EXPECT_EQ(vp.y, 0);
+    EXPECT_EQ(vp.width, 1);
+    EXPECT_EQ(vp.height, 1);
+  }
+  bdSetViewport(-10, 20, 100, 100);  // partly on: kept as given
+  _TBViewRect vp;
+  bdGetViewport(&vp, nullptr);
+  EXPECT_EQ(vp.x, -10);
+  EXPECT_EQ(vp.width, 100);
+}
+
+TEST_F(Views, AClipRectangleOutsideTheViewportChangesNothing) {
+  bdSetViewport(100, 100, 200, 200);
+  _TBViewRect before;
+  bdGetViewport(nullptr, &before);
+  hostGxRecord(true);
+  bdSetClipRectangle(0, 0, 50, 50);
+  EXPECT_EQ(hostGxCountCalls("GXSetScissor("), 0);
+  _TBViewRect after;
+  bdGetViewport(nullptr, &after);
+  EXPECT_EQ(after.x, before.x);
+  EXPECT_EQ(after.width, before.width);
+  bdSetClipRectangle(50, 150, 100, 100);  // cut to the viewport's left edge
+  ASSERT_EQ(hostGxCountCalls("GXSetScissor("), 1);
+  EXPECT_EQ(hostGxRecordedCalls().size() > 0, true);
+  bdGetViewport(nullptr, &after);
+  EXPECT_EQ(after.x, 100);
+  EXPECT_EQ(after.width, 50);
+}
+
+TEST_F(Views, AHorizontalFieldOfViewGivesTheVerticalOneByTheAspectRatio) {
+  bdSetFOV(static_cast<float>(70 * kDeg), 0);
+  const double expected = 2 * std::atan(std::tan(35 * kDeg) / (4.0 / 3.0));
+  EXPECT_NEAR(bViewInfo.vFov, expected, 1e-5);
+  EXPECT_NEAR(bViewInfo.vFov / kDeg, 55.4, 0.05);
+  EXPECT_NEAR(bdCalcVerticalFOV(static_cast<float>(70 * kDeg), 640, 480), expected, 1e-5);
+  EXPECT_NEAR(bdCalcVerticalFOV(static_cast<float>(70 * kDeg), 0, 0), expected, 1e-5);
+}
+
+TEST_F(Views, SixteenPushesAndPopsRestoreTheFirstFifteenSavedModes) {
+  bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 1);
+  const int start = genericViewInfo.depth;
+  ASSERT_EQ(start, 0);
+  auto modeOfPush = [](int k) { return static_cast<unsigned int>(k % 3); };
+  for (int k = 0; k < 16; ++k) {
+    bdPushProjectionMode(modeOfPush(k));
+    EXPECT_EQ(bViewInfo.projectionMode, modeOfPush(k));
+  }
+  bdPopProjectionMode();  // the sixteenth was not saved: only the depth falls
+  EXPECT_EQ(bViewInfo.projectionMode, modeOfPush(15));
+  for (int depth = 14; depth >= 0; --depth) {
+    bdPopProjectionMode();
+    const unsigned int before = depth == 0 ? 1u : modeOfPush(depth - 1);
+    EXPECT_EQ(bViewInfo.projectionMode, before) << "depth " << depth;
+  }
+  EXPECT_EQ(genericViewInfo.depth, 0);
+}
+
+TEST_F(Views, APointWithClipWZeroUsesOneAsItsReciprocal) {
+  const float onCameraPlane[4] = {5, 7, 0, 1};  // view depth 0: clip w is 0
+  float out[4];
+  bdProjectVertices(out, onCameraPlane, 1);
+  EXPECT_EQ(out[3], 1.0f);
+  EXPECT_TRUE(std::isfinite(out[0]) && std::isfinite(out[1]));
+}
+
+TEST_F(Views, PointsProjectToTheViewportAndBack) {
+  const float ahead[4] = {0, 0, 100, 1};
+  float out[4];
+  bdProjectVertices(out, ahead, 1);
+  EXPECT_NEAR(out[0], 0, 1e-3);
+  EXPECT_NEAR(out[1], 0, 1e-3);
+  // Half a field of view to the right lands on the viewport's right edge.
+  const float right[4] = {static_cast<float>(100 * std::tan(35 * kDeg)), 0, 100, 1};
+  bdProjectVertices(out, right, 1);
+  EXPECT_NEAR(out[0], 320, 0.05);
+  int all = 0, any = 0;
+  const float points[8] = {0, 0, 100, 1, 0, 0, 20000, 1};
+  float projected[8];
+  bdProjectClipVertices(projected, points, 2, &all, &any);
+  EXPECT_EQ(all, 0);
+  EXPECT_EQ(any, BDCLIP_FAR);
+
+  float world[4];
+  bdScreenToWorldPoint(30, -40, world);
+  EXPECT_NEAR(world[2], bViewInfo.nearClip, 1e-3);
+  bdProjectVertices(out, world, 1);
+  EXPECT_NEAR(out[0], 30, 1e-2);
+  EXPECT_NEAR(out[1], -40, 1e-2);
+  float further[4];
+  bdScreenToWorldPointOffset(30, -40, 90, further, BSCREENTOWORLD_DEPTH);
+  EXPECT_NEAR(further[2], 100, 1e-2);
+  bdScreenToWorldPointOffset(0, 0, 90, further, BSCREENTOWORLD_DISTANCE);
+  EXPECT_NEAR(further[2], 100, 1e-2);
+}
+
+TEST_F(Views, BoxesAreInsideStraddlingOrOutside) {
+  const float half = static_cast<float>(100 * std::tan(35 * kDeg));  // the left plane at depth 100
+  EXPECT_EQ(bdTestBBVisibility(bIdentityMatrix, -10, 10, -10, 10, 90, 110), 1);
+  EXPECT_EQ(bdTestBBVisibility(bIdentityMatrix, -half - 30, -half + 30, -10, 10, 99, 101), 2);
+  EXPECT_EQ(bdTestBBVisibility(bIdentityMatrix, -10, 10, -10, 10, 20000, 20100), 0);
+  EXPECT_EQ(bdTestBBVisibility(bIdentityMatrix, -10, 10, -10, 10, -200, -100), 0);
+  // The matrix places the box: moved right out of view.
+  float moved[4][4];
+  bmVanillaMatTranslate(moved, 5000, 0, 0);
+  const float mn[3] = {-10, -10, 90}, mx[3] = {10, 10, 110};
+  EXPECT_EQ(bdTestBBVisibility(moved, mn, mx), 0);
+
+  float centre[3] = {0, 0, 100};
+  EXPECT_EQ(bdTestSphereVisibility(centre, 5), 1);
+  float behind[3] = {0, 0, -100};
+  EXPECT_EQ(bdTestSphereVisibility(behind, 5), 0);
+  float beside[3] = {-half - 10, 0, 100};
+  EXPECT_EQ(bdTestSphereVisibility(beside, 20), 1);
+  EXPECT_EQ(bdTestSphereVisibility(beside, 5), 0);
+}
+
+TEST_F(Views, TheDepthBiasComesOffBothProjectionsAgain) {
+  bdSetZBias(0.25f);
+  EXPECT_NEAR(bViewInfo.ortho[3][2], -1.0f + 0.25f, 1e-6);
+  bdSetFOV(1.0f, 0);
+  bdSetZBias(0);
+  const float n = bViewInfo.nearClip, f = bViewInfo.farClip;
+  EXPECT_NEAR(bViewInfo.persp[3][2], -f * n / (f - n), 1e-4);
+  EXPECT_NEAR(bViewInfo.ortho[3][2], -1.0f, 1e-6);
+  EXPECT_EQ(bViewInfo.depthBias, 0.0f);
+}
+
+TEST_F(Views, ACameraLookingAtATargetSeesItInTheMiddle) {
+  const float eye[3] = {100, 50, -200}, target[3] = {10, 20, 30};
+  bdSetViewLookAt(eye, target, 0.3f);
+  bdSetupView();
+  const float t[4] = {target[0], target[1], target[2], 1};
+  float out[4];
+  bdProjectVertices(out, t, 1);
+  EXPECT_NEAR(out[0], 0, 1e-2);
+  EXPECT_NEAR(out[1], 0, 1e-2);
+  float view[4];
+  bdXFormWorldToView(view, t, 1);
+  const float d = std::sqrt(90.0f * 90 + 30 * 30 + 230 * 230);
+  EXPECT_NEAR(view[2], d, 1e-2);
+  float width = 0;
+  EXPECT_NEAR(bdWorldToScreenSizeX(target, 10, &width), d, 1e-2);
+  EXPECT_NEAR(width, 320 * 10 * bViewInfo.persp[0][0] / d, 1e-3);
+  const float tooNear[3] = {eye[0], eye[1], eye[2]};
+  width = -1;
+  EXPECT_EQ(bdWorldToScreenSizeX(tooNear, 10, &width), 0.0f);
+  EXPECT_EQ(width, -1);
+}
+
+TEST_F(Views, DrawingReloadsTheModelViewOnlyAfterAChange) {
+  float m[4][4];
+  bmVanillaMatTranslate(m, 1, 2, 3);
+  bdSetObjectMatrix(m);
+  hostGxRecord(true);
+  bCalcTotalMatrix();
+  bCalcTotalMatrix();
+  EXPECT_EQ(hostGxCountCalls("GXLoadPosMtxImm("), 1);
+  bdSetObjectMatrix(bIdentityMatrix);
+  bdSetObjectMatrix(bIdentityMatrix);  // the constant again: nothing to do
+  bCalcTotalMatrix();
+  EXPECT_EQ(hostGxCountCalls("GXLoadPosMtxImm("), 2);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// Writer of "TEXR" textures: a 0xA0-byte big-endian head (resource record
+// space, size, format, mip-level and frame counts, durations, offsets from
+// the start of the texture), then the pixels of every frame with its mip
+// levels in the console's tiled layouts, the palette and the frame
+// durations. Pictures are given as RGBA bytes and converted to the format.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+/// A picture: width × height RGBA bytes, row after row from the top.
+struct TexrImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+struct TexrSpec {
+  int format = 15;                  // EBTextureFormat: 15 RGBA8, 16 RGB5A3, 17-20 C8/C4 with RGB565/RGB5A3
+                                    // palettes, 21 CMPR, 22 I4, 23 RGB565, 29/30 I8
+  int mipLevels = 1;                // levels per frame, each half the size of the one before (box filtered)
+  std::vector<TexrImage> frames;    // all of one size
+  std::vector<int32_t> durations;   // one per frame, or none
+  int32_t totalDuration = -1;       // -1: the sum of the durations
+  float scrollU = 0, scrollV = 0;   // texture scroll offsets
+  std::vector<uint32_t> palette;    // palette formats: RGBA words 0xRRGGBBAA; empty: built from the pictures
+};
+
+/// Field offsets of the stored texture, for tests that patch written ones.
+namespace texr {
+constexpr uint32_t kWidth = 0x20, kHeight = 0x24, kFormat = 0x28, kMipCount = 0x2e, kFrameCount = 0x2f,
+                   kTotalDuration = 0x30, kCurrentFrame = 0x35, kPixelsPerFrame = 0x38, kPaletteOffset = 0x6c,
+                   kPixelOffset = 0x70, kDurationOffset = 0x74, kScrollU = 0x88, kScrollV = 0x8c,
+                   kHeadSize = 0xA0;
+}  // namespace texr
+
+/// Builds the texture; on a bad spec returns an empty vector and sets error.
+std::vector<uint8_t> writeTexture(const TexrSpec& spec, std::string* error = nullptr);
+
+/// The format's value for a name ("RGBA8", "RGB5A3", "C8_RGB565", "C8_RGB5A3", "C4_RGB565", "C4_RGB5A3",
+/// "CMPR", "I4", "RGB565", "I8", "I8A"); -1 for an unknown name.
+int texrFormatByName(const std::string& name);
+
+/// Bytes of one level of a format in the tiled layout (0 for a format the writer does not know).
+uint32_t texrLevelBytes(int format, int width, int height);
+
+/// Tiles one picture into a format's layout (palette formats: indices into palette, RGBA words).
+std::vector<uint8_t> texrEncodeLevel(int format, const TexrImage& image, const std::vector<uint32_t>& palette);
+
+}  // namespace tools
