@@ -53,6 +53,7 @@ struct TexMap {
   int levels = 0;
   int width[12] = {}, height[12] = {};
   uint32_t offset[12] = {};
+  int wmask[12] = {}, hmask[12] = {};  // size − 1 for power-of-two sizes, else 0
   uint8_t wrapS = GX_CLAMP, wrapT = GX_CLAMP, minFilter = GX_LINEAR, magFilter = GX_LINEAR;
   float minLod = 0, maxLod = 0, lodBias = 0;
 };

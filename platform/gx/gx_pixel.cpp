@@ -83,107 +83,88 @@ struct PixelIn {
 };
 
 // Runs the combiner stages; out is the last stage's PREV register, clamped to bytes.
+// Inputs are picked through tables of the stage's sources rather than per-channel switches.
 void runTev(const PixelState& ps, const PixelIn& in, int out[4]) {
   int reg[4][4];  // PREV and REG0-2, starting from the registers' values
   for (int r = 0; r < 4; ++r)
     for (int k = 0; k < 4; ++k) reg[r][k] = ps.tevReg[r][k];
+  static const int kOne[4] = {255, 255, 255, 255}, kHalf[4] = {128, 128, 128, 128}, kZero[4] = {0, 0, 0, 0};
   for (int s = 0; s < ps.numTevStages; ++s) {
     const TevStage& st = ps.tev[s];
     int tex[4] = {255, 255, 255, 255};
     if (st.texMap != GX_TEXMAP_NULL && st.texCoord < kMaxTexCoords && ps.texMap[st.texMap].valid) {
       sampleTexture(ps.texMap[st.texMap], in.s[st.texCoord], in.t[st.texCoord], in.deriv[st.texCoord], tex);
     }
-    int ras[4] = {0, 0, 0, 0};
+    const int* ras = kZero;
     switch (st.channel) {
-      case GX_COLOR0: case GX_ALPHA0: case GX_COLOR0A0: std::memcpy(ras, in.ras[0], sizeof ras); break;
-      case GX_COLOR1: case GX_ALPHA1: case GX_COLOR1A1: std::memcpy(ras, in.ras[1], sizeof ras); break;
+      case GX_COLOR0: case GX_ALPHA0: case GX_COLOR0A0: ras = in.ras[0]; break;
+      case GX_COLOR1: case GX_ALPHA1: case GX_COLOR1A1: ras = in.ras[1]; break;
       default: break;
     }
-    int k[4];
-    konstColor(ps, st, k);
-    auto colorArg = [&](uint8_t arg, int comp) -> int {
-      switch (arg) {
-        case GX_CC_CPREV: return reg[0][comp];
-        case GX_CC_APREV: return reg[0][3];
-        case GX_CC_C0: return reg[1][comp];
-        case GX_CC_A0: return reg[1][3];
-        case GX_CC_C1: return reg[2][comp];
-        case GX_CC_A1: return reg[2][3];
-        case GX_CC_C2: return reg[3][comp];
-        case GX_CC_A2: return reg[3][3];
-        case GX_CC_TEXC: return tex[comp];
-        case GX_CC_TEXA: return tex[3];
-        case GX_CC_RASC: return ras[comp];
-        case GX_CC_RASA: return ras[3];
-        case GX_CC_ONE: return 255;
-        case GX_CC_HALF: return 128;
-        case GX_CC_KONST: return k[comp];
-        default: return 0;
-      }
-    };
-    auto alphaArg = [&](uint8_t arg) -> int {
-      switch (arg) {
-        case GX_CA_APREV: return reg[0][3];
-        case GX_CA_A0: return reg[1][3];
-        case GX_CA_A1: return reg[2][3];
-        case GX_CA_A2: return reg[3][3];
-        case GX_CA_TEXA: return tex[3];
-        case GX_CA_RASA: return ras[3];
-        case GX_CA_KONST: return k[3];
-        default: return 0;
-      }
-    };
+    const int* k = ps.konst[s];
+    const int aPrev[4] = {reg[0][3], reg[0][3], reg[0][3], reg[0][3]};
+    const int a0[4] = {reg[1][3], reg[1][3], reg[1][3], reg[1][3]};
+    const int a1[4] = {reg[2][3], reg[2][3], reg[2][3], reg[2][3]};
+    const int a2[4] = {reg[3][3], reg[3][3], reg[3][3], reg[3][3]};
+    const int texA[4] = {tex[3], tex[3], tex[3], tex[3]};
+    const int rasA[4] = {ras[3], ras[3], ras[3], ras[3]};
+    const int* colour[16] = {reg[0], aPrev, reg[1], a0, reg[2], a1, reg[3], a2,
+                             tex,    texA,  ras,    rasA, kOne, kHalf, k,    kZero};
+    const int alpha[8] = {reg[0][3], reg[1][3], reg[2][3], reg[3][3], tex[3], ras[3], k[3], 0};
+    const int* ca = colour[st.colorIn[0] & 15];
+    const int* cb = colour[st.colorIn[1] & 15];
+    const int* cc = colour[st.colorIn[2] & 15];
+    const int* cd = colour[st.colorIn[3] & 15];
     int res[4];
     if (st.colorOp <= GX_TEV_SUB) {
       for (int c = 0; c < 3; ++c)
-        res[c] = tevCombine(colorArg(st.colorIn[0], c), colorArg(st.colorIn[1], c), colorArg(st.colorIn[2], c),
-                            colorArg(st.colorIn[3], c), st.colorOp, st.colorBias, st.colorScale, st.colorClamp);
+        res[c] = tevCombine(ca[c], cb[c], cc[c], cd[c], st.colorOp, st.colorBias, st.colorScale, st.colorClamp);
     } else {
-      int a[3], b[3];
-      for (int c = 0; c < 3; ++c) {
-        a[c] = colorArg(st.colorIn[0], c) & 255;
-        b[c] = colorArg(st.colorIn[1], c) & 255;
-      }
       const bool eq = st.colorOp & 1;
       auto cmp = [eq](uint32_t x, uint32_t y) { return eq ? x == y : x > y; };
+      const uint32_t ar = ca[0] & 255, ag = ca[1] & 255, ab = ca[2] & 255;
+      const uint32_t br = cb[0] & 255, bg = cb[1] & 255, bb = cb[2] & 255;
       bool pass[3];
       switch (st.colorOp & ~1) {
-        case GX_TEV_COMP_R8_GT: pass[0] = pass[1] = pass[2] = cmp(a[0], b[0]); break;
-        case GX_TEV_COMP_GR16_GT:
-          pass[0] = pass[1] = pass[2] = cmp(uint32_t(a[1]) << 8 | a[0], uint32_t(b[1]) << 8 | b[0]);
-          break;
+        case GX_TEV_COMP_R8_GT: pass[0] = pass[1] = pass[2] = cmp(ar, br); break;
+        case GX_TEV_COMP_GR16_GT: pass[0] = pass[1] = pass[2] = cmp(ag << 8 | ar, bg << 8 | br); break;
         case GX_TEV_COMP_BGR24_GT:
-          pass[0] = pass[1] = pass[2] =
-              cmp(uint32_t(a[2]) << 16 | uint32_t(a[1]) << 8 | a[0], uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0]);
+          pass[0] = pass[1] = pass[2] = cmp(ab << 16 | ag << 8 | ar, bb << 16 | bg << 8 | br);
           break;
         default:
-          for (int c = 0; c < 3; ++c) pass[c] = cmp(a[c], b[c]);
+          pass[0] = cmp(ar, br);
+          pass[1] = cmp(ag, bg);
+          pass[2] = cmp(ab, bb);
           break;
       }
       for (int c = 0; c < 3; ++c) {
-        const int v = colorArg(st.colorIn[3], c) + (pass[c] ? (colorArg(st.colorIn[2], c) & 255) : 0);
+        const int v = cd[c] + (pass[c] ? (cc[c] & 255) : 0);
         res[c] = st.colorClamp ? clampi(v, 0, 255) : clampi(v, -1024, 1023);
       }
     }
+    const int aa = alpha[st.alphaIn[0] & 7], ab = alpha[st.alphaIn[1] & 7];
+    const int ac = alpha[st.alphaIn[2] & 7], ad = alpha[st.alphaIn[3] & 7];
     if (st.alphaOp <= GX_TEV_SUB) {
-      res[3] = tevCombine(alphaArg(st.alphaIn[0]), alphaArg(st.alphaIn[1]), alphaArg(st.alphaIn[2]),
-                          alphaArg(st.alphaIn[3]), st.alphaOp, st.alphaBias, st.alphaScale, st.alphaClamp);
+      res[3] = tevCombine(aa, ab, ac, ad, st.alphaOp, st.alphaBias, st.alphaScale, st.alphaClamp);
     } else {
-      const uint32_t a = alphaArg(st.alphaIn[0]) & 255, b = alphaArg(st.alphaIn[1]) & 255;
-      bool pass;
       const bool eq = st.alphaOp & 1;
+      bool pass;
       switch (st.alphaOp & ~1) {
         case GX_TEV_COMP_R8_GT:
         case GX_TEV_COMP_GR16_GT:
         case GX_TEV_COMP_BGR24_GT: {
           // The wider comparisons read the colour inputs' channels.
-          const uint32_t ca = colorArg(st.colorIn[0], 0) & 255, cb = colorArg(st.colorIn[1], 0) & 255;
-          pass = eq ? ca == cb : ca > cb;
+          const uint32_t x = ca[0] & 255, y = cb[0] & 255;
+          pass = eq ? x == y : x > y;
           break;
         }
-        default: pass = eq ? a == b : a > b; break;
+        default: {
+          const uint32_t x = aa & 255, y = ab & 255;
+          pass = eq ? x == y : x > y;
+          break;
+        }
       }
-      const int v = alphaArg(st.alphaIn[3]) + (pass ? (alphaArg(st.alphaIn[2]) & 255) : 0);
+      const int v = ad + (pass ? (ac & 255) : 0);
       res[3] = st.alphaClamp ? clampi(v, 0, 255) : clampi(v, -1024, 1023);
     }
     for (int c = 0; c < 3; ++c) reg[st.colorOut & 3][c] = res[c];
@@ -389,6 +370,7 @@ void capturePixelState(PixelState& ps) {
   std::memcpy(ps.tev, g.tev, sizeof ps.tev);
   std::memcpy(ps.tevReg, g.tevReg, sizeof ps.tevReg);
   std::memcpy(ps.kColor, g.kColor, sizeof ps.kColor);
+  for (int s = 0; s < kMaxStages; ++s) konstColor(ps, ps.tev[s], ps.konst[s]);
   for (int i = 0; i < GX_MAX_TEXMAP; ++i) ps.texMap[i] = g.texMap[i];
   std::memcpy(ps.alphaComp, g.alphaComp, sizeof ps.alphaComp);
   std::memcpy(ps.alphaRef, g.alphaRef, sizeof ps.alphaRef);

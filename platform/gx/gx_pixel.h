@@ -28,6 +28,7 @@ struct PixelState {
   TevStage tev[kMaxStages];
   int16_t tevReg[4][4];
   GXColor kColor[4];
+  int konst[kMaxStages][4];  // each stage's selected constant colour
   TexMap texMap[GX_MAX_TEXMAP];
   uint8_t alphaComp[2], alphaRef[2], alphaOp;
   uint8_t zEnable, zFunc, zUpdate, zBeforeTex;

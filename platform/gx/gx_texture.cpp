@@ -257,6 +257,8 @@ void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id) {
       m.width[l] = w;
       m.height[l] = h;
       m.offset[l] = texels;
+      m.wmask[l] = (w & (w - 1)) == 0 ? w - 1 : 0;
+      m.hmask[l] = (h & (h - 1)) == 0 ? h - 1 : 0;
       texels += static_cast<uint32_t>(w) * h;
       w = w > 1 ? w / 2 : 1;
       h = h > 1 ? h / 2 : 1;
@@ -308,6 +310,18 @@ inline int wrapCoord(int i, int n, uint8_t mode) {
   }
 }
 
+inline int fastFloor(float v) {
+  const int i = static_cast<int>(v);
+  return i - (v < static_cast<float>(i) ? 1 : 0);
+}
+
+// Wraps with a mask where the size is a power of two and the mode repeats.
+inline int wrapFast(int i, int n, int mask, uint8_t mode) {
+  if (mode == GX_REPEAT && mask) return i & mask;
+  if (mode == GX_CLAMP) return i < 0 ? 0 : (i >= n ? n - 1 : i);
+  return wrapCoord(i, n, mode);
+}
+
 inline void unpack(uint32_t v, int out[4]) {
   out[0] = v & 255;
   out[1] = (v >> 8) & 255;
@@ -318,18 +332,19 @@ inline void unpack(uint32_t v, int out[4]) {
 void sampleLevel(const TexMap& m, int level, float s, float t, bool linear, int out[4]) {
   const int w = m.width[level], h = m.height[level];
   const uint32_t* tex = m.texels->data() + m.offset[level];
+  const int wm = m.wmask[level], hm = m.hmask[level];
   if (!linear) {
-    const int x = wrapCoord(static_cast<int>(std::floor(s * w)), w, m.wrapS);
-    const int y = wrapCoord(static_cast<int>(std::floor(t * h)), h, m.wrapT);
+    const int x = wrapFast(fastFloor(s * w), w, wm, m.wrapS);
+    const int y = wrapFast(fastFloor(t * h), h, hm, m.wrapT);
     unpack(tex[static_cast<size_t>(y) * w + x], out);
     return;
   }
   const float u = s * w - 0.5f, v = t * h - 0.5f;
-  const float fu = std::floor(u), fv = std::floor(v);
-  const int iu = static_cast<int>(fu), iv = static_cast<int>(fv);
-  const int au = static_cast<int>((u - fu) * 256.0f), av = static_cast<int>((v - fv) * 256.0f);
-  const int x0 = wrapCoord(iu, w, m.wrapS), x1 = wrapCoord(iu + 1, w, m.wrapS);
-  const int y0 = wrapCoord(iv, h, m.wrapT), y1 = wrapCoord(iv + 1, h, m.wrapT);
+  const int iu = fastFloor(u), iv = fastFloor(v);
+  const int au = static_cast<int>((u - static_cast<float>(iu)) * 256.0f);
+  const int av = static_cast<int>((v - static_cast<float>(iv)) * 256.0f);
+  const int x0 = wrapFast(iu, w, wm, m.wrapS), x1 = wrapFast(iu + 1, w, wm, m.wrapS);
+  const int y0 = wrapFast(iv, h, hm, m.wrapT), y1 = wrapFast(iv + 1, h, hm, m.wrapT);
   int c00[4], c10[4], c01[4], c11[4];
   unpack(tex[static_cast<size_t>(y0) * w + x0], c00);
   unpack(tex[static_cast<size_t>(y0) * w + x1], c10);
