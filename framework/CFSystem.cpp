@@ -1,5 +1,7 @@
 #include "framework/CFSystem.h"
 
+#include <strings.h>
+
 
 #include "framework/CFEnvVars.h"
 #include "kernel/gcKernel.h"
@@ -48,6 +50,11 @@ void CFSystem::fInitialise() {
   displayFlags |= pal50 ? 0x4 : 0x2;
   requestedPal50 = pal50;
   supportedLanguages = static_cast<uint32_t>(feEnvGetInt("langs", "langs", 0xC1F));
+  const char* language = feEnvGetText("language", "lang", "us");
+  int chosen = -1;
+  for (int i = 0; i < BLANGUAGE_NONE && chosen < 0; ++i)
+    if (language && strcasecmp(language, bLanguageCode[i]) == 0) chosen = i;
+  bkSetLanguage(chosen >= 0 ? static_cast<EBLanguageID>(chosen) : bkGetSystemLanguage());
   previousStamp = currentStamp = startStamp = bkTimerRead();
 }
 

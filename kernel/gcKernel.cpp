@@ -9,6 +9,7 @@
 #include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "kernel/event.h"
+#include "kernel/file.h"
 #include "kernel/heap.h"
 #include "kernel/maths/maths.h"
 #include "kernel/reset.h"
@@ -21,11 +22,6 @@
 #include "sound/sound.h"
 
 // Services of sub-systems that are still being built; called once linked.
-void bInitFilenameTables() __attribute__((weak));
-void bShutdownFilenameTables() __attribute__((weak));
-void bInitResourceTree() __attribute__((weak));
-void bShutdownResources() __attribute__((weak));
-int bHandleDVDErrors(char* codeBuffer) __attribute__((weak));
 void bdEnableConsoleWindow(int on) __attribute__((weak));
 void bProcessRumble() __attribute__((weak));
 void bUpdateRumble(unsigned long long elapsed) __attribute__((weak));
@@ -87,11 +83,11 @@ int bkInit(void* heapBase, unsigned int heapSize, unsigned int initFlags) {
   bBkInitFlags = initFlags;
   OSInit();
   DVDInit();
-  if (bInitFilenameTables) bInitFilenameTables();
+  bInitFilenameTables();
   bInitDebug();
   bTimerFrequency = OS_BUS_CLOCK / 4;
   bInitEvents();
-  if (bInitResourceTree) bInitResourceTree();
+  bInitResourceTree();
   bKernelInitBkgLoad();
   bInstallResetCallbacks();
   // The paired-single quantisation registers have no host counterpart.
@@ -143,8 +139,8 @@ void bkShutdown() {
 }
 
 void bShutdownKernel() {
-  if (bShutdownFilenameTables) bShutdownFilenameTables();
-  if (bShutdownResources) bShutdownResources();
+  bShutdownFilenameTables();
+  bShutdownResources();
   bShutdownEvents();
   bShutdownDebug();
 }
@@ -156,7 +152,7 @@ void bkUpdate(int mask) {
   lastUpdateStamp = now;
   if (mask & 0x08) {
     bUpdateBkgLoad();
-    if (bHandleDVDErrors) bHandleDVDErrors(nullptr);
+    bHandleDVDErrors(nullptr);
   }
   if (mask & 0x10) {
     if (bProcessRumble) bProcessRumble();
@@ -177,16 +173,16 @@ void bkUpdate(int mask) {
   if (pooling) bkHeapEnablePooling(1);
 }
 
-int bkGetSystemLanguage() {
+EBLanguageID bkGetSystemLanguage() {
   switch (SCGetLanguage()) {
-    case SC_LANG_JAPANESE: return 11;  // "jp"
-    case SC_LANG_ENGLISH: return 10;   // "us"
-    case SC_LANG_GERMAN: return 2;     // "d"
-    case SC_LANG_FRENCH: return 1;     // "f"
-    case SC_LANG_SPANISH: return 3;    // "e"
-    case SC_LANG_ITALIAN: return 4;    // "it"
-    case SC_LANG_DUTCH: return 5;      // "nl"
-    default: return 23;                // ""
+    case SC_LANG_JAPANESE: return BLANGUAGE_JAPANESE;
+    case SC_LANG_ENGLISH: return BLANGUAGE_US;
+    case SC_LANG_GERMAN: return BLANGUAGE_GERMAN;
+    case SC_LANG_FRENCH: return BLANGUAGE_FRENCH;
+    case SC_LANG_SPANISH: return BLANGUAGE_SPANISH;
+    case SC_LANG_ITALIAN: return BLANGUAGE_ITALIAN;
+    case SC_LANG_DUTCH: return BLANGUAGE_DUTCH;
+    default: return BLANGUAGE_NONE;
   }
 }
 

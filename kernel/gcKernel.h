@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "kernel/resource.h"
+
 /// The init flags given to bkInit (0x4 default heap size, 0x8 no log, 0x100 log to the console only,
 /// 0x200 log also to the console window, 0x4000 rebuild string-table indexes).
 extern uint32_t bBkInitFlags;
@@ -26,9 +28,8 @@ void bkShutdown();
 void bShutdownKernel();
 /// The per-frame service: 0x08 background loads and disc errors, 0x10 rumble and reset, 0x40 audio.
 void bkUpdate(int mask);
-/// The console's language as an EBLanguageID: 11 Japanese, 10 English (us), 2 German, 1 French,
-/// 3 Spanish, 4 Italian, 5 Dutch, 23 any other (the empty code).
-int bkGetSystemLanguage();
+/// The console's language: Japanese, English ("us"), German, French, Spanish, Italian, Dutch, else BLANGUAGE_NONE.
+EBLanguageID bkGetSystemLanguage();
 /// Free bytes of the second memory arena.
 int bkGetSystemFreeMemory();
 

@@ -2,6 +2,7 @@
 
 #include "kernel/debug.h"
 #include "kernel/event.h"
+#include "kernel/file.h"
 #include "platform/dvd/dvd.h"
 #include "platform/os/os.h"
 #include "platform/os/os_thread.h"
@@ -18,7 +19,6 @@ void GXDrawDone() __attribute__((weak));
 void VISetBlack(int black) __attribute__((weak));
 void VIFlush() __attribute__((weak));
 void VIWaitForRetrace() __attribute__((weak));
-int bkDiskErrorCode() __attribute__((weak));
 
 volatile int bSysResetReq = 0;
 volatile int bSysShutdownReq = 0;
@@ -116,7 +116,7 @@ int bResetCheck(int request) {
     }
   }
   if (resetCheckDiskAsyncInProgress) return 0;
-  if (bkDiskErrorCode && bkDiskErrorCode() == 5) {  // a fatal disc error: the error screen stays
+  if (bkDiskErrorCode() == BDISKERR_FATAL) {  // a fatal disc error: the error screen stays
     rearmResetCallback();
     return 0;
   }

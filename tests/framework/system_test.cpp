@@ -5,9 +5,12 @@
 #include <atomic>
 #include <thread>
 
+#include "framework/CFEnvVars.h"
 #include "kernel/crc.h"
+#include "kernel/resource.h"
 #include "platform/host/host_options.h"
 #include "platform/os/os.h"
+#include "platform/sc/sc.h"
 
 namespace {
 constexpr OSTime kSecond = OS_TIMER_CLOCK;
@@ -129,6 +132,59 @@ TEST_F(FrameTiming, HostFrameCountEndsTheRun) {
   EXPECT_EQ(system.quit, 0);
   frame(kSecond / 10);
   EXPECT_EQ(system.quit, 1);
+}
+
+class SystemConfiguration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bkInitCRCTable();
+    feEnvVars = new CFEnvironmentVars();
+  }
+  void TearDown() override {
+    delete feEnvVars;
+    feEnvVars = nullptr;
+    hostScSetLanguage(SC_LANG_ENGLISH);
+    bkSetLanguage(BLANGUAGE_UK);
+  }
+};
+
+TEST_F(SystemConfiguration, KeysSetTheDisplayAndTheRates) {
+  feEnvVars->SetVar("xres", "320", 0);
+  feEnvVars->SetVar("y", "200", 0);
+  feEnvVars->SetVar("palmode", "1", 0);
+  feEnvVars->SetVar("pspclipping", "1", 0);
+  feEnvVars->SetVar("refraster", "1", 0);
+  feEnvVars->SetVar("dispflags", "8", 0);
+  feEnvVars->SetVar("fps", "30", 0);
+  feEnvVars->SetVar("timeout", "12", 0);
+  CFSystem system;
+  system.fInitialise();
+  EXPECT_EQ(system.width, 320);
+  EXPECT_EQ(system.height, 200);
+  EXPECT_FLOAT_EQ(system.halfHeight, 100.0f);
+  EXPECT_EQ(system.pal50, 1);
+  EXPECT_EQ(system.requestedPal50, 1);
+  EXPECT_EQ(system.displayFlags, 0x8u | 0x4u | 0x400000u | 0x10000000u);
+  EXPECT_FLOAT_EQ(system.frameRates[0], 30.0f);
+  EXPECT_EQ(system.timeout, 12);
+}
+
+TEST_F(SystemConfiguration, LanguageCodeIgnoresCaseAndFallsBackToTheConsole) {
+  struct Case {
+    const char* value;
+    uint8_t console;
+    EBLanguageID expected;
+  };
+  for (Case c : {Case{nullptr, SC_LANG_GERMAN, BLANGUAGE_US}, Case{"US", SC_LANG_GERMAN, BLANGUAGE_US},
+                 Case{"Fin", SC_LANG_GERMAN, BLANGUAGE_FINNISH}, Case{"xx", SC_LANG_GERMAN, BLANGUAGE_GERMAN},
+                 Case{"", SC_LANG_KOREAN, BLANGUAGE_NONE}}) {
+    feEnvVars->Free();
+    if (c.value) feEnvVars->SetVar("language", c.value, 0);
+    hostScSetLanguage(c.console);
+    CFSystem system;
+    system.fInitialise();
+    EXPECT_EQ(bLanguage, c.expected) << (c.value ? c.value : "(default)");
+  }
 }
 
 TEST(Colour, RGBtoHSV) {

@@ -6,6 +6,7 @@
 
 #include "kernel/debug.h"
 #include "kernel/event.h"
+#include "kernel/file.h"
 #include "platform/dvd/dvd.h"
 #include "platform/os/os.h"
 
@@ -142,6 +143,16 @@ TEST_F(ResetMachine, ReturnToMenuOnRequest) {
   EXPECT_EQ(pollThroughDiscCheck(), 0);
   EXPECT_EQ(hostOsSystemRequest(), HOST_REQUEST_MENU);
   EXPECT_EQ(hostOsTakeReport(), "bResetCheck: Returning to menu\n");
+}
+
+TEST_F(ResetMachine, AResetDuringAFatalDiscErrorIsIgnored) {
+  bDiskErrorString[0] = '0' + BDISKERR_FATAL;
+  hostOsPressReset();
+  EXPECT_EQ(bResetCheck(0), 0);
+  EXPECT_EQ(bResetCheck(0), 0);
+  EXPECT_EQ(bkGetResetState().resetPending, 0);
+  EXPECT_EQ(hostOsSystemRequest(), HOST_REQUEST_NONE);
+  bDiskErrorString[0] = '0';
 }
 
 TEST_F(ResetMachine, PowerButtonWaitsForASave) {

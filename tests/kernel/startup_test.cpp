@@ -9,13 +9,16 @@
 #include "kernel/bkgload.h"
 #include "kernel/debug.h"
 #include "kernel/event.h"
+#include "kernel/resource.h"
 #include "platform/os/os.h"
+#include "platform/sc/sc.h"
 
 namespace {
 // Sub-system start-up and shutdown calls as the kernel makes them, recorded in order.
 std::vector<std::string> calls;
 std::string failing;  // the start-up that reports failure
 bool diskErrorAtDisplay = false;
+bool treeAtMaths = false;
 
 int result(const char* name) {
   calls.emplace_back(name);
@@ -24,7 +27,12 @@ int result(const char* name) {
 
 BKStartupTable recordingTable() {
   BKStartupTable t;
-  t.initMaths = [] { calls.emplace_back("initMaths"); };
+  t.initMaths = [] {
+    _TBResourceInfo* root = bkResourceRoot();
+    treeAtMaths = root->crc == 0x80000000u && root->left && root->left->crc == 0x40000000u && root->right &&
+                  root->right->crc == 0xA0000000u;
+    calls.emplace_back("initMaths");
+  };
   t.initVirtualMemory = [](unsigned int) { return result("initVirtualMemory"); };
   t.initHeap = [](void* base, unsigned int) { return base == nullptr ? result("initHeap") : 0; };
   t.initDisplay = [] {
@@ -48,7 +56,7 @@ class KernelStartup : public ::testing::Test {
   void SetUp() override {
     calls.clear();
     failing.clear();
-    diskErrorAtDisplay = false;
+    diskErrorAtDisplay = treeAtMaths = false;
     bkStartupTable = recordingTable();
     hostOsCaptureReport(true);
   }
@@ -68,6 +76,8 @@ TEST_F(KernelStartup, StartsAndStopsInOrder) {
   ASSERT_EQ(bkInit(nullptr, 1 << 20, kFlags), 1);
   EXPECT_EQ(calls, kStartOrder);
   EXPECT_TRUE(diskErrorAtDisplay);
+  EXPECT_TRUE(treeAtMaths);
+  EXPECT_EQ(bIPLCSFlags, 0u);  // interlaced, 50 Hz allowed, 4:3 by default
   EXPECT_EQ(bBkInitFlags, kFlags);
   EXPECT_EQ(bTimerFrequency, 60750000u);
   calls.clear();
@@ -123,6 +133,32 @@ TEST_F(KernelStartup, FrameworkReportsAFailedStart) {
   feInitFlags = 0x204;
   std::string log = hostOsTakeReport();
   EXPECT_NE(log.find("bkAlert: Error during Tessary initialisation"), std::string::npos);
+}
+
+TEST(SystemSettings, ConsoleLanguageMapsToTheKernelsCodes) {
+  struct Case {
+    uint8_t console;
+    EBLanguageID language;
+  };
+  for (Case c : {Case{SC_LANG_JAPANESE, BLANGUAGE_JAPANESE}, Case{SC_LANG_ENGLISH, BLANGUAGE_US},
+                 Case{SC_LANG_GERMAN, BLANGUAGE_GERMAN}, Case{SC_LANG_FRENCH, BLANGUAGE_FRENCH},
+                 Case{SC_LANG_SPANISH, BLANGUAGE_SPANISH}, Case{SC_LANG_ITALIAN, BLANGUAGE_ITALIAN},
+                 Case{SC_LANG_DUTCH, BLANGUAGE_DUTCH}, Case{SC_LANG_KOREAN, BLANGUAGE_NONE}, Case{200, BLANGUAGE_NONE}}) {
+    hostScSetLanguage(c.console);
+    EXPECT_EQ(bkGetSystemLanguage(), c.language) << int(c.console);
+  }
+  EXPECT_STREQ(bLanguageCode[BLANGUAGE_NONE], "");
+  hostScSetLanguage(SC_LANG_ENGLISH);
+}
+
+TEST_F(KernelStartup, ConsoleDisplaySettingsAreRecorded) {
+  hostScApply("progressive=1");
+  hostScApply("aspect=16:9");
+  ASSERT_EQ(bkInit(nullptr, 1 << 20, kFlags), 1);
+  EXPECT_EQ(bIPLCSFlags, 0x5u);
+  bkShutdown();
+  hostScApply("progressive=0");
+  hostScApply("aspect=4:3");
 }
 
 TEST(CommandLine, ProgramNameIsDropped) {
