@@ -1,0 +1,344 @@
+// Textures: loading checked TEXR entries written by the tools' writer, frames
+// by number and by time, uploads only when something changed, palettes, and
+// deleting. Headless drawing is compared with golden images.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "display/primitive.h"
+#include "display/renderstate.h"
+#include "display/texture.h"
+#include "display/view.h"
+#include "kernel/bereader.h"
+#include "kernel/crc.h"
+#include "kernel/package.h"
+#include "platform/gx/gx_host.h"
+#include "tests/display/display_fixture.h"
+#include "tests/platform/gx/golden.h"
+#include "tools/name_crc.h"
+#include "tools/package_writer.h"
+#include "tools/texr_writer.h"
+
+namespace {
+
+using tools::TexrImage;
+using tools::TexrSpec;
+
+TexrImage checker(int w, int h, uint32_t a, uint32_t b, int cell) {
+  TexrImage im;
+  im.width = w;
+  im.height = h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t c = ((x / cell + y / cell) & 1) ? b : a;
+      im.rgba.insert(im.rgba.end(), {uint8_t(c >> 24), uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    }
+  return im;
+}
+
+struct Textures : DisplayTest {
+  std::vector<std::vector<uint8_t>> images;  // package images, kept for the packages' lifetime
+  std::vector<_TBPackageIndex*> packages;
+
+  void SetUp() override {
+    DisplayTest::SetUp();
+    bkInitCRCTable();
+    open(640, 480, BDISPLAYFLAG_NTSC);
+  }
+  void TearDown() override {
+    for (_TBPackageIndex* p : packages) bClosePackage(p, 1);
+    DisplayTest::TearDown();
+  }
+  // Loads a texture entry through an in-memory package; log receives what the load printed.
+  _TBTexture* load(const std::vector<uint8_t>& texr, std::string* log = nullptr) {
+    tools::PackageSpec spec;
+    spec.id = 40 + static_cast<uint32_t>(packages.size());
+    spec.filenames = false;
+    spec.entries = {{"tex", {}, {tools::fourCC("TEXR")}, texr}};
+    images.push_back(tools::writePackage(spec));
+    _TBPackageIndex* p = bFixupPackage("tex", BFIXUP_NOTOWNED, images.back().data(),
+                                       static_cast<unsigned>(images.back().size()));
+    EXPECT_NE(p, nullptr);
+    if (!p) return nullptr;
+    packages.push_back(p);
+    testing::internal::CaptureStdout();
+    _TBTexture* t = bLoadTextureByCRC(p, tools::nameCrc("tex"));
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (log) *log = out;
+    return t;
+  }
+  _TBTexture* loadSpec(const TexrSpec& spec) {
+    std::string why;
+    const std::vector<uint8_t> bytes = tools::writeTexture(spec, &why);
+    EXPECT_FALSE(bytes.empty()) << why;
+    return load(bytes);
+  }
+  static TexrSpec frames(int count, std::vector<int32_t> durations = {}) {
+    TexrSpec s;
+    s.format = BTEXFMT_RGB565;
+    for (int i = 0; i < count; ++i) s.frames.push_back(checker(8, 8, 0xFF0000FFu * uint32_t(i + 1), 0xFFFFFFFF, 2));
+    s.durations = std::move(durations);
+    return s;
+  }
+};
+
+TEST_F(Textures, FramesCountBackFromTheEndAndWrap) {
+  _TBTexture* t = loadSpec(frames(4));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->frameCount, 4);
+  const int cases[][2] = {{-1, 3}, {9, 1}, {-4, 0}, {-5, 3}, {4, 0}, {INT32_MIN, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(bdSetTextureFrame(t, c[0]), c[1]) << c[0];
+    EXPECT_EQ(t->currentFrame, c[1]);
+  }
+  bDeleteTextureResource(&t->info);
+}
+
+TEST_F(Textures, DurationsChooseTheFrameForATime) {
+  _TBTexture* t = loadSpec(frames(3, {10, 20, 30}));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->totalDuration, 60);
+  const int cases[][2] = {{25, 1}, {60, 0}, {-5, 2}, {9, 0}, {10, 1}, {59, 2}, {125, 0}};
+  for (const auto& c : cases) EXPECT_EQ(bdSetTextureFrameByTime(t, c[0]), c[1]) << c[0];
+  bDeleteTextureResource(&t->info);
+
+  TexrSpec still = frames(3, {0, 0, 0});
+  _TBTexture* s = loadSpec(still);
+  ASSERT_NE(s, nullptr);
+  bdSetTextureFrame(s, 2);
+  EXPECT_EQ(bdSetTextureFrameByTime(s, 17), 0);
+  bDeleteTextureResource(&s->info);
+}
+
+TEST_F(Textures, IdenticalBindsUploadOnceAndAFilterOrWrapChangeUploadsAgain) {
+  _TBTexture* t = loadSpec(frames(2));
+  ASSERT_NE(t, nullptr);
+  hostGxRecord(true);
+  EXPECT_EQ(bdSetTexture(0, t), 1);
+  EXPECT_EQ(bdSetTexture(0, t), 1);
+  EXPECT_EQ(hostGxCountCalls("GXLoadTexObj("), 1);
+  bdSetRenderState(BDRENDERSTATE_TEXTUREFILTER, 1, 0);  // point sampling: the bound texture loads again
+  EXPECT_EQ(hostGxCountCalls("GXLoadTexObj("), 2);
+  EXPECT_EQ(bdSetTexture(0, t), 1);
+  EXPECT_EQ(hostGxCountCalls("GXLoadTexObj("), 2);
+  bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, 1, 0);  // t now clamps
+  EXPECT_EQ(hostGxCountCalls("GXLoadTexObj("), 3);
+  EXPECT_EQ(GXGetTexObjWrapT(&t->texObj), GX_CLAMP);
+  EXPECT_EQ(GXGetTexObjWrapS(&t->texObj), GX_REPEAT);
+  bdSetTextureFrame(t, 1);  // a new frame on stage 0 is bound again at once
+  EXPECT_EQ(hostGxCountCalls("GXLoadTexObj("), 4);
+  bdSetRenderState(BDRENDERSTATE_TEXTURESTAGE, 0, 0);
+  EXPECT_EQ(bdSetTexture(0, t), 0);  // a disabled stage binds nothing
+  bDeleteTextureResource(&t->info);
+}
+
+TEST_F(Textures, BindCallbacksRunAndMaySkipTheUpload) {
+  _TBTexture* t = loadSpec(frames(1));
+  ASSERT_NE(t, nullptr);
+  static int binds, replaces;
+  binds = replaces = 0;
+  bdSetTextureCallback(t, BTEXCALLBACK_BIND, [](_TBTexture*, int, void*) { return ++binds, 0; }, nullptr);
+  bdSetTextureCallback(t, BTEXCALLBACK_REPLACE, [](_TBTexture*, int, void*) { return ++replaces, 1; }, nullptr);
+  hostGxRecord(true);
+  bdSetTexture(1, t);
+  EXPECT_EQ(binds, 1);
+  EXPECT_EQ(hostGxCountCalls("GXLoadTexObj("), 0);
+  bdSetTexture(1, t);  // already bound: only the bind callback
+  EXPECT_EQ(binds, 2);
+  EXPECT_EQ(replaces, 0);
+  bdSetTexture(1, nullptr);
+  bDeleteTextureResource(&t->info);
+}
+
+TEST_F(Textures, PaletteEntriesRoundTrip) {
+  uint8_t palette[512] = {};
+  bdSetPaletteEntry(static_cast<EBTextureFormat>(BTEXFMT_C8_RGB5A3), palette, 0, 255, 0, 0, 255);
+  EXPECT_EQ(beGet16(palette), 0xFC00);
+  bdSetPaletteEntry(static_cast<EBTextureFormat>(BTEXFMT_C8_RGB5A3), palette, 1, 255, 255, 255, 128);
+  EXPECT_EQ(beGet16(palette + 2), 0x4FFF);
+  int r, g, b, a;
+  bdGetPaletteEntry(static_cast<EBTextureFormat>(BTEXFMT_C8_RGB5A3), palette, 0, &r, &g, &b, &a);
+  EXPECT_EQ((std::vector<int>{r, g, b, a}), (std::vector<int>{248, 0, 0, 255}));
+  bdGetPaletteEntry(static_cast<EBTextureFormat>(BTEXFMT_C8_RGB5A3), palette, 1, &r, &g, &b, &a);
+  EXPECT_EQ((std::vector<int>{r, g, b, a}), (std::vector<int>{240, 240, 240, 128}));
+  bdSetPaletteEntry(static_cast<EBTextureFormat>(BTEXFMT_C4_RGB565), palette, 2, 255, 128, 8, 10);
+  bdGetPaletteEntry(static_cast<EBTextureFormat>(BTEXFMT_C4_RGB565), palette, 2, &r, &g, &b, &a);
+  EXPECT_EQ((std::vector<int>{r, g, b, a}), (std::vector<int>{248, 128, 8, 255}));
+  bdSetPaletteEntry(static_cast<EBTextureFormat>(5), palette, 3, 1, 2, 3, 4);
+  EXPECT_EQ(beGet32(palette + 12), 0x04010203u);
+  // Another format, or an index past the palette, writes nothing.
+  const std::vector<uint8_t> before(palette, palette + 512);
+  bdSetPaletteEntry(static_cast<EBTextureFormat>(BTEXFMT_RGBA8), palette, 0, 1, 2, 3, 4);
+  bdSetPaletteEntry(static_cast<EBTextureFormat>(BTEXFMT_C4_RGB565), palette, 16, 1, 2, 3, 4);
+  EXPECT_EQ(std::vector<uint8_t>(palette, palette + 512), before);
+  EXPECT_EQ(bdGetPaletteSize(static_cast<EBTextureFormat>(BTEXFMT_C4_RGB5A3)), 32);
+  EXPECT_EQ(bdGetNoofIndicesInPalette(static_cast<EBTextureFormat>(BTEXFMT_C8_RGB565)), 256);
+  int bits = 0, second = 0;
+  EXPECT_EQ(bdGetTextureFormatInfo(static_cast<EBTextureFormat>(24), &bits, &second), 1);
+  EXPECT_EQ(bits, 4);
+  EXPECT_EQ(second, 4);
+  EXPECT_EQ(bdGetTextureFormatInfo(static_cast<EBTextureFormat>(40), &bits, &second), 0);
+}
+
+TEST_F(Textures, LockingGivesTheFramesPixelsWithTheFormatsPitch) {
+  TexrSpec spec = frames(2);
+  spec.format = BTEXFMT_C4_RGB5A3;
+  _TBTexture* t = loadSpec(spec);
+  ASSERT_NE(t, nullptr);
+  int w = 0, h = 0, pitch = 0;
+  EBTextureFormat f;
+  unsigned char* palette = nullptr;
+  unsigned char* p = bdLockTexture(t, 1, &w, &h, &pitch, &f, &palette);
+  EXPECT_EQ(p, t->pixels + 32);  // an 8 × 8 C4 frame is one 32-byte tile
+  EXPECT_EQ(pitch, 4);
+  EXPECT_EQ(palette, t->palette);
+  EXPECT_EQ(bdLockTexture(t, 2, nullptr, nullptr, nullptr, nullptr, nullptr), nullptr);
+  t->uploadNeeded = 0;
+  bdUnlockTexture(t, 1, BTEXUNLOCK_PALETTE);
+  EXPECT_EQ(t->uploadNeeded, 1);
+  bDeleteTextureResource(&t->info);
+}
+
+TEST_F(Textures, DeletingATextureOfAnImageUnbindsItButFreesNothing) {
+  _TBTexture* t = loadSpec(frames(1));
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->info.package & BPACKAGE_IMAGE);
+  bdSetTexture(0, t);
+  const int before = bkHeapFreeSpace(nullptr);
+  bDeleteTexture(t);
+  EXPECT_EQ(bRenderState.stageTexture[0], nullptr);
+  EXPECT_EQ(bkHeapFreeSpace(nullptr), before);
+  bDeleteTextureResource(&t->info);  // the registry's delete frees what was decoded
+  EXPECT_GT(bkHeapFreeSpace(nullptr), before);
+
+  _TBTexture* own = loadSpec(frames(1));
+  ASSERT_NE(own, nullptr);
+  own->info.package &= ~BPACKAGE_IMAGE;  // as if read from a package file
+  const int loaded = bkHeapFreeSpace(nullptr);
+  bDeleteTexture(own);
+  EXPECT_GT(bkHeapFreeSpace(nullptr), loaded);
+}
+
+TEST_F(Textures, EntriesThatDoNotFitAreRefused) {
+  TexrSpec spec = frames(2, {5, 5});
+  spec.format = BTEXFMT_C8_RGB565;
+  spec.mipLevels = 2;
+  std::string why;
+  const std::vector<uint8_t> good = tools::writeTexture(spec, &why);
+  ASSERT_FALSE(good.empty()) << why;
+  _TBTexture* ok = load(good);
+  ASSERT_NE(ok, nullptr);
+  bDeleteTextureResource(&ok->info);
+
+  struct Patch {
+    const char* what;
+    uint32_t at;
+    uint32_t value;
+    int bytes;  // 4 or 1
+  } patches[] = {
+      {"zero width", tools::texr::kWidth, 0, 4},
+      {"huge height", tools::texr::kHeight, 4096, 4},
+      {"unknown format", tools::texr::kFormat, 99, 4},
+      {"invalid format", tools::texr::kFormat, 40, 4},
+      {"too many mip levels", tools::texr::kMipCount, 5, 1},
+      {"no frames", tools::texr::kFrameCount, 0, 1},
+      {"more frames than data", tools::texr::kFrameCount, 3, 1},
+      {"frames too small", tools::texr::kPixelsPerFrame, 8, 4},
+      {"pixels past the end", tools::texr::kPixelOffset, 0x7FFFFF00u, 4},
+      {"pixels in the head", tools::texr::kPixelOffset, 4, 4},
+      {"no palette", tools::texr::kPaletteOffset, 0, 4},
+      {"palette past the end", tools::texr::kPaletteOffset, uint32_t(good.size() - 16), 4},
+      {"durations past the end", tools::texr::kDurationOffset, uint32_t(good.size() - 4), 4},
+  };
+  for (const Patch& p : patches) {
+    std::vector<uint8_t> bad = good;
+    if (p.bytes == 4) bePut32(bad.data() + p.at, p.value);
+    else bad[p.at] = uint8_t(p.value);
+    std::string log;
+    EXPECT_EQ(load(bad, &log), nullptr) << p.what;
+    EXPECT_EQ(log.rfind("bLoadTextureByCRC: ERROR - texture 0x", 0), 0u) << p.what << ": " << log;
+  }
+  std::string log;
+  EXPECT_EQ(load(std::vector<uint8_t>(good.begin(), good.begin() + 0x40), &log), nullptr);
+  EXPECT_NE(log.find("shorter than its header"), std::string::npos);
+}
+
+}  // namespace
+
+// Headless drawing through the display: a textured quad lit by a point light
+// and a textured strip with vertex colours, compared with golden images.
+
+namespace {
+
+constexpr int kShotW = 256, kShotH = 192;
+
+struct TexturedDrawing : Textures {
+  void SetUp() override {
+    Textures::SetUp();
+    bdSetViewport(0, 0, kShotW, kShotH);
+    bdSetViewIdentity();
+    bdSetupView();
+    bdSetIdentityObjectMatrix();
+    bdSetRenderState(BDRENDERSTATE_CULL, 0, 0);
+    hostGxFillEfb(GXColor{16, 16, 32, 255}, 0xFFFFFF);
+  }
+  static _TBPrimVertex v(float x, float y, float z, uint8_t r, uint8_t g, uint8_t b, float s, float t) {
+    _TBPrimVertex p{};
+    p.x = x;
+    p.y = y;
+    p.z = z;
+    p.nz = -1;  // towards the camera
+    p.r = r;
+    p.g = g;
+    p.b = b;
+    p.a = 128;
+    p.u = s;
+    p.v = t;
+    return p;
+  }
+};
+
+TEST_F(TexturedDrawing, ALitTexturedQuad) {
+  TexrSpec spec;
+  spec.format = BTEXFMT_CMPR;
+  spec.frames = {checker(32, 32, 0xE0C040FFu, 0x3060C0FFu, 8)};
+  _TBTexture* t = loadSpec(spec);
+  ASSERT_NE(t, nullptr);
+  // One point light up and to the left of the quad, in eye space; a dim ambient.
+  GXLightObj light;
+  GXInitLightColor(&light, GXColor{255, 255, 255, 255});
+  GXInitLightPos(&light, -60, 40, -60);
+  GXInitLightAttn(&light, 1, 0, 0, 0.2f, 0, 0.0002f);  // falls off with distance
+  GXLoadLightObjImm(&light, GX_LIGHT0);
+  GXSetNumChans(1);
+  GXSetChanCtrl(GX_COLOR0A0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_SPOT);
+  GXSetChanAmbColor(GX_COLOR0A0, GXColor{40, 40, 40, 255});
+  ASSERT_EQ(bdSetTexture(0, t), 1);
+  // Strip order: (x0, y0), (x0, y1), (x1, y0), (x1, y1).
+  _TBPrimVertex quad[4] = {v(-50, -35, 100, 128, 128, 128, 0, 2), v(-50, 35, 100, 128, 128, 128, 0, 0),
+                           v(50, -35, 100, 128, 128, 128, 2, 2), v(50, 35, 100, 128, 128, 128, 2, 0)};
+  bdDrawPrimitive(BDPRIMTYPE_QUADLIST, quad, 4);
+  expectMatchesGolden("views_lit_quad.png", kShotW, kShotH, hostGxReadEfb(0, 0, kShotW, kShotH));
+  bdSetTexture(0, nullptr);
+  bDeleteTextureResource(&t->info);
+}
+
+TEST_F(TexturedDrawing, ATexturedStripWithVertexColours) {
+  TexrSpec spec;
+  spec.format = BTEXFMT_C4_RGB5A3;
+  spec.frames = {checker(16, 16, 0xFFFFFFFFu, 0x804020FFu, 4)};
+  _TBTexture* t = loadSpec(spec);
+  ASSERT_NE(t, nullptr);
+  GXSetNumChans(1);
+  GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+  ASSERT_EQ(bdSetTexture(0, t), 1);
+  _TBPrimVertex strip[6] = {v(-60, -20, 120, 128, 0, 0, 0, 1),   v(-40, 30, 120, 128, 128, 0, 0, 0),
+                            v(0, -30, 100, 0, 128, 0, 1, 1),     v(10, 25, 100, 0, 128, 128, 1, 0),
+                            v(55, -25, 140, 0, 0, 128, 2, 1),    v(70, 35, 140, 128, 0, 128, 2, 0)};
+  bdDrawPrimitive(BDPRIMTYPE_TRIANGLESTRIP, strip, 6);
+  expectMatchesGolden("views_textured_strip.png", kShotW, kShotH, hostGxReadEfb(0, 0, kShotW, kShotH));
+  bdSetTexture(0, nullptr);
+  bDeleteTextureResource(&t->info);
+}
+
+}  // namespace
