@@ -28,6 +28,7 @@ const char* const moduleNames[15] = {"External", "User",   "bActor",     "bDispl
 
 namespace {
 constexpr uint32_t kHeader = sizeof(_TBHeapBlock);
+constexpr uint32_t kLargestRequest = 0x7FFFFF00u;
 OSMutex heapMutex;
 
 uint32_t round32(uint32_t v) { return (v + 31u) & ~31u; }
@@ -329,7 +330,12 @@ void* hostBlockRealloc(_TBHeapBlock* b, void* data, uint32_t newSize) {
 
 void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned short tag, const char* group, int align) {
   if (align <= 32) align = 0;
-  else size += static_cast<unsigned int>(align);
+  // A size whose rounding (or alignment) would wrap round is more than any heap holds.
+  if (size > kLargestRequest - static_cast<unsigned int>(align)) {
+    bkPrintf("%s(%d) : bkHeapAllocDebug: Out of memory (wanted %u bytes)\n", file ? file : "File", line, size);
+    return nullptr;
+  }
+  if (align) size += static_cast<unsigned int>(align);
   if (!group) group = bGetCurrentGroup();
   if (!bHeap.size) return hostBlockAlloc(size, tag, "Default", align);
   lock();

@@ -347,6 +347,15 @@ TEST_F(TestHeap, OutOfMemory) {
             "game.cpp(42) : bkHeapAllocDebug: Out of memory (wanted " + std::to_string(kSize) + " bytes)\n");
   EXPECT_EQ(bkHeapFreeSpace(nullptr), int(kSize) - 64);
   EXPECT_EQ(freeBlocks(), 1);
+  // Sizes whose rounding would wrap round are refused, with or without a heap.
+  for (unsigned size : {0xFFFFFFFFu, 0xFFFFFFE1u, 0x80000000u}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(bkHeapAllocEx(size, "big.cpp", 7, 0x2001, nullptr, 0), nullptr) << size;
+    EXPECT_EQ(bkHeapAllocEx(size - 64, "big.cpp", 7, 0x2001, nullptr, 128), nullptr) << size;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("big.cpp(7) : bkHeapAllocDebug: Out of memory"),
+              std::string::npos);
+  }
+  EXPECT_EQ(bkHeapFreeSpace(nullptr), int(kSize) - 64);
 }
 
 TEST_F(TestHeap, LeakListing) {
