@@ -316,3 +316,55 @@ TEST_F(RasterTest, DisplayListsDrawWhatWasRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RasterTest, LogicOperations) {
+  struct Case {
+    GXLogicOp op;
+    int expect;  // for source 0xCC over destination 0xAA
+  };
+  const Case cases[] = {{GX_LO_CLEAR, 0x00}, {GX_LO_AND, 0x88}, {GX_LO_COPY, 0xCC}, {GX_LO_NOOP, 0xAA},
+                        {GX_LO_XOR, 0x66},   {GX_LO_OR, 0xEE},  {GX_LO_INVCOPY, 0x33}, {GX_LO_SET, 0xFF}};
+  for (const Case& c : cases) {
+    hostGxFillEfb(GXColor{0xAA, 0xAA, 0xAA, 255}, 0xFFFFFF);
+    GXSetBlendMode(GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, c.op);
+    draw(GX_TRIANGLES, {{0, 0, 0, 0xCC, 0xCC, 0xCC, 255, 0, 0}, {64, 0, 0, 0xCC, 0xCC, 0xCC, 255, 0, 0},
+                        {0, 64, 0, 0xCC, 0xCC, 0xCC, 255, 0, 0}});
+    EXPECT_EQ(at(4, 4).g, c.expect) << "op " << c.op;
+  }
+}
+
+TEST_F(RasterTest, LinesAndPointsCoverTheirWidth) {
+  GXSetLineWidth(12, 0);  // two pixels
+  draw(GX_LINES, {{8, 20.5f, 0, 255, 255, 255, 255, 0, 0}, {40, 20.5f, 0, 255, 255, 255, 255, 0, 0}});
+  int lit = 0;
+  for (int y = 16; y < 26; ++y) lit += at(20, y).r == 255;
+  EXPECT_EQ(lit, 2);
+  EXPECT_EQ(at(20, 20).r, 255);
+  GXSetPointSize(24, 0);  // four pixels
+  draw(GX_POINTS, {{50, 50, 0, 255, 0, 0, 255, 0, 0}});
+  int n = 0;
+  for (int y = 40; y < 60; ++y)
+    for (int x = 40; x < 60; ++x) n += at(x, y).r == 255 && at(x, y).g == 0;
+  EXPECT_EQ(n, 16);
+}
+
+TEST_F(RasterTest, UpdateMasksKeepChannels) {
+  hostGxFillEfb(GXColor{10, 20, 30, 40}, 0xFFFFFF);
+  GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+  GXSetColorUpdate(GX_FALSE);
+  draw(GX_TRIANGLES, {{0, 0, 0, 252, 252, 252, 252, 0, 0}, {64, 0, 0, 252, 252, 252, 252, 0, 0},
+                      {0, 64, 0, 252, 252, 252, 252, 0, 0}});
+  EXPECT_EQ(at(4, 4).r, 10);
+  EXPECT_EQ(at(4, 4).a, 255);  // 252 kept to 6 bits
+  GXSetColorUpdate(GX_TRUE);
+  GXSetAlphaUpdate(GX_FALSE);
+  hostGxFillEfb(GXColor{10, 20, 30, 40}, 0xFFFFFF);
+  draw(GX_TRIANGLES, {{0, 0, 0, 252, 252, 252, 252, 0, 0}, {64, 0, 0, 252, 252, 252, 252, 0, 0},
+                      {0, 64, 0, 252, 252, 252, 252, 0, 0}});
+  EXPECT_EQ(at(4, 4).r, 255);
+  EXPECT_EQ(at(4, 4).a, 40);
+}
+
+}  // namespace
