@@ -442,6 +442,10 @@ void bGameSaveSave(void* data, uint16_t* name, int size, _TBGameSaveInfo* info, 
     switch (nandCurState) {
       case 0:
         bannerBuffer = nullptr;
+        if (size < 0 || (!data && size > 0)) {
+          finish(BGAMESAVE_SAVEFAILED);
+          break;
+        }
         stepTo(16);
         break;
       case 16:

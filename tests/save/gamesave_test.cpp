@@ -258,6 +258,11 @@ TEST_F(SaveTest, FirstSaveWritesTheBannerThenTheSave) {
   EXPECT_EQ(check(BGAMESAVEMODE_LOAD, "Tess"), BGAMESAVE_LOADYN);
   EXPECT_EQ(load("TessSlot1", back), BGAMESAVE_LOADOK);
   EXPECT_EQ(back, data);
+  // A save without data to write fails at once.
+  std::vector<uint16_t> n = wideZ("TessBad");
+  EXPECT_EQ(run(BGAMESAVE_SAVEINPROGRESS, [&] { bGameSaveSave(nullptr, n.data(), 10, &info, -1); }),
+            BGAMESAVE_SAVEFAILED);
+  EXPECT_FALSE(exists("TessBad"));
   // Saving over an existing name without deleting it first fails.
   EXPECT_EQ(save("TessSlot1", data), BGAMESAVE_SAVEFAILED);
 }
