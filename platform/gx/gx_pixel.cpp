@@ -10,17 +10,10 @@ namespace gxh {
 
 namespace {
 
+// The comparison codes are masks of less (1), equal (2) and greater (4).
 inline bool compare(uint8_t func, uint32_t a, uint32_t b) {
-  switch (func) {
-    case GX_NEVER: return false;
-    case GX_LESS: return a < b;
-    case GX_EQUAL: return a == b;
-    case GX_LEQUAL: return a <= b;
-    case GX_GREATER: return a > b;
-    case GX_NEQUAL: return a != b;
-    case GX_GEQUAL: return a >= b;
-    default: return true;
-  }
+  const int shift = a < b ? 0 : (a == b ? 1 : 2);
+  return (func >> shift) & 1;
 }
 
 inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -174,6 +167,7 @@ void runTev(const PixelState& ps, const PixelIn& in, int out[4]) {
 }
 
 inline bool alphaPasses(const PixelState& ps, int a) {
+  if (ps.alphaComp[0] == GX_ALWAYS && ps.alphaComp[1] == GX_ALWAYS && ps.alphaOp <= GX_AOP_OR) return true;
   const bool p0 = compare(ps.alphaComp[0], static_cast<uint32_t>(a), ps.alphaRef[0]);
   const bool p1 = compare(ps.alphaComp[1], static_cast<uint32_t>(a), ps.alphaRef[1]);
   switch (ps.alphaOp) {
@@ -250,6 +244,11 @@ inline void writePixel(const PixelState& ps, uint32_t& dstWord, int src[4]) {
   int out[4];
   switch (ps.blendType) {
     case GX_BM_BLEND:
+      if (ps.blendSrc == GX_BL_SRCALPHA && ps.blendDst == GX_BL_INVSRCALPHA) {
+        const int sa = src[3], da = 255 - sa;
+        for (int c = 0; c < 4; ++c) out[c] = clampi(mul255(src[c], sa) + mul255(dst[c], da), 0, 255);
+        break;
+      }
       for (int c = 0; c < 4; ++c) {
         const int sf = blendFactor(ps.blendSrc, true, src, dst, c < 3 ? c : 3);
         const int df = blendFactor(ps.blendDst, false, src, dst, c < 3 ? c : 3);
@@ -310,7 +309,7 @@ void shadeSpan(const PixelState& ps, const TriSetup& t, int y, int xl, int xr) {
   uint32_t* colorRow = efbColor + static_cast<size_t>(y) * kEfbWidth;
   uint32_t* depthRow = efbDepth + static_cast<size_t>(y) * kEfbWidth;
   const bool earlyZ = ps.zBeforeTex;
-  PixelIn in;
+  PixelIn in{};
   for (int x = xl; x <= xr; ++x) {
     const float fx = static_cast<float>(x) + 0.5f - t.originX;
     double zf = zRow + t.zdx * static_cast<double>(fx);
@@ -337,15 +336,13 @@ void shadeSpan(const PixelState& ps, const TriSetup& t, int y, int xl, int xr) {
       const float s = S * iq, tt = T * iq;
       in.s[i] = s;
       in.t[i] = tt;
-      // Screen-space derivatives of s and t; the sampler turns them into a level of detail.
-      const float dsdx = (t.tex[i][0].dx - s * t.tex[i][2].dx) * iq;
-      const float dtdx = (t.tex[i][1].dx - tt * t.tex[i][2].dx) * iq;
-      const float dsdy = (t.tex[i][0].dy - s * t.tex[i][2].dy) * iq;
-      const float dtdy = (t.tex[i][1].dy - tt * t.tex[i][2].dy) * iq;
-      in.deriv[i][0] = dsdx;
-      in.deriv[i][1] = dtdx;
-      in.deriv[i][2] = dsdy;
-      in.deriv[i][3] = dtdy;
+      if (t.useLod[i]) {
+        // Screen-space derivatives of s and t; the sampler turns them into a level of detail.
+        in.deriv[i][0] = (t.tex[i][0].dx - s * t.tex[i][2].dx) * iq;
+        in.deriv[i][1] = (t.tex[i][1].dx - tt * t.tex[i][2].dx) * iq;
+        in.deriv[i][2] = (t.tex[i][0].dy - s * t.tex[i][2].dy) * iq;
+        in.deriv[i][3] = (t.tex[i][1].dy - tt * t.tex[i][2].dy) * iq;
+      }
     }
     int color[4];
     runTev(ps, in, color);

@@ -18,6 +18,7 @@ struct TriSetup {
   bool useColor[2] = {false, false};
   Plane color[2][4];  // colour ÷ w
   bool useTex[kMaxTexCoords] = {};
+  bool useLod[kMaxTexCoords] = {};
   Plane tex[kMaxTexCoords][3];  // s, t, q ÷ w
 };
 

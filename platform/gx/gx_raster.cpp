@@ -30,6 +30,7 @@ struct Needs {
   bool valid = false;
   bool color[2] = {false, false};
   bool tex[kMaxTexCoords] = {};
+  bool lod[kMaxTexCoords] = {};  // a texture read through the coordinate needs its level of detail
 };
 Needs needs;
 
@@ -39,7 +40,11 @@ void computeNeeds() {
     const TevStage& st = g.tev[s];
     if (st.channel == GX_COLOR0 || st.channel == GX_ALPHA0 || st.channel == GX_COLOR0A0) needs.color[0] = true;
     if (st.channel == GX_COLOR1 || st.channel == GX_ALPHA1 || st.channel == GX_COLOR1A1) needs.color[1] = true;
-    if (st.texMap != GX_TEXMAP_NULL && st.texCoord < kMaxTexCoords) needs.tex[st.texCoord] = true;
+    if (st.texMap != GX_TEXMAP_NULL && st.texCoord < kMaxTexCoords) {
+      needs.tex[st.texCoord] = true;
+      const TexMap& m = g.texMap[st.texMap];
+      if (m.levels > 1 || m.minFilter != m.magFilter) needs.lod[st.texCoord] = true;
+    }
   }
   needs.valid = true;
 }
@@ -204,6 +209,7 @@ void rasterTriangle(const ScreenVertex* sv, bool cullTest) {
   }
   for (int i = 0; i < kMaxTexCoords; ++i) {
     t.useTex[i] = needs.tex[i];
+    t.useLod[i] = needs.lod[i];
     if (!needs.tex[i]) continue;
     for (int k = 0; k < 3; ++k)
       plane(vs[0]->v->tex[i][k] * vs[0]->invW, vs[1]->v->tex[i][k] * vs[1]->invW, vs[2]->v->tex[i][k] * vs[2]->invW,
