@@ -419,6 +419,13 @@ void GXSetDstAlpha(GXBool enable, uint8_t alpha);
 void GXSetDither(GXBool dither);
 void GXSetPixelFmt(GXPixelFmt pixelFormat, GXZFmt16 zFormat);
 void GXSetFog(GXFogType type, float startZ, float endZ, float nearZ, float farZ, GXColor color);
+/// Range fog: the eye distance grows with the horizontal distance from the centre column.
+struct GXFogAdjTable {
+  uint16_t r[10];  // distance factors (8.8 fixed) for ten steps from the centre to the edge
+};
+/// Fills the table for a viewport of width pixels under projection (row-major, column vectors).
+void GXInitFogAdjTable(GXFogAdjTable* table, uint16_t width, const Mtx44 projection);
+void GXSetFogRangeAdj(GXBool enable, uint16_t center, const GXFogAdjTable* table);
 void GXSetFieldMode(GXBool field, GXBool halfAspect);
 
 // --- copies out of the EFB ---

@@ -102,6 +102,9 @@ struct State {
   uint8_t fogType = GX_FOG_NONE;
   float fogStart = 0, fogEnd = 0, fogNear = 0, fogFar = 0;
   GXColor fogColor = {0, 0, 0, 0};
+  uint8_t fogRangeAdj = 0;
+  uint16_t fogRangeCenter = 320;
+  uint16_t fogRangeTable[10] = {256, 256, 256, 256, 256, 256, 256, 256, 256, 256};
   // copies
   GXColor copyClearColor = {0, 0, 0, 0};
   uint32_t copyClearZ = 0xFFFFFF;

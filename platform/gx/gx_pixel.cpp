@@ -213,7 +213,7 @@ inline int logicOp(uint8_t op, int s, int d) {
 }
 
 // Fog density from the screen depth (0 to 1) for the fog type; 0 none, 1 all fog.
-float fogAmount(const PixelState& ps, double zScreen01) {
+float fogAmount(const PixelState& ps, double zScreen01, int x) {
   if (ps.fogType == GX_FOG_NONE) return 0;
   const float range = ps.fogEnd - ps.fogStart;
   // Eye-space distance from the perspective depth.
@@ -224,17 +224,22 @@ float fogAmount(const PixelState& ps, double zScreen01) {
     const double denom = ps.fogFar - zScreen01 * (ps.fogFar - ps.fogNear);
     ze = denom != 0 ? static_cast<float>(ps.fogFar * ps.fogNear / denom) : ps.fogFar;
   }
-  float x = range != 0 ? (ze - ps.fogStart) / range : 1.0f;
-  if (x < 0) x = 0;
+  if (ps.fogRangeAdj && ps.vpHalfWidth > 0) {
+    const float off = std::fabs(static_cast<float>(x) + 0.5f - ps.fogRangeCenter) / ps.vpHalfWidth;
+    const int step = off >= 1.0f ? 9 : static_cast<int>(off * 10.0f);
+    ze *= ps.fogRangeTable[step] / 256.0f;
+  }
+  float f = range != 0 ? (ze - ps.fogStart) / range : 1.0f;
+  if (f < 0) f = 0;
   switch (ps.fogType) {
     case GX_FOG_LIN: break;
-    case GX_FOG_EXP: x = 1.0f - std::exp2(-8.0f * x); break;
-    case GX_FOG_EXP2: x = 1.0f - std::exp2(-8.0f * x * x); break;
-    case GX_FOG_REVEXP: x = std::exp2(-8.0f * (1.0f - x)); break;
-    case GX_FOG_REVEXP2: x = std::exp2(-8.0f * (1.0f - x) * (1.0f - x)); break;
+    case GX_FOG_EXP: f = 1.0f - std::exp2(-8.0f * f); break;
+    case GX_FOG_EXP2: f = 1.0f - std::exp2(-8.0f * f * f); break;
+    case GX_FOG_REVEXP: f = std::exp2(-8.0f * (1.0f - f)); break;
+    case GX_FOG_REVEXP2: f = std::exp2(-8.0f * (1.0f - f) * (1.0f - f)); break;
     default: break;
   }
-  return x < 0 ? 0 : (x > 1 ? 1 : x);
+  return f < 0 ? 0 : (f > 1 ? 1 : f);
 }
 
 inline void writePixel(const PixelState& ps, uint32_t& dstWord, int src[4]) {
@@ -352,7 +357,7 @@ void shadeSpan(const PixelState& ps, const TriSetup& t, int y, int xl, int xr) {
       if (ps.zUpdate) depthRow[x] = z;
     }
     if (ps.fogType != GX_FOG_NONE) {
-      const float f = fogAmount(ps, static_cast<double>(z) / 16777215.0);
+      const float f = fogAmount(ps, static_cast<double>(z) / 16777215.0, x);
       const uint8_t* fc = &ps.fogColor.r;
       for (int c = 0; c < 3; ++c)
         color[c] = static_cast<int>(color[c] + (fc[c] - color[c]) * f + 0.5f);
@@ -392,6 +397,10 @@ void capturePixelState(PixelState& ps) {
   ps.fogNear = g.fogNear;
   ps.fogFar = g.fogFar;
   ps.fogColor = g.fogColor;
+  ps.fogRangeAdj = g.fogRangeAdj;
+  ps.fogRangeCenter = g.fogRangeCenter;
+  std::memcpy(ps.fogRangeTable, g.fogRangeTable, sizeof ps.fogRangeTable);
+  ps.vpHalfWidth = g.vpWidth * 0.5f;
 }
 
 }  // namespace gxh

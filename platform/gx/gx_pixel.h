@@ -38,6 +38,10 @@ struct PixelState {
   uint8_t pixelFmt, fogType, projType;
   float fogStart, fogEnd, fogNear, fogFar;
   GXColor fogColor;
+  uint8_t fogRangeAdj;
+  uint16_t fogRangeCenter;
+  uint16_t fogRangeTable[10];
+  float vpHalfWidth;
 };
 
 /// The pixel state as the hardware state has it now.

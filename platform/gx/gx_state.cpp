@@ -1,5 +1,6 @@
 // State-setting operations of the graphics host: they record their arguments
 // in the hardware state that the pipeline reads.
+#include <cmath>
 #include <cstring>
 
 #include "platform/gx/gx_internal.h"
@@ -461,6 +462,24 @@ void GXSetFog(GXFogType type, float startZ, float endZ, float nearZ, float farZ,
   g.fogNear = nearZ;
   g.fogFar = farZ;
   g.fogColor = color;
+}
+void GXInitFogAdjTable(GXFogAdjTable* table, uint16_t width, const Mtx44 projection) {
+  // Step i covers offsets around (i + 0.5) tenths of the half width; the eye ray there
+  // leans by x / p[0][0] across the view axis.
+  const float p00 = projection[0][0] != 0 ? projection[0][0] : 1.0f;
+  for (int i = 0; i < 10; ++i) {
+    const float xn = (static_cast<float>(i) + 0.5f) / 10.0f;
+    const float lean = xn / p00;
+    table->r[i] = static_cast<uint16_t>(std::lround(256.0f * std::sqrt(1.0f + lean * lean)));
+  }
+  (void)width;
+}
+void GXSetFogRangeAdj(GXBool enable, uint16_t center, const GXFogAdjTable* table) {
+  GX_RECORD("GXSetFogRangeAdj(%u, %u)", enable, center);
+  gxh::invalidateRasterCache();
+  g.fogRangeAdj = enable && table ? 1 : 0;
+  g.fogRangeCenter = center;
+  if (table) std::memcpy(g.fogRangeTable, table->r, sizeof g.fogRangeTable);
 }
 void GXSetFieldMode(GXBool field, GXBool halfAspect) { GX_RECORD("GXSetFieldMode(%u, %u)", field, halfAspect); }
 void GXSetZTexture(GXZTexOp op, GXTexFmt format, uint32_t bias) {

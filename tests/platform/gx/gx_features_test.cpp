@@ -322,6 +322,33 @@ TEST_F(FeatureTest, LinearFog) {
   EXPECT_NEAR(at(4, 4).b, 64, 1);
 }
 
+TEST_F(FeatureTest, ExponentialAndRangeFog) {
+  auto fogged = [] {
+    hostGxFillEfb(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+    draw(GX_TRIANGLES, {{0, 0, 0.25f, 200, 0, 0, 255, 0, 0}, {64, 0, 0.25f, 200, 0, 0, 255, 0, 0},
+                        {0, 64, 0.25f, 200, 0, 0, 255, 0, 0}});
+    return at(4, 4);
+  };
+  // Exponential: 1 − 2^(−8 × 0.25) = 0.75 of the fog colour.
+  GXSetFog(GX_FOG_EXP, 0, 100, 0, 100, GXColor{0, 0, 255, 255});
+  EXPECT_NEAR(fogged().r, 50, 1);
+  EXPECT_NEAR(fogged().b, 191, 1);
+  // Range fog doubling every distance: linear fog at 50 of 100.
+  GXSetFog(GX_FOG_LIN, 0, 100, 0, 100, GXColor{0, 0, 255, 255});
+  GXFogAdjTable table;
+  for (uint16_t& r : table.r) r = 512;
+  GXSetFogRangeAdj(GX_TRUE, 32, &table);
+  EXPECT_NEAR(fogged().r, 100, 1);
+  GXSetFogRangeAdj(GX_FALSE, 32, &table);
+  EXPECT_NEAR(fogged().r, 150, 1);
+  // The table from a projection grows towards the edge and starts near 1.
+  Mtx44 p = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1, -1}, {0, 0, -1, 0}};
+  GXInitFogAdjTable(&table, 64, p);
+  EXPECT_NEAR(table.r[0], 256, 1);
+  EXPECT_NEAR(table.r[9], 256 * std::sqrt(1 + 0.95 * 0.95), 1);
+  for (int i = 1; i < 10; ++i) EXPECT_GE(table.r[i], table.r[i - 1]);
+}
+
 TEST_F(FeatureTest, TextureMatrixScalesCoordinates) {
   load(tile(8, 8, 8, 4, 32, [](uint8_t* b, int i, int x, int) { b[i] = static_cast<uint8_t>(x * 20 + 10); }), GX_TF_I8,
        GX_REPEAT);
