@@ -69,14 +69,13 @@ void GXInvalidateVtxCache() { GX_RECORD("GXInvalidateVtxCache()"); }
 void GXSetGPMetric(GXPerf0 perf0, GXPerf1 perf1) { GX_RECORD("GXSetGPMetric(0x%x, 0x%x)", perf0, perf1); }
 
 void GXReadXfRasMetric(uint32_t* xfWaitIn, uint32_t* xfWaitOut, uint32_t* rasBusy, uint32_t* clocks) {
-  // Work is done at once, so both ends of the transform unit and the
-  // rasteriser have moved on by whatever was drawn: the processor never hangs.
+  // Work is done at once: the transform unit stands still between reads while the
+  // rasteriser's clocks run on, as on an idle processor waiting for input.
   if (xfWaitIn) *xfWaitIn = g.xfCount;
   if (xfWaitOut) *xfWaitOut = g.xfCount;
+  ++g.rasCount;
   if (rasBusy) *rasBusy = g.rasCount;
   if (clocks) *clocks = g.rasCount;
-  ++g.xfCount;
-  ++g.rasCount;
 }
 
 void GXGetGPStatus(GXBool* overhi, GXBool* underlow, GXBool* readIdle, GXBool* cmdIdle, GXBool* brkpt) {

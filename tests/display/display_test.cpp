@@ -223,4 +223,40 @@ TEST_F(DisplayTest, ClearedAndFlippedFrameMatchesGolden) {
   expectMatchesGolden("display_clear_flip.png", w / 4, h / 4, small, 3);
 }
 
+TEST_F(DisplayTest, HangDiagnosisOfAnIdleProcessor) {
+  testing::internal::CaptureStdout();
+  bDiagnoseHang();
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(log, "GP status 111111 --> GP appears to be not hung (waiting for input).\n");
+  hostGxRecord(true);
+  bSetGPHangMetric(1);
+  bSetGPHangMetric(0);
+  hostGxRecord(false);
+  const std::vector<std::string> want = {"GXSetGPMetric(0x23, 0x16)", "GXWriteBPCommand(0x2402c004)",
+                                         "GXWriteBPCommand(0x23000020)", "GXWriteXFCommand(0x1006, 0x00084400)",
+                                         "GXWriteBPCommand(0x24000000)", "GXWriteBPCommand(0x23000000)",
+                                         "GXWriteXFCommand(0x1006, 0x00000000)"};
+  EXPECT_EQ(hostGxRecordedCalls(), want);
+}
+
+TEST_F(DisplayTest, FlipWithTheHangCheckStillPresents) {
+  open(640, 480, BDISPLAYFLAG_NTSC);
+  bRenderState.hangCheck = 1;
+  bdFlip(0, 0, 0, 127, 0);
+  EXPECT_EQ(hostViShownFrames(), 1);
+  EXPECT_EQ(GXReadDrawSync(), 1u);  // the flip's closing token
+}
+
+TEST_F(DisplayTest, ScenesAndScreenOffset) {
+  EXPECT_EQ(bdBeginScene(), 0);
+  open(640, 448, BDISPLAYFLAG_NTSC);
+  EXPECT_EQ(bdBeginScene(), 1);
+  EXPECT_TRUE(bDisplayInfo.inScene);
+  bdEndScene();
+  EXPECT_FALSE(bDisplayInfo.inScene);
+  bdSetScreenOffset(8, -4, 0);
+  EXPECT_EQ(bDisplayInfo.renderMode.viXOrigin, 8 + (720 - 640) / 2);
+  EXPECT_EQ(bDisplayInfo.renderMode.viYOrigin, -4 + (480 - 448) / 2);
+}
+
 }  // namespace
