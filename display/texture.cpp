@@ -113,6 +113,7 @@ struct StoredTexture {
     format = s32(kFormat);
     r.seek(kMipCount);
     mipCount = r.u8();
+    r.seek(kFrameCount);
     frameCount = r.u8();
     totalDuration = s32(kTotalDuration);
     pixelsPerFrame = s32(kPixelsPerFrame);
@@ -121,6 +122,7 @@ struct StoredTexture {
     durationOffset = u32(kDurationOffset);
     r.seek(kScrollU);
     scrollU = r.f32();
+    r.seek(kScrollV);
     scrollV = r.f32();
     if (!r.ok()) return refuse(crc, "is shorter than its header");
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "actor/actor_view.h"
 #include "display/primitive.h"
 #include "tests/display/display_fixture.h"
 
@@ -112,6 +113,20 @@ TEST_F(Primitives, TheDescriptorIsSetOnlyWhenTypeOrFlagsChange) {
   EXPECT_EQ(bLastVtxFlags, 1);  // the type asks for its second colour
   EXPECT_EQ(bGetVertexSize(BVERTTYPE_BLENDEDQUAD), 76);
   EXPECT_EQ(bGetVertexSize(-1), 0);
+}
+
+TEST_F(Primitives, WithTwoColourChannelsEveryColourIsSentTwice) {
+  _TBPrimVertex tri[3] = {vertex(0, 0), vertex(0, 1), vertex(1, 0)};
+  tri[1].r = 7;
+  bColourChannels = 2;
+  hostGxRecord(true);
+  bdDrawPrimitive(BDPRIMTYPE_TRIANGLELIST, tri, 3);
+  bColourChannels = 1;
+  const std::vector<std::string> colours = calls("GXColor4u8");
+  ASSERT_EQ(colours.size(), 6u);
+  EXPECT_EQ(colours[2], "GXColor4u8(7, 128, 128, 128)");
+  EXPECT_EQ(colours[3], colours[2]);
+  EXPECT_EQ(hostGxCountCalls("GXSetVtxDesc(12, 1)"), 1);  // colour 1 joins the descriptor
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Textures: loading checked TEXR entries written by the tools' writer, frames
 // by number and by time, uploads only when something changed, palettes, and
 // deleting. Headless drawing is compared with golden images.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,9 @@
 #include "tests/display/display_fixture.h"
 #include "tests/platform/gx/golden.h"
 #include "tools/name_crc.h"
+#include "platform/vi/png_io.h"
 #include "tools/package_writer.h"
+#include "tools/png_reader.h"
 #include "tools/texr_writer.h"
 
 namespace {
@@ -339,6 +343,96 @@ TEST_F(TexturedDrawing, ATexturedStripWithVertexColours) {
   expectMatchesGolden("views_textured_strip.png", kShotW, kShotH, hostGxReadEfb(0, 0, kShotW, kShotH));
   bdSetTexture(0, nullptr);
   bDeleteTextureResource(&t->info);
+}
+
+}  // namespace
+
+namespace {
+
+// Every format the writer tiles, read back by the graphics host: a picture
+// drawn as sprite pixels with point sampling comes out as the picture, within
+// what the format keeps of it.
+TEST_F(TexturedDrawing, EveryWrittenFormatDrawsBackAsItsPicture) {
+  struct Case {
+    int format;
+    int tolerance;
+    bool grey;  // intensity formats keep the luminance only
+  } cases[] = {
+      {BTEXFMT_RGBA8, 3, false},  // the frame buffer keeps 6 bits a channel
+      {BTEXFMT_RGB5A3, 8, false},     {BTEXFMT_RGB565, 8, false},     {BTEXFMT_C8_RGB565, 8, false},
+      {BTEXFMT_C8_RGB5A3, 8, false},  {BTEXFMT_C4_RGB565, 8, false},  {BTEXFMT_C4_RGB5A3, 8, false},
+      {BTEXFMT_CMPR, 8, false},       {BTEXFMT_I8, 3, true},          {BTEXFMT_I8_ALPHA, 3, true},
+      {BTEXFMT_I4, 17, true}};
+  // Blocks of two colours (what CMPR keeps exactly) in a 24 × 20 picture: partial tiles on both edges.
+  TexrImage picture;
+  picture.width = 24;
+  picture.height = 20;
+  const uint32_t colours[4] = {0xF08020FFu, 0x2040E0FFu, 0x10C060FFu, 0xFFFFFFFFu};
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const uint32_t c = colours[((x / 4) + 2 * (y / 4)) % 4 == 3 ? 3 : ((x / 4 + y / 4) & 1)];
+      picture.rgba.insert(picture.rgba.end(), {uint8_t(c >> 24), uint8_t(c >> 16), uint8_t(c >> 8), 255});
+    }
+  bdSetViewport(0, 0, 640, 480);
+  bdSetProjectionMode(BDPROJECTION_SPRITE, 1);
+  bdSetRenderState(BDRENDERSTATE_TEXTUREFILTER, 1, 0);
+  bdSetRenderState(BDRENDERSTATE_TEXTUREBYVERTEX, 0, 0);
+  bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_ALWAYS, 0);
+  GXSetNumChans(1);
+  GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+  for (const Case& c : cases) {
+    TexrSpec spec;
+    spec.format = c.format;
+    spec.frames = {picture};
+    _TBTexture* t = loadSpec(spec);
+    ASSERT_NE(t, nullptr) << c.format;
+    hostGxFillEfb(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+    ASSERT_EQ(bdSetTexture(0, t), 1);
+    const float w = float(picture.width), h = float(picture.height);
+    _TBPrimVertex quad[4] = {v(0, 0, 0, 128, 128, 128, 0, 0), v(0, h, 0, 128, 128, 128, 0, 1),
+                             v(w, 0, 0, 128, 128, 128, 1, 0), v(w, h, 0, 128, 128, 128, 1, 1)};
+    bdDrawPrimitive(BDPRIMTYPE_QUADLIST, quad, 4);
+    const std::vector<uint8_t> shot = hostGxReadEfb(0, 0, picture.width, picture.height);
+    int worst = 0;
+    for (size_t i = 0; i < shot.size(); i += 4) {
+      const uint8_t* p = &picture.rgba[i];
+      const int lum = (p[0] * 77 + p[1] * 150 + p[2] * 29 + 128) >> 8;
+      for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(int(shot[i + k]) - (c.grey ? lum : p[k])));
+    }
+    EXPECT_LE(worst, c.tolerance) << "format " << c.format;
+    bdSetTexture(0, nullptr);
+    bDeleteTextureResource(&t->info);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Textures, APngBecomesATextureOfTheChosenFormat) {
+  const TexrImage picture = checker(16, 8, 0x102030FFu, 0xC0D0E0FFu, 4);
+  const std::string path = testing::TempDir() + "views_png_texture.png";
+  ASSERT_TRUE(hostPngWrite(path, picture.width, picture.height, 4, picture.rgba.data()));
+  TexrImage read;
+  std::string why;
+  ASSERT_TRUE(tools::readPng(path, &read, &why)) << why;
+  EXPECT_EQ(read.rgba, picture.rgba);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(tools::textureFromPng(path, tools::texrFormatByName("RGB565"), 3, &bytes, &why)) << why;
+  _TBTexture* t = load(bytes);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width, 16);
+  EXPECT_EQ(t->height, 8);
+  EXPECT_EQ(t->format, BTEXFMT_RGB565);
+  EXPECT_EQ(t->mipCount, 3);
+  // 16 × 8, 8 × 4 and 4 × 2 texels of 2 bytes, each level in whole 4 × 4 tiles.
+  EXPECT_EQ(t->pixelsPerFrame * 2, 256 + 64 + 32);
+  bDeleteTextureResource(&t->info);
+  EXPECT_FALSE(tools::textureFromPng(path, tools::texrFormatByName("RGB565"), 9, &bytes, &why));
+  EXPECT_FALSE(tools::readPng(path + ".missing", &read, &why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(tools::texrFormatByName("RGBA9"), -1);
+  std::remove(path.c_str());
 }
 
 }  // namespace
