@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <cstdint>
+
 
 namespace tools {
 
@@ -29,20 +31,27 @@ bool readPng(const std::string& path, TexrImage* image, std::string* error) {
   return true;
 }
 
-bool textureFromPng(const std::string& path, int format, int mipLevels, std::vector<uint8_t>* texture,
-                    std::string* error) {
+bool textureFromPngs(const std::vector<std::string>& paths, int format, int mipLevels,
+                     const std::vector<int32_t>& durations, std::vector<uint8_t>* texture, std::string* error) {
   TexrSpec spec;
   spec.format = format;
   spec.mipLevels = mipLevels;
-  spec.frames.resize(1);
-  if (!readPng(path, &spec.frames[0], error)) return false;
+  spec.durations = durations;
+  spec.frames.resize(paths.size());
+  for (size_t i = 0; i < paths.size(); ++i)
+    if (!readPng(paths[i], &spec.frames[i], error)) return false;
   std::string why;
   *texture = writeTexture(spec, &why);
   if (texture->empty()) {
-    if (error) *error = path + ": " + why;
+    if (error) *error = (paths.empty() ? std::string("no pictures") : paths[0]) + ": " + why;
     return false;
   }
   return true;
+}
+
+bool textureFromPng(const std::string& path, int format, int mipLevels, std::vector<uint8_t>* texture,
+                    std::string* error) {
+  return textureFromPngs({path}, format, mipLevels, {}, texture, error);
 }
 
 }  // namespace tools

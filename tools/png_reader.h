@@ -16,4 +16,8 @@ bool readPng(const std::string& path, TexrImage* image, std::string* error);
 bool textureFromPng(const std::string& path, int format, int mipLevels, std::vector<uint8_t>* texture,
                     std::string* error);
 
+/// An animated texture: one frame per PNG (all of one size), with one duration per frame or none.
+bool textureFromPngs(const std::vector<std::string>& paths, int format, int mipLevels,
+                     const std::vector<int32_t>& durations, std::vector<uint8_t>* texture, std::string* error);
+
 }  // namespace tools

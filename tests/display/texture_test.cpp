@@ -428,6 +428,14 @@ TEST_F(Textures, APngBecomesATextureOfTheChosenFormat) {
   // 16 × 8, 8 × 4 and 4 × 2 texels of 2 bytes, each level in whole 4 × 4 tiles.
   EXPECT_EQ(t->pixelsPerFrame * 2, 256 + 64 + 32);
   bDeleteTextureResource(&t->info);
+  ASSERT_TRUE(tools::textureFromPngs({path, path}, tools::texrFormatByName("C4_RGB5A3"), 1, {4, 6}, &bytes, &why))
+      << why;
+  t = load(bytes);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->frameCount, 2);
+  EXPECT_EQ(t->totalDuration, 10);
+  EXPECT_EQ(bdSetTextureFrameByTime(t, 5), 1);
+  bDeleteTextureResource(&t->info);
   EXPECT_FALSE(tools::textureFromPng(path, tools::texrFormatByName("RGB565"), 9, &bytes, &why));
   EXPECT_FALSE(tools::readPng(path + ".missing", &read, &why));
   EXPECT_FALSE(why.empty());
