@@ -3,16 +3,12 @@
 #include <strings.h>
 
 
+#include "display/gcDisplay.h"
 #include "framework/CFEnvVars.h"
 #include "kernel/gcKernel.h"
 #include "kernel/timer.h"
 #include "platform/os/os_reset.h"
 
-// Display operations, called once the display layer provides them.
-int bdOpenDisplay(int width, int height, int colourDepth, int depthBits, unsigned int flags) __attribute__((weak));
-void bdCloseDisplay() __attribute__((weak));
-void bdGetDisplayInfo(int* width, int* height, int* colourDepth, int* depthBits) __attribute__((weak));
-void bdFlip(int red, int green, int blue, int alpha, int flags) __attribute__((weak));
 
 CFSystem* feSystem = nullptr;
 
@@ -59,19 +55,21 @@ void CFSystem::fInitialise() {
 }
 
 int CFSystem::fStartup() {
-  if (!bdOpenDisplay) return 1;  // a program without the display layer has nothing to open
   if (!bdOpenDisplay(width, height, bitsPerPixel, depthBits, displayFlags)) return 0;
-  if (bdGetDisplayInfo) bdGetDisplayInfo(&width, &height, &bitsPerPixel, &depthBits);
+  bdGetDisplayInfo(&width, &height, &bitsPerPixel, &depthBits);
   return 1;
 }
 
-void CFSystem::fShutdown() {
-  if (bdCloseDisplay) bdCloseDisplay();
+void CFSystem::fShutdown() { bdCloseDisplay(); }
+
+void CFSystem::fFree() {
+  if (vertices2D.capacity) vertices2D.Destroy();
+  if (vertices3D.capacity) vertices3D.Destroy();
 }
 
-void CFSystem::fFree() {}
-
 void CFSystem::fUpdate() {
+  vertices2D.Flip();
+  vertices3D.Flip();
   previousStamp = currentStamp;
   currentStamp = bkTimerRead();
   float rate = bkTimerToFPS(bkTimerDelta(previousStamp, currentStamp));
@@ -106,15 +104,13 @@ void CFSystem::fUpdate() {
 
 void CFSystem::fTogglePALMode() {
   if (requestedPal50 == pal50) return;
-  if (bdFlip) {
-    bdFlip(0, 0, 0, 127, 1);
-    bdFlip(0, 0, 0, 127, 1);
-  }
-  if (bdCloseDisplay) bdCloseDisplay();
+  bdFlip(0, 0, 0, 127, 1);
+  bdFlip(0, 0, 0, 127, 1);
+  bdCloseDisplay();
   pal50 = requestedPal50;
   if (pal50) displayFlags = (displayFlags & ~0x2u) | 0x4u;
   else displayFlags = (displayFlags & ~0x4u) | 0x2u;
-  if (bdOpenDisplay && bdOpenDisplay(width, height, bitsPerPixel, depthBits, displayFlags) && bdGetDisplayInfo)
+  if (bdOpenDisplay(width, height, bitsPerPixel, depthBits, displayFlags))
     bdGetDisplayInfo(&width, &height, &bitsPerPixel, &depthBits);
 }
 

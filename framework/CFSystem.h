@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/CFSharedVertexBuffer.h"
+
 struct TFColour {
   uint8_t r, g, b, a;  // 0-255
 };
@@ -50,6 +52,8 @@ class CFSystem {
   uint8_t pollsSuspended = 0;    // the mode stack skips every Input and Update poll
   uint32_t supportedLanguages = 0xC1F;
   int32_t framesDone = 0;        // frames timed so far (the host's --frames count)
+  CFSharedVertexBuffer vertices2D;  // transient 2D vertices, emptied every frame (destroyed with the object)
+  CFSharedVertexBuffer vertices3D;  // transient 3D vertices, emptied every frame (destroyed with the object)
 
   static float deltaTSeconds;       // game frame time, scaled when the time scale is on; usually 1/60
   static float deltaT60ths;         // the same in sixtieths; usually 1

@@ -1,19 +1,30 @@
 #include "framework/fMain.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "display/gcDisplay.h"
+#include "display/view.h"
+#include "framework/CFCameraContext.h"
 #include "framework/CFClassRegistry.h"
 #include "framework/CFController.h"
+#include "framework/CFDisplayContext.h"
 #include "framework/CFEnvVars.h"
+#include "framework/CFLightingContext.h"
+#include "framework/CFModeStack.h"
+#include "framework/CFProperty.h"
 #include "framework/CFResourceClient.h"
+#include "framework/CFSoundContext.h"
 #include "framework/CFSystem.h"
 #include "game/core/feClient.h"
+#include "input/channelMap.h"
 #include "kernel/debug.h"
+#include "kernel/file.h"
 #include "kernel/gcKernel.h"
 #include "kernel/heap.h"
 #include "platform/os/os_system.h"
-
-// Display operations, called once the display layer provides them.
-void bdFlip(int red, int green, int blue, int alpha, int flags) __attribute__((weak));
-void bdSetViewClipPlanes(float nearPlane, float farPlane) __attribute__((weak));
+#include "sound/sound3d.h"
+#include "world/CFMode_World.h"
 
 int feHeapSize = 20480;
 unsigned int feInitFlags = 0x204;
@@ -21,20 +32,94 @@ unsigned int feInitFlags = 0x204;
 namespace {
 constexpr unsigned short kObjectTag = 0x100D;
 
-void registerFrameworkClasses() { feRegisterClass("CFController", ClassFactory_CFController); }
+void registerFrameworkClasses() {
+  feRegisterClass("CFController", ClassFactory_CFController);
+  feRegisterClass("CFMode_World", ClassFactory_CFMode_World);
+  feRegisterClass("CFDisplayContext", ClassFactory_CFDisplayContext);
+  feRegisterClass("CFCameraContext", ClassFactory_CFCameraContext);
+  feRegisterClass("CFLightingContext", ClassFactory_CFLightingContext);
+  feRegisterClass("CFSoundContext", ClassFactory_CFSoundContext);
+}
+
+// Up to four "addsearchpath" values become the kernel's search paths; they
+// point into the configuration's storage, which lives until shutdown.
+void setSearchPathsFromConfiguration() {
+  int index = 0;
+  int stored = 0;
+  while (stored < 4) {
+    const char* path = feEnvVars->FindVarVal("addsearchpath", &index);
+    if (!path) break;
+    bFileSearchPath[stored++] = path;
+  }
+  if (stored > bFileSearchPaths) bFileSearchPaths = stored;
+}
+
+void pushWorld(char* value) {
+  CFMode* mode = feModeStack->Push("CFMode_World", nullptr);
+  if (!mode) return;
+  char file[128];
+  char directory[128];
+  fSplitWorldPath(value, file, directory);
+  static_cast<CFMode_World*>(mode)->SetWorld(file, directory, nullptr);
+}
 
 void frameLoop() {
   while (!feSystem->quit) {
+    int input = biReadDevices(CFSystem::deltaTDebugSeconds);
+    feGlobalDisplayContext->fUpdate(CFSystem::deltaT60ths);
+    feModeStack->Poll(input);
+    bdSetViewport(0, 0, feSystem->width, feSystem->height);
+    // The handlers' updates never allocate from a mode's pool.
+    _TBHeapPool* pool = bHeap.activePool;
+    if (pool) bkHeapDeactivatePool(pool, 0);
+    bsUpdate();
+    if (pool) bkHeapActivatePool(pool);
     if (feSystem->requestedPal50 != feSystem->pal50) feSystem->fTogglePALMode();
-    // The flip runs the kernel's frame service first; without the display layer it is run here.
-    if (bdFlip) bdFlip(0, 0, 0, 127, 1);
-    else bkUpdate(0xFFFF);
+    CFMode* visible =
+        feModeStack->FindFirstVisibleMode(FMODESTACKFOCUS_RENDER, FMODEBEHAVIOUR_DEFAULT, FFOCUSSENSE_FROMBOTTOM);
+    const CFDisplayContext* context =
+        visible && visible->displayContext ? visible->displayContext : feGlobalDisplayContext;
+    const int32_t* c = context->flipColour;
+    bdFlip(c[0], c[1], c[2], c[3], 1);
     feSystem->fUpdate();
   }
 }
 }  // namespace
 
-void ProcessModeEnvCommands() {}
+void fSplitWorldPath(char* value, char* file, char* directory) {
+  for (char* p = value; *p; ++p)
+    if (*p == '/') *p = '\\';
+  // A working copy of at most 127 characters; a longer value is cut there.
+  char work[128];
+  std::snprintf(work, sizeof work, "%s", value[0] == '\\' ? value + 1 : value);
+  char* separator = std::strrchr(work, '\\');
+  if (separator) {
+    *separator = 0;
+    std::snprintf(file, 128, "%s", separator + 1);
+    std::snprintf(directory, 128, "%s", work);
+  } else {
+    std::snprintf(file, 128, "%s", work);
+    directory[0] = 0;
+  }
+}
+
+void ProcessModeEnvCommands() {
+  int index = 0;
+  while (const char* mode = feEnvVars->FindVarVal("mode", &index)) feModeStack->Push(mode, nullptr);
+  index = 0;
+  bool anyWorld = false;
+  while (const char* world = feEnvVars->FindVarVal("world", &index)) {
+    anyWorld = true;
+    pushWorld(const_cast<char*>(world));  // the value is changed in place in the configuration's storage
+  }
+  if (!anyWorld) {
+    const char* world = feEnvGetText("world", "w", "");
+    if (world && *world) {
+      CFMode* mode = feModeStack->Push("CFMode_World", nullptr);
+      if (mode) static_cast<CFMode_World*>(mode)->SetWorld(world, "", nullptr);
+    }
+  }
+}
 
 void fMain(void*) {
   GetInitInfoFromCommandLine();
@@ -50,31 +135,50 @@ void fMain(void*) {
   feEnvVars->fFromCommandLine();
   bkHeapSetLargeBlockThreshold(0);
   feSystem = bkNew(kObjectTag) CFSystem();
+  feModeStack = bkNew(kObjectTag) CFModeStack();
+  feGlobalDisplayContext = bkNew(kObjectTag) CFDisplayContext("CFDisplayContext");
   bkSetVerboseLevel(static_cast<EBVerboseLevel>(feEnvGetInt("verboselevel", "vl", 5)), 0xFFFFFFFFu, 1);
   bkHeapEnablePooling(feEnvGetInt("pooling", "pool", 1) > 0);
   registerFrameworkClasses();
   bkPrintf("Sizeof resource client = %d bytes\n", static_cast<int>(sizeof(CFResourceClient)));
   feRegisterClientClasses();
   feSystem->fInitialise();
+  feInitPropertyHandler(feEnvGetInt("propertytasks", "pt", 256));
   if (!feSystem->fStartup()) {
     bkShutdown();
     return;
   }
+  feSystem->width = bDisplayInfo.width;
+  feSystem->height = bDisplayInfo.height;
   feSystem->halfWidth = static_cast<float>(feSystem->width) * 0.5f;
   feSystem->halfHeight = static_cast<float>(feSystem->height) * 0.5f;
-  if (bdSetViewClipPlanes) bdSetViewClipPlanes(20.0f, 50000.0f);
+  feSystem->vertices2D.Create(1, feEnvGetInt("verts2d", "v2d", 5000));
+  feSystem->vertices3D.Create(0, feEnvGetInt("verts3d", "v3d", 7500));
+  setSearchPathsFromConfiguration();
+  bdSetViewClipPlanes(20.0f, 50000.0f);
+  feModeStack->fRunActionQueue();
   ProcessModeEnvCommands();
+  feModeStack->fRunActionQueue();
   feClientEnterMainLoop();
+  feModeStack->fRunActionQueue();
+  feGlobalDisplayContext->fUpdate(0.0f);
 
   frameLoop();
 
   feClientExitMainLoop();
+  feModeStack->fFlushNow(1, nullptr);
   feClientShutdown();
+  frShutdownRuntime();
   feSystem->fShutdown();
   feSystem->fFree();
   feEnvVars->Free();
+  delete feModeStack;
+  feModeStack = nullptr;
+  delete feGlobalDisplayContext;
+  feGlobalDisplayContext = nullptr;
   delete feSystem;
   feSystem = nullptr;
+  feShutdownPropertyHandler();
   delete feEnvVars;
   feEnvVars = nullptr;
   bkShutdown();

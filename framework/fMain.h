@@ -13,3 +13,6 @@ extern unsigned int feInitFlags;
 void fMain(void*);
 /// Turns the start-up commands "mode", "world", "package" and "streampak" into requests.
 void ProcessModeEnvCommands();
+/// Splits a "world" value at its last separator into file and directory (each of 128 bytes): '/' becomes
+/// '\' in value itself, one leading '\' is dropped, and a value longer than 127 characters is cut there.
+void fSplitWorldPath(char* value, char* file, char* directory);

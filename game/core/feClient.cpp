@@ -1,13 +1,33 @@
+// The game's hooks, as far as the game core exists: the game's name and
+// display flags, its file search paths and log level, and the first mode,
+// which for now is the demo mode.
 #include "game/core/feClient.h"
 
+#include "demo/DemoMode.h"
+#include "framework/CFClassRegistry.h"
+#include "framework/CFEnvVars.h"
+#include "framework/CFModeStack.h"
 #include "framework/CFSystem.h"
 #include "kernel/debug.h"
+#include "kernel/file.h"
+#include "kernel/gcKernel.h"
 
 void feClientInit(int*, unsigned int*, void**) {}
 
-void feRegisterClientClasses() { feSystem->systemName = "Tessary"; }
+void feRegisterClientClasses() {
+  feSystem->systemName = "Tessary";
+  feRegisterClass("CDemoMode", ClassFactory_CDemoMode);
+  // Progressive output when the console is set to it (bIPLCSFlags bit 0).
+  unsigned int flags = static_cast<unsigned int>(feEnvGetInt("dispflags", "df", 0)) | 0x8u;
+  if (bIPLCSFlags & 0x1) flags |= 0x20000u;
+  feEnvVars->SetNumericVar("dispflags", static_cast<int>(flags), 1);
+}
 
-void feClientEnterMainLoop() { bkSetVerboseLevel(static_cast<EBVerboseLevel>(4), 0xFFFFFFFFu, 1); }
+void feClientEnterMainLoop() {
+  bkSetFileSearchPath(0, 2, "PACKAGES_REV", "AUDIOREV");
+  bkSetVerboseLevel(static_cast<EBVerboseLevel>(4), 0xFFFFFFFFu, 1);
+  feModeStack->Push("CDemoMode", nullptr);
+}
 
 void feClientExitMainLoop() {}
 

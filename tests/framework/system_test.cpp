@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "framework/CFEnvVars.h"
@@ -217,5 +218,100 @@ TEST(Colour, HSVtoRGB) {
     EXPECT_EQ(out.b, c.out.b);
     EXPECT_EQ(out.a, 7);  // alpha untouched
   }
+}
+}  // namespace
+
+#include "demo/DemoMode.h"
+#include "framework/CFClassRegistry.h"
+#include "framework/CFModeStack.h"
+#include "framework/fMain.h"
+#include "world/CFMode_World.h"
+
+#include <string>
+
+namespace {
+TEST(MainDriver, WorldValuesSplitIntoFileAndDirectory) {
+  struct Case {
+    const char* value;
+    const char* file;
+    const char* directory;
+  };
+  for (Case c : {Case{"levels/town/main", "main", "levels\\town"}, Case{"/main", "main", ""},
+                 Case{"main", "main", ""}, Case{"\\a\\b", "b", "a"}, Case{"", "", ""}}) {
+    std::string value = c.value;
+    char file[128], directory[128];
+    fSplitWorldPath(value.data(), file, directory);
+    EXPECT_STREQ(file, c.file) << c.value;
+    EXPECT_STREQ(directory, c.directory) << c.value;
+    EXPECT_EQ(value.find('/'), std::string::npos);  // changed in place
+  }
+}
+
+TEST(MainDriver, AWorldValueLongerThanTheBufferIsCut) {
+  std::string value = "levels/" + std::string(300, 'd') + "/" + std::string(50, 'f');
+  char file[128 + 16], directory[128 + 16];
+  std::memset(file, 'X', sizeof file);
+  std::memset(directory, 'X', sizeof directory);
+  fSplitWorldPath(value.data(), file, directory);
+  // The working copy holds the first 127 characters: "levels\" and 120 d's, no further separator.
+  EXPECT_STREQ(directory, "levels");
+  EXPECT_EQ(std::string(file), std::string(120, 'd'));
+  EXPECT_EQ(file[128], 'X');  // nothing written past the 128 bytes
+  EXPECT_EQ(directory[128], 'X');
+}
+
+class ModeCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bkInitCRCTable();
+    feRegisterClass("CFMode_World", ClassFactory_CFMode_World);
+    feRegisterClass("CDemoMode", ClassFactory_CDemoMode);
+    feEnvVars = new CFEnvironmentVars();
+    feModeStack = new CFModeStack();
+  }
+  void TearDown() override {
+    feModeStack->fFlushNow(1, nullptr);
+    delete feModeStack;
+    feModeStack = nullptr;
+    delete feEnvVars;
+    feEnvVars = nullptr;
+  }
+  CFMode_World* worldAt(int position) {
+    CFMode* mode = feModeStack->ModeAt(position);
+    return mode && (mode->modeFlags & FMODEFLAG_WORLD) ? static_cast<CFMode_World*>(mode) : nullptr;
+  }
+};
+
+TEST_F(ModeCommands, ModesAndWorldsArePushedInCommandLineOrder) {
+  feEnvVars->SetVar("mode", "CDemoMode", 0);
+  feEnvVars->SetVar("world", "levels/town/main", 0);
+  feEnvVars->SetVar("mode", "CNoSuchMode", 0);
+  feEnvVars->SetVar("world", "/hub", 0);
+  ProcessModeEnvCommands();
+  feModeStack->fRunActionQueue();
+  ASSERT_EQ(feModeStack->Count(), 3);
+  EXPECT_STREQ(feModeStack->ModeAt(0)->className, "CDemoMode");
+  ASSERT_NE(worldAt(1), nullptr);
+  EXPECT_STREQ(worldAt(1)->worldName, "main");
+  EXPECT_STREQ(worldAt(1)->worldDirectory, "levels\\town\\");
+  ASSERT_NE(worldAt(2), nullptr);
+  EXPECT_STREQ(worldAt(2)->worldName, "hub");
+  EXPECT_STREQ(worldAt(2)->worldDirectory, "");
+}
+
+TEST_F(ModeCommands, WithoutAWorldValueTheDefaultPushesNothing) {
+  ProcessModeEnvCommands();
+  feModeStack->fRunActionQueue();
+  EXPECT_EQ(feModeStack->Count(), 0);
+}
+
+TEST_F(ModeCommands, ALongWorldValueIsCutNotOverrun) {
+  std::string value = std::string(200, 'w') + "/x";
+  feEnvVars->SetVar("world", value.c_str(), 0);
+  ProcessModeEnvCommands();
+  feModeStack->fRunActionQueue();
+  ASSERT_NE(worldAt(0), nullptr);
+  EXPECT_EQ(std::string(worldAt(0)->worldName), std::string(63, 'w'));  // the mode's own name field
+  EXPECT_STREQ(worldAt(0)->worldDirectory, "");
 }
 }  // namespace

@@ -1,0 +1,36 @@
+#include "world/CFMode_World.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/CFEnvVars.h"
+#include "kernel/heap.h"
+
+CFMode_World::CFMode_World() : CFMode("CFMode_World") {
+  worldName[0] = 0;
+  worldDirectory[0] = 0;
+  manageLights = feEnvGetInt("managelights", "ml", 2);
+  renderCallbacks = feEnvGetInt("rendercallbacks", "rc", 24);
+  fixupTime = feEnvGetInt("fixuptime", "ft", 50);
+  modeFlags |= FMODEFLAG_WORLD;
+}
+
+void CFMode_World::SetWorld(const char* name, const char* directory, CFMode_World* parent) {
+  std::snprintf(worldName, sizeof worldName, "%s", name ? name : "");
+  const char* dir = directory ? directory : "";
+  size_t n = std::strlen(dir);
+  const char* separator = (n > 0 && dir[n - 1] != '\\') ? "\\" : "";
+  std::snprintf(worldDirectory, sizeof worldDirectory, "%s%s", dir, separator);
+  parentWorld = parent;
+}
+
+void CFMode_World::Pushed(void*) {
+  SetCameraContext(GetCameraContext());
+  SetLightingContext(GetLightingContext());
+  SetDisplayContext(GetDisplayContext());
+  SetSoundContext(GetSoundContext());
+}
+
+CFFactoryClass* ClassFactory_CFMode_World() { return bkNew(0x100D) CFMode_World(); }
+
+void frShutdownRuntime() {}
