@@ -17,6 +17,7 @@
 #include "sound/sample.h"
 #include "sound/sound3d.h"
 #include "sound/soundpatch.h"
+#include "sound/stream.h"
 
 TBSoundInfo bSoundInfo;
 TBSoundChannel bSoundChannel[64];
@@ -164,11 +165,13 @@ int bInitSound() {
   bkCreateEvent("_AudioBkgLoad2");
   bkCreateEvent("_AudioBkgDMA1");
   bkCreateEvent("_AudioBkgDMA2");
+  bInitAudioStreams();
   return 1;
 }
 
 void bShutdownSound() {
   if (!bSoundInfo.initialised) return;
+  bStopAllAudioStreams();
   bsStopSoundPatch(0);
   for (int i = 0; i < noofSampleChannels; ++i) stopAndClear(i);
   bsDisableGlobalReverb();

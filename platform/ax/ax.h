@@ -34,6 +34,9 @@ enum { AX_PB_FORMAT_ADPCM = 0, AX_PB_FORMAT_PCM16 = 10, AX_PB_FORMAT_PCM8 = 25 }
 enum { AX_SRC_TYPE_NONE = 0, AX_SRC_TYPE_LINEAR = 1 };
 enum { AX_MODE_STEREO = 0, AX_MODE_SURROUND = 1, AX_MODE_DPL2 = 2 };
 enum { AX_PRIORITY_FREE = 0, AX_PRIORITY_MAX = 31 };
+// Voice types: a stream voice loops over a buffer refilled with continuous data, so its ADPCM decoder
+// keeps its history across the loop instead of taking the loop context's.
+enum { AX_PB_TYPE_NORMAL = 0, AX_PB_TYPE_STREAM = 1 };
 
 struct AXVoiceAddr {
   uint16_t loopFlag;  // 1: jump to the loop address after the end address; 0: stop there
@@ -71,6 +74,7 @@ struct AXVoiceParams {
   AXVoiceAdpcm adpcm;
   AXVoiceAdpcmLoop adpcmLoop;
   uint16_t hasAdpcmLoop;  // set by AXSetVoiceAdpcmLoop
+  uint16_t type;          // AX_PB_TYPE_*
   AXVoiceSrc src;
 };
 
@@ -130,6 +134,8 @@ void AXSetVoiceSrc(AXVoice* voice, const AXVoiceSrc* src);
 void AXSetVoiceSrcRatio(AXVoice* voice, float ratio);
 void AXSetVoiceAdpcm(AXVoice* voice, const AXVoiceAdpcm* adpcm);
 void AXSetVoiceAdpcmLoop(AXVoice* voice, const AXVoiceAdpcmLoop* loop);
+/// AX_PB_TYPE_NORMAL or AX_PB_TYPE_STREAM.
+void AXSetVoiceType(AXVoice* voice, uint16_t type);
 /// AX_PB_STATE_RUN or AX_PB_STATE_STOP.
 void AXSetVoiceState(AXVoice* voice, uint16_t state);
 

@@ -70,7 +70,7 @@ float fetch(const ax::State& s, AXVoice* v) {
   } else if (a.format == AX_PB_FORMAT_ADPCM) {
     // The loop may start inside a frame: its header still holds the scale.
     if ((loop & 15) >= 2) pb.adpcm.predScale = readByte(s, (loop >> 4) * 8ull);
-    if (pb.hasAdpcmLoop) {
+    if (pb.hasAdpcmLoop && pb.type != AX_PB_TYPE_STREAM) {
       pb.adpcm.history1 = pb.adpcmLoop.history1;
       pb.adpcm.history2 = pb.adpcmLoop.history2;
     }

@@ -154,6 +154,12 @@ void AXSetVoiceAdpcmLoop(AXVoice* voice, const AXVoiceAdpcmLoop* loop) {
   voice->pb.hasAdpcmLoop = 1;
 }
 
+void AXSetVoiceType(AXVoice* voice, uint16_t type) {
+  if (!voice) return;
+  InterruptGuard guard;
+  voice->pb.type = type == AX_PB_TYPE_STREAM ? AX_PB_TYPE_STREAM : AX_PB_TYPE_NORMAL;
+}
+
 void AXSetVoiceState(AXVoice* voice, uint16_t state) {
   if (!voice) return;
   InterruptGuard guard;
