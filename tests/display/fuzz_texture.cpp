@@ -1,0 +1,93 @@
+// Fuzz target for "TEXR" decoding and use. The first byte picks the mode:
+//   0: the input is the data of a "TEXR" entry;
+//   1: the input patches a valid texture of a format picked by the second
+//      byte (3-byte records: offset, xor).
+// A texture that loads is bound and uploaded (the host decodes its pixels),
+// stepped through its frames, locked and deleted.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "display/gcDisplay.h"
+#include "display/texture.h"
+#include "kernel/crc.h"
+#include "kernel/heap.h"
+#include "kernel/package.h"
+#include "kernel/resource.h"
+#include "platform/vi/vi_host.h"
+#include "tools/name_crc.h"
+#include "tools/package_writer.h"
+#include "tools/texr_writer.h"
+
+namespace {
+
+std::vector<uint8_t> templateTexture(int format) {
+  tools::TexrSpec spec;
+  spec.format = format;
+  spec.mipLevels = 3;
+  spec.durations = {3, 5};
+  for (int f = 0; f < 2; ++f) {
+    tools::TexrImage im;
+    im.width = 16;
+    im.height = 12;
+    for (int i = 0; i < im.width * im.height; ++i)
+      im.rgba.insert(im.rgba.end(), {uint8_t(i * 7), uint8_t(i * 13 + f), uint8_t(i * 3), uint8_t(i)});
+    spec.frames.push_back(im);
+  }
+  return tools::writeTexture(spec);
+}
+
+bool started = false;
+
+void startOnce() {
+  if (started) return;
+  started = true;
+  bkInitCRCTable();
+  hostViSetHeadless(true);
+  bInitHeap(nullptr, 8u << 20);
+  bInitResourceTree();
+  bInitDisplay();
+  bdOpenDisplay(640, 480, 32, 24, BDISPLAYFLAG_NTSC);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  startOnce();
+  std::vector<uint8_t> texr;
+  if (data[0] == 0) {
+    texr.assign(data + 1, data + size);
+  } else {
+    static const int formats[] = {15, 16, 17, 18, 19, 20, 21, 22, 23, 29, 30};
+    const int format = formats[(size > 1 ? data[1] : 0) % (sizeof formats / sizeof formats[0])];
+    texr = templateTexture(format);
+    for (size_t i = 2; i + 2 < size; i += 3) {
+      const size_t at = (size_t(data[i]) << 8 | data[i + 1]) % texr.size();
+      texr[at] ^= data[i + 2];
+    }
+  }
+  tools::PackageSpec spec;
+  spec.id = 7;
+  spec.filenames = false;
+  spec.entries = {{"t", {}, {tools::fourCC("TEXR")}, texr}};
+  std::vector<uint8_t> image = tools::writePackage(spec);
+  _TBPackageIndex* package =
+      bFixupPackage("t", BFIXUP_NOTOWNED, image.data(), static_cast<unsigned>(image.size()));
+  if (!package) return 0;
+  if (_TBTexture* t = bLoadTextureByCRC(package, tools::nameCrc("t"))) {
+    bdSetTexture(0, t);
+    for (int f = -3; f < 4; ++f) {
+      bdSetTextureFrame(t, f);
+      bdSetTextureFrameByTime(t, f * 7);
+    }
+    int pitch = 0;
+    if (unsigned char* p = bdLockTexture(t, t->frameCount - 1, nullptr, nullptr, &pitch, nullptr, nullptr))
+      std::memset(p, 0x5A, static_cast<size_t>(pitch));
+    bdUnlockTexture(t, 0, BTEXUNLOCK_PIXELS);
+    bdSetTexture(0, nullptr);
+    bDeleteTextureResource(&t->info);
+  }
+  bClosePackage(package, 1);
+  return 0;
+}
