@@ -75,9 +75,68 @@ struct PixelIn {
   float deriv[kMaxTexCoords][4];  // ds/dx, dt/dx, ds/dy, dt/dy
 };
 
+enum { kFastNone = 0, kFastRas, kFastTex, kFastProduct };
+
+// Form of one stage's colour (or alpha) inputs a, b, c, d.
+int fastForm(const uint8_t* in, uint8_t zero, uint8_t ras, uint8_t tex) {
+  if (in[0] == zero && in[1] == zero && in[2] == zero && in[3] == ras) return kFastRas;
+  if (in[0] == zero && in[1] == zero && in[2] == zero && in[3] == tex) return kFastTex;
+  if (in[0] == zero && in[1] == tex && in[2] == ras && in[3] == zero) return kFastProduct;
+  return kFastNone;
+}
+
+void classifyFast(PixelState& ps) {
+  ps.fastColour = ps.fastAlpha = kFastNone;
+  if (ps.numTevStages != 1) return;
+  const TevStage& st = ps.tev[0];
+  auto plain = [](uint8_t op, uint8_t bias, uint8_t scale, uint8_t clamp, uint8_t out) {
+    return op == GX_TEV_ADD && bias == GX_TB_ZERO && (scale == GX_CS_SCALE_1 || scale == GX_CS_SCALE_2) && clamp &&
+           out == GX_TEVPREV;
+  };
+  if (!plain(st.colorOp, st.colorBias, st.colorScale, st.colorClamp, st.colorOut) ||
+      !plain(st.alphaOp, st.alphaBias, st.alphaScale, st.alphaClamp, st.alphaOut))
+    return;
+  const int c = fastForm(st.colorIn, GX_CC_ZERO, GX_CC_RASC, GX_CC_TEXC);
+  const int a = fastForm(st.alphaIn, GX_CA_ZERO, GX_CA_RASA, GX_CA_TEXA);
+  if (c == kFastNone || a == kFastNone) return;
+  ps.fastColour = static_cast<uint8_t>(c);
+  ps.fastAlpha = static_cast<uint8_t>(a);
+  ps.fastColourShift = st.colorScale == GX_CS_SCALE_2 ? 1 : 0;
+  ps.fastAlphaShift = st.alphaScale == GX_CS_SCALE_2 ? 1 : 0;
+}
+
+// The value of a fast form for one channel, exactly as the general combiner gives it.
+inline int fastValue(int form, int ras, int tex, int shift) {
+  int v;
+  if (form == kFastRas) v = ras;
+  else if (form == kFastTex) v = tex;
+  else {
+    const int c1 = (ras & 255) + ((ras & 255) >> 7);
+    v = ((tex & 255) * c1 + 128) >> 8;
+  }
+  v <<= shift;
+  return v > 255 ? 255 : v;
+}
+
 // Runs the combiner stages; out is the last stage's PREV register, clamped to bytes.
 // Inputs are picked through tables of the stage's sources rather than per-channel switches.
 void runTev(const PixelState& ps, const PixelIn& in, int out[4]) {
+  if (ps.fastColour) {
+    const TevStage& st = ps.tev[0];
+    int tex[4] = {255, 255, 255, 255};
+    if (st.texMap != GX_TEXMAP_NULL && st.texCoord < kMaxTexCoords && ps.texMap[st.texMap].valid)
+      sampleTexture(ps.texMap[st.texMap], in.s[st.texCoord], in.t[st.texCoord], in.deriv[st.texCoord], tex);
+    static const int kZero[4] = {0, 0, 0, 0};
+    const int* ras = kZero;
+    switch (st.channel) {
+      case GX_COLOR0: case GX_ALPHA0: case GX_COLOR0A0: ras = in.ras[0]; break;
+      case GX_COLOR1: case GX_ALPHA1: case GX_COLOR1A1: ras = in.ras[1]; break;
+      default: break;
+    }
+    for (int c = 0; c < 3; ++c) out[c] = fastValue(ps.fastColour, ras[c], tex[c], ps.fastColourShift);
+    out[3] = fastValue(ps.fastAlpha, ras[3], tex[3], ps.fastAlphaShift);
+    return;
+  }
   int reg[4][4];  // PREV and REG0-2, starting from the registers' values
   for (int r = 0; r < 4; ++r)
     for (int k = 0; k < 4; ++k) reg[r][k] = ps.tevReg[r][k];
@@ -373,6 +432,7 @@ void capturePixelState(PixelState& ps) {
   std::memcpy(ps.tevReg, g.tevReg, sizeof ps.tevReg);
   std::memcpy(ps.kColor, g.kColor, sizeof ps.kColor);
   for (int s = 0; s < kMaxStages; ++s) konstColor(ps, ps.tev[s], ps.konst[s]);
+  classifyFast(ps);
   for (int i = 0; i < GX_MAX_TEXMAP; ++i) ps.texMap[i] = g.texMap[i];
   std::memcpy(ps.alphaComp, g.alphaComp, sizeof ps.alphaComp);
   std::memcpy(ps.alphaRef, g.alphaRef, sizeof ps.alphaRef);

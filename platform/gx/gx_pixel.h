@@ -30,6 +30,10 @@ struct PixelState {
   int16_t tevReg[4][4];
   GXColor kColor[4];
   int konst[kMaxStages][4];  // each stage's selected constant colour
+  // A single stage of one of the usual forms (pass the rasterised value, replace by the
+  // texture, or their product), computed without the general combiner: 1 + form for
+  // colour and alpha, 0 when the general combiner is needed.
+  uint8_t fastColour, fastAlpha, fastColourShift, fastAlphaShift;
   TexMap texMap[GX_MAX_TEXMAP];
   uint8_t alphaComp[2], alphaRef[2], alphaOp;
   uint8_t zEnable, zFunc, zUpdate, zBeforeTex;
