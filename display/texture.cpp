@@ -357,6 +357,9 @@ void bUploadTexture(int stage, _TBTexture* texture, GXTexWrapMode s, GXTexWrapMo
   UploadFormat f;
   if (!uploadFormat(texture->format, f)) {
     bkPrintf("Unsupported Texture format: %d\n", texture->format);
+    // An empty map, so that the stage does not go on showing the texture loaded before.
+    GXInitTexObj(&texture->texObj, nullptr, 0, 0, GX_TF_RGBA8, s, t, GX_FALSE);
+    GXLoadTexObj(&texture->texObj, static_cast<GXTexMapID>(stage));
     return;
   }
   const uint64_t frameBytes = static_cast<uint64_t>(texture->pixelsPerFrame) * f.bitsPerPixel / 8;

@@ -223,6 +223,23 @@ TEST_F(Textures, DeletingATextureOfAnImageUnbindsItButFreesNothing) {
   EXPECT_GT(bkHeapFreeSpace(nullptr), loaded);
 }
 
+TEST_F(Textures, AFormatTheStagesCannotTakeIsLoggedAndNotShown) {
+  TexrSpec spec = frames(1);
+  spec.format = BTEXFMT_RGBA8;
+  std::vector<uint8_t> bytes = tools::writeTexture(spec);
+  bePut32(bytes.data() + tools::texr::kFormat, 1);  // another 32-bit format
+  _TBTexture* t = load(bytes);
+  ASSERT_NE(t, nullptr);
+  hostGxRecord(true);
+  testing::internal::CaptureStdout();
+  bdSetTexture(0, t);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unsupported Texture format: 1\n");
+  ASSERT_EQ(hostGxCountCalls("GXLoadTexObj("), 1);
+  EXPECT_EQ(t->texObj.data, nullptr);  // the stage's map is emptied
+  bdSetTexture(0, nullptr);
+  bDeleteTextureResource(&t->info);
+}
+
 TEST_F(Textures, EntriesThatDoNotFitAreRefused) {
   TexrSpec spec = frames(2, {5, 5});
   spec.format = BTEXFMT_C8_RGB565;
