@@ -1,0 +1,226 @@
+#include <functional>
+
+#include "kernel/bkgload.h"
+#include "kernel/revHeap.h"
+#include "platform/os/os_thread.h"
+#include "tests/kernel/package_test_util.h"
+
+namespace {
+using namespace packagetest;
+
+struct Completion {
+  std::string string;
+  int code = -1;
+  unsigned parameter = 0;
+  _TBPackageIndex* package = nullptr;
+  int secondScheduled = -1;  // state of the next queued command when this one completed
+};
+std::vector<Completion> completions;
+
+void onLoaded(char*, char* string, void* data, void*) {
+  auto* d = static_cast<_TBBkgLoadEventData*>(data);
+  Completion c{string, d->code, d->parameter, d->package};
+  if (bkgLoadQueueCount > 1) c.secondScheduled = (bkgLoadQueue[1].stateFlags & BKGLOAD_SCHEDULED) != 0;
+  completions.push_back(c);
+}
+
+struct BackgroundLoads : DiscFixture {
+  void SetUp() override {
+    DiscFixture::SetUp();
+    completions.clear();
+    bKernelInitBkgLoad();
+    ASSERT_TRUE(bKernelBkgLoadRunning());
+    bkCreateEvent("Loaded");
+    bkTrapEventCallback("Loaded", onLoaded, nullptr);
+  }
+  void TearDown() override {
+    for (Completion& c : completions) bkClosePackage(c.package);
+    bKernelShutdownBkgLoad();
+    EXPECT_FALSE(bKernelBkgLoadRunning());
+    DiscFixture::TearDown();
+  }
+  // Lets the worker finish its run and the disc its read.
+  static void settle() {
+    while (bKernelBkgLoadRunning() && !bKernelBkgLoadWaiting()) OSYieldThread();
+    hostDvdWaitIdle();
+  }
+  // Frame updates until done holds; false after 100 updates.
+  static bool pump(const std::function<bool()>& done) {
+    for (int i = 0; i < 100; ++i) {
+      bUpdateBkgLoad();
+      settle();
+      if (done()) return true;
+    }
+    return false;
+  }
+  static bool completed(size_t n) { return completions.size() >= n; }
+
+  // A package of exactly bytes bytes (block size 2048) holding one string table and filler.
+  std::vector<uint8_t> packageOf(uint32_t bytes, uint32_t id = 60) {
+    tools::PackageSpec spec;
+    spec.id = id;
+    spec.entries = {entry("big.uk", {"STAB"}, stringTable({{"k", "v"}}))};
+    const size_t fixed = tools::writePackage(spec).size();
+    spec.entries.push_back(entry("filler", {}, std::vector<uint8_t>(bytes - fixed, 0x5A)));
+    std::vector<uint8_t> out = tools::writePackage(spec);
+    EXPECT_EQ(out.size(), bytes);
+    return out;
+  }
+};
+
+TEST_F(BackgroundLoads, SeventeenthCommandIsRefused) {
+  static uint8_t buffers[16][64];
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(bQueueBackgroundLoad(BKGCHANNEL_AUDIO1, buffers[i], nullptr, "nowhere.bin", "nowhere", i, 0, 64, 1,
+                                   "Loaded", BKGLOAD_CALLER_DESTINATION),
+              1);
+  EXPECT_EQ(bQueueBackgroundLoad(BKGCHANNEL_AUDIO2, buffers[0], nullptr, "x", "x", 0, 0, 64, 1, "Loaded", 0), 0);
+  EXPECT_EQ(bkgLoadQueueCount, 16);
+  EXPECT_EQ(bQueueBackgroundLoad(EBBkgChannel(3), buffers[0], nullptr, "x", "x", 0, 0, 64, 1, "Loaded", 0), 0);
+  ASSERT_TRUE(pump([] { return completed(16); }));
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(completions[size_t(i)].code, BKGLOAD_CANNOT_OPEN);
+    EXPECT_EQ(completions[size_t(i)].parameter, unsigned(i));  // in queue order
+  }
+  EXPECT_EQ(bkgLoadQueueCount, 0);
+}
+
+// A 600 KB package on DATA takes three chunk reads (256, 256 and 88 KB), one per frame update.
+TEST_F(BackgroundLoads, PackageInChunks) {
+  writeDiscFile("PACKAGES_REV/big.rev", packageOf(600 * 1024));
+  int size = 0;
+  uint8_t* image = bkLoadPackageBkg(nullptr, "big", "Loaded", &size, nullptr);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(size, 600 * 1024);
+  std::vector<uint32_t> transferred;
+  ASSERT_TRUE(pump([&] {
+    if (bkgChannel[BKGCHANNEL_DATA].busy) transferred.push_back(bkgChannel[BKGCHANNEL_DATA].transferred);
+    return completed(1);
+  }));
+  EXPECT_EQ(transferred, (std::vector<uint32_t>{256 * 1024, 512 * 1024}));
+  EXPECT_EQ(bkgChannel[BKGCHANNEL_DATA].transferred, 600u * 1024);
+  EXPECT_EQ(bkgChannel[BKGCHANNEL_DATA].chunksRead, 3);
+  const Completion& c = completions[0];
+  EXPECT_EQ(c.code, BKGLOAD_OK);
+  EXPECT_EQ(c.string, "big");
+  EXPECT_EQ(c.parameter, bkStringCRC("big", 0));
+  ASSERT_NE(c.package, nullptr);
+  EXPECT_EQ(c.package->image, image);
+  EXPECT_STREQ(c.package->path, "big");
+  EXPECT_EQ(bLoadPackageResources(c.package, 1u << EBRESTYPE_STRINGTABLE, 0, 0), 1);
+}
+
+// Two loads on one channel: the second is scheduled only once the first has been freed on the main thread.
+TEST_F(BackgroundLoads, LoadsOnOneChannelSerialise) {
+  writeDiscFile("PACKAGES_REV/one.rev", packageOf(16384, 61));
+  writeDiscFile("PACKAGES_REV/two.rev", packageOf(16384, 62));
+  ASSERT_NE(bkLoadPackageBkg(nullptr, "one", "Loaded", nullptr, nullptr), nullptr);
+  ASSERT_NE(bkLoadPackageBkg(nullptr, "two", "Loaded", nullptr, nullptr), nullptr);
+  EXPECT_EQ(bkgLoadQueue[1].stateFlags & BKGLOAD_SCHEDULED, 0);
+  ASSERT_TRUE(pump([] { return completed(2); }));
+  EXPECT_EQ(completions[0].string, "one");
+  EXPECT_EQ(completions[0].secondScheduled, 0);
+  EXPECT_EQ(completions[1].string, "two");
+  EXPECT_EQ(completions[1].code, BKGLOAD_OK);
+}
+
+// Cancelling gives code 6 and frees the block the loader took.
+TEST_F(BackgroundLoads, CancelFreesTheLoadersBlock) {
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(bInitHeap(nullptr, 4u << 20), 1);
+  writeDiscFile("PACKAGES_REV/big.rev", packageOf(600 * 1024));
+  const uint32_t used = bHeap.used;
+  uint8_t* image = bkLoadPackageBkg(nullptr, "big", "Loaded", nullptr, nullptr);
+  ASSERT_NE(image, nullptr);
+  EXPECT_GT(bHeap.used, used);
+  bUpdateBkgLoad();  // the first chunk
+  settle();
+  EXPECT_EQ(bkCancelLoadPackageBkg(image), 1);
+  EXPECT_EQ(bkCancelLoadPackageBkg(image + 1), 0);
+  ASSERT_TRUE(pump([] { return completed(1); }));
+  EXPECT_EQ(completions[0].code, BKGLOAD_CANCELLED);
+  EXPECT_EQ(completions[0].package, nullptr);
+  EXPECT_EQ(bkgChannel[BKGCHANNEL_DATA].chunksRead, 1);
+  EXPECT_EQ(bHeap.used, used);
+  bShutdownHeap();
+  testing::internal::GetCapturedStdout();
+}
+
+TEST_F(BackgroundLoads, FailuresGiveTheirCodes) {
+  // Not a package: the fix-up fails (4) and frees the image.
+  writeDiscFile("PACKAGES_REV/junk.rev", std::vector<uint8_t>(4096, 0xFF));
+  ASSERT_NE(bkLoadPackageBkg(nullptr, "junk", "Loaded", nullptr, nullptr), nullptr);
+  // A caller's destination too small for the file, found out when the channel opens it (2); the block stays.
+  writeDiscFile("data.bin", std::vector<uint8_t>(5000, 1));
+  auto* small = static_cast<uint8_t*>(bkMalloc(100, 0x2001));
+  ASSERT_EQ(LoadSingleFileBkg("data.bin", small, nullptr, "Loaded", BKGLOAD_CALLER_DESTINATION, 7), small);
+  // Checked at once when the size is asked for.
+  int size = 0;
+  EXPECT_EQ(LoadSingleFileBkg("data.bin", small, &size, "Loaded", BKGLOAD_CALLER_DESTINATION, 8), nullptr);
+  EXPECT_EQ(LoadSingleFileBkg("absent.bin", nullptr, nullptr, "Loaded", 0, 9), nullptr);
+  ASSERT_TRUE(pump([] { return completed(2); }));
+  EXPECT_EQ(completions[0].code, BKGLOAD_BAD_PACKAGE);
+  EXPECT_EQ(completions[0].string, "junk");
+  EXPECT_EQ(completions[1].code, BKGLOAD_NO_DESTINATION);
+  EXPECT_EQ(completions[1].parameter, 7u);
+  EXPECT_NE(takeLog().find("bFixupPackage: ERROR - junk.rev: "), std::string::npos);
+  bkHeapFree(small);
+}
+
+TEST_F(BackgroundLoads, WholeFileIntoTheLoadersBlock) {
+  std::vector<uint8_t> data(70000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 13);
+  writeDiscFile("AUDIOREV/stream.bin", data);
+  int size = 0;
+  uint8_t* block = LoadSingleFileBkg("stream.bin", nullptr, &size, "Loaded", 0, 3);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(size, 70000);
+  ASSERT_TRUE(pump([] { return completed(1); }));
+  EXPECT_EQ(completions[0].code, BKGLOAD_OK);
+  EXPECT_EQ(completions[0].string, "stream.bin");
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), block));
+  bkHeapFree(block);
+}
+
+TEST_F(BackgroundLoads, PackagesInsideAContainer) {
+  std::vector<uint8_t> inner = packageOf(16384, 63);
+  tools::PackageSpec outer;
+  outer.id = 64;
+  outer.entries = {entry("pad", {}, std::vector<uint8_t>(3000, 0)), entry("inner.rev", {}, inner)};
+  std::vector<uint8_t> bytes = tools::writePackage(outer);
+  writeDiscFile("PACKAGES_REV/outer.rev", bytes);
+
+  // From a container image: raised at once, pointing into the image.
+  _TBPackageIndex* image = bFixupPackage("outer", 0, heapImage(bytes), unsigned(bytes.size()));
+  int size = 0;
+  uint8_t* at = bkLoadPackageBkg(image, "inner", "Loaded", &size, nullptr);
+  ASSERT_NE(at, nullptr);
+  EXPECT_EQ(size, 16384);
+  ASSERT_EQ(completions.size(), 1u);
+  EXPECT_EQ(completions[0].string, "inner.rev");
+  EXPECT_EQ(completions[0].parameter, bkStringCRC("inner", 0));
+  EXPECT_TRUE(std::equal(inner.begin(), inner.end(), at));
+  EXPECT_EQ(bkLoadPackageBkg(image, "missing", "Loaded", &size, nullptr), nullptr);
+  bkClosePackage(image);
+
+  // From a container file: read through the container's handle and fixed up.
+  _TBPackageIndex* file = bkOpenPackage("outer");
+  ASSERT_NE(file, nullptr);
+  uint8_t* loaded = bkLoadPackageBkg(file, "inner", "Loaded", nullptr, nullptr);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(bkgLoadQueue[0].fileName, std::string("PACKAGES_REV\\outer.rev"));
+  ASSERT_TRUE(pump([] { return completed(2); }));
+  EXPECT_EQ(completions[1].code, BKGLOAD_OK);
+  EXPECT_EQ(completions[1].string, "inner");
+  ASSERT_NE(completions[1].package, nullptr);
+  EXPECT_EQ(completions[1].package->id, 63u << 1 | 1u);
+  // The container's own reads still work.
+  EXPECT_NE(bFindIndexFileByCRC(file, bkStringCRC("pad", 0)), nullptr);
+  int padSize = 0;
+  unsigned char* pad = bkLoadFileByCRC(file, bkStringCRC("pad", 0), nullptr, &padSize, nullptr, 0);
+  ASSERT_NE(pad, nullptr);
+  bkHeapFree(pad);
+  bkClosePackage(file);
+}
+
+}  // namespace
