@@ -5,6 +5,7 @@
 #include "actor/actor.h"
 #include "display/gcDisplay.h"
 #include "input/input.h"
+#include "input/rumble.h"
 #include "kernel/bkgload.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
@@ -20,14 +21,11 @@
 #include "platform/sc/sc.h"
 #include "sound/aram.h"
 #include "sound/sound.h"
+#include "sound/soundpatch.h"
 
 // Services of sub-systems that are still being built; called once linked.
 void bdEnableConsoleWindow(int on) __attribute__((weak));
-void bProcessRumble() __attribute__((weak));
-void bUpdateRumble(unsigned long long elapsed) __attribute__((weak));
-void bUpdateARAM() __attribute__((weak));
 void bUpdateMusic() __attribute__((weak));
-int bUpdateSoundPatches(unsigned int time) __attribute__((weak));
 
 uint32_t bBkInitFlags = 0;
 uint64_t bTimerFrequency = OS_BUS_CLOCK / 4;
@@ -155,12 +153,12 @@ void bkUpdate(int mask) {
     bHandleDVDErrors(nullptr);
   }
   if (mask & 0x10) {
-    if (bProcessRumble) bProcessRumble();
-    if (bUpdateRumble) bUpdateRumble(frameTicks);
+    bProcessRumble();
+    bUpdateRumble(frameTicks);
     bResetCheck(0);
   }
   if (mask & 0x40) {
-    if (bUpdateARAM) bUpdateARAM();
+    bUpdateARAM();
     if (bUpdateMusic) bUpdateMusic();
     uint64_t stamp = bkTimerRead();
     if (soundClockStarted) {
@@ -168,7 +166,7 @@ void bkUpdate(int mask) {
     }
     soundClockStarted = true;
     soundClockStamp = stamp;
-    if (bUpdateSoundPatches) bUpdateSoundPatches(static_cast<unsigned int>(soundClockMs));
+    bUpdateSoundPatches(static_cast<unsigned int>(soundClockMs));
   }
   if (pooling) bkHeapEnablePooling(1);
 }

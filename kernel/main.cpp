@@ -6,6 +6,7 @@
 #include "framework/fMain.h"
 #include "kernel/gcKernel.h"
 #include "platform/host/host_options.h"
+#include "platform/os/os.h"
 
 int main(int argc, char** argv) {
   HostOptions options;
@@ -20,6 +21,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   hostSetOptions(options);
+  if (options.headless && options.frames > 0) {
+    // A repeatable run: the clock only moves with the video retraces, so every
+    // frame takes exactly one retrace, and the calendar starts at a fixed time.
+    hostClockUseFake(true, OSGetTime());
+    hostCalendarSetBase(946684800);  // 2000-01-01 00:00:00
+  }
   bInitCommandLine(hostSystemArgc(), hostSystemArgv());
   bRun(fMain, nullptr);
 }

@@ -1,24 +1,21 @@
 #include "kernel/reset.h"
 
+#include "input/input.h"
+#include "input/rumble.h"
 #include "kernel/debug.h"
 #include "kernel/event.h"
 #include "kernel/file.h"
 #include "platform/dvd/dvd.h"
+#include "platform/gx/gx.h"
 #include "platform/os/os.h"
 #include "platform/os/os_thread.h"
+#include "platform/vi/vi.h"
+#include "platform/wpad/wpad.h"
+#include "sound/sound.h"
 
-// Services of the layers that a reset quietens; each is called once it is linked.
-int bResetPressed() __attribute__((weak));
-void bResetDebounce() __attribute__((weak));
-void biStopRumble(int port) __attribute__((weak));
-int32_t WPADGetStatus() __attribute__((weak));
-void bsStopAllChannels() __attribute__((weak));
+// Services still being built; each is called once it is linked.
 void bStopAllAudioStreams() __attribute__((weak));
 extern int bStopVideo __attribute__((weak));
-void GXDrawDone() __attribute__((weak));
-void VISetBlack(int black) __attribute__((weak));
-void VIFlush() __attribute__((weak));
-void VIWaitForRetrace() __attribute__((weak));
 
 volatile int bSysResetReq = 0;
 volatile int bSysShutdownReq = 0;
@@ -58,16 +55,15 @@ bool resetHasClient() {
 
 // The preparation before the console resets or powers off.
 void prepare() {
-  if (biStopRumble) biStopRumble(-1);
-  if (WPADGetStatus)
-    while (WPADGetStatus() == 4) OSYieldThread();  // the remote library is still disabling
-  if (bsStopAllChannels) bsStopAllChannels();
+  biStopRumble(-1);
+  while (WPADGetStatus() == WPAD_STATE_DISABLING) OSYieldThread();
+  bsStopAllChannels();
   if (bStopAllAudioStreams) bStopAllAudioStreams();
   askVideoToStop();
-  if (GXDrawDone) GXDrawDone();
-  if (VISetBlack) VISetBlack(1);
-  if (VIFlush) VIFlush();
-  if (VIWaitForRetrace) VIWaitForRetrace();
+  GXDrawDone();
+  VISetBlack(1);
+  VIFlush();
+  VIWaitForRetrace();
 }
 }  // namespace
 
@@ -126,8 +122,8 @@ int bResetCheck(int request) {
   if (!kind) {
     kind = request;
     if (request) resetDiskIdent = -1;
-    if (bResetPressed && bResetPressed()) {
-      if (bResetDebounce) bResetDebounce();
+    if (bResetPressed()) {
+      bResetDebounce();
       kind = 1;
       resetReason = "1";
       resetDiskIdent = -1;

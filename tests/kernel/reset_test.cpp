@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "input/input.h"
 #include "kernel/debug.h"
 #include "kernel/event.h"
 #include "kernel/file.h"
@@ -86,6 +87,18 @@ TEST_F(ResetMachine, AClientOnResetHandlesTheConsoleButton) {
   // The callback is armed again: a second press is seen.
   hostOsPressReset();
   EXPECT_EQ(bSysResetReq, 1);
+}
+
+TEST_F(ResetMachine, ARemotesResetChordReachesTheGameAsOne) {
+  ASSERT_EQ(bkCreateEvent("_Reset"), 1);
+  ASSERT_NE(bkTrapEventCallback("_Reset", onReset, nullptr), nullptr);
+  _TBIPadState saved = padInfo[1];
+  padInfo[1].readFlag = 1;
+  padInfo[1].resetState = BI_RESET_FIRED;
+  EXPECT_EQ(pollThroughDiscCheck(), 1);
+  EXPECT_EQ(resetReason, "1");
+  EXPECT_EQ(padInfo[1].resetState, BI_RESET_CONSUMED);  // a chord still held does not fire again
+  padInfo[1] = saved;
 }
 
 TEST_F(ResetMachine, TheCallbackFiresOnceUntilRearmed) {
