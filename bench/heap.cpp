@@ -35,30 +35,32 @@ struct EngineHeap {
   EngineHeap() { bInitHeap(nullptr, 20480u * 1024u); }
 };
 
-template <typename Alloc, typename Free>
-void run(benchmark::State& state, Alloc alloc, Free release) {
+void* engineAlloc(uint32_t n) { return bkHeapAlloc(n, "bench", 0, 0x2001); }
+void engineFree(void* p) { bkHeapFree(p); }
+void* hostAlloc(uint32_t n) { return std::malloc(n); }
+void hostFree(void* p) { std::free(p); }
+
+void run(benchmark::State& state, void* (*alloc)(uint32_t), void (*release)(void*)) {
   const Workload& w = workload();
   std::vector<void*> live(kSlots, nullptr);
   size_t step = 0;
   for (auto _ : state) {
     const size_t i = step++ & 65535;
-    void*& p = live[w.slot[i]];
-    release(p);
-    p = alloc(w.size[i]);
-    benchmark::DoNotOptimize(p);
+    const uint32_t slot = w.slot[i];
+    release(live[slot]);
+    live[slot] = alloc(w.size[i]);
+    benchmark::DoNotOptimize(live[slot]);
   }
-  for (void*& p : live) release(p);
+  for (size_t slot = 0; slot < live.size(); ++slot) release(live[slot]);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
 void BM_EngineHeap(benchmark::State& state) {
   static EngineHeap heap;
-  run(state, [](uint32_t n) { return bkHeapAlloc(n, "bench", 0, 0x2001); }, [](void* p) { bkHeapFree(p); });
+  run(state, engineAlloc, engineFree);
 }
 
-void BM_HostMalloc(benchmark::State& state) {
-  run(state, [](uint32_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
-}
+void BM_HostMalloc(benchmark::State& state) { run(state, hostAlloc, hostFree); }
 }  // namespace
 
 BENCHMARK(BM_EngineHeap);
