@@ -162,7 +162,8 @@ void bkUpdate(int mask) {
     if (bUpdateMusic) bUpdateMusic();
     uint64_t stamp = bkTimerRead();
     if (soundClockStarted) {
-      soundClockMs += static_cast<float>(bkTimerDelta(soundClockStamp, stamp) * 1000 / bTimerFrequency);
+      soundClockMs += static_cast<float>(static_cast<double>(bkTimerDelta(soundClockStamp, stamp)) * 1000.0 /
+                                         static_cast<double>(bTimerFrequency));
     }
     soundClockStarted = true;
     soundClockStamp = stamp;

@@ -2,6 +2,7 @@
 // command line, and the kernel runs the main driver.
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 #include "framework/fMain.h"
 #include "kernel/gcKernel.h"
@@ -21,6 +22,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   hostSetOptions(options);
+  struct stat disc;
+  if (stat(hostDiscDir().c_str(), &disc) != 0 || !S_ISDIR(disc.st_mode)) {
+    std::fprintf(stderr, "game: no disc at %s (build the demo disc, or give --disc DIR)\n", hostDiscDir().c_str());
+    return 2;
+  }
   if (options.headless && options.frames > 0) {
     // A repeatable run: the clock only moves with the video retraces, so every
     // frame takes exactly one retrace, and the calendar starts at a fixed time.
