@@ -75,8 +75,9 @@ bool readWavFile(const std::string& path, WavData& out, std::string* error) {
 }
 
 std::vector<uint8_t> writeWav(const WavData& wav) {
-  std::vector<uint8_t> out;
   uint32_t dataBytes = static_cast<uint32_t>(wav.samples.size() * 2);
+  std::vector<uint8_t> out;
+  out.reserve(44 + size_t(dataBytes));
   out.insert(out.end(), {'R', 'I', 'F', 'F'});
   put32(out, 36 + dataBytes);
   out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
