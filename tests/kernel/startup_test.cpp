@@ -9,8 +9,11 @@
 #include "kernel/bkgload.h"
 #include "kernel/debug.h"
 #include "kernel/event.h"
+#include "kernel/reset.h"
 #include "kernel/resource.h"
+#include "platform/dvd/dvd.h"
 #include "platform/os/os.h"
+#include "platform/os/os_arena.h"
 #include "platform/sc/sc.h"
 
 namespace {
@@ -159,6 +162,38 @@ TEST_F(KernelStartup, ConsoleDisplaySettingsAreRecorded) {
   bkShutdown();
   hostScApply("progressive=0");
   hostScApply("aspect=4:3");
+}
+
+std::string diskErrors;
+void onDiskError(char*, char* code, void*, void*) {
+  diskErrors += code ? code : "?";
+  hostDvdSetDriveStatus(DVD_STATE_END);  // the cover is closed again
+}
+
+TEST_F(KernelStartup, FrameServiceRunsTheDiscAndResetChecksByMask) {
+  ASSERT_EQ(bkInit(nullptr, 1 << 20, kFlags), 1);
+  ASSERT_NE(bkTrapEventCallback("_DiskError", onDiskError, nullptr), nullptr);
+  diskErrors.clear();
+  hostDvdSetDriveStatus(DVD_STATE_COVER_OPEN);
+  bkUpdate(0x10);  // no disc check in this mask
+  EXPECT_EQ(diskErrors, "");
+  bkUpdate(0x08);
+  EXPECT_EQ(diskErrors, "1");  // "_DiskError" with the cover-open code until the cover closed
+  hostOsPressReset();
+  bkUpdate(0x08);
+  EXPECT_EQ(bkGetResetState().resetPending, 0);
+  bkUpdate(0x10);
+  EXPECT_EQ(bkGetResetState().resetPending, 1);  // the reset check ran (its disc check is under way)
+  hostDvdWaitIdle();
+  bkShutdown();
+  hostOsClearSystemRequest();
+}
+
+TEST_F(KernelStartup, FreeMemoryIsTheSecondArenasSpace) {
+  auto lo = reinterpret_cast<uintptr_t>(OSGetMEM2ArenaLo());
+  auto hi = reinterpret_cast<uintptr_t>(OSGetMEM2ArenaHi());
+  EXPECT_EQ(bkGetSystemFreeMemory(), static_cast<int>(hi - lo));
+  EXPECT_GT(bkGetSystemFreeMemory(), 0);
 }
 
 TEST(CommandLine, ProgramNameIsDropped) {
