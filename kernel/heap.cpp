@@ -7,6 +7,7 @@
 #include "platform/os/os_arena.h"
 #include "platform/os/os_system.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +31,11 @@ namespace {
 constexpr uint32_t kHeader = sizeof(_TBHeapBlock);
 constexpr uint32_t kLargestRequest = 0x7FFFFF00u;
 OSMutex heapMutex;
+// The heap's extent as other threads see it (operator delete runs on any
+// thread): [heapBegin, heapEnd), both 0 while there is no heap.
+std::atomic<uintptr_t> heapBegin{0}, heapEnd{0};
+// Pools over caller memory outside the heap, which delete must look for.
+std::atomic<int> externalPools{0};
 
 uint32_t round32(uint32_t v) { return (v + 31u) & ~31u; }
 uint8_t* bytes(void* p) { return static_cast<uint8_t*>(p); }
@@ -40,7 +46,7 @@ uint8_t* endOf(_TBHeapBlock* b) { return bytes(b) + b->size; }
 // touches a freed block is caught; headers stay readable.
 void poisonFree([[maybe_unused]] _TBHeapBlock* b) {
 #ifdef TESS_HEAP_POISON
-  if (bHeap.size) ASAN_POISON_MEMORY_REGION(bytes(b) + kHeader, b->size - kHeader);
+  if (heapEnd.load(std::memory_order_relaxed)) ASAN_POISON_MEMORY_REGION(bytes(b) + kHeader, b->size - kHeader);
 #endif
 }
 void unpoison([[maybe_unused]] void* at, [[maybe_unused]] size_t size) {
@@ -82,7 +88,8 @@ void addressUnlink(_TBHeapBlock* b) {
 }
 
 bool inHeap(const void* p) {
-  return bHeap.size && p >= bHeap.alignedBase && p < bHeap.alignedBase + bHeap.size;
+  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+  return a >= heapBegin.load(std::memory_order_acquire) && a < heapEnd.load(std::memory_order_acquire);
 }
 
 // The header of a data pointer: directly before it, or (aligned blocks) the
@@ -337,7 +344,7 @@ void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned shor
   }
   if (align) size += static_cast<unsigned int>(align);
   if (!group) group = bGetCurrentGroup();
-  if (!bHeap.size) return hostBlockAlloc(size, tag, "Default", align);
+  if (!heapEnd.load(std::memory_order_acquire)) return hostBlockAlloc(size, tag, "Default", align);
   lock();
   void* data = allocLocked(round32(size), file, line, tag, group, align);
   unlock();
@@ -526,6 +533,7 @@ _TBHeapPool* bHeapCreatePool(unsigned int size, void* memory) {
   pool->end = base + size;
   pool->liveAllocs = 0;
   pool->callerOwned = memory ? 1 : 0;
+  if (memory && !inHeap(memory)) externalPools.fetch_add(1, std::memory_order_acq_rel);
   if (slot + 1 > bHeap.poolSlotsInUse) bHeap.poolSlotsInUse = slot + 1;
   return pool;
 }
@@ -555,6 +563,7 @@ void bkHeapDeactivatePool(_TBHeapPool* pool, int shrink) {
 void bkHeapFreePool(_TBHeapPool* pool) {
   if (!bHeap.poolingEnabled || !pool || !pool->base) return;
   uint8_t* memory = pool->base;
+  if (pool->callerOwned && !inHeap(memory)) externalPools.fetch_sub(1, std::memory_order_acq_rel);
   pool->base = nullptr;
   if (bHeap.activePool == pool) bHeap.activePool = nullptr;
   if (bHeap.parkedPool == pool) bHeap.parkedPool = nullptr;
@@ -601,6 +610,8 @@ int bInitHeap(void* base, unsigned int size) {
   bHeap.reservedByKernel = 1;
   bkCreateMutex(&heapMutex);
   bkHeapReset();
+  heapBegin.store(reinterpret_cast<uintptr_t>(bHeap.alignedBase), std::memory_order_release);
+  heapEnd.store(reinterpret_cast<uintptr_t>(bHeap.alignedBase) + size, std::memory_order_release);
   return 1;
 }
 
@@ -619,6 +630,8 @@ void bShutdownHeap() {
   }
   // The heap is gone for new allocations (they go to the host allocator);
   // its block lists stay, so frees after this still work.
+  heapEnd.store(0, std::memory_order_release);
+  heapBegin.store(0, std::memory_order_release);
   unpoison(bHeap.alignedBase, bHeap.size);
   bHeap.size = 0;
   if (bHeap.reservedByKernel) bSpecificHeapShutdown();
@@ -662,7 +675,12 @@ void* plainNew(std::size_t size, std::size_t align) {
 }
 
 bool engineBlock(const void* p) {
-  return inHeap(p) || bRvlIsMem2Pointer(p) || (bHeap.poolSlotsInUse && poolHolding(p));
+  if (inHeap(p) || bRvlIsMem2Pointer(p)) return true;
+  if (!externalPools.load(std::memory_order_acquire)) return false;
+  lock();
+  const bool pooled = poolHolding(p) != nullptr;
+  unlock();
+  return pooled;
 }
 
 void dispatchDelete(void* p) noexcept {

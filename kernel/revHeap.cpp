@@ -4,6 +4,7 @@
 #include "platform/os/os_arena.h"
 #include "platform/os/os_system.h"
 
+#include <atomic>
 #include <cstddef>
 
 uint32_t bRvlHeapInitFlags = 3;
@@ -15,6 +16,10 @@ uint32_t bRvlARAMBufferSize = 16u << 20;
 void* bRvlFrameBuffer = nullptr;
 uint32_t bRvlFrameBufferSize = 640u << 10;
 uint8_t* bRvlMem2Base = nullptr;
+namespace {
+// bRvlMem2Base as other threads see it (operator delete runs on any thread).
+std::atomic<uint8_t*> mem2Base{nullptr};
+}  // namespace
 MEMHeapHandle bRvlMem1Heap = MEM_HEAP_INVALID_HANDLE;
 MEMHeapHandle bRvlMem2Heap = MEM_HEAP_INVALID_HANDLE;
 void* bRvlMem2World = nullptr;
@@ -86,6 +91,7 @@ void* bSpecificHeapInit(void* base, unsigned int size) {
     bkPrintf("bSpecificHeapInit: Arena %d: Lo=0x%X, Hi=0x%X, size=%dKB,\n", i + 1, console(arenas[i].lo),
              console(arenas[i].hi), int((arenas[i].hi - arenas[i].lo) / 1024));
   bRvlMem2Base = reinterpret_cast<uint8_t*>(arenas[1].lo);
+  mem2Base.store(bRvlMem2Base, std::memory_order_release);
   bRvlHeapInitFlags |= 1;
   auto arenaFor = [&](uint32_t bit) -> Arena& { return arenas[(bRvlHeapInitFlags & bit) ? 0 : 1]; };
 
@@ -130,7 +136,8 @@ void bSpecificHeapShutdown() {
 }
 
 int bRvlIsMem2Pointer(const void* data) {
-  return bRvlMem2Base && data >= bRvlMem2Base && data < hostArenaMem2End();
+  const uint8_t* base = mem2Base.load(std::memory_order_acquire);
+  return base && data >= base && data < hostArenaMem2End();
 }
 
 void* bRvlMem2Alloc(unsigned int size, int align) {
