@@ -14,7 +14,6 @@
 #include "kernel/thread.h"
 #include "platform/os/os_thread.h"
 
-extern char bHomeDirectory[256] __attribute__((weak));
 
 _TBkgSchedulerChannel bkgChannel[BKGCHANNEL_COUNT];
 _TBBkgLoadCmd bkgLoadQueue[BKGLOAD_MAX_COMMANDS];
@@ -50,7 +49,7 @@ void copyName(char* dst, size_t size, const char* src) {
   dst[n] = 0;
 }
 
-const char* homeDirectory() { return &bHomeDirectory ? bHomeDirectory : ""; }
+const char* homeDirectory() { return bHomeDirectory; }
 
 const char* loadGroup() {
   const char* group = bGetCurrentGroup();

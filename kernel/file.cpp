@@ -21,7 +21,6 @@ void bVideoPause() __attribute__((weak));
 void bVideoContinue() __attribute__((weak));
 void bStopAllAudioStreams() __attribute__((weak));
 uint32_t VIGetRetraceCount() __attribute__((weak));
-extern char bHomeDirectory[256] __attribute__((weak));
 
 int bFileSearchFlags = 0;
 int bFileSearchPaths = 0;
@@ -93,7 +92,7 @@ bool composePath(char* out, const char* a, const char* b = "", const char* c = "
   return n >= 0 && n < BFILE_PATH_MAX;
 }
 
-const char* homeDirectory() { return &bHomeDirectory ? bHomeDirectory : ""; }
+const char* homeDirectory() { return bHomeDirectory; }
 
 }  // namespace
 
