@@ -108,22 +108,31 @@ class StreamFixture : public ::testing::Test {
     std::filesystem::remove_all(root_);
   }
 
-  /// Writes the streams as AUDIOREV/name.rev, opens it and registers its streams.
-  _TBPackageIndex* streamPackage(const std::string& name, const std::vector<tools::StreamSpec>& streams,
-                                 uint32_t id = 7, bool array = true) {
+  /// A stream package's bytes.
+  static std::vector<uint8_t> packageBytes(const std::vector<tools::StreamSpec>& streams, uint32_t id = 7,
+                                           bool array = true) {
     tools::StreamPackageOptions options;
     options.id = id;
     options.array = array;
     std::string error;
     std::vector<uint8_t> bytes = tools::writeStreamPackage(streams, options, &error);
     EXPECT_FALSE(bytes.empty()) << error;
+    return bytes;
+  }
+  /// Writes the bytes as AUDIOREV/name.rev, opens it and registers its streams (expected: count).
+  _TBPackageIndex* streamPackageFromBytes(const std::string& name, const std::vector<uint8_t>& bytes, int count) {
     writeDiscFile("AUDIOREV/" + name + ".rev", bytes);
     _TBPackageIndex* p = bkOpenPackage(name.c_str());
     EXPECT_NE(p, nullptr);
     if (!p) return nullptr;
     packages_.push_back(p);
-    EXPECT_EQ(bLoadPackageResources(p, 0x100, BRESGROUP_KEEP, 0), int(streams.size()));
+    EXPECT_EQ(bLoadPackageResources(p, 0x100, BRESGROUP_KEEP, 0), count);
     return p;
+  }
+  /// Writes the streams as AUDIOREV/name.rev, opens it and registers its streams.
+  _TBPackageIndex* streamPackage(const std::string& name, const std::vector<tools::StreamSpec>& streams,
+                                 uint32_t id = 7, bool array = true) {
+    return streamPackageFromBytes(name, packageBytes(streams, id, array), int(streams.size()));
   }
 
   static _TBAudioStream* find(const std::string& name) {
