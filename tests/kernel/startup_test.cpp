@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "framework/fMain.h"
@@ -128,14 +130,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KernelStartup, FrameworkReportsAFailedStart) {
   failing = "initDisplay";
   char program[] = "game";
-  char flags[] = "initflags=260";  // 0x104: no log file
-  char* argv[] = {program, flags, nullptr};
-  bInitCommandLine(2, argv);
-  feInitFlags = 0x104;
+  char* argv[] = {program, nullptr};
+  bInitCommandLine(1, argv);
+  // The log file of the default init flags goes to a scratch directory.
+  char dir[] = "/tmp/startupXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::snprintf(bHomeDirectory, sizeof bHomeDirectory, "%s/", dir);
   fMain(nullptr);
-  feInitFlags = 0x204;
+  bHomeDirectory[0] = 0;
+  std::remove((std::string(dir) + "/debugLog.txt").c_str());
+  rmdir(dir);
   std::string log = hostOsTakeReport();
   EXPECT_NE(log.find("bkAlert: Error during Tessary initialisation"), std::string::npos);
+  EXPECT_EQ(calls.back(), "shutdownHeap");  // the kernel's own unwinding; fMain tears nothing down
 }
 
 TEST(SystemSettings, ConsoleLanguageMapsToTheKernelsCodes) {
