@@ -22,10 +22,10 @@
 #include "sound/aram.h"
 #include "sound/sound.h"
 #include "sound/soundpatch.h"
+#include "sound/stream.h"
 
 // Services of sub-systems that are still being built; called once linked.
 void bdEnableConsoleWindow(int on) __attribute__((weak));
-void bUpdateMusic() __attribute__((weak));
 
 uint32_t bBkInitFlags = 0;
 uint64_t bTimerFrequency = OS_BUS_CLOCK / 4;
@@ -159,7 +159,7 @@ void bkUpdate(int mask) {
   }
   if (mask & 0x40) {
     bUpdateARAM();
-    if (bUpdateMusic) bUpdateMusic();
+    bUpdateMusic();
     uint64_t stamp = bkTimerRead();
     if (soundClockStarted) {
       soundClockMs += static_cast<float>(static_cast<double>(bkTimerDelta(soundClockStamp, stamp)) * 1000.0 /

@@ -12,9 +12,9 @@
 #include "platform/vi/vi.h"
 #include "platform/wpad/wpad.h"
 #include "sound/sound.h"
+#include "sound/stream.h"
 
 // Services still being built; each is called once it is linked.
-void bStopAllAudioStreams() __attribute__((weak));
 extern int bStopVideo __attribute__((weak));
 
 volatile int bSysResetReq = 0;
@@ -58,7 +58,7 @@ void prepare() {
   biStopRumble(-1);
   while (WPADGetStatus() == WPAD_STATE_DISABLING) OSYieldThread();
   bsStopAllChannels();
-  if (bStopAllAudioStreams) bStopAllAudioStreams();
+  bStopAllAudioStreams();
   askVideoToStop();
   GXDrawDone();
   VISetBlack(1);
