@@ -32,14 +32,16 @@ class FrameTiming : public ::testing::Test {
     hostClockAdvance(ticks);
     system.fUpdate();
   }
-  // A frame that took `ticks`, with the clock moving on in small steps while the limiter holds it.
-  OSTime heldFrame(OSTime ticks) {
+  // A frame that took `ticks`, with the clock moving on in small steps, up to `until` after the frame's
+  // start, while the limiter holds it. Returns how far the clock moved.
+  OSTime heldFrame(OSTime ticks, OSTime until) {
     OSTime start = OSGetTime();
     hostClockAdvance(ticks);
     std::atomic<bool> done{false};
     std::thread clock([&] {
       while (!done) {
-        hostClockAdvance(kSecond / 100000);
+        OSTime left = start + until - OSGetTime();
+        if (left > 0) hostClockAdvance(left < kSecond / 100000 ? left : kSecond / 100000);
         std::this_thread::yield();
       }
     });
@@ -72,10 +74,14 @@ TEST_F(FrameTiming, ReadsTheDefaults) {
 }
 
 TEST_F(FrameTiming, AFastFrameIsHeldBack) {
-  OSTime took = heldFrame(kSecond / 100);
-  EXPECT_GE(took, kSecond / 60 - kSecond / 10000);
-  EXPECT_NEAR(CFSystem::deltaT60ths, 1.0f, 0.01f);
-  EXPECT_NEAR(CFSystem::deltaTDebugSeconds, 1.0f / 60.0f, 0.0002f);
+  // The clock moves on to 1/60 s after the frame's start; the limiter lets the frame go once the rate,
+  // truncated to two decimals, is no longer above 60.
+  heldFrame(kSecond / 100, kSecond / 60);
+  OSTime held = static_cast<OSTime>(system.currentStamp - system.previousStamp);
+  EXPECT_GE(held, kSecond * 100 / 6001);
+  EXPECT_LE(held, kSecond / 60);
+  EXPECT_FLOAT_EQ(CFSystem::deltaT60ths, 1.0f);
+  EXPECT_FLOAT_EQ(CFSystem::deltaTDebugSeconds, 1.0f / 60.0f);
 }
 
 TEST_F(FrameTiming, ASlowFrameCountsAsOneThirtieth) {
