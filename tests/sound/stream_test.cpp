@@ -81,6 +81,24 @@ TEST_F(Streams, ALoopReportsReasonLoopedOncePerWrap) {
   EXPECT_EQ(a->state, uint32_t(BSTREAM_PLAYING));
 }
 
+TEST_F(Streams, AFailedReadHaltsAndTheNextFrameStops) {
+  streamPackage("music", {monoStream("a", kBlockSamples + 1000)});
+  _TBAudioStream* a = find("a");
+  ASSERT_EQ(a->blockCount, 2u);
+  // The file loses its last block after the package was opened: that read fails.
+  std::filesystem::path file = std::filesystem::path(root_) / "AUDIOREV/music.rev";
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) - 0x20000);  // all of block 1
+  ASSERT_EQ(bsPlayAudioStream(a, 0, 255, 0, 0, record, this, 0), 1);
+  pumpLoads();
+  EXPECT_EQ(a->state, uint32_t(BSTREAM_HALTEDSTATE));
+  EXPECT_NE(a->flags & BSTREAM_READFAILED, 0u);
+  EXPECT_TRUE(calls.empty());
+  frame();
+  EXPECT_EQ(count(BSTREAMCB_STOPPED), 1);
+  EXPECT_EQ(a->slot, BSTREAM_NOSLOT);
+  EXPECT_EQ(bNoofActiveAudioStreams, 0);
+}
+
 TEST_F(Streams, HaltingSkipsTheMarkersOfTheHalt) {
   tools::StreamSpec spec = monoStream("a", 100000);  // 3.1 s
   spec.markers = {{500, {1, 2, 3, 4}}, {1000, {5}}, {2500, {6}}};
