@@ -1,5 +1,6 @@
 #include "platform/dvd/dvd.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -70,6 +71,10 @@ int32_t readAt(DVDFileInfo* f, void* addr, int32_t length, int32_t offset) {
     if (n == 0) break;
     done += int32_t(n);
   }
+  // Only the bytes past the end of the file read as 0; a file that yields less
+  // than its length (changed on the host after it was opened) is a failed read.
+  if (uint64_t(offset) + uint64_t(done) < std::min<uint64_t>(f->length, uint64_t(offset) + uint64_t(length)))
+    return DVD_RESULT_FATAL_ERROR;
   if (done < length) std::memset(out + done, 0, size_t(length - done));
   return length;
 }

@@ -71,6 +71,10 @@ TEST_F(Disc, ReadsRunToTheEndOfTheLastSector) {
   EXPECT_EQ(buf[224], 0xEE);
   EXPECT_EQ(DVDReadPrio(&f, buf.data(), 256, 0, 2), DVD_RESULT_FATAL_ERROR);
   EXPECT_EQ(DVDReadPrio(&f, buf.data(), 32, -32, 2), DVD_RESULT_FATAL_ERROR);
+  // A file that shrinks on the host after it was opened fails the reads that reach the lost bytes.
+  ASSERT_EQ(truncate((root + "/PACKAGES_REV/Town.rev").c_str(), 150), 0);
+  EXPECT_EQ(DVDReadPrio(&f, buf.data(), 64, 64, 2), 64);
+  EXPECT_EQ(DVDReadPrio(&f, buf.data(), 64, 128, 2), DVD_RESULT_FATAL_ERROR);
   DVDClose(&f);
 }
 
