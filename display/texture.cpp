@@ -182,15 +182,16 @@ _TBTexture* bLoadTextureByCRC(_TBPackageIndex* package, unsigned int crc) {
     return nullptr;
   }
   const bool inImage = (package->id & BPACKAGE_IMAGE) != 0;
-  auto release = [&] {
-    if (!inImage) bkHeapFree(data);
-  };
+  _TBTexture* t = bDecodeTexture(data, size, package->id, crc);
+  if (!inImage) bkHeapFree(data);
+  return t;
+}
+
+_TBTexture* bDecodeTexture(const unsigned char* data, int size, uint32_t packageWord, unsigned int crc) {
+  if (!data) return nullptr;
   const BEReader in(data, static_cast<size_t>(size > 0 ? size : 0));
   StoredTexture st{};
-  if (!st.read(in, crc)) {
-    release();
-    return nullptr;
-  }
+  if (!st.read(in, crc)) return nullptr;
   // One block: the record, the pixels, the palette, the durations.
   const uint64_t pixelsAt = align32(sizeof(_TBTexture));
   const uint64_t pixelBytes = st.frameBytes * st.frameCount;
@@ -200,12 +201,11 @@ _TBTexture* bLoadTextureByCRC(_TBPackageIndex* package, unsigned int crc) {
   auto* block = total <= 0x7FFFFFFFu ? static_cast<uint8_t*>(bkMalloc(total, 0x2003)) : nullptr;
   if (!block) {
     bkPrintf("bLoadTextureByCRC: ERROR - out of memory for texture 0x%08X\n", crc);
-    release();
     return nullptr;
   }
   auto* t = reinterpret_cast<_TBTexture*>(block);
   std::memset(t, 0, sizeof *t);
-  t->info.package = package->id;
+  t->info.package = packageWord;
   t->width = st.width;
   t->height = st.height;
   t->format = st.format;
@@ -228,7 +228,6 @@ _TBTexture* bLoadTextureByCRC(_TBPackageIndex* package, unsigned int crc) {
     for (int i = 0; i < st.frameCount; ++i)
       t->frameDurations[i] = static_cast<int32_t>(beGet32(data + st.durationOffset + 4 * static_cast<size_t>(i)));
   }
-  release();
   return t;
 }
 

@@ -73,6 +73,8 @@ struct _TBTexture {
 
 /// The "TEXR" load function: decodes and checks the entry; null (with a log line) when it is bad.
 _TBTexture* bLoadTextureByCRC(_TBPackageIndex* package, unsigned int crc);
+/// Decodes a stored "TEXR" record of size bytes into a new record; null (with a log line) when it is bad.
+_TBTexture* bDecodeTexture(const unsigned char* data, int size, uint32_t packageWord, unsigned int crc);
 /// Unbinds the texture from every stage and frees it, unless it came from an in-memory package image.
 void bDeleteTexture(_TBTexture* texture);
 /// The registry's load function of type 0 (bLoadTextureByCRC).
