@@ -4,6 +4,8 @@
 
 #include "kernel/bereader.h"
 #include "kernel/heap.h"
+#include "tools/adpcm_codec.h"
+#include "tools/wav_file.h"
 #include "tests/sound/stream_test_fixture.h"
 
 namespace streamtest {
@@ -254,6 +256,69 @@ TEST_F(Streams, SingleEntriesLoadWithoutAnArray) {
   ASSERT_NE(y, nullptr);
   EXPECT_EQ(y->flags & BSTREAM_INARRAY, 0u);
   EXPECT_TRUE(play(y));
+}
+
+// WAV files to a package: the header names the data entry's first block, and each track's channel decodes back
+// from its place in the blocks.
+TEST_F(Streams, AStreamPackageFromWavFiles) {
+  const size_t frames = 60000;  // two blocks: 32 KB per channel and block
+  std::vector<std::vector<uint8_t>> wavs;
+  std::vector<std::vector<int16_t>> sources;
+  for (int t = 0; t < 2; ++t) {
+    tools::WavData wav;
+    wav.rate = 22050;
+    wav.channels = 2;
+    std::vector<int16_t> left = sine(frames, 300 + 200 * t, 9000, 22050), right = sine(frames, 1000, 4000, 22050);
+    for (size_t i = 0; i < frames; ++i) {
+      wav.samples.push_back(left[i]);
+      wav.samples.push_back(right[i]);
+    }
+    sources.push_back(left);
+    sources.push_back(right);
+    wavs.push_back(tools::writeWav(wav));
+  }
+  std::string error;
+  std::vector<uint8_t> bytes = tools::streamPackageFromWavs({{"duet", wavs, true, 4}}, 11, &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  streamPackageFromBytes("duet", bytes, 1);
+  _TBAudioStream* s = find("duet");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->trackCount, 2u);
+  EXPECT_EQ(s->channels, 2u);
+  EXPECT_EQ(s->sampleRate, 22050);
+  EXPECT_EQ(s->resource.group, 4);
+  EXPECT_NE(s->flags & BSTREAM_LOOP, 0u);
+  EXPECT_NEAR(s->lengthMs, frames * 1000.0 / 22050, 0.01);
+  const uint32_t P = 0x10000, part = P / 2;
+  ASSERT_EQ(s->blockCount, uint32_t((tools::adpcmBytes(frames) + part - 1) / part));
+  for (uint32_t t = 0; t < 2; ++t)
+    for (uint32_t c = 0; c < 2; ++c) {
+      // Gather the channel's parts from every block and decode them.
+      std::vector<uint8_t> data;
+      for (uint32_t b = 0; b < s->blockCount; ++b) {
+        const size_t at = size_t(s->firstBlock) * 2048 + (size_t(b) * 2 + t) * P + c * part;
+        data.insert(data.end(), bytes.begin() + long(at), bytes.begin() + long(at + part));
+      }
+      int16_t coefficients[16];
+      for (int k = 0; k < 16; ++k) coefficients[k] = int16_t(s->adpcm[t][c].coefficients[k]);
+      std::vector<int16_t> decoded = tools::decodeAdpcm(data.data(), data.size(), coefficients, frames);
+      const std::vector<int16_t>& want = sources[t * 2 + c];
+      double err = 0, sig = 0;
+      for (size_t i = 0; i < frames; ++i) {
+        err += double(decoded[i] - want[i]) * (decoded[i] - want[i]);
+        sig += double(want[i]) * want[i];
+      }
+      EXPECT_LT(err / sig, 1e-3) << t << " " << c;
+    }
+
+  tools::WavData mono;
+  mono.rate = 22050;
+  mono.samples.assign(100, 0);
+  EXPECT_TRUE(tools::streamPackageFromWavs({{"bad", {wavs[0], tools::writeWav(mono)}}}, 12, &error).empty());
+  EXPECT_NE(error.find("same rate and channels"), std::string::npos);
+  EXPECT_TRUE(tools::streamPackageFromWavs({{"none", {}}}, 12, &error).empty());
+  std::vector<std::vector<uint8_t>> five(5, wavs[0]);
+  EXPECT_TRUE(tools::streamPackageFromWavs({{"five", five}}, 12, &error).empty());
 }
 
 }  // namespace
