@@ -18,7 +18,7 @@
 _TBkgSchedulerChannel bkgChannel[BKGCHANNEL_COUNT];
 _TBBkgLoadCmd bkgLoadQueue[BKGLOAD_MAX_COMMANDS];
 int bkgLoadQueueCount = 0;
-char bLastWorldPackage[256] = "";
+char bLastWorldSectorParsedPackageName[256] = "";
 
 namespace {
 
@@ -260,17 +260,17 @@ uint8_t* takeDestination(const char* fileName, uint8_t* destination, uint32_t le
     if (bRvlIsMem2Pointer(destination)) return destination;
     return uint32_t(bkHeapGetBlockSize(destination)) >= length ? destination : nullptr;
   }
-  char world[sizeof bLastWorldPackage + 8];
-  std::snprintf(world, sizeof world, "%s.rev", bLastWorldPackage);
+  char world[sizeof bLastWorldSectorParsedPackageName + 8];
+  std::snprintf(world, sizeof world, "%s.rev", bLastWorldSectorParsedPackageName);
   const char* base = std::strrchr(fileName, '\\');
   const char* slash = std::strrchr(fileName, '/');
   if (slash > base) base = slash;
   base = base ? base + 1 : fileName;
-  if (bLastWorldPackage[0] && bRvlMem2World && length > bRvlMem2WorldSizeThreshold &&
+  if (bLastWorldSectorParsedPackageName[0] && bRvlMem2World && length > bRvlMem2WorldSizeThreshold &&
       (std::strcmp(world, fileName) == 0 || std::strcmp(world, base) == 0)) {
     bkPrintf("EnsureAllocBkg: Allocation for World from Mem2\n");
     ++bRvlMem2WorldRefCount;
-    bLastWorldPackage[0] = 0;
+    bLastWorldSectorParsedPackageName[0] = 0;
     *taken = true;
     return static_cast<uint8_t*>(bRvlMem2World);
   }

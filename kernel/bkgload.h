@@ -81,7 +81,7 @@ extern _TBkgSchedulerChannel bkgChannel[BKGCHANNEL_COUNT];
 extern _TBBkgLoadCmd bkgLoadQueue[BKGLOAD_MAX_COMMANDS];
 extern int bkgLoadQueueCount;
 /// The package of the world sector parsed last (written by the world runtime); its loads may use the world block.
-extern char bLastWorldPackage[256];
+extern char bLastWorldSectorParsedPackageName[256];
 
 /// Sets up channels and queue and starts the worker thread (called by bkInit).
 void bKernelInitBkgLoad();

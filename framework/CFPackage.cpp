@@ -1,0 +1,247 @@
+#include "framework/CFPackage.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/CFMode.h"
+#include "framework/CFPackageHandler.h"
+#include "kernel/bkgload.h"
+#include "kernel/crc.h"
+#include "kernel/debug.h"
+#include "kernel/gcKernel.h"
+#include "kernel/heap.h"
+#include "kernel/package.h"
+#include "kernel/revHeap.h"
+
+namespace {
+
+void freeRequest(TFPackageRequest& r) {
+  r.mode = FPACKAGE_FREEMODE;
+  r.priority = FPACKAGEPRIORITY_FREE;
+}
+
+int effectivePriority(const TFPackageRequest (&requests)[3]) {
+  int best = 0;
+  for (const TFPackageRequest& r : requests)
+    if (r.priority > 0 && r.priority != FPACKAGEPRIORITY_FREE && r.priority > best) best = r.priority;
+  return best;
+}
+
+CFPackageHandler& handler() { return *fePackageHandler; }
+
+}  // namespace
+
+void CFPackage::fConstruct(const char* newName) {
+  unloadCountdown = 0;
+  reservedGroup = groupAtLoad = 0;
+  reservedBlock = nullptr;
+  for (TFPackageRequest& r : requests) freeRequest(r);
+  pool = nullptr;
+  flags = 0;
+  prev = next = this;
+  state = FPACKAGESTATE_UNLOADED;
+  priority = 0;
+  index = nullptr;
+  fileSize = 0;
+  owningWorld = nullptr;
+  loadImage = nullptr;
+  name[0] = 0;
+  nameCRC = 0;
+  if (newName) {
+    size_t n = 0;
+    for (; newName[n] && n < sizeof name - 1; ++n)
+      name[n] = (newName[n] >= 'A' && newName[n] <= 'Z') ? char(newName[n] + 32) : newName[n];
+    name[n] = 0;
+    nameCRC = bkStringLwrCRC(name, 0);
+    flags = FPACKAGE_SLOTINUSE;
+  }
+}
+
+CFPackage::~CFPackage() {
+  fUnlink();
+  flags &= ~(FPACKAGE_SLOTINUSE | FPACKAGE_TEMPORARY);
+}
+
+void CFPackage::fUnlink() {
+  prev->next = next;
+  next->prev = prev;
+  prev = next = this;
+}
+
+void CFPackage::fAppendTo(CFPackage* head) {
+  fUnlink();
+  prev = head->prev;
+  next = head;
+  head->prev->next = this;
+  head->prev = this;
+}
+
+void CFPackage::fSetPriority(EFPackagePriority newPriority, CFMode* mode, int unloadNow) {
+  CFPackageHandler& h = handler();
+  for (TFPackageRequest& r : requests) {
+    if (r.mode != mode) continue;
+    if (newPriority == FPACKAGEPRIORITY_NONE) freeRequest(r);
+    else r.priority = newPriority;
+    priority = effectivePriority(requests);
+    if (!(flags & FPACKAGE_FAILED) && priority != 0) flags &= ~FPACKAGE_TEMPORARY;
+    h.fMoveToList(this, (flags & FPACKAGE_FAILED) ? 0 : priority);
+    if (priority == 0 && (state == FPACKAGESTATE_LOADING || state == FPACKAGESTATE_LOADED) &&
+        (unloadNow == 1 || (flags & FPACKAGE_TEMPORARY)))
+      fBeginUnload(1);
+    if ((flags & FPACKAGE_TEMPORARY) && priority == 0) h.flags |= FPACKAGEHANDLER_SWEEP;
+    return;
+  }
+  if (newPriority != FPACKAGEPRIORITY_NONE) {
+    for (TFPackageRequest& r : requests) {
+      if (r.mode != FPACKAGE_FREEMODE) continue;
+      r.mode = mode;
+      r.priority = newPriority;
+      if (mode && (mode->modeFlags & FMODEFLAG_WORLD)) owningWorld = mode;
+      break;
+    }
+  }
+  const int before = priority;
+  priority = effectivePriority(requests);
+  if (priority != before) {
+    if (!(flags & FPACKAGE_FAILED) && priority != 0) flags &= ~FPACKAGE_TEMPORARY;
+    h.fMoveToList(this, (flags & FPACKAGE_FAILED) ? 0 : priority);
+  }
+  if (unloadNow == 1 && state == FPACKAGESTATE_LOADED && priority == 0) fBeginUnload(1);
+  if ((flags & FPACKAGE_TEMPORARY) && priority == 0) h.flags |= FPACKAGEHANDLER_SWEEP;
+}
+
+int CFPackage::fLoad() {
+  CFPackageHandler& h = handler();
+  if (state == FPACKAGESTATE_UNLOADING) {
+    if (--h.unloadsPending <= 0) {
+      h.unloadsPending = 0;
+      h.flags &= ~FPACKAGEHANDLER_UNLOADSPENDING;
+    }
+    state = FPACKAGESTATE_LOADED;
+    h.fTellModes(FPACKAGEREASON_LOADED, this);
+    return 1;
+  }
+  // A localised package lies in the language's folder, before the last path component.
+  char path[256];
+  if (flags & FPACKAGE_LOCALISED) {
+    const char* code = bLanguageCode[bLanguage];
+    if (const char* slash = std::strrchr(name, '\\'))
+      std::snprintf(path, sizeof path, "%.*s\\%s%s", int(slash - name), name, code, slash);
+    else
+      std::snprintf(path, sizeof path, "%s\\%s", code, name);
+  } else {
+    std::snprintf(path, sizeof path, "%s", name);
+  }
+  fileSize = uint32_t(bkPackageFileLength(h.packagesIndex, path, 1));
+  if (fileSize == 0) {
+    flags |= FPACKAGE_FAILED;
+    return 0;
+  }
+  groupAtLoad = reservedGroup;
+  if (groupAtLoad) {
+    // Reserved block groups are not built yet: such a package waits, unmarked.
+    return 0;
+  }
+  if (bLastWorldSectorParsedPackageName[0] && std::strcmp(path, bLastWorldSectorParsedPackageName) == 0 &&
+      fileSize > bRvlMem2WorldSizeThreshold) {
+    bkPrintf("CFPackage::fLoad(): Mem2 World load size valid\n");
+  } else {
+    int largest = 0;
+    const int total = bkHeapFreeSpace(&largest);
+    if (uint32_t(largest) < fileSize || int64_t(total) < int64_t(fileSize) + h.heapReserve) {
+      flags |= FPACKAGE_NOROOM;
+      return 0;
+    }
+  }
+  flags &= ~FPACKAGE_UNLOADREQUESTED;
+  h.loading = this;
+  h.flags |= FPACKAGEHANDLER_LOADING;
+  h.fPushThreshold(h.imageThreshold);
+  bkHeapGroupPush("PACKAGES");
+  uint8_t* image = bkLoadPackageBkg(h.packagesIndex, path, "PAKLOADED", nullptr, nullptr);
+  bkHeapGroupPop();
+  h.fPopThreshold();
+  if (!image) {
+    // The loader refused the command (queue full or file gone): try again on a later update.
+    h.loading = nullptr;
+    h.flags &= ~FPACKAGEHANDLER_LOADING;
+    return 0;
+  }
+  loadImage = image;
+  state = FPACKAGESTATE_LOADING;
+  return 1;
+}
+
+void CFPackage::fFixup(int releaseImage) {
+  CFPackageHandler& h = handler();
+  h.fPushThreshold(h.resourceThreshold);
+  bkHeapGroupPush("RESOURCES");
+  h.fTellModes(FPACKAGEREASON_FIXUPSTART, this);
+  if (flags & FPACKAGE_OWNPOOL) {
+    pool = bHeapCreatePool(0x40000, nullptr);
+    if (pool) bkHeapActivatePool(pool);
+  }
+  const bool reducible = index && (index->flags & BPACKAGE_REDUCIBLE);
+  if (reducible) {
+    h.fPushThreshold(h.releaseThreshold);
+    bkHeapGroupPush("SOUNDHEADERS");
+  }
+  if (index) bLoadPackageResources(index, 0xFFFFFFFFu, BRESGROUP_KEEP, 0);
+  if (reducible) {
+    bkHeapGroupPop();
+    h.fPopThreshold();
+  }
+  if (releaseImage && !(flags & FPACKAGE_RELEASEIMAGE) && reducible) flags |= FPACKAGE_RELEASEIMAGE;
+  state = FPACKAGESTATE_LOADED;
+  h.fTellModes(FPACKAGEREASON_LOADED, this);
+  h.loading = nullptr;
+  if (pool) bkHeapDeactivatePool(pool, 1);
+  bkHeapGroupPop();
+  h.fPopThreshold();
+}
+
+void CFPackage::fBeginUnload(int requested) {
+  CFPackageHandler& h = handler();
+  if (state == FPACKAGESTATE_LOADING) {
+    if (h.awaitingFixup == this) {
+      h.awaitingFixup = nullptr;
+      state = FPACKAGESTATE_UNLOADED;
+      flags &= ~(FPACKAGE_RELEASEIMAGE | FPACKAGE_INRESERVED);
+      bkClosePackage(index);
+      index = nullptr;
+    } else {
+      bkCancelLoadPackageBkg(loadImage);
+    }
+    return;
+  }
+  if (state != FPACKAGESTATE_LOADED) return;
+  state = FPACKAGESTATE_UNLOADING;
+  h.fTellModes(FPACKAGEREASON_UNLOADSTART, this);
+  unloadCountdown = h.unloadDelay;
+  ++h.unloadsPending;
+  h.flags |= FPACKAGEHANDLER_UNLOADSPENDING;
+  if (requested) flags |= FPACKAGE_UNLOADREQUESTED;
+  else flags &= ~FPACKAGE_UNLOADREQUESTED;
+}
+
+void CFPackage::fFinishUnload() {
+  CFPackageHandler& h = handler();
+  if (state != FPACKAGESTATE_UNLOADING) return;
+  h.fTellModes(FPACKAGEREASON_DELETING, this);
+  if (index) {
+    bDeletePackageResources(index->id, 0x2000);
+    bDeletePackageResources(index->id, 0xFFFFFFFFu);
+  }
+  state = FPACKAGESTATE_UNLOADED;
+  if (--h.unloadsPending <= 0) {
+    h.unloadsPending = 0;
+    h.flags &= ~FPACKAGEHANDLER_UNLOADSPENDING;
+  }
+  flags &= ~(FPACKAGE_RELEASEIMAGE | FPACKAGE_INRESERVED);
+  if (h.awaitingFixup == this) h.awaitingFixup = nullptr;
+  bkClosePackage(index);
+  if (pool) bkHeapFreePool(pool);
+  pool = nullptr;
+  index = nullptr;
+  h.fTellModes(FPACKAGEREASON_UNLOADED, this);
+}
