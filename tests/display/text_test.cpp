@@ -1,0 +1,108 @@
+// Headless text against a golden image: a line in a font built with the
+// font writer (from the ROM font's own glyphs, doubled) and a line in the
+// ROM font, both with alpha blending over a dark background.
+#include <string>
+#include <vector>
+
+#include "display/font.h"
+#include "display/renderstate.h"
+#include "display/texture.h"
+#include "display/view.h"
+#include "platform/gx/gx_host.h"
+#include "platform/os/os_romfont.h"
+#include "tests/display/font_fixture.h"
+#include "tests/platform/gx/golden.h"
+
+namespace {
+
+constexpr int kShotW = 320, kShotH = 96;
+
+// The ROM font's glyphs read back from its 4-bit sheet, doubled in size, white with coverage in alpha.
+std::vector<tools::FontGlyphImage> romGlyphsDoubled() {
+  std::vector<uint8_t> buffer(OSGetFontBufferSize(OS_FONT_ENCODE_ANSI));
+  auto* font = reinterpret_cast<OSFontHeader*>(buffer.data());
+  EXPECT_EQ(OSInitFont(font, static_cast<uint32_t>(buffer.size())), 1);
+  std::vector<tools::FontGlyphImage> out;
+  for (int c = 32; c <= 126; ++c) {
+    int32_t sx = 0, sy = 0, w = 0;
+    const auto* sheet = static_cast<const uint8_t*>(OSGetFontTexture(font, uint8_t(c), &sx, &sy, &w));
+    tools::FontGlyphImage g;
+    g.code = static_cast<uint16_t>(c == '?' ? 27 : c);
+    g.image.width = 2 * w;
+    g.image.height = 2 * font->cellHeight;
+    for (int y = 0; y < g.image.height; ++y)
+      for (int x = 0; x < g.image.width; ++x) {
+        const int tx = sx + x / 2, ty = sy + y / 2;
+        const size_t block = size_t(ty / 8) * (font->sheetWidth / 8) + tx / 8;
+        const uint8_t b = sheet[block * 32 + (ty % 8) * 4 + (tx % 8) / 2];
+        const int v = (tx & 1) ? (b & 0xF) : (b >> 4);
+        g.image.rgba.insert(g.image.rgba.end(), {255, 255, 255, uint8_t(v * 17)});
+      }
+    out.push_back(std::move(g));
+    if (c == '?') {  // also under its own code
+      tools::FontGlyphImage q = out.back();
+      q.code = '?';
+      out.push_back(std::move(q));
+    }
+  }
+  return out;
+}
+
+struct Text : FontTest {
+  void SetUp() override {
+    FontTest::SetUp();
+    bdSetViewIdentity();
+    bdSetupView();
+    bdSetIdentityObjectMatrix();
+    bdSetRenderState(BDRENDERSTATE_CULL, 0, 0);
+    bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_ALWAYS, 0);
+    bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 0, 0);
+    bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
+    bdSetRenderState(BDRENDERSTATE_BLENDMODE, 0, 0);
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    hostGxFillEfb(GXColor{20, 24, 48, 255}, 0xFFFFFF);
+  }
+  void TearDown() override {
+    bdSetTexture(0, nullptr);
+    bdFreeROMFont();
+    FontTest::TearDown();
+  }
+};
+
+TEST_F(Text, ABuiltFontAndTheRomFont) {
+  std::string why;
+  const std::vector<uint8_t> bytes = tools::writeFontFromImages(1, 32.0f, romGlyphsDoubled(), 15, &why);
+  ASSERT_FALSE(bytes.empty()) << why;
+  _TBFont* font = load(bytes);
+  ASSERT_NE(font, nullptr);
+  font->info.package &= ~BPACKAGE_IMAGE;
+  fonts.push_back(font);
+
+  bdSetProjectionMode(BDPROJECTION_ORTHO, 1);
+  const std::u16string line = u("Fonts & text");
+  const _TBFontFormatting box = {-320, 236, 320, 40, BFONTALIGN_CENTRE, 0, 0, 0};
+  bdPrintFont(font, p(line), n(line), &box, 128, 112, 40, 128, nullptr, nullptr);
+
+  bdSetProjectionMode(BDPROJECTION_SPRITE, 1);
+  std::u16string rom = u("ROM font: 0123 ?!");
+  int height = 0;
+  const int width = bdPrintROMFont(reinterpret_cast<unsigned short*>(rom.data()), n(rom), 12, 70, 100, 128, 100, 128,
+                                   0, &height);
+  EXPECT_GT(width, 100);
+  EXPECT_EQ(height, 16);
+  expectMatchesGolden("text_lines.png", kShotW, kShotH, hostGxReadEfb(0, 0, kShotW, kShotH));
+}
+
+TEST_F(Text, TheRomFontMeasuresWithoutALoadedFontToo) {
+  unsigned short text[] = {'A', 'A', 10, 'A', 0};
+  int height = 0;
+  const int w1 = bdPrintROMFont(text, 2, 0, 20, 128, 128, 128, 128, 0, &height);
+  const int w2 = bdPrintROMFont(text, 5, 0, 20, 128, 128, 128, 128, 24, nullptr);
+  EXPECT_GT(w1, 0);
+  EXPECT_EQ(height, 16);
+  // After the line break one A: half the pen of two, at twice the size.
+  EXPECT_NEAR(w2, w1, 2);
+}
+
+}  // namespace
