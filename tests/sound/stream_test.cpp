@@ -46,6 +46,45 @@ TEST_F(Streams, PlayingAgainRestartsFromTheBeginning) {
   EXPECT_EQ(bNoofActiveAudioStreams, 1);
 }
 
+TEST_F(Streams, FourTracksTakeEightVoicesAndGiveEverythingBack) {
+  tools::StreamSpec spec;
+  spec.name = "quad";
+  spec.stereo = true;
+  for (int t = 0; t < 4; ++t) spec.tracks.push_back(sine(2 * 3000, 200.0 * (t + 1)));
+  streamPackage("quad", {spec});
+  _TBAudioStream* q = find("quad");
+  ASSERT_NE(q, nullptr);
+  const int32_t aramBefore = aramHeap.used;
+  ASSERT_TRUE(play(q));
+  EXPECT_EQ(bStreamReadBufferSize(q), 4u * 0x20000);
+  int voices = 0;
+  for (TBStreamVoices* v : q->voices)
+    for (AXVoice* voice : v->voice) voices += voice != nullptr;
+  EXPECT_EQ(voices, 8);
+  EXPECT_EQ(aramHeap.used - aramBefore, int32_t(8 * 0x10000));  // two halves of 32 KB per voice
+  EXPECT_EQ(bsSetAudioStreamVolume(q, 90, 100, 3), 1);
+  EXPECT_EQ(q->volume[3], 90u);
+  EXPECT_EQ(q->volume[2], 255u);
+  bsStopAudioStream(q);
+  EXPECT_EQ(aramHeap.used, aramBefore);
+  EXPECT_EQ(q->readBuffer, nullptr);
+  for (TBStreamVoices* v : q->voices) EXPECT_EQ(v, nullptr);
+}
+
+TEST_F(Streams, AStopWhileReadsAreOutstandingWaitsForThem) {
+  streamPackage("music", {monoStream("a", 5000)});
+  _TBAudioStream* a = find("a");
+  ASSERT_EQ(bsPlayAudioStream(a, 0, 255, 0, 0, record, this, 0), 1);
+  EXPECT_EQ(a->readsOutstanding, 1u);
+  hostOsTakeReport();
+  bsStopAudioStream(a);
+  EXPECT_EQ(a->readsOutstanding, 0u);
+  EXPECT_EQ(a->slot, BSTREAM_NOSLOT);
+  EXPECT_EQ(count(BSTREAMCB_STOPPED), 1);
+  EXPECT_NE(hostOsTakeReport().find("Closed background load file handle\n"), std::string::npos);
+  EXPECT_EQ(bkgLoadQueueCount, 0);
+}
+
 TEST_F(Streams, AOneBlockStreamEndsWithReasonStopped) {
   streamPackage("music", {monoStream("a", 20000)});
   _TBAudioStream* a = find("a");
