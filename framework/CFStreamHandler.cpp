@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "framework/CFEnvVars.h"
+#include "framework/CFPackageHandler.h"
 #include "framework/CFSystem.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
@@ -372,7 +373,8 @@ void CFStreamHandler::fUpdate() {
 
 void CFStreamHandler::startStreams() {
   int free = 2 - activeStreams;
-  if (isPackageLoading && isPackageLoading()) --free;
+  const bool loading = isPackageLoading ? isPackageLoading() != 0 : fePackageHandler && fePackageHandler->IsLoading();
+  if (loading) --free;
   _TFStreamHandle* giveWay = nullptr;
   if (free <= 0) {
     for (_TFStreamHandle* h = ring.next; h != &ring && !giveWay; h = h->next)

@@ -174,7 +174,7 @@ class CFStreamHandler {
   _TFStreamHandle ring;  // sentinel of the handles in use, in request order
   _TFStreamGroup groups;  // sentinel of the group list
   _TFStreamEmitter emitters;  // sentinel of the emitter list
-  /// Asks whether the package handler is loading or was loading on its last update (null: never).
+  /// Asks whether packages are loading (null: the package handler's IsLoading, when there is one).
   int (*isPackageLoading)() = nullptr;
 
  private:
