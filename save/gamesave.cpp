@@ -598,7 +598,8 @@ void bGameSaveLoad(void* data, uint16_t* name, int size) {
         for (int i = 0; i < bNoofMatchFiles && match < 0 && length; ++i) {
           uint16_t wide[14];
           toWide(bMatchFiles[i].name, wide, 13);
-          if (std::memcmp(wide, name, length * sizeof(uint16_t)) == 0) match = i;
+          // The whole name: another save that merely begins with it is not the one asked for.
+          if (std::memcmp(wide, name, length * sizeof(uint16_t)) == 0 && wide[length] == 0) match = i;
         }
         if (match < 0) {
           finish(BGAMESAVE_LOADNOTFOUND);

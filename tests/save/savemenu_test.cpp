@@ -1,0 +1,399 @@
+#include "save/savemenu.h"
+
+#include "kernel/bereader.h"
+#include "kernel/crc.h"
+#include "kernel/debug.h"
+#include "kernel/heap.h"
+#include "kernel/package.h"
+#include "kernel/stringtable.h"
+#include "platform/nand/nand.h"
+#include "tools/name_crc.h"
+#include "tools/package_writer.h"
+#include "tools/savefile_writer.h"
+#include "tools/stringtable_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr uint64_t kSecond = 60750000;
+constexpr int kMissingMessage = 7;  // "media full (save)" is left out of the fixture's table
+
+std::string narrow(const unsigned short* w) {
+  std::string s;
+  while (w && *w) s += char(*w++);
+  return s;
+}
+std::vector<uint8_t> bytes(size_t n, uint8_t seed) {
+  std::vector<uint8_t> v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = uint8_t(seed + i * 13);
+  return v;
+}
+// The message number of a CRC of the default table, or -1.
+int messageOf(uint32_t crc) {
+  for (int i = 0; i < BSAVEMENU_MESSAGES; ++i)
+    if (bDefaultSaveMessageIDs[i] == crc) return i;
+  return -1;
+}
+
+struct Shown {
+  int kind, message;
+  std::string text;
+  int highlight;
+};
+struct Listed {
+  int reason, highlighted;
+  int status[3];
+};
+
+struct Recorder {
+  std::vector<Shown> texts;  // this frame's
+  std::vector<Listed> lists;
+  std::vector<int> categories;
+};
+Recorder* recorder = nullptr;
+
+int recordText(int kind, _TBStringTableString* text, const _TBFontFormatting*, int highlight, int, void*) {
+  EXPECT_NE(text, nullptr);
+  if (text) recorder->texts.push_back({kind, messageOf(text->crc), narrow(text->text), highlight});
+  return 0;
+}
+int recordFiles(EBSaveMenuDisplayReason reason, _TBSaveMenuFileStatus* files, int highlighted, void*) {
+  recorder->lists.push_back({int(reason), highlighted, {files[0].status, files[1].status, files[2].status}});
+  return 1;
+}
+void recordCategory(int category, void*) { recorder->categories.push_back(category); }
+
+std::vector<std::string> printed;
+void recordPrint(const TBSaveMenuPrint& p) { printed.push_back(narrow(p.text)); }
+
+// A medium in a temporary directory with NAND calls completed when pumped, a
+// string table with a text for every message but one, and the log captured.
+struct SaveMenuTest : ::testing::Test {
+  std::string root, dir;
+  Recorder rec;
+  _TBSaveMenuInfo info{};
+  std::vector<uint8_t> data = bytes(300, 5);
+  std::vector<uint8_t> loaded = std::vector<uint8_t>(300);
+  const uint16_t slotName[8] = {'S', 'l', 'o', 't', 0};
+  const uint16_t description[8] = {'L', 'e', 'v', 'e', 'l', ' ', '4', 0};
+  _TBPackageIndex* package = nullptr;
+  _TBStringTable* table = nullptr;
+  _TBDebugStream stream{};
+  _TBDebugStream* savedStream = nullptr;
+
+  void SetUp() override {
+    bkInitCRCTable();
+    char tmpl[] = "/tmp/tess_savemenu_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    hostNandSetRoot(root);
+    hostNandSetManual(true);
+    hostNandResetControls();
+    bGameSaveInit();
+    dir = root + nandCurrentDir;
+    fs::create_directories(dir);
+    put("banner.bin", bytes(64, 1));
+
+    tools::StringTableSpec spec;
+    for (int i = 0; i < BSAVEMENU_MESSAGES; ++i) {
+      if (i == kMissingMessage) continue;
+      tools::StringTableEntrySpec e;
+      e.name = "MSG" + std::to_string(i);
+      e.crc = bDefaultSaveMessageIDs[i];
+      const std::string text = "M" + std::to_string(i);
+      e.text = std::u16string(text.begin(), text.end());
+      spec.entries.push_back(e);
+    }
+    tools::PackageSpec pack;
+    pack.id = 41;
+    tools::PackageEntrySpec entry;
+    entry.name = "savemenu.uk";
+    entry.tags.push_back(tools::fourCC("STAB"));
+    entry.data = tools::writeStringTable(spec);
+    pack.entries.push_back(entry);
+    const std::vector<uint8_t> image = tools::writePackage(pack);
+    auto* copy = static_cast<unsigned char*>(bkMalloc(image.size(), 0x2001));
+    std::memcpy(copy, image.data(), image.size());
+    package = bFixupPackage("savemenu", 0, copy, unsigned(image.size()));
+    ASSERT_NE(package, nullptr);
+    table = bLoadStringTableByCRC(package, bkStringCRC("savemenu.uk", 0));
+    ASSERT_NE(table, nullptr);
+
+    recorder = &rec;
+    info.saveName = "Tess";
+    info.slotDisplayNames[0] = info.slotDisplayNames[1] = info.slotDisplayNames[2] = slotName;
+    info.data = data.data();
+    info.dataSize = int(data.size());
+    info.description = description;
+    info.stringTable = table;
+    info.textDisplay = recordText;
+    info.fileDisplay = recordFiles;
+    info.statusChange = recordCategory;
+    info.bannerTitle = "Tessary";
+
+    savedStream = bCurrentDebugStream;
+    stream.file = std::tmpfile();
+    bCurrentDebugStream = &stream;
+  }
+  void TearDown() override {
+    bCurrentDebugStream = savedStream;
+    std::fclose(stream.file);
+    bDeleteStringTable(table);
+    bkClosePackage(package);
+    recorder = nullptr;
+    hostNandResetControls();
+    hostNandPump();
+    fs::remove_all(root);
+  }
+
+  std::string log() {
+    std::fflush(stream.file);
+    std::rewind(stream.file);
+    std::string text;
+    for (int c; (c = std::fgetc(stream.file)) != EOF;) text += char(c);
+    return text;
+  }
+  void put(const std::string& name, const std::vector<uint8_t>& file) {
+    std::ofstream(dir + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+  }
+  std::vector<uint8_t> get(const std::string& name) {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+  void putSave(const std::string& name, uint64_t seconds, const std::vector<uint8_t>& content) {
+    put(name, tools::writeSaveFile(seconds * kSecond, u"old", content));
+  }
+  // The data of a save file when both its CRCs hold, else empty.
+  std::vector<uint8_t> verified(const std::string& name) {
+    const std::vector<uint8_t> f = get(name);
+    if (f.size() < 0x60) return {};
+    if (beGet32(f.data() + 0x5C) != bkCRC32(f.data(), 0x5C, 0)) return {};
+    if (beGet32(f.data() + 0x58) != bkCRC32(f.data() + 0x60, unsigned(f.size() - 0x60), 0)) return {};
+    return std::vector<uint8_t>(f.begin() + 0x60, f.end());
+  }
+
+  void start(int mode, unsigned flags) {
+    biSaveMenuStart(mode, &info, flags);
+  }
+  // One frame: the menu, then the NAND completions.
+  int poll(int accept = 0, int back = 0, int next = 0, int previous = 0) {
+    rec.texts.clear();
+    const int r = biSaveMenuPoll(accept, back, 0, next, previous);
+    hostNandPump();
+    return r;
+  }
+  // Polls without buttons until a frame has run at the status.
+  bool until(int status) {
+    for (int i = 0; i < 200; ++i) {
+      poll();
+      if (bCurrentGameSaveStatus == status) return true;
+    }
+    return false;
+  }
+  bool showsMessage(int message) const {
+    for (const Shown& s : rec.texts)
+      if (s.kind == BSAVEMENUTEXT_MESSAGE && s.message == message) return true;
+    return false;
+  }
+};
+
+TEST_F(SaveMenuTest, ThreeSlotsHighlightTheLatestAndAnEmptySlotSavesNew) {
+  struct Case {
+    uint64_t timeB, timeC;
+    int highlighted;
+  } cases[] = {{100, 200, 2}, {300, 200, 1}, {200, 200, 1}};
+  for (const Case& c : cases) {
+    putSave("TessB", c.timeB, bytes(40, 1));
+    putSave("TessC", c.timeC, bytes(40, 2));
+    rec.lists.clear();
+    start(BSAVEMENU_SAVE, BSAVEMENU_THREESLOTS);
+    ASSERT_TRUE(until(BGAMESAVE_SAVEYN));
+    ASSERT_EQ(rec.lists.size(), 1u);
+    EXPECT_EQ(rec.lists[0].reason, BSAVEMENUDISPLAY_FIRST);
+    EXPECT_EQ(rec.lists[0].highlighted, c.highlighted) << c.timeB << " " << c.timeC;
+    EXPECT_EQ(rec.lists[0].status[0], BSAVESLOT_EMPTY);
+    EXPECT_EQ(rec.lists[0].status[1], BSAVESLOT_VALID);
+    EXPECT_FALSE(showsMessage(8));
+    EXPECT_FALSE(showsMessage(9));
+    poll(0, 1);  // back: no slot, the menu ends
+    EXPECT_EQ(poll(), 2);
+  }
+
+  // Without wrap-around the highlight stops at slot A; slot A is empty.
+  rec.lists.clear();
+  start(BSAVEMENU_SAVE, BSAVEMENU_THREESLOTS);
+  ASSERT_TRUE(until(BGAMESAVE_SAVEYN));
+  for (int i = 0; i < 3; ++i) poll(0, 0, 0, 1);
+  EXPECT_EQ(rec.lists.back().reason, BSAVEMENUDISPLAY_AGAIN);
+  EXPECT_EQ(rec.lists.back().highlighted, 0);
+  poll(1);  // pick slot A
+  EXPECT_EQ(rec.lists.back().reason, BSAVEMENUDISPLAY_GONE);
+  poll();
+  EXPECT_TRUE(showsMessage(8));
+  poll(1);  // yes: a new save, nothing deleted
+  ASSERT_TRUE(until(BGAMESAVE_SAVEOK));
+  EXPECT_EQ(bGameSaveDeleteIndex, -1);
+  EXPECT_EQ(verified("TessA"), data);
+  EXPECT_EQ(verified("TessB"), bytes(40, 1));
+  EXPECT_EQ(verified("TessC"), bytes(40, 2));
+  EXPECT_EQ(poll(1), 1);
+  EXPECT_EQ(bCurrentGameSaveStatus, BGAMESAVE_NOSTATE);
+
+  // A filled slot asks to replace its save, which is then overwritten.
+  start(BSAVEMENU_SAVE, BSAVEMENU_THREESLOTS | BSAVEMENU_WRAP);
+  ASSERT_TRUE(until(BGAMESAVE_SAVEYN));
+  poll(0, 0, 1);  // from B (the lower of two equal times) on to C
+  poll(1);
+  poll();
+  EXPECT_TRUE(showsMessage(9));
+  poll(1);
+  ASSERT_TRUE(until(BGAMESAVE_SAVEOK));
+  EXPECT_EQ(verified("TessC"), data);
+  EXPECT_EQ(verified("TessB"), bytes(40, 1));
+}
+
+TEST_F(SaveMenuTest, ThreeSlotLoadSkipsEmptySlotsAndLoadsThePickedOne) {
+  putSave("TessA", 10, bytes(300, 7));
+  putSave("TessC", 5, bytes(300, 8));
+  info.data = loaded.data();
+  start(BSAVEMENU_LOAD, BSAVEMENU_THREESLOTS);
+  ASSERT_TRUE(until(BGAMESAVE_LOADYN));
+  EXPECT_EQ(rec.lists.back().highlighted, 0);
+  poll(0, 0, 1);  // over the empty slot B
+  EXPECT_EQ(rec.lists.back().highlighted, 2);
+  poll(0, 0, 1);  // nothing further without wrap-around
+  EXPECT_EQ(rec.lists.back().highlighted, 2);
+  poll(1);
+  ASSERT_TRUE(until(BGAMESAVE_LOADOK));
+  EXPECT_EQ(loaded, bytes(300, 8));
+  EXPECT_EQ(poll(1), 1);
+}
+
+// Option 0x4 answers a question no at once and ends the menu without showing anything.
+TEST_F(SaveMenuTest, NoQuestionsEndsAtOnce) {
+  hostNandSetRoom(0, 0, 0, 0);
+  start(BSAVEMENU_SAVE, BSAVEMENU_NOQUESTIONS);
+  int result = 0;
+  int frames = 0;
+  while (result == 0 && frames++ < 100) {
+    result = poll();
+    if (result) {
+      EXPECT_TRUE(rec.texts.empty());
+    }
+  }
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(bCurrentGameSaveStatus, BGAMESAVE_NOSTATE);
+  EXPECT_EQ(bCurrentGameSaveMode, BGAMESAVEMODE_IDLE);
+  EXPECT_NE(log().find("-> BGAMESAVE_MEDIAFULL\n"), std::string::npos);
+
+  // With room, an existing save is overwritten without a question.
+  hostNandResetControls();
+  putSave("Tess", 1, bytes(20, 3));
+  start(BSAVEMENU_SAVE, BSAVEMENU_NOQUESTIONS);
+  ASSERT_TRUE(until(BGAMESAVE_SAVEOK));
+  EXPECT_EQ(verified("Tess"), data);
+}
+
+TEST_F(SaveMenuTest, OneStatusChangeLinePerChangeAndCategoriesWhenTheyChange) {
+  start(BSAVEMENU_SAVE, 0);
+  std::vector<int> statuses;
+  int result = 0;
+  for (int i = 0; i < 200 && result == 0; ++i) {
+    const int before = bCurrentGameSaveStatus;
+    result = poll(before == BGAMESAVE_SAVEYN || before == BGAMESAVE_SAVEOK);
+    if (statuses.empty() || statuses.back() != before) statuses.push_back(before);
+  }
+  EXPECT_EQ(result, 1);
+  const std::vector<int> expected = {BGAMESAVE_CHECKINGMEDIA, BGAMESAVE_SAVEYN, BGAMESAVE_SAVEINPROGRESS,
+                                     BGAMESAVE_SAVEOK};
+  EXPECT_EQ(statuses, expected);
+  const std::string text = log();
+  EXPECT_EQ(text,
+            "\nSTATUS CHANGE: <unknown#-1> -> BGAMESAVE_CHECKINGMEDIA\n"
+            "\nSTATUS CHANGE: BGAMESAVE_CHECKINGMEDIA -> BGAMESAVE_SAVEYN\n"
+            "\nSTATUS CHANGE: BGAMESAVE_SAVEYN -> BGAMESAVE_SAVEINPROGRESS\n"
+            "\nSTATUS CHANGE: BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK\n");
+  // Checking and the question are both "working or asking": reported once.
+  const std::vector<int> categories = {BSAVEMENUCAT_WORKING, BSAVEMENUCAT_ACCEPTED, BSAVEMENUCAT_WORKING,
+                                       BSAVEMENUCAT_SUCCEEDED, BSAVEMENUCAT_ACCEPTED};
+  EXPECT_EQ(rec.categories, categories);
+  EXPECT_EQ(verified("Tess"), data);
+}
+
+// A message the string table lacks reaches the callbacks as "NO STRING", never as NULL.
+TEST_F(SaveMenuTest, MissingMessageShowsNoString) {
+  hostNandSetRoom(0, 0, 0, 0);
+  start(BSAVEMENU_SAVE, 0);
+  ASSERT_TRUE(until(BGAMESAVE_MEDIAFULL));
+  ASSERT_FALSE(rec.texts.empty());
+  EXPECT_EQ(rec.texts[0].kind, BSAVEMENUTEXT_MESSAGE);
+  EXPECT_EQ(rec.texts[0].message, kMissingMessage);
+  EXPECT_EQ(rec.texts[0].text, "NO STRING");
+  EXPECT_EQ(rec.texts[1].text, "M24");  // the cancel button's text is there
+  poll(0, 1);
+  EXPECT_EQ(poll(), 2);
+
+  // The default callbacks print through the hook, "NO STRING" for a missing text.
+  bSaveMenuPrintHook = recordPrint;
+  printed.clear();
+  EXPECT_EQ(bDefaultTextDisplayCallback(0, nullptr, nullptr, 0, 0, nullptr), 0);
+  _TBStringTableString empty{};
+  EXPECT_EQ(bDefaultTextDisplayCallback(0, &empty, nullptr, 1, 0, nullptr), 0);
+  _TBSaveMenuFileStatus files[3]{};
+  files[1].status = BSAVESLOT_VALID;
+  for (int i = 0; i < 3; ++i) files[1].entry.description[i] = uint16_t("Lv2"[i]);
+  files[2].status = BSAVESLOT_CORRUPT;
+  EXPECT_EQ(bDefaultFileDisplayCallback(BSAVEMENUDISPLAY_FIRST, files, 1, nullptr), 1);
+  bSaveMenuPrintHook = nullptr;
+  const std::vector<std::string> expected = {"NO STRING", "NO STRING", "Game A (empty), ", "Game B (valid), Lv2",
+                                             "Game C (corrupt), "};
+  EXPECT_EQ(printed, expected);
+}
+
+// In single-slot mode the save replaced is the one named exactly like the
+// save, never another that merely begins with its name.
+TEST_F(SaveMenuTest, SingleSlotReplacesOnlyTheExactName) {
+  struct Case {
+    bool exact;
+    unsigned flags;
+    int message;
+  } cases[] = {{false, 0, 8}, {true, 0, 9}, {false, BSAVEMENU_NOQUESTIONS, -1}, {true, BSAVEMENU_NOQUESTIONS, -1}};
+  for (const Case& c : cases) {
+    fs::remove(dir + "/Tess");
+    putSave("TessA", 3, bytes(30, 4));  // another save with the same beginning
+    if (c.exact) putSave("Tess", 2, bytes(30, 6));
+    start(BSAVEMENU_SAVE, c.flags);
+    if (c.message >= 0) {  // without questions the save starts in the frame the check ends
+      ASSERT_TRUE(until(BGAMESAVE_SAVEYN));
+      EXPECT_TRUE(showsMessage(c.message)) << c.exact;
+      poll(1);
+    }
+    ASSERT_TRUE(until(BGAMESAVE_SAVEOK)) << c.exact << " " << c.flags;
+    EXPECT_EQ(verified("Tess"), data);
+    EXPECT_EQ(verified("TessA"), bytes(30, 4)) << c.exact << " " << c.flags;
+  }
+}
+
+// Loading by the save's name takes that save, not another that begins with the name.
+TEST_F(SaveMenuTest, SingleSlotLoadTakesOnlyTheExactName) {
+  info.data = loaded.data();
+  putSave("TessA", 3, bytes(300, 4));
+  start(BSAVEMENU_LOAD, 0);
+  ASSERT_TRUE(until(BGAMESAVE_LOADNOTFOUND));
+  EXPECT_TRUE(showsMessage(18));
+  putSave("Tess", 3, bytes(300, 9));
+  start(BSAVEMENU_LOAD, 0);
+  ASSERT_TRUE(until(BGAMESAVE_LOADOK));
+  EXPECT_EQ(loaded, bytes(300, 9));
+}
+}  // namespace
