@@ -38,8 +38,9 @@ _TBFont* decodeFont(const uint8_t* data, int size, uint32_t packageWord, unsigne
   BEReader r = in;
   if (!r.seek(kType)) return refuse(crc, "is shorter than its header");
   const int32_t type = r.s32();
+  r.seek(kHeight);
   const float height = r.f32();
-  r.skip(4);
+  r.seek(kTextureOffset);
   const uint32_t textureAt = r.u32();
   if (!r.ok()) return refuse(crc, "is shorter than its header");
   if (!std::isfinite(height) || height < 0.0f) return refuse(crc, "has a bad glyph height");
