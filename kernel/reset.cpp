@@ -11,6 +11,7 @@
 #include "platform/os/os_thread.h"
 #include "platform/vi/vi.h"
 #include "platform/wpad/wpad.h"
+#include "save/gamesave.h"
 #include "sound/sound.h"
 #include "sound/stream.h"
 
@@ -19,7 +20,7 @@ extern int bStopVideo __attribute__((weak));
 
 volatile int bSysResetReq = 0;
 volatile int bSysShutdownReq = 0;
-BKResetHooks bkResetHooks = {nullptr};
+BKResetHooks bkResetHooks = {bGameSaveActive};
 
 namespace {
 volatile int resetCallbackInstalled = 0;

@@ -30,8 +30,8 @@ struct BKResetState {
 };
 BKResetState bkGetResetState();
 
-/// Hooks into sub-systems that are not built yet; null means the sub-system is absent.
+/// What the reset machine asks of the save layer, in a table so that tests can stand in a save state.
 struct BKResetHooks {
-  int (*gameSaveActive)();  // 1 loading, -1 saving or deleting, 0 idle
+  int (*gameSaveActive)();  // bGameSaveActive: 1 loading, -1 saving or deleting, 0 idle; null: no save layer
 };
 extern BKResetHooks bkResetHooks;

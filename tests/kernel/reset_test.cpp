@@ -9,6 +9,7 @@
 #include "kernel/event.h"
 #include "kernel/file.h"
 #include "platform/dvd/dvd.h"
+#include "save/gamesave.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -38,7 +39,7 @@ class ResetMachine : public ::testing::Test {
   }
   void TearDown() override {
     hostDvdWaitIdle();
-    bkResetHooks.gameSaveActive = nullptr;
+    bkResetHooks.gameSaveActive = bGameSaveActive;
     hostOsClearSystemRequest();
     hostDvdSetDriveStatus(DVD_STATE_END);
     hostDvdSetDiskIsGame(true);
