@@ -236,13 +236,8 @@ _TBFont* bLoadFontByCRC(_TBPackageIndex* package, unsigned int crc) {
 
 void bDeleteFont(_TBFont* font) {
   if (!font) return;
-  if (font->info.package & BPACKAGE_IMAGE) {
-    // The record stays for the image's owner; only its texture leaves the stages.
-    for (int s = 0; s < BMAX_TEXTURE_STAGES; ++s)
-      if (bRenderState.stageEnable[s] && bRenderState.stageTexture[s] == font->texture)
-        bSetTexture(s, nullptr, static_cast<GXChannelID>(bRenderState.stageChannel[s]), 0);
-    return;
-  }
+  // The record is decoded into a block of its own even from a package image, so it is always freed;
+  // the texture leaves every stage it is bound on first.
   if (font->texture) bDeleteTextureResource(&font->texture->info);
   bkHeapFree(font);
 }

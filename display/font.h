@@ -33,7 +33,7 @@ struct _TBFontGlyphW {
 
 /// The decoded font; the tables follow the record in the same block.
 struct _TBFont {
-  _TBResourceInfo info;  // info.package: bit 0 set = from an in-memory image
+  _TBResourceInfo info;  // info.package: the package's first word
   int32_t type;
   float glyphHeight;
   _TBTexture* texture;
@@ -85,7 +85,7 @@ typedef int (*TBFontCallback)(EBFontCallbackReason reason, _TBFontCallbackInfo* 
 
 /// The "FONT" loader: decodes and checks the entry; null (with a log line) when it is bad.
 _TBFont* bLoadFontByCRC(_TBPackageIndex* package, unsigned int crc);
-/// Unbinds the font's texture from the stages and frees the font, unless it came from an in-memory image.
+/// Unbinds the font's texture from the stages and frees the decoded font (from an in-memory image too).
 void bDeleteFont(_TBFont* font);
 /// The glyph of code in a Unicode font, or null.
 const _TBFontGlyphW* bFindGlyphW(const _TBFontUnicode* font, unsigned short code);

@@ -7,7 +7,10 @@ _TBSplash* bLoadSplashByCRC(_TBPackageIndex* package, unsigned int crc) {
   return bLoadTextureByCRC(package, crc);
 }
 
-void bDeleteSplash(_TBSplash* splash) { bDeleteTexture(splash); }
+// The decoded record is a block of its own even from a package image: always freed.
+void bDeleteSplash(_TBSplash* splash) {
+  if (splash) bDeleteTextureResource(&splash->info);
+}
 
 unsigned int bdFixSplashCRC(unsigned int crc) { return crc; }
 

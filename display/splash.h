@@ -8,7 +8,7 @@ typedef _TBTexture _TBSplash;
 
 /// The "SPLA" loader: logs the CRC, then loads as a texture; null (logging "failed") on failure.
 _TBSplash* bLoadSplashByCRC(_TBPackageIndex* package, unsigned int crc);
-/// bDeleteTexture of a splash.
+/// Waits for the graphics processor when needed, unbinds the splash from every stage and frees it.
 void bDeleteSplash(_TBSplash* splash);
 /// The CRC a splash is looked up under: the name CRC unchanged.
 unsigned int bdFixSplashCRC(unsigned int crc);

@@ -78,8 +78,7 @@ struct FontTest : DisplayTest {
     const std::vector<uint8_t> bytes = tools::writeFont(s, &why);
     EXPECT_FALSE(bytes.empty()) << why;
     _TBFont* f = load(bytes);
-    // Fonts from an image stay for their owner: free them through the record's own delete at the end.
-    if (f) f->info.package &= ~BPACKAGE_IMAGE, fonts.push_back(f);
+    if (f) fonts.push_back(f);
     return f;
   }
   static std::u16string u(const char* s) {

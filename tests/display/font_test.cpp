@@ -8,9 +8,11 @@
 
 #include "display/font.h"
 #include "display/gcDisplay.h"
+#include "display/renderstate.h"
 #include "display/texture.h"
 #include "display/view.h"
 #include "kernel/bereader.h"
+#include "kernel/heap.h"
 #include "kernel/strings.h"
 #include "platform/gx/gx_record.h"
 #include "tests/display/font_fixture.h"
@@ -267,6 +269,16 @@ TEST_F(Fonts, FormattedPrintingDrawsAStripPerGlyph) {
   EXPECT_EQ(hostGxCountCalls("GXLoadTexObj("), 1);
   hostGxRecord(false);
   EXPECT_NE(vbText->lastUsedFrame, bFlipCount);
+}
+
+TEST_F(Fonts, DeletingAFontFreesItAndUnbindsItsTexture) {
+  ASSERT_EQ(bdSetTexture(0, unicode->texture), 1);
+  int largest = 0;
+  const int before = bkHeapFreeSpace(&largest);
+  bDeleteFont(unicode);  // decoded from a package image, still a block of its own
+  fonts.erase(fonts.begin());
+  EXPECT_EQ(bRenderState.stageTexture[0], nullptr);
+  EXPECT_GT(bkHeapFreeSpace(&largest), before);
 }
 
 TEST_F(Fonts, BadFontsAreRefused) {

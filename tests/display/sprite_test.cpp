@@ -13,6 +13,7 @@
 #include "display/sprite.h"
 #include "display/view.h"
 #include "kernel/crc.h"
+#include "kernel/heap.h"
 #include "kernel/package.h"
 #include "platform/gx/gx_host.h"
 #include "platform/gx/gx_record.h"
@@ -190,8 +191,12 @@ TEST_F(Splashes, ASplashLoadsFromItsEntryAndDraws) {
   const GXColor c = hostGxEfbPixel(320, 240);
   EXPECT_NEAR(c.r, 200, 3);
   EXPECT_NEAR(c.g, 40, 3);
-  bdSetTexture(0, nullptr);
-  bDeleteTextureResource(&s->info);
+  // Deleting unbinds it from stage 0 and frees the decoded record, from a package image too.
+  int largest = 0;
+  const int before = bkHeapFreeSpace(&largest);
+  bDeleteSplash(s);
+  EXPECT_EQ(bRenderState.stageTexture[0], nullptr);
+  EXPECT_GT(bkHeapFreeSpace(&largest), before);
 }
 
 }  // namespace

@@ -76,7 +76,6 @@ TEST_F(Text, ABuiltFontAndTheRomFont) {
   ASSERT_FALSE(bytes.empty()) << why;
   _TBFont* font = load(bytes);
   ASSERT_NE(font, nullptr);
-  font->info.package &= ~BPACKAGE_IMAGE;
   fonts.push_back(font);
 
   bdSetProjectionMode(BDPROJECTION_ORTHO, 1);
