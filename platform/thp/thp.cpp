@@ -1,0 +1,516 @@
+#include "platform/thp/thp.h"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "kernel/bereader.h"
+#include "kernel/debug.h"
+#include "kernel/file.h"
+#include "platform/vi/vi.h"
+
+// The engine's graphics restore, run last by THPGXRestore when the engine links it.
+void THPGXReset() __attribute__((weak));
+
+struct THPTextureSetQueue {
+  std::deque<THPTextureSet*> sets;
+};
+
+THPPlayer ActivePlayer;
+int Initialized = 0;
+void (*OldAIDCallback)() = nullptr;
+THPTextureSetQueue* UsedTextureSetQueue = nullptr;
+THPTextureSetQueue* FreeTextureSetQueue = nullptr;
+
+namespace {
+
+struct Decoded {
+  THPTextureSet* set;
+  int audio;  // audio buffer index, -1 for none
+};
+
+// Everything the decoder thread shares with the main thread, under one lock.
+struct Shared {
+  std::mutex lock;
+  std::condition_variable wake;  // the decoder waits for work
+  std::condition_variable done;  // the retrace waits for a decoded frame
+  std::deque<int> filled;        // read buffers holding a record, in frame order
+  std::deque<int> freeReads;
+  std::deque<Decoded> decoded;
+  std::deque<int> freeAudio;
+  std::deque<int> playable;      // audio buffers of shown frames, in order
+  bool busy = false;
+  bool quit = false;
+  bool error = false;
+};
+
+THPTextureSetQueue usedQueue, freeQueue;
+Shared shared;
+std::thread decoder;
+VIRetraceCallback previousRetrace = nullptr;
+bool retraceHooked = false;
+bool forceError = false;
+std::vector<THPFrameEntry> frameTable;
+std::vector<uint8_t> rgbaTexture;
+
+void fail(const char* path, const char* why) { bkPrintf("THPPlayerOpen: ERROR - %s %s\n", path, why); }
+
+// Decodes one record; false on a bad record.
+bool decodeRecord(const THPReadBuffer& rb, THPTextureSet* set, int audio, tjhandle tj) {
+  const THPPlayer& p = ActivePlayer;
+  BEReader r(rb.ptr, static_cast<size_t>(rb.size));
+  const uint32_t jpegSize = r.u32(), samples = r.u32();
+  if (!r.ok() || !r.fits(8, jpegSize) || samples > p.header.audioMaxSamples ||
+      !r.fitsArray(8 + static_cast<size_t>(jpegSize), samples, 4))
+    return false;
+  int w = 0, h = 0, sub = 0, space = 0;
+  const uint8_t* jpeg = rb.ptr + 8;
+  if (tjDecompressHeader3(tj, jpeg, jpegSize, &w, &h, &sub, &space) != 0) return false;
+  if (static_cast<uint32_t>(w) != p.header.width || static_cast<uint32_t>(h) != p.header.height ||
+      sub != TJSAMP_420)
+    return false;
+  unsigned char* planes[3] = {set->ytexture, set->utexture, set->vtexture};
+  int strides[3] = {w, w / 2, w / 2};
+  if (tjDecompressToYUVPlanes(tj, jpeg, jpegSize, planes, w, strides, h, 0) != 0) return false;
+  set->frameNumber = rb.frameNumber;
+  if (audio >= 0) {
+    const THPAudioBuffer& ab = p.audioBuffer[audio];
+    r.seek(8 + static_cast<size_t>(jpegSize));
+    for (uint32_t i = 0; i < samples * 2; ++i) ab.buffer[i] = r.s16();
+    ActivePlayer.audioBuffer[audio].curPtr = ab.buffer;
+    ActivePlayer.audioBuffer[audio].validSample = samples;
+  }
+  return true;
+}
+
+void decoderMain() {
+  tjhandle tj = tjInitDecompress();
+  std::unique_lock<std::mutex> l(shared.lock);
+  for (;;) {
+    shared.wake.wait(l, [] { return shared.quit || (!shared.filled.empty() && !freeQueue.sets.empty()); });
+    if (shared.quit) break;
+    const int read = shared.filled.front();
+    shared.filled.pop_front();
+    THPTextureSet* set = freeQueue.sets.front();
+    freeQueue.sets.pop_front();
+    int audio = -1;
+    if (ActivePlayer.audioExist && !shared.freeAudio.empty()) {  // sound that finds no free buffer is dropped
+      audio = shared.freeAudio.front();
+      shared.freeAudio.pop_front();
+    }
+    shared.busy = true;
+    l.unlock();
+    const bool ok = tj && decodeRecord(ActivePlayer.readBuffer[read], set, audio, tj);
+    l.lock();
+    shared.busy = false;
+    shared.freeReads.push_back(read);
+    if (ok) {
+      shared.decoded.push_back({set, audio});
+    } else {
+      shared.error = true;
+      freeQueue.sets.push_back(set);
+      if (audio >= 0) shared.freeAudio.push_back(audio);
+    }
+    shared.done.notify_all();
+  }
+  if (tj) tjDestroy(tj);
+}
+
+// Reads frame records into the free read buffers (main thread, through the file layer).
+void refillReads() {
+  THPPlayer& p = ActivePlayer;
+  for (;;) {
+    int read;
+    {
+      std::lock_guard<std::mutex> g(shared.lock);
+      if (shared.freeReads.empty() || p.nextReadFrame >= static_cast<int32_t>(p.header.frameCount)) return;
+      read = shared.freeReads.front();
+      shared.freeReads.pop_front();
+    }
+    const THPFrameEntry& e = frameTable[static_cast<size_t>(p.nextReadFrame)];
+    THPReadBuffer& rb = p.readBuffer[read];
+    const bool ok = !forceError && bkSeekFile(p.fileInfo, static_cast<int>(e.offset), BHOSTSEEK_SET) &&
+                    bkReadFromFile(p.fileInfo, rb.ptr, static_cast<int>(e.size)) == static_cast<int>(e.size);
+    rb.frameNumber = p.nextReadFrame++;
+    rb.size = static_cast<int32_t>(e.size);
+    std::lock_guard<std::mutex> g(shared.lock);
+    if (!ok) {
+      shared.error = true;
+      shared.freeReads.push_back(read);
+      return;
+    }
+    shared.filled.push_back(read);
+    shared.wake.notify_all();
+  }
+}
+
+// The next decoded frame; waits while the decoder can still make one. False when none will come.
+bool takeDecoded(Decoded& out) {
+  std::unique_lock<std::mutex> l(shared.lock);
+  shared.done.wait(l, [] {
+    return !shared.decoded.empty() || shared.error ||
+           !(shared.busy || (!shared.filled.empty() && !freeQueue.sets.empty()));
+  });
+  if (shared.decoded.empty()) return false;
+  out = shared.decoded.front();
+  shared.decoded.pop_front();
+  return true;
+}
+
+int64_t frameDue(int frame) {
+  const THPHeader& h = ActivePlayer.header;
+  return static_cast<int64_t>(frame) * 60000 / static_cast<int64_t>(h.frameRateMilli);
+}
+
+void showNext() {
+  THPPlayer& p = ActivePlayer;
+  Decoded d;
+  if (!takeDecoded(d)) {
+    std::lock_guard<std::mutex> g(shared.lock);
+    if (shared.error) p.state = p.internalState = THP_STATE_ERROR;
+    return;
+  }
+  if (p.dispTextureSet) usedQueue.sets.push_back(p.dispTextureSet);
+  p.dispTextureSet = d.set;
+  p.prevCount = p.retraceCount;
+  ++p.curVideoNumber;
+  if (d.audio >= 0) {
+    std::lock_guard<std::mutex> g(shared.lock);
+    shared.playable.push_back(d.audio);
+  }
+}
+
+void onRetrace(uint32_t count) {
+  if (previousRetrace) previousRetrace(count);
+  THPPlayer& p = ActivePlayer;
+  if (!p.open || p.state != THP_STATE_PLAY) return;
+  ++p.retraceCount;
+  // frames count from the restart of the timing; the movie ends one frame time after its last frame
+  const int32_t shown = p.dispTextureSet ? p.dispTextureSet->frameNumber + 1 : 0;
+  const bool due = p.retraceCount >= frameDue(p.curVideoNumber);
+  if (due && shown < static_cast<int32_t>(p.header.frameCount)) {
+    showNext();
+    refillReads();
+  } else if (due) {
+    p.state = p.internalState = THP_STATE_PLAYED;
+  }
+  std::lock_guard<std::mutex> g(shared.lock);
+  if (shared.error) p.state = p.internalState = THP_STATE_ERROR;
+}
+
+void stopDecoder() {
+  if (decoder.joinable()) {
+    {
+      std::lock_guard<std::mutex> g(shared.lock);
+      shared.quit = true;
+    }
+    shared.wake.notify_all();
+    decoder.join();
+  }
+  std::lock_guard<std::mutex> g(shared.lock);
+  shared.filled.clear();
+  shared.freeReads.clear();
+  shared.decoded.clear();
+  shared.freeAudio.clear();
+  shared.playable.clear();
+  shared.busy = shared.quit = shared.error = false;
+}
+
+void unhookRetrace() {
+  if (!retraceHooked) return;
+  VISetPostRetraceCallback(previousRetrace);
+  previousRetrace = nullptr;
+  retraceHooked = false;
+}
+
+}  // namespace
+
+int THPPlayerInit(int) {
+  THPPlayerStop();
+  ActivePlayer = THPPlayer();
+  usedQueue.sets.clear();
+  freeQueue.sets.clear();
+  UsedTextureSetQueue = &usedQueue;
+  FreeTextureSetQueue = &freeQueue;
+  forceError = false;
+  Initialized = 1;
+  return 1;
+}
+
+int THPPlayerOpen(const char* path, int) {
+  THPPlayer& p = ActivePlayer;
+  if (!Initialized || p.open || !path) return 0;
+  _TBFileHandleType* file = nullptr;
+  if (!bkOpenFileReadOnly(path, &file)) return 0;
+  const uint32_t length = bkFileLength(file);
+  uint8_t head[THP_HEADER_SIZE];
+  if (length < THP_HEADER_SIZE || bkReadFromFile(file, head, THP_HEADER_SIZE) != static_cast<int>(THP_HEADER_SIZE)) {
+    fail(path, "is too short for a movie header");
+    bkCloseFile(file);
+    return 0;
+  }
+  BEReader r(head, sizeof head);
+  const uint32_t magic = r.u32();
+  THPHeader h;
+  h.version = r.u32();
+  h.width = r.u32();
+  h.height = r.u32();
+  h.frameRateMilli = r.u32();
+  h.frameCount = r.u32();
+  h.bufSize = r.u32();
+  h.audioFormat = r.u32();
+  h.audioRate = r.u32();
+  h.audioMaxSamples = r.u32();
+  h.frameTableOffset = r.u32();
+  const char* why = nullptr;
+  if (magic != 0x54485000u || h.version != 1) why = "is not a movie";
+  else if (h.width < 16 || h.height < 16 || h.width > THP_MAX_DIMENSION || h.height > THP_MAX_DIMENSION ||
+           h.width % 16 || h.height % 16)
+    why = "has a bad frame size";
+  else if (h.frameRateMilli < 1000 || h.frameRateMilli > 120000) why = "has a bad frame rate";
+  else if (h.frameCount < 1 || h.frameCount > THP_MAX_FRAMES) why = "has a bad frame count";
+  else if (h.bufSize < 8 || h.bufSize > THP_MAX_FRAME_SIZE || h.bufSize > length) why = "has a bad largest frame size";
+  else if (h.audioFormat > THP_AUDIO_PCM16 ||
+           (h.audioFormat && (h.audioMaxSamples < 1 || h.audioMaxSamples > THP_MAX_AUDIO_SAMPLES || !h.audioRate)))
+    why = "has bad audio";
+  else if (uint64_t(h.frameTableOffset) + uint64_t(h.frameCount) * 8 > length)
+    why = "has a frame table outside the file";
+  std::vector<uint8_t> table;
+  if (!why) {
+    table.resize(static_cast<size_t>(h.frameCount) * 8);
+    if (!bkSeekFile(file, static_cast<int>(h.frameTableOffset), BHOSTSEEK_SET) ||
+        bkReadFromFile(file, table.data(), static_cast<int>(table.size())) != static_cast<int>(table.size()))
+      why = "has a frame table outside the file";
+  }
+  frameTable.clear();
+  if (!why) {
+    BEReader t(table.data(), table.size());
+    for (uint32_t i = 0; i < h.frameCount && !why; ++i) {
+      THPFrameEntry e{t.u32(), t.u32()};
+      if (e.size < 8 || e.size > h.bufSize || e.offset > length || e.size > length - e.offset)
+        why = "has a frame record outside the file";
+      frameTable.push_back(e);
+    }
+  }
+  if (why) {
+    fail(path, why);
+    frameTable.clear();
+    bkCloseFile(file);
+    return 0;
+  }
+  p.fileInfo = file;
+  p.fileLength = length;
+  p.header = h;
+  p.videoInfo = {h.width, h.height};
+  p.audioExist = h.audioFormat != THP_AUDIO_NONE;
+  p.frameTable = frameTable.data();
+  p.open = 1;
+  p.state = p.internalState = THP_STATE_STOP;
+  p.volume = 127;
+  return 1;
+}
+
+int THPPlayerPrepare(int, int, int) {
+  THPPlayer& p = ActivePlayer;
+  if (!p.open || p.state != THP_STATE_STOP || !p.thpWork) return 0;
+  for (const THPReadBuffer& rb : p.readBuffer)
+    if (!rb.ptr) return 0;
+  for (const THPTextureSet& ts : p.textureSet)
+    if (!ts.ytexture || !ts.utexture || !ts.vtexture) return 0;
+  if (p.audioExist)
+    for (const THPAudioBuffer& ab : p.audioBuffer)
+      if (!ab.buffer) return 0;
+  stopDecoder();
+  usedQueue.sets.clear();
+  freeQueue.sets.clear();
+  {
+    std::lock_guard<std::mutex> g(shared.lock);
+    for (int i = 0; i < THP_READ_BUFFERS; ++i) shared.freeReads.push_back(i);
+    for (int i = 0; i < THP_TEXTURE_SETS; ++i) freeQueue.sets.push_back(&p.textureSet[i]);
+    if (p.audioExist)
+      for (int i = 0; i < THP_AUDIO_BUFFERS; ++i) shared.freeAudio.push_back(i);
+  }
+  p.nextReadFrame = 0;
+  p.dispTextureSet = nullptr;
+  decoder = std::thread(decoderMain);
+  refillReads();
+  {  // the preload: the first frame must decode
+    std::unique_lock<std::mutex> l(shared.lock);
+    shared.done.wait(l, [] { return !shared.decoded.empty() || shared.error || (!shared.busy && shared.filled.empty()); });
+    if (shared.decoded.empty()) {
+      l.unlock();
+      stopDecoder();
+      return 0;
+    }
+  }
+  if (!retraceHooked) {
+    previousRetrace = VISetPostRetraceCallback(onRetrace);
+    retraceHooked = true;
+  }
+  p.state = p.internalState = THP_STATE_PREPARE;
+  return 1;
+}
+
+void THPPlayerRestartTiming() {
+  THPPlayer& p = ActivePlayer;
+  if (!p.open || (p.state != THP_STATE_PREPARE && p.state != THP_STATE_PAUSE)) return;
+  p.curVideoNumber = 0;
+  p.curAudioNumber = 0;
+  p.retraceCount = -1;
+  p.prevCount = -1;
+  p.state = p.internalState = THP_STATE_PLAY;
+}
+
+void THPPlayerStop() {
+  stopDecoder();
+  unhookRetrace();
+  THPPlayer& p = ActivePlayer;
+  p.state = p.internalState = THP_STATE_STOP;
+  p.dispTextureSet = nullptr;
+  usedQueue.sets.clear();
+  freeQueue.sets.clear();
+}
+
+int THPPlayerClose() {
+  THPPlayer& p = ActivePlayer;
+  if (!p.open) return 0;
+  THPPlayerStop();
+  if (p.fileInfo) bkCloseFile(p.fileInfo);
+  p.fileInfo = nullptr;
+  p.open = 0;
+  frameTable.clear();
+  p.frameTable = nullptr;
+  return 1;
+}
+
+int THPPlayerSetVolume(int volume, int) {
+  ActivePlayer.volume = std::clamp(volume, 0, 127);
+  return 1;
+}
+
+void THPPlayerMixAudio(int16_t* out, int samples) {
+  THPPlayer& p = ActivePlayer;
+  std::lock_guard<std::mutex> g(shared.lock);
+  int done = 0;
+  while (done < samples && !shared.playable.empty()) {
+    THPAudioBuffer& ab = p.audioBuffer[shared.playable.front()];
+    const int n = std::min<int>(samples - done, static_cast<int>(ab.validSample));
+    for (int i = 0; i < n * 2; ++i) {
+      const int v = out[done * 2 + i] + ab.curPtr[i] * p.volume / 127;
+      out[done * 2 + i] = static_cast<int16_t>(std::clamp(v, -32768, 32767));
+    }
+    ab.curPtr += n * 2;
+    ab.validSample -= static_cast<uint32_t>(n);
+    done += n;
+    if (ab.validSample == 0) {
+      shared.freeAudio.push_back(shared.playable.front());
+      shared.playable.pop_front();
+      ++p.curAudioNumber;
+      shared.wake.notify_all();
+    }
+  }
+}
+
+THPTextureSet* THPQueueReceive(THPTextureSetQueue* queue) {
+  if (!queue) return nullptr;
+  std::lock_guard<std::mutex> g(shared.lock);
+  if (queue->sets.empty()) return nullptr;
+  THPTextureSet* s = queue->sets.front();
+  queue->sets.pop_front();
+  return s;
+}
+
+void THPQueueSend(THPTextureSetQueue* queue, THPTextureSet* set) {
+  if (!queue || !set) return;
+  std::lock_guard<std::mutex> g(shared.lock);
+  queue->sets.push_back(set);
+  shared.wake.notify_all();
+}
+
+void hostThpForceError() { forceError = true; }
+
+// ------------------------------------------------------------------------------------------------------- drawing
+
+void THPGXYuv2RgbSetup(const GXRenderModeObj* mode) {
+  Mtx44 proj = {};
+  const float w = mode ? mode->fbWidth : 640.0f, h = mode ? mode->efbHeight : 480.0f;
+  proj[0][0] = 2.0f / w;
+  proj[0][3] = -1.0f;
+  proj[1][1] = -2.0f / h;
+  proj[1][3] = 1.0f;
+  proj[2][2] = -1.0f;
+  proj[3][3] = 1.0f;
+  GXSetProjection(proj, GX_ORTHOGRAPHIC);
+  GXSetViewport(0, 0, w, h, 0, 1);
+  Mtx id = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  GXLoadPosMtxImm(id, GX_PNMTX0);
+  GXSetCurrentMtx(GX_PNMTX0);
+  GXClearVtxDesc();
+  GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+  GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+  GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+  GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+  GXSetNumChans(0);
+  GXSetNumTexGens(1);
+  GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+  GXSetNumTevStages(1);
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+  GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+  GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+  GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+  GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+  GXSetCullMode(GX_CULL_NONE);
+}
+
+void THPGXYuv2RgbDraw(const uint8_t* y, const uint8_t* u, const uint8_t* v, int16_t x, int16_t yPos,
+                      int16_t textureWidth, int16_t textureHeight, int16_t polygonWidth, int16_t polygonHeight) {
+  if (!y || !u || !v || textureWidth <= 0 || textureHeight <= 0 || textureWidth % 4 || textureHeight % 4) return;
+  const int w = textureWidth, h = textureHeight;
+  rgbaTexture.assign(static_cast<size_t>(w) * h * 4, 0);
+  // RGBA8 in 4×4 tiles: 32 bytes of alpha/red pairs, then 32 of green/blue pairs
+  for (int py = 0; py < h; ++py)
+    for (int px = 0; px < w; ++px) {
+      const int Y = y[py * w + px] - 16, U = u[(py / 2) * (w / 2) + px / 2] - 128,
+                V = v[(py / 2) * (w / 2) + px / 2] - 128;
+      const int r = std::clamp((298 * Y + 409 * V + 128) >> 8, 0, 255);
+      const int g = std::clamp((298 * Y - 100 * U - 208 * V + 128) >> 8, 0, 255);
+      const int b = std::clamp((298 * Y + 516 * U + 128) >> 8, 0, 255);
+      uint8_t* tile = rgbaTexture.data() + (static_cast<size_t>(py / 4) * (w / 4) + px / 4) * 64;
+      const int i = (py % 4) * 4 + px % 4;
+      tile[2 * i] = 255;
+      tile[2 * i + 1] = static_cast<uint8_t>(r);
+      tile[32 + 2 * i] = static_cast<uint8_t>(g);
+      tile[32 + 2 * i + 1] = static_cast<uint8_t>(b);
+    }
+  GXInvalidateTexAll();
+  GXTexObj obj;
+  GXInitTexObj(&obj, rgbaTexture.data(), static_cast<uint16_t>(w), static_cast<uint16_t>(h), GX_TF_RGBA8, GX_CLAMP,
+               GX_CLAMP, GX_FALSE);
+  GXLoadTexObj(&obj, GX_TEXMAP0);
+  const float x0 = x, y0 = yPos, x1 = x + polygonWidth, y1 = yPos + polygonHeight;
+  GXBegin(GX_QUADS, GX_VTXFMT7, 4);
+  GXPosition3f32(x0, y0, 0);
+  GXTexCoord2f32(0, 0);
+  GXPosition3f32(x1, y0, 0);
+  GXTexCoord2f32(1, 0);
+  GXPosition3f32(x1, y1, 0);
+  GXTexCoord2f32(1, 1);
+  GXPosition3f32(x0, y1, 0);
+  GXTexCoord2f32(0, 1);
+  GXEnd();
+}
+
+void THPGXRestore() {
+  GXSetNumTexGens(1);
+  GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
+  GXSetNumChans(1);
+  GXInvalidateTexAll();
+  if (THPGXReset) THPGXReset();
+}

@@ -1,0 +1,27 @@
+// Writer of movie files for the movie player (layout in platform/thp/thp.h):
+// RGBA frames JPEG-encoded at 4:2:0 with turbojpeg, and optional PCM16 stereo
+// sound at 32 kHz split over the frames by the frame rate.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct WavData;
+
+struct MovieSpec {
+  int width = 0, height = 0;          // multiples of 16
+  uint32_t frameRateMilli = 30000;    // thousandths of a frame per second
+  int quality = 85;                   // JPEG quality 1-100
+};
+
+/// The movie's bytes from frames of width × height RGBA; audio (may be null) must be 32 kHz, mono or stereo.
+/// False with a message in error when the frames or the sound do not fit the layout.
+bool writeMovie(const MovieSpec& spec, const std::vector<std::vector<uint8_t>>& frames, const WavData* audio,
+                std::vector<uint8_t>* out, std::string* error);
+/// The same from PNG files (all of one size) and an optional WAV file ("" for none).
+bool writeMovieFromFiles(const MovieSpec& spec, const std::vector<std::string>& pngPaths, const std::string& wavPath,
+                         std::vector<uint8_t>* out, std::string* error);
+
+}  // namespace tools
