@@ -251,6 +251,13 @@ int CFStreamHandler::fStopStream(_TFStreamHandle* h, float fadeTime, bool keep) 
     h->prev = h->next = nullptr;
     h->state = EFSTREAM_STOPPED;
     h->flags = 0;
+    // The pool slot may be taken by another request: emitters must not keep it.
+    for (_TFStreamEmitter* e = emitters.next; e != &emitters; e = e->next) {
+      if (e->handle != h) continue;
+      e->handle = nullptr;
+      e->master = nullptr;
+      e->flags &= ~FSTREAMEM_SOUNDING;
+    }
   }
   --stopping;
   return 1;
@@ -620,11 +627,6 @@ void CFStreamHandler::updateEmitters() {
       const float(*m)[4] = bSoundListenerMatrix;
       for (int j = 0; j < 3; ++j) v[j] = p[0] * m[0][j] + p[1] * m[1][j] + p[2] * m[2][j] + m[3][j];
       d = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    }
-    // A handle that ended by itself is no longer the emitter's.
-    if (e->handle && !(e->handle->flags & FSTREAMH_INUSE)) {
-      e->handle = nullptr;
-      e->flags &= ~FSTREAMEM_SOUNDING;
     }
     const bool sounding = (e->flags & FSTREAMEM_SOUNDING) != 0;
     if (d < e->outerRange) {
