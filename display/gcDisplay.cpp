@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "display/actor_hooks.h"
+#include "display/displayeffect.h"
 #include "display/primitive.h"
 #include "display/renderstate.h"
 #include "display/renderstats.h"
+#include "display/rendertarget.h"
 #include "display/texture.h"
 #include "display/view.h"
 #include "kernel/debug.h"
@@ -25,10 +27,7 @@ void bDeleteResourceGroup(unsigned int typeMask, unsigned int group) __attribute
 void bPerfMonDraw() __attribute__((weak));
 void bPerfMonFinish() __attribute__((weak));
 void bPerfMonPrepare() __attribute__((weak));
-// Display effects (fog range and colour, screen effects) and the render-target list of the display.
-void bInitDisplayEffects() __attribute__((weak));
-void bSetRenderTarget(_TBRenderTarget* target, int red, int green, int blue, int alpha, float depth,
-                      unsigned int flags) __attribute__((weak));
+// Screen-to-texture jobs serviced by the flip (none are offered yet).
 void bProcessScreenToTexture() __attribute__((weak));
 
 _TBDisplayInfo bDisplayInfo;
@@ -60,7 +59,7 @@ alignas(32) uint8_t largeFrameBuffer[640 * 576 * 2];
 int maxLines = 480;          // of the chosen mode
 uint32_t frameMissCount = 0;  // retraces while waiting for a hung frame
 
-bool renderTargetIsScreen() { return bDisplayInfo.currentRenderTarget == nullptr; }
+bool renderTargetIsScreen() { return bCurrentRenderTarget == nullptr; }
 
 void waitRetraces(int n) {
   for (int i = 0; i < n; ++i) VIWaitForRetrace();
@@ -110,7 +109,7 @@ int bInitDisplay() {
   bInitViewDefaults();
   bFlipCount = 0;
   bResetVertexBufferLists();
-  bDisplayInfo.currentRenderTarget = nullptr;
+  bInitRenderTargets();
   std::memset(&bFpsStopwatch, 0, sizeof bFpsStopwatch);
   bFpsStopwatch.runsPerAverage = 30;
   timeGraph = nullptr;
@@ -124,7 +123,7 @@ int bInitDisplay() {
   GXSetDrawSync(1);
   bDrawSyncID = 2;
   if (bEnableLockedCache) bLockedCache = reinterpret_cast<void*>(kLockedCacheAddress);
-  if (bInitDisplayEffects) bInitDisplayEffects();
+  bInitDisplayEffects();
   bProgressiveModeAvailable = VIGetDTVStatus() ? 1 : 0;
   if (bProgressiveModeAvailable)
     bkPrintf("Digital AV Cable connected. Progressive display mode is available\n");
@@ -388,7 +387,7 @@ void bFlip(int red, int green, int blue, int alpha, int) {
                          bConvertColour127(alpha)},
                  0xFFFFFF);
   if (!d.started) return;
-  if (!renderTargetIsScreen() && bSetRenderTarget) bSetRenderTarget(nullptr, 0, 0, 0, 127, 1.0f, 0);
+  if (!renderTargetIsScreen()) bSetRenderTarget(nullptr, 0, 0, 0, 127, 1.0f, 0);
   uint64_t t0 = bkTimerRead();
   GXSetDrawSync(0xFFFF);
   if (bRenderState.hangCheck) {
@@ -503,6 +502,10 @@ void bClear(int red, int green, int blue, int alpha, float depth, int, unsigned 
   bdPopRenderState(BDRENDERSTATE_DEPTHWRITE);
   bdPopRenderState(BDRENDERSTATE_DEPTHCOMPARE);
   if (bRenderState.stageEnable[0] && remembered) bSetTexture(0, remembered, bdMainColourChannel(), 0);
+}
+
+void bdClear(int red, int green, int blue, int alpha, float depth, int stencil, unsigned int flags) {
+  bClear(red, green, blue, alpha, depth, stencil, flags, 0, 0, bDisplayInfo.width, bDisplayInfo.height);
 }
 
 void bdSetScreenOffset(int x, int y, int wait) {

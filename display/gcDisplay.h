@@ -92,6 +92,8 @@ void bFlip(int red, int green, int blue, int alpha, int unused);
 /// Clears a rectangle (display pixels from the left and bottom); flags bits 0-3 channels, bit 4 depth.
 void bClear(int red, int green, int blue, int alpha, float depth, int unused, unsigned int flags, int x, int y,
             int width, int height);
+/// Clears the whole display; flags as bClear (15 the colour channels, 16 depth); the stencil is ignored.
+void bdClear(int red, int green, int blue, int alpha, float depth, int stencil, unsigned int flags);
 /// Moves the picture on the TV; with wait, waits two retraces.
 void bdSetScreenOffset(int x, int y, int wait);
 /// The post-retrace callback: counts retraces.

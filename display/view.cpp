@@ -6,6 +6,7 @@
 #include "display/actor_hooks.h"
 #include "display/gcDisplay.h"
 #include "display/renderstate.h"
+#include "display/rendertarget.h"
 #include "kernel/maths/matrix.h"
 #include "platform/gx/gx.h"
 
@@ -85,6 +86,13 @@ void inverse(float out[4][4], const float m[4][4]) {
 // Destination size: the display as opened (640 × 480 before it is).
 float displayW() { return bDisplayInfo.width > 0 ? static_cast<float>(bDisplayInfo.width) : 640.0f; }
 float displayH() { return bDisplayInfo.height > 0 ? static_cast<float>(bDisplayInfo.height) : 480.0f; }
+
+// Size of the render target drawn into, or of the display (as above before it opens).
+void destinationSize(int& width, int& height) {
+  bdGetRenderTargetInfo(nullptr, &width, &height, nullptr, nullptr);
+  if (width <= 0) width = static_cast<int>(displayW());
+  if (height <= 0) height = static_cast<int>(displayH());
+}
 
 void updateHalfAngles() {
   _TBViewInfo& v = bViewInfo;
@@ -257,14 +265,18 @@ void bdSetViewport(int x, int y, int width, int height) {
   _TBViewInfo& v = bViewInfo;
   const int givenX = x, givenY = y, givenW = width, givenH = height;
   const float W = displayW(), H = displayH();
+  int destW = 0, destH = 0;
+  destinationSize(destW, destH);
   scaleRect(x, y, width, height);
-  if (x >= static_cast<int>(W) || y >= static_cast<int>(H) || x + width <= 0 || y + height <= 0) {
+  if (x >= destW || y >= destH || x + width <= 0 || y + height <= 0) {
     x = 0;
     y = 0;
     width = 1;
     height = 1;
   }
   screenViewport = {x, y, width, height};
+  // The destination keeps the rectangle as given, so that restoring it scales it only once.
+  if (_TBRenderTarget* dest = bDisplayInfo.currentRenderTarget) dest->viewport = {givenX, givenY, givenW, givenH};
   v.vpWidth = static_cast<float>(width);
   v.vpHeight = static_cast<float>(height);
   v.vpHalfWidth = v.vpWidth * 0.5f;
@@ -283,7 +295,9 @@ void bdSetViewport(int x, int y, int width, int height) {
 
 void bdSetClipRectangle(int x, int y, int width, int height) {
   const _TBViewInfo& v = bViewInfo;
-  const int W = static_cast<int>(displayW()), H = static_cast<int>(displayH());
+  int W = 0, H = 0;
+  destinationSize(W, H);
+  const int givenX = x, givenY = y, givenW = width, givenH = height;
   scaleRect(x, y, width, height);
   const int vl = static_cast<int>(v.vpLeft), vt = static_cast<int>(v.vpTop);
   const int vr = vl + static_cast<int>(v.vpWidth), vb = vt + static_cast<int>(v.vpHeight);
@@ -299,6 +313,7 @@ void bdSetClipRectangle(int x, int y, int width, int height) {
   if (y + height > vb) height = vb - y;
   if (width <= 0 || height <= 0) return;
   screenClip = {x, y, width, height};
+  if (_TBRenderTarget* dest = bDisplayInfo.currentRenderTarget) dest->clip = {givenX, givenY, givenW, givenH};
   setViewportMatrix(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
                     static_cast<float>(height));
   int sx = x, sy = y, sw = width, sh = height;
