@@ -1,11 +1,16 @@
 #include "framework/CFSystem.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 
+#include "display/font.h"
 #include "display/gcDisplay.h"
 #include "framework/CFEnvVars.h"
 #include "kernel/gcKernel.h"
+#include "kernel/strings.h"
 #include "kernel/timer.h"
 #include "platform/os/os_reset.h"
 
@@ -112,6 +117,25 @@ void CFSystem::fTogglePALMode() {
   else displayFlags = (displayFlags & ~0x4u) | 0x2u;
   if (bdOpenDisplay(width, height, bitsPerPixel, depthBits, displayFlags))
     bdGetDisplayInfo(&width, &height, &bitsPerPixel, &depthBits);
+}
+
+void fuFatalError(const char* format, ...) {
+  char message[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  unsigned short text[1024];
+  bkString8to16(text, reinterpret_cast<const unsigned char*>(message));
+  const auto* font = reinterpret_cast<const _TBFont*>(bkWalkResourceList(EBRESTYPE_FONT, nullptr));
+  const _TBFontFormatting box = {-200.0f, 120.0f, 400.0f, 0.0f, 0, 1, 1, 0.0f};
+  const int length = static_cast<int>(std::strlen(message));
+  for (;;) {
+    bdBeginScene();
+    if (font) bdPrintFont(font, text, length, &box, 127, 127, 127, 127, nullptr, nullptr);
+    bdEndScene();
+    bdFlip(0, 32, 64, 0, 1);
+  }
 }
 
 void fuRGBtoHSV(TFColourHSV& out, TFColour& in) {

@@ -65,6 +65,8 @@ class CFSystem {
 
 extern CFSystem* feSystem;
 
+/// Shows the printf-style message with the first loaded font on a dark blue screen, for ever.
+[[noreturn]] void fuFatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// RGB to HSV; alpha is neither read nor written.
 void fuRGBtoHSV(TFColourHSV& out, TFColour& in);
 /// HSV to RGB, channels truncated toward zero; alpha is neither read nor written.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "actor/actor.h"
+#include "display/console.h"
 #include "display/gcDisplay.h"
 #include "input/input.h"
 #include "input/rumble.h"
@@ -25,7 +26,6 @@
 #include "sound/stream.h"
 
 // Services of sub-systems that are still being built; called once linked.
-void bdEnableConsoleWindow(int on) __attribute__((weak));
 
 uint32_t bBkInitFlags = 0;
 uint64_t bTimerFrequency = OS_BUS_CLOCK / 4;
@@ -125,7 +125,7 @@ int bkInit(void* heapBase, unsigned int heapSize, unsigned int initFlags) {
 
 void bkShutdown() {
   const BKStartupTable& t = bkStartupTable;
-  if (bdEnableConsoleWindow) bdEnableConsoleWindow(0);
+  bdEnableConsoleWindow(0);
   bKernelShutdownBkgLoad();
   t.shutdownSound();
   t.shutdownActor();
