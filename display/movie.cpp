@@ -36,7 +36,7 @@ constexpr unsigned short kTag = 0x2003;
 constexpr uint32_t kAudioOutSize = 2 * BVIDEO_AUDIO_HALF;
 constexpr uint64_t kMaxBufferSize = 64u << 20;  // no movie buffer is larger
 
-uint32_t up32(uint64_t x) { return static_cast<uint32_t>((x + 31) & ~uint64_t(31)); }
+uint64_t up32(uint64_t x) { return (x + 31) & ~uint64_t(31); }
 
 void* heapBlock(uint32_t size) { return bkHeapAllocEx(size, "File", 0, kTag, bGetCurrentGroup(), 32); }
 

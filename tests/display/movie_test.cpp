@@ -289,6 +289,33 @@ TEST_F(Movie, BadMoviesAreRefusedWithALogLine) {
   EXPECT_EQ(play("missing.thp", 0x48), BVIDEORESULT_CANNOT_PLAY);
 }
 
+TEST_F(Movie, BufferSizesFromTheHeaderAreBoundedWithoutOverflow) {
+  const THPHeader saved = ActivePlayer.header;
+  struct Case {
+    uint32_t width, height, bufSize, samples;
+    int kind;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {64, 32, 1000, 0, BVIDEOBUF_READ, 10 * 1024},
+      {64, 32, 0, 0, BVIDEOBUF_TEXTURE2, 2048 + 2 * 512},
+      {0, 0, 0, 1067, BVIDEOBUF_AUDIO, 6 * 4288},
+      {1024, 1024, 4u << 20, 8192, BVIDEOBUF_READ, 40u << 20},
+      {0, 0, 0xFFFFFFF0u, 0, BVIDEOBUF_READ, 0},         // 10 × 4 GB: refused, not wrapped
+      {0x10000, 0x10000, 0, 0, BVIDEOBUF_TEXTURE1, 0},  // width × height beyond 32 bits
+      {0, 0, 0, 0x40000000u, BVIDEOBUF_AUDIO, 0},
+  };
+  for (const Case& c : cases) {
+    ActivePlayer.header = THPHeader();
+    ActivePlayer.header.width = c.width;
+    ActivePlayer.header.height = c.height;
+    ActivePlayer.header.bufSize = c.bufSize;
+    ActivePlayer.header.audioMaxSamples = c.samples;
+    EXPECT_EQ(bVideoBufferSize(c.kind), c.expected) << c.width << " " << c.bufSize << " " << c.samples;
+  }
+  ActivePlayer.header = saved;
+}
+
 TEST_F(Movie, HeadlessPlaybackShowsTheMovieFrames) {
   writeFile("intro.thp", makeMovie(6, false));
   std::vector<uint8_t> shot;
