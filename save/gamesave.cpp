@@ -58,6 +58,11 @@ uint32_t checkAnswer = 0;
 // Saving.
 NANDBanner* bannerBuffer = nullptr;
 uint32_t bannerLength = 0;
+// A save over the file of the same name is written into that file's safe copy,
+// so the old save stays until the new one is in place.
+bool replacing = false;
+// A file this save created and has not yet completed: removed again on failure.
+char createdPath[NAND_MAX_PATH + 1];
 // Loading.
 char loadName[14];
 
@@ -405,43 +410,70 @@ void bGameSaveCheckingMedia(uint16_t* prefix, int size, _TBGameSaveDirEntry* ent
 // ---------------------------------------------------------------------------
 // Saving
 
+// A failed save removes the file it created (an empty or partial file is never left behind).
+void failSave() {
+  if (createdPath[0]) stepTo(25);
+  else finish(BGAMESAVE_SAVEFAILED);
+}
+
 void nandAsyncCallback_Save(int32_t result, NANDCommandBlock*) {
   if (busyAgain(result)) return callDone();
   switch (nandCurState) {
     case 16: result == NAND_RESULT_OK ? stepTo(19) : finish(BGAMESAVE_SAVEFAILED); break;
     case 17: result == NAND_RESULT_OK ? stepTo(18) : finish(BGAMESAVE_SAVEFAILED); break;
-    case 21: result == NAND_RESULT_OK ? stepTo(22) : finish(BGAMESAVE_SAVEFAILED); break;
-    case 22: result == NAND_RESULT_OK ? stepTo(23) : finish(BGAMESAVE_SAVEFAILED); break;
+    case 21:
+    case 26:
+      if (result == NAND_RESULT_OK) {
+        std::memcpy(createdPath, path, sizeof createdPath);
+        stepTo(nandCurState + 1);
+      } else {
+        finish(BGAMESAVE_SAVEFAILED);
+      }
+      break;
+    case 22: result == NAND_RESULT_OK ? stepTo(23) : failSave(); break;
     case 23: stepTo(result == static_cast<int32_t>(nandAsyncWriteSize) ? 24 : 31); break;
     case 24:
       if (result == NAND_RESULT_OK) {
         bNandBannerFileExists = 1;
+        createdPath[0] = 0;
         stepTo(26);
       } else {
-        stepTo(31);
+        failSave();
       }
       break;
-    case 26: result == NAND_RESULT_OK ? stepTo(27) : finish(BGAMESAVE_SAVEFAILED); break;
+    case 25:
+      createdPath[0] = 0;
+      finish(BGAMESAVE_SAVEFAILED);
+      break;
     case 27: stepTo(result == NAND_RESULT_OK ? 28 : 31); break;
     case 28: stepTo(result == BGAMESAVE_HEADER_SIZE ? 29 : 31); break;
     case 29: stepTo(result == static_cast<int32_t>(nandAsyncWriteSize) ? 30 : 31); break;
-    case 30: finish(result == NAND_RESULT_OK ? BGAMESAVE_SAVEOK : BGAMESAVE_SAVEFAILED); break;
-    case 31: finish(BGAMESAVE_SAVEFAILED); break;
+    case 30:
+      if (result == NAND_RESULT_OK) {
+        createdPath[0] = 0;
+        finish(BGAMESAVE_SAVEOK);
+      } else {
+        failSave();
+      }
+      break;
+    case 31: failSave(); break;
     default: break;
   }
   callDone();
 }
 
 void bGameSaveSave(void* data, uint16_t* name, int size, _TBGameSaveInfo* info, int deleteIndex) {
-  // Steps whose call the library refuses go to the safe close, the others fail at once.
+  // Steps whose call the library refuses go to the close after a failure, the others fail at once.
   auto refused = [](Issued r, int onRefusal) {
-    if (r == REFUSED) onRefusal ? stepTo(onRefusal) : finish(BGAMESAVE_SAVEFAILED);
+    if (r == REFUSED) onRefusal ? stepTo(onRefusal) : failSave();
   };
   for (;;) {
     if (outstanding()) return;
     switch (nandCurState) {
       case 0:
         bannerBuffer = nullptr;
+        replacing = false;
+        createdPath[0] = 0;
         if (size < 0 || (!data && size > 0)) {
           finish(BGAMESAVE_SAVEFAILED);
           break;
@@ -450,6 +482,13 @@ void bGameSaveSave(void* data, uint16_t* name, int size, _TBGameSaveInfo* info, 
         break;
       case 16:
         if (deleteIndex >= 0 && deleteIndex < bNoofMatchFiles && bMatchFiles[deleteIndex].name[0]) {
+          char name8[NAND_MAX_PATH + 1];
+          toNarrow(name, name8, NAND_MAX_PATH);
+          if (std::strcmp(name8, bMatchFiles[deleteIndex].name) == 0) {
+            replacing = true;
+            stepTo(19);
+            break;
+          }
           if (!makePath(bMatchFiles[deleteIndex].name)) {
             finish(BGAMESAVE_SAVEFAILED);
             break;
@@ -511,11 +550,22 @@ void bGameSaveSave(void* data, uint16_t* name, int size, _TBGameSaveInfo* info, 
       case 24:
         refused(issue([] { return NANDSafeCloseAsync(&fileInfo, nandAsyncCallback_Save, &commandBlock); }), 0);
         return;
+      case 25:
+        std::memcpy(path, createdPath, sizeof path);
+        if (issue([] { return NANDDeleteAsync(path, nandAsyncCallback_Save, &commandBlock); }) == REFUSED) {
+          createdPath[0] = 0;
+          finish(BGAMESAVE_SAVEFAILED);
+        }
+        return;
       case 26: {
         char name8[NAND_MAX_PATH + 1];
         toNarrow(name, name8, NAND_MAX_PATH);
         if (!name8[0] || !makePath(name8)) {
           finish(BGAMESAVE_SAVEFAILED);
+          break;
+        }
+        if (replacing) {
+          stepTo(27);
           break;
         }
         refused(issue([] { return NANDCreateAsync(path, 0x34, 0, nandAsyncCallback_Save, &commandBlock); }), 0);
@@ -545,7 +595,8 @@ void bGameSaveSave(void* data, uint16_t* name, int size, _TBGameSaveInfo* info, 
         refused(issue([] { return NANDSafeCloseAsync(&fileInfo, nandAsyncCallback_Save, &commandBlock); }), 0);
         return;
       case 31:
-        refused(issue([] { return NANDSafeCloseAsync(&fileInfo, nandAsyncCallback_Save, &commandBlock); }), 0);
+        // A plain close drops the safe copy: nothing half-written is put in place.
+        refused(issue([] { return NANDCloseAsync(&fileInfo, nandAsyncCallback_Save, &commandBlock); }), 0);
         return;
       case 1:
         bkHeapFree(bannerBuffer);

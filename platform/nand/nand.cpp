@@ -280,6 +280,11 @@ int32_t NANDCloseAsync(NANDFileInfo* info, NANDCallback cb, NANDCommandBlock* bl
   return submit(HOST_NAND_CLOSE, cb, block, [info] {
     const int r = close(info->fd);
     info->fd = -1;
+    // A plain close of a safe-opened file abandons the copy; the file stays as it was.
+    if (info->safe) {
+      unlink(info->temp.c_str());
+      info->safe = false;
+    }
     return r == 0 ? NAND_RESULT_OK : errnoResult(errno);
   });
 }
@@ -393,8 +398,9 @@ int32_t NANDSafeOpenAsync(const char* path, NANDFileInfo* info, uint8_t access, 
     const std::string tempDir = hostNandRoot() + kTempDir;
     makeDirs(tempDir);
     const std::string temp = tempDir + "/safe" + std::to_string(getpid()) + "_" + std::to_string(serial);
-    // The copy starts as the file is now, so reads and partial writes see its contents.
-    const int in = open(host.c_str(), O_RDONLY);
+    // The copy starts as the file is now, so reads and partial writes see its contents;
+    // opened for writing only it starts empty, to be written whole.
+    const int in = access == NAND_ACCESS_WRITE ? open("/dev/null", O_RDONLY) : open(host.c_str(), O_RDONLY);
     const int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || fd < 0) {
       const int32_t r = errnoResult(errno);

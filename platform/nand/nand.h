@@ -83,7 +83,8 @@ int32_t NANDReadDirAsync(const char* path, char* names, uint32_t* count, NANDCal
 int32_t NANDCreateAsync(const char* path, uint8_t permission, uint8_t attributes, NANDCallback cb,
                         NANDCommandBlock* block);
 int32_t NANDDeleteAsync(const char* path, NANDCallback cb, NANDCommandBlock* block);
-/// Opens for a safe write: writes go to a copy that NANDSafeCloseAsync puts in place.
+/// Opens for a safe write: writes go to a copy (empty when opened write-only) that NANDSafeCloseAsync
+/// puts in place; NANDCloseAsync instead drops the copy and leaves the file as it was.
 int32_t NANDSafeOpenAsync(const char* path, NANDFileInfo* info, uint8_t access, void* buffer, uint32_t length,
                           NANDCallback cb, NANDCommandBlock* block);
 int32_t NANDSafeCloseAsync(NANDFileInfo* info, NANDCallback cb, NANDCommandBlock* block);

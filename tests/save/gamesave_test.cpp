@@ -293,8 +293,8 @@ TEST_F(SaveTest, FailedWritesStillSafeClose) {
     if (c.fault == 3) hostNandRefuseNext(HOST_NAND_WRITE, NAND_RESULT_FATAL_ERROR);
     EXPECT_EQ(save(c.name, bytes(100, 1)), BGAMESAVE_SAVEFAILED) << c.name;
     hostNandResetControls();
-    // No valid save was put in place (a short header is closed into the file as written).
-    EXPECT_EQ(get(c.name).size(), c.fault == 0 ? 10u : 0u) << c.name;
+    // A failed new save leaves no file behind, not even the empty one it created.
+    EXPECT_FALSE(exists(c.name)) << c.name;
   }
   EXPECT_TRUE(fs::is_empty(root + "/tmp"));
 }

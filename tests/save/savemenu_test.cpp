@@ -397,3 +397,75 @@ TEST_F(SaveMenuTest, SingleSlotLoadTakesOnlyTheExactName) {
   EXPECT_EQ(loaded, bytes(300, 9));
 }
 }  // namespace
+
+namespace {
+// A save through the menu that fails at any one step, or replaces a save and
+// stops there for good, leaves the old save or the new one, each passing its CRCs; never a broken
+// file, and "banner.bin" whole or absent.
+TEST_F(SaveMenuTest, InterruptedSaveLeavesTheOldOrTheNewSave) {
+  enum Fault { REFUSE, FAIL, SHORT, NORENAME, KILL };
+  const struct {
+    int step;
+    HostNandOp op;
+  } steps[] = {{17, HOST_NAND_CHECK},    {21, HOST_NAND_CREATE},   {22, HOST_NAND_SAFEOPEN},
+               {23, HOST_NAND_WRITE},    {24, HOST_NAND_SAFECLOSE}, {26, HOST_NAND_CREATE},
+               {27, HOST_NAND_SAFEOPEN}, {28, HOST_NAND_WRITE},    {29, HOST_NAND_WRITE},
+               {30, HOST_NAND_SAFECLOSE}};
+  enum Scenario { FIRST_SAVE, NEW_SAVE, REPLACE };
+  const std::vector<uint8_t> old = bytes(500, 77);  // longer than the new data
+  const size_t bannerLength = 0x60A0 + 0x1200;
+  int interrupted = 0;
+  for (int scenario : {FIRST_SAVE, NEW_SAVE, REPLACE}) {
+    for (const auto& s : steps) {
+      for (int fault : {REFUSE, FAIL, SHORT, NORENAME, KILL}) {
+        if (fault == SHORT && s.op != HOST_NAND_WRITE) continue;
+        if (fault == NORENAME && s.op != HOST_NAND_SAFECLOSE) continue;
+        // A stop for good after a new file's creation leaves it empty: the medium has no rename.
+        if (fault == KILL && scenario != REPLACE) continue;
+        hostNandResetControls();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (scenario != FIRST_SAVE) put("banner.bin", bytes(64, 1));
+        if (scenario == REPLACE) putSave("Tess", 9, old);
+        start(BSAVEMENU_SAVE, 0);
+        bool injected = false;
+        int result = 0;
+        for (int frame = 0; frame < 300 && result == 0; ++frame) {
+          const int status = bCurrentGameSaveStatus;
+          if (!injected && status == BGAMESAVE_SAVEINPROGRESS && nandCurState == s.step && !nandAsyncInProgress) {
+            injected = true;
+            if (fault == KILL) break;
+            if (fault == REFUSE) hostNandRefuseNext(s.op, NAND_RESULT_FATAL_ERROR);
+            if (fault == FAIL) hostNandFailNext(s.op, NAND_RESULT_FATAL_ERROR);
+            if (fault == SHORT) hostNandShortNext(s.op, 10);
+            if (fault == NORENAME) hostNandFailBeforeRename();
+          }
+          // Accept every question; back out of a failure once it shows.
+          result = poll(1, status == BGAMESAVE_SAVEFAILED || status == BGAMESAVE_MEDIAFULL);
+        }
+        if (!injected) continue;  // the step is not part of this save
+        ++interrupted;
+        const std::string what = std::to_string(scenario) + " step " + std::to_string(s.step) + " fault " +
+                                 std::to_string(fault);
+        const std::vector<uint8_t> now = verified("Tess");
+        if (fs::exists(dir + "/Tess")) {
+          EXPECT_TRUE(now == data || (scenario == REPLACE && now == old)) << what;
+        } else {
+          EXPECT_NE(scenario, REPLACE) << what;
+        }
+        if (fault != KILL) {
+          EXPECT_EQ(result, now == data ? 1 : 2) << what;
+        }
+        if (fs::exists(dir + "/banner.bin")) {
+          EXPECT_EQ(get("banner.bin").size(), scenario == FIRST_SAVE ? bannerLength : 64u) << what;
+        }
+        for (const auto& f : fs::directory_iterator(dir)) {
+          const std::string name = f.path().filename().string();
+          EXPECT_TRUE(name == "Tess" || name == "banner.bin") << what << ": " << name;
+        }
+      }
+    }
+  }
+  EXPECT_GT(interrupted, 40);
+}
+}  // namespace
