@@ -1,7 +1,7 @@
-// Display context: how the screen is prepared before a mode draws. This is the
-// least the modes and the mode stack need (the applied flip colour, the update
-// and the set-up call); the timed changes, fog, clears and viewport come with
-// the display context's own work.
+// Display context: how the screen is prepared before a mode draws — the
+// viewport, fog range and colour, depth and colour clears, and the flip
+// colour (which the main driver also flips with). Each value changes at once
+// or over a time along an easing curve, advanced by the per-frame update.
 #pragma once
 #include <cstdint>
 
@@ -21,19 +21,61 @@ enum EFChangeType : int32_t {
 /// and a duration of 0 or less give 1.
 float fChangeWeight(EFChangeType type, float elapsed, float duration);
 
+// Flags of a display context (set by its owner).
+enum : uint32_t {
+  FDISPLAY_FOG = 0x80000000u,
+  FDISPLAY_CLEARCOLOUR = 0x40000000u,  // with the flip colour
+  FDISPLAY_CLEARDEPTH = 0x20000000u,
+  FDISPLAY_VIEWPORT = 0x10000000u,
+  FDISPLAY_OVERLAY = 0x08000000u,  // with FDISPLAY_CLEARCOLOUR: a translucent flip colour is laid over the frame
+};
+
 class CFDisplayContext : public CFFactoryClass {
  public:
-  /// The registry part, then the initial values (flip colour 0, 0, 0, 127).
+  /// The registry part, the initial values, then fUpdate(1.0) to fill the applied fields.
   explicit CFDisplayContext(const char* name);
   /// Clears feCurrentDisplayContext when it points here.
   virtual ~CFDisplayContext();
 
-  /// Advances the context's changes by `dt` sixtieths of a second.
+  /// Flip colour 0-255 per channel (alpha 127 or more is opaque); duration in sixtieths of a second.
+  void SetFlipColour(int r, int g, int b, int a, EFChangeType type, float duration);
+  /// Fog colour 0-255 per channel.
+  void SetFogColour(int r, int g, int b, EFChangeType type, float duration);
+  /// Fog range in view distances (usually 10 to 10000).
+  void SetFogDistance(float fogNear, float fogFar, EFChangeType type, float duration);
+  /// Viewport in display pixels; a negative width or height follows the system's size.
+  void SetViewport(int x, int y, int width, int height, EFChangeType type, float duration);
+  /// Advances the changes by `dt` sixtieths of a second and refreshes the applied fields.
   void fUpdate(float dt);
   /// Applies the context to the display and makes it the current one.
   void fSetupDisplay();
 
-  int32_t flipColour[4];  // red, green, blue, alpha, 0 to 255 each
+  struct FogRangeChange {
+    float targetNear, targetFar, startNear, startFar, duration, elapsed;
+    int32_t state;
+  } fogRangeChange;
+  struct FogColourChange {
+    float current[3];
+    int32_t target[3], start[3];
+    float duration, elapsed;
+    int32_t state;
+  } fogColourChange;
+  struct FlipColourChange {
+    float current[4];
+    int32_t target[4], start[4];
+    float duration, elapsed;
+    int32_t state;
+  } flipColourChange;
+  struct ViewportChange {
+    float current[4];  // x, y, width, height
+    int32_t target[4], start[4];
+    float duration, elapsed;
+    int32_t state;
+  } viewportChange;
+  int32_t flipColour[4];  // applied: red, green, blue, alpha, 0 to 255 each
+  int32_t fogColour[3];   // applied
+  float fogNear, fogFar;  // applied
+  int32_t viewport[4];    // applied x, y, width, height in pixels
   uint32_t flags;
 };
 
