@@ -139,6 +139,22 @@ TEST_F(RenderTargets, SelectingTheScreenAgainCopiesNothing) {
   EXPECT_EQ(t->texture.lastUsedFrame, bFlipCount);
 }
 
+TEST_F(RenderTargets, TheFlipReturnsToTheScreenAndUnfilteredTargetsCopyWithoutTheFilter) {
+  _TBRenderTarget* t = bdCreateRenderTarget(32, 32, 32, 0, BRENDERTARGET_USEBITS | BRENDERTARGET_NOAAFILTER);
+  ASSERT_NE(t, nullptr);
+  bdSetRenderTarget(t, 0, 0, 0, 127, 1.0f, 0);
+  hostGxRecord(true);
+  testing::internal::CaptureStdout();
+  bdFlip(0, 0, 0, 127, 0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(bCurrentRenderTarget, nullptr);
+  EXPECT_EQ(hostGxCountCalls("GXSetCopyFilter(0, 0"), 1);  // off for the copy, then the display's again
+  EXPECT_EQ(hostGxCountCalls("GXCopyTex(1)"), 1);
+  int w = 0;
+  bdGetRenderTargetInfo(nullptr, &w, nullptr, nullptr, nullptr);
+  EXPECT_EQ(w, 640);
+}
+
 TEST_F(RenderTargets, ACopiedTargetHoldsTheClearColour) {
   _TBRenderTarget* t = bdCreateRenderTarget(16, 16, 32, 0, 1);
   ASSERT_NE(t, nullptr);
