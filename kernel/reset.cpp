@@ -1,5 +1,6 @@
 #include "kernel/reset.h"
 
+#include "display/movie.h"
 #include "input/input.h"
 #include "input/rumble.h"
 #include "kernel/debug.h"
@@ -14,9 +15,6 @@
 #include "save/gamesave.h"
 #include "sound/sound.h"
 #include "sound/stream.h"
-
-// Services still being built; each is called once it is linked.
-extern int bStopVideo __attribute__((weak));
 
 volatile int bSysResetReq = 0;
 volatile int bSysShutdownReq = 0;
@@ -45,9 +43,7 @@ void resetCheckDiskAsyncCallback(int32_t result, DVDCommandBlock*) {
   resetCheckDiskAsyncInProgress = 0;
 }
 
-void askVideoToStop() {
-  if (&bStopVideo) bStopVideo = 1;
-}
+void askVideoToStop() { bStopVideo = 1; }
 
 bool resetHasClient() {
   _TBEvent* event = bkFindEvent("_Reset");
