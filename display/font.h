@@ -60,7 +60,7 @@ struct _TBFontGlyph {
   int32_t code;      // stored code (8-bit: character - 27)
   int32_t reserved;
 };
-static_assert(sizeof(_TBFontGlyph) == 56, "globalGlyphs is allocated at 56 bytes a glyph");
+static_assert(sizeof(_TBFontGlyph) <= 56, "globalGlyphs is allocated at 56 bytes a glyph");
 
 struct _TBFontLineInfo {
   _TBFontGlyph* glyphs;

@@ -111,11 +111,11 @@ int main(int argc, char** argv) {
   Face f;
   if (!f.open(argv[1], pixels)) return std::fprintf(stderr, "fontbuild: cannot open %s\n", argv[1]), 1;
   std::vector<tools::FontGlyphImage> glyphs;
-  // The 8-bit table's code 27 stands in for missing glyphs: give it the font's "?".
+  // The 8-bit table's code 27 is its wrap space and stands in for missing glyphs: the font's space.
   if (!unicode) first = first < tools::fontrec::kFirstCode ? tools::fontrec::kFirstCode : first;
   for (int c = unicode ? first : tools::fontrec::kFirstCode; c <= last; ++c) {
     if (!unicode && c > tools::fontrec::kFirstCode && c < first) continue;
-    const unsigned source = !unicode && c == tools::fontrec::kFirstCode ? '?' : static_cast<unsigned>(c);
+    const unsigned source = !unicode && c == tools::fontrec::kFirstCode ? ' ' : static_cast<unsigned>(c);
     if (FT_Get_Char_Index(f.face, source) == 0 && source != ' ') continue;
     Cell cell;
     if (!f.render(source, 0, &cell) || cell.advance <= 0) continue;
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     glyphs.push_back(std::move(g));
   }
   if (unicode) {
-    // The list's stand-in for missing glyphs is its code 27.
+    // The list's stand-in for missing glyphs is its code 27: the font's "?".
     Cell cell;
     if (f.render('?', 0, &cell)) {
       tools::FontGlyphImage g;
