@@ -5,6 +5,7 @@
 
 #include "framework/CFMode.h"
 #include "framework/CFPackageHandler.h"
+#include "framework/CFResourceHandler.h"
 #include "kernel/bkgload.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
@@ -118,6 +119,7 @@ int CFPackage::fLoad() {
       h.flags &= ~FPACKAGEHANDLER_UNLOADSPENDING;
     }
     state = FPACKAGESTATE_LOADED;
+    if (feResourceHandler) feResourceHandler->fOfferPackage(this);
     h.fTellModes(FPACKAGEREASON_LOADED, this);
     return 1;
   }
@@ -193,6 +195,7 @@ void CFPackage::fFixup(int releaseImage) {
   }
   if (releaseImage && !(flags & FPACKAGE_RELEASEIMAGE) && reducible) flags |= FPACKAGE_RELEASEIMAGE;
   state = FPACKAGESTATE_LOADED;
+  if (feResourceHandler) feResourceHandler->fOfferPackage(this);
   h.fTellModes(FPACKAGEREASON_LOADED, this);
   h.loading = nullptr;
   if (pool) bkHeapDeactivatePool(pool, 1);
@@ -217,6 +220,7 @@ void CFPackage::fBeginUnload(int requested) {
   if (state != FPACKAGESTATE_LOADED) return;
   state = FPACKAGESTATE_UNLOADING;
   h.fTellModes(FPACKAGEREASON_UNLOADSTART, this);
+  if (feResourceHandler) feResourceHandler->fWithdrawPackage(this);
   unloadCountdown = h.unloadDelay;
   ++h.unloadsPending;
   h.flags |= FPACKAGEHANDLER_UNLOADSPENDING;

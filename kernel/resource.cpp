@@ -4,16 +4,19 @@
 #include <cstring>
 
 #include "collision/collision_mesh.h"
+#include "display/font.h"
+#include "display/splash.h"
+#include "display/texture.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "kernel/package.h"
 #include "kernel/stringtable.h"
 #include "simulation/simulation_data.h"
-
-// Array loaders of the sound layer, called when the program links it.
-int bLoadAudioStreamArray(_TBPackageIndex* package) __attribute__((weak));
-int bLoadLipSyncArray(_TBPackageIndex* package) __attribute__((weak));
+#include "sound/lipsync.h"
+#include "sound/sample.h"
+#include "sound/soundbank.h"
+#include "sound/stream.h"
 
 namespace {
 
@@ -108,6 +111,16 @@ _TBResourceInfo* loadSimulationData(_TBPackageIndex* p, unsigned int crc) {
 }
 void deleteSimulationData(_TBResourceInfo* r) { bDeleteSimulationData(reinterpret_cast<_TBSimulationData*>(r)); }
 
+// The typed loaders of the display and sound layers, seen through their records' leading _TBResourceInfo.
+template <typename Record, Record* (*load)(_TBPackageIndex*, unsigned int)>
+_TBResourceInfo* loadAs(_TBPackageIndex* p, unsigned int crc) {
+  return reinterpret_cast<_TBResourceInfo*>(load(p, crc));
+}
+template <typename Record, void (*destroy)(Record*)>
+void deleteAs(_TBResourceInfo* r) {
+  destroy(reinterpret_cast<Record*>(r));
+}
+
 bool entryHasTag(const _TBPackageIndex* package, const _TBPackageEntry& e, uint32_t wanted) {
   if (!package->tags) return false;
   const uint8_t* t = package->tags + e.tagOffset();
@@ -126,14 +139,50 @@ uint32_t resourceTypeTag[EBRESTYPE_NUMTYPES] = {
 
 // Types whose subsystem is not built yet have no functions: their entries are not loaded.
 TBResLoadFunction bResLoadFunction[EBRESTYPE_NUMTYPES] = {
-    nullptr, nullptr, nullptr, nullptr, loadStringTable, nullptr, nullptr, loadCollisionMesh, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, loadSimulationData, nullptr, bNullResourceLoadFunction,
-    bNullResourceLoadFunction, bNullResourceLoadFunction, bNullResourceLoadFunction,
+    bLoadTextureResource,
+    nullptr,
+    loadAs<_TBSample, bLoadSampleByCRC>,
+    loadAs<_TBFont, bLoadFontByCRC>,
+    loadStringTable,
+    loadAs<_TBSplash, bLoadSplashByCRC>,
+    nullptr,
+    loadCollisionMesh,
+    loadAs<_TBAudioStream, bLoadAudioStreamByCRC>,
+    loadAs<_TBLipSync, bLoadLipSyncByCRC>,
+    nullptr,
+    nullptr,
+    loadAs<_TBSoundBank, bLoadSoundBankByCRC>,
+    loadAs<_TBSoundPatch, bLoadSoundPatchByCRC>,
+    nullptr,
+    loadSimulationData,
+    nullptr,
+    bNullResourceLoadFunction,
+    bNullResourceLoadFunction,
+    bNullResourceLoadFunction,
+    bNullResourceLoadFunction,
 };
 TBResDeleteFunction bResDeleteFunction[EBRESTYPE_NUMTYPES] = {
-    nullptr, nullptr, nullptr, nullptr, deleteStringTable, nullptr, nullptr, deleteCollisionMesh, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, deleteSimulationData, nullptr, bNullResourceDeleteFunction,
-    bNullResourceDeleteFunction, bNullResourceDeleteFunction, bNullResourceDeleteFunction,
+    bDeleteTextureResource,
+    nullptr,
+    deleteAs<_TBSample, bDeleteSample>,
+    deleteAs<_TBFont, bDeleteFont>,
+    deleteStringTable,
+    deleteAs<_TBSplash, bDeleteSplash>,
+    nullptr,
+    deleteCollisionMesh,
+    deleteAs<_TBAudioStream, bDeleteAudioStream>,
+    deleteAs<_TBLipSync, bDeleteLipSync>,
+    nullptr,
+    nullptr,
+    deleteAs<_TBSoundBank, bDeleteSoundBank>,
+    deleteAs<_TBSoundPatch, bDeleteSoundPatch>,
+    nullptr,
+    deleteSimulationData,
+    nullptr,
+    bNullResourceDeleteFunction,
+    bNullResourceDeleteFunction,
+    bNullResourceDeleteFunction,
+    bNullResourceDeleteFunction,
 };
 
 const int bResLoadOrder[EBRESTYPE_NUMTYPES] = {18, 19, 20, 17, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -224,14 +273,14 @@ int bLoadPackageResources(_TBPackageIndex* package, unsigned int typeMask, int g
   int loaded = 0;
   for (int type : bResLoadOrder) {
     if (!(typeMask >> type & 1u)) continue;
-    if (type == EBRESTYPE_AUDIOSTREAM && bLoadAudioStreamArray) {
+    if (type == EBRESTYPE_AUDIOSTREAM) {
       int streams = bLoadAudioStreamArray(package);
       if (streams > 0) {
         loaded += streams;
         continue;
       }
     }
-    if (type == EBRESTYPE_LIPSYNC && bLoadLipSyncArray) loaded += bLoadLipSyncArray(package);
+    if (type == EBRESTYPE_LIPSYNC) loaded += bLoadLipSyncArray(package);
     if (!bResLoadFunction[type]) continue;
     for (uint32_t k = 0; k < count; ++k) {
       const _TBPackageEntry& e = package->entries[order[k]];
