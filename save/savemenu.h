@@ -101,8 +101,10 @@ struct TBSaveMenuPrint {
   float lineSpacing;
   int red, green, blue, alpha;
 };
-/// Where the default callbacks print (NULL: nowhere); the display's text printing plugs in here.
+/// Where the default callbacks print (bSaveMenuPrintFont; NULL: nowhere); tests record here.
 extern void (*bSaveMenuPrintHook)(const TBSaveMenuPrint& print);
+/// Prints with bdPrintFont in the given format or box (nothing without a font).
+void bSaveMenuPrintFont(const TBSaveMenuPrint& print);
 
 extern const uint32_t bDefaultSaveMessageIDs[BSAVEMENU_MESSAGES];
 /// "NO STRING": shown for a message the string table lacks.

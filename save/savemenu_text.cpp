@@ -2,11 +2,20 @@
 // default text and file display callbacks.
 #include "save/savemenu.h"
 
+#include "display/font.h"
 #include "kernel/stringtable.h"
 
 #include <cstdio>
 
-void (*bSaveMenuPrintHook)(const TBSaveMenuPrint& print) = nullptr;
+void bSaveMenuPrintFont(const TBSaveMenuPrint& p) {
+  if (!p.font || !p.text) return;
+  int count = 0;
+  while (p.text[count]) ++count;
+  _TBFontFormatting box{p.x, p.y, p.width, p.height, p.horizontalAlign, p.verticalAlign, p.wrap, p.lineSpacing};
+  bdPrintFont(p.font, p.text, count, p.format ? p.format : &box, p.red, p.green, p.blue, p.alpha, nullptr, nullptr);
+}
+
+void (*bSaveMenuPrintHook)(const TBSaveMenuPrint& print) = bSaveMenuPrintFont;
 
 const uint32_t bDefaultSaveMessageIDs[BSAVEMENU_MESSAGES] = {
     0xC98F5907, 0x09ED3D3E, 0x5D2876F8, 0xFDAEFB65, 0x5A09B867, 0x6A08FBC5, 0xD9A6217C, 0xF88940EF, 0x642CDD1E,

@@ -354,7 +354,7 @@ TEST_F(SaveMenuTest, MissingMessageShowsNoString) {
   for (int i = 0; i < 3; ++i) files[1].entry.description[i] = uint16_t("Lv2"[i]);
   files[2].status = BSAVESLOT_CORRUPT;
   EXPECT_EQ(bDefaultFileDisplayCallback(BSAVEMENUDISPLAY_FIRST, files, 1, nullptr), 1);
-  bSaveMenuPrintHook = nullptr;
+  bSaveMenuPrintHook = bSaveMenuPrintFont;
   const std::vector<std::string> expected = {"NO STRING", "NO STRING", "Game A (empty), ", "Game B (valid), Lv2",
                                              "Game C (corrupt), "};
   EXPECT_EQ(printed, expected);
@@ -396,9 +396,7 @@ TEST_F(SaveMenuTest, SingleSlotLoadTakesOnlyTheExactName) {
   ASSERT_TRUE(until(BGAMESAVE_LOADOK));
   EXPECT_EQ(loaded, bytes(300, 9));
 }
-}  // namespace
 
-namespace {
 // A save through the menu that fails at any one step, or replaces a save and
 // stops there for good, leaves the old save or the new one, each passing its CRCs; never a broken
 // file, and "banner.bin" whole or absent.
@@ -467,5 +465,43 @@ TEST_F(SaveMenuTest, InterruptedSaveLeavesTheOldOrTheNewSave) {
     }
   }
   EXPECT_GT(interrupted, 40);
+}
+
+// A load that fails on a CRC offers to delete the damaged save and deletes only that file.
+TEST_F(SaveMenuTest, DamagedLoadDeletesTheDamagedSave) {
+  info.data = loaded.data();
+  std::vector<uint8_t> damaged = tools::writeSaveFile(3 * kSecond, u"bad", bytes(300, 2));
+  damaged[0x60 + 7] ^= 0x40;
+  put("Tess", damaged);
+  putSave("TessA", 3, bytes(300, 4));
+  start(BSAVEMENU_LOAD, 0);
+  ASSERT_TRUE(until(BGAMESAVE_LOADFAILEDCRC));
+  EXPECT_TRUE(showsMessage(37));
+  poll(1);
+  ASSERT_TRUE(until(BGAMESAVE_DELETEYN));
+  EXPECT_TRUE(showsMessage(40));
+  poll(1);
+  ASSERT_TRUE(until(BGAMESAVE_DELETEOK));
+  EXPECT_TRUE(showsMessage(41));
+  EXPECT_EQ(poll(1), 2);
+  EXPECT_FALSE(fs::exists(dir + "/Tess"));
+  EXPECT_EQ(verified("TessA"), bytes(300, 4));
+}
+
+TEST_F(SaveMenuTest, BootCheck) {
+  fs::remove(dir + "/banner.bin");
+  start(BSAVEMENU_BOOTCHECK, 0);
+  int result = 0;
+  for (int i = 0; i < 100 && result == 0; ++i) result = poll();
+  EXPECT_EQ(result, 1);  // room for a first save: the check passes
+  EXPECT_EQ(bCurrentGameSaveStatus, BGAMESAVE_SAVECANCELED);
+  EXPECT_EQ(poll(), 2);
+
+  hostNandSetRoom(0, 0, 0, 0);
+  start(BSAVEMENU_BOOTCHECK, 0);
+  ASSERT_TRUE(until(BGAMESAVE_MEDIAFULL));
+  EXPECT_TRUE(showsMessage(20));
+  poll(0, 1);
+  EXPECT_EQ(poll(), 2);
 }
 }  // namespace
