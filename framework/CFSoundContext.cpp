@@ -1,5 +1,8 @@
 #include "framework/CFSoundContext.h"
 
+#include <cstdint>
+
+#include "framework/CFResourceHandler.h"
 #include "kernel/heap.h"
 #include "kernel/resource.h"
 #include "sound/sample.h"
@@ -17,8 +20,15 @@ _TBSample* loadedSample(unsigned int crc) {
 }
 }  // namespace
 
-CFSoundContext::CFSoundContext(const char* name) : CFFactoryClass(name), ownerMode(nullptr) {}
-CFSoundContext::~CFSoundContext() {}
+CFSoundContext::CFSoundContext(const char* name) : CFFactoryClass(name), ownerMode(nullptr), playing(0, 0) {}
+
+CFSoundContext::~CFSoundContext() {
+  while (playing.nextSound != &playing) StopSound(playing.nextSound);
+}
+
+unsigned int CFSoundContext::SoundID(const CFSoundResource* sound) {
+  return sound ? unsigned(reinterpret_cast<uintptr_t>(sound->ownerNode)) : 0;
+}
 
 int CFSoundContext::PlaySound(unsigned int nameCrc, int volume, unsigned int flags) {
   const unsigned int play = playFlags(flags);
@@ -46,7 +56,101 @@ int CFSoundContext::PlaySoundPositional(unsigned int nameCrc, int volume, float*
   return -1;
 }
 
-// The managed sounds arrive with the sound resource client.
-void CFSoundContext::fUpdate(float) {}
+void CFSoundContext::append(CFSoundResource* s) {
+  s->fUnlinkSound();  // never in two rings
+  s->prevSound = playing.prevSound;
+  s->nextSound = &playing;
+  playing.prevSound->nextSound = s;
+  playing.prevSound = s;
+}
+
+CFSoundResource* CFSoundContext::CreateSound(unsigned int packageCrc, unsigned int nameCrc, unsigned int id,
+                                             int volume, unsigned int flags) {
+  CFSoundResource* s = bkNew(0x100D) CFSoundResource(packageCrc, nameCrc);
+  if (!s) return nullptr;
+  if (feResourceHandler) s = static_cast<CFSoundResource*>(feResourceHandler->RegisterClient(s, ownerMode, 0));
+  if (!s) return nullptr;
+  s->ownerNode = reinterpret_cast<void*>(uintptr_t(id));
+  append(s);
+  s->soundFlags = flags;
+  s->volume = volume;
+  if (flags & FSOUND_STARTED) {
+    if (s->patch && s->handle != 0) bsSetPatchVolume(unsigned(s->handle), volume);
+    else if (s->sample && s->handle >= 0) bsSetChannelVolume(s->handle, volume);
+  }
+  return s;
+}
+
+CFSoundResource* CFSoundContext::StartSound(unsigned int packageCrc, unsigned int nameCrc, unsigned int id,
+                                            int volume, unsigned int flags) {
+  CFSoundResource* s = CreateSound(packageCrc, nameCrc, id, volume, flags);
+  if (s) s->Start();
+  return s;
+}
+
+CFSoundResource* CFSoundContext::CreateSoundPositional(unsigned int packageCrc, unsigned int nameCrc, unsigned int id,
+                                                       CFTransform* transform, int volume, unsigned int flags) {
+  CFSoundResource* s = CreateSound(packageCrc, nameCrc, id, volume, flags);
+  if (s) s->SetPosition(transform);
+  return s;
+}
+
+CFSoundResource* CFSoundContext::StartSoundPositional(unsigned int packageCrc, unsigned int nameCrc, unsigned int id,
+                                                      CFTransform* transform, int volume, unsigned int flags) {
+  CFSoundResource* s = CreateSoundPositional(packageCrc, nameCrc, id, transform, volume, flags);
+  if (s) s->Start();
+  return s;
+}
+
+CFSoundResource* CFSoundContext::StartSound(CFSoundResource* s) {
+  if (!s) return nullptr;
+  append(s);
+  s->Start();
+  s->AddRef();
+  return s;
+}
+
+void CFSoundContext::stopOne(CFSoundResource* s) {
+  // A sound with a fade-out ends by itself.
+  s->Stop();
+  s->fUnlinkSound();
+  s->Release();
+}
+
+int CFSoundContext::StopSound(CFSoundResource* s) {
+  if (!s || s == &playing) return 0;
+  stopOne(s);
+  return 1;
+}
+
+int CFSoundContext::StopSound(unsigned int nameCrc) {
+  for (CFSoundResource* s = playing.nextSound; s != &playing; s = s->nextSound) {
+    if (s->nameCRC != nameCrc) continue;
+    stopOne(s);
+    return 1;
+  }
+  return 0;
+}
+
+int CFSoundContext::StopSoundsByID(unsigned int id) {
+  int stopped = 0;
+  for (CFSoundResource* s = playing.nextSound; s != &playing;) {
+    CFSoundResource* next = s->nextSound;
+    if (SoundID(s) == id) {
+      stopOne(s);
+      ++stopped;
+    }
+    s = next;
+  }
+  return stopped;
+}
+
+void CFSoundContext::fUpdate(float dt) {
+  for (CFSoundResource* s = playing.nextSound; s != &playing;) {
+    CFSoundResource* next = s->nextSound;
+    s->Update(dt);
+    s = next;
+  }
+}
 
 CFFactoryClass* ClassFactory_CFSoundContext() { return bkNew(0x100D) CFSoundContext("CFSoundContext"); }

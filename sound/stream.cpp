@@ -44,12 +44,6 @@ struct InterruptGuard {
   ~InterruptGuard() { OSRestoreInterrupts(level); }
 };
 
-_TBResourceInfo* loadStreamResource(_TBPackageIndex* package, unsigned int crc) {
-  _TBAudioStream* s = bLoadAudioStreamByCRC(package, crc);
-  return s ? &s->resource : nullptr;
-}
-void deleteStreamResource(_TBResourceInfo* r) { bDeleteAudioStream(reinterpret_cast<_TBAudioStream*>(r)); }
-
 bool fail(uint32_t crc, const char* why) {
   bkPrintf("bLoadAudioStream: ERROR - stream 0x%08X %s\n", crc, why);
   return false;
@@ -282,8 +276,6 @@ void bInitAudioStreams() {
   bStreamNextMarkerEx[0] = bStreamNextMarkerEx[1] = 0;
   bGlobalStreamVolume = 255;
   bStreamArrayName = bkStringCRC(kArrayName, 0);
-  bResLoadFunction[EBRESTYPE_AUDIOSTREAM] = loadStreamResource;
-  bResDeleteFunction[EBRESTYPE_AUDIOSTREAM] = deleteStreamResource;
 }
 
 uint32_t bStreamTrackBlockSize(const _TBAudioStream* s) { return trackBlockSize(s->trackCount); }

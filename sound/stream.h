@@ -126,7 +126,7 @@ extern int32_t bGlobalStreamVolume;
 /// The CRC of "__audiostreamarray__" (set by bInitAudioStreams).
 extern uint32_t bStreamArrayName;
 
-/// Start-up of the stream layer (from bInitSound): empty slots and the resource functions of type 8.
+/// Start-up of the stream layer (from bInitSound): empty slots, full stream volume.
 void bInitAudioStreams();
 
 /// Loads the package's "__audiostreamarray__" and registers every stream in it; the count (0 when none).

@@ -1,9 +1,13 @@
-// The sound context's one-shot plays: a loaded sample found by name CRC, the
+// The sound context: one-shot plays (a loaded sample found by name CRC, the
 // flag that leaves out the reverb and delay sends, positional and tracking
-// plays, and names that are not loaded.
+// plays, names that are not loaded) and managed sounds (start delays,
+// repeats, stops during a fade-out, stops by identifier, the destructor).
 #include "framework/CFSoundContext.h"
 
+#include "framework/CFResourceHandler.h"
+#include "input/inputRandom.h"
 #include "kernel/resource.h"
+#include "platform/os/os_time.h"
 #include "sound/reverb.h"
 #include "tests/sound/sound_fixture.h"
 
@@ -62,6 +66,133 @@ TEST_F(SoundContextPlays, ANameThatIsNotLoadedPlaysNothing) {
   EXPECT_EQ(context.PlaySound(0x9999, 255, 0), -1);
   EXPECT_EQ(context.PlaySoundPositional(0x9999, 255, position, 1, 2, 0), -1);
   for (int i = 0; i < noofSampleChannels; ++i) EXPECT_EQ(bsGetChannelStatus(i), 0);
+}
+
+struct ManagedSounds : SoundContextPlays {
+  CFSoundContext* ctx = nullptr;
+  void SetUp() override {
+    SoundContextPlays::SetUp();
+    hostClockUseFake(true, 1000);
+    shortBeep = pcm(3200);
+    feResourceHandler = new CFResourceHandler;
+    ctx = new CFSoundContext("CFSoundContext");
+  }
+  void TearDown() override {
+    delete ctx;
+    delete feResourceHandler;
+    feResourceHandler = nullptr;
+    hostClockUseFake(false);
+    SoundContextPlays::TearDown();
+  }
+  /// A managed sound that plays the short sample, with delays (seconds) and repeats.
+  CFSoundResource* sound(unsigned id, float minDelay = 0, float maxDelay = 0, int repeats = 0) {
+    CFSoundResource* s = ctx->CreateSound(0, 0x1234, id, 200, 0);
+    s->sample = shortBeep;
+    s->minDelay = minDelay;
+    s->maxDelay = maxDelay;
+    s->repeatCount = repeats;
+    return s;
+  }
+  /// Frames of 1/60 s: clock, audio, the context's update.
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      hostClockAdvance(OS_TIMER_CLOCK / 60);
+      hostAxMixFrames(4);
+      ctx->fUpdate(1.0f);
+    }
+  }
+  _TBSample* shortBeep = nullptr;  // 0.1 s, made once sound is up
+};
+
+TEST_F(ManagedSounds, ADelayNotAboveTheMinimumPlaysAtOnce) {
+  for (auto [lo, hi] : {std::pair{2.0f, 1.0f}, std::pair{2.0f, 2.0f}}) {
+    const unsigned int before = bHoldRand;
+    CFSoundResource* s = sound(1, lo, hi);
+    ctx->StartSound(s);
+    EXPECT_EQ(bHoldRand, before);  // no draw
+    EXPECT_EQ(s->currentDelay, 0.0f);
+    EXPECT_NE(s->soundFlags & FSOUND_SOUNDING, 0u);
+    EXPECT_GE(s->handle, 0);
+    ctx->StopSound(s);
+    s->Release();  // the reference StartSound(sound) took
+  }
+}
+
+TEST_F(ManagedSounds, ARandomDelayWaitsItsDraw) {
+  bHoldRand = 12345;
+  unsigned int x = 12345u * 214013u + 2531011u;
+  const float expected = 1000.0f * (1.0f + 2.0f * float((x >> 16) & 0x7FFF) / 32767.0f);
+  CFSoundResource* s = sound(1, 1, 3);
+  ctx->StartSound(s);
+  EXPECT_FLOAT_EQ(s->currentDelay, expected);
+  EXPECT_GE(s->currentDelay, 1000.0f);
+  EXPECT_LE(s->currentDelay, 3000.0f);
+  EXPECT_EQ(s->soundFlags & FSOUND_SOUNDING, 0u);
+  int waited = 0;
+  while (!(s->soundFlags & FSOUND_SOUNDING) && waited < 400) {
+    frames(1);
+    ++waited;
+  }
+  EXPECT_NEAR(waited * 1000.0f / 60.0f, expected, 1000.0f / 60.0f + 0.5f);
+  s->Release();
+}
+
+TEST_F(ManagedSounds, RepeatTwoPlaysThreeTimes) {
+  CFSoundResource* s = sound(1, 0, 0, 2);
+  ctx->StartSound(s);
+  int plays = 0;
+  bool was = false;
+  for (int i = 0; i < 120; ++i) {
+    const bool now = bsGetChannelStatus(s->handle) == 1 && (s->soundFlags & FSOUND_SOUNDING);
+    if (now && !was) ++plays;
+    was = now;
+    frames(1);
+  }
+  EXPECT_EQ(plays, 3);
+  EXPECT_EQ(s->soundFlags & FSOUND_STARTED, 0u);  // ended after the last repeat
+  s->Release();
+}
+
+TEST_F(ManagedSounds, AStopDuringAFadeOutIsLeftToTheFade) {
+  CFSoundResource* s = sound(1);
+  s->sample = beep;  // one second, looping
+  s->fadeOutTime = 500;
+  s->AddRef();  // kept past the context's release
+  ctx->StartSound(s);
+  frames(2);
+  const int channel = s->handle;
+  ASSERT_GE(channel, 0);
+  EXPECT_EQ(ctx->StopSound(s), 1);
+  EXPECT_EQ(bsGetChannelStatus(channel), 1);  // still sounding
+  EXPECT_EQ(s->nextSound, s);                 // but out of the context's ring
+  for (int i = 0; i < 60; ++i) s->Update(1.0f), frames(1);
+  EXPECT_EQ(bsGetChannelStatus(channel), 0);  // the fade ended it
+  s->Release();
+  s->Release();
+}
+
+TEST_F(ManagedSounds, StopSoundsByIdStopsEveryOneWithTheId) {
+  for (unsigned id : {7u, 3u, 7u, 7u}) ctx->StartSound(0, 0x1234, id, 100, 0)->sample = shortBeep;
+  EXPECT_EQ(ctx->StopSoundsByID(7), 3);
+  EXPECT_EQ(ctx->StopSoundsByID(7), 0);
+  EXPECT_EQ(ctx->StopSound(0x1234u), 1);  // the one with id 3
+  EXPECT_EQ(ctx->StopSound(0x1234u), 0);
+  EXPECT_EQ(ctx->playing.nextSound, &ctx->playing);
+}
+
+TEST_F(ManagedSounds, DestroyingTheContextStopsItsSounds) {
+  CFSoundResource* s = sound(1);
+  s->sample = beep;
+  s->AddRef();
+  ctx->StartSound(s);
+  s->Release();  // StartSound's reference: the context holds one, the test one
+  const int channel = s->handle;
+  ASSERT_GE(channel, 0);
+  delete ctx;
+  ctx = nullptr;
+  EXPECT_EQ(bsGetChannelStatus(channel), 0);
+  EXPECT_EQ(s->refCount, 1);
+  s->Release();
 }
 
 }  // namespace
