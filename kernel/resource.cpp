@@ -5,6 +5,7 @@
 
 #include "collision/collision_mesh.h"
 #include "display/font.h"
+#include "display/lightmatrix.h"
 #include "display/splash.h"
 #include "display/texture.h"
 #include "kernel/crc.h"
@@ -153,7 +154,7 @@ TBResLoadFunction bResLoadFunction[EBRESTYPE_NUMTYPES] = {
     nullptr,
     loadAs<_TBSoundBank, bLoadSoundBankByCRC>,
     loadAs<_TBSoundPatch, bLoadSoundPatchByCRC>,
-    nullptr,
+    bLoadLightMatrixResource,
     loadSimulationData,
     nullptr,
     bNullResourceLoadFunction,
@@ -176,7 +177,7 @@ TBResDeleteFunction bResDeleteFunction[EBRESTYPE_NUMTYPES] = {
     nullptr,
     deleteAs<_TBSoundBank, bDeleteSoundBank>,
     deleteAs<_TBSoundPatch, bDeleteSoundPatch>,
-    nullptr,
+    bDeleteLightMatrixResource,
     deleteSimulationData,
     nullptr,
     bNullResourceDeleteFunction,
