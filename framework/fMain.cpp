@@ -5,16 +5,21 @@
 
 #include "display/gcDisplay.h"
 #include "display/view.h"
+#include "framework/CFCamera.h"
 #include "framework/CFCameraContext.h"
 #include "framework/CFClassRegistry.h"
 #include "framework/CFController.h"
+#include "framework/CFDebugCamera.h"
 #include "framework/CFDisplayContext.h"
 #include "framework/CFEnvVars.h"
 #include "framework/CFLightingContext.h"
 #include "framework/CFModeStack.h"
+#include "framework/CFPackageHandler.h"
 #include "framework/CFProperty.h"
 #include "framework/CFResourceClient.h"
+#include "framework/CFResourceHandler.h"
 #include "framework/CFSoundContext.h"
+#include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
 #include "game/core/feClient.h"
 #include "input/channelMap.h"
@@ -33,6 +38,9 @@ namespace {
 constexpr unsigned short kObjectTag = 0x100D;
 
 void registerFrameworkClasses() {
+  feRegisterClass("CFCamera", ClassFactory_CFCamera);
+  feRegisterClass("CFFlyAroundCamera", ClassFactory_CFFlyAroundCamera);
+  feRegisterClass("CFPivotCamera", ClassFactory_CFPivotCamera);
   feRegisterClass("CFController", ClassFactory_CFController);
   feRegisterClass("CFMode_World", ClassFactory_CFMode_World);
   feRegisterClass("CFDisplayContext", ClassFactory_CFDisplayContext);
@@ -72,6 +80,8 @@ void frameLoop() {
     // The handlers' updates never allocate from a mode's pool.
     _TBHeapPool* pool = bHeap.activePool;
     if (pool) bkHeapDeactivatePool(pool, 0);
+    fePackageHandler->fUpdate();
+    feStreamHandler->fUpdate();
     bsUpdate();
     if (pool) bkHeapActivatePool(pool);
     if (feSystem->requestedPal50 != feSystem->pal50) feSystem->fTogglePALMode();
@@ -119,6 +129,11 @@ void ProcessModeEnvCommands() {
       if (mode) static_cast<CFMode_World*>(mode)->SetWorld(world, "", nullptr);
     }
   }
+  index = 0;
+  while (const char* package = feEnvVars->FindVarVal("package", &index))
+    fePackageHandler->SetPackagePriority(package, static_cast<EFPackagePriority>(4), nullptr, 0);
+  index = 0;
+  while (const char* pak = feEnvVars->FindVarVal("streampak", &index)) feStreamHandler->LoadStreamPackage(pak);
 }
 
 void fMain(void*) {
@@ -134,7 +149,10 @@ void fMain(void*) {
   feEnvVars = bkNew(kObjectTag) CFEnvironmentVars();
   feEnvVars->fFromCommandLine();
   bkHeapSetLargeBlockThreshold(0);
+  feStreamHandler = bkNew(kObjectTag) CFStreamHandler();
   feSystem = bkNew(kObjectTag) CFSystem();
+  feResourceHandler = bkNew(kObjectTag) CFResourceHandler();
+  fePackageHandler = bkNew(kObjectTag) CFPackageHandler();
   feModeStack = bkNew(kObjectTag) CFModeStack();
   feGlobalDisplayContext = bkNew(kObjectTag) CFDisplayContext("CFDisplayContext");
   bkSetVerboseLevel(static_cast<EBVerboseLevel>(feEnvGetInt("verboselevel", "vl", 5)), 0xFFFFFFFFu, 1);
@@ -144,6 +162,8 @@ void fMain(void*) {
   feRegisterClientClasses();
   feSystem->fInitialise();
   feInitPropertyHandler(feEnvGetInt("propertytasks", "pt", 256));
+  feStreamHandler->fInitialise();
+  fePackageHandler->fInitialise();
   if (!feSystem->fStartup()) {
     bkShutdown();
     return;
@@ -169,13 +189,20 @@ void fMain(void*) {
   feModeStack->fFlushNow(1, nullptr);
   feClientShutdown();
   frShutdownRuntime();
+  fePackageHandler->fShutdown();
   feSystem->fShutdown();
   feSystem->fFree();
   feEnvVars->Free();
   delete feModeStack;
   feModeStack = nullptr;
+  delete feResourceHandler;
+  feResourceHandler = nullptr;
+  delete fePackageHandler;
+  fePackageHandler = nullptr;
   delete feGlobalDisplayContext;
   feGlobalDisplayContext = nullptr;
+  delete feStreamHandler;
+  feStreamHandler = nullptr;
   delete feSystem;
   feSystem = nullptr;
   feShutdownPropertyHandler();
