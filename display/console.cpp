@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "display/font.h"
+#include "display/view.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 
@@ -39,6 +40,8 @@ void CBConsoleWindow::Render() {
   float y = static_cast<float>(position[1]);
   const float step = font->glyphHeight * scale;
   const float bottom = static_cast<float>(position[1] - position[3]);
+  // The window's position is in screen units, whatever projection the scene left behind.
+  bdPushProjectionMode(BDPROJECTION_ORTHO);
   // Oldest line first: the one after the current line, round the ring.
   for (int i = 1; i <= BCONSOLE_LINES && y - step >= bottom; ++i) {
     const unsigned short* line = lines[(currentLine + i) % BCONSOLE_LINES];
@@ -49,6 +52,7 @@ void CBConsoleWindow::Render() {
                     colour[3], nullptr, nullptr);
     y -= step;
   }
+  bdPopProjectionMode();
 }
 
 void bdEnableConsoleWindow(int on) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/actor_hooks.h"
+#include "display/console.h"
 #include "display/displayeffect.h"
 #include "display/primitive.h"
 #include "display/renderstate.h"
@@ -357,6 +358,7 @@ void bdEndScene() {
   if (!bDisplayInfo.started) return;
   bDisplayInfo.inScene = 0;
   if (bPerfMonDraw) bPerfMonDraw();
+  bdRenderConsoleWindow();
   if (timeGraph) timeGraph->Render();
   for (CBGraphBase* g : memGraph)
     if (g) g->Render();

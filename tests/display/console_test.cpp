@@ -6,6 +6,8 @@
 #include "display/font.h"
 #include "display/view.h"
 #include "platform/gx/gx_record.h"
+#include "platform/vi/vi_host.h"
+#include "tests/platform/gx/golden.h"
 #include "tests/display/font_fixture.h"
 
 namespace {
@@ -85,6 +87,33 @@ TEST_F(Console, TheWindowDrawsOnlyWithAFontWhenVisible) {
   bdRenderConsoleWindow();
   EXPECT_EQ(hostGxCountCalls("GXBegin("), 0);
   hostGxRecord(false);
+}
+
+TEST_F(Console, EndOfSceneDrawsTheWindowIntoTheFrame) {
+  bdEnableConsoleWindow(1);
+  consoleWindow->font = loadSpec(spec(1, {{27, 7}, {'A', 10}, {'B', 4}}));
+  ASSERT_NE(consoleWindow->font, nullptr);
+  bdConsoleWindowPrintf("A\nAB AB\nBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB\nA A A A\n");
+  consoleWindow->colour[1] = 40;  // a yellow window on blue, drawn from the scene's perspective projection
+  consoleWindow->colour[2] = 0;
+  bdBeginScene();
+  bdClear(40, 40, 120, 127, 1.0f, 0, 0x1F);
+  bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 1);
+  bdEndScene();
+  bdFlip(0, 0, 0, 127, 0);
+  int w = 0, h = 0;
+  const std::vector<uint8_t>& rgb = hostViPicture(&w, &h);
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 480);
+  // The window's corner (-100, 100) is pixel (220, 140); a crop around it keeps the file small.
+  std::vector<uint8_t> crop;
+  const int x0 = 210, y0 = 130, cw = 160, ch = 80;
+  for (int y = y0; y < y0 + ch; ++y)
+    for (int x = x0; x < x0 + cw; ++x) {
+      const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+      crop.insert(crop.end(), {p[0], p[1], p[2], 255});
+    }
+  expectMatchesGolden("console_window.png", cw, ch, crop, 3);
 }
 
 }  // namespace
