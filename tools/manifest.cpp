@@ -8,7 +8,11 @@
 #include <sstream>
 
 #include "kernel/bereader.h"
+#include "tools/astr_writer.h"
 #include "tools/name_crc.h"
+#include "tools/png_reader.h"
+#include "tools/samp_writer.h"
+#include "tools/subt_writer.h"
 
 namespace tools {
 namespace {
@@ -63,6 +67,76 @@ std::string unescape(const std::string& s) {
     }
   }
   return out;
+}
+
+std::vector<std::string> splitWords(const std::string& line) {
+  std::stringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// texture NAME FORMAT MIPS PATH [PATH ...]: one frame per PNG.
+bool textureEntry(const std::vector<std::string>& w, const fs::path& base, PackageEntrySpec* e, std::string* why) {
+  if (w.size() < 5) return (*why = "expected: texture NAME FORMAT MIPS PATH [PATH ...]", false);
+  const int format = texrFormatByName(w[2]);
+  if (format < 0) return (*why = "unknown texture format " + w[2], false);
+  uint32_t mips;
+  if (!parseNumber(w[3], 11, &mips) || mips == 0) return (*why = "mip levels must be 1 to 11", false);
+  std::vector<std::string> paths;
+  for (size_t i = 4; i < w.size(); ++i) paths.push_back((base / w[i]).string());
+  if (!textureFromPngs(paths, format, int(mips), {}, &e->data, why)) return false;
+  e->tags = {fourCC("TEXR")};
+  return true;
+}
+
+// sample NAME adpcm|pcm16|pcm8 PATH [loop]
+bool sampleEntry(const std::vector<std::string>& w, const fs::path& base, PackageEntrySpec* e, std::string* why) {
+  if (w.size() < 4 || w.size() > 5 || (w.size() == 5 && w[4] != "loop"))
+    return (*why = "expected: sample NAME adpcm|pcm16|pcm8 PATH [loop]", false);
+  SampleOptions options;
+  if (w[2] == "pcm16" || w[2] == "pcm8") {
+    options.adpcm = false;
+    options.bits = w[2] == "pcm8" ? 8 : 16;
+  } else if (w[2] != "adpcm") {
+    return (*why = "sample encoding must be adpcm, pcm16 or pcm8", false);
+  }
+  if (w.size() == 5) options.loopStart = 0;
+  std::vector<uint8_t> wav;
+  const std::string full = (base / w[3]).string();
+  if (!readFile(full, &wav)) return (*why = "cannot read " + full, false);
+  e->data = sampleEntryFromWav(wav, options, why);
+  if (e->data.empty()) return false;
+  e->tags = {fourCC("SAMP")};
+  return true;
+}
+
+// Subtitle source: "START_MS DURATION_MS TEXT" lines; '#' lines are comments.
+bool readSubtitleSource(const std::string& path, std::vector<SubtitleItemSpec>* items, std::string* error) {
+  std::ifstream in(path);
+  if (!in) return where(error, path, 0, "cannot be read");
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    std::stringstream words(line);
+    std::string start, duration;
+    words >> start >> duration;
+    uint32_t startMs, durationMs;
+    if (!parseNumber(start, 0xFFFFFFFFu, &startMs) || !parseNumber(duration, 0xFFFFFFFFu, &durationMs))
+      return where(error, path, lineNo, "expected: START_MS DURATION_MS TEXT");
+    std::string text;
+    std::getline(words, text);
+    SubtitleItemSpec item;
+    item.startMs = float(startMs);
+    item.durationMs = float(durationMs);
+    if (!utf8ToUtf16(unescape(trim(text)), &item.text)) return where(error, path, lineNo, "text is not UTF-8");
+    items->push_back(item);
+  }
+  if (items->empty()) return where(error, path, lineNo, "no subtitles");
+  return true;
 }
 
 }  // namespace
@@ -142,7 +216,8 @@ bool readStringSource(const std::string& path, StringTableSpec* spec, std::strin
   return true;
 }
 
-bool readManifest(const std::string& path, PackageSpec* spec, std::string* error) {
+bool readManifest(const std::string& path, PackageSpec* spec, std::string* error,
+                  std::vector<StreamSource>* streams) {
   std::ifstream in(path);
   if (!in) return where(error, path, 0, "cannot be read");
   const fs::path base = fs::path(path).parent_path();
@@ -155,10 +230,43 @@ bool readManifest(const std::string& path, PackageSpec* spec, std::string* error
     ++lineNo;
     std::string line = trim(raw.substr(0, raw.find('#')));
     if (line.empty()) continue;
-    std::stringstream words(line);
-    std::string key, a, b, c, extra;
-    words >> key >> a >> b >> c >> extra;
-    if (!extra.empty()) return where(error, path, lineNo, "too many words");
+    const std::vector<std::string> w = splitWords(line);
+    const std::string& key = w[0];
+    if (key == "texture" || key == "sample" || key == "subtitles" || key == "stream") {
+      if (w.size() < 3) return where(error, path, lineNo, "expected: " + key + " NAME ...");
+      if (!names.insert(w[1]).second) return where(error, path, lineNo, "entry \"" + w[1] + "\" given twice");
+      std::string why;
+      if (key == "stream") {
+        if (!streams) return where(error, path, lineNo, "streams go into a stream package (revtool pack)");
+        if (w.size() > 4 || (w.size() == 4 && w[3] != "loop"))
+          return where(error, path, lineNo, "expected: stream NAME PATH [loop]");
+        StreamSource source;
+        source.name = w[1];
+        source.loop = w.size() == 4;
+        source.trackWavs.emplace_back();
+        const std::string full = (base / w[2]).string();
+        if (!readFile(full, &source.trackWavs[0])) return where(error, path, lineNo, "cannot read " + full);
+        streams->push_back(std::move(source));
+        continue;
+      }
+      PackageEntrySpec e;
+      e.name = w[1];
+      if (key == "texture") {
+        if (!textureEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
+      } else if (key == "sample") {
+        if (!sampleEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
+      } else {
+        if (w.size() != 3) return where(error, path, lineNo, "expected: subtitles NAME PATH");
+        std::vector<SubtitleItemSpec> items;
+        if (!readSubtitleSource((base / w[2]).string(), &items, error)) return false;
+        e.data = writeSubtitles(items);
+        e.tags = {fourCC("SUBT")};
+      }
+      spec->entries.push_back(std::move(e));
+      continue;
+    }
+    if (w.size() > 4) return where(error, path, lineNo, "too many words");
+    const std::string a = w.size() > 1 ? w[1] : "", b = w.size() > 2 ? w[2] : "", c = w.size() > 3 ? w[3] : "";
     if (key == "id") {
       if (!parseNumber(a, 0x7FFFFFFF, &spec->id) || spec->id == 0 || !b.empty())
         return where(error, path, lineNo, "id must be 1 to 0x7FFFFFFF");
@@ -193,17 +301,21 @@ bool readManifest(const std::string& path, PackageSpec* spec, std::string* error
       return where(error, path, lineNo, "unknown line \"" + line + "\"");
     }
   }
-  if (spec->entries.empty()) return where(error, path, lineNo, "a package needs at least one entry");
+  const bool anyStreams = streams && !streams->empty();
+  if (anyStreams && !spec->entries.empty())
+    return where(error, path, lineNo, "a stream package holds only streams");
+  if (spec->entries.empty() && !anyStreams) return where(error, path, lineNo, "a package needs at least one entry");
   return true;
 }
 
 bool packManifest(const std::string& manifestPath, const std::string& outPath, std::string* error) {
   PackageSpec spec;
-  if (!readManifest(manifestPath, &spec, error)) return false;
+  std::vector<StreamSource> streams;
+  if (!readManifest(manifestPath, &spec, error, &streams)) return false;
   const std::string stem = fs::path(outPath).stem().string();
   if (spec.id == 0) spec.id = (nameCrc(stem) & 0x7FFFFFFFu) ? (nameCrc(stem) & 0x7FFFFFFFu) : 1;
   spec.path = stem.substr(0, 255);
-  std::vector<uint8_t> bytes = writePackage(spec, error);
+  std::vector<uint8_t> bytes = streams.empty() ? writePackage(spec, error) : streamPackageFromWavs(streams, spec.id, error);
   if (bytes.empty()) return false;
   if (!writeFile(outPath, bytes)) {
     if (error) *error = "cannot write " + outPath;

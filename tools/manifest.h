@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "tools/astr_writer.h"
 #include "tools/package_writer.h"
 #include "tools/stringtable_writer.h"
 
 namespace tools {
 
 /// Reads a manifest; paths in it are relative to the manifest's folder. False with error ("file:line: why").
-bool readManifest(const std::string& path, PackageSpec* spec, std::string* error);
+/// Its "stream" lines go to streams (a stream package holds nothing else); without streams they are refused.
+bool readManifest(const std::string& path, PackageSpec* spec, std::string* error,
+                  std::vector<StreamSource>* streams = nullptr);
 /// Reads a string-table source file into a spec. False with error.
 bool readStringSource(const std::string& path, StringTableSpec* spec, std::string* error);
 /// readManifest, writePackage and write the file. False with error.

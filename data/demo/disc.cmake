@@ -16,6 +16,43 @@ foreach(manifest ${TESS_DEMO_MANIFESTS})
   list(APPEND TESS_DEMO_PACKAGES ${out})
 endforeach()
 
+# Pictures and sounds are generated (no binary files in the repository):
+# `revtool demo-sources` writes them into a build folder, the manifests and
+# text sources of data/demo/generated/ are copied beside them and packed there.
+set(TESS_DEMO_GENERATED ${CMAKE_BINARY_DIR}/demo-sources)
+set(TESS_DEMO_MOVIE_FRAMES)
+foreach(i RANGE 0 7)
+  list(APPEND TESS_DEMO_MOVIE_FRAMES ${TESS_DEMO_GENERATED}/movie0${i}.png)
+endforeach()
+set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}/sprite.png
+    ${TESS_DEMO_GENERATED}/chime.wav ${TESS_DEMO_GENERATED}/music.wav ${TESS_DEMO_MOVIE_FRAMES})
+add_custom_command(OUTPUT ${TESS_DEMO_PICTURES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DEMO_GENERATED}
+  COMMAND revtool demo-sources ${TESS_DEMO_GENERATED}
+  DEPENDS revtool
+  COMMENT "Generating the demo's pictures and sounds"
+  VERBATIM)
+file(GLOB TESS_DEMO_GENERATED_TEXTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/demo/generated/*)
+foreach(name media music)
+  set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/demo/generated ${TESS_DEMO_GENERATED}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/PACKAGES_REV
+    COMMAND revtool pack ${TESS_DEMO_GENERATED}/${name}.manifest ${out}
+    DEPENDS revtool ${TESS_DEMO_PICTURES} ${TESS_DEMO_GENERATED_TEXTS}
+    COMMENT "Packing ${name}.rev"
+    VERBATIM)
+  list(APPEND TESS_DEMO_PACKAGES ${out})
+endforeach()
+set(TESS_DEMO_MOVIE ${TESS_DISC_DIR}/MOVIES/demo.thp)
+add_custom_command(OUTPUT ${TESS_DEMO_MOVIE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/MOVIES
+  COMMAND revtool movie ${TESS_DEMO_MOVIE} 8 ${TESS_DEMO_MOVIE_FRAMES} --wav ${TESS_DEMO_GENERATED}/chime.wav
+  DEPENDS revtool ${TESS_DEMO_PICTURES}
+  COMMENT "Writing the demo movie"
+  VERBATIM)
+list(APPEND TESS_DEMO_PACKAGES ${TESS_DEMO_MOVIE})
+
 add_custom_target(disc ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}
   DEPENDS ${TESS_DEMO_PACKAGES}

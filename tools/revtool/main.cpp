@@ -1,8 +1,13 @@
-// revtool: packs a manifest into a ".rev" package, lists one, or extracts it.
+// revtool: packs a manifest into a ".rev" package, lists one, or extracts it;
+// writes a movie from PNG frames, and the demo disc's generated sources.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tools/manifest.h"
+#include "tools/movie_writer.h"
+#include "tools/png_reader.h"
+#include "tools/revtool/demo_sources.h"
 
 namespace {
 
@@ -10,7 +15,9 @@ int usage() {
   std::fprintf(stderr,
                "usage: revtool pack MANIFEST OUT.rev\n"
                "       revtool list FILE.rev\n"
-               "       revtool extract FILE.rev DIR\n");
+               "       revtool extract FILE.rev DIR\n"
+               "       revtool movie OUT FPS PNG... [--wav FILE.wav]\n"
+               "       revtool demo-sources DIR\n");
   return 2;
 }
 
@@ -19,12 +26,41 @@ int failed(const std::string& error) {
   return 1;
 }
 
+// movie OUT FPS PNG... [--wav FILE]: FPS in frames per second (decimals allowed).
+int movie(int argc, char** argv) {
+  tools::MovieSpec spec;
+  const double fps = std::atof(argv[3]);
+  if (!(fps > 0 && fps <= 120)) return usage();
+  spec.frameRateMilli = uint32_t(fps * 1000.0 + 0.5);
+  std::vector<std::string> frames;
+  std::string wav;
+  for (int i = 4; i < argc; ++i) {
+    if (std::string(argv[i]) == "--wav" && i + 1 < argc)
+      wav = argv[++i];
+    else
+      frames.push_back(argv[i]);
+  }
+  if (frames.empty()) return usage();
+  tools::TexrImage first;
+  std::string error;
+  if (!tools::readPng(frames[0], &first, &error)) return failed(error);
+  spec.width = first.width;
+  spec.height = first.height;
+  std::vector<uint8_t> bytes;
+  if (!tools::writeMovieFromFiles(spec, frames, wav, &bytes, &error)) return failed(error);
+  if (!tools::writeFile(argv[2], bytes)) return failed(std::string("cannot write ") + argv[2]);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) return usage();
   const std::string command = argv[1];
   std::string error;
+  if (command == "movie" && argc >= 5) return movie(argc, argv);
+  if (command == "demo-sources" && argc == 3)
+    return revtool::writeDemoSources(argv[2], &error) ? 0 : failed(error);
   if (command == "pack" && argc == 4) return tools::packManifest(argv[2], argv[3], &error) ? 0 : failed(error);
   if ((command == "list" && argc == 3) || (command == "extract" && argc == 4)) {
     std::vector<uint8_t> bytes;

@@ -1,0 +1,119 @@
+#include "tools/revtool/demo_sources.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <vector>
+
+#include "platform/vi/png_io.h"
+#include "tools/manifest.h"
+#include "tools/wav_file.h"
+
+namespace revtool {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr uint32_t kRate = 32000;
+
+struct Picture {
+  int width, height;
+  std::vector<uint8_t> rgba;
+  Picture(int w, int h) : width(w), height(h), rgba(size_t(w) * size_t(h) * 4, 0) {}
+  void set(int x, int y, uint32_t colour) {
+    uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    p[0] = uint8_t(colour >> 24), p[1] = uint8_t(colour >> 16), p[2] = uint8_t(colour >> 8), p[3] = uint8_t(colour);
+  }
+};
+
+bool savePicture(const std::string& path, const Picture& p, std::string* error) {
+  if (hostPngWrite(path, p.width, p.height, 4, p.rgba.data())) return true;
+  *error = "cannot write " + path;
+  return false;
+}
+
+bool saveWav(const std::string& path, const tools::WavData& wav, std::string* error) {
+  if (tools::writeFile(path, tools::writeWav(wav))) return true;
+  *error = "cannot write " + path;
+  return false;
+}
+
+// A 64×64 checker of 8-texel squares, orange and blue, with a white border.
+Picture checker() {
+  Picture p(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const bool border = x == 0 || y == 0 || x == 63 || y == 63;
+      p.set(x, y, border ? 0xFFFFFFFFu : ((x / 8 + y / 8) & 1) ? 0xF08020FFu : 0x2050C0FFu);
+    }
+  return p;
+}
+
+// A 32×32 disc, yellow with a darker rim, transparent outside.
+Picture sprite() {
+  Picture p(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int dx = 2 * x - 31, dy = 2 * y - 31, d2 = dx * dx + dy * dy;
+      if (d2 <= 30 * 30) p.set(x, y, d2 >= 25 * 25 ? 0xC08000FFu : 0xFFE040FFu);
+    }
+  return p;
+}
+
+// A 64×48 movie frame: a bar that sweeps across a gradient, one step per frame.
+Picture movieFrame(int index, int count) {
+  Picture p(64, 48);
+  const int barX = index * 64 / count;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const bool bar = x >= barX && x < barX + 64 / count;
+      const uint32_t grey = uint32_t(y * 4);
+      p.set(x, y, bar ? 0xFFFFFFFFu : (grey << 8) | (uint32_t(x * 3) << 16) | 0x400000FFu);
+    }
+  return p;
+}
+
+// A bell-like tone: two partials under an exponential decay.
+void addTone(std::vector<int16_t>* out, size_t start, double hz, double seconds, double amplitude) {
+  const size_t frames = size_t(seconds * kRate);
+  if (out->size() < start + frames) out->resize(start + frames, 0);
+  for (size_t i = 0; i < frames; ++i) {
+    const double t = double(i) / kRate;
+    const double env = std::exp(-5.0 * t) * std::fmin(1.0, t * 200.0);
+    const double v = amplitude * env * (std::sin(2 * kPi * hz * t) + 0.4 * std::sin(2 * kPi * hz * 2.0 * t));
+    const double mixed = (*out)[start + i] + v * 32767.0;
+    (*out)[start + i] = int16_t(std::lround(std::fmax(-32768.0, std::fmin(32767.0, mixed))));
+  }
+}
+
+tools::WavData chime() {
+  tools::WavData wav;
+  addTone(&wav.samples, 0, 880.0, 0.5, 0.5);
+  return wav;
+}
+
+// Two seconds of an arpeggio (C E G C) that loops: eight notes of a quarter second.
+tools::WavData music() {
+  tools::WavData wav;
+  static const double notes[] = {261.63, 329.63, 392.00, 523.25, 392.00, 329.63, 261.63, 196.00};
+  wav.samples.assign(2 * kRate, 0);
+  for (int i = 0; i < 8; ++i) addTone(&wav.samples, size_t(i) * kRate / 4, notes[i], 0.25, 0.35);
+  wav.samples.resize(2 * kRate);
+  return wav;
+}
+
+}  // namespace
+
+bool writeDemoSources(const std::string& dir, std::string* error) {
+  if (!savePicture(dir + "/checker.png", checker(), error) || !savePicture(dir + "/sprite.png", sprite(), error) ||
+      !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/music.wav", music(), error))
+    return false;
+  constexpr int kMovieFrames = 8;
+  for (int i = 0; i < kMovieFrames; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/movie%02d.png", i);
+    if (!savePicture(dir + name, movieFrame(i, kMovieFrames), error)) return false;
+  }
+  return true;
+}
+
+}  // namespace revtool

@@ -1,0 +1,11 @@
+// The demo disc's picture and sound sources, generated at build time so that
+// no binary files live in the repository.
+#pragma once
+#include <string>
+
+namespace revtool {
+
+/// Writes checker.png, sprite.png, movie0N.png, chime.wav and music.wav into dir; false with error.
+bool writeDemoSources(const std::string& dir, std::string* error);
+
+}  // namespace revtool
