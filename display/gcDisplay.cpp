@@ -116,10 +116,7 @@ int bInitDisplay() {
   timeGraph = nullptr;
   memGraph[0] = memGraph[1] = nullptr;
   for (CBGraphBase*& g : processorGraph) g = nullptr;
-  std::memset(bRenderStatCurr, 0, sizeof bRenderStatCurr);
-  std::memset(bRenderStat, 0, sizeof bRenderStat);
-  std::memset(bRenderStatTotal, 0, sizeof bRenderStatTotal);
-  bdResetRenderStats(0);
+  bInitRenderStats();
   if (!bTextureInit()) return 0;
   GXSetDrawSync(1);
   bDrawSyncID = 2;

@@ -1,6 +1,7 @@
 #include "display/renderstats.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "kernel/timer.h"
 
@@ -19,6 +20,12 @@ const char* const bRenderStatNames[BRENDERSTAT_COUNT] = {
 
 namespace {
 uint64_t accumulated = 0;
+}
+
+void bInitRenderStats() {
+  for (uint32_t* a : {bRenderStatCurr, bRenderStat, bRenderStatTotal, bRenderStatSec, bRenderStatNonZeroRecently})
+    std::memset(a, 0, sizeof(uint32_t) * BRENDERSTAT_COUNT);
+  accumulated = 0;
 }
 
 void bdResetRenderStats(uint64_t frameTicks) {

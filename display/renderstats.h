@@ -30,5 +30,7 @@ extern const char* const bRenderStatNames[BRENDERSTAT_COUNT];
 extern uint32_t bRenderStatSec[BRENDERSTAT_COUNT];
 extern uint32_t bRenderStatNonZeroRecently[BRENDERSTAT_COUNT];
 
+/// Display start-up: every counter and the accumulated frame time back to 0.
+void bInitRenderStats();
 /// Clears the current counters and, once a second has gone by, takes the totals as the last second's.
 void bdResetRenderStats(uint64_t frameTicks);
