@@ -9,35 +9,10 @@
 #include <vector>
 
 #include "kernel/debug.h"
+#include "tests/support/log_capture.h"
 
 
 namespace {
-
-// Collects the debug log's lines while it lives.
-class LogCapture {
- public:
-  LogCapture() : saved(bCurrentDebugStream) {
-    stream.name[0] = 0;
-    stream.flags = 0;
-    stream.file = std::tmpfile();
-    bCurrentDebugStream = &stream;
-  }
-  ~LogCapture() {
-    bCurrentDebugStream = saved;
-    std::fclose(stream.file);
-  }
-  std::string Text() {
-    std::fflush(stream.file);
-    std::rewind(stream.file);
-    std::string text;
-    for (int c; (c = std::fgetc(stream.file)) != EOF;) text += static_cast<char>(c);
-    return text;
-  }
-
- private:
-  _TBDebugStream stream;
-  _TBDebugStream* saved;
-};
 
 class PropertyTest : public ::testing::Test {
  protected:
