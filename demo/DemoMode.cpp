@@ -26,12 +26,14 @@ void CDemoMode::PostPop(void*) {
 }
 
 void CDemoMode::Update() {
+  CFMode::Update();  // advances the mode's contexts
   ++frames;
   for (int i = 0; i < demoSectionCount; ++i)
     if (demoSections[i].update) demoSections[i].update(CFSystem::deltaT60ths);
 }
 
 void CDemoMode::Render() {
+  CFMode::Render();  // sets the display up through the mode's display context
   for (int i = 0; i < demoSectionCount; ++i)
     if (demoSections[i].render) demoSections[i].render();
 }
