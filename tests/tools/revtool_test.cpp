@@ -2,11 +2,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "kernel/bereader.h"
 #include "kernel/crc.h"
 #include "tools/manifest.h"
 #include "tools/name_crc.h"
+#include "tools/samp_writer.h"
+#include "tools/texr_writer.h"
+#include "tools/wav_file.h"
+#include "platform/vi/png_io.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -217,6 +222,116 @@ TEST_F(Revtool, WriterRefusesBadSpecs) {
   spec.entries = {a};
   spec.blockSize = 48;
   EXPECT_TRUE(tools::writePackage(spec, &error).empty());
+}
+
+// Pictures, sounds and subtitles built from their sources; a stream manifest
+// makes a stream package.
+struct RevtoolMedia : Revtool {
+  void SetUp() override {
+    Revtool::SetUp();
+    std::vector<uint8_t> rgba(16 * 8 * 4, 0xFF);
+    ASSERT_TRUE(hostPngWrite(path("a.png"), 16, 8, 4, rgba.data()));
+    ASSERT_TRUE(hostPngWrite(path("b.png"), 16, 8, 4, rgba.data()));
+    tools::WavData wav;
+    wav.samples.assign(3200, 0);
+    for (size_t i = 0; i < wav.samples.size(); ++i) wav.samples[i] = int16_t((i % 64) * 400 - 12800);
+    ASSERT_TRUE(tools::writeFile(path("tone.wav"), tools::writeWav(wav)));
+    write("subs.txt", "# start duration text\n0 500 Hello\n500 250 Second line\n");
+  }
+  // The entry of that name in the packed file.
+  std::vector<uint8_t> entry(const std::vector<uint8_t>& bytes, const std::string& name, uint32_t* tag) {
+    uint32_t id;
+    std::vector<tools::PackageListing> entries;
+    std::string error;
+    EXPECT_TRUE(tools::readPackage(bytes, &id, &entries, &error)) << error;
+    for (const auto& e : entries)
+      if (e.name == name) {
+        *tag = e.tags.empty() ? 0 : e.tags[0];
+        return std::vector<uint8_t>(bytes.begin() + e.offset, bytes.begin() + e.offset + e.size);
+      }
+    ADD_FAILURE() << "no entry " << name;
+    return {};
+  }
+};
+
+TEST_F(RevtoolMedia, TexturesSamplesAndSubtitlesArePacked) {
+  write("media.manifest",
+        "texture pic RGB565 1 a.png\n"
+        "texture anim RGBA8 2 a.png b.png\n"
+        "sample beep adpcm tone.wav\n"
+        "sample loop pcm16 tone.wav loop\n"
+        "subtitles intro.uk subs.txt\n");
+  std::string error;
+  ASSERT_TRUE(tools::packManifest(path("media.manifest"), path("media.rev"), &error)) << error;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(tools::readFile(path("media.rev"), &bytes));
+  uint32_t tag = 0;
+  std::vector<uint8_t> pic = entry(bytes, "pic", &tag);
+  ASSERT_GE(pic.size(), size_t(tools::texr::kHeadSize));
+  EXPECT_EQ(tag, tools::fourCC("TEXR"));
+  EXPECT_EQ(beGet32(pic.data() + tools::texr::kWidth), 16u);
+  EXPECT_EQ(beGet32(pic.data() + tools::texr::kHeight), 8u);
+  EXPECT_EQ(beGet32(pic.data() + tools::texr::kFormat), uint32_t(tools::texrFormatByName("RGB565")));
+  std::vector<uint8_t> anim = entry(bytes, "anim", &tag);
+  ASSERT_GE(anim.size(), size_t(tools::texr::kHeadSize));
+  EXPECT_EQ(anim[tools::texr::kFrameCount], 2);
+  EXPECT_EQ(anim[tools::texr::kMipCount], 2);
+  std::vector<uint8_t> beep = entry(bytes, "beep", &tag);
+  ASSERT_GE(beep.size(), 0x20u);
+  EXPECT_EQ(tag, tools::fourCC("SAMP"));
+  EXPECT_EQ(beGet32(beep.data() + tools::samp::kFrames), 3200u);
+  EXPECT_EQ(beGet32(beep.data() + tools::samp::kRate), 32000u);
+  std::vector<uint8_t> loop = entry(bytes, "loop", &tag);
+  ASSERT_GE(loop.size(), 0x20u);
+  EXPECT_EQ(beGet16(loop.data() + tools::samp::kBits), 16);
+  EXPECT_NE(beGet32(loop.data() + tools::samp::kFlags) & 0x10u, 0u);
+  std::vector<uint8_t> subs = entry(bytes, "intro.uk", &tag);
+  ASSERT_GE(subs.size(), 0x24u);
+  EXPECT_EQ(tag, tools::fourCC("SUBT"));
+  EXPECT_EQ(beGet32(subs.data() + 0x20), 2u);
+}
+
+TEST_F(RevtoolMedia, StreamManifestMakesAStreamPackage) {
+  write("music.manifest", "id 0x42\nstream tune tone.wav loop\n");
+  std::string error;
+  ASSERT_TRUE(tools::packManifest(path("music.manifest"), path("music.rev"), &error)) << error;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(tools::readFile(path("music.rev"), &bytes));
+  uint32_t id;
+  std::vector<tools::PackageListing> entries;
+  ASSERT_TRUE(tools::readPackage(bytes, &id, &entries, &error)) << error;
+  EXPECT_EQ(id, 0x42u);
+  std::set<std::string> names;
+  for (const auto& e : entries) names.insert(e.name);
+  EXPECT_EQ(names, (std::set<std::string>{"__audiostreamarray__", "tune.str"}));
+}
+
+TEST_F(RevtoolMedia, BadMediaLinesAreRefusedWithTheirLine) {
+  const struct {
+    const char* manifest;
+    const char* why;
+    const char* where = "bad.manifest:";  // the file and line named
+  } cases[] = {
+      {"texture pic NOPE 1 a.png\n", "unknown texture format"},
+      {"texture pic RGB565 0 a.png\n", "mip levels"},
+      {"texture pic RGB565 1\n", "expected: texture"},
+      {"texture pic RGB565 1 missing.png\n", "missing.png"},
+      {"sample s mp3 tone.wav\n", "encoding"},
+      {"sample s adpcm tone.wav forever\n", "expected: sample"},
+      {"sample s adpcm a.png\n", ""},
+      {"subtitles s\n", "expected: subtitles"},
+      {"subtitles s a.png\n", "START_MS", "a.png:1:"},
+      {"file x TEXR a.png\nstream tune tone.wav\n", "only streams"},
+      {"stream tune tone.wav again\n", "expected: stream"},
+      {"texture pic RGB565 1 a.png\nsample pic adpcm tone.wav\n", "given twice"},
+  };
+  for (const auto& c : cases) {
+    write("bad.manifest", c.manifest);
+    std::string error;
+    EXPECT_FALSE(tools::packManifest(path("bad.manifest"), path("bad.rev"), &error)) << c.manifest;
+    EXPECT_NE(error.find(c.why), std::string::npos) << c.manifest << " -> " << error;
+    EXPECT_NE(error.find(c.where), std::string::npos) << error;
+  }
 }
 
 }  // namespace
