@@ -105,7 +105,8 @@ void* dataOf(_TBHeapBlock* b, int align) {
   uint8_t* end = bytes(b) + kHeader;
   if (!align) return end;
   const uintptr_t a = static_cast<uintptr_t>(align);
-  uint8_t* data = bytes(nullptr) + (reinterpret_cast<uintptr_t>(end) / a + 1) * a;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(end);
+  uint8_t* data = end + ((at / a + 1) * a - at);
   const uint32_t distance = static_cast<uint32_t>(data - bytes(b));
   std::memcpy(data - 4, &distance, sizeof distance);
   return data;
@@ -231,7 +232,7 @@ void* allocLocked(uint32_t size, const char* file, int line, uint16_t tag, const
   if (_TBHeapPool* pool = bHeap.activePool) {
     const uintptr_t top = reinterpret_cast<uintptr_t>(pool->top);
     const uintptr_t a = static_cast<uintptr_t>(align);
-    uint8_t* candidate = bytes(nullptr) + (a ? (top / a + 1) * a : top);
+    uint8_t* candidate = pool->top + (a ? (top / a + 1) * a - top : 0);
     if (candidate >= pool->base && candidate + size < pool->end) {
       pool->lastAlloc = candidate;
       pool->top += size;
@@ -605,7 +606,7 @@ int bInitHeap(void* base, unsigned int size) {
   void* memory = bSpecificHeapInit(base, size);
   if (!memory) return 0;
   bHeap.base = bytes(memory);
-  bHeap.alignedBase = bytes(nullptr) + ((reinterpret_cast<uintptr_t>(memory) + 31) & ~uintptr_t(31));
+  bHeap.alignedBase = bytes(memory) + ((32 - (reinterpret_cast<uintptr_t>(memory) & 31)) & 31);
   bHeap.size = size;
   bHeap.reservedByKernel = 1;
   bkCreateMutex(&heapMutex);
