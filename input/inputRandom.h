@@ -1,8 +1,7 @@
 // The engine's global random generator as the input module draws from it.
 #pragma once
 
-/// State word of the global generator.
-extern unsigned int bHoldRand;
+#include "kernel/random.h"
 
 /// Next value of the global generator, 0 to 32767.
 inline int biRandomDraw() {

@@ -42,19 +42,23 @@ void writeText(_TBDebugStream* stream, const char* text) {
 }  // namespace
 
 _TBDebugStream* bkCreateDebugStream(_TBDebugStream* stream, const char* name, unsigned int flags) {
-  if (!stream) {
+  const bool allocated = !stream;
+  if (allocated) {
     stream = static_cast<_TBDebugStream*>(bkHeapAlloc(sizeof(_TBDebugStream), "File", 0, 0x2006));
     if (!stream) return nullptr;
     flags |= BDEBUGSTREAM_ALLOCATED;
   }
-  if (name && *name) std::snprintf(stream->name, sizeof stream->name, "%s%s", bHomeDirectory, name);
-  else stream->name[0] = 0;
+  stream->name[0] = 0;
   stream->flags = flags;
   stream->file = nullptr;
-  if (stream->name[0]) {
-    stream->file = std::fopen(stream->name, "wb");
+  if (name && *name) {
+    // A path cut to fit would name another file: such a log is not created.
+    const int length = std::snprintf(stream->name, sizeof stream->name, "%s%s", bHomeDirectory, name);
+    if (length >= 0 && static_cast<size_t>(length) < sizeof stream->name)
+      stream->file = std::fopen(stream->name, "wb");
     if (!stream->file) {
-      bkPrintf("Unable to create: %s\n", stream->name);
+      bkPrintf("Unable to create: %s%s\n", bHomeDirectory, name);
+      if (allocated) bkHeapFree(stream);
       return nullptr;
     }
   }

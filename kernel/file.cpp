@@ -6,21 +6,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/movie.h"
+#include "input/channelMap.h"
 #include "kernel/debug.h"
 #include "kernel/event.h"
 #include "kernel/heap.h"
 #include "kernel/package.h"
+#include "kernel/reset.h"
 #include "kernel/thread.h"
 #include "platform/os/os_thread.h"
-
-// Services of the layers above and of the video host that a disc wait keeps running. They are called when
-// the program links them; a kernel-only program (a tool, a kernel test) has none and the wait skips them.
-void biReadDevices(float frameTime) __attribute__((weak));
-int bResetCheck(int request) __attribute__((weak));
-void bVideoPause() __attribute__((weak));
-void bVideoContinue() __attribute__((weak));
-void bStopAllAudioStreams() __attribute__((weak));
-uint32_t VIGetRetraceCount() __attribute__((weak));
+#include "platform/vi/vi.h"
+#include "sound/stream.h"
 
 int bFileSearchFlags = 0;
 int bFileSearchPaths = 0;
@@ -30,22 +26,13 @@ int bLoadFilenameTables = 1;
 
 namespace {
 
-uint32_t retraceCount() { return VIGetRetraceCount ? VIGetRetraceCount() : 0; }
-void serviceReadDevices(float frameTime) {
-  if (biReadDevices) biReadDevices(frameTime);
-}
-void serviceResetCheck() {
-  if (bResetCheck) bResetCheck(0);
-}
-void serviceVideoPause() {
-  if (bVideoPause) bVideoPause();
-}
-void serviceVideoContinue() {
-  if (bVideoContinue) bVideoContinue();
-}
-void serviceStopAllAudioStreams() {
-  if (bStopAllAudioStreams) bStopAllAudioStreams();
-}
+// Services of the layers above and of the video host that a disc wait keeps running.
+uint32_t retraceCount() { return VIGetRetraceCount(); }
+void serviceReadDevices(float frameTime) { biReadDevices(frameTime); }
+void serviceResetCheck() { bResetCheck(0); }
+void serviceVideoPause() { bVideoPause(); }
+void serviceVideoContinue() { bVideoContinue(); }
+void serviceStopAllAudioStreams() { bStopAllAudioStreams(); }
 
 constexpr int kBounceSize = 64 * 1024;
 constexpr int kDiscPriority = 2;

@@ -6,10 +6,6 @@
 
 #include <cstdint>
 
-// Weak: the kernel start-up owns the variable; this gives code that runs
-// without it (tests, tools) the console's value.
-__attribute__((weak)) uint64_t bTimerFrequency = OS_TIMER_CLOCK;
-
 uint64_t bkTimerRead() { return static_cast<uint64_t>(OSGetTime()); }
 
 uint64_t bkTimerDelta(uint64_t start, uint64_t end) {
@@ -31,7 +27,11 @@ float bkTimerToFPS(uint64_t ticks) {
 }
 
 void bkSleep(int ms, int yield) {
-  if (ms <= 0) return;
+  if (ms <= 0) {
+    // A zero wait still gives the other threads a turn when asked to.
+    if (yield) OSYieldThread();
+    return;
+  }
   const uint64_t start = bkTimerRead();
   const uint64_t wait = static_cast<uint64_t>(static_cast<int64_t>(ms)) * bTimerFrequency / 1000;
   for (;;) {

@@ -6,6 +6,8 @@
 
 namespace {
 thread_local OSThread* currentThread = nullptr;
+thread_local uint64_t yieldCount = 0;
+std::atomic<void (*)()> yieldHook{nullptr};
 OSThread mainThreadRecord;
 
 struct BlockingSection {
@@ -72,8 +74,14 @@ BOOL OSIsThreadTerminated(OSThread* thread) {
 
 OSThread* OSGetCurrentThread() { return currentThread ? currentThread : &mainThreadRecord; }
 
+uint64_t hostThreadYieldCount() { return yieldCount; }
+
+void hostThreadSetYieldHook(void (*hook)()) { yieldHook = hook; }
+
 void OSYieldThread() {
   BlockingSection unblock;
+  ++yieldCount;
+  if (void (*hook)() = yieldHook.load()) hook();
   std::this_thread::yield();
 }
 

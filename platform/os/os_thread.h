@@ -59,6 +59,10 @@ BOOL OSIsThreadTerminated(OSThread* thread);
 OSThread* OSGetCurrentThread();
 /// Gives the processor to another ready thread.
 void OSYieldThread();
+/// Host: yields made by the calling thread so far (for tests).
+uint64_t hostThreadYieldCount();
+/// Host: a function every yield calls first (tests move the fake clock with it); NULL for none.
+void hostThreadSetYieldHook(void (*hook)());
 /// Sleeps for the given ticks; with the fake clock on, advances it instead.
 void OSSleepTicks(int64_t ticks);
 

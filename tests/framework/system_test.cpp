@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
-#include <thread>
 
 #include "framework/CFEnvVars.h"
 #include "kernel/crc.h"
 #include "kernel/resource.h"
 #include "platform/host/host_options.h"
 #include "platform/os/os.h"
+#include "platform/os/os_thread.h"
 #include "platform/sc/sc.h"
 
 namespace {
@@ -32,24 +31,23 @@ class FrameTiming : public ::testing::Test {
     hostClockAdvance(ticks);
     system.fUpdate();
   }
-  // A frame that took `ticks`, with the clock moving on in small steps, up to `until` after the frame's
-  // start, while the limiter holds it. Returns how far the clock moved.
+  // A frame that took `ticks`, with the clock moving on in small steps at each yield of the limiter, up to
+  // `until` after the frame's start. Returns how far the clock moved.
   OSTime heldFrame(OSTime ticks, OSTime until) {
-    OSTime start = OSGetTime();
+    const OSTime start = OSGetTime();
+    holdUntil = start + until;
     hostClockAdvance(ticks);
-    std::atomic<bool> done{false};
-    std::thread clock([&] {
-      while (!done) {
-        OSTime left = start + until - OSGetTime();
-        if (left > 0) hostClockAdvance(left < kSecond / 100000 ? left : kSecond / 100000);
-        std::this_thread::yield();
-      }
-    });
+    hostThreadSetYieldHook(stepClock);
     system.fUpdate();
-    done = true;
-    clock.join();
+    hostThreadSetYieldHook(nullptr);
     return OSGetTime() - start;
   }
+  static constexpr OSTime kStep = kSecond / 100000;
+  static void stepClock() {
+    const OSTime left = holdUntil - OSGetTime();
+    if (left > 0) hostClockAdvance(left < kStep ? left : kStep);
+  }
+  static inline OSTime holdUntil = 0;
   CFSystem system;
 };
 
@@ -76,10 +74,11 @@ TEST_F(FrameTiming, ReadsTheDefaults) {
 TEST_F(FrameTiming, AFastFrameIsHeldBack) {
   // The clock moves on to 1/60 s after the frame's start; the limiter lets the frame go once the rate,
   // truncated to two decimals, is no longer above 60.
-  heldFrame(kSecond / 100, kSecond / 60);
+  const OSTime moved = heldFrame(kSecond / 100, kSecond / 60);
   OSTime held = static_cast<OSTime>(system.currentStamp - system.previousStamp);
   EXPECT_GE(held, kSecond * 100 / 6001);
   EXPECT_LE(held, kSecond / 60);
+  EXPECT_EQ(moved, held);  // let go at the first step the rate allows, not held on to the end
   EXPECT_FLOAT_EQ(CFSystem::deltaT60ths, 1.0f);
   EXPECT_FLOAT_EQ(CFSystem::deltaTDebugSeconds, 1.0f / 60.0f);
 }

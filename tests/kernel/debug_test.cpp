@@ -114,6 +114,15 @@ TEST_F(DebugLog, UncreatableFileIsReported) {
   EXPECT_EQ(hostOsTakeReport(), "Unable to create: " + dir + "/no/such/dir/x.txt\n");
 }
 
+TEST_F(DebugLog, PathTooLongForTheRecordIsNotCut) {
+  start(0x100);
+  hostOsTakeReport();
+  _TBDebugStream stream;
+  const std::string name(300, 'n');
+  EXPECT_EQ(bkCreateDebugStream(&stream, name.c_str(), BDEBUGSTREAM_CONSOLE), nullptr);
+  EXPECT_EQ(hostOsTakeReport(), "Unable to create: " + dir + "/" + name + "\n");
+}
+
 TEST_F(DebugLog, LongTextIsCutAtTheBuffer) {
   start(0x100);
   hostOsTakeReport();

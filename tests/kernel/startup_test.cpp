@@ -100,6 +100,7 @@ struct Unwind {
   const char* failing;
   std::vector<std::string> after;  // the calls after the failing one
 };
+void PrintTo(const Unwind& unwind, std::ostream* out) { *out << unwind.failing; }
 
 class KernelUnwind : public KernelStartup, public ::testing::WithParamInterface<Unwind> {};
 
@@ -125,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Unwind{"initVirtualMemory", {}}, Unwind{"initHeap", {}},
                       Unwind{"initDisplay", {"shutdownHeap"}},
                       Unwind{"initActor", {"shutdownHeap", "shutdownInput", "shutdownDisplay"}},
-                      Unwind{"initSound", {"shutdownActor", "shutdownHeap", "shutdownInput", "shutdownDisplay"}}));
+                      Unwind{"initSound", {"shutdownActor", "shutdownHeap", "shutdownInput", "shutdownDisplay"}}),
+    [](const ::testing::TestParamInfo<Unwind>& info) { return std::string(info.param.failing); });
 
 TEST_F(KernelStartup, FrameworkReportsAFailedStart) {
   failing = "initDisplay";

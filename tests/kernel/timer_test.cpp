@@ -1,6 +1,7 @@
 #include "kernel/timer.h"
 
 #include "platform/os/os_calendar.h"
+#include "platform/os/os_thread.h"
 #include "platform/os/os_time.h"
 
 #include <gtest/gtest.h>
@@ -76,8 +77,12 @@ TEST_F(FakeClock, SleepWaitsTheTicksOfItsMilliseconds) {
     EXPECT_LT(passed, 21u * 60750u);
   }
   const uint64_t before = bkTimerRead();
+  const uint64_t yields = hostThreadYieldCount();
   bkSleep(0, 1);
   EXPECT_EQ(bkTimerRead(), before);
+  EXPECT_EQ(hostThreadYieldCount(), yields + 1);
+  bkSleep(0, 0);
+  EXPECT_EQ(hostThreadYieldCount(), yields + 1);
 }
 
 TEST_F(FakeClock, ClockFromCalendarTime) {

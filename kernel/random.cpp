@@ -1,0 +1,3 @@
+#include "kernel/random.h"
+
+unsigned int bHoldRand = 0;
