@@ -101,8 +101,11 @@ int bkInit(void* heapBase, unsigned int heapSize, unsigned int initFlags) {
     t.shutdownHeap();
     return failStartup();
   }
+  // The log is shown in the on-screen console window as well (init flag 0x200).
+  if (initFlags & 0x200) bdEnableConsoleWindow(1);
   t.initInput(initFlags);
   if (!t.initActor()) {
+    bdEnableConsoleWindow(0);
     t.shutdownHeap();
     t.shutdownInput();
     t.shutdownDisplay();
@@ -110,6 +113,7 @@ int bkInit(void* heapBase, unsigned int heapSize, unsigned int initFlags) {
   }
   if (!t.initSound()) {
     t.shutdownActor();
+    bdEnableConsoleWindow(0);
     t.shutdownHeap();
     t.shutdownInput();
     t.shutdownDisplay();
