@@ -1,6 +1,6 @@
 // Smoke test of the demo mode: the built `game` runs the demo disc headless
-// for a fixed number of frames; one captured frame must match the golden
-// image and the mixed sound must not be silent.
+// for a fixed number of frames with a scripted remote; one captured frame
+// must match the golden image and the mixed sound must not be silent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,7 +43,8 @@ class Demo : public testing::Test {
   int runGame() {
     const fs::path game = fs::path(TESS_DISC_DIR).parent_path() / "game";
     const std::string command = game.string() + " --disc " + TESS_DISC_DIR + " --headless --frames " +
-                                std::to_string(kFrames) + " --capture " + (out / "frames").string() +
+                                std::to_string(kFrames) + " --input " + TESS_SOURCE_DIR +
+                                "/tests/demo/demo_input.txt --capture " + (out / "frames").string() +
                                 " --nand " + (out / "nand").string() + " --audio-out " + (out / "demo.wav").string() +
                                 " > " + (out / "log.txt").string() + " 2>&1";
     return std::system(command.c_str());
