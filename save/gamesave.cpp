@@ -10,11 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-// The display's texture access, when the display provides it.
-unsigned char* bdLockTexture(_TBTexture* texture, int frame, int* width, int* height, int* pitch,
-                             EBTextureFormat* format, unsigned char** palette) __attribute__((weak));
-void bdUnlockTexture(_TBTexture* texture, int frame, unsigned int flags) __attribute__((weak));
-
 int bCurrentGameSaveStatus = BGAMESAVE_NOSTATE;
 int bCurrentGameSaveMode = BGAMESAVEMODE_IDLE;
 int nandCurState = 0;
@@ -777,15 +772,15 @@ int nandPrepareBanner(NANDBanner* banner, _TBTexture* bannerTexture, _TBTexture*
   toWide(comment, wideComment, 31);
   NANDInitBanner(banner, 16, wideTitle, wideComment);
   auto copyFrame = [](_TBTexture* texture, int frame, uint8_t* out, size_t bytes) {
-    if (!bdLockTexture) return;
-    int width, height, pitch;
-    EBTextureFormat format;
+    int width = 0, height = 0, pitch = 0;
+    EBTextureFormat format{};
     unsigned char* palette = nullptr;
     unsigned char* pixels = bdLockTexture(texture, frame, &width, &height, &pitch, &format, &palette);
+    if (!pixels) return;
     // A texture smaller than the slot gives what it has.
     if (pitch > 0 && height > 0 && size_t(pitch) * size_t(height) < bytes) bytes = size_t(pitch) * size_t(height);
-    if (pixels) std::memcpy(out, pixels, bytes);
-    if (bdUnlockTexture) bdUnlockTexture(texture, frame, 0);
+    std::memcpy(out, pixels, bytes);
+    bdUnlockTexture(texture, frame, 0);
   };
   if (bannerTexture) copyFrame(bannerTexture, 0, banner->bannerTexture, sizeof banner->bannerTexture);
   const int icons = iconCount(iconTexture);
