@@ -9,8 +9,7 @@
 
 uint32_t bRvlHeapInitFlags = 3;
 void* bRvlFifoQueue = nullptr;
-// Weak: the display may own the value.
-__attribute__((weak)) uint32_t bRvlGXFifoSize = 0x40000;
+uint32_t bRvlGXFifoSize = 0x40000;
 void* bRvlARAMBuffer = nullptr;
 uint32_t bRvlARAMBufferSize = 16u << 20;
 void* bRvlFrameBuffer = nullptr;
