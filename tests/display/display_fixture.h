@@ -7,13 +7,12 @@
 
 #include "display/gcDisplay.h"
 #include "kernel/heap.h"
+#include "kernel/resource.h"
 #include "platform/gx/gx_record.h"
 #include "platform/os/os_time.h"
 #include "platform/vi/vi_host.h"
 
-// The resource registry that the display's shutdown empties (the kernel's start-up sets it up).
-void bInitResourceTree() __attribute__((weak));
-
+// The resource registry is set up as the kernel start-up does, for the display's shutdown to empty.
 struct DisplayTest : ::testing::Test {
   std::string initLog;
 
@@ -23,7 +22,7 @@ struct DisplayTest : ::testing::Test {
     hostClockUseFake(true, 0);
     testing::internal::CaptureStdout();
     const int heap = bInitHeap(nullptr, 2u << 20);
-    if (bInitResourceTree) bInitResourceTree();
+    bInitResourceTree();
     const int display = bInitDisplay();
     initLog = testing::internal::GetCapturedStdout();
     ASSERT_EQ(heap, 1) << initLog;
