@@ -108,9 +108,11 @@ struct SaveMenuTest : ::testing::Test {
     for (int i = 0; i < BSAVEMENU_MESSAGES; ++i) {
       if (i == kMissingMessage) continue;
       tools::StringTableEntrySpec e;
-      e.name = "MSG" + std::to_string(i);
+      e.name = "MSG";
+      e.name += std::to_string(i);
       e.crc = bDefaultSaveMessageIDs[i];
-      const std::string text = "M" + std::to_string(i);
+      std::string text = "M";
+      text += std::to_string(i);
       e.text = std::u16string(text.begin(), text.end());
       spec.entries.push_back(e);
     }
