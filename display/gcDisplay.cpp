@@ -10,10 +10,13 @@
 #include "display/renderstate.h"
 #include "display/renderstats.h"
 #include "display/rendertarget.h"
+#include "display/screentexture.h"
 #include "display/texture.h"
 #include "display/view.h"
 #include "kernel/debug.h"
+#include "kernel/gcKernel.h"
 #include "kernel/heap.h"
+#include "kernel/resource.h"
 #include "kernel/revHeap.h"
 #include "kernel/timer.h"
 #include "platform/gx/gx.h"
@@ -21,15 +24,6 @@
 #include "platform/sc/sc.h"
 #include "platform/vi/vi.h"
 
-// The kernel's frame service and resource groups.
-void bkUpdate(int mask) __attribute__((weak));
-void bDeleteResourceGroup(unsigned int typeMask, unsigned int group) __attribute__((weak));
-// Kernel hooks the frame calls; the performance monitor is never switched on.
-void bPerfMonDraw() __attribute__((weak));
-void bPerfMonFinish() __attribute__((weak));
-void bPerfMonPrepare() __attribute__((weak));
-// Screen-to-texture jobs serviced by the flip (none are offered yet).
-void bProcessScreenToTexture() __attribute__((weak));
 
 _TBDisplayInfo bDisplayInfo;
 uint32_t bFlipCount = 0;
@@ -142,7 +136,7 @@ void bShutdownDisplay() {
     g = nullptr;
   }
   bLockedCache = nullptr;
-  if (bDeleteResourceGroup) bDeleteResourceGroup(1, 0xffff);
+  bDeleteResourceGroup(1, 0xffff);
   bFreeAllVertexBuffers();
   vbText = nullptr;
   bDisplayInfo.fifoMemory = nullptr;
@@ -354,7 +348,7 @@ int bdBeginScene() {
 void bdEndScene() {
   if (!bDisplayInfo.started) return;
   bDisplayInfo.inScene = 0;
-  if (bPerfMonDraw) bPerfMonDraw();
+  bPerfMonDraw();
   bdRenderConsoleWindow();
   if (timeGraph) timeGraph->Render();
   for (CBGraphBase* g : memGraph)
@@ -365,7 +359,7 @@ void bdEndScene() {
 
 void bdFlip(int red, int green, int blue, int alpha, int flags) {
   if (!bDisplayInfo.started) return;
-  if ((flags & 1) && bkUpdate) bkUpdate(0xffff);
+  if (flags & 1) bkUpdate(0xffff);
   bDisplayInfo.lastFlipColour[0] = red;
   bDisplayInfo.lastFlipColour[1] = green;
   bDisplayInfo.lastFlipColour[2] = blue;
@@ -405,7 +399,7 @@ void bFlip(int red, int green, int blue, int alpha, int) {
     GXDrawDone();
   }
   bRenderDuration = bkTimerDelta(t0, bkTimerRead());
-  if (bProcessScreenToTexture) bProcessScreenToTexture();
+  bProcessScreenToTexture();
   if (!(d.flags & BDISPLAYFLAG_NOVSYNC)) {
     t0 = bkTimerRead();
     VIWaitForRetrace();
@@ -438,8 +432,8 @@ void bFlip(int red, int green, int blue, int alpha, int) {
                     bRenderState.current[BDRENDERSTATE_DEPTHWRITE].param);
   }
   if (d.frameBuffer1) d.currentFrameBuffer = d.currentFrameBuffer == d.frameBuffer0 ? d.frameBuffer1 : d.frameBuffer0;
-  if (bPerfMonFinish) bPerfMonFinish();
-  if (bPerfMonPrepare) bPerfMonPrepare();
+  bPerfMonFinish();
+  bPerfMonPrepare();
   const GXRenderModeObj& m = d.renderMode;
   if (m.field_rendering)
     GXSetViewportJitter(0.0f, 0.0f, m.fbWidth, m.efbHeight, 0.0f, 1.0f, VIGetNextField());

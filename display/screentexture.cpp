@@ -61,3 +61,5 @@ void bdEndScreenAsTexture(_TBScreenAsTextureInfo* info) {
   if (info->target) bdDeleteRenderTarget(info->target);
   info->target = nullptr;
 }
+
+void bProcessScreenToTexture() {}

@@ -31,3 +31,5 @@ int bMakeScreenTextureActive(int stage, _TBScreenAsTextureInfo* info);
 void bdEndScreenAsTexture(_TBScreenAsTextureInfo* info);
 /// Copies the top-left of the screen, the target's size, into its colour buffer without clearing; 1 (0 without one).
 int bCopyScreenIntoBuffer(int unused, _TBScreenAsTextureInfo* info);
+/// Runs the screen-to-texture copies queued for the flip; none are ever queued in this system.
+void bProcessScreenToTexture();

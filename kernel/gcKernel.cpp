@@ -194,3 +194,7 @@ int bkGetSystemFreeMemory() {
   auto hi = reinterpret_cast<uintptr_t>(OSGetMEM2ArenaHi());
   return hi > lo ? static_cast<int>(hi - lo) : 0;
 }
+
+void bPerfMonPrepare() {}
+void bPerfMonFinish() {}
+void bPerfMonDraw() {}

@@ -28,6 +28,10 @@ void bkShutdown();
 void bShutdownKernel();
 /// The per-frame service: 0x08 background loads and disc errors, 0x10 rumble and reset, 0x40 audio.
 void bkUpdate(int mask);
+/// Performance-monitor hooks of the display's frame; nothing switches the monitor on, so they do nothing.
+void bPerfMonPrepare();
+void bPerfMonFinish();
+void bPerfMonDraw();
 /// The console's language: Japanese, English ("us"), German, French, Spanish, Italian, Dutch, else BLANGUAGE_NONE.
 EBLanguageID bkGetSystemLanguage();
 /// Free bytes of the second memory arena.
