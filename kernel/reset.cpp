@@ -1,5 +1,7 @@
 #include "kernel/reset.h"
 
+#include <atomic>
+
 #include "display/movie.h"
 #include "input/input.h"
 #include "input/rumble.h"
@@ -25,8 +27,8 @@ volatile int resetCallbackInstalled = 0;
 volatile int shutdownCallbackInstalled = 0;
 int resetPending = 0;
 int shutdownPending = 0;
-volatile int resetDiskIdent = -1;
-volatile int resetCheckDiskAsyncInProgress = 0;
+std::atomic<int> resetDiskIdent{-1};  // also written by the disc check's completion
+std::atomic<int> resetCheckDiskAsyncInProgress{0};
 const char* resetReason = "0";
 DVDCommandBlock diskCheckBlock;
 
