@@ -29,24 +29,24 @@ void putFloat(uint8_t* p, float f) {
 uint32_t readBE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 }  // namespace
 
-EncodedStream encodeStream(const StreamSpec& spec, std::string* error) {
-  const size_t T = spec.tracks.size();
+EncodedStream encodeStream(const StreamSpec& recipe, std::string* error) {
+  const size_t T = recipe.tracks.size();
   if (T < 1 || T > 4) return fail(error, "a stream has one to four tracks");
-  if (spec.rate == 0) return fail(error, "sample rate 0");
-  const size_t N = spec.stereo ? 2 : 1;
+  if (recipe.rate == 0) return fail(error, "sample rate 0");
+  const size_t N = recipe.stereo ? 2 : 1;
   size_t frames = 0;
-  for (const auto& t : spec.tracks) {
+  for (const auto& t : recipe.tracks) {
     if (t.size() % N) return fail(error, "a stereo track's samples are not whole frames");
     frames = std::max(frames, t.size() / N);
   }
   if (frames == 0) return fail(error, "a stream needs at least one sample");
-  const size_t maxData = spec.longMarkers ? 60 : 4;
-  for (const StreamMarkerSpec& m : spec.markers)
+  const size_t maxData = recipe.longMarkers ? 60 : 4;
+  for (const StreamMarkerSpec& m : recipe.markers)
     if (m.data.size() > maxData) return fail(error, "marker data is longer than its record");
 
   // Every channel encoded on its own, padded with silence to the longest track.
   std::vector<AdpcmEncoded> channels;
-  for (const auto& t : spec.tracks) {
+  for (const auto& t : recipe.tracks) {
     for (size_t c = 0; c < N; ++c) {
       std::vector<int16_t> pcm(frames, 0);
       for (size_t i = 0; i < t.size() / N; ++i) pcm[i] = t[i * N + c];
@@ -71,33 +71,33 @@ EncodedStream encodeStream(const StreamSpec& spec, std::string* error) {
         std::memcpy(out.blocks.data() + (b * T + t) * P + c * part, data.data() + from, n);
       }
 
-  const uint32_t markerSize = spec.longMarkers ? 64 : 8;
+  const uint32_t markerSize = recipe.longMarkers ? 64 : 8;
   const uint32_t markerOffset = kHeader;
-  const uint32_t adpcmOffset = markerOffset + markerSize * uint32_t(spec.markers.size());
+  const uint32_t adpcmOffset = markerOffset + markerSize * uint32_t(recipe.markers.size());
   out.header.assign(adpcmOffset + kRecord * T * N, 0);
   uint8_t* h = out.header.data();
-  const uint32_t crc = nameCrc(spec.name);
-  bePut16(h + 0x04, uint16_t(spec.group));
+  const uint32_t crc = nameCrc(recipe.name);
+  bePut16(h + 0x04, uint16_t(recipe.group));
   h[0x06] = 8;
   bePut32(h + 0x0C, crc);
-  bePut32(h + 0x24, spec.rate);
-  bePut32(h + 0x2C, (spec.loop ? 0x1u : 0) | (spec.stereo ? 0x2u : 0) | (spec.longMarkers ? 0x200u : 0));
+  bePut32(h + 0x24, recipe.rate);
+  bePut32(h + 0x2C, (recipe.loop ? 0x1u : 0) | (recipe.stereo ? 0x2u : 0) | (recipe.longMarkers ? 0x200u : 0));
   bePut32(h + 0x70, uint32_t(T));
   bePut32(h + 0x78, uint32_t(blockCount));
-  putFloat(h + 0xAC, float(double(frames) * 1000.0 / spec.rate));
+  putFloat(h + 0xAC, float(double(frames) * 1000.0 / recipe.rate));
   bePut32(h + 0xC0, 0);
   bePut32(h + 0xD8, uint32_t((channelBytes + 35) / 36));
-  bePut32(h + 0xE0, spec.markers.empty() ? 0 : markerOffset);
-  bePut32(h + 0xE4, uint32_t(spec.markers.size()));
-  for (size_t i = 0; i < spec.markers.size(); ++i) {
+  bePut32(h + 0xE0, recipe.markers.empty() ? 0 : markerOffset);
+  bePut32(h + 0xE4, uint32_t(recipe.markers.size()));
+  for (size_t i = 0; i < recipe.markers.size(); ++i) {
     uint8_t* m = h + markerOffset + i * markerSize;
-    putFloat(m, spec.markers[i].timeMs);
-    if (!spec.markers[i].data.empty()) std::memcpy(m + 4, spec.markers[i].data.data(), spec.markers[i].data.size());
+    putFloat(m, recipe.markers[i].timeMs);
+    if (!recipe.markers[i].data.empty()) std::memcpy(m + 4, recipe.markers[i].data.data(), recipe.markers[i].data.size());
   }
   for (size_t t = 0; t < T; ++t)
     for (size_t c = 0; c < N; ++c) {
       const uint32_t at = adpcmOffset + kRecord * uint32_t(t * N + c);
-      std::vector<uint8_t> record = adpcmRecord(channels[t * N + c].info, uint32_t(frames), spec.rate, spec.loop);
+      std::vector<uint8_t> record = adpcmRecord(channels[t * N + c].info, uint32_t(frames), recipe.rate, recipe.loop);
       std::memcpy(h + at, record.data(), kRecord);
       bePut32(h + 0xF0 + 8 * t + 4 * c, at);
     }
@@ -166,10 +166,10 @@ std::vector<uint8_t> streamPackageFromWavs(const std::vector<StreamSource>& sour
                                            std::string* error) {
   std::vector<StreamSpec> specs;
   for (const StreamSource& src : sources) {
-    StreamSpec spec;
-    spec.name = src.name;
-    spec.loop = src.loop;
-    spec.group = src.group;
+    StreamSpec recipe;
+    recipe.name = src.name;
+    recipe.loop = src.loop;
+    recipe.group = src.group;
     for (size_t t = 0; t < src.trackWavs.size(); ++t) {
       WavData wav;
       std::string why;
@@ -182,15 +182,15 @@ std::vector<uint8_t> streamPackageFromWavs(const std::vector<StreamSource>& sour
         return {};
       }
       if (t == 0) {
-        spec.rate = wav.rate;
-        spec.stereo = wav.channels == 2;
-      } else if (wav.rate != spec.rate || (wav.channels == 2) != spec.stereo) {
+        recipe.rate = wav.rate;
+        recipe.stereo = wav.channels == 2;
+      } else if (wav.rate != recipe.rate || (wav.channels == 2) != recipe.stereo) {
         if (error) *error = "stream \"" + src.name + "\": every track needs the same rate and channels";
         return {};
       }
-      spec.tracks.push_back(std::move(wav.samples));
+      recipe.tracks.push_back(std::move(wav.samples));
     }
-    specs.push_back(std::move(spec));
+    specs.push_back(std::move(recipe));
   }
   StreamPackageOptions options;
   options.id = packageId;

@@ -42,8 +42,8 @@ struct EncodedStream {
 
 /// Bytes per track and block.
 inline uint32_t streamTrackBlockSize(size_t tracks) { return tracks == 1 ? 0x20000u : 0x10000u; }
-/// Encodes a stream; on a bad spec an empty header and a message in error.
-EncodedStream encodeStream(const StreamSpec& spec, std::string* error = nullptr);
+/// Encodes a stream; on a bad recipe an empty header and a message in error.
+EncodedStream encodeStream(const StreamSpec& recipe, std::string* error = nullptr);
 
 struct StreamPackageOptions {
   uint32_t id = 1;

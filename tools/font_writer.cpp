@@ -22,10 +22,10 @@ void put16(std::vector<uint8_t>& out, uint32_t at, uint16_t v) {
 
 }  // namespace
 
-std::vector<uint8_t> writeFont(const FontSpec& spec, std::string* error) {
-  if (spec.texture.empty()) return fail(error, "font without a texture"), std::vector<uint8_t>{};
-  const bool unicode = spec.type == 1 || spec.type == 2;
-  std::vector<FontGlyphRect> glyphs = spec.glyphs;
+std::vector<uint8_t> writeFont(const FontSpec& recipe, std::string* error) {
+  if (recipe.texture.empty()) return fail(error, "font without a texture"), std::vector<uint8_t>{};
+  const bool unicode = recipe.type == 1 || recipe.type == 2;
+  std::vector<FontGlyphRect> glyphs = recipe.glyphs;
   uint32_t tableBytes = 0;
   if (unicode) {
     std::sort(glyphs.begin(), glyphs.end(), [](const auto& a, const auto& b) { return a.code < b.code; });
@@ -44,10 +44,10 @@ std::vector<uint8_t> writeFont(const FontSpec& spec, std::string* error) {
     tableBytes = 8 * static_cast<uint32_t>(last - fontrec::kFirstCode + 1);
   }
   const uint32_t textureAt = (fontrec::kTable + tableBytes + 31) & ~31u;
-  std::vector<uint8_t> out(textureAt + spec.texture.size(), 0);
-  put32(out, fontrec::kType, static_cast<uint32_t>(spec.type));
+  std::vector<uint8_t> out(textureAt + recipe.texture.size(), 0);
+  put32(out, fontrec::kType, static_cast<uint32_t>(recipe.type));
   uint32_t h;
-  std::memcpy(&h, &spec.glyphHeight, 4);
+  std::memcpy(&h, &recipe.glyphHeight, 4);
   put32(out, fontrec::kHeight, h);
   put32(out, fontrec::kTextureOffset, textureAt);
   if (unicode) {
@@ -70,16 +70,16 @@ std::vector<uint8_t> writeFont(const FontSpec& spec, std::string* error) {
       put16(out, at + 6, static_cast<uint16_t>(g.height));
     }
   }
-  std::memcpy(out.data() + textureAt, spec.texture.data(), spec.texture.size());
+  std::memcpy(out.data() + textureAt, recipe.texture.data(), recipe.texture.size());
   return out;
 }
 
 std::vector<uint8_t> writeFontFromImages(int type, float glyphHeight, const std::vector<FontGlyphImage>& glyphs,
                                          int textureFormat, std::string* error) {
   constexpr int kSheetWidth = 256;
-  FontSpec spec;
-  spec.type = type;
-  spec.glyphHeight = glyphHeight;
+  FontSpec recipe;
+  recipe.type = type;
+  recipe.glyphHeight = glyphHeight;
   // Shelf packing: glyphs left to right, a new row when one does not fit.
   int x = 1, y = 1, rowHeight = 0;
   for (const FontGlyphImage& g : glyphs) {
@@ -91,7 +91,7 @@ std::vector<uint8_t> writeFontFromImages(int type, float glyphHeight, const std:
       y += rowHeight + 1;
       rowHeight = 0;
     }
-    spec.glyphs.push_back({g.code, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
+    recipe.glyphs.push_back({g.code, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
                            static_cast<int16_t>(h)});
     x += w + 1;
     rowHeight = std::max(rowHeight, h);
@@ -105,7 +105,7 @@ std::vector<uint8_t> writeFontFromImages(int type, float glyphHeight, const std:
   sheet.rgba.assign(size_t(kSheetWidth) * sheetHeight * 4, 0);
   for (size_t i = 0; i < glyphs.size(); ++i) {
     const TexrImage& im = glyphs[i].image;
-    const FontGlyphRect& r = spec.glyphs[i];
+    const FontGlyphRect& r = recipe.glyphs[i];
     for (int row = 0; row < im.height; ++row)
       std::memcpy(&sheet.rgba[(size_t(r.y + row) * kSheetWidth + r.x) * 4], &im.rgba[size_t(row) * im.width * 4],
                   size_t(im.width) * 4);
@@ -113,9 +113,9 @@ std::vector<uint8_t> writeFontFromImages(int type, float glyphHeight, const std:
   TexrSpec tex;
   tex.format = textureFormat;
   tex.frames.push_back(std::move(sheet));
-  spec.texture = writeTexture(tex, error);
-  if (spec.texture.empty()) return {};
-  return writeFont(spec, error);
+  recipe.texture = writeTexture(tex, error);
+  if (recipe.texture.empty()) return {};
+  return writeFont(recipe, error);
 }
 
 }  // namespace tools

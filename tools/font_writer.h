@@ -32,8 +32,8 @@ struct FontSpec {
   std::vector<uint8_t> texture;       // a complete "TEXR" record
 };
 
-/// Builds the font; on a bad spec returns an empty vector and sets error.
-std::vector<uint8_t> writeFont(const FontSpec& spec, std::string* error = nullptr);
+/// Builds the font; on a bad recipe returns an empty vector and sets error.
+std::vector<uint8_t> writeFont(const FontSpec& recipe, std::string* error = nullptr);
 
 /// One glyph picture for the packer: RGBA bytes, drawn in white with coverage in alpha for text.
 struct FontGlyphImage {

@@ -31,9 +31,9 @@ inline size_t ltmxIndex(int x, int y, int z, int countX, int countZ) {
 /// The colour 0x00RRGGBB as RGB565.
 uint16_t ltmxRgb565(uint32_t rgb);
 
-/// Builds a grid matrix; on a bad spec returns an empty vector and sets error.
+/// Builds a grid matrix; on a bad recipe returns an empty vector and sets error.
 std::vector<uint8_t> writeLightMatrixGrid(const LtmxGrid& grid, std::string* error = nullptr);
-/// Builds an octree matrix; on a bad spec returns an empty vector and sets error.
+/// Builds an octree matrix; on a bad recipe returns an empty vector and sets error.
 std::vector<uint8_t> writeLightMatrixOctree(const LtmxCube& cube, std::string* error = nullptr);
 /// Builds an octree matrix from node words as given (bit 31: inner node, else a leaf colour), for tests.
 std::vector<uint8_t> writeLightMatrixOctreeWords(int side, const std::vector<uint32_t>& words);

@@ -154,7 +154,7 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   return bool(out);
 }
 
-bool readStringSource(const std::string& path, StringTableSpec* spec, std::string* error) {
+bool readStringSource(const std::string& path, StringTableSpec* recipe, std::string* error) {
   std::ifstream in(path);
   if (!in) return where(error, path, 0, "cannot be read");
   std::map<std::string, size_t> byName;
@@ -162,7 +162,7 @@ bool readStringSource(const std::string& path, StringTableSpec* spec, std::strin
   int lineNo = 0;
   auto entryFor = [&](const std::string& name) -> StringTableEntrySpec* {
     auto it = byName.find(name);
-    return it == byName.end() ? nullptr : &spec->entries[it->second];
+    return it == byName.end() ? nullptr : &recipe->entries[it->second];
   };
   while (std::getline(in, raw)) {
     ++lineNo;
@@ -181,16 +181,16 @@ bool readStringSource(const std::string& path, StringTableSpec* spec, std::strin
       StringTableEntrySpec e;
       e.name = left;
       if (!utf8ToUtf16(unescape(right), &e.text)) return where(error, path, lineNo, "text is not UTF-8");
-      byName[left] = spec->entries.size();
-      spec->entries.push_back(e);
+      byName[left] = recipe->entries.size();
+      recipe->entries.push_back(e);
       continue;
     }
     words >> name;
     if (head == "@slots") {
-      if (!parseNumber(name, 64, &spec->slots)) return where(error, path, lineNo, "slots must be 0 to 64");
+      if (!parseNumber(name, 64, &recipe->slots)) return where(error, path, lineNo, "slots must be 0 to 64");
     } else if (head == "@texture") {
       if (name.empty()) return where(error, path, lineNo, "@texture needs a texture name");
-      spec->links.push_back({1, nameCrc(name)});
+      recipe->links.push_back({1, nameCrc(name)});
     } else if (head == "@audio" || head == "@extra" || head == "@param" || head == "@value") {
       StringTableEntrySpec* e = entryFor(name);
       if (!e) return where(error, path, lineNo, "\"" + name + "\" is not an entry above");
@@ -204,7 +204,7 @@ bool readStringSource(const std::string& path, StringTableSpec* spec, std::strin
       } else {
         words >> index;
         uint32_t slot;
-        if (!parseNumber(index, 63, &slot) || slot >= spec->slots)
+        if (!parseNumber(index, 63, &slot) || slot >= recipe->slots)
           return where(error, path, lineNo, "parameter index outside the table's slots");
         if (e->params.size() <= slot) e->params.resize(slot + 1);
         if (!utf8ToUtf16(unescape(right), &e->params[slot])) return where(error, path, lineNo, "text is not UTF-8");
@@ -216,13 +216,13 @@ bool readStringSource(const std::string& path, StringTableSpec* spec, std::strin
   return true;
 }
 
-bool readManifest(const std::string& path, PackageSpec* spec, std::string* error,
+bool readManifest(const std::string& path, PackageSpec* recipe, std::string* error,
                   std::vector<StreamSource>* streams) {
   std::ifstream in(path);
   if (!in) return where(error, path, 0, "cannot be read");
   const fs::path base = fs::path(path).parent_path();
-  *spec = PackageSpec{};
-  spec->id = 0;
+  *recipe = PackageSpec{};
+  recipe->id = 0;
   std::set<std::string> names;
   std::string raw;
   int lineNo = 0;
@@ -262,21 +262,21 @@ bool readManifest(const std::string& path, PackageSpec* spec, std::string* error
         e.data = writeSubtitles(items);
         e.tags = {fourCC("SUBT")};
       }
-      spec->entries.push_back(std::move(e));
+      recipe->entries.push_back(std::move(e));
       continue;
     }
     if (w.size() > 4) return where(error, path, lineNo, "too many words");
     const std::string a = w.size() > 1 ? w[1] : "", b = w.size() > 2 ? w[2] : "", c = w.size() > 3 ? w[3] : "";
     if (key == "id") {
-      if (!parseNumber(a, 0x7FFFFFFF, &spec->id) || spec->id == 0 || !b.empty())
+      if (!parseNumber(a, 0x7FFFFFFF, &recipe->id) || recipe->id == 0 || !b.empty())
         return where(error, path, lineNo, "id must be 1 to 0x7FFFFFFF");
     } else if (key == "blocksize") {
-      if (!parseNumber(a, 1u << 24, &spec->blockSize) || spec->blockSize < 32 || spec->blockSize % 32 || !b.empty())
+      if (!parseNumber(a, 1u << 24, &recipe->blockSize) || recipe->blockSize < 32 || recipe->blockSize % 32 || !b.empty())
         return where(error, path, lineNo, "block size must be a multiple of 32 up to 16 MB");
     } else if (key == "reducible" && a.empty()) {
-      spec->reducible = true;
+      recipe->reducible = true;
     } else if (key == "nofilenames" && a.empty()) {
-      spec->filenames = false;
+      recipe->filenames = false;
     } else if (key == "file" || key == "strings") {
       PackageEntrySpec e;
       e.name = a;
@@ -296,26 +296,26 @@ bool readManifest(const std::string& path, PackageSpec* spec, std::string* error
         if (e.data.empty()) return where(error, path, lineNo, why);
         e.tags = {fourCC("STAB")};
       }
-      spec->entries.push_back(std::move(e));
+      recipe->entries.push_back(std::move(e));
     } else {
       return where(error, path, lineNo, "unknown line \"" + line + "\"");
     }
   }
   const bool anyStreams = streams && !streams->empty();
-  if (anyStreams && !spec->entries.empty())
+  if (anyStreams && !recipe->entries.empty())
     return where(error, path, lineNo, "a stream package holds only streams");
-  if (spec->entries.empty() && !anyStreams) return where(error, path, lineNo, "a package needs at least one entry");
+  if (recipe->entries.empty() && !anyStreams) return where(error, path, lineNo, "a package needs at least one entry");
   return true;
 }
 
 bool packManifest(const std::string& manifestPath, const std::string& outPath, std::string* error) {
-  PackageSpec spec;
+  PackageSpec recipe;
   std::vector<StreamSource> streams;
-  if (!readManifest(manifestPath, &spec, error, &streams)) return false;
+  if (!readManifest(manifestPath, &recipe, error, &streams)) return false;
   const std::string stem = fs::path(outPath).stem().string();
-  if (spec.id == 0) spec.id = (nameCrc(stem) & 0x7FFFFFFFu) ? (nameCrc(stem) & 0x7FFFFFFFu) : 1;
-  spec.path = stem.substr(0, 255);
-  std::vector<uint8_t> bytes = streams.empty() ? writePackage(spec, error) : streamPackageFromWavs(streams, spec.id, error);
+  if (recipe.id == 0) recipe.id = (nameCrc(stem) & 0x7FFFFFFFu) ? (nameCrc(stem) & 0x7FFFFFFFu) : 1;
+  recipe.path = stem.substr(0, 255);
+  std::vector<uint8_t> bytes = streams.empty() ? writePackage(recipe, error) : streamPackageFromWavs(streams, recipe.id, error);
   if (bytes.empty()) return false;
   if (!writeFile(outPath, bytes)) {
     if (error) *error = "cannot write " + outPath;

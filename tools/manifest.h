@@ -14,10 +14,10 @@ namespace tools {
 
 /// Reads a manifest; paths in it are relative to the manifest's folder. False with error ("file:line: why").
 /// Its "stream" lines go to streams (a stream package holds nothing else); without streams they are refused.
-bool readManifest(const std::string& path, PackageSpec* spec, std::string* error,
+bool readManifest(const std::string& path, PackageSpec* recipe, std::string* error,
                   std::vector<StreamSource>* streams = nullptr);
-/// Reads a string-table source file into a spec. False with error.
-bool readStringSource(const std::string& path, StringTableSpec* spec, std::string* error);
+/// Reads a string-table source file into a recipe. False with error.
+bool readStringSource(const std::string& path, StringTableSpec* recipe, std::string* error);
 /// readManifest, writePackage and write the file. False with error.
 bool packManifest(const std::string& manifestPath, const std::string& outPath, std::string* error);
 

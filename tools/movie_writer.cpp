@@ -31,14 +31,14 @@ bool failWith(std::string* error, const std::string& why) {
 
 }  // namespace
 
-bool writeMovie(const MovieSpec& spec, const std::vector<std::vector<uint8_t>>& frames, const WavData* audio,
+bool writeMovie(const MovieSpec& recipe, const std::vector<std::vector<uint8_t>>& frames, const WavData* audio,
                 std::vector<uint8_t>* out, std::string* error) {
-  if (spec.width < 16 || spec.height < 16 || spec.width > 1024 || spec.height > 1024 || spec.width % 16 ||
-      spec.height % 16)
+  if (recipe.width < 16 || recipe.height < 16 || recipe.width > 1024 || recipe.height > 1024 || recipe.width % 16 ||
+      recipe.height % 16)
     return failWith(error, "frame size must be multiples of 16 from 16 to 1024");
   if (frames.empty() || frames.size() > 65536) return failWith(error, "a movie has 1 to 65536 frames");
-  if (spec.frameRateMilli < 1000 || spec.frameRateMilli > 120000) return failWith(error, "bad frame rate");
-  const size_t frameBytes = size_t(spec.width) * spec.height * 4;
+  if (recipe.frameRateMilli < 1000 || recipe.frameRateMilli > 120000) return failWith(error, "bad frame rate");
+  const size_t frameBytes = size_t(recipe.width) * recipe.height * 4;
   for (const auto& f : frames)
     if (f.size() != frameBytes) return failWith(error, "a frame is not width × height RGBA");
   const bool sound = audio && audio->frames() > 0;
@@ -46,7 +46,7 @@ bool writeMovie(const MovieSpec& spec, const std::vector<std::vector<uint8_t>>& 
     return failWith(error, "movie sound must be 32 kHz mono or stereo");
 
   // samples of frame i: from i × rate ÷ fps to (i + 1) × rate ÷ fps
-  auto sampleAt = [&](uint64_t i) { return i * 32000 * 1000 / spec.frameRateMilli; };
+  auto sampleAt = [&](uint64_t i) { return i * 32000 * 1000 / recipe.frameRateMilli; };
   const size_t count = frames.size();
   std::vector<std::vector<uint8_t>> records(count);
   uint32_t largest = 0, maxSamples = 0;
@@ -55,8 +55,8 @@ bool writeMovie(const MovieSpec& spec, const std::vector<std::vector<uint8_t>>& 
   for (size_t i = 0; i < count; ++i) {
     unsigned char* jpeg = nullptr;
     unsigned long jpegSize = 0;
-    if (tjCompress2(tj, frames[i].data(), spec.width, 0, spec.height, TJPF_RGBA, &jpeg, &jpegSize, TJSAMP_420,
-                    std::clamp(spec.quality, 1, 100), 0) != 0) {
+    if (tjCompress2(tj, frames[i].data(), recipe.width, 0, recipe.height, TJPF_RGBA, &jpeg, &jpegSize, TJSAMP_420,
+                    std::clamp(recipe.quality, 1, 100), 0) != 0) {
       tjDestroy(tj);
       return failWith(error, std::string("JPEG encoding failed: ") + tjGetErrorStr());
     }
@@ -86,9 +86,9 @@ bool writeMovie(const MovieSpec& spec, const std::vector<std::vector<uint8_t>>& 
   o.assign(64, 0);
   put32(o, 0x00, 0x54485000u);
   put32(o, 0x04, 1);
-  put32(o, 0x08, uint32_t(spec.width));
-  put32(o, 0x0C, uint32_t(spec.height));
-  put32(o, 0x10, spec.frameRateMilli);
+  put32(o, 0x08, uint32_t(recipe.width));
+  put32(o, 0x0C, uint32_t(recipe.height));
+  put32(o, 0x10, recipe.frameRateMilli);
   put32(o, 0x14, uint32_t(count));
   put32(o, 0x18, largest);
   put32(o, 0x1C, sound ? 1 : 0);
@@ -107,10 +107,10 @@ bool writeMovie(const MovieSpec& spec, const std::vector<std::vector<uint8_t>>& 
   return true;
 }
 
-bool writeMovieFromFiles(const MovieSpec& spec, const std::vector<std::string>& pngPaths, const std::string& wavPath,
+bool writeMovieFromFiles(const MovieSpec& recipe, const std::vector<std::string>& pngPaths, const std::string& wavPath,
                          std::vector<uint8_t>* out, std::string* error) {
   std::vector<std::vector<uint8_t>> frames;
-  MovieSpec s = spec;
+  MovieSpec s = recipe;
   for (const std::string& path : pngPaths) {
     TexrImage image;
     if (!readPng(path, &image, error)) return false;

@@ -18,10 +18,10 @@ struct MovieSpec {
 
 /// The movie's bytes from frames of width × height RGBA; audio (may be null) must be 32 kHz, mono or stereo.
 /// False with a message in error when the frames or the sound do not fit the layout.
-bool writeMovie(const MovieSpec& spec, const std::vector<std::vector<uint8_t>>& frames, const WavData* audio,
+bool writeMovie(const MovieSpec& recipe, const std::vector<std::vector<uint8_t>>& frames, const WavData* audio,
                 std::vector<uint8_t>* out, std::string* error);
 /// The same from PNG files (all of one size) and an optional WAV file ("" for none).
-bool writeMovieFromFiles(const MovieSpec& spec, const std::vector<std::string>& pngPaths, const std::string& wavPath,
+bool writeMovieFromFiles(const MovieSpec& recipe, const std::vector<std::string>& pngPaths, const std::string& wavPath,
                          std::vector<uint8_t>* out, std::string* error);
 
 }  // namespace tools

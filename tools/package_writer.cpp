@@ -15,13 +15,13 @@ bool fail(std::string* error, const std::string& text) {
   return false;
 }
 
-bool checkSpec(const PackageSpec& spec, std::string* error) {
-  if (spec.id == 0 || spec.id > 0x7FFFFFFFu) return fail(error, "package ID must be 1 to 0x7FFFFFFF");
-  if (spec.blockSize < 32 || spec.blockSize % 32) return fail(error, "block size must be a positive multiple of 32");
-  if (spec.entries.empty()) return fail(error, "a package needs at least one entry");
-  if (spec.path.size() >= 256) return fail(error, "path longer than 255 characters");
+bool checkSpec(const PackageSpec& recipe, std::string* error) {
+  if (recipe.id == 0 || recipe.id > 0x7FFFFFFFu) return fail(error, "package ID must be 1 to 0x7FFFFFFF");
+  if (recipe.blockSize < 32 || recipe.blockSize % 32) return fail(error, "block size must be a positive multiple of 32");
+  if (recipe.entries.empty()) return fail(error, "a package needs at least one entry");
+  if (recipe.path.size() >= 256) return fail(error, "path longer than 255 characters");
   std::set<uint32_t> crcs;
-  for (const PackageEntrySpec& e : spec.entries) {
+  for (const PackageEntrySpec& e : recipe.entries) {
     uint32_t crc = e.crc ? *e.crc : nameCrc(e.name);
     if (!crcs.insert(crc).second) return fail(error, "two entries share the CRC of \"" + e.name + "\"");
     if (e.data.size() > 0x7FFFFFFFu) return fail(error, "entry \"" + e.name + "\" is too big");
@@ -31,39 +31,39 @@ bool checkSpec(const PackageSpec& spec, std::string* error) {
 
 }  // namespace
 
-std::vector<uint8_t> writePackage(const PackageSpec& spec, std::string* error) {
-  if (!checkSpec(spec, error)) return {};
-  const uint64_t bs = spec.blockSize;
+std::vector<uint8_t> writePackage(const PackageSpec& recipe, std::string* error) {
+  if (!checkSpec(recipe, error)) return {};
+  const uint64_t bs = recipe.blockSize;
   auto blocksFor = [bs](uint64_t bytes) { return (bytes + bs - 1) / bs; };
 
   // Entry table order: ascending unsigned CRC.
-  std::vector<size_t> order(spec.entries.size());
+  std::vector<size_t> order(recipe.entries.size());
   std::iota(order.begin(), order.end(), 0);
-  auto crcOf = [&](size_t i) { return spec.entries[i].crc ? *spec.entries[i].crc : nameCrc(spec.entries[i].name); };
+  auto crcOf = [&](size_t i) { return recipe.entries[i].crc ? *recipe.entries[i].crc : nameCrc(recipe.entries[i].name); };
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return crcOf(a) < crcOf(b); });
 
   uint64_t tagCount = 0;
   std::string names;
-  std::vector<uint32_t> nameOffset(spec.entries.size());
-  for (size_t i = 0; i < spec.entries.size(); ++i) {
-    tagCount += spec.entries[i].tags.size();
+  std::vector<uint32_t> nameOffset(recipe.entries.size());
+  for (size_t i = 0; i < recipe.entries.size(); ++i) {
+    tagCount += recipe.entries[i].tags.size();
     nameOffset[i] = uint32_t(names.size());
-    names += spec.entries[i].name;
+    names += recipe.entries[i].name;
     names += '\0';
   }
-  if (!spec.filenames) names.clear();
+  if (!recipe.filenames) names.clear();
 
   uint64_t block = blocksFor(rev::kHeaderSize);
   const uint64_t entryBlock = block;
-  block += blocksFor(uint64_t(spec.entries.size()) * rev::kEntrySize);
+  block += blocksFor(uint64_t(recipe.entries.size()) * rev::kEntrySize);
   const uint64_t tagBlock = tagCount ? block : 0;
   block += blocksFor(tagCount * 4);
   const uint64_t nameBlock = names.empty() ? 0 : block;
   block += blocksFor(names.size());
-  std::vector<uint64_t> dataBlock(spec.entries.size());
-  for (size_t i = 0; i < spec.entries.size(); ++i) {
+  std::vector<uint64_t> dataBlock(recipe.entries.size());
+  for (size_t i = 0; i < recipe.entries.size(); ++i) {
     dataBlock[i] = block;
-    block += blocksFor(spec.entries[i].data.size());
+    block += blocksFor(recipe.entries[i].data.size());
   }
   if (block * bs > 0xFFFFFFFFu) {
     fail(error, "package larger than 4 GB");
@@ -72,34 +72,34 @@ std::vector<uint8_t> writePackage(const PackageSpec& spec, std::string* error) {
 
   std::vector<uint8_t> out(block * bs, 0);
   uint8_t* h = out.data();
-  bePut32(h + rev::kId, spec.id << 1);
-  bePut32(h + rev::kBlockSize, spec.blockSize);
-  bePut32(h + rev::kFlags, spec.reducible ? 2u : 0u);
-  bePut32(h + rev::kEntryCount, uint32_t(spec.entries.size()));
+  bePut32(h + rev::kId, recipe.id << 1);
+  bePut32(h + rev::kBlockSize, recipe.blockSize);
+  bePut32(h + rev::kFlags, recipe.reducible ? 2u : 0u);
+  bePut32(h + rev::kEntryCount, uint32_t(recipe.entries.size()));
   bePut32(h + rev::kEntryBlock, uint32_t(entryBlock));
   bePut32(h + rev::kTagBlock, uint32_t(tagBlock));
   bePut32(h + rev::kTagCount, uint32_t(tagCount));
   bePut32(h + rev::kNameBlock, uint32_t(nameBlock));
   bePut32(h + rev::kNameSize, uint32_t(names.size()));
-  std::copy(spec.path.begin(), spec.path.end(), out.begin() + rev::kPath);
+  std::copy(recipe.path.begin(), recipe.path.end(), out.begin() + rev::kPath);
 
   uint32_t tagOffset = 0;
-  std::vector<uint32_t> entryTagOffset(spec.entries.size());
-  for (size_t i = 0; i < spec.entries.size(); ++i) {
+  std::vector<uint32_t> entryTagOffset(recipe.entries.size());
+  for (size_t i = 0; i < recipe.entries.size(); ++i) {
     entryTagOffset[i] = tagOffset;
-    for (uint32_t tag : spec.entries[i].tags) {
+    for (uint32_t tag : recipe.entries[i].tags) {
       bePut32(out.data() + tagBlock * bs + tagOffset, tag);
       tagOffset += 4;
     }
   }
   for (size_t slot = 0; slot < order.size(); ++slot) {
     size_t i = order[slot];
-    const PackageEntrySpec& e = spec.entries[i];
+    const PackageEntrySpec& e = recipe.entries[i];
     uint8_t* p = out.data() + entryBlock * bs + slot * rev::kEntrySize;
     bePut32(p + rev::kEntryDataBlock, uint32_t(dataBlock[i]));
     bePut32(p + rev::kEntryCrc, crcOf(i));
     bePut32(p + rev::kEntryDataSize, uint32_t(e.data.size()));
-    bePut32(p + rev::kEntryNameOffset, spec.filenames ? nameOffset[i] : 0);
+    bePut32(p + rev::kEntryNameOffset, recipe.filenames ? nameOffset[i] : 0);
     bePut32(p + rev::kEntryTagCount, uint32_t(e.tags.size()));
     bePut32(p + rev::kEntryTagOffset, entryTagOffset[i]);
     std::copy(e.data.begin(), e.data.end(), out.begin() + dataBlock[i] * bs);

@@ -35,7 +35,7 @@ constexpr uint32_t kEntryDataBlock = 0x00, kEntryCrc = 0x04, kEntryDataSize = 0x
                    kEntryTagCount = 0x10, kEntryTagOffset = 0x14;
 }  // namespace rev
 
-/// Builds the package; on a bad spec returns an empty vector and sets error.
-std::vector<uint8_t> writePackage(const PackageSpec& spec, std::string* error = nullptr);
+/// Builds the package; on a bad recipe returns an empty vector and sets error.
+std::vector<uint8_t> writePackage(const PackageSpec& recipe, std::string* error = nullptr);
 
 }  // namespace tools

@@ -33,15 +33,15 @@ bool readPng(const std::string& path, TexrImage* image, std::string* error) {
 
 bool textureFromPngs(const std::vector<std::string>& paths, int format, int mipLevels,
                      const std::vector<int32_t>& durations, std::vector<uint8_t>* texture, std::string* error) {
-  TexrSpec spec;
-  spec.format = format;
-  spec.mipLevels = mipLevels;
-  spec.durations = durations;
-  spec.frames.resize(paths.size());
+  TexrSpec recipe;
+  recipe.format = format;
+  recipe.mipLevels = mipLevels;
+  recipe.durations = durations;
+  recipe.frames.resize(paths.size());
   for (size_t i = 0; i < paths.size(); ++i)
-    if (!readPng(paths[i], &spec.frames[i], error)) return false;
+    if (!readPng(paths[i], &recipe.frames[i], error)) return false;
   std::string why;
-  *texture = writeTexture(spec, &why);
+  *texture = writeTexture(recipe, &why);
   if (texture->empty()) {
     if (error) *error = (paths.empty() ? std::string("no pictures") : paths[0]) + ": " + why;
     return false;

@@ -13,38 +13,38 @@ std::vector<uint8_t> fail(std::string* error, const std::string& message) {
 }
 }  // namespace
 
-std::vector<uint8_t> writeSample(const SampleSpec& spec, std::string* error) {
-  if (spec.channels < 1 || spec.channels > 2) return fail(error, "a sample has one or two channels");
-  if (spec.rate == 0) return fail(error, "sample rate 0");
-  if (spec.pcm.size() % size_t(spec.channels)) return fail(error, "the samples are not whole frames");
-  size_t frames = spec.pcm.size() / size_t(spec.channels);
+std::vector<uint8_t> writeSample(const SampleSpec& recipe, std::string* error) {
+  if (recipe.channels < 1 || recipe.channels > 2) return fail(error, "a sample has one or two channels");
+  if (recipe.rate == 0) return fail(error, "sample rate 0");
+  if (recipe.pcm.size() % size_t(recipe.channels)) return fail(error, "the samples are not whole frames");
+  size_t frames = recipe.pcm.size() / size_t(recipe.channels);
   if (frames > 0x1000000) return fail(error, "a sample of more than 16M frames does not fit audio memory");
-  if (spec.adpcm && spec.channels != 1) return fail(error, "ADPCM samples are mono");
-  if (!spec.adpcm && spec.bits != 8 && spec.bits != 16) return fail(error, "PCM samples have 8 or 16 bits");
+  if (recipe.adpcm && recipe.channels != 1) return fail(error, "ADPCM samples are mono");
+  if (!recipe.adpcm && recipe.bits != 8 && recipe.bits != 16) return fail(error, "PCM samples have 8 or 16 bits");
 
   std::vector<uint8_t> out(samp::kPcmData, 0);
   uint8_t* h = out.data();
   bePut32(h + samp::kFrames, uint32_t(frames));
-  bePut32(h + samp::kRate, spec.rate);
-  bePut16(h + samp::kBits, uint16_t(spec.adpcm ? 16 : spec.bits));
-  bePut16(h + samp::kChannels, uint16_t(spec.channels));
-  bePut32(h + samp::kFlags, spec.flags);
-  bePut32(h + samp::kGroup, spec.group);
-  bePut32(h + samp::kAdpcm, spec.adpcm ? 1 : 0);
-  if (spec.adpcm) {
+  bePut32(h + samp::kRate, recipe.rate);
+  bePut16(h + samp::kBits, uint16_t(recipe.adpcm ? 16 : recipe.bits));
+  bePut16(h + samp::kChannels, uint16_t(recipe.channels));
+  bePut32(h + samp::kFlags, recipe.flags);
+  bePut32(h + samp::kGroup, recipe.group);
+  bePut32(h + samp::kAdpcm, recipe.adpcm ? 1 : 0);
+  if (recipe.adpcm) {
     if (frames == 0) return fail(error, "an ADPCM sample needs at least one frame");
-    if (spec.loopStart >= frames) return fail(error, "the loop starts after the end");
-    AdpcmEncoded enc = encodeAdpcm(spec.pcm.data(), frames, spec.loopStart);
-    std::vector<uint8_t> record = adpcmRecord(enc.info, uint32_t(frames), spec.rate, (spec.flags & 0x10) != 0);
+    if (recipe.loopStart >= frames) return fail(error, "the loop starts after the end");
+    AdpcmEncoded enc = encodeAdpcm(recipe.pcm.data(), frames, recipe.loopStart);
+    std::vector<uint8_t> record = adpcmRecord(enc.info, uint32_t(frames), recipe.rate, (recipe.flags & 0x10) != 0);
     out.insert(out.end(), record.begin(), record.end());
     out.insert(out.end(), enc.data.begin(), enc.data.end());
-  } else if (spec.bits == 16) {
-    for (int16_t s : spec.pcm) {
+  } else if (recipe.bits == 16) {
+    for (int16_t s : recipe.pcm) {
       out.push_back(uint8_t(uint16_t(s) >> 8));
       out.push_back(uint8_t(s));
     }
   } else {
-    for (int16_t s : spec.pcm) out.push_back(uint8_t(uint16_t(s) >> 8));
+    for (int16_t s : recipe.pcm) out.push_back(uint8_t(uint16_t(s) >> 8));
   }
   out.resize((out.size() + 31) / 32 * 32, 0);
   return out;
@@ -55,30 +55,30 @@ std::vector<uint8_t> sampleEntryFromWav(const std::vector<uint8_t>& wavBytes, co
   WavData wav;
   std::string why;
   if (!readWav(wavBytes, wav, &why)) return fail(error, why);
-  SampleSpec spec;
-  spec.rate = wav.rate;
-  spec.adpcm = options.adpcm;
-  spec.bits = options.bits;
-  spec.flags = options.flags;
-  spec.group = options.group;
+  SampleSpec recipe;
+  recipe.rate = wav.rate;
+  recipe.adpcm = options.adpcm;
+  recipe.bits = options.bits;
+  recipe.flags = options.flags;
+  recipe.group = options.group;
   if (options.loopStart) {
-    spec.flags |= 0x10;
-    spec.loopStart = *options.loopStart;
+    recipe.flags |= 0x10;
+    recipe.loopStart = *options.loopStart;
   }
   if (wav.channels == 1 || (!options.adpcm && !options.mixToMono && wav.channels == 2)) {
-    spec.channels = wav.channels;
-    spec.pcm = wav.samples;
+    recipe.channels = wav.channels;
+    recipe.pcm = wav.samples;
   } else {
     // Mix the channels down to mono.
     size_t frames = wav.frames();
-    spec.pcm.resize(frames);
+    recipe.pcm.resize(frames);
     for (size_t f = 0; f < frames; ++f) {
       int sum = 0;
       for (int c = 0; c < wav.channels; ++c) sum += wav.samples[f * size_t(wav.channels) + size_t(c)];
-      spec.pcm[f] = static_cast<int16_t>(sum / wav.channels);
+      recipe.pcm[f] = static_cast<int16_t>(sum / wav.channels);
     }
   }
-  return writeSample(spec, error);
+  return writeSample(recipe, error);
 }
 
 }  // namespace tools

@@ -29,8 +29,8 @@ struct SampleSpec {
   std::vector<int16_t> pcm;  // interleaved frames; 8-bit data keeps the high byte
 };
 
-/// The entry's bytes; on a bad spec an empty vector and a message in error.
-std::vector<uint8_t> writeSample(const SampleSpec& spec, std::string* error = nullptr);
+/// The entry's bytes; on a bad recipe an empty vector and a message in error.
+std::vector<uint8_t> writeSample(const SampleSpec& recipe, std::string* error = nullptr);
 
 struct SampleOptions {
   bool adpcm = true;

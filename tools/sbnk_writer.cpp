@@ -45,8 +45,8 @@ uint32_t writeEnvelope(Out& o, const EnvelopeSpec& e) {
 }
 }  // namespace
 
-std::vector<uint8_t> writeSoundBank(const BankSpec& spec, std::string* error) {
-  for (const PatchSpec& p : spec.patches) {
+std::vector<uint8_t> writeSoundBank(const BankSpec& recipe, std::string* error) {
+  for (const PatchSpec& p : recipe.patches) {
     for (const PartSpec& part : p.parts) {
       for (const auto& e : part.envelope) {
         if (e && e->points.size() > 255) {
@@ -65,11 +65,11 @@ std::vector<uint8_t> writeSoundBank(const BankSpec& spec, std::string* error) {
   }
   Out o;
   o.reserve(0x40);
-  uint32_t table = o.reserve(52 * spec.patches.size());
-  o.u32(0x24, uint32_t(spec.patches.size()));
+  uint32_t table = o.reserve(52 * recipe.patches.size());
+  o.u32(0x24, uint32_t(recipe.patches.size()));
   o.u32(0x30, table);
-  for (size_t i = 0; i < spec.patches.size(); ++i) {
-    const PatchSpec& p = spec.patches[i];
+  for (size_t i = 0; i < recipe.patches.size(); ++i) {
+    const PatchSpec& p = recipe.patches[i];
     uint32_t rec = table + 52 * uint32_t(i);
     o.u16(rec + 0x04, uint16_t(p.group));
     o.b[rec + 0x06] = 13;

@@ -59,8 +59,8 @@ struct BankSpec {
   std::vector<PatchSpec> patches;
 };
 
-/// The bank's bytes; empty with a message in error on a bad spec.
-std::vector<uint8_t> writeSoundBank(const BankSpec& spec, std::string* error = nullptr);
+/// The bank's bytes; empty with a message in error on a bad recipe.
+std::vector<uint8_t> writeSoundBank(const BankSpec& recipe, std::string* error = nullptr);
 
 struct LipSyncSpec {
   std::string name;
@@ -74,7 +74,7 @@ struct LipSyncSpec {
 };
 
 /// One "LIPS" record with its frames.
-std::vector<uint8_t> writeLipSync(const LipSyncSpec& spec);
+std::vector<uint8_t> writeLipSync(const LipSyncSpec& recipe);
 /// The "__lipsyncarray__" entry: 48-byte headers and the terminator.
 std::vector<uint8_t> writeLipSyncArray(const std::vector<LipSyncSpec>& records);
 

@@ -5,14 +5,14 @@
 
 namespace tools {
 
-std::vector<uint8_t> writeStringTable(const StringTableSpec& spec, std::string* error) {
-  for (const StringTableEntrySpec& e : spec.entries) {
-    if (e.params.size() > spec.slots) {
+std::vector<uint8_t> writeStringTable(const StringTableSpec& recipe, std::string* error) {
+  for (const StringTableEntrySpec& e : recipe.entries) {
+    if (e.params.size() > recipe.slots) {
       if (error) *error = "entry \"" + e.name + "\" has more parameters than the table has slots";
       return {};
     }
   }
-  std::vector<uint8_t> out(stab::kEntries + spec.entries.size() * stab::kEntrySize, 0);
+  std::vector<uint8_t> out(stab::kEntries + recipe.entries.size() * stab::kEntrySize, 0);
   auto put = [&out](uint32_t at, uint32_t v) { bePut32(out.data() + at, v); };
   auto align = [&out](size_t a) { out.resize((out.size() + a - 1) / a * a, 0); };
   auto text16 = [&](const std::u16string& s) -> uint32_t {
@@ -26,30 +26,30 @@ std::vector<uint8_t> writeStringTable(const StringTableSpec& spec, std::string* 
     out.push_back(0);
     return at;
   };
-  put(stab::kCount, uint32_t(spec.entries.size()));
-  put(stab::kSlots, spec.slots);
+  put(stab::kCount, uint32_t(recipe.entries.size()));
+  put(stab::kSlots, recipe.slots);
 
   // Parameter lists, then links, then strings.
-  std::vector<uint32_t> paramList(spec.entries.size(), 0);
-  for (size_t i = 0; i < spec.entries.size(); ++i) {
-    if (spec.entries[i].params.empty()) continue;
+  std::vector<uint32_t> paramList(recipe.entries.size(), 0);
+  for (size_t i = 0; i < recipe.entries.size(); ++i) {
+    if (recipe.entries[i].params.empty()) continue;
     align(4);
     paramList[i] = uint32_t(out.size());
-    out.resize(out.size() + spec.slots * 4, 0);
+    out.resize(out.size() + recipe.slots * 4, 0);
   }
-  if (!spec.links.empty()) {
+  if (!recipe.links.empty()) {
     align(4);
     put(stab::kLinkOffset, uint32_t(out.size()));
-    put(stab::kLinkCount, uint32_t(spec.links.size()));
-    for (const StringTableLinkSpec& l : spec.links) {
+    put(stab::kLinkCount, uint32_t(recipe.links.size()));
+    for (const StringTableLinkSpec& l : recipe.links) {
       size_t at = out.size();
       out.resize(at + 8, 0);
       out[at] = l.kind;
       bePut32(out.data() + at + 4, l.crc);
     }
   }
-  for (size_t i = 0; i < spec.entries.size(); ++i) {
-    const StringTableEntrySpec& e = spec.entries[i];
+  for (size_t i = 0; i < recipe.entries.size(); ++i) {
+    const StringTableEntrySpec& e = recipe.entries[i];
     const uint32_t at = uint32_t(stab::kEntries + i * stab::kEntrySize);
     put(at + stab::kEntryText, text16(e.text));
     if (!e.extra.empty()) put(at + stab::kEntryExtra, text16(e.extra));

@@ -39,8 +39,8 @@ constexpr uint32_t kEntryExtra = 0x00, kEntryText = 0x04, kEntryValue = 0x08, kE
                    kEntryParams = 0x14;
 }  // namespace stab
 
-/// Builds the table; on a bad spec returns an empty vector and sets error.
-std::vector<uint8_t> writeStringTable(const StringTableSpec& spec, std::string* error = nullptr);
+/// Builds the table; on a bad recipe returns an empty vector and sets error.
+std::vector<uint8_t> writeStringTable(const StringTableSpec& recipe, std::string* error = nullptr);
 
 /// UTF-8 to UTF-16 (code points above 0xFFFF become surrogate pairs); false on malformed input.
 bool utf8ToUtf16(const std::string& in, std::u16string* out);

@@ -222,39 +222,39 @@ std::vector<uint8_t> texrEncodeLevel(int format, const TexrImage& im, const std:
   return out;
 }
 
-std::vector<uint8_t> writeTexture(const TexrSpec& spec, std::string* error) {
+std::vector<uint8_t> writeTexture(const TexrSpec& recipe, std::string* error) {
   auto fail = [error](const std::string& why) {
     if (error) *error = why;
     return std::vector<uint8_t>();
   };
   Block blk;
-  if (!blockOf(spec.format, blk)) return fail("format " + std::to_string(spec.format) + " cannot be written");
-  if (spec.frames.empty() || spec.frames.size() > 255) return fail("a texture has 1 to 255 frames");
-  const int w = spec.frames[0].width, h = spec.frames[0].height;
+  if (!blockOf(recipe.format, blk)) return fail("format " + std::to_string(recipe.format) + " cannot be written");
+  if (recipe.frames.empty() || recipe.frames.size() > 255) return fail("a texture has 1 to 255 frames");
+  const int w = recipe.frames[0].width, h = recipe.frames[0].height;
   if (w < 1 || h < 1 || w > 1024 || h > 1024) return fail("a texture is 1 to 1024 pixels each way");
-  for (const TexrImage& f : spec.frames)
+  for (const TexrImage& f : recipe.frames)
     if (f.width != w || f.height != h || f.rgba.size() != size_t(w) * h * 4)
       return fail("every frame must be a whole picture of the first frame's size");
   int maxLevels = 1;
   for (int x = w, y = h; x > 1 || y > 1; x = std::max(1, x / 2), y = std::max(1, y / 2)) ++maxLevels;
-  if (spec.mipLevels < 1 || spec.mipLevels > maxLevels)
+  if (recipe.mipLevels < 1 || recipe.mipLevels > maxLevels)
     return fail("a " + std::to_string(w) + " x " + std::to_string(h) + " texture has 1 to " +
                 std::to_string(maxLevels) + " mip levels");
-  if (!spec.durations.empty() && spec.durations.size() != spec.frames.size())
+  if (!recipe.durations.empty() && recipe.durations.size() != recipe.frames.size())
     return fail("give one duration per frame or none");
-  const int entries = paletteEntries(spec.format);
-  if (!entries && !spec.palette.empty()) return fail("the format has no palette");
-  if (spec.palette.size() > size_t(entries)) return fail("the palette has more entries than the format holds");
+  const int entries = paletteEntries(recipe.format);
+  if (!entries && !recipe.palette.empty()) return fail("the format has no palette");
+  if (recipe.palette.size() > size_t(entries)) return fail("the palette has more entries than the format holds");
   const std::vector<uint32_t> palette =
-      entries ? (spec.palette.empty() ? buildPalette(spec.format, spec.frames) : spec.palette) : std::vector<uint32_t>();
+      entries ? (recipe.palette.empty() ? buildPalette(recipe.format, recipe.frames) : recipe.palette) : std::vector<uint32_t>();
 
   std::vector<uint8_t> out(texr::kHeadSize, 0);
   uint32_t frameBytes = 0;
-  for (const TexrImage& frame : spec.frames) {
+  for (const TexrImage& frame : recipe.frames) {
     TexrImage level = frame;
     uint32_t bytes = 0;
-    for (int l = 0; l < spec.mipLevels; ++l) {
-      const std::vector<uint8_t> tiles = texrEncodeLevel(spec.format, level, palette);
+    for (int l = 0; l < recipe.mipLevels; ++l) {
+      const std::vector<uint8_t> tiles = texrEncodeLevel(recipe.format, level, palette);
       out.insert(out.end(), tiles.begin(), tiles.end());
       bytes += uint32_t(tiles.size());
       level = halve(level);
@@ -269,36 +269,36 @@ std::vector<uint8_t> writeTexture(const TexrSpec& spec, std::string* error) {
     out.resize(out.size() + size_t(entries) * 2, 0);
     for (size_t i = 0; i < palette.size(); ++i) {
       const Rgba c = fromWord(palette[i]);
-      bePut16(out.data() + paletteAt + 2 * i, palette5A3(spec.format) ? to5A3(c) : to565(c));
+      bePut16(out.data() + paletteAt + 2 * i, palette5A3(recipe.format) ? to5A3(c) : to565(c));
     }
   }
-  if (!spec.durations.empty()) {
+  if (!recipe.durations.empty()) {
     align(4);
     durationsAt = uint32_t(out.size());
-    out.resize(out.size() + spec.durations.size() * 4, 0);
-    for (size_t i = 0; i < spec.durations.size(); ++i)
-      bePut32(out.data() + durationsAt + 4 * i, uint32_t(spec.durations[i]));
+    out.resize(out.size() + recipe.durations.size() * 4, 0);
+    for (size_t i = 0; i < recipe.durations.size(); ++i)
+      bePut32(out.data() + durationsAt + 4 * i, uint32_t(recipe.durations[i]));
   }
-  int32_t total = spec.totalDuration;
+  int32_t total = recipe.totalDuration;
   if (total < 0) {
     total = 0;
-    for (int32_t d : spec.durations) total += d;
+    for (int32_t d : recipe.durations) total += d;
   }
   uint8_t* p = out.data();
   bePut32(p + texr::kWidth, uint32_t(w));
   bePut32(p + texr::kHeight, uint32_t(h));
-  bePut32(p + texr::kFormat, uint32_t(spec.format));
-  p[texr::kMipCount] = uint8_t(spec.mipLevels);
-  p[texr::kFrameCount] = uint8_t(spec.frames.size());
+  bePut32(p + texr::kFormat, uint32_t(recipe.format));
+  p[texr::kMipCount] = uint8_t(recipe.mipLevels);
+  p[texr::kFrameCount] = uint8_t(recipe.frames.size());
   bePut32(p + texr::kTotalDuration, uint32_t(total));
-  bePut32(p + texr::kPixelsPerFrame, uint32_t(uint64_t(frameBytes) * 8 / bitsOf(spec.format)));
+  bePut32(p + texr::kPixelsPerFrame, uint32_t(uint64_t(frameBytes) * 8 / bitsOf(recipe.format)));
   bePut32(p + texr::kPaletteOffset, paletteAt);
   bePut32(p + texr::kPixelOffset, texr::kHeadSize);
   bePut32(p + texr::kDurationOffset, durationsAt);
   uint32_t u, v;
-  static_assert(sizeof u == sizeof spec.scrollU);
-  std::memcpy(&u, &spec.scrollU, 4);
-  std::memcpy(&v, &spec.scrollV, 4);
+  static_assert(sizeof u == sizeof recipe.scrollU);
+  std::memcpy(&u, &recipe.scrollU, 4);
+  std::memcpy(&v, &recipe.scrollV, 4);
   bePut32(p + texr::kScrollU, u);
   bePut32(p + texr::kScrollV, v);
   return out;

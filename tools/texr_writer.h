@@ -35,8 +35,8 @@ constexpr uint32_t kWidth = 0x20, kHeight = 0x24, kFormat = 0x28, kMipCount = 0x
                    kHeadSize = 0xA0;
 }  // namespace texr
 
-/// Builds the texture; on a bad spec returns an empty vector and sets error.
-std::vector<uint8_t> writeTexture(const TexrSpec& spec, std::string* error = nullptr);
+/// Builds the texture; on a bad recipe returns an empty vector and sets error.
+std::vector<uint8_t> writeTexture(const TexrSpec& recipe, std::string* error = nullptr);
 
 /// The format's value for a name ("RGBA8", "RGB5A3", "C8_RGB565", "C8_RGB5A3", "C4_RGB565", "C4_RGB5A3",
 /// "CMPR", "I4", "RGB565", "I8", "I8A"); -1 for an unknown name.

@@ -78,7 +78,7 @@ TEST_F(Console, TheWindowDrawsOnlyWithAFontWhenVisible) {
   hostGxRecord(true);
   bdRenderConsoleWindow();
   EXPECT_EQ(hostGxCountCalls("GXBegin("), 0);
-  consoleWindow->font = loadSpec(spec(1, {{27, 7}, {'A', 10}}));
+  consoleWindow->font = loadSpec(recipe(1, {{27, 7}, {'A', 10}}));
   ASSERT_NE(consoleWindow->font, nullptr);
   bdRenderConsoleWindow();
   EXPECT_EQ(hostGxCountCalls("GXBegin("), 2);
@@ -91,7 +91,7 @@ TEST_F(Console, TheWindowDrawsOnlyWithAFontWhenVisible) {
 
 TEST_F(Console, EndOfSceneDrawsTheWindowIntoTheFrame) {
   bdEnableConsoleWindow(1);
-  consoleWindow->font = loadSpec(spec(1, {{27, 7}, {'A', 10}, {'B', 4}}));
+  consoleWindow->font = loadSpec(recipe(1, {{27, 7}, {'A', 10}, {'B', 4}}));
   ASSERT_NE(consoleWindow->font, nullptr);
   bdConsoleWindowPrintf("A\nAB AB\nBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB\nA A A A\n");
   consoleWindow->colour[1] = 40;  // a yellow window on blue, drawn from the scene's perspective projection

@@ -43,7 +43,7 @@ struct FontTest : DisplayTest {
     return tools::writeTexture(tex);
   }
   // Glyph rectangles of the given widths, side by side from x 0 (heights 12 texels).
-  static tools::FontSpec spec(int type, const std::map<uint16_t, int>& widths) {
+  static tools::FontSpec recipe(int type, const std::map<uint16_t, int>& widths) {
     tools::FontSpec s;
     s.type = type;
     s.glyphHeight = kHeight;

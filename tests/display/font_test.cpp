@@ -35,7 +35,7 @@ struct Fonts : FontTest {
 
   void SetUp() override {
     FontTest::SetUp();
-    unicode = loadSpec(spec(1, kWidths));
+    unicode = loadSpec(recipe(1, kWidths));
     ASSERT_NE(unicode, nullptr);
   }
   int layout(const std::u16string& s, const _TBFontFormatting& f, TBFontCallback cb = nullptr, void* ctx = nullptr) {
@@ -45,7 +45,7 @@ struct Fonts : FontTest {
 
 TEST_F(Fonts, AnEightBitFontPrintsLiteQuadsSideBySide) {
   // Table from code 27: 'A' and 'B' 10 and 12 texels wide.
-  _TBFont* f = loadSpec(spec(0, {{27, 7}, {'A', 10}, {'B', 12}}));
+  _TBFont* f = loadSpec(recipe(0, {{27, 7}, {'A', 10}, {'B', 12}}));
   ASSERT_NE(f, nullptr);
   EXPECT_GE(f->glyphCount, 'B' - 27 + 1);  // the table runs to the texture (padding included)
   const std::u16string s = u("AB");
@@ -63,7 +63,7 @@ TEST_F(Fonts, AnEightBitFontPrintsLiteQuadsSideBySide) {
 }
 
 TEST_F(Fonts, CodesOutsideTheEightBitTableUseTheStandIn) {
-  _TBFont* f = loadSpec(spec(0, {{27, 7}, {'A', 10}}));
+  _TBFont* f = loadSpec(recipe(0, {{27, 7}, {'A', 10}}));
   ASSERT_NE(f, nullptr);
   // Beyond the table, below code 27 and wide codes all take code 27's glyph.
   const unsigned short s[] = {'z', 0x4E00, 25, 'A'};
@@ -175,7 +175,7 @@ TEST_F(Fonts, CallbacksSeeEveryGlyphThenTheEnd) {
   ASSERT_EQ(layout(u("AB"), box(0, 0, 100, 50, 0, 0), record, &calls), 1);
   EXPECT_EQ(calls.reasons, (std::vector<int>{0, 0, 4}));
   // An 8-bit placeholder (character 24) is the callback's to fill.
-  _TBFont* f = loadSpec(spec(0, {{27, 7}, {'A', 10}}));
+  _TBFont* f = loadSpec(recipe(0, {{27, 7}, {'A', 10}}));
   ASSERT_NE(f, nullptr);
   const unsigned short s[] = {'A', 24, 'A'};
   const _TBFontFormatting fmt = box(0, 0, 100, 50, 0, 0);
@@ -282,7 +282,7 @@ TEST_F(Fonts, DeletingAFontFreesItAndUnbindsItsTexture) {
 }
 
 TEST_F(Fonts, BadFontsAreRefused) {
-  const std::vector<uint8_t> good = tools::writeFont(spec(1, kWidths));
+  const std::vector<uint8_t> good = tools::writeFont(recipe(1, kWidths));
   ASSERT_FALSE(good.empty());
   const uint32_t textureAt = beGet32(good.data() + tools::fontrec::kTextureOffset);
   auto patched = [&](uint32_t at, uint32_t value) {

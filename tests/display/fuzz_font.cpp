@@ -63,11 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       font[at] ^= data[i + 2];
     }
   }
-  tools::PackageSpec spec;
-  spec.id = 9;
-  spec.filenames = false;
-  spec.entries = {{"f", {}, {tools::fourCC("FONT")}, font}};
-  std::vector<uint8_t> image = tools::writePackage(spec);
+  tools::PackageSpec recipe;
+  recipe.id = 9;
+  recipe.filenames = false;
+  recipe.entries = {{"f", {}, {tools::fourCC("FONT")}, font}};
+  std::vector<uint8_t> image = tools::writePackage(recipe);
   _TBPackageIndex* package = bFixupPackage("f", BFIXUP_NOTOWNED, image.data(), static_cast<unsigned>(image.size()));
   if (!package) return 0;
   if (_TBFont* f = bLoadFontByCRC(package, tools::nameCrc("f"))) {

@@ -22,19 +22,19 @@
 namespace {
 
 std::vector<uint8_t> templateTexture(int format) {
-  tools::TexrSpec spec;
-  spec.format = format;
-  spec.mipLevels = 3;
-  spec.durations = {3, 5};
+  tools::TexrSpec recipe;
+  recipe.format = format;
+  recipe.mipLevels = 3;
+  recipe.durations = {3, 5};
   for (int f = 0; f < 2; ++f) {
     tools::TexrImage im;
     im.width = 16;
     im.height = 12;
     for (int i = 0; i < im.width * im.height; ++i)
       im.rgba.insert(im.rgba.end(), {uint8_t(i * 7), uint8_t(i * 13 + f), uint8_t(i * 3), uint8_t(i)});
-    spec.frames.push_back(im);
+    recipe.frames.push_back(im);
   }
-  return tools::writeTexture(spec);
+  return tools::writeTexture(recipe);
 }
 
 bool started = false;
@@ -67,11 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       texr[at] ^= data[i + 2];
     }
   }
-  tools::PackageSpec spec;
-  spec.id = 7;
-  spec.filenames = false;
-  spec.entries = {{"t", {}, {tools::fourCC("TEXR")}, texr}};
-  std::vector<uint8_t> image = tools::writePackage(spec);
+  tools::PackageSpec recipe;
+  recipe.id = 7;
+  recipe.filenames = false;
+  recipe.entries = {{"t", {}, {tools::fourCC("TEXR")}, texr}};
+  std::vector<uint8_t> image = tools::writePackage(recipe);
   _TBPackageIndex* package =
       bFixupPackage("t", BFIXUP_NOTOWNED, image.data(), static_cast<unsigned>(image.size()));
   if (!package) return 0;

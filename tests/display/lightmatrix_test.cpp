@@ -30,11 +30,11 @@ struct LightMatrices : DisplayTest {
   }
   // Loads an entry through an in-memory package; log receives what the load printed.
   _TBLightMatrix* load(const std::vector<uint8_t>& ltmx, std::string* log = nullptr) {
-    tools::PackageSpec spec;
-    spec.id = 60 + static_cast<uint32_t>(packages.size());
-    spec.filenames = false;
-    spec.entries = {{"light", {}, {tools::fourCC("LTMX")}, ltmx}};
-    images.push_back(tools::writePackage(spec));
+    tools::PackageSpec recipe;
+    recipe.id = 60 + static_cast<uint32_t>(packages.size());
+    recipe.filenames = false;
+    recipe.entries = {{"light", {}, {tools::fourCC("LTMX")}, ltmx}};
+    images.push_back(tools::writePackage(recipe));
     _TBPackageIndex* p = bFixupPackage("lights", BFIXUP_NOTOWNED, images.back().data(),
                                        static_cast<unsigned>(images.back().size()));
     EXPECT_NE(p, nullptr);
@@ -232,11 +232,11 @@ TEST_F(LightMatrices, RecordsReachingOutsideTheirDataAreRefused) {
 }
 
 TEST_F(LightMatrices, AMissingEntryLoadsNothingQuietly) {
-  tools::PackageSpec spec;
-  spec.id = 90;
-  spec.filenames = false;
-  spec.entries = {{"other", {}, {tools::fourCC("LTMX")}, tools::writeLightMatrixGrid(grid432(false))}};
-  images.push_back(tools::writePackage(spec));
+  tools::PackageSpec recipe;
+  recipe.id = 90;
+  recipe.filenames = false;
+  recipe.entries = {{"other", {}, {tools::fourCC("LTMX")}, tools::writeLightMatrixGrid(grid432(false))}};
+  images.push_back(tools::writePackage(recipe));
   _TBPackageIndex* p = bFixupPackage("lights", BFIXUP_NOTOWNED, images.back().data(),
                                      static_cast<unsigned>(images.back().size()));
   ASSERT_NE(p, nullptr);

@@ -55,12 +55,12 @@ std::vector<uint8_t> makeMovie(int frames, bool audio) {
   wav.rate = 32000;
   wav.channels = 2;
   wav.samples.assign(size_t(frames) * 1067 * 2, 1000);
-  tools::MovieSpec spec;
-  spec.width = kW;
-  spec.height = kH;
+  tools::MovieSpec recipe;
+  recipe.width = kW;
+  recipe.height = kH;
   std::vector<uint8_t> out;
   std::string error;
-  EXPECT_TRUE(tools::writeMovie(spec, images, audio ? &wav : nullptr, &out, &error)) << error;
+  EXPECT_TRUE(tools::writeMovie(recipe, images, audio ? &wav : nullptr, &out, &error)) << error;
   return out;
 }
 

@@ -55,11 +55,11 @@ struct Textures : DisplayTest {
   }
   // Loads a texture entry through an in-memory package; log receives what the load printed.
   _TBTexture* load(const std::vector<uint8_t>& texr, std::string* log = nullptr) {
-    tools::PackageSpec spec;
-    spec.id = 40 + static_cast<uint32_t>(packages.size());
-    spec.filenames = false;
-    spec.entries = {{"tex", {}, {tools::fourCC("TEXR")}, texr}};
-    images.push_back(tools::writePackage(spec));
+    tools::PackageSpec recipe;
+    recipe.id = 40 + static_cast<uint32_t>(packages.size());
+    recipe.filenames = false;
+    recipe.entries = {{"tex", {}, {tools::fourCC("TEXR")}, texr}};
+    images.push_back(tools::writePackage(recipe));
     _TBPackageIndex* p = bFixupPackage("tex", BFIXUP_NOTOWNED, images.back().data(),
                                        static_cast<unsigned>(images.back().size()));
     EXPECT_NE(p, nullptr);
@@ -71,9 +71,9 @@ struct Textures : DisplayTest {
     if (log) *log = out;
     return t;
   }
-  _TBTexture* loadSpec(const TexrSpec& spec) {
+  _TBTexture* loadSpec(const TexrSpec& recipe) {
     std::string why;
-    const std::vector<uint8_t> bytes = tools::writeTexture(spec, &why);
+    const std::vector<uint8_t> bytes = tools::writeTexture(recipe, &why);
     EXPECT_FALSE(bytes.empty()) << why;
     return load(bytes);
   }
@@ -185,9 +185,9 @@ TEST_F(Textures, PaletteEntriesRoundTrip) {
 }
 
 TEST_F(Textures, LockingGivesTheFramesPixelsWithTheFormatsPitch) {
-  TexrSpec spec = frames(2);
-  spec.format = BTEXFMT_C4_RGB5A3;
-  _TBTexture* t = loadSpec(spec);
+  TexrSpec recipe = frames(2);
+  recipe.format = BTEXFMT_C4_RGB5A3;
+  _TBTexture* t = loadSpec(recipe);
   ASSERT_NE(t, nullptr);
   int w = 0, h = 0, pitch = 0;
   EBTextureFormat f;
@@ -224,9 +224,9 @@ TEST_F(Textures, DeletingATextureOfAnImageUnbindsItButFreesNothing) {
 }
 
 TEST_F(Textures, AFormatTheStagesCannotTakeIsLoggedAndNotShown) {
-  TexrSpec spec = frames(1);
-  spec.format = BTEXFMT_RGBA8;
-  std::vector<uint8_t> bytes = tools::writeTexture(spec);
+  TexrSpec recipe = frames(1);
+  recipe.format = BTEXFMT_RGBA8;
+  std::vector<uint8_t> bytes = tools::writeTexture(recipe);
   bePut32(bytes.data() + tools::texr::kFormat, 1);  // another 32-bit format
   _TBTexture* t = load(bytes);
   ASSERT_NE(t, nullptr);
@@ -241,11 +241,11 @@ TEST_F(Textures, AFormatTheStagesCannotTakeIsLoggedAndNotShown) {
 }
 
 TEST_F(Textures, EntriesThatDoNotFitAreRefused) {
-  TexrSpec spec = frames(2, {5, 5});
-  spec.format = BTEXFMT_C8_RGB565;
-  spec.mipLevels = 2;
+  TexrSpec recipe = frames(2, {5, 5});
+  recipe.format = BTEXFMT_C8_RGB565;
+  recipe.mipLevels = 2;
   std::string why;
-  const std::vector<uint8_t> good = tools::writeTexture(spec, &why);
+  const std::vector<uint8_t> good = tools::writeTexture(recipe, &why);
   ASSERT_FALSE(good.empty()) << why;
   _TBTexture* ok = load(good);
   ASSERT_NE(ok, nullptr);
@@ -320,10 +320,10 @@ struct TexturedDrawing : Textures {
 };
 
 TEST_F(TexturedDrawing, ALitTexturedQuad) {
-  TexrSpec spec;
-  spec.format = BTEXFMT_CMPR;
-  spec.frames = {checker(32, 32, 0xE0C040FFu, 0x3060C0FFu, 8)};
-  _TBTexture* t = loadSpec(spec);
+  TexrSpec recipe;
+  recipe.format = BTEXFMT_CMPR;
+  recipe.frames = {checker(32, 32, 0xE0C040FFu, 0x3060C0FFu, 8)};
+  _TBTexture* t = loadSpec(recipe);
   ASSERT_NE(t, nullptr);
   // One point light up and to the left of the quad, in eye space; a dim ambient.
   GXLightObj light;
@@ -345,10 +345,10 @@ TEST_F(TexturedDrawing, ALitTexturedQuad) {
 }
 
 TEST_F(TexturedDrawing, ATexturedStripWithVertexColours) {
-  TexrSpec spec;
-  spec.format = BTEXFMT_C4_RGB5A3;
-  spec.frames = {checker(16, 16, 0xFFFFFFFFu, 0x804020FFu, 4)};
-  _TBTexture* t = loadSpec(spec);
+  TexrSpec recipe;
+  recipe.format = BTEXFMT_C4_RGB5A3;
+  recipe.frames = {checker(16, 16, 0xFFFFFFFFu, 0x804020FFu, 4)};
+  _TBTexture* t = loadSpec(recipe);
   ASSERT_NE(t, nullptr);
   GXSetNumChans(1);
   GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
@@ -398,10 +398,10 @@ TEST_F(TexturedDrawing, EveryWrittenFormatDrawsBackAsItsPicture) {
   GXSetNumChans(1);
   GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
   for (const Case& c : cases) {
-    TexrSpec spec;
-    spec.format = c.format;
-    spec.frames = {picture};
-    _TBTexture* t = loadSpec(spec);
+    TexrSpec recipe;
+    recipe.format = c.format;
+    recipe.frames = {picture};
+    _TBTexture* t = loadSpec(recipe);
     ASSERT_NE(t, nullptr) << c.format;
     hostGxFillEfb(GXColor{0, 0, 0, 255}, 0xFFFFFF);
     ASSERT_EQ(bdSetTexture(0, t), 1);

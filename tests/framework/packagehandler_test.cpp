@@ -27,20 +27,20 @@ std::vector<uint8_t> packageBytes(uint32_t id, const std::string& entryName, siz
   table.entries.resize(1);
   table.entries[0].name.assign(1, 'k');
   table.entries[0].text.assign(1, u'v');
-  tools::PackageSpec spec;
-  spec.id = id;
+  tools::PackageSpec recipe;
+  recipe.id = id;
   tools::PackageEntrySpec stab;
   stab.name = entryName;
   stab.tags = {tools::fourCC("STAB")};
   stab.data = tools::writeStringTable(table);
-  spec.entries = {stab};
+  recipe.entries = {stab};
   if (filler) {
     tools::PackageEntrySpec f;
     f.name = "filler";
     f.data.assign(filler, 1);
-    spec.entries.push_back(f);
+    recipe.entries.push_back(f);
   }
-  return tools::writePackage(spec);
+  return tools::writePackage(recipe);
 }
 
 CFMode* modes[5];

@@ -55,14 +55,14 @@ struct ResourceTest : ::testing::Test {
     table.entries[0].text = text;
     return {name, std::nullopt, {tools::fourCC("STAB")}, tools::writeStringTable(table)};
   }
-  /// Fixes up an image of spec as package name (at list `list`, 1 to 4) and offers it to the clients.
-  CFPackage* load(const std::string& name, tools::PackageSpec spec, int list = 1) {
+  /// Fixes up an image of recipe as package name (at list `list`, 1 to 4) and offers it to the clients.
+  CFPackage* load(const std::string& name, tools::PackageSpec recipe, int list = 1) {
     CFPackage* p = fePackageHandler->GetPackageHandle(name.c_str());
     EXPECT_NE(p, nullptr);
     if (!p) return nullptr;
-    if (spec.id == 1) spec.id = nextId++;
+    if (recipe.id == 1) recipe.id = nextId++;
     std::string error;
-    images.push_back(tools::writePackage(spec, &error));
+    images.push_back(tools::writePackage(recipe, &error));
     EXPECT_TRUE(error.empty()) << error;
     std::vector<uint8_t>& image = images.back();
     p->index = bFixupPackage(name.c_str(), BFIXUP_NOTOWNED, image.data(), uint32_t(image.size()));
@@ -74,9 +74,9 @@ struct ResourceTest : ::testing::Test {
   }
   /// A package of string tables, one per name.
   CFPackage* loadTables(const std::string& name, const std::vector<std::string>& entries, int list = 1) {
-    tools::PackageSpec spec;
-    for (const std::string& e : entries) spec.entries.push_back(stringTable(e, u"text"));
-    return load(name, spec, list);
+    tools::PackageSpec recipe;
+    for (const std::string& e : entries) recipe.entries.push_back(stringTable(e, u"text"));
+    return load(name, recipe, list);
   }
   /// Unloads a loaded package at once (the delayed finish without waiting).
   static void unload(CFPackage* p) {

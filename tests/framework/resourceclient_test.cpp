@@ -12,13 +12,13 @@ namespace {
 CFMode* const kMode = reinterpret_cast<CFMode*>(uintptr_t(0x1000));
 
 tools::PackageEntrySpec texture(const std::string& name, int width, int height) {
-  tools::TexrSpec spec;
+  tools::TexrSpec recipe;
   tools::TexrImage image;
   image.width = width;
   image.height = height;
   image.rgba.assign(size_t(width * height * 4), 0x80);
-  spec.frames = {image};
-  return {name, std::nullopt, {tools::fourCC("TEXR")}, tools::writeTexture(spec)};
+  recipe.frames = {image};
+  return {name, std::nullopt, {tools::fourCC("TEXR")}, tools::writeTexture(recipe)};
 }
 
 // A texture client that reports its deletion.
@@ -53,9 +53,9 @@ CFResourceClient* registerFor(CFResourceClient* c, unsigned int a, unsigned int 
 using ResourceClient = ResourceTest;
 
 TEST_F(ResourceClient, TwoUsersOfOneTextureShareOneClientCountedTwice) {
-  tools::PackageSpec spec;
-  spec.entries = {texture("grass", 8, 4)};
-  load("level", spec);
+  tools::PackageSpec recipe;
+  recipe.entries = {texture("grass", 8, 4)};
+  load("level", recipe);
   bool firstGone = false, secondGone = false;
   CFResourceClient* a = registerFor(new TrackedTexture("grass", &firstGone), crc("level"), 0, FDEPLOY_FIRST, 1);
   CFResourceClient* b = registerFor(new TrackedTexture("grass", &secondGone), crc("level"), 0, FDEPLOY_FIRST, 1);

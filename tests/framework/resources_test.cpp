@@ -33,22 +33,22 @@ namespace {
 CFMode* const kMode = reinterpret_cast<CFMode*>(uintptr_t(0x1000));
 
 std::vector<uint8_t> texr(int width, int height, int frames) {
-  tools::TexrSpec spec;
+  tools::TexrSpec recipe;
   for (int f = 0; f < frames; ++f) {
     tools::TexrImage image;
     image.width = width;
     image.height = height;
     image.rgba.assign(size_t(width * height * 4), uint8_t(40 * f));
-    spec.frames.push_back(image);
-    spec.durations.push_back(100);
+    recipe.frames.push_back(image);
+    recipe.durations.push_back(100);
   }
-  return tools::writeTexture(spec);
+  return tools::writeTexture(recipe);
 }
 
 std::vector<uint8_t> samp(size_t frames) {
-  tools::SampleSpec spec;
-  spec.pcm.assign(frames, 1000);
-  return tools::writeSample(spec);
+  tools::SampleSpec recipe;
+  recipe.pcm.assign(frames, 1000);
+  return tools::writeSample(recipe);
 }
 
 tools::PackageEntrySpec entry(const std::string& name, const char* tag, std::vector<uint8_t> data) {
@@ -95,9 +95,9 @@ TEST_F(Resources, StringTableLookupsFallBackToNoString) {
   EXPECT_EQ(t->FindStringTableEntry("key", 0), nullptr);
   EXPECT_EQ(t->FindAudioNameByCRC(tools::nameCrc("key"), 0), nullptr);
 
-  tools::PackageSpec spec;
-  spec.entries = {stringTable("menu.uk", u"Start"), stringTable("menu", u"base")};  // the language's table wins
-  load("level", spec);
+  tools::PackageSpec recipe;
+  recipe.entries = {stringTable("menu.uk", u"Start"), stringTable("menu", u"base")};  // the language's table wins
+  load("level", recipe);
   ASSERT_TRUE(t->IsLoaded());
   EXPECT_EQ(text(t->FindString("key", 0)), u"Start");
   EXPECT_EQ(text(t->FindStringByCRC(tools::nameCrc("key"), 0)), u"Start");
@@ -113,9 +113,9 @@ TEST_F(Resources, TextureFramesAndInfo) {
   auto* t = reg(new CFTextureResource(0, "flag"));
   EXPECT_EQ(t->SetFrame(1), -1);
   EXPECT_EQ(t->SetFrameByTime(0.15f), -1);
-  tools::PackageSpec spec;
-  spec.entries = {entry("flag", "TEXR", texr(16, 8, 3))};
-  load("level", spec);
+  tools::PackageSpec recipe;
+  recipe.entries = {entry("flag", "TEXR", texr(16, 8, 3))};
+  load("level", recipe);
   ASSERT_TRUE(t->IsLoaded());
   EXPECT_EQ(t->width, 16);
   EXPECT_EQ(t->height, 8);
@@ -130,9 +130,9 @@ TEST_F(Resources, DataPointsAtTheEntryAndSplashLoadsItsScreen) {
   auto* d = reg(new CFDataResource(0, "blob"));
   auto* s = reg(new CFSplashResource(0, "title"));
   const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7};
-  tools::PackageSpec spec;
-  spec.entries = {{"blob", std::nullopt, {}, bytes}, entry("title", "SPLA", texr(8, 8, 1))};
-  CFPackage* p = load("level", spec);
+  tools::PackageSpec recipe;
+  recipe.entries = {{"blob", std::nullopt, {}, bytes}, entry("title", "SPLA", texr(8, 8, 1))};
+  CFPackage* p = load("level", recipe);
   ASSERT_TRUE(d->IsLoaded());
   ASSERT_EQ(d->size, int(bytes.size()));
   EXPECT_EQ(std::memcmp(d->data, bytes.data(), bytes.size()), 0);
@@ -152,12 +152,12 @@ TEST_F(Resources, SoundTakesASampleElseAPatch) {
   bank.patches[0].name = "zap";
   bank.patches[0].parts.resize(1);
   bank.patches[0].parts[0].sample = "beep";
-  tools::PackageSpec spec;
-  spec.entries = {entry("beep", "SAMP", samp(3200)), entry("bank", "SBNK", tools::writeSoundBank(bank))};
+  tools::PackageSpec recipe;
+  recipe.entries = {entry("beep", "SAMP", samp(3200)), entry("bank", "SBNK", tools::writeSoundBank(bank))};
   auto* beep = reg(new CFSoundResource(0, crc("beep")));
   auto* zap = reg(new CFSoundResource(0, crc("zap")));
   auto* none = reg(new CFSoundResource(0, crc("none")));
-  load("level", spec);
+  load("level", recipe);
   EXPECT_TRUE(beep->IsLoaded());
   EXPECT_NE(beep->sample, nullptr);
   EXPECT_EQ(beep->patch, nullptr);
@@ -170,10 +170,10 @@ TEST_F(Resources, SoundTakesASampleElseAPatch) {
 
 TEST_F(Resources, SoundDelaysAndStops) {
   hostClockUseFake(true, 1000);
-  tools::PackageSpec spec;
-  spec.entries = {entry("beep", "SAMP", samp(32000))};
+  tools::PackageSpec recipe;
+  recipe.entries = {entry("beep", "SAMP", samp(32000))};
   auto* s = reg(new CFSoundResource(0, crc("beep")));
-  load("level", spec);
+  load("level", recipe);
   ASSERT_TRUE(s->IsLoaded());
   // A maximum not above the minimum plays at once, without a draw.
   for (auto [lo, hi] : {std::pair{2.0f, 1.0f}, std::pair{2.0f, 2.0f}}) {
@@ -236,9 +236,9 @@ TEST_F(Resources, RegistryLoadsAndDeletesEveryWiredType) {
   bank.patches[0].parts.resize(1);
   bank.patches[0].parts[0].sample = "beep";
   std::string error;
-  tools::PackageSpec spec;
-  spec.id = 77;
-  spec.entries = {entry("wall", "TEXR", texr(8, 8, 1)),
+  tools::PackageSpec recipe;
+  recipe.id = 77;
+  recipe.entries = {entry("wall", "TEXR", texr(8, 8, 1)),
                   entry("beep", "SAMP", samp(1000)),
                   entry("face", "FONT", tools::writeFontFromImages(0, 10.0f, {glyph}, 15, &error)),
                   stringTable("menu", u"x"),
@@ -246,7 +246,7 @@ TEST_F(Resources, RegistryLoadsAndDeletesEveryWiredType) {
                   entry("talk", "LIPS", tools::writeLipSync(lips)),
                   entry("bank", "SBNK", tools::writeSoundBank(bank))};
   ASSERT_TRUE(error.empty()) << error;
-  std::vector<uint8_t> image = tools::writePackage(spec);
+  std::vector<uint8_t> image = tools::writePackage(recipe);
   _TBPackageIndex* package = bFixupPackage("all", BFIXUP_NOTOWNED, image.data(), uint32_t(image.size()));
   ASSERT_NE(package, nullptr);
   struct Want {

@@ -57,12 +57,12 @@ struct BackgroundLoads : DiscFixture {
 
   // A package of exactly bytes bytes (block size 2048) holding one string table and filler.
   std::vector<uint8_t> packageOf(uint32_t bytes, uint32_t id = 60) {
-    tools::PackageSpec spec;
-    spec.id = id;
-    spec.entries = {entry("big.uk", {"STAB"}, stringTable({{"k", "v"}}))};
-    const size_t fixed = tools::writePackage(spec).size();
-    spec.entries.push_back(entry("filler", {}, std::vector<uint8_t>(bytes - fixed, 0x5A)));
-    std::vector<uint8_t> out = tools::writePackage(spec);
+    tools::PackageSpec recipe;
+    recipe.id = id;
+    recipe.entries = {entry("big.uk", {"STAB"}, stringTable({{"k", "v"}}))};
+    const size_t fixed = tools::writePackage(recipe).size();
+    recipe.entries.push_back(entry("filler", {}, std::vector<uint8_t>(bytes - fixed, 0x5A)));
+    std::vector<uint8_t> out = tools::writePackage(recipe);
     EXPECT_EQ(out.size(), bytes);
     return out;
   }

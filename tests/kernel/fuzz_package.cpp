@@ -28,8 +28,8 @@
 namespace {
 
 std::vector<uint8_t> templateTable() {
-  tools::StringTableSpec spec;
-  spec.slots = 2;
+  tools::StringTableSpec recipe;
+  recipe.slots = 2;
   for (int i = 0; i < 4; ++i) {
     tools::StringTableEntrySpec e;
     e.name = "s" + std::to_string(i);
@@ -37,29 +37,29 @@ std::vector<uint8_t> templateTable() {
     e.extra = i % 2 ? u"x" : u"";
     e.audio = i == 1 ? "vo" : "";
     if (i == 2) e.params = {u"p", u"q"};
-    spec.entries.push_back(e);
+    recipe.entries.push_back(e);
   }
-  spec.links = {{1, tools::nameCrc("tex")}, {0, 0}};
-  return tools::writeStringTable(spec);
+  recipe.links = {{1, tools::nameCrc("tex")}, {0, 0}};
+  return tools::writeStringTable(recipe);
 }
 
 std::vector<uint8_t> templatePackage(const std::vector<uint8_t>& table) {
-  tools::PackageSpec spec;
-  spec.id = 5;
-  spec.blockSize = 32;
-  spec.reducible = true;
+  tools::PackageSpec recipe;
+  recipe.id = 5;
+  recipe.blockSize = 32;
+  recipe.reducible = true;
   auto add = [&](const char* name, const char* tag, std::vector<uint8_t> data) {
     tools::PackageEntrySpec e;
     e.name = name;
     e.tags = {tools::fourCC(tag)};
     e.data = std::move(data);
-    spec.entries.push_back(std::move(e));
+    recipe.entries.push_back(std::move(e));
   };
   add("words.uk", "STAB", table);
   add("tex", "TEXR", std::vector<uint8_t>(40, 7));
   add("mesh", "CMES", std::vector<uint8_t>(8, 1));
-  spec.entries[1].tags.push_back(tools::fourCC("STAB"));
-  return tools::writePackage(spec);
+  recipe.entries[1].tags.push_back(tools::fourCC("STAB"));
+  return tools::writePackage(recipe);
 }
 
 std::string discRoot;

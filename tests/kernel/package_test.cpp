@@ -5,15 +5,15 @@ using namespace packagetest;
 using tools::PackageSpec;
 
 PackageSpec threeCrcPackage() {
-  PackageSpec spec;
-  spec.id = 7;
-  spec.blockSize = 64;
+  PackageSpec recipe;
+  recipe.id = 7;
+  recipe.blockSize = 64;
   for (uint32_t crc : {0xF0000000u, 5u, 9u}) {
     auto e = entry("e" + std::to_string(crc), {"TEXR"}, std::vector<uint8_t>(40, uint8_t(crc)));
     e.crc = crc;
-    spec.entries.push_back(e);
+    recipe.entries.push_back(e);
   }
-  return spec;
+  return recipe;
 }
 
 struct Packages : DiscFixture {};
@@ -38,10 +38,10 @@ TEST_F(Packages, FindsEveryCrcComparedUnsigned) {
 }
 
 TEST_F(Packages, FileFormKeepsDirectoryAndName) {
-  PackageSpec spec;
-  spec.id = 3;
-  spec.entries = {entry("hello.txt", {"STAB"}, bytesOf("hello"))};
-  writeDiscFile("AUDIOREV/music.rev", tools::writePackage(spec));
+  PackageSpec recipe;
+  recipe.id = 3;
+  recipe.entries = {entry("hello.txt", {"STAB"}, bytesOf("hello"))};
+  writeDiscFile("AUDIOREV/music.rev", tools::writePackage(recipe));
   _TBPackageIndex* p = bkOpenPackage("music");
   ASSERT_NE(p, nullptr);
   EXPECT_STREQ(p->path, "AUDIOREV\\music");
@@ -52,7 +52,7 @@ TEST_F(Packages, FileFormKeepsDirectoryAndName) {
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size_t(size)), "hello");
   bkHeapFree(data);
-  EXPECT_EQ(bkPackageFileLength(nullptr, "music", 1), int(tools::writePackage(spec).size()));
+  EXPECT_EQ(bkPackageFileLength(nullptr, "music", 1), int(tools::writePackage(recipe).size()));
   EXPECT_EQ(bkPackageFileLength(nullptr, "music", 0), 0);  // not at the root itself
   bkClosePackage(p);
   EXPECT_EQ(bkFilenameFromCRC(3u << 1, bkStringCRC("hello.txt", 0)), nullptr);
@@ -127,10 +127,10 @@ TEST_F(Packages, CallerBufferOneByteShort) {
 
 // Resources of an image go with it; those of a file package stay until deleted by package.
 TEST_F(Packages, ClosingDeletesResourcesOfImagesOnly) {
-  PackageSpec spec;
-  spec.id = 11;
-  spec.entries = {entry("menu.uk", {"STAB"}, stringTable({{"ok", "OK"}, {"back", "Back"}}))};
-  std::vector<uint8_t> bytes = tools::writePackage(spec);
+  PackageSpec recipe;
+  recipe.id = 11;
+  recipe.entries = {entry("menu.uk", {"STAB"}, stringTable({{"ok", "OK"}, {"back", "Back"}}))};
+  std::vector<uint8_t> bytes = tools::writePackage(recipe);
   writeDiscFile("PACKAGES_REV/menu.rev", bytes);
   const unsigned crc = bkStringCRC("menu.uk", 0);
 
@@ -156,11 +156,11 @@ TEST_F(Packages, ClosingDeletesResourcesOfImagesOnly) {
 // Reducing an image to its header frees the image; its resources stay registered and readable, since they
 // own their data (before, they pointed into the freed image).
 TEST_F(Packages, ReducingAnImageKeepsItsResourcesWhole) {
-  PackageSpec spec;
-  spec.id = 12;
-  spec.reducible = true;
-  spec.entries = {entry("hud.uk", {"STAB"}, stringTable({{"score", "Score"}, {"lives", "Lives"}}))};
-  std::vector<uint8_t> bytes = tools::writePackage(spec);
+  PackageSpec recipe;
+  recipe.id = 12;
+  recipe.reducible = true;
+  recipe.entries = {entry("hud.uk", {"STAB"}, stringTable({{"score", "Score"}, {"lives", "Lives"}}))};
+  std::vector<uint8_t> bytes = tools::writePackage(recipe);
   _TBPackageIndex* p = bFixupPackage("hud", 0, heapImage(bytes), unsigned(bytes.size()));
   ASSERT_NE(p, nullptr);
   ASSERT_EQ(bLoadPackageResources(p, 0xFFFFFFFFu, 3, 0), 1);
@@ -194,9 +194,9 @@ TEST_F(Packages, ReduceRefusedOrNotAllowed) {
   EXPECT_EQ(p->entryCount, 3u);
   bkClosePackage(p);
 
-  PackageSpec spec = threeCrcPackage();
-  spec.reducible = true;
-  bytes = tools::writePackage(spec);
+  PackageSpec recipe = threeCrcPackage();
+  recipe.reducible = true;
+  bytes = tools::writePackage(recipe);
   bePut32(bytes.data() + tools::rev::kPinned, 1);
   p = bFixupPackage("three", 0, heapImage(bytes), unsigned(bytes.size()));
   same = p;
@@ -207,9 +207,9 @@ TEST_F(Packages, ReduceRefusedOrNotAllowed) {
 }
 
 TEST_F(Packages, PackageLengthInsideAContainer) {
-  PackageSpec spec;
-  spec.entries = {entry("inner.rev", {}, std::vector<uint8_t>(1234, 1))};
-  std::vector<uint8_t> bytes = tools::writePackage(spec);
+  PackageSpec recipe;
+  recipe.entries = {entry("inner.rev", {}, std::vector<uint8_t>(1234, 1))};
+  std::vector<uint8_t> bytes = tools::writePackage(recipe);
   _TBPackageIndex* p = bFixupPackage("outer", 0, heapImage(bytes), unsigned(bytes.size()));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(bkPackageFileLength(p, "inner", 0), 1234);
@@ -267,13 +267,13 @@ const BadPackage kBadPackages[] = {
 };
 
 TEST_F(Packages, BadPackagesAreRefused) {
-  PackageSpec spec;
-  spec.id = 21;
-  spec.blockSize = 32;
-  spec.entries = {entry("words.uk", {"STAB"}, stringTable({{"a", "A"}}))};
+  PackageSpec recipe;
+  recipe.id = 21;
+  recipe.blockSize = 32;
+  recipe.entries = {entry("words.uk", {"STAB"}, stringTable({{"a", "A"}}))};
   for (const BadPackage& bad : kBadPackages) {
     SCOPED_TRACE(bad.what);
-    std::vector<uint8_t> bytes = tools::writePackage(spec);
+    std::vector<uint8_t> bytes = tools::writePackage(recipe);
     bad.patch(bytes);
     writeDiscFile("PACKAGES_REV/words.rev", bytes);
     takeLog();
@@ -285,7 +285,7 @@ TEST_F(Packages, BadPackagesAreRefused) {
     EXPECT_EQ(bkWalkResourceList(EBRESTYPE_STRINGTABLE, nullptr), nullptr);
   }
   // The unpatched package opens.
-  writeDiscFile("PACKAGES_REV/words.rev", tools::writePackage(spec));
+  writeDiscFile("PACKAGES_REV/words.rev", tools::writePackage(recipe));
   _TBPackageIndex* p = bkOpenPackage("words");
   ASSERT_NE(p, nullptr);
   bkClosePackage(p);

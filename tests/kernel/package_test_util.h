@@ -90,14 +90,14 @@ inline tools::PackageEntrySpec entry(const std::string& name, std::vector<std::s
 
 /// A string table whose entries have these names and texts (ASCII).
 inline std::vector<uint8_t> stringTable(const std::vector<std::pair<std::string, std::string>>& texts) {
-  tools::StringTableSpec spec;
+  tools::StringTableSpec recipe;
   for (const auto& [name, text] : texts) {
     tools::StringTableEntrySpec e;
     e.name = name;
     e.text = std::u16string(text.begin(), text.end());
-    spec.entries.push_back(e);
+    recipe.entries.push_back(e);
   }
-  return tools::writeStringTable(spec);
+  return tools::writeStringTable(recipe);
 }
 
 /// UTF-16 text of an entry as a std::u16string.

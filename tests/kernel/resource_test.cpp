@@ -59,41 +59,41 @@ struct Resources : DiscFixture {
 };
 
 tools::PackageSpec mixedPackage() {
-  tools::PackageSpec spec;
-  spec.id = 40;
-  spec.blockSize = 32;
+  tools::PackageSpec recipe;
+  recipe.id = 40;
+  recipe.blockSize = 32;
   // Data order (disc order) differs from CRC order.
   for (const char* name : {"tex.c", "sub.a", "tex.a", "mat.a", "bld.a", "tex.b", "both.a"}) {
     std::string tag = name[0] == 't' ? "TEXR" : name[0] == 's' ? "SUBT" : name[0] == 'm' ? "MTRL" : "BLDR";
     std::vector<std::string> tags = {tag};
     if (std::string(name) == "both.a") tags = {"SUBT", "TEXR"};
-    spec.entries.push_back(entry(name, tags, bytesOf(name)));
+    recipe.entries.push_back(entry(name, tags, bytesOf(name)));
   }
-  return spec;
+  return recipe;
 }
 
-std::vector<std::pair<int, unsigned>> expectedOrder(const tools::PackageSpec& spec, bool diskOrder) {
-  std::vector<size_t> order(spec.entries.size());
+std::vector<std::pair<int, unsigned>> expectedOrder(const tools::PackageSpec& recipe, bool diskOrder) {
+  std::vector<size_t> order(recipe.entries.size());
   std::iota(order.begin(), order.end(), 0);
   if (!diskOrder)
     std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return tools::nameCrc(spec.entries[a].name) < tools::nameCrc(spec.entries[b].name); });
+              [&](size_t a, size_t b) { return tools::nameCrc(recipe.entries[a].name) < tools::nameCrc(recipe.entries[b].name); });
   std::vector<std::pair<int, unsigned>> out;
   for (int type : {18, 19, 20, 17, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})
     for (size_t i : order)
-      for (uint32_t tag : spec.entries[i].tags)
-        if (tag == resourceTypeTag[type]) out.push_back({type, tools::nameCrc(spec.entries[i].name)});
+      for (uint32_t tag : recipe.entries[i].tags)
+        if (tag == resourceTypeTag[type]) out.push_back({type, tools::nameCrc(recipe.entries[i].name)});
   return out;
 }
 
 TEST_F(Resources, LoadOrderByTypeThenDiscOrTableOrder) {
-  const tools::PackageSpec spec = mixedPackage();
-  const std::vector<uint8_t> bytes = tools::writePackage(spec);
+  const tools::PackageSpec recipe = mixedPackage();
+  const std::vector<uint8_t> bytes = tools::writePackage(recipe);
   writeDiscFile("PACKAGES_REV/mixed.rev", bytes);
   _TBPackageIndex* file = bkOpenPackage("mixed");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(bLoadPackageResources(file, 0xFFFFFFFFu, 5, 0), 8);
-  EXPECT_EQ(loadLog, expectedOrder(spec, true));
+  EXPECT_EQ(loadLog, expectedOrder(recipe, true));
   bDeletePackageResources(file->id, 0xFFFFFFFFu);
   EXPECT_EQ(deletedCount, 8);
   bkClosePackage(file);
@@ -101,7 +101,7 @@ TEST_F(Resources, LoadOrderByTypeThenDiscOrTableOrder) {
   loadLog.clear();
   _TBPackageIndex* image = bFixupPackage("mixed", 0, heapImage(bytes), unsigned(bytes.size()));
   EXPECT_EQ(bLoadPackageResources(image, 0xFFFFFFFFu, 5, 0), 8);
-  EXPECT_EQ(loadLog, expectedOrder(spec, false));
+  EXPECT_EQ(loadLog, expectedOrder(recipe, false));
   bkClosePackage(image);
   EXPECT_EQ(bkWalkResourceList(EBRESTYPE_TEXTURE, nullptr), nullptr);
 }
@@ -286,10 +286,10 @@ TEST_F(Resources, LoadOneWithAndWithoutPackage) {
 
 // Meshes and simulation data are refused with a log line until their subsystems exist; the rest still loads.
 TEST_F(Resources, CollisionAndSimulationEntriesAreRefused) {
-  tools::PackageSpec spec;
-  spec.entries = {entry("mesh", {"CMES"}, bytesOf("m")), entry("sim", {"SIMD"}, bytesOf("s")),
+  tools::PackageSpec recipe;
+  recipe.entries = {entry("mesh", {"CMES"}, bytesOf("m")), entry("sim", {"SIMD"}, bytesOf("s")),
                   entry("words.uk", {"STAB"}, stringTable({{"a", "A"}}))};
-  const std::vector<uint8_t> bytes = tools::writePackage(spec);
+  const std::vector<uint8_t> bytes = tools::writePackage(recipe);
   _TBPackageIndex* image = bFixupPackage("level", 0, heapImage(bytes), unsigned(bytes.size()));
   takeLog();
   EXPECT_EQ(bLoadPackageResources(image, 0xFFFFFFFFu, 0, 0), 1);

@@ -8,10 +8,10 @@ using tools::StringTableSpec;
 struct StringTables : DiscFixture {
   // Registers the table through an image package, as the game loads them.
   _TBStringTable* load(const std::vector<uint8_t>& table, const char* name = "words.uk", uint32_t id = 30) {
-    tools::PackageSpec spec;
-    spec.id = id;
-    spec.entries = {entry(name, {"STAB"}, table)};
-    std::vector<uint8_t> bytes = tools::writePackage(spec);
+    tools::PackageSpec recipe;
+    recipe.id = id;
+    recipe.entries = {entry(name, {"STAB"}, table)};
+    std::vector<uint8_t> bytes = tools::writePackage(recipe);
     packages_.push_back(bFixupPackage("words", 0, heapImage(bytes), unsigned(bytes.size())));
     bLoadPackageResources(packages_.back(), 1u << EBRESTYPE_STRINGTABLE, 0, 0);
     return reinterpret_cast<_TBStringTable*>(bFindResource(bkStringCRC(name, 0), EBRESTYPE_STRINGTABLE));
@@ -33,9 +33,9 @@ StringTableEntrySpec e(const std::string& name, const std::u16string& text, std:
 
 // Three entries give a six-slot index; CRCs equal modulo 6 all stay findable.
 TEST_F(StringTables, CollidingCrcsInASixSlotIndex) {
-  StringTableSpec spec;
-  spec.entries = {e("a", u"first", 4), e("b", u"second", 10), e("c", u"third", 0xFFFFFFFA)};  // all 4 mod 6
-  _TBStringTable* t = load(tools::writeStringTable(spec));
+  StringTableSpec recipe;
+  recipe.entries = {e("a", u"first", 4), e("b", u"second", 10), e("c", u"third", 0xFFFFFFFA)};  // all 4 mod 6
+  _TBStringTable* t = load(tools::writeStringTable(recipe));
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->count, 3);
   EXPECT_EQ(t->flags & 1, 1u);
@@ -84,15 +84,15 @@ TEST_F(StringTables, LanguageKeyOfATable) {
 }
 
 TEST_F(StringTables, EveryFieldDecoded) {
-  StringTableSpec spec;
-  spec.slots = 3;
+  StringTableSpec recipe;
+  recipe.slots = 3;
   StringTableEntrySpec full = e("full", u"Caf\u00e9 \u4e16\u754c");
   full.extra = u"extra";
   full.audio = "vo_full";
   full.value = 0xCAFEBABE;
   full.params = {u"p0", u"", u"p2"};
-  spec.entries = {full, e("plain", u"")};
-  _TBStringTable* t = load(tools::writeStringTable(spec));
+  recipe.entries = {full, e("plain", u"")};
+  _TBStringTable* t = load(tools::writeStringTable(recipe));
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->slots, 3u);
   _TBStringTableString* s = bkFindString(t, "full", 0);
@@ -122,10 +122,10 @@ TEST_F(StringTables, TextureLinks) {
   auto* texture = bkNew(0x1000) Texture{};
   texture->info.crc = bkStringCRC("icon_a", 0);
   bAddGlobalResource(&texture->info, nullptr, EBRESTYPE_TEXTURE, 0);
-  StringTableSpec spec;
-  spec.entries = {e("x", u"X")};
-  spec.links = {{1, bkStringCRC("icon_a", 0)}, {1, bkStringCRC("icon_missing", 0)}, {2, bkStringCRC("icon_a", 0)}};
-  _TBStringTable* t = load(tools::writeStringTable(spec));
+  StringTableSpec recipe;
+  recipe.entries = {e("x", u"X")};
+  recipe.links = {{1, bkStringCRC("icon_a", 0)}, {1, bkStringCRC("icon_missing", 0)}, {2, bkStringCRC("icon_a", 0)}};
+  _TBStringTable* t = load(tools::writeStringTable(recipe));
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->linkCount, 3);
   EXPECT_EQ(t->links[0].texture, &texture->info);
@@ -137,10 +137,10 @@ TEST_F(StringTables, TextureLinks) {
 }
 
 TEST_F(StringTables, FilePackageTableOwnsItsData) {
-  tools::PackageSpec spec;
-  spec.id = 31;
-  spec.entries = {entry("file.uk", {"STAB"}, stringTable({{"k", "from a file"}}))};
-  writeDiscFile("PACKAGES_REV/strings.rev", tools::writePackage(spec));
+  tools::PackageSpec recipe;
+  recipe.id = 31;
+  recipe.entries = {entry("file.uk", {"STAB"}, stringTable({{"k", "from a file"}}))};
+  writeDiscFile("PACKAGES_REV/strings.rev", tools::writePackage(recipe));
   _TBPackageIndex* p = bkOpenPackage("strings");
   ASSERT_NE(p, nullptr);
   _TBResourceInfo* r = bLoadResourceByCRC(p, bkStringCRC("file.uk", 0), EBRESTYPE_STRINGTABLE, 1);
@@ -190,17 +190,17 @@ const BadTable kBadTables[] = {
 };
 
 TEST_F(StringTables, BadTablesAreRefused) {
-  StringTableSpec spec;
-  spec.slots = 1;
+  StringTableSpec recipe;
+  recipe.slots = 1;
   StringTableEntrySpec first = e("first", u"text");
   first.audio = "a";
   first.params = {u"p"};
-  spec.entries = {first, e("second", u"two")};
-  spec.links = {{1, 5}};
-  ASSERT_NE(load(tools::writeStringTable(spec), "good.uk", 50), nullptr);
+  recipe.entries = {first, e("second", u"two")};
+  recipe.links = {{1, 5}};
+  ASSERT_NE(load(tools::writeStringTable(recipe), "good.uk", 50), nullptr);
   for (const BadTable& bad : kBadTables) {
     SCOPED_TRACE(bad.what);
-    std::vector<uint8_t> table = tools::writeStringTable(spec);
+    std::vector<uint8_t> table = tools::writeStringTable(recipe);
     bad.patch(table);
     takeLog();
     EXPECT_EQ(load(table, "bad.uk", 51), nullptr);

@@ -104,7 +104,7 @@ struct SaveMenuTest : ::testing::Test {
     fs::create_directories(dir);
     put("banner.bin", bytes(64, 1));
 
-    tools::StringTableSpec spec;
+    tools::StringTableSpec recipe;
     for (int i = 0; i < BSAVEMENU_MESSAGES; ++i) {
       if (i == kMissingMessage) continue;
       tools::StringTableEntrySpec e;
@@ -114,14 +114,14 @@ struct SaveMenuTest : ::testing::Test {
       std::string text = "M";
       text += std::to_string(i);
       e.text = std::u16string(text.begin(), text.end());
-      spec.entries.push_back(e);
+      recipe.entries.push_back(e);
     }
     tools::PackageSpec pack;
     pack.id = 41;
     tools::PackageEntrySpec entry;
     entry.name = "savemenu.uk";
     entry.tags.push_back(tools::fourCC("STAB"));
-    entry.data = tools::writeStringTable(spec);
+    entry.data = tools::writeStringTable(recipe);
     pack.entries.push_back(entry);
     const std::vector<uint8_t> image = tools::writePackage(pack);
     auto* copy = static_cast<unsigned char*>(bkMalloc(image.size(), 0x2001));

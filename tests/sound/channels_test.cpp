@@ -159,14 +159,14 @@ TEST_F(Channels, FrequencyBecomesTheVoiceRatio) {
 }
 
 TEST_F(Channels, VoiceAddressesOfEachFormat) {
-  tools::SampleSpec spec;
-  spec.pcm.assign(100, 0);
-  _TBSample* p16 = sample(spec);
-  spec.bits = 8;
-  _TBSample* p8 = sample(spec);
-  spec.adpcm = true;
-  spec.pcm.assign(28, 0);
-  _TBSample* ad = sample(spec);
+  tools::SampleSpec recipe;
+  recipe.pcm.assign(100, 0);
+  _TBSample* p16 = sample(recipe);
+  recipe.bits = 8;
+  _TBSample* p8 = sample(recipe);
+  recipe.adpcm = true;
+  recipe.pcm.assign(28, 0);
+  _TBSample* ad = sample(recipe);
   ASSERT_TRUE(p16 && p8 && ad);
   struct Case {
     _TBSample* s;

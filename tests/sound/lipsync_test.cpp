@@ -30,14 +30,14 @@ struct LipSync : ::testing::Test {
 };
 
 TEST_F(LipSync, RecordedFramesWithShapesAndWeights) {
-  tools::LipSyncSpec spec;
-  spec.name = "speech";
+  tools::LipSyncSpec recipe;
+  recipe.name = "speech";
   for (int i = 0; i < 120; ++i) {
-    spec.amplitudes.push_back(uint8_t(i));
-    spec.shapes.push_back(uint8_t(i % 5));
-    spec.weights.push_back({uint8_t(i), 1, 2, 3, 4, 5, 6, 7});
+    recipe.amplitudes.push_back(uint8_t(i));
+    recipe.shapes.push_back(uint8_t(i % 5));
+    recipe.weights.push_back({uint8_t(i), 1, 2, 3, 4, 5, 6, 7});
   }
-  pack({{"speech", std::nullopt, {tools::fourCC("LIPS")}, tools::writeLipSync(spec)}});
+  pack({{"speech", std::nullopt, {tools::fourCC("LIPS")}, tools::writeLipSync(recipe)}});
   _TBLipSync* r = bLoadLipSyncByCRC(package, tools::nameCrc("speech"));
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->frequencies[0], 1310);
@@ -58,12 +58,12 @@ TEST_F(LipSync, RecordedFramesWithShapesAndWeights) {
 }
 
 TEST_F(LipSync, SyntheticRecordsNeverGiveAShape) {
-  tools::LipSyncSpec spec;
-  spec.name = "synth";
-  spec.synthetic = true;
-  spec.frames = 600;
-  spec.scale = 100;
-  pack({{"synth", std::nullopt, {tools::fourCC("LIPS")}, tools::writeLipSync(spec)}});
+  tools::LipSyncSpec recipe;
+  recipe.name = "synth";
+  recipe.synthetic = true;
+  recipe.frames = 600;
+  recipe.scale = 100;
+  pack({{"synth", std::nullopt, {tools::fourCC("LIPS")}, tools::writeLipSync(recipe)}});
   _TBLipSync* r = bLoadLipSyncByCRC(package, tools::nameCrc("synth"));
   ASSERT_NE(r, nullptr);
   bool moved = false;
@@ -84,10 +84,10 @@ TEST_F(LipSync, SyntheticRecordsNeverGiveAShape) {
 }
 
 TEST_F(LipSync, ShortRecordsAreRefused) {
-  tools::LipSyncSpec spec;
-  spec.name = "cut";
-  spec.amplitudes.assign(100, 5);
-  std::vector<uint8_t> bytes = tools::writeLipSync(spec);
+  tools::LipSyncSpec recipe;
+  recipe.name = "cut";
+  recipe.amplitudes.assign(100, 5);
+  std::vector<uint8_t> bytes = tools::writeLipSync(recipe);
   bytes.resize(0x30 + 50);
   pack({{"cut", std::nullopt, {tools::fourCC("LIPS")}, bytes}});
   EXPECT_EQ(bLoadLipSyncByCRC(package, tools::nameCrc("cut")), nullptr);

@@ -30,7 +30,7 @@ struct PatchTest : SoundTest {
     SoundTest::TearDown();
   }
   /// Packs the bank (and named looping or one-shot 16-bit samples) and loads it.
-  _TBSoundBank* load(const tools::BankSpec& spec, const std::vector<std::string>& sampleNames = {"s"},
+  _TBSoundBank* load(const tools::BankSpec& recipe, const std::vector<std::string>& sampleNames = {"s"},
                      bool looping = true) {
     tools::PackageSpec pkg;
     pkg.id = 9;
@@ -41,7 +41,7 @@ struct PatchTest : SoundTest {
       pkg.entries.push_back({name, std::nullopt, {tools::fourCC("SAMP")}, tools::writeSample(s)});
     }
     std::string error;
-    pkg.entries.push_back({"bank", std::nullopt, {tools::fourCC("SBNK")}, tools::writeSoundBank(spec, &error)});
+    pkg.entries.push_back({"bank", std::nullopt, {tools::fourCC("SBNK")}, tools::writeSoundBank(recipe, &error)});
     EXPECT_TRUE(error.empty()) << error;
     image = tools::writePackage(pkg, &error);
     package = bFixupPackage("bank", BFIXUP_NOTOWNED, image.data(), uint32_t(image.size()));

@@ -13,9 +13,9 @@ namespace {
 struct PatchPlay : PatchTest {};
 
 TEST_F(PatchPlay, PartsStartOnPatchOwnedChannelsAndFinish) {
-  tools::BankSpec spec;
-  spec.patches.push_back(parts("short", 1, 0, 300));
-  ASSERT_NE(load(spec, {"s"}, false), nullptr);
+  tools::BankSpec recipe;
+  recipe.patches.push_back(parts("short", 1, 0, 300));
+  ASSERT_NE(load(recipe, {"s"}, false), nullptr);
   unsigned int id = bsPlaySoundPatch(patch("short"), 200, 0, 0, 0, nullptr, nullptr);
   EXPECT_EQ(bUpdateSoundPatches(1000), 1);
   _TBSoundPartInstance* p = instanceOf(id);
@@ -38,12 +38,12 @@ TEST_F(PatchPlay, PartsStartOnPatchOwnedChannelsAndFinish) {
 }
 
 TEST_F(PatchPlay, VolumeVariationDownStaysBetweenBaseAndTenBelow) {
-  tools::BankSpec spec;
+  tools::BankSpec recipe;
   tools::PatchSpec p = parts("v", 1);
   p.parts[0].volumeVariation = 10;
   p.parts[0].volumeDirection = 2;
-  spec.patches.push_back(p);
-  ASSERT_NE(load(spec), nullptr);
+  recipe.patches.push_back(p);
+  ASSERT_NE(load(recipe), nullptr);
   std::srand(7);
   int low = 1000, high = -1;
   for (int i = 0; i < 200; ++i) {
@@ -116,10 +116,10 @@ TEST_F(PatchPlay, CurveAndPitchEnvelopes) {
 }
 
 TEST_F(PatchPlay, CullingTakesTheLongestPlayingOfTheLowestPriority) {
-  tools::BankSpec spec;
-  spec.patches.push_back(parts("five", 1, 5, 100000));
-  spec.patches.push_back(parts("four", 1, 4, 100000));
-  ASSERT_NE(load(spec), nullptr);
+  tools::BankSpec recipe;
+  recipe.patches.push_back(parts("five", 1, 5, 100000));
+  recipe.patches.push_back(parts("four", 1, 4, 100000));
+  ASSERT_NE(load(recipe), nullptr);
   // 9 channels held by plain samples, 47 by parts of priority 5 started one after another.
   for (int i = 0; i < 9; ++i) ASSERT_GE(bsPlaySample(samples[0], 100, 0, 0, 0), 0);
   unsigned int first = 0;
@@ -141,11 +141,11 @@ TEST_F(PatchPlay, CullingTakesTheLongestPlayingOfTheLowestPriority) {
 }
 
 TEST_F(PatchPlay, PlayModeOneRefusesTheSamePart) {
-  tools::BankSpec spec;
+  tools::BankSpec recipe;
   tools::PatchSpec p = parts("once", 1);
   p.playMode = 1;
-  spec.patches.push_back(p);
-  ASSERT_NE(load(spec), nullptr);
+  recipe.patches.push_back(p);
+  ASSERT_NE(load(recipe), nullptr);
   unsigned int a = bsPlaySoundPatch(patch("once"), 200, 0, 0, 0, nullptr, nullptr);
   bUpdateSoundPatches(10);
   unsigned int b = bsPlaySoundPatch(patch("once"), 200, 0, 0, 0, nullptr, nullptr);
@@ -155,15 +155,15 @@ TEST_F(PatchPlay, PlayModeOneRefusesTheSamePart) {
 }
 
 TEST_F(PatchPlay, PositionalPartAppliesItsEnvelopeOnceAndKeepsItsPan) {
-  tools::BankSpec spec;
+  tools::BankSpec recipe;
   tools::PatchSpec p = parts("pos", 1);
   tools::EnvelopeSpec pan;
   pan.flags = 0x1000;
   pan.points = {{0, 40}, {1, 40}};
   p.parts[0].envelope[2] = pan;
   p.parts[0].volume = 128;  // half: the envelope volume is 127 of 255
-  spec.patches.push_back(p);
-  ASSERT_NE(load(spec), nullptr);
+  recipe.patches.push_back(p);
+  ASSERT_NE(load(recipe), nullptr);
   float at[4] = {4, 0, 0, 1};
   unsigned int id = bsPlayPositionalSoundPatch(patch("pos"), at, 255, 0, 0, 0, 10, nullptr);
   bUpdateSoundPatches(100);
@@ -184,8 +184,8 @@ TEST_F(PatchPlay, PositionalPartAppliesItsEnvelopeOnceAndKeepsItsPan) {
 }
 
 TEST_F(PatchPlay, SequenceEventsFireAfterTheStepStarts) {
-  tools::BankSpec spec;
-  spec.patches.push_back(parts("hit", 1, 0, 50));
+  tools::BankSpec recipe;
+  recipe.patches.push_back(parts("hit", 1, 0, 50));
   tools::PatchSpec seq;
   seq.name = "seq";
   seq.sequence = true;
@@ -193,8 +193,8 @@ TEST_F(PatchPlay, SequenceEventsFireAfterTheStepStarts) {
   track.steps.push_back({{{0, 0, {"hit"}}}, 0, 0});
   track.steps.push_back({{{0, 0, {"hit"}}}, 0, 0});
   seq.tracks.push_back(track);
-  spec.patches.push_back(seq);
-  ASSERT_NE(load(spec, {"s"}, false), nullptr);
+  recipe.patches.push_back(seq);
+  ASSERT_NE(load(recipe, {"s"}, false), nullptr);
   unsigned int id = bsPlaySoundPatch(patch("seq"), 255, 0, 0, 0, nullptr, nullptr);
   bUpdateSoundPatches(1000);  // new: step times start at -0.001, the track is not started yet
   EXPECT_EQ(bNumPlayingParts, 0);
@@ -211,8 +211,8 @@ TEST_F(PatchPlay, SequenceEventsFireAfterTheStepStarts) {
 }
 
 TEST_F(PatchPlay, SilentChoicesAndEmptyWeightsPlayNothingButCount) {
-  tools::BankSpec spec;
-  spec.patches.push_back(parts("hit", 1, 0, 50));
+  tools::BankSpec recipe;
+  recipe.patches.push_back(parts("hit", 1, 0, 50));
   tools::PatchSpec seq;
   seq.name = "seq";
   seq.sequence = true;
@@ -221,8 +221,8 @@ TEST_F(PatchPlay, SilentChoicesAndEmptyWeightsPlayNothingButCount) {
   track.steps.push_back({{{0, -2, {"hit", "hit"}}}, 0, 0});
   track.steps.push_back({{{0, 30000, {"hit", "hit"}}}, 0, 0});
   seq.tracks.push_back(track);
-  spec.patches.push_back(seq);
-  ASSERT_NE(load(spec, {"s"}, false), nullptr);
+  recipe.patches.push_back(seq);
+  ASSERT_NE(load(recipe, {"s"}, false), nullptr);
   bHoldRand = 12345;
   unsigned int id = bsPlaySoundPatch(patch("seq"), 255, 0, 0, 0, nullptr, nullptr);
   for (unsigned t = 0; t < 200; t += 16) bUpdateSoundPatches(t);
@@ -231,16 +231,16 @@ TEST_F(PatchPlay, SilentChoicesAndEmptyWeightsPlayNothingButCount) {
 }
 
 TEST_F(PatchPlay, ASequenceInItsDelayIsPlaying) {
-  tools::BankSpec spec;
-  spec.patches.push_back(parts("hit", 1, 0, 50));
+  tools::BankSpec recipe;
+  recipe.patches.push_back(parts("hit", 1, 0, 50));
   tools::PatchSpec seq;
   seq.name = "seq";
   seq.sequence = true;
   tools::TrackSpec track;
   track.steps.push_back({{{0, 0, {"hit"}}}, 5000, 5000});
   seq.tracks.push_back(track);
-  spec.patches.push_back(seq);
-  ASSERT_NE(load(spec), nullptr);
+  recipe.patches.push_back(seq);
+  ASSERT_NE(load(recipe), nullptr);
   unsigned int id = bsPlaySoundPatch(patch("seq"), 255, 0, 0, 0, nullptr, nullptr);
   for (unsigned t = 0; t < 1000; t += 16) bUpdateSoundPatches(t);
   EXPECT_EQ(bNumPlayingParts, 0);

@@ -14,13 +14,13 @@ namespace {
 struct SamplePackage : SoundTest {};
 
 TEST_F(SamplePackage, LoadsByNameCrcFromAnImage) {
-  tools::SampleSpec spec;
-  spec.rate = 24000;
-  spec.group = 3;
-  spec.pcm.assign(500, 1000);
+  tools::SampleSpec recipe;
+  recipe.rate = 24000;
+  recipe.group = 3;
+  recipe.pcm.assign(500, 1000);
   tools::PackageSpec pkg;
   pkg.id = 5;
-  pkg.entries.push_back({"beep", std::nullopt, {tools::fourCC("SAMP")}, tools::writeSample(spec)});
+  pkg.entries.push_back({"beep", std::nullopt, {tools::fourCC("SAMP")}, tools::writeSample(recipe)});
   std::string error;
   std::vector<uint8_t> image = tools::writePackage(pkg, &error);
   ASSERT_FALSE(image.empty()) << error;

@@ -27,13 +27,13 @@ TEST_F(Samples, BlockSizesFromTheFrameCount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frames);
-    tools::SampleSpec spec;
-    spec.adpcm = c.adpcm;
-    spec.bits = c.bits;
-    spec.channels = c.channels;
-    spec.rate = 22050;
-    spec.pcm.assign(c.frames * size_t(c.channels), 100);
-    _TBSample* s = sample(spec, 0xABCD);
+    tools::SampleSpec recipe;
+    recipe.adpcm = c.adpcm;
+    recipe.bits = c.bits;
+    recipe.channels = c.channels;
+    recipe.rate = 22050;
+    recipe.pcm.assign(c.frames * size_t(c.channels), 100);
+    _TBSample* s = sample(recipe, 0xABCD);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->length, c.length);
     EXPECT_EQ(s->blockSize, c.blockSize);
@@ -48,9 +48,9 @@ TEST_F(Samples, BlockSizesFromTheFrameCount) {
 }
 
 TEST_F(Samples, ChannelCountZeroPlaysAsMono) {
-  tools::SampleSpec spec;
-  spec.pcm.assign(64, 0);
-  std::vector<uint8_t> entry = tools::writeSample(spec);
+  tools::SampleSpec recipe;
+  recipe.pcm.assign(64, 0);
+  std::vector<uint8_t> entry = tools::writeSample(recipe);
   bePut16(entry.data() + tools::samp::kChannels, 0);
   _TBSample* s = bDecodeSample(entry.data(), int(entry.size()), 2, 1);
   ASSERT_NE(s, nullptr);
@@ -60,11 +60,11 @@ TEST_F(Samples, ChannelCountZeroPlaysAsMono) {
 }
 
 TEST_F(Samples, GroupAndDefaultFlagsComeFromTheEntry) {
-  tools::SampleSpec spec;
-  spec.pcm.assign(64, 0);
-  spec.group = 0x12345;
-  spec.flags = BSPLAY_LOOP | BSPLAY_NOSENDS;
-  _TBSample* s = sample(spec);
+  tools::SampleSpec recipe;
+  recipe.pcm.assign(64, 0);
+  recipe.group = 0x12345;
+  recipe.flags = BSPLAY_LOOP | BSPLAY_NOSENDS;
+  _TBSample* s = sample(recipe);
   EXPECT_EQ(s->resource.group, 0x2345);
   EXPECT_EQ(s->defaultFlags, BSPLAY_LOOP | BSPLAY_NOSENDS);
 }
@@ -86,9 +86,9 @@ TEST_F(Samples, DeletingStopsEveryChannelPlayingIt) {
 
 TEST_F(Samples, UploadCopiesOnlyTheEntrysBytes) {
   // 10 frames of 16 bits: 20 bytes of data in a 32-byte block, entry cut right after them.
-  tools::SampleSpec spec;
-  spec.pcm.assign(10, int16_t(0x0101));
-  std::vector<uint8_t> entry = tools::writeSample(spec);
+  tools::SampleSpec recipe;
+  recipe.pcm.assign(10, int16_t(0x0101));
+  std::vector<uint8_t> entry = tools::writeSample(recipe);
   entry.resize(tools::samp::kPcmData + 20);
   _TBSample* s = bDecodeSample(entry.data(), int(entry.size()), 2, 1);
   ASSERT_NE(s, nullptr);
@@ -99,9 +99,9 @@ TEST_F(Samples, UploadCopiesOnlyTheEntrysBytes) {
 }
 
 TEST_F(Samples, BadEntriesAreRefused) {
-  tools::SampleSpec spec;
-  spec.pcm.assign(100, 0);
-  std::vector<uint8_t> good = tools::writeSample(spec);
+  tools::SampleSpec recipe;
+  recipe.pcm.assign(100, 0);
+  std::vector<uint8_t> good = tools::writeSample(recipe);
   struct Case {
     const char* what;
     size_t keep;  // bytes of the entry kept
@@ -124,10 +124,10 @@ TEST_F(Samples, BadEntriesAreRefused) {
 }
 
 TEST_F(Samples, AdpcmOffsetsAreKeptInsideTheBlock) {
-  tools::SampleSpec spec;
-  spec.adpcm = true;
-  spec.pcm.assign(30, 500);
-  std::vector<uint8_t> entry = tools::writeSample(spec);
+  tools::SampleSpec recipe;
+  recipe.adpcm = true;
+  recipe.pcm.assign(30, 500);
+  std::vector<uint8_t> entry = tools::writeSample(recipe);
   uint8_t* record = entry.data() + tools::samp::kRecord;
   bePut32(record + tools::samp::kRecStart, 0x7FFFFFF0);
   bePut32(record + tools::samp::kRecEnd, 0xFFFFFFFF);
@@ -160,13 +160,13 @@ TEST_F(Samples, OutOfAudioMemoryLeavesASampleThatNeverPlays) {
 }
 
 TEST_F(Samples, AdpcmRecordFieldsReachTheVoice) {
-  tools::SampleSpec spec;
-  spec.adpcm = true;
-  spec.flags = BSPLAY_LOOP;
-  spec.loopStart = 20;
-  for (int i = 0; i < 60; ++i) spec.pcm.push_back(int16_t(i * 300));
-  _TBSample* s = sample(spec);
-  tools::AdpcmEncoded enc = tools::encodeAdpcm(spec.pcm.data(), spec.pcm.size(), 20);
+  tools::SampleSpec recipe;
+  recipe.adpcm = true;
+  recipe.flags = BSPLAY_LOOP;
+  recipe.loopStart = 20;
+  for (int i = 0; i < 60; ++i) recipe.pcm.push_back(int16_t(i * 300));
+  _TBSample* s = sample(recipe);
+  tools::AdpcmEncoded enc = tools::encodeAdpcm(recipe.pcm.data(), recipe.pcm.size(), 20);
   EXPECT_EQ(s->adpcm->loopOffset, tools::adpcmNibbleOfSample(20));
   EXPECT_EQ(s->adpcm->endOffset, tools::adpcmNibbleOfSample(59));
   int ch = bsPlaySample(s, 255, 0, 0, 0);  // the default flags loop

@@ -33,20 +33,20 @@ struct SoundTest : ::testing::Test {
     bShutdownEvents();
   }
   /// A sample decoded from an entry the writer made; deleted at the end of the test.
-  _TBSample* sample(const tools::SampleSpec& spec, unsigned int crc = 0x1234) {
-    std::vector<uint8_t> entry = tools::writeSample(spec);
+  _TBSample* sample(const tools::SampleSpec& recipe, unsigned int crc = 0x1234) {
+    std::vector<uint8_t> entry = tools::writeSample(recipe);
     _TBSample* s = bDecodeSample(entry.data(), int(entry.size()), 2, crc);
     if (s) samples.push_back(s);
     return s;
   }
   /// A mono 16-bit PCM sample of frames frames (a slow ramp), with default flags and group.
   _TBSample* pcm(size_t frames, uint32_t flags = 0, uint32_t group = 0, uint32_t rate = 32000) {
-    tools::SampleSpec spec;
-    spec.rate = rate;
-    spec.flags = flags;
-    spec.group = group;
-    spec.pcm.resize(frames);
-    for (size_t i = 0; i < frames; ++i) spec.pcm[i] = int16_t(i * 7);
-    return sample(spec);
+    tools::SampleSpec recipe;
+    recipe.rate = rate;
+    recipe.flags = flags;
+    recipe.group = group;
+    recipe.pcm.resize(frames);
+    for (size_t i = 0; i < frames; ++i) recipe.pcm[i] = int16_t(i * 7);
+    return sample(recipe);
   }
 };

@@ -8,7 +8,7 @@ namespace {
 struct Banks : PatchTest {};
 
 TEST_F(Banks, PatchesAreRegisteredAndLinked) {
-  tools::BankSpec spec;
+  tools::BankSpec recipe;
   tools::PatchSpec a = parts("a", 2, 3);
   a.group = 4;
   a.parts[1].sample = "nothing";
@@ -19,7 +19,7 @@ TEST_F(Banks, PatchesAreRegisteredAndLinked) {
   env.points = {{0, 255}, {1, 0}};
   a.parts[0].envelope[0] = env;
   a.parts[0].pitchRange = 12;
-  spec.patches.push_back(a);
+  recipe.patches.push_back(a);
   tools::PatchSpec seq;
   seq.name = "seq";
   seq.sequence = true;
@@ -27,9 +27,9 @@ TEST_F(Banks, PatchesAreRegisteredAndLinked) {
   track.startTime = 10;
   track.steps.push_back({{{5, 1, {"a", "later", "missing"}}}, 2, 8});
   seq.tracks.push_back(track);
-  spec.patches.push_back(seq);
-  spec.patches.push_back(parts("later", 1));
-  ASSERT_NE(load(spec), nullptr);
+  recipe.patches.push_back(seq);
+  recipe.patches.push_back(parts("later", 1));
+  ASSERT_NE(load(recipe), nullptr);
 
   EXPECT_EQ(bank->patchCount, 3u);
   _TBSoundPatch* pa = patch("a");
@@ -61,9 +61,9 @@ TEST_F(Banks, PatchesAreRegisteredAndLinked) {
 }
 
 TEST_F(Banks, BadBanksAreRefusedWithoutRegistering) {
-  tools::BankSpec spec;
-  spec.patches.push_back(parts("a", 1));
-  std::vector<uint8_t> good = tools::writeSoundBank(spec);
+  tools::BankSpec recipe;
+  recipe.patches.push_back(parts("a", 1));
+  std::vector<uint8_t> good = tools::writeSoundBank(recipe);
   struct Case {
     const char* what;
     uint32_t at, value;
@@ -94,9 +94,9 @@ TEST_F(Banks, BadBanksAreRefusedWithoutRegistering) {
 }
 
 TEST_F(Banks, PlayIdsAndStops) {
-  tools::BankSpec spec;
-  spec.patches.push_back(parts("two", 2));
-  ASSERT_NE(load(spec), nullptr);
+  tools::BankSpec recipe;
+  recipe.patches.push_back(parts("two", 2));
+  ASSERT_NE(load(recipe), nullptr);
   EXPECT_EQ(bsPlaySoundPatch(nullptr, 255, 0, 0, 0, nullptr, nullptr), 0u);
   _TBSoundPatch* p = patch("two");
   unsigned int id = bsPlaySoundPatch(p, 255, 0, 0, 0, nullptr, nullptr);
@@ -116,9 +116,9 @@ TEST_F(Banks, PlayIdsAndStops) {
 }
 
 TEST_F(Banks, PositionalBeyondFarTakesNoInstance) {
-  tools::BankSpec spec;
-  spec.patches.push_back(parts("p", 1));
-  ASSERT_NE(load(spec), nullptr);
+  tools::BankSpec recipe;
+  recipe.patches.push_back(parts("p", 1));
+  ASSERT_NE(load(recipe), nullptr);
   float far[4] = {0, 0, 30, 1};
   EXPECT_EQ(bsPlayPositionalSoundPatch(patch("p"), far, 255, 0, 0, 1, 20, nullptr), 0u);
   EXPECT_EQ(bNumPlayingParts, 0);
@@ -129,9 +129,9 @@ TEST_F(Banks, PositionalBeyondFarTakesNoInstance) {
 }
 
 TEST_F(Banks, PauseAndResumeReachTheChannel) {
-  tools::BankSpec spec;
-  spec.patches.push_back(parts("p", 1));
-  ASSERT_NE(load(spec), nullptr);
+  tools::BankSpec recipe;
+  recipe.patches.push_back(parts("p", 1));
+  ASSERT_NE(load(recipe), nullptr);
   unsigned int id = bsPlaySoundPatch(patch("p"), 255, 0, 0, 0, nullptr, nullptr);
   bUpdateSoundPatches(100);
   _TBSoundPartInstance* inst = instanceOf(id);

@@ -22,14 +22,14 @@ struct StreamToWav : StreamFixture {
 
 TEST_F(StreamToWav, TheToneIsHeardOnTheLeft) {
   ASSERT_EQ(hostAxOutput(), HOST_AUDIO_WAV);
-  tools::StreamSpec spec;
-  spec.name = "tune";
-  spec.stereo = true;
+  tools::StreamSpec recipe;
+  recipe.name = "tune";
+  recipe.stereo = true;
   std::vector<int16_t> left = sine(32000, 500, 12000);
   std::vector<int16_t> lr(2 * left.size(), 0);
   for (size_t i = 0; i < left.size(); ++i) lr[2 * i] = left[i];
-  spec.tracks.push_back(lr);
-  streamPackage("tune", {spec});
+  recipe.tracks.push_back(lr);
+  streamPackage("tune", {recipe});
   _TBAudioStream* s = find("tune");
   ASSERT_NE(s, nullptr);
   ASSERT_TRUE(play(s));

@@ -47,11 +47,11 @@ TEST_F(Streams, PlayingAgainRestartsFromTheBeginning) {
 }
 
 TEST_F(Streams, FourTracksTakeEightVoicesAndGiveEverythingBack) {
-  tools::StreamSpec spec;
-  spec.name = "quad";
-  spec.stereo = true;
-  for (int t = 0; t < 4; ++t) spec.tracks.push_back(sine(2 * 3000, 200.0 * (t + 1)));
-  streamPackage("quad", {spec});
+  tools::StreamSpec recipe;
+  recipe.name = "quad";
+  recipe.stereo = true;
+  for (int t = 0; t < 4; ++t) recipe.tracks.push_back(sine(2 * 3000, 200.0 * (t + 1)));
+  streamPackage("quad", {recipe});
   _TBAudioStream* q = find("quad");
   ASSERT_NE(q, nullptr);
   const int32_t aramBefore = aramHeap.used;
@@ -103,9 +103,9 @@ TEST_F(Streams, AOneBlockStreamEndsWithReasonStopped) {
 }
 
 TEST_F(Streams, ALoopReportsReasonLoopedOncePerWrap) {
-  tools::StreamSpec spec = monoStream("a", kBlockSamples + 1000, true);
-  spec.rate = 48000;
-  streamPackage("music", {spec});
+  tools::StreamSpec recipe = monoStream("a", kBlockSamples + 1000, true);
+  recipe.rate = 48000;
+  streamPackage("music", {recipe});
   _TBAudioStream* a = find("a");
   ASSERT_EQ(a->blockCount, 2u);
   ASSERT_TRUE(play(a));
@@ -141,9 +141,9 @@ TEST_F(Streams, AFailedReadHaltsAndTheNextFrameStops) {
 }
 
 TEST_F(Streams, HaltingSkipsTheMarkersOfTheHalt) {
-  tools::StreamSpec spec = monoStream("a", 100000);  // 3.1 s
-  spec.markers = {{500, {1, 2, 3, 4}}, {1000, {5}}, {2500, {6}}};
-  streamPackage("music", {spec});
+  tools::StreamSpec recipe = monoStream("a", 100000);  // 3.1 s
+  recipe.markers = {{500, {1, 2, 3, 4}}, {1000, {5}}, {2500, {6}}};
+  streamPackage("music", {recipe});
   _TBAudioStream* a = find("a");
   ASSERT_TRUE(play(a));
   for (int i = 0; i < 42; ++i) frame();  // 700 ms
@@ -165,10 +165,10 @@ TEST_F(Streams, HaltingSkipsTheMarkersOfTheHalt) {
 }
 
 TEST_F(Streams, AMarkerAtThePreviousClockIsPassedOneAtTheClockReported) {
-  tools::StreamSpec spec = monoStream("a", 20000);
-  spec.longMarkers = false;
-  spec.markers = {{0.0f, {9}}, {100.0f, {8}}, {250.0f, {7}}};
-  streamPackage("music", {spec});
+  tools::StreamSpec recipe = monoStream("a", 20000);
+  recipe.longMarkers = false;
+  recipe.markers = {{0.0f, {9}}, {100.0f, {8}}, {250.0f, {7}}};
+  streamPackage("music", {recipe});
   _TBAudioStream* a = find("a");
   ASSERT_TRUE(play(a));
   const OSTime ms100 = OS_TIMER_CLOCK / 10;
@@ -245,9 +245,9 @@ TEST_F(Streams, StereoBalanceWeightsTheChannels) {
 
 // Stored headers that do not fit their entry or their package are refused with a log line.
 TEST_F(Streams, BadHeadersAreRefused) {
-  tools::StreamSpec spec = monoStream("a", 5000);
-  spec.markers = {{10, {}}};
-  tools::EncodedStream good = tools::encodeStream(spec);
+  tools::StreamSpec recipe = monoStream("a", 5000);
+  recipe.markers = {{10, {}}};
+  tools::EncodedStream good = tools::encodeStream(recipe);
   ASSERT_FALSE(good.header.empty());
   auto put = [](std::vector<uint8_t>& h, uint32_t at, uint32_t v) { bePut32(h.data() + at, v); };
   _TBPackageIndex package{};

@@ -44,7 +44,7 @@ inline std::vector<int16_t> sine(size_t count, double hz, double amp = 12000, ui
   return out;
 }
 
-/// A mono one-track stream spec.
+/// A mono one-track stream recipe.
 inline tools::StreamSpec monoStream(const std::string& name, size_t samples, bool loop = false) {
   tools::StreamSpec s;
   s.name = name;

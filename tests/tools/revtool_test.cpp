@@ -160,41 +160,41 @@ TEST_F(Revtool, StringSourceDirectives) {
         "@extra hello = x\n"
         "@value hello = 0x10\n"
         "@param hello 1 = second\n");
-  tools::StringTableSpec spec;
+  tools::StringTableSpec recipe;
   std::string error;
-  ASSERT_TRUE(tools::readStringSource(path("s.txt"), &spec, &error)) << error;
-  ASSERT_EQ(spec.entries.size(), 1u);
-  EXPECT_EQ(spec.entries[0].text, u"Gr\u00fc\u00dfe \U0001F600\n");
-  EXPECT_EQ(spec.entries[0].extra, u"x");
-  EXPECT_EQ(spec.entries[0].value, 0x10u);
-  ASSERT_EQ(spec.entries[0].params.size(), 2u);
-  EXPECT_EQ(spec.entries[0].params[1], u"second");
+  ASSERT_TRUE(tools::readStringSource(path("s.txt"), &recipe, &error)) << error;
+  ASSERT_EQ(recipe.entries.size(), 1u);
+  EXPECT_EQ(recipe.entries[0].text, u"Gr\u00fc\u00dfe \U0001F600\n");
+  EXPECT_EQ(recipe.entries[0].extra, u"x");
+  EXPECT_EQ(recipe.entries[0].value, 0x10u);
+  ASSERT_EQ(recipe.entries[0].params.size(), 2u);
+  EXPECT_EQ(recipe.entries[0].params[1], u"second");
   for (const char* bad : {"@param nobody 0 = x\n", "a = b\n@param a 5 = x\n", "a = \xff\n", "@slots 99\n", "@what a = b\n"}) {
     write("s.txt", bad);
-    EXPECT_FALSE(tools::readStringSource(path("s.txt"), &spec, &error)) << bad;
+    EXPECT_FALSE(tools::readStringSource(path("s.txt"), &recipe, &error)) << bad;
   }
 }
 
 TEST_F(Revtool, ExtractRefusesUnsafeNames) {
   for (const char* name : {"../escape", "\\abs", "a/../../b"}) {
-    tools::PackageSpec spec;
+    tools::PackageSpec recipe;
     tools::PackageEntrySpec e;
     e.name = name;
     e.data = {1, 2, 3};
-    spec.entries = {e};
+    recipe.entries = {e};
     std::string error;
-    EXPECT_FALSE(tools::extractPackage(tools::writePackage(spec), path("out"), &error)) << name;
+    EXPECT_FALSE(tools::extractPackage(tools::writePackage(recipe), path("out"), &error)) << name;
   }
   EXPECT_FALSE(fs::exists(fs::path(dir).parent_path() / "escape"));
 }
 
 TEST_F(Revtool, ReaderRefusesDamagedPackages) {
-  tools::PackageSpec spec;
+  tools::PackageSpec recipe;
   tools::PackageEntrySpec e;
   e.name = "x";
   e.data = std::vector<uint8_t>(100, 1);
-  spec.entries = {e};
-  const std::vector<uint8_t> good = tools::writePackage(spec);
+  recipe.entries = {e};
+  const std::vector<uint8_t> good = tools::writePackage(recipe);
   uint32_t id;
   std::vector<tools::PackageListing> entries;
   std::string error;
@@ -208,20 +208,20 @@ TEST_F(Revtool, ReaderRefusesDamagedPackages) {
 }
 
 TEST_F(Revtool, WriterRefusesBadSpecs) {
-  tools::PackageSpec spec;
+  tools::PackageSpec recipe;
   std::string error;
-  EXPECT_TRUE(tools::writePackage(spec, &error).empty());  // no entries
+  EXPECT_TRUE(tools::writePackage(recipe, &error).empty());  // no entries
   tools::PackageEntrySpec a;
   a.name = "a";
   tools::PackageEntrySpec b;
   b.name = "b";
   b.crc = tools::nameCrc("a");
-  spec.entries = {a, b};
-  EXPECT_TRUE(tools::writePackage(spec, &error).empty());
+  recipe.entries = {a, b};
+  EXPECT_TRUE(tools::writePackage(recipe, &error).empty());
   EXPECT_NE(error.find("share the CRC"), std::string::npos);
-  spec.entries = {a};
-  spec.blockSize = 48;
-  EXPECT_TRUE(tools::writePackage(spec, &error).empty());
+  recipe.entries = {a};
+  recipe.blockSize = 48;
+  EXPECT_TRUE(tools::writePackage(recipe, &error).empty());
 }
 
 // Pictures, sounds and subtitles built from their sources; a stream manifest

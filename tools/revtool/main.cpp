@@ -28,10 +28,10 @@ int failed(const std::string& error) {
 
 // movie OUT FPS PNG... [--wav FILE]: FPS in frames per second (decimals allowed).
 int movie(int argc, char** argv) {
-  tools::MovieSpec spec;
+  tools::MovieSpec recipe;
   const double fps = std::atof(argv[3]);
   if (!(fps > 0 && fps <= 120)) return usage();
-  spec.frameRateMilli = uint32_t(fps * 1000.0 + 0.5);
+  recipe.frameRateMilli = uint32_t(fps * 1000.0 + 0.5);
   std::vector<std::string> frames;
   std::string wav;
   for (int i = 4; i < argc; ++i) {
@@ -44,10 +44,10 @@ int movie(int argc, char** argv) {
   tools::TexrImage first;
   std::string error;
   if (!tools::readPng(frames[0], &first, &error)) return failed(error);
-  spec.width = first.width;
-  spec.height = first.height;
+  recipe.width = first.width;
+  recipe.height = first.height;
   std::vector<uint8_t> bytes;
-  if (!tools::writeMovieFromFiles(spec, frames, wav, &bytes, &error)) return failed(error);
+  if (!tools::writeMovieFromFiles(recipe, frames, wav, &bytes, &error)) return failed(error);
   if (!tools::writeFile(argv[2], bytes)) return failed(std::string("cannot write ") + argv[2]);
   return 0;
 }
