@@ -15,6 +15,7 @@
 #include "kernel/package.h"
 #include "kernel/resource.h"
 #include "platform/vi/vi_host.h"
+#include "tests/display/fuzz_display_setup.h"
 #include "tools/font_writer.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
@@ -34,18 +35,11 @@ std::vector<uint8_t> templateFont(int type) {
   return tools::writeFontFromImages(type, 6.0f, glyphs, 22);
 }
 
-bool started = false;
-
 void startOnce() {
-  if (started) return;
-  started = true;
-  bkInitCRCTable();
-  hostViSetHeadless(true);
-  bInitHeap(nullptr, 8u << 20);
-  bInitResourceTree();
-  bInitDisplay();
-  bdOpenDisplay(640, 480, 32, 24, BDISPLAYFLAG_NTSC);
-  bdSetProjectionMode(BDPROJECTION_ORTHO, 1);
+  static bool projected = false;
+  fuzzStartDisplayOnce();
+  if (!projected) bdSetProjectionMode(BDPROJECTION_ORTHO, 1);
+  projected = true;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "kernel/package.h"
 #include "kernel/resource.h"
 #include "platform/vi/vi_host.h"
+#include "tests/display/fuzz_display_setup.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
 #include "tools/texr_writer.h"
@@ -37,24 +38,12 @@ std::vector<uint8_t> templateTexture(int format) {
   return tools::writeTexture(recipe);
 }
 
-bool started = false;
-
-void startOnce() {
-  if (started) return;
-  started = true;
-  bkInitCRCTable();
-  hostViSetHeadless(true);
-  bInitHeap(nullptr, 8u << 20);
-  bInitResourceTree();
-  bInitDisplay();
-  bdOpenDisplay(640, 480, 32, 24, BDISPLAYFLAG_NTSC);
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  startOnce();
+  fuzzStartDisplayOnce();
   std::vector<uint8_t> texr;
   if (data[0] == 0) {
     texr.assign(data + 1, data + size);

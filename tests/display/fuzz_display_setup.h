@@ -1,0 +1,19 @@
+// Brings the kernel pieces and a headless display up once for the display's fuzz targets.
+#pragma once
+#include "display/gcDisplay.h"
+#include "kernel/crc.h"
+#include "kernel/heap.h"
+#include "kernel/resource.h"
+#include "platform/vi/vi_host.h"
+
+inline void fuzzStartDisplayOnce() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  bkInitCRCTable();
+  hostViSetHeadless(true);
+  bInitHeap(nullptr, 8u << 20);
+  bInitResourceTree();
+  bInitDisplay();
+  bdOpenDisplay(640, 480, 32, 24, BDISPLAYFLAG_NTSC);
+}
