@@ -279,6 +279,7 @@ void hostDvdSetDriveStatus(int32_t status) {
     d.injected = status;
   }
   d.wake.notify_all();
+  d.idle.notify_all();
 }
 
 void hostDvdSetDiskIsGame(bool same) { drive().sameDisc = same; }
@@ -286,5 +287,6 @@ void hostDvdSetDiskIsGame(bool same) { drive().sameDisc = same; }
 void hostDvdWaitIdle() {
   Drive& d = drive();
   std::unique_lock<std::mutex> g(d.lock);
-  d.idle.wait(g, [&] { return d.queue.empty() && !d.running; });
+  // A stalled drive holds its queue; waiting for it would never end.
+  d.idle.wait(g, [&] { return (d.queue.empty() || stalls(d.injected)) && !d.running; });
 }

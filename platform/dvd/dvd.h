@@ -80,7 +80,8 @@ const std::string& hostDvdRoot();
 void hostDvdSetDriveStatus(int32_t status);
 /// Makes the disc check report another disc (false) or the game's (true, the default).
 void hostDvdSetDiskIsGame(bool same);
-/// Waits until every queued request has finished and its callback returned (tests).
+/// Waits until every queued request has finished and its callback returned, or the
+/// injected drive status stalls the queue (tests, and each retrace of a repeatable run).
 void hostDvdWaitIdle();
 /// Resolves a disc path to a host path (case-insensitive per component); empty when not found or refused.
 std::string hostDvdResolve(const char* path);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dvd/dvd.h"
 #include "platform/gx/gx_record.h"
 #include "platform/host/host_options.h"
 #include "platform/os/os_time.h"
@@ -191,12 +192,22 @@ void VIFlush() {
   hostSdlPumpEvents();
 }
 
+namespace {
+std::vector<void (*)()> settleHooks;
+
+void settle() {
+  for (void (*hook)() : settleHooks) hook();
+  hostDvdWaitIdle();
+}
+}  // namespace
+
 void VIWaitForRetrace() {
   GX_RECORD("VIWaitForRetrace()");
   const OSTime period = retracePeriod();
   const OSTime now = OSGetTime();
   OSTime next = vi.lastRetrace + period;
   if (hostClockIsFake()) {
+    settle();
     if (next <= now) next = now + period - (now - vi.lastRetrace) % period;
     hostClockAdvance(next - now);
   } else if (pacedInRealTime()) {
@@ -235,6 +246,9 @@ VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback) {
 }
 
 // --- host controls ---
+void hostViAddSettleHook(void (*hook)()) { settleHooks.push_back(hook); }
+void hostViRemoveSettleHook(void (*hook)()) { std::erase(settleHooks, hook); }
+
 void hostViSetHeadless(bool on) {
   headless = on;
   headlessSet = true;
