@@ -16,12 +16,12 @@ void CDemoMode::Pushed(void*) {
   SetDisplayContext(GetDisplayContext());
   bkPrintf("CDemoMode: %d showcase sections\n", demoSectionCount);
   for (int i = 0; i < demoSectionCount; ++i)
-    if (demoSections[i].start) demoSections[i].start();
+    if (demoSections[i]->start) demoSections[i]->start();
 }
 
 void CDemoMode::PostPop(void*) {
   for (int i = demoSectionCount - 1; i >= 0; --i)
-    if (demoSections[i].stop) demoSections[i].stop();
+    if (demoSections[i]->stop) demoSections[i]->stop();
   bkPrintf("CDemoMode: ran %d frames\n", frames);
 }
 
@@ -29,13 +29,13 @@ void CDemoMode::Update() {
   CFMode::Update();  // advances the mode's contexts
   ++frames;
   for (int i = 0; i < demoSectionCount; ++i)
-    if (demoSections[i].update) demoSections[i].update(CFSystem::deltaT60ths);
+    if (demoSections[i]->update) demoSections[i]->update(CFSystem::deltaT60ths);
 }
 
 void CDemoMode::Render() {
   CFMode::Render();  // sets the display up through the mode's display context
   for (int i = 0; i < demoSectionCount; ++i)
-    if (demoSections[i].render) demoSections[i].render();
+    if (demoSections[i]->render) demoSections[i]->render();
 }
 
 CFFactoryClass* ClassFactory_CDemoMode() { return bkNew(0x100D) CDemoMode(); }

@@ -1,7 +1,7 @@
 // The demo mode: the engine's showcase and smoke test. It runs a list of
 // showcase sections (demo/DemoSections.cpp), each of which shows what one
 // built subsystem does. A subsystem that becomes visible or audible adds its
-// section to that list.
+// section, in a file of its own, to that list.
 #pragma once
 #include "framework/CFMode.h"
 
@@ -15,7 +15,7 @@ struct DemoSection {
 };
 
 /// The sections, in the order they run.
-extern const DemoSection demoSections[];
+extern const DemoSection* const demoSections[];
 extern const int demoSectionCount;
 
 class CDemoMode : public CFMode {
