@@ -5,69 +5,51 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
 
+#include "tests/demo/demo_run.h"
 #include "tests/platform/gx/golden.h"
 #include "tools/wav_file.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace demotest;
 
 constexpr int kFrames = 70;  // the chime first rings on frame 60
 
-// A picture at half size (2×2 box filter), so that the golden image stays small.
-std::vector<uint8_t> halfSize(const std::vector<uint8_t>& rgba, int width, int height) {
-  std::vector<uint8_t> out(size_t(width / 2) * size_t(height / 2) * 4);
-  for (int y = 0; y < height / 2; ++y)
-    for (int x = 0; x < width / 2; ++x)
-      for (int c = 0; c < 4; ++c) {
-        int sum = 0;
-        for (int k = 0; k < 4; ++k) sum += rgba[(size_t(2 * y + k / 2) * size_t(width) + size_t(2 * x + k % 2)) * 4 + c];
-        out[(size_t(y) * size_t(width / 2) + size_t(x)) * 4 + c] = uint8_t((sum + 2) / 4);
-      }
-  return out;
-}
-
-class Demo : public testing::Test {
- protected:
-  void SetUp() override {
-    out = fs::path(testing::TempDir()) / "demo_smoke";
-    fs::remove_all(out);
-    fs::create_directories(out / "frames");
-    fs::create_directories(out / "nand");
-  }
-  // The game program lies in the build folder beside the disc.
-  int runGame() {
-    const fs::path game = fs::path(TESS_DISC_DIR).parent_path() / "game";
-    const std::string command = game.string() + " --disc " + TESS_DISC_DIR + " --headless --frames " +
-                                std::to_string(kFrames) + " --input " + TESS_SOURCE_DIR +
-                                "/tests/demo/demo_input.txt --capture " + (out / "frames").string() +
-                                " --nand " + (out / "nand").string() + " --audio-out " + (out / "demo.wav").string() +
-                                " > " + (out / "log.txt").string() + " 2>&1";
-    return std::system(command.c_str());
-  }
-  fs::path out;
-};
-
-TEST_F(Demo, HeadlessRunShowsTheGoldenFrameAndIsHeard) {
+TEST(Demo, HeadlessRunShowsTheGoldenFrameAndIsHeard) {
   ASSERT_TRUE(fs::exists(fs::path(TESS_DISC_DIR) / "PACKAGES_REV" / "media.rev")) << "the demo disc is not built";
-  ASSERT_EQ(runGame(), 0);
+  const DemoRun demo("demo_smoke");
+  ASSERT_EQ(demo.run(kFrames), 0) << demo.text("log.txt");
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
-  ASSERT_TRUE(hostPngRead((out / "frames" / "frame00065.png").string(), &width, &height, rgba));
+  ASSERT_TRUE(demo.frame(65, &width, &height, rgba));
   expectMatchesGolden("demo_frame65.png", width / 2, height / 2, halfSize(rgba, width, height));
+  EXPECT_NE(demo.text("debugLog.txt").find("Resource list is clean"), std::string::npos);
 
   tools::WavData wav;
   std::string why;
-  ASSERT_TRUE(tools::readWavFile((out / "demo.wav").string(), wav, &why)) << why;
+  ASSERT_TRUE(tools::readWavFile((demo.out / "demo.wav").string(), wav, &why)) << why;
   // The retraces run at the video's rate, a little under 60 Hz.
   EXPECT_NEAR(double(wav.frames()), double(kFrames) * wav.rate / 60.0, kFrames * wav.rate / 60.0 * 0.01);
   int peak = 0;
   for (int16_t s : wav.samples) peak = std::max(peak, std::abs(int(s)));
   EXPECT_GT(peak, 4000) << "the chime is not heard";
+}
+
+// Loads run on the loader's thread and the disc's; a repeatable run must still
+// give the same pictures and sound every time.
+TEST(Demo, TwoHeadlessRunsAreAlike) {
+  const DemoRun first("demo_first"), second("demo_second");
+  ASSERT_EQ(first.run(kFrames), 0);
+  ASSERT_EQ(second.run(kFrames), 0);
+  for (int number : {1, 30, 65}) {
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    std::vector<uint8_t> a, b;
+    ASSERT_TRUE(first.frame(number, &w1, &h1, a));
+    ASSERT_TRUE(second.frame(number, &w2, &h2, b));
+    EXPECT_TRUE(a == b) << "frame " << number << " differs";
+  }
+  EXPECT_TRUE(first.text("demo.wav") == second.text("demo.wav")) << "the sound differs";
 }
 
 }  // namespace

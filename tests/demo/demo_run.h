@@ -1,0 +1,69 @@
+// Runs the built `game` on the demo disc headless, as the demo tests need it:
+// a fixed number of frames, a scripted remote, frames captured as PNG files,
+// the mixed sound written to a WAV file and the program's output kept.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/vi/png_io.h"
+
+namespace demotest {
+
+namespace fs = std::filesystem;
+
+struct DemoRun {
+  fs::path out;  // frames/, nand/, demo.wav, log.txt and the debug log lie here
+
+  /// A fresh output folder named after the test.
+  explicit DemoRun(const std::string& name) : out(fs::path(testing::TempDir()) / name) {
+    fs::remove_all(out);
+    fs::create_directories(out / "frames");
+    fs::create_directories(out / "nand");
+  }
+
+  /// Runs the game from its output folder (so that debugLog.txt lands there); the exit status.
+  int run(int frames, const std::string& input = "tests/demo/demo_input.txt", const std::string& extra = "") const {
+    const fs::path game = fs::path(TESS_DISC_DIR).parent_path() / "game";
+    const std::string command = "cd " + out.string() + " && " + game.string() + " --disc " + TESS_DISC_DIR +
+                                " --headless --frames " + std::to_string(frames) + " --input " + TESS_SOURCE_DIR +
+                                "/" + input + " --capture " + (out / "frames").string() + " --nand " +
+                                (out / "nand").string() + " --audio-out " + (out / "demo.wav").string() + " " +
+                                extra + " > " + (out / "log.txt").string() + " 2>&1";
+    return std::system(command.c_str());
+  }
+
+  /// A captured frame (numbered from 0), as RGBA; false when it was not written.
+  bool frame(int number, int* width, int* height, std::vector<uint8_t>& rgba) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%05d.png", number);
+    return hostPngRead((out / "frames" / name).string(), width, height, rgba);
+  }
+
+  /// The whole of a text file in the output folder ("log.txt", "debugLog.txt").
+  std::string text(const std::string& name) const {
+    std::ifstream in(out / name);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+};
+
+/// A picture at half size (2×2 box filter), so that golden images stay small.
+inline std::vector<uint8_t> halfSize(const std::vector<uint8_t>& rgba, int width, int height) {
+  std::vector<uint8_t> out(size_t(width / 2) * size_t(height / 2) * 4);
+  for (int y = 0; y < height / 2; ++y)
+    for (int x = 0; x < width / 2; ++x)
+      for (int c = 0; c < 4; ++c) {
+        int sum = 0;
+        for (int k = 0; k < 4; ++k) sum += rgba[(size_t(2 * y + k / 2) * size_t(width) + size_t(2 * x + k % 2)) * 4 + c];
+        out[(size_t(y) * size_t(width / 2) + size_t(x)) * 4 + c] = uint8_t((sum + 2) / 4);
+      }
+  return out;
+}
+
+}  // namespace demotest
