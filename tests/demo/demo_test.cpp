@@ -14,7 +14,7 @@ namespace {
 
 using namespace demotest;
 
-constexpr int kFrames = 70;  // the chime first rings on frame 60
+constexpr int kFrames = kDemoStart + 70;  // the chime first rings on the demo's frame 60
 
 TEST(Demo, HeadlessRunShowsTheGoldenFrameAndIsHeard) {
   ASSERT_TRUE(fs::exists(fs::path(TESS_DISC_DIR) / "PACKAGES_REV" / "media.rev")) << "the demo disc is not built";
@@ -22,7 +22,7 @@ TEST(Demo, HeadlessRunShowsTheGoldenFrameAndIsHeard) {
   ASSERT_EQ(demo.run(kFrames), 0) << demo.text("log.txt");
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
-  ASSERT_TRUE(demo.frame(65, &width, &height, rgba));
+  ASSERT_TRUE(demo.frame(kDemoStart + 65, &width, &height, rgba));
   expectMatchesGolden("demo_frame65.png", width / 2, height / 2, halfSize(rgba, width, height));
   EXPECT_NE(demo.text("debugLog.txt").find("Resource list is clean"), std::string::npos);
 
@@ -42,7 +42,7 @@ TEST(Demo, TwoHeadlessRunsAreAlike) {
   const DemoRun first("demo_first"), second("demo_second");
   ASSERT_EQ(first.run(kFrames), 0);
   ASSERT_EQ(second.run(kFrames), 0);
-  for (int number : {1, 30, 65}) {
+  for (int number : {1, kDemoStart + 30, kDemoStart + 65}) {
     int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
     std::vector<uint8_t> a, b;
     ASSERT_TRUE(first.frame(number, &w1, &h1, a));
