@@ -38,6 +38,7 @@ _TBStopwatch bFpsStopwatch;
 CBGraphBase* timeGraph = nullptr;
 CBGraphBase* memGraph[2] = {nullptr, nullptr};
 CBGraphBase* processorGraph[8] = {};
+int BMAX_PRINT_CHARS = 1024;
 _TBVertexBuffer* vbText = nullptr;
 void* globalGlyphs = nullptr;
 int bFrameMissThreshold = 1;

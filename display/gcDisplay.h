@@ -48,7 +48,9 @@ class CBGraphBase {
   virtual void Render() = 0;
 };
 
-constexpr int BMAX_PRINT_CHARS = 1024;
+/// Characters the font system prints at once: its text buffers are made this size when
+/// the display opens ("fontbuffersize"), so it changes only before that.
+extern int BMAX_PRINT_CHARS;
 constexpr int BRENDERSTAT_COUNT = 71;
 
 extern _TBDisplayInfo bDisplayInfo;

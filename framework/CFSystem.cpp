@@ -1,5 +1,6 @@
 #include "framework/CFSystem.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +43,8 @@ void CFSystem::fInitialise() {
   bitsPerPixel = feEnvGetInt("bpp", "b", 32);
   depthBits = feEnvGetInt("zdepth", "z", 32);
   displayFlags = static_cast<uint32_t>(feEnvGetInt("dispflags", "df", 0));
+  // Kept within what a vertex buffer of four vertices a character can hold.
+  BMAX_PRINT_CHARS = std::clamp(feEnvGetInt("fontbuffersize", "fntbs", 1024), 1, 16384);
   if (feEnvGetInt("pspclipping", "pspclip", 0)) displayFlags |= 0x400000;
   timeout = feEnvGetInt("timeout", "to", 0);
   halfWidth = static_cast<float>(width) * 0.5f;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "display/gcDisplay.h"
 #include "framework/CFEnvVars.h"
 #include "kernel/crc.h"
 #include "kernel/resource.h"
@@ -173,6 +174,16 @@ TEST_F(SystemConfiguration, KeysSetTheDisplayAndTheRates) {
   EXPECT_EQ(system.displayFlags, 0x8u | 0x4u | 0x400000u | 0x10000000u);
   EXPECT_FLOAT_EQ(system.frameRates[0], 30.0f);
   EXPECT_EQ(system.timeout, 12);
+}
+
+TEST_F(SystemConfiguration, FontBufferSizeIsKeptInRange) {
+  for (auto [value, expected] : {std::pair{"64", 64}, std::pair{"0", 1}, std::pair{"-5", 1}, std::pair{"9999999", 16384}}) {
+    feEnvVars->SetVar("fntbs", value, 1);
+    CFSystem system;
+    system.fInitialise();
+    EXPECT_EQ(BMAX_PRINT_CHARS, expected) << value;
+  }
+  BMAX_PRINT_CHARS = 1024;
 }
 
 TEST_F(SystemConfiguration, LanguageCodeIgnoresCaseAndFallsBackToTheConsole) {
