@@ -1,6 +1,6 @@
-// The game's hooks, as far as the game core exists: the game's name and
-// display flags, its file search paths and log level, and the first mode,
-// which for now is the demo mode.
+// The game's hooks, as far as the game core exists: its memory set-up, the
+// game's name and display flags, its file search paths and log level, and the
+// first mode, which for now is the demo mode.
 #include "game/core/feClient.h"
 
 #include "demo/DemoMode.h"
@@ -8,11 +8,20 @@
 #include "framework/CFEnvVars.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFSystem.h"
+#include "input/input.h"
 #include "kernel/debug.h"
 #include "kernel/file.h"
 #include "kernel/gcKernel.h"
+#include "kernel/revHeap.h"
 
-void feClientInit(int*, unsigned int*, void**) {}
+void feClientInit(int*, unsigned int*, void**) {
+  // No HOME + MINUS + PLUS reset; the emulated audio RAM in the second arena,
+  // beside a 25 MB world block and the render targets.
+  bSoftwareResetEnabled = 0;
+  bRvlHeapInitFlags &= ~0x4u;
+  bRvlMem2WorldSize = 0x1900000;
+  bRvlMem2UseForRenderTargets = 1;
+}
 
 void feRegisterClientClasses() {
   feSystem->systemName = "Tessary";
