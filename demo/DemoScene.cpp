@@ -71,7 +71,7 @@ _TBPrimVertex vertex(float x, float y, float z, float nx, float nz, uint8_t r, u
 }
 
 // Facing the cameras, on the left of the origin; strip order (x0, y0), (x0, y1), (x1, y0), (x1, y1).
-const _TBPrimVertex kQuad[4] = {
+_TBPrimVertex quad[4] = {
     vertex(-290.0f, -110.0f, 0.0f, 0.0f, -1.0f, 128, 128, 128, 0.0f, 1.0f),
     vertex(-290.0f, 130.0f, 0.0f, 0.0f, -1.0f, 128, 128, 128, 0.0f, 0.0f),
     vertex(-50.0f, -110.0f, 0.0f, 0.0f, -1.0f, 128, 128, 128, 1.0f, 1.0f),
@@ -193,7 +193,7 @@ void sceneRender() {
   bdSetRenderState(BDRENDERSTATE_TEXTUREBYVERTEX, 1, 0);
   loadLights();
   bdSetTexture(0, checker);
-  bdDrawPrimitive(BDPRIMTYPE_QUADLIST, const_cast<_TBPrimVertex*>(kQuad), 4);
+  bdDrawPrimitive(BDPRIMTYPE_QUADLIST, quad, 4);
   bdDrawPrimitiveVB(BDPRIMTYPE_TRIANGLESTRIP, strip, 0, strip->count);
   bdSetTexture(0, nullptr);
   // What is drawn after the scene is not lit.
