@@ -81,6 +81,7 @@ DemoRun* Scene::run = nullptr;
 int Scene::status = -1;
 
 TEST_F(Scene, CameraAAndTheBlendsMidpointShowTheGoldenFrames) {
+  EXPECT_EQ(run->text("log.txt").find("no 3D scene"), std::string::npos);
   for (auto [demoFrame, golden] : {std::pair{kCameraA, "demo_scene_start.png"}, {kMidpoint, "demo_scene_mid.png"}}) {
     const Picture p = frame(demoFrame);
     ASSERT_FALSE(p.rgba.empty());
