@@ -81,12 +81,17 @@ _TBPrimVertex quad[4] = {
 bool fillStrip() {
   if (!bdVertexBufferCreate(&strip, 2 * kStripColumns, BVERTTYPE_SINGLE, 0, 0)) return false;
   _TBPrimVertex* v = static_cast<_TBPrimVertex*>(bdVertexBufferLock(strip, 0));
+  if (!v) {
+    bdVertexBufferDestroy(strip);
+    strip = nullptr;
+    return false;
+  }
   for (int c = 0; c < kStripColumns; ++c) {
     const float f = float(c) / float(kStripColumns - 1);
     const float angle = (2.0f * f - 1.0f) * kStripHalfAngle;
     const float nx = std::sin(angle), nz = -std::cos(angle);
     const float x = kStripCentreX + kStripRadius * nx, z = kStripCentreZ + kStripRadius * nz;
-    // Tinted from warm on the left to cool on the right, the checker repeated three times.
+    // Tinted from warm on the left to cool on the right; the checker three times across, twice up.
     const uint8_t r = uint8_t(128 - 48 * f), b = uint8_t(80 + 48 * f);
     v[2 * c] = vertex(x, -100.0f, z, nx, nz, r, 112, b, 3.0f * f, 2.0f);
     v[2 * c + 1] = vertex(x, 120.0f, z, nx, nz, r, 112, b, 3.0f * f, 0.0f);
