@@ -1,5 +1,6 @@
-// Sprites: the checker turns slowly in the middle; the ball circles it,
-// offset by the controller, and turns red while "Fire" is held.
+// Sprites: a small checker turns slowly in the top right corner; the ball
+// moves on a flat orbit below the 3D scene, offset by the controller, and
+// turns red while "Fire" is held.
 #include <cmath>
 
 #include "demo/DemoCommon.h"
@@ -15,11 +16,11 @@ void spriteRender() {
   bdSetProjectionMode(BDPROJECTION_ORTHO, 1);
   if (_TBTexture* checker = demoTexture("checker")) {
     const float angle = float(demoFrame) * 0.01f;
-    bdDrawSprite2D(checker, -96.0f, -56.0f, 192.0f, 192.0f, angle, 128, 128, 128, 128, 1.0f, 1.0f);
+    bdDrawSprite2D(checker, 224.0f, 144.0f, 72.0f, 72.0f, angle, 128, 128, 128, 128, 1.0f, 1.0f);
   }
   if (_TBTexture* ball = demoTexture("ball")) {
     const float t = float(demoFrame) * (2.0f * 3.14159265f / 240.0f);
-    const float x = demoBallX + 200.0f * std::cos(t) - 24.0f, y = demoBallY + 40.0f * std::sin(t) - 24.0f;
+    const float x = demoBallX + 200.0f * std::cos(t) - 24.0f, y = demoBallY - 60.0f + 16.0f * std::sin(t) - 24.0f;
     const bool fire = demoFire();
     bdDrawSprite2D(ball, x, y, 48.0f, 48.0f, 0.0f, 128, fire ? 40 : 128, fire ? 40 : 128, 128, 1.0f, 1.0f);
   }
