@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/vi/png_io.h"
 
 namespace demotest {
@@ -22,12 +24,19 @@ constexpr int kDemoStart = 0;
 struct DemoRun {
   fs::path out;  // frames/, nand/, demo.wav, log.txt and the debug log lie here
 
-  /// A fresh output folder named after the test.
-  explicit DemoRun(const std::string& name) : out(fs::path(testing::TempDir()) / name) {
+  /// A fresh output folder named after the test and this process (ctest runs tests side by side).
+  explicit DemoRun(const std::string& name)
+      : out(fs::path(testing::TempDir()) / (name + "." + std::to_string(getpid()))) {
     fs::remove_all(out);
     fs::create_directories(out / "frames");
     fs::create_directories(out / "nand");
   }
+  /// The folder stays for a look when a test has failed.
+  ~DemoRun() {
+    if (testing::UnitTest::GetInstance()->failed_test_count() == 0) fs::remove_all(out);
+  }
+  DemoRun(const DemoRun&) = delete;
+  DemoRun& operator=(const DemoRun&) = delete;
 
   /// Runs the game from its output folder (so that debugLog.txt lands there); the exit status.
   int run(int frames, const std::string& input = "tests/demo/demo_input.txt", const std::string& extra = "") const {
