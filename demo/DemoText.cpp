@@ -1,4 +1,6 @@
-// Text: the ROM font, with the frame count so that the capture shows time passing.
+// Text: the ROM font, with the frame count so that the capture shows time
+// passing, and a line in the disc's own font from the media package, laid
+// out in a box with word wrap as the game's menus print.
 #include <cstdio>
 
 #include "demo/DemoCommon.h"
@@ -6,14 +8,32 @@
 #include "demo/DemoMode.h"
 #include "display/font.h"
 #include "display/view.h"
+#include "kernel/crc.h"
+#include "kernel/debug.h"
 
 namespace {
+_TBFont* discFont = nullptr;
+bool discFontTried = false;  // the load runs once, when the media package appears
+
+// ASCII into UTF-16; the count of characters.
+int widen(const char* text, unsigned short* wide, int size) {
+  int n = 0;
+  for (; text[n] && n < size - 1; ++n) wide[n] = static_cast<unsigned char>(text[n]);
+  wide[n] = 0;
+  return n;
+}
+
 void print(const char* text, int x, int y, int r, int g, int b) {
   unsigned short wide[64];
-  int n = 0;
-  for (; text[n] && n < 63; ++n) wide[n] = static_cast<unsigned char>(text[n]);
-  wide[n] = 0;
+  const int n = widen(text, wide, 64);
   bdPrintROMFont(wide, n, x, y, r, g, b, 128, 0, nullptr);
+}
+
+void textUpdate(float) {
+  if (discFontTried || !demoMediaPackage()) return;
+  discFontTried = true;
+  discFont = bLoadFontByCRC(demoMediaPackage(), bkStringLwrCRC("demofont", 0));
+  if (!discFont) bkPrintf("CDemoMode: no font \"demofont\" in the media package\n");
 }
 
 void textRender() {
@@ -25,7 +45,21 @@ void textRender() {
   print(line, 24, 48, 100, 128, 100);
   print(demoTexture("checker") ? "textures: checker, ball" : "textures: none", 24, 392, 110, 110, 128);
   print(demoSample("chime") ? "sound: chime" : "sound: none", 24, 412, 110, 110, 128);
+  if (discFont) {
+    // Display pixels from the centre, y upwards: a box under the ROM-font lines, 24 pixels in from the left.
+    bdSetProjectionMode(BDPROJECTION_ORTHO, 1);
+    unsigned short wide[64];
+    const int n = widen("Text in the disc font", wide, 64);
+    const _TBFontFormatting box = {-296.0f, 168.0f, 592.0f, 48.0f, 0, 0, 1, 0.0f};
+    bdPrintFont(discFont, wide, n, &box, 128, 104, 56, 128, nullptr, nullptr);
+  }
+}
+
+void textStop() {
+  bDeleteFont(discFont);
+  discFont = nullptr;
+  discFontTried = false;
 }
 }  // namespace
 
-extern const DemoSection demoTextSection = {"text", nullptr, nullptr, textRender, nullptr};
+extern const DemoSection demoTextSection = {"text", nullptr, textUpdate, textRender, textStop};

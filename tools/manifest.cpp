@@ -9,6 +9,7 @@
 
 #include "kernel/bereader.h"
 #include "tools/astr_writer.h"
+#include "tools/font_writer.h"
 #include "tools/name_crc.h"
 #include "tools/png_reader.h"
 #include "tools/samp_writer.h"
@@ -108,6 +109,40 @@ bool sampleEntry(const std::vector<std::string>& w, const fs::path& base, Packag
   e->data = sampleEntryFromWav(wav, options, why);
   if (e->data.empty()) return false;
   e->tags = {fourCC("SAMP")};
+  return true;
+}
+
+// font NAME PATH: a "FONT" made by fontbuild, checked here so that a damaged file fails the build, not the game.
+bool fontEntry(const std::vector<std::string>& w, const fs::path& base, PackageEntrySpec* e, std::string* why) {
+  if (w.size() != 3) return (*why = "expected: font NAME PATH", false);
+  const std::string full = (base / w[2]).string();
+  if (!readFile(full, &e->data)) return (*why = "cannot read " + full, false);
+  const std::vector<uint8_t>& d = e->data;
+  const BEReader in(d.data(), d.size());
+  BEReader r = in;
+  r.seek(fontrec::kType);
+  const int32_t type = r.s32();
+  r.seek(fontrec::kTextureOffset);
+  const uint32_t textureAt = r.u32();
+  if (!r.ok()) return (*why = full + " is shorter than a font header", false);
+  int32_t count = 0;
+  uint64_t tableEnd = fontrec::kTable + 8;  // the 8-bit table holds at least code 27
+  const bool unicode = type == 1 || type == 2;
+  if (unicode) {
+    r.seek(fontrec::kGlyphCount);
+    count = r.s32();
+    if (!r.ok() || count < 0) return (*why = full + " has a bad glyph count", false);
+    tableEnd = fontrec::kGlyphList + 8ull * uint32_t(count);
+  }
+  if (textureAt < tableEnd || !in.fits(textureAt, texr::kHeadSize))
+    return (*why = full + " has its texture outside the file or over its glyphs", false);
+  for (int32_t i = 0, last = -1; i < count; ++i) {
+    r.seek(fontrec::kGlyphList + 8 * size_t(i));
+    const int code = r.u16();
+    if (code <= last) return (*why = full + " has its glyphs out of code order", false);
+    last = code;
+  }
+  e->tags = {fourCC("FONT")};
   return true;
 }
 
@@ -232,7 +267,7 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
     if (line.empty()) continue;
     const std::vector<std::string> w = splitWords(line);
     const std::string& key = w[0];
-    if (key == "texture" || key == "sample" || key == "subtitles" || key == "stream") {
+    if (key == "texture" || key == "sample" || key == "subtitles" || key == "stream" || key == "font") {
       if (w.size() < 3) return where(error, path, lineNo, "expected: " + key + " NAME ...");
       if (!names.insert(w[1]).second) return where(error, path, lineNo, "entry \"" + w[1] + "\" given twice");
       std::string why;
@@ -255,6 +290,8 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
         if (!textureEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
       } else if (key == "sample") {
         if (!sampleEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
+      } else if (key == "font") {
+        if (!fontEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
       } else {
         if (w.size() != 3) return where(error, path, lineNo, "expected: subtitles NAME PATH");
         std::vector<SubtitleItemSpec> items;

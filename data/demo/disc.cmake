@@ -32,6 +32,19 @@ add_custom_command(OUTPUT ${TESS_DEMO_PICTURES}
   DEPENDS revtool
   COMMENT "Generating the demo's pictures and sounds"
   VERBATIM)
+# The demo's font: DejaVu Sans (Debian's fonts-dejavu-core) rasterised by fontbuild
+# at build time, so FreeType stays in the tool; the manifest's `font` line packs it.
+set(TESS_DEMO_TTF /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE FILEPATH "TrueType font of the demo disc")
+if(NOT EXISTS ${TESS_DEMO_TTF})
+  message(FATAL_ERROR "The demo disc's font ${TESS_DEMO_TTF} is missing (Debian package fonts-dejavu-core)")
+endif()
+set(TESS_DEMO_FONT ${TESS_DEMO_GENERATED}/demofont.font)
+add_custom_command(OUTPUT ${TESS_DEMO_FONT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DEMO_GENERATED}
+  COMMAND fontbuild ${TESS_DEMO_TTF} ${TESS_DEMO_FONT} --size 20 --unicode
+  DEPENDS fontbuild ${TESS_DEMO_TTF}
+  COMMENT "Building the demo's font"
+  VERBATIM)
 file(GLOB TESS_DEMO_GENERATED_TEXTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/demo/generated/*)
 foreach(name media music)
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)
@@ -39,7 +52,7 @@ foreach(name media music)
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/demo/generated ${TESS_DEMO_GENERATED}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/PACKAGES_REV
     COMMAND revtool pack ${TESS_DEMO_GENERATED}/${name}.manifest ${out}
-    DEPENDS revtool ${TESS_DEMO_PICTURES} ${TESS_DEMO_GENERATED_TEXTS}
+    DEPENDS revtool ${TESS_DEMO_PICTURES} ${TESS_DEMO_FONT} ${TESS_DEMO_GENERATED_TEXTS}
     COMMENT "Packing ${name}.rev"
     VERBATIM)
   list(APPEND TESS_DEMO_PACKAGES ${out})
