@@ -12,7 +12,9 @@
 #include "kernel/package.h"
 #include "kernel/revHeap.h"
 #include "kernel/thread.h"
+#include "platform/dvd/dvd.h"
 #include "platform/os/os_thread.h"
+#include "platform/os/os_time.h"
 #include "platform/vi/vi_host.h"
 
 
@@ -35,6 +37,7 @@ std::atomic<bool> workerRunning{false};
 std::atomic<bool> workerWaiting{false};
 std::atomic<bool> workerQuit{false};
 std::atomic<bool> wakeRequested{false};
+bool passRequested = false;  // under runningMutex: a signal asks the worker for one pass
 std::atomic<bool> readInFlight{false};
 std::atomic<int> inFlightChannel{-1};
 int startChannel = 0;
@@ -183,7 +186,9 @@ void* bKernelWorkerThread(void*) {
   OSLockMutex(&runningMutex);
   while (!workerQuit) {
     workerWaiting = true;
-    OSWaitCond(&wakeCondition, &runningMutex);
+    // A wait can end without a signal; only a signal starts a pass.
+    while (!passRequested && !workerQuit) OSWaitCond(&wakeCondition, &runningMutex);
+    passRequested = false;
     if (workerQuit) break;
     runScheduler();
   }
@@ -194,12 +199,20 @@ void* bKernelWorkerThread(void*) {
 }
 
 // The worker hears a signal only while it waits; holding the running mutex means it does.
+// In a repeatable run the pass, and the disc read it starts, end before the caller goes
+// on: the pass sees the queue as it stands at the signal, and the finished loads that
+// the caller then frees do not depend on how fast the disc's thread was.
 void signalWorker() {
   while (workerRunning && !workerWaiting) OSYieldThread();
   OSLockMutex(&runningMutex);
   workerWaiting = false;
+  passRequested = true;
   OSSignalCond(&wakeCondition);
   OSUnlockMutex(&runningMutex);
+  if (hostClockIsFake()) {
+    while (workerRunning && !workerWaiting) OSYieldThread();
+    hostDvdWaitIdle();
+  }
 }
 
 // Main thread: completes the channel's finished command, raises its event, removes it, schedules the next.
@@ -315,6 +328,7 @@ void bKernelInitBkgLoad() {
   OSInitMutex(&runningMutex);
   OSInitCond(&wakeCondition);
   workerQuit = false;
+  passRequested = false;
   workerWaiting = false;
   wakeRequested = false;
   readInFlight = false;

@@ -78,6 +78,9 @@ bool decodeHeader(BEReader r, _TBAudioStream& s, _TBPackageIndex* package, uint3
   const uint64_t total = astr::kTable + 4 * tableWords + markerSize * s.markerCount + records * astr::kAdpcmRecordSize;
   if (total > r.size()) return fail(crc, "is longer than its entry");
   *size = uint32_t(total);
+  // The table is not read, but its stored offset must still point into the header.
+  if (const uint32_t table = word(astr::kTableOffset); table && !r.fitsArray(table, size_t(tableWords), 4))
+    return fail(crc, "has a bad table offset");
 
   // The stream's blocks must lie inside the package file.
   const uint64_t blockBytes = uint64_t(s.trackCount) * trackBlockSize(s.trackCount);

@@ -271,6 +271,7 @@ TEST_F(Streams, BadHeadersAreRefused) {
       {"no blocks", astr::kBlockCount, 0, 0},
       {"blocks far past the file", astr::kFirstBlock, 0x40000000, 0},
       {"a table past the entry", astr::kTableWords, 0x40000000, 0},
+      {"a table offset past the entry", astr::kTableOffset, 0xFFFFFFF0, 0},
       {"markers past the entry", astr::kMarkerCount, 1000, 0},
       {"marker offset past the entry", astr::kMarkers, 0xFFFFFFF0, 0},
       {"ADPCM offset past the entry", astr::kAdpcm, uint32_t(good.header.size()) - 10, 0},
