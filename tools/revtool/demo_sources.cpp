@@ -91,13 +91,15 @@ tools::WavData chime() {
   return wav;
 }
 
-// Two seconds of an arpeggio (C E G C) that loops: eight notes of a quarter second.
+// An arpeggio (C E G C G E C G) played four times, 7.168 s: exactly one stream
+// block of a mono stream (229376 samples), so that the loop has no gap.
 tools::WavData music() {
   tools::WavData wav;
   static const double notes[] = {261.63, 329.63, 392.00, 523.25, 392.00, 329.63, 261.63, 196.00};
-  wav.samples.assign(2 * kRate, 0);
-  for (int i = 0; i < 8; ++i) addTone(&wav.samples, size_t(i) * kRate / 4, notes[i], 0.25, 0.35);
-  wav.samples.resize(2 * kRate);
+  constexpr size_t kNote = 7168, kNotes = 32;
+  wav.samples.assign(kNote * kNotes, 0);
+  for (size_t i = 0; i < kNotes; ++i) addTone(&wav.samples, i * kNote, notes[i % 8], double(kNote) / kRate, 0.35);
+  wav.samples.resize(kNote * kNotes);
   return wav;
 }
 
