@@ -31,11 +31,6 @@ THPTextureSetQueue* FreeTextureSetQueue = nullptr;
 
 namespace {
 
-struct Decoded {
-  THPTextureSet* set;
-  int audio;  // audio buffer index, -1 for none
-};
-
 // Everything the decoder thread shares with the main thread, under one lock.
 struct Shared {
   std::mutex lock;
@@ -43,10 +38,9 @@ struct Shared {
   std::condition_variable done;  // the retrace waits for a decoded frame
   std::deque<int> filled;        // read buffers holding a record, in frame order
   std::deque<int> freeReads;
-  std::deque<Decoded> decoded;
-  std::deque<int> freeAudio;     // taken with a read buffer, so what plays does not hang on the decoder's pace
-  int readAudio[THP_READ_BUFFERS] = {};  // the audio buffer of each filled read buffer, -1 for none
-  std::deque<int> playable;      // audio buffers of shown frames, in order
+  std::deque<THPTextureSet*> decoded;
+  std::deque<int> freeAudio;
+  std::deque<int> playable;      // audio buffers of read frames, in order
   bool busy = false;
   bool quit = false;
   bool error = false;
@@ -99,14 +93,12 @@ void decodeAdpcmChannel(BEReader& r, uint32_t samples, int16_t* out) {
 
 void fail(const char* path, const char* why) { bkPrintf("THPPlayerOpen: ERROR - %s %s\n", path, why); }
 
-// Decodes one record; false on a bad record.
-bool decodeRecord(const THPReadBuffer& rb, THPTextureSet* set, int audio, tjhandle tj) {
+// Decodes one record's picture; false on a bad record.
+bool decodeRecord(const THPReadBuffer& rb, THPTextureSet* set, tjhandle tj) {
   const THPPlayer& p = ActivePlayer;
   BEReader r(rb.ptr, static_cast<size_t>(rb.size));
-  const uint32_t jpegSize = r.u32(), samples = r.u32();
-  if (!r.ok() || !r.fits(8, jpegSize) || samples > p.header.audioMaxSamples ||
-      !r.fits(8 + static_cast<size_t>(jpegSize), audioBytes(p.header.audioFormat, samples)))
-    return false;
+  const uint32_t jpegSize = r.u32();
+  if (!r.ok() || !r.fits(8, jpegSize)) return false;
   int w = 0, h = 0, sub = 0, space = 0;
   const uint8_t* jpeg = rb.ptr + 8;
   if (tjDecompressHeader3(tj, jpeg, jpegSize, &w, &h, &sub, &space) != 0) return false;
@@ -117,18 +109,28 @@ bool decodeRecord(const THPReadBuffer& rb, THPTextureSet* set, int audio, tjhand
   int strides[3] = {w, w / 2, w / 2};
   if (tjDecompressToYUVPlanes(tj, jpeg, jpegSize, planes, w, strides, h, 0) != 0) return false;
   set->frameNumber = rb.frameNumber;
-  if (audio >= 0) {
-    const THPAudioBuffer& ab = p.audioBuffer[audio];
-    r.seek(8 + static_cast<size_t>(jpegSize));
-    if (p.header.audioFormat == THP_AUDIO_ADPCM && samples) {
-      decodeAdpcmChannel(r, samples, ab.buffer);
-      decodeAdpcmChannel(r, samples, ab.buffer + 1);
-    } else {
-      for (uint32_t i = 0; i < samples * 2; ++i) ab.buffer[i] = r.s16();
-    }
-    ActivePlayer.audioBuffer[audio].curPtr = ab.buffer;
-    ActivePlayer.audioBuffer[audio].validSample = samples;
+  return true;
+}
+
+// Unpacks one record's sound into the audio buffer; false on a bad record. The sound is unpacked as the
+// record is read, ahead of its picture, so that it is there before the frame is shown whatever the
+// decoder's pace.
+bool unpackAudio(const THPReadBuffer& rb, THPAudioBuffer& ab) {
+  const THPPlayer& p = ActivePlayer;
+  BEReader r(rb.ptr, static_cast<size_t>(rb.size));
+  const uint32_t jpegSize = r.u32(), samples = r.u32();
+  if (!r.ok() || !r.fits(8, jpegSize) || samples > p.header.audioMaxSamples ||
+      !r.fits(8 + static_cast<size_t>(jpegSize), audioBytes(p.header.audioFormat, samples)))
+    return false;
+  r.seek(8 + static_cast<size_t>(jpegSize));
+  if (p.header.audioFormat == THP_AUDIO_ADPCM && samples) {
+    decodeAdpcmChannel(r, samples, ab.buffer);
+    decodeAdpcmChannel(r, samples, ab.buffer + 1);
+  } else {
+    for (uint32_t i = 0; i < samples * 2; ++i) ab.buffer[i] = r.s16();
   }
+  ab.curPtr = ab.buffer;
+  ab.validSample = samples;
   return true;
 }
 
@@ -142,26 +144,25 @@ void decoderMain() {
     shared.filled.pop_front();
     THPTextureSet* set = freeQueue.sets.front();
     freeQueue.sets.pop_front();
-    const int audio = shared.readAudio[read];
     shared.busy = true;
     l.unlock();
-    const bool ok = tj && decodeRecord(ActivePlayer.readBuffer[read], set, audio, tj);
+    const bool ok = tj && decodeRecord(ActivePlayer.readBuffer[read], set, tj);
     l.lock();
     shared.busy = false;
     shared.freeReads.push_back(read);
     if (ok) {
-      shared.decoded.push_back({set, audio});
+      shared.decoded.push_back(set);
     } else {
       shared.error = true;
       freeQueue.sets.push_back(set);
-      if (audio >= 0) shared.freeAudio.push_back(audio);
     }
     shared.done.notify_all();
   }
   if (tj) tjDestroy(tj);
 }
 
-// Reads frame records into the free read buffers (main thread, through the file layer).
+// Reads frame records into the free read buffers and unpacks their sound (main thread, through the file
+// layer); a movie with sound reads a frame only when a sound buffer is free for it.
 void refillReads() {
   THPPlayer& p = ActivePlayer;
   for (;;) {
@@ -169,21 +170,21 @@ void refillReads() {
     {
       std::lock_guard<std::mutex> g(shared.lock);
       if (shared.freeReads.empty() || p.nextReadFrame >= static_cast<int32_t>(p.header.frameCount)) return;
-      if (p.audioExist && shared.freeAudio.empty()) return;  // the frame's sound needs a buffer first
+      if (p.audioExist && shared.freeAudio.empty()) return;
       read = shared.freeReads.front();
       shared.freeReads.pop_front();
       if (p.audioExist) {
         audio = shared.freeAudio.front();
         shared.freeAudio.pop_front();
       }
-      shared.readAudio[read] = audio;
     }
     const THPFrameEntry& e = frameTable[static_cast<size_t>(p.nextReadFrame)];
     THPReadBuffer& rb = p.readBuffer[read];
-    const bool ok = !forceError && bkSeekFile(p.fileInfo, static_cast<int>(e.offset), BHOSTSEEK_SET) &&
-                    bkReadFromFile(p.fileInfo, rb.ptr, static_cast<int>(e.size)) == static_cast<int>(e.size);
+    bool ok = !forceError && bkSeekFile(p.fileInfo, static_cast<int>(e.offset), BHOSTSEEK_SET) &&
+              bkReadFromFile(p.fileInfo, rb.ptr, static_cast<int>(e.size)) == static_cast<int>(e.size);
     rb.frameNumber = p.nextReadFrame++;
     rb.size = static_cast<int32_t>(e.size);
+    if (ok && audio >= 0) ok = unpackAudio(rb, p.audioBuffer[audio]);
     std::lock_guard<std::mutex> g(shared.lock);
     if (!ok) {
       shared.error = true;
@@ -191,13 +192,14 @@ void refillReads() {
       if (audio >= 0) shared.freeAudio.push_back(audio);
       return;
     }
+    if (audio >= 0) shared.playable.push_back(audio);
     shared.filled.push_back(read);
     shared.wake.notify_all();
   }
 }
 
 // The next decoded frame; waits while the decoder can still make one. False when none will come.
-bool takeDecoded(Decoded& out) {
+bool takeDecoded(THPTextureSet*& out) {
   std::unique_lock<std::mutex> l(shared.lock);
   shared.done.wait(l, [] {
     return !shared.decoded.empty() || shared.error ||
@@ -216,20 +218,16 @@ int64_t frameDue(int frame) {
 
 void showNext() {
   THPPlayer& p = ActivePlayer;
-  Decoded d;
-  if (!takeDecoded(d)) {
+  THPTextureSet* set = nullptr;
+  if (!takeDecoded(set)) {
     std::lock_guard<std::mutex> g(shared.lock);
     if (shared.error) p.state = p.internalState = THP_STATE_ERROR;
     return;
   }
   if (p.dispTextureSet) usedQueue.sets.push_back(p.dispTextureSet);
-  p.dispTextureSet = d.set;
+  p.dispTextureSet = set;
   p.prevCount = p.retraceCount;
   ++p.curVideoNumber;
-  if (d.audio >= 0) {
-    std::lock_guard<std::mutex> g(shared.lock);
-    shared.playable.push_back(d.audio);
-  }
 }
 
 void onRetrace(uint32_t count) {
@@ -282,7 +280,7 @@ void unhookRetrace() {
   retraceHooked = false;
 }
 
-// The movie's sound of the shown frames, at the player's volume, added to samples stereo samples of out.
+// The movie's sound in frame order, at the player's volume, added to samples stereo samples of out.
 void mixAudio(int16_t* out, int samples) {
   THPPlayer& p = ActivePlayer;
   std::lock_guard<std::mutex> g(shared.lock);

@@ -29,12 +29,14 @@
 //
 // Sound: THPPlayerInit(1) puts the player's callback on the audio interface's DMA (keeping the one it
 // replaces in OldAIDCallback); at the end of each transfer it runs the replaced callback, which sets up
-// the next transfer, and adds the sound of the frames shown so far to that transfer's buffer. While a
+// the next transfer, and adds the movie's sound, from the start of play on, to that transfer's buffer; the
+// movie is played to its end when its last frame has been shown for its time and its sound is out. While a
 // movie is prepared the kernel's frame service (which paces the mixer without an audio device) waits, so
 // the player paces the mixer from the retrace instead.
 //
-// Reading: the frame records are read on the main thread when the retrace advances the movie (so the file
-// layer's waits keep the console responsive); JPEG decoding and audio unpacking run on the decoder thread.
+// Reading: the frame records are read on the main thread as the retrace advances the movie (so the file
+// layer's waits keep the console responsive), and their sound is unpacked there, ahead of the pictures;
+// JPEG decoding runs on the decoder thread.
 #pragma once
 #include <cstdint>
 

@@ -16,8 +16,8 @@ namespace demotest {
 
 namespace fs = std::filesystem;
 
-/// The captured frame number of the demo mode's first frame (frames shown before it come first).
-constexpr int kDemoStart = 0;
+/// The captured number of the demo mode's first frame: the opening movie's frames come first.
+constexpr int kDemoStart = 30;
 
 struct DemoRun {
   fs::path out;  // frames/, nand/, demo.wav, log.txt and the debug log lie here
