@@ -3,8 +3,11 @@
 // run's WAV output while its frames are shown.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "tests/demo/demo_run.h"
 #include "tests/platform/gx/golden.h"
@@ -18,16 +21,24 @@ constexpr int kFrames = 3;  // main-loop frames after the movie
 
 struct DemoMovie : ::testing::Test {
   static DemoRun* demo;
-  static void SetUpTestSuite() {
-    demo = new DemoRun("demo_movie");
-    ASSERT_EQ(demo->run(kFrames), 0) << demo->text("log.txt");
+  static int status;
+  // One run for the suite, in a folder of the process's own (the cases may run as processes side by side);
+  // a run that fails fails each case.
+  void SetUp() override {
+    if (!demo) {
+      demo = new DemoRun("demo_movie_" + std::to_string(::getpid()));
+      status = demo->run(kFrames);
+    }
+    ASSERT_EQ(status, 0) << demo->text("log.txt");
   }
   static void TearDownTestSuite() {
+    if (demo) fs::remove_all(demo->out);
     delete demo;
     demo = nullptr;
   }
 };
 DemoRun* DemoMovie::demo = nullptr;
+int DemoMovie::status = 0;
 
 TEST_F(DemoMovie, PlaysToItsEndBeforeTheDemosFirstFrame) {
   const std::string log = demo->text("debugLog.txt");
