@@ -406,4 +406,24 @@ TEST_F(Movie, TheMoviesSoundIsHeardThroughTheAudioDMA) {
   }
 }
 
+// The player's graphics restore ends in the hook the display hands it when a movie starts: the engine's
+// own restore (which sets the TEV colour register, as the player's part does not).
+TEST_F(Movie, ThePlayersRestoreEndsInTheDisplaysReset) {
+  static int calls = 0;
+  hostThpSetRestoreHook([] { ++calls; });
+  THPGXRestore();
+  EXPECT_EQ(calls, 1);
+  hostThpSetRestoreHook(nullptr);
+  hostGxRecord(true);
+  hostGxClearRecordedCalls();
+  THPGXRestore();
+  EXPECT_EQ(hostGxCountCalls("GXSetTevColor"), 0);
+  writeFile("intro.thp", makeMovie(2, false));
+  EXPECT_EQ(play("intro.thp", 0x48), BVIDEORESULT_END) << log;
+  hostGxClearRecordedCalls();
+  THPGXRestore();
+  EXPECT_GT(hostGxCountCalls("GXSetTevColor"), 0);
+  hostGxRecord(false);
+}
+
 }  // namespace
