@@ -101,8 +101,9 @@ void endMovie() {
   }
   const BOOL level = OSDisableInterrupts();
   AIRegisterDMACallback(v->oldAudioCallback);
-  // the host's own sound does not go through the DMA: with nothing to take it over, it stops here
-  if (!v->oldAudioCallback) AIStopDMA();
+  // the output block is freed below, so the stream stops with the movie (the host's own sound does not go
+  // through the DMA; a DMA user that was there before sets its transfers up again itself)
+  AIStopDMA();
   v->audioHalfIndex = 0;
   OSRestoreInterrupts(level);
   releaseBlock(BVIDEOBUF_AUDIO_OUT);
