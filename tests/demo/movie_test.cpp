@@ -76,14 +76,15 @@ TEST_F(DemoMovie, TheWavHoldsTheMoviesSound) {
   const std::string source = (fs::path(TESS_DISC_DIR).parent_path() / "demo-sources" / "chime.wav").string();
   ASSERT_TRUE(tools::readWavFile(source, chime, &why)) << why;
   ASSERT_EQ(wav.channels, 2);
+  EXPECT_NEAR(double(wav.frames()), (kDemoAudioStart + kFrames) * wav.rate / 60.0, wav.rate / 60.0);
   ASSERT_EQ(chime.rate, wav.rate);
   size_t first = 0;
   while (first < wav.frames() && wav.samples[2 * first] == 0 && wav.samples[2 * first + 1] == 0) ++first;
   ASSERT_LT(first, wav.frames()) << "the run is silent";
   first -= first % 1024;  // the sound starts with a transfer of 4096 bytes (the chime's first samples are 0)
   EXPECT_LE(first, 2048u);
-  // the movie lasts one second: its sound is heard within it
-  const size_t movieEnd = wav.rate;
+  // its sound is heard within the movie's time
+  const size_t movieEnd = size_t(kDemoAudioStart) * wav.rate / 60;
   const size_t n = std::min(chime.frames(), movieEnd - first);
   double error = 0, power = 0;
   for (size_t i = 0; i < n; ++i) {
