@@ -1,7 +1,8 @@
 // Movie: the opening movie of the demo disc plays full screen with its
 // subtitles before the demo's first frame. The subtitle set comes from the
-// media package through the resource registry; its text is drawn in the ROM
-// font, laid out as a Unicode font over the ROM font's sheet.
+// media package through the resource registry; its text is drawn in the disc's
+// font ("demofont" in the media package) or, on a disc without one, in the ROM
+// font laid out as a Unicode font over the ROM font's sheet.
 #include <cstring>
 
 #include "demo/DemoMode.h"
@@ -85,14 +86,16 @@ void movieStart() {
   if (media)
     set = reinterpret_cast<_TBSubtitle*>(
         bLoadResourceByCRC(media, bkStringLwrCRC("movie.uk", 0), EBRESTYPE_SUBTITLE, kSubtitleGroup));
-  RomFont* rom = makeRomFont();
-  if (set) bStartSubtitles(set, rom ? &rom->font : nullptr, subtitleText, set);
+  _TBFont* discFont = media ? bLoadFontByCRC(media, bkStringLwrCRC("demofont", 0)) : nullptr;
+  RomFont* rom = discFont ? nullptr : makeRomFont();
+  if (set) bStartSubtitles(set, discFont ? discFont : rom ? &rom->font : nullptr, subtitleText, set);
   // The movie plays through without reading the remotes, so the input script keeps its frames for the demo.
   char path[] = "MOVIES\\demo.thp";
   const int result = bdVideoPlayStream(path, BVIDEOFLAG_PLAY | BVIDEOFLAG_NOSKIP | BVIDEOFLAG_NOINPUT, nullptr,
                                        nullptr, 255, 0);
   bkPrintf("CDemoMode: movie played (%d frames, result %d)\n", bVideoFrameCount, result);
   bStopSubtitles();
+  if (discFont) bDeleteFont(discFont);
   if (rom) {
     bdSetTexture(0, nullptr);
     bkHeapFree(rom);
