@@ -3,11 +3,11 @@
 // sprites, a lit textured mesh, a movie, music and sounds, input, a save).
 #include "demo/DemoMode.h"
 
-extern const DemoSection demoFadeSection, demoMediaSection, demoChimeSection, demoInputSection, demoSceneSection,
-    demoTextSection, demoSpritesSection;
+extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, demoChimeSection, demoInputSection,
+    demoSceneSection, demoTextSection, demoSpritesSection;
 
 const DemoSection* const demoSections[] = {
-    &demoFadeSection, &demoMediaSection, &demoChimeSection, &demoInputSection,
-    &demoSceneSection, &demoTextSection, &demoSpritesSection,
+    &demoMovieSection, &demoFadeSection,  &demoMediaSection, &demoChimeSection,
+    &demoInputSection, &demoSceneSection, &demoTextSection,  &demoSpritesSection,
 };
 const int demoSectionCount = static_cast<int>(sizeof demoSections / sizeof demoSections[0]);

@@ -17,6 +17,7 @@
 #include "kernel/file.h"
 #include "kernel/heap.h"
 #include "kernel/reset.h"
+#include "platform/ai/ai.h"
 #include "platform/os/os_system.h"
 #include "platform/os/os_time.h"
 #include "platform/thp/thp.h"
@@ -90,12 +91,19 @@ void endMovie() {
   TBVideoInfo* v = bVideoInfo;
   if (v->flags & BVIDEOFLAG_PLAY) {
     freeTHPBuffers();
-    // the locked cache is a plain buffer on the host; the player replaced no audio callback
+    // the locked cache is a plain buffer on the host
+    const BOOL level = OSDisableInterrupts();
+    if (OldAIDCallback) AIRegisterDMACallback(OldAIDCallback);
+    OSRestoreInterrupts(level);
     Initialized = 0;
     setPixelFormat();
     v->flags &= ~(BVIDEOFLAG_PAUSED | BVIDEOFLAG_OPEN);
   }
   const BOOL level = OSDisableInterrupts();
+  AIRegisterDMACallback(v->oldAudioCallback);
+  // the output block is freed below, so the stream stops with the movie (the host's own sound does not go
+  // through the DMA; a DMA user that was there before sets its transfers up again itself)
+  AIStopDMA();
   v->audioHalfIndex = 0;
   OSRestoreInterrupts(level);
   releaseBlock(BVIDEOBUF_AUDIO_OUT);
@@ -224,7 +232,12 @@ void bVideoAudioInit() {
   v->audioHalf[0] = block;
   v->audioHalf[1] = block + BVIDEO_AUDIO_HALF;
   v->audioHalfIndex = 0;
+  const BOOL level = OSDisableInterrupts();
+  v->oldAudioCallback = AIRegisterDMACallback(bVideoAudioCallBack);
+  OSRestoreInterrupts(level);
   std::memset(v->audioHalf[0], 0, BVIDEO_AUDIO_HALF);
+  AIInitDMA(v->audioHalf[0], BVIDEO_AUDIO_HALF);
+  AIStartDMA();
 }
 
 void bVideoAudioCallBack() {
@@ -234,10 +247,8 @@ void bVideoAudioCallBack() {
   uint8_t* half = v->audioHalf[v->audioHalfIndex];
   if (!half) return;
   std::memset(half, 0, BVIDEO_AUDIO_HALF);
-  if (v->flags & BVIDEOFLAG_PLAY) {
-    THPPlayerSetVolume(bGlobalVideoVolume / 2, 0);
-    THPPlayerMixAudio(reinterpret_cast<int16_t*>(half), BVIDEO_AUDIO_HALF / 4);
-  }
+  if (v->flags & BVIDEOFLAG_PLAY) THPPlayerSetVolume(bGlobalVideoVolume / 2, 0);
+  AIInitDMA(half, BVIDEO_AUDIO_HALF);  // the player adds the movie's sound to it
 }
 
 void bVideoPause() {
@@ -304,7 +315,10 @@ int bdVideoPlayStream(char* path, unsigned int flags, TBVideoCallback callback, 
     return BVIDEORESULT_CANNOT_PLAY;
   }
   const bool play = flags & BVIDEOFLAG_PLAY;
-  if (play) THPPlayerInit(1);
+  if (play) {
+    THPPlayerInit(1);
+    hostThpSetRestoreHook(THPGXReset);
+  }
 
   char copy[BFILE_PATH_MAX];
   std::snprintf(copy, sizeof copy, "%s", path ? path : "");

@@ -76,7 +76,7 @@ _TBSubtitle* bDecodeSubtitle(const uint8_t* bytes, uint32_t size) {
   std::memcpy(s->bytes, bytes, size);
   s->size = size;
   s->count = count;
-  s->packageWord = 0;
+  s->resource = _TBResourceInfo();
   for (int32_t i = 0; i < count; ++i) {
     _TBSubtitleItem& it = s->items[i];
     it.startTime = r.f32();
@@ -102,7 +102,8 @@ _TBSubtitle* bLoadSubtitleByCRC(_TBPackageIndex* package, unsigned int crc) {
 }
 
 void bDeleteSubtitle(_TBSubtitle* subtitle) {
-  if (subtitle && !(subtitle->packageWord & 1)) bkHeapFree(subtitle);
+  if (bSubtitlesEnabled && bSubtitles == subtitle) bStopSubtitles();
+  if (subtitle) bkHeapFree(subtitle);
 }
 
 int bStartSubtitles(_TBSubtitle* subtitle, const _TBFont* font, TBSubtitleCallback callback, void* context) {

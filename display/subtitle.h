@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "kernel/resource.h"
+
 struct _TBPackageIndex;
 struct _TBFont;
 
@@ -15,9 +17,9 @@ struct _TBSubtitleItem {
   const uint8_t* data[2];  // the two data references, null for none
 };
 
-/// A loaded "SUBT" resource decoded into native items.
+/// A loaded "SUBT" resource decoded into native items (always a copy of its entry, so always freed).
 struct _TBSubtitle {
-  uint32_t packageWord;  // bit 0: lies in a package image, never freed by itself
+  _TBResourceInfo resource;  // package word, group, type 16, name CRC
   int32_t count;
   _TBSubtitleItem* items;  // count items
   uint8_t* bytes;          // the entry's bytes the references point into
@@ -52,7 +54,7 @@ extern int bSubtitlePersistentColour;
 _TBSubtitle* bDecodeSubtitle(const uint8_t* bytes, uint32_t size);
 /// The "SUBT" loader: the entry with that name CRC, or null.
 _TBSubtitle* bLoadSubtitleByCRC(_TBPackageIndex* package, unsigned int crc);
-/// Frees the record unless it lies in a package image.
+/// Frees the record (a decoded copy, even when its entry lies in a package image).
 void bDeleteSubtitle(_TBSubtitle* subtitle);
 /// Starts a run of the record's items (a null font draws only the box, a null callback shows nothing); 0 without a record.
 int bStartSubtitles(_TBSubtitle* subtitle, const _TBFont* font, TBSubtitleCallback callback, void* context);

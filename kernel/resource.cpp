@@ -7,6 +7,7 @@
 #include "display/font.h"
 #include "display/lightmatrix.h"
 #include "display/splash.h"
+#include "display/subtitle.h"
 #include "display/texture.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
@@ -156,7 +157,7 @@ TBResLoadFunction bResLoadFunction[EBRESTYPE_NUMTYPES] = {
     loadAs<_TBSoundPatch, bLoadSoundPatchByCRC>,
     bLoadLightMatrixResource,
     loadSimulationData,
-    nullptr,
+    loadAs<_TBSubtitle, bLoadSubtitleByCRC>,
     bNullResourceLoadFunction,
     bNullResourceLoadFunction,
     bNullResourceLoadFunction,
@@ -179,7 +180,7 @@ TBResDeleteFunction bResDeleteFunction[EBRESTYPE_NUMTYPES] = {
     deleteAs<_TBSoundPatch, bDeleteSoundPatch>,
     bDeleteLightMatrixResource,
     deleteSimulationData,
-    nullptr,
+    deleteAs<_TBSubtitle, bDeleteSubtitle>,
     bNullResourceDeleteFunction,
     bNullResourceDeleteFunction,
     bNullResourceDeleteFunction,

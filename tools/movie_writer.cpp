@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "kernel/bereader.h"
+#include "tools/adpcm_codec.h"
 #include "tools/png_reader.h"
 #include "tools/texr_writer.h"
 #include "tools/wav_file.h"
@@ -68,12 +69,28 @@ bool writeMovie(const MovieSpec& recipe, const std::vector<std::vector<uint8_t>>
     append32(rec, samples);
     rec.insert(rec.end(), jpeg, jpeg + jpegSize);
     tjFree(jpeg);
-    for (uint64_t s = from; s < to; ++s)
+    auto sample = [&](uint64_t s, int c) {
+      return audio->samples[size_t(s) * size_t(audio->channels) + size_t(std::min(c, audio->channels - 1))];
+    };
+    if (recipe.adpcm && samples > 0) {
       for (int c = 0; c < 2; ++c) {
-        const int16_t v = audio->samples[size_t(s) * size_t(audio->channels) + size_t(std::min(c, audio->channels - 1))];
-        rec.push_back(uint8_t(uint16_t(v) >> 8));
-        rec.push_back(uint8_t(v));
+        std::vector<int16_t> pcm;
+        for (uint64_t s = from; s < to; ++s) pcm.push_back(sample(s, c));
+        const AdpcmEncoded enc = encodeAdpcm(pcm.data(), pcm.size());
+        for (int16_t k : enc.info.coefficients) {
+          rec.push_back(uint8_t(uint16_t(k) >> 8));
+          rec.push_back(uint8_t(k));
+        }
+        rec.insert(rec.end(), enc.data.begin(), enc.data.end());
       }
+    } else {
+      for (uint64_t s = from; s < to; ++s)
+        for (int c = 0; c < 2; ++c) {
+          const int16_t v = sample(s, c);
+          rec.push_back(uint8_t(uint16_t(v) >> 8));
+          rec.push_back(uint8_t(v));
+        }
+    }
     while (rec.size() % 32) rec.push_back(0);
     largest = std::max(largest, uint32_t(rec.size()));
     maxSamples = std::max(maxSamples, samples);
@@ -91,7 +108,7 @@ bool writeMovie(const MovieSpec& recipe, const std::vector<std::vector<uint8_t>>
   put32(o, 0x10, recipe.frameRateMilli);
   put32(o, 0x14, uint32_t(count));
   put32(o, 0x18, largest);
-  put32(o, 0x1C, sound ? 1 : 0);
+  put32(o, 0x1C, sound ? (recipe.adpcm ? 2 : 1) : 0);
   put32(o, 0x20, sound ? 32000 : 0);
   put32(o, 0x24, sound ? std::max(maxSamples, 1u) : 0);
   put32(o, 0x28, 64);

@@ -1,6 +1,6 @@
 // Writer of movie files for the movie player (layout in platform/thp/thp.h):
-// RGBA frames JPEG-encoded at 4:2:0 with turbojpeg, and optional PCM16 stereo
-// sound at 32 kHz split over the frames by the frame rate.
+// RGBA frames JPEG-encoded at 4:2:0 with turbojpeg, and optional stereo sound
+// at 32 kHz (PCM16 or 4-bit ADPCM) split over the frames by the frame rate.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,6 +14,7 @@ struct MovieSpec {
   int width = 0, height = 0;          // multiples of 16
   uint32_t frameRateMilli = 30000;    // thousandths of a frame per second
   int quality = 85;                   // JPEG quality 1-100
+  bool adpcm = false;                 // the sound as ADPCM (each frame's part encoded by itself)
 };
 
 /// The movie's bytes from frames of width × height RGBA; audio (may be null) must be 32 kHz, mono or stereo.

@@ -60,7 +60,7 @@ endforeach()
 set(TESS_DEMO_MOVIE ${TESS_DISC_DIR}/MOVIES/demo.thp)
 add_custom_command(OUTPUT ${TESS_DEMO_MOVIE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/MOVIES
-  COMMAND revtool movie ${TESS_DEMO_MOVIE} 8 ${TESS_DEMO_MOVIE_FRAMES} --wav ${TESS_DEMO_GENERATED}/chime.wav
+  COMMAND revtool movie ${TESS_DEMO_MOVIE} 8 ${TESS_DEMO_MOVIE_FRAMES} --wav ${TESS_DEMO_GENERATED}/chime.wav --adpcm
   DEPENDS revtool ${TESS_DEMO_PICTURES}
   COMMENT "Writing the demo movie"
   VERBATIM)

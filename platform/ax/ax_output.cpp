@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ai/ai.h"
 #include "platform/ax/ax_local.h"
 #include "platform/host/host_options.h"
 #include "platform/os/os_system.h"
@@ -63,6 +64,7 @@ void writeWavHeader() {
 // One frame, with the interrupt lock held.
 void produce(int16_t* out) {
   ax::mixFrame(out);
+  hostAiMixDMA(out, AX_FRAME_SAMPLES);  // the audio interface's DMA stream (a movie's sound) joins the voices
   ++framesMixed;
   if (capturing) captured.insert(captured.end(), out, out + 2 * AX_FRAME_SAMPLES);
   if (wavFile) {

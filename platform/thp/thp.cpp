@@ -14,10 +14,10 @@
 #include "kernel/bereader.h"
 #include "kernel/debug.h"
 #include "kernel/file.h"
+#include "platform/ai/ai.h"
+#include "platform/ax/ax.h"
+#include "platform/os/os_system.h"
 #include "platform/vi/vi.h"
-
-// The engine's graphics restore, run last by THPGXRestore when the engine links it.
-void THPGXReset() __attribute__((weak));
 
 struct THPTextureSetQueue {
   std::deque<THPTextureSet*> sets;
@@ -31,11 +31,6 @@ THPTextureSetQueue* FreeTextureSetQueue = nullptr;
 
 namespace {
 
-struct Decoded {
-  THPTextureSet* set;
-  int audio;  // audio buffer index, -1 for none
-};
-
 // Everything the decoder thread shares with the main thread, under one lock.
 struct Shared {
   std::mutex lock;
@@ -43,9 +38,9 @@ struct Shared {
   std::condition_variable done;  // the retrace waits for a decoded frame
   std::deque<int> filled;        // read buffers holding a record, in frame order
   std::deque<int> freeReads;
-  std::deque<Decoded> decoded;
+  std::deque<THPTextureSet*> decoded;
   std::deque<int> freeAudio;
-  std::deque<int> playable;      // audio buffers of shown frames, in order
+  std::deque<int> playable;      // audio buffers of read frames, in order
   bool busy = false;
   bool quit = false;
   bool error = false;
@@ -59,17 +54,51 @@ bool retraceHooked = false;
 bool forceError = false;
 std::vector<THPFrameEntry> frameTable;
 std::vector<uint8_t> rgbaTexture;
+void (*restoreHook)() = nullptr;
+
+constexpr size_t kAdpcmFrameSamples = 14, kAdpcmFrameBytes = 8, kAdpcmCoefficientBytes = 32;
+
+size_t adpcmBytes(uint32_t samples) { return (size_t(samples) + kAdpcmFrameSamples - 1) / kAdpcmFrameSamples * kAdpcmFrameBytes; }
+
+// Bytes of one record's sound after its JPEG.
+size_t audioBytes(uint32_t format, uint32_t samples) {
+  if (format == THP_AUDIO_PCM16) return size_t(samples) * 4;
+  if (format == THP_AUDIO_ADPCM) return samples ? 2 * (kAdpcmCoefficientBytes + adpcmBytes(samples)) : 0;
+  return 0;
+}
+
+// One channel of ADPCM into every second sample of out (history 0 at the start).
+void decodeAdpcmChannel(BEReader& r, uint32_t samples, int16_t* out) {
+  int16_t c[16];
+  for (int16_t& k : c) k = r.s16();
+  int h1 = 0, h2 = 0, predictor = 0, scale = 0;
+  uint8_t frame[kAdpcmFrameBytes] = {};
+  for (uint32_t i = 0; i < samples; ++i) {
+    const size_t at = i % kAdpcmFrameSamples;
+    if (at == 0) {
+      for (uint8_t& b : frame) b = r.u8();
+      predictor = (frame[0] >> 4) & 7;
+      scale = frame[0] & 15;
+    }
+    const uint8_t byte = frame[1 + at / 2];
+    int nibble = at % 2 ? byte & 15 : byte >> 4;
+    if (nibble >= 8) nibble -= 16;
+    const int64_t v = ((int64_t(nibble) << scale) * 2048 + 1024 + int64_t(c[2 * predictor]) * h1 +
+                       int64_t(c[2 * predictor + 1]) * h2) >> 11;
+    h2 = h1;
+    h1 = static_cast<int>(std::clamp<int64_t>(v, -32768, 32767));
+    out[2 * size_t(i)] = static_cast<int16_t>(h1);
+  }
+}
 
 void fail(const char* path, const char* why) { bkPrintf("THPPlayerOpen: ERROR - %s %s\n", path, why); }
 
-// Decodes one record; false on a bad record.
-bool decodeRecord(const THPReadBuffer& rb, THPTextureSet* set, int audio, tjhandle tj) {
+// Decodes one record's picture; false on a bad record.
+bool decodeRecord(const THPReadBuffer& rb, THPTextureSet* set, tjhandle tj) {
   const THPPlayer& p = ActivePlayer;
   BEReader r(rb.ptr, static_cast<size_t>(rb.size));
-  const uint32_t jpegSize = r.u32(), samples = r.u32();
-  if (!r.ok() || !r.fits(8, jpegSize) || samples > p.header.audioMaxSamples ||
-      !r.fitsArray(8 + static_cast<size_t>(jpegSize), samples, 4))
-    return false;
+  const uint32_t jpegSize = r.u32();
+  if (!r.ok() || !r.fits(8, jpegSize)) return false;
   int w = 0, h = 0, sub = 0, space = 0;
   const uint8_t* jpeg = rb.ptr + 8;
   if (tjDecompressHeader3(tj, jpeg, jpegSize, &w, &h, &sub, &space) != 0) return false;
@@ -80,13 +109,28 @@ bool decodeRecord(const THPReadBuffer& rb, THPTextureSet* set, int audio, tjhand
   int strides[3] = {w, w / 2, w / 2};
   if (tjDecompressToYUVPlanes(tj, jpeg, jpegSize, planes, w, strides, h, 0) != 0) return false;
   set->frameNumber = rb.frameNumber;
-  if (audio >= 0) {
-    const THPAudioBuffer& ab = p.audioBuffer[audio];
-    r.seek(8 + static_cast<size_t>(jpegSize));
+  return true;
+}
+
+// Unpacks one record's sound into the audio buffer; false on a bad record. The sound is unpacked as the
+// record is read, ahead of its picture, so that it is there before the frame is shown whatever the
+// decoder's pace.
+bool unpackAudio(const THPReadBuffer& rb, THPAudioBuffer& ab) {
+  const THPPlayer& p = ActivePlayer;
+  BEReader r(rb.ptr, static_cast<size_t>(rb.size));
+  const uint32_t jpegSize = r.u32(), samples = r.u32();
+  if (!r.ok() || !r.fits(8, jpegSize) || samples > p.header.audioMaxSamples ||
+      !r.fits(8 + static_cast<size_t>(jpegSize), audioBytes(p.header.audioFormat, samples)))
+    return false;
+  r.seek(8 + static_cast<size_t>(jpegSize));
+  if (p.header.audioFormat == THP_AUDIO_ADPCM && samples) {
+    decodeAdpcmChannel(r, samples, ab.buffer);
+    decodeAdpcmChannel(r, samples, ab.buffer + 1);
+  } else {
     for (uint32_t i = 0; i < samples * 2; ++i) ab.buffer[i] = r.s16();
-    ActivePlayer.audioBuffer[audio].curPtr = ab.buffer;
-    ActivePlayer.audioBuffer[audio].validSample = samples;
   }
+  ab.curPtr = ab.buffer;
+  ab.validSample = samples;
   return true;
 }
 
@@ -100,59 +144,62 @@ void decoderMain() {
     shared.filled.pop_front();
     THPTextureSet* set = freeQueue.sets.front();
     freeQueue.sets.pop_front();
-    int audio = -1;
-    if (ActivePlayer.audioExist && !shared.freeAudio.empty()) {  // sound that finds no free buffer is dropped
-      audio = shared.freeAudio.front();
-      shared.freeAudio.pop_front();
-    }
     shared.busy = true;
     l.unlock();
-    const bool ok = tj && decodeRecord(ActivePlayer.readBuffer[read], set, audio, tj);
+    const bool ok = tj && decodeRecord(ActivePlayer.readBuffer[read], set, tj);
     l.lock();
     shared.busy = false;
     shared.freeReads.push_back(read);
     if (ok) {
-      shared.decoded.push_back({set, audio});
+      shared.decoded.push_back(set);
     } else {
       shared.error = true;
       freeQueue.sets.push_back(set);
-      if (audio >= 0) shared.freeAudio.push_back(audio);
     }
     shared.done.notify_all();
   }
   if (tj) tjDestroy(tj);
 }
 
-// Reads frame records into the free read buffers (main thread, through the file layer).
+// Reads frame records into the free read buffers and unpacks their sound (main thread, through the file
+// layer); a movie with sound reads a frame only when a sound buffer is free for it.
 void refillReads() {
   THPPlayer& p = ActivePlayer;
   for (;;) {
-    int read;
+    int read, audio = -1;
     {
       std::lock_guard<std::mutex> g(shared.lock);
       if (shared.freeReads.empty() || p.nextReadFrame >= static_cast<int32_t>(p.header.frameCount)) return;
+      if (p.audioExist && shared.freeAudio.empty()) return;
       read = shared.freeReads.front();
       shared.freeReads.pop_front();
+      if (p.audioExist) {
+        audio = shared.freeAudio.front();
+        shared.freeAudio.pop_front();
+      }
     }
     const THPFrameEntry& e = frameTable[static_cast<size_t>(p.nextReadFrame)];
     THPReadBuffer& rb = p.readBuffer[read];
-    const bool ok = !forceError && bkSeekFile(p.fileInfo, static_cast<int>(e.offset), BHOSTSEEK_SET) &&
-                    bkReadFromFile(p.fileInfo, rb.ptr, static_cast<int>(e.size)) == static_cast<int>(e.size);
+    bool ok = !forceError && bkSeekFile(p.fileInfo, static_cast<int>(e.offset), BHOSTSEEK_SET) &&
+              bkReadFromFile(p.fileInfo, rb.ptr, static_cast<int>(e.size)) == static_cast<int>(e.size);
     rb.frameNumber = p.nextReadFrame++;
     rb.size = static_cast<int32_t>(e.size);
+    if (ok && audio >= 0) ok = unpackAudio(rb, p.audioBuffer[audio]);
     std::lock_guard<std::mutex> g(shared.lock);
     if (!ok) {
       shared.error = true;
       shared.freeReads.push_back(read);
+      if (audio >= 0) shared.freeAudio.push_back(audio);
       return;
     }
+    if (audio >= 0) shared.playable.push_back(audio);
     shared.filled.push_back(read);
     shared.wake.notify_all();
   }
 }
 
 // The next decoded frame; waits while the decoder can still make one. False when none will come.
-bool takeDecoded(Decoded& out) {
+bool takeDecoded(THPTextureSet*& out) {
   std::unique_lock<std::mutex> l(shared.lock);
   shared.done.wait(l, [] {
     return !shared.decoded.empty() || shared.error ||
@@ -171,24 +218,21 @@ int64_t frameDue(int frame) {
 
 void showNext() {
   THPPlayer& p = ActivePlayer;
-  Decoded d;
-  if (!takeDecoded(d)) {
+  THPTextureSet* set = nullptr;
+  if (!takeDecoded(set)) {
     std::lock_guard<std::mutex> g(shared.lock);
     if (shared.error) p.state = p.internalState = THP_STATE_ERROR;
     return;
   }
   if (p.dispTextureSet) usedQueue.sets.push_back(p.dispTextureSet);
-  p.dispTextureSet = d.set;
+  p.dispTextureSet = set;
   p.prevCount = p.retraceCount;
   ++p.curVideoNumber;
-  if (d.audio >= 0) {
-    std::lock_guard<std::mutex> g(shared.lock);
-    shared.playable.push_back(d.audio);
-  }
 }
 
 void onRetrace(uint32_t count) {
   if (previousRetrace) previousRetrace(count);
+  hostAxGameFrame();  // the mixer's pace while the kernel's frame service waits for the movie
   THPPlayer& p = ActivePlayer;
   if (!p.open || p.state != THP_STATE_PLAY) return;
   ++p.retraceCount;
@@ -197,10 +241,16 @@ void onRetrace(uint32_t count) {
   const bool due = p.retraceCount >= frameDue(p.curVideoNumber);
   if (due && shown < static_cast<int32_t>(p.header.frameCount)) {
     showNext();
-    refillReads();
   } else if (due) {
-    p.state = p.internalState = THP_STATE_PLAYED;
+    // the movie is over once the sound of its frames has gone out too (while the DMA takes it)
+    bool soundLeft;
+    {
+      std::lock_guard<std::mutex> g(shared.lock);
+      soundLeft = !shared.playable.empty();
+    }
+    if (!soundLeft || !AIGetDMAEnableFlag()) p.state = p.internalState = THP_STATE_PLAYED;
   }
+  refillReads();  // read buffers and sound buffers come free as frames are shown and heard
   std::lock_guard<std::mutex> g(shared.lock);
   if (shared.error) p.state = p.internalState = THP_STATE_ERROR;
 }
@@ -230,9 +280,40 @@ void unhookRetrace() {
   retraceHooked = false;
 }
 
+// The movie's sound in frame order, at the player's volume, added to samples stereo samples of out.
+void mixAudio(int16_t* out, int samples) {
+  THPPlayer& p = ActivePlayer;
+  std::lock_guard<std::mutex> g(shared.lock);
+  int done = 0;
+  while (done < samples && !shared.playable.empty()) {
+    THPAudioBuffer& ab = p.audioBuffer[shared.playable.front()];
+    const int n = std::min<int>(samples - done, static_cast<int>(ab.validSample));
+    for (int i = 0; i < n * 2; ++i) {
+      const int v = out[done * 2 + i] + ab.curPtr[i] * p.volume / 127;
+      out[done * 2 + i] = static_cast<int16_t>(std::clamp(v, -32768, 32767));
+    }
+    ab.curPtr += n * 2;
+    ab.validSample -= static_cast<uint32_t>(n);
+    done += n;
+    if (ab.validSample == 0) {
+      shared.freeAudio.push_back(shared.playable.front());
+      shared.playable.pop_front();
+      ++p.curAudioNumber;
+      shared.wake.notify_all();
+    }
+  }
+}
+
+// The audio DMA's end of transfer: the replaced callback sets up the next transfer, the movie joins it.
+void audioCallback() {
+  if (OldAIDCallback) OldAIDCallback();
+  if (!Initialized || !ActivePlayer.open || ActivePlayer.state != THP_STATE_PLAY || !ActivePlayer.audioExist) return;
+  if (int16_t* next = static_cast<int16_t*>(AIGetDMAStartAddr())) mixAudio(next, static_cast<int>(AIGetDMALength() / 4));
+}
+
 }  // namespace
 
-int THPPlayerInit(int) {
+int THPPlayerInit(int audioSystem) {
   THPPlayerStop();
   ActivePlayer = THPPlayer();
   usedQueue.sets.clear();
@@ -240,6 +321,12 @@ int THPPlayerInit(int) {
   UsedTextureSetQueue = &usedQueue;
   FreeTextureSetQueue = &freeQueue;
   forceError = false;
+  if (audioSystem) {
+    const BOOL level = OSDisableInterrupts();
+    const AIDCallback old = AIRegisterDMACallback(audioCallback);
+    if (old != audioCallback) OldAIDCallback = old;
+    OSRestoreInterrupts(level);
+  }
   Initialized = 1;
   return 1;
 }
@@ -277,7 +364,7 @@ int THPPlayerOpen(const char* path, int) {
   else if (h.frameRateMilli < 1000 || h.frameRateMilli > 120000) why = "has a bad frame rate";
   else if (h.frameCount < 1 || h.frameCount > THP_MAX_FRAMES) why = "has a bad frame count";
   else if (h.bufSize < 8 || h.bufSize > THP_MAX_FRAME_SIZE || h.bufSize > length) why = "has a bad largest frame size";
-  else if (h.audioFormat > THP_AUDIO_PCM16 ||
+  else if (h.audioFormat > THP_AUDIO_ADPCM ||
            (h.audioFormat && (h.audioMaxSamples < 1 || h.audioMaxSamples > THP_MAX_AUDIO_SAMPLES || !h.audioRate)))
     why = "has bad audio";
   else if (uint64_t(h.frameTableOffset) + uint64_t(h.frameCount) * 8 > length)
@@ -395,29 +482,6 @@ int THPPlayerSetVolume(int volume, int) {
   return 1;
 }
 
-void THPPlayerMixAudio(int16_t* out, int samples) {
-  THPPlayer& p = ActivePlayer;
-  std::lock_guard<std::mutex> g(shared.lock);
-  int done = 0;
-  while (done < samples && !shared.playable.empty()) {
-    THPAudioBuffer& ab = p.audioBuffer[shared.playable.front()];
-    const int n = std::min<int>(samples - done, static_cast<int>(ab.validSample));
-    for (int i = 0; i < n * 2; ++i) {
-      const int v = out[done * 2 + i] + ab.curPtr[i] * p.volume / 127;
-      out[done * 2 + i] = static_cast<int16_t>(std::clamp(v, -32768, 32767));
-    }
-    ab.curPtr += n * 2;
-    ab.validSample -= static_cast<uint32_t>(n);
-    done += n;
-    if (ab.validSample == 0) {
-      shared.freeAudio.push_back(shared.playable.front());
-      shared.playable.pop_front();
-      ++p.curAudioNumber;
-      shared.wake.notify_all();
-    }
-  }
-}
-
 THPTextureSet* THPQueueReceive(THPTextureSetQueue* queue) {
   if (!queue) return nullptr;
   std::lock_guard<std::mutex> g(shared.lock);
@@ -512,5 +576,7 @@ void THPGXRestore() {
   GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);
   GXSetNumChans(1);
   GXInvalidateTexAll();
-  if (THPGXReset) THPGXReset();
+  if (restoreHook) restoreHook();
 }
+
+void hostThpSetRestoreHook(void (*hook)()) { restoreHook = hook; }

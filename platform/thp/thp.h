@@ -14,17 +14,29 @@
 //     0x10  frame rate in thousandths of a frame per second (e.g. 30000)
 //     0x14  frame count (1..65536)
 //     0x18  largest frame record size in bytes (at most 4 MB)
-//     0x1C  audio format: 0 none, 1 PCM16 stereo
+//     0x1C  audio format: 0 none, 1 PCM16 stereo, 2 ADPCM stereo
 //     0x20  audio sample rate in Hz (32000 when there is audio)
 //     0x24  largest audio samples per frame (per channel, at most 8192; 0 without audio)
 //     0x28  frame table offset
 //     0x2C..0x3F  zero
 //   frame table: frame count × {record offset, record size}, each record inside the file
 //   frame record: {JPEG size, audio samples} then the JPEG (baseline, 4:2:0, the movie's size), then the
-//                 audio samples (left, right as signed 16-bit per sample)
+//                 frame's sound:
+//     PCM16: the samples, left and right as signed 16-bit per sample
+//     ADPCM: for the left channel, then the right: 8 predictor pairs (16 signed 16-bit, 5.11 fixed point),
+//            then the samples as the console's 4-bit ADPCM (8-byte frames of a header byte
+//            predictor << 4 | scale and 14 samples), decoded from a history of 0 at the record's start
 //
-// Reading: the frame records are read on the main thread when the retrace advances the movie (so the file
-// layer's waits keep the console responsive); JPEG decoding and audio unpacking run on the decoder thread.
+// Sound: THPPlayerInit(1) puts the player's callback on the audio interface's DMA (keeping the one it
+// replaces in OldAIDCallback); at the end of each transfer it runs the replaced callback, which sets up
+// the next transfer, and adds the movie's sound, from the start of play on, to that transfer's buffer; the
+// movie is played to its end when its last frame has been shown for its time and its sound is out. While a
+// movie is prepared the kernel's frame service (which paces the mixer without an audio device) waits, so
+// the player paces the mixer from the retrace instead.
+//
+// Reading: the frame records are read on the main thread as the retrace advances the movie (so the file
+// layer's waits keep the console responsive), and their sound is unpacked there, ahead of the pictures;
+// JPEG decoding runs on the decoder thread.
 #pragma once
 #include <cstdint>
 
@@ -42,7 +54,7 @@ constexpr uint32_t THP_MAX_FRAMES = 65536;
 constexpr uint32_t THP_MAX_FRAME_SIZE = 4u << 20;
 constexpr uint32_t THP_MAX_AUDIO_SAMPLES = 8192;
 
-enum { THP_AUDIO_NONE = 0, THP_AUDIO_PCM16 = 1 };
+enum { THP_AUDIO_NONE = 0, THP_AUDIO_PCM16 = 1, THP_AUDIO_ADPCM = 2 };
 /// Player states (state and internal state).
 enum { THP_STATE_STOP = 0, THP_STATE_PREPARE = 1, THP_STATE_PLAY = 2, THP_STATE_PLAYED = 3, THP_STATE_PAUSE = 4,
        THP_STATE_ERROR = 5 };
@@ -120,7 +132,7 @@ extern void (*OldAIDCallback)();
 extern THPTextureSetQueue* UsedTextureSetQueue;
 extern THPTextureSetQueue* FreeTextureSetQueue;
 
-/// Brings the player up (audio 1: the movie's sound is mixed into the caller's output); 1 on success.
+/// Brings the player up (audio 1: the movie's sound joins the audio DMA, see above); 1 on success.
 int THPPlayerInit(int audioSystem);
 /// Opens and checks the movie; non-zero on success (a bad header is refused with a log line).
 int THPPlayerOpen(const char* path, int onMemory);
@@ -134,8 +146,6 @@ void THPPlayerStop();
 int THPPlayerSetVolume(int volume, int time);
 /// Restarts the play timing (two counts 0, two retrace marks -1) and plays from prepared or paused.
 void THPPlayerRestartTiming();
-/// Mixes up to samples stereo frames of the movie's sound into out (interleaved), at the player's volume.
-void THPPlayerMixAudio(int16_t* out, int samples);
 
 /// Takes a texture set off the queue without waiting; null when empty.
 THPTextureSet* THPQueueReceive(THPTextureSetQueue* queue);
@@ -147,8 +157,10 @@ void THPGXYuv2RgbSetup(const GXRenderModeObj* mode);
 /// Draws the planes (texture size width × height) as a polygon at x, y of polygonWidth × polygonHeight pixels.
 void THPGXYuv2RgbDraw(const uint8_t* y, const uint8_t* u, const uint8_t* v, int16_t x, int16_t yPos,
                       int16_t textureWidth, int16_t textureHeight, int16_t polygonWidth, int16_t polygonHeight);
-/// Undoes the player's graphics set-up, then lets the engine restore its own (THPGXReset).
+/// Undoes the player's graphics set-up, then runs the restore hook (the engine's graphics restore).
 void THPGXRestore();
+/// The engine's graphics restore that THPGXRestore runs last (null for none).
+void hostThpSetRestoreHook(void (*hook)());
 
 /// Test control: makes the next reads of the open movie fail as a decoding error (state 5).
 void hostThpForceError();

@@ -18,8 +18,11 @@ namespace demotest {
 
 namespace fs = std::filesystem;
 
-/// The captured frame number of the demo mode's first frame (frames shown before it come first).
-constexpr int kDemoStart = 0;
+/// The captured number of the demo mode's first frame: the opening movie's frames come first.
+constexpr int kDemoStart = 30;
+/// Sixtieths of a second of the run's sound before the demo's first frame: the movie's passes take two
+/// retraces each and its start one more, so the sound of demo frame f begins near (kDemoAudioStart + f) / 60 s.
+constexpr int kDemoAudioStart = 2 * kDemoStart + 1;
 
 struct DemoRun {
   fs::path out;  // frames/, nand/, demo.wav, log.txt and the debug log lie here

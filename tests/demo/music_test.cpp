@@ -79,13 +79,13 @@ TEST(DemoMusic, TheLoopIsHeardBeforeAndUnderTheChime) {
   const size_t ms = size_t(rate / 1000);
 
   // The chime's first ring comes with the demo's frame 60 (within a frame or two of this).
-  const size_t chimeAt = size_t((kDemoStart + 60) * rate / 60);
+  const size_t chimeAt = size_t((kDemoAudioStart + 60) * rate / 60);
   ASSERT_GT(heard.size(), chimeAt + 400 * ms);
 
-  // The music starts within the demo's first frames: the first sound, well before the chime.
-  size_t onset = 0;
+  // The music starts within the demo's first frames: the first sound after the movie's, well before the chime.
+  size_t onset = size_t(kDemoAudioStart * rate / 60);
   while (onset < heard.size() && std::abs(heard[onset]) < 200) ++onset;
-  ASSERT_LT(onset, size_t((kDemoStart + 20) * rate / 60)) << "no music before the chime";
+  ASSERT_LT(onset, size_t((kDemoAudioStart + 20) * rate / 60)) << "no music before the chime";
   size_t sourceOnset = 0;
   while (std::abs(source[sourceOnset]) < 1) ++sourceOnset;
 

@@ -2,6 +2,7 @@
 // movies written with the movie writer into a scratch disc directory.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,8 @@
 #include "kernel/event.h"
 #include "platform/dvd/dvd.h"
 #include "platform/kpad/kpad.h"
+#include "platform/ai/ai.h"
+#include "platform/ax/ax.h"
 #include "platform/thp/thp.h"
 #include "platform/vi/png_io.h"
 #include "platform/wpad/wpad_host.h"
@@ -61,6 +64,30 @@ std::vector<uint8_t> makeMovie(int frames, bool audio) {
   std::vector<uint8_t> out;
   std::string error;
   EXPECT_TRUE(tools::writeMovie(recipe, images, audio ? &wav : nullptr, &out, &error)) << error;
+  return out;
+}
+
+// A movie whose sound is a stereo cosine (the right channel the left one negated), as PCM or ADPCM.
+std::vector<uint8_t> makeSoundMovie(int frames, bool adpcm, std::vector<int16_t>* sound) {
+  std::vector<std::vector<uint8_t>> images;
+  for (int i = 0; i < frames; ++i) images.push_back(frameImage(i));
+  tools::WavData wav;
+  wav.rate = 32000;
+  wav.channels = 2;
+  const int samples = frames * 32000 / 30;
+  for (int i = 0; i < samples; ++i) {
+    const int16_t v = int16_t(std::lrint(8000.0 * std::cos(i * 2 * M_PI / 320.0)));
+    wav.samples.push_back(v);
+    wav.samples.push_back(int16_t(-v));
+  }
+  *sound = wav.samples;
+  tools::MovieSpec recipe;
+  recipe.width = kW;
+  recipe.height = kH;
+  recipe.adpcm = adpcm;
+  std::vector<uint8_t> out;
+  std::string error;
+  EXPECT_TRUE(tools::writeMovie(recipe, images, &wav, &out, &error)) << error;
   return out;
 }
 
@@ -246,7 +273,7 @@ TEST_F(Movie, FailuresAreReportedApartFromTheEnd) {
   EXPECT_EQ(play("intro.thp", 0x48), BVIDEORESULT_FAILED) << log;
 
   // a disc error while subtitles are on
-  _TBSubtitle s{0, 0, nullptr, nullptr, 0};
+  _TBSubtitle s{};
   ASSERT_TRUE(bStartSubtitles(&s, nullptr,
                               [](int, _TBSubtitleParams*, void*) { return 0; }, nullptr));
   ASSERT_TRUE(bkCreateEvent("_DiskError"));
@@ -342,6 +369,61 @@ TEST_F(Movie, HeadlessPlaybackShowsTheMovieFrames) {
   for (size_t i = 0; i < size_t(cw) * ch; ++i)
     for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(crop[i * 3 + c]) - int(expected[i * 4 + c])));
   EXPECT_LE(worst, 8);
+}
+
+// The movie's sound reaches the audio host's output through the audio DMA: from the start, in order, at
+// the volume given (255 plays at full level); the movie lasts until all its sound went out (the run's
+// output ends with the movie, in the last transfer); ADPCM sound decodes close to its source. After the movie
+// the DMA is left stopped and its callback as it was.
+TEST_F(Movie, TheMoviesSoundIsHeardThroughTheAudioDMA) {
+  for (bool adpcm : {true, false}) {
+    SCOPED_TRACE(adpcm ? "ADPCM" : "PCM16");
+    std::vector<int16_t> sound;
+    writeFile("sound.thp", makeSoundMovie(12, adpcm, &sound));
+    hostAxCapture(true);
+    EXPECT_EQ(play("sound.thp", 0x48), BVIDEORESULT_END) << log;
+    const std::vector<int16_t> out = hostAxTakeCapture();
+    hostAxCapture(false);
+    size_t first = 0;
+    while (first < out.size() && out[first] == 0) ++first;
+    first &= ~size_t(1);
+    ASSERT_LT(first, out.size()) << "the movie is not heard";
+    EXPECT_EQ(first % (2 * 1024), 0u) << "the sound starts with a transfer";  // 4096-byte halves
+    const size_t n = std::min(out.size() - first, sound.size());
+    ASSERT_GE(n + 2 * 1024, sound.size()) << "all but the last transfer's part of the sound is heard";
+    double error = 0, power = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const double d = double(out[first + i]) - sound[i];
+      if (!adpcm) {
+        ASSERT_EQ(out[first + i], sound[i]) << i;
+      }
+      error += d * d;
+      power += double(sound[i]) * sound[i];
+    }
+    EXPECT_LT(error, power * 0.01) << "more than 1% of the power is lost in decoding";
+    EXPECT_EQ(AIGetDMABytesLeft(), 0u);
+    EXPECT_EQ(AIRegisterDMACallback(nullptr), nullptr);
+  }
+}
+
+// The player's graphics restore ends in the hook the display hands it when a movie starts: the engine's
+// own restore (which sets the TEV colour register, as the player's part does not).
+TEST_F(Movie, ThePlayersRestoreEndsInTheDisplaysReset) {
+  static int calls = 0;
+  hostThpSetRestoreHook([] { ++calls; });
+  THPGXRestore();
+  EXPECT_EQ(calls, 1);
+  hostThpSetRestoreHook(nullptr);
+  hostGxRecord(true);
+  hostGxClearRecordedCalls();
+  THPGXRestore();
+  EXPECT_EQ(hostGxCountCalls("GXSetTevColor"), 0);
+  writeFile("intro.thp", makeMovie(2, false));
+  EXPECT_EQ(play("intro.thp", 0x48), BVIDEORESULT_END) << log;
+  hostGxClearRecordedCalls();
+  THPGXRestore();
+  EXPECT_GT(hostGxCountCalls("GXSetTevColor"), 0);
+  hostGxRecord(false);
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 
 #include "display/subtitle.h"
 #include "display_fixture.h"
+#include "kernel/crc.h"
+#include "kernel/package.h"
+#include "tools/name_crc.h"
+#include "tools/package_writer.h"
 #include "tools/subt_writer.h"
 
 namespace {
@@ -143,6 +147,39 @@ TEST_F(Subtitles, EntriesWhoseItemsDoNotFitAreRefused) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->items[0].data[0], nullptr);
   bDeleteSubtitle(s);
+}
+
+// A package's subtitle sets join the resource registry like its other resources and leave it with the package.
+TEST_F(Subtitles, SetsInAPackageAreRegisteredAndFoundByName) {
+  bkInitCRCTable();
+  tools::PackageSpec recipe;
+  recipe.id = 12;
+  recipe.blockSize = 32;
+  tools::PackageEntrySpec e;
+  e.name = "movie.uk";
+  e.tags = {tools::fourCC("SUBT")};
+  e.data = tools::writeSubtitles({item(0, 500, u"One"), item(500, 500, u"Two")});
+  recipe.entries.push_back(e);
+  std::vector<uint8_t> bytes = tools::writePackage(recipe);
+  ASSERT_FALSE(bytes.empty());
+  testing::internal::CaptureStdout();
+  _TBPackageIndex* image = bFixupPackage("subs", BFIXUP_NOTOWNED, bytes.data(), unsigned(bytes.size()));
+  ASSERT_NE(image, nullptr) << testing::internal::GetCapturedStdout();
+  EXPECT_EQ(bLoadPackageResources(image, 1u << EBRESTYPE_SUBTITLE, 3, 0), 1);
+  const unsigned crc = tools::nameCrc("movie.uk");
+  _TBSubtitle* set = reinterpret_cast<_TBSubtitle*>(bkFindResourceByCRC(EBRESTYPE_SUBTITLE, crc, image->id, 3, 0));
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->resource.type, EBRESTYPE_SUBTITLE);
+  EXPECT_EQ(set->resource.crc, crc);
+  ASSERT_EQ(set->count, 2);
+  EXPECT_EQ(set->items[1].startTime, 500.0f);
+  // a set deleted while it plays ends the run first
+  ASSERT_EQ(bStartSubtitles(set, nullptr, callback, this), 1);
+  bDeletePackageResources(image->id, 1u << EBRESTYPE_SUBTITLE);
+  EXPECT_EQ(bSubtitlesEnabled, 0);
+  EXPECT_EQ(bkFindResourceByCRC(EBRESTYPE_SUBTITLE, crc, image->id, 3, 0), nullptr);
+  bkClosePackage(image);
+  testing::internal::GetCapturedStdout();
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ int usage() {
                "usage: revtool pack MANIFEST OUT.rev\n"
                "       revtool list FILE.rev\n"
                "       revtool extract FILE.rev DIR\n"
-               "       revtool movie OUT FPS PNG... [--wav FILE.wav]\n"
+               "       revtool movie OUT FPS PNG... [--wav FILE.wav] [--adpcm]\n"
                "       revtool demo-sources DIR\n");
   return 2;
 }
@@ -26,7 +26,8 @@ int failed(const std::string& error) {
   return 1;
 }
 
-// movie OUT FPS PNG... [--wav FILE]: FPS in frames per second (decimals allowed).
+// movie OUT FPS PNG... [--wav FILE] [--adpcm]: FPS in frames per second (decimals allowed); the sound
+// as PCM16, or ADPCM with --adpcm.
 int movie(int argc, char** argv) {
   tools::MovieSpec recipe;
   const double fps = std::atof(argv[3]);
@@ -37,6 +38,8 @@ int movie(int argc, char** argv) {
   for (int i = 4; i < argc; ++i) {
     if (std::string(argv[i]) == "--wav" && i + 1 < argc)
       wav = argv[++i];
+    else if (std::string(argv[i]) == "--adpcm")
+      recipe.adpcm = true;
     else
       frames.push_back(argv[i]);
   }
