@@ -29,8 +29,11 @@ TEST(Demo, HeadlessRunShowsTheGoldenFrameAndIsHeard) {
   tools::WavData wav;
   std::string why;
   ASSERT_TRUE(tools::readWavFile((demo.out / "demo.wav").string(), wav, &why)) << why;
-  // The retraces run at the video's rate, a little under 60 Hz.
-  EXPECT_NEAR(double(wav.frames()), double(kFrames) * wav.rate / 60.0, kFrames * wav.rate / 60.0 * 0.01);
+  // The retraces run at the video's rate, a little under 60 Hz; every shown frame is heard, the flips of the
+  // shutdown (while the packages unload) among them.
+  const double shown = double(std::distance(fs::directory_iterator(demo.out / "frames"), fs::directory_iterator{}));
+  EXPECT_GE(shown, kFrames);
+  EXPECT_NEAR(double(wav.frames()), shown * wav.rate / 60.0, shown * wav.rate / 60.0 * 0.01);
   int peak = 0;
   for (int16_t s : wav.samples) peak = std::max(peak, std::abs(int(s)));
   EXPECT_GT(peak, 4000) << "the chime is not heard";
