@@ -13,12 +13,16 @@
 #include "kernel/package.h"
 #include "kernel/resource.h"
 #include "kernel/revHeap.h"
+#include "sound/aram.h"
+#include "sound/sample.h"
+#include "sound/sound.h"
 #include "kernel/stringtable.h"
 #include "platform/dvd/dvd.h"
 #include "platform/os/os_system.h"
 #include "platform/os/os_thread.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
+#include "tools/samp_writer.h"
 #include "tools/stringtable_writer.h"
 
 namespace {
@@ -399,6 +403,54 @@ TEST_F(PackageHandler, FullGroupTableAddsNothing) {
   EXPECT_NE(h().fGetReservedBlockGroup(groupCrc("g5")), nullptr);
   EXPECT_EQ(h().fGetReservedBlockGroup(groupCrc("g6")), nullptr);
   EXPECT_NE(hostOsTakeReport().find("no free group for \"g6\""), std::string::npos);
+}
+
+// An audio-memory group's blocks are audio heaps; its package's sound data goes to its block while it is
+// fixed up, and the main audio heap is active again afterwards.
+TEST_F(PackageHandler, AudioMemoryGroupsAreAudioHeaps) {
+  aramBufferSize = 512 * 1024;
+  ASSERT_EQ(bARAMInitMemory(), 1);
+  bSoundInfo.initialised = 1;  // audio memory is all the samples need here
+  tools::SampleSpec beep;
+  beep.rate = 24000;
+  beep.pcm.assign(500, 1000);
+  tools::PackageSpec recipe;
+  recipe.id = 112;
+  recipe.entries.push_back({"beep", std::nullopt, {tools::fourCC("SAMP")}, tools::writeSample(beep)});
+  write("PACKAGES_REV/voices.rev", tools::writePackage(recipe));
+  h().AddReservedBlockGroup(2, 65536, "Voices", false, true);
+  CFReservedBlocks* g = h().fGetReservedBlockGroup(groupCrc("Voices"));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->flags & FRESERVED_SETUPPENDING, 0u);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_NE(g->blocks[i], nullptr);
+    EXPECT_EQ(static_cast<_TBARAMHeap*>(g->blocks[i])->size, 65536u);
+  }
+  EXPECT_EQ(aramHeap.used, 2 * 65536);
+  CFPackage* voices = h().GetPackageHandle("voices");
+  voices->SetReservedBlockGroup(groupCrc("Voices"));
+  h().SetPackagePriority(voices, EFPackagePriority(2), fakeMode(1), 0);
+  ASSERT_TRUE(framesUntil([&] { return voices->state == FPACKAGESTATE_LOADED; }));
+  EXPECT_TRUE(voices->flags & FPACKAGE_AUDIOMEMORY);
+  EXPECT_TRUE(voices->flags & FPACKAGE_INRESERVED);
+  EXPECT_EQ(voices->reservedBlock, g->blocks[0]);
+  EXPECT_NE(static_cast<void*>(voices->index->image), g->blocks[0]);  // the image itself is in main memory
+  EXPECT_EQ(activeHeap, &aramHeap);
+  auto* sample = reinterpret_cast<_TBSample*>(bFindResource(bkStringCRC("beep", 0), EBRESTYPE_SAMPLE));
+  ASSERT_NE(sample, nullptr);
+  ASSERT_NE(sample->block, nullptr);
+  EXPECT_EQ(sample->block->heap, g->blocks[0]);
+  h().SetPackagePriority(voices, EFPackagePriority(0), fakeMode(1), 1);
+  ASSERT_TRUE(framesUntil([&] { return voices->state == FPACKAGESTATE_UNLOADED; }));
+  EXPECT_EQ(g->owners[0], nullptr);
+  h().ClearReservedBlocks(groupCrc("Voices"));
+  EXPECT_EQ(h().fGetReservedBlockGroup(groupCrc("Voices")), nullptr);
+  EXPECT_EQ(aramHeap.used, 0);
+  EXPECT_EQ(activeHeap, &aramHeap);
+  bSoundInfo.initialised = 0;
+  bARAMShutdownHeap(nullptr);
+  bARAMReleaseMemory();
+  aramBufferSize = 16u << 20;
 }
 
 // ---- the world package and failed loads ----
