@@ -453,6 +453,34 @@ TEST_F(PackageHandler, AudioMemoryGroupsAreAudioHeaps) {
   aramBufferSize = 16u << 20;
 }
 
+// A package with a heap pool of its own in a reserved block decodes its resources into the block's rest.
+TEST_F(PackageHandler, OwnPoolFillsTheRestOfTheBlock) {
+  bkHeapEnablePooling(1);
+  write("PACKAGES_REV/pooled.rev", packageBytes(113, "pooled.uk"));
+  h().AddReservedBlockGroup(1, 65536, "Pool", true, false);
+  CFReservedBlocks* g = h().fGetReservedBlockGroup(groupCrc("Pool"));
+  ASSERT_NE(g, nullptr);
+  CFPackage* pooled = h().GetPackageHandle("pooled");
+  pooled->SetReservedBlockGroup(groupCrc("Pool"));
+  pooled->flags |= FPACKAGE_OWNPOOL;
+  h().SetPackagePriority(pooled, EFPackagePriority(2), fakeMode(1), 0);
+  ASSERT_TRUE(framesUntil([&] { return pooled->state == FPACKAGESTATE_LOADED; }));
+  ASSERT_NE(pooled->pool, nullptr);
+  auto* block = static_cast<uint8_t*>(g->blocks[0]);
+  EXPECT_EQ(pooled->pool->base, block + pooled->fileSize);
+  EXPECT_EQ(pooled->pool->end, block + 65536);
+  const auto* table =
+      reinterpret_cast<const uint8_t*>(bFindResource(bkStringCRC("pooled.uk", 0), EBRESTYPE_STRINGTABLE));
+  ASSERT_NE(table, nullptr);
+  EXPECT_GE(table, block);
+  EXPECT_LT(table, block + 65536);
+  EXPECT_EQ(bHeap.activePool, nullptr);
+  h().SetPackagePriority(pooled, EFPackagePriority(0), fakeMode(1), 1);
+  ASSERT_TRUE(framesUntil([&] { return pooled->state == FPACKAGESTATE_UNLOADED; }));
+  EXPECT_EQ(pooled->pool, nullptr);
+  bkHeapEnablePooling(0);
+}
+
 // ---- the world package and failed loads ----
 
 // The world package of the sector parsed last, above 4 MB, goes to the second bank's world block even when
