@@ -554,6 +554,20 @@ TEST_F(PackageHandler, BrokenLoadsLeaveNothingRegistered) {
   h().SetPackagePriority(unread, EFPackagePriority(2), fakeMode(1), 0);
   ASSERT_TRUE(framesUntil([&] { return unread->state == FPACKAGESTATE_LOADED; }));
   EXPECT_FALSE(unread->flags & FPACKAGE_LOADERROR);
+
+  // A file that shrinks after the load was queued: the read comes back short.
+  std::vector<uint8_t> shrinking = packageBytes(114, "shrunk.uk", 8192);
+  write("PACKAGES_REV/shrunk.rev", shrinking);
+  CFPackage* shrunk = h().SetPackagePriority("shrunk", EFPackagePriority(2), fakeMode(1), 0);
+  fePackageHandler->fUpdate();
+  ASSERT_EQ(shrunk->state, FPACKAGESTATE_LOADING);
+  shrinking.resize(4096);
+  write("PACKAGES_REV/shrunk.rev", shrinking);
+  ASSERT_TRUE(framesUntil([&] { return shrunk->state != FPACKAGESTATE_LOADING; }));
+  EXPECT_TRUE(shrunk->flags & FPACKAGE_LOADERROR);
+  EXPECT_EQ(shrunk->index, nullptr);
+  EXPECT_NE(hostOsTakeReport().find("CFPackageHandler: ERROR - package \"shrunk\" failed to load (code 5)"),
+            std::string::npos);
 }
 
 }  // namespace
