@@ -1,4 +1,6 @@
-// The demo's media package: its textures and sounds, found by name.
+// The demo's media: the "media" package (textures and sounds) and the "demo"
+// package (texts), loaded through the package handler for the demo mode and
+// reached through resource clients, found by name.
 #pragma once
 
 struct _TBPackageIndex;

@@ -10,10 +10,11 @@
 #include "display/view.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
+#include "kernel/package.h"
+#include "kernel/resource.h"
 
 namespace {
-_TBFont* discFont = nullptr;
-bool discFontTried = false;  // the load runs once, when the media package appears
+bool fontMissing = false;  // said once in the log
 
 // ASCII into UTF-16; the count of characters.
 int widen(const char* text, unsigned short* wide, int size) {
@@ -29,11 +30,16 @@ void print(const char* text, int x, int y, int r, int g, int b) {
   bdPrintROMFont(wide, n, x, y, r, g, b, 128, 0, nullptr);
 }
 
-void textUpdate(float) {
-  if (discFontTried || !demoMediaPackage()) return;
-  discFontTried = true;
-  discFont = bLoadFontByCRC(demoMediaPackage(), bkStringLwrCRC("demofont", 0));
-  if (!discFont) bkPrintf("CDemoMode: no font \"demofont\" in the media package\n");
+// The media package registers its font when it loads and frees it when it goes, so it is looked up
+// each frame rather than kept.
+_TBFont* discFont() {
+  _TBPackageIndex* media = demoMediaPackage();
+  if (!media) return nullptr;
+  auto* font = reinterpret_cast<_TBFont*>(
+      bkFindResourceByCRC(EBRESTYPE_FONT, bkStringLwrCRC("demofont", 0), media->id, BRESGROUP_KEEP, 1));
+  if (!font && !fontMissing) bkPrintf("CDemoMode: no font \"demofont\" in the media package\n");
+  fontMissing = !font;
+  return font;
 }
 
 void textRender() {
@@ -45,21 +51,16 @@ void textRender() {
   print(line, 24, 48, 100, 128, 100);
   print(demoTexture("checker") ? "textures: checker, ball" : "textures: none", 24, 392, 110, 110, 128);
   print(demoSample("chime") ? "sound: chime" : "sound: none", 24, 412, 110, 110, 128);
-  if (discFont) {
+  if (_TBFont* font = discFont()) {
     // Display pixels from the centre, y upwards: a box under the ROM-font lines, 24 pixels in from the left.
     bdSetProjectionMode(BDPROJECTION_ORTHO, 1);
     unsigned short wide[64];
     const int n = widen("Text in the disc font", wide, 64);
     const _TBFontFormatting box = {-296.0f, 168.0f, 592.0f, 48.0f, 0, 0, 1, 0.0f};
-    bdPrintFont(discFont, wide, n, &box, 128, 104, 56, 128, nullptr, nullptr);
+    bdPrintFont(font, wide, n, &box, 128, 104, 56, 128, nullptr, nullptr);
   }
 }
 
-void textStop() {
-  bDeleteFont(discFont);
-  discFont = nullptr;
-  discFontTried = false;
-}
 }  // namespace
 
-extern const DemoSection demoTextSection = {"text", nullptr, textUpdate, textRender, textStop};
+extern const DemoSection demoTextSection = {"text", nullptr, nullptr, textRender, nullptr};

@@ -5,6 +5,8 @@
 #include "framework/CFDisplayContext.h"
 #include "framework/CFLightingContext.h"
 #include "framework/CFModeStack.h"
+#include "framework/CFPackageHandler.h"
+#include "framework/CFResourceHandler.h"
 #include "framework/CFSoundContext.h"
 #include "framework/CFSystem.h"
 
@@ -38,6 +40,32 @@ CFMode::~CFMode() {
   delete soundContext;
   soundContext = nullptr;
   while (controllers) ReleaseController(controllers);
+  RemoveAllResourceClients(EFResourceClientType(FMODE_ANYRESOURCETYPE), 1);
+  // Withdraw the mode's package requests; nothing may keep pointing at the mode.
+  if (CFPackageHandler* h = fePackageHandler) {
+    for (int i = 0; i < h->poolSize; ++i) {
+      CFPackage& p = h->pool[i];
+      if (!(p.flags & FPACKAGE_SLOTINUSE)) continue;
+      p.fSetPriority(FPACKAGEPRIORITY_NONE, this, 0);
+      if (p.owningWorld == this) p.owningWorld = nullptr;
+    }
+    h->flags |= FPACKAGEHANDLER_LISTSCHANGED;
+  }
+}
+
+void CFMode::RemoveAllResourceClients(EFResourceClientType type, int release) {
+  if (!feResourceHandler) return;
+  CFResourceClient& ring = feResourceHandler->ring;
+  // Releasing a client may delete the clients it requires, so the walk starts over after each one; a client
+  // leaves the walk once its owner is cleared.
+  for (;;) {
+    CFResourceClient* c = ring.next;
+    while (c != &ring && !(c->ownerMode == this && (type == FMODE_ANYRESOURCETYPE || c->type == type))) c = c->next;
+    if (c == &ring) return;
+    c->ownerMode = nullptr;
+    if (release) c->Release();
+    else feResourceHandler->UnregisterClient(c);
+  }
 }
 
 void CFMode::Pushed(void*) {}

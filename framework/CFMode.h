@@ -13,6 +13,10 @@ class CFPackage;
 struct _TBGuiElement;
 // The package handler's report codes; the handler defines the values.
 enum EFPackageReason : int;
+// Resource client types; the resource handler defines the values.
+enum EFResourceClientType : int32_t;
+/// RemoveAllResourceClients' type that matches every client.
+constexpr int FMODE_ANYRESOURCETYPE = 30;
 
 /// The kinds of attention a mode can have; types 0 to 4 are the five polls.
 enum EFModeStackFocusType : int {
@@ -50,6 +54,7 @@ class CFMode : public CFFactoryClass {
  public:
   /// Reference count 1, the name (not copied) and its lower-case CRC, then the initial values.
   explicit CFMode(const char* name);
+  /// Deletes the contexts, releases the controllers and the resource clients, withdraws the package requests.
   virtual ~CFMode();
 
   /// Put on the stack by a queue run; `data` is the request's.
@@ -107,6 +112,9 @@ class CFMode : public CFFactoryClass {
                                  _TFInputBindingDesc* bindings);
   /// Unlinks the controller from the ring and drops one reference on it.
   void ReleaseController(CFController* controller);
+  /// Detaches the mode's registered resource clients of type (30: every type); release: drop the mode's
+  /// reference (deleting a client at 0), else only unregister and unload them.
+  void RemoveAllResourceClients(EFResourceClientType type, int release);
 
   CFController* controllers;                          // first of the ring of controllers
   int8_t pollPriority[FMODESTACKFOCUS_NOOFPOLLTYPES]; // Input, Update, PreRender, Render, PostRender

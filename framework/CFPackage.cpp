@@ -13,6 +13,7 @@
 #include "kernel/heap.h"
 #include "kernel/package.h"
 #include "kernel/revHeap.h"
+#include "sound/aram.h"
 
 namespace {
 
@@ -136,16 +137,38 @@ int CFPackage::fLoad() {
   }
   fileSize = uint32_t(bkPackageFileLength(h.packagesIndex, path, 1));
   if (fileSize == 0) {
+    bkPrintf("CFPackageHandler: ERROR - package \"%s\" not found\n", path);
     flags |= FPACKAGE_FAILED;
     return 0;
   }
   groupAtLoad = reservedGroup;
-  if (groupAtLoad) {
-    // Reserved block groups are not built yet: such a package waits, unmarked.
-    return 0;
-  }
-  if (bLastWorldSectorParsedPackageName[0] && std::strcmp(path, bLastWorldSectorParsedPackageName) == 0 &&
-      fileSize > bRvlMem2WorldSizeThreshold) {
+  if (groupAtLoad && !(bBkInitFlags & 0x4000)) flags |= FPACKAGE_USESRESERVED;
+  else flags &= ~FPACKAGE_USESRESERVED;
+  CFReservedBlocks* group = nullptr;
+  if (flags & FPACKAGE_USESRESERVED) {
+    // A group that is not set up, or has no free block, keeps the package waiting, unmarked.
+    group = h.fGetReservedBlockGroup(groupAtLoad);
+    if (!group || (group->flags & (FRESERVED_SETUPPENDING | FRESERVED_CLEARPENDING))) return 0;
+    if (fileSize > uint32_t(group->blockSize)) {
+      bkPrintf("CFPackageHandler: ERROR - package \"%s\" (%u bytes) is larger than a block of \"%s\" (%d bytes)\n",
+               path, fileSize, group->name, group->blockSize);
+      flags |= FPACKAGE_FAILED | FPACKAGE_TOOBIG;
+      return 0;
+    }
+    const int slot = group->fFreeBlock();
+    if (slot < 0) return 0;
+    group->owners[slot] = this;
+    reservedBlock = group->blocks[slot];
+    if (group->flags & FRESERVED_AUDIOMEMORY) flags |= FPACKAGE_AUDIOMEMORY;
+    else flags &= ~FPACKAGE_AUDIOMEMORY;
+  } else if (bLastWorldSectorParsedPackageName[0] && std::strcmp(path, bLastWorldSectorParsedPackageName) == 0 &&
+             fileSize > bRvlMem2WorldSizeThreshold) {
+    if (!bRvlMem2World || fileSize > bRvlMem2WorldSize) {
+      bkPrintf("CFPackageHandler: ERROR - world package \"%s\" (%u bytes) is larger than the world block (%u bytes)\n",
+               path, fileSize, bRvlMem2World ? bRvlMem2WorldSize : 0u);
+      flags |= FPACKAGE_FAILED | FPACKAGE_TOOBIG;
+      return 0;
+    }
     bkPrintf("CFPackage::fLoad(): Mem2 World load size valid\n");
   } else {
     int largest = 0;
@@ -155,20 +178,31 @@ int CFPackage::fLoad() {
       return 0;
     }
   }
-  flags &= ~FPACKAGE_UNLOADREQUESTED;
+  flags &= ~(FPACKAGE_UNLOADREQUESTED | FPACKAGE_LOADERROR);
   h.loading = this;
   h.flags |= FPACKAGEHANDLER_LOADING;
-  h.fPushThreshold(h.imageThreshold);
-  bkHeapGroupPush("PACKAGES");
-  uint8_t* image = bkLoadPackageBkg(h.packagesIndex, path, "PAKLOADED", nullptr, nullptr);
-  bkHeapGroupPop();
-  h.fPopThreshold();
+  uint8_t* image = nullptr;
+  const bool mainBlock = reservedBlock && !(flags & FPACKAGE_AUDIOMEMORY);
+  if (mainBlock) {
+    int size = int(fileSize);
+    image = bkLoadPackageBkg(h.packagesIndex, path, "PAKLOADED", &size, static_cast<uint8_t*>(reservedBlock));
+  } else {
+    h.fPushThreshold(h.imageThreshold);
+    bkHeapGroupPush("PACKAGES");
+    image = bkLoadPackageBkg(h.packagesIndex, path, "PAKLOADED", nullptr, nullptr);
+    bkHeapGroupPop();
+    h.fPopThreshold();
+  }
   if (!image) {
-    // The loader refused the command (queue full or file gone): try again on a later update.
+    // The loader refused the command (queue full, no memory or file gone): try again on a later update.
+    bkPrintf("CFPackageHandler: ERROR - the loader refused package \"%s\"\n", path);
     h.loading = nullptr;
     h.flags &= ~FPACKAGEHANDLER_LOADING;
+    fReleaseBlock();
     return 0;
   }
+  if (reservedBlock) flags |= FPACKAGE_INRESERVED;
+  bkPrintf("CFPackageHandler: loading \"%s\" (%u bytes, priority %d)\n", path, fileSize, int(priority));
   loadImage = image;
   state = FPACKAGESTATE_LOADING;
   return 1;
@@ -179,8 +213,16 @@ void CFPackage::fFixup(int releaseImage) {
   h.fPushThreshold(h.resourceThreshold);
   bkHeapGroupPush("RESOURCES");
   h.fTellModes(FPACKAGEREASON_FIXUPSTART, this);
+  bkARAMSetActiveHeap((flags & FPACKAGE_AUDIOMEMORY) ? static_cast<_TBARAMHeap*>(reservedBlock) : nullptr);
   if (flags & FPACKAGE_OWNPOOL) {
-    pool = bHeapCreatePool(0x40000, nullptr);
+    // The rest of a main-memory reserved block, behind the image; else a pool of its own from the heap.
+    const CFReservedBlocks* group = reservedBlock && !(flags & FPACKAGE_AUDIOMEMORY)
+                                        ? h.fGetReservedBlockGroup(groupAtLoad)
+                                        : nullptr;
+    if (group && uint32_t(group->blockSize) > fileSize)
+      pool = bHeapCreatePool(uint32_t(group->blockSize) - fileSize, static_cast<uint8_t*>(reservedBlock) + fileSize);
+    else if (!group)
+      pool = bHeapCreatePool(0x40000, nullptr);
     if (pool) bkHeapActivatePool(pool);
   }
   const bool reducible = index && (index->flags & BPACKAGE_REDUCIBLE);
@@ -195,9 +237,12 @@ void CFPackage::fFixup(int releaseImage) {
   }
   if (releaseImage && !(flags & FPACKAGE_RELEASEIMAGE) && reducible) flags |= FPACKAGE_RELEASEIMAGE;
   state = FPACKAGESTATE_LOADED;
+  bkPrintf("CFPackageHandler: \"%s\" loaded\n", name);
   if (feResourceHandler) feResourceHandler->fOfferPackage(this);
   h.fTellModes(FPACKAGEREASON_LOADED, this);
   h.loading = nullptr;
+  // Sound data goes to the main audio heap again, unless the image release still follows.
+  if (!(flags & FPACKAGE_RELEASEIMAGE)) bkARAMSetActiveHeap(nullptr);
   if (pool) bkHeapDeactivatePool(pool, 1);
   bkHeapGroupPop();
   h.fPopThreshold();
@@ -209,7 +254,8 @@ void CFPackage::fBeginUnload(int requested) {
     if (h.awaitingFixup == this) {
       h.awaitingFixup = nullptr;
       state = FPACKAGESTATE_UNLOADED;
-      flags &= ~(FPACKAGE_RELEASEIMAGE | FPACKAGE_INRESERVED);
+      fReleaseBlock();
+      flags &= ~FPACKAGE_RELEASEIMAGE;
       bkClosePackage(index);
       index = nullptr;
     } else {
@@ -231,21 +277,32 @@ void CFPackage::fBeginUnload(int requested) {
 void CFPackage::fFinishUnload() {
   CFPackageHandler& h = handler();
   if (state != FPACKAGESTATE_UNLOADING) return;
+  bkARAMSetActiveHeap((flags & FPACKAGE_AUDIOMEMORY) ? static_cast<_TBARAMHeap*>(reservedBlock) : nullptr);
   h.fTellModes(FPACKAGEREASON_DELETING, this);
   if (index) {
     bDeletePackageResources(index->id, 0x2000);
     bDeletePackageResources(index->id, 0xFFFFFFFFu);
   }
+  bkARAMSetActiveHeap(nullptr);
   state = FPACKAGESTATE_UNLOADED;
+  bkPrintf("CFPackageHandler: \"%s\" unloaded\n", name);
   if (--h.unloadsPending <= 0) {
     h.unloadsPending = 0;
     h.flags &= ~FPACKAGEHANDLER_UNLOADSPENDING;
   }
-  flags &= ~(FPACKAGE_RELEASEIMAGE | FPACKAGE_INRESERVED);
+  fReleaseBlock();
+  flags &= ~FPACKAGE_RELEASEIMAGE;
   if (h.awaitingFixup == this) h.awaitingFixup = nullptr;
   bkClosePackage(index);
   if (pool) bkHeapFreePool(pool);
   pool = nullptr;
   index = nullptr;
   h.fTellModes(FPACKAGEREASON_UNLOADED, this);
+}
+
+void CFPackage::fReleaseBlock() {
+  if (reservedBlock && fePackageHandler)
+    if (CFReservedBlocks* group = fePackageHandler->fGetReservedBlockGroup(groupAtLoad)) group->fRelease(this);
+  reservedBlock = nullptr;
+  flags &= ~FPACKAGE_INRESERVED;
 }

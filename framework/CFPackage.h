@@ -70,6 +70,9 @@ class CFPackage {
   /// The reserved block group the package must load into (CRC), 0 for none; takes effect at the next load.
   void SetReservedBlockGroup(unsigned int crc) { reservedGroup = crc; }
 
+  /// Gives the reserved block back to its group and clears *in reserved block*.
+  void fReleaseBlock();
+
   /// Unlinks the record from its list.
   void fUnlink();
   /// Appends the record at the tail of the list whose sentinel is head.

@@ -6,12 +6,14 @@
 #include "framework/CFModeStack.h"
 #include "kernel/bkgload.h"
 #include "kernel/crc.h"
+#include "kernel/debug.h"
 #include "kernel/event.h"
 #include "kernel/gcKernel.h"
 #include "kernel/heap.h"
 #include "kernel/package.h"
 #include "kernel/thread.h"
 #include "kernel/timer.h"
+#include "sound/aram.h"
 
 CFPackageHandler* fePackageHandler = nullptr;
 
@@ -26,6 +28,8 @@ CFPackageHandler::CFPackageHandler()
       poolSize(0),
       flags(0),
       unloadsPending(0),
+      groups(nullptr),
+      groupCount(0),
       loading(nullptr),
       heapReserve(0x40000),
       unloadDelay(2),
@@ -44,6 +48,9 @@ CFPackageHandler::~CFPackageHandler() {
     bkHeapFree(pool);
   }
   pool = nullptr;
+  if (groups) bkHeapFree(groups);
+  groups = nullptr;
+  groupCount = 0;
 }
 
 void CFPackageHandler::fInitialise() {
@@ -54,6 +61,12 @@ void CFPackageHandler::fInitialise() {
     for (int i = 0; i < poolSize; ++i) new (&pool[i]) CFPackage();
   else
     poolSize = 0;
+  groupCount = feEnvGetInt("reservedgroups", "rg", 6);
+  if (groupCount < 0) groupCount = 0;
+  groups = groupCount ? static_cast<CFReservedBlocks*>(bkHeapCalloc(unsigned(groupCount * sizeof(CFReservedBlocks)), 0,
+                                                                     "File", 0, kPoolTag))
+                      : nullptr;
+  if (!groups) groupCount = 0;
   bkCreateEvent("PAKLOADED");
   bkTrapEventCallback("PAKLOADED", fLoadCallback, this);
   bkCreateMutex(&mutex);
@@ -180,6 +193,39 @@ int CFPackageHandler::IsPackageLoaded(unsigned int crc, int testFlags) {
   return p && (p->state == FPACKAGESTATE_LOADED || (p->flags & uint32_t(testFlags))) ? 1 : 0;
 }
 
+void CFPackageHandler::AddReservedBlockGroup(int count, int blockSize, const char* name, bool contiguous,
+                                             bool audioMemory) {
+  for (int i = 0; i < groupCount; ++i) {
+    if (groups[i].flags & FRESERVED_INUSE) continue;
+    groups[i].Allocate(count, blockSize, name, contiguous, audioMemory);
+    return;
+  }
+  bkPrintf("CFPackageHandler::AddReservedBlockGroup: ERROR - no free group for \"%s\"\n", name ? name : "");
+}
+
+void CFPackageHandler::ClearReservedBlocks(unsigned int crc) {
+  if (crc == 0) return;
+  for (int i = 0; i < groupCount; ++i) {
+    CFReservedBlocks& g = groups[i];
+    if (!(g.flags & FRESERVED_INUSE) || (crc != 0xFFFFFFFFu && g.nameCRC != crc)) continue;
+    if (!(g.flags & FRESERVED_CLEARPENDING)) {
+      ++groupsAwaitingClear;
+      if (g.flags & FRESERVED_SETUPPENDING) {
+        g.flags &= ~FRESERVED_SETUPPENDING;
+        --groupsAwaitingSetup;
+      }
+      g.flags |= FRESERVED_CLEARPENDING;
+    }
+    g.fClearReservedBlocksNow();
+  }
+}
+
+CFReservedBlocks* CFPackageHandler::fGetReservedBlockGroup(unsigned int crc) {
+  for (int i = 0; i < groupCount; ++i)
+    if ((groups[i].flags & FRESERVED_INUSE) && groups[i].nameCRC == crc) return &groups[i];
+  return nullptr;
+}
+
 void CFPackageHandler::fLoadCallback(char*, char*, void* data, void* context) {
   auto* h = static_cast<CFPackageHandler*>(context);
   const auto* status = static_cast<const _TBBkgLoadEventData*>(data);
@@ -187,13 +233,15 @@ void CFPackageHandler::fLoadCallback(char*, char*, void* data, void* context) {
   if (lock) bkWaitMutex(&h->mutex);
   CFPackage* p = h->loading;
   if (p) {
-    if (status->code == BKGLOAD_CANCELLED || status->code == BKGLOAD_BAD_PACKAGE) {
-      if (status->code == BKGLOAD_BAD_PACKAGE) {
+    if (status->code != BKGLOAD_OK) {
+      // A cancelled load leaves the package unloaded; any failure (a bad image, a read that failed or came
+      // short, a file that could not be opened) parks it in list 0 with *load error* until it is asked for again.
+      if (status->code != BKGLOAD_CANCELLED) {
+        bkPrintf("CFPackageHandler: ERROR - package \"%s\" failed to load (code %d)\n", p->name, status->code);
         h->fMoveToList(p, 0);
         p->flags |= FPACKAGE_LOADERROR;
       }
-      p->reservedBlock = nullptr;
-      p->flags &= ~FPACKAGE_INRESERVED;
+      p->fReleaseBlock();
       p->index = nullptr;
       p->loadImage = nullptr;
       p->state = FPACKAGESTATE_UNLOADED;
@@ -234,6 +282,7 @@ void CFPackageHandler::fUpdate() {
       }
       p->flags &= ~FPACKAGE_RELEASEIMAGE;
       awaitingFixup = nullptr;
+      bkARAMSetActiveHeap(nullptr);
     } else {
       awaitingFixup = nullptr;
     }
@@ -253,6 +302,18 @@ void CFPackageHandler::fUpdate() {
       }
     }
     if (flags & FPACKAGEHANDLER_UNLOADSPENDING) {
+      bkReleaseMutex(&mutex);
+      return;
+    }
+  }
+  // 4. Reserved groups waiting to be cleared or set up hold every load back.
+  if (groupsAwaitingClear > 0 || groupsAwaitingSetup > 0) {
+    for (int i = 0; i < groupCount; ++i) {
+      CFReservedBlocks& g = groups[i];
+      if (g.flags & FRESERVED_CLEARPENDING) g.fClearReservedBlocksNow();
+      else if ((g.flags & FRESERVED_SETUPPENDING) && groupsAwaitingClear == 0) g.fSetupReservedBlocksNow();
+    }
+    if (groupsAwaitingClear > 0 || groupsAwaitingSetup > 0) {
       bkReleaseMutex(&mutex);
       return;
     }
@@ -357,6 +418,7 @@ void CFPackageHandler::fShutdown() {
   }
   if (packagesIndex) bkClosePackage(packagesIndex);
   packagesIndex = nullptr;
+  ClearReservedBlocks(0xFFFFFFFFu);
   bkDeleteEvent("PAKLOADED");
   bkDeleteMutex(&mutex);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "framework/CFPackage.h"
+#include "framework/CFReservedBlocks.h"
 #include "platform/os/os_thread.h"
 
 // Handler flags.
@@ -23,11 +24,12 @@ class CFPackageHandler {
  public:
   CFPackageHandler();
   ~CFPackageHandler();
-  /// Reads "maxpackages" ("maxp", default 256), allocates the pool, creates and traps "PAKLOADED", the mutex.
+  /// Reads "maxpackages" ("maxp", default 256) and "reservedgroups" ("rg", default 6), allocates the pool and
+  /// the group table, creates and traps "PAKLOADED", the mutex.
   void fInitialise();
   /// The per-frame step: fix-up, unloads, at most one new load, the reserve, the sweep.
   void fUpdate();
-  /// Unloads everything (waiting for a load in flight) and releases the event and the mutex.
+  /// Unloads everything (waiting for a load in flight) and releases the event, the mutex and the groups.
   void fShutdown();
 
   /// The package of that name (lower-cased), entered at the tail of list 0 when new; null when the pool is full.
@@ -51,6 +53,12 @@ class CFPackageHandler {
   /// 1 when the package exists and is loaded, or its flags share a bit with flags (the name form enters it).
   int IsPackageLoaded(const char* name, int flags);
   int IsPackageLoaded(unsigned int crc, int flags);
+  /// Takes the first free group slot for count blocks of blockSize bytes (nothing when the table is full).
+  void AddReservedBlockGroup(int count, int blockSize, const char* name, bool contiguous, bool audioMemory);
+  /// Clears the group in use with that name CRC (0xFFFFFFFF: every group; 0: nothing).
+  void ClearReservedBlocks(unsigned int crc);
+  /// The group in use with that name CRC, or null.
+  CFReservedBlocks* fGetReservedBlockGroup(unsigned int crc);
   /// The "PAKLOADED" callback: data points at the loader's status.
   static void fLoadCallback(char* event, char* file, void* data, void* context);
 
@@ -69,6 +77,8 @@ class CFPackageHandler {
   uint32_t flags;
   int32_t unloadsPending;
   OSMutex mutex;
+  CFReservedBlocks* groups;  // "reservedgroups" records
+  int32_t groupCount;
   CFPackage* loading;
   int32_t heapReserve;
   int32_t unloadDelay;

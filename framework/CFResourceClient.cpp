@@ -120,6 +120,11 @@ CFResourceClient::~CFResourceClient() {
     r->fRemoveDependent(this);
     r->Release();
   }
+  while (_TFResourceClientCallback* c = callbacks) {
+    callbacks = c->next;
+    c->client = nullptr;
+    if (c->heapRecord) bkHeapFree(c);
+  }
 }
 
 void CFResourceClient::fRemoveDependent(CFResourceClient* dependent) { unlinkFrom(&dependents, dependent); }
@@ -289,10 +294,13 @@ int CFResourceClient::Release() {
 
 _TFResourceClientCallback* CFResourceClient::AddCallback(_TFResourceClientCallback* node,
                                                          TFResourceClientCallbackFn function, void* user) {
+  bool heapRecord = false;
   if (!node) {
     node = static_cast<_TFResourceClientCallback*>(bkHeapAlloc(sizeof *node, "File", 0, kMallocTag));
     if (!node) return nullptr;
+    heapRecord = true;
   }
+  node->heapRecord = heapRecord;
   node->client = this;
   node->function = function;
   node->user = user;

@@ -83,12 +83,14 @@ struct _TFResourceClientCallback {
   CFResourceClient* client;
   TFResourceClientCallbackFn function;
   void* user;
+  bool heapRecord;  // allocated by AddCallback: freed with the client if still on its list
 };
 
 class CFResourceClient {
  public:
   CFResourceClient();
-  /// Removes the dependents' links and releases the requirements; unregistering is Release's job.
+  /// Removes the dependents' links, releases the requirements and frees the callback records AddCallback
+  /// allocated; unregistering is Release's job.
   virtual ~CFResourceClient();
   /// Finds and frees the link in the dependents that names `dependent`.
   virtual void fRemoveDependent(CFResourceClient* dependent);

@@ -152,6 +152,13 @@ void runScheduler() {
         continue;
       }
       if (bRvlIsMem2Pointer(ch.destination)) {
+        // Second-bank blocks are measured by their own heap (the world block by its size).
+        if (uint32_t(bRvlMem2GetBlockSize(ch.destination)) < need) {
+          bkPrintf("bkgOpenFile: ERROR - %s (%u bytes) does not fit its Mem2 block (%d bytes)\n", ch.fileName, need,
+                   bRvlMem2GetBlockSize(ch.destination));
+          endRequest(ch, BKGLOAD_NO_DESTINATION);
+          continue;
+        }
         bkPrintf("bkgOpenFile: Mem2 load size valid\n");
       } else if (uint32_t(bkHeapGetBlockSize(ch.destination)) < need) {
         endRequest(ch, BKGLOAD_NO_DESTINATION);
@@ -271,7 +278,8 @@ void freeFinished(int c) {
 uint8_t* takeDestination(const char* fileName, uint8_t* destination, uint32_t length, bool* taken) {
   *taken = false;
   if (destination) {
-    if (bRvlIsMem2Pointer(destination)) return destination;
+    if (bRvlIsMem2Pointer(destination))
+      return uint32_t(bRvlMem2GetBlockSize(destination)) >= length ? destination : nullptr;
     return uint32_t(bkHeapGetBlockSize(destination)) >= length ? destination : nullptr;
   }
   char world[sizeof bLastWorldSectorParsedPackageName + 8];
@@ -282,6 +290,11 @@ uint8_t* takeDestination(const char* fileName, uint8_t* destination, uint32_t le
   base = base ? base + 1 : fileName;
   if (bLastWorldSectorParsedPackageName[0] && bRvlMem2World && length > bRvlMem2WorldSizeThreshold &&
       (std::strcmp(world, fileName) == 0 || std::strcmp(world, base) == 0)) {
+    if (length > bRvlMem2WorldSize) {
+      bkPrintf("EnsureAllocBkg: ERROR - %s (%u bytes) is larger than the Mem2 world block (%u bytes)\n", fileName,
+               length, bRvlMem2WorldSize);
+      return nullptr;
+    }
     bkPrintf("EnsureAllocBkg: Allocation for World from Mem2\n");
     ++bRvlMem2WorldRefCount;
     bLastWorldSectorParsedPackageName[0] = 0;

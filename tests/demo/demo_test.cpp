@@ -29,8 +29,11 @@ TEST(Demo, HeadlessRunShowsTheGoldenFrameAndIsHeard) {
   tools::WavData wav;
   std::string why;
   ASSERT_TRUE(tools::readWavFile((demo.out / "demo.wav").string(), wav, &why)) << why;
-  // The retraces run at the video's rate, a little under 60 Hz; the opening movie's come first.
-  const double retraces = kFrames + kDemoAudioStart;
+  // The retraces run at the video's rate, a little under 60 Hz. Every frame the demo shows is heard, the
+  // flips of the shutdown (while the packages unload) among them; the opening movie's retraces come first.
+  const double shown = double(std::distance(fs::directory_iterator(demo.out / "frames"), fs::directory_iterator{}));
+  EXPECT_GE(shown, kFrames);
+  const double retraces = kDemoAudioStart + shown - kDemoStart;
   EXPECT_NEAR(double(wav.frames()), retraces * wav.rate / 60.0, retraces * wav.rate / 60.0 * 0.01);
   int peak = 0;
   for (int16_t s : wav.samples) peak = std::max(peak, std::abs(int(s)));

@@ -2,6 +2,7 @@
 
 #include "kernel/bkgload.h"
 #include "kernel/revHeap.h"
+#include "platform/mem/mem_expheap.h"
 #include "platform/os/os_thread.h"
 #include "tests/kernel/package_test_util.h"
 
@@ -221,6 +222,85 @@ TEST_F(BackgroundLoads, PackagesInsideAContainer) {
   ASSERT_NE(pad, nullptr);
   bkHeapFree(pad);
   bkClosePackage(file);
+}
+
+// A world-sector package above 4 MB, with no destination, lands in the second bank's world block.
+TEST_F(BackgroundLoads, BigWorldSectorPackageLandsInTheWorldBlock) {
+  ASSERT_EQ(bInitHeap(nullptr, 4u << 20), 1);  // far too small a main heap for it
+  ASSERT_NE(bRvlMem2World, nullptr);
+  writeDiscFile("PACKAGES_REV/sector.rev", packageOf(5u << 20, 65));
+  std::snprintf(bLastWorldSectorParsedPackageName, sizeof bLastWorldSectorParsedPackageName, "%s", "sector");
+  uint8_t* image = bkLoadPackageBkg(nullptr, "sector", "Loaded", nullptr, nullptr);
+  EXPECT_EQ(image, bRvlMem2World);
+  EXPECT_EQ(bRvlMem2WorldRefCount, 1);
+  EXPECT_EQ(bLastWorldSectorParsedPackageName[0], 0);  // used up
+  ASSERT_TRUE(pump([] { return completed(1); }));
+  EXPECT_EQ(completions[0].code, BKGLOAD_OK);
+  ASSERT_NE(completions[0].package, nullptr);
+  EXPECT_EQ(completions[0].package->image, bRvlMem2World);
+  EXPECT_EQ(bLoadPackageResources(completions[0].package, 1u << EBRESTYPE_STRINGTABLE, 0, 0), 1);
+  const std::string log = takeLog();
+  EXPECT_NE(log.find("EnsureAllocBkg: Allocation for World from Mem2\n"), std::string::npos);
+  EXPECT_NE(log.find("bkgOpenFile: Mem2 load size valid\n"), std::string::npos);
+  bDeleteAllResources(nullptr);
+  bkClosePackage(completions[0].package);
+  completions.clear();
+  EXPECT_EQ(bRvlMem2WorldRefCount, 0);
+
+  // Not the sector parsed last: an ordinary heap block, which this heap cannot give.
+  EXPECT_EQ(bkLoadPackageBkg(nullptr, "sector", "Loaded", nullptr, nullptr), nullptr);
+  // Larger than the world block: refused with a log line, nothing queued.
+  const uint32_t saved = bRvlMem2WorldSize;
+  bRvlMem2WorldSize = 4u << 20;
+  std::snprintf(bLastWorldSectorParsedPackageName, sizeof bLastWorldSectorParsedPackageName, "%s", "sector");
+  EXPECT_EQ(bkLoadPackageBkg(nullptr, "sector", "Loaded", nullptr, nullptr), nullptr);
+  bRvlMem2WorldSize = saved;
+  bLastWorldSectorParsedPackageName[0] = 0;
+  EXPECT_EQ(bkgLoadQueueCount, 0);
+  EXPECT_EQ(bRvlMem2WorldRefCount, 0);
+  EXPECT_NE(takeLog().find("EnsureAllocBkg: ERROR - sector.rev (5242880 bytes) is larger than the Mem2 world block"),
+            std::string::npos);
+  bShutdownHeap();
+}
+
+// A caller's second-bank block is measured by its own heap: one too small for the file is refused.
+TEST_F(BackgroundLoads, SecondBankDestinationsAreMeasured) {
+  ASSERT_EQ(bInitHeap(nullptr, 4u << 20), 1);
+  writeDiscFile("data.bin", std::vector<uint8_t>(5000, 1));
+  auto* small = static_cast<uint8_t*>(bRvlMem2Alloc(1024, 32));
+  auto* large = static_cast<uint8_t*>(bRvlMem2Alloc(8192, 32));
+  ASSERT_NE(small, nullptr);
+  int size = 0;
+  EXPECT_EQ(LoadSingleFileBkg("data.bin", small, &size, "Loaded", BKGLOAD_CALLER_DESTINATION, 1), nullptr);
+  ASSERT_EQ(LoadSingleFileBkg("data.bin", small, nullptr, "Loaded", BKGLOAD_CALLER_DESTINATION, 2), small);
+  ASSERT_EQ(LoadSingleFileBkg("data.bin", large, nullptr, "Loaded", BKGLOAD_CALLER_DESTINATION, 3), large);
+  ASSERT_TRUE(pump([] { return completed(2); }));
+  EXPECT_EQ(completions[0].code, BKGLOAD_NO_DESTINATION);
+  EXPECT_EQ(completions[1].code, BKGLOAD_OK);
+  EXPECT_EQ(large[4999], 1);
+  const std::string log = takeLog();
+  EXPECT_NE(log.find("bkgOpenFile: ERROR - data.bin (5000 bytes) does not fit its Mem2 block"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("bkgOpenFile: Mem2 load size valid\n"), std::string::npos);
+  MEMFreeToExpHeap(bRvlMem2Heap, small);
+  MEMFreeToExpHeap(bRvlMem2Heap, large);
+  bShutdownHeap();
+}
+
+// A file that became shorter after it was queued gives a short read: code 5, and the loader's block goes.
+TEST_F(BackgroundLoads, ShortFileFailsTheRead) {
+  ASSERT_EQ(bInitHeap(nullptr, 4u << 20), 1);
+  std::vector<uint8_t> bytes = packageOf(16384, 66);
+  writeDiscFile("PACKAGES_REV/short.rev", bytes);
+  const uint32_t used = bHeap.used;
+  ASSERT_NE(bkLoadPackageBkg(nullptr, "short", "Loaded", nullptr, nullptr), nullptr);
+  bytes.resize(10000);
+  writeDiscFile("PACKAGES_REV/short.rev", bytes);
+  ASSERT_TRUE(pump([] { return completed(1); }));
+  EXPECT_EQ(completions[0].code, BKGLOAD_READ_FAILED);
+  EXPECT_EQ(completions[0].package, nullptr);
+  EXPECT_EQ(bHeap.used, used);
+  bShutdownHeap();
 }
 
 }  // namespace
