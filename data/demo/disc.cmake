@@ -46,13 +46,20 @@ add_custom_command(OUTPUT ${TESS_DEMO_FONT}
   COMMENT "Building the demo's font"
   VERBATIM)
 file(GLOB TESS_DEMO_GENERATED_TEXTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/demo/generated/*)
+# One copy for both packages: two copies of the same folder at once can fail.
+set(TESS_DEMO_TEXTS_COPIED ${TESS_DEMO_GENERATED}/texts.stamp)
+add_custom_command(OUTPUT ${TESS_DEMO_TEXTS_COPIED}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/demo/generated ${TESS_DEMO_GENERATED}
+  COMMAND ${CMAKE_COMMAND} -E touch ${TESS_DEMO_TEXTS_COPIED}
+  DEPENDS ${TESS_DEMO_GENERATED_TEXTS} ${TESS_DEMO_PICTURES}
+  COMMENT "Copying the demo's manifests and texts"
+  VERBATIM)
 foreach(name media music)
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)
   add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/demo/generated ${TESS_DEMO_GENERATED}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/PACKAGES_REV
     COMMAND revtool pack ${TESS_DEMO_GENERATED}/${name}.manifest ${out}
-    DEPENDS revtool ${TESS_DEMO_PICTURES} ${TESS_DEMO_FONT} ${TESS_DEMO_GENERATED_TEXTS}
+    DEPENDS revtool ${TESS_DEMO_PICTURES} ${TESS_DEMO_FONT} ${TESS_DEMO_TEXTS_COPIED}
     COMMENT "Packing ${name}.rev"
     VERBATIM)
   list(APPEND TESS_DEMO_PACKAGES ${out})
