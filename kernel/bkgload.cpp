@@ -15,7 +15,6 @@
 #include "platform/dvd/dvd.h"
 #include "platform/os/os_thread.h"
 #include "platform/os/os_time.h"
-#include "platform/vi/vi_host.h"
 
 
 _TBkgSchedulerChannel bkgChannel[BKGCHANNEL_COUNT];
@@ -312,12 +311,6 @@ void releaseTaken(uint8_t* destination) {
 
 }  // namespace
 
-// Before a repeatable run's retrace: the worker ends the pass it was woken for,
-// so that its disc read is queued within the frame.
-static void settleWorker() {
-  while (workerRunning && !workerWaiting) OSYieldThread();
-}
-
 void bKernelInitBkgLoad() {
   if (workerRunning) return;
   for (int c = 0; c < BKGCHANNEL_COUNT; ++c) {
@@ -350,12 +343,9 @@ void bKernelInitBkgLoad() {
   if (!OSCreateThread(&workerThread, bKernelWorkerThread, nullptr, nullptr, 4096, 16, 0) ||
       !OSResumeThread(&workerThread))
     workerRunning = false;
-  else
-    hostViAddSettleHook(settleWorker);
 }
 
 void bKernelShutdownBkgLoad() {
-  hostViRemoveSettleHook(settleWorker);
   if (workerRunning) {
     workerQuit = true;
     while (workerRunning) {

@@ -192,22 +192,14 @@ void VIFlush() {
   hostSdlPumpEvents();
 }
 
-namespace {
-std::vector<void (*)()> settleHooks;
-
-void settle() {
-  for (void (*hook)() : settleHooks) hook();
-  hostDvdWaitIdle();
-}
-}  // namespace
-
 void VIWaitForRetrace() {
   GX_RECORD("VIWaitForRetrace()");
   const OSTime period = retracePeriod();
   const OSTime now = OSGetTime();
   OSTime next = vi.lastRetrace + period;
   if (hostClockIsFake()) {
-    settle();
+    // A repeatable run: disc reads begun in the frame end within it, whatever the host's speed.
+    hostDvdWaitIdle();
     if (next <= now) next = now + period - (now - vi.lastRetrace) % period;
     hostClockAdvance(next - now);
   } else if (pacedInRealTime()) {
@@ -246,9 +238,6 @@ VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback) {
 }
 
 // --- host controls ---
-void hostViAddSettleHook(void (*hook)()) { settleHooks.push_back(hook); }
-void hostViRemoveSettleHook(void (*hook)()) { std::erase(settleHooks, hook); }
-
 void hostViSetHeadless(bool on) {
   headless = on;
   headlessSet = true;

@@ -17,11 +17,6 @@ void hostViSetTvFormat(uint32_t format);
 void hostViSetDTVStatus(bool connected);
 /// Back to the defaults (tests): no window, no capture, NTSC, no cable, nothing shown.
 void hostViReset();
-/// Work to wait for before each retrace while the clock is fake (a repeatable run):
-/// background work begun in a frame then ends within it, whatever the host's speed.
-/// The disc's queue is always waited for, after the hooks.
-void hostViAddSettleHook(void (*hook)());
-void hostViRemoveSettleHook(void (*hook)());
 /// Closes the window (at host shutdown, before SDL goes down).
 void hostViShutdown();
 
