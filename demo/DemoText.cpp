@@ -61,6 +61,8 @@ void textRender() {
   }
 }
 
+// The ROM font's data is the user's to give back.
+void textStop() { bdFreeROMFont(); }
 }  // namespace
 
-extern const DemoSection demoTextSection = {"text", nullptr, nullptr, textRender, nullptr};
+extern const DemoSection demoTextSection = {"text", nullptr, nullptr, textRender, textStop};
