@@ -370,7 +370,14 @@ void CFStreamHandler::updateGroupHandle(_TFStreamGroup* g, _TFStreamHandle* h, b
 void CFStreamHandler::fUpdate() {
   const float dt = CFSystem::deltaTDebugSeconds;
   for (_TFStreamGroup* g = groups.next; g != &groups; g = g->next) {
-    if (g->paused) continue;
+    if (g->paused) {
+      // A stream that was still starting when its group paused (a request started paused) ignored
+      // the halt; it is halted once it plays.
+      if (_TFStreamHandle* c = g->current)
+        if (c->stream && c->stream->state == BSTREAM_PLAYING && c->state != EFSTREAM_PREPARED)
+          bsSetAudioStreamFlags(c->stream, BSTREAM_HALTED);
+      continue;
+    }
     if (g->current) updateGroupHandle(g, g->current, true, dt);
     if (g->nextHandle) updateGroupHandle(g, g->nextHandle, false, dt);
   }

@@ -111,6 +111,19 @@ TEST_F(Handler, AFollowOnIsPreparedAndTakesOverWhenTheCurrentStops) {
   EXPECT_EQ(follow->state, EFSTREAM_PLAYING);
 }
 
+TEST_F(Handler, ARequestStartedPausedWaitsForItsGroup) {
+  _TFStreamHandle* h = play("a", EFSTREAMMODE_IMMEDIATE, FSTREAMREQ_STARTPAUSED | FSTREAMREQ_NOENDFADE, 0);
+  ASSERT_NE(h, nullptr);
+  step();
+  EXPECT_EQ(music()->paused, 1);
+  settle();
+  step(3);
+  // Still starting when the group paused, it is halted as soon as it would play.
+  EXPECT_EQ(h->stream->state, uint32_t(BSTREAM_HALTEDSTATE));
+  ASSERT_EQ(handler->UnpauseStreamGroup("music"), 1);
+  EXPECT_EQ(h->stream->state, uint32_t(BSTREAM_PLAYING));
+}
+
 TEST_F(Handler, OnlyOneStreamPlaysWhilePackagesLoad) {
   handler->PushStreamGroup("speech", 0, 127);
   loading = true;
