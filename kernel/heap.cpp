@@ -369,7 +369,7 @@ void* bkHeapCalloc(unsigned int size, int value, const char* file, int line, uns
 
 void bkHeapFree(void* data) {
   if (!data) return;
-  if (bRvlMem2Free(data)) return;
+  // Pools first: a pool may lie in a second-arena block, and its allocations are no blocks of that arena.
   lock();
   if (_TBHeapPool* pool = poolHolding(data)) {
     if (--pool->liveAllocs <= 0) {
@@ -379,6 +379,9 @@ void bkHeapFree(void* data) {
     unlock();
     return;
   }
+  unlock();
+  if (bRvlMem2Free(data)) return;
+  lock();
   if (inHeap(data) && poisoned(bytes(data) - 4, 4)) fatal("block already free", data);
   _TBHeapBlock* b = headerOf(data);
   if (inHeap(data) && poisoned(b, kHeader)) fatal("block already free", data);
@@ -403,9 +406,13 @@ void* bkHeapRealloc(void* data, int size) {
   }
   if (size < 0) return nullptr;
   const uint32_t newSize = round32(static_cast<uint32_t>(size));
-  if (bRvlIsMem2Pointer(data)) return nullptr;  // second-arena blocks keep their size
   lock();
-  if (_TBHeapPool* pool = poolHolding(data)) {
+  _TBHeapPool* pool = poolHolding(data);
+  if (!pool && bRvlIsMem2Pointer(data)) {
+    unlock();
+    return nullptr;  // second-arena blocks keep their size
+  }
+  if (pool) {
     _TBHeapPool* active = bHeap.activePool;
     if (pool == active && bytes(data) == active->lastAlloc && bytes(data) > active->base &&
         bytes(data) < active->end && static_cast<uint32_t>(active->end - active->top) >= newSize) {
@@ -431,8 +438,8 @@ void* bkHeapRealloc(void* data, int size) {
 
 int bkHeapGetBlockSize(void* data) {
   if (!data) return 0;
-  if (bRvlIsMem2Pointer(data)) return bRvlMem2GetBlockSize(data);
   if (_TBHeapPool* pool = poolHolding(data)) return pool->top > bytes(data) ? int(pool->top - bytes(data)) : 0;
+  if (bRvlIsMem2Pointer(data)) return bRvlMem2GetBlockSize(data);
   _TBHeapBlock* b = headerOf(data);
   return static_cast<int>(endOf(b) - bytes(data));
 }

@@ -409,6 +409,29 @@ TEST_F(TestHeap, SecondArenaBlocks) {
   EXPECT_EQ(bkHeapFreeSpace(nullptr), int(kSize) - 64);
 }
 
+// A pool over a second-arena block (a package's own pool in a reserved block there):
+// its allocations are the pool's, not blocks of that arena.
+TEST_F(TestHeap, APoolInASecondArenaBlock) {
+  bkHeapEnablePooling(1);
+  void* block = bRvlMem2Alloc(4096, 32);
+  ASSERT_NE(block, nullptr);
+  _TBHeapPool* pool = bHeapCreatePool(4096, block);
+  bkHeapActivatePool(pool);
+  void* a = alloc(100);
+  void* b = alloc(100);
+  bkHeapDeactivatePool(pool, 0);
+  ASSERT_TRUE(bRvlIsMem2Pointer(b));
+  EXPECT_EQ(bkHeapGetBlockSize(b), int(pool->top - static_cast<uint8_t*>(b)));
+  void* moved = bkHeapRealloc(b, 200);  // moves into the heap
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(bkIsHeapBlock(moved), 1);
+  bkHeapFree(moved);
+  bkHeapFree(a);
+  EXPECT_EQ(pool->liveAllocs, 0);
+  bkHeapFreePool(pool);
+  MEMFreeToExpHeap(bRvlMem2Heap, block);
+}
+
 using TestHeapDeathTest = TestHeap;
 TEST_F(TestHeapDeathTest, DoubleFreeStops) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
