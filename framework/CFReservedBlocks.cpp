@@ -53,7 +53,7 @@ void evictOne() { handler().UnloadLowPriorityPackage(EFPackagePriority(4), 0); }
 
 void CFReservedBlocks::Allocate(int blockCount, int size, const char* groupName, bool contiguous, bool audioMemory) {
   if (bBkInitFlags & 0x4000) return;
-  if (blockCount <= 0 || size <= 0 || !groupName) {
+  if (blockCount <= 0 || size <= 0 || size > 0x7FFFFFE0 || !groupName) {
     bkPrintf("CFReservedBlocks::Allocate: ERROR - %d blocks of %d bytes is not a group\n", blockCount, size);
     return;
   }
@@ -70,7 +70,8 @@ void CFReservedBlocks::Allocate(int blockCount, int size, const char* groupName,
   std::snprintf(name, sizeof name, "%s", groupName);
   nameCRC = bkStringCRC(groupName, 0);
   count = blockCount;
-  blockSize = size;
+  // Whole multiples of 32, so that every block of a contiguous group, its header and its disc reads stay aligned.
+  blockSize = (size + 31) & ~31;
   blocks = static_cast<void**>(memory);
   owners = reinterpret_cast<CFPackage**>(blocks + blockCount);
   flags = FRESERVED_INUSE | FRESERVED_SETUPPENDING | (contiguous ? FRESERVED_CONTIGUOUS : 0u) |

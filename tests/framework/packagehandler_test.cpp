@@ -271,26 +271,31 @@ unsigned groupCrc(const char* name) { return bkStringCRC(name, 0); }
 
 // A contiguous group is one allocation of count × (block size + 64) bytes; every block reports its size.
 TEST_F(PackageHandler, ContiguousGroupCutsOneAllocation) {
-  const uint32_t used = bHeap.used;
-  h().AddReservedBlockGroup(3, 100000, "Slots", true, false);
-  CFReservedBlocks* g = h().fGetReservedBlockGroup(groupCrc("Slots"));
-  ASSERT_NE(g, nullptr);
-  EXPECT_EQ(h().fGetReservedBlockGroup(groupCrc("slots")), nullptr);  // the group's name keeps its case
-  EXPECT_EQ(g->flags & FRESERVED_SETUPPENDING, 0u);
-  EXPECT_EQ(h().groupsAwaitingSetup, 0);
-  ASSERT_NE(g->blocks[0], nullptr);
-  for (int i = 1; i < 3; ++i) {
-    EXPECT_EQ(static_cast<uint8_t*>(g->blocks[i]) - static_cast<uint8_t*>(g->blocks[0]), i * (100000 + 64));
-    EXPECT_EQ(bkHeapGetBlockSize(g->blocks[i]), 100000);
+  // An odd size is raised to a multiple of 32, so that every block and its header stay aligned.
+  for (auto [asked, size] : {std::pair{100000, 100000}, std::pair{65537, 65568}}) {
+    SCOPED_TRACE(asked);
+    const uint32_t used = bHeap.used;
+    h().AddReservedBlockGroup(3, asked, "Slots", true, false);
+    CFReservedBlocks* g = h().fGetReservedBlockGroup(groupCrc("Slots"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(h().fGetReservedBlockGroup(groupCrc("slots")), nullptr);  // the group's name keeps its case
+    EXPECT_EQ(g->flags & FRESERVED_SETUPPENDING, 0u);
+    EXPECT_EQ(h().groupsAwaitingSetup, 0);
+    ASSERT_NE(g->blocks[0], nullptr);
+    for (int i = 1; i < 3; ++i) {
+      EXPECT_EQ(static_cast<uint8_t*>(g->blocks[i]) - static_cast<uint8_t*>(g->blocks[0]), i * (size + 64));
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(g->blocks[i]) % 32, 0u);
+      EXPECT_EQ(bkHeapGetBlockSize(g->blocks[i]), size);
+    }
+    EXPECT_GE(bkHeapGetBlockSize(g->blocks[0]), size);
+    EXPECT_GE(bHeap.used - used, 3u * uint32_t(size + 64));
+    h().ClearReservedBlocks(0);  // ignored
+    EXPECT_NE(h().fGetReservedBlockGroup(groupCrc("Slots")), nullptr);
+    h().ClearReservedBlocks(groupCrc("Slots"));
+    EXPECT_EQ(h().fGetReservedBlockGroup(groupCrc("Slots")), nullptr);
+    EXPECT_EQ(h().groupsAwaitingClear, 0);
+    EXPECT_EQ(bHeap.used, used);
   }
-  EXPECT_GE(bkHeapGetBlockSize(g->blocks[0]), 100000);
-  EXPECT_GE(bHeap.used - used, 3u * 100064u);
-  h().ClearReservedBlocks(0);  // ignored
-  EXPECT_NE(h().fGetReservedBlockGroup(groupCrc("Slots")), nullptr);
-  h().ClearReservedBlocks(groupCrc("Slots"));
-  EXPECT_EQ(h().fGetReservedBlockGroup(groupCrc("Slots")), nullptr);
-  EXPECT_EQ(h().groupsAwaitingClear, 0);
-  EXPECT_EQ(bHeap.used, used);
 }
 
 // Too little heap for the blocks: the set-up waits, evicting low-priority packages, and holds loads back.
