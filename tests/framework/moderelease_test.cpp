@@ -39,6 +39,7 @@ TEST_F(ModeRelease, DeletingAModeReleasesItsClients) {
   EXPECT_TRUE(shared->IsLoaded());
   EXPECT_EQ(shared->ownerMode, nullptr);
   EXPECT_EQ(feResourceHandler->loadedCount[FRESCLIENT_STRINGTABLE], 1);
+  // A mode lets go only of the clients it owns; b's reference to a's client is b's to give back.
   shared->Release();
   delete b;
   EXPECT_EQ(registered(), 0);
