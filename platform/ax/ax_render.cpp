@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/ax/ax_adpcm.h"
 #include "platform/ax/ax_local.h"
 
 namespace {
@@ -26,14 +27,12 @@ float decodeAdpcm(const ax::State& s, AXVoiceParams& pb, uint32_t& current) {
   uint8_t byte = readByte(s, current >> 1);
   int nibble = (current & 1) ? (byte & 15) : (byte >> 4);
   if (nibble >= 8) nibble -= 16;
-  int predictor = (d.predScale >> 4) & 7;
-  int64_t scale = int64_t(1) << (d.predScale & 15);
-  int64_t c1 = int16_t(d.coefficients[predictor * 2]), c2 = int16_t(d.coefficients[predictor * 2 + 1]);
-  int64_t h1 = int16_t(d.history1), h2 = int16_t(d.history2);
-  int64_t value = ((nibble * scale) * 2048 + 1024 + c1 * h1 + c2 * h2) >> 11;
-  value = std::clamp<int64_t>(value, -32768, 32767);
+  const int predictor = (d.predScale >> 4) & 7;
+  const int16_t value = axAdpcmSample(nibble, d.predScale & 15, int16_t(d.coefficients[predictor * 2]),
+                                      int16_t(d.coefficients[predictor * 2 + 1]), int16_t(d.history1),
+                                      int16_t(d.history2));
   d.history2 = d.history1;
-  d.history1 = static_cast<uint16_t>(static_cast<int16_t>(value));
+  d.history1 = static_cast<uint16_t>(value);
   return static_cast<float>(value);
 }
 

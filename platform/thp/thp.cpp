@@ -15,6 +15,7 @@
 #include "kernel/debug.h"
 #include "kernel/file.h"
 #include "platform/ai/ai.h"
+#include "platform/ax/ax_adpcm.h"
 #include "platform/ax/ax.h"
 #include "platform/os/os_system.h"
 #include "platform/vi/vi.h"
@@ -83,10 +84,9 @@ void decodeAdpcmChannel(BEReader& r, uint32_t samples, int16_t* out) {
     const uint8_t byte = frame[1 + at / 2];
     int nibble = at % 2 ? byte & 15 : byte >> 4;
     if (nibble >= 8) nibble -= 16;
-    const int64_t v = ((int64_t(nibble) << scale) * 2048 + 1024 + int64_t(c[2 * predictor]) * h1 +
-                       int64_t(c[2 * predictor + 1]) * h2) >> 11;
+    const int16_t v = axAdpcmSample(nibble, scale, c[2 * predictor], c[2 * predictor + 1], h1, h2);
     h2 = h1;
-    h1 = static_cast<int>(std::clamp<int64_t>(v, -32768, 32767));
+    h1 = v;
     out[2 * size_t(i)] = static_cast<int16_t>(h1);
   }
 }
