@@ -365,7 +365,8 @@ int THPPlayerOpen(const char* path, int) {
   else if (h.frameCount < 1 || h.frameCount > THP_MAX_FRAMES) why = "has a bad frame count";
   else if (h.bufSize < 8 || h.bufSize > THP_MAX_FRAME_SIZE || h.bufSize > length) why = "has a bad largest frame size";
   else if (h.audioFormat > THP_AUDIO_ADPCM ||
-           (h.audioFormat && (h.audioMaxSamples < 1 || h.audioMaxSamples > THP_MAX_AUDIO_SAMPLES || !h.audioRate)))
+           (h.audioFormat && (h.audioMaxSamples < 1 || h.audioMaxSamples > THP_MAX_AUDIO_SAMPLES ||
+                            h.audioRate != THP_AUDIO_RATE)))
     why = "has bad audio";
   else if (uint64_t(h.frameTableOffset) + uint64_t(h.frameCount) * 8 > length)
     why = "has a frame table outside the file";

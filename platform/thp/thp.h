@@ -15,7 +15,7 @@
 //     0x14  frame count (1..65536)
 //     0x18  largest frame record size in bytes (at most 4 MB)
 //     0x1C  audio format: 0 none, 1 PCM16 stereo, 2 ADPCM stereo
-//     0x20  audio sample rate in Hz (32000 when there is audio)
+//     0x20  audio sample rate in Hz (32000, the only rate, when there is audio)
 //     0x24  largest audio samples per frame (per channel, at most 8192; 0 without audio)
 //     0x28  frame table offset
 //     0x2C..0x3F  zero
@@ -53,6 +53,8 @@ constexpr uint32_t THP_MAX_DIMENSION = 1024;
 constexpr uint32_t THP_MAX_FRAMES = 65536;
 constexpr uint32_t THP_MAX_FRAME_SIZE = 4u << 20;
 constexpr uint32_t THP_MAX_AUDIO_SAMPLES = 8192;
+/// The only sound rate: the audio interface plays 32 kHz.
+constexpr uint32_t THP_AUDIO_RATE = 32000;
 
 enum { THP_AUDIO_NONE = 0, THP_AUDIO_PCM16 = 1, THP_AUDIO_ADPCM = 2 };
 /// Player states (state and internal state).

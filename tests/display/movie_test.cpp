@@ -300,6 +300,7 @@ TEST_F(Movie, BadMoviesAreRefusedWithALogLine) {
       {"size", [](std::vector<uint8_t>& b) { b[0x08] = 0x7F; }, "bad frame size"},
       {"largest", [](std::vector<uint8_t>& b) { b[0x18] = 0xFF; }, "bad largest frame size"},
       {"samples", [](std::vector<uint8_t>& b) { b[0x24] = 0x40; }, "bad audio"},
+      {"rate", [](std::vector<uint8_t>& b) { b[0x22] = 0xBB, b[0x23] = 0x80; }, "bad audio"},  // 48000 Hz
       {"frames", [](std::vector<uint8_t>& b) { b[0x14] = 0x01; }, "bad frame count"},
       {"record", [](std::vector<uint8_t>& b) { b[64 + 4] = 0x70; }, "outside the file"},
   };
