@@ -94,10 +94,10 @@ void endMovie() {
     // the locked cache is a plain buffer on the host
     const BOOL level = OSDisableInterrupts();
     if (OldAIDCallback) AIRegisterDMACallback(OldAIDCallback);
-    OSRestoreInterrupts(level);
     Initialized = 0;
-    setPixelFormat();
     v->flags &= ~(BVIDEOFLAG_PAUSED | BVIDEOFLAG_OPEN);
+    OSRestoreInterrupts(level);
+    setPixelFormat();
   }
   const BOOL level = OSDisableInterrupts();
   AIRegisterDMACallback(v->oldAudioCallback);
@@ -254,16 +254,21 @@ void bVideoAudioCallBack() {
 void bVideoPause() {
   TBVideoInfo* v = bVideoInfo;
   if (!v || (v->flags & (BVIDEOFLAG_PLAY | BVIDEOFLAG_OPEN)) != (BVIDEOFLAG_PLAY | BVIDEOFLAG_OPEN)) return;
+  // The audio DMA's callbacks read these at interrupt level.
+  const BOOL level = OSDisableInterrupts();
   if (ActivePlayer.open && ActivePlayer.state == THP_STATE_PLAY)
     ActivePlayer.state = ActivePlayer.internalState = THP_STATE_PAUSE;
   v->flags |= BVIDEOFLAG_PAUSED;
+  OSRestoreInterrupts(level);
 }
 
 void bVideoContinue() {
   TBVideoInfo* v = bVideoInfo;
   if (!v || (v->flags & (BVIDEOFLAG_PLAY | BVIDEOFLAG_PAUSED)) != (BVIDEOFLAG_PLAY | BVIDEOFLAG_PAUSED)) return;
   THPPlayerRestartTiming();
+  const BOOL level = OSDisableInterrupts();
   v->flags &= ~BVIDEOFLAG_PAUSED;
+  OSRestoreInterrupts(level);
 }
 
 void THPGXReset() {
@@ -330,7 +335,9 @@ int bdVideoPlayStream(char* path, unsigned int flags, TBVideoCallback callback, 
       endMovie();
       return BVIDEORESULT_CANNOT_PLAY;
     }
+    const BOOL level = OSDisableInterrupts();  // the audio DMA's callback reads the flags
     v->flags |= BVIDEOFLAG_OPEN;
+    OSRestoreInterrupts(level);
     bHandleDVDErrors(nullptr);
     bResetCheck(0);
     v->width = static_cast<int32_t>(ActivePlayer.videoInfo.xSize);

@@ -57,6 +57,26 @@ std::vector<THPFrameEntry> frameTable;
 std::vector<uint8_t> rgbaTexture;
 void (*restoreHook)() = nullptr;
 
+// The audio DMA's callback reads the player's open flag and state at interrupt level, so they change with
+// interrupts off.
+void setState(THPPlayer& p, int32_t state) {
+  const BOOL level = OSDisableInterrupts();
+  p.state = p.internalState = state;
+  OSRestoreInterrupts(level);
+}
+
+// Taken without the shared lock held: the audio callback takes the interrupt lock before the shared one.
+bool decoderFailed() {
+  std::lock_guard<std::mutex> g(shared.lock);
+  return shared.error;
+}
+
+void setOpen(THPPlayer& p, int32_t open) {
+  const BOOL level = OSDisableInterrupts();
+  p.open = open;
+  OSRestoreInterrupts(level);
+}
+
 constexpr size_t kAdpcmFrameSamples = 14, kAdpcmFrameBytes = 8, kAdpcmCoefficientBytes = 32;
 
 size_t adpcmBytes(uint32_t samples) { return (size_t(samples) + kAdpcmFrameSamples - 1) / kAdpcmFrameSamples * kAdpcmFrameBytes; }
@@ -220,8 +240,7 @@ void showNext() {
   THPPlayer& p = ActivePlayer;
   THPTextureSet* set = nullptr;
   if (!takeDecoded(set)) {
-    std::lock_guard<std::mutex> g(shared.lock);
-    if (shared.error) p.state = p.internalState = THP_STATE_ERROR;
+    if (decoderFailed()) setState(p, THP_STATE_ERROR);
     return;
   }
   if (p.dispTextureSet) usedQueue.sets.push_back(p.dispTextureSet);
@@ -248,11 +267,10 @@ void onRetrace(uint32_t count) {
       std::lock_guard<std::mutex> g(shared.lock);
       soundLeft = !shared.playable.empty();
     }
-    if (!soundLeft || !AIGetDMAEnableFlag()) p.state = p.internalState = THP_STATE_PLAYED;
+    if (!soundLeft || !AIGetDMAEnableFlag()) setState(p, THP_STATE_PLAYED);
   }
   refillReads();  // read buffers and sound buffers come free as frames are shown and heard
-  std::lock_guard<std::mutex> g(shared.lock);
-  if (shared.error) p.state = p.internalState = THP_STATE_ERROR;
+  if (decoderFailed()) setState(p, THP_STATE_ERROR);
 }
 
 void stopDecoder() {
@@ -315,7 +333,9 @@ void audioCallback() {
 
 int THPPlayerInit(int audioSystem) {
   THPPlayerStop();
+  const BOOL cleared = OSDisableInterrupts();
   ActivePlayer = THPPlayer();
+  OSRestoreInterrupts(cleared);
   usedQueue.sets.clear();
   freeQueue.sets.clear();
   UsedTextureSetQueue = &usedQueue;
@@ -327,7 +347,9 @@ int THPPlayerInit(int audioSystem) {
     if (old != audioCallback) OldAIDCallback = old;
     OSRestoreInterrupts(level);
   }
+  const BOOL level = OSDisableInterrupts();
   Initialized = 1;
+  OSRestoreInterrupts(level);
   return 1;
 }
 
@@ -399,8 +421,8 @@ int THPPlayerOpen(const char* path, int) {
   p.videoInfo = {h.width, h.height};
   p.audioExist = h.audioFormat != THP_AUDIO_NONE;
   p.frameTable = frameTable.data();
-  p.open = 1;
-  p.state = p.internalState = THP_STATE_STOP;
+  setOpen(p, 1);
+  setState(p, THP_STATE_STOP);
   p.volume = 127;
   return 1;
 }
@@ -442,7 +464,7 @@ int THPPlayerPrepare(int, int, int) {
     previousRetrace = VISetPostRetraceCallback(onRetrace);
     retraceHooked = true;
   }
-  p.state = p.internalState = THP_STATE_PREPARE;
+  setState(p, THP_STATE_PREPARE);
   return 1;
 }
 
@@ -453,14 +475,14 @@ void THPPlayerRestartTiming() {
   p.curAudioNumber = 0;
   p.retraceCount = -1;
   p.prevCount = -1;
-  p.state = p.internalState = THP_STATE_PLAY;
+  setState(p, THP_STATE_PLAY);
 }
 
 void THPPlayerStop() {
   stopDecoder();
   unhookRetrace();
   THPPlayer& p = ActivePlayer;
-  p.state = p.internalState = THP_STATE_STOP;
+  setState(p, THP_STATE_STOP);
   p.dispTextureSet = nullptr;
   usedQueue.sets.clear();
   freeQueue.sets.clear();
@@ -472,7 +494,7 @@ int THPPlayerClose() {
   THPPlayerStop();
   if (p.fileInfo) bkCloseFile(p.fileInfo);
   p.fileInfo = nullptr;
-  p.open = 0;
+  setOpen(p, 0);
   frameTable.clear();
   p.frameTable = nullptr;
   return 1;
