@@ -42,6 +42,8 @@ struct Shared {
   std::deque<THPTextureSet*> decoded;
   std::deque<int> freeAudio;
   std::deque<int> playable;      // audio buffers of read frames, in order
+  uint32_t transfers = 0;        // the audio DMA's transfers the movie has joined
+  uint32_t lastSoundIn = 0;      // the transfer set up when the last read sound went into it
   bool busy = false;
   bool quit = false;
   bool error = false;
@@ -261,11 +263,12 @@ void onRetrace(uint32_t count) {
   if (due && shown < static_cast<int32_t>(p.header.frameCount)) {
     showNext();
   } else if (due) {
-    // the movie is over once the sound of its frames has gone out too (while the DMA takes it)
+    // the movie is over once the sound of its frames has gone out too (while the DMA takes it): the
+    // transfer that took the last of it has ended
     bool soundLeft;
     {
       std::lock_guard<std::mutex> g(shared.lock);
-      soundLeft = !shared.playable.empty();
+      soundLeft = !shared.playable.empty() || (p.audioExist && shared.transfers == shared.lastSoundIn);
     }
     if (!soundLeft || !AIGetDMAEnableFlag()) setState(p, THP_STATE_PLAYED);
   }
@@ -302,6 +305,7 @@ void unhookRetrace() {
 void mixAudio(int16_t* out, int samples) {
   THPPlayer& p = ActivePlayer;
   std::lock_guard<std::mutex> g(shared.lock);
+  ++shared.transfers;
   int done = 0;
   while (done < samples && !shared.playable.empty()) {
     THPAudioBuffer& ab = p.audioBuffer[shared.playable.front()];
@@ -317,6 +321,7 @@ void mixAudio(int16_t* out, int samples) {
       shared.freeAudio.push_back(shared.playable.front());
       shared.playable.pop_front();
       ++p.curAudioNumber;
+      if (shared.playable.empty()) shared.lastSoundIn = shared.transfers;
       shared.wake.notify_all();
     }
   }
@@ -446,6 +451,7 @@ int THPPlayerPrepare(int, int, int) {
     for (int i = 0; i < THP_TEXTURE_SETS; ++i) freeQueue.sets.push_back(&p.textureSet[i]);
     if (p.audioExist)
       for (int i = 0; i < THP_AUDIO_BUFFERS; ++i) shared.freeAudio.push_back(i);
+    shared.transfers = shared.lastSoundIn = 0;
   }
   p.nextReadFrame = 0;
   p.dispTextureSet = nullptr;

@@ -373,8 +373,8 @@ TEST_F(Movie, HeadlessPlaybackShowsTheMovieFrames) {
 }
 
 // The movie's sound reaches the audio host's output through the audio DMA: from the start, in order, at
-// the volume given (255 plays at full level); the movie lasts until all its sound went out (the run's
-// output ends with the movie, in the last transfer); ADPCM sound decodes close to its source. After the movie
+// the volume given (255 plays at full level); the movie lasts until all its sound went out, the last
+// transfer included; ADPCM sound decodes close to its source. After the movie
 // the DMA is left stopped and its callback as it was.
 TEST_F(Movie, TheMoviesSoundIsHeardThroughTheAudioDMA) {
   for (bool adpcm : {true, false}) {
@@ -391,7 +391,7 @@ TEST_F(Movie, TheMoviesSoundIsHeardThroughTheAudioDMA) {
     ASSERT_LT(first, out.size()) << "the movie is not heard";
     EXPECT_EQ(first % (2 * 1024), 0u) << "the sound starts with a transfer";  // 4096-byte halves
     const size_t n = std::min(out.size() - first, sound.size());
-    ASSERT_GE(n + 2 * 1024, sound.size()) << "all but the last transfer's part of the sound is heard";
+    ASSERT_EQ(n, sound.size()) << "the end of the sound is cut";
     double error = 0, power = 0;
     for (size_t i = 0; i < n; ++i) {
       const double d = double(out[first + i]) - sound[i];
