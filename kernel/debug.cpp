@@ -17,7 +17,9 @@ uint32_t bVerboseModule = 0xFFFFFFFFu;
 uint32_t bVerboseFlags = 1;
 
 namespace {
-std::mutex bPrintfMutex;
+// Taken at interrupt level too: on the host that is a thread running beside the others, not one that
+// stops them. Recursive, should the log's own output print again.
+std::recursive_mutex bPrintfMutex;
 char logBuffer[2048];  // shared between threads under bPrintfMutex
 
 struct VerboseTriple {
@@ -102,7 +104,7 @@ void bkPrintf(const char* format, ...) {
 
 void bkVPrintf(const char* format, va_list args) {
   _TBDebugStream* stream = bCurrentDebugStream;
-  bool locked = bDebugInit && OSInterruptsEnabled();
+  const bool locked = bDebugInit;
   if (locked) bPrintfMutex.lock();
   char* text = logBuffer;
   size_t room = sizeof logBuffer;

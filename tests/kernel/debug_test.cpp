@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "kernel/gcKernel.h"
@@ -129,6 +130,27 @@ TEST_F(DebugLog, LongTextIsCutAtTheBuffer) {
   std::string big(5000, 'x');
   bkPrintf("%s", big.c_str());
   EXPECT_EQ(hostOsTakeReport(), std::string(2047, 'x'));
+}
+
+// Text printed at interrupt level on one thread while another prints stays whole: on the host an
+// interrupt-level caller runs beside the other threads (ThreadSanitizer watches the shared buffer).
+TEST_F(DebugLog, LinesFromInterruptLevelAndAThreadStayWhole) {
+  start(0x100);
+  hostOsTakeReport();
+  std::thread other([] {
+    for (int i = 0; i < 200; ++i) bkPrintf("%s\n", "thread line");
+  });
+  for (int i = 0; i < 200; ++i) {
+    const BOOL level = OSDisableInterrupts();
+    bkPrintf("%s\n", "interrupt line");
+    OSRestoreInterrupts(level);
+  }
+  other.join();
+  std::istringstream lines(hostOsTakeReport());
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count)
+    EXPECT_TRUE(line == "thread line" || line == "interrupt line") << line;
+  EXPECT_EQ(count, 400);
 }
 
 TEST_F(DebugLog, VerboseLevelsPushAndPop) {
