@@ -77,32 +77,107 @@ float fetch(const ax::State& s, AXVoice* v) {
   return out;
 }
 
+// Decodes ADPCM samples into dst, at most n, while the current address stays
+// below the end one; the address, scale and history live in locals meanwhile.
+// The sample at the end address is left to fetch, which loops or stops.
+int decodeAdpcmRun(const ax::State& s, AXVoiceParams& pb, float* dst, int n) {
+  AXVoiceAddr& a = pb.addr;
+  AXVoiceAdpcm& d = pb.adpcm;
+  const uint32_t end = join(a.endAddressHi, a.endAddressLo);
+  uint32_t current = join(a.currentAddressHi, a.currentAddressLo);
+  uint16_t predScale = d.predScale;
+  int16_t h1 = int16_t(d.history1), h2 = int16_t(d.history2);
+  int k = 0;
+  while (k < n) {
+    if ((current & 15) < 2) {
+      predScale = readByte(s, (current >> 4) * 8ull);
+      current = (current & ~15u) + 2;
+    }
+    if (current >= end) break;
+    const int predictor = (predScale >> 4) & 7;
+    const int scale = predScale & 15;
+    const int c1 = int16_t(d.coefficients[predictor * 2]), c2 = int16_t(d.coefficients[predictor * 2 + 1]);
+    // The rest of this frame (up to the end address or n samples) shares scale and predictor.
+    const uint64_t frameEnd = std::min<uint64_t>((current | 15u) + uint64_t(1), end);
+    const int run = int(std::min<uint64_t>(frameEnd - current, uint64_t(n - k)));
+    for (int j = 0; j < run; ++j, ++current) {
+      const uint8_t byte = readByte(s, current >> 1);
+      int nibble = (current & 1) ? (byte & 15) : (byte >> 4);
+      if (nibble >= 8) nibble -= 16;
+      const int16_t value = axAdpcmSample(nibble, scale, c1, c2, h1, h2);
+      h2 = h1;
+      h1 = value;
+      dst[k++] = static_cast<float>(value);
+    }
+  }
+  setCurrent(a, current);
+  d.predScale = predScale;
+  d.history1 = static_cast<uint16_t>(h1);
+  d.history2 = static_cast<uint16_t>(h2);
+  return k;
+}
+
+// Fetches n samples in turn into dst, fewer when the voice stops (the sample
+// whose fetch stopped it is the last one given). Returns how many.
+int fetchRun(const ax::State& s, AXVoice* v, float* dst, int n) {
+  int k = 0;
+  while (k < n) {
+    if (v->pb.addr.format == AX_PB_FORMAT_ADPCM) k += decodeAdpcmRun(s, v->pb, dst + k, n - k);
+    if (k == n) break;
+    dst[k++] = fetch(s, v);
+    if (v->pb.state != AX_PB_STATE_RUN) break;
+  }
+  return k;
+}
+
 }  // namespace
 
 namespace ax {
 
+// Linear interpolation between the held pair of samples at a 16.16 position.
+// The samples a chunk of output reaches are fetched first (one for every whole
+// step of the position), then the outputs are interpolated from them: the same
+// values, in the same order, as advancing sample by sample.
 void renderVoice(AXVoice* v, float* out, int count) {
   const State& s = state();
   AXVoiceSrc& src = v->pb.src;
-  uint32_t ratio = v->pb.srcType == AX_SRC_TYPE_NONE ? 0x10000u : std::min(join(src.ratioHi, src.ratioLo), 8u << 16);
+  const uint32_t ratio =
+      v->pb.srcType == AX_SRC_TYPE_NONE ? 0x10000u : std::min(join(src.ratioHi, src.ratioLo), 8u << 16);
   uint32_t frac = src.currentAddressFrac;
   if (!v->primed) {
     v->sample0 = fetch(s, v);
     v->sample1 = v->pb.state == AX_PB_STATE_RUN ? fetch(s, v) : 0.0f;
     v->primed = true;
   }
+  constexpr int kChunk = 64;
+  float held[2 + kChunk * 8 + 1];  // the pair, then the fetched samples
   int i = 0;
-  for (; i < count && v->pb.state == AX_PB_STATE_RUN; ++i) {
-    out[i] = v->sample0 + (v->sample1 - v->sample0) * (static_cast<float>(frac) * (1.0f / 65536.0f));
-    frac += ratio;
-    while (frac >= 0x10000u && v->pb.state == AX_PB_STATE_RUN) {
-      frac -= 0x10000u;
-      v->sample0 = v->sample1;
-      v->sample1 = fetch(s, v);
+  while (i < count && v->pb.state == AX_PB_STATE_RUN) {
+    const int n = std::min(kChunk, count - i);
+    const int wanted = int((uint64_t(frac) + uint64_t(n) * ratio) >> 16);
+    held[0] = v->sample0;
+    held[1] = v->sample1;
+    const int got = fetchRun(s, v, held + 2, wanted);
+    // Once the voice stops, outputs end where the position would need a sample beyond the last one.
+    const bool stopped = v->pb.state != AX_PB_STATE_RUN;
+    int emitted = n;
+    uint64_t position = frac;
+    for (int j = 0; j < n; ++j, position += ratio) {
+      const int at = int(position >> 16);
+      if (stopped && at >= got) {
+        emitted = j;
+        break;
+      }
+      const float s0 = held[at], s1 = held[at + 1];
+      out[i + j] = s0 + (s1 - s0) * (static_cast<float>(position & 0xFFFF) * (1.0f / 65536.0f));
     }
+    frac = uint32_t((uint64_t(frac) + uint64_t(emitted) * ratio) & 0xFFFF);
+    v->sample0 = held[got];
+    v->sample1 = held[got + 1];
+    i += emitted;
   }
   for (; i < count; ++i) out[i] = 0.0f;
-  src.currentAddressFrac = static_cast<uint16_t>(frac & 0xFFFF);
+  src.currentAddressFrac = static_cast<uint16_t>(frac);
 }
 
 }  // namespace ax
