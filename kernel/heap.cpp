@@ -7,9 +7,11 @@
 #include "platform/os/os_arena.h"
 #include "platform/os/os_system.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TESS_HEAP_POISON 1
@@ -92,6 +94,103 @@ bool inHeap(const void* p) {
   return a >= heapBegin.load(std::memory_order_acquire) && a < heapEnd.load(std::memory_order_acquire);
 }
 
+// The free blocks by address, so that first-fit needs no walk of the free
+// list: a bit for every 32-byte granule where a free block starts, one word for
+// a group of 64 granules, and over the groups a tree in an array (node i has
+// children 2i and 2i + 1, the groups are its leaves) holding the largest free
+// block starting in each subtree. It lives beside the heap, in host memory.
+struct FreeIndex {
+  std::vector<uint64_t> starts;
+  std::vector<uint32_t> largest;
+  uint32_t leaves = 1;
+};
+FreeIndex freeIndex;
+constexpr uint32_t kGranuleShift = 5, kGroupShift = 6;
+
+void indexReset(uint32_t heapSize) {
+  const uint32_t groups = ((heapSize >> kGranuleShift) + 63) >> kGroupShift;
+  freeIndex.leaves = 1;
+  while (freeIndex.leaves < groups) freeIndex.leaves *= 2;
+  freeIndex.starts.assign(groups, 0);
+  freeIndex.largest.assign(2 * size_t(freeIndex.leaves), 0);
+}
+
+_TBHeapBlock* blockAtGranule(uint32_t group, int bit) {
+  return blockAt(bHeap.alignedBase + ((size_t(group) << kGroupShift | unsigned(bit)) << kGranuleShift));
+}
+
+// Sets a group's largest block and carries it up as far as it changes anything.
+void indexSetLargest(uint32_t group, uint32_t most) {
+  uint32_t* largest = freeIndex.largest.data();
+  uint32_t i = freeIndex.leaves + group;
+  largest[i] = most;
+  for (i >>= 1; i; i >>= 1) {
+    const uint32_t v = std::max(largest[2 * i], largest[2 * i + 1]);
+    if (largest[i] == v) break;
+    largest[i] = v;
+  }
+}
+
+// A free block has appeared or grown: no other header need be read.
+void indexPut(const _TBHeapBlock* b) {
+  const uint32_t granule = b->offset >> kGranuleShift, group = granule >> kGroupShift;
+  freeIndex.starts[group] |= uint64_t(1) << (granule & 63);
+  uint32_t* largest = freeIndex.largest.data();
+  for (uint32_t i = freeIndex.leaves + group; i && largest[i] < b->size; i >>= 1) largest[i] = b->size;
+}
+
+// A free block of oldSize bytes has shrunk or (gone) is no longer free; only
+// when it was its group's largest are the group's other blocks looked at.
+void indexLessen(const _TBHeapBlock* b, uint32_t oldSize, bool gone) {
+  const uint32_t granule = b->offset >> kGranuleShift, group = granule >> kGroupShift;
+  if (gone) freeIndex.starts[group] &= ~(uint64_t(1) << (granule & 63));
+  if (oldSize < freeIndex.largest[freeIndex.leaves + group]) return;
+  uint32_t most = 0;
+  for (uint64_t bits = freeIndex.starts[group]; bits; bits &= bits - 1)
+    most = std::max(most, blockAtGranule(group, __builtin_ctzll(bits))->size);
+  indexSetLargest(group, most);
+}
+void indexDrop(const _TBHeapBlock* b) { indexLessen(b, b->size, true); }
+
+// The lowest (or, from the top, the highest) free block of at least need bytes,
+// as walking the address-ordered free list from that end finds it; NULL when none.
+_TBHeapBlock* indexFirstFit(uint32_t need, bool fromTop) {
+  const uint32_t* largest = freeIndex.largest.data();
+  if (largest[1] < need) return nullptr;
+  // Computed rather than branched on: which side holds the block is unpredictable.
+  uint32_t i = 1;
+  if (fromTop)
+    while (i < freeIndex.leaves) i = 2 * i + uint32_t(largest[2 * i + 1] >= need);
+  else
+    while (i < freeIndex.leaves) i = 2 * i + uint32_t(largest[2 * i] < need);
+  const uint32_t group = i - freeIndex.leaves;
+  for (uint64_t bits = freeIndex.starts[group]; bits;) {
+    const int bit = fromTop ? 63 - __builtin_clzll(bits) : __builtin_ctzll(bits);
+    _TBHeapBlock* b = blockAtGranule(group, bit);
+    if (b->size >= need) return b;
+    bits &= ~(uint64_t(1) << bit);
+  }
+  return nullptr;  // not reached: the tree said the group holds one
+}
+
+// The free block nearest below b in address order; NULL when none.
+_TBHeapBlock* indexFreeBelow(const _TBHeapBlock* b) {
+  const uint32_t granule = b->offset >> kGranuleShift;
+  uint32_t group = granule >> kGroupShift;
+  uint64_t bits = freeIndex.starts[group] & ((uint64_t(1) << (granule & 63)) - 1);
+  if (!bits) {
+    // Up from the group's leaf to the first left sibling with a free block, then down its right side.
+    const uint32_t* largest = freeIndex.largest.data();
+    uint32_t i = freeIndex.leaves + group;
+    while (i > 1 && (!(i & 1) || !largest[i - 1])) i >>= 1;
+    if (i <= 1) return nullptr;
+    for (--i; i < freeIndex.leaves;) i = largest[2 * i + 1] ? 2 * i + 1 : 2 * i;
+    group = i - freeIndex.leaves;
+    bits = freeIndex.starts[group];
+  }
+  return blockAtGranule(group, 63 - __builtin_clzll(bits));
+}
+
 // The header of a data pointer: directly before it, or (aligned blocks) the
 // distance to it in the word before the data.
 _TBHeapBlock* headerOf(void* data) {
@@ -161,17 +260,11 @@ void linkAllocated(_TBHeapBlock* b) {
   listInsertAfter(below ? below : &bHeap.allocList, b);
 }
 
+// Links a block into the address-ordered free list and the index.
 void insertFreeOrdered(_TBHeapBlock* b) {
-  _TBHeapBlock* sentinel = &bHeap.freeList;
-  if (b->offset < bHeap.size / 2) {
-    _TBHeapBlock* at = sentinel->next;
-    while (at != sentinel && at < b) at = at->next;
-    listInsertAfter(at->prev, b);
-  } else {
-    _TBHeapBlock* at = sentinel->prev;
-    while (at != sentinel && at > b) at = at->prev;
-    listInsertAfter(at, b);
-  }
+  _TBHeapBlock* below = indexFreeBelow(b);
+  listInsertAfter(below ? below : &bHeap.freeList, b);
+  indexPut(b);
 }
 
 // A new header at `at` for a free block of size bytes, linked after `below` in address order.
@@ -211,20 +304,23 @@ void freeHeapBlock(_TBHeapBlock* b) {
   b->used = 0;
   _TBHeapBlock* below = b->addressPrev;
   _TBHeapBlock* above = b->addressNext;
+  const bool aboveFree = above != bHeap.firstBlock && !above->used;
   if (b != bHeap.firstBlock && !below->used) {
     below->size += b->size;
     addressUnlink(b);
     b = below;
-  } else if (above != bHeap.firstBlock && !above->used) {
+  } else if (aboveFree) {
     listInsertAfter(above->prev, b);
   } else {
     insertFreeOrdered(b);
   }
-  if (above != bHeap.firstBlock && !above->used) {
+  if (aboveFree) {
     b->size += above->size;
     addressUnlink(above);
     listUnlink(above);
+    indexDrop(above);
   }
+  indexPut(b);
   poisonFree(b);
 }
 
@@ -242,10 +338,8 @@ void* allocLocked(uint32_t size, const char* file, int line, uint16_t tag, const
   }
   const uint32_t need = size + kHeader;
   const bool small = size < bHeap.largeBlockThreshold && bHeap.largeBlockThreshold != 0;
-  _TBHeapBlock* sentinel = &bHeap.freeList;
-  _TBHeapBlock* b = small ? sentinel->next : sentinel->prev;
-  while (b != sentinel && b->size < need) b = small ? b->next : b->prev;
-  if (b == sentinel) {
+  _TBHeapBlock* b = indexFirstFit(need, !small);
+  if (!b) {
     bkPrintf("%s(%d) : bkHeapAllocDebug: Out of memory (wanted %d bytes)\n", file ? file : "File", line, int(size));
     return nullptr;
   }
@@ -253,14 +347,18 @@ void* allocLocked(uint32_t size, const char* file, int line, uint16_t tag, const
     if (small) {
       _TBHeapBlock* rest = makeFreeBlock(bytes(b) + need, b->size - need, b);
       listInsertAfter(b, rest);
+      indexPut(rest);
+      indexLessen(b, b->size, true);
       b->size = need;
       listUnlink(b);
     } else {
       b->size -= need;
+      indexLessen(b, b->size + need, false);
       b = makeFreeBlock(endOf(b), need, b);
     }
   } else {
     listUnlink(b);
+    indexDrop(b);
   }
   unpoison(b, b->size);
   writeHeader(b, tag, group);
@@ -281,7 +379,8 @@ void* reallocBlock(_TBHeapBlock* b, void* data, uint32_t newSize) {
     if (aboveFree && above->size >= growth) {
       const uint32_t remainder = above->size - growth;
       if (remainder > kHeader) {
-        moveFreeHeader(above, bytes(b) + need, remainder);
+        indexDrop(above);
+        indexPut(moveFreeHeader(above, bytes(b) + need, remainder));
         unpoison(bytes(b) + b->size, growth);
         b->size = need;
         bHeap.used += growth;
@@ -290,6 +389,7 @@ void* reallocBlock(_TBHeapBlock* b, void* data, uint32_t newSize) {
         const uint32_t taken = above->size;
         addressUnlink(above);
         listUnlink(above);
+        indexDrop(above);
         unpoison(bytes(b) + b->size, taken);
         b->size += taken;
         bHeap.used += taken;
@@ -305,7 +405,9 @@ void* reallocBlock(_TBHeapBlock* b, void* data, uint32_t newSize) {
   }
   const uint32_t tail = b->size - need;
   if (aboveFree) {
+    indexDrop(above);
     _TBHeapBlock* grown = moveFreeHeader(above, bytes(b) + need, above->size + tail);
+    indexPut(grown);
     poisonFree(grown);
   } else if (tail > kHeader) {
     _TBHeapBlock* rest = makeFreeBlock(bytes(b) + need, tail, b);
@@ -379,9 +481,12 @@ void bkHeapFree(void* data) {
     unlock();
     return;
   }
-  unlock();
-  if (bRvlMem2Free(data)) return;
-  lock();
+  // A heap pointer is no second-arena one, so the lock is kept for it.
+  if (!inHeap(data)) {
+    unlock();
+    if (bRvlMem2Free(data)) return;
+    lock();
+  }
   if (inHeap(data) && poisoned(bytes(data) - 4, 4)) fatal("block already free", data);
   _TBHeapBlock* b = headerOf(data);
   if (inHeap(data) && poisoned(b, kHeader)) fatal("block already free", data);
@@ -477,6 +582,8 @@ void bkHeapReset() {
   bHeap.allocList.next = bHeap.allocList.prev = &bHeap.allocList;
   bHeap.freeList.next = bHeap.freeList.prev = &bHeap.freeList;
   listInsertAfter(&bHeap.freeList, first);
+  indexReset(bHeap.size);
+  indexPut(first);
   poisonFree(first);
   bHeap.used = 0;
   bHeap.defaultGroup = "Default";

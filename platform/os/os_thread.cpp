@@ -2,6 +2,10 @@
 
 #include "platform/os/os_time.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
 
 namespace {
@@ -9,6 +13,46 @@ thread_local OSThread* currentThread = nullptr;
 thread_local uint64_t yieldCount = 0;
 std::atomic<void (*)()> yieldHook{nullptr};
 OSThread mainThreadRecord;
+// Its address identifies the calling thread to the mutexes.
+thread_local char threadToken;
+
+uintptr_t self() { return reinterpret_cast<uintptr_t>(&threadToken); }
+
+uint32_t* futexWord(std::atomic<uint32_t>* word) { return reinterpret_cast<uint32_t*>(word); }
+// Sleeps while the word holds expected (it may also wake for no reason).
+void futexWait(std::atomic<uint32_t>* word, uint32_t expected) {
+  syscall(SYS_futex, futexWord(word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+}
+// Waking by address only: harmless if the mutex was freed meanwhile.
+void futexWake(std::atomic<uint32_t>* word, int count) {
+  syscall(SYS_futex, futexWord(word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+}
+
+void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+bool tryAcquire(OSMutex* mutex) {
+  uint32_t expected = 0;
+  return mutex->state.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
+}
+
+// Takes the mutex's word after a failed first try: a short spin (the holder
+// is usually about to let go), then sleeps, marking the word as waited on.
+void acquireContended(OSMutex* mutex) {
+  for (int spin = 0; spin < 100; ++spin) {
+    cpuRelax();
+    if (mutex->state.load(std::memory_order_relaxed) == 0 && tryAcquire(mutex)) return;
+  }
+  while (mutex->state.exchange(2, std::memory_order_acquire) != 0) futexWait(&mutex->state, 2);
+}
+
+void release(OSMutex* mutex) {
+  mutex->owner.store(0, std::memory_order_relaxed);
+  if (mutex->state.exchange(0, std::memory_order_release) == 2) futexWake(&mutex->state, 1);
+}
 
 struct BlockingSection {
   bool held = !OSInterruptsEnabled();
@@ -96,67 +140,64 @@ void OSSleepTicks(int64_t ticks) {
 }
 
 void OSInitMutex(OSMutex* mutex) {
-  std::lock_guard<std::mutex> guard(mutex->lock);
-  mutex->owner = std::thread::id();
+  mutex->state.store(0, std::memory_order_relaxed);
+  mutex->owner.store(0, std::memory_order_relaxed);
   mutex->count = 0;
 }
 
 void OSLockMutex(OSMutex* mutex) {
-  const auto me = std::this_thread::get_id();
-  {
-    std::lock_guard<std::mutex> guard(mutex->lock);
-    if (mutex->count == 0 || mutex->owner == me) {
-      mutex->owner = me;
-      ++mutex->count;
-      return;
-    }
+  const uintptr_t me = self();
+  if (mutex->owner.load(std::memory_order_relaxed) == me) {
+    ++mutex->count;
+    return;
   }
-  // The section outlives the guard: the interrupt lock is never taken while
-  // the mutex's own lock is held.
-  BlockingSection unblock;
-  std::unique_lock<std::mutex> guard(mutex->lock);
-  mutex->released.wait(guard, [mutex] { return mutex->count == 0; });
-  mutex->owner = me;
+  if (!tryAcquire(mutex)) {
+    BlockingSection unblock;
+    acquireContended(mutex);
+  }
+  mutex->owner.store(me, std::memory_order_relaxed);
   mutex->count = 1;
 }
 
 void OSUnlockMutex(OSMutex* mutex) {
-  std::unique_lock<std::mutex> guard(mutex->lock);
-  if (mutex->count == 0 || mutex->owner != std::this_thread::get_id()) return;
-  // Notified under the lock: a waiter may free the mutex as soon as it has it.
-  if (--mutex->count == 0) {
-    mutex->owner = std::thread::id();
-    mutex->released.notify_one();
-  }
+  if (mutex->owner.load(std::memory_order_relaxed) != self()) return;
+  if (--mutex->count == 0) release(mutex);
 }
 
 BOOL OSTryLockMutex(OSMutex* mutex) {
-  const auto me = std::this_thread::get_id();
-  std::lock_guard<std::mutex> guard(mutex->lock);
-  if (mutex->count > 0 && mutex->owner != me) return 0;
-  mutex->owner = me;
-  ++mutex->count;
+  const uintptr_t me = self();
+  if (mutex->owner.load(std::memory_order_relaxed) == me) {
+    ++mutex->count;
+    return 1;
+  }
+  if (!tryAcquire(mutex)) return 0;
+  mutex->owner.store(me, std::memory_order_relaxed);
+  mutex->count = 1;
   return 1;
 }
 
-void OSInitCond(OSCond*) {}
+void OSInitCond(OSCond* cond) { cond->sequence.store(0, std::memory_order_relaxed); }
 
+// The sequence is read before the mutex is let go, so a signal given after
+// that (under the mutex or not) is never missed.
 void OSWaitCond(OSCond* cond, OSMutex* mutex) {
-  const auto me = std::this_thread::get_id();
+  const uintptr_t me = self();
   BlockingSection unblock;
-  std::unique_lock<std::mutex> guard(mutex->lock);
-  if (mutex->count == 0 || mutex->owner != me) return;
+  if (mutex->owner.load(std::memory_order_relaxed) != me) return;
   const int depth = mutex->count;
+  const uint32_t seen = cond->sequence.load(std::memory_order_relaxed);
   mutex->count = 0;
-  mutex->owner = std::thread::id();
-  mutex->released.notify_one();
-  cond->signal.wait(guard);
-  mutex->released.wait(guard, [mutex] { return mutex->count == 0; });
-  mutex->owner = me;
+  release(mutex);
+  futexWait(&cond->sequence, seen);
+  if (!tryAcquire(mutex)) acquireContended(mutex);
+  mutex->owner.store(me, std::memory_order_relaxed);
   mutex->count = depth;
 }
 
-void OSSignalCond(OSCond* cond) { cond->signal.notify_all(); }
+void OSSignalCond(OSCond* cond) {
+  cond->sequence.fetch_add(1, std::memory_order_release);
+  futexWake(&cond->sequence, INT32_MAX);
+}
 
 void OSInitSemaphore(OSSemaphore* sem, int count) {
   std::lock_guard<std::mutex> guard(sem->lock);

@@ -27,15 +27,16 @@ struct OSThread {
   std::atomic<int> state{OS_THREAD_STATE_INACTIVE};
 };
 
+// A futex word: an uncontended lock or unlock is one atomic operation, and
+// only a thread that has to wait enters the kernel.
 struct OSMutex {
-  std::mutex lock;
-  std::condition_variable released;
-  std::thread::id owner;
-  int count = 0;
+  std::atomic<uint32_t> state{0};  // 0 free, 1 held, 2 held and a thread may be waiting
+  std::atomic<uintptr_t> owner{0};  // the holding thread's token; 0 when free
+  int count = 0;                    // lock depth, touched only by the holder
 };
 
 struct OSCond {
-  std::condition_variable_any signal;
+  std::atomic<uint32_t> sequence{0};  // bumped by every signal; waiters sleep on it
 };
 
 struct OSSemaphore {
