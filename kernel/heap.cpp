@@ -13,6 +13,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #define TESS_HEAP_POISON 1
 #elif defined(__has_feature)
@@ -95,100 +99,113 @@ bool inHeap(const void* p) {
 }
 
 // The free blocks by address, so that first-fit needs no walk of the free
-// list: a bit for every 32-byte granule where a free block starts, one word for
-// a group of 64 granules, and over the groups a tree in an array (node i has
-// children 2i and 2i + 1, the groups are its leaves) holding the largest free
-// block starting in each subtree. It lives beside the heap, in host memory.
+// list: a tree of 16-way nodes, one cache line each. A leaf entry is a 32-byte
+// granule of the heap and holds the size of the free block starting there (0
+// for none); an entry above holds at least the largest entry of the node below
+// it. Entries above are only raised when blocks are freed or grow; a search
+// that finds less below than an entry said lowers it to what it found, so
+// keeping the tree costs little when blocks are taken. A search reads one node
+// a level and tests its sixteen entries at once. It lives beside the heap, in
+// host memory.
+struct alignas(64) IndexNode {
+  uint32_t size[16];
+};
+constexpr int kMaxLevels = 8;  // 16^8 granules is more than any heap holds
 struct FreeIndex {
-  std::vector<uint64_t> starts;
-  std::vector<uint32_t> largest;
-  uint32_t leaves = 1;
+  std::vector<IndexNode> levels[kMaxLevels];  // [0]: the granules; [top]: one node
+  int top = 0;
 };
 FreeIndex freeIndex;
-constexpr uint32_t kGranuleShift = 5, kGroupShift = 6;
+constexpr uint32_t kGranuleShift = 5;
+constexpr uint32_t kAllLanes = 0xFFFF;
 
 void indexReset(uint32_t heapSize) {
-  const uint32_t groups = ((heapSize >> kGranuleShift) + 63) >> kGroupShift;
-  freeIndex.leaves = 1;
-  while (freeIndex.leaves < groups) freeIndex.leaves *= 2;
-  freeIndex.starts.assign(groups, 0);
-  freeIndex.largest.assign(2 * size_t(freeIndex.leaves), 0);
-}
-
-_TBHeapBlock* blockAtGranule(uint32_t group, int bit) {
-  return blockAt(bHeap.alignedBase + ((size_t(group) << kGroupShift | unsigned(bit)) << kGranuleShift));
-}
-
-// Sets a group's largest block and carries it up as far as it changes anything.
-void indexSetLargest(uint32_t group, uint32_t most) {
-  uint32_t* largest = freeIndex.largest.data();
-  uint32_t i = freeIndex.leaves + group;
-  largest[i] = most;
-  for (i >>= 1; i; i >>= 1) {
-    const uint32_t v = std::max(largest[2 * i], largest[2 * i + 1]);
-    if (largest[i] == v) break;
-    largest[i] = v;
+  uint32_t entries = heapSize >> kGranuleShift;
+  for (int k = 0;; ++k) {
+    const uint32_t nodes = (entries + 15) / 16;
+    freeIndex.levels[k].assign(nodes, IndexNode{});
+    if (nodes == 1) {
+      freeIndex.top = k;
+      break;
+    }
+    entries = nodes;
   }
 }
 
-// A free block has appeared or grown: no other header need be read.
-void indexPut(const _TBHeapBlock* b) {
-  const uint32_t granule = b->offset >> kGranuleShift, group = granule >> kGroupShift;
-  freeIndex.starts[group] |= uint64_t(1) << (granule & 63);
-  uint32_t* largest = freeIndex.largest.data();
-  for (uint32_t i = freeIndex.leaves + group; i && largest[i] < b->size; i >>= 1) largest[i] = b->size;
+// A bit for each of a node's entries that is at least least (both below 2^31).
+uint32_t entriesAtLeast(const IndexNode& node, uint32_t least) {
+#if defined(__x86_64__)
+  const __m128i below = _mm_set1_epi32(static_cast<int>(least - 1));
+  const __m128i* lanes = reinterpret_cast<const __m128i*>(node.size);
+  uint32_t mask = 0;
+  for (int q = 0; q < 4; ++q)
+    mask |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_load_si128(lanes + q), below)))) << 4 * q;
+  return mask;
+#else
+  uint32_t mask = 0;
+  for (int i = 0; i < 16; ++i) mask |= uint32_t(node.size[i] >= least) << i;
+  return mask;
+#endif
 }
 
-// A free block of oldSize bytes has shrunk or (gone) is no longer free; only
-// when it was its group's largest are the group's other blocks looked at.
-void indexLessen(const _TBHeapBlock* b, uint32_t oldSize, bool gone) {
-  const uint32_t granule = b->offset >> kGranuleShift, group = granule >> kGroupShift;
-  if (gone) freeIndex.starts[group] &= ~(uint64_t(1) << (granule & 63));
-  if (oldSize < freeIndex.largest[freeIndex.leaves + group]) return;
+uint32_t largestOf(const IndexNode& node) {
   uint32_t most = 0;
-  for (uint64_t bits = freeIndex.starts[group]; bits; bits &= bits - 1)
-    most = std::max(most, blockAtGranule(group, __builtin_ctzll(bits))->size);
-  indexSetLargest(group, most);
+  for (uint32_t s : node.size) most = std::max(most, s);
+  return most;
 }
-void indexDrop(const _TBHeapBlock* b) { indexLessen(b, b->size, true); }
+
+_TBHeapBlock* blockAtGranule(uint32_t granule) {
+  return blockAt(bHeap.alignedBase + (size_t(granule) << kGranuleShift));
+}
+
+// Gives a granule's entry a new size, raising the entries above it as far as needed.
+void indexSet(uint32_t entry, uint32_t size) {
+  freeIndex.levels[0][entry >> 4].size[entry & 15] = size;
+  for (int k = 1; k <= freeIndex.top; ++k) {
+    entry >>= 4;
+    uint32_t& above = freeIndex.levels[k][entry >> 4].size[entry & 15];
+    if (above >= size) return;
+    above = size;
+  }
+}
+
+uint32_t granuleOf(const _TBHeapBlock* b) { return b->offset >> kGranuleShift; }
+// A free block has appeared or changed size.
+void indexPut(const _TBHeapBlock* b) { indexSet(granuleOf(b), b->size); }
+// A block is no longer free.
+void indexDrop(const _TBHeapBlock* b) { indexSet(granuleOf(b), 0); }
+
+// The granule of the first free block of at least need bytes under the given
+// lanes of a node, lowest address first or (highFirst) highest; -1 when none.
+int64_t indexSearch(int level, uint32_t node, uint32_t lanes, uint32_t need, bool highFirst) {
+  IndexNode& at = freeIndex.levels[level][node];
+  for (uint32_t fits = entriesAtLeast(at, need) & lanes; fits;) {
+    const int lane = highFirst ? 31 - __builtin_clz(fits) : __builtin_ctz(fits);
+    const uint32_t entry = node * 16 + uint32_t(lane);
+    if (level == 0) return entry;
+    const int64_t found = indexSearch(level - 1, entry, kAllLanes, need, highFirst);
+    if (found >= 0) return found;
+    at.size[lane] = largestOf(freeIndex.levels[level - 1][entry]);
+    fits &= ~(1u << lane);
+  }
+  return -1;
+}
 
 // The lowest (or, from the top, the highest) free block of at least need bytes,
 // as walking the address-ordered free list from that end finds it; NULL when none.
 _TBHeapBlock* indexFirstFit(uint32_t need, bool fromTop) {
-  const uint32_t* largest = freeIndex.largest.data();
-  if (largest[1] < need) return nullptr;
-  // Computed rather than branched on: which side holds the block is unpredictable.
-  uint32_t i = 1;
-  if (fromTop)
-    while (i < freeIndex.leaves) i = 2 * i + uint32_t(largest[2 * i + 1] >= need);
-  else
-    while (i < freeIndex.leaves) i = 2 * i + uint32_t(largest[2 * i] < need);
-  const uint32_t group = i - freeIndex.leaves;
-  for (uint64_t bits = freeIndex.starts[group]; bits;) {
-    const int bit = fromTop ? 63 - __builtin_clzll(bits) : __builtin_ctzll(bits);
-    _TBHeapBlock* b = blockAtGranule(group, bit);
-    if (b->size >= need) return b;
-    bits &= ~(uint64_t(1) << bit);
-  }
-  return nullptr;  // not reached: the tree said the group holds one
+  const int64_t granule = indexSearch(freeIndex.top, 0, kAllLanes, need, fromTop);
+  return granule < 0 ? nullptr : blockAtGranule(uint32_t(granule));
 }
 
 // The free block nearest below b in address order; NULL when none.
 _TBHeapBlock* indexFreeBelow(const _TBHeapBlock* b) {
-  const uint32_t granule = b->offset >> kGranuleShift;
-  uint32_t group = granule >> kGroupShift;
-  uint64_t bits = freeIndex.starts[group] & ((uint64_t(1) << (granule & 63)) - 1);
-  if (!bits) {
-    // Up from the group's leaf to the first left sibling with a free block, then down its right side.
-    const uint32_t* largest = freeIndex.largest.data();
-    uint32_t i = freeIndex.leaves + group;
-    while (i > 1 && (!(i & 1) || !largest[i - 1])) i >>= 1;
-    if (i <= 1) return nullptr;
-    for (--i; i < freeIndex.leaves;) i = largest[2 * i + 1] ? 2 * i + 1 : 2 * i;
-    group = i - freeIndex.leaves;
-    bits = freeIndex.starts[group];
+  uint32_t entry = granuleOf(b);
+  for (int k = 0; k <= freeIndex.top; ++k, entry >>= 4) {
+    const int64_t granule = indexSearch(k, entry >> 4, (1u << (entry & 15)) - 1, 1, true);
+    if (granule >= 0) return blockAtGranule(uint32_t(granule));
   }
-  return blockAtGranule(group, 63 - __builtin_clzll(bits));
+  return nullptr;
 }
 
 // The header of a data pointer: directly before it, or (aligned blocks) the
@@ -348,12 +365,12 @@ void* allocLocked(uint32_t size, const char* file, int line, uint16_t tag, const
       _TBHeapBlock* rest = makeFreeBlock(bytes(b) + need, b->size - need, b);
       listInsertAfter(b, rest);
       indexPut(rest);
-      indexLessen(b, b->size, true);
+      indexDrop(b);
       b->size = need;
       listUnlink(b);
     } else {
       b->size -= need;
-      indexLessen(b, b->size + need, false);
+      indexPut(b);
       b = makeFreeBlock(endOf(b), need, b);
     }
   } else {
