@@ -99,28 +99,41 @@ bool inHeap(const void* p) {
 }
 
 // The free blocks by address, so that first-fit needs no walk of the free
-// list: a tree of 16-way nodes, one cache line each. A leaf entry is a 32-byte
-// granule of the heap and holds the size of the free block starting there (0
-// for none); an entry above holds at least the largest entry of the node below
-// it. Entries above are only raised when blocks are freed or grow; a search
-// that finds less below than an entry said lowers it to what it found, so
-// keeping the tree costs little when blocks are taken. A search reads one node
-// a level and tests its sixteen entries at once. It lives beside the heap, in
-// host memory.
+// list. A bit for each 32-byte granule of the heap where a free block starts
+// and, a level up, a bit for each word below with one set. Over groups of 16
+// granules a tree of 16-way nodes, one cache line each: an entry over a group
+// holds at least the size of every free block starting in it, an entry higher
+// up at least every entry of the node below it. Entries are only raised, when
+// blocks are freed or grow; a search that finds less below an entry than it
+// said lowers it to what it found, so taking a block costs no walk up the
+// tree. A search reads one node a level and tests its sixteen entries at once.
+// It lives beside the heap, in host memory.
 struct alignas(64) IndexNode {
   uint32_t size[16];
 };
-constexpr int kMaxLevels = 8;  // 16^8 granules is more than any heap holds
+constexpr int kMaxLevels = 8;  // enough levels for any heap's granules
 struct FreeIndex {
-  std::vector<IndexNode> levels[kMaxLevels];  // [0]: the granules; [top]: one node
+  std::vector<uint64_t> starts[kMaxLevels];  // [0]: the granules; [startsTop]: one word
+  int startsTop = 0;
+  std::vector<IndexNode> levels[kMaxLevels];  // [0]: over the groups; [top]: one node
   int top = 0;
 };
 FreeIndex freeIndex;
-constexpr uint32_t kGranuleShift = 5;
+constexpr uint32_t kGranuleShift = 5, kGroupShift = 4;
 constexpr uint32_t kAllLanes = 0xFFFF;
 
 void indexReset(uint32_t heapSize) {
-  uint32_t entries = heapSize >> kGranuleShift;
+  uint32_t bits = heapSize >> kGranuleShift;
+  for (int k = 0;; ++k) {
+    const uint32_t words = (bits + 63) / 64;
+    freeIndex.starts[k].assign(words, 0);
+    if (words == 1) {
+      freeIndex.startsTop = k;
+      break;
+    }
+    bits = words;
+  }
+  uint32_t entries = ((heapSize >> kGranuleShift) + 15) >> kGroupShift;
   for (int k = 0;; ++k) {
     const uint32_t nodes = (entries + 15) / 16;
     freeIndex.levels[k].assign(nodes, IndexNode{});
@@ -157,55 +170,91 @@ uint32_t largestOf(const IndexNode& node) {
 _TBHeapBlock* blockAtGranule(uint32_t granule) {
   return blockAt(bHeap.alignedBase + (size_t(granule) << kGranuleShift));
 }
+uint32_t granuleOf(const _TBHeapBlock* b) { return b->offset >> kGranuleShift; }
 
-// Gives a granule's entry a new size, raising the entries above it as far as needed.
-void indexSet(uint32_t entry, uint32_t size) {
-  freeIndex.levels[0][entry >> 4].size[entry & 15] = size;
-  for (int k = 1; k <= freeIndex.top; ++k) {
-    entry >>= 4;
-    uint32_t& above = freeIndex.levels[k][entry >> 4].size[entry & 15];
-    if (above >= size) return;
-    above = size;
+// A free block has appeared or changed size.
+void indexPut(const _TBHeapBlock* b) {
+  uint32_t bit = granuleOf(b);
+  uint32_t entry = bit >> kGroupShift;
+  for (int k = 0; k <= freeIndex.startsTop; ++k, bit >>= 6) {
+    uint64_t& word = freeIndex.starts[k][bit >> 6];
+    const uint64_t was = word;
+    word |= uint64_t(1) << (bit & 63);
+    if (was) break;
+  }
+  for (int k = 0; k <= freeIndex.top; ++k, entry >>= 4) {
+    uint32_t& bound = freeIndex.levels[k][entry >> 4].size[entry & 15];
+    if (bound >= b->size) return;
+    bound = b->size;
   }
 }
 
-uint32_t granuleOf(const _TBHeapBlock* b) { return b->offset >> kGranuleShift; }
-// A free block has appeared or changed size.
-void indexPut(const _TBHeapBlock* b) { indexSet(granuleOf(b), b->size); }
 // A block is no longer free.
-void indexDrop(const _TBHeapBlock* b) { indexSet(granuleOf(b), 0); }
+void indexDrop(const _TBHeapBlock* b) {
+  uint32_t bit = granuleOf(b);
+  for (int k = 0; k <= freeIndex.startsTop; ++k, bit >>= 6) {
+    uint64_t& word = freeIndex.starts[k][bit >> 6];
+    word &= ~(uint64_t(1) << (bit & 63));
+    if (word) return;
+  }
+}
 
-// The granule of the first free block of at least need bytes under the given
-// lanes of a node, lowest address first or (highFirst) highest; -1 when none.
-int64_t indexSearch(int level, uint32_t node, uint32_t lanes, uint32_t need, bool highFirst) {
+// The first free block of at least need bytes starting in a group, lowest
+// address first or (highFirst) highest; else NULL, with most set to the
+// largest free block there.
+_TBHeapBlock* groupSearch(uint32_t group, uint32_t need, bool highFirst, uint32_t& most) {
+  const uint32_t granule = group << kGroupShift;
+  uint32_t bits = uint32_t(freeIndex.starts[0][granule >> 6] >> (granule & 63)) & kAllLanes;
+  most = 0;
+  while (bits) {
+    const int bit = highFirst ? 31 - __builtin_clz(bits) : __builtin_ctz(bits);
+    _TBHeapBlock* b = blockAtGranule(granule + uint32_t(bit));
+    if (b->size >= need) return b;
+    most = std::max(most, b->size);
+    bits &= ~(1u << bit);
+  }
+  return nullptr;
+}
+
+// The first free block of at least need bytes under the given lanes of a
+// node, lowest address first or (highFirst) highest; NULL when none.
+_TBHeapBlock* indexSearch(int level, uint32_t node, uint32_t lanes, uint32_t need, bool highFirst) {
   IndexNode& at = freeIndex.levels[level][node];
   for (uint32_t fits = entriesAtLeast(at, need) & lanes; fits;) {
     const int lane = highFirst ? 31 - __builtin_clz(fits) : __builtin_ctz(fits);
     const uint32_t entry = node * 16 + uint32_t(lane);
-    if (level == 0) return entry;
-    const int64_t found = indexSearch(level - 1, entry, kAllLanes, need, highFirst);
-    if (found >= 0) return found;
-    at.size[lane] = largestOf(freeIndex.levels[level - 1][entry]);
+    if (level == 0) {
+      uint32_t most;
+      if (_TBHeapBlock* b = groupSearch(entry, need, highFirst, most)) return b;
+      at.size[lane] = most;
+    } else {
+      if (_TBHeapBlock* b = indexSearch(level - 1, entry, kAllLanes, need, highFirst)) return b;
+      at.size[lane] = largestOf(freeIndex.levels[level - 1][entry]);
+    }
     fits &= ~(1u << lane);
   }
-  return -1;
+  return nullptr;
 }
 
 // The lowest (or, from the top, the highest) free block of at least need bytes,
 // as walking the address-ordered free list from that end finds it; NULL when none.
 _TBHeapBlock* indexFirstFit(uint32_t need, bool fromTop) {
-  const int64_t granule = indexSearch(freeIndex.top, 0, kAllLanes, need, fromTop);
-  return granule < 0 ? nullptr : blockAtGranule(uint32_t(granule));
+  return indexSearch(freeIndex.top, 0, kAllLanes, need, fromTop);
 }
 
 // The free block nearest below b in address order; NULL when none.
 _TBHeapBlock* indexFreeBelow(const _TBHeapBlock* b) {
-  uint32_t entry = granuleOf(b);
-  for (int k = 0; k <= freeIndex.top; ++k, entry >>= 4) {
-    const int64_t granule = indexSearch(k, entry >> 4, (1u << (entry & 15)) - 1, 1, true);
-    if (granule >= 0) return blockAtGranule(uint32_t(granule));
+  uint32_t bit = granuleOf(b);
+  int k = 0;
+  uint64_t below = 0;
+  for (; k <= freeIndex.startsTop; ++k, bit >>= 6) {
+    below = freeIndex.starts[k][bit >> 6] & ((uint64_t(1) << (bit & 63)) - 1);
+    if (below) break;
   }
-  return nullptr;
+  if (!below) return nullptr;
+  bit = (bit & ~63u) | uint32_t(63 - __builtin_clzll(below));
+  for (; k > 0; --k) bit = bit * 64 + uint32_t(63 - __builtin_clzll(freeIndex.starts[k - 1][bit]));
+  return blockAtGranule(bit);
 }
 
 // The header of a data pointer: directly before it, or (aligned blocks) the

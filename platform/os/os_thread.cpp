@@ -3,6 +3,7 @@
 #include "platform/os/os_time.h"
 
 #include <linux/futex.h>
+#include <linux/membarrier.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -19,9 +20,10 @@ thread_local char threadToken;
 uintptr_t self() { return reinterpret_cast<uintptr_t>(&threadToken); }
 
 uint32_t* futexWord(std::atomic<uint32_t>* word) { return reinterpret_cast<uint32_t*>(word); }
-// Sleeps while the word holds expected (it may also wake for no reason).
-void futexWait(std::atomic<uint32_t>* word, uint32_t expected) {
-  syscall(SYS_futex, futexWord(word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+// Sleeps while the word holds expected, at most for timeout when one is given
+// (it may also wake for no reason).
+void futexWait(std::atomic<uint32_t>* word, uint32_t expected, const timespec* timeout = nullptr) {
+  syscall(SYS_futex, futexWord(word), FUTEX_WAIT_PRIVATE, expected, timeout, nullptr, 0);
 }
 // Waking by address only: harmless if the mutex was freed meanwhile.
 void futexWake(std::atomic<uint32_t>* word, int count) {
@@ -34,24 +36,42 @@ void cpuRelax() {
 #endif
 }
 
+// An unlock frees the word with a plain store and then reads the waiter
+// count, which a processor may do in the other order. So a waiter, once
+// counted, makes every other thread of the process pass a full memory barrier
+// (membarrier): each unlock before that barrier has freed the word where the
+// waiter sees it, and each one after it sees the waiter and wakes it.
+bool processBarriers() {
+  static const bool registered = syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+  return registered;
+}
+
 bool tryAcquire(OSMutex* mutex) {
   uint32_t expected = 0;
   return mutex->state.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
 }
 
 // Takes the mutex's word after a failed first try: a short spin (the holder
-// is usually about to let go), then sleeps, marking the word as waited on.
+// is usually about to let go), then sleeps as a counted waiter. Without the
+// process-wide barrier a wake-up may be missed, so each sleep is then short.
 void acquireContended(OSMutex* mutex) {
   for (int spin = 0; spin < 100; ++spin) {
     cpuRelax();
     if (mutex->state.load(std::memory_order_relaxed) == 0 && tryAcquire(mutex)) return;
   }
-  while (mutex->state.exchange(2, std::memory_order_acquire) != 0) futexWait(&mutex->state, 2);
+  mutex->waiters.fetch_add(1, std::memory_order_seq_cst);
+  static constexpr timespec kShortSleep{0, 1000000};
+  const bool barrier = processBarriers();
+  if (barrier) syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+  while (!tryAcquire(mutex)) futexWait(&mutex->state, 1, barrier ? nullptr : &kShortSleep);
+  mutex->waiters.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void release(OSMutex* mutex) {
   mutex->owner.store(0, std::memory_order_relaxed);
-  if (mutex->state.exchange(0, std::memory_order_release) == 2) futexWake(&mutex->state, 1);
+  mutex->state.store(0, std::memory_order_release);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (mutex->waiters.load(std::memory_order_relaxed)) futexWake(&mutex->state, 1);
 }
 
 struct BlockingSection {
@@ -141,6 +161,7 @@ void OSSleepTicks(int64_t ticks) {
 
 void OSInitMutex(OSMutex* mutex) {
   mutex->state.store(0, std::memory_order_relaxed);
+  mutex->waiters.store(0, std::memory_order_relaxed);
   mutex->owner.store(0, std::memory_order_relaxed);
   mutex->count = 0;
 }

@@ -27,12 +27,13 @@ struct OSThread {
   std::atomic<int> state{OS_THREAD_STATE_INACTIVE};
 };
 
-// A futex word: an uncontended lock or unlock is one atomic operation, and
-// only a thread that has to wait enters the kernel.
+// A futex word: an uncontended lock is one atomic operation, an unlock a
+// store and a read, and only a thread that has to wait enters the kernel.
 struct OSMutex {
-  std::atomic<uint32_t> state{0};  // 0 free, 1 held, 2 held and a thread may be waiting
-  std::atomic<uintptr_t> owner{0};  // the holding thread's token; 0 when free
-  int count = 0;                    // lock depth, touched only by the holder
+  std::atomic<uint32_t> state{0};    // 0 free, 1 held
+  std::atomic<uint32_t> waiters{0};  // threads waiting for the word, which may be asleep on it
+  std::atomic<uintptr_t> owner{0};   // the holding thread's token; 0 when free
+  int count = 0;                     // lock depth, touched only by the holder
 };
 
 struct OSCond {
