@@ -2,6 +2,10 @@
 #include <cfloat>
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 #include "kernel/maths/maths_local.h"
 #include "kernel/maths/matrix.h"
 #include "kernel/maths/quaternion.h"
@@ -12,29 +16,68 @@ using namespace bmaths;
 namespace {
 
 // Affine inverse by adjugate over determinant. The determinant's six products are
-// summed by sign; with `test`, a zero or relatively tiny determinant leaves out
-// untouched and gives 0. Everything of m is read before out is written.
+// summed by sign; with `test`, a zero or relatively tiny determinant (|det|
+// below 1e-15 of the sum of the products' sizes) leaves out untouched and
+// gives 0. Everything of m is read before out is written.
+#if defined(__x86_64__)
+// The rows as lanes: the adjugate's columns are cross products of the rows,
+// each product and difference the same as the element-by-element form's.
+__m128 Yzx(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1)); }
+__m128 Zxy(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 0, 2)); }
+
+int AffineInverse(float out[4][4], const float m[4][4], bool test) {
+  const __m128 r0 = _mm_loadu_ps(m[0]), r1 = _mm_loadu_ps(m[1]), r2 = _mm_loadu_ps(m[2]);
+  const __m128 t = _mm_loadu_ps(m[3]);
+  const __m128 r0yzx = Yzx(r0), r0zxy = Zxy(r0), r1yzx = Yzx(r1), r1zxy = Zxy(r1), r2yzx = Yzx(r2), r2zxy = Zxy(r2);
+  // The adjugate's columns, unscaled: c0 . r0 is the determinant.
+  __m128 c0 = _mm_sub_ps(_mm_mul_ps(r1yzx, r2zxy), _mm_mul_ps(r1zxy, r2yzx));
+  __m128 c1 = _mm_sub_ps(_mm_mul_ps(r2yzx, r0zxy), _mm_mul_ps(r2zxy, r0yzx));
+  __m128 c2 = _mm_sub_ps(_mm_mul_ps(r0yzx, r1zxy), _mm_mul_ps(r0zxy, r1yzx));
+  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  const __m128 terms = _mm_and_ps(_mm_mul_ps(r0, c0), xyz);
+  const __m128 pairs = _mm_add_ps(terms, _mm_movehl_ps(terms, terms));
+  const float det = _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 0x55)));
+  if (test) {
+    // The size of the six products of the determinant, for the relative test.
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 up = _mm_andnot_ps(sign, _mm_mul_ps(_mm_mul_ps(r0, r1yzx), r2zxy));
+    const __m128 down = _mm_andnot_ps(sign, _mm_mul_ps(_mm_mul_ps(r0, r1zxy), r2yzx));
+    const __m128 all = _mm_and_ps(_mm_add_ps(up, down), xyz);
+    const __m128 halves = _mm_add_ps(all, _mm_movehl_ps(all, all));
+    const float size = _mm_cvtss_f32(_mm_add_ss(halves, _mm_shuffle_ps(halves, halves, 0x55)));
+    if (det == 0.0f || std::fabs(det) < 1.0e-15f * size) return 0;
+  }
+  const __m128 k = _mm_set1_ps(1.0f / det);
+  c0 = _mm_mul_ps(c0, k);
+  c1 = _mm_mul_ps(c1, k);
+  c2 = _mm_mul_ps(c2, k);
+  __m128 c3 = _mm_setzero_ps();
+  _MM_TRANSPOSE4_PS(c0, c1, c2, c3);  // rows of out, each ending in 0
+  const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(t, t, 0x00), c0),
+                                           _mm_mul_ps(_mm_shuffle_ps(t, t, 0x55), c1)),
+                                _mm_mul_ps(_mm_shuffle_ps(t, t, 0xAA), c2));
+  _mm_storeu_ps(out[0], c0);
+  _mm_storeu_ps(out[1], c1);
+  _mm_storeu_ps(out[2], c2);
+  _mm_storeu_ps(out[3], _mm_xor_ps(sum, _mm_set1_ps(-0.0f)));
+  out[3][3] = 1.0f;
+  return 1;
+}
+#else
 int AffineInverse(float out[4][4], const float m[4][4], bool test) {
   const float a = m[0][0], b = m[0][1], c = m[0][2];
   const float d = m[1][0], e = m[1][1], f = m[1][2];
   const float g = m[2][0], h = m[2][1], i = m[2][2];
   const float tx = m[3][0], ty = m[3][1], tz = m[3][2];
-  // Adding a zero leaves a sum exactly as it was, so selecting instead of
-  // branching gives the same sums without unpredictable jumps.
+  const float terms[6] = {a * e * i, b * f * g, c * d * h, -a * f * h, -b * d * i, -c * e * g};
   float pos = 0.0f, neg = 0.0f;
-  auto add = [&pos, &neg](float t) {
-    pos += t > 0.0f ? t : 0.0f;
-    neg += t < 0.0f ? t : 0.0f;
-  };
-  add(a * e * i);
-  add(b * f * g);
-  add(c * d * h);
-  add(-a * f * h);
-  add(-b * d * i);
-  add(-c * e * g);
+  for (float term : terms) {
+    pos += term > 0.0f ? term : 0.0f;
+    neg += term < 0.0f ? term : 0.0f;
+  }
   const float det = pos + neg;
-  const float k = 1.0f / det;  // taken beside the test; not used when singular
-  if (test && (det == 0.0f || std::fabs(det / (pos - neg)) < 1.0e-15f)) return 0;
+  if (test && (det == 0.0f || std::fabs(det) < 1.0e-15f * (pos - neg))) return 0;
+  const float k = 1.0f / det;
   const float r00 = (e * i - f * h) * k, r01 = (c * h - b * i) * k, r02 = (b * f - c * e) * k;
   const float r10 = (f * g - d * i) * k, r11 = (a * i - c * g) * k, r12 = (c * d - a * f) * k;
   const float r20 = (d * h - e * g) * k, r21 = (b * g - a * h) * k, r22 = (a * e - b * d) * k;
@@ -47,6 +90,7 @@ int AffineInverse(float out[4][4], const float m[4][4], bool test) {
   out[3][3] = 1.0f;
   return 1;
 }
+#endif
 
 // The clamped arcsine of the factorisations and their gimbal test.
 float ClampedASin(float v) {
