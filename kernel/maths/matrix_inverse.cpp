@@ -30,37 +30,33 @@ int AffineInverse(float out[4][4], const float m[4][4], bool test) {
   const __m128 t = _mm_loadu_ps(m[3]);
   const __m128 r0yzx = Yzx(r0), r0zxy = Zxy(r0), r1yzx = Yzx(r1), r1zxy = Zxy(r1), r2yzx = Yzx(r2), r2zxy = Zxy(r2);
   // The adjugate's columns, unscaled: c0 . r0 is the determinant.
-  __m128 c0 = _mm_sub_ps(_mm_mul_ps(r1yzx, r2zxy), _mm_mul_ps(r1zxy, r2yzx));
+  const __m128 e0 = _mm_mul_ps(r1yzx, r2zxy), f0 = _mm_mul_ps(r1zxy, r2yzx);
+  __m128 c0 = _mm_sub_ps(e0, f0);
   __m128 c1 = _mm_sub_ps(_mm_mul_ps(r2yzx, r0zxy), _mm_mul_ps(r2zxy, r0yzx));
   __m128 c2 = _mm_sub_ps(_mm_mul_ps(r0yzx, r1zxy), _mm_mul_ps(r0zxy, r1yzx));
-  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  // The determinant's three terms and the sizes of its six products, summed side by side.
+  const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)), sign = _mm_set1_ps(-0.0f);
   const __m128 terms = _mm_and_ps(_mm_mul_ps(r0, c0), xyz);
-  const __m128 pairs = _mm_add_ps(terms, _mm_movehl_ps(terms, terms));
-  const float det = _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 0x55)));
-  if (test) {
-    // The size of the six products of the determinant, for the relative test.
-    const __m128 sign = _mm_set1_ps(-0.0f);
-    const __m128 up = _mm_andnot_ps(sign, _mm_mul_ps(_mm_mul_ps(r0, r1yzx), r2zxy));
-    const __m128 down = _mm_andnot_ps(sign, _mm_mul_ps(_mm_mul_ps(r0, r1zxy), r2yzx));
-    const __m128 all = _mm_and_ps(_mm_add_ps(up, down), xyz);
-    const __m128 halves = _mm_add_ps(all, _mm_movehl_ps(all, all));
-    const float size = _mm_cvtss_f32(_mm_add_ss(halves, _mm_shuffle_ps(halves, halves, 0x55)));
-    if (det == 0.0f || std::fabs(det) < 1.0e-15f * size) return 0;
-  }
-  const __m128 k = _mm_set1_ps(1.0f / det);
-  c0 = _mm_mul_ps(c0, k);
-  c1 = _mm_mul_ps(c1, k);
-  c2 = _mm_mul_ps(c2, k);
+  const __m128 sizes = _mm_and_ps(
+      _mm_mul_ps(_mm_andnot_ps(sign, r0), _mm_add_ps(_mm_andnot_ps(sign, e0), _mm_andnot_ps(sign, f0))), xyz);
+  const __m128 pairs = _mm_add_ps(_mm_movelh_ps(terms, sizes), _mm_movehl_ps(sizes, terms));
+  const __m128 sums = _mm_add_ps(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(2, 3, 0, 1)));
+  const float det = _mm_cvtss_f32(sums);
+  if (test && (det == 0.0f || std::fabs(det) < 1.0e-15f * _mm_cvtss_f32(_mm_movehl_ps(sums, sums)))) return 0;
+  const __m128 k = _mm_div_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(sums, sums, 0x00));
   __m128 c3 = _mm_setzero_ps();
-  _MM_TRANSPOSE4_PS(c0, c1, c2, c3);  // rows of out, each ending in 0
-  const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(t, t, 0x00), c0),
-                                           _mm_mul_ps(_mm_shuffle_ps(t, t, 0x55), c1)),
-                                _mm_mul_ps(_mm_shuffle_ps(t, t, 0xAA), c2));
-  _mm_storeu_ps(out[0], c0);
-  _mm_storeu_ps(out[1], c1);
-  _mm_storeu_ps(out[2], c2);
-  _mm_storeu_ps(out[3], _mm_xor_ps(sum, _mm_set1_ps(-0.0f)));
-  out[3][3] = 1.0f;
+  _MM_TRANSPOSE4_PS(c0, c1, c2, c3);  // rows of the adjugate, each ending in 0
+  // The translation row from the unscaled rows, so that only the scaling waits for the division.
+  const __m128 moved = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(t, t, 0x00), c0),
+                                             _mm_mul_ps(_mm_shuffle_ps(t, t, 0x55), c1)),
+                                  _mm_mul_ps(_mm_shuffle_ps(t, t, 0xAA), c2));
+  const __m128 last = _mm_or_ps(_mm_and_ps(_mm_xor_ps(moved, sign), xyz), _mm_andnot_ps(xyz, _mm_set1_ps(1.0f)));
+  // The last column's 0s and 1 are multiplied by 0 and 1, which keeps them even when k is not finite.
+  const __m128 kRows = _mm_and_ps(k, xyz), kLast = _mm_or_ps(kRows, _mm_andnot_ps(xyz, _mm_set1_ps(1.0f)));
+  _mm_storeu_ps(out[0], _mm_mul_ps(c0, kRows));
+  _mm_storeu_ps(out[1], _mm_mul_ps(c1, kRows));
+  _mm_storeu_ps(out[2], _mm_mul_ps(c2, kRows));
+  _mm_storeu_ps(out[3], _mm_mul_ps(last, kLast));
   return 1;
 }
 #else
