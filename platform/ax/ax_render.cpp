@@ -86,7 +86,7 @@ int decodeAdpcmRun(const ax::State& s, AXVoiceParams& pb, float* dst, int n) {
   const uint32_t end = join(a.endAddressHi, a.endAddressLo);
   uint32_t current = join(a.currentAddressHi, a.currentAddressLo);
   uint16_t predScale = d.predScale;
-  int16_t h1 = int16_t(d.history1), h2 = int16_t(d.history2);
+  int64_t h1 = int16_t(d.history1), h2 = int16_t(d.history2);
   int k = 0;
   while (k < n) {
     if ((current & 15) < 2) {
@@ -100,15 +100,29 @@ int decodeAdpcmRun(const ax::State& s, AXVoiceParams& pb, float* dst, int n) {
     // The rest of this frame (up to the end address or n samples) shares scale and predictor.
     const uint64_t frameEnd = std::min<uint64_t>((current | 15u) + uint64_t(1), end);
     const int run = int(std::min<uint64_t>(frameEnd - current, uint64_t(n - k)));
-    for (int j = 0; j < run; ++j, ++current) {
-      const uint8_t byte = readByte(s, current >> 1);
-      int nibble = (current & 1) ? (byte & 15) : (byte >> 4);
-      if (nibble >= 8) nibble -= 16;
-      const int16_t value = axAdpcmSample(nibble, scale, c1, c2, h1, h2);
-      h2 = h1;
-      h1 = value;
-      dst[k++] = static_cast<float>(value);
+    // The frame's bytes once, then each nibble's share of the sum apart from
+    // the history; only the step from one sample to the next stays serial.
+    uint8_t bytes[8];
+    const uint64_t frameByte = uint64_t(current >> 4) * 8;
+    for (int b = 0; b < 8; ++b) bytes[b] = readByte(s, frameByte + uint64_t(b));
+    int32_t part[16];
+    const int first = int(current & 15);
+    for (int j = 0; j < run; ++j) {
+      const int at = first + j;
+      const int nibble = int8_t(uint8_t(bytes[at >> 1] << ((at & 1) * 4))) >> 4;
+      part[j] = axAdpcmNibblePart(nibble, scale);
     }
+    for (int j = 0; j < run; ++j) {
+      // The step of axAdpcmStep, with the history kept wide: an unclamped
+      // sum is its own 16-bit value, so the chain from one sample to the next
+      // is a multiply, an add and a shift.
+      int64_t v = (int64_t(part[j]) + int64_t(c2) * h2 + int64_t(c1) * h1) >> 11;
+      if (__builtin_expect(v < -32768 || v > 32767, 0)) v = v < 0 ? -32768 : 32767;
+      h2 = h1;
+      h1 = v;
+      dst[k++] = static_cast<float>(v);
+    }
+    current += uint32_t(run);
   }
   setCurrent(a, current);
   d.predScale = predScale;
@@ -159,16 +173,15 @@ void renderVoice(AXVoice* v, float* out, int count) {
     held[1] = v->sample1;
     const int got = fetchRun(s, v, held + 2, wanted);
     // Once the voice stops, outputs end where the position would need a sample beyond the last one.
-    const bool stopped = v->pb.state != AX_PB_STATE_RUN;
     int emitted = n;
+    if (v->pb.state != AX_PB_STATE_RUN) {
+      const uint64_t last = uint64_t(got) << 16;  // the first position past the samples
+      if (frac >= last) emitted = 0;
+      else if (ratio) emitted = int(std::min<uint64_t>(n, (last - frac + ratio - 1) / ratio));
+    }
     uint64_t position = frac;
-    for (int j = 0; j < n; ++j, position += ratio) {
-      const int at = int(position >> 16);
-      if (stopped && at >= got) {
-        emitted = j;
-        break;
-      }
-      const float s0 = held[at], s1 = held[at + 1];
+    for (int j = 0; j < emitted; ++j, position += ratio) {
+      const float s0 = held[position >> 16], s1 = held[(position >> 16) + 1];
       out[i + j] = s0 + (s1 - s0) * (static_cast<float>(position & 0xFFFF) * (1.0f / 65536.0f));
     }
     frac = uint32_t((uint64_t(frac) + uint64_t(emitted) * ratio) & 0xFFFF);
