@@ -238,8 +238,15 @@ _TBHeapBlock* indexSearch(int level, uint32_t node, uint32_t lanes, uint32_t nee
 
 // The lowest (or, from the top, the highest) free block of at least need bytes,
 // as walking the address-ordered free list from that end finds it; NULL when none.
+// The first few blocks of the list are looked at first: while there are few
+// free blocks that is quicker than reading the tree.
+constexpr int kListLook = 32;
 _TBHeapBlock* indexFirstFit(uint32_t need, bool fromTop) {
-  return indexSearch(freeIndex.top, 0, kAllLanes, need, fromTop);
+  _TBHeapBlock* const list = &bHeap.freeList;
+  _TBHeapBlock* b = fromTop ? list->prev : list->next;
+  for (int look = 0; look < kListLook && b != list; ++look, b = fromTop ? b->prev : b->next)
+    if (b->size >= need) return b;
+  return b == list ? nullptr : indexSearch(freeIndex.top, 0, kAllLanes, need, fromTop);
 }
 
 // The free block nearest below b in address order; NULL when none.

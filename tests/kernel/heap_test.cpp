@@ -649,7 +649,7 @@ TEST(HeapFirstFit, RandomRunTakesTheBlocksFirstFitChooses) {
     return (r >> 28) < 11 ? r % 257 : (r >> 28) < 14 ? 256 + r % 3841 : 4096 + r % 36000;
   };
   const unsigned thresholds[] = {0x100000, 8192, 0, 2048};
-  int moved = 0, outOfMemory = 0;
+  int moved = 0, outOfMemory = 0, mostFree = 0;
   for (int step = 0; step < 30000; ++step) {
     if (step % 5000 == 0) bkHeapSetLargeBlockThreshold(thresholds[(step / 5000) % 4]);
     const unsigned threshold = bkHeapGetLargeBlockThreshold();
@@ -690,8 +690,13 @@ TEST(HeapFirstFit, RandomRunTakesTheBlocksFirstFitChooses) {
     }
     if (step % 16 == 0) {
       ASSERT_NO_FATAL_FAILURE(firstfit::checkHeap()) << "step " << step;
+      int free = 0;
+      for (_TBHeapBlock* b = bHeap.freeList.next; b != &bHeap.freeList; b = b->next) ++free;
+      mostFree = std::max(mostFree, free);
     }
   }
+  // Searches went past the free list's first blocks, into the index.
+  EXPECT_GT(mostFree, 64);
   EXPECT_GT(moved, 100);
   EXPECT_GT(outOfMemory, 0);
   for (Slot& s : slots) bkHeapFree(s.data);
