@@ -10,14 +10,14 @@
 #include <chrono>
 
 namespace {
+using os_detail::release;
+using os_detail::self;
+using os_detail::tryAcquire;
+
 thread_local OSThread* currentThread = nullptr;
 thread_local uint64_t yieldCount = 0;
 std::atomic<void (*)()> yieldHook{nullptr};
 OSThread mainThreadRecord;
-// Its address identifies the calling thread to the mutexes.
-thread_local char threadToken;
-
-uintptr_t self() { return reinterpret_cast<uintptr_t>(&threadToken); }
 
 uint32_t* futexWord(std::atomic<uint32_t>* word) { return reinterpret_cast<uint32_t*>(word); }
 // Sleeps while the word holds expected, at most for timeout when one is given
@@ -46,11 +46,6 @@ bool processBarriers() {
   return registered;
 }
 
-bool tryAcquire(OSMutex* mutex) {
-  uint32_t expected = 0;
-  return mutex->state.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
-}
-
 // Takes the mutex's word after a failed first try: a short spin (the holder
 // is usually about to let go), then sleeps as a counted waiter. Without the
 // process-wide barrier a wake-up may be missed, so each sleep is then short.
@@ -65,13 +60,6 @@ void acquireContended(OSMutex* mutex) {
   if (barrier) syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
   while (!tryAcquire(mutex)) futexWait(&mutex->state, 1, barrier ? nullptr : &kShortSleep);
   mutex->waiters.fetch_sub(1, std::memory_order_relaxed);
-}
-
-void release(OSMutex* mutex) {
-  mutex->owner.store(0, std::memory_order_relaxed);
-  mutex->state.store(0, std::memory_order_release);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  if (mutex->waiters.load(std::memory_order_relaxed)) futexWake(&mutex->state, 1);
 }
 
 struct BlockingSection {
@@ -166,24 +154,16 @@ void OSInitMutex(OSMutex* mutex) {
   mutex->count = 0;
 }
 
-void OSLockMutex(OSMutex* mutex) {
-  const uintptr_t me = self();
-  if (mutex->owner.load(std::memory_order_relaxed) == me) {
-    ++mutex->count;
-    return;
-  }
-  if (!tryAcquire(mutex)) {
-    BlockingSection unblock;
-    acquireContended(mutex);
-  }
-  mutex->owner.store(me, std::memory_order_relaxed);
-  mutex->count = 1;
+namespace os_detail {
+thread_local constinit char threadToken;
+
+void lockContended(OSMutex* mutex) {
+  BlockingSection unblock;
+  acquireContended(mutex);
 }
 
-void OSUnlockMutex(OSMutex* mutex) {
-  if (mutex->owner.load(std::memory_order_relaxed) != self()) return;
-  if (--mutex->count == 0) release(mutex);
-}
+void wakeWaiter(OSMutex* mutex) { futexWake(&mutex->state, 1); }
+}  // namespace os_detail
 
 BOOL OSTryLockMutex(OSMutex* mutex) {
   const uintptr_t me = self();
