@@ -34,16 +34,19 @@ int AffineInverse(float out[4][4], const float m[4][4], bool test) {
   __m128 c0 = _mm_sub_ps(e0, f0);
   __m128 c1 = _mm_sub_ps(_mm_mul_ps(r2yzx, r0zxy), _mm_mul_ps(r2zxy, r0yzx));
   __m128 c2 = _mm_sub_ps(_mm_mul_ps(r0yzx, r1zxy), _mm_mul_ps(r0zxy, r1yzx));
-  // The determinant's three terms and the sizes of its six products, summed side by side.
+  // The determinant, (x + y) + z of the first column's products with the first row.
   const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)), sign = _mm_set1_ps(-0.0f);
-  const __m128 terms = _mm_and_ps(_mm_mul_ps(r0, c0), xyz);
-  const __m128 sizes = _mm_and_ps(
-      _mm_mul_ps(_mm_andnot_ps(sign, r0), _mm_add_ps(_mm_andnot_ps(sign, e0), _mm_andnot_ps(sign, f0))), xyz);
-  const __m128 pairs = _mm_add_ps(_mm_movelh_ps(terms, sizes), _mm_movehl_ps(sizes, terms));
-  const __m128 sums = _mm_add_ps(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(2, 3, 0, 1)));
-  const float det = _mm_cvtss_f32(sums);
-  if (test && (det == 0.0f || std::fabs(det) < 1.0e-15f * _mm_cvtss_f32(_mm_movehl_ps(sums, sums)))) return 0;
-  const __m128 k = _mm_div_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(sums, sums, 0x00));
+  const __m128 terms = _mm_mul_ps(r0, c0);
+  const __m128 det = _mm_add_ss(_mm_add_ss(terms, Yzx(terms)), Zxy(terms));
+  if (test) {
+    // The sizes of its six products, for the relative test.
+    const __m128 sizes =
+        _mm_mul_ps(_mm_andnot_ps(sign, r0), _mm_add_ps(_mm_andnot_ps(sign, e0), _mm_andnot_ps(sign, f0)));
+    const float size = _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(sizes, Yzx(sizes)), Zxy(sizes)));
+    const float d = _mm_cvtss_f32(det);
+    if (d == 0.0f || std::fabs(d) < 1.0e-15f * size) return 0;
+  }
+  const __m128 k = _mm_div_ps(_mm_set1_ps(1.0f), _mm_shuffle_ps(det, det, 0x00));
   __m128 c3 = _mm_setzero_ps();
   _MM_TRANSPOSE4_PS(c0, c1, c2, c3);  // rows of the adjugate, each ending in 0
   // The translation row from the unscaled rows, so that only the scaling waits for the division.
