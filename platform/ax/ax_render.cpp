@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/ax/ax_adpcm.h"
 #include "platform/ax/ax_local.h"
 
@@ -77,6 +81,31 @@ float fetch(const ax::State& s, AXVoice* v) {
   return out;
 }
 
+// Each nibble's share of a frame's steps (axAdpcmNibblePart) by its place in
+// the frame, 0-15; places 0 and 1 hold the header, whose shares are not used.
+void frameParts(const uint8_t bytes[8], int scale, int32_t part[16]) {
+#if defined(__x86_64__)
+  const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i low4 = _mm_set1_epi8(15), eight = _mm_set1_epi8(8);
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(raw, 4), low4), low = _mm_and_si128(raw, low4);
+  // In place order, high nibble first, each made signed: (n ^ 8) - 8.
+  const __m128i nibbles = _mm_sub_epi8(_mm_xor_si128(_mm_unpacklo_epi8(high, low), eight), eight);
+  const __m128i halves[2] = {_mm_srai_epi16(_mm_unpacklo_epi8(nibbles, nibbles), 8),
+                             _mm_srai_epi16(_mm_unpackhi_epi8(nibbles, nibbles), 8)};
+  const __m128i shift = _mm_cvtsi32_si128(scale + 11), round = _mm_set1_epi32(1024);
+  __m128i* out = reinterpret_cast<__m128i*>(part);
+  for (int h = 0; h < 2; ++h) {
+    const __m128i lo = _mm_srai_epi32(_mm_unpacklo_epi16(halves[h], halves[h]), 16);
+    const __m128i hi = _mm_srai_epi32(_mm_unpackhi_epi16(halves[h], halves[h]), 16);
+    _mm_store_si128(out + 2 * h, _mm_add_epi32(_mm_sll_epi32(lo, shift), round));
+    _mm_store_si128(out + 2 * h + 1, _mm_add_epi32(_mm_sll_epi32(hi, shift), round));
+  }
+#else
+  for (int at = 0; at < 16; ++at)
+    part[at] = axAdpcmNibblePart(int8_t(uint8_t(bytes[at >> 1] << ((at & 1) * 4))) >> 4, scale);
+#endif
+}
+
 // Decodes ADPCM samples into dst, at most n, while the current address stays
 // below the end one; the address, scale and history live in locals meanwhile.
 // The sample at the end address is left to fetch, which loops or stops.
@@ -105,13 +134,9 @@ int decodeAdpcmRun(const ax::State& s, AXVoiceParams& pb, float* dst, int n) {
     uint8_t bytes[8];
     const uint64_t frameByte = uint64_t(current >> 4) * 8;
     for (int b = 0; b < 8; ++b) bytes[b] = readByte(s, frameByte + uint64_t(b));
-    int32_t part[16];
-    const int first = int(current & 15);
-    for (int j = 0; j < run; ++j) {
-      const int at = first + j;
-      const int nibble = int8_t(uint8_t(bytes[at >> 1] << ((at & 1) * 4))) >> 4;
-      part[j] = axAdpcmNibblePart(nibble, scale);
-    }
+    alignas(16) int32_t frame[16];
+    frameParts(bytes, scale, frame);
+    const int32_t* part = frame + (current & 15);
     for (int j = 0; j < run; ++j) {
       // The step of axAdpcmStep, with the history kept wide: an unclamped
       // sum is its own 16-bit value, so the chain from one sample to the next
