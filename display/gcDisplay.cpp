@@ -6,11 +6,15 @@
 #include "display/actor_hooks.h"
 #include "display/console.h"
 #include "display/displayeffect.h"
+#include "display/font.h"
+#include "display/lightmatrix.h"
 #include "display/primitive.h"
 #include "display/renderstate.h"
 #include "display/renderstats.h"
 #include "display/rendertarget.h"
 #include "display/screentexture.h"
+#include "display/splash.h"
+#include "display/subtitle.h"
 #include "display/texture.h"
 #include "display/view.h"
 #include "kernel/debug.h"
@@ -97,7 +101,16 @@ void bSetupVtxAttrFmts() {
   GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_TEX0, GX_TEX_ST, GX_S16, 0);
 }
 
+void bdRegisterResourceTypes() {
+  bkRegisterResourceType(EBRESTYPE_TEXTURE, bLoadTextureResource, bDeleteTextureResource);
+  bkRegisterResourceType<_TBFont, bLoadFontByCRC, bDeleteFont>(EBRESTYPE_FONT);
+  bkRegisterResourceType<_TBSplash, bLoadSplashByCRC, bDeleteSplash>(EBRESTYPE_SPLASH);
+  bkRegisterResourceType(EBRESTYPE_LIGHTMATRIX, bLoadLightMatrixResource, bDeleteLightMatrixResource);
+  bkRegisterResourceType<_TBSubtitle, bLoadSubtitleByCRC, bDeleteSubtitle>(EBRESTYPE_SUBTITLE);
+}
+
 int bInitDisplay() {
+  bdRegisterResourceTypes();
   VIInit();
   std::memset(&bDisplayInfo, 0, sizeof bDisplayInfo);
   bDisplayInfo.fifoMemory = bRvlFifoQueue;

@@ -73,6 +73,8 @@ extern int bFrameMissThreshold;
 
 /// Display start-up, called once by the kernel; 1 on success, 0 if the texture layer could not be set up.
 int bInitDisplay();
+/// Registers the display's resource types (textures, fonts, splash screens, light matrices, subtitles); from bInitDisplay.
+void bdRegisterResourceTypes();
 /// Display shutdown, called by the kernel (also when its start-up fails).
 void bShutdownDisplay();
 /// Opens the display at the size (clamped to the mode); 1 opened, 0 when already open.

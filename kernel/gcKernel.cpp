@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "actor/actor.h"
+#include "collision/collision_startup.h"
 #include "display/console.h"
 #include "display/gcDisplay.h"
 #include "input/input.h"
@@ -20,6 +21,7 @@
 #include "platform/os/os.h"
 #include "platform/os/os_arena.h"
 #include "platform/sc/sc.h"
+#include "simulation/simulation_startup.h"
 #include "sound/aram.h"
 #include "sound/sound.h"
 #include "sound/soundpatch.h"
@@ -44,9 +46,9 @@ uint64_t lastUpdateStamp = 0;
 }  // namespace
 
 BKStartupTable bkDefaultStartupTable() {
-  return {bInitMaths,     bInitVirtualMemory, bInitHeap,      bInitDisplay,    bInitInput,
-          bInitActor,     bInitSound,         bShutdownSound, bShutdownActor,  bShutdownInput,
-          bShutdownDisplay, bShutdownHeap,    bShutdownMaths};
+  return {bInitMaths,     bInitVirtualMemory, bInitHeap,        bInitDisplay,   bInitInput,
+          bInitActor,     bInitCollision,     bInitSimulation,  bInitSound,     bShutdownSound,
+          bShutdownActor, bShutdownInput,     bShutdownDisplay, bShutdownHeap,  bShutdownMaths};
 }
 BKStartupTable bkStartupTable = bkDefaultStartupTable();
 
@@ -86,6 +88,7 @@ int bkInit(void* heapBase, unsigned int heapSize, unsigned int initFlags) {
   bTimerFrequency = OS_BUS_CLOCK / 4;
   bInitEvents();
   bInitResourceTree();
+  bInitResourceTypes();
   bKernelInitBkgLoad();
   bInstallResetCallbacks();
   // The paired-single quantisation registers have no host counterpart.
@@ -111,6 +114,8 @@ int bkInit(void* heapBase, unsigned int heapSize, unsigned int initFlags) {
     t.shutdownDisplay();
     return failStartup();
   }
+  t.initCollision();
+  t.initSimulation();
   if (!t.initSound()) {
     t.shutdownActor();
     bdEnableConsoleWindow(0);

@@ -46,6 +46,8 @@ struct BKStartupTable {
   int (*initDisplay)();
   void (*initInput)(unsigned int initFlags);
   int (*initActor)();
+  void (*initCollision)();   // registers the collision layer's types and tests
+  void (*initSimulation)();  // registers the simulation layer's types
   int (*initSound)();
   void (*shutdownSound)();
   void (*shutdownActor)();

@@ -13,9 +13,11 @@
 #include "platform/os/os_system.h"
 #include "platform/sc/sc.h"
 #include "sound/aram.h"
+#include "sound/lipsync.h"
 #include "sound/reverb.h"
 #include "sound/sample.h"
 #include "sound/sound3d.h"
+#include "sound/soundbank.h"
 #include "sound/soundpatch.h"
 #include "sound/stream.h"
 
@@ -154,7 +156,18 @@ int bInitSpecificWave() {
   return 1;
 }
 
+void bsRegisterResourceTypes() {
+  bkRegisterResourceType<_TBSample, bLoadSampleByCRC, bDeleteSample>(EBRESTYPE_SAMPLE);
+  bkRegisterResourceType<_TBAudioStream, bLoadAudioStreamByCRC, bDeleteAudioStream>(EBRESTYPE_AUDIOSTREAM);
+  bkRegisterResourceArrayLoader(EBRESTYPE_AUDIOSTREAM, bLoadAudioStreamArray);
+  bkRegisterResourceType<_TBLipSync, bLoadLipSyncByCRC, bDeleteLipSync>(EBRESTYPE_LIPSYNC);
+  bkRegisterResourceArrayLoader(EBRESTYPE_LIPSYNC, bLoadLipSyncArray);
+  bkRegisterResourceType<_TBSoundBank, bLoadSoundBankByCRC, bDeleteSoundBank>(EBRESTYPE_SOUNDBANK);
+  bkRegisterResourceType<_TBSoundPatch, bLoadSoundPatchByCRC, bDeleteSoundPatch>(EBRESTYPE_SOUNDPATCH);
+}
+
 int bInitSound() {
+  bsRegisterResourceTypes();
   if (bSoundInfo.initialised) bShutdownSound();
   if (!bInitSpecificWave()) return 0;
   std::memset(static_cast<void*>(bSoundChannel), 0, sizeof bSoundChannel);

@@ -77,6 +77,8 @@ inline int32_t (&bLinearToMillibelsLUT)[256] = bByteToDecibelLUT;
 
 /// 1 when the sound subsystem is up, 0 when the hardware layer could not start.
 int bInitSound();
+/// Registers the sound layer's resource types (samples, streams, lip-sync, banks, patches); from bInitSound.
+void bsRegisterResourceTypes();
 /// Stops all channels and takes the audio libraries down.
 void bShutdownSound();
 /// The hardware layer of the start-up; 1 on success.

@@ -46,6 +46,8 @@ BKStartupTable recordingTable() {
   };
   t.initInput = [](unsigned int) { calls.emplace_back("initInput"); };
   t.initActor = [] { return result("initActor"); };
+  t.initCollision = [] { calls.emplace_back("initCollision"); };
+  t.initSimulation = [] { calls.emplace_back("initSimulation"); };
   t.initSound = [] { return result("initSound"); };
   t.shutdownSound = [] { calls.emplace_back("shutdownSound"); };
   t.shutdownActor = [] { calls.emplace_back("shutdownActor"); };
@@ -74,8 +76,9 @@ class KernelStartup : public ::testing::Test {
   static constexpr unsigned kFlags = 0x104;
 };
 
-const std::vector<std::string> kStartOrder = {"initMaths",  "initVirtualMemory", "initHeap", "initDisplay",
-                                              "initInput",  "initActor",         "initSound"};
+const std::vector<std::string> kStartOrder = {"initMaths", "initVirtualMemory", "initHeap",       "initDisplay",
+                                              "initInput", "initActor",         "initCollision", "initSimulation",
+                                              "initSound"};
 
 TEST_F(KernelStartup, StartsAndStopsInOrder) {
   ASSERT_EQ(bkInit(nullptr, 1 << 20, kFlags), 1);
