@@ -6,6 +6,9 @@
 
 #include "kernel/debug.h"
 #include "kernel/event.h"
+#include "kernel/file.h"
+#include "kernel/gcKernel.h"
+#include "kernel/reset.h"
 #include "kernel/timer.h"
 #include "platform/ai/ai.h"
 #include "platform/ax/ax.h"
@@ -156,7 +159,7 @@ int bInitSpecificWave() {
   return 1;
 }
 
-void bsRegisterResourceTypes() {
+void bsRegisterWithKernel() {
   bkRegisterResourceType<_TBSample, bLoadSampleByCRC, bDeleteSample>(EBRESTYPE_SAMPLE);
   bkRegisterResourceType<_TBAudioStream, bLoadAudioStreamByCRC, bDeleteAudioStream>(EBRESTYPE_AUDIOSTREAM);
   bkRegisterResourceArrayLoader(EBRESTYPE_AUDIOSTREAM, bLoadAudioStreamArray);
@@ -164,10 +167,18 @@ void bsRegisterResourceTypes() {
   bkRegisterResourceArrayLoader(EBRESTYPE_LIPSYNC, bLoadLipSyncArray);
   bkRegisterResourceType<_TBSoundBank, bLoadSoundBankByCRC, bDeleteSoundBank>(EBRESTYPE_SOUNDBANK);
   bkRegisterResourceType<_TBSoundPatch, bLoadSoundPatchByCRC, bDeleteSoundPatch>(EBRESTYPE_SOUNDPATCH);
+  bkUpdateHooks.updateAudio = [] {
+    bUpdateARAM();
+    bUpdateMusic();
+  };
+  bkUpdateHooks.updateSoundPatches = [](unsigned int ms) { bUpdateSoundPatches(ms); };
+  bkResetHooks.stopAllChannels = bsStopAllChannels;
+  bkResetHooks.stopAllAudioStreams = bStopAllAudioStreams;
+  bkFileHooks.stopAllAudioStreams = bStopAllAudioStreams;
 }
 
 int bInitSound() {
-  bsRegisterResourceTypes();
+  bsRegisterWithKernel();
   if (bSoundInfo.initialised) bShutdownSound();
   if (!bInitSpecificWave()) return 0;
   std::memset(static_cast<void*>(bSoundChannel), 0, sizeof bSoundChannel);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/fMain.h"
+#include "game/startup.h"
 #include "kernel/bkgload.h"
 #include "kernel/debug.h"
 #include "kernel/event.h"
@@ -46,8 +47,7 @@ BKStartupTable recordingTable() {
   };
   t.initInput = [](unsigned int) { calls.emplace_back("initInput"); };
   t.initActor = [] { return result("initActor"); };
-  t.initCollision = [] { calls.emplace_back("initCollision"); };
-  t.initSimulation = [] { calls.emplace_back("initSimulation"); };
+  t.initSubsystems = [] { calls.emplace_back("initSubsystems"); };
   t.initSound = [] { return result("initSound"); };
   t.shutdownSound = [] { calls.emplace_back("shutdownSound"); };
   t.shutdownActor = [] { calls.emplace_back("shutdownActor"); };
@@ -68,7 +68,7 @@ class KernelStartup : public ::testing::Test {
     hostOsCaptureReport(true);
   }
   void TearDown() override {
-    bkStartupTable = bkDefaultStartupTable();
+    bkStartupTable = gEngineStartupTable();
     hostOsCaptureReport(false);
     bInitCommandLine(0, nullptr);
   }
@@ -76,9 +76,8 @@ class KernelStartup : public ::testing::Test {
   static constexpr unsigned kFlags = 0x104;
 };
 
-const std::vector<std::string> kStartOrder = {"initMaths", "initVirtualMemory", "initHeap",       "initDisplay",
-                                              "initInput", "initActor",         "initCollision", "initSimulation",
-                                              "initSound"};
+const std::vector<std::string> kStartOrder = {"initMaths", "initVirtualMemory", "initHeap",      "initDisplay",
+                                              "initInput", "initActor",         "initSubsystems", "initSound"};
 
 TEST_F(KernelStartup, StartsAndStopsInOrder) {
   ASSERT_EQ(bkInit(nullptr, 1 << 20, kFlags), 1);

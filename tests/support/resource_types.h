@@ -9,8 +9,8 @@
 
 inline void registerEngineResourceTypes() {
   bInitResourceTypes();
-  bdRegisterResourceTypes();
-  bsRegisterResourceTypes();
+  bdRegisterWithKernel();
+  bsRegisterWithKernel();
   bInitCollision();
   bInitSimulation();
 }
