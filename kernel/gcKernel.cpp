@@ -137,6 +137,8 @@ void bkShutdown() {
   run(t.shutdownActor);
   run(t.shutdownInput);
   run(t.shutdownDisplay);
+  // The kernel's own event goes before the heap lists what is left, so a clean run lists nothing.
+  bkDeleteEvent("_DiskError");
   run(t.shutdownHeap);
   run(t.shutdownMaths);
   bShutdownKernel();

@@ -131,6 +131,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Unwind{"initSound", {"shutdownActor", "shutdownHeap", "shutdownInput", "shutdownDisplay"}}),
     [](const ::testing::TestParamInfo<Unwind>& info) { return std::string(info.param.failing); });
 
+// The kernel alone, with its own steps only: the layers above are skipped, and a clean run leaves no heap
+// block for the shutdown's listing (the "_DiskError" event goes before the heap is listed).
+TEST_F(KernelStartup, TheKernelAloneStartsAndLeavesNoBlock) {
+  bkStartupTable = bkDefaultStartupTable();
+  ASSERT_EQ(bkInit(nullptr, 1 << 20, kFlags), 1);
+  EXPECT_NE(bkFindEvent("_DiskError"), nullptr);
+  bkShutdown();
+  const std::string log = hostOsTakeReport();
+  EXPECT_NE(log.find("Resource list is clean\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find(" bytes ["), std::string::npos) << log;
+}
+
 TEST_F(KernelStartup, FrameworkReportsAFailedStart) {
   failing = "initDisplay";
   char program[] = "game";
