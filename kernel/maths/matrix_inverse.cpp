@@ -34,14 +34,15 @@ int AffineInverse(float out[4][4], const float m[4][4], bool test) {
   const __m128 r0yzx = Yzx(r0), r0zxy = Zxy(r0), r1yzx = Yzx(r1), r1zxy = Zxy(r1), r2yzx = Yzx(r2), r2zxy = Zxy(r2);
   const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)), zero = _mm_setzero_ps();
   const __m128 sign = _mm_set1_ps(-0.0f), one = _mm_set1_ps(1.0f);
-  // a e i, b f g, c d h; and -(a f h), -(b d i), -(c e g).
-  const __m128 up = _mm_and_ps(_mm_mul_ps(_mm_mul_ps(r0, r1yzx), r2zxy), xyz);
-  const __m128 down = _mm_xor_ps(_mm_and_ps(_mm_mul_ps(_mm_mul_ps(r0, r1zxy), r2yzx), xyz), sign);
+  // a e i, b f g, c d h; and -(a f h), -(b d i), -(c e g). Lane 3 is never summed.
+  const __m128 up = _mm_mul_ps(_mm_mul_ps(r0, r1yzx), r2zxy);
+  const __m128 down = _mm_xor_ps(_mm_mul_ps(_mm_mul_ps(r0, r1zxy), r2yzx), sign);
   const __m128 pos = _mm_add_ps(_mm_max_ps(up, zero), _mm_max_ps(down, zero));
   const __m128 neg = _mm_add_ps(_mm_min_ps(up, zero), _mm_min_ps(down, zero));
-  const __m128 pairs = _mm_add_ps(_mm_movelh_ps(pos, neg), _mm_movehl_ps(neg, pos));  // p0+p2 p1 n0+n2 n1
-  const __m128 sums = _mm_add_ps(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(2, 3, 0, 1)));
-  const __m128 det = _mm_add_ss(sums, _mm_movehl_ps(sums, sums));
+  // (p0 + p2) + p1 in lanes 0-1, (n0 + n2) + n1 in lanes 2-3; then det = p + n in every lane.
+  const __m128 sums = _mm_add_ps(_mm_add_ps(_mm_shuffle_ps(pos, neg, 0x00), _mm_shuffle_ps(pos, neg, 0xAA)),
+                                 _mm_shuffle_ps(pos, neg, 0x55));
+  const __m128 det = _mm_add_ps(sums, _mm_shuffle_ps(sums, sums, _MM_SHUFFLE(1, 0, 3, 2)));
   if (test) {
     const float d = _mm_cvtss_f32(det), size = _mm_cvtss_f32(_mm_sub_ss(sums, _mm_movehl_ps(sums, sums)));
     if (d == 0.0f || std::fabs(d) < 1.0e-15f * size) return 0;
@@ -52,7 +53,7 @@ int AffineInverse(float out[4][4], const float m[4][4], bool test) {
   __m128 c3 = zero;
   _MM_TRANSPOSE4_PS(c0, c1, c2, c3);  // rows of the adjugate, each ending in 0
   // The last column's 0s are multiplied by 0, which keeps them even when k is not finite.
-  const __m128 k = _mm_and_ps(_mm_div_ps(one, _mm_shuffle_ps(det, det, 0x00)), xyz);
+  const __m128 k = _mm_and_ps(_mm_div_ps(one, det), xyz);
   c0 = _mm_mul_ps(c0, k);
   c1 = _mm_mul_ps(c1, k);
   c2 = _mm_mul_ps(c2, k);
