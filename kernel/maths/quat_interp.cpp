@@ -53,14 +53,10 @@ void bmVanillaQuatSlerp(float* out, const float* a, const float* b, float t) {
   const float d = Dot4(a, nb);
   float wa, wb;
   if (1.0f - d > 0.00001f) {
-    // With cos w = d, sin w = sqrt(1 - d^2) and sin((1 - t) w) = sin w cos tw - d sin tw:
-    // one arc cosine and the sine and cosine of one angle. 1 - d^2 is taken in
-    // double precision, as d may be close to 1.
-    const float omega = std::acos(d);
-    const float s = std::sin(t * omega), c = std::cos(t * omega);
-    const float sinOmega = static_cast<float>(std::sqrt(1.0 - static_cast<double>(d) * d));
-    wb = s / sinOmega;
-    wa = c - d * wb;
+    const float omega = ACos(d);
+    const float sinOmega = Sin(omega);
+    wa = Sin((1.0f - t) * omega) / sinOmega;
+    wb = Sin(t * omega) / sinOmega;
   } else {
     wa = 1.0f - t;
     wb = t;
