@@ -135,6 +135,8 @@ void bkShutdown() {
   t.shutdownActor();
   t.shutdownInput();
   t.shutdownDisplay();
+  // Made on the heap at start-up after the heap itself: it goes before the heap's leak listing.
+  bkDeleteEvent("_DiskError");
   t.shutdownHeap();
   t.shutdownMaths();
   bShutdownKernel();

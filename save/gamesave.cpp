@@ -671,10 +671,16 @@ void bGameSaveLoad(void* data, uint16_t* name, int size) {
                 40);
         return;
       case 34:
-        stepTo(nandAsyncSeekPos < BGAMESAVE_HEADER_SIZE || size < 0 ||
-                       nandAsyncSeekPos - BGAMESAVE_HEADER_SIZE > size
-                   ? 40
-                   : 35);
+        if (size < 0 || int64_t(nandAsyncSeekPos) > int64_t(BGAMESAVE_HEADER_SIZE) + size) {
+          stepTo(40);
+        } else if (int64_t(nandAsyncSeekPos) < int64_t(BGAMESAVE_HEADER_SIZE) + size) {
+          // Cut short (a save stopped before it was whole, an empty file among them): damaged, so
+          // that the menu offers to delete it.
+          nandPendGameSaveStatus = BGAMESAVE_LOADFAILEDCRC;
+          stepTo(40);
+        } else {
+          stepTo(35);
+        }
         break;
       case 35:
         refused(issue([] { return NANDSeekAsync(&fileInfo, 0, NAND_SEEK_SET, nandAsyncCallback_Load, &commandBlock); }),

@@ -190,6 +190,18 @@ TEST_F(SaveTest, SpaceCheckWhenNothingFound) {
   }
 }
 
+// A fresh machine: the flash directory is empty, without even the title's data directory.
+TEST_F(SaveTest, FirstSaveOnAnEmptyMedium) {
+  fs::remove_all(root);
+  fs::create_directories(root);
+  hostNandSetRoot(root);
+  bGameSaveInit();
+  EXPECT_EQ(check(BGAMESAVEMODE_SAVE, "Tess"), BGAMESAVE_SAVEYN);
+  EXPECT_EQ(save("TessA", bytes(64, 5)), BGAMESAVE_SAVEOK);
+  EXPECT_TRUE(exists("TessA"));
+  EXPECT_TRUE(exists("banner.bin"));
+}
+
 TEST_F(SaveTest, BusyLibraryIsRetriedFiveTimes) {
   struct Case {
     int busies;
@@ -308,9 +320,11 @@ TEST_F(SaveTest, LoadChecksLengthAndBothCrcs) {
     int status;
   } cases[] = {
       {"good", good, BGAMESAVE_LOADOK},
-      {"95 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 95), BGAMESAVE_LOADFAILED},
+      // Cut short, as a save stopped part-way leaves it: damaged, so that the menu offers to delete it.
+      {"empty", {}, BGAMESAVE_LOADFAILEDCRC},
+      {"95 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 95), BGAMESAVE_LOADFAILEDCRC},
+      {"one byte less", std::vector<uint8_t>(good.begin(), good.end() - 1), BGAMESAVE_LOADFAILEDCRC},
       {"one byte more", [&] { auto f = good; f.push_back(0); return f; }(), BGAMESAVE_LOADFAILED},
-      {"one byte less", std::vector<uint8_t>(good.begin(), good.end() - 1), BGAMESAVE_LOADFAILED},
       {"description bit", [&] { auto f = good; f[0x14] ^= 0x10; return f; }(), BGAMESAVE_LOADFAILEDCRC},
       {"data bit", [&] { auto f = good; f[0x60 + 150] ^= 0x01; return f; }(), BGAMESAVE_LOADFAILEDCRC},
   };
