@@ -14,7 +14,9 @@ using namespace demotest;
 
 constexpr int kKilled = 128 + 9;  // the shell's status of a run the time limit stopped
 
-int status(int systemResult) { return WIFEXITED(systemResult) ? WEXITSTATUS(systemResult) : 128 + WTERMSIG(systemResult); }
+int status(int systemResult) {
+  return WIFEXITED(systemResult) ? WEXITSTATUS(systemResult) : 128 + WTERMSIG(systemResult);
+}
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -38,6 +40,25 @@ TEST(Robustness, FrameRatesBelowSixtyEndARepeatableRun) {
       EXPECT_TRUE(has(demo.text("debugLog.txt"), c.line)) << c.setting;
     }
   }
+}
+
+// Runs in real time (no --headless: without a display the window is not made) end too, whatever the
+// rate; and SIGTERM stops a run that would go on for ever (it once hung in the frame limiter).
+TEST(Robustness, RealTimeRunsEndAndTermStopsThem) {
+  DemoRun demo("real_time");
+  const std::string game = (fs::path(TESS_DISC_DIR).parent_path() / "game").string();
+  const std::string env = "cd " + demo.out.string() + " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy ";
+  const std::string tail = " --disc " + std::string(TESS_DISC_DIR) + " --nand " + (demo.out / "nand").string() +
+                           " > " + (demo.out / "log.txt").string() + " 2>&1";
+  for (const char* setting : {"fps=0", "fps=30"}) {
+    const std::string command = env + "timeout -s KILL 120 " + game + " --frames 60 " + setting + tail;
+    const int result = status(std::system(command.c_str()));
+    EXPECT_EQ(result, 0) << setting << "\n" << demo.text("log.txt");
+  }
+  // timeout's status: 124 when SIGTERM ended the run, 137 when it took SIGKILL 30 s later.
+  const int result = status(
+      std::system((env + "timeout -k 30 -s TERM 3 " + game + " --headless --frames 0 fps=30" + tail).c_str()));
+  EXPECT_EQ(result, 124) << demo.text("log.txt");
 }
 
 // A script that cannot be read is refused before start-up, as a bad option is: exit 2, the message names
