@@ -786,9 +786,11 @@ int nandPrepareBanner(NANDBanner* banner, _TBTexture* bannerTexture, _TBTexture*
     unsigned char* palette = nullptr;
     unsigned char* pixels = bdLockTexture(texture, frame, &width, &height, &pitch, &format, &palette);
     if (!pixels) return;
-    // A texture smaller than the slot gives what it has.
-    if (pitch > 0 && height > 0 && size_t(pitch) * size_t(height) < bytes) bytes = size_t(pitch) * size_t(height);
-    std::memcpy(out, pixels, bytes);
+    // A texture smaller than the slot gives what it has; one without a whole byte a row (a 4-bit texture
+    // one texel wide) gives nothing rather than a slot's worth read past its pixels.
+    const size_t has = pitch > 0 && height > 0 ? size_t(pitch) * size_t(height) : 0;
+    if (has < bytes) bytes = has;
+    if (bytes) std::memcpy(out, pixels, bytes);
     bdUnlockTexture(texture, frame, 0);
   };
   if (bannerTexture) copyFrame(bannerTexture, 0, banner->bannerTexture, sizeof banner->bannerTexture);
