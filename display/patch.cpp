@@ -296,8 +296,8 @@ int bAllocatePatchMemory(_TBPatch* p) {
   const uint64_t gridBytes = (uint64_t(nU) * p->allocSubU + 1) * (uint64_t(nV) * p->allocSubV + 1) * 36;
   const uint64_t stripBytes = uint64_t(stripVerticesPerSubPatch(p->allocSubU, p->allocSubV)) * 36 * nU * nV;
   if (gridBytes > 0x7FFFFFFF || stripBytes > 0x7FFFFFFF) return 0;
-  p->grid = static_cast<_TBPrimVertex*>(bkMalloc(gridBytes, 0x2003));
-  p->strips = static_cast<_TBPrimVertex*>(bkMalloc(stripBytes ? stripBytes : 36, 0x2003));
+  p->grid = static_cast<_TBPrimVertex*>(bkMalloc(gridBytes, BHEAPTAG_MALLOC_DISPLAY));
+  p->strips = static_cast<_TBPrimVertex*>(bkMalloc(stripBytes ? stripBytes : 36, BHEAPTAG_MALLOC_DISPLAY));
   if (!p->grid || !p->strips) {
     bkHeapFree(p->grid);
     bkHeapFree(p->strips);

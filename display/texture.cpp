@@ -181,9 +181,8 @@ _TBTexture* bLoadTextureByCRC(_TBPackageIndex* package, unsigned int crc) {
     bkPrintf("failed\n");
     return nullptr;
   }
-  const bool inImage = (package->id & BPACKAGE_IMAGE) != 0;
   _TBTexture* t = bDecodeTexture(data, size, package->id, crc);
-  if (!inImage) bkHeapFree(data);
+  bkReleaseEntry(package, data);
   return t;
 }
 
@@ -198,7 +197,7 @@ _TBTexture* bDecodeTexture(const unsigned char* data, int size, uint32_t package
   const uint64_t paletteAt = align32(pixelsAt + pixelBytes);
   const uint64_t durationsAt = align32(paletteAt + st.paletteBytes);
   const uint64_t total = durationsAt + (st.durationOffset ? uint64_t(st.frameCount) * 4 : 0);
-  auto* block = total <= 0x7FFFFFFFu ? static_cast<uint8_t*>(bkMalloc(total, 0x2003)) : nullptr;
+  auto* block = total <= 0x7FFFFFFFu ? static_cast<uint8_t*>(bkMalloc(total, BHEAPTAG_MALLOC_DISPLAY)) : nullptr;
   if (!block) {
     bkPrintf("bLoadTextureByCRC: ERROR - out of memory for texture 0x%08X\n", crc);
     return nullptr;

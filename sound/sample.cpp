@@ -10,7 +10,7 @@
 #include "sound/sound.h"
 
 namespace {
-constexpr unsigned short kSoundTag = 0x200A;
+constexpr unsigned short kSoundTag = BHEAPTAG_MALLOC_SOUND;
 constexpr uint32_t kPcmData = 0x20, kRecord = 0x20, kAdpcmData = 0x80;
 
 void decodeAdpcmRecord(BEReader r, TBSampleADPCM& a) {
