@@ -21,9 +21,7 @@ const void* bROMLastTexture = nullptr;
 
 namespace {
 
-// Offsets of the stored record.
-constexpr size_t kType = 0x20, kHeight = 0x24, kTextureOffset = 0x2c, kTable = 0x30, kGlyphCount = 0x30,
-                 kGlyphList = 0x40;
+using namespace fontrec;
 constexpr unsigned short kUnicodeSpace = 0x20, kUnicodeBreak = 0x1E;
 
 bool isUnicode(int32_t type) { return type == BFONTTYPE_UNICODE || type == BFONTTYPE_UNICODE2; }

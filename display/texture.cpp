@@ -16,9 +16,7 @@ namespace {
 _TBTexture* const kForcedMarker = reinterpret_cast<_TBTexture*>(static_cast<uintptr_t>(1));
 
 // Offsets of the stored record.
-constexpr size_t kWidth = 0x20, kHeight = 0x24, kFormat = 0x28, kMipCount = 0x2e, kFrameCount = 0x2f,
-                 kTotalDuration = 0x30, kPixelsPerFrame = 0x38, kPaletteOffset = 0x6c, kPixelOffset = 0x70,
-                 kDurationOffset = 0x74, kScrollU = 0x88, kScrollV = 0x8c, kStoredHeaderSize = 0x94;
+using namespace texr;
 constexpr int kMaxTextureSize = 1024;  // the graphics processor's largest texture side
 
 void setStageColour(GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d, GXTevScale scale) {
