@@ -108,6 +108,11 @@ void OSPanic(const char* file, int line, const char* format, ...) {
       std::fprintf(stderr, "OS: restart failed\n");
     }
   }
-  if (endStatus != 0) std::fprintf(stderr, "OSPanic %s:%d: %s\n", file, line, text);
-  std::exit(endStatus);
+  if (endStatus == 0) std::exit(0);  // the program ended in order: nothing is left running
+  std::fprintf(stderr, "OSPanic %s:%d: %s\n", file, line, text);
+  // Other threads (the background loader, the flash worker, the audio thread) may still be running, and
+  // the static records that own them may not be destroyed under them: every log is flushed and the
+  // process ends here, all its threads with it.
+  std::fflush(nullptr);
+  std::_Exit(endStatus);
 }
