@@ -11,9 +11,13 @@
 #include "platform/os/os_reset.h"
 #include "platform/sc/sc.h"
 
+namespace os_detail {
+thread_local constinit bool interruptsOff = false;
+}  // namespace os_detail
+
 namespace {
+using os_detail::interruptsOff;
 std::mutex interruptLock;
-thread_local bool interruptsOff = false;
 
 std::mutex reportLock;
 bool capturing = false;
@@ -46,8 +50,6 @@ BOOL OSRestoreInterrupts(BOOL level) {
   else OSDisableInterrupts();
   return was;
 }
-
-bool OSInterruptsEnabled() { return !interruptsOff; }
 
 void hostOsRunAtInterruptLevel(void (*fn)(void*), void* context) {
   BOOL level = OSDisableInterrupts();
