@@ -2,6 +2,7 @@
 // YUV 4:2:2 for the video host, or to a texture in the tiled layout of the
 // copy format; either may clear the copied rectangle afterwards.
 #include <cstring>
+#include <vector>
 
 #include "platform/gx/gx_internal.h"
 
@@ -112,21 +113,30 @@ void GXCopyDisp(void* dest, GXBool clear) {
   const int stride = ((g.dispDstWidth + 15) & ~15) * 2;
   const int width = sw < g.dispDstWidth ? sw : g.dispDstWidth;
   uint8_t* out = static_cast<uint8_t*>(dest);
-  if (out) {
+  if (out && width > 0) {
     const uint32_t maxLines = lines < static_cast<uint32_t>(g.dispDstHeight) ? lines : g.dispDstHeight;
+    // Source columns clamped to the EFB once, not per pixel; the last of an odd width pairs with itself.
+    std::vector<uint32_t> column(static_cast<size_t>(width) + 1);
+    for (int x = 0; x <= width; ++x) {
+      const int cx = sx + (x < width ? x : width - 1);
+      column[x] = static_cast<uint32_t>(cx >= gxh::kEfbWidth ? gxh::kEfbWidth - 1 : cx);
+    }
     for (uint32_t y = 0; y < maxLines; ++y) {
-      const int srcY = sy + static_cast<int>(y * stepFixed >> 8);
+      int srcY = sy + static_cast<int>(y * stepFixed >> 8);
+      srcY = srcY < 0 ? 0 : (srcY >= gxh::kEfbHeight ? gxh::kEfbHeight - 1 : srcY);
+      const uint32_t* src = gxh::efbColor + static_cast<size_t>(srcY) * gxh::kEfbWidth;
       uint8_t* row = out + static_cast<size_t>(y) * stride;
-      for (int x = 0; x + 1 < width + 1; x += 2) {
-        int a[4], b[4];
-        rgbaOf(efbAt(sx + x, srcY, false), a);
-        rgbaOf(efbAt(sx + (x + 1 < width ? x + 1 : x), srcY, false), b);
-        auto luma = [](const int* c) { return clampByte(16 + ((66 * c[0] + 129 * c[1] + 25 * c[2] + 128) >> 8)); };
-        const int r = (a[0] + b[0]) / 2, gg = (a[1] + b[1]) / 2, bl = (a[2] + b[2]) / 2;
-        row[x * 2 + 0] = luma(a);
+      for (int x = 0; x < width; x += 2) {
+        const uint32_t a = src[column[x]], b = src[column[x + 1]];
+        const int ar = a & 255, ag = (a >> 8) & 255, ab = (a >> 16) & 255;
+        const int br = b & 255, bg = (b >> 8) & 255, bb = (b >> 16) & 255;
+        const int r = (ar + br) >> 1, gg = (ag + bg) >> 1, bl = (ab + bb) >> 1;
+        row[x * 2 + 0] = clampByte(16 + ((66 * ar + 129 * ag + 25 * ab + 128) >> 8));
         row[x * 2 + 1] = clampByte(128 + ((-38 * r - 74 * gg + 112 * bl + 128) >> 8));
-        if (x + 1 < width) row[x * 2 + 2] = luma(b);
-        if (x + 1 < width) row[x * 2 + 3] = clampByte(128 + ((112 * r - 94 * gg - 18 * bl + 128) >> 8));
+        if (x + 1 < width) {
+          row[x * 2 + 2] = clampByte(16 + ((66 * br + 129 * bg + 25 * bb + 128) >> 8));
+          row[x * 2 + 3] = clampByte(128 + ((112 * r - 94 * gg - 18 * bl + 128) >> 8));
+        }
       }
     }
   }
