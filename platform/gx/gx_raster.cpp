@@ -253,7 +253,7 @@ void rasterRows(const RasterJob& j, const PixelState& ps, int band, int bands) {
       else if (A < 0) hi = std::min(hi, floorDiv(C - j.bias[i], -A));
       else if (C < j.bias[i]) hi = lo - 1;
     }
-    if (lo <= hi) shadeSpan(ps, j.t, y, static_cast<int>(lo), static_cast<int>(hi));
+    if (lo <= hi) ps.span(ps, j.t, y, static_cast<int>(lo), static_cast<int>(hi));
   }
 }
 
