@@ -12,6 +12,7 @@
 #include "platform/gx/gx_pixel.h"
 #include "platform/gx/gx_workers.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <thread>
@@ -130,7 +131,14 @@ std::deque<PixelState> states;
 bool stateDirty = true;
 int threadCount = 0;  // 0: not chosen yet
 constexpr size_t kMaxQueued = 4096;
-constexpr int kBandShift = 4;  // threads take bands of 16 rows in turn
+// Threads take tiles of the screen from a shared counter; each tile holds the
+// queued triangles whose bounds touch it, in the order they were queued.
+constexpr int kTileShiftX = 6, kTileShiftY = 5;  // 64 × 32 pixels
+constexpr int kTilesX = (kEfbWidth + (1 << kTileShiftX) - 1) >> kTileShiftX;
+constexpr int kTilesY = (kEfbHeight + (1 << kTileShiftY) - 1) >> kTileShiftY;
+std::vector<uint32_t> tileJobs[kTilesX * kTilesY];
+std::vector<int> busyTiles;  // tiles with triangles, in screen order
+std::atomic<size_t> nextTile{0};
 
 int64_t floorDiv(int64_t a, int64_t b) {
   int64_t q = a / b;
@@ -240,12 +248,12 @@ void rasterTriangle(const ScreenVertex* sv, bool cullTest) {
   if (jobs.size() >= kMaxQueued) flushRaster();
 }
 
-// Draws the rows of a job that belong to band (of bands).
-void rasterRows(const RasterJob& j, const PixelState& ps, int band, int bands) {
-  for (int y = j.y0; y <= j.y1; ++y) {
-    if (bands > 1 && ((y >> kBandShift) % bands) != band) continue;
+// Draws the part of a job inside the rectangle left … right, top … bottom (inclusive).
+void rasterRows(const RasterJob& j, const PixelState& ps, int left, int top, int right, int bottom) {
+  const int yFirst = std::max(j.y0, top), yLast = std::min(j.y1, bottom);
+  for (int y = yFirst; y <= yLast; ++y) {
     const int64_t py = static_cast<int64_t>(y) * 16 + 8;
-    int64_t lo = j.x0, hi = j.x1;
+    int64_t lo = std::max(j.x0, left), hi = std::min(j.x1, right);
     for (int i = 0; i < 3 && lo <= hi; ++i) {
       const int64_t C = j.edx[i] * (py - j.eay[i]) - j.edy[i] * (8 - j.eax[i]);
       const int64_t A = -16 * j.edy[i];
@@ -257,9 +265,18 @@ void rasterRows(const RasterJob& j, const PixelState& ps, int band, int bands) {
   }
 }
 
-void runBand(int band, void* context) {
-  const int bands = *static_cast<int*>(context);
-  for (const RasterJob& j : jobs) rasterRows(j, states[j.state], band, bands);
+void runTiles(int, void*) {
+  for (;;) {
+    const size_t k = nextTile.fetch_add(1, std::memory_order_relaxed);
+    if (k >= busyTiles.size()) return;
+    const int tile = busyTiles[k];
+    const int left = (tile % kTilesX) << kTileShiftX, top = (tile / kTilesX) << kTileShiftY;
+    const int right = left + (1 << kTileShiftX) - 1, bottom = top + (1 << kTileShiftY) - 1;
+    for (uint32_t index : tileJobs[tile]) {
+      const RasterJob& j = jobs[index];
+      rasterRows(j, states[j.state], left, top, right, bottom);
+    }
+  }
 }
 
 int chooseThreads() {
@@ -302,8 +319,21 @@ void flushRaster() {
   int rows = 0;
   for (const RasterJob& j : jobs) rows += j.y1 - j.y0 + 1;
   // Few rows are not worth waking the workers for.
-  int bands = rows < 256 ? 1 : threadCount;
-  runParallel(bands, runBand, &bands);
+  if (threadCount == 1 || rows < 256) {
+    for (const RasterJob& j : jobs) rasterRows(j, states[j.state], 0, 0, kEfbWidth - 1, kEfbHeight - 1);
+  } else {
+    for (uint32_t i = 0; i < jobs.size(); ++i) {
+      const RasterJob& j = jobs[i];
+      for (int ty = j.y0 >> kTileShiftY; ty <= j.y1 >> kTileShiftY; ++ty)
+        for (int tx = j.x0 >> kTileShiftX; tx <= j.x1 >> kTileShiftX; ++tx) tileJobs[ty * kTilesX + tx].push_back(i);
+    }
+    busyTiles.clear();
+    for (int tile = 0; tile < kTilesX * kTilesY; ++tile)
+      if (!tileJobs[tile].empty()) busyTiles.push_back(tile);
+    nextTile.store(0, std::memory_order_relaxed);
+    runParallel(std::min<int>(threadCount, static_cast<int>(busyTiles.size())), runTiles, nullptr);
+    for (int tile : busyTiles) tileJobs[tile].clear();
+  }
   jobs.clear();
   states.clear();
   stateDirty = true;

@@ -117,16 +117,35 @@ TESS_LANE I blendFactor(uint8_t f, bool isSrc, const I* src, const I* dst, int c
   }
 }
 
+// The first n of N words: whole registers, but never past the span (a neighbour's pixels
+// may be another thread's).
 template <int N, class V, class T>
 TESS_LANE V loadLanes(const T* p, int n) {
   V v = {};
-  std::memcpy(&v, p, (n == N ? N : n) * sizeof(T));
+  if (n == N) std::memcpy(&v, p, sizeof v);
+  else
+    for (int i = 0; i < n; ++i) v[i] = p[i];
   return v;
 }
 
 template <int N, class V, class T>
 TESS_LANE void storeLanes(T* p, V v, int n) {
-  std::memcpy(p, &v, (n == N ? N : n) * sizeof(T));
+  if (n == N) std::memcpy(p, &v, sizeof v);
+  else
+    for (int i = 0; i < n; ++i) p[i] = v[i];
+}
+
+// The low or high half of a vector's lanes, and two halves joined.
+template <int N, class H, class V>
+TESS_LANE H half(V v, int h) {
+  if constexpr (N == 8) return h ? __builtin_shufflevector(v, v, 4, 5, 6, 7) : __builtin_shufflevector(v, v, 0, 1, 2, 3);
+  else return h ? __builtin_shufflevector(v, v, 2, 3) : __builtin_shufflevector(v, v, 0, 1);
+}
+
+template <int N, class H>
+TESS_LANE auto join(H lo, H hi) {
+  if constexpr (N == 8) return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+  else return __builtin_shufflevector(lo, hi, 0, 1, 2, 3);
 }
 
 // The depth of each lane as shadePixel has it, and which lanes' depth is not a number.
@@ -136,8 +155,7 @@ TESS_LANE void depthLanes(const SpanRow& row, double zdx, typename Lanes<N>::F f
   using L = Lanes<N>;
   typename L::IH zh[2], badh[2];
   for (int h = 0; h < 2; ++h) {
-    typename L::FH f;
-    std::memcpy(&f, reinterpret_cast<const char*>(&fx) + h * sizeof f, sizeof f);
+    const typename L::FH f = half<N, typename L::FH>(fx, h);
     const typename L::DH zf = row.zRow + zdx * __builtin_convertvector(f, typename L::DH);
     const typename L::DH zero = {};
     typename L::DH c = pick(zf <= zero, zero, zf);
@@ -145,8 +163,8 @@ TESS_LANE void depthLanes(const SpanRow& row, double zdx, typename Lanes<N>::F f
     zh[h] = __builtin_convertvector(c + 0.5, typename L::IH);
     badh[h] = __builtin_convertvector((typename L::LH)(zf != zf), typename L::IH);
   }
-  std::memcpy(&z, zh, sizeof z);
-  std::memcpy(&bad, badh, sizeof bad);
+  z = (typename L::U)join<N>(zh[0], zh[1]);
+  bad = join<N>(badh[0], badh[1]);
 }
 
 // shadePixel's rasterised colour value of a channel: v = plane value × w, rounded into 0 … 255.
