@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gx/gx_internal.h"
+#include "platform/gx/gx_workers.h"
 
 using gxh::g;
 
@@ -104,41 +105,64 @@ void GXSetCopyFilter(GXBool aa, const uint8_t samplePattern[12][2], GXBool vf, c
             vf ? vfilter[2] : 0, vf ? vfilter[3] : 0, vf ? vfilter[4] : 0, vf ? vfilter[5] : 0, vf ? vfilter[6] : 0);
 }
 
+namespace {
+
+// What the threads of a display copy share: each converts its own share of the lines.
+struct DispCopy {
+  int sy, width, stride, threads;
+  uint32_t lines, stepFixed;
+  const uint32_t* column;  // source column of each pixel, clamped; the last of an odd width pairs with itself
+  uint8_t* out;
+};
+
+void copyDispLines(int k, void* context) {
+  const DispCopy& c = *static_cast<const DispCopy*>(context);
+  const uint32_t first = c.lines * k / c.threads, last = c.lines * (k + 1) / c.threads;
+  for (uint32_t y = first; y < last; ++y) {
+    int srcY = c.sy + static_cast<int>(y * c.stepFixed >> 8);
+    srcY = srcY < 0 ? 0 : (srcY >= gxh::kEfbHeight ? gxh::kEfbHeight - 1 : srcY);
+    const uint32_t* src = gxh::efbColor + static_cast<size_t>(srcY) * gxh::kEfbWidth;
+    uint8_t* row = c.out + static_cast<size_t>(y) * c.stride;
+    for (int x = 0; x < c.width; x += 2) {
+      const uint32_t a = src[c.column[x]], b = src[c.column[x + 1]];
+      const int ar = a & 255, ag = (a >> 8) & 255, ab = (a >> 16) & 255;
+      const int br = b & 255, bg = (b >> 8) & 255, bb = (b >> 16) & 255;
+      const int r = (ar + br) >> 1, gg = (ag + bg) >> 1, bl = (ab + bb) >> 1;
+      row[x * 2 + 0] = clampByte(16 + ((66 * ar + 129 * ag + 25 * ab + 128) >> 8));
+      row[x * 2 + 1] = clampByte(128 + ((-38 * r - 74 * gg + 112 * bl + 128) >> 8));
+      if (x + 1 < c.width) {
+        row[x * 2 + 2] = clampByte(16 + ((66 * br + 129 * bg + 25 * bb + 128) >> 8));
+        row[x * 2 + 3] = clampByte(128 + ((112 * r - 94 * gg - 18 * bl + 128) >> 8));
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void GXCopyDisp(void* dest, GXBool clear) {
   GX_RECORD("GXCopyDisp(%u)", clear);
   gxh::flushRaster();
   const int sx = g.copySrc[0], sy = g.copySrc[1], sw = g.copySrc[2], sh = g.copySrc[3];
   const uint32_t lines = dispLines(sh, g.dispYScale);
-  const uint32_t stepFixed = g.dispYScale > 0 ? static_cast<uint32_t>(256.0f / g.dispYScale) : 256;
-  const int stride = ((g.dispDstWidth + 15) & ~15) * 2;
   const int width = sw < g.dispDstWidth ? sw : g.dispDstWidth;
-  uint8_t* out = static_cast<uint8_t*>(dest);
-  if (out && width > 0) {
-    const uint32_t maxLines = lines < static_cast<uint32_t>(g.dispDstHeight) ? lines : g.dispDstHeight;
-    // Source columns clamped to the EFB once, not per pixel; the last of an odd width pairs with itself.
+  if (dest && width > 0) {
     std::vector<uint32_t> column(static_cast<size_t>(width) + 1);
     for (int x = 0; x <= width; ++x) {
       const int cx = sx + (x < width ? x : width - 1);
       column[x] = static_cast<uint32_t>(cx >= gxh::kEfbWidth ? gxh::kEfbWidth - 1 : cx);
     }
-    for (uint32_t y = 0; y < maxLines; ++y) {
-      int srcY = sy + static_cast<int>(y * stepFixed >> 8);
-      srcY = srcY < 0 ? 0 : (srcY >= gxh::kEfbHeight ? gxh::kEfbHeight - 1 : srcY);
-      const uint32_t* src = gxh::efbColor + static_cast<size_t>(srcY) * gxh::kEfbWidth;
-      uint8_t* row = out + static_cast<size_t>(y) * stride;
-      for (int x = 0; x < width; x += 2) {
-        const uint32_t a = src[column[x]], b = src[column[x + 1]];
-        const int ar = a & 255, ag = (a >> 8) & 255, ab = (a >> 16) & 255;
-        const int br = b & 255, bg = (b >> 8) & 255, bb = (b >> 16) & 255;
-        const int r = (ar + br) >> 1, gg = (ag + bg) >> 1, bl = (ab + bb) >> 1;
-        row[x * 2 + 0] = clampByte(16 + ((66 * ar + 129 * ag + 25 * ab + 128) >> 8));
-        row[x * 2 + 1] = clampByte(128 + ((-38 * r - 74 * gg + 112 * bl + 128) >> 8));
-        if (x + 1 < width) {
-          row[x * 2 + 2] = clampByte(16 + ((66 * br + 129 * bg + 25 * bb + 128) >> 8));
-          row[x * 2 + 3] = clampByte(128 + ((112 * r - 94 * gg - 18 * bl + 128) >> 8));
-        }
-      }
-    }
+    DispCopy c;
+    c.sy = sy;
+    c.width = width;
+    c.stride = ((g.dispDstWidth + 15) & ~15) * 2;
+    c.lines = lines < static_cast<uint32_t>(g.dispDstHeight) ? lines : g.dispDstHeight;
+    c.stepFixed = g.dispYScale > 0 ? static_cast<uint32_t>(256.0f / g.dispYScale) : 256;
+    c.column = column.data();
+    c.out = static_cast<uint8_t*>(dest);
+    // The rasteriser's threads share the lines out; a small copy stays on this one.
+    c.threads = c.lines * static_cast<uint32_t>(width) < 65536 ? 1 : gxh::rasterThreads();
+    gxh::runParallel(c.threads, copyDispLines, &c);
   }
   if (clear) gxh::clearRect(sx, sy, sw, sh, g.copyClearColor, g.copyClearZ);
 }

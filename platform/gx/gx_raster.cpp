@@ -339,6 +339,11 @@ void flushRaster() {
   stateDirty = true;
 }
 
+int rasterThreads() {
+  if (threadCount == 0) threadCount = chooseThreads();
+  return threadCount;
+}
+
 void discardRaster() {
   jobs.clear();
   states.clear();

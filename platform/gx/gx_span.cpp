@@ -65,7 +65,7 @@ TESS_LANE I floorLanes(F v) {
   return i + (I)(v < __builtin_convertvector(i, F));  // a true compare is −1
 }
 
-// A texel coordinate wrapped in a size of a power of two.
+// A texel coordinate wrapped: clamped to any size, repeated or mirrored in a power of two.
 template <class I>
 TESS_LANE I wrapLanes(I i, int n, uint8_t mode) {
   if (mode == GX_CLAMP) {
@@ -374,9 +374,11 @@ __attribute__((target("avx2"))) void packedSpan8(const PixelState& ps, const Tri
   packedBody<8>(ps, t, y, xl, xr);
 }
 
+// Clamping takes any size; repeating and mirroring are masks, so sizes of a power of two.
 bool wrapPacked(uint8_t mode, int size) {
-  const bool pow2 = size > 0 && (size & (size - 1)) == 0;
-  return pow2 && (mode == GX_CLAMP || mode == GX_REPEAT || mode == GX_MIRROR);
+  if (size <= 0) return false;
+  if (mode == GX_CLAMP) return true;
+  return (size & (size - 1)) == 0 && (mode == GX_REPEAT || mode == GX_MIRROR);
 }
 
 }  // namespace

@@ -36,9 +36,9 @@ std::vector<uint8_t>& textureBytes() {
   return bytes;
 }
 
-void texture(GXTexFilter filter, GXTexWrapMode s, GXTexWrapMode t) {
+void texture(GXTexFilter filter, GXTexWrapMode s, GXTexWrapMode t, uint16_t width = 16) {
   static GXTexObj obj;
-  GXInitTexObj(&obj, textureBytes().data(), 16, 8, GX_TF_RGBA8, s, t, GX_FALSE);
+  GXInitTexObj(&obj, textureBytes().data(), width, 8, GX_TF_RGBA8, s, t, GX_FALSE);
   GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
   GXLoadTexObj(&obj, GX_TEXMAP0);
   GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
@@ -109,6 +109,12 @@ const std::vector<Case>& cases() {
          GXSetBlendMode(GX_BM_BLEND, GX_BL_DSTALPHA, GX_BL_INVSRCCLR, GX_LO_COPY);
          GXSetAlphaCompare(GX_NEQUAL, 128, GX_AOP_XNOR, GX_LESS, 90);
          GXSetPixelFmt(GX_PF_Z24, GX_ZC_LINEAR);
+       }},
+      {"bilinear clamp of a width not a power of two",
+       [] {
+         texture(GX_LINEAR, GX_CLAMP, GX_CLAMP, 12);
+         GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
        }},
       {"texture without a colour channel, source colour blend, alpha kept",
        [] {
@@ -221,6 +227,11 @@ TEST(PackedSpanTest, SameBytesAsOnePixelAtATime) {
 
 TEST(PackedSpanTest, OtherStatesKeepTheGeneralSpan) {
   const std::vector<Case> general = {
+      {"repeat of a width not a power of two",
+       [] {
+         texture(GX_LINEAR, GX_REPEAT, GX_CLAMP, 12);
+         GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+       }},
       {"fog", [] { GXSetFog(GX_FOG_LIN, 0, 1, 0.1f, 10, GXColor{1, 2, 3, 4}); }},
       {"logic operation", [] { GXSetBlendMode(GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_XOR); }},
       {"two stages", [] { GXSetNumTevStages(2); }},
