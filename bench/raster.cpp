@@ -7,7 +7,8 @@
 // llvmpipe reads its thread count (LP_NUM_THREADS) once per process, so each
 // count runs in a child process started before anything else, drawing a frame
 // whenever the benchmark asks through a pipe. After the benchmarks a table
-// gives ours ÷ llvmpipe in pixels a second.
+// gives ours ÷ llvmpipe in pixels a second, the medians of the repetitions
+// (--benchmark_repetitions=3 for three rounds).
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
@@ -255,8 +256,8 @@ int allCores() {
   return hw == 0 ? 1 : static_cast<int>(hw > 16 ? 16 : hw);
 }
 
-// Pixels a second of each run, by scene, thread count and renderer, for the table.
-std::map<std::string, double> rates;
+// Pixels a second of each run (one a repetition), by scene, thread count and renderer, for the table.
+std::map<std::string, std::vector<double>> rates;
 std::string rateKey(int scene, int threads, const char* who) {
   return std::string(scenes()[scene].name) + "/" + std::to_string(threads) + "/" + who;
 }
@@ -273,7 +274,7 @@ void measure(benchmark::State& state, int scene, int threads, const char* who, D
     pixels += scenePixels(scenes()[scene]);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  rates[rateKey(scene, threads, who)] = static_cast<double>(pixels) / seconds;
+  rates[rateKey(scene, threads, who)].push_back(static_cast<double>(pixels) / seconds);
   state.counters["Mpixels/s"] = benchmark::Counter(static_cast<double>(pixels) / 1e6, benchmark::Counter::kIsRate);
   state.counters["threads"] = threads;
 }
@@ -309,15 +310,22 @@ void registerAll() {
     }
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 void printRatios() {
-  std::printf("\n%-8s %7s %14s %14s %8s\n", "scene", "threads", "ours Mpix/s", "llvmpipe", "ratio");
+  std::printf("\n%-8s %7s %14s %14s %8s   (medians of the repetitions)\n", "scene", "threads", "ours Mpix/s",
+              "llvmpipe", "ratio");
   for (int scene = 0; scene < static_cast<int>(scenes().size()); ++scene)
     for (int threads : {1, allCores()}) {
       const auto ours = rates.find(rateKey(scene, threads, "ours"));
       const auto lp = rates.find(rateKey(scene, threads, "llvmpipe"));
       if (ours == rates.end() || lp == rates.end()) continue;
-      std::printf("%-8s %7d %14.1f %14.1f %7.2fx\n", scenes()[scene].name, threads, ours->second / 1e6,
-                  lp->second / 1e6, ours->second / lp->second);
+      const double o = median(ours->second), l = median(lp->second);
+      std::printf("%-8s %7d %14.1f %14.1f %7.2fx\n", scenes()[scene].name, threads, o / 1e6, l / 1e6, o / l);
     }
 }
 

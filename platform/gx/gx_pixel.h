@@ -56,13 +56,14 @@ struct PixelState {
   SpanFn span;  // the span function for this state
 };
 
-// A triangle's values at the start of one row, shared by the row's pixels.
+// A triangle's values at the start of one row, shared by the row's pixels. Only
+// what begin sets is read: the colours and coordinates the triangle uses.
 struct SpanRow {
-  int y = 0;
-  double zRow = 0;
-  float iwRow = 0;
-  float colRow[2][4] = {};
-  float texRow[kMaxTexCoords][3] = {};
+  int y;
+  double zRow;
+  float iwRow;
+  float colRow[2][4];
+  float texRow[kMaxTexCoords][3];
   void begin(const TriSetup& t, int row);
 };
 

@@ -318,8 +318,9 @@ void flushRaster() {
   if (threadCount == 0) threadCount = chooseThreads();
   int rows = 0;
   for (const RasterJob& j : jobs) rows += j.y1 - j.y0 + 1;
-  // Few rows are not worth waking the workers for.
-  if (threadCount == 1 || rows < 256) {
+  // Few rows are not worth binning; the rest are drawn tile by tile (on one thread too:
+  // a tile's colour and depth stay in the cache across its triangles).
+  if (rows < 256) {
     for (const RasterJob& j : jobs) rasterRows(j, states[j.state], 0, 0, kEfbWidth - 1, kEfbHeight - 1);
   } else {
     for (uint32_t i = 0; i < jobs.size(); ++i) {
@@ -331,7 +332,8 @@ void flushRaster() {
     for (int tile = 0; tile < kTilesX * kTilesY; ++tile)
       if (!tileJobs[tile].empty()) busyTiles.push_back(tile);
     nextTile.store(0, std::memory_order_relaxed);
-    runParallel(std::min<int>(threadCount, static_cast<int>(busyTiles.size())), runTiles, nullptr);
+    // Few tiles are not worth waking the workers for.
+    runParallel(rows < 1024 ? 1 : std::min<int>(threadCount, static_cast<int>(busyTiles.size())), runTiles, nullptr);
     for (int tile : busyTiles) tileJobs[tile].clear();
   }
   jobs.clear();

@@ -6,6 +6,8 @@
 // alpha compares and writes are masks. A lane whose values fall outside what
 // the packed arithmetic covers (depth or colour not a number, texture
 // coordinates beyond ±32768) is left to shadePixel.
+#include <immintrin.h>
+
 #include <cstring>
 
 #include "platform/gx/gx_pixel.h"
@@ -38,13 +40,12 @@ TESS_LANE V pick(M m, V a, V b) {
   return (V)((m & (M)a) | (~m & (M)b));
 }
 
+// Machine instructions for what generic vectors do badly: the AVX2 ones are only
+// reached from the span built for AVX2.
 template <class M>
 TESS_LANE bool anyLane(M m) {
-  uint64_t words[sizeof(M) / 8];
-  std::memcpy(words, &m, sizeof m);
-  uint64_t all = 0;
-  for (uint64_t w : words) all |= w;
-  return all != 0;
+  if constexpr (sizeof(M) == 32) return !__builtin_ia32_ptestz256((__v4di)m, (__v4di)m);
+  else return __builtin_ia32_pmovmskb128((__v16qi)m) != 0;
 }
 
 // shadePixel's comparison: func is a mask of less (1), equal (2) and greater (4).
@@ -121,18 +122,46 @@ TESS_LANE I blendFactor(uint8_t f, bool isSrc, const I* src, const I* dst, int c
 // may be another thread's).
 template <int N, class V, class T>
 TESS_LANE V loadLanes(const T* p, int n) {
-  V v = {};
-  if (n == N) std::memcpy(&v, p, sizeof v);
-  else
+  if (n == N) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  if constexpr (N == 8) {
+    const auto first = (__v8si)(__extension__(__v8si){0, 1, 2, 3, 4, 5, 6, 7} < n);
+    return (V)__builtin_ia32_maskloadd256(reinterpret_cast<const __v8si*>(p), first);
+  } else {
+    V v = {};
     for (int i = 0; i < n; ++i) v[i] = p[i];
-  return v;
+    return v;
+  }
 }
 
 template <int N, class V, class T>
 TESS_LANE void storeLanes(T* p, V v, int n) {
-  if (n == N) std::memcpy(p, &v, sizeof v);
-  else
+  if (n == N) {
+    std::memcpy(p, &v, sizeof v);
+    return;
+  }
+  if constexpr (N == 8) {
+    const auto first = (__v8si)(__extension__(__v8si){0, 1, 2, 3, 4, 5, 6, 7} < n);
+    __builtin_ia32_maskstored256(reinterpret_cast<__v8si*>(p), first, (__v8si)v);
+  } else {
     for (int i = 0; i < n; ++i) p[i] = v[i];
+  }
+}
+
+// texels[at], lane by lane.
+template <int N, class I, class U>
+TESS_LANE U gatherLanes(const uint32_t* texels, I at) {
+  if constexpr (N == 8) {
+    return (U)__builtin_ia32_gathersiv8si((__v8si)at, reinterpret_cast<const int*>(texels), (__v8si)at,
+                                          (__v8si)(at == at), 4);
+  } else {
+    U c;
+    for (int i = 0; i < N; ++i) c[i] = texels[at[i]];
+    return c;
+  }
 }
 
 // The low or high half of a vector's lanes, and two halves joined.
@@ -212,6 +241,12 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y, int xl
   const bool qRow = wantTex && t.tex[tc][2].dx == 0;
   const float qOfRow = wantTex && row.texRow[tc][2] != 0 ? 1.0f / row.texRow[tc][2] : 0.0f;
 
+  // The next row of a triangle is most likely this span's neighbour below: ask for its lines early.
+  if (y + 1 < kEfbHeight)
+    for (int x = xl & ~15; x <= xr; x += 16) {
+      __builtin_prefetch(depthRow + kEfbWidth + x, 1);
+      __builtin_prefetch(colorRow + kEfbWidth + x, 1);
+    }
   I lane;
   for (int i = 0; i < N; ++i) lane[i] = i;
   const I zero = {};
@@ -265,7 +300,7 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y, int xl
         const I ix = wrapLanes(floorLanes<F, I>(s * static_cast<float>(tw)), tw, map.wrapS);
         const I iy = wrapLanes(floorLanes<F, I>(tt * static_cast<float>(th)), th, map.wrapT);
         const I at = iy * tw + ix;
-        for (int i = 0; i < N; ++i) c[0][i] = texels[at[i]];
+        c[0] = gatherLanes<N, I, U>(texels, at);
         for (int k = 0; k < 4; ++k) tex[k] = (I)((c[0] >> (8 * k)) & 255);
       } else {
         const F u = s * static_cast<float>(tw) - 0.5f, v = tt * static_cast<float>(th) - 0.5f;
@@ -275,8 +310,7 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y, int xl
         const I x0w = wrapLanes(iu, tw, map.wrapS), x1w = wrapLanes(iu + 1, tw, map.wrapS);
         const I y0w = wrapLanes(iv, th, map.wrapT) * tw, y1w = wrapLanes(iv + 1, th, map.wrapT) * tw;
         const I at[4] = {y0w + x0w, y0w + x1w, y1w + x0w, y1w + x1w};
-        for (int q = 0; q < 4; ++q)
-          for (int i = 0; i < N; ++i) c[q][i] = texels[at[q][i]];
+        for (int q = 0; q < 4; ++q) c[q] = gatherLanes<N, I, U>(texels, at[q]);
         const I nu = 256 - au, nv = 256 - av;
         for (int k = 0; k < 4; ++k) {
           const int sh = 8 * k;
