@@ -422,10 +422,13 @@ void shadePixel(const PixelState& ps, const TriSetup& t, const SpanRow& row, int
   writePixel(ps, colorRow[x], color);
 }
 
-void shadeSpan(const PixelState& ps, const TriSetup& t, int y, int xl, int xr) {
-  SpanRow row;
-  row.begin(t, y);
-  for (int x = xl; x <= xr; ++x) shadePixel(ps, t, row, x);
+void shadeSpans(const PixelState& ps, const TriSetup& t, int y0, int y1, const int* xl, const int* xr) {
+  for (int y = y0; y <= y1; ++y) {
+    if (xl[y - y0] > xr[y - y0]) continue;
+    SpanRow row;
+    row.begin(t, y);
+    for (int x = xl[y - y0]; x <= xr[y - y0]; ++x) shadePixel(ps, t, row, x);
+  }
 }
 
 void capturePixelState(PixelState& ps) {
@@ -465,7 +468,7 @@ void capturePixelState(PixelState& ps) {
   std::memcpy(ps.fogRangeTable, g.fogRangeTable, sizeof ps.fogRangeTable);
   ps.vpHalfWidth = g.vpWidth * 0.5f;
   ps.span = packedSpan(ps, packedLanes());
-  if (!ps.span) ps.span = shadeSpan;
+  if (!ps.span) ps.span = shadeSpans;
 }
 
 }  // namespace gxh

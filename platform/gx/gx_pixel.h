@@ -26,8 +26,8 @@ struct TriSetup {
 enum { kFastNone = 0, kFastRas, kFastTex, kFastProduct };
 
 struct PixelState;
-/// Shades pixels xl to xr (inclusive) of row y.
-using SpanFn = void (*)(const PixelState& ps, const TriSetup& t, int y, int xl, int xr);
+/// Shades rows y0 … y1 of a triangle: row y from xl[y − y0] to xr[y − y0], inclusive (none where xl > xr).
+using SpanFn = void (*)(const PixelState& ps, const TriSetup& t, int y0, int y1, const int* xl, const int* xr);
 
 // What the pixel half reads of the hardware state, taken when a triangle is
 // queued so that queued triangles are drawn with the state of their time.
@@ -69,12 +69,12 @@ struct SpanRow {
 
 /// The pixel state as the hardware state has it now.
 void capturePixelState(PixelState& ps);
-/// Shades pixels xl to xr (inclusive) of row y, any state, one pixel at a time.
-void shadeSpan(const PixelState& ps, const TriSetup& t, int y, int xl, int xr);
+/// A SpanFn for any state, one pixel at a time.
+void shadeSpans(const PixelState& ps, const TriSetup& t, int y0, int y1, const int* xl, const int* xr);
 /// Shades pixel x of a row begun with SpanRow::begin, any state.
 void shadePixel(const PixelState& ps, const TriSetup& t, const SpanRow& row, int x);
 /// A span function shading lanes (4 or 8) pixels at a time for the state, or null when the
-/// state is not one of the forms it knows; its pixels are the same as shadeSpan's.
+/// state is not one of the forms it knows; its pixels are the same as shadeSpans'.
 SpanFn packedSpan(const PixelState& ps, int lanes);
 /// The lanes the machine's packed spans use: 8 with AVX2, else 4.
 int packedLanes();

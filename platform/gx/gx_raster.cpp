@@ -248,20 +248,70 @@ void rasterTriangle(const ScreenVertex* sv, bool cullTest) {
   if (jobs.size() >= kMaxQueued) flushRaster();
 }
 
-// Draws the part of a job inside the rectangle left … right, top … bottom (inclusive).
-void rasterRows(const RasterJob& j, const PixelState& ps, int left, int top, int right, int bottom) {
-  const int yFirst = std::max(j.y0, top), yLast = std::min(j.y1, bottom);
-  for (int y = yFirst; y <= yLast; ++y) {
-    const int64_t py = static_cast<int64_t>(y) * 16 + 8;
-    int64_t lo = std::max(j.x0, left), hi = std::min(j.x1, right);
-    for (int i = 0; i < 3 && lo <= hi; ++i) {
-      const int64_t C = j.edx[i] * (py - j.eay[i]) - j.edy[i] * (8 - j.eax[i]);
-      const int64_t A = -16 * j.edy[i];
-      if (A > 0) lo = std::max(lo, ceilDiv(j.bias[i] - C, A));
-      else if (A < 0) hi = std::min(hi, floorDiv(C - j.bias[i], -A));
-      else if (C < j.bias[i]) hi = lo - 1;
+// One edge's limit on a row's span, stepped from row to row without dividing: the limit
+// is ⌈n ÷ a⌉ (left limits) or ⌊n ÷ a⌋ (right limits) for n = q·a + r, 0 ≤ r < a, and
+// n grows by step = dq·a + dr from one row to the next.
+struct EdgeLimit {
+  int64_t a = 0, q = 0, r = 0, dq = 0, dr = 0;
+  void start(int64_t n, int64_t step, int64_t divisor) {
+    a = divisor;
+    q = floorDiv(n, a);
+    r = n - q * a;
+    dq = floorDiv(step, a);
+    dr = step - dq * a;
+  }
+  void next() {
+    q += dq;
+    r += dr;
+    if (r >= a) {
+      r -= a;
+      ++q;
     }
-    if (lo <= hi) ps.span(ps, j.t, y, static_cast<int>(lo), static_cast<int>(hi));
+  }
+  int64_t ceil() const { return q + (r != 0); }
+};
+
+// Draws the part of a job inside the rectangle left … right, top … bottom (inclusive), in
+// blocks of rows handed to the state's span function together.
+void rasterRows(const RasterJob& j, const PixelState& ps, int left, int top, int right, int bottom) {
+  constexpr int kBlock = 32;
+  int xl[kBlock], xr[kBlock];
+  const int yFirst = std::max(j.y0, top), yLast = std::min(j.y1, bottom);
+  if (yFirst > yLast) return;
+  // Edge i holds pixel x of row y where C + A·x >= bias, C = edx·(16y + 8 − eay) − edy·(8 − eax),
+  // A = −16·edy: from the left where A > 0, to the right where A < 0, everywhere or nowhere where A = 0.
+  EdgeLimit lim[3];
+  bool leftLimit[3], active[3];
+  int64_t c[3];
+  for (int i = 0; i < 3; ++i) {
+    const int64_t py = static_cast<int64_t>(yFirst) * 16 + 8;
+    const int64_t C = j.edx[i] * (py - j.eay[i]) - j.edy[i] * (8 - j.eax[i]);
+    const int64_t A = -16 * j.edy[i];
+    active[i] = A != 0;
+    leftLimit[i] = A > 0;
+    c[i] = C;
+    if (A > 0) lim[i].start(j.bias[i] - C, -16 * j.edx[i], A);
+    else if (A < 0) lim[i].start(C - j.bias[i], 16 * j.edx[i], -A);
+  }
+  const int64_t x0 = std::max(j.x0, left), x1 = std::min(j.x1, right);
+  for (int y0 = yFirst; y0 <= yLast; y0 += kBlock) {
+    const int y1 = std::min(yLast, y0 + kBlock - 1);
+    for (int y = y0; y <= y1; ++y) {
+      int64_t lo = x0, hi = x1;
+      for (int i = 0; i < 3; ++i) {
+        if (active[i]) {
+          if (leftLimit[i]) lo = std::max(lo, lim[i].ceil());
+          else hi = std::min(hi, lim[i].q);
+          lim[i].next();
+        } else {
+          if (c[i] < j.bias[i]) hi = lo - 1;
+          c[i] += 16 * j.edx[i];
+        }
+      }
+      xl[y - y0] = static_cast<int>(lo);
+      xr[y - y0] = static_cast<int>(std::max(hi, lo - 1));
+    }
+    ps.span(ps, j.t, y0, y1, xl, xr);
   }
 }
 

@@ -25,6 +25,8 @@ struct Lanes {
   typedef float F __attribute__((vector_size(4 * N)));
   typedef int32_t I __attribute__((vector_size(4 * N)));
   typedef uint32_t U __attribute__((vector_size(4 * N)));
+  // Colours travel as pairs of channels, red and blue or green and alpha, in the halves of a word.
+  typedef uint16_t W __attribute__((vector_size(4 * N)));
   // Depth works in halves: N doubles are wider than the machine's registers.
   typedef float FH __attribute__((vector_size(2 * N)));
   typedef int32_t IH __attribute__((vector_size(2 * N)));
@@ -79,54 +81,72 @@ TESS_LANE I wrapLanes(I i, int n, uint8_t mode) {
   return pick(r < n, r, (2 * n - 1) - r);
 }
 
+// Paired channels: every half of a word holds one channel's value, and no step
+// carries from one half into the other (every intermediate stays under 65536).
+constexpr uint32_t kBytePairs = 0x00FF00FF;
+
+template <class W>
+TESS_LANE W minPair(W a, W b) {
+  return pick(a < b, a, b);
+}
+
 // x · f ÷ 255, rounded, for bytes.
-template <class I>
-TESS_LANE I mul255(I x, I f) {
-  const I p = x * f + 128;
+template <class W>
+TESS_LANE W mul255(W x, W f) {
+  const W p = x * f + 128;
   return (p + (p >> 8)) >> 8;
 }
 
-template <class I>
-TESS_LANE I clampByte(I v) {
-  const I zero = {};
-  v = pick(v < 0, zero, v);
-  return pick(v > 255, zero + 255, v);
-}
-
-template <class I>
-TESS_LANE I fastValue(int form, int shift, I ras, I tex) {
-  I v;
+// The value of a fast combiner form, as shadePixel's fastValue gives it.
+template <class W>
+TESS_LANE W fastValue(int form, int shift, W ras, W tex) {
+  W v;
   if (form == kFastRas) v = ras;
   else if (form == kFastTex) v = tex;
   else v = (tex * (ras + (ras >> 7)) + 128) >> 8;
   v <<= shift;
-  return pick(v > 255, (v & 0) + 255, v);
+  return minPair(v, (v & 0) + 255);
 }
 
-template <class I>
-TESS_LANE I blendFactor(uint8_t f, bool isSrc, const I* src, const I* dst, int comp) {
-  const I zero = {};
+// A word's alpha (its high half of green and alpha) in both halves.
+template <class U>
+TESS_LANE U alphaPair(U ga) {
+  return (ga >> 16) | (ga & 0xFFFF0000u);
+}
+
+// A blend factor for the pair (0 red and blue, 1 green and alpha).
+template <class U>
+TESS_LANE U blendFactor(uint8_t f, bool isSrc, const U* src, const U* dst, int pair) {
+  const U zero = {};
   switch (f) {
     case GX_BL_ZERO: return zero;
-    case GX_BL_ONE: return zero + 255;
-    case GX_BL_SRCCLR: return isSrc ? dst[comp] : src[comp];  // the other side's colour
-    case GX_BL_INVSRCCLR: return 255 - (isSrc ? dst[comp] : src[comp]);
-    case GX_BL_SRCALPHA: return src[3];
-    case GX_BL_INVSRCALPHA: return 255 - src[3];
-    case GX_BL_DSTALPHA: return dst[3];
-    default: return 255 - dst[3];
+    case GX_BL_ONE: return zero + kBytePairs;
+    case GX_BL_SRCCLR: return isSrc ? dst[pair] : src[pair];  // the other side's colour
+    case GX_BL_INVSRCCLR: return kBytePairs - (isSrc ? dst[pair] : src[pair]);
+    case GX_BL_SRCALPHA: return alphaPair(src[1]);
+    case GX_BL_INVSRCALPHA: return kBytePairs - alphaPair(src[1]);
+    case GX_BL_DSTALPHA: return alphaPair(dst[1]);
+    default: return kBytePairs - alphaPair(dst[1]);
   }
+}
+
+// Bilinear weights of a pair: (top · nv + bottom · av + 32768) >> 16, top and bottom being
+// the rows' weighted sums (up to 65280), in halves: with top = 256·th + tl and bottom = 256·bh + bl,
+// A = th·nv + bh·av and B = tl·nv + bl·av, the result is A/256 + (A%256 + B/256 + 128)/256.
+template <class W>
+TESS_LANE W bilinearPair(W c00, W c10, W c01, W c11, W nu, W au, W nv, W av) {
+  const W top = c00 * nu + c10 * au, bot = c01 * nu + c11 * au;
+  const W a = (top >> 8) * nv + (bot >> 8) * av, b = (top & 255) * nv + (bot & 255) * av;
+  return (a >> 8) + (((a & 255) + (b >> 8) + 128) >> 8);
 }
 
 // The first n of N words: whole registers, but never past the span (a neighbour's pixels
-// may be another thread's).
+// may be another thread's). Stored as words, not bytes, so that the compiler knows they
+// leave the state alone.
 template <int N, class V, class T>
 TESS_LANE V loadLanes(const T* p, int n) {
-  if (n == N) {
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  }
+  typedef V Unaligned __attribute__((aligned(4)));
+  if (n == N) return *reinterpret_cast<const Unaligned*>(p);
   if constexpr (N == 8) {
     const auto first = (__v8si)(__extension__(__v8si){0, 1, 2, 3, 4, 5, 6, 7} < n);
     return (V)__builtin_ia32_maskloadd256(reinterpret_cast<const __v8si*>(p), first);
@@ -139,8 +159,9 @@ TESS_LANE V loadLanes(const T* p, int n) {
 
 template <int N, class V, class T>
 TESS_LANE void storeLanes(T* p, V v, int n) {
+  typedef V Unaligned __attribute__((aligned(4)));
   if (n == N) {
-    std::memcpy(p, &v, sizeof v);
+    *reinterpret_cast<Unaligned*>(p) = v;
     return;
   }
   if constexpr (N == 8) {
@@ -179,13 +200,13 @@ TESS_LANE auto join(H lo, H hi) {
 
 // The depth of each lane as shadePixel has it, and which lanes' depth is not a number.
 template <int N>
-TESS_LANE void depthLanes(const SpanRow& row, double zdx, typename Lanes<N>::F fx, typename Lanes<N>::U& z,
+TESS_LANE void depthLanes(double zRow, double zdx, typename Lanes<N>::F fx, typename Lanes<N>::U& z,
                           typename Lanes<N>::I& bad) {
   using L = Lanes<N>;
   typename L::IH zh[2], badh[2];
   for (int h = 0; h < 2; ++h) {
     const typename L::FH f = half<N, typename L::FH>(fx, h);
-    const typename L::DH zf = row.zRow + zdx * __builtin_convertvector(f, typename L::DH);
+    const typename L::DH zf = zRow + zdx * __builtin_convertvector(f, typename L::DH);
     const typename L::DH zero = {};
     typename L::DH c = pick(zf <= zero, zero, zf);
     c = pick(c >= 16777215.0, zero + 16777215.0, c);
@@ -207,15 +228,11 @@ TESS_LANE I rasLanes(F v, I& bad) {
 }
 
 template <int N>
-TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y, int xl, int xr) {
+TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y1, const int* xls, const int* xrs) {
   using L = Lanes<N>;
   using F = typename L::F;
   using I = typename L::I;
   using U = typename L::U;
-  SpanRow row;
-  row.begin(t, y);
-  uint32_t* colorRow = efbColor + static_cast<size_t>(y) * kEfbWidth;
-  uint32_t* depthRow = efbDepth + static_cast<size_t>(y) * kEfbWidth;
   const TevStage& st = ps.tev[0];
   int chan = -1;
   switch (st.channel) {
@@ -234,178 +251,220 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y, int xl
   const bool earlyZ = ps.zBeforeTex;
   const bool writes = ps.colorUpdate || ps.alphaUpdate;
   const bool alphaAlways = ps.alphaComp[0] == GX_ALWAYS && ps.alphaComp[1] == GX_ALWAYS && ps.alphaOp <= GX_AOP_OR;
+  // The state in locals: the frame buffer's stores cannot change them, so they stay in registers.
+  const uint8_t wrapS = map.wrapS, wrapT = map.wrapT;
+  const bool zEnable = ps.zEnable, zUpdate = ps.zUpdate, colorUpdate = ps.colorUpdate, alphaUpdate = ps.alphaUpdate;
+  const uint8_t zFunc = ps.zFunc, alphaOp = ps.alphaOp, blendType = ps.blendType, pixelFmt = ps.pixelFmt;
+  const uint8_t blendSrc = ps.blendSrc, blendDst = ps.blendDst;
+  const uint8_t alphaComp[2] = {ps.alphaComp[0], ps.alphaComp[1]};
+  const uint32_t alphaRef[2] = {ps.alphaRef[0], ps.alphaRef[1]};
+  const bool dstAlphaEnable = ps.dstAlphaEnable;
+  const uint32_t dstAlpha = ps.dstAlpha;
+  const int fastColour = ps.fastColour, fastAlpha = ps.fastAlpha;
+  const int colourShift = ps.fastColourShift, alphaShift = ps.fastAlphaShift;
+  const float originX = t.originX, dxW = t.invW.dx;
+  const double zdx = t.zdx;
+  float dxCol[4] = {}, dxTex[3] = {};
+  for (int k = 0; k < 4 && wantRas; ++k) dxCol[k] = t.color[chan][k].dx;
+  for (int k = 0; k < 3 && wantTex; ++k) dxTex[k] = t.tex[tc][k].dx;
 
   // A plane whose x step is zero has the row's value at every pixel: w and 1/q once per row.
   const bool wRow = t.invW.dx == 0;
-  const float wOfRow = row.iwRow != 0 ? 1.0f / row.iwRow : 0.0f;
   const bool qRow = wantTex && t.tex[tc][2].dx == 0;
-  const float qOfRow = wantTex && row.texRow[tc][2] != 0 ? 1.0f / row.texRow[tc][2] : 0.0f;
-
-  // The next row of a triangle is most likely this span's neighbour below: ask for its lines early.
-  if (y + 1 < kEfbHeight)
-    for (int x = xl & ~15; x <= xr; x += 16) {
-      __builtin_prefetch(depthRow + kEfbWidth + x, 1);
-      __builtin_prefetch(colorRow + kEfbWidth + x, 1);
-    }
   I lane;
   for (int i = 0; i < N; ++i) lane[i] = i;
   const I zero = {};
   const F fzero = {};
-  for (int x0 = xl; x0 <= xr; x0 += N) {
-    const int n = xr - x0 + 1 < N ? xr - x0 + 1 : N;
-    const I live = lane < n;
-    const F fx = __builtin_convertvector(lane + x0, F) + 0.5f - t.originX;
-    U z;
-    I slow;
-    depthLanes<N>(row, t.zdx, fx, z, slow);
-    slow &= live;
-    U depth = loadLanes<N, U>(depthRow + x0, n);
-    I pass = live & ~slow;
-    I zPass = ~zero;
-    if (ps.zEnable) zPass = compareLanes(ps.zFunc, z, depth);
-    if (ps.zEnable && earlyZ) {
-      pass &= zPass;
-      if (!anyLane(pass | slow)) continue;
-    }
-
-    F w;
-    if (wRow) w = fzero + wOfRow;
-    else {
-      const F iw = row.iwRow + t.invW.dx * fx;
-      w = pick(iw != 0, 1.0f / iw, fzero);
-    }
-    I ras[4] = {zero, zero, zero, zero};
-    I bad = zero;
+  for (int y = y0; y <= y1; ++y) {
+    const int xl = xls[y - y0], xr = xrs[y - y0];
+    if (xl > xr) continue;
+    // The row's values of what this stage reads, as SpanRow::begin has them.
+    const float fy = static_cast<float>(y) + 0.5f - t.originY;
+    const double zRow = t.z0 + t.zdy * static_cast<double>(fy);
+    const float iwRow = t.invW.f0 + t.invW.dy * fy;
+    float colRow[4] = {}, texRow[3] = {};
     if (wantRas)
-      for (int k = 0; k < 4; ++k) ras[k] = rasLanes((row.colRow[chan][k] + t.color[chan][k].dx * fx) * w, bad);
-    I tex[4] = {zero + 255, zero + 255, zero + 255, zero + 255};
-    if (wantTex) {
-      const Plane* p = t.tex[tc];
-      const F S = row.texRow[tc][0] + p[0].dx * fx;
-      const F T = row.texRow[tc][1] + p[1].dx * fx;
-      F iq;
-      if (qRow) iq = fzero + qOfRow;
-      else {
-        const F Q = row.texRow[tc][2] + p[2].dx * fx;
-        iq = pick(Q != 0, 1.0f / Q, fzero);
+      for (int k = 0; k < 4; ++k) colRow[k] = t.color[chan][k].f0 + t.color[chan][k].dy * fy;
+    if (wantTex)
+      for (int k = 0; k < 3; ++k) texRow[k] = t.tex[tc][k].f0 + t.tex[tc][k].dy * fy;
+    uint32_t* colorRow = efbColor + static_cast<size_t>(y) * kEfbWidth;
+    uint32_t* depthRow = efbDepth + static_cast<size_t>(y) * kEfbWidth;
+    const float wOfRow = iwRow != 0 ? 1.0f / iwRow : 0.0f;
+    const float qOfRow = wantTex && texRow[2] != 0 ? 1.0f / texRow[2] : 0.0f;
+    for (int x0 = xl; x0 <= xr; x0 += N) {
+      const int n = xr - x0 + 1 < N ? xr - x0 + 1 : N;
+      const I live = lane < n;
+      const F fx = __builtin_convertvector(lane + x0, F) + 0.5f - originX;
+      U z;
+      I slow;
+      depthLanes<N>(zRow, zdx, fx, z, slow);
+      slow &= live;
+      U depth = loadLanes<N, U>(depthRow + x0, n);
+      I pass = live & ~slow;
+      I zPass = ~zero;
+      if (zEnable) zPass = compareLanes(zFunc, z, depth);
+      if (zEnable && earlyZ) {
+        pass &= zPass;
+        if (!anyLane(pass | slow)) continue;
       }
-      F s = S * iq, tt = T * iq;
-      const F inf = fzero + __builtin_inff();
-      const I finite = (I)(s == s) & (I)(s != inf) & (I)(s != -inf) & (I)(tt == tt) & (I)(tt != inf) & (I)(tt != -inf);
-      s = pick(finite, s, fzero);
-      tt = pick(finite, tt, fzero);
-      bad |= (I)(s > 32768.0f) | (I)(s < -32768.0f) | (I)(tt > 32768.0f) | (I)(tt < -32768.0f);
-      U c[4] = {};
-      if (!linear) {
-        const I ix = wrapLanes(floorLanes<F, I>(s * static_cast<float>(tw)), tw, map.wrapS);
-        const I iy = wrapLanes(floorLanes<F, I>(tt * static_cast<float>(th)), th, map.wrapT);
-        const I at = iy * tw + ix;
-        c[0] = gatherLanes<N, I, U>(texels, at);
-        for (int k = 0; k < 4; ++k) tex[k] = (I)((c[0] >> (8 * k)) & 255);
-      } else {
-        const F u = s * static_cast<float>(tw) - 0.5f, v = tt * static_cast<float>(th) - 0.5f;
-        const I iu = floorLanes<F, I>(u), iv = floorLanes<F, I>(v);
-        const I au = __builtin_convertvector((u - __builtin_convertvector(iu, F)) * 256.0f, I);
-        const I av = __builtin_convertvector((v - __builtin_convertvector(iv, F)) * 256.0f, I);
-        const I x0w = wrapLanes(iu, tw, map.wrapS), x1w = wrapLanes(iu + 1, tw, map.wrapS);
-        const I y0w = wrapLanes(iv, th, map.wrapT) * tw, y1w = wrapLanes(iv + 1, th, map.wrapT) * tw;
-        const I at[4] = {y0w + x0w, y0w + x1w, y1w + x0w, y1w + x1w};
-        for (int q = 0; q < 4; ++q) c[q] = gatherLanes<N, I, U>(texels, at[q]);
-        const I nu = 256 - au, nv = 256 - av;
-        for (int k = 0; k < 4; ++k) {
-          const int sh = 8 * k;
-          const I top = (I)((c[0] >> sh) & 255) * nu + (I)((c[1] >> sh) & 255) * au;
-          const I bot = (I)((c[2] >> sh) & 255) * nu + (I)((c[3] >> sh) & 255) * au;
-          tex[k] = (top * nv + bot * av + 32768) >> 16;
+
+      F w;
+      if (wRow) w = fzero + wOfRow;
+      else {
+        const F iw = iwRow + dxW * fx;
+        w = pick(iw != 0, 1.0f / iw, fzero);
+      }
+      using W = typename L::W;
+      I bad = zero;
+      U ras[2] = {U{}, U{}};  // red and blue, green and alpha
+      if (wantRas) {
+        I r[4];
+        for (int k = 0; k < 4; ++k) r[k] = rasLanes((colRow[k] + dxCol[k] * fx) * w, bad);
+        ras[0] = (U)r[0] | (U)r[2] << 16;
+        ras[1] = (U)r[1] | (U)r[3] << 16;
+      }
+      const U full = (U)zero + kBytePairs;
+      U tex[2] = {full, full};
+      if (wantTex) {
+        const F S = texRow[0] + dxTex[0] * fx;
+        const F T = texRow[1] + dxTex[1] * fx;
+        F iq;
+        if (qRow) iq = fzero + qOfRow;
+        else {
+          const F Q = texRow[2] + dxTex[2] * fx;
+          iq = pick(Q != 0, 1.0f / Q, fzero);
+        }
+        F s = S * iq, tt = T * iq;
+        const F inf = fzero + __builtin_inff();
+        const I finite = (I)(s == s) & (I)(s != inf) & (I)(s != -inf) & (I)(tt == tt) & (I)(tt != inf) & (I)(tt != -inf);
+        s = pick(finite, s, fzero);
+        tt = pick(finite, tt, fzero);
+        bad |= (I)(s > 32768.0f) | (I)(s < -32768.0f) | (I)(tt > 32768.0f) | (I)(tt < -32768.0f);
+        if (!linear) {
+          const I ix = wrapLanes(floorLanes<F, I>(s * static_cast<float>(tw)), tw, wrapS);
+          const I iy = wrapLanes(floorLanes<F, I>(tt * static_cast<float>(th)), th, wrapT);
+          const U c = gatherLanes<N, I, U>(texels, iy * tw + ix);
+          tex[0] = c & kBytePairs;
+          tex[1] = (c >> 8) & kBytePairs;
+        } else {
+          const F u = s * static_cast<float>(tw) - 0.5f, v = tt * static_cast<float>(th) - 0.5f;
+          const I iu = floorLanes<F, I>(u), iv = floorLanes<F, I>(v);
+          const U au = (U)__builtin_convertvector((u - __builtin_convertvector(iu, F)) * 256.0f, I);
+          const U av = (U)__builtin_convertvector((v - __builtin_convertvector(iv, F)) * 256.0f, I);
+          const I x0w = wrapLanes(iu, tw, wrapS), x1w = wrapLanes(iu + 1, tw, wrapS);
+          const I y0w = wrapLanes(iv, th, wrapT) * tw, y1w = wrapLanes(iv + 1, th, wrapT) * tw;
+          const U c00 = gatherLanes<N, I, U>(texels, y0w + x0w), c10 = gatherLanes<N, I, U>(texels, y0w + x1w);
+          const U c01 = gatherLanes<N, I, U>(texels, y1w + x0w), c11 = gatherLanes<N, I, U>(texels, y1w + x1w);
+          const W wau = (W)(au | au << 16), wav = (W)(av | av << 16);
+          const W wnu = 256 - wau, wnv = 256 - wav;
+          for (int pr = 0; pr < 2; ++pr) {
+            const int sh = 8 * pr;
+            tex[pr] = (U)bilinearPair((W)((c00 >> sh) & kBytePairs), (W)((c10 >> sh) & kBytePairs),
+                                      (W)((c01 >> sh) & kBytePairs), (W)((c11 >> sh) & kBytePairs), wnu, wau, wnv,
+                                      wav);
+          }
         }
       }
-    }
-    if (!earlyZ || !ps.zEnable) slow |= bad & live;
-    else slow |= bad & pass;
-    pass &= ~slow;
+      if (!earlyZ || !zEnable) slow |= bad & live;
+      else slow |= bad & pass;
+      pass &= ~slow;
 
-    I src[4];
-    for (int k = 0; k < 3; ++k) src[k] = fastValue(ps.fastColour, ps.fastColourShift, ras[k], tex[k]);
-    src[3] = fastValue(ps.fastAlpha, ps.fastAlphaShift, ras[3], tex[3]);
-
-    if (ps.zEnable && earlyZ && ps.zUpdate) storeLanes<N>(depthRow + x0, pick(pass, z, depth), n);
-    if (!alphaAlways) {
-      const U a = (U)src[3];
-      const I p0 = compareLanes(ps.alphaComp[0], a, (U)(zero + ps.alphaRef[0]));
-      const I p1 = compareLanes(ps.alphaComp[1], a, (U)(zero + ps.alphaRef[1]));
-      switch (ps.alphaOp) {
-        case GX_AOP_AND: pass &= p0 & p1; break;
-        case GX_AOP_OR: pass &= p0 | p1; break;
-        case GX_AOP_XOR: pass &= p0 ^ p1; break;
-        default: pass &= ~(p0 ^ p1); break;
+      // The combiner: red and blue take the colour form; green and alpha the colour and alpha forms.
+      U src[2];
+      src[0] = (U)fastValue(fastColour, colourShift, (W)ras[0], (W)tex[0]);
+      src[1] = (U)fastValue(fastColour, colourShift, (W)ras[1], (W)tex[1]);
+      if (fastAlpha != fastColour || alphaShift != colourShift) {
+        const U a = (U)fastValue(fastAlpha, alphaShift, (W)ras[1], (W)tex[1]);
+        src[1] = (src[1] & 0xFFFFu) | (a & 0xFFFF0000u);
       }
-    }
-    if (ps.zEnable && !earlyZ) {
-      pass &= zPass;
-      if (ps.zUpdate) storeLanes<N>(depthRow + x0, pick(pass, z, depth), n);
-    }
 
-    if (writes && anyLane(pass)) {
-      const U old = loadLanes<N, U>(colorRow + x0, n);
-      I dst[4];
-      for (int k = 0; k < 4; ++k) dst[k] = (I)((old >> (8 * k)) & 255);
-      I out[4];
-      switch (ps.blendType) {
-        case GX_BM_BLEND:
-          if (ps.blendSrc == GX_BL_SRCALPHA && ps.blendDst == GX_BL_INVSRCALPHA) {
-            const I sa = src[3], da = 255 - sa;
-            for (int k = 0; k < 4; ++k) out[k] = clampByte(mul255(src[k], sa) + mul255(dst[k], da));
+      if (zEnable && earlyZ && zUpdate) storeLanes<N>(depthRow + x0, pick(pass, z, depth), n);
+      if (!alphaAlways) {
+        const U a = src[1] >> 16;
+        const I p0 = compareLanes(alphaComp[0], a, (U)zero + alphaRef[0]);
+        const I p1 = compareLanes(alphaComp[1], a, (U)zero + alphaRef[1]);
+        switch (alphaOp) {
+          case GX_AOP_AND: pass &= p0 & p1; break;
+          case GX_AOP_OR: pass &= p0 | p1; break;
+          case GX_AOP_XOR: pass &= p0 ^ p1; break;
+          default: pass &= ~(p0 ^ p1); break;
+        }
+      }
+      if (zEnable && !earlyZ) {
+        pass &= zPass;
+        if (zUpdate) storeLanes<N>(depthRow + x0, pick(pass, z, depth), n);
+      }
+
+      if (writes && anyLane(pass)) {
+        const U old = loadLanes<N, U>(colorRow + x0, n);
+        const U dst[2] = {old & kBytePairs, (old >> 8) & kBytePairs};
+        U out[2];
+        const W byte = (W)full;
+        switch (blendType) {
+          case GX_BM_BLEND:
+            if (blendSrc == GX_BL_SRCALPHA && blendDst == GX_BL_INVSRCALPHA) {
+              const W sa = (W)alphaPair(src[1]), da = byte - sa;
+              for (int pr = 0; pr < 2; ++pr)
+                out[pr] = (U)minPair(mul255((W)src[pr], sa) + mul255((W)dst[pr], da), byte);
+              break;
+            }
+            for (int pr = 0; pr < 2; ++pr) {
+              const W sf = (W)blendFactor(blendSrc, true, src, dst, pr);
+              const W df = (W)blendFactor(blendDst, false, src, dst, pr);
+              out[pr] = (U)minPair(mul255((W)src[pr], sf) + mul255((W)dst[pr], df), byte);
+            }
             break;
-          }
-          for (int k = 0; k < 4; ++k) {
-            const I sf = blendFactor(ps.blendSrc, true, src, dst, k);
-            const I df = blendFactor(ps.blendDst, false, src, dst, k);
-            out[k] = clampByte(mul255(src[k], sf) + mul255(dst[k], df));
-          }
-          break;
-        case GX_BM_SUBTRACT:
-          for (int k = 0; k < 4; ++k) out[k] = clampByte(dst[k] - src[k]);
-          break;
-        default:
-          for (int k = 0; k < 4; ++k) out[k] = src[k];
-          break;
+          case GX_BM_SUBTRACT:
+            for (int pr = 0; pr < 2; ++pr) {
+              const W d = (W)dst[pr], sv = (W)src[pr];
+              out[pr] = (U)pick(d > sv, d - sv, d & 0);
+            }
+            break;
+          default:
+            out[0] = src[0];
+            out[1] = src[1];
+            break;
+        }
+        if (dstAlphaEnable) out[1] = (out[1] & 0xFFFFu) | dstAlpha << 16;
+        switch (pixelFmt) {
+          case GX_PF_RGBA6_Z24:
+            for (int pr = 0; pr < 2; ++pr) out[pr] = (out[pr] & 0x00FC00FCu) | ((out[pr] >> 6) & 0x00030003u);
+            break;
+          case GX_PF_RGB565_Z16:
+            out[0] = (out[0] & 0x00F800F8u) | ((out[0] >> 5) & 0x00070007u);
+            out[1] = (out[1] & 0xFCu) | ((out[1] >> 6) & 3u) | 0x00FF0000u;
+            break;
+          case GX_PF_RGB8_Z24:
+            out[1] = (out[1] & 0xFFFFu) | 0x00FF0000u;
+            break;
+          default:
+            break;
+        }
+        if (!colorUpdate) {
+          out[0] = dst[0];
+          out[1] = (dst[1] & 0xFFFFu) | (out[1] & 0xFFFF0000u);
+        }
+        if (!alphaUpdate) out[1] = (out[1] & 0xFFFFu) | (dst[1] & 0xFFFF0000u);
+        const U word = out[0] | out[1] << 8;
+        storeLanes<N>(colorRow + x0, pick(pass, word, old), n);
       }
-      if (ps.dstAlphaEnable) out[3] = zero + ps.dstAlpha;
-      switch (ps.pixelFmt) {
-        case GX_PF_RGBA6_Z24:
-          for (int k = 0; k < 4; ++k) out[k] = (out[k] & 0xFC) | (out[k] >> 6);
-          break;
-        case GX_PF_RGB565_Z16:
-          out[0] = (out[0] & 0xF8) | (out[0] >> 5);
-          out[1] = (out[1] & 0xFC) | (out[1] >> 6);
-          out[2] = (out[2] & 0xF8) | (out[2] >> 5);
-          out[3] = zero + 255;
-          break;
-        case GX_PF_RGB8_Z24:
-          out[3] = zero + 255;
-          break;
-        default:
-          break;
+      if (anyLane(slow)) {
+        SpanRow row;
+        row.begin(t, y);
+        for (int i = 0; i < n; ++i)
+          if (slow[i]) shadePixel(ps, t, row, x0 + i);
       }
-      if (!ps.colorUpdate) {
-        out[0] = dst[0];
-        out[1] = dst[1];
-        out[2] = dst[2];
-      }
-      if (!ps.alphaUpdate) out[3] = dst[3];
-      const U word = (U)out[0] | (U)out[1] << 8 | (U)out[2] << 16 | (U)out[3] << 24;
-      storeLanes<N>(colorRow + x0, pick(pass, word, old), n);
     }
-    if (anyLane(slow))
-      for (int i = 0; i < n; ++i)
-        if (slow[i]) shadePixel(ps, t, row, x0 + i);
   }
 }
 
-void packedSpan4(const PixelState& ps, const TriSetup& t, int y, int xl, int xr) { packedBody<4>(ps, t, y, xl, xr); }
+void packedSpan4(const PixelState& ps, const TriSetup& t, int y0, int y1, const int* xl, const int* xr) {
+  packedBody<4>(ps, t, y0, y1, xl, xr);
+}
 
-__attribute__((target("avx2"))) void packedSpan8(const PixelState& ps, const TriSetup& t, int y, int xl, int xr) {
-  packedBody<8>(ps, t, y, xl, xr);
+__attribute__((target("avx2"))) void packedSpan8(const PixelState& ps, const TriSetup& t, int y0, int y1,
+                                                 const int* xl, const int* xr) {
+  packedBody<8>(ps, t, y0, y1, xl, xr);
 }
 
 // Clamping takes any size; repeating and mirroring are masks, so sizes of a power of two.

@@ -180,14 +180,15 @@ void fill(std::mt19937 rng) {
     }
 }
 
-struct Span {
-  int y, xl, xr;
+// Each row's first and last pixel; a row with first > last has none.
+struct Rows {
+  int xl[kRows], xr[kRows];
 };
 
-void drawSpans(gxh::SpanFn fn, const gxh::PixelState& ps, const gxh::TriSetup& t, const std::vector<Span>& spans,
-               std::mt19937 efbSeed) {
+void drawRows(gxh::SpanFn fn, const gxh::PixelState& ps, const gxh::TriSetup& t, const Rows& rows,
+              std::mt19937 efbSeed) {
   fill(efbSeed);
-  for (const Span& s : spans) fn(ps, t, s.y, s.xl, s.xr);
+  fn(ps, t, 0, kRows - 1, rows.xl, rows.xr);
 }
 
 TEST(PackedSpanTest, SameBytesAsOnePixelAtATime) {
@@ -204,15 +205,15 @@ TEST(PackedSpanTest, SameBytesAsOnePixelAtATime) {
       std::mt19937 rng(1234);
       for (int trial = 0; trial < 60; ++trial) {
         const gxh::TriSetup t = randomSetup(rng, trial % 3);
-        std::vector<Span> spans;
+        Rows rows;
         for (int y = 0; y < kRows; ++y) {
-          const int xl = static_cast<int>(rng() % 40), len = static_cast<int>(rng() % 24);
-          spans.push_back({y, xl, xl + len});
+          rows.xl[y] = static_cast<int>(rng() % 40);
+          rows.xr[y] = rows.xl[y] + static_cast<int>(rng() % 26) - 2;
         }
         const std::mt19937 efbSeed(static_cast<uint32_t>(rng()));
-        drawSpans(gxh::shadeSpan, ps, t, spans, efbSeed);
+        drawRows(gxh::shadeSpans, ps, t, rows, efbSeed);
         const Buffers want = readBack();
-        drawSpans(packed, ps, t, spans, efbSeed);
+        drawRows(packed, ps, t, rows, efbSeed);
         const Buffers got = readBack();
         for (size_t i = 0; i < want.color.size(); ++i) {
           ASSERT_EQ(got.color[i], want.color[i]) << c.name << ", " << lanes << " lanes, trial " << trial
@@ -251,7 +252,7 @@ TEST(PackedSpanTest, OtherStatesKeepTheGeneralSpan) {
     gxh::PixelState ps;
     gxh::capturePixelState(ps);
     EXPECT_EQ(gxh::packedSpan(ps, 4), nullptr) << c.name;
-    EXPECT_EQ(ps.span, gxh::shadeSpan) << c.name;
+    EXPECT_EQ(ps.span, gxh::shadeSpans) << c.name;
   }
 }
 
