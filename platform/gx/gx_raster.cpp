@@ -133,7 +133,7 @@ int threadCount = 0;  // 0: not chosen yet
 constexpr size_t kMaxQueued = 4096;
 // Threads take tiles of the screen from a shared counter; each tile holds the
 // queued triangles whose bounds touch it, in the order they were queued.
-constexpr int kTileShiftX = 6, kTileShiftY = 5;  // 64 × 32 pixels
+constexpr int kTileShiftX = 7, kTileShiftY = 5;  // 128 × 32 pixels
 constexpr int kTilesX = (kEfbWidth + (1 << kTileShiftX) - 1) >> kTileShiftX;
 constexpr int kTilesY = (kEfbHeight + (1 << kTileShiftY) - 1) >> kTileShiftY;
 std::vector<uint32_t> tileJobs[kTilesX * kTilesY];

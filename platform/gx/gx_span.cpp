@@ -9,6 +9,7 @@
 #include <immintrin.h>
 
 #include <cstring>
+#include <type_traits>
 
 #include "platform/gx/gx_pixel.h"
 
@@ -35,6 +36,16 @@ struct Lanes {
 };
 
 #define TESS_LANE inline __attribute__((always_inline))
+
+// A value in every lane that the compiler keeps (in a register or on the stack) instead of
+// building it again from an immediate wherever it is used.
+template <class V, class T>
+TESS_LANE V K(T c) {
+  using E = std::remove_cvref_t<decltype(V{}[0])>;
+  V v = V{} + static_cast<E>(c);
+  asm("" : "+x"(v));
+  return v;
+}
 
 // m ? a : b, lane by lane, for masks of all ones or all zeros.
 template <class M, class V>
@@ -70,15 +81,26 @@ TESS_LANE I floorLanes(F v) {
 
 // A texel coordinate wrapped: clamped to any size, repeated or mirrored in a power of two.
 template <class I>
-TESS_LANE I wrapLanes(I i, int n, uint8_t mode) {
-  if (mode == GX_CLAMP) {
+struct Wrap {
+  uint8_t mode;
+  I size, last, period;  // n, n − 1, 2n − 1 in every lane
+};
+
+template <class I>
+TESS_LANE Wrap<I> wrapOf(uint8_t mode, int n) {
+  return {mode, K<I>(n), K<I>(n - 1), K<I>(2 * n - 1)};
+}
+
+template <class I>
+TESS_LANE I wrapLanes(I i, const Wrap<I>& w) {
+  if (w.mode == GX_CLAMP) {
     const I zero = {};
-    i = pick(i < 0, zero, i);
-    return pick(i >= n, zero + (n - 1), i);
+    i = pick(i < zero, zero, i);
+    return pick(i > w.last, w.last, i);
   }
-  if (mode == GX_REPEAT) return i & (n - 1);
-  const I r = i & (2 * n - 1);  // mirror
-  return pick(r < n, r, (2 * n - 1) - r);
+  if (w.mode == GX_REPEAT) return i & w.last;
+  const I r = i & w.period;  // mirror
+  return pick(r < w.size, r, w.period - r);
 }
 
 // Paired channels: every half of a word holds one channel's value, and no step
@@ -93,7 +115,7 @@ TESS_LANE W minPair(W a, W b) {
 // x · f ÷ 255, rounded, for bytes.
 template <class W>
 TESS_LANE W mul255(W x, W f) {
-  const W p = x * f + 128;
+  const W p = x * f + K<W>(128);
   return (p + (p >> 8)) >> 8;
 }
 
@@ -103,30 +125,30 @@ TESS_LANE W fastValue(int form, int shift, W ras, W tex) {
   W v;
   if (form == kFastRas) v = ras;
   else if (form == kFastTex) v = tex;
-  else v = (tex * (ras + (ras >> 7)) + 128) >> 8;
+  else v = (tex * (ras + (ras >> 7)) + K<W>(128)) >> 8;
   v <<= shift;
-  return minPair(v, (v & 0) + 255);
+  return minPair(v, K<W>(255));
 }
 
 // A word's alpha (its high half of green and alpha) in both halves.
 template <class U>
 TESS_LANE U alphaPair(U ga) {
-  return (ga >> 16) | (ga & 0xFFFF0000u);
+  return (ga >> 16) | (ga & K<U>(0xFFFF0000u));
 }
 
 // A blend factor for the pair (0 red and blue, 1 green and alpha).
 template <class U>
 TESS_LANE U blendFactor(uint8_t f, bool isSrc, const U* src, const U* dst, int pair) {
-  const U zero = {};
+  const U zero = {}, ones = K<U>(kBytePairs);
   switch (f) {
     case GX_BL_ZERO: return zero;
-    case GX_BL_ONE: return zero + kBytePairs;
+    case GX_BL_ONE: return ones;
     case GX_BL_SRCCLR: return isSrc ? dst[pair] : src[pair];  // the other side's colour
-    case GX_BL_INVSRCCLR: return kBytePairs - (isSrc ? dst[pair] : src[pair]);
+    case GX_BL_INVSRCCLR: return ones - (isSrc ? dst[pair] : src[pair]);
     case GX_BL_SRCALPHA: return alphaPair(src[1]);
-    case GX_BL_INVSRCALPHA: return kBytePairs - alphaPair(src[1]);
+    case GX_BL_INVSRCALPHA: return ones - alphaPair(src[1]);
     case GX_BL_DSTALPHA: return alphaPair(dst[1]);
-    default: return kBytePairs - alphaPair(dst[1]);
+    default: return ones - alphaPair(dst[1]);
   }
 }
 
@@ -136,8 +158,9 @@ TESS_LANE U blendFactor(uint8_t f, bool isSrc, const U* src, const U* dst, int p
 template <class W>
 TESS_LANE W bilinearPair(W c00, W c10, W c01, W c11, W nu, W au, W nv, W av) {
   const W top = c00 * nu + c10 * au, bot = c01 * nu + c11 * au;
-  const W a = (top >> 8) * nv + (bot >> 8) * av, b = (top & 255) * nv + (bot & 255) * av;
-  return (a >> 8) + (((a & 255) + (b >> 8) + 128) >> 8);
+  const W byte = K<W>(255);
+  const W a = (top >> 8) * nv + (bot >> 8) * av, b = (top & byte) * nv + (bot & byte) * av;
+  return (a >> 8) + (((a & byte) + (b >> 8) + K<W>(128)) >> 8);
 }
 
 // The first n of N words: whole registers, but never past the span (a neighbour's pixels
@@ -198,23 +221,25 @@ TESS_LANE auto join(H lo, H hi) {
   else return __builtin_shufflevector(lo, hi, 0, 1, 2, 3);
 }
 
-// The depth of each lane as shadePixel has it, and which lanes' depth is not a number.
+// The depth of each lane as shadePixel has it, and which lanes' depth is not a number
+// (never so when the row's depth and its step are finite).
 template <int N>
-TESS_LANE void depthLanes(double zRow, double zdx, typename Lanes<N>::F fx, typename Lanes<N>::U& z,
+TESS_LANE void depthLanes(double zRow, typename Lanes<N>::DH zdx, bool finite, typename Lanes<N>::F fx, typename Lanes<N>::U& z,
                           typename Lanes<N>::I& bad) {
   using L = Lanes<N>;
   typename L::IH zh[2], badh[2];
   for (int h = 0; h < 2; ++h) {
     const typename L::FH f = half<N, typename L::FH>(fx, h);
-    const typename L::DH zf = zRow + zdx * __builtin_convertvector(f, typename L::DH);
+    const typename L::DH zf = K<typename L::DH>(zRow) + zdx * __builtin_convertvector(f, typename L::DH);
     const typename L::DH zero = {};
+    const typename L::DH most = K<typename L::DH>(16777215.0);
     typename L::DH c = pick(zf <= zero, zero, zf);
-    c = pick(c >= 16777215.0, zero + 16777215.0, c);
-    zh[h] = __builtin_convertvector(c + 0.5, typename L::IH);
-    badh[h] = __builtin_convertvector((typename L::LH)(zf != zf), typename L::IH);
+    c = pick(c >= most, most, c);
+    zh[h] = __builtin_convertvector(c + K<typename L::DH>(0.5), typename L::IH);
+    if (!finite) badh[h] = __builtin_convertvector((typename L::LH)(zf != zf), typename L::IH);
   }
   z = (typename L::U)join<N>(zh[0], zh[1]);
-  bad = join<N>(badh[0], badh[1]);
+  bad = finite ? typename L::I{} : join<N>(badh[0], badh[1]);
 }
 
 // shadePixel's rasterised colour value of a channel: v = plane value × w, rounded into 0 … 255.
@@ -222,12 +247,19 @@ template <class F, class I>
 TESS_LANE I rasLanes(F v, I& bad) {
   bad |= (I)(v != v);
   const F zero = {};
+  const F most = K<F>(255.0f);
   F c = pick(v <= zero, zero, v);
-  c = pick(c >= 255.0f, zero + 255.0f, c);
-  return __builtin_convertvector(c + 0.5f, I);
+  c = pick(c >= most, most, c);
+  return __builtin_convertvector(c + K<F>(0.5f), I);
 }
 
-template <int N>
+// The forms a span is built for, beside its lanes: the texture (none, nearest, bilinear),
+// the blend (none, source alpha over the destination, any other) and whether depth is
+// tested before texturing; the rest of the state is read as it runs.
+enum { kNoTexture, kNearest, kBilinear };
+enum { kCopy, kAlphaBlend, kOtherBlend };
+
+template <int N, int kTex, int kBlend, bool kEarlyZ>
 TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y1, const int* xls, const int* xrs) {
   using L = Lanes<N>;
   using F = typename L::F;
@@ -241,19 +273,17 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
     default: break;
   }
   const bool wantRas = chan >= 0 && (ps.fastColour != kFastTex || ps.fastAlpha != kFastTex);
-  const bool wantTex = (ps.fastColour != kFastRas || ps.fastAlpha != kFastRas) && st.texMap != GX_TEXMAP_NULL &&
-                       st.texCoord < kMaxTexCoords && ps.texMap[st.texMap].valid;
+  constexpr bool wantTex = kTex != kNoTexture, linear = kTex == kBilinear;
   const TexMap& map = ps.texMap[wantTex ? st.texMap : 0];
   const int tc = wantTex ? st.texCoord : 0;
   const int tw = map.width[0], th = map.height[0];
   const uint32_t* texels = wantTex ? map.texels->data() + map.offset[0] : nullptr;
-  const bool linear = map.magFilter == GX_LINEAR;
-  const bool earlyZ = ps.zBeforeTex;
+  constexpr bool earlyZ = kEarlyZ;  // and depth enabled; otherwise tested late or not at all
   const bool writes = ps.colorUpdate || ps.alphaUpdate;
   const bool alphaAlways = ps.alphaComp[0] == GX_ALWAYS && ps.alphaComp[1] == GX_ALWAYS && ps.alphaOp <= GX_AOP_OR;
   // The state in locals: the frame buffer's stores cannot change them, so they stay in registers.
   const uint8_t wrapS = map.wrapS, wrapT = map.wrapT;
-  const bool zEnable = ps.zEnable, zUpdate = ps.zUpdate, colorUpdate = ps.colorUpdate, alphaUpdate = ps.alphaUpdate;
+  const bool zEnable = kEarlyZ || ps.zEnable, zUpdate = ps.zUpdate, colorUpdate = ps.colorUpdate, alphaUpdate = ps.alphaUpdate;
   const uint8_t zFunc = ps.zFunc, alphaOp = ps.alphaOp, blendType = ps.blendType, pixelFmt = ps.pixelFmt;
   const uint8_t blendSrc = ps.blendSrc, blendDst = ps.blendDst;
   const uint8_t alphaComp[2] = {ps.alphaComp[0], ps.alphaComp[1]};
@@ -271,6 +301,12 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
   // A plane whose x step is zero has the row's value at every pixel: w and 1/q once per row.
   const bool wRow = t.invW.dx == 0;
   const bool qRow = wantTex && t.tex[tc][2].dx == 0;
+  // Per-triangle values in every lane, made once.
+  const F originXs = K<F>(originX), twF = K<F>(tw), thF = K<F>(th);
+  const I twI = K<I>(tw);
+  const Wrap<I> ws = wrapOf<I>(wrapS, tw), wt = wrapOf<I>(wrapT, th);
+  const U refs[2] = {K<U>(alphaRef[0]), K<U>(alphaRef[1])}, dstAlphas = K<U>(dstAlpha << 16);
+  const typename L::DH zdxs = K<typename L::DH>(zdx);
   I lane;
   for (int i = 0; i < N; ++i) lane[i] = i;
   const I zero = {};
@@ -281,6 +317,7 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
     // The row's values of what this stage reads, as SpanRow::begin has them.
     const float fy = static_cast<float>(y) + 0.5f - t.originY;
     const double zRow = t.z0 + t.zdy * static_cast<double>(fy);
+    const bool zFinite = zRow - zRow == 0 && zdx - zdx == 0;
     const float iwRow = t.invW.f0 + t.invW.dy * fy;
     float colRow[4] = {}, texRow[3] = {};
     if (wantRas)
@@ -291,13 +328,15 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
     uint32_t* depthRow = efbDepth + static_cast<size_t>(y) * kEfbWidth;
     const float wOfRow = iwRow != 0 ? 1.0f / iwRow : 0.0f;
     const float qOfRow = wantTex && texRow[2] != 0 ? 1.0f / texRow[2] : 0.0f;
+    // Multiplying by exactly 1 changes nothing, not even a NaN: affine triangles skip it.
+    const bool wOne = wRow && wOfRow == 1.0f, qOne = qRow && qOfRow == 1.0f;
     for (int x0 = xl; x0 <= xr; x0 += N) {
       const int n = xr - x0 + 1 < N ? xr - x0 + 1 : N;
       const I live = lane < n;
-      const F fx = __builtin_convertvector(lane + x0, F) + 0.5f - originX;
+      const F fx = __builtin_convertvector(lane + x0, F) + K<F>(0.5f) - originXs;
       U z;
       I slow;
-      depthLanes<N>(zRow, zdx, fx, z, slow);
+      depthLanes<N>(zRow, zdxs, zFinite, fx, z, slow);
       slow &= live;
       U depth = loadLanes<N, U>(depthRow + x0, n);
       I pass = live & ~slow;
@@ -319,11 +358,15 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
       U ras[2] = {U{}, U{}};  // red and blue, green and alpha
       if (wantRas) {
         I r[4];
-        for (int k = 0; k < 4; ++k) r[k] = rasLanes((colRow[k] + dxCol[k] * fx) * w, bad);
+        for (int k = 0; k < 4; ++k) {
+          F v = colRow[k] + dxCol[k] * fx;
+          if (!wOne) v *= w;
+          r[k] = rasLanes(v, bad);
+        }
         ras[0] = (U)r[0] | (U)r[2] << 16;
         ras[1] = (U)r[1] | (U)r[3] << 16;
       }
-      const U full = (U)zero + kBytePairs;
+      const U full = K<U>(kBytePairs);
       U tex[2] = {full, full};
       if (wantTex) {
         const F S = texRow[0] + dxTex[0] * fx;
@@ -334,34 +377,40 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
           const F Q = texRow[2] + dxTex[2] * fx;
           iq = pick(Q != 0, 1.0f / Q, fzero);
         }
-        F s = S * iq, tt = T * iq;
-        const F inf = fzero + __builtin_inff();
-        const I finite = (I)(s == s) & (I)(s != inf) & (I)(s != -inf) & (I)(tt == tt) & (I)(tt != inf) & (I)(tt != -inf);
+        F s = S, tt = T;
+        if (!qOne) {
+          s *= iq;
+          tt *= iq;
+        }
+        // x − x is 0 for finite x only.
+        const I finite = (I)(s - s == 0) & (I)(tt - tt == 0);
         s = pick(finite, s, fzero);
         tt = pick(finite, tt, fzero);
-        bad |= (I)(s > 32768.0f) | (I)(s < -32768.0f) | (I)(tt > 32768.0f) | (I)(tt < -32768.0f);
+        const I magnitude = K<I>(0x7FFFFFFF);
+        const F range = K<F>(32768.0f);
+        bad |= (I)((F)((I)s & magnitude) > range) | (I)((F)((I)tt & magnitude) > range);
         if (!linear) {
-          const I ix = wrapLanes(floorLanes<F, I>(s * static_cast<float>(tw)), tw, wrapS);
-          const I iy = wrapLanes(floorLanes<F, I>(tt * static_cast<float>(th)), th, wrapT);
-          const U c = gatherLanes<N, I, U>(texels, iy * tw + ix);
-          tex[0] = c & kBytePairs;
-          tex[1] = (c >> 8) & kBytePairs;
+          const I ix = wrapLanes(floorLanes<F, I>(s * twF), ws);
+          const I iy = wrapLanes(floorLanes<F, I>(tt * thF), wt);
+          const U c = gatherLanes<N, I, U>(texels, iy * twI + ix);
+          tex[0] = c & full;
+          tex[1] = (c >> 8) & full;
         } else {
-          const F u = s * static_cast<float>(tw) - 0.5f, v = tt * static_cast<float>(th) - 0.5f;
+          const F u = s * twF - K<F>(0.5f), v = tt * thF - K<F>(0.5f);
           const I iu = floorLanes<F, I>(u), iv = floorLanes<F, I>(v);
-          const U au = (U)__builtin_convertvector((u - __builtin_convertvector(iu, F)) * 256.0f, I);
-          const U av = (U)__builtin_convertvector((v - __builtin_convertvector(iv, F)) * 256.0f, I);
-          const I x0w = wrapLanes(iu, tw, wrapS), x1w = wrapLanes(iu + 1, tw, wrapS);
-          const I y0w = wrapLanes(iv, th, wrapT) * tw, y1w = wrapLanes(iv + 1, th, wrapT) * tw;
+          const U au = (U)__builtin_convertvector((u - __builtin_convertvector(iu, F)) * K<F>(256.0f), I);
+          const U av = (U)__builtin_convertvector((v - __builtin_convertvector(iv, F)) * K<F>(256.0f), I);
+          const I one = K<I>(1);
+          const I x0w = wrapLanes(iu, ws), x1w = wrapLanes(iu + one, ws);
+          const I y0w = wrapLanes(iv, wt) * twI, y1w = wrapLanes(iv + one, wt) * twI;
           const U c00 = gatherLanes<N, I, U>(texels, y0w + x0w), c10 = gatherLanes<N, I, U>(texels, y0w + x1w);
           const U c01 = gatherLanes<N, I, U>(texels, y1w + x0w), c11 = gatherLanes<N, I, U>(texels, y1w + x1w);
           const W wau = (W)(au | au << 16), wav = (W)(av | av << 16);
-          const W wnu = 256 - wau, wnv = 256 - wav;
+          const W wnu = K<W>(256) - wau, wnv = K<W>(256) - wav;
           for (int pr = 0; pr < 2; ++pr) {
             const int sh = 8 * pr;
-            tex[pr] = (U)bilinearPair((W)((c00 >> sh) & kBytePairs), (W)((c10 >> sh) & kBytePairs),
-                                      (W)((c01 >> sh) & kBytePairs), (W)((c11 >> sh) & kBytePairs), wnu, wau, wnv,
-                                      wav);
+            tex[pr] = (U)bilinearPair((W)((c00 >> sh) & full), (W)((c10 >> sh) & full), (W)((c01 >> sh) & full),
+                                      (W)((c11 >> sh) & full), wnu, wau, wnv, wav);
           }
         }
       }
@@ -375,14 +424,14 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
       src[1] = (U)fastValue(fastColour, colourShift, (W)ras[1], (W)tex[1]);
       if (fastAlpha != fastColour || alphaShift != colourShift) {
         const U a = (U)fastValue(fastAlpha, alphaShift, (W)ras[1], (W)tex[1]);
-        src[1] = (src[1] & 0xFFFFu) | (a & 0xFFFF0000u);
+        src[1] = (src[1] & K<U>(0xFFFFu)) | (a & K<U>(0xFFFF0000u));
       }
 
       if (zEnable && earlyZ && zUpdate) storeLanes<N>(depthRow + x0, pick(pass, z, depth), n);
       if (!alphaAlways) {
         const U a = src[1] >> 16;
-        const I p0 = compareLanes(alphaComp[0], a, (U)zero + alphaRef[0]);
-        const I p1 = compareLanes(alphaComp[1], a, (U)zero + alphaRef[1]);
+        const I p0 = compareLanes(alphaComp[0], a, refs[0]);
+        const I p1 = compareLanes(alphaComp[1], a, refs[1]);
         switch (alphaOp) {
           case GX_AOP_AND: pass &= p0 & p1; break;
           case GX_AOP_OR: pass &= p0 | p1; break;
@@ -397,17 +446,19 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
 
       if (writes && anyLane(pass)) {
         const U old = loadLanes<N, U>(colorRow + x0, n);
-        const U dst[2] = {old & kBytePairs, (old >> 8) & kBytePairs};
+        const U dst[2] = {old & full, (old >> 8) & full};
         U out[2];
         const W byte = (W)full;
+        const U low = K<U>(0xFFFFu), high = K<U>(0xFFFF0000u);
+        if constexpr (kBlend == kCopy) {
+          out[0] = src[0];
+          out[1] = src[1];
+        } else if constexpr (kBlend == kAlphaBlend) {
+          const W sa = (W)alphaPair(src[1]), da = byte - sa;
+          for (int pr = 0; pr < 2; ++pr) out[pr] = (U)minPair(mul255((W)src[pr], sa) + mul255((W)dst[pr], da), byte);
+        } else {
         switch (blendType) {
           case GX_BM_BLEND:
-            if (blendSrc == GX_BL_SRCALPHA && blendDst == GX_BL_INVSRCALPHA) {
-              const W sa = (W)alphaPair(src[1]), da = byte - sa;
-              for (int pr = 0; pr < 2; ++pr)
-                out[pr] = (U)minPair(mul255((W)src[pr], sa) + mul255((W)dst[pr], da), byte);
-              break;
-            }
             for (int pr = 0; pr < 2; ++pr) {
               const W sf = (W)blendFactor(blendSrc, true, src, dst, pr);
               const W df = (W)blendFactor(blendDst, false, src, dst, pr);
@@ -425,26 +476,27 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
             out[1] = src[1];
             break;
         }
-        if (dstAlphaEnable) out[1] = (out[1] & 0xFFFFu) | dstAlpha << 16;
+        }
+        if (dstAlphaEnable) out[1] = (out[1] & low) | dstAlphas;
         switch (pixelFmt) {
           case GX_PF_RGBA6_Z24:
-            for (int pr = 0; pr < 2; ++pr) out[pr] = (out[pr] & 0x00FC00FCu) | ((out[pr] >> 6) & 0x00030003u);
+            for (int pr = 0; pr < 2; ++pr) out[pr] = (out[pr] & K<U>(0x00FC00FCu)) | ((out[pr] >> 6) & K<U>(0x00030003u));
             break;
           case GX_PF_RGB565_Z16:
-            out[0] = (out[0] & 0x00F800F8u) | ((out[0] >> 5) & 0x00070007u);
-            out[1] = (out[1] & 0xFCu) | ((out[1] >> 6) & 3u) | 0x00FF0000u;
+            out[0] = (out[0] & K<U>(0x00F800F8u)) | ((out[0] >> 5) & K<U>(0x00070007u));
+            out[1] = (out[1] & K<U>(0xFCu)) | ((out[1] >> 6) & K<U>(3u)) | K<U>(0x00FF0000u);
             break;
           case GX_PF_RGB8_Z24:
-            out[1] = (out[1] & 0xFFFFu) | 0x00FF0000u;
+            out[1] = (out[1] & low) | K<U>(0x00FF0000u);
             break;
           default:
             break;
         }
         if (!colorUpdate) {
           out[0] = dst[0];
-          out[1] = (dst[1] & 0xFFFFu) | (out[1] & 0xFFFF0000u);
+          out[1] = (dst[1] & low) | (out[1] & high);
         }
-        if (!alphaUpdate) out[1] = (out[1] & 0xFFFFu) | (dst[1] & 0xFFFF0000u);
+        if (!alphaUpdate) out[1] = (out[1] & low) | (dst[1] & high);
         const U word = out[0] | out[1] << 8;
         storeLanes<N>(colorRow + x0, pick(pass, word, old), n);
       }
@@ -458,13 +510,34 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
   }
 }
 
+template <int kTex, int kBlend, bool kEarlyZ>
 void packedSpan4(const PixelState& ps, const TriSetup& t, int y0, int y1, const int* xl, const int* xr) {
-  packedBody<4>(ps, t, y0, y1, xl, xr);
+  packedBody<4, kTex, kBlend, kEarlyZ>(ps, t, y0, y1, xl, xr);
 }
 
+template <int kTex, int kBlend, bool kEarlyZ>
 __attribute__((target("avx2"))) void packedSpan8(const PixelState& ps, const TriSetup& t, int y0, int y1,
                                                  const int* xl, const int* xr) {
-  packedBody<8>(ps, t, y0, y1, xl, xr);
+  packedBody<8, kTex, kBlend, kEarlyZ>(ps, t, y0, y1, xl, xr);
+}
+
+template <int kTex, int kBlend, bool kEarlyZ>
+SpanFn spanOf(int lanes) {
+  return lanes == 8 ? packedSpan8<kTex, kBlend, kEarlyZ> : packedSpan4<kTex, kBlend, kEarlyZ>;
+}
+
+template <int kTex, int kBlend>
+SpanFn spanOf(bool earlyZ, int lanes) {
+  return earlyZ ? spanOf<kTex, kBlend, true>(lanes) : spanOf<kTex, kBlend, false>(lanes);
+}
+
+template <int kTex>
+SpanFn spanOf(int blend, bool earlyZ, int lanes) {
+  switch (blend) {
+    case kCopy: return spanOf<kTex, kCopy>(earlyZ, lanes);
+    case kAlphaBlend: return spanOf<kTex, kAlphaBlend>(earlyZ, lanes);
+    default: return spanOf<kTex, kOtherBlend>(earlyZ, lanes);
+  }
 }
 
 // Clamping takes any size; repeating and mirroring are masks, so sizes of a power of two.
@@ -493,8 +566,17 @@ SpanFn packedSpan(const PixelState& ps, int lanes) {
     if (m.magFilter != GX_NEAR && m.magFilter != GX_LINEAR) return nullptr;
     if (!wrapPacked(m.wrapS, m.width[0]) || !wrapPacked(m.wrapT, m.height[0])) return nullptr;
   }
-  if (lanes == 8) return packedLanes() == 8 ? packedSpan8 : nullptr;
-  return lanes == 4 ? packedSpan4 : nullptr;
+  if ((lanes == 8 && packedLanes() != 8) || (lanes != 8 && lanes != 4)) return nullptr;
+  const int blend = ps.blendType == GX_BM_BLEND || ps.blendType == GX_BM_SUBTRACT
+                        ? (ps.blendType == GX_BM_BLEND && ps.blendSrc == GX_BL_SRCALPHA &&
+                                   ps.blendDst == GX_BL_INVSRCALPHA
+                               ? kAlphaBlend
+                               : kOtherBlend)
+                        : kCopy;
+  const bool earlyZ = ps.zEnable && ps.zBeforeTex;
+  if (!wantTex) return spanOf<kNoTexture>(blend, earlyZ, lanes);
+  if (ps.texMap[st.texMap].magFilter == GX_LINEAR) return spanOf<kBilinear>(blend, earlyZ, lanes);
+  return spanOf<kNearest>(blend, earlyZ, lanes);
 }
 
 }  // namespace gxh

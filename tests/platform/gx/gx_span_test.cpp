@@ -110,6 +110,25 @@ const std::vector<Case>& cases() {
          GXSetAlphaCompare(GX_NEQUAL, 128, GX_AOP_XNOR, GX_LESS, 90);
          GXSetPixelFmt(GX_PF_Z24, GX_ZC_LINEAR);
        }},
+      {"colour only, early depth, alpha blend",
+       [] {
+         GXSetZMode(GX_TRUE, GX_LESS, GX_TRUE);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+       }},
+      {"nearest modulated, early depth, alpha blend",
+       [] {
+         texture(GX_NEAR, GX_REPEAT, GX_REPEAT);
+         GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+       }},
+      {"bilinear replaced, late depth, no blend",
+       [] {
+         texture(GX_LINEAR, GX_REPEAT, GX_CLAMP);
+         GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+         GXSetZCompLoc(GX_FALSE);
+       }},
       {"bilinear clamp of a width not a power of two",
        [] {
          texture(GX_LINEAR, GX_CLAMP, GX_CLAMP, 12);
