@@ -375,7 +375,8 @@ void shadePixel(const PixelState& ps, const TriSetup& t, const SpanRow& row, int
   PixelIn in{};
   const float fx = static_cast<float>(x) + 0.5f - t.originX;
   double zf = row.zRow + t.zdx * static_cast<double>(fx);
-  const uint32_t z = zf <= 0 ? 0u : (zf >= 16777215.0 ? 16777215u : static_cast<uint32_t>(zf + 0.5));
+  // Depths and colours that are not numbers (a vertex at w near 0) count as 0.
+  const uint32_t z = !(zf > 0) ? 0u : (zf >= 16777215.0 ? 16777215u : static_cast<uint32_t>(zf + 0.5));
   if (ps.zEnable && earlyZ) {
     if (!compare(ps.zFunc, z, depthRow[x])) return;
     if (ps.zUpdate) depthRow[x] = z;
@@ -386,7 +387,7 @@ void shadePixel(const PixelState& ps, const TriSetup& t, const SpanRow& row, int
     if (!t.useColor[c]) continue;
     for (int k = 0; k < 4; ++k) {
       const float v = (row.colRow[c][k] + t.color[c][k].dx * fx) * w;
-      in.ras[c][k] = v <= 0 ? 0 : (v >= 255 ? 255 : static_cast<int>(v + 0.5f));
+      in.ras[c][k] = !(v > 0) ? 0 : (v >= 255 ? 255 : static_cast<int>(v + 0.5f));
     }
   }
   for (int i = 0; i < kMaxTexCoords; ++i) {

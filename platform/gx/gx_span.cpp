@@ -3,9 +3,8 @@
 // operation) shaded 4 or 8 pixels at a time on packed lanes. Every lane does
 // shadePixel's arithmetic in the same order and precision (depth in double,
 // the rest in float and integers), so the pixels are the same; depth tests,
-// alpha compares and writes are masks. A lane whose values fall outside what
-// the packed arithmetic covers (depth or colour not a number, texture
-// coordinates beyond ±32768) is left to shadePixel.
+// alpha compares and writes are masks. A lane whose texture coordinates lie
+// beyond ±32768 (where the sampler first reduces them) is left to shadePixel.
 #include <immintrin.h>
 
 #include <cstring>
@@ -221,34 +220,30 @@ TESS_LANE auto join(H lo, H hi) {
   else return __builtin_shufflevector(lo, hi, 0, 1, 2, 3);
 }
 
-// The depth of each lane as shadePixel has it, and which lanes' depth is not a number
-// (never so when the row's depth and its step are finite).
+// The depth of each lane as shadePixel has it (not a number counts as 0).
 template <int N>
-TESS_LANE void depthLanes(double zRow, typename Lanes<N>::DH zdx, bool finite, typename Lanes<N>::F fx, typename Lanes<N>::U& z,
-                          typename Lanes<N>::I& bad) {
+TESS_LANE typename Lanes<N>::U depthLanes(double zRow, typename Lanes<N>::DH zdx, typename Lanes<N>::F fx) {
   using L = Lanes<N>;
-  typename L::IH zh[2], badh[2];
+  typename L::IH zh[2];
   for (int h = 0; h < 2; ++h) {
     const typename L::FH f = half<N, typename L::FH>(fx, h);
     const typename L::DH zf = K<typename L::DH>(zRow) + zdx * __builtin_convertvector(f, typename L::DH);
     const typename L::DH zero = {};
     const typename L::DH most = K<typename L::DH>(16777215.0);
-    typename L::DH c = pick(zf <= zero, zero, zf);
+    typename L::DH c = pick(zf > zero, zf, zero);
     c = pick(c >= most, most, c);
     zh[h] = __builtin_convertvector(c + K<typename L::DH>(0.5), typename L::IH);
-    if (!finite) badh[h] = __builtin_convertvector((typename L::LH)(zf != zf), typename L::IH);
   }
-  z = (typename L::U)join<N>(zh[0], zh[1]);
-  bad = finite ? typename L::I{} : join<N>(badh[0], badh[1]);
+  return (typename L::U)join<N>(zh[0], zh[1]);
 }
 
-// shadePixel's rasterised colour value of a channel: v = plane value × w, rounded into 0 … 255.
+// shadePixel's rasterised colour value of a channel: v = plane value × w, rounded into 0 … 255
+// (not a number counts as 0).
 template <class F, class I>
-TESS_LANE I rasLanes(F v, I& bad) {
-  bad |= (I)(v != v);
+TESS_LANE I rasLanes(F v) {
   const F zero = {};
   const F most = K<F>(255.0f);
-  F c = pick(v <= zero, zero, v);
+  F c = pick(v > zero, v, zero);
   c = pick(c >= most, most, c);
   return __builtin_convertvector(c + K<F>(0.5f), I);
 }
@@ -317,7 +312,6 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
     // The row's values of what this stage reads, as SpanRow::begin has them.
     const float fy = static_cast<float>(y) + 0.5f - t.originY;
     const double zRow = t.z0 + t.zdy * static_cast<double>(fy);
-    const bool zFinite = zRow - zRow == 0 && zdx - zdx == 0;
     const float iwRow = t.invW.f0 + t.invW.dy * fy;
     float colRow[4] = {}, texRow[3] = {};
     if (wantRas)
@@ -334,17 +328,14 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
       const int n = xr - x0 + 1 < N ? xr - x0 + 1 : N;
       const I live = lane < n;
       const F fx = __builtin_convertvector(lane + x0, F) + K<F>(0.5f) - originXs;
-      U z;
-      I slow;
-      depthLanes<N>(zRow, zdxs, zFinite, fx, z, slow);
-      slow &= live;
+      const U z = depthLanes<N>(zRow, zdxs, fx);
       U depth = loadLanes<N, U>(depthRow + x0, n);
-      I pass = live & ~slow;
+      I pass = live;
       I zPass = ~zero;
       if (zEnable) zPass = compareLanes(zFunc, z, depth);
       if (zEnable && earlyZ) {
         pass &= zPass;
-        if (!anyLane(pass | slow)) continue;
+        if (!anyLane(pass)) continue;
       }
 
       F w;
@@ -361,7 +352,7 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
         for (int k = 0; k < 4; ++k) {
           F v = colRow[k] + dxCol[k] * fx;
           if (!wOne) v *= w;
-          r[k] = rasLanes(v, bad);
+          r[k] = rasLanes<F, I>(v);
         }
         ras[0] = (U)r[0] | (U)r[2] << 16;
         ras[1] = (U)r[1] | (U)r[3] << 16;
@@ -414,8 +405,7 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
           }
         }
       }
-      if (!earlyZ || !zEnable) slow |= bad & live;
-      else slow |= bad & pass;
+      const I slow = bad & (earlyZ ? pass : live);
       pass &= ~slow;
 
       // The combiner: red and blue take the colour form; green and alpha the colour and alpha forms.
