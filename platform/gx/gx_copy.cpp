@@ -1,8 +1,13 @@
 // Copies out of the embedded frame buffer: to an external frame buffer in
 // YUV 4:2:2 for the video host, or to a texture in the tiled layout of the
 // copy format; either may clear the copied rectangle afterwards.
+#include <algorithm>
 #include <cstring>
 #include <vector>
+
+// The display copy's vector helpers are always inlined into their copy, so the calling
+// convention of 32-byte vectors outside AVX never applies.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 #include "platform/gx/gx_internal.h"
 #include "platform/gx/gx_workers.h"
@@ -109,21 +114,54 @@ namespace {
 
 // What the threads of a display copy share: each converts its own share of the lines.
 struct DispCopy {
-  int sy, width, stride, threads;
+  int sx, sy, width, stride, threads;
+  bool contiguous;  // the source columns are sx, sx + 1, … (none clamped)
   uint32_t lines, stepFixed;
   const uint32_t* column;  // source column of each pixel, clamped; the last of an odd width pairs with itself
   uint8_t* out;
 };
 
-void copyDispLines(int k, void* context) {
-  const DispCopy& c = *static_cast<const DispCopy*>(context);
+typedef int32_t Words __attribute__((vector_size(32)));
+
+inline __attribute__((always_inline)) void clampBytes(Words& v) {
+  const Words zero = {}, most = zero + 255;
+  v = v < zero ? zero : v;
+  v = v > most ? most : v;
+}
+
+// Sixteen pixels, a run of the source row, into eight YUYV words: the same sums as one pair at a time.
+inline __attribute__((always_inline)) void yuvSixteen(const uint32_t* src, uint8_t* out) {
+  Words lo, hi;
+  std::memcpy(&lo, src, sizeof lo);
+  std::memcpy(&hi, src + 8, sizeof hi);
+  const Words a = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
+  const Words b = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
+  const Words ar = a & 255, ag = (a >> 8) & 255, ab = (a >> 16) & 255;
+  const Words br = b & 255, bg = (b >> 8) & 255, bb = (b >> 16) & 255;
+  const Words r = (ar + br) >> 1, gg = (ag + bg) >> 1, bl = (ab + bb) >> 1;
+  Words y0 = 16 + ((66 * ar + 129 * ag + 25 * ab + 128) >> 8);
+  Words u = 128 + ((-38 * r - 74 * gg + 112 * bl + 128) >> 8);
+  Words y1 = 16 + ((66 * br + 129 * bg + 25 * bb + 128) >> 8);
+  Words v = 128 + ((112 * r - 94 * gg - 18 * bl + 128) >> 8);
+  clampBytes(y0);
+  clampBytes(u);
+  clampBytes(y1);
+  clampBytes(v);
+  const Words word = y0 | u << 8 | y1 << 16 | v << 24;
+  std::memcpy(out, &word, sizeof word);
+}
+
+inline __attribute__((always_inline)) void copyLines(int k, const DispCopy& c) {
   const uint32_t first = c.lines * k / c.threads, last = c.lines * (k + 1) / c.threads;
   for (uint32_t y = first; y < last; ++y) {
     int srcY = c.sy + static_cast<int>(y * c.stepFixed >> 8);
     srcY = srcY < 0 ? 0 : (srcY >= gxh::kEfbHeight ? gxh::kEfbHeight - 1 : srcY);
     const uint32_t* src = gxh::efbColor + static_cast<size_t>(srcY) * gxh::kEfbWidth;
     uint8_t* row = c.out + static_cast<size_t>(y) * c.stride;
-    for (int x = 0; x < c.width; x += 2) {
+    int x = 0;
+    if (c.contiguous)
+      for (; x + 16 <= c.width; x += 16) yuvSixteen(src + c.sx + x, row + x * 2);
+    for (; x < c.width; x += 2) {
       const uint32_t a = src[c.column[x]], b = src[c.column[x + 1]];
       const int ar = a & 255, ag = (a >> 8) & 255, ab = (a >> 16) & 255;
       const int br = b & 255, bg = (b >> 8) & 255, bb = (b >> 16) & 255;
@@ -136,6 +174,13 @@ void copyDispLines(int k, void* context) {
       }
     }
   }
+}
+
+void copyDispLines(int k, void* context) { copyLines(k, *static_cast<const DispCopy*>(context)); }
+
+// The same with AVX2's multiplies of whole words, where the machine has them.
+__attribute__((target("avx2"))) void copyDispLinesAvx2(int k, void* context) {
+  copyLines(k, *static_cast<const DispCopy*>(context));
 }
 
 }  // namespace
@@ -153,6 +198,8 @@ void GXCopyDisp(void* dest, GXBool clear) {
       column[x] = static_cast<uint32_t>(cx >= gxh::kEfbWidth ? gxh::kEfbWidth - 1 : cx);
     }
     DispCopy c;
+    c.sx = sx;
+    c.contiguous = sx >= 0 && sx + width <= gxh::kEfbWidth;
     c.sy = sy;
     c.width = width;
     c.stride = ((g.dispDstWidth + 15) & ~15) * 2;
@@ -160,9 +207,12 @@ void GXCopyDisp(void* dest, GXBool clear) {
     c.stepFixed = g.dispYScale > 0 ? static_cast<uint32_t>(256.0f / g.dispYScale) : 256;
     c.column = column.data();
     c.out = static_cast<uint8_t*>(dest);
-    // The rasteriser's threads share the lines out; a small copy stays on this one.
-    c.threads = c.lines * static_cast<uint32_t>(width) < 65536 ? 1 : gxh::rasterThreads();
-    gxh::runParallel(c.threads, copyDispLines, &c);
+    // The rasteriser's threads share the lines out, one for every 128K pixels: waking more
+    // costs more than they save.
+    const uint32_t pixels = c.lines * static_cast<uint32_t>(width);
+    c.threads = std::min(gxh::rasterThreads(), 1 + static_cast<int>(pixels >> 17));
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    gxh::runParallel(c.threads, avx2 ? copyDispLinesAvx2 : copyDispLines, &c);
   }
   if (clear) gxh::clearRect(sx, sy, sw, sh, g.copyClearColor, g.copyClearZ);
 }

@@ -367,7 +367,11 @@ void flushRaster() {
   if (jobs.empty()) return;
   if (threadCount == 0) threadCount = chooseThreads();
   int rows = 0;
-  for (const RasterJob& j : jobs) rows += j.y1 - j.y0 + 1;
+  int64_t area = 0;  // of the triangles' bounds, about twice their pixels
+  for (const RasterJob& j : jobs) {
+    rows += j.y1 - j.y0 + 1;
+    area += static_cast<int64_t>(j.x1 - j.x0 + 1) * (j.y1 - j.y0 + 1);
+  }
   // Few rows are not worth binning; the rest are drawn tile by tile (on one thread too:
   // a tile's colour and depth stay in the cache across its triangles).
   if (rows < 256) {
@@ -382,8 +386,10 @@ void flushRaster() {
     for (int tile = 0; tile < kTilesX * kTilesY; ++tile)
       if (!tileJobs[tile].empty()) busyTiles.push_back(tile);
     nextTile.store(0, std::memory_order_relaxed);
-    // Few tiles are not worth waking the workers for.
-    runParallel(rows < 1024 ? 1 : std::min<int>(threadCount, static_cast<int>(busyTiles.size())), runTiles, nullptr);
+    // A thread for every 64K pixels of bounds at most: waking more costs more than they save.
+    const int64_t useful = 1 + (area >> 16);
+    runParallel(static_cast<int>(std::min<int64_t>({threadCount, static_cast<int64_t>(busyTiles.size()), useful})),
+                runTiles, nullptr);
     for (int tile : busyTiles) tileJobs[tile].clear();
   }
   jobs.clear();
