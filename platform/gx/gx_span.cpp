@@ -289,9 +289,10 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
   const int colourShift = ps.fastColourShift, alphaShift = ps.fastAlphaShift;
   const float originX = t.originX, dxW = t.invW.dx;
   const double zdx = t.zdx;
-  float dxCol[4] = {}, dxTex[3] = {};
-  for (int k = 0; k < 4 && wantRas; ++k) dxCol[k] = t.color[chan][k].dx;
-  for (int k = 0; k < 3 && wantTex; ++k) dxTex[k] = t.tex[tc][k].dx;
+  F dxCol[4] = {}, dxTex[3] = {};  // the planes' x steps in every lane
+  for (int k = 0; k < 4 && wantRas; ++k) dxCol[k] = K<F>(t.color[chan][k].dx);
+  for (int k = 0; k < 3 && wantTex; ++k) dxTex[k] = K<F>(t.tex[tc][k].dx);
+  const F dxWs = K<F>(dxW);
 
   // A plane whose x step is zero has the row's value at every pixel: w and 1/q once per row.
   const bool wRow = t.invW.dx == 0;
@@ -341,7 +342,7 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
       F w;
       if (wRow) w = fzero + wOfRow;
       else {
-        const F iw = iwRow + dxW * fx;
+        const F iw = iwRow + dxWs * fx;
         w = pick(iw != 0, 1.0f / iw, fzero);
       }
       using W = typename L::W;
