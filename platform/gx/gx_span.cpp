@@ -333,7 +333,8 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
       U depth = loadLanes<N, U>(depthRow + x0, n);
       I pass = live;
       I zPass = ~zero;
-      if (zEnable) zPass = compareLanes(zFunc, z, depth);
+      // Depths are 24-bit and alphas bytes: signed compares order them as unsigned ones do.
+      if (zEnable) zPass = compareLanes(zFunc, (I)z, (I)depth);
       if (zEnable && earlyZ) {
         pass &= zPass;
         if (!anyLane(pass)) continue;
@@ -420,9 +421,9 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
 
       if (zEnable && earlyZ && zUpdate) storeLanes<N>(depthRow + x0, pick(pass, z, depth), n);
       if (!alphaAlways) {
-        const U a = src[1] >> 16;
-        const I p0 = compareLanes(alphaComp[0], a, refs[0]);
-        const I p1 = compareLanes(alphaComp[1], a, refs[1]);
+        const I a = (I)(src[1] >> 16);
+        const I p0 = compareLanes(alphaComp[0], a, (I)refs[0]);
+        const I p1 = compareLanes(alphaComp[1], a, (I)refs[1]);
         switch (alphaOp) {
           case GX_AOP_AND: pass &= p0 & p1; break;
           case GX_AOP_OR: pass &= p0 | p1; break;
