@@ -41,7 +41,7 @@ struct Lanes {
 template <class V, class T>
 TESS_LANE V K(T c) {
   using E = std::remove_cvref_t<decltype(V{}[0])>;
-  V v = V{} + static_cast<E>(c);
+  V v = static_cast<E>(c) - V{};  // c − 0 is c, even −0
   asm("" : "+x"(v));
   return v;
 }
@@ -341,7 +341,7 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
       }
 
       F w;
-      if (wRow) w = fzero + wOfRow;
+      if (wRow) w = K<F>(wOfRow);
       else {
         const F iw = iwRow + dxWs * fx;
         w = pick(iw != 0, 1.0f / iw, fzero);
@@ -365,7 +365,7 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
         const F S = texRow[0] + dxTex[0] * fx;
         const F T = texRow[1] + dxTex[1] * fx;
         F iq;
-        if (qRow) iq = fzero + qOfRow;
+        if (qRow) iq = K<F>(qOfRow);
         else {
           const F Q = texRow[2] + dxTex[2] * fx;
           iq = pick(Q != 0, 1.0f / Q, fzero);
