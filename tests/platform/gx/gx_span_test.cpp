@@ -148,7 +148,8 @@ const std::vector<Case>& cases() {
   return table;
 }
 
-// A triangle's planes: kind 0 affine, 1 perspective, 2 values the packed arithmetic hands back.
+// A triangle's planes: kind 0 affine, 1 perspective, 2 values that are not numbers or too large,
+// 3 affine with zeros of either sign.
 gxh::TriSetup randomSetup(std::mt19937& rng, int kind) {
   std::uniform_real_distribution<float> u(0, 1);
   auto range = [&](float lo, float hi) { return lo + (hi - lo) * u(rng); };
@@ -165,6 +166,14 @@ gxh::TriSetup randomSetup(std::mt19937& rng, int kind) {
   t.useTex[0] = true;
   for (int k = 0; k < 2; ++k) t.tex[0][k] = {range(-3, 3) * t.invW.f0, range(-0.1f, 0.1f), range(-0.1f, 0.1f)};
   t.tex[0][2] = t.invW;
+  if (kind == 3) {
+    t.invW = {1, -0.0f, -0.0f};
+    t.tex[0][2] = t.invW;
+    t.zdx = -0.0;
+    t.z0 = -0.0;
+    t.color[0][rng() % 4] = {-0.0f, -0.0f, 0.0f};
+    t.tex[0][rng() % 2] = {0.0f, -0.0f, -0.0f};
+  }
   if (kind == 2) {
     switch (rng() % 4) {
       case 0: t.z0 = std::nanf(""); break;
@@ -223,7 +232,7 @@ TEST(PackedSpanTest, SameBytesAsOnePixelAtATime) {
       EXPECT_EQ(ps.span, gxh::packedSpan(ps, gxh::packedLanes())) << c.name;
       std::mt19937 rng(1234);
       for (int trial = 0; trial < 60; ++trial) {
-        const gxh::TriSetup t = randomSetup(rng, trial % 3);
+        const gxh::TriSetup t = randomSetup(rng, trial % 4);
         Rows rows;
         for (int y = 0; y < kRows; ++y) {
           rows.xl[y] = static_cast<int>(rng() % 40);
