@@ -415,7 +415,10 @@ void setRasterThreads(int n) {
 
 void drawTriangle(const ProcVertex& a, const ProcVertex& b, const ProcVertex& c) {
   if (g.cullMode == GX_CULL_ALL) return;
-  ProcVertex poly[16] = {a, b, c};
+  ProcVertex poly[16];  // room for what clipping adds; only the first n are read
+  poly[0] = a;
+  poly[1] = b;
+  poly[2] = c;
   drawPolygon(poly, 3, true);
 }
 
@@ -427,7 +430,9 @@ void drawLine(const ProcVertex& a, const ProcVertex& b) {
   // The hardware widens a line across its minor axis.
   const bool xMajor = std::fabs(bx - ax) >= std::fabs(by - ay);
   const float ox = xMajor ? 0 : half, oy = xMajor ? half : 0;
-  ProcVertex q[16] = {a, a, b, b};
+  ProcVertex q[16];
+  q[0] = q[1] = a;
+  q[2] = q[3] = b;
   offsetClip(q[0], -ox, -oy);
   offsetClip(q[1], ox, oy);
   offsetClip(q[2], ox, oy);
@@ -437,7 +442,8 @@ void drawLine(const ProcVertex& a, const ProcVertex& b) {
 
 void drawPoint(const ProcVertex& a) {
   const float half = g.pointSize / 12.0f;
-  ProcVertex q[16] = {a, a, a, a};
+  ProcVertex q[16];
+  q[0] = q[1] = q[2] = q[3] = a;
   offsetClip(q[0], -half, -half);
   offsetClip(q[1], half, -half);
   offsetClip(q[2], half, half);
