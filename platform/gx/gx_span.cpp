@@ -296,6 +296,22 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
 
   // A plane whose x step is zero has the row's value at every pixel: w and 1/q once per row.
   const bool wRow = t.invW.dx == 0;
+  // A colour whose planes, and 1/w's, step by zero both ways (one colour over an affine
+  // triangle) has one value, converted once.
+  bool colFlat = wantRas && wRow && t.invW.dy == 0;
+  for (int k = 0; k < 4 && colFlat; ++k) colFlat = t.color[chan][k].dx == 0 && t.color[chan][k].dy == 0;
+  U rasOfRow[2] = {};
+  if (colFlat) {
+    const float fy = static_cast<float>(y0) + 0.5f - t.originY;
+    const float iw = t.invW.f0 + t.invW.dy * fy, w = iw != 0 ? 1.0f / iw : 0.0f;
+    uint32_t r[4];
+    for (int k = 0; k < 4; ++k) {
+      const float v = (t.color[chan][k].f0 + t.color[chan][k].dy * fy) * w;
+      r[k] = !(v > 0) ? 0u : (v >= 255 ? 255u : static_cast<uint32_t>(v + 0.5f));
+    }
+    rasOfRow[0] = K<U>(r[0] | r[2] << 16);
+    rasOfRow[1] = K<U>(r[1] | r[3] << 16);
+  }
   const bool qRow = wantTex && t.tex[tc][2].dx == 0;
   // Per-triangle values in every lane, made once.
   const F originXs = K<F>(originX), twF = K<F>(tw), thF = K<F>(th);
@@ -325,6 +341,7 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
     const float qOfRow = wantTex && texRow[2] != 0 ? 1.0f / texRow[2] : 0.0f;
     // Multiplying by exactly 1 changes nothing, not even a NaN: affine triangles skip it.
     const bool wOne = wRow && wOfRow == 1.0f, qOne = qRow && qOfRow == 1.0f;
+
     for (int x0 = xl; x0 <= xr; x0 += N) {
       const int n = xr - x0 + 1 < N ? xr - x0 + 1 : N;
       const I live = lane < n;
@@ -348,8 +365,8 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
       }
       using W = typename L::W;
       I bad = zero;
-      U ras[2] = {U{}, U{}};  // red and blue, green and alpha
-      if (wantRas) {
+      U ras[2] = {rasOfRow[0], rasOfRow[1]};  // red and blue, green and alpha
+      if (wantRas && !colFlat) {
         I r[4];
         for (int k = 0; k < 4; ++k) {
           F v = colRow[k] + dxCol[k] * fx;

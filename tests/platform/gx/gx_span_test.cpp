@@ -149,7 +149,7 @@ const std::vector<Case>& cases() {
 }
 
 // A triangle's planes: kind 0 affine, 1 perspective, 2 values that are not numbers or too large,
-// 3 affine with zeros of either sign.
+// 3 affine with zeros of either sign and one colour over the triangle.
 gxh::TriSetup randomSetup(std::mt19937& rng, int kind) {
   std::uniform_real_distribution<float> u(0, 1);
   auto range = [&](float lo, float hi) { return lo + (hi - lo) * u(rng); };
@@ -167,10 +167,14 @@ gxh::TriSetup randomSetup(std::mt19937& rng, int kind) {
   for (int k = 0; k < 2; ++k) t.tex[0][k] = {range(-3, 3) * t.invW.f0, range(-0.1f, 0.1f), range(-0.1f, 0.1f)};
   t.tex[0][2] = t.invW;
   if (kind == 3) {
-    t.invW = {1, -0.0f, -0.0f};
+    t.invW = {rng() % 2 ? 1.0f : 0.5f, -0.0f, -0.0f};
     t.tex[0][2] = t.invW;
     t.zdx = -0.0;
     t.z0 = -0.0;
+    for (gxh::Plane& p : t.color[0]) {
+      p.dx = rng() % 2 ? 0.0f : -0.0f;
+      p.dy = rng() % 2 ? 0.0f : -0.0f;
+    }
     t.color[0][rng() % 4] = {-0.0f, -0.0f, 0.0f};
     t.tex[0][rng() % 2] = {0.0f, -0.0f, -0.0f};
   }
