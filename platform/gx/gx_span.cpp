@@ -227,12 +227,17 @@ TESS_LANE typename Lanes<N>::U depthLanes(double zRow, typename Lanes<N>::DH zdx
   typename L::IH zh[2];
   for (int h = 0; h < 2; ++h) {
     const typename L::FH f = half<N, typename L::FH>(fx, h);
-    const typename L::DH zf = K<typename L::DH>(zRow) + zdx * __builtin_convertvector(f, typename L::DH);
+    typename L::DH df;
+    if constexpr (N == 8) df = (typename L::DH)__builtin_ia32_cvtps2pd256((__v4sf)f);
+    else df = __builtin_convertvector(f, typename L::DH);
+    const typename L::DH zf = K<typename L::DH>(zRow) + zdx * df;
     const typename L::DH zero = {};
     const typename L::DH most = K<typename L::DH>(16777215.0);
     typename L::DH c = pick(zf > zero, zf, zero);
     c = pick(c >= most, most, c);
-    zh[h] = __builtin_convertvector(c + K<typename L::DH>(0.5), typename L::IH);
+    c += K<typename L::DH>(0.5);
+    if constexpr (N == 8) zh[h] = (typename L::IH)__builtin_ia32_cvttpd2dq256((__v4df)c);
+    else zh[h] = __builtin_convertvector(c, typename L::IH);
   }
   return (typename L::U)join<N>(zh[0], zh[1]);
 }
