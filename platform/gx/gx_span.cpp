@@ -36,6 +36,14 @@ struct Lanes {
 
 #define TESS_LANE inline __attribute__((always_inline))
 
+// The 8-lane spans lean on GCC: its machine builtins expand once the lane helpers are
+// inlined into the AVX2 span. Other compilers build the 4-lane spans only.
+#if defined(__GNUC__) && !defined(__clang__)
+#define TESS_LANES8 1
+#else
+#define TESS_LANES8 0
+#endif
+
 // A value in every lane that the compiler keeps (in a register or on the stack) instead of
 // building it again from an immediate wherever it is used.
 template <class V, class T>
@@ -56,8 +64,11 @@ TESS_LANE V pick(M m, V a, V b) {
 // reached from the span built for AVX2.
 template <class M>
 TESS_LANE bool anyLane(M m) {
+#if TESS_LANES8
   if constexpr (sizeof(M) == 32) return !__builtin_ia32_ptestz256((__v4di)m, (__v4di)m);
-  else return __builtin_ia32_pmovmskb128((__v16qi)m) != 0;
+  else
+#endif
+    return __builtin_ia32_pmovmskb128((__v16qi)m) != 0;
 }
 
 // shadePixel's comparison: func is a mask of less (1), equal (2) and greater (4).
@@ -169,14 +180,15 @@ template <int N, class V, class T>
 TESS_LANE V loadLanes(const T* p, int n) {
   typedef V Unaligned __attribute__((aligned(4)));
   if (n == N) return *reinterpret_cast<const Unaligned*>(p);
+#if TESS_LANES8
   if constexpr (N == 8) {
     const auto first = (__v8si)(__extension__(__v8si){0, 1, 2, 3, 4, 5, 6, 7} < n);
     return (V)__builtin_ia32_maskloadd256(reinterpret_cast<const __v8si*>(p), first);
-  } else {
-    V v = {};
-    for (int i = 0; i < n; ++i) v[i] = p[i];
-    return v;
   }
+#endif
+  V v = {};
+  for (int i = 0; i < n; ++i) v[i] = p[i];
+  return v;
 }
 
 template <int N, class V, class T>
@@ -186,25 +198,27 @@ TESS_LANE void storeLanes(T* p, V v, int n) {
     *reinterpret_cast<Unaligned*>(p) = v;
     return;
   }
+#if TESS_LANES8
   if constexpr (N == 8) {
     const auto first = (__v8si)(__extension__(__v8si){0, 1, 2, 3, 4, 5, 6, 7} < n);
     __builtin_ia32_maskstored256(reinterpret_cast<__v8si*>(p), first, (__v8si)v);
-  } else {
-    for (int i = 0; i < n; ++i) p[i] = v[i];
+    return;
   }
+#endif
+  for (int i = 0; i < n; ++i) p[i] = v[i];
 }
 
 // texels[at], lane by lane.
 template <int N, class I, class U>
 TESS_LANE U gatherLanes(const uint32_t* texels, I at) {
-  if constexpr (N == 8) {
+#if TESS_LANES8
+  if constexpr (N == 8)
     return (U)__builtin_ia32_gathersiv8si((__v8si)at, reinterpret_cast<const int*>(texels), (__v8si)at,
                                           (__v8si)(at == at), 4);
-  } else {
-    U c;
-    for (int i = 0; i < N; ++i) c[i] = texels[at[i]];
-    return c;
-  }
+#endif
+  U c;
+  for (int i = 0; i < N; ++i) c[i] = texels[at[i]];
+  return c;
 }
 
 // The low or high half of a vector's lanes, and two halves joined.
@@ -228,16 +242,22 @@ TESS_LANE typename Lanes<N>::U depthLanes(double zRow, typename Lanes<N>::DH zdx
   for (int h = 0; h < 2; ++h) {
     const typename L::FH f = half<N, typename L::FH>(fx, h);
     typename L::DH df;
+#if TESS_LANES8
     if constexpr (N == 8) df = (typename L::DH)__builtin_ia32_cvtps2pd256((__v4sf)f);
-    else df = __builtin_convertvector(f, typename L::DH);
+    else
+#endif
+      df = __builtin_convertvector(f, typename L::DH);
     const typename L::DH zf = K<typename L::DH>(zRow) + zdx * df;
     const typename L::DH zero = {};
     const typename L::DH most = K<typename L::DH>(16777215.0);
     typename L::DH c = pick(zf > zero, zf, zero);
     c = pick(c >= most, most, c);
     c += K<typename L::DH>(0.5);
+#if TESS_LANES8
     if constexpr (N == 8) zh[h] = (typename L::IH)__builtin_ia32_cvttpd2dq256((__v4df)c);
-    else zh[h] = __builtin_convertvector(c, typename L::IH);
+    else
+#endif
+      zh[h] = __builtin_convertvector(c, typename L::IH);
   }
   return (typename L::U)join<N>(zh[0], zh[1]);
 }
@@ -529,15 +549,21 @@ void packedSpan4(const PixelState& ps, const TriSetup& t, int y0, int y1, const 
   packedBody<4, kTex, kBlend, kEarlyZ>(ps, t, y0, y1, xl, xr);
 }
 
+#if TESS_LANES8
 template <int kTex, int kBlend, bool kEarlyZ>
 __attribute__((target("avx2"))) void packedSpan8(const PixelState& ps, const TriSetup& t, int y0, int y1,
                                                  const int* xl, const int* xr) {
   packedBody<8, kTex, kBlend, kEarlyZ>(ps, t, y0, y1, xl, xr);
 }
+#endif
 
 template <int kTex, int kBlend, bool kEarlyZ>
 SpanFn spanOf(int lanes) {
-  return lanes == 8 ? packedSpan8<kTex, kBlend, kEarlyZ> : packedSpan4<kTex, kBlend, kEarlyZ>;
+#if TESS_LANES8
+  if (lanes == 8) return packedSpan8<kTex, kBlend, kEarlyZ>;
+#endif
+  (void)lanes;
+  return packedSpan4<kTex, kBlend, kEarlyZ>;
 }
 
 template <int kTex, int kBlend>
@@ -564,7 +590,7 @@ bool wrapPacked(uint8_t mode, int size) {
 }  // namespace
 
 int packedLanes() {
-  static const int lanes = __builtin_cpu_supports("avx2") ? 8 : 4;
+  static const int lanes = TESS_LANES8 && __builtin_cpu_supports("avx2") ? 8 : 4;
   return lanes;
 }
 
