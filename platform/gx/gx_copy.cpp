@@ -1,7 +1,6 @@
 // Copies out of the embedded frame buffer: to an external frame buffer in
 // YUV 4:2:2 for the video host, or to a texture in the tiled layout of the
 // copy format; either may clear the copied rectangle afterwards.
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,7 +9,6 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 #include "platform/gx/gx_internal.h"
-#include "platform/gx/gx_workers.h"
 
 using gxh::g;
 
@@ -112,9 +110,9 @@ void GXSetCopyFilter(GXBool aa, const uint8_t samplePattern[12][2], GXBool vf, c
 
 namespace {
 
-// What the threads of a display copy share: each converts its own share of the lines.
+// A display copy: the source rectangle, the lines it becomes and where they go.
 struct DispCopy {
-  int sx, sy, width, stride, threads;
+  int sx, sy, width, stride;
   bool contiguous;  // the source columns are sx, sx + 1, … (none clamped)
   uint32_t lines, stepFixed;
   const uint32_t* column;  // source column of each pixel, clamped; the last of an odd width pairs with itself
@@ -151,9 +149,8 @@ inline __attribute__((always_inline)) void yuvSixteen(const uint32_t* src, uint8
   std::memcpy(out, &word, sizeof word);
 }
 
-inline __attribute__((always_inline)) void copyLines(int k, const DispCopy& c) {
-  const uint32_t first = c.lines * k / c.threads, last = c.lines * (k + 1) / c.threads;
-  for (uint32_t y = first; y < last; ++y) {
+inline __attribute__((always_inline)) void copyLines(const DispCopy& c) {
+  for (uint32_t y = 0; y < c.lines; ++y) {
     int srcY = c.sy + static_cast<int>(y * c.stepFixed >> 8);
     srcY = srcY < 0 ? 0 : (srcY >= gxh::kEfbHeight ? gxh::kEfbHeight - 1 : srcY);
     const uint32_t* src = gxh::efbColor + static_cast<size_t>(srcY) * gxh::kEfbWidth;
@@ -176,12 +173,10 @@ inline __attribute__((always_inline)) void copyLines(int k, const DispCopy& c) {
   }
 }
 
-void copyDispLines(int k, void* context) { copyLines(k, *static_cast<const DispCopy*>(context)); }
+void copyDispLines(const DispCopy& c) { copyLines(c); }
 
 // The same with AVX2's multiplies of whole words, where the machine has them.
-__attribute__((target("avx2"))) void copyDispLinesAvx2(int k, void* context) {
-  copyLines(k, *static_cast<const DispCopy*>(context));
-}
+__attribute__((target("avx2"))) void copyDispLinesAvx2(const DispCopy& c) { copyLines(c); }
 
 }  // namespace
 
@@ -207,12 +202,9 @@ void GXCopyDisp(void* dest, GXBool clear) {
     c.stepFixed = g.dispYScale > 0 ? static_cast<uint32_t>(256.0f / g.dispYScale) : 256;
     c.column = column.data();
     c.out = static_cast<uint8_t*>(dest);
-    // The rasteriser's threads share the lines out, one for every 128K pixels: waking more
-    // costs more than they save.
-    const uint32_t pixels = c.lines * static_cast<uint32_t>(width);
-    c.threads = std::min(gxh::rasterThreads(), 1 + static_cast<int>(pixels >> 17));
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    gxh::runParallel(c.threads, avx2 ? copyDispLinesAvx2 : copyDispLines, &c);
+    if (avx2) copyDispLinesAvx2(c);
+    else copyDispLines(c);
   }
   if (clear) gxh::clearRect(sx, sy, sw, sh, g.copyClearColor, g.copyClearZ);
 }

@@ -156,7 +156,5 @@ void flushRaster();
 void discardRaster();
 /// Threads that draw queued triangles, each taking tiles of the screen.
 void setRasterThreads(int n);
-/// The threads that draw (as setRasterThreads or the machine chose them).
-int rasterThreads();
 
 }  // namespace gxh

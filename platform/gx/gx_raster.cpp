@@ -386,8 +386,9 @@ void flushRaster() {
     for (int tile = 0; tile < kTilesX * kTilesY; ++tile)
       if (!tileJobs[tile].empty()) busyTiles.push_back(tile);
     nextTile.store(0, std::memory_order_relaxed);
-    // A thread for every 64K pixels of bounds at most: waking more costs more than they save.
-    const int64_t useful = 1 + (area >> 16);
+    // A thread for every 256K pixels of bounds at most: on a busy machine waking more costs
+    // more than they save.
+    const int64_t useful = 1 + (area >> 18);
     runParallel(static_cast<int>(std::min<int64_t>({threadCount, static_cast<int64_t>(busyTiles.size()), useful})),
                 runTiles, nullptr);
     for (int tile : busyTiles) tileJobs[tile].clear();
@@ -395,11 +396,6 @@ void flushRaster() {
   jobs.clear();
   states.clear();
   stateDirty = true;
-}
-
-int rasterThreads() {
-  if (threadCount == 0) threadCount = chooseThreads();
-  return threadCount;
 }
 
 void discardRaster() {
