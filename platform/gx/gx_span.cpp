@@ -31,7 +31,6 @@ struct Lanes {
   typedef float FH __attribute__((vector_size(2 * N)));
   typedef int32_t IH __attribute__((vector_size(2 * N)));
   typedef double DH __attribute__((vector_size(4 * N)));
-  typedef int64_t LH __attribute__((vector_size(4 * N)));
 };
 
 #define TESS_LANE inline __attribute__((always_inline))
@@ -224,7 +223,8 @@ TESS_LANE U gatherLanes(const uint32_t* texels, I at) {
 // The low or high half of a vector's lanes, and two halves joined.
 template <int N, class H, class V>
 TESS_LANE H half(V v, int h) {
-  if constexpr (N == 8) return h ? __builtin_shufflevector(v, v, 4, 5, 6, 7) : __builtin_shufflevector(v, v, 0, 1, 2, 3);
+  if constexpr (N == 8)
+    return h ? __builtin_shufflevector(v, v, 4, 5, 6, 7) : __builtin_shufflevector(v, v, 0, 1, 2, 3);
   else return h ? __builtin_shufflevector(v, v, 2, 3) : __builtin_shufflevector(v, v, 0, 1);
 }
 
@@ -303,7 +303,8 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
   const bool alphaAlways = ps.alphaComp[0] == GX_ALWAYS && ps.alphaComp[1] == GX_ALWAYS && ps.alphaOp <= GX_AOP_OR;
   // The state in locals: the frame buffer's stores cannot change them, so they stay in registers.
   const uint8_t wrapS = map.wrapS, wrapT = map.wrapT;
-  const bool zEnable = kEarlyZ || ps.zEnable, zUpdate = ps.zUpdate, colorUpdate = ps.colorUpdate, alphaUpdate = ps.alphaUpdate;
+  const bool zEnable = kEarlyZ || ps.zEnable, zUpdate = ps.zUpdate;
+  const bool colorUpdate = ps.colorUpdate, alphaUpdate = ps.alphaUpdate;
   const uint8_t zFunc = ps.zFunc, alphaOp = ps.alphaOp, blendType = ps.blendType, pixelFmt = ps.pixelFmt;
   const uint8_t blendSrc = ps.blendSrc, blendDst = ps.blendDst;
   const uint8_t alphaComp[2] = {ps.alphaComp[0], ps.alphaComp[1]};
@@ -325,7 +326,7 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
   // triangle) has one value, converted once.
   bool colFlat = wantRas && wRow && t.invW.dy == 0;
   for (int k = 0; k < 4 && colFlat; ++k) colFlat = t.color[chan][k].dx == 0 && t.color[chan][k].dy == 0;
-  U rasOfRow[2] = {};
+  U rasFlat[2] = {};
   if (colFlat) {
     const float fy = static_cast<float>(y0) + 0.5f - t.originY;
     const float iw = t.invW.f0 + t.invW.dy * fy, w = iw != 0 ? 1.0f / iw : 0.0f;
@@ -334,8 +335,8 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
       const float v = (t.color[chan][k].f0 + t.color[chan][k].dy * fy) * w;
       r[k] = !(v > 0) ? 0u : (v >= 255 ? 255u : static_cast<uint32_t>(v + 0.5f));
     }
-    rasOfRow[0] = K<U>(r[0] | r[2] << 16);
-    rasOfRow[1] = K<U>(r[1] | r[3] << 16);
+    rasFlat[0] = K<U>(r[0] | r[2] << 16);
+    rasFlat[1] = K<U>(r[1] | r[3] << 16);
   }
   const bool qRow = wantTex && t.tex[tc][2].dx == 0;
   // Per-triangle values in every lane, made once.
@@ -390,7 +391,7 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
       }
       using W = typename L::W;
       I bad = zero;
-      U ras[2] = {rasOfRow[0], rasOfRow[1]};  // red and blue, green and alpha
+      U ras[2] = {rasFlat[0], rasFlat[1]};  // red and blue, green and alpha
       if (wantRas && !colFlat) {
         I r[4];
         for (int k = 0; k < 4; ++k) {
@@ -514,7 +515,8 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
         if (dstAlphaEnable) out[1] = (out[1] & low) | dstAlphas;
         switch (pixelFmt) {
           case GX_PF_RGBA6_Z24:
-            for (int pr = 0; pr < 2; ++pr) out[pr] = (out[pr] & K<U>(0x00FC00FCu)) | ((out[pr] >> 6) & K<U>(0x00030003u));
+            for (int pr = 0; pr < 2; ++pr)
+              out[pr] = (out[pr] & K<U>(0x00FC00FCu)) | ((out[pr] >> 6) & K<U>(0x00030003u));
             break;
           case GX_PF_RGB565_Z16:
             out[0] = (out[0] & K<U>(0x00F800F8u)) | ((out[0] >> 5) & K<U>(0x00070007u));
