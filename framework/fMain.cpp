@@ -188,7 +188,6 @@ void fMain(void*) {
   feClientExitMainLoop();
   feModeStack->fFlushNow(1, nullptr);
   feClientShutdown();
-  frShutdownRuntime();
   fePackageHandler->fShutdown();
   feSystem->fShutdown();
   feSystem->fFree();

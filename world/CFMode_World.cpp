@@ -7,6 +7,7 @@
 #include "kernel/heap.h"
 
 CFMode_World::CFMode_World() : CFMode("CFMode_World") {
+  world = this;
   worldName[0] = 0;
   worldDirectory[0] = 0;
   manageLights = feEnvGetInt("managelights", "ml", 2);
@@ -32,5 +33,3 @@ void CFMode_World::Pushed(void*) {
 }
 
 CFFactoryClass* ClassFactory_CFMode_World() { return bkNew(0x100D) CFMode_World(); }
-
-void frShutdownRuntime() {}

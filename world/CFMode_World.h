@@ -1,13 +1,15 @@
 // The framework's world mode, as far as the main driver needs it: created by
 // class name, it records the world (file name and disc directory) it is to
-// load. Loading and running the world itself is not built yet.
+// load; it is also the parser of its own script. Loading and running the
+// world itself is not built yet.
 #pragma once
 #include <cstdint>
 
 #include "framework/CFMode.h"
 #include "framework/CFSharedVertexBuffer.h"
+#include "world/CFWorldFileParser.h"
 
-class CFMode_World : public CFMode {
+class CFMode_World : public CFMode, public CFWorldFileParser {
  public:
   /// Flags 0 and the name "CFMode_World"; reads "managelights", "rendercallbacks" and "fixuptime".
   CFMode_World();
@@ -29,6 +31,3 @@ class CFMode_World : public CFMode {
 
 /// The class registry's factory of "CFMode_World".
 CFFactoryClass* ClassFactory_CFMode_World();
-
-/// Releases the world runtime's shared state at shutdown (called once by the main driver).
-void frShutdownRuntime();

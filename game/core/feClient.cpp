@@ -1,6 +1,6 @@
 // The game's hooks, as far as the game core exists: its memory set-up, the
 // game's name and display flags, its file search paths and log level, and the
-// first mode, which for now is the demo mode.
+// first mode, which for now is the demo mode; the world runtime's start and end.
 #include "game/core/feClient.h"
 
 #include "demo/DemoMode.h"
@@ -8,11 +8,13 @@
 #include "framework/CFEnvVars.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFSystem.h"
+#include "game/core/fWorldTables.h"
 #include "input/input.h"
 #include "kernel/debug.h"
 #include "kernel/file.h"
 #include "kernel/gcKernel.h"
 #include "kernel/revHeap.h"
+#include "world/CFEntityClass.h"
 
 void feClientInit(int*, unsigned int*, void**) {
   // No HOME + MINUS + PLUS reset; the emulated audio RAM in the second arena,
@@ -30,6 +32,7 @@ void feRegisterClientClasses() {
   unsigned int flags = static_cast<unsigned int>(feEnvGetInt("dispflags", "df", 0)) | 0x8u;
   if (bIPLCSFlags & 0x1) flags |= 0x20000u;
   feEnvVars->SetNumericVar("dispflags", static_cast<int>(flags), 1);
+  fInitGameWorldRuntime();
 }
 
 void feClientEnterMainLoop() {
@@ -40,4 +43,4 @@ void feClientEnterMainLoop() {
 
 void feClientExitMainLoop() {}
 
-void feClientShutdown() {}
+void feClientShutdown() { frShutdownRuntime(); }
