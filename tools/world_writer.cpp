@@ -158,6 +158,45 @@ WorldScriptWriter& WorldScriptWriter::actionEntry(const WorldActionEntry& e) {
   return integer(e.parameterCount + 1).hex8(e.signature);
 }
 
+WorldScriptWriter& WorldScriptWriter::append(const WorldScriptWriter& other) {
+  values.insert(values.end(), other.values.begin(), other.values.end());
+  return *this;
+}
+
+namespace {
+void placement(WorldScriptWriter* w, const WorldPlacement& p) {
+  for (float f : p.position) w->real(f);
+  for (float f : p.scale) w->real(f);
+  for (float f : p.rotation) w->real(f);
+}
+}  // namespace
+
+WorldScriptWriter& WorldScriptWriter::node(const WorldNodeRecord& r) {
+  integer(r.transformKind);
+  if (r.transformKind == 1) placement(this, r.placement);
+  if (r.transformKind == 2) hex8(r.splineCrc).real(r.splineDistance);
+  integer(r.boundsGiven);
+  for (float f : r.boundsMin) real(f);
+  for (float f : r.boundsMax) real(f);
+  integer(r.enabled).integer(r.shown).integer(r.isStatic).integer(r.runActionList);
+  hex8(r.fileFlags);
+  integer(r.timerRuns).real(r.timer).integer(r.counter);
+  integer(r.portalChecking).hex8(r.secondRoomCrc);
+  integer(r.skipUnlessVisible).integer(r.skipUnlessRoomSeen).integer(r.skipUnlessSectorInView);
+  integer(r.skipUnlessCurrentRoom).integer(r.skipUnlessCurrentSector).integer(r.skipUnlessPackageLoaded);
+  integer(r.alwaysVisible);
+  integer(r.actionCount);
+  if (r.actionCount > 0 && r.actions) append(*r.actions);
+  integer(r.hasAttachment);
+  if (r.hasAttachment) {
+    const WorldNodeAttachment& a = r.attachment;
+    token(a.target).token(a.subNode);
+    integer(a.copyPosition).integer(a.copyRotation).integer(a.copyScale).integer(a.hasOffset);
+    if (a.hasOffset) placement(this, a.offset);
+  }
+  return *this;
+}
+
 std::vector<uint8_t> WorldScriptWriter::text() const {
   std::string out;
   if (values.empty() || values[0].kind != WorldValue::Comment) out = "# world script\n";

@@ -34,6 +34,58 @@ struct WorldActionEntry {
   uint32_t signature = 0xFFFFFFFFu;
 };
 
+/// A placement: position, scale and rotation quaternion, in file order.
+struct WorldPlacement {
+  float position[3] = {0.0f, 0.0f, 0.0f};
+  float scale[3] = {1.0f, 1.0f, 1.0f};
+  float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+/// The attachment block of a node record.
+struct WorldNodeAttachment {
+  std::string target;
+  std::string subNode;
+  bool copyPosition = true;
+  bool copyRotation = true;
+  bool copyScale = false;
+  bool hasOffset = false;
+  WorldPlacement offset;
+};
+
+class WorldScriptWriter;
+
+/// A world node's own record (what follows its keyword, name, entity-class record and class name).
+struct WorldNodeRecord {
+  int32_t transformKind = 0;  // 0 none, 1 placed, 2 on a spline
+  WorldPlacement placement;   // kind 1
+  uint32_t splineCrc = 0;     // kind 2
+  float splineDistance = 0.0f;
+  bool boundsGiven = false;
+  float boundsMin[3] = {-1.0f, -1.0f, -1.0f};
+  float boundsMax[3] = {1.0f, 1.0f, 1.0f};
+  bool enabled = true;
+  bool shown = true;
+  bool isStatic = false;
+  bool runActionList = false;
+  uint32_t fileFlags = 0;  // as written: bit i sets node flag bit 31 - i
+  bool timerRuns = false;
+  float timer = 0.0f;
+  int32_t counter = 0;
+  bool portalChecking = false;
+  uint32_t secondRoomCrc = 0;
+  bool skipUnlessVisible = false;
+  bool skipUnlessRoomSeen = false;
+  bool skipUnlessSectorInView = false;
+  bool skipUnlessCurrentRoom = false;
+  bool skipUnlessCurrentSector = false;
+  bool skipUnlessPackageLoaded = false;
+  bool alwaysVisible = false;
+  int32_t actionCount = 0;           // entries in actions
+  const WorldScriptWriter* actions = nullptr;  // the entries, each with its parameters
+  bool hasAttachment = false;
+  WorldNodeAttachment attachment;
+};
+
 class WorldScriptWriter {
  public:
   WorldScriptWriter& integer(int32_t value, int tag = -1);
@@ -57,6 +109,11 @@ class WorldScriptWriter {
   WorldScriptWriter& noEntityClass();
   /// An action-list entry up to its signature (the caller writes the parameters); version 123 and later.
   WorldScriptWriter& actionEntry(const WorldActionEntry& entry);
+
+  /// A node's own record in file order.
+  WorldScriptWriter& node(const WorldNodeRecord& record);
+  /// Another writer's values.
+  WorldScriptWriter& append(const WorldScriptWriter& other);
 
   /// The script as text (its first byte is "#": text scripts begin with a comment).
   std::vector<uint8_t> text() const;

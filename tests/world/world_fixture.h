@@ -42,3 +42,40 @@ struct ScriptParser {
 inline std::vector<std::vector<uint8_t>> bothEncodings(const tools::WorldScriptWriter& w) {
   return {w.text(), w.binary()};
 }
+
+#include "world/CFMode_World.h"
+#include "world/CFWorldNode.h"
+#include "world/CFWorldSector.h"
+
+/// A world with sectors of its own (table filled by the test), over the engine heap.
+struct WorldTest : WorldHeapTest {
+  void SetUp() override {
+    WorldHeapTest::SetUp();
+    world = bkNew(0x100D) CFMode_World();
+    ASSERT_NE(world, nullptr);
+  }
+  void TearDown() override {
+    for (CFWorldSector* s : sectors) s->Release();
+    sectors.clear();
+    world->sectorTable = nullptr;
+    world->sectorCount = 0;
+    world->Release();
+    WorldHeapTest::TearDown();
+  }
+  CFWorldSector* addSector(const char* name) {
+    CFWorldSector* s = bkNew(0x100D) CFWorldSector(name, nullptr, world);
+    sectors.push_back(s);
+    world->sectorTable = sectors.data();
+    world->sectorCount = static_cast<int32_t>(sectors.size());
+    return s;
+  }
+  /// Starts the world's parse of a script.
+  void script(const std::vector<uint8_t>& bytes) {
+    scriptBytes = bytes;
+    world->fBeginScript(scriptBytes.data(), scriptBytes.size());
+    world->version = 124;
+  }
+  CFMode_World* world = nullptr;
+  std::vector<CFWorldSector*> sectors;
+  std::vector<uint8_t> scriptBytes;
+};
