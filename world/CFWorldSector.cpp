@@ -44,7 +44,7 @@ CFWorldSector::~CFWorldSector() {
   if (world && (world->worldFlags & FWORLD_SECTORPACKAGES) && !(world->worldFlags & FWORLD_KEEPPACKAGESETUP)) {
     sectorFlags &= ~FSECTOR_PACKAGENEEDED;
     if (package) {
-      package->flags |= FPACKAGE_WORLDSECTOR;
+      package->flags |= FPACKAGE_TEMPORARY;
       if (fePackageHandler) fePackageHandler->SetPackagePriority(package, FPACKAGEPRIORITY_NONE, world, 0);
     }
   }
@@ -243,14 +243,14 @@ void CFWorldSector::SetPackageNeeded(int needed) {
     CFPackage* before = package;
     package = fePackageHandler->GetPackageHandle(packageName);
     if (package) {
-      package->flags = (package->flags & ~FPACKAGE_WORLDFLAG) |
-                       ((world->worldFlags & FWORLD_PACKAGEFLAG) ? FPACKAGE_WORLDFLAG : 0u);
-      package->flags |= FPACKAGE_WORLDSECTOR;
+      package->flags = (package->flags & ~FPACKAGE_LOCALISED) |
+                       ((world->worldFlags & FWORLD_PACKAGEFLAG) ? FPACKAGE_LOCALISED : 0u);
+      package->flags |= FPACKAGE_TEMPORARY;
     }
     package = fePackageHandler->SetPackagePriority(packageName, static_cast<EFPackagePriority>(needed ? 4 : 0),
                                                    world, 0);
     if (package) {
-      if (sectorFlags & FSECTOR_PACKAGEFLAG100000) package->flags |= FPACKAGE_SECTORFLAG;
+      if (sectorFlags & FSECTOR_PACKAGEFLAG100000) package->flags |= FPACKAGE_OWNPOOL;
       if (!before && needed && (sectorFlags & FSECTOR_RESERVEDGROUP)) {
         if (sectorFlags & FSECTOR_OWNRESERVEDGROUP) {
           package->SetReservedBlockGroup(reservedBlockGroup);
@@ -262,7 +262,7 @@ void CFWorldSector::SetPackageNeeded(int needed) {
       }
     }
   }
-  if (!needed && package && (package->flags & FPACKAGE_WORLDSECTOR)) package = nullptr;
+  if (!needed && package && (package->flags & FPACKAGE_TEMPORARY)) package = nullptr;
 }
 
 void CFWorldSector::SetAlwaysLoaded(int on) {
@@ -333,7 +333,7 @@ void CFWorldSector::fSetupNodeListWorldMatrices(CFWorldNode* list, float* matrix
 int CFWorldSector::IsLoaded() const {
   if (!world || !(world->worldFlags & FWORLD_SECTORPACKAGES)) return 1;
   if (!package) return 0;
-  return package->state == FPACKAGESTATE_LOADED || (package->flags & FPACKAGE_COUNTSLOADED) ? 1 : 0;
+  return package->state == FPACKAGESTATE_LOADED || (package->flags & FPACKAGE_LOADERROR) ? 1 : 0;
 }
 
 int CFWorldSector::CheckRayCollisions(float* start, float* ray, TBSimRayTestParams* parameters,

@@ -33,14 +33,6 @@ enum : uint32_t {
   FSECTOR_OWNRESERVEDGROUP = 0x00010000,
 };
 
-// Package flags the sector sets or reads.
-enum : uint32_t {
-  FPACKAGE_COUNTSLOADED = 0x04000000,
-  FPACKAGE_WORLDFLAG = 0x02000000,
-  FPACKAGE_WORLDSECTOR = 0x00800000,
-  FPACKAGE_SECTORFLAG = 0x00100000,
-};
-
 class CFWorldSector : public CFResourceClient {
  public:
   /// Name (copied bounded, cut with a log line), entity class (its reference is the sector's), world.

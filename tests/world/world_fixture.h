@@ -15,7 +15,7 @@ struct WorldHeapTest : ::testing::Test {
   void SetUp() override {
     bkInitCRCTable();
     testing::internal::CaptureStdout();
-    const int ok = bInitHeap(nullptr, 4u << 20);
+    const int ok = bInitHeap(nullptr, 8u << 20);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(ok, 1);
     bkHeapEnablePooling(1);
