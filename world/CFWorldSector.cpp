@@ -255,8 +255,8 @@ void CFWorldSector::SetPackageNeeded(int needed) {
         if (sectorFlags & FSECTOR_OWNRESERVEDGROUP) {
           package->SetReservedBlockGroup(reservedBlockGroup);
         } else if (sectorFlags & FSECTOR_GLOBAL) {
-          if (world->globalGroupCount >= 2) package->SetReservedBlockGroup(bkStringCRC(world->globalGroupName, 0));
-        } else if (world->sectorGroupCount >= 2) {
+          if (world->globalGroupKind >= 2) package->SetReservedBlockGroup(bkStringCRC(world->globalGroupName, 0));
+        } else if (world->sectorGroupKind >= 2) {
           package->SetReservedBlockGroup(bkStringCRC(world->sectorGroupName, 0));
         }
       }

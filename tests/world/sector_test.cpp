@@ -362,7 +362,7 @@ TEST_F(SectorPackageTest, TheReservedGroupIsChosenByFlags) {
   struct Case {
     const char* name;
     uint32_t flags;
-    int counts;
+    int kinds;
     uint32_t group;
   };
   const Case cases[] = {
@@ -370,7 +370,7 @@ TEST_F(SectorPackageTest, TheReservedGroupIsChosenByFlags) {
       {"the sector's own", FSECTOR_RESERVEDGROUP | FSECTOR_OWNRESERVEDGROUP, 0, 0x1234},
       {"the world's sector group", FSECTOR_RESERVEDGROUP, 2, bkStringCRC("w", 0)},
       {"the global group", FSECTOR_RESERVEDGROUP | FSECTOR_GLOBAL, 2, bkStringCRC("wworld", 0)},
-      {"fewer than two groups", FSECTOR_RESERVEDGROUP, 1, 0},
+      {"no group of that kind", FSECTOR_RESERVEDGROUP, 1, 0},
   };
   int i = 0;
   for (const Case& c : cases) {
@@ -379,7 +379,7 @@ TEST_F(SectorPackageTest, TheReservedGroupIsChosenByFlags) {
     std::snprintf(s->packageName, sizeof s->packageName, "w_g%d", i++);
     s->sectorFlags = c.flags;
     s->reservedBlockGroup = 0x1234;
-    world->globalGroupCount = world->sectorGroupCount = c.counts;
+    world->globalGroupKind = world->sectorGroupKind = c.kinds;
     s->SetPackageNeeded(1);
     ASSERT_NE(s->package, nullptr);
     EXPECT_EQ(s->package->reservedGroup, c.group);
