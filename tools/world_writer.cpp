@@ -197,6 +197,78 @@ WorldScriptWriter& WorldScriptWriter::node(const WorldNodeRecord& r) {
   return *this;
 }
 
+WorldScriptWriter& WorldScriptWriter::classRecord(const WorldClassRecord& r) {
+  if (r.name.empty()) return noEntityClass();
+  entityClass(r.name, r.mode, r.nodeClassCrc, r.signature, r.valueCount);
+  return append(r.values);
+}
+
+WorldScriptWriter& WorldScriptWriter::header(const WorldHeader& h) {
+  return integer(h.version).token(h.unused).integer(h.format).integer(h.dataSize);
+}
+
+WorldScriptWriter& WorldScriptWriter::worldBlock(const WorldBlock& b) {
+  keyword("world");
+  integer(b.ownHeapPool).integer(b.sectorPackageOption).integer(b.perSectorPackages).integer(b.packageKeep);
+  integer(b.globalGroupKind).integer(b.sectorGroupKind).token(b.globalGroupName).token(b.sectorGroupName);
+  integer(b.sectorGroupBlocks).integer(b.globalGroupSizeKB).integer(b.sectorGroupSizeKB);
+  integer(b.spriteScratchQuads).integer(b.spriteRecords).integer(b.spriteBatchRecords).real(b.stored);
+  integer(b.vertices2D).integer(b.vertices3D).integer(b.rigLights).token(b.extraPackage);
+  integer(b.audioGroup);
+  if (b.audioGroup) {
+    integer(b.ownAudioGroup);
+    if (b.ownAudioGroup) {
+      integer(b.audioBlocks).integer(b.audioSizeKB);
+    } else {
+      token(b.audioGroupName);
+    }
+  }
+  integer(static_cast<int32_t>(b.callbacks.size()));
+  for (const WorldRenderCallback& c : b.callbacks) integer(c.layer).integer(c.after).integer(c.entryCount).append(c.entries);
+  for (float f : b.vectors) real(f);
+  return integer(b.sectorCount).newline();
+}
+
+WorldScriptWriter& WorldScriptWriter::sectorBlock(const WorldSectorBlock& b) {
+  keyword("sector").token(b.name).classRecord(b.entityClass).token(b.className);
+  for (int32_t c : b.ambient) integer(c);
+  integer(b.hasAmbient).integer(b.fogOn);
+  for (int32_t c : b.fogColour) integer(c);
+  real(b.fogNear).real(b.fogFar).real(b.changeTime).integer(b.ownDisplay);
+  for (int32_t c : b.flip) integer(c);
+  integer(b.enabled).integer(b.visible).integer(b.packageNeeded).integer(b.alwaysLoaded);
+  integer(b.visibilityOption1).integer(b.visibilityOption2).integer(b.needsPackage).integer(b.packageOption);
+  integer(b.usesReservedGroup).integer(b.ownReservedGroup);
+  if (b.ownReservedGroup) hex8(b.reservedGroup);
+  for (float f : b.vectors) real(f);
+  integer(static_cast<int32_t>(b.batches.size()));
+  for (const WorldSpriteBatch& batch : b.batches) {
+    integer(static_cast<int32_t>(batch.sprites.size())).hex8(batch.texture);
+    if (batch.texture) integer(batch.textureOption);
+    integer(batch.blendMode);
+    for (const WorldSprite& s : batch.sprites) {
+      for (float f : s.position) real(f);
+      real(s.width).real(s.height).real(s.angle);
+      for (int32_t f : s.frame) integer(f);
+      for (int32_t c : s.colour) integer(c);
+      real(s.parameter).hex8(s.key);
+    }
+  }
+  newline();
+  return nodeList(b.nodes);
+}
+
+WorldScriptWriter& WorldScriptWriter::nodeList(const std::vector<WorldNode>& nodes) {
+  integer(static_cast<int32_t>(nodes.size())).newline();
+  for (const WorldNode& n : nodes) {
+    token(n.keyword).token(n.name).classRecord(n.entityClass).token(n.className);
+    if (n.keyword != "dummy") node(n.record);
+    integer(n.children.empty() ? 0 : 1).newline();
+    if (!n.children.empty()) nodeList(n.children);
+  }
+  return *this;
+}
+
 std::vector<uint8_t> WorldScriptWriter::text() const {
   std::string out;
   if (values.empty() || values[0].kind != WorldValue::Comment) out = "# world script\n";

@@ -53,6 +53,11 @@ struct WorldNodeAttachment {
 };
 
 class WorldScriptWriter;
+struct WorldClassRecord;
+struct WorldHeader;
+struct WorldBlock;
+struct WorldSectorBlock;
+struct WorldNode;
 
 /// A world node's own record (what follows its keyword, name, entity-class record and class name).
 struct WorldNodeRecord {
@@ -112,6 +117,15 @@ class WorldScriptWriter {
 
   /// A node's own record in file order.
   WorldScriptWriter& node(const WorldNodeRecord& record);
+  /// An entity-class record with its values.
+  WorldScriptWriter& classRecord(const WorldClassRecord& record);
+  WorldScriptWriter& header(const WorldHeader& header);
+  /// "world" and its block.
+  WorldScriptWriter& worldBlock(const WorldBlock& block);
+  /// "sector" and its block, node list included.
+  WorldScriptWriter& sectorBlock(const WorldSectorBlock& block);
+  /// A node list: the count, then each node and its children's list.
+  WorldScriptWriter& nodeList(const std::vector<WorldNode>& nodes);
   /// Another writer's values.
   WorldScriptWriter& append(const WorldScriptWriter& other);
 
@@ -121,6 +135,117 @@ class WorldScriptWriter {
   std::vector<uint8_t> binary() const;
 
   std::vector<WorldValue> values;
+};
+
+/// An entity-class record by its parts; an empty name writes "<noentclass>".
+struct WorldClassRecord {
+  std::string name;
+  int32_t mode = 0;  // 1 private, 2 fills the shared instance, else a reference
+  uint32_t nodeClassCrc = 0;
+  uint32_t signature = 0;
+  int32_t valueCount = 0;
+  WorldScriptWriter values;
+};
+
+/// The header: version, an unused token, format and data size.
+struct WorldHeader {
+  int32_t version = 124;
+  std::string unused = "tessary";
+  int32_t format = 2;
+  int32_t dataSize = 0;
+};
+
+/// A render callback of the world block: a layer, before or after its nodes, and an action list.
+struct WorldRenderCallback {
+  int32_t layer = 0;
+  bool after = false;
+  int32_t entryCount = 0;
+  WorldScriptWriter entries;
+};
+
+/// The world block in file order.
+struct WorldBlock {
+  bool ownHeapPool = false;
+  bool sectorPackageOption = false;
+  bool perSectorPackages = false;
+  bool packageKeep = false;
+  int32_t globalGroupKind = 0;
+  int32_t sectorGroupKind = 0;
+  std::string globalGroupName = "none";
+  std::string sectorGroupName = "none";
+  int32_t sectorGroupBlocks = 0;
+  int32_t globalGroupSizeKB = 0;
+  int32_t sectorGroupSizeKB = 0;
+  int32_t spriteScratchQuads = 0;
+  int32_t spriteRecords = 0;
+  int32_t spriteBatchRecords = 0;
+  float stored = 0.0f;
+  int32_t vertices2D = 0;
+  int32_t vertices3D = 0;
+  int32_t rigLights = 0;
+  std::string extraPackage;
+  bool audioGroup = false;
+  bool ownAudioGroup = false;
+  int32_t audioBlocks = 0;
+  int32_t audioSizeKB = 0;
+  std::string audioGroupName;  // an existing group, without an own one
+  std::vector<WorldRenderCallback> callbacks;
+  float vectors[6] = {};
+  int32_t sectorCount = 0;
+};
+
+struct WorldSprite {
+  float position[3] = {};
+  float width = 1.0f, height = 1.0f, angle = 0.0f;
+  int32_t frame[2] = {};
+  int32_t colour[4] = {127, 127, 127, 127};
+  float parameter = 0.0f;
+  uint32_t key = 0;
+};
+
+struct WorldSpriteBatch {
+  uint32_t texture = 0;
+  int32_t textureOption = 0;  // written only with a texture
+  int32_t blendMode = 0;
+  std::vector<WorldSprite> sprites;
+};
+
+/// A node of a node list: keyword, name, entity class, class name, its record and its children.
+struct WorldNode {
+  std::string keyword = "node";
+  std::string name;
+  WorldClassRecord entityClass;
+  std::string className;
+  WorldNodeRecord record;  // not written for a dummy
+  std::vector<WorldNode> children;
+};
+
+/// A sector block in file order, its node list last.
+struct WorldSectorBlock {
+  std::string name;
+  WorldClassRecord entityClass;
+  std::string className;
+  int32_t ambient[3] = {};
+  bool hasAmbient = false;
+  bool fogOn = false;
+  int32_t fogColour[3] = {};
+  float fogNear = 10.0f, fogFar = 1000.0f, changeTime = 0.0f;
+  bool ownDisplay = false;
+  int32_t flip[4] = {0, 0, 0, 127};
+  bool enabled = true;
+  bool visible = true;
+  bool packageNeeded = false;
+  bool alwaysLoaded = false;
+  bool visibilityOption1 = false;
+  bool visibilityOption2 = false;
+  bool needsPackage = false;
+  int32_t packageOption = 0;
+  bool usesReservedGroup = false;
+  bool ownReservedGroup = false;
+  uint32_t reservedGroup = 0;
+  float vectors[6] = {};
+  std::vector<WorldSpriteBatch> batches;
+  std::vector<WorldNode> nodes;
 };
 
 /// A verb's key: the engine's name CRC of the name without blanks, A-Z folded to lower case.

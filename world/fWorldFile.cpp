@@ -28,6 +28,7 @@ constexpr uint32_t kEnd = bkConstStringCRC("end");
 constexpr int kMaxNodeDepth = 256;       // nested node lists
 constexpr int32_t kMaxSprites = 1 << 20;  // sprite and batch records a world block may ask for
 constexpr size_t kQuadBytes = 4 * 36;     // four primitive vertices
+static_assert(kQuadBytes % alignof(TFSpriteBatch) == 0 && sizeof(TFSpriteBatch) % alignof(TFSprite) == 0);
 
 // Copies text into a buffer of size bytes, cut with a log line naming what.
 void copyBounded(char* out, size_t size, const char* text, const char* what) {
@@ -209,9 +210,10 @@ void CFMode_World::ParseWorldBlock() {
       fRefuseScript("no memory for the sprites");
       return;
     }
+    // Batches before sprites: both stay aligned behind the quads.
     uint8_t* at = static_cast<uint8_t*>(spriteMemory) + size_t(spriteScratchQuads) * kQuadBytes;
-    sprites = reinterpret_cast<TFSprite*>(at);
-    spriteBatches = reinterpret_cast<TFSpriteBatch*>(at + size_t(spriteRecordCount) * sizeof(TFSprite));
+    spriteBatches = reinterpret_cast<TFSpriteBatch*>(at);
+    sprites = reinterpret_cast<TFSprite*>(at + size_t(spriteBatchCount) * sizeof(TFSpriteBatch));
   }
 }
 
