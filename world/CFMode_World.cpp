@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/CFCameraContext.h"
+#include "framework/CFClassRegistry.h"
 #include "framework/CFDataResource.h"
 #include "framework/CFDisplayContext.h"
 #include "framework/CFEnvVars.h"
@@ -15,6 +16,7 @@
 #include "framework/CFSoundContext.h"
 #include "framework/CFSystem.h"
 #include "kernel/crc.h"
+#include "framework/fMain.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "kernel/timer.h"
@@ -514,3 +516,11 @@ void CFMode_World::SetAudioPackages(const char* const* names, int count) {
 }
 
 CFFactoryClass* ClassFactory_CFMode_World() { return bkNew(kObjectTag) CFMode_World(); }
+
+void frInitRuntime() {
+  feRegisterClass("CFMode_World", ClassFactory_CFMode_World);
+  feWorldHooks.setWorld = [](CFMode* mode, const char* file, const char* directory) {
+    static_cast<CFMode_World*>(mode)->SetWorld(file, directory, nullptr);
+  };
+  feWorldHooks.shutdownRuntime = frShutdownRuntime;
+}

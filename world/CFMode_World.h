@@ -231,3 +231,6 @@ bool fIsSafeWorldPath(const char* path);
 
 /// The class registry's factory of "CFMode_World".
 CFFactoryClass* ClassFactory_CFMode_World();
+/// World start-up: registers "CFMode_World" with the class registry and fills the main driver's world
+/// hooks (feWorldHooks). Engine start-up, before the framework's classes are registered.
+void frInitRuntime();

@@ -1,6 +1,6 @@
 // The game's hooks, as far as the game core exists: its memory set-up, the
 // game's name and display flags, its file search paths and log level, and the
-// first mode, which for now is the demo mode; the world runtime's start and end.
+// first mode, which for now is the demo mode; the world runtime's tables.
 #include "game/core/feClient.h"
 
 #include "demo/DemoMode.h"
@@ -14,7 +14,6 @@
 #include "kernel/file.h"
 #include "kernel/gcKernel.h"
 #include "kernel/revHeap.h"
-#include "world/CFEntityClass.h"
 
 void feClientInit(int*, unsigned int*, void**) {
   // No HOME + MINUS + PLUS reset; the emulated audio RAM in the second arena,
@@ -43,4 +42,4 @@ void feClientEnterMainLoop() {
 
 void feClientExitMainLoop() {}
 
-void feClientShutdown() { frShutdownRuntime(); }
+void feClientShutdown() {}
