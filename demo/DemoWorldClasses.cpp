@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "framework/CFSystem.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 
@@ -20,7 +21,7 @@ class CFDemoEcho : public TFActionEntryWith<TDemoEchoParameters, kEchoLayout> {
 
 int faDemoEcho(CFFunctionActionParms* parms) {
   auto* echo = static_cast<CFDemoEcho*>(parms);
-  bkPrintf("Demo echo: %s\n", echo->parameters.text);
+  bkPrintf("Demo echo: %s (frame %d)\n", echo->parameters.text, feSystem ? feSystem->framesDone : 0);
   return 1;
 }
 

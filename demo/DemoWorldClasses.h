@@ -42,7 +42,7 @@ inline constexpr TFEntityClassDescriptor fDemoSettingsDescriptor =
                          TFValueLayout{fDemoSettingsValues, 2, sizeof(TDemoSettingsParameters)},
                          sizeof(TDemoSettingsParameters));
 
-/// "Demo Echo": logs "Demo echo: TEXT" each time it runs.
+/// "Demo Echo": logs "Demo echo: TEXT (frame N)" each time it runs, N the frames timed so far.
 struct TDemoEchoParameters {
   char text[64];
 };
