@@ -28,7 +28,6 @@ namespace {
 constexpr unsigned short kObjectTag = 0x100D;
 constexpr uint32_t kFocusInput = 0x80000000u, kFocusUpdate = 0x40000000u, kFocusRender = 0x10000000u,
                    kFocusExtra = 0x01000000u;
-constexpr int kLightSources = 8;
 constexpr int kMaxCallbackRows = 4096;
 constexpr EFPackagePriority kRequested = static_cast<EFPackagePriority>(4);
 

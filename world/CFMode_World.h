@@ -49,6 +49,7 @@ enum EFWorldState : int32_t {
 
 constexpr int FWORLD_MAXSECTORS = 1280;  // the enabled-sector bit set's 40 words
 constexpr int FWORLD_MAXAUDIOPACKAGES = 6;
+constexpr int FWORLD_LIGHTSOURCES = 8;
 constexpr int fRegisterFixupPassNumber = 999;
 
 /// One sprite of a sector's sprite batches.
@@ -202,7 +203,7 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   int32_t audioGroupSize = 0;
   char audioGroupName[32] = {};
   CFPackage* audioPackages[FWORLD_MAXAUDIOPACKAGES] = {};
-  CFLightsource* lightSources[8] = {};  // managed lights in the mode's lighting context
+  CFLightsource* lightSources[FWORLD_LIGHTSOURCES] = {};  // managed lights in the mode's lighting context
   float worldVectors[2][3] = {};
   void* spriteMemory = nullptr;  // scratch quads, sprite records and batch records in one block
   TFSprite* sprites = nullptr;
