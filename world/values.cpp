@@ -158,7 +158,8 @@ void fRegisterValueResources(uint8_t* block, const TFValueLayout& layout, CFMode
       if (r.nameCrc == 0 || r.client) continue;
       CFResourceClient* client = bkNew(kObjectTag) CFResource(0, r.nameCrc, v.resourceType);
       if (!client) continue;
-      r.client = fRegisterResourceClientEx(client, world, globalPackageCrc, sectorPackageCrc, v.location, 0);
+      // Location 1 (and 3) is the owner sector's package, 2 the global sector's, as feGetPackageCRCFromLocation.
+      r.client = fRegisterResourceClientEx(client, world, sectorPackageCrc, globalPackageCrc, v.location, 0);
       store(p, r);
     }
   }
