@@ -448,6 +448,8 @@ void CFMode_World::Free() {
     PreShutdown(pass);
   }
   releaseWorldPackages();
+  // Every node goes: none need leave the name tree one by one.
+  fForgetNameTree();
   for (int i = 1; i < sectorCount; ++i)
     if (sectorTable[i]) sectorTable[i]->Release();
   if (sectorCount > 0 && sectorTable[0]) sectorTable[0]->Release();

@@ -143,6 +143,8 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   CFWorldSector* FindSectorByCrc(unsigned int crc);
   /// Enters every node of every sector in the name tree and rebuilds it perfectly balanced.
   void BalanceBinarySearchTree();
+  /// Empties the name tree without touching the nodes' other links.
+  void fForgetNameTree();
 
   /// Refuses the script: a log line, then state 3.
   void fRefuseScript(const char* why);

@@ -102,10 +102,14 @@ void forEachNode(CFMode_World* world, Visit visit) {
 }
 }  // namespace
 
-void CFMode_World::BalanceBinarySearchTree() {
-  // A tree built before is taken apart first, so no node is entered twice.
+void CFMode_World::fForgetNameTree() {
   treeRoot = nullptr;
   forEachNode(this, [](CFWorldNode* node) { node->treeParent = node->treeLeft = node->treeRight = nullptr; });
+}
+
+void CFMode_World::BalanceBinarySearchTree() {
+  // A tree built before is taken apart first, so no node is entered twice.
+  fForgetNameTree();
   int count = 0;
   forEachNode(this, [&](CFWorldNode* node) {
     if (!treeRoot) {
