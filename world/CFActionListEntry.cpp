@@ -100,7 +100,7 @@ void CFActionListEntry::LinkBefore(CFActionListEntry* head) {
 
 CFActionListEntry* CFWorldFileParser::fParseActionList(int count) {
   CFActionListEntry* head = nullptr;
-  for (int i = 0; i < count && !failed; ++i) {
+  auto readEntry = [&] {
     const TFSimpleVerbRow* row = fFindSimpleAction(fGetNextHex8(0));
     CFActionListEntry* entry = nullptr;
     if (row && row->factory) entry = static_cast<CFActionListEntry*>(row->factory());
@@ -110,7 +110,7 @@ CFActionListEntry* CFWorldFileParser::fParseActionList(int count) {
       if (version < 123) fGetNextInt();
       int32_t tokens = fGetNextInt();
       for (int32_t k = 0; k < tokens && !failed; ++k) fSkipNextToken();
-      continue;
+      return;
     }
     entry->verbRow = row;
     if (head) {
@@ -146,6 +146,12 @@ CFActionListEntry* CFWorldFileParser::fParseActionList(int count) {
       entry->flags |= FACTION_PARAMETERSUNREAD;
       for (int32_t k = 1; k < tokens && !failed; ++k) fSkipNextToken();
     }
+  };
+  for (int i = 0; i < count && !failed; ++i) {
+    const uint8_t* start = cursor;
+    readEntry();
+    // An entry that read nothing (binary values of other kinds) ends the list: the data holds none.
+    if (cursor == start) failed = 1;
   }
   frResetActionList(head);
   return head;

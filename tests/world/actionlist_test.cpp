@@ -195,6 +195,15 @@ TEST_F(ActionListTest, UnknownAndMismatchedEntries) {
   }
 }
 
+TEST_F(ActionListTest, AnEntryThatReadsNothingEndsTheList) {
+  // Binary values of another kind read as 0 and stay: a huge count must not spin over them.
+  tools::WorldScriptWriter w;
+  w.real(1.5f).real(2.5f);
+  ScriptParser s(w.binary());
+  EXPECT_EQ(s.parser.fParseActionList(1 << 30), nullptr);
+  EXPECT_TRUE(s.parser.fFailed());
+}
+
 TEST_F(ActionListTest, ReplicasCopyScheduleAndParameters) {
   tools::WorldActionEntry a = entry("Count A", 0, 250);
   a.repeatCount = 2;
