@@ -15,8 +15,8 @@
 #include "framework/CFResourceHandler.h"
 #include "framework/CFSoundContext.h"
 #include "framework/CFSystem.h"
-#include "kernel/crc.h"
 #include "framework/fMain.h"
+#include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "kernel/timer.h"
@@ -516,7 +516,7 @@ void CFMode_World::SetAudioPackages(const char* const* names, int count) {
   }
 }
 
-CFFactoryClass* ClassFactory_CFMode_World() { return bkNew(kObjectTag) CFMode_World(); }
+CFFactoryClass* ClassFactory_CFMode_World() { return bkNew(BHEAPTAG_NEW_FECORE) CFMode_World(); }
 
 void frInitRuntime() {
   feRegisterClass("CFMode_World", ClassFactory_CFMode_World);
