@@ -14,6 +14,7 @@
 #include "tools/png_reader.h"
 #include "tools/samp_writer.h"
 #include "tools/subt_writer.h"
+#include "tools/world_writer.h"
 
 namespace tools {
 namespace {
@@ -146,6 +147,22 @@ bool fontEntry(const std::vector<std::string>& w, const fs::path& base, PackageE
   return true;
 }
 
+// world NAME PATH [binary]: a text world script, checked as the reader takes it, or converted to tagged binary.
+bool worldEntry(const std::vector<std::string>& w, const fs::path& base, PackageEntrySpec* e, std::string* why) {
+  if (w.size() < 3 || w.size() > 4 || (w.size() == 4 && w[3] != "binary"))
+    return (*why = "expected: world NAME PATH [binary]", false);
+  const std::string full = (base / w[2]).string();
+  std::vector<uint8_t> text;
+  if (!readFile(full, &text)) return (*why = "cannot read " + full, false);
+  if (text.empty() || text[0] != '#') return (*why = full + ": a text world script begins with a comment", false);
+  WorldScriptWriter values;
+  std::string problem;
+  if (!parseWorldText(std::string(text.begin(), text.end()), &values, &problem))
+    return (*why = full + ": " + problem, false);
+  e->data = w.size() == 4 ? values.binary() : text;
+  return true;
+}
+
 // Subtitle source: "START_MS DURATION_MS TEXT" lines; '#' lines are comments.
 bool readSubtitleSource(const std::string& path, std::vector<SubtitleItemSpec>* items, std::string* error) {
   std::ifstream in(path);
@@ -267,7 +284,8 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
     if (line.empty()) continue;
     const std::vector<std::string> w = splitWords(line);
     const std::string& key = w[0];
-    if (key == "texture" || key == "sample" || key == "subtitles" || key == "stream" || key == "font") {
+    if (key == "texture" || key == "sample" || key == "subtitles" || key == "stream" || key == "font" ||
+        key == "world") {
       if (w.size() < 3) return where(error, path, lineNo, "expected: " + key + " NAME ...");
       if (!names.insert(w[1]).second) return where(error, path, lineNo, "entry \"" + w[1] + "\" given twice");
       std::string why;
@@ -292,6 +310,8 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
         if (!sampleEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
       } else if (key == "font") {
         if (!fontEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
+      } else if (key == "world") {
+        if (!worldEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
       } else {
         if (w.size() != 3) return where(error, path, lineNo, "expected: subtitles NAME PATH");
         std::vector<SubtitleItemSpec> items;

@@ -1,37 +1,239 @@
-// The framework's world mode, as far as the main driver needs it: created by
-// class name, it records the world (file name and disc directory) it is to
-// load. Loading and running the world itself is not built yet.
+// The world mode: pushed with a world name and directory, it asks for its
+// script's package, reads the script over several frames within the
+// "fixuptime" budget (the world, sector and global-class blocks and the node
+// lists), balances the name tree, fixes the sectors up in passes, waits for
+// the packages the world needs and then runs the world every frame. Popped,
+// it frees everything and can be pushed again. It is also the parser of its
+// own script, so every Parse operation receives the world mode.
 #pragma once
 #include <cstdint>
 
 #include "framework/CFMode.h"
+#include "framework/CFResourceClient.h"
 #include "framework/CFSharedVertexBuffer.h"
+#include "world/CFEntityClass.h"
+#include "world/CFWorldFileParser.h"
+#include "world/CFWorldNode.h"
 
-class CFMode_World : public CFMode {
+class CFWorldSector;
+class CFWorldNodeRoom;
+class CFDataResource;
+class CFPackage;
+class CFLightsource;
+struct _TBHeapPool;
+
+// World flags.
+enum : uint32_t {
+  FWORLD_SECTORPACKAGES = 0x80000000,  // sectors have packages of their own
+  FWORLD_PACKAGEFLAG = 0x08000000,     // passed on as package flag 0x02000000
+  FWORLD_NOTRENDERED = 0x04000000,
+  FWORLD_ROOMSINUSE = 0x02000000,
+  FWORLD_SECTORPACKAGEOPTION = 0x00100000,
+  FWORLD_KEEPPACKAGESETUP = 0x00080000,
+  FWORLD_OWNHEAPPOOL = 0x00040000,
+  FWORLD_PORTALCHECKS = 0x00008000,
+  FWORLD_UPDATESUSPENDED = 0x00004000,
+  FWORLD_KEEPLISTENER = 0x00002000,
+  FWORLD_POOLELSEWHERE = 0x00001000,
+};
+
+/// World states (the parser's state field).
+enum EFWorldState : int32_t {
+  FWORLDSTATE_WAITINGFORSCRIPT = 0,
+  FWORLDSTATE_PARSINGSCRIPT = 1,
+  FWORLDSTATE_RUNNINGWITHERRORS = 2,
+  FWORLDSTATE_PARSEFAILED = 3,
+  FWORLDSTATE_RUNNING = 4,
+  FWORLDSTATE_WAITINGFORPACKAGES = 5,
+};
+
+constexpr int FWORLD_MAXSECTORS = 1280;  // the enabled-sector bit set's 40 words
+constexpr int FWORLD_MAXAUDIOPACKAGES = 6;
+constexpr int FWORLD_LIGHTSOURCES = 8;
+constexpr int fRegisterFixupPassNumber = 999;
+
+/// One sprite of a sector's sprite batches.
+struct TFSprite {
+  float position[4];
+  float width, height, angle;
+  uint8_t frame[2];
+  uint8_t colour[4];
+  float parameter;
+  uint32_t key;
+};
+/// One sprite batch: its sprites, texture and blend mode.
+struct TFSpriteBatch {
+  int32_t spriteCount;
+  TFSprite* sprites;
+  uint32_t textureCrc;
+  int32_t textureOption;
+  int32_t blendMode;
+};
+/// A render callback of the world block: an action list run before or after a layer's nodes.
+struct TFRenderCallbackList {
+  int8_t layer;
+  int32_t after;
+  CFActionListEntry* list;
+};
+
+class CFMode_World : public CFMode, public CFWorldFileParser {
  public:
-  /// Flags 0 and the name "CFMode_World"; reads "managelights", "rendercallbacks" and "fixuptime".
-  CFMode_World();
+  /// Reads "managelights", "rendercallbacks" and "fixuptime"; state 0.
+  explicit CFMode_World(unsigned int flags = 0, const char* name = "CFMode_World");
+  ~CFMode_World() override;
 
-  /// Records the world's name and its directory on the disc; a directory gets a trailing '\' if it lacks one.
-  virtual void SetWorld(const char* name, const char* directory, CFMode_World* parent);
-  /// Installs the four contexts its Get…Context operations make.
   void Pushed(void* data) override;
+  void PostPop(void* data) override;
+  void Update() override;
+  void GainedVisibility(TFModeStackFocusFlags flags) override;
+  void LostVisibility(TFModeStackFocusFlags flags) override;
+  void PackageCallback(EFPackageReason, CFPackage*) override {}
 
-  char worldName[64];
+  /// The built-in factory's new node at type and subtype, or null (outside the table or an empty cell).
+  virtual CFWorldNode* ReturnParseNode(char type, char subType, unsigned int nameCrc, CFEntityClass* entityClass);
+  /// A new sector of this world.
+  virtual CFWorldSector* ReturnParseSector(const char* name, CFEntityClass* entityClass);
+  /// The sector's fix-up pass.
+  virtual void PostLoadFixup(int pass, int sector);
+  virtual void GlobalPackageLoaded() {}
+  /// The sector's clients, then those of its nodes not registered yet, parents before children.
+  virtual void RegisterResourceClients(int sector);
+  virtual void UnregisterResourceClients() {}
+  virtual void PreShutdown(int) {}
+  /// Vertex buffers, reserved groups, package requests and the current sector, once the script is read.
+  virtual void PostScriptParse();
+  virtual void SetCurrentSector(CFWorldSector* sector);
+  /// Records the world's name and disc directory (refused with a log line when unsafe); default group names.
+  virtual void SetWorld(const char* name, const char* directory, CFMode_World* other);
+  virtual void SetReservedPackageGroup(const char* name);
+  virtual void SetAudioHeapGroup(const char* name);
+  /// The audio package slots hold exactly the named packages (at most 6).
+  virtual void SetAudioPackages(const char* const* names, int count);
+  virtual void Update_ScriptParseFailed() {}
+  /// Each enabled sector's update pass.
+  virtual void Update_Main();
+  virtual void PostUpdate_Main();
+  virtual void EndUpdate_Main();
+  virtual void Update_ParsingScript();
+  virtual void Update_WaitingForScript();
+  virtual void Update_WaitingForGlobalPackage();
+  /// The fix-up passes and the registration, a sector at a time within the budget; 1 when complete.
+  virtual int FixupSectors();
+  virtual int GetFETDataSize() { return dataSize; }
+
+  /// Reads the header; 0 (state 3) when it is refused.
+  int ParseFETHeader(const void* script, size_t size);
+  /// Reads top-level blocks until "end" or state 3 (1), or until the budget is used up (0).
+  int ParseFETData();
+  void ParseWorldBlock();
+  void ParseSectorBlock();
+  void ParseNodeList(CFWorldNode* parent, CFWorldSector* sector, CFWorldNodeRoom* room);
+  /// Builds a node at run time from the node-factory registry; null when no class is registered.
+  CFWorldNode* CreateNode(CFWorldSector* sector, CFWorldNode* parent, unsigned int entityClassCrc,
+                          unsigned int classCrc, unsigned int flags, const char* name, void* initData);
+  /// Unregisters, shuts down and destroys everything the script made.
+  void Free();
+
+  /// The node of that name CRC in the name tree (nearest the root among equals), its sector into sectorOut.
+  /// Without such a node: null, and unless noSectorFallback the sector of that name (or null) into sectorOut.
+  CFWorldNode* FindNodeByCrc(unsigned int crc, CFWorldSector** sectorOut, int noSectorFallback);
+  /// FindNodeByCrc of the name's lower-case CRC.
+  CFWorldNode* FindNode(const char* name, CFWorldSector** sectorOut, int noSectorFallback);
+  /// The first sector in table order with that name CRC, or null.
+  CFWorldSector* FindSectorByCrc(unsigned int crc);
+  /// Enters every node of every sector in the name tree and rebuilds it perfectly balanced.
+  void BalanceBinarySearchTree();
+  /// Empties the name tree without touching the nodes' other links.
+  void fForgetNameTree();
+
+  /// Refuses the script: a log line, then state 3.
+  void fRefuseScript(const char* why);
+  /// The sector's package name ("%s%s_%s" with per-sector packages, else "%s%s"), lower case, and its CRC.
+  void fBuildSectorPackageName(CFWorldSector* sector);
+  /// The package holding the script: "%s%s_fetm" (directory, world name).
+  void fScriptPackageName(char* out, size_t size) const;
+
+  char worldName[32];
   char worldDirectory[128];
-  CFMode_World* parentWorld = nullptr;
   int32_t manageLights;
   int32_t renderCallbacks;
   int32_t fixupTime;
+  float parseBudget = 0.0f;  // milliseconds a frame
+  int32_t loadingSubState = 0;
+  int32_t fixupPass = 0;
+  int32_t fixupSector = 0;
+  int32_t resourcesRegistered = 0;
+  CFDataResource* scriptResource = nullptr;
+  _TBHeapPool* heapPool = nullptr;
+  int32_t dataSize = 0;
   CFSharedVertexBuffer vertices2D;
   CFSharedVertexBuffer vertices3D;
+
+  uint32_t worldFlags = 0;
+  CFWorldNode* treeRoot = nullptr;
+  CFWorldSector** sectorTable = nullptr;
+  int32_t sectorCount = 0;
+  int32_t nextSectorIndex = 0;
+  CFWorldSector* globalSector = nullptr;
+  CFWorldSector* currentSector = nullptr;
+  CFWorldNodeRoom* currentRoom = nullptr;
+  int32_t pollingFlagsChanged = 1;
+  int32_t updatePhase = 11;
+  uint32_t enabledSectors[FWORLD_MAXSECTORS / 32] = {};
+  TFAttachmentTable attachments;
+  /// The nodes of each entity-class id, one ring head per id.
+  CFWorldNode* entityClassRings[FMAX_ENTITY_CLASSES] = {};
+
+  // The world block's values.
+  int32_t globalGroupKind = 0;
+  int32_t sectorGroupKind = 0;
+  char globalGroupName[38] = {};
+  char sectorGroupName[34] = {};
+  int32_t sectorGroupCount = 0;
+  int32_t globalGroupSize = 0;
+  int32_t sectorGroupSize = 0;
+  int32_t spriteScratchQuads = 0;
+  int32_t spriteRecordCount = 0;
+  int32_t spriteBatchCount = 0;
+  float storedValue = 0.0f;
+  int32_t vertexCount2D = 0;
+  int32_t vertexCount3D = 0;
+  int32_t rigLights = 0;
+  char extraPackageName[64] = {};
+  int32_t audioGroupKind = 0;  // 0 none, 2 the world's own, 3 an existing group
+  int32_t audioGroupBlocks = 0;
+  int32_t audioGroupSize = 0;
+  char audioGroupName[32] = {};
+  CFPackage* audioPackages[FWORLD_MAXAUDIOPACKAGES] = {};
+  CFLightsource* lightSources[FWORLD_LIGHTSOURCES] = {};  // managed lights in the mode's lighting context
+  float worldVectors[2][3] = {};
+  void* spriteMemory = nullptr;  // scratch quads, sprite records and batch records in one block
+  TFSprite* sprites = nullptr;
+  TFSpriteBatch* spriteBatches = nullptr;
+  int32_t nextSprite = 0;
+  int32_t nextSpriteBatch = 0;
+  TFRenderCallbackList* callbackLists = nullptr;  // renderCallbacks rows
+  int32_t callbackListCount = 0;
+  float cameraPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  int32_t parsedNodes = 0;  // nodes the script made
+  int32_t loadFrames = 0;   // frames from the push to the running state
+
+ private:
+  bool budgetUsed(uint64_t start) const;
+  void releaseWorldPackages();
 };
+
+/// The package of a resource by where it is deployed: 1 and 3 the sector's, 2 the global one, else 0.
+unsigned int feGetPackageCRCFromLocation(EFDeployLocation location, unsigned int globalPackageCrc,
+                                         unsigned int sectorPackageCrc);
+/// Builds a balanced subtree below root from the elements lo to hi of the balance's sorted scratch array.
+void AddNodesToTree(CFWorldNode* root, int lo, int hi);
+/// True when a world name or directory may be used: no "..", no absolute path or drive, only letters,
+/// digits, '_', '-', '.', '/' and '\'.
+bool fIsSafeWorldPath(const char* path);
 
 /// The class registry's factory of "CFMode_World".
 CFFactoryClass* ClassFactory_CFMode_World();
-
-/// Releases the world runtime's shared state at shutdown (called once by the main driver).
-void frShutdownRuntime();
 /// World start-up: registers "CFMode_World" with the class registry and fills the main driver's world
 /// hooks (feWorldHooks). Engine start-up, before the framework's classes are registered.
 void frInitRuntime();

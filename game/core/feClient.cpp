@@ -1,6 +1,6 @@
 // The game's hooks, as far as the game core exists: its memory set-up, the
 // game's name and display flags, its file search paths and log level, and the
-// first mode, which for now is the demo mode.
+// first mode, which for now is the demo mode; the world runtime's tables.
 #include "game/core/feClient.h"
 
 #include "demo/DemoMode.h"
@@ -8,6 +8,7 @@
 #include "framework/CFEnvVars.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFSystem.h"
+#include "game/core/fWorldTables.h"
 #include "input/input.h"
 #include "kernel/debug.h"
 #include "kernel/file.h"
@@ -30,6 +31,7 @@ void feRegisterClientClasses() {
   unsigned int flags = static_cast<unsigned int>(feEnvGetInt("dispflags", "df", 0)) | 0x8u;
   if (bIPLCSFlags & 0x1) flags |= 0x20000u;
   feEnvVars->SetNumericVar("dispflags", static_cast<int>(flags), 1);
+  fInitGameWorldRuntime();
 }
 
 void feClientEnterMainLoop() {

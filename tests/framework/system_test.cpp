@@ -368,7 +368,7 @@ TEST_F(ModeCommands, ALongWorldValueIsCutNotOverrun) {
   ProcessModeEnvCommands();
   feModeStack->fRunActionQueue();
   ASSERT_NE(worldAt(0), nullptr);
-  EXPECT_EQ(std::string(worldAt(0)->worldName), std::string(63, 'w'));  // the mode's own name field
+  EXPECT_EQ(std::string(worldAt(0)->worldName), std::string(31, 'w'));  // the mode's own name field
   EXPECT_STREQ(worldAt(0)->worldDirectory, "");
 }
 }  // namespace

@@ -1,0 +1,30 @@
+#include "game/core/fWorldTables.h"
+
+#include "demo/DemoWorldClasses.h"
+#include "world/CFActionListEntry.h"
+#include "world/CFEntityClass.h"
+
+namespace {
+constexpr const TFEntityClassDescriptor* kClasses[] = {
+    &fEntityClassNULLDescriptor,
+    &fDemoBeaconDescriptor,
+    &fDemoSettingsDescriptor,
+};
+constexpr int kClassCount = sizeof kClasses / sizeof kClasses[0];
+constinit const TFEntityClassTableData<kClassCount> kClassData = fBuildEntityClassTable(kClasses);
+constexpr TFEntityClassTable kClassTable{kClassCount, kClassData.factories, kClassData.crcs,
+                                         fInitGlobalEntityClassTable};
+
+constinit const TFSimpleVerbTable kFunctions{};
+constinit const TFSimpleVerbTable kActions = fBuildVerbTable(fDemoActionRows);
+}  // namespace
+
+void fInitGlobalEntityClassTable() {
+  for (int id = 0; id <= kClassCount && id < FMAX_ENTITY_CLASSES; ++id) fGlobalEntityClasses[id] = nullptr;
+}
+
+void fInitGameWorldRuntime() {
+  frSetVerbRegistries(&kFunctions, &kActions);
+  frSetEntityClassTable(&kClassTable);
+  frInitRuntimeEx(kClassCount);
+}

@@ -1,0 +1,9 @@
+// The game's tables of the world runtime: its entity classes by id with their
+// name hash, and its script verbs, each built from the rows of every folder
+// before the program runs.
+#pragma once
+
+/// Empties the table of shared entity-class instances (slot 0 and every slot up to the class count).
+void fInitGlobalEntityClassTable();
+/// Registers the game's tables with the world runtime and starts it (after the node factories are registered).
+void fInitGameWorldRuntime();

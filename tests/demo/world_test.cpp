@@ -1,0 +1,48 @@
+// The demo world: the built `game` pushes the real world mode for the demo
+// disc's two-sector world, packed as text and as tagged binary; the world
+// reports itself running and its clock node runs the demo's echo action
+// once a second.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/demo/demo_run.h"
+
+namespace {
+
+using namespace demotest;
+
+constexpr int kFrames = 200;
+
+TEST(DemoWorld, TheWorldLoadsAndItsClockTicks) {
+  for (const char* name : {"demoworld", "demobinary"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::exists(fs::path(TESS_DISC_DIR) / "PACKAGES_REV" / (std::string(name) + "_fetm.rev")));
+    const DemoRun demo(std::string("world_") + name);
+    ASSERT_EQ(demo.run(kFrames, "tests/demo/demo_input.txt", std::string("world=") + name), 0) << demo.text("log.txt");
+    const std::string log = demo.text("debugLog.txt");
+    const std::string running = std::string("CFMode_World: world \"") + name +
+                                "\" running: 2 sectors, 4 nodes, 3 classes, 0 errors, ";
+    const size_t at = log.find(running);
+    ASSERT_NE(at, std::string::npos) << log;
+    const int loadFrames = std::stoi(log.substr(at + running.size()));
+    EXPECT_GT(loadFrames, 0);
+    EXPECT_LT(loadFrames, 60);
+    // After the first second of running, then once a second.
+    std::vector<int> ticks;
+    const std::string tick = "Demo echo: tick (frame ";
+    for (size_t p = log.find(tick, at); p != std::string::npos; p = log.find(tick, p + 1))
+      ticks.push_back(std::stoi(log.substr(p + tick.size())));
+    ASSERT_GE(ticks.size(), 2u) << log;
+    EXPECT_LE(ticks.size(), 3u);
+    for (size_t i = 1; i < ticks.size(); ++i) {
+      EXPECT_GE(ticks[i] - ticks[i - 1], 60);
+      EXPECT_LE(ticks[i] - ticks[i - 1], 61);
+    }
+    EXPECT_NE(log.find("Resource list is clean"), std::string::npos);
+    EXPECT_EQ(log.find(" bytes ["), std::string::npos) << log;
+  }
+}
+
+}  // namespace

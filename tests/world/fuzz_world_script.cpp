@@ -1,0 +1,148 @@
+// Fuzz target for the world-script reader in both encodings. The first byte
+// picks the encoding (bit 0: binary) and what is read: with bit 2 the rest is
+// a whole script that a world mode reads (header, blocks, node lists), then
+// balances, fixes up and frees; otherwise the first byte seeds an order of
+// single reads, entity-class records and action lists included, until the
+// script ends or a read fails.
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/core/fWorldTables.h"
+#include "kernel/crc.h"
+#include "kernel/heap.h"
+#include "tests/support/fuzz_input.h"
+#include "tools/world_writer.h"
+#include "world/CFActionListEntry.h"
+#include "world/CFEntityClass.h"
+#include "world/CFMode_World.h"
+#include "world/CFWorldFileParser.h"
+
+namespace {
+// A small world of two sectors: nodes with children, a dummy, entity-class records, an action list.
+tools::WorldScriptWriter seedWorld() {
+  tools::WorldScriptWriter w;
+  w.comment("seed").header(tools::WorldHeader{});
+  tools::WorldBlock block;
+  block.sectorCount = 2;
+  block.spriteScratchQuads = 1;
+  block.spriteRecords = 1;
+  block.spriteBatchRecords = 1;
+  w.worldBlock(block);
+  tools::WorldClassRecord settings;
+  settings.name = "Demo Settings";
+  settings.mode = 2;
+  settings.signature = 0x0DE40020u;
+  settings.valueCount = 2;
+  settings.values.integer(5).hex8(1);
+  w.keyword("globalclasses").classRecord(settings).noEntityClass();
+  tools::WorldSectorBlock world;
+  world.name = "World";
+  world.batches.resize(1);
+  world.batches[0].sprites.resize(1);
+  tools::WorldNode lamp;
+  lamp.name = "Lamp";
+  lamp.record.transformKind = 1;
+  lamp.record.hasAttachment = true;
+  lamp.record.attachment.target = "Clock";
+  tools::WorldNode marker;
+  marker.keyword = "dummy";
+  marker.name = "Marker";
+  marker.entityClass.name = "Demo Settings";
+  lamp.children.push_back(marker);
+  tools::WorldScriptWriter actions;
+  tools::WorldActionEntry echo;
+  echo.key = tools::worldVerbKey("Demo Echo");
+  echo.delay = 1000;
+  echo.parameterCount = 1;
+  echo.signature = 0x0DE40001u;
+  actions.actionEntry(echo).token("tick");
+  tools::WorldNode clock;
+  clock.name = "Clock";
+  clock.record.runActionList = true;
+  clock.record.actionCount = 1;
+  clock.record.actions = &actions;
+  world.nodes = {lamp, clock};
+  tools::WorldSectorBlock hall;
+  hall.name = "Hall";
+  hall.nodes.resize(1);
+  hall.nodes[0].name = "Door";
+  w.sectorBlock(world).sectorBlock(hall).keyword("end");
+  return w;
+}
+}  // namespace
+
+// Seeds the corpus folders with the seed world, whole, as text (first byte 4) and as binary (5).
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  const tools::WorldScriptWriter w = seedWorld();
+  const std::vector<uint8_t> seeds[2] = {w.text(), w.binary()};
+  for (int a = 1; a < *argc; ++a) {
+    if ((*argv)[a][0] == '-') continue;
+    for (int i = 0; i < 2; ++i) {
+      std::ofstream out(std::string((*argv)[a]) + "/world" + std::to_string(i), std::ios::binary | std::ios::trunc);
+      const char mode = static_cast<char>(4 + i);
+      out.write(&mode, 1);
+      out.write(reinterpret_cast<const char*>(seeds[i].data()), std::streamsize(seeds[i].size()));
+    }
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool started = [] {
+    bkInitCRCTable();
+    fInitGameWorldRuntime();
+    return true;
+  }();
+  (void)started;
+  fuzz::dropLog();
+  if (size < 1) return 0;
+  // The script in a buffer of its own size, so that any read past it is caught.
+  std::vector<uint8_t> script(data + 1, data + size);
+  if (!script.empty()) script[0] = (data[0] & 1) ? (script[0] == '#' ? 0 : script[0]) : '#';
+  if (data[0] & 4) {
+    CFMode_World* world = bkNew(0x100D) CFMode_World();
+    world->SetWorld("fuzz", "", nullptr);
+    world->parseBudget = 1e9f;
+    world->state = FWORLDSTATE_PARSINGSCRIPT;
+    if (world->ParseFETHeader(script.data(), script.size())) {
+      while (!world->ParseFETData()) {
+      }
+      if (world->state != FWORLDSTATE_PARSEFAILED) {
+        world->BalanceBinarySearchTree();
+        while (!world->FixupSectors()) {
+        }
+      }
+    }
+    world->Free();
+    world->Release();
+    return 0;
+  }
+  CFWorldFileParser parser;
+  parser.fBeginScript(script.data(), script.size());
+  parser.version = (data[0] & 2) ? 122 : 124;
+  uint32_t order = data[0];
+  char buffer[64];
+  for (int reads = 0; reads < 4096 && !parser.fFailed() && !parser.fAtEnd(); ++reads) {
+    order = order * 1103515245u + 12345u;
+    switch ((order >> 16) % 8) {
+      case 0: parser.fGetNextToken(buffer, 1 + static_cast<int>((order >> 8) % 64)); break;
+      case 1: parser.fGetNextInt(); break;
+      case 2: parser.fGetNextHex8(static_cast<int>(order & 1)); break;
+      case 3: parser.fGetNextFloat(); break;
+      case 4: parser.fSkipNextToken(); break;
+      case 5: frReleaseEntityClass(parser.fGetNextEntityClass(1)); break;
+      case 6: {
+        CFActionListEntry* list = parser.fParseActionList(1 + static_cast<int>((order >> 8) % 4));
+        CFActionListEntry* copy = frReplicateActionList(list);
+        frFreeActionList(list);
+        frFreeActionList(copy);
+        break;
+      }
+      default: parser.fGetNextToken(buffer, sizeof buffer); break;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/world/world_fixture.h"
+
+namespace {
+
+struct NameTreeTest : WorldTest {
+  void SetUp() override {
+    WorldTest::SetUp();
+    sector = addSector("Hall");
+  }
+  CFWorldNode* node(uint32_t crc) {
+    auto* n = bkNew(0x100D) CFWorldNode(FNODETYPE_NODE, 0);
+    n->nameCrc = crc;
+    sector->AttachSiblingNode(n, nullptr);
+    return n;
+  }
+  static int depth(const CFWorldNode* n) {
+    int d = 0;
+    for (; n->treeParent; n = n->treeParent) ++d;
+    return d;
+  }
+  CFWorldSector* sector = nullptr;
+};
+
+TEST_F(NameTreeTest, SevenNodesBalance) {
+  for (uint32_t crc : {5u, 1u, 7u, 2u, 6u, 3u, 4u}) node(crc);
+  world->BalanceBinarySearchTree();
+  CFWorldNode* root = world->treeRoot;
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->nameCrc, 4u);
+  EXPECT_EQ(root->treeLeft->nameCrc, 2u);
+  EXPECT_EQ(root->treeRight->nameCrc, 6u);
+  EXPECT_EQ(root->treeLeft->treeLeft->nameCrc, 1u);
+  EXPECT_EQ(root->treeLeft->treeRight->nameCrc, 3u);
+  EXPECT_EQ(root->treeRight->treeLeft->nameCrc, 5u);
+  EXPECT_EQ(root->treeRight->treeRight->nameCrc, 7u);
+  for (uint32_t crc = 1; crc <= 7; ++crc) {
+    CFWorldSector* found = nullptr;
+    ASSERT_NE(world->FindNodeByCrc(crc, &found, 0), nullptr);
+    EXPECT_EQ(world->FindNodeByCrc(crc, nullptr, 0)->nameCrc, crc);
+    EXPECT_EQ(found, sector);
+  }
+  EXPECT_EQ(world->FindNodeByCrc(8, nullptr, 0), nullptr);
+}
+
+TEST_F(NameTreeTest, AnyNumberOfNodesBalances) {
+  // More than a locked cache's 4096 pointers.
+  for (uint32_t crc = 1; crc <= 5000; ++crc) node(crc * 2654435761u);
+  world->BalanceBinarySearchTree();
+  int deepest = 0;
+  for (uint32_t crc = 1; crc <= 5000; ++crc) {
+    CFWorldNode* n = world->FindNodeByCrc(crc * 2654435761u, nullptr, 1);
+    ASSERT_NE(n, nullptr);
+    deepest = std::max(deepest, depth(n));
+  }
+  EXPECT_EQ(deepest, 12);  // 5000 nodes fill 13 levels at the least
+}
+
+TEST_F(NameTreeTest, EqualNamesFindTheOneNearerTheRoot) {
+  CFWorldNode* a = node(5);
+  node(3);
+  CFWorldNode* b = node(5);
+  node(8);
+  world->BalanceBinarySearchTree();
+  CFWorldNode* found = world->FindNodeByCrc(5, nullptr, 1);
+  ASSERT_TRUE(found == a || found == b);
+  EXPECT_LT(depth(found), depth(found == a ? b : a));
+}
+
+TEST_F(NameTreeTest, SectorNamesAndTheFallback) {
+  node(1);
+  world->BalanceBinarySearchTree();
+  const uint32_t hall = bkStringLwrCRC("hall", 0);
+  CFWorldSector* found = nullptr;
+  EXPECT_EQ(world->FindNodeByCrc(hall, &found, 0), nullptr);
+  EXPECT_EQ(found, sector);
+  EXPECT_EQ(world->FindSectorByCrc(hall), sector);
+  EXPECT_EQ(world->FindNode("HALL", &found, 1), nullptr);
+  EXPECT_EQ(found, nullptr);
+}
+
+TEST_F(NameTreeTest, AnEmptyWorldFindsNothing) {
+  CFWorldSector* found = reinterpret_cast<CFWorldSector*>(this);
+  world->BalanceBinarySearchTree();
+  EXPECT_EQ(world->treeRoot, nullptr);
+  EXPECT_EQ(world->FindNodeByCrc(bkStringLwrCRC("hall", 0), &found, 0), nullptr);
+  EXPECT_EQ(found, reinterpret_cast<CFWorldSector*>(this));  // no sector search either
+}
+
+TEST_F(NameTreeTest, RemovingTheRoot) {
+  struct Case {
+    std::vector<uint32_t> crcs;
+    uint32_t newRoot;
+  };
+  const Case cases[] = {{{2, 1, 3}, 1}, {{2, 3}, 3}, {{2}, 0}};
+  for (const Case& c : cases) {
+    std::vector<CFWorldNode*> nodes;
+    for (uint32_t crc : c.crcs) nodes.push_back(node(crc));
+    world->BalanceBinarySearchTree();
+    ASSERT_EQ(world->treeRoot->nameCrc, 2u);
+    CFWorldNode* root = world->treeRoot;
+    root->fDetachFromBSTree();
+    EXPECT_EQ(world->treeRoot ? world->treeRoot->nameCrc : 0u, c.newRoot);
+    if (world->treeRoot) {
+      EXPECT_EQ(world->treeRoot->treeParent, nullptr);
+    }
+    for (CFWorldNode* n : nodes) {
+      if (n != root) {
+        EXPECT_EQ(world->FindNodeByCrc(n->nameCrc, nullptr, 1), n);
+      }
+    }
+    EXPECT_EQ(root->treeLeft, nullptr);
+    EXPECT_EQ(root->treeRight, nullptr);
+    for (CFWorldNode* n : nodes) n->Delete();
+    EXPECT_EQ(world->treeRoot, nullptr);
+  }
+}
+
+TEST_F(NameTreeTest, InnerRemovalsAlternateTheirOrder) {
+  // 50 at the root; 30 (20, 40) on the left, 70 (60, 80) on the right.
+  CFWorldNode* n[7];
+  const uint32_t crcs[] = {50, 30, 20, 40, 70, 60, 80};
+  for (int i = 0; i < 7; ++i) n[i] = node(crcs[i]);
+  world->BalanceBinarySearchTree();
+  ASSERT_EQ(world->treeRoot, n[0]);
+  n[1]->fDetachFromBSTree();
+  const bool firstRightFirst = n[0]->treeLeft == n[3];
+  EXPECT_TRUE(n[0]->treeLeft == n[3] || n[0]->treeLeft == n[2]);
+  n[4]->fDetachFromBSTree();
+  const bool secondRightFirst = n[0]->treeRight == n[6];
+  EXPECT_TRUE(n[0]->treeRight == n[6] || n[0]->treeRight == n[5]);
+  EXPECT_NE(firstRightFirst, secondRightFirst);
+  for (int i : {0, 2, 3, 5, 6}) EXPECT_EQ(world->FindNodeByCrc(crcs[i], nullptr, 1), n[i]);
+  EXPECT_EQ(world->FindNodeByCrc(30, nullptr, 1), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/CFDisplayContext.h"
+#include "kernel/bkgload.h"
+#include "tests/support/log_capture.h"
+#include "tests/world/world_fixture.h"
+#include "world/CFWorldSector.h"
+#include "world/fNodeFactories.h"
+
+namespace {
+
+struct TCounted {
+  int32_t value;
+};
+constexpr TFValueDescriptor kCountedValues[] = {fValueInt(offsetof(TCounted, value), 4, 7)};
+constexpr TFEntityClassDescriptor kCounted = fDescribeEntityClass(
+    "Tally", 1, nullptr, nullptr, 0xC0C0u, TFValueLayout{kCountedValues, 1, sizeof(TCounted)}, sizeof(TCounted));
+constexpr TFEntityClassDescriptor kOther = fDescribeEntityClass(
+    "Other", 2, nullptr, nullptr, 0x0702u, TFValueLayout{kCountedValues, 1, sizeof(TCounted)}, sizeof(TCounted));
+// NULL's CRC lies past a table of 2 classes; 3 place every key.
+constexpr const TFEntityClassDescriptor* kClasses[] = {&fEntityClassNULLDescriptor, &kCounted, &kOther};
+constexpr TFEntityClassTableData<3> kData = fBuildEntityClassTable(kClasses);
+void clearShared() {
+  for (CFEntityClass*& slot : fGlobalEntityClasses) slot = nullptr;
+}
+constexpr TFEntityClassTable kTable{3, kData.factories, kData.crcs, clearShared};
+
+int32_t counted(CFEntityClass* c) {
+  return reinterpret_cast<TCounted*>(static_cast<CECDescribedEntityClass*>(c)->Parameters())->value;
+}
+
+using tools::WorldScriptWriter;
+
+tools::WorldSectorBlock sector(const std::string& name) {
+  tools::WorldSectorBlock s;
+  s.name = name;
+  return s;
+}
+
+tools::WorldNode plainNode(const std::string& name, const std::string& keyword = "node") {
+  tools::WorldNode n;
+  n.keyword = keyword;
+  n.name = name;
+  return n;
+}
+
+struct WorldFileTest : WorldTest {
+  void SetUp() override {
+    WorldTest::SetUp();
+    frSetEntityClassTable(&kTable);
+    frInitRuntimeEx(3);
+    world->SetWorld("Demo", "Disc", nullptr);
+  }
+  void TearDown() override {
+    world->Free();
+    frShutdownRuntime();
+    frSetEntityClassTable(nullptr);
+    WorldTest::TearDown();
+  }
+  /// Reads a whole script as the parsing sub-states do; the result of the last ParseFETData.
+  int parse(const std::vector<uint8_t>& bytes) {
+    scriptBytes = bytes;
+    world->state = FWORLDSTATE_PARSINGSCRIPT;
+    world->parseBudget = 1e9f;
+    if (!world->ParseFETHeader(scriptBytes.data(), scriptBytes.size())) return 0;
+    return world->ParseFETData();
+  }
+  static WorldScriptWriter script(const std::function<void(WorldScriptWriter&)>& body) {
+    WorldScriptWriter w;
+    w.comment("c").header(tools::WorldHeader{});
+    body(w);
+    w.keyword("end");
+    return w;
+  }
+};
+
+TEST_F(WorldFileTest, TheSmallestScript) {
+  WorldScriptWriter w;
+  w.comment("c").integer(124).token("tok").integer(2).integer(1000).keyword("end");
+  for (const auto& bytes : bothEncodings(w)) {
+    world->Free();
+    EXPECT_EQ(parse(bytes), 1);
+    EXPECT_EQ(world->state, FWORLDSTATE_PARSINGSCRIPT);
+    EXPECT_EQ(world->sectorCount, 0);
+    EXPECT_EQ(world->GetFETDataSize(), 1000);
+  }
+}
+
+TEST_F(WorldFileTest, RefusedHeaders) {
+  world->SetDisplayContext(bkNew(0x100D) CFDisplayContext("CFDisplayContext"));
+  struct Case {
+    int32_t version, format;
+    bool flipped;
+  };
+  for (const Case& c : {Case{123, 2, false}, Case{125, 2, false}, Case{124, 3, true}}) {
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.version) + "/" + std::to_string(c.format));
+      for (int i = 0; i < 3; ++i) world->displayContext->flipColour[i] = 9;
+      WorldScriptWriter w;
+      w.comment("c").integer(c.version).token("tok").integer(c.format).integer(0).keyword("end");
+      EXPECT_EQ(parse(binary ? w.binary() : w.text()), 0);
+      EXPECT_EQ(world->state, FWORLDSTATE_PARSEFAILED);
+      const int32_t* flip = world->displayContext->flipColour;
+      if (c.flipped) {
+        EXPECT_EQ(flip[0], 0);
+        EXPECT_EQ(flip[1], 255);
+        EXPECT_EQ(flip[2], 128);
+      } else {
+        EXPECT_EQ(flip[0], 9);
+        EXPECT_EQ(flip[1], 9);
+      }
+    }
+  }
+}
+
+TEST_F(WorldFileTest, BlocksAndNodes) {
+  tools::WorldBlock block;
+  block.sectorCount = 2;
+  block.spriteScratchQuads = 4;
+  block.spriteRecords = 2;
+  block.spriteBatchRecords = 1;
+  tools::WorldSectorBlock global = sector("World");
+  global.alwaysLoaded = false;  // the global sector is always loaded whatever this says
+  global.flip[3] = 200;
+  tools::WorldSectorBlock hall = sector("Great Hall");
+  hall.batches.resize(1);
+  hall.batches[0].texture = 0x1234;
+  hall.batches[0].sprites.resize(2);
+  hall.batches[0].sprites[1].key = 0xBEEF;
+  hall.nodes.push_back(plainNode("Lamp", "NODE"));
+  hall.nodes.back().children.push_back(plainNode("Marker", "dummy"));
+  hall.nodes.back().children.back().entityClass.name = "Tally";
+  hall.nodes.push_back(plainNode("Ghost"));
+  hall.nodes.back().entityClass.name = "No Such Class";
+  tools::WorldClassRecord fill;
+  fill.name = "Tally";
+  fill.mode = 2;
+  fill.signature = 0xC0C0u;
+  fill.valueCount = 1;
+  fill.values.integer(42);
+  WorldScriptWriter w = script([&](WorldScriptWriter& s) {
+    s.keyword("World").integer(5);  // not the world block: ignored
+    s.worldBlock(block);
+    s.keyword("globalclasses").classRecord(fill).noEntityClass();
+    s.sectorBlock(global).sectorBlock(hall);
+  });
+  for (const auto& bytes : bothEncodings(w)) {
+    SCOPED_TRACE(bytes[0] == '#' ? "text" : "binary");
+    world->Free();
+    fGlobalEntityClasses[1]->InitEntityClass();
+    ASSERT_EQ(parse(bytes), 1);
+    ASSERT_NE(world->state, FWORLDSTATE_PARSEFAILED);
+    ASSERT_EQ(world->sectorCount, 2);
+    CFWorldSector* g = world->sectorTable[0];
+    CFWorldSector* s = world->sectorTable[1];
+    EXPECT_EQ(world->globalSector, g);
+    EXPECT_TRUE(g->sectorFlags & FSECTOR_GLOBAL);
+    EXPECT_TRUE(g->sectorFlags & FSECTOR_ALWAYSLOADED);
+    EXPECT_FALSE(s->sectorFlags & FSECTOR_GLOBAL);
+    EXPECT_EQ(g->flipColour[3], 127);
+    EXPECT_STREQ(g->packageName, "disc\\demo");
+    EXPECT_STREQ(bLastWorldSectorParsedPackageName, "disc\\demo");
+    EXPECT_EQ(s->location, bkStringLwrCRC("disc\\demo", 0));
+    EXPECT_EQ(counted(fGlobalEntityClasses[1]), 42);  // filled by the mode-2 record
+    ASSERT_EQ(world->nextSpriteBatch, 1);
+    EXPECT_EQ(world->spriteBatches[0].textureCrc, 0x1234u);
+    EXPECT_EQ(world->spriteBatches[0].spriteCount, 2);
+    EXPECT_EQ(world->spriteBatches[0].sprites[1].key, 0xBEEFu);
+    EXPECT_EQ(s->nodeCount, 3);
+    CFWorldNode* lamp = s->topLevelRing;
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->nameCrc, bkStringLwrCRC("lamp", 0));
+    EXPECT_EQ(lamp->type, FNODETYPE_NODE);  // the keyword matches in capitals too
+    EXPECT_EQ(lamp->classNameCrc, 0u);      // the built-in factory made it
+    EXPECT_EQ(lamp->entityClass, nullptr);
+    ASSERT_NE(lamp->firstChild, nullptr);
+    CFWorldNode* marker = lamp->firstChild;
+    EXPECT_EQ(marker->type, FNODETYPE_DUMMY);
+    EXPECT_EQ(marker->parent, lamp);
+    ASSERT_NE(marker->entityClass, nullptr);
+    EXPECT_EQ(counted(marker->entityClass), 42);  // a later reference sees the filled instance
+    CFWorldNode* ghost = lamp->nextSibling;
+    EXPECT_TRUE(ghost->nodeFlags & FNODE_NOENTITYCLASS);
+    EXPECT_EQ(world->errors, 1);
+    EXPECT_EQ(world->parsedNodes, 3);
+    world->BalanceBinarySearchTree();
+    EXPECT_EQ(world->FindNode("marker", nullptr, 1), marker);
+  }
+}
+
+TEST_F(WorldFileTest, PerSectorPackageNames) {
+  tools::WorldBlock block;
+  block.perSectorPackages = true;
+  block.sectorCount = 2;
+  WorldScriptWriter w = script([&](WorldScriptWriter& s) {
+    s.worldBlock(block).sectorBlock(sector("World")).sectorBlock(sector(std::string(40, 'Q')));
+  });
+  world->SetWorld(std::string(40, 'N').c_str(), "Some/Dir", nullptr);
+  ASSERT_EQ(parse(w.text()), 1);
+  const std::string global = "some/dir\\" + std::string(31, 'n') + "_world";
+  EXPECT_EQ(std::string(world->sectorTable[0]->packageName), global);
+  EXPECT_EQ(std::string(bLastWorldSectorParsedPackageName), global);
+  const std::string other = world->sectorTable[1]->packageName;
+  EXPECT_EQ(other.size(), 63u);
+  EXPECT_EQ(other, ("some/dir\\" + std::string(31, 'n') + "_" + std::string(31, 'q')).substr(0, 63));
+}
+
+TEST_F(WorldFileTest, ScriptsThatGoBeyondTheirTablesAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(WorldScriptWriter&)> body;
+  };
+  tools::WorldBlock one;
+  one.sectorCount = 1;
+  tools::WorldBlock noScratch = one;
+  noScratch.spriteBatchRecords = 1;
+  noScratch.spriteRecords = 1;
+  tools::WorldBlock fewSprites = one;
+  fewSprites.spriteScratchQuads = 1;
+  fewSprites.spriteRecords = 1;
+  fewSprites.spriteBatchRecords = 1;
+  tools::WorldSectorBlock batched = sector("World");
+  batched.batches.resize(1);
+  batched.batches[0].sprites.resize(2);
+  tools::WorldBlock callbacks = one;
+  callbacks.callbacks.resize(25);
+  tools::WorldBlock huge = one;
+  huge.sectorCount = 1281;
+  tools::WorldSectorBlock unknown = sector("World");
+  unknown.nodes.push_back(plainNode("x", "teapot"));
+  const Case cases[] = {
+      {"a sector beyond the count", [&](auto& s) { s.worldBlock(one).sectorBlock(sector("World")).sectorBlock(sector("B")); }},
+      {"a sector before the world block", [&](auto& s) { s.sectorBlock(sector("World")); }},
+      {"sprite batches without scratch", [&](auto& s) { s.worldBlock(noScratch).sectorBlock(batched); }},
+      {"sprites beyond the totals", [&](auto& s) { s.worldBlock(fewSprites).sectorBlock(batched); }},
+      {"more callbacks than rows", [&](auto& s) { s.worldBlock(callbacks); }},
+      {"more than 1280 sectors", [&](auto& s) { s.worldBlock(huge); }},
+      {"an unknown type keyword", [&](auto& s) { s.worldBlock(one).sectorBlock(unknown); }},
+      {"a type no class serves", [&](auto& s) {
+         tools::WorldSectorBlock prop = sector("World");
+         prop.nodes.push_back(plainNode("p", "prop"));
+         s.worldBlock(one).sectorBlock(prop);
+       }},
+      {"a second world block", [&](auto& s) { s.worldBlock(one).worldBlock(one); }},
+  };
+  for (const Case& c : cases) {
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (binary ? " (binary)" : " (text)"));
+      world->Free();
+      WorldScriptWriter w = script(c.body);
+      LogCapture log;
+      EXPECT_EQ(parse(binary ? w.binary() : w.text()), 1);
+      EXPECT_EQ(world->state, FWORLDSTATE_PARSEFAILED);
+      EXPECT_NE(log.Text().find("refused"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(WorldFileTest, ACutScriptIsRefused) {
+  tools::WorldBlock block;
+  block.sectorCount = 1;
+  tools::WorldSectorBlock s = sector("World");
+  s.nodes.push_back(plainNode("a"));
+  WorldScriptWriter w = script([&](WorldScriptWriter& x) { x.worldBlock(block).sectorBlock(s); });
+  for (bool binary : {false, true}) {
+    std::vector<uint8_t> bytes = binary ? w.binary() : w.text();
+    for (size_t cut : {bytes.size() / 3, bytes.size() / 2, bytes.size() - 8}) {
+      world->Free();
+      std::vector<uint8_t> part(bytes.begin(), bytes.begin() + long(cut));
+      parse(part);
+      EXPECT_EQ(world->state, FWORLDSTATE_PARSEFAILED) << cut;
+    }
+  }
+}
+
+TEST_F(WorldFileTest, UnsafeWorldNamesAreRefused) {
+  struct Case {
+    const char* name;
+    const char* directory;
+    bool ok;
+  };
+  const Case cases[] = {{"demo", "", true},         {"demo_2", "worlds/one", true}, {"../demo", "", false},
+                        {"demo", "/etc", false},    {"demo", "C:worlds", false},    {"de mo", "", false},
+                        {"demo", "a\\..\\b", false}, {"demo;rm", "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " in " + c.directory);
+    CFMode_World* w = bkNew(0x100D) CFMode_World();
+    LogCapture log;
+    w->SetWorld(c.name, c.directory, nullptr);
+    EXPECT_EQ(std::string(w->worldName) == c.name, c.ok);
+    w->Release();
+  }
+}
+
+}  // namespace

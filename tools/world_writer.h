@@ -1,0 +1,259 @@
+// Writer of world scripts (".fetm"): one list of values written as text
+// (blank-separated tokens, "#" comments, quoted strings) or as tagged
+// big-endian binary (tags 0-4 integers, 5 hex words, 6 floats, 7 strings,
+// bare keywords as plain bytes and a blank). Fixtures name the values they
+// write; the helpers lay out the records the world's readers take in order.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct WorldValue {
+  enum Kind { Int, Hex8, Float, Token, Quoted, Keyword, Comment, Newline };
+  Kind kind = Int;
+  int32_t integer = 0;
+  int tag = -1;  // integers: the binary tag 0-4 to force, or -1 for the smallest that holds the value
+  uint32_t word = 0;
+  float real = 0.0f;
+  std::string text;
+};
+
+/// One action-list entry's scheduling values (the parameters follow it).
+struct WorldActionEntry {
+  uint32_t key = 0;
+  bool delayInTicks = false;
+  uint32_t delay = 0;  // milliseconds, or ticks of 1/30 s
+  bool intervalInTicks = false;
+  uint32_t interval = 0;
+  int32_t repeatCount = 1;
+  bool forever = false;
+  bool blocking = false;
+  int32_t parameterCount = 0;  // values after the signature
+  uint32_t signature = 0xFFFFFFFFu;
+};
+
+/// A placement: position, scale and rotation quaternion, in file order.
+struct WorldPlacement {
+  float position[3] = {0.0f, 0.0f, 0.0f};
+  float scale[3] = {1.0f, 1.0f, 1.0f};
+  float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+/// The attachment block of a node record.
+struct WorldNodeAttachment {
+  std::string target;
+  std::string subNode;
+  bool copyPosition = true;
+  bool copyRotation = true;
+  bool copyScale = false;
+  bool hasOffset = false;
+  WorldPlacement offset;
+};
+
+class WorldScriptWriter;
+struct WorldClassRecord;
+struct WorldHeader;
+struct WorldBlock;
+struct WorldSectorBlock;
+struct WorldNode;
+
+/// A world node's own record (what follows its keyword, name, entity-class record and class name).
+struct WorldNodeRecord {
+  int32_t transformKind = 0;  // 0 none, 1 placed, 2 on a spline
+  WorldPlacement placement;   // kind 1
+  uint32_t splineCrc = 0;     // kind 2
+  float splineDistance = 0.0f;
+  bool boundsGiven = false;
+  float boundsMin[3] = {-1.0f, -1.0f, -1.0f};
+  float boundsMax[3] = {1.0f, 1.0f, 1.0f};
+  bool enabled = true;
+  bool shown = true;
+  bool isStatic = false;
+  bool runActionList = false;
+  uint32_t fileFlags = 0;  // as written: bit i sets node flag bit 31 - i
+  bool timerRuns = false;
+  float timer = 0.0f;
+  int32_t counter = 0;
+  bool portalChecking = false;
+  uint32_t secondRoomCrc = 0;
+  bool skipUnlessVisible = false;
+  bool skipUnlessRoomSeen = false;
+  bool skipUnlessSectorInView = false;
+  bool skipUnlessCurrentRoom = false;
+  bool skipUnlessCurrentSector = false;
+  bool skipUnlessPackageLoaded = false;
+  bool alwaysVisible = false;
+  int32_t actionCount = 0;           // entries in actions
+  const WorldScriptWriter* actions = nullptr;  // the entries, each with its parameters
+  bool hasAttachment = false;
+  WorldNodeAttachment attachment;
+};
+
+class WorldScriptWriter {
+ public:
+  WorldScriptWriter& integer(int32_t value, int tag = -1);
+  WorldScriptWriter& hex8(uint32_t value);
+  WorldScriptWriter& real(float value);
+  /// A string value: plain in text when it has no blank, quote or control byte (else quoted); tag 7 in binary.
+  WorldScriptWriter& token(const std::string& text);
+  /// Always quoted in text; tag 7 in binary.
+  WorldScriptWriter& quoted(const std::string& text);
+  /// Plain bytes in both encodings, followed by a blank in binary.
+  WorldScriptWriter& keyword(const std::string& text);
+  /// A "#" comment line in text; nothing in binary.
+  WorldScriptWriter& comment(const std::string& text);
+  /// A line break in text; nothing in binary.
+  WorldScriptWriter& newline();
+
+  /// An entity-class record's head: name, mode, node-class CRC, signature and the value count that follows.
+  WorldScriptWriter& entityClass(const std::string& name, int32_t mode, uint32_t nodeClassCrc, uint32_t signature,
+                                 int32_t valueCount);
+  /// "<noentclass>".
+  WorldScriptWriter& noEntityClass();
+  /// An action-list entry up to its signature (the caller writes the parameters); version 123 and later.
+  WorldScriptWriter& actionEntry(const WorldActionEntry& entry);
+
+  /// A node's own record in file order.
+  WorldScriptWriter& node(const WorldNodeRecord& record);
+  /// An entity-class record with its values.
+  WorldScriptWriter& classRecord(const WorldClassRecord& record);
+  WorldScriptWriter& header(const WorldHeader& header);
+  /// "world" and its block.
+  WorldScriptWriter& worldBlock(const WorldBlock& block);
+  /// "sector" and its block, node list included.
+  WorldScriptWriter& sectorBlock(const WorldSectorBlock& block);
+  /// A node list: the count, then each node and its children's list.
+  WorldScriptWriter& nodeList(const std::vector<WorldNode>& nodes);
+  /// Another writer's values.
+  WorldScriptWriter& append(const WorldScriptWriter& other);
+
+  /// The script as text (its first byte is "#": text scripts begin with a comment).
+  std::vector<uint8_t> text() const;
+  /// The script as tagged binary.
+  std::vector<uint8_t> binary() const;
+
+  std::vector<WorldValue> values;
+};
+
+/// An entity-class record by its parts; an empty name writes "<noentclass>".
+struct WorldClassRecord {
+  std::string name;
+  int32_t mode = 0;  // 1 private, 2 fills the shared instance, else a reference
+  uint32_t nodeClassCrc = 0;
+  uint32_t signature = 0;
+  int32_t valueCount = 0;
+  WorldScriptWriter values;
+};
+
+/// The header: version, an unused token, format and data size.
+struct WorldHeader {
+  int32_t version = 124;
+  std::string unused = "tessary";
+  int32_t format = 2;
+  int32_t dataSize = 0;
+};
+
+/// A render callback of the world block: a layer, before or after its nodes, and an action list.
+struct WorldRenderCallback {
+  int32_t layer = 0;
+  bool after = false;
+  int32_t entryCount = 0;
+  WorldScriptWriter entries;
+};
+
+/// The world block in file order.
+struct WorldBlock {
+  bool ownHeapPool = false;
+  bool sectorPackageOption = false;
+  bool perSectorPackages = false;
+  bool packageKeep = false;
+  int32_t globalGroupKind = 0;
+  int32_t sectorGroupKind = 0;
+  std::string globalGroupName = "none";
+  std::string sectorGroupName = "none";
+  int32_t sectorGroupBlocks = 0;
+  int32_t globalGroupSizeKB = 0;
+  int32_t sectorGroupSizeKB = 0;
+  int32_t spriteScratchQuads = 0;
+  int32_t spriteRecords = 0;
+  int32_t spriteBatchRecords = 0;
+  float stored = 0.0f;
+  int32_t vertices2D = 0;
+  int32_t vertices3D = 0;
+  int32_t rigLights = 0;
+  std::string extraPackage;
+  bool audioGroup = false;
+  bool ownAudioGroup = false;
+  int32_t audioBlocks = 0;
+  int32_t audioSizeKB = 0;
+  std::string audioGroupName;  // an existing group, without an own one
+  std::vector<WorldRenderCallback> callbacks;
+  float vectors[6] = {};
+  int32_t sectorCount = 0;
+};
+
+struct WorldSprite {
+  float position[3] = {};
+  float width = 1.0f, height = 1.0f, angle = 0.0f;
+  int32_t frame[2] = {};
+  int32_t colour[4] = {127, 127, 127, 127};
+  float parameter = 0.0f;
+  uint32_t key = 0;
+};
+
+struct WorldSpriteBatch {
+  uint32_t texture = 0;
+  int32_t textureOption = 0;  // written only with a texture
+  int32_t blendMode = 0;
+  std::vector<WorldSprite> sprites;
+};
+
+/// A node of a node list: keyword, name, entity class, class name, its record and its children.
+struct WorldNode {
+  std::string keyword = "node";
+  std::string name;
+  WorldClassRecord entityClass;
+  std::string className;
+  WorldNodeRecord record;  // not written for a dummy
+  std::vector<WorldNode> children;
+};
+
+/// A sector block in file order, its node list last.
+struct WorldSectorBlock {
+  std::string name;
+  WorldClassRecord entityClass;
+  std::string className;
+  int32_t ambient[3] = {};
+  bool hasAmbient = false;
+  bool fogOn = false;
+  int32_t fogColour[3] = {};
+  float fogNear = 10.0f, fogFar = 1000.0f, changeTime = 0.0f;
+  bool ownDisplay = false;
+  int32_t flip[4] = {0, 0, 0, 127};
+  bool enabled = true;
+  bool visible = true;
+  bool packageNeeded = false;
+  bool alwaysLoaded = false;
+  bool visibilityOption1 = false;
+  bool visibilityOption2 = false;
+  bool needsPackage = false;
+  int32_t packageOption = 0;
+  bool usesReservedGroup = false;
+  bool ownReservedGroup = false;
+  uint32_t reservedGroup = 0;
+  float vectors[6] = {};
+  std::vector<WorldSpriteBatch> batches;
+  std::vector<WorldNode> nodes;
+};
+
+/// A verb's key: the engine's name CRC of the name without blanks, A-Z folded to lower case.
+uint32_t worldVerbKey(const std::string& name);
+
+/// Reads a text script into values, kinds by spelling: "0x" and 8 hex digits a hex word, a number with a
+/// decimal point or exponent a float, digits (optionally signed) an integer, a quoted string a string, any
+/// other token a token; comments are dropped. False with error when a quoted string is not closed.
+bool parseWorldText(const std::string& text, WorldScriptWriter* out, std::string* error);
+
+}  // namespace tools

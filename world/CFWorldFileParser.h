@@ -1,0 +1,70 @@
+// The world script (".fetm") reader: typed reads, value by value, over the
+// script's bytes in place, in either encoding. Text is blank-separated tokens
+// with "#" comments and quoted strings; binary is one tag byte per value
+// (0/1 s8/u8, 2/3 s16/u16, 4 s32, 5 hex word, 6 float, 7 NUL-ended string)
+// with big-endian payloads, and bare text tokens between them. The script
+// carries no field names: every reader takes its values in a fixed order.
+//
+// The data is untrusted: every scan stops at the script's end, and a read that
+// finds nothing there gives 0 or an empty token and marks the parser failed.
+// In a binary script the bytes 0-7 are tags, so white space there is only the
+// other bytes at or below 0x20 and those of 0x80-0xFF.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class CFMode_World;
+class CFEntityClass;
+class CFActionListEntry;
+
+class CFWorldFileParser {
+ public:
+  CFWorldFileParser() = default;
+
+  /// Starts reading a script of size bytes: line 1, binary unless the first byte is '#', errors 0.
+  void fBeginScript(const void* data, size_t size);
+
+  /// The next value as text into buffer (size = the buffer's real size; a longer value is cut, and passed whole).
+  /// Binary numbers print as "%d", "0x%.8x" and "%f".
+  void fGetNextToken(char* buffer, int size);
+  /// Passes over one value of any kind.
+  void fSkipNextToken();
+  /// Binary: tags 0-4; any other value gives 0 and stays. Text: the token through atoi.
+  int32_t fGetNextInt();
+  /// "0x" and eight lower-case digits (binary: tag 5); reverse non-zero reverses the word's bit order.
+  uint32_t fGetNextHex8(int reverse);
+  /// Binary: tag 6; any other value gives 0.0 and stays. Text: the token through atof.
+  float fGetNextFloat();
+  /// One entity-class record: null for "<noentclass>" or an unknown class (error +1, its values skipped).
+  /// With parse non-zero a mode-1 or mode-2 record fills the instance.
+  CFEntityClass* fGetNextEntityClass(int parse);
+  /// Reads count action-list entries into a ring and resets it; null when no entry was made.
+  CFActionListEntry* fParseActionList(int count);
+
+  /// True once a read has met the end of the data or a value cut short.
+  bool fFailed() const { return failed != 0; }
+  /// True when nothing but white space and comments is left.
+  bool fAtEnd();
+
+  CFMode_World* world = nullptr;
+  int32_t version = 0;
+  const uint8_t* cursor = nullptr;
+  int32_t line = 0;
+  int32_t binary = 0;
+  int32_t state = 0;
+  int32_t errors = 0;
+  const uint8_t* scriptEnd = nullptr;  // one past the script's last byte
+  int32_t failed = 0;
+
+ private:
+  void skipSpace();
+  /// The next text token (or quoted string) into buffer, cut to size - 1 bytes; its full length.
+  size_t readTextToken(char* buffer, size_t size);
+  /// The tag at the cursor after white space, or -1 when the next value is not tagged.
+  int peekTag();
+  /// Big-endian payload of n bytes after the tag; false (cursor at the end, failed) when cut short.
+  bool payload(int n, uint32_t* out);
+};
+
+/// Reverses the bit order of a word: bit i of the result is bit 31 - i of value.
+uint32_t fBitSwap32(uint32_t value);

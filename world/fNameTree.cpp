@@ -1,0 +1,179 @@
+// The world's name tree: every node of every sector in one binary search tree
+// keyed by name CRC, linked through the nodes themselves. Equal keys go left
+// and a lookup stops at the first equal key met from the root. The parse
+// leaves the tree empty; the balance enters all nodes and rebuilds the tree
+// perfectly balanced. Later insertions and removals do not rebalance; the
+// alternating order in which a removed node's subtrees go back limits the
+// skew repeated removals cause.
+#include <cstdint>
+
+#include "kernel/crc.h"
+#include "kernel/debug.h"
+#include "kernel/heap.h"
+#include "world/CFMode_World.h"
+#include "world/CFWorldNode.h"
+#include "world/CFWorldSector.h"
+
+namespace {
+// Flipped by every removal of a node that has a parent.
+int gAlternation = 0;
+// The balance's sorted nodes, for AddNodesToTree; from the heap, so any node count balances.
+CFWorldNode** gSorted = nullptr;
+}  // namespace
+
+void CFWorldNode::fAddBSTreeNode(CFWorldNode* node) {
+  CFWorldNode* at = this;
+  for (;;) {
+    CFWorldNode*& child = node->nameCrc > at->nameCrc ? at->treeRight : at->treeLeft;
+    if (!child) {
+      child = node;
+      node->treeParent = at;
+      return;
+    }
+    at = child;
+  }
+}
+
+void CFWorldNode::fDetachFromBSTree() {
+  CFMode_World* world = World();
+  if (treeParent) {
+    if (treeParent->treeLeft == this) treeParent->treeLeft = nullptr;
+    if (treeParent->treeRight == this) treeParent->treeRight = nullptr;
+    treeParent = nullptr;
+    gAlternation ^= 1;
+    CFWorldNode* first = gAlternation ? treeRight : treeLeft;
+    CFWorldNode* second = gAlternation ? treeLeft : treeRight;
+    for (CFWorldNode* subtree : {first, second}) {
+      if (!subtree) continue;
+      subtree->treeParent = nullptr;
+      if (world && world->treeRoot) {
+        world->treeRoot->fAddBSTreeNode(subtree);
+      } else if (world) {
+        world->treeRoot = subtree;
+      }
+    }
+  } else if (world && world->treeRoot == this) {
+    if (treeLeft) {
+      world->treeRoot = treeLeft;
+      treeLeft->treeParent = nullptr;
+      if (treeRight) {
+        treeRight->treeParent = nullptr;
+        world->treeRoot->fAddBSTreeNode(treeRight);
+      }
+    } else if (treeRight) {
+      world->treeRoot = treeRight;
+      treeRight->treeParent = nullptr;
+    } else {
+      world->treeRoot = nullptr;
+    }
+  } else {
+    return;  // in no tree
+  }
+  treeLeft = nullptr;
+  treeRight = nullptr;
+}
+
+void AddNodesToTree(CFWorldNode* root, int lo, int hi) {
+  if (hi < lo) return;
+  int mid = lo + (hi - lo) / 2;
+  CFWorldNode* element = gSorted[mid];
+  root->fAddBSTreeNode(element);
+  AddNodesToTree(element, lo, mid - 1);
+  AddNodesToTree(element, mid + 1, hi);
+}
+
+namespace {
+// Every node of every sector: sectors in table order, types 0 to 28, each type ring from its head.
+template <class Visit>
+void forEachNode(CFMode_World* world, Visit visit) {
+  for (int s = 0; s < world->sectorCount; ++s) {
+    CFWorldSector* sector = world->sectorTable[s];
+    if (!sector) continue;
+    for (int t = 0; t < FNODE_NUMTYPES; ++t) {
+      CFWorldNode* head = sector->typeRings[t];
+      if (!head) continue;
+      CFWorldNode* node = head;
+      do {
+        visit(node);
+        node = node->nextOfType;
+      } while (node != head);
+    }
+  }
+}
+}  // namespace
+
+void CFMode_World::fForgetNameTree() {
+  treeRoot = nullptr;
+  forEachNode(this, [](CFWorldNode* node) { node->treeParent = node->treeLeft = node->treeRight = nullptr; });
+}
+
+void CFMode_World::BalanceBinarySearchTree() {
+  // A tree built before is taken apart first, so no node is entered twice.
+  fForgetNameTree();
+  int count = 0;
+  forEachNode(this, [&](CFWorldNode* node) {
+    if (!treeRoot) {
+      treeRoot = node;
+    } else {
+      treeRoot->fAddBSTreeNode(node);
+    }
+    ++count;
+  });
+  if (!treeRoot) return;
+  CFWorldNode** sorted = static_cast<CFWorldNode**>(bkMalloc(sizeof(CFWorldNode*) * static_cast<size_t>(count), 0x100D));
+  if (!sorted) {
+    // The unbalanced tree still finds every node.
+    bkPrintf("BalanceBinarySearchTree: WARNING - no memory to balance %d nodes\n", count);
+    return;
+  }
+  // In order, through the parent links.
+  int n = 0;
+  CFWorldNode* node = treeRoot;
+  while (node->treeLeft) node = node->treeLeft;
+  while (node && n < count) {
+    sorted[n++] = node;
+    if (node->treeRight) {
+      node = node->treeRight;
+      while (node->treeLeft) node = node->treeLeft;
+    } else {
+      CFWorldNode* from = node;
+      node = node->treeParent;
+      while (node && node->treeRight == from) {
+        from = node;
+        node = node->treeParent;
+      }
+    }
+  }
+  for (int i = 0; i < n; ++i) sorted[i]->treeParent = sorted[i]->treeLeft = sorted[i]->treeRight = nullptr;
+  int mid = (n - 1) / 2;
+  gSorted = sorted;
+  AddNodesToTree(sorted[mid], 0, mid - 1);
+  AddNodesToTree(sorted[mid], mid + 1, n - 1);
+  gSorted = nullptr;
+  treeRoot = sorted[mid];
+  bkHeapFree(sorted);
+}
+
+CFWorldNode* CFMode_World::FindNodeByCrc(unsigned int crc, CFWorldSector** sectorOut, int noSectorFallback) {
+  CFWorldNode* node = treeRoot;
+  if (!node) return nullptr;
+  while (node && node->nameCrc != crc) node = crc > node->nameCrc ? node->treeRight : node->treeLeft;
+  if (node) {
+    if (sectorOut) *sectorOut = node->sector;
+    return node;
+  }
+  // A script may name a sector wherever it names a node. A sector is no node, so it is handed back
+  // through sectorOut only, never as the node found.
+  if (sectorOut) *sectorOut = noSectorFallback ? nullptr : FindSectorByCrc(crc);
+  return nullptr;
+}
+
+CFWorldNode* CFMode_World::FindNode(const char* name, CFWorldSector** sectorOut, int noSectorFallback) {
+  return FindNodeByCrc(bkStringLwrCRC(name, 0), sectorOut, noSectorFallback);
+}
+
+CFWorldSector* CFMode_World::FindSectorByCrc(unsigned int crc) {
+  for (int s = 0; s < sectorCount; ++s)
+    if (sectorTable[s] && sectorTable[s]->sectorNameCrc == crc) return sectorTable[s];
+  return nullptr;
+}

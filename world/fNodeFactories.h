@@ -1,0 +1,54 @@
+// How the world runtime picks a node's class: the node-type keywords of the
+// script with the built-in factory table by type and subtype, and the
+// registry of factories by runtime class name, through which game classes
+// reach scripts. Cells of the built-in table are filled as node classes are
+// built; an empty cell makes no node.
+#pragma once
+#include <cstdint>
+
+#include "world/CFWorldNode.h"
+
+typedef CFWorldNode* (*TFNodeFactory)();
+
+/// One node-type keyword: its lower-case CRC (filled by the header reader), type and subtype.
+struct TFNodeTypeInfo {
+  const char* keyword;
+  uint32_t keywordCrc;
+  int32_t type;
+  int32_t subType;
+};
+
+constexpr int FNODE_NUMSUBTYPES = 8;
+constexpr int FNODE_NUMKEYWORDS = 38;
+constexpr int FMAX_REGISTERED_NODE_FACTORIES = 256;
+
+/// The 38 keywords, ended by a row with a null keyword (type 29, subtype 8).
+extern TFNodeTypeInfo fNodeTypeInfo[FNODE_NUMKEYWORDS + 1];
+/// Computes the keywords' CRCs (bkStringLwrCRC).
+void fInitNodeTypeInfo();
+/// The keyword's row (matched case-insensitively by CRC), or null.
+const TFNodeTypeInfo* fFindNodeType(uint32_t keywordCrc);
+
+/// The built-in factories by type and subtype; null where no class is built.
+extern const TFNodeFactory (&fNodeFactories)[FNODE_NUMTYPES][FNODE_NUMSUBTYPES];
+
+struct TFRegisteredNodeFactory {
+  TFNodeFactory factory;
+  uint32_t classNameCrc;  // bkStringCRC of the runtime class name
+};
+extern TFRegisteredNodeFactory fRegisteredNodeFactories[FMAX_REGISTERED_NODE_FACTORIES];
+extern int fNoofRegisteredNodeFactories;
+
+/// Appends a factory under the class name's case-sensitive CRC: 1, or 0 (nothing registered) when full.
+int frRegisterNodeFactory(const char* className, TFNodeFactory factory);
+/// The first registered factory of that class CRC, or null.
+TFNodeFactory fFindRegisteredNodeFactory(uint32_t classNameCrc);
+
+/// A dummy (type 23): a node with no record of its own.
+class CFWorldNodeDummy : public CFWorldNode {
+ public:
+  CFWorldNodeDummy() : CFWorldNode(FNODETYPE_DUMMY, 0) {}
+};
+
+CFWorldNode* NodeFactory_CFWorldNode();
+CFWorldNode* NodeFactory_CFWorldNodeDummy();

@@ -1,0 +1,190 @@
+#include "world/values.h"
+
+#include <cstring>
+
+#include "kernel/heap.h"
+#include "world/CFActionListEntry.h"
+#include "world/CFMode_World.h"
+#include "world/CFWorldFileParser.h"
+
+namespace {
+constexpr unsigned short kObjectTag = 0x100D;
+
+int32_t loadInt(const uint8_t* p, int width) {
+  switch (width) {
+    case 1: return static_cast<int8_t>(p[0]);
+    case 2: {
+      int16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
+    default: {
+      int32_t v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
+  }
+}
+
+void storeInt(uint8_t* p, int width, int32_t value) {
+  if (width == 1) {
+    p[0] = static_cast<uint8_t>(value);
+  } else if (width == 2) {
+    int16_t v = static_cast<int16_t>(value);
+    std::memcpy(p, &v, 2);
+  } else {
+    std::memcpy(p, &value, 4);
+  }
+}
+
+template <class T>
+T load(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class T>
+void store(uint8_t* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+void storeText(uint8_t* p, int width, const char* text) {
+  if (width == 0) return;
+  size_t n = text ? std::strlen(text) : 0;
+  if (n > size_t(width) - 1) n = size_t(width) - 1;
+  if (n) std::memcpy(p, text, n);
+  std::memset(p + n, 0, size_t(width) - n);
+}
+}  // namespace
+
+void fInitValues(uint8_t* block, const TFValueLayout& layout) {
+  for (int i = 0; i < layout.count; ++i) {
+    const TFValueDescriptor& v = layout.values[i];
+    uint8_t* p = block + v.offset;
+    switch (v.kind) {
+      case FVALUE_INT: storeInt(p, v.width, static_cast<int32_t>(v.defaultWord)); break;
+      case FVALUE_FLOAT: store(p, v.defaultFloat); break;
+      case FVALUE_HEX8: store(p, v.defaultWord); break;
+      case FVALUE_HEX8REVERSED: store(p, fBitSwap32(v.defaultWord)); break;
+      case FVALUE_TOKEN: storeText(p, v.width, v.defaultText); break;
+      case FVALUE_ACTIONLIST: store<CFActionListEntry*>(p, nullptr); break;
+      case FVALUE_RESOURCE: store(p, TFResourceValue{v.defaultWord, nullptr}); break;
+    }
+  }
+}
+
+void fParseValues(uint8_t* block, const TFValueLayout& layout, CFWorldFileParser* parser) {
+  for (int i = 0; i < layout.count; ++i) {
+    const TFValueDescriptor& v = layout.values[i];
+    uint8_t* p = block + v.offset;
+    switch (v.kind) {
+      case FVALUE_INT: storeInt(p, v.width, parser->fGetNextInt()); break;
+      case FVALUE_FLOAT: store(p, parser->fGetNextFloat()); break;
+      case FVALUE_HEX8: store(p, parser->fGetNextHex8(0)); break;
+      case FVALUE_HEX8REVERSED: store(p, parser->fGetNextHex8(1)); break;
+      case FVALUE_TOKEN: parser->fGetNextToken(reinterpret_cast<char*>(p), v.width); break;
+      case FVALUE_ACTIONLIST: {
+        // A shared instance is parsed again by every record that fills it: the old list goes.
+        frFreeActionList(load<CFActionListEntry*>(p));
+        int32_t count = parser->fGetNextInt();
+        store(p, count > 0 ? parser->fParseActionList(count) : static_cast<CFActionListEntry*>(nullptr));
+        break;
+      }
+      case FVALUE_RESOURCE: {
+        TFResourceValue r = load<TFResourceValue>(p);
+        r.nameCrc = parser->fGetNextHex8(0);
+        store(p, r);
+        break;
+      }
+    }
+  }
+}
+
+void fCopyValues(uint8_t* block, const uint8_t* source, const TFValueLayout& layout) {
+  for (int i = 0; i < layout.count; ++i) {
+    const TFValueDescriptor& v = layout.values[i];
+    uint8_t* p = block + v.offset;
+    const uint8_t* s = source + v.offset;
+    switch (v.kind) {
+      case FVALUE_ACTIONLIST:
+        frFreeActionList(load<CFActionListEntry*>(p));
+        store(p, frReplicateActionList(load<CFActionListEntry*>(s)));
+        break;
+      case FVALUE_RESOURCE: {
+        TFResourceValue r = load<TFResourceValue>(p);
+        r.nameCrc = load<TFResourceValue>(s).nameCrc;
+        store(p, r);
+        break;
+      }
+      default: std::memcpy(p, s, v.width); break;
+    }
+  }
+}
+
+void fBlendValues(uint8_t* block, const uint8_t* a, const uint8_t* b, float t, const TFValueLayout& layout) {
+  for (int i = 0; i < layout.count; ++i) {
+    const TFValueDescriptor& v = layout.values[i];
+    if (v.blend == FBLEND_KEEP || v.kind == FVALUE_ACTIONLIST || v.kind == FVALUE_RESOURCE) continue;
+    uint8_t* p = block + v.offset;
+    const uint8_t* from = a + v.offset;
+    const uint8_t* to = b + v.offset;
+    if (v.blend == FBLEND_STEP || v.kind == FVALUE_HEX8 || v.kind == FVALUE_HEX8REVERSED || v.kind == FVALUE_TOKEN) {
+      if (p != (t < 0.5f ? from : to)) std::memmove(p, t < 0.5f ? from : to, v.width);
+    } else if (v.kind == FVALUE_FLOAT) {
+      float x = load<float>(from), y = load<float>(to);
+      store(p, x + (y - x) * t);
+    } else {
+      float x = float(loadInt(from, v.width)), y = float(loadInt(to, v.width));
+      storeInt(p, v.width, static_cast<int32_t>(x + (y - x) * t));
+    }
+  }
+}
+
+void fPostLoadFixupValues(uint8_t* block, const TFValueLayout& layout, CFMode_World* world) {
+  for (int i = 0; i < layout.count; ++i)
+    if (layout.values[i].kind == FVALUE_ACTIONLIST)
+      fPostLoadFixupActionList(load<CFActionListEntry*>(block + layout.values[i].offset), world);
+}
+
+void fRegisterValueResources(uint8_t* block, const TFValueLayout& layout, CFMode_World* world,
+                             unsigned globalPackageCrc, unsigned sectorPackageCrc) {
+  for (int i = 0; i < layout.count; ++i) {
+    const TFValueDescriptor& v = layout.values[i];
+    uint8_t* p = block + v.offset;
+    if (v.kind == FVALUE_ACTIONLIST) {
+      fRegisterActionListResourceClients(load<CFActionListEntry*>(p), world, globalPackageCrc, sectorPackageCrc);
+    } else if (v.kind == FVALUE_RESOURCE) {
+      TFResourceValue r = load<TFResourceValue>(p);
+      if (r.nameCrc == 0 || r.client) continue;
+      CFResourceClient* client = bkNew(kObjectTag) CFResource(0, r.nameCrc, v.resourceType);
+      if (!client) continue;
+      // Location 1 (and 3) is the owner sector's package, 2 the global sector's, as feGetPackageCRCFromLocation.
+      r.client = fRegisterResourceClientEx(client, world, sectorPackageCrc, globalPackageCrc, v.location, 0);
+      store(p, r);
+    }
+  }
+}
+
+void fUnregisterValueResources(uint8_t* block, const TFValueLayout& layout) {
+  for (int i = 0; i < layout.count; ++i) {
+    const TFValueDescriptor& v = layout.values[i];
+    uint8_t* p = block + v.offset;
+    if (v.kind == FVALUE_ACTIONLIST) {
+      fUnregisterActionListResourceClients(load<CFActionListEntry*>(p));
+    } else if (v.kind == FVALUE_RESOURCE) {
+      TFResourceValue r = load<TFResourceValue>(p);
+      if (r.client) r.client->Release();
+      r.client = nullptr;
+      store(p, r);
+    }
+  }
+}
+
+void fFreeValues(uint8_t* block, const TFValueLayout& layout) {
+  for (int i = 0; i < layout.count; ++i) {
+    if (layout.values[i].kind != FVALUE_ACTIONLIST) continue;
+    uint8_t* p = block + layout.values[i].offset;
+    frFreeActionList(load<CFActionListEntry*>(p));
+    store<CFActionListEntry*>(p, nullptr);
+  }
+}

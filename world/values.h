@@ -1,0 +1,97 @@
+// Value descriptors: one row per parameter of an entity class or a script
+// verb, saying how the script writes it, where and how wide it is stored, its
+// default and how it blends. Parsing, defaults, copies, blends, fix-up,
+// resource clients and freeing of a parameter block all come from its rows.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "framework/CFResourceClient.h"
+
+class CFWorldFileParser;
+class CFMode_World;
+
+enum EFValueKind : uint8_t {
+  FVALUE_INT,           // int; stored in 1, 2 or 4 bytes
+  FVALUE_FLOAT,         // float
+  FVALUE_HEX8,          // hex word (CRCs, signatures, bit sets)
+  FVALUE_HEX8REVERSED,  // hex word stored in the opposite bit order; the default is given in the file's order
+  FVALUE_TOKEN,         // text into a char array of the stored width
+  FVALUE_ACTIONLIST,    // entry count, then the entries; stored as the ring's head
+  FVALUE_RESOURCE,      // hex name CRC of a resource; stored as TFResourceValue
+};
+
+enum EFValueBlend : uint8_t {
+  FBLEND_KEEP,  // the instance's own value stays
+  FBLEND_LERP,  // a + (b - a) t (ints rounded towards zero)
+  FBLEND_STEP,  // a below t = 0.5, else b
+};
+
+/// A resource parameter: the name CRC read from the script and, once registered, its client.
+struct TFResourceValue {
+  uint32_t nameCrc;
+  CFResourceClient* client;
+};
+
+struct TFValueDescriptor {
+  EFValueKind kind;
+  uint8_t width;    // stored bytes
+  uint16_t offset;  // from the start of the parameter block
+  uint32_t defaultWord;
+  float defaultFloat;
+  const char* defaultText;
+  EFValueBlend blend;
+  EFResourceClientType resourceType;
+  EFDeployLocation location;  // where a resource client looks: the global sector's package or the owner's
+};
+
+/// The parameters of one block: its rows and its size in bytes.
+struct TFValueLayout {
+  const TFValueDescriptor* values;
+  int count;
+  uint32_t size;
+};
+
+constexpr TFValueDescriptor fValueInt(size_t offset, size_t width, int32_t value, EFValueBlend blend = FBLEND_LERP) {
+  return {FVALUE_INT, uint8_t(width), uint16_t(offset), uint32_t(value), 0.0f, nullptr, blend, FRESCLIENT_NONE,
+          FDEPLOY_NONE};
+}
+constexpr TFValueDescriptor fValueFloat(size_t offset, float value, EFValueBlend blend = FBLEND_LERP) {
+  return {FVALUE_FLOAT, 4, uint16_t(offset), 0, value, nullptr, blend, FRESCLIENT_NONE, FDEPLOY_NONE};
+}
+constexpr TFValueDescriptor fValueHex8(size_t offset, uint32_t value, EFValueBlend blend = FBLEND_STEP) {
+  return {FVALUE_HEX8, 4, uint16_t(offset), value, 0.0f, nullptr, blend, FRESCLIENT_NONE, FDEPLOY_NONE};
+}
+constexpr TFValueDescriptor fValueBits(size_t offset, uint32_t valueInFileOrder, EFValueBlend blend = FBLEND_STEP) {
+  return {FVALUE_HEX8REVERSED, 4, uint16_t(offset), valueInFileOrder, 0.0f, nullptr, blend, FRESCLIENT_NONE,
+          FDEPLOY_NONE};
+}
+constexpr TFValueDescriptor fValueToken(size_t offset, size_t width, const char* value) {
+  return {FVALUE_TOKEN, uint8_t(width), uint16_t(offset), 0, 0.0f, value, FBLEND_STEP, FRESCLIENT_NONE, FDEPLOY_NONE};
+}
+constexpr TFValueDescriptor fValueActionList(size_t offset) {
+  return {FVALUE_ACTIONLIST, uint8_t(sizeof(void*)), uint16_t(offset), 0, 0.0f, nullptr, FBLEND_KEEP, FRESCLIENT_NONE,
+          FDEPLOY_NONE};
+}
+constexpr TFValueDescriptor fValueResource(size_t offset, EFResourceClientType type, EFDeployLocation location) {
+  return {FVALUE_RESOURCE, uint8_t(sizeof(TFResourceValue)), uint16_t(offset), 0, 0.0f, nullptr, FBLEND_STEP, type,
+          location};
+}
+
+/// Every value its default; action lists empty, resources without a client.
+void fInitValues(uint8_t* block, const TFValueLayout& layout);
+/// Reads the values in order (an action list replaces, and frees, the one held).
+void fParseValues(uint8_t* block, const TFValueLayout& layout, CFWorldFileParser* parser);
+/// Copies source's values; action lists are replicated with their parameters, resources copied without client.
+void fCopyValues(uint8_t* block, const uint8_t* source, const TFValueLayout& layout);
+/// Sets the blendable values between a and b at t.
+void fBlendValues(uint8_t* block, const uint8_t* a, const uint8_t* b, float t, const TFValueLayout& layout);
+/// Fixes up the action lists' entries.
+void fPostLoadFixupValues(uint8_t* block, const TFValueLayout& layout, CFMode_World* world);
+/// Registers a client for each named resource and the action lists' entries' clients.
+void fRegisterValueResources(uint8_t* block, const TFValueLayout& layout, CFMode_World* world,
+                             unsigned globalPackageCrc, unsigned sectorPackageCrc);
+/// Releases the resource clients and unregisters the action lists' entries'.
+void fUnregisterValueResources(uint8_t* block, const TFValueLayout& layout);
+/// Frees the action lists.
+void fFreeValues(uint8_t* block, const TFValueLayout& layout);
