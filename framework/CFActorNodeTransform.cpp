@@ -37,7 +37,7 @@ void CFActorNodeTransform::Evaluate() {
     validation = actor->validation;
     node = nullptr;
   }
-  if (!node && actor->instance) node = baFindNodeByCRC(actor->instance->rootNode, nodeCRC);
+  if (!node && actor->instance) node = baFindNodeByCRC(actor->instance->nodes, nodeCRC);
   if (!node) {
     std::memcpy(position, actorTransform->position, sizeof position);
     std::memcpy(rotation, actorTransform->rotation, sizeof rotation);
@@ -46,6 +46,6 @@ void CFActorNodeTransform::Evaluate() {
     return;
   }
   float w[4][4];
-  bmGCMatMultiply44(w, a, node->matrix);  // the node's matrix first, then the actor's placement
+  bmGCMatMultiply44(w, a, node->objectMatrix);  // the node's matrix first, then the actor's placement
   SetMatrix(w);
 }
