@@ -169,7 +169,7 @@ _TBActorInstance* bInitActorInstance(_TBActorInstance* instance, _TBActor* actor
     std::memset(instance, 0, sizeof *instance);
     instance->flags = BACTORINST_DYNAMIC;
     instance->skinMatrices = skinBytes ? block + sizeof(_TBActorInstance) : nullptr;
-    owned = true;
+    instance->engineOwned = owned = true;
   } else {
     if (skinBytes && !(separateSkin = bkHeapAllocEx(static_cast<unsigned int>(skinBytes), file, line, kInstanceTag,
                                                     nullptr, 64)))
@@ -252,7 +252,7 @@ void baFreeActorInstance(_TBActorInstance* instance) {
   instance->nodes = nullptr;
   instance->queue = nullptr;
   instance->treeRoot = instance->treePool = nullptr;
-  if (instance->flags & BACTORINST_DYNAMIC) {
+  if (instance->engineOwned) {
     bkHeapFree(instance);
     return;
   }

@@ -116,6 +116,9 @@ struct _TBActorInstance {
   _TBAnimTreeNode* treeRoot;
   _TBAnimTreeNode* treePool;
   int32_t nodeCount;  // node instances in the array
+  // Set only when bInitActorInstance allocated the record: flag 0x0001 is also
+  // set by pose preparation, so it cannot tell whose the record is.
+  bool engineOwned;
 };
 
 /// Nodes of a sibling ring and all their descendants.
