@@ -588,6 +588,7 @@ _TBActor* Decoder::run(uint32_t packageWord) {
   if (!failed_) segments();
   const uint32_t root = u32(0xA0);
   if (!failed_ && root) a->root = ring(root, 0);
+  if (!failed_ && visited_ != a->nodeCount) refuse("has fewer nodes than its node count");
   if (!failed_ && (a->flags & BACTORFLAG_SOFTSKIN)) softSkin();
   if (failed_) {
     freeBlocks(a);  // nothing is fixed up yet, and the rings may be open

@@ -338,6 +338,7 @@ TEST_F(ActorTest, DamagedBlocksAreRefused) {
       {"negative node index", false, [&](Bytes& b) { put32(b, child + 0x74, 0xFFFFFFFFu); }},
       {"two nodes, one index", false, [&](Bytes& b) { put32(b, child + 0x74, 0); }},
       {"fewer nodes counted", false, [&](Bytes& b) { b[0xF1] = 1; }},
+      {"more nodes counted", false, [&](Bytes& b) { b[0xF1] = 3; }},
       {"open ring", false, [&](Bytes& b) { put32(b, child + 0x110, 0); }},
       {"ring into the parent", false, [&](Bytes& b) { put32(b, child + 0x110, root); }},
       {"child is its own parent", false, [&](Bytes& b) { put32(b, child + 0x11C, root); }},
