@@ -18,6 +18,8 @@
 namespace tools {
 namespace {
 
+ActorImporter actorImporter = nullptr;
+
 namespace fs = std::filesystem;
 
 std::string trim(const std::string& s) {
@@ -251,6 +253,8 @@ bool readStringSource(const std::string& path, StringTableSpec* recipe, std::str
   return true;
 }
 
+void setActorImporter(ActorImporter importer) { actorImporter = importer; }
+
 bool readManifest(const std::string& path, PackageSpec* recipe, std::string* error,
                   std::vector<StreamSource>* streams) {
   std::ifstream in(path);
@@ -267,7 +271,8 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
     if (line.empty()) continue;
     const std::vector<std::string> w = splitWords(line);
     const std::string& key = w[0];
-    if (key == "texture" || key == "sample" || key == "subtitles" || key == "stream" || key == "font") {
+    if (key == "texture" || key == "sample" || key == "subtitles" || key == "stream" || key == "font" ||
+        key == "actor") {
       if (w.size() < 3) return where(error, path, lineNo, "expected: " + key + " NAME ...");
       if (!names.insert(w[1]).second) return where(error, path, lineNo, "entry \"" + w[1] + "\" given twice");
       std::string why;
@@ -292,6 +297,12 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
         if (!sampleEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
       } else if (key == "font") {
         if (!fontEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
+      } else if (key == "actor") {
+        if (w.size() > 4) return where(error, path, lineNo, "expected: actor NAME PATH.gltf [EVENTS]");
+        if (!actorImporter) return where(error, path, lineNo, "actor lines need revtool's model importer");
+        const std::string events = w.size() == 4 ? (base / w[3]).string() : std::string();
+        if (!actorImporter((base / w[2]).string(), events, &e.data, &why)) return where(error, path, lineNo, why);
+        e.tags = {fourCC("ACTR")};
       } else {
         if (w.size() != 3) return where(error, path, lineNo, "expected: subtitles NAME PATH");
         std::vector<SubtitleItemSpec> items;
