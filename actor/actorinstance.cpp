@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "actor/animevent.h"
 #include "actor/animqueue.h"
 #include "actor/animsegment.h"
 #include "actor/animtrack.h"
@@ -248,6 +249,7 @@ _TBActorInstance* bInitActorInstance(_TBActorInstance* instance, _TBActor* actor
 
 void baFreeActorInstance(_TBActorInstance* instance) {
   if (!instance) return;
+  baReleaseActorInstanceHandle(instance);
   bkHeapFree(instance->nodes);
   instance->nodes = nullptr;
   instance->queue = nullptr;

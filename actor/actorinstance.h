@@ -119,6 +119,7 @@ struct _TBActorInstance {
   // Set only when bInitActorInstance allocated the record: flag 0x0001 is also
   // set by pose preparation, so it cannot tell whose the record is.
   bool engineOwned;
+  uint32_t eventHandle;  // names the instance in engine events' texts; 0 until one is given
 };
 
 /// Nodes of a sibling ring and all their descendants.

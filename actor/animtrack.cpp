@@ -23,7 +23,11 @@ int findKey(Quant* q, int count, const Key* keys, int frame) {
   if (q->cachedKeys == keys && q->cachedKey < count) {
     const int k = q->cachedKey;
     if (k + 1 < count) {
-      if (keys[k].frame <= frame && frame <= keys[k + 1].frame) return frame == keys[k + 1].frame ? k + 1 : k;
+      if (keys[k].frame <= frame && frame <= keys[k + 1].frame) {
+        const int hit = frame == keys[k + 1].frame ? k + 1 : k;
+        q->cachedKey = static_cast<uint16_t>(hit);
+        return hit;
+      }
     } else if (frame == keys[k].frame) {
       return k;
     }

@@ -33,3 +33,6 @@ struct _TBAnimTreeNode {
 /// Prepares the pool of queueSize tree nodes behind the instance's node instances.
 void InitActorAnimTree(_TBActorInstance* instance, _TBAnimTreeNode* pool, _TBAnimTreeAnimState* poses,
                        unsigned char* weights, int nodeCount);
+
+/// Advances and poses a tree-mode instance by step (60ths of a second); the tree's update is built with the tree.
+void bUpdateAnimTree(_TBActorInstance* instance, float step);
