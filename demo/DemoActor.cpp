@@ -1,12 +1,20 @@
 // The animated figure: the "figure" actor of the media package, loaded by the
 // registry's "ACTR" loader when the package handler brings the package in.
 // Once it is there the section logs its nodes, clips and events, and makes
-// an instance of it, logging the instance's node count and motion node.
+// an instance of it, logging the instance's node count and motion node. The
+// instance plays the walk loop through its queue: the loop's "footstep"
+// events reach a kernel event the section listens to, and the root motion of
+// each second is logged.
+#include <cstring>
+
 #include "actor/actorinstance.h"
+#include "actor/animqueue.h"
+#include "actor/animsegment.h"
 #include "demo/DemoMedia.h"
 #include "demo/DemoMode.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
+#include "kernel/event.h"
 #include "kernel/package.h"
 #include "kernel/resource.h"
 
@@ -20,6 +28,31 @@ const char* const kClipNames[] = {"walk", "wave"};
 _TBActor* figure = nullptr;
 _TBActorInstance* instance = nullptr;
 bool looked = false;  // the media package has been searched
+_TBEventClient* footsteps = nullptr;
+float walked[3] = {0, 0, 0};  // root motion since the last report
+int walkedSteps = 0;          // updates since the last report
+float walkedTime = 0.0f;      // 60ths of a second since the last report
+
+void onFootstep(char*, char* text, void*, void*) { bkPrintf("CDemoMode: footstep event \"%s\"\n", text); }
+
+void actorStart() {
+  bkCreateEvent("footstep");
+  footsteps = bkTrapEventCallback("footstep", onFootstep, nullptr);
+}
+
+// Plays the walk loop, a frame of it every 60th of a second.
+void walk(float step) {
+  float root[4], turn[4];
+  baUpdateNodes(instance, step, root, turn);
+  for (int c = 0; c < 3; ++c) walked[c] += root[c];
+  walkedTime += step;
+  if (++walkedSteps < 60) return;
+  bkPrintf("CDemoMode: figure root motion (%.1f, %.1f, %.1f) per second\n", walked[0] * 60.0f / walkedTime,
+           walked[1] * 60.0f / walkedTime, walked[2] * 60.0f / walkedTime);
+  walked[0] = walked[1] = walked[2] = 0.0f;
+  walkedSteps = 0;
+  walkedTime = 0.0f;
+}
 
 template <size_t N>
 const char* nameOf(unsigned int crc, const char* const (&names)[N]) {
@@ -42,7 +75,8 @@ void logNodes(const _TBActorNode* first, int depth) {
   } while (n != first);
 }
 
-void actorUpdate(float) {
+void actorUpdate(float step) {
+  if (instance) walk(step);
   if (looked) return;
   _TBPackageIndex* media = demoMediaPackage();
   if (!media) return;
@@ -69,9 +103,18 @@ void actorUpdate(float) {
   bkPrintf("CDemoMode: actor instance: %d node instances, motion node %d \"%s\"\n", instance->nodeCount,
            instance->motionNode ? instance->motionNode->index : -1,
            instance->motionNode ? nameOf(instance->motionNode->nameCRC, kNodeNames) : "none");
+  _TBActorAnimSegment* loop = baFindAnimSegmentByCRC(figure, bkStringCRC("walk", 0));
+  if (loop && baQueueAnimNormal(instance, loop, 1024, -1, BANIMQUEUE_LOOP, nullptr, nullptr, 0))
+    bkPrintf("CDemoMode: figure walks\n");
 }
 
 void actorStop() {
+  if (footsteps) bkDeleteEventClient(footsteps);
+  footsteps = nullptr;
+  bkDeleteEvent("footstep");
+  walked[0] = walked[1] = walked[2] = 0.0f;
+  walkedSteps = 0;
+  walkedTime = 0.0f;
   baFreeActorInstance(instance);
   instance = nullptr;
   figure = nullptr;
@@ -80,4 +123,4 @@ void actorStop() {
 
 }  // namespace
 
-extern const DemoSection demoActorSection = {"actor", nullptr, actorUpdate, nullptr, actorStop};
+extern const DemoSection demoActorSection = {"actor", actorStart, actorUpdate, nullptr, actorStop};

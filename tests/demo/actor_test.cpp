@@ -1,7 +1,8 @@
 // The demo's figure: generated as glTF at build time, imported by revtool's
 // `actor` line into the media package, loaded by the "ACTR" loader when the
 // package handler brings the package in. The log shows its nodes, clips and
-// events, and the instance made of it.
+// events, and the instance made of it; the instance then plays the walk loop
+// through its queue, whose footstep events reach the demo's kernel event.
 #include <gtest/gtest.h>
 
 #include "tests/demo/demo_run.h"
@@ -43,6 +44,29 @@ TEST(DemoActor, TheFigureLoadsThroughThePackageHandler) {
   at("CDemoMode: actor instance: 8 node instances, motion node 1 \"motion\"\n");
   EXPECT_EQ(log.find("bLoadActorByCRC: ERROR"), std::string::npos);
   EXPECT_NE(log.find("Resource list is clean"), std::string::npos);
+}
+
+TEST(DemoActor, TheFigureWalksThroughItsQueue) {
+  ASSERT_TRUE(fs::exists(fs::path(TESS_DISC_DIR) / "PACKAGES_REV" / "media.rev")) << "the demo disc is not built";
+  const DemoRun demo("demo_actor_walk");
+  ASSERT_EQ(demo.run(kDemoStart + 160), 0) << demo.text("log.txt");
+  const std::string log = demo.text("debugLog.txt");
+  const size_t walks = log.find("CDemoMode: figure walks\n");
+  ASSERT_NE(walks, std::string::npos) << log;
+  // Each loop: "left" at its first frame, "right" half a second on; the text names the instance's
+  // handle and the node ("motion", node instance 1) before the event's parameters.
+  const std::string left = "CDemoMode: footstep event \"00000100 00000001 left\"\n";
+  const std::string right = "CDemoMode: footstep event \"00000100 00000001 right\"\n";
+  const std::string second = "CDemoMode: figure root motion (0.0, 0.0, -100.0) per second\n";
+  size_t at = walks;
+  for (int loop = 0; loop < 2; ++loop) {
+    for (const std::string* line : {&left, &right, &second}) {
+      const size_t next = log.find(*line, at);
+      ASSERT_NE(next, std::string::npos) << "loop " << loop << ": " << *line << log.substr(walks);
+      at = next + 1;
+    }
+  }
+  EXPECT_EQ(log.find("bPlayAnimEvents: ERROR"), std::string::npos);
 }
 
 }  // namespace
