@@ -120,6 +120,17 @@ TEST_F(AnimTest, SystemEventNamesAndHooks) {
   EXPECT_TRUE(events.empty());  // "_Reset" is the system's
   EXPECT_NE(out.find("bPlayAnimEvents: ERROR - event \"_Reset\" is refused"), std::string::npos) << out;
   EXPECT_EQ(played, std::vector<std::string>{"script"});
+
+  // A parameter string longer than the text's 256 bytes is cut, not overrun.
+  listen("long");
+  tools::ActrActor longer = walker();
+  longer.roots[0].events = {{0, "long", std::string(400, 'p'), 0}};
+  _TBActor* b = load(longer);
+  ASSERT_NE(b, nullptr) << log;
+  _TBActorInstance* other = instanceOf(b);
+  bPlayAnimEvents(other, &other->nodes[0], b->nodes[0], 0, 0, 1, 1, b->segments[0]);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].size(), std::string("long ").size() + 255);
 }
 
 TEST_F(Queue, RateZeroRaisesOnlyOnTheFirstUpdate) {
