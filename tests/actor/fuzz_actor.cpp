@@ -3,13 +3,16 @@
 //   1: the input patches a valid actor picked by the second byte (nodes with
 //      meshes, patches, morph data and events, clips with groups; or a soft
 //      skin; or an async display-list mesh), in 3-byte records: offset, xor.
-// An actor that loads gets a queue instance and a tree instance, is drawn and
-// queried for geometry, and is deleted.
+// An actor that loads gets a queue instance and a tree instance, is drawn,
+// queried for geometry, retargeted onto itself and played through its queue
+// (every clip in turn, looping with random group members), and is deleted.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "actor/actorinstance.h"
+#include "actor/animevent.h"
+#include "actor/animqueue.h"
 #include "kernel/package.h"
 #include "tests/display/fuzz_display_setup.h"
 #include "tools/actr_writer.h"
@@ -131,6 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int d = 0; d < 4; ++d)
         if (inst->nodeCount) GetActorGeometry(inst, inst->nodes, d, out.data(), out.size(), &vertices, 0);
       baCountMorphTargets(inst, nullptr);
+      baRetargetActorAnimation(a, inst);
+      float root[4], turn[4];
+      for (uint32_t s = 0; s < a->segmentCount && s < 4; ++s) {
+        baFlushAnimQueue(inst, 0);
+        baQueueAnimNormal(inst, a->segments[s], s & 1 ? -1500 : 1500, -1, 0x1 | 0x10 | 0x20, nullptr, nullptr, 0);
+        baQueueAnim(inst, 2, a->segments[s], 700, -1, 0.3f, 0, nullptr, nullptr, 2);
+        for (int u = 0; u < 6; ++u) baUpdateNodes(inst, 1.7f, root, turn);
+      }
       baFreeActorInstance(inst);
     }
     bDeleteActor(a);
