@@ -299,3 +299,6 @@ extern int bStencilShadowCol[3];
 int bInitActor();
 /// Actor shutdown.
 void bShutdownActor();
+/// Puts the actor layer into the tables of the layers below: the display's camera, lights, colour channels
+/// and line colour (bdActorHooks), the framework's node search (feActorHooks); from bInitActor.
+void baRegisterHooks();

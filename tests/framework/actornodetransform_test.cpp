@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "actor/actor.h"
 #include "actor/actorinstance.h"
 #include "framework/CFActorResource.h"
 #include "kernel/maths/quaternion.h"
@@ -73,6 +74,7 @@ TEST(ActorNodeSearch, DepthFirstOverTheRingAndItsSubtrees) {
 
 struct ActorNode : ::testing::Test {
   void SetUp() override {
+    baRegisterHooks();  // the node search, as the actor layer's start-up registers it
     nodes[0] = makeNode(0, 0x100, 0, 0, 0);
     nodes[1] = makeNode(1, 0x200, 0, 0, 5);
     linkTree(nodes, kParents, 2);
