@@ -19,7 +19,6 @@ void GDInitGDLObj(GDLObj* dl, void* start, uint32_t length) {
 }
 
 void GDSetCurrent(GDLObj* dl) { current = dl; }
-GDLObj* GDGetCurrent() { return current; }
 
 void GDSetCurrOffset(uint32_t offset) {
   if (current && current->start) current->ptr = current->start + (offset < current->length ? offset : current->length);

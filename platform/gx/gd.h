@@ -17,7 +17,6 @@ struct GDLObj {
 void GDInitGDLObj(GDLObj* dl, void* start, uint32_t length);
 /// The object the other calls work on (null: none).
 void GDSetCurrent(GDLObj* dl);
-GDLObj* GDGetCurrent();
 /// Moves the current object's cursor to offset bytes from its start (kept inside the list).
 void GDSetCurrOffset(uint32_t offset);
 /// Patches the texture-image address at the cursor of the current list with image.
