@@ -356,6 +356,36 @@ TEST_F(ActorInstanceTest, AFailedNodeBlockFailsTheInstance) {
   EXPECT_EQ(bkHeapFreeSpace(&largest), before);
 }
 
+TEST_F(ActorInstanceTest, MorphTargetsAreCountedOverASubtree) {
+  tools::ActrActor recipe = skeleton(false);
+  tools::ActrMorph few, many;
+  few.targetCount = 2;
+  many.targetCount = 5;
+  many.flags = 0x2;
+  recipe.roots[0].children[0].morph = few;               // spine
+  recipe.roots[0].children[0].children[0].morph = many;  // head
+  _TBActor* a = load(recipe);
+  ASSERT_NE(a, nullptr) << log;
+  _TBActorInstance* inst = instanceOf(a);
+  ASSERT_NE(inst, nullptr);
+  EXPECT_EQ(baCountMorphTargets(inst, nullptr), 5);
+  EXPECT_EQ(baCountMorphTargets(inst, &inst->nodes[1]), 5);
+  EXPECT_EQ(baCountMorphTargets(inst, &inst->nodes[3]), 0);  // arm
+  // A weight track marks its node for morph keys and normals.
+  EXPECT_EQ(inst->nodes[2].flags & 0xA00u, 0xA00u);
+  EXPECT_EQ(inst->nodes[1].flags & 0xA00u, 0u);
+
+  tools::ActrActor skinned = skeleton(false);
+  skinned.flags = BACTORFLAG_SOFTSKIN;
+  tools::ActrSoftSkin skin;
+  skin.morph = few;
+  skinned.skin = skin;
+  skinned.roots[0].morph = many;
+  _TBActor* s = load(skinned);
+  ASSERT_NE(s, nullptr) << log;
+  EXPECT_EQ(baCountMorphTargets(instanceOf(s), nullptr), 2);  // the skin's own
+}
+
 TEST_F(ActorInstanceTest, TreeModeStorage) {
   _TBActor* a = load(skeleton(false));
   ASSERT_NE(a, nullptr) << log;
