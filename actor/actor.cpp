@@ -4,8 +4,18 @@
 
 #include "actor/actor_view.h"
 #include "actor/actorinstance.h"
+#include "actor/lights.h"
 #include "display/actor_hooks.h"
+#include "display/primitive.h"
 #include "framework/CFActorResource.h"
+#include "kernel/resource.h"
+
+void (*bDrawPrimitiveActor)(unsigned int, _TBVertexBuffer*, int, int) = nullptr;
+void (*bDrawPrimitiveActorIndexed)(unsigned int, _TBVertexBuffer*, int, int) = nullptr;
+int lastSetDrawn = 0;
+int lastSetFrame = 0;
+int bStencilShadowsOn = 0;
+int bStencilShadowCol[3] = {0, 0, 0};
 
 void baRegisterHooks() {
   bdActorHooks.updateViewFromCamera = bUpdateViewFromCamera;
@@ -14,15 +24,23 @@ void baRegisterHooks() {
   bdActorHooks.mainColourChannel = &bMainColourChannel;
   bdActorHooks.lineColour = &bLineColour;
   feActorHooks.findNodeByCRC = [](_TBActorInstance* instance, unsigned int nameCrc) {
-    return baFindNodeByCRC(instance->rootNode, nameCrc);
+    return baFindNodeByCRC(instance->nodes, nameCrc);
   };
   feActorHooks.nodeMatrix = [](const _TBActorNodeInstance* node, float matrix[4][4]) {
-    std::memcpy(matrix, node->matrix, sizeof node->matrix);
+    std::memcpy(matrix, node->objectMatrix, sizeof node->objectMatrix);
   };
 }
 
 int bInitActor() {
   baRegisterHooks();
+  bDrawPrimitiveActor = bdDrawPrimitiveVB;
+  bDrawPrimitiveActorIndexed = bDrawPrimitiveVBIndexed;
+  if (!bInitLightsPlatformSpecific()) return 0;
+  bkRegisterResourceType(EBRESTYPE_ACTOR, bLoadActorResource, bDeleteActorResource);
+  lastSetDrawn = lastSetFrame = 0;
+  bStencilShadowsOn = 0;
+  bStencilShadowCol[0] = bStencilShadowCol[1] = bStencilShadowCol[2] = 0;
   return 1;
 }
+
 void bShutdownActor() {}

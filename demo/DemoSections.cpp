@@ -4,10 +4,10 @@
 #include "demo/DemoMode.h"
 
 extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, demoChimeSection, demoInputSection,
-    demoSceneSection, demoTextSection, demoSpritesSection;
+    demoSceneSection, demoTextSection, demoSpritesSection, demoActorSection;
 
 const DemoSection* const demoSections[] = {
     &demoMovieSection, &demoFadeSection,  &demoMediaSection, &demoChimeSection,
-    &demoInputSection, &demoSceneSection, &demoTextSection,  &demoSpritesSection,
+    &demoInputSection, &demoSceneSection, &demoTextSection,  &demoSpritesSection, &demoActorSection,
 };
 const int demoSectionCount = static_cast<int>(sizeof demoSections / sizeof demoSections[0]);

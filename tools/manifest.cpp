@@ -19,6 +19,8 @@
 namespace tools {
 namespace {
 
+ActorImporter actorImporter = nullptr;
+
 namespace fs = std::filesystem;
 
 std::string trim(const std::string& s) {
@@ -268,6 +270,8 @@ bool readStringSource(const std::string& path, StringTableSpec* recipe, std::str
   return true;
 }
 
+void setActorImporter(ActorImporter importer) { actorImporter = importer; }
+
 bool readManifest(const std::string& path, PackageSpec* recipe, std::string* error,
                   std::vector<StreamSource>* streams) {
   std::ifstream in(path);
@@ -285,7 +289,7 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
     const std::vector<std::string> w = splitWords(line);
     const std::string& key = w[0];
     if (key == "texture" || key == "sample" || key == "subtitles" || key == "stream" || key == "font" ||
-        key == "world") {
+        key == "world" || key == "actor") {
       if (w.size() < 3) return where(error, path, lineNo, "expected: " + key + " NAME ...");
       if (!names.insert(w[1]).second) return where(error, path, lineNo, "entry \"" + w[1] + "\" given twice");
       std::string why;
@@ -312,6 +316,12 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
         if (!fontEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
       } else if (key == "world") {
         if (!worldEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
+      } else if (key == "actor") {
+        if (w.size() > 4) return where(error, path, lineNo, "expected: actor NAME PATH.gltf [EVENTS]");
+        if (!actorImporter) return where(error, path, lineNo, "actor lines need revtool's model importer");
+        const std::string events = w.size() == 4 ? (base / w[3]).string() : std::string();
+        if (!actorImporter((base / w[2]).string(), events, &e.data, &why)) return where(error, path, lineNo, why);
+        e.tags = {fourCC("ACTR")};
       } else {
         if (w.size() != 3) return where(error, path, lineNo, "expected: subtitles NAME PATH");
         std::vector<SubtitleItemSpec> items;

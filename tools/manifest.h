@@ -12,6 +12,12 @@
 
 namespace tools {
 
+/// Turns a model file and an events file (empty: none) into "ACTR" bytes; false with error.
+using ActorImporter = bool (*)(const std::string& model, const std::string& events, std::vector<uint8_t>* out,
+                               std::string* error);
+/// The importer of `actor` lines; revtool installs its glTF importer (without one they are refused).
+void setActorImporter(ActorImporter importer);
+
 /// Reads a manifest; paths in it are relative to the manifest's folder. False with error ("file:line: why").
 /// Its "stream" lines go to streams (a stream package holds nothing else); without streams they are refused.
 bool readManifest(const std::string& path, PackageSpec* recipe, std::string* error,

@@ -20,19 +20,28 @@ _TBActorNodeInstance makeNode(int16_t index, uint32_t crc, float x, float y, flo
   _TBActorNodeInstance n{};
   n.index = index;
   n.nameCRC = crc;
-  for (int i = 0; i < 4; ++i) n.matrix[i][i] = 1.0f;
-  n.matrix[3][0] = x;
-  n.matrix[3][1] = y;
-  n.matrix[3][2] = z;
+  for (int i = 0; i < 4; ++i) n.objectMatrix[i][i] = 1.0f;
+  n.objectMatrix[3][0] = x;
+  n.objectMatrix[3][1] = y;
+  n.objectMatrix[3][2] = z;
   return n;
 }
 
-void adopt(_TBActorNodeInstance& parent, _TBActorNodeInstance& child) {
-  child.parent = &parent;
-  child.next = nullptr;
-  _TBActorNodeInstance** slot = &parent.children;
-  while (*slot) slot = &(*slot)->next;
-  *slot = &child;
+// Links an array in depth-first order as an instance holds it: parent[i] is
+// the index of node i's parent (-1 at the top level); siblings form rings.
+void linkTree(_TBActorNodeInstance* nodes, const int* parent, int count) {
+  for (int i = 0; i < count; ++i) nodes[i].subtreeSize = 1;
+  for (int i = count - 1; i >= 0; --i)
+    if (parent[i] >= 0) nodes[parent[i]].subtreeSize += nodes[i].subtreeSize;
+  for (int i = 0; i < count; ++i) {
+    _TBActorNodeInstance& n = nodes[i];
+    n.parent = parent[i] < 0 ? nullptr : &nodes[parent[i]];
+    n.children = n.subtreeSize > 1 ? &nodes[i + 1] : nullptr;
+    n.nextInArray = i + 1 < count ? &nodes[i + 1] : nullptr;
+    const int after = i + n.subtreeSize;
+    n.next = after < count && parent[after] == parent[i] ? &nodes[after] : &nodes[parent[i] + 1];
+    n.next->prev = &n;
+  }
 }
 
 // p × m in double.
@@ -41,23 +50,23 @@ void transformPoint(const float p[4], const float m[4][4], double out[4]) {
     out[c] = double(p[0]) * m[0][c] + double(p[1]) * m[1][c] + double(p[2]) * m[2][c] + double(p[3]) * m[3][c];
 }
 
-TEST(ActorNodeSearch, DepthFirstWithinTheSubtree) {
+TEST(ActorNodeSearch, DepthFirstOverTheRingAndItsSubtrees) {
   // root ─ a ─ a1 (crc 7)
   //      └ b (crc 7) ─ b1 (crc 9)
-  _TBActorNodeInstance root = makeNode(0, 1, 0, 0, 0), a = makeNode(1, 2, 0, 0, 0), a1 = makeNode(2, 7, 0, 0, 0),
-                       b = makeNode(3, 7, 0, 0, 0), b1 = makeNode(4, 9, 0, 0, 0);
-  adopt(root, a);
-  adopt(a, a1);
-  adopt(root, b);
-  adopt(b, b1);
+  _TBActorNodeInstance n[5] = {makeNode(0, 1, 0, 0, 0), makeNode(1, 2, 0, 0, 0), makeNode(2, 7, 0, 0, 0),
+                               makeNode(3, 7, 0, 0, 0), makeNode(4, 9, 0, 0, 0)};
+  const int parents[5] = {-1, 0, 1, 0, 3};
+  linkTree(n, parents, 5);
+  _TBActorNodeInstance &root = n[0], &a = n[1], &a1 = n[2], &b = n[3], &b1 = n[4];
   const struct {
     _TBActorNodeInstance* from;
     uint32_t crc;
     _TBActorNodeInstance* want;
   } cases[] = {
       {&root, 1, &root}, {&root, 7, &a1},   {&root, 9, &b1},   {&root, 5, nullptr},
-      {&a, 9, nullptr},  // b1 lies outside a's subtree
-      {&b, 7, &b},       {&a1, 7, &a1},     {nullptr, 1, nullptr},
+      {&a, 9, &b1},      // a's ring holds b, whose subtree holds b1
+      {&a1, 9, nullptr},  // a1's ring is a1 alone
+      {&b, 7, &b},       {&a1, 7, &a1},     {&b, 2, &a},       {nullptr, 1, nullptr},
   };
   for (const auto& c : cases)
     EXPECT_EQ(baFindNodeByCRC(c.from, c.crc), c.want) << "crc " << c.crc << " from " << (c.from ? c.from->index : -1);
@@ -66,10 +75,10 @@ TEST(ActorNodeSearch, DepthFirstWithinTheSubtree) {
 struct ActorNode : ::testing::Test {
   void SetUp() override {
     baRegisterHooks();  // the node search, as the actor layer's start-up registers it
-    root = makeNode(0, 0x100, 0, 0, 0);
-    hand = makeNode(1, 0x200, 0, 0, 5);
-    adopt(root, hand);
-    instance.rootNode = &root;
+    nodes[0] = makeNode(0, 0x100, 0, 0, 0);
+    nodes[1] = makeNode(1, 0x200, 0, 0, 5);
+    linkTree(nodes, kParents, 2);
+    instance.nodes = nodes;
     placing = new CFTransform(FTRANSFORM_HAS_ROTATION);
     placing->position[0] = 10;
     bmVanillaEulerToQuatYXZ(placing->rotation, 0.0f, 0.7f, 0.0f);
@@ -81,12 +90,14 @@ struct ActorNode : ::testing::Test {
     float a[4][4];
     actor.transform->GetMatrix(a);
     double want[4];
-    transformPoint(node.matrix[3], a, want);
+    transformPoint(node.objectMatrix[3], a, want);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(t.position[i], want[i], 1e-4) << i;
     // Same turn as the actor: the node matrices here carry no rotation.
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(std::fabs(t.rotation[i]), std::fabs(actor.transform->rotation[i]), 1e-5);
   }
-  _TBActorNodeInstance root, hand;
+  static constexpr int kParents[2] = {-1, 0};
+  _TBActorNodeInstance nodes[2];
+  _TBActorNodeInstance& hand = nodes[1];
   _TBActorInstance instance{};
   CFActorResource actor;
   CFTransform* placing = nullptr;
@@ -103,7 +114,7 @@ TEST_F(ActorNode, FollowsTheNodeThroughTheActorsPlacement) {
   expectAtNode(t, hand);
 
   // The node moves with the animation: the cached node is read again.
-  hand.matrix[3][1] = 3;
+  hand.objectMatrix[3][1] = 3;
   t.Evaluate();
   expectAtNode(t, hand);
 }
@@ -115,9 +126,10 @@ TEST_F(ActorNode, ANewStampMakesTheNodeBeLookedUpAgain) {
   ASSERT_EQ(t.node, &hand);
 
   // The actor reloads: a new tree whose hand sits elsewhere.
-  _TBActorNodeInstance newRoot = makeNode(0, 0x100, 0, 0, 0), newHand = makeNode(1, 0x200, 4, 4, 4);
-  adopt(newRoot, newHand);
-  instance.rootNode = &newRoot;
+  _TBActorNodeInstance reloaded[2] = {makeNode(0, 0x100, 0, 0, 0), makeNode(1, 0x200, 4, 4, 4)};
+  linkTree(reloaded, kParents, 2);
+  _TBActorNodeInstance& newHand = reloaded[1];
+  instance.nodes = reloaded;
   t.Evaluate();
   EXPECT_EQ(t.node, &hand);  // without a new stamp the cache stands
   actor.validation.Renew();

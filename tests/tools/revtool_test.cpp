@@ -324,6 +324,7 @@ TEST_F(RevtoolMedia, BadMediaLinesAreRefusedWithTheirLine) {
       {"file x TEXR a.png\nstream tune tone.wav\n", "only streams"},
       {"stream tune tone.wav again\n", "expected: stream"},
       {"texture pic RGB565 1 a.png\nsample pic adpcm tone.wav\n", "given twice"},
+      {"actor figure a.gltf\n", "actor lines need revtool's model importer"},  // the library has no importer
   };
   for (const auto& c : cases) {
     write("bad.manifest", c.manifest);

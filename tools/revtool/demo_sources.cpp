@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/vi/png_io.h"
+#include "tools/revtool/demo_figure.h"
 #include "tools/manifest.h"
 #include "tools/wav_file.h"
 
@@ -109,6 +110,11 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
   if (!savePicture(dir + "/checker.png", checker(), error) || !savePicture(dir + "/sprite.png", sprite(), error) ||
       !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/music.wav", music(), error))
     return false;
+  const std::string figure = demoFigureGltf();
+  if (!tools::writeFile(dir + "/figure.gltf", std::vector<uint8_t>(figure.begin(), figure.end()))) {
+    *error = "cannot write " + dir + "/figure.gltf";
+    return false;
+  }
   constexpr int kMovieFrames = 8;
   for (int i = 0; i < kMovieFrames; ++i) {
     char name[32];

@@ -5,7 +5,7 @@
 
 namespace revtool {
 
-/// Writes checker.png, sprite.png, movie0N.png, chime.wav and music.wav into dir; false with error.
+/// Writes checker.png, sprite.png, movie0N.png, chime.wav, music.wav and figure.gltf into dir; false with error.
 bool writeDemoSources(const std::string& dir, std::string* error);
 
 }  // namespace revtool

@@ -8,6 +8,7 @@
 #include "tools/movie_writer.h"
 #include "tools/png_reader.h"
 #include "tools/revtool/demo_sources.h"
+#include "tools/revtool/gltf_actor.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return usage();
   const std::string command = argv[1];
   std::string error;
+  tools::setActorImporter(revtool::importGltfActor);
   if (command == "movie" && argc >= 5) return movie(argc, argv);
   if (command == "demo-sources" && argc == 3)
     return revtool::writeDemoSources(argv[2], &error) ? 0 : failed(error);

@@ -1,0 +1,151 @@
+// Fuzz target for "ACTR" loading. The first byte picks the mode:
+//   0: the input is the data of an "ACTR" entry;
+//   1: the input patches a valid actor picked by the second byte (nodes with
+//      meshes, patches, morph data and events, clips with groups; or a soft
+//      skin; or an async display-list mesh), in 3-byte records: offset, xor.
+// An actor that loads gets a queue instance and a tree instance, is drawn,
+// queried for geometry, retargeted onto itself and played through its queue
+// (every clip in turn, looping with random group members), and is deleted.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "actor/actorinstance.h"
+#include "actor/animevent.h"
+#include "actor/animqueue.h"
+#include "kernel/package.h"
+#include "tests/display/fuzz_display_setup.h"
+#include "tools/actr_writer.h"
+#include "tools/name_crc.h"
+#include "tools/package_writer.h"
+
+namespace {
+
+tools::ActrMesh mesh(uint32_t flags) {
+  tools::ActrMesh m;
+  m.flags = flags;
+  m.vertexCount = 3;
+  if (!(flags & 0x10)) m.vertices.assign(3 * 36, 0x11);
+  m.batches = {{1, {tools::nameCrc("a"), 0}}, {1, {0, tools::nameCrc("b")}}};
+  m.prims = {{4, 0, 3}, {4, 1, 3}};
+  m.solidCount = 1;
+  m.alphaCount = 1;
+  m.firstAlphaPrim = 1;
+  if (flags & 0x10) {
+    m.displayList.assign(48, 0x61);
+    m.textureOffsets = {{4, 0}, {12, 20}};
+  }
+  m.geometryVertexCount = 2;
+  tools::ActrDescriptor d;
+  d.stride = 24;
+  d.elements = {{1, 0}, {2, 4}, {3, 8}, {4, 12}, {5, 16}, {6, 20}};
+  d.simple = {0, 4, 8, 12, 16, 20};
+  d.records.assign(48, 0x3F);
+  m.descriptors[0] = d;
+  return m;
+}
+
+std::vector<uint8_t> templateActor(int which) {
+  tools::ActrActor a;
+  a.boxMin[0] = -1;
+  a.boxMax[0] = 1;
+  a.skinMatrixCount = 2;
+  tools::ActrNode root;
+  root.crc = tools::nameCrc("root");
+  root.kind = 6;
+  root.flags = 0x7;
+  if (which == 2) root.kind = 4, root.mesh = mesh(0x10);
+  else root.mesh = mesh(0);
+  root.events = {{0, "step", "left", 0}, {3, "go", "", 1}};
+  tools::ActrPatch p;
+  p.controls.assign(16 * 36, 0x22);
+  root.patches = std::vector<tools::ActrPatch>{p};
+  tools::ActrMorph morph;
+  morph.targetCount = 2;
+  morph.flags = 0x2;
+  morph.keys = {{0, {1, 2, 3}, {1, 2, 0}}, {4, {4, 5, 6}, {2, 3, 0}}};
+  root.morph = morph;
+  tools::ActrNode motion;
+  motion.crc = tools::nameCrc("motion");
+  motion.flags = 0x3;
+  tools::ActrNode arm;
+  arm.crc = tools::nameCrc("arm");
+  arm.kind = 1;
+  arm.axes = std::array<float, 9>{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  root.children = {motion, arm};
+  a.roots.push_back(root);
+  for (int s = 0; s < 3; ++s) {
+    tools::ActrSegment seg;
+    seg.crc = tools::nameCrc(s ? "walk" : "idle");
+    seg.start = s * 4096;
+    seg.end = s * 4096 + 4096;
+    seg.groupCrc = s ? tools::nameCrc("moves") : 0;
+    seg.groupSize = s ? 2 : 1;
+    seg.groupPosition = uint8_t(s ? s - 1 : 0);
+    seg.tracks.resize(3);
+    seg.tracks[0].position = std::vector<tools::ActrKey3>{{uint16_t(4 * s), {1, 2, 3}}, {uint16_t(4 * s + 4), {4, 5, 6}}};
+    seg.tracks[0].orientation = std::vector<tools::ActrKey4>{{uint16_t(4 * s), {0, 0, 0, 1}}};
+    seg.tracks[1].position = std::vector<tools::ActrKey3>{{uint16_t(4 * s), {9, 9, 9}}};
+    a.segments.push_back(seg);
+  }
+  if (which == 1) {
+    a.flags = 1;
+    tools::ActrSoftSkin skin;
+    skin.vertexCount = 3;
+    skin.vertices.assign(3 * 36, 0x33);
+    skin.batches = {{1, {tools::nameCrc("a"), tools::nameCrc("b")}}};
+    skin.prims = {{4, 1, 3}};
+    skin.solidCount = 1;
+    skin.patches = std::vector<tools::ActrPatch>{p};
+    a.skin = skin;
+  }
+  return tools::writeActor(a);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  fuzzStartDisplayOnce();
+  std::vector<uint8_t> actr;
+  if (data[0] == 0) {
+    actr.assign(data + 1, data + size);
+  } else {
+    actr = templateActor((size > 1 ? data[1] : 0) % 3);
+    for (size_t i = 2; i + 2 < size; i += 3) {
+      const size_t at = (size_t(data[i]) << 8 | data[i + 1]) % actr.size();
+      actr[at] ^= data[i + 2];
+    }
+  }
+  tools::PackageSpec recipe;
+  recipe.id = 7;
+  recipe.filenames = false;
+  recipe.entries = {{"actor", {}, {tools::fourCC("ACTR")}, actr}};
+  std::vector<uint8_t> image = tools::writePackage(recipe);
+  _TBPackageIndex* package = bFixupPackage("a", BFIXUP_NOTOWNED, image.data(), static_cast<unsigned>(image.size()));
+  if (!package) return 0;
+  if (_TBActor* a = bLoadActorByCRC(package, tools::nameCrc("actor"))) {
+    for (unsigned flags : {0u, 0x40u}) {
+      _TBActorInstance* inst = bInitActorInstance(nullptr, a, 3, flags, __FILE__, __LINE__);
+      if (!inst) continue;
+      if (inst->nodeCount) bSetupActorNodeList(inst->nodes, inst, 0);
+      std::vector<char> out(4096);
+      int vertices = 0;
+      for (int d = 0; d < 4; ++d)
+        if (inst->nodeCount) GetActorGeometry(inst, inst->nodes, d, out.data(), out.size(), &vertices, 0);
+      baCountMorphTargets(inst, nullptr);
+      baRetargetActorAnimation(a, inst);
+      float root[4], turn[4];
+      for (uint32_t s = 0; s < a->segmentCount && s < 4; ++s) {
+        baFlushAnimQueue(inst, 0);
+        baQueueAnimNormal(inst, a->segments[s], s & 1 ? -1500 : 1500, -1, 0x1 | 0x10 | 0x20, nullptr, nullptr, 0);
+        baQueueAnim(inst, 2, a->segments[s], 700, -1, 0.3f, 0, nullptr, nullptr, 2);
+        for (int u = 0; u < 6; ++u) baUpdateNodes(inst, 1.7f, root, turn);
+      }
+      baFreeActorInstance(inst);
+    }
+    bDeleteActor(a);
+  }
+  bClosePackage(package, 1);
+  return 0;
+}

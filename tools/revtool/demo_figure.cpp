@@ -1,0 +1,227 @@
+#include "tools/revtool/demo_figure.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace revtool {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The skeleton: joints under "motion", each with its bind position (model
+// space) and the box drawn around it (half sizes, centred a little above it).
+struct Joint {
+  const char* name;
+  int parent;          // index in kJoints, -1: child of "motion"
+  float at[3];         // bind position in model space
+  float half[3];       // box half sizes
+  float centre[3];     // box centre from the joint
+};
+const Joint kJoints[] = {
+    {"hips", -1, {0, 90, 0}, {22, 14, 12}, {0, 0, 0}},
+    {"spine", 0, {0, 105, 0}, {26, 36, 14}, {0, 36, 0}},
+    {"head", 1, {0, 180, 0}, {14, 16, 14}, {0, 16, 0}},
+    {"arm_l", 1, {-32, 165, 0}, {7, 36, 7}, {0, -34, 0}},
+    {"arm_r", 1, {32, 165, 0}, {7, 36, 7}, {0, -34, 0}},
+    {"legs", 0, {0, 80, 0}, {20, 40, 10}, {0, -40, 0}},
+};
+constexpr int kJointCount = sizeof kJoints / sizeof kJoints[0];
+
+class Buffer {
+ public:
+  size_t floats(const std::vector<float>& v) { return bytes(v.data(), v.size() * 4); }
+  size_t shorts(const std::vector<uint16_t>& v) { return bytes(v.data(), v.size() * 2); }
+  size_t raw(const std::vector<uint8_t>& v) { return bytes(v.data(), v.size()); }
+  const std::vector<uint8_t>& data() const { return b_; }
+
+ private:
+  size_t bytes(const void* p, size_t n) {
+    while (b_.size() % 4) b_.push_back(0);
+    const size_t at = b_.size();
+    b_.resize(at + n);
+    std::memcpy(&b_[at], p, n);  // glTF buffers are little-endian, as is the host
+    return at;
+  }
+  std::vector<uint8_t> b_;
+};
+
+std::string base64(const std::vector<uint8_t>& in) {
+  static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < in.size(); i += 3) {
+    const uint32_t v = uint32_t(in[i]) << 16 | (i + 1 < in.size() ? uint32_t(in[i + 1]) << 8 : 0) |
+                       (i + 2 < in.size() ? in[i + 2] : 0);
+    out += digits[v >> 18 & 63];
+    out += digits[v >> 12 & 63];
+    out += i + 1 < in.size() ? digits[v >> 6 & 63] : '=';
+    out += i + 2 < in.size() ? digits[v & 63] : '=';
+  }
+  return out;
+}
+
+std::string num(double v) {
+  char s[32];
+  std::snprintf(s, sizeof s, "%.6g", std::fabs(v) < 1e-9 ? 0.0 : v);
+  return s;
+}
+
+std::string list(const std::vector<double>& v) {
+  std::string s = "[";
+  for (size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + num(v[i]);
+  return s + "]";
+}
+
+// A quaternion (x, y, z, w) of angle degrees about a unit axis.
+std::vector<float> turn(double degrees, double x, double y, double z) {
+  const double h = degrees * kPi / 360.0;
+  return {float(x * std::sin(h)), float(y * std::sin(h)), float(z * std::sin(h)), float(std::cos(h))};
+}
+
+struct Accessors {
+  std::string views, accessors;
+  int count = 0;
+  // One buffer view and accessor over [at, at + bytes); its index.
+  int add(size_t at, size_t bytes, int componentType, int count, const char* type, const std::string& extra = "") {
+    if (this->count) views += ",", accessors += ",";
+    views += "{\"buffer\":0,\"byteOffset\":" + std::to_string(at) + ",\"byteLength\":" + std::to_string(bytes) + "}";
+    accessors += "{\"bufferView\":" + std::to_string(this->count) + ",\"componentType\":" +
+                 std::to_string(componentType) + ",\"count\":" + std::to_string(count) + ",\"type\":\"" + type +
+                 "\"" + extra + "}";
+    return this->count++;
+  }
+};
+
+constexpr int kFloat = 5126, kUShort = 5123, kUByte = 5121;
+
+}  // namespace
+
+std::string demoFigureGltf() {
+  Buffer buf;
+  Accessors acc;
+
+  // The body: one box per joint, each vertex bound wholly to its joint.
+  std::vector<float> positions, normals;
+  std::vector<uint8_t> joints;
+  std::vector<float> weights;
+  std::vector<uint16_t> indices;
+  float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+  for (int j = 0; j < kJointCount; ++j) {
+    const Joint& J = kJoints[j];
+    for (int face = 0; face < 6; ++face) {
+      const int axis = face / 2;
+      const float sign = face % 2 ? -1.0f : 1.0f;
+      const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+      const uint16_t first = uint16_t(positions.size() / 3);
+      for (int corner = 0; corner < 4; ++corner) {
+        float p[3], n[3] = {0, 0, 0};
+        n[axis] = sign;
+        p[axis] = sign * J.half[axis];
+        p[u] = ((corner & 1) ? 1.0f : -1.0f) * J.half[u];
+        p[v] = ((corner & 2) ? 1.0f : -1.0f) * J.half[v] * sign;
+        for (int c = 0; c < 3; ++c) {
+          const float at = J.at[c] + J.centre[c] + p[c];
+          positions.push_back(at);
+          normals.push_back(n[c]);
+          lo[c] = std::fmin(lo[c], at);
+          hi[c] = std::fmax(hi[c], at);
+        }
+        joints.insert(joints.end(), {uint8_t(j), 0, 0, 0});
+        weights.insert(weights.end(), {1.0f, 0.0f, 0.0f, 0.0f});
+      }
+      indices.insert(indices.end(), {first, uint16_t(first + 1), uint16_t(first + 3), first, uint16_t(first + 3),
+                                     uint16_t(first + 2)});
+    }
+  }
+  const int vertexCount = int(positions.size() / 3);
+  const int aPos = acc.add(buf.floats(positions), positions.size() * 4, kFloat, vertexCount, "VEC3",
+                           ",\"min\":" + list({lo[0], lo[1], lo[2]}) + ",\"max\":" + list({hi[0], hi[1], hi[2]}));
+  const int aNrm = acc.add(buf.floats(normals), normals.size() * 4, kFloat, vertexCount, "VEC3");
+  const int aJnt = acc.add(buf.raw(joints), joints.size(), kUByte, vertexCount, "VEC4");
+  const int aWgt = acc.add(buf.floats(weights), weights.size() * 4, kFloat, vertexCount, "VEC4");
+  const int aIdx = acc.add(buf.shorts(indices), indices.size() * 2, kUShort, int(indices.size()), "SCALAR");
+
+  // Inverse bind matrices: the joints carry no rotation at bind, so each is a translation by −position.
+  std::vector<float> inverseBind;
+  for (const Joint& J : kJoints) {
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -J.at[0], -J.at[1], -J.at[2], 1};
+    inverseBind.insert(inverseBind.end(), m, m + 16);
+  }
+  const int aIbm = acc.add(buf.floats(inverseBind), inverseBind.size() * 4, kFloat, kJointCount, "MAT4");
+
+  // Clips, sampled at five times a second apart of a quarter: "walk" moves "motion" forward
+  // 100 units a second with the arms and legs swinging; "wave" raises the right arm and waves it.
+  const std::vector<float> times = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+  const int aTime = acc.add(buf.floats(times), times.size() * 4, kFloat, int(times.size()), "SCALAR",
+                            ",\"min\":[0],\"max\":[1]");
+  struct Channel {
+    int node;  // glTF node index
+    const char* path;
+    std::vector<float> values;
+  };
+  const auto rotations = [](std::vector<double> degrees, double x, double y, double z) {
+    std::vector<float> v;
+    for (double d : degrees) {
+      const std::vector<float> q = turn(d, x, y, z);
+      v.insert(v.end(), q.begin(), q.end());
+    }
+    return v;
+  };
+  // glTF nodes: 0 body, 1 motion, 2 + j the joints.
+  const std::vector<Channel> walk = {
+      {1, "translation", {0, 0, 0, 0, 0, 25, 0, 0, 50, 0, 0, 75, 0, 0, 100}},
+      {2, "translation", {0, 90, 0, 0, 94, 0, 0, 90, 0, 0, 94, 0, 0, 90, 0}},
+      {5, "rotation", rotations({30, 0, -30, 0, 30}, 1, 0, 0)},
+      {6, "rotation", rotations({-30, 0, 30, 0, -30}, 1, 0, 0)},
+      {7, "rotation", rotations({-10, 0, 10, 0, -10}, 1, 0, 0)},
+  };
+  const std::vector<Channel> wave = {
+      {6, "rotation", rotations({0, 150, 120, 150, 0}, 0, 0, 1)},
+      {4, "rotation", rotations({0, 10, -10, 10, 0}, 0, 1, 0)},
+  };
+  std::string animations;
+  for (const auto& [name, channels] : {std::pair{"walk", &walk}, std::pair{"wave", &wave}}) {
+    std::string samplers, chans;
+    for (size_t c = 0; c < channels->size(); ++c) {
+      const Channel& ch = (*channels)[c];
+      const bool rotation = std::strcmp(ch.path, "rotation") == 0;
+      const int out = acc.add(buf.floats(ch.values), ch.values.size() * 4, kFloat, int(times.size()),
+                              rotation ? "VEC4" : "VEC3");
+      samplers += std::string(c ? "," : "") + "{\"input\":" + std::to_string(aTime) + ",\"output\":" +
+                  std::to_string(out) + ",\"interpolation\":\"LINEAR\"}";
+      chans += std::string(c ? "," : "") + "{\"sampler\":" + std::to_string(c) + ",\"target\":{\"node\":" +
+               std::to_string(ch.node) + ",\"path\":\"" + ch.path + "\"}}";
+    }
+    animations += std::string(animations.empty() ? "" : ",") + "{\"name\":\"" + name + "\",\"samplers\":[" +
+                  samplers + "],\"channels\":[" + chans + "]}";
+  }
+
+  std::string nodes = "{\"name\":\"body\",\"mesh\":0,\"skin\":0},{\"name\":\"motion\",\"children\":[2]}";
+  for (int j = 0; j < kJointCount; ++j) {
+    const Joint& J = kJoints[j];
+    const float* from = J.parent < 0 ? nullptr : kJoints[J.parent].at;
+    std::string children;
+    for (int k = 0; k < kJointCount; ++k)
+      if (kJoints[k].parent == j) children += (children.empty() ? "" : ",") + std::to_string(2 + k);
+    nodes += ",{\"name\":\"" + std::string(J.name) + "\",\"translation\":" +
+             list({J.at[0] - (from ? from[0] : 0), J.at[1] - (from ? from[1] : 0), J.at[2] - (from ? from[2] : 0)}) +
+             (children.empty() ? "" : ",\"children\":[" + children + "]") + "}";
+  }
+  std::string jointList;
+  for (int j = 0; j < kJointCount; ++j) jointList += (j ? "," : "") + std::to_string(2 + j);
+
+  return "{\"asset\":{\"version\":\"2.0\",\"generator\":\"revtool demo-sources\"},\"scene\":0,"
+         "\"scenes\":[{\"nodes\":[0,1]}],\"nodes\":[" + nodes + "],"
+         "\"meshes\":[{\"name\":\"body\",\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(aPos) +
+         ",\"NORMAL\":" + std::to_string(aNrm) + ",\"JOINTS_0\":" + std::to_string(aJnt) +
+         ",\"WEIGHTS_0\":" + std::to_string(aWgt) + "},\"indices\":" + std::to_string(aIdx) + "}]}],"
+         "\"skins\":[{\"joints\":[" + jointList + "],\"inverseBindMatrices\":" + std::to_string(aIbm) +
+         ",\"skeleton\":1}],\"animations\":[" + animations + "],"
+         "\"buffers\":[{\"byteLength\":" + std::to_string(buf.data().size()) +
+         ",\"uri\":\"data:application/octet-stream;base64," + base64(buf.data()) + "\"}],"
+         "\"bufferViews\":[" + acc.views + "],\"accessors\":[" + acc.accessors + "]}\n";
+}
+
+}  // namespace revtool

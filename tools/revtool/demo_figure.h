@@ -1,0 +1,12 @@
+// The demo's animated figure as a glTF 2.0 file of our own making: a body
+// skinned to six joints (hips, spine, head, two arms, legs) under a node
+// "motion", with a walk loop that moves "motion" forward and a wave.
+#pragma once
+#include <string>
+
+namespace revtool {
+
+/// The figure's glTF text, its buffer embedded as a data URI.
+std::string demoFigureGltf();
+
+}  // namespace revtool

@@ -1,0 +1,430 @@
+// glTF 2.0 to "ACTR". Assimp reads the model; its node tree becomes the
+// actor's (a root Assimp adds around several scene roots is dropped), meshes
+// without bones become the rigid meshes of their nodes, meshes with bones the
+// actor's soft skin (each vertex bound to its strongest joint). Every clip is
+// resampled at 30 samples a second, one key every two frames (frame step
+// 2048), and the clips are laid one after another on the actor's time line.
+// glTF's right-handed space is mirrored in z into the engine's left-handed
+// one. Keys are quantised per node over all clips.
+#include "tools/revtool/gltf_actor.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "display/primitive.h"
+#include "tools/actr_writer.h"
+#include "tools/name_crc.h"
+
+namespace revtool {
+namespace {
+
+constexpr int kSamplesPerSecond = 30, kFramesPerSample = 2;
+constexpr int kMaxNodes = 255;
+
+struct Flat {
+  const aiNode* node;
+  int parent;
+};
+
+struct Pose {
+  float position[3], scale[3], orientation[4];
+};
+
+// The whole model, gathered before the actor is written.
+class Import {
+ public:
+  Import(const aiScene* scene, std::string* error) : s_(scene), error_(error) {}
+  bool run(const std::string& eventsPath, std::vector<uint8_t>* out);
+
+ private:
+  bool fail(const std::string& why) {
+    *error_ = why;
+    return false;
+  }
+  bool synthetic(const aiNode* n) const;
+  void flatten(const aiNode* n, int parent);
+  Pose rest(const aiNode* n) const;
+  Pose sample(const aiNodeAnim* channel, const aiNode* n, double ticks) const;
+  bool meshes(tools::ActrActor& actor);
+  bool clips(tools::ActrActor& actor);
+  bool events(const std::string& path);
+  std::vector<uint8_t> vertex(const aiMesh* m, unsigned i, int joint, const aiMatrix4x4* toActor);
+
+  const aiScene* s_;
+  std::string* error_;
+  std::vector<Flat> flat_;
+  std::map<std::string, int> byName_;
+  std::vector<tools::ActrNode> nodes_;  // by depth-first position, children filled at the end
+  std::vector<aiMatrix4x4> global_;
+  int vertexType_ = BVERTTYPE_SINGLE;
+  float lo_[3] = {0, 0, 0}, hi_[3] = {0, 0, 0};
+  bool boxed_ = false;
+  struct Clip {
+    std::string name;
+    int startFrame, frames;
+  };
+  std::vector<Clip> clips_;
+};
+
+bool Import::synthetic(const aiNode* n) const {
+  if (n->mNumMeshes || !n->mTransformation.IsIdentity() || n->mNumChildren == 0) return false;
+  for (unsigned a = 0; a < s_->mNumAnimations; ++a)
+    for (unsigned c = 0; c < s_->mAnimations[a]->mNumChannels; ++c)
+      if (s_->mAnimations[a]->mChannels[c]->mNodeName == n->mName) return false;
+  for (unsigned m = 0; m < s_->mNumMeshes; ++m)
+    for (unsigned b = 0; b < s_->mMeshes[m]->mNumBones; ++b)
+      if (s_->mMeshes[m]->mBones[b]->mName == n->mName) return false;
+  return true;
+}
+
+void Import::flatten(const aiNode* n, int parent) {
+  const int at = int(flat_.size());
+  flat_.push_back({n, parent});
+  byName_.emplace(n->mName.C_Str(), at);
+  global_.push_back(parent < 0 ? n->mTransformation : global_[size_t(parent)] * n->mTransformation);
+  for (unsigned c = 0; c < n->mNumChildren; ++c) flatten(n->mChildren[c], at);
+}
+
+Pose mirrored(const aiVector3D& p, const aiVector3D& s, const aiQuaternion& q) {
+  return Pose{{p.x, p.y, -p.z}, {s.x, s.y, s.z}, {q.x, q.y, -q.z, q.w}};
+}
+
+Pose Import::rest(const aiNode* n) const {
+  aiVector3D p, s;
+  aiQuaternion q;
+  n->mTransformation.Decompose(s, q, p);
+  return mirrored(p, s, q);
+}
+
+template <typename Key, typename Value, typename Lerp>
+Value at(const Key* keys, unsigned count, double t, Lerp lerp) {
+  if (t <= keys[0].mTime || count == 1) return keys[0].mValue;
+  for (unsigned k = 0; k + 1 < count; ++k)
+    if (t < keys[k + 1].mTime) {
+      const double span = keys[k + 1].mTime - keys[k].mTime;
+      return lerp(keys[k].mValue, keys[k + 1].mValue, float(span > 0 ? (t - keys[k].mTime) / span : 0));
+    }
+  return keys[count - 1].mValue;
+}
+
+Pose Import::sample(const aiNodeAnim* ch, const aiNode* n, double t) const {
+  aiVector3D p, s;
+  aiQuaternion q;
+  n->mTransformation.Decompose(s, q, p);
+  const auto lerp3 = [](const aiVector3D& a, const aiVector3D& b, float f) { return a + (b - a) * f; };
+  const auto slerp = [](const aiQuaternion& a, const aiQuaternion& b, float f) {
+    aiQuaternion r;
+    aiQuaternion::Interpolate(r, a, b, f);
+    return r.Normalize();
+  };
+  if (ch && ch->mNumPositionKeys) p = at<aiVectorKey, aiVector3D>(ch->mPositionKeys, ch->mNumPositionKeys, t, lerp3);
+  if (ch && ch->mNumScalingKeys) s = at<aiVectorKey, aiVector3D>(ch->mScalingKeys, ch->mNumScalingKeys, t, lerp3);
+  if (ch && ch->mNumRotationKeys) q = at<aiQuatKey, aiQuaternion>(ch->mRotationKeys, ch->mNumRotationKeys, t, slerp);
+  return mirrored(p, s, q);
+}
+
+uint32_t textureOf(const aiScene* s, const aiMesh* m) {
+  if (m->mMaterialIndex >= s->mNumMaterials) return 0;
+  aiString path;
+  const aiMaterial* mat = s->mMaterials[m->mMaterialIndex];
+  if (mat->GetTexture(aiTextureType_BASE_COLOR, 0, &path) != AI_SUCCESS &&
+      mat->GetTexture(aiTextureType_DIFFUSE, 0, &path) != AI_SUCCESS)
+    return 0;
+  return tools::nameCrc(std::filesystem::path(path.C_Str()).stem().string());
+}
+
+// One vertex in the native layout of the actor's vertex type (position, normal, colour, texture
+// coordinates; blended types also the joint's weight and node index).
+std::vector<uint8_t> Import::vertex(const aiMesh* m, unsigned i, int joint, const aiMatrix4x4* toActor) {
+  std::vector<uint8_t> v(size_t(vertexSizeTable[vertexType_]), 0);
+  const int* o = vertexOffsetTable[vertexType_];
+  const aiVector3D p = m->mVertices[i];
+  const aiVector3D n = m->HasNormals() ? m->mNormals[i] : aiVector3D(0, 1, 0);
+  const float pos[3] = {p.x, p.y, -p.z}, nrm[3] = {n.x, n.y, -n.z};
+  std::memcpy(&v[size_t(o[0])], pos, 12);
+  std::memcpy(&v[size_t(o[1])], nrm, 12);
+  uint8_t rgba[4] = {128, 128, 128, 128};
+  if (m->HasVertexColors(0))
+    for (int c = 0; c < 4; ++c) rgba[c] = uint8_t(std::lround(std::clamp((&m->mColors[0][i].r)[c], 0.0f, 1.0f) * 128));
+  std::memcpy(&v[size_t(o[3])], rgba, 4);
+  const float uv[2] = {m->HasTextureCoords(0) ? m->mTextureCoords[0][i].x : 0.0f,
+                       m->HasTextureCoords(0) ? m->mTextureCoords[0][i].y : 0.0f};
+  std::memcpy(&v[size_t(o[2])], uv, 8);
+  if (vertexType_ == BVERTTYPE_BLENDEDSINGLE) {
+    const float one = 1.0f;
+    std::memcpy(&v[12], &one, 4);
+    v[24] = uint8_t(joint);
+  }
+  const aiVector3D a = toActor ? *toActor * p : p;
+  const float box[3] = {a.x, a.y, -a.z};
+  for (int c = 0; c < 3; ++c) {
+    lo_[c] = boxed_ ? std::min(lo_[c], box[c]) : box[c];
+    hi_[c] = boxed_ ? std::max(hi_[c], box[c]) : box[c];
+  }
+  boxed_ = true;
+  return v;
+}
+
+bool Import::meshes(tools::ActrActor& actor) {
+  for (unsigned m = 0; m < s_->mNumMeshes; ++m)
+    if (s_->mMeshes[m]->mNumBones) vertexType_ = BVERTTYPE_BLENDEDSINGLE;
+  actor.vertexType = uint8_t(vertexType_);
+  const auto addTriangles = [&](const aiMesh* mesh, int joint, const aiMatrix4x4* toActor,
+                                const std::vector<int>* joints, std::vector<uint8_t>& vertices,
+                                std::vector<tools::ActrBatch>& batches, std::vector<tools::ActrPrim>& prims,
+                                int32_t& count) {
+    size_t corners = 0;
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+      const aiFace& face = mesh->mFaces[f];
+      if (face.mNumIndices != 3) continue;
+      // Mirroring turns the winding round: corners go 0, 2, 1.
+      for (unsigned c : {0u, 2u, 1u}) {
+        const unsigned i = face.mIndices[c];
+        const std::vector<uint8_t> v = vertex(mesh, i, joints ? (*joints)[i] : joint, toActor);
+        vertices.insert(vertices.end(), v.begin(), v.end());
+        ++corners;
+      }
+    }
+    if (corners == 0) return true;
+    if (corners > 0xFFFF) return fail(std::string("mesh \"") + mesh->mName.C_Str() + "\" has too many triangles");
+    batches.push_back({1, {textureOf(s_, mesh), 0}});
+    prims.push_back({uint8_t(BDPRIMTYPE_TRIANGLELIST + 1), 0, uint16_t(corners)});
+    count += int32_t(corners);
+    return true;
+  };
+  for (size_t f = 0; f < flat_.size(); ++f) {
+    const aiNode* n = flat_[f].node;
+    tools::ActrMesh mesh;
+    for (unsigned k = 0; k < n->mNumMeshes; ++k) {
+      const aiMesh* m = s_->mMeshes[n->mMeshes[k]];
+      if (m->mNumBones) continue;
+      if (!addTriangles(m, int(f), &global_[f], nullptr, mesh.vertices, mesh.batches, mesh.prims, mesh.vertexCount))
+        return false;
+    }
+    if (!mesh.batches.empty()) {
+      mesh.solidCount = int32_t(mesh.batches.size());
+      nodes_[f].kind = 2;
+      nodes_[f].mesh = mesh;
+    }
+  }
+  tools::ActrSoftSkin skin;
+  std::map<std::string, bool> joints;
+  for (unsigned m = 0; m < s_->mNumMeshes; ++m) {
+    const aiMesh* mesh = s_->mMeshes[m];
+    if (!mesh->mNumBones) continue;
+    // Each vertex follows the joint that weighs most on it.
+    std::vector<int> strongest(mesh->mNumVertices, 0);
+    std::vector<float> weight(mesh->mNumVertices, -1.0f);
+    for (unsigned b = 0; b < mesh->mNumBones; ++b) {
+      const aiBone* bone = mesh->mBones[b];
+      const auto found = byName_.find(bone->mName.C_Str());
+      if (found == byName_.end()) return fail(std::string("joint \"") + bone->mName.C_Str() + "\" is not a node");
+      joints[bone->mName.C_Str()] = true;
+      for (unsigned w = 0; w < bone->mNumWeights; ++w) {
+        const aiVertexWeight& vw = bone->mWeights[w];
+        if (vw.mVertexId < mesh->mNumVertices && vw.mWeight > weight[vw.mVertexId]) {
+          weight[vw.mVertexId] = vw.mWeight;
+          strongest[vw.mVertexId] = found->second;
+        }
+      }
+    }
+    if (!addTriangles(mesh, 0, nullptr, &strongest, skin.vertices, skin.batches, skin.prims, skin.vertexCount))
+      return false;
+  }
+  if (!skin.batches.empty()) {
+    if (joints.size() > 255) return fail("the skin has more than 255 joints");
+    skin.solidCount = int32_t(skin.batches.size());
+    actor.flags |= 1;  // "soft skin"
+    actor.skinMatrixCount = uint8_t(joints.size());
+    actor.skin = skin;
+  }
+  for (int c = 0; c < 3; ++c) {
+    actor.boxMin[c] = lo_[c];
+    actor.boxMax[c] = hi_[c];
+  }
+  return true;
+}
+
+// Quantises values (count of width components each) into 16-bit steps from their minimum.
+void quantise(const std::vector<float>& values, int width, float* minimum, float* scale,
+              std::vector<uint16_t>* q) {
+  for (int c = 0; c < width; ++c) {
+    float lo = values.empty() ? 0.0f : values[size_t(c)], hi = lo;
+    for (size_t i = size_t(c); i < values.size(); i += size_t(width)) lo = std::min(lo, values[i]), hi = std::max(hi, values[i]);
+    minimum[c] = lo;
+    scale[c] = hi > lo ? (hi - lo) / 65535.0f : 0.0f;
+  }
+  q->resize(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    const int c = int(i % size_t(width));
+    (*q)[i] = scale[c] > 0 ? uint16_t(std::lround(std::clamp((values[i] - minimum[c]) / scale[c], 0.0f, 65535.0f))) : 0;
+  }
+}
+
+bool Import::clips(tools::ActrActor& actor) {
+  // Samples of every node and clip: [clip][node][sample].
+  std::vector<std::vector<std::vector<Pose>>> samples;
+  int frame = 0;
+  for (unsigned a = 0; a < s_->mNumAnimations; ++a) {
+    const aiAnimation* anim = s_->mAnimations[a];
+    const double tps = anim->mTicksPerSecond > 0 ? anim->mTicksPerSecond : 25.0;
+    const int count = std::max(0, int(std::lround(anim->mDuration / tps * kSamplesPerSecond)));
+    std::string name = anim->mName.C_Str();
+    if (name.empty()) name = "clip" + std::to_string(a);
+    clips_.push_back({name, frame, count * kFramesPerSample});
+    std::vector<std::vector<Pose>> perNode(flat_.size());
+    for (size_t f = 0; f < flat_.size(); ++f) {
+      const aiNodeAnim* channel = nullptr;
+      for (unsigned c = 0; c < anim->mNumChannels; ++c)
+        if (anim->mChannels[c]->mNodeName == flat_[f].node->mName) channel = anim->mChannels[c];
+      for (int i = 0; i <= count; ++i)
+        perNode[f].push_back(sample(channel, flat_[f].node, double(i) / kSamplesPerSecond * tps));
+    }
+    samples.push_back(std::move(perNode));
+    frame += count * kFramesPerSample + kFramesPerSample;  // a gap keeps neighbouring clips apart
+    if (frame > 0xFFFF) return fail("the clips are longer than the time line's 65535 frames");
+  }
+  if (clips_.empty()) {
+    // Without clips the nodes would lose their rest transforms: one clip of one frame holds them.
+    clips_.push_back({"rest", 0, 0});
+    std::vector<std::vector<Pose>> perNode;
+    for (const Flat& f : flat_) perNode.push_back({rest(f.node)});
+    samples.push_back(std::move(perNode));
+  }
+  for (size_t c = 0; c < clips_.size(); ++c) {
+    tools::ActrSegment seg;
+    seg.crc = tools::nameCrc(clips_[c].name);
+    seg.start = clips_[c].startFrame * 1024;
+    seg.end = (clips_[c].startFrame + clips_[c].frames) * 1024;
+    seg.frameStep = kFramesPerSample * 1024;
+    seg.groupCrc = seg.crc;
+    seg.tracks.resize(flat_.size());
+    actor.segments.push_back(seg);
+  }
+  for (size_t f = 0; f < flat_.size(); ++f) {
+    tools::ActrNode& node = nodes_[f];
+    node.flags = 0x7;
+    // One quantisation per part over every clip.
+    std::vector<float> position, scale, orientation;
+    for (const auto& clip : samples)
+      for (const Pose& p : clip[f]) {
+        position.insert(position.end(), p.position, p.position + 3);
+        scale.insert(scale.end(), p.scale, p.scale + 3);
+        orientation.insert(orientation.end(), p.orientation, p.orientation + 4);
+      }
+    std::vector<uint16_t> qp, qs, qo;
+    quantise(position, 3, node.positionMin, node.positionScale, &qp);
+    quantise(scale, 3, node.scaleMin, node.scaleScale, &qs);
+    quantise(orientation, 4, node.orientationMin, node.orientationScale, &qo);
+    size_t k = 0;
+    for (size_t c = 0; c < samples.size(); ++c) {
+      tools::ActrTrack& t = actor.segments[c].tracks[f];
+      t.position.emplace();
+      t.scale.emplace();
+      t.orientation.emplace();
+      const size_t n = samples[c][f].size();
+      for (size_t i = 0; i < n; ++i, ++k) {
+        const uint16_t key = uint16_t(clips_[c].startFrame + int(i) * kFramesPerSample);
+        t.position->push_back({key, {qp[3 * k], qp[3 * k + 1], qp[3 * k + 2]}});
+        t.scale->push_back({key, {qs[3 * k], qs[3 * k + 1], qs[3 * k + 2]}});
+        t.orientation->push_back({key, {qo[4 * k], qo[4 * k + 1], qo[4 * k + 2], qo[4 * k + 3]}});
+      }
+      // A part that does not change keeps one key.
+      const auto constant = [](auto& keys) {
+        if (std::all_of(keys->begin(), keys->end(), [&](const auto& key) {
+              return std::memcmp(key.q, keys->front().q, sizeof key.q) == 0;
+            }))
+          keys->resize(1);
+      };
+      constant(t.position);
+      constant(t.scale);
+      constant(t.orientation);
+    }
+  }
+  return true;
+}
+
+// NODE CLIP FRAME KIND NAME [PARAMETERS]: FRAME in 60ths of a second from the clip's start.
+bool Import::events(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return fail(path + " cannot be read");
+  std::string line;
+  for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string node, clip, name;
+    long frame = 0, kind = 0;
+    if (!(words >> node)) continue;
+    const std::string where = path + ":" + std::to_string(lineNo) + ": ";
+    if (!(words >> clip >> frame >> kind >> name)) return fail(where + "expected: NODE CLIP FRAME KIND NAME [PARAMETERS]");
+    std::string parameters;
+    std::getline(words >> std::ws, parameters);
+    const auto n = byName_.find(node);
+    if (n == byName_.end()) return fail(where + "no node \"" + node + "\"");
+    const auto c = std::find_if(clips_.begin(), clips_.end(), [&](const Clip& k) { return k.name == clip; });
+    if (c == clips_.end()) return fail(where + "no clip \"" + clip + "\"");
+    if (frame < 0 || frame > c->frames) return fail(where + "frame outside the clip");
+    if (kind < 0 || kind > 255) return fail(where + "kind is 0 to 255");
+    nodes_[size_t(n->second)].events.push_back({int32_t(c->startFrame + frame), name, parameters, uint8_t(kind)});
+  }
+  return true;
+}
+
+bool Import::run(const std::string& eventsPath, std::vector<uint8_t>* out) {
+  const aiNode* root = s_->mRootNode;
+  if (!root) return fail("the model has no nodes");
+  std::vector<const aiNode*> top;
+  if (synthetic(root))
+    for (unsigned c = 0; c < root->mNumChildren; ++c) top.push_back(root->mChildren[c]);
+  else
+    top.push_back(root);
+  for (const aiNode* n : top) flatten(n, -1);
+  if (flat_.size() > size_t(kMaxNodes)) return fail("the model has more than 255 nodes");
+  for (const Flat& f : flat_) {
+    tools::ActrNode n;
+    n.crc = tools::nameCrc(f.node->mName.C_Str());
+    nodes_.push_back(n);
+  }
+  tools::ActrActor actor;
+  if (!meshes(actor) || !clips(actor)) return false;
+  if (!eventsPath.empty() && !events(eventsPath)) return false;
+  // Children into their parents, deepest first, so each moves in whole.
+  for (size_t f = flat_.size(); f-- > 0;)
+    if (flat_[f].parent >= 0) {
+      auto& siblings = nodes_[size_t(flat_[f].parent)].children;
+      siblings.insert(siblings.begin(), std::move(nodes_[f]));
+    }
+  for (size_t f = 0; f < flat_.size(); ++f)
+    if (flat_[f].parent < 0) actor.roots.push_back(std::move(nodes_[f]));
+  *out = tools::writeActor(actor, nullptr, error_);
+  return !out->empty();
+}
+
+}  // namespace
+
+bool importGltfActor(const std::string& modelPath, const std::string& eventsPath, std::vector<uint8_t>* out,
+                     std::string* error) {
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(modelPath, aiProcess_Triangulate | aiProcess_GenSmoothNormals);
+  if (!scene) {
+    *error = modelPath + ": " + importer.GetErrorString();
+    return false;
+  }
+  Import im(scene, error);
+  if (!im.run(eventsPath, out)) {
+    if (error->find(modelPath) == std::string::npos) *error = modelPath + ": " + *error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace revtool
