@@ -201,8 +201,11 @@ size_t writeGeometry(std::vector<uint8_t>& out, const CmesMesh& m) {
       for (int k = 0; k < 3; ++k) putFloat(out, a + i * 12 + 4 * size_t(k), vs[i][k]);
     return a;
   };
-  bePut32(&out[at + cmes::kVertices], uint32_t(vectors(m.vertices)));
-  bePut32(&out[at + cmes::kNormals], uint32_t(vectors(m.normals)));
+  // Each array is appended first: appending may move the buffer.
+  const size_t vertices = vectors(m.vertices);
+  bePut32(&out[at + cmes::kVertices], uint32_t(vertices));
+  const size_t normals = vectors(m.normals);
+  bePut32(&out[at + cmes::kNormals], uint32_t(normals));
   if (!m.triangles.empty()) {
     const size_t a = append(out, m.triangles.size() * cmes::kTriangleSize);
     bePut32(&out[at + cmes::kTriangles], uint32_t(a));
