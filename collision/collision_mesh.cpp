@@ -69,11 +69,13 @@ struct Decoder {
   }
 
   bool record(size_t at, _TBCollisionMesh* m, bool top, int depth);
-  bool geometry(size_t at, int kind, _TBCollisionMesh* m);
+  // Checks one kind 0 or 1 record's arrays and index and, on the filling pass, decodes them into m.
+  bool bFixupCollisionNode(size_t at, int kind, _TBCollisionMesh* m);
   bool cells(size_t at, uint32_t triangles, _TBCollisionMesh* m);
   bool tree(size_t at, uint32_t triangles, _TBCollisionMesh* m);
   bool treeNode(size_t nodesAt, uint32_t index, uint32_t triangles, int depth, uint32_t& highest);
-  _TBCollisionMesh* ring(uint32_t firstAt, int depth);
+  // A ring of sub-meshes from its first record, each with its child ring, depth first.
+  _TBCollisionMesh* bFixupHierarchyNode(uint32_t firstAt, int depth);
 };
 
 bool finite(float f) { return std::isfinite(f); }
@@ -106,17 +108,17 @@ bool Decoder::record(size_t at, _TBCollisionMesh* m, bool top, int depth) {
   }
   for (size_t k = 0; k < 3; ++k)
     if (!finite(f32(at + kMin + 4 * k)) || !finite(f32(at + kMax + 4 * k))) return refuse("has a box that is not finite");
-  if (kind == BCOLLMESH_CELLGRID || kind == BCOLLMESH_TREE) return geometry(at, kind, m);
+  if (kind == BCOLLMESH_CELLGRID || kind == BCOLLMESH_TREE) return bFixupCollisionNode(at, kind, m);
   if (!top) return refuse("has a sub-mesh that is neither a cell grid nor a tree");
   if (kind != BCOLLMESH_HIERARCHY) return true;  // inert: holds its placement, has no triangles
   const uint32_t first = u32(at + kIndex);
-  _TBCollisionMesh* subMeshes = first ? ring(first, depth) : nullptr;
+  _TBCollisionMesh* subMeshes = first ? bFixupHierarchyNode(first, depth) : nullptr;
   if (why) return false;
   if (m) m->subMeshes = subMeshes;
   return true;
 }
 
-bool Decoder::geometry(size_t at, int kind, _TBCollisionMesh* m) {
+bool Decoder::bFixupCollisionNode(size_t at, int kind, _TBCollisionMesh* m) {
   const uint32_t vertexCount = u32(at + kVertexCount), triangleCount = u32(at + kTriangleCount);
   const uint32_t verticesAt = u32(at + kVertices), normalsAt = u32(at + kNormals), trianglesAt = u32(at + kTriangles);
   if (triangleCount > kMaxTriangles) return refuse("has more triangles than 16-bit references reach");
@@ -239,7 +241,7 @@ bool Decoder::tree(size_t at, uint32_t triangles, _TBCollisionMesh* m) {
   return true;
 }
 
-_TBCollisionMesh* Decoder::ring(uint32_t firstAt, int depth) {
+_TBCollisionMesh* Decoder::bFixupHierarchyNode(uint32_t firstAt, int depth) {
   if (depth > kMaxHierarchyDepth) return refuse("has sub-meshes nested too deep"), nullptr;
   _TBCollisionMesh *first = nullptr, *previous = nullptr;
   uint32_t at = firstAt;
@@ -254,7 +256,7 @@ _TBCollisionMesh* Decoder::ring(uint32_t firstAt, int depth) {
     else first = m;
     const uint32_t childrenAt = u32(at + kChildren);
     if (childrenAt) {
-      _TBCollisionMesh* children = ring(childrenAt, depth + 1);
+      _TBCollisionMesh* children = bFixupHierarchyNode(childrenAt, depth + 1);
       if (why) return nullptr;
       if (m) m->children = children;
     }
