@@ -452,3 +452,26 @@ TEST_F(Traversal, MeshSpaceProcedureTurnsTheShapeAndSortsByTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the engine heap full, a new instance is NULL with a log line, and the source is left as it was.
+TEST(MeshInstance, FailedAllocationGivesNull) {
+  MeshPtr source = meshOf(0, kSquare, kSquareTriangles);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(bInitHeap(nullptr, 64 * 1024), 1);
+  std::vector<void*> blocks;
+  for (unsigned size : {1024u, 64u})
+    while (void* b = bkHeapAlloc(size, "fill", 0, 0x2001)) blocks.push_back(b);
+  {
+    LogCapture log;
+    EXPECT_EQ(bcCollisionMeshInstanceCreate(nullptr, source.get(), nullptr, nullptr), nullptr);
+    EXPECT_NE(log.Text().find("bcCollisionMeshInstanceCreate: ERROR - out of memory"), std::string::npos);
+  }
+  EXPECT_EQ(source->instanceCount, 0);
+  for (void* b : blocks) bkHeapFree(b);
+  bShutdownHeap();
+  testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
