@@ -8,11 +8,13 @@
 #include <functional>
 #include <vector>
 
+#include "actor/actorinstance.h"
 #include "collision/mesh_hierarchy.h"
 #include "collision/mesh_local.h"
 #include "collision/mesh_traversal.h"
 #include "kernel/heap.h"
 #include "kernel/maths/matrix.h"
+#include "kernel/maths/vector.h"
 #include "tests/collision/mesh_fixtures.h"
 #include "tests/collision/stub_tests.h"
 #include "tests/support/log_capture.h"
@@ -472,6 +474,68 @@ TEST(MeshInstance, FailedAllocationGivesNull) {
   for (void* b : blocks) bkHeapFree(b);
   bShutdownHeap();
   testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+
+namespace {
+
+// A hierarchy through the mesh-space procedure: each sub-mesh's callback takes A into the sub-mesh's space, runs
+// A's own mesh test there and brings the records back; a full output stops the walk.
+TBMeshSpaceProcedure pointProcedure;
+std::vector<float> subMeshSeenX;
+int pointSubMesh(const float world[4][4], _TBCollisionMesh* sub, _TBActorNodeInstance*, void* p) {
+  return bCollideShapeSubMesh(pointProcedure, world, sub, static_cast<_TBCollisionParameters*>(p));
+}
+int pointMeshTest(const void* a, const void*, const float*, const float*, const float*, int, _TBCollision* o, int max) {
+  const float* q = static_cast<const _TBCollisionPoint*>(a)->position;
+  subMeshSeenX.push_back(q[0]);
+  if (max < 1) return 0;
+  o[0] = _TBCollision{};
+  std::memcpy(o[0].point, q, 16);
+  o[0].normal[0] = 1.0f;
+  return 1;
+}
+
+TEST(MeshHierarchyProcedure, SubMeshesSeeTheShapeInTheirOwnSpace) {
+  tools::CmesMesh top;
+  top.kind = 2;
+  top.children = {tools::cmesFromTriangles(0, kSquare, kSquareTriangles),
+                  tools::cmesFromTriangles(0, kSquare, kSquareTriangles)};
+  MeshPtr mesh = decode(written(top));
+  _TBActorNodeInstance nodes[2]{};
+  for (int i = 0; i < 2; ++i) {
+    std::memcpy(nodes[i].matrix, bIdentityMatrix, sizeof nodes[i].matrix);
+    nodes[i].matrix[3][0] = 10.0f * float(i + 1);  // sub-mesh i stands at x = 10 (i + 1)
+  }
+  nodes[0].next = &nodes[1];
+  _TBActorInstance actor{};
+  actor.rootNode = &nodes[0];
+  bcCollisionMeshSetControllingActorInstance(mesh.get(), &actor);
+  pointProcedure = TBMeshSpaceProcedure{};
+  pointProcedure.type = BCOLLTYPE_POINT;
+  pointProcedure.transform = [](const void* a, const float m[4][4], void* o) {
+    bmVanillaMatMultiplyVector2(static_cast<_TBCollisionPoint*>(o)->position, m,
+                                static_cast<const _TBCollisionPoint*>(a)->position);
+  };
+  pointProcedure.hierarchy = pointSubMesh;
+  pointProcedure.meshTest = pointMeshTest;
+  const _TBCollisionPoint a{{15, 0, 1, 1}};
+  _TBCollision out[4];
+  subMeshSeenX.clear();
+  const int n = bCollideShapeMeshInMeshSpace(pointProcedure, &a, mesh.get(), nullptr, nullptr, nullptr,
+                                             BCOLLFLAG_POINT | BCOLLFLAG_NORMAL, out, 4);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(subMeshSeenX, (std::vector<float>{5.0f, -5.0f}));
+  EXPECT_FLOAT_EQ(out[0].point[0], 15.0f);  // back in world space
+  EXPECT_FLOAT_EQ(out[1].point[0], 15.0f);
+  EXPECT_FLOAT_EQ(out[1].normal[0], 1.0f);
+  // With room for one record, the first sub-mesh fills the output and the walk stops.
+  subMeshSeenX.clear();
+  EXPECT_EQ(bCollideShapeMeshInMeshSpace(pointProcedure, &a, mesh.get(), nullptr, nullptr, nullptr, BCOLLFLAG_POINT,
+                                         out, 1),
+            1);
+  EXPECT_EQ(subMeshSeenX.size(), 1u);
 }
 
 }  // namespace
