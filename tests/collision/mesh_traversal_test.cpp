@@ -539,3 +539,34 @@ TEST(MeshHierarchyProcedure, SubMeshesSeeTheShapeInTheirOwnSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The box family's procedure on a hierarchy: the walk gets A's oriented twin and the controlling actor's nodes.
+const void* twinSeen = nullptr;
+float twinMark = 0.0f;
+TEST(MeshHierarchyProcedure, ShapesMeetSubMeshesAsTheirOrientedTwin) {
+  tools::CmesMesh top;
+  top.kind = 2;
+  top.children = {tools::cmesFromTriangles(0, kSquare, kSquareTriangles)};
+  MeshPtr mesh = decode(written(top));
+  TBShapeMeshProcedure procedure{};
+  procedure.type = BCOLLTYPE_POINT;
+  procedure.twin = [](const void* a, void* out) {
+    auto* q = static_cast<_TBCollisionPoint*>(out);
+    *q = *static_cast<const _TBCollisionPoint*>(a);
+    q->position[3] = 7.0f;  // marks the twin
+  };
+  procedure.hierarchy = [](const float[4][4], _TBCollisionMesh*, _TBActorNodeInstance*, void* p) {
+    twinSeen = static_cast<_TBCollisionParameters*>(p)->shape;
+    twinMark = static_cast<const _TBCollisionPoint*>(twinSeen)->position[3];
+    return 0;
+  };
+  const _TBCollisionPoint a{{1, 0, 1, 1}};
+  _TBCollision out[2];
+  EXPECT_EQ(bCollideShapeMesh(procedure, &a, mesh.get(), nullptr, nullptr, nullptr, 0, out, 2), 0);
+  EXPECT_NE(twinSeen, &a);
+  EXPECT_FLOAT_EQ(twinMark, 7.0f);
+}
+
+}  // namespace
