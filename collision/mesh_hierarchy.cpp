@@ -11,7 +11,8 @@
 namespace {
 
 // What the walk reads of the actor's node tree. Sibling chains may be rings: a chain ends when it comes back to
-// its first node.
+// its first node. The actor instance record holds no placement or bounding box yet: a node's matrix stands as its
+// world matrix, and a tied hierarchy keeps its own box.
 _TBActorNodeInstance* nextSibling(const _TBActorNodeInstance* node, const _TBActorNodeInstance* first) {
   return node->next == first ? nullptr : node->next;
 }
