@@ -466,7 +466,7 @@ void bFlip(int red, int green, int blue, int alpha, int) {
   else
     GXSetViewport(0.0f, 0.0f, m.fbWidth, m.efbHeight, 0.0f, 1.0f);
   GXInvalidateVtxCache();
-  GXInvalidateTexAll();
+  // Decoded textures stay: the graphics host checks a texture's bytes whenever it is loaded.
   if (bRenderState.depthTextureInUse) {
     GXSetZTexture(GX_ZT_DISABLE, GX_TF_Z8, 0);
     bRenderState.shaderFeatures &= ~0x8u;

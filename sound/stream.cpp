@@ -60,7 +60,10 @@ bool decodeHeader(BEReader r, _TBAudioStream& s, _TBPackageIndex* package, uint3
   s.resource.type = EBRESTYPE_AUDIOSTREAM;
   s.resource.crc = crc;
   s.sampleRate = int32_t(std::min<uint32_t>(word(astr::kRate), 0x7FFFFFFF));
-  s.headerFlags = word(astr::kFlags);
+  // Flags that tell how a stream is held or played are the engine's own, never the file's (a stored
+  // "caller's buffer" bit had a play fill a buffer that was never given).
+  s.headerFlags = word(astr::kFlags) & ~(BSTREAM_OWNBUFFER | BSTREAM_DELETED | BSTREAM_INARRAY | BSTREAM_WRAPPED |
+                                         BSTREAM_STOPPING | BSTREAM_READFAILED);
   s.firstBlock = word(astr::kFirstBlock);
   s.trackCount = word(astr::kTrackCount);
   s.blockCount = word(astr::kBlockCount);

@@ -2,6 +2,11 @@
 // YUV 4:2:2 for the video host, or to a texture in the tiled layout of the
 // copy format; either may clear the copied rectangle afterwards.
 #include <cstring>
+#include <vector>
+
+// The display copy's vector helpers are always inlined into their copy, so the calling
+// convention of 32-byte vectors outside AVX never applies.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 #include "platform/gx/gx_internal.h"
 
@@ -103,32 +108,103 @@ void GXSetCopyFilter(GXBool aa, const uint8_t samplePattern[12][2], GXBool vf, c
             vf ? vfilter[2] : 0, vf ? vfilter[3] : 0, vf ? vfilter[4] : 0, vf ? vfilter[5] : 0, vf ? vfilter[6] : 0);
 }
 
+namespace {
+
+// A display copy: the source rectangle, the lines it becomes and where they go.
+struct DispCopy {
+  int sx, sy, width, stride;
+  bool contiguous;  // the source columns are sx, sx + 1, … (none clamped)
+  uint32_t lines, stepFixed;
+  const uint32_t* column;  // source column of each pixel, clamped; the last of an odd width pairs with itself
+  uint8_t* out;
+};
+
+typedef int32_t Words __attribute__((vector_size(32)));
+
+inline __attribute__((always_inline)) void clampBytes(Words& v) {
+  const Words zero = {}, most = zero + 255;
+  v = v < zero ? zero : v;
+  v = v > most ? most : v;
+}
+
+// Sixteen pixels, a run of the source row, into eight YUYV words: the same sums as one pair at a time.
+inline __attribute__((always_inline)) void yuvSixteen(const uint32_t* src, uint8_t* out) {
+  Words lo, hi;
+  std::memcpy(&lo, src, sizeof lo);
+  std::memcpy(&hi, src + 8, sizeof hi);
+  const Words a = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
+  const Words b = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
+  const Words ar = a & 255, ag = (a >> 8) & 255, ab = (a >> 16) & 255;
+  const Words br = b & 255, bg = (b >> 8) & 255, bb = (b >> 16) & 255;
+  const Words r = (ar + br) >> 1, gg = (ag + bg) >> 1, bl = (ab + bb) >> 1;
+  Words y0 = 16 + ((66 * ar + 129 * ag + 25 * ab + 128) >> 8);
+  Words u = 128 + ((-38 * r - 74 * gg + 112 * bl + 128) >> 8);
+  Words y1 = 16 + ((66 * br + 129 * bg + 25 * bb + 128) >> 8);
+  Words v = 128 + ((112 * r - 94 * gg - 18 * bl + 128) >> 8);
+  clampBytes(y0);
+  clampBytes(u);
+  clampBytes(y1);
+  clampBytes(v);
+  const Words word = y0 | u << 8 | y1 << 16 | v << 24;
+  std::memcpy(out, &word, sizeof word);
+}
+
+inline __attribute__((always_inline)) void copyLines(const DispCopy& c) {
+  for (uint32_t y = 0; y < c.lines; ++y) {
+    int srcY = c.sy + static_cast<int>(y * c.stepFixed >> 8);
+    srcY = srcY < 0 ? 0 : (srcY >= gxh::kEfbHeight ? gxh::kEfbHeight - 1 : srcY);
+    const uint32_t* src = gxh::efbColor + static_cast<size_t>(srcY) * gxh::kEfbWidth;
+    uint8_t* row = c.out + static_cast<size_t>(y) * c.stride;
+    int x = 0;
+    if (c.contiguous)
+      for (; x + 16 <= c.width; x += 16) yuvSixteen(src + c.sx + x, row + x * 2);
+    for (; x < c.width; x += 2) {
+      const uint32_t a = src[c.column[x]], b = src[c.column[x + 1]];
+      const int ar = a & 255, ag = (a >> 8) & 255, ab = (a >> 16) & 255;
+      const int br = b & 255, bg = (b >> 8) & 255, bb = (b >> 16) & 255;
+      const int r = (ar + br) >> 1, gg = (ag + bg) >> 1, bl = (ab + bb) >> 1;
+      row[x * 2 + 0] = clampByte(16 + ((66 * ar + 129 * ag + 25 * ab + 128) >> 8));
+      row[x * 2 + 1] = clampByte(128 + ((-38 * r - 74 * gg + 112 * bl + 128) >> 8));
+      if (x + 1 < c.width) {
+        row[x * 2 + 2] = clampByte(16 + ((66 * br + 129 * bg + 25 * bb + 128) >> 8));
+        row[x * 2 + 3] = clampByte(128 + ((112 * r - 94 * gg - 18 * bl + 128) >> 8));
+      }
+    }
+  }
+}
+
+void copyDispLines(const DispCopy& c) { copyLines(c); }
+
+// The same with AVX2's multiplies of whole words, where the machine has them.
+__attribute__((target("avx2"))) void copyDispLinesAvx2(const DispCopy& c) { copyLines(c); }
+
+}  // namespace
+
 void GXCopyDisp(void* dest, GXBool clear) {
   GX_RECORD("GXCopyDisp(%u)", clear);
   gxh::flushRaster();
   const int sx = g.copySrc[0], sy = g.copySrc[1], sw = g.copySrc[2], sh = g.copySrc[3];
   const uint32_t lines = dispLines(sh, g.dispYScale);
-  const uint32_t stepFixed = g.dispYScale > 0 ? static_cast<uint32_t>(256.0f / g.dispYScale) : 256;
-  const int stride = ((g.dispDstWidth + 15) & ~15) * 2;
   const int width = sw < g.dispDstWidth ? sw : g.dispDstWidth;
-  uint8_t* out = static_cast<uint8_t*>(dest);
-  if (out) {
-    const uint32_t maxLines = lines < static_cast<uint32_t>(g.dispDstHeight) ? lines : g.dispDstHeight;
-    for (uint32_t y = 0; y < maxLines; ++y) {
-      const int srcY = sy + static_cast<int>(y * stepFixed >> 8);
-      uint8_t* row = out + static_cast<size_t>(y) * stride;
-      for (int x = 0; x + 1 < width + 1; x += 2) {
-        int a[4], b[4];
-        rgbaOf(efbAt(sx + x, srcY, false), a);
-        rgbaOf(efbAt(sx + (x + 1 < width ? x + 1 : x), srcY, false), b);
-        auto luma = [](const int* c) { return clampByte(16 + ((66 * c[0] + 129 * c[1] + 25 * c[2] + 128) >> 8)); };
-        const int r = (a[0] + b[0]) / 2, gg = (a[1] + b[1]) / 2, bl = (a[2] + b[2]) / 2;
-        row[x * 2 + 0] = luma(a);
-        row[x * 2 + 1] = clampByte(128 + ((-38 * r - 74 * gg + 112 * bl + 128) >> 8));
-        if (x + 1 < width) row[x * 2 + 2] = luma(b);
-        if (x + 1 < width) row[x * 2 + 3] = clampByte(128 + ((112 * r - 94 * gg - 18 * bl + 128) >> 8));
-      }
+  if (dest && width > 0) {
+    std::vector<uint32_t> column(static_cast<size_t>(width) + 1);
+    for (int x = 0; x <= width; ++x) {
+      const int cx = sx + (x < width ? x : width - 1);
+      column[x] = static_cast<uint32_t>(cx >= gxh::kEfbWidth ? gxh::kEfbWidth - 1 : cx);
     }
+    DispCopy c;
+    c.sx = sx;
+    c.contiguous = sx >= 0 && sx + width <= gxh::kEfbWidth;
+    c.sy = sy;
+    c.width = width;
+    c.stride = ((g.dispDstWidth + 15) & ~15) * 2;
+    c.lines = lines < static_cast<uint32_t>(g.dispDstHeight) ? lines : g.dispDstHeight;
+    c.stepFixed = g.dispYScale > 0 ? static_cast<uint32_t>(256.0f / g.dispYScale) : 256;
+    c.column = column.data();
+    c.out = static_cast<uint8_t*>(dest);
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) copyDispLinesAvx2(c);
+    else copyDispLines(c);
   }
   if (clear) gxh::clearRect(sx, sy, sw, sh, g.copyClearColor, g.copyClearZ);
 }

@@ -19,7 +19,7 @@ uint32_t hostGxEfbDepth(int x, int y);
 std::vector<uint8_t> hostGxReadEfb(int x, int y, int width, int height);
 /// Fills the whole EFB with a colour and depth, ignoring every mask.
 void hostGxFillEfb(GXColor color, uint32_t depth);
-/// Threads that draw (each takes bands of 16 rows in turn); the picture is the same for any count.
+/// Threads that draw (each takes tiles of the screen in turn); the picture is the same for any count.
 /// Default: TESS_GX_THREADS, else the machine's cores (at most 16).
 void hostGxSetThreads(int threads);
 /// Bytes held by the decoded-texture cache (decoded texels and the source bytes they are checked against).

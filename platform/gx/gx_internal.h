@@ -154,7 +154,7 @@ void invalidateRasterCache();
 void flushRaster();
 /// Drops queued triangles (at GXInit).
 void discardRaster();
-/// Threads that draw queued triangles, each taking bands of rows.
+/// Threads that draw queued triangles, each taking tiles of the screen.
 void setRasterThreads(int n);
 
 }  // namespace gxh

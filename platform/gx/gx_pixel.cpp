@@ -75,8 +75,6 @@ struct PixelIn {
   float deriv[kMaxTexCoords][4];  // ds/dx, dt/dx, ds/dy, dt/dy
 };
 
-enum { kFastNone = 0, kFastRas, kFastTex, kFastProduct };
-
 // Form of one stage's colour (or alpha) inputs a, b, c, d.
 int fastForm(const uint8_t* in, uint8_t zero, uint8_t ras, uint8_t tex) {
   if (in[0] == zero && in[1] == zero && in[2] == zero && in[3] == ras) return kFastRas;
@@ -356,72 +354,81 @@ inline void writePixel(const PixelState& ps, uint32_t& dstWord, int src[4]) {
 
 }  // namespace
 
-void shadeSpan(const PixelState& ps, const TriSetup& t, int y, int xl, int xr) {
+void SpanRow::begin(const TriSetup& t, int row) {
+  y = row;
   const float fy = static_cast<float>(y) + 0.5f - t.originY;
   const double dfy = fy;
-  const double zRow = t.z0 + t.zdy * dfy;
-  const float iwRow = t.invW.f0 + t.invW.dy * fy;
-  float colRow[2][4];
+  zRow = t.z0 + t.zdy * dfy;
+  iwRow = t.invW.f0 + t.invW.dy * fy;
   for (int c = 0; c < 2; ++c)
     if (t.useColor[c])
       for (int k = 0; k < 4; ++k) colRow[c][k] = t.color[c][k].f0 + t.color[c][k].dy * fy;
-  float texRow[kMaxTexCoords][3];
   for (int i = 0; i < kMaxTexCoords; ++i)
     if (t.useTex[i])
       for (int k = 0; k < 3; ++k) texRow[i][k] = t.tex[i][k].f0 + t.tex[i][k].dy * fy;
+}
 
-  uint32_t* colorRow = efbColor + static_cast<size_t>(y) * kEfbWidth;
-  uint32_t* depthRow = efbDepth + static_cast<size_t>(y) * kEfbWidth;
+void shadePixel(const PixelState& ps, const TriSetup& t, const SpanRow& row, int x) {
+  uint32_t* colorRow = efbColor + static_cast<size_t>(row.y) * kEfbWidth;
+  uint32_t* depthRow = efbDepth + static_cast<size_t>(row.y) * kEfbWidth;
   const bool earlyZ = ps.zBeforeTex;
   PixelIn in{};
-  for (int x = xl; x <= xr; ++x) {
-    const float fx = static_cast<float>(x) + 0.5f - t.originX;
-    double zf = zRow + t.zdx * static_cast<double>(fx);
-    const uint32_t z = zf <= 0 ? 0u : (zf >= 16777215.0 ? 16777215u : static_cast<uint32_t>(zf + 0.5));
-    if (ps.zEnable && earlyZ) {
-      if (!compare(ps.zFunc, z, depthRow[x])) continue;
-      if (ps.zUpdate) depthRow[x] = z;
+  const float fx = static_cast<float>(x) + 0.5f - t.originX;
+  double zf = row.zRow + t.zdx * static_cast<double>(fx);
+  // Depths and colours that are not numbers (a vertex at w near 0) count as 0.
+  const uint32_t z = !(zf > 0) ? 0u : (zf >= 16777215.0 ? 16777215u : static_cast<uint32_t>(zf + 0.5));
+  if (ps.zEnable && earlyZ) {
+    if (!compare(ps.zFunc, z, depthRow[x])) return;
+    if (ps.zUpdate) depthRow[x] = z;
+  }
+  const float iw = row.iwRow + t.invW.dx * fx;
+  const float w = iw != 0 ? 1.0f / iw : 0.0f;
+  for (int c = 0; c < 2; ++c) {
+    if (!t.useColor[c]) continue;
+    for (int k = 0; k < 4; ++k) {
+      const float v = (row.colRow[c][k] + t.color[c][k].dx * fx) * w;
+      in.ras[c][k] = !(v > 0) ? 0 : (v >= 255 ? 255 : static_cast<int>(v + 0.5f));
     }
-    const float iw = iwRow + t.invW.dx * fx;
-    const float w = iw != 0 ? 1.0f / iw : 0.0f;
-    for (int c = 0; c < 2; ++c) {
-      if (!t.useColor[c]) continue;
-      for (int k = 0; k < 4; ++k) {
-        const float v = (colRow[c][k] + t.color[c][k].dx * fx) * w;
-        in.ras[c][k] = v <= 0 ? 0 : (v >= 255 ? 255 : static_cast<int>(v + 0.5f));
-      }
+  }
+  for (int i = 0; i < kMaxTexCoords; ++i) {
+    if (!t.useTex[i]) continue;
+    const float S = row.texRow[i][0] + t.tex[i][0].dx * fx;
+    const float T = row.texRow[i][1] + t.tex[i][1].dx * fx;
+    const float Q = row.texRow[i][2] + t.tex[i][2].dx * fx;
+    const float iq = Q != 0 ? 1.0f / Q : 0.0f;
+    const float s = S * iq, tt = T * iq;
+    in.s[i] = s;
+    in.t[i] = tt;
+    if (t.useLod[i]) {
+      // Screen-space derivatives of s and t; the sampler turns them into a level of detail.
+      in.deriv[i][0] = (t.tex[i][0].dx - s * t.tex[i][2].dx) * iq;
+      in.deriv[i][1] = (t.tex[i][1].dx - tt * t.tex[i][2].dx) * iq;
+      in.deriv[i][2] = (t.tex[i][0].dy - s * t.tex[i][2].dy) * iq;
+      in.deriv[i][3] = (t.tex[i][1].dy - tt * t.tex[i][2].dy) * iq;
     }
-    for (int i = 0; i < kMaxTexCoords; ++i) {
-      if (!t.useTex[i]) continue;
-      const float S = texRow[i][0] + t.tex[i][0].dx * fx;
-      const float T = texRow[i][1] + t.tex[i][1].dx * fx;
-      const float Q = texRow[i][2] + t.tex[i][2].dx * fx;
-      const float iq = Q != 0 ? 1.0f / Q : 0.0f;
-      const float s = S * iq, tt = T * iq;
-      in.s[i] = s;
-      in.t[i] = tt;
-      if (t.useLod[i]) {
-        // Screen-space derivatives of s and t; the sampler turns them into a level of detail.
-        in.deriv[i][0] = (t.tex[i][0].dx - s * t.tex[i][2].dx) * iq;
-        in.deriv[i][1] = (t.tex[i][1].dx - tt * t.tex[i][2].dx) * iq;
-        in.deriv[i][2] = (t.tex[i][0].dy - s * t.tex[i][2].dy) * iq;
-        in.deriv[i][3] = (t.tex[i][1].dy - tt * t.tex[i][2].dy) * iq;
-      }
-    }
-    int color[4];
-    runTev(ps, in, color);
-    if (!alphaPasses(ps, color[3])) continue;
-    if (ps.zEnable && !earlyZ) {
-      if (!compare(ps.zFunc, z, depthRow[x])) continue;
-      if (ps.zUpdate) depthRow[x] = z;
-    }
-    if (ps.fogType != GX_FOG_NONE) {
-      const float f = fogAmount(ps, static_cast<double>(z) / 16777215.0, x);
-      const uint8_t* fc = &ps.fogColor.r;
-      for (int c = 0; c < 3; ++c)
-        color[c] = static_cast<int>(color[c] + (fc[c] - color[c]) * f + 0.5f);
-    }
-    writePixel(ps, colorRow[x], color);
+  }
+  int color[4];
+  runTev(ps, in, color);
+  if (!alphaPasses(ps, color[3])) return;
+  if (ps.zEnable && !earlyZ) {
+    if (!compare(ps.zFunc, z, depthRow[x])) return;
+    if (ps.zUpdate) depthRow[x] = z;
+  }
+  if (ps.fogType != GX_FOG_NONE) {
+    const float f = fogAmount(ps, static_cast<double>(z) / 16777215.0, x);
+    const uint8_t* fc = &ps.fogColor.r;
+    for (int c = 0; c < 3; ++c)
+      color[c] = static_cast<int>(color[c] + (fc[c] - color[c]) * f + 0.5f);
+  }
+  writePixel(ps, colorRow[x], color);
+}
+
+void shadeSpans(const PixelState& ps, const TriSetup& t, int y0, int y1, const int* xl, const int* xr) {
+  for (int y = y0; y <= y1; ++y) {
+    if (xl[y - y0] > xr[y - y0]) continue;
+    SpanRow row;
+    row.begin(t, y);
+    for (int x = xl[y - y0]; x <= xr[y - y0]; ++x) shadePixel(ps, t, row, x);
   }
 }
 
@@ -461,6 +468,8 @@ void capturePixelState(PixelState& ps) {
   ps.fogRangeCenter = g.fogRangeCenter;
   std::memcpy(ps.fogRangeTable, g.fogRangeTable, sizeof ps.fogRangeTable);
   ps.vpHalfWidth = g.vpWidth * 0.5f;
+  ps.span = packedSpan(ps, packedLanes());
+  if (!ps.span) ps.span = shadeSpans;
 }
 
 }  // namespace gxh

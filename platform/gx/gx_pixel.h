@@ -22,6 +22,13 @@ struct TriSetup {
   Plane tex[kMaxTexCoords][3];  // s, t, q ÷ w
 };
 
+// The single-stage combiner forms computed without the general combiner.
+enum { kFastNone = 0, kFastRas, kFastTex, kFastProduct };
+
+struct PixelState;
+/// Shades rows y0 … y1 of a triangle: row y from xl[y − y0] to xr[y − y0], inclusive (none where xl > xr).
+using SpanFn = void (*)(const PixelState& ps, const TriSetup& t, int y0, int y1, const int* xl, const int* xr);
+
 // What the pixel half reads of the hardware state, taken when a triangle is
 // queued so that queued triangles are drawn with the state of their time.
 struct PixelState {
@@ -46,12 +53,31 @@ struct PixelState {
   uint16_t fogRangeCenter;
   uint16_t fogRangeTable[10];
   float vpHalfWidth;
+  SpanFn span;  // the span function for this state
+};
+
+// A triangle's values at the start of one row, shared by the row's pixels. Only
+// what begin sets is read: the colours and coordinates the triangle uses.
+struct SpanRow {
+  int y;
+  double zRow;
+  float iwRow;
+  float colRow[2][4];
+  float texRow[kMaxTexCoords][3];
+  void begin(const TriSetup& t, int row);
 };
 
 /// The pixel state as the hardware state has it now.
 void capturePixelState(PixelState& ps);
-/// Shades pixels xl to xr (inclusive) of row y.
-void shadeSpan(const PixelState& ps, const TriSetup& t, int y, int xl, int xr);
+/// A SpanFn for any state, one pixel at a time.
+void shadeSpans(const PixelState& ps, const TriSetup& t, int y0, int y1, const int* xl, const int* xr);
+/// Shades pixel x of a row begun with SpanRow::begin, any state.
+void shadePixel(const PixelState& ps, const TriSetup& t, const SpanRow& row, int x);
+/// A span function shading lanes (4 or 8) pixels at a time for the state, or null when the
+/// state is not one of the forms it knows; its pixels are the same as shadeSpans'.
+SpanFn packedSpan(const PixelState& ps, int lanes);
+/// The lanes the machine's packed spans use: 8 with AVX2, else 4.
+int packedLanes();
 /// Samples a decoded texture at normalised s, t; deriv holds ds/dx, dt/dx, ds/dy, dt/dy
 /// for the level of detail. out is RGBA.
 void sampleTexture(const TexMap& map, float s, float t, const float* deriv, int out[4]);

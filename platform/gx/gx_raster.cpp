@@ -12,6 +12,7 @@
 #include "platform/gx/gx_pixel.h"
 #include "platform/gx/gx_workers.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <thread>
@@ -130,7 +131,14 @@ std::deque<PixelState> states;
 bool stateDirty = true;
 int threadCount = 0;  // 0: not chosen yet
 constexpr size_t kMaxQueued = 4096;
-constexpr int kBandShift = 4;  // threads take bands of 16 rows in turn
+// Threads take tiles of the screen from a shared counter; each tile holds the
+// queued triangles whose bounds touch it, in the order they were queued.
+constexpr int kTileShiftX = 7, kTileShiftY = 5;  // 128 × 32 pixels
+constexpr int kTilesX = (kEfbWidth + (1 << kTileShiftX) - 1) >> kTileShiftX;
+constexpr int kTilesY = (kEfbHeight + (1 << kTileShiftY) - 1) >> kTileShiftY;
+std::vector<uint32_t> tileJobs[kTilesX * kTilesY];
+std::vector<int> busyTiles;  // tiles with triangles, in screen order
+std::atomic<size_t> nextTile{0};
 
 int64_t floorDiv(int64_t a, int64_t b) {
   int64_t q = a / b;
@@ -240,26 +248,85 @@ void rasterTriangle(const ScreenVertex* sv, bool cullTest) {
   if (jobs.size() >= kMaxQueued) flushRaster();
 }
 
-// Draws the rows of a job that belong to band (of bands).
-void rasterRows(const RasterJob& j, const PixelState& ps, int band, int bands) {
-  for (int y = j.y0; y <= j.y1; ++y) {
-    if (bands > 1 && ((y >> kBandShift) % bands) != band) continue;
-    const int64_t py = static_cast<int64_t>(y) * 16 + 8;
-    int64_t lo = j.x0, hi = j.x1;
-    for (int i = 0; i < 3 && lo <= hi; ++i) {
-      const int64_t C = j.edx[i] * (py - j.eay[i]) - j.edy[i] * (8 - j.eax[i]);
-      const int64_t A = -16 * j.edy[i];
-      if (A > 0) lo = std::max(lo, ceilDiv(j.bias[i] - C, A));
-      else if (A < 0) hi = std::min(hi, floorDiv(C - j.bias[i], -A));
-      else if (C < j.bias[i]) hi = lo - 1;
+// One edge's limit on a row's span, stepped from row to row without dividing: the limit
+// is ⌈n ÷ a⌉ (left limits) or ⌊n ÷ a⌋ (right limits) for n = q·a + r, 0 ≤ r < a, and
+// n grows by step = dq·a + dr from one row to the next.
+struct EdgeLimit {
+  int64_t a = 0, q = 0, r = 0, dq = 0, dr = 0;
+  void start(int64_t n, int64_t step, int64_t divisor) {
+    a = divisor;
+    q = floorDiv(n, a);
+    r = n - q * a;
+    dq = floorDiv(step, a);
+    dr = step - dq * a;
+  }
+  void next() {
+    q += dq;
+    r += dr;
+    if (r >= a) {
+      r -= a;
+      ++q;
     }
-    if (lo <= hi) shadeSpan(ps, j.t, y, static_cast<int>(lo), static_cast<int>(hi));
+  }
+  int64_t ceil() const { return q + (r != 0); }
+};
+
+// Draws the part of a job inside the rectangle left … right, top … bottom (inclusive), in
+// blocks of rows handed to the state's span function together.
+void rasterRows(const RasterJob& j, const PixelState& ps, int left, int top, int right, int bottom) {
+  constexpr int kBlock = 32;
+  int xl[kBlock], xr[kBlock];
+  const int yFirst = std::max(j.y0, top), yLast = std::min(j.y1, bottom);
+  if (yFirst > yLast) return;
+  // Edge i holds pixel x of row y where C + A·x >= bias, C = edx·(16y + 8 − eay) − edy·(8 − eax),
+  // A = −16·edy: from the left where A > 0, to the right where A < 0, everywhere or nowhere where A = 0.
+  EdgeLimit lim[3];
+  bool leftLimit[3], active[3];
+  int64_t c[3];
+  for (int i = 0; i < 3; ++i) {
+    const int64_t py = static_cast<int64_t>(yFirst) * 16 + 8;
+    const int64_t C = j.edx[i] * (py - j.eay[i]) - j.edy[i] * (8 - j.eax[i]);
+    const int64_t A = -16 * j.edy[i];
+    active[i] = A != 0;
+    leftLimit[i] = A > 0;
+    c[i] = C;
+    if (A > 0) lim[i].start(j.bias[i] - C, -16 * j.edx[i], A);
+    else if (A < 0) lim[i].start(C - j.bias[i], 16 * j.edx[i], -A);
+  }
+  const int64_t x0 = std::max(j.x0, left), x1 = std::min(j.x1, right);
+  for (int y0 = yFirst; y0 <= yLast; y0 += kBlock) {
+    const int y1 = std::min(yLast, y0 + kBlock - 1);
+    for (int y = y0; y <= y1; ++y) {
+      int64_t lo = x0, hi = x1;
+      for (int i = 0; i < 3; ++i) {
+        if (active[i]) {
+          if (leftLimit[i]) lo = std::max(lo, lim[i].ceil());
+          else hi = std::min(hi, lim[i].q);
+          lim[i].next();
+        } else {
+          if (c[i] < j.bias[i]) hi = lo - 1;
+          c[i] += 16 * j.edx[i];
+        }
+      }
+      xl[y - y0] = static_cast<int>(lo);
+      xr[y - y0] = static_cast<int>(std::max(hi, lo - 1));
+    }
+    ps.span(ps, j.t, y0, y1, xl, xr);
   }
 }
 
-void runBand(int band, void* context) {
-  const int bands = *static_cast<int*>(context);
-  for (const RasterJob& j : jobs) rasterRows(j, states[j.state], band, bands);
+void runTiles(int, void*) {
+  for (;;) {
+    const size_t k = nextTile.fetch_add(1, std::memory_order_relaxed);
+    if (k >= busyTiles.size()) return;
+    const int tile = busyTiles[k];
+    const int left = (tile % kTilesX) << kTileShiftX, top = (tile / kTilesX) << kTileShiftY;
+    const int right = left + (1 << kTileShiftX) - 1, bottom = top + (1 << kTileShiftY) - 1;
+    for (uint32_t index : tileJobs[tile]) {
+      const RasterJob& j = jobs[index];
+      rasterRows(j, states[j.state], left, top, right, bottom);
+    }
+  }
 }
 
 int chooseThreads() {
@@ -300,10 +367,32 @@ void flushRaster() {
   if (jobs.empty()) return;
   if (threadCount == 0) threadCount = chooseThreads();
   int rows = 0;
-  for (const RasterJob& j : jobs) rows += j.y1 - j.y0 + 1;
-  // Few rows are not worth waking the workers for.
-  int bands = rows < 256 ? 1 : threadCount;
-  runParallel(bands, runBand, &bands);
+  int64_t area = 0;  // of the triangles' bounds, about twice their pixels
+  for (const RasterJob& j : jobs) {
+    rows += j.y1 - j.y0 + 1;
+    area += static_cast<int64_t>(j.x1 - j.x0 + 1) * (j.y1 - j.y0 + 1);
+  }
+  // Few rows are not worth binning; the rest are drawn tile by tile (on one thread too:
+  // a tile's colour and depth stay in the cache across its triangles).
+  if (rows < 256) {
+    for (const RasterJob& j : jobs) rasterRows(j, states[j.state], 0, 0, kEfbWidth - 1, kEfbHeight - 1);
+  } else {
+    for (uint32_t i = 0; i < jobs.size(); ++i) {
+      const RasterJob& j = jobs[i];
+      for (int ty = j.y0 >> kTileShiftY; ty <= j.y1 >> kTileShiftY; ++ty)
+        for (int tx = j.x0 >> kTileShiftX; tx <= j.x1 >> kTileShiftX; ++tx) tileJobs[ty * kTilesX + tx].push_back(i);
+    }
+    busyTiles.clear();
+    for (int tile = 0; tile < kTilesX * kTilesY; ++tile)
+      if (!tileJobs[tile].empty()) busyTiles.push_back(tile);
+    nextTile.store(0, std::memory_order_relaxed);
+    // A thread for every 256K pixels of bounds at most: on a busy machine waking more costs
+    // more than they save.
+    const int64_t useful = 1 + (area >> 18);
+    runParallel(static_cast<int>(std::min<int64_t>({threadCount, static_cast<int64_t>(busyTiles.size()), useful})),
+                runTiles, nullptr);
+    for (int tile : busyTiles) tileJobs[tile].clear();
+  }
   jobs.clear();
   states.clear();
   stateDirty = true;
@@ -322,7 +411,10 @@ void setRasterThreads(int n) {
 
 void drawTriangle(const ProcVertex& a, const ProcVertex& b, const ProcVertex& c) {
   if (g.cullMode == GX_CULL_ALL) return;
-  ProcVertex poly[16] = {a, b, c};
+  ProcVertex poly[16];  // room for what clipping adds; only the first n are read
+  poly[0] = a;
+  poly[1] = b;
+  poly[2] = c;
   drawPolygon(poly, 3, true);
 }
 
@@ -334,7 +426,9 @@ void drawLine(const ProcVertex& a, const ProcVertex& b) {
   // The hardware widens a line across its minor axis.
   const bool xMajor = std::fabs(bx - ax) >= std::fabs(by - ay);
   const float ox = xMajor ? 0 : half, oy = xMajor ? half : 0;
-  ProcVertex q[16] = {a, a, b, b};
+  ProcVertex q[16];
+  q[0] = q[1] = a;
+  q[2] = q[3] = b;
   offsetClip(q[0], -ox, -oy);
   offsetClip(q[1], ox, oy);
   offsetClip(q[2], ox, oy);
@@ -344,7 +438,8 @@ void drawLine(const ProcVertex& a, const ProcVertex& b) {
 
 void drawPoint(const ProcVertex& a) {
   const float half = g.pointSize / 12.0f;
-  ProcVertex q[16] = {a, a, a, a};
+  ProcVertex q[16];
+  q[0] = q[1] = q[2] = q[3] = a;
   offsetClip(q[0], -half, -half);
   offsetClip(q[1], half, -half);
   offsetClip(q[2], half, half);

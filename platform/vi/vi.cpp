@@ -2,6 +2,8 @@
 // window, at once headless, along the fake clock in tests), and the picture:
 // the YUV 4:2:2 frame buffer converted to RGB at the mode's position on a TV
 // canvas of 640 × 480 (574 lines in PAL), shown in the window and captured.
+// Headless and not capturing, VIFlush keeps a copy of the shown frame buffer
+// and the picture is built only if something asks for it.
 #include "platform/vi/vi.h"
 
 #include <cstdio>
@@ -48,6 +50,12 @@ bool dtvConnected = false;
 int shownFrames = 0;
 std::vector<uint8_t> picture;
 int pictureW = 640, pictureH = 480;
+// What the picture is built from: the shown frame buffer as VIFlush latched it.
+std::vector<uint8_t> shownFb;
+GXRenderModeObj shownMode{};
+bool shownBlack = true;
+int shownLines = 480;
+bool pictureStale = false;
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -90,28 +98,49 @@ void closeWindow() {
 
 inline uint8_t clampByte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
-// Builds the TV picture from the shown frame buffer.
+// The bytes of a frame buffer of the mode (YUV 4:2:2, rows of a multiple of 16 pixels).
+size_t frameBufferBytes(const GXRenderModeObj& m) {
+  if (m.fbWidth <= 0 || m.xfbHeight <= 0) return 0;
+  return static_cast<size_t>((m.fbWidth + 15) & ~15) * 2 * m.xfbHeight;
+}
+
+// Takes what the next picture shows: a copy of the frame buffer, the mode and the black switch.
+void latchPicture() {
+  shownMode = vi.mode;
+  shownLines = canvasLines();
+  shownBlack = vi.black || !vi.currentFb || !vi.configured;
+  const size_t bytes = shownBlack ? 0 : frameBufferBytes(shownMode);
+  const uint8_t* fb = static_cast<const uint8_t*>(vi.currentFb);
+  if (bytes) shownFb.assign(fb, fb + bytes);
+  else shownFb.clear();
+  pictureStale = true;
+}
+
+// Builds the TV picture from the latched frame buffer.
 void buildPicture() {
+  if (!pictureStale) return;
+  pictureStale = false;
   pictureW = 640;
-  pictureH = canvasLines();
+  pictureH = shownLines;
   picture.assign(static_cast<size_t>(pictureW) * pictureH * 3, 0);
-  if (vi.black || !vi.currentFb || !vi.configured) return;
-  const GXRenderModeObj& m = vi.mode;
+  if (shownBlack || shownFb.empty()) return;
+  const GXRenderModeObj& m = shownMode;
   const int fbW = m.fbWidth, fbH = m.xfbHeight;
   if (fbW <= 0 || fbH <= 0 || m.viWidth == 0 || m.viHeight == 0) return;
   const int stride = ((fbW + 15) & ~15) * 2;
-  const uint8_t* fb = static_cast<const uint8_t*>(vi.currentFb);
   const int ox = static_cast<int>(m.viXOrigin) - 40, oy = m.viYOrigin;
+  // The source column of each picture column, worked out once rather than divided per pixel.
+  std::vector<int> column(m.viWidth);
+  for (int x = 0; x < m.viWidth; ++x) column[x] = x * fbW / m.viWidth;
+  const int xFirst = ox < 0 ? -ox : 0, xEnd = ox + m.viWidth > pictureW ? pictureW - ox : m.viWidth;
   for (int y = 0; y < m.viHeight; ++y) {
     const int py = oy + y;
     if (py < 0 || py >= pictureH) continue;
     const int sy = y * fbH / m.viHeight;
-    const uint8_t* row = fb + static_cast<size_t>(sy) * stride;
+    const uint8_t* row = shownFb.data() + static_cast<size_t>(sy) * stride;
     uint8_t* out = picture.data() + static_cast<size_t>(py) * pictureW * 3;
-    for (int x = 0; x < m.viWidth; ++x) {
-      const int px = ox + x;
-      if (px < 0 || px >= pictureW) continue;
-      const int sx = x * fbW / m.viWidth;
+    for (int x = xFirst; x < xEnd; ++x) {
+      const int px = ox + x, sx = column[x];
       const uint8_t* pair = row + (sx & ~1) * 2;
       const int Y = (sx & 1 ? pair[2] : pair[0]) - 16, U = pair[1] - 128, V = pair[3] - 128;
       out[px * 3 + 0] = clampByte((298 * Y + 409 * V + 128) >> 8);
@@ -139,6 +168,7 @@ void showPicture() {
 void captureFrame(int index) {
   // The last picture captured is the last frame the game drew, not the empty flips of its shutdown.
   if (captureDir.empty() || index % captureEvery != 0 || hostOsRunEnded()) return;
+  buildPicture();
   std::error_code ignored;
   std::filesystem::create_directories(captureDir, ignored);
   char name[64];
@@ -187,10 +217,13 @@ void VIFlush() {
   vi.newFb = false;
   if (vi.nextFb) vi.currentFb = vi.nextFb;
   if (fresh || !window) {
-    buildPicture();
+    latchPicture();
     if (fresh && !vi.black) captureFrame(shownFrames++);
   }
-  showPicture();
+  if (window) {
+    buildPicture();
+    showPicture();
+  }
   hostSdlPumpEvents();
 }
 
@@ -266,11 +299,14 @@ void hostViReset() {
   dtvConnected = false;
   shownFrames = 0;
   picture.clear();
+  shownFb.clear();
+  pictureStale = false;
 }
 void hostViShutdown() { closeWindow(); }
 bool hostViIsBlack() { return vi.black; }
 int hostViShownFrames() { return shownFrames; }
 const std::vector<uint8_t>& hostViPicture(int* width, int* height) {
+  buildPicture();
   if (width) *width = pictureW;
   if (height) *height = pictureH;
   return picture;

@@ -290,6 +290,26 @@ TEST_F(Streams, BadHeadersAreRefused) {
   EXPECT_EQ(bDecodeAudioStreams(good.header.data(), uint32_t(good.header.size()), &package, true, 1), nullptr);
 }
 
+// A stored header cannot claim how the stream is held or played (found by fuzzing: a stored
+// caller's-buffer bit had the play clear a buffer that was never given).
+TEST_F(Streams, StoredFlagsOfTheEnginesOwnAreDropped) {
+  tools::EncodedStream encoded = tools::encodeStream(monoStream("a", 5000));
+  const uint32_t own = BSTREAM_OWNBUFFER | BSTREAM_DELETED | BSTREAM_INARRAY | BSTREAM_WRAPPED | BSTREAM_STOPPING |
+                       BSTREAM_READFAILED;
+  bePut32(encoded.header.data() + astr::kFlags, beGet32(encoded.header.data() + astr::kFlags) | own);
+  bePut32(encoded.header.data() + astr::kFirstBlock, 1);
+  _TBPackageIndex package{};
+  package.blockSize = 2048;
+  package.length = 2048 + 0x20000;
+  _TBAudioStreamArray* a =
+      bDecodeAudioStreams(encoded.header.data(), uint32_t(encoded.header.size()), &package, false, 1);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->first->headerFlags & own, 0u);
+  EXPECT_EQ(a->first->flags & own, 0u);
+  EXPECT_EQ(a->first->headerFlags & BSTREAM_LOOP, 0u);
+  bDeleteAudioStream(a->first);
+}
+
 TEST_F(Streams, SingleEntriesLoadWithoutAnArray) {
   streamPackage("single", {monoStream("x", 3000), monoStream("y", 3000)}, 9, false);
   _TBAudioStream* y = find("y");

@@ -239,9 +239,14 @@ TEST_F(RasterTest, RecordingListsCallsWithArguments) {
 
 namespace {
 
-// Many overlapping blended, depth-tested, textured triangles: the picture must
-// not depend on how many threads draw it.
+// Many overlapping blended, depth-tested, textured triangles over many tiles of
+// the screen: the picture must not depend on how many threads draw it.
 TEST_F(RasterTest, ThreadsGiveTheSamePicture) {
+  constexpr int kSide = 320;
+  GXSetViewport(0, 0, kSide, kSide, 0, 1);
+  GXSetScissor(0, 0, kSide, kSide);
+  Mtx44 p = {{2.0f / kSide, 0, 0, -1}, {0, -2.0f / kSide, 0, 1}, {0, 0, 1, -1}, {0, 0, 0, 1}};
+  GXSetProjection(p, GX_ORTHOGRAPHIC);
   const std::vector<uint8_t> tex = checkerRGBA8();
   GXTexObj obj;
   GXInitTexObj(&obj, tex.data(), 8, 8, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
@@ -257,16 +262,18 @@ TEST_F(RasterTest, ThreadsGiveTheSamePicture) {
       seed = seed * 1664525u + 1013904223u;
       return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
     };
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 1500; ++i) {
       std::vector<V> tri;
+      const int cx = next(kSide), cy = next(kSide);
       for (int k = 0; k < 3; ++k)
-        tri.push_back({static_cast<float>(next(80) - 8), static_cast<float>(next(80) - 8), next(1000) / 1000.0f,
+        tri.push_back({static_cast<float>(cx + next(120) - 60), static_cast<float>(cy + next(120) - 60),
+                       next(1000) / 1000.0f,
                        static_cast<uint8_t>(next(256)), static_cast<uint8_t>(next(256)),
                        static_cast<uint8_t>(next(256)), static_cast<uint8_t>(next(256)), next(40) / 10.0f,
                        next(40) / 10.0f});
       draw(GX_TRIANGLES, tri);
     }
-    return area();
+    return hostGxReadEfb(0, 0, kSide, kSide);
   };
   hostGxSetThreads(1);
   const std::vector<uint8_t> one = drawScene();
@@ -278,7 +285,7 @@ TEST_F(RasterTest, ThreadsGiveTheSamePicture) {
   EXPECT_TRUE(one == seven);
   int lit = 0;
   for (size_t i = 0; i < one.size(); i += 4) lit += one[i] != 0;
-  EXPECT_GT(lit, 1000);
+  EXPECT_GT(lit, kSide * kSide / 2);
 }
 
 }  // namespace
