@@ -1,0 +1,5 @@
+// Triangle against axis-aligned box. Not built yet: the family has no rows, so its cells of the
+// dispatch table hold the pending placeholder (collision/pair_table.h).
+#include "collision/pair_table.h"
+
+const TBCollisionFamily bcTriangleAABoxTests = BC_EMPTY_FAMILY("triangle-aabox");
