@@ -49,6 +49,17 @@ inline void TurnAbout(float* out, const float m[4][4], const float* p, const flo
 int ReversedPair(TBCollisionTest reverse, const void* a, const void* b, const float* motionA, const float* motionB,
                  const float* startA, int flags, _TBCollision* out, int max, bool positionW);
 
+/// Where a point of a triangle's plane lies against the triangle, worked out in the two axes that the
+/// normal's largest component leaves (the later axis on a tie): x = v0 + a (v1 - v0) + b (v2 - v0).
+struct Barycentric {
+  float a, b;
+  bool exchanged;  // the edges were taken the other way round for the division
+  bool inside;     // within bcEpsilon
+  int r1, r2, r3;  // along edges v0-v1, v0-v2, v1-v2: 0 before the first vertex, 1 within, 2 beyond the second
+};
+/// False when the triangle's projection is degenerate.
+bool ProjectOntoTriangle(const _TBCollisionTriangle* t, const float* x, Barycentric* out);
+
 template <auto test>
 constexpr TBCollisionTest Untyped = &bPairAdaptor<test>::call;
 
