@@ -271,7 +271,8 @@ int bTextureInit() {
 
 int bdSetTexture(int stage, _TBTexture* texture) {
   if (stage < 0 || stage >= BMAX_TEXTURE_STAGES || !bRenderState.stageEnable[stage]) return 0;
-  if (texture && bRenderState.stageTexture[stage] == texture) {
+  // Bound already and unchanged since: nothing to load (an unlocked edit must load again).
+  if (texture && bRenderState.stageTexture[stage] == texture && !texture->uploadNeeded) {
     if (texture->bindCallback) texture->bindCallback(texture, stage, texture->bindData);
     return 1;
   }

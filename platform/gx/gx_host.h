@@ -1,6 +1,7 @@
 // Test controls of the graphics host: direct access to the embedded frame
 // buffer (the recording of calls is in gx_record.h).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,3 +22,7 @@ void hostGxFillEfb(GXColor color, uint32_t depth);
 /// Threads that draw (each takes bands of 16 rows in turn); the picture is the same for any count.
 /// Default: TESS_GX_THREADS, else the machine's cores (at most 16).
 void hostGxSetThreads(int threads);
+/// Bytes held by the decoded-texture cache (decoded texels and the source bytes they are checked against).
+size_t hostGxTextureCacheBytes();
+/// Most bytes the decoded-texture cache keeps; the least recently loaded textures go first (default 128 MB).
+void hostGxSetTextureCacheLimit(size_t bytes);

@@ -1,12 +1,15 @@
 // Texture objects, palettes and sampling. Texel data is in the console's
-// tiled, big-endian layouts; a load decodes every level once into linear RGBA
-// (kept until the texture caches are invalidated, so a texture bound again in
-// the same frame is not decoded twice).
+// tiled, big-endian layouts; a load decodes every level once into linear RGBA.
+// Decoded textures are kept across loads and frames, but only while the bytes
+// they came from are unchanged: a texture edited in place, or a new one at a
+// freed one's address, is decoded again.
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <map>
 #include <tuple>
 
+#include "platform/gx/gx_host.h"
 #include "platform/gx/gx_pixel.h"
 
 using gxh::g;
@@ -152,9 +155,33 @@ void decodeLevel(const uint8_t* src, int w, int h, uint32_t fmt, const GXTlutObj
   }
 }
 
-// Decoded textures of this frame, by everything that decides their texels.
-using CacheKey = std::tuple<const void*, uint32_t, int, int, int, const void*, uint32_t, uint32_t>;
-std::map<CacheKey, std::shared_ptr<const std::vector<uint32_t>>> decodedCache;
+// Decoded textures by where and how they were read; an entry serves a load only
+// when the source and palette bytes are those it was decoded from.
+using CacheKey = std::tuple<const void*, uint32_t, int, int, int, uint32_t, uint32_t>;
+struct CacheEntry {
+  CacheKey key;
+  std::vector<uint8_t> source, palette;  // the bytes decoded
+  std::shared_ptr<const std::vector<uint32_t>> texels;
+  size_t bytes() const { return source.size() + palette.size() + texels->size() * sizeof(uint32_t); }
+};
+std::list<CacheEntry> cacheOrder;  // most recently used first
+std::map<CacheKey, std::list<CacheEntry>::iterator> cacheIndex;
+size_t cacheBytes = 0;
+size_t cacheLimit = size_t{128} << 20;
+
+void dropEntry(std::list<CacheEntry>::iterator it) {
+  cacheBytes -= it->bytes();
+  cacheIndex.erase(it->key);
+  cacheOrder.erase(it);
+}
+
+void trimCache() {
+  while (cacheBytes > cacheLimit && !cacheOrder.empty()) dropEntry(std::prev(cacheOrder.end()));
+}
+
+bool sameBytes(const std::vector<uint8_t>& kept, const void* p, size_t n) {
+  return kept.size() == n && (n == 0 || std::memcmp(kept.data(), p, n) == 0);
+}
 
 }  // namespace
 
@@ -264,12 +291,18 @@ void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id) {
       h = h > 1 ? h / 2 : 1;
     }
   }
-  const CacheKey key{obj->data, obj->format, obj->width, obj->height, levels, tlut ? tlut->data : nullptr,
-                     tlut ? tlut->format : 0u, tlut ? tlut->entries : 0u};
-  auto it = decodedCache.find(key);
-  if (it != decodedCache.end()) {
-    m.texels = it->second;
+  size_t sourceBytes = 0;
+  for (int l = 0; l < levels; ++l) sourceBytes += levelSize(m.width[l], m.height[l], b);
+  const size_t paletteBytes = tlut ? size_t{tlut->entries} * 2 : 0;
+  const CacheKey key{obj->data, obj->format, obj->width, obj->height, levels, tlut ? tlut->format : 0u,
+                     tlut ? tlut->entries : 0u};
+  auto found = cacheIndex.find(key);
+  if (found != cacheIndex.end() && sameBytes(found->second->source, obj->data, sourceBytes) &&
+      (!tlut || sameBytes(found->second->palette, tlut->data, paletteBytes))) {
+    cacheOrder.splice(cacheOrder.begin(), cacheOrder, found->second);
+    m.texels = found->second->texels;
   } else {
+    if (found != cacheIndex.end()) dropEntry(found->second);
     auto data = std::make_shared<std::vector<uint32_t>>(texels);
     const uint8_t* src = static_cast<const uint8_t*>(obj->data);
     for (int l = 0; l < levels; ++l) {
@@ -277,7 +310,15 @@ void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id) {
       src += levelSize(m.width[l], m.height[l], b);
     }
     m.texels = data;
-    decodedCache[key] = data;
+    const uint8_t* source = static_cast<const uint8_t*>(obj->data);
+    const uint8_t* palette = tlut ? static_cast<const uint8_t*>(tlut->data) : nullptr;
+    cacheOrder.push_front(CacheEntry{key, std::vector<uint8_t>(source, source + sourceBytes),
+                                     palette ? std::vector<uint8_t>(palette, palette + paletteBytes)
+                                             : std::vector<uint8_t>(),
+                                     data});
+    cacheIndex[key] = cacheOrder.begin();
+    cacheBytes += cacheOrder.front().bytes();
+    trimCache();
   }
   m.wrapS = obj->wrapS;
   m.wrapT = obj->wrapT;
@@ -292,7 +333,16 @@ void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id) {
 
 void GXInvalidateTexAll() {
   GX_RECORD("GXInvalidateTexAll()");
-  decodedCache.clear();
+  cacheIndex.clear();
+  cacheOrder.clear();
+  cacheBytes = 0;
+}
+
+size_t hostGxTextureCacheBytes() { return cacheBytes; }
+
+void hostGxSetTextureCacheLimit(size_t bytes) {
+  cacheLimit = bytes;
+  trimCache();
 }
 
 namespace gxh {

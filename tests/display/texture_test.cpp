@@ -422,6 +422,46 @@ TEST_F(TexturedDrawing, EveryWrittenFormatDrawsBackAsItsPicture) {
   }
 }
 
+// A texture locked, edited, unlocked and bound again is drawn with its new
+// texels, not those decoded before the edit.
+TEST_F(TexturedDrawing, ALockedAndEditedTextureIsDrawnWithItsNewTexels) {
+  TexrSpec recipe;
+  recipe.format = BTEXFMT_RGB565;
+  recipe.frames = {checker(8, 8, 0xF80000FFu, 0xF80000FFu, 8)};  // all red
+  _TBTexture* t = loadSpec(recipe);
+  ASSERT_NE(t, nullptr);
+  bdSetViewport(0, 0, 640, 480);
+  bdSetProjectionMode(BDPROJECTION_SPRITE, 1);
+  bdSetRenderState(BDRENDERSTATE_TEXTUREFILTER, 1, 0);
+  bdSetRenderState(BDRENDERSTATE_TEXTUREBYVERTEX, 0, 0);
+  bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_ALWAYS, 0);
+  GXSetNumChans(1);
+  GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+  auto drawCentre = [t] {
+    EXPECT_EQ(bdSetTexture(0, t), 1);
+    _TBPrimVertex quad[4] = {v(0, 0, 0, 128, 128, 128, 0, 0), v(0, 8, 0, 128, 128, 128, 0, 1),
+                             v(8, 0, 0, 128, 128, 128, 1, 0), v(8, 8, 0, 128, 128, 128, 1, 1)};
+    bdDrawPrimitive(BDPRIMTYPE_QUADLIST, quad, 4);
+    return hostGxEfbPixel(4, 4);
+  };
+  GXColor c = drawCentre();
+  EXPECT_EQ(c.r, 255);
+  EXPECT_EQ(c.b, 0);
+  int h = 0, pitch = 0;
+  unsigned char* p = bdLockTexture(t, 0, nullptr, &h, &pitch, nullptr, nullptr);
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i + 1 < pitch * h; i += 2) {  // every texel blue, whatever the tiling
+    p[i] = 0x00;
+    p[i + 1] = 0x1F;
+  }
+  bdUnlockTexture(t, 0, BTEXUNLOCK_PIXELS);
+  c = drawCentre();
+  EXPECT_EQ(c.r, 0);
+  EXPECT_EQ(c.b, 255);
+  bdSetTexture(0, nullptr);
+  bDeleteTextureResource(&t->info);
+}
+
 }  // namespace
 
 namespace {
