@@ -577,8 +577,8 @@ int bdPrintROMFont(unsigned short* text, int count, int x, int y, int red, int g
     pen += s * w / cw - 16;
   }
   bDisableTextureGeneration(0);
-  if (bUpdateColourChannelStatus) bUpdateColourChannelStatus();
-  if (bSetNumberOfActiveStages) bSetNumberOfActiveStages(bRenderState.stageAfterTextures, 0);
+  if (bdActorHooks.updateColourChannelStatus) bdActorHooks.updateColourChannelStatus();
+  if (bdActorHooks.setNumberOfActiveStages) bdActorHooks.setNumberOfActiveStages(bRenderState.stageAfterTextures, 0);
   if (height) *height = (f->leading * s / cw + 15) / 16;
   return (pen + 15) / 16;
 }

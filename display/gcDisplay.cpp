@@ -6,14 +6,21 @@
 #include "display/actor_hooks.h"
 #include "display/console.h"
 #include "display/displayeffect.h"
+#include "display/font.h"
+#include "display/lightmatrix.h"
+#include "display/movie.h"
 #include "display/primitive.h"
 #include "display/renderstate.h"
 #include "display/renderstats.h"
 #include "display/rendertarget.h"
 #include "display/screentexture.h"
+#include "display/splash.h"
+#include "display/subtitle.h"
 #include "display/texture.h"
 #include "display/view.h"
 #include "kernel/debug.h"
+#include "kernel/file.h"
+#include "kernel/reset.h"
 #include "kernel/gcKernel.h"
 #include "kernel/heap.h"
 #include "kernel/resource.h"
@@ -26,6 +33,7 @@
 
 
 _TBDisplayInfo bDisplayInfo;
+BDActorHooks bdActorHooks = {};
 uint32_t bFlipCount = 0;
 uint32_t bDrawSyncID = 0;
 int bProgressiveModeAvailable = 0;
@@ -97,7 +105,21 @@ void bSetupVtxAttrFmts() {
   GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_TEX0, GX_TEX_ST, GX_S16, 0);
 }
 
+void bdRegisterWithKernel() {
+  bkRegisterResourceType(EBRESTYPE_TEXTURE, bLoadTextureResource, bDeleteTextureResource);
+  bkRegisterResourceType<_TBFont, bLoadFontByCRC, bDeleteFont>(EBRESTYPE_FONT);
+  bkRegisterResourceType<_TBSplash, bLoadSplashByCRC, bDeleteSplash>(EBRESTYPE_SPLASH);
+  bkRegisterResourceType(EBRESTYPE_LIGHTMATRIX, bLoadLightMatrixResource, bDeleteLightMatrixResource);
+  bkRegisterResourceType<_TBSubtitle, bLoadSubtitleByCRC, bDeleteSubtitle>(EBRESTYPE_SUBTITLE);
+  bkConsoleWindowHooks = {bdEnableConsoleWindow, [](const char* text) { bdConsoleWindowPrintf("%s", text); }};
+  bkResetHooks.stopVideo = [] { bStopVideo = 1; };
+  bkFileHooks.videoPause = bVideoPause;
+  bkFileHooks.videoContinue = bVideoContinue;
+  bdRegisterMovieFiles();
+}
+
 int bInitDisplay() {
+  bdRegisterWithKernel();
   VIInit();
   std::memset(&bDisplayInfo, 0, sizeof bDisplayInfo);
   bDisplayInfo.fifoMemory = bRvlFifoQueue;
@@ -257,7 +279,7 @@ void bStartDisplay(GXRenderModeObj* mode) {
   GXSetNumTexGens(1);
   GXSetZCompLoc(GX_FALSE);
   bSetupVtxAttrFmts();
-  if (bInitShaderSelector) bInitShaderSelector();
+  if (bdActorHooks.initShaderSelector) bdActorHooks.initShaderSelector();
   SCSetProgressiveMode((d.flags & BDISPLAYFLAG_PROGRESSIVE) ? 1 : 0);
   d.started = 1;
   d.inScene = 0;

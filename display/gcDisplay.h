@@ -73,6 +73,9 @@ extern int bFrameMissThreshold;
 
 /// Display start-up, called once by the kernel; 1 on success, 0 if the texture layer could not be set up.
 int bInitDisplay();
+/// Puts the display into the kernel's tables: its resource types (textures, fonts, splash screens, light
+/// matrices, subtitles), the console window, and the movie's stop and pause; from bInitDisplay.
+void bdRegisterWithKernel();
 /// Display shutdown, called by the kernel (also when its start-up fails).
 void bShutdownDisplay();
 /// Opens the display at the size (clamped to the mode); 1 opened, 0 when already open.

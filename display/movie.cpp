@@ -251,6 +251,24 @@ void bVideoAudioCallBack() {
   AIInitDMA(half, BVIDEO_AUDIO_HALF);  // the player adds the movie's sound to it
 }
 
+void bdRegisterMovieFiles() {
+  THPFileOps ops;
+  ops.open = [](const char* path) -> void* {
+    _TBFileHandleType* file = nullptr;
+    return bkOpenFileReadOnly(path, &file) ? file : nullptr;
+  };
+  ops.length = [](void* file) { return bkFileLength(static_cast<_TBFileHandleType*>(file)); };
+  ops.seek = [](void* file, uint32_t offset) {
+    return bkSeekFile(static_cast<_TBFileHandleType*>(file), static_cast<int>(offset), BHOSTSEEK_SET);
+  };
+  ops.read = [](void* file, void* buffer, int size) {
+    return bkReadFromFile(static_cast<_TBFileHandleType*>(file), buffer, size);
+  };
+  ops.close = [](void* file) { bkCloseFile(static_cast<_TBFileHandleType*>(file)); };
+  ops.log = [](const char* text) { bkPrintf("%s", text); };
+  THPPlayerSetFileOps(ops);
+}
+
 void bVideoPause() {
   TBVideoInfo* v = bVideoInfo;
   if (!v || (v->flags & (BVIDEOFLAG_PLAY | BVIDEOFLAG_OPEN)) != (BVIDEOFLAG_PLAY | BVIDEOFLAG_OPEN)) return;
@@ -277,9 +295,9 @@ void THPGXReset() {
   bdSetViewport(0, 0, bDisplayInfo.width, bDisplayInfo.height);
   for (unsigned int id : {7u, 10u, 6u, 11u})
     bSetRenderState(id, bRenderState.current[id].value, bRenderState.current[id].param);
-  if (bUpdateColourChannelStatus) bUpdateColourChannelStatus();
+  if (bdActorHooks.updateColourChannelStatus) bdActorHooks.updateColourChannelStatus();
   bTextureInit();
-  if (bSetNumberOfActiveStages) bSetNumberOfActiveStages(bRenderState.stageAfterTextures, 0);
+  if (bdActorHooks.setNumberOfActiveStages) bdActorHooks.setNumberOfActiveStages(bRenderState.stageAfterTextures, 0);
   bLastVtxFormat = -1;
   bSetupVtxDesc(0, 0);
   GXSetTexCoordGen2(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, GX_FALSE, GX_PTIDENTITY);

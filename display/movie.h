@@ -85,6 +85,8 @@ extern const int quitButton[6];
 /// Plays the movie at path full screen and returns when it is over: a BVIDEORESULT_* value.
 int bdVideoPlayStream(char* path, unsigned int flags, TBVideoCallback callback, void* context, unsigned int volume,
                       int reserved);
+/// Gives the movie player the kernel's file layer and log to read movies through (display start-up).
+void bdRegisterMovieFiles();
 /// Pauses a playing movie (the disc-error handler); otherwise nothing.
 void bVideoPause();
 /// Resumes a movie paused by bVideoPause with its timing restarted; otherwise nothing.

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "actor/actor_view.h"
 #include "display/actor_hooks.h"
 #include "display/gcDisplay.h"
 #include "display/renderstate.h"
@@ -100,7 +99,7 @@ void sendVertex(const VertexView& v, unsigned int type, const float* pos, bool t
 // What every drawer does first; false (with the drawer's message) for a type it does not take.
 bool beginDrawer(const char* drawer, unsigned int type, bool (*takes)(unsigned int)) {
   bCalcTotalMatrix();
-  if (bSetNumberOfActiveStages) bSetNumberOfActiveStages(bRenderState.stageAfterTextures, 0);
+  if (bdActorHooks.setNumberOfActiveStages) bdActorHooks.setNumberOfActiveStages(bRenderState.stageAfterTextures, 0);
   if (!takes(type)) {
     bkPrintf("%s: Vertex type %d [%s] not yet supported\n", drawer, static_cast<int>(type), typeName(type));
     return false;
@@ -188,7 +187,7 @@ void drawLines(unsigned int kind, const uint8_t* vertices, int count, unsigned i
   if (n > 0) {
     const bool two = bdColourChannels() > 1;
     bSetupVtxDesc(static_cast<int>(type), two ? 1 : 0);
-    const uint32_t c = bLineColour;
+    const uint32_t c = bdLineColour();
     const uint8_t colour[4] = {static_cast<uint8_t>(c >> 24), static_cast<uint8_t>(c >> 16),
                                static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
     const int size = vertexSizeTable[type];

@@ -101,7 +101,7 @@ void bdDrawPrimitive(unsigned int kind, _TBPrimVertex* vertices, int count);
 void bDrawPrimitiveScaled(unsigned int kind, void* vertices, int count, unsigned int type, float* scale);
 /// Each vertex's normal as a line of bNormalLength (types 0 and 8); the kind is ignored.
 void bDrawPrimitiveNormalVector(unsigned int kind, void* vertices, int count, unsigned int type);
-/// The edges of triangles, strips and quads as lines in bLineColour (types 0 and 8).
+/// The edges of triangles, strips and quads as lines in the actor layer's line colour (types 0 and 8).
 void bDrawPrimitiveLineMode(unsigned int kind, void* vertices, int count, unsigned int type);
 /// Draws through vertex arrays on the caller's vertices with 16-bit indices (types 0, 2 and 8).
 void bdDrawPrimitiveIndex(unsigned int kind, void* vertices, int count, unsigned int type);

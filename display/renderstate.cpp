@@ -107,7 +107,7 @@ void bSetRenderState(unsigned int id, unsigned int value, unsigned int param) {
       rebindStage(0);
       break;
     case BDRENDERSTATE_LIGHTING:
-      if (bUpdateColourChannelStatus) bUpdateColourChannelStatus();
+      if (bdActorHooks.updateColourChannelStatus) bdActorHooks.updateColourChannelStatus();
       break;
     case BDRENDERSTATE_CULL:
       GXSetCullMode(value == 1 ? GX_CULL_BACK : (value == 2 ? GX_CULL_FRONT : GX_CULL_NONE));

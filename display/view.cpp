@@ -155,7 +155,7 @@ void setViewportMatrix(float x, float y, float w, float h) {
 // What bdSetupView and bdSetClipRectangle share after the camera is known.
 void rebuildView() {
   _TBViewInfo& v = bViewInfo;
-  if (bUpdateViewFromCamera) bUpdateViewFromCamera();
+  if (bdActorHooks.updateViewFromCamera) bdActorHooks.updateViewFromCamera();
   float t[4][4], m[4][4];
   bmVanillaMatTranslate(t, -v.position[0], -v.position[1], -v.position[2]);
   multiply(m, t, v.viewRotation);
@@ -164,7 +164,7 @@ void rebuildView() {
   v.totalMatrixDirty = 1;
   bUpdateEnvironmentMapMatrix();
   recomputeCombined();
-  if (bUpdateAllLights) bUpdateAllLights();
+  if (bdActorHooks.updateAllLights) bdActorHooks.updateAllLights();
 }
 
 void ensureTotalToScreen() {

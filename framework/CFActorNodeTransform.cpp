@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "actor/actorinstance.h"
 #include "framework/CFActorResource.h"
 #include "kernel/maths/gcmatrix.h"
 
@@ -37,7 +36,7 @@ void CFActorNodeTransform::Evaluate() {
     validation = actor->validation;
     node = nullptr;
   }
-  if (!node && actor->instance) node = baFindNodeByCRC(actor->instance->rootNode, nodeCRC);
+  if (!node && actor->instance && feActorHooks.findNodeByCRC) node = feActorHooks.findNodeByCRC(actor->instance, nodeCRC);
   if (!node) {
     std::memcpy(position, actorTransform->position, sizeof position);
     std::memcpy(rotation, actorTransform->rotation, sizeof rotation);
@@ -45,7 +44,9 @@ void CFActorNodeTransform::Evaluate() {
     flags |= FTRANSFORM_CHANGED;
     return;
   }
+  float m[4][4];
+  feActorHooks.nodeMatrix(node, m);
   float w[4][4];
-  bmGCMatMultiply44(w, a, node->matrix);  // the node's matrix first, then the actor's placement
+  bmGCMatMultiply44(w, a, m);  // the node's matrix first, then the actor's placement
   SetMatrix(w);
 }

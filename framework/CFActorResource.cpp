@@ -1,5 +1,7 @@
 #include "framework/CFActorResource.h"
 
+FEActorHooks feActorHooks = {};
+
 CFActorResource::~CFActorResource() { SetTransform(nullptr); }
 
 void CFActorResource::SetTransform(CFTransform* t) {

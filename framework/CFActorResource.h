@@ -4,9 +4,21 @@
 // its actor instance. Loading, levels of detail and drawing are still to come.
 #pragma once
 
-#include "actor/actorinstance.h"
 #include "framework/CFResourceClient.h"
 #include "framework/CFTransform.h"
+
+struct _TBActorInstance;
+struct _TBActorNodeInstance;
+
+/// What actor resources and node transforms ask of the actor layer above the framework, filled by the
+/// actor layer's start-up. Without it no node is found, and a node transform follows the actor's placement.
+struct FEActorHooks {
+  /// The node of that name CRC in the instance's tree; null when absent.
+  _TBActorNodeInstance* (*findNodeByCRC)(_TBActorInstance* instance, unsigned int nameCrc);
+  /// The node's matrix in the instance's object space (row vectors, translation in row 3).
+  void (*nodeMatrix)(const _TBActorNodeInstance* node, float matrix[4][4]);
+};
+extern FEActorHooks feActorHooks;
 
 class CFActorResource : public CFResourceClient {
  public:

@@ -60,6 +60,14 @@ CFModeStack::~CFModeStack() {
 
 // ---- requests ----
 
+namespace {
+// A push the full request queue drops; the stack's refusals are all logged.
+void logQueueFull(const CFMode* mode) {
+  bkPrintf("CFModeStack::Push: ERROR - request queue full (%d requests), \"%s\" not pushed\n",
+           static_cast<int>(CFModeStack::MAXQUEUE), mode->className ? mode->className : "");
+}
+}  // namespace
+
 TFModeStackAction* CFModeStack::fQueue() {
   if (queueCount >= MAXQUEUE) return nullptr;
   TFModeStackAction* action = &actionQueue[queueCount++];
@@ -74,7 +82,10 @@ void CFModeStack::Push(CFMode* mode, void* data) {
     return;
   }
   TFModeStackAction* action = fQueue();
-  if (!action) return;
+  if (!action) {
+    logQueueFull(mode);
+    return;
+  }
   action->code = FMODESTACKACTION_PUSH;
   action->mode = mode;
   action->nameCRC = mode->nameCRC;
@@ -89,7 +100,10 @@ CFMode* CFModeStack::Push(const char* className, void* data) {
     return nullptr;
   }
   TFModeStackAction* action = fQueue();
-  if (!action) return mode;
+  if (!action) {
+    logQueueFull(mode);
+    return mode;
+  }
   action->code = FMODESTACKACTION_PUSH;
   action->mode = mode;
   action->nameCRC = mode->nameCRC;

@@ -21,7 +21,6 @@
 #include "framework/CFSoundContext.h"
 #include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
-#include "game/core/feClient.h"
 #include "input/channelMap.h"
 #include "kernel/debug.h"
 #include "kernel/file.h"
@@ -29,10 +28,11 @@
 #include "kernel/heap.h"
 #include "platform/os/os_system.h"
 #include "sound/sound3d.h"
-#include "world/CFMode_World.h"
 
 int feHeapSize = 20480;
 unsigned int feInitFlags = 0x204;
+FEClientHooks feClientHooks = {};
+FEWorldHooks feWorldHooks = {};
 
 namespace {
 constexpr unsigned short kObjectTag = 0x100D;
@@ -42,7 +42,6 @@ void registerFrameworkClasses() {
   feRegisterClass("CFFlyAroundCamera", ClassFactory_CFFlyAroundCamera);
   feRegisterClass("CFPivotCamera", ClassFactory_CFPivotCamera);
   feRegisterClass("CFController", ClassFactory_CFController);
-  feRegisterClass("CFMode_World", ClassFactory_CFMode_World);
   feRegisterClass("CFDisplayContext", ClassFactory_CFDisplayContext);
   feRegisterClass("CFCameraContext", ClassFactory_CFCameraContext);
   feRegisterClass("CFLightingContext", ClassFactory_CFLightingContext);
@@ -62,13 +61,19 @@ void setSearchPathsFromConfiguration() {
   if (stored > bFileSearchPaths) bFileSearchPaths = stored;
 }
 
+CFMode* pushWorldMode() { return feWorldHooks.setWorld ? feModeStack->Push("CFMode_World", nullptr) : nullptr; }
+
 void pushWorld(char* value) {
-  CFMode* mode = feModeStack->Push("CFMode_World", nullptr);
+  CFMode* mode = pushWorldMode();
   if (!mode) return;
   char file[128];
   char directory[128];
   fSplitWorldPath(value, file, directory);
-  static_cast<CFMode_World*>(mode)->SetWorld(file, directory, nullptr);
+  feWorldHooks.setWorld(mode, file, directory);
+}
+
+void run(void (*hook)()) {
+  if (hook) hook();
 }
 
 void frameLoop() {
@@ -125,8 +130,8 @@ void ProcessModeEnvCommands() {
   if (!anyWorld) {
     const char* world = feEnvGetText("world", "w", "");
     if (world && *world) {
-      CFMode* mode = feModeStack->Push("CFMode_World", nullptr);
-      if (mode) static_cast<CFMode_World*>(mode)->SetWorld(world, "", nullptr);
+      CFMode* mode = pushWorldMode();
+      if (mode) feWorldHooks.setWorld(mode, world, "");
     }
   }
   index = 0;
@@ -141,7 +146,7 @@ void fMain(void*) {
   int heapSizeKB = feHeapSize;
   unsigned int initFlags = feInitFlags;
   void* kernelParameter = nullptr;
-  feClientInit(&heapSizeKB, &initFlags, &kernelParameter);
+  if (feClientHooks.init) feClientHooks.init(&heapSizeKB, &initFlags, &kernelParameter);
   if (!bkInit(kernelParameter, static_cast<unsigned int>(heapSizeKB) * 1024u, initFlags)) {
     bkAlert("Error during Tessary initialisation");
     return;
@@ -159,7 +164,7 @@ void fMain(void*) {
   bkHeapEnablePooling(feEnvGetInt("pooling", "pool", 1) > 0);
   registerFrameworkClasses();
   bkPrintf("Sizeof resource client = %d bytes\n", static_cast<int>(sizeof(CFResourceClient)));
-  feRegisterClientClasses();
+  run(feClientHooks.registerClasses);
   feSystem->fInitialise();
   feInitPropertyHandler(feEnvGetInt("propertytasks", "pt", 256));
   feStreamHandler->fInitialise();
@@ -179,16 +184,16 @@ void fMain(void*) {
   feModeStack->fRunActionQueue();
   ProcessModeEnvCommands();
   feModeStack->fRunActionQueue();
-  feClientEnterMainLoop();
+  run(feClientHooks.enterMainLoop);
   feModeStack->fRunActionQueue();
   feGlobalDisplayContext->fUpdate(0.0f);
 
   frameLoop();
 
-  feClientExitMainLoop();
+  run(feClientHooks.exitMainLoop);
   feModeStack->fFlushNow(1, nullptr);
-  feClientShutdown();
-  frShutdownRuntime();
+  run(feClientHooks.shutdown);
+  run(feWorldHooks.shutdownRuntime);
   fePackageHandler->fShutdown();
   feSystem->fShutdown();
   feSystem->fFree();

@@ -8,6 +8,9 @@
 #include "input/randomMonkey.h"
 #include "input/rumble.h"
 #include "kernel/event.h"
+#include "kernel/file.h"
+#include "kernel/gcKernel.h"
+#include "kernel/reset.h"
 #include "kernel/timer.h"
 
 _TBIPadState padInfo[BI_PORTS];
@@ -73,7 +76,19 @@ bool isRemote(int32_t type) { return type == EBIDEVICETYPE_GCREVCORE || type == 
 
 }  // namespace
 
+void biRegisterWithKernel() {
+  bkUpdateHooks.updateRumble = [](uint64_t frameTicks) {
+    bProcessRumble();
+    bUpdateRumble(frameTicks);
+  };
+  bkResetHooks.resetPressed = bResetPressed;
+  bkResetHooks.resetDebounce = bResetDebounce;
+  bkResetHooks.stopRumble = [] { biStopRumble(-1); };
+  bkFileHooks.readDevices = biReadDevices;
+}
+
 void bInitInput(unsigned int) {
+  biRegisterWithKernel();
   bInputState = 0;
   WPADRegisterAllocator(bWPADInit_Alloc, bWPADInit_Free);
   KPADInit();

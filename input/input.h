@@ -147,6 +147,9 @@ extern int32_t bSoftwareResetEnabled;       // 1: HOME + MINUS + PLUS resets, 0
 
 /// Input start-up; the argument (the kernel's init flags) is not used.
 void bInitInput(unsigned int initFlags);
+/// Puts the input layer into the kernel's tables: the per-frame rumble, the remotes' reset request and the
+/// device reads of a disc wait; from bInitInput.
+void biRegisterWithKernel();
 /// Frees the test record, deletes the input events and every channel map still listed.
 void bShutdownInput();
 /// The per-frame read of the four ports (argument not used).

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <mutex>
 
-#include "display/console.h"
 #include "kernel/gcKernel.h"
 #include "kernel/heap.h"
 #include "platform/os/os.h"
 
+BKConsoleWindowHooks bkConsoleWindowHooks = {};
 _TBDebugStream bDefaultDebugStream = {{0}, BDEBUGSTREAM_CONSOLE, nullptr};
 _TBDebugStream* bCurrentDebugStream = &bDefaultDebugStream;
 char bHomeDirectory[256] = "";
@@ -34,7 +34,7 @@ const char* const monthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 void writeText(_TBDebugStream* stream, const char* text) {
-  if (stream->flags & BDEBUGSTREAM_WINDOW) bdConsoleWindowPrintf("%s", text);
+  if (stream->flags & BDEBUGSTREAM_WINDOW && bkConsoleWindowHooks.print) bkConsoleWindowHooks.print(text);
   if (stream->flags & BDEBUGSTREAM_CONSOLE) OSReport("%s", text);
   if (stream->file) {
     std::fwrite(text, 1, std::strlen(text), stream->file);

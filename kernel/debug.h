@@ -30,6 +30,13 @@ struct _TBDebugStream {
   std::FILE* file;
 };
 
+/// The on-screen console window (the display's), filled by the display's start-up; unset, the window stays off.
+struct BKConsoleWindowHooks {
+  void (*enable)(int on);            // bdEnableConsoleWindow
+  void (*print)(const char* text);   // one piece of log text into the window
+};
+extern BKConsoleWindowHooks bkConsoleWindowHooks;
+
 extern _TBDebugStream bDefaultDebugStream;
 extern _TBDebugStream* bCurrentDebugStream;
 /// Prefix of log-file names and file searches; empty in this system.

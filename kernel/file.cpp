@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/movie.h"
-#include "input/channelMap.h"
 #include "kernel/debug.h"
 #include "kernel/event.h"
 #include "kernel/heap.h"
@@ -16,23 +14,31 @@
 #include "kernel/thread.h"
 #include "platform/os/os_thread.h"
 #include "platform/vi/vi.h"
-#include "sound/stream.h"
 
 int bFileSearchFlags = 0;
 int bFileSearchPaths = 0;
 const char* bFileSearchPath[4] = {};
 char bDiskErrorString[2] = {'0', 0};
 int bLoadFilenameTables = 1;
+BKFileHooks bkFileHooks = {};
 
 namespace {
 
-// Services of the layers above and of the video host that a disc wait keeps running.
+// Services of the layers above (through bkFileHooks) and of the video host that a disc wait keeps running.
 uint32_t retraceCount() { return VIGetRetraceCount(); }
-void serviceReadDevices(float frameTime) { biReadDevices(frameTime); }
+void serviceReadDevices(float frameTime) {
+  if (bkFileHooks.readDevices) bkFileHooks.readDevices(frameTime);
+}
 void serviceResetCheck() { bResetCheck(0); }
-void serviceVideoPause() { bVideoPause(); }
-void serviceVideoContinue() { bVideoContinue(); }
-void serviceStopAllAudioStreams() { bStopAllAudioStreams(); }
+void serviceVideoPause() {
+  if (bkFileHooks.videoPause) bkFileHooks.videoPause();
+}
+void serviceVideoContinue() {
+  if (bkFileHooks.videoContinue) bkFileHooks.videoContinue();
+}
+void serviceStopAllAudioStreams() {
+  if (bkFileHooks.stopAllAudioStreams) bkFileHooks.stopAllAudioStreams();
+}
 
 constexpr int kBounceSize = 64 * 1024;
 constexpr int kDiscPriority = 2;

@@ -30,6 +30,16 @@ extern const char* bFileSearchPath[4];
 extern char bDiskErrorString[2];
 extern int bLoadFilenameTables;
 
+/// What a disc wait and the disc-error check keep running in the layers above, filled by their start-ups
+/// (input: the devices; display: the movie's pause; sound: the streams). An operation left null is skipped.
+struct BKFileHooks {
+  int (*readDevices)(float frameTime);  // biReadDevices, once per retrace while a read waits
+  void (*videoPause)();                 // bVideoPause while a disc error shows
+  void (*videoContinue)();              // bVideoContinue once it has gone
+  void (*stopAllAudioStreams)();        // bStopAllAudioStreams while a disc error shows
+};
+extern BKFileHooks bkFileHooks;
+
 /// Opens exactly that path into a new handle; 1 on success, else 0 (nothing allocated).
 int bkOpenFileReadOnly(const char* path, _TBFileHandleType** handle);
 /// As bkOpenFileReadOnly; with allocate 0 the caller's *handle is used and never freed. "\" becomes "/".

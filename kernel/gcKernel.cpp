@@ -2,11 +2,6 @@
 
 #include <cstdint>
 
-#include "actor/actor.h"
-#include "display/console.h"
-#include "display/gcDisplay.h"
-#include "input/input.h"
-#include "input/rumble.h"
 #include "kernel/bkgload.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
@@ -20,12 +15,6 @@
 #include "platform/os/os.h"
 #include "platform/os/os_arena.h"
 #include "platform/sc/sc.h"
-#include "sound/aram.h"
-#include "sound/sound.h"
-#include "sound/soundpatch.h"
-#include "sound/stream.h"
-
-// Services of sub-systems that are still being built; called once linked.
 
 uint32_t bBkInitFlags = 0;
 uint64_t bTimerFrequency = OS_BUS_CLOCK / 4;
@@ -44,11 +33,15 @@ uint64_t lastUpdateStamp = 0;
 }  // namespace
 
 BKStartupTable bkDefaultStartupTable() {
-  return {bInitMaths,     bInitVirtualMemory, bInitHeap,      bInitDisplay,    bInitInput,
-          bInitActor,     bInitSound,         bShutdownSound, bShutdownActor,  bShutdownInput,
-          bShutdownDisplay, bShutdownHeap,    bShutdownMaths};
+  BKStartupTable t{};
+  t.initMaths = bInitMaths;
+  t.initHeap = bInitHeap;
+  t.shutdownHeap = bShutdownHeap;
+  t.shutdownMaths = bShutdownMaths;
+  return t;
 }
 BKStartupTable bkStartupTable = bkDefaultStartupTable();
+BKUpdateHooks bkUpdateHooks = {};
 
 void bInitCommandLine(int argc, char** argv) {
   commandArgc = argv ? argc : 0;
@@ -74,6 +67,13 @@ int failStartup() {
   bShutdownKernel();
   return 0;
 }
+
+void run(void (*step)()) {
+  if (step) step();
+}
+void enableConsoleWindow(int on) {
+  if (bkConsoleWindowHooks.enable) bkConsoleWindowHooks.enable(on);
+}
 }  // namespace
 
 int bkInit(void* heapBase, unsigned int heapSize, unsigned int initFlags) {
@@ -86,37 +86,39 @@ int bkInit(void* heapBase, unsigned int heapSize, unsigned int initFlags) {
   bTimerFrequency = OS_BUS_CLOCK / 4;
   bInitEvents();
   bInitResourceTree();
+  bInitResourceTypes();
   bKernelInitBkgLoad();
   bInstallResetCallbacks();
   // The paired-single quantisation registers have no host counterpart.
-  t.initMaths();
-  if (!t.initVirtualMemory(initFlags)) {
+  run(t.initMaths);
+  if (t.initVirtualMemory && !t.initVirtualMemory(initFlags)) {
     return failStartup();
   }
-  if (!t.initHeap(heapBase, heapSize)) {
+  if (t.initHeap && !t.initHeap(heapBase, heapSize)) {
     return failStartup();
   }
   bkCreateEvent("_DiskError");
-  if (!t.initDisplay()) {
-    t.shutdownHeap();
+  if (t.initDisplay && !t.initDisplay()) {
+    run(t.shutdownHeap);
     return failStartup();
   }
   // The log is shown in the on-screen console window as well (init flag 0x200).
-  if (initFlags & 0x200) bdEnableConsoleWindow(1);
-  t.initInput(initFlags);
-  if (!t.initActor()) {
-    bdEnableConsoleWindow(0);
-    t.shutdownHeap();
-    t.shutdownInput();
-    t.shutdownDisplay();
+  if (initFlags & 0x200) enableConsoleWindow(1);
+  if (t.initInput) t.initInput(initFlags);
+  if (t.initActor && !t.initActor()) {
+    enableConsoleWindow(0);
+    run(t.shutdownHeap);
+    run(t.shutdownInput);
+    run(t.shutdownDisplay);
     return failStartup();
   }
-  if (!t.initSound()) {
-    t.shutdownActor();
-    bdEnableConsoleWindow(0);
-    t.shutdownHeap();
-    t.shutdownInput();
-    t.shutdownDisplay();
+  run(t.initSubsystems);
+  if (t.initSound && !t.initSound()) {
+    run(t.shutdownActor);
+    enableConsoleWindow(0);
+    run(t.shutdownHeap);
+    run(t.shutdownInput);
+    run(t.shutdownDisplay);
     return failStartup();
   }
   // The settings are read in the background from OS start-up on; a library
@@ -129,14 +131,16 @@ int bkInit(void* heapBase, unsigned int heapSize, unsigned int initFlags) {
 
 void bkShutdown() {
   const BKStartupTable& t = bkStartupTable;
-  bdEnableConsoleWindow(0);
+  enableConsoleWindow(0);
   bKernelShutdownBkgLoad();
-  t.shutdownSound();
-  t.shutdownActor();
-  t.shutdownInput();
-  t.shutdownDisplay();
-  t.shutdownHeap();
-  t.shutdownMaths();
+  run(t.shutdownSound);
+  run(t.shutdownActor);
+  run(t.shutdownInput);
+  run(t.shutdownDisplay);
+  // The kernel's own event goes before the heap lists what is left, so a clean run lists nothing.
+  bkDeleteEvent("_DiskError");
+  run(t.shutdownHeap);
+  run(t.shutdownMaths);
   bShutdownKernel();
 }
 
@@ -157,13 +161,11 @@ void bkUpdate(int mask) {
     bHandleDVDErrors(nullptr);
   }
   if (mask & 0x10) {
-    bProcessRumble();
-    bUpdateRumble(frameTicks);
+    if (bkUpdateHooks.updateRumble) bkUpdateHooks.updateRumble(frameTicks);
     bResetCheck(0);
   }
   if (mask & 0x40) {
-    bUpdateARAM();
-    bUpdateMusic();
+    if (bkUpdateHooks.updateAudio) bkUpdateHooks.updateAudio();
     uint64_t stamp = bkTimerRead();
     if (soundClockStarted) {
       soundClockMs += static_cast<float>(static_cast<double>(bkTimerDelta(soundClockStamp, stamp)) * 1000.0 /
@@ -171,7 +173,7 @@ void bkUpdate(int mask) {
     }
     soundClockStarted = true;
     soundClockStamp = stamp;
-    bUpdateSoundPatches(static_cast<unsigned int>(soundClockMs));
+    if (bkUpdateHooks.updateSoundPatches) bkUpdateHooks.updateSoundPatches(static_cast<unsigned int>(soundClockMs));
   }
   if (pooling) bkHeapEnablePooling(1);
 }

@@ -37,8 +37,9 @@ EBLanguageID bkGetSystemLanguage();
 /// Free bytes of the second memory arena.
 int bkGetSystemFreeMemory();
 
-/// The sub-system start-up and shutdown functions bkInit and bkShutdown call, in a table so that
-/// tests can watch the order and make one of them fail. Holds the real functions by default.
+/// The sub-system start-up and shutdown functions bkInit and bkShutdown call. The kernel cannot name
+/// the layers above it: the game fills the table before bRun (tests fill it to watch the order or make a
+/// step fail). A step left null is skipped; a start-up left null counts as started.
 struct BKStartupTable {
   void (*initMaths)();
   int (*initVirtualMemory)(unsigned int initFlags);
@@ -46,6 +47,7 @@ struct BKStartupTable {
   int (*initDisplay)();
   void (*initInput)(unsigned int initFlags);
   int (*initActor)();
+  void (*initSubsystems)();  // the layers with no start-up step of their own register their types and tables
   int (*initSound)();
   void (*shutdownSound)();
   void (*shutdownActor)();
@@ -55,5 +57,14 @@ struct BKStartupTable {
   void (*shutdownMaths)();
 };
 extern BKStartupTable bkStartupTable;
-/// The table with the real functions.
+/// The kernel's own steps (maths and heap), every other step null.
 BKStartupTable bkDefaultStartupTable();
+
+/// The per-frame services bkUpdate runs for the layers above, filled by their start-ups (input: rumble;
+/// sound: audio memory, music and sound patches). A service left null is skipped.
+struct BKUpdateHooks {
+  void (*updateRumble)(uint64_t frameTicks);     // bit 0x10: bProcessRumble, then bUpdateRumble
+  void (*updateAudio)();                         // bit 0x40: bUpdateARAM, then bUpdateMusic
+  void (*updateSoundPatches)(unsigned int ms);   // bit 0x40, with the sound clock after it has moved
+};
+extern BKUpdateHooks bkUpdateHooks;

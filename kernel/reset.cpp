@@ -2,9 +2,6 @@
 
 #include <atomic>
 
-#include "display/movie.h"
-#include "input/input.h"
-#include "input/rumble.h"
 #include "kernel/debug.h"
 #include "kernel/event.h"
 #include "kernel/file.h"
@@ -14,13 +11,10 @@
 #include "platform/os/os_thread.h"
 #include "platform/vi/vi.h"
 #include "platform/wpad/wpad.h"
-#include "save/gamesave.h"
-#include "sound/sound.h"
-#include "sound/stream.h"
 
 volatile int bSysResetReq = 0;
 volatile int bSysShutdownReq = 0;
-BKResetHooks bkResetHooks = {bGameSaveActive};
+BKResetHooks bkResetHooks = {};
 
 namespace {
 volatile int resetCallbackInstalled = 0;
@@ -45,7 +39,9 @@ void resetCheckDiskAsyncCallback(int32_t result, DVDCommandBlock*) {
   resetCheckDiskAsyncInProgress = 0;
 }
 
-void askVideoToStop() { bStopVideo = 1; }
+void askVideoToStop() {
+  if (bkResetHooks.stopVideo) bkResetHooks.stopVideo();
+}
 
 bool resetHasClient() {
   _TBEvent* event = bkFindEvent("_Reset");
@@ -54,10 +50,10 @@ bool resetHasClient() {
 
 // The preparation before the console resets or powers off.
 void prepare() {
-  biStopRumble(-1);
+  if (bkResetHooks.stopRumble) bkResetHooks.stopRumble();
   while (WPADGetStatus() == WPAD_STATE_DISABLING) OSYieldThread();
-  bsStopAllChannels();
-  bStopAllAudioStreams();
+  if (bkResetHooks.stopAllChannels) bkResetHooks.stopAllChannels();
+  if (bkResetHooks.stopAllAudioStreams) bkResetHooks.stopAllAudioStreams();
   askVideoToStop();
   GXDrawDone();
   VISetBlack(1);
@@ -121,8 +117,8 @@ int bResetCheck(int request) {
   if (!kind) {
     kind = request;
     if (request) resetDiskIdent = -1;
-    if (bResetPressed()) {
-      bResetDebounce();
+    if (bkResetHooks.resetPressed && bkResetHooks.resetPressed()) {
+      bkResetHooks.resetDebounce();
       kind = 1;
       resetReason = "1";
       resetDiskIdent = -1;

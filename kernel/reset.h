@@ -30,8 +30,16 @@ struct BKResetState {
 };
 BKResetState bkGetResetState();
 
-/// What the reset machine asks of the save layer, in a table so that tests can stand in a save state.
+/// What the reset machine asks of the layers above, filled by their start-ups (save, input, sound,
+/// display); tests stand in a save state through it. An operation left null is skipped (no save layer:
+/// no save is running; no input layer: no remote asks for a reset).
 struct BKResetHooks {
-  int (*gameSaveActive)();  // bGameSaveActive: 1 loading, -1 saving or deleting, 0 idle; null: no save layer
+  int (*gameSaveActive)();       // bGameSaveActive: 1 loading, -1 saving or deleting, 0 idle
+  int (*resetPressed)();         // bResetPressed: a remote asks for a reset
+  void (*resetDebounce)();       // bResetDebounce: clears that request; set together with resetPressed
+  void (*stopRumble)();          // rumble off on every remote
+  void (*stopAllChannels)();     // bsStopAllChannels
+  void (*stopAllAudioStreams)(); // bStopAllAudioStreams
+  void (*stopVideo)();           // asks the movie player to stop (bStopVideo)
 };
 extern BKResetHooks bkResetHooks;

@@ -3,22 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "collision/collision_mesh.h"
-#include "display/font.h"
-#include "display/lightmatrix.h"
-#include "display/splash.h"
-#include "display/subtitle.h"
-#include "display/texture.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "kernel/package.h"
 #include "kernel/stringtable.h"
-#include "simulation/simulation_data.h"
-#include "sound/lipsync.h"
-#include "sound/sample.h"
-#include "sound/soundbank.h"
-#include "sound/stream.h"
 
 namespace {
 
@@ -97,32 +86,6 @@ bool inMask(const _TBResourceInfo* r, unsigned int typeMask) {
   return r->type < EBRESTYPE_NUMTYPES && (typeMask >> r->type & 1u);
 }
 
-_TBResourceInfo* loadStringTable(_TBPackageIndex* p, unsigned int crc) {
-  _TBStringTable* t = bLoadStringTableByCRC(p, crc);
-  return t ? &t->info : nullptr;
-}
-void deleteStringTable(_TBResourceInfo* r) { bDeleteStringTable(reinterpret_cast<_TBStringTable*>(r)); }
-_TBResourceInfo* loadCollisionMesh(_TBPackageIndex* p, unsigned int crc) {
-  _TBCollisionMesh* m = bLoadCollisionMeshByCRC(p, crc);
-  return m ? &m->info : nullptr;
-}
-void deleteCollisionMesh(_TBResourceInfo* r) { bDeleteCollisionMesh(reinterpret_cast<_TBCollisionMesh*>(r)); }
-_TBResourceInfo* loadSimulationData(_TBPackageIndex* p, unsigned int crc) {
-  _TBSimulationData* d = bLoadSimulationDataByCRC(p, crc);
-  return d ? &d->info : nullptr;
-}
-void deleteSimulationData(_TBResourceInfo* r) { bDeleteSimulationData(reinterpret_cast<_TBSimulationData*>(r)); }
-
-// The typed loaders of the display and sound layers, seen through their records' leading _TBResourceInfo.
-template <typename Record, Record* (*load)(_TBPackageIndex*, unsigned int)>
-_TBResourceInfo* loadAs(_TBPackageIndex* p, unsigned int crc) {
-  return reinterpret_cast<_TBResourceInfo*>(load(p, crc));
-}
-template <typename Record, void (*destroy)(Record*)>
-void deleteAs(_TBResourceInfo* r) {
-  destroy(reinterpret_cast<Record*>(r));
-}
-
 bool entryHasTag(const _TBPackageIndex* package, const _TBPackageEntry& e, uint32_t wanted) {
   if (!package->tags) return false;
   const uint8_t* t = package->tags + e.tagOffset();
@@ -139,53 +102,10 @@ uint32_t resourceTypeTag[EBRESTYPE_NUMTYPES] = {
     tag("LTMX"), tag("SIMD"), tag("SUBT"), tag("MTRL"), tag("BLDR"), tag("VSHR"), tag("PSHR"),
 };
 
-// Types whose subsystem is not built yet have no functions: their entries are not loaded.
-TBResLoadFunction bResLoadFunction[EBRESTYPE_NUMTYPES] = {
-    bLoadTextureResource,
-    nullptr,
-    loadAs<_TBSample, bLoadSampleByCRC>,
-    loadAs<_TBFont, bLoadFontByCRC>,
-    loadStringTable,
-    loadAs<_TBSplash, bLoadSplashByCRC>,
-    nullptr,
-    loadCollisionMesh,
-    loadAs<_TBAudioStream, bLoadAudioStreamByCRC>,
-    loadAs<_TBLipSync, bLoadLipSyncByCRC>,
-    nullptr,
-    nullptr,
-    loadAs<_TBSoundBank, bLoadSoundBankByCRC>,
-    loadAs<_TBSoundPatch, bLoadSoundPatchByCRC>,
-    bLoadLightMatrixResource,
-    loadSimulationData,
-    loadAs<_TBSubtitle, bLoadSubtitleByCRC>,
-    bNullResourceLoadFunction,
-    bNullResourceLoadFunction,
-    bNullResourceLoadFunction,
-    bNullResourceLoadFunction,
-};
-TBResDeleteFunction bResDeleteFunction[EBRESTYPE_NUMTYPES] = {
-    bDeleteTextureResource,
-    nullptr,
-    deleteAs<_TBSample, bDeleteSample>,
-    deleteAs<_TBFont, bDeleteFont>,
-    deleteStringTable,
-    deleteAs<_TBSplash, bDeleteSplash>,
-    nullptr,
-    deleteCollisionMesh,
-    deleteAs<_TBAudioStream, bDeleteAudioStream>,
-    deleteAs<_TBLipSync, bDeleteLipSync>,
-    nullptr,
-    nullptr,
-    deleteAs<_TBSoundBank, bDeleteSoundBank>,
-    deleteAs<_TBSoundPatch, bDeleteSoundPatch>,
-    bDeleteLightMatrixResource,
-    deleteSimulationData,
-    deleteAs<_TBSubtitle, bDeleteSubtitle>,
-    bNullResourceDeleteFunction,
-    bNullResourceDeleteFunction,
-    bNullResourceDeleteFunction,
-    bNullResourceDeleteFunction,
-};
+// Empty until each subsystem registers its types at its start-up; a type without a loader is refused.
+TBResLoadFunction bResLoadFunction[EBRESTYPE_NUMTYPES] = {};
+TBResDeleteFunction bResDeleteFunction[EBRESTYPE_NUMTYPES] = {};
+TBResArrayLoadFunction bResArrayLoadFunction[EBRESTYPE_NUMTYPES] = {};
 
 const int bResLoadOrder[EBRESTYPE_NUMTYPES] = {18, 19, 20, 17, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
@@ -196,6 +116,23 @@ EBLanguageID bLanguage = BLANGUAGE_UK;
 
 _TBResourceInfo* bNullResourceLoadFunction(_TBPackageIndex*, unsigned int) { return nullptr; }
 void bNullResourceDeleteFunction(_TBResourceInfo*) {}
+
+void bkRegisterResourceType(EBResourceType type, TBResLoadFunction load, TBResDeleteFunction destroy) {
+  if (type < 0 || type >= EBRESTYPE_NUMTYPES) return;
+  bResLoadFunction[type] = load;
+  bResDeleteFunction[type] = destroy;
+}
+
+void bkRegisterResourceArrayLoader(EBResourceType type, TBResArrayLoadFunction load) {
+  if (type < 0 || type >= EBRESTYPE_NUMTYPES) return;
+  bResArrayLoadFunction[type] = load;
+}
+
+void bInitResourceTypes() {
+  bkRegisterResourceType<_TBStringTable, bLoadStringTableByCRC, bDeleteStringTable>(EBRESTYPE_STRINGTABLE);
+  for (EBResourceType type : {EBRESTYPE_MATERIAL, EBRESTYPE_BUILDER, EBRESTYPE_VERTEXSHADER, EBRESTYPE_PIXELSHADER})
+    bkRegisterResourceType(type, bNullResourceLoadFunction, bNullResourceDeleteFunction);
+}
 
 void bInitResourceTree() {
   initFixed(&treeRoot, 0x80000000u);
@@ -252,7 +189,13 @@ void bAddGlobalResource(_TBResourceInfo* record, _TBPackageIndex* package, int t
 
 _TBResourceInfo* bLoadResourceByCRC(_TBPackageIndex* package, unsigned int crc, EBResourceType type, int group) {
   if (!package) return bFindResource(crc, type);
-  if (type < 0 || type >= EBRESTYPE_NUMTYPES || !bResLoadFunction[type]) return nullptr;
+  if (type < 0 || type >= EBRESTYPE_NUMTYPES) return nullptr;
+  if (!bResLoadFunction[type]) {
+    const uint32_t t = resourceTypeTag[type];
+    bkPrintf("bLoadResourceByCRC: ERROR - No loader registered for resource type %d (\"%c%c%c%c\")\n", int(type),
+             char(t >> 24), char(t >> 16), char(t >> 8), char(t));
+    return nullptr;
+  }
   _TBResourceInfo* r = bResLoadFunction[type](package, crc);
   if (!r) return nullptr;
   r->crc = crc;
@@ -275,15 +218,14 @@ int bLoadPackageResources(_TBPackageIndex* package, unsigned int typeMask, int g
   int loaded = 0;
   for (int type : bResLoadOrder) {
     if (!(typeMask >> type & 1u)) continue;
-    if (type == EBRESTYPE_AUDIOSTREAM) {
-      int streams = bLoadAudioStreamArray(package);
-      if (streams > 0) {
-        loaded += streams;
-        continue;
-      }
+    // A package's audio streams, once loaded as an array, need no entry-by-entry pass; lip-sync still does.
+    if (bResArrayLoadFunction[type]) {
+      int array = bResArrayLoadFunction[type](package);
+      loaded += array;
+      if (type == EBRESTYPE_AUDIOSTREAM && array > 0) continue;
     }
-    if (type == EBRESTYPE_LIPSYNC) loaded += bLoadLipSyncArray(package);
-    if (!bResLoadFunction[type]) continue;
+    // Meshes and worlds are read by the framework itself unless a layer registers a loader for them.
+    if (!bResLoadFunction[type] && (type == EBRESTYPE_FMESH || type == EBRESTYPE_FWORLD)) continue;
     for (uint32_t k = 0; k < count; ++k) {
       const _TBPackageEntry& e = package->entries[order[k]];
       if (!entryHasTag(package, e, resourceTypeTag[type])) continue;

@@ -61,13 +61,32 @@ constexpr uint8_t BRESTYPE_FIXED = 0xFF;     // the tree's fixed nodes
 
 typedef _TBResourceInfo* (*TBResLoadFunction)(_TBPackageIndex* package, unsigned int crc);
 typedef void (*TBResDeleteFunction)(_TBResourceInfo* resource);
+/// Loads and registers a package's whole array of one type at once; the number registered.
+typedef int (*TBResArrayLoadFunction)(_TBPackageIndex* package);
 
 extern uint32_t resourceTypeTag[EBRESTYPE_NUMTYPES];
+/// Filled by bkRegisterResourceType: each subsystem registers the types it owns at its start-up.
 extern TBResLoadFunction bResLoadFunction[EBRESTYPE_NUMTYPES];
 extern TBResDeleteFunction bResDeleteFunction[EBRESTYPE_NUMTYPES];
+/// Filled by bkRegisterResourceArrayLoader (audio streams and lip-sync).
+extern TBResArrayLoadFunction bResArrayLoadFunction[EBRESTYPE_NUMTYPES];
 extern const int bResLoadOrder[EBRESTYPE_NUMTYPES];
 extern const char* const bLanguageCode[BLANGUAGE_COUNT];
 extern EBLanguageID bLanguage;
+
+/// Sets the load and delete functions of a type, replacing those registered before; out-of-range types are ignored.
+void bkRegisterResourceType(EBResourceType type, TBResLoadFunction load, TBResDeleteFunction destroy);
+/// Sets the array loader a package load runs for the type before its entries.
+void bkRegisterResourceArrayLoader(EBResourceType type, TBResArrayLoadFunction load);
+/// The typed functions of a record that begins with its _TBResourceInfo, registered as the registry sees them.
+template <typename Record, Record* (*load)(_TBPackageIndex*, unsigned int), void (*destroy)(Record*)>
+void bkRegisterResourceType(EBResourceType type) {
+  bkRegisterResourceType(
+      type, [](_TBPackageIndex* p, unsigned int crc) { return reinterpret_cast<_TBResourceInfo*>(load(p, crc)); },
+      [](_TBResourceInfo* r) { destroy(reinterpret_cast<Record*>(r)); });
+}
+/// Registers the kernel's own types: string tables, and the four types whose loaders return nothing (start-up).
+void bInitResourceTypes();
 
 /// Builds the empty tree: the root (CRC 0x80000000) and its fixed children 0x40000000 and 0xA0000000 (start-up).
 void bInitResourceTree();

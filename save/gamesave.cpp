@@ -4,6 +4,7 @@
 #include "kernel/bereader.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
+#include "kernel/reset.h"
 #include "platform/os/os_calendar.h"
 #include "platform/os/os_time.h"
 
@@ -190,6 +191,8 @@ void bGameSaveInit() {
   nandAsyncInProgress.store(0);
   NANDGetCurrentDir(nandCurrentDir);
 }
+
+void bGameSaveRegisterWithKernel() { bkResetHooks.gameSaveActive = bGameSaveActive; }
 
 int bGameSaveActive() {
   if (bCurrentGameSaveStatus == BGAMESAVE_LOADINPROGRESS) return 1;

@@ -98,6 +98,8 @@ void bGameSaveLoad(void* data, uint16_t* name, int size);
 void bGameSaveDelete(uint16_t* name);
 /// 1 while loading, -1 while saving or deleting, else 0.
 int bGameSaveActive();
+/// Lets the kernel's reset and power-off wait for a running save (bkResetHooks); engine start-up.
+void bGameSaveRegisterWithKernel();
 /// Builds the banner from the textures, title and comment; its length in bytes.
 int nandPrepareBanner(NANDBanner* banner, _TBTexture* bannerTexture, _TBTexture* iconTexture, const char* title,
                       const char* comment);

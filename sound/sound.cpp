@@ -6,6 +6,9 @@
 
 #include "kernel/debug.h"
 #include "kernel/event.h"
+#include "kernel/file.h"
+#include "kernel/gcKernel.h"
+#include "kernel/reset.h"
 #include "kernel/timer.h"
 #include "platform/ai/ai.h"
 #include "platform/ax/ax.h"
@@ -13,9 +16,11 @@
 #include "platform/os/os_system.h"
 #include "platform/sc/sc.h"
 #include "sound/aram.h"
+#include "sound/lipsync.h"
 #include "sound/reverb.h"
 #include "sound/sample.h"
 #include "sound/sound3d.h"
+#include "sound/soundbank.h"
 #include "sound/soundpatch.h"
 #include "sound/stream.h"
 
@@ -154,7 +159,26 @@ int bInitSpecificWave() {
   return 1;
 }
 
+void bsRegisterWithKernel() {
+  bkRegisterResourceType<_TBSample, bLoadSampleByCRC, bDeleteSample>(EBRESTYPE_SAMPLE);
+  bkRegisterResourceType<_TBAudioStream, bLoadAudioStreamByCRC, bDeleteAudioStream>(EBRESTYPE_AUDIOSTREAM);
+  bkRegisterResourceArrayLoader(EBRESTYPE_AUDIOSTREAM, bLoadAudioStreamArray);
+  bkRegisterResourceType<_TBLipSync, bLoadLipSyncByCRC, bDeleteLipSync>(EBRESTYPE_LIPSYNC);
+  bkRegisterResourceArrayLoader(EBRESTYPE_LIPSYNC, bLoadLipSyncArray);
+  bkRegisterResourceType<_TBSoundBank, bLoadSoundBankByCRC, bDeleteSoundBank>(EBRESTYPE_SOUNDBANK);
+  bkRegisterResourceType<_TBSoundPatch, bLoadSoundPatchByCRC, bDeleteSoundPatch>(EBRESTYPE_SOUNDPATCH);
+  bkUpdateHooks.updateAudio = [] {
+    bUpdateARAM();
+    bUpdateMusic();
+  };
+  bkUpdateHooks.updateSoundPatches = [](unsigned int ms) { bUpdateSoundPatches(ms); };
+  bkResetHooks.stopAllChannels = bsStopAllChannels;
+  bkResetHooks.stopAllAudioStreams = bStopAllAudioStreams;
+  bkFileHooks.stopAllAudioStreams = bStopAllAudioStreams;
+}
+
 int bInitSound() {
+  bsRegisterWithKernel();
   if (bSoundInfo.initialised) bShutdownSound();
   if (!bInitSpecificWave()) return 0;
   std::memset(static_cast<void*>(bSoundChannel), 0, sizeof bSoundChannel);

@@ -77,6 +77,9 @@ inline int32_t (&bLinearToMillibelsLUT)[256] = bByteToDecibelLUT;
 
 /// 1 when the sound subsystem is up, 0 when the hardware layer could not start.
 int bInitSound();
+/// Puts the sound layer into the kernel's tables: its resource types (samples, streams, lip-sync, banks,
+/// patches), the per-frame audio services and the stops a reset or disc error needs; from bInitSound.
+void bsRegisterWithKernel();
 /// Stops all channels and takes the audio libraries down.
 void bShutdownSound();
 /// The hardware layer of the start-up; 1 on success.

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/CFClassRegistry.h"
 #include "framework/CFEnvVars.h"
+#include "framework/fMain.h"
 #include "kernel/heap.h"
 
 CFMode_World::CFMode_World() : CFMode("CFMode_World") {
@@ -34,3 +36,11 @@ void CFMode_World::Pushed(void*) {
 CFFactoryClass* ClassFactory_CFMode_World() { return bkNew(0x100D) CFMode_World(); }
 
 void frShutdownRuntime() {}
+
+void frInitRuntime() {
+  feRegisterClass("CFMode_World", ClassFactory_CFMode_World);
+  feWorldHooks.setWorld = [](CFMode* mode, const char* file, const char* directory) {
+    static_cast<CFMode_World*>(mode)->SetWorld(file, directory, nullptr);
+  };
+  feWorldHooks.shutdownRuntime = frShutdownRuntime;
+}

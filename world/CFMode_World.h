@@ -32,3 +32,6 @@ CFFactoryClass* ClassFactory_CFMode_World();
 
 /// Releases the world runtime's shared state at shutdown (called once by the main driver).
 void frShutdownRuntime();
+/// World start-up: registers "CFMode_World" with the class registry and fills the main driver's world
+/// hooks (feWorldHooks). Engine start-up, before the framework's classes are registered.
+void frInitRuntime();

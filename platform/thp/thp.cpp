@@ -11,12 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/bereader.h"
-#include "kernel/debug.h"
-#include "kernel/file.h"
 #include "platform/ai/ai.h"
 #include "platform/ax/ax_adpcm.h"
 #include "platform/ax/ax.h"
+#include "platform/host/bereader.h"
 #include "platform/os/os_system.h"
 #include "platform/vi/vi.h"
 
@@ -113,7 +111,14 @@ void decodeAdpcmChannel(BEReader& r, uint32_t samples, int16_t* out) {
   }
 }
 
-void fail(const char* path, const char* why) { bkPrintf("THPPlayerOpen: ERROR - %s %s\n", path, why); }
+THPFileOps fileOps = {};
+
+void fail(const char* path, const char* why) {
+  if (!fileOps.log) return;
+  char line[512];
+  std::snprintf(line, sizeof line, "THPPlayerOpen: ERROR - %s %s\n", path, why);
+  fileOps.log(line);
+}
 
 // Decodes one record's picture; false on a bad record.
 bool decodeRecord(const THPReadBuffer& rb, THPTextureSet* set, tjhandle tj) {
@@ -202,8 +207,8 @@ void refillReads() {
     }
     const THPFrameEntry& e = frameTable[static_cast<size_t>(p.nextReadFrame)];
     THPReadBuffer& rb = p.readBuffer[read];
-    bool ok = !forceError && bkSeekFile(p.fileInfo, static_cast<int>(e.offset), BHOSTSEEK_SET) &&
-              bkReadFromFile(p.fileInfo, rb.ptr, static_cast<int>(e.size)) == static_cast<int>(e.size);
+    bool ok = !forceError && fileOps.seek(p.fileInfo, e.offset) &&
+              fileOps.read(p.fileInfo, rb.ptr, static_cast<int>(e.size)) == static_cast<int>(e.size);
     rb.frameNumber = p.nextReadFrame++;
     rb.size = static_cast<int32_t>(e.size);
     if (ok && audio >= 0) ok = unpackAudio(rb, p.audioBuffer[audio]);
@@ -336,6 +341,8 @@ void audioCallback() {
 
 }  // namespace
 
+void THPPlayerSetFileOps(const THPFileOps& ops) { fileOps = ops; }
+
 int THPPlayerInit(int audioSystem) {
   THPPlayerStop();
   const BOOL cleared = OSDisableInterrupts();
@@ -361,13 +368,14 @@ int THPPlayerInit(int audioSystem) {
 int THPPlayerOpen(const char* path, int) {
   THPPlayer& p = ActivePlayer;
   if (!Initialized || p.open || !path) return 0;
-  _TBFileHandleType* file = nullptr;
-  if (!bkOpenFileReadOnly(path, &file)) return 0;
-  const uint32_t length = bkFileLength(file);
+  if (!fileOps.open) return 0;
+  void* file = fileOps.open(path);
+  if (!file) return 0;
+  const uint32_t length = fileOps.length(file);
   uint8_t head[THP_HEADER_SIZE];
-  if (length < THP_HEADER_SIZE || bkReadFromFile(file, head, THP_HEADER_SIZE) != static_cast<int>(THP_HEADER_SIZE)) {
+  if (length < THP_HEADER_SIZE || fileOps.read(file, head, THP_HEADER_SIZE) != static_cast<int>(THP_HEADER_SIZE)) {
     fail(path, "is too short for a movie header");
-    bkCloseFile(file);
+    fileOps.close(file);
     return 0;
   }
   BEReader r(head, sizeof head);
@@ -400,8 +408,8 @@ int THPPlayerOpen(const char* path, int) {
   std::vector<uint8_t> table;
   if (!why) {
     table.resize(static_cast<size_t>(h.frameCount) * 8);
-    if (!bkSeekFile(file, static_cast<int>(h.frameTableOffset), BHOSTSEEK_SET) ||
-        bkReadFromFile(file, table.data(), static_cast<int>(table.size())) != static_cast<int>(table.size()))
+    if (!fileOps.seek(file, h.frameTableOffset) ||
+        fileOps.read(file, table.data(), static_cast<int>(table.size())) != static_cast<int>(table.size()))
       why = "has a frame table outside the file";
   }
   frameTable.clear();
@@ -417,7 +425,7 @@ int THPPlayerOpen(const char* path, int) {
   if (why) {
     fail(path, why);
     frameTable.clear();
-    bkCloseFile(file);
+    fileOps.close(file);
     return 0;
   }
   p.fileInfo = file;
@@ -498,7 +506,7 @@ int THPPlayerClose() {
   THPPlayer& p = ActivePlayer;
   if (!p.open) return 0;
   THPPlayerStop();
-  if (p.fileInfo) bkCloseFile(p.fileInfo);
+  if (p.fileInfo) fileOps.close(p.fileInfo);
   p.fileInfo = nullptr;
   setOpen(p, 0);
   frameTable.clear();

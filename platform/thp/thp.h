@@ -42,8 +42,6 @@
 
 #include "platform/gx/gx.h"
 
-struct _TBFileHandleType;
-
 constexpr int THP_READ_BUFFERS = 10;
 constexpr int THP_TEXTURE_SETS = 3;
 constexpr int THP_AUDIO_BUFFERS = 6;
@@ -102,7 +100,7 @@ struct THPFrameEntry {
 
 /// The player record (one, ActivePlayer).
 struct THPPlayer {
-  _TBFileHandleType* fileInfo;
+  void* fileInfo;  // the file layer's handle (THPFileOps)
   THPHeader header;
   THPVideoInfo videoInfo;
   uint32_t fileLength;
@@ -133,6 +131,18 @@ extern int Initialized;
 extern void (*OldAIDCallback)();
 extern THPTextureSetQueue* UsedTextureSetQueue;
 extern THPTextureSetQueue* FreeTextureSetQueue;
+
+/// The file layer the player reads movies through (the engine's, with its search paths and disc-error
+/// handling) and the log its refusals go to; set by the display's start-up. Without it no movie opens.
+struct THPFileOps {
+  void* (*open)(const char* path);                  // null when the file cannot be opened
+  uint32_t (*length)(void* file);
+  int (*seek)(void* file, uint32_t offset);         // 1 when done
+  int (*read)(void* file, void* buffer, int size);  // the bytes read
+  void (*close)(void* file);
+  void (*log)(const char* text);
+};
+void THPPlayerSetFileOps(const THPFileOps& ops);
 
 /// Brings the player up (audio 1: the movie's sound joins the audio DMA, see above); 1 on success.
 int THPPlayerInit(int audioSystem);

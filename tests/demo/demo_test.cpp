@@ -24,7 +24,10 @@ TEST(Demo, HeadlessRunShowsTheGoldenFrameAndIsHeard) {
   std::vector<uint8_t> rgba;
   ASSERT_TRUE(demo.frame(kDemoStart + 65, &width, &height, rgba));
   expectMatchesGolden("demo_frame65.png", width / 2, height / 2, halfSize(rgba, width, height));
-  EXPECT_NE(demo.text("debugLog.txt").find("Resource list is clean"), std::string::npos);
+  const std::string debugLog = demo.text("debugLog.txt");
+  EXPECT_NE(debugLog.find("Resource list is clean"), std::string::npos);
+  // The heap lists every block still allocated at shutdown; a clean run lists none.
+  EXPECT_EQ(debugLog.find(" bytes ["), std::string::npos) << debugLog;
 
   tools::WavData wav;
   std::string why;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "actor/actor.h"
 #include "actor/actor_view.h"
 #include "display/primitive.h"
 #include "tests/display/display_fixture.h"
@@ -118,6 +119,7 @@ TEST_F(Primitives, TheDescriptorIsSetOnlyWhenTypeOrFlagsChange) {
 TEST_F(Primitives, WithTwoColourChannelsEveryColourIsSentTwice) {
   _TBPrimVertex tri[3] = {vertex(0, 0), vertex(0, 1), vertex(1, 0)};
   tri[1].r = 7;
+  baRegisterHooks();  // as the actor layer's start-up does
   bColourChannels = 2;
   hostGxRecord(true);
   bdDrawPrimitive(BDPRIMTYPE_TRIANGLELIST, tri, 3);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "actor/actor.h"
 #include "actor/actorinstance.h"
 #include "framework/CFActorResource.h"
 #include "kernel/maths/quaternion.h"
@@ -64,6 +65,7 @@ TEST(ActorNodeSearch, DepthFirstWithinTheSubtree) {
 
 struct ActorNode : ::testing::Test {
   void SetUp() override {
+    baRegisterHooks();  // the node search, as the actor layer's start-up registers it
     root = makeNode(0, 0x100, 0, 0, 0);
     hand = makeNode(1, 0x200, 0, 0, 5);
     adopt(root, hand);

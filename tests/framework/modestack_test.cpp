@@ -344,11 +344,15 @@ TEST_F(ModeStackTest, SeventeenthQueuedRequestIsDropped) {
   std::vector<CFMode*> queued;
   for (int i = 0; i < 16; ++i) queued.push_back(stack->Push("RegisteredMode", nullptr));
   EXPECT_EQ(stack->queueCount, 16);
-  // By class name the mode is made but not queued; the caller keeps it.
+  // By class name the mode is made but not queued; the caller keeps it. Both dropped pushes are logged.
+  LogCapture log;
   CFMode* extra = stack->Push("registeredmode", nullptr);
   ASSERT_NE(extra, nullptr);
   TraceMode* dropped = new TraceMode("Dropped");
   stack->Push(dropped, nullptr);
+  EXPECT_EQ(log.Text(), std::string("CFModeStack::Push: ERROR - request queue full (16 requests), \"") +
+                            extra->className + "\" not pushed\n" +
+                            "CFModeStack::Push: ERROR - request queue full (16 requests), \"Dropped\" not pushed\n");
   stack->PopDownTo(queued[0], 1, nullptr);
   EXPECT_EQ(stack->queueCount, 16);
   stack->fRunActionQueue();

@@ -20,6 +20,7 @@
 #include "platform/dvd/dvd.h"
 #include "platform/os/os_system.h"
 #include "platform/os/os_thread.h"
+#include "tests/support/resource_types.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
 #include "tools/samp_writer.h"
@@ -64,6 +65,7 @@ struct PackageHandler : ::testing::Test {
     hostDvdSetRoot(root);
     bInitEvents();
     bInitResourceTree();
+    registerEngineResourceTypes();
     bInitFilenameTables();
     bkSetLanguage(BLANGUAGE_UK);
     bkSetFileSearchPath(0, 2, "PACKAGES_REV", "AUDIOREV");

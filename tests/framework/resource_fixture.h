@@ -17,6 +17,7 @@
 #include "kernel/package.h"
 #include "kernel/resource.h"
 #include "platform/os/os_system.h"
+#include "tests/support/resource_types.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
 #include "tools/stringtable_writer.h"
@@ -28,6 +29,7 @@ struct ResourceTest : ::testing::Test {
     ASSERT_EQ(bInitHeap(nullptr, 8u << 20), 1);
     bInitEvents();
     bInitResourceTree();
+    registerEngineResourceTypes();
     bkSetLanguage(BLANGUAGE_UK);
     fePackageHandler = bkNew(0x100D) CFPackageHandler();
     fePackageHandler->fInitialise();

@@ -280,7 +280,7 @@ class ModeCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     bkInitCRCTable();
-    feRegisterClass("CFMode_World", ClassFactory_CFMode_World);
+    frInitRuntime();  // "CFMode_World" and the main driver's world hooks
     feRegisterClass("CDemoMode", ClassFactory_CDemoMode);
     feEnvVars = new CFEnvironmentVars();
     feModeStack = new CFModeStack();

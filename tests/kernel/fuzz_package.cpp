@@ -21,6 +21,7 @@
 #include "kernel/stringtable.h"
 #include "platform/dvd/dvd.h"
 #include "platform/os/os_system.h"
+#include "tests/support/resource_types.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
 #include "tools/stringtable_writer.h"
@@ -75,6 +76,7 @@ void setUp() {
   hostDvdSetRoot(discRoot);
   bInitEvents();
   bInitResourceTree();
+  registerEngineResourceTypes();
   bInitFilenameTables();
   bkSetFileSearchPath(0, 2, "PACKAGES_REV", "AUDIOREV");
   std::atexit([] { std::filesystem::remove_all(discRoot); });

@@ -21,6 +21,7 @@
 #include "kernel/stringtable.h"
 #include "platform/dvd/dvd.h"
 #include "platform/os/os_system.h"
+#include "tests/support/resource_types.h"
 #include "tools/manifest.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
@@ -41,6 +42,7 @@ class DiscFixture : public ::testing::Test {
     bInitEvents();
     bkCreateEvent("_DiskError");
     bInitResourceTree();
+    registerEngineResourceTypes();
     bInitFilenameTables();
     bkEnableFilenameTables(1);
     bkSetLanguage(BLANGUAGE_UK);

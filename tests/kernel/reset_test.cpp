@@ -32,6 +32,7 @@ class ResetMachine : public ::testing::Test {
     hostDvdSetDriveStatus(DVD_STATE_END);
     hostDvdSetDiskIsGame(true);
     saveState = 0;
+    biRegisterWithKernel();  // the remotes' reset request, as the input start-up registers it
     bkResetHooks.gameSaveActive = gameSaveActive;
     resetReason.clear();
     resetCalls = 0;
@@ -39,7 +40,7 @@ class ResetMachine : public ::testing::Test {
   }
   void TearDown() override {
     hostDvdWaitIdle();
-    bkResetHooks.gameSaveActive = bGameSaveActive;
+    bGameSaveRegisterWithKernel();
     hostOsClearSystemRequest();
     hostDvdSetDriveStatus(DVD_STATE_END);
     hostDvdSetDiskIsGame(true);

@@ -1,6 +1,8 @@
 #include <functional>
 #include <numeric>
 
+#include "collision/collision_startup.h"
+#include "simulation/simulation_startup.h"
 #include "tests/kernel/package_test_util.h"
 
 namespace {
@@ -284,16 +286,32 @@ TEST_F(Resources, LoadOneWithAndWithoutPackage) {
   EXPECT_EQ(deletedCount, 1);
 }
 
-// Meshes and simulation data are refused with a log line until their subsystems exist; the rest still loads.
-TEST_F(Resources, CollisionAndSimulationEntriesAreRefused) {
+// A type whose subsystem registered no loader is refused with a log line; the rest of the package still loads.
+TEST_F(Resources, TypeWithoutLoaderIsRefused) {
   tools::PackageSpec recipe;
   recipe.entries = {entry("mesh", {"CMES"}, bytesOf("m")), entry("sim", {"SIMD"}, bytesOf("s")),
                   entry("words.uk", {"STAB"}, stringTable({{"a", "A"}}))};
   const std::vector<uint8_t> bytes = tools::writePackage(recipe);
   _TBPackageIndex* image = bFixupPackage("level", 0, heapImage(bytes), unsigned(bytes.size()));
+  bkRegisterResourceType(EBRESTYPE_COLLISIONMESH, nullptr, nullptr);
+  bkRegisterResourceType(EBRESTYPE_SIMULATIONDATA, nullptr, nullptr);
   takeLog();
   EXPECT_EQ(bLoadPackageResources(image, 0xFFFFFFFFu, 0, 0), 1);
   std::string log = takeLog();
+  EXPECT_NE(log.find("bLoadResourceByCRC: ERROR - No loader registered for resource type 7 (\"CMES\")\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("bLoadResourceByCRC: ERROR - No loader registered for resource type 15 (\"SIMD\")\n"),
+            std::string::npos);
+  EXPECT_EQ(bLoadResourceByCRC(image, tools::nameCrc("mesh"), EBRESTYPE_COLLISIONMESH, 0), nullptr);
+  EXPECT_NE(takeLog().find("type 7"), std::string::npos);
+
+  // Once the collision and simulation layers have started, their own loaders see the entries.
+  bInitCollision();
+  bInitSimulation();
+  bDeletePackageResources(image->id, 0xFFFFFFFFu);
+  EXPECT_EQ(bLoadPackageResources(image, 0xFFFFFFFFu, 0, 0), 1);
+  log = takeLog();
+  EXPECT_EQ(log.find("No loader registered"), std::string::npos);
   EXPECT_NE(log.find("bLoadCollisionMeshByCRC: ERROR - "), std::string::npos);
   EXPECT_NE(log.find("bLoadSimulationDataByCRC: ERROR - "), std::string::npos);
   bkClosePackage(image);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/fMain.h"
+#include "game/startup.h"
 #include "kernel/bkgload.h"
 #include "kernel/debug.h"
 #include "kernel/event.h"
@@ -46,6 +47,7 @@ BKStartupTable recordingTable() {
   };
   t.initInput = [](unsigned int) { calls.emplace_back("initInput"); };
   t.initActor = [] { return result("initActor"); };
+  t.initSubsystems = [] { calls.emplace_back("initSubsystems"); };
   t.initSound = [] { return result("initSound"); };
   t.shutdownSound = [] { calls.emplace_back("shutdownSound"); };
   t.shutdownActor = [] { calls.emplace_back("shutdownActor"); };
@@ -66,7 +68,7 @@ class KernelStartup : public ::testing::Test {
     hostOsCaptureReport(true);
   }
   void TearDown() override {
-    bkStartupTable = bkDefaultStartupTable();
+    bkStartupTable = gEngineStartupTable();
     hostOsCaptureReport(false);
     bInitCommandLine(0, nullptr);
   }
@@ -74,8 +76,8 @@ class KernelStartup : public ::testing::Test {
   static constexpr unsigned kFlags = 0x104;
 };
 
-const std::vector<std::string> kStartOrder = {"initMaths",  "initVirtualMemory", "initHeap", "initDisplay",
-                                              "initInput",  "initActor",         "initSound"};
+const std::vector<std::string> kStartOrder = {"initMaths", "initVirtualMemory", "initHeap",      "initDisplay",
+                                              "initInput", "initActor",         "initSubsystems", "initSound"};
 
 TEST_F(KernelStartup, StartsAndStopsInOrder) {
   ASSERT_EQ(bkInit(nullptr, 1 << 20, kFlags), 1);
@@ -128,6 +130,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Unwind{"initActor", {"shutdownHeap", "shutdownInput", "shutdownDisplay"}},
                       Unwind{"initSound", {"shutdownActor", "shutdownHeap", "shutdownInput", "shutdownDisplay"}}),
     [](const ::testing::TestParamInfo<Unwind>& info) { return std::string(info.param.failing); });
+
+// The kernel alone, with its own steps only: the layers above are skipped, and a clean run leaves no heap
+// block for the shutdown's listing (the "_DiskError" event goes before the heap is listed).
+TEST_F(KernelStartup, TheKernelAloneStartsAndLeavesNoBlock) {
+  bkStartupTable = bkDefaultStartupTable();
+  ASSERT_EQ(bkInit(nullptr, 1 << 20, kFlags), 1);
+  EXPECT_NE(bkFindEvent("_DiskError"), nullptr);
+  bkShutdown();
+  const std::string log = hostOsTakeReport();
+  EXPECT_NE(log.find("Resource list is clean\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find(" bytes ["), std::string::npos) << log;
+}
 
 TEST_F(KernelStartup, FrameworkReportsAFailedStart) {
   failing = "initDisplay";

@@ -1,10 +1,12 @@
 // The program: the host takes its own options, the rest is the system's
-// command line, and the kernel runs the main driver.
+// command line; the game fills the engine's start-up tables from the top and
+// the kernel runs the main driver.
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
 
 #include "framework/fMain.h"
+#include "game/startup.h"
 #include "kernel/gcKernel.h"
 #include "platform/host/host_options.h"
 #include "platform/os/os.h"
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
     hostClockUseFake(true, OSGetTime());
     hostCalendarSetBase(946684800);  // 2000-01-01 00:00:00
   }
+  gInstallEngine();
   bInitCommandLine(hostSystemArgc(), hostSystemArgv());
   bRun(fMain, nullptr);
 }

@@ -1,0 +1,43 @@
+#include "game/startup.h"
+
+#include "actor/actor.h"
+#include "collision/collision_startup.h"
+#include "display/gcDisplay.h"
+#include "framework/fMain.h"
+#include "game/core/feClient.h"
+#include "input/input.h"
+#include "kernel/heap.h"
+#include "kernel/maths/maths.h"
+#include "save/gamesave.h"
+#include "simulation/simulation_startup.h"
+#include "sound/aram.h"
+#include "sound/sound.h"
+#include "world/CFMode_World.h"
+
+void gInitSubsystems() {
+  bGameSaveRegisterWithKernel();
+  bInitCollision();
+  bInitSimulation();
+  frInitRuntime();
+}
+
+BKStartupTable gEngineStartupTable() {
+  BKStartupTable t = bkDefaultStartupTable();
+  t.initVirtualMemory = bInitVirtualMemory;
+  t.initDisplay = bInitDisplay;
+  t.initInput = bInitInput;
+  t.initActor = bInitActor;
+  t.initSubsystems = gInitSubsystems;
+  t.initSound = bInitSound;
+  t.shutdownSound = bShutdownSound;
+  t.shutdownActor = bShutdownActor;
+  t.shutdownInput = bShutdownInput;
+  t.shutdownDisplay = bShutdownDisplay;
+  return t;
+}
+
+void gInstallEngine() {
+  bkStartupTable = gEngineStartupTable();
+  feClientHooks = {feClientInit, feRegisterClientClasses, feClientEnterMainLoop, feClientExitMainLoop,
+                   feClientShutdown};
+}

@@ -1,0 +1,9 @@
+#include "simulation/simulation_startup.h"
+
+#include "kernel/resource.h"
+#include "simulation/simulation_data.h"
+
+void bInitSimulation() {
+  bkRegisterResourceType<_TBSimulationData, bLoadSimulationDataByCRC, bDeleteSimulationData>(
+      EBRESTYPE_SIMULATIONDATA);
+}
