@@ -1,11 +1,14 @@
 // 56 looping ADPCM voices at sample rates from 11 to 48 kHz (so every one is
 // resampled), mixed to one second of 32 kHz stereo. The counter
-// "realtime_fraction" is the mixing time as a fraction of the second mixed.
+// "realtime_fraction" is the mixing time as a fraction of the second mixed;
+// "core_fraction" the same in the thread's processor time, which time spent
+// waiting for a busy machine's processors does not inflate.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/ax/ax.h"
@@ -15,6 +18,12 @@
 namespace {
 
 void applyMixer() { MIXUpdateSettings(); }
+
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 void BM_Mix56AdpcmVoicesOneSecond(benchmark::State& state) {
   const size_t n = 32000;
@@ -53,14 +62,17 @@ void BM_Mix56AdpcmVoicesOneSecond(benchmark::State& state) {
     AXSetVoiceState(v, AX_PB_STATE_RUN);
   }
   int16_t frame[2 * AX_FRAME_SAMPLES];
-  double seconds = 0;
+  double seconds = 0, coreSeconds = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
+    const double coreStart = threadSeconds();
     for (int f = 0; f < AX_SAMPLE_RATE / AX_FRAME_SAMPLES; ++f) hostAxMixFrameInto(frame);
+    coreSeconds += threadSeconds() - coreStart;
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     benchmark::DoNotOptimize(frame);
   }
   state.counters["realtime_fraction"] = seconds / double(state.iterations());
+  state.counters["core_fraction"] = coreSeconds / double(state.iterations());
   MIXQuit();
   AXQuit();
   hostAxSetMemory(nullptr, 0);

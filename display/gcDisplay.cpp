@@ -1,6 +1,7 @@
 #include "display/gcDisplay.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "display/actor_hooks.h"
@@ -54,7 +55,8 @@ int bFrameMissThreshold = 1;
 namespace {
 
 constexpr int kGlyphRecordBytes = 56;
-constexpr uintptr_t kLockedCacheAddress = 0xE0000000u;
+// The processor's locked cache: a fast scratch area of its own, not part of main memory.
+constexpr size_t kLockedCacheBytes = 16 * 1024;
 
 // The kernel's frame buffer holds 640 KB, less than a PAL picture needs (640 × 528 or 574 lines
 // at 2 bytes a pixel); such modes use this buffer instead of overrunning the kernel's.
@@ -137,7 +139,7 @@ int bInitDisplay() {
   if (!bTextureInit()) return 0;
   GXSetDrawSync(1);
   bDrawSyncID = 2;
-  if (bEnableLockedCache) bLockedCache = reinterpret_cast<void*>(kLockedCacheAddress);
+  if (bEnableLockedCache && !bLockedCache) bLockedCache = std::aligned_alloc(32, kLockedCacheBytes);
   bInitDisplayEffects();
   bProgressiveModeAvailable = VIGetDTVStatus() ? 1 : 0;
   if (bProgressiveModeAvailable)
@@ -158,6 +160,7 @@ void bShutdownDisplay() {
     delete g;
     g = nullptr;
   }
+  std::free(bLockedCache);
   bLockedCache = nullptr;
   bDeleteResourceGroup(1, 0xffff);
   bFreeAllVertexBuffers();

@@ -58,7 +58,7 @@ extern uint32_t bFlipCount;
 extern uint32_t bDrawSyncID;
 extern int bProgressiveModeAvailable;
 extern int bEnableLockedCache;
-extern void* bLockedCache;
+extern void* bLockedCache;  // the locked cache: 16 KB of scratch while the display is up (bEnableLockedCache)
 extern volatile uint32_t bVsyncCount;
 extern uint64_t bFrameStartTime, bLastFrameDuration, bRenderDuration, bIdleDuration;
 extern float bFPS;

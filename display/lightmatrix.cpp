@@ -48,9 +48,13 @@ _TBLightMatrix* bDecodeLightMatrix(const unsigned char* data, int size, uint32_t
   const size_t dataBytes = r.size() - ltmx::kHeadSize;
   if (flags & BLIGHTMATRIX_GRID) {
     if (cx < 1 || cy < 1 || cz < 1) return refuse(crc, "has a grid without cells");
-    const uint64_t cellsCount = uint64_t(cx) * uint64_t(cy) * uint64_t(cz);
-    const uint64_t entry = (flags & BLIGHTMATRIX_RGB565) ? 2 : 3;
-    if (cellsCount > dataBytes / entry) return refuse(crc, "has grid cells outside its data");
+    // Counted a factor at a time: the product of three counts can pass 64 bits and wrap.
+    const uint64_t room = dataBytes / ((flags & BLIGHTMATRIX_RGB565) ? 2 : 3);
+    uint64_t cellsCount = 1;
+    for (const int32_t count : {cx, cy, cz}) {
+      cellsCount *= uint64_t(count);
+      if (cellsCount > room) return refuse(crc, "has grid cells outside its data");
+    }
   } else if (flags & BLIGHTMATRIX_OCTREE) {
     if (cx < 1) return refuse(crc, "has an octree without cells");
     const size_t words = dataBytes / 4;

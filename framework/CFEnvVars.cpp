@@ -213,8 +213,10 @@ void CFEnvironmentVars::fFromCommandLine() {
       }
     }
     if (!fits) {
-      bkPrintf("CFEnvironmentVars::fFromCommandLine: argument %d longer than %d characters, ignored\n", first,
-               int(sizeof buffer - 1));
+      // Named by its beginning, which holds the setting's name.
+      bkPrintf("CFEnvironmentVars::fFromCommandLine: ERROR - argument %d (\"%.24s...\") longer than %d characters, "
+               "ignored\n",
+               first, argv[first], int(sizeof buffer - 1));
       continue;
     }
     forEachPiece(buffer, [&](char* piece) {

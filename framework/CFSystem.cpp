@@ -10,10 +10,13 @@
 #include "display/font.h"
 #include "display/gcDisplay.h"
 #include "framework/CFEnvVars.h"
+#include "kernel/debug.h"
 #include "kernel/gcKernel.h"
 #include "kernel/strings.h"
 #include "kernel/timer.h"
 #include "platform/os/os_reset.h"
+#include "platform/os/os_time.h"
+#include "platform/vi/vi.h"
 
 
 CFSystem* feSystem = nullptr;
@@ -34,10 +37,23 @@ CFSystem::CFSystem() {
   timeRunning60ths = 0.0f;
 }
 
+namespace {
+constexpr int kLowestRate = 1, kHighestRate = 240;
+
+// A rate of 0 or less would hold every frame for ever; such a setting is refused and the default kept.
+float rateSetting(const char* longName, const char* shortName, int defaultRate) {
+  const int rate = feEnvGetInt(longName, shortName, defaultRate);
+  if (rate >= kLowestRate && rate <= kHighestRate) return static_cast<float>(rate);
+  bkPrintf("CFSystem::fInitialise: ERROR - %s %d is outside %d to %d; %d is used\n", longName, rate, kLowestRate,
+           kHighestRate, defaultRate);
+  return static_cast<float>(defaultRate);
+}
+}  // namespace
+
 void CFSystem::fInitialise() {
-  frameRates[0] = static_cast<float>(feEnvGetInt("fps", "f", 60));
+  frameRates[0] = rateSetting("fps", "f", 60);
   frameRateCount = 1;
-  minFrameRate = static_cast<float>(feEnvGetInt("minfps", "m", 30));
+  minFrameRate = rateSetting("minfps", "m", 30);
   width = feEnvGetInt("xres", "x", 640);
   height = feEnvGetInt("yres", "y", 448);
   bitsPerPixel = feEnvGetInt("bpp", "b", 32);
@@ -92,6 +108,8 @@ void CFSystem::fUpdate() {
     }
     while (rate > limit) {
       bkSleep(0, 1);
+      // In a repeatable run the clock moves only at retraces: the frame is held for whole retraces.
+      if (hostClockIsFake() && bkTimerRead() == currentStamp) VIWaitForRetrace();
       currentStamp = bkTimerRead();
       rate = bkTimerToFPS(bkTimerDelta(previousStamp, currentStamp));
     }

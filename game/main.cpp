@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
     std::fputs(hostUsage(), stdout);
     return 0;
   }
+  if (!hostCheckOptions(options, error)) {
+    std::fprintf(stderr, "game: %s\n", error.c_str());
+    return 2;
+  }
   hostSetOptions(options);
   struct stat disc;
   if (stat(hostDiscDir().c_str(), &disc) != 0 || !S_ISDIR(disc.st_mode)) {

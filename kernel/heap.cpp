@@ -7,9 +7,15 @@
 #include "platform/os/os_arena.h"
 #include "platform/os/os_system.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TESS_HEAP_POISON 1
@@ -92,6 +98,172 @@ bool inHeap(const void* p) {
   return a >= heapBegin.load(std::memory_order_acquire) && a < heapEnd.load(std::memory_order_acquire);
 }
 
+// The free blocks by address, so that first-fit needs no walk of the free
+// list. A bit for each 32-byte granule of the heap where a free block starts
+// and, a level up, a bit for each word below with one set. Over groups of 16
+// granules a tree of 16-way nodes, one cache line each: an entry over a group
+// holds at least the size of every free block starting in it, an entry higher
+// up at least every entry of the node below it. Entries are only raised, when
+// blocks are freed or grow; a search that finds less below an entry than it
+// said lowers it to what it found, so taking a block costs no walk up the
+// tree. A search reads one node a level and tests its sixteen entries at once.
+// It lives beside the heap, in host memory.
+struct alignas(64) IndexNode {
+  uint32_t size[16];
+};
+constexpr int kMaxLevels = 8;  // enough levels for any heap's granules
+struct FreeIndex {
+  std::vector<uint64_t> starts[kMaxLevels];  // [0]: the granules; [startsTop]: one word
+  int startsTop = 0;
+  std::vector<IndexNode> levels[kMaxLevels];  // [0]: over the groups; [top]: one node
+  int top = 0;
+};
+FreeIndex freeIndex;
+constexpr uint32_t kGranuleShift = 5, kGroupShift = 4;
+constexpr uint32_t kAllLanes = 0xFFFF;
+
+void indexReset(uint32_t heapSize) {
+  uint32_t bits = heapSize >> kGranuleShift;
+  for (int k = 0;; ++k) {
+    const uint32_t words = (bits + 63) / 64;
+    freeIndex.starts[k].assign(words, 0);
+    if (words == 1) {
+      freeIndex.startsTop = k;
+      break;
+    }
+    bits = words;
+  }
+  uint32_t entries = ((heapSize >> kGranuleShift) + 15) >> kGroupShift;
+  for (int k = 0;; ++k) {
+    const uint32_t nodes = (entries + 15) / 16;
+    freeIndex.levels[k].assign(nodes, IndexNode{});
+    if (nodes == 1) {
+      freeIndex.top = k;
+      break;
+    }
+    entries = nodes;
+  }
+}
+
+// A bit for each of a node's entries that is at least least (both below 2^31).
+uint32_t entriesAtLeast(const IndexNode& node, uint32_t least) {
+#if defined(__x86_64__)
+  const __m128i below = _mm_set1_epi32(static_cast<int>(least - 1));
+  const __m128i* lanes = reinterpret_cast<const __m128i*>(node.size);
+  uint32_t mask = 0;
+  for (int q = 0; q < 4; ++q)
+    mask |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_load_si128(lanes + q), below)))) << 4 * q;
+  return mask;
+#else
+  uint32_t mask = 0;
+  for (int i = 0; i < 16; ++i) mask |= uint32_t(node.size[i] >= least) << i;
+  return mask;
+#endif
+}
+
+uint32_t largestOf(const IndexNode& node) {
+  uint32_t most = 0;
+  for (uint32_t s : node.size) most = std::max(most, s);
+  return most;
+}
+
+_TBHeapBlock* blockAtGranule(uint32_t granule) {
+  return blockAt(bHeap.alignedBase + (size_t(granule) << kGranuleShift));
+}
+uint32_t granuleOf(const _TBHeapBlock* b) { return b->offset >> kGranuleShift; }
+
+// A free block has appeared or changed size.
+void indexPut(const _TBHeapBlock* b) {
+  uint32_t bit = granuleOf(b);
+  uint32_t entry = bit >> kGroupShift;
+  for (int k = 0; k <= freeIndex.startsTop; ++k, bit >>= 6) {
+    uint64_t& word = freeIndex.starts[k][bit >> 6];
+    const uint64_t was = word;
+    word |= uint64_t(1) << (bit & 63);
+    if (was) break;
+  }
+  for (int k = 0; k <= freeIndex.top; ++k, entry >>= 4) {
+    uint32_t& bound = freeIndex.levels[k][entry >> 4].size[entry & 15];
+    if (bound >= b->size) return;
+    bound = b->size;
+  }
+}
+
+// A block is no longer free.
+void indexDrop(const _TBHeapBlock* b) {
+  uint32_t bit = granuleOf(b);
+  for (int k = 0; k <= freeIndex.startsTop; ++k, bit >>= 6) {
+    uint64_t& word = freeIndex.starts[k][bit >> 6];
+    word &= ~(uint64_t(1) << (bit & 63));
+    if (word) return;
+  }
+}
+
+// The first free block of at least need bytes starting in a group, lowest
+// address first or (highFirst) highest; else NULL, with most set to the
+// largest free block there.
+_TBHeapBlock* groupSearch(uint32_t group, uint32_t need, bool highFirst, uint32_t& most) {
+  const uint32_t granule = group << kGroupShift;
+  uint32_t bits = uint32_t(freeIndex.starts[0][granule >> 6] >> (granule & 63)) & kAllLanes;
+  most = 0;
+  while (bits) {
+    const int bit = highFirst ? 31 - __builtin_clz(bits) : __builtin_ctz(bits);
+    _TBHeapBlock* b = blockAtGranule(granule + uint32_t(bit));
+    if (b->size >= need) return b;
+    most = std::max(most, b->size);
+    bits &= ~(1u << bit);
+  }
+  return nullptr;
+}
+
+// The first free block of at least need bytes under the given lanes of a
+// node, lowest address first or (highFirst) highest; NULL when none.
+_TBHeapBlock* indexSearch(int level, uint32_t node, uint32_t lanes, uint32_t need, bool highFirst) {
+  IndexNode& at = freeIndex.levels[level][node];
+  for (uint32_t fits = entriesAtLeast(at, need) & lanes; fits;) {
+    const int lane = highFirst ? 31 - __builtin_clz(fits) : __builtin_ctz(fits);
+    const uint32_t entry = node * 16 + uint32_t(lane);
+    if (level == 0) {
+      uint32_t most;
+      if (_TBHeapBlock* b = groupSearch(entry, need, highFirst, most)) return b;
+      at.size[lane] = most;
+    } else {
+      if (_TBHeapBlock* b = indexSearch(level - 1, entry, kAllLanes, need, highFirst)) return b;
+      at.size[lane] = largestOf(freeIndex.levels[level - 1][entry]);
+    }
+    fits &= ~(1u << lane);
+  }
+  return nullptr;
+}
+
+// The lowest (or, from the top, the highest) free block of at least need bytes,
+// as walking the address-ordered free list from that end finds it; NULL when none.
+// The first few blocks of the list are looked at first: while there are few
+// free blocks that is quicker than reading the tree.
+constexpr int kListLook = 32;
+_TBHeapBlock* indexFirstFit(uint32_t need, bool fromTop) {
+  _TBHeapBlock* const list = &bHeap.freeList;
+  _TBHeapBlock* b = fromTop ? list->prev : list->next;
+  for (int look = 0; look < kListLook && b != list; ++look, b = fromTop ? b->prev : b->next)
+    if (b->size >= need) return b;
+  return b == list ? nullptr : indexSearch(freeIndex.top, 0, kAllLanes, need, fromTop);
+}
+
+// The free block nearest below b in address order; NULL when none.
+_TBHeapBlock* indexFreeBelow(const _TBHeapBlock* b) {
+  uint32_t bit = granuleOf(b);
+  int k = 0;
+  uint64_t below = 0;
+  for (; k <= freeIndex.startsTop; ++k, bit >>= 6) {
+    below = freeIndex.starts[k][bit >> 6] & ((uint64_t(1) << (bit & 63)) - 1);
+    if (below) break;
+  }
+  if (!below) return nullptr;
+  bit = (bit & ~63u) | uint32_t(63 - __builtin_clzll(below));
+  for (; k > 0; --k) bit = bit * 64 + uint32_t(63 - __builtin_clzll(freeIndex.starts[k - 1][bit]));
+  return blockAtGranule(bit);
+}
+
 // The header of a data pointer: directly before it, or (aligned blocks) the
 // distance to it in the word before the data.
 _TBHeapBlock* headerOf(void* data) {
@@ -161,17 +333,11 @@ void linkAllocated(_TBHeapBlock* b) {
   listInsertAfter(below ? below : &bHeap.allocList, b);
 }
 
+// Links a block into the address-ordered free list and the index.
 void insertFreeOrdered(_TBHeapBlock* b) {
-  _TBHeapBlock* sentinel = &bHeap.freeList;
-  if (b->offset < bHeap.size / 2) {
-    _TBHeapBlock* at = sentinel->next;
-    while (at != sentinel && at < b) at = at->next;
-    listInsertAfter(at->prev, b);
-  } else {
-    _TBHeapBlock* at = sentinel->prev;
-    while (at != sentinel && at > b) at = at->prev;
-    listInsertAfter(at, b);
-  }
+  _TBHeapBlock* below = indexFreeBelow(b);
+  listInsertAfter(below ? below : &bHeap.freeList, b);
+  indexPut(b);
 }
 
 // A new header at `at` for a free block of size bytes, linked after `below` in address order.
@@ -211,20 +377,23 @@ void freeHeapBlock(_TBHeapBlock* b) {
   b->used = 0;
   _TBHeapBlock* below = b->addressPrev;
   _TBHeapBlock* above = b->addressNext;
+  const bool aboveFree = above != bHeap.firstBlock && !above->used;
   if (b != bHeap.firstBlock && !below->used) {
     below->size += b->size;
     addressUnlink(b);
     b = below;
-  } else if (above != bHeap.firstBlock && !above->used) {
+  } else if (aboveFree) {
     listInsertAfter(above->prev, b);
   } else {
     insertFreeOrdered(b);
   }
-  if (above != bHeap.firstBlock && !above->used) {
+  if (aboveFree) {
     b->size += above->size;
     addressUnlink(above);
     listUnlink(above);
+    indexDrop(above);
   }
+  indexPut(b);
   poisonFree(b);
 }
 
@@ -242,10 +411,8 @@ void* allocLocked(uint32_t size, const char* file, int line, uint16_t tag, const
   }
   const uint32_t need = size + kHeader;
   const bool small = size < bHeap.largeBlockThreshold && bHeap.largeBlockThreshold != 0;
-  _TBHeapBlock* sentinel = &bHeap.freeList;
-  _TBHeapBlock* b = small ? sentinel->next : sentinel->prev;
-  while (b != sentinel && b->size < need) b = small ? b->next : b->prev;
-  if (b == sentinel) {
+  _TBHeapBlock* b = indexFirstFit(need, !small);
+  if (!b) {
     bkPrintf("%s(%d) : bkHeapAllocDebug: Out of memory (wanted %d bytes)\n", file ? file : "File", line, int(size));
     return nullptr;
   }
@@ -253,14 +420,18 @@ void* allocLocked(uint32_t size, const char* file, int line, uint16_t tag, const
     if (small) {
       _TBHeapBlock* rest = makeFreeBlock(bytes(b) + need, b->size - need, b);
       listInsertAfter(b, rest);
+      indexPut(rest);
+      indexDrop(b);
       b->size = need;
       listUnlink(b);
     } else {
       b->size -= need;
+      indexPut(b);
       b = makeFreeBlock(endOf(b), need, b);
     }
   } else {
     listUnlink(b);
+    indexDrop(b);
   }
   unpoison(b, b->size);
   writeHeader(b, tag, group);
@@ -281,7 +452,8 @@ void* reallocBlock(_TBHeapBlock* b, void* data, uint32_t newSize) {
     if (aboveFree && above->size >= growth) {
       const uint32_t remainder = above->size - growth;
       if (remainder > kHeader) {
-        moveFreeHeader(above, bytes(b) + need, remainder);
+        indexDrop(above);
+        indexPut(moveFreeHeader(above, bytes(b) + need, remainder));
         unpoison(bytes(b) + b->size, growth);
         b->size = need;
         bHeap.used += growth;
@@ -290,6 +462,7 @@ void* reallocBlock(_TBHeapBlock* b, void* data, uint32_t newSize) {
         const uint32_t taken = above->size;
         addressUnlink(above);
         listUnlink(above);
+        indexDrop(above);
         unpoison(bytes(b) + b->size, taken);
         b->size += taken;
         bHeap.used += taken;
@@ -305,7 +478,9 @@ void* reallocBlock(_TBHeapBlock* b, void* data, uint32_t newSize) {
   }
   const uint32_t tail = b->size - need;
   if (aboveFree) {
+    indexDrop(above);
     _TBHeapBlock* grown = moveFreeHeader(above, bytes(b) + need, above->size + tail);
+    indexPut(grown);
     poisonFree(grown);
   } else if (tail > kHeader) {
     _TBHeapBlock* rest = makeFreeBlock(bytes(b) + need, tail, b);
@@ -379,9 +554,12 @@ void bkHeapFree(void* data) {
     unlock();
     return;
   }
-  unlock();
-  if (bRvlMem2Free(data)) return;
-  lock();
+  // A heap pointer is no second-arena one, so the lock is kept for it.
+  if (!inHeap(data)) {
+    unlock();
+    if (bRvlMem2Free(data)) return;
+    lock();
+  }
   if (inHeap(data) && poisoned(bytes(data) - 4, 4)) fatal("block already free", data);
   _TBHeapBlock* b = headerOf(data);
   if (inHeap(data) && poisoned(b, kHeader)) fatal("block already free", data);
@@ -477,6 +655,8 @@ void bkHeapReset() {
   bHeap.allocList.next = bHeap.allocList.prev = &bHeap.allocList;
   bHeap.freeList.next = bHeap.freeList.prev = &bHeap.freeList;
   listInsertAfter(&bHeap.freeList, first);
+  indexReset(bHeap.size);
+  indexPut(first);
   poisonFree(first);
   bHeap.used = 0;
   bHeap.defaultGroup = "Default";

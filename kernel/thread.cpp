@@ -16,16 +16,6 @@ OSThread* bkCreateThread(OSThread* thread, void* (*function)(void*), void* argum
 
 void bkCreateMutex(OSMutex* mutex) { OSInitMutex(mutex); }
 
-int bkWaitMutex(OSMutex* mutex) {
-  if (OSInterruptsEnabled()) OSLockMutex(mutex);
-  return 1;
-}
-
-int bkReleaseMutex(OSMutex* mutex) {
-  if (OSInterruptsEnabled()) OSUnlockMutex(mutex);
-  return 1;
-}
-
 int bkDeleteMutex(OSMutex* mutex) {
   if (!OSTryLockMutex(mutex)) {
     bkPrintf("bkDeleteMutex: Mutex not deleted since it is still in used\n");

@@ -11,9 +11,15 @@ OSThread* bkCreateThread(OSThread* thread, void* (*function)(void*), void* argum
 /// Initialises the mutex.
 void bkCreateMutex(OSMutex* mutex);
 /// Locks the mutex unless interrupts are disabled; 1.
-int bkWaitMutex(OSMutex* mutex);
+inline int bkWaitMutex(OSMutex* mutex) {
+  if (OSInterruptsEnabled()) OSLockMutex(mutex);
+  return 1;
+}
 /// Unlocks the mutex unless interrupts are disabled; 1.
-int bkReleaseMutex(OSMutex* mutex);
+inline int bkReleaseMutex(OSMutex* mutex) {
+  if (OSInterruptsEnabled()) OSUnlockMutex(mutex);
+  return 1;
+}
 /// 1 when the mutex was free; 0 with a log line when it is still held.
 int bkDeleteMutex(OSMutex* mutex);
 

@@ -674,10 +674,16 @@ void bGameSaveLoad(void* data, uint16_t* name, int size) {
                 40);
         return;
       case 34:
-        stepTo(nandAsyncSeekPos < BGAMESAVE_HEADER_SIZE || size < 0 ||
-                       nandAsyncSeekPos - BGAMESAVE_HEADER_SIZE > size
-                   ? 40
-                   : 35);
+        if (size < 0 || int64_t(nandAsyncSeekPos) > int64_t(BGAMESAVE_HEADER_SIZE) + size) {
+          stepTo(40);
+        } else if (int64_t(nandAsyncSeekPos) < int64_t(BGAMESAVE_HEADER_SIZE) + size) {
+          // Cut short (a save stopped before it was whole, an empty file among them): damaged, so
+          // that the menu offers to delete it.
+          nandPendGameSaveStatus = BGAMESAVE_LOADFAILEDCRC;
+          stepTo(40);
+        } else {
+          stepTo(35);
+        }
         break;
       case 35:
         refused(issue([] { return NANDSeekAsync(&fileInfo, 0, NAND_SEEK_SET, nandAsyncCallback_Load, &commandBlock); }),
@@ -780,9 +786,11 @@ int nandPrepareBanner(NANDBanner* banner, _TBTexture* bannerTexture, _TBTexture*
     unsigned char* palette = nullptr;
     unsigned char* pixels = bdLockTexture(texture, frame, &width, &height, &pitch, &format, &palette);
     if (!pixels) return;
-    // A texture smaller than the slot gives what it has.
-    if (pitch > 0 && height > 0 && size_t(pitch) * size_t(height) < bytes) bytes = size_t(pitch) * size_t(height);
-    std::memcpy(out, pixels, bytes);
+    // A texture smaller than the slot gives what it has; one without a whole byte a row (a 4-bit texture
+    // one texel wide) gives nothing rather than a slot's worth read past its pixels.
+    const size_t has = pitch > 0 && height > 0 ? size_t(pitch) * size_t(height) : 0;
+    if (has < bytes) bytes = has;
+    if (bytes) std::memcpy(out, pixels, bytes);
     bdUnlockTexture(texture, frame, 0);
   };
   if (bannerTexture) copyFrame(bannerTexture, 0, banner->bannerTexture, sizeof banner->bannerTexture);

@@ -229,9 +229,9 @@ int bARAMShutdownHeap(_TBARAMHeap* heap) {
     for (_TARAMBlock* b = h->allocatedList.next; b != &h->allocatedList; b = b->next) {
       bkPrintf("0x%08x, %8d bytes\n", b->address, int(b->size));
     }
-    bkPrintf("nARAM Heap usage peaked at %d Kb.\n", h->peak / 1024);
+    bkPrintf("\nARAM Heap usage peaked at %d Kb.\n", h->peak / 1024);
   } else {
-    bkPrintf("nARAM Heap is clean (usage peaked at %d Kb).\n", h->peak / 1024);
+    bkPrintf("\nARAM Heap is clean (usage peaked at %d Kb).\n", h->peak / 1024);
   }
   // Every record goes, not only the first: leaked blocks are reported above.
   freeRing(h);

@@ -9,6 +9,7 @@
 #include "kernel/package.h"
 #include "kernel/timer.h"
 #include "platform/ax/ax.h"
+#include "platform/os/os_system.h"
 #include "sound/aram.h"
 #include "sound/stream.h"
 
@@ -160,8 +161,11 @@ void bNotifyADPCM() {
       stopSlot(slot);
       continue;
     }
+    // The audio thread moves the voice on; its position is read with interrupts off.
+    const BOOL level = OSDisableInterrupts();
     const uint32_t loop = uint32_t(v->pb.addr.loopAddressHi) << 16 | v->pb.addr.loopAddressLo;
     const uint32_t position = (axVoiceCurrentAddress(v) - loop) / 2;
+    OSRestoreInterrupts(level);
     const uint32_t part = bStreamTrackBlockSize(s) / s->channels;
     if (position < s->aramHalf * part || position >= (s->aramHalf + 1) * part) continue;
     UploadToARAM(s);

@@ -20,6 +20,14 @@ int holdRand() {
   return static_cast<int>((bHoldRand >> 16) & 0x7FFFu);
 }
 
+// A bank's pitch, curve and oscillator values can push a level past what an int holds:
+// saturate rather than convert out of range (NaN counts as 0).
+int toLevel(float v) {
+  constexpr float kMax = 2147483520.0f;  // the largest float below 2^31
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(v, -kMax, kMax));
+}
+
 bool isActive(int32_t state) {
   return state == BSPATCH_PLAYING || state == BSPATCH_PAUSED || state == BSPATCH_FINISHING;
 }
@@ -246,7 +254,7 @@ void bInitPartInstance(_TBSoundPartInstance* p, _TBSoundPart* part) {
     else if (part->pitchDirection == 0 && !(std::rand() & 1)) r = -r;
     frequency *= bPitchShiftFactor(std::clamp(r, -24.0f, 24.0f));
   }
-  p->baseFrequency = static_cast<int32_t>(frequency);
+  p->baseFrequency = toLevel(frequency);
   p->basePan = part->pan;
   if (part->panVariation > 0) {
     p->basePan = std::clamp(p->basePan + variation(part->panVariation, part->panDirection), -255, 255);
@@ -297,20 +305,20 @@ int bEvaluateSoundEnvelope(_TBSoundPartInstance* p, float time, int which) {
       float v = static_cast<float>(p->baseVolume);
       if (hasCurve) v = v * c / 255.0f;
       if (hasOsc) v += 255.0f * l;
-      return static_cast<int>(v);
+      return toLevel(v);
     }
     case 1: {
       if (!e) return p->baseFrequency;
       float f = static_cast<float>(p->baseFrequency);
       if (hasCurve) f *= bPitchShiftFactor(c * p->part->pitchRange);
       if (hasOsc) f *= bPitchShiftFactor(l * p->part->pitchRange);
-      return static_cast<int>(f);
+      return toLevel(f);
     }
     default: {
       float v = static_cast<float>(p->basePan);
       if (hasCurve) v += c;
       if (hasOsc) v += 255.0f * l;
-      return static_cast<int>(v);
+      return toLevel(v);
     }
   }
 }
@@ -328,7 +336,7 @@ int bAllowPatchPlay(_TBSoundPartInstance* p) {
 }
 
 int bStartPatchPart(_TBSoundPartInstance* p) {
-  p->effectiveFrequency = static_cast<uint32_t>(std::max(0.0f, bSoundPatchShiftPitch(float(p->currentFrequency), p->pitchShift)));
+  p->effectiveFrequency = static_cast<uint32_t>(std::max(0, toLevel(bSoundPatchShiftPitch(float(p->currentFrequency), p->pitchShift))));
   const int given = p->channel;
   const int frequency = static_cast<int>(p->effectiveFrequency);
   _TBSoundPatch3dInfo& info = p->info;
@@ -384,7 +392,7 @@ int bFindChannelToCull(_TBSoundPartInstance* p) {
 int bUpdatePatchPart(_TBSoundPartInstance* p) {
   if (p->channel < 0) return 0;
   TBSoundChannel& c = bSoundChannel[p->channel];
-  p->effectiveFrequency = static_cast<uint32_t>(std::max(0.0f, bSoundPatchShiftPitch(float(p->currentFrequency), p->pitchShift)));
+  p->effectiveFrequency = static_cast<uint32_t>(std::max(0, toLevel(bSoundPatchShiftPitch(float(p->currentFrequency), p->pitchShift))));
   const int frequency = static_cast<int>(p->effectiveFrequency);
   switch (p->info.kind) {
     case 0: {

@@ -3,6 +3,10 @@
 #pragma once
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 namespace bmaths {
 
 constexpr float kPi = 3.1415927f;
@@ -11,8 +15,13 @@ constexpr float kTwoPi = 6.2831855f;
 
 // The double-precision square root rounded to float is exactly the correctly
 // rounded single-precision square root (double carries more than 2 x 24 + 2 bits),
-// so the single-precision instruction gives the same result, faster.
+// so the single-precision instruction gives the same result, faster. Taken as
+// the instruction itself, it needs no library call for errno on negative input.
+#if defined(__x86_64__)
+inline float Sqrt(float x) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(x))); }
+#else
 inline float Sqrt(float x) { return std::sqrt(x); }
+#endif
 inline float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
 inline float Cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
 inline float ASin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }

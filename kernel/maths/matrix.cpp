@@ -1,4 +1,5 @@
 // Matrix builders and the portable products.
+#include "kernel/maths/gcmatrix.h"
 #include "kernel/maths/matrix.h"
 
 #include "kernel/maths/maths_local.h"
@@ -157,13 +158,9 @@ void bmVanillaMatPostApplyTrans(float out[4][4], const float m[4][4], const floa
 void bmVanillaMatCombineYRotation(float m[4][4], float a) { PreRotY(m, Cos(a), Sin(a), 4); }
 void bmVanillaMatCombineZRotation(float m[4][4], float a) { PreRotZ(m, Cos(a), Sin(a), 4); }
 
+// The fast set's product: the same products summed in the same order, four columns at a time.
 void bmVanillaMatMultiplyUnaligned44(float out[4][4], const float a[4][4], const float b[4][4]) {
-  float r[4][4];
-  for (int i = 0; i < 4; ++i)
-    for (int c = 0; c < 4; ++c)
-      r[i][c] = b[i][0] * a[0][c] + b[i][1] * a[1][c] + b[i][2] * a[2][c] + b[i][3] * a[3][c];
-  for (int i = 0; i < 4; ++i)
-    for (int c = 0; c < 4; ++c) out[i][c] = r[i][c];
+  bmGCMatMultiply44(out, a, b);
 }
 
 void bmVanillaMatMultiply33(float out[4][4], const float a[4][4], const float b[4][4]) {

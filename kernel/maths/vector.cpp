@@ -11,15 +11,17 @@ const float bZAxisVector[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 const float bNegZAxisVector[4] = {0.0f, 0.0f, -1.0f, 1.0f};
 
 float bmVanillaVectorNorm(float* out, const float* v) {
+  // Read before any write: out may be v.
+  const float x = v[0], y = v[1], z = v[2];
   const float len = Sqrt(bmVanillaVectorSquaredLen(v));
   if (len < FLT_MIN) {
     out[0] = out[1] = out[2] = 0.0f;
     return 0.0f;
   }
   const float k = 1.0f / len;
-  out[0] = v[0] * k;
-  out[1] = v[1] * k;
-  out[2] = v[2] * k;
+  out[0] = x * k;
+  out[1] = y * k;
+  out[2] = z * k;
   return len;
 }
 

@@ -3,7 +3,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/wpad/input_script.h"
 
 namespace {
 HostOptions current;
@@ -30,13 +35,17 @@ const char* hostUsage() {
   return "usage: game [options] [name=value ...]\n"
          "  --disc DIR         directory that stands for the game disc (default: the built demo disc)\n"
          "  --headless         no window; frames are only captured when --capture is given\n"
-         "  --frames N         quit after N frames; with --headless the run is repeatable: every frame\n"
-         "                     takes one video retrace of a clock that only the retraces move, and the\n"
+         "  --frames N         quit after N frames (0, the default: run until asked to quit); with\n"
+         "                     --headless the run is repeatable: the clock only moves at video\n"
+         "                     retraces (a frame takes one, or more at fps below 60), and the\n"
          "                     calendar starts at 2000-01-01 00:00:00\n"
-         "  --capture DIR      write shown frames as PNG files into DIR\n"
+         "  --capture DIR      write shown pictures as PNG files into DIR: frame00000.png, ... in the\n"
+         "                     order shown, from the first picture on (the opening movie's included),\n"
+         "                     and the last frame drawn\n"
          "  --capture-every K  capture every K-th frame (default 1)\n"
          "  --input FILE       read the remotes from an input script instead of live devices\n"
-         "  --nand DIR         directory that stands for the flash memory\n"
+         "  --nand DIR         directory that stands for the flash memory (default:\n"
+         "                     $XDG_DATA_HOME/tessary/nand, else ~/.local/share/tessary/nand)\n"
          "  --audio-out FILE   write the mixed audio to a WAV file\n"
          "  --sc KEY=VALUE     console setting: language=japanese|english|german|french|spanish|\n"
          "                     italian|dutch|...  aspect=4:3|16:9  progressive=0|1  eurgb60=0|1\n"
@@ -66,8 +75,16 @@ bool hostParseOptions(int argc, char** argv, HostOptions& out, std::string& erro
       continue;
     }
     // Every other option takes one value.
+    const std::string name = arg;
+    static constexpr const char* kValued[] = {"--disc",  "--frames", "--capture",   "--capture-every",
+                                              "--input", "--nand",   "--audio-out", "--sc"};
+    bool known = false;
+    for (const char* option : kValued) known = known || name == option;
+    if (!known) {
+      error = "unknown option " + name;
+      return false;
+    }
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    std::string name = arg;
     if (!value) {
       error = "option " + name + " needs a value";
       return false;
@@ -87,13 +104,30 @@ bool hostParseOptions(int argc, char** argv, HostOptions& out, std::string& erro
       out.nandDir = value;
     } else if (name == "--audio-out") {
       out.audioOut = value;
-    } else if (name == "--sc") {
+    } else {  // --sc
       if (!std::strchr(value, '=')) return error = "--sc needs KEY=VALUE", false;
       out.settings.emplace_back(value);
-    } else {
-      error = "unknown option " + name;
-      return false;
     }
+  }
+  return true;
+}
+
+bool hostCheckOptions(const HostOptions& options, std::string& error) {
+  if (!options.inputFile.empty() && !hostCheckInputScript(options.inputFile, error)) return false;
+  if (!options.captureDir.empty()) {
+    // Written to once a frame: a folder that cannot take a file is refused now rather than every frame.
+    std::error_code failed;
+    std::filesystem::create_directories(options.captureDir, failed);
+    std::string probe = options.captureDir + "/.captureXXXXXX";
+    const int fd = failed ? -1 : mkstemp(probe.data());
+    if (fd < 0) return error = "--capture: cannot write into " + options.captureDir, false;
+    close(fd);
+    unlink(probe.c_str());
+  }
+  if (!options.audioOut.empty()) {
+    std::FILE* f = std::fopen(options.audioOut.c_str(), "ab");
+    if (!f) return error = "--audio-out: cannot write " + options.audioOut, false;
+    std::fclose(f);
   }
   return true;
 }

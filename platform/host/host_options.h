@@ -23,6 +23,9 @@ struct HostOptions {
 /// sets wantHelp for --help / -h. Unknown "--" options are errors; anything else goes
 /// to the system's command line.
 bool hostParseOptions(int argc, char** argv, HostOptions& out, std::string& error, bool& wantHelp);
+/// Checks what the options name before start-up: the input script reads and parses, the capture folder
+/// and the audio file can be written. False with a message in error.
+bool hostCheckOptions(const HostOptions& options, std::string& error);
 /// The usage text printed by --help.
 const char* hostUsage();
 

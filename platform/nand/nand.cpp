@@ -4,7 +4,9 @@
 #include "platform/os/os_system.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +45,7 @@ struct State {
   bool failBeforeRename = false;
   Room room;
   unsigned tempCounter = 0;
+  bool prepared = false;  // the medium at root has been looked over (prepareMedium)
 };
 State& state() {
   static State* s = new State;  // lives for the whole run (the worker uses it)
@@ -78,6 +81,25 @@ void makeDirs(const std::string& path) {
 }
 
 std::string parentOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// The medium as the console presents it when the library starts: the title's data directory is there,
+// and no copy of a safe write is left over from a program that was stopped during one. Copies carry the
+// writer's process number ("safe<pid>_<n>"); those of a program still running are its own.
+void prepareMedium(const std::string& root) {
+  makeDirs(root + kCurrentDir);
+  const std::string tempDir = root + kTempDir;
+  DIR* dir = opendir(tempDir.c_str());
+  if (!dir) return;
+  while (dirent* e = readdir(dir)) {
+    if (std::strncmp(e->d_name, "safe", 4) != 0) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(e->d_name + 4, &end, 10);
+    if (end == e->d_name + 4 || *end != '_' || pid <= 0) continue;
+    if (pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+    unlink((tempDir + "/" + e->d_name).c_str());
+  }
+  closedir(dir);
+}
 
 // Takes an injected refusal of op, if any: the result to return, or OK.
 int32_t refused(HostNandOp op) {
@@ -153,12 +175,18 @@ Room room() {
 void hostNandSetRoot(const std::string& dir) {
   std::lock_guard<std::mutex> guard(state().lock);
   state().root = dir;
+  state().prepared = false;
 }
 
 std::string hostNandRoot() {
-  std::lock_guard<std::mutex> guard(state().lock);
-  if (state().root.empty()) state().root = defaultRoot();
-  return state().root;
+  State& s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (s.root.empty()) s.root = defaultRoot();
+  if (!s.prepared) {
+    prepareMedium(s.root);
+    s.prepared = true;
+  }
+  return s.root;
 }
 
 std::string hostNandHostPath(const char* nandPath) {
@@ -239,6 +267,7 @@ void hostNandResetControls() {
 }
 
 int32_t NANDGetCurrentDir(char path[NAND_MAX_PATH + 1]) {
+  hostNandRoot();  // the save layer's first call, at start-up: the medium is looked over now
   std::snprintf(path, NAND_MAX_PATH + 1, "%s", kCurrentDir);
   return NAND_RESULT_OK;
 }

@@ -97,6 +97,7 @@ enum HostNandOp {
   HOST_NAND_CREATE, HOST_NAND_DELETE, HOST_NAND_SAFEOPEN, HOST_NAND_SAFECLOSE, HOST_NAND_CHECK, HOST_NAND_OPS
 };
 /// The host directory of the medium (the --nand option, else $XDG_DATA_HOME/tessary/nand); tests set their own.
+/// Its first use makes the title's data directory and removes copies that stopped safe writes left behind.
 void hostNandSetRoot(const std::string& dir);
 std::string hostNandRoot();
 /// The host path of a NAND path ("" when the path is not valid).

@@ -12,6 +12,7 @@ std::atomic<OSPowerCallback> powerCallback{nullptr};
 std::atomic<int> request{HOST_REQUEST_NONE};
 std::atomic<uint32_t> resetCode{0};
 bool buttonsInstalled = false;
+std::atomic<bool> runEnded{false};
 
 void fire(void* slot) {
   auto* cb = static_cast<std::atomic<void (*)()>*>(slot);
@@ -42,13 +43,19 @@ void OSShutdownSystem() { request = HOST_REQUEST_POWEROFF; }
 
 HostSystemRequest hostOsSystemRequest() { return static_cast<HostSystemRequest>(request.load()); }
 uint32_t hostOsResetCode() { return resetCode; }
-void hostOsClearSystemRequest() { request = HOST_REQUEST_NONE; }
+void hostOsClearSystemRequest() {
+  request = HOST_REQUEST_NONE;
+  runEnded = false;
+}
 
 bool hostOsEndRequested(int framesDone) {
-  if (request.load() != HOST_REQUEST_NONE) return true;
-  int limit = hostOptions().frames;
-  return limit > 0 && framesDone >= limit;
+  const int limit = hostOptions().frames;
+  const bool end = request.load() != HOST_REQUEST_NONE || (limit > 0 && framesDone >= limit);
+  if (end) runEnded = true;
+  return end;
 }
+
+bool hostOsRunEnded() { return runEnded; }
 
 void hostOsPressReset() { hostOsRunAtInterruptLevel(fire, &resetCallback); }
 void hostOsPressPower() { hostOsRunAtInterruptLevel(fire, &powerCallback); }

@@ -31,10 +31,12 @@ enum HostSystemRequest { HOST_REQUEST_NONE, HOST_REQUEST_RESTART, HOST_REQUEST_R
 HostSystemRequest hostOsSystemRequest();
 /// The reset code given to the last OSRestart.
 uint32_t hostOsResetCode();
-/// Forgets the request (tests).
+/// Forgets the request and the end of the run (tests).
 void hostOsClearSystemRequest();
 /// True once the program should leave its main loop: a system request, or the --frames count reached.
 bool hostOsEndRequested(int framesDone);
+/// True once hostOsEndRequested has answered true: the main loop is over and the program shuts down.
+bool hostOsRunEnded();
 /// Presses the reset button: the installed callback runs at interrupt level and is forgotten.
 void hostOsPressReset();
 /// Presses the power button, as the window's close button does.

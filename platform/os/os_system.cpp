@@ -11,9 +11,13 @@
 #include "platform/os/os_reset.h"
 #include "platform/sc/sc.h"
 
+namespace os_detail {
+thread_local constinit bool interruptsOff = false;
+}  // namespace os_detail
+
 namespace {
+using os_detail::interruptsOff;
 std::mutex interruptLock;
-thread_local bool interruptsOff = false;
 
 std::mutex reportLock;
 bool capturing = false;
@@ -46,8 +50,6 @@ BOOL OSRestoreInterrupts(BOOL level) {
   else OSDisableInterrupts();
   return was;
 }
-
-bool OSInterruptsEnabled() { return !interruptsOff; }
 
 void hostOsRunAtInterruptLevel(void (*fn)(void*), void* context) {
   BOOL level = OSDisableInterrupts();
@@ -106,6 +108,11 @@ void OSPanic(const char* file, int line, const char* format, ...) {
       std::fprintf(stderr, "OS: restart failed\n");
     }
   }
-  if (endStatus != 0) std::fprintf(stderr, "OSPanic %s:%d: %s\n", file, line, text);
-  std::exit(endStatus);
+  if (endStatus == 0) std::exit(0);  // the program ended in order: nothing is left running
+  std::fprintf(stderr, "OSPanic %s:%d: %s\n", file, line, text);
+  // Other threads (the background loader, the flash worker, the audio thread) may still be running, and
+  // the static records that own them may not be destroyed under them: every log is flushed and the
+  // process ends here, all its threads with it.
+  std::fflush(nullptr);
+  std::_Exit(endStatus);
 }

@@ -19,8 +19,13 @@ BOOL OSDisableInterrupts();
 BOOL OSRestoreInterrupts(BOOL level);
 /// Enables interrupts; returns whether they were enabled.
 BOOL OSEnableInterrupts();
+namespace os_detail {
+// Set while the calling thread has interrupts disabled (holds the interrupt lock).
+extern thread_local constinit bool interruptsOff;
+}  // namespace os_detail
+
 /// True when interrupts are enabled on the calling thread (the kernel's lock wrappers lock only then).
-bool OSInterruptsEnabled();
+inline bool OSInterruptsEnabled() { return !os_detail::interruptsOff; }
 
 /// Writes printf-style text to the system console (stdout on the host).
 void OSReport(const char* format, ...) __attribute__((format(printf, 1, 2)));

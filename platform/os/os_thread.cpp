@@ -2,13 +2,65 @@
 
 #include "platform/os/os_time.h"
 
+#include <linux/futex.h>
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
 
 namespace {
+using os_detail::release;
+using os_detail::self;
+using os_detail::tryAcquire;
+
 thread_local OSThread* currentThread = nullptr;
 thread_local uint64_t yieldCount = 0;
 std::atomic<void (*)()> yieldHook{nullptr};
 OSThread mainThreadRecord;
+
+uint32_t* futexWord(std::atomic<uint32_t>* word) { return reinterpret_cast<uint32_t*>(word); }
+// Sleeps while the word holds expected, at most for timeout when one is given
+// (it may also wake for no reason).
+void futexWait(std::atomic<uint32_t>* word, uint32_t expected, const timespec* timeout = nullptr) {
+  syscall(SYS_futex, futexWord(word), FUTEX_WAIT_PRIVATE, expected, timeout, nullptr, 0);
+}
+// Waking by address only: harmless if the mutex was freed meanwhile.
+void futexWake(std::atomic<uint32_t>* word, int count) {
+  syscall(SYS_futex, futexWord(word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+}
+
+void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// An unlock frees the word with a plain store and then reads the waiter
+// count, which a processor may do in the other order. So a waiter, once
+// counted, makes every other thread of the process pass a full memory barrier
+// (membarrier): each unlock before that barrier has freed the word where the
+// waiter sees it, and each one after it sees the waiter and wakes it.
+bool processBarriers() {
+  static const bool registered = syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+  return registered;
+}
+
+// Takes the mutex's word after a failed first try: a short spin (the holder
+// is usually about to let go), then sleeps as a counted waiter. Without the
+// process-wide barrier a wake-up may be missed, so each sleep is then short.
+void acquireContended(OSMutex* mutex) {
+  for (int spin = 0; spin < 100; ++spin) {
+    cpuRelax();
+    if (mutex->state.load(std::memory_order_relaxed) == 0 && tryAcquire(mutex)) return;
+  }
+  mutex->waiters.fetch_add(1, std::memory_order_seq_cst);
+  static constexpr timespec kShortSleep{0, 1000000};
+  const bool barrier = processBarriers();
+  if (barrier) syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+  while (!tryAcquire(mutex)) futexWait(&mutex->state, 1, barrier ? nullptr : &kShortSleep);
+  mutex->waiters.fetch_sub(1, std::memory_order_relaxed);
+}
 
 struct BlockingSection {
   bool held = !OSInterruptsEnabled();
@@ -96,67 +148,57 @@ void OSSleepTicks(int64_t ticks) {
 }
 
 void OSInitMutex(OSMutex* mutex) {
-  std::lock_guard<std::mutex> guard(mutex->lock);
-  mutex->owner = std::thread::id();
+  mutex->state.store(0, std::memory_order_relaxed);
+  mutex->waiters.store(0, std::memory_order_relaxed);
+  mutex->owner.store(0, std::memory_order_relaxed);
   mutex->count = 0;
 }
 
-void OSLockMutex(OSMutex* mutex) {
-  const auto me = std::this_thread::get_id();
-  {
-    std::lock_guard<std::mutex> guard(mutex->lock);
-    if (mutex->count == 0 || mutex->owner == me) {
-      mutex->owner = me;
-      ++mutex->count;
-      return;
-    }
-  }
-  // The section outlives the guard: the interrupt lock is never taken while
-  // the mutex's own lock is held.
+namespace os_detail {
+thread_local constinit char threadToken;
+
+void lockContended(OSMutex* mutex) {
   BlockingSection unblock;
-  std::unique_lock<std::mutex> guard(mutex->lock);
-  mutex->released.wait(guard, [mutex] { return mutex->count == 0; });
-  mutex->owner = me;
-  mutex->count = 1;
+  acquireContended(mutex);
 }
 
-void OSUnlockMutex(OSMutex* mutex) {
-  std::unique_lock<std::mutex> guard(mutex->lock);
-  if (mutex->count == 0 || mutex->owner != std::this_thread::get_id()) return;
-  // Notified under the lock: a waiter may free the mutex as soon as it has it.
-  if (--mutex->count == 0) {
-    mutex->owner = std::thread::id();
-    mutex->released.notify_one();
-  }
-}
+void wakeWaiter(OSMutex* mutex) { futexWake(&mutex->state, 1); }
+}  // namespace os_detail
 
 BOOL OSTryLockMutex(OSMutex* mutex) {
-  const auto me = std::this_thread::get_id();
-  std::lock_guard<std::mutex> guard(mutex->lock);
-  if (mutex->count > 0 && mutex->owner != me) return 0;
-  mutex->owner = me;
-  ++mutex->count;
+  const uintptr_t me = self();
+  if (mutex->owner.load(std::memory_order_relaxed) == me) {
+    ++mutex->count;
+    return 1;
+  }
+  if (!tryAcquire(mutex)) return 0;
+  mutex->owner.store(me, std::memory_order_relaxed);
+  mutex->count = 1;
   return 1;
 }
 
-void OSInitCond(OSCond*) {}
+void OSInitCond(OSCond* cond) { cond->sequence.store(0, std::memory_order_relaxed); }
 
+// The sequence is read before the mutex is let go, so a signal given after
+// that (under the mutex or not) is never missed.
 void OSWaitCond(OSCond* cond, OSMutex* mutex) {
-  const auto me = std::this_thread::get_id();
+  const uintptr_t me = self();
   BlockingSection unblock;
-  std::unique_lock<std::mutex> guard(mutex->lock);
-  if (mutex->count == 0 || mutex->owner != me) return;
+  if (mutex->owner.load(std::memory_order_relaxed) != me) return;
   const int depth = mutex->count;
+  const uint32_t seen = cond->sequence.load(std::memory_order_relaxed);
   mutex->count = 0;
-  mutex->owner = std::thread::id();
-  mutex->released.notify_one();
-  cond->signal.wait(guard);
-  mutex->released.wait(guard, [mutex] { return mutex->count == 0; });
-  mutex->owner = me;
+  release(mutex);
+  futexWait(&cond->sequence, seen);
+  if (!tryAcquire(mutex)) acquireContended(mutex);
+  mutex->owner.store(me, std::memory_order_relaxed);
   mutex->count = depth;
 }
 
-void OSSignalCond(OSCond* cond) { cond->signal.notify_all(); }
+void OSSignalCond(OSCond* cond) {
+  cond->sequence.fetch_add(1, std::memory_order_release);
+  futexWake(&cond->sequence, INT32_MAX);
+}
 
 void OSInitSemaphore(OSSemaphore* sem, int count) {
   std::lock_guard<std::mutex> guard(sem->lock);

@@ -27,15 +27,17 @@ struct OSThread {
   std::atomic<int> state{OS_THREAD_STATE_INACTIVE};
 };
 
+// A futex word: an uncontended lock is one atomic operation, an unlock a
+// store and a read, and only a thread that has to wait enters the kernel.
 struct OSMutex {
-  std::mutex lock;
-  std::condition_variable released;
-  std::thread::id owner;
-  int count = 0;
+  std::atomic<uint32_t> state{0};    // 0 free, 1 held
+  std::atomic<uint32_t> waiters{0};  // threads waiting for the word, which may be asleep on it
+  std::atomic<uintptr_t> owner{0};   // the holding thread's token; 0 when free
+  int count = 0;                     // lock depth, touched only by the holder
 };
 
 struct OSCond {
-  std::condition_variable_any signal;
+  std::atomic<uint32_t> sequence{0};  // bumped by every signal; waiters sleep on it
 };
 
 struct OSSemaphore {
@@ -66,10 +68,45 @@ void hostThreadSetYieldHook(void (*hook)());
 /// Sleeps for the given ticks; with the fake clock on, advances it instead.
 void OSSleepTicks(int64_t ticks);
 
+// The mutexes' uncontended paths are inline, as the heap and everything else
+// takes them all the time; waiting and waking are out of line.
+namespace os_detail {
+// Its address identifies the calling thread to the mutexes.
+extern thread_local constinit char threadToken;
+inline uintptr_t self() { return reinterpret_cast<uintptr_t>(&threadToken); }
+inline bool tryAcquire(OSMutex* mutex) {
+  uint32_t expected = 0;
+  return mutex->state.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
+}
+// Takes the word after a failed first try, letting interrupt-level work run meanwhile.
+void lockContended(OSMutex* mutex);
+void wakeWaiter(OSMutex* mutex);
+// An unlock frees the word with a plain store and then reads the waiter
+// count (see os_thread.cpp for why no wake-up is missed).
+inline void release(OSMutex* mutex) {
+  mutex->owner.store(0, std::memory_order_relaxed);
+  mutex->state.store(0, std::memory_order_release);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (mutex->waiters.load(std::memory_order_relaxed)) wakeWaiter(mutex);
+}
+}  // namespace os_detail
+
 void OSInitMutex(OSMutex* mutex);
 /// Locks; recursive for the owning thread.
-void OSLockMutex(OSMutex* mutex);
-void OSUnlockMutex(OSMutex* mutex);
+inline void OSLockMutex(OSMutex* mutex) {
+  const uintptr_t me = os_detail::self();
+  if (mutex->owner.load(std::memory_order_relaxed) == me) {
+    ++mutex->count;
+    return;
+  }
+  if (!os_detail::tryAcquire(mutex)) os_detail::lockContended(mutex);
+  mutex->owner.store(me, std::memory_order_relaxed);
+  mutex->count = 1;
+}
+inline void OSUnlockMutex(OSMutex* mutex) {
+  if (mutex->owner.load(std::memory_order_relaxed) != os_detail::self()) return;
+  if (--mutex->count == 0) os_detail::release(mutex);
+}
 /// Locks without waiting; 1 when locked (or already owned by the caller).
 BOOL OSTryLockMutex(OSMutex* mutex);
 

@@ -12,6 +12,7 @@
 #include "platform/dvd/dvd.h"
 #include "platform/gx/gx_record.h"
 #include "platform/host/host_options.h"
+#include "platform/os/os_reset.h"
 #include "platform/os/os_time.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/vi/png_io.h"
@@ -136,7 +137,8 @@ void showPicture() {
 }
 
 void captureFrame(int index) {
-  if (captureDir.empty() || index % captureEvery != 0) return;
+  // The last picture captured is the last frame the game drew, not the empty flips of its shutdown.
+  if (captureDir.empty() || index % captureEvery != 0 || hostOsRunEnded()) return;
   std::error_code ignored;
   std::filesystem::create_directories(captureDir, ignored);
   char name[64];

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/kpad/kpad.h"
@@ -204,4 +205,32 @@ std::array<HostRemoteReading, HOST_REMOTE_PORTS> hostInputScriptAt(const HostInp
   const auto after = std::upper_bound(script.frames.begin(), script.frames.end(), pass);
   if (after == script.frames.begin()) return {};
   return script.states[static_cast<size_t>(after - script.frames.begin() - 1)];
+}
+
+bool hostReadInputScriptFile(const std::string& path, std::string& text, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = path + ": cannot open the input script";
+    return false;
+  }
+  text.clear();
+  char buffer[4096];
+  size_t n = 0;
+  constexpr size_t kLimit = 64u << 20;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    text.append(buffer, n);
+    if (text.size() > kLimit) {
+      std::fclose(f);
+      error = path + ": input script larger than 64 MB";
+      return false;
+    }
+  }
+  std::fclose(f);
+  return true;
+}
+
+bool hostCheckInputScript(const std::string& path, std::string& error) {
+  std::string text;
+  HostInputScript parsed;
+  return hostReadInputScriptFile(path, text, error) && hostParseInputScript(text, path, parsed, error);
 }

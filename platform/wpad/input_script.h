@@ -35,5 +35,9 @@ struct HostInputScript {
 /// Parses a script; false with "NAME line L: …" in error.
 bool hostParseInputScript(const std::string& text, const std::string& name, HostInputScript& out,
                           std::string& error);
+/// Reads a script file whole (at most 64 MB); false with "PATH: …" in error.
+bool hostReadInputScriptFile(const std::string& path, std::string& text, std::string& error);
+/// Reads and parses a script file, as the program checks it before start-up; false with the message in error.
+bool hostCheckInputScript(const std::string& path, std::string& error);
 /// The readings for a read pass: those of the last block starting at or before it, or the initial ones.
 std::array<HostRemoteReading, HOST_REMOTE_PORTS> hostInputScriptAt(const HostInputScript& script, int pass);

@@ -160,24 +160,8 @@ bool hostWpadUseScriptText(const std::string& text, const std::string& name, std
 }
 
 bool hostWpadUseScript(const std::string& path, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = path + ": cannot open the input script";
-    return false;
-  }
   std::string text;
-  char buffer[4096];
-  size_t n = 0;
-  constexpr size_t kLimit = 64u << 20;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-    text.append(buffer, n);
-    if (text.size() > kLimit) {
-      std::fclose(f);
-      error = path + ": input script larger than 64 MB";
-      return false;
-    }
-  }
-  std::fclose(f);
+  if (!hostReadInputScriptFile(path, text, error)) return false;
   return hostWpadUseScriptText(text, path, error);
 }
 

@@ -41,12 +41,18 @@ struct DemoRun {
   DemoRun(const DemoRun&) = delete;
   DemoRun& operator=(const DemoRun&) = delete;
 
-  /// Runs the game from its output folder (so that debugLog.txt lands there); the exit status.
+  /// Seconds the game may run before it is killed (0: no limit), for runs that must end by themselves.
+  int timeLimit = 0;
+
+  /// Runs the game from its output folder (so that debugLog.txt lands there); the exit status. The input
+  /// script's path is taken from the source folder unless it is absolute.
   int run(int frames, const std::string& input = "tests/demo/demo_input.txt", const std::string& extra = "") const {
     const fs::path game = fs::path(TESS_DISC_DIR).parent_path() / "game";
-    const std::string command = "cd " + out.string() + " && " + game.string() + " --disc " + TESS_DISC_DIR +
-                                " --headless --frames " + std::to_string(frames) + " --input " + TESS_SOURCE_DIR +
-                                "/" + input + " --capture " + (out / "frames").string() + " --nand " +
+    const std::string limit = timeLimit > 0 ? "timeout -s KILL " + std::to_string(timeLimit) + " " : "";
+    const std::string script = input.starts_with('/') ? input : std::string(TESS_SOURCE_DIR) + "/" + input;
+    const std::string command = "cd " + out.string() + " && " + limit + game.string() + " --disc " + TESS_DISC_DIR +
+                                " --headless --frames " + std::to_string(frames) + " --input " +
+                                script + " --capture " + (out / "frames").string() + " --nand " +
                                 (out / "nand").string() + " --audio-out " + (out / "demo.wav").string() + " " +
                                 extra + " > " + (out / "log.txt").string() + " 2>&1";
     return std::system(command.c_str());

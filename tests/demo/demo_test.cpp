@@ -33,10 +33,15 @@ TEST(Demo, HeadlessRunShowsTheGoldenFrameAndIsHeard) {
   std::string why;
   ASSERT_TRUE(tools::readWavFile((demo.out / "demo.wav").string(), wav, &why)) << why;
   // The retraces run at the video's rate, a little under 60 Hz. Every frame the demo shows is heard, the
-  // flips of the shutdown (while the packages unload) among them; the opening movie's retraces come first.
+  // two flips of the shutdown (while the packages unload) among them, though they are not captured; the
+  // opening movie's retraces come first. The last picture captured is the demo's last frame.
   const double shown = double(std::distance(fs::directory_iterator(demo.out / "frames"), fs::directory_iterator{}));
-  EXPECT_GE(shown, kFrames);
-  const double retraces = kDemoAudioStart + shown - kDemoStart;
+  EXPECT_EQ(shown, kDemoStart + kFrames);
+  ASSERT_TRUE(demo.frame(kDemoStart + kFrames - 1, &width, &height, rgba));
+  int brightest = 0;
+  for (size_t i = 0; i < rgba.size(); i += 4) brightest = std::max({brightest, int(rgba[i]), int(rgba[i + 1]), int(rgba[i + 2])});
+  EXPECT_GT(brightest, 0) << "the last picture captured is black";
+  const double retraces = kDemoAudioStart + shown - kDemoStart + 2;
   EXPECT_NEAR(double(wav.frames()), retraces * wav.rate / 60.0, retraces * wav.rate / 60.0 * 0.01);
   int peak = 0;
   for (int16_t s : wav.samples) peak = std::max(peak, std::abs(int(s)));

@@ -17,6 +17,22 @@ TEST_F(DisplayTest, StartUpReportsTheCable) {
   EXPECT_TRUE(contains(initLog, "Digital AV Cable not connected. Progressive display mode isn't available\n"));
 }
 
+// Skinning, particles and string overlays write through the locked cache: 16 KB of memory of its own
+// while the display is up (ASan sees a write outside it), none after shutdown.
+TEST_F(DisplayTest, LockedCacheIsScratchMemoryWhileTheDisplayIsUp) {
+  ASSERT_NE(bLockedCache, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(bLockedCache) % 32, 0u);
+  auto* scratch = static_cast<volatile uint8_t*>(bLockedCache);
+  for (size_t i = 0; i < 16 * 1024; ++i) scratch[i] = static_cast<uint8_t>(i);
+  EXPECT_EQ(scratch[16 * 1024 - 1], 0xFF);
+  testing::internal::CaptureStdout();
+  bShutdownDisplay();
+  EXPECT_EQ(bLockedCache, nullptr);
+  ASSERT_EQ(bInitDisplay(), 1);  // for the fixture's own shutdown
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(bLockedCache, nullptr);
+}
+
 TEST_F(DisplayTest, TooManyLinesForNtscAreClamped) {
   const std::string log = open(640, 574, BDISPLAYFLAG_NTSC);
   EXPECT_TRUE(contains(log, "bChooseDisplay: Unsupported Y-res (574), defaulting to max: 480\n")) << log;

@@ -3,12 +3,14 @@
 //   1: the input patches a valid texture of a format picked by the second
 //      byte (3-byte records: offset, xor).
 // A texture that loads is bound and uploaded (the host decodes its pixels),
-// stepped through its frames, locked and deleted.
+// stepped through its frames, locked and deleted. The same bytes are loaded
+// as a splash screen too.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "display/gcDisplay.h"
+#include "display/splash.h"
 #include "display/texture.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
@@ -16,6 +18,7 @@
 #include "kernel/resource.h"
 #include "platform/vi/vi_host.h"
 #include "tests/display/fuzz_display_setup.h"
+#include "tests/support/fuzz_input.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
 #include "tools/texr_writer.h"
@@ -59,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tools::PackageSpec recipe;
   recipe.id = 7;
   recipe.filenames = false;
-  recipe.entries = {{"t", {}, {tools::fourCC("TEXR")}, texr}};
+  recipe.entries = {{"t", {}, {tools::fourCC("TEXR")}, texr}, {"s", {}, {tools::fourCC("SPLA")}, texr}};
   std::vector<uint8_t> image = tools::writePackage(recipe);
   _TBPackageIndex* package =
       bFixupPackage("t", BFIXUP_NOTOWNED, image.data(), static_cast<unsigned>(image.size()));
@@ -77,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bdSetTexture(0, nullptr);
     bDeleteTextureResource(&t->info);
   }
+  if (_TBSplash* s = bLoadSplashByCRC(package, tools::nameCrc("s"))) bDeleteSplash(s);
   bClosePackage(package, 1);
+  fuzz::dropLog();
   return 0;
 }

@@ -206,6 +206,11 @@ TEST_F(LightMatrices, RecordsReachingOutsideTheirDataAreRefused) {
   shortGrid.resize(shortGrid.size() - 1);
   std::vector<uint8_t> bigCounts = tools::writeLightMatrixGrid(grid432(true));
   bePut32(&bigCounts[0x28], 0x40000000u);
+  // Counts whose product passes 64 bits and wraps to a small number (found by fuzzing).
+  std::vector<uint8_t> wrappingCounts = tools::writeLightMatrixGrid(grid432(false));
+  bePut32(&wrappingCounts[0x24], 0x40000000u);
+  bePut32(&wrappingCounts[0x28], 0x40000000u);
+  bePut32(&wrappingCounts[0x2c], 16);
   std::vector<uint8_t> noCells = tools::writeLightMatrixGrid(grid432(false));
   bePut32(&noCells[0x24], 0);
   std::vector<uint32_t> badLink(16, 0);
@@ -218,6 +223,7 @@ TEST_F(LightMatrices, RecordsReachingOutsideTheirDataAreRefused) {
   } cases[] = {
       {shortGrid, "has grid cells outside its data"},
       {bigCounts, "has grid cells outside its data"},
+      {wrappingCounts, "has grid cells outside its data"},
       {noCells, "has a grid without cells"},
       {tools::writeLightMatrixOctreeWords(4, badLink), "has an octree node outside its data"},
       {noRoot, "has an octree without a root node"},

@@ -118,7 +118,10 @@ TEST_F(CommandLine, OverlongNamesAndArgumentsAreRefused) {
   const std::string huge(600, 'v');
   parse({name24 + "=1", std::string(23, 'k') + "=ok", "big=" + huge, "after=1"});
   EXPECT_NE(log.find("longer than 23 characters"), std::string::npos) << log;
-  EXPECT_NE(log.find("argument 2 longer than 511 characters, ignored\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("CFEnvironmentVars::fFromCommandLine: ERROR - argument 2 (\"big=vvvvvvvvvvvvvvvvvvvv...\") "
+                     "longer than 511 characters, ignored\n"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(value(name24.c_str()), "<none>");
   EXPECT_EQ(value(std::string(23, 'k').c_str()), "ok");
   EXPECT_EQ(value("big"), "<none>");

@@ -12,6 +12,8 @@
 #include "platform/os/os.h"
 #include "platform/os/os_thread.h"
 #include "platform/sc/sc.h"
+#include "platform/vi/vi.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 constexpr OSTime kSecond = OS_TIMER_CLOCK;
@@ -82,6 +84,20 @@ TEST_F(FrameTiming, AFastFrameIsHeldBack) {
   EXPECT_EQ(moved, held);  // let go at the first step the rate allows, not held on to the end
   EXPECT_FLOAT_EQ(CFSystem::deltaT60ths, 1.0f);
   EXPECT_FLOAT_EQ(CFSystem::deltaTDebugSeconds, 1.0f / 60.0f);
+}
+
+TEST_F(FrameTiming, InARepeatableRunALowerRateHoldsTheFrameForWholeRetraces) {
+  // Only retraces move the clock here: 30 frames a second take two retraces each, 20 take three.
+  system.minFrameRate = 10.0f;
+  for (float rate : {30.0f, 20.0f}) {
+    system.frameRates[0] = rate;
+    VIWaitForRetrace();  // the frame starts at a retrace
+    system.currentStamp = OSGetTime();
+    const uint32_t retraces = VIGetRetraceCount();
+    frame(kSecond / 60);
+    EXPECT_EQ(VIGetRetraceCount() - retraces, static_cast<uint32_t>(60.0f / rate) - 1) << rate;
+    EXPECT_NEAR(CFSystem::deltaTSeconds, 1.0f / rate, 0.0005f) << rate;
+  }
 }
 
 TEST_F(FrameTiming, ASlowFrameCountsAsOneThirtieth) {
@@ -174,6 +190,31 @@ TEST_F(SystemConfiguration, KeysSetTheDisplayAndTheRates) {
   EXPECT_EQ(system.displayFlags, 0x8u | 0x4u | 0x400000u | 0x10000000u);
   EXPECT_FLOAT_EQ(system.frameRates[0], 30.0f);
   EXPECT_EQ(system.timeout, 12);
+}
+
+TEST_F(SystemConfiguration, RatesOutsideTheirRangeAreRefused) {
+  struct Case {
+    const char* key;
+    const char* value;
+    float fps, minfps;
+    const char* line;  // the log line, or nullptr when the value is taken
+  };
+  for (Case c : {Case{"fps", "0", 60, 30, "CFSystem::fInitialise: ERROR - fps 0 is outside 1 to 240; 60 is used\n"},
+                 Case{"f", "-30", 60, 30, "CFSystem::fInitialise: ERROR - fps -30 is outside 1 to 240; 60 is used\n"},
+                 Case{"fps", "241", 60, 30, "ERROR - fps 241"}, Case{"fps", "240", 240, 30, nullptr},
+                 Case{"fps", "1", 1, 30, nullptr},
+                 Case{"minfps", "0", 60, 30, "CFSystem::fInitialise: ERROR - minfps 0 is outside 1 to 240; 30 is used\n"},
+                 Case{"m", "20", 60, 20, nullptr}}) {
+    feEnvVars->Free();
+    feEnvVars->SetVar(c.key, c.value, 0);
+    LogCapture log;
+    CFSystem system;
+    system.fInitialise();
+    EXPECT_FLOAT_EQ(system.frameRates[0], c.fps) << c.key << "=" << c.value;
+    EXPECT_FLOAT_EQ(system.minFrameRate, c.minfps) << c.key << "=" << c.value;
+    if (c.line) EXPECT_NE(log.Text().find(c.line), std::string::npos) << log.Text();
+    else EXPECT_EQ(log.Text().find("ERROR"), std::string::npos) << log.Text();
+  }
 }
 
 TEST_F(SystemConfiguration, FontBufferSizeIsKeptInRange) {

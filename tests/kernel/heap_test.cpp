@@ -4,9 +4,11 @@
 #include "platform/mem/mem_expheap.h"
 #include "platform/os/os_arena.h"
 #include "platform/os/os_system.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -568,3 +570,137 @@ TEST(HeapBeforeStartUp, HostBlocks) {
   EXPECT_EQ(v[999], 7);
 }
 }  // namespace
+
+namespace firstfit {
+uint8_t* at(const void* p) { return static_cast<uint8_t*>(const_cast<void*>(p)); }
+
+// First fit as a walk of the address-ordered free list gives it: the lowest
+// free block that holds need bytes, or from the top the highest, whose upper
+// end a split gives away. The header the block will have; NULL when none fits.
+uint8_t* expectedHeader(uint32_t need, bool fromTop) {
+  _TBHeapBlock* list = &bHeap.freeList;
+  for (_TBHeapBlock* b = fromTop ? list->prev : list->next; b != list; b = fromTop ? b->prev : b->next)
+    if (b->size >= need) return fromTop && b->size > need + 64 ? at(b) + b->size - need : at(b);
+  return nullptr;
+}
+
+// The blocks tile the heap in address order, no two free blocks touch, the
+// free list holds exactly the free blocks in address order, and the used bytes
+// and the largest free block agree with them.
+void checkHeap() {
+  uint32_t total = 0, used = 0, largestFree = 0;
+  std::vector<_TBHeapBlock*> free;
+  bool lastFree = false;
+  _TBHeapBlock* b = bHeap.firstBlock;
+  do {
+    ASSERT_EQ(b->offset, uint32_t(at(b) - bHeap.alignedBase));
+    ASSERT_EQ(b->guard, BKHEAP_GUARD);
+    ASSERT_EQ(b->size % 32, 0u);
+    ASSERT_GE(b->size, 64u);
+    if (b->addressNext != bHeap.firstBlock) {
+      ASSERT_EQ(at(b->addressNext), at(b) + b->size);
+    }
+    ASSERT_EQ(b->addressNext->addressPrev, b);
+    if (!b->used) {
+      ASSERT_FALSE(lastFree) << "free blocks touching at offset " << b->offset;
+      free.push_back(b);
+      largestFree = std::max(largestFree, b->size);
+    } else {
+      used += b->size;
+    }
+    lastFree = !b->used;
+    total += b->size;
+    b = b->addressNext;
+  } while (b != bHeap.firstBlock);
+  ASSERT_EQ(total, bHeap.size);
+  ASSERT_EQ(used, bHeap.used);
+  size_t n = 0;
+  for (_TBHeapBlock* f = bHeap.freeList.next; f != &bHeap.freeList; f = f->next, ++n) {
+    ASSERT_LT(n, free.size());
+    ASSERT_EQ(f, free[n]);
+    ASSERT_EQ(f->next->prev, f);
+  }
+  ASSERT_EQ(n, free.size());
+  int largest = 0;
+  bkHeapFreeSpace(&largest);
+  ASSERT_EQ(largest, largestFree ? int(largestFree) - 64 : 0);
+}
+}  // namespace firstfit
+
+// A long random run of allocations, frees and reallocations, small ones from
+// the bottom and large ones from the top, some aligned: every block comes from
+// where first fit over the free list puts it, and the heap stays whole.
+TEST(HeapFirstFit, RandomRunTakesTheBlocksFirstFitChooses) {
+  using firstfit::at;
+  testing::internal::CaptureStdout();
+  const int started = bInitHeap(nullptr, 1u << 20);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(started, 1);
+  LogCapture outOfMemoryLines;
+  struct Slot {
+    void* data = nullptr;
+    bool aligned = false;
+  };
+  std::vector<Slot> slots(240);
+  uint32_t seed = 2024;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  auto randomSize = [&next] {
+    const uint32_t r = next();
+    return (r >> 28) < 11 ? r % 257 : (r >> 28) < 14 ? 256 + r % 3841 : 4096 + r % 36000;
+  };
+  const unsigned thresholds[] = {0x100000, 8192, 0, 2048};
+  int moved = 0, outOfMemory = 0, mostFree = 0;
+  for (int step = 0; step < 30000; ++step) {
+    if (step % 5000 == 0) bkHeapSetLargeBlockThreshold(thresholds[(step / 5000) % 4]);
+    const unsigned threshold = bkHeapGetLargeBlockThreshold();
+    Slot& slot = slots[next() % slots.size()];
+    const uint32_t op = next() % 8;
+    if (!slot.data) {
+      const int align = op == 0 ? 64 << (next() % 5) : 0;
+      const uint32_t size = randomSize();
+      const uint32_t rounded = (size + uint32_t(align) + 31) / 32 * 32;
+      uint8_t* header = firstfit::expectedHeader(rounded + 64, !(rounded < threshold && threshold != 0));
+      void* data = bkHeapAllocEx(size, "heap_test.cpp", step, 0x2006, nullptr, align);
+      if (!header) {
+        ASSERT_EQ(data, nullptr) << "step " << step;
+        ++outOfMemory;
+        continue;
+      }
+      ASSERT_NE(data, nullptr) << "step " << step;
+      if (align) {
+        ASSERT_GE(at(data), header + 64) << "step " << step;
+        ASSERT_LE(at(data), header + rounded + 64) << "step " << step;
+      } else {
+        ASSERT_EQ(at(data), header + 64) << "step " << step;
+      }
+      slot = {data, align != 0};
+    } else if (op < 5 || slot.aligned) {
+      bkHeapFree(slot.data);
+      slot = {};
+    } else {
+      const uint32_t size = randomSize() + 1;
+      const uint32_t rounded = (size + 31) / 32 * 32;
+      uint8_t* header = firstfit::expectedHeader(rounded + 64, !(rounded < threshold && threshold != 0));
+      void* data = bkHeapRealloc(slot.data, int(size));
+      if (data && data != slot.data) {
+        ASSERT_EQ(at(data), header + 64) << "step " << step;
+        ++moved;
+      }
+      if (data) slot.data = data;
+    }
+    if (step % 16 == 0) {
+      ASSERT_NO_FATAL_FAILURE(firstfit::checkHeap()) << "step " << step;
+      int free = 0;
+      for (_TBHeapBlock* b = bHeap.freeList.next; b != &bHeap.freeList; b = b->next) ++free;
+      mostFree = std::max(mostFree, free);
+    }
+  }
+  // Searches went past the free list's first blocks, into the index.
+  EXPECT_GT(mostFree, 64);
+  EXPECT_GT(moved, 100);
+  EXPECT_GT(outOfMemory, 0);
+  for (Slot& s : slots) bkHeapFree(s.data);
+  ASSERT_NO_FATAL_FAILURE(firstfit::checkHeap());
+  EXPECT_EQ(bHeap.used, 0u);
+  bShutdownHeap();
+}

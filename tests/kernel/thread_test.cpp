@@ -172,6 +172,34 @@ TEST(OSCondition, WaitReleasesAndRetakesTheMutex) {
   EXPECT_TRUE(OSIsThreadTerminated(&t));
 }
 
+// Threads that take the mutex in turns, some holding it across a yield so
+// that others go to sleep on it: no increment is lost and no sleeper is left
+// behind (a missed wake-up hangs the test).
+TEST(OSMutexContention, EveryHolderInTurn) {
+  static OSMutex mutex;
+  static int counter;
+  constexpr int kThreads = 4, kRounds = 20000;
+  counter = 0;
+  OSInitMutex(&mutex);
+  OSThread threads[kThreads];
+  for (OSThread& t : threads) {
+    OSCreateThread(&t, [](void*) -> void* {
+      for (int i = 0; i < kRounds; ++i) {
+        OSLockMutex(&mutex);
+        const int seen = counter;
+        if (i % 64 == 0) OSYieldThread();
+        counter = seen + 1;
+        OSUnlockMutex(&mutex);
+      }
+      return nullptr;
+    }, nullptr, nullptr, 0, 16, 0);
+    OSResumeThread(&t);
+  }
+  for (OSThread& t : threads) OSJoinThread(&t, nullptr);
+  EXPECT_EQ(counter, kThreads * kRounds);
+  EXPECT_EQ(mutex.waiters.load(), 0u);
+}
+
 TEST(KernelCache, LockedCacheTransferCopies) {
   char scratch[16] = "locked cache";
   char out[16] = {};

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -190,6 +191,18 @@ TEST_F(SaveTest, SpaceCheckWhenNothingFound) {
   }
 }
 
+// A fresh machine: the flash directory is empty, without even the title's data directory.
+TEST_F(SaveTest, FirstSaveOnAnEmptyMedium) {
+  fs::remove_all(root);
+  fs::create_directories(root);
+  hostNandSetRoot(root);
+  bGameSaveInit();
+  EXPECT_EQ(check(BGAMESAVEMODE_SAVE, "Tess"), BGAMESAVE_SAVEYN);
+  EXPECT_EQ(save("TessA", bytes(64, 5)), BGAMESAVE_SAVEOK);
+  EXPECT_TRUE(exists("TessA"));
+  EXPECT_TRUE(exists("banner.bin"));
+}
+
 TEST_F(SaveTest, BusyLibraryIsRetriedFiveTimes) {
   struct Case {
     int busies;
@@ -308,9 +321,11 @@ TEST_F(SaveTest, LoadChecksLengthAndBothCrcs) {
     int status;
   } cases[] = {
       {"good", good, BGAMESAVE_LOADOK},
-      {"95 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 95), BGAMESAVE_LOADFAILED},
+      // Cut short, as a save stopped part-way leaves it: damaged, so that the menu offers to delete it.
+      {"empty", {}, BGAMESAVE_LOADFAILEDCRC},
+      {"95 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 95), BGAMESAVE_LOADFAILEDCRC},
+      {"one byte less", std::vector<uint8_t>(good.begin(), good.end() - 1), BGAMESAVE_LOADFAILEDCRC},
       {"one byte more", [&] { auto f = good; f.push_back(0); return f; }(), BGAMESAVE_LOADFAILED},
-      {"one byte less", std::vector<uint8_t>(good.begin(), good.end() - 1), BGAMESAVE_LOADFAILED},
       {"description bit", [&] { auto f = good; f[0x14] ^= 0x10; return f; }(), BGAMESAVE_LOADFAILEDCRC},
       {"data bit", [&] { auto f = good; f[0x60 + 150] ^= 0x01; return f; }(), BGAMESAVE_LOADFAILEDCRC},
   };
@@ -383,5 +398,29 @@ TEST_F(SaveTest, BannerLengthFollowsTheIcons) {
   EXPECT_EQ(beGet16(banner.comment[0] + 60), u'T');
   EXPECT_EQ(beGet16(banner.comment[0] + 62), 0);
   EXPECT_EQ(beGet16(banner.comment[1]), u'C');
+}
+// The pictures come from the textures' first rows as far as they reach; a texture narrower than a byte a
+// row gives none (a fuzzed one-texel-wide 4-bit texture once had a slot's worth read past its pixels).
+TEST_F(SaveTest, BannerPicturesCopyNoMoreThanTheTextureHolds) {
+  static NANDBanner banner;
+  struct Case {
+    int format, width, height;
+    size_t copied;
+  } cases[] = {{16, 16, 4, 16 * 2 * 4}, {22, 1, 8, 0}, {22, 8, 8, 4 * 8}, {15, 192, 64, 0x6000}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> pixels(size_t(c.width) * c.height * 4, 0xAB);
+    _TBTexture picture{};
+    picture.format = c.format;
+    picture.width = c.width;
+    picture.height = c.height;
+    picture.frameCount = 1;
+    picture.pixelsPerFrame = c.width * c.height;
+    picture.pixels = pixels.data();
+    std::memset(&banner, 0, sizeof banner);
+    nandPrepareBanner(&banner, &picture, nullptr, "Title", "Comment");
+    size_t copied = 0;
+    while (copied < sizeof banner.bannerTexture && banner.bannerTexture[copied] == 0xAB) ++copied;
+    EXPECT_EQ(copied, c.copied) << c.format << " " << c.width << "x" << c.height;
+  }
 }
 }  // namespace

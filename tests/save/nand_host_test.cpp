@@ -12,6 +12,9 @@
 #include <fstream>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -154,3 +157,26 @@ TEST_F(NandHost, WorkerThreadCompletesAtInterruptLevel) {
   hostNandSetManual(true);
 }
 }  // namespace
+
+// A fresh medium presents the title's data directory as the console's does, and the copies that safe
+// writes of a stopped program left behind are gone once the library starts; a running program's stay.
+TEST_F(NandHost, StartOnAFreshOrLitteredMedium) {
+  char current[NAND_MAX_PATH + 1];
+  NANDGetCurrentDir(current);
+  EXPECT_TRUE(fs::is_directory(root + current));
+
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  fs::create_directories(root + "/tmp");
+  const std::string stale = root + "/tmp/safe" + std::to_string(gone) + "_3";
+  const std::string live = root + "/tmp/safe" + std::to_string(getpid()) + "_9";
+  const std::string other = root + "/tmp/notes";
+  for (const std::string& f : {stale, live, other}) std::ofstream(f) << "copy";
+  hostNandSetRoot(root);  // the library starts again on this medium
+  NANDGetCurrentDir(current);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(other));
+}

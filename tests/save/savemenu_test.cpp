@@ -470,24 +470,32 @@ TEST_F(SaveMenuTest, InterruptedSaveLeavesTheOldOrTheNewSave) {
 }
 
 // A load that fails on a CRC offers to delete the damaged save and deletes only that file.
+// A save cut short (a first save stopped before its close leaves an empty file) counts as damaged too.
 TEST_F(SaveMenuTest, DamagedLoadDeletesTheDamagedSave) {
-  info.data = loaded.data();
-  std::vector<uint8_t> damaged = tools::writeSaveFile(3 * kSecond, u"bad", bytes(300, 2));
-  damaged[0x60 + 7] ^= 0x40;
-  put("Tess", damaged);
-  putSave("TessA", 3, bytes(300, 4));
-  start(BSAVEMENU_LOAD, 0);
-  ASSERT_TRUE(until(BGAMESAVE_LOADFAILEDCRC));
-  EXPECT_TRUE(showsMessage(37));
-  poll(1);
-  ASSERT_TRUE(until(BGAMESAVE_DELETEYN));
-  EXPECT_TRUE(showsMessage(40));
-  poll(1);
-  ASSERT_TRUE(until(BGAMESAVE_DELETEOK));
-  EXPECT_TRUE(showsMessage(41));
-  EXPECT_EQ(poll(1), 2);
-  EXPECT_FALSE(fs::exists(dir + "/Tess"));
-  EXPECT_EQ(verified("TessA"), bytes(300, 4));
+  const std::vector<uint8_t> whole = tools::writeSaveFile(3 * kSecond, u"bad", bytes(300, 2));
+  std::vector<uint8_t> flipped = whole;
+  flipped[0x60 + 7] ^= 0x40;
+  for (const std::vector<uint8_t>& damaged :
+       {flipped, std::vector<uint8_t>(), std::vector<uint8_t>(whole.begin(), whole.begin() + 200)}) {
+    SCOPED_TRACE(damaged.size());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    info.data = loaded.data();
+    put("Tess", damaged);
+    putSave("TessA", 3, bytes(300, 4));
+    start(BSAVEMENU_LOAD, 0);
+    ASSERT_TRUE(until(BGAMESAVE_LOADFAILEDCRC));
+    EXPECT_TRUE(showsMessage(37));
+    poll(1);
+    ASSERT_TRUE(until(BGAMESAVE_DELETEYN));
+    EXPECT_TRUE(showsMessage(40));
+    poll(1);
+    ASSERT_TRUE(until(BGAMESAVE_DELETEOK));
+    EXPECT_TRUE(showsMessage(41));
+    EXPECT_EQ(poll(1), 2);
+    EXPECT_FALSE(fs::exists(dir + "/Tess"));
+    EXPECT_EQ(verified("TessA"), bytes(300, 4));
+  }
 }
 
 TEST_F(SaveMenuTest, BootCheck) {

@@ -7,6 +7,7 @@
 #include "kernel/crc.h"
 #include "kernel/event.h"
 #include "sound/aram.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -144,8 +145,21 @@ TEST_F(Aram, ShutdownWithLeaksStillFreesTheHeap) {
   bARAMHeapAlloc(16, 0);
   bARAMHeapAlloc(32, 0);
   bkARAMSetActiveHeap(nullptr);
+  LogCapture log;
   bkARAMDeleteHeap(sub);  // leaks reported; every record freed (the sanitizer checks)
   EXPECT_EQ(aramHeap.used, 0);
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("\nARAM Memory leaks detected!\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" 16 bytes\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nARAM Heap usage peaked at 0 Kb.\n"), std::string::npos) << text;
+}
+
+TEST_F(Aram, CleanShutdownSaysSo) {
+  _TBARAMHeap* sub = bkARAMCreateHeap(2048);
+  bARAMHeapFree(bARAMHeapAlloc(16, 0));
+  LogCapture log;
+  bkARAMDeleteHeap(sub);
+  EXPECT_NE(log.Text().find("\nARAM Heap is clean (usage peaked at 0 Kb).\n"), std::string::npos) << log.Text();
 }
 
 int uploads = 0;

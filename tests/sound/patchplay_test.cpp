@@ -247,6 +247,16 @@ TEST_F(PatchPlay, ASequenceInItsDelayIsPlaying) {
   EXPECT_EQ(bsGetSoundPatchIDStatus(id), 2);
 }
 
+TEST_F(PatchPlay, AnOutOfRangePitchFromABankSaturates) {
+  _TBSoundPart part{};
+  part.volume = 256;
+  part.baseFrequency = 0xFFFFFFFFu;
+  part.pitch = 32767;  // over 270 octaves up
+  _TBSoundPartInstance inst{};
+  bInitPartInstance(&inst, &part);
+  EXPECT_EQ(inst.baseFrequency, 2147483520);
+}
+
 TEST_F(PatchPlay, ShiftPitch) {
   EXPECT_FLOAT_EQ(bSoundPatchShiftPitch(1000, 12), 2000);
   EXPECT_FLOAT_EQ(bSoundPatchShiftPitch(1000, -36), 250);

@@ -263,3 +263,66 @@ TEST_F(Mixer, GameFramesPaceTheMixerWithoutADevice) {
 }
 
 }  // namespace
+
+// The resampler's output, checksummed, for voices of every format at ratios
+// from below one to the clamp, ending, looping and stopping inside a frame,
+// and a stream voice that keeps its history across the loop. The sums are
+// those of the sample-by-sample resampler this one replaced, so any change of
+// position, interpolation or end handling shows.
+TEST_F(Mixer, ResampledVoicesGiveTheSameSamplesAsBefore) {
+  const size_t n = 1000, loopStart = 421;
+  std::vector<int16_t> source = tone(n, 440, 32000, 9000);
+  for (size_t i = 0; i < n; i += 97) source[i] = int16_t(source[i] / 2 + 7000);  // some jumps for the scale
+  tools::AdpcmEncoded enc = tools::encodeAdpcm(source.data(), n, loopStart);
+  const uint32_t adpcmBase = 8192, pcmBase = 24576;
+  std::memcpy(memory.data() + adpcmBase, enc.data.data(), enc.data.size());
+  putPcm16(pcmBase, source);
+  for (size_t i = 0; i < n; ++i) memory[pcmBase + 2 * n + i] = uint8_t(uint16_t(source[i]) >> 8);
+  struct Case {
+    uint16_t format;
+    float ratio;
+    bool looping;
+    bool stream;
+    uint16_t srcType;
+    uint32_t expected;
+  } cases[] = {
+      {AX_PB_FORMAT_ADPCM, 0.3446f, true, false, AX_SRC_TYPE_LINEAR, 491892743u},
+      {AX_PB_FORMAT_ADPCM, 1.0f, true, false, AX_SRC_TYPE_LINEAR, 1620560214u},
+      {AX_PB_FORMAT_ADPCM, 1.378f, false, false, AX_SRC_TYPE_LINEAR, 646221595u},
+      {AX_PB_FORMAT_ADPCM, 3.71f, true, true, AX_SRC_TYPE_LINEAR, 3287714928u},
+      {AX_PB_FORMAT_ADPCM, 7.9f, false, false, AX_SRC_TYPE_LINEAR, 2634742666u},
+      {AX_PB_FORMAT_ADPCM, 9.0f, true, false, AX_SRC_TYPE_LINEAR, 3375451056u},
+      {AX_PB_FORMAT_ADPCM, 0.5f, true, false, AX_SRC_TYPE_NONE, 1620560214u},
+      {AX_PB_FORMAT_PCM16, 0.77f, false, false, AX_SRC_TYPE_LINEAR, 806768729u},
+      {AX_PB_FORMAT_PCM16, 2.25f, true, false, AX_SRC_TYPE_LINEAR, 2947209310u},
+      {AX_PB_FORMAT_PCM8, 1.5f, true, false, AX_SRC_TYPE_LINEAR, 761143877u},
+      {AX_PB_FORMAT_PCM8, 0.11f, false, false, AX_SRC_TYPE_LINEAR, 121910941u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "format " << c.format << " ratio " << c.ratio << " loop " << c.looping);
+    AXVoice* v;
+    if (c.format == AX_PB_FORMAT_ADPCM) {
+      v = voice(c.format, 2 * adpcmBase + 2, 2 * adpcmBase + enc.info.endOffset, 2 * adpcmBase + enc.info.loopOffset,
+                c.looping, c.ratio);
+      AXVoiceAdpcm d{};
+      for (int i = 0; i < 16; ++i) d.coefficients[i] = uint16_t(enc.info.coefficients[i]);
+      d.predScale = enc.info.predScale;
+      AXSetVoiceAdpcm(v, &d);
+      AXVoiceAdpcmLoop loop{enc.info.loopPredScale, uint16_t(enc.info.loopHistory1), uint16_t(enc.info.loopHistory2)};
+      AXSetVoiceAdpcmLoop(v, &loop);
+      if (c.stream) AXSetVoiceType(v, AX_PB_TYPE_STREAM);
+    } else if (c.format == AX_PB_FORMAT_PCM16) {
+      v = voice(c.format, pcmBase / 2, pcmBase / 2 + uint32_t(n) - 1, pcmBase / 2 + uint32_t(loopStart), c.looping,
+                c.ratio);
+    } else {
+      const uint32_t at = pcmBase + 2 * uint32_t(n);
+      v = voice(c.format, at, at + uint32_t(n) - 1, at + uint32_t(loopStart), c.looping, c.ratio);
+    }
+    AXSetVoiceSrcType(v, c.srcType);
+    AXSetVoiceState(v, AX_PB_STATE_RUN);
+    uint32_t sum = 2166136261u;
+    for (int16_t s : left(60)) sum = (sum ^ uint16_t(s)) * 16777619u;
+    EXPECT_EQ(sum, c.expected);
+    AXFreeVoice(v);
+  }
+}

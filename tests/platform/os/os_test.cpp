@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/os/os.h"
+#include "platform/os/os_thread.h"
 
 namespace {
 TEST(Interrupts, DisableAndRestoreNest) {
@@ -98,5 +99,22 @@ TEST(SystemConsole, ReportCanBeCaptured) {
 TEST(PanicDeathTest, PanicEndsTheProgramWithItsMessage) {
   EXPECT_EXIT(OSPanic("gcKernel", 182, "End of %s", "program"), ::testing::ExitedWithCode(1),
               "OSPanic gcKernel:182: End of program");
+}
+
+// A panic while another thread still runs (the background loader's thread, in a static record that
+// is never joined): the process ends with the panic's status and message, never an abort.
+OSThread runningWorker;
+void* workForEver(void*) {
+  for (;;) OSSleepTicks(OSMillisecondsToTicks(1));
+}
+
+TEST(PanicDeathTest, PanicWithAThreadStillRunningEndsCleanly) {
+  EXPECT_EXIT(
+      {
+        OSCreateThread(&runningWorker, workForEver, nullptr, nullptr, 0, 16, 0);
+        OSResumeThread(&runningWorker);
+        OSPanic("bkgload", 1, "fault in %s", "a loader");
+      },
+      ::testing::ExitedWithCode(1), "OSPanic bkgload:1: fault in a loader");
 }
 }  // namespace

@@ -1,0 +1,121 @@
+// Fuzz target for audio streams: a stream package on the disc, its headers and its ADPCM blocks,
+// is opened, its streams registered and each played for half a second of game frames with the
+// background loader reading the blocks, then stopped. The package is one our writer made (the first
+// byte picks it: headers in the array entry, or one "ASTR" entry per stream), patched by the rest
+// of the input in 4-byte records (offset in the file, 3 bytes, then a byte to xor there).
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kernel/bkgload.h"
+#include "kernel/file.h"
+#include "kernel/package.h"
+#include "platform/dvd/dvd.h"
+#include "platform/os/os_time.h"
+#include "sound/stream.h"
+#include "tests/sound/fuzz_sound_setup.h"
+#include "tests/support/fuzz_input.h"
+#include "tools/astr_writer.h"
+
+namespace {
+
+std::vector<int16_t> tone(size_t count, int step) {
+  std::vector<int16_t> out(count);
+  for (size_t i = 0; i < count; ++i) out[i] = int16_t((int(i) * step) % 20000 - 10000);
+  return out;
+}
+
+std::vector<fuzz::Bytes> packages() {
+  tools::StreamSpec mono;
+  mono.name = "mono";
+  mono.loop = true;
+  mono.tracks = {tone(9000, 37)};
+  mono.markers = {{10, {1, 2, 3, 4}}, {200, {5}}};
+  tools::StreamSpec stereo;
+  stereo.name = "pair";
+  stereo.stereo = true;
+  stereo.longMarkers = false;
+  stereo.tracks = {tone(2 * 4000, 11), tone(2 * 4000, 23)};
+  std::vector<fuzz::Bytes> out;
+  for (bool array : {true, false}) {
+    tools::StreamPackageOptions options;
+    options.id = 7;
+    options.blockSize = 32;
+    options.array = array;
+    out.push_back(tools::writeStreamPackage({mono, stereo}, options));
+  }
+  return out;
+}
+
+std::string root;
+
+void pumpLoads() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (bkgLoadQueueCount > 0 && std::chrono::steady_clock::now() < until) {
+    bUpdateBkgLoad();
+    std::this_thread::sleep_for(std::chrono::microseconds(20));
+  }
+  bUpdateBkgLoad();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // The seeds pick each package, unpatched and with a first record near its start.
+  fuzz::writeSeeds(*argc, *argv, {{0}, {1}, {0, 0, 1, 0x40, 0x10}, {1, 0, 8, 0, 0x80}});
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::vector<fuzz::Bytes> templates = packages();
+  static const bool ready = [] {
+    fuzzStartSoundOnce();
+    hostClockUseFake(true, 1000);
+    char pattern[] = "/tmp/tess-fuzz-streams-XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    root = pattern;
+    std::atexit([] { std::filesystem::remove_all(root); });
+    std::filesystem::create_directories(root + "/AUDIOREV");
+    DVDInit();
+    hostDvdSetRoot(root);
+    hostDvdSetDriveStatus(DVD_STATE_END);
+    bkCreateEvent("_DiskError");
+    bkSetFileSearchPath(0, 1, "AUDIOREV");
+    bKernelInitBkgLoad();
+    std::atexit([] { bKernelShutdownBkgLoad(); });  // its thread is stopped before the program's statics go
+    return true;
+  }();
+  (void)ready;
+  fuzz::dropLog();
+  if (size < 2) return 0;
+  fuzz::Bytes file = templates[data[1] % templates.size()];
+  for (size_t i = 2; i + 4 <= size; i += 4)
+    file[(size_t(data[i]) << 16 | size_t(data[i + 1]) << 8 | data[i + 2]) % file.size()] ^= data[i + 3];
+  std::ofstream(root + "/AUDIOREV/fuzz.rev", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  _TBPackageIndex* package = bkOpenPackage("fuzz");
+  if (!package) return 0;
+  bLoadPackageResources(package, 0x100, BRESGROUP_KEEP, 0);
+  for (_TBResourceInfo* r = bkWalkResourceList(EBRESTYPE_AUDIOSTREAM, nullptr); r;
+       r = bkWalkResourceList(EBRESTYPE_AUDIOSTREAM, r)) {
+    auto* stream = reinterpret_cast<_TBAudioStream*>(r);
+    if (!bsPlayAudioStream(stream, 0, 255, 0, 0, nullptr, nullptr, 0)) continue;
+    for (int frame = 0; frame < 30; ++frame) {
+      hostClockAdvance(OS_TIMER_CLOCK / 60);
+      hostAxGameFrame();
+      pumpLoads();
+      bUpdateMusic();
+    }
+    bsStopAudioStream(stream);
+    pumpLoads();
+  }
+  bStopAllAudioStreams();
+  bDeletePackageResources(package->id, 0x100);
+  bkClosePackage(package);
+  return 0;
+}
