@@ -5,15 +5,10 @@ namespace bcprim {
 
 int ReversedPair(TBCollisionTest reverse, const void* a, const void* b, const float* motionA, const float* motionB,
                  const float* startA, int flags, _TBCollision* out, int max, bool positionW) {
-  float backA[4], backB[4];
-  if (motionA) {
-    bmVanillaVectorNegate(backA, motionA);
-    backA[3] = 0.0f;
-  }
-  if (motionB) {
-    bmVanillaVectorNegate(backB, motionB);
-    backB[3] = motionB[3];
-  }
+  // Only x, y and z of a motion are read: callers may pass three floats.
+  float backA[4] = {0, 0, 0, 0}, backB[4] = {0, 0, 0, 0};
+  if (motionA) bmVanillaVectorNegate(backA, motionA);
+  if (motionB) bmVanillaVectorNegate(backB, motionB);
   // Carrying a record along A's motion reads its time, so the reverse test must write it.
   const bool carry = motionA && (flags & (BCOLLFLAG_POINT | BCOLLFLAG_POSITION));
   const int n = reverse(b, a, motionA ? backA : nullptr, motionB ? backB : nullptr, startA,

@@ -89,7 +89,7 @@ int InShapeFrame(const _TBCollisionSphere* a, const Twin* twin, const float* cen
   float motion[4], start[4];
   if (motionA) {
     Turn(motion, m, motionA);
-    motion[3] = motionA[3];
+    motion[3] = 0.0f;
   }
   TurnAbout(start, m, startA, centre);
   start[3] = startA[3];

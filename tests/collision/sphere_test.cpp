@@ -119,6 +119,11 @@ TEST(SphereTests, AgainstAPointFromEitherSide) {
   EXPECT_EQ(out[0].started, BCOLL_STARTED);
   EXPECT_FLOAT_EQ(out[0].time, 0);
   EXPECT_FLOAT_EQ(out[0].point[1], 0.25f);
+  // Motions are three floats; B's alone makes the test a moving one.
+  const float motionB[3] = {0, 1, 0};
+  out[0].started = 0;
+  ASSERT_EQ(bcCollideSpherePoint(&a, &inside, nullptr, motionB, nullptr, kAll, out, 1), 1);
+  EXPECT_EQ(out[0].started, BCOLL_STARTED);
 }
 
 TEST(SphereTests, Bounds) {
