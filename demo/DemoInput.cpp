@@ -30,7 +30,7 @@ _TFInputBindingDesc demoBindings[] = {
 };
 
 void inputStart() {
-  controller = bkNew(0x100D) CFController();
+  controller = bkNew(BHEAPTAG_NEW_FECORE) CFController();
   controller->CreateControllerMap(0, 3, demoChannels, demoBindings);
   demoBallX = 0.0f;
   demoBallY = -120.0f;

@@ -65,10 +65,10 @@ void mediaStart() {
   if (!mode || !fePackageHandler || !feResourceHandler) return;
   media = fePackageHandler->SetPackagePriority("media", EFPackagePriority(3), mode, 0);
   fePackageHandler->SetPackagePriority("demo", EFPackagePriority(2), mode, 0);
-  checker = watched(registerFor(mode, bkNew(0x100D) CFTextureResource(0, "checker"), "media"), "checker");
-  ball = watched(registerFor(mode, bkNew(0x100D) CFTextureResource(0, "ball"), "media"), "ball");
-  chime = watched(registerFor(mode, bkNew(0x100D) CFSoundResource(0, crcOf("chime")), "media"), "chime");
-  texts = watched(registerFor(mode, bkNew(0x100D) CFStringTableResource(0, "demo"), "demo"), "demo");
+  checker = watched(registerFor(mode, bkNew(BHEAPTAG_NEW_FECORE) CFTextureResource(0, "checker"), "media"), "checker");
+  ball = watched(registerFor(mode, bkNew(BHEAPTAG_NEW_FECORE) CFTextureResource(0, "ball"), "media"), "ball");
+  chime = watched(registerFor(mode, bkNew(BHEAPTAG_NEW_FECORE) CFSoundResource(0, crcOf("chime")), "media"), "chime");
+  texts = watched(registerFor(mode, bkNew(BHEAPTAG_NEW_FECORE) CFStringTableResource(0, "demo"), "demo"), "demo");
 }
 
 // The mode's destruction releases the clients and withdraws the requests; the sections only forget them.

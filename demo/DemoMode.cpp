@@ -38,4 +38,4 @@ void CDemoMode::Render() {
     if (demoSections[i]->render) demoSections[i]->render();
 }
 
-CFFactoryClass* ClassFactory_CDemoMode() { return bkNew(0x100D) CDemoMode(); }
+CFFactoryClass* ClassFactory_CDemoMode() { return bkNew(BHEAPTAG_NEW_FECORE) CDemoMode(); }

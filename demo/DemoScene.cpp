@@ -126,7 +126,7 @@ void setUp() {
   cameras->SetActiveCamera(cameraA, FCHANGE_NONE, 0.0f);
 
   lights->SetAmbientColour(40, 40, 56, FCHANGE_IMMEDIATE, 0.0f);
-  if (SceneLight* sun = bkNew(0x100D) SceneLight()) {
+  if (SceneLight* sun = bkNew(BHEAPTAG_NEW_FECORE) SceneLight()) {
     // From the upper left, in front of the scene: the strip's right end gets none of it.
     const float d[3] = {0.75f, -0.45f, 0.5f};
     const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);

@@ -63,10 +63,10 @@ void bdEnableConsoleWindow(int on) {
     consoleWindow = nullptr;
     return;
   }
-  consoleWindow = bkNew(0x1003) CBConsoleWindow();
+  consoleWindow = bkNew(BHEAPTAG_NEW_DISPLAY) CBConsoleWindow();
   if (!consoleWindow) return;
   auto* block = static_cast<unsigned short*>(bkHeapAllocEx(BCONSOLE_LINES * BCONSOLE_COLUMNS * sizeof(unsigned short),
-                                                           "File", 0, 0x2001, "ConsoleWindow", 0));
+                                                           "File", 0, BHEAPTAG_MALLOC_USER, "ConsoleWindow", 0));
   if (!block) {
     bkPrintf("bdEnableConsoleWindow: OUT OF MEMORY, console window not enabled\n");
     return;

@@ -21,9 +21,7 @@ const void* bROMLastTexture = nullptr;
 
 namespace {
 
-// Offsets of the stored record.
-constexpr size_t kType = 0x20, kHeight = 0x24, kTextureOffset = 0x2c, kTable = 0x30, kGlyphCount = 0x30,
-                 kGlyphList = 0x40;
+using namespace fontrec;
 constexpr unsigned short kUnicodeSpace = 0x20, kUnicodeBreak = 0x1E;
 
 bool isUnicode(int32_t type) { return type == BFONTTYPE_UNICODE || type == BFONTTYPE_UNICODE2; }
@@ -61,7 +59,7 @@ _TBFont* decodeFont(const uint8_t* data, int size, uint32_t packageWord, unsigne
   if (!texture) return refuse(crc, "has a bad texture");
 
   const size_t tableBytes = static_cast<size_t>(count) * (unicode ? sizeof(_TBFontGlyphW) : sizeof(_TBFontGlyph8));
-  auto* block = static_cast<uint8_t*>(bkMalloc(sizeof(_TBFont) + tableBytes, 0x2003));
+  auto* block = static_cast<uint8_t*>(bkMalloc(sizeof(_TBFont) + tableBytes, BHEAPTAG_MALLOC_DISPLAY));
   if (!block) {
     bDeleteTextureResource(&texture->info);
     return refuse(crc, "does not fit in memory");
@@ -230,7 +228,7 @@ _TBFont* bLoadFontByCRC(_TBPackageIndex* package, unsigned int crc) {
   unsigned char* data = bkLoadFileByCRC(package, crc, nullptr, &size, nullptr, 0);
   if (!data) return nullptr;
   _TBFont* font = decodeFont(data, size, package->id, crc);
-  if (!(package->id & BPACKAGE_IMAGE)) bkHeapFree(data);
+  bkReleaseEntry(package, data);
   return font;
 }
 
@@ -483,7 +481,7 @@ int bdLoadROMFont() {
   if (bROMFont) return 1;
   const uint16_t encoding = OSGetFontEncode();
   const uint32_t size = encoding == OS_FONT_ENCODE_SJIS ? 0x120F00u : 0x20120u;
-  void* buffer = bkMalloc(size, 0x2003);
+  void* buffer = bkMalloc(size, BHEAPTAG_MALLOC_DISPLAY);
   if (!buffer) {
     bkPrintf("bLoadROMFont: Unable to allocate memory to load ROM font data\n");
     return 0;

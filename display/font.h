@@ -7,18 +7,17 @@
 #pragma once
 #include <cstdint>
 
+#include "display/font_format.h"
 #include "display/primitive.h"
 #include "kernel/resource.h"
 
 struct _TBTexture;
 struct _TBPackageIndex;
 
-enum { BFONTTYPE_UNICODE = 1, BFONTTYPE_UNICODE2 = 2 };  // any other type: the 8-bit table
 enum { BFONTALIGN_CENTRE = 2, BFONTALIGN_RIGHT = 3, BFONTALIGN_BOTTOM = 4, BFONTALIGN_JUSTIFY = 5 };
 
 // Stored codes of the 8-bit table (character minus 27).
 enum { BFONTCODE_SPACE = 0, BFONTCODE_LINEBREAK = -2, BFONTCODE_PLACEHOLDER = -3 };
-constexpr int BFONT_FIRSTCODE = 27;
 constexpr unsigned short BFONT_ZEROWIDTHSPACE = 0x200B;
 constexpr int BFONT_MAXLINES = 64;
 

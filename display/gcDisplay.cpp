@@ -303,7 +303,7 @@ int bdOpenDisplay(int width, int height, int colourDepth, int depthBits, unsigne
   VIFlush();
   waitRetraces(2);
   if (!vbText) bdVertexBufferCreate(&vbText, 4 * BMAX_PRINT_CHARS, BVERTTYPE_SINGLE, 4, 0);
-  if (!globalGlyphs) globalGlyphs = bkMalloc(BMAX_PRINT_CHARS * kGlyphRecordBytes, 0x2003);
+  if (!globalGlyphs) globalGlyphs = bkMalloc(BMAX_PRINT_CHARS * kGlyphRecordBytes, BHEAPTAG_MALLOC_DISPLAY);
   d.halfWidth = d.width / 2;
   d.halfHeight = d.height / 2;
   bdSetViewport(0, 0, d.width, d.height);

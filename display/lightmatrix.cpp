@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kTag = 0x2003;
+constexpr int kTag = BHEAPTAG_MALLOC_DISPLAY;
 constexpr int32_t kDefaultLight = 127;
 constexpr uint32_t kInnerNode = 0x80000000u;
 
@@ -89,9 +89,8 @@ _TBLightMatrix* bLoadLightMatrixByCRC(_TBPackageIndex* package, unsigned int crc
   int size = 0;
   unsigned char* data = bkLoadFileByCRC(package, crc, nullptr, &size, nullptr, 0);
   if (!data) return nullptr;
-  const bool inImage = (package->id & BPACKAGE_IMAGE) != 0;
   _TBLightMatrix* m = bDecodeLightMatrix(data, size, package->id, crc);
-  if (!inImage) bkHeapFree(data);
+  bkReleaseEntry(package, data);
   return m;
 }
 

@@ -33,7 +33,7 @@ const int quitButton[6] = {325, 326, 335, 336, 329, 330};
 
 namespace {
 
-constexpr unsigned short kTag = 0x2003;
+constexpr unsigned short kTag = BHEAPTAG_MALLOC_DISPLAY;
 constexpr uint32_t kAudioOutSize = 2 * BVIDEO_AUDIO_HALF;
 constexpr uint64_t kMaxBufferSize = 64u << 20;  // no movie buffer is larger
 

@@ -229,32 +229,14 @@ void subPatchStrips(_TBPatch* p, uint32_t su, uint32_t sv, uint32_t nU, uint32_t
   }
 }
 
-// Tessellates every sub-patch or span and its strips; false when a control point is missing.
-bool tessellate(_TBPatch* p) {
-  uint32_t nU = 0, nV = 0;
-  bPatchSubPatchCounts(p, &nU, &nV);
-  if (nU == 0 || nV == 0 || !readable(p) || !p->grid || !p->strips) return false;
-  const uint32_t width = gridWidth(p, nU);
-  const bool cubic = p->degree == 3;
-  const bool bezierForm = p->type == BPATCHTYPE_BEZIER ||
-                          (cubic && p->clamping == 15 && p->countU == 4 && p->countV == 4);
-  float D[kChannels][4][4];
-  for (uint32_t sv = 0; sv < nV; ++sv)
-    for (uint32_t su = 0; su < nU; ++su) {
-      if (bezierForm) {
-        // Bezier sub-patches step by 3 control points; higher degrees are not tessellated.
-        if (!cubic || !differenceMatrices(p, bBezierBasisMatrix, D, int(3 * su), int(3 * sv))) return false;
-        forwardDifference(p, D, sv * p->subV, su * p->subU, sv > 0, false, width);
-      } else if (cubic && p->clamping == 0) {
-        if (!differenceMatrices(p, bBSplineBasisMatrix, D, int(su), int(sv))) return false;
-        forwardDifference(p, D, sv * p->subV, su * p->subU, sv > 0, su > 0, width);
-      } else if (!evaluateSpan(p, su, sv, width)) {
-        return false;
-      }
-      subPatchStrips(p, su, sv, nU, width);
-    }
-  return true;
+// A patch the tessellators can write: sub-patches, readable control points and buffers.
+bool tessellatable(const _TBPatch* p, uint32_t* nU, uint32_t* nV) {
+  bPatchSubPatchCounts(p, nU, nV);
+  return *nU > 0 && *nV > 0 && readable(p) && p->grid && p->strips;
 }
+
+// The patch is its one sub-patch (countU = countV = degree + 1).
+bool single(const _TBPatch* p) { return p->countU == p->degree + 1 && p->countV == p->degree + 1; }
 
 }  // namespace
 
@@ -283,6 +265,88 @@ float splineBlendV(const _TBPatch* p, unsigned int i, unsigned int k, float v) {
                BPATCHCLAMP_VEND);
 }
 
+int bBezierPatchCalculateForwardDifferenceMatrices(_TBPatch* p, float D[12][4][4], int uStart, int vStart) {
+  return differenceMatrices(p, bBezierBasisMatrix, D, uStart, vStart) ? 1 : 0;
+}
+
+int bBSplinePatchCalculateForwardDifferenceMatrices(_TBPatch* p, float D[12][4][4], int uStart, int vStart) {
+  return differenceMatrices(p, bBSplineBasisMatrix, D, uStart, vStart) ? 1 : 0;
+}
+
+int bBezierPatchTessellateCubicSubPatch(_TBPatch* p, unsigned int uStart, unsigned int vStart) {
+  uint32_t nU = 0, nV = 0;
+  // Bezier sub-patches step by 3 control points; higher degrees are not tessellated.
+  if (!tessellatable(p, &nU, &nV) || p->degree != 3) return 0;
+  float D[kChannels][4][4];
+  if (!bBezierPatchCalculateForwardDifferenceMatrices(p, D, int(uStart), int(vStart))) return 0;
+  forwardDifference(p, D, p->subV * (vStart / 3), p->subU * (uStart / 3), vStart > 0, false, gridWidth(p, nU));
+  return 1;
+}
+
+int bBezierPatchTessellateCubic(_TBPatch* p) {
+  return bBezierPatchTessellateCubicSubPatch(p, 0, 0) && bGeneratePatchStrips(p);
+}
+
+int bBezierPatchTessellateNxM(_TBPatch* p) {
+  if (p->countU == 4 && p->countV == 4) return bBezierPatchTessellateCubic(p);
+  for (uint32_t vStart = 0; vStart + 1 < p->countV; vStart += 3)
+    for (uint32_t uStart = 0; uStart + 1 < p->countU; uStart += 3)
+      if (!bBezierPatchTessellateCubicSubPatch(p, uStart, vStart) || !bGenerateSubPatchStrips(p, uStart, vStart))
+        return 0;
+  return 1;
+}
+
+int bUniformUnclampedBSplinePatchTessellateCubicSubPatch(_TBPatch* p, unsigned int su, unsigned int sv) {
+  uint32_t nU = 0, nV = 0;
+  if (!tessellatable(p, &nU, &nV) || p->degree != 3) return 0;
+  float D[kChannels][4][4];
+  if (!bBSplinePatchCalculateForwardDifferenceMatrices(p, D, int(su), int(sv))) return 0;
+  forwardDifference(p, D, p->subV * sv, p->subU * su, sv > 0, su > 0, gridWidth(p, nU));
+  return 1;
+}
+
+int bUniformUnclampedBSplinePatchTessellateCubic(_TBPatch* p) {
+  return bUniformUnclampedBSplinePatchTessellateCubicSubPatch(p, 0, 0) && bGeneratePatchStrips(p);
+}
+
+int bUniformUnclampedBSplinePatchTessellateCubicNxM(_TBPatch* p) {
+  if (single(p)) return bUniformUnclampedBSplinePatchTessellateCubic(p);
+  for (uint32_t sv = 0; sv + p->degree < p->countV; ++sv)
+    for (uint32_t su = 0; su + p->degree < p->countU; ++su)
+      if (!bUniformUnclampedBSplinePatchTessellateCubicSubPatch(p, su, sv) || !bGenerateSubPatchStrips(p, su, sv))
+        return 0;
+  return 1;
+}
+
+int bBSplineTessellateSubPatch(_TBPatch* p, unsigned int su, unsigned int sv) {
+  uint32_t nU = 0, nV = 0;
+  if (!tessellatable(p, &nU, &nV) || su >= nU || sv >= nV) return 0;
+  return evaluateSpan(p, su, sv, gridWidth(p, nU)) ? 1 : 0;
+}
+
+int bBSplinePatchTessellate(_TBPatch* p) { return bBSplineTessellateSubPatch(p, 0, 0) && bGeneratePatchStrips(p); }
+
+int bBSplinePatchTessellateNxM(_TBPatch* p) {
+  if (single(p)) return bBSplinePatchTessellate(p);
+  for (uint32_t sv = 0; sv + p->degree < p->countV; ++sv)
+    for (uint32_t su = 0; su + p->degree < p->countU; ++su)
+      if (!bBSplineTessellateSubPatch(p, su, sv) || !bGenerateSubPatchStrips(p, su, sv)) return 0;
+  return 1;
+}
+
+int bGenerateSubPatchStrips(_TBPatch* p, unsigned int a, unsigned int b) {
+  uint32_t nU = 0, nV = 0;
+  if (!tessellatable(p, &nU, &nV)) return 0;
+  // Bezier sub-patches are named by their first control point.
+  const uint32_t su = p->type == BPATCHTYPE_BEZIER ? a / p->degree : a;
+  const uint32_t sv = p->type == BPATCHTYPE_BEZIER ? b / p->degree : b;
+  if (su >= nU || sv >= nV) return 0;
+  subPatchStrips(p, su, sv, nU, gridWidth(p, nU));
+  return 1;
+}
+
+int bGeneratePatchStrips(_TBPatch* p) { return bGenerateSubPatchStrips(p, 0, 0); }
+
 int bAllocatePatchMemory(_TBPatch* p) {
   if (!p) return 0;
   p->allocSubU = level(bPatchSubDivisionsU);
@@ -296,8 +360,8 @@ int bAllocatePatchMemory(_TBPatch* p) {
   const uint64_t gridBytes = (uint64_t(nU) * p->allocSubU + 1) * (uint64_t(nV) * p->allocSubV + 1) * 36;
   const uint64_t stripBytes = uint64_t(stripVerticesPerSubPatch(p->allocSubU, p->allocSubV)) * 36 * nU * nV;
   if (gridBytes > 0x7FFFFFFF || stripBytes > 0x7FFFFFFF) return 0;
-  p->grid = static_cast<_TBPrimVertex*>(bkMalloc(gridBytes, 0x2003));
-  p->strips = static_cast<_TBPrimVertex*>(bkMalloc(stripBytes ? stripBytes : 36, 0x2003));
+  p->grid = static_cast<_TBPrimVertex*>(bkMalloc(gridBytes, BHEAPTAG_MALLOC_DISPLAY));
+  p->strips = static_cast<_TBPrimVertex*>(bkMalloc(stripBytes ? stripBytes : 36, BHEAPTAG_MALLOC_DISPLAY));
   if (!p->grid || !p->strips) {
     bkHeapFree(p->grid);
     bkHeapFree(p->strips);
@@ -327,7 +391,20 @@ void bTessellatePatch(_TBPatch* p) {
     p->stripCount = stripVerticesPerSubPatch(u, v);
   }
   p->flags &= ~BPATCHFLAG_DIRTY;
-  if (!tessellate(p)) p->stripCount = 0;  // nothing valid to draw
+  const bool cubic = p->degree == 3;
+  int done = 0;
+  if (p->type == BPATCHTYPE_BEZIER) {
+    done = single(p) && cubic ? bBezierPatchTessellateCubic(p) : bBezierPatchTessellateNxM(p);
+  } else if (p->type == BPATCHTYPE_BSPLINE) {
+    if (single(p) && cubic && p->clamping == 15)  // a fully clamped cubic span is a Bezier patch
+      done = bBezierPatchTessellateCubic(p);
+    else if (cubic && p->clamping == 0)
+      done = single(p) ? bUniformUnclampedBSplinePatchTessellateCubic(p)
+                       : bUniformUnclampedBSplinePatchTessellateCubicNxM(p);
+    else
+      done = single(p) ? bBSplinePatchTessellate(p) : bBSplinePatchTessellateNxM(p);
+  }
+  if (!done) p->stripCount = 0;  // nothing valid to draw
 }
 
 void bdDrawPatch(_TBPatch* p) {

@@ -48,6 +48,35 @@ void bdDeletePatch(_TBPatch* patch);
 void bdDrawPatch(_TBPatch* patch);
 /// Re-tessellates when dirty, when the levels changed or when forced.
 void bTessellatePatch(_TBPatch* patch);
+// The tessellators, chosen by bTessellatePatch; each returns 1 when done, 0 when the patch cannot be
+// tessellated (no sub-patches, no buffers, or a control point outside the data).
+/// A single cubic Bezier patch by forward differences, then its strips.
+int bBezierPatchTessellateCubic(_TBPatch* patch);
+/// Every cubic Bezier sub-patch (control offsets 0, 3, 6, …) and its strips.
+int bBezierPatchTessellateNxM(_TBPatch* patch);
+/// The cubic Bezier sub-patch whose first control point is (uStart, vStart) into the grid.
+int bBezierPatchTessellateCubicSubPatch(_TBPatch* patch, unsigned int uStart, unsigned int vStart);
+/// A single cubic B-spline span with uniform, unclamped knots by forward differences, then its strips.
+int bUniformUnclampedBSplinePatchTessellateCubic(_TBPatch* patch);
+/// Every span of a uniform, unclamped cubic B-spline and its strips.
+int bUniformUnclampedBSplinePatchTessellateCubicNxM(_TBPatch* patch);
+/// Span (su, sv) of a uniform, unclamped cubic B-spline into the grid.
+int bUniformUnclampedBSplinePatchTessellateCubicSubPatch(_TBPatch* patch, unsigned int su, unsigned int sv);
+/// A single B-spline span of any degree and clamping by direct evaluation, then its strips.
+int bBSplinePatchTessellate(_TBPatch* patch);
+/// Every B-spline span by direct evaluation and its strips.
+int bBSplinePatchTessellateNxM(_TBPatch* patch);
+/// Span (su, sv) by direct evaluation of the basis into the grid, every vertex written.
+int bBSplineTessellateSubPatch(_TBPatch* patch, unsigned int su, unsigned int sv);
+/// The twelve forward-difference matrices (position, normal, texture, colour) of the sub-patch whose first
+/// control point is (uStart, vStart): row 0 the value and U differences, rows 1-3 the V differences.
+int bBezierPatchCalculateForwardDifferenceMatrices(_TBPatch* patch, float D[12][4][4], int uStart, int vStart);
+int bBSplinePatchCalculateForwardDifferenceMatrices(_TBPatch* patch, float D[12][4][4], int uStart, int vStart);
+/// The single sub-patch's grid into its strip.
+int bGeneratePatchStrips(_TBPatch* patch);
+/// One sub-patch's grid block into its strip block: (a, b) are control offsets for a Bezier patch (divided by
+/// the degree), span indices for a B-spline.
+int bGenerateSubPatchStrips(_TBPatch* patch, unsigned int a, unsigned int b);
 /// Sub-patches (Bezier) or spans (B-spline) in U and V; 0 for other types or too few control points.
 void bPatchSubPatchCounts(const _TBPatch* patch, uint32_t* nU, uint32_t* nV);
 /// B-spline basis N(i, k) at u in the U direction (V: splineBlendV).

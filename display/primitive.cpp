@@ -180,7 +180,7 @@ void lineModeEdges(unsigned int kind, int count, int* edges, int& n) {
 void drawLines(unsigned int kind, const uint8_t* vertices, int count, unsigned int type) {
   // At most two line vertices per edge and four edges' worth per vertex.
   if (!vertices || count <= 0 || count > kMaxBeginCount / 4) return;
-  int* edges = static_cast<int*>(bkMalloc(sizeof(int) * (static_cast<size_t>(count) * 4 + 2), 0x2003));
+  int* edges = static_cast<int*>(bkMalloc(sizeof(int) * (static_cast<size_t>(count) * 4 + 2), BHEAPTAG_MALLOC_DISPLAY));
   if (!edges) return;
   int n = 0;
   lineModeEdges(kind, count, edges, n);
@@ -402,7 +402,7 @@ int bdVertexBufferCreate(_TBVertexBuffer** out, int count, unsigned int type, un
   const int size = bGetVertexSize(static_cast<int>(type));
   const uint64_t bytes = sizeof(_TBVertexBuffer) + static_cast<uint64_t>(count) * size;
   if (bytes > 0x7FFFFFFFu) return 0;
-  auto* b = static_cast<_TBVertexBuffer*>(bkMalloc(bytes, 0x2003));
+  auto* b = static_cast<_TBVertexBuffer*>(bkMalloc(bytes, BHEAPTAG_MALLOC_DISPLAY));
   if (!b) return 0;
   b->data = b + 1;
   b->count = count;
@@ -419,7 +419,7 @@ int bVertexBufferCreateCopy(_TBVertexBuffer** out, int count, unsigned int type,
                             int) {
   if (!out || !data || !bDisplayInfo.started) return 0;
   if (count <= 0) count = 1;
-  auto* b = static_cast<_TBVertexBuffer*>(bkMalloc(sizeof(_TBVertexBuffer), 0x2003));
+  auto* b = static_cast<_TBVertexBuffer*>(bkMalloc(sizeof(_TBVertexBuffer), BHEAPTAG_MALLOC_DISPLAY));
   if (!b) return 0;
   b->data = data;
   b->count = count;

@@ -13,7 +13,7 @@ _TBRenderTarget* bCurrentRenderTarget = nullptr;
 
 namespace {
 
-constexpr int kTag = 0x2003;
+constexpr int kTag = BHEAPTAG_MALLOC_DISPLAY;
 
 // The depth-texture object in use, dropped when its target is deleted.
 const GXTexObj* depthTextureLoaded = nullptr;

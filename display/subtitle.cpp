@@ -32,7 +32,7 @@ int bSubtitlePersistentColour = 1;
 
 namespace {
 
-constexpr unsigned short kTag = 0x2003;
+constexpr unsigned short kTag = BHEAPTAG_MALLOC_DISPLAY;
 constexpr uint32_t kHeaderSize = 0x24;
 constexpr uint32_t kItemSize = 20;
 
@@ -97,7 +97,7 @@ _TBSubtitle* bLoadSubtitleByCRC(_TBPackageIndex* package, unsigned int crc) {
   unsigned char* bytes = bkLoadFileByCRC(package, crc, nullptr, &size, nullptr, 0);
   if (!bytes) return nullptr;
   _TBSubtitle* s = bDecodeSubtitle(bytes, static_cast<uint32_t>(size));
-  if (!(package->id & 1)) bkHeapFree(bytes);  // an image's entry is read in place
+  bkReleaseEntry(package, bytes);
   return s;
 }
 

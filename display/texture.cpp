@@ -16,9 +16,7 @@ namespace {
 _TBTexture* const kForcedMarker = reinterpret_cast<_TBTexture*>(static_cast<uintptr_t>(1));
 
 // Offsets of the stored record.
-constexpr size_t kWidth = 0x20, kHeight = 0x24, kFormat = 0x28, kMipCount = 0x2e, kFrameCount = 0x2f,
-                 kTotalDuration = 0x30, kPixelsPerFrame = 0x38, kPaletteOffset = 0x6c, kPixelOffset = 0x70,
-                 kDurationOffset = 0x74, kScrollU = 0x88, kScrollV = 0x8c, kStoredHeaderSize = 0x94;
+using namespace texr;
 constexpr int kMaxTextureSize = 1024;  // the graphics processor's largest texture side
 
 void setStageColour(GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d, GXTevScale scale) {
@@ -181,9 +179,8 @@ _TBTexture* bLoadTextureByCRC(_TBPackageIndex* package, unsigned int crc) {
     bkPrintf("failed\n");
     return nullptr;
   }
-  const bool inImage = (package->id & BPACKAGE_IMAGE) != 0;
   _TBTexture* t = bDecodeTexture(data, size, package->id, crc);
-  if (!inImage) bkHeapFree(data);
+  bkReleaseEntry(package, data);
   return t;
 }
 
@@ -198,7 +195,7 @@ _TBTexture* bDecodeTexture(const unsigned char* data, int size, uint32_t package
   const uint64_t paletteAt = align32(pixelsAt + pixelBytes);
   const uint64_t durationsAt = align32(paletteAt + st.paletteBytes);
   const uint64_t total = durationsAt + (st.durationOffset ? uint64_t(st.frameCount) * 4 : 0);
-  auto* block = total <= 0x7FFFFFFFu ? static_cast<uint8_t*>(bkMalloc(total, 0x2003)) : nullptr;
+  auto* block = total <= 0x7FFFFFFFu ? static_cast<uint8_t*>(bkMalloc(total, BHEAPTAG_MALLOC_DISPLAY)) : nullptr;
   if (!block) {
     bkPrintf("bLoadTextureByCRC: ERROR - out of memory for texture 0x%08X\n", crc);
     return nullptr;

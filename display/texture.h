@@ -7,28 +7,13 @@
 #pragma once
 #include <cstdint>
 
+#include "display/texture_format.h"
 #include "kernel/resource.h"
 #include "platform/gx/gx.h"
 
 struct _TBTexture;
 struct _TBPackageIndex;
 typedef int (*TBTextureCallback)(_TBTexture* texture, int stage, void* data);
-
-// Texture formats (43 values, 0-42); the ones the stages can upload are named.
-enum EBTextureFormat {
-  BTEXFMT_RGBA8 = 15,
-  BTEXFMT_RGB5A3 = 16,
-  BTEXFMT_C8_RGB565 = 17,
-  BTEXFMT_C8_RGB5A3 = 18,
-  BTEXFMT_C4_RGB565 = 19,
-  BTEXFMT_C4_RGB5A3 = 20,
-  BTEXFMT_CMPR = 21,
-  BTEXFMT_I4 = 22,
-  BTEXFMT_RGB565 = 23,
-  BTEXFMT_I8 = 29,
-  BTEXFMT_I8_ALPHA = 30,
-  BTEXFMT_COUNT = 43,
-};
 
 enum EBTextureCallback { BTEXCALLBACK_BIND = 0, BTEXCALLBACK_REPLACE = 1 };
 

@@ -177,7 +177,7 @@ void CFCamera::fBlendFrom(CFCamera* source, EFChangeType type, float duration) {
 }
 
 CFCamera* CFCamera::ReplicateCamera(CFCamera* dst) {
-  if (!dst) dst = bkNew(0x100D) CFCamera("CFCamera", FCAMERA_DEFAULT_FLAGS);
+  if (!dst) dst = bkNew(BHEAPTAG_NEW_FECORE) CFCamera("CFCamera", FCAMERA_DEFAULT_FLAGS);
   if (!dst) return nullptr;
   dst->cameraFlags = cameraFlags;
   dst->userWord = userWord;
@@ -203,4 +203,4 @@ CFCamera* CFCamera::ReplicateCamera(CFCamera* dst) {
   return dst;
 }
 
-CFFactoryClass* ClassFactory_CFCamera() { return bkNew(0x100D) CFCamera("CFCamera", FCAMERA_DEFAULT_FLAGS); }
+CFFactoryClass* ClassFactory_CFCamera() { return bkNew(BHEAPTAG_NEW_FECORE) CFCamera("CFCamera", FCAMERA_DEFAULT_FLAGS); }

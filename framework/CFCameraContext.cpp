@@ -117,4 +117,4 @@ void CFCameraContext::Wobble(float amplitude, float duration, int type, float fr
   wobbleFrequency = frequency;
 }
 
-CFFactoryClass* ClassFactory_CFCameraContext() { return bkNew(0x100D) CFCameraContext("CFCameraContext"); }
+CFFactoryClass* ClassFactory_CFCameraContext() { return bkNew(BHEAPTAG_NEW_FECORE) CFCameraContext("CFCameraContext"); }

@@ -57,7 +57,7 @@ void CFController::CreateControllerMap(int padIndex, int capacity, _TFInputChann
   pad = padIndex;
   channelMap = biCreateMap(capacity);
   if (!channelMap) return;
-  channels = static_cast<_TBIInputChannel**>(bkMalloc(sizeof(_TBIInputChannel*) * (capacity > 0 ? capacity : 1), 0x200D));
+  channels = static_cast<_TBIInputChannel**>(bkMalloc(sizeof(_TBIInputChannel*) * (capacity > 0 ? capacity : 1), BHEAPTAG_MALLOC_FECORE));
   if (!channels) {
     bkPrintf("CFController::CreateControllerMap: ERROR - Out of memory\n");
     biDeleteMap(channelMap);
@@ -163,4 +163,4 @@ void CFController::Update() {
   }
 }
 
-CFFactoryClass* ClassFactory_CFController() { return bkNew(0x100D) CFController(); }
+CFFactoryClass* ClassFactory_CFController() { return bkNew(BHEAPTAG_NEW_FECORE) CFController(); }

@@ -5,7 +5,7 @@
 #include "kernel/package.h"
 
 namespace {
-constexpr unsigned short kNewTag = 0x100D;  // module "feCore" with the new flag
+constexpr unsigned short kNewTag = BHEAPTAG_NEW_FECORE;  // module "feCore" with the new flag
 }  // namespace
 
 CFDataResource::CFDataResource(unsigned int packageCrc, unsigned int nameCrc) {

@@ -139,7 +139,7 @@ void CFFlyAroundCamera::Input(float) {
 }
 
 CFCamera* CFFlyAroundCamera::ReplicateCamera(CFCamera* dst) {
-  if (!dst) dst = bkNew(0x100D) CFFlyAroundCamera(controller.pad);
+  if (!dst) dst = bkNew(BHEAPTAG_NEW_FECORE) CFFlyAroundCamera(controller.pad);
   if (!dst) return nullptr;
   auto* copy = static_cast<CFFlyAroundCamera*>(dst);
   copy->moveRate = moveRate;
@@ -217,7 +217,7 @@ void CFPivotCamera::Input(float) {
 }
 
 CFCamera* CFPivotCamera::ReplicateCamera(CFCamera* dst) {
-  if (!dst) dst = bkNew(0x100D) CFPivotCamera(controller.pad);
+  if (!dst) dst = bkNew(BHEAPTAG_NEW_FECORE) CFPivotCamera(controller.pad);
   if (!dst) return nullptr;
   auto* copy = static_cast<CFPivotCamera*>(dst);
   copy->moveRate = moveRate;
@@ -228,5 +228,5 @@ CFCamera* CFPivotCamera::ReplicateCamera(CFCamera* dst) {
   return copy;
 }
 
-CFFactoryClass* ClassFactory_CFFlyAroundCamera() { return bkNew(0x100D) CFFlyAroundCamera(0); }
-CFFactoryClass* ClassFactory_CFPivotCamera() { return bkNew(0x100D) CFPivotCamera(0); }
+CFFactoryClass* ClassFactory_CFFlyAroundCamera() { return bkNew(BHEAPTAG_NEW_FECORE) CFFlyAroundCamera(0); }
+CFFactoryClass* ClassFactory_CFPivotCamera() { return bkNew(BHEAPTAG_NEW_FECORE) CFPivotCamera(0); }

@@ -215,4 +215,4 @@ void CFDisplayContext::fSetupDisplay() {
   bdPopProjectionMode();
 }
 
-CFFactoryClass* ClassFactory_CFDisplayContext() { return bkNew(0x100D) CFDisplayContext("CFDisplayContext"); }
+CFFactoryClass* ClassFactory_CFDisplayContext() { return bkNew(BHEAPTAG_NEW_FECORE) CFDisplayContext("CFDisplayContext"); }

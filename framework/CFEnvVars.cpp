@@ -56,7 +56,7 @@ namespace {
 constexpr int kGrowth = 256;
 constexpr size_t kArgBuffer = 512;
 constexpr unsigned char kSeparator = 0x95;
-constexpr unsigned short kTag = 0x200D;
+constexpr unsigned short kTag = BHEAPTAG_MALLOC_FECORE;
 
 void clearValue(TFEnvVar* var) {
   bkHeapFree(var->longValue);

@@ -98,7 +98,7 @@ CFLightsource* CFLightingContext::AddLight(CFLightsource* light, unsigned int fl
     else
       ++light->refCount;
   } else {
-    light = bkNew(0x100D) CFLightsource();
+    light = bkNew(BHEAPTAG_NEW_FECORE) CFLightsource();
     if (!light) return nullptr;
   }
   light->lightFlags = flags & ~FLIGHTFLAG_ENABLED;
@@ -172,4 +172,4 @@ void CFLightingContext::fActivate() {
   fSwitchEnabledLights(1);
 }
 
-CFFactoryClass* ClassFactory_CFLightingContext() { return bkNew(0x100D) CFLightingContext("CFLightingContext"); }
+CFFactoryClass* ClassFactory_CFLightingContext() { return bkNew(BHEAPTAG_NEW_FECORE) CFLightingContext("CFLightingContext"); }

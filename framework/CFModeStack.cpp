@@ -16,7 +16,7 @@ TFModeStackSceneCalls fModeStackSceneCalls = {bdBeginScene, bdEndScene, bdSetupV
 
 namespace {
 
-constexpr unsigned short kRawTag = 0x200D;
+constexpr unsigned short kRawTag = BHEAPTAG_MALLOC_FECORE;
 constexpr int kDefaultDepth = 20;
 
 bool fTakesPart(const CFMode* mode, int type) { return (mode->pollFlags & fModeFocusBit(type)) != 0; }

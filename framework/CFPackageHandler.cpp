@@ -18,7 +18,7 @@
 CFPackageHandler* fePackageHandler = nullptr;
 
 namespace {
-constexpr unsigned short kPoolTag = 0x200D;  // module "feCore" with the malloc flag
+constexpr unsigned short kPoolTag = BHEAPTAG_MALLOC_FECORE;  // module "feCore" with the malloc flag
 }
 
 CFPackageHandler::CFPackageHandler()

@@ -80,7 +80,7 @@ void feInitPropertyHandler(int n) {
   }
   fLastTask = 0;
   if (n == 0) return;
-  propertyTaskPool = static_cast<_TFPropertyTask*>(bkMalloc(sizeof(_TFPropertyTask) * n, 0x200D));
+  propertyTaskPool = static_cast<_TFPropertyTask*>(bkMalloc(sizeof(_TFPropertyTask) * n, BHEAPTAG_MALLOC_FECORE));
   if (!propertyTaskPool) {
     bkPrintf("feInitPropertyHandler: ERROR - could not allocate %d tasks\n", n);
     return;

@@ -9,7 +9,7 @@
 namespace {
 
 // Heap tag of framework objects (module 13, "feCore", with the object flag).
-constexpr unsigned short kRenderParmsTag = 0x100D;
+constexpr unsigned short kRenderParmsTag = BHEAPTAG_NEW_FECORE;
 
 void ReleaseObject(CFRenderPassObject* object) {
   if (object && --object->refCount == 0) delete object;

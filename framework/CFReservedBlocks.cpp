@@ -17,7 +17,7 @@ bool g_boReservedBlocksInMem2 = false;
 
 namespace {
 
-constexpr unsigned short kSlotTag = 0x2001;  // module "User" with the malloc flag
+constexpr unsigned short kSlotTag = BHEAPTAG_MALLOC_USER;  // module "User" with the malloc flag
 constexpr uint32_t kHeader = 64;             // a heap block header
 
 CFPackageHandler& handler() { return *fePackageHandler; }

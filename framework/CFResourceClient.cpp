@@ -20,8 +20,8 @@ const char* const fResourceClientNames[FRESCLIENT_NUMTYPES] = {
 
 namespace {
 
-constexpr unsigned short kNewTag = 0x100D;     // module "feCore" with the new flag
-constexpr unsigned short kMallocTag = 0x200D;  // module "feCore" with the malloc flag
+constexpr unsigned short kNewTag = BHEAPTAG_NEW_FECORE;     // module "feCore" with the new flag
+constexpr unsigned short kMallocTag = BHEAPTAG_MALLOC_FECORE;  // module "feCore" with the malloc flag
 
 unsigned int nameCrcOf(const char* name) { return name ? bkStringLwrCRC(name, 0) : 0; }
 

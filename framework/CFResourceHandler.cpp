@@ -10,8 +10,8 @@
 CFResourceHandler* feResourceHandler = nullptr;
 
 namespace {
-constexpr unsigned short kNewTag = 0x100D;     // module "feCore" with the new flag
-constexpr unsigned short kMallocTag = 0x200D;  // module "feCore" with the malloc flag
+constexpr unsigned short kNewTag = BHEAPTAG_NEW_FECORE;     // module "feCore" with the new flag
+constexpr unsigned short kMallocTag = BHEAPTAG_MALLOC_FECORE;  // module "feCore" with the malloc flag
 
 bool inTable(EFResourceClientType type) { return type >= 0 && type < FRESCLIENT_NUMTYPES; }
 

@@ -66,7 +66,7 @@ void CFSoundContext::append(CFSoundResource* s) {
 
 CFSoundResource* CFSoundContext::CreateSound(unsigned int packageCrc, unsigned int nameCrc, unsigned int id,
                                              int volume, unsigned int flags) {
-  CFSoundResource* s = bkNew(0x100D) CFSoundResource(packageCrc, nameCrc);
+  CFSoundResource* s = bkNew(BHEAPTAG_NEW_FECORE) CFSoundResource(packageCrc, nameCrc);
   if (!s) return nullptr;
   if (feResourceHandler) s = static_cast<CFSoundResource*>(feResourceHandler->RegisterClient(s, ownerMode, 0));
   if (!s) return nullptr;
@@ -153,4 +153,4 @@ void CFSoundContext::fUpdate(float dt) {
   }
 }
 
-CFFactoryClass* ClassFactory_CFSoundContext() { return bkNew(0x100D) CFSoundContext("CFSoundContext"); }
+CFFactoryClass* ClassFactory_CFSoundContext() { return bkNew(BHEAPTAG_NEW_FECORE) CFSoundContext("CFSoundContext"); }

@@ -13,7 +13,7 @@
 #include "sound/soundpatch.h"
 
 namespace {
-constexpr unsigned short kNewTag = 0x100D;  // module "feCore" with the new flag
+constexpr unsigned short kNewTag = BHEAPTAG_NEW_FECORE;  // module "feCore" with the new flag
 }  // namespace
 
 namespace {

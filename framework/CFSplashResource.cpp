@@ -6,7 +6,7 @@
 #include "kernel/resource.h"
 
 namespace {
-constexpr unsigned short kNewTag = 0x100D;  // module "feCore" with the new flag
+constexpr unsigned short kNewTag = BHEAPTAG_NEW_FECORE;  // module "feCore" with the new flag
 }  // namespace
 
 CFSplashResource::CFSplashResource(unsigned int packageCrc, const char* name) {

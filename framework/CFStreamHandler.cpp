@@ -18,7 +18,7 @@
 CFStreamHandler* feStreamHandler = nullptr;
 
 namespace {
-constexpr unsigned short kMallocTag = 0x200D;  // module 13, malloc
+constexpr unsigned short kMallocTag = BHEAPTAG_MALLOC_FECORE;  // module 13, malloc
 
 template <typename T>
 void makeSentinel(T& s) {

@@ -7,7 +7,7 @@
 #include "kernel/strings.h"
 
 namespace {
-constexpr unsigned short kNewTag = 0x100D;  // module "feCore" with the new flag
+constexpr unsigned short kNewTag = BHEAPTAG_NEW_FECORE;  // module "feCore" with the new flag
 }  // namespace
 
 unsigned short CFStringTableResource::badString[16];

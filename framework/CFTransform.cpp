@@ -10,7 +10,7 @@
 #include "kernel/maths/vector.h"
 
 namespace {
-constexpr unsigned short kTransformTag = 0x100D;
+constexpr unsigned short kTransformTag = BHEAPTAG_NEW_FECORE;
 
 void setIdentity(CFTransform& t) {
   const float p[4] = {0, 0, 0, 1}, one[4] = {1, 1, 1, 1};

@@ -35,7 +35,7 @@ FEClientHooks feClientHooks = {};
 FEWorldHooks feWorldHooks = {};
 
 namespace {
-constexpr unsigned short kObjectTag = 0x100D;
+constexpr unsigned short kObjectTag = BHEAPTAG_NEW_FECORE;
 
 void registerFrameworkClasses() {
   feRegisterClass("CFCamera", ClassFactory_CFCamera);

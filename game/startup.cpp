@@ -6,8 +6,6 @@
 #include "framework/fMain.h"
 #include "game/core/feClient.h"
 #include "input/input.h"
-#include "kernel/heap.h"
-#include "kernel/maths/maths.h"
 #include "save/gamesave.h"
 #include "simulation/simulation_startup.h"
 #include "sound/aram.h"

@@ -215,7 +215,7 @@ _TBIChannelMap* biCreateMap(int count) {
   }
   const unsigned int size =
       static_cast<unsigned int>(sizeof(_TBIChannelMap) + sizeof(_TBIInputChannel) * static_cast<unsigned int>(count));
-  void* block = bkHeapAllocEx(size, __FILE__, __LINE__, 0x2001, "Input Map", 32);
+  void* block = bkHeapAllocEx(size, __FILE__, __LINE__, BHEAPTAG_MALLOC_USER, "Input Map", 32);
   if (!block) {
     bkPrintf("biCreateMap: ERROR - Out of memory\n");
     return nullptr;

@@ -26,7 +26,7 @@ _TBIRandomMonkey* biCreateRandomMonkey(int slots, float minHold, float holdRange
   if (slots < 0 || slots > kMaxSlots) return nullptr;
   const unsigned int size =
       static_cast<unsigned int>(sizeof(_TBIRandomMonkey) + sizeof(_TBIRandomPress) * static_cast<unsigned int>(slots));
-  void* block = bkMalloc(size, 0x2005);
+  void* block = bkMalloc(size, BHEAPTAG_MALLOC_INPUT);
   if (!block) return nullptr;
   std::memset(block, 0, size);
   _TBIRandomMonkey* m = static_cast<_TBIRandomMonkey*>(block);

@@ -301,7 +301,7 @@ uint8_t* takeDestination(const char* fileName, uint8_t* destination, uint32_t le
     return static_cast<uint8_t*>(bRvlMem2World);
   }
   *taken = true;
-  return static_cast<uint8_t*>(bkHeapAllocEx(length ? length : 1, "File", 0, 0x2001, loadGroup(), 0));
+  return static_cast<uint8_t*>(bkHeapAllocEx(length ? length : 1, "File", 0, BHEAPTAG_MALLOC_USER, loadGroup(), 0));
 }
 
 void releaseTaken(uint8_t* destination) {

@@ -46,7 +46,7 @@ void writeText(_TBDebugStream* stream, const char* text) {
 _TBDebugStream* bkCreateDebugStream(_TBDebugStream* stream, const char* name, unsigned int flags) {
   const bool allocated = !stream;
   if (allocated) {
-    stream = static_cast<_TBDebugStream*>(bkHeapAlloc(sizeof(_TBDebugStream), "File", 0, 0x2006));
+    stream = static_cast<_TBDebugStream*>(bkHeapAlloc(sizeof(_TBDebugStream), "File", 0, BHEAPTAG_MALLOC_KERNEL));
     if (!stream) return nullptr;
     flags |= BDEBUGSTREAM_ALLOCATED;
   }

@@ -76,7 +76,7 @@ int bkCreateEvent(const char* name) {
     unlockEvents();
     return 1;
   }
-  auto* event = static_cast<_TBEvent*>(bkHeapAllocEx(sizeof(_TBEvent), "File", 0, 0x2001, "Event", 0));
+  auto* event = static_cast<_TBEvent*>(bkHeapAllocEx(sizeof(_TBEvent), "File", 0, BHEAPTAG_MALLOC_USER, "Event", 0));
   if (!event) {
     unlockEvents();
     return 0;
@@ -102,7 +102,7 @@ _TBEventClient* bkTrapEventCallback(const char* name, TBEventCallback callback, 
   _TBEvent* event = findEvent(name);
   if (!event) return nullptr;
   auto* client = static_cast<_TBEventClient*>(
-      bkHeapAllocEx(sizeof(_TBEventClient), "File", 0, 0x2001, "Event Client (Callback)", 0));
+      bkHeapAllocEx(sizeof(_TBEventClient), "File", 0, BHEAPTAG_MALLOC_USER, "Event Client (Callback)", 0));
   if (!client) return nullptr;
   client->kind = 0;
   client->event = event;

@@ -97,7 +97,7 @@ int bOpenFileReadOnly(const char* path, _TBFileHandleType** handle, int allocate
   if (std::strlen(path) >= sizeof hostPath) return 0;
   copyBounded(hostPath, path, sizeof hostPath);
   std::replace(hostPath, hostPath + std::strlen(hostPath), '\\', '/');
-  _TBFileHandleType* h = allocate ? static_cast<_TBFileHandleType*>(bkHeapAlloc(sizeof(_TBFileHandleType), "File", 0, 0x2006))
+  _TBFileHandleType* h = allocate ? static_cast<_TBFileHandleType*>(bkHeapAlloc(sizeof(_TBFileHandleType), "File", 0, BHEAPTAG_MALLOC_KERNEL))
                                   : *handle;
   if (!h) return 0;
   if (!DVDOpen(hostPath, &h->info)) {
@@ -184,7 +184,7 @@ int bkReadFromFile(_TBFileHandleType* handle, void* buffer, int size) {
     return got;
   }
   // Unaligned: through a bounce buffer, in 64 KB pieces padded to whole 32-byte sectors.
-  uint8_t* bounce = static_cast<uint8_t*>(bkHeapAllocEx(kBounceSize, "File", 0, 0x2006, bGetCurrentGroup(), 32));
+  uint8_t* bounce = static_cast<uint8_t*>(bkHeapAllocEx(kBounceSize, "File", 0, BHEAPTAG_MALLOC_KERNEL, bGetCurrentGroup(), 32));
   if (!bounce) return 0;
   int copied = 0;
   while (copied < size) {
@@ -328,7 +328,7 @@ int bkLoadFilenameTable(_TBPackageIndex* package, const char* name) {
   const size_t pairBytes = size_t(package->entryCount) * 8;
   const size_t total = sizeof(_TBFilenameTable) + pairBytes + package->filenameSize + 1;
   auto* t = static_cast<_TBFilenameTable*>(
-      bkHeapAllocEx(unsigned(total), "File", 0, 0x2001, "Filename Table", 0));
+      bkHeapAllocEx(unsigned(total), "File", 0, BHEAPTAG_MALLOC_USER, "Filename Table", 0));
   if (!t) {
     bkReleaseMutex(&filenameTableMutex);
     return -1;

@@ -576,7 +576,7 @@ void bkHeapFree(void* data) {
 void bkFreeAligned(void* data) { bkHeapFree(data); }
 
 void* bkHeapRealloc(void* data, int size) {
-  if (!data) return bkHeapAllocEx(static_cast<unsigned int>(size > 0 ? size : 0), "File", 0, 0x2006,
+  if (!data) return bkHeapAllocEx(static_cast<unsigned int>(size > 0 ? size : 0), "File", 0, BHEAPTAG_MALLOC_KERNEL,
                                   bGetCurrentGroup(), 0);
   if (size == 0) {
     bkHeapFree(data);
@@ -602,7 +602,7 @@ void* bkHeapRealloc(void* data, int size) {
     // can hold of the old one.
     const size_t held = pool->top > bytes(data) ? static_cast<size_t>(pool->top - bytes(data)) : 0;
     unlock();
-    void* moved = bkHeapAllocEx(newSize, "heap.cpp", 1517, 0x2006, bGetCurrentGroup(), 0);
+    void* moved = bkHeapAllocEx(newSize, "heap.cpp", 1517, BHEAPTAG_MALLOC_KERNEL, bGetCurrentGroup(), 0);
     if (!moved) return nullptr;
     std::memcpy(moved, data, held < newSize ? held : newSize);
     bkHeapFree(data);
@@ -713,7 +713,7 @@ _TBHeapPool* bHeapCreatePool(unsigned int size, void* memory) {
   if (slot == BKHEAP_MAX_POOLS) return nullptr;
   uint8_t* base = bytes(memory);
   if (!base) {
-    base = bytes(bkHeapAllocEx(size, "File", 0, 0x2006, bGetCurrentGroup(), 0));
+    base = bytes(bkHeapAllocEx(size, "File", 0, BHEAPTAG_MALLOC_KERNEL, bGetCurrentGroup(), 0));
     if (!base) return nullptr;
   }
   _TBHeapPool* pool = &bHeap.pools[slot];

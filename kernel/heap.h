@@ -64,6 +64,24 @@ extern _TBHeap bHeap;
 /// Module names by tag low byte (15 entries).
 extern const char* const moduleNames[15];
 
+/// Allocation tags: the module (its index in moduleNames) in the low byte, 0x1000 for operator new,
+/// 0x2000 for the malloc-style calls.
+enum EBHeapTag : unsigned short {
+  BHEAPTAG_NEW = 0x1000,
+  BHEAPTAG_NEW_DISPLAY = 0x1003,
+  BHEAPTAG_NEW_KERNEL = 0x1006,
+  BHEAPTAG_NEW_FECORE = 0x100D,
+  BHEAPTAG_MALLOC = 0x2000,
+  BHEAPTAG_MALLOC_USER = 0x2001,
+  BHEAPTAG_MALLOC_DISPLAY = 0x2003,
+  BHEAPTAG_MALLOC_INPUT = 0x2005,
+  BHEAPTAG_MALLOC_KERNEL = 0x2006,
+  BHEAPTAG_MALLOC_MATHS = 0x2007,
+  BHEAPTAG_MALLOC_SOUND = 0x200A,
+  BHEAPTAG_MALLOC_FCAMERA = 0x200B,
+  BHEAPTAG_MALLOC_FECORE = 0x200D,
+};
+
 /// The allocator; align above 32 gives an address that is a multiple of it. NULL when out of memory.
 void* bkHeapAllocEx(unsigned int size, const char* file, int line, unsigned short tag, const char* group, int align);
 /// bkHeapAllocEx with the current group and no alignment.

@@ -92,7 +92,7 @@ _TBPackageIndex* bOpenPackage(const char* name) {
     refuse("bkOpenPackage", name, "name too long");
     return nullptr;
   }
-  auto* index = static_cast<_TBPackageIndex*>(bkHeapAlloc(sizeof(_TBPackageIndex), "File", 0, 0x2006));
+  auto* index = static_cast<_TBPackageIndex*>(bkHeapAlloc(sizeof(_TBPackageIndex), "File", 0, BHEAPTAG_MALLOC_KERNEL));
   if (!index) return nullptr;
   std::memset(index, 0, sizeof *index);
 
@@ -121,13 +121,13 @@ _TBPackageIndex* bOpenPackage(const char* name) {
     index->flags &= ~(BPACKAGE_NOTOWNED | BPACKAGE_TABLESSET);
     if (!checkHeader("bkOpenPackage", fileName, index)) break;
     const uint64_t entryBytes = uint64_t(index->entryCount) * BPACKAGE_ENTRY_SIZE;
-    index->entries = static_cast<_TBPackageEntry*>(bkHeapAlloc(unsigned(entryBytes), "File", 0, 0x2006));
+    index->entries = static_cast<_TBPackageEntry*>(bkHeapAlloc(unsigned(entryBytes), "File", 0, BHEAPTAG_MALLOC_KERNEL));
     if (!index->entries || !readAt(file, blockOffset(index, index->entryBlock), index->entries, entryBytes)) {
       refuse("bkOpenPackage", fileName, "entry table cannot be read");
       break;
     }
     if (index->tagCount) {
-      auto* tags = static_cast<uint8_t*>(bkHeapAlloc(index->tagCount * 4, "File", 0, 0x2006));
+      auto* tags = static_cast<uint8_t*>(bkHeapAlloc(index->tagCount * 4, "File", 0, BHEAPTAG_MALLOC_KERNEL));
       index->tags = tags;
       if (!tags || !readAt(file, blockOffset(index, index->tagBlock), tags, uint64_t(index->tagCount) * 4)) {
         refuse("bkOpenPackage", fileName, "tag table cannot be read");
@@ -155,7 +155,7 @@ _TBPackageIndex* bFixupPackage(const char* name, int flags, unsigned char* image
   if (!image) return nullptr;
   const bool owned = !(flags & BFIXUP_NOTOWNED);
   const char* shown = name ? name : "(image)";
-  auto* index = static_cast<_TBPackageIndex*>(bkHeapAlloc(sizeof(_TBPackageIndex), "File", 0, 0x2006));
+  auto* index = static_cast<_TBPackageIndex*>(bkHeapAlloc(sizeof(_TBPackageIndex), "File", 0, BHEAPTAG_MALLOC_KERNEL));
   bool ok = false;
   do {
     if (!index) break;
@@ -225,7 +225,7 @@ unsigned char* bkLoadFileByCRC(_TBPackageIndex* package, unsigned int crc, unsig
   if (!package->file) return nullptr;
   unsigned char* out = buffer;
   if (!out) {
-    out = static_cast<unsigned char*>(bkHeapAllocEx(unsigned(need), "File", 0, 0x2001, packageGroup(), 0));
+    out = static_cast<unsigned char*>(bkHeapAllocEx(unsigned(need), "File", 0, BHEAPTAG_MALLOC_USER, packageGroup(), 0));
     if (!out) return nullptr;
   }
   if (!readAt(package->file, offset, out, e->size())) {
@@ -233,6 +233,10 @@ unsigned char* bkLoadFileByCRC(_TBPackageIndex* package, unsigned int crc, unsig
     return nullptr;
   }
   return out;
+}
+
+void bkReleaseEntry(_TBPackageIndex* package, unsigned char* data) {
+  if (data && package && !(package->id & BPACKAGE_IMAGE)) bkHeapFree(data);
 }
 
 int bkPackageFileLength(_TBPackageIndex* container, const char* name, int flags) {
@@ -274,7 +278,7 @@ int bkFreePackageMemory(_TBPackageIndex** package) {
   _TBPackageIndex* old = *package;
   if (old->pinned != 0) return 0;
   if (!(old->flags & BPACKAGE_REDUCIBLE)) return 1;
-  auto* copy = static_cast<_TBPackageIndex*>(bkHeapAlloc(sizeof(_TBPackageIndex), "File", 0, 0x2006));
+  auto* copy = static_cast<_TBPackageIndex*>(bkHeapAlloc(sizeof(_TBPackageIndex), "File", 0, BHEAPTAG_MALLOC_KERNEL));
   if (!copy) return 0;
   *copy = *old;
   copy->flags = 0;

@@ -93,6 +93,9 @@ _TBPackageEntry* bFindIndexFileByCRC(_TBPackageIndex* package, unsigned int crc)
 /// image with no buffer, in place. size and tags (either may be NULL) receive the entry's size and tags.
 unsigned char* bkLoadFileByCRC(_TBPackageIndex* package, unsigned int crc, unsigned char* buffer, int* size,
                                _TBFileTagInfo* tags, int extra);
+/// Gives back an entry bkLoadFileByCRC loaded without a buffer: a block read from a package file is freed, an
+/// image's entry (read in place) is left alone. NULL is ignored.
+void bkReleaseEntry(_TBPackageIndex* package, unsigned char* data);
 /// Length of name + ".rev": the container's entry of that name, or the file on disc (flags bit 0: searched).
 int bkPackageFileLength(_TBPackageIndex* container, const char* name, int flags);
 /// Reduces an image whose flags allow it to a header-only copy; 1 when done or not allowed by flags, else 0.

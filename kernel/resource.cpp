@@ -207,7 +207,7 @@ int bLoadPackageResources(_TBPackageIndex* package, unsigned int typeMask, int g
   if (!package || !package->entries || package->entryCount == 0) return 0;
   // A file package is visited in data-block order so the disc is read forward.
   const uint32_t count = package->entryCount;
-  uint32_t* order = static_cast<uint32_t*>(bkMalloc(size_t(count) * sizeof(uint32_t), 0x2006));
+  uint32_t* order = static_cast<uint32_t*>(bkMalloc(size_t(count) * sizeof(uint32_t), BHEAPTAG_MALLOC_KERNEL));
   if (!order) return 0;
   for (uint32_t i = 0; i < count; ++i) order[i] = i;
   if (!(package->id & BPACKAGE_IMAGE))

@@ -111,10 +111,7 @@ _TBStringTable* bLoadStringTableByCRC(_TBPackageIndex* package, unsigned int crc
   int size = 0;
   unsigned char* data = bkLoadFileByCRC(package, crc, nullptr, &size, nullptr, 0);
   if (!data) return nullptr;
-  const bool inImage = (package->id & BPACKAGE_IMAGE) != 0;
-  auto release = [&] {
-    if (!inImage) bkHeapFree(data);
-  };
+  auto release = [&] { bkReleaseEntry(package, data); };
 
   StoredTable st{BEReader(data, size_t(size)), crc, 0, 0, 0, 0};
   if (!st.check()) {
@@ -122,11 +119,11 @@ _TBStringTable* bLoadStringTableByCRC(_TBPackageIndex* package, unsigned int crc
     return nullptr;
   }
   const uint64_t total = st.decodedSize();
-  auto* table = static_cast<_TBStringTable*>(bkHeapAlloc(unsigned(total), "File", 0, 0x2001));
+  auto* table = static_cast<_TBStringTable*>(bkHeapAlloc(unsigned(total), "File", 0, BHEAPTAG_MALLOC_USER));
   _TBStringTableString** hash = nullptr;
   if (table && st.count) {
     hash = static_cast<_TBStringTableString**>(
-        bkHeapCalloc(unsigned(st.count * 2 * sizeof(_TBStringTableString*)), 0, "File", 0, 0x2006));
+        bkHeapCalloc(unsigned(st.count * 2 * sizeof(_TBStringTableString*)), 0, "File", 0, BHEAPTAG_MALLOC_KERNEL));
   }
   if (!table || (st.count && !hash)) {
     bkPrintf("bLoadStringTableByCRC: ERROR - out of memory for string table 0x%08X\n", crc);

@@ -36,7 +36,7 @@ namespace {
 constexpr int kMaxRetries = 5;
 constexpr uint32_t kBannerBase = 0x60A0;
 constexpr uint32_t kIconSize = 0x1200;
-constexpr unsigned short kTag = 0x2005;
+constexpr unsigned short kTag = BHEAPTAG_MALLOC_INPUT;
 
 NANDCommandBlock commandBlock;
 NANDFileInfo fileInfo;

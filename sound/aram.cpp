@@ -15,7 +15,7 @@ uint8_t* aramBuffer = nullptr;
 uint32_t aramBufferSize = 16u << 20;
 
 namespace {
-constexpr unsigned short kSoundTag = 0x200A;
+constexpr unsigned short kSoundTag = BHEAPTAG_MALLOC_SOUND;
 constexpr uint32_t kSilenceSize = 256;
 
 void listInit(_TARAMBlock* sentinel, int16_t allocated) {

@@ -20,7 +20,7 @@ struct TBLipSyncArray {
 };
 
 namespace {
-constexpr unsigned short kSoundTag = 0x200A;
+constexpr unsigned short kSoundTag = BHEAPTAG_MALLOC_SOUND;
 constexpr uint32_t kHeader = 0x30, kArrayRecord = 48;
 
 // Header fields of a record at r's position.
@@ -39,9 +39,6 @@ bool readHeader(BEReader r, _TBLipSync& out) {
   return r.ok();
 }
 
-void freeEntry(_TBPackageIndex* package, uint8_t* entry) {
-  if (!(package->id & 1u)) bkHeapFree(entry);
-}
 }  // namespace
 
 _TBLipSync* bLoadLipSyncByCRC(_TBPackageIndex* package, unsigned int crc) {
@@ -71,7 +68,7 @@ _TBLipSync* bLoadLipSyncByCRC(_TBPackageIndex* package, unsigned int crc) {
       }
     }
   }
-  freeEntry(package, entry);
+  bkReleaseEntry(package, entry);
   if (bad) {
     bkPrintf("bLoadLipSyncByCRC: ERROR - lip-sync 0x%08X %s\n", crc, bad);
     delete rec;
@@ -119,7 +116,7 @@ int bLoadLipSyncArray(_TBPackageIndex* package) {
     bAddGlobalResource(&rec.resource, package, EBRESTYPE_LIPSYNC, rec.resource.group);
     ++loaded;
   }
-  freeEntry(package, entry);
+  bkReleaseEntry(package, entry);
   return loaded;
 }
 

@@ -57,7 +57,7 @@ const float reverbParams[BREVERB_TYPES][5] = {
 #undef REVERB_PLAIN
 
 namespace {
-constexpr unsigned short kSoundTag = 0x200A;
+constexpr unsigned short kSoundTag = BHEAPTAG_MALLOC_SOUND;
 
 void shutdownReverbOfMode() {
   AXRegisterAuxACallback(nullptr, nullptr);

@@ -7,14 +7,15 @@
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "sound/aram.h"
+#include "sound/sample_format.h"
 #include "sound/sound.h"
 
 namespace {
-constexpr unsigned short kSoundTag = 0x200A;
-constexpr uint32_t kPcmData = 0x20, kRecord = 0x20, kAdpcmData = 0x80;
+constexpr unsigned short kSoundTag = BHEAPTAG_MALLOC_SOUND;
+using namespace samp;
 
 void decodeAdpcmRecord(BEReader r, TBSampleADPCM& a) {
-  r.seek(0x10);
+  r.seek(kRecStart);
   a.startOffset = r.u32();
   a.endOffset = r.u32();
   a.loopOffset = r.u32();

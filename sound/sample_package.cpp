@@ -11,7 +11,6 @@ _TBSample* bLoadSampleByCRC(_TBPackageIndex* package, unsigned int crc) {
   unsigned char* entry = bkLoadFileByCRC(package, crc, nullptr, &size, nullptr, 0);
   if (!entry) return nullptr;
   _TBSample* sample = bDecodeSample(entry, size, package->id, crc);
-  // A buffer read from the package file is ours to free once copied; an image owns its data.
-  if (!(package->id & 1u)) bkHeapFree(entry);
+  bkReleaseEntry(package, entry);
   return sample;
 }

@@ -92,7 +92,9 @@ int bApplyChannelPitch(int channel, float ratio) {
   TBSoundChannel& c = bSoundChannel[channel];
   float total = c.pitchShift + ratio * c.distancePitchShift;
   int base = c.baseFrequency ? c.baseFrequency : (c.sample ? c.sample->rate : 0);
-  c.frequency = static_cast<int32_t>(static_cast<float>(base) * bPitchShiftFactor(total));
+  // Up to four times a base near the top of an int would not fit: saturate.
+  const float shifted = static_cast<float>(base) * bPitchShiftFactor(total);
+  c.frequency = static_cast<int32_t>(std::clamp(shifted, -2147483520.0f, 2147483520.0f));
   bSetChannelFrequency(channel, c.frequency);
   return c.frequency;
 }

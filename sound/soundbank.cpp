@@ -10,7 +10,7 @@
 #include "sound/soundpatch.h"
 
 namespace {
-constexpr unsigned short kSoundTag = 0x200A;
+constexpr unsigned short kSoundTag = BHEAPTAG_MALLOC_SOUND;
 constexpr uint32_t kHeader = 0x40, kPatch = 52, kPart = 40, kEnvelope = 0x13, kPoint = 8, kTrack = 16, kStep = 20;
 
 // Two passes over the bank: the first checks every offset and counts the
@@ -240,7 +240,7 @@ _TBSoundBank* bLoadSoundBankByCRC(_TBPackageIndex* package, unsigned int crc) {
       f.run();
     }
   }
-  if (!(package->id & 1u)) bkHeapFree(entry);
+  bkReleaseEntry(package, entry);
   if (d.error) {
     bkPrintf("bLoadSoundBankByCRC: ERROR - bank 0x%08X %s\n", crc, d.error);
     return nullptr;

@@ -42,7 +42,7 @@ int variation(int v, int direction) {
 
 float stepDelay(const _TBSoundStep* step) {
   if (step->maxDelay <= 0.0f) return 0.0f;
-  int span = static_cast<int>(step->maxDelay - step->minDelay);
+  int span = toLevel(step->maxDelay - step->minDelay);
   if (span <= 0) return step->minDelay;
   return step->minDelay + static_cast<float>(holdRand() % span);
 }

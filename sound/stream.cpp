@@ -36,7 +36,7 @@ void BlockLoadedCallback(char* name, char* parameters, void* result, void* strea
 void DMACompleteCallback(char* name, char* parameters, void* data, void* stream);
 
 namespace {
-constexpr unsigned short kSoundTag = 0x200A;
+constexpr unsigned short kSoundTag = BHEAPTAG_MALLOC_SOUND;
 constexpr char kArrayName[] = "__audiostreamarray__";
 
 struct InterruptGuard {
@@ -348,7 +348,7 @@ int bLoadAudioStreamArray(_TBPackageIndex* package) {
   unsigned char* entry = bkLoadFileByCRC(package, bStreamArrayName, nullptr, &size, nullptr, 0);
   if (!entry) return 0;
   _TBAudioStreamArray* a = bDecodeAudioStreams(entry, uint32_t(std::max(size, 0)), package, true, bStreamArrayName);
-  if (!(package->id & BPACKAGE_IMAGE)) bkHeapFree(entry);
+  bkReleaseEntry(package, entry);
   if (!a) return 0;
   for (uint32_t i = 0; i < a->count; ++i)
     bAddGlobalResource(&a->first[i].resource, package, EBRESTYPE_AUDIOSTREAM, BRESGROUP_KEEP);
@@ -361,7 +361,7 @@ _TBAudioStream* bLoadAudioStreamByCRC(_TBPackageIndex* package, unsigned int crc
   unsigned char* entry = bkLoadFileByCRC(package, crc, nullptr, &size, nullptr, 0);
   if (!entry) return nullptr;
   _TBAudioStreamArray* a = bDecodeAudioStreams(entry, uint32_t(std::max(size, 0)), package, false, crc);
-  if (!(package->id & BPACKAGE_IMAGE)) bkHeapFree(entry);
+  bkReleaseEntry(package, entry);
   if (!a) return nullptr;
   a->first->resource.crc = crc;
   return a->first;

@@ -24,7 +24,7 @@ void put16(std::vector<uint8_t>& out, uint32_t at, uint16_t v) {
 
 std::vector<uint8_t> writeFont(const FontSpec& recipe, std::string* error) {
   if (recipe.texture.empty()) return fail(error, "font without a texture"), std::vector<uint8_t>{};
-  const bool unicode = recipe.type == 1 || recipe.type == 2;
+  const bool unicode = recipe.type == BFONTTYPE_UNICODE || recipe.type == BFONTTYPE_UNICODE2;
   std::vector<FontGlyphRect> glyphs = recipe.glyphs;
   uint32_t tableBytes = 0;
   if (unicode) {
@@ -36,12 +36,12 @@ std::vector<uint8_t> writeFont(const FontSpec& recipe, std::string* error) {
     }
     tableBytes = fontrec::kGlyphList - fontrec::kTable + 8 * static_cast<uint32_t>(glyphs.size());
   } else {
-    int last = fontrec::kFirstCode;
+    int last = BFONT_FIRSTCODE;
     for (const FontGlyphRect& g : glyphs) {
-      if (g.code < fontrec::kFirstCode || g.code > 255) return fail(error, "8-bit codes run 27 to 255"), std::vector<uint8_t>{};
+      if (g.code < BFONT_FIRSTCODE || g.code > 255) return fail(error, "8-bit codes run 27 to 255"), std::vector<uint8_t>{};
       last = std::max<int>(last, g.code);
     }
-    tableBytes = 8 * static_cast<uint32_t>(last - fontrec::kFirstCode + 1);
+    tableBytes = 8 * static_cast<uint32_t>(last - BFONT_FIRSTCODE + 1);
   }
   const uint32_t textureAt = (fontrec::kTable + tableBytes + 31) & ~31u;
   std::vector<uint8_t> out(textureAt + recipe.texture.size(), 0);
@@ -63,7 +63,7 @@ std::vector<uint8_t> writeFont(const FontSpec& recipe, std::string* error) {
     }
   } else {
     for (const FontGlyphRect& g : glyphs) {
-      const uint32_t at = fontrec::kTable + 8u * (g.code - fontrec::kFirstCode);
+      const uint32_t at = fontrec::kTable + 8u * (g.code - BFONT_FIRSTCODE);
       put16(out, at, static_cast<uint16_t>(g.x));
       put16(out, at + 2, static_cast<uint16_t>(g.y));
       put16(out, at + 4, static_cast<uint16_t>(g.width));

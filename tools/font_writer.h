@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "display/font_format.h"
 #include "tools/texr_writer.h"
 
 namespace tools {
 
-namespace fontrec {
-constexpr uint32_t kType = 0x20, kHeight = 0x24, kTextureOffset = 0x2c, kTable = 0x30, kGlyphCount = 0x30,
-                   kGlyphList = 0x40;
-constexpr int kFirstCode = 27;  // the 8-bit table starts with this code; its glyph stands in for missing ones
-}  // namespace fontrec
+/// Field offsets of the stored font, for tests that patch written ones.
+namespace fontrec = ::fontrec;
 
 /// One glyph's rectangle in the texture (texels).
 struct FontGlyphRect {
@@ -26,7 +24,7 @@ struct FontGlyphRect {
 
 /// A font whose texture the caller already has.
 struct FontSpec {
-  int type = 0;               // 1 Unicode glyph list, any other value the 8-bit table
+  int type = 0;               // BFONTTYPE_UNICODE or _UNICODE2: the Unicode glyph list, any other value the 8-bit table
   float glyphHeight = 0;      // screen units
   std::vector<FontGlyphRect> glyphs;  // 8-bit: codes 27-255; Unicode: any codes (sorted by the writer)
   std::vector<uint8_t> texture;       // a complete "TEXR" record

@@ -1,6 +1,7 @@
 #include "tools/samp_writer.h"
 
 #include "kernel/bereader.h"
+#include "sound/sound.h"
 #include "tools/adpcm_codec.h"
 #include "tools/wav_file.h"
 
@@ -35,7 +36,7 @@ std::vector<uint8_t> writeSample(const SampleSpec& recipe, std::string* error) {
     if (frames == 0) return fail(error, "an ADPCM sample needs at least one frame");
     if (recipe.loopStart >= frames) return fail(error, "the loop starts after the end");
     AdpcmEncoded enc = encodeAdpcm(recipe.pcm.data(), frames, recipe.loopStart);
-    std::vector<uint8_t> record = adpcmRecord(enc.info, uint32_t(frames), recipe.rate, (recipe.flags & 0x10) != 0);
+    std::vector<uint8_t> record = adpcmRecord(enc.info, uint32_t(frames), recipe.rate, (recipe.flags & BSPLAY_LOOP) != 0);
     out.insert(out.end(), record.begin(), record.end());
     out.insert(out.end(), enc.data.begin(), enc.data.end());
   } else if (recipe.bits == 16) {
@@ -62,7 +63,7 @@ std::vector<uint8_t> sampleEntryFromWav(const std::vector<uint8_t>& wavBytes, co
   recipe.flags = options.flags;
   recipe.group = options.group;
   if (options.loopStart) {
-    recipe.flags |= 0x10;
+    recipe.flags |= BSPLAY_LOOP;
     recipe.loopStart = *options.loopStart;
   }
   if (wav.channels == 1 || (!options.adpcm && !options.mixToMono && wav.channels == 2)) {

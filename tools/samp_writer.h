@@ -9,20 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "sound/sample_format.h"
+
 namespace tools {
 
-namespace samp {
-constexpr uint32_t kFrames = 0x00, kRate = 0x04, kBits = 0x08, kChannels = 0x0A, kFlags = 0x0C, kGroup = 0x10,
-                   kAdpcm = 0x14, kRecord = 0x20, kPcmData = 0x20, kAdpcmData = 0x80;
-// Offsets inside the ADPCM record.
-constexpr uint32_t kRecStart = 0x10, kRecEnd = 0x14, kRecLoop = 0x18, kRecState = 0x1C, kRecLoopContext = 0x44;
-}  // namespace samp
+/// Field offsets of the stored sample, for tests that patch written ones.
+namespace samp = ::samp;
 
 struct SampleSpec {
   uint32_t rate = 32000;
   int bits = 16;            // PCM: 8 or 16
   int channels = 1;         // ADPCM: 1
-  uint32_t flags = 0;       // default playback flags (0x10 loops)
+  uint32_t flags = 0;       // default playback flags (BSPLAY_LOOP loops)
   uint32_t group = 0;       // sample group number
   bool adpcm = false;
   uint32_t loopStart = 0;   // ADPCM: the frame a loop goes back to
@@ -37,7 +35,7 @@ struct SampleOptions {
   int bits = 16;             // PCM only
   uint32_t flags = 0;
   uint32_t group = 0;
-  std::optional<uint32_t> loopStart;  // sets flag 0x10 and the loop frame
+  std::optional<uint32_t> loopStart;  // sets BSPLAY_LOOP and the loop frame
   bool mixToMono = true;     // ADPCM needs mono; PCM keeps the channels when false
 };
 

@@ -16,31 +16,35 @@ struct Block {
 
 bool blockOf(int format, Block& b) {
   switch (format) {
-    case 15: b = {4, 4, 64}; return true;
-    case 16: case 23: b = {4, 4, 32}; return true;
-    case 17: case 18: case 29: case 30: b = {8, 4, 32}; return true;
-    case 19: case 20: case 21: case 22: b = {8, 8, 32}; return true;
+    case BTEXFMT_RGBA8: b = {4, 4, 64}; return true;
+    case BTEXFMT_RGB5A3: case BTEXFMT_RGB565: b = {4, 4, 32}; return true;
+    case BTEXFMT_C8_RGB565: case BTEXFMT_C8_RGB5A3: case BTEXFMT_I8: case BTEXFMT_I8_ALPHA:
+      b = {8, 4, 32};
+      return true;
+    case BTEXFMT_C4_RGB565: case BTEXFMT_C4_RGB5A3: case BTEXFMT_CMPR: case BTEXFMT_I4:
+      b = {8, 8, 32};
+      return true;
     default: return false;
   }
 }
 
 int bitsOf(int format) {
   switch (format) {
-    case 15: return 32;
-    case 16: case 23: return 16;
-    case 17: case 18: case 29: case 30: return 8;
+    case BTEXFMT_RGBA8: return 32;
+    case BTEXFMT_RGB5A3: case BTEXFMT_RGB565: return 16;
+    case BTEXFMT_C8_RGB565: case BTEXFMT_C8_RGB5A3: case BTEXFMT_I8: case BTEXFMT_I8_ALPHA: return 8;
     default: return 4;
   }
 }
 
 int paletteEntries(int format) {
   switch (format) {
-    case 17: case 18: return 256;
-    case 19: case 20: return 16;
+    case BTEXFMT_C8_RGB565: case BTEXFMT_C8_RGB5A3: return 256;
+    case BTEXFMT_C4_RGB565: case BTEXFMT_C4_RGB5A3: return 16;
     default: return 0;
   }
 }
-bool palette5A3(int format) { return format == 18 || format == 20; }
+bool palette5A3(int format) { return format == BTEXFMT_C8_RGB5A3 || format == BTEXFMT_C4_RGB5A3; }
 
 struct Rgba {
   int r, g, b, a;
@@ -190,7 +194,7 @@ std::vector<uint8_t> texrEncodeLevel(int format, const TexrImage& im, const std:
   for (int by = 0; by < bh; ++by)
     for (int bx = 0; bx < bw; ++bx) {
       uint8_t* blk = out.data() + (size_t(by) * bw + bx) * b.bytes;
-      if (format == 21) {
+      if (format == BTEXFMT_CMPR) {
         for (int sub = 0; sub < 4; ++sub) {
           Rgba q[16];
           const int ox = bx * 8 + (sub & 1) * 4, oy = by * 8 + (sub >> 1) * 4;
@@ -203,18 +207,20 @@ std::vector<uint8_t> texrEncodeLevel(int format, const TexrImage& im, const std:
       for (int i = 0; i < b.w * b.h; ++i) {
         const Rgba c = texel(im, bx * b.w + i % b.w, by * b.h + i / b.w);
         switch (format) {
-          case 15:
+          case BTEXFMT_RGBA8:
             blk[2 * i] = uint8_t(c.a);
             blk[2 * i + 1] = uint8_t(c.r);
             blk[32 + 2 * i] = uint8_t(c.g);
             blk[32 + 2 * i + 1] = uint8_t(c.b);
             break;
-          case 16: bePut16(blk + 2 * i, to5A3(c)); break;
-          case 23: bePut16(blk + 2 * i, to565(c)); break;
-          case 29: case 30: blk[i] = uint8_t(luminance(c)); break;
-          case 22: blk[i >> 1] = uint8_t(blk[i >> 1] | (luminance(c) >> 4) << ((i & 1) ? 0 : 4)); break;
-          case 17: case 18: blk[i] = uint8_t(nearest(palette, c)); break;
-          case 19: case 20: blk[i >> 1] = uint8_t(blk[i >> 1] | nearest(palette, c) << ((i & 1) ? 0 : 4)); break;
+          case BTEXFMT_RGB5A3: bePut16(blk + 2 * i, to5A3(c)); break;
+          case BTEXFMT_RGB565: bePut16(blk + 2 * i, to565(c)); break;
+          case BTEXFMT_I8: case BTEXFMT_I8_ALPHA: blk[i] = uint8_t(luminance(c)); break;
+          case BTEXFMT_I4: blk[i >> 1] = uint8_t(blk[i >> 1] | (luminance(c) >> 4) << ((i & 1) ? 0 : 4)); break;
+          case BTEXFMT_C8_RGB565: case BTEXFMT_C8_RGB5A3: blk[i] = uint8_t(nearest(palette, c)); break;
+          case BTEXFMT_C4_RGB565: case BTEXFMT_C4_RGB5A3:
+            blk[i >> 1] = uint8_t(blk[i >> 1] | nearest(palette, c) << ((i & 1) ? 0 : 4));
+            break;
           default: break;
         }
       }
@@ -306,8 +312,10 @@ std::vector<uint8_t> writeTexture(const TexrSpec& recipe, std::string* error) {
 
 int texrFormatByName(const std::string& name) {
   static const std::pair<const char*, int> names[] = {
-      {"RGBA8", 15},     {"RGB5A3", 16},    {"C8_RGB565", 17}, {"C8_RGB5A3", 18}, {"C4_RGB565", 19}, {"C4_RGB5A3", 20},
-      {"CMPR", 21},      {"I4", 22},        {"RGB565", 23},    {"I8", 29},        {"I8A", 30}};
+      {"RGBA8", BTEXFMT_RGBA8},         {"RGB5A3", BTEXFMT_RGB5A3},       {"C8_RGB565", BTEXFMT_C8_RGB565},
+      {"C8_RGB5A3", BTEXFMT_C8_RGB5A3}, {"C4_RGB565", BTEXFMT_C4_RGB565}, {"C4_RGB5A3", BTEXFMT_C4_RGB5A3},
+      {"CMPR", BTEXFMT_CMPR},           {"I4", BTEXFMT_I4},               {"RGB565", BTEXFMT_RGB565},
+      {"I8", BTEXFMT_I8},               {"I8A", BTEXFMT_I8_ALPHA}};
   for (const auto& [n, f] : names)
     if (name == n) return f;
   return -1;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "display/texture_format.h"
+
 namespace tools {
 
 /// A picture: width × height RGBA bytes, row after row from the top.
@@ -17,8 +19,8 @@ struct TexrImage {
 };
 
 struct TexrSpec {
-  int format = 15;                  // EBTextureFormat: 15 RGBA8, 16 RGB5A3, 17-20 C8/C4 with RGB565/RGB5A3
-                                    // palettes, 21 CMPR, 22 I4, 23 RGB565, 29/30 I8
+  int format = BTEXFMT_RGBA8;       // EBTextureFormat: RGBA8, RGB5A3, C8/C4 with RGB565/RGB5A3 palettes,
+                                    // CMPR, I4, RGB565, I8, I8 with alpha
   int mipLevels = 1;                // levels per frame, each half the size of the one before (box filtered)
   std::vector<TexrImage> frames;    // all of one size
   std::vector<int32_t> durations;   // one per frame, or none
@@ -28,12 +30,7 @@ struct TexrSpec {
 };
 
 /// Field offsets of the stored texture, for tests that patch written ones.
-namespace texr {
-constexpr uint32_t kWidth = 0x20, kHeight = 0x24, kFormat = 0x28, kMipCount = 0x2e, kFrameCount = 0x2f,
-                   kTotalDuration = 0x30, kCurrentFrame = 0x35, kPixelsPerFrame = 0x38, kPaletteOffset = 0x6c,
-                   kPixelOffset = 0x70, kDurationOffset = 0x74, kScrollU = 0x88, kScrollV = 0x8c,
-                   kHeadSize = 0xA0;
-}  // namespace texr
+namespace texr = ::texr;
 
 /// Builds the texture; on a bad recipe returns an empty vector and sets error.
 std::vector<uint8_t> writeTexture(const TexrSpec& recipe, std::string* error = nullptr);

@@ -33,7 +33,7 @@ void CFMode_World::Pushed(void*) {
   SetSoundContext(GetSoundContext());
 }
 
-CFFactoryClass* ClassFactory_CFMode_World() { return bkNew(0x100D) CFMode_World(); }
+CFFactoryClass* ClassFactory_CFMode_World() { return bkNew(BHEAPTAG_NEW_FECORE) CFMode_World(); }
 
 void frShutdownRuntime() {}
 

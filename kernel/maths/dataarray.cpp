@@ -10,7 +10,7 @@
 namespace {
 
 // Module "bMaths" (7) with the heap's allocation flag.
-constexpr unsigned short kDataArrayTag = 0x2007;
+constexpr unsigned short kDataArrayTag = BHEAPTAG_MALLOC_MATHS;
 // The console's 20-byte header plus 64 bytes of alignment slack. The host header is
 // larger (two 8-byte pointers), which still fits as long as the heap hands out
 // 16-byte aligned blocks (both the engine heap and malloc do): at most 32 + 48 bytes

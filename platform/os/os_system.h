@@ -19,6 +19,7 @@ BOOL OSDisableInterrupts();
 BOOL OSRestoreInterrupts(BOOL level);
 /// Enables interrupts; returns whether they were enabled.
 BOOL OSEnableInterrupts();
+
 namespace os_detail {
 // Set while the calling thread has interrupts disabled (holds the interrupt lock).
 extern thread_local constinit bool interruptsOff;

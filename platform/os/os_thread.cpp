@@ -54,12 +54,13 @@ void acquireContended(OSMutex* mutex) {
     cpuRelax();
     if (mutex->state.load(std::memory_order_relaxed) == 0 && tryAcquire(mutex)) return;
   }
-  mutex->waiters.fetch_add(1, std::memory_order_seq_cst);
+  std::atomic<uint32_t>& waiters = os_detail::waitersOf(mutex);
+  waiters.fetch_add(1, std::memory_order_seq_cst);
   static constexpr timespec kShortSleep{0, 1000000};
   const bool barrier = processBarriers();
   if (barrier) syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
   while (!tryAcquire(mutex)) futexWait(&mutex->state, 1, barrier ? nullptr : &kShortSleep);
-  mutex->waiters.fetch_sub(1, std::memory_order_relaxed);
+  waiters.fetch_sub(1, std::memory_order_relaxed);
 }
 
 struct BlockingSection {
@@ -149,13 +150,13 @@ void OSSleepTicks(int64_t ticks) {
 
 void OSInitMutex(OSMutex* mutex) {
   mutex->state.store(0, std::memory_order_relaxed);
-  mutex->waiters.store(0, std::memory_order_relaxed);
   mutex->owner.store(0, std::memory_order_relaxed);
   mutex->count = 0;
 }
 
 namespace os_detail {
 thread_local constinit char threadToken;
+std::atomic<uint32_t> waiting[kWaiterSlots];
 
 void lockContended(OSMutex* mutex) {
   BlockingSection unblock;

@@ -30,10 +30,9 @@ struct OSThread {
 // A futex word: an uncontended lock is one atomic operation, an unlock a
 // store and a read, and only a thread that has to wait enters the kernel.
 struct OSMutex {
-  std::atomic<uint32_t> state{0};    // 0 free, 1 held
-  std::atomic<uint32_t> waiters{0};  // threads waiting for the word, which may be asleep on it
-  std::atomic<uintptr_t> owner{0};   // the holding thread's token; 0 when free
-  int count = 0;                     // lock depth, touched only by the holder
+  std::atomic<uint32_t> state{0};   // 0 free, 1 held
+  std::atomic<uintptr_t> owner{0};  // the holding thread's token; 0 when free
+  int count = 0;                    // lock depth, touched only by the holder
 };
 
 struct OSCond {
@@ -81,13 +80,23 @@ inline bool tryAcquire(OSMutex* mutex) {
 // Takes the word after a failed first try, letting interrupt-level work run meanwhile.
 void lockContended(OSMutex* mutex);
 void wakeWaiter(OSMutex* mutex);
+// Threads waiting for a mutex, counted in a slot chosen by its address. The
+// counts live outside the mutexes: once its word is free a mutex may be
+// freed by its next holder, so the unlock reads nothing of it after that
+// (two mutexes sharing a slot only cost a needless wake-up).
+constexpr int kWaiterSlots = 64;
+extern std::atomic<uint32_t> waiting[kWaiterSlots];
+inline std::atomic<uint32_t>& waitersOf(const OSMutex* mutex) {
+  return waiting[(reinterpret_cast<uintptr_t>(mutex) >> 4) % kWaiterSlots];
+}
 // An unlock frees the word with a plain store and then reads the waiter
 // count (see os_thread.cpp for why no wake-up is missed).
 inline void release(OSMutex* mutex) {
+  std::atomic<uint32_t>& waiters = waitersOf(mutex);
   mutex->owner.store(0, std::memory_order_relaxed);
   mutex->state.store(0, std::memory_order_release);
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  if (mutex->waiters.load(std::memory_order_relaxed)) wakeWaiter(mutex);
+  if (waiters.load(std::memory_order_relaxed)) wakeWaiter(mutex);
 }
 }  // namespace os_detail
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "tests/demo/demo_run.h"
-#include "tests/platform/gx/golden.h"
+#include "tests/support/golden.h"
 #include "tools/wav_file.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "tests/demo/demo_run.h"
-#include "tests/platform/gx/golden.h"
+#include "tests/support/golden.h"
 #include "tools/manifest.h"
 #include "tools/name_crc.h"
 

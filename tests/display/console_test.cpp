@@ -7,7 +7,7 @@
 #include "display/view.h"
 #include "platform/gx/gx_record.h"
 #include "platform/vi/vi_host.h"
-#include "tests/platform/gx/golden.h"
+#include "tests/support/golden.h"
 #include "tests/display/font_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/gx/gx_host.h"
 #include "platform/vi/vi.h"
 #include "tests/display/display_fixture.h"
-#include "tests/platform/gx/golden.h"
+#include "tests/support/golden.h"
 
 namespace {
 

@@ -24,12 +24,9 @@
 #include "platform/thp/thp.h"
 #include "platform/vi/png_io.h"
 #include "platform/wpad/wpad_host.h"
+#include "tests/support/golden.h"
 #include "tools/movie_writer.h"
 #include "tools/wav_file.h"
-
-#ifndef TESS_GOLDEN_DIR
-#define TESS_GOLDEN_DIR "tests/golden"
-#endif
 
 namespace {
 
@@ -359,17 +356,7 @@ TEST_F(Movie, HeadlessPlaybackShowsTheMovieFrames) {
   std::vector<uint8_t> crop(size_t(cw) * ch * 3);
   for (int y = 0; y < ch; ++y)
     std::copy_n(&shot[(size_t(cy + y) * 640 + cx) * 3], cw * 3, &crop[size_t(y) * cw * 3]);
-  const std::string golden = std::string(TESS_GOLDEN_DIR) + "/movie_frame.png";
-  if (std::getenv("TESS_WRITE_GOLDEN")) hostPngWrite(golden, cw, ch, 3, crop.data());
-  int gw = 0, gh = 0;
-  std::vector<uint8_t> expected;
-  ASSERT_TRUE(hostPngRead(golden, &gw, &gh, expected)) << golden;
-  ASSERT_EQ(gw, cw);
-  ASSERT_EQ(gh, ch);
-  int worst = 0;
-  for (size_t i = 0; i < size_t(cw) * ch; ++i)
-    for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(crop[i * 3 + c]) - int(expected[i * 4 + c])));
-  EXPECT_LE(worst, 8);
+  expectMatchesGolden("movie_frame.png", cw, ch, crop, 8, 3);
 }
 
 // The movie's sound reaches the audio host's output through the audio DMA: from the start, in order, at

@@ -128,6 +128,31 @@ TEST_F(Patches, ASevenByFourBezierHasTwoSubPatchesOnOneGrid) {
     }
 }
 
+// The tessellator's steps one by one: the second sub-patch of a 7 × 4 Bezier patch and its strip block come
+// out as the whole tessellation made them; a sub-patch past the control points is refused.
+TEST_F(Patches, TheSubPatchStepsRebuildTheirPartOfTheTessellation) {
+  make(BPATCHTYPE_BEZIER, 7, 4, 3, 0);
+  draw();
+  const size_t gridCount = 33 * 17;
+  const std::vector<_TBPrimVertex> grid(patch.grid, patch.grid + gridCount);
+  const std::vector<_TBPrimVertex> strips(patch.strips, patch.strips + 2 * patch.stripCount);
+  float D[12][4][4];
+  ASSERT_EQ(bBezierPatchCalculateForwardDifferenceMatrices(&patch, D, 3, 0), 1);
+  EXPECT_FLOAT_EQ(D[0][0][0], control(0, 3).x);  // channel x at the sub-patch's first control point
+  EXPECT_FLOAT_EQ(D[11][0][0], float(control(0, 3).a));
+
+  std::memset(static_cast<void*>(patch.grid), 0, gridCount * sizeof(_TBPrimVertex));
+  std::memset(static_cast<void*>(patch.strips), 0, 2 * patch.stripCount * sizeof(_TBPrimVertex));
+  ASSERT_EQ(bBezierPatchTessellateCubicSubPatch(&patch, 3, 0), 1);
+  ASSERT_EQ(bGenerateSubPatchStrips(&patch, 3, 0), 1);
+  for (int row = 0; row <= 16; ++row)
+    for (int col = 16; col <= 32; ++col) ASSERT_FLOAT_EQ(patch.grid[row * 33 + col].z, grid[row * 33 + col].z);
+  for (uint32_t i = patch.stripCount; i < 2 * patch.stripCount; ++i) ASSERT_FLOAT_EQ(patch.strips[i].z, strips[i].z);
+
+  EXPECT_EQ(bBezierPatchTessellateCubicSubPatch(&patch, 6, 0), 0);
+  EXPECT_EQ(bGenerateSubPatchStrips(&patch, 6, 0), 0);
+}
+
 TEST_F(Patches, AClampedCubicBSplineIsTheBezierPatch) {
   make(BPATCHTYPE_BEZIER, 4, 4, 3, 0);
   draw();

@@ -7,7 +7,7 @@
 #include "display/view.h"
 #include "platform/gx/gx_host.h"
 #include "tests/display/display_fixture.h"
-#include "tests/platform/gx/golden.h"
+#include "tests/support/golden.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "display_fixture.h"
 #include "kernel/crc.h"
 #include "kernel/package.h"
+#include "tests/support/package_entry.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
 #include "tools/subt_writer.h"
@@ -155,11 +156,7 @@ TEST_F(Subtitles, SetsInAPackageAreRegisteredAndFoundByName) {
   tools::PackageSpec recipe;
   recipe.id = 12;
   recipe.blockSize = 32;
-  tools::PackageEntrySpec e;
-  e.name = "movie.uk";
-  e.tags = {tools::fourCC("SUBT")};
-  e.data = tools::writeSubtitles({item(0, 500, u"One"), item(500, 500, u"Two")});
-  recipe.entries.push_back(e);
+  recipe.entries.push_back(entry("movie.uk", {"SUBT"}, tools::writeSubtitles({item(0, 500, u"One"), item(500, 500, u"Two")})));
   std::vector<uint8_t> bytes = tools::writePackage(recipe);
   ASSERT_FALSE(bytes.empty());
   testing::internal::CaptureStdout();

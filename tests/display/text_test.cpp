@@ -11,7 +11,7 @@
 #include "platform/gx/gx_host.h"
 #include "platform/os/os_romfont.h"
 #include "tests/display/font_fixture.h"
-#include "tests/platform/gx/golden.h"
+#include "tests/support/golden.h"
 
 namespace {
 

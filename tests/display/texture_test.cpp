@@ -16,7 +16,7 @@
 #include "kernel/package.h"
 #include "platform/gx/gx_host.h"
 #include "tests/display/display_fixture.h"
-#include "tests/platform/gx/golden.h"
+#include "tests/support/golden.h"
 #include "tools/name_crc.h"
 #include "platform/vi/png_io.h"
 #include "tools/package_writer.h"

@@ -23,6 +23,7 @@
 #include "sound/sound.h"
 #include "sound/soundbank.h"
 #include "tests/framework/resource_fixture.h"
+#include "tests/support/package_entry.h"
 #include "tools/font_writer.h"
 #include "tools/samp_writer.h"
 #include "tools/sbnk_writer.h"
@@ -49,10 +50,6 @@ std::vector<uint8_t> samp(size_t frames) {
   tools::SampleSpec recipe;
   recipe.pcm.assign(frames, 1000);
   return tools::writeSample(recipe);
-}
-
-tools::PackageEntrySpec entry(const std::string& name, const char* tag, std::vector<uint8_t> data) {
-  return {name, std::nullopt, {tools::fourCC(tag)}, std::move(data)};
 }
 
 std::u16string text(const unsigned short* s) {
@@ -114,7 +111,7 @@ TEST_F(Resources, TextureFramesAndInfo) {
   EXPECT_EQ(t->SetFrame(1), -1);
   EXPECT_EQ(t->SetFrameByTime(0.15f), -1);
   tools::PackageSpec recipe;
-  recipe.entries = {entry("flag", "TEXR", texr(16, 8, 3))};
+  recipe.entries = {entry("flag", {"TEXR"}, texr(16, 8, 3))};
   load("level", recipe);
   ASSERT_TRUE(t->IsLoaded());
   EXPECT_EQ(t->width, 16);
@@ -131,7 +128,7 @@ TEST_F(Resources, DataPointsAtTheEntryAndSplashLoadsItsScreen) {
   auto* s = reg(new CFSplashResource(0, "title"));
   const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7};
   tools::PackageSpec recipe;
-  recipe.entries = {{"blob", std::nullopt, {}, bytes}, entry("title", "SPLA", texr(8, 8, 1))};
+  recipe.entries = {{"blob", std::nullopt, {}, bytes}, entry("title", {"SPLA"}, texr(8, 8, 1))};
   CFPackage* p = load("level", recipe);
   ASSERT_TRUE(d->IsLoaded());
   ASSERT_EQ(d->size, int(bytes.size()));
@@ -153,7 +150,7 @@ TEST_F(Resources, SoundTakesASampleElseAPatch) {
   bank.patches[0].parts.resize(1);
   bank.patches[0].parts[0].sample = "beep";
   tools::PackageSpec recipe;
-  recipe.entries = {entry("beep", "SAMP", samp(3200)), entry("bank", "SBNK", tools::writeSoundBank(bank))};
+  recipe.entries = {entry("beep", {"SAMP"}, samp(3200)), entry("bank", {"SBNK"}, tools::writeSoundBank(bank))};
   auto* beep = reg(new CFSoundResource(0, crc("beep")));
   auto* zap = reg(new CFSoundResource(0, crc("zap")));
   auto* none = reg(new CFSoundResource(0, crc("none")));
@@ -171,7 +168,7 @@ TEST_F(Resources, SoundTakesASampleElseAPatch) {
 TEST_F(Resources, SoundDelaysAndStops) {
   hostClockUseFake(true, 1000);
   tools::PackageSpec recipe;
-  recipe.entries = {entry("beep", "SAMP", samp(32000))};
+  recipe.entries = {entry("beep", {"SAMP"}, samp(32000))};
   auto* s = reg(new CFSoundResource(0, crc("beep")));
   load("level", recipe);
   ASSERT_TRUE(s->IsLoaded());
@@ -238,13 +235,13 @@ TEST_F(Resources, RegistryLoadsAndDeletesEveryWiredType) {
   std::string error;
   tools::PackageSpec recipe;
   recipe.id = 77;
-  recipe.entries = {entry("wall", "TEXR", texr(8, 8, 1)),
-                  entry("beep", "SAMP", samp(1000)),
-                  entry("face", "FONT", tools::writeFontFromImages(0, 10.0f, {glyph}, 15, &error)),
+  recipe.entries = {entry("wall", {"TEXR"}, texr(8, 8, 1)),
+                  entry("beep", {"SAMP"}, samp(1000)),
+                  entry("face", {"FONT"}, tools::writeFontFromImages(0, 10.0f, {glyph}, 15, &error)),
                   stringTable("menu", u"x"),
-                  entry("title", "SPLA", texr(8, 8, 1)),
-                  entry("talk", "LIPS", tools::writeLipSync(lips)),
-                  entry("bank", "SBNK", tools::writeSoundBank(bank))};
+                  entry("title", {"SPLA"}, texr(8, 8, 1)),
+                  entry("talk", {"LIPS"}, tools::writeLipSync(lips)),
+                  entry("bank", {"SBNK"}, tools::writeSoundBank(bank))};
   ASSERT_TRUE(error.empty()) << error;
   std::vector<uint8_t> image = tools::writePackage(recipe);
   _TBPackageIndex* package = bFixupPackage("all", BFIXUP_NOTOWNED, image.data(), uint32_t(image.size()));

@@ -21,6 +21,7 @@
 #include "kernel/stringtable.h"
 #include "platform/dvd/dvd.h"
 #include "platform/os/os_system.h"
+#include "tests/support/package_entry.h"
 #include "tests/support/resource_types.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
@@ -50,11 +51,7 @@ std::vector<uint8_t> templatePackage(const std::vector<uint8_t>& table) {
   recipe.blockSize = 32;
   recipe.reducible = true;
   auto add = [&](const char* name, const char* tag, std::vector<uint8_t> data) {
-    tools::PackageEntrySpec e;
-    e.name = name;
-    e.tags = {tools::fourCC(tag)};
-    e.data = std::move(data);
-    recipe.entries.push_back(std::move(e));
+    recipe.entries.push_back(entry(name, {tag}, std::move(data)));
   };
   add("words.uk", "STAB", table);
   add("tex", "TEXR", std::vector<uint8_t>(40, 7));

@@ -21,6 +21,7 @@
 #include "kernel/stringtable.h"
 #include "platform/dvd/dvd.h"
 #include "platform/os/os_system.h"
+#include "tests/support/package_entry.h"
 #include "tests/support/resource_types.h"
 #include "tools/manifest.h"
 #include "tools/name_crc.h"
@@ -80,15 +81,6 @@ class DiscFixture : public ::testing::Test {
   std::string root_;
 };
 
-inline std::vector<uint8_t> bytesOf(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
-
-inline tools::PackageEntrySpec entry(const std::string& name, std::vector<std::string> tags, std::vector<uint8_t> data) {
-  tools::PackageEntrySpec e;
-  e.name = name;
-  for (const std::string& t : tags) e.tags.push_back(tools::fourCC(t));
-  e.data = std::move(data);
-  return e;
-}
 
 /// A string table whose entries have these names and texts (ASCII).
 inline std::vector<uint8_t> stringTable(const std::vector<std::pair<std::string, std::string>>& texts) {

@@ -32,7 +32,10 @@ class ResetMachine : public ::testing::Test {
     hostDvdSetDriveStatus(DVD_STATE_END);
     hostDvdSetDiskIsGame(true);
     saveState = 0;
-    biRegisterWithKernel();  // the remotes' reset request, as the input start-up registers it
+    savedHooks = bkResetHooks;
+    // The remotes' reset request as the input start-up registers it, and a save state of the test's own.
+    bkResetHooks.resetPressed = bResetPressed;
+    bkResetHooks.resetDebounce = bResetDebounce;
     bkResetHooks.gameSaveActive = gameSaveActive;
     resetReason.clear();
     resetCalls = 0;
@@ -40,7 +43,7 @@ class ResetMachine : public ::testing::Test {
   }
   void TearDown() override {
     hostDvdWaitIdle();
-    bGameSaveRegisterWithKernel();
+    bkResetHooks = savedHooks;
     hostOsClearSystemRequest();
     hostDvdSetDriveStatus(DVD_STATE_END);
     hostDvdSetDiskIsGame(true);
@@ -56,6 +59,7 @@ class ResetMachine : public ::testing::Test {
     }
     return r;
   }
+  BKResetHooks savedHooks{};
 };
 
 TEST_F(ResetMachine, NothingPendingDoesNothing) {

@@ -286,11 +286,12 @@ TEST_F(Resources, LoadOneWithAndWithoutPackage) {
   EXPECT_EQ(deletedCount, 1);
 }
 
-// A type whose subsystem registered no loader is refused with a log line; the rest of the package still loads.
+// A type whose subsystem registered no loader is refused with a log line; the rest of the package still loads,
+// and the framework's own types (meshes, worlds) pass without one.
 TEST_F(Resources, TypeWithoutLoaderIsRefused) {
   tools::PackageSpec recipe;
   recipe.entries = {entry("mesh", {"CMES"}, bytesOf("m")), entry("sim", {"SIMD"}, bytesOf("s")),
-                  entry("words.uk", {"STAB"}, stringTable({{"a", "A"}}))};
+                  entry("words.uk", {"STAB"}, stringTable({{"a", "A"}})), entry("room", {"FWRL"}, bytesOf("w"))};
   const std::vector<uint8_t> bytes = tools::writePackage(recipe);
   _TBPackageIndex* image = bFixupPackage("level", 0, heapImage(bytes), unsigned(bytes.size()));
   bkRegisterResourceType(EBRESTYPE_COLLISIONMESH, nullptr, nullptr);
@@ -302,6 +303,7 @@ TEST_F(Resources, TypeWithoutLoaderIsRefused) {
             std::string::npos);
   EXPECT_NE(log.find("bLoadResourceByCRC: ERROR - No loader registered for resource type 15 (\"SIMD\")\n"),
             std::string::npos);
+  EXPECT_EQ(log.find("type 11"), std::string::npos) << log;  // worlds are the framework's to read
   EXPECT_EQ(bLoadResourceByCRC(image, tools::nameCrc("mesh"), EBRESTYPE_COLLISIONMESH, 0), nullptr);
   EXPECT_NE(takeLog().find("type 7"), std::string::npos);
 

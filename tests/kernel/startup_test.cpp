@@ -212,6 +212,30 @@ TEST_F(KernelStartup, FrameServiceRunsTheDiscAndResetChecksByMask) {
   hostOsClearSystemRequest();
 }
 
+// The frame service reaches the layers above through the table their start-ups fill: rumble under 0x10, audio
+// memory and music then the sound patches (with the sound clock) under 0x40; empty entries are skipped.
+TEST_F(KernelStartup, FrameServiceRunsTheLayersServicesByMask) {
+  ASSERT_EQ(bkInit(nullptr, 1 << 20, kFlags), 1);
+  const BKUpdateHooks saved = bkUpdateHooks;
+  bkUpdateHooks = {};
+  bkUpdate(0xFFFF);  // nothing registered: nothing to run
+  bkUpdateHooks.updateRumble = [](uint64_t) { calls.emplace_back("rumble"); };
+  bkUpdateHooks.updateAudio = [] { calls.emplace_back("audio"); };
+  bkUpdateHooks.updateSoundPatches = [](unsigned int) { calls.emplace_back("patches"); };
+  calls.clear();
+  bkUpdate(0x10);
+  EXPECT_EQ(calls, (std::vector<std::string>{"rumble"}));
+  calls.clear();
+  bkUpdate(0x40);
+  EXPECT_EQ(calls, (std::vector<std::string>{"audio", "patches"}));
+  calls.clear();
+  bkUpdate(0x08);
+  EXPECT_TRUE(calls.empty());
+  bkUpdateHooks = saved;
+  hostDvdWaitIdle();
+  bkShutdown();
+}
+
 TEST_F(KernelStartup, FreeMemoryIsTheSecondArenasSpace) {
   auto lo = reinterpret_cast<uintptr_t>(OSGetMEM2ArenaLo());
   auto hi = reinterpret_cast<uintptr_t>(OSGetMEM2ArenaHi());

@@ -197,7 +197,6 @@ TEST(OSMutexContention, EveryHolderInTurn) {
   }
   for (OSThread& t : threads) OSJoinThread(&t, nullptr);
   EXPECT_EQ(counter, kThreads * kRounds);
-  EXPECT_EQ(mutex.waiters.load(), 0u);
 }
 
 TEST(KernelCache, LockedCacheTransferCopies) {

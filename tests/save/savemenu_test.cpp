@@ -7,6 +7,7 @@
 #include "kernel/package.h"
 #include "kernel/stringtable.h"
 #include "platform/nand/nand.h"
+#include "tests/support/log_capture.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
 #include "tools/savefile_writer.h"
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,8 +90,7 @@ struct SaveMenuTest : ::testing::Test {
   const uint16_t description[8] = {'L', 'e', 'v', 'e', 'l', ' ', '4', 0};
   _TBPackageIndex* package = nullptr;
   _TBStringTable* table = nullptr;
-  _TBDebugStream stream{};
-  _TBDebugStream* savedStream = nullptr;
+  std::unique_ptr<LogCapture> capture;
 
   void SetUp() override {
     bkInitCRCTable();
@@ -143,13 +144,10 @@ struct SaveMenuTest : ::testing::Test {
     info.statusChange = recordCategory;
     info.bannerTitle = "Tessary";
 
-    savedStream = bCurrentDebugStream;
-    stream.file = std::tmpfile();
-    bCurrentDebugStream = &stream;
+    capture = std::make_unique<LogCapture>();
   }
   void TearDown() override {
-    bCurrentDebugStream = savedStream;
-    std::fclose(stream.file);
+    capture.reset();
     bDeleteStringTable(table);
     bkClosePackage(package);
     recorder = nullptr;
@@ -158,13 +156,7 @@ struct SaveMenuTest : ::testing::Test {
     fs::remove_all(root);
   }
 
-  std::string log() {
-    std::fflush(stream.file);
-    std::rewind(stream.file);
-    std::string text;
-    for (int c; (c = std::fgetc(stream.file)) != EOF;) text += char(c);
-    return text;
-  }
+  std::string log() { return capture->Text(); }
   void put(const std::string& name, const std::vector<uint8_t>& file) {
     std::ofstream(dir + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
   }

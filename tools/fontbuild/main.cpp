@@ -112,10 +112,10 @@ int main(int argc, char** argv) {
   if (!f.open(argv[1], pixels)) return std::fprintf(stderr, "fontbuild: cannot open %s\n", argv[1]), 1;
   std::vector<tools::FontGlyphImage> glyphs;
   // The 8-bit table's code 27 is its wrap space and stands in for missing glyphs: the font's space.
-  if (!unicode) first = first < tools::fontrec::kFirstCode ? tools::fontrec::kFirstCode : first;
-  for (int c = unicode ? first : tools::fontrec::kFirstCode; c <= last; ++c) {
-    if (!unicode && c > tools::fontrec::kFirstCode && c < first) continue;
-    const unsigned source = !unicode && c == tools::fontrec::kFirstCode ? ' ' : static_cast<unsigned>(c);
+  if (!unicode) first = first < BFONT_FIRSTCODE ? BFONT_FIRSTCODE : first;
+  for (int c = unicode ? first : BFONT_FIRSTCODE; c <= last; ++c) {
+    if (!unicode && c > BFONT_FIRSTCODE && c < first) continue;
+    const unsigned source = !unicode && c == BFONT_FIRSTCODE ? ' ' : static_cast<unsigned>(c);
     if (FT_Get_Char_Index(f.face, source) == 0 && source != ' ') continue;
     Cell cell;
     if (!f.render(source, 0, &cell) || cell.advance <= 0) continue;
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     Cell cell;
     if (f.render('?', 0, &cell)) {
       tools::FontGlyphImage g;
-      g.code = tools::fontrec::kFirstCode;
+      g.code = BFONT_FIRSTCODE;
       g.image.width = cell.advance;
       g.image.height = f.ascent + f.descent;
       for (uint8_t a : cell.coverage) g.image.rgba.insert(g.image.rgba.end(), {255, 255, 255, a});

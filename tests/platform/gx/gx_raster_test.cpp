@@ -3,7 +3,7 @@
 // culling, alpha compare, and the recording of calls.
 #include <gtest/gtest.h>
 
-#include "tests/platform/gx/golden.h"
+#include "tests/support/golden.h"
 #include "tests/platform/gx/gx_fixture.h"
 
 namespace {
