@@ -1,6 +1,7 @@
 #include "tools/manifest.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,7 +10,9 @@
 
 #include "kernel/bereader.h"
 #include "tools/astr_writer.h"
+#include "tools/cmes_writer.h"
 #include "tools/font_writer.h"
+#include "tools/model_import.h"
 #include "tools/name_crc.h"
 #include "tools/png_reader.h"
 #include "tools/samp_writer.h"
@@ -146,6 +149,26 @@ bool fontEntry(const std::vector<std::string>& w, const fs::path& base, PackageE
   return true;
 }
 
+// collision NAME grid|tree PATH [CELL]: a "CMES" from a glTF 2.0 or OBJ model; a grid's cells are CELL on a side
+// (default 4).
+bool collisionEntry(const std::vector<std::string>& w, const fs::path& base, PackageEntrySpec* e, std::string* why) {
+  if (w.size() < 4 || w.size() > 5 || (w[2] != "grid" && w[2] != "tree"))
+    return (*why = "expected: collision NAME grid|tree PATH [CELL]", false);
+  float cell = 4.0f;
+  if (w.size() == 5) {
+    char* end = nullptr;
+    cell = std::strtof(w[4].c_str(), &end);
+    if (end == w[4].c_str() || *end || !(cell > 0.0f && cell < 1e6f))
+      return (*why = "the cell size must be a positive number", false);
+  }
+  CmesMesh mesh;
+  if (!cmesFromModel((base / w[3]).string(), w[2] == "grid" ? 0 : 1, {cell, cell, cell}, &mesh, why)) return false;
+  e->data = writeCollisionMesh(mesh, why);
+  if (e->data.empty()) return false;
+  e->tags = {fourCC("CMES")};
+  return true;
+}
+
 // Subtitle source: "START_MS DURATION_MS TEXT" lines; '#' lines are comments.
 bool readSubtitleSource(const std::string& path, std::vector<SubtitleItemSpec>* items, std::string* error) {
   std::ifstream in(path);
@@ -267,7 +290,8 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
     if (line.empty()) continue;
     const std::vector<std::string> w = splitWords(line);
     const std::string& key = w[0];
-    if (key == "texture" || key == "sample" || key == "subtitles" || key == "stream" || key == "font") {
+    if (key == "texture" || key == "sample" || key == "subtitles" || key == "stream" || key == "font" ||
+        key == "collision") {
       if (w.size() < 3) return where(error, path, lineNo, "expected: " + key + " NAME ...");
       if (!names.insert(w[1]).second) return where(error, path, lineNo, "entry \"" + w[1] + "\" given twice");
       std::string why;
@@ -292,6 +316,8 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
         if (!sampleEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
       } else if (key == "font") {
         if (!fontEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
+      } else if (key == "collision") {
+        if (!collisionEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
       } else {
         if (w.size() != 3) return where(error, path, lineNo, "expected: subtitles NAME PATH");
         std::vector<SubtitleItemSpec> items;

@@ -16,7 +16,7 @@ foreach(manifest ${TESS_DEMO_MANIFESTS})
   list(APPEND TESS_DEMO_PACKAGES ${out})
 endforeach()
 
-# Pictures and sounds are generated (no binary files in the repository):
+# Pictures, sounds and the room's model are generated (no binary files in the repository):
 # `revtool demo-sources` writes them into a build folder, the manifests and
 # text sources of data/demo/generated/ are copied beside them and packed there.
 set(TESS_DEMO_GENERATED ${CMAKE_BINARY_DIR}/demo-sources)
@@ -25,7 +25,8 @@ foreach(i RANGE 0 7)
   list(APPEND TESS_DEMO_MOVIE_FRAMES ${TESS_DEMO_GENERATED}/movie0${i}.png)
 endforeach()
 set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}/sprite.png
-    ${TESS_DEMO_GENERATED}/chime.wav ${TESS_DEMO_GENERATED}/music.wav ${TESS_DEMO_MOVIE_FRAMES})
+    ${TESS_DEMO_GENERATED}/chime.wav ${TESS_DEMO_GENERATED}/music.wav ${TESS_DEMO_MOVIE_FRAMES}
+    ${TESS_DEMO_GENERATED}/room.obj)
 add_custom_command(OUTPUT ${TESS_DEMO_PICTURES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DEMO_GENERATED}
   COMMAND revtool demo-sources ${TESS_DEMO_GENERATED}

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/vi/png_io.h"
@@ -103,6 +104,39 @@ tools::WavData music() {
   return wav;
 }
 
+// The demo's room as OBJ text: a floor of 30 × 22 at y = 0, walls 3 high around it facing in, and a step of
+// 4 × 4, 0.5 high, right of the middle. Each face is a quad from a corner along two edges, its normal their cross
+// product.
+std::string room() {
+  std::string obj = "# The demo room: floor, walls and a step (written by revtool demo-sources)\n";
+  int vertices = 0;
+  auto quad = [&](float ox, float oy, float oz, float ux, float uy, float uz, float vx, float vy, float vz) {
+    const float corners[4][3] = {{ox, oy, oz},
+                                 {ox + ux, oy + uy, oz + uz},
+                                 {ox + ux + vx, oy + uy + vy, oz + uz + vz},
+                                 {ox + vx, oy + vy, oz + vz}};
+    char line[96];
+    for (const auto& c : corners) {
+      std::snprintf(line, sizeof line, "v %g %g %g\n", double(c[0]), double(c[1]), double(c[2]));
+      obj += line;
+    }
+    std::snprintf(line, sizeof line, "f %d %d %d %d\n", vertices + 1, vertices + 2, vertices + 3, vertices + 4);
+    obj += line;
+    vertices += 4;
+  };
+  quad(-15, 0, -11, 0, 0, 22, 30, 0, 0);  // floor, +y
+  quad(-15, 0, -11, 0, 3, 0, 0, 0, 22);   // walls, facing in
+  quad(15, 0, -11, 0, 0, 22, 0, 3, 0);
+  quad(-15, 0, -11, 30, 0, 0, 0, 3, 0);
+  quad(-15, 0, 11, 0, 3, 0, 30, 0, 0);
+  quad(3, 0.5f, -2, 0, 0, 4, 4, 0, 0);  // the step: top, then its sides facing out
+  quad(3, 0, -2, 0, 0, 4, 0, 0.5f, 0);
+  quad(7, 0, -2, 0, 0.5f, 0, 0, 0, 4);
+  quad(3, 0, -2, 0, 0.5f, 0, 4, 0, 0);
+  quad(3, 0, 2, 4, 0, 0, 0, 0.5f, 0);
+  return obj;
+}
+
 }  // namespace
 
 bool writeDemoSources(const std::string& dir, std::string* error) {
@@ -114,6 +148,11 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
     char name[32];
     std::snprintf(name, sizeof name, "/movie%02d.png", i);
     if (!savePicture(dir + name, movieFrame(i, kMovieFrames), error)) return false;
+  }
+  const std::string text = room();
+  if (!tools::writeFile(dir + "/room.obj", std::vector<uint8_t>(text.begin(), text.end()))) {
+    *error = "cannot write " + dir + "/room.obj";
+    return false;
   }
   return true;
 }

@@ -1,11 +1,11 @@
-// The demo disc's picture and sound sources, generated at build time so that
+// The demo disc's picture, sound and model sources, generated at build time so that
 // no binary files live in the repository.
 #pragma once
 #include <string>
 
 namespace revtool {
 
-/// Writes checker.png, sprite.png, movie0N.png, chime.wav and music.wav into dir; false with error.
+/// Writes checker.png, sprite.png, movie0N.png, chime.wav, music.wav and room.obj into dir; false with error.
 bool writeDemoSources(const std::string& dir, std::string* error);
 
 }  // namespace revtool
