@@ -8,6 +8,7 @@
 #include "collision/line_tests.h"
 #include "collision/list_tests.h"
 #include "collision/primitive_local.h"
+#include "collision/primitive_mesh.h"
 
 using namespace bcprim;
 
@@ -579,6 +580,7 @@ constexpr TBCollisionPairRow kRows[] = {
     BC_PAIR(BCOLLTYPE_POINT, BCOLLTYPE_CONE, bcCollidePointCone),
     BC_PAIR(BCOLLTYPE_POINT, BCOLLTYPE_AACAPSULE, bcCollidePointAACapsule),
     BC_PAIR(BCOLLTYPE_POINT, BCOLLTYPE_CAPSULE, bcCollidePointCapsule),
+    BC_PAIR(BCOLLTYPE_POINT, BCOLLTYPE_MESH, bcCollidePointMesh),
 };
 constexpr TBCollisionBoundsRow kBounds[] = {
     BC_BOUNDS(BCOLLTYPE_POINT, bcPointGetBounds, bcPointGetStaticBounds),

@@ -3,9 +3,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
+#include "collision/mesh_traversal.h"
 #include "collision/point_tests.h"
 #include "collision/primitive_local.h"
+#include "collision/sphere_tests.h"
 #include "collision/sphere_triangle.h"
 
 using namespace bcprim;
@@ -115,6 +118,42 @@ Upright UprightTwin(const Oriented* s) {
 }
 
 }  // namespace
+
+int bcCollideSphereAABox(const _TBCollisionSphere* a, const _TBCollisionAABox* b, const float* motionA,
+                         const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  if (!startA) startA = a->centre;
+  if (!motionA && !motionB) return bcCollideSphereAABoxStatic(a, b, motionA, motionB, startA, flags, out, max);
+  _TBCollisionParameters p{};
+  p.motionA = motionA;
+  p.motionB = motionB;
+  p.startA = startA;
+  p.flags = flags;
+  p.out = out;
+  p.max = max;
+  p.shape = a;
+  _TBCollisionAABox swept;
+  bcSphereGetBounds(a, &swept, motionA, nullptr, nullptr);
+  for (int k = 0; k < 3; ++k)
+    if (b->max[k] <= swept.min[k] || b->min[k] >= swept.max[k]) return 0;
+  std::memcpy(p.boxMin, swept.min, sizeof p.boxMin);
+  std::memcpy(p.boxMax, swept.max, sizeof p.boxMax);
+  bCollideAABoxPlanes(b, Untyped<bcCollideSpherePlane>, &p);
+  if (p.count > 0) return p.count;
+  bCollideAABoxLines(b, Untyped<bcCollideSphereLine>, &p);
+  return p.count;
+}
+
+int bcCollideSphereBox(const _TBCollisionSphere* a, const _TBCollisionBox* b, const float* motionA,
+                       const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  _TBCollisionAABox twin;
+  for (int k = 0; k < 3; ++k) {
+    twin.min[k] = b->centre[k] - b->halfExtents[k];
+    twin.max[k] = b->centre[k] + b->halfExtents[k];
+  }
+  twin.min[3] = twin.max[3] = 1.0f;
+  return InShapeFrame(a, &twin, b->centre, b->orientation, bcCollideSphereAABox, motionA, motionB, startA, flags,
+                      out, max);
+}
 
 int bcCollideSphereAACylinder(const _TBCollisionSphere* a, const _TBCollisionAACylinder* b, const float* motionA,
                               const float* motionB, const float* startA, int flags, _TBCollision* out, int) {
@@ -307,6 +346,8 @@ int bcCollideSphereCapsule(const _TBCollisionSphere* a, const _TBCollisionCapsul
 namespace {
 
 constexpr TBCollisionPairRow kRows[] = {
+    BC_PAIR(BCOLLTYPE_SPHERE, BCOLLTYPE_AABOX, bcCollideSphereAABox),
+    BC_PAIR(BCOLLTYPE_SPHERE, BCOLLTYPE_BOX, bcCollideSphereBox),
     BC_PAIR(BCOLLTYPE_SPHERE, BCOLLTYPE_AACYLINDER, bcCollideSphereAACylinder),
     BC_PAIR(BCOLLTYPE_SPHERE, BCOLLTYPE_CYLINDER, bcCollideSphereCylinder),
     BC_PAIR(BCOLLTYPE_SPHERE, BCOLLTYPE_AACONE, bcCollideSphereAACone),

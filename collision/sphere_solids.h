@@ -6,6 +6,9 @@
 #pragma once
 #include "collision/pair_test.h"
 
+/// At rest the box test below; moving, the sphere swept against the box's faces, then its edges.
+BC_PAIR_TEST(bcCollideSphereAABox, _TBCollisionSphere, _TBCollisionAABox);
+BC_PAIR_TEST(bcCollideSphereBox, _TBCollisionSphere, _TBCollisionBox);
 /// The box test at rest (startA null: the sphere's centre). Flags 0 answers whether they touch only.
 BC_PAIR_TEST(bcCollideSphereAABoxStatic, _TBCollisionSphere, _TBCollisionAABox);
 BC_PAIR_TEST(bcCollideSphereAACylinder, _TBCollisionSphere, _TBCollisionAACylinder);

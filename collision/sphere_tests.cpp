@@ -8,6 +8,7 @@
 #include "collision/list_tests.h"
 #include "collision/point_tests.h"
 #include "collision/primitive_local.h"
+#include "collision/primitive_mesh.h"
 
 using namespace bcprim;
 
@@ -168,6 +169,7 @@ constexpr TBCollisionPairRow kRows[] = {
     BC_PAIR(BCOLLTYPE_SPHERE, BCOLLTYPE_POINT, bcCollideSpherePoint),
     BC_PAIR(BCOLLTYPE_SPHERE, BCOLLTYPE_LINE, bcCollideSphereLine),
     BC_PAIR(BCOLLTYPE_SPHERE, BCOLLTYPE_SPHERE, bcCollideSphereSphere),
+    BC_PAIR(BCOLLTYPE_SPHERE, BCOLLTYPE_MESH, bcCollideSphereMesh),
 };
 constexpr TBCollisionBoundsRow kBounds[] = {
     BC_BOUNDS(BCOLLTYPE_SPHERE, bcSphereGetBounds, bcSphereGetStaticBounds),

@@ -7,6 +7,7 @@
 #include "collision/list_tests.h"
 #include "collision/point_tests.h"
 #include "collision/primitive_local.h"
+#include "collision/primitive_mesh.h"
 #include "collision/sphere_triangle.h"
 
 using namespace bcprim;
@@ -226,6 +227,7 @@ constexpr TBCollisionPairRow kRows[] = {
     BC_PAIR(BCOLLTYPE_TRIANGLE, BCOLLTYPE_AACAPSULE, bcCollideTriangleAACapsule),
     BC_PAIR(BCOLLTYPE_TRIANGLE, BCOLLTYPE_CAPSULE, bcCollideTriangleCapsule),
     BC_PAIR(BCOLLTYPE_TRIANGLE, BCOLLTYPE_BOX, bcCollideTriangleBox),
+    BC_PAIR(BCOLLTYPE_TRIANGLE, BCOLLTYPE_MESH, bcCollideTriangleMesh),
 };
 constexpr TBCollisionBoundsRow kBounds[] = {
     BC_BOUNDS(BCOLLTYPE_TRIANGLE, bcTriangleGetBounds, bcTriangleGetStaticBounds),

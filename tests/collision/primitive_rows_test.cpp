@@ -6,17 +6,12 @@
 namespace {
 
 TEST(PrimitiveRows, PointSphereAndTriangleCellsAreFilled) {
-  const int shapes[] = {BCOLLTYPE_POINT,     BCOLLTYPE_LINE,     BCOLLTYPE_TRIANGLE, BCOLLTYPE_PLANE,
-                        BCOLLTYPE_AACYLINDER, BCOLLTYPE_CYLINDER, BCOLLTYPE_BOX,      BCOLLTYPE_SPHERE,
-                        BCOLLTYPE_AACAPSULE, BCOLLTYPE_CAPSULE,  BCOLLTYPE_AACONE,   BCOLLTYPE_CONE};
+  const int shapes[] = {BCOLLTYPE_POINT,    BCOLLTYPE_LINE,      BCOLLTYPE_TRIANGLE, BCOLLTYPE_PLANE,
+                        BCOLLTYPE_MESH,     BCOLLTYPE_AACYLINDER, BCOLLTYPE_CYLINDER, BCOLLTYPE_AABOX,
+                        BCOLLTYPE_BOX,      BCOLLTYPE_SPHERE,    BCOLLTYPE_AACAPSULE, BCOLLTYPE_CAPSULE,
+                        BCOLLTYPE_AACONE,   BCOLLTYPE_CONE};
   for (int a : {int(BCOLLTYPE_POINT), int(BCOLLTYPE_SPHERE), int(BCOLLTYPE_TRIANGLE)})
-    for (int b : shapes) {
-      // The sphere against a box waits for the box face and edge walks.
-      if (a == BCOLLTYPE_SPHERE && b == BCOLLTYPE_BOX) continue;
-      EXPECT_FALSE(bcCollisionTestIsPending(bColFuncList[a][b])) << a << " against " << b;
-    }
-  EXPECT_FALSE(bcCollisionTestIsPending(bColFuncList[BCOLLTYPE_POINT][BCOLLTYPE_AABOX]));
-  EXPECT_FALSE(bcCollisionTestIsPending(bColFuncList[BCOLLTYPE_TRIANGLE][BCOLLTYPE_AABOX]));
+    for (int b : shapes) EXPECT_FALSE(bcCollisionTestIsPending(bColFuncList[a][b])) << a << " against " << b;
   // The walkers' per-triangle tests.
   for (int t : {int(BCOLLTYPE_POINT), int(BCOLLTYPE_SPHERE), int(BCOLLTYPE_TRIANGLE), int(BCOLLTYPE_PLANE)})
     EXPECT_FALSE(bcCollisionTestIsPending(bColPrimTriFuncList[t])) << t;
