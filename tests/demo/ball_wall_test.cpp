@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/demo/demo_run.h"
-#include "tests/platform/gx/golden.h"
+#include "tests/support/golden.h"
 
 namespace {
 
