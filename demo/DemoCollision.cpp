@@ -3,7 +3,11 @@
 // count is logged, and while the ball moves, the triangles within a box
 // around it. The ball's screen position maps onto the room's floor: 20 screen
 // units to one unit of the room, screen x along x and screen y along z.
+// The ball is a sphere that floats over the floor and the step; each frame it
+// is swept from where it was to where the stick takes it, and stopped at its
+// first contact with the room (a wall), which is logged as it begins.
 #include "collision/collision_mesh.h"
+#include "collision/primitive_mesh.h"
 #include "demo/DemoInput.h"
 #include "demo/DemoMedia.h"
 #include "demo/DemoMode.h"
@@ -15,14 +19,50 @@ namespace {
 
 constexpr float kScreenPerUnit = 20.0f;
 constexpr int kMaxNear = 32;
+constexpr float kBallRadius = 0.5f, kBallHeight = 1.1f;  // clear of the floor and of the step's top at 0.5
+constexpr int kMaxContacts = 4;
 
 const _TBCollisionMesh* room = nullptr;
 int lastNear = -1;
 float lastX = 0.0f, lastZ = 0.0f;
+float sweptX = 0.0f, sweptZ = 0.0f;  // where the last sweep left the ball
+bool sweptOnce = false, touching = false;
+
+// Sweeps the ball from where it was to where the stick has put it; a contact it moves into stops it there.
+void sweepBall() {
+  const float x = demoBallX / kScreenPerUnit, z = demoBallY / kScreenPerUnit;
+  if (!sweptOnce) {
+    sweptX = x, sweptZ = z, sweptOnce = true;
+    return;
+  }
+  const float motion[4] = {x - sweptX, 0.0f, z - sweptZ, 0.0f};
+  if (motion[0] == 0.0f && motion[2] == 0.0f) return;
+  const _TBCollisionSphere ball{{sweptX, kBallHeight, sweptZ, 1.0f}, kBallRadius};
+  _TBCollision hits[kMaxContacts];
+  const int n = bcCollide(BBODYTYPE_SPHERE, &ball, BBODYTYPE_MESH, room, motion, nullptr, nullptr, 0x1F, hits,
+                          kMaxContacts);
+  // The earliest contact the ball moves into; one it moves away from lets it go.
+  const _TBCollision* stop = nullptr;
+  for (int i = 0; i < n && !stop; ++i)
+    if (hits[i].normal[0] * motion[0] + hits[i].normal[2] * motion[2] < 0.0f) stop = &hits[i];
+  if (!stop) {
+    sweptX = x, sweptZ = z, touching = false;
+    return;
+  }
+  sweptX = stop->positionA[0], sweptZ = stop->positionA[2];
+  demoBallX = sweptX * kScreenPerUnit;
+  demoBallY = sweptZ * kScreenPerUnit;
+  if (!touching)
+    bkPrintf("CDemoMode: the ball meets the room at (%.1f, %.1f): part %d, normal (%.2f, %.2f, %.2f)\n",
+             double(sweptX), double(sweptZ), int(stop->b.part), double(stop->normal[0]), double(stop->normal[1]),
+             double(stop->normal[2]));
+  touching = true;
+}
 
 void collisionStart() {
   room = nullptr;
   lastNear = -1;
+  sweptOnce = touching = false;
 }
 
 void collisionUpdate(float) {
@@ -32,6 +72,7 @@ void collisionUpdate(float) {
     if (!room) return;
     bkPrintf("CDemoMode: collision mesh \"room\" loaded (%u triangles)\n", room->triangleCount);
   }
+  sweepBall();
   const float x = demoBallX / kScreenPerUnit, z = demoBallY / kScreenPerUnit;
   if (lastNear >= 0 && x == lastX && z == lastZ) return;
   lastX = x;
