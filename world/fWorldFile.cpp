@@ -44,6 +44,24 @@ int depthOf(const CFWorldNode* node) {
   for (; node; node = node->parent) ++depth;
   return depth;
 }
+
+// A new node goes last in its parent's child ring, or at the top level of its sector.
+void linkNewNode(CFWorldNode* node, CFWorldNode* parent, CFWorldSector* sector) {
+  if (!parent) {
+    sector->AttachSiblingNode(node, nullptr);
+    return;
+  }
+  if (CFWorldNode* first = parent->firstChild) {
+    node->nextSibling = first;
+    node->previousSibling = first->previousSibling;
+    first->previousSibling->nextSibling = node;
+    first->previousSibling = node;
+  } else {
+    parent->firstChild = node;
+  }
+  node->parent = parent;
+  node->fAttachToSector(sector);
+}
 }  // namespace
 
 void CFMode_World::fRefuseScript(const char* why) {
@@ -373,20 +391,7 @@ void CFMode_World::ParseNodeList(CFWorldNode* parent, CFWorldSector* sector, CFW
     }
     if (namesClass && !entityClass) node->nodeFlags |= FNODE_NOENTITYCLASS;
     node->entityClass = entityClass;
-    if (parent) {
-      if (CFWorldNode* first = parent->firstChild) {
-        node->nextSibling = first;
-        node->previousSibling = first->previousSibling;
-        first->previousSibling->nextSibling = node;
-        first->previousSibling = node;
-      } else {
-        parent->firstChild = node;
-      }
-      node->parent = parent;
-      node->fAttachToSector(sector);
-    } else {
-      sector->AttachSiblingNode(node, nullptr);
-    }
+    linkNewNode(node, parent, sector);
     node->room = room;
     node->nameCrc = nameCrc;
     ++parsedNodes;
@@ -433,20 +438,7 @@ CFWorldNode* CFMode_World::CreateNode(CFWorldSector* sector, CFWorldNode* parent
   node->classNameCrc = classCrc;
   node->InitialiseFromStructure(initData);
   node->entityClass = entityClass;
-  if (parent) {
-    if (CFWorldNode* first = parent->firstChild) {
-      node->nextSibling = first;
-      node->previousSibling = first->previousSibling;
-      first->previousSibling->nextSibling = node;
-      first->previousSibling = node;
-    } else {
-      parent->firstChild = node;
-    }
-    node->parent = parent;
-    node->fAttachToSector(sector);
-  } else {
-    sector->AttachSiblingNode(node, nullptr);
-  }
+  linkNewNode(node, parent, sector);
   if (!(flags & 0x20000000u)) {
     CFTransform* placed = bkNew(kObjectTag) CFTransform(FTRANSFORM_HAS_ROTATION);
     if (placed) {

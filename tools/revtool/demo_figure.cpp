@@ -70,7 +70,10 @@ std::string num(double v) {
 
 std::string list(const std::vector<double>& v) {
   std::string s = "[";
-  for (size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + num(v[i]);
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (i) s += ',';
+    s += num(v[i]);
+  }
   return s + "]";
 }
 
@@ -204,13 +207,19 @@ std::string demoFigureGltf() {
     const float* from = J.parent < 0 ? nullptr : kJoints[J.parent].at;
     std::string children;
     for (int k = 0; k < kJointCount; ++k)
-      if (kJoints[k].parent == j) children += (children.empty() ? "" : ",") + std::to_string(2 + k);
+      if (kJoints[k].parent == j) {
+        if (!children.empty()) children += ',';
+        children += std::to_string(2 + k);
+      }
     nodes += ",{\"name\":\"" + std::string(J.name) + "\",\"translation\":" +
              list({J.at[0] - (from ? from[0] : 0), J.at[1] - (from ? from[1] : 0), J.at[2] - (from ? from[2] : 0)}) +
              (children.empty() ? "" : ",\"children\":[" + children + "]") + "}";
   }
   std::string jointList;
-  for (int j = 0; j < kJointCount; ++j) jointList += (j ? "," : "") + std::to_string(2 + j);
+  for (int j = 0; j < kJointCount; ++j) {
+    if (j) jointList += ',';
+    jointList += std::to_string(2 + j);
+  }
 
   return "{\"asset\":{\"version\":\"2.0\",\"generator\":\"revtool demo-sources\"},\"scene\":0,"
          "\"scenes\":[{\"nodes\":[0,1]}],\"nodes\":[" + nodes + "],"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gx/gx.h"
+#include "tests/support/gx_pixel_space.h"
 #include "platform/gx/gx_host.h"
 #include "platform/gx/gx_record.h"
 
@@ -21,27 +22,7 @@ struct GxTest : ::testing::Test {
 
   void SetUp() override {
     hostGxRecord(false);
-    GXInit(nullptr, 0);
-    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
-    GXSetViewport(0, 0, kArea, kArea, 0, 1);
-    GXSetScissor(0, 0, kArea, kArea);
-    // Pixel space: x 0..64 → -1..1, y 0..64 → 1..-1, z 0..1 → depth 0..1.
-    Mtx44 p = {{2.0f / kArea, 0, 0, -1}, {0, -2.0f / kArea, 0, 1}, {0, 0, 1, -1}, {0, 0, 0, 1}};
-    GXSetProjection(p, GX_ORTHOGRAPHIC);
-    Mtx identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-    GXLoadPosMtxImm(identity, GX_PNMTX0);
-    GXSetCurrentMtx(GX_PNMTX0);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetNumChans(1);
-    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-    GXSetNumTexGens(1);
-    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    gxPixelSpace(kArea, kArea, GX_PF_RGB8_Z24);
     GXSetNumTevStages(1);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
     GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
