@@ -4,6 +4,7 @@
 // node type no class serves, is refused before anything is written outside a
 // table.
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -158,8 +159,16 @@ void CFMode_World::ParseWorldBlock() {
   fGetNextToken(name, sizeof name);
   if (sectorGroupKind == 3) copyBounded(sectorGroupName, sizeof sectorGroupName, name, "sector group name");
   sectorGroupCount = fGetNextInt();
-  globalGroupSize = fGetNextInt() * 1024;
-  sectorGroupSize = fGetNextInt() * 1024;
+  // Reserved group sizes are given in kilobytes; their byte counts must fit the fields.
+  const int32_t globalKilobytes = fGetNextInt();
+  const int32_t sectorKilobytes = fGetNextInt();
+  if (globalKilobytes < 0 || sectorKilobytes < 0 || globalKilobytes > INT32_MAX / 1024 ||
+      sectorKilobytes > INT32_MAX / 1024) {
+    fRefuseScript("a reserved block group size out of range");
+    return;
+  }
+  globalGroupSize = globalKilobytes * 1024;
+  sectorGroupSize = sectorKilobytes * 1024;
   spriteScratchQuads = fGetNextInt();
   spriteRecordCount = fGetNextInt();
   spriteBatchCount = fGetNextInt();

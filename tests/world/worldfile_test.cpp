@@ -232,6 +232,8 @@ TEST_F(WorldFileTest, ScriptsThatGoBeyondTheirTablesAreRefused) {
   callbacks.callbacks.resize(25);
   tools::WorldBlock huge = one;
   huge.sectorCount = 1281;
+  tools::WorldBlock bigGroup = one;
+  bigGroup.sectorGroupSizeKB = 589299712;  // its bytes pass an int
   tools::WorldSectorBlock unknown = sector("World");
   unknown.nodes.push_back(plainNode("x", "teapot"));
   const Case cases[] = {
@@ -241,6 +243,7 @@ TEST_F(WorldFileTest, ScriptsThatGoBeyondTheirTablesAreRefused) {
       {"sprites beyond the totals", [&](auto& s) { s.worldBlock(fewSprites).sectorBlock(batched); }},
       {"more callbacks than rows", [&](auto& s) { s.worldBlock(callbacks); }},
       {"more than 1280 sectors", [&](auto& s) { s.worldBlock(huge); }},
+      {"a reserved group past 2 GB", [&](auto& s) { s.worldBlock(bigGroup); }},
       {"an unknown type keyword", [&](auto& s) { s.worldBlock(one).sectorBlock(unknown); }},
       {"a type no class serves", [&](auto& s) {
          tools::WorldSectorBlock prop = sector("World");
