@@ -183,7 +183,12 @@ void CFMode_World::ParseWorldBlock() {
     if (fGetNextInt()) {
       audioGroupKind = 2;
       audioGroupBlocks = fGetNextInt();
-      audioGroupSize = fGetNextInt() * 1024;
+      const int32_t audioKilobytes = fGetNextInt();
+      if (audioKilobytes < 0 || audioKilobytes > INT32_MAX / 1024) {
+        fRefuseScript("a reserved block group size out of range");
+        return;
+      }
+      audioGroupSize = audioKilobytes * 1024;
       char audio[96];
       std::snprintf(audio, sizeof audio, "%saudio", worldName);
       copyBounded(audioGroupName, sizeof audioGroupName, audio, "audio group name");

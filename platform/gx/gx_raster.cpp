@@ -104,11 +104,15 @@ struct ScreenVertex {
   const ProcVertex* v;
 };
 
-void toScreen(const ProcVertex& v, ScreenVertex& s) {
+// False for a position that is not a number or lies far outside any screen (clipping
+// lets a NaN through): its fixed-point edges would overflow.
+bool toScreen(const ProcVertex& v, ScreenVertex& s) {
   const float w = v.clip[3];
   const float inv = w != 0 ? 1.0f / w : 0.0f;
   const float sx = g.vpLeft + g.vpWidth * 0.5f + v.clip[0] * inv * g.vpWidth * 0.5f;
   const float sy = g.vpTop + g.vpHeight * 0.5f - v.clip[1] * inv * g.vpHeight * 0.5f;
+  constexpr float kFar = 1 << 24;
+  if (!(std::fabs(sx) < kFar && std::fabs(sy) < kFar)) return false;
   s.x = static_cast<int64_t>(std::lrint(sx * 16.0f));
   s.y = static_cast<int64_t>(std::lrint(sy * 16.0f));
   s.fx = static_cast<float>(s.x) / 16.0f;
@@ -117,6 +121,7 @@ void toScreen(const ProcVertex& v, ScreenVertex& s) {
   s.z = (static_cast<double>(g.vpFar) + zn * (static_cast<double>(g.vpFar) - g.vpNear)) * 16777215.0;
   s.invW = inv;
   s.v = &v;
+  return true;
 }
 
 // A set-up triangle waiting to be drawn, with the pixel state of its time.
@@ -343,7 +348,8 @@ void drawPolygon(ProcVertex* poly, int n, bool cull) {
   n = clipPolygon(poly, n, scratch);
   if (n == 0) return;
   ScreenVertex sv[16];
-  for (int i = 0; i < n; ++i) toScreen(poly[i], sv[i]);
+  for (int i = 0; i < n; ++i)
+    if (!toScreen(poly[i], sv[i])) return;
   for (int i = 1; i + 1 < n; ++i) {
     const ScreenVertex tri[3] = {sv[0], sv[i], sv[i + 1]};
     rasterTriangle(tri, cull);

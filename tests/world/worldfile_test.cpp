@@ -234,6 +234,9 @@ TEST_F(WorldFileTest, ScriptsThatGoBeyondTheirTablesAreRefused) {
   huge.sectorCount = 1281;
   tools::WorldBlock bigGroup = one;
   bigGroup.sectorGroupSizeKB = 589299712;  // its bytes pass an int
+  tools::WorldBlock bigAudio = one;
+  bigAudio.audioGroup = bigAudio.ownAudioGroup = true;
+  bigAudio.audioSizeKB = 10000000;
   tools::WorldSectorBlock unknown = sector("World");
   unknown.nodes.push_back(plainNode("x", "teapot"));
   const Case cases[] = {
@@ -244,6 +247,7 @@ TEST_F(WorldFileTest, ScriptsThatGoBeyondTheirTablesAreRefused) {
       {"more callbacks than rows", [&](auto& s) { s.worldBlock(callbacks); }},
       {"more than 1280 sectors", [&](auto& s) { s.worldBlock(huge); }},
       {"a reserved group past 2 GB", [&](auto& s) { s.worldBlock(bigGroup); }},
+      {"an audio group past 2 GB", [&](auto& s) { s.worldBlock(bigAudio); }},
       {"an unknown type keyword", [&](auto& s) { s.worldBlock(one).sectorBlock(unknown); }},
       {"a type no class serves", [&](auto& s) {
          tools::WorldSectorBlock prop = sector("World");

@@ -3,6 +3,8 @@
 // culling, alpha compare, and the recording of calls.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/support/golden.h"
 #include "tests/platform/gx/gx_fixture.h"
 
@@ -16,6 +18,18 @@ TEST_F(RasterTest, FlatTriangleMatchesGolden) {
   expectMatchesGolden("gx_flat.png", kArea, kArea, area());
   EXPECT_EQ(at(28, 28).r, 200);
   EXPECT_EQ(at(2, 2).r, 0);
+}
+
+// Vertices far off screen are clipped; one that is not a number gets through clipping
+// and must not reach the fixed-point edges (they overflowed).
+TEST_F(RasterTest, APositionThatIsNotANumberDrawsNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  draw(GX_TRIANGLES, {{8, 8, 0, 200, 40, 40, 255, 0, 0}, {nan, 20, 0, 200, 40, 40, 255, 0, 0},
+                      {20, 58, 0, 200, 40, 40, 255, 0, 0}});
+  EXPECT_EQ(at(14, 20).r, 0);
+  for (const float far : {std::numeric_limits<float>::infinity(), 1e30f})
+    draw(GX_TRIANGLES, {{8, 8, 0, 200, 40, 40, 255, 0, 0}, {far, 20, 0, 200, 40, 40, 255, 0, 0},
+                        {20, 58, 0, 200, 40, 40, 255, 0, 0}});
 }
 
 TEST_F(RasterTest, GouraudTriangleMatchesGoldenAndInterpolates) {
