@@ -39,9 +39,9 @@ struct ActorTest : DisplayTest {
 
   // A 4×4 texture registered under the CRC of name.
   _TBTexture* addTexture(const char* name) {
-    tools::TexrSpec spec;
-    spec.frames.push_back(tools::TexrImage{4, 4, std::vector<uint8_t>(64, 0x80)});
-    const std::vector<uint8_t> bytes = tools::writeTexture(spec);
+    tools::TexrSpec recipe;
+    recipe.frames.push_back(tools::TexrImage{4, 4, std::vector<uint8_t>(64, 0x80)});
+    const std::vector<uint8_t> bytes = tools::writeTexture(recipe);
     const uint32_t crc = tools::nameCrc(name);
     _TBTexture* t = bDecodeTexture(bytes.data(), static_cast<int>(bytes.size()), 0, crc);
     EXPECT_NE(t, nullptr);
