@@ -224,6 +224,7 @@ _TBSimulation* bcSimulationCreate(_TBSimulation* storage, int maxContacts, int f
     s->materialCount = materialCount;
   }
   if (s->deferred && !bDeferredSimulationInit(s)) {
+    bkPrintf("bcSimulationCreate: ERROR - deferred mode could not start its thread\n");
     s->deferred->~_TBDeferredSimulation();
     s->deferred = nullptr;
     bcSimulationDelete(s);
