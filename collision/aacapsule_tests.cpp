@@ -34,7 +34,9 @@ int bcCollideAACapsuleAABox(const _TBCollisionAACapsule* a, const _TBCollisionAA
   bmVanillaVectorSet(core.end, p[0], top, p[2], 1.0f);
   const int n = bcCollideLineAABox(&core, b, motionA, motionB, startA, flags, out, max);
   if (n > 0) {
-    if (flags & BCOLLFLAG_DEPTH) out->depth += r;
+    // Every face the core crosses is reached by the radius as well, not only the first.
+    if (flags & BCOLLFLAG_DEPTH)
+      for (int i = 0; i < n; ++i) out[i].depth += r;
     return n;
   }
   // The core misses every face: the closest points of the core and the box, which is the nearest edge when an
