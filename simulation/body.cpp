@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "actor/actorinstance.h"
+#include "actor/actorprep.h"
 #include "kernel/heap.h"
 #include "kernel/maths/matrix.h"
 #include "kernel/maths/quaternion.h"
@@ -122,6 +123,7 @@ _TBBody* bcBodyCreate(_TBBody* storage, _TBCollisionGeometry* geometry, _TBRende
       auto* actor = static_cast<_TBActorInstance*>(render->data);
       bmVanillaVectorCopy(actor->position, body->position);
       bmVanillaVectorCopy(actor->orientation, body->orientation);
+      baPrepActorInstance(actor, 1);
     }
   }
   // Every flag's side effects once: the state bits start from their clear side.

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "actor/actorinstance.h"
+#include "actor/actorprep.h"
 #include "collision/list_tests.h"
+#include "collision/mesh_hierarchy.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "kernel/maths/inertia.h"
@@ -22,6 +24,14 @@ constexpr float kPi = 3.1415927410125732f;
 constexpr float kThirdPi = 1.0471975803375244f;
 
 void zeroMatrix(float m[4][4]) { std::memset(m, 0, sizeof(float) * 16); }
+
+// A hierarchy's sub-meshes take their placements now as the last ones, from the prepared actor when it has one.
+void recordHierarchy(_TBCollisionMesh* mesh) {
+  _TBActorInstance* actor = mesh->actor;
+  if (actor) baPrepActorInstance(actor, 1);
+  bTraverseCollisionHierarchyNode(mesh, mesh->subMeshes, actor, actor ? bCollisionMeshActorRoot(mesh) : nullptr,
+                                  collisionMeshRecordLastMatrices, nullptr);
+}
 
 void point1(float* p) {
   p[0] = p[1] = p[2] = 0.0f;
@@ -97,6 +107,7 @@ void centreShape(_TBCollisionGeometry* g, float I[4][4]) {
         bcCollisionMeshSetPosition(mesh, placed);
         std::memcpy(I, mesh->inertia, sizeof(float) * 16);
       } else {
+        if (mesh->actor) recordHierarchy(mesh);
         bCollisionGeometryUpdateRadius(g);  // half the box diagonal
         bmSetMomentOfInertia(I, BBODYTYPE_SPHERE, m, g->radius, 0, 0, 0);
       }
@@ -547,4 +558,12 @@ void bCollisionGeometryUpdateVolume(_TBCollisionGeometry* g) {
   g->volume = v;
   // Kept as the system has it: a geometry whose centre and origin differ carries that distance twice.
   g->radius += bmVanillaVectorDistance(g->shapeOrigin, g->geometricCentre);
+}
+
+void bcCollisionGeometrySetControllingActorInstance(_TBCollisionGeometry* geometry, _TBActorInstance* actor) {
+  _TBCollisionMesh* mesh = geometry->shape.mesh;
+  bcCollisionMeshSetControllingActorInstance(mesh, actor);
+  recordHierarchy(mesh);
+  bCollisionGeometryUpdateRadius(geometry);
+  bCollisionGeometryUpdateVolume(geometry);
 }

@@ -105,6 +105,10 @@ void bcCollisionGeometryDelete(_TBCollisionGeometry* geometry, int unused);
 void bCollisionGeometryUpdateRadius(_TBCollisionGeometry* geometry);
 void bCollisionGeometryUpdateVolume(_TBCollisionGeometry* geometry);
 
+/// Ties a hierarchical mesh geometry to the actor instance that animates it (null unties): the mesh takes the
+/// actor's box, the actor is prepared and the sub-meshes record their placements; radius and volume follow.
+void bcCollisionGeometrySetControllingActorInstance(_TBCollisionGeometry* geometry, _TBActorInstance* actor);
+
 /// A world shape record for the geometry in storage (a new block when null); null for kinds without one.
 _UBGeometryType bBodyCreateWorldCollisionGeometry(void* storage, _TBCollisionGeometry* geometry);
 /// Copies into the world shape what the pose does not change.

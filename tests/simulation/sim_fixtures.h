@@ -11,6 +11,7 @@
 #include "simulation/body.h"
 #include "simulation/body_maths.h"
 #include "simulation/mass_properties.h"
+#include "simulation/simulation.h"
 
 namespace simtest {
 

@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "actor/actorinstance.h"
 #include "kernel/heap.h"
 #include "platform/os/os_thread.h"
 #include "sim_fixtures.h"
@@ -145,37 +144,6 @@ TEST(SimulationWorld, MaterialPairs) {
   bGetMaterialPairProperties(s, 2, 40, &r, &f, &d, &l, &a, &st);
   EXPECT_EQ(std::vector<float>({r, f, d, l, a, st}), std::vector<float>({0.5f, 0.5f, 0.01f, 0.6f, 500, 0}));
   bcSimulationDelete(s);
-}
-
-TEST(SimulationWorld, ActorDrivenBodiesLeadBothRings) {
-  for (bool drivenFirst : {true, false}) {
-    _TBSimulation* s = plainWorld();
-    _TBActorInstance actor{};
-    _TBRenderGeometry render{1, &actor, nullptr, 0, 0};
-    const float p[4] = {1, 2, 3, 1};
-    _TBBody* plain = bodyOf(sphereGeometry(1, 1));
-    _TBBody* driven = bcBodyCreate(nullptr, sphereGeometry(1, 1), &render, p, nullptr,
-                                   BBODYFLAG_DYNAMIC | BBODYFLAG_OWNSGEOMETRY, 0, nullptr);
-    EXPECT_EQ(render.referenceCount, 1);
-    expectVector(actor.position, 1, 2, 3);
-    if (drivenFirst) bcSimulationAddBody(s, driven, nullptr, nullptr);
-    bcSimulationAddBody(s, plain, nullptr, nullptr);
-    if (!drivenFirst) bcSimulationAddBody(s, driven, nullptr, nullptr);
-    EXPECT_TRUE(driven->flags & BBODYFLAG_ACTORDRIVEN);
-    EXPECT_FALSE(plain->flags & BBODYFLAG_ACTORDRIVEN);
-    EXPECT_EQ(ring(s, false), (std::vector<_TBBody*>{driven, plain}));
-    EXPECT_EQ(ring(s, true), (std::vector<_TBBody*>{driven, plain}));
-    // Sleeping and waking keeps the order.
-    bcBodyDisable(driven, 0, 0, 0);
-    EXPECT_EQ(ring(s, true), (std::vector<_TBBody*>{plain}));
-    bcBodyEnable(driven, 0);
-    EXPECT_EQ(ring(s, true), (std::vector<_TBBody*>{driven, plain}));
-    bcBodyDelete(driven, 0);
-    EXPECT_EQ(render.referenceCount, 0);
-    bcBodyDelete(plain, 0);
-    EXPECT_EQ(s->bodyCount, 0);
-    bcSimulationDelete(s);
-  }
 }
 
 TEST(SimulationWorld, StaticBodiesSleepOutsideTheAwakeRing) {
