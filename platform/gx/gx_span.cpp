@@ -53,10 +53,14 @@ TESS_LANE V K(T c) {
   return v;
 }
 
-// m ? a : b, lane by lane, for masks of all ones or all zeros.
+// m ? a : b, lane by lane, for masks of all ones or all zeros: one blend with AVX2.
 template <class M, class V>
 TESS_LANE V pick(M m, V a, V b) {
-  return (V)((m & (M)a) | (~m & (M)b));
+#if TESS_LANES8
+  if constexpr (sizeof(V) == 32) return (V)__builtin_ia32_pblendvb256((__v32qi)b, (__v32qi)a, (__v32qi)m);
+  else
+#endif
+    return (V)((m & (M)a) | (~m & (M)b));
 }
 
 // Machine instructions for what generic vectors do badly: the AVX2 ones are only
