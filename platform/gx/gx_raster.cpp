@@ -268,9 +268,10 @@ struct EdgeLimit {
   void next() {
     q += dq;
     r += dr;
-    const bool carry = r >= a;
-    r -= carry ? a : 0;
-    q += carry;
+    if (r >= a) {
+      r -= a;
+      ++q;
+    }
   }
   int64_t ceil() const { return q + (r != 0); }
 };
@@ -284,33 +285,34 @@ void rasterRows(const RasterJob& j, const PixelState& ps, int left, int top, int
   if (yFirst > yLast) return;
   // Edge i holds pixel x of row y where C + A·x >= bias, C = edx·(16y + 8 − eay) − edy·(8 − eax),
   // A = −16·edy: from the left where A > 0, to the right where A < 0, everywhere or nowhere where A = 0.
-  EdgeLimit lefts[3], rights[3];
-  int numLefts = 0, numRights = 0;
-  int64_t yFrom = yFirst, yTo = yLast;  // the rows that the edges with A = 0 leave
+  EdgeLimit lim[3];
+  bool leftLimit[3], active[3];
+  int64_t c[3];
   for (int i = 0; i < 3; ++i) {
     const int64_t py = static_cast<int64_t>(yFirst) * 16 + 8;
     const int64_t C = j.edx[i] * (py - j.eay[i]) - j.edy[i] * (8 - j.eax[i]);
     const int64_t A = -16 * j.edy[i];
-    if (A > 0) lefts[numLefts++].start(j.bias[i] - C, -16 * j.edx[i], A);
-    else if (A < 0) rights[numRights++].start(C - j.bias[i], 16 * j.edx[i], -A);
-    else if (j.edx[i] > 0) yFrom = std::max(yFrom, yFirst + ceilDiv(j.bias[i] - C, 16 * j.edx[i]));  // C grows
-    else if (j.edx[i] < 0) yTo = std::min(yTo, yFirst + floorDiv(C - j.bias[i], -16 * j.edx[i]));     // C falls
-    else if (C < j.bias[i]) return;
+    active[i] = A != 0;
+    leftLimit[i] = A > 0;
+    c[i] = C;
+    if (A > 0) lim[i].start(j.bias[i] - C, -16 * j.edx[i], A);
+    else if (A < 0) lim[i].start(C - j.bias[i], 16 * j.edx[i], -A);
   }
   const int64_t x0 = std::max(j.x0, left), x1 = std::min(j.x1, right);
   for (int y0 = yFirst; y0 <= yLast; y0 += kBlock) {
     const int y1 = std::min(yLast, y0 + kBlock - 1);
     for (int y = y0; y <= y1; ++y) {
       int64_t lo = x0, hi = x1;
-      for (int i = 0; i < numLefts; ++i) {
-        lo = std::max(lo, lefts[i].ceil());
-        lefts[i].next();
+      for (int i = 0; i < 3; ++i) {
+        if (active[i]) {
+          if (leftLimit[i]) lo = std::max(lo, lim[i].ceil());
+          else hi = std::min(hi, lim[i].q);
+          lim[i].next();
+        } else {
+          if (c[i] < j.bias[i]) hi = lo - 1;
+          c[i] += 16 * j.edx[i];
+        }
       }
-      for (int i = 0; i < numRights; ++i) {
-        hi = std::min(hi, rights[i].q);
-        rights[i].next();
-      }
-      if (y < yFrom || y > yTo) hi = lo - 1;
       xl[y - y0] = static_cast<int>(lo);
       xr[y - y0] = static_cast<int>(std::max(hi, lo - 1));
     }
