@@ -137,7 +137,7 @@ constexpr uint32_t kBytePairs = 0x00FF00FF;
 
 template <class W>
 TESS_LANE W minPair(W a, W b) {
-  return pick(a < b, a, b);
+  return a < b ? a : b;  // one instruction where the machine has an unsigned minimum
 }
 
 // x · f ÷ 255, rounded, for bytes.
@@ -154,8 +154,8 @@ TESS_LANE W fastValue(int form, int shift, W ras, W tex) {
   if (form == kFastRas) v = ras;
   else if (form == kFastTex) v = tex;
   else v = (tex * (ras + (ras >> 7)) + K<W>(128)) >> 8;
-  v <<= shift;
-  return minPair(v, K<W>(255));
+  if (!shift) return v;  // every form is a byte already
+  return minPair(v << shift, K<W>(255));
 }
 
 // A word's alpha (its high half of green and alpha) in both halves.
@@ -579,7 +579,8 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
           out[1] = src[1];
         } else if constexpr (kBlend == kAlphaBlend) {
           const W sa = (W)alphaPair(src[1]), da = byte - sa;
-          for (int pr = 0; pr < 2; ++pr) out[pr] = (U)minPair(mul255((W)src[pr], sa) + mul255((W)dst[pr], da), byte);
+          // mul255(s, a) + mul255(d, 255 − a) never passes 255 for bytes s, d and a.
+          for (int pr = 0; pr < 2; ++pr) out[pr] = (U)(mul255((W)src[pr], sa) + mul255((W)dst[pr], da));
         } else {
         switch (blendType) {
           case GX_BM_BLEND:
