@@ -78,7 +78,7 @@ tools::WorldNode seedCondition(const char* name, int repeatMode, int depth, cons
   r.falseCount = 1;
   r.falseList = echo;
   r.prerequisites = {{tools::nameCrc("clock"), 1}};
-  node.typeRecord.condition(r);
+  node.own.condition(r);
   return node;
 }
 
