@@ -228,6 +228,7 @@ void CFMode_World::Update() {
         if (sectorTable[i] && (sectorTable[i]->sectorFlags & FSECTOR_ENABLED)) enabledSectors[i / 32] |= 1u << (i % 32);
       updatePhase = 0;
       Update_Main();
+      EvalConditions();
       updatePhase = 1;
       PostUpdate_Main();
       updatePhase = 2;
@@ -256,6 +257,15 @@ void runSectors(CFMode_World* world, Pass pass) {
 
 void CFMode_World::Update_Main() {
   runSectors(this, [](CFWorldSector* s) { s->UpdateNodes(); });
+}
+
+void CFMode_World::EvalConditions() {
+  runSectors(this, [](CFWorldSector* s) {
+    if (!(s->pollingMasks[FNODETYPE_CONDITION] & FPOLL_CONDITION)) return;
+    s->fEvalConditions(1);
+    const bool loaded = fePackageHandler && fePackageHandler->IsPackageLoaded(s->packageName, 0x0C000000) && s->IsLoaded();
+    if (loaded) s->fEvalConditions(0);
+  });
 }
 
 void CFMode_World::PostUpdate_Main() {
