@@ -12,7 +12,10 @@ namespace {
 // A pool holds at most 255 nodes, so no node has more children than this.
 constexpr int kMaxChildren = 256;
 
-// Takes the node out of its sibling ring and out of its parent's first-child link.
+}  // namespace
+
+namespace animtree {
+
 void unlink(_TBAnimTreeNode* node) {
   _TBAnimTreeNode* parent = node->parent;
   if (parent && parent->firstChild == node) parent->firstChild = node->next == node ? nullptr : node->next;
@@ -22,13 +25,40 @@ void unlink(_TBAnimTreeNode* node) {
   node->parent = nullptr;
 }
 
+void linkAfter(_TBAnimTreeNode* node, _TBAnimTreeNode* at) {
+  node->parent = at->parent;
+  node->prev = at;
+  node->next = at->next;
+  at->next->prev = node;
+  at->next = node;
+}
+
 void freeNode(_TBAnimTreeNode* node) {
   node->type = BANIMTREENODE_FREE;
   node->callback = nullptr;
   node->flags = 0;
 }
 
-}  // namespace
+_TBAnimTreeNode* replacementOf(_TBActorInstance* instance, _TBAnimTreeNode* node) {
+  const int r = node->replacement;
+  if (r < 0 || r >= instance->queueSize) return nullptr;
+  _TBAnimTreeNode* replacement = &instance->treePool[r];
+  return replacement == node || replacement->type == BANIMTREENODE_FREE ? nullptr : replacement;
+}
+
+int childrenOf(_TBAnimTreeNode* node, _TBAnimTreeNode** out, int max) {
+  int count = 0;
+  if (_TBAnimTreeNode* first = node->firstChild) {
+    _TBAnimTreeNode* c = first;
+    do {
+      out[count++] = c;
+      c = c->next;
+    } while (c != first && count < max);
+  }
+  return count;
+}
+
+}  // namespace animtree
 
 _TBAnimTreeNode* bGetNextFreeTreeNode(_TBActorInstance* instance, char) {
   if (!instance->treeRoot || !instance->treePool) return nullptr;
@@ -61,12 +91,7 @@ void bResortAnimTree(_TBAnimTreeNode* parent) {
   _TBAnimTreeNode* first = parent->firstChild;
   if (!first || first->next == first) return;
   _TBAnimTreeNode* children[kMaxChildren];
-  int count = 0;
-  _TBAnimTreeNode* c = first;
-  do {
-    children[count++] = c;
-    c = c->next;
-  } while (c != first && count < kMaxChildren);
+  const int count = childrenOf(parent, children, kMaxChildren);
   // An insertion sort through the comparison: it never reports equality, which qsort may not be given.
   for (int i = 1; i < count; ++i)
     for (int j = i; j > 0 && animTreeCompare(&children[j - 1], &children[j]) > 0; --j) {
@@ -154,14 +179,11 @@ void bAnimTreeReplaceNode(_TBActorInstance* instance, _TBAnimTreeNode* old, _TBA
 }
 
 _TBAnimTreeNode* baAnimTreeRemoveNode(_TBActorInstance* instance, _TBAnimTreeNode* node) {
-  const int r = node->replacement;
-  // Only a live pool node other than this one can take its place.
-  if (r < 0 || r >= instance->queueSize || &instance->treePool[r] == node ||
-      instance->treePool[r].type == BANIMTREENODE_FREE) {
+  _TBAnimTreeNode* replacement = replacementOf(instance, node);
+  if (!replacement) {
     baAnimTreeFlush(instance, node);
     return nullptr;
   }
-  _TBAnimTreeNode* replacement = &instance->treePool[r];
   bAnimTreeReplaceNode(instance, node, replacement);
   return replacement;
 }
@@ -170,14 +192,7 @@ int baAnimTreeFlush(_TBActorInstance* instance, _TBAnimTreeNode* node) {
   if (!node) node = instance->treeRoot;
   if (!node) return 0;
   _TBAnimTreeNode* children[kMaxChildren];
-  int count = 0;
-  if (_TBAnimTreeNode* first = node->firstChild) {
-    _TBAnimTreeNode* c = first;
-    do {
-      children[count++] = c;
-      c = c->next;
-    } while (c != first && count < kMaxChildren);
-  }
+  const int count = childrenOf(node, children, kMaxChildren);
   int kept = 0;
   for (int k = count - 1; k >= 0; --k)
     if (!baAnimTreeFlush(instance, children[k])) kept = 1;

@@ -39,38 +39,48 @@ _TBActorNode* segmentNode(const _TBActorInstance* instance, const _TBActorAnimSe
   return segment->actor->nodes[index];
 }
 
-void evalEntry(_TBActorInstance* instance, _TBAnimTreeNode* node, int i, _TBActorAnimSegment* segment, int time,
-               unsigned parts) {
+unsigned evalTracks(_TBActorInstance* instance, _TBAnimTreeNode* node, int i, _TBActorAnimSegment* segment, int time,
+                    float* position, float* scale, float* orientation) {
   _TBActorNode* actorNode = segmentNode(instance, segment, i);
-  if (!actorNode || uint32_t(actorNode->index) >= segment->trackCount) return;
+  if (!actorNode || uint32_t(actorNode->index) >= segment->trackCount) return 0;
   const _TBActorNodeTrack& track = segment->tracks[actorNode->index];
-  float* e = entry(instance, node, i);
   uint16_t* caches = keyCaches(instance, node, i);
-  if (parts & EVAL_POSITION) {
+  unsigned done = 0;
+  if (position) {
     // The node's own cache stands in the shared record for the call, so each tree node resumes its search.
     _TBAnimQuantisation3& q = actorNode->positionQuant;
     const uint16_t savedKey = q.cachedKey;
     const _TBAnimKey3* savedKeys = q.cachedKeys;
     q.cachedKey = caches[0];
     q.cachedKeys = track.positionKeys;
-    bEvalNodeTrack3(e, &q, track.positionKeyCount, track.positionKeys, time);
+    if (bEvalNodeTrack3(position, &q, track.positionKeyCount, track.positionKeys, time)) done |= EVAL_POSITION;
     caches[0] = q.cachedKey;
     q.cachedKey = savedKey;
     q.cachedKeys = savedKeys;
   }
-  if ((parts & EVAL_SCALE) && !noScale(instance))
-    bEvalNodeTrack3(e + 4, &actorNode->scaleQuant, track.scaleKeyCount, track.scaleKeys, time);
-  if (parts & EVAL_ORIENTATION) {
+  if (scale && bEvalNodeTrack3(scale, &actorNode->scaleQuant, track.scaleKeyCount, track.scaleKeys, time))
+    done |= EVAL_SCALE;
+  if (orientation) {
     _TBAnimQuantisation4& q = actorNode->orientationQuant;
     const uint16_t savedKey = q.cachedKey;
     const _TBAnimKey4* savedKeys = q.cachedKeys;
     q.cachedKey = caches[1];
     q.cachedKeys = track.orientationKeys;
-    bEvalNodeTrack4(entryOrientation(instance, e), &q, track.orientationKeyCount, track.orientationKeys, time);
+    if (bEvalNodeTrack4(orientation, &q, track.orientationKeyCount, track.orientationKeys, time))
+      done |= EVAL_ORIENTATION;
     caches[1] = q.cachedKey;
     q.cachedKey = savedKey;
     q.cachedKeys = savedKeys;
   }
+  return done;
+}
+
+void evalEntry(_TBActorInstance* instance, _TBAnimTreeNode* node, int i, _TBActorAnimSegment* segment, int time,
+               unsigned parts) {
+  float* e = entry(instance, node, i);
+  evalTracks(instance, node, i, segment, time, (parts & EVAL_POSITION) ? e : nullptr,
+             (parts & EVAL_SCALE) && !noScale(instance) ? e + 4 : nullptr,
+             (parts & EVAL_ORIENTATION) ? entryOrientation(instance, e) : nullptr);
 }
 
 }  // namespace animtree

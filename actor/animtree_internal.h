@@ -45,9 +45,51 @@ enum : unsigned { EVAL_POSITION = 0x1, EVAL_SCALE = 0x2, EVAL_ORIENTATION = 0x4 
 /// The actor node that plays entry i's tracks in the segment (its actor's node at the node instance's
 /// index), or null.
 _TBActorNode* segmentNode(const _TBActorInstance* instance, const _TBActorAnimSegment* segment, int i);
+/// Evaluates the segment's tracks for node instance i at time into the outputs given (null: not asked)
+/// through the node's key caches; the parts that had keys.
+unsigned evalTracks(_TBActorInstance* instance, _TBAnimTreeNode* node, int i, _TBActorAnimSegment* segment, int time,
+                    float* position, float* scale, float* orientation);
 /// Evaluates the asked parts of the segment's tracks for node instance i at time into the node's entry,
 /// through the node's key caches; tracks without keys leave the entry as it was.
 void evalEntry(_TBActorInstance* instance, _TBAnimTreeNode* node, int i, _TBActorAnimSegment* segment, int time,
                unsigned parts);
 
 }  // namespace animtree
+
+namespace animtree {
+
+/// The live pool node named by the node's replacement index, or null (none, outside the pool, itself, free).
+_TBAnimTreeNode* replacementOf(_TBActorInstance* instance, _TBAnimTreeNode* node);
+/// Takes the node out of its sibling ring and out of its parent's first-child link.
+void unlink(_TBAnimTreeNode* node);
+/// Links node into the ring right after at, under at's parent.
+void linkAfter(_TBAnimTreeNode* node, _TBAnimTreeNode* at);
+/// The node goes back to the pool without a callback.
+void freeNode(_TBAnimTreeNode* node);
+
+/// The blend's scratch: the display's locked cache, or a buffer of the same size when there is none.
+unsigned char* blendScratch();
+
+// The most children a state node updates, and blends.
+constexpr int kMaxUpdated = 11;
+constexpr int kMaxBlended = 8;
+/// The node's children in ring order, at most max of them; their count.
+int childrenOf(_TBAnimTreeNode* node, _TBAnimTreeNode** out, int max);
+
+}  // namespace animtree
+
+// Steps of the update.
+void bUpdateAnimTreeHierarchy(_TBActorInstance* instance, float ticks, _TBAnimTreeNode* node);
+/// 1 when the node has left its place (flushed, replaced or handed over inside a cross-fade).
+int bUpdateAnimTree_NodeType_PlayAnim(_TBActorInstance* instance, float ticks, _TBAnimTreeNode* node);
+void bUpdateAnimTree_NodeType_State(_TBActorInstance* instance, float ticks, _TBAnimTreeNode* node);
+void bEvaluateAnimTreeAnimNode(_TBActorInstance* instance, _TBAnimTreeNode* node, int time);
+void bEvaluateAnimTreeAnimNodeNoScale(_TBActorInstance* instance, _TBAnimTreeNode* node, int time);
+void bBlendAnimNodeChildrenHierarchy(_TBActorInstance* instance, _TBAnimTreeNode* node,
+                                     _TBActorNodeInstance* nodeInstance, TBBlendDataWeights* frame,
+                                     unsigned char* layerFlags, bool uniform);
+void bBlendAnimNodeChildrenOffscreen(_TBActorInstance* instance, _TBAnimTreeNode* node);
+/// Raises the events of every node whose frames lie from the nearer frame of the earlier time up to, not
+/// including, that of the later.
+void PlayAnimTreeEvents(_TBActorInstance* instance, _TBActor* actor, _TBActorAnimSegment* segment, int fromTime,
+                        int toTime);
