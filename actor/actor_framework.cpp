@@ -10,6 +10,7 @@
 #include "actor/animevent.h"
 #include "actor/animqueue.h"
 #include "actor/animsegment.h"
+#include "actor/animtree.h"
 #include "framework/CFActorResource.h"
 
 namespace {
@@ -133,5 +134,56 @@ void baRegisterFrameworkHooks() {
     q.blendRate = e->blend[1];
     q.time = e->frame;
     q.rate = e->speed;
+  };
+
+  h.treeAttachNode = baAnimTreeAttachNode;
+  h.treeFlush = baAnimTreeFlush;
+  h.treeSetNodeTypeAnimation = baAnimTreeSetNodeType_Animation;
+  h.treeSetNodeTypeState = baAnimTreeSetNodeType_State;
+  h.treeFindNode = baAnimTreeFindNode;
+  h.treeRoot = [](_TBActorInstance* i) { return i->treeRoot; };
+  h.treePoolNode = [](_TBActorInstance* i, int n) {
+    return i->treePool && n >= 0 && n < i->queueSize ? &i->treePool[n] : nullptr;
+  };
+  h.treeParent = [](const _TBAnimTreeNode* n) { return n->parent; };
+  h.treeFirstChild = [](const _TBAnimTreeNode* n) { return n->firstChild; };
+  h.treeNextSibling = [](const _TBAnimTreeNode* n) {
+    return n->parent && n->next != n->parent->firstChild ? n->next : nullptr;
+  };
+  h.treeNodeState = [](const _TBAnimTreeNode* n, TFAnimTreeNodeState* s) {
+    s->type = n->type;
+    s->segment = n->segment;
+    s->stateId = n->stateId;
+    const float before[5] = {n->targetWeight, n->currentWeight, n->weightStep, n->position, n->speed};
+    std::memcpy(s->parameters, before, sizeof before);
+    std::memcpy(s->parameters + 5, n->rootTranslation, sizeof n->rootTranslation);
+    std::memcpy(s->parameters + 9, n->rootRotation, sizeof n->rootRotation);
+    s->playCount = n->loopCount;
+    s->callbackMask = n->callbackMask;
+    s->flags = n->flags;
+    s->callback = reinterpret_cast<void*>(n->callback);
+    s->callbackData = n->userData;
+  };
+  h.setTreeNodeState = [](_TBAnimTreeNode* n, const TFAnimTreeNodeState* s) {
+    n->type = s->type;
+    n->segment = s->segment;
+    n->stateId = s->stateId;
+    n->targetWeight = s->parameters[0];
+    n->currentWeight = s->parameters[1];
+    n->weightStep = s->parameters[2];
+    n->position = s->parameters[3];
+    n->speed = s->parameters[4];
+    std::memcpy(n->rootTranslation, s->parameters + 5, sizeof n->rootTranslation);
+    std::memcpy(n->rootRotation, s->parameters + 9, sizeof n->rootRotation);
+    n->loopCount = s->playCount;
+    n->callbackMask = s->callbackMask;
+    n->flags = s->flags;
+    n->callback = reinterpret_cast<TBAnimTreeCallback>(s->callback);
+    n->userData = s->callbackData;
+  };
+  h.copyTreeNodePose = [](_TBActorInstance* i, _TBAnimTreeNode* n, int to, const _TBAnimTreeNode* source, int from) {
+    const size_t floats = (i->flags & BACTORINST_NOSCALE) ? 8 : 12;
+    std::memcpy(n->poses + size_t(to) * floats, source->poses + size_t(from) * floats, floats * sizeof(float));
+    n->weights[to] = source->weights[from];
   };
 }

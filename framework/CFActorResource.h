@@ -46,11 +46,11 @@ struct TFAnimQueueEntry {
 
 /// The fields of one animation-tree node the framework reads and copies.
 struct TFAnimTreeNodeState {
-  uint8_t type;       // 0 free, 1 taken, 2 animation, 3 state
-  uint32_t segmentOrState;  // state id of a state node
+  int8_t type;                   // 0 free, 1 taken, 2 animation, 3 state
   _TBActorAnimSegment* segment;  // of an animation node
-  float parameters[13];
-  int8_t playCount;
+  uint32_t stateId;              // of a state node
+  float parameters[13];          // blending and timing, copied as they are
+  int8_t playCount;              // -1 for ever
   uint8_t callbackMask;
   uint16_t flags;
   void* callback;
@@ -128,7 +128,7 @@ struct FEActorHooks {
 
   // The animation tree.
   _TBAnimTreeNode* (*treeAttachNode)(_TBActorInstance* instance, _TBAnimTreeNode* parent, char priority);
-  void (*treeFlush)(_TBActorInstance* instance, _TBAnimTreeNode* node);
+  int (*treeFlush)(_TBActorInstance* instance, _TBAnimTreeNode* node);
   void (*treeSetNodeTypeAnimation)(_TBActorInstance* instance, _TBAnimTreeNode* node, _TBActorAnimSegment* segment,
                                    float speed, float start, unsigned short flags, int playCount);
   void (*treeSetNodeTypeState)(_TBActorInstance* instance, _TBAnimTreeNode* node, unsigned int stateId,
