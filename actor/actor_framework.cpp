@@ -181,9 +181,17 @@ void baRegisterFrameworkHooks() {
     n->callback = reinterpret_cast<TBAnimTreeCallback>(s->callback);
     n->userData = s->callbackData;
   };
-  h.copyTreeNodePose = [](_TBActorInstance* i, _TBAnimTreeNode* n, int to, const _TBAnimTreeNode* source, int from) {
-    const size_t floats = (i->flags & BACTORINST_NOSCALE) ? 8 : 12;
-    std::memcpy(n->poses + size_t(to) * floats, source->poses + size_t(from) * floats, floats * sizeof(float));
+  h.copyTreeNodePose = [](_TBActorInstance* i, _TBAnimTreeNode* n, int to, const _TBActorInstance* si,
+                          const _TBAnimTreeNode* source, int from) {
+    if (to < 0 || to >= i->nodeCount || from < 0 || from >= si->nodeCount) return;
+    const bool noScale = (i->flags & BACTORINST_NOSCALE) != 0;
+    const size_t floats = noScale ? 8 : 12, sourceFloats = (si->flags & BACTORINST_NOSCALE) ? 8 : 12;
+    float* d = n->poses + size_t(to) * floats;
+    const float* s = source->poses + size_t(from) * sourceFloats;
+    // Position, then scale (when both keep one), then orientation.
+    std::memcpy(d, s, 4 * sizeof(float));
+    if (floats == sourceFloats) std::memcpy(d + 4, s + 4, (floats - 4) * sizeof(float));
+    else std::memcpy(d + floats - 4, s + sourceFloats - 4, 4 * sizeof(float));
     n->weights[to] = source->weights[from];
   };
 }

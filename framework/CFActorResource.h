@@ -143,9 +143,9 @@ struct FEActorHooks {
   _TBAnimTreeNode* (*treeNextSibling)(const _TBAnimTreeNode* node);
   void (*treeNodeState)(const _TBAnimTreeNode* node, TFAnimTreeNodeState* state);
   void (*setTreeNodeState)(_TBAnimTreeNode* node, const TFAnimTreeNodeState* state);
-  /// Copies pose and blend byte of actor node `from` of the source tree node into actor node `to` of node.
-  void (*copyTreeNodePose)(_TBActorInstance* instance, _TBAnimTreeNode* node, int to, const _TBAnimTreeNode* source,
-                           int from);
+  /// Copies pose and blend byte of actor node `from` of the source instance's tree node into actor node `to`.
+  void (*copyTreeNodePose)(_TBActorInstance* instance, _TBAnimTreeNode* node, int to,
+                           const _TBActorInstance* sourceInstance, const _TBAnimTreeNode* source, int from);
 };
 extern FEActorHooks feActorHooks;
 
