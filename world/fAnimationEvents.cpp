@@ -20,9 +20,9 @@ CFWorldFileParser animEventParser;
 
 namespace {
 
-CFMode_World* worldOf(CFMode* mode) {
-  return mode && (mode->modeFlags & FMODEFLAG_WORLD) ? static_cast<CFMode_World*>(mode) : nullptr;
-}
+bool isWorld(const CFMode* mode) { return mode && (mode->modeFlags & FMODEFLAG_WORLD); }
+
+CFMode_World* worldOf(CFMode* mode) { return isWorld(mode) ? static_cast<CFMode_World*>(mode) : nullptr; }
 
 // The world of the package being fixed up, when a world mode asked for it.
 CFMode_World* fixupWorld() {
@@ -72,7 +72,7 @@ void FreeAnimationEvent(_TBActor*, _TBActorNode*, _TBActorAnimEvent* event) {
 void PlayAnimationEvent(_TBActorInstance* instance, _TBActorNodeInstance* nodeInstance, _TBActorAnimEvent* event,
                         _TBActorAnimSegment* segment, int from, int to) {
   if (fDisableAnimationEvents || !event) return;
-  if (!worldOf(feModeStack ? feModeStack->CurrentMode() : nullptr)) return;
+  if (!isWorld(feModeStack ? feModeStack->CurrentMode() : nullptr)) return;
   auto* list = static_cast<CFActionListEntry*>(event->userData);
   fAnimEventParms = {instance, nodeInstance, segment, from, to};
   const auto* client = instance ? static_cast<const CFResourceClient*>(instance->user) : nullptr;
