@@ -1,8 +1,10 @@
 #include "game/core/fWorldTables.h"
 
+#include "demo/DemoDancer.h"
 #include "demo/DemoWorldClasses.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
+#include "world/fNodeFactories.h"
 
 namespace {
 constexpr const TFEntityClassDescriptor* kClasses[] = {
@@ -27,4 +29,5 @@ void fInitGameWorldRuntime() {
   frSetVerbRegistries(&kFunctions, &kActions);
   frSetEntityClassTable(&kClassTable);
   frInitRuntimeEx(kClassCount);
+  frRegisterNodeFactory("CDemoDancer", NodeFactory_CDemoDancer);
 }
