@@ -34,7 +34,7 @@ constexpr unsigned short kMallocTag = 0x200D;  // "feCore" with the malloc flag
 constexpr uint32_t kActorSolid = 0x20, kActorCKey = 0x40, kActorAlpha = 0x80, kActorVertexData = 0x2000,
                    kActorLightMapped = 0x4000;
 // Instance flags written here.
-constexpr unsigned int kInstWtoOValid = 0x2, kInstAnimTree = 0x40, kInstFullPrep = 0x800, kInstNoScale = 0x1000,
+constexpr unsigned int kInstAnimTree = 0x40, kInstFullPrep = 0x800, kInstNoScale = 0x1000,
                        kInstOffscreenSkip = 0x2000;
 
 _TBActor* findActor(unsigned int crc, _TBPackageIndex* index) {
