@@ -200,3 +200,56 @@ TEST_F(ActorResource, LevelsBeyondFiveAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActorResource, ReplicationSharesLevelsParametersAndTransform) {
+  auto* a = registered(new CFActorResource(0, "lod0", 4, 0), "lods");
+  a->AddLevelOfDetail("lod0", 0.0f);
+  a->AddLevelOfDetail("lod1", 100.0f);
+  a->alpha = 0.25f;
+  CFRenderParms* parms = new CFRenderParms();
+  a->SetRenderParms(parms);
+  parms->Release();
+  auto* t = new CFTransform(FTRANSFORM_HAS_ROTATION);
+  a->SetTransform(t);
+  t->Release(FREF_STRONG);
+  a->actorFlags &= ~(FACTOR_PLACE_ONCE | FACTOR_PREP_NODES_ONCE);
+  auto* copy = static_cast<CFActorResource*>(a->ReplicateResourceClient(nullptr, nullptr));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(copy->IsRegistered());
+  EXPECT_EQ(copy->nameCRC, a->nameCRC);
+  EXPECT_EQ(copy->packageCRC, a->packageCRC);
+  EXPECT_EQ(copy->levelCount, 2);
+  EXPECT_EQ(copy->meshNames[1], a->meshNames[1]);
+  EXPECT_FLOAT_EQ(copy->levelSwitch[1], 10000.0f);
+  EXPECT_FLOAT_EQ(copy->alpha, 0.25f);
+  EXPECT_EQ(copy->renderParms, parms);
+  EXPECT_EQ(parms->refCount, 2);
+  EXPECT_EQ(copy->transform, t);
+  EXPECT_EQ(t->strongRefs, 2);
+  EXPECT_EQ(a->actorFlags & (FACTOR_PLACE_ONCE | FACTOR_PREP_NODES_ONCE), FACTOR_PLACE_ONCE | FACTOR_PREP_NODES_ONCE);
+  copy->Release();
+  EXPECT_EQ(parms->refCount, 1);
+  EXPECT_EQ(t->strongRefs, 1);
+}
+
+TEST_F(ActorResource, CopyStateFromTakesPosesByNameOrIndex) {
+  auto* from = registered(new CFActorResource(0, "one", 4, 0), "pak");
+  auto* to = registered(new CFActorResource(0, "two", 4, 0), "pak");
+  loadActors("pak", {{"one", actres::actor(0, 1, {}, {"body", "motion", "arm"})},
+                     {"two", actres::actor(0, 1, {}, {"body", "arm", "leg"})}});
+  ASSERT_NE(from->instance, nullptr);
+  ASSERT_NE(to->instance, nullptr);
+  for (int i = 0; i < 3; ++i) from->instance->nodes[i].position[0] = float(10 + i);
+  to->CopyStateFrom(from, 1);
+  EXPECT_FLOAT_EQ(to->instance->nodes[0].position[0], 10.0f);  // body
+  EXPECT_FLOAT_EQ(to->instance->nodes[1].position[0], 12.0f);  // arm
+  EXPECT_FLOAT_EQ(to->instance->nodes[2].position[0], 0.0f);   // leg: none in the source
+  to->CopyStateFrom(from, 0);  // equal node counts: by index
+  EXPECT_FLOAT_EQ(to->instance->nodes[2].position[0], 12.0f);
+  EXPECT_EQ(to->actorFlags & FACTOR_NODES_PREPARED, 0u);
+  EXPECT_NE(to->actorFlags & FACTOR_PREP_NODES_ONCE, 0u);
+}
+
+}  // namespace

@@ -181,3 +181,43 @@ TEST_F(Animating, WhatPlaysWhenTheClipsGoIsReplayedWhenTheyReturn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Animating, CopyStateFromFindsTheSameClipsByName) {
+  CFAnimatingActorResource* from = hero(true);
+  auto* to = registered(new CFAnimatingActorResource(0, "hero", 4, FACTOR_PENDING_PLAYS), "meshes");
+  to->SetAnimationResource(crc("anims"), crc("hero"), 0);
+  ASSERT_NE(to->instance, nullptr);
+  from->PlayAnim(clipCrc("walk"), FANIMLOOP_LOOP, 0, 0.0f, 1.0f, 0.5f, nullptr);
+  to->CopyStateFrom(from, 1);
+  const int slot = from->instance->currentSlot;
+  ASSERT_EQ(to->instance->queue[slot].inUse, 1);
+  EXPECT_EQ(to->instance->queue[slot].segment, from->instance->queue[slot].segment);
+  EXPECT_EQ(to->instance->queue[slot].time, 3 * 1024);
+  EXPECT_NE(to->actorFlags & FACTOR_ANIMATED, 0u);
+
+  from->SetDefaultAnim(clipCrc("idle"), 0, 0);
+  auto* copy = static_cast<CFAnimatingActorResource*>(from->ReplicateResourceClient(nullptr, nullptr));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->defaultAnim, clipCrc("idle"));
+  EXPECT_NE(copy->actorFlags & FACTOR_DEFAULT_OF_TYPE, 0u);
+  EXPECT_NE(copy->pending, nullptr);
+  copy->Release();
+}
+
+TEST_F(Animating, SetMeshWithAnimationTakesAnActorClientOfThePackage) {
+  auto* h = registered(new CFAnimatingActorResource(0, "hero", 4, FACTOR_MOVING_TRANSFORM), "meshes");
+  auto* clips = new CFResource(crc("meshes"), "moves", FRESCLIENT_ACTOR);
+  clients.push_back(feResourceHandler->RegisterClient(clips, nullptr, 1));
+  loadActors("meshes", {{"hero", actor()}, {"hero2", actor(0, 2)}, {"moves", actor(0, 1, {clip("idle", 0, 8)})}});
+  ASSERT_TRUE(clips->IsLoaded());
+  h->SetMeshWithAnimation(crc("hero2"), crc("moves"), clipCrc("idle"), 0, 0);
+  EXPECT_EQ(h->animationResource, clips);
+  EXPECT_EQ(h->defaultAnim, clipCrc("idle"));
+  ASSERT_EQ(entry(h).inUse, 1);
+  EXPECT_EQ(entry(h).segment->crc, clipCrc("idle"));
+  EXPECT_FLOAT_EQ(h->instance->boxMax[0], 2.0f);  // the new mesh
+}
+
+}  // namespace
