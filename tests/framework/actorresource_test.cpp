@@ -253,3 +253,41 @@ TEST_F(ActorResource, CopyStateFromTakesPosesByNameOrIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActorResource, RootMotionOfAThinnedUpdateIsScaledBackToOneFrame) {
+  feActorHooks.updateNodes = [](_TBActorInstance*, float, float* motion, float* rotation) {
+    if (motion) motion[0] = 6.0f, motion[1] = 9.0f, motion[2] = 12.0f;
+    if (rotation) rotation[3] = 1.0f;
+    return 1;
+  };
+  auto* a = registered(new CFActorResource(0, "lod0", 4, FACTOR_MOVING_TRANSFORM), "lods");
+  a->AddLevelOfDetail("lod0", 0.0f);
+  a->AddLevelOfDetail("lod1", 100.0f);
+  a->AddLevelOfDetail("lod2", 200.0f);
+  loadActors("lods", {{"lod0", actres::actor()}, {"lod1", actres::actor()}, {"lod2", actres::actor()}});
+  auto* moving = static_cast<CFMovingTransform*>(a->transform);
+  moving->flags |= FTRANSFORM_ACTOR_MOTION;
+  a->levelSelector = [](CFActorResource*, void*) { return 2; };
+  a->actorFlags |= FACTOR_ANIMATED;
+  a->Update(1.0f);
+  EXPECT_FLOAT_EQ(moving->motion[2][0], 6.0f);  // at level 0: one frame
+  ASSERT_EQ(a->currentLevel, 2);
+  EXPECT_NE(a->actorFlags & FACTOR_PLACE_ALWAYS, 0u);
+  a->PrepareNodes();
+  a->frameCounter = 2;
+  a->Update(1.0f);
+  EXPECT_FLOAT_EQ(moving->motion[2][0], 2.0f);  // three frames' motion, one frame's share
+  EXPECT_FLOAT_EQ(moving->motion[2][2], 4.0f);
+
+  // Not animated: the instance's root motion goes back to none.
+  a->actorFlags &= ~FACTOR_ANIMATED;
+  a->instance->rootTranslation[0] = 5.0f;
+  a->frameCounter = 2;
+  a->Update(1.0f);
+  EXPECT_FLOAT_EQ(a->instance->rootTranslation[0], 0.0f);
+  EXPECT_FLOAT_EQ(a->instance->rootRotation[3], 1.0f);
+}
+
+}  // namespace
