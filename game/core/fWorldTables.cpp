@@ -1,10 +1,8 @@
 #include "game/core/fWorldTables.h"
 
-#include "demo/DemoDancer.h"
 #include "demo/DemoWorldClasses.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
-#include "world/fNodeFactories.h"
 
 namespace {
 constexpr const TFEntityClassDescriptor* kClasses[] = {
@@ -29,5 +27,4 @@ void fInitGameWorldRuntime() {
   frSetVerbRegistries(&kFunctions, &kActions);
   frSetEntityClassTable(&kClassTable);
   frInitRuntimeEx(kClassCount);
-  frRegisterNodeFactory("CDemoDancer", NodeFactory_CDemoDancer);
 }
