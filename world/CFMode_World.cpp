@@ -23,6 +23,7 @@
 #include "world/CFActionListEntry.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
+#include "world/fAnimationEvents.h"
 
 namespace {
 constexpr unsigned short kObjectTag = 0x100D;
@@ -534,4 +535,5 @@ void frInitRuntime() {
     static_cast<CFMode_World*>(mode)->SetWorld(file, directory, nullptr);
   };
   feWorldHooks.shutdownRuntime = frShutdownRuntime;
+  frInstallAnimationEventHooks();
 }
