@@ -121,13 +121,10 @@ int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, cons
                       const float* startA, int flags, _TBCollision* out, int max) {
   if (max <= 0) return 0;
   if (!startA) startA = a->min;
-  const Rotation rot(b->orientation);
-  float ub[3][4];
-  for (int j = 0; j < 3; ++j) {
-    const float e[4] = {j == 0 ? 1.0f : 0.0f, j == 1 ? 1.0f : 0.0f, j == 2 ? 1.0f : 0.0f, 0.0f};
-    rot.To(ub[j], e);
-    ub[j][3] = 0.0f;
-  }
+  // B's axes in the world: the rows of its rotation.
+  float m[4][4], ub[3][4];
+  bmVanillaQuatToMatrix33(m, b->orientation);
+  for (int j = 0; j < 3; ++j) bmVanillaVectorSet(ub[j], m[j][0], m[j][1], m[j][2], 0.0f);
   const float* h = b->halfExtents;
   float ca[4], ha[3];
   for (int k = 0; k < 3; ++k) {
@@ -136,7 +133,6 @@ int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, cons
   }
   ca[3] = 1.0f;
   Sat sat;
-  float point[4] = {0, 0, 0, 0};
   // B's corner furthest along d (the minimum side where d has no component along one of B's axes).
   auto cornerOfB = [&](float* out4, const float* d) {
     bmVanillaVectorCopy(out4, b->centre);
@@ -158,26 +154,23 @@ int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, cons
     *b0 = pb - rb;
     *b1 = pb + rb;
   };
+  // The axis that won last, which the contact point is worked out from at the end.
+  enum { kWorld, kOfB, kCross } kind = kWorld;
+  int wonI = 0, wonJ = 0;
+  bool higher = false;  // the world axis: b1 <= a1; B's axis: b1 >= a1
+  float wonAxis[4] = {0, 0, 0, 0};
   bool apart;
   float a0, a1, b0, b1;
   for (int i = 0; i < 3; ++i) {
     float n[4] = {0, 0, 0, 0};
     n[i] = 1.0f;
     project(n, &a0, &a1, &b0, &b1);
-    if (sat.Axis(n, a0, a1, b0, b1, &apart)) {
-      float d[4];
-      bmVanillaVectorCMul(d, n, b1 <= a1 ? 1.0f : -1.0f);
-      cornerOfB(point, d);
-    }
+    if (sat.Axis(n, a0, a1, b0, b1, &apart)) kind = kWorld, wonI = i, higher = b1 <= a1;
     if (apart) return 0;
   }
   for (int j = 0; j < 3; ++j) {
     project(ub[j], &a0, &a1, &b0, &b1);
-    if (sat.Axis(ub[j], a0, a1, b0, b1, &apart)) {
-      float d[4];
-      bmVanillaVectorCMul(d, ub[j], b1 >= a1 ? 1.0f : -1.0f);
-      cornerOfA(point, d);
-    }
+    if (sat.Axis(ub[j], a0, a1, b0, b1, &apart)) kind = kOfB, wonJ = j, higher = b1 >= a1;
     if (apart) return 0;
   }
   for (int i = 0; i < 3; ++i)
@@ -188,28 +181,41 @@ int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, cons
       if (n[0] == 0.0f && n[1] == 0.0f && n[2] == 0.0f) continue;
       bmVanillaVectorNorm(n, n);
       project(n, &a0, &a1, &b0, &b1);
-      if (sat.Axis(n, a0, a1, b0, b1, &apart)) {
-        // The edge of A along axis i deepest in B against the edge of B along its axis j nearest A.
-        float against[4], cA[4], cB[4];
-        bmVanillaVectorNegate(against, sat.normal);
-        cornerOfA(cA, against);
-        cornerOfB(cB, sat.normal);
-        _TBCollisionLine edgeA, edgeB;
-        bmVanillaVectorCopy(edgeA.start, cA);
-        bmVanillaVectorCopy(edgeA.end, cA);
-        edgeA.start[i] = a->min[i];
-        edgeA.end[i] = a->max[i];
-        edgeA.start[3] = edgeA.end[3] = 1.0f;
-        const float s = Dot(sat.normal, ub[j]) > 0.0f ? h[j] : -h[j];
-        bmVanillaVectorCopy(edgeB.start, cB);
-        bmVanillaVectorCMulAdd(edgeB.end, ub[j], -2.0f * s, cB);
-        edgeB.start[3] = edgeB.end[3] = 1.0f;
-        float qa[4], qb[4];
-        bcSegmentSegmentClosestPoint(qa, qb, &edgeA, &edgeB, 0.0f);
-        for (int k = 0; k < 3; ++k) point[k] = 0.5f * (qa[k] + qb[k]);
-      }
+      if (sat.Axis(n, a0, a1, b0, b1, &apart)) kind = kCross, wonI = i, wonJ = j;
       if (apart) return 0;
     }
+  float point[4] = {0, 0, 0, 0};
+  if (flags & BCOLLFLAG_POINT) {
+    if (kind == kWorld) {
+      // The corner of B furthest into A along the axis.
+      wonAxis[wonI] = higher ? 1.0f : -1.0f;
+      cornerOfB(point, wonAxis);
+    } else if (kind == kOfB) {
+      // The corner of A furthest into B along B's axis.
+      bmVanillaVectorCMul(wonAxis, ub[wonJ], higher ? 1.0f : -1.0f);
+      cornerOfA(point, wonAxis);
+    } else {
+      // The edge of A along the world axis deepest in B against the edge of B along its axis nearest A.
+      const int i = wonI, j = wonJ;
+      float against[4], cA[4], cB[4];
+      bmVanillaVectorNegate(against, sat.normal);
+      cornerOfA(cA, against);
+      cornerOfB(cB, sat.normal);
+      _TBCollisionLine edgeA, edgeB;
+      bmVanillaVectorCopy(edgeA.start, cA);
+      bmVanillaVectorCopy(edgeA.end, cA);
+      edgeA.start[i] = a->min[i];
+      edgeA.end[i] = a->max[i];
+      edgeA.start[3] = edgeA.end[3] = 1.0f;
+      const float s = Dot(sat.normal, ub[j]) > 0.0f ? h[j] : -h[j];
+      bmVanillaVectorCopy(edgeB.start, cB);
+      bmVanillaVectorCMulAdd(edgeB.end, ub[j], -2.0f * s, cB);
+      edgeB.start[3] = edgeB.end[3] = 1.0f;
+      float qa[4], qb[4];
+      bcSegmentSegmentClosestPoint(qa, qb, &edgeA, &edgeB, 0.0f);
+      for (int k = 0; k < 3; ++k) point[k] = 0.5f * (qa[k] + qb[k]);
+    }
+  }
   if (flags & BCOLLFLAG_POINT) {
     Copy3(out->point, point);
     out->point[3] = 0.0f;

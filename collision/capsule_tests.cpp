@@ -92,8 +92,8 @@ int bcCollideCapsuleAABox(const _TBCollisionCapsule* a, const _TBCollisionAABox*
   if (!startA) startA = a->position;
   const float* p = a->position;
   const float r = a->radius, h = a->height;
-  float u[4];
-  AxisOf(u, a->orientation);
+  const Rotation rot(a->orientation);
+  const float u[4] = {rot.m[1][0], rot.m[1][1], rot.m[1][2], 0.0f};
   Sat sat;
   bool apart;
   float lo, hi;
@@ -122,7 +122,7 @@ int bcCollideCapsuleAABox(const _TBCollisionCapsule* a, const _TBCollisionAABox*
   {
     // The closest feature: the core point nearest the box centre against the box point nearest it.
     float top[4], c[4], end[4], rel[4], P[4], Q[4], n[4];
-    TopOf(top, a);
+    bmVanillaVectorCMulAdd(top, u, h, p);
     for (int k = 0; k < 3; ++k) c[k] = 0.5f * (b->min[k] + b->max[k]);
     c[3] = 1.0f;
     bmVanillaVectorSub(end, p, top);
@@ -142,7 +142,6 @@ int bcCollideCapsuleAABox(const _TBCollisionCapsule* a, const _TBCollisionAABox*
     }
   }
   if (flags & BCOLLFLAG_POINT) {
-    const Rotation rot(a->orientation);
     float d[4], local[4];
     bmVanillaVectorNegate(d, sat.normal);
     rot.From(local, d);
