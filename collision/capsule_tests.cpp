@@ -129,7 +129,7 @@ int bcCollideCapsuleAABox(const _TBCollisionCapsule* a, const _TBCollisionAABox*
     bmVanillaVectorSub(rel, c, top);
     bmGeomGetClosestPointOnOriginLineSegment(end, rel, P);
     bmVanillaVectorAdd(P, P, top);
-    for (int k = 0; k < 3; ++k) Q[k] = std::fmin(std::fmax(P[k], b->min[k]), b->max[k]);
+    for (int k = 0; k < 3; ++k) Q[k] = P[k] < b->min[k] ? b->min[k] : P[k] > b->max[k] ? b->max[k] : P[k];
     float d[4];
     bmVanillaVectorSub(d, Q, P);
     // A core point inside the box gives no direction; the axes above measure that case.
