@@ -154,26 +154,7 @@ int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, cons
     *b0 = pb - rb;
     *b1 = pb + rb;
   };
-  // The cross axes are not normalised while they are compared: a depth d on an axis of squared length l2 is
-  // d / sqrt(l2), and both candidates are >= 0 when the intervals meet, so squares compare them. Only the
-  // winner is normalised.
-  float bestD = FLT_MAX, bestL2 = 1.0f, bestAxis[4] = {0, 0, 0, 0}, bestSign = 1.0f;
-  auto axis = [&](const float* n, float l2, float a0, float a1, float b0, float b1, bool* apart) {
-    *apart = a0 > b1 || a1 < b0;
-    if (*apart) return false;
-    bool took = false;
-    float d = b1 - a0;
-    if ((a1 >= b1 || a0 >= b0) && d * d * bestL2 < bestD * bestD * l2) {
-      bestD = d, bestL2 = l2, bestSign = 1.0f, took = true;
-      Copy3(bestAxis, n);
-    }
-    d = a1 - b0;
-    if ((a1 <= b1 || a0 <= b0) && d * d * bestL2 < bestD * bestD * l2) {
-      bestD = d, bestL2 = l2, bestSign = -1.0f, took = true;
-      Copy3(bestAxis, n);
-    }
-    return took;
-  };
+  // The cross axes are compared before they are normalised (Sat::AxisScaled).
   // The axis that won last, which the contact point is worked out from at the end.
   enum { kWorld, kOfB, kCross } kind = kWorld;
   int wonI = 0, wonJ = 0;
@@ -185,12 +166,12 @@ int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, cons
     float n[4] = {0, 0, 0, 0};
     n[i] = 1.0f;
     project(n, &a0, &a1, &b0, &b1);
-    if (axis(n, 1.0f, a0, a1, b0, b1, &apart)) kind = kWorld, wonI = i, higher = b1 <= a1;
+    if (sat.AxisScaled(n, 1.0f, a0, a1, b0, b1, &apart)) kind = kWorld, wonI = i, higher = b1 <= a1;
     if (apart) return 0;
   }
   for (int j = 0; j < 3; ++j) {
     project(ub[j], &a0, &a1, &b0, &b1);
-    if (axis(ub[j], 1.0f, a0, a1, b0, b1, &apart)) kind = kOfB, wonJ = j, higher = b1 >= a1;
+    if (sat.AxisScaled(ub[j], 1.0f, a0, a1, b0, b1, &apart)) kind = kOfB, wonJ = j, higher = b1 >= a1;
     if (apart) return 0;
   }
   for (int i = 0; i < 3; ++i)
@@ -201,13 +182,10 @@ int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, cons
       const float l2 = bmVanillaVectorSquaredLen(n);
       if (l2 == 0.0f) continue;
       project(n, &a0, &a1, &b0, &b1);
-      if (axis(n, l2, a0, a1, b0, b1, &apart)) kind = kCross, wonI = i, wonJ = j;
+      if (sat.AxisScaled(n, l2, a0, a1, b0, b1, &apart)) kind = kCross, wonI = i, wonJ = j;
       if (apart) return 0;
     }
-  const float length = std::sqrt(bestL2);
-  sat.depth = bestD / length;
-  for (int k = 0; k < 3; ++k) sat.normal[k] = bestSign * bestAxis[k] / length;
-  sat.normal[3] = 1.0f;
+  sat.Finish();
   float point[4] = {0, 0, 0, 0};
   if (flags & BCOLLFLAG_POINT) {
     if (kind == kWorld) {

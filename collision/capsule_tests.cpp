@@ -99,24 +99,25 @@ int bcCollideCapsuleAABox(const _TBCollisionCapsule* a, const _TBCollisionAABox*
   float lo, hi;
   ProjectAABox(b, u, &lo, &hi);
   const float pu = Dot(p, u);
-  sat.Axis(u, pu - r, pu + h + r, lo, hi, &apart);
+  sat.AxisScaled(u, 1.0f, pu - r, pu + h + r, lo, hi, &apart);
   if (apart) return 0;
   for (int e = 0; e < 3; ++e) {
     float E[4] = {0, 0, 0, 0}, n[4];
     E[e] = 1.0f;
     bmVanillaVectorCross(n, u, E);
-    if (std::sqrt(bmVanillaVectorSquaredLen(n)) < 1e-4f) continue;
-    bmVanillaVectorNorm(n, n);
+    // Shorter than 1e-4 before it is normalised: skipped. Compared unnormalised, its radius scales too.
+    const float l2 = bmVanillaVectorSquaredLen(n);
+    if (l2 < 1e-8f) continue;
     ProjectAABox(b, n, &lo, &hi);
-    const float pn = Dot(p, n);
-    sat.Axis(n, pn - r, pn + r, lo, hi, &apart);
+    const float pn = Dot(p, n), rn = r * std::sqrt(l2);
+    sat.AxisScaled(n, l2, pn - rn, pn + rn, lo, hi, &apart);
     if (apart) return 0;
   }
   for (int e = 0; e < 3; ++e) {
     float E[4] = {0, 0, 0, 0};
     E[e] = 1.0f;
     ProjectCapsule(p, u, r, h, E, &lo, &hi);
-    sat.Axis(E, lo, hi, b->min[e], b->max[e], &apart);
+    sat.AxisScaled(E, 1.0f, lo, hi, b->min[e], b->max[e], &apart);
     if (apart) return 0;
   }
   {
@@ -137,10 +138,11 @@ int bcCollideCapsuleAABox(const _TBCollisionCapsule* a, const _TBCollisionAABox*
       float a0, a1;
       ProjectCapsule(p, u, r, h, n, &a0, &a1);
       ProjectAABox(b, n, &lo, &hi);
-      sat.Axis(n, a0, a1, lo, hi, &apart);
+      sat.AxisScaled(n, 1.0f, a0, a1, lo, hi, &apart);
       if (apart) return 0;
     }
   }
+  sat.Finish();
   if (flags & BCOLLFLAG_POINT) {
     float d[4], local[4];
     bmVanillaVectorNegate(d, sat.normal);

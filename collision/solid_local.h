@@ -42,6 +42,35 @@ struct Sat {
     for (int k = 0; k < 3; ++k) normal[k] = sign * n[k];
     normal[3] = 1.0f;
   }
+
+  // Axes compared without being normalised first. On an axis of squared length l2 the intervals and depths
+  // are |n| times the true ones; both candidates are >= 0 when the intervals meet, so the true depths
+  // d / |n| compare as squares. A test uses these for all its axes (l2 = 1 for unit ones), then Finish.
+  float l2 = 1.0f;  // the best axis's squared length
+  int AxisScaled(const float* n, float nl2, float a0, float a1, float b0, float b1, bool* separated) {
+    *separated = a0 > b1 || a1 < b0;
+    if (*separated) return 0;
+    int took = 0;
+    float d = b1 - a0;
+    if ((a1 >= b1 || a0 >= b0) && d * d * l2 < depth * depth * nl2) {
+      depth = d, l2 = nl2, took = 1;
+      Set(n, 1.0f);
+    }
+    d = a1 - b0;
+    if ((a1 <= b1 || a0 <= b0) && d * d * l2 < depth * depth * nl2) {
+      depth = d, l2 = nl2, took = 2;
+      Set(n, -1.0f);
+    }
+    return took;
+  }
+  /// The best depth and normal in true units.
+  void Finish() {
+    if (l2 == 1.0f) return;
+    const float length = std::sqrt(l2);
+    depth /= length;
+    for (int k = 0; k < 3; ++k) normal[k] /= length;
+    l2 = 1.0f;
+  }
 };
 
 /// Marks a contact a test found where the shapes stand while either of them moves; true when the caller asked
