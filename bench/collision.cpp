@@ -209,8 +209,8 @@ const Terrain& terrain() {
 constexpr float kRadius = 0.5f;
 
 void BM_SphereMesh_bcCollide(benchmark::State& state) {
-  tools::CmesMesh recipe = tools::cmesFromTriangles(0, terrain().positions, terrain().triangles);
-  recipe.cellSize = {4.0f, 0.0f, 4.0f};
+  // A box tree, as ODE's mesh is.
+  const tools::CmesMesh recipe = tools::cmesFromTriangles(1, terrain().positions, terrain().triangles);
   const std::vector<uint8_t> bytes = tools::writeCollisionMesh(recipe);
   _TBCollisionMesh* mesh = bDecodeCollisionMesh(bytes.data(), int(bytes.size()), 0);
   if (!mesh) {
