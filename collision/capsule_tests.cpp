@@ -94,10 +94,22 @@ int bcCollideCapsuleAABox(const _TBCollisionCapsule* a, const _TBCollisionAABox*
   const float r = a->radius, h = a->height;
   const Rotation rot(a->orientation);
   const float u[4] = {rot.m[1][0], rot.m[1][1], rot.m[1][2], 0.0f};
+  // The box's centre and half size, projected on each axis below.
+  float bc[3], be[3];
+  for (int k = 0; k < 3; ++k) {
+    bc[k] = 0.5f * (b->min[k] + b->max[k]);
+    be[k] = b->max[k] - bc[k];
+  }
+  auto boxOn = [&](const float* n, float* lo, float* hi) {
+    const float c = bc[0] * n[0] + bc[1] * n[1] + bc[2] * n[2];
+    const float e = std::fabs(n[0]) * be[0] + std::fabs(n[1]) * be[1] + std::fabs(n[2]) * be[2];
+    *lo = c - e;
+    *hi = c + e;
+  };
   Sat sat;
   bool apart;
   float lo, hi;
-  ProjectAABox(b, u, &lo, &hi);
+  boxOn(u, &lo, &hi);
   const float pu = Dot(p, u);
   sat.AxisScaled(u, 1.0f, pu - r, pu + h + r, lo, hi, &apart);
   if (apart) return 0;
@@ -108,7 +120,7 @@ int bcCollideCapsuleAABox(const _TBCollisionCapsule* a, const _TBCollisionAABox*
     // Shorter than 1e-4 before it is normalised: skipped. Compared unnormalised, its radius scales too.
     const float l2 = bmVanillaVectorSquaredLen(n);
     if (l2 < 1e-8f) continue;
-    ProjectAABox(b, n, &lo, &hi);
+    boxOn(n, &lo, &hi);
     const float pn = Dot(p, n), rn = r * std::sqrt(l2);
     sat.AxisScaled(n, l2, pn - rn, pn + rn, lo, hi, &apart);
     if (apart) return 0;
@@ -124,7 +136,7 @@ int bcCollideCapsuleAABox(const _TBCollisionCapsule* a, const _TBCollisionAABox*
     // The closest feature: the core point nearest the box centre against the box point nearest it.
     float top[4], c[4], end[4], rel[4], P[4], Q[4], n[4];
     bmVanillaVectorCMulAdd(top, u, h, p);
-    for (int k = 0; k < 3; ++k) c[k] = 0.5f * (b->min[k] + b->max[k]);
+    Copy3(c, bc);
     c[3] = 1.0f;
     bmVanillaVectorSub(end, p, top);
     bmVanillaVectorSub(rel, c, top);
@@ -137,7 +149,7 @@ int bcCollideCapsuleAABox(const _TBCollisionCapsule* a, const _TBCollisionAABox*
     if (Unit(n, d)) {
       float a0, a1;
       ProjectCapsule(p, u, r, h, n, &a0, &a1);
-      ProjectAABox(b, n, &lo, &hi);
+      boxOn(n, &lo, &hi);
       sat.AxisScaled(n, 1.0f, a0, a1, lo, hi, &apart);
       if (apart) return 0;
     }
