@@ -203,4 +203,34 @@ TEST(ShapeMesh, TranslationsIntoAMesh) {
   EXPECT_EQ(moved.height, 2.0f);
 }
 
+TEST(ShapeMesh, HierarchiesStopWhenTheResultsAreFull) {
+  // Four sub-meshes, each the square at y = 0 (no actor: each stands where it was made).
+  tools::CmesMesh top;
+  top.kind = 2;
+  for (int i = 0; i < 3; ++i) top.children.push_back(tools::cmesFromTriangles(0, kSquare, kSquareTriangles));
+  top.children[0].children.push_back(tools::cmesFromTriangles(0, kSquare, kSquareTriangles));
+  const MeshPtr mesh = decode(written(top));
+  ASSERT_TRUE(mesh);
+  const _TBCollisionLine drop{{0.5f, 1, 0.5f, 1}, {0.5f, -1, 0.5f, 1}};
+  const _TBCollisionBox box{{0.5f, 0, 0.5f, 1}, {0, 0, 0, 1}, {0.2f, 0.2f, 0.2f, 0}};
+  const _TBCollisionCapsule capsule{{0.5f, 0.1f, 0.5f, 1}, {0, 0, 0, 1}, 0.2f, 0.5f};
+  const _TBCollisionAACylinder drum{{0.5f, -0.1f, 0.5f, 1}, 0.2f, 0.5f};
+  const struct {
+    EBBodyType type;
+    const void* shape;
+  } cases[] = {{BBODYTYPE_LINE, &drop}, {BBODYTYPE_BOX, &box}, {BBODYTYPE_CAPSULE, &capsule},
+               {BBODYTYPE_AACYLINDER, &drum}};
+  const MeshPtr one = meshOf(0, kSquare, kSquareTriangles);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "body type " << c.type);
+    _TBCollision out[8];
+    // Each sub-mesh gives what the square alone gives, until the results are full.
+    const int each = bcCollide(c.type, c.shape, BBODYTYPE_MESH, one.get(), nullptr, nullptr, nullptr, kAll, out, 8);
+    ASSERT_GE(each, 1);
+    const int all = 4 * each < 8 ? 4 * each : 8;
+    EXPECT_EQ(bcCollide(c.type, c.shape, BBODYTYPE_MESH, mesh.get(), nullptr, nullptr, nullptr, kAll, out, 8), all);
+    EXPECT_EQ(bcCollide(c.type, c.shape, BBODYTYPE_MESH, mesh.get(), nullptr, nullptr, nullptr, kAll, out, 2), 2);
+  }
+}
+
 }  // namespace
