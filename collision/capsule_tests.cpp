@@ -108,7 +108,7 @@ int bcCollideCapsuleAABox(const _TBCollisionCapsule* a, const _TBCollisionAABox*
   };
   Sat sat;
   bool apart;
-  float lo, hi;
+  float lo = 0.0f, hi = 0.0f;
   boxOn(u, &lo, &hi);
   const float pu = Dot(p, u);
   sat.AxisScaled(u, 1.0f, pu - r, pu + h + r, lo, hi, &apart);
@@ -147,7 +147,7 @@ int bcCollideCapsuleAABox(const _TBCollisionCapsule* a, const _TBCollisionAABox*
     bmVanillaVectorSub(d, Q, P);
     // A core point inside the box gives no direction; the axes above measure that case.
     if (Unit(n, d)) {
-      float a0, a1;
+      float a0 = 0.0f, a1 = 0.0f;
       ProjectCapsule(p, u, r, h, n, &a0, &a1);
       boxOn(n, &lo, &hi);
       sat.AxisScaled(n, 1.0f, a0, a1, lo, hi, &apart);
