@@ -197,7 +197,7 @@ bool Import::meshes(tools::ActrActor& actor) {
     if (corners == 0) return true;
     if (corners > 0xFFFF) return fail(std::string("mesh \"") + mesh->mName.C_Str() + "\" has too many triangles");
     batches.push_back({1, {textureOf(s_, mesh), 0}});
-    prims.push_back({uint8_t(BDPRIMTYPE_TRIANGLELIST + 1), 0, uint16_t(corners)});
+    prims.push_back({uint8_t(BDPRIMTYPE_TRIANGLELIST + 1), 0, uint16_t(corners), {}});
     count += int32_t(corners);
     return true;
   };
