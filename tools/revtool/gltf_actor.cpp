@@ -1,7 +1,7 @@
 // glTF 2.0 to "ACTR". Assimp reads the model; its node tree becomes the
 // actor's (a root Assimp adds around several scene roots is dropped), meshes
 // without bones become the rigid meshes of their nodes, meshes with bones the
-// actor's soft skin (a display-list skin, each vertex bound to its strongest joint). Every clip is
+// actor's soft skin (a display-list skin of one or two weights, or blended vertices for three). Every clip is
 // resampled at 30 samples a second, one key every two frames (frame step
 // 2048), and the clips are laid one after another on the actor's time line.
 // glTF's right-handed space is mirrored in z into the engine's left-handed
@@ -210,15 +210,15 @@ bool Import::meshes(tools::ActrActor& actor) {
       nodes_[f].mesh = mesh;
     }
   }
-  // Each skinned vertex follows the joint that weighs most on it: a one-weight display-list skin whose
-  // joints become skinning bones in the order they are first named.
+  // Each skinned vertex follows its three heaviest joints at most, their weights made to sum to 1: a
+  // display-list skin of one or two weights, or blended vertices for three. The joints become skinning bones
+  // in the order they are first named.
   tools::SkinMesh skin;
   std::vector<int> palette;  // depth-first node of each palette entry
   for (unsigned m = 0; m < s_->mNumMeshes; ++m) {
     const aiMesh* mesh = s_->mMeshes[m];
     if (!mesh->mNumBones) continue;
-    std::vector<int> strongest(mesh->mNumVertices, 0);
-    std::vector<float> weight(mesh->mNumVertices, -1.0f);
+    std::vector<std::vector<std::pair<float, int>>> bound(mesh->mNumVertices);
     for (unsigned b = 0; b < mesh->mNumBones; ++b) {
       const aiBone* bone = mesh->mBones[b];
       const auto found = byName_.find(bone->mName.C_Str());
@@ -243,10 +243,7 @@ bool Import::meshes(tools::ActrActor& actor) {
       const int index = int(entry - palette.begin());
       for (unsigned w = 0; w < bone->mNumWeights; ++w) {
         const aiVertexWeight& vw = bone->mWeights[w];
-        if (vw.mVertexId < mesh->mNumVertices && vw.mWeight > weight[vw.mVertexId]) {
-          weight[vw.mVertexId] = vw.mWeight;
-          strongest[vw.mVertexId] = index;
-        }
+        if (vw.mVertexId < mesh->mNumVertices && vw.mWeight > 0.0f) bound[vw.mVertexId].push_back({vw.mWeight, index});
       }
     }
     const uint32_t base = uint32_t(skin.vertices.size());
@@ -260,7 +257,18 @@ bool Import::meshes(tools::ActrActor& actor) {
         for (int c = 0; c < 4; ++c)
           v.colour[c] = uint8_t(std::lround(std::clamp((&mesh->mColors[0][i].r)[c], 0.0f, 1.0f) * 128));
       if (mesh->HasTextureCoords(0)) v.uv[0] = mesh->mTextureCoords[0][i].x, v.uv[1] = mesh->mTextureCoords[0][i].y;
-      v.bone[0] = uint8_t(strongest[i]);
+      std::vector<std::pair<float, int>>& joints = bound[i];
+      // Heaviest first; equal weights keep the lower palette entry first.
+      std::stable_sort(joints.begin(), joints.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      if (joints.size() > 3) joints.resize(3);
+      float total = 0.0f;
+      for (const auto& j : joints) total += j.first;
+      for (size_t k = 0; k < joints.size(); ++k) {
+        v.bone[k] = uint8_t(joints[k].second);
+        v.weight[k] = joints[k].first / total;
+      }
+      if (joints.empty()) v.weight[0] = 1.0f;
+      skin.weights = std::max(skin.weights, int(std::max<size_t>(joints.size(), 1)));
       for (int c = 0; c < 3; ++c) {
         lo_[c] = boxed_ ? std::min(lo_[c], v.position[c]) : v.position[c];
         hi_[c] = boxed_ ? std::max(hi_[c], v.position[c]) : v.position[c];
@@ -278,11 +286,12 @@ bool Import::meshes(tools::ActrActor& actor) {
   }
   if (!skin.triangles.empty()) {
     if (skin.vertices.size() > 0xFFFF) return fail("the skin has too many vertices");
-    tools::ActrSoftSkin built = tools::actrDLSkin(skin);
+    const bool blended = skin.weights == 3;
+    tools::ActrSoftSkin built = blended ? tools::actrBlendedSkin(skin) : tools::actrDLSkin(skin);
     if (built.batches.empty()) return fail("a skinned triangle follows more than ten joints");
     actor.flags |= 1;  // "soft skin"
     actor.skinMatrixCount = uint8_t(palette.size());
-    actor.vertexType = uint8_t(tools::actrDLSkinVertexType(1));
+    actor.vertexType = uint8_t(blended ? 8 : tools::actrDLSkinVertexType(skin.weights));
     actor.skin = built;
     // The skin is the actor's picture: rigid meshes beside it are not drawn.
     for (tools::ActrNode& n : nodes_)
