@@ -6,6 +6,7 @@
 
 #include "actor/animtree_internal.h"
 #include "tests/actor/animtree_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -174,9 +175,12 @@ TEST_F(Update, EventFramesOfTimeRanges) {
   EXPECT_EQ(events[0], want);
   events.clear();
   e.name = "_reset";
-  testing::internal::CaptureStdout();
-  PlayAnimTreeEvents(inst, actor, walkA, 4 * 1024, 6 * 1024);
-  const std::string said = testing::internal::GetCapturedStdout();
+  std::string said;
+  {
+    LogCapture capture;
+    PlayAnimTreeEvents(inst, actor, walkA, 4 * 1024, 6 * 1024);
+    said = capture.Text();
+  }
   EXPECT_TRUE(events.empty());
   EXPECT_NE(said.find("refused"), std::string::npos) << said;
 }
@@ -247,9 +251,12 @@ TEST_F(Update, CallbacksAskingForARerunRunTheTreeAgainAtOnce) {
   // One that never stops asking is cut off.
   answers = 1 << 30;
   runs = 0;
-  testing::internal::CaptureStdout();
-  update(1);
-  const std::string said = testing::internal::GetCapturedStdout();
+  std::string said;
+  {
+    LogCapture capture;
+    update(1);
+    said = capture.Text();
+  }
   EXPECT_EQ(runs, 64);
   EXPECT_NE(said.find("bUpdateAnimTree: ERROR"), std::string::npos) << said;
 }
