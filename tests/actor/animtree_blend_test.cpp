@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "actor/actorprep.h"
 #include "actor/animtree_internal.h"
 #include "tests/actor/animtree_fixture.h"
 
@@ -103,6 +104,14 @@ TEST_F(Blend, OneChildAtFullWeightPosesAsTheQueueDoes) {
       EXPECT_NEAR(moved[c], qMoved[c], 0.05f) << step << " root motion " << c;
       EXPECT_NEAR(turned[c], qTurned[c], 1e-5f) << step;
     }
+    // Pose preparation turns both into the same matrices.
+    baPrepActorInstance(queued, 1);
+    baPrepActorInstance(tree, 1);
+    for (int n = 0; n < 3; ++n)
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+          EXPECT_NEAR(tree->nodes[n].objectMatrix[r][c], queued->nodes[n].objectMatrix[r][c], 0.05f)
+              << step << " node " << n;
   }
 }
 
