@@ -4,10 +4,12 @@
 #include "demo/DemoMode.h"
 
 extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, demoChimeSection, demoInputSection,
-    demoSceneSection, demoTextSection, demoSpritesSection, demoActorSection, demoCollisionSection;
+    demoSceneSection, demoTextSection, demoSpritesSection, demoActorSection, demoCollisionSection,
+    demoActorTreeSection;
 
 const DemoSection* const demoSections[] = {
     &demoMovieSection, &demoFadeSection,  &demoMediaSection, &demoChimeSection,   &demoInputSection,
     &demoCollisionSection, &demoSceneSection, &demoTextSection, &demoSpritesSection, &demoActorSection,
+    &demoActorTreeSection,
 };
 const int demoSectionCount = static_cast<int>(sizeof demoSections / sizeof demoSections[0]);
