@@ -352,3 +352,53 @@ TEST_F(Update, AHandOverWithoutAFreePoolNodeHappensAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace actorfix;
+using namespace animfix;
+
+// A layered node's morph weights stand for the update: evaluated first or last, nodes after it keep them
+// (with node scales; without, the last evaluated wins).
+TEST_F(TreeTest, ALayeredNodesMorphWeightsStand) {
+  tools::ActrActor recipe;
+  tools::ActrNode face = node("face", 0, 0x1);
+  tools::ActrMorph m;
+  m.targetCount = 4;
+  m.flags = 0x2;
+  m.scale[0] = m.scale[1] = m.scale[2] = 0.01f;
+  m.keys = {{0, {50, 0, 0}, {1, 0, 0}}, {10, {50, 0, 0}, {1, 0, 0}}, {20, {25, 0, 0}, {2, 0, 0}},
+            {30, {25, 0, 0}, {2, 0, 0}}};
+  face.morph = m;
+  recipe.roots.push_back(face);
+  recipe.segments = {clip("talk", 0, 10, 1), clip("layer", 20, 30, 1)};
+  _TBActor* a = load(recipe);
+  ASSERT_NE(a, nullptr) << log;
+  const struct {
+    unsigned flags;
+    bool layerFirst;
+    int target;
+  } cases[] = {{0, true, 2}, {0, false, 2}, {BACTORINST_NOSCALE, true, 1}, {BACTORINST_NOSCALE, false, 2}};
+  for (const auto& c : cases) {
+    _TBActorInstance* inst = treeOf(a, 4, c.flags);
+    const auto attach = [&](_TBActorAnimSegment* s, unsigned short flags) {
+      _TBAnimTreeNode* n = baAnimTreeAttachNode(inst, nullptr, 0);
+      baAnimTreeSetNodeType_Animation(inst, n, s, 1.0f, 0.0f, flags, -1);
+    };
+    // A node attached later goes first among equals.
+    if (c.layerFirst) {
+      attach(a->segments[0], 0);
+      attach(a->segments[1], BANIMTREEFLAG_LAYERED);
+    } else {
+      attach(a->segments[1], BANIMTREEFLAG_LAYERED);
+      attach(a->segments[0], 0);
+    }
+    inst->nodes[0].flags &= ~BNODEINST_MORPHDIRTY;
+    baUpdateNodes(inst, 5, nullptr, nullptr);
+    EXPECT_EQ(inst->nodes[0].morphTargets[0], c.target) << c.flags << c.layerFirst;
+    EXPECT_NEAR(inst->nodes[0].morphWeights[0], c.target == 2 ? 0.25f : 0.5f, 1e-6f);
+    EXPECT_TRUE(inst->nodes[0].flags & BNODEINST_MORPHDIRTY);
+  }
+}
+
+}  // namespace
