@@ -135,6 +135,18 @@ TEST_F(Update, PlayingBackwardsWrapsWithoutCountingALoop) {
   EXPECT_EQ(ticks(), std::vector<int>{5});
 }
 
+TEST_F(Update, AHugeRateEndsItsStep) {
+  // Stepping by whole segments would never end: the position is taken to its fraction.
+  for (float multiplier : {1e30f, -1e30f}) {
+    _TBAnimTreeNode* n = play(hop, -1, 0.5f);
+    baAnimTreeSetNodeAnimSpeed(n, multiplier);
+    update(1);
+    EXPECT_GE(n->position, 0.0f) << multiplier;
+    EXPECT_LE(n->position, 1.0f) << multiplier;
+    baAnimTreeFlush(inst, n);
+  }
+}
+
 TEST_F(Update, EventFramesOfTimeRanges) {
   const struct {
     const char* name;
