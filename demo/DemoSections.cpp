@@ -10,7 +10,7 @@ extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, de
 
 const DemoSection* const demoSections[] = {
     &demoMovieSection, &demoFadeSection,  &demoMediaSection, &demoChimeSection,   &demoInputSection,
-    &demoCollisionSection, &demoSceneSection, &demoSkinSection, &demoTextSection, &demoSpritesSection,
-    &demoActorSection, &demoActorTreeSection,
+    &demoCollisionSection, &demoSceneSection, &demoSkinSection, &demoActorTreeSection, &demoTextSection,
+    &demoSpritesSection, &demoActorSection,
 };
 const int demoSectionCount = static_cast<int>(sizeof demoSections / sizeof demoSections[0]);
