@@ -217,6 +217,7 @@ struct WorldNode {
   WorldClassRecord entityClass;
   std::string className;
   WorldNodeRecord record;  // not written for a dummy
+  WorldScriptWriter own;   // the values the node's class reads after the node record
   std::vector<WorldNode> children;
 };
 

@@ -2,6 +2,7 @@
 
 #include "kernel/crc.h"
 #include "kernel/heap.h"
+#include "simulation/nodes/CFWorldNodeNavMesh.h"
 
 TFNodeTypeInfo fNodeTypeInfo[FNODE_NUMKEYWORDS + 1] = {
     {"prop", 0, 1, 0},
@@ -69,6 +70,7 @@ struct FactoryCell {
 constexpr FactoryCell kBuiltIn[] = {
     {FNODETYPE_NODE, 0, NodeFactory_CFWorldNode},
     {FNODETYPE_DUMMY, 0, NodeFactory_CFWorldNodeDummy},
+    {FNODETYPE_NAVIGATIONMESH, 0, NodeFactory_CFWorldNodeNavMesh},
 };
 
 struct FactoryTable {
