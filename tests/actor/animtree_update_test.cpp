@@ -414,3 +414,118 @@ TEST_F(TreeTest, ALayeredNodesMorphWeightsStand) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace actorfix;
+using namespace animfix;
+
+// Every linked node once, rings whole, parents right, nothing free in the tree; the count of linked nodes.
+int checkTree(const _TBActorInstance* inst, const _TBAnimTreeNode* n, std::vector<int>& seen) {
+  EXPECT_NE(n->type, BANIMTREENODE_FREE) << "a free node in the tree";
+  EXPECT_EQ(seen[size_t(n->index)], 0) << "node " << int(n->index) << " twice";
+  if (seen[size_t(n->index)]++) return 0;
+  int count = 1;
+  if (const _TBAnimTreeNode* first = n->firstChild) {
+    const _TBAnimTreeNode* c = first;
+    int guard = 0;
+    do {
+      EXPECT_EQ(c->parent, n);
+      EXPECT_EQ(c->next->prev, c);
+      count += checkTree(inst, c, seen);
+      c = c->next;
+    } while (c != first && ++guard < 64);
+    EXPECT_LT(guard, 64) << "a ring that does not close";
+  }
+  return count;
+}
+
+// Random building, steering and updating, with callbacks that change the tree as it runs: the tree stays whole.
+TEST_F(Update, RandomUseKeepsTheTreeWhole) {
+  _TBActorInstance* pool = inst;
+  static _TBActorInstance* live;
+  live = pool;
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+  uint32_t x = seed * 7919u;
+  const auto next = [&x](uint32_t n) {
+    x = x * 1664525u + 1013904223u;
+    return (x >> 8) % n;
+  };
+  static uint32_t y;
+  y = 777;
+  const TBAnimTreeCallback meddle = [](EBAnimTreeCallbackReason reason, _TBActorInstance* inst, _TBAnimTreeNode* n,
+                                       void*) {
+    y = y * 1664525u + 1013904223u;
+    if (reason == BANIMTREECB_FLUSHED || inst != live) return 0;
+    switch ((y >> 8) % 8) {
+      case 0:
+        if (n != inst->treeRoot) baAnimTreeRemoveNode(inst, n);
+        break;
+      case 1:
+        baAnimTreeAttachNode(inst, n->type == BANIMTREENODE_FREE ? nullptr : n, 0);
+        break;
+      case 2:
+        return 1;
+      case 3:
+        if (n != inst->treeRoot && n->type != BANIMTREENODE_FREE) baAnimTreeFlush(inst, n->parent ? n->parent : n);
+        break;
+      case 4:
+        if (n != inst->treeRoot && n->type != BANIMTREENODE_FREE) baAnimTreeSetNodeType_State(inst, n, 1, 0x4);
+        break;
+      default:
+        break;
+    }
+    return 0;
+  };
+  std::vector<_TBActorAnimSegment*> clips = {walkA, walkB, hop};
+  for (int step = 0; step < 1000; ++step) {
+    std::vector<_TBAnimTreeNode*> linked;
+    std::vector<int> seen(pool->queueSize, 0);
+    checkTree(pool, pool->treeRoot, seen);
+    for (int t = 0; t < pool->queueSize; ++t)
+      if (seen[size_t(t)]) linked.push_back(&pool->treePool[t]);
+    _TBAnimTreeNode* n = linked[next(uint32_t(linked.size()))];
+    switch (next(10)) {
+      case 0:
+      case 1: {
+        _TBAnimTreeNode* m = baAnimTreeAttachNode(pool, n, 0);
+        if (m) baAnimTreeSetNodeType_Animation(pool, m, clips[next(3)], 0.2f + 0.1f * float(next(10)),
+                                               0.1f * float(next(10)), uint16_t(next(2) ? 0x30 : 0x80), int(next(4)) - 1);
+        if (m && next(2)) baAnimTreeSetNodeCallback(m, meddle, nullptr, uint8_t(next(256)));
+        if (m && next(2)) baAnimTreeSetNodeBlendOutTime(m, 0.05f * float(next(4)));
+        break;
+      }
+      case 2:
+        if (n != pool->treeRoot) baAnimTreeSetNodeType_State(pool, n, next(4), uint16_t(next(2) ? 0x4 : 0x40));
+        break;
+      case 3:
+        n->replacement = int8_t(int(next(11)) - 1);  // some outside the pool of 8
+        break;
+      case 4:
+        baAnimTreeSetNodeBlend(n, float(next(3)) * 0.5f, 0.05f * float(next(6)), next(2) ? -1.0f : 0.0f,
+                               next(2) ? BANIMTREEBLEND_NODE : BANIMTREEBLEND_DESCENDANTS);
+        break;
+      case 5:
+        if (n != pool->treeRoot) baAnimTreeRemoveNode(pool, n);
+        break;
+      case 6:
+        n->priority = int8_t(next(5));
+        if (n->parent) bResortAnimTree(n->parent);
+        break;
+      case 7:
+        baAnimTreeSetActorNodeBlend(n, &pool->nodes[next(3)], float(next(3)) * 0.5f - 0.5f,
+                                    next(2) ? BANIMTREEBLEND_NODE : BANIMTREEBLEND_DESCENDANTS);
+        break;
+      default:
+        pool->visibility = uint16_t(next(2));
+        pool->flags = uint16_t(next(2) ? pool->flags | BACTORINST_NOPOSEOUTSIDE : pool->flags & ~BACTORINST_NOPOSEOUTSIDE);
+        update(float(next(30)) * 0.5f);
+        break;
+    }
+    if (HasFailure()) FAIL() << "seed " << seed << " step " << step;
+  }
+  baAnimTreeFlush(pool, nullptr);
+  }
+}
+
+}  // namespace
