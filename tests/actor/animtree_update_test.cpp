@@ -442,10 +442,10 @@ int checkTree(const _TBActorInstance* inst, const _TBAnimTreeNode* n, std::vecto
 
 // Random building, steering and updating, with callbacks that change the tree as it runs: the tree stays whole.
 TEST_F(Update, RandomUseKeepsTheTreeWhole) {
-  _TBActorInstance* pool = inst;
+  _TBActorInstance* const flat = treeOf(actor, 8, BACTORINST_NOSCALE);
   static _TBActorInstance* live;
-  live = pool;
-  for (uint32_t seed = 1; seed <= 20; ++seed) {
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+  _TBActorInstance* pool = live = seed % 2 ? inst : flat;  // with node scales and without
   uint32_t x = seed * 7919u;
   const auto next = [&x](uint32_t n) {
     x = x * 1664525u + 1013904223u;
@@ -519,7 +519,7 @@ TEST_F(Update, RandomUseKeepsTheTreeWhole) {
       default:
         pool->visibility = uint16_t(next(2));
         pool->flags = uint16_t(next(2) ? pool->flags | BACTORINST_NOPOSEOUTSIDE : pool->flags & ~BACTORINST_NOPOSEOUTSIDE);
-        update(float(next(30)) * 0.5f);
+        baUpdateNodes(pool, float(next(30)) * 0.5f, nullptr, nullptr);
         break;
     }
     if (HasFailure()) FAIL() << "seed " << seed << " step " << step;
