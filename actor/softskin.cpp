@@ -462,8 +462,11 @@ void DrawSoftSkinBatches_Texture1and2Complex(_TBActorInstance* instance, const _
         bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, bPrimWrapCode(prims->wrap), 0);
       if (row->stage0Texture) bdSetTexture(0, batch.texture[0]);
       if (row->stage1Texture) bdSetTexture(1, batch.texture[1]);
+      // Only blended vertices carry the weights and matrix slots the processor reads.
+      const bool blendedVertices = vertices && vertices->type >= BVERTTYPE_BLENDEDSINGLE &&
+                                   vertices->type <= BVERTTYPE_BLENDEDQUAD;
       const bool inBuffer = vertices && startVertex >= 0 && int64_t(startVertex) + count <= vertices->count;
-      if (cpu && inBuffer && count <= kStoreVertices) {
+      if (cpu && blendedVertices && inBuffer && count <= kStoreVertices) {
         uint8_t* first = static_cast<uint8_t*>(vertices->data) + size_t(startVertex) * size_t(vertices->vertexSize);
         for (int v = 0; v < count; ++v) {
           uint8_t* vert = first + size_t(v) * size_t(vertices->vertexSize);
@@ -476,7 +479,7 @@ void DrawSoftSkinBatches_Texture1and2Complex(_TBActorInstance* instance, const _
             float w = 1.0f;
             if (s.maxWeights > 1) std::memcpy(&w, vert + kBlendWeights + 4 * k, 4);
             const int slot = vert[kBlendSlots + k] / 3;
-            const int bone = slot < prims->boneCount ? prims->bones[slot] : prims->bones[0];
+            const int bone = slot < prims->boneCount ? prims->bones[slot] : 0;
             const float* m = paletteEntry(palette, bone);
             float q[3], r[3];
             transformPoint(m, saved, q);
@@ -525,7 +528,7 @@ void DrawSoftSkinBatches_Texture1and2Complex(_TBActorInstance* instance, const _
 void bDrawSoftSkin(_TBActorInstance* instance, int mask) {
   _TBActor* a = instance->actor;
   _TBSoftSkin& s = a->skin;
-  if (!instance->skinMatrices && a->skinMatrixCount) return;
+  if (!instance->skinMatrices) return;  // no bones, nothing to skin by
   float saved[4][4];
   std::memcpy(saved, bViewInfo.objectMatrix, sizeof saved);
   bdSetObjectMatrix(instance->worldMatrix);

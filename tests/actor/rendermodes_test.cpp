@@ -125,7 +125,7 @@ TEST_F(RenderModeTest, EverySetupIsUndoneByItsShutdown) {
     void* data;
   };
   const Row rows[] = {
-      {1, nullptr},          {2, &cartoon},     {3, nullptr},         {4, &outline},     {4, &outlineTested},
+      {0, nullptr},          {1, nullptr},          {2, &cartoon},     {3, nullptr},         {4, &outline},     {4, &outlineTested},
       {5, &outlineVertex},   {6, &shell},       {7, &envSeparate},    {7, &envOnePass},  {8, nullptr},
       {9, &colour},          {10, &outlineTexture}, {11, &colour},    {12, &normals},    {13, nullptr},
       {14, nullptr},         {15, nullptr},     {16, &edges[0]},      {16, &edges[1]},   {16, &edges[2]},

@@ -323,6 +323,8 @@ TEST_F(SoftSkinTest, BothPathsDrawOneSkinAlike) {
 }
 
 TEST_F(SoftSkinTest, ADrawSyncNeverReachedEndsTheFrameWithAMessage) {
+  // The raster workers run beside the test: the child starts afresh rather than from a fork of them.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   _TBActor* a = load(skinned(3, 1));
   ASSERT_NE(a, nullptr) << log;
   _TBActorInstance* i = posed(a);
