@@ -5,11 +5,12 @@
 #include "demo/DemoMode.h"
 
 extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, demoChimeSection, demoInputSection,
-    demoSceneSection, demoTextSection, demoSpritesSection, demoActorSection, demoCollisionSection, demoSkinSection;
+    demoSceneSection, demoTextSection, demoSpritesSection, demoActorSection, demoCollisionSection, demoSkinSection,
+    demoActorTreeSection;
 
 const DemoSection* const demoSections[] = {
     &demoMovieSection, &demoFadeSection,  &demoMediaSection, &demoChimeSection,   &demoInputSection,
-    &demoCollisionSection, &demoSceneSection, &demoSkinSection, &demoTextSection, &demoSpritesSection,
-    &demoActorSection,
+    &demoCollisionSection, &demoSceneSection, &demoSkinSection, &demoActorTreeSection, &demoTextSection,
+    &demoSpritesSection, &demoActorSection,
 };
 const int demoSectionCount = static_cast<int>(sizeof demoSections / sizeof demoSections[0]);
