@@ -70,6 +70,9 @@ void CFWorldNodeAdvanced::fDoEndUpdate() {
     current->flags &= ~FTRANSFORM_TELEPORTED;
     return;
   }
+  if (fChecksPortals() && nextTransform && nextTransform != current) CheckPortals(1);
+  current = currentTransform;
+  if (!current) return;
   if (const CFTransform* next = nextTransform; next && next != current) {
     std::memcpy(current->position, next->position, sizeof current->position);
     std::memcpy(current->rotation, next->rotation, sizeof current->rotation);

@@ -3,6 +3,8 @@
 #include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "world/CFWorldNodeCondition.h"
+#include "world/CFWorldNodePortal.h"
+#include "world/CFWorldNodeRoom.h"
 
 TFNodeTypeInfo fNodeTypeInfo[FNODE_NUMKEYWORDS + 1] = {
     {"prop", 0, 1, 0},
@@ -68,6 +70,8 @@ struct FactoryCell {
 };
 // The node classes built so far, at their type and subtype.
 constexpr FactoryCell kBuiltIn[] = {
+    {FNODETYPE_PORTAL, 0, NodeFactory_CFWorldNodePortal},
+    {FNODETYPE_ROOM, 0, NodeFactory_CFWorldNodeRoom},
     {FNODETYPE_NODE, 0, NodeFactory_CFWorldNode},
     {FNODETYPE_DUMMY, 0, NodeFactory_CFWorldNodeDummy},
     {FNODETYPE_CONDITION, 0, NodeFactory_CFWorldNodeCondition},
