@@ -1,5 +1,6 @@
 #include "game/core/fWorldTables.h"
 
+#include "demo/DemoRoomTour.h"
 #include "demo/DemoWorldClasses.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
@@ -26,5 +27,6 @@ void fInitGlobalEntityClassTable() {
 void fInitGameWorldRuntime() {
   frSetVerbRegistries(&kFunctions, &kActions);
   frSetEntityClassTable(&kClassTable);
+  fRegisterDemoWorldNodes();
   frInitRuntimeEx(kClassCount);
 }

@@ -1,7 +1,7 @@
 // The demo world: the built `game` pushes the real world mode for the demo
 // disc's two-sector world, packed as text and as tagged binary; the world
 // reports itself running and its clock node runs the demo's echo action
-// once a second.
+// once a second; its rooms, portals and camera tour are checked in rooms_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,7 +23,7 @@ TEST(DemoWorld, TheWorldLoadsAndItsClockTicks) {
     ASSERT_EQ(demo.run(kFrames, "tests/demo/demo_input.txt", std::string("world=") + name), 0) << demo.text("log.txt");
     const std::string log = demo.text("debugLog.txt");
     const std::string running = std::string("CFMode_World: world \"") + name +
-                                "\" running: 2 sectors, 4 nodes, 3 classes, 0 errors, ";
+                                "\" running: 2 sectors, 10 nodes, 3 classes, 0 errors, ";
     const size_t at = log.find(running);
     ASSERT_NE(at, std::string::npos) << log;
     const int loadFrames = std::stoi(log.substr(at + running.size()));
