@@ -3,6 +3,7 @@
 // capacities of the record and the walk.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/world/room_fixture.h"
 #include "world/CFActionListEntry.h"
+#include "world/CFWorldNodeAdvanced.h"
 #include "world/TFVisibleList.h"
 
 namespace {
@@ -228,6 +230,59 @@ TEST_F(RoomWalkTest, ViewsThroughPortals) {
   EXPECT_FALSE(portal("p1")->portalFlags & FPORTAL_BEINGCROSSED);
 }
 
+// A node drawn in the midground that records the views it is tested through.
+class ViewCountingNode : public CFWorldNodeAdvanced {
+ public:
+  ViewCountingNode() : CFWorldNodeAdvanced(FNODETYPE_PROP, 0) {
+    nodeFlags |= FNODE_SHOWN | FNODE_ENABLED;
+    pollingFlags |= FPOLL_MIDGROUND | FPOLL_TESTVISIBILITY;
+  }
+  int TestVisibility(const CFFrustum*, const TFRoomViewInfo* view) override {
+    views.push_back(view);
+    return 1;
+  }
+  std::vector<const TFRoomViewInfo*> views;
+};
+
+TEST_F(RoomWalkTest, VisibleListsThroughTheRoomViews) {
+  CFWorldNodeRoom* e = room("e");
+  CFWorldSector* one = world->sectorTable[0];
+  CFWorldSector* two = world->sectorTable[1];
+  // In e (two views); outside rooms in e's sector; outside rooms in a's sector.
+  auto* inE = bkNew(0x100D) ViewCountingNode();
+  inE->parent = e;
+  e->firstChild = inE;
+  inE->fAttachToSector(two);
+  auto* outsideTwo = bkNew(0x100D) ViewCountingNode();
+  two->AttachSiblingNode(outsideTwo, nullptr);
+  auto* outsideOne = bkNew(0x100D) ViewCountingNode();
+  one->AttachSiblingNode(outsideOne, nullptr);
+  for (CFWorldSector* s : {one, two}) s->ValidatePollFlags();
+  walk(room("a"));
+  for (int i = 0; i < count; ++i) world->roomViews[i] = views[i];
+  world->roomViewCount = count;
+  TFVisibleList* list = fCreateVisibleList(256);
+  float eye[4] = {0, 0, 0, 1};
+  for (CFWorldSector* s : {one, two}) s->AddVisibleNodesToList(list, &viewFrustum, eye);
+  // Tested against each view of its room, and listed once for each.
+  ASSERT_EQ(inE->views.size(), 2u);
+  EXPECT_EQ(inE->views[0], &world->roomViews[e->roomViews[0]]);
+  EXPECT_EQ(inE->views[1], &world->roomViews[e->roomViews[1]]);
+  int listed = 0;
+  for (int i = 0; i < list->count; ++i) listed += list->elements[i].object == inE;
+  EXPECT_EQ(listed, 2);
+  // Outside rooms: only the views of rooms in the node's own sector; of the untransformed ones only the first.
+  ASSERT_EQ(outsideTwo->views.size(), 2u);
+  for (const TFRoomViewInfo* v : outsideTwo->views) EXPECT_EQ(v->room, e);
+  ASSERT_EQ(outsideOne->views.size(), 1u);
+  EXPECT_EQ(outsideOne->views[0], &world->roomViews[0]);
+  EXPECT_EQ(outsideOne->views[0]->room, room("a"));
+  fFreeVisibleList(list);
+  for (CFWorldNode* n : {static_cast<CFWorldNode*>(inE), static_cast<CFWorldNode*>(outsideTwo),
+                         static_cast<CFWorldNode*>(outsideOne)})
+    n->Delete();
+}
+
 TEST_F(RoomWalkTest, HiddenSectorsAreNotEntered) {
   world->sectorTable[1]->sectorFlags &= ~FSECTOR_VISIBLE;
   walk(room("a"));
@@ -316,6 +371,55 @@ TEST_F(RoomMoveTest, TestPortals) {
     EXPECT_EQ(through, c.through ? portal(c.through) : nullptr);
     EXPECT_EQ(room(c.room)->TestPortals(from, to, nullptr), into);
   }
+}
+
+// A movable node with portal checking under parent in room m, its next position ahead of its current one.
+CFWorldNodeAdvanced* mover(CFWorldNode* parent, CFWorldSector* s, float from, float to) {
+  auto* n = bkNew(0x100D) ViewCountingNode();
+  n->nodeFlags |= FNODE_PORTALCHECKING | FNODE_MOVABLE;
+  const float a[3] = {0, 0, from}, b[3] = {0, 0, to};
+  n->currentTransform = bkNew(0x100D) CFMovingTransform(FTRANSFORM_HAS_ROTATION);
+  std::memcpy(n->currentTransform->position, a, sizeof a);
+  n->nextTransform = bkNew(0x100D) CFTransform(b, FTRANSFORM_HAS_ROTATION);
+  if (CFWorldNode* first = parent->firstChild) {
+    n->nextSibling = first;
+    n->previousSibling = first->previousSibling;
+    first->previousSibling->nextSibling = n;
+    first->previousSibling = n;
+  } else {
+    parent->firstChild = n;
+  }
+  n->parent = parent;
+  n->fAttachToSector(s);
+  return n;
+}
+
+TEST_F(RoomMoveTest, MovesThroughPortals) {
+  CFWorldNodeRoom* m = room("m");
+  ASSERT_TRUE(world->worldFlags & FWORLD_PORTALCHECKS);
+  // A node that crosses q1 is taken under r1 by its end-of-frame commit.
+  CFWorldNodeAdvanced* alone = mover(m, m->sector, 5, 15);
+  alone->fDoEndUpdate();
+  EXPECT_EQ(alone->parent, room("r1"));
+  EXPECT_EQ(alone->room, room("r1"));
+  EXPECT_FLOAT_EQ(alone->currentTransform->position[2], 15.0f);
+  // A child attached to its parent, both checking portals, leaves the portals to its parent.
+  CFWorldNodeAdvanced* parent = mover(m, m->sector, 5, 5);
+  CFWorldNodeAdvanced* child = mover(parent, m->sector, 5, 15);
+  child->MakeAttachment(parent, 0, FATTACH_COPYPOSITION, nullptr);
+  ASSERT_NE(child->attachment, nullptr);
+  child->fDoEndUpdate();
+  EXPECT_EQ(child->parent, parent);
+  EXPECT_EQ(child->room, m);
+  child->CheckPortals(1);
+  EXPECT_EQ(child->room, m);
+  // The parent's move carries the child into the next room.
+  parent->nextTransform->position[2] = 15.0f;
+  parent->fDoEndUpdate();
+  EXPECT_EQ(parent->room, room("r1"));
+  EXPECT_EQ(child->room, room("r1"));
+  EXPECT_EQ(child->sector, room("r1")->sector);
+  for (CFWorldNode* n : {static_cast<CFWorldNode*>(alone), static_cast<CFWorldNode*>(parent)}) n->Delete();
 }
 
 TEST_F(RoomMoveTest, LineTestsFromEitherRoom) {
