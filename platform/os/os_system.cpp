@@ -72,10 +72,12 @@ void OSReport(const char* format, ...) {
   std::fflush(stdout);
 }
 
-void hostOsCaptureReport(bool on) {
+bool hostOsCaptureReport(bool on) {
   std::lock_guard<std::mutex> guard(reportLock);
+  const bool was = capturing;
   capturing = on;
   if (!on) captured.clear();
+  return was;
 }
 
 std::string hostOsTakeReport() {

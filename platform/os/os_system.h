@@ -37,7 +37,8 @@ void OSReport(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// Runs fn(context) as the console would run an interrupt handler (interrupt lock held).
 void hostOsRunAtInterruptLevel(void (*fn)(void*), void* context);
 /// Sends system-console text to a buffer instead of stdout (tests); off sends it to stdout again.
-void hostOsCaptureReport(bool on);
+/// Returns whether it was capturing before, so a nested capture can put that back.
+bool hostOsCaptureReport(bool on);
 /// The captured system-console text so far, emptying the buffer.
 std::string hostOsTakeReport();
 /// The process exit status the final panic uses (1 until the program ends in order).

@@ -18,6 +18,7 @@
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
 #include "tools/texr_writer.h"
+#include "tests/support/log_capture.h"
 
 struct ActorTest : DisplayTest {
   std::vector<std::unique_ptr<std::vector<uint8_t>>> images;  // package images, kept while their packages live
@@ -69,9 +70,8 @@ struct ActorTest : DisplayTest {
   _TBActor* load(const std::vector<uint8_t>& actr) {
     _TBPackageIndex* p = imageOf(actr);
     if (!p) return nullptr;
-    testing::internal::CaptureStdout();
-    _TBActor* a = bLoadActorByCRC(p, tools::nameCrc("actor"));
-    log = testing::internal::GetCapturedStdout();
+    _TBActor* a = nullptr;
+    log = LogOf([&] { a = bLoadActorByCRC(p, tools::nameCrc("actor")); });
     if (a) actors.push_back(a);
     return a;
   }

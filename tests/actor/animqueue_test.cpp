@@ -7,6 +7,7 @@
 
 #include "kernel/debug.h"
 #include "tests/actor/anim_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -114,9 +115,8 @@ TEST_F(AnimTest, SystemEventNamesAndHooks) {
   bSetAnimEventCallbacks(nullptr, nullptr,
                          [](_TBActorInstance*, _TBActorNodeInstance*, _TBActorAnimEvent* e, _TBActorAnimSegment*, int,
                             int) { played.push_back(e->name); });
-  testing::internal::CaptureStdout();
-  bPlayAnimEvents(inst, &inst->nodes[0], a->nodes[0], 0, 0, 1, 1, a->segments[0]);
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out =
+      LogOf([&] { bPlayAnimEvents(inst, &inst->nodes[0], a->nodes[0], 0, 0, 1, 1, a->segments[0]); });
   EXPECT_TRUE(events.empty());  // "_Reset" is the system's
   EXPECT_NE(out.find("bPlayAnimEvents: ERROR - event \"_Reset\" is refused"), std::string::npos) << out;
   EXPECT_EQ(played, std::vector<std::string>{"script"});

@@ -460,7 +460,7 @@ namespace {
 // With the engine heap full, a new instance is NULL with a log line, and the source is left as it was.
 TEST(MeshInstance, FailedAllocationGivesNull) {
   MeshPtr source = meshOf(0, kSquare, kSquareTriangles);
-  testing::internal::CaptureStdout();
+  LogCapture quiet;
   ASSERT_EQ(bInitHeap(nullptr, 64 * 1024), 1);
   std::vector<void*> blocks;
   for (unsigned size : {1024u, 64u})
@@ -473,7 +473,6 @@ TEST(MeshInstance, FailedAllocationGivesNull) {
   EXPECT_EQ(source->instanceCount, 0);
   for (void* b : blocks) bkHeapFree(b);
   bShutdownHeap();
-  testing::internal::GetCapturedStdout();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/gx/gx_record.h"
 #include "platform/os/os_time.h"
 #include "platform/vi/vi_host.h"
+#include "tests/support/log_capture.h"
 
 // The resource registry is set up as the kernel start-up does, for the display's shutdown to empty.
 struct DisplayTest : ::testing::Test {
@@ -20,34 +21,33 @@ struct DisplayTest : ::testing::Test {
     hostViReset();
     hostGxRecord(false);
     hostClockUseFake(true, 0);
-    testing::internal::CaptureStdout();
-    const int heap = bInitHeap(nullptr, 2u << 20);
-    bInitResourceTree();
-    const int display = bInitDisplay();
-    initLog = testing::internal::GetCapturedStdout();
+    int heap = 0, display = 0;
+    initLog = LogOf([&] {
+      heap = bInitHeap(nullptr, 2u << 20);
+      bInitResourceTree();
+      display = bInitDisplay();
+    });
     ASSERT_EQ(heap, 1) << initLog;
     ASSERT_EQ(display, 1) << initLog;
   }
   void TearDown() override {
-    testing::internal::CaptureStdout();
-    if (bDisplayInfo.flags & BDISPLAYFLAG_OPEN) bdCloseDisplay();
-    bShutdownDisplay();
-    bShutdownHeap();
-    testing::internal::GetCapturedStdout();
+    LogOf([] {
+      if (bDisplayInfo.flags & BDISPLAYFLAG_OPEN) bdCloseDisplay();
+      bShutdownDisplay();
+      bShutdownHeap();
+    });
     hostGxRecord(false);
     hostClockUseFake(false);
     hostViReset();
   }
   // Opens the display and returns what it logged.
   static std::string open(int width, int height, unsigned int flags, int* result = nullptr) {
-    testing::internal::CaptureStdout();
-    const int r = bdOpenDisplay(width, height, 32, 24, flags);
-    if (result) *result = r;
-    return testing::internal::GetCapturedStdout();
+    return LogOf([&] {
+      const int r = bdOpenDisplay(width, height, 32, 24, flags);
+      if (result) *result = r;
+    });
   }
   static std::string logOf(void (*fn)()) {
-    testing::internal::CaptureStdout();
-    fn();
-    return testing::internal::GetCapturedStdout();
+    return LogOf(fn);
   }
 };

@@ -8,6 +8,7 @@
 #include "platform/vi/vi.h"
 #include "tests/display/display_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -25,11 +26,12 @@ TEST_F(DisplayTest, LockedCacheIsScratchMemoryWhileTheDisplayIsUp) {
   auto* scratch = static_cast<volatile uint8_t*>(bLockedCache);
   for (size_t i = 0; i < 16 * 1024; ++i) scratch[i] = static_cast<uint8_t>(i);
   EXPECT_EQ(scratch[16 * 1024 - 1], 0xFF);
-  testing::internal::CaptureStdout();
-  bShutdownDisplay();
-  EXPECT_EQ(bLockedCache, nullptr);
-  ASSERT_EQ(bInitDisplay(), 1);  // for the fixture's own shutdown
-  testing::internal::GetCapturedStdout();
+  {
+    LogCapture quiet;
+    bShutdownDisplay();
+    EXPECT_EQ(bLockedCache, nullptr);
+    ASSERT_EQ(bInitDisplay(), 1);  // for the fixture's own shutdown
+  }
   EXPECT_NE(bLockedCache, nullptr);
 }
 
@@ -96,9 +98,7 @@ TEST_F(DisplayTest, TvStandardFromTheConsole) {
     }
     EXPECT_TRUE(bDisplayInfo.flags & c.standard) << c.tvFormat;
     EXPECT_EQ(bDisplayInfo.renderMode.viTVmode, c.tvMode);
-    testing::internal::CaptureStdout();
-    bdCloseDisplay();
-    testing::internal::GetCapturedStdout();
+    logOf(bdCloseDisplay);
   }
 }
 
@@ -115,10 +115,10 @@ TEST_F(DisplayTest, OpeningTwiceAndClosingTwiceAreRefused) {
   const std::string again = open(640, 480, BDISPLAYFLAG_NTSC, &r);
   EXPECT_EQ(r, 0);
   EXPECT_TRUE(contains(again, "bbOpenDisplay: Display is already open\n"));
-  testing::internal::CaptureStdout();
-  bdCloseDisplay();
-  bdCloseDisplay();
-  const std::string log = testing::internal::GetCapturedStdout();
+  const std::string log = logOf([] {
+    bdCloseDisplay();
+    bdCloseDisplay();
+  });
   EXPECT_TRUE(contains(log, "bdCloseDisplay: Display is not open\n"));
   EXPECT_EQ(bdBeginScene(), 0);
 }
@@ -152,9 +152,7 @@ TEST_F(DisplayTest, FlipReleasesTheBlackPictureAndCounts) {
   EXPECT_EQ(bFlipCount, 1u);
   EXPECT_EQ(hostViShownFrames(), 1);
   EXPECT_EQ(bVsyncCount - retraces, 1u);
-  testing::internal::CaptureStdout();
-  bdCloseDisplay();
-  testing::internal::GetCapturedStdout();
+  logOf(bdCloseDisplay);
   EXPECT_TRUE(hostViIsBlack());
 }
 
@@ -240,9 +238,7 @@ TEST_F(DisplayTest, ClearedAndFlippedFrameMatchesGolden) {
 }
 
 TEST_F(DisplayTest, HangDiagnosisOfAnIdleProcessor) {
-  testing::internal::CaptureStdout();
-  bDiagnoseHang();
-  const std::string log = testing::internal::GetCapturedStdout();
+  const std::string log = logOf(bDiagnoseHang);
   EXPECT_EQ(log, "GP status 111111 --> GP appears to be not hung (waiting for input).\n");
   hostGxRecord(true);
   bSetGPHangMetric(1);

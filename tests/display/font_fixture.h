@@ -15,6 +15,7 @@
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
 #include "tools/texr_writer.h"
+#include "tests/support/log_capture.h"
 
 struct FontTest : DisplayTest {
   static constexpr int kTexW = 256, kTexH = 16;
@@ -67,9 +68,8 @@ struct FontTest : DisplayTest {
     EXPECT_NE(p, nullptr);
     if (!p) return nullptr;
     packages.push_back(p);
-    testing::internal::CaptureStdout();
-    _TBFont* f = bLoadFontByCRC(p, tools::nameCrc("font"));
-    const std::string out = testing::internal::GetCapturedStdout();
+    _TBFont* f = nullptr;
+    const std::string out = LogOf([&] { f = bLoadFontByCRC(p, tools::nameCrc("font")); });
     if (log) *log = out;
     return f;
   }

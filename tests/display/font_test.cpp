@@ -16,6 +16,7 @@
 #include "kernel/strings.h"
 #include "platform/gx/gx_record.h"
 #include "tests/display/font_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -223,15 +224,14 @@ TEST_F(Fonts, TextFromTheSixteenBitFormatterPrints) {
 
 TEST_F(Fonts, OverlongTextIsCutTo1024Characters) {
   const std::u16string s(1100, u'i');
-  testing::internal::CaptureStdout();
-  const int count = layout(s, box(0, 0, 100000, 50, 0, 0));
-  const std::string log = testing::internal::GetCapturedStdout();
+  int count = 0;
+  const std::string log = LogOf([&] { count = layout(s, box(0, 0, 100000, 50, 0, 0)); });
   ASSERT_EQ(count, 1);
   EXPECT_EQ(lines[0].count, BMAX_PRINT_CHARS);
   EXPECT_NE(log.find("bPrintFontVerts: *** WARNING : String length truncated to 1024 chars ***\n"), std::string::npos);
-  testing::internal::CaptureStdout();
+  LogCapture log2;
   EXPECT_EQ(bPrintFontVerts(out.data(), lines, 4, nullptr, p(s), 4, nullptr, 0, 0, 0, 0, nullptr, nullptr), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "bPrintFontVerts: *** ERROR : Invalid font pointer ***");
+  EXPECT_EQ(log2.Text(), "bPrintFontVerts: *** ERROR : Invalid font pointer ***");
 }
 
 // The vertex counts of the GXBegin calls recorded.

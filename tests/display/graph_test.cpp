@@ -7,6 +7,7 @@
 #include "kernel/heap.h"
 #include "kernel/timer.h"
 #include "tests/display/display_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -54,15 +55,16 @@ TEST_F(Graphs, SlotsDrawInOrderAndShutdownDeletesThem) {
   bdEndScene();
   EXPECT_EQ(log, (std::vector<std::string>{"time", "mem0", "mem1", "cpu1", "cpu4", "cpu7"}));
   EXPECT_EQ(alive, 6);
-  testing::internal::CaptureStdout();
-  bdCloseDisplay();
-  bShutdownDisplay();
-  EXPECT_EQ(alive, 0);
-  EXPECT_EQ(timeGraph, nullptr);
-  EXPECT_EQ(memGraph[1], nullptr);
-  EXPECT_EQ(processorGraph[7], nullptr);
-  ASSERT_EQ(bInitDisplay(), 1);  // for the fixture's own shutdown
-  testing::internal::GetCapturedStdout();
+  {
+    LogCapture quiet;
+    bdCloseDisplay();
+    bShutdownDisplay();
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(timeGraph, nullptr);
+    EXPECT_EQ(memGraph[1], nullptr);
+    EXPECT_EQ(processorGraph[7], nullptr);
+    ASSERT_EQ(bInitDisplay(), 1);  // for the fixture's own shutdown
+  }
   // No mode started: the end of scene draws nothing.
   timeGraph = new NamedGraph("late");
   bdEndScene();

@@ -13,6 +13,7 @@
 #include "tools/ltmx_writer.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -40,9 +41,8 @@ struct LightMatrices : DisplayTest {
     EXPECT_NE(p, nullptr);
     if (!p) return nullptr;
     packages.push_back(p);
-    testing::internal::CaptureStdout();
-    _TBLightMatrix* m = bLoadLightMatrixByCRC(p, tools::nameCrc("light"));
-    const std::string out = testing::internal::GetCapturedStdout();
+    _TBLightMatrix* m = nullptr;
+    const std::string out = LogOf([&] { m = bLoadLightMatrixByCRC(p, tools::nameCrc("light")); });
     if (log) *log = out;
     return m;
   }
@@ -50,9 +50,8 @@ struct LightMatrices : DisplayTest {
     return uint32_t(x * 40 + 10) << 16 | uint32_t(y * 50 + 20) << 8 | uint32_t(z * 30 + 5);
   }
   static int element(_TBLightMatrix* m, int x, int y, int z, int rgb[3], std::string* log = nullptr) {
-    testing::internal::CaptureStdout();
-    const int r = bdGetLightMatrixElement(m, x, y, z, &rgb[0], &rgb[1], &rgb[2]);
-    const std::string out = testing::internal::GetCapturedStdout();
+    int r = 0;
+    const std::string out = LogOf([&] { r = bdGetLightMatrixElement(m, x, y, z, &rgb[0], &rgb[1], &rgb[2]); });
     if (log) *log = out;
     return r;
   }
@@ -247,9 +246,7 @@ TEST_F(LightMatrices, AMissingEntryLoadsNothingQuietly) {
                                      static_cast<unsigned>(images.back().size()));
   ASSERT_NE(p, nullptr);
   packages.push_back(p);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(bLoadLightMatrixByCRC(p, tools::nameCrc("light")), nullptr);
-  testing::internal::GetCapturedStdout();
+  LogOf([&] { EXPECT_EQ(bLoadLightMatrixByCRC(p, tools::nameCrc("light")), nullptr); });
   EXPECT_EQ(bLoadLightMatrixByCRC(nullptr, 1), nullptr);
 }
 

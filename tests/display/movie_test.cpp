@@ -27,6 +27,7 @@
 #include "tests/support/golden.h"
 #include "tools/movie_writer.h"
 #include "tools/wav_file.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -135,11 +136,10 @@ struct Movie : DisplayTest {
     return t->answer ? t->answer(reason, count, record) : 1;
   }
   int play(const char* path, unsigned int flags, bool withCallback = true) {
-    testing::internal::CaptureStdout();
     char copy[256];
     std::snprintf(copy, sizeof copy, "%s", path);
-    const int r = bdVideoPlayStream(copy, flags, withCallback ? callback : nullptr, this, 255, 0);
-    log = testing::internal::GetCapturedStdout();
+    int r = 0;
+    log = LogOf([&] { r = bdVideoPlayStream(copy, flags, withCallback ? callback : nullptr, this, 255, 0); });
     return r;
   }
   int count(int reason, int kind = -2) const {

@@ -7,6 +7,7 @@
 #include "actor/actor_view.h"
 #include "display/primitive.h"
 #include "tests/display/display_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -41,15 +42,11 @@ TEST_F(Primitives, AnUnsupportedVertexTypeIsNamedAndNothingIsSent) {
                {40, "bdDrawPrimitive: Vertex type 40 [UNKNOWN] not yet supported\n"}};
   for (const Case& c : cases) {
     hostGxRecord(true);
-    testing::internal::CaptureStdout();
-    bdDrawPrimitive(BDPRIMTYPE_TRIANGLELIST, buffer.data(), 3, c.type);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log);
+    EXPECT_EQ(LogOf([&] { bdDrawPrimitive(BDPRIMTYPE_TRIANGLELIST, buffer.data(), 3, c.type); }), c.log);
     EXPECT_EQ(hostGxCountCalls("GXBegin("), 0);
   }
   hostGxRecord(true);
-  testing::internal::CaptureStdout();
-  bdDrawPrimitiveIndex(BDPRIMTYPE_TRIANGLELIST, buffer.data(), 3, BVERTTYPE_SINGLE2D);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(LogOf([&] { bdDrawPrimitiveIndex(BDPRIMTYPE_TRIANGLELIST, buffer.data(), 3, BVERTTYPE_SINGLE2D); }),
             "bdDrawPrimitiveIndex: Vertex type 1 [BVERTTYPE_SINGLE2D] not yet supported\n");
 }
 

@@ -3,6 +3,7 @@
 #include "display/renderstats.h"
 #include "kernel/timer.h"
 #include "tests/display/display_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -77,11 +78,12 @@ TEST_F(RenderStats, DisplayStartUpClearsEverything) {
   bRenderStatNonZeroRecently[3] = 5;
   bRenderStatTotal[3] = 4;
   bdResetRenderStats(ms(900));  // 900 ms gathered before the restart
-  testing::internal::CaptureStdout();
-  bdCloseDisplay();
-  bShutdownDisplay();
-  ASSERT_EQ(bInitDisplay(), 1);
-  testing::internal::GetCapturedStdout();
+  {
+    LogCapture quiet;
+    bdCloseDisplay();
+    bShutdownDisplay();
+    ASSERT_EQ(bInitDisplay(), 1);
+  }
   EXPECT_EQ(bRenderStatSec[3], 0u);
   EXPECT_EQ(bRenderStatNonZeroRecently[3], 0u);
   EXPECT_EQ(bRenderStatTotal[3], 0u);

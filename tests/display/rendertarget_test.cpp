@@ -13,6 +13,7 @@
 #include "platform/gx/gx_host.h"
 #include "tests/display/display_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -144,9 +145,7 @@ TEST_F(RenderTargets, TheFlipReturnsToTheScreenAndUnfilteredTargetsCopyWithoutTh
   ASSERT_NE(t, nullptr);
   bdSetRenderTarget(t, 0, 0, 0, 127, 1.0f, 0);
   hostGxRecord(true);
-  testing::internal::CaptureStdout();
-  bdFlip(0, 0, 0, 127, 0);
-  testing::internal::GetCapturedStdout();
+  LogOf([] { bdFlip(0, 0, 0, 127, 0); });
   EXPECT_EQ(bCurrentRenderTarget, nullptr);
   EXPECT_EQ(hostGxCountCalls("GXSetCopyFilter(0, 0"), 1);  // off for the copy, then the display's again
   EXPECT_EQ(hostGxCountCalls("GXCopyTex(1)"), 1);

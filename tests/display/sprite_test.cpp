@@ -21,6 +21,7 @@
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
 #include "tools/texr_writer.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -173,11 +174,13 @@ TEST_F(Splashes, ASplashLoadsFromItsEntryAndDraws) {
   ASSERT_NE(package, nullptr);
   const unsigned crc = bdFixSplashCRC(tools::nameCrc("title"));
   EXPECT_EQ(crc, tools::nameCrc("title"));
-  testing::internal::CaptureStdout();
-  _TBSplash* s = bLoadSplashByCRC(package, crc);
-  _TBSplash* missing = bLoadSplashByCRC(package, crc + 1);
-  bdDrawSplash(s, 0, 0, 0);
-  const std::string log = testing::internal::GetCapturedStdout();
+  _TBSplash* s = nullptr;
+  _TBSplash* missing = nullptr;
+  const std::string log = LogOf([&] {
+    s = bLoadSplashByCRC(package, crc);
+    missing = bLoadSplashByCRC(package, crc + 1);
+    bdDrawSplash(s, 0, 0, 0);
+  });
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(missing, nullptr);
   EXPECT_EQ(s->width, 8);

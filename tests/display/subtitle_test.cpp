@@ -13,6 +13,7 @@
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
 #include "tools/subt_writer.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -136,10 +137,10 @@ TEST_F(Subtitles, ARunWithoutACallbackDrawsNothing) {
 TEST_F(Subtitles, EntriesWhoseItemsDoNotFitAreRefused) {
   std::vector<uint8_t> bytes = tools::writeSubtitles({item(0, 10)});
   bytes[0x23] = 9;  // nine items in an entry that holds one
-  testing::internal::CaptureStdout();
+  LogCapture capture;
   EXPECT_EQ(bDecodeSubtitle(bytes.data(), uint32_t(bytes.size())), nullptr);
   EXPECT_EQ(bDecodeSubtitle(bytes.data(), 0x10), nullptr);
-  const std::string log = testing::internal::GetCapturedStdout();
+  const std::string log = capture.Text();
   EXPECT_NE(log.find("bLoadSubtitleByCRC: ERROR - item count 9 does not fit the entry"), std::string::npos) << log;
   // a reference past the entry is dropped
   bytes[0x23] = 1;
@@ -159,9 +160,9 @@ TEST_F(Subtitles, SetsInAPackageAreRegisteredAndFoundByName) {
   recipe.entries.push_back(entry("movie.uk", {"SUBT"}, tools::writeSubtitles({item(0, 500, u"One"), item(500, 500, u"Two")})));
   std::vector<uint8_t> bytes = tools::writePackage(recipe);
   ASSERT_FALSE(bytes.empty());
-  testing::internal::CaptureStdout();
+  LogCapture log;
   _TBPackageIndex* image = bFixupPackage("subs", BFIXUP_NOTOWNED, bytes.data(), unsigned(bytes.size()));
-  ASSERT_NE(image, nullptr) << testing::internal::GetCapturedStdout();
+  ASSERT_NE(image, nullptr) << log.Text();
   EXPECT_EQ(bLoadPackageResources(image, 1u << EBRESTYPE_SUBTITLE, 3, 0), 1);
   const unsigned crc = tools::nameCrc("movie.uk");
   _TBSubtitle* set = reinterpret_cast<_TBSubtitle*>(bkFindResourceByCRC(EBRESTYPE_SUBTITLE, crc, image->id, 3, 0));
@@ -176,7 +177,6 @@ TEST_F(Subtitles, SetsInAPackageAreRegisteredAndFoundByName) {
   EXPECT_EQ(bSubtitlesEnabled, 0);
   EXPECT_EQ(bkFindResourceByCRC(EBRESTYPE_SUBTITLE, crc, image->id, 3, 0), nullptr);
   bkClosePackage(image);
-  testing::internal::GetCapturedStdout();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tools/package_writer.h"
 #include "tools/png_reader.h"
 #include "tools/texr_writer.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -65,9 +66,8 @@ struct Textures : DisplayTest {
     EXPECT_NE(p, nullptr);
     if (!p) return nullptr;
     packages.push_back(p);
-    testing::internal::CaptureStdout();
-    _TBTexture* t = bLoadTextureByCRC(p, tools::nameCrc("tex"));
-    const std::string out = testing::internal::GetCapturedStdout();
+    _TBTexture* t = nullptr;
+    const std::string out = LogOf([&] { t = bLoadTextureByCRC(p, tools::nameCrc("tex")); });
     if (log) *log = out;
     return t;
   }
@@ -231,9 +231,7 @@ TEST_F(Textures, AFormatTheStagesCannotTakeIsLoggedAndNotShown) {
   _TBTexture* t = load(bytes);
   ASSERT_NE(t, nullptr);
   hostGxRecord(true);
-  testing::internal::CaptureStdout();
-  bdSetTexture(0, t);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unsupported Texture format: 1\n");
+  EXPECT_EQ(LogOf([&] { bdSetTexture(0, t); }), "Unsupported Texture format: 1\n");
   ASSERT_EQ(hostGxCountCalls("GXLoadTexObj("), 1);
   EXPECT_EQ(t->texObj.data, nullptr);  // the stage's map is emptied
   bdSetTexture(0, nullptr);

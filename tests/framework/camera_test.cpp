@@ -18,6 +18,7 @@
 #include "kernel/resource.h"
 #include "platform/os/os_time.h"
 #include "platform/vi/vi_host.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -29,12 +30,11 @@ struct Cameras : ::testing::Test {
     bkInitCRCTable();
     hostViReset();
     hostClockUseFake(true, 0);
-    testing::internal::CaptureStdout();
+    LogCapture quiet;
     ASSERT_EQ(bInitHeap(nullptr, 2u << 20), 1);
     bInitResourceTree();
     ASSERT_EQ(bInitDisplay(), 1);
     ASSERT_EQ(bdOpenDisplay(640, 480, 32, 24, BDISPLAYFLAG_NTSC), 1);
-    testing::internal::GetCapturedStdout();
     bdSetAspectRatio(4, 3);
     savedSeconds = CFSystem::deltaTSeconds;
     fCurrentCamera = nullptr;
@@ -42,11 +42,11 @@ struct Cameras : ::testing::Test {
   void TearDown() override {
     CFSystem::deltaTSeconds = savedSeconds;
     fCurrentCamera = nullptr;
-    testing::internal::CaptureStdout();
-    bdCloseDisplay();
-    bShutdownDisplay();
-    bShutdownHeap();
-    testing::internal::GetCapturedStdout();
+    LogOf([] {
+      bdCloseDisplay();
+      bShutdownDisplay();
+      bShutdownHeap();
+    });
     hostClockUseFake(false);
     hostViReset();
   }

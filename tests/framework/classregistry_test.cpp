@@ -2,6 +2,7 @@
 
 #include "kernel/crc.h"
 #include "kernel/heap.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -96,9 +97,7 @@ TEST_F(Registry, FullRegistryRefusesWithALogLine) {
     feRegisterClass(names[i], makeController);
   }
   EXPECT_EQ(noofRegisteredClasses, FMAX_REGISTERED_CLASSES);
-  testing::internal::CaptureStdout();
-  feRegisterClass("OneTooMany", makeCamera);
-  const std::string log = testing::internal::GetCapturedStdout();
+  const std::string log = LogOf([] { feRegisterClass("OneTooMany", makeCamera); });
   EXPECT_EQ(log, "feRegisterClass: no room for class 'OneTooMany' (256 classes registered)\n");
   EXPECT_EQ(noofRegisteredClasses, FMAX_REGISTERED_CLASSES);
   EXPECT_EQ(feCreateClass("OneTooMany"), nullptr);

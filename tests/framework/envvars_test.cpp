@@ -3,6 +3,7 @@
 #include "framework/fMain.h"
 #include "kernel/crc.h"
 #include "kernel/gcKernel.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,7 @@ struct CommandLine : ::testing::Test {
   }
   void parse(std::vector<std::string> given) {
     use(std::move(given));
-    testing::internal::CaptureStdout();
-    vars.fFromCommandLine();
-    log = testing::internal::GetCapturedStdout();
+    log = LogOf([&] { vars.fFromCommandLine(); });
     feEnvVars = &vars;
   }
   std::string value(const char* name) {

@@ -5,6 +5,7 @@
 #include "platform/mem/mem_expheap.h"
 #include "platform/os/os_thread.h"
 #include "tests/kernel/package_test_util.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 using namespace packagetest;
@@ -127,7 +128,7 @@ TEST_F(BackgroundLoads, LoadsOnOneChannelSerialise) {
 
 // Cancelling gives code 6 and frees the block the loader took.
 TEST_F(BackgroundLoads, CancelFreesTheLoadersBlock) {
-  testing::internal::CaptureStdout();
+  LogCapture quiet;
   ASSERT_EQ(bInitHeap(nullptr, 4u << 20), 1);
   writeDiscFile("PACKAGES_REV/big.rev", packageOf(600 * 1024));
   const uint32_t used = bHeap.used;
@@ -144,7 +145,6 @@ TEST_F(BackgroundLoads, CancelFreesTheLoadersBlock) {
   EXPECT_EQ(bkgChannel[BKGCHANNEL_DATA].chunksRead, 1);
   EXPECT_EQ(bHeap.used, used);
   bShutdownHeap();
-  testing::internal::GetCapturedStdout();
 }
 
 TEST_F(BackgroundLoads, FailuresGiveTheirCodes) {

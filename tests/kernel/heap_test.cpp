@@ -22,18 +22,15 @@ struct TestHeap : ::testing::Test {
   bool stopped = false;
 
   void SetUp() override {
-    testing::internal::CaptureStdout();
-    const int ok = bInitHeap(nullptr, kSize);
-    startLog = testing::internal::GetCapturedStdout();
+    int ok = 0;
+    startLog = LogOf([&] { ok = bInitHeap(nullptr, kSize); });
     ASSERT_EQ(ok, 1) << startLog;
   }
   void TearDown() override {
     if (!stopped) stop();
   }
   void stop() {
-    testing::internal::CaptureStdout();
-    bShutdownHeap();
-    endLog = testing::internal::GetCapturedStdout();
+    endLog = LogOf(bShutdownHeap);
     stopped = true;
   }
   static uint8_t* base() { return bHeap.alignedBase; }
@@ -70,22 +67,18 @@ TEST_F(TestHeap, StartUpCarvesTheArenas) {
 
 TEST(HeapStartUp, GivenBaseIsRefused) {
   char memory[256];
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(bInitHeap(memory, sizeof memory), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(LogOf([&] { EXPECT_EQ(bInitHeap(memory, sizeof memory), 0); }),
             " Heap from specified base address not supported\n" + std::string(54, '-') + "\n");
 }
 
 TEST(HeapStartUp, ArenaTooSmall) {
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(bInitHeap(nullptr, 64u << 20), 0);
-  const std::string log = testing::internal::GetCapturedStdout();
+  const std::string log = LogOf([] { EXPECT_EQ(bInitHeap(nullptr, 64u << 20), 0); });
   EXPECT_NE(log.find("Unable to allocate aligned memory of 67108864 bytes [0x"), std::string::npos) << log;
   // Nothing stayed carved: a heap that fits still starts.
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(bInitHeap(nullptr, 1u << 20), 1);
-  bShutdownHeap();
-  testing::internal::GetCapturedStdout();
+  LogOf([] {
+    EXPECT_EQ(bInitHeap(nullptr, 1u << 20), 1);
+    bShutdownHeap();
+  });
 }
 
 // Where a request lands in a fresh heap of S bytes, and what stays free.
@@ -310,9 +303,8 @@ TEST_F(TestHeap, ReallocInPlaceAndMoved) {
   EXPECT_EQ(bkHeapRealloc(moved, 200), moved);  // 96 bytes released: split off
   EXPECT_EQ(bkHeapGetBlockSize(moved), 224);
   // Failure keeps the old block.
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(bkHeapRealloc(moved, int(kSize)), nullptr);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("heap.cpp(1517) : bkHeapAllocDebug: Out of memory"),
+  EXPECT_NE(LogOf([&] { EXPECT_EQ(bkHeapRealloc(moved, int(kSize)), nullptr); })
+                .find("heap.cpp(1517) : bkHeapAllocDebug: Out of memory"),
             std::string::npos);
   EXPECT_STREQ(moved, "keep me");
   EXPECT_EQ(bkHeapRealloc(moved, 0), nullptr);
@@ -343,19 +335,16 @@ TEST_F(TestHeap, GrowingThatSwallowsTheNeighbourCountsItAll) {
 }
 
 TEST_F(TestHeap, OutOfMemory) {
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(bkHeapAlloc(kSize, "game.cpp", 42, 0x2001), nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(LogOf([] { EXPECT_EQ(bkHeapAlloc(kSize, "game.cpp", 42, 0x2001), nullptr); }),
             "game.cpp(42) : bkHeapAllocDebug: Out of memory (wanted " + std::to_string(kSize) + " bytes)\n");
   EXPECT_EQ(bkHeapFreeSpace(nullptr), int(kSize) - 64);
   EXPECT_EQ(freeBlocks(), 1);
   // Sizes whose rounding would wrap round are refused, with or without a heap.
   for (unsigned size : {0xFFFFFFFFu, 0xFFFFFFE1u, 0x80000000u}) {
-    testing::internal::CaptureStdout();
+    LogCapture log;
     EXPECT_EQ(bkHeapAllocEx(size, "big.cpp", 7, 0x2001, nullptr, 0), nullptr) << size;
     EXPECT_EQ(bkHeapAllocEx(size - 64, "big.cpp", 7, 0x2001, nullptr, 128), nullptr) << size;
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("big.cpp(7) : bkHeapAllocDebug: Out of memory"),
-              std::string::npos);
+    EXPECT_NE(log.Text().find("big.cpp(7) : bkHeapAllocDebug: Out of memory"), std::string::npos);
   }
   EXPECT_EQ(bkHeapFreeSpace(nullptr), int(kSize) - 64);
 }
@@ -404,9 +393,7 @@ TEST_F(TestHeap, SecondArenaBlocks) {
   EXPECT_GT(MEMGetTotalFreeSizeForExpHeap(bRvlMem2Heap), freeBefore);
   // The world block only drops a reference.
   bRvlMem2WorldRefCount = 1;
-  testing::internal::CaptureStdout();
-  bkHeapFree(bRvlMem2World);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "bkHeapFree: Freeing world loaded into Mem2\n");
+  EXPECT_EQ(LogOf([] { bkHeapFree(bRvlMem2World); }), "bkHeapFree: Freeing world loaded into Mem2\n");
   EXPECT_EQ(bRvlMem2WorldRefCount, 0);
   EXPECT_EQ(bkHeapFreeSpace(nullptr), int(kSize) - 64);
 }
@@ -548,9 +535,9 @@ TEST(HeapBeforeStartUp, HostBlocks) {
   aligned = static_cast<uint8_t*>(bkHeapRealloc(aligned, 300));
   EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 128, 0u);
 
-  testing::internal::CaptureStdout();
-  ASSERT_EQ(bInitHeap(nullptr, 64 * 1024), 1);
-  testing::internal::GetCapturedStdout();
+  int started = 0;
+  LogOf([&] { started = bInitHeap(nullptr, 64 * 1024); });
+  ASSERT_EQ(started, 1);
   Counted* late = bkNew(0x1001) Counted(&live);
   EXPECT_EQ(bkIsHeapBlock(late), 1);
   EXPECT_EQ(live, 2);
@@ -560,9 +547,7 @@ TEST(HeapBeforeStartUp, HostBlocks) {
   bkHeapFree(m);
   bkHeapFree(aligned);
   EXPECT_EQ(bkHeapFreeSpace(nullptr), 64 * 1024 - 64);
-  testing::internal::CaptureStdout();
-  bShutdownHeap();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(LogOf(bShutdownHeap), "");
   // The plain operators stay on the host allocator throughout.
   std::vector<int> v(1000, 7);
   auto* arr = new int[10]();
@@ -632,9 +617,8 @@ void checkHeap() {
 // where first fit over the free list puts it, and the heap stays whole.
 TEST(HeapFirstFit, RandomRunTakesTheBlocksFirstFitChooses) {
   using firstfit::at;
-  testing::internal::CaptureStdout();
-  const int started = bInitHeap(nullptr, 1u << 20);
-  testing::internal::GetCapturedStdout();
+  int started = 0;
+  LogOf([&] { started = bInitHeap(nullptr, 1u << 20); });
   ASSERT_EQ(started, 1);
   LogCapture outOfMemoryLines;
   struct Slot {

@@ -1,4 +1,5 @@
 #include "tests/kernel/package_test_util.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 using namespace packagetest;
@@ -81,7 +82,7 @@ TEST_F(Packages, ImageWithoutBufferPointsIntoTheImage) {
 
 // Measured on a started heap: loading from an image without a buffer takes no block at all.
 TEST_F(Packages, ImageWithoutBufferAllocatesNothing) {
-  testing::internal::CaptureStdout();
+  LogCapture quiet;
   ASSERT_EQ(bInitHeap(nullptr, 1u << 20), 1);
   std::vector<uint8_t> bytes = tools::writePackage(threeCrcPackage());
   _TBPackageIndex* p = bFixupPackage("three", 0, heapImage(bytes), unsigned(bytes.size()));
@@ -92,7 +93,6 @@ TEST_F(Packages, ImageWithoutBufferAllocatesNothing) {
   EXPECT_EQ(bHeap.used, used);
   bkClosePackage(p);
   bShutdownHeap();
-  testing::internal::GetCapturedStdout();
 }
 
 TEST_F(Packages, NotOwnedImageStaysWithItsOwner) {

@@ -1,4 +1,5 @@
 #include "kernel/thread.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,13 +40,10 @@ TEST(KernelMutex, DeleteReportsMutexHeldElsewhere) {
   bkCreateMutex(&mutex);
   {
     Holder holder(&mutex);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(bkDeleteMutex(&mutex), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "bkDeleteMutex: Mutex not deleted since it is still in used\n");
+    EXPECT_EQ(LogOf([&] { EXPECT_EQ(bkDeleteMutex(&mutex), 0); }),
+              "bkDeleteMutex: Mutex not deleted since it is still in used\n");
   }
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(bkDeleteMutex(&mutex), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(LogOf([&] { EXPECT_EQ(bkDeleteMutex(&mutex), 1); }), "");
 }
 
 TEST(KernelMutex, LockingSkippedWithInterruptsDisabled) {

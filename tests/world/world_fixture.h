@@ -8,22 +8,20 @@
 
 #include "kernel/crc.h"
 #include "kernel/heap.h"
+#include "tests/support/log_capture.h"
 #include "tools/world_writer.h"
 #include "world/CFWorldFileParser.h"
 
 struct WorldHeapTest : ::testing::Test {
   void SetUp() override {
     bkInitCRCTable();
-    testing::internal::CaptureStdout();
-    const int ok = bInitHeap(nullptr, 8u << 20);
-    testing::internal::GetCapturedStdout();
+    int ok = 0;
+    LogOf([&] { ok = bInitHeap(nullptr, 8u << 20); });
     ASSERT_EQ(ok, 1);
     bkHeapEnablePooling(1);
   }
   void TearDown() override {
-    testing::internal::CaptureStdout();
-    bShutdownHeap();
-    testing::internal::GetCapturedStdout();
+    LogOf(bShutdownHeap);
   }
 };
 
