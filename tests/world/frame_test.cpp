@@ -14,6 +14,7 @@
 #include "tests/world/world_fixture.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFWorldNodeAdvanced.h"
+#include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodePortal.h"
 #include "world/CFWorldNodeRoom.h"
 
@@ -164,6 +165,24 @@ TEST_F(FrameTest, PhasesVisitTheSectorsThatAskForThem) {
     EXPECT_EQ(two->lastPass, c.lastPassOfTwo);
     EXPECT_EQ(world->updatePhase, 11);
   }
+}
+
+TEST_F(FrameTest, ConditionPasses) {
+  // Sector two needs its package and has none: its pass-1 condition runs, its pass-0 one does not.
+  world->worldFlags |= FWORLD_SECTORPACKAGES;
+  two->sectorFlags |= FSECTOR_RUNONLYWHENLOADED;
+  CFWorldNodeCondition* conditions[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    conditions[pass] = add(bkNew(0x100D) CFWorldNodeCondition(0), two);
+    conditions[pass]->nodeFlags |= FNODE_ENABLED;
+    conditions[pass]->evaluationPass = pass;
+    conditions[pass]->SetPollingFlags(FPOLL_CONDITION, FPOLL_CONDITION);
+    conditions[pass]->repeatCount = 7;  // an evaluation starts a run with the repeat count
+  }
+  world->Update();
+  EXPECT_EQ(conditions[1]->runsLeft, 7);
+  EXPECT_EQ(conditions[0]->runsLeft, 0);
+  EXPECT_EQ(two->lastPass, 7);
 }
 
 TEST_F(FrameTest, DisabledSectorsAreSkippedThirtyTwoAtATime) {

@@ -283,6 +283,28 @@ TEST_F(RoomWalkTest, VisibleListsThroughTheRoomViews) {
     n->Delete();
 }
 
+TEST_F(RoomWalkTest, NodesSeenThroughOnePortalMustBeInItsOpening) {
+  walk(room("a"));
+  const TFRoomViewInfo& throughP1 = views[room("b")->roomViews[0]];
+  ASSERT_EQ(throughP1.portal, portal("p1"));
+  ASSERT_EQ(throughP1.pathCount, 1);
+  struct Case {
+    float x;
+    int expected;
+  } cases[] = {{-4.8f, 1}, {2.0f, 0}};
+  for (const Case& c : cases) {
+    CFWorldNodeAdvanced node(FNODETYPE_PROP, 0);
+    const float at[3] = {c.x, 0, 12};
+    node.currentTransform = bkNew(0x100D) CFTransform(at, FTRANSFORM_HAS_ROTATION);
+    node.boundingRadius = 0.1f;
+    EXPECT_EQ(node.TestVisibility(&viewFrustum, nullptr), 1) << c.x;
+    EXPECT_EQ(node.TestVisibility(&viewFrustum, &throughP1), c.expected) << c.x;
+    // A portal-ignoring node is held to the view's frustum only.
+    node.pollingFlags |= FPOLL_ALWAYSVISIBLE;
+    EXPECT_EQ(node.TestVisibility(&viewFrustum, &throughP1), 1) << c.x;
+  }
+}
+
 TEST_F(RoomWalkTest, HiddenSectorsAreNotEntered) {
   world->sectorTable[1]->sectorFlags &= ~FSECTOR_VISIBLE;
   walk(room("a"));
