@@ -17,6 +17,7 @@
 #include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodePortal.h"
 #include "world/CFWorldNodeRoom.h"
+#include "world/fNodeFactories.h"
 
 namespace {
 
@@ -47,6 +48,15 @@ int faReenter(CFFunctionActionParms*) {
   gLog.push_back("reenter " + std::to_string(gReenter->World()->SetCurrentRoom(gReenter)));
   return 1;
 }
+// An entry that moves its condition into another sector, beside the anchor.
+CFWorldNode* gAnchor = nullptr;
+int faLeaveSector(CFFunctionActionParms*) {
+  CFWorldNode* self = fCurrentActionNode;
+  gLog.push_back("leave " + nameOf(self));
+  self->ReattachNode(nullptr, gAnchor);
+  return 1;
+}
+const TFSimpleVerbRow kLeaveRow = {faLeaveSector, 3, nullptr, "leave sector"};
 const TFSimpleVerbRow kLogRow = {faLogRoom, 1, nullptr, "log room"};
 const TFSimpleVerbRow kReenterRow = {faReenter, 2, nullptr, "reenter"};
 
@@ -183,6 +193,27 @@ TEST_F(FrameTest, ConditionPasses) {
   EXPECT_EQ(conditions[1]->runsLeft, 7);
   EXPECT_EQ(conditions[0]->runsLeft, 0);
   EXPECT_EQ(two->lastPass, 7);
+}
+
+TEST_F(FrameTest, AConditionThatTakesItsNodeOutOfTheRingEndsThePass) {
+  gAnchor = add(bkNew(0x100D) CFWorldNodeDummy(), two);
+  std::vector<CFWorldNodeCondition*> conditions;
+  for (int id = 1; id <= 3; ++id) {
+    CFWorldNodeCondition* c = add(bkNew(0x100D) CFWorldNodeCondition(0), one);
+    c->counter = id;
+    c->nodeFlags |= FNODE_ENABLED;
+    c->SetPollingFlags(FPOLL_CONDITION, FPOLL_CONDITION);
+    c->trueList = listOf(&kLeaveRow, 0);
+    c->trueCount = 1;
+    c->falseList = listOf(&kLeaveRow, 0);
+    c->falseCount = 1;
+    conditions.push_back(c);
+  }
+  two->sectorFlags &= ~FSECTOR_ENABLED;  // the conditions that arrive there are not run again
+  world->Update();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"leave 1", "leave 2", "leave 3"}));
+  EXPECT_EQ(one->typeRings[FNODETYPE_CONDITION], nullptr);
+  for (CFWorldNodeCondition* c : conditions) EXPECT_EQ(c->sector, two);
 }
 
 TEST_F(FrameTest, DisabledSectorsAreSkippedThirtyTwoAtATime) {
