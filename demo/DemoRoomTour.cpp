@@ -17,7 +17,6 @@
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
 #include "world/TFVisibleList.h"
-#include "world/fNodeFactories.h"
 
 namespace {
 constexpr const char* kRooms[] = {"Porch", "Gallery", "Garden"};
@@ -48,8 +47,6 @@ class CDemoRoomTour : public CFWorldNodeAdvanced {
   int32_t lastFlip[4] = {-1, -1, -1, -1};
   CFFrustum frustum;
 };
-
-CFWorldNode* NodeFactory_CDemoRoomTour() { return bkNew(0x100D) CDemoRoomTour(); }
 
 const char* CDemoRoomTour::nameOf(const CFWorldNodeRoom* r) const {
   for (int i = 0; i < 3; ++i)
@@ -143,4 +140,4 @@ void CDemoRoomTour::Update() {
 }
 }  // namespace
 
-void fRegisterDemoWorldNodes() { frRegisterNodeFactory("CDemoRoomTour", NodeFactory_CDemoRoomTour); }
+CFWorldNode* NodeFactory_CDemoRoomTour() { return bkNew(0x100D) CDemoRoomTour(); }

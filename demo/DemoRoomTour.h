@@ -5,5 +5,5 @@
 #pragma once
 #include "world/CFWorldNode.h"
 
-/// Registers "CDemoRoomTour" with the node-factory registry (before the engine's own classes).
-void fRegisterDemoWorldNodes();
+/// The tour's node factory, registered by name ("CDemoRoomTour").
+CFWorldNode* NodeFactory_CDemoRoomTour();

@@ -351,7 +351,7 @@ WorldScriptWriter& WorldScriptWriter::nodeList(const std::vector<WorldNode>& nod
   integer(static_cast<int32_t>(nodes.size())).newline();
   for (const WorldNode& n : nodes) {
     token(n.keyword).token(n.name).classRecord(n.entityClass).token(n.className);
-    if (n.keyword != "dummy") node(n.record).append(n.typeRecord);
+    if (n.keyword != "dummy") node(n.record).append(n.own);
     integer(n.children.empty() ? 0 : 1).newline();
     if (!n.children.empty()) nodeList(n.children);
   }

@@ -324,7 +324,7 @@ struct WorldNode {
   WorldClassRecord entityClass;
   std::string className;
   WorldNodeRecord record;  // not written for a dummy
-  WorldScriptWriter typeRecord;  // the node type's values after the node record
+  WorldScriptWriter own;   // the values the node's class reads after the node record
   std::vector<WorldNode> children;
 };
 

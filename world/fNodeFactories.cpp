@@ -5,6 +5,7 @@
 #include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodePortal.h"
 #include "world/CFWorldNodeRoom.h"
+#include "simulation/nodes/CFWorldNodeNavMesh.h"
 
 TFNodeTypeInfo fNodeTypeInfo[FNODE_NUMKEYWORDS + 1] = {
     {"prop", 0, 1, 0},
@@ -75,6 +76,7 @@ constexpr FactoryCell kBuiltIn[] = {
     {FNODETYPE_NODE, 0, NodeFactory_CFWorldNode},
     {FNODETYPE_DUMMY, 0, NodeFactory_CFWorldNodeDummy},
     {FNODETYPE_CONDITION, 0, NodeFactory_CFWorldNodeCondition},
+    {FNODETYPE_NAVIGATIONMESH, 0, NodeFactory_CFWorldNodeNavMesh},
 };
 
 struct FactoryTable {

@@ -1,6 +1,5 @@
 #include "game/core/fWorldTables.h"
 
-#include "demo/DemoRoomTour.h"
 #include "demo/DemoWorldClasses.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
@@ -27,6 +26,5 @@ void fInitGlobalEntityClassTable() {
 void fInitGameWorldRuntime() {
   frSetVerbRegistries(&kFunctions, &kActions);
   frSetEntityClassTable(&kClassTable);
-  fRegisterDemoWorldNodes();
   frInitRuntimeEx(kClassCount);
 }

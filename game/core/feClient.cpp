@@ -4,6 +4,8 @@
 #include "game/core/feClient.h"
 
 #include "demo/DemoMode.h"
+#include "demo/DemoRoomTour.h"
+#include "demo/DemoWalker.h"
 #include "framework/CFClassRegistry.h"
 #include "framework/CFEnvVars.h"
 #include "framework/CFModeStack.h"
@@ -14,6 +16,7 @@
 #include "kernel/file.h"
 #include "kernel/gcKernel.h"
 #include "kernel/revHeap.h"
+#include "world/fNodeFactories.h"
 
 void feClientInit(int*, unsigned int*, void**) {
   // No HOME + MINUS + PLUS reset; the emulated audio RAM in the second arena,
@@ -32,6 +35,8 @@ void feRegisterClientClasses() {
   if (bIPLCSFlags & 0x1) flags |= 0x20000u;
   feEnvVars->SetNumericVar("dispflags", static_cast<int>(flags), 1);
   fInitGameWorldRuntime();
+  frRegisterNodeFactory("CDemoWalker", NodeFactory_CDemoWalker);
+  frRegisterNodeFactory("CDemoRoomTour", NodeFactory_CDemoRoomTour);
 }
 
 void feClientEnterMainLoop() {

@@ -23,7 +23,7 @@ TEST(DemoWorld, TheWorldLoadsAndItsClockTicks) {
     ASSERT_EQ(demo.run(kFrames, "tests/demo/demo_input.txt", std::string("world=") + name), 0) << demo.text("log.txt");
     const std::string log = demo.text("debugLog.txt");
     const std::string running = std::string("CFMode_World: world \"") + name +
-                                "\" running: 2 sectors, 10 nodes, 3 classes, 0 errors, ";
+                                "\" running: 2 sectors, 12 nodes, 3 classes, 0 errors, ";
     const size_t at = log.find(running);
     ASSERT_NE(at, std::string::npos) << log;
     const int loadFrames = std::stoi(log.substr(at + running.size()));
@@ -39,6 +39,17 @@ TEST(DemoWorld, TheWorldLoadsAndItsClockTicks) {
     for (size_t i = 1; i < ticks.size(); ++i) {
       EXPECT_GE(ticks[i] - ticks[i - 1], 60);
       EXPECT_LE(ticks[i] - ticks[i - 1], 61);
+    }
+    // The walker plans round the floor's closed middle and walks from corner to corner.
+    EXPECT_NE(log.find("CDemoWalker: closed the floor's middle zone\n"), std::string::npos) << log;
+    const size_t found = log.find("CDemoWalker: route found after ");
+    ASSERT_NE(found, std::string::npos) << log;
+    EXPECT_NE(log.find("CDemoWalker: route point (0.50, 0.50)\n", found), std::string::npos);
+    EXPECT_NE(log.find("CDemoWalker: reached (5.50, 5.50)\nCDemoWalker: arrived\n", found), std::string::npos) << log;
+    for (size_t p = log.find("CDemoWalker: route point (", found); p != std::string::npos;
+         p = log.find("CDemoWalker: route point (", p + 1)) {
+      const float x = std::stof(log.substr(p + 26)), z = std::stof(log.substr(log.find(", ", p) + 2));
+      EXPECT_FALSE(x > 2.0f && x < 4.0f && z > 2.0f && z < 4.0f) << x << ", " << z;  // never inside the closed zone
     }
     EXPECT_NE(log.find("Resource list is clean"), std::string::npos);
     EXPECT_EQ(log.find(" bytes ["), std::string::npos) << log;

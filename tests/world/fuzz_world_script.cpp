@@ -74,13 +74,13 @@ tools::WorldScriptWriter seedWorld() {
   frontRoom.requiredSectors = {"Hall"};
   frontRoom.entryCount = 1;
   frontRoom.entries.actionEntry(echo).token("in");
-  front.typeRecord.advanced(tools::WorldAdvancedRecord{}).room(frontRoom);
+  front.own.advanced(tools::WorldAdvancedRecord{}).room(frontRoom);
   tools::WorldNode back = front;
   back.name = "Back";
   tools::WorldRoomRecord backRoom;
   backRoom.portals = {"Gate", "Nowhere"};
-  back.typeRecord = tools::WorldScriptWriter{};
-  back.typeRecord.advanced(tools::WorldAdvancedRecord{}).room(backRoom);
+  back.own = tools::WorldScriptWriter{};
+  back.own.advanced(tools::WorldAdvancedRecord{}).room(backRoom);
   tools::WorldNode gate;
   gate.keyword = "portal";
   gate.name = "Gate";
@@ -92,7 +92,7 @@ tools::WorldScriptWriter seedWorld() {
   gateRecord.destination = "Door";
   gateRecord.closeDistance = 20.0f;
   gateRecord.fadeDistance = 10.0f;
-  gate.typeRecord.advanced(tools::WorldAdvancedRecord{}).portal(gateRecord);
+  gate.own.advanced(tools::WorldAdvancedRecord{}).portal(gateRecord);
   tools::WorldSectorBlock hall;
   hall.name = "Hall";
   hall.nodes.resize(1);

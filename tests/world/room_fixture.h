@@ -31,8 +31,8 @@ inline tools::WorldNode portalNode(const std::string& name, float x, float y, fl
   if (rotation)
     for (int k = 0; k < 4; ++k) n.record.placement.rotation[k] = rotation[k];
   n.record.isStatic = true;
-  writeAdvancedDefaults(n.typeRecord);
-  n.typeRecord.portal(r);
+  writeAdvancedDefaults(n.own);
+  n.own.portal(r);
   return n;
 }
 
@@ -42,8 +42,8 @@ inline tools::WorldNode roomNode(const std::string& name, const tools::WorldRoom
   n.keyword = "room";
   n.name = name;
   n.record.isStatic = true;
-  writeAdvancedDefaults(n.typeRecord);
-  n.typeRecord.room(r);
+  writeAdvancedDefaults(n.own);
+  n.own.room(r);
   n.children = std::move(children);
   return n;
 }
