@@ -360,6 +360,34 @@ TEST_F(ReplicateTest, ReattachIntoAnotherWorld) {
   second->Release();
 }
 
+TEST_F(ReplicateTest, ChildrenMovedIntoASectorPastItsEndOfUpdateCommitAtOnce) {
+  struct Case {
+    const char* name;
+    int oldPass, newPass;
+    bool teleported;
+    float expected;
+  } cases[] = {
+      {"the new sector has run its end of update, the old one not", 0, 2, false, 7.0f},
+      {"both still to run it", 0, 0, false, 3.0f},
+      {"a teleported child only loses the mark", 0, 2, true, 3.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFWorldNode* p = make("p", 0);
+    CFWorldNode* kid = make("kid", 3, sector, p);
+    kid->nextTransform->position[0] = 7.0f;
+    if (c.teleported) kid->currentTransform->flags |= FTRANSFORM_TELEPORTED;
+    CFWorldNode* q = make("q", 0, other);
+    sector->lastPass = c.oldPass;
+    other->lastPass = c.newPass;
+    p->ReattachNode(q, nullptr);
+    EXPECT_EQ(kid->sector, other);
+    EXPECT_FLOAT_EQ(kid->currentTransform->position[0], c.expected);
+    EXPECT_FALSE(kid->currentTransform->flags & FTRANSFORM_TELEPORTED);
+    q->Delete();
+  }
+}
+
 TEST_F(ReplicateTest, RequiredSectors) {
   CFWorldNodeRoom* r = bkNew(0x100D) CFWorldNodeRoom(0);
   sector->AttachSiblingNode(r, nullptr);
