@@ -352,6 +352,63 @@ TEST_F(RoomWalkTest, FullTablesStopThePathWithOneLineAFrame) {
   fFreeVisibleList(one);
 }
 
+// A room reached a second time merges the incoming view into its own; each of its portals is still looked
+// through from that incoming view, not from the next view built in its place. x reached y through q1 first
+// (left) and again through q2 and z (right), where y's portals q4 and q5 lie side by side.
+struct RoomMergeTest : RoomWorldTest {};
+
+TEST_F(RoomMergeTest, EveryPortalIsSeenFromTheIncomingView) {
+  {
+    CFWorldSector* sector = bkNew(0x100D) CFWorldSector("s", nullptr, world);
+    sector->sectorFlags |= FSECTOR_VISIBLE;
+    CFWorldSector* table[1] = {sector};
+    world->sectorTable = table;
+    world->sectorCount = 1;
+    std::map<std::string, CFWorldNodeRoom*> rooms;
+    for (const char* name : {"x", "y", "z", "u", "w"}) {
+      rooms[name] = bkNew(0x100D) CFWorldNodeRoom(0);
+      sector->AttachSiblingNode(rooms[name], nullptr);
+    }
+    auto link = [&](const char* front, const char* back, float z, float x0, float x1) {
+      auto* p = bkNew(0x100D) CFWorldNodePortal(0);
+      const float at[3] = {0, 0, z};
+      p->currentTransform = p->nextTransform = bkNew(0x100D) CFTransform(at, FTRANSFORM_HAS_ROTATION);
+      p->currentTransform->AddRef(FREF_STRONG);
+      p->axis = 1;
+      for (float(&a)[4] : p->areas) a[0] = x0, a[1] = x1, a[2] = -1, a[3] = 1;
+      p->fUpdateWorldPlane();
+      p->UpdateWorldCorners();
+      p->frontRoom = rooms[front];
+      p->backRoom = rooms[back];
+      p->portalFlags |= FPORTAL_TRANSPARENTFRONT | FPORTAL_TRANSPARENTBACK | FPORTAL_CHAINFRONT | FPORTAL_CHAINBACK;
+      for (CFWorldNodeRoom* r : {p->frontRoom, p->backRoom}) r->portals[r->portalCount++] = p;
+      sector->AttachSiblingNode(p, nullptr);
+    };
+    link("x", "y", 10, -3, -1);  // q1
+    link("x", "z", 10, 1, 5);    // q2
+    link("z", "y", 20, 2, 10);   // q3
+    link("y", "u", 30, 3, 6);    // q4
+    link("y", "w", 30, 9, 15);   // q5
+    CFFrustum frustum;
+    frustum.Setup(static_cast<CFCamera*>(nullptr));
+    TFVisibleList* list = fCreateVisibleList(16);
+    TFRoomViewInfo views[FWORLD_MAXROOMVIEWS];
+    int count = 0;
+    fResetRoomView(&views[0]);
+    rooms["x"]->TestRoomVisibility(views, &count, list, &frustum);
+    EXPECT_EQ(rooms["y"]->roomViewCount, 1);
+    EXPECT_EQ(views[rooms["y"]->roomViews[0]].pathCount, 2);
+    EXPECT_EQ(rooms["u"]->roomViewCount, 1);
+    EXPECT_EQ(rooms["w"]->roomViewCount, 1);
+    fFreeVisibleList(list);
+    world->fForgetNameTree();
+    while (sector->topLevelRing) sector->topLevelRing->Delete();
+    world->sectorTable = nullptr;
+    world->sectorCount = 0;
+    sector->Release();
+  }
+}
+
 // Moves from room m through portals q1 (z = 10) and q2 (z = 20), listed q2 first; q3 (z = 30) is passable
 // only when leaving its back room.
 struct RoomMoveTest : RoomWorldTest {
