@@ -23,7 +23,7 @@ constexpr int kRooms = 20;
 constexpr int kNodesPerRoom = 50;
 
 // Rooms one behind the other along +z, room i from z = 20 i to 20 (i + 1), each joined to the next by a
-// portal; the camera in room 0 looks along +z down the bending corridor.
+// portal; the camera in room 0 looks along +z down the bending corridor, its nodes spread over each room.
 struct RoomWorld {
   RoomWorld() {
     bkInitCRCTable();
@@ -42,12 +42,12 @@ struct RoomWorld {
     }
     for (int i = 0; i + 1 < kRooms; ++i) {
       auto* p = bkNew(0x100D) CFWorldNodePortal(0);
-      // The corridor bends from side to side, so each opening hides part of the next.
-      const float at[3] = {i % 2 ? 4.0f : -4.0f, 0, 20.0f * (i + 1)};
+      // The corridor bends ever more to one side: the openings hide the rooms past the seventh.
+      const float at[3] = {0.5f * float(i * i), 0, 20.0f * (i + 1)};
       p->currentTransform = p->nextTransform = bkNew(0x100D) CFTransform(at, FTRANSFORM_HAS_ROTATION);
       p->currentTransform->AddRef(FREF_STRONG);
       p->axis = 1;
-      for (float(&a)[4] : p->areas) a[0] = -5, a[1] = 5, a[2] = -4, a[3] = 4;
+      for (float(&a)[4] : p->areas) a[0] = -4, a[1] = 4, a[2] = -4, a[3] = 4;
       p->fUpdateWorldPlane();
       p->UpdateWorldCorners();
       p->frontRoom = rooms[i];
