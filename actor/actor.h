@@ -40,7 +40,7 @@ enum : uint32_t {
 extern const char* const bActorFlagNames[16];
 
 // Node kinds (_TBActorNode::kind).
-enum { BACTORNODE_MESH = 2, BACTORNODE_ASYNCMESH = 4, BACTORNODE_PATCHES = 5, BACTORNODE_PATCHESANDMESH = 6 };
+enum { BACTORNODE_BONE = 1, BACTORNODE_MESH = 2, BACTORNODE_ASYNCMESH = 4, BACTORNODE_PATCHES = 5, BACTORNODE_PATCHESANDMESH = 6 };
 // Mesh flags (_TBMesh::flags).
 enum : uint32_t {
   BMESHFLAG_TILING = 0x1,
@@ -231,6 +231,8 @@ struct _TBActorNode {
   int32_t eventCount;
   _TBMesh mesh;                 // kinds 2, 4, 5, 6
   float orientationAxes[3][3];  // odd kinds: the stored 3×3 at 0x80 that turns additional orientations
+  float bindMatrix[4][4];       // kind 1 (a skinning bone): actor space to bone space at bind time, at 0x80
+  int32_t skinIndex;            // kind 1: its entry in the skinning palette, at 0xC0
   _TBActorNode* next;           // sibling ring
   _TBActorNode* children;
   _TBActorAnimEvent* events;

@@ -480,6 +480,11 @@ bool Decoder::node(uint32_t at, _TBActorNode* n) {
   n->links[2] = u32(at + 0x130);
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) n->orientationAxes[r][c] = f32(at + kMeshAt + 12 * size_t(r) + 4 * size_t(c));
+  if (n->kind == BACTORNODE_BONE) {
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) n->bindMatrix[r][c] = f32(at + kMeshAt + 16 * size_t(r) + 4 * size_t(c));
+    n->skinIndex = s32(at + 0xC0);  // an entry outside the palette is never written (bWriteSkinMatrix)
+  }
   if (n->index < 0 || n->index >= actor_->nodeCount) return refuse("has a node index outside its node count");
   if (actor_->nodes[n->index]) return refuse("has two nodes with one index");
   actor_->nodes[n->index] = n;

@@ -1,5 +1,352 @@
-// Axis-aligned box tests. Not built yet: the family has no rows, so its cells of the
-// dispatch table hold the pending placeholder (collision/pair_table.h).
-#include "collision/pair_table.h"
+// The axis-aligned box's pair tests, its bounds and its mesh test.
+#include <cmath>
 
-const TBCollisionFamily bcAABoxTests = BC_EMPTY_FAMILY("aabox");
+#include "collision/line_tests.h"
+#include "collision/point_tests.h"
+#include "collision/solid_local.h"
+#include "collision/solid_tests.h"
+#include "collision/sphere_solids.h"
+#include "collision/triangle_tests.h"
+
+using namespace bcsolid;
+
+namespace {
+
+// Corner i: 0 the minimum, 1 max x, 2 max x and y, 3 max y; 4 to 7 the same at max z.
+void Corner(float* out, const _TBCollisionAABox* b, int i) {
+  static const int kX[8] = {0, 1, 1, 0, 0, 1, 1, 0}, kY[8] = {0, 0, 1, 1, 0, 0, 1, 1}, kZ[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+  out[0] = kX[i] ? b->max[0] : b->min[0];
+  out[1] = kY[i] ? b->max[1] : b->min[1];
+  out[2] = kZ[i] ? b->max[2] : b->min[2];
+  out[3] = 1.0f;
+}
+
+_TBCollisionBox AsBox(const _TBCollisionAABox* a) {
+  _TBCollisionBox box;
+  for (int k = 0; k < 3; ++k) {
+    box.halfExtents[k] = 0.5f * (a->max[k] - a->min[k]);
+    box.centre[k] = a->min[k] + box.halfExtents[k];
+  }
+  box.centre[3] = 1.0f;
+  box.halfExtents[3] = 0.0f;
+  bmVanillaVectorSet(box.orientation, 0.0f, 0.0f, 0.0f, 1.0f);
+  return box;
+}
+
+}  // namespace
+
+int bcCollideAABoxPlane(const _TBCollisionAABox* a, const _TBCollisionPlane* b, const float* motionA,
+                        const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  if (max <= 0) return 0;
+  if (!startA) startA = a->min;
+  out->started = 0;
+  const float* n = b->normal;
+  float deepest[4];
+  for (int k = 0; k < 3; ++k) deepest[k] = n[k] > 0.0f ? a->min[k] : a->max[k];
+  deepest[3] = 1.0f;
+  const float s = Dot(deepest, n);
+  if (s <= b->d) {
+    if (Mark(motionA, motionB, flags, out)) return 1;
+    if (flags & BCOLLFLAG_ALLCONTACTS) {
+      int count = 0;
+      for (int i = 0; i < 8 && count < max; ++i) {
+        float c[4];
+        Corner(c, a, i);
+        const float k = Dot(c, n);
+        if (k > b->d) continue;
+        _TBCollision& r = out[count];
+        if (count > 0) r.started = 0;
+        if (flags & BCOLLFLAG_POINT) bmVanillaVectorCopy(r.point, c);
+        if (flags & BCOLLFLAG_NORMAL) Set3W(r.normal, n);
+        if (flags & BCOLLFLAG_DEPTH) r.depth = b->d - k;
+        AtRest(flags, startA, &r);
+        ++count;
+      }
+      return count;
+    }
+    if (flags & BCOLLFLAG_POINT) bmVanillaVectorCopy(out->point, deepest);
+    if (flags & BCOLLFLAG_NORMAL) Set3W(out->normal, n);
+    if (flags & BCOLLFLAG_DEPTH) out->depth = b->d - s;
+    AtRest(flags, startA, out);
+    return 1;
+  }
+  if (!motionA || motionB) return 0;
+  const float v = Dot(motionA, n);
+  if (v > b->d - s) return 0;
+  const float t = (b->d - s) / v;
+  if (flags & (BCOLLFLAG_TIME | BCOLLFLAG_POINT | BCOLLFLAG_POSITION)) out->time = t;
+  if (flags & BCOLLFLAG_NORMAL) Set3W(out->normal, n);
+  if (flags & BCOLLFLAG_POINT) {
+    bmVanillaVectorCMulAdd(out->point, motionA, t, deepest);
+    out->point[3] = 1.0f;
+  }
+  if (flags & BCOLLFLAG_POSITION) {
+    bmVanillaVectorCMulAdd(out->positionA, motionA, t, startA);
+    out->positionA[3] = 1.0f;
+  }
+  if (flags & BCOLLFLAG_DEPTH) out->depth = 0.0f;
+  return 1;
+}
+
+int bcCollideAABoxAABox(const _TBCollisionAABox* a, const _TBCollisionAABox* b, const float* motionA,
+                        const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  if (max <= 0) return 0;
+  if (!startA) startA = a->min;
+  out->started = 0;
+  float lo[3], hi[3];
+  for (int k = 0; k < 3; ++k) {
+    lo[k] = std::fmax(a->min[k], b->min[k]);
+    hi[k] = std::fmin(a->max[k], b->max[k]);
+    if (lo[k] > hi[k]) return 0;
+  }
+  if (Mark(motionA, motionB, flags, out)) return 1;
+  if (flags & BCOLLFLAG_NORMAL) {
+    for (int k = 0; k < 3; ++k) {
+      if (lo[k] == a->min[k]) out->normal[k] = hi[k] == a->max[k] ? 0.0f : 1.0f;
+      else out->normal[k] = hi[k] == b->max[k] ? 0.0f : -1.0f;
+    }
+    out->normal[3] = 1.0f;
+  }
+  if (flags & BCOLLFLAG_POINT) bmVanillaVectorSet(out->point, 0.5f * (lo[0] + hi[0]), 0.5f * (lo[1] + hi[1]),
+                                                   0.5f * (lo[2] + hi[2]), 0.0f);
+  if (flags & BCOLLFLAG_DEPTH) {
+    const float ex = hi[0] - lo[0], ey = hi[1] - lo[1], ez = hi[2] - lo[2];
+    out->depth = ex < ey ? std::fmin(ex, ez) : std::fmin(ey, ez);
+  }
+  AtRest(flags, startA, out);
+  return 1;
+}
+
+int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, const float*, const float*,
+                      const float* startA, int flags, _TBCollision* out, int max) {
+  if (max <= 0) return 0;
+  if (!startA) startA = a->min;
+  const Rotation rot(b->orientation);
+  float ub[3][4];
+  for (int j = 0; j < 3; ++j) {
+    const float e[4] = {j == 0 ? 1.0f : 0.0f, j == 1 ? 1.0f : 0.0f, j == 2 ? 1.0f : 0.0f, 0.0f};
+    rot.To(ub[j], e);
+    ub[j][3] = 0.0f;
+  }
+  const float* h = b->halfExtents;
+  float ca[4], ha[3];
+  for (int k = 0; k < 3; ++k) {
+    ha[k] = 0.5f * (a->max[k] - a->min[k]);
+    ca[k] = a->min[k] + ha[k];
+  }
+  ca[3] = 1.0f;
+  Sat sat;
+  float point[4] = {0, 0, 0, 0};
+  // B's corner furthest along d (the minimum side where d has no component along one of B's axes).
+  auto cornerOfB = [&](float* out4, const float* d) {
+    bmVanillaVectorCopy(out4, b->centre);
+    for (int j = 0; j < 3; ++j) {
+      const float s = Dot(d, ub[j]) > 0.0f ? h[j] : -h[j];
+      bmVanillaVectorCMulAdd(out4, ub[j], s, out4);
+    }
+  };
+  auto cornerOfA = [&](float* out4, const float* d) {
+    for (int k = 0; k < 3; ++k) out4[k] = d[k] > 0.0f ? a->max[k] : a->min[k];
+  };
+  auto project = [&](const float* n, float* a0, float* a1, float* b0, float* b1) {
+    float ra = 0.0f, rb = 0.0f;
+    for (int k = 0; k < 3; ++k) ra += std::fabs(n[k]) * ha[k];
+    for (int j = 0; j < 3; ++j) rb += std::fabs(Dot(n, ub[j])) * h[j];
+    const float pa = Dot(ca, n), pb = Dot(b->centre, n);
+    *a0 = pa - ra;
+    *a1 = pa + ra;
+    *b0 = pb - rb;
+    *b1 = pb + rb;
+  };
+  bool apart;
+  float a0, a1, b0, b1;
+  for (int i = 0; i < 3; ++i) {
+    float n[4] = {0, 0, 0, 0};
+    n[i] = 1.0f;
+    project(n, &a0, &a1, &b0, &b1);
+    if (sat.Axis(n, a0, a1, b0, b1, &apart)) {
+      float d[4];
+      bmVanillaVectorCMul(d, n, b1 <= a1 ? 1.0f : -1.0f);
+      cornerOfB(point, d);
+    }
+    if (apart) return 0;
+  }
+  for (int j = 0; j < 3; ++j) {
+    project(ub[j], &a0, &a1, &b0, &b1);
+    if (sat.Axis(ub[j], a0, a1, b0, b1, &apart)) {
+      float d[4];
+      bmVanillaVectorCMul(d, ub[j], b1 >= a1 ? 1.0f : -1.0f);
+      cornerOfA(point, d);
+    }
+    if (apart) return 0;
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      float e[4] = {0, 0, 0, 0}, n[4];
+      e[i] = 1.0f;
+      bmVanillaVectorCross(n, e, ub[j]);
+      if (n[0] == 0.0f && n[1] == 0.0f && n[2] == 0.0f) continue;
+      bmVanillaVectorNorm(n, n);
+      project(n, &a0, &a1, &b0, &b1);
+      if (sat.Axis(n, a0, a1, b0, b1, &apart)) {
+        // The edge of A along axis i deepest in B against the edge of B along its axis j nearest A.
+        float against[4], cA[4], cB[4];
+        bmVanillaVectorNegate(against, sat.normal);
+        cornerOfA(cA, against);
+        cornerOfB(cB, sat.normal);
+        _TBCollisionLine edgeA, edgeB;
+        bmVanillaVectorCopy(edgeA.start, cA);
+        bmVanillaVectorCopy(edgeA.end, cA);
+        edgeA.start[i] = a->min[i];
+        edgeA.end[i] = a->max[i];
+        edgeA.start[3] = edgeA.end[3] = 1.0f;
+        const float s = Dot(sat.normal, ub[j]) > 0.0f ? h[j] : -h[j];
+        bmVanillaVectorCopy(edgeB.start, cB);
+        bmVanillaVectorCMulAdd(edgeB.end, ub[j], -2.0f * s, cB);
+        edgeB.start[3] = edgeB.end[3] = 1.0f;
+        float qa[4], qb[4];
+        bcSegmentSegmentClosestPoint(qa, qb, &edgeA, &edgeB, 0.0f);
+        for (int k = 0; k < 3; ++k) point[k] = 0.5f * (qa[k] + qb[k]);
+      }
+      if (apart) return 0;
+    }
+  if (flags & BCOLLFLAG_POINT) {
+    Copy3(out->point, point);
+    out->point[3] = 0.0f;
+  }
+  if (flags & BCOLLFLAG_NORMAL) bmVanillaVectorCopy(out->normal, sat.normal);
+  if (flags & BCOLLFLAG_DEPTH) out->depth = sat.depth;
+  AtRest(flags, startA, out);
+  return 1;
+}
+
+int bcCollideAABoxPoint(const _TBCollisionAABox* a, const _TBCollisionPoint* b, const float* motionA,
+                        const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  return Forward(bcprim::Untyped<bcCollidePointAABox>, a, b, motionA, motionB, startA, flags, out, max, false);
+}
+
+int bcCollideAABoxLine(const _TBCollisionAABox* a, const _TBCollisionLine* b, const float* motionA,
+                       const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  return Forward(bcprim::Untyped<bcCollideLineAABox>, a, b, motionA, motionB, startA, flags, out, max, false);
+}
+
+int bcCollideAABoxTriangle(const _TBCollisionAABox* a, const _TBCollisionTriangle* b, const float* motionA,
+                           const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  const int n =
+      Forward(bcprim::Untyped<bcCollideTriangleAABox>, a, b, motionA, motionB, startA, flags, out, max, false);
+  MoveTrianglePart(n, out);
+  return n;
+}
+
+int bcCollideAABoxSphere(const _TBCollisionAABox* a, const _TBCollisionSphere* b, const float* motionA,
+                         const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  if (b->radius < bcMinimumSize) {
+    _TBCollisionPoint centre;
+    bmVanillaVectorCopy(centre.position, b->centre);
+    return bcCollideAABoxPoint(a, &centre, motionA, motionB, startA, flags, out, max);
+  }
+  return Forward(bcprim::Untyped<bcCollideSphereAABox>, a, b, motionA, motionB, startA, flags, out, max, false);
+}
+
+int bcCollideAABoxCylinder(const _TBCollisionAABox* a, const _TBCollisionCylinder* b, const float* motionA,
+                           const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  return Forward(bcprim::Untyped<bcCollideCylinderAABox>, a, b, motionA, motionB, startA, flags, out, max, false);
+}
+
+int bcCollideAABoxAACylinder(const _TBCollisionAABox* a, const _TBCollisionAACylinder* b, const float* motionA,
+                             const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  const auto twin = Twin<_TBCollisionAACylinder, _TBCollisionCylinder>(b);
+  return bcCollideAABoxCylinder(a, &twin, motionA, motionB, startA, flags, out, max);
+}
+
+int bcCollideAABoxCone(const _TBCollisionAABox* a, const _TBCollisionCone* b, const float* motionA,
+                       const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  return Forward(bcprim::Untyped<bcCollideConeAABox>, a, b, motionA, motionB, startA, flags, out, max, false);
+}
+
+int bcCollideAABoxAACone(const _TBCollisionAABox* a, const _TBCollisionAACone* b, const float* motionA,
+                         const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  const auto twin = Twin<_TBCollisionAACone, _TBCollisionCone>(b);
+  return bcCollideAABoxCone(a, &twin, motionA, motionB, startA, flags, out, max);
+}
+
+int bcCollideAABoxAACapsule(const _TBCollisionAABox* a, const _TBCollisionAACapsule* b, const float* motionA,
+                            const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  return Forward(bcprim::Untyped<bcCollideAACapsuleAABox>, a, b, motionA, motionB, startA, flags, out, max, false);
+}
+
+int bcCollideAABoxCapsule(const _TBCollisionAABox* a, const _TBCollisionCapsule* b, const float* motionA,
+                          const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  return Forward(bcprim::Untyped<bcCollideCapsuleAABox>, a, b, motionA, motionB, startA, flags, out, max, false);
+}
+
+void bcAABoxGetStaticBounds(const _TBCollisionAABox* box, _TBCollisionAABox* out) { *out = *box; }
+
+void bcAABoxGetBounds(const _TBCollisionAABox* box, _TBCollisionAABox* out, const float* motion, const float*,
+                      const float*) {
+  *out = *box;
+  if (!motion) return;
+  for (int k = 0; k < 3; ++k) {
+    if (motion[k] >= 0.0f) out->max[k] += motion[k];
+    else out->min[k] += motion[k];
+  }
+}
+
+namespace {
+
+void Moved(const void* shape, const float* offset, void* moved) {
+  const auto* s = static_cast<const _TBCollisionAABox*>(shape);
+  auto* o = static_cast<_TBCollisionAABox*>(moved);
+  *o = *s;
+  for (int k = 0; k < 3; ++k) {
+    o->min[k] += offset[k];
+    o->max[k] += offset[k];
+  }
+}
+
+void BoxTwin(const void* shape, void* out) {
+  *static_cast<_TBCollisionBox*>(out) = AsBox(static_cast<const _TBCollisionAABox*>(shape));
+}
+
+int RotatedMesh(const void* a, const void* mesh, const float* motionA, const float* motionB, const float* startA,
+                int flags, _TBCollision* out, int max) {
+  const auto* box = static_cast<const _TBCollisionAABox*>(a);
+  const auto twin = AsBox(box);
+  return bcCollideBoxMesh(&twin, static_cast<const _TBCollisionMesh*>(mesh), motionA, motionB,
+                          startA ? startA : box->min, flags, out, max);
+}
+
+const TBShapeMeshProcedure kMesh{BCOLLTYPE_AABOX, Moved, RotatedMesh, BoxTwin, bCollideVoidBoxCellBasedMesh};
+
+}  // namespace
+
+int bcCollideAABoxMesh(const _TBCollisionAABox* a, const _TBCollisionMesh* b, const float* motionA,
+                       const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  return bCollideShapeMesh(kMesh, a, b, motionA, motionB, startA, flags, out, max);
+}
+
+namespace {
+
+constexpr TBCollisionPairRow kRows[] = {
+    BC_PAIR(BCOLLTYPE_AABOX, BCOLLTYPE_PLANE, bcCollideAABoxPlane),
+    BC_PAIR(BCOLLTYPE_AABOX, BCOLLTYPE_AABOX, bcCollideAABoxAABox),
+    BC_PAIR(BCOLLTYPE_AABOX, BCOLLTYPE_BOX, bcCollideAABoxBox),
+    BC_PAIR(BCOLLTYPE_AABOX, BCOLLTYPE_MESH, bcCollideAABoxMesh),
+    BC_PAIR(BCOLLTYPE_AABOX, BCOLLTYPE_POINT, bcCollideAABoxPoint),
+    BC_PAIR(BCOLLTYPE_AABOX, BCOLLTYPE_LINE, bcCollideAABoxLine),
+    BC_PAIR(BCOLLTYPE_AABOX, BCOLLTYPE_TRIANGLE, bcCollideAABoxTriangle),
+    BC_PAIR(BCOLLTYPE_AABOX, BCOLLTYPE_SPHERE, bcCollideAABoxSphere),
+    BC_PAIR(BCOLLTYPE_AABOX, BCOLLTYPE_AACYLINDER, bcCollideAABoxAACylinder),
+    BC_PAIR(BCOLLTYPE_AABOX, BCOLLTYPE_CYLINDER, bcCollideAABoxCylinder),
+    BC_PAIR(BCOLLTYPE_AABOX, BCOLLTYPE_AACONE, bcCollideAABoxAACone),
+    BC_PAIR(BCOLLTYPE_AABOX, BCOLLTYPE_CONE, bcCollideAABoxCone),
+    BC_PAIR(BCOLLTYPE_AABOX, BCOLLTYPE_AACAPSULE, bcCollideAABoxAACapsule),
+    BC_PAIR(BCOLLTYPE_AABOX, BCOLLTYPE_CAPSULE, bcCollideAABoxCapsule),
+};
+constexpr TBCollisionBoundsRow kBounds[] = {
+    BC_BOUNDS(BCOLLTYPE_AABOX, bcAABoxGetBounds, bcAABoxGetStaticBounds),
+};
+
+}  // namespace
+
+const TBCollisionFamily bcAABoxTests = BC_FAMILY("aabox", kRows, kBounds);

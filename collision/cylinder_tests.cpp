@@ -1,5 +1,337 @@
-// Oriented cylinder tests. Not built yet: the family has no rows, so its cells of the
-// dispatch table hold the pending placeholder (collision/pair_table.h).
-#include "collision/pair_table.h"
+// The oriented cylinder's pair tests: against an axis-aligned box by
+// separating axes, the rest in the cylinder's frame, in B's frame or the
+// other way round. The cone's cells against cylinders and capsules land here
+// too (collision/cone_as_cylinder.cpp).
+#include <cmath>
 
-const TBCollisionFamily bcCylinderTests = BC_EMPTY_FAMILY("cylinder");
+#include "collision/line_tests.h"
+#include "collision/point_tests.h"
+#include "collision/solid_local.h"
+#include "collision/solid_tests.h"
+#include "collision/sphere_solids.h"
+
+using namespace bcsolid;
+
+namespace {
+
+enum AxisKind { kCylinderAxis, kCrossAxis, kBoxFace };
+
+_TBCollisionAACylinder Upright(const float* p, float r, float h) {
+  _TBCollisionAACylinder c;
+  bmVanillaVectorCopy(c.position, p);
+  c.radius = r;
+  c.height = h;
+  return c;
+}
+
+// Support point of the oriented cylinder in direction d (world).
+void CylinderSupport(float* out, const _TBCollisionCylinder* c, const Rotation& rot, const float* d) {
+  float local[4];
+  rot.From(local, d);
+  float axis[4];
+  AxisOf(axis, c->orientation);
+  bmVanillaVectorCopy(out, c->position);
+  if (local[1] > 0.0f) bmVanillaVectorCMulAdd(out, axis, c->height, out);
+  const float q = local[0] * local[0] + local[2] * local[2];
+  if (q > 1e-4f) {
+    const float k = c->radius / std::sqrt(q);
+    const float rim[4] = {local[0] * k, 0.0f, local[2] * k, 0.0f};
+    float world[4];
+    rot.To(world, rim);
+    bmVanillaVectorAdd(out, out, world);
+  }
+  out[3] = 1.0f;
+}
+
+// A frame change into the cylinder about its position for a capsule B (upright or oriented).
+int CapsuleInFrame(const _TBCollisionCylinder* a, const float* capsulePosition, const float* capsuleOrientation,
+                   float radius, float height, const float* motionA, const float* motionB, const float* startA,
+                   int flags, _TBCollision* out, int max) {
+  if (max <= 0) return 0;
+  if (!startA) startA = a->position;
+  out->started = 0;
+  const Rotation rot(a->orientation);
+  const float origin[4] = {0, 0, 0, 1};
+  const auto cylinder = Upright(origin, a->radius, a->height);
+  _TBCollisionCapsule capsule;
+  float rel[4];
+  bmVanillaVectorSub(rel, capsulePosition, a->position);
+  rot.From(capsule.position, rel);
+  capsule.position[3] = 1.0f;
+  Relative(capsule.orientation, capsuleOrientation, a->orientation);
+  capsule.radius = radius;
+  capsule.height = height;
+  const int n = bcCollideAACylinderCapsule(&cylinder, &capsule, nullptr, nullptr, nullptr, flags, out, max);
+  return BackFromFrame(rot, a->position, false, n, motionA, motionB, startA, flags, out);
+}
+
+}  // namespace
+
+int bcCollideCylinderAABox(const _TBCollisionCylinder* a, const _TBCollisionAABox* b, const float*, const float*,
+                           const float* startA, int flags, _TBCollision* out, int max) {
+  if (max <= 0) return 0;
+  if (!startA) startA = a->position;
+  const Rotation rot(a->orientation);
+  float axis[4];
+  AxisOf(axis, a->orientation);
+  const float* p = a->position;
+  const float r = a->radius, h = a->height;
+  Sat sat;
+  AxisKind kind = kCylinderAxis;
+  bool apart;
+  float lo, hi;
+  ProjectAABox(b, axis, &lo, &hi);
+  const float pa = Dot(p, axis);
+  sat.Axis(axis, pa, pa + h, lo, hi, &apart);
+  if (apart) return 0;
+  for (int e = 0; e < 3; ++e) {
+    float E[4] = {0, 0, 0, 0}, n[4];
+    E[e] = 1.0f;
+    bmVanillaVectorCross(n, axis, E);
+    if (std::sqrt(bmVanillaVectorSquaredLen(n)) < 1e-4f) continue;
+    bmVanillaVectorNorm(n, n);
+    ProjectAABox(b, n, &lo, &hi);
+    const float pn = Dot(p, n);
+    if (sat.Axis(n, pn - r, pn + r, lo, hi, &apart)) kind = kCrossAxis;
+    if (apart) return 0;
+  }
+  for (int e = 0; e < 3; ++e) {
+    float E[4] = {0, 0, 0, 0}, local[4];
+    E[e] = 1.0f;
+    rot.From(local, E);
+    const float s = r * std::sqrt(local[0] * local[0] + local[2] * local[2]);
+    const float base = p[e], top = base + h * local[1];
+    const float a0 = local[1] > 0.0f ? base - s : top - s, a1 = local[1] > 0.0f ? top + s : base + s;
+    if (sat.Axis(E, a0, a1, b->min[e], b->max[e], &apart)) kind = kBoxFace;
+    if (apart) return 0;
+  }
+  if (flags & BCOLLFLAG_POINT) {
+    const float* n = sat.normal;
+    float corner[4], support[4], away[4];
+    for (int k = 0; k < 3; ++k) corner[k] = n[k] > 0.0f ? b->max[k] : b->min[k];
+    corner[3] = 1.0f;
+    bmVanillaVectorNegate(away, n);
+    CylinderSupport(support, a, rot, away);
+    if (kind == kCylinderAxis) {
+      bmVanillaVectorCopy(out->point, corner);
+    } else if (kind == kBoxFace) {
+      bmVanillaVectorCopy(out->point, support);
+    } else {
+      // Alternate between the box and the cylinder to settle near where they meet.
+      float x[4];
+      for (int k = 0; k < 3; ++k) x[k] = 0.5f * (corner[k] + support[k]);
+      x[3] = 1.0f;
+      const auto upright = Upright(p, r, h);
+      for (int i = 0; i < 4; ++i) {
+        for (int k = 0; k < 3; ++k) x[k] = std::fmin(std::fmax(x[k], b->min[k]), b->max[k]);
+        float local[4], near[4];
+        TurnAbout(local, rot.inv, x, p);
+        bClosestAACylinderPointToPoint(near, local, &upright);
+        TurnAbout(x, rot.m, near, p);
+      }
+      Set3W(out->point, x);
+    }
+    out->point[3] = 1.0f;
+  }
+  if (flags & BCOLLFLAG_NORMAL) bmVanillaVectorCopy(out->normal, sat.normal);
+  if (flags & BCOLLFLAG_DEPTH) out->depth = sat.depth;
+  AtRest(flags, startA, out);
+  return 1;
+}
+
+int bcCollideCylinderBox(const _TBCollisionCylinder* a, const _TBCollisionBox* b, const float* motionA,
+                         const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  if (max <= 0) return 0;
+  if (!startA) startA = a->position;
+  out->started = 0;
+  const Rotation rot(b->orientation);
+  _TBCollisionAABox box;
+  for (int k = 0; k < 3; ++k) {
+    box.min[k] = -b->halfExtents[k];
+    box.max[k] = b->halfExtents[k];
+  }
+  box.min[3] = box.max[3] = 1.0f;
+  _TBCollisionCylinder local = *a;
+  float rel[4];
+  bmVanillaVectorSub(rel, a->position, b->centre);
+  rot.From(local.position, rel);
+  local.position[3] = 1.0f;
+  Relative(local.orientation, a->orientation, b->orientation);
+  const int n = bcCollideCylinderAABox(&local, &box, nullptr, nullptr, nullptr, flags, out, max);
+  return BackFromFrame(rot, b->centre, false, n, motionA, motionB, startA, flags, out);
+}
+
+int bcCollideCylinderCylinder(const _TBCollisionCylinder* a, const _TBCollisionCylinder* b, const float* motionA,
+                              const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  if (max <= 0) return 0;
+  if (!startA) startA = a->position;
+  out->started = 0;
+  const Rotation rot(b->orientation);
+  const float origin[4] = {0, 0, 0, 1};
+  const auto upright = Upright(origin, b->radius, b->height);
+  _TBCollisionCylinder local = *a;
+  float rel[4];
+  bmVanillaVectorSub(rel, a->position, b->position);
+  rot.From(local.position, rel);
+  local.position[3] = 1.0f;
+  Relative(local.orientation, a->orientation, b->orientation);
+  const int n = bcCollideCylinderAACylinder(&local, &upright, nullptr, nullptr, nullptr, flags, out, max);
+  return BackFromFrame(rot, b->position, false, n, motionA, motionB, startA, flags, out);
+}
+
+int bcCollideCylinderPlane(const _TBCollisionCylinder* a, const _TBCollisionPlane* b, const float* motionA,
+                           const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  if (max <= 0) return 0;
+  if (!startA) startA = a->position;
+  const Rotation rot(a->orientation);
+  _TBCollisionPlane local;
+  float n[4] = {b->normal[0], b->normal[1], b->normal[2], 0.0f}, onPlane[4], turned[4];
+  rot.From(local.normal, n);
+  bmVanillaVectorCMul(onPlane, n, b->d);
+  TurnAbout(turned, rot.inv, onPlane, a->position);
+  local.d = Dot(local.normal, turned);
+  float motion[4];
+  if (motionA) rot.From(motion, motionA);
+  const auto upright = Upright(a->position, a->radius, a->height);
+  const int count =
+      bcCollideAACylinderPlane(&upright, &local, motionA ? motion : nullptr, nullptr, startA, flags, out, max);
+  return BackFromFrame(rot, a->position, true, count, motionA, motionB, startA, flags, out);
+}
+
+int bcCollideCylinderTriangle(const _TBCollisionCylinder* a, const _TBCollisionTriangle* b, const float* motionA,
+                              const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  if (max <= 0) return 0;
+  if (!startA) startA = a->position;
+  const Rotation rot(a->orientation);
+  _TBCollisionTriangle local;
+  for (int i = 0; i < 3; ++i) {
+    TurnAbout(local.vertex[i], rot.inv, b->vertex[i], a->position);
+    local.vertex[i][3] = 1.0f;
+  }
+  rot.From(local.normal, b->normal);
+  local.normal[3] = 1.0f;
+  const auto upright = Upright(a->position, a->radius, a->height);
+  const int n = bcCollideAACylinderTriangle(&upright, &local, nullptr, nullptr, nullptr, flags, out, max);
+  return BackFromFrame(rot, a->position, true, n, motionA, motionB, startA, flags, out);
+}
+
+int bcCollideCylinderAACapsule(const _TBCollisionCylinder* a, const _TBCollisionAACapsule* b, const float* motionA,
+                               const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  const float identity[4] = {0, 0, 0, 1};
+  return CapsuleInFrame(a, b->position, identity, b->radius, b->height, motionA, motionB, startA, flags, out, max);
+}
+
+int bcCollideCylinderCapsule(const _TBCollisionCylinder* a, const _TBCollisionCapsule* b, const float* motionA,
+                             const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  return CapsuleInFrame(a, b->position, b->orientation, b->radius, b->height, motionA, motionB, startA, flags, out,
+                        max);
+}
+
+int bcCollideCylinderPoint(const _TBCollisionCylinder* a, const _TBCollisionPoint* b, const float* motionA,
+                           const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  return Forward(bcprim::Untyped<bcCollidePointCylinder>, a, b, motionA, motionB, startA, flags, out, max);
+}
+
+int bcCollideCylinderLine(const _TBCollisionCylinder* a, const _TBCollisionLine* b, const float* motionA,
+                          const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  return Forward(bcprim::Untyped<bcCollideLineCylinder>, a, b, motionA, motionB, startA, flags, out, max);
+}
+
+int bcCollideCylinderSphere(const _TBCollisionCylinder* a, const _TBCollisionSphere* b, const float* motionA,
+                            const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  if (b->radius < bcMinimumSize) {
+    _TBCollisionPoint centre;
+    bmVanillaVectorCopy(centre.position, b->centre);
+    return bcCollideCylinderPoint(a, &centre, motionA, motionB, startA, flags, out, max);
+  }
+  return Forward(bcprim::Untyped<bcCollideSphereCylinder>, a, b, motionA, motionB, startA, flags, out, max);
+}
+
+int bcCollideCylinderAACylinder(const _TBCollisionCylinder* a, const _TBCollisionAACylinder* b,
+                                const float* motionA, const float* motionB, const float* startA, int flags,
+                                _TBCollision* out, int max) {
+  return Forward(bcprim::Untyped<bcCollideAACylinderCylinder>, a, b, motionA, motionB, startA, flags, out, max);
+}
+
+void bcCylinderGetStaticBounds(const _TBCollisionCylinder* cylinder, _TBCollisionAABox* out) {
+  const Rotation rot(cylinder->orientation);
+  const float r = cylinder->radius, h = cylinder->height;
+  for (int k = 0; k < 3; ++k) {
+    out->min[k] = FLT_MAX;
+    out->max[k] = -FLT_MAX;
+  }
+  for (int i = 0; i < 8; ++i) {
+    const float corner[4] = {i & 1 ? r : -r, i & 2 ? h : 0.0f, i & 4 ? r : -r, 0.0f};
+    float world[4];
+    rot.To(world, corner);
+    for (int k = 0; k < 3; ++k) {
+      const float v = world[k] + cylinder->position[k];
+      out->min[k] = std::fmin(out->min[k], v);
+      out->max[k] = std::fmax(out->max[k], v);
+    }
+  }
+  out->min[3] = out->max[3] = 1.0f;
+}
+
+void bcCylinderGetBounds(const _TBCollisionCylinder* cylinder, _TBCollisionAABox* out, const float* motion,
+                         const float*, const float*) {
+  const float rho = std::sqrt(cylinder->radius * cylinder->radius + cylinder->height * cylinder->height);
+  for (int k = 0; k < 3; ++k) {
+    out->min[k] = cylinder->position[k] - rho;
+    out->max[k] = cylinder->position[k] + rho;
+    if (motion) {
+      if (motion[k] >= 0.0f) out->max[k] += motion[k];
+      else out->min[k] += motion[k];
+    }
+  }
+  out->min[3] = out->max[3] = 1.0f;
+}
+
+void bTranslateCylinderWorldToMesh(const float (*)[4], const float worldToMesh[4][4],
+                                   const _TBCollisionParameters* parameters, _TBCollisionCylinder* outShape,
+                                   float* outMotion, float* outStart) {
+  RoundThrough<_TBCollisionCylinder>(parameters->shape, worldToMesh, outShape);
+  StartAndMotionThrough(parameters, worldToMesh, outMotion, outStart);
+}
+
+namespace {
+
+const TBMeshSpaceProcedure kCylinderInMesh{BCOLLTYPE_CYLINDER, RoundThrough<_TBCollisionCylinder>, nullptr,
+                                           bCollideVoidCylinderCellBasedMesh,
+                                           bcprim::Untyped<bcCollideCylinderMesh>, BCOLL_MESH_BY_DEPTH};
+
+}  // namespace
+
+int bcCollideCylinderMesh(const _TBCollisionCylinder* a, const _TBCollisionMesh* b, const float* motionA,
+                          const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  return bCollideShapeMeshInMeshSpace(kCylinderInMesh, a, b, motionA, motionB, startA, flags, out, max);
+}
+
+int bCollideVoidCylinderCellBasedMesh(const float world[4][4], _TBCollisionMesh* subMesh, _TBActorNodeInstance*,
+                                      void* parameters) {
+  return bCollideShapeSubMesh(kCylinderInMesh, world, subMesh, static_cast<_TBCollisionParameters*>(parameters));
+}
+
+namespace {
+
+constexpr TBCollisionPairRow kRows[] = {
+    BC_PAIR(BCOLLTYPE_CYLINDER, BCOLLTYPE_PLANE, bcCollideCylinderPlane),
+    BC_PAIR(BCOLLTYPE_CYLINDER, BCOLLTYPE_POINT, bcCollideCylinderPoint),
+    BC_PAIR(BCOLLTYPE_CYLINDER, BCOLLTYPE_LINE, bcCollideCylinderLine),
+    BC_PAIR(BCOLLTYPE_CYLINDER, BCOLLTYPE_TRIANGLE, bcCollideCylinderTriangle),
+    BC_PAIR(BCOLLTYPE_CYLINDER, BCOLLTYPE_SPHERE, bcCollideCylinderSphere),
+    BC_PAIR(BCOLLTYPE_CYLINDER, BCOLLTYPE_AABOX, bcCollideCylinderAABox),
+    BC_PAIR(BCOLLTYPE_CYLINDER, BCOLLTYPE_BOX, bcCollideCylinderBox),
+    BC_PAIR(BCOLLTYPE_CYLINDER, BCOLLTYPE_AACYLINDER, bcCollideCylinderAACylinder),
+    BC_PAIR(BCOLLTYPE_CYLINDER, BCOLLTYPE_CYLINDER, bcCollideCylinderCylinder),
+    BC_PAIR(BCOLLTYPE_CYLINDER, BCOLLTYPE_AACAPSULE, bcCollideCylinderAACapsule),
+    BC_PAIR(BCOLLTYPE_CYLINDER, BCOLLTYPE_CAPSULE, bcCollideCylinderCapsule),
+    BC_PAIR(BCOLLTYPE_CYLINDER, BCOLLTYPE_MESH, bcCollideCylinderMesh),
+};
+constexpr TBCollisionBoundsRow kBounds[] = {
+    BC_BOUNDS(BCOLLTYPE_CYLINDER, bcCylinderGetBounds, bcCylinderGetStaticBounds),
+};
+
+}  // namespace
+
+const TBCollisionFamily bcCylinderTests = BC_FAMILY("cylinder", kRows, kBounds);

@@ -128,8 +128,9 @@ int bCollideShapeMeshInMeshSpace(const TBMeshSpaceProcedure& procedure, const vo
   sweptBox(procedure.type, p.shape, p.motionA, &p);
   walk(mesh, procedure.triangleTest ? procedure.triangleTest : bColPrimTriFuncList[procedure.type],
        procedure.hierarchy, &p);
+  if (procedure.order == BCOLL_MESH_BY_DEPTH && (flags & BCOLLFLAG_DEPTH)) bcOrderCollisions(out, p.count, 1);
   if (inMeshSpace) recordsToWorld(mesh->matrix, flags, out, p.count);
-  if (flags & BCOLLFLAG_TIME)
+  if (procedure.order == BCOLL_MESH_BY_TIME && (flags & BCOLLFLAG_TIME))
     for (int i = 0; i < p.count; ++i)
       for (int j = i + 1; j < p.count; ++j)
         if (out[j].time < out[i].time) {

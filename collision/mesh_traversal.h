@@ -90,8 +90,15 @@ int bCollideShapeMesh(const TBShapeMeshProcedure& procedure, const void* a, cons
                       const float* motionA, const float* motionB, const float* startA, int flags, _TBCollision* out,
                       int max);
 
-/// What the point, sphere and triangle supply to the common procedure of their tests against a mesh
-/// (bCollideShapeMeshInMeshSpace).
+/// How bCollideShapeMeshInMeshSpace orders the records it found.
+enum : int {
+  BCOLL_MESH_BY_TIME = 0,     // by time of impact under BCOLLFLAG_TIME
+  BCOLL_MESH_KEEP_ORDER = 1,  // as the walk found them
+  BCOLL_MESH_BY_DEPTH = 2,    // deepest first under BCOLLFLAG_DEPTH, before they return to world space
+};
+
+/// What a shape taken into mesh space by the world-to-mesh matrix (the point, sphere, triangle, segment and the
+/// oriented shapes) supplies to the common procedure of its test against a mesh (bCollideShapeMeshInMeshSpace).
 struct TBMeshSpaceProcedure {
   int type;  // A's EBCollisionType: its bounds and its entry of bColPrimTriFuncList
   /// A taken through the matrix m (points with their w, directions by the 3x3 part) into out.
@@ -99,11 +106,12 @@ struct TBMeshSpaceProcedure {
   TBCollisionTest triangleTest;            // null: A's entry of bColPrimTriFuncList
   TBCollisionHierarchyCallback hierarchy;  // kind 2
   TBCollisionTest meshTest;                // A's own test against a mesh, run on each sub-mesh
+  int order = BCOLL_MESH_BY_TIME;
 };
 
-/// The common body of bcCollidePointMesh, bcCollideSphereMesh and bcCollideTriangleMesh: A, its start and its
-/// motion go into mesh space with the world-to-mesh matrix; the kind's walker runs; the records return to world
-/// space; 0x1 orders them by time.
+/// The common body of the tests of those shapes against a mesh: A, its start and its motion go into mesh space
+/// with the world-to-mesh matrix; the kind's walker runs; the records return to world space, ordered as the
+/// procedure says.
 int bCollideShapeMeshInMeshSpace(const TBMeshSpaceProcedure& procedure, const void* a, const _TBCollisionMesh* mesh,
                                  const float* motionA, const float* motionB, const float* startA, int flags,
                                  _TBCollision* out, int max);

@@ -281,6 +281,10 @@ bool Writer::run(std::string* error) {
     out_.u32(at + 0x7C, static_cast<uint32_t>(n.events.size()));
     if (n.axes)
       for (int c = 0; c < 9; ++c) out_.f32(at + kMeshAt + 4 * size_t(c), (*n.axes)[size_t(c)]);
+    if (n.bind) {
+      for (int c = 0; c < 16; ++c) out_.f32(at + kMeshAt + 4 * size_t(c), (*n.bind)[size_t(c)]);
+      out_.u32(at + 0xC0, static_cast<uint32_t>(n.skinIndex));
+    }
     // Children follow their parent in depth-first order; the ring closes on the first of them.
     if (!n.children.empty()) out_.u32(at + 0x11C, nodeAt[i + 1]);
     if (!n.events.empty()) {

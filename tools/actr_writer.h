@@ -106,6 +106,8 @@ struct ActrNode {
   std::optional<std::vector<ActrPatch>> patches;
   std::optional<ActrMorph> morph;
   std::optional<std::array<float, 9>> axes;  // odd kinds without a mesh: the 3×3 at 0x80
+  std::optional<std::array<float, 16>> bind;  // kind 1: the 4×4 bind matrix at 0x80 (row-major, row vectors)
+  int32_t skinIndex = 0;                      // kind 1: palette entry, at 0xC0
   std::vector<ActrNode> children;
 };
 struct ActrSoftSkin {

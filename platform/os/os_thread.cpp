@@ -84,9 +84,17 @@ void runThread(OSThread* thread, OSThreadStartFunction function, void* argument,
 }
 }  // namespace
 
+namespace {
+std::atomic<int> failingCreates{0};
+}  // namespace
+
+void hostThreadFailCreates(int count) { failingCreates = count; }
+
 BOOL OSCreateThread(OSThread* thread, OSThreadStartFunction function, void* argument, void*, uint32_t, int priority,
                     uint16_t attributes) {
   if (!thread || !function || thread->host.joinable()) return 0;
+  for (int left = failingCreates; left > 0;)
+    if (failingCreates.compare_exchange_weak(left, left - 1)) return 0;
   thread->function = function;
   thread->argument = argument;
   thread->result = nullptr;

@@ -64,6 +64,8 @@ void OSYieldThread();
 uint64_t hostThreadYieldCount();
 /// Host: a function every yield calls first (tests move the fake clock with it); NULL for none.
 void hostThreadSetYieldHook(void (*hook)());
+/// Host: the next count calls of OSCreateThread fail (tests of a thread that cannot be had); 0 ends it.
+void hostThreadFailCreates(int count);
 /// Sleeps for the given ticks; with the fake clock on, advances it instead.
 void OSSleepTicks(int64_t ticks);
 

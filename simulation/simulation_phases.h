@@ -1,0 +1,34 @@
+// The phases of a sub-step that the collision, contact, constraint, sleeping,
+// joint, actor-coupling and system code carry out. The step calls each by
+// name; until that code exists they do nothing (no body finds a pair, and no
+// joint, spring, system or contact is ever made), except the resolution,
+// which commits every awake body's end pose.
+#pragma once
+#include "simulation/simulation.h"
+
+void bUpdateAnimation(_TBSimulation* simulation);
+void bUpdateAnimationVelocity(_TBSimulation* simulation, _TBBody* body, float frameTime);
+void bUpdateOldContacts(_TBSimulation* simulation);
+void bUpdateJoints(_TBSimulation* simulation);
+void bApplyPenetrationForces(_TBSimulation* simulation, float dt);
+void doConstraintSolving(_TBSimulation* simulation, float dt);
+void bApplyJointForces(_TBSimulation* simulation, float dt);
+void bApplyFastSpringForces(_TBSimulation* simulation, float dt);
+void bUpdateBodiesFromActor(_TBSimulation* simulation, float dt);
+void bSimulationUpdateSystems(_TBSimulation* simulation, float dt);
+void autoDisable(_TBSimulation* simulation, _TBBody* body);
+void bDisableBodiesQuick(_TBSimulation* simulation);
+void bDisableBodies(_TBSimulation* simulation);
+void bCheckCollisions(_TBSimulation* simulation);
+void bProcessCollisions(_TBSimulation* simulation);
+void bValidateCollisions(_TBSimulation* simulation);
+/// The time the sub-step covered: with no collision records, all of dt, every awake body committed.
+float bResolveCollisions(_TBSimulation* simulation, float dt);
+void bCheckContacts(_TBSimulation* simulation);
+void bCheckJoints(_TBSimulation* simulation);
+void bAddNewContacts(_TBSimulation* simulation);
+void bResolveNewContacts(_TBSimulation* simulation);
+void bUpdateActorFromBodies(_TBSimulation* simulation, float dt);
+void bRecordLastAnimation(_TBSimulation* simulation, _TBBody* body);
+/// A body's end pose becomes its pose (not for an asleep or held body unless checkHold is 0).
+void bSimulationCommitBody(_TBSimulation* simulation, _TBBody* body, int checkHold);
