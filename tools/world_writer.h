@@ -171,7 +171,7 @@ struct WorldAdvancedRecord {
   uint32_t viewportMask = 0xFFFFFFFFu;
   bool hasDistanceLimit = false;
   float distance = 0.0f;
-  WorldClassRecord* renderState = nullptr;  // null: "<noentclass>"
+  const WorldClassRecord* renderState = nullptr;  // null: "<noentclass>"
   bool onlyInCurrentRoom = false;
 };
 
@@ -181,7 +181,7 @@ struct WorldExpressionOperand {
   uint32_t key = 0;                  // type 0: the function's key
   int32_t tokenCount = 1;            // type 0: the signature and the parameters
   uint32_t signature = 0xFFFFFFFFu;  // type 0
-  WorldScriptWriter* parameters = nullptr;     // type 0: tokenCount - 1 values, or null for none
+  const WorldScriptWriter* parameters = nullptr;  // type 0: tokenCount - 1 values, or null for none
   std::vector<WorldExpressionOperator> nested;  // type 2: the operator (its first element)
   int32_t trigger = 0;                          // 0 level, 1 inverted, 2 rising edge, 3 falling edge
 };
@@ -208,9 +208,9 @@ struct WorldConditionRecord {
   bool restartWhenDone = false;
   WorldExpressionOperator expression;
   int32_t trueCount = 0;  // entries in trueList
-  WorldScriptWriter* trueList = nullptr;
+  const WorldScriptWriter* trueList = nullptr;
   int32_t falseCount = 0;
-  WorldScriptWriter* falseList = nullptr;
+  const WorldScriptWriter* falseList = nullptr;
   std::vector<std::pair<uint32_t, int32_t>> prerequisites;  // node name CRC, required state
 };
 

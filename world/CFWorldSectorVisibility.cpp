@@ -95,7 +95,7 @@ void CFWorldSector::walkVisibleTypes(uint32_t typeMask, Visit visit) {
 
 void CFWorldSector::AddVisibleNodesToList(TFVisibleList* list, CFFrustum* frustum, float* eye) {
   // The views through which nodes outside rooms are seen from this sector.
-  int outside[FWORLD_MAXROOMVIEWS];
+  int32_t outside[FWORLD_MAXROOMVIEWS];
   int outsideCount = 0;
   bool plainTaken = false;
   const int views = world->roomViewCount < FWORLD_MAXROOMVIEWS ? world->roomViewCount : FWORLD_MAXROOMVIEWS;
@@ -140,8 +140,7 @@ void CFWorldSector::AddVisibleNodesToList(TFVisibleList* list, CFFrustum* frustu
       return second && roomViews(node, second);
     }
     if (node->room || node->secondRoom) return false;
-    const int32_t* indices = outside;
-    return throughViews(node, indices, outsideCount);
+    return throughViews(node, outside, outsideCount);
   });
   lastPass = 8;
 }

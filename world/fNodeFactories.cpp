@@ -2,10 +2,10 @@
 
 #include "kernel/crc.h"
 #include "kernel/heap.h"
+#include "simulation/nodes/CFWorldNodeNavMesh.h"
 #include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodePortal.h"
 #include "world/CFWorldNodeRoom.h"
-#include "simulation/nodes/CFWorldNodeNavMesh.h"
 
 TFNodeTypeInfo fNodeTypeInfo[FNODE_NUMKEYWORDS + 1] = {
     {"prop", 0, 1, 0},
