@@ -3,6 +3,7 @@
 // each allowed pair is tested through the dispatcher into collision records.
 #include <cstring>
 
+#include "collision/mesh_traversal.h"
 #include "kernel/maths/vector.h"
 #include "simulation/collision_phase.h"
 #include "simulation/simulation_contacts.h"
@@ -170,6 +171,17 @@ int bSimulationCollide(_TBBody* a, _TBBody* b, const float* motionA, const float
                       max);
   } else {
     flags |= 0x800000;
+    // A compound over an unrotated instanced tree mesh: only the few tree nodes its box meets are walked.
+    _TBCollisionMeshInstance* instance = nullptr;
+    _TBCollMeshNodeInfo nodes[4];
+    if (ta == BBODYTYPE_COMPOUND && tb == BBODYTYPE_MESH) {
+      _TBCollisionMesh* mesh = b->worldShape.mesh;
+      if (mesh && mesh->kind == BCOLLMESH_TREE && (mesh->flags & BCOLLMESH_INSTANCE) &&
+          !(mesh->flags & BCOLLMESH_ROTATED)) {
+        if (bcGetAABBMeshNodesIntersectingBox(mesh, &a->bounds, 4, nodes, nullptr, 0, 1) == 0) return 0;
+        instance = b->worldShape.meshInstance;
+      }
+    }
     forEachShape(a, [&](EBBodyType ca, const void* wa) {
       forEachShape(b, [&](EBBodyType cb, const void* wb) {
         if (count >= max) return false;
@@ -178,6 +190,11 @@ int bSimulationCollide(_TBBody* a, _TBBody* b, const float* motionA, const float
       });
       return count < max;
     });
+    if (instance) {
+      instance->nodeList = nullptr;
+      instance->nodeListCount = 0;
+      instance->validity = nullptr;
+    }
   }
   if (timed) s->stopwatches[9].accumulated += bkTimerDelta(t0, bkTimerRead());
   return count;

@@ -152,6 +152,36 @@ TEST(PairTests, PointsBeyondTheCapacityAreDropped) {
   EXPECT_EQ(sc.s->collisions[1].bodyA, box);
 }
 
+_TBBody* twoSpheres(Scene& sc, float y) {
+  _TBCollisionGeometry* left = simtest::sphereGeometry(0.5f, 1, -1, 0, 0);
+  _TBCollisionGeometry* right = simtest::sphereGeometry(0.5f, 1, 1, 0, 0);
+  left->flags |= BGEOMFLAG_OWNSCHILDREN;
+  _TBCollisionGeometry* c = bcCollisionGeometryAttach(nullptr, left, nullptr, nullptr, 4);
+  bcCollisionGeometryAttach(c, right, nullptr, nullptr, 4);
+  return sc.add(c, 3, y, 3, BBODYFLAG_DYNAMIC);
+}
+
+TEST(GeometryTests, CompoundChildrenAreTestedInTurnUntilTheOutputIsFull) {
+  const struct {
+    const char* name;
+    bool meshFloor;
+    int max, expect;
+  } cases[] = {{"over a tree mesh", true, 8, 2}, {"over a box", false, 8, 2}, {"room for one", false, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene sc;
+    _TBBody* ground = c.meshFloor ? sc.floor() : sc.box(0, -0.5f, 0, 20, 1, 20);
+    _TBBody* pair = twoSpheres(sc, 0.45f);
+    _TBCollision out[8];
+    EXPECT_EQ(bSimulationCollide(pair, ground, nullptr, nullptr, nullptr, 0x1056, out, c.max), c.expect);
+    for (int i = 0; i < c.expect; ++i) EXPECT_NEAR(out[i].depth, 0.05f, 1e-5f);
+    if (c.meshFloor) {
+      EXPECT_EQ(ground->worldShape.meshInstance->nodeListCount, 0);
+      EXPECT_EQ(ground->worldShape.meshInstance->nodeList, nullptr);
+    }
+  }
+}
+
 struct SubSteps {
   std::vector<float> times;
   std::vector<uint32_t> flags;
