@@ -1,8 +1,6 @@
 // The broad phase of a sub-step: bodies bring their world shapes and nodes
 // up to date, the space proposes node pairs, the pair rules filter them, and
 // each allowed pair is tested through the dispatcher into collision records.
-#include <cstring>
-
 #include "collision/mesh_traversal.h"
 #include "kernel/maths/vector.h"
 #include "simulation/collision_phase.h"
@@ -13,16 +11,8 @@ namespace {
 
 bool dynamic(const _TBBody* b) { return (b->flags & BBODYFLAG_DYNAMIC) != 0; }
 
-// One Newton step from the estimate that halves the exponent.
-float quickRoot(float v) {
-  if (v <= 0.0f) return 0.0f;
-  uint32_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  bits = (bits >> 1) + 0x1FC00000u;
-  float x;
-  std::memcpy(&x, &bits, sizeof x);
-  return 0.5f * (x + v / x);
-}
+// The kernel's halved-exponent estimate with one Newton step; it does not take zero or denormals.
+float quickRoot(float v) { return v < 1.1754944e-38f ? 0.0f : bmVanillaSqrtApprox(v); }
 
 bool drawnShape(const _TBCollisionGeometry* g) {
   return g && g->type != BBODYTYPE_NEVER && g->type != BBODYTYPE_ALWAYS;
