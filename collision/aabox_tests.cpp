@@ -121,13 +121,10 @@ int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, cons
                       const float* startA, int flags, _TBCollision* out, int max) {
   if (max <= 0) return 0;
   if (!startA) startA = a->min;
-  const Rotation rot(b->orientation);
-  float ub[3][4];
-  for (int j = 0; j < 3; ++j) {
-    const float e[4] = {j == 0 ? 1.0f : 0.0f, j == 1 ? 1.0f : 0.0f, j == 2 ? 1.0f : 0.0f, 0.0f};
-    rot.To(ub[j], e);
-    ub[j][3] = 0.0f;
-  }
+  // B's axes in the world: the rows of its rotation.
+  float m[4][4], ub[3][4];
+  bmVanillaQuatToMatrix33(m, b->orientation);
+  for (int j = 0; j < 3; ++j) bmVanillaVectorSet(ub[j], m[j][0], m[j][1], m[j][2], 0.0f);
   const float* h = b->halfExtents;
   float ca[4], ha[3];
   for (int k = 0; k < 3; ++k) {
@@ -136,7 +133,6 @@ int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, cons
   }
   ca[3] = 1.0f;
   Sat sat;
-  float point[4] = {0, 0, 0, 0};
   // B's corner furthest along d (the minimum side where d has no component along one of B's axes).
   auto cornerOfB = [&](float* out4, const float* d) {
     bmVanillaVectorCopy(out4, b->centre);
@@ -148,68 +144,83 @@ int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, cons
   auto cornerOfA = [&](float* out4, const float* d) {
     for (int k = 0; k < 3; ++k) out4[k] = d[k] > 0.0f ? a->max[k] : a->min[k];
   };
-  auto project = [&](const float* n, float* a0, float* a1, float* b0, float* b1) {
-    float ra = 0.0f, rb = 0.0f;
-    for (int k = 0; k < 3; ++k) ra += std::fabs(n[k]) * ha[k];
-    for (int j = 0; j < 3; ++j) rb += std::fabs(Dot(n, ub[j])) * h[j];
-    const float pa = Dot(ca, n), pb = Dot(b->centre, n);
-    *a0 = pa - ra;
-    *a1 = pa + ra;
-    *b0 = pb - rb;
-    *b1 = pb + rb;
-  };
+  // Each axis sees A as [-ra, ra] about A's centre and B as [t - rb, t + rb], t the centres' offset along it
+  // (moving both intervals alike changes no depth). The cross axes are compared before they are normalised
+  // (Sat::AxisScaled), and their radii come from B's axes: for n = e_i x u_j, n.u_(j+1) is u_(j+2)'s i-th
+  // component and n.u_(j+2) minus u_(j+1)'s.
+  float T[3], absR[3][3];
+  for (int k = 0; k < 3; ++k) T[k] = b->centre[k] - ca[k];
+  for (int j = 0; j < 3; ++j)
+    for (int k = 0; k < 3; ++k) absR[j][k] = std::fabs(ub[j][k]);
+  // The axis that won last, which the contact point is worked out from at the end.
+  enum { kWorld, kOfB, kCross } kind = kWorld;
+  int wonI = 0, wonJ = 0;
+  bool higher = false;  // the world axis: b1 <= a1; B's axis: b1 >= a1
+  float wonAxis[4] = {0, 0, 0, 0};
   bool apart;
-  float a0, a1, b0, b1;
   for (int i = 0; i < 3; ++i) {
     float n[4] = {0, 0, 0, 0};
     n[i] = 1.0f;
-    project(n, &a0, &a1, &b0, &b1);
-    if (sat.Axis(n, a0, a1, b0, b1, &apart)) {
-      float d[4];
-      bmVanillaVectorCMul(d, n, b1 <= a1 ? 1.0f : -1.0f);
-      cornerOfB(point, d);
-    }
+    const float ra = ha[i], rb = h[0] * absR[0][i] + h[1] * absR[1][i] + h[2] * absR[2][i], t = T[i];
+    if (sat.AxisScaled(n, 1.0f, -ra, ra, t - rb, t + rb, &apart)) kind = kWorld, wonI = i, higher = t + rb <= ra;
     if (apart) return 0;
   }
   for (int j = 0; j < 3; ++j) {
-    project(ub[j], &a0, &a1, &b0, &b1);
-    if (sat.Axis(ub[j], a0, a1, b0, b1, &apart)) {
-      float d[4];
-      bmVanillaVectorCMul(d, ub[j], b1 >= a1 ? 1.0f : -1.0f);
-      cornerOfA(point, d);
-    }
+    const float ra = ha[0] * absR[j][0] + ha[1] * absR[j][1] + ha[2] * absR[j][2], rb = h[j];
+    const float t = ub[j][0] * T[0] + ub[j][1] * T[1] + ub[j][2] * T[2];
+    if (sat.AxisScaled(ub[j], 1.0f, -ra, ra, t - rb, t + rb, &apart)) kind = kOfB, wonJ = j, higher = t + rb >= ra;
     if (apart) return 0;
   }
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
     for (int j = 0; j < 3; ++j) {
-      float e[4] = {0, 0, 0, 0}, n[4];
-      e[i] = 1.0f;
-      bmVanillaVectorCross(n, e, ub[j]);
-      if (n[0] == 0.0f && n[1] == 0.0f && n[2] == 0.0f) continue;
-      bmVanillaVectorNorm(n, n);
-      project(n, &a0, &a1, &b0, &b1);
-      if (sat.Axis(n, a0, a1, b0, b1, &apart)) {
-        // The edge of A along axis i deepest in B against the edge of B along its axis j nearest A.
-        float against[4], cA[4], cB[4];
-        bmVanillaVectorNegate(against, sat.normal);
-        cornerOfA(cA, against);
-        cornerOfB(cB, sat.normal);
-        _TBCollisionLine edgeA, edgeB;
-        bmVanillaVectorCopy(edgeA.start, cA);
-        bmVanillaVectorCopy(edgeA.end, cA);
-        edgeA.start[i] = a->min[i];
-        edgeA.end[i] = a->max[i];
-        edgeA.start[3] = edgeA.end[3] = 1.0f;
-        const float s = Dot(sat.normal, ub[j]) > 0.0f ? h[j] : -h[j];
-        bmVanillaVectorCopy(edgeB.start, cB);
-        bmVanillaVectorCMulAdd(edgeB.end, ub[j], -2.0f * s, cB);
-        edgeB.start[3] = edgeB.end[3] = 1.0f;
-        float qa[4], qb[4];
-        bcSegmentSegmentClosestPoint(qa, qb, &edgeA, &edgeB, 0.0f);
-        for (int k = 0; k < 3; ++k) point[k] = 0.5f * (qa[k] + qb[k]);
-      }
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      // e_i x u_j has no i-th component.
+      float n[4] = {0, 0, 0, 0};
+      n[i1] = -ub[j][i2];
+      n[i2] = ub[j][i1];
+      const float l2 = n[i1] * n[i1] + n[i2] * n[i2];
+      if (l2 == 0.0f) continue;
+      const float ra = ha[i1] * absR[j][i2] + ha[i2] * absR[j][i1];
+      const float rb = h[j1] * absR[j2][i] + h[j2] * absR[j1][i];
+      const float t = n[i1] * T[i1] + n[i2] * T[i2];
+      if (sat.AxisScaled(n, l2, -ra, ra, t - rb, t + rb, &apart)) kind = kCross, wonI = i, wonJ = j;
       if (apart) return 0;
     }
+  }
+  sat.Finish();
+  float point[4] = {0, 0, 0, 0};
+  if (flags & BCOLLFLAG_POINT) {
+    if (kind == kWorld) {
+      // The corner of B furthest into A along the axis.
+      wonAxis[wonI] = higher ? 1.0f : -1.0f;
+      cornerOfB(point, wonAxis);
+    } else if (kind == kOfB) {
+      // The corner of A furthest into B along B's axis.
+      bmVanillaVectorCMul(wonAxis, ub[wonJ], higher ? 1.0f : -1.0f);
+      cornerOfA(point, wonAxis);
+    } else {
+      // The edge of A along the world axis deepest in B against the edge of B along its axis nearest A.
+      const int i = wonI, j = wonJ;
+      float against[4], cA[4], cB[4];
+      bmVanillaVectorNegate(against, sat.normal);
+      cornerOfA(cA, against);
+      cornerOfB(cB, sat.normal);
+      _TBCollisionLine edgeA, edgeB;
+      bmVanillaVectorCopy(edgeA.start, cA);
+      bmVanillaVectorCopy(edgeA.end, cA);
+      edgeA.start[i] = a->min[i];
+      edgeA.end[i] = a->max[i];
+      edgeA.start[3] = edgeA.end[3] = 1.0f;
+      const float s = Dot(sat.normal, ub[j]) > 0.0f ? h[j] : -h[j];
+      bmVanillaVectorCopy(edgeB.start, cB);
+      bmVanillaVectorCMulAdd(edgeB.end, ub[j], -2.0f * s, cB);
+      edgeB.start[3] = edgeB.end[3] = 1.0f;
+      float qa[4], qb[4];
+      bcSegmentSegmentClosestPoint(qa, qb, &edgeA, &edgeB, 0.0f);
+      for (int k = 0; k < 3; ++k) point[k] = 0.5f * (qa[k] + qb[k]);
+    }
+  }
   if (flags & BCOLLFLAG_POINT) {
     Copy3(out->point, point);
     out->point[3] = 0.0f;

@@ -16,7 +16,7 @@ int bcCollideAAConePlane(const _TBCollisionAACone* a, const _TBCollisionPlane* b
   if (max <= 0) return 0;
   if (!startA) startA = a->position;
   const float* n = b->normal;
-  float lo, hi;
+  float lo = 0.0f, hi = 0.0f;
   ProjectAACone(a->position, a->radius, a->height, n, &lo, &hi);
   if (!(lo < b->d)) return 0;
   if (Mark(motionA, motionB, flags, out)) return 1;

@@ -38,7 +38,7 @@ int bcCollideAACylinderPlane(const _TBCollisionAACylinder* a, const _TBCollision
   if (max <= 0) return 0;
   if (!startA) startA = a->position;
   const float* n = b->normal;
-  float lo, hi;
+  float lo = 0.0f, hi = 0.0f;
   ProjectAACylinder(a->position, a->radius, a->height, n, &lo, &hi);
   if (!(lo < b->d)) return 0;
   if (Mark(motionA, motionB, flags, out)) return 1;
@@ -117,7 +117,7 @@ int bcCollideAACylinderAACapsule(const _TBCollisionAACylinder* a, const _TBColli
     }
     float axis[4];
     if (Unit(axis, d)) {
-      float a0, a1, b0, b1;
+      float a0 = 0.0f, a1 = 0.0f, b0 = 0.0f, b1 = 0.0f;
       ProjectAACylinder(pA, rA, hA, axis, &a0, &a1);
       const float up4[4] = {0, 1, 0, 0};
       ProjectCapsule(pB, up4, rB, hB, axis, &b0, &b1);

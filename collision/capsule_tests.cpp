@@ -92,57 +92,70 @@ int bcCollideCapsuleAABox(const _TBCollisionCapsule* a, const _TBCollisionAABox*
   if (!startA) startA = a->position;
   const float* p = a->position;
   const float r = a->radius, h = a->height;
-  float u[4];
-  AxisOf(u, a->orientation);
+  const Rotation rot(a->orientation);
+  const float u[4] = {rot.m[1][0], rot.m[1][1], rot.m[1][2], 0.0f};
+  // The box's centre and half size, projected on each axis below.
+  float bc[3], be[3];
+  for (int k = 0; k < 3; ++k) {
+    bc[k] = 0.5f * (b->min[k] + b->max[k]);
+    be[k] = b->max[k] - bc[k];
+  }
+  auto boxOn = [&](const float* n, float* lo, float* hi) {
+    const float c = bc[0] * n[0] + bc[1] * n[1] + bc[2] * n[2];
+    const float e = std::fabs(n[0]) * be[0] + std::fabs(n[1]) * be[1] + std::fabs(n[2]) * be[2];
+    *lo = c - e;
+    *hi = c + e;
+  };
   Sat sat;
   bool apart;
-  float lo, hi;
-  ProjectAABox(b, u, &lo, &hi);
+  float lo = 0.0f, hi = 0.0f;
+  boxOn(u, &lo, &hi);
   const float pu = Dot(p, u);
-  sat.Axis(u, pu - r, pu + h + r, lo, hi, &apart);
+  sat.AxisScaled(u, 1.0f, pu - r, pu + h + r, lo, hi, &apart);
   if (apart) return 0;
   for (int e = 0; e < 3; ++e) {
     float E[4] = {0, 0, 0, 0}, n[4];
     E[e] = 1.0f;
     bmVanillaVectorCross(n, u, E);
-    if (std::sqrt(bmVanillaVectorSquaredLen(n)) < 1e-4f) continue;
-    bmVanillaVectorNorm(n, n);
-    ProjectAABox(b, n, &lo, &hi);
-    const float pn = Dot(p, n);
-    sat.Axis(n, pn - r, pn + r, lo, hi, &apart);
+    // Shorter than 1e-4 before it is normalised: skipped. Compared unnormalised, its radius scales too.
+    const float l2 = bmVanillaVectorSquaredLen(n);
+    if (l2 < 1e-8f) continue;
+    boxOn(n, &lo, &hi);
+    const float pn = Dot(p, n), rn = r * std::sqrt(l2);
+    sat.AxisScaled(n, l2, pn - rn, pn + rn, lo, hi, &apart);
     if (apart) return 0;
   }
   for (int e = 0; e < 3; ++e) {
     float E[4] = {0, 0, 0, 0};
     E[e] = 1.0f;
     ProjectCapsule(p, u, r, h, E, &lo, &hi);
-    sat.Axis(E, lo, hi, b->min[e], b->max[e], &apart);
+    sat.AxisScaled(E, 1.0f, lo, hi, b->min[e], b->max[e], &apart);
     if (apart) return 0;
   }
   {
     // The closest feature: the core point nearest the box centre against the box point nearest it.
     float top[4], c[4], end[4], rel[4], P[4], Q[4], n[4];
-    TopOf(top, a);
-    for (int k = 0; k < 3; ++k) c[k] = 0.5f * (b->min[k] + b->max[k]);
+    bmVanillaVectorCMulAdd(top, u, h, p);
+    Copy3(c, bc);
     c[3] = 1.0f;
     bmVanillaVectorSub(end, p, top);
     bmVanillaVectorSub(rel, c, top);
     bmGeomGetClosestPointOnOriginLineSegment(end, rel, P);
     bmVanillaVectorAdd(P, P, top);
-    for (int k = 0; k < 3; ++k) Q[k] = std::fmin(std::fmax(P[k], b->min[k]), b->max[k]);
+    for (int k = 0; k < 3; ++k) Q[k] = P[k] < b->min[k] ? b->min[k] : P[k] > b->max[k] ? b->max[k] : P[k];
     float d[4];
     bmVanillaVectorSub(d, Q, P);
     // A core point inside the box gives no direction; the axes above measure that case.
     if (Unit(n, d)) {
-      float a0, a1;
+      float a0 = 0.0f, a1 = 0.0f;
       ProjectCapsule(p, u, r, h, n, &a0, &a1);
-      ProjectAABox(b, n, &lo, &hi);
-      sat.Axis(n, a0, a1, lo, hi, &apart);
+      boxOn(n, &lo, &hi);
+      sat.AxisScaled(n, 1.0f, a0, a1, lo, hi, &apart);
       if (apart) return 0;
     }
   }
+  sat.Finish();
   if (flags & BCOLLFLAG_POINT) {
-    const Rotation rot(a->orientation);
     float d[4], local[4];
     bmVanillaVectorNegate(d, sat.normal);
     rot.From(local, d);

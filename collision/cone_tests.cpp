@@ -43,7 +43,7 @@ int bcCollideConePlane(const _TBCollisionCone* a, const _TBCollisionPlane* b, co
   if (!startA) startA = a->position;
   const Rotation rot(a->orientation);
   const float n[4] = {b->normal[0], b->normal[1], b->normal[2], 0.0f};
-  float lo, hi;
+  float lo = 0.0f, hi = 0.0f;
   ProjectCone(a->position, rot, a->radius, a->height, n, &lo, &hi);
   if (!(lo < b->d)) return 0;
   if (Mark(motionA, motionB, flags, out)) return 1;
@@ -66,7 +66,7 @@ int bcCollideConeAABox(const _TBCollisionCone* a, const _TBCollisionAABox* b, co
   AxisOf(u, a->orientation);
   Sat sat;
   bool apart;
-  float lo, hi;
+  float lo = 0.0f, hi = 0.0f;
   ProjectAABox(b, u, &lo, &hi);
   const float pu = Dot(a->position, u);
   sat.Axis(u, pu, pu + a->height, lo, hi, &apart);

@@ -79,7 +79,7 @@ int bcCollideCylinderAABox(const _TBCollisionCylinder* a, const _TBCollisionAABo
   Sat sat;
   AxisKind kind = kCylinderAxis;
   bool apart;
-  float lo, hi;
+  float lo = 0.0f, hi = 0.0f;
   ProjectAABox(b, axis, &lo, &hi);
   const float pa = Dot(p, axis);
   sat.Axis(axis, pa, pa + h, lo, hi, &apart);

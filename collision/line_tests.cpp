@@ -2,6 +2,7 @@
 // closest points of two segments, the segment's bounds and its mesh tests.
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "collision/collision2d.h"
 #include "collision/line_tests.h"

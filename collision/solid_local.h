@@ -42,6 +42,35 @@ struct Sat {
     for (int k = 0; k < 3; ++k) normal[k] = sign * n[k];
     normal[3] = 1.0f;
   }
+
+  // Axes compared without being normalised first. On an axis of squared length l2 the intervals and depths
+  // are |n| times the true ones; both candidates are >= 0 when the intervals meet, so the true depths
+  // d / |n| compare as squares. A test uses these for all its axes (l2 = 1 for unit ones), then Finish.
+  float l2 = 1.0f;  // the best axis's squared length
+  int AxisScaled(const float* n, float nl2, float a0, float a1, float b0, float b1, bool* separated) {
+    *separated = a0 > b1 || a1 < b0;
+    if (*separated) return 0;
+    int took = 0;
+    float d = b1 - a0;
+    if ((a1 >= b1 || a0 >= b0) && d * d * l2 < depth * depth * nl2) {
+      depth = d, l2 = nl2, took = 1;
+      Set(n, 1.0f);
+    }
+    d = a1 - b0;
+    if ((a1 <= b1 || a0 <= b0) && d * d * l2 < depth * depth * nl2) {
+      depth = d, l2 = nl2, took = 2;
+      Set(n, -1.0f);
+    }
+    return took;
+  }
+  /// The best depth and normal in true units.
+  void Finish() {
+    if (l2 == 1.0f) return;
+    const float length = std::sqrt(l2);
+    depth /= length;
+    for (int k = 0; k < 3; ++k) normal[k] /= length;
+    l2 = 1.0f;
+  }
 };
 
 /// Marks a contact a test found where the shapes stand while either of them moves; true when the caller asked
@@ -60,7 +89,11 @@ inline void Conjugate(float* out, const float* q) {
 /// The rotation of a quaternion and its inverse (rows turn row vectors).
 struct Rotation {
   float m[4][4], inv[4][4];
-  explicit Rotation(const float* q) { bmVanillaQuatToMatrix33(m, inv, q); }
+  explicit Rotation(const float* q) {
+    bmVanillaQuatToMatrix33(m, q);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) inv[i][j] = m[j][i];
+  }
   void To(float* out, const float* v) const { Turn(out, m, v); }     // R v
   void From(float* out, const float* v) const { Turn(out, inv, v); }  // R^-1 v
 };
@@ -125,8 +158,8 @@ inline void ProjectCylinder(const float* p, const Rotation& rot, float r, float 
 /// Upright cone (base p, radius r, height h) on n.
 inline void ProjectAACone(const float* p, float r, float h, const float* n, float* lo, float* hi) {
   const float c = Dot(n, p), s = r * std::sqrt(n[0] * n[0] + n[2] * n[2]), a = c + h * n[1];
-  *lo = std::fmin(c - s, a);
-  *hi = std::fmax(c + s, a);
+  *lo = c - s < a ? c - s : a;
+  *hi = c + s > a ? c + s : a;
 }
 
 /// Oriented cone on n.
@@ -134,15 +167,15 @@ inline void ProjectCone(const float* p, const Rotation& rot, float r, float h, c
   float local[4];
   rot.From(local, n);
   const float c = Dot(n, p), s = r * std::sqrt(local[0] * local[0] + local[2] * local[2]), a = c + h * local[1];
-  *lo = std::fmin(c - s, a);
-  *hi = std::fmax(c + s, a);
+  *lo = c - s < a ? c - s : a;
+  *hi = c + s > a ? c + s : a;
 }
 
 /// Capsule (end p, unit axis u, radius r, height h) on n.
 inline void ProjectCapsule(const float* p, const float* u, float r, float h, const float* n, float* lo, float* hi) {
   const float c0 = Dot(n, p), c1 = c0 + h * Dot(n, u);
-  *lo = std::fmin(c0, c1) - r;
-  *hi = std::fmax(c0, c1) + r;
+  *lo = (c0 < c1 ? c0 : c1) - r;
+  *hi = (c0 < c1 ? c1 : c0) + r;
 }
 
 /// Support point of an upright cone in direction d.

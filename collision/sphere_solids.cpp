@@ -254,6 +254,36 @@ int bcCollideSphereAACone(const _TBCollisionSphere* a, const _TBCollisionAACone*
   section.vertex[2][1] += H;
   // At right angles to u; of unit length, so that the face contact's normal is a unit normal.
   bmVanillaVectorSet(section.normal, -d[2] / h, 0.0f, d[0] / h, 1.0f);
+  // The section's plane holds the centre: with the centre inside the cone (within the triangle test's own
+  // tolerance) that test could only push the sphere across the plane, along the cone's surface. It leaves
+  // through the nearer of the base and the slant instead, by its radius more than the centre is deep.
+  const float rho = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+  const float slantLength = std::sqrt(R * R + H * H);
+  const float toSlant = slantLength > 0.0f ? (R * H - H * rho - R * d[1]) / slantLength : 0.0f;  // >= 0 inside
+  const float tolerance = bcEpsilon * (2.0f * R + H);
+  if (max > 0 && R > 0.0f && H > 0.0f && d[1] >= -tolerance && d[1] <= H + tolerance && toSlant >= -tolerance) {
+    if (Started(motionA, motionB, flags, out)) return 1;
+    // In the section: (rho, y) against the base (y = 0) and the slant from (R, 0) to (0, H).
+    const float out2[2] = {H / slantLength, R / slantLength};         // the slant's outward normal (rho, y)
+    const float across[2] = {rho > 0.0f ? d[0] / rho : 1.0f, rho > 0.0f ? d[2] / rho : 0.0f};
+    float normal[4], point[4];
+    float depth;
+    if (d[1] <= toSlant) {
+      bmVanillaVectorSet(normal, 0.0f, -1.0f, 0.0f, 1.0f);
+      bmVanillaVectorSet(point, c[0], base[1], c[2], 1.0f);
+      depth = r + d[1];
+    } else {
+      bmVanillaVectorSet(normal, out2[0] * across[0], out2[1], out2[0] * across[1], 1.0f);
+      bmVanillaVectorCMulAdd(point, normal, toSlant, c);
+      point[3] = 1.0f;
+      depth = r + toSlant;
+    }
+    if (flags & BCOLLFLAG_POINT) bmVanillaVectorCopy(out->point, point);
+    if (flags & BCOLLFLAG_NORMAL) bmVanillaVectorCopy(out->normal, normal);
+    if (flags & BCOLLFLAG_DEPTH) out->depth = depth;
+    AtRest(flags, startA, out);
+    return 1;
+  }
   return bcCollideSphereTriangle(a, &section, motionA, motionB, startA, flags, out, max);
 }
 

@@ -46,10 +46,10 @@ int UprightTriangle(const UprightShape& s, const _TBCollisionTriangle* t, const 
   bool fromEdge = false;
   float edgePoint[4] = {0, 0, 0, 1};
   bool apart;
-  float lo, hi;
+  float lo = 0.0f, hi = 0.0f;
   // Step by step, each axis that becomes the best names its triangle feature.
   auto test = [&](const float* n, float b0, float b1, int feature) {
-    float a0, a1;
+    float a0 = 0.0f, a1 = 0.0f;
     ProjectUpright(s, n, &a0, &a1);
     const int took = sat.Axis(n, a0, a1, b0, b1, &apart);
     if (took) {
@@ -65,7 +65,7 @@ int UprightTriangle(const UprightShape& s, const _TBCollisionTriangle* t, const 
   if (v[2][1] < v[lowest][1]) lowest = 2;
   {
     const float up[4] = {0, 1, 0, 0};
-    float a0, a1;
+    float a0 = 0.0f, a1 = 0.0f;
     ProjectUpright(s, up, &a0, &a1);
     const float b0 = v[lowest][1], b1 = v[highest][1];
     if (sat.Axis(up, a0, a1, b0, b1, &apart)) part = (a1 >= b1 || a0 >= b0) ? highest + 1 : lowest + 1;
@@ -160,7 +160,7 @@ int UprightTriangle(const UprightShape& s, const _TBCollisionTriangle* t, const 
 int UprightAgainstAxis(const UprightShape& s, const AxisShape& b, const float* startA, int flags, _TBCollision* out) {
   Sat sat;
   bool apart;
-  float a0, a1, b0, b1;
+  float a0 = 0.0f, a1 = 0.0f, b0 = 0.0f, b1 = 0.0f;
   const Rotation rot(b.orientation);
   float u[4];
   AxisOf(u, b.orientation);

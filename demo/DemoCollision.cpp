@@ -5,8 +5,11 @@
 // units to one unit of the room, screen x along x and screen y along z.
 // The ball is a sphere that floats over the floor and the step; each frame it
 // is swept from where it was to where the stick takes it, and stopped at its
-// first contact with the room (a wall), which is logged as it begins.
+// first contact with the room (a wall), which is logged as it begins. A
+// segment dropped from the ball finds the floor or the step under it, where
+// the ball's shadow falls.
 #include "collision/collision_mesh.h"
+#include "collision/line_tests.h"
 #include "collision/primitive_mesh.h"
 #include "demo/DemoInput.h"
 #include "demo/DemoMedia.h"
@@ -27,6 +30,26 @@ int lastNear = -1;
 float lastX = 0.0f, lastZ = 0.0f;
 float sweptX = 0.0f, sweptZ = 0.0f;  // where the last sweep left the ball
 bool sweptOnce = false, touching = false;
+float lastDrop = -2.0f;
+}  // namespace
+
+float demoBallDrop = -1.0f;
+
+namespace {
+
+// The first surface straight below the ball: the highest crossing of a segment dropped from its centre.
+void dropShadow(float x, float z) {
+  const _TBCollisionLine down{{x, kBallHeight, z, 1.0f}, {x, kBallHeight - 10.0f, z, 1.0f}};
+  _TBCollision hits[kMaxContacts];
+  const int n = bcCollideLineMesh(&down, room, nullptr, nullptr, nullptr, BCOLLFLAG_POINT, hits, kMaxContacts);
+  float ground = -1e30f;
+  for (int i = 0; i < n; ++i) ground = hits[i].point[1] > ground ? hits[i].point[1] : ground;
+  demoBallDrop = n > 0 ? kBallHeight - ground : -1.0f;
+  if (demoBallDrop != lastDrop)
+    bkPrintf("CDemoMode: the ball's shadow falls %.2f below it at (%.1f, %.1f)\n", double(demoBallDrop), double(x),
+             double(z));
+  lastDrop = demoBallDrop;
+}
 
 // Sweeps the ball from where it was to where the stick has put it; a contact it moves into stops it there.
 void sweepBall() {
@@ -63,6 +86,8 @@ void collisionStart() {
   room = nullptr;
   lastNear = -1;
   sweptOnce = touching = false;
+  demoBallDrop = -1.0f;
+  lastDrop = -2.0f;
 }
 
 void collisionUpdate(float) {
@@ -74,6 +99,7 @@ void collisionUpdate(float) {
   }
   sweepBall();
   const float x = demoBallX / kScreenPerUnit, z = demoBallY / kScreenPerUnit;
+  dropShadow(x, z);
   if (lastNear >= 0 && x == lastX && z == lastZ) return;
   lastX = x;
   lastZ = z;
@@ -86,7 +112,10 @@ void collisionUpdate(float) {
   lastNear = n;
 }
 
-void collisionStop() { room = nullptr; }
+void collisionStop() {
+  room = nullptr;
+  demoBallDrop = -1.0f;
+}
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 
 /// The ball's offset from its orbit, moved by the stick (screen units, y up).
 extern float demoBallX, demoBallY;
+/// How far the room's floor or step lies below the ball (room units); negative while nothing lies under it.
+extern float demoBallDrop;
 
 /// Whether "Fire" is held.
 bool demoFire();

@@ -33,7 +33,7 @@ TEST_F(Dispatch, TableHasTheShapeOfTheVocabulary) {
     EXPECT_EQ(bColFuncList[t][BCOLLTYPE_TRILIST], bColFuncList[t][BCOLLTYPE_TRILIST2]);
     EXPECT_EQ(bColFuncList[BCOLLTYPE_TRILIST][t], bColFuncList[BCOLLTYPE_TRILIST2][t]);
   }
-  // The lists' rows are built; a sphere and a box are not yet (their families fill them).
+  // The lists' rows and the cone-as-cylinder cells are real tests.
   EXPECT_FALSE(bcCollisionTestIsPending(bColFuncList[BCOLLTYPE_SPHERELIST][BCOLLTYPE_BOX]));
   EXPECT_FALSE(bcCollisionTestIsPending(bColFuncList[BCOLLTYPE_CONE][BCOLLTYPE_CAPSULE]));
   EXPECT_FALSE(bcCollisionTestIsPending(&bcCollideTrue));

@@ -363,16 +363,10 @@ bool ConeAsCylinder(Kind cone, Kind other) {
 
 // The pairs whose deepest record, followed, frees A. Not these: two axis-aligned boxes report a normal of signs
 // (such as (1, 1, 0)) with the smallest extent of their overlap as the depth; a triangle against a box takes
-// the face's normal within 0.985 of the winning axis but keeps that axis's depth; a sphere against a cone meets
-// the cone's cross-section through its centre, a triangle, and with its centre inside it gets that section's
-// face normal.
+// the face's normal within 0.985 of the winning axis but keeps that axis's depth.
 bool Resolves(Kind a, Kind b) {
-  auto either = [&](auto p, auto q) { return (p(a) && q(b)) || (p(b) && q(a)); };
-  auto triangle = [](Kind k) { return k == kTriangle; };
-  auto sphere = [](Kind k) { return k == kSphere; };
-  auto cone = [](Kind k) { return k == kAACone || k == kCone; };
   if (a == kAABox && b == kAABox) return false;
-  return !either(triangle, BoxKind) && !either(sphere, cone);
+  return !((a == kTriangle && BoxKind(b)) || (b == kTriangle && BoxKind(a)));
 }
 
 struct Pair {

@@ -82,13 +82,21 @@ TEST(SphereSolids, Cylinders) {
 TEST(SphereSolids, Cones) {
   const _TBCollisionAACone cone{{0, 0, 0, 1}, 1, 2};
   Check("above the apex", bcCollideSphereAACone, {{0, 2.3f, 0, 1}, 0.5f}, cone, {1, {0, 2, 0}, {0, 1, 0}, 0.2f});
-  // A centre inside the cross-section: a face contact with a horizontal unit normal and the radius as depth.
+  // A centre inside the cone leaves through the nearest of its surfaces: here the slant, 1.1 / sqrt(5) away,
+  // along the slant's outward normal, by that and the radius.
   _TBCollision out[1];
   const _TBCollisionSphere inside{{0.2f, 0.5f, 0, 1}, 0.5f};
   ASSERT_EQ(bcCollideSphereAACone(&inside, &cone, nullptr, nullptr, nullptr, kAll, out, 1), 1);
-  EXPECT_NEAR(out[0].depth, 0.5f, 1e-5);
-  EXPECT_NEAR(out[0].normal[1], 0, 1e-6);
-  EXPECT_NEAR(std::fabs(out[0].normal[2]), 1, 1e-6);
+  const float slant = 1.1f / std::sqrt(5.0f);
+  EXPECT_NEAR(out[0].depth, 0.5f + slant, 1e-5);
+  EXPECT_NEAR(out[0].normal[0], 2 / std::sqrt(5.0f), 1e-5);
+  EXPECT_NEAR(out[0].normal[1], 1 / std::sqrt(5.0f), 1e-5);
+  EXPECT_NEAR(out[0].normal[2], 0, 1e-6);
+  // Nearer the base than the slant: out through the base.
+  const _TBCollisionSphere low{{0.1f, 0.2f, 0, 1}, 0.5f};
+  ASSERT_EQ(bcCollideSphereAACone(&low, &cone, nullptr, nullptr, nullptr, kAll, out, 1), 1);
+  EXPECT_NEAR(out[0].depth, 0.7f, 1e-5);
+  EXPECT_NEAR(out[0].normal[1], -1, 1e-6);
   Check("beside it", bcCollideSphereAACone, {{2, 0.5f, 0, 1}, 0.5f}, cone, {0, {}, {}, 0});
 }
 
