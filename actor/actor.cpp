@@ -7,7 +7,6 @@
 #include "actor/lights.h"
 #include "display/actor_hooks.h"
 #include "display/primitive.h"
-#include "framework/CFActorResource.h"
 #include "kernel/resource.h"
 
 void (*bDrawPrimitiveActor)(unsigned int, _TBVertexBuffer*, int, int) = nullptr;
@@ -23,12 +22,7 @@ void baRegisterHooks() {
   bdActorHooks.colourChannels = &bColourChannels;
   bdActorHooks.mainColourChannel = &bMainColourChannel;
   bdActorHooks.lineColour = &bLineColour;
-  feActorHooks.findNodeByCRC = [](_TBActorInstance* instance, unsigned int nameCrc) {
-    return baFindNodeByCRC(instance->nodes, nameCrc);
-  };
-  feActorHooks.nodeMatrix = [](const _TBActorNodeInstance* node, float matrix[4][4]) {
-    std::memcpy(matrix, node->objectMatrix, sizeof node->objectMatrix);
-  };
+  baRegisterFrameworkHooks();
 }
 
 int bInitActor() {

@@ -304,3 +304,5 @@ void bShutdownActor();
 /// Puts the actor layer into the tables of the layers below: the display's camera, lights, colour channels
 /// and line colour (bdActorHooks), the framework's node search (feActorHooks); from bInitActor.
 void baRegisterHooks();
+/// Fills the framework's table of actor operations (feActorHooks) for its actor resources.
+void baRegisterFrameworkHooks();

@@ -132,9 +132,12 @@ void InitActorAnimTree(_TBActorInstance* instance, _TBAnimTreeNode* pool, _TBAni
     _TBAnimTreeNode* tn = &pool[t];
     std::memset(tn, 0, sizeof *tn);
     tn->type = BANIMTREENODE_FREE;
-    tn->priority = 0xFF;
-    tn->prev = tn->next = tn->firstChild = tn;
-    tn->blendWeight = 1.0f;
+    tn->index = static_cast<int8_t>(t);
+    tn->replacement = -1;
+    tn->priority = -1;
+    tn->prev = tn->next = tn;
+    tn->firstChild = nullptr;  // no children: the tree's walks stop here
+    tn->targetWeight = tn->currentWeight = 1.0f;
     tn->poses = pose + size_t(t) * size_t(nodeCount) * poseFloats;
     tn->weights = weights + size_t(t) * weightBytes;
     for (int n = 0; n < nodeCount; ++n) {

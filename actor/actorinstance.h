@@ -121,6 +121,7 @@ struct _TBActorInstance {
   // set by pose preparation, so it cannot tell whose the record is.
   bool engineOwned;
   uint32_t eventHandle;  // names the instance in engine events' texts; 0 until one is given
+  void* user;            // the client that owns the instance (the framework's actor resource), or null
 };
 
 /// Nodes of a sibling ring and all their descendants.

@@ -86,6 +86,10 @@ void bPlayAnimEvents(_TBActorInstance* instance, _TBActorNodeInstance* node, _TB
   }
 }
 
+void bRaiseAnimEngineEvent(_TBActorInstance* instance, _TBActorNodeInstance* node, const _TBActorAnimEvent& event) {
+  raise(instance, node, event);
+}
+
 unsigned int baActorInstanceHandle(_TBActorInstance* instance) {
   if (!instance) return 0;
   if (instance->eventHandle && baActorInstanceFromHandle(instance->eventHandle) == instance)

@@ -14,6 +14,9 @@ void bSetAnimEventCallbacks(TBAnimEventHook fixup, TBAnimEventHook free, TBAnimE
 /// Fires the node's events whose frames the time range from → to crossed; first makes the start frame count.
 void bPlayAnimEvents(_TBActorInstance* instance, _TBActorNodeInstance* node, _TBActorNode* actorNode, int from, int to,
                      int direction, int first, _TBActorAnimSegment* segment);
+/// Raises a kind-0 event: the kernel event of its name, its text naming instance and node by handle; names
+/// beginning with '_' (the system's own) are refused.
+void bRaiseAnimEngineEvent(_TBActorInstance* instance, _TBActorNodeInstance* node, const _TBActorAnimEvent& event);
 /// Prepares the instance to play the source actor's clips: nodes matched by name, the others switched off.
 void baRetargetActorAnimation(_TBActor* source, _TBActorInstance* instance);
 /// The instance draws the actor's meshes (same node shape) and takes its bounding box.

@@ -9,7 +9,7 @@
 
 struct _TBActorInstance;
 
-enum EBQueueCallbackReason {
+enum EBQueueCallbackReason : int {
   BQUEUECALLBACK_FINISHED = 0,
   BQUEUECALLBACK_FLUSHED = 1,
   BQUEUECALLBACK_STARTED = 2,

@@ -1,6 +1,10 @@
 // A mixed allocate/free workload on the engine heap and, in the same run, on
 // the host's malloc: a set of live blocks in which a pseudo-random slot is
-// freed and refilled with a block of pseudo-random size each step.
+// freed and refilled with a block of pseudo-random size each step. The same
+// program is built three times: bench_heap beside glibc's malloc, and
+// bench_heap_jemalloc and bench_heap_mimalloc linked to those allocators, whose
+// malloc then stands in glibc's place (Debian's builds of both replace malloc
+// in the whole program); TESS_HOST_MALLOC names the one in use.
 #include "kernel/heap.h"
 
 #include <benchmark/benchmark.h>
@@ -63,5 +67,9 @@ void BM_EngineHeap(benchmark::State& state) {
 void BM_HostMalloc(benchmark::State& state) { run(state, hostAlloc, hostFree); }
 }  // namespace
 
+#ifndef TESS_HOST_MALLOC
+#define TESS_HOST_MALLOC "glibc"
+#endif
+
 BENCHMARK(BM_EngineHeap);
-BENCHMARK(BM_HostMalloc);
+BENCHMARK(BM_HostMalloc)->Name("BM_HostMalloc/" TESS_HOST_MALLOC);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "demo/DemoInput.h"
 #include "framework/CFSystem.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
@@ -26,3 +27,7 @@ int faDemoEcho(CFFunctionActionParms* parms) {
 }
 
 CFFunctionActionParms* PbfDemoEcho() { return bkNew(0x100D) CFDemoEcho(); }
+
+int ffDemoBallRight(CFFunctionActionParms*) { return demoBallX > 0.0f ? 1 : 0; }
+
+CFFunctionActionParms* PbfDemoBallRight() { return bkNew(0x100D) CFFunctionActionParms(); }

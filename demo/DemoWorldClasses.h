@@ -1,5 +1,6 @@
-// The demo world's entity classes and its script action, listed in the
-// game's tables beside the game's own (game/core/fWorldTables.cpp).
+// The demo world's entity classes, its script action and its script
+// function, listed in the game's tables beside the game's own
+// (game/core/fWorldTables.cpp).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -49,3 +50,8 @@ struct TDemoEchoParameters {
 int faDemoEcho(CFFunctionActionParms* parms);
 CFFunctionActionParms* PbfDemoEcho();
 constexpr TFSimpleVerbRow fDemoActionRows[] = {fVerbRow("Demo Echo", faDemoEcho, PbfDemoEcho)};
+
+/// "Demo Ball Right": true while the demo's ball is in the right half of the screen.
+int ffDemoBallRight(CFFunctionActionParms* parms);
+CFFunctionActionParms* PbfDemoBallRight();
+constexpr TFSimpleVerbRow fDemoFunctionRows[] = {fVerbRow("Demo Ball Right", ffDemoBallRight, PbfDemoBallRight)};

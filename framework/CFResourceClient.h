@@ -25,11 +25,13 @@ struct TFValidationHandle {
 /// Resource client types; 0 to 20 are the kernel's resource types.
 enum EFResourceClientType : int32_t {
   FRESCLIENT_TEXTURE = 0,
+  FRESCLIENT_ACTOR = 1,
   FRESCLIENT_SAMPLE = 2,
   FRESCLIENT_STRINGTABLE = 4,
   FRESCLIENT_SPLASH = 5,
   FRESCLIENT_SOUNDPATCH = 13,
   FRESCLIENT_DATA = 21,
+  FRESCLIENT_ANIMDATA = 22,
   FRESCLIENT_SECTOR = 27,
   FRESCLIENT_CUSTOM = 28,
   FRESCLIENT_NUMTYPES = 29,

@@ -340,10 +340,14 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
       } else if (key == "world") {
         if (!worldEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
       } else if (key == "actor") {
-        if (w.size() > 4) return where(error, path, lineNo, "expected: actor NAME PATH.gltf [EVENTS]");
+        // A last word "clips" asks for an animation-only actor.
+        const bool clipsOnly = w.size() > 3 && w.back() == "clips";
+        const size_t words = w.size() - (clipsOnly ? 1 : 0);
+        if (words > 4) return where(error, path, lineNo, "expected: actor NAME PATH.gltf [EVENTS] [clips]");
         if (!actorImporter) return where(error, path, lineNo, "actor lines need revtool's model importer");
-        const std::string events = w.size() == 4 ? (base / w[3]).string() : std::string();
-        if (!actorImporter((base / w[2]).string(), events, &e.data, &why)) return where(error, path, lineNo, why);
+        const std::string events = words == 4 ? (base / w[3]).string() : std::string();
+        if (!actorImporter((base / w[2]).string(), events, clipsOnly, &e.data, &why))
+          return where(error, path, lineNo, why);
         e.tags = {fourCC("ACTR")};
       } else if (key == "collision") {
         if (!collisionEntry(w, base, &e, &why)) return where(error, path, lineNo, why);

@@ -12,9 +12,10 @@
 
 namespace tools {
 
-/// Turns a model file and an events file (empty: none) into "ACTR" bytes; false with error.
-using ActorImporter = bool (*)(const std::string& model, const std::string& events, std::vector<uint8_t>* out,
-                               std::string* error);
+/// Turns a model file and an events file (empty: none) into "ACTR" bytes (clipsOnly: nodes, clips and events
+/// without meshes); false with error.
+using ActorImporter = bool (*)(const std::string& model, const std::string& events, bool clipsOnly,
+                               std::vector<uint8_t>* out, std::string* error);
 /// The importer of `actor` lines; revtool installs its glTF importer (without one they are refused).
 void setActorImporter(ActorImporter importer);
 

@@ -197,6 +197,52 @@ WorldScriptWriter& WorldScriptWriter::node(const WorldNodeRecord& r) {
   return *this;
 }
 
+WorldScriptWriter& WorldScriptWriter::advanced(const WorldAdvancedRecord& r) {
+  for (int i = 0; i < 4; ++i) integer(r.layerPresent[i]).integer(r.layers[i]);
+  hex8(r.lightingMask).hex8(r.viewportMask).integer(r.hasDistanceLimit).real(r.distance);
+  if (r.renderState) {
+    classRecord(*r.renderState);
+  } else {
+    noEntityClass();
+  }
+  return integer(r.onlyInCurrentRoom);
+}
+
+WorldScriptWriter& WorldScriptWriter::expressionOperator(const WorldExpressionOperator& op) {
+  integer(op.kind);
+  if (op.kind >= 4 && op.kind <= 6) integer(op.n);
+  integer(op.trigger).integer(op.operandCount >= 0 ? op.operandCount : static_cast<int32_t>(op.operands.size()));
+  for (const WorldExpressionOperand& o : op.operands) {
+    integer(o.type);
+    if (o.type == 0) {
+      hex8(o.key).integer(o.tokenCount).hex8(o.signature);
+      if (o.parameters) append(*o.parameters);
+    } else if (o.type == 2) {
+      expressionOperator(o.nested.empty() ? WorldExpressionOperator{} : o.nested[0]);
+    } else {
+      continue;
+    }
+    integer(o.trigger);
+  }
+  return *this;
+}
+
+WorldScriptWriter& WorldScriptWriter::condition(const WorldConditionRecord& r, int32_t version) {
+  integer(r.evaluationPass).integer(r.priority).integer(r.pollingMode);
+  if (r.pollingMode == 1 || r.pollingMode == 2) integer(r.pollingInterval);
+  integer(r.repeatMode);
+  if (r.repeatMode == 2) integer(r.repeatCount).integer(r.rearmUnit).integer(r.rearmDelay).integer(r.restartWhenDone);
+  if (version < 123) integer(0);
+  expressionOperator(r.expression);
+  integer(r.trueCount);
+  if (r.trueList) append(*r.trueList);
+  integer(r.falseCount);
+  if (r.falseList) append(*r.falseList);
+  integer(static_cast<int32_t>(r.prerequisites.size()));
+  for (const auto& [crc, state] : r.prerequisites) hex8(crc).integer(state);
+  return *this;
+}
+
 WorldScriptWriter& WorldScriptWriter::classRecord(const WorldClassRecord& r) {
   if (r.name.empty()) return noEntityClass();
   entityClass(r.name, r.mode, r.nodeClassCrc, r.signature, r.valueCount);

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tools {
@@ -54,6 +55,9 @@ struct WorldNodeAttachment {
 
 class WorldScriptWriter;
 struct WorldClassRecord;
+struct WorldAdvancedRecord;
+struct WorldExpressionOperator;
+struct WorldConditionRecord;
 struct WorldHeader;
 struct WorldBlock;
 struct WorldSectorBlock;
@@ -117,6 +121,12 @@ class WorldScriptWriter {
 
   /// A node's own record in file order.
   WorldScriptWriter& node(const WorldNodeRecord& record);
+  /// What an advanced node reads after the node record.
+  WorldScriptWriter& advanced(const WorldAdvancedRecord& record);
+  /// An expression operator with its operands, nested operators included.
+  WorldScriptWriter& expressionOperator(const WorldExpressionOperator& op);
+  /// What a condition node reads after the node record, for a script of that version.
+  WorldScriptWriter& condition(const WorldConditionRecord& record, int32_t version = 124);
   /// An entity-class record with its values.
   WorldScriptWriter& classRecord(const WorldClassRecord& record);
   WorldScriptWriter& header(const WorldHeader& header);
@@ -145,6 +155,57 @@ struct WorldClassRecord {
   uint32_t signature = 0;
   int32_t valueCount = 0;
   WorldScriptWriter values;
+};
+
+/// The advanced node's values after the node record.
+struct WorldAdvancedRecord {
+  bool layerPresent[4] = {};  // background, midground, foreground, extra
+  int32_t layers[4] = {};
+  uint32_t lightingMask = 0;
+  uint32_t viewportMask = 0xFFFFFFFFu;
+  bool hasDistanceLimit = false;
+  float distance = 0.0f;
+  const WorldClassRecord* renderState = nullptr;  // null: "<noentclass>"
+  bool onlyInCurrentRoom = false;
+};
+
+/// An expression operand: a function call (type 0), a nested operator (type 2) or any other type (its type only).
+struct WorldExpressionOperand {
+  int32_t type = 0;
+  uint32_t key = 0;                  // type 0: the function's key
+  int32_t tokenCount = 1;            // type 0: the signature and the parameters
+  uint32_t signature = 0xFFFFFFFFu;  // type 0
+  const WorldScriptWriter* parameters = nullptr;  // type 0: tokenCount - 1 values, or null for none
+  std::vector<WorldExpressionOperator> nested;  // type 2: the operator (its first element)
+  int32_t trigger = 0;                          // 0 level, 1 inverted, 2 rising edge, 3 falling edge
+};
+
+/// An expression operator: kind (0 all, 1 any, 2 none, 3 one, 4 more than N, 5 fewer than N, 6 exactly N).
+struct WorldExpressionOperator {
+  int32_t kind = 0;
+  int32_t n = 0;  // written for kinds 4 to 6
+  int32_t trigger = 0;
+  int32_t operandCount = -1;  // as declared; -1 writes the number of operands
+  std::vector<WorldExpressionOperand> operands;
+};
+
+/// A condition node's values after the node record.
+struct WorldConditionRecord {
+  int32_t evaluationPass = 1;
+  int32_t priority = 0;
+  int32_t pollingMode = 0;      // 0 every call, 1 every N frames, 2 every T milliseconds
+  int32_t pollingInterval = 0;  // written for modes 1 and 2
+  int32_t repeatMode = 0;       // 0 always, 1 once, 2 N times
+  int32_t repeatCount = 0;      // repeat mode 2: N, the re-arm unit (1 frames), the delay and restart when done
+  int32_t rearmUnit = 0;
+  int32_t rearmDelay = 0;
+  bool restartWhenDone = false;
+  WorldExpressionOperator expression;
+  int32_t trueCount = 0;  // entries in trueList
+  const WorldScriptWriter* trueList = nullptr;
+  int32_t falseCount = 0;
+  const WorldScriptWriter* falseList = nullptr;
+  std::vector<std::pair<uint32_t, int32_t>> prerequisites;  // node name CRC, required state
 };
 
 /// The header: version, an unused token, format and data size.

@@ -23,6 +23,7 @@
 #include "world/CFActionListEntry.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
+#include "world/fAnimationEvents.h"
 
 namespace {
 constexpr unsigned short kObjectTag = 0x100D;
@@ -228,6 +229,7 @@ void CFMode_World::Update() {
         if (sectorTable[i] && (sectorTable[i]->sectorFlags & FSECTOR_ENABLED)) enabledSectors[i / 32] |= 1u << (i % 32);
       updatePhase = 0;
       Update_Main();
+      EvalConditions();
       updatePhase = 1;
       PostUpdate_Main();
       updatePhase = 2;
@@ -256,6 +258,15 @@ void runSectors(CFMode_World* world, Pass pass) {
 
 void CFMode_World::Update_Main() {
   runSectors(this, [](CFWorldSector* s) { s->UpdateNodes(); });
+}
+
+void CFMode_World::EvalConditions() {
+  runSectors(this, [](CFWorldSector* s) {
+    if (!(s->pollingMasks[FNODETYPE_CONDITION] & FPOLL_CONDITION)) return;
+    s->fEvalConditions(1);
+    const bool loaded = fePackageHandler && fePackageHandler->IsPackageLoaded(s->packageName, 0x0C000000) && s->IsLoaded();
+    if (loaded) s->fEvalConditions(0);
+  });
 }
 
 void CFMode_World::PostUpdate_Main() {
@@ -524,4 +535,5 @@ void frInitRuntime() {
     static_cast<CFMode_World*>(mode)->SetWorld(file, directory, nullptr);
   };
   feWorldHooks.shutdownRuntime = frShutdownRuntime;
+  frInstallAnimationEventHooks();
 }

@@ -14,6 +14,7 @@
 #include "world/CFEntityClass.h"
 #include "world/CFWorldFileParser.h"
 #include "world/CFWorldNode.h"
+#include "world/CFWorldNodeRoom.h"
 
 class CFWorldSector;
 class CFWorldNodeRoom;
@@ -51,6 +52,7 @@ constexpr int FWORLD_MAXSECTORS = 1280;  // the enabled-sector bit set's 40 word
 constexpr int FWORLD_MAXAUDIOPACKAGES = 6;
 constexpr int FWORLD_LIGHTSOURCES = 8;
 constexpr int fRegisterFixupPassNumber = 999;
+constexpr int FWORLD_MAXROOMVIEWS = 32;
 
 /// One sprite of a sector's sprite batches.
 struct TFSprite {
@@ -112,6 +114,9 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   virtual void Update_ScriptParseFailed() {}
   /// Each enabled sector's update pass.
   virtual void Update_Main();
+  /// Each enabled sector's condition nodes: those of evaluation pass 1, then, while the sector's package is
+  /// loaded, those of pass 0.
+  virtual void EvalConditions();
   virtual void PostUpdate_Main();
   virtual void EndUpdate_Main();
   virtual void Update_ParsingScript();
@@ -177,6 +182,9 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   CFWorldSector* globalSector = nullptr;
   CFWorldSector* currentSector = nullptr;
   CFWorldNodeRoom* currentRoom = nullptr;
+  int32_t viewportIndex = 0;  // the viewport being drawn
+  int32_t roomViewCount = 0;
+  TFRoomViewInfo roomViews[FWORLD_MAXROOMVIEWS] = {};  // the room views of the frame
   int32_t pollingFlagsChanged = 1;
   int32_t updatePhase = 11;
   uint32_t enabledSectors[FWORLD_MAXSECTORS / 32] = {};

@@ -40,10 +40,6 @@ void TFAttachmentTable::Give(TFAttachment* record) {
   *record = TFAttachment{};
 }
 
-CFWorldNodeAdvanced::CFWorldNodeAdvanced(EFWorldNodeType t, EFWorldNodeSubType s) : CFWorldNode(t, s) {
-  nodeFlags |= FNODE_MOVABLE;
-}
-
 bool CFWorldNodeRoom::RequiresSector(const CFWorldSector* s) const {
   for (int i = 0; i < requiredSectorCount && i < FROOM_MAXREQUIREDSECTORS; ++i)
     if (requiredSectors[i] == s) return true;

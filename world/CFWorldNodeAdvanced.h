@@ -1,17 +1,60 @@
 // The advanced node: the base of every node of types 0 to 13, which move
-// through rooms and are drawn. The sector passes reach it for the movement
-// integration after the update (PostUpdate); its own record, render passes
-// and visibility belong to the node classes built on it.
+// through rooms and are drawn. It reads draw layers per render pass, a
+// distance limit, a lighting mask and a render-state block from its record;
+// integrates its motion after the update (PostUpdate), commits the next
+// transform at the end of the frame, and answers the visibility test that
+// admits it to the frame's visible list.
 #pragma once
+#include <cstdint>
+
 #include "world/CFWorldNode.h"
+
+class CFFrustum;
+struct TFRoomViewInfo;
 
 // A transform's teleported flag: the next end-of-update commit only clears it.
 constexpr uint32_t FTRANSFORM_TELEPORTED = 0x08000000u;
+// The transform's per-frame offset and spin are added by PostUpdate.
+constexpr uint32_t FTRANSFORM_PERFRAMEMOTION = 0x20000000u;
+// The transform is moved from outside: PostUpdate leaves it alone.
+constexpr uint32_t FTRANSFORM_DRIVEN = 0x00400000u;
+
+/// The render passes, in the order of the draw layers and of a node's visible-list elements.
+enum EFRenderPass : int8_t {
+  FRENDERPASS_BACKGROUND = 0,
+  FRENDERPASS_MIDGROUND = 1,
+  FRENDERPASS_FOREGROUND = 2,
+  FRENDERPASS_EXTRA = 3,
+};
+constexpr int FRENDERPASS_COUNT = 4;
 
 class CFWorldNodeAdvanced : public CFWorldNode {
  public:
-  /// Sets the movable flag: an advanced node stays movable unless its record makes it static.
+  /// Default layers -64, 0, 64, 96; sets the movable flag (the record may still make the node static).
   CFWorldNodeAdvanced(EFWorldNodeType type, EFWorldNodeSubType subType);
-  /// Integrates the node's motion into its next transform (called for nodes with the PostUpdate poll flag).
-  virtual void PostUpdate() = 0;
+
+  /// The node record, then the draw layers, masks, distance limit, render-state block and current-room flag.
+  void ParseNode(CFMode_World* world) override;
+  /// The node's copy, then the layers, camera and maximum distances and lighting mask (the viewport mask stays -1).
+  void fReplicateNodeData(CFWorldNode* copy) override;
+
+  /// Integrates velocity, acceleration, per-frame offset and spin into the next transform.
+  virtual void PostUpdate();
+  virtual void PreRender() {}
+  virtual void Render_Background(TFRoomViewInfo*) {}
+  virtual void Render_Midground(TFRoomViewInfo*) {}
+  virtual void Render_Foreground(TFRoomViewInfo*) {}
+  virtual void Render_Extra(TFRoomViewInfo*) {}
+  /// 1 when the node is in the frustum (and, through a single-path view, its portal's); sets the viewport bit.
+  virtual int TestVisibility(const CFFrustum* frustum, const TFRoomViewInfo* view);
+
+  /// The end-of-frame commit: a teleported node only loses the mark, any other takes its next transform.
+  void fDoEndUpdate();
+
+  int8_t drawLayers[FRENDERPASS_COUNT] = {-64, 0, 64, 96};
+  int8_t frustumResult = 0;     // 0 outside, 1 inside, 2 crossing
+  uint8_t viewportVisible = 0;  // bit v: passed the test for viewport v this frame
+  float cameraDistanceSquared = 0.0f;
+  float maxDistanceSquared = 0.0f;  // 0: no limit
+  uint32_t lightingMask = 0;
 };

@@ -143,24 +143,15 @@ void CFWorldSector::EndUpdate() {
       object->Pause(1, object->pauseType);
     }
   });
-  // The commit of each moving node's next transform into its current one; a teleported node only loses the mark.
+  // The end-of-frame commit of each moving node.
   for (int t = 0; t < FNODE_NUMADVANCEDTYPES; ++t) {
     CFWorldNode* node = typeRings[t];
     while (node) {
       CFWorldNode* next = node->nextOfType;
       const bool last = next == typeRings[t];
       if (node->currentTransform && !node->attachment && !(node->nodeFlags & FNODE_STATIC) &&
-          (node->nodeFlags & FNODE_ENABLED)) {
-        CFTransform* current = node->currentTransform;
-        if (current->flags & FTRANSFORM_TELEPORTED) {
-          current->flags &= ~FTRANSFORM_TELEPORTED;
-        } else if (node->nextTransform && node->nextTransform != current) {
-          std::memcpy(current->position, node->nextTransform->position, sizeof current->position);
-          std::memcpy(current->rotation, node->nextTransform->rotation, sizeof current->rotation);
-          std::memcpy(current->scale, node->nextTransform->scale, sizeof current->scale);
-          current->flags |= FTRANSFORM_CHANGED;
-        }
-      }
+          (node->nodeFlags & FNODE_ENABLED))
+        static_cast<CFWorldNodeAdvanced*>(node)->fDoEndUpdate();
       if (!typeRings[t]) break;
       // A node that left the sector meanwhile (through a portal with its parent) sends the walk back to the head.
       if (next->sector != this) {
@@ -374,6 +365,14 @@ int CFWorldSector::CheckRayCollisions(float* start, float* ray, TBSimRayTestPara
   } while (node != head);
   if (ignored && services->setIgnoreGroup) services->setIgnoreGroup(ignored, 0);
   return result;
+}
+
+void CFWorldSector::fEvalConditions(int evaluationPass) {
+  walkRing(FNODETYPE_CONDITION, [&](CFWorldNode* node) {
+    auto* condition = static_cast<CFWorldNodeCondition*>(node);
+    if ((node->pollingFlags & FPOLL_CONDITION) && condition->evaluationPass == evaluationPass) condition->Eval();
+  });
+  lastPass = 7;
 }
 
 void CFWorldSector::PrioritiseConditionNodes() {

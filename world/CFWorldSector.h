@@ -11,6 +11,10 @@
 
 class CFMode_World;
 class CFEntityClass;
+class CFFrustum;
+class CFWorldNodeAdvanced;
+struct TFRoomViewInfo;
+struct TFVisibleList;
 class CFPackage;
 class CFWorldNodeLightMatrix;
 
@@ -68,10 +72,25 @@ class CFWorldSector : public CFResourceClient {
   /// Casts a ray through every simulation of the sector, nearest hit only when asked; 1 on a hit.
   int CheckRayCollisions(float* start, float* ray, TBSimRayTestParams* parameters, TBSimRayTestCallback callback,
                          void* context, CFWorldNode* ignore);
+  /// Evaluates the condition nodes of that evaluation pass that poll as conditions, in ring order (a node may
+  /// delete itself); last pass 7.
+  void fEvalConditions(int evaluationPass);
   /// Orders the ring of condition nodes by priority, higher first.
   void PrioritiseConditionNodes();
   /// True when the node passes the update restrictions of a node pass.
   bool PassesUpdateRestrictions(const CFWorldNode* node) const;
+
+  // The visible-list fill (eye: the camera position x, y, z). Each sets the any-visible bit (0x00400000) of
+  // the masks of the types it added nodes of, and the sector's last pass to 8 where it walks all of them.
+  /// Through the world's room views of the frame: nodes of visible rooms by their views, nodes outside rooms
+  /// by the views that see them from this sector.
+  void AddVisibleNodesToList(TFVisibleList* list, CFFrustum* frustum, float* eye);
+  /// Nodes that ignore portals (polling flag 0x00100000) outside visible rooms, without room view.
+  void AddPortalIgnoringVisibleNodesToList(TFVisibleList* list, CFFrustum* frustum, float* eye);
+  /// Nodes whose second room lies in another sector and is visible while their own is not, without room view.
+  void AddSecondRoomVisibleNodesToList(TFVisibleList* list, CFFrustum* frustum, float* eye);
+  /// Worlds without rooms: every node that takes part, tested against the frustum alone (room view -1).
+  void TestVisibility(TFVisibleList* list, CFFrustum* frustum, float* eye);
 
   CFWorldNode* iterationCursor = nullptr;
   char name[32];
@@ -105,7 +124,20 @@ class CFWorldSector : public CFResourceClient {
   /// Calls visit on each node of a type ring through the iteration cursor.
   template <class Visit>
   void walkRing(int type, Visit visit);
+  /// The visible-list walk: the nodes of the advanced types whose mask has a bit of typeMask, with each
+  /// type's any-visible bit set again when visit added one of its nodes.
+  template <class Visit>
+  void walkVisibleTypes(uint32_t typeMask, Visit visit);
+  /// Shown, in the current viewport and drawn in at least one pass.
+  bool takesPart(const CFWorldNode* node) const;
 };
+
+/// Tests node (when it is tested each frame) and, when visible and near enough, appends one element per render
+/// pass to list (when given) with the room view's index; 1 when visible.
+int AddNodeToVisibleList_WithTest(TFVisibleList* list, CFWorldNodeAdvanced* node, float* eye, const CFFrustum* frustum,
+                                  const TFRoomViewInfo* view, char viewIndex);
+/// The squared distance from eye to the node (its bounds' centre with node flag 0x10), stored in the node.
+float fCameraDistanceSquared(CFWorldNodeAdvanced* node, const float* eye);
 
 /// A sector's location (the lower-case CRC of its package name), or 0 for none.
 unsigned int fSectorLocation(const CFWorldSector* sector);

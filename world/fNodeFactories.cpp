@@ -3,6 +3,7 @@
 #include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "simulation/nodes/CFWorldNodeNavMesh.h"
+#include "world/CFWorldNodeCondition.h"
 
 TFNodeTypeInfo fNodeTypeInfo[FNODE_NUMKEYWORDS + 1] = {
     {"prop", 0, 1, 0},
@@ -70,6 +71,7 @@ struct FactoryCell {
 constexpr FactoryCell kBuiltIn[] = {
     {FNODETYPE_NODE, 0, NodeFactory_CFWorldNode},
     {FNODETYPE_DUMMY, 0, NodeFactory_CFWorldNodeDummy},
+    {FNODETYPE_CONDITION, 0, NodeFactory_CFWorldNodeCondition},
     {FNODETYPE_NAVIGATIONMESH, 0, NodeFactory_CFWorldNodeNavMesh},
 };
 

@@ -15,7 +15,7 @@ constinit const TFEntityClassTableData<kClassCount> kClassData = fBuildEntityCla
 constexpr TFEntityClassTable kClassTable{kClassCount, kClassData.factories, kClassData.crcs,
                                          fInitGlobalEntityClassTable};
 
-constinit const TFSimpleVerbTable kFunctions{};
+constinit const TFSimpleVerbTable kFunctions = fBuildVerbTable(fDemoFunctionRows);
 constinit const TFSimpleVerbTable kActions = fBuildVerbTable(fDemoActionRows);
 }  // namespace
 

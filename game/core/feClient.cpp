@@ -3,6 +3,7 @@
 // first mode, which for now is the demo mode; the world runtime's tables.
 #include "game/core/feClient.h"
 
+#include "demo/DemoDancer.h"
 #include "demo/DemoMode.h"
 #include "demo/DemoWalker.h"
 #include "framework/CFClassRegistry.h"
@@ -35,6 +36,7 @@ void feRegisterClientClasses() {
   feEnvVars->SetNumericVar("dispflags", static_cast<int>(flags), 1);
   fInitGameWorldRuntime();
   frRegisterNodeFactory("CDemoWalker", NodeFactory_CDemoWalker);
+  frRegisterNodeFactory("CDemoDancer", NodeFactory_CDemoDancer);
 }
 
 void feClientEnterMainLoop() {

@@ -53,10 +53,14 @@ TESS_LANE V K(T c) {
   return v;
 }
 
-// m ? a : b, lane by lane, for masks of all ones or all zeros.
+// m ? a : b, lane by lane, for masks of all ones or all zeros: one blend with AVX2.
 template <class M, class V>
 TESS_LANE V pick(M m, V a, V b) {
-  return (V)((m & (M)a) | (~m & (M)b));
+#if TESS_LANES8
+  if constexpr (sizeof(V) == 32) return (V)__builtin_ia32_pblendvb256((__v32qi)b, (__v32qi)a, (__v32qi)m);
+  else
+#endif
+    return (V)((m & (M)a) | (~m & (M)b));
 }
 
 // Machine instructions for what generic vectors do badly: the AVX2 ones are only
@@ -79,6 +83,21 @@ TESS_LANE auto compareLanes(uint8_t func, U a, U b) {
   const M eq = (func & 2) ? (M)(a == b) : none;
   const M gt = (func & 4) ? (M)(a > b) : none;
   return lt | eq | gt;
+}
+
+// compareLanes for one function: masks of all ones where the depth test passes.
+template <int kFunc, class U>
+TESS_LANE auto depthPasses(U z, U depth) {
+  using I = decltype((z < depth) & (z < depth));
+  const I a = (I)z, b = (I)depth;
+  if constexpr (kFunc == 0) return I{};
+  else if constexpr (kFunc == 1) return (I)(b > a);
+  else if constexpr (kFunc == 2) return (I)(a == b);
+  else if constexpr (kFunc == 3) return ~(I)(a > b);
+  else if constexpr (kFunc == 4) return (I)(a > b);
+  else if constexpr (kFunc == 5) return ~(I)(a == b);
+  else if constexpr (kFunc == 6) return ~(I)(b > a);
+  else return ~I{};
 }
 
 // The texture's floor: truncation, one less where that rounded up.
@@ -118,7 +137,7 @@ constexpr uint32_t kBytePairs = 0x00FF00FF;
 
 template <class W>
 TESS_LANE W minPair(W a, W b) {
-  return pick(a < b, a, b);
+  return a < b ? a : b;  // one instruction where the machine has an unsigned minimum
 }
 
 // x · f ÷ 255, rounded, for bytes.
@@ -135,8 +154,8 @@ TESS_LANE W fastValue(int form, int shift, W ras, W tex) {
   if (form == kFastRas) v = ras;
   else if (form == kFastTex) v = tex;
   else v = (tex * (ras + (ras >> 7)) + K<W>(128)) >> 8;
-  v <<= shift;
-  return minPair(v, K<W>(255));
+  if (!shift) return v;  // every form is a byte already
+  return minPair(v << shift, K<W>(255));
 }
 
 // A word's alpha (its high half of green and alpha) in both halves.
@@ -273,6 +292,47 @@ TESS_LANE I rasLanes(F v) {
   return __builtin_convertvector(c + K<F>(0.5f), I);
 }
 
+// The groups of N pixels from xl to xr with a pixel that passes the depth test, by their
+// first pixel; returns their number.
+template <int N, int kFunc, bool kFlat>
+TESS_LANE int scanDepthFor(const uint32_t* depthRow, int xl, int xr, typename Lanes<N>::U zOfRow, double zRow,
+                           typename Lanes<N>::DH zdxs, typename Lanes<N>::F originXs, int* groups) {
+  using L = Lanes<N>;
+  typename L::I lane;
+  for (int i = 0; i < N; ++i) lane[i] = i;
+  const typename L::F half = K<typename L::F>(0.5f);
+  int count = 0, x0 = xl;
+  for (; x0 <= xr - (N - 1); x0 += N) {
+    const typename L::U z =
+        kFlat ? zOfRow : depthLanes<N>(zRow, zdxs, __builtin_convertvector(lane + x0, typename L::F) + half - originXs);
+    groups[count] = x0;
+    count += anyLane(depthPasses<kFunc>(z, loadLanes<N, typename L::U>(depthRow + x0, N)));
+  }
+  if (x0 <= xr) {
+    const int n = xr - x0 + 1;
+    const typename L::U z =
+        kFlat ? zOfRow : depthLanes<N>(zRow, zdxs, __builtin_convertvector(lane + x0, typename L::F) + half - originXs);
+    groups[count] = x0;
+    count += anyLane((lane < n) & depthPasses<kFunc>(z, loadLanes<N, typename L::U>(depthRow + x0, n)));
+  }
+  return count;
+}
+
+template <int N, bool kFlat>
+TESS_LANE int scanDepth(uint8_t func, const uint32_t* depthRow, int xl, int xr, typename Lanes<N>::U zOfRow,
+                        double zRow, typename Lanes<N>::DH zdxs, typename Lanes<N>::F originXs, int* groups) {
+  switch (func & 7) {
+    case 0: return 0;
+    case 1: return scanDepthFor<N, 1, kFlat>(depthRow, xl, xr, zOfRow, zRow, zdxs, originXs, groups);
+    case 2: return scanDepthFor<N, 2, kFlat>(depthRow, xl, xr, zOfRow, zRow, zdxs, originXs, groups);
+    case 3: return scanDepthFor<N, 3, kFlat>(depthRow, xl, xr, zOfRow, zRow, zdxs, originXs, groups);
+    case 4: return scanDepthFor<N, 4, kFlat>(depthRow, xl, xr, zOfRow, zRow, zdxs, originXs, groups);
+    case 5: return scanDepthFor<N, 5, kFlat>(depthRow, xl, xr, zOfRow, zRow, zdxs, originXs, groups);
+    case 6: return scanDepthFor<N, 6, kFlat>(depthRow, xl, xr, zOfRow, zRow, zdxs, originXs, groups);
+    default: return scanDepthFor<N, 7, kFlat>(depthRow, xl, xr, zOfRow, zRow, zdxs, originXs, groups);
+  }
+}
+
 // The forms a span is built for, beside its lanes: the texture (none, nearest, bilinear),
 // the blend (none, source alpha over the destination, any other) and whether depth is
 // tested before texturing; the rest of the state is read as it runs.
@@ -340,7 +400,7 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
   }
   const bool qRow = wantTex && t.tex[tc][2].dx == 0;
   // Per-triangle values in every lane, made once.
-  const F originXs = K<F>(originX), twF = K<F>(tw), thF = K<F>(th);
+  const F originXs = K<F>(originX), twF = K<F>(tw), thF = K<F>(th), half = K<F>(0.5f);
   const I twI = K<I>(tw);
   const Wrap<I> ws = wrapOf<I>(wrapS, tw), wt = wrapOf<I>(wrapT, th);
   const U refs[2] = {K<U>(alphaRef[0]), K<U>(alphaRef[1])}, dstAlphas = K<U>(dstAlpha << 16);
@@ -349,50 +409,77 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
   for (int i = 0; i < N; ++i) lane[i] = i;
   const I zero = {};
   const F fzero = {};
+  // A depth plane flat along x has the row's depth at every pixel: 0 · fx adds a zero to
+  // it, which changes no depth.
+  const bool zFlat = zdx == 0;
+  // The colours read w; one flat colour needs none.
+  const bool needW = wantRas && !colFlat;
   for (int y = y0; y <= y1; ++y) {
     const int xl = xls[y - y0], xr = xrs[y - y0];
     if (xl > xr) continue;
     // The row's values of what this stage reads, as SpanRow::begin has them.
     const float fy = static_cast<float>(y) + 0.5f - t.originY;
     const double zRow = t.z0 + t.zdy * static_cast<double>(fy);
-    const float iwRow = t.invW.f0 + t.invW.dy * fy;
+    U zOfRow = {};
+    if (zFlat) zOfRow = K<U>(!(zRow > 0) ? 0u : (zRow >= 16777215.0 ? 16777215u : static_cast<uint32_t>(zRow + 0.5)));
+    uint32_t* colorRow = efbColor + static_cast<size_t>(y) * kEfbWidth;
+    uint32_t* depthRow = efbDepth + static_cast<size_t>(y) * kEfbWidth;
+    // Early depth first, in a loop of its own: the groups of lanes with a pixel that passes.
+    int groups[kEfbWidth / N + 1];
+    int numGroups = 0;
+    if (zEnable && earlyZ) {
+      numGroups = zFlat ? scanDepth<N, true>(zFunc, depthRow, xl, xr, zOfRow, zRow, zdxs, originXs, groups)
+                        : scanDepth<N, false>(zFunc, depthRow, xl, xr, zOfRow, zRow, zdxs, originXs, groups);
+    } else {
+      for (int x0 = xl; x0 <= xr; x0 += N) groups[numGroups++] = x0;
+    }
+    if (numGroups == 0) continue;
+
     float colRow[4] = {}, texRow[3] = {};
-    if (wantRas)
+    if (needW)
       for (int k = 0; k < 4; ++k) colRow[k] = t.color[chan][k].f0 + t.color[chan][k].dy * fy;
     if (wantTex)
       for (int k = 0; k < 3; ++k) texRow[k] = t.tex[tc][k].f0 + t.tex[tc][k].dy * fy;
-    uint32_t* colorRow = efbColor + static_cast<size_t>(y) * kEfbWidth;
-    uint32_t* depthRow = efbDepth + static_cast<size_t>(y) * kEfbWidth;
-    const float wOfRow = iwRow != 0 ? 1.0f / iwRow : 0.0f;
-    const float qOfRow = wantTex && texRow[2] != 0 ? 1.0f / texRow[2] : 0.0f;
+    const float iwRow = needW ? t.invW.f0 + t.invW.dy * fy : 0.0f;
+    const float wOfRow = needW && wRow && iwRow != 0 ? 1.0f / iwRow : 0.0f;
+    const float qOfRow = qRow && texRow[2] != 0 ? 1.0f / texRow[2] : 0.0f;
     // Multiplying by exactly 1 changes nothing, not even a NaN: affine triangles skip it.
     const bool wOne = wRow && wOfRow == 1.0f, qOne = qRow && qOfRow == 1.0f;
+    // With q constant along the row, s and t are monotonic in x, so the row's two ends bound
+    // every pixel's: ends that are finite and within ±32768 spare the lanes their checks.
+    bool texChecked = wantTex;
+    if (wantTex && qRow) {
+      auto at = [&](int x, int k) {
+        const float v = texRow[k] + t.tex[tc][k].dx * (static_cast<float>(x) + 0.5f - originX);
+        return qOne ? v : v * qOfRow;
+      };
+      auto inRange = [](float v) { return v >= -32768.0f && v <= 32768.0f; };
+      texChecked = !(inRange(at(xl, 0)) && inRange(at(xr, 0)) && inRange(at(xl, 1)) && inRange(at(xr, 1)));
+    }
 
-    for (int x0 = xl; x0 <= xr; x0 += N) {
+    for (int group = 0; group < numGroups; ++group) {
+      const int x0 = groups[group];
       const int n = xr - x0 + 1 < N ? xr - x0 + 1 : N;
       const I live = lane < n;
-      const F fx = __builtin_convertvector(lane + x0, F) + K<F>(0.5f) - originXs;
-      const U z = depthLanes<N>(zRow, zdxs, fx);
+      const F fx = __builtin_convertvector(lane + x0, F) + half - originXs;
+      const U z = zFlat ? zOfRow : depthLanes<N>(zRow, zdxs, fx);
       U depth = loadLanes<N, U>(depthRow + x0, n);
       I pass = live;
       I zPass = ~zero;
       // Depths are 24-bit and alphas bytes: signed compares order them as unsigned ones do.
       if (zEnable) zPass = compareLanes(zFunc, (I)z, (I)depth);
-      if (zEnable && earlyZ) {
-        pass &= zPass;
-        if (!anyLane(pass)) continue;
-      }
+      if (zEnable && earlyZ) pass &= zPass;
 
-      F w;
-      if (wRow) w = K<F>(wOfRow);
-      else {
-        const F iw = iwRow + dxWs * fx;
-        w = pick(iw != 0, 1.0f / iw, fzero);
-      }
       using W = typename L::W;
       I bad = zero;
       U ras[2] = {rasFlat[0], rasFlat[1]};  // red and blue, green and alpha
-      if (wantRas && !colFlat) {
+      if (needW) {
+        F w;
+        if (wRow) w = K<F>(wOfRow);
+        else {
+          const F iw = iwRow + dxWs * fx;
+          w = pick(iw != 0, 1.0f / iw, fzero);
+        }
         I r[4];
         for (int k = 0; k < 4; ++k) {
           F v = colRow[k] + dxCol[k] * fx;
@@ -418,13 +505,15 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
           s *= iq;
           tt *= iq;
         }
-        // x − x is 0 for finite x only.
-        const I finite = (I)(s - s == 0) & (I)(tt - tt == 0);
-        s = pick(finite, s, fzero);
-        tt = pick(finite, tt, fzero);
-        const I magnitude = K<I>(0x7FFFFFFF);
-        const F range = K<F>(32768.0f);
-        bad |= (I)((F)((I)s & magnitude) > range) | (I)((F)((I)tt & magnitude) > range);
+        if (texChecked) {
+          // x − x is 0 for finite x only.
+          const I finite = (I)(s - s == 0) & (I)(tt - tt == 0);
+          s = pick(finite, s, fzero);
+          tt = pick(finite, tt, fzero);
+          const I magnitude = K<I>(0x7FFFFFFF);
+          const F range = K<F>(32768.0f);
+          bad |= (I)((F)((I)s & magnitude) > range) | (I)((F)((I)tt & magnitude) > range);
+        }
         if (!linear) {
           const I ix = wrapLanes(floorLanes<F, I>(s * twF), ws);
           const I iy = wrapLanes(floorLanes<F, I>(tt * thF), wt);
@@ -490,7 +579,8 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
           out[1] = src[1];
         } else if constexpr (kBlend == kAlphaBlend) {
           const W sa = (W)alphaPair(src[1]), da = byte - sa;
-          for (int pr = 0; pr < 2; ++pr) out[pr] = (U)minPair(mul255((W)src[pr], sa) + mul255((W)dst[pr], da), byte);
+          // mul255(s, a) + mul255(d, 255 − a) never passes 255 for bytes s, d and a.
+          for (int pr = 0; pr < 2; ++pr) out[pr] = (U)(mul255((W)src[pr], sa) + mul255((W)dst[pr], da));
         } else {
         switch (blendType) {
           case GX_BM_BLEND:

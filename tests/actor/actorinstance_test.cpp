@@ -401,7 +401,8 @@ TEST_F(ActorInstanceTest, TreeModeStorage) {
     EXPECT_EQ(inst->treeRoot->flags, 0x8u);
     for (int t = 0; t < 3; ++t) {
       const _TBAnimTreeNode& tn = inst->treePool[t];
-      EXPECT_EQ(tn.priority, 0xFF);
+      EXPECT_EQ(uint8_t(tn.priority), 0xFF);
+      EXPECT_EQ(tn.firstChild, nullptr);
       EXPECT_EQ(tn.next, &tn);
       EXPECT_EQ(reinterpret_cast<uintptr_t>(tn.weights) % 32, 0u);
       EXPECT_EQ(tn.weights[0], 0xFF);

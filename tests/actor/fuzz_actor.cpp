@@ -6,20 +6,72 @@
 // An actor that loads gets a queue instance and a tree instance, is drawn,
 // queried for geometry, retargeted onto itself and played through its queue
 // (every clip in turn, looping with random group members), and is deleted.
+// The world runtime's animation-event hooks are installed, with a world mode
+// current, so kind-1 events are parsed into action lists, run and freed.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "actor/actorinstance.h"
 #include "actor/animevent.h"
 #include "actor/animqueue.h"
+#include "framework/CFMode.h"
+#include "framework/CFModeStack.h"
 #include "kernel/package.h"
 #include "tests/display/fuzz_display_setup.h"
 #include "tools/actr_writer.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
+#include "tools/world_writer.h"
+#include "world/CFActionListEntry.h"
+#include "world/fAnimationEvents.h"
 
 namespace {
+
+struct TCountParameters {
+  int32_t amount;
+};
+constexpr TFValueDescriptor kCountValues[] = {fValueInt(offsetof(TCountParameters, amount), 4, 1)};
+constexpr TFValueLayout kCountLayout{kCountValues, 1, sizeof(TCountParameters)};
+int gCount;
+class CFFuzzCount : public TFActionEntryWith<TCountParameters, kCountLayout> {};
+int faFuzzCount(CFFunctionActionParms* parms) {
+  gCount += static_cast<CFFuzzCount*>(parms)->parameters.amount;
+  return 1;
+}
+CFFunctionActionParms* PbfFuzzCount() { return bkNew(0x100D) CFFuzzCount(); }
+constexpr TFSimpleVerbRow kRows[] = {fVerbRow("Count", faFuzzCount, PbfFuzzCount)};
+constinit const TFSimpleVerbTable kActions = fBuildVerbTable(kRows);
+
+// The hooks, the verb and a current world mode, once.
+void startEventsOnce() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  frInstallAnimationEventHooks();
+  frSetVerbRegistries(nullptr, &kActions);
+  feModeStack = new CFModeStack();
+  CFMode* world = new CFMode("world");
+  world->modeFlags |= FMODEFLAG_WORLD;
+  feModeStack->currentMode = world;
+}
+
+// The parameter text of a kind-1 event: two entries of the counting verb.
+std::string eventActions() {
+  tools::WorldScriptWriter w;
+  w.comment("actions");
+  w.integer(124).integer(2);
+  for (int i = 0; i < 2; ++i) {
+    tools::WorldActionEntry e;
+    e.key = tools::worldVerbKey("Count");
+    e.parameterCount = 1;
+    w.actionEntry(e).integer(i + 1);
+  }
+  const std::vector<uint8_t> text = w.text();
+  return std::string(text.begin(), text.end());
+}
 
 tools::ActrMesh mesh(uint32_t flags) {
   tools::ActrMesh m;
@@ -56,7 +108,7 @@ std::vector<uint8_t> templateActor(int which) {
   root.flags = 0x7;
   if (which == 2) root.kind = 4, root.mesh = mesh(0x10);
   else root.mesh = mesh(0);
-  root.events = {{0, "step", "left", 0}, {3, "go", "", 1}};
+  root.events = {{0, "step", "left", 0}, {3, "go", eventActions(), 1}, {1, "none", "#\n124 0", 1}};
   tools::ActrPatch p;
   p.controls.assign(16 * 36, 0x22);
   root.patches = std::vector<tools::ActrPatch>{p};
@@ -107,6 +159,7 @@ std::vector<uint8_t> templateActor(int which) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   fuzzStartDisplayOnce();
+  startEventsOnce();
   std::vector<uint8_t> actr;
   if (data[0] == 0) {
     actr.assign(data + 1, data + size);

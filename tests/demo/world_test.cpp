@@ -1,7 +1,8 @@
 // The demo world: the built `game` pushes the real world mode for the demo
 // disc's two-sector world, packed as text and as tagged binary; the world
-// reports itself running and its clock node runs the demo's echo action
-// once a second.
+// reports itself running, its clock node runs the demo's echo action once a
+// second, and its ball watch (a condition over the demo's own function) runs
+// it at each entry of the ball into the right half.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,7 +24,7 @@ TEST(DemoWorld, TheWorldLoadsAndItsClockTicks) {
     ASSERT_EQ(demo.run(kFrames, "tests/demo/demo_input.txt", std::string("world=") + name), 0) << demo.text("log.txt");
     const std::string log = demo.text("debugLog.txt");
     const std::string running = std::string("CFMode_World: world \"") + name +
-                                "\" running: 2 sectors, 6 nodes, 3 classes, 0 errors, ";
+                                "\" running: 2 sectors, 8 nodes, 3 classes, 0 errors, ";
     const size_t at = log.find(running);
     ASSERT_NE(at, std::string::npos) << log;
     const int loadFrames = std::stoi(log.substr(at + running.size()));
@@ -53,6 +54,26 @@ TEST(DemoWorld, TheWorldLoadsAndItsClockTicks) {
     }
     EXPECT_NE(log.find("Resource list is clean"), std::string::npos);
     EXPECT_EQ(log.find(" bytes ["), std::string::npos) << log;
+  }
+}
+
+TEST(DemoWorld, TheBallWatchLogsEachEntryIntoTheRightHalf) {
+  for (const char* name : {"demoworld", "demobinary"}) {
+    SCOPED_TRACE(name);
+    const DemoRun demo(std::string("ballwatch_") + name);
+    // Right from frame 30, left past the middle from 50, right again from 90.
+    ASSERT_EQ(demo.run(160, "tests/demo/ball_watch_input.txt", std::string("world=") + name), 0)
+        << demo.text("log.txt");
+    const std::string log = demo.text("debugLog.txt");
+    std::vector<int> entries;
+    const std::string line = "Demo echo: ball right (frame ";
+    for (size_t p = log.find(line); p != std::string::npos; p = log.find(line, p + 1))
+      entries.push_back(std::stoi(log.substr(p + line.size())));
+    ASSERT_EQ(entries.size(), 2u) << log;
+    EXPECT_GE(entries[0], 30);
+    EXPECT_LE(entries[0], 35);
+    EXPECT_GE(entries[1], 100);
+    EXPECT_LE(entries[1], 120);
   }
 }
 

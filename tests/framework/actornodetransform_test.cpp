@@ -99,7 +99,7 @@ struct ActorNode : ::testing::Test {
   _TBActorNodeInstance nodes[2];
   _TBActorNodeInstance& hand = nodes[1];
   _TBActorInstance instance{};
-  CFActorResource actor;
+  CFActorResource actor{0, 0u, 0, 0};
   CFTransform* placing = nullptr;
 };
 

@@ -1,6 +1,6 @@
 // revtool's `actor` lines, run through the built revtool: the demo's figure
-// packs into an "ACTR" entry, and bad models and events files are refused
-// with their file and line.
+// packs into an "ACTR" entry, or into an actor of its clips and events alone,
+// and bad models and events files are refused with their file and line.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,8 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
+
+#include "actor/actor.h"
+#include "kernel/crc.h"
+#include "kernel/heap.h"
+#include "kernel/package.h"
+#include "tools/name_crc.h"
 
 namespace {
 
@@ -44,6 +51,34 @@ TEST_F(ActorImport, TheFigurePacksIntoAnActor) {
   EXPECT_NE(output().find(" ACTR "), std::string::npos) << output();
 }
 
+TEST_F(ActorImport, AClipsOnlyActorHasNoMeshesAndKeepsMultiLineParameters) {
+  write("clips.events", "  # comments are lines of their own\narm_r wave 20 1 wave #\\n124 0 \\\\ end\n");
+  write("clips.manifest", "actor figure figure.gltf clips.events clips\n");
+  ASSERT_EQ(run("pack " + (dir / "clips.manifest").string() + " " + (dir / "clips.rev").string()), 0) << output();
+  std::ifstream in(dir / "clips.rev", std::ios::binary);
+  std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), {});
+  bkInitCRCTable();
+  ASSERT_EQ(bInitHeap(nullptr, 8u << 20), 1);
+  _TBPackageIndex* p = bFixupPackage("clips", BFIXUP_NOTOWNED, image.data(), unsigned(image.size()));
+  ASSERT_NE(p, nullptr);
+  _TBActor* a = bLoadActorByCRC(p, tools::nameCrc("figure"));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->flags & 1u, 0u);  // no soft skin
+  EXPECT_EQ(a->segmentCount, 2u);
+  int meshes = 0;
+  const _TBActorAnimEvent* wave = nullptr;
+  for (int n = 0; n < a->nodeCount; ++n) {
+    meshes += a->nodes[n]->mesh.primCount;
+    if (a->nodes[n]->crc == tools::nameCrc("arm_r") && a->nodes[n]->eventCount == 1) wave = a->nodes[n]->events;
+  }
+  EXPECT_EQ(meshes, 0);
+  ASSERT_NE(wave, nullptr);
+  EXPECT_STREQ(wave->parameters, "#\n124 0 \\ end");
+  bDeleteActor(a);
+  bClosePackage(p, 0);
+  bShutdownHeap();
+}
+
 TEST_F(ActorImport, BadModelsAndEventsAreRefused) {
   write("broken.gltf", "{\"asset\":{\"version\":\"2.0\"},\"nodes\":[{\"mesh\":7}]}\n");
   const struct {
@@ -60,7 +95,8 @@ TEST_F(ActorImport, BadModelsAndEventsAreRefused) {
       {"actor figure figure.gltf bad.events\n", "motion walk 0 256 x\n", "kind is 0 to 255"},
       {"actor figure figure.gltf bad.events\n", "motion walk 0\n", "expected: NODE CLIP FRAME KIND NAME"},
       {"actor figure figure.gltf none.events\n", nullptr, "none.events cannot be read"},
-      {"actor figure figure.gltf a b\n", "", "expected: actor NAME PATH.gltf [EVENTS]"},
+      {"actor figure figure.gltf a b\n", "", "expected: actor NAME PATH.gltf [EVENTS] [clips]"},
+      {"actor figure figure.gltf a b clips\n", "", "expected: actor NAME PATH.gltf [EVENTS] [clips]"},
   };
   for (const auto& c : cases) {
     fs::remove(dir / "bad.events");

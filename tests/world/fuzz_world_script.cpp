@@ -1,9 +1,10 @@
 // Fuzz target for the world-script reader in both encodings. The first byte
 // picks the encoding (bit 0: binary) and what is read: with bit 2 the rest is
 // a whole script that a world mode reads (header, blocks, node lists), then
-// balances, fixes up and frees; otherwise the first byte seeds an order of
-// single reads, entity-class records and action lists included, until the
-// script ends or a read fails.
+// balances, fixes up, evaluates its conditions for a few frames and frees;
+// otherwise the first byte seeds an order of single reads, entity-class
+// records, action lists and expressions included, until the script ends or a
+// read fails.
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -14,15 +15,76 @@
 #include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "tests/support/fuzz_input.h"
+#include "tools/name_crc.h"
 #include "tools/world_writer.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldFileParser.h"
+#include "world/CFWorldSector.h"
+#include "world/TFExpression.h"
 
 namespace {
-// A small world of two sectors: nodes with children, a dummy, entity-class records, an action list.
-tools::WorldScriptWriter seedWorld() {
+// An expression over the demo's function: an any of a rising edge, a nested counting operator and, depth levels
+// further down, a chain of nested alls.
+tools::WorldExpressionOperator seedExpression(int depth) {
+  tools::WorldExpressionOperand ball;
+  ball.key = tools::worldVerbKey("Demo Ball Right");
+  tools::WorldExpressionOperator chain;
+  chain.operands = {ball};
+  for (int i = 0; i < depth; ++i) {
+    tools::WorldExpressionOperand inner;
+    inner.type = 2;
+    inner.nested = {chain};
+    inner.trigger = i % 4;
+    chain = tools::WorldExpressionOperator{};
+    chain.operands = {inner};
+  }
+  tools::WorldExpressionOperand rising = ball;
+  rising.trigger = 2;
+  tools::WorldExpressionOperand counting;
+  counting.type = 2;
+  tools::WorldExpressionOperator fewer;
+  fewer.kind = 5;
+  fewer.n = 2;
+  fewer.operands = {ball, ball, ball};
+  counting.nested = {fewer};
+  tools::WorldExpressionOperand chained;
+  chained.type = 2;
+  chained.nested = {chain};
+  tools::WorldExpressionOperand other;
+  other.type = 7;
+  tools::WorldExpressionOperator any;
+  any.kind = 1;
+  any.operands = {rising, counting, other, chained};
+  return any;
+}
+
+// A condition node of the given repeat mode over seedExpression(depth), running the echo.
+tools::WorldNode seedCondition(const char* name, int repeatMode, int depth, const tools::WorldScriptWriter* echo) {
+  tools::WorldNode node;
+  node.keyword = "condition";
+  node.name = name;
+  tools::WorldConditionRecord r;
+  r.pollingMode = repeatMode;
+  r.pollingInterval = 2;
+  r.repeatMode = repeatMode;
+  r.repeatCount = 3;
+  r.rearmUnit = 1;
+  r.rearmDelay = 2;
+  r.expression = seedExpression(depth);
+  r.trueCount = 1;
+  r.trueList = echo;
+  r.falseCount = 1;
+  r.falseList = echo;
+  r.prerequisites = {{tools::nameCrc("clock"), 1}};
+  node.own.condition(r);
+  return node;
+}
+
+// A small world of two sectors: nodes with children, a dummy, entity-class records, an action list, condition
+// nodes with nested expressions (one nested past the limit when tooDeep).
+tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   tools::WorldScriptWriter w;
   w.comment("seed").header(tools::WorldHeader{});
   tools::WorldBlock block;
@@ -64,7 +126,8 @@ tools::WorldScriptWriter seedWorld() {
   clock.record.runActionList = true;
   clock.record.actionCount = 1;
   clock.record.actions = &actions;
-  world.nodes = {lamp, clock};
+  world.nodes = {lamp, clock, seedCondition("Watch", 2, 3, &actions),
+                 seedCondition("Deep", 1, tooDeep ? FEXPR_MAXDEPTH + 1 : FEXPR_MAXDEPTH - 2, &actions)};
   tools::WorldSectorBlock hall;
   hall.name = "Hall";
   hall.nodes.resize(1);
@@ -74,15 +137,16 @@ tools::WorldScriptWriter seedWorld() {
 }
 }  // namespace
 
-// Seeds the corpus folders with the seed world, whole, as text (first byte 4) and as binary (5).
+// Seeds the corpus folders with the seed worlds, whole, as text (first byte 4) and as binary (5).
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   const tools::WorldScriptWriter w = seedWorld();
-  const std::vector<uint8_t> seeds[2] = {w.text(), w.binary()};
+  const tools::WorldScriptWriter deep = seedWorld(true);
+  const std::vector<uint8_t> seeds[4] = {w.text(), w.binary(), deep.text(), deep.binary()};
   for (int a = 1; a < *argc; ++a) {
     if ((*argv)[a][0] == '-') continue;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 4; ++i) {
       std::ofstream out(std::string((*argv)[a]) + "/world" + std::to_string(i), std::ios::binary | std::ios::trunc);
-      const char mode = static_cast<char>(4 + i);
+      const char mode = static_cast<char>(4 + i % 2);
       out.write(&mode, 1);
       out.write(reinterpret_cast<const char*>(seeds[i].data()), std::streamsize(seeds[i].size()));
     }
@@ -114,6 +178,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         world->BalanceBinarySearchTree();
         while (!world->FixupSectors()) {
         }
+        for (int frame = 0; frame < 4; ++frame)
+          for (int i = 0; i < world->sectorCount; ++i)
+            if (CFWorldSector* sector = world->sectorTable[i]) {
+              sector->ValidatePollFlags();
+              sector->fEvalConditions(1);
+            }
       }
     }
     world->Free();
@@ -127,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char buffer[64];
   for (int reads = 0; reads < 4096 && !parser.fFailed() && !parser.fAtEnd(); ++reads) {
     order = order * 1103515245u + 12345u;
-    switch ((order >> 16) % 8) {
+    switch ((order >> 16) % 9) {
       case 0: parser.fGetNextToken(buffer, 1 + static_cast<int>((order >> 8) % 64)); break;
       case 1: parser.fGetNextInt(); break;
       case 2: parser.fGetNextHex8(static_cast<int>(order & 1)); break;
@@ -139,6 +209,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CFActionListEntry* copy = frReplicateActionList(list);
         frFreeActionList(list);
         frFreeActionList(copy);
+        break;
+      }
+      case 7: {
+        TFExpression expression{};
+        fParseOperator(&parser, &expression);
+        frEvaluateExpression(&expression);
+        frEvaluateExpression(&expression);
+        fFreeOperator(&expression);
         break;
       }
       default: parser.fGetNextToken(buffer, sizeof buffer); break;

@@ -38,6 +38,8 @@ class LoggedNode : public CFWorldNode {
 class MovableNode : public CFWorldNodeAdvanced {
  public:
   MovableNode() : CFWorldNodeAdvanced(FNODETYPE_PROP, 0) {}
+  // The node record alone: the advanced record is tested on its own.
+  void ParseNode(CFMode_World* world) override { CFWorldNode::ParseNode(world); }
   void PostUpdate() override {}
 };
 

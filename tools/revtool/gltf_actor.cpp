@@ -43,7 +43,7 @@ struct Pose {
 class Import {
  public:
   Import(const aiScene* scene, std::string* error) : s_(scene), error_(error) {}
-  bool run(const std::string& eventsPath, std::vector<uint8_t>* out);
+  bool run(const std::string& eventsPath, bool clipsOnly, std::vector<uint8_t>* out);
 
  private:
   bool fail(const std::string& why) {
@@ -359,15 +359,24 @@ bool Import::events(const std::string& path) {
   if (!in) return fail(path + " cannot be read");
   std::string line;
   for (int lineNo = 1; std::getline(in, line); ++lineNo) {
-    line = line.substr(0, line.find('#'));
+    // A comment is a line of its own, so that parameters may hold "#".
+    if (const size_t first = line.find_first_not_of(" \t"); first != std::string::npos && line[first] == '#') continue;
     std::istringstream words(line);
     std::string node, clip, name;
     long frame = 0, kind = 0;
     if (!(words >> node)) continue;
     const std::string where = path + ":" + std::to_string(lineNo) + ": ";
     if (!(words >> clip >> frame >> kind >> name)) return fail(where + "expected: NODE CLIP FRAME KIND NAME [PARAMETERS]");
-    std::string parameters;
-    std::getline(words >> std::ws, parameters);
+    std::string raw, parameters;
+    std::getline(words >> std::ws, raw);
+    // "\n" is a line break (world-script text begins with a "#" comment line), "\\" a backslash.
+    for (size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] == '\\' && i + 1 < raw.size() && (raw[i + 1] == 'n' || raw[i + 1] == '\\')) {
+        parameters += raw[++i] == 'n' ? '\n' : '\\';
+      } else {
+        parameters += raw[i];
+      }
+    }
     const auto n = byName_.find(node);
     if (n == byName_.end()) return fail(where + "no node \"" + node + "\"");
     const auto c = std::find_if(clips_.begin(), clips_.end(), [&](const Clip& k) { return k.name == clip; });
@@ -379,7 +388,7 @@ bool Import::events(const std::string& path) {
   return true;
 }
 
-bool Import::run(const std::string& eventsPath, std::vector<uint8_t>* out) {
+bool Import::run(const std::string& eventsPath, bool clipsOnly, std::vector<uint8_t>* out) {
   const aiNode* root = s_->mRootNode;
   if (!root) return fail("the model has no nodes");
   std::vector<const aiNode*> top;
@@ -395,7 +404,7 @@ bool Import::run(const std::string& eventsPath, std::vector<uint8_t>* out) {
     nodes_.push_back(n);
   }
   tools::ActrActor actor;
-  if (!meshes(actor) || !clips(actor)) return false;
+  if ((!clipsOnly && !meshes(actor)) || !clips(actor)) return false;
   if (!eventsPath.empty() && !events(eventsPath)) return false;
   // Children into their parents, deepest first, so each moves in whole.
   for (size_t f = flat_.size(); f-- > 0;)
@@ -411,8 +420,8 @@ bool Import::run(const std::string& eventsPath, std::vector<uint8_t>* out) {
 
 }  // namespace
 
-bool importGltfActor(const std::string& modelPath, const std::string& eventsPath, std::vector<uint8_t>* out,
-                     std::string* error) {
+bool importGltfActor(const std::string& modelPath, const std::string& eventsPath, bool clipsOnly,
+                     std::vector<uint8_t>* out, std::string* error) {
   Assimp::Importer importer;
   const aiScene* scene = importer.ReadFile(modelPath, aiProcess_Triangulate | aiProcess_GenSmoothNormals);
   if (!scene) {
@@ -420,7 +429,7 @@ bool importGltfActor(const std::string& modelPath, const std::string& eventsPath
     return false;
   }
   Import im(scene, error);
-  if (!im.run(eventsPath, out)) {
+  if (!im.run(eventsPath, clipsOnly, out)) {
     if (error->find(modelPath) == std::string::npos) *error = modelPath + ": " + *error;
     return false;
   }

@@ -8,8 +8,9 @@
 
 namespace revtool {
 
-/// The actor of the model file, events from eventsPath (empty: none); false with error.
-bool importGltfActor(const std::string& modelPath, const std::string& eventsPath, std::vector<uint8_t>* out,
-                     std::string* error);
+/// The actor of the model file, events from eventsPath (empty: none); clipsOnly leaves the meshes and the skin
+/// out (an actor of clips for an animation package); false with error.
+bool importGltfActor(const std::string& modelPath, const std::string& eventsPath, bool clipsOnly,
+                     std::vector<uint8_t>* out, std::string* error);
 
 }  // namespace revtool

@@ -149,7 +149,8 @@ const std::vector<Case>& cases() {
 }
 
 // A triangle's planes: kind 0 affine, 1 perspective, 2 values that are not numbers or too large,
-// 3 affine with zeros of either sign and one colour over the triangle.
+// 3 affine with zeros of either sign and one colour over the triangle, 4 affine with a depth flat
+// along x and a texture coordinate that passes ±32768 inside a row.
 gxh::TriSetup randomSetup(std::mt19937& rng, int kind) {
   std::uniform_real_distribution<float> u(0, 1);
   auto range = [&](float lo, float hi) { return lo + (hi - lo) * u(rng); };
@@ -177,6 +178,12 @@ gxh::TriSetup randomSetup(std::mt19937& rng, int kind) {
     }
     t.color[0][rng() % 4] = {-0.0f, -0.0f, 0.0f};
     t.tex[0][rng() % 2] = {0.0f, -0.0f, -0.0f};
+  }
+  if (kind == 4) {
+    t.zdx = rng() % 2 ? 0.0 : -0.0;
+    t.zdy = range(-2e6f, 2e6f);
+    const float sign = rng() % 2 ? 1.0f : -1.0f;
+    t.tex[0][rng() % 2] = {sign * range(32700, 32768), sign * range(0.5f, 3), range(-1, 1)};
   }
   if (kind == 2) {
     switch (rng() % 4) {
@@ -235,8 +242,8 @@ TEST(PackedSpanTest, SameBytesAsOnePixelAtATime) {
       ASSERT_NE(packed, nullptr) << c.name << " is not shaded packed with " << lanes << " lanes";
       EXPECT_EQ(ps.span, gxh::packedSpan(ps, gxh::packedLanes())) << c.name;
       std::mt19937 rng(1234);
-      for (int trial = 0; trial < 60; ++trial) {
-        const gxh::TriSetup t = randomSetup(rng, trial % 4);
+      for (int trial = 0; trial < 75; ++trial) {
+        const gxh::TriSetup t = randomSetup(rng, trial % 5);
         Rows rows;
         for (int y = 0; y < kRows; ++y) {
           rows.xl[y] = static_cast<int>(rng() % 40);

@@ -1,0 +1,203 @@
+#include "world/TFExpression.h"
+
+#include <cstdio>
+#include <new>
+
+#include "kernel/debug.h"
+#include "kernel/heap.h"
+#include "world/CFActionListEntry.h"
+#include "world/CFMode_World.h"
+#include "world/CFWorldFileParser.h"
+
+namespace {
+constexpr unsigned short kObjectTag = 0x100D;
+
+int applyTrigger(int32_t trigger, int value, int32_t last) {
+  switch (trigger) {
+    case FEXPR_LEVEL: return value;
+    case FEXPR_INVERTED: return !value;
+    case FEXPR_RISING: return value && !last;
+    case FEXPR_FALLING: return !value && last;
+    default: return 0;
+  }
+}
+
+void refuse(CFWorldFileParser* parser, const char* why) {
+  if (parser->world) {
+    parser->world->fRefuseScript(why);
+  } else {
+    bkPrintf("fParseOperator: ERROR - expression refused (line %d): %s\n", parser->line, why);
+  }
+  parser->failed = 1;
+}
+
+void freeParameters(CFFunctionActionParms* parameters) {
+  parameters->FreeData();
+  delete parameters;
+}
+
+// Reads one function operand's key, values and parameters into the record.
+void parseFunction(CFWorldFileParser* parser, TFExpressionOperand* record) {
+  record->function.verbRow = nullptr;
+  record->function.parameters = nullptr;
+  const TFSimpleVerbRow* row = fFindSimpleFunction(parser->fGetNextHex8(0));
+  const int32_t tokens = parser->fGetNextInt();
+  CFFunctionActionParms* parameters = row && row->factory ? row->factory() : nullptr;
+  if (!parameters) {
+    ++parser->errors;
+    for (int32_t k = 0; k < tokens && !parser->fFailed(); ++k) parser->fSkipNextToken();
+    return;
+  }
+  const uint32_t signature = parser->fGetNextHex8(0);
+  if (parameters->layoutSignature != 0xFFFFFFFFu && parameters->layoutSignature != signature) {
+    // Parameters nothing has read are never used: the operand evaluates false.
+    ++parser->errors;
+    for (int32_t k = 1; k < tokens && !parser->fFailed(); ++k) parser->fSkipNextToken();
+    freeParameters(parameters);
+    return;
+  }
+  parameters->Parse(parser);
+  record->function.verbRow = row;
+  record->function.parameters = parameters;
+}
+
+void parseOperator(CFWorldFileParser* parser, TFExpressionOperator* op, int depth) {
+  *op = TFExpressionOperator{};
+  if (depth >= FEXPR_MAXDEPTH) {
+    refuse(parser, "expression operators nested too deep");
+    return;
+  }
+  op->kind = parser->fGetNextInt();
+  if (op->kind >= FEXPR_MORETHAN && op->kind <= FEXPR_EXACTLY) op->n = parser->fGetNextInt();
+  op->trigger = parser->fGetNextInt();
+  op->lastValue = op->trigger == FEXPR_FALLING ? 1 : 0;
+  const int32_t declared = parser->fGetNextInt();
+  if (declared == 0 || parser->fFailed()) return;
+  // Every operand takes at least one byte of the script.
+  const long left = parser->scriptEnd - parser->cursor;
+  if (declared < 0 || declared > left) {
+    char why[96];
+    std::snprintf(why, sizeof why, "an expression operator declares %d operands", static_cast<int>(declared));
+    refuse(parser, why);
+    return;
+  }
+  op->operands = static_cast<TFExpressionOperand*>(bkMalloc(sizeof(TFExpressionOperand) * size_t(declared), kObjectTag));
+  if (!op->operands) {
+    refuse(parser, "no memory for an expression's operands");
+    return;
+  }
+  for (int32_t i = 0; i < declared && !parser->fFailed(); ++i) {
+    const int32_t type = parser->fGetNextInt();
+    if (type != FEXPR_FUNCTION && type != FEXPR_OPERATOR) continue;  // nothing stored, not counted
+    TFExpressionOperand* record = new (&op->operands[op->operandCount]) TFExpressionOperand{};
+    record->type = type;
+    if (type == FEXPR_FUNCTION) {
+      parseFunction(parser, record);
+    } else {
+      parseOperator(parser, &record->op, depth + 1);
+    }
+    // Counted now, so that a refusal further on frees what this record holds.
+    ++op->operandCount;
+    record->trigger = parser->fGetNextInt();
+    record->lastValue = record->trigger == FEXPR_FALLING ? 1 : 0;
+  }
+}
+
+template <class Visit>
+void forEachFunction(TFExpressionOperator* op, Visit visit) {
+  for (int32_t i = 0; i < op->operandCount; ++i) {
+    TFExpressionOperand& o = op->operands[i];
+    if (o.type == FEXPR_OPERATOR) {
+      forEachFunction(&o.op, visit);
+    } else if (o.function.parameters) {
+      visit(o.function.parameters);
+    }
+  }
+}
+}  // namespace
+
+void fParseOperator(CFWorldFileParser* parser, TFExpressionOperator* op) { parseOperator(parser, op, 0); }
+
+int EvaluateOperand(TFExpressionOperand** cursor) {
+  TFExpressionOperand* o = (*cursor)++;
+  int value;
+  if (o->type == FEXPR_OPERATOR) {
+    value = EvaluateOperator(&o->op);
+  } else {
+    const TFSimpleVerbRow* row = o->function.verbRow;
+    if (!row || !row->implementation) return 0;
+    value = row->implementation(o->function.parameters) != 0;
+  }
+  const int result = applyTrigger(o->trigger, value, o->lastValue);
+  o->lastValue = value;
+  return result;
+}
+
+int EvaluateOperator(TFExpressionOperator* op) {
+  const int32_t kind = op->kind;
+  if (kind < FEXPR_ALL || kind > FEXPR_EXACTLY) return 0;
+  const int32_t n = op->n;
+  auto decided = [&](int trues) {
+    switch (kind) {
+      case FEXPR_ONE: return trues >= 2;
+      case FEXPR_MORETHAN:
+      case FEXPR_EXACTLY: return trues > n;
+      case FEXPR_FEWERTHAN: return trues >= n;
+      default: return false;
+    }
+  };
+  TFExpressionOperand* cursor = op->operands;
+  int trues = 0;
+  bool anyFalse = false;
+  for (int32_t i = 0; i < op->operandCount && !decided(trues); ++i) {
+    const int r = EvaluateOperand(&cursor);
+    if (r) {
+      ++trues;
+    } else {
+      anyFalse = true;
+    }
+    if ((kind == FEXPR_ALL && !r) || ((kind == FEXPR_ANY || kind == FEXPR_NONE) && r)) break;
+  }
+  int value = 0;
+  switch (kind) {
+    case FEXPR_ALL: value = !anyFalse; break;
+    case FEXPR_ANY: value = trues > 0; break;
+    case FEXPR_NONE: value = trues == 0; break;
+    case FEXPR_ONE: value = trues == 1; break;
+    case FEXPR_MORETHAN: value = trues > n; break;
+    case FEXPR_FEWERTHAN: value = trues < n; break;
+    default: value = trues == n; break;
+  }
+  const int result = applyTrigger(op->trigger, value, op->lastValue);
+  op->lastValue = value;
+  return result;
+}
+
+int frEvaluateExpression(TFExpression* expression) { return EvaluateOperator(expression); }
+
+void fPostLoadFixupOperator(TFExpressionOperator* op, CFMode_World* world) {
+  forEachFunction(op, [&](CFFunctionActionParms* p) { p->PostLoadFixup(world); });
+}
+
+void frRegisterExpression(TFExpressionOperator* op, CFMode_World* world, unsigned globalPackageCrc,
+                          unsigned sectorPackageCrc) {
+  forEachFunction(op, [&](CFFunctionActionParms* p) { p->RegisterResourceClients(world, globalPackageCrc, sectorPackageCrc); });
+}
+
+void frUnregisterExpression(TFExpressionOperator* op) {
+  forEachFunction(op, [](CFFunctionActionParms* p) { p->UnregisterResourceClients(); });
+}
+
+void fFreeOperator(TFExpressionOperator* op) {
+  for (int32_t i = 0; i < op->operandCount; ++i) {
+    TFExpressionOperand& o = op->operands[i];
+    if (o.type == FEXPR_OPERATOR) {
+      fFreeOperator(&o.op);
+    } else if (o.function.parameters) {
+      freeParameters(o.function.parameters);
+    }
+  }
+  bkHeapFree(op->operands);
+  op->operands = nullptr;
+  op->operandCount = 0;
+}
