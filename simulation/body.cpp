@@ -226,6 +226,7 @@ void bBodyRemoveCollisionGeometry(_TBBody* body, _TBCollisionGeometry** out) {
     return;
   }
   bcBodyEnable(body, 0);
+  if (body->simulation) bcSimulationRemoveBodyContacts(body->simulation, body);
   --geometry->useCount;
   if (body->collisionNode->space) bcCollisionNodeRemove(body->collisionNode->space, body->collisionNode, 0);
   if (!worldShapeInBlock(body)) {

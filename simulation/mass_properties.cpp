@@ -8,6 +8,7 @@
 #include "kernel/maths/matrix.h"
 #include "kernel/maths/vector.h"
 #include "simulation/body_maths.h"
+#include "simulation/simulation.h"
 
 namespace {
 
@@ -204,6 +205,7 @@ void bcBodyOffsetCollision(_TBBody* body, float* offset, int keepBodyPosition, E
   bcBodyEnable(body, 0);
   for (int k = 0; k < 3; ++k) body->position[k] += w[k];
   bBodyChangedPosition(body, 1);
+  if (body->simulation) bSimUpdateBodyContacts(body->simulation, body);
 }
 
 void bCollisionDataScale(_UBGeometryType s, EBBodyType type, float f) {

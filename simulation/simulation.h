@@ -221,16 +221,17 @@ int bDeferredSimulationInit(_TBSimulation* simulation);
 void* bcSimulationThread(void* simulation);
 int bDeferredSimulationShutdown(_TBSimulation* simulation);
 
-// Operations of the contacts, joints and body controllers that the bodies' operations call once those exist:
-// detaching a geometry and deleting a body remove the body's contacts (bcSimulationRemoveBodyContacts) and
-// detach its controllers (bcControllerDetach), bcBodyOffsetCollision re-evaluates its contacts
-// (bSimUpdateBodyContacts), bcBodySetMass sets its joints' forces again (bSimulationSetJointForce) and
-// bcBodyAdjustCentreOfMass moves their anchors (bJointAdjustOffsets). No contact, joint or controller is made
-// yet, so none of these is called.
+/// Removes every ring of the body, updating its partners' touching bits and slots.
+void bcSimulationRemoveBodyContacts(_TBSimulation* simulation, _TBBody* body);
+/// Re-collides the body's confirmed contacts after something outside the step moved or reshaped it.
+void bSimUpdateBodyContacts(_TBSimulation* simulation, _TBBody* body);
+
+// Operations of the joints and body controllers that the bodies' operations call once those exist: deleting a
+// body detaches its controllers (bcControllerDetach), bcBodySetMass sets its joints' forces again
+// (bSimulationSetJointForce) and bcBodyAdjustCentreOfMass moves their anchors (bJointAdjustOffsets). No joint
+// or controller is made yet, so none of these is called.
 struct _TBJoint;
 struct _TBBodyController;
-void bcSimulationRemoveBodyContacts(_TBSimulation* simulation, _TBBody* body);
-void bSimUpdateBodyContacts(_TBSimulation* simulation, _TBBody* body);
 void bSimulationSetJointForce(_TBSimulation* simulation, _TBJoint* joint);
 void bJointAdjustOffsets(_TBJoint* joint, const float* offsetA, const float* offsetB);
 void bcControllerDetach(_TBBodyController* controller);

@@ -51,9 +51,7 @@ void bcSimulationRemoveBody(_TBSimulation* s, _TBBody* body) {
   --s->bodyCount;
   _TBCollisionNode* node = body->collisionNode;
   if (node->space && s->space) bcCollisionNodeRemove(s->space, node, 0);
-  // Its contacts go: the store holds none yet, so only what they leave on the body is cleared.
-  body->groundContact = nullptr;
-  body->runtimeState &= ~(BBODYSTATE_TOUCHING | BBODYSTATE_TOUCHINGDYNAMIC);
+  bcSimulationRemoveBodyContacts(s, body);
   if (body->next) {
     body->previous->next = body->next;
     body->next->previous = body->previous;

@@ -5,7 +5,6 @@
 
 void bUpdateAnimation(_TBSimulation*) {}
 void bUpdateAnimationVelocity(_TBSimulation*, _TBBody*, float) {}
-void bUpdateOldContacts(_TBSimulation*) {}
 void bUpdateJoints(_TBSimulation*) {}
 void bApplyPenetrationForces(_TBSimulation*, float) {}
 void doConstraintSolving(_TBSimulation*, float) {}
@@ -16,13 +15,7 @@ void bSimulationUpdateSystems(_TBSimulation*, float) {}
 void autoDisable(_TBSimulation*, _TBBody*) {}
 void bDisableBodiesQuick(_TBSimulation*) {}
 void bDisableBodies(_TBSimulation*) {}
-void bCheckCollisions(_TBSimulation* simulation) { simulation->collisionCount = 0; }
-void bProcessCollisions(_TBSimulation*) {}
-void bValidateCollisions(_TBSimulation*) {}
-void bCheckContacts(_TBSimulation*) {}
 void bCheckJoints(_TBSimulation*) {}
-void bAddNewContacts(_TBSimulation*) {}
-void bResolveNewContacts(_TBSimulation*) {}
 void bUpdateActorFromBodies(_TBSimulation*, float) {}
 void bRecordLastAnimation(_TBSimulation*, _TBBody*) {}
 
@@ -39,13 +32,4 @@ void bSimulationCommitBody(_TBSimulation* s, _TBBody* body, int checkHold) {
     bmVanillaQuatToMatrix33(body->rotation, body->inverseRotation, body->orientation);
     bBodyUpdateWorldInverseInertia(body);
   }
-}
-
-float bResolveCollisions(_TBSimulation* s, float dt) {
-  for (_TBBody* b = s->activeList->activeNext; b != s->activeList;) {
-    _TBBody* next = b->activeNext;
-    bSimulationCommitBody(s, b, 1);
-    b = next;
-  }
-  return dt;
 }

@@ -1,8 +1,7 @@
-// The phases of a sub-step that the collision, contact, constraint, sleeping,
-// joint, actor-coupling and system code carry out. The step calls each by
-// name; until that code exists they do nothing (no body finds a pair, and no
-// joint, spring, system or contact is ever made), except the resolution,
-// which commits every awake body's end pose.
+// The phases of a sub-step, called by name from the step. The collision
+// phase and the contact passes are built; the constraint, sleeping, joint,
+// actor-coupling and system phases do nothing until that code exists (no
+// joint, spring or system is ever made).
 #pragma once
 #include "simulation/simulation.h"
 

@@ -7,6 +7,7 @@
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "kernel/maths/vector.h"
+#include "simulation/collision_phase.h"
 #include "simulation/simulation.h"
 #include "simulation/simulation_heap.h"
 
@@ -102,6 +103,8 @@ void setDefaults(_TBSimulation* s) {
   s->maxAngularSpeed = 10000.0f;
   s->calculateForces = bSimulationCalculateForces;
   s->integrate = bSimulationIntegrate;
+  s->collisionResponse = bSimulationSimpleCollisionResponse;
+  s->contactResponse = bSimulationSimpleContactResponse;
   s->disableLinearVelocitySq = 0.01f;
   s->disableAngularVelocitySq = 0.25f;
   s->disableLinearAccelerationSq = 25.0f;

@@ -171,9 +171,11 @@ TEST(Integration, SchemesByTheirFormulas) {
 
 TEST(Integration, FrozenNoRotationAndMinimumSpeed) {
   _TBSimulation* s = world();
+  // Apart, so that they never collide.
+  const float uprightAt[4] = {10, 0, 0, 1}, slowAt[4] = {0, 0, 10, 1};
   _TBBody* frozen = bodyOf(sphereGeometry(1, 1), nullptr, nullptr, BBODYFLAG_DYNAMIC | BBODYFLAG_FROZEN);
-  _TBBody* upright = bodyOf(sphereGeometry(1, 1), nullptr, nullptr, BBODYFLAG_DYNAMIC | BBODYFLAG_NOROTATION);
-  _TBBody* slow = bodyOf(sphereGeometry(1, 1));
+  _TBBody* upright = bodyOf(sphereGeometry(1, 1), uprightAt, nullptr, BBODYFLAG_DYNAMIC | BBODYFLAG_NOROTATION);
+  _TBBody* slow = bodyOf(sphereGeometry(1, 1), slowAt);
   for (auto* b : {frozen, upright, slow}) bcSimulationAddBody(s, b, nullptr, nullptr);
   float v[4] = {0.5f, 0, 0, 1}, w[4] = {0, 3, 0, 1};
   for (auto* b : {frozen, upright, slow}) {
@@ -192,8 +194,8 @@ TEST(Integration, FrozenNoRotationAndMinimumSpeed) {
   expectVector(frozen->force, 0, 0, 0);
   expectVector(frozen->torque, 0, 0, 0);
   EXPECT_EQ(std::memcmp(upright->orientation, bIdentityQuaternion, sizeof(float) * 4), 0);
-  EXPECT_GT(upright->position[0], 0.0f);
-  expectVector(slow->position, 0, 0, 0);
+  EXPECT_GT(upright->position[0], 10.0f);
+  expectVector(slow->position, 0, 0, 10);
   EXPECT_NE(slow->orientation[1], 0.0f);  // it still turns
   for (auto* b : {frozen, upright, slow}) bcBodyDelete(b, 0);
   bcSimulationDelete(s);
