@@ -153,22 +153,38 @@ int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCollisionCellCheck che
   return 0;
 }
 
-int bCollideAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min,
-                          const float* max, TBCollisionNodeCheck check, TBCollisionTest test,
-                          _TBCollisionParameters* p) {
-  float childMin[2][4], childMax[2][4];
-  bCollisionMeshChildBoxes(node, min, max, childMin, childMax);
+namespace {
+
+// The node walk with the boxes kept in lanes; the order of children, checks and tests is the node order.
+void collideNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, BCollisionLanes min,
+                  BCollisionLanes max, TBCollisionNodeCheck check, TBCollisionTest test, _TBCollisionParameters* p) {
+  BCollisionLanes childMin[2], childMax[2];
+  bCollisionMeshChildLanes(node, min, max, childMin, childMax);
+  const BCollisionLaneMask xyz = {-1, -1, -1, 0};
   for (int c = 0; c < 2; ++c) {
-    if (!strictlyOverlapping(childMin[c], childMax[c], p->boxMin, p->boxMax)) continue;
+    const BCollisionLaneMask apart =
+        ~((childMax[c] > bCollisionLoadLanes(p->boxMin)) & (childMin[c] < bCollisionLoadLanes(p->boxMax))) & xyz;
+    if (apart[0] | apart[1] | apart[2]) continue;
     if (check) {
-      const _TBCollisionAABox box = boxOf(childMin[c], childMax[c]);
+      _TBCollisionAABox box;
+      std::memcpy(box.min, &childMin[c], 16);
+      std::memcpy(box.max, &childMax[c], 16);
+      box.min[3] = box.max[3] = 1.0f;
       if (check(&box, p)) continue;
     }
     if (node->flags & (c == 0 ? BCOLLNODE_A_TRIANGLE : BCOLLNODE_B_TRIANGLE))
       bCollideMeshTriangle(mesh, node->child[c], test, p);
     else
-      bCollideAABBMeshNodes(mesh, &mesh->nodes[node->child[c]], childMin[c], childMax[c], check, test, p);
+      collideNodes(mesh, &mesh->nodes[node->child[c]], childMin[c], childMax[c], check, test, p);
   }
+}
+
+}  // namespace
+
+int bCollideAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min,
+                          const float* max, TBCollisionNodeCheck check, TBCollisionTest test,
+                          _TBCollisionParameters* p) {
+  collideNodes(mesh, node, bCollisionLoadLanes(min), bCollisionLoadLanes(max), check, test, p);
   return 0;
 }
 
