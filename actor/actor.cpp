@@ -5,18 +5,22 @@
 #include "actor/actor_view.h"
 #include "actor/actorinstance.h"
 #include "actor/lights.h"
+#include "actor/rendermodes.h"
 #include "display/actor_hooks.h"
 #include "display/primitive.h"
 #include "kernel/resource.h"
 
-void (*bDrawPrimitiveActor)(unsigned int, _TBVertexBuffer*, int, int) = nullptr;
-void (*bDrawPrimitiveActorIndexed)(unsigned int, _TBVertexBuffer*, int, int) = nullptr;
+void (*bDrawPrimitiveActor)(unsigned int, _TBVertexBuffer*, int, int) = bdDrawPrimitiveVB;
+void (*bDrawPrimitiveActorIndexed)(unsigned int, _TBVertexBuffer*, int, int) = bDrawPrimitiveVBIndexed;
 int lastSetDrawn = 0;
 int lastSetFrame = 0;
 int bStencilShadowsOn = 0;
 int bStencilShadowCol[3] = {0, 0, 0};
 
 void baRegisterHooks() {
+  bdActorHooks.updateColourChannelStatus = bUpdateColourChannelStatus;
+  bdActorHooks.initShaderSelector = bInitShaderSelector;
+  bdActorHooks.setNumberOfActiveStages = bSetNumberOfActiveStages;
   bdActorHooks.updateViewFromCamera = bUpdateViewFromCamera;
   bdActorHooks.updateAllLights = bUpdateAllLights;
   bdActorHooks.colourChannels = &bColourChannels;
@@ -30,6 +34,7 @@ int bInitActor() {
   bDrawPrimitiveActor = bdDrawPrimitiveVB;
   bDrawPrimitiveActorIndexed = bDrawPrimitiveVBIndexed;
   if (!bInitLightsPlatformSpecific()) return 0;
+  bResetLightRings();
   bkRegisterResourceType(EBRESTYPE_ACTOR, bLoadActorResource, bDeleteActorResource);
   lastSetDrawn = lastSetFrame = 0;
   bStencilShadowsOn = 0;

@@ -50,7 +50,17 @@ enum : uint32_t {
   BMESHFLAG_NBT = 0x100,
 };
 // Soft-skin flags (_TBSoftSkin::flags).
-enum : uint16_t { BSOFTSKINFLAG_CLAMPED = 0x1, BSOFTSKINFLAG_DISPLAYLIST = 0x2 };
+enum : uint16_t {
+  BSOFTSKINFLAG_CLAMPED = 0x1,
+  BSOFTSKINFLAG_DISPLAYLIST = 0x2,
+  BSOFTSKINFLAG_NORMALMATRICES = 0x4,  // a display-list skin the cartoon and outline-texture passes may light
+  BSOFTSKINFLAG_ENVMATRICES = 0x8,     // environment-map texture matrices wanted
+  BSOFTSKINFLAG_SHORTRECORDS = 0x10,   // one-weight source records are 16 bytes
+  BSOFTSKINFLAG_CPUDATA = 0x20,        // the display-list arrays hold CPU-skinned data
+  BSOFTSKINFLAG_POSITIONSSKINNED = 0x40,
+  BSOFTSKINFLAG_NORMALSSKINNED = 0x80,
+  BSOFTSKINFLAG_EXTRUDED = 0x100,
+};
 // Segment flags (_TBActorAnimSegment::flags).
 enum : uint16_t { BSEGMENTFLAG_EVENTS = 0x2 };
 // Morph flags (_TBMorphHeader::flags).
@@ -146,6 +156,20 @@ struct _TBMeshDLSegment {
   uint32_t textureOffset[2];
 };
 
+/// One primitive's part of a display list: offset from the list's base and size in bytes.
+struct _TBDLSegment {
+  uint32_t offset, size;
+};
+
+/// Display-list arrays in native order: positions 3 floats, normals 3 signed bytes (6 fraction
+/// bits; 9 with normal-binormal-tangent meshes), texture coordinates 2 floats, colours 4 bytes.
+struct _TBDLArrays {
+  uint8_t* positions;
+  uint8_t* normals;
+  uint8_t* texCoords;
+  uint8_t* colours;
+};
+
 /// How GetActorGeometry copies vertex records out of a mesh.
 struct _TBGeometryDescriptor {
   uint8_t elementCount;  // at most 24
@@ -171,45 +195,52 @@ struct _TBMesh {
   int32_t firstCkeyPrim, firstAlphaPrim;
   int32_t ckeyStart, alphaStart;
   uint32_t flags;
-  // Display-list meshes: arrays and the list inside the actor's copy of its block.
-  const uint8_t* dlPositions;
-  const uint8_t* dlNormals;
-  const uint8_t* dlTexCoords;
-  const uint8_t* dlColours;
+  // Display-list meshes: the arrays (native copies) and the list inside the actor's copy of its block.
+  _TBDLArrays dl;
   uint8_t* displayList;
   int32_t displayListSize;
   _TBMeshDLSegment* dlSegments;  // async meshes: one per batch
+  _TBDLSegment* segments;        // other display-list meshes: one per primitive
   int32_t geometryVertexCount;
   int32_t geometryRecordCount;
   _TBGeometryDescriptor* descriptors[4];
 };
 
-/// A soft-skin primitive (18 bytes stored): only the wrap bits are read here.
+/// A soft-skin primitive (18 bytes stored).
 struct _TBSoftSkinPrim {
-  uint8_t type;
-  uint8_t wrap;
-  uint8_t rest[16];
+  uint8_t type;  // primitive kind + 1; 7 a patch
+  uint8_t wrap;  // 0x1 repeat in U, 0x2 repeat in V, 0x4 left out by the outline passes
+  uint16_t vertexCount;
+  uint8_t boneCount;  // at most 10
+  uint8_t bones[10];  // palette indices, in matrix-slot order
 };
+typedef _TBMeshBatch _TBSoftSkinBatch;
+
+// Source records of a display-list skin's processor skinning.
+constexpr int BSKINSOURCE_SHORT = 16;  // one weight with BSOFTSKINFLAG_SHORTRECORDS
+constexpr int BSKINSOURCE_LONG = 32;
+constexpr int BMAX_SKIN_BONES = 170;         // the palette's room in the locked cache
+constexpr int BMAX_SKIN_PRIM_BONES = 10;     // matrix slots
 
 struct _TBSoftSkin {
   int32_t vertexCount;
-  void* vertexData;
+  void* vertexData;  // blended vertices (native), or a display-list skin's source position records (native)
   _TBVertexBuffer* vertexBuffer;
   int32_t batchCount;
-  _TBMeshBatch* batches;
+  _TBSoftSkinBatch* batches;
   _TBSoftSkinPrim* prims;
   int32_t primCount;
   int32_t solidCount, ckeyCount, alphaCount;
-  uint32_t drawFields[5];  // 0x40-0x50, for the skin drawing
+  int32_t firstCkeyPrim, firstAlphaPrim;
+  int32_t ckeyStart, alphaStart;  // first vertex, or for display-list skins the first segment
+  uint8_t maxWeights;             // 1 to 3
   uint16_t flags;
-  const uint8_t* dlSegments;
+  _TBDLSegment* dlSegments;  // one per primitive
   const uint8_t* displayList;
-  const uint8_t* dlPositions;
-  const uint8_t* dlNormals;
-  const uint8_t* dlTexCoords;
-  const uint8_t* dlColours;
-  uint32_t sourceNormals;  // stored reference, kept for the skin drawing
+  _TBDLArrays dl;
+  uint8_t* sourceNormals;    // native records beside the source positions
   int32_t positionCount, normalCount;
+  int32_t sourceRecordSize;  // 16 or 32
   _TBMorphHeader* morph;
   struct _TBPatchHeader* patches;
 };

@@ -7,10 +7,12 @@
 
 #include "actor/actor.h"
 #include "actor/actorinstance.h"
+#include "actor/actorprep.h"
 #include "actor/animevent.h"
 #include "actor/animqueue.h"
 #include "actor/animsegment.h"
 #include "actor/animtree.h"
+#include "actor/meshdraw.h"
 #include "framework/CFActorResource.h"
 
 namespace {
@@ -91,8 +93,11 @@ void baRegisterFrameworkHooks() {
   h.countMorphTargets = baCountMorphTargets;
   h.retargetMesh = baRetargetActorMesh;
   h.retargetAnimation = baRetargetActorAnimation;
-  // The draw walk as it stands: every mesh node with its object matrix.
-  h.drawInstance = [](_TBActorInstance* i, int parts) { bSetupActorNodeList(i->nodes, i, parts); };
+  h.drawInstance = baDrawActorInstance;
+  h.prepareNodes = bPrepActorInstance_NodeList;
+  h.globalActorAlphaScale = &bGlobalActorAlphaScale;
+  h.setActorTextureFrames = baSetActorTextureFrames;
+  h.setActorTextureFramesByTime = [](_TBActor* a, int milliseconds) { baSetActorTextureFramesByTime(a, milliseconds); };
 
   h.findSegmentByCRC = baFindAnimSegmentByCRC;
   h.findSegmentOfTypeByCRC = baFindAnimSegmentOfTypeByCRC;

@@ -102,6 +102,13 @@ class Decoder {
   bool patches(uint32_t ref, _TBPatchHeader*& out);
   bool morph(uint32_t ref, _TBMorphHeader*& out);
   bool softSkin();
+  bool skinRecords(uint32_t ref, int32_t count, uint8_t*& out);
+  // Display lists read through indexed arrays: the highest index of each array a list uses.
+  bool scanList(uint32_t at, uint32_t size, int32_t most[4]);
+  bool nativeArrays(const uint32_t refs[4], const int32_t entries[4], bool nbt, _TBDLArrays& out);
+  bool segmentTable(uint32_t ref, int32_t count, uint32_t listRef, uint64_t listSize, _TBDLSegment*& out);
+  bool classRanges(const _TBMeshBatch* batches, int32_t solid, int32_t ckey, int32_t alpha, int32_t firstCkey,
+                   int32_t firstAlpha, int32_t primCount);
   template <typename Key, int N>
   bool keys(uint32_t ref, uint16_t count, size_t size, const Key*& out);
 
@@ -112,6 +119,46 @@ class Decoder {
   uint32_t stringBlock_ = 0;
   int visited_ = 0;
 };
+
+
+// Which attributes of a display-list vertex type are array indices (16-bit) and what else each vertex holds.
+struct ListLayout {
+  int matrixBytes = 0;          // position and texture matrix indices ahead of the position
+  bool indexed[4] = {};         // position, normal, colour, texture coordinates
+  int directColourBytes = 0;    // colours held in the list
+};
+bool listLayout(int type, ListLayout& l) {
+  switch (type) {
+    case BVERTTYPE_DISPLAYLIST_INDEXED:
+    case BVERTTYPE_DISPLAYLIST_INDEXED_ENVMAP:
+      l = {0, {true, true, true, true}, 0};
+      return true;
+    case BVERTTYPE_DISPLAYLIST_INDEXED_2COLOUR:
+      l = {0, {true, true, false, true}, 8};
+      return true;
+    case BVERTTYPE_DISPLAYLIST_1BONE_INDEXED:
+      l = {1, {true, true, true, true}, 0};
+      return true;
+    case BVERTTYPE_DISPLAYLIST_1BONE_INDEXED_2COLOUR:
+      l = {1, {true, true, false, true}, 8};
+      return true;
+    case BVERTTYPE_DISPLAYLIST_1BONE_INDEXED_ENVMAP:
+      l = {2, {true, true, true, true}, 0};
+      return true;
+    default:
+      return false;  // the list holds its vertices itself
+  }
+}
+
+// Bytes of the list commands the graphics host steps over (0: a primitive or the end).
+size_t commandLength(const uint8_t* p, size_t left) {
+  const uint8_t op = p[0];
+  if (op == 0x00 || op == 0x48) return 1;
+  if (op == 0x08) return 6;
+  if (op == 0x10) return left < 5 ? 0 : 5 + 4 * size_t(((uint32_t(p[1]) << 8 | p[2]) & 0xF) + 1);
+  if (op == 0x20 || op == 0x28 || op == 0x30 || op == 0x38 || op == 0x61) return 5;
+  return 0;
+}
 
 void decodeVertices(uint8_t* out, const uint8_t* in, size_t count, int type) {
   // Words are swapped as 32-bit values, except the colour's bytes and the blended types' matrix indices.
@@ -332,11 +379,10 @@ bool Decoder::mesh(uint32_t at, uint8_t kind, _TBMesh& m) {
       m.prims[i] = _TBMeshPrim{u8(p), u8(p + 1), u16(p + 2), u32(p + 4)};
     }
   }
+  if (m.batches && !classRanges(m.batches, m.solidCount, m.ckeyCount, m.alphaCount, m.firstCkeyPrim,
+                                m.firstAlphaPrim, m.primCount))
+    return false;
   if (m.flags & BMESHFLAG_DISPLAYLIST) {
-    m.dlPositions = imageRef(u32(at + 0x50));
-    m.dlNormals = imageRef(u32(at + 0x54));
-    m.dlTexCoords = imageRef(u32(at + 0x58));
-    m.dlColours = imageRef(u32(at + 0x5C));
     const uint32_t list = u32(at + 0x60);
     if (list) {
       if (m.displayListSize < 0 || !fits(list, size_t(m.displayListSize), 1))
@@ -344,20 +390,34 @@ bool Decoder::mesh(uint32_t at, uint8_t kind, _TBMesh& m) {
       m.displayList = const_cast<uint8_t*>(imageRef(list));
     }
     const uint32_t segments = u32(at + 0x68);
-    if (kind == BACTORNODE_ASYNCMESH && segments && m.batchCount > 0) {
-      if (!fits(segments, size_t(m.batchCount), 8)) return refuse("has a segment table outside its block");
-      m.dlSegments = allocArray<_TBMeshDLSegment>(size_t(m.batchCount));
-      if (!m.dlSegments) return false;
-      for (int32_t b = 0; b < m.batchCount; ++b)
-        for (int s = 0; s < 2; ++s) {
-          const uint32_t offset = u32(segments + 8 * size_t(b) + 4 * size_t(s));
-          if (offset && (!m.displayList || uint64_t(offset) + 3 > uint64_t(m.displayListSize)))
-            return refuse("has a texture patch outside its display list");
-          m.dlSegments[b].textureOffset[s] = offset;
-        }
-    } else if (segments) {
-      imageRef(segments);  // the drawing's segment table; only its place is checked here
+    int32_t most[4] = {-1, -1, -1, -1};
+    if (kind == BACTORNODE_ASYNCMESH) {
+      if (segments && m.batchCount > 0) {
+        if (!fits(segments, size_t(m.batchCount), 8)) return refuse("has a segment table outside its block");
+        m.dlSegments = allocArray<_TBMeshDLSegment>(size_t(m.batchCount));
+        if (!m.dlSegments) return false;
+        for (int32_t b = 0; b < m.batchCount; ++b)
+          for (int s = 0; s < 2; ++s) {
+            const uint32_t offset = u32(segments + 8 * size_t(b) + 4 * size_t(s));
+            if (offset && (!m.displayList || uint64_t(offset) + 3 > uint64_t(m.displayListSize)))
+              return refuse("has a texture patch outside its display list");
+            m.dlSegments[b].textureOffset[s] = offset;
+          }
+      }
+      if (list && !scanList(list, uint32_t(m.displayListSize), most)) return false;
+    } else {
+      if (!segmentTable(segments, m.primCount, list, uint64_t(m.displayListSize), m.segments)) return false;
+      for (int32_t i = 0; i < m.primCount; ++i) {
+        int32_t seen[4];
+        if (!scanList(list + m.segments[i].offset, m.segments[i].size, seen)) return false;
+        for (int a = 0; a < 4; ++a) most[a] = seen[a] > most[a] ? seen[a] : most[a];
+      }
+      if ((m.ckeyCount && m.ckeyStart != m.firstCkeyPrim) || (m.alphaCount && m.alphaStart != m.firstAlphaPrim))
+        return refuse("has a class starting at another segment than its primitives");
     }
+    const uint32_t refs[4] = {u32(at + 0x50), u32(at + 0x54), u32(at + 0x5C), u32(at + 0x58)};
+    const int32_t entries[4] = {most[0] + 1, most[1] + 1, most[2] + 1, most[3] + 1};
+    if (!nativeArrays(refs, entries, (m.flags & BMESHFLAG_NBT) != 0, m.dl)) return false;
   } else {
     if (m.vertexCount < 0) return refuse("has a negative vertex count");
     m.vertexData = vertices(u32(at + 4), m.vertexCount);
@@ -525,41 +585,200 @@ bool Decoder::softSkin() {
   s.solidCount = s32(0x34);
   s.ckeyCount = s32(0x38);
   s.alphaCount = s32(0x3C);
-  for (int i = 0; i < 5; ++i) s.drawFields[i] = u32(0x40 + 4 * size_t(i));
-  s.flags = static_cast<uint16_t>(u16(0x52) & ~BSOFTSKINFLAG_CLAMPED);
+  s.firstCkeyPrim = s32(0x40);
+  s.firstAlphaPrim = s32(0x44);
+  s.ckeyStart = s32(0x48);
+  s.alphaStart = s32(0x4C);
+  s.maxWeights = u8(0x50);
+  s.flags = static_cast<uint16_t>(u16(0x52) & ~(BSOFTSKINFLAG_CLAMPED | BSOFTSKINFLAG_CPUDATA |
+                                                 BSOFTSKINFLAG_POSITIONSSKINNED | BSOFTSKINFLAG_NORMALSSKINNED |
+                                                 BSOFTSKINFLAG_EXTRUDED));
   s.positionCount = s32(0x70);
   s.normalCount = s32(0x74);
-  s.sourceNormals = u32(0x80);
+  if (actor_->skinMatrixCount > BMAX_SKIN_BONES) return refuse("has more bones than its skin palette holds");
+  if (s.maxWeights < 1 || s.maxWeights > 3) return refuse("has a skin of no or more than three weights");
   const uint32_t primRef = u32(0x30);
   if (!batches(u32(0x2C), s.batchCount, primRef, kSkinPrimSize, s.batches, s.primCount)) return false;
   if (s.solidCount < 0 || s.ckeyCount < 0 || s.alphaCount < 0 ||
       int64_t(s.solidCount) + s.ckeyCount + s.alphaCount > (s.batches ? s.batchCount : 0))
     return refuse("has batch class counts that do not fit its batches");
+  if (s.firstCkeyPrim < 0 || s.firstCkeyPrim > s.primCount || s.firstAlphaPrim < 0 || s.firstAlphaPrim > s.primCount)
+    return refuse("has a first primitive outside its primitives");
+  if (s.batches && !classRanges(s.batches, s.solidCount, s.ckeyCount, s.alphaCount, s.firstCkeyPrim,
+                                s.firstAlphaPrim, s.primCount))
+    return false;
   if (s.primCount) {
     s.prims = allocArray<_TBSoftSkinPrim>(size_t(s.primCount));
     if (!s.prims) return false;
     for (int32_t i = 0; i < s.primCount; ++i) {
       const size_t p = primRef + size_t(i) * kSkinPrimSize;
-      s.prims[i].type = u8(p);
-      s.prims[i].wrap = u8(p + 1);
-      std::memcpy(s.prims[i].rest, in_.data() + p + 2, 16);
+      _TBSoftSkinPrim& q = s.prims[i];
+      q.type = u8(p);
+      q.wrap = u8(p + 1);
+      q.vertexCount = u16(p + 2);
+      q.boneCount = u8(p + 4);
+      if (q.boneCount > BMAX_SKIN_PRIM_BONES) return refuse("has a primitive of more than ten bones");
+      for (int b = 0; b < BMAX_SKIN_PRIM_BONES; ++b) q.bones[b] = u8(p + 8 + size_t(b));
+      for (int b = 0; b < q.boneCount; ++b)
+        if (q.bones[b] >= actor_->skinMatrixCount) return refuse("has a palette index not below its bone count");
     }
   }
   if (!morph(u32(0x78), s.morph) || !patches(u32(0x7C), s.patches)) return false;
   if (s.flags & BSOFTSKINFLAG_DISPLAYLIST) {
-    s.dlSegments = imageRef(u32(0x54));
-    s.displayList = imageRef(u32(0x58));
-    s.dlPositions = imageRef(u32(0x60));
-    s.dlNormals = imageRef(u32(0x64));
-    s.dlTexCoords = imageRef(u32(0x68));
-    s.dlColours = imageRef(u32(0x6C));
-    s.vertexData = const_cast<uint8_t*>(imageRef(u32(0x24)));
-    if (s.sourceNormals) imageRef(s.sourceNormals);
+    if (s.positionCount < 0 || s.normalCount < 0) return refuse("has a negative array count");
+    const uint32_t list = u32(0x58);
+    if (list && !in_.fits(list, 1)) return refuse("has a display list outside its block");
+    const uint64_t listSize = list ? in_.size() - list : 0;
+    s.displayList = imageRef(list);
+    if (!segmentTable(u32(0x54), s.primCount, list, listSize, s.dlSegments)) return false;
+    if ((s.ckeyCount && s.ckeyStart != s.firstCkeyPrim) || (s.alphaCount && s.alphaStart != s.firstAlphaPrim))
+      return refuse("has a class starting at another segment than its primitives");
+    int32_t most[4] = {-1, -1, -1, -1};
+    for (int32_t i = 0; i < s.primCount; ++i) {
+      int32_t seen[4];
+      if (!scanList(list + s.dlSegments[i].offset, s.dlSegments[i].size, seen)) return false;
+      for (int a = 0; a < 4; ++a) most[a] = seen[a] > most[a] ? seen[a] : most[a];
+    }
+    // The processor writes every position and normal: the arrays hold them all.
+    if (most[0] >= s.positionCount || most[1] >= s.normalCount)
+      return refuse("has a display list reading past its skinned arrays");
+    const uint32_t refs[4] = {u32(0x60), u32(0x64), u32(0x6C), u32(0x68)};
+    const int32_t entries[4] = {s.positionCount, s.normalCount, most[2] + 1, most[3] + 1};
+    if (!nativeArrays(refs, entries, false, s.dl)) return false;
+    if ((s.positionCount && !s.dl.positions) || (s.normalCount && !s.dl.normals))
+      return refuse("has skinned arrays it does not store");
+    s.sourceRecordSize = (s.flags & BSOFTSKINFLAG_SHORTRECORDS) && s.maxWeights == 1 ? BSKINSOURCE_SHORT
+                                                                                      : BSKINSOURCE_LONG;
+    uint8_t* positions = nullptr;
+    if (!skinRecords(u32(0x24), s.positionCount, positions) || !skinRecords(u32(0x80), s.normalCount, s.sourceNormals))
+      return false;
+    if ((s.positionCount && !positions) || (s.normalCount && !s.sourceNormals))
+      return refuse("has no source records for its skinned arrays");
+    s.vertexData = positions;
   } else {
     if (s.vertexCount < 0) return refuse("has a negative vertex count");
     s.vertexData = vertices(u32(0x24), s.vertexCount);
   }
   return !failed_;
+}
+
+bool Decoder::scanList(uint32_t at, uint32_t size, int32_t most[4]) {
+  for (int a = 0; a < 4; ++a) most[a] = -1;
+  ListLayout l;
+  if (!listLayout(actor_->vertexType, l)) return true;
+  if (!fits(at, size, 1)) return refuse("has a display list outside its block");
+  // The walk the graphics host makes: every index it would read, up to where the data runs out.
+  const uint8_t* p = in_.data() + at;
+  size_t i = 0;
+  while (i < size) {
+    const size_t left = size - i;
+    const uint8_t op = p[i];
+    if (op < 0x80 || op >= 0xC0) {
+      const size_t len = commandLength(p + i, left);
+      if (len == 0 || len > left) break;
+      i += len;
+      continue;
+    }
+    if (left < 3) break;
+    const uint32_t count = uint32_t(p[i + 1]) << 8 | p[i + 2];
+    size_t used = i + 3;
+    bool ran = false;
+    for (uint32_t v = 0; v < count && !ran; ++v) {
+      if (used + size_t(l.matrixBytes) > size) { ran = true; break; }
+      used += size_t(l.matrixBytes);
+      for (int a = 0; a < 4 && !ran; ++a) {
+        if (!l.indexed[a]) {
+          if (a == 2) {
+            if (used + size_t(l.directColourBytes) > size) ran = true;
+            else used += size_t(l.directColourBytes);
+          }
+          continue;
+        }
+        if (used + 2 > size) { ran = true; break; }
+        const int32_t index = int32_t(p[used]) << 8 | p[used + 1];
+        if (index > most[a]) most[a] = index;
+        used += 2;
+      }
+    }
+    if (ran) break;
+    i = used;
+  }
+  return true;
+}
+
+bool Decoder::nativeArrays(const uint32_t refs[4], const int32_t entries[4], bool nbt, _TBDLArrays& out) {
+  const size_t stride[4] = {12, size_t(nbt ? 9 : 3), 4, 8};
+  uint8_t** slot[4] = {&out.positions, &out.normals, &out.colours, &out.texCoords};
+  for (int a = 0; a < 4; ++a) {
+    *slot[a] = nullptr;
+    if (!refs[a] || entries[a] <= 0) continue;
+    if (!fits(refs[a], size_t(entries[a]), stride[a])) return refuse("has a display-list array outside its block");
+    uint8_t* copy = allocArray<uint8_t>(size_t(entries[a]) * stride[a]);
+    if (!copy) return false;
+    const uint8_t* from = in_.data() + refs[a];
+    if (a == 0 || a == 3) {
+      for (size_t w = 0; w < size_t(entries[a]) * stride[a] / 4; ++w) {
+        const uint32_t word = beGet32(from + 4 * w);
+        std::memcpy(copy + 4 * w, &word, 4);
+      }
+    } else {
+      std::memcpy(copy, from, size_t(entries[a]) * stride[a]);
+    }
+    *slot[a] = copy;
+  }
+  return true;
+}
+
+bool Decoder::segmentTable(uint32_t ref, int32_t count, uint32_t listRef, uint64_t listSize, _TBDLSegment*& out) {
+  out = nullptr;
+  if (count <= 0) return true;
+  if (!fits(ref, size_t(count), 8)) return refuse("has fewer display-list segments than primitives");
+  out = allocArray<_TBDLSegment>(size_t(count));
+  if (!out) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    out[i].offset = u32(ref + 8 * size_t(i));
+    out[i].size = u32(ref + 8 * size_t(i) + 4);
+    if (!listRef || uint64_t(out[i].offset) + out[i].size > listSize)
+      return refuse("has a display-list segment outside its list");
+  }
+  return true;
+}
+
+bool Decoder::classRanges(const _TBMeshBatch* batches, int32_t solid, int32_t ckey, int32_t alpha,
+                          int32_t firstCkey, int32_t firstAlpha, int32_t primCount) {
+  // Each class's primitives, counted from its first, stay inside the primitive table.
+  int64_t prims[3] = {0, 0, 0};
+  const int32_t counts[3] = {solid, ckey, alpha};
+  int32_t b = 0;
+  for (int c = 0; c < 3; ++c)
+    for (int32_t k = 0; k < counts[c]; ++k, ++b) prims[c] += batches[b].primCount;
+  if (prims[0] > primCount || firstCkey + prims[1] > primCount || firstAlpha + prims[2] > primCount)
+    return refuse("has a batch class whose primitives pass its primitive table");
+  return true;
+}
+
+bool Decoder::skinRecords(uint32_t ref, int32_t count, uint8_t*& out) {
+  out = nullptr;
+  _TBSoftSkin& s = actor_->skin;
+  const size_t size = size_t(s.sourceRecordSize);
+  if (count <= 0) return true;
+  if (!fits(ref, size_t(count), size)) return refuse("has skin source records outside its block");
+  out = allocArray<uint8_t>(size_t(count) * size);
+  if (!out) return false;
+  const uint8_t* from = in_.data() + ref;
+  for (int32_t r = 0; r < count; ++r) {
+    const uint8_t* in = from + size_t(r) * size;
+    uint8_t* o = out + size_t(r) * size;
+    std::memcpy(o, in, size);
+    for (size_t w : {size_t(0), size_t(4), size_t(8), size_t(16), size_t(20), size_t(24)}) {
+      if (w + 4 > size) break;
+      const uint32_t word = beGet32(in + w);
+      std::memcpy(o + w, &word, 4);
+    }
+    for (int k = 0; k < s.maxWeights; ++k)
+      if (in[12 + k] >= actor_->skinMatrixCount) return refuse("has a palette index not below its bone count");
+  }
+  return true;
 }
 
 _TBActor* Decoder::run(uint32_t packageWord) {

@@ -5,5 +5,3 @@ GXChannelID bMainColourChannel = GX_COLOR0A0;
 uint32_t bLineColour = 0xFFFFFFFFu;
 
 int bUpdateViewFromCamera() { return 0; }
-
-void bUpdateAllLights() {}

@@ -7,6 +7,7 @@
 #include "actor/animsegment.h"
 #include "actor/animtrack.h"
 #include "actor/animtree.h"
+#include "actor/meshdraw.h"
 #include "display/patch.h"
 #include "display/view.h"
 #include "kernel/crc.h"
@@ -355,7 +356,7 @@ int bSetupActorNodeList(_TBActorNodeInstance* first, _TBActorInstance* instance,
       bdSetObjectMatrix(m);
       if ((a->kind == BACTORNODE_PATCHES || a->kind == BACTORNODE_PATCHESANDMESH) && a->patches)
         for (uint32_t p = 0; p < a->patches->patchCount; ++p) bdDrawPatch(&a->patches->patches[p]);
-      if (a->kind != BACTORNODE_PATCHES) bDrawMesh(instance, n, mask);
+      if (a->kind != BACTORNODE_PATCHES) bDrawMesh(&n->actorNode->mesh, instance, mask, n);
       ++drawn;
     }
     if (n->children) drawn += bSetupActorNodeList(n->children, instance, mask);

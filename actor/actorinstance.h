@@ -58,6 +58,22 @@ extern const char* const bActorNodeInstanceFlagNames[32];
 enum EBActRenderMode : int {
   BACTRENDERMODE_NONE = 0,
   BACTRENDERMODE_NORMAL = 1,
+  BACTRENDERMODE_CARTOON = 2,
+  BACTRENDERMODE_ZONLY = 3,
+  BACTRENDERMODE_OUTLINE = 4,
+  BACTRENDERMODE_OUTLINEVERTEXCOLOUR = 5,
+  BACTRENDERMODE_SHELL = 6,
+  BACTRENDERMODE_ENVIRONMENT = 7,
+  BACTRENDERMODE_NORMAL2 = 8,  // draws as normal
+  BACTRENDERMODE_SHADOW = 9,
+  BACTRENDERMODE_OUTLINETEXTURE = 10,
+  BACTRENDERMODE_LINEDRAW = 11,
+  BACTRENDERMODE_NORMALVECTOR = 12,
+  BACTRENDERMODE_SOLIDTEXTURE = 13,
+  BACTRENDERMODE_SOLIDTEXTUREANDVERTEX = 14,
+  BACTRENDERMODE_NOVERTEXCOLOUR = 15,
+  BACTRENDERMODE_ALPHAEDGE = 16,
+  BACTRENDERMODE_COUNT = 17,
 };
 
 typedef void (*TBNodeCallback)(_TBActorInstance* instance, _TBActorNodeInstance* node, void* data);
@@ -154,5 +170,3 @@ int bSetupActorNodeList(_TBActorNodeInstance* first, _TBActorInstance* instance,
 /// Appends the node's and its descendants' geometry to out (capacity bytes); the position after the last record.
 char* GetActorGeometry(_TBActorInstance* instance, _TBActorNodeInstance* node, int descriptor, char* out,
                        size_t capacity, int* vertexCount, unsigned int flags);
-/// Draws one node's mesh with the current object matrix.
-void bDrawMesh(_TBActorInstance* instance, _TBActorNodeInstance* node, int mask);

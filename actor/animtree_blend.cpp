@@ -114,9 +114,10 @@ void blendEntry(_TBActorInstance* instance, _TBAnimTreeNode* N, const Children& 
   }
 }
 
-// All actor nodes in one pass from a zero pose, the node-instance tree not walked.
+// All actor nodes in one pass from a zero pose, the node-instance tree not walked. Layered children come
+// after the others here too, so a layer is never overwritten by a normal child later in the ring.
 void blendUniform(_TBActorInstance* instance, _TBAnimTreeNode* N, const Children& kids,
-                  const TBBlendDataWeights* frame) {
+                  const TBBlendDataWeights* frame, bool layered) {
   for (int i = 0; i < instance->nodeCount; ++i) {
     float* e = entry(instance, N, i);
     e[0] = e[1] = e[2] = 0.0f;
@@ -125,15 +126,7 @@ void blendUniform(_TBActorInstance* instance, _TBAnimTreeNode* N, const Children
     q[0] = q[1] = q[2] = 0.0f;
     q[3] = 1.0f;
     if (isMotion(instance, i)) setIdentityMotion(N);
-    for (int k = 0; k < kids.count; ++k) {
-      _TBAnimTreeNode* c = kids.node[k];
-      const float f = frame->factor[k];
-      if (c->flags & BANIMTREEFLAG_ADDITIVE) {
-        if (f > 0.0f) apply(instance, N, c, i, f, true);
-      } else {
-        apply(instance, N, c, i, f, false);
-      }
-    }
+    blendEntry(instance, N, kids, i, frame, layered);
   }
 }
 
@@ -169,7 +162,7 @@ void bBlendAnimNodeChildrenHierarchy(_TBActorInstance* instance, _TBAnimTreeNode
   }
   if (recompute) computeFactors(N, kids, i, F, S, 0.0f);
   if (uniform) {
-    blendUniform(instance, N, kids, F);
+    blendUniform(instance, N, kids, F, *S != 0);
     return;
   }
   blendEntry(instance, N, kids, i, F, *S != 0);

@@ -43,7 +43,11 @@ _TBAnimTreeNode* replacementOf(_TBActorInstance* instance, _TBAnimTreeNode* node
   const int r = node->replacement;
   if (r < 0 || r >= instance->queueSize) return nullptr;
   _TBAnimTreeNode* replacement = &instance->treePool[r];
-  return replacement == node || replacement->type == BANIMTREENODE_FREE ? nullptr : replacement;
+  if (replacement == node || replacement->type == BANIMTREENODE_FREE) return nullptr;
+  // An ancestor (the root among them) would end up below itself.
+  for (const _TBAnimTreeNode* a = node->parent; a; a = a->parent)
+    if (a == replacement) return nullptr;
+  return replacement;
 }
 
 int childrenOf(_TBAnimTreeNode* node, _TBAnimTreeNode** out, int max) {
@@ -150,6 +154,8 @@ _TBAnimTreeNode* baAnimTreeAttachNode(_TBActorInstance* instance, _TBAnimTreeNod
 
 void bAnimTreeReplaceNode(_TBActorInstance* instance, _TBAnimTreeNode* old, _TBAnimTreeNode* replacement) {
   if (!old || !replacement || old == replacement) return;
+  for (const _TBAnimTreeNode* a = old->parent; a; a = a->parent)
+    if (a == replacement) return;  // it would end up below itself
   // A replacement still linked elsewhere would leave two rings sharing it.
   unlink(replacement);
   _TBAnimTreeNode* parent = old->parent;

@@ -1,3 +1,5 @@
+// Shared by the tree's steps: callbacks by mask, segment timing in ticks, and the
+// evaluation of one actor node's tracks through a tree node's own key caches.
 #include <climits>
 #include <cmath>
 

@@ -58,7 +58,8 @@ void evalEntry(_TBActorInstance* instance, _TBAnimTreeNode* node, int i, _TBActo
 
 namespace animtree {
 
-/// The live pool node named by the node's replacement index, or null (none, outside the pool, itself, free).
+/// The live pool node named by the node's replacement index, or null (none, outside the pool, itself, free,
+/// or one of its ancestors).
 _TBAnimTreeNode* replacementOf(_TBActorInstance* instance, _TBAnimTreeNode* node);
 /// Takes the node out of its sibling ring and out of its parent's first-child link.
 void unlink(_TBAnimTreeNode* node);

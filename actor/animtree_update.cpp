@@ -114,7 +114,8 @@ void bUpdateAnimTree_NodeType_State(_TBActorInstance* instance, float ticks, _TB
     if (listed[k]->type != BANIMTREENODE_FREE && listed[k]->parent == node)
       bUpdateAnimTreeHierarchy(instance, ticks, listed[k]);
 
-  if (!node->firstChild || !((node->flags & BANIMTREEFLAG_RECORDWEIGHTS) || node->currentWeight > 0.0f)) {
+  if (!node->firstChild || !((node->flags & BANIMTREEFLAG_RECORDWEIGHTS) || node->currentWeight > 0.0f) ||
+      instance->nodeCount == 0) {
     setIdentityMotion(node);
     return;
   }

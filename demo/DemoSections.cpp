@@ -1,13 +1,16 @@
 // The showcase sections of the demo mode, in the order they run. Each
 // subsystem that can be seen or heard adds one, in a file of its own (text,
-// sprites, a lit textured mesh, a movie, music and sounds, input, a save, a collision mesh).
+// sprites, a lit textured mesh, a movie, music and sounds, input, a save, a collision mesh, a
+// skinned figure).
 #include "demo/DemoMode.h"
 
 extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, demoChimeSection, demoInputSection,
-    demoSceneSection, demoTextSection, demoSpritesSection, demoActorSection, demoCollisionSection;
+    demoSceneSection, demoTextSection, demoSpritesSection, demoActorSection, demoCollisionSection, demoSkinSection,
+    demoActorTreeSection;
 
 const DemoSection* const demoSections[] = {
     &demoMovieSection, &demoFadeSection,  &demoMediaSection, &demoChimeSection,   &demoInputSection,
-    &demoCollisionSection, &demoSceneSection, &demoTextSection, &demoSpritesSection, &demoActorSection,
+    &demoCollisionSection, &demoSceneSection, &demoSkinSection, &demoActorTreeSection, &demoTextSection,
+    &demoSpritesSection, &demoActorSection,
 };
 const int demoSectionCount = static_cast<int>(sizeof demoSections / sizeof demoSections[0]);

@@ -37,6 +37,8 @@ _TBDisplayInfo bDisplayInfo;
 BDActorHooks bdActorHooks = {};
 uint32_t bFlipCount = 0;
 uint32_t bDrawSyncID = 0;
+int bRvlDisplayBlackOnGXDrawError = 1;
+int bRvlEarlyDrawSyncEnabled = 1;
 int bProgressiveModeAvailable = 0;
 int bEnableLockedCache = 1;
 void* bLockedCache = nullptr;

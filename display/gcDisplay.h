@@ -56,6 +56,8 @@ constexpr int BRENDERSTAT_COUNT = 71;
 extern _TBDisplayInfo bDisplayInfo;
 extern uint32_t bFlipCount;
 extern uint32_t bDrawSyncID;
+extern int bRvlDisplayBlackOnGXDrawError;  // 1: blank the video when a draw-sync wait fails
+extern int bRvlEarlyDrawSyncEnabled;       // 1: wait for the graphics processor right after each skin draw
 extern int bProgressiveModeAvailable;
 extern int bEnableLockedCache;
 extern void* bLockedCache;  // the locked cache: 16 KB of scratch while the display is up (bEnableLockedCache)

@@ -6,6 +6,15 @@
 #include <cstdint>
 
 struct _TBTexture;
+struct GXTexObj;
+
+// Extra-stage flags of the shader selector (_TBRenderState::shaderFeatures).
+enum : uint32_t {
+  BSHADERFEATURE_GLOBALALPHA = 0x1,
+  BSHADERFEATURE_SPECULAR = 0x2,   // the lights' specular-stage count is non-zero
+  BSHADERFEATURE_COLOURMASK = 0x4,
+  BSHADERFEATURE_DEPTHTEXTURE = 0x8,
+};
 
 enum EBRenderState {
   BDRENDERSTATE_NONE = 0,
@@ -58,13 +67,13 @@ struct _TBRenderState {
   _TBRenderStatePair stack[BDRENDERSTATE_COUNT][BRENDERSTATE_STACK_DEPTH];
   int32_t depth[BDRENDERSTATE_COUNT];
   int32_t stageEnable[BMAX_TEXTURE_STAGES];
-  int32_t stageAlphaModulation[BMAX_TEXTURE_STAGES];
+  int32_t stageAlphaModulation[BMAX_TEXTURE_STAGES];  // binding a texture programs the stage's combiner
   int32_t lock[BDRENDERSTATE_COUNT];
   uint32_t stageWrap[BMAX_TEXTURE_STAGES];
   uint32_t stageTexGenType[BMAX_TEXTURE_STAGES];
   uint32_t stageTexMatrix[BMAX_TEXTURE_STAGES];  // the stage's scroll matrix is loaded
   uint32_t stageTexCoord[BMAX_TEXTURE_STAGES];
-  uint32_t shaderFeatures;  // bit 0 global alpha, bit 2 colour mask in a TEV stage, bit 3 depth texture
+  uint32_t shaderFeatures;  // BSHADERFEATURE_…
   // Bookkeeping of the shader selector's TEV stages.
   uint32_t prevShaderFeatures;
   int32_t colourWriteChanged;
@@ -72,6 +81,8 @@ struct _TBRenderState {
   int32_t firstActiveStage;
   int32_t lastActiveStage;
   int32_t depthTextureInUse;
+  const GXTexObj* extraTexture;  // loaded on the selector's last stage (the depth texture), or null
+  int32_t specularStages;        // specular lights lit by the second channel (0 while specular is off)
   uint32_t selectorWords[2];
   float lodBias;
   int32_t hangCheck;

@@ -136,7 +136,7 @@ void bInitRenderTargets() {
   bRenderTargetList.next = bRenderTargetList.prev = &bRenderTargetList;
   bCurrentRenderTarget = nullptr;
   bDisplayInfo.currentRenderTarget = &bRenderTargetList;
-  depthTextureLoaded = nullptr;
+  depthTextureLoaded = bRenderState.extraTexture = nullptr;
 }
 
 _TBRenderTarget* bdCreateRenderTarget(int width, int height, int colourBits, int depthBits, unsigned int flags) {
@@ -292,7 +292,7 @@ int bSetRenderTargetAsZTexture(_TBRenderTarget* target, int stage) {
       GXSetZTexture(GX_ZT_DISABLE, GX_TF_Z8, 0);
       rs.shaderFeatures &= ~0x8u;
       rs.depthTextureInUse = 0;
-      depthTextureLoaded = nullptr;
+      depthTextureLoaded = rs.extraTexture = nullptr;
       const int last = rs.lastActiveStage;
       if (last >= 0 && last < BMAX_TEXTURE_STAGES && rs.stageEnable[last] && rs.stageTexture[last])
         bSetTexture(last, rs.stageTexture[last], static_cast<GXChannelID>(rs.stageChannel[last]), 1);
@@ -305,7 +305,7 @@ int bSetRenderTargetAsZTexture(_TBRenderTarget* target, int stage) {
     GXSetZTexture(GX_ZT_DISABLE, GX_TF_Z8, 0);
     rs.shaderFeatures &= ~0x8u;
     rs.depthTextureInUse = 0;
-    depthTextureLoaded = nullptr;
+    depthTextureLoaded = rs.extraTexture = nullptr;
     return 0;
   }
   const GXTexFmt fmt = depthFormatOf(bits);
@@ -321,7 +321,7 @@ int bSetRenderTargetAsZTexture(_TBRenderTarget* target, int stage) {
   const int fi = filter <= 5 ? static_cast<int>(filter) : 0;
   GXInitTexObjLOD(&target->depthTexObj, minFilters[fi], magFilters[fi], 0.0f, 0.0f, rs.lodBias, GX_FALSE, GX_TRUE,
                   GX_ANISO_1);
-  depthTextureLoaded = &target->depthTexObj;
+  depthTextureLoaded = rs.extraTexture = &target->depthTexObj;
   rs.depthTextureInUse = 1;
   rs.shaderFeatures |= 0x8u;
   target->texture.lastUsedFrame = bFlipCount;

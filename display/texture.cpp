@@ -208,6 +208,7 @@ _TBTexture* bDecodeTexture(const unsigned char* data, int size, uint32_t package
   t->format = st.format;
   t->mipCount = st.mipCount;
   t->frameCount = st.frameCount;
+  t->blendMode = 0xFF;
   t->totalDuration = st.totalDuration;
   t->currentFrame = 0;
   t->pixelsPerFrame = st.pixelsPerFrame;
@@ -295,10 +296,10 @@ int bSetTexture(int stage, _TBTexture* texture, GXChannelID channel, int force) 
       rs.stageTexMatrix[stage] = 0;
     }
     GXSetTevOrder(tev, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, channel);
-    if (stage == 0 && compared) {
+    if (stage == 0 && compared && rs.stageAlphaModulation[0]) {
       setStageColour(GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC, GX_CS_SCALE_1);
       if (previous && previous->replaceCallback) previous->replaceCallback(previous, 0, previous->replaceData);
-      if (rs.stageAlphaModulation[0]) setStageAlpha(GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA, GX_CS_SCALE_2);
+      setStageAlpha(GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA, GX_CS_SCALE_2);
     }
     rs.stageTexture[stage] = nullptr;
     rs.stageChannel[stage] = channel;
@@ -314,12 +315,13 @@ int bSetTexture(int stage, _TBTexture* texture, GXChannelID channel, int force) 
     GXSetTevOrder(tev, static_cast<GXTexCoordID>(rs.stageTexCoord[stage]), static_cast<uint32_t>(stage), channel);
     rs.stageTexMatrix[stage] = 0;
   }
-  if (stage == 0 && !compared) {
+  // A render mode that programs stage 0 itself clears the stage's flag.
+  if (stage == 0 && !compared && rs.stageAlphaModulation[0]) {
     if (rs.current[BDRENDERSTATE_TEXTUREBYVERTEX].value)
       setStageColour(GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO, GX_CS_SCALE_2);
     else
       setStageColour(GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC, GX_CS_SCALE_1);
-    if (rs.stageAlphaModulation[0]) setStageAlpha(GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO, GX_CS_SCALE_2);
+    setStageAlpha(GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO, GX_CS_SCALE_2);
   }
   if (scrolls) {
     if (rs.stageTexGenType[stage] == 0) bEnableTextureGeneration(stage, BTEXGEN_TEXCOORD, stage);

@@ -54,6 +54,7 @@ struct _TBTexture {
   void* replaceData;
   float scrollU, scrollV;  // texture scroll offsets, 0 for none
   uint8_t uploadNeeded;
+  uint8_t blendMode;  // entry of the blend-mode table the actor drawing sets for it, 0xFF none
 };
 
 /// The "TEXR" load function: decodes and checks the entry; null (with a log line) when it is bad.

@@ -55,6 +55,13 @@ CFTransform* CFTransform::ReplicateTransform(CFTransform* dst) {
   return dst;
 }
 
+void CFTransform::CopyValuesFrom(const CFTransform* from) {
+  std::memcpy(position, from->position, sizeof position);
+  std::memcpy(rotation, from->rotation, sizeof rotation);
+  std::memcpy(scale, from->scale, sizeof scale);
+  flags |= FTRANSFORM_CHANGED;
+}
+
 void CFTransform::GetMatrix(float (*out)[4]) const {
   const bool scaled = flags & FTRANSFORM_HAS_SCALE;
   if (flags & FTRANSFORM_HAS_ROTATION) {

@@ -24,6 +24,8 @@ class CFTransform {
   virtual CFTransform* ReplicateTransform(CFTransform* dst);
 
   void SetFlags(unsigned int value, unsigned int mask) { flags = (value & mask) | (flags & ~mask); }
+  /// Takes from's position, rotation and scale and is marked changed; flags and counts stay.
+  void CopyValuesFrom(const CFTransform* from);
   void GetMatrix(float (*out)[4]) const;
   void GetMatrixNoScale(float (*out)[4]) const;
   void GetInverseMatrix(float (*out)[4]) const;

@@ -93,7 +93,45 @@ class Writer {
       out_.u8(at + size * i, list[i].type);
       out_.u8(at + size * i + 1, list[i].wrap);
       out_.u16(at + size * i + 2, list[i].vertexCount);
+      if (size >= 18) {
+        out_.u8(at + size * i + 4, static_cast<uint8_t>(list[i].bones.size()));
+        for (size_t b = 0; b < list[i].bones.size() && b < 10; ++b) out_.u8(at + size * i + 8 + b, list[i].bones[b]);
+      }
     }
+    return at;
+  }
+  // Floats stored big-endian.
+  uint32_t floats(const std::vector<float>& v) {
+    if (v.empty()) return 0;
+    const uint32_t at = out_.add(4 * v.size());
+    for (size_t i = 0; i < v.size(); ++i) out_.f32(at + 4 * i, v[i]);
+    return at;
+  }
+  template <typename Byte>
+  uint32_t bytes(const std::vector<Byte>& v) {
+    if (v.empty()) return 0;
+    return out_.addBytes(std::vector<uint8_t>(v.begin(), v.end()));
+  }
+  uint32_t segments(const std::vector<std::array<uint32_t, 2>>& list) {
+    if (list.empty()) return 0;
+    const uint32_t at = out_.add(8 * list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      out_.u32(at + 8 * i, list[i][0]);
+      out_.u32(at + 8 * i + 4, list[i][1]);
+    }
+    return at;
+  }
+  // Source records: the float words stored big-endian, the palette bytes as they are.
+  uint32_t records(const std::vector<uint8_t>& native, size_t size) {
+    if (native.empty()) return 0;
+    const uint32_t at = out_.addBytes(native);
+    for (size_t r = 0; r + size <= native.size(); r += size)
+      for (size_t w : {size_t(0), size_t(4), size_t(8), size_t(16), size_t(20), size_t(24)}) {
+        if (w + 4 > size) break;
+        uint32_t word;
+        std::memcpy(&word, &native[r + w], 4);
+        out_.u32(at + r + w, word);
+      }
     return at;
   }
   template <typename Key, int N>
@@ -190,6 +228,10 @@ void Writer::mesh(uint32_t at, const ActrMesh& m) {
   const uint32_t primRef = prims(m.prims, 8);
   uint32_t listRef = 0, segRef = 0;
   if (!m.displayList.empty()) listRef = out_.addBytes(m.displayList);
+  if (!m.segments.empty()) segRef = segments(m.segments);
+  const uint32_t arrays[4] = {floats(m.arrays.positions), bytes(m.arrays.normals), floats(m.arrays.texCoords),
+                              bytes(m.arrays.colours)};
+  for (int k = 0; k < 4; ++k) out_.u32(at + 0x50 + 4 * size_t(k), arrays[k]);
   if (!m.textureOffsets.empty()) {
     segRef = out_.add(8 * m.textureOffsets.size());
     for (size_t i = 0; i < m.textureOffsets.size(); ++i) {
@@ -234,7 +276,25 @@ void Writer::skin(const ActrSoftSkin& s) {
   out_.u32(0x34, static_cast<uint32_t>(s.solidCount));
   out_.u32(0x38, static_cast<uint32_t>(s.ckeyCount));
   out_.u32(0x3C, static_cast<uint32_t>(s.alphaCount));
+  out_.u32(0x40, static_cast<uint32_t>(s.firstCkeyPrim));
+  out_.u32(0x44, static_cast<uint32_t>(s.firstAlphaPrim));
+  out_.u32(0x48, static_cast<uint32_t>(s.ckeyStart));
+  out_.u32(0x4C, static_cast<uint32_t>(s.alphaStart));
+  out_.u8(0x50, s.maxWeights);
   out_.u16(0x52, s.flags);
+  if (s.flags & 0x2) {
+    const size_t recordSize = (s.flags & 0x10) && s.maxWeights == 1 ? 16 : 32;
+    out_.u32(0x24, records(s.sourcePositions, recordSize));
+    out_.u32(0x80, records(s.sourceNormals, recordSize));
+    out_.u32(0x54, segments(s.segments));
+    out_.u32(0x58, s.displayList.empty() ? 0 : out_.addBytes(s.displayList));
+    out_.u32(0x60, floats(s.arrays.positions));
+    out_.u32(0x64, bytes(s.arrays.normals));
+    out_.u32(0x68, floats(s.arrays.texCoords));
+    out_.u32(0x6C, bytes(s.arrays.colours));
+    out_.u32(0x70, static_cast<uint32_t>(s.positionCount));
+    out_.u32(0x74, static_cast<uint32_t>(s.normalCount));
+  }
   out_.u32(0x78, morphRef);
   out_.u32(0x7C, patchRef);
 }

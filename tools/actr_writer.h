@@ -50,6 +50,14 @@ struct ActrPrim {
   uint8_t type = 5;  // primitive kind + 1
   uint8_t wrap = 0;
   uint16_t vertexCount = 0;
+  std::vector<uint8_t> bones;  // soft-skin primitives: palette indices by matrix slot (at most 10)
+};
+/// Display-list arrays in native order (stored big-endian where they hold floats).
+struct ActrDLArrays {
+  std::vector<float> positions;   // x, y, z
+  std::vector<int8_t> normals;    // x, y, z with 6 fraction bits (9 per entry for normal-binormal-tangent)
+  std::vector<float> texCoords;   // s, t
+  std::vector<uint8_t> colours;   // r, g, b, a
 };
 /// A geometry descriptor; records are stored as given (big-endian source fields).
 struct ActrDescriptor {
@@ -70,6 +78,8 @@ struct ActrMesh {
   int32_t solidCount = 0, ckeyCount = 0, alphaCount = 0;
   int32_t firstCkeyPrim = 0, firstAlphaPrim = 0, ckeyStart = 0, alphaStart = 0;
   std::vector<uint8_t> displayList;                     // display-list meshes
+  ActrDLArrays arrays;                                  // display-list meshes
+  std::vector<std::array<uint32_t, 2>> segments;        // display-list meshes (not async): offset, size per primitive
   std::vector<std::array<uint32_t, 2>> textureOffsets;  // async meshes: per batch, offsets into the list
   int32_t geometryVertexCount = 0, geometryRecordCount = 0;
   std::optional<ActrDescriptor> descriptors[4];
@@ -112,11 +122,20 @@ struct ActrNode {
 };
 struct ActrSoftSkin {
   int32_t vertexCount = 0;
-  std::vector<uint8_t> vertices;
+  std::vector<uint8_t> vertices;  // blended vertices (native layout of the actor's vertex type)
   std::vector<ActrBatch> batches;
-  std::vector<ActrPrim> prims;  // 18-byte records: type and wrap are written
+  std::vector<ActrPrim> prims;  // 18-byte records
   int32_t solidCount = 0, ckeyCount = 0, alphaCount = 0;
-  uint16_t flags = 0;
+  int32_t firstCkeyPrim = 0, firstAlphaPrim = 0, ckeyStart = 0, alphaStart = 0;
+  uint8_t maxWeights = 1;
+  uint16_t flags = 0;  // 0x2 display-list skin, 0x10 one-weight records of 16 bytes
+  // Display-list skins: the list, one segment per primitive, the arrays the list indexes and the
+  // source records the processor skins from (native layout: floats, then palette bytes at 12).
+  std::vector<uint8_t> displayList;
+  std::vector<std::array<uint32_t, 2>> segments;
+  ActrDLArrays arrays;
+  int32_t positionCount = 0, normalCount = 0;
+  std::vector<uint8_t> sourcePositions, sourceNormals;
   std::optional<ActrMorph> morph;
   std::optional<std::vector<ActrPatch>> patches;
 };

@@ -304,6 +304,49 @@ WorldScriptWriter& WorldScriptWriter::sectorBlock(const WorldSectorBlock& b) {
   return nodeList(b.nodes);
 }
 
+uint32_t worldNameCrc(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return name.empty() ? 0u : nameCrc(lower);
+}
+
+WorldScriptWriter& WorldScriptWriter::portal(const WorldPortalRecord& r) {
+  for (float f : r.viewArea) real(f);
+  for (float f : r.lineArea) real(f);
+  integer(r.axis);
+  integer(r.transparentFront).integer(r.transparentBack).integer(r.passableFront).integer(r.passableBack);
+  hex8(worldNameCrc(r.backRoom)).integer(r.chainBack ? 0 : 1);
+  hex8(worldNameCrc(r.frontRoom)).integer(r.chainFront ? 0 : 1);
+  integer(r.passing);
+  if (r.passing) hex8(worldNameCrc(r.destination));
+  integer(r.stopAfter);
+  real(r.closeDistance).real(r.fadeDistance);
+  if (r.fadeDistance > 0.0f)
+    for (int32_t c : r.fill) integer(c);
+  return *this;
+}
+
+WorldScriptWriter& WorldScriptWriter::room(const WorldRoomRecord& r) {
+  for (int32_t c : r.ambient) integer(c);
+  integer(r.ambientSet).integer(r.fogOn);
+  for (int32_t c : r.fog) integer(c);
+  real(r.fogNear).real(r.fogFar).real(r.changeTime);
+  integer(r.ownDisplay);
+  for (int32_t c : r.flip) integer(c);
+  integer(0);
+  integer(static_cast<int32_t>(r.portals.size()));
+  for (const std::string& p : r.portals) hex8(worldNameCrc(p));
+  hex8(worldNameCrc(r.simulationParent));
+  integer(static_cast<int32_t>(r.requiredSectors.size()));
+  for (const std::string& s : r.requiredSectors) hex8(worldNameCrc(s));
+  integer(r.entryCount);
+  if (r.entryCount > 0) append(r.entries);
+  integer(r.exitCount);
+  if (r.exitCount > 0) append(r.exits);
+  return *this;
+}
+
 WorldScriptWriter& WorldScriptWriter::nodeList(const std::vector<WorldNode>& nodes) {
   integer(static_cast<int32_t>(nodes.size())).newline();
   for (const WorldNode& n : nodes) {

@@ -62,6 +62,8 @@ struct WorldHeader;
 struct WorldBlock;
 struct WorldSectorBlock;
 struct WorldNode;
+struct WorldPortalRecord;
+struct WorldRoomRecord;
 
 /// A world node's own record (what follows its keyword, name, entity-class record and class name).
 struct WorldNodeRecord {
@@ -127,6 +129,10 @@ class WorldScriptWriter {
   WorldScriptWriter& expressionOperator(const WorldExpressionOperator& op);
   /// What a condition node reads after the node record, for a script of that version.
   WorldScriptWriter& condition(const WorldConditionRecord& record, int32_t version = 124);
+  /// A portal's values after its advanced record.
+  WorldScriptWriter& portal(const WorldPortalRecord& record);
+  /// A room's values after its advanced record.
+  WorldScriptWriter& room(const WorldRoomRecord& record);
   /// An entity-class record with its values.
   WorldScriptWriter& classRecord(const WorldClassRecord& record);
   WorldScriptWriter& header(const WorldHeader& header);
@@ -270,6 +276,46 @@ struct WorldSpriteBatch {
   int32_t blendMode = 0;
   std::vector<WorldSprite> sprites;
 };
+
+/// A portal's own values after the advanced record. Areas in file order: u min, v min, u max, v max.
+struct WorldPortalRecord {
+  float viewArea[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+  float lineArea[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+  int32_t axis = 0;
+  bool transparentFront = true, transparentBack = true;
+  bool passableFront = true, passableBack = true;
+  std::string backRoom;
+  bool chainBack = true;  // written as 0: views chain through the back room
+  std::string frontRoom;
+  bool chainFront = true;
+  bool passing = false;
+  std::string destination;  // written only when passing
+  bool stopAfter = false;
+  float closeDistance = 0.0f;
+  float fadeDistance = 0.0f;
+  int32_t fill[3] = {};  // written only with a fade distance
+};
+
+/// A room's own values after the advanced record; names become their lower-case CRCs.
+struct WorldRoomRecord {
+  int32_t ambient[3] = {};
+  bool ambientSet = false;
+  bool fogOn = false;
+  int32_t fog[3] = {};
+  float fogNear = 10.0f, fogFar = 1000.0f, changeTime = 0.0f;
+  bool ownDisplay = false;
+  int32_t flip[4] = {0, 0, 0, 127};
+  std::vector<std::string> portals;
+  std::string simulationParent;
+  std::vector<std::string> requiredSectors;
+  int32_t entryCount = 0;
+  WorldScriptWriter entries;  // each entry with its parameters
+  int32_t exitCount = 0;
+  WorldScriptWriter exits;
+};
+
+/// The lower-case name CRC the engine matches node and sector names by (0 for an empty name).
+uint32_t worldNameCrc(const std::string& name);
 
 /// A node of a node list: keyword, name, entity class, class name, its record and its children.
 struct WorldNode {

@@ -229,6 +229,7 @@ void CFMode_World::Update() {
         if (sectorTable[i] && (sectorTable[i]->sectorFlags & FSECTOR_ENABLED)) enabledSectors[i / 32] |= 1u << (i % 32);
       updatePhase = 0;
       Update_Main();
+      updatePhase = 7;
       EvalConditions();
       updatePhase = 1;
       PostUpdate_Main();
@@ -240,41 +241,6 @@ void CFMode_World::Update() {
   if (lightingContext) lightingContext->fUpdate(dt);
   if (state != FWORLDSTATE_RUNNING && state != FWORLDSTATE_RUNNINGWITHERRORS && state != FWORLDSTATE_PARSEFAILED)
     ++loadFrames;
-}
-
-namespace {
-// The enabled sectors whose passes run this frame.
-template <class Pass>
-void runSectors(CFMode_World* world, Pass pass) {
-  for (int i = 0; i < world->sectorCount && i < FWORLD_MAXSECTORS; ++i) {
-    CFWorldSector* s = world->sectorTable[i];
-    if (!s || !(world->enabledSectors[i / 32] & (1u << (i % 32)))) continue;
-    if ((s->sectorFlags & FSECTOR_RUNONLYWHENLOADED) && !s->IsLoaded()) continue;
-    s->ValidatePollFlags();
-    pass(s);
-  }
-}
-}  // namespace
-
-void CFMode_World::Update_Main() {
-  runSectors(this, [](CFWorldSector* s) { s->UpdateNodes(); });
-}
-
-void CFMode_World::EvalConditions() {
-  runSectors(this, [](CFWorldSector* s) {
-    if (!(s->pollingMasks[FNODETYPE_CONDITION] & FPOLL_CONDITION)) return;
-    s->fEvalConditions(1);
-    const bool loaded = fePackageHandler && fePackageHandler->IsPackageLoaded(s->packageName, 0x0C000000) && s->IsLoaded();
-    if (loaded) s->fEvalConditions(0);
-  });
-}
-
-void CFMode_World::PostUpdate_Main() {
-  runSectors(this, [](CFWorldSector* s) { s->PostUpdateNodes(); });
-}
-
-void CFMode_World::EndUpdate_Main() {
-  runSectors(this, [](CFWorldSector* s) { s->EndUpdate(); });
 }
 
 void CFMode_World::Update_WaitingForScript() {
@@ -411,8 +377,6 @@ void CFMode_World::PostScriptParse() {
   if (!currentSector) SetCurrentSector(globalSector);
   worldFlags &= ~FWORLD_KEEPPACKAGESETUP;
 }
-
-void CFMode_World::SetCurrentSector(CFWorldSector* sector) { currentSector = sector; }
 
 void CFMode_World::Update_WaitingForGlobalPackage() {
   if (fePackageHandler) {

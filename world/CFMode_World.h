@@ -18,6 +18,8 @@
 
 class CFWorldSector;
 class CFWorldNodeRoom;
+class CFWorldNodePortal;
+class CFCamera;
 class CFDataResource;
 class CFPackage;
 class CFLightsource;
@@ -104,7 +106,16 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   virtual void PreShutdown(int) {}
   /// Vertex buffers, reserved groups, package requests and the current sector, once the script is read.
   virtual void PostScriptParse();
-  virtual void SetCurrentSector(CFWorldSector* sector);
+  /// 0 when the sector is current already; else its display settings (the global sector's without its own)
+  /// are applied and it becomes current, 1.
+  virtual int SetCurrentSector(CFWorldSector* sector);
+  /// 0 when the room is current already (or being entered); else the current room's exit list and the new
+  /// room's entry list run, its sector becomes current, its required sectors are requested and its display
+  /// settings applied, 1. Null is allowed.
+  virtual int SetCurrentRoom(CFWorldNodeRoom* room);
+  /// Every sector's package is needed when it is always loaded or the room requires it; nothing for a room
+  /// that names no sectors.
+  virtual void LoadRequiredSectors(CFWorldNodeRoom* room);
   /// Records the world's name and disc directory (refused with a log line when unsafe); default group names.
   virtual void SetWorld(const char* name, const char* directory, CFMode_World* other);
   virtual void SetReservedPackageGroup(const char* name);
@@ -112,12 +123,13 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   /// The audio package slots hold exactly the named packages (at most 6).
   virtual void SetAudioPackages(const char* const* names, int count);
   virtual void Update_ScriptParseFailed() {}
-  /// Each enabled sector's update pass.
+  /// Each enabled sector's update pass, when any node asks for it.
   virtual void Update_Main();
   /// Each enabled sector's condition nodes: those of evaluation pass 1, then, while the sector's package is
   /// loaded, those of pass 0.
   virtual void EvalConditions();
   virtual void PostUpdate_Main();
+  /// Each enabled sector's end of update, then the attachments and the camera's portal test.
   virtual void EndUpdate_Main();
   virtual void Update_ParsingScript();
   virtual void Update_WaitingForScript();
@@ -125,6 +137,10 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   /// The fix-up passes and the registration, a sector at a time within the budget; 1 when complete.
   virtual int FixupSectors();
   virtual int GetFETDataSize() { return dataSize; }
+  /// The current camera passed portal into room: a passing portal moves it, and the room becomes current.
+  virtual void CameraMovedThroughPortal(CFCamera* camera, CFWorldNodePortal* portal, CFWorldNodeRoom* room);
+  /// The current camera's move since the last frame against the portals of the current room.
+  virtual void TestCameraAgainstPortals();
 
   /// Reads the header; 0 (state 3) when it is refused.
   int ParseFETHeader(const void* script, size_t size);
@@ -150,6 +166,11 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   void BalanceBinarySearchTree();
   /// Empties the name tree without touching the nodes' other links.
   void fForgetNameTree();
+
+  /// The package-present test: a sector that needs its package to update takes part only while it is loaded.
+  int fSectorPresent(const CFWorldSector* sector) const;
+  /// Rebuilds the world's poll mask from the sectors' when a polling flag changed.
+  void fRefreshPollMask();
 
   /// Refuses the script: a log line, then state 3.
   void fRefuseScript(const char* why);
@@ -185,6 +206,8 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   int32_t viewportIndex = 0;  // the viewport being drawn
   int32_t roomViewCount = 0;
   TFRoomViewInfo roomViews[FWORLD_MAXROOMVIEWS] = {};  // the room views of the frame
+  CFWorldNodeRoom* enteringRoom = nullptr;  // the room whose entry list runs
+  uint32_t pollMask = 0;                     // the OR of the sectors' polling masks
   int32_t pollingFlagsChanged = 1;
   int32_t updatePhase = 11;
   uint32_t enabledSectors[FWORLD_MAXSECTORS / 32] = {};
@@ -228,6 +251,9 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
 
  private:
   bool budgetUsed(uint64_t start) const;
+  /// Visits the sectors of the enabled-sector bit set, 32 at a time.
+  template <class Visit>
+  void fVisitEnabledSectors(Visit visit);
   void releaseWorldPackages();
 };
 

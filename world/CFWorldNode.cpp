@@ -7,6 +7,8 @@
 #include "framework/CFTransform.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
+#include "kernel/maths/gcmatrix.h"
+#include "kernel/maths/matrix.h"
 #include "nodes/CFSplineTransform.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
@@ -38,12 +40,6 @@ void TFAttachmentTable::Give(TFAttachment* record) {
   if (slot < nextFree) nextFree = slot;
   if (highestUsed == slot && highestUsed > 0) --highestUsed;
   *record = TFAttachment{};
-}
-
-bool CFWorldNodeRoom::RequiresSector(const CFWorldSector* s) const {
-  for (int i = 0; i < requiredSectorCount && i < FROOM_MAXREQUIREDSECTORS; ++i)
-    if (requiredSectors[i] == s) return true;
-  return false;
 }
 
 CFWorldNode::CFWorldNode(EFWorldNodeType t, EFWorldNodeSubType s)
@@ -248,24 +244,21 @@ void CFWorldNode::Update() {
   if (nodeFlags & FNODE_TIMERRUNS) timer += CFSystem::deltaTSeconds;
 }
 
-void CFWorldNode::fReplicateNodeData(CFWorldNode* copy) { copy->userWord0 = userWord0; }
-
 void CFWorldNode::Delete() {
   if (nodeFlags & FNODE_CLIENTSREGISTERED) UnregisterResourceClients();
   for (int pass = fFirstShutdownPassNumber; pass <= fLastShutdownPassNumber; ++pass) PreShutdown(pass);
   delete this;
 }
 
-void CFWorldNode::Teleport() {}
-void CFWorldNode::ReattachNode(CFWorldNode*, CFWorldNode*) {}
-void CFWorldNode::TeleportToNode(CFWorldNode*, bool, bool) {}
-
 void CFWorldNode::ShowNode(int show) { nodeFlags = (nodeFlags & ~FNODE_SHOWN) | ((show & 1) ? FNODE_SHOWN : 0u); }
 
 void CFWorldNode::EnableNode(int enable) {
   nodeFlags = (nodeFlags & ~FNODE_ENABLED) | ((enable & 1) ? FNODE_ENABLED : 0u);
-  // The current frame counts as not yet done for the attachment.
-  if ((enable & 1) && attachment) --attachment->frameStamp;
+  // The current frame counts as not yet done for the attachment, which follows its target at once.
+  if ((enable & 1) && attachment) {
+    --attachment->frameStamp;
+    UpdateAttachment();
+  }
 }
 
 void CFWorldNode::MakeAttachment(CFWorldNode* target, unsigned int subNodeCrc, unsigned int flags,
@@ -317,6 +310,18 @@ void CFWorldNode::FixupAttachment() {
   if (!record->attachTo && record->target->currentTransform) {
     record->attachTo = record->target->currentTransform;
     record->attachTo->AddRef(FREF_STRONG);
+  }
+  // The node keeps its placement: the offset is its matrix relative to the target's.
+  if ((record->flags & FATTACH_OFFSETFROMPLACEMENT) && currentTransform && record->target->currentTransform) {
+    if (!record->offset) record->offset = bkNew(kObjectTag) CFTransform(FTRANSFORM_HAS_ROTATION);
+    if (record->offset) {
+      float node[4][4], target[4][4], inverse[4][4], offset[4][4];
+      currentTransform->GetMatrix(node);
+      record->target->currentTransform->GetMatrix(target);
+      bmVanillaMatInverseNonSingular(inverse, target);
+      bmGCMatMultiply44(offset, inverse, node);
+      record->offset->SetMatrix(offset);
+    }
   }
 }
 

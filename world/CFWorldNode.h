@@ -131,6 +131,9 @@ struct TFAttachmentTable {
   void Give(TFAttachment* record);
 };
 
+/// Where a replica is placed: as a sibling of the given node, or (any other value) as its last child.
+enum EFWorldNodeAttach : int32_t { FWORLDNODEATTACH_CHILD = 0, FWORLDNODEATTACH_SIBLING = 1 };
+
 /// The first and last fix-up passes and the shutdown passes.
 constexpr int fFirstFixupPassNumber = 0;
 constexpr int fLastFixupPassNumber = 1;
@@ -179,6 +182,19 @@ class CFWorldNode {
   virtual void FixupAttachment();
   /// Lets the attachment go: its transforms released, out of the target's ring, its record back in the table.
   virtual void BreakAttachment();
+
+  /// A copy of this node (with its children and siblings when asked) in sector, placed by placement next to
+  /// or under relative, named by suffix continuing this node's name CRC; null when no factory makes one.
+  CFWorldNode* ReplicateNode(CFWorldNode* relative, CFWorldSector* sector, EFWorldNodeAttach placement, char* suffix,
+                             int withChildren, int withSiblings);
+  /// Moves an attached node to its target for this frame (once a frame unless enabled again).
+  void UpdateAttachment();
+  /// The nodes attached to this one, at most *count (6 without an array) of them; *count becomes how many.
+  CFWorldNode** GetNodeAttachments(int* count, CFWorldNode** array);
+  /// Replaces the offset transform of the node's attachment (nothing when not attached).
+  void SetAttachmentOffset(CFTransform* offset);
+  /// 1 when the sectors the node's room requires (or, without rooms, its own sector) are loaded.
+  int AreRequiredSectorsLoaded();
 
   /// Polling flags = (flags & ~mask) | (value & mask); marks the type dirty in the sector and the world's mark.
   void SetPollingFlags(unsigned int value, unsigned int mask);

@@ -8,6 +8,7 @@
 #include "kernel/maths/quaternion.h"
 #include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
+#include "world/CFWorldNodePortal.h"
 #include "world/CFWorldNodeRoom.h"
 
 CFWorldNodeAdvanced::CFWorldNodeAdvanced(EFWorldNodeType t, EFWorldNodeSubType s) : CFWorldNode(t, s) {
@@ -70,6 +71,9 @@ void CFWorldNodeAdvanced::fDoEndUpdate() {
     current->flags &= ~FTRANSFORM_TELEPORTED;
     return;
   }
+  if (fChecksPortals() && nextTransform && nextTransform != current) CheckPortals(1);
+  current = currentTransform;
+  if (!current) return;
   if (const CFTransform* next = nextTransform; next && next != current) {
     std::memcpy(current->position, next->position, sizeof current->position);
     std::memcpy(current->rotation, next->rotation, sizeof current->rotation);
@@ -78,7 +82,7 @@ void CFWorldNodeAdvanced::fDoEndUpdate() {
   current->flags |= FTRANSFORM_CHANGED;
 }
 
-int CFWorldNodeAdvanced::TestVisibility(const CFFrustum* frustum, const TFRoomViewInfo*) {
+int CFWorldNodeAdvanced::TestVisibility(const CFFrustum* frustum, const TFRoomViewInfo* view) {
   const CFMode_World* world = World();
   const uint8_t bit = static_cast<uint8_t>(1u << ((world ? world->viewportIndex : 0) & 7));
   viewportVisible &= static_cast<uint8_t>(~bit);
@@ -87,6 +91,12 @@ int CFWorldNodeAdvanced::TestVisibility(const CFFrustum* frustum, const TFRoomVi
   if (!current) return 0;
   frustumResult = static_cast<int8_t>(frustum->TestSphere(current->position, boundingRadius));
   if (frustumResult == 0) return 0;
+  // Seen through one portal by one path: the opening's own frustum must hold the node too.
+  if (view && view->portal && view->pathCount == 1 && !(pollingFlags & FPOLL_ALWAYSVISIBLE) &&
+      view->portal->frustum.TestSphere(current->position, boundingRadius) == 0) {
+    frustumResult = 0;
+    return 0;
+  }
   if (frustumResult == 1) {
     viewportVisible |= bit;
     return 1;

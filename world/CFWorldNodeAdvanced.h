@@ -10,6 +10,8 @@
 #include "world/CFWorldNode.h"
 
 class CFFrustum;
+class CFWorldNodePortal;
+class CFWorldNodeRoom;
 struct TFRoomViewInfo;
 
 // A transform's teleported flag: the next end-of-update commit only clears it.
@@ -38,6 +40,9 @@ class CFWorldNodeAdvanced : public CFWorldNode {
   /// The node's copy, then the layers, camera and maximum distances and lighting mask (the viewport mask stays -1).
   void fReplicateNodeData(CFWorldNode* copy) override;
 
+  /// Into room through portal: a passing portal carries the node (without interpolation), and the node moves
+  /// under the room (a simulation object under the room's simulation parent).
+  virtual void MoveThroughPortal(CFWorldNodePortal* portal, CFWorldNodeRoom* room);
   /// Integrates velocity, acceleration, per-frame offset and spin into the next transform.
   virtual void PostUpdate();
   virtual void PreRender() {}
@@ -48,8 +53,15 @@ class CFWorldNodeAdvanced : public CFWorldNode {
   /// 1 when the node is in the frustum (and, through a single-path view, its portal's); sets the viewport bit.
   virtual int TestVisibility(const CFFrustum* frustum, const TFRoomViewInfo* view);
 
-  /// The end-of-frame commit: a teleported node only loses the mark, any other takes its next transform.
+  /// The end-of-frame commit: a teleported node only loses the mark, any other takes its next transform
+  /// (through the portals of its room when both it and the world check portals).
   void fDoEndUpdate();
+  /// The move from the current to the next position against the portals of the node's room; with commit the
+  /// next transform becomes current before the node moves into the room it entered.
+  void CheckPortals(int commit);
+  /// True when the node's room, the world and the node check portals, unless its attachment's target is its
+  /// parent and checks portals (the parent carries it).
+  bool fChecksPortals() const;
 
   int8_t drawLayers[FRENDERPASS_COUNT] = {-64, 0, 64, 96};
   int8_t frustumResult = 0;     // 0 outside, 1 inside, 2 crossing

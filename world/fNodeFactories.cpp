@@ -4,6 +4,8 @@
 #include "kernel/heap.h"
 #include "simulation/nodes/CFWorldNodeNavMesh.h"
 #include "world/CFWorldNodeCondition.h"
+#include "world/CFWorldNodePortal.h"
+#include "world/CFWorldNodeRoom.h"
 
 TFNodeTypeInfo fNodeTypeInfo[FNODE_NUMKEYWORDS + 1] = {
     {"prop", 0, 1, 0},
@@ -69,6 +71,8 @@ struct FactoryCell {
 };
 // The node classes built so far, at their type and subtype.
 constexpr FactoryCell kBuiltIn[] = {
+    {FNODETYPE_PORTAL, 0, NodeFactory_CFWorldNodePortal},
+    {FNODETYPE_ROOM, 0, NodeFactory_CFWorldNodeRoom},
     {FNODETYPE_NODE, 0, NodeFactory_CFWorldNode},
     {FNODETYPE_DUMMY, 0, NodeFactory_CFWorldNodeDummy},
     {FNODETYPE_CONDITION, 0, NodeFactory_CFWorldNodeCondition},

@@ -5,6 +5,7 @@
 
 #include "demo/DemoDancer.h"
 #include "demo/DemoMode.h"
+#include "demo/DemoRoomTour.h"
 #include "demo/DemoWalker.h"
 #include "framework/CFClassRegistry.h"
 #include "framework/CFEnvVars.h"
@@ -37,6 +38,7 @@ void feRegisterClientClasses() {
   fInitGameWorldRuntime();
   frRegisterNodeFactory("CDemoWalker", NodeFactory_CDemoWalker);
   frRegisterNodeFactory("CDemoDancer", NodeFactory_CDemoDancer);
+  frRegisterNodeFactory("CDemoRoomTour", NodeFactory_CDemoRoomTour);
 }
 
 void feClientEnterMainLoop() {

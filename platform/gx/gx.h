@@ -90,6 +90,9 @@ enum GXAttr {
   GX_VA_TEX5,
   GX_VA_TEX6,
   GX_VA_TEX7,
+  GX_POS_MTX_ARRAY = 21,  // matrix arrays for the indexed matrix loads
+  GX_NRM_MTX_ARRAY = 22,
+  GX_TEX_MTX_ARRAY = 23,
   GX_VA_NBT = 25,
   GX_VA_MAX_ATTR = 26,
   GX_VA_NULL = 0xFF,
@@ -349,6 +352,12 @@ void GXLoadPosMtxImm(const Mtx m, uint32_t id);
 void GXLoadNrmMtxImm(const Mtx m, uint32_t id);
 void GXSetCurrentMtx(uint32_t id);
 void GXLoadTexMtxImm(const Mtx m, uint32_t id, GXTexMtxType type);
+/// Loads entry index of the GX_POS_MTX_ARRAY array (a 3×4 matrix) as the position matrix of slot id.
+void GXLoadPosMtxIndx(uint16_t index, uint32_t id);
+/// Loads entry index of the GX_NRM_MTX_ARRAY array (a 3×3 matrix) as the normal matrix of slot id.
+void GXLoadNrmMtxIndx3x3(uint16_t index, uint32_t id);
+/// Loads entry index of the GX_TEX_MTX_ARRAY array as the texture matrix id.
+void GXLoadTexMtxIndx(uint16_t index, uint32_t id, GXTexMtxType type);
 void GXSetViewport(float left, float top, float width, float height, float nearZ, float farZ);
 /// As GXSetViewport, shifted half a line down when field is 0.
 void GXSetViewportJitter(float left, float top, float width, float height, float nearZ, float farZ, uint32_t field);

@@ -26,3 +26,5 @@ void hostGxSetThreads(int threads);
 size_t hostGxTextureCacheBytes();
 /// Most bytes the decoded-texture cache keeps; the least recently loaded textures go first (default 128 MB).
 void hostGxSetTextureCacheLimit(size_t bytes);
+/// While on, draw-sync tokens are never reached: GXReadDrawSync keeps the last token reached before.
+void hostGxWithholdDrawSync(bool on);

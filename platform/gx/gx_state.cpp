@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gx/gx_host.h"
 #include "platform/gx/gx_internal.h"
 
 namespace gxh {
@@ -56,9 +57,13 @@ void GXDrawDone() {
   GX_RECORD("GXDrawDone()");
   gxh::flushRaster();
 }
+namespace {
+bool withholdDrawSync = false;
+}
+void hostGxWithholdDrawSync(bool on) { withholdDrawSync = on; }
 void GXSetDrawSync(uint16_t token) {
   GX_RECORD("GXSetDrawSync(0x%x)", token);
-  g.drawSync = token;
+  if (!withholdDrawSync) g.drawSync = token;
 }
 uint16_t GXReadDrawSync() { return g.drawSync; }
 void GXPixModeSync() {
@@ -132,6 +137,38 @@ void GXLoadNrmMtxImm(const Mtx m, uint32_t id) {
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) g.nrmMtx[id + r][c] = m[r][c];
 }
+namespace {
+// An entry of a matrix array, or null when the array is not set.
+const float* matrixEntry(GXAttr array, uint16_t index) {
+  const uint8_t* base = g.arrayBase[array];
+  if (!base) return nullptr;
+  return reinterpret_cast<const float*>(base + size_t(index) * g.arrayStride[array]);
+}
+}  // namespace
+
+void GXLoadPosMtxIndx(uint16_t index, uint32_t id) {
+  GX_RECORD("GXLoadPosMtxIndx(%u, %u)", index, id);
+  const float* m = matrixEntry(GX_POS_MTX_ARRAY, index);
+  if (!m || id + 2 >= gxh::kMatrixWords) return;
+  std::memcpy(&g.posMtx[id], m, sizeof(float) * 12);
+}
+void GXLoadNrmMtxIndx3x3(uint16_t index, uint32_t id) {
+  GX_RECORD("GXLoadNrmMtxIndx3x3(%u, %u)", index, id);
+  const float* m = matrixEntry(GX_NRM_MTX_ARRAY, index);
+  if (!m || id + 2 >= gxh::kMatrixWords) return;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) g.nrmMtx[id + r][c] = m[3 * r + c];
+}
+void GXLoadTexMtxIndx(uint16_t index, uint32_t id, GXTexMtxType type) {
+  GX_RECORD("GXLoadTexMtxIndx(%u, %u, %d)", index, id, type);
+  const float* m = matrixEntry(GX_TEX_MTX_ARRAY, index);
+  if (!m || id + 2 >= gxh::kMatrixWords || id >= static_cast<uint32_t>(GX_PTTEXMTX0)) return;
+  const int rows = type == GX_MTX3x4 ? 3 : 2;
+  std::memcpy(&g.posMtx[id], m, sizeof(float) * 4 * size_t(rows));
+  if (rows == 2)
+    for (int c = 0; c < 4; ++c) g.posMtx[id + 2][c] = c == 3 ? 1.0f : 0.0f;
+}
+
 void GXSetCurrentMtx(uint32_t id) {
   GX_RECORD("GXSetCurrentMtx(%u)", id);
   g.currentPosMtx = id;

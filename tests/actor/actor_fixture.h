@@ -116,6 +116,6 @@ inline tools::ActrMesh triangleMesh(std::vector<tools::ActrBatch> batches, std::
   return m;
 }
 
-inline tools::ActrPrim prim(uint8_t wrap = 0) { return tools::ActrPrim{4, wrap, 3}; }
+inline tools::ActrPrim prim(uint8_t wrap = 0) { return tools::ActrPrim{4, wrap, 3, {}}; }
 
 }  // namespace actorfix

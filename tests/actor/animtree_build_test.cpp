@@ -169,6 +169,14 @@ TEST_F(Build, AReplacementStillLinkedLeavesItsOldRingWhole) {
   bAnimTreeReplaceNode(inst, sibling, k1);
   EXPECT_EQ(children(k1), (std::vector<int>{k2->index}));
   EXPECT_EQ(k1->parent, inst->treeRoot);
+  // An ancestor cannot take a node's place: it would end up below itself.
+  _TBAnimTreeNode* k3 = attach(k1);
+  bAnimTreeReplaceNode(inst, k3, inst->treeRoot);
+  bAnimTreeReplaceNode(inst, k3, k1);
+  EXPECT_EQ(children(k1), (std::vector<int>{k3->index, k2->index}));
+  k3->replacement = 0;
+  EXPECT_EQ(baAnimTreeRemoveNode(inst, k3), nullptr) << "flushed instead";
+  EXPECT_EQ(children(k1), (std::vector<int>{k2->index}));
 }
 
 TEST_F(Build, RemovingWithoutAReplacementFlushes) {

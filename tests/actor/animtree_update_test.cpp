@@ -6,6 +6,7 @@
 
 #include "actor/animtree_internal.h"
 #include "tests/actor/animtree_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -134,6 +135,18 @@ TEST_F(Update, PlayingBackwardsWrapsWithoutCountingALoop) {
   EXPECT_EQ(ticks(), std::vector<int>{5});
 }
 
+TEST_F(Update, AHugeRateEndsItsStep) {
+  // Stepping by whole segments would never end: the position is taken to its fraction.
+  for (float multiplier : {1e30f, -1e30f}) {
+    _TBAnimTreeNode* n = play(hop, -1, 0.5f);
+    baAnimTreeSetNodeAnimSpeed(n, multiplier);
+    update(1);
+    EXPECT_GE(n->position, 0.0f) << multiplier;
+    EXPECT_LE(n->position, 1.0f) << multiplier;
+    baAnimTreeFlush(inst, n);
+  }
+}
+
 TEST_F(Update, EventFramesOfTimeRanges) {
   const struct {
     const char* name;
@@ -174,9 +187,12 @@ TEST_F(Update, EventFramesOfTimeRanges) {
   EXPECT_EQ(events[0], want);
   events.clear();
   e.name = "_reset";
-  testing::internal::CaptureStdout();
-  PlayAnimTreeEvents(inst, actor, walkA, 4 * 1024, 6 * 1024);
-  const std::string said = testing::internal::GetCapturedStdout();
+  std::string said;
+  {
+    LogCapture capture;
+    PlayAnimTreeEvents(inst, actor, walkA, 4 * 1024, 6 * 1024);
+    said = capture.Text();
+  }
   EXPECT_TRUE(events.empty());
   EXPECT_NE(said.find("refused"), std::string::npos) << said;
 }
@@ -247,9 +263,12 @@ TEST_F(Update, CallbacksAskingForARerunRunTheTreeAgainAtOnce) {
   // One that never stops asking is cut off.
   answers = 1 << 30;
   runs = 0;
-  testing::internal::CaptureStdout();
-  update(1);
-  const std::string said = testing::internal::GetCapturedStdout();
+  std::string said;
+  {
+    LogCapture capture;
+    update(1);
+    said = capture.Text();
+  }
   EXPECT_EQ(runs, 64);
   EXPECT_NE(said.find("bUpdateAnimTree: ERROR"), std::string::npos) << said;
 }
@@ -342,6 +361,171 @@ TEST_F(Update, AHandOverWithoutAFreePoolNodeHappensAtOnce) {
   EXPECT_EQ(old->type, BANIMTREENODE_FREE);
   EXPECT_NEAR(r->position, 0.2f, 1e-5f) << "the remaining 2 ticks";
   EXPECT_NEAR(r->currentWeight, 1.0f / 3, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace actorfix;
+using namespace animfix;
+
+// A layered node's morph weights stand for the update: evaluated first or last, nodes after it keep them
+// (with node scales; without, the last evaluated wins).
+TEST_F(TreeTest, ALayeredNodesMorphWeightsStand) {
+  tools::ActrActor recipe;
+  tools::ActrNode face = node("face", 0, 0x1);
+  tools::ActrMorph m;
+  m.targetCount = 4;
+  m.flags = 0x2;
+  m.scale[0] = m.scale[1] = m.scale[2] = 0.01f;
+  m.keys = {{0, {50, 0, 0}, {1, 0, 0}}, {10, {50, 0, 0}, {1, 0, 0}}, {20, {25, 0, 0}, {2, 0, 0}},
+            {30, {25, 0, 0}, {2, 0, 0}}};
+  face.morph = m;
+  recipe.roots.push_back(face);
+  recipe.segments = {clip("talk", 0, 10, 1), clip("layer", 20, 30, 1)};
+  _TBActor* a = load(recipe);
+  ASSERT_NE(a, nullptr) << log;
+  const struct {
+    unsigned flags;
+    bool layerFirst;
+    int target;
+  } cases[] = {{0, true, 2}, {0, false, 2}, {BACTORINST_NOSCALE, true, 1}, {BACTORINST_NOSCALE, false, 2}};
+  for (const auto& c : cases) {
+    _TBActorInstance* inst = treeOf(a, 4, c.flags);
+    const auto attach = [&](_TBActorAnimSegment* s, unsigned short flags) {
+      _TBAnimTreeNode* n = baAnimTreeAttachNode(inst, nullptr, 0);
+      baAnimTreeSetNodeType_Animation(inst, n, s, 1.0f, 0.0f, flags, -1);
+    };
+    // A node attached later goes first among equals.
+    if (c.layerFirst) {
+      attach(a->segments[0], 0);
+      attach(a->segments[1], BANIMTREEFLAG_LAYERED);
+    } else {
+      attach(a->segments[1], BANIMTREEFLAG_LAYERED);
+      attach(a->segments[0], 0);
+    }
+    inst->nodes[0].flags &= ~BNODEINST_MORPHDIRTY;
+    baUpdateNodes(inst, 5, nullptr, nullptr);
+    EXPECT_EQ(inst->nodes[0].morphTargets[0], c.target) << c.flags << c.layerFirst;
+    EXPECT_NEAR(inst->nodes[0].morphWeights[0], c.target == 2 ? 0.25f : 0.5f, 1e-6f);
+    EXPECT_TRUE(inst->nodes[0].flags & BNODEINST_MORPHDIRTY);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace actorfix;
+using namespace animfix;
+
+// Every linked node once, rings whole, parents right, nothing free in the tree; the count of linked nodes.
+int checkTree(const _TBActorInstance* inst, const _TBAnimTreeNode* n, std::vector<int>& seen) {
+  EXPECT_NE(n->type, BANIMTREENODE_FREE) << "a free node in the tree";
+  EXPECT_EQ(seen[size_t(n->index)], 0) << "node " << int(n->index) << " twice";
+  if (seen[size_t(n->index)]++) return 0;
+  int count = 1;
+  if (const _TBAnimTreeNode* first = n->firstChild) {
+    const _TBAnimTreeNode* c = first;
+    int guard = 0;
+    do {
+      EXPECT_EQ(c->parent, n);
+      EXPECT_EQ(c->next->prev, c);
+      count += checkTree(inst, c, seen);
+      c = c->next;
+    } while (c != first && ++guard < 64);
+    EXPECT_LT(guard, 64) << "a ring that does not close";
+  }
+  return count;
+}
+
+// Random building, steering and updating, with callbacks that change the tree as it runs: the tree stays whole.
+TEST_F(Update, RandomUseKeepsTheTreeWhole) {
+  _TBActorInstance* const flat = treeOf(actor, 8, BACTORINST_NOSCALE);
+  static _TBActorInstance* live;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+  _TBActorInstance* pool = live = seed % 2 ? inst : flat;  // with node scales and without
+  uint32_t x = seed * 7919u;
+  const auto next = [&x](uint32_t n) {
+    x = x * 1664525u + 1013904223u;
+    return (x >> 8) % n;
+  };
+  static uint32_t y;
+  y = 777;
+  const TBAnimTreeCallback meddle = [](EBAnimTreeCallbackReason reason, _TBActorInstance* inst, _TBAnimTreeNode* n,
+                                       void*) {
+    y = y * 1664525u + 1013904223u;
+    if (reason == BANIMTREECB_FLUSHED || inst != live) return 0;
+    switch ((y >> 8) % 8) {
+      case 0:
+        if (n != inst->treeRoot) baAnimTreeRemoveNode(inst, n);
+        break;
+      case 1:
+        baAnimTreeAttachNode(inst, n->type == BANIMTREENODE_FREE ? nullptr : n, 0);
+        break;
+      case 2:
+        return 1;
+      case 3:
+        if (n != inst->treeRoot && n->type != BANIMTREENODE_FREE) baAnimTreeFlush(inst, n->parent ? n->parent : n);
+        break;
+      case 4:
+        if (n != inst->treeRoot && n->type != BANIMTREENODE_FREE) baAnimTreeSetNodeType_State(inst, n, 1, 0x4);
+        break;
+      default:
+        break;
+    }
+    return 0;
+  };
+  std::vector<_TBActorAnimSegment*> clips = {walkA, walkB, hop};
+  for (int step = 0; step < 1000; ++step) {
+    std::vector<_TBAnimTreeNode*> linked;
+    std::vector<int> seen(pool->queueSize, 0);
+    checkTree(pool, pool->treeRoot, seen);
+    for (int t = 0; t < pool->queueSize; ++t)
+      if (seen[size_t(t)]) linked.push_back(&pool->treePool[t]);
+    _TBAnimTreeNode* n = linked[next(uint32_t(linked.size()))];
+    switch (next(10)) {
+      case 0:
+      case 1: {
+        _TBAnimTreeNode* m = baAnimTreeAttachNode(pool, n, 0);
+        if (m) baAnimTreeSetNodeType_Animation(pool, m, clips[next(3)], 0.2f + 0.1f * float(next(10)),
+                                               0.1f * float(next(10)), uint16_t(next(2) ? 0x30 : 0x80), int(next(4)) - 1);
+        if (m && next(2)) baAnimTreeSetNodeCallback(m, meddle, nullptr, uint8_t(next(256)));
+        if (m && next(2)) baAnimTreeSetNodeBlendOutTime(m, 0.05f * float(next(4)));
+        break;
+      }
+      case 2:
+        if (n != pool->treeRoot) baAnimTreeSetNodeType_State(pool, n, next(4), uint16_t(next(2) ? 0x4 : 0x40));
+        break;
+      case 3:
+        n->replacement = int8_t(int(next(11)) - 1);  // some outside the pool of 8
+        break;
+      case 4:
+        baAnimTreeSetNodeBlend(n, float(next(3)) * 0.5f, 0.05f * float(next(6)), next(2) ? -1.0f : 0.0f,
+                               next(2) ? BANIMTREEBLEND_NODE : BANIMTREEBLEND_DESCENDANTS);
+        break;
+      case 5:
+        if (n != pool->treeRoot) baAnimTreeRemoveNode(pool, n);
+        break;
+      case 6:
+        n->priority = int8_t(next(5));
+        if (n->parent) bResortAnimTree(n->parent);
+        break;
+      case 7:
+        baAnimTreeSetActorNodeBlend(n, &pool->nodes[next(3)], float(next(3)) * 0.5f - 0.5f,
+                                    next(2) ? BANIMTREEBLEND_NODE : BANIMTREEBLEND_DESCENDANTS);
+        break;
+      default:
+        pool->visibility = uint16_t(next(2));
+        pool->flags = uint16_t(next(2) ? pool->flags | BACTORINST_NOPOSEOUTSIDE : pool->flags & ~BACTORINST_NOPOSEOUTSIDE);
+        baUpdateNodes(pool, float(next(30)) * 0.5f, nullptr, nullptr);
+        break;
+    }
+    if (HasFailure()) FAIL() << "seed " << seed << " step " << step;
+  }
+  baAnimTreeFlush(pool, nullptr);
+  }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 //   0: the input is the data of an "ACTR" entry;
 //   1: the input patches a valid actor picked by the second byte (nodes with
 //      meshes, patches, morph data and events, clips with groups; or a soft
-//      skin; or an async display-list mesh), in 3-byte records: offset, xor.
-// An actor that loads gets a queue instance and a tree instance, is drawn,
-// queried for geometry, retargeted onto itself and played through its queue
-// (every clip in turn, looping with random group members), and is deleted.
-// The world runtime's animation-event hooks are installed, with a world mode
-// current, so kind-1 events are parsed into action lists, run and freed.
+//      skin of blended vertices; or an async display-list mesh; or display-list
+//      skins of one and two weights), in 3-byte records: offset, xor.
+// An actor that loads gets a queue instance and a tree instance, is prepared
+// and drawn in several render modes (hardware and processor skinning, outlines
+// and shells), queried for geometry, retargeted onto itself and played through
+// its queue (every clip in turn, looping with random group members), and is
+// deleted. The world runtime's animation-event hooks are installed, with a
+// world mode current, so kind-1 events are parsed into action lists, run and
+// freed.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,10 +20,16 @@
 #include "actor/actorinstance.h"
 #include "actor/animevent.h"
 #include "actor/animqueue.h"
+#include "actor/actorprep.h"
+#include "actor/lights.h"
+#include "actor/meshdraw.h"
+#include "actor/rendermodes.h"
+#include "actor/softskin.h"
 #include "framework/CFMode.h"
 #include "framework/CFModeStack.h"
 #include "kernel/package.h"
 #include "tests/display/fuzz_display_setup.h"
+#include "tools/actr_skin.h"
 #include "tools/actr_writer.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
@@ -79,7 +88,7 @@ tools::ActrMesh mesh(uint32_t flags) {
   m.vertexCount = 3;
   if (!(flags & 0x10)) m.vertices.assign(3 * 36, 0x11);
   m.batches = {{1, {tools::nameCrc("a"), 0}}, {1, {0, tools::nameCrc("b")}}};
-  m.prims = {{4, 0, 3}, {4, 1, 3}};
+  m.prims = {{4, 0, 3, {}}, {4, 1, 3, {}}};
   m.solidCount = 1;
   m.alphaCount = 1;
   m.firstAlphaPrim = 1;
@@ -146,12 +155,65 @@ std::vector<uint8_t> templateActor(int which) {
     skin.vertexCount = 3;
     skin.vertices.assign(3 * 36, 0x33);
     skin.batches = {{1, {tools::nameCrc("a"), tools::nameCrc("b")}}};
-    skin.prims = {{4, 1, 3}};
+    skin.prims = {{4, 1, 3, {0, 1}}};
     skin.solidCount = 1;
     skin.patches = std::vector<tools::ActrPatch>{p};
     a.skin = skin;
   }
+  if (which == 3 || which == 4) {
+    // A column of two bones, each the skin of one box.
+    tools::SkinMesh m;
+    m.weights = which == 3 ? 1 : 2;
+    for (int v = 0; v < 8; ++v) {
+      tools::SkinVertex sv;
+      sv.position[0] = float(v & 1), sv.position[1] = float(v >> 1), sv.position[2] = float(v & 2);
+      sv.bone[0] = uint8_t(v >> 2);
+      sv.bone[1] = uint8_t(1 - (v >> 2));
+      sv.weight[0] = 0.75f, sv.weight[1] = 0.25f;
+      m.vertices.push_back(sv);
+    }
+    m.triangles = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7, 2, 3, 4, 4, 3, 5};
+    a.flags = 1;
+    a.vertexType = uint8_t(tools::actrDLSkinVertexType(m.weights));
+    a.skin = tools::actrDLSkin(m);
+    tools::ActrNode& top = a.roots[0];
+    top.kind = 0;
+    top.mesh.reset();
+    top.patches.reset();
+    tools::ActrNode& bone = top.children[1];
+    bone.bind = std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1};
+    bone.skinIndex = 1;
+  }
   return tools::writeActor(a);
+}
+
+// Render-mode data for the draws.
+_TBActRenderMode_Outline outline = {0.5f, 1, 2, 3, 255, 10};
+_TBActRenderMode_Shell shell = {0.5f, 10, 20, 30, 40};
+_TBActRenderMode_Cartoon cartoon = {nullptr, 0, nullptr};
+_TBActRenderMode_EnvironmentMap environment = {nullptr, 1, 64, 1, 0};
+_TBActRenderMode_Colour colour = {1, 2, 3, 4};
+_TBActRenderMode_NormalVector normals = {2.0f};
+_TBActRenderMode_AlphaEdge edge = {10, 200, 4, {0, 0, 1, 0}};
+
+void drawAll(_TBActorInstance* inst) {
+  struct Pass {
+    int modes[3];
+    void* data[3];
+  };
+  const Pass passes[] = {
+      {{1, 4, 0}, {nullptr, &outline, nullptr}},
+      {{6, 2, 12}, {&shell, &cartoon, &normals}},
+      {{7, 11, 16}, {&environment, &colour, &edge}},
+  };
+  baPrepActorInstance(inst, 1);
+  for (const Pass& p : passes) {
+    for (int s = 0; s < 3; ++s) baSetActorRenderMode(inst, s, EBActRenderMode(p.modes[s]), p.data[s]);
+    baDrawActorInstance(inst, BDRAWMASK_SOLID | BDRAWMASK_CKEY | BDRAWMASK_ALPHA);
+  }
+  bForceCPUSkinning = 1;
+  baDrawActorInstance(inst, BDRAWMASK_SOLID);
+  bForceCPUSkinning = 0;
 }
 
 }  // namespace
@@ -160,11 +222,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   fuzzStartDisplayOnce();
   startEventsOnce();
+  static const bool lights = (bResetLightRings(), bInitLightsPlatformSpecific(), true);
+  (void)lights;
   std::vector<uint8_t> actr;
   if (data[0] == 0) {
     actr.assign(data + 1, data + size);
   } else {
-    actr = templateActor((size > 1 ? data[1] : 0) % 3);
+    actr = templateActor((size > 1 ? data[1] : 0) % 5);
     for (size_t i = 2; i + 2 < size; i += 3) {
       const size_t at = (size_t(data[i]) << 8 | data[i + 1]) % actr.size();
       actr[at] ^= data[i + 2];
@@ -181,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (unsigned flags : {0u, 0x40u}) {
       _TBActorInstance* inst = bInitActorInstance(nullptr, a, 3, flags, __FILE__, __LINE__);
       if (!inst) continue;
-      if (inst->nodeCount) bSetupActorNodeList(inst->nodes, inst, 0);
+      drawAll(inst);
       std::vector<char> out(4096);
       int vertices = 0;
       for (int d = 0; d < 4; ++d)

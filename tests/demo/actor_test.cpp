@@ -22,16 +22,16 @@ TEST(DemoActor, TheFigureLoadsThroughThePackageHandler) {
     return where;
   };
   const size_t loaded = at("CFPackageHandler: \"media\" loaded\n");
-  // The soft-skinned body and the skeleton under "motion", depth first.
+  // The soft-skinned body and the skeleton under "motion", depth first; the joints are skinning bones.
   EXPECT_GT(at("CDemoMode: actor \"figure\" loaded: 8 nodes, 2 clips, flags 0x"), loaded);
   const char* nodes[] = {
-      "node 0 \"body\" depth 0", "node 1 \"motion\" depth 0", "node 2 \"hips\" depth 1",
-      "node 3 \"spine\" depth 2", "node 4 \"head\" depth 3",   "node 5 \"arm_l\" depth 3",
-      "node 6 \"arm_r\" depth 3", "node 7 \"legs\" depth 2",
+      "node 0 \"body\" depth 0 kind 0", "node 1 \"motion\" depth 0 kind 0", "node 2 \"hips\" depth 1 kind 1",
+      "node 3 \"spine\" depth 2 kind 1", "node 4 \"head\" depth 3 kind 1",   "node 5 \"arm_l\" depth 3 kind 1",
+      "node 6 \"arm_r\" depth 3 kind 1", "node 7 \"legs\" depth 2 kind 1",
   };
   size_t last = loaded;
   for (const char* n : nodes) {
-    const size_t where = at(std::string("CDemoMode: actor ") + n + " kind 0\n");
+    const size_t where = at(std::string("CDemoMode: actor ") + n + "\n");
     EXPECT_GT(where, last) << n;
     last = where;
   }

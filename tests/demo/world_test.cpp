@@ -2,7 +2,8 @@
 // disc's two-sector world, packed as text and as tagged binary; the world
 // reports itself running, its clock node runs the demo's echo action once a
 // second, and its ball watch (a condition over the demo's own function) runs
-// it at each entry of the ball into the right half.
+// it at each entry of the ball into the right half; its rooms, portals and
+// camera tour are checked in rooms_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +25,7 @@ TEST(DemoWorld, TheWorldLoadsAndItsClockTicks) {
     ASSERT_EQ(demo.run(kFrames, "tests/demo/demo_input.txt", std::string("world=") + name), 0) << demo.text("log.txt");
     const std::string log = demo.text("debugLog.txt");
     const std::string running = std::string("CFMode_World: world \"") + name +
-                                "\" running: 2 sectors, 8 nodes, 3 classes, 0 errors, ";
+                                "\" running: 2 sectors, 14 nodes, 3 classes, 0 errors, ";
     const size_t at = log.find(running);
     ASSERT_NE(at, std::string::npos) << log;
     const int loadFrames = std::stoi(log.substr(at + running.size()));

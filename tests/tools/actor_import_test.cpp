@@ -1,6 +1,8 @@
 // revtool's `actor` lines, run through the built revtool: the demo's figure
 // packs into an "ACTR" entry, or into an actor of its clips and events alone,
-// and bad models and events files are refused with their file and line.
+// skins take their kind from the model's weights (one- and two-weight display-list
+// skins, blended vertices for three), and bad models and events files are
+// refused with their file and line.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -76,6 +78,38 @@ TEST_F(ActorImport, AClipsOnlyActorHasNoMeshesAndKeepsMultiLineParameters) {
   EXPECT_STREQ(wave->parameters, "#\n124 0 \\ end");
   bDeleteActor(a);
   bClosePackage(p, 0);
+  bShutdownHeap();
+}
+
+// The figure bound to one, two and three joints a vertex: display-list skins of one and two weights, and
+// blended vertices for three, each with its most weights recorded.
+TEST_F(ActorImport, SkinsTakeTheirKindFromTheWeightsOfTheModel) {
+  struct Case {
+    const char* model;
+    uint8_t vertexType;
+    uint8_t maxWeights;
+  };
+  bkInitCRCTable();
+  ASSERT_EQ(bInitHeap(nullptr, 8u << 20), 1);
+  for (const Case& c : {Case{"figure.gltf", 0, 1}, Case{"figure2.gltf", 0, 2}, Case{"figure3.gltf", 8, 3}}) {
+    SCOPED_TRACE(c.model);
+    const std::string name = std::string("skin") + std::to_string(c.maxWeights);
+    write((name + ".manifest").c_str(), std::string("actor figure ") + c.model + "\n");
+    ASSERT_EQ(run("pack " + (dir / (name + ".manifest")).string() + " " + (dir / (name + ".rev")).string()), 0)
+        << output();
+    std::ifstream in(dir / (name + ".rev"), std::ios::binary);
+    std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), {});
+    _TBPackageIndex* p = bFixupPackage(name.c_str(), BFIXUP_NOTOWNED, image.data(), unsigned(image.size()));
+    ASSERT_NE(p, nullptr);
+    _TBActor* a = bLoadActorByCRC(p, tools::nameCrc("figure"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->flags & 1u, 1u);  // a soft skin
+    if (c.vertexType == 8) EXPECT_EQ(a->vertexType, 8);
+    else EXPECT_NE(a->vertexType, 8);
+    EXPECT_EQ(a->skin.maxWeights, c.maxWeights);
+    bDeleteActor(a);
+    bClosePackage(p, 0);
+  }
   bShutdownHeap();
 }
 

@@ -128,10 +128,42 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   clock.record.actions = &actions;
   world.nodes = {lamp, clock, seedCondition("Watch", 2, 3, &actions),
                  seedCondition("Deep", 1, tooDeep ? FEXPR_MAXDEPTH + 1 : FEXPR_MAXDEPTH - 2, &actions)};
+  // Two rooms joined by a fading portal, one with an entry list.
+  tools::WorldNode front;
+  front.keyword = "room";
+  front.name = "Front";
+  tools::WorldRoomRecord frontRoom;
+  frontRoom.portals = {"Gate"};
+  frontRoom.requiredSectors = {"Hall"};
+  frontRoom.entryCount = 1;
+  frontRoom.entries.actionEntry(echo).token("in");
+  front.own.advanced(tools::WorldAdvancedRecord{}).room(frontRoom);
+  tools::WorldNode back = front;
+  back.name = "Back";
+  tools::WorldRoomRecord backRoom;
+  backRoom.portals = {"Gate", "Nowhere"};
+  back.own = tools::WorldScriptWriter{};
+  back.own.advanced(tools::WorldAdvancedRecord{}).room(backRoom);
+  tools::WorldNode gate;
+  gate.keyword = "portal";
+  gate.name = "Gate";
+  gate.record.transformKind = 1;
+  tools::WorldPortalRecord gateRecord;
+  gateRecord.frontRoom = "Front";
+  gateRecord.backRoom = "Back";
+  gateRecord.passing = true;
+  gateRecord.destination = "Door";
+  gateRecord.closeDistance = 20.0f;
+  gateRecord.fadeDistance = 10.0f;
+  gate.own.advanced(tools::WorldAdvancedRecord{}).portal(gateRecord);
   tools::WorldSectorBlock hall;
   hall.name = "Hall";
   hall.nodes.resize(1);
   hall.nodes[0].name = "Door";
+  hall.nodes[0].record.transformKind = 1;
+  hall.nodes.push_back(front);
+  hall.nodes.push_back(back);
+  hall.nodes.push_back(gate);
   w.sectorBlock(world).sectorBlock(hall).keyword("end");
   return w;
 }

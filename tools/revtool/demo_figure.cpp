@@ -101,7 +101,7 @@ constexpr int kFloat = 5126, kUShort = 5123, kUByte = 5121;
 
 }  // namespace
 
-std::string demoFigureGltf() {
+std::string demoFigureGltf(int weightCount) {
   Buffer buf;
   Accessors acc;
 
@@ -131,8 +131,18 @@ std::string demoFigureGltf() {
           lo[c] = std::fmin(lo[c], at);
           hi[c] = std::fmax(hi[c], at);
         }
-        joints.insert(joints.end(), {uint8_t(j), 0, 0, 0});
-        weights.insert(weights.end(), {1.0f, 0.0f, 0.0f, 0.0f});
+        // The joint itself, then its parent and grandparent (a joint under "motion" has none to share).
+        const int parent = J.parent, grand = parent < 0 ? -1 : kJoints[parent].parent;
+        if (weightCount >= 3 && grand >= 0) {
+          joints.insert(joints.end(), {uint8_t(j), uint8_t(parent), uint8_t(grand), 0});
+          weights.insert(weights.end(), {0.6f, 0.25f, 0.15f, 0.0f});
+        } else if (weightCount >= 2 && parent >= 0) {
+          joints.insert(joints.end(), {uint8_t(j), uint8_t(parent), 0, 0});
+          weights.insert(weights.end(), {0.75f, 0.25f, 0.0f, 0.0f});
+        } else {
+          joints.insert(joints.end(), {uint8_t(j), 0, 0, 0});
+          weights.insert(weights.end(), {1.0f, 0.0f, 0.0f, 0.0f});
+        }
       }
       indices.insert(indices.end(), {first, uint16_t(first + 1), uint16_t(first + 3), first, uint16_t(first + 3),
                                      uint16_t(first + 2)});

@@ -6,7 +6,8 @@
 
 namespace revtool {
 
-/// The figure's glTF text, its buffer embedded as a data URI.
-std::string demoFigureGltf();
+/// The figure's glTF text, its buffer embedded as a data URI. With weights 2 or 3 each vertex is also bound
+/// to its joint's parent (and grandparent), as a model for two-weight and blended skins.
+std::string demoFigureGltf(int weights = 1);
 
 }  // namespace revtool

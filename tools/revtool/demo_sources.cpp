@@ -144,10 +144,14 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
   if (!savePicture(dir + "/checker.png", checker(), error) || !savePicture(dir + "/sprite.png", sprite(), error) ||
       !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/music.wav", music(), error))
     return false;
-  const std::string figure = demoFigureGltf();
-  if (!tools::writeFile(dir + "/figure.gltf", std::vector<uint8_t>(figure.begin(), figure.end()))) {
-    *error = "cannot write " + dir + "/figure.gltf";
-    return false;
+  // The figure, and as models for the importer's other skins the same figure with two and three weights.
+  for (int weights = 1; weights <= 3; ++weights) {
+    const std::string figure = demoFigureGltf(weights);
+    const std::string name = weights == 1 ? "/figure.gltf" : "/figure" + std::to_string(weights) + ".gltf";
+    if (!tools::writeFile(dir + name, std::vector<uint8_t>(figure.begin(), figure.end()))) {
+      *error = "cannot write " + dir + name;
+      return false;
+    }
   }
   constexpr int kMovieFrames = 8;
   for (int i = 0; i < kMovieFrames; ++i) {

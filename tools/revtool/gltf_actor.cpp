@@ -1,7 +1,7 @@
 // glTF 2.0 to "ACTR". Assimp reads the model; its node tree becomes the
 // actor's (a root Assimp adds around several scene roots is dropped), meshes
 // without bones become the rigid meshes of their nodes, meshes with bones the
-// actor's soft skin (each vertex bound to its strongest joint). Every clip is
+// actor's soft skin (a display-list skin of one or two weights, or blended vertices for three). Every clip is
 // resampled at 30 samples a second, one key every two frames (frame step
 // 2048), and the clips are laid one after another on the actor's time line.
 // glTF's right-handed space is mirrored in z into the engine's left-handed
@@ -13,6 +13,7 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <sstream>
 
 #include "display/primitive.h"
+#include "tools/actr_skin.h"
 #include "tools/actr_writer.h"
 #include "tools/name_crc.h"
 
@@ -57,7 +59,7 @@ class Import {
   bool meshes(tools::ActrActor& actor);
   bool clips(tools::ActrActor& actor);
   bool events(const std::string& path);
-  std::vector<uint8_t> vertex(const aiMesh* m, unsigned i, int joint, const aiMatrix4x4* toActor);
+  std::vector<uint8_t> vertex(const aiMesh* m, unsigned i, const aiMatrix4x4* toActor);
 
   const aiScene* s_;
   std::string* error_;
@@ -143,8 +145,8 @@ uint32_t textureOf(const aiScene* s, const aiMesh* m) {
 }
 
 // One vertex in the native layout of the actor's vertex type (position, normal, colour, texture
-// coordinates; blended types also the joint's weight and node index).
-std::vector<uint8_t> Import::vertex(const aiMesh* m, unsigned i, int joint, const aiMatrix4x4* toActor) {
+// coordinates).
+std::vector<uint8_t> Import::vertex(const aiMesh* m, unsigned i, const aiMatrix4x4* toActor) {
   std::vector<uint8_t> v(size_t(vertexSizeTable[vertexType_]), 0);
   const int* o = vertexOffsetTable[vertexType_];
   const aiVector3D p = m->mVertices[i];
@@ -159,11 +161,6 @@ std::vector<uint8_t> Import::vertex(const aiMesh* m, unsigned i, int joint, cons
   const float uv[2] = {m->HasTextureCoords(0) ? m->mTextureCoords[0][i].x : 0.0f,
                        m->HasTextureCoords(0) ? m->mTextureCoords[0][i].y : 0.0f};
   std::memcpy(&v[size_t(o[2])], uv, 8);
-  if (vertexType_ == BVERTTYPE_BLENDEDSINGLE) {
-    const float one = 1.0f;
-    std::memcpy(&v[12], &one, 4);
-    v[24] = uint8_t(joint);
-  }
   const aiVector3D a = toActor ? *toActor * p : p;
   const float box[3] = {a.x, a.y, -a.z};
   for (int c = 0; c < 3; ++c) {
@@ -175,11 +172,8 @@ std::vector<uint8_t> Import::vertex(const aiMesh* m, unsigned i, int joint, cons
 }
 
 bool Import::meshes(tools::ActrActor& actor) {
-  for (unsigned m = 0; m < s_->mNumMeshes; ++m)
-    if (s_->mMeshes[m]->mNumBones) vertexType_ = BVERTTYPE_BLENDEDSINGLE;
   actor.vertexType = uint8_t(vertexType_);
-  const auto addTriangles = [&](const aiMesh* mesh, int joint, const aiMatrix4x4* toActor,
-                                const std::vector<int>* joints, std::vector<uint8_t>& vertices,
+  const auto addTriangles = [&](const aiMesh* mesh, const aiMatrix4x4* toActor, std::vector<uint8_t>& vertices,
                                 std::vector<tools::ActrBatch>& batches, std::vector<tools::ActrPrim>& prims,
                                 int32_t& count) {
     size_t corners = 0;
@@ -189,7 +183,7 @@ bool Import::meshes(tools::ActrActor& actor) {
       // Mirroring turns the winding round: corners go 0, 2, 1.
       for (unsigned c : {0u, 2u, 1u}) {
         const unsigned i = face.mIndices[c];
-        const std::vector<uint8_t> v = vertex(mesh, i, joints ? (*joints)[i] : joint, toActor);
+        const std::vector<uint8_t> v = vertex(mesh, i, toActor);
         vertices.insert(vertices.end(), v.begin(), v.end());
         ++corners;
       }
@@ -197,7 +191,7 @@ bool Import::meshes(tools::ActrActor& actor) {
     if (corners == 0) return true;
     if (corners > 0xFFFF) return fail(std::string("mesh \"") + mesh->mName.C_Str() + "\" has too many triangles");
     batches.push_back({1, {textureOf(s_, mesh), 0}});
-    prims.push_back({uint8_t(BDPRIMTYPE_TRIANGLELIST + 1), 0, uint16_t(corners)});
+    prims.push_back({uint8_t(BDPRIMTYPE_TRIANGLELIST + 1), 0, uint16_t(corners), {}});
     count += int32_t(corners);
     return true;
   };
@@ -207,7 +201,7 @@ bool Import::meshes(tools::ActrActor& actor) {
     for (unsigned k = 0; k < n->mNumMeshes; ++k) {
       const aiMesh* m = s_->mMeshes[n->mMeshes[k]];
       if (m->mNumBones) continue;
-      if (!addTriangles(m, int(f), &global_[f], nullptr, mesh.vertices, mesh.batches, mesh.prims, mesh.vertexCount))
+      if (!addTriangles(m, &global_[f], mesh.vertices, mesh.batches, mesh.prims, mesh.vertexCount))
         return false;
     }
     if (!mesh.batches.empty()) {
@@ -216,36 +210,95 @@ bool Import::meshes(tools::ActrActor& actor) {
       nodes_[f].mesh = mesh;
     }
   }
-  tools::ActrSoftSkin skin;
-  std::map<std::string, bool> joints;
+  // Each skinned vertex follows its three heaviest joints at most, their weights made to sum to 1: a
+  // display-list skin of one or two weights, or blended vertices for three. The joints become skinning bones
+  // in the order they are first named.
+  tools::SkinMesh skin;
+  std::vector<int> palette;  // depth-first node of each palette entry
   for (unsigned m = 0; m < s_->mNumMeshes; ++m) {
     const aiMesh* mesh = s_->mMeshes[m];
     if (!mesh->mNumBones) continue;
-    // Each vertex follows the joint that weighs most on it.
-    std::vector<int> strongest(mesh->mNumVertices, 0);
-    std::vector<float> weight(mesh->mNumVertices, -1.0f);
+    std::vector<std::vector<std::pair<float, int>>> bound(mesh->mNumVertices);
     for (unsigned b = 0; b < mesh->mNumBones; ++b) {
       const aiBone* bone = mesh->mBones[b];
       const auto found = byName_.find(bone->mName.C_Str());
       if (found == byName_.end()) return fail(std::string("joint \"") + bone->mName.C_Str() + "\" is not a node");
-      joints[bone->mName.C_Str()] = true;
+      auto entry = std::find(palette.begin(), palette.end(), found->second);
+      if (entry == palette.end()) {
+        if (palette.size() >= 170) return fail("the skin has more than 170 joints");
+        tools::ActrNode& joint = nodes_[size_t(found->second)];
+        if (joint.mesh) return fail(std::string("joint \"") + bone->mName.C_Str() + "\" has a mesh of its own");
+        // The bind matrix, mirrored in z and turned to the engine's row vectors.
+        const aiMatrix4x4& o = bone->mOffsetMatrix;
+        const float sign[4] = {1, 1, -1, 1};
+        std::array<float, 16> bind;
+        for (int r = 0; r < 4; ++r)
+          for (int c = 0; c < 4; ++c) bind[size_t(4 * r + c)] = sign[c] * o[unsigned(c)][unsigned(r)] * sign[r];
+        joint.kind = 1;
+        joint.bind = bind;
+        joint.skinIndex = int32_t(palette.size());
+        palette.push_back(found->second);
+        entry = palette.end() - 1;
+      }
+      const int index = int(entry - palette.begin());
       for (unsigned w = 0; w < bone->mNumWeights; ++w) {
         const aiVertexWeight& vw = bone->mWeights[w];
-        if (vw.mVertexId < mesh->mNumVertices && vw.mWeight > weight[vw.mVertexId]) {
-          weight[vw.mVertexId] = vw.mWeight;
-          strongest[vw.mVertexId] = found->second;
-        }
+        if (vw.mVertexId < mesh->mNumVertices && vw.mWeight > 0.0f) bound[vw.mVertexId].push_back({vw.mWeight, index});
       }
     }
-    if (!addTriangles(mesh, 0, nullptr, &strongest, skin.vertices, skin.batches, skin.prims, skin.vertexCount))
-      return false;
+    const uint32_t base = uint32_t(skin.vertices.size());
+    for (unsigned i = 0; i < mesh->mNumVertices; ++i) {
+      tools::SkinVertex v;
+      const aiVector3D p = mesh->mVertices[i];
+      const aiVector3D n = mesh->HasNormals() ? mesh->mNormals[i] : aiVector3D(0, 1, 0);
+      v.position[0] = p.x, v.position[1] = p.y, v.position[2] = -p.z;
+      v.normal[0] = n.x, v.normal[1] = n.y, v.normal[2] = -n.z;
+      if (mesh->HasVertexColors(0))
+        for (int c = 0; c < 4; ++c)
+          v.colour[c] = uint8_t(std::lround(std::clamp((&mesh->mColors[0][i].r)[c], 0.0f, 1.0f) * 128));
+      if (mesh->HasTextureCoords(0)) v.uv[0] = mesh->mTextureCoords[0][i].x, v.uv[1] = mesh->mTextureCoords[0][i].y;
+      std::vector<std::pair<float, int>>& joints = bound[i];
+      // Heaviest first; equal weights keep the lower palette entry first.
+      std::stable_sort(joints.begin(), joints.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      if (joints.size() > 3) joints.resize(3);
+      float total = 0.0f;
+      for (const auto& j : joints) total += j.first;
+      for (size_t k = 0; k < joints.size(); ++k) {
+        v.bone[k] = uint8_t(joints[k].second);
+        v.weight[k] = joints[k].first / total;
+      }
+      if (joints.empty()) v.weight[0] = 1.0f;
+      skin.weights = std::max(skin.weights, int(std::max<size_t>(joints.size(), 1)));
+      for (int c = 0; c < 3; ++c) {
+        lo_[c] = boxed_ ? std::min(lo_[c], v.position[c]) : v.position[c];
+        hi_[c] = boxed_ ? std::max(hi_[c], v.position[c]) : v.position[c];
+      }
+      boxed_ = true;
+      skin.vertices.push_back(v);
+    }
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+      const aiFace& face = mesh->mFaces[f];
+      if (face.mNumIndices != 3) continue;
+      // Mirroring turns the winding round: corners go 0, 2, 1.
+      for (unsigned c : {0u, 2u, 1u}) skin.triangles.push_back(base + face.mIndices[c]);
+    }
+    if (!skin.texture) skin.texture = textureOf(s_, mesh);
   }
-  if (!skin.batches.empty()) {
-    if (joints.size() > 255) return fail("the skin has more than 255 joints");
-    skin.solidCount = int32_t(skin.batches.size());
+  if (!skin.triangles.empty()) {
+    if (skin.vertices.size() > 0xFFFF) return fail("the skin has too many vertices");
+    const bool blended = skin.weights == 3;
+    tools::ActrSoftSkin built = blended ? tools::actrBlendedSkin(skin) : tools::actrDLSkin(skin);
+    if (built.batches.empty()) return fail("a skinned triangle follows more than ten joints");
     actor.flags |= 1;  // "soft skin"
-    actor.skinMatrixCount = uint8_t(joints.size());
-    actor.skin = skin;
+    actor.skinMatrixCount = uint8_t(palette.size());
+    actor.vertexType = uint8_t(blended ? 8 : tools::actrDLSkinVertexType(skin.weights));
+    actor.skin = built;
+    // The skin is the actor's picture: rigid meshes beside it are not drawn.
+    for (tools::ActrNode& n : nodes_)
+      if (n.mesh) {
+        n.mesh.reset();
+        n.kind = 0;
+      }
   }
   for (int c = 0; c < 3; ++c) {
     actor.boxMin[c] = lo_[c];

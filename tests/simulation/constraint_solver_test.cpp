@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "simulation/constraints/constraint_solver.h"
+
+namespace {
+
+// One pass as the simulation's solving runs it: the equality solve of A f = -b, then pivoting when any row is
+// unilateral; values a = A f + b afterwards.
+struct System {
+  int n;
+  std::vector<float> A, b;
+  std::vector<uint32_t> flags;
+  std::vector<float> f = {}, a = {};
+  std::vector<int32_t> marks = {};
+
+  void solve(bool iterative = false) {
+    const size_t w = size_t(n);
+    std::vector<float> copy(A), values(b), solution(w), subMatrix(w * w), subSolution(w), subRhs(w), changes(w),
+        inverse(w), negated(w), scratch(w);
+    std::vector<int32_t> states(w);
+    marks.assign(w, 0);
+    bcDegenerateRowMarks = marks.data();
+    if (iterative) {
+      for (float& v : values) v = -v;
+      for (size_t i = 0; i < w; ++i) inverse[i] = A[i * w + i] != 0.0f ? 1.0f / A[i * w + i] : 0.0f;
+      bcLCPIterativeSolveGS(A.data(), values.data(), solution.data(), inverse.data(), n, 0.0f, 0, false);
+    } else {
+      for (size_t i = 0; i < w; ++i) negated[i] = -b[i];
+      for (int k = 0; k < n; ++k) bcGaussianEliminate(copy.data(), negated.data(), n, k, 1);
+      bcLCPSolve(copy.data(), negated.data(), solution.data(), n);
+    }
+    f = solution;
+    bool unilateral = false;
+    for (uint32_t fl : flags) unilateral |= (fl & BCONSTRAINT_UNILATERAL) != 0;
+    if (unilateral) {
+      std::fill(values.begin(), values.end(), 0.0f);
+      bSolveConstraints(A.data(), copy.data(), f.data(), values.data(), subMatrix.data(), subSolution.data(),
+                        subRhs.data(), solution.data(), changes.data(), states.data(), marks.data(), scratch.data(),
+                        scratch.data(), scratch.data(), n, flags.data());
+    }
+    bcDegenerateRowMarks = nullptr;
+    a.assign(w, 0.0f);
+    for (size_t i = 0; i < w; ++i) {
+      a[i] = b[i];
+      for (size_t j = 0; j < w; ++j) a[i] += A[i * w + j] * f[j];
+    }
+  }
+};
+
+struct ConstraintSolver : ::testing::Test {
+  void SetUp() override { constraintEpsilon = 0.001f; }
+  void TearDown() override { constraintEpsilon = 0.0f; }
+};
+
+TEST_F(ConstraintSolver, OneContactCarriesWhatStopsTheApproach) {
+  System s{1, {4.0f}, {-2.0f}, {BCONSTRAINT_UNILATERAL}};
+  s.solve();
+  EXPECT_FLOAT_EQ(s.f[0], 0.5f);
+  EXPECT_NEAR(s.a[0], 0.0f, 1e-6f);
+}
+
+TEST_F(ConstraintSolver, ARowThatWouldPullIsFreedAndTheOtherTakesTheLoad) {
+  // The equality solution is (1, -1): the second contact would pull.
+  System s{2, {2.0f, 1.0f, 1.0f, 2.0f}, {-1.0f, 1.0f}, {BCONSTRAINT_UNILATERAL, BCONSTRAINT_UNILATERAL}};
+  s.solve();
+  EXPECT_NEAR(s.f[0], 0.5f, 1e-5f);
+  EXPECT_NEAR(s.f[1], 0.0f, 1e-5f);
+  EXPECT_NEAR(s.a[0], 0.0f, 1e-5f);
+  EXPECT_NEAR(s.a[1], 1.5f, 1e-5f);
+}
+
+TEST_F(ConstraintSolver, ADegeneratePivotGivesZeroAndIsLeftOut) {
+  System s{2, {0.00005f, 0.0f, 0.0f, 2.0f}, {-1.0f, -1.0f}, {BCONSTRAINT_UNILATERAL, BCONSTRAINT_UNILATERAL}};
+  s.solve();
+  EXPECT_EQ(s.f[0], 0.0f);
+  EXPECT_EQ(s.marks[0], BROWMARK_DEGENERATE);
+  EXPECT_NEAR(s.f[1], 0.5f, 1e-6f);
+}
+
+TEST_F(ConstraintSolver, EliminationAndItsReadOff) {
+  // An identity is read off by copying.
+  float identity[4] = {1, 0, 0, 1}, r[2] = {3, -4}, x[2];
+  bcLCPSolve(identity, r, x, 2);
+  EXPECT_EQ(x[0], 3.0f);
+  EXPECT_EQ(x[1], -4.0f);
+  // A full elimination leaves the identity and the solution.
+  float A[9] = {4, 1, 0, 1, 3, 1, 0, 1, 2}, rhs[3] = {1, 2, 3}, out[3];
+  for (int k = 0; k < 3; ++k) bcGaussianEliminate(A, rhs, 3, k, 1);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(A[i], (i % 4 == 0) ? 1.0f : 0.0f) << i;
+  bcLCPSolve(A, rhs, out, 3);
+  const float want[3] = {2.0f / 9.0f, 1.0f / 9.0f, 13.0f / 9.0f};  // 4x+y=1, x+3y+z=2, y+2z=3
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], want[i], 1e-5f);
+  // A column outside the matrix is nothing.
+  float B[1] = {2}, rb[1] = {2};
+  bcGaussianEliminate(B, rb, 1, 1, 1);
+  EXPECT_EQ(B[0], 2.0f);
+}
+
+TEST_F(ConstraintSolver, GaussSeidelSolvesADiagonalSystemAtOnceAndApproximatesACoupledOne) {
+  System diagonal{3, {2, 0, 0, 0, 4, 0, 0, 0, 5}, {-2, 8, -10},
+                  {BCONSTRAINT_EQUALITY, BCONSTRAINT_EQUALITY, BCONSTRAINT_EQUALITY}};
+  diagonal.solve(true);
+  EXPECT_FLOAT_EQ(diagonal.f[0], 1.0f);
+  EXPECT_FLOAT_EQ(diagonal.f[1], -2.0f);
+  EXPECT_FLOAT_EQ(diagonal.f[2], 2.0f);
+  System coupled{2, {1.0f, 0.9f, 0.9f, 1.0f}, {-1.0f, -1.0f}, {BCONSTRAINT_EQUALITY, BCONSTRAINT_EQUALITY}};
+  coupled.solve(true);
+  const float exact = 1.0f / 1.9f;
+  EXPECT_GT(std::fabs(coupled.f[0] - exact), 1e-3f);
+  EXPECT_LT(std::fabs(coupled.f[0] - exact), 0.5f);
+}
+
+// Random well-posed problems against a search over every set of active contacts.
+TEST_F(ConstraintSolver, RandomProblemsMeetTheirConditionsAndTheExactSolution) {
+  std::mt19937 random(17);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    const int n = 1 + trial % 5;
+    std::vector<float> M(size_t(n * n));
+    for (float& m : M) m = u(random);
+    System s{n, std::vector<float>(size_t(n * n)), std::vector<float>(size_t(n)), std::vector<uint32_t>(size_t(n))};
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        float sum = i == j ? 0.5f : 0.0f;
+        for (int k = 0; k < n; ++k) sum += M[size_t(i * n + k)] * M[size_t(j * n + k)];
+        s.A[size_t(i * n + j)] = sum;
+      }
+    for (int i = 0; i < n; ++i) {
+      s.b[size_t(i)] = u(random) * 2.0f;
+      s.flags[size_t(i)] = (trial % 3 == 0 && i == 0) ? BCONSTRAINT_EQUALITY : BCONSTRAINT_UNILATERAL;
+    }
+    s.solve();
+    for (int i = 0; i < n; ++i) {
+      if (s.flags[size_t(i)] & BCONSTRAINT_EQUALITY) {
+        EXPECT_NEAR(s.a[size_t(i)], 0.0f, 0.01f) << i;
+      } else {
+        EXPECT_GE(s.a[size_t(i)], -0.01f) << i;
+        EXPECT_GE(s.f[size_t(i)], -0.01f) << i;
+        EXPECT_LT(std::fabs(s.a[size_t(i)] * s.f[size_t(i)]), 0.01f) << i;
+      }
+    }
+    // The exact answer: the active set whose solution is admissible (unique for a positive definite A).
+    std::vector<double> best;
+    for (int set = 0; set < (1 << n) && best.empty(); ++set) {
+      bool ok = true;
+      for (int i = 0; i < n; ++i)
+        if ((s.flags[size_t(i)] & BCONSTRAINT_EQUALITY) && !(set & (1 << i))) ok = false;
+      if (!ok) continue;
+      std::vector<int> act;
+      for (int i = 0; i < n; ++i)
+        if (set & (1 << i)) act.push_back(i);
+      const size_t m = act.size();
+      std::vector<double> G(m * m), r(m), x(m);
+      for (size_t p = 0; p < m; ++p) {
+        for (size_t q = 0; q < m; ++q) G[p * m + q] = s.A[size_t(act[p] * n + act[q])];
+        r[p] = -s.b[size_t(act[p])];
+      }
+      for (size_t c = 0; c < m; ++c) {  // plain elimination in double
+        for (size_t p = 0; p < m; ++p) {
+          if (p == c) continue;
+          const double k = G[p * m + c] / G[c * m + c];
+          for (size_t q = 0; q < m; ++q) G[p * m + q] -= k * G[c * m + q];
+          r[p] -= k * r[c];
+        }
+      }
+      for (size_t p = 0; p < m; ++p) x[p] = r[p] / G[p * m + p];
+      std::vector<double> f(size_t(n), 0.0);
+      for (size_t p = 0; p < m; ++p) f[size_t(act[p])] = x[p];
+      for (int i = 0; i < n && ok; ++i) {
+        double a = s.b[size_t(i)];
+        for (int j = 0; j < n; ++j) a += s.A[size_t(i * n + j)] * f[size_t(j)];
+        if (s.flags[size_t(i)] & BCONSTRAINT_UNILATERAL) ok = f[size_t(i)] >= -1e-9 && a >= -1e-6;
+      }
+      if (ok) best = f;
+    }
+    ASSERT_FALSE(best.empty());
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(s.f[size_t(i)], best[size_t(i)], 0.01) << i;
+  }
+}
+
+}  // namespace
