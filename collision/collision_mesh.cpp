@@ -414,16 +414,11 @@ void bCollisionMeshCellSpan(const _TBCollisionMesh* m, int axis, int index, floa
 
 void bCollisionMeshChildBoxes(const _TBCollisionMeshNode* node, const float* parentMin, const float* parentMax,
                               float childMin[2][4], float childMax[2][4]) {
-  static const uint8_t kMinBit[3] = {BCOLLNODE_MINX_A, BCOLLNODE_MINY_A, BCOLLNODE_MINZ_A};
-  static const uint8_t kMaxBit[3] = {BCOLLNODE_MAXX_A, BCOLLNODE_MAXY_A, BCOLLNODE_MAXZ_A};
+  BCollisionLanes min[2], max[2];
+  bCollisionMeshChildLanes(node, bCollisionLoadLanes(parentMin), bCollisionLoadLanes(parentMax), min, max);
   for (int c = 0; c < 2; ++c) {
-    std::memcpy(childMin[c], parentMin, 16);
-    std::memcpy(childMax[c], parentMax, 16);
-  }
-  for (int k = 0; k < 3; ++k) {
-    const float e = parentMax[k] - parentMin[k];
-    childMin[(node->flags & kMinBit[k]) ? 0 : 1][k] = parentMin[k] + float(node->inset[k]) * e / 255.0f;
-    childMax[(node->flags & kMaxBit[k]) ? 0 : 1][k] = parentMax[k] - float(node->inset[3 + k]) * e / 255.0f;
+    std::memcpy(childMin[c], &min[c], 16);
+    std::memcpy(childMax[c], &max[c], 16);
   }
 }
 

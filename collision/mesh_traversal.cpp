@@ -153,22 +153,65 @@ int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCollisionCellCheck che
   return 0;
 }
 
+namespace {
+
+// A child still to visit: child c of node, with its box.
+struct PendingChild {
+  const _TBCollisionMeshNode* node;
+  int c;
+  BCollisionLanes min, max;
+};
+
+// Visits a child and everything below it, children before their later siblings as a recursive walk would, but
+// with the later siblings on a local stack; a tree deeper than the stack takes the rest of a branch recursively.
+void collideFrom(const _TBCollisionMesh* mesh, PendingChild e, TBCollisionNodeCheck check, TBCollisionTest test,
+                 _TBCollisionParameters* p) {
+  constexpr int kStack = 64;
+  PendingChild stack[kStack];
+  int top = 0;
+  const BCollisionLaneMask xyz = {-1, -1, -1, 0};
+  for (;;) {
+    const BCollisionLaneMask apart =
+        ~((e.max > bCollisionLoadLanes(p->boxMin)) & (e.min < bCollisionLoadLanes(p->boxMax))) & xyz;
+    bool enter = !(apart[0] | apart[1] | apart[2]);
+    if (enter && check) {
+      _TBCollisionAABox box;
+      std::memcpy(box.min, &e.min, 16);
+      std::memcpy(box.max, &e.max, 16);
+      box.min[3] = box.max[3] = 1.0f;
+      enter = !check(&box, p);
+    }
+    if (enter && (e.node->flags & (e.c == 0 ? BCOLLNODE_A_TRIANGLE : BCOLLNODE_B_TRIANGLE))) {
+      bCollideMeshTriangle(mesh, e.node->child[e.c], test, p);
+      enter = false;
+    }
+    if (enter) {
+      const _TBCollisionMeshNode* node = &mesh->nodes[e.node->child[e.c]];
+      BCollisionLanes childMin[2], childMax[2];
+      bCollisionMeshChildLanes(node, e.min, e.max, childMin, childMax);
+      const PendingChild first{node, 0, childMin[0], childMax[0]}, second{node, 1, childMin[1], childMax[1]};
+      if (top < kStack) {
+        stack[top++] = second;
+        e = first;
+      } else {
+        collideFrom(mesh, first, check, test, p);
+        e = second;
+      }
+      continue;
+    }
+    if (top == 0) return;
+    e = stack[--top];
+  }
+}
+
+}  // namespace
+
 int bCollideAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min,
                           const float* max, TBCollisionNodeCheck check, TBCollisionTest test,
                           _TBCollisionParameters* p) {
-  float childMin[2][4], childMax[2][4];
-  bCollisionMeshChildBoxes(node, min, max, childMin, childMax);
-  for (int c = 0; c < 2; ++c) {
-    if (!strictlyOverlapping(childMin[c], childMax[c], p->boxMin, p->boxMax)) continue;
-    if (check) {
-      const _TBCollisionAABox box = boxOf(childMin[c], childMax[c]);
-      if (check(&box, p)) continue;
-    }
-    if (node->flags & (c == 0 ? BCOLLNODE_A_TRIANGLE : BCOLLNODE_B_TRIANGLE))
-      bCollideMeshTriangle(mesh, node->child[c], test, p);
-    else
-      bCollideAABBMeshNodes(mesh, &mesh->nodes[node->child[c]], childMin[c], childMax[c], check, test, p);
-  }
+  BCollisionLanes childMin[2], childMax[2];
+  bCollisionMeshChildLanes(node, bCollisionLoadLanes(min), bCollisionLoadLanes(max), childMin, childMax);
+  for (int c = 0; c < 2; ++c) collideFrom(mesh, {node, c, childMin[c], childMax[c]}, check, test, p);
   return 0;
 }
 
