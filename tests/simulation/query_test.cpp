@@ -155,7 +155,8 @@ TEST(SimulationQuery, SweptShapes) {
   Scene scene(false);
   TBSimRayTestParams params;
   bcSimRayTestParamsReset(&params);
-  params.flags = 0x101;
+  // The solid tests place their face contacts by the point, so the sweep asks for it.
+  params.flags = 0x103;
   _TBCollision hits[8] = {};
   params.results = hits;
 
