@@ -204,6 +204,34 @@ _TBJoint* bcJointCreate(_TBJoint* storage, _TBBody* bodyA, _TBBody* bodyB, const
 _TBJoint* initJoint(_TBJoint* storage, _TBBody* bodyA, _TBBody* bodyB, const float* anchorA, const float* anchorB,
                     int flags, void* userData, int count);
 void initJointWorldSpaceVectors(_TBJoint* subJoint);
+_TBJoint* bJointCreateLimitedBallAndSocket(_TBJoint* storage, _TBBody* A, _TBBody* B, const float* anchorA,
+                                           const float* anchorB, const float* coneAxisA, const float* coneAxisB,
+                                           float coneAngle, float twistMin, float twistMax, int flags,
+                                           void* userData);
+_TBJoint* bJointCreatePerpendicular(_TBJoint* storage, _TBBody* A, _TBBody* B, const float* axisA,
+                                    const float* axisB, int flags, void* userData);
+_TBJoint* bJointCreateFixedDirection(_TBJoint* storage, _TBBody* A, _TBBody* B, const float* directionA,
+                                     const float* directionB, int flags, void* userData);
+_TBJoint* bJointCreateFixedOrientation(_TBBody* A, _TBBody* B, const float* directionA, const float* directionB,
+                                       int flags, void* userData);
+_TBJoint* bJointCreateLine(_TBJoint* storage, _TBBody* A, _TBBody* B, const float* anchorA, const float* anchorB,
+                           const float* axis, float limit, int flags, void* userData);
+_TBJoint* bJointCreateLimitedLine(_TBJoint* storage, _TBBody* A, _TBBody* B, const float* anchorA,
+                                  const float* anchorB, const float* lineAxis, float lineLimit,
+                                  const float* coneAxisA, const float* coneAxisB, float coneAngle, float twistMin,
+                                  float twistMax, int flags, void* userData);
+_TBJoint* bJointCreateSuspension(_TBJoint* storage, _TBBody* A, _TBBody* B, const float* anchorA,
+                                 const float* anchorB, const float* axis, float min, float max, float stiffness,
+                                 int flags, void* userData);
+_TBJoint* bJointCreatePlanar(_TBJoint* storage, _TBBody* A, _TBBody* B, const float* anchorA, const float* anchorB,
+                             const float* normal, int flags, void* userData);
+_TBJoint* bJointCreateTwistablePlanar(_TBBody* A, _TBBody* B, const float* anchorA, const float* anchorB,
+                                      const float* normal, int flags, void* userData);
+_TBJoint* bJointCreateBox(_TBJoint* storage, _TBBody* A, _TBBody* B, const float* anchorA, const float* anchorB,
+                          const float* axis1, const float* axis2, float extentX, float extentY, float extentZ,
+                          int flags, void* userData);
+_TBJoint* bJointCreateFixed(_TBBody* A, _TBBody* B, const float* anchorA, const float* anchorB, int flags,
+                            void* userData);
 _TBJoint* bJointCreateSpring(_TBJoint* storage, _TBBody* bodyA, _TBBody* bodyB, const float* anchorA,
                              const float* anchorB, float springConstant, float damping, float restLength, int flags,
                              void* userData);

@@ -5,6 +5,7 @@
 #include "simulation/body.h"
 #include "simulation/body_maths.h"
 #include "simulation/constraints/joint.h"
+#include "simulation/constraints/joint_limits.h"
 #include "simulation/simulation_heap.h"
 
 namespace {
@@ -55,6 +56,43 @@ _TBJoint* createBallAndSocket(_TBJoint* storage, _TBBody* a, _TBBody* b, const f
   initJointWorldSpaceVectors(j);
   return j;
 }
+
+// The direction parameters of each type: their float offsets and whether each belongs to body B.
+struct Direction {
+  int offset;
+  bool ofB;
+};
+struct Directions {
+  int count;
+  Direction at[3];
+};
+Directions directionsOf(EBJointType type) {
+  switch (type) {
+    case BJOINT_LIMITEDBALLANDSOCKET: return {2, {{0, false}, {4, true}}};
+    case BJOINT_HINGE:
+    case BJOINT_LIMITEDHINGE:
+    case BJOINT_SPRUNGHINGE:
+    case BJOINT_LINE:
+    case BJOINT_PRISMATIC:
+    case BJOINT_LIMITEDPRISMATIC:
+    case BJOINT_SPRUNGPRISMATIC:
+    case BJOINT_PLANAR:
+    case BJOINT_TWISTABLEPLANAR:
+    case BJOINT_SUSPENSION: return {1, {{0, false}}};
+    case BJOINT_SLIDINGHINGE:
+    case BJOINT_BOX: return {2, {{0, false}, {4, false}}};
+    case BJOINT_TWISTINGHINGE: return {3, {{0, false}, {4, false}, {8, true}}};
+    case BJOINT_WHEEL: return {2, {{0, true}, {4, false}}};
+    case BJOINT_LIMITEDLINE:
+    case BJOINT_PLANARBALLANDSOCKET: return {3, {{0, false}, {4, false}, {8, true}}};
+    default: return {0, {}};
+  }
+}
+
+// The floats of each type's parameter block; the longest is type 18's seventeen.
+constexpr int kMaxParameters = 17;
+constexpr int kParameterCount[BJOINT_TYPECOUNT] = {0, 11, 0, 0, 0, 4, 6, 8, 12, 15, 13, 5,
+                                                   16, 4, 8, 10, 4, 4, 17, 11, 0, 3, 3, 7};
 
 }  // namespace
 
@@ -165,10 +203,45 @@ _TBJoint* bcJointCreate(_TBJoint* storage, _TBBody* bodyA, _TBBody* bodyB, const
     anchorsIntoFrames(bodyA, bodyB, anchorA, anchorB, ownA, ownB);
     flags &= ~int(BJOINTFLAG_WORLDANCHORS);
   }
+  float own[kMaxParameters] = {};
   const float* g = static_cast<const float*>(parameters);
+  const Directions d = directionsOf(type);
+  if (g && d.count && (flags & int(BJOINTFLAG_WORLDPARAMETERS))) {
+    std::memcpy(own, g, sizeof(float) * size_t(kParameterCount[type]));
+    for (int i = 0; i < d.count; ++i) {
+      const _TBBody* body = d.at[i].ofB ? bodyB : bodyA;
+      float* v = own + d.at[i].offset;
+      if (body) turn(v, body->inverseRotation, v);
+    }
+    g = own;
+  }
   switch (type) {
     case BJOINT_BALLANDSOCKET:
       return createBallAndSocket(storage, bodyA, bodyB, anchorA, anchorB, flags, userData);
+    case BJOINT_LIMITEDBALLANDSOCKET:
+      return bJointCreateLimitedBallAndSocket(storage, bodyA, bodyB, anchorA, anchorB, g, g + 4, g[8], g[9], g[10],
+                                              flags, userData);
+    case BJOINT_PERPENDICULAR:
+      return bJointCreatePerpendicular(storage, bodyA, bodyB, anchorA, anchorB, flags, userData);
+    case BJOINT_FIXEDDIRECTION:
+      return bJointCreateFixedDirection(storage, bodyA, bodyB, anchorA, anchorB, flags, userData);
+    case BJOINT_FIXEDORIENTATION:
+      return bJointCreateFixedOrientation(bodyA, bodyB, anchorA, anchorB, flags, userData);
+    case BJOINT_LINE:
+      return bJointCreateLine(storage, bodyA, bodyB, anchorA, anchorB, g, g[4], flags, userData);
+    case BJOINT_LIMITEDLINE:
+      return bJointCreateLimitedLine(storage, bodyA, bodyB, anchorA, anchorB, g, g[12], g + 4, g + 8, g[13], g[14],
+                                     g[15], flags, userData);
+    case BJOINT_PLANAR:
+      return bJointCreatePlanar(storage, bodyA, bodyB, anchorA, anchorB, g, flags, userData);
+    case BJOINT_TWISTABLEPLANAR:
+      return bJointCreateTwistablePlanar(bodyA, bodyB, anchorA, anchorB, g, flags, userData);
+    case BJOINT_PLANARBALLANDSOCKET:
+      return bJointCreatePlanarBallAndSocket(storage, bodyA, bodyB, anchorA, anchorB, g, flags, userData);
+    case BJOINT_BOX:
+      return bJointCreateBox(storage, bodyA, bodyB, anchorA, anchorB, g, g + 4, g[8], g[9], g[10], flags, userData);
+    case BJOINT_FIXED:
+      return bJointCreateFixed(bodyA, bodyB, anchorA, anchorB, flags, userData);
     case BJOINT_SPRING:
       return bJointCreateSpring(storage, bodyA, bodyB, anchorA, anchorB, g ? g[0] : 0.0f, g ? g[1] : 0.0f,
                                 g ? g[2] : 0.0f, flags, userData);
@@ -176,8 +249,10 @@ _TBJoint* bcJointCreate(_TBJoint* storage, _TBBody* bodyA, _TBBody* bodyB, const
       return reinterpret_cast<_TBJoint*>(bJointCreateFastSpring(reinterpret_cast<_TBSpring*>(storage), bodyA, bodyB,
                                                                 anchorA, anchorB, g ? g[0] : 0.0f, g ? g[1] : 0.0f,
                                                                 g ? g[2] : 0.0f, 0.0f, flags, userData));
+    case BJOINT_SUSPENSION:
+      return bJointCreateSuspension(storage, bodyA, bodyB, anchorA, anchorB, g, g[4], g[5], g[6], flags, userData);
     default:
-      // The other kinds' constructions are not part of this build yet.
+      // The hinge, prismatic and wheel families have no construction in this build.
       return nullptr;
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "kernel/heap.h"
@@ -375,4 +376,119 @@ TEST(SimulationJoints, JointGroups) {
     bcJointDelete(pin);
     EXPECT_EQ(bodies[0]->jointGroup, 0);
   }
+}
+
+TEST(Joint, CreationTable) {
+  _TBBody* a = bodyOf(sphereGeometry(0.5f, 1));
+  _TBBody* b = bodyOf(sphereGeometry(0.5f, 1));
+  const float x[4] = {1, 0, 0, 1}, y[4] = {0, 1, 0, 1};
+  const float half = 1.5707964f;
+  // Parameter blocks: directions first, then the floats of each kind.
+  auto block4 = [](std::initializer_list<float> v) {
+    std::vector<float> out(v);
+    out.resize(17, 0.0f);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    EBJointType type;
+    std::vector<float> g;
+    uint32_t flags;
+    int count;
+    std::vector<int> free;
+    uint32_t headFlags;  // all present on the head
+  };
+  const Case cases[] = {
+      {"ball and socket", BJOINT_BALLANDSOCKET, {}, 0, 1, {0}, 0x60002},
+      {"limited ball and socket", BJOINT_LIMITEDBALLANDSOCKET,
+       block4({0, 1, 0, 1, 0, 1, 0, 1, 0.5f, -0.25f, 0.25f}), 0, 1, {0}, 0x60006 | 0x18},
+      {"perpendicular", BJOINT_PERPENDICULAR, {}, 0, 1, {2}, 0x128000},
+      {"fixed direction", BJOINT_FIXEDDIRECTION, {}, 0, 1, {1}, 0x128000},
+      {"fixed orientation", BJOINT_FIXEDORIENTATION, {}, 0, 2, {1, 2}, 0x128000},
+      {"line", BJOINT_LINE, block4({0, 0, 1, 1, 2}), 0, 1, {1}, 0x20000},
+      {"limited line", BJOINT_LIMITEDLINE,
+       block4({0, 0, 1, 1, 0, 1, 0, 1, 0, 1, 0, 1, 2, 0.5f, FLT_MAX, FLT_MAX}), 0, 1, {1}, 0x20004 | 0x10},
+      {"planar", BJOINT_PLANAR, block4({0, 1, 0, 1}), 0, 1, {2}, 0x20000},
+      {"twistable planar", BJOINT_TWISTABLEPLANAR, block4({0, 1, 0, 1}), 0, 3, {2, 2, 2}, 0x20000},
+      {"planar ball and socket", BJOINT_PLANARBALLANDSOCKET,
+       block4({1, 0, 0, 1, 0, 0, 1, 1, 0, 1, 0, 1, 0.5f, 0.25f, 0.5f, FLT_MAX, FLT_MAX}), 0, 1, {2}, 0x60006},
+      {"box", BJOINT_BOX, block4({1, 0, 0, 1, 0, 1, 0, 1, 1, 2, 3}), 0, 1, {3}, 0x20000},
+      {"fixed", BJOINT_FIXED, {}, 0, 3, {0, 1, 2}, 0x60000},
+      {"spring", BJOINT_SPRING, block4({0, 0, 1}), 0, 1, {0}, 0x28002},
+      {"suspension", BJOINT_SUSPENSION, block4({0, 1, 0, 1, -1, 1, 50}), 0, 1, {1}, 0x20000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    _TBJoint* j = bcJointCreate(nullptr, a, b, x, y, int(c.flags | BJOINTFLAG_ENABLED), c.type,
+                                c.g.empty() ? nullptr : c.g.data(), nullptr);
+    ASSERT_NE(j, nullptr);
+    for (int i = 0; i < c.count; ++i) {
+      EXPECT_EQ(bJointGetNoof(j + i), c.count);
+      EXPECT_EQ(j[i].type, c.type);
+      EXPECT_EQ((j[i].flags & BJOINTFLAG_HEAD) != 0, i == 0);
+      EXPECT_EQ(j[i].freeAxes, c.free[size_t(i)]) << i;
+    }
+    EXPECT_EQ(j->flags & c.headFlags, c.headFlags);
+    bcJointDelete(j);
+  }
+
+  // Twist limits (FLT_MAX, 1): none for the ball and socket, one for the line, which tests only the maximum.
+  const float bs[11] = {0, 1, 0, 1, 0, 1, 0, 1, FLT_MAX, FLT_MAX, 1};
+  _TBJoint* j = bcJointCreate(nullptr, a, b, nullptr, nullptr, 0, BJOINT_LIMITEDBALLANDSOCKET, bs, nullptr);
+  EXPECT_EQ(j->twistLimit, nullptr);
+  EXPECT_EQ(j->coneLimit, nullptr);
+  EXPECT_EQ(j->twistRange, FLT_MAX);
+  bcJointDelete(j);
+  const float line[16] = {0, 0, 1, 1, 0, 1, 0, 1, 0, 1, 0, 1, 2, FLT_MAX, FLT_MAX, 1};
+  j = bcJointCreate(nullptr, a, b, nullptr, nullptr, 0, BJOINT_LIMITEDLINE, line, nullptr);
+  ASSERT_NE(j->twistLimit, nullptr);
+  EXPECT_TRUE(j->flags & BJOINTFLAG_TWISTLIMIT);
+  expectVector(j->axes[0], 1, 0, 0);  // an axis along z pairs with x and y
+  expectVector(j->axes[1], 0, 1, 0);
+  EXPECT_EQ(j->axisLimits[2], 2.0f);
+  bcJointDelete(j);
+
+  // A cone of exactly a right angle keeps the within form; wider is kept from outside.
+  for (float angle : {half, 2.0f}) {
+    const float g[11] = {0, 1, 0, 1, 0, 1, 0, 1, angle, FLT_MAX, FLT_MAX};
+    j = bcJointCreate(nullptr, a, b, nullptr, nullptr, 0, BJOINT_LIMITEDBALLANDSOCKET, g, nullptr);
+    ASSERT_NE(j->coneLimit, nullptr);
+    const float s = j->size;
+    if (angle == half) {
+      EXPECT_EQ(j->coneLimit->keepWithin, 1);
+      EXPECT_FLOAT_EQ(j->coneLimit->radius, 2 * s * std::sin(angle / 2));
+      expectVector(j->coneLimit->pointA, 0, s, 0);
+    } else {
+      EXPECT_EQ(j->coneLimit->keepWithin, 0);
+      EXPECT_FLOAT_EQ(j->coneLimit->radius, 2 * s * std::cos(angle / 2));
+      expectVector(j->coneLimit->pointA, 0, -s, 0);
+    }
+    bcJointDelete(j);
+  }
+
+  // A box with the radial flag has world axes whatever its axis parameters.
+  const float box[11] = {0, 1, 0, 1, 0, 0, 1, 1, 1, 2, 3};
+  j = bcJointCreate(nullptr, a, b, nullptr, nullptr, BJOINTFLAG_RADIAL, BJOINT_BOX, box, nullptr);
+  expectVector(j->axes[0], 1, 0, 0);
+  expectVector(j->axes[2], 0, 0, 1);
+  EXPECT_EQ(j->axisLimits[1], 2.0f);
+  bcJointDelete(j);
+  j = bcJointCreate(nullptr, a, b, nullptr, nullptr, 0, BJOINT_BOX, box, nullptr);
+  expectVector(j->axes[0], 0, 1, 0);
+  expectVector(j->axes[2], 1, 0, 0);
+  bcJointDelete(j);
+
+  // A suspension slides across its range from the middle, with linear friction 20 and angular 0.
+  const float sus[7] = {0, 1, 0, 1, -1, 3, 50};
+  j = bcJointCreate(nullptr, a, b, nullptr, nullptr, 0, BJOINT_SUSPENSION, sus, nullptr);
+  EXPECT_EQ(j->linearFriction, 20.0f);
+  EXPECT_EQ(j->angularFriction, 0.0f);
+  EXPECT_FALSE(j->flags & BJOINTFLAG_FRICTIONLESS);
+  expectVector(j->anchorA, 0, 1, 0);
+  EXPECT_EQ(j->axisLimits[2], 2.0f);
+  expectVector(j->forceAxis, 0, -1, 0);
+  EXPECT_EQ(j->suspensionStiffness, 50.0f);
+  bcJointDelete(j);
+  bcBodyDelete(a, 0);
+  bcBodyDelete(b, 0);
 }
