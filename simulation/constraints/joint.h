@@ -129,6 +129,13 @@ struct _TBJoint {
   void* userData;
 };
 
+/// The wheel's steering record (its head's extra record): the steered axle tip, an offset in A's frame from
+/// the point it follows, and the axis it turns about.
+struct _TBWheelSteering {
+  float tip[4];
+  float steeringAxis[4];
+};
+
 /// The fast spring: a smaller record of its own, in the simulation's spring ring.
 struct _TBSpring {
   _TBBody* bodyA;
@@ -231,6 +238,33 @@ _TBJoint* bJointCreateBox(_TBJoint* storage, _TBBody* A, _TBBody* B, const float
                           const float* axis1, const float* axis2, float extentX, float extentY, float extentZ,
                           int flags, void* userData);
 _TBJoint* bJointCreateFixed(_TBBody* A, _TBBody* B, const float* anchorA, const float* anchorB, int flags,
+                            void* userData);
+_TBJoint* bJointCreateHinge(_TBBody* A, _TBBody* B, const float* anchorA, const float* anchorB, const float* axis,
+                            int flags, void* userData);
+_TBJoint* bJointCreateLimitedHinge(_TBBody* A, _TBBody* B, const float* anchorA, const float* anchorB,
+                                   const float* axis, float minAngle, float maxAngle, int flags, void* userData);
+_TBJoint* bJointCreateSprungHinge(_TBBody* A, _TBBody* B, const float* anchorA, const float* anchorB,
+                                  const float* axis, float minAngle, float maxAngle, float restAngle,
+                                  float springConstant, int flags, void* userData);
+_TBJoint* bJointCreateSlidingHinge(_TBBody* A, _TBBody* B, const float* anchorA, const float* anchorB,
+                                   const float* hingeAxis, const float* slideAxis, float minAngle, float maxAngle,
+                                   float slideMin, float slideMax, int flags, void* userData);
+_TBJoint* bJointCreateTwistingHinge(_TBBody* A, _TBBody* B, const float* anchorA, const float* anchorB,
+                                    const float* axis, const float* coneAxisA, const float* coneAxisB,
+                                    float coneAngle, float twistMin, float twistMax, int flags, void* userData);
+_TBJoint* bJointCreatePrismatic(_TBBody* A, _TBBody* B, const float* anchorA, const float* anchorB,
+                                const float* axis, int flags, void* userData);
+_TBJoint* bJointCreateLimitedPrismatic(_TBBody* A, _TBBody* B, const float* anchorA, const float* anchorB,
+                                       const float* axis, float slideMin, float slideMax, float minAngle,
+                                       float maxAngle, int flags, void* userData);
+_TBJoint* bJointCreateSprungPrismatic(_TBBody* A, _TBBody* B, const float* anchorA, const float* anchorB,
+                                      const float* axis, float slideMin, float slideMax, float restPosition,
+                                      float springConstant, float minAngle, float maxAngle, int flags,
+                                      void* userData);
+/// The wheel axis is in B's frame, the suspension axis in A's.
+_TBJoint* bJointCreateWheel(_TBBody* A, _TBBody* B, const float* anchorA, const float* anchorB,
+                            const float* wheelAxis, const float* suspensionAxis, float steeringAngle,
+                            float suspensionMin, float suspensionMax, float springConstant, int flags,
                             void* userData);
 _TBJoint* bJointCreateSpring(_TBJoint* storage, _TBBody* bodyA, _TBBody* bodyB, const float* anchorA,
                              const float* anchorB, float springConstant, float damping, float restLength, int flags,

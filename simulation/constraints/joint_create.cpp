@@ -120,6 +120,7 @@ _TBJoint* initJoint(_TBJoint* storage, _TBBody* bodyA, _TBBody* bodyB, const flo
                    j->radialDirection})
     bmVanillaVectorCopy(v, kIdentity);
   j->coneAngle[0] = j->coneAngle[1] = FLT_MAX;
+  for (float& l : j->axisLimits) l = FLT_MAX;
   j->twistRange = FLT_MAX;
   j->springFactor = j->dampingFactor = 1.0f;
   for (float& a : j->actorFactors) a = 1.0f;
@@ -227,6 +228,29 @@ _TBJoint* bcJointCreate(_TBJoint* storage, _TBBody* bodyA, _TBBody* bodyB, const
       return bJointCreateFixedDirection(storage, bodyA, bodyB, anchorA, anchorB, flags, userData);
     case BJOINT_FIXEDORIENTATION:
       return bJointCreateFixedOrientation(bodyA, bodyB, anchorA, anchorB, flags, userData);
+    case BJOINT_HINGE:
+      return bJointCreateHinge(bodyA, bodyB, anchorA, anchorB, g, flags, userData);
+    case BJOINT_LIMITEDHINGE:
+      return bJointCreateLimitedHinge(bodyA, bodyB, anchorA, anchorB, g, g[4], g[5], flags, userData);
+    case BJOINT_SPRUNGHINGE:
+      return bJointCreateSprungHinge(bodyA, bodyB, anchorA, anchorB, g, g[4], g[5], g[6], g[7], flags, userData);
+    case BJOINT_SLIDINGHINGE:
+      return bJointCreateSlidingHinge(bodyA, bodyB, anchorA, anchorB, g, g + 4, g[10], g[11], g[8], g[9], flags,
+                                      userData);
+    case BJOINT_TWISTINGHINGE:
+      return bJointCreateTwistingHinge(bodyA, bodyB, anchorA, anchorB, g, g + 4, g + 8, g[12], g[13], g[14], flags,
+                                       userData);
+    case BJOINT_WHEEL:
+      return bJointCreateWheel(bodyA, bodyB, anchorA, anchorB, g, g + 4, g[8], g[10], g[11], g[12], flags,
+                               userData);
+    case BJOINT_PRISMATIC:
+      return bJointCreatePrismatic(bodyA, bodyB, anchorA, anchorB, g, flags, userData);
+    case BJOINT_LIMITEDPRISMATIC:
+      return bJointCreateLimitedPrismatic(bodyA, bodyB, anchorA, anchorB, g, g[4], g[5], g[6], g[7], flags,
+                                          userData);
+    case BJOINT_SPRUNGPRISMATIC:
+      return bJointCreateSprungPrismatic(bodyA, bodyB, anchorA, anchorB, g, g[4], g[5], g[8], g[9], g[6], g[7],
+                                         flags, userData);
     case BJOINT_LINE:
       return bJointCreateLine(storage, bodyA, bodyB, anchorA, anchorB, g, g[4], flags, userData);
     case BJOINT_LIMITEDLINE:
@@ -251,8 +275,6 @@ _TBJoint* bcJointCreate(_TBJoint* storage, _TBBody* bodyA, _TBBody* bodyB, const
                                                                 g ? g[2] : 0.0f, 0.0f, flags, userData));
     case BJOINT_SUSPENSION:
       return bJointCreateSuspension(storage, bodyA, bodyB, anchorA, anchorB, g, g[4], g[5], g[6], flags, userData);
-    default:
-      // The hinge, prismatic and wheel families have no construction in this build.
-      return nullptr;
   }
+  return nullptr;
 }

@@ -255,14 +255,22 @@ TEST(SimulationJoints, RingOrderByKey) {
   bcSimulationAddJoint(bodies.sim, keyed, 4);
   EXPECT_EQ(ringOf(bodies.sim), (std::vector<_TBJoint*>{front + 1, front, keyed, keyed + 1}));
 
-  // Removing through a later sub-joint takes the whole block, whatever the block's count.
-  _TBJoint* prismatic = block(BJOINT_SPRUNGPRISMATIC, 3, bodies[0], bodies[1], BJOINTFLAG_ANGLELIMITS);
-  bcSimulationAddJoint(bodies.sim, prismatic + 2, 7);
+  // Adding and removing through a later sub-joint take the whole block: the second sub-joint of a sprung
+  // prismatic with angle limits counts 4 by its own flags for a block of 3.
+  const float g[10] = {1, 0, 0, 1, 0, 2, -0.5f, 0.5f, 1, 50};
+  _TBJoint* prismatic = bcJointCreate(nullptr, bodies[0], bodies[1], nullptr, nullptr, BJOINTFLAG_ENABLED,
+                                      BJOINT_SPRUNGPRISMATIC, g, nullptr);
+  ASSERT_EQ(bJointGetNoof(prismatic), 3);
+  ASSERT_EQ(bJointGetNoof(prismatic + 1), 4);
+  bcSimulationAddJoint(bodies.sim, prismatic + 1, 7);
   EXPECT_EQ(bodies.sim->jointCount, 7);
+  EXPECT_EQ(ringOf(bodies.sim),
+            (std::vector<_TBJoint*>{front + 1, front, keyed, keyed + 1, prismatic, prismatic + 1, prismatic + 2}));
   EXPECT_EQ(bcSimulationRemoveJoint(bodies.sim, prismatic + 1), reinterpret_cast<_TBJoint*>(bodies.sim->jointList));
+  EXPECT_EQ(bodies.sim->jointCount, 4);
   EXPECT_EQ(ringOf(bodies.sim), (std::vector<_TBJoint*>{front + 1, front, keyed, keyed + 1}));
   EXPECT_EQ(prismatic[2].simulation, nullptr);
-  bcJointDelete(prismatic);
+  bcJointDelete(prismatic + 1);
   EXPECT_EQ(bcSimulationRemoveJoint(bodies.sim, front), keyed);
   bcJointDelete(front);
   bcJointDelete(keyed + 1);
@@ -489,6 +497,107 @@ TEST(Joint, CreationTable) {
   expectVector(j->forceAxis, 0, -1, 0);
   EXPECT_EQ(j->suspensionStiffness, 50.0f);
   bcJointDelete(j);
+  bcBodyDelete(a, 0);
+  bcBodyDelete(b, 0);
+}
+
+TEST(Joint, HingePrismaticAndWheel) {
+  _TBBody* a = bodyOf(sphereGeometry(0.5f, 1));
+  _TBBody* b = bodyOf(sphereGeometry(0.5f, 1));
+  const float anchorA[4] = {1, 0, 0, 1}, anchorB[4] = {-1, 0, 0, 1};
+  auto params = [](std::initializer_list<float> v) {
+    std::vector<float> out(v);
+    out.resize(17, 0.0f);
+    return out;
+  };
+  const float big = FLT_MAX;
+  struct Case {
+    const char* name;
+    EBJointType type;
+    std::vector<float> g;
+    int count;
+    std::vector<int> free;
+    std::vector<uint32_t> angleFlags;  // BJOINTFLAG_ANGLELIMITS per sub-joint
+    bool cone;
+  };
+  const Case cases[] = {
+      {"hinge", BJOINT_HINGE, params({0, 0, 1, 1}), 2, {0, 1}, {0, 0}, false},
+      {"limited hinge", BJOINT_LIMITEDHINGE, params({0, 0, 1, 1, -0.5f, 1}), 2, {0, 1}, {0x4, 0}, true},
+      {"limited hinge, one angle open", BJOINT_LIMITEDHINGE, params({0, 0, 1, 1, big, 1}), 2, {0, 1}, {0, 0}, false},
+      {"sprung hinge", BJOINT_SPRUNGHINGE, params({0, 0, 1, 1, -0.5f, 1, 0.25f, 100}), 3, {0, 1, 0}, {0x4, 0, 0},
+       true},
+      {"sliding hinge", BJOINT_SLIDINGHINGE, params({0, 0, 1, 1, 1, 0, 0, 1, 1, 3, -0.5f, 0.5f}), 2, {1, 0},
+       {0x4, 0}, true},
+      {"twisting hinge", BJOINT_TWISTINGHINGE,
+       params({0, 0, 1, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0.5f, -0.25f, 0.25f}), 2, {0, 2}, {0x4, 0x4}, true},
+      {"prismatic", BJOINT_PRISMATIC, params({1, 0, 0, 1}), 3, {1, 1, 2}, {0, 0, 0}, false},
+      {"limited prismatic", BJOINT_LIMITEDPRISMATIC, params({1, 0, 0, 1, 0, 2, -0.5f, 0.5f}), 2, {1, 1}, {0x4, 0},
+       true},
+      {"limited prismatic without angles", BJOINT_LIMITEDPRISMATIC, params({1, 0, 0, 1, 0, 2, big, big}), 3,
+       {1, 1, 2}, {0, 0, 0}, false},
+      {"sprung prismatic", BJOINT_SPRUNGPRISMATIC, params({1, 0, 0, 1, 0, 2, -0.5f, 0.5f, 1, 50}), 3, {1, 1, 0},
+       {0x4, 0, 0x4}, true},
+      {"sprung prismatic without angles", BJOINT_SPRUNGPRISMATIC, params({1, 0, 0, 1, 0, 2, big, big, 1, 50}), 4,
+       {1, 1, 2, 0}, {0, 0, 0, 0}, false},
+      {"wheel", BJOINT_WHEEL, params({1, 0, 0, 1, 0, 1, 0, 1, 0.25f, 0, -1, 1, 300}), 4, {1, 2, 1, 2},
+       {0, 0, 0, 0}, false},
+      {"wheel, limits (0, 0)", BJOINT_WHEEL, params({1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 300}), 3, {0, 2, 1},
+       {0, 0, 0}, false},
+      {"wheel, no spring", BJOINT_WHEEL, params({1, 0, 0, 1, 0, 1, 0, 1, 0, 0, -1, 1, 0}), 3, {1, 2, 1}, {0, 0, 0},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    _TBJoint* j = bcJointCreate(nullptr, a, b, anchorA, anchorB, BJOINTFLAG_ENABLED, c.type, c.g.data(), nullptr);
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(bJointGetNoof(j), c.count);
+    for (int i = 0; i < c.count; ++i) {
+      SCOPED_TRACE(i);
+      // A later sub-joint may count otherwise by its own flags; its head gives the block's count.
+      EXPECT_EQ(bJointGetHead(j + i), j);
+      EXPECT_EQ(j[i].type, c.type);
+      EXPECT_EQ((j[i].flags & BJOINTFLAG_HEAD) != 0, i == 0);
+      EXPECT_EQ(j[i].freeAxes, c.free[size_t(i)]);
+      EXPECT_EQ(j[i].flags & BJOINTFLAG_ANGLELIMITS, c.angleFlags[size_t(i)]);
+      EXPECT_EQ(j[i].flags & BJOINTFLAG_CALLERSTORAGE, 0u);
+    }
+    EXPECT_EQ(j->coneLimit != nullptr, c.cone);
+    bcJointDelete(j + c.count - 1);
+  }
+
+  // The sliding hinge's slide limit is half its range about the anchors.
+  std::vector<float> g = params({0, 0, 1, 1, 1, 0, 0, 1, 1, 4, -0.5f, 0.5f});
+  _TBJoint* j = bcJointCreate(nullptr, a, b, anchorA, anchorB, 0, BJOINT_SLIDINGHINGE, g.data(), nullptr);
+  EXPECT_EQ(j->axisLimits[2], 1.5f);
+  EXPECT_EQ(j[1].followedHead, j);
+  bcJointDelete(j);
+
+  // The wheel: the suspension spring flags every sub-joint; limits (0, 0) leave no force axis.
+  g = params({1, 0, 0, 1, 0, 1, 0, 1, 0, 0, -1, 1, 300});
+  j = bcJointCreate(nullptr, a, b, anchorA, anchorB, 0, BJOINT_WHEEL, g.data(), nullptr);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(j[i].flags & BJOINTFLAG_SUSPENSION);
+  EXPECT_EQ(j[3].springConstant, 300.0f);
+  expectVector(j->forceAxis, 0, 1, 0);
+  ASSERT_NE(j->extra, nullptr);
+  bcJointDelete(j);
+  g = params({1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 300});
+  j = bcJointCreate(nullptr, a, b, anchorA, anchorB, 0, BJOINT_WHEEL, g.data(), nullptr);
+  expectVector(j->forceAxis, 0, 0, 0);
+  EXPECT_FALSE(j->flags & BJOINTFLAG_SUSPENSION);
+  bcJointDelete(j);
+  g = params({1, 0, 0, 1, 0, 1, 0, 1, 0, 0, -1, 1, 0});
+  j = bcJointCreate(nullptr, a, b, anchorA, anchorB, 0, BJOINT_WHEEL, g.data(), nullptr);
+  EXPECT_FALSE(j->flags & BJOINTFLAG_SUSPENSION);
+  bcJointDelete(j);
+
+  // The sprung prismatic's spring is the last sub-joint, without the head flag.
+  g = params({1, 0, 0, 1, 0, 2, big, big, 1, 50});
+  j = bcJointCreate(nullptr, a, b, anchorA, anchorB, 0, BJOINT_SPRUNGPRISMATIC, g.data(), nullptr);
+  EXPECT_EQ(j[3].springConstant, 50.0f);
+  EXPECT_TRUE(j[3].flags & BJOINTFLAG_FIXEDSPRING);
+  EXPECT_EQ(j->axisLimits[2], 1.0f);
+  expectVector(j->anchorA, 2, 0, 0);
+  bcJointDelete(j + 3);
   bcBodyDelete(a, 0);
   bcBodyDelete(b, 0);
 }
