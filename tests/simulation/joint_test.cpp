@@ -601,3 +601,23 @@ TEST(Joint, HingePrismaticAndWheel) {
   bcBodyDelete(a, 0);
   bcBodyDelete(b, 0);
 }
+
+TEST(SimulationJoints, DeletingTheSimulation) {
+  _TBSimulation* s = jointWorld();
+  _TBBody* a = bodyOf(sphereGeometry(0.5f, 1));
+  _TBBody* b = bodyOf(sphereGeometry(0.5f, 1));
+  bcSimulationAddBody(s, a, nullptr, nullptr);
+  bcSimulationAddBody(s, b, nullptr, nullptr);
+  // One joint the caller keeps, one hinge the simulation owns and deletes with it.
+  _TBJoint* kept = ball(a, b);
+  const float axis[4] = {0, 0, 1, 1};
+  _TBJoint* owned = bcJointCreate(nullptr, a, b, nullptr, nullptr,
+                                  BJOINTFLAG_ENABLED | BJOINTFLAG_DELETEWITHSIMULATION, BJOINT_HINGE, axis, nullptr);
+  bcSimulationAddJoint(s, kept, 0);
+  bcSimulationAddJoint(s, owned, 0);
+  bcSimulationDelete(s);
+  EXPECT_EQ(kept->simulation, nullptr);
+  bcJointDelete(kept);
+  bcBodyDelete(a, 0);
+  bcBodyDelete(b, 0);
+}
