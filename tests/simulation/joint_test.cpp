@@ -621,3 +621,20 @@ TEST(SimulationJoints, DeletingTheSimulation) {
   bcBodyDelete(a, 0);
   bcBodyDelete(b, 0);
 }
+
+TEST(SimulationJoints, ANewMassSetsTheJointsSpringAgain) {
+  Bodies bodies(jointWorld(), 3);
+  _TBJoint* ab = ball(bodies[0], bodies[1]);
+  _TBJoint* bc = ball(bodies[1], bodies[2]);
+  bcSimulationAddJoint(bodies.sim, ab, 0);
+  bcSimulationAddJoint(bodies.sim, bc, 0);
+  const float k = bodies.sim->jointSpring;
+  EXPECT_FLOAT_EQ(ab->springConstant, k / 2);
+  bcBodySetMass(bodies[0], 0.5f, 0, 0);
+  EXPECT_FLOAT_EQ(ab->springConstant, k / 2);  // not asked to
+  bcBodySetMass(bodies[0], 0.5f, 0, 1);
+  EXPECT_FLOAT_EQ(ab->springConstant, k / 3);
+  EXPECT_FLOAT_EQ(bc->springConstant, k / 2);
+  bcJointDelete(ab);
+  bcJointDelete(bc);
+}
