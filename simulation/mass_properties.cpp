@@ -8,6 +8,7 @@
 #include "kernel/maths/matrix.h"
 #include "kernel/maths/vector.h"
 #include "simulation/body_maths.h"
+#include "simulation/constraints/joint.h"
 #include "simulation/simulation.h"
 
 namespace {
@@ -149,7 +150,7 @@ void bcBodyScaleMomentOfInertia(_TBBody* body, float* s) {
   storeTensor(body, I);
 }
 
-void bcBodySetMass(_TBBody* body, float mass, int scaleInertia, int) {
+void bcBodySetMass(_TBBody* body, float mass, int scaleInertia, int refreshJoints) {
   _TBCollisionGeometry* g = body->geometry;
   const float old = g->mass;
   const float ratio = old != 0.0f ? mass / old : 0.0f;
@@ -159,6 +160,11 @@ void bcBodySetMass(_TBBody* body, float mass, int scaleInertia, int) {
     float s[4] = {ratio, ratio, ratio, 1.0f};
     bcBodyScaleMomentOfInertia(body, s);
   }
+  // The joints' spring constants are shared out by the bodies' inverse masses.
+  _TBSimulation* sim = body->simulation;
+  if (!refreshJoints || !sim) return;
+  for (auto* j = static_cast<_TBJoint*>(sim->jointList->next); static_cast<void*>(j) != sim->jointList; j = j->next)
+    if (j->bodyA == body || j->bodyB == body) bSimulationSetJointForce(sim, j);
 }
 
 void bcBodyAdjustCentreOfMass(_TBBody* body, const float* offset, float mass, const float (*inertia)[4], int,

@@ -8,6 +8,7 @@
 #include "kernel/heap.h"
 #include "kernel/maths/vector.h"
 #include "simulation/collision_phase.h"
+#include "simulation/constraints/simulation_joints.h"
 #include "simulation/simulation.h"
 #include "simulation/simulation_heap.h"
 
@@ -243,6 +244,16 @@ void bcSimulationDelete(_TBSimulation* s) {
     bDeferredSimulationShutdown(s);
     s->deferred->~_TBDeferredSimulation();
     s->deferred = nullptr;
+  }
+  // Joints of no system leave; those the simulation owns go with it. A system's joints are its own.
+  for (auto* j = static_cast<_TBJoint*>(s->jointList->next); static_cast<void*>(j) != s->jointList;) {
+    if (j->systemKind) {
+      j = j->next;
+      continue;
+    }
+    _TBJoint* next = bcSimulationRemoveJoint(s, j);
+    if (j->flags & BJOINTFLAG_DELETEWITHSIMULATION) bcJointDelete(j);
+    j = next;
   }
   releaseSpace(s->space);
   s->space = nullptr;
