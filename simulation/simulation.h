@@ -226,10 +226,10 @@ void bcSimulationRemoveBodyContacts(_TBSimulation* simulation, _TBBody* body);
 /// Re-collides the body's confirmed contacts after something outside the step moved or reshaped it.
 void bSimUpdateBodyContacts(_TBSimulation* simulation, _TBBody* body);
 
-// Operations of the joints and body controllers that the bodies' operations call once those exist: deleting a
-// body detaches its controllers (bcControllerDetach), bcBodySetMass sets its joints' forces again
-// (bSimulationSetJointForce) and bcBodyAdjustCentreOfMass moves their anchors (bJointAdjustOffsets). No joint
-// or controller is made yet, so none of these is called.
+// Operations of the joints and body controllers that the bodies' operations call: bcBodySetMass sets its
+// joints' forces again (bSimulationSetJointForce). Deleting a body is to detach its controllers
+// (bcControllerDetach) and bcBodyAdjustCentreOfMass to move its joints' anchors (bJointAdjustOffsets) once
+// controllers and joint transforms exist; neither is called yet.
 struct _TBJoint;
 struct _TBBodyController;
 void bSimulationSetJointForce(_TBSimulation* simulation, _TBJoint* joint);
