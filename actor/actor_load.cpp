@@ -626,6 +626,10 @@ bool Decoder::softSkin() {
   if (!morph(u32(0x78), s.morph) || !patches(u32(0x7C), s.patches)) return false;
   if (s.flags & BSOFTSKINFLAG_DISPLAYLIST) {
     if (s.positionCount < 0 || s.normalCount < 0) return refuse("has a negative array count");
+    // Its list indexes the arrays the processor skins: any other vertex type would be drawn through the
+    // graphics host's last vertex layout, reading past the arrays.
+    ListLayout layout;
+    if (!listLayout(actor_->vertexType, layout)) return refuse("has a display-list skin of a vertex type without arrays");
     const uint32_t list = u32(0x58);
     if (list && !in_.fits(list, 1)) return refuse("has a display list outside its block");
     const uint64_t listSize = list ? in_.size() - list : 0;
@@ -711,6 +715,8 @@ bool Decoder::nativeArrays(const uint32_t refs[4], const int32_t entries[4], boo
   uint8_t** slot[4] = {&out.positions, &out.normals, &out.colours, &out.texCoords};
   for (int a = 0; a < 4; ++a) {
     *slot[a] = nullptr;
+    // Drawing would read whatever array the graphics host last had for this attribute.
+    if (!refs[a] && entries[a] > 0) return refuse("has a display list reading an array it does not store");
     if (!refs[a] || entries[a] <= 0) continue;
     if (!fits(refs[a], size_t(entries[a]), stride[a])) return refuse("has a display-list array outside its block");
     uint8_t* copy = allocArray<uint8_t>(size_t(entries[a]) * stride[a]);

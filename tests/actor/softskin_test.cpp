@@ -182,6 +182,12 @@ TEST_F(SoftSkinTest, TheDecoderRefusesBadSkins) {
       {"four weights", [](tools::ActrActor& a) { a.skin->maxWeights = 4; }, "three weights"},
       {"a list reading past its arrays", [](tools::ActrActor& a) { a.skin->positionCount = 3; },
        "past its skinned arrays"},
+      {"a vertex type that is not an indexed list", [](tools::ActrActor& a) { a.vertexType = 154; },
+       "vertex type without arrays"},
+      {"a list reading colours it does not store", [](tools::ActrActor& a) { a.skin->arrays.colours.clear(); },
+       "reading an array it does not store"},
+      {"a list reading texture coordinates it does not store",
+       [](tools::ActrActor& a) { a.skin->arrays.texCoords.clear(); }, "reading an array it does not store"},
   };
   for (const Row& r : rows) {
     tools::ActrActor a = skinned(3, 1);
