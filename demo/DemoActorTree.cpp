@@ -14,6 +14,7 @@
 #include "actor/lights.h"
 #include "actor/meshdraw.h"
 #include "demo/DemoCommon.h"
+#include "demo/DemoLitActor.h"
 #include "demo/DemoMedia.h"
 #include "demo/DemoMode.h"
 #include "display/renderstate.h"
@@ -97,30 +98,10 @@ void treeUpdate(float step) {
 }
 
 void treeRender() {
-  if (!instance) return;
-  bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 1);
-  bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_LESSEQUAL, 0);
-  bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 1, 0);
-  bdSetRenderState(BDRENDERSTATE_BLENDING, 0, 0);
-  bdSetRenderState(BDRENDERSTATE_CULL, 1, 0);
-  bdSetRenderState(BDRENDERSTATE_TEXTUREBYVERTEX, 0, 0);
-  baSetAmbientLight(36, 36, 44);
-  if (lamp) baEnableLight(lamp, 1);
-  bdSetRenderState(BDRENDERSTATE_LIGHTING, 1, 0);
-  baPrepActorInstance(instance, 1);
-  baDrawActorInstance(instance, BDRAWMASK_SOLID | BDRAWMASK_CKEY | BDRAWMASK_ALPHA);
-  bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
-  if (lamp) baEnableLight(lamp, 0);
-  bdSetRenderState(BDRENDERSTATE_CULL, 0, 0);
-  bdSetIdentityObjectMatrix();
+  if (instance) demoDrawLitActor(instance, lamp);
 }
 
-void treeStop() {
-  baFreeActorInstance(instance);
-  instance = nullptr;
-  if (lamp) baDeleteLight(lamp);
-  lamp = nullptr;
-}
+void treeStop() { demoReleaseLitActor(&instance, &lamp); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "actor/meshdraw.h"
 #include "actor/rendermodes.h"
 #include "demo/DemoCommon.h"
+#include "demo/DemoLitActor.h"
 #include "demo/DemoMedia.h"
 #include "demo/DemoMode.h"
 #include "display/renderstate.h"
@@ -78,30 +79,10 @@ void skinUpdate(float step) {
 }
 
 void skinRender() {
-  if (!walker) return;
-  bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 1);
-  bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_LESSEQUAL, 0);
-  bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 1, 0);
-  bdSetRenderState(BDRENDERSTATE_BLENDING, 0, 0);
-  bdSetRenderState(BDRENDERSTATE_CULL, 1, 0);
-  bdSetRenderState(BDRENDERSTATE_TEXTUREBYVERTEX, 0, 0);
-  baSetAmbientLight(36, 36, 44);
-  if (sun) baEnableLight(sun, 1);
-  bdSetRenderState(BDRENDERSTATE_LIGHTING, 1, 0);
-  baPrepActorInstance(walker, 1);
-  baDrawActorInstance(walker, BDRAWMASK_SOLID | BDRAWMASK_CKEY | BDRAWMASK_ALPHA);
-  bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
-  if (sun) baEnableLight(sun, 0);
-  bdSetRenderState(BDRENDERSTATE_CULL, 0, 0);
-  bdSetIdentityObjectMatrix();
+  if (walker) demoDrawLitActor(walker, sun);
 }
 
-void skinStop() {
-  baFreeActorInstance(walker);
-  walker = nullptr;
-  if (sun) baDeleteLight(sun);
-  sun = nullptr;
-}
+void skinStop() { demoReleaseLitActor(&walker, &sun); }
 
 }  // namespace
 

@@ -23,11 +23,7 @@ static_assert(captured(kMidFade) % 10 == 0 && captured(kLater) % 10 == 0);
 constexpr int kLeft = 60, kTop = 130, kWidth = 160, kHeight = 200;
 
 std::vector<uint8_t> crop(const std::vector<uint8_t>& rgba, int width) {
-  std::vector<uint8_t> out;
-  for (int y = kTop; y < kTop + kHeight; ++y)
-    out.insert(out.end(), rgba.begin() + 4 * (size_t(y) * size_t(width) + kLeft),
-               rgba.begin() + 4 * (size_t(y) * size_t(width) + kLeft + kWidth));
-  return out;
+  return cropRgba(rgba, width, kLeft, kTop, kWidth, kHeight);
 }
 
 TEST(DemoActorTree, TheWalkCrossFadesIntoTheWave) {

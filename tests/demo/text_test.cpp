@@ -19,10 +19,7 @@ constexpr int kShot = kDemoStart + 100;  // the background's fade-in is over by 
 constexpr int kLeft = 16, kTop = 16, kWidth = 224, kHeight = 84;  // around the three top lines, clear of the middle
 
 std::vector<uint8_t> crop(const std::vector<uint8_t>& rgba, int width) {
-  std::vector<uint8_t> out(size_t(kWidth) * kHeight * 4);
-  for (int y = 0; y < kHeight; ++y)
-    std::memcpy(&out[size_t(y) * kWidth * 4], &rgba[(size_t(kTop + y) * size_t(width) + kLeft) * 4], size_t(kWidth) * 4);
-  return out;
+  return cropRgba(rgba, width, kLeft, kTop, kWidth, kHeight);
 }
 
 TEST(DemoText, TheDiscFontIsInTheMediaPackage) {

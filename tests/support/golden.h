@@ -11,6 +11,17 @@
 
 #include "platform/vi/png_io.h"
 
+/// The width x height part of an RGBA picture of the given width whose top left corner is (left, top).
+inline std::vector<uint8_t> cropRgba(const std::vector<uint8_t>& rgba, int pictureWidth, int left, int top, int width,
+                                     int height) {
+  std::vector<uint8_t> out;
+  out.reserve(size_t(width) * size_t(height) * 4);
+  for (int y = top; y < top + height; ++y)
+    out.insert(out.end(), rgba.begin() + 4 * (size_t(y) * size_t(pictureWidth) + size_t(left)),
+               rgba.begin() + 4 * (size_t(y) * size_t(pictureWidth) + size_t(left) + size_t(width)));
+  return out;
+}
+
 inline void expectMatchesGolden(const std::string& name, int width, int height, const std::vector<uint8_t>& pixels,
                                 int tolerance = 2, int channels = 4) {
   const std::string path = std::string(TESS_GOLDEN_DIR) + "/" + name;
