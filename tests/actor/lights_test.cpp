@@ -83,17 +83,17 @@ TEST_F(LightsTest, AttenuationByKind) {
     float k[3];
     float a[3];
   };
-  _TBLightsource* spec = light(BLIGHTFLAG_SPECULAR);
+  _TBLightsource* specular = light(BLIGHTFLAG_SPECULAR);
   float d[4] = {0, 1, 0, 0};
-  baSetDirectionalLight(spec, d);
-  baSetSpecularIntensity(spec, 0.5f);
-  EXPECT_FLOAT_EQ(spec->lightObj.k0, 64);
-  EXPECT_FLOAT_EQ(spec->lightObj.k1, 0);
-  EXPECT_FLOAT_EQ(spec->lightObj.k2, -63);
-  EXPECT_FLOAT_EQ(spec->lightObj.a2, 1);
-  baSetSpecularIntensity(spec, 1.0f);
-  EXPECT_FLOAT_EQ(spec->lightObj.k0, 0);
-  EXPECT_FLOAT_EQ(spec->lightObj.k2, 1);
+  baSetDirectionalLight(specular, d);
+  baSetSpecularIntensity(specular, 0.5f);
+  EXPECT_FLOAT_EQ(specular->lightObj.k0, 64);
+  EXPECT_FLOAT_EQ(specular->lightObj.k1, 0);
+  EXPECT_FLOAT_EQ(specular->lightObj.k2, -63);
+  EXPECT_FLOAT_EQ(specular->lightObj.a2, 1);
+  baSetSpecularIntensity(specular, 1.0f);
+  EXPECT_FLOAT_EQ(specular->lightObj.k0, 0);
+  EXPECT_FLOAT_EQ(specular->lightObj.k2, 1);
 
   _TBLightsource* spot = light();
   float p[4] = {0, 0, 0, 1}, t[4] = {0, 0, 10, 1};
