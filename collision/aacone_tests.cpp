@@ -59,24 +59,8 @@ int bcCollideAAConeAABox(const _TBCollisionAACone* a, const _TBCollisionAABox* b
 
 int bcCollideAAConeBox(const _TBCollisionAACone* a, const _TBCollisionBox* b, const float* motionA,
                        const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
-  if (max <= 0) return 0;
-  if (!startA) startA = a->position;
-  out->started = 0;
-  const Rotation rot(b->orientation);
-  _TBCollisionAABox box;
-  for (int k = 0; k < 3; ++k) {
-    box.min[k] = b->centre[k] - b->halfExtents[k];
-    box.max[k] = b->centre[k] + b->halfExtents[k];
-  }
-  box.min[3] = box.max[3] = 1.0f;
-  _TBCollisionCone local;
-  TurnAbout(local.position, rot.inv, a->position, b->centre);
-  local.position[3] = 1.0f;
-  Conjugate(local.orientation, b->orientation);
-  local.radius = a->radius;
-  local.height = a->height;
-  const int n = bcCollideConeAABox(&local, &box, nullptr, nullptr, nullptr, flags, out, max);
-  return BackFromFrame(rot, b->centre, true, n, motionA, motionB, startA, flags, out);
+  return UprightAgainstBox<_TBCollisionAACone, _TBCollisionCone>(bcCollideConeAABox, a, b, motionA, motionB,
+      startA, flags, out, max);
 }
 
 int bcCollideAAConePoint(const _TBCollisionAACone* a, const _TBCollisionPoint* b, const float* motionA,

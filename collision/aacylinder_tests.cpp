@@ -145,24 +145,8 @@ int bcCollideAACylinderAABox(const _TBCollisionAACylinder* a, const _TBCollision
 
 int bcCollideAACylinderBox(const _TBCollisionAACylinder* a, const _TBCollisionBox* b, const float* motionA,
                            const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
-  if (max <= 0) return 0;
-  if (!startA) startA = a->position;
-  out->started = 0;
-  const Rotation rot(b->orientation);
-  _TBCollisionAABox box;
-  for (int k = 0; k < 3; ++k) {
-    box.min[k] = b->centre[k] - b->halfExtents[k];
-    box.max[k] = b->centre[k] + b->halfExtents[k];
-  }
-  box.min[3] = box.max[3] = 1.0f;
-  _TBCollisionCylinder local;
-  TurnAbout(local.position, rot.inv, a->position, b->centre);
-  local.position[3] = 1.0f;
-  Conjugate(local.orientation, b->orientation);
-  local.radius = a->radius;
-  local.height = a->height;
-  const int n = bcCollideCylinderAABox(&local, &box, nullptr, nullptr, nullptr, flags, out, max);
-  return BackFromFrame(rot, b->centre, true, n, motionA, motionB, startA, flags, out);
+  return UprightAgainstBox<_TBCollisionAACylinder, _TBCollisionCylinder>(bcCollideCylinderAABox, a, b, motionA, motionB,
+      startA, flags, out, max);
 }
 
 int bcCollideAACylinderPoint(const _TBCollisionAACylinder* a, const _TBCollisionPoint* b, const float* motionA,

@@ -331,6 +331,33 @@ Oriented Twin(const Upright* s) {
   return o;
 }
 
+/// An upright cylinder or cone against an oriented box: its oriented twin, turned into the box's frame about
+/// the box's centre, tested against the box made axis-aligned there; the records turned back.
+template <typename Upright, typename Oriented>
+int UprightAgainstBox(int (*test)(const Oriented*, const _TBCollisionAABox*, const float*, const float*,
+                                  const float*, int, _TBCollision*, int),
+                      const Upright* a, const _TBCollisionBox* b, const float* motionA, const float* motionB,
+                      const float* startA, int flags, _TBCollision* out, int max) {
+  if (max <= 0) return 0;
+  if (!startA) startA = a->position;
+  out->started = 0;
+  const Rotation rot(b->orientation);
+  _TBCollisionAABox box;
+  for (int k = 0; k < 3; ++k) {
+    box.min[k] = b->centre[k] - b->halfExtents[k];
+    box.max[k] = b->centre[k] + b->halfExtents[k];
+  }
+  box.min[3] = box.max[3] = 1.0f;
+  Oriented local;
+  TurnAbout(local.position, rot.inv, a->position, b->centre);
+  local.position[3] = 1.0f;
+  Conjugate(local.orientation, b->orientation);
+  local.radius = a->radius;
+  local.height = a->height;
+  const int n = test(&local, &box, nullptr, nullptr, nullptr, flags, out, max);
+  return BackFromFrame(rot, b->centre, true, n, motionA, motionB, startA, flags, out);
+}
+
 /// An upright cylinder, cone or capsule: base p (a capsule's lower core end), radius r, height h.
 enum UprightKind { kUprightCylinder, kUprightCone, kUprightCapsule };
 struct UprightShape {
