@@ -98,6 +98,7 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name) : CFMode(name) 
 
 CFMode_World::~CFMode_World() {
   if (sectorTable) Free();
+  releaseViewports();
   for (int i = 0; i < callbackListCount; ++i) frFreeActionList(callbackLists[i].list);
   bkHeapFree(callbackLists);
   callbackLists = nullptr;
@@ -448,6 +449,7 @@ void CFMode_World::Free() {
   callbackListCount = 0;
   vertices2D.Destroy();
   vertices3D.Destroy();
+  releaseViewports();
   attachments = TFAttachmentTable{};
   for (CFLightsource*& light : lightSources) {
     if (light) light->Release();
