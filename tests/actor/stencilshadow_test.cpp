@@ -78,6 +78,7 @@ struct StencilShadowTest : ActorTest {
     if (instance) baFreeActorInstance(instance);
     baDisableStencilShadows();
     bUseZFailShadowVolumes = 1;
+    bStencilShadowGxCol = GXColor{0, 0, 0, 0};
     hostGxRecord(false);
     ActorTest::TearDown();
   }
@@ -169,6 +170,14 @@ TEST_F(StencilShadowTest, IntensityIsTheStrengthOfTheDarkening) {
     EXPECT_EQ(at(after, 420, 240).r, at(before, 420, 240).r);  // the box in front of the floor casts nothing
     baDisableStencilShadows();
   }
+  // The shadow colour is what the pixels move toward.
+  bStencilShadowGxCol = GXColor{252, 0, 0, 0};
+  drawScene();
+  castShadow(128);
+  const std::vector<uint8_t> tinted = frame();
+  const GXColor inside = at(tinted, 300, 240);
+  EXPECT_NEAR(inside.r, (252 * 130 + floor * 125) / 255, 4);
+  EXPECT_NEAR(inside.g, floor * 125 / 255, 4);
 }
 
 TEST_F(StencilShadowTest, TheRenderStatesComeBack) {
@@ -186,7 +195,6 @@ TEST_F(StencilShadowTest, TheRenderStatesComeBack) {
 
 TEST_F(StencilShadowTest, ABoxCrossingTheFloorDarkensItInsideGolden) {
   drawScene();
-  bStencilShadowGxCol = GXColor{0, 0, 0, 0};
   castShadow(128);
   const std::vector<uint8_t> f = frame();
   // The colour channels as the display keeps them (its alpha holds the counts, not the picture).
