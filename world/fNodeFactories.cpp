@@ -69,7 +69,7 @@ CFWorldNode* NodeFactory_CFWorldNodeAdvanced() {
 CFWorldNode* NodeFactory_CFWorldNodeDummy() { return bkNew(BHEAPTAG_NEW_FECORE) CFWorldNodeDummy(); }
 
 // Classes not built yet have no factory: their cells stay empty and their names find nothing.
-const TFEngineNodeFactory fEngineNodeFactories[FNODE_NUMENGINEFACTORIES] = {
+constexpr TFEngineNodeFactory fEngineNodeFactories[FNODE_NUMENGINEFACTORIES] = {
     {"CFWorldNodeSimulationObject", 0, 0, true, 0, nullptr},
     {"CFWorldNodeProp", 1, 0, true, 0, nullptr},
     {"CFWorldNodeSkyBox", 2, 0, true, 0, nullptr},
