@@ -285,3 +285,18 @@ TEST(ConstraintScenes, ThreeStackedSpheresHoldUnderMethodThree) {
   EXPECT_GT(balls[1]->position[1] - balls[0]->position[1], 0.8f);
   EXPECT_GT(balls[2]->position[1] - balls[1]->position[1], 0.8f);
 }
+
+TEST(ConstraintSolving, TheStopwatchesTimeEachPassThatRuns) {
+  World w(4);
+  _TBBody* ball = w.sphere(0, 0.5f, 0);
+  w.contact(ball, w.plane(), 0, 0, 0);
+  for (int i = 1; i <= 3; ++i) w.s->stopwatches[i].runsPerAverage = 100;
+  w.s->runFlags |= BSIMRUN_STOPWATCHES;
+  doConstraintSolving(w.s);
+  EXPECT_EQ(w.s->stopwatches[1].runs, 1);  // "cs forces"
+  EXPECT_EQ(w.s->stopwatches[2].runs, 1);  // "cs impulses"
+  EXPECT_EQ(w.s->stopwatches[3].runs, 0);  // method 4 solves no displacements
+  w.s->runFlags &= ~BSIMRUN_STOPWATCHES;
+  doConstraintSolving(w.s);
+  EXPECT_EQ(w.s->stopwatches[1].runs, 1);
+}

@@ -237,6 +237,20 @@ TEST(ConstraintSetup, JointAxisRowsFollowTheFreeAxesAndTheirErrors) {
   }
 }
 
+TEST(ConstraintSetup, TheFastSetUpGivesAPointJointOneRow) {
+  World w;
+  _TBBody* a = w.sphere(0, 1, 0);
+  _TBBody* b = w.sphere(0, 2, 0);
+  _TBJoint* j = w.ball(a, b);
+  ASSERT_TRUE(j->flags & BJOINTFLAG_POINT);
+  bmVanillaVectorSet(j->radialDirection, 0, 1, 0, 1);
+  w.s->solverOptions = BSOLVER_FAST;
+  forJoints(w.s);
+  ASSERT_EQ(commonSetup(w.s), 1);
+  EXPECT_EQ(w.rowFlags(0), 0x06800a00u);
+  simtest::expectVector(w.s->workspace.rows[BCR_DIRECTION][0], 0, 1, 0);
+}
+
 TEST(ConstraintSetup, JointRowsAfterRowlessJointsReachTheirJoint) {
   // Two contacts, then jointed bodies whose first joints give no rows: the counted rowless joints lead the
   // walk to the right joint, and any number of them leaves the row flags alone.
