@@ -423,7 +423,7 @@ TEST(Responses, ASphereDroppedOnAPlaneReboundsByTheRestitution) {
 }
 
 TEST(Responses, APusherNotPushedBackKeepsItsVelocity) {
-  Scene sc(0, 32, 5);
+  Scene sc(BSIMCREATE_NEVERSLEEP, 32, 5);  // the body at rest would sleep before it is hit
   _TBBody* a = sc.sphere(0, 0, 0);
   _TBBody* b = sc.sphere(0.95f, 0, 0);
   bcBodySetPushingGroups(a, -1, 0x2, -1, 0);
@@ -490,9 +490,10 @@ int recordMade(_TBSimulation*, _TBBody*, _TBBody*, _TBSimulationContact* first, 
 }
 
 TEST(Settling, ASphereOnAPlaneGetsOneRingWithoutAllocating) {
-  Scene sc;
+  // Awake throughout (a sleeping pair drops its ring), and set down gently so the spring does not bounce it off.
+  Scene sc(BSIMCREATE_NEVERSLEEP);
   _TBBody* ground = sc.plane();
-  _TBBody* a = sc.sphere(0, 0.6f, 0);
+  _TBBody* a = sc.sphere(0, 0.51f, 0);
   Made m;
   made = &m;
   a->contactCallback = recordMade;
@@ -510,7 +511,7 @@ TEST(Settling, ASphereOnAPlaneGetsOneRingWithoutAllocating) {
   EXPECT_TRUE(a->runtimeState & BBODYSTATE_TOUCHING);
   EXPECT_FALSE(a->runtimeState & BBODYSTATE_TOUCHINGDYNAMIC);
   EXPECT_TRUE(ground->runtimeState & BBODYSTATE_TOUCHING);
-  EXPECT_LT(a->position[1], 0.6f);
+  EXPECT_LT(a->position[1], 0.51f);
 }
 
 TEST(Settling, AStoreFilledToCapacityStaysInsideItsArena) {
