@@ -84,13 +84,14 @@ struct Grouping {
       else
         c->groupLink = c;
     } else {
-      // Group h joins f: the first earlier contact of f is where the new one goes in.
-      _TBSimulationContact* at = nullptr;
+      // Group h joins f: the first earlier contact of f is where the new one goes in. It is found before any
+      // body is relabelled, so that a contact of h whose body has just taken f is not mistaken for one of f.
+      _TBSimulationContact* at = firstEarlier(
+          i, [f](const _TBSimulationContact* e) { return e->bodyA->constraintGroupId == f || e->bodyB->constraintGroupId == f; });
       _TBSimulationContact* relabelledA = nullptr;
       for (int k = 0; k < i; ++k) {
         _TBSimulationContact* e = &s->contacts[k];
         if (!grouped(*e)) continue;
-        if (!at && (e->bodyA->constraintGroupId == f || e->bodyB->constraintGroupId == f)) at = e;
         if (e->bodyA->constraintGroupId == h) {
           e->bodyA->constraintGroupId = f;
           relabelledA = e;
@@ -136,12 +137,13 @@ struct Grouping {
   void mergeJoints(_TBJoint* j, int f, int h) {
     _TBJoint* at = nullptr;
     _TBJoint* lastRelabelled = nullptr;
+    for (_TBJoint* e = static_cast<_TBJoint*>(s->jointList->next); e != j && !at; e = e->next)
+      if (grouped(e) && touchesGroup(e, f)) at = e;
     for (_TBJoint* e = static_cast<_TBJoint*>(s->jointList->next); e != j; e = e->next) {
       if (!grouped(e)) continue;
-      if (!at && touchesGroup(e, f)) at = e;
       if (touchesGroup(e, h)) {
+        if (e->groupNumber == h) lastRelabelled = e;  // a member of h's ring
         relabel(e, f);
-        lastRelabelled = e;
       }
     }
     relabel(j, f);
@@ -160,15 +162,18 @@ struct Grouping {
     if (!s->contacts) return;
     _TBSimulationContact* ofF = nullptr;
     _TBSimulationContact* ofH = nullptr;
+    // The two rings are told apart by A's id before anything is relabelled.
     for (int k = 0; k <= s->lastContact; ++k) {
       _TBSimulationContact* e = &s->contacts[k];
       if (!grouped(*e)) continue;
       if (e->bodyA->constraintGroupId == f) ofF = e;
-      if (e->bodyA->constraintGroupId == h) {
-        e->bodyA->constraintGroupId = f;
-        ofH = e;
-      }
-      if (e->bodyB->constraintGroupId == h) e->bodyB->constraintGroupId = f;
+      if (e->bodyA->constraintGroupId == h) ofH = e;
+    }
+    for (int k = 0; k <= s->lastContact; ++k) {
+      _TBSimulationContact* e = &s->contacts[k];
+      if (!grouped(*e)) continue;
+      for (_TBBody* b : {e->bodyA, e->bodyB})
+        if (b->constraintGroupId == h) b->constraintGroupId = f;
     }
     if (ofF && ofH) exchangeLinks(ofF, ofH);
   }
