@@ -135,6 +135,17 @@ struct Grouping {
   }
 
   void mergeJoints(_TBJoint* j, int f, int h) {
+    // The two contact rings are told apart by A's id before anything is relabelled.
+    const bool withContacts = s->contacts && (kind == 3 || (contacts && !(s->solverOptions & 0x8)));
+    _TBSimulationContact* ofF = nullptr;
+    _TBSimulationContact* ofH = nullptr;
+    if (withContacts)
+      for (int k = 0; k <= s->lastContact; ++k) {
+        _TBSimulationContact* e = &s->contacts[k];
+        if (!grouped(*e)) continue;
+        if (e->bodyA->constraintGroupId == f) ofF = e;
+        if (e->bodyA->constraintGroupId == h) ofH = e;
+      }
     _TBJoint* at = nullptr;
     _TBJoint* lastRelabelled = nullptr;
     for (_TBJoint* e = static_cast<_TBJoint*>(s->jointList->next); e != j && !at; e = e->next)
@@ -155,20 +166,7 @@ struct Grouping {
     } else {
       j->groupLink = j;
     }
-    if (kind == 3 || (contacts && !(s->solverOptions & 0x8))) mergeContacts(f, h);
-  }
-
-  void mergeContacts(int f, int h) {
-    if (!s->contacts) return;
-    _TBSimulationContact* ofF = nullptr;
-    _TBSimulationContact* ofH = nullptr;
-    // The two rings are told apart by A's id before anything is relabelled.
-    for (int k = 0; k <= s->lastContact; ++k) {
-      _TBSimulationContact* e = &s->contacts[k];
-      if (!grouped(*e)) continue;
-      if (e->bodyA->constraintGroupId == f) ofF = e;
-      if (e->bodyA->constraintGroupId == h) ofH = e;
-    }
+    if (!withContacts) return;
     for (int k = 0; k <= s->lastContact; ++k) {
       _TBSimulationContact* e = &s->contacts[k];
       if (!grouped(*e)) continue;

@@ -7,6 +7,7 @@
 
 #include "contact_scene.h"
 #include "simulation/constraint_groups.h"
+#include "simulation/constraints/simulation_joints.h"
 
 namespace {
 
@@ -248,6 +249,38 @@ TEST(SleepGrouping, ASleepOnlyContactJoinsOnlyTheSleepGrouping) {
   EXPECT_EQ(a->constraintGroupId, b->constraintGroupId);
   EXPECT_FALSE(c->flags & BCONTACT_NOTWAITING);
   EXPECT_EQ(c->groupLink, c);
+}
+
+TEST(SleepGrouping, AJointMergesTwoGroupsAndTheirContactRingsUnlessKeptApart) {
+  struct Case {
+    int kind;
+    uint32_t options;
+    bool oneContactRing;
+  };
+  for (const Case& c : {Case{3, 0x8, true}, Case{0, 0, true}, Case{0, 0x8, false}}) {
+    Scene sc(0, 32, 4);  // contacts and joints as forces
+    sc.s->solverOptions = c.options;
+    _TBBody* a = sc.sphere(0, 0.5f, 0);
+    _TBBody* b = sc.sphere(0, 1.5f, 0);
+    _TBBody* d = sc.sphere(5, 0.5f, 0);
+    _TBBody* e = sc.sphere(5, 1.5f, 0);
+    _TBSimulationContact* left = touch(sc, b, a);
+    _TBSimulationContact* right = touch(sc, e, d);
+    _TBJoint* j = bcJointCreate(nullptr, b, e, nullptr, nullptr, BJOINTFLAG_ENABLED, BJOINT_BALLANDSOCKET, nullptr,
+                                nullptr);
+    bcSimulationAddJoint(sc.s, j, 0);
+    bSetupConstraintGroups(sc.s, c.kind);
+    EXPECT_EQ(b->constraintGroupId, e->constraintGroupId) << c.kind;
+    EXPECT_EQ(j->groupNumber, b->constraintGroupId);
+    EXPECT_EQ(j->groupLink, j);
+    EXPECT_FALSE(j->flags & BJOINTFLAG_NOGROUP);
+    EXPECT_EQ(left->groupLink == right, c.oneContactRing) << c.kind << " " << c.options;
+    EXPECT_EQ(right->groupLink == left, c.oneContactRing);
+    if (c.oneContactRing) {
+      EXPECT_EQ(a->constraintGroupId, d->constraintGroupId);
+    }
+    bcJointDelete(j);
+  }
 }
 
 // Union-find over body indices.
