@@ -22,8 +22,8 @@
 namespace {
 
 constexpr float kH = 1.0f / 240;
-constexpr int kSteps = 960;  // four simulated seconds
-constexpr int kRun = 0x400002 | 0x8000;  // fixed step, no actor coupling, stopwatches
+constexpr int kSteps = 960;                               // four simulated seconds
+constexpr int kRun = 0x400002 | 0x8000;                   // fixed step, no actor coupling, stopwatches
 constexpr float kRestitution = 0.25f, kFriction = 0.25f;  // our material 0 with itself
 constexpr int kBase = 10;
 constexpr float kGap = 0.01f;
@@ -41,7 +41,8 @@ struct Terrain {
   Terrain() {
     for (int i = 0; i < kGridX; ++i)
       for (int j = 0; j < kGridZ; ++j)
-        positions.push_back({float(i) - 50, 0.5f * std::sin(0.3f * float(i)) * std::cos(0.2f * float(j)), float(j) - 25});
+        positions.push_back(
+            {float(i) - 50, 0.5f * std::sin(0.3f * float(i)) * std::cos(0.2f * float(j)), float(j) - 25});
     for (int i = 0; i + 1 < kGridX; ++i)
       for (int j = 0; j + 1 < kGridZ; ++j) {
         const uint32_t a = uint32_t(i * kGridZ + j), b = a + 1, c = a + kGridZ, d = c + 1;
@@ -103,11 +104,11 @@ struct Ours {
     if (mesh) bDeleteCollisionMesh(mesh);
   }
   _TBBody* add(EBBodyType type, void* shape, float mass, const std::array<float, 3>& at) {
-    _TBCollisionGeometry* g = bcCollisionGeometryCreate(nullptr, type, shape, mass, nullptr,
-                                                        type == BBODYTYPE_MESH ? 0 : BGEOMFLAG_OWNSHAPE | BGEOMFLAG_COPYSHAPE);
+    _TBCollisionGeometry* g = bcCollisionGeometryCreate(
+        nullptr, type, shape, mass, nullptr, type == BBODYTYPE_MESH ? 0 : BGEOMFLAG_OWNSHAPE | BGEOMFLAG_COPYSHAPE);
     const float p[4] = {at[0], at[1], at[2], 1};
-    _TBBody* b = bcBodyCreate(nullptr, g, nullptr, p, nullptr, (mass > 0 ? BBODYFLAG_DYNAMIC : 0) | BBODYFLAG_OWNSGEOMETRY,
-                              0, nullptr);
+    _TBBody* b = bcBodyCreate(nullptr, g, nullptr, p, nullptr,
+                              (mass > 0 ? BBODYFLAG_DYNAMIC : 0) | BBODYFLAG_OWNSGEOMETRY, 0, nullptr);
     bcSimulationAddBody(s, b, nullptr, nullptr);
     bodies.push_back(b);
     if (mass > 0) moving.push_back(b);
@@ -118,7 +119,8 @@ struct Ours {
       bcSimulationStep(s, kH, kRun, 0, 0);
       for (int w = 0; w < BSIM_STOPWATCH_COUNT; ++w) watches[w] += double(s->stopwatches[w].average);
       for (int c = 0; c <= s->lastContact; ++c)
-        if (s->contacts[c].flags & BCONTACT_INUSE) m.penetration = std::fmax(m.penetration, s->contacts[c].collision.depth);
+        if (s->contacts[c].flags & BCONTACT_INUSE)
+          m.penetration = std::fmax(m.penetration, s->contacts[c].collision.depth);
     }
     m.kinetic = 0;
     for (_TBBody* b : moving) {
@@ -278,15 +280,16 @@ void BM_SpheresOnMesh_ODE(benchmark::State& state) {
   std::vector<dTriIndex> indices;
   for (const auto& t : terrain().triangles) indices.insert(indices.end(), t.begin(), t.end());
   dTriMeshDataID data = dGeomTriMeshDataCreate();
-  dGeomTriMeshDataBuildSingle(data, vertices.data(), 3 * sizeof(float), int(terrain().positions.size()),
-                              indices.data(), int(indices.size()), 3 * sizeof(dTriIndex));
+  dGeomTriMeshDataBuildSingle(data, vertices.data(), 3 * sizeof(float), int(terrain().positions.size()), indices.data(),
+                              int(indices.size()), 3 * sizeof(dTriIndex));
   Measures m;
   for (auto _ : state) {
     state.PauseTiming();
     {
       auto o = std::make_unique<OdeScene>();
       dCreateTriMesh(o->space, data, nullptr, nullptr, nullptr);
-      for (const auto& at : drops()) dBodySetLinearVel(o->add(dCreateSphere(o->space, kRadius), 1, at, false), 0, kDropSpeed, 0);
+      for (const auto& at : drops())
+        dBodySetLinearVel(o->add(dCreateSphere(o->space, kRadius), 1, at, false), 0, kDropSpeed, 0);
       state.ResumeTiming();
       o->run(m);
       state.PauseTiming();

@@ -52,8 +52,9 @@ struct Grouping {
   }
 
   void linkByEither(int i, _TBSimulationContact* c, int g) {
-    _TBSimulationContact* at =
-        firstEarlier(i, [g](const _TBSimulationContact* e) { return e->bodyA->constraintGroupId == g || e->bodyB->constraintGroupId == g; });
+    _TBSimulationContact* at = firstEarlier(i, [g](const _TBSimulationContact* e) {
+      return e->bodyA->constraintGroupId == g || e->bodyB->constraintGroupId == g;
+    });
     if (at)
       linkAfter(at, c);
     else
@@ -78,7 +79,8 @@ struct Grouping {
       if (dynamic(B)) B->constraintGroupId = f;
       linkByEither(i, c, f);
     } else if (f == h) {
-      _TBSimulationContact* at = firstEarlier(i, [f](const _TBSimulationContact* e) { return e->bodyA->constraintGroupId == f; });
+      _TBSimulationContact* at =
+          firstEarlier(i, [f](const _TBSimulationContact* e) { return e->bodyA->constraintGroupId == f; });
       if (at)
         linkAfter(at, c);
       else
@@ -86,8 +88,9 @@ struct Grouping {
     } else {
       // Group h joins f: the first earlier contact of f is where the new one goes in. It is found before any
       // body is relabelled, so that a contact of h whose body has just taken f is not mistaken for one of f.
-      _TBSimulationContact* at = firstEarlier(
-          i, [f](const _TBSimulationContact* e) { return e->bodyA->constraintGroupId == f || e->bodyB->constraintGroupId == f; });
+      _TBSimulationContact* at = firstEarlier(i, [f](const _TBSimulationContact* e) {
+        return e->bodyA->constraintGroupId == f || e->bodyB->constraintGroupId == f;
+      });
       _TBSimulationContact* relabelledA = nullptr;
       for (int k = 0; k < i; ++k) {
         _TBSimulationContact* e = &s->contacts[k];
@@ -107,9 +110,7 @@ struct Grouping {
     }
   }
 
-  bool counts(const _TBBody* b) const {
-    return b && dynamic(b) && (kind == 3 || !(b->flags & BBODYFLAG_KINEMATIC));
-  }
+  bool counts(const _TBBody* b) const { return b && dynamic(b) && (kind == 3 || !(b->flags & BBODYFLAG_KINEMATIC)); }
   bool touchesGroup(const _TBJoint* j, int g) const {
     return j->groupNumber == g || (j->bodyA && j->bodyA->constraintGroupId == g) ||
            (j->bodyB && j->bodyB->constraintGroupId == g);

@@ -34,7 +34,9 @@ float distanceSq(const float* p, const float* q) {
   return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
 }
 
-_TBSpring* blockAt(const _TBStickySpringPool* pool, int i) { return pool->springs + size_t(i) * size_t(pool->springsPerBlock); }
+_TBSpring* blockAt(const _TBStickySpringPool* pool, int i) {
+  return pool->springs + size_t(i) * size_t(pool->springsPerBlock);
+}
 
 }  // namespace
 
