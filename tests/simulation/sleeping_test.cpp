@@ -7,6 +7,7 @@
 
 #include "contact_scene.h"
 #include "simulation/constraint_groups.h"
+#include "simulation/constraints/constraint_setup.h"
 #include "simulation/constraints/simulation_joints.h"
 
 namespace {
