@@ -384,3 +384,55 @@ TEST(ConstraintSetup, AJointHoldsTwoBodiesTogetherInTheImpulsePass) {
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(a->velocity[k] + va[k], b->velocity[k] + vb[k], 1e-4f) << k;
   EXPECT_GT(std::fabs(j->lastImpulse[0]), 0.1f);
 }
+
+TEST(ConstraintSetup, AFollowingAnchorRidesOnTheFollowedHead) {
+  World w;
+  _TBBody* a = w.sphere(0, 1, 0);
+  _TBBody* b = w.sphere(0, 3, 0);
+  _TBJoint* head = w.ball(a, b);
+  _TBJoint* follower = w.ball(a, b);
+  bmVanillaVectorSet(head->worldArmB, 0.5f, 0, 0, 1);
+  bmVanillaVectorSet(follower->worldArmA, 0, 0.25f, 0, 1);
+  follower->followedHead = head;
+  follower->flags |= BJOINTFLAG_FOLLOWS;
+  float arm[4];
+  // B's position plus the head's anchor B offset, plus the follower's offset, less A's position.
+  getJointWorldSpaceOffset(arm, follower, 0x1a00, 0);
+  simtest::expectVector(arm, 0.5f, 2.25f, 0);
+  follower->flags &= ~BJOINTFLAG_FOLLOWS;
+  getJointWorldSpaceOffset(arm, follower, 0x1a00, 0);
+  simtest::expectVector(arm, 0, 0.25f, 0);
+}
+
+TEST(ConstraintSetup, TheIterativeSolveHoldsASingleContact) {
+  World w;
+  _TBBody* ball = w.sphere(0, 0.5f, 0, 0.5f, 2.0f);
+  _TBSimulationContact* c = w.contact(ball, w.plane(), 0, 0, 0);
+  ball->force[1] = -19.6f;
+  w.s->solverOptions = BSOLVER_ITERATIVE;
+  forContacts(w.s);
+  ASSERT_EQ(commonSolve(w.s, 0, bApplyContactForces, bSetupInitialAccelerationVector), 1);
+  EXPECT_FLOAT_EQ(c->normalForce, 19.6f);
+  EXPECT_NEAR(ball->force[1], 0.0f, 1e-5f);
+}
+
+TEST(ConstraintSetup, AGroupLargerThanTheWorkspaceIsCut) {
+  World w(4, 2);
+  _TBBody* floor = w.plane();
+  _TBBody* a = w.sphere(0, 0.5f, 0);
+  _TBBody* b = w.sphere(0, 1.5f, 0);
+  _TBBody* c = w.sphere(0, 2.5f, 0);
+  w.contact(a, floor, 0, 0, 0);
+  w.contact(b, a, 0, 1, 0);
+  w.contact(c, b, 0, 2, 0);
+  forContacts(w.s);
+  int rows = 0, groups = 0;
+  while (int n = commonSetup(w.s)) {
+    EXPECT_LE(n, 2);
+    rows += n;
+    ++groups;
+    ASSERT_LT(groups, 5);
+  }
+  EXPECT_GE(rows, 3);
+  for (int i = 0; i <= w.s->lastContact; ++i) EXPECT_TRUE(w.s->contacts[i].flags & BCONTACT_NOTWAITING);
+}
