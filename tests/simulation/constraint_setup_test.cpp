@@ -436,3 +436,26 @@ TEST(ConstraintSetup, AGroupLargerThanTheWorkspaceIsCut) {
   EXPECT_GE(rows, 3);
   for (int i = 0; i <= w.s->lastContact; ++i) EXPECT_TRUE(w.s->contacts[i].flags & BCONTACT_NOTWAITING);
 }
+
+TEST(ConstraintSetup, RadialJointsMeasureTheirFreeAxesAlongTheSeparation) {
+  struct Case {
+    int free;
+    std::vector<uint32_t> rows;
+  };
+  // Beyond the limit along the first free axis: one radial row over all three axes, or over the last two.
+  for (const Case& k : {Case{3, {0x2c01900}}, Case{2, {0x1a00, 0x2a02900}}, Case{1, {0x1a00, 0x2a00, 0x2a04900}}}) {
+    World w;
+    _TBBody* a = w.sphere(0, 1, 0);
+    _TBBody* b = w.sphere(0, 2, 0);
+    _TBJoint* j = w.ball(a, b);
+    j->flags |= BJOINTFLAG_RADIAL;
+    j->freeAxes = k.free;
+    for (float& e : j->axisExcess) e = 0.5f;
+    bmVanillaVectorSet(j->radialDirection, 0.6f, 0.8f, 0, 1);
+    forJoints(w.s);
+    const int n = commonSetup(w.s);
+    ASSERT_EQ(n, int(k.rows.size())) << k.free;
+    for (int i = 0; i < n; ++i) EXPECT_EQ(w.rowFlags(i), k.rows[size_t(i)]) << k.free << " row " << i;
+    if (k.free > 1) simtest::expectVector(w.s->workspace.rows[BCR_DIRECTION][n - 1], 0.6f, 0.8f, 0);
+  }
+}
