@@ -45,7 +45,8 @@ struct Grouping {
     return found;
   }
   _TBSimulationContact* firstWith(int before, int g) {
-    return firstContact(before, [&](const _TBSimulationContact& c) { return idOf(c.bodyA) == g || idOf(c.bodyB) == g; });
+    return firstContact(before,
+                        [&](const _TBSimulationContact& c) { return idOf(c.bodyA) == g || idOf(c.bodyB) == g; });
   }
   _TBSimulationContact* lastWithA(int before, int g) {
     return lastContact(before, [&](const _TBSimulationContact& c) { return idOf(c.bodyA) == g; });
