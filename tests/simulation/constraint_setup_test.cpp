@@ -203,6 +203,23 @@ TEST(ConstraintSetup, TheDisplacementPassPushesOutOfPenetration) {
   EXPECT_NEAR(ball->position[1], 0.5f, 1e-5f);
 }
 
+TEST(ConstraintSetup, AnIncrementalDisplacementPassStartsFromNothing) {
+  // The impulse pass leaves its multiplier in the totals; the displacement pass over the same rows must not
+  // take it for a displacement.
+  World w;
+  _TBBody* floor = w.plane();
+  _TBBody* ball = w.sphere(0, 0.4f, 0);
+  w.contact(ball, floor, 0, 0, 0, 0, 1, 0, 0.1f);
+  ball->velocity[1] = -2.0f;
+  w.s->solverOptions = BSOLVER_INCREMENTAL;
+  forContacts(w.s);
+  const int n = commonSolve(w.s, 0, bApplyContactImpulses, bSetupInitialVelocityVector);
+  ASSERT_EQ(n, 1);
+  EXPECT_NEAR(w.vector(BCV_TOTALS)[0], 2.0f, 1e-5f);
+  ASSERT_EQ(commonSolve(w.s, n, bApplyContactDisplacements, bSetupInitialDisplacementVector), 1);
+  EXPECT_NEAR(ball->position[1], 0.5f, 1e-5f);
+}
+
 TEST(ConstraintSetup, JointAxisRowsFollowTheFreeAxesAndTheirErrors) {
   struct Case {
     int free;
