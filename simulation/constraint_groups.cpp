@@ -26,7 +26,7 @@ struct Grouping {
   // Contacts.
 
   bool takesPart(const _TBSimulationContact& c) const {
-    const uint32_t out = kind == BGROUPS_SLEEP ? BCONTACT_QUIET : BCONTACT_QUIET | BCONTACT_UNSOLVED;
+    const uint32_t out = kind == BGROUPS_SLEEP ? BCONTACT_QUIET : BCONTACT_QUIET | BCONTACT_SLEEPONLY;
     return (c.flags & BCONTACT_INUSE) && !(c.flags & out) && c.bodyA;
   }
   // Earlier contacts that took part have lost flag 0x200.
