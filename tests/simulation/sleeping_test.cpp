@@ -7,7 +7,6 @@
 
 #include "contact_scene.h"
 #include "simulation/constraint_groups.h"
-#include "simulation/constraints/constraint_setup.h"
 #include "simulation/constraints/simulation_joints.h"
 
 namespace {
@@ -241,7 +240,7 @@ TEST(SleepGrouping, ASleepOnlyContactJoinsOnlyTheSleepGrouping) {
   Scene sc(0, 32, 4);  // contacts as forces and impulses
   _TBBody* a = sc.sphere(0, 0.5f, 0);
   _TBBody* b = sc.sphere(0, 1.5f, 0);
-  _TBSimulationContact* c = touch(sc, b, a, BCONTACT_UNSOLVED);
+  _TBSimulationContact* c = touch(sc, b, a, BCONTACT_SLEEPONLY);
   bSetupConstraintGroups(sc.s, 0);
   EXPECT_EQ(a->constraintGroupId, 0);
   EXPECT_TRUE(c->flags & BCONTACT_NOTWAITING);
