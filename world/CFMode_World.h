@@ -82,6 +82,25 @@ struct TFSpriteBatch {
   int32_t textureOption;
   int32_t blendMode;
 };
+/// A render callback: called with the world and its data while the world's nodes are drawn.
+typedef void (*TFRenderCallbackFunction)(CFMode_World* world, void* data);
+
+// Render-callback flags.
+enum : uint8_t {
+  FRENDERCALLBACK_BEFORE = 1,  // run before the nodes of the layer
+  FRENDERCALLBACK_AFTER = 2,   // run after them
+  FRENDERCALLBACK_EXACT = 4,   // run only next to nodes of exactly that layer
+};
+
+/// One row of the render-callback table, which is kept sorted by layer.
+struct TFRenderCallback {
+  TFRenderCallbackFunction function;
+  void* data;
+  uint32_t id;
+  int8_t layer;
+  uint8_t flags;
+};
+
 /// A render callback of the world block: an action list run before or after a layer's nodes.
 struct TFRenderCallbackList {
   int8_t layer;
@@ -150,6 +169,13 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   virtual void CameraMovedThroughPortal(CFCamera* camera, CFWorldNodePortal* portal, CFWorldNodeRoom* room);
   /// The current camera's move since the last frame against the portals of the current room.
   virtual void TestCameraAgainstPortals();
+
+  /// Inserts a row after the rows of lower layers and the before rows of its layer; its id is id, or the next
+  /// id when id is 0. Returns the id, or 0 when the table is full.
+  unsigned int AddRenderCallback(char layer, TFRenderCallbackFunction function, void* data, char flags,
+                                 unsigned int id);
+  /// Removes the first row of that id, the later rows moving down; 0 when no row has it.
+  int RemoveRenderCallback(unsigned int id);
 
   /// Reads the header; 0 (state 3) when it is refused.
   int ParseFETHeader(const void* script, size_t size);
@@ -263,6 +289,9 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   int32_t nextSpriteBatch = 0;
   TFRenderCallbackList* callbackLists = nullptr;  // renderCallbacks rows
   int32_t callbackListCount = 0;
+  TFRenderCallback* renderCallbackTable = nullptr;  // renderCallbacks rows
+  int32_t renderCallbackCount = 0;
+  int16_t nextRenderCallbackId = 1;
   float cameraPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   int32_t parsedNodes = 0;  // nodes the script made
   int32_t loadFrames = 0;   // frames from the push to the running state
@@ -285,6 +314,10 @@ void AddNodesToTree(CFWorldNode* root, int lo, int hi);
 /// True when a world name or directory may be used: no "..", no absolute path or drive, only letters,
 /// digits, '_', '-', '.', '/' and '\'.
 bool fIsSafeWorldPath(const char* path);
+
+/// The callback of action-list render callbacks: every entry of the list (a CFActionListEntry ring) at once,
+/// in ring order, timing ignored.
+void ActionListRenderCallback(CFMode_World* world, void* list);
 
 /// The class registry's factory of "CFMode_World".
 CFFactoryClass* ClassFactory_CFMode_World();
