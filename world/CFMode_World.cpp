@@ -105,6 +105,7 @@ CFMode_World::~CFMode_World() {
   fFreeVisibleLists();
   bkHeapFree(lightingRig);
   lightingRig = nullptr;
+  releaseViewports();
   for (int i = 0; i < callbackListCount; ++i) frFreeActionList(callbackLists[i].list);
   bkHeapFree(callbackLists);
   callbackLists = nullptr;
@@ -474,6 +475,7 @@ void CFMode_World::Free() {
   callbackListCount = 0;
   vertices2D.Destroy();
   vertices3D.Destroy();
+  releaseViewports();
   attachments = TFAttachmentTable{};
   for (CFLightsource*& light : lightSources) {
     if (light) light->Release();

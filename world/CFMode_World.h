@@ -20,6 +20,8 @@ class CFWorldSector;
 class CFWorldNodeRoom;
 class CFWorldNodePortal;
 class CFCamera;
+class CFDisplayContext;
+class CFWorldNodeCamera;
 class CFDataResource;
 class CFPackage;
 class CFLightsource;
@@ -59,6 +61,13 @@ constexpr int FWORLD_MAXAUDIOPACKAGES = 6;
 constexpr int FWORLD_LIGHTSOURCES = 8;
 constexpr int fRegisterFixupPassNumber = 999;
 constexpr int FWORLD_MAXROOMVIEWS = 32;
+constexpr int FWORLD_MAXVIEWPORTS = 4;
+
+/// One viewport of the world: its display context (one reference held) and its camera node.
+struct TFWorldViewport {
+  CFDisplayContext* displayContext;
+  CFWorldNodeCamera* cameraNode;
+};
 
 /// One sprite of a sector's sprite batches.
 struct TFSprite {
@@ -234,6 +243,13 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   /// Unregisters, shuts down and destroys everything the script made.
   void Free();
 
+  /// Viewport 0 to 3 takes the camera node (null allowed; other viewports are ignored): the old node's camera
+  /// is deactivated and the new one's activated; without split viewports it becomes the camera context's
+  /// active camera; for viewport 0 the node's room, or without one its sector, becomes current.
+  void SetViewportCamera(CFWorldNodeCamera* cameraNode, int viewport);
+  /// Every viewport holding the camera node lets it go (the node is shutting down).
+  void fForgetViewportCamera(const CFWorldNodeCamera* cameraNode);
+
   /// The node of that name CRC in the name tree (nearest the root among equals), its sector into sectorOut.
   /// Without such a node: null, and unless noSectorFallback the sector of that name (or null) into sectorOut.
   CFWorldNode* FindNodeByCrc(unsigned int crc, CFWorldSector** sectorOut, int noSectorFallback);
@@ -283,6 +299,8 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   CFWorldSector* currentSector = nullptr;
   CFWorldNodeRoom* currentRoom = nullptr;
   int32_t viewportIndex = 0;  // the viewport being drawn
+  TFWorldViewport viewports[FWORLD_MAXVIEWPORTS] = {};
+  uint32_t viewportMask = 0;  // bit v: viewport v is enabled (split viewports)
   int32_t roomViewCount = 0;
   TFRoomViewInfo roomViews[FWORLD_MAXROOMVIEWS] = {};  // the room views of the frame
   CFWorldNodeRoom* enteringRoom = nullptr;  // the room whose entry list runs
@@ -338,10 +356,16 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
  private:
   bool budgetUsed(uint64_t start) const;
   void fFreeVisibleLists();
+  /// The three drawing steps of one view with their update phases.
+  void drawView();
+  /// Each enabled viewport drawn through its display context and camera node.
+  void drawViewports();
   /// Visits the sectors of the enabled-sector bit set, 32 at a time.
   template <class Visit>
   void fVisitEnabledSectors(Visit visit);
   void releaseWorldPackages();
+  /// Lets every viewport's display context and camera node go; no viewport stays enabled.
+  void releaseViewports();
 };
 
 /// The package of a resource by where it is deployed: 1 and 3 the sector's, 2 the global one, else 0.

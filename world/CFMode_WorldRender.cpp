@@ -8,9 +8,11 @@
 #include "display/view.h"
 #include "framework/CFActorResource.h"
 #include "framework/CFCamera.h"
+#include "framework/CFDisplayContext.h"
 #include "framework/CFFrustum.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
+#include "nodes/CFWorldNodeCamera.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodeAdvanced.h"
@@ -58,18 +60,51 @@ void CFMode_World::Render() {
     case FWORLDSTATE_PARSEFAILED: Render_ScriptParseFailed(); break;
     case FWORLDSTATE_RUNNINGWITHERRORS:
     case FWORLDSTATE_RUNNING:
-      viewportIndex = 0;
-      updatePhase = 8;
-      TestVisibility();
-      PrepForRender();
-      updatePhase = 4;
-      RenderNodes();
-      updatePhase = 11;
+      if (viewportMask == 0) {
+        viewportIndex = 0;
+        drawView();
+      } else {
+        drawViewports();
+      }
       break;
     default: break;
   }
   vertices2D.Flip();
   vertices3D.Flip();
+}
+
+void CFMode_World::drawView() {
+  updatePhase = 8;
+  TestVisibility();
+  PrepForRender();
+  updatePhase = 4;
+  RenderNodes();
+  updatePhase = 11;
+}
+
+void CFMode_World::drawViewports() {
+  CFWorldNodeRoom* const savedRoom = currentRoom;
+  CFWorldSector* const savedSector = currentSector;
+  for (int v = 0; v < FWORLD_MAXVIEWPORTS; ++v) {
+    if (!(viewportMask & (1u << v))) continue;
+    viewportIndex = v;
+    if (CFDisplayContext* display = viewports[v].displayContext) display->fSetupDisplay();
+    CFWorldNodeCamera* node = viewports[v].cameraNode;
+    if (node && node->camera) {
+      // The viewport's own camera, seen from its own room and sector; no entry or exit list runs.
+      node->camera->SetupView(cameraContext);
+      fCurrentCamera = node->camera;
+      currentRoom = node->room;
+      currentSector = node->sector;
+    } else {
+      if (fCurrentCamera) fCurrentCamera->SetupView(cameraContext);
+      currentRoom = savedRoom;
+      currentSector = savedSector;
+    }
+    drawView();
+  }
+  currentRoom = savedRoom;
+  currentSector = savedSector;
 }
 
 void CFMode_World::TestVisibility() {

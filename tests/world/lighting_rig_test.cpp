@@ -152,6 +152,13 @@ TEST_F(LightingRigTest, RankingRules) {
   EXPECT_EQ(names(all), (std::set<std::string>{"sun", "near", "spot"}));
 }
 
+TEST_F(LightingRigTest, ANewViewportCameraMakesTheWorldsRigSnap) {
+  world->lightingRig = rig(2, false);
+  world->SetViewportCamera(nullptr, 0);
+  EXPECT_EQ(world->lightingRig->snap, 1);
+  world->lightingRig = nullptr;
+}
+
 TEST_F(LightingRigTest, WithoutACameraTheCameraRigEmpties) {
   light("a", 10.0f);
   TFLightingRig* r = rig(2);

@@ -345,6 +345,28 @@ TEST_F(DrawTest, ANodeOutsideTheViewIsNotDrawnAndAnInvisibleSectorIsNotVisited) 
   EXPECT_TRUE(draw().empty());
 }
 
+TEST_F(DrawTest, EachEnabledViewportDrawsItsOwnView) {
+  node(1)->viewportMask = 1u << 2;
+  node(2);
+  world->state = FWORLDSTATE_RUNNING;
+  world->viewportMask = (1u << 0) | (1u << 2);
+  gTrace.clear();
+  world->Render();
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"node 2", "node 1", "node 2"}));
+  EXPECT_EQ(world->updatePhase, 11);
+  // Without split viewports: one view, viewport 0.
+  world->viewportMask = 0;
+  gTrace.clear();
+  world->Render();
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"node 2"}));
+  EXPECT_EQ(world->viewportIndex, 0);
+  // Only a running world draws.
+  world->state = FWORLDSTATE_WAITINGFORPACKAGES;
+  gTrace.clear();
+  world->Render();
+  EXPECT_TRUE(gTrace.empty());
+}
+
 TEST_F(DrawTest, AWorldWithoutAVisibleListDrawsNothing) {
   node(1);
   world->AddRenderCallback(0, traceCallback, const_cast<char*>("cb"), FRENDERCALLBACK_BEFORE, 0);
