@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/renderstate.h"
+#include "framework/CFActorResource.h"
 #include "framework/CFTransform.h"
 #include "platform/gx/gx_host.h"
 #include "tests/display/display_fixture.h"
@@ -203,6 +204,22 @@ TEST_F(RenderStateBlockTest, TheStatesGoOutInTheTablesOrder) {
   EXPECT_EQ(callsOfBlock(), oneByOne);
 }
 
+TEST(RenderStateBlockValues, TheScriptGivesTheMaskThenTheIntsThenTheBytes) {
+  tools::WorldScriptWriter w;
+  w.hex8(0x12345678u);
+  for (int v : {1, 2, 4, 7, 10, 15}) w.integer(100 + v);  // states 1, 2, 4, 7, 10, 15
+  for (int v : {3, 0, 5, 11, 6, 8, 12, 13, 14}) w.integer(v);  // states 3, 0, 5, 11, 6, 8, 12, 13, 14
+  ScriptParser s(w.text());
+  TFRenderStateBlockValues v{};
+  fParseValues(reinterpret_cast<uint8_t*>(&v), fRenderStateBlockLayout, &s.parser);
+  EXPECT_EQ(v.overrideMask, 0x12345678u);
+  EXPECT_EQ(std::vector<int>({v.filter, v.wrap, v.cull, v.depthCompare, v.blendMode, v.alphaTest}),
+            std::vector<int>({101, 102, 104, 107, 110, 115}));
+  EXPECT_EQ(std::vector<int>({v.lighting, v.state0, v.depthWrite, v.colourWrite, v.blending, v.fog,
+                              v.orthoObjectMatrix, v.stageEnable, v.state14}),
+            std::vector<int>({3, 0, 5, 11, 6, 8, 12, 13, 14}));
+}
+
 TEST_F(RenderStateBlockTest, OnlyRenderStateClassesAreBlocks) {
   CFEntityClass* plain = fCreateEntityClass(&kPlain);
   EXPECT_EQ(fRenderStateBlockOf(plain), nullptr);
@@ -365,6 +382,67 @@ TEST_F(DrawTest, EachEnabledViewportDrawsItsOwnView) {
   gTrace.clear();
   world->Render();
   EXPECT_TRUE(gTrace.empty());
+}
+
+class TracedActor : public CFActorResource {
+ public:
+  TracedActor(std::string label, uint32_t flags) : CFActorResource(0u, 0u, 0, int(flags)), name(std::move(label)) {
+    SetTransform(bkNew(0x100D) CFTransform(0));
+    transform->Release(FREF_STRONG);  // the actor holds it now
+  }
+  void PreparePosition() override {
+    gTrace.push_back("place " + name);
+    CFActorResource::PreparePosition();
+  }
+  std::string name;
+};
+
+class ActorNode : public TracedNode {
+ public:
+  CFActorResource* ActorResource() override { return actor; }
+  CFActorResource* actor = nullptr;
+};
+
+TEST_F(DrawTest, VisibleActorsArePlacedOrPreparedLastEntryFirst) {
+  struct Case {
+    const char* name;
+    EFWorldNodeType type;
+    uint32_t flags;
+    bool placed;          // PreparePosition is called
+    uint32_t flagsAfter;  // of the two marks
+  };
+  const uint32_t marks = FACTOR_PLACED | FACTOR_NODES_PREPARED;
+  const Case cases[] = {
+      {"fresh", FNODETYPE_PROP, 0, true, marks},
+      {"placed", FNODETYPE_SIMULATIONOBJECT, FACTOR_PLACED, false, marks},
+      {"prepared", FNODETYPE_PROP, marks, false, marks},
+      {"always", FNODETYPE_PROP, FACTOR_PLACE_ALWAYS | FACTOR_PREP_NODES_ALWAYS, true, 0},
+      {"once", FNODETYPE_PROP, FACTOR_PLACED | FACTOR_PREP_NODES_ONCE, false, FACTOR_PLACED},
+      {"not an actor's node", FNODETYPE_REFERENCEPOINT, 0, false, 0},
+  };
+  std::vector<TracedActor*> actors;
+  float z = 100.0f;
+  for (const Case& c : cases) {
+    auto* n = bkNew(0x100D) ActorNode();
+    n->type = c.type;
+    n->nodeFlags |= FNODE_SHOWN | FNODE_ENABLED;
+    n->currentTransform = bkNew(0x100D) CFTransform(0);
+    n->currentTransform->position[2] = z += 10.0f;  // nearer first in the midground
+    n->boundingRadius = 1.0f;
+    sector->AttachSiblingNode(n, nullptr);
+    n->SetPollingFlags(FPOLL_MIDGROUND, FPOLL_MIDGROUND);
+    actors.push_back(bkNew(0x100D) TracedActor(c.name, c.flags));
+    n->actor = actors.back();
+  }
+  gTrace.clear();
+  world->TestVisibility();
+  world->PrepForRender();
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"place always", "place fresh"}));
+  for (size_t i = 0; i < actors.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(actors[i]->actorFlags & marks, cases[i].flagsAfter);
+    actors[i]->Release();
+  }
 }
 
 TEST_F(DrawTest, AWorldWithoutAVisibleListDrawsNothing) {
