@@ -76,7 +76,8 @@ TEST(SolidPairs, BetweenShapes) {
   ASSERT_EQ(bcCollideAABoxBox(&unit, &slab, nullptr, nullptr, nullptr, kAll, out, 4), 1);
   EXPECT_FLOAT_EQ(out[0].depth, 0.25f);
   ExpectNear3(out[0].normal, 0, -1, 0);
-  ExpectNear3(out[0].point, -1.5f, 0.75f, -1.5f);
+  // B's corner furthest into A, (-1.5, 0.75, -1.5), lies beside A; the point is kept on A's top face.
+  ExpectNear3(out[0].point, 0, 0.75f, 0);
 
   // Two boxes overlapping at a corner: a normal of signs; sharing a face: depth 0.
   const _TBCollisionAABox corner{{0.5f, 0.5f, 0, 1}, {1.5f, 1.5f, 1, 1}}, beside{{1, 0, 0, 1}, {2, 1, 1, 1}};
