@@ -1,7 +1,9 @@
-// Rigid-body steps per second on two settling scenes, ours under method 0 (penetration springs, sleeping)
-// beside ODE's dWorldQuickStep on the same shapes, step, friction and restitution: a pyramid of 55 unit boxes
-// (base 10) on a plane, and 200 spheres of radius 0.5 dropped on a 10,000-triangle terrain (a box-tree CMES,
-// an ODE trimesh). Each iteration builds the scene untimed and runs kSteps steps of h = 1/240. Both sides report
+// Rigid-body steps per second on settling scenes, ours under method 0 (penetration springs, sleeping) beside
+// ODE's dWorldQuickStep on the same shapes, step, friction and restitution: a pyramid of 55 unit boxes (base 10)
+// on a plane, 200 spheres of radius 0.5 dropped on a 10,000-triangle terrain (a box-tree CMES, an ODE
+// trimesh), and a stack of ten unit boxes on a plane, which ours also runs under method 3 (the constraint
+// solver). The boxes start a little apart and above the plane, so that they fall and settle rather than
+// start out at rest and asleep. Each iteration builds the scene untimed and runs kSteps steps of h = 1/240. Both sides report
 // the largest penetration seen, the linear kinetic energy at the end and the top box's horizontal drift, so
 // that speed is not bought with wrong physics; ours also splits its time by its stopwatches.
 #include <benchmark/benchmark.h>
@@ -26,12 +28,12 @@ constexpr int kSteps = 960;                               // four simulated seco
 constexpr int kRun = 0x400002 | 0x8000;                   // fixed step, no actor coupling, stopwatches
 constexpr float kRestitution = 0.25f, kFriction = 0.25f;  // our material 0 with itself
 constexpr int kBase = 10;
-constexpr float kGap = 0.01f;
+constexpr int kStack = 10;
+constexpr float kGap = 0.01f;   // between neighbouring boxes, sideways and upwards
+constexpr float kDrop = 0.05f;  // the lowest boxes above the plane
 constexpr int kSpheres = 200;
 constexpr float kRadius = 0.5f;
-// The spheres leave at 2 m/s downwards: at h = 1/240 the dead zone of one step's motion (bcMinimumMotion over
-// the step) is larger than what gravity adds in a step, so a body at rest in the air would stay there.
-constexpr float kDropSpeed = -2.0f;
+constexpr float kDropSpeed = -2.0f;  // the spheres leave downwards
 
 // The terrain: 100 x 50 quads of a gentle swell, two triangles each.
 constexpr int kGridX = 101, kGridZ = 51;
@@ -61,7 +63,13 @@ std::vector<std::array<float, 3>> pyramid() {
   std::vector<std::array<float, 3>> at;
   for (int row = 0; row < kBase; ++row)
     for (int i = 0; i < kBase - row; ++i)
-      at.push_back({(float(i) - 0.5f * float(kBase - row - 1)) * (1 + kGap), 0.5f + float(row), 0});
+      at.push_back(
+          {(float(i) - 0.5f * float(kBase - row - 1)) * (1 + kGap), 0.5f + kDrop + float(row) * (1 + kGap), 0});
+  return at;
+}
+std::vector<std::array<float, 3>> stack() {
+  std::vector<std::array<float, 3>> at;
+  for (int i = 0; i < kStack; ++i) at.push_back({0, 0.5f + kDrop + float(i) * (1 + kGap), 0});
   return at;
 }
 std::vector<std::array<float, 3>> drops() {
@@ -94,9 +102,10 @@ struct Ours {
   std::vector<_TBBody*> moving;
   _TBCollisionMesh* mesh = nullptr;
   double watches[BSIM_STOPWATCH_COUNT] = {};  // ticks per stopwatch over the run
-  Ours() {
-    s = bcSimulationCreate(nullptr, 2048, 0, nullptr, 0, 0, 4, nullptr, 0, 8);
-    bcSimulationSetMethod(s, EBSimulationMethodType(0), 1, 0, 0, kH);
+  // Constraint rows for the methods that solve contacts.
+  explicit Ours(int method = 0, int rows = 0) {
+    s = bcSimulationCreate(nullptr, 2048, 0, nullptr, 0, 0, 4, nullptr, rows, 8);
+    bcSimulationSetMethod(s, EBSimulationMethodType(method), 1, 0, 0, kH);
   }
   ~Ours() {
     for (_TBBody* b : bodies) bcBodyDelete(b, 0);
@@ -130,16 +139,17 @@ struct Ours {
   }
 };
 
-void BM_Pyramid_Ours(benchmark::State& state) {
+// Unit boxes at the given places on a plane.
+void BoxesOurs(benchmark::State& state, const std::vector<std::array<float, 3>>& places, int method, int rows) {
   Measures m;
   double watches[BSIM_STOPWATCH_COUNT] = {};
   for (auto _ : state) {
     state.PauseTiming();
     {
-      auto o = std::make_unique<Ours>();
+      auto o = std::make_unique<Ours>(method, rows);
       _TBCollisionPlane ground{{0, 1, 0}, 0};
       o->add(BBODYTYPE_PLANE, &ground, 0, {0, 0, 0});
-      for (const auto& at : pyramid()) {
+      for (const auto& at : places) {
         _TBCollisionBox box{};
         _UBGeometryType out;
         out.box = &box;
@@ -158,6 +168,11 @@ void BM_Pyramid_Ours(benchmark::State& state) {
   report(state, m);
   shares(state, watches);
 }
+
+void BM_Pyramid_Ours(benchmark::State& state) { BoxesOurs(state, pyramid(), 0, 0); }
+
+// The stack under the method given as the argument.
+void BM_Stack_Ours(benchmark::State& state) { BoxesOurs(state, stack(), int(state.range(0)), 128); }
 
 void BM_SpheresOnMesh_Ours(benchmark::State& state) {
   Measures m;
@@ -254,14 +269,14 @@ struct OdeScene {
   }
 };
 
-void BM_Pyramid_ODE(benchmark::State& state) {
+void BoxesOde(benchmark::State& state, const std::vector<std::array<float, 3>>& places) {
   Measures m;
   for (auto _ : state) {
     state.PauseTiming();
     {
       auto o = std::make_unique<OdeScene>();
       dCreatePlane(o->space, 0, 1, 0, 0);
-      for (const auto& at : pyramid()) o->add(dCreateBox(o->space, 1, 1, 1), 1, at, true);
+      for (const auto& at : places) o->add(dCreateBox(o->space, 1, 1, 1), 1, at, true);
       state.ResumeTiming();
       o->run(m);
       state.PauseTiming();
@@ -272,6 +287,9 @@ void BM_Pyramid_ODE(benchmark::State& state) {
   }
   report(state, m);
 }
+
+void BM_Pyramid_ODE(benchmark::State& state) { BoxesOde(state, pyramid()); }
+void BM_Stack_ODE(benchmark::State& state) { BoxesOde(state, stack()); }
 
 void BM_SpheresOnMesh_ODE(benchmark::State& state) {
   OdeOnce();
@@ -306,3 +324,5 @@ BENCHMARK(BM_Pyramid_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pyramid_ODE)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpheresOnMesh_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpheresOnMesh_ODE)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stack_Ours)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stack_ODE)->Unit(benchmark::kMillisecond);

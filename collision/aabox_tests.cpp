@@ -192,13 +192,23 @@ int bcCollideAABoxBox(const _TBCollisionAABox* a, const _TBCollisionBox* b, cons
   float point[4] = {0, 0, 0, 0};
   if (flags & BCOLLFLAG_POINT) {
     if (kind == kWorld) {
-      // The corner of B furthest into A along the axis.
+      // The corner of B furthest into A along the axis, kept within A: a corner of a box wider than A lies
+      // beside A, and a response there would turn A about a point it does not touch.
       wonAxis[wonI] = higher ? 1.0f : -1.0f;
       cornerOfB(point, wonAxis);
+      for (int k = 0; k < 3; ++k) point[k] = std::fmin(std::fmax(point[k], a->min[k]), a->max[k]);
     } else if (kind == kOfB) {
-      // The corner of A furthest into B along B's axis.
+      // The corner of A furthest into B along B's axis, kept within B likewise.
       bmVanillaVectorCMul(wonAxis, ub[wonJ], higher ? 1.0f : -1.0f);
       cornerOfA(point, wonAxis);
+      float local[3];
+      for (int j = 0; j < 3; ++j) {
+        local[j] = ub[j][0] * (point[0] - b->centre[0]) + ub[j][1] * (point[1] - b->centre[1]) +
+                   ub[j][2] * (point[2] - b->centre[2]);
+        local[j] = std::fmin(std::fmax(local[j], -h[j]), h[j]);
+      }
+      for (int k = 0; k < 3; ++k)
+        point[k] = b->centre[k] + local[0] * ub[0][k] + local[1] * ub[1][k] + local[2] * ub[2][k];
     } else {
       // The edge of A along the world axis deepest in B against the edge of B along its axis nearest A.
       const int i = wonI, j = wonJ;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "collision/collision.h"
 #include "collision/solid_tests.h"
@@ -68,6 +69,61 @@ TEST(SolidPairs, AgainstAPlane) {
   EXPECT_EQ(bcCollideAACylinderPlane(&onIt, &floor, nullptr, nullptr, nullptr, kAll, out, 8), 0);
 }
 
+// How far p lies outside the box (0 inside), measured along the box's own axes.
+float OutsideBox(const float* p, const float* centre, const float* q, const float* half) {
+  float m[4][4];
+  bmVanillaQuatToMatrix33(m, q);
+  float out = 0;
+  for (int j = 0; j < 3; ++j) {
+    const float l = m[j][0] * (p[0] - centre[0]) + m[j][1] * (p[1] - centre[1]) + m[j][2] * (p[2] - centre[2]);
+    out = std::fmax(out, std::fabs(l) - half[j]);
+  }
+  return out;
+}
+
+// Boxes of unlike sizes in seeded poses: when a face wins (the normal along one of A's or B's axes), the
+// point is the other box's corner kept within the box of that face, never a corner beside it.
+TEST(SolidPairs, BoxAgainstBoxFacePointsLieWithinTheFacesBox) {
+  std::mt19937 rng(33);
+  std::uniform_real_distribution<float> size(0.1f, 3.0f), spot(-1.5f, 1.5f), turn(-1.0f, 1.0f);
+  int ofA = 0, ofB = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const _TBCollisionAABox a{{-size(rng), -size(rng), -size(rng), 1}, {size(rng), size(rng), size(rng), 1}};
+    float q[4] = {turn(rng), turn(rng), turn(rng), turn(rng)};
+    const float n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    if (n < 0.1f) continue;
+    for (float& c : q) c /= n;
+    const _TBCollisionBox b{
+        {spot(rng), spot(rng), spot(rng), 1}, {q[0], q[1], q[2], q[3]}, {size(rng), size(rng), size(rng), 0}};
+    _TBCollision out[1];
+    if (bcCollideAABoxBox(&a, &b, nullptr, nullptr, nullptr, kAll, out, 1) == 0) continue;
+    float m[4][4];
+    bmVanillaQuatToMatrix33(m, b.orientation);
+    // A cross axis e_i x u_j has no i-th component, and may lie close to one of B's axes.
+    bool along[3];
+    bool worldAxis = false, axisOfB = out[0].normal[0] != 0 && out[0].normal[1] != 0 && out[0].normal[2] != 0;
+    for (int j = 0; j < 3; ++j) {
+      worldAxis |= std::fabs(out[0].normal[j]) == 1.0f;
+      along[j] = std::fabs(std::fabs(m[j][0] * out[0].normal[0] + m[j][1] * out[0].normal[1] +
+                                     m[j][2] * out[0].normal[2]) - 1.0f) < 1e-6f;
+    }
+    axisOfB = axisOfB && (along[0] || along[1] || along[2]);
+    if (worldAxis) {
+      ++ofA;
+      const float ca[4] = {0.5f * (a.min[0] + a.max[0]), 0.5f * (a.min[1] + a.max[1]),
+                           0.5f * (a.min[2] + a.max[2]), 1};
+      const float ha[3] = {0.5f * (a.max[0] - a.min[0]), 0.5f * (a.max[1] - a.min[1]),
+                           0.5f * (a.max[2] - a.min[2])};
+      ASSERT_LE(OutsideBox(out[0].point, ca, kIdentity, ha), 1e-5f) << i;
+    } else if (axisOfB) {
+      ++ofB;
+      ASSERT_LE(OutsideBox(out[0].point, b.centre, b.orientation, b.halfExtents), 1e-4f) << i;
+    }
+  }
+  EXPECT_GT(ofA, 100);
+  EXPECT_GT(ofB, 100);
+}
+
 TEST(SolidPairs, BetweenShapes) {
   _TBCollision out[4];
   // The unit box against a wide flat box lying over its top.
@@ -76,7 +132,8 @@ TEST(SolidPairs, BetweenShapes) {
   ASSERT_EQ(bcCollideAABoxBox(&unit, &slab, nullptr, nullptr, nullptr, kAll, out, 4), 1);
   EXPECT_FLOAT_EQ(out[0].depth, 0.25f);
   ExpectNear3(out[0].normal, 0, -1, 0);
-  ExpectNear3(out[0].point, -1.5f, 0.75f, -1.5f);
+  // B's corner furthest into A, (-1.5, 0.75, -1.5), lies beside A; the point is kept on A's top face.
+  ExpectNear3(out[0].point, 0, 0.75f, 0);
 
   // Two boxes overlapping at a corner: a normal of signs; sharing a face: depth 0.
   const _TBCollisionAABox corner{{0.5f, 0.5f, 0, 1}, {1.5f, 1.5f, 1, 1}}, beside{{1, 0, 0, 1}, {2, 1, 1, 1}};

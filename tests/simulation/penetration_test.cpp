@@ -233,6 +233,30 @@ TEST(PenetrationScene, ASphereOnAPlaneSettlesAndSleepsUnderMethodZero) {
   EXPECT_NEAR(ball->position[1], 0.5f, 0.01f);
 }
 
+// A box meets a box at one point, a corner of one of them; the springs with their damping still hold ten
+// of them upright, each a little sunk into the one below and some a few centimetres aside (which corner
+// carries a pair depends on which of the two is body A, so on where the bodies lie in memory).
+TEST(PenetrationScene, TenStackedBoxesHoldUnderMethodZero) {
+  Scene sc(0, 128);
+  bcSimulationSetMethod(sc.s, EBSimulationMethodType(0), 1, 0, 0, kSub);
+  sc.plane();
+  std::vector<_TBBody*> boxes;
+  for (int i = 0; i < 10; ++i) boxes.push_back(sc.box(0, 0.55f + 1.01f * float(i), 0, 1, 1, 1, 1.0f));
+  sc.step(420);
+  const float top = boxes.back()->position[1];
+  EXPECT_GT(top, 8.5f);
+  sc.step(120);
+  EXPECT_NEAR(boxes.back()->position[1], top, 0.01f);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(boxes[i]->position[0], 0.0f, 0.15f);
+    EXPECT_NEAR(boxes[i]->position[2], 0.0f, 0.15f);
+    if (i > 0) {
+      EXPECT_GT(boxes[i]->position[1] - boxes[i - 1]->position[1], 0.85f);
+    }
+  }
+}
+
 // Sticky springs: the ball's material with the base's gives stickiness 1. A static body is always asleep, so
 // the base is a second, awake ball.
 struct Sticky {

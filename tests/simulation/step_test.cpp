@@ -125,6 +125,39 @@ TEST(Integration, SphereWokenAtRestFallsByTheFormula) {
   bcSimulationDelete(s);
 }
 
+// At h = 1/240 one sub-step of gravity (0.041) lies inside the speed dead zone (0.0002 / h = 0.048): a body
+// touching nothing still falls by the formula, one that touches something has that speed stilled.
+TEST(Integration, TheDeadZoneStillsOnlyTouchingBodies) {
+  constexpr float h = 1.0f / 240;
+  for (const bool touching : {false, true}) {
+    SCOPED_TRACE(touching);
+    _TBSimulation* s = world(h);
+    ASSERT_GT(s->minimumMotion, -s->gravity[1] * h);
+    const float p[4] = {0, 10, 0, 1};
+    _TBBody* b = bodyOf(sphereGeometry(0.5f, 1), p, nullptr, BBODYFLAG_DYNAMIC | BBODYFLAG_NODRAG);
+    bcSimulationAddBody(s, b, nullptr, nullptr);
+    if (touching) b->runtimeState |= BBODYSTATE_TOUCHING;
+    float v = 0, y = 10;
+    for (int i = 0; i < 120; ++i) {
+      bcSimulationStep(s, h, kRun, 0, 0);
+      v += s->gravity[1] * h;
+      y += v * h;
+      if (touching) {
+        ASSERT_EQ(b->velocity[1], 0.0f) << i;
+        v = 0;
+      } else {
+        ASSERT_FLOAT_EQ(b->velocity[1], v) << i;
+      }
+      ASSERT_NEAR(b->position[1], y, 1e-4f) << i;
+    }
+    if (!touching) {
+      EXPECT_LT(b->position[1], 10.0f - 1.2f);  // half a second of free fall
+    }
+    bcBodyDelete(b, 0);
+    bcSimulationDelete(s);
+  }
+}
+
 TEST(Integration, SchemesByTheirFormulas) {
   const float t = 0.1f;
   for (int method : {0, 1, 2, 3, 4, 5, 7}) {
