@@ -1,7 +1,7 @@
 // The phases of a sub-step, called by name from the step. The collision
-// phase and the contact passes are built; the constraint, sleeping, joint,
-// actor-coupling and system phases do nothing until that code exists (no
-// joint, spring or system is ever made).
+// phase, the contact passes and the joint phases (simulation/constraints) are
+// built; the constraint, sleeping, actor-coupling and system phases do
+// nothing until that code exists.
 #pragma once
 #include "simulation/simulation.h"
 

@@ -1,0 +1,189 @@
+// Joints moved with what they hold: turned in world axes about a pivot
+// (their world side only), anchors shifted, a sub-joint scaled, and the world
+// position of a joint's anchor.
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "kernel/maths/matrix.h"
+#include "kernel/maths/quaternion.h"
+#include "kernel/maths/vector.h"
+#include "simulation/body.h"
+#include "simulation/body_maths.h"
+#include "simulation/constraints/joint.h"
+#include "simulation/constraints/joint_transforms.h"
+
+namespace {
+
+void turn(float (*r)[4], float* v) {
+  float out[4];
+  bmVanillaMatMultiply33Vector2(out, r, v);
+  v[0] = out[0], v[1] = out[1], v[2] = out[2];
+}
+
+void place(float (*t)[4], float* p) {
+  float out[4];
+  bmVanillaMatMultiplyVector2(out, t, p);
+  p[0] = out[0], p[1] = out[1], p[2] = out[2];
+  p[3] = 1.0f;
+}
+
+bool isHinge(const _TBJoint* j) { return j->type == BJOINT_HINGE || j->type == BJOINT_LIMITEDHINGE; }
+
+// The world arm of a side as the joint's anchor: the head's, or the midpoint of a hinge's first two.
+void sideArm(_TBJoint* head, int side, float* out) {
+  const float* a = side ? head->worldArmB : head->worldArmA;
+  if (!isHinge(head)) {
+    bmVanillaVectorCopy(out, a);
+    return;
+  }
+  const float* b = side ? head[1].worldArmB : head[1].worldArmA;
+  for (int k = 0; k < 3; ++k) out[k] = 0.5f * (a[k] + b[k]);
+  out[3] = a[3];
+}
+
+void limitsOf(_TBJoint* j, _TBJointLimit** out) {
+  out[0] = (j->flags & BJOINTFLAG_CONELIMIT) ? j->coneLimit : nullptr;
+  out[1] = (j->flags & BJOINTFLAG_TWISTLIMIT) ? j->twistLimit : nullptr;
+}
+
+}  // namespace
+
+void SubJointRotateInWorld(_TBJoint* j, float (*r)[4], float (*t)[4]) {
+  _TBJointLimit* limits[2];
+  limitsOf(j, limits);
+  if (!j->bodyA) {
+    for (int k = 0; k < 3; ++k) {
+      turn(r, j->axes[k]);
+      turn(r, j->worldAxes[k]);
+    }
+    for (float* v : {j->coneAxisA, j->referenceA, j->binormalA, j->worldConeAxisA, j->worldReferenceA,
+                     j->worldBinormalA, j->forceAxis, j->torqueAxis})
+      turn(r, v);
+    place(t, j->anchorA);
+    bmVanillaVectorCopy(j->worldArmA, j->anchorA);
+    for (_TBJointLimit* l : limits)
+      if (l) {
+        place(t, l->pointA);
+        bmVanillaVectorCopy(l->pointAArm, l->pointA);
+      }
+    return;
+  }
+  for (float* v : {j->coneAxisB, j->twistReferenceB, j->worldConeAxisB, j->worldTwistReferenceB}) turn(r, v);
+  place(t, j->anchorB);
+  bmVanillaVectorCopy(j->worldArmB, j->anchorB);
+  for (_TBJointLimit* l : limits)
+    if (l) {
+      place(t, l->pointB);
+      bmVanillaVectorCopy(l->pointBArm, l->pointB);
+    }
+}
+
+void bJointRotateInWorld(_TBJoint* joint, float* rotation, float* pivot) {
+  _TBJoint* head = bJointGetHead(joint);
+  if (head->bodyA && head->bodyB) return;
+  float r[4][4], t[4][4];
+  bmVanillaQuatToMatrix(r, rotation);
+  for (int i = 0; i < 3; ++i) r[i][3] = r[3][i] = 0.0f;
+  r[3][3] = 1.0f;
+  std::memcpy(t, r, sizeof t);
+  if (pivot) {
+    // x' = (x - pivot) R + pivot
+    float turned[4];
+    bmVanillaMatMultiply33Vector2(turned, r, pivot);
+    for (int k = 0; k < 3; ++k) t[3][k] = pivot[k] - turned[k];
+  }
+  const int n = bJointGetNoof(head);
+  for (int i = 0; i < n; ++i) SubJointRotateInWorld(head + i, r, t);
+}
+
+void bJointAdjustOffsets(_TBJoint* joint, const float* offsetA, const float* offsetB) {
+  _TBJoint* head = bJointGetHead(joint);
+  const int n = bJointGetNoof(head);
+  for (int i = 0; i < n; ++i) {
+    _TBJoint* j = head + i;
+    if (j->flags & (BJOINTFLAG_FOLLOWS | BJOINTFLAG_ARMSONLY)) continue;
+    _TBJointLimit* limits[2];
+    limitsOf(j, limits);
+    for (int side = 0; side < 2; ++side) {
+      const float* d = side ? offsetB : offsetA;
+      if (!d) continue;
+      _TBBody* body = side ? head->bodyB : head->bodyA;
+      float* anchor = side ? j->anchorB : j->anchorA;
+      for (int k = 0; k < 3; ++k) anchor[k] += d[k];
+      for (_TBJointLimit* l : limits) {
+        if (!l) continue;
+        float* point = side ? l->pointB : l->pointA;
+        float* arm = side ? l->pointBArm : l->pointAArm;
+        for (int k = 0; k < 3; ++k) point[k] += d[k];
+        if (body)
+          bmSimMatVector33(arm, body->rotation, point);
+        else
+          bmVanillaVectorCopy(arm, point);
+      }
+    }
+  }
+  for (int i = 0; i < n; ++i) initJointWorldSpaceVectors(head + i);
+}
+
+void bJointScaleSubJoint(_TBJoint* j, float s) {
+  if (s == 1.0f) return;
+  _TBJoint* head = bJointGetHead(j);
+  float centre[2][4];
+  for (int side = 0; side < 2; ++side) {
+    sideArm(head, side, centre[side]);
+    if (_TBBody* b = side ? j->bodyB : j->bodyA)
+      for (int k = 0; k < 3; ++k) centre[side][k] += b->position[k];
+  }
+  // A point of a side: about the side's centre without a body, scaled with its arm with one.
+  auto scaleSide = [&](int side, float* point, float* arm) {
+    if (side ? j->bodyB : j->bodyA) {
+      for (int k = 0; k < 3; ++k) {
+        point[k] *= s;
+        arm[k] *= s;
+      }
+    } else {
+      for (int k = 0; k < 3; ++k) arm[k] = (arm[k] - centre[side][k]) * s + centre[side][k];
+      bmVanillaVectorCopy(point, arm);
+    }
+  };
+  scaleSide(0, j->anchorA, j->worldArmA);
+  scaleSide(1, j->anchorB, j->worldArmB);
+  j->springConstant /= s;
+  j->springFactor /= s;
+  j->suspensionStiffness /= s;
+  for (int k = 0; k < 3; ++k) {
+    j->savedAnchor[k] *= s;
+    if (j->axisLimits[k] != FLT_MAX) j->axisLimits[k] *= s;  // no limit stays none
+  }
+  j->restLength *= s;
+  j->size *= s;
+  for (_TBJointLimit* l : {j->coneLimit, j->twistLimit}) {
+    if (!l) continue;
+    scaleSide(0, l->pointA, l->pointAArm);
+    scaleSide(1, l->pointB, l->pointBArm);
+    l->radius *= s;
+    l->radiusSquared = l->radius * l->radius;
+    l->springConstant /= s;
+    l->springFactor /= s;
+  }
+  if (j->type == BJOINT_WHEEL && j->extra) {
+    auto* steering = static_cast<_TBWheelSteering*>(j->extra);
+    for (int k = 0; k < 3; ++k) steering->tip[k] *= s;
+  }
+}
+
+void bJointGetWorldPosition(_TBJoint* joint, float* out, int side, int thisSubJointOnly) {
+  const _TBBody* body = side ? joint->bodyB : joint->bodyA;
+  float arm[4];
+  if (thisSubJointOnly)
+    bmVanillaVectorCopy(arm, side ? joint->worldArmB : joint->worldArmA);
+  else
+    sideArm(bJointGetHead(joint), side, arm);
+  if (body) {
+    for (int k = 0; k < 3; ++k) out[k] = body->position[k] + arm[k];
+  } else {
+    bmVanillaVectorCopy(out, arm);
+  }
+}
