@@ -9,6 +9,8 @@
 #include "sim_fixtures.h"
 #include "simulation/constraints/joint.h"
 #include "simulation/constraints/joint_transforms.h"
+#include "simulation/constraints/simulation_joints.h"
+#include "simulation/mass_properties.h"
 
 using namespace simtest;
 
@@ -132,4 +134,28 @@ TEST(JointTransforms, WorldPositionOfAnAnchor) {
   bJointGetWorldPosition(j, out, 0, 0);
   expectVector(out, 0, 0, 0);
   bcJointDelete(j);
+}
+
+TEST(JointTransforms, MovingABodysCentreOfMassKeepsItsJointsAnchorsInPlace) {
+  _TBSimulation* sim = bcSimulationCreate(nullptr, 16, BSIMCREATE_NOCONTACTSTORE, nullptr, 0, 0, 16, nullptr, 0, 8);
+  bcSimulationSetMethod(sim, EBSimulationMethodType(0), 1, 0, 0, 1.0f / 60);
+  Pair p;
+  bcSimulationAddBody(sim, p.a, nullptr, nullptr);
+  bcSimulationAddBody(sim, p.b, nullptr, nullptr);
+  const float anchorA[4] = {1, 0, 0, 1}, anchorB[4] = {-1, 0, 0, 1};
+  _TBJoint* j =
+      bcJointCreate(nullptr, p.a, p.b, anchorA, anchorB, BJOINTFLAG_ENABLED, BJOINT_BALLANDSOCKET, nullptr, nullptr);
+  bcSimulationAddJoint(sim, j, 0);
+  const float delta[4] = {0.25f, 0, 0, 1};
+  bcBodyAdjustCentreOfMass(p.a, delta, -1, nullptr, 1, BBODYAXES_LOCAL);
+  bcBodyAdjustCentreOfMass(p.b, delta, -1, nullptr, 0, BBODYAXES_LOCAL);
+  expectVector(j->anchorA, 0.75f, 0, 0);
+  expectVector(j->anchorB, -1, 0, 0);  // not asked to
+  float world[4];
+  bJointGetWorldPosition(j, world, 0, 1);
+  expectVector(world, 1, 0, 0);
+  bcJointDelete(j);
+  bcSimulationRemoveBody(sim, p.a);
+  bcSimulationRemoveBody(sim, p.b);
+  bcSimulationDelete(sim);
 }
