@@ -1,0 +1,129 @@
+// Bodies coupled to the nodes of an actor made with the ACTR writer: placed
+// on node A with or without its turn, at their own height, the motion of a
+// zero-length step, the coupling taken away, pulled by forces, and posing
+// the actor's node.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "actor/actorinstance.h"
+#include "kernel/maths/matrix.h"
+#include "kernel/maths/quaternion.h"
+#include "sim_fixtures.h"
+#include "simulation/body_actor.h"
+#include "tests/actor/actor_fixture.h"
+
+namespace {
+
+using namespace actorfix;
+using namespace simtest;
+
+struct Coupled : ActorTest {
+  _TBActorInstance* instance = nullptr;
+  _TBBody* body = nullptr;
+
+  void SetUp() override {
+    ActorTest::SetUp();
+    tools::ActrActor recipe;
+    tools::ActrNode root = node("root");
+    root.children.push_back(node("hand"));
+    recipe.roots.push_back(root);
+    _TBActor* actor = load(recipe);
+    ASSERT_NE(actor, nullptr);
+    instance = bInitActorInstance(nullptr, actor, 2, 0, __FILE__, __LINE__);
+    ASSERT_NE(instance, nullptr);
+    std::memcpy(instance->worldMatrix, bIdentityMatrix, sizeof bIdentityMatrix);
+    instance->worldMatrix[3][0] = 10;  // the actor stands at x = 10
+    // Node A: a quarter turn about y, 2 up and 1 along z from the actor.
+    bmVanillaMatYRotation(instance->nodes[0].objectMatrix, 1.5707964f);
+    instance->nodes[0].objectMatrix[3][1] = 2;
+    instance->nodes[0].objectMatrix[3][2] = 1;
+    std::memcpy(instance->nodes[1].objectMatrix, bIdentityMatrix, sizeof bIdentityMatrix);
+    instance->nodes[1].objectMatrix[3][1] = 4;
+    const float at[4] = {0, 5, 0, 1};
+    body = bodyOf(sphereGeometry(0.5f, 1), at);
+  }
+  void TearDown() override {
+    if (body) bcBodyDelete(body, 0);
+    if (instance) baFreeActorInstance(instance);
+    ActorTest::TearDown();
+  }
+};
+
+TEST_F(Coupled, NodeAPlacesTheBodyAndTurnsItUnlessTheActorUsesItsSecondNode) {
+  for (bool second : {false, true}) {
+    SCOPED_TRACE(second);
+    if (second) instance->actor->flags |= 0x1;
+    const float identity[4] = {0, 0, 0, 1};
+    bBodySetOrientation(body, identity, BBODYPOS_CENTREOFMASS);
+    bcBodySetActorData(body, instance, int(BCOUPLING_FOLLOWNODES), &instance->nodes[0], nullptr);
+    bBodyUpdateFromActorNodes(body, 1.0f / 60, 1);
+    expectVector(body->position, 10, 2, 1);
+    EXPECT_NEAR(std::fabs(body->orientation[1]), second ? 0.0f : std::sqrt(0.5f), 1e-5f);
+  }
+  instance->actor->flags &= ~0x1u;
+}
+
+TEST_F(Coupled, Flag0x80KeepsTheBodysHeight) {
+  bcBodySetActorData(body, instance, int(BCOUPLING_FOLLOWNODES | BCOUPLING_KEEPHEIGHT), &instance->nodes[0],
+                     nullptr);
+  for (float up : {2.0f, 7.0f}) {
+    instance->nodes[0].objectMatrix[3][1] = up;
+    bBodyUpdateFromActorNodes(body, 1.0f / 60, 1);
+    expectVector(body->position, 10, 5, 1);
+  }
+}
+
+TEST_F(Coupled, AZeroStepGivesNoVelocityButTheMotionAndItsLength) {
+  bcBodySetActorData(body, instance, int(BCOUPLING_FOLLOWNODES), &instance->nodes[0], nullptr);
+  bBodyUpdateFromActorNodes(body, 0.0f, 1);
+  expectVector(body->velocity, 0, 0, 0, 0);
+  expectVector(body->motion, 10, -3, 1);
+  EXPECT_NEAR(body->motionLength, std::sqrt(110.0f), 0.01f * std::sqrt(110.0f)) << "one Newton step";
+  // Not from the step without flag 0x2, and not for a body whose actor follows it.
+  const float back[4] = {0, 5, 0, 1};
+  bBodySetPosition(body, back, BBODYPOS_ORIGIN, 0);
+  bcBodySetActorFlags(body, 0xFFFFFFFFu, BCOUPLING_POSESACTOR | BCOUPLING_FOLLOWNODES);
+  bBodyUpdateFromActorNodes(body, 1.0f / 60, 1);
+  expectVector(body->position, 0, 5, 0);
+}
+
+TEST_F(Coupled, ANullActorTakesTheCouplingAwayAndNothingElse) {
+  bcBodySetActorData(body, nullptr, 0, nullptr, nullptr);
+  EXPECT_EQ(body->actorCoupling, nullptr);
+  EXPECT_EQ(bcBodySetActorFlags(body, 0x2, 0x2), 0);
+  bcBodySetActorData(body, instance, int(BCOUPLING_FOLLOWNODES), &instance->nodes[0], nullptr);
+  EXPECT_NE(body->actorCoupling, nullptr);
+  EXPECT_TRUE(body->flags & BBODYFLAG_NEVERSLEEP);
+  bcBodySetActorData(body, nullptr, 0, nullptr, nullptr);
+  EXPECT_EQ(body->actorCoupling, nullptr);
+}
+
+TEST_F(Coupled, ForcesPullTheBodyTowardsBothNodesUnlessItPosesTheActor) {
+  for (uint32_t extra : {0u, BCOUPLING_ACTIVE}) {
+    SCOPED_TRACE(extra);
+    bmVanillaVectorSet(body->force, 0, 0, 0, 1);
+    bcBodySetActorData(body, instance, int(BCOUPLING_PULLED | BCOUPLING_PULLPOSITION | extra), &instance->nodes[0],
+                       &instance->nodes[1]);
+    bBodyForceFromActorNodes(body, 1.0f / 60);
+    // The midpoint of (10, 2, 1) and (10, 4, 0), from (0, 5, 0).
+    if (extra) {
+      expectVector(body->force, 0, 0, 0, 0);
+    } else {
+      expectVector(body->force, 100000, -20000, 5000, 1);
+    }
+  }
+}
+
+TEST_F(Coupled, TheBodyPosesNodeA) {
+  std::memcpy(instance->rotationMatrix, bIdentityMatrix, sizeof bIdentityMatrix);
+  bmVanillaVectorSet(instance->position, 10, 0, 0, 1);
+  bcBodySetActorData(body, instance, int(BCOUPLING_POSESACTOR | BCOUPLING_ACTIVE), &instance->nodes[0], nullptr);
+  instance->nodes[0].flags &= ~(BNODEINST_POSDIRTY | BNODEINST_ORIENTDIRTY);
+  bBodyUpdateActorNodes(body, 1.0f / 60);
+  expectVector(instance->nodes[0].position, -10, 5, 0);
+  EXPECT_EQ(instance->nodes[0].flags & 0xC0u, 0xC0u);
+}
+
+}  // namespace
