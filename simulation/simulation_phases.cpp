@@ -6,7 +6,6 @@
 void bUpdateAnimation(_TBSimulation*) {}
 void bUpdateAnimationVelocity(_TBSimulation*, _TBBody*, float) {}
 void bApplyPenetrationForces(_TBSimulation*, float) {}
-void doConstraintSolving(_TBSimulation*, float) {}
 void bUpdateBodiesFromActor(_TBSimulation*, float) {}
 void bSimulationUpdateSystems(_TBSimulation*, float) {}
 void autoDisable(_TBSimulation*, _TBBody*) {}

@@ -1,7 +1,7 @@
 // The phases of a sub-step, called by name from the step. The collision
-// phase, the contact passes and the joint phases (simulation/constraints) are
-// built; the constraint, sleeping, actor-coupling and system phases do
-// nothing until that code exists.
+// phase, the contact passes, the constraint solving and the joint phases
+// (simulation/constraints) are built; the sleeping, actor-coupling and system
+// phases do nothing until that code exists.
 #pragma once
 #include "simulation/simulation.h"
 
@@ -10,7 +10,6 @@ void bUpdateAnimationVelocity(_TBSimulation* simulation, _TBBody* body, float fr
 void bUpdateOldContacts(_TBSimulation* simulation);
 void bUpdateJoints(_TBSimulation* simulation);
 void bApplyPenetrationForces(_TBSimulation* simulation, float dt);
-void doConstraintSolving(_TBSimulation* simulation, float dt);
 void bApplyJointForces(_TBSimulation* simulation, float dt);
 void bApplyFastSpringForces(_TBSimulation* simulation, float dt);
 void bUpdateBodiesFromActor(_TBSimulation* simulation, float dt);

@@ -10,12 +10,12 @@
 #include "kernel/maths/vector.h"
 #include "simulation/body.h"
 #include "simulation/body_maths.h"
+#include "simulation/constraints/constraint_setup.h"
 #include "simulation/simulation.h"
 #include "simulation/simulation_heap.h"
 
 float fastConstraintVelocityTolerance = 0.0001f;
 float fastConstraintAccelerationTolerance = 0.0001f;
-float bVelocityBias = 7.0f;
 
 namespace {
 

@@ -32,10 +32,10 @@ struct _TBConstraintSolver {
   void* userData;
 };
 
-/// Engine-wide: the residuals below which a solve does nothing, and the bias on the position errors.
+/// Engine-wide: the residuals below which a solve does nothing (the bias on the position errors is
+/// bVelocityBias, shared with the constraint rows).
 extern float fastConstraintVelocityTolerance;
 extern float fastConstraintAccelerationTolerance;
-extern float bVelocityBias;
 
 _TBConstraintSolver* bcConstraintSolverCreate(_TBConstraintSolver* storage, _TBJoint** joints, int count, int flags,
                                               void* userData);
