@@ -1,5 +1,6 @@
 // Joints in a stepped simulation: a pendulum held by its soft forces alone
-// (joint flag 0x8000) swings for ten seconds with its anchors together.
+// (joint flag 0x8000) or as constraint rows (method 1) swings for ten
+// seconds with its anchors together.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,10 +20,9 @@ struct Pendulum {
   _TBSimulation* sim;
   _TBBody* bob;
   _TBJoint* joint = nullptr;
-  explicit Pendulum(const float* at) {
-    sim = bcSimulationCreate(nullptr, 16, BSIMCREATE_NEVERSLEEP | BSIMCREATE_NOCONTACTSTORE, nullptr, 0, 0, 16,
-                             nullptr, 0, 8);
-    bcSimulationSetMethod(sim, EBSimulationMethodType(0), 1, 0, 0, kStep);
+  explicit Pendulum(const float* at, int method = 0, float h = kStep) {
+    sim = bcSimulationCreate(nullptr, 16, BSIMCREATE_NEVERSLEEP, nullptr, 0, 0, 16, nullptr, 64, 8);
+    bcSimulationSetMethod(sim, EBSimulationMethodType(method), 1, 0, 0, h);
     bob = bodyOf(sphereGeometry(1.0f, 1), at);  // inertia enough for the soft spring at this step
     bcSimulationAddBody(sim, bob, nullptr, nullptr);
   }
@@ -58,5 +58,22 @@ TEST(JointMotion, ASoftPendulumKeepsItsAnchorsTogether) {
   // The spring stretches by the weight and the pull of the swing, m (g + v^2 / L) / k at the bottom: about 0.015
   // (0.012 measured).
   EXPECT_LT(worst, 0.03f);
+  EXPECT_LT(lowest, -0.9f) << "it swings";
+}
+
+TEST(JointMotion, UnderMethod1ThePendulumsAnchorsStayTogether) {
+  const float at[4] = {1, 0, 0, 1};
+  Pendulum p(at, 1, 1.0f / 120);
+  const float anchorA[4] = {-1, 0, 0, 1}, pivot[4] = {0, 0, 0, 1};
+  p.joint = bcJointCreate(nullptr, p.bob, nullptr, anchorA, pivot, BJOINTFLAG_ENABLED, BJOINT_BALLANDSOCKET, nullptr,
+                          nullptr);
+  bcSimulationAddJoint(p.sim, p.joint, 0);
+  float worst = 0, lowest = 0;
+  for (int frame = 0; frame < 1200; ++frame) {
+    bcSimulationStep(p.sim, 1.0f / 120, kRun, 0, 0);
+    worst = std::fmax(worst, p.separation());
+    lowest = std::fmin(lowest, p.bob->position[1]);
+  }
+  EXPECT_LT(worst, 0.01f);  // 0.007 measured
   EXPECT_LT(lowest, -0.9f) << "it swings";
 }
