@@ -104,6 +104,7 @@ void BM_JointChain_Simulation(benchmark::State& state) {
   Chain tenSeconds;
   while (tenSeconds.steps < kTenSeconds) tenSeconds.step();
   state.counters["separation"] = double(tenSeconds.worstSeparation());
+  state.counters["endY"] = double(tenSeconds.bodies.back()->position[1]);  // the chain has fallen and swings
 }
 
 struct OdeChain {
@@ -176,6 +177,7 @@ void BM_JointChain_ODE(benchmark::State& state) {
   OdeChain tenSeconds;
   while (tenSeconds.steps < kTenSeconds) tenSeconds.step();
   state.counters["separation"] = double(tenSeconds.worstSeparation());
+  state.counters["endY"] = dBodyGetPosition(tenSeconds.bodies.back())[1];
 }
 
 }  // namespace
