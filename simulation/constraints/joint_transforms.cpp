@@ -1,11 +1,14 @@
 // Joints moved with what they hold: turned in world axes about a pivot
-// (their world side only), anchors shifted, a sub-joint scaled, and the world
-// position of a joint's anchor.
+// (their world side only), anchors shifted, a sub-joint scaled, the world
+// position of a joint's anchor; and a joint pulled by a torque towards the
+// orientation of its body B's actor node.
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 
+#include "actor/actor.h"
+#include "actor/actorinstance.h"
 #include "kernel/maths/matrix.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
@@ -185,5 +188,45 @@ void bJointGetWorldPosition(_TBJoint* joint, float* out, int side, int thisSubJo
     for (int k = 0; k < 3; ++k) out[k] = body->position[k] + arm[k];
   } else {
     bmVanillaVectorCopy(out, arm);
+  }
+}
+
+float bcBlendForce = 1000.0f;
+
+void bJointForceFromActorNodes(_TBJoint* j) {
+  _TBBody* a = j->bodyA;
+  _TBBody* b = j->bodyB;
+  if (!(j->flags & BJOINTFLAG_ENABLED) || !a || !b || !b->actorCoupling) return;
+  const _TBBodyActorCoupling* c = b->actorCoupling;
+  const bool second = c->actor && c->actor->actor && (c->actor->actor->flags & 0x1);
+  const _TBActorNodeInstance* node = c->nodes[second ? 1 : 0];
+  if (!node) return;
+  // The bodies' relative orientation, and what turns it onto the node's.
+  float conj[4], r[4], e[4];
+  bmVanillaVectorSet(conj, -a->orientation[0], -a->orientation[1], -a->orientation[2], a->orientation[3]);
+  bmVanillaQuatMultiply(r, b->orientation, conj);
+  bmVanillaVectorSet(conj, -r[0], -r[1], -r[2], r[3]);
+  bmVanillaQuatMultiply(e, node->orientation, conj);
+  float v[4], t[4];
+  bmSimMatVector33(v, a->rotation, e);
+  bmVanillaVectorCMul(v, bcBlendForce);
+  const bool isotropic = a->geometry && b->geometry && (a->geometry->flags & BGEOMFLAG_ISOTROPIC) &&
+                         (b->geometry->flags & BGEOMFLAG_ISOTROPIC);
+  if (isotropic) {
+    const float w = a->worldInverseInertia[0][0] + b->worldInverseInertia[0][0];
+    if (w == 0.0f) return;
+    bmVanillaVectorCDiv(t, v, w);
+  } else {
+    float m[4][4] = {};
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) m[i][k] = a->worldInverseInertia[i][k] + b->worldInverseInertia[i][k];
+    m[3][3] = 1.0f;
+    bmVanillaMatrix33Solve(m, t, v);
+  }
+  bcBodyEnable(b, 0);
+  bcBodyEnable(a, 0);
+  for (int k = 0; k < 3; ++k) {
+    b->torque[k] += t[k];
+    a->torque[k] -= t[k];
   }
 }

@@ -12,3 +12,8 @@ void bJointAdjustOffsets(_TBJoint* joint, const float* offsetA, const float* off
 void bJointScaleSubJoint(_TBJoint* subJoint, float scale);
 /// side 0 = A, 1 = B.
 void bJointGetWorldPosition(_TBJoint* joint, float* out, int side, int thisSubJointOnly);
+
+/// The torque scale of the pull towards an actor node (1000).
+extern float bcBlendForce;
+/// Pulls the sub-joint's bodies by a torque towards the orientation of body B's coupled actor node.
+void bJointForceFromActorNodes(_TBJoint* joint);

@@ -12,6 +12,8 @@
 #include "kernel/maths/quaternion.h"
 #include "sim_fixtures.h"
 #include "simulation/body_actor.h"
+#include "simulation/constraints/joint.h"
+#include "simulation/constraints/joint_transforms.h"
 #include "tests/actor/actor_fixture.h"
 
 namespace {
@@ -124,6 +126,37 @@ TEST_F(Coupled, TheBodyPosesNodeA) {
   bBodyUpdateActorNodes(body, 1.0f / 60);
   expectVector(instance->nodes[0].position, -10, 5, 0);
   EXPECT_EQ(instance->nodes[0].flags & 0xC0u, 0xC0u);
+}
+
+TEST_F(Coupled, AJointPullsItsBodiesTowardsTheNodesOrientationWhenEnabledAndWhole) {
+  const float at[4] = {1, 5, 0, 1};
+  _TBBody* a = bodyOf(sphereGeometry(0.5f, 1), at);
+  _TBJoint* j =
+      bcJointCreate(nullptr, a, body, nullptr, nullptr, BJOINTFLAG_ENABLED, BJOINT_BALLANDSOCKET, nullptr, nullptr);
+  bcBodySetActorData(body, instance, int(BCOUPLING_ACTIVE), &instance->nodes[0], nullptr);
+  quatAbout(instance->nodes[0].orientation, 0, 1, 0, 0.5f);
+  const struct {
+    const char* name;
+    bool enabled, bodyA;
+  } cases[] = {{"pulled", true, true}, {"disabled", false, true}, {"no body A", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bmVanillaVectorSet(a->torque, 0, 0, 0, 1);
+    bmVanillaVectorSet(body->torque, 0, 0, 0, 1);
+    j->flags = c.enabled ? j->flags | BJOINTFLAG_ENABLED : j->flags & ~BJOINTFLAG_ENABLED;
+    j->bodyA = c.bodyA ? a : nullptr;
+    bJointForceFromActorNodes(j);
+    if (c.name[0] == 'p') {
+      EXPECT_GT(body->torque[1], 0.0f);
+      EXPECT_FLOAT_EQ(a->torque[1], -body->torque[1]);
+    } else {
+      expectVector(body->torque, 0, 0, 0, 0);
+      expectVector(a->torque, 0, 0, 0, 0);
+    }
+  }
+  j->bodyA = a;
+  bcJointDelete(j);
+  bcBodyDelete(a, 0);
 }
 
 }  // namespace
