@@ -1,7 +1,7 @@
 // Joints moved with what they hold: turned in world axes about a pivot
 // (their world side only), anchors shifted, a sub-joint scaled, the world
-// position of a joint's anchor; and a joint pulled by a torque towards the
-// orientation of its body B's actor node.
+// position of a joint's anchor; and a joint posing the actor node of its body
+// B from the bodies' relative turn, or pulled by a torque towards that node.
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -9,6 +9,8 @@
 
 #include "actor/actor.h"
 #include "actor/actorinstance.h"
+#include "actor/animsegment.h"
+#include "actor/animtrack.h"
 #include "kernel/maths/matrix.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
@@ -229,4 +231,51 @@ void bJointForceFromActorNodes(_TBJoint* j) {
     b->torque[k] += t[k];
     a->torque[k] -= t[k];
   }
+}
+
+void bJointUpdateActorNodes(_TBJoint* j, float) {
+  _TBBody* a = j->bodyA ? j->bodyA : j->staticBody;
+  _TBBody* b = j->bodyB ? j->bodyB : j->staticBody;
+  if (!a || !b || !(j->flags & BJOINTFLAG_MOVESACTOR) || !b->actorCoupling) return;
+  _TBActorInstance* actor = b->actorCoupling->actor;
+  const bool second = actor && actor->actor && (actor->actor->flags & 0x1);
+  _TBActorNodeInstance* node = b->actorCoupling->nodes[second ? 1 : 0];
+  if (!node) return;
+  float conj[4];
+  bmVanillaVectorSet(conj, -a->orientation[0], -a->orientation[1], -a->orientation[2], a->orientation[3]);
+  bmVanillaQuatMultiply(node->orientation, b->orientation, conj);
+  const float* f = j->actorFactors;
+  if (f[0] != 1.0f || f[1] != 1.0f || f[2] != 1.0f) {
+    // The turn as its three angles, each scaled by its factor.
+    float m[4][4], x, y, z;
+    bmVanillaQuatToMatrix(m, node->orientation);
+    bmVanillaMatFactorZXY(m, &x, &y, &z);
+    bmVanillaMatZXYRotation(m, x * f[0], y * f[1], z * f[2]);
+    bmVanillaMatrixToQuat(node->orientation, m);
+  }
+  node->flags |= BNODEINST_ORIENTDIRTY;
+  if (actor) actor->flags |= BACTORINST_PREPNEEDED;
+  if (!(j->flags & (BJOINTFLAG_SETSACTORPOSITION | BJOINTFLAG_ACTOROFFSET))) return;
+  _TBJoint* head = bJointGetHead(j);
+  float pa[4], pb[4], d[4];
+  sideArm(head, 0, pa);
+  sideArm(head, 1, pb);
+  if (j->bodyA) bmVanillaVectorAdd(pa, j->bodyA->position);
+  if (j->bodyB) bmVanillaVectorAdd(pb, j->bodyB->position);
+  bmVanillaVectorSub(d, pb, pa);
+  if (j->flags & BJOINTFLAG_ACTOROFFSET)
+    for (int k = 0; k < 3; ++k) d[k] -= j->separation[k] + b->motion[k] - a->motion[k];
+  float local[4];
+  bmSimMatVector33(local, a->inverseRotation, d);
+  // From the node's place in the first frame of the actor's earliest animation.
+  if (actor && actor->actor && node->actorNode) {
+    const _TBActorAnimSegment* clip = baGetFirstFrame(actor->actor, nullptr);
+    const int index = node->actorNode->index;
+    if (clip && index >= 0 && uint32_t(index) < clip->trackCount) {
+      const _TBActorNodeTrack& t = clip->tracks[index];
+      bEvalNodeTrack3(node->position, &node->actorNode->positionQuant, t.positionKeyCount, t.positionKeys,
+                      clip->startTime);
+    }
+  }
+  for (int k = 0; k < 3; ++k) node->position[k] += local[k];
 }

@@ -17,3 +17,6 @@ void bJointGetWorldPosition(_TBJoint* joint, float* out, int side, int thisSubJo
 extern float bcBlendForce;
 /// Pulls the sub-joint's bodies by a torque towards the orientation of body B's coupled actor node.
 void bJointForceFromActorNodes(_TBJoint* joint);
+/// Poses body B's coupled actor node from the bodies' relative orientation (and, with joint flag 0x200 or
+/// 0x10000000, position); dt is not read.
+void bJointUpdateActorNodes(_TBJoint* joint, float dt);

@@ -159,4 +159,40 @@ TEST_F(Coupled, AJointPullsItsBodiesTowardsTheNodesOrientationWhenEnabledAndWhol
   bcBodyDelete(a, 0);
 }
 
+TEST_F(Coupled, AJointPosesTheNodeFromTheBodiesRelativeTurnScaledByItsFactors) {
+  const float at[4] = {1, 5, 0, 1};
+  float turnA[4], turnB[4];
+  quatAbout(turnA, 1, 0, 0, 0.3f);
+  quatAbout(turnB, 0, 1, 0, 0.5f);
+  _TBBody* a = bodyOf(sphereGeometry(0.5f, 1), at, turnA);
+  bBodySetOrientation(body, turnB, BBODYPOS_CENTREOFMASS);
+  _TBJoint* j = bcJointCreate(nullptr, a, body, nullptr, nullptr, BJOINTFLAG_ENABLED | BJOINTFLAG_MOVESACTOR,
+                              BJOINT_BALLANDSOCKET, nullptr, nullptr);
+  bcBodySetActorData(body, instance, int(BCOUPLING_ACTIVE), &instance->nodes[0], nullptr);
+  _TBActorNodeInstance& n = instance->nodes[0];
+  bJointUpdateActorNodes(j, 0);
+  float conj[4] = {-turnA[0], -turnA[1], -turnA[2], turnA[3]}, relative[4];
+  bmVanillaQuatMultiply(relative, turnB, conj);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(n.orientation[k], relative[k]) << k;
+  EXPECT_TRUE(n.flags & BNODEINST_ORIENTDIRTY);
+  EXPECT_TRUE(instance->flags & BACTORINST_PREPNEEDED);
+  for (float& f : j->actorFactors) f = 0;
+  bJointUpdateActorNodes(j, 0);
+  EXPECT_NEAR(std::fabs(n.orientation[3]), 1.0f, 1e-5f) << "the identity";
+  // Without flag 0x100 the node is left alone.
+  quatAbout(n.orientation, 0, 0, 1, 1.0f);
+  const float before = n.orientation[2];
+  j->flags &= ~BJOINTFLAG_MOVESACTOR;
+  bJointUpdateActorNodes(j, 0);
+  EXPECT_EQ(n.orientation[2], before);
+  // With flag 0x200 the node also moves by the offset between the anchors, in A's frame (the actor has no
+  // clip to start the node from).
+  j->flags |= BJOINTFLAG_MOVESACTOR | BJOINTFLAG_SETSACTORPOSITION;
+  bmVanillaVectorSet(n.position, 0, 0, 0, 1);
+  bJointUpdateActorNodes(j, 0);
+  expectVector(n.position, -1, 0, 0);
+  bcJointDelete(j);
+  bcBodyDelete(a, 0);
+}
+
 }  // namespace
