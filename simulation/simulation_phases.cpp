@@ -5,9 +5,7 @@
 
 void bUpdateAnimation(_TBSimulation*) {}
 void bUpdateAnimationVelocity(_TBSimulation*, _TBBody*, float) {}
-void bUpdateBodiesFromActor(_TBSimulation*, float) {}
 void bSimulationUpdateSystems(_TBSimulation*, float) {}
-void bUpdateActorFromBodies(_TBSimulation*, float) {}
 void bRecordLastAnimation(_TBSimulation*, _TBBody*) {}
 
 void bSimulationCommitBody(_TBSimulation* s, _TBBody* body, int checkHold) {

@@ -1,7 +1,8 @@
 // The phases of a sub-step, called by name from the step. The collision
-// phase, the contact and penetration passes, sleeping, constraint solving and
-// the joint phases (simulation/constraints) are built; the actor-coupling and
-// system phases do nothing until that code exists.
+// phase, the contact and penetration passes, sleeping, constraint solving,
+// the joint phases (simulation/constraints) and bodies from and to actors
+// are built; the animation update and the system phase do nothing until that
+// code exists.
 #pragma once
 #include "simulation/simulation.h"
 

@@ -12,6 +12,7 @@
 #include "kernel/maths/quaternion.h"
 #include "sim_fixtures.h"
 #include "simulation/body_actor.h"
+#include "simulation/simulation.h"
 #include "simulation/constraints/joint.h"
 #include "simulation/constraints/joint_transforms.h"
 #include "tests/actor/actor_fixture.h"
@@ -193,6 +194,29 @@ TEST_F(Coupled, AJointPosesTheNodeFromTheBodiesRelativeTurnScaledByItsFactors) {
   expectVector(n.position, -1, 0, 0);
   bcJointDelete(j);
   bcBodyDelete(a, 0);
+}
+
+TEST_F(Coupled, TheStepPlacesAFollowingBodyUnlessRunFlag0x400000) {
+  for (bool uncoupled : {false, true}) {
+    SCOPED_TRACE(uncoupled);
+    _TBSimulation* sim = bcSimulationCreate(nullptr, 16, BSIMCREATE_NOCONTACTSTORE, nullptr, 0, 0, 8, nullptr, 0, 8);
+    bcSimulationSetMethod(sim, EBSimulationMethodType(0), 1, 0, 0, 1.0f / 60);
+    const float at[4] = {0, 5, 0, 1};
+    bBodySetPosition(body, at, BBODYPOS_ORIGIN, 1);
+    bcBodySetFlags(body, BBODYFLAG_DYNAMIC, 0);  // a platform the animation carries
+    bcSimulationAddBody(sim, body, nullptr, nullptr);
+    bcBodySetActorData(body, instance, int(BCOUPLING_FOLLOWNODES), &instance->nodes[0], nullptr);
+    EXPECT_TRUE(body->flags & BBODYFLAG_ACTORDRIVEN);
+    bcSimulationStep(sim, 1.0f / 60, int(BSIMRUN_FIXEDSTEP | BSIMRUN_ZEROGRAVITY | (uncoupled ? BSIMRUN_NOACTORCOUPLING : 0)),
+                     0, 0);
+    if (uncoupled) {
+      expectVector(body->position, 0, 5, 0);
+    } else {
+      expectVector(body->position, 10, 2, 1);
+    }
+    bcSimulationRemoveBody(sim, body);
+    bcSimulationDelete(sim);
+  }
 }
 
 }  // namespace
