@@ -1,10 +1,14 @@
 // The step's coupling of bodies and actors: bodies placed on or pulled
 // towards their actors' nodes before integration, joints pulled towards
-// their nodes, and afterwards the actors posed from their joints and bodies.
+// their nodes, and afterwards the actors posed from their joints and bodies;
+// the velocities of animated sub-meshes from the matrices recorded at the end
+// of the last sub-step.
 // The actor-driven bodies lead both body rings, so each walk stops at the
 // first body that is not.
 #include "actor/actorinstance.h"
 #include "actor/actorprep.h"
+#include "collision/collision_mesh.h"
+#include "collision/mesh_hierarchy.h"
 #include "simulation/body_actor.h"
 #include "simulation/constraints/joint.h"
 #include "simulation/constraints/joint_transforms.h"
@@ -43,4 +47,31 @@ void bUpdateActorFromBodies(_TBSimulation* s, float t) {
       actor->flags &= ~BACTORINST_PREPNEEDED;
     }
   }
+}
+
+namespace {
+
+_TBCollisionMesh* hierarchyOf(const _TBBody* b) {
+  const _TBCollisionGeometry* g = b->geometry;
+  if (!g || g->type != BBODYTYPE_MESH || g->shape.mesh->kind != BCOLLMESH_HIERARCHY) return nullptr;
+  return g->shape.mesh;
+}
+
+}  // namespace
+
+void bUpdateAnimationVelocity(_TBSimulation*, _TBBody* body, float frameTime) {
+  _TBCollisionMesh* mesh = hierarchyOf(body);
+  if (!mesh || frameTime <= 0.0f) return;
+  float perSecond = 1.0f / frameTime;
+  bTraverseCollisionHierarchyNode(mesh, mesh->subMeshes, mesh->actor,
+                                  mesh->actor ? bCollisionMeshActorRoot(mesh) : nullptr, collisionMeshCalcVelocities,
+                                  &perSecond);
+}
+
+void bRecordLastAnimation(_TBSimulation*, _TBBody* body) {
+  _TBCollisionMesh* mesh = hierarchyOf(body);
+  if (!mesh) return;
+  bTraverseCollisionHierarchyNode(mesh, mesh->subMeshes, mesh->actor,
+                                  mesh->actor ? bCollisionMeshActorRoot(mesh) : nullptr,
+                                  collisionMeshRecordLastMatrices, nullptr);
 }

@@ -4,9 +4,7 @@
 #include "kernel/maths/vector.h"
 
 void bUpdateAnimation(_TBSimulation*) {}
-void bUpdateAnimationVelocity(_TBSimulation*, _TBBody*, float) {}
 void bSimulationUpdateSystems(_TBSimulation*, float) {}
-void bRecordLastAnimation(_TBSimulation*, _TBBody*) {}
 
 void bSimulationCommitBody(_TBSimulation* s, _TBBody* body, int checkHold) {
   if (checkHold && ((body->runtimeState & BBODYSTATE_ASLEEP) || (body->flags & BBODYFLAG_HOLD))) return;

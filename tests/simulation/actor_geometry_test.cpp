@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "actor/actorinstance.h"
+#include "actor/actorprep.h"
 #include "collision/collision_mesh.h"
 #include "sim_fixtures.h"
 #include "tests/actor/actor_fixture.h"
+#include "simulation/simulation_phases.h"
 #include "tests/collision/mesh_fixtures.h"
 
 namespace {
@@ -123,3 +125,18 @@ TEST_F(ActorGeometry, ActorDrivenBodiesLeadBothRings) {
 }
 
 }  // namespace
+
+TEST_F(ActorGeometry, AnAnimatedSubMeshTakesTheVelocityOfItsMoveSinceTheLastRecord) {
+  _TBCollisionGeometry* g = bcCollisionGeometryCreate(nullptr, BBODYTYPE_MESH, mesh.get(), 1, nullptr, 0);
+  bcCollisionGeometrySetControllingActorInstance(g, instance);
+  _TBBody* b = bcBodyCreate(nullptr, g, nullptr, nullptr, nullptr, 0, 0, nullptr);
+  baPrepActorInstance(instance, 1);
+  bRecordLastAnimation(nullptr, b);
+  bmVanillaVectorSet(instance->position, 0.5f, 0, 0, 1);  // half a unit in a sixtieth of a second
+  baPrepActorInstance(instance, 1);
+  bUpdateAnimationVelocity(nullptr, b, 1.0f / 60);
+  expectVector(mesh->subMeshes->linearVelocity, 30, 0, 0, 1e-3f);
+  bcBodyDelete(b, 0);
+  bcCollisionGeometrySetControllingActorInstance(g, nullptr);
+  bcCollisionGeometryDelete(g, 1);
+}
