@@ -3,7 +3,6 @@
 #include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
 
-void bUpdateAnimation(_TBSimulation*) {}
 void bSimulationUpdateSystems(_TBSimulation*, float) {}
 
 void bSimulationCommitBody(_TBSimulation* s, _TBBody* body, int checkHold) {

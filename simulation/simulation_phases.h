@@ -6,6 +6,8 @@
 #pragma once
 #include "simulation/simulation.h"
 
+/// The default fraction of the velocity difference one sub-step's root-motion impulse removes (0.2).
+extern float bSimActorImpulseFraction;
 void bUpdateAnimation(_TBSimulation* simulation);
 void bUpdateAnimationVelocity(_TBSimulation* simulation, _TBBody* body, float frameTime);
 void bUpdateOldContacts(_TBSimulation* simulation);

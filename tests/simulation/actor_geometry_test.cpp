@@ -140,3 +140,22 @@ TEST_F(ActorGeometry, AnAnimatedSubMeshTakesTheVelocityOfItsMoveSinceTheLastReco
   bcCollisionGeometrySetControllingActorInstance(g, nullptr);
   bcCollisionGeometryDelete(g, 1);
 }
+
+TEST_F(ActorGeometry, TheStepAdvancesAndPreparesTheActorThatDrawsABody) {
+  _TBSimulation* s = bcSimulationCreate(nullptr, 4, 0x40 | 0x800, nullptr, 0, 0, 0, nullptr, 0, 4);
+  bcSimulationSetMethod(s, EBSimulationMethodType(0), 1, 0, 0, 1.0f / 60);
+  _TBRenderGeometry render{1, instance, nullptr, 0, 0};
+  _TBBody* b = bcBodyCreate(nullptr, sphereGeometry(1, 1), &render, nullptr, nullptr,
+                            BBODYFLAG_OWNSGEOMETRY, 0, nullptr);
+  bcSimulationAddBody(s, b, nullptr, nullptr);
+  for (bool notAnimated : {false, true}) {
+    SCOPED_TRACE(notAnimated);
+    render.flags = notAnimated ? 0x10 : 0;
+    const float x = notAnimated ? 7.0f : 3.0f;
+    bmVanillaVectorSet(instance->position, x, 0, 0, 1);
+    bcSimulationStep(s, 1.0f / 60, int(BSIMRUN_FIXEDSTEP), 0, 0);
+    EXPECT_EQ(instance->worldMatrix[3][0] == x, !notAnimated) << "prepared from its new position";
+  }
+  bcBodyDelete(b, 0);
+  bcSimulationDelete(s);
+}
