@@ -13,6 +13,8 @@
 #include "sim_fixtures.h"
 #include "simulation/body_actor.h"
 #include "simulation/simulation.h"
+#include "simulation/simulation_contact.h"
+#include "simulation/simulation_phases.h"
 #include "simulation/constraints/joint.h"
 #include "simulation/constraints/joint_transforms.h"
 #include "tests/actor/actor_fixture.h"
@@ -215,6 +217,35 @@ TEST_F(Coupled, TheStepPlacesAFollowingBodyUnlessRunFlag0x400000) {
       expectVector(body->position, 10, 2, 1);
     }
     bcSimulationRemoveBody(sim, body);
+    bcSimulationDelete(sim);
+  }
+}
+
+TEST_F(Coupled, RootMotionImpulsesNeverPushIntoAFloorsContact) {
+  for (bool onFloor : {false, true}) {
+    SCOPED_TRACE(onFloor);
+    _TBSimulation* sim = bcSimulationCreate(nullptr, 16, 0, nullptr, 0, 0, 8, nullptr, 0, 8);
+    bcSimulationSetMethod(sim, EBSimulationMethodType(0), 1, 0, 0, 1.0f / 60);
+    bcSimulationAddBody(sim, body, nullptr, nullptr);
+    bcBodySetActorData(body, instance, int(BCOUPLING_ACTIVE | BCOUPLING_PULLED | BCOUPLING_ROOTMOTION), nullptr,
+                       nullptr);
+    const float floorAt[4] = {0, 0, 0, 1};
+    _TBBody* floor = bodyOf(sphereGeometry(1, 0), floorAt, nullptr, 0);
+    floor->flags |= 0x8000000;
+    if (onFloor) {
+      body->contactSlots[0] = {floor, 0};
+      sim->contacts[0].bodyA = body;
+      sim->contacts[0].bodyB = floor;
+      bmVanillaVectorSet(sim->contacts[0].collision.normal, 0, 1, 0, 1);
+    }
+    bmVanillaVectorSet(body->velocity, 2, 5, 0, 1);  // rising: the impulse that slows it would push down
+    sim->subStepTime = 1.0f / 60;
+    bUpdateAnimation(sim);
+    // No root motion: a fifth of the way to standing still, but not down into the floor.
+    expectVector(body->velocity, 1.6f, onFloor ? 5.0f : 4.0f, 0);
+    body->contactSlots[0] = {nullptr, -1};
+    bcSimulationRemoveBody(sim, body);
+    bcBodyDelete(floor, 0);
     bcSimulationDelete(sim);
   }
 }
