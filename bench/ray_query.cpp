@@ -75,7 +75,9 @@ void BM_NearestSegment_Simulation(benchmark::State& state) {
     bodies.push_back(bcBodyCreate(nullptr, g, nullptr, p, nullptr, BBODYFLAG_OWNSGEOMETRY, 0, nullptr));
     bcSimulationAddBody(sim, bodies.back(), nullptr, nullptr);
   };
-  add(bcCollisionGeometryCreate(nullptr, BBODYTYPE_MESH, mesh, 1, nullptr, 0), nullptr);
+  // The geometry centres the mesh on its centre of mass: the body stands there for the triangles to lie where
+  // the scene put them.
+  add(bcCollisionGeometryCreate(nullptr, BBODYTYPE_MESH, mesh, 1, nullptr, 0), mesh->centreOfMass);
   for (size_t k = 0; k < sc.shapes.size(); ++k) {
     const auto& s = sc.shapes[k];
     const float p[4] = {s[0], s[1], s[2], 1};

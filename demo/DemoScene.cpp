@@ -11,6 +11,7 @@
 #include "demo/DemoCommon.h"
 #include "demo/DemoMedia.h"
 #include "demo/DemoMode.h"
+#include "demo/DemoSceneShapes.h"
 #include "display/primitive.h"
 #include "display/renderstate.h"
 #include "display/texture.h"
@@ -31,11 +32,6 @@ const float kEyeA[4] = {-300.0f, 150.0f, -600.0f, 1.0f};
 const float kEyeB[4] = {300.0f, 150.0f, -600.0f, 1.0f};
 const float kTarget[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
-// The strip: an arc of a vertical cylinder bulging towards the cameras, so
-// that the light falls on it at every angle from full to none.
-constexpr int kStripColumns = 9;
-constexpr float kStripCentreX = 170.0f, kStripCentreZ = 120.0f, kStripRadius = 170.0f;
-constexpr float kStripHalfAngle = 70.0f * 3.14159265f / 180.0f;
 
 CFCamera* cameraA = nullptr;
 CFCamera* cameraB = nullptr;
@@ -67,10 +63,10 @@ _TBPrimVertex vertex(float x, float y, float z, float nx, float nz, uint8_t r, u
 
 // Facing the cameras, on the left of the origin; strip order (x0, y0), (x0, y1), (x1, y0), (x1, y1).
 _TBPrimVertex quad[4] = {
-    vertex(-290.0f, -110.0f, 0.0f, 0.0f, -1.0f, 128, 128, 128, 0.0f, 1.0f),
-    vertex(-290.0f, 130.0f, 0.0f, 0.0f, -1.0f, 128, 128, 128, 0.0f, 0.0f),
-    vertex(-50.0f, -110.0f, 0.0f, 0.0f, -1.0f, 128, 128, 128, 1.0f, 1.0f),
-    vertex(-50.0f, 130.0f, 0.0f, 0.0f, -1.0f, 128, 128, 128, 1.0f, 0.0f),
+    vertex(kSceneQuadLeft, kSceneQuadBottom, 0.0f, 0.0f, -1.0f, 128, 128, 128, 0.0f, 1.0f),
+    vertex(kSceneQuadLeft, kSceneQuadTop, 0.0f, 0.0f, -1.0f, 128, 128, 128, 0.0f, 0.0f),
+    vertex(kSceneQuadRight, kSceneQuadBottom, 0.0f, 0.0f, -1.0f, 128, 128, 128, 1.0f, 1.0f),
+    vertex(kSceneQuadRight, kSceneQuadTop, 0.0f, 0.0f, -1.0f, 128, 128, 128, 1.0f, 0.0f),
 };
 
 bool fillStrip() {
@@ -83,13 +79,12 @@ bool fillStrip() {
   }
   for (int c = 0; c < kStripColumns; ++c) {
     const float f = float(c) / float(kStripColumns - 1);
-    const float angle = (2.0f * f - 1.0f) * kStripHalfAngle;
-    const float nx = std::sin(angle), nz = -std::cos(angle);
-    const float x = kStripCentreX + kStripRadius * nx, z = kStripCentreZ + kStripRadius * nz;
+    float x, z, nx, nz;
+    stripColumn(c, &x, &z, &nx, &nz);
     // Tinted from warm on the left to cool on the right; the checker three times across, twice up.
     const uint8_t r = uint8_t(128 - 48 * f), b = uint8_t(80 + 48 * f);
-    v[2 * c] = vertex(x, -100.0f, z, nx, nz, r, 112, b, 3.0f * f, 2.0f);
-    v[2 * c + 1] = vertex(x, 120.0f, z, nx, nz, r, 112, b, 3.0f * f, 0.0f);
+    v[2 * c] = vertex(x, kStripBottom, z, nx, nz, r, 112, b, 3.0f * f, 2.0f);
+    v[2 * c + 1] = vertex(x, kStripTop, z, nx, nz, r, 112, b, 3.0f * f, 0.0f);
   }
   bdVertexBufferUnlock(strip);
   return true;

@@ -183,6 +183,12 @@ void bBodySetOrientation(_TBBody* body, const float* quaternion, EBBodyPositionR
 void bcBodySetOrientation(_TBBody* body, const float* quaternion, EBBodyPositionRefType ref);
 /// The world inverse inertia from the geometry's and the orientation.
 void bBodyUpdateWorldInverseInertia(_TBBody* body);
+/// out = the body's rotation x v (no translation).
+void bBodyVectorBodyToWorldSpace2(const _TBBody* body, float* out, const float* v);
+/// out = the world inverse inertia x torque.
+void bBodyGetWorldAngAccDueToWorldTorque(_TBBody* body, float* out, const float* torque);
+/// out = the world inverse inertia x (a x b).
+void bBodyGetAngAccDueToForceAtOffset(_TBBody* body, float* out, const float* a, const float* b);
 
 void bcBodySetFlags(_TBBody* body, unsigned mask, unsigned value);
 void bcBodySetMethodFlags(_TBBody* body, unsigned mask, unsigned value);

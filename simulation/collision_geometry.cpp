@@ -430,6 +430,14 @@ void bCollisionGeometryUpdateRadius(_TBCollisionGeometry* g) {
       float d[4];
       bmVanillaVectorSub(d, hi, lo);
       r = 0.5f * std::sqrt(bmVanillaVectorSquaredLen(d));
+      if (m->kind == BCOLLMESH_CELLGRID || m->kind == BCOLLMESH_TREE) {
+        // The shape sits about its centre of mass, which need not be the middle of its box: the sphere
+        // grows by the distance between the two so that it still holds the whole mesh.
+        float off[4];
+        for (int k = 0; k < 3; ++k) off[k] = 0.5f * (lo[k] + hi[k]) - m->centreOfMass[k];
+        off[3] = 0.0f;
+        r += std::sqrt(bmVanillaVectorSquaredLen(off));
+      }
       break;
     }
     case BBODYTYPE_AACYLINDER: case BBODYTYPE_AACYLINDER_HOLLOW: case BBODYTYPE_AACONE:

@@ -167,8 +167,8 @@ void bcBodySetMass(_TBBody* body, float mass, int scaleInertia, int refreshJoint
     if (j->bodyA == body || j->bodyB == body) bSimulationSetJointForce(sim, j);
 }
 
-void bcBodyAdjustCentreOfMass(_TBBody* body, const float* offset, float mass, const float (*inertia)[4], int,
-                              EBBodySpaceRefType axes) {
+void bcBodyAdjustCentreOfMass(_TBBody* body, const float* offset, float mass, const float (*inertia)[4],
+                              int adjustJoints, EBBodySpaceRefType axes) {
   _TBCollisionGeometry* g = body->geometry;
   float d[4];
   toBodyAxes(body, d, offset, axes);
@@ -195,6 +195,14 @@ void bcBodyAdjustCentreOfMass(_TBBody* body, const float* offset, float mass, co
   float r[4];
   bmSimMatVector33(r, body->rotation, d);
   for (int k = 0; k < 3; ++k) body->position[k] += r[k];
+  if (!adjustJoints || !body->simulation) return;
+  // The anchors were measured from the old centre of mass.
+  const void* head = body->simulation->jointList;
+  for (auto* j = static_cast<_TBJoint*>(body->simulation->jointList->next); j != head; j = j->next) {
+    if (!(j->flags & BJOINTFLAG_HEAD)) continue;
+    if (j->bodyA == body) bJointAdjustOffsets(j, back, nullptr);
+    if (j->bodyB == body) bJointAdjustOffsets(j, nullptr, back);
+  }
 }
 
 void bcBodyOffsetCollision(_TBBody* body, float* offset, int keepBodyPosition, EBBodySpaceRefType axes) {

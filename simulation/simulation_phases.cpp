@@ -3,16 +3,7 @@
 #include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
 
-void bUpdateAnimation(_TBSimulation*) {}
-void bUpdateAnimationVelocity(_TBSimulation*, _TBBody*, float) {}
-void bUpdateJoints(_TBSimulation*) {}
-void bApplyJointForces(_TBSimulation*, float) {}
-void bApplyFastSpringForces(_TBSimulation*, float) {}
-void bUpdateBodiesFromActor(_TBSimulation*, float) {}
 void bSimulationUpdateSystems(_TBSimulation*, float) {}
-void bCheckJoints(_TBSimulation*) {}
-void bUpdateActorFromBodies(_TBSimulation*, float) {}
-void bRecordLastAnimation(_TBSimulation*, _TBBody*) {}
 
 void bSimulationCommitBody(_TBSimulation* s, _TBBody* body, int checkHold) {
   if (checkHold && ((body->runtimeState & BBODYSTATE_ASLEEP) || (body->flags & BBODYFLAG_HOLD))) return;

@@ -1,10 +1,13 @@
 // The phases of a sub-step, called by name from the step. The collision
-// phase, the contact and penetration passes, sleeping and constraint solving
-// are built; the joint, actor-coupling and system phases do nothing until that
+// phase, the contact and penetration passes, sleeping, constraint solving,
+// the joint phases (simulation/constraints) and bodies from and to actors
+// are built; the animation update and the system phase do nothing until that
 // code exists.
 #pragma once
 #include "simulation/simulation.h"
 
+/// The default fraction of the velocity difference one sub-step's root-motion impulse removes (0.2).
+extern float bSimActorImpulseFraction;
 void bUpdateAnimation(_TBSimulation* simulation);
 void bUpdateAnimationVelocity(_TBSimulation* simulation, _TBBody* body, float frameTime);
 void bUpdateOldContacts(_TBSimulation* simulation);

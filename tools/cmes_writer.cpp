@@ -293,6 +293,7 @@ CmesMesh cmesFromTriangles(int kind, const std::vector<std::array<float, 3>>& po
   CmesMesh m;
   m.kind = kind;
   m.vertices = positions;
+  double sum[3] = {0, 0, 0}, area = 0;
   for (const auto& t : triangles) {
     const Vec3 &a = positions[t[0]], &b = positions[t[1]], &c = positions[t[2]];
     const Vec3 u{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
@@ -306,7 +307,12 @@ CmesMesh cmesFromTriangles(int kind, const std::vector<std::array<float, 3>>& po
     tri.normal = uint16_t(same - m.normals.begin());
     if (same == m.normals.end()) m.normals.push_back(n);
     m.triangles.push_back(tri);
+    // A thin shell of even density: each triangle weighs its area at its centroid.
+    for (int k = 0; k < 3; ++k) sum[k] += len * (a[k] + b[k] + c[k]) / 3.0f;
+    area += len;
   }
+  if (area > 0)
+    for (int k = 0; k < 3; ++k) m.centreOfMass[k] = float(sum[k] / area);
   return m;
 }
 

@@ -24,7 +24,7 @@ struct CmesMesh {
   std::vector<CmesTriangle> triangles;
   std::array<float, 3> cellSize{0, 0, 0};  // kind 0; 0 = one cell along that axis
   uint32_t flags = 0;                      // 0x4: convex
-  std::array<float, 3> centreOfMass{0, 0, 0};
+  std::array<float, 3> centreOfMass{0, 0, 0};  // mesh space; a geometry made from the mesh centres on it
   float volume = 0;
   std::vector<CmesMesh> children;  // the ring of sub-meshes under this record (kind 2 top, or a sub-mesh)
 };
@@ -39,7 +39,8 @@ constexpr uint32_t kCells = 0x020, kFlags = 0x02C, kCellSize = 0x030, kKind = 0x
 constexpr uint32_t kTriangleSize = 16, kCellRecordSize = 16, kNodeSize = 12;
 }  // namespace cmes
 
-/// A mesh from positions and triangles (three indices each), one face normal per triangle.
+/// A mesh from positions and triangles (three indices each), one face normal per triangle; its centre of mass
+/// is the area-weighted mean of the triangle centroids.
 CmesMesh cmesFromTriangles(int kind, const std::vector<std::array<float, 3>>& positions,
                            const std::vector<std::array<uint32_t, 3>>& triangles);
 

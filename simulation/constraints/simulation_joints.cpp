@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "kernel/debug.h"
 #include "simulation/body.h"
 
 namespace {
@@ -233,6 +234,11 @@ void bSimulationRemoveJointGroups(_TBSimulation* s, _TBJoint* j) {
 }
 
 void bSimulationAddSpring(_TBSimulation* s, _TBSpring* spring) {
+  // The step pushes both bodies of every spring in the ring.
+  if (!spring->bodyA || !spring->bodyB) {
+    bkPrintf("bSimulationAddSpring: a fast spring needs two bodies\n");
+    return;
+  }
   _TBSimulationRingHead* head = s->springList;
   linkAfter(head, asLink<_TBSpring>(head), spring);
   if (!(spring->flags & BSPRINGFLAG_FIXEDSPRING)) {

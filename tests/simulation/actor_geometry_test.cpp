@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "actor/actorinstance.h"
+#include "actor/actorprep.h"
 #include "collision/collision_mesh.h"
 #include "sim_fixtures.h"
 #include "tests/actor/actor_fixture.h"
+#include "simulation/simulation_phases.h"
 #include "tests/collision/mesh_fixtures.h"
 
 namespace {
@@ -123,3 +125,37 @@ TEST_F(ActorGeometry, ActorDrivenBodiesLeadBothRings) {
 }
 
 }  // namespace
+
+TEST_F(ActorGeometry, AnAnimatedSubMeshTakesTheVelocityOfItsMoveSinceTheLastRecord) {
+  _TBCollisionGeometry* g = bcCollisionGeometryCreate(nullptr, BBODYTYPE_MESH, mesh.get(), 1, nullptr, 0);
+  bcCollisionGeometrySetControllingActorInstance(g, instance);
+  _TBBody* b = bcBodyCreate(nullptr, g, nullptr, nullptr, nullptr, 0, 0, nullptr);
+  baPrepActorInstance(instance, 1);
+  bRecordLastAnimation(nullptr, b);
+  bmVanillaVectorSet(instance->position, 0.5f, 0, 0, 1);  // half a unit in a sixtieth of a second
+  baPrepActorInstance(instance, 1);
+  bUpdateAnimationVelocity(nullptr, b, 1.0f / 60);
+  expectVector(mesh->subMeshes->linearVelocity, 30, 0, 0, 1e-3f);
+  bcBodyDelete(b, 0);
+  bcCollisionGeometrySetControllingActorInstance(g, nullptr);
+  bcCollisionGeometryDelete(g, 1);
+}
+
+TEST_F(ActorGeometry, TheStepAdvancesAndPreparesTheActorThatDrawsABody) {
+  _TBSimulation* s = bcSimulationCreate(nullptr, 4, 0x40 | 0x800, nullptr, 0, 0, 0, nullptr, 0, 4);
+  bcSimulationSetMethod(s, EBSimulationMethodType(0), 1, 0, 0, 1.0f / 60);
+  _TBRenderGeometry render{1, instance, nullptr, 0, 0};
+  _TBBody* b = bcBodyCreate(nullptr, sphereGeometry(1, 1), &render, nullptr, nullptr,
+                            BBODYFLAG_OWNSGEOMETRY, 0, nullptr);
+  bcSimulationAddBody(s, b, nullptr, nullptr);
+  for (bool notAnimated : {false, true}) {
+    SCOPED_TRACE(notAnimated);
+    render.flags = notAnimated ? 0x10 : 0;
+    const float x = notAnimated ? 7.0f : 3.0f;
+    bmVanillaVectorSet(instance->position, x, 0, 0, 1);
+    bcSimulationStep(s, 1.0f / 60, int(BSIMRUN_FIXEDSTEP), 0, 0);
+    EXPECT_EQ(instance->worldMatrix[3][0] == x, !notAnimated) << "prepared from its new position";
+  }
+  bcBodyDelete(b, 0);
+  bcSimulationDelete(s);
+}

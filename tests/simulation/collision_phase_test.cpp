@@ -10,6 +10,8 @@
 #include "contact_scene.h"
 #include "kernel/heap.h"
 #include "kernel/maths/quaternion.h"
+#include "simulation/constraints/joint.h"
+#include "simulation/constraints/simulation_joints.h"
 
 using namespace contactscene;
 
@@ -63,6 +65,41 @@ TEST(PairRules, JointGroupsSystemsAndCouplings) {
     EXPECT_EQ(bAllowCollision(a, b), c.allowed);
     EXPECT_EQ(bAllowCollision(b, a), c.allowed);
     a->actorCoupling = b->actorCoupling = nullptr;
+  }
+}
+
+TEST(PairRules, JointedBodiesWithFlag0x10PassThroughEachOther) {
+  const struct {
+    const char* name;
+    bool joint;
+    uint32_t flagsA;
+    bool touch;
+  } cases[] = {
+      {"jointed, flag 0x10", true, BBODYFLAG_NOJOINTGROUPPAIRS, false},
+      {"jointed, no flag", true, 0, true},
+      {"flag 0x10, no joint", false, BBODYFLAG_NOJOINTGROUPPAIRS, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene sc;
+    _TBBody* a = sc.sphere(0, 5, 0);
+    _TBBody* b = sc.sphere(0.5f, 5, 0);
+    a->flags |= c.flagsA;
+    _TBJoint* j = nullptr;
+    if (c.joint) {
+      j = bcJointCreate(nullptr, a, b, nullptr, nullptr, BJOINTFLAG_ENABLED, BJOINT_BALLANDSOCKET, nullptr, nullptr);
+      bcSimulationAddJoint(sc.s, j, 0);
+    }
+    sc.step(1);
+    EXPECT_EQ((a->runtimeState & BBODYSTATE_TOUCHING) != 0, c.touch);
+    EXPECT_EQ((b->runtimeState & BBODYSTATE_TOUCHING) != 0, c.touch);
+    sc.step(9);
+    // Through each other: the joint's spring pulls the centres together and nothing pushes them apart.
+    if (!c.touch) {
+      EXPECT_FALSE(a->runtimeState & BBODYSTATE_TOUCHING);
+      EXPECT_LT(std::fabs(b->position[0] - a->position[0]), 0.5f);
+    }
+    if (j) bcJointDelete(j);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -242,6 +243,28 @@ TEST(MeshGeometry, GridAndTreeMeshesGiveTheirStoredInertiaAndCentre) {
     EXPECT_EQ(g->shape.mesh, mesh.get());
     bcCollisionGeometryDelete(g, 1);
   }
+}
+
+TEST(MeshGeometry, TheWriterCentresAMeshOnItsAreaAndTheSphereAboutItHoldsTheWholeMesh) {
+  // A unit triangle at the origin and one four times its area further along x: the centre leans towards it.
+  const collisiontest::Positions p = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {10, 0, 0}, {10, 0, 2}, {12, 0, 0}};
+  const tools::CmesMesh recipe = tools::cmesFromTriangles(1, p, {{0, 1, 2}, {3, 4, 5}});
+  EXPECT_NEAR(recipe.centreOfMass[0], (1.0f / 3 + 4 * 32.0f / 3) / 5, 1e-4f);
+  EXPECT_NEAR(recipe.centreOfMass[2], (1.0f / 3 + 4 * 2.0f / 3) / 5, 1e-4f);
+  collisiontest::MeshPtr mesh = collisiontest::decode(collisiontest::written(recipe));
+  ASSERT_NE(mesh, nullptr);
+  _TBCollisionGeometry* g = bcCollisionGeometryCreate(nullptr, BBODYTYPE_MESH, mesh.get(), 0, nullptr, 0);
+  // The far corner of the box from the centre of mass lies within the sphere.
+  float far = 0;
+  for (float x : {mesh->min[0], mesh->max[0]})
+    for (float z : {mesh->min[2], mesh->max[2]})
+      far = std::fmax(far, std::hypot(x - recipe.centreOfMass[0], z - recipe.centreOfMass[2]));
+  EXPECT_GE(g->radius, far);
+  // Placed at its centre of mass, the mesh lies where its triangles say.
+  _TBBody* b = bcBodyCreate(nullptr, g, nullptr, mesh->centreOfMass, nullptr, 0, 0, nullptr);
+  expectVector(b->worldShape.meshInstance->position, 0, 0, 0, 1e-4f);
+  bcBodyDelete(b, 0);
+  bcCollisionGeometryDelete(g, 1);
 }
 
 TEST(MeshGeometry, TwoBodiesOnOneMeshKeepTheirOwnPlacements) {

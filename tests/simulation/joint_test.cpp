@@ -302,14 +302,16 @@ TEST(SimulationJoints, SpringConstants) {
     EXPECT_FLOAT_EQ(j->damping, s->jointDamping);
     EXPECT_TRUE(std::isfinite(j->springConstant));
 
-    _TBSpring* fast = bJointCreateFastSpring(nullptr, a, b, nullptr, nullptr, 0, 0, 1, 0, 0, nullptr);
-    bcSimulationAddJoint(s, reinterpret_cast<_TBJoint*>(fast), 0);
-    EXPECT_EQ(s->springCount, 1);
-    EXPECT_TRUE(std::isfinite(fast->springConstant));
-    bcSimulationRemoveJoint(s, reinterpret_cast<_TBJoint*>(fast));
-    EXPECT_EQ(s->springCount, 0);
-    EXPECT_EQ(fast->next, nullptr);
-    bkHeapFree(fast);
+    if (b) {  // a fast spring needs both bodies (tests/simulation/joint_forces_test.cpp)
+      _TBSpring* fast = bJointCreateFastSpring(nullptr, a, b, nullptr, nullptr, 0, 0, 1, 0, 0, nullptr);
+      bcSimulationAddJoint(s, reinterpret_cast<_TBJoint*>(fast), 0);
+      EXPECT_EQ(s->springCount, 1);
+      EXPECT_TRUE(std::isfinite(fast->springConstant));
+      bcSimulationRemoveJoint(s, reinterpret_cast<_TBJoint*>(fast));
+      EXPECT_EQ(s->springCount, 0);
+      EXPECT_EQ(fast->next, nullptr);
+      bkHeapFree(fast);
+    }
 
     bcJointDelete(j);
     bcBodyDelete(a, 0);
