@@ -575,6 +575,10 @@ int bdPrintROMFont(unsigned short* text, int count, int x, int y, int red, int g
     pen += s * w / cw - 16;
   }
   bDisableTextureGeneration(0);
+  // The glyphs programmed stage 0 behind the texture cache, which still says
+  // "no texture": put the stage back to that, or the next untextured draw
+  // would come out through the font sheet at double colour.
+  bForceSetTexture(0, nullptr, bdMainColourChannel());
   if (bdActorHooks.updateColourChannelStatus) bdActorHooks.updateColourChannelStatus();
   if (bdActorHooks.setNumberOfActiveStages) bdActorHooks.setNumberOfActiveStages(bRenderState.stageAfterTextures, 0);
   if (height) *height = (f->leading * s / cw + 15) / 16;

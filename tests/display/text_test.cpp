@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/font.h"
+#include "display/primitive.h"
 #include "display/renderstate.h"
 #include "display/texture.h"
 #include "display/view.h"
@@ -91,6 +92,33 @@ TEST_F(Text, ABuiltFontAndTheRomFont) {
   EXPECT_GT(width, 100);
   EXPECT_EQ(height, 16);
   expectMatchesGolden("text_lines.png", kShotW, kShotH, hostGxReadEfb(0, 0, kShotW, kShotH));
+}
+
+// The ROM font programs stage 0 itself: an untextured draw after it must
+// come out in its vertex colour, not through the font sheet.
+TEST_F(Text, AnUntexturedDrawAfterTheRomFontKeepsItsColour) {
+  bdSetProjectionMode(BDPROJECTION_ORTHO, 1);
+  bdSetRenderState(BDRENDERSTATE_BLENDING, 0, 0);
+  auto square = [] {
+    _TBPrimVertex v[4] = {};
+    const float xs[4] = {-40, -40, 40, 40}, ys[4] = {-40, 40, -40, 40};
+    for (int i = 0; i < 4; ++i) {
+      v[i].x = xs[i], v[i].y = ys[i];
+      v[i].r = 110, v[i].g = 30, v[i].b = 30, v[i].a = 128;
+    }
+    bdSetTexture(0, nullptr);
+    bdDrawPrimitive(BDPRIMTYPE_TRIANGLESTRIP, v, 4, 0);
+    std::vector<uint8_t> rgb = hostGxReadEfb(320, 240, 1, 1);
+    rgb.resize(3);
+    return rgb;
+  };
+  const std::vector<uint8_t> alone = square();
+  unsigned short text[] = {'A', 'B', 0};
+  bdSetProjectionMode(BDPROJECTION_SPRITE, 1);
+  bdPrintROMFont(text, 2, 0, 20, 128, 128, 128, 128, 0, nullptr);
+  bdSetProjectionMode(BDPROJECTION_ORTHO, 1);
+  hostGxFillEfb(GXColor{20, 24, 48, 255}, 0xFFFFFF);
+  EXPECT_EQ(square(), alone);
 }
 
 TEST_F(Text, TheRomFontMeasuresWithoutALoadedFontToo) {
