@@ -42,11 +42,19 @@ class CFWorldNodeSimulationObject : public CFWorldNodeAdvanced {
   /// Pauses (pause 1) or resumes (0) the body or system; the world's pauses set the top bit of the pause word.
   virtual void Pause(int pause, EFSimObjectPauseType type) = 0;
   virtual void PostSimulation() = 0;
+  /// Tells the body or system that the node's transform was moved from outside; distance -1.0 when unknown.
+  virtual void UpdatePositionInSimulation(int positionChanged, int rotationChanged, float squaredDistance) = 0;
 
   int32_t objectKind = 0;  // 0 body, 1 system
   void* handle = nullptr;  // the body or system, or null
   uint32_t pauseRequest = 0;
   EFSimObjectPauseType pauseType = FSIMPAUSE_NONE;
+  uint32_t simulationFlags = 0;  // FSIMOBJECT_…
+};
+
+// Simulation-object flags.
+enum : uint32_t {
+  FSIMOBJECT_REFERENCETYPE3 = 0x1,  // the next body position and orientation update uses reference type 3, not 0
 };
 
 /// What the rigid-body world lends the sectors' ray queries; registered at its start-up.

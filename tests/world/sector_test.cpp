@@ -258,6 +258,7 @@ class TestObject : public CFWorldNodeSimulationObject {
   void PostUpdate() override {}
   void Pause(int pause, EFSimObjectPauseType) override { pauses.push_back(pause); }
   void PostSimulation() override { ++postSimulations; }
+  void UpdatePositionInSimulation(int, int, float) override {}
   std::vector<int> pauses;
   int postSimulations = 0;
 };
