@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFMode_World.h"
@@ -88,8 +89,21 @@ void fParseValues(uint8_t* block, const TFValueLayout& layout, CFWorldFileParser
       case FVALUE_ACTIONLIST: {
         // A shared instance is parsed again by every record that fills it: the old list goes.
         frFreeActionList(load<CFActionListEntry*>(p));
+        store<CFActionListEntry*>(p, nullptr);
         int32_t count = parser->fGetNextInt();
-        store(p, count > 0 ? parser->fParseActionList(count) : static_cast<CFActionListEntry*>(nullptr));
+        if (count <= 0) break;
+        if (parser->nestedLists >= FWORLD_MAXNESTEDLISTS) {
+          if (parser->world) {
+            parser->world->fRefuseScript("action lists nested deeper than 8");
+          } else {
+            bkPrintf("CFWorldFileParser: ERROR - action lists nested deeper than 8 (line %d)\n", parser->line);
+          }
+          parser->failed = 1;
+          break;
+        }
+        ++parser->nestedLists;
+        store(p, parser->fParseActionList(count));
+        --parser->nestedLists;
         break;
       }
       case FVALUE_RESOURCE: {

@@ -6,8 +6,10 @@
 // records, action lists and expressions included, until the script ends or a
 // read fails.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "world/CFWorldFileParser.h"
 #include "world/CFWorldSector.h"
 #include "world/TFExpression.h"
+#include "world/fEngineVerbs.h"
 
 namespace {
 // An expression over the demo's function: an any of a rising edge, a nested counting operator and, depth levels
@@ -169,8 +172,51 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
 }
 }  // namespace
 
-// Seeds the corpus folders with the seed worlds, whole, as text (first byte 4) and as binary (5).
+// Every engine verb as the script names it: its name, and its key and layout signature as hex words in text and
+// as tag-5 words in binary.
+void writeVerbDictionary(const std::string& path) {
+  std::ofstream out(path, std::ios::trunc);
+  auto word = [&](uint32_t value) {
+    char line[64];
+    std::snprintf(line, sizeof line, "\"0x%08x\"\n\"\\x05\\x%02x\\x%02x\\x%02x\\x%02x\"\n", value, value >> 24,
+                  (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+    out << line;
+  };
+  auto rows = [&](const TFSimpleVerbRow* list, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      out << '"' << list[i].name << "\"\n";
+      word(list[i].key);
+      CFFunctionActionParms* block = list[i].factory();
+      word(block->layoutSignature);
+      delete block;
+    }
+  };
+  rows(fEngineFunctionRows, std::size(fEngineFunctionRows));
+  rows(fEngineActionRows, std::size(fEngineActionRows));
+}
+
+// Seeds the corpus folders with the seed worlds, whole, as text (first byte 4) and as binary (5), and hands
+// libFuzzer the engine verbs as a dictionary (written beside the first corpus folder) unless one is given.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  bkInitCRCTable();
+  bool hasDictionary = false;
+  const char* corpus = nullptr;
+  for (int a = 1; a < *argc; ++a) {
+    if (std::strncmp((*argv)[a], "-dict=", 6) == 0) hasDictionary = true;
+    if ((*argv)[a][0] != '-' && !corpus) corpus = (*argv)[a];
+  }
+  if (corpus && !hasDictionary) {
+    static std::string flag;
+    static std::vector<char*> arguments;
+    const std::string path = std::string(corpus) + "/../fuzz_world_script.dict";
+    writeVerbDictionary(path);
+    flag = "-dict=" + path;
+    arguments.assign(*argv, *argv + *argc);
+    arguments.push_back(flag.data());
+    arguments.push_back(nullptr);
+    *argv = arguments.data();
+    *argc += 1;
+  }
   const tools::WorldScriptWriter w = seedWorld();
   const tools::WorldScriptWriter deep = seedWorld(true);
   const std::vector<uint8_t> seeds[4] = {w.text(), w.binary(), deep.text(), deep.binary()};

@@ -32,6 +32,18 @@ namespace {
 constinit const TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows);
 constinit const TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows);
 
+// An action that holds a nested action list, for the nesting limit.
+struct TNestParameters {
+  CFActionListEntry* list;
+};
+constexpr TFValueDescriptor kNestValues[] = {fValueActionList(offsetof(TNestParameters, list))};
+constexpr TFValueLayout kNestLayout{kNestValues, 1, sizeof(TNestParameters)};
+class CFTestNest : public TFActionEntryWith<TNestParameters, kNestLayout> {};
+int faTestNest(CFFunctionActionParms*) { return 1; }
+CFFunctionActionParms* PbfTestNest() { return bkNew(0x100D) CFTestNest(); }
+constexpr TFSimpleVerbRow kNestRows[] = {fVerbRow("Test Nest", faTestNest, PbfTestNest)};
+constinit const TFSimpleVerbTable kNestActions = fBuildVerbTable(kNestRows);
+
 uint32_t crcOf(const std::string& name) { return bkStringLwrCRC(name.c_str(), 0); }
 
 // "@name" becomes the name's CRC as a hex word; every other word is passed as it is.
@@ -624,6 +636,30 @@ TEST_F(Verbs, Worlds) {
   stack->queueCount = 0;
   run("faCloseWorld", "0 city 0");
   EXPECT_EQ(stack->queueCount, 0);
+}
+
+TEST_F(Verbs, NestedListsStopAtEightLevels) {
+  frSetVerbRegistries(&kFunctions, &kNestActions);
+  char head[64];
+  std::snprintf(head, sizeof head, "0x%08x 0 0 0 0 1 0 0 2 0xffffffff ", fVerbKey("Test Nest"));
+  for (int levels : {8, 9}) {
+    SCOPED_TRACE(levels);
+    // An entry whose value is a list of one entry whose value is a list ..., levels lists deep.
+    std::string text = "# nest\n";
+    for (int i = 0; i < levels; ++i) text += std::string(head) + "1 ";
+    text += std::string(head) + "0\n";
+    script.assign(text.begin(), text.end());
+    world->fBeginScript(script.data(), script.size());
+    world->version = 124;
+    world->state = FWORLDSTATE_PARSINGSCRIPT;
+    LogCapture log;
+    CFActionListEntry* head = world->fParseActionList(1);
+    lists.push_back(head);
+    EXPECT_EQ(world->fFailed(), levels > 8);
+    EXPECT_EQ(world->state == FWORLDSTATE_PARSEFAILED, levels > 8);
+    EXPECT_EQ(log.Text().find("action lists nested deeper than 8") != std::string::npos, levels > 8) << log.Text();
+    EXPECT_EQ(world->nestedLists, 0);
+  }
 }
 
 TEST_F(Verbs, EveryRowHasItsLayoutSignature) {
