@@ -13,6 +13,7 @@ struct _TBBody;
 struct _TBCollision;
 struct _TBCollisionNode;
 struct _TBSimulationSystem;
+struct _TBSimulationContact;
 
 /// A ray test's settings: flags (0x100 nearest hit only), the ignored collision groups, the result record.
 struct TBSimRayTestParams {
@@ -44,6 +45,10 @@ class CFWorldNodeSimulationObject : public CFWorldNodeAdvanced {
   virtual void PostSimulation() = 0;
   /// Tells the body or system that the node's transform was moved from outside; distance -1.0 when unknown.
   virtual void UpdatePositionInSimulation(int positionChanged, int rotationChanged, float squaredDistance) = 0;
+  /// Takes the body or system out of its simulation (exclude 1) or puts it back (0).
+  virtual void ExcludeFromSimulation(int exclude) = 0;
+  /// The contact between this object's body or system and the system, or null.
+  virtual _TBSimulationContact* IsInContactWithSystem(_TBSimulationSystem* system) = 0;
 
   int32_t objectKind = 0;  // 0 body, 1 system
   void* handle = nullptr;  // the body or system, or null

@@ -26,7 +26,7 @@ class TFEngineVerbParms : public Base {
     this->SetParameters(&parameters, &Layout);
     this->layoutSignature = Signature;
   }
-  Parameters parameters;
+  Parameters parameters{};
 };
 
 /// The world the mode stack polls, or null when its current mode is not a world.
@@ -327,6 +327,15 @@ inline constexpr TFValueDescriptor fVerbWorldValues[] = {
     fValueHex8(offsetof(TFVerbWorld, data), 0), fValueToken(offsetof(TFVerbWorld, path), sizeof(TFVerbWorld::path), ""),
     fValueInt(offsetof(TFVerbWorld, location), 4, 0)};
 
+struct TFVerbSetPropMesh {
+  TFNodeValue node;
+  TFResourceValue mesh;
+  int32_t meshLocation;
+  TFResourceValue animation;
+  int32_t animationLocation;
+  uint32_t unused;
+  uint32_t animationNameCrc;
+};
 struct TFVerbPlayAnim {
   TFNodeValue node;
   uint32_t unused;
@@ -412,6 +421,15 @@ struct TFVerbLoopColour {
   int8_t loopMode;
 };
 
+// The resources' clients are the verb's own: their deploy locations are read from the script.
+inline constexpr TFValueDescriptor fVerbSetPropMeshValues[] = {
+    fValueNode(offsetof(TFVerbSetPropMesh, node)),
+    fValueHex8(offsetof(TFVerbSetPropMesh, mesh), 0),
+    fValueInt(offsetof(TFVerbSetPropMesh, meshLocation), 4, 0),
+    fValueHex8(offsetof(TFVerbSetPropMesh, animation), 0),
+    fValueInt(offsetof(TFVerbSetPropMesh, animationLocation), 4, 0),
+    fValueHex8(offsetof(TFVerbSetPropMesh, unused), 0),
+    fValueHex8(offsetof(TFVerbSetPropMesh, animationNameCrc), 0)};
 inline constexpr TFValueDescriptor fVerbPlayAnimValues[] = {
     fValueNode(offsetof(TFVerbPlayAnim, node)), fValueHex8(offsetof(TFVerbPlayAnim, unused), 0),
     fValueHex8(offsetof(TFVerbPlayAnim, animationCrc), 0), fValueInt(offsetof(TFVerbPlayAnim, a), 1, 0),
@@ -514,6 +532,7 @@ FVERB_LAYOUT(VerbReverb)
 FVERB_LAYOUT(VerbCameraWobble)
 FVERB_LAYOUT(VerbRequiredSectors)
 FVERB_LAYOUT(VerbWorld)
+FVERB_LAYOUT(VerbSetPropMesh)
 FVERB_LAYOUT(VerbPlayAnim)
 FVERB_LAYOUT(VerbSetDefaultAnim)
 FVERB_LAYOUT(VerbFollowSpline)
@@ -607,6 +626,7 @@ FENGINE_ACTION(FaEnableGroup, "faEnableGroup", VerbNodeFlag, 0x597147B2u)
 FENGINE_ACTION(FaShowGroup, "faShowGroup", VerbNodeFlag, 0x597147B2u)
 FENGINE_ACTION(FaFollowSpline, "faFollowSpline", VerbFollowSpline, 0x5B5C4FC9u)
 FENGINE_ACTION(FaPlayAnim, "faPlayAnim", VerbPlayAnim, 0xA463FDAEu)
+FENGINE_ACTION(FaExcludeFromSimulation, "faExcludeFromSimulation", VerbNodeFlag, 0x597147B2u)
 FENGINE_ACTION(FaSetDefaultAnim, "faSetDefaultAnim", VerbSetDefaultAnim, 0xB975F9C8u)
 FENGINE_ACTION(FaSetNodeCounterAsString, "faSetNodeCounterAsString", VerbNodeNode, 0xBC1921D3u)
 FENGINE_ACTION(FaSetNodeTimerAsString, "faSetNodeTimerAsString", VerbNodeNode, 0xBC1921D3u)
@@ -637,6 +657,16 @@ FENGINE_ACTION(FaAlterTime, "faAlterTime", VerbLoopOne, 0x3E52FE6Fu)
 FENGINE_ACTION(FaAlterToColour, "faAlterToColour", VerbTweenColour, 0xCCDA4B1Fu)
 FENGINE_ACTION(FaAlterFromColour, "faAlterFromColour", VerbTweenColour, 0xCCDA4B1Fu)
 FENGINE_ACTION(FaAlterColour, "faAlterColour", VerbLoopColour, 0x17294F21u)
+
+/// "faSetPropMesh": a prop's new mesh and clips, whose actor resources it keeps registered.
+class CFFaSetPropMesh : public TFEngineVerbParms<CFActionListEntry, TFVerbSetPropMesh, VerbSetPropMeshLayout, 0x40D9EF76u> {
+ public:
+  const char* GetObjectName() const override { return "faSetPropMesh"; }
+  void RegisterResourceClients(CFMode_World* world, unsigned globalPackageCrc, unsigned sectorPackageCrc) override;
+  void UnregisterResourceClients() override;
+};
+CFFunctionActionParms* PbfFaSetPropMesh();
+int FaSetPropMesh(CFFunctionActionParms* parms);
 
 /// "faLoadWorld" and "faCloseWorld": the path, and the data resource they keep registered.
 template <class Base>
@@ -732,6 +762,7 @@ inline constexpr TFSimpleVerbRow fEngineActionRows[] = {
     fVerbRow("faShowGroup", FaShowGroup, PbfFaShowGroup),
     fVerbRow("faFollowSpline", FaFollowSpline, PbfFaFollowSpline),
     fVerbRow("faPlayAnim", FaPlayAnim, PbfFaPlayAnim),
+    fVerbRow("faExcludeFromSimulation", FaExcludeFromSimulation, PbfFaExcludeFromSimulation),
     fVerbRow("faSetDefaultAnim", FaSetDefaultAnim, PbfFaSetDefaultAnim),
     fVerbRow("faSetNodeCounterAsString", FaSetNodeCounterAsString, PbfFaSetNodeCounterAsString),
     fVerbRow("faSetNodeTimerAsString", FaSetNodeTimerAsString, PbfFaSetNodeTimerAsString),
@@ -756,6 +787,7 @@ inline constexpr TFSimpleVerbRow fEngineActionRows[] = {
     fVerbRow("faAlterToColour", FaAlterToColour, PbfFaAlterToColour),
     fVerbRow("faAlterFromColour", FaAlterFromColour, PbfFaAlterFromColour),
     fVerbRow("faAlterColour", FaAlterColour, PbfFaAlterColour),
+    fVerbRow("faSetPropMesh", FaSetPropMesh, PbfFaSetPropMesh),
     fVerbRow("faLoadWorld", FaLoadWorld, PbfFaLoadWorld),
     fVerbRow("faCloseWorld", FaCloseWorld, PbfFaCloseWorld),
 };

@@ -5,6 +5,7 @@
 
 #include "framework/CFAnimatingActorResource.h"
 #include "framework/CFController.h"
+#include "framework/CFResourceHandler.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "input/channelMap.h"
@@ -14,6 +15,7 @@
 #include "kernel/strings.h"
 #include "simulation/body.h"
 #include "simulation/constraints/joint.h"
+#include "world/CFMode_World.h"
 #include "world/CFWorldNodeSimulation.h"
 #include "world/CFWorldNodeStandard.h"
 #include "world/fEngineVerbs.h"
@@ -151,6 +153,56 @@ int FaFollowSpline(CFFunctionActionParms* parms) {
     for (int i = 0; i < 3; ++i) next->position[i] = at[i];
   }
   next->flags |= FTRANSFORM_CHANGED;
+  return 1;
+}
+
+namespace {
+// The actor client of that name at the location: one registered already is shared, else a new one.
+CFResourceClient* actorClient(uint32_t crc, int32_t location, CFMode_World* owner, unsigned globalPackageCrc,
+                              unsigned sectorPackageCrc) {
+  if (!crc) return nullptr;
+  const auto where = static_cast<EFDeployLocation>(location);
+  if (feResourceHandler) {
+    if (CFResourceClient* client = feResourceHandler->FindResourceClientEx(crc, FRESCLIENT_ACTOR, owner, sectorPackageCrc,
+                                                                         globalPackageCrc, where, 0, 0)) {
+      client->AddRef();
+      return client;
+    }
+  }
+  CFResourceClient* client = bkNew(0x100D) CFResource(0, crc, FRESCLIENT_ACTOR);
+  return client ? fRegisterResourceClientEx(client, owner, sectorPackageCrc, globalPackageCrc, where, 0) : nullptr;
+}
+}  // namespace
+
+void CFFaSetPropMesh::RegisterResourceClients(CFMode_World* owner, unsigned globalPackageCrc,
+                                              unsigned sectorPackageCrc) {
+  TFVerbSetPropMesh& p = parameters;
+  if (!p.mesh.client)
+    p.mesh.client = actorClient(p.mesh.nameCrc, p.meshLocation, owner, globalPackageCrc, sectorPackageCrc);
+  if (!p.animation.client)
+    p.animation.client =
+        actorClient(p.animation.nameCrc, p.animationLocation, owner, globalPackageCrc, sectorPackageCrc);
+}
+
+void CFFaSetPropMesh::UnregisterResourceClients() {
+  for (TFResourceValue* value : {&parameters.mesh, &parameters.animation}) {
+    if (value->client) value->client->Release();
+    value->client = nullptr;
+  }
+}
+
+int FaSetPropMesh(CFFunctionActionParms* parms) {
+  TFVerbSetPropMesh& p = static_cast<CFFaSetPropMesh*>(parms)->parameters;
+  CFWorldNodeProp* prop = asType<CFWorldNodeProp>(p.node.node, FNODETYPE_PROP);
+  if (!prop || !prop->actorResource) return 1;
+  prop->propFlags |= FPROP_MESHSETBYSCRIPT;
+  CFActorResource* actor = prop->actorResource;
+  if ((actor->actorFlags & FACTOR_ANIM_DATA) && !(actor->actorFlags & FACTOR_ANIM_TREE)) {
+    static_cast<CFAnimatingActorResource*>(actor)->SetMeshWithAnimation(p.mesh.nameCrc, p.animation.nameCrc,
+                                                                         p.animationNameCrc, 0, 0);
+  } else {
+    actor->SetMesh(p.mesh.nameCrc, 0, 0);
+  }
   return 1;
 }
 
@@ -325,6 +377,7 @@ FVERB_FACTORY(FfIsAnimating)
 FVERB_FACTORY(FaEnableGroup)
 FVERB_FACTORY(FaShowGroup)
 FVERB_FACTORY(FaFollowSpline)
+FVERB_FACTORY(FaSetPropMesh)
 FVERB_FACTORY(FaPlayAnim)
 FVERB_FACTORY(FaSetDefaultAnim)
 FVERB_FACTORY(FaSetNodeCounterAsString)

@@ -137,12 +137,19 @@ int FfTestUserFlag(CFFunctionActionParms* parms) {
 
 int FfIsInContact(CFFunctionActionParms* parms) {
   TFVerbIsInContact& p = parametersOf<CFFfIsInContact>(parms);
-  _TBBody* body = rigidBody(p.node.node);
-  if (!body) return 0;
-  if (!p.other.node) return bodyTouches(body, p.ground != 0) ? 1 : 0;
-  _TBBody* other = rigidBody(p.other.node);
-  if (!other || !body->simulation) return 0;
-  return bSimIsBodyInContactWithBody(body->simulation, body, other) ? 1 : 0;
+  CFWorldNode* node = p.node.node;
+  if (!node || node->type != FNODETYPE_SIMULATIONOBJECT) return 0;
+  auto* object = static_cast<CFWorldNodeSimulationObject*>(node);
+  _TBBody* body = rigidBody(node);
+  if (!p.other.node) return body && bodyTouches(body, p.ground != 0) ? 1 : 0;
+  if (p.other.node->type != FNODETYPE_SIMULATIONOBJECT) return 0;
+  auto* other = static_cast<CFWorldNodeSimulationObject*>(p.other.node);
+  if (!other->handle) return 0;
+  if (other->objectKind == 1)
+    return object->IsInContactWithSystem(static_cast<_TBSimulationSystem*>(other->handle)) ? 1 : 0;
+  _TBBody* otherBody = rigidBody(other);
+  if (!body || !otherBody || !body->simulation) return 0;
+  return bSimIsBodyInContactWithBody(body->simulation, body, otherBody) ? 1 : 0;
 }
 
 int FaEnableCollision(CFFunctionActionParms* parms) {
@@ -154,6 +161,15 @@ int FaEnableCollision(CFFunctionActionParms* parms) {
 int FaSetGravityMultiplier(CFFunctionActionParms* parms) {
   TFVerbNodeFloat& p = parametersOf<CFFaSetGravityMultiplier>(parms);
   if (_TBBody* body = rigidBody(p.node.node)) body->gravityFactor = p.value;
+  return 1;
+}
+
+int FaExcludeFromSimulation(CFFunctionActionParms* parms) {
+  TFVerbNodeFlag& p = parametersOf<CFFaExcludeFromSimulation>(parms);
+  CFWorldNode* node = p.node.node;
+  if (!node || node->type != FNODETYPE_SIMULATIONOBJECT) return 1;
+  auto* object = static_cast<CFWorldNodeSimulationObject*>(node);
+  if (object->handle) object->ExcludeFromSimulation(p.flag);
   return 1;
 }
 
@@ -178,3 +194,4 @@ FVERB_FACTORY(FfIsInContact)
 FVERB_FACTORY(FaEnableCollision)
 FVERB_FACTORY(FaSetGravityMultiplier)
 FVERB_FACTORY(FaSetMaterialFriction)
+FVERB_FACTORY(FaExcludeFromSimulation)

@@ -56,5 +56,12 @@ class FakeSimulationObject : public CFWorldNodeSimulationObject {
   void UpdatePositionInSimulation(int positionChanged, int, float squaredDistance) override {
     moves.push_back(positionChanged ? squaredDistance : -2.0f);
   }
+  void ExcludeFromSimulation(int exclude) override { excluded = exclude; }
+  _TBSimulationContact* IsInContactWithSystem(_TBSimulationSystem* system) override {
+    return system == touching ? contact : nullptr;
+  }
   std::vector<float> moves;
+  int excluded = -1;
+  _TBSimulationSystem* touching = nullptr;
+  _TBSimulationContact* contact = nullptr;
 };

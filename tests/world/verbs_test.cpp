@@ -459,8 +459,27 @@ TEST_F(Verbs, GroupsPropsJointsAndStreams) {
   group->members = nullptr;
   group->memberCount = 0;
 
-  add(bkNew(0x100D) CFWorldNodeProp(0), "prop");
+  auto* prop = add(bkNew(0x100D) CFWorldNodeProp(0), "prop");
   EXPECT_EQ(evaluate("ffIsAnimating", "@prop"), 0);  // no actor resource
+  // The mesh and clips are actor clients at the locations the script gives: 1 the sector's package, 2 the
+  // global one; a name of 0 registers nothing.
+  CFActionListEntry* mesh = list({{"faSetPropMesh", "@prop @statue 1 @moves 2 0 @idle"}});
+  auto* block = static_cast<CFFaSetPropMesh*>(mesh);
+  block->RegisterResourceClients(world, 0x1111u, 0x2222u);
+  ASSERT_NE(block->parameters.mesh.client, nullptr);
+  ASSERT_NE(block->parameters.animation.client, nullptr);
+  EXPECT_EQ(block->parameters.mesh.client->nameCRC, crcOf("statue"));
+  EXPECT_EQ(block->parameters.mesh.client->packageCRC, 0x2222u);
+  EXPECT_EQ(block->parameters.animation.client->packageCRC, 0x1111u);
+  EXPECT_EQ(block->parameters.mesh.client->type, FRESCLIENT_ACTOR);
+  frExecCompleteActionList(mesh);  // the prop has no actor resource: left alone
+  EXPECT_EQ(prop->propFlags, 0u);
+  block->UnregisterResourceClients();
+  EXPECT_EQ(block->parameters.mesh.client, nullptr);
+  CFActionListEntry* meshOnly = list({{"faSetPropMesh", "@prop @statue 1 0x00000000 2 0 0x00000000"}});
+  static_cast<CFFaSetPropMesh*>(meshOnly)->RegisterResourceClients(world, 0x1111u, 0x2222u);
+  EXPECT_EQ(static_cast<CFFaSetPropMesh*>(meshOnly)->parameters.animation.client, nullptr);
+  static_cast<CFFaSetPropMesh*>(meshOnly)->UnregisterResourceClients();
 
   auto* joint = add(bkNew(0x100D) CFWorldNodeJoint(0), "joint");
   run("faEnableJoint", "@joint 1");
@@ -474,6 +493,30 @@ TEST_F(Verbs, GroupsPropsJointsAndStreams) {
   run("faSetAudioStreamEmitterVolume", "@stream 51");
   EXPECT_FLOAT_EQ(stream.volume, 0.2f);
   emitter->stream = nullptr;
+}
+
+TEST_F(Verbs, SimulationObjects) {
+  auto* object = add(bkNew(0x100D) FakeSimulationObject(), "crate");
+  auto* other = add(bkNew(0x100D) FakeSimulationObject(), "rig");
+  run("faExcludeFromSimulation", "@crate 1");
+  EXPECT_EQ(object->excluded, -1);  // no body or system yet
+  int handle = 0;
+  object->handle = &handle;
+  run("faExcludeFromSimulation", "@crate 1");
+  EXPECT_EQ(object->excluded, 1);
+  run("faMoveNode", "@crate 3 4 0 0");
+  EXPECT_EQ(object->moves, std::vector<float>{25.0f});
+  // Against a system: the object's own contact test.
+  int system = 0, contact = 0;
+  other->objectKind = 1;
+  other->handle = &system;
+  object->objectKind = 1;  // a system of its own: no rigid body of the kind the ground test reads
+  EXPECT_EQ(evaluate("ffIsInContact", "@crate 0 @rig"), 0);
+  object->touching = reinterpret_cast<_TBSimulationSystem*>(&system);
+  object->contact = reinterpret_cast<_TBSimulationContact*>(&contact);
+  EXPECT_EQ(evaluate("ffIsInContact", "@crate 0 @rig"), 1);
+  EXPECT_EQ(evaluate("ffIsInContact", "@crate 1 @nowhere"), 0);
+  object->handle = other->handle = nullptr;
 }
 
 TEST_F(Verbs, FollowingASpline) {
@@ -696,7 +739,7 @@ TEST_F(Verbs, EveryRowHasItsLayoutSignature) {
       {"faMakePortalTransparent", 0x597147B2u}, {"faForceSectorLoaded", 0x597147B2u},
       {"faLoadRequiredSectors", 0x59724EB8u}, {"faSetSectorsRequiredForRoom", 0x334B22C1u},
       {"ffIsSectorLoaded", 0x59724EB8u}, {"ffAreRequiredSectorsLoaded", 0x59724EB8u}, {"faLoadWorld", 0xE5686661u},
-      {"faCloseWorld", 0xE5686661u},
+      {"faCloseWorld", 0xE5686661u}, {"faSetPropMesh", 0x40D9EF76u}, {"faExcludeFromSimulation", 0x597147B2u},
   };
   int seen = 0;
   for (const TFSimpleVerbTable* table : {&kFunctions, &kActions}) {
