@@ -21,10 +21,12 @@
 #include "input/channelMap.h"
 #include "kernel/event.h"
 #include "kernel/random.h"
+#include "simulation/body.h"
 #include "simulation/simulation.h"
 #include "tests/support/fake_standard_nodes.h"
 #include "tests/world/world_fixture.h"
 #include "world/CFWorldNodeCondition.h"
+#include "world/CFWorldNodeRoom.h"
 #include "world/fEngineVerbs.h"
 
 namespace {
@@ -357,6 +359,20 @@ TEST_F(Verbs, DeletingTheRunningNodeOrAnAncestorEndsItsList) {
   }
 }
 
+TEST_F(Verbs, ARoomWhoseEntryListDeletesItIsNotEntered) {
+  auto* room = add(bkNew(0x100D) CFWorldNodeRoom(0), "hall");
+  CFWorldNode* witness = add("witness");
+  std::string text = "# entry\n" + entryText("faDeleteNode", "@hall") + entryText("faIncrementNodeCounter", "@witness 1");
+  script.assign(text.begin(), text.end());
+  world->fBeginScript(script.data(), script.size());
+  world->version = 124;
+  room->entryList = world->fParseActionList(2);
+  fPostLoadFixupActionList(room->entryList, world);
+  EXPECT_EQ(world->SetCurrentRoom(room), 1);
+  EXPECT_EQ(world->currentRoom, nullptr);
+  EXPECT_EQ(witness->counter, 0);
+}
+
 TEST_F(Verbs, RandomCounterReachesTheMaximumOnlyAtTheTopOutput) {
   CFWorldNode* n = add("n");
   CFActionListEntry* head = list({{"faRandomiseNodeCounter", "@n 1 6"}});
@@ -517,6 +533,32 @@ TEST_F(Verbs, SimulationObjects) {
   EXPECT_EQ(evaluate("ffIsInContact", "@crate 0 @rig"), 1);
   EXPECT_EQ(evaluate("ffIsInContact", "@crate 1 @nowhere"), 0);
   object->handle = other->handle = nullptr;
+}
+
+TEST_F(Verbs, RigidBodies) {
+  auto* object = add(bkNew(0x100D) FakeSimulationObject(), "crate");
+  add(bkNew(0x100D) FakeSpline(), "path")->timer = 2.5f;
+  const float at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  _TBBody* body = bcBodyCreate(nullptr, nullptr, nullptr, at, nullptr, BBODYFLAG_DYNAMIC, 0, nullptr);
+  ASSERT_NE(body, nullptr);
+  object->handle = body;
+  body->angularVelocity[1] = 3.0f;
+  run("faSetVelocity", "@crate 60 0 0 0");
+  EXPECT_EQ(body->velocity[0], 60.0f);
+  EXPECT_EQ(body->angularVelocity[1], 0.0f);  // its spin is stopped
+  // A body follows the spline by velocity: the way to the point in one frame, none in a frame of no time.
+  run("faFollowSpline", "@path @crate 0 1 0 60 0");
+  EXPECT_FLOAT_EQ(body->velocity[0], 150.0f);
+  EXPECT_FLOAT_EQ(static_cast<CFMovingTransform*>(object->currentTransform)->motion[0][0], 2.5f);
+  CFSystem::deltaT60ths = 0.0f;
+  run("faFollowSpline", "@path @crate 0 1 0 60 0");
+  EXPECT_EQ(body->velocity[0], 0.0f);
+  EXPECT_TRUE(std::isfinite(static_cast<CFMovingTransform*>(object->currentTransform)->motion[0][0]));
+  run("faEnableCollision", "@crate 1");
+  run("faSetGravityMultiplier", "@crate 0.5");
+  EXPECT_EQ(body->gravityFactor, 0.5f);
+  object->handle = nullptr;
+  bcBodyDelete(body, 0);
 }
 
 TEST_F(Verbs, FollowingASpline) {
