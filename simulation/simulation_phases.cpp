@@ -7,7 +7,6 @@ void bUpdateAnimation(_TBSimulation*) {}
 void bUpdateAnimationVelocity(_TBSimulation*, _TBBody*, float) {}
 void bUpdateJoints(_TBSimulation*) {}
 void bApplyPenetrationForces(_TBSimulation*, float) {}
-void doConstraintSolving(_TBSimulation*, float) {}
 void bApplyJointForces(_TBSimulation*, float) {}
 void bApplyFastSpringForces(_TBSimulation*, float) {}
 void bUpdateBodiesFromActor(_TBSimulation*, float) {}

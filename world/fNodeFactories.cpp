@@ -2,6 +2,7 @@
 
 #include "kernel/crc.h"
 #include "kernel/heap.h"
+#include "nodes/CFWorldNodeCamera.h"
 #include "simulation/nodes/CFWorldNodeNavMesh.h"
 #include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodePortal.h"
@@ -71,6 +72,7 @@ struct FactoryCell {
 };
 // The node classes built so far, at their type and subtype.
 constexpr FactoryCell kBuiltIn[] = {
+    {FNODETYPE_CAMERA, 0, NodeFactory_CFWorldNodeCamera},
     {FNODETYPE_PORTAL, 0, NodeFactory_CFWorldNodePortal},
     {FNODETYPE_ROOM, 0, NodeFactory_CFWorldNodeRoom},
     {FNODETYPE_NODE, 0, NodeFactory_CFWorldNode},
