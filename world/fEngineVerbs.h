@@ -336,6 +336,23 @@ struct TFVerbSetPropMesh {
   uint32_t unused;
   uint32_t animationNameCrc;
 };
+struct TFVerbEnableViewport {
+  uint8_t viewport;
+  int8_t enable;
+};
+struct TFVerbViewportArea {
+  uint8_t viewport;
+  float x, y, width, height;
+};
+struct TFVerbAddRenderCallback {
+  uint32_t id;
+  int8_t layer;
+  int32_t after;
+  CFActionListEntry* list;
+};
+struct TFVerbRemoveRenderCallback {
+  uint32_t id;
+};
 struct TFVerbPlayAnim {
   TFNodeValue node;
   uint32_t unused;
@@ -421,6 +438,18 @@ struct TFVerbLoopColour {
   int8_t loopMode;
 };
 
+inline constexpr TFValueDescriptor fVerbEnableViewportValues[] = {
+    fValueInt(offsetof(TFVerbEnableViewport, viewport), 1, 0), fValueInt(offsetof(TFVerbEnableViewport, enable), 1, 0)};
+inline constexpr TFValueDescriptor fVerbViewportAreaValues[] = {
+    fValueInt(offsetof(TFVerbViewportArea, viewport), 1, 0), fValueFloat(offsetof(TFVerbViewportArea, x), 0.0f),
+    fValueFloat(offsetof(TFVerbViewportArea, y), 0.0f), fValueFloat(offsetof(TFVerbViewportArea, width), 0.0f),
+    fValueFloat(offsetof(TFVerbViewportArea, height), 0.0f)};
+inline constexpr TFValueDescriptor fVerbAddRenderCallbackValues[] = {
+    fValueHex8(offsetof(TFVerbAddRenderCallback, id), 0), fValueInt(offsetof(TFVerbAddRenderCallback, layer), 1, 0),
+    fValueInt(offsetof(TFVerbAddRenderCallback, after), 4, 0),
+    fValueActionList(offsetof(TFVerbAddRenderCallback, list))};
+inline constexpr TFValueDescriptor fVerbRemoveRenderCallbackValues[] = {
+    fValueHex8(offsetof(TFVerbRemoveRenderCallback, id), 0)};
 // The resources' clients are the verb's own: their deploy locations are read from the script.
 inline constexpr TFValueDescriptor fVerbSetPropMeshValues[] = {
     fValueNode(offsetof(TFVerbSetPropMesh, node)),
@@ -533,6 +562,10 @@ FVERB_LAYOUT(VerbCameraWobble)
 FVERB_LAYOUT(VerbRequiredSectors)
 FVERB_LAYOUT(VerbWorld)
 FVERB_LAYOUT(VerbSetPropMesh)
+FVERB_LAYOUT(VerbEnableViewport)
+FVERB_LAYOUT(VerbViewportArea)
+FVERB_LAYOUT(VerbAddRenderCallback)
+FVERB_LAYOUT(VerbRemoveRenderCallback)
 FVERB_LAYOUT(VerbPlayAnim)
 FVERB_LAYOUT(VerbSetDefaultAnim)
 FVERB_LAYOUT(VerbFollowSpline)
@@ -657,6 +690,25 @@ FENGINE_ACTION(FaAlterTime, "faAlterTime", VerbLoopOne, 0x3E52FE6Fu)
 FENGINE_ACTION(FaAlterToColour, "faAlterToColour", VerbTweenColour, 0xCCDA4B1Fu)
 FENGINE_ACTION(FaAlterFromColour, "faAlterFromColour", VerbTweenColour, 0xCCDA4B1Fu)
 FENGINE_ACTION(FaAlterColour, "faAlterColour", VerbLoopColour, 0x17294F21u)
+
+// Cameras, viewports and render callbacks.
+FENGINE_ACTION(FaSetActiveCamera, "faSetActiveCamera", VerbNodeByte, 0x999E236Eu)
+FENGINE_ACTION(FaEnableViewport, "faEnableViewport", VerbEnableViewport, 0xD65C4646u)
+FENGINE_ACTION(FaSetViewportArea, "faSetViewportArea", VerbViewportArea, 0x7F872519u)
+FENGINE_ACTION(FaRemoveRenderCallback, "faRemoveRenderCallback", VerbRemoveRenderCallback, 0xF9EA980Au)
+
+/// "faAddRenderCallback": an action list of its own, run each time the world draws a layer. The list is not
+/// fixed up; freeing it takes its rows out of the world's table.
+class CFFaAddRenderCallback
+    : public TFEngineVerbParms<CFActionListEntry, TFVerbAddRenderCallback, VerbAddRenderCallbackLayout, 0x00354AB2u> {
+ public:
+  const char* GetObjectName() const override { return "faAddRenderCallback"; }
+  void PostLoadFixup(CFMode_World*) override {}
+  void FreeData() override;
+  CFMode_World* rowsWorld = nullptr;  // the world that took rows of this list, if any
+};
+CFFunctionActionParms* PbfFaAddRenderCallback();
+int FaAddRenderCallback(CFFunctionActionParms* parms);
 
 /// "faSetPropMesh": a prop's new mesh and clips, whose actor resources it keeps registered.
 class CFFaSetPropMesh : public TFEngineVerbParms<CFActionListEntry, TFVerbSetPropMesh, VerbSetPropMeshLayout, 0x40D9EF76u> {
@@ -787,6 +839,11 @@ inline constexpr TFSimpleVerbRow fEngineActionRows[] = {
     fVerbRow("faAlterToColour", FaAlterToColour, PbfFaAlterToColour),
     fVerbRow("faAlterFromColour", FaAlterFromColour, PbfFaAlterFromColour),
     fVerbRow("faAlterColour", FaAlterColour, PbfFaAlterColour),
+    fVerbRow("faSetActiveCamera", FaSetActiveCamera, PbfFaSetActiveCamera),
+    fVerbRow("faEnableViewport", FaEnableViewport, PbfFaEnableViewport),
+    fVerbRow("faSetViewportArea", FaSetViewportArea, PbfFaSetViewportArea),
+    fVerbRow("faRemoveRenderCallback", FaRemoveRenderCallback, PbfFaRemoveRenderCallback),
+    fVerbRow("faAddRenderCallback", FaAddRenderCallback, PbfFaAddRenderCallback),
     fVerbRow("faSetPropMesh", FaSetPropMesh, PbfFaSetPropMesh),
     fVerbRow("faLoadWorld", FaLoadWorld, PbfFaLoadWorld),
     fVerbRow("faCloseWorld", FaCloseWorld, PbfFaCloseWorld),

@@ -3,6 +3,7 @@
 // of a small world that the mode stack polls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "framework/CFClassRegistry.h"
 #include "framework/CFController.h"
+#include "framework/CFDisplayContext.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFSoundContext.h"
 #include "framework/CFSoundResource.h"
@@ -25,6 +27,7 @@
 #include "simulation/simulation.h"
 #include "tests/support/fake_standard_nodes.h"
 #include "tests/world/world_fixture.h"
+#include "nodes/CFWorldNodeCamera.h"
 #include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/fEngineVerbs.h"
@@ -747,6 +750,84 @@ TEST_F(Verbs, NestedListsStopAtEightLevels) {
   }
 }
 
+TEST_F(Verbs, Viewports) {
+  CFSystem system;
+  CFSystem* savedSystem = feSystem;
+  feSystem = &system;
+  system.width = 640, system.height = 480;
+  auto* own = new CFDisplayContext("own");
+  world->SetDisplayContext(own);
+  struct Case {
+    const char* area;
+    int expected[4];
+  };
+  const Case cases[] = {
+      {"0 -320 -240 640 480", {0, 0, 640, 480}},
+      {"0 0 0 320 240", {320, 240, 320, 240}},  // the lower right quarter
+      {"0 -1e30 0 1e30 10", {-1000000000, 240, 1000000000, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area);
+    run("faSetViewportArea", c.area);
+    ASSERT_EQ(world->viewports[0].displayContext, own);  // viewport 0 shares the mode's own
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(own->viewport[i], c.expected[i]) << i;
+    EXPECT_TRUE(own->flags & FDISPLAY_VIEWPORT);
+  }
+  EXPECT_EQ(world->viewportMask, 1u);
+  run("faEnableViewport", "0 0");
+  EXPECT_EQ(world->viewportMask, 0u);
+  run("faEnableViewport", "4 1");  // only viewports 0 to 3
+  run("faSetViewportArea", "7 0 0 320 240");
+  EXPECT_EQ(world->viewportMask, 0u);
+  auto* camera = add(bkNew(0x100D) CFWorldNodeCamera(), "eye");
+  run("faSetActiveCamera", "@eye 9");  // ignored by the world
+  run("faSetActiveCamera", "@eye 2");
+  EXPECT_EQ(world->viewports[2].cameraNode, camera);
+  run("faSetActiveCamera", "@n 1");  // no camera
+  EXPECT_EQ(world->viewports[1].cameraNode, nullptr);
+  world->fForgetViewportCamera(camera);
+  for (TFWorldViewport& v : world->viewports) {
+    if (v.displayContext) v.displayContext->Release();
+    v.displayContext = nullptr;
+  }
+  world->SetDisplayContext(nullptr);
+  own->Release();
+  feSystem = savedSystem;
+}
+
+TEST_F(Verbs, RenderCallbacks) {
+  ASSERT_NE(world->renderCallbackTable, nullptr);
+  stack->modes[0] = world;
+  stack->count = 1;
+  CFWorldNode* n = add("n");
+  auto text = [](uint32_t id, int after, int step) {
+    char values[64];
+    std::snprintf(values, sizeof values, "0x%08x 5 %d 1 ", id, after);
+    return std::string(values) + entryText("faSetVelocity", "@n " + std::to_string(step) + " 0 0 0");
+  };
+  // Twice with one id: two rows; one removal takes the first.
+  CFActionListEntry* first = list({{"faAddRenderCallback", text(0x77, 0, 60)}});
+  CFActionListEntry* second = list({{"faAddRenderCallback", text(0x77, 1, 120)}});
+  frExecCompleteActionList(first);
+  frExecCompleteActionList(second);
+  ASSERT_EQ(world->renderCallbackCount, 2);
+  EXPECT_EQ(world->renderCallbackTable[0].flags, FRENDERCALLBACK_BEFORE);
+  EXPECT_EQ(world->renderCallbackTable[1].flags, FRENDERCALLBACK_AFTER);
+  world->renderCallbackTable[0].function(world, world->renderCallbackTable[0].data);
+  // The nested list is not fixed up: a re-resolving verb finds its node by name when it runs.
+  EXPECT_EQ(static_cast<CFMovingTransform*>(n->currentTransform)->motion[0][0], 1.0f);
+  run("faRemoveRenderCallback", "0x00000077");
+  ASSERT_EQ(world->renderCallbackCount, 1);
+  EXPECT_EQ(world->renderCallbackTable[0].flags, FRENDERCALLBACK_AFTER);
+  run("faRemoveRenderCallback", "0x00000078");  // no such id: nothing
+  EXPECT_EQ(world->renderCallbackCount, 1);
+  // Freeing the verb takes its rows with it.
+  frFreeActionList(second);
+  lists.erase(std::find(lists.begin(), lists.end(), second));
+  EXPECT_EQ(world->renderCallbackCount, 0);
+  stack->count = 0;
+}
+
 TEST_F(Verbs, EveryRowHasItsLayoutSignature) {
   const std::map<std::string, uint32_t> expected = {
       {"ffNodeExists", 0x59724EB8u}, {"ffNodeEnabled", 0x59724EB8u}, {"ffNodeVisible", 0x59724EB8u},
@@ -782,6 +863,8 @@ TEST_F(Verbs, EveryRowHasItsLayoutSignature) {
       {"faLoadRequiredSectors", 0x59724EB8u}, {"faSetSectorsRequiredForRoom", 0x334B22C1u},
       {"ffIsSectorLoaded", 0x59724EB8u}, {"ffAreRequiredSectorsLoaded", 0x59724EB8u}, {"faLoadWorld", 0xE5686661u},
       {"faCloseWorld", 0xE5686661u}, {"faSetPropMesh", 0x40D9EF76u}, {"faExcludeFromSimulation", 0x597147B2u},
+      {"faSetActiveCamera", 0x999E236Eu}, {"faEnableViewport", 0xD65C4646u}, {"faSetViewportArea", 0x7F872519u},
+      {"faAddRenderCallback", 0x00354AB2u}, {"faRemoveRenderCallback", 0xF9EA980Au},
   };
   int seen = 0;
   for (const TFSimpleVerbTable* table : {&kFunctions, &kActions}) {
