@@ -239,7 +239,7 @@ int FaSetVelocity(CFFunctionActionParms* parms) {
   if (_TBBody* body = rigidBody(node)) {
     const bool moving = v[0] != 0.0f || v[1] != 0.0f || v[2] != 0.0f;
     if (!(body->flags & BBODYFLAG_DYNAMIC) && moving) bcBodySetFlags(body, 1, 1);
-    bcBodySetVelocity(body, v, p.flag ? static_cast<EBBodySpaceRefType>(0) : static_cast<EBBodySpaceRefType>(1));
+    bcBodySetVelocity(body, v, p.flag ? BBODYAXES_LOCAL : BBODYAXES_WORLD);
     const float still[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     std::memcpy(body->angularVelocity, still, sizeof still);
     std::memcpy(body->savedAngularVelocity, still, sizeof still);

@@ -147,8 +147,8 @@ int FaFollowSpline(CFFunctionActionParms* parms) {
       float* velocity = static_cast<CFMovingTransform*>(follower->currentTransform)->motion[0];
       for (int i = 0; i < 3; ++i) velocity[i] = v[i] / 60.0f;
     }
-    bcBodySetVelocity(body, v, static_cast<EBBodySpaceRefType>(1));
-    bcBodySetOrientation(body, next->rotation, static_cast<EBBodyPositionRefType>(0));
+    bcBodySetVelocity(body, v, BBODYAXES_WORLD);
+    bcBodySetOrientation(body, next->rotation, BBODYPOS_ORIGIN);
   } else {
     for (int i = 0; i < 3; ++i) next->position[i] = at[i];
   }
@@ -211,7 +211,7 @@ int FaPlayAnim(CFFunctionActionParms* parms) {
   CFActorResource* actor = propActor(p.node.node);
   if (!actor || !(actor->actorFlags & FACTOR_ANIM_DATA) || (actor->actorFlags & FACTOR_ANIM_TREE)) return 1;
   static_cast<CFAnimatingActorResource*>(actor)->PlayAnimOfType(
-      p.animationCrc, p.a ? static_cast<EFAnimLoopStyle>(2) : FANIMLOOP_ONCE, FANIMIGNORE_NONE,
+      p.animationCrc, p.a ? FANIMLOOP_LOOP_RANDOM : FANIMLOOP_ONCE, FANIMIGNORE_NONE,
       p.b ? 0x80000000u : 0u, -1, 0.12f, 1.0f, 0.0f, nullptr);
   return 1;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -129,7 +130,32 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   clock.record.runActionList = true;
   clock.record.actionCount = 1;
   clock.record.actions = &actions;
-  world.nodes = {lamp, clock, seedCondition("Watch", 2, 3, &actions),
+  // A node running engine verbs every frame, one of them with a nested list.
+  tools::WorldScriptWriter engine;
+  auto verb = [&](const char* name, int parameters) -> tools::WorldScriptWriter& {
+    tools::WorldActionEntry e;
+    e.key = tools::worldVerbKey(name);
+    e.forever = true;
+    e.parameterCount = parameters;
+    const TFSimpleVerbRow* row = fFindSimpleAction(e.key);
+    CFFunctionActionParms* block = row ? row->factory() : nullptr;
+    e.signature = block ? block->layoutSignature : 0xFFFFFFFFu;
+    delete block;
+    return engine.actionEntry(e);
+  };
+  const uint32_t lampCrc = tools::worldNameCrc("Lamp"), clockCrc = tools::worldNameCrc("Clock");
+  verb("faMoveNode", 5).hex8(lampCrc).real(1.0f).real(0.0f).real(0.0f).integer(1);
+  verb("faRotateNode", 6).hex8(lampCrc).real(0.0f).real(90.0f).real(0.0f).integer(0).integer(0);
+  verb("faSetNodeCounter", 3).hex8(clockCrc).hex8(lampCrc).integer(5);
+  verb("faAddRenderCallback", 4).hex8(7).integer(0).integer(1).integer(1);
+  verb("faSetUserFlag", 3).hex8(clockCrc).integer(40).integer(1);  // the nested list's entry
+  verb("faSetVelocity", 5).hex8(lampCrc).real(60.0f).real(0.0f).real(0.0f).integer(0);
+  tools::WorldNode runner;
+  runner.name = "Engine";
+  runner.record.runActionList = true;
+  runner.record.actionCount = 5;
+  runner.record.actions = &engine;
+  world.nodes = {lamp, clock, runner, seedCondition("Watch", 2, 3, &actions),
                  seedCondition("Deep", 1, tooDeep ? FEXPR_MAXDEPTH + 1 : FEXPR_MAXDEPTH - 2, &actions)};
   // Two rooms joined by a fading portal, one with an entry list.
   tools::WorldNode front;
@@ -195,15 +221,25 @@ void writeVerbDictionary(const std::string& path) {
   rows(fEngineActionRows, std::size(fEngineActionRows));
 }
 
+// The game's tables and the world runtime, once.
+void startRuntime() {
+  static bool started = [] {
+    bkInitCRCTable();
+    fInitGameWorldRuntime();
+    return true;
+  }();
+  (void)started;
+}
+
 // Seeds the corpus folders with the seed worlds, whole, as text (first byte 4) and as binary (5), and hands
 // libFuzzer the engine verbs as a dictionary (written beside the first corpus folder) unless one is given.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  bkInitCRCTable();
+  startRuntime();
   bool hasDictionary = false;
   const char* corpus = nullptr;
   for (int a = 1; a < *argc; ++a) {
     if (std::strncmp((*argv)[a], "-dict=", 6) == 0) hasDictionary = true;
-    if ((*argv)[a][0] != '-' && !corpus) corpus = (*argv)[a];
+    if ((*argv)[a][0] != '-' && !corpus && std::filesystem::is_directory((*argv)[a])) corpus = (*argv)[a];
   }
   if (corpus && !hasDictionary) {
     static std::string flag;
@@ -233,12 +269,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool started = [] {
-    bkInitCRCTable();
-    fInitGameWorldRuntime();
-    return true;
-  }();
-  (void)started;
+  startRuntime();
   fuzz::dropLog();
   if (size < 1) return 0;
   // The script in a buffer of its own size, so that any read past it is caught.
