@@ -20,6 +20,8 @@
 #include "framework/CFSoundResource.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
+#include "actor/actorinstance.h"
+#include "actor/animevent.h"
 #include "input/channelMap.h"
 #include "kernel/event.h"
 #include "kernel/random.h"
@@ -30,6 +32,7 @@
 #include "nodes/CFWorldNodeCamera.h"
 #include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodeRoom.h"
+#include "world/fAnimationEvents.h"
 #include "world/fEngineVerbs.h"
 
 namespace {
@@ -686,6 +689,24 @@ TEST_F(Verbs, MaterialsReverbAndEvents) {
     EXPECT_NE(log.Text().find("faTessaryEvent: ERROR - event \"_Reset\" is refused"), std::string::npos);
   }
   EXPECT_EQ(received, "");
+  // Tokens are cut to their fields: a longer name is cut to 31 characters and the parameter still reads.
+  bkCreateEvent("abcdefghijklmnopqrstuvwxyz01234");
+  bkTrapEventCallback("abcdefghijklmnopqrstuvwxyz01234", trap, nullptr);
+  run("faTessaryEvent", "abcdefghijklmnopqrstuvwxyz0123456789 tail");
+  EXPECT_EQ(received, "tail");
+  // Inside an animation event: the instance's handle and the node's index, bounded to 128 bytes.
+  _TBActorInstance instance{};
+  _TBActorNodeInstance node{};
+  node.index = 3;
+  fAnimEventParms.instance = &instance;
+  fAnimEventParms.nodeInstance = &node;
+  run("faTessaryEvent", "ding " + std::string(127, 'x'));
+  char head[24];
+  std::snprintf(head, sizeof head, "%08x 00000003 ", baActorInstanceHandle(&instance));
+  EXPECT_EQ(received.substr(0, 18), head);
+  EXPECT_EQ(received.size(), 127u);
+  fAnimEventParms = {};
+  baReleaseActorInstanceHandle(&instance);
   bShutdownEvents();
 }
 
