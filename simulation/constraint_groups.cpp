@@ -26,7 +26,7 @@ struct Grouping {
   // Contacts.
 
   bool takesPart(const _TBSimulationContact& c) const {
-    const uint32_t out = kind == BGROUPS_SLEEP ? BCONTACT_QUIET : BCONTACT_QUIET | BCONTACT_UNSOLVED;
+    const uint32_t out = kind == BGROUPS_SLEEP ? BCONTACT_QUIET : BCONTACT_QUIET | BCONTACT_SLEEPONLY;
     return (c.flags & BCONTACT_INUSE) && !(c.flags & out) && c.bodyA;
   }
   // Earlier contacts that took part have lost flag 0x200.
@@ -45,7 +45,8 @@ struct Grouping {
     return found;
   }
   _TBSimulationContact* firstWith(int before, int g) {
-    return firstContact(before, [&](const _TBSimulationContact& c) { return idOf(c.bodyA) == g || idOf(c.bodyB) == g; });
+    return firstContact(before,
+                        [&](const _TBSimulationContact& c) { return idOf(c.bodyA) == g || idOf(c.bodyB) == g; });
   }
   _TBSimulationContact* lastWithA(int before, int g) {
     return lastContact(before, [&](const _TBSimulationContact& c) { return idOf(c.bodyA) == g; });

@@ -5,6 +5,9 @@
 #pragma once
 #include "simulation/simulation.h"
 
+/// Contact flag: the contact takes no part in solving, only in the sleep grouping.
+constexpr uint32_t BCONTACT_SLEEPONLY = 0x400;
+
 /// What a grouping is for: which contacts and joints take part.
 enum EBConstraintGroupKind {
   BGROUPS_FORCES = 0,

@@ -1,7 +1,7 @@
 // The phases of a sub-step, called by name from the step. The collision
-// phase and the contact passes are built; the sleeping, joint,
-// actor-coupling and system phases do nothing until that code exists (no
-// joint, spring or system is ever made).
+// phase, the contact and penetration passes, sleeping and constraint solving
+// are built; the joint, actor-coupling and system phases do nothing until that
+// code exists.
 #pragma once
 #include "simulation/simulation.h"
 

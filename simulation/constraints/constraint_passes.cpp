@@ -117,7 +117,12 @@ void setupVector(_TBSimulation* s, int n, Pass pass) {
     }
     fresh = (flags & BROW_NEWARMS) != 0;
   }
-  if (pass != Pass::Displacements) addRemembered(s, n);
+  if (pass != Pass::Displacements)
+    addRemembered(s, n);
+  else if (doIncremental)
+    // Displacements are not remembered: an incremental pass starts from none rather than from the
+    // multipliers another pass left in the totals.
+    for (int i = 0; i < n; ++i) totals[i] = 0.0f;
 }
 
 // The multiplier f along d at the arms: +f on A, -f on B.

@@ -38,9 +38,6 @@ enum : uint32_t {
 // Run flags read here.
 constexpr uint32_t BSIMRUN_NOANGULARRESPONSE = 0x20;  // the solver applies no torque or angular impulse
 
-// Contact flags of the grouping and the set-up.
-constexpr uint32_t BCONTACT_UNSOLVED = 0x400;  // out of the solving, in the sleep grouping
-
 // The workspace's arrays.
 enum BConstraintMatrix { BCM_MATRIX, BCM_ELIMINATION, BCM_SUBMATRIX };
 enum BConstraintVector {

@@ -66,7 +66,7 @@ TEST(ConstraintGroups, WhichContactsTakePartByKind) {
   _TBBody* floor = w.plane();
   _TBBody* ball = w.sphere(0, 0.5f, 0);
   _TBSimulationContact* c = w.contact(ball, floor, 0, 0, 0);
-  c->flags |= BCONTACT_UNSOLVED;
+  c->flags |= BCONTACT_SLEEPONLY;
   EXPECT_EQ(bSetupConstraintGroups(w.s, BGROUPS_FORCES), 1);
   EXPECT_EQ(ball->constraintGroupId, 0);
   EXPECT_TRUE(c->flags & BCONTACT_NOTWAITING);
@@ -78,7 +78,7 @@ TEST(ConstraintGroups, WhichContactsTakePartByKind) {
   EXPECT_FALSE(c->flags & BCONTACT_NOTWAITING);
 
   // A quiet contact takes part in nothing; contacts take part only when the method solves them.
-  c->flags = (c->flags & ~BCONTACT_UNSOLVED) | BCONTACT_QUIET;
+  c->flags = (c->flags & ~BCONTACT_SLEEPONLY) | BCONTACT_QUIET;
   EXPECT_EQ(bSetupConstraintGroups(w.s, BGROUPS_SLEEP), 1);
   c->flags &= ~BCONTACT_QUIET;
   EXPECT_EQ(bSetupConstraintGroups(w.s, BGROUPS_IMPULSES), 2);    // method 4 solves contacts as impulses

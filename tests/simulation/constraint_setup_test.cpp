@@ -203,6 +203,23 @@ TEST(ConstraintSetup, TheDisplacementPassPushesOutOfPenetration) {
   EXPECT_NEAR(ball->position[1], 0.5f, 1e-5f);
 }
 
+TEST(ConstraintSetup, AnIncrementalDisplacementPassStartsFromNothing) {
+  // The impulse pass leaves its multiplier in the totals; the displacement pass over the same rows must not
+  // take it for a displacement.
+  World w;
+  _TBBody* floor = w.plane();
+  _TBBody* ball = w.sphere(0, 0.4f, 0);
+  w.contact(ball, floor, 0, 0, 0, 0, 1, 0, 0.1f);
+  ball->velocity[1] = -2.0f;
+  w.s->solverOptions = BSOLVER_INCREMENTAL;
+  forContacts(w.s);
+  const int n = commonSolve(w.s, 0, bApplyContactImpulses, bSetupInitialVelocityVector);
+  ASSERT_EQ(n, 1);
+  EXPECT_NEAR(w.vector(BCV_TOTALS)[0], 2.0f, 1e-5f);
+  ASSERT_EQ(commonSolve(w.s, n, bApplyContactDisplacements, bSetupInitialDisplacementVector), 1);
+  EXPECT_NEAR(ball->position[1], 0.5f, 1e-5f);
+}
+
 TEST(ConstraintSetup, JointAxisRowsFollowTheFreeAxesAndTheirErrors) {
   struct Case {
     int free;
@@ -383,4 +400,79 @@ TEST(ConstraintSetup, AJointHoldsTwoBodiesTogetherInTheImpulsePass) {
   bmVanillaVectorCross(vb, j->worldArmB, b->angularVelocity);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(a->velocity[k] + va[k], b->velocity[k] + vb[k], 1e-4f) << k;
   EXPECT_GT(std::fabs(j->lastImpulse[0]), 0.1f);
+}
+
+TEST(ConstraintSetup, AFollowingAnchorRidesOnTheFollowedHead) {
+  World w;
+  _TBBody* a = w.sphere(0, 1, 0);
+  _TBBody* b = w.sphere(0, 3, 0);
+  _TBJoint* head = w.ball(a, b);
+  _TBJoint* follower = w.ball(a, b);
+  bmVanillaVectorSet(head->worldArmB, 0.5f, 0, 0, 1);
+  bmVanillaVectorSet(follower->worldArmA, 0, 0.25f, 0, 1);
+  follower->followedHead = head;
+  follower->flags |= BJOINTFLAG_FOLLOWS;
+  float arm[4];
+  // B's position plus the head's anchor B offset, plus the follower's offset, less A's position.
+  getJointWorldSpaceOffset(arm, follower, 0x1a00, 0);
+  simtest::expectVector(arm, 0.5f, 2.25f, 0);
+  follower->flags &= ~BJOINTFLAG_FOLLOWS;
+  getJointWorldSpaceOffset(arm, follower, 0x1a00, 0);
+  simtest::expectVector(arm, 0, 0.25f, 0);
+}
+
+TEST(ConstraintSetup, TheIterativeSolveHoldsASingleContact) {
+  World w;
+  _TBBody* ball = w.sphere(0, 0.5f, 0, 0.5f, 2.0f);
+  _TBSimulationContact* c = w.contact(ball, w.plane(), 0, 0, 0);
+  ball->force[1] = -19.6f;
+  w.s->solverOptions = BSOLVER_ITERATIVE;
+  forContacts(w.s);
+  ASSERT_EQ(commonSolve(w.s, 0, bApplyContactForces, bSetupInitialAccelerationVector), 1);
+  EXPECT_FLOAT_EQ(c->normalForce, 19.6f);
+  EXPECT_NEAR(ball->force[1], 0.0f, 1e-5f);
+}
+
+TEST(ConstraintSetup, AGroupLargerThanTheWorkspaceIsCut) {
+  World w(4, 2);
+  _TBBody* floor = w.plane();
+  _TBBody* a = w.sphere(0, 0.5f, 0);
+  _TBBody* b = w.sphere(0, 1.5f, 0);
+  _TBBody* c = w.sphere(0, 2.5f, 0);
+  w.contact(a, floor, 0, 0, 0);
+  w.contact(b, a, 0, 1, 0);
+  w.contact(c, b, 0, 2, 0);
+  forContacts(w.s);
+  int rows = 0, groups = 0;
+  while (int n = commonSetup(w.s)) {
+    EXPECT_LE(n, 2);
+    rows += n;
+    ++groups;
+    ASSERT_LT(groups, 5);
+  }
+  EXPECT_GE(rows, 3);
+  for (int i = 0; i <= w.s->lastContact; ++i) EXPECT_TRUE(w.s->contacts[i].flags & BCONTACT_NOTWAITING);
+}
+
+TEST(ConstraintSetup, RadialJointsMeasureTheirFreeAxesAlongTheSeparation) {
+  struct Case {
+    int free;
+    std::vector<uint32_t> rows;
+  };
+  // Beyond the limit along the first free axis: one radial row over all three axes, or over the last two.
+  for (const Case& k : {Case{3, {0x2c01900}}, Case{2, {0x1a00, 0x2a02900}}, Case{1, {0x1a00, 0x2a00, 0x2a04900}}}) {
+    World w;
+    _TBBody* a = w.sphere(0, 1, 0);
+    _TBBody* b = w.sphere(0, 2, 0);
+    _TBJoint* j = w.ball(a, b);
+    j->flags |= BJOINTFLAG_RADIAL;
+    j->freeAxes = k.free;
+    for (float& e : j->axisExcess) e = 0.5f;
+    bmVanillaVectorSet(j->radialDirection, 0.6f, 0.8f, 0, 1);
+    forJoints(w.s);
+    const int n = commonSetup(w.s);
+    ASSERT_EQ(n, int(k.rows.size())) << k.free;
+    for (int i = 0; i < n; ++i) EXPECT_EQ(w.rowFlags(i), k.rows[size_t(i)]) << k.free << " row " << i;
+    if (k.free > 1) simtest::expectVector(w.s->workspace.rows[BCR_DIRECTION][n - 1], 0.6f, 0.8f, 0);
+  }
 }
