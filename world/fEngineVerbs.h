@@ -353,6 +353,13 @@ struct TFVerbAddRenderCallback {
 struct TFVerbRemoveRenderCallback {
   uint32_t id;
 };
+struct TFVerbTwoFloats {
+  float first;
+  float second;
+};
+struct TFVerbIntensity {
+  int32_t intensity;
+};
 struct TFVerbPlayAnim {
   TFNodeValue node;
   uint32_t unused;
@@ -450,6 +457,9 @@ inline constexpr TFValueDescriptor fVerbAddRenderCallbackValues[] = {
     fValueActionList(offsetof(TFVerbAddRenderCallback, list))};
 inline constexpr TFValueDescriptor fVerbRemoveRenderCallbackValues[] = {
     fValueHex8(offsetof(TFVerbRemoveRenderCallback, id), 0)};
+inline constexpr TFValueDescriptor fVerbTwoFloatsValues[] = {fValueFloat(offsetof(TFVerbTwoFloats, first), 0.0f),
+                                                            fValueFloat(offsetof(TFVerbTwoFloats, second), 0.0f)};
+inline constexpr TFValueDescriptor fVerbIntensityValues[] = {fValueInt(offsetof(TFVerbIntensity, intensity), 4, 0)};
 // The resources' clients are the verb's own: their deploy locations are read from the script.
 inline constexpr TFValueDescriptor fVerbSetPropMeshValues[] = {
     fValueNode(offsetof(TFVerbSetPropMesh, node)),
@@ -562,6 +572,8 @@ FVERB_LAYOUT(VerbCameraWobble)
 FVERB_LAYOUT(VerbRequiredSectors)
 FVERB_LAYOUT(VerbWorld)
 FVERB_LAYOUT(VerbSetPropMesh)
+FVERB_LAYOUT(VerbTwoFloats)
+FVERB_LAYOUT(VerbIntensity)
 FVERB_LAYOUT(VerbEnableViewport)
 FVERB_LAYOUT(VerbViewportArea)
 FVERB_LAYOUT(VerbAddRenderCallback)
@@ -644,6 +656,8 @@ FENGINE_ACTION(FaSetReverbGameCube, "faSetReverbGameCube", VerbReverb, 0x0968AE8
 FENGINE_ACTION(FaSetReverbPC, "faSetReverbPC", VerbReverb, 0x0968AE82u)
 FENGINE_ACTION(FaSetReverbPS2, "faSetReverbPS2", VerbReverb, 0x0968AE82u)
 FENGINE_ACTION(FaSetReverbXbox, "faSetReverbXbox", VerbReverb, 0x0968AE82u)
+FENGINE_ACTION(FaEnableStencilShadows, "faEnableStencilShadows", VerbTwoFloats, 0x87CC467Du)
+FENGINE_ACTION(FaDisableStencilShadows, "faDisableStencilShadows", VerbIntensity, 0x1C82FE6Bu)
 FENGINE_ACTION(FaCameraWobble, "faCameraWobble", VerbCameraWobble, 0x73E080F6u)
 FENGINE_ACTION(FaMakePortalPassable, "faMakePortalPassable", VerbNodeFlag, 0x597147B2u)
 FENGINE_ACTION(FaMakePortalTransparent, "faMakePortalTransparent", VerbNodeFlag, 0x597147B2u)
@@ -804,6 +818,8 @@ inline constexpr TFSimpleVerbRow fEngineActionRows[] = {
     fVerbRow("faSetReverbPC", FaSetReverbPC, PbfFaSetReverbPC),
     fVerbRow("faSetReverbPS2", FaSetReverbPS2, PbfFaSetReverbPS2),
     fVerbRow("faSetReverbXbox", FaSetReverbXbox, PbfFaSetReverbXbox),
+    fVerbRow("faEnableStencilShadows", FaEnableStencilShadows, PbfFaEnableStencilShadows),
+    fVerbRow("faDisableStencilShadows", FaDisableStencilShadows, PbfFaDisableStencilShadows),
     fVerbRow("faCameraWobble", FaCameraWobble, PbfFaCameraWobble),
     fVerbRow("faMakePortalPassable", FaMakePortalPassable, PbfFaMakePortalPassable),
     fVerbRow("faMakePortalTransparent", FaMakePortalTransparent, PbfFaMakePortalTransparent),

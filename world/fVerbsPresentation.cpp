@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "actor/stencilshadow.h"
 #include "framework/CFCameraContext.h"
 #include "framework/CFDataResource.h"
 #include "framework/CFModeStack.h"
@@ -136,6 +137,19 @@ int FaSetReverbPC(CFFunctionActionParms*) { return 1; }
 int FaSetReverbPS2(CFFunctionActionParms*) { return 1; }
 int FaSetReverbXbox(CFFunctionActionParms*) { return 1; }
 
+// Between the two the actors drawn are shadow volumes; the two values of the first are not read.
+int FaEnableStencilShadows(CFFunctionActionParms*) {
+  baEnableStencilShadows();
+  baBeginStencilShadow();
+  return 1;
+}
+
+int FaDisableStencilShadows(CFFunctionActionParms* parms) {
+  baEndStencilShadow(parametersOf<CFFaDisableStencilShadows>(parms).intensity, 0);
+  baDisableStencilShadows();
+  return 1;
+}
+
 int FaCameraWobble(CFFunctionActionParms* parms) {
   TFVerbCameraWobble& p = parametersOf<CFFaCameraWobble>(parms);
   CFMode* mode = feModeStack ? feModeStack->CurrentMode() : nullptr;
@@ -259,6 +273,8 @@ FVERB_FACTORY(FaSetReverbGameCube)
 FVERB_FACTORY(FaSetReverbPC)
 FVERB_FACTORY(FaSetReverbPS2)
 FVERB_FACTORY(FaSetReverbXbox)
+FVERB_FACTORY(FaEnableStencilShadows)
+FVERB_FACTORY(FaDisableStencilShadows)
 FVERB_FACTORY(FaCameraWobble)
 FVERB_FACTORY(FaMakePortalPassable)
 FVERB_FACTORY(FaMakePortalTransparent)

@@ -20,6 +20,7 @@
 #include "framework/CFSoundResource.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
+#include "actor/actor.h"
 #include "actor/actorinstance.h"
 #include "actor/animevent.h"
 #include "input/channelMap.h"
@@ -849,6 +850,13 @@ TEST_F(Verbs, RenderCallbacks) {
   stack->count = 0;
 }
 
+TEST_F(Verbs, StencilShadowsAreSwitchedOnAndOff) {
+  run("faEnableStencilShadows", "0.5 0.5");
+  EXPECT_EQ(bStencilShadowsOn, 1);
+  run("faDisableStencilShadows", "64");
+  EXPECT_EQ(bStencilShadowsOn, 0);
+}
+
 TEST_F(Verbs, EveryRowHasItsLayoutSignature) {
   const std::map<std::string, uint32_t> expected = {
       {"ffNodeExists", 0x59724EB8u}, {"ffNodeEnabled", 0x59724EB8u}, {"ffNodeVisible", 0x59724EB8u},
@@ -886,6 +894,7 @@ TEST_F(Verbs, EveryRowHasItsLayoutSignature) {
       {"faCloseWorld", 0xE5686661u}, {"faSetPropMesh", 0x40D9EF76u}, {"faExcludeFromSimulation", 0x597147B2u},
       {"faSetActiveCamera", 0x999E236Eu}, {"faEnableViewport", 0xD65C4646u}, {"faSetViewportArea", 0x7F872519u},
       {"faAddRenderCallback", 0x00354AB2u}, {"faRemoveRenderCallback", 0xF9EA980Au},
+      {"faEnableStencilShadows", 0x87CC467Du}, {"faDisableStencilShadows", 0x1C82FE6Bu},
   };
   int seen = 0;
   for (const TFSimpleVerbTable* table : {&kFunctions, &kActions}) {
