@@ -7,6 +7,7 @@
 const TFSimpleVerbTable* fSimpleFunctionRegistry = nullptr;
 const TFSimpleVerbTable* fSimpleActionRegistry = nullptr;
 CFWorldNode* fCurrentActionNode = nullptr;
+int fActionListEnded = 0;
 
 namespace {
 constexpr unsigned short kObjectTag = 0x100D;
@@ -181,6 +182,7 @@ void frResetActionList(CFActionListEntry* list) {
 }
 
 int frExecActionList(CFActionListEntry** list) {
+  fActionListEnded = 0;
   if (!list || !*list) return 1;
   int pending = 0;
   CFActionListEntry* entry = *list;
@@ -199,8 +201,10 @@ int frExecActionList(CFActionListEntry** list) {
         if (entry->flags & FACTION_BLOCKING) return 0;
         ++pending;
       } else {
-        if (entry->verbRow && entry->verbRow->implementation && !(entry->flags & FACTION_PARAMETERSUNREAD))
+        if (entry->verbRow && entry->verbRow->implementation && !(entry->flags & FACTION_PARAMETERSUNREAD)) {
           entry->verbRow->implementation(entry);
+          if (fActionListEnded) return 1;
+        }
         if (!(entry->flags & FACTION_FOREVER) && --entry->repeatCounter == 0) entry->flags |= FACTION_FINISHED;
         if (!(entry->flags & FACTION_FINISHED)) {
           entry->flags = (entry->flags & ~FACTION_FRAMECOUNTDOWN) |
@@ -218,10 +222,17 @@ int frExecActionList(CFActionListEntry** list) {
 }
 
 void frExecCompleteActionList(CFActionListEntry* list) {
-  forEachEntry(list, [](CFActionListEntry* e) {
-    if (e->verbRow && e->verbRow->implementation && !(e->flags & FACTION_PARAMETERSUNREAD))
-      e->verbRow->implementation(e);
-  });
+  fActionListEnded = 0;
+  if (!list) return;
+  CFActionListEntry* entry = list;
+  do {
+    CFActionListEntry* next = entry->next;
+    if (entry->verbRow && entry->verbRow->implementation && !(entry->flags & FACTION_PARAMETERSUNREAD)) {
+      entry->verbRow->implementation(entry);
+      if (fActionListEnded) return;
+    }
+    entry = next;
+  } while (entry != list);
 }
 
 CFActionListEntry* frReplicateActionList(CFActionListEntry* list) {

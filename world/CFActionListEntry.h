@@ -170,6 +170,10 @@ class TFActionEntryWith : public CFActionListEntry {
 /// The node whose action list or condition runs; set by the owner right before it runs the list.
 extern CFWorldNode* fCurrentActionNode;
 
+/// Set by an entry that deleted the node running its list (or an ancestor): the list is gone, and the runner
+/// and the list's owner return at once. Cleared by every run of a list.
+extern int fActionListEnded;
+
 /// PostLoadFixup of every entry with a verb row, from the head round the ring.
 void fPostLoadFixupActionList(CFActionListEntry* list, CFMode_World* world);
 /// Every entry back to its delay, with runs restored; tick times become seconds once. Null is ignored.

@@ -139,7 +139,14 @@ int CFMode_World::SetCurrentRoom(CFWorldNodeRoom* room) {
     CFWorldNodeRoom* const outer = enteringRoom;
     enteringRoom = room;
     if (currentRoom) runRoomList(currentRoom->exitList, currentRoom);
+    fActionListEnded = 0;
     runRoomList(room->entryList, room);
+    if (fActionListEnded) {
+      // The entry list deleted its room: there is none to enter.
+      enteringRoom = outer;
+      currentRoom = nullptr;
+      return 1;
+    }
     SetCurrentSector(room->sector);
     LoadRequiredSectors(room);
     enteringRoom = outer;

@@ -17,6 +17,9 @@ class CFMode_World;
 class CFEntityClass;
 class CFActionListEntry;
 
+/// Action lists held in values nest at most this deep; a deeper one refuses the script.
+constexpr int FWORLD_MAXNESTEDLISTS = 8;
+
 class CFWorldFileParser {
  public:
   CFWorldFileParser() = default;
@@ -55,6 +58,7 @@ class CFWorldFileParser {
   int32_t errors = 0;
   const uint8_t* scriptEnd = nullptr;  // one past the script's last byte
   int32_t failed = 0;
+  int32_t nestedLists = 0;  // action lists being read inside a value of another entry
 
  private:
   void skipSpace();

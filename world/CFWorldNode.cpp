@@ -240,6 +240,7 @@ void CFWorldNode::Update() {
   if ((nodeFlags & FNODE_RUNACTIONLIST) && actionList) {
     fCurrentActionNode = this;
     frExecActionList(&actionList);
+    if (fActionListEnded) return;  // the list deleted this node
   }
   if (nodeFlags & FNODE_TIMERRUNS) timer += CFSystem::deltaTSeconds;
 }

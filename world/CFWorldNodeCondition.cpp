@@ -172,11 +172,12 @@ int CFWorldNodeCondition::Eval() {
     return 2;
   }
   fCurrentActionNode = this;
+  // A list that deleted this condition (fActionListEnded) leaves nothing to touch.
   if (lastResult) {
-    if (trueCount != 0 && frExecActionList(&trueList) == 0) return 3;
+    if (trueCount != 0 && (frExecActionList(&trueList) == 0 || fActionListEnded)) return fActionListEnded ? 0 : 3;
     return completeTrueRun();
   }
-  if (falseCount != 0 && frExecActionList(&falseList) == 0) return 3;
+  if (falseCount != 0 && (frExecActionList(&falseList) == 0 || fActionListEnded)) return fActionListEnded ? 0 : 3;
   state = FCONDITION_IDLE;
   timer = TFConditionTime{};
   return 6;

@@ -35,7 +35,12 @@ int32_t readNames(CFMode_World* world, uint32_t* crcs, int capacity, const char*
   }
   bkPrintf("CFWorldNodeRoom: ERROR - room 0x%08x names %d %s, room for %d\n", roomCrc, count, what, capacity);
   ++p->errors;
-  for (int32_t i = 0; i < count && !p->fFailed(); ++i) p->fGetNextHex8(0);
+  for (int32_t i = 0; i < count && !p->fFailed(); ++i) {
+    const uint8_t* before = p->cursor;
+    p->fGetNextHex8(0);
+    // A binary value of another kind is not consumed: the names cannot be read past, and the record is cut.
+    if (p->cursor == before) p->failed = 1;
+  }
   return 0;
 }
 

@@ -13,6 +13,7 @@ struct _TBBody;
 struct _TBCollision;
 struct _TBCollisionNode;
 struct _TBSimulationSystem;
+struct _TBSimulationContact;
 
 /// A ray test's settings: flags (0x100 nearest hit only), the ignored collision groups, the result record.
 struct TBSimRayTestParams {
@@ -42,11 +43,23 @@ class CFWorldNodeSimulationObject : public CFWorldNodeAdvanced {
   /// Pauses (pause 1) or resumes (0) the body or system; the world's pauses set the top bit of the pause word.
   virtual void Pause(int pause, EFSimObjectPauseType type) = 0;
   virtual void PostSimulation() = 0;
+  /// Tells the body or system that the node's transform was moved from outside; distance -1.0 when unknown.
+  virtual void UpdatePositionInSimulation(int positionChanged, int rotationChanged, float squaredDistance) = 0;
+  /// Takes the body or system out of its simulation (exclude 1) or puts it back (0).
+  virtual void ExcludeFromSimulation(int exclude) = 0;
+  /// The contact between this object's body or system and the system, or null.
+  virtual _TBSimulationContact* IsInContactWithSystem(_TBSimulationSystem* system) = 0;
 
   int32_t objectKind = 0;  // 0 body, 1 system
   void* handle = nullptr;  // the body or system, or null
   uint32_t pauseRequest = 0;
   EFSimObjectPauseType pauseType = FSIMPAUSE_NONE;
+  uint32_t simulationFlags = 0;  // FSIMOBJECT_…
+};
+
+// Simulation-object flags.
+enum : uint32_t {
+  FSIMOBJECT_REFERENCETYPE3 = 0x1,  // the next body position and orientation update uses reference type 3, not 0
 };
 
 /// What the rigid-body world lends the sectors' ray queries; registered at its start-up.

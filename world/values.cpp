@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFMode_World.h"
@@ -69,6 +70,8 @@ void fInitValues(uint8_t* block, const TFValueLayout& layout) {
       case FVALUE_TOKEN: storeText(p, v.width, v.defaultText); break;
       case FVALUE_ACTIONLIST: store<CFActionListEntry*>(p, nullptr); break;
       case FVALUE_RESOURCE: store(p, TFResourceValue{v.defaultWord, nullptr}); break;
+      case FVALUE_NODE: store(p, TFNodeValue{0, nullptr, nullptr}); break;
+      case FVALUE_SECTOR: store(p, TFSectorValue{0, nullptr}); break;
     }
   }
 }
@@ -86,8 +89,21 @@ void fParseValues(uint8_t* block, const TFValueLayout& layout, CFWorldFileParser
       case FVALUE_ACTIONLIST: {
         // A shared instance is parsed again by every record that fills it: the old list goes.
         frFreeActionList(load<CFActionListEntry*>(p));
+        store<CFActionListEntry*>(p, nullptr);
         int32_t count = parser->fGetNextInt();
-        store(p, count > 0 ? parser->fParseActionList(count) : static_cast<CFActionListEntry*>(nullptr));
+        if (count <= 0) break;
+        if (parser->nestedLists >= FWORLD_MAXNESTEDLISTS) {
+          if (parser->world) {
+            parser->world->fRefuseScript("action lists nested deeper than 8");
+          } else {
+            bkPrintf("CFWorldFileParser: ERROR - action lists nested deeper than 8 (line %d)\n", parser->line);
+          }
+          parser->failed = 1;
+          break;
+        }
+        ++parser->nestedLists;
+        store(p, parser->fParseActionList(count));
+        --parser->nestedLists;
         break;
       }
       case FVALUE_RESOURCE: {
@@ -96,6 +112,8 @@ void fParseValues(uint8_t* block, const TFValueLayout& layout, CFWorldFileParser
         store(p, r);
         break;
       }
+      case FVALUE_NODE: store(p, TFNodeValue{parser->fGetNextHex8(0), nullptr, nullptr}); break;
+      case FVALUE_SECTOR: store(p, TFSectorValue{parser->fGetNextHex8(0), nullptr}); break;
     }
   }
 }
@@ -124,7 +142,9 @@ void fCopyValues(uint8_t* block, const uint8_t* source, const TFValueLayout& lay
 void fBlendValues(uint8_t* block, const uint8_t* a, const uint8_t* b, float t, const TFValueLayout& layout) {
   for (int i = 0; i < layout.count; ++i) {
     const TFValueDescriptor& v = layout.values[i];
-    if (v.blend == FBLEND_KEEP || v.kind == FVALUE_ACTIONLIST || v.kind == FVALUE_RESOURCE) continue;
+    if (v.blend == FBLEND_KEEP || v.kind == FVALUE_ACTIONLIST || v.kind == FVALUE_RESOURCE || v.kind == FVALUE_NODE ||
+        v.kind == FVALUE_SECTOR)
+      continue;
     uint8_t* p = block + v.offset;
     const uint8_t* from = a + v.offset;
     const uint8_t* to = b + v.offset;
@@ -141,9 +161,27 @@ void fBlendValues(uint8_t* block, const uint8_t* a, const uint8_t* b, float t, c
 }
 
 void fPostLoadFixupValues(uint8_t* block, const TFValueLayout& layout, CFMode_World* world) {
-  for (int i = 0; i < layout.count; ++i)
-    if (layout.values[i].kind == FVALUE_ACTIONLIST)
-      fPostLoadFixupActionList(load<CFActionListEntry*>(block + layout.values[i].offset), world);
+  for (int i = 0; i < layout.count; ++i) {
+    uint8_t* p = block + layout.values[i].offset;
+    switch (layout.values[i].kind) {
+      case FVALUE_ACTIONLIST: fPostLoadFixupActionList(load<CFActionListEntry*>(p), world); break;
+      case FVALUE_NODE: {
+        TFNodeValue n = load<TFNodeValue>(p);
+        n.sector = nullptr;
+        n.node = world && n.crc ? world->FindNodeByCrc(n.crc, &n.sector, 0) : nullptr;
+        if (n.node) n.sector = nullptr;
+        store(p, n);
+        break;
+      }
+      case FVALUE_SECTOR: {
+        TFSectorValue s = load<TFSectorValue>(p);
+        s.sector = world && s.crc ? world->FindSectorByCrc(s.crc) : nullptr;
+        store(p, s);
+        break;
+      }
+      default: break;
+    }
+  }
 }
 
 void fRegisterValueResources(uint8_t* block, const TFValueLayout& layout, CFMode_World* world,

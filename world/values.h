@@ -19,6 +19,8 @@ enum EFValueKind : uint8_t {
   FVALUE_TOKEN,         // text into a char array of the stored width
   FVALUE_ACTIONLIST,    // entry count, then the entries; stored as the ring's head
   FVALUE_RESOURCE,      // hex name CRC of a resource; stored as TFResourceValue
+  FVALUE_NODE,          // hex name CRC of a node; stored as TFNodeValue, found on fix-up
+  FVALUE_SECTOR,        // hex name CRC of a sector; stored as TFSectorValue, found on fix-up
 };
 
 enum EFValueBlend : uint8_t {
@@ -31,6 +33,22 @@ enum EFValueBlend : uint8_t {
 struct TFResourceValue {
   uint32_t nameCrc;
   CFResourceClient* client;
+};
+
+class CFWorldNode;
+class CFWorldSector;
+
+/// A node parameter: the name CRC read from the script and the node of that name after fix-up (the sector
+/// of that name when no node has it, as FindNodeByCrc gives), or null.
+struct TFNodeValue {
+  uint32_t crc;
+  CFWorldNode* node;
+  CFWorldSector* sector;  // the sector of that name when no node has it
+};
+/// A sector parameter: the name CRC and the sector of that name after fix-up, or null.
+struct TFSectorValue {
+  uint32_t crc;
+  CFWorldSector* sector;
 };
 
 struct TFValueDescriptor {
@@ -78,6 +96,15 @@ constexpr TFValueDescriptor fValueResource(size_t offset, EFResourceClientType t
           location};
 }
 
+constexpr TFValueDescriptor fValueNode(size_t offset) {
+  return {FVALUE_NODE, uint8_t(sizeof(TFNodeValue)), uint16_t(offset), 0, 0.0f, nullptr, FBLEND_STEP, FRESCLIENT_NONE,
+          FDEPLOY_NONE};
+}
+constexpr TFValueDescriptor fValueSector(size_t offset) {
+  return {FVALUE_SECTOR, uint8_t(sizeof(TFSectorValue)), uint16_t(offset), 0, 0.0f, nullptr, FBLEND_STEP,
+          FRESCLIENT_NONE, FDEPLOY_NONE};
+}
+
 /// Every value its default; action lists empty, resources without a client.
 void fInitValues(uint8_t* block, const TFValueLayout& layout);
 /// Reads the values in order (an action list replaces, and frees, the one held).
@@ -86,7 +113,7 @@ void fParseValues(uint8_t* block, const TFValueLayout& layout, CFWorldFileParser
 void fCopyValues(uint8_t* block, const uint8_t* source, const TFValueLayout& layout);
 /// Sets the blendable values between a and b at t.
 void fBlendValues(uint8_t* block, const uint8_t* a, const uint8_t* b, float t, const TFValueLayout& layout);
-/// Fixes up the action lists' entries.
+/// Finds the nodes and sectors named (null without a world) and fixes up the action lists' entries.
 void fPostLoadFixupValues(uint8_t* block, const TFValueLayout& layout, CFMode_World* world);
 /// Registers a client for each named resource and the action lists' entries' clients.
 void fRegisterValueResources(uint8_t* block, const TFValueLayout& layout, CFMode_World* world,

@@ -3,6 +3,7 @@
 #include "demo/DemoWorldClasses.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
+#include "world/fEngineVerbs.h"
 
 namespace {
 constexpr const TFEntityClassDescriptor* kClasses[] = {
@@ -15,8 +16,8 @@ constinit const TFEntityClassTableData<kClassCount> kClassData = fBuildEntityCla
 constexpr TFEntityClassTable kClassTable{kClassCount, kClassData.factories, kClassData.crcs,
                                          fInitGlobalEntityClassTable};
 
-constinit const TFSimpleVerbTable kFunctions = fBuildVerbTable(fDemoFunctionRows);
-constinit const TFSimpleVerbTable kActions = fBuildVerbTable(fDemoActionRows);
+constinit const TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fDemoFunctionRows);
+constinit const TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fDemoActionRows);
 }  // namespace
 
 void fInitGlobalEntityClassTable() {

@@ -6,10 +6,13 @@
 // camera tour are checked in rooms_test.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/demo/demo_run.h"
+#include "tools/wav_file.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ TEST(DemoWorld, TheWorldLoadsAndItsClockTicks) {
     ASSERT_EQ(demo.run(kFrames, "tests/demo/demo_input.txt", std::string("world=") + name), 0) << demo.text("log.txt");
     const std::string log = demo.text("debugLog.txt");
     const std::string running = std::string("CFMode_World: world \"") + name +
-                                "\" running: 2 sectors, 14 nodes, 3 classes, 0 errors, ";
+                                "\" running: 2 sectors, 15 nodes, 3 classes, 0 errors, ";
     const size_t at = log.find(running);
     ASSERT_NE(at, std::string::npos) << log;
     const int loadFrames = std::stoi(log.substr(at + running.size()));
@@ -76,6 +79,43 @@ TEST(DemoWorld, TheBallWatchLogsEachEntryIntoTheRightHalf) {
     EXPECT_GE(entries[1], 100);
     EXPECT_LE(entries[1], 120);
   }
+}
+
+// The chime watch, a condition on its own node timer, plays the chime by "faPlaySound2D" once that timer has
+// run 2.0 s: 120 frames after the world runs, and the run's sound has the chime's onset in that frame.
+TEST(DemoWorld, TheChimeWatchPlaysTheChimeByVerbAtTwoSeconds) {
+  const DemoRun demo("chime_demoworld");
+  ASSERT_EQ(demo.run(220, "tests/demo/demo_input.txt", "world=demoworld"), 0) << demo.text("log.txt");
+  const std::string log = demo.text("debugLog.txt");
+  const std::string running = "CFMode_World: world \"demoworld\" running: 2 sectors, 15 nodes, 3 classes, 0 errors, ";
+  const size_t at = log.find(running);
+  ASSERT_NE(at, std::string::npos) << log;
+  const int started = std::stoi(log.substr(at + running.size()));
+  const std::string line = "Demo echo: chime (frame ";
+  const size_t chimed = log.find(line);
+  ASSERT_NE(chimed, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, chimed + 1), std::string::npos) << "the chime watch runs once";
+  const int frame = std::stoi(log.substr(chimed + line.size()));
+  EXPECT_EQ(frame - started, 120);
+
+  tools::WavData wav;
+  std::string why;
+  ASSERT_TRUE(tools::readWavFile((demo.out / "demo.wav").string(), wav, &why)) << why;
+  // The loudest sample of each sixtieth of a second; the chime's onset is a jump well above the music.
+  const size_t window = wav.rate / 60;
+  auto peak = [&](int w) {
+    int loudest = 0;
+    const size_t begin = size_t(w) * window * size_t(wav.channels);
+    for (size_t i = begin; i < begin + window * size_t(wav.channels) && i < wav.samples.size(); ++i)
+      loudest = std::max(loudest, std::abs(int(wav.samples[i])));
+    return loudest;
+  };
+  const int expected = kDemoAudioStart + frame;
+  int onset = -1;
+  for (int w = expected - 4; w <= expected + 4 && onset < 0; ++w)
+    if (peak(w) > 8000 && peak(w) > 3 * peak(w - 1) / 2) onset = w;
+  ASSERT_GE(onset, 0) << "no chime near sixtieth " << expected;
+  EXPECT_LE(std::abs(onset - expected), 1);
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 // records, action lists and expressions included, until the script ends or a
 // read fails.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "world/CFWorldFileParser.h"
 #include "world/CFWorldSector.h"
 #include "world/TFExpression.h"
+#include "world/fEngineVerbs.h"
 
 namespace {
 // An expression over the demo's function: an any of a rising edge, a nested counting operator and, depth levels
@@ -126,7 +130,32 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   clock.record.runActionList = true;
   clock.record.actionCount = 1;
   clock.record.actions = &actions;
-  world.nodes = {lamp, clock, seedCondition("Watch", 2, 3, &actions),
+  // A node running engine verbs every frame, one of them with a nested list.
+  tools::WorldScriptWriter engine;
+  auto verb = [&](const char* name, int parameters) -> tools::WorldScriptWriter& {
+    tools::WorldActionEntry e;
+    e.key = tools::worldVerbKey(name);
+    e.forever = true;
+    e.parameterCount = parameters;
+    const TFSimpleVerbRow* row = fFindSimpleAction(e.key);
+    CFFunctionActionParms* block = row ? row->factory() : nullptr;
+    e.signature = block ? block->layoutSignature : 0xFFFFFFFFu;
+    delete block;
+    return engine.actionEntry(e);
+  };
+  const uint32_t lampCrc = tools::worldNameCrc("Lamp"), clockCrc = tools::worldNameCrc("Clock");
+  verb("faMoveNode", 5).hex8(lampCrc).real(1.0f).real(0.0f).real(0.0f).integer(1);
+  verb("faRotateNode", 6).hex8(lampCrc).real(0.0f).real(90.0f).real(0.0f).integer(0).integer(0);
+  verb("faSetNodeCounter", 3).hex8(clockCrc).hex8(lampCrc).integer(5);
+  verb("faAddRenderCallback", 4).hex8(7).integer(0).integer(1).integer(1);
+  verb("faSetUserFlag", 3).hex8(clockCrc).integer(40).integer(1);  // the nested list's entry
+  verb("faSetVelocity", 5).hex8(lampCrc).real(60.0f).real(0.0f).real(0.0f).integer(0);
+  tools::WorldNode runner;
+  runner.name = "Engine";
+  runner.record.runActionList = true;
+  runner.record.actionCount = 5;
+  runner.record.actions = &engine;
+  world.nodes = {lamp, clock, runner, seedCondition("Watch", 2, 3, &actions),
                  seedCondition("Deep", 1, tooDeep ? FEXPR_MAXDEPTH + 1 : FEXPR_MAXDEPTH - 2, &actions)};
   // Two rooms joined by a fading portal, one with an entry list.
   tools::WorldNode front;
@@ -176,8 +205,61 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
 }
 }  // namespace
 
-// Seeds the corpus folders with the seed worlds, whole, as text (first byte 4) and as binary (5).
+// Every engine verb as the script names it: its name, and its key and layout signature as hex words in text and
+// as tag-5 words in binary.
+void writeVerbDictionary(const std::string& path) {
+  std::ofstream out(path, std::ios::trunc);
+  auto word = [&](uint32_t value) {
+    char line[64];
+    std::snprintf(line, sizeof line, "\"0x%08x\"\n\"\\x05\\x%02x\\x%02x\\x%02x\\x%02x\"\n", value, value >> 24,
+                  (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+    out << line;
+  };
+  auto rows = [&](const TFSimpleVerbRow* list, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      out << '"' << list[i].name << "\"\n";
+      word(list[i].key);
+      CFFunctionActionParms* block = list[i].factory();
+      word(block->layoutSignature);
+      delete block;
+    }
+  };
+  rows(fEngineFunctionRows, std::size(fEngineFunctionRows));
+  rows(fEngineActionRows, std::size(fEngineActionRows));
+}
+
+// The game's tables and the world runtime, once.
+void startRuntime() {
+  static bool started = [] {
+    bkInitCRCTable();
+    fInitGameWorldRuntime();
+    return true;
+  }();
+  (void)started;
+}
+
+// Seeds the corpus folders with the seed worlds, whole, as text (first byte 4) and as binary (5), and hands
+// libFuzzer the engine verbs as a dictionary (written beside the first corpus folder) unless one is given.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  startRuntime();
+  bool hasDictionary = false;
+  const char* corpus = nullptr;
+  for (int a = 1; a < *argc; ++a) {
+    if (std::strncmp((*argv)[a], "-dict=", 6) == 0) hasDictionary = true;
+    if ((*argv)[a][0] != '-' && !corpus && std::filesystem::is_directory((*argv)[a])) corpus = (*argv)[a];
+  }
+  if (corpus && !hasDictionary) {
+    static std::string flag;
+    static std::vector<char*> arguments;
+    const std::string path = std::string(corpus) + "/../fuzz_world_script.dict";
+    writeVerbDictionary(path);
+    flag = "-dict=" + path;
+    arguments.assign(*argv, *argv + *argc);
+    arguments.push_back(flag.data());
+    arguments.push_back(nullptr);
+    *argv = arguments.data();
+    *argc += 1;
+  }
   const tools::WorldScriptWriter w = seedWorld();
   const tools::WorldScriptWriter deep = seedWorld(true);
   const std::vector<uint8_t> seeds[4] = {w.text(), w.binary(), deep.text(), deep.binary()};
@@ -194,12 +276,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool started = [] {
-    bkInitCRCTable();
-    fInitGameWorldRuntime();
-    return true;
-  }();
-  (void)started;
+  startRuntime();
   fuzz::dropLog();
   if (size < 1) return 0;
   // The script in a buffer of its own size, so that any read past it is caught.

@@ -612,6 +612,27 @@ TEST_F(RoomRecordTest, CountsBeyondTheRecordsRoomAreRefused) {
   }
 }
 
+// A binary record naming more portals than a room holds, followed by a value of another kind: the names
+// cannot be read past, so the record is cut at once rather than read 2^31 times.
+using RoomCutTest = WorldTest;
+TEST_F(RoomCutTest, AnOversizedNameCountOverAnotherKindOfValueCutsTheRecord) {
+  tools::WorldScriptWriter w;
+  w.node(tools::WorldNodeRecord{}).advanced(tools::WorldAdvancedRecord{});
+  for (int i = 0; i < 3; ++i) w.integer(0);
+  w.integer(0).integer(0);
+  for (int i = 0; i < 3; ++i) w.integer(0);
+  w.real(10.0f).real(1000.0f).real(0.0f).integer(0);
+  for (int i = 0; i < 4; ++i) w.integer(0);
+  w.integer(0).integer(0x7FFFFFFF).real(1.0f);
+  script(w.binary());
+  auto* room = bkNew(0x100D) CFWorldNodeRoom(0);
+  LogCapture log;
+  room->ParseNode(world);
+  EXPECT_TRUE(world->fFailed());
+  EXPECT_EQ(room->portalCount, 0);
+  room->Delete();
+}
+
 TEST_F(RoomRecordTest, SetRequiredSectors) {
   WorldSectorBlock s, t;
   s.name = "s";

@@ -258,6 +258,9 @@ class TestObject : public CFWorldNodeSimulationObject {
   void PostUpdate() override {}
   void Pause(int pause, EFSimObjectPauseType) override { pauses.push_back(pause); }
   void PostSimulation() override { ++postSimulations; }
+  void UpdatePositionInSimulation(int, int, float) override {}
+  void ExcludeFromSimulation(int) override {}
+  _TBSimulationContact* IsInContactWithSystem(_TBSimulationSystem*) override { return nullptr; }
   std::vector<int> pauses;
   int postSimulations = 0;
 };

@@ -1,0 +1,67 @@
+// Least standard nodes and simulation objects for tests of what the world
+// reads of them: a straight spline along +x, a trigger plane facing +x, a
+// text overlay with a buffer of its capacity, and a simulation object that
+// records what it was told.
+#pragma once
+#include <vector>
+
+#include "kernel/heap.h"
+#include "world/CFWorldNodeSimulation.h"
+#include "world/CFWorldNodeStandard.h"
+
+/// A spline along +x from its node's origin: the point at t is (t, 0, 0); the mode and loop are recorded.
+class FakeSpline : public CFWorldNodeSpline {
+ public:
+  FakeSpline() : CFWorldNodeSpline(0) {}
+  void EvalSpline(float* position, float* twist, float t, EQMVEvalSplinePosition positionMode,
+                  EQMVEvalSplineLoopMode loopMode, int, float* parameterOut) override {
+    position[0] = t, position[1] = 0.0f, position[2] = 0.0f, position[3] = 1.0f;
+    *twist = 0.0f;
+    *parameterOut = t;
+    lastMode = positionMode;
+    lastLoop = loopMode;
+  }
+  EQMVEvalSplinePosition lastMode = QMV_SPLINEPOS_DISTANCE;
+  EQMVEvalSplineLoopMode lastLoop = QMV_SPLINELOOP_PINGPONG;
+};
+
+/// A trigger of any subtype; as a plane its distance is x in world space less its own x.
+class FakeTrigger : public CFWorldNodeTrigger {
+ public:
+  explicit FakeTrigger(EFWorldNodeSubType subType) : CFWorldNodeTrigger(subType) {}
+  float TestPoint(CFTransform* transform) override {
+    return transform->position[0] - (currentTransform ? currentTransform->position[0] : 0.0f);
+  }
+};
+
+/// A text overlay whose glyph data is its text buffer of textCapacity characters and a terminator.
+class FakeStringOverlay : public CFWorldNodeStringOverlay {
+ public:
+  FakeStringOverlay() : CFWorldNodeStringOverlay(0) {}
+  ~FakeStringOverlay() override { bkHeapFree(text); }
+  void AllocateGlyphData() override {
+    bkHeapFree(text);
+    text = static_cast<unsigned short*>(bkMalloc(sizeof(unsigned short) * size_t(textCapacity + 1), 0x100D));
+    glyphData = text;
+  }
+};
+
+/// A simulation object that keeps the moves it is told of.
+class FakeSimulationObject : public CFWorldNodeSimulationObject {
+ public:
+  FakeSimulationObject() : CFWorldNodeSimulationObject(0) {}
+  void PostUpdate() override {}
+  void Pause(int, EFSimObjectPauseType) override {}
+  void PostSimulation() override {}
+  void UpdatePositionInSimulation(int positionChanged, int, float squaredDistance) override {
+    moves.push_back(positionChanged ? squaredDistance : -2.0f);
+  }
+  void ExcludeFromSimulation(int exclude) override { excluded = exclude; }
+  _TBSimulationContact* IsInContactWithSystem(_TBSimulationSystem* system) override {
+    return system == touching ? contact : nullptr;
+  }
+  std::vector<float> moves;
+  int excluded = -1;
+  _TBSimulationSystem* touching = nullptr;
+  _TBSimulationContact* contact = nullptr;
+};

@@ -1,0 +1,917 @@
+// The engine's script verbs, each case a text action-list snippet (or a
+// function's parameters) parsed by the world, fixed up and run against nodes
+// of a small world that the mode stack polls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "framework/CFClassRegistry.h"
+#include "framework/CFController.h"
+#include "framework/CFDisplayContext.h"
+#include "framework/CFModeStack.h"
+#include "framework/CFSoundContext.h"
+#include "framework/CFSoundResource.h"
+#include "framework/CFSystem.h"
+#include "framework/CFTransform.h"
+#include "actor/actor.h"
+#include "actor/actorinstance.h"
+#include "actor/animevent.h"
+#include "input/channelMap.h"
+#include "kernel/event.h"
+#include "kernel/random.h"
+#include "simulation/body.h"
+#include "simulation/simulation.h"
+#include "tests/support/fake_standard_nodes.h"
+#include "tests/world/world_fixture.h"
+#include "nodes/CFWorldNodeCamera.h"
+#include "world/CFWorldNodeCondition.h"
+#include "world/CFWorldNodeRoom.h"
+#include "world/fAnimationEvents.h"
+#include "world/fEngineVerbs.h"
+
+namespace {
+
+constinit const TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows);
+constinit const TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows);
+
+// An action that holds a nested action list, for the nesting limit.
+struct TNestParameters {
+  CFActionListEntry* list;
+};
+constexpr TFValueDescriptor kNestValues[] = {fValueActionList(offsetof(TNestParameters, list))};
+constexpr TFValueLayout kNestLayout{kNestValues, 1, sizeof(TNestParameters)};
+class CFTestNest : public TFActionEntryWith<TNestParameters, kNestLayout> {};
+int faTestNest(CFFunctionActionParms*) { return 1; }
+CFFunctionActionParms* PbfTestNest() { return bkNew(0x100D) CFTestNest(); }
+constexpr TFSimpleVerbRow kNestRows[] = {fVerbRow("Test Nest", faTestNest, PbfTestNest)};
+constinit const TFSimpleVerbTable kNestActions = fBuildVerbTable(kNestRows);
+
+uint32_t crcOf(const std::string& name) { return bkStringLwrCRC(name.c_str(), 0); }
+
+// "@name" becomes the name's CRC as a hex word; every other word is passed as it is.
+std::string expand(const std::string& parameters, int* count) {
+  std::istringstream in(parameters);
+  std::string word, out;
+  *count = 0;
+  while (in >> word) {
+    if (word[0] == '@') {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "0x%08x", crcOf(word.substr(1)));
+      word = hex;
+    }
+    out += word + " ";
+    ++*count;
+  }
+  return out;
+}
+
+const TFSimpleVerbRow* rowOf(const char* verb, bool function) {
+  return function ? fFindSimpleFunction(fVerbKey(verb)) : fFindSimpleAction(fVerbKey(verb));
+}
+
+// One action-list entry, run at once, once, with its own layout signature.
+std::string entryText(const char* verb, const std::string& parameters) {
+  const TFSimpleVerbRow* row = rowOf(verb, false);
+  if (!row) return "";
+  CFFunctionActionParms* probe = row->factory();
+  const uint32_t signature = probe->layoutSignature;
+  delete probe;
+  int count = 0;
+  const std::string values = expand(parameters, &count);
+  char head[96];
+  std::snprintf(head, sizeof head, "0x%08x 0 0 0 0 1 0 0 %d 0x%08x ", row->key, count + 1, signature);
+  return head + values + "\n";
+}
+
+struct Verbs : WorldTest {
+  void SetUp() override {
+    WorldTest::SetUp();
+    frSetVerbRegistries(&kFunctions, &kActions);
+    stack = new CFModeStack();
+    feModeStack = stack;
+    stack->currentMode = world;
+    world->world = world;
+    sector = addSector("s");
+    savedSeed = bHoldRand;
+  }
+  void TearDown() override {
+    for (CFActionListEntry* list : lists) frFreeActionList(list);
+    for (CFFunctionActionParms* block : blocks) {
+      block->FreeData();
+      delete block;
+    }
+    lists.clear();
+    blocks.clear();
+    while (sector->topLevelRing) sector->topLevelRing->Delete();
+    stack->currentMode = nullptr;
+    stack->count = 0;
+    stack->queueCount = 0;
+    delete stack;
+    feModeStack = nullptr;
+    world->soundContext = nullptr;
+    fCurrentActionNode = nullptr;
+    bHoldRand = savedSeed;
+    CFSystem::deltaT60ths = 1.0f;
+    frSetVerbRegistries(nullptr, nullptr);
+    WorldTest::TearDown();
+  }
+  /// Names the node, gives it transforms (a moving current one) and puts it in the world, under parent if given.
+  template <class Node>
+  Node* add(Node* node, const char* name, CFWorldNode* parent = nullptr) {
+    node->nameCrc = crcOf(name);
+    node->currentTransform = bkNew(0x100D) CFMovingTransform(FTRANSFORM_MOVING);
+    node->nextTransform = bkNew(0x100D) CFTransform(0);
+    if (parent) {
+      node->ReattachNode(parent, nullptr);
+    } else {
+      sector->AttachSiblingNode(node, nullptr);
+    }
+    world->BalanceBinarySearchTree();
+    return node;
+  }
+  CFWorldNode* add(const char* name, CFWorldNode* parent = nullptr) {
+    return add(bkNew(0x100D) CFWorldNode(FNODETYPE_NODE, 0), name, parent);
+  }
+  /// Parses the entries (lines of "verb parameters"), fixes them up and returns the list.
+  CFActionListEntry* list(const std::vector<std::pair<const char*, std::string>>& entries) {
+    std::string text = "# verbs\n";
+    for (const auto& [verb, parameters] : entries) text += entryText(verb, parameters);
+    script.assign(text.begin(), text.end());
+    world->fBeginScript(script.data(), script.size());
+    world->version = 124;
+    CFActionListEntry* head = world->fParseActionList(static_cast<int>(entries.size()));
+    EXPECT_FALSE(world->fFailed()) << text;
+    fPostLoadFixupActionList(head, world);
+    lists.push_back(head);
+    return head;
+  }
+  /// Runs one action now.
+  void run(const char* verb, const std::string& parameters, CFWorldNode* runner = nullptr) {
+    CFActionListEntry* head = list({{verb, parameters}});
+    ASSERT_NE(head, nullptr) << verb;
+    fCurrentActionNode = runner;
+    frExecCompleteActionList(head);
+  }
+  /// A function's block, parsed from its parameters and fixed up; evaluate it with call().
+  CFFunctionActionParms* function(const char* verb, const std::string& parameters) {
+    const TFSimpleVerbRow* row = rowOf(verb, true);
+    EXPECT_NE(row, nullptr) << verb;
+    if (!row) return nullptr;
+    int count = 0;
+    const std::string text = "# f\n" + expand(parameters, &count);
+    script.assign(text.begin(), text.end());
+    world->fBeginScript(script.data(), script.size());
+    CFFunctionActionParms* block = row->factory();
+    block->Parse(world);
+    block->PostLoadFixup(world);
+    blocks.push_back(block);
+    return block;
+  }
+  int call(const char* verb, CFFunctionActionParms* block) { return rowOf(verb, true)->implementation(block); }
+  int evaluate(const char* verb, const std::string& parameters) { return call(verb, function(verb, parameters)); }
+
+  CFModeStack* stack = nullptr;
+  CFWorldSector* sector = nullptr;
+  std::vector<uint8_t> script;
+  std::vector<CFActionListEntry*> lists;
+  std::vector<CFFunctionActionParms*> blocks;
+  unsigned int savedSeed = 0;
+};
+
+
+// The generator state whose next output is r: the next state is r << 16 (r below 2^15).
+unsigned int seedFor(unsigned int r) {
+  unsigned int inverse = 214013u;  // Newton's iteration for the inverse modulo 2^32
+  for (int i = 0; i < 5; ++i) inverse *= 2u - 214013u * inverse;
+  return ((r << 16) - 2531011u) * inverse;
+}
+
+TEST_F(Verbs, NodesAndMotion) {
+  struct Case {
+    const char* name;
+    const char* verb;
+    std::string parameters;
+    std::function<void(Verbs&, CFWorldNode*)> setup;
+    std::function<void(Verbs&, CFWorldNode*)> check;
+  };
+  const float s45 = std::sqrt(0.5f);
+  const Case cases[] = {
+      {"move (1, 0, 0) relative on a node turned 90 degrees about y goes along its own x", "faMoveNode",
+       "@n 1 0 0 1",
+       [&](Verbs&, CFWorldNode* n) {
+         const float q[4] = {0.0f, s45, 0.0f, s45};
+         std::memcpy(n->currentTransform->rotation, q, sizeof q);
+       },
+       [](Verbs&, CFWorldNode* n) {
+         const float* p = n->nextTransform->position;
+         EXPECT_NEAR(p[0], 0.0f, 1e-5f);
+         EXPECT_NEAR(p[1], 0.0f, 1e-5f);
+         EXPECT_NEAR(std::fabs(p[2]), 1.0f, 1e-5f);
+         EXPECT_TRUE(n->nextTransform->flags & FTRANSFORM_CHANGED);
+       }},
+      {"move without the flag adds the offset as given", "faMoveNode", "@n 1 2 3 0", nullptr,
+       [](Verbs&, CFWorldNode* n) {
+         EXPECT_EQ(n->nextTransform->position[0], 1.0f);
+         EXPECT_EQ(n->nextTransform->position[2], 3.0f);
+       }},
+      {"rotate (0, 90, 0) turns a quarter about y", "faRotateNode", "@n 0 90 0 0 0", nullptr,
+       [](Verbs&, CFWorldNode* n) {
+         const float* q = n->nextTransform->rotation;
+         EXPECT_NEAR(std::fabs(q[1]), std::sqrt(0.5f), 2e-3f);
+         EXPECT_NEAR(std::fabs(q[3]), std::sqrt(0.5f), 2e-3f);
+         EXPECT_NEAR(q[0], 0.0f, 1e-5f);
+         EXPECT_NEAR(q[2], 0.0f, 1e-5f);
+       }},
+      {"velocity (60, 0, 0) is 1 unit per 1/60 s", "faSetVelocity", "@n 60 0 0 0", nullptr,
+       [](Verbs&, CFWorldNode* n) {
+         const float* v = static_cast<CFMovingTransform*>(n->currentTransform)->motion[0];
+         EXPECT_FLOAT_EQ(v[0], 1.0f);
+         EXPECT_EQ(v[1], 0.0f);
+       }},
+      {"scale relative (2, 2, 2) of (1, 1, 1) is (2, 2, 2) with the has-scale bit", "faScaleNode", "@n 2 2 2 0",
+       nullptr,
+       [](Verbs&, CFWorldNode* n) {
+         EXPECT_EQ(n->nextTransform->scale[1], 2.0f);
+         EXPECT_TRUE(n->nextTransform->flags & FTRANSFORM_HAS_SCALE);
+         EXPECT_TRUE(n->currentTransform->flags & FTRANSFORM_HAS_SCALE);
+       }},
+      {"scale absolute (1, 1, 1) clears the next transform's has-scale bit", "faScaleNode", "@n 1 1 1 1",
+       [](Verbs&, CFWorldNode* n) { n->nextTransform->flags |= FTRANSFORM_HAS_SCALE; },
+       [](Verbs&, CFWorldNode* n) { EXPECT_FALSE(n->nextTransform->flags & FTRANSFORM_HAS_SCALE); }},
+      {"copy orientation takes the source's current one", "faCopyOrientation", "@n @other",
+       [](Verbs& t, CFWorldNode*) {
+         CFWorldNode* other = t.add("other");
+         other->currentTransform->rotation[1] = 0.5f;
+       },
+       [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->nextTransform->rotation[1], 0.5f); }},
+      {"enable and show", "faEnableNode", "@n 1", nullptr,
+       [](Verbs&, CFWorldNode* n) { EXPECT_TRUE(n->nodeFlags & FNODE_ENABLED); }},
+      {"the action-list flag", "faEnableActionList", "@n 1", nullptr,
+       [](Verbs&, CFWorldNode* n) { EXPECT_TRUE(n->nodeFlags & FNODE_RUNACTIONLIST); }},
+      {"a flag keeps its low 8 bits: 256 is 0", "faShowNode", "@n 256",
+       [](Verbs&, CFWorldNode* n) { n->nodeFlags |= FNODE_SHOWN; },
+       [](Verbs&, CFWorldNode* n) { EXPECT_FALSE(n->nodeFlags & FNODE_SHOWN); }},
+      {"counter 5 and another's 3 give 8", "faSetNodeCounter", "@n @other 5",
+       [](Verbs& t, CFWorldNode*) { t.add("other")->counter = 3; },
+       [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->counter, 8); }},
+      {"counters wrap instead of overflowing", "faIncrementNodeCounter", "@n 2147483647",
+       [](Verbs&, CFWorldNode* n) { n->counter = 1; },
+       [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->counter, INT32_MIN); }},
+      {"pause stops the timer", "faPauseNodeTimer", "@n 1",
+       [](Verbs&, CFWorldNode* n) { n->nodeFlags |= FNODE_TIMERRUNS; },
+       [](Verbs&, CFWorldNode* n) { EXPECT_FALSE(n->nodeFlags & FNODE_TIMERRUNS); }},
+      {"timer set from another's", "faSetNodeTimer", "@n @other 1.5",
+       [](Verbs& t, CFWorldNode*) { t.add("other")->timer = 2.0f; },
+       [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->timer, 3.5f); }},
+      {"user flag bit 3", "faSetUserFlag", "@n 3 1", nullptr,
+       [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->nodeFlags, 0x8u); }},
+      {"user flag bit 40 changes nothing", "faSetUserFlag", "@n 40 1", nullptr,
+       [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->nodeFlags, 0u); }},
+      {"user flag bit -1 changes nothing", "faSetUserFlag", "@n -1 0",
+       [](Verbs&, CFWorldNode* n) { n->nodeFlags = 0xFFFFFFFFu; },
+       [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->nodeFlags, 0xFFFFFFFFu); }},
+      {"a missing node does nothing", "faMoveNode", "@nowhere 1 0 0 0", nullptr,
+       [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->nextTransform->position[0], 0.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFWorldNode* n = add("n");
+    if (c.setup) c.setup(*this, n);
+    run(c.verb, c.parameters);
+    c.check(*this, n);
+    while (sector->topLevelRing) sector->topLevelRing->Delete();
+  }
+}
+
+TEST_F(Verbs, Functions) {
+  struct Case {
+    const char* name;
+    const char* verb;
+    std::string parameters;
+    std::function<void(Verbs&, CFWorldNode*)> setup;
+    int result;
+  };
+  auto condition = [](int32_t state) {
+    return [state](Verbs& t, CFWorldNode*) { t.add(bkNew(0x100D) CFWorldNodeCondition(0), "c")->state = state; };
+  };
+  auto counter = [](int32_t value) { return [value](Verbs&, CFWorldNode* n) { n->counter = value; }; };
+  const Case cases[] = {
+      {"a node exists", "ffNodeExists", "@n", nullptr, 1},
+      {"a sector's name counts", "ffNodeExists", "@s", nullptr, 1},
+      {"no such name", "ffNodeExists", "@nowhere", nullptr, 0},
+      {"enabled", "ffNodeEnabled", "@n", [](Verbs&, CFWorldNode* n) { n->nodeFlags |= FNODE_ENABLED; }, 1},
+      {"visible without a node", "ffNodeVisible", "@nowhere", nullptr, 0},
+      {"a condition waiting to re-arm is executing", "ffConditionIsExecuting", "@c", condition(FCONDITION_WAITING), 1},
+      {"a condition running its list for the first time is not", "ffConditionIsExecuting", "@c",
+       condition(FCONDITION_RUNNING), 0},
+      {"counter 10 >= 10", "ffTestNodeCounter", "@n @nowhere 10 2", counter(10), 1},
+      {"counter 11 >= 10", "ffTestNodeCounter", "@n @nowhere 10 2", counter(11), 1},
+      {"counter 9 >= 10", "ffTestNodeCounter", "@n @nowhere 10 2", counter(9), 0},
+      {"comparison 6 never holds", "ffTestNodeCounter", "@n @nowhere 10 6", counter(10), 0},
+      {"timer 1.0 < 1.5", "ffTestNodeTimer", "@n @nowhere 1.5 1", [](Verbs&, CFWorldNode* n) { n->timer = 1.0f; }, 1},
+      {"user flag bit 40 reads false", "ffTestUserFlag", "@n 40",
+       [](Verbs&, CFWorldNode* n) { n->nodeFlags = 0xFFFFFFFFu; }, 0},
+      {"user flag bit -3 reads false", "ffTestUserFlag", "@n -3",
+       [](Verbs&, CFWorldNode* n) { n->nodeFlags = 0xFFFFFFFFu; }, 0},
+      {"user flag bit 31", "ffTestUserFlag", "@n 31", [](Verbs&, CFWorldNode* n) { n->nodeFlags = 0x80000000u; }, 1},
+      {"a plain node is in no contact", "ffIsInContact", "@n 0 @nowhere", nullptr, 0},
+      {"a sector without packages of its own is loaded", "ffIsSectorLoaded", "@s", nullptr, 1},
+      {"no sector", "ffIsSectorLoaded", "@nowhere", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFWorldNode* n = add("n");
+    if (c.setup) c.setup(*this, n);
+    EXPECT_EQ(evaluate(c.verb, c.parameters), c.result);
+    while (sector->topLevelRing) sector->topLevelRing->Delete();
+  }
+}
+
+TEST_F(Verbs, DeletingTwiceDeletesOnce) {
+  add("n");
+  CFActionListEntry* head = list({{"faDeleteNode", "@n"}, {"faDeleteNode", "@n"}});
+  frExecCompleteActionList(head);
+  EXPECT_EQ(world->FindNodeByCrc(crcOf("n"), nullptr, 1), nullptr);
+  EXPECT_EQ(sector->topLevelRing, nullptr);
+  EXPECT_EQ(evaluate("ffNodeExists", "@n"), 0);
+  frExecCompleteActionList(head);  // nothing left to delete
+}
+
+TEST_F(Verbs, DeletingTheRunningNodeOrAnAncestorEndsItsList) {
+  for (bool ancestor : {false, true}) {
+    SCOPED_TRACE(ancestor ? "an ancestor" : "the node itself");
+    CFWorldNode* top = add("top");
+    CFWorldNode* runner = add("runner", top);
+    CFWorldNode* witness = add("witness");
+    std::string text = "# list\n" + entryText("faDeleteNode", ancestor ? "@top" : "@runner") +
+                       entryText("faIncrementNodeCounter", "@witness 1");
+    script.assign(text.begin(), text.end());
+    world->fBeginScript(script.data(), script.size());
+    world->version = 124;
+    runner->actionList = world->fParseActionList(2);
+    fPostLoadFixupActionList(runner->actionList, world);
+    runner->nodeFlags |= FNODE_RUNACTIONLIST;
+    runner->Update();  // the list and the node go; nothing after the entry runs
+    EXPECT_EQ(world->FindNodeByCrc(crcOf("runner"), nullptr, 1), nullptr);
+    EXPECT_EQ(witness->counter, 0);
+    EXPECT_EQ(fCurrentActionNode, nullptr);
+    while (sector->topLevelRing) sector->topLevelRing->Delete();
+  }
+}
+
+TEST_F(Verbs, ARoomWhoseEntryListDeletesItIsNotEntered) {
+  auto* room = add(bkNew(0x100D) CFWorldNodeRoom(0), "hall");
+  CFWorldNode* witness = add("witness");
+  std::string text = "# entry\n" + entryText("faDeleteNode", "@hall") + entryText("faIncrementNodeCounter", "@witness 1");
+  script.assign(text.begin(), text.end());
+  world->fBeginScript(script.data(), script.size());
+  world->version = 124;
+  room->entryList = world->fParseActionList(2);
+  fPostLoadFixupActionList(room->entryList, world);
+  EXPECT_EQ(world->SetCurrentRoom(room), 1);
+  EXPECT_EQ(world->currentRoom, nullptr);
+  EXPECT_EQ(witness->counter, 0);
+}
+
+TEST_F(Verbs, RandomCounterReachesTheMaximumOnlyAtTheTopOutput) {
+  CFWorldNode* n = add("n");
+  CFActionListEntry* head = list({{"faRandomiseNodeCounter", "@n 1 6"}});
+  for (unsigned r : {0u, 1u, 16383u, 32766u, 32767u}) {
+    SCOPED_TRACE(r);
+    bHoldRand = seedFor(r);
+    frExecCompleteActionList(head);
+    EXPECT_EQ(n->counter, r == 32767u ? 6 : 1 + int(5.0f * (float(r) * (1.0f / 32767.0f))));
+  }
+}
+
+TEST_F(Verbs, TextOverlaysShowCountersAndTimers) {
+  CFWorldNode* n = add("n");
+  auto* text = add(bkNew(0x100D) FakeStringOverlay(), "text");
+  n->counter = -42;
+  run("faSetNodeCounterAsString", "@n @text");
+  EXPECT_EQ(text->textCapacity, 12);
+  EXPECT_EQ(text->relayout, 1);
+  EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(text->text)), u"-42");
+  n->timer = 1.005f;
+  run("faSetNodeTimerAsString", "@n @text");
+  const std::u16string shown(reinterpret_cast<char16_t*>(text->text));
+  EXPECT_TRUE(shown == u"1.00" || shown == u"1.01");
+  n->counter = 2147483647;
+  text->textCapacity = 4;  // a small buffer is not overrun
+  text->AllocateGlyphData();
+  run("faSetNodeCounterAsString", "@n @text");
+  EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(text->text)), u"214");
+}
+
+TEST_F(Verbs, TriggerZonesAndPlanes) {
+  CFWorldNode* n = add("n");
+  auto* box = add(bkNew(0x100D) FakeTrigger(FTRIGGER_BOX), "box");
+  for (int i = 0; i < 3; ++i) box->minimum[i] = -1.0f, box->maximum[i] = 1.0f;
+  CFFunctionActionParms* inBox = function("ffInTriggerZone", "@n @box");
+  EXPECT_EQ(call("ffInTriggerZone", inBox), 1);
+  n->currentTransform->position[0] = 1.0f;  // on a face
+  EXPECT_EQ(call("ffInTriggerZone", inBox), 0);
+  auto* sphere = add(bkNew(0x100D) FakeTrigger(FTRIGGER_SPHERE), "ball");
+  sphere->radius = 2.0f;
+  EXPECT_EQ(evaluate("ffInTriggerZone", "@n @ball"), 1);
+  EXPECT_EQ(evaluate("ffInTriggerZone", "@n @n"), 0);  // not a trigger
+
+  auto* plane = add(bkNew(0x100D) FakeTrigger(FTRIGGER_PLANE), "plane");
+  plane->width = plane->height = 4.0f;
+  struct Step {
+    float x;
+    int fires;
+  };
+  // Direction 2 fires on each crossing; side -1 in the file never fires first.
+  CFFunctionActionParms* crossing = function("ffCrossedTriggerPlane", "@n @plane 2 0 -1");
+  for (Step s : {Step{1.0f, 0}, Step{1.0f, 0}, Step{-1.0f, 1}, Step{-2.0f, 0}, Step{1.0f, 1}}) {
+    n->currentTransform->position[0] = s.x;
+    EXPECT_EQ(call("ffCrossedTriggerPlane", crossing), s.fires) << s.x;
+  }
+  CFFunctionActionParms* towardsFront = function("ffCrossedTriggerPlane", "@n @plane 1 0 -1");
+  for (Step s : {Step{-1.0f, 0}, Step{1.0f, 1}, Step{-1.0f, 0}}) {
+    n->currentTransform->position[0] = s.x;
+    EXPECT_EQ(call("ffCrossedTriggerPlane", towardsFront), s.fires) << s.x;
+  }
+  // Bounded: a crossing outside the plane's rectangle does not count (its side is kept).
+  CFFunctionActionParms* bounded = function("ffCrossedTriggerPlane", "@n @plane 2 0 0");
+  n->currentTransform->position[0] = 1.0f;
+  n->currentTransform->position[2] = 3.0f;
+  EXPECT_EQ(call("ffCrossedTriggerPlane", bounded), 0);
+}
+
+TEST_F(Verbs, InputChannels) {
+  auto* node = add(bkNew(0x100D) CFWorldNodeController(0), "pad");
+  CFController controller;
+  _TBIInputChannel channel{};
+  channel.max = 32760;
+  channel.value = 16380;
+  channel.edge = 2;
+  _TBIInputChannel* table[1] = {&channel};
+  controller.channels = table;
+  controller.channelCount = 1;
+  node->controller = &controller;
+  EXPECT_EQ(evaluate("ffTestInputChannel", "@pad 0 2 0.5"), 1);
+  EXPECT_EQ(evaluate("ffTestInputChannel", "@pad 0 3 0.5"), 0);
+  EXPECT_EQ(evaluate("ffTestInputChannel", "@pad 1 2 0.0"), 0);   // no such channel
+  EXPECT_EQ(evaluate("ffTestInputChannel", "@pad -1 2 0.0"), 0);  // negative index
+  EXPECT_EQ(evaluate("ffInputEdge", "@pad 0"), 1);
+  EXPECT_EQ(evaluate("ffInputEdge", "@pad -5"), 0);
+  controller.channels = nullptr;
+  controller.channelCount = 0;
+  node->controller = nullptr;
+}
+
+TEST_F(Verbs, GroupsPropsJointsAndStreams) {
+  auto* group = add(bkNew(0x100D) CFWorldNodeGroup(0), "group");
+  CFWorldNode* a = add("a");
+  CFWorldNode* members[3] = {a, nullptr, add("b")};
+  group->members = members;
+  group->memberCount = 3;
+  run("faEnableGroup", "@group 1");
+  run("faShowGroup", "@group 1");
+  EXPECT_TRUE(a->nodeFlags & FNODE_ENABLED);
+  EXPECT_TRUE(members[2]->nodeFlags & FNODE_SHOWN);
+  group->members = nullptr;
+  group->memberCount = 0;
+
+  auto* prop = add(bkNew(0x100D) CFWorldNodeProp(0), "prop");
+  EXPECT_EQ(evaluate("ffIsAnimating", "@prop"), 0);  // no actor resource
+  // The mesh and clips are actor clients at the locations the script gives: 1 the sector's package, 2 the
+  // global one; a name of 0 registers nothing.
+  CFActionListEntry* mesh = list({{"faSetPropMesh", "@prop @statue 1 @moves 2 0 @idle"}});
+  auto* block = static_cast<CFFaSetPropMesh*>(mesh);
+  block->RegisterResourceClients(world, 0x1111u, 0x2222u);
+  ASSERT_NE(block->parameters.mesh.client, nullptr);
+  ASSERT_NE(block->parameters.animation.client, nullptr);
+  EXPECT_EQ(block->parameters.mesh.client->nameCRC, crcOf("statue"));
+  EXPECT_EQ(block->parameters.mesh.client->packageCRC, 0x2222u);
+  EXPECT_EQ(block->parameters.animation.client->packageCRC, 0x1111u);
+  EXPECT_EQ(block->parameters.mesh.client->type, FRESCLIENT_ACTOR);
+  frExecCompleteActionList(mesh);  // the prop has no actor resource: left alone
+  EXPECT_EQ(prop->propFlags, 0u);
+  block->UnregisterResourceClients();
+  EXPECT_EQ(block->parameters.mesh.client, nullptr);
+  CFActionListEntry* meshOnly = list({{"faSetPropMesh", "@prop @statue 1 0x00000000 2 0 0x00000000"}});
+  static_cast<CFFaSetPropMesh*>(meshOnly)->RegisterResourceClients(world, 0x1111u, 0x2222u);
+  EXPECT_EQ(static_cast<CFFaSetPropMesh*>(meshOnly)->parameters.animation.client, nullptr);
+  static_cast<CFFaSetPropMesh*>(meshOnly)->UnregisterResourceClients();
+
+  auto* joint = add(bkNew(0x100D) CFWorldNodeJoint(0), "joint");
+  run("faEnableJoint", "@joint 1");
+  EXPECT_EQ(joint->options, FJOINT_STARTENABLED);
+  run("faEnableJoint", "@joint 0");
+  EXPECT_EQ(joint->options, 0u);
+
+  auto* emitter = add(bkNew(0x100D) CFWorldNodeAudioStreamEmitter(0), "stream");
+  TFAudioStream stream{1.0f};
+  emitter->stream = &stream;
+  run("faSetAudioStreamEmitterVolume", "@stream 51");
+  EXPECT_FLOAT_EQ(stream.volume, 0.2f);
+  emitter->stream = nullptr;
+}
+
+TEST_F(Verbs, SimulationObjects) {
+  auto* object = add(bkNew(0x100D) FakeSimulationObject(), "crate");
+  auto* other = add(bkNew(0x100D) FakeSimulationObject(), "rig");
+  run("faExcludeFromSimulation", "@crate 1");
+  EXPECT_EQ(object->excluded, -1);  // no body or system yet
+  int handle = 0;
+  object->handle = &handle;
+  run("faExcludeFromSimulation", "@crate 1");
+  EXPECT_EQ(object->excluded, 1);
+  run("faMoveNode", "@crate 3 4 0 0");
+  EXPECT_EQ(object->moves, std::vector<float>{25.0f});
+  // Against a system: the object's own contact test.
+  int system = 0, contact = 0;
+  other->objectKind = 1;
+  other->handle = &system;
+  object->objectKind = 1;  // a system of its own: no rigid body of the kind the ground test reads
+  EXPECT_EQ(evaluate("ffIsInContact", "@crate 0 @rig"), 0);
+  object->touching = reinterpret_cast<_TBSimulationSystem*>(&system);
+  object->contact = reinterpret_cast<_TBSimulationContact*>(&contact);
+  EXPECT_EQ(evaluate("ffIsInContact", "@crate 0 @rig"), 1);
+  EXPECT_EQ(evaluate("ffIsInContact", "@crate 1 @nowhere"), 0);
+  object->handle = other->handle = nullptr;
+}
+
+TEST_F(Verbs, RigidBodies) {
+  auto* object = add(bkNew(0x100D) FakeSimulationObject(), "crate");
+  add(bkNew(0x100D) FakeSpline(), "path")->timer = 2.5f;
+  const float at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  _TBBody* body = bcBodyCreate(nullptr, nullptr, nullptr, at, nullptr, BBODYFLAG_DYNAMIC, 0, nullptr);
+  ASSERT_NE(body, nullptr);
+  object->handle = body;
+  body->angularVelocity[1] = 3.0f;
+  run("faSetVelocity", "@crate 60 0 0 0");
+  EXPECT_EQ(body->velocity[0], 60.0f);
+  EXPECT_EQ(body->angularVelocity[1], 0.0f);  // its spin is stopped
+  // A body follows the spline by velocity: the way to the point in one frame, none in a frame of no time.
+  run("faFollowSpline", "@path @crate 0 1 0 60 0");
+  EXPECT_FLOAT_EQ(body->velocity[0], 150.0f);
+  EXPECT_FLOAT_EQ(static_cast<CFMovingTransform*>(object->currentTransform)->motion[0][0], 2.5f);
+  CFSystem::deltaT60ths = 0.0f;
+  run("faFollowSpline", "@path @crate 0 1 0 60 0");
+  EXPECT_EQ(body->velocity[0], 0.0f);
+  EXPECT_TRUE(std::isfinite(static_cast<CFMovingTransform*>(object->currentTransform)->motion[0][0]));
+  run("faEnableCollision", "@crate 1");
+  run("faSetGravityMultiplier", "@crate 0.5");
+  EXPECT_EQ(body->gravityFactor, 0.5f);
+  object->handle = nullptr;
+  bcBodyDelete(body, 0);
+}
+
+TEST_F(Verbs, FollowingASpline) {
+  auto* spline = add(bkNew(0x100D) FakeSpline(), "path");
+  CFWorldNode* follower = add("rider");
+  spline->timer = 2.5f;
+  run("faFollowSpline", "@path @rider 0 1 0 60 0");
+  EXPECT_FLOAT_EQ(follower->nextTransform->position[0], 2.5f);
+  EXPECT_EQ(spline->lastMode, QMV_SPLINEPOS_DISTANCE);
+  EXPECT_EQ(spline->lastLoop, QMV_SPLINELOOP_CLAMP);
+  run("faFollowSpline", "@path @rider 2 2 1 60 1");
+  EXPECT_FLOAT_EQ(follower->nextTransform->position[0], 3.5f);
+  EXPECT_NE(follower->nextTransform->rotation[3], 1.0f);  // turned along +x
+}
+
+struct EffectLog {
+  std::vector<int> reasons;
+};
+void recordEffect(CFWorldNodeEffect*, void* data, int reason) { static_cast<EffectLog*>(data)->reasons.push_back(reason); }
+
+TEST_F(Verbs, Effects) {
+  auto* effect = add(bkNew(0x100D) CFWorldNodeEffect(0), "fx");
+  EffectLog log;
+  effect->callback = recordEffect;
+  effect->callbackData = &log;
+  effect->startTime = 0.25f;
+  effect->effectFlags = FEFFECT_SWITCHINGOFF;
+  run("faSwitchOnEffect", "@fx");  // cancels the switching off without a callback
+  EXPECT_EQ(effect->effectFlags, 0u);
+  EXPECT_TRUE(log.reasons.empty());
+  EXPECT_TRUE(effect->nodeFlags & FNODE_ENABLED);
+  EXPECT_TRUE(effect->nodeFlags & FNODE_SHOWN);
+  effect->effectFlags = FEFFECT_FINISHED;
+  run("faSwitchOffEffect", "@fx");  // no callback, but switching off all the same
+  EXPECT_TRUE(log.reasons.empty());
+  EXPECT_TRUE(effect->effectFlags & FEFFECT_SWITCHINGOFF);
+  run("faSwitchOnEffect", "@fx");  // finished: reset and started
+  EXPECT_EQ(log.reasons, std::vector<int>{0});
+  run("faSwitchOffEffect", "@fx");
+  EXPECT_EQ(log.reasons, (std::vector<int>{0, 1}));
+  EXPECT_EQ(effect->phaseTimer, 0.25f);
+  run("faOffsetEffect", "@fx 0.5");
+  EXPECT_EQ(effect->phaseTimer, 0.75f);
+  effect->EnableNode(0);
+  run("faRestartEffect", "@fx");
+  EXPECT_EQ(log.reasons, (std::vector<int>{0, 1, 0}));
+  EXPECT_EQ(effect->phaseTimer, 0.0f);
+}
+
+TEST_F(Verbs, OverlayTweens) {
+  auto* overlay = add(bkNew(0x100D) CFWorldNodeOverlay(0), "hud");
+  run("faAlterToColour", "@hud 127 127 127 127 0 0");
+  for (int i = FOVERLAY_RED; i <= FOVERLAY_ALPHA; ++i) EXPECT_FLOAT_EQ(overlay->properties[i].value, 1.0f);
+  run("faAlterToColour", "@hud 255 0 0 0 0 0");
+  EXPECT_FLOAT_EQ(overlay->properties[FOVERLAY_RED].value, 255.0f / 127.0f);
+  run("faAlterToPosition", "@hud 10 20 0 0 0");
+  EXPECT_EQ(overlay->properties[FOVERLAY_X].value, 10.0f);
+  EXPECT_EQ(overlay->properties[FOVERLAY_Y].value, 20.0f);
+  run("faAlterToPosition", "@hud 1 1 0 0 1");  // relative
+  EXPECT_EQ(overlay->properties[FOVERLAY_X].value, 11.0f);
+  run("faAlterToScale", "@hud 2 3 -1 0 0");  // a duration below 0 sets at once too
+  EXPECT_EQ(overlay->properties[FOVERLAY_YSCALE].value, 3.0f);
+  run("faAlterToOrientation", "@hud 45 0 0 0");
+  EXPECT_EQ(overlay->properties[FOVERLAY_ROTATION].value, 45.0f);
+
+  auto* set = add(bkNew(0x100D) CFWorldNodeOverlaySet(0), "set");
+  CFWorldNodeOverlay root(0);
+  set->rootOverlay = &root;
+  run("faAlterToPosition", "@set 5 6 0 0 0");
+  EXPECT_EQ(root.properties[FOVERLAY_X].value, 5.0f);
+  set->rootOverlay = nullptr;
+  run("faAlterToPosition", "@set 7 7 0 0 0");  // a set without a root overlay is left alone
+
+  auto* prop = add(bkNew(0x100D) CFWorldNodeProp(0), "prop");
+  run("faAlterToTime", "@prop 3 0 0 0");  // not an overlay
+  EXPECT_EQ(prop->propFlags, 0u);
+}
+
+TEST_F(Verbs, Sounds) {
+  CFSoundContext context("sound");
+  world->soundContext = &context;
+  const uint32_t hum = crcOf("hum");
+  CFSoundResource* first = context.CreateSound(0xFFFFFFFFu, hum, 0, 100, 0);
+  CFSoundResource* other = context.CreateSound(0xFFFFFFFFu, crcOf("bell"), 0, 100, 0);
+  CFSoundResource* second = context.CreateSound(0xFFFFFFFFu, hum, 0, 100, 0);
+  run("faStopAmbientSound", "0 0 @hum 2");  // every instance, not only the first
+  EXPECT_EQ(first->fadeOutTime, 2000.0f);
+  EXPECT_EQ(second->fadeOutTime, 2000.0f);
+  EXPECT_EQ(other->fadeOutTime, 0.0f);
+  for (CFSoundResource* s : {first, other, second}) context.StopSound(s);
+  world->soundContext = nullptr;
+}
+
+TEST_F(Verbs, MaterialsReverbAndEvents) {
+  const float saved = bSimDefaultMaterialTable[3].friction;
+  run("faSetMaterialFriction", "3 0.25");
+  EXPECT_EQ(bSimDefaultMaterialTable[3].friction, 0.25f);
+  bSimDefaultMaterialTable[3].friction = saved;
+  _TBMaterialPair before[15];
+  std::memcpy(before, bSimDefaultMaterialTable, sizeof before);
+  run("faSetMaterialFriction", "15 9");
+  run("faSetMaterialFriction", "-1 9");
+  EXPECT_EQ(std::memcmp(before, bSimDefaultMaterialTable, sizeof before), 0);
+
+  run("faSetReverbPS2", "3 1 2 3");  // another machine's: nothing
+  run("faDebugEcho", "\"hello there\" 4");
+
+  static std::string received;
+  received.clear();
+  bInitEvents();
+  bkCreateEvent("ding");
+  bkCreateEvent("_Reset");
+  auto trap = [](char*, char* text, void*, void*) { received = text ? text : ""; };
+  bkTrapEventCallback("ding", trap, nullptr);
+  bkTrapEventCallback("_Reset", trap, nullptr);
+  run("faTessaryEvent", "ding \"dong dong\"");
+  EXPECT_EQ(received, "dong dong");  // outside an animation event the parameter goes unchanged
+  received.clear();
+  {
+    LogCapture log;
+    run("faTessaryEvent", "_Reset now");
+    EXPECT_NE(log.Text().find("faTessaryEvent: ERROR - event \"_Reset\" is refused"), std::string::npos);
+  }
+  EXPECT_EQ(received, "");
+  // Tokens are cut to their fields: a longer name is cut to 31 characters and the parameter still reads.
+  bkCreateEvent("abcdefghijklmnopqrstuvwxyz01234");
+  bkTrapEventCallback("abcdefghijklmnopqrstuvwxyz01234", trap, nullptr);
+  run("faTessaryEvent", "abcdefghijklmnopqrstuvwxyz0123456789 tail");
+  EXPECT_EQ(received, "tail");
+  // Inside an animation event: the instance's handle and the node's index, bounded to 128 bytes.
+  _TBActorInstance instance{};
+  _TBActorNodeInstance node{};
+  node.index = 3;
+  fAnimEventParms.instance = &instance;
+  fAnimEventParms.nodeInstance = &node;
+  run("faTessaryEvent", "ding " + std::string(127, 'x'));
+  char head[24];
+  std::snprintf(head, sizeof head, "%08x 00000003 ", baActorInstanceHandle(&instance));
+  EXPECT_EQ(received.substr(0, 18), head);
+  EXPECT_EQ(received.size(), 127u);
+  fAnimEventParms = {};
+  baReleaseActorInstanceHandle(&instance);
+  bShutdownEvents();
+}
+
+TEST_F(Verbs, Worlds) {
+  feRegisterClass("CFMode_World", ClassFactory_CFMode_World);
+  run("faLoadWorld", "0 levels\\town 0");
+  ASSERT_EQ(stack->queueCount, 1);
+  auto* pushed = static_cast<CFMode_World*>(stack->actionQueue[0].mode);
+  EXPECT_STREQ(pushed->worldName, "town");
+  EXPECT_STREQ(pushed->worldDirectory, "levels\\");  // the world keeps its directory with a separator
+  stack->queueCount = 0;
+  pushed->Release();
+  run("faLoadWorld", "0 town 0");
+  ASSERT_EQ(stack->queueCount, 1);
+  pushed = static_cast<CFMode_World*>(stack->actionQueue[0].mode);
+  EXPECT_STREQ(pushed->worldName, "town");
+  EXPECT_STREQ(pushed->worldDirectory, "");
+  stack->queueCount = 0;
+  pushed->Release();
+  {
+    LogCapture log;
+    run("faLoadWorld", "0 ..\\..\\x 0");
+    EXPECT_EQ(stack->queueCount, 0);  // no mode, nothing loaded
+    EXPECT_NE(log.Text().find("faLoadWorld: ERROR - world \"..\\..\\x\" refused"), std::string::npos) << log.Text();
+    run("faSetSoundPackages", "music ..\\secret \"\" \"\"");
+    EXPECT_NE(log.Text().find("faSetSoundPackages: ERROR - package \"..\\secret\" refused"), std::string::npos);
+  }
+
+  std::strcpy(world->worldName, "town");
+  stack->modes[0] = world;
+  stack->count = 1;
+  run("faCloseWorld", "0 TOWN 0");
+  ASSERT_EQ(stack->queueCount, 1);
+  EXPECT_EQ(stack->actionQueue[0].code, FMODESTACKACTION_EXTRACT);
+  EXPECT_EQ(stack->actionQueue[0].mode, world);
+  stack->queueCount = 0;
+  run("faCloseWorld", "0 city 0");
+  EXPECT_EQ(stack->queueCount, 0);
+}
+
+TEST_F(Verbs, NestedListsStopAtEightLevels) {
+  frSetVerbRegistries(&kFunctions, &kNestActions);
+  char head[64];
+  std::snprintf(head, sizeof head, "0x%08x 0 0 0 0 1 0 0 2 0xffffffff ", fVerbKey("Test Nest"));
+  for (int levels : {8, 9}) {
+    SCOPED_TRACE(levels);
+    // An entry whose value is a list of one entry whose value is a list ..., levels lists deep.
+    std::string text = "# nest\n";
+    for (int i = 0; i < levels; ++i) text += std::string(head) + "1 ";
+    text += std::string(head) + "0\n";
+    script.assign(text.begin(), text.end());
+    world->fBeginScript(script.data(), script.size());
+    world->version = 124;
+    world->state = FWORLDSTATE_PARSINGSCRIPT;
+    LogCapture log;
+    CFActionListEntry* head = world->fParseActionList(1);
+    lists.push_back(head);
+    EXPECT_EQ(world->fFailed(), levels > 8);
+    EXPECT_EQ(world->state == FWORLDSTATE_PARSEFAILED, levels > 8);
+    EXPECT_EQ(log.Text().find("action lists nested deeper than 8") != std::string::npos, levels > 8) << log.Text();
+    EXPECT_EQ(world->nestedLists, 0);
+  }
+}
+
+TEST_F(Verbs, Viewports) {
+  CFSystem system;
+  CFSystem* savedSystem = feSystem;
+  feSystem = &system;
+  system.width = 640, system.height = 480;
+  auto* own = new CFDisplayContext("own");
+  world->SetDisplayContext(own);
+  struct Case {
+    const char* area;
+    int expected[4];
+  };
+  const Case cases[] = {
+      {"0 -320 -240 640 480", {0, 0, 640, 480}},
+      {"0 0 0 320 240", {320, 240, 320, 240}},  // the lower right quarter
+      {"0 -1e30 0 1e30 10", {-1000000000, 240, 1000000000, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area);
+    run("faSetViewportArea", c.area);
+    ASSERT_EQ(world->viewports[0].displayContext, own);  // viewport 0 shares the mode's own
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(own->viewport[i], c.expected[i]) << i;
+    EXPECT_TRUE(own->flags & FDISPLAY_VIEWPORT);
+  }
+  EXPECT_EQ(world->viewportMask, 1u);
+  run("faEnableViewport", "0 0");
+  EXPECT_EQ(world->viewportMask, 0u);
+  run("faEnableViewport", "4 1");  // only viewports 0 to 3
+  run("faSetViewportArea", "7 0 0 320 240");
+  EXPECT_EQ(world->viewportMask, 0u);
+  auto* camera = add(bkNew(0x100D) CFWorldNodeCamera(), "eye");
+  run("faSetActiveCamera", "@eye 9");  // ignored by the world
+  run("faSetActiveCamera", "@eye 2");
+  EXPECT_EQ(world->viewports[2].cameraNode, camera);
+  run("faSetActiveCamera", "@n 1");  // no camera
+  EXPECT_EQ(world->viewports[1].cameraNode, nullptr);
+  world->fForgetViewportCamera(camera);
+  for (TFWorldViewport& v : world->viewports) {
+    if (v.displayContext) v.displayContext->Release();
+    v.displayContext = nullptr;
+  }
+  world->SetDisplayContext(nullptr);
+  own->Release();
+  feSystem = savedSystem;
+}
+
+TEST_F(Verbs, RenderCallbacks) {
+  ASSERT_NE(world->renderCallbackTable, nullptr);
+  stack->modes[0] = world;
+  stack->count = 1;
+  CFWorldNode* n = add("n");
+  auto text = [](uint32_t id, int after, int step) {
+    char values[64];
+    std::snprintf(values, sizeof values, "0x%08x 5 %d 1 ", id, after);
+    return std::string(values) + entryText("faSetVelocity", "@n " + std::to_string(step) + " 0 0 0");
+  };
+  // Twice with one id: two rows; one removal takes the first.
+  CFActionListEntry* first = list({{"faAddRenderCallback", text(0x77, 0, 60)}});
+  CFActionListEntry* second = list({{"faAddRenderCallback", text(0x77, 1, 120)}});
+  frExecCompleteActionList(first);
+  frExecCompleteActionList(second);
+  ASSERT_EQ(world->renderCallbackCount, 2);
+  EXPECT_EQ(world->renderCallbackTable[0].flags, FRENDERCALLBACK_BEFORE);
+  EXPECT_EQ(world->renderCallbackTable[1].flags, FRENDERCALLBACK_AFTER);
+  world->renderCallbackTable[0].function(world, world->renderCallbackTable[0].data);
+  // The nested list is not fixed up: a re-resolving verb finds its node by name when it runs.
+  EXPECT_EQ(static_cast<CFMovingTransform*>(n->currentTransform)->motion[0][0], 1.0f);
+  run("faRemoveRenderCallback", "0x00000077");
+  ASSERT_EQ(world->renderCallbackCount, 1);
+  EXPECT_EQ(world->renderCallbackTable[0].flags, FRENDERCALLBACK_AFTER);
+  run("faRemoveRenderCallback", "0x00000078");  // no such id: nothing
+  EXPECT_EQ(world->renderCallbackCount, 1);
+  // Freeing the verb takes its rows with it.
+  frFreeActionList(second);
+  lists.erase(std::find(lists.begin(), lists.end(), second));
+  EXPECT_EQ(world->renderCallbackCount, 0);
+  stack->count = 0;
+}
+
+TEST_F(Verbs, StencilShadowsAreSwitchedOnAndOff) {
+  run("faEnableStencilShadows", "0.5 0.5");
+  EXPECT_EQ(bStencilShadowsOn, 1);
+  run("faDisableStencilShadows", "64");
+  EXPECT_EQ(bStencilShadowsOn, 0);
+}
+
+TEST_F(Verbs, EveryRowHasItsLayoutSignature) {
+  const std::map<std::string, uint32_t> expected = {
+      {"ffNodeExists", 0x59724EB8u}, {"ffNodeEnabled", 0x59724EB8u}, {"ffNodeVisible", 0x59724EB8u},
+      {"ffConditionIsExecuting", 0x59724EB8u}, {"ffIsAnimating", 0x59724EB8u}, {"faEnableNode", 0x597147B2u},
+      {"faShowNode", 0x597147B2u}, {"faEnableGroup", 0x597147B2u}, {"faShowGroup", 0x597147B2u},
+      {"faEnableActionList", 0x597147B2u}, {"faResetCondition", 0x59724EB8u}, {"faDeleteNode", 0x59724EB8u},
+      {"faCreateNode", 0x082B154Au}, {"faReplicateNode", 0x9B8356FDu}, {"faPlaceNode", 0xC4D641D6u},
+      {"faMoveNode", 0x6DF924F6u}, {"faScaleNode", 0x6DF924F6u}, {"faRotateNode", 0x27CECD47u},
+      {"faCopyOrientation", 0xBC1921D3u}, {"faSetVelocity", 0x6DF924F6u}, {"faFollowSpline", 0x5B5C4FC9u},
+      {"faAttachNode", 0x441F12EEu}, {"faDetachNode", 0x59724EB8u}, {"faPlayAnim", 0xA463FDAEu},
+      {"faSetDefaultAnim", 0xB975F9C8u}, {"faDebugEcho", 0xDFD54C73u}, {"faTessaryEvent", 0x917C6DEDu},
+      {"faAlterToPosition", 0x1477DB00u}, {"faAlterFromPosition", 0x1477DB00u}, {"faAlterPosition", 0x286FFF5Du},
+      {"faAlterToScale", 0x1477DB00u}, {"faAlterFromScale", 0x1477DB00u}, {"faAlterScale", 0x286FFF5Du},
+      {"faAlterToOrientation", 0xD486A76Cu}, {"faAlterFromOrientation", 0xD486A76Cu},
+      {"faAlterOrientation", 0x3E52FE6Fu}, {"faAlterToTime", 0xD486A76Cu}, {"faAlterFromTime", 0xD486A76Cu},
+      {"faAlterTime", 0x3E52FE6Fu}, {"faAlterToColour", 0xCCDA4B1Fu}, {"faAlterFromColour", 0xCCDA4B1Fu},
+      {"faAlterColour", 0x17294F21u}, {"faSetNodeCounter", 0xDE73E62Eu}, {"faIncrementNodeCounter", 0xF9E99100u},
+      {"faRandomiseNodeCounter", 0xBDBC8284u}, {"faSetNodeCounterAsString", 0xBC1921D3u},
+      {"ffTestNodeCounter", 0x492BDB5Au}, {"faSetNodeTimer", 0x1E9C82F2u}, {"faIncrementNodeTimer", 0x3906F5DCu},
+      {"faRandomiseNodeTimer", 0xA0563153u}, {"faPauseNodeTimer", 0x597147B2u},
+      {"faSetNodeTimerAsString", 0xBC1921D3u}, {"ffTestNodeTimer", 0x942E0C51u}, {"faSetUserFlag", 0x9B805FF7u},
+      {"ffTestUserFlag", 0xE56B6F6Bu}, {"ffTestInputChannel", 0x23B89410u}, {"ffInputEdge", 0xF9E99100u},
+      {"ffInTriggerZone", 0xBC1921D3u}, {"ffCrossedTriggerPlane", 0x7FFC7FC6u}, {"ffIsInContact", 0xC9AB8002u},
+      {"faEnableCollision", 0x597147B2u}, {"faEnableJoint", 0x597147B2u}, {"faSetGravityMultiplier", 0x3906F5DCu},
+      {"faSetMaterialFriction", 0xDC6D9AB7u}, {"faPlaySound2D", 0xE80F6977u}, {"faPlaySound3D", 0xB7EA5416u},
+      {"faStartAmbientSound", 0x28E00DABu}, {"faStopAmbientSound", 0x61B7F20Au},
+      {"faSetAudioStreamEmitterVolume", 0x999E236Eu}, {"faSetSoundPackages", 0x30769056u},
+      {"faSetReverbGeneric", 0x0968AE82u}, {"faSetReverbGameCube", 0x0968AE82u}, {"faSetReverbPC", 0x0968AE82u},
+      {"faSetReverbPS2", 0x0968AE82u}, {"faSetReverbXbox", 0x0968AE82u}, {"faSwitchOnEffect", 0x59724EB8u},
+      {"faSwitchOffEffect", 0x59724EB8u}, {"faRestartEffect", 0x59724EB8u}, {"faOffsetEffect", 0x3906F5DCu},
+      {"faCameraWobble", 0x73E080F6u}, {"faMakePortalPassable", 0x597147B2u},
+      {"faMakePortalTransparent", 0x597147B2u}, {"faForceSectorLoaded", 0x597147B2u},
+      {"faLoadRequiredSectors", 0x59724EB8u}, {"faSetSectorsRequiredForRoom", 0x334B22C1u},
+      {"ffIsSectorLoaded", 0x59724EB8u}, {"ffAreRequiredSectorsLoaded", 0x59724EB8u}, {"faLoadWorld", 0xE5686661u},
+      {"faCloseWorld", 0xE5686661u}, {"faSetPropMesh", 0x40D9EF76u}, {"faExcludeFromSimulation", 0x597147B2u},
+      {"faSetActiveCamera", 0x999E236Eu}, {"faEnableViewport", 0xD65C4646u}, {"faSetViewportArea", 0x7F872519u},
+      {"faAddRenderCallback", 0x00354AB2u}, {"faRemoveRenderCallback", 0xF9EA980Au},
+      {"faEnableStencilShadows", 0x87CC467Du}, {"faDisableStencilShadows", 0x1C82FE6Bu},
+  };
+  int seen = 0;
+  for (const TFSimpleVerbTable* table : {&kFunctions, &kActions}) {
+    for (uint32_t i = 1; i < table->count; ++i) {
+      const TFSimpleVerbRow& row = table->rows[i];
+      SCOPED_TRACE(row.name);
+      CFFunctionActionParms* block = row.factory();
+      EXPECT_STREQ(block->GetObjectName(), row.name);
+      auto it = expected.find(row.name);
+      ASSERT_NE(it, expected.end());
+      EXPECT_EQ(block->layoutSignature, it->second);
+      EXPECT_EQ(dynamic_cast<CFActionListEntry*>(block) != nullptr, row.name[1] == 'a');
+      delete block;
+      ++seen;
+    }
+  }
+  EXPECT_EQ(seen, int(expected.size()));
+}
+
+}  // namespace

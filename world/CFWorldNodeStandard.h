@@ -1,0 +1,163 @@
+// The standard nodes as the engine verbs meet them: groups, props, overlays
+// and overlay sets, text overlays, splines, effects, audio stream emitters,
+// controller nodes, triggers and joints. The standard-node library derives
+// its classes from these and fills the fields and operations named here;
+// the verbs read and call nothing else of them.
+#pragma once
+#include <cstdint>
+
+#include "framework/CFProperty.h"
+#include "nodes/CFSplineTransform.h"
+#include "world/CFWorldNodeAdvanced.h"
+
+class CFActorResource;
+class CFController;
+struct _TBJoint;
+
+/// A group node: its members (entries may be null).
+class CFWorldNodeGroup : public CFWorldNodeAdvanced {
+ public:
+  explicit CFWorldNodeGroup(EFWorldNodeSubType subType) : CFWorldNodeAdvanced(FNODETYPE_GROUP, subType) {}
+  int32_t memberCount = 0;
+  CFWorldNode** members = nullptr;
+};
+
+// Prop flags.
+enum : uint32_t { FPROP_MESHSETBYSCRIPT = 0x80000000u };
+
+/// A prop node: an actor resource (possibly animating) and a flag word.
+class CFWorldNodeProp : public CFWorldNodeAdvanced {
+ public:
+  explicit CFWorldNodeProp(EFWorldNodeSubType subType) : CFWorldNodeAdvanced(FNODETYPE_PROP, subType) {}
+  CFActorResource* actorResource = nullptr;
+  uint32_t propFlags = 0;
+};
+
+/// The animatable properties of an overlay, in their order.
+enum EFOverlayProperty : int32_t {
+  FOVERLAY_X = 0,
+  FOVERLAY_Y = 1,
+  FOVERLAY_ROTATION = 4,
+  FOVERLAY_XSCALE = 5,
+  FOVERLAY_YSCALE = 6,
+  FOVERLAY_RED = 7,
+  FOVERLAY_GREEN = 8,
+  FOVERLAY_BLUE = 9,
+  FOVERLAY_ALPHA = 10,
+  FOVERLAY_TIME = 11,
+  FOVERLAY_PROPERTIES = 12,
+};
+
+class CFWorldNodeStringOverlay;
+
+/// A HUD overlay (node type 21): twelve animatable values, advanced by its overlay set every frame.
+class CFWorldNodeOverlay : public CFWorldNode {
+ public:
+  explicit CFWorldNodeOverlay(EFWorldNodeSubType subType) : CFWorldNode(FNODETYPE_OVERLAY, subType) {}
+  /// This overlay as a text overlay, or null.
+  virtual CFWorldNodeStringOverlay* AsStringOverlay() { return nullptr; }
+  _TFProperty properties[FOVERLAY_PROPERTIES] = {};
+};
+
+/// An overlay set (node type 6): the tweening verbs work on its embedded root overlay.
+class CFWorldNodeOverlaySet : public CFWorldNodeAdvanced {
+ public:
+  explicit CFWorldNodeOverlaySet(EFWorldNodeSubType subType) : CFWorldNodeAdvanced(FNODETYPE_OVERLAYSET, subType) {}
+  CFWorldNodeOverlay* rootOverlay = nullptr;
+};
+
+/// A text overlay: a UTF-16 text buffer of textCapacity characters, laid out into glyph data.
+class CFWorldNodeStringOverlay : public CFWorldNodeOverlay {
+ public:
+  explicit CFWorldNodeStringOverlay(EFWorldNodeSubType subType) : CFWorldNodeOverlay(subType) {}
+  CFWorldNodeStringOverlay* AsStringOverlay() override { return this; }
+  /// Makes the glyph data and the text buffer for textCapacity characters.
+  virtual void AllocateGlyphData() = 0;
+  unsigned short* text = nullptr;
+  void* glyphData = nullptr;
+  int32_t textCapacity = 0;
+  const void* stringTableEntry = nullptr;
+  int32_t relayout = 0;  // non-zero: lay the text out again
+};
+
+/// A spline node.
+class CFWorldNodeSpline : public CFWorldNodeAdvanced {
+ public:
+  explicit CFWorldNodeSpline(EFWorldNodeSubType subType) : CFWorldNodeAdvanced(FNODETYPE_SPLINE, subType) {}
+  /// The world-space point (and twist) at t, by position mode and loop mode; parameterOut the parameter used.
+  virtual void EvalSpline(float* position, float* twist, float t, EQMVEvalSplinePosition positionMode,
+                          EQMVEvalSplineLoopMode loopMode, int flags, float* parameterOut) = 0;
+};
+
+// Effect flags.
+enum : uint32_t {
+  FEFFECT_WAITINGTOREPEAT = 0x01000000,
+  FEFFECT_FINISHED = 0x04000000,
+  FEFFECT_SWITCHINGOFF = 0x10000000,
+};
+/// Why an effect's callback is called: 0 start, 1 switch off.
+typedef void (*TFEffectCallback)(class CFWorldNodeEffect* node, void* userData, int reason);
+
+/// An effect node (node type 5).
+class CFWorldNodeEffect : public CFWorldNodeAdvanced {
+ public:
+  explicit CFWorldNodeEffect(EFWorldNodeSubType subType) : CFWorldNodeAdvanced(FNODETYPE_EFFECT, subType) {}
+  /// Clears the finished, switching-off and waiting flags and the phase timer.
+  void Reset() override {
+    effectFlags &= ~(FEFFECT_WAITINGTOREPEAT | FEFFECT_FINISHED | FEFFECT_SWITCHINGOFF);
+    phaseTimer = 0.0f;
+  }
+  uint32_t effectFlags = 0;
+  float phaseTimer = 0.0f;
+  float startTime = 0.0f;
+  TFEffectCallback callback = nullptr;
+  void* callbackData = nullptr;
+};
+
+/// A stream's volume, 0 to 1.
+struct TFAudioStream {
+  float volume;
+};
+/// An audio stream emitter: its playing stream, or null.
+class CFWorldNodeAudioStreamEmitter : public CFWorldNode {
+ public:
+  explicit CFWorldNodeAudioStreamEmitter(EFWorldNodeSubType subType)
+      : CFWorldNode(FNODETYPE_AUDIOSTREAMEMITTER, subType) {}
+  TFAudioStream* stream = nullptr;
+};
+
+/// A controller node (node type 28): owns an input controller.
+class CFWorldNodeController : public CFWorldNode {
+ public:
+  explicit CFWorldNodeController(EFWorldNodeSubType subType) : CFWorldNode(FNODETYPE_CONTROLLER, subType) {}
+  CFController* controller = nullptr;
+};
+
+/// Trigger subtypes.
+enum : int8_t { FTRIGGER_BOX = 0, FTRIGGER_SPHERE = 1, FTRIGGER_PLANE = 2, FTRIGGER_BEAM = 3 };
+
+/// A trigger (node type 14); its volume in its own frame, by subtype.
+class CFWorldNodeTrigger : public CFWorldNode {
+ public:
+  explicit CFWorldNodeTrigger(EFWorldNodeSubType subType) : CFWorldNode(FNODETYPE_TRIGGER, subType) {}
+  /// A plane's signed distance of the transform's position (positive on its front side).
+  virtual float TestPoint(CFTransform* transform) = 0;
+  float minimum[4] = {};  // box
+  float maximum[4] = {};
+  float radius = 0.0f;    // sphere and beam
+  float endPoint[4] = {}; // beam
+  float width = 0.0f;     // plane
+  float height = 0.0f;
+  int32_t axisKind = 0;   // plane: 0 x and z, 1 x and y, 2 z and y
+};
+
+// Joint-node options.
+enum : uint32_t { FJOINT_STARTENABLED = 0x04000000 };
+
+/// A joint node: its joint once CreateJoint made it; the start-enabled option becomes joint flag 1 then.
+class CFWorldNodeJoint : public CFWorldNode {
+ public:
+  explicit CFWorldNodeJoint(EFWorldNodeSubType subType) : CFWorldNode(FNODETYPE_JOINT, subType) {}
+  _TBJoint* joint = nullptr;
+  uint32_t options = 0;
+};

@@ -1,0 +1,394 @@
+// Engine verbs on the standard nodes: groups, props, splines, text overlays,
+// controller input, triggers, joints, effects and audio streams.
+#include <cstdio>
+#include <cstring>
+
+#include "framework/CFAnimatingActorResource.h"
+#include "framework/CFController.h"
+#include "framework/CFResourceHandler.h"
+#include "framework/CFSystem.h"
+#include "framework/CFTransform.h"
+#include "input/channelMap.h"
+#include "kernel/maths/geometry.h"
+#include "kernel/maths/matrix.h"
+#include "kernel/maths/quaternion.h"
+#include "kernel/strings.h"
+#include "simulation/body.h"
+#include "simulation/constraints/joint.h"
+#include "world/CFMode_World.h"
+#include "world/CFWorldNodeSimulation.h"
+#include "world/CFWorldNodeStandard.h"
+#include "world/fEngineVerbs.h"
+#include "world/fVerbFactories.h"
+
+namespace {
+template <class Verb>
+auto& parametersOf(CFFunctionActionParms* parms) {
+  return static_cast<Verb*>(parms)->parameters;
+}
+
+template <class Node>
+Node* asType(CFWorldNode* node, EFWorldNodeType type) {
+  return node && node->type == type ? static_cast<Node*>(node) : nullptr;
+}
+
+CFActorResource* propActor(CFWorldNode* node) {
+  CFWorldNodeProp* prop = asType<CFWorldNodeProp>(node, FNODETYPE_PROP);
+  return prop ? prop->actorResource : nullptr;
+}
+
+template <class Visit>
+void forEachMember(CFWorldNode* node, Visit visit) {
+  CFWorldNodeGroup* group = asType<CFWorldNodeGroup>(node, FNODETYPE_GROUP);
+  if (!group || !group->members) return;
+  for (int32_t i = 0; i < group->memberCount; ++i)
+    if (group->members[i]) visit(group->members[i]);
+}
+
+void printInto(CFWorldNode* node, const char* format, auto value) {
+  CFWorldNodeOverlay* any = asType<CFWorldNodeOverlay>(node, FNODETYPE_OVERLAY);
+  CFWorldNodeStringOverlay* overlay = any ? any->AsStringOverlay() : nullptr;
+  if (!overlay) return;
+  if (!overlay->glyphData) {
+    if (overlay->textCapacity == 0) overlay->textCapacity = 12;
+    overlay->AllocateGlyphData();
+  }
+  if (!overlay->text || overlay->textCapacity <= 0) return;
+  bkStringNSprintf16(overlay->text, static_cast<unsigned>(overlay->textCapacity), format, value);
+  overlay->stringTableEntry = nullptr;
+  overlay->relayout = 1;
+}
+
+_TBIInputChannel* inputChannel(CFWorldNode* node, int32_t index) {
+  CFWorldNodeController* controller = asType<CFWorldNodeController>(node, FNODETYPE_CONTROLLER);
+  if (!controller || !controller->controller || index < 0 || index >= controller->controller->channelCount)
+    return nullptr;
+  return controller->controller->Channel(index);
+}
+
+template <class T>
+int compare(T v, T r, int32_t comparison) {
+  switch (comparison) {
+    case 0: return v <= r;
+    case 1: return v < r;
+    case 2: return v >= r;
+    case 3: return v > r;
+    case 4: return v == r;
+    case 5: return v != r;
+    default: return 0;
+  }
+}
+
+// The node's current position in the trigger's own frame.
+void intoFrameOf(const CFWorldNode* trigger, const CFWorldNode* node, float* local) {
+  float inverse[4][4];
+  trigger->currentTransform->GetInverseMatrix(inverse);
+  const float* p = node->currentTransform->position;
+  const float world[4] = {p[0], p[1], p[2], 1.0f};
+  bmVanillaMatMultiplyVector2(local, inverse, world);
+}
+
+void effectCallback(CFWorldNodeEffect* effect, int reason) {
+  if (effect->callback) effect->callback(effect, effect->callbackData, reason);
+}
+
+void showAndEnable(CFWorldNodeEffect* effect) {
+  if (!(effect->nodeFlags & FNODE_ENABLED)) effect->EnableNode(1);
+  if (!(effect->nodeFlags & FNODE_SHOWN)) effect->ShowNode(1);
+}
+}  // namespace
+
+int FfIsAnimating(CFFunctionActionParms* parms) {
+  CFActorResource* actor = propActor(parametersOf<CFFfIsAnimating>(parms).node.node);
+  return actor && actor->IsAnimPlaying() ? 1 : 0;
+}
+
+int FaEnableGroup(CFFunctionActionParms* parms) {
+  TFVerbNodeFlag& p = parametersOf<CFFaEnableGroup>(parms);
+  forEachMember(p.node.node, [&](CFWorldNode* member) { member->EnableNode(p.flag); });
+  return 1;
+}
+
+int FaShowGroup(CFFunctionActionParms* parms) {
+  TFVerbNodeFlag& p = parametersOf<CFFaShowGroup>(parms);
+  forEachMember(p.node.node, [&](CFWorldNode* member) { member->ShowNode(p.flag); });
+  return 1;
+}
+
+int FaFollowSpline(CFFunctionActionParms* parms) {
+  TFVerbFollowSpline& p = parametersOf<CFFaFollowSpline>(parms);
+  CFWorldNodeSpline* spline = asType<CFWorldNodeSpline>(p.spline.node, FNODETYPE_SPLINE);
+  CFWorldNode* follower = p.follower.node;
+  if (!spline || !follower || !follower->currentTransform || !follower->nextTransform) return 1;
+  const auto positionMode = static_cast<EQMVEvalSplinePosition>(p.positionMode);
+  const auto loopMode = static_cast<EQMVEvalSplineLoopMode>(p.loopMode);
+  float at[4] = {0.0f, 0.0f, 0.0f, 1.0f}, twist = 0.0f, used = 0.0f;
+  spline->EvalSpline(at, &twist, p.offset + spline->timer * p.speed / 60.0f, positionMode, loopMode, 1, &used);
+  CFTransform* next = follower->nextTransform;
+  if (p.orient) {
+    float ahead[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    spline->EvalSpline(ahead, &twist, p.offset + (spline->timer + 5.0f) * p.speed / 60.0f, positionMode, loopMode, 1,
+                       &used);
+    const float direction[4] = {ahead[0] - at[0], ahead[1] - at[1], ahead[2] - at[2], 1.0f};
+    const float up[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    bmVanillaDirectionToQuat(next->rotation, direction, up);
+  }
+  _TBBody* body = nullptr;
+  if (follower->type == FNODETYPE_SIMULATIONOBJECT) {
+    auto* object = static_cast<CFWorldNodeSimulationObject*>(follower);
+    if (object->objectKind == 0) body = static_cast<_TBBody*>(object->handle);
+  }
+  if (body) {
+    // A frame of no time gives no velocity rather than a division by zero.
+    const float perFrame = CFSystem::deltaT60ths != 0.0f ? 60.0f / CFSystem::deltaT60ths : 0.0f;
+    float v[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (int i = 0; i < 3; ++i) v[i] = (at[i] - follower->currentTransform->position[i]) * perFrame;
+    if (follower->currentTransform->flags & FTRANSFORM_MOVING) {
+      float* velocity = static_cast<CFMovingTransform*>(follower->currentTransform)->motion[0];
+      for (int i = 0; i < 3; ++i) velocity[i] = v[i] / 60.0f;
+    }
+    bcBodySetVelocity(body, v, BBODYAXES_WORLD);
+    bcBodySetOrientation(body, next->rotation, BBODYPOS_ORIGIN);
+  } else {
+    for (int i = 0; i < 3; ++i) next->position[i] = at[i];
+  }
+  next->flags |= FTRANSFORM_CHANGED;
+  return 1;
+}
+
+namespace {
+// The actor client of that name at the location: one registered already is shared, else a new one.
+CFResourceClient* actorClient(uint32_t crc, int32_t location, CFMode_World* owner, unsigned globalPackageCrc,
+                              unsigned sectorPackageCrc) {
+  if (!crc) return nullptr;
+  const auto where = static_cast<EFDeployLocation>(location);
+  if (feResourceHandler) {
+    if (CFResourceClient* client = feResourceHandler->FindResourceClientEx(crc, FRESCLIENT_ACTOR, owner, sectorPackageCrc,
+                                                                         globalPackageCrc, where, 0, 0)) {
+      client->AddRef();
+      return client;
+    }
+  }
+  CFResourceClient* client = bkNew(0x100D) CFResource(0, crc, FRESCLIENT_ACTOR);
+  return client ? fRegisterResourceClientEx(client, owner, sectorPackageCrc, globalPackageCrc, where, 0) : nullptr;
+}
+}  // namespace
+
+void CFFaSetPropMesh::RegisterResourceClients(CFMode_World* owner, unsigned globalPackageCrc,
+                                              unsigned sectorPackageCrc) {
+  TFVerbSetPropMesh& p = parameters;
+  if (!p.mesh.client)
+    p.mesh.client = actorClient(p.mesh.nameCrc, p.meshLocation, owner, globalPackageCrc, sectorPackageCrc);
+  if (!p.animation.client)
+    p.animation.client =
+        actorClient(p.animation.nameCrc, p.animationLocation, owner, globalPackageCrc, sectorPackageCrc);
+}
+
+void CFFaSetPropMesh::UnregisterResourceClients() {
+  for (TFResourceValue* value : {&parameters.mesh, &parameters.animation}) {
+    if (value->client) value->client->Release();
+    value->client = nullptr;
+  }
+}
+
+int FaSetPropMesh(CFFunctionActionParms* parms) {
+  TFVerbSetPropMesh& p = static_cast<CFFaSetPropMesh*>(parms)->parameters;
+  CFWorldNodeProp* prop = asType<CFWorldNodeProp>(p.node.node, FNODETYPE_PROP);
+  if (!prop || !prop->actorResource) return 1;
+  prop->propFlags |= FPROP_MESHSETBYSCRIPT;
+  CFActorResource* actor = prop->actorResource;
+  if ((actor->actorFlags & FACTOR_ANIM_DATA) && !(actor->actorFlags & FACTOR_ANIM_TREE)) {
+    static_cast<CFAnimatingActorResource*>(actor)->SetMeshWithAnimation(p.mesh.nameCrc, p.animation.nameCrc,
+                                                                         p.animationNameCrc, 0, 0);
+  } else {
+    actor->SetMesh(p.mesh.nameCrc, 0, 0);
+  }
+  return 1;
+}
+
+int FaPlayAnim(CFFunctionActionParms* parms) {
+  TFVerbPlayAnim& p = parametersOf<CFFaPlayAnim>(parms);
+  CFActorResource* actor = propActor(p.node.node);
+  if (!actor || !(actor->actorFlags & FACTOR_ANIM_DATA) || (actor->actorFlags & FACTOR_ANIM_TREE)) return 1;
+  static_cast<CFAnimatingActorResource*>(actor)->PlayAnimOfType(
+      p.animationCrc, p.a ? FANIMLOOP_LOOP_RANDOM : FANIMLOOP_ONCE, FANIMIGNORE_NONE,
+      p.b ? 0x80000000u : 0u, -1, 0.12f, 1.0f, 0.0f, nullptr);
+  return 1;
+}
+
+int FaSetDefaultAnim(CFFunctionActionParms* parms) {
+  TFVerbSetDefaultAnim& p = parametersOf<CFFaSetDefaultAnim>(parms);
+  CFActorResource* actor = propActor(p.node.node);
+  if (actor && (actor->actorFlags & FACTOR_ANIM_DATA))
+    static_cast<CFBaseAnimActorResource*>(actor)->SetDefaultAnim(p.animationCrc, p.value, 1);
+  return 1;
+}
+
+int FaSetNodeCounterAsString(CFFunctionActionParms* parms) {
+  TFVerbNodeNode& p = parametersOf<CFFaSetNodeCounterAsString>(parms);
+  if (p.node.node) printInto(p.other.node, "%d", p.node.node->counter);
+  return 1;
+}
+
+int FaSetNodeTimerAsString(CFFunctionActionParms* parms) {
+  TFVerbNodeNode& p = parametersOf<CFFaSetNodeTimerAsString>(parms);
+  if (!p.node.node) return 1;
+  char format[8];
+  std::snprintf(format, sizeof format, "%%.%df", 2);
+  printInto(p.other.node, format, static_cast<double>(p.node.node->timer));
+  return 1;
+}
+
+int FfTestInputChannel(CFFunctionActionParms* parms) {
+  TFVerbTestInputChannel& p = parametersOf<CFFfTestInputChannel>(parms);
+  _TBIInputChannel* channel = inputChannel(p.node.node, p.channel);
+  if (!channel) return 0;
+  const float value = channel->max != 0 ? static_cast<float>(channel->value) / static_cast<float>(channel->max) : 0.0f;
+  return compare(value, p.threshold, p.comparison);
+}
+
+int FfInputEdge(CFFunctionActionParms* parms) {
+  TFVerbNodeInt& p = parametersOf<CFFfInputEdge>(parms);
+  _TBIInputChannel* channel = inputChannel(p.node.node, p.value);
+  return channel && channel->edge ? 1 : 0;
+}
+
+int FfInTriggerZone(CFFunctionActionParms* parms) {
+  TFVerbNodeNode& p = parametersOf<CFFfInTriggerZone>(parms);
+  CFWorldNodeTrigger* trigger = asType<CFWorldNodeTrigger>(p.other.node, FNODETYPE_TRIGGER);
+  CFWorldNode* node = p.node.node;
+  if (!trigger || !node || !trigger->currentTransform || !node->currentTransform) return 0;
+  float local[4];
+  intoFrameOf(trigger, node, local);
+  switch (trigger->subType) {
+    case FTRIGGER_BOX:
+      for (int i = 0; i < 3; ++i)
+        if (!(trigger->minimum[i] < local[i] && local[i] < trigger->maximum[i])) return 0;
+      return 1;
+    case FTRIGGER_SPHERE:
+      return local[0] * local[0] + local[1] * local[1] + local[2] * local[2] < trigger->radius * trigger->radius;
+    case FTRIGGER_BEAM: {
+      const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+      float closest[4];
+      return bmVanillaVectorDistanceFromLineSection(origin, trigger->endPoint, local, closest) < trigger->radius;
+    }
+    default: return 0;
+  }
+}
+
+int FfCrossedTriggerPlane(CFFunctionActionParms* parms) {
+  TFVerbCrossedTriggerPlane& p = parametersOf<CFFfCrossedTriggerPlane>(parms);
+  CFWorldNodeTrigger* plane = asType<CFWorldNodeTrigger>(p.plane.node, FNODETYPE_TRIGGER);
+  CFWorldNode* node = p.node.node;
+  if (!plane || !node || !plane->currentTransform || !node->currentTransform) return 0;
+  const int8_t side = plane->TestPoint(node->currentTransform) > 0.0f ? 1 : 0;
+  if (p.side == -1 || side == p.side) {
+    p.side = side;
+    return 0;
+  }
+  p.side = side;
+  if (!p.unbounded) {
+    float local[4];
+    intoFrameOf(plane, node, local);
+    float first = 0.0f, second = 0.0f;
+    switch (plane->axisKind) {
+      case 0: first = local[0], second = local[2]; break;
+      case 1: first = local[0], second = local[1]; break;
+      case 2: first = local[2], second = local[1]; break;
+      default: break;
+    }
+    const float halfWidth = plane->width * 0.5f, halfHeight = plane->height * 0.5f;
+    if (first < -halfWidth || first > halfWidth || second < -halfHeight || second > halfHeight) return 0;
+  }
+  switch (p.direction) {
+    case 0: return side == 0;
+    case 1: return side == 1;
+    case 2: return 1;
+    default: return 0;
+  }
+}
+
+int FaEnableJoint(CFFunctionActionParms* parms) {
+  TFVerbNodeFlag& p = parametersOf<CFFaEnableJoint>(parms);
+  CFWorldNodeJoint* joint = asType<CFWorldNodeJoint>(p.node.node, FNODETYPE_JOINT);
+  if (!joint) return 1;
+  if (joint->joint) {
+    bcJointSetFlags(joint->joint, 1, p.flag != 0 ? 1u : 0u);
+  } else if (p.flag) {
+    joint->options |= FJOINT_STARTENABLED;
+  } else {
+    joint->options &= ~FJOINT_STARTENABLED;
+  }
+  return 1;
+}
+
+int FaSwitchOnEffect(CFFunctionActionParms* parms) {
+  CFWorldNodeEffect* effect = asType<CFWorldNodeEffect>(parametersOf<CFFaSwitchOnEffect>(parms).node.node,
+                                                        FNODETYPE_EFFECT);
+  if (!effect) return 1;
+  showAndEnable(effect);
+  if (effect->effectFlags & FEFFECT_FINISHED) {
+    effect->Reset();
+    effectCallback(effect, 0);
+  } else {
+    effect->phaseTimer = effect->startTime;
+    effect->effectFlags &= ~FEFFECT_SWITCHINGOFF;
+  }
+  return 1;
+}
+
+int FaSwitchOffEffect(CFFunctionActionParms* parms) {
+  CFWorldNodeEffect* effect = asType<CFWorldNodeEffect>(parametersOf<CFFaSwitchOffEffect>(parms).node.node,
+                                                        FNODETYPE_EFFECT);
+  if (!effect) return 1;
+  if (!(effect->effectFlags & (FEFFECT_FINISHED | FEFFECT_SWITCHINGOFF))) effectCallback(effect, 1);
+  effect->phaseTimer = effect->startTime;
+  effect->effectFlags |= FEFFECT_SWITCHINGOFF;
+  return 1;
+}
+
+int FaRestartEffect(CFFunctionActionParms* parms) {
+  CFWorldNodeEffect* effect = asType<CFWorldNodeEffect>(parametersOf<CFFaRestartEffect>(parms).node.node,
+                                                        FNODETYPE_EFFECT);
+  if (!effect) return 1;
+  const bool wasDisabled = !(effect->nodeFlags & FNODE_ENABLED);
+  const bool wasWaiting = (effect->effectFlags & FEFFECT_WAITINGTOREPEAT) != 0;
+  showAndEnable(effect);
+  effect->Reset();
+  if (wasDisabled || wasWaiting) effectCallback(effect, 0);
+  return 1;
+}
+
+int FaOffsetEffect(CFFunctionActionParms* parms) {
+  TFVerbNodeFloat& p = parametersOf<CFFaOffsetEffect>(parms);
+  CFWorldNodeEffect* effect = asType<CFWorldNodeEffect>(p.node.node, FNODETYPE_EFFECT);
+  if (effect) effect->phaseTimer += p.value;
+  return 1;
+}
+
+int FaSetAudioStreamEmitterVolume(CFFunctionActionParms* parms) {
+  TFVerbNodeByte& p = parametersOf<CFFaSetAudioStreamEmitterVolume>(parms);
+  auto* emitter = asType<CFWorldNodeAudioStreamEmitter>(p.node.node, FNODETYPE_AUDIOSTREAMEMITTER);
+  if (emitter && emitter->stream) emitter->stream->volume = static_cast<float>(p.value) / 255.0f;
+  return 1;
+}
+
+FVERB_FACTORY(FfIsAnimating)
+FVERB_FACTORY(FaEnableGroup)
+FVERB_FACTORY(FaShowGroup)
+FVERB_FACTORY(FaFollowSpline)
+FVERB_FACTORY(FaSetPropMesh)
+FVERB_FACTORY(FaPlayAnim)
+FVERB_FACTORY(FaSetDefaultAnim)
+FVERB_FACTORY(FaSetNodeCounterAsString)
+FVERB_FACTORY(FaSetNodeTimerAsString)
+FVERB_FACTORY(FfTestInputChannel)
+FVERB_FACTORY(FfInputEdge)
+FVERB_FACTORY(FfInTriggerZone)
+FVERB_FACTORY(FfCrossedTriggerPlane)
+FVERB_FACTORY(FaEnableJoint)
+FVERB_FACTORY(FaSwitchOnEffect)
+FVERB_FACTORY(FaSwitchOffEffect)
+FVERB_FACTORY(FaRestartEffect)
+FVERB_FACTORY(FaOffsetEffect)
+FVERB_FACTORY(FaSetAudioStreamEmitterVolume)

@@ -1,0 +1,197 @@
+// Engine verbs on a node's counter, timer and flag word, on contacts, and on
+// the physics settings of rigid bodies and the simulation's materials.
+#include "kernel/random.h"
+#include "simulation/body.h"
+#include "simulation/simulation.h"
+#include "simulation/simulation_contact.h"
+#include "simulation/simulation_contacts.h"
+#include "world/CFWorldNodeSimulation.h"
+#include "world/fEngineVerbs.h"
+#include "world/fVerbFactories.h"
+
+namespace {
+template <class Verb>
+auto& parametersOf(CFFunctionActionParms* parms) {
+  return static_cast<Verb*>(parms)->parameters;
+}
+
+template <class T>
+int compare(T v, T r, int32_t comparison) {
+  switch (comparison) {
+    case 0: return v <= r;
+    case 1: return v < r;
+    case 2: return v >= r;
+    case 3: return v > r;
+    case 4: return v == r;
+    case 5: return v != r;
+    default: return 0;
+  }
+}
+
+// r × (1 / 32767) of the shared generator, in single precision.
+float randomFraction() {
+  const float factor = 1.0f / 32767.0f;
+  return static_cast<float>(bkRandomDraw()) * factor;
+}
+
+_TBBody* rigidBody(CFWorldNode* node) {
+  if (!node || node->type != FNODETYPE_SIMULATIONOBJECT) return nullptr;
+  auto* object = static_cast<CFWorldNodeSimulationObject*>(node);
+  return object->objectKind == 0 ? static_cast<_TBBody*>(object->handle) : nullptr;
+}
+
+bool bodyTouches(const _TBBody* body, bool ground) {
+  if (ground) return body->groundContact && body->groundContact->collision.normal[1] > 0.7f;
+  return (body->runtimeState & BBODYSTATE_TOUCHING) != 0;
+}
+}  // namespace
+
+int FaSetNodeCounter(CFFunctionActionParms* parms) {
+  TFVerbNodeNodeInt& p = parametersOf<CFFaSetNodeCounter>(parms);
+  if (!p.node.node) return 1;
+  // Counters wrap rather than overflow.
+  p.node.node->counter = p.value;
+  if (p.other.node) p.node.node->counter = int32_t(uint32_t(p.value) + uint32_t(p.other.node->counter));
+  return 1;
+}
+
+int FaIncrementNodeCounter(CFFunctionActionParms* parms) {
+  TFVerbNodeInt& p = parametersOf<CFFaIncrementNodeCounter>(parms);
+  if (p.node.node) p.node.node->counter = int32_t(uint32_t(p.node.node->counter) + uint32_t(p.value));
+  return 1;
+}
+
+int FaRandomiseNodeCounter(CFFunctionActionParms* parms) {
+  TFVerbNodeIntInt& p = parametersOf<CFFaRandomiseNodeCounter>(parms);
+  if (!p.node.node) return 1;
+  // Wide enough for any two script ints; the product stays within float's range.
+  const float span = static_cast<float>(static_cast<int64_t>(p.second) - p.first);
+  const float step = span * randomFraction();
+  p.node.node->counter = static_cast<int32_t>(p.first + static_cast<int64_t>(step));
+  return 1;
+}
+
+int FfTestNodeCounter(CFFunctionActionParms* parms) {
+  TFVerbTestNodeCounter& p = parametersOf<CFFfTestNodeCounter>(parms);
+  if (!p.node.node) return 0;
+  const int64_t reference = int64_t(p.value) + (p.other.node ? p.other.node->counter : 0);
+  return compare<int64_t>(p.node.node->counter, reference, p.comparison);
+}
+
+int FaSetNodeTimer(CFFunctionActionParms* parms) {
+  TFVerbNodeNodeFloat& p = parametersOf<CFFaSetNodeTimer>(parms);
+  if (!p.node.node) return 1;
+  p.node.node->timer = p.value;
+  if (p.other.node) p.node.node->timer += p.other.node->timer;
+  return 1;
+}
+
+int FaIncrementNodeTimer(CFFunctionActionParms* parms) {
+  TFVerbNodeFloat& p = parametersOf<CFFaIncrementNodeTimer>(parms);
+  if (p.node.node) p.node.node->timer += p.value;
+  return 1;
+}
+
+int FaRandomiseNodeTimer(CFFunctionActionParms* parms) {
+  TFVerbNodeFloatFloat& p = parametersOf<CFFaRandomiseNodeTimer>(parms);
+  if (p.node.node) p.node.node->timer = p.first + (p.second - p.first) * randomFraction();
+  return 1;
+}
+
+int FaPauseNodeTimer(CFFunctionActionParms* parms) {
+  TFVerbNodeFlag& p = parametersOf<CFFaPauseNodeTimer>(parms);
+  if (!p.node.node) return 1;
+  if (p.flag) {
+    p.node.node->nodeFlags &= ~FNODE_TIMERRUNS;
+  } else {
+    p.node.node->nodeFlags |= FNODE_TIMERRUNS;
+  }
+  return 1;
+}
+
+int FfTestNodeTimer(CFFunctionActionParms* parms) {
+  TFVerbTestNodeTimer& p = parametersOf<CFFfTestNodeTimer>(parms);
+  if (!p.node.node) return 0;
+  const float reference = p.value + (p.other.node ? p.other.node->timer : 0.0f);
+  return compare<float>(p.node.node->timer, reference, p.comparison);
+}
+
+int FaSetUserFlag(CFFunctionActionParms* parms) {
+  TFVerbSetUserFlag& p = parametersOf<CFFaSetUserFlag>(parms);
+  // Bits outside the 32-bit word change nothing.
+  if (!p.node.node || p.bit < 0 || p.bit > 31) return 1;
+  const uint32_t bit = 1u << p.bit;
+  if (p.set) {
+    p.node.node->nodeFlags |= bit;
+  } else {
+    p.node.node->nodeFlags &= ~bit;
+  }
+  return 1;
+}
+
+int FfTestUserFlag(CFFunctionActionParms* parms) {
+  TFVerbNodeInt& p = parametersOf<CFFfTestUserFlag>(parms);
+  if (!p.node.node || p.value < 0 || p.value > 31) return 0;
+  return (p.node.node->nodeFlags & (1u << p.value)) ? 1 : 0;
+}
+
+int FfIsInContact(CFFunctionActionParms* parms) {
+  TFVerbIsInContact& p = parametersOf<CFFfIsInContact>(parms);
+  CFWorldNode* node = p.node.node;
+  if (!node || node->type != FNODETYPE_SIMULATIONOBJECT) return 0;
+  auto* object = static_cast<CFWorldNodeSimulationObject*>(node);
+  _TBBody* body = rigidBody(node);
+  if (!p.other.node) return body && bodyTouches(body, p.ground != 0) ? 1 : 0;
+  if (p.other.node->type != FNODETYPE_SIMULATIONOBJECT) return 0;
+  auto* other = static_cast<CFWorldNodeSimulationObject*>(p.other.node);
+  if (!other->handle) return 0;
+  if (other->objectKind == 1)
+    return object->IsInContactWithSystem(static_cast<_TBSimulationSystem*>(other->handle)) ? 1 : 0;
+  _TBBody* otherBody = rigidBody(other);
+  if (!body || !otherBody || !body->simulation) return 0;
+  return bSimIsBodyInContactWithBody(body->simulation, body, otherBody) ? 1 : 0;
+}
+
+int FaEnableCollision(CFFunctionActionParms* parms) {
+  TFVerbNodeFlag& p = parametersOf<CFFaEnableCollision>(parms);
+  if (_TBBody* body = rigidBody(p.node.node)) bcBodySetFlags(body, 2, p.flag ? 0 : 2);
+  return 1;
+}
+
+int FaSetGravityMultiplier(CFFunctionActionParms* parms) {
+  TFVerbNodeFloat& p = parametersOf<CFFaSetGravityMultiplier>(parms);
+  if (_TBBody* body = rigidBody(p.node.node)) body->gravityFactor = p.value;
+  return 1;
+}
+
+int FaExcludeFromSimulation(CFFunctionActionParms* parms) {
+  TFVerbNodeFlag& p = parametersOf<CFFaExcludeFromSimulation>(parms);
+  CFWorldNode* node = p.node.node;
+  if (!node || node->type != FNODETYPE_SIMULATIONOBJECT) return 1;
+  auto* object = static_cast<CFWorldNodeSimulationObject*>(node);
+  if (object->handle) object->ExcludeFromSimulation(p.flag);
+  return 1;
+}
+
+int FaSetMaterialFriction(CFFunctionActionParms* parms) {
+  TFVerbMaterialFriction& p = parametersOf<CFFaSetMaterialFriction>(parms);
+  if (p.material >= 0 && p.material < 15) bSimDefaultMaterialTable[p.material].friction = p.friction;
+  return 1;
+}
+
+FVERB_FACTORY(FaSetNodeCounter)
+FVERB_FACTORY(FaIncrementNodeCounter)
+FVERB_FACTORY(FaRandomiseNodeCounter)
+FVERB_FACTORY(FfTestNodeCounter)
+FVERB_FACTORY(FaSetNodeTimer)
+FVERB_FACTORY(FaIncrementNodeTimer)
+FVERB_FACTORY(FaRandomiseNodeTimer)
+FVERB_FACTORY(FaPauseNodeTimer)
+FVERB_FACTORY(FfTestNodeTimer)
+FVERB_FACTORY(FaSetUserFlag)
+FVERB_FACTORY(FfTestUserFlag)
+FVERB_FACTORY(FfIsInContact)
+FVERB_FACTORY(FaEnableCollision)
+FVERB_FACTORY(FaSetGravityMultiplier)
+FVERB_FACTORY(FaSetMaterialFriction)
+FVERB_FACTORY(FaExcludeFromSimulation)
