@@ -2,7 +2,10 @@
 
 #include "kernel/crc.h"
 #include "kernel/heap.h"
+#include "nodes/CFWorldNodeProp.h"
 #include "simulation/nodes/CFWorldNodeNavMesh.h"
+#include "simulation/nodes/CFWorldNodeSimulation.h"
+#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodePortal.h"
 #include "world/CFWorldNodeRoom.h"
@@ -77,6 +80,9 @@ constexpr FactoryCell kBuiltIn[] = {
     {FNODETYPE_DUMMY, 0, NodeFactory_CFWorldNodeDummy},
     {FNODETYPE_CONDITION, 0, NodeFactory_CFWorldNodeCondition},
     {FNODETYPE_NAVIGATIONMESH, 0, NodeFactory_CFWorldNodeNavMesh},
+    {FNODETYPE_PROP, 0, NodeFactory_CFWorldNodeProp},
+    {FNODETYPE_SIMULATION, 0, NodeFactory_CFWorldNodeSimulation},
+    {FNODETYPE_SIMULATIONOBJECT, 0, NodeFactory_CFWorldNodeSimulationObject},
 };
 
 struct FactoryTable {

@@ -14,7 +14,7 @@
 #include "world/CFWorldNodeAdvanced.h"
 #include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodeRoom.h"
-#include "world/CFWorldNodeSimulation.h"
+#include "world/simulation_rays.h"
 
 namespace {
 

@@ -1,12 +1,10 @@
-// The simulation nodes as the sector passes and ray queries meet them: a
-// simulation (node type 16) steps its rigid-body world and answers rays; a
-// simulation object (type 0) is a body or system in one, paused while the
-// update restrictions keep it out and resumed after. The rigid-body world
-// fills these in; its ray test comes through the registered services.
+// What the sectors' ray queries borrow from the rigid-body world: the ray
+// test over a simulation node's world and the ignore group of a simulation
+// object, registered at the rigid-body world's start-up. The nodes
+// themselves are simulation/nodes/CFWorldNodeSimulation.h and
+// CFWorldNodeSimulationObject.h.
 #pragma once
 #include <cstdint>
-
-#include "world/CFWorldNodeAdvanced.h"
 
 struct _TBSimulation;
 struct _TBBody;
@@ -24,30 +22,7 @@ constexpr uint32_t BSIMRAY_NEARESTONLY = 0x100;
 
 typedef int (*TBSimRayTestCallback)(_TBSimulation*, _TBBody*, const float*, const float*, _TBCollision*, int, void*);
 
-enum EFSimObjectPauseType : int32_t { FSIMPAUSE_NONE = 0 };
-
-class CFWorldNodeSimulation : public CFWorldNode {
- public:
-  explicit CFWorldNodeSimulation(EFWorldNodeSubType subType) : CFWorldNode(FNODETYPE_SIMULATION, subType) {}
-  /// Advances the node's simulation by one frame.
-  virtual void SimulationStep() = 0;
-
-  _TBSimulation* simulation = nullptr;
-};
-
-class CFWorldNodeSimulationObject : public CFWorldNodeAdvanced {
- public:
-  explicit CFWorldNodeSimulationObject(EFWorldNodeSubType subType)
-      : CFWorldNodeAdvanced(FNODETYPE_SIMULATIONOBJECT, subType) {}
-  /// Pauses (pause 1) or resumes (0) the body or system; the world's pauses set the top bit of the pause word.
-  virtual void Pause(int pause, EFSimObjectPauseType type) = 0;
-  virtual void PostSimulation() = 0;
-
-  int32_t objectKind = 0;  // 0 body, 1 system
-  void* handle = nullptr;  // the body or system, or null
-  uint32_t pauseRequest = 0;
-  EFSimObjectPauseType pauseType = FSIMPAUSE_NONE;
-};
+class CFWorldNodeSimulationObject;
 
 /// What the rigid-body world lends the sectors' ray queries; registered at its start-up.
 struct TFSimulationRayServices {
