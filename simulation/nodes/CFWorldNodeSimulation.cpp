@@ -15,7 +15,8 @@ constexpr int kMaxContacts = 8192;
 constexpr int kMaxJoints = 2048;
 constexpr int kMaxBodyCache = 8192;
 constexpr int kMaxPointsPerContact = 64;
-constexpr int kMaxRows = 0x4000;
+// The workspace holds three rows x rows matrices.
+constexpr int kMaxRows = 256;
 constexpr float kDefaultRate = 240.0f;
 
 int checkedCount(const char* what, int value, int cap) {
