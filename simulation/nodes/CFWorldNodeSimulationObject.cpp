@@ -112,6 +112,8 @@ bool fillShape(CECSimItem* cls, const float* q, const float* o, ShapeRecord* s) 
 
 CFWorldNodeSimulationObject::CFWorldNodeSimulationObject() : CFWorldNodeProp(FNODETYPE_SIMULATIONOBJECT) {
   CFResourceClient::type = static_cast<EFResourceClientType>(7);
+  // The node's own reference: a mode that releases its clients must not delete the node through its client.
+  CFResourceClient::AddRef();
 }
 
 CFWorldNodeSimulationObject::~CFWorldNodeSimulationObject() {

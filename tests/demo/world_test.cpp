@@ -25,7 +25,7 @@ TEST(DemoWorld, TheWorldLoadsAndItsClockTicks) {
     ASSERT_EQ(demo.run(kFrames, "tests/demo/demo_input.txt", std::string("world=") + name), 0) << demo.text("log.txt");
     const std::string log = demo.text("debugLog.txt");
     const std::string running = std::string("CFMode_World: world \"") + name +
-                                "\" running: 2 sectors, 14 nodes, 41 classes, 0 errors, ";
+                                "\" running: 2 sectors, 18 nodes, 41 classes, 0 errors, ";
     const size_t at = log.find(running);
     ASSERT_NE(at, std::string::npos) << log;
     const int loadFrames = std::stoi(log.substr(at + running.size()));
