@@ -109,7 +109,7 @@ _TBSimulationContact* bUpdateContact(_TBSimulation* s, _TBSimulationContact* con
 
 void bUpdateOldContacts(_TBSimulation* s) {
   if (!s->contacts) return;
-  int last = 0;
+  int last = -1;  // none in use: a store of no records is never read
   for (int i = 0; i <= s->lastContact; ++i) {
     s->contacts[i].flags &= ~BCONTACT_REFRESHED;
     if (s->contacts[i].flags & BCONTACT_INUSE) last = i;

@@ -156,3 +156,23 @@ TEST_F(SimNodeTest, AReplicaGetsAnEmptySimulationWithTheSameTuning) {
 
 }  // namespace
 }  // namespace simnode
+
+namespace simnode {
+namespace {
+
+TEST_F(SimNodeTest, AWorldWithoutContactRecordsStepsItsBodies) {
+  tools::WorldSimulationRecord r;
+  r.maxContacts = 0;
+  tools::WorldNode physics = simulationNode("Physics", r);
+  tools::WorldSimBodyClass box;
+  physics.children = {bodyNode("Box", box, 0, 1, 0), bodyNode("Other", box, 0, 1.5f, 0)};
+  ASSERT_TRUE(load({{physics}}));
+  CFWorldNodeSimulation* s = simulation("Physics");
+  CFSystem::deltaTSeconds = 1.0f / 60;
+  for (int i = 0; i < 10; ++i) s->SimulationStep();
+  EXPECT_EQ(s->lastContact, -1);  // no record in use, none read
+  EXPECT_LT(object("Box")->body->position[1], 1.0f);
+}
+
+}  // namespace
+}  // namespace simnode
