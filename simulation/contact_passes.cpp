@@ -108,8 +108,9 @@ _TBSimulationContact* bUpdateContact(_TBSimulation* s, _TBSimulationContact* con
 }
 
 void bUpdateOldContacts(_TBSimulation* s) {
-  if (!s->contacts) return;
-  int last = -1;  // none in use: a store of no records is never read
+  // A store of no records has nothing to walk: its last index stays -1.
+  if (!s->contacts || s->maxContacts <= 0) return;
+  int last = 0;
   for (int i = 0; i <= s->lastContact; ++i) {
     s->contacts[i].flags &= ~BCONTACT_REFRESHED;
     if (s->contacts[i].flags & BCONTACT_INUSE) last = i;

@@ -170,7 +170,7 @@ TEST_F(SimNodeTest, AWorldWithoutContactRecordsStepsItsBodies) {
   CFWorldNodeSimulation* s = simulation("Physics");
   CFSystem::deltaTSeconds = 1.0f / 60;
   for (int i = 0; i < 10; ++i) s->SimulationStep();
-  EXPECT_EQ(s->lastContact, -1);  // no record in use, none read
+  EXPECT_EQ(s->lastContact, -1);  // no record to read
   EXPECT_LT(object("Box")->body->position[1], 1.0f);
 }
 
