@@ -2,11 +2,14 @@
 // the ground's grace frames, forgetting the ground, the glue, and turning a
 // character off.
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 #include "display/gcDisplay.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "simnode_fixture.h"
+#include "simulation/collision_geometry.h"
 
 namespace simnode {
 namespace {
@@ -20,7 +23,9 @@ struct CharacterTest : SimNodeTest {
     tools::WorldSimulationRecord still;
     still.gravity[1] = 0.0f;
     tools::WorldNode physics = simulationNode("Physics", still);
-    physics.children = {bodyNode("Hero", capsule, 0, 1, 0)};
+    tools::WorldSimBodyClass floor;
+    floor.name = "SimBodyPlane";
+    physics.children = {bodyNode("Hero", capsule, 0, 1, 0), bodyNode("Floor", floor)};
     ASSERT_TRUE(load({{physics}}));
     hero = object("Hero");
     ASSERT_NE(hero->body, nullptr);
@@ -158,6 +163,135 @@ TEST_F(CharacterTest, TurningACharacterOffLetsGoOfItsRecord) {
   EXPECT_EQ(s->removalCallbacks.next, &s->removalCallbacks);  // nothing left in the ring
   hero->DeleteBody();  // runs the removal callbacks: none may reach the freed record
   EXPECT_EQ(called, 0);
+}
+
+}  // namespace
+}  // namespace simnode
+
+namespace simnode {
+namespace {
+
+/// A ring of contacts between a and b with the given normal y components (seen from a when a is body A).
+struct Ring {
+  std::vector<_TBSimulationContact> records;
+  Ring(_TBBody* a, _TBBody* b, std::initializer_list<float> ys) : records(ys.size()) {
+    size_t i = 0;
+    for (float y : ys) {
+      _TBSimulationContact& c = records[i];
+      c = _TBSimulationContact{};
+      c.bodyA = a;
+      c.bodyB = b;
+      c.collision.normal[1] = y;
+      c.collision.normal[3] = 1.0f;
+      c.collision.point[3] = 1.0f;
+      c.count = int32_t(ys.size());
+      ++i;
+    }
+    for (size_t k = 0; k < records.size(); ++k) {
+      records[k].next = &records[(k + 1) % records.size()];
+      records[k].previous = &records[(k + records.size() - 1) % records.size()];
+    }
+  }
+};
+
+TEST_F(CharacterTest, AJumpLandsOnANormalAboveHalfUp) {
+  _TBBody* ground = object("Floor")->body;
+  struct Case {
+    const char* name;
+    std::initializer_list<float> ys;
+    bool landed;
+  };
+  const Case cases[] = {
+      {"a wall and a half-up slope", {0.0f, 0.5f}, false},
+      {"a slope of 0.6 after a wall", {0.0f, 0.6f}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float up[4] = {0, 2.0f, 0, 1};
+    hero->Character_SetVelocity(up, 0, 0);
+    ASSERT_TRUE(hero->character->characterFlags & FSIMCHAR_JUMPPENDING);
+    Ring ring(hero->body, ground, c.ys);
+    EXPECT_EQ(CFWorldNodeSimulationObject::Character_ContactCallback(hero->BodySimulation(), hero->body, ground,
+                                                                     &ring.records[0], int(ring.records.size())),
+              1);
+    EXPECT_EQ((hero->character->characterFlags & FSIMCHAR_JUMPPENDING) == 0, c.landed);
+  }
+  // Seen from body B the normal is turned round.
+  const float up[4] = {0, 2.0f, 0, 1};
+  hero->Character_SetVelocity(up, 0, 0);
+  Ring turned(ground, hero->body, {-0.6f});
+  CFWorldNodeSimulationObject::Character_ContactCallback(hero->BodySimulation(), hero->body, ground,
+                                                         &turned.records[0], 1);
+  EXPECT_FALSE(hero->character->characterFlags & FSIMCHAR_JUMPPENDING);
+}
+
+TEST_F(CharacterTest, AnOwnCallbackRunsFirstAndCanDropTheContacts) {
+  static int calls = 0;
+  static int answer = 1;
+  calls = 0;
+  hero->SetContactCallback([](_TBSimulation*, _TBBody*, _TBBody*, _TBSimulationContact*, int) {
+    ++calls;
+    return answer;
+  });
+  EXPECT_EQ(hero->body->contactCallback, &CFWorldNodeSimulationObject::Character_ContactCallback);
+  Ring ring(hero->body, hero->body, {1.0f});
+  for (int a : {1, 0}) {
+    answer = a;
+    const float up[4] = {0, 2.0f, 0, 1};
+    hero->Character_SetVelocity(up, 0, 0);
+    EXPECT_EQ(CFWorldNodeSimulationObject::Character_ContactCallback(hero->BodySimulation(), hero->body, nullptr,
+                                                                     &ring.records[0], 1),
+              a);
+    // A callback that drops the contacts ends before the landing test.
+    EXPECT_EQ((hero->character->characterFlags & FSIMCHAR_JUMPPENDING) != 0, a == 0);
+  }
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(CharacterTest, StandingStillOnOneBodyRidesIt) {
+  TFSimObjectCharacter* c = hero->character;
+  _TBBody* lead = hero->body;
+  // A platform body of its own, moved by hand.
+  _TBCollisionSphere s{{0, 0, 0, 1}, 1.0f};
+  _TBCollisionGeometry* g = bcCollisionGeometryCreate(nullptr, BBODYTYPE_SPHERE, &s, 10.0f, nullptr, 0x5);
+  const float at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  _TBBody* platform = bcBodyCreate(nullptr, g, nullptr, at, nullptr, BBODYFLAG_DYNAMIC | BBODYFLAG_OWNSGEOMETRY, 0,
+                                   nullptr);
+  ASSERT_NE(platform, nullptr);
+  _TBSimulationContact ground{};
+  ground.bodyA = lead;
+  ground.bodyB = platform;
+  ground.collision.normal[1] = 1.0f;
+  lead->groundContact = &ground;
+  lead->contactSlots[0].other = platform;
+  hero->PostSimulation();
+  ++bFlipCount;
+  EXPECT_EQ(c->groundBody, platform);
+  EXPECT_EQ(c->platformBody, platform);
+  EXPECT_TRUE(c->characterFlags & FSIMCHAR_RIDING);
+  EXPECT_EQ(c->groundTimer, 20);
+  float origin[4];
+  bcBodyGetPosition(lead, origin, BBODYPOS_ORIGIN);
+  // The platform moves 2 along x: the rider's x follows, its y is its own.
+  const float moved[4] = {2.0f, 0.0f, 0.0f, 1.0f};
+  bBodySetPosition(platform, moved, BBODYPOS_ORIGIN, 0);
+  lead->groundContact = nullptr;
+  hero->PostUpdate();
+  float after[4];
+  bcBodyGetPosition(lead, after, BBODYPOS_ORIGIN);
+  EXPECT_NEAR(after[0], origin[0] + 2.0f, 1e-4f);
+  EXPECT_NEAR(after[1], origin[1], 1e-4f);
+  // Moving input ends the ride at the next ground contact.
+  const float walk[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  hero->Character_SetInputVelocity(walk, 0);
+  hero->PostUpdate();
+  lead->groundContact = &ground;
+  hero->PostSimulation();
+  ++bFlipCount;
+  EXPECT_FALSE(c->characterFlags & FSIMCHAR_RIDING);
+  lead->groundContact = nullptr;
+  lead->contactSlots[0].other = nullptr;
+  bcBodyDelete(platform, 1);
 }
 
 }  // namespace

@@ -345,5 +345,51 @@ TEST_F(SimObjectTest, AFallingBoxIsFollowedByItsNodeFrameByFrame) {
   EXPECT_LT(box->currentTransform->position[1], 5.0f);
 }
 
+TEST_F(SimObjectTest, AReplicaBuildsItsOwnBodyTheSameWay) {
+  WorldSimBodyClass box = boxClass(2, 4, 6);
+  box.offset[0] = 1.0f;
+  ASSERT_TRUE(loadUnder({bodyNode("Box", box, 0, 3, 0)}));
+  CFWorldNodeSimulationObject* o = object("Box");
+  char suffix[] = "_copy";
+  CFWorldNode* n = o->ReplicateNode(o->parent, o->sector, FWORLDNODEATTACH_CHILD, suffix, 0, 0);
+  ASSERT_NE(n, nullptr);
+  ASSERT_EQ(n->type, FNODETYPE_SIMULATIONOBJECT);
+  auto* copy = static_cast<CFWorldNodeSimulationObject*>(n);
+  ASSERT_NE(copy->body, nullptr);
+  EXPECT_NE(copy->body, o->body);
+  EXPECT_TRUE(copy->body->flags & BBODYFLAG_SINGLEALLOCATION);
+  EXPECT_EQ(copy->body->owner, static_cast<void*>(copy));
+  EXPECT_EQ(copy->BodySimulation(), o->BodySimulation());
+  EXPECT_EQ(copy->shapeClass, o->shapeClass);
+  simtest::expectVector(copy->body->position, 1, 3, 0);
+  simtest::expectVector(copy->geometry->shape.box->halfExtents, 1, 2, 3);
+  EXPECT_EQ(copy->body->geometry->mass, o->body->geometry->mass);
+}
+
+TEST_F(SimObjectTest, AnUnloadedMeshBodyKeepsItsPlaceAndMassAndCollidesWithNothing) {
+  WorldSimBodyClass mesh;
+  mesh.name = "SimBodyMesh";
+  mesh.mass = 3.0f;
+  mesh.dynamic = 0;
+  ASSERT_TRUE(loadUnder({bodyNode("Ground", mesh, 4, 0, 0, 0, "ground")}));
+  CFWorldNodeSimulationObject* o = object("Ground");
+  ASSERT_NE(o->body, nullptr);
+  EXPECT_EQ(o->body->geometry->type, BBODYTYPE_NEVER);  // until its mesh loads
+  EXPECT_EQ(o->LoadBody(nullptr), 1);                    // nothing loaded yet: nothing changes
+  EXPECT_EQ(o->body->geometry->type, BBODYTYPE_NEVER);
+  float before[4];
+  bcBodyGetPosition(o->body, before, BBODYPOS_ORIGIN);
+  _TBCollisionGeometry* old = o->body->geometry;
+  o->Unload();
+  ASSERT_NE(o->body, nullptr);
+  EXPECT_NE(o->body->geometry, old);
+  EXPECT_EQ(o->body->geometry->type, BBODYTYPE_NEVER);
+  EXPECT_EQ(o->body->geometry->mass, 3.0f);
+  float after[4];
+  bcBodyGetPosition(o->body, after, BBODYPOS_ORIGIN);
+  simtest::expectVector(after, before[0], before[1], before[2]);
+  EXPECT_EQ(o->BodySimulation(), simulation("Physics")->Simulation());
+}
+
 }  // namespace
 }  // namespace simnode
