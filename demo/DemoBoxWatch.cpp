@@ -10,6 +10,9 @@
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFMode_World.h"
 
+float demoBoxHeight = 0.0f;
+bool demoBoxSeen = false;
+
 namespace {
 
 constexpr int kEvery = 10;
@@ -42,12 +45,12 @@ void CDemoBoxWatch::Update() {
     groundIn = true;
     bkPrintf("Demo box: the ground's collision mesh is in (frame %d)\n", frames);
   }
+  demoBoxHeight = box->currentTransform->position[1] - ground->currentTransform->position[1];
+  demoBoxSeen = true;
   if (frames % kEvery) return;
   const _TBBody* body = box->body;
   const bool asleep = body && (body->runtimeState & BBODYSTATE_ASLEEP);
-  bkPrintf("Demo box: frame %d, height %.3f, %s\n", frames,
-           double(box->currentTransform->position[1] - ground->currentTransform->position[1]),
-           asleep ? "asleep" : "awake");
+  bkPrintf("Demo box: frame %d, height %.3f, %s\n", frames, double(demoBoxHeight), asleep ? "asleep" : "awake");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "demo_run.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -33,9 +34,26 @@ std::vector<BoxLine> boxLines(const std::string& log) {
   return lines;
 }
 
+// Captured frames of the fall (the run is deterministic), and the part of the picture where the box is shown.
+constexpr int kFallEarly = 70, kFallLate = 90;
+constexpr int kLeft = 530, kTop = 180, kWidth = 80, kHeight = 180;
+
 TEST(DemoBox, TheBoxFallsFromFiveUnitsUnderGravity) {
   const DemoRun demo("box");
   ASSERT_EQ(demo.run(120, "tests/demo/demo_input.txt", "world=demoworld"), 0) << demo.text("log.txt");
+  std::vector<uint8_t> pictures[2];
+  int i = 0;
+  for (const auto& [frame, golden] :
+       {std::pair{kFallEarly, "demo_box_fall_early.png"}, std::pair{kFallLate, "demo_box_fall_late.png"}}) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(demo.frame(frame, &width, &height, rgba)) << frame;
+    ASSERT_GE(width, kLeft + kWidth);
+    ASSERT_GE(height, kTop + kHeight);
+    pictures[i] = cropRgba(rgba, width, kLeft, kTop, kWidth, kHeight);
+    expectMatchesGolden(golden, kWidth, kHeight, pictures[i++]);
+  }
+  EXPECT_NE(pictures[0], pictures[1]);
   const std::string log = demo.text("debugLog.txt");
   ASSERT_NE(log.find("Demo box: the ground's collision mesh is in"), std::string::npos) << log;
   const std::vector<BoxLine> lines = boxLines(log);
