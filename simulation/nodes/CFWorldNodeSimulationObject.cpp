@@ -327,8 +327,10 @@ void CFWorldNodeSimulationObject::CreateBody() {
   }
   if (cf & FSIMBODY_PINTOWORLD) {
     static const float anchor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    pinJoint = bcJointCreate(nullptr, nullptr, body, anchor, body->position, 0x2001, static_cast<EBJointType>(0),
-                             nullptr, nullptr);
+    // The node deletes its pin: were the joint also deleted with the simulation, a simulation node that goes
+    // first would leave the node a freed joint.
+    pinJoint = bcJointCreate(nullptr, nullptr, body, anchor, body->position, BJOINTFLAG_ENABLED,
+                             static_cast<EBJointType>(0), nullptr, nullptr);
   }
 }
 

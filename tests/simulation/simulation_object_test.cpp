@@ -393,3 +393,24 @@ TEST_F(SimObjectTest, AnUnloadedMeshBodyKeepsItsPlaceAndMassAndCollidesWithNothi
 
 }  // namespace
 }  // namespace simnode
+
+namespace simnode {
+namespace {
+
+TEST_F(SimNodeTest, APinnedBodyIsJoinedToItsSimulationAndOutlivesIt) {
+  tools::WorldSimBodyClass pinned;
+  pinned.flags = FSIMBODY_PINTOWORLD;
+  // The simulation in the global sector, the pinned box in the other: the sectors go in either order.
+  ASSERT_TRUE(load({{simulationNode("Physics")}, {bodyNode("Box", pinned, 0, 2, 0)}}));
+  CFWorldNodeSimulationObject* o = object("Box");
+  ASSERT_NE(o->pinJoint, nullptr);
+  EXPECT_EQ(o->simulationNode, simulation("Physics"));
+  EXPECT_EQ(simulation("Physics")->jointCount, 1);
+  o->ExcludeFromSimulation(1);
+  EXPECT_EQ(simulation("Physics")->jointCount, 0);
+  o->ExcludeFromSimulation(0);
+  EXPECT_EQ(simulation("Physics")->jointCount, 1);
+}
+
+}  // namespace
+}  // namespace simnode
