@@ -144,6 +144,7 @@ constexpr uint32_t BBODYFLAG_FROZEN = 0x100000;
 constexpr uint32_t BBODYFLAG_OWNSUSERDATA = 0x200000;
 constexpr uint32_t BBODYFLAG_EXACTBOUNDS = 0x400000;
 constexpr uint32_t BBODYFLAG_NEVERSLEEP = 0x800000;
+constexpr uint32_t BBODYFLAG_UPRIGHTSLEEP = 0x1000000;  // sleeps only with an axis vertical, else at exact rest
 constexpr uint32_t BBODYFLAG_KINEMATIC = 0x10000000;
 constexpr uint32_t BBODYFLAG_ACTORDRIVEN = 0x20000000;
 constexpr uint32_t BBODYFLAG_SINGLEALLOCATION = 0x40000000;
@@ -151,6 +152,9 @@ constexpr uint32_t BBODYFLAG_CALLERSTORAGE = 0x80000000u;
 
 // Runtime state bits.
 constexpr uint32_t BBODYSTATE_ASLEEP = 0x1;
+constexpr uint32_t BBODYSTATE_READY = 0x2;      // ready to sleep this sub-step
+constexpr uint32_t BBODYSTATE_UNVISITED = 0x4;  // not yet handled by the grouped disabling
+constexpr uint32_t BBODYSTATE_STILL = 0x40;     // under the speed thresholds; with the timer, a rest pose is kept
 constexpr uint32_t BBODYSTATE_WORLDSHAPESTALE = 0x10;
 constexpr uint32_t BBODYSTATE_KEPTAWAKE = 0x20;
 constexpr uint32_t BBODYSTATE_TOUCHING = 0x80;

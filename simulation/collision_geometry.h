@@ -18,7 +18,9 @@ struct _TBCollisionUserShape {
   void (*inertia)(void* userData, float mass, float inertia[4][4]);
   /// Writes the bounding radius about the shape origin; non-zero keeps the radius exactly as written.
   int (*bounds)(void* userData, const float* shapeOrigin, const float* geometricCentre, float* radius);
-  void* spare;
+  /// Answers a pair test of a body with this shape against another, with the pair test's arguments.
+  int (*collide)(_TBBody* a, _TBBody* b, const float* motionA, const float* motionB, const float* start, int flags,
+                 _TBCollision* out, int max);
   /// Exact world box of a body with exact bounds; type is the body type, radius the geometry's.
   void (*box)(_TBBody* body, _TBCollisionAABox* out, int type, float radius);
 };

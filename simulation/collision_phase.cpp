@@ -3,6 +3,7 @@
 // each allowed pair is tested through the dispatcher into collision records.
 #include "collision/mesh_traversal.h"
 #include "kernel/maths/vector.h"
+#include "kernel/timer.h"
 #include "simulation/collision_phase.h"
 #include "simulation/simulation_contacts.h"
 #include "simulation/simulation_phases.h"
@@ -53,6 +54,10 @@ void prepareBody(_TBSimulation* s, _TBBody* b) {
 
 void autoUpdate(_TBCollisionSpace* space, _TBCollisionNode* node, void*) { bCollisionNodeAutoUpdate(space, node, 3); }
 
+const _TBCollisionUserShape* userShape(const _TBBody* b) {
+  return b->geometry->type == BBODYTYPE_USER ? b->geometry->shape.user : nullptr;
+}
+
 bool oneSystemKind(const _TBBody* a, const _TBBody* b) { return a->system && b->system && a->systemKind == b->systemKind; }
 
 // A compound's children one by one as (type, world shape), until f answers false; any other shape as itself.
@@ -71,17 +76,33 @@ void forEachShape(const _TBBody* body, F f) {
 }  // namespace
 
 void bCheckCollisions(_TBSimulation* s) {
+  const bool timed = (s->runFlags & BSIMRUN_STOPWATCHES) != 0;
+  auto open = [&](int i) {
+    if (timed) s->stopwatches[i].startTime = bkTimerRead();
+  };
+  auto close = [&](int i) {
+    if (timed) bkStopStopwatchEnd(&s->stopwatches[i]);
+  };
+  open(8);
   for (_TBBody* b = s->activeList->activeNext; b != s->activeList; b = b->activeNext) prepareBody(s, b);
   _TBCollisionSpace* space = s->space;
   if (s->runFlags & BSIMRUN_ONESUBSTEP)
     space->flags |= 0x2;
   else
     space->flags &= ~0x2u;
+  close(8);
+  open(7);
   bCollSpaceTraverseTreeBottomUp(space, space->top, autoUpdate, nullptr, 0, 0, 0);
+  close(7);
   const int old = s->collisionCount < s->maxContacts ? s->collisionCount : s->maxContacts;
   for (int i = 0; i < old; ++i) s->collisions[i].flags = 0;
   s->collisionCount = 0;
+  // The pair tests add their contact look-ups to stopwatch 6.
+  open(5);
   bCollisionSpaceCheck(space, bCheckGeometryCollisions, s);
+  close(5);
+  open(6);
+  close(6);
 }
 
 int bCheckGeometryCollisions(_TBCollisionSpace*, _TBCollisionNode* na, _TBCollisionNode* nb, void* simulation) {
@@ -115,8 +136,12 @@ void bCheckCollision(_TBSimulation* s, _TBBody* a, _TBBody* b) {
   if (s->collisionCount >= s->maxContacts) return;
   _TBSimulationContact* contact = nullptr;
   const uint32_t both = a->runtimeState & b->runtimeState;
-  if ((both & BBODYSTATE_TOUCHING) && (!(dynamic(a) && dynamic(b)) || (both & BBODYSTATE_TOUCHINGDYNAMIC)))
+  if ((both & BBODYSTATE_TOUCHING) && (!(dynamic(a) && dynamic(b)) || (both & BBODYSTATE_TOUCHINGDYNAMIC))) {
+    const bool timed = (s->runFlags & BSIMRUN_STOPWATCHES) != 0;
+    const uint64_t t0 = timed ? bkTimerRead() : 0;
     contact = bSimIsBodyInContactWithBody(s, a, b);
+    if (timed) s->stopwatches[6].accumulated += bkTimerDelta(t0, bkTimerRead());
+  }
   const bool sweptNode = (a->collisionNode->flags & BCNODE_USEDSWEEP) != 0;
   int flags = 0x1056;
   float relative[4] = {0, 0, 0, 1};
@@ -159,6 +184,8 @@ int bSimulationCollide(_TBBody* a, _TBBody* b, const float* motionA, const float
   if ((ta == BBODYTYPE_BOX && tb == BBODYTYPE_PLANE) || (ta == BBODYTYPE_PLANE && tb == BBODYTYPE_BOX)) {
     count = bcCollide(ta, a->worldShape.any, tb, b->worldShape.any, motionA, motionB, start, flags | 0x801000, out,
                       max);
+  } else if (const _TBCollisionUserShape* user = userShape(a) ? userShape(a) : userShape(b)) {
+    if (user->collide) count = user->collide(a, b, motionA, motionB, start, flags | 0x800000, out, max);
   } else {
     flags |= 0x800000;
     // A compound over an unrotated instanced tree mesh: only the few tree nodes its box meets are walked.

@@ -7,6 +7,7 @@
 #include "simulation/body_maths.h"
 #include "simulation/collision_phase.h"
 #include "simulation/simulation_contacts.h"
+#include "simulation/simulation_penetration.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ void bSimRemoveSimultaneousContacts(_TBSimulation* s, _TBSimulationContact* cont
     m->flags = 0;
     --s->contactCount;
     s->pairTable[2 * m->index] = nullptr;
+    if (m->stickySprings) bSimReleaseStickySprings(s, m->stickySprings);
     if (a->groundContact == m) bSimUpdateBodyGroundContact(s, a, m, nullptr);
     if (b->groundContact == m) bSimUpdateBodyGroundContact(s, b, m, nullptr);
   }

@@ -56,6 +56,8 @@ struct _TBConstraintWorkspace {
   float (*rows[3])[4];  // N rows of four floats each
 };
 
+struct _TBStickySpringPool;
+
 enum EBSimulationMethodType : int32_t {};
 
 typedef void (*TBSimCalculateForces)(_TBSimulation*, _TBBody*, float dt);
@@ -133,7 +135,7 @@ struct _TBSimulation {
   float impulseEpsilon;
   float displacementEpsilon;
   _TBSimulationRingHead* systemList;
-  void* stickySprings;
+  _TBStickySpringPool* stickySprings;
   _TBBody** pairTable;  // two per contact slot
   void* owner;
   _TBBodyCacheEntry* bodyCache;

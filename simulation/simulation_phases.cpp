@@ -6,15 +6,10 @@
 void bUpdateAnimation(_TBSimulation*) {}
 void bUpdateAnimationVelocity(_TBSimulation*, _TBBody*, float) {}
 void bUpdateJoints(_TBSimulation*) {}
-void bApplyPenetrationForces(_TBSimulation*, float) {}
-void doConstraintSolving(_TBSimulation*, float) {}
 void bApplyJointForces(_TBSimulation*, float) {}
 void bApplyFastSpringForces(_TBSimulation*, float) {}
 void bUpdateBodiesFromActor(_TBSimulation*, float) {}
 void bSimulationUpdateSystems(_TBSimulation*, float) {}
-void autoDisable(_TBSimulation*, _TBBody*) {}
-void bDisableBodiesQuick(_TBSimulation*) {}
-void bDisableBodies(_TBSimulation*) {}
 void bCheckJoints(_TBSimulation*) {}
 void bUpdateActorFromBodies(_TBSimulation*, float) {}
 void bRecordLastAnimation(_TBSimulation*, _TBBody*) {}

@@ -1,7 +1,7 @@
 // The phases of a sub-step, called by name from the step. The collision
-// phase and the contact passes are built; the constraint, sleeping, joint,
-// actor-coupling and system phases do nothing until that code exists (no
-// joint, spring or system is ever made).
+// phase, the contact and penetration passes, sleeping and constraint solving
+// are built; the joint, actor-coupling and system phases do nothing until that
+// code exists.
 #pragma once
 #include "simulation/simulation.h"
 
@@ -10,7 +10,6 @@ void bUpdateAnimationVelocity(_TBSimulation* simulation, _TBBody* body, float fr
 void bUpdateOldContacts(_TBSimulation* simulation);
 void bUpdateJoints(_TBSimulation* simulation);
 void bApplyPenetrationForces(_TBSimulation* simulation, float dt);
-void doConstraintSolving(_TBSimulation* simulation, float dt);
 void bApplyJointForces(_TBSimulation* simulation, float dt);
 void bApplyFastSpringForces(_TBSimulation* simulation, float dt);
 void bUpdateBodiesFromActor(_TBSimulation* simulation, float dt);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernel/timer.h"
+#include "simulation/constraint_groups.h"
 #include "simulation/simulation.h"
 #include "simulation/simulation_phases.h"
 
@@ -133,12 +134,12 @@ float bSimulationSubStep(_TBSimulation* s, float t, int flags, int options, int 
   w.open(10);
   if (store && (s->methodFlags & 0x40)) bApplyPenetrationForces(s, t);
   w.pause(10);
-  if ((s->methodFlags & 0x800) && solving) doConstraintSolving(s, t);
+  if ((s->methodFlags & 0x800) && solving) doConstraintSolving(s);
   w.open(14);
   if (s->jointCount && (s->methodFlags & 0x200)) bApplyJointForces(s, t);
   if (s->springCount) bApplyFastSpringForces(s, t);
   w.close(14);
-  if (!(s->methodFlags & 0x800) && solving) doConstraintSolving(s, t);
+  if (!(s->methodFlags & 0x800) && solving) doConstraintSolving(s);
   w.open(12);
   if (coupling) bUpdateBodiesFromActor(s, t);
   w.pause(12);

@@ -11,6 +11,7 @@
 #include "simulation/constraints/simulation_joints.h"
 #include "simulation/simulation.h"
 #include "simulation/simulation_heap.h"
+#include "simulation/simulation_penetration.h"
 
 float bJointSize = 0.25f;
 
@@ -106,6 +107,7 @@ void setDefaults(_TBSimulation* s) {
   s->integrate = bSimulationIntegrate;
   s->collisionResponse = bSimulationSimpleCollisionResponse;
   s->contactResponse = bSimulationSimpleContactResponse;
+  s->penetrationResponse = bSimulationSimplePenetrationResponse;
   s->disableLinearVelocitySq = 0.01f;
   s->disableAngularVelocitySq = 0.25f;
   s->disableLinearAccelerationSq = 25.0f;
@@ -265,6 +267,7 @@ void bcSimulationDelete(_TBSimulation* s) {
     }
     b = next;
   }
+  bSimulationDeleteStickySpringPool(s);
   bkHeapFree(s->bodyList);
   s->bodyList = nullptr;
   if (s->createFlags & BSIMCREATE_CALLERSTORAGE)

@@ -347,6 +347,10 @@ WorldScriptWriter& WorldScriptWriter::room(const WorldRoomRecord& r) {
   return *this;
 }
 
+WorldScriptWriter& WorldScriptWriter::camera(const WorldCameraRecord& r) {
+  return real(r.fov).real(r.nearClip).real(r.farClip);
+}
+
 WorldScriptWriter& WorldScriptWriter::nodeList(const std::vector<WorldNode>& nodes) {
   integer(static_cast<int32_t>(nodes.size())).newline();
   for (const WorldNode& n : nodes) {

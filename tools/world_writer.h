@@ -68,6 +68,7 @@ struct WorldSimulationRecord;
 struct WorldPropRecord;
 struct WorldSimBodyClass;
 struct WorldSimObjectRecord;
+struct WorldCameraRecord;
 
 /// A world node's own record (what follows its keyword, name, entity-class record and class name).
 struct WorldNodeRecord {
@@ -137,6 +138,8 @@ class WorldScriptWriter {
   WorldScriptWriter& portal(const WorldPortalRecord& record);
   /// A room's values after its advanced record.
   WorldScriptWriter& room(const WorldRoomRecord& record);
+  /// A camera node's values after its advanced record.
+  WorldScriptWriter& camera(const WorldCameraRecord& record);
   /// An entity-class record with its values.
   WorldScriptWriter& classRecord(const WorldClassRecord& record);
   /// A simulation node's 33 values after the node record (world_writer_simulation.h).
@@ -324,6 +327,13 @@ struct WorldRoomRecord {
   WorldScriptWriter entries;  // each entry with its parameters
   int32_t exitCount = 0;
   WorldScriptWriter exits;
+};
+
+/// A camera node's own values after the advanced record.
+struct WorldCameraRecord {
+  float fov = 1.0f;  // horizontal, radians
+  float nearClip = 50.0f;
+  float farClip = 50000.0f;
 };
 
 /// The lower-case name CRC the engine matches node and sector names by (0 for an empty name).

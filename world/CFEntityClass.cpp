@@ -5,6 +5,7 @@
 
 #include "kernel/debug.h"
 #include "kernel/heap.h"
+#include "world/CECBaseRenderStateBlock.h"
 
 int fNoofEntityClasses = 0;
 CFEntityClass* fGlobalEntityClasses[FMAX_ENTITY_CLASSES];
@@ -16,6 +17,7 @@ constexpr unsigned short kObjectTag = 0x100D;
 const TFEntityClassTable* gTable = nullptr;
 
 static_assert(sizeof(CIECDescribedEntityClass) == sizeof(CECDescribedEntityClass) &&
+                  sizeof(CECBaseRenderStateBlock) == sizeof(CECDescribedEntityClass) &&
                   sizeof(CIECEntityClassNULL) == sizeof(CECDescribedEntityClass),
               "the parameter block follows the described class");
 
@@ -44,7 +46,9 @@ void noteDestroyed(const void* address) {
 CFEntityClass* allocateInstance(const TFEntityClassDescriptor* d) {
   void* memory = bkMalloc(sizeof(CIECDescribedEntityClass) + d->blockSize, kObjectTag);
   if (!memory) return nullptr;
-  auto* instance = new (memory) CIECDescribedEntityClass(d);
+  // A render-state block is its own type, so that nodes can apply it.
+  CECDescribedEntityClass* instance = fIsRenderStateBlockClass(d) ? new (memory) CECBaseRenderStateBlock(d)
+                                                                  : new (memory) CIECDescribedEntityClass(d);
   // Defined parameters even for a bare replica: the copy that follows frees what they hold.
   std::memset(instance->Parameters(), 0, d->blockSize);
   return instance;

@@ -87,9 +87,12 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name) : CFMode(name) 
   fixupTime = feEnvGetInt("fixuptime", "ft", 50);
   const float rate = feSystem && feSystem->frameRates[0] > 0.0f ? feSystem->frameRates[0] : 60.0f;
   parseBudget = 10.0f * static_cast<float>(fixupTime) / rate;
-  if (!(flags & FWORLD_NOTRENDERED) && renderCallbacks > 0)
+  if (!(flags & FWORLD_NOTRENDERED) && renderCallbacks > 0) {
     callbackLists = static_cast<TFRenderCallbackList*>(bkHeapCalloc(
         sizeof(TFRenderCallbackList) * size_t(renderCallbacks), 0, "CFMode_World", __LINE__, kObjectTag));
+    renderCallbackTable = static_cast<TFRenderCallback*>(bkHeapCalloc(
+        sizeof(TFRenderCallback) * size_t(renderCallbacks), 0, "CFMode_World", __LINE__, kObjectTag));
+  }
   modeFlags |= FMODEFLAG_WORLD;
   const uint32_t render = (flags & FWORLD_NOTRENDERED) ? 0u : kFocusRender;
   SetPollFlags(kFocusInput | kFocusUpdate | render | kFocusExtra, 0xFFFFFFFFu);
@@ -98,9 +101,13 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name) : CFMode(name) 
 
 CFMode_World::~CFMode_World() {
   if (sectorTable) Free();
+  releaseViewports();
   for (int i = 0; i < callbackListCount; ++i) frFreeActionList(callbackLists[i].list);
   bkHeapFree(callbackLists);
   callbackLists = nullptr;
+  bkHeapFree(renderCallbackTable);
+  renderCallbackTable = nullptr;
+  renderCallbackCount = 0;
   // A script resource that was never registered is the world's alone.
   if (scriptResource && !scriptResource->IsRegistered()) scriptResource->Release();
   RemoveAllResourceClients(static_cast<EFResourceClientType>(FMODE_ANYRESOURCETYPE), 1);
@@ -444,10 +451,16 @@ void CFMode_World::Free() {
     if (sectorGroupKind == 2 || sectorGroupKind == 4) fePackageHandler->ClearReservedBlocks(bkStringCRC(sectorGroupName, 0));
     if (audioGroupKind == 2) fePackageHandler->ClearReservedBlocks(bkStringCRC(audioGroupName, 0));
   }
+  // The script's action lists go with it: no row may keep one.
+  int kept = 0;
+  for (int i = 0; i < renderCallbackCount; ++i)
+    if (renderCallbackTable[i].function != ActionListRenderCallback) renderCallbackTable[kept++] = renderCallbackTable[i];
+  renderCallbackCount = kept;
   for (int i = 0; i < callbackListCount; ++i) frFreeActionList(callbackLists[i].list);
   callbackListCount = 0;
   vertices2D.Destroy();
   vertices3D.Destroy();
+  releaseViewports();
   attachments = TFAttachmentTable{};
   for (CFLightsource*& light : lightSources) {
     if (light) light->Release();

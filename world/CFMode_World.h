@@ -20,6 +20,8 @@ class CFWorldSector;
 class CFWorldNodeRoom;
 class CFWorldNodePortal;
 class CFCamera;
+class CFDisplayContext;
+class CFWorldNodeCamera;
 class CFDataResource;
 class CFPackage;
 class CFLightsource;
@@ -55,6 +57,13 @@ constexpr int FWORLD_MAXAUDIOPACKAGES = 6;
 constexpr int FWORLD_LIGHTSOURCES = 8;
 constexpr int fRegisterFixupPassNumber = 999;
 constexpr int FWORLD_MAXROOMVIEWS = 32;
+constexpr int FWORLD_MAXVIEWPORTS = 4;
+
+/// One viewport of the world: its display context (one reference held) and its camera node.
+struct TFWorldViewport {
+  CFDisplayContext* displayContext;
+  CFWorldNodeCamera* cameraNode;
+};
 
 /// One sprite of a sector's sprite batches.
 struct TFSprite {
@@ -73,6 +82,25 @@ struct TFSpriteBatch {
   int32_t textureOption;
   int32_t blendMode;
 };
+/// A render callback: called with the world and its data while the world's nodes are drawn.
+typedef void (*TFRenderCallbackFunction)(CFMode_World* world, void* data);
+
+// Render-callback flags.
+enum : uint8_t {
+  FRENDERCALLBACK_BEFORE = 1,  // run before the nodes of the layer
+  FRENDERCALLBACK_AFTER = 2,   // run after them
+  FRENDERCALLBACK_EXACT = 4,   // run only next to nodes of exactly that layer
+};
+
+/// One row of the render-callback table, which is kept sorted by layer.
+struct TFRenderCallback {
+  TFRenderCallbackFunction function;
+  void* data;
+  uint32_t id;
+  int8_t layer;
+  uint8_t flags;
+};
+
 /// A render callback of the world block: an action list run before or after a layer's nodes.
 struct TFRenderCallbackList {
   int8_t layer;
@@ -142,6 +170,13 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   /// The current camera's move since the last frame against the portals of the current room.
   virtual void TestCameraAgainstPortals();
 
+  /// Inserts a row after the rows of lower layers and the before rows of its layer; its id is id, or the next
+  /// id when id is 0. Returns the id, or 0 when the table is full.
+  unsigned int AddRenderCallback(char layer, TFRenderCallbackFunction function, void* data, char flags,
+                                 unsigned int id);
+  /// Removes the first row of that id, the later rows moving down; 0 when no row has it.
+  int RemoveRenderCallback(unsigned int id);
+
   /// Reads the header; 0 (state 3) when it is refused.
   int ParseFETHeader(const void* script, size_t size);
   /// Reads top-level blocks until "end" or state 3 (1), or until the budget is used up (0).
@@ -154,6 +189,13 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
                           unsigned int classCrc, unsigned int flags, const char* name, void* initData);
   /// Unregisters, shuts down and destroys everything the script made.
   void Free();
+
+  /// Viewport 0 to 3 takes the camera node (null allowed; other viewports are ignored): the old node's camera
+  /// is deactivated and the new one's activated; without split viewports it becomes the camera context's
+  /// active camera; for viewport 0 the node's room, or without one its sector, becomes current.
+  void SetViewportCamera(CFWorldNodeCamera* cameraNode, int viewport);
+  /// Every viewport holding the camera node lets it go (the node is shutting down).
+  void fForgetViewportCamera(const CFWorldNodeCamera* cameraNode);
 
   /// The node of that name CRC in the name tree (nearest the root among equals), its sector into sectorOut.
   /// Without such a node: null, and unless noSectorFallback the sector of that name (or null) into sectorOut.
@@ -204,6 +246,8 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   CFWorldSector* currentSector = nullptr;
   CFWorldNodeRoom* currentRoom = nullptr;
   int32_t viewportIndex = 0;  // the viewport being drawn
+  TFWorldViewport viewports[FWORLD_MAXVIEWPORTS] = {};
+  uint32_t viewportMask = 0;  // bit v: viewport v is enabled (split viewports)
   int32_t roomViewCount = 0;
   TFRoomViewInfo roomViews[FWORLD_MAXROOMVIEWS] = {};  // the room views of the frame
   CFWorldNodeRoom* enteringRoom = nullptr;  // the room whose entry list runs
@@ -245,6 +289,9 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   int32_t nextSpriteBatch = 0;
   TFRenderCallbackList* callbackLists = nullptr;  // renderCallbacks rows
   int32_t callbackListCount = 0;
+  TFRenderCallback* renderCallbackTable = nullptr;  // renderCallbacks rows
+  int32_t renderCallbackCount = 0;
+  int16_t nextRenderCallbackId = 1;
   float cameraPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   int32_t parsedNodes = 0;  // nodes the script made
   int32_t loadFrames = 0;   // frames from the push to the running state
@@ -255,6 +302,8 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   template <class Visit>
   void fVisitEnabledSectors(Visit visit);
   void releaseWorldPackages();
+  /// Lets every viewport's display context and camera node go; no viewport stays enabled.
+  void releaseViewports();
 };
 
 /// The package of a resource by where it is deployed: 1 and 3 the sector's, 2 the global one, else 0.
@@ -265,6 +314,10 @@ void AddNodesToTree(CFWorldNode* root, int lo, int hi);
 /// True when a world name or directory may be used: no "..", no absolute path or drive, only letters,
 /// digits, '_', '-', '.', '/' and '\'.
 bool fIsSafeWorldPath(const char* path);
+
+/// The callback of action-list render callbacks: every entry of the list (a CFActionListEntry ring) at once,
+/// in ring order, timing ignored.
+void ActionListRenderCallback(CFMode_World* world, void* list);
 
 /// The class registry's factory of "CFMode_World".
 CFFactoryClass* ClassFactory_CFMode_World();

@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "framework/CFCamera.h"
+#include "framework/CFCameraContext.h"
 #include "framework/CFDisplayContext.h"
 #include "framework/CFPackageHandler.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "kernel/maths/gcmatrix.h"
+#include "nodes/CFWorldNodeCamera.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodePortal.h"
@@ -76,6 +78,11 @@ void CFMode_World::Update_Main() {
     s->ValidatePollFlags();
     if ((s->pollingOr & FPOLL_UPDATE) && fSectorPresent(s)) s->UpdateNodes();
   });
+  if (!viewportMask) return;
+  for (viewportIndex = 0; viewportIndex < FWORLD_MAXVIEWPORTS; ++viewportIndex) {
+    const TFWorldViewport& v = viewports[viewportIndex];
+    if ((viewportMask & (1u << viewportIndex)) && v.displayContext) v.displayContext->fUpdate(CFSystem::deltaT60ths);
+  }
 }
 
 void CFMode_World::EvalConditions() {
@@ -193,4 +200,34 @@ void CFMode_World::TestCameraAgainstPortals() {
     if (!moved) break;
   }
   std::memcpy(cameraPosition, now, sizeof cameraPosition);
+}
+
+void CFMode_World::SetViewportCamera(CFWorldNodeCamera* cameraNode, int viewport) {
+  // The viewport comes from a script byte: anything past the four viewports is ignored.
+  if (viewport < 0 || viewport >= FWORLD_MAXVIEWPORTS) return;
+  TFWorldViewport& v = viewports[viewport];
+  if (v.cameraNode && v.cameraNode->camera) v.cameraNode->camera->Deactivate();
+  v.cameraNode = cameraNode;
+  if (viewportMask == 0 && cameraContext)
+    cameraContext->SetActiveCamera(cameraNode ? cameraNode->camera : nullptr, FCHANGE_NONE, 1.0f);
+  if (!cameraNode) return;
+  if (cameraNode->camera) cameraNode->camera->Activate();
+  if (viewport != 0) return;
+  if (cameraNode->room)
+    SetCurrentRoom(cameraNode->room);
+  else
+    SetCurrentSector(cameraNode->sector);
+}
+
+void CFMode_World::fForgetViewportCamera(const CFWorldNodeCamera* cameraNode) {
+  for (TFWorldViewport& v : viewports)
+    if (v.cameraNode == cameraNode) v.cameraNode = nullptr;
+}
+
+void CFMode_World::releaseViewports() {
+  for (TFWorldViewport& v : viewports) {
+    if (v.displayContext) v.displayContext->Release();
+    v = {};
+  }
+  viewportMask = 0;
 }

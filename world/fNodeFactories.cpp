@@ -2,6 +2,7 @@
 
 #include "kernel/crc.h"
 #include "kernel/heap.h"
+#include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeProp.h"
 #include "simulation/nodes/CFWorldNodeNavMesh.h"
 #include "simulation/nodes/CFWorldNodeSimulation.h"
@@ -74,6 +75,7 @@ struct FactoryCell {
 };
 // The node classes built so far, at their type and subtype.
 constexpr FactoryCell kBuiltIn[] = {
+    {FNODETYPE_CAMERA, 0, NodeFactory_CFWorldNodeCamera},
     {FNODETYPE_PORTAL, 0, NodeFactory_CFWorldNodePortal},
     {FNODETYPE_ROOM, 0, NodeFactory_CFWorldNodeRoom},
     {FNODETYPE_NODE, 0, NodeFactory_CFWorldNode},

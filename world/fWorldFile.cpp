@@ -208,7 +208,10 @@ void CFMode_World::ParseWorldBlock() {
     const int32_t after = fGetNextInt();
     const int32_t entries = fGetNextInt();
     CFActionListEntry* list = entries > 0 ? fParseActionList(entries) : nullptr;
-    if (list) callbackLists[callbackListCount++] = TFRenderCallbackList{layer, after, list};
+    if (!list) continue;
+    callbackLists[callbackListCount++] = TFRenderCallbackList{layer, after, list};
+    AddRenderCallback(static_cast<char>(layer), ActionListRenderCallback, list,
+                      static_cast<char>(after ? FRENDERCALLBACK_AFTER : FRENDERCALLBACK_BEFORE), 0);
   }
   for (auto& v : worldVectors)
     for (float& f : v) f = fGetNextFloat();

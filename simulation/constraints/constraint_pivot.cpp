@@ -110,7 +110,7 @@ float calculateMaximumStepSize(const float* values, const float* totals, const f
 
 void bSolveConstraints(float* A, float*, float* totals, float* values, float* subMatrix, float* subSolution,
                        float* subRhs, float* solution, float* valueChanges, int32_t* rowStates, int32_t* rowMarks,
-                       float* coefficients, float*, float*, int n, const uint32_t* rowFlags) {
+                       float* coefficients, float* scratch, float*, int n, const uint32_t* rowFlags) {
   const float e = constraintEpsilon;
   for (int i = 0; i < n; ++i) {
     const float magnitude = isEquality(rowFlags, i) ? values[i] : totals[i];
@@ -124,19 +124,28 @@ void bSolveConstraints(float* A, float*, float* totals, float* values, float* su
     const int size = setupSubMatrix(A, subMatrix, subRhs, coefficients, d, n, rowStates, rowMarks, rowFlags);
     if (s < 0)
       for (int k = 0; k < size; ++k) subRhs[k] = -subRhs[k];
+    // The elimination records a degenerate pivot at its place in the sub-system; the scratch array takes
+    // those marks so that the clamped row itself is marked below.
+    int32_t* subMarks = scratch ? reinterpret_cast<int32_t*>(scratch) : nullptr;
     if (size > 0) {
-      // A degenerate pivot here sits at its place in the sub-system, not at the row's own index: not recorded.
       int32_t* marks = bcDegenerateRowMarks;
-      bcDegenerateRowMarks = nullptr;
+      if (subMarks)
+        for (int k = 0; k < size; ++k) subMarks[k] = BROWMARK_ELIGIBLE;
+      bcDegenerateRowMarks = subMarks;
       for (int k = 0; k < size; ++k) bcGaussianEliminate(subMatrix, subRhs, size, k, 1);
       bcLCPSolve(subMatrix, subRhs, subSolution, size);
       bcDegenerateRowMarks = marks;
     }
     int k = 0;
     for (int i = 0; i < n; ++i) {
-      if (i == d) solution[i] = float(s);
-      else if (rowStates[i] == 1 && rowMarks[i] == BROWMARK_ELIGIBLE) solution[i] = subSolution[k++];
-      else solution[i] = 0.0f;
+      if (i == d) {
+        solution[i] = float(s);
+      } else if (rowStates[i] == 1 && rowMarks[i] == BROWMARK_ELIGIBLE) {
+        if (subMarks && subMarks[k] == BROWMARK_DEGENERATE) rowMarks[i] = BROWMARK_DEGENERATE;
+        solution[i] = subSolution[k++];
+      } else {
+        solution[i] = 0.0f;
+      }
     }
     for (int i = 0; i < n; ++i) {
       float sum = 0.0f;

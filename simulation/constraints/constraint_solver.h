@@ -33,7 +33,8 @@ void bcLCPSolve(float* M, float* r, float* x, int n);
 /// Gauss-Seidel sweeps over A x = r with d the inverse diagonal; tolerance 0: none; sweeps 0: 3.
 void bcLCPIterativeSolveGS(float* A, float* r, float* x, float* d, int n, float tolerance, int sweeps, bool warm);
 
-/// Active-set pivoting from the equality solution: totals and values are corrected in place.
+/// Active-set pivoting from the equality solution: totals and values are corrected in place. scratchA (n
+/// entries, may be null) holds the degenerate marks of each step's sub-system.
 void bSolveConstraints(float* A, float* eliminationCopy, float* totals, float* values, float* subMatrix,
                        float* subSolution, float* subRhs, float* solution, float* valueChanges, int32_t* rowStates,
                        int32_t* rowMarks, float* coefficients, float* scratchA, float* scratchB, int n,

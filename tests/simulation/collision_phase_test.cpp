@@ -182,6 +182,53 @@ TEST(GeometryTests, CompoundChildrenAreTestedInTurnUntilTheOutputIsFull) {
   }
 }
 
+// A user shape that answers every pair test with one point and records what it was asked.
+struct UserCall {
+  _TBBody* a;
+  _TBBody* b;
+  const float* motionA;
+  int flags, max;
+};
+std::vector<UserCall>* userCalls = nullptr;
+int userCollide(_TBBody* a, _TBBody* b, const float* motionA, const float*, const float*, int flags, _TBCollision* out,
+                int max) {
+  userCalls->push_back({a, b, motionA, flags, max});
+  out[0] = pointAt(0, 0, 0, 0, 1, 0, 0.25f);
+  return 1;
+}
+
+TEST(GeometryTests, AUserShapeAnswersThroughItsOwnCallbackOnEitherSide) {
+  for (bool withCallback : {true, false}) {
+    SCOPED_TRACE(withCallback);
+    Scene sc;
+    _TBCollisionUserShape shape{};
+    if (withCallback) shape.collide = userCollide;
+    _TBBody* user = sc.add(bcCollisionGeometryCreate(nullptr, BBODYTYPE_USER, &shape, 0, nullptr, 0), 0, 0, 0, 0);
+    _TBBody* ball = sc.sphere(0, 0.4f, 0);
+    std::vector<UserCall> calls;
+    userCalls = &calls;
+    const float motion[4] = {0, -1, 0, 1};
+    _TBCollision out[4];
+    EXPECT_EQ(bSimulationCollide(ball, user, motion, nullptr, nullptr, 0x1057, out, 4), withCallback ? 1 : 0);
+    EXPECT_EQ(bSimulationCollide(user, ball, nullptr, nullptr, nullptr, 0x56, out, 3), withCallback ? 1 : 0);
+    userCalls = nullptr;
+    if (!withCallback) {
+      EXPECT_TRUE(calls.empty());
+      continue;
+    }
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].a, ball);
+    EXPECT_EQ(calls[0].b, user);
+    EXPECT_EQ(calls[0].motionA, motion);
+    EXPECT_EQ(calls[0].flags, 0x1057 | 0x800000);
+    EXPECT_EQ(calls[0].max, 4);
+    EXPECT_EQ(calls[1].a, user);
+    EXPECT_EQ(calls[1].b, ball);
+    EXPECT_EQ(calls[1].max, 3);
+    EXPECT_FLOAT_EQ(out[0].depth, 0.25f);
+  }
+}
+
 struct SubSteps {
   std::vector<float> times;
   std::vector<uint32_t> flags;
@@ -423,7 +470,7 @@ TEST(Responses, ASphereDroppedOnAPlaneReboundsByTheRestitution) {
 }
 
 TEST(Responses, APusherNotPushedBackKeepsItsVelocity) {
-  Scene sc(0, 32, 5);
+  Scene sc(BSIMCREATE_NEVERSLEEP, 32, 5);  // the body at rest would sleep before it is hit
   _TBBody* a = sc.sphere(0, 0, 0);
   _TBBody* b = sc.sphere(0.95f, 0, 0);
   bcBodySetPushingGroups(a, -1, 0x2, -1, 0);
@@ -490,9 +537,10 @@ int recordMade(_TBSimulation*, _TBBody*, _TBBody*, _TBSimulationContact* first, 
 }
 
 TEST(Settling, ASphereOnAPlaneGetsOneRingWithoutAllocating) {
-  Scene sc;
+  // Awake throughout (a sleeping pair drops its ring), and set down gently so the spring does not bounce it off.
+  Scene sc(BSIMCREATE_NEVERSLEEP);
   _TBBody* ground = sc.plane();
-  _TBBody* a = sc.sphere(0, 0.6f, 0);
+  _TBBody* a = sc.sphere(0, 0.51f, 0);
   Made m;
   made = &m;
   a->contactCallback = recordMade;
@@ -510,7 +558,7 @@ TEST(Settling, ASphereOnAPlaneGetsOneRingWithoutAllocating) {
   EXPECT_TRUE(a->runtimeState & BBODYSTATE_TOUCHING);
   EXPECT_FALSE(a->runtimeState & BBODYSTATE_TOUCHINGDYNAMIC);
   EXPECT_TRUE(ground->runtimeState & BBODYSTATE_TOUCHING);
-  EXPECT_LT(a->position[1], 0.6f);
+  EXPECT_LT(a->position[1], 0.51f);
 }
 
 TEST(Settling, AStoreFilledToCapacityStaysInsideItsArena) {

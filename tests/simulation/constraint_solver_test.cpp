@@ -82,6 +82,25 @@ TEST_F(ConstraintSolver, ADegeneratePivotGivesZeroAndIsLeftOut) {
   EXPECT_NEAR(s.f[1], 0.5f, 1e-6f);
 }
 
+TEST_F(ConstraintSolver, ADegeneratePivotOfTheClampedRowsMarksThatRow) {
+  // Rows 1 and 2 are the same constraint, both carrying load; the equality solve was iterative, so nothing is
+  // marked yet. Driving row 0 meets the dependence in the sub-system's second pivot: row 2 is marked, not row 1
+  // (its place in the sub-system).
+  const float A[9] = {1, 0.5f, 0.5f, 0.5f, 1, 1, 0.5f, 1, 1};
+  const uint32_t flags[3] = {BCONSTRAINT_UNILATERAL, BCONSTRAINT_UNILATERAL, BCONSTRAINT_UNILATERAL};
+  float f[3] = {0, 1, 1}, a[3] = {-1, 0, 0}, subMatrix[9], subSolution[3], subRhs[3], df[3], da[3], scratch[3],
+        coefficients[3] = {};
+  int32_t states[3], marks[3] = {};
+  bSolveConstraints(const_cast<float*>(A), nullptr, f, a, subMatrix, subSolution, subRhs, df, da, states, marks,
+                    coefficients, scratch, nullptr, 3, flags);
+  EXPECT_EQ(marks[1], BROWMARK_ELIGIBLE);
+  EXPECT_EQ(marks[2], BROWMARK_DEGENERATE);
+  EXPECT_NEAR(f[0], 4.0f / 3.0f, 1e-5f);
+  EXPECT_NEAR(f[1], 1.0f / 3.0f, 1e-5f);
+  EXPECT_NEAR(f[2], 1.0f, 1e-5f);
+  for (float v : a) EXPECT_NEAR(v, 0.0f, 1e-5f);
+}
+
 TEST_F(ConstraintSolver, EliminationAndItsReadOff) {
   // An identity is read off by copying.
   float identity[4] = {1, 0, 0, 1}, r[2] = {3, -4}, x[2];

@@ -339,6 +339,9 @@ TEST(SimulationStep, StopwatchesRunOnlyWhenAsked) {
     run(5, kRun | (timed ? BSIMRUN_STOPWATCHES : 0), &s);
     EXPECT_EQ(s->stopwatches[0].average > 0, timed);
     EXPECT_EQ(s->stopwatches[15].average > 0, timed);
+    // The broad phase: pre-collision body update, node updates, the space's pair walk.
+    for (int i : {5, 7, 8}) EXPECT_EQ(s->stopwatches[i].average > 0, timed) << i;
+    EXPECT_EQ(s->stopwatches[6].runs, 0);  // closed once per sub-step, like the others
     for (_TBBody* b = s->bodyList->next; b != s->bodyList;) {
       _TBBody* next = b->next;
       bcBodyDelete(b, 0);

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "framework/CFCamera.h"
+#include "framework/CFCameraContext.h"
 #include "framework/CFDisplayContext.h"
 #include "framework/CFPackage.h"
+#include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
+#include "nodes/CFWorldNodeCamera.h"
 #include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
 #include "world/CFActionListEntry.h"
@@ -378,6 +381,99 @@ TEST_F(FrameTest, DisplaySettingsOfSectorsAndRooms) {
   context->fUpdate(60.0f);
   EXPECT_EQ(context->flipColour[0], 55);
   EXPECT_TRUE(context->flags & FDISPLAY_FOG);
+}
+
+struct ViewportTest : FrameTest {
+  void SetUp() override {
+    FrameTest::SetUp();
+    cameras = bkNew(0x100D) CFCameraContext("CFCameraContext");
+    world->SetCameraContext(cameras);
+  }
+  void TearDown() override {
+    world->SetCameraContext(nullptr);
+    FrameTest::TearDown();  // the camera nodes go with their sectors
+    cameras->Release();
+  }
+  CFWorldNodeCamera* addCamera(CFWorldSector* s, CFWorldNodeRoom* room = nullptr) {
+    CFWorldNodeCamera* node = add(bkNew(0x100D) CFWorldNodeCamera(), s);
+    node->InitialiseFromStructure(nullptr);
+    node->room = room;
+    return node;
+  }
+  CFCameraContext* cameras = nullptr;
+};
+
+TEST_F(ViewportTest, ViewportCameras) {
+  CFWorldNodeRoom* r2 = addRoom(2, two);
+  CFWorldNodeCamera* a = addCamera(one);
+  CFWorldNodeCamera* b = addCamera(two, r2);
+  // Viewports outside 0-3 come from script bytes and change nothing.
+  for (int viewport : {4, 255, -1}) {
+    SCOPED_TRACE(viewport);
+    world->SetViewportCamera(a, viewport);
+    EXPECT_EQ(cameras->activeCamera, nullptr);
+    EXPECT_EQ(a->camera->activeCount, 0);
+    EXPECT_EQ(world->currentSector, nullptr);
+  }
+  // Without split viewports the node's camera becomes the active one; viewport 0 makes its sector current.
+  world->SetViewportCamera(a, 0);
+  EXPECT_EQ(world->viewports[0].cameraNode, a);
+  EXPECT_EQ(cameras->activeCamera, a->camera);
+  EXPECT_EQ(a->camera->activeCount, 2);  // by the context and by the viewport
+  EXPECT_EQ(world->currentSector, one);
+  // The next node's room becomes current (its entry list runs); the old camera is let go twice.
+  world->SetViewportCamera(b, 0);
+  EXPECT_EQ(a->camera->activeCount, 0);
+  EXPECT_EQ(b->camera->activeCount, 2);
+  EXPECT_EQ(world->currentRoom, r2);
+  EXPECT_EQ(world->currentSector, two);
+  EXPECT_EQ(gLog, std::vector<std::string>{"entry 2"});
+  // With split viewports the active camera stays, and only viewport 0 changes the room.
+  world->viewportMask = 0x3;
+  world->SetViewportCamera(a, 1);
+  EXPECT_EQ(cameras->activeCamera, b->camera);
+  EXPECT_EQ(a->camera->activeCount, 1);
+  EXPECT_EQ(world->currentRoom, r2);
+  EXPECT_EQ(world->viewports[1].cameraNode, a);
+  // None: the viewport's camera is let go.
+  world->viewportMask = 0;
+  world->SetViewportCamera(nullptr, 0);
+  EXPECT_EQ(world->viewports[0].cameraNode, nullptr);
+  EXPECT_EQ(cameras->activeCamera, nullptr);
+  EXPECT_EQ(b->camera->activeCount, 0);
+  // A camera node that shuts down leaves the viewports that held it.
+  a->Delete();
+  EXPECT_EQ(world->viewports[1].cameraNode, nullptr);
+  world->SetViewportCamera(nullptr, 1);
+}
+
+TEST_F(ViewportTest, EnabledViewportsAdvanceTheirDisplayContextsWithTheUpdate) {
+  CFDisplayContext* contexts[2] = {bkNew(0x100D) CFDisplayContext("v0"), bkNew(0x100D) CFDisplayContext("v1")};
+  const int before = contexts[0]->flipColour[0];
+  for (int v = 0; v < 2; ++v) {
+    world->viewports[v].displayContext = contexts[v];
+    contexts[v]->AddRef();
+    contexts[v]->SetFlipColour(before + 120, 0, 0, 127, FCHANGE_LINEAR, 2.0f);
+  }
+  world->viewportMask = 0x1;  // viewport 1 is not enabled
+  PhaseNode* n = add(new (__FILE__, __LINE__, 0x100D) PhaseNode(1), one);
+  CFSystem::deltaT60ths = 1.0f;
+  world->Update();  // no node asks for an update: no context moves
+  EXPECT_EQ(contexts[0]->flipColour[0], before);
+  n->SetPollingFlags(FPOLL_UPDATE, FPOLL_UPDATE);
+  world->Update();
+  EXPECT_EQ(contexts[0]->flipColour[0], before + 60);
+  EXPECT_EQ(contexts[1]->flipColour[0], before);
+  // A world that goes gives its viewports' contexts back.
+  CFMode_World* other = bkNew(0x100D) CFMode_World();
+  for (int v = 0; v < 2; ++v) other->viewports[v] = world->viewports[v];
+  other->viewportMask = world->viewportMask;
+  for (TFWorldViewport& v : world->viewports) v = {};
+  other->Release();
+  for (CFDisplayContext* c : contexts) {
+    EXPECT_EQ(c->refCount, 1);
+    c->Release();
+  }
 }
 
 }  // namespace
