@@ -34,17 +34,20 @@ std::vector<BoxLine> boxLines(const std::string& log) {
   return lines;
 }
 
-// Captured frames of the fall (the run is deterministic), and the part of the picture where the box is shown.
-constexpr int kFallEarly = 70, kFallLate = 90;
+// Captured frames of the fall and of the rest (the run is deterministic), and the part of the picture where the
+// box is shown.
+constexpr int kFallEarly = 70, kFallLate = 90, kRest = 350;
 constexpr int kLeft = 530, kTop = 180, kWidth = 80, kHeight = 180;
 
-TEST(DemoBox, TheBoxFallsFromFiveUnitsUnderGravity) {
+TEST(DemoBox, TheBoxFallsFromFiveUnitsAndComesToRestAsleepOnTheGround) {
   const DemoRun demo("box");
-  ASSERT_EQ(demo.run(120, "tests/demo/demo_input.txt", "world=demoworld"), 0) << demo.text("log.txt");
-  std::vector<uint8_t> pictures[2];
+  ASSERT_EQ(demo.run(kRest + 1, "tests/demo/demo_input.txt", "world=demoworld --capture-every 10"), 0)
+      << demo.text("log.txt");
+  std::vector<uint8_t> pictures[3];
   int i = 0;
   for (const auto& [frame, golden] :
-       {std::pair{kFallEarly, "demo_box_fall_early.png"}, std::pair{kFallLate, "demo_box_fall_late.png"}}) {
+       {std::pair{kFallEarly, "demo_box_fall_early.png"}, std::pair{kFallLate, "demo_box_fall_late.png"},
+        std::pair{kRest, "demo_box_rest.png"}}) {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(demo.frame(frame, &width, &height, rgba)) << frame;
@@ -54,6 +57,7 @@ TEST(DemoBox, TheBoxFallsFromFiveUnitsUnderGravity) {
     expectMatchesGolden(golden, kWidth, kHeight, pictures[i++]);
   }
   EXPECT_NE(pictures[0], pictures[1]);
+  EXPECT_NE(pictures[1], pictures[2]);
   const std::string log = demo.text("debugLog.txt");
   ASSERT_NE(log.find("Demo box: the ground's collision mesh is in"), std::string::npos) << log;
   const std::vector<BoxLine> lines = boxLines(log);
@@ -67,6 +71,19 @@ TEST(DemoBox, TheBoxFallsFromFiveUnitsUnderGravity) {
     EXPECT_NEAR(l.height, free, 0.15f) << "frame " << l.frame;
     EXPECT_FALSE(l.asleep);
   }
+  // It rests half its size above the ground, asleep by frame 300 and from then on.
+  int asleepAt = -1;
+  for (const BoxLine& l : lines) {
+    if (l.asleep && asleepAt < 0) asleepAt = l.frame;
+    if (asleepAt >= 0) {
+      EXPECT_TRUE(l.asleep) << "frame " << l.frame;
+      EXPECT_NEAR(l.height, 0.5f, 0.01f) << "frame " << l.frame;
+    }
+  }
+  EXPECT_GE(asleepAt, 0) << log;
+  EXPECT_LE(asleepAt, 300);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_GE(lines.back().frame, 300);
 }
 
 }  // namespace
