@@ -3,6 +3,7 @@
 // character off.
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "display/gcDisplay.h"
@@ -292,6 +293,45 @@ TEST_F(CharacterTest, StandingStillOnOneBodyRidesIt) {
   lead->groundContact = nullptr;
   lead->contactSlots[0].other = nullptr;
   bcBodyDelete(platform, 1);
+}
+
+}  // namespace
+}  // namespace simnode
+
+namespace simnode {
+namespace {
+
+TEST_F(CharacterTest, TwoTouchingCharactersEachRunTheirOwnCallback) {
+  CFWorldNodeSimulationObject* other = object("Floor");
+  other->SetCharacter(1, 0, 0, 0);
+  static std::vector<std::pair<char, _TBBody*>> calls;
+  auto mine = [](_TBSimulation*, _TBBody* self, _TBBody*, _TBSimulationContact*, int) {
+    calls.push_back({'h', self});
+    return 1;
+  };
+  auto theirs = [](_TBSimulation*, _TBBody* self, _TBBody*, _TBSimulationContact*, int) {
+    calls.push_back({'o', self});
+    return 1;
+  };
+  Ring ring(hero->body, other->body, {0.0f});
+  struct Case {
+    const char* name;
+    TBBodyContactCallback hers;
+    size_t expected;
+  };
+  for (const Case& c : {Case{"different callbacks", theirs, 2}, Case{"the same callback", mine, 1}}) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    hero->SetContactCallback(mine);
+    other->SetContactCallback(c.hers);
+    CFWorldNodeSimulationObject::Character_ContactCallback(hero->BodySimulation(), hero->body, other->body,
+                                                           &ring.records[0], 1);
+    ASSERT_EQ(calls.size(), c.expected);
+    EXPECT_EQ(calls[0], (std::pair{'h', hero->body}));
+    if (c.expected == 2) {
+      EXPECT_EQ(calls[1], (std::pair{'o', other->body}));
+    }
+  }
 }
 
 }  // namespace
