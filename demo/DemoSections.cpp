@@ -1,16 +1,17 @@
 // The showcase sections of the demo mode, in the order they run. Each
 // subsystem that can be seen or heard adds one, in a file of its own (text,
 // sprites, a lit textured mesh, a movie, music and sounds, input, a save, a collision mesh, a
-// skinned figure, the demo world's falling box).
+// skinned figure, a morphed figure, a set, the demo world's falling box).
 #include "demo/DemoMode.h"
 
 extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, demoChimeSection, demoInputSection,
     demoSceneSection, demoTextSection, demoSpritesSection, demoActorSection, demoCollisionSection, demoSkinSection,
-    demoActorTreeSection, demoBoxSection;
+    demoActorTreeSection, demoMorphSection, demoSetSection, demoBoxSection;
 
 const DemoSection* const demoSections[] = {
     &demoMovieSection, &demoFadeSection,  &demoMediaSection, &demoChimeSection,   &demoInputSection,
-    &demoCollisionSection, &demoSceneSection, &demoSkinSection, &demoActorTreeSection, &demoTextSection,
-    &demoSpritesSection, &demoActorSection, &demoBoxSection,
+    &demoCollisionSection, &demoSceneSection, &demoSkinSection, &demoActorTreeSection, &demoMorphSection,
+    &demoTextSection,
+    &demoSpritesSection, &demoActorSection, &demoSetSection, &demoBoxSection,
 };
 const int demoSectionCount = static_cast<int>(sizeof demoSections / sizeof demoSections[0]);
