@@ -37,7 +37,7 @@ std::vector<BoxLine> boxLines(const std::string& log) {
 // Captured frames of the fall and of the rest (the run is deterministic), and the part of the picture where the
 // box is shown.
 constexpr int kFallEarly = 70, kFallLate = 90, kRest = 350;
-constexpr int kLeft = 530, kTop = 180, kWidth = 80, kHeight = 180;
+constexpr int kLeft = 0, kTop = 180, kWidth = 80, kHeight = 180;
 
 TEST(DemoBox, TheBoxFallsFromFiveUnitsAndComesToRestAsleepOnTheGround) {
   const DemoRun demo("box");
