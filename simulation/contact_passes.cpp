@@ -108,7 +108,8 @@ _TBSimulationContact* bUpdateContact(_TBSimulation* s, _TBSimulationContact* con
 }
 
 void bUpdateOldContacts(_TBSimulation* s) {
-  if (!s->contacts) return;
+  // A store of no records has nothing to walk: its last index stays -1.
+  if (!s->contacts || s->maxContacts <= 0) return;
   int last = 0;
   for (int i = 0; i <= s->lastContact; ++i) {
     s->contacts[i].flags &= ~BCONTACT_REFRESHED;

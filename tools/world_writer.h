@@ -64,6 +64,10 @@ struct WorldSectorBlock;
 struct WorldNode;
 struct WorldPortalRecord;
 struct WorldRoomRecord;
+struct WorldSimulationRecord;
+struct WorldPropRecord;
+struct WorldSimBodyClass;
+struct WorldSimObjectRecord;
 struct WorldCameraRecord;
 
 /// A world node's own record (what follows its keyword, name, entity-class record and class name).
@@ -138,6 +142,14 @@ class WorldScriptWriter {
   WorldScriptWriter& camera(const WorldCameraRecord& record);
   /// An entity-class record with its values.
   WorldScriptWriter& classRecord(const WorldClassRecord& record);
+  /// A simulation node's 33 values after the node record (world_writer_simulation.h).
+  WorldScriptWriter& simulation(const WorldSimulationRecord& record);
+  /// A prop's values after the advanced record; plainProp adds the trailing value of a "prop" node.
+  WorldScriptWriter& prop(const WorldPropRecord& record, bool plainProp);
+  /// A private CECSim* body-class record with all its values.
+  WorldScriptWriter& simBodyClass(const WorldSimBodyClass& record);
+  /// A simulation object's values after the node record: advanced, prop, kind and body.
+  WorldScriptWriter& simulationObject(const WorldSimObjectRecord& record);
   WorldScriptWriter& header(const WorldHeader& header);
   /// "world" and its block.
   WorldScriptWriter& worldBlock(const WorldBlock& block);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/CFActorNodeTransform.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "kernel/crc.h"
@@ -10,6 +11,7 @@
 #include "kernel/maths/gcmatrix.h"
 #include "kernel/maths/matrix.h"
 #include "nodes/CFSplineTransform.h"
+#include "nodes/CFWorldNodeProp.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
@@ -291,6 +293,17 @@ void CFWorldNode::MakeAttachment(CFWorldNode* target, unsigned int subNodeCrc, u
   FixupAttachment();
 }
 
+CFTransform* fAttachToTransform(const TFAttachment* record, CFWorldNode* target) {
+  if (!target) return nullptr;
+  if (record->subNodeCrc &&
+      (target->type == FNODETYPE_SIMULATIONOBJECT || target->type == FNODETYPE_PROP)) {
+    if (CFActorResource* actor = static_cast<CFWorldNodeProp*>(target)->actorResource)
+      return bkNew(kObjectTag) CFActorNodeTransform(actor, record->subNodeCrc, 0xC0000000u);
+  }
+  if (target->currentTransform) target->currentTransform->AddRef(FREF_STRONG);
+  return target->currentTransform;
+}
+
 void CFWorldNode::FixupAttachment() {
   TFAttachment* record = attachment;
   if (!record) return;
@@ -308,10 +321,7 @@ void CFWorldNode::FixupAttachment() {
       target->incomingAttachments = record;
     }
   }
-  if (!record->attachTo && record->target->currentTransform) {
-    record->attachTo = record->target->currentTransform;
-    record->attachTo->AddRef(FREF_STRONG);
-  }
+  if (!record->attachTo) record->attachTo = fAttachToTransform(record, record->target);
   // The node keeps its placement: the offset is its matrix relative to the target's.
   if ((record->flags & FATTACH_OFFSETFROMPLACEMENT) && currentTransform && record->target->currentTransform) {
     if (!record->offset) record->offset = bkNew(kObjectTag) CFTransform(FTRANSFORM_HAS_ROTATION);

@@ -118,6 +118,11 @@ struct TFAttachment {
 
 constexpr int FWORLD_MAXATTACHMENTS = 128;
 
+/// The transform a record follows on target, holding one reference: a transform at the named sub-node of the
+/// target's actor when the record names one and the target is a simulation object or prop, else the target's
+/// current transform; null when the target has neither.
+CFTransform* fAttachToTransform(const TFAttachment* record, class CFWorldNode* target);
+
 /// The world's attachment records.
 struct TFAttachmentTable {
   uint16_t capacity = FWORLD_MAXATTACHMENTS;

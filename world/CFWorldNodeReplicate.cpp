@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "display/gcDisplay.h"
+#include "framework/CFActorNodeTransform.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "kernel/maths/gcmatrix.h"
+#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodeAdvanced.h"
@@ -19,6 +21,12 @@
 #include "world/fNodeFactories.h"
 
 namespace {
+
+float squaredDistance(const float* a, const float* b) {
+  float d = 0.0f;
+  for (int k = 0; k < 3; ++k) d += (a[k] - b[k]) * (a[k] - b[k]);
+  return d;
+}
 constexpr unsigned short kObjectTag = 0x100D;
 constexpr uint32_t kCopyAll = FATTACH_COPYPOSITION | FATTACH_COPYROTATION | FATTACH_COPYSCALE;
 // Replications in progress: the copies keep their under-construction mark until the outermost one ends.
@@ -147,8 +155,7 @@ CFWorldNode* CFWorldNode::ReplicateNode(CFWorldNode* relative, CFWorldSector* to
       record->target = copy;
       record->targetCrc = copy->nameCrc;
       if (record->attachTo) record->attachTo->Release(FREF_STRONG);
-      record->attachTo = copy->currentTransform;
-      if (record->attachTo) record->attachTo->AddRef(FREF_STRONG);
+      record->attachTo = fAttachToTransform(record, copy);
       record->flags &= ~FATTACH_FOLLOWREPLICAS;
     }
   }
@@ -220,8 +227,15 @@ void CFWorldNode::Teleport() {
   CFTransform* current = currentTransform;
   if (!current) return;
   current->flags |= FTRANSFORM_TELEPORTED;
-  if ((current->flags & FTRANSFORM_MOVING) && nextTransform && nextTransform != current)
+  const bool moving = (current->flags & FTRANSFORM_MOVING) != 0;
+  float d = -1.0f;
+  if (moving && nextTransform && nextTransform != current) {
+    d = squaredDistance(current->position, nextTransform->position);
     current->CopyValuesFrom(nextTransform);
+  }
+  // The body follows at once.
+  if (type == FNODETYPE_SIMULATIONOBJECT)
+    static_cast<CFWorldNodeSimulationObject*>(this)->UpdatePositionInSimulation(1, 1, moving ? d : -1.0f);
 }
 
 void CFWorldNode::TeleportToNode(CFWorldNode* target, bool withRotation, bool withScale) {
@@ -258,6 +272,9 @@ void CFWorldNode::ReattachNode(CFWorldNode* newParent, CFWorldNode* sibling) {
       room = roomOf(newParent);
     }
   }
+  if (type == FNODETYPE_SIMULATIONOBJECT)
+    static_cast<CFWorldNodeSimulationObject*>(this)->fSwitchSimulation(
+        newParent ? newParent : sibling ? sibling->parent : nullptr, newSector);
   if (relink) {
     if (newParent) {
       appendChild(newParent, this);
@@ -313,7 +330,9 @@ void CFWorldNode::UpdateAttachment() {
   CFTransform* current = currentTransform;
   CFTransform* next = nextTransform ? nextTransform : currentTransform;
   if (!current || !next) return;
-  const CFTransform* to = r->attachTo;
+  CFTransform* to = r->attachTo;
+  if (r->subNodeCrc && r->attachTo != r->target->currentTransform)
+    static_cast<CFActorNodeTransform*>(to)->Evaluate();
   const uint32_t copy = r->flags & kCopyAll;
   bool positionWritten = false;
   if (const CFTransform* offset = r->offset) {
@@ -354,6 +373,13 @@ void CFWorldNode::UpdateAttachment() {
     const float inverse = dt != 0.0f ? 1.0f / dt : 0.0f;
     float* velocity = static_cast<CFMovingTransform*>(current)->motion[0];
     for (int i = 0; i < 3; ++i) velocity[i] = (next->position[i] - current->position[i]) * inverse;
+  }
+  if (type == FNODETYPE_SIMULATIONOBJECT) {
+    const bool positionChanged = std::memcmp(next->position, current->position, sizeof next->position) != 0;
+    const bool rotationChanged = std::memcmp(next->rotation, current->rotation, sizeof next->rotation) != 0;
+    if (positionChanged || rotationChanged)
+      static_cast<CFWorldNodeSimulationObject*>(this)->UpdatePositionInSimulation(
+          positionChanged, rotationChanged, squaredDistance(next->position, current->position));
   }
   const uint32_t f = nodeFlags;
   if ((f & FNODE_MOVABLE) && (f & FNODE_ENABLED) && !(f & FNODE_STATIC) && next != current) {

@@ -8,6 +8,7 @@
 
 #include "framework/CFProperty.h"
 #include "nodes/CFSplineTransform.h"
+#include "nodes/CFWorldNodeProp.h"
 #include "world/CFWorldNodeAdvanced.h"
 
 class CFActorResource;
@@ -20,17 +21,6 @@ class CFWorldNodeGroup : public CFWorldNodeAdvanced {
   explicit CFWorldNodeGroup(EFWorldNodeSubType subType) : CFWorldNodeAdvanced(FNODETYPE_GROUP, subType) {}
   int32_t memberCount = 0;
   CFWorldNode** members = nullptr;
-};
-
-// Prop flags.
-enum : uint32_t { FPROP_MESHSETBYSCRIPT = 0x80000000u };
-
-/// A prop node: an actor resource (possibly animating) and a flag word.
-class CFWorldNodeProp : public CFWorldNodeAdvanced {
- public:
-  explicit CFWorldNodeProp(EFWorldNodeSubType subType) : CFWorldNodeAdvanced(FNODETYPE_PROP, subType) {}
-  CFActorResource* actorResource = nullptr;
-  uint32_t propFlags = 0;
 };
 
 /// The animatable properties of an overlay, in their order.

@@ -15,6 +15,8 @@
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodeAdvanced.h"
 #include "world/CFWorldNodeCondition.h"
+#include "simulation/nodes/CFWorldNodeSimulation.h"
+#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFWorldNodeRoom.h"
 
 const TFSimulationRayServices* fSimulationRayServices = nullptr;
@@ -137,9 +139,9 @@ void CFWorldSector::EndUpdate() {
   walkRing(FNODETYPE_SIMULATIONOBJECT, [&](CFWorldNode* node) {
     auto* object = static_cast<CFWorldNodeSimulationObject*>(node);
     if (PassesUpdateRestrictions(node)) {
-      if (object->pauseRequest & 0x80000000u) object->Pause(0, object->pauseType);
+      if (object->simFlags & FSIMOBJ_PAUSED) object->Pause(0, object->pauseType);
       object->PostSimulation();
-    } else if (!(object->pauseRequest & 0x80000000u) && object->pauseType != FSIMPAUSE_NONE) {
+    } else if (!(object->simFlags & FSIMOBJ_PAUSED) && object->pauseType != FSIMPAUSE_NONE) {
       object->Pause(1, object->pauseType);
     }
   });
@@ -335,7 +337,7 @@ int CFWorldSector::CheckRayCollisions(float* start, float* ray, TBSimRayTestPara
   CFWorldNodeSimulationObject* ignored = nullptr;
   if (ignore && ignore->type == FNODETYPE_SIMULATIONOBJECT) {
     ignored = static_cast<CFWorldNodeSimulationObject*>(ignore);
-    if (!ignored->handle) ignored = nullptr;
+    if (!*ignored->bodyHandle) ignored = nullptr;
   }
   if (ignored && services->setIgnoreGroup) services->setIgnoreGroup(ignored, 0x8000);
   int result = 0;
@@ -343,10 +345,10 @@ int CFWorldSector::CheckRayCollisions(float* start, float* ray, TBSimRayTestPara
   CFWorldNode* head = typeRings[FNODETYPE_SIMULATION];
   CFWorldNode* node = head;
   do {
-    auto* simulation = static_cast<CFWorldNodeSimulation*>(node);
+    _TBSimulation* simulation = static_cast<CFWorldNodeSimulation*>(node)->Simulation();
     const uint32_t groups = parameters->ignoredGroups;
     parameters->ignoredGroups |= 0x8000;
-    const int hit = services->checkRayCollisions(simulation->simulation, start, current, parameters, callback, context);
+    const int hit = simulation && services->checkRayCollisions(simulation, start, current, parameters, callback, context);
     parameters->ignoredGroups = groups;
     if (hit) {
       result = 1;

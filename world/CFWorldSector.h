@@ -7,7 +7,7 @@
 
 #include "framework/CFResourceClient.h"
 #include "world/CFWorldNode.h"
-#include "world/CFWorldNodeSimulation.h"
+#include "world/simulation_rays.h"
 
 class CFMode_World;
 class CFEntityClass;

@@ -3,7 +3,10 @@
 #include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "nodes/CFWorldNodeCamera.h"
+#include "nodes/CFWorldNodeProp.h"
 #include "simulation/nodes/CFWorldNodeNavMesh.h"
+#include "simulation/nodes/CFWorldNodeSimulation.h"
+#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodePortal.h"
 #include "world/CFWorldNodeAdvanced.h"
@@ -70,8 +73,8 @@ CFWorldNode* NodeFactory_CFWorldNodeDummy() { return bkNew(BHEAPTAG_NEW_FECORE) 
 
 // Classes not built yet have no factory: their cells stay empty and their names find nothing.
 constexpr TFEngineNodeFactory fEngineNodeFactories[FNODE_NUMENGINEFACTORIES] = {
-    {"CFWorldNodeSimulationObject", 0, 0, true, 0, nullptr},
-    {"CFWorldNodeProp", 1, 0, true, 0, nullptr},
+    {"CFWorldNodeSimulationObject", 0, 0, true, 0, NodeFactory_CFWorldNodeSimulationObject},
+    {"CFWorldNodeProp", 1, 0, true, 0, NodeFactory_CFWorldNodeProp},
     {"CFWorldNodeSkyBox", 2, 0, true, 0, nullptr},
     {"CFWorldNodeSplashScreen", 2, 1, true, 0, nullptr},
     {"CFWorldNodeCamera", 3, 0, true, 17, NodeFactory_CFWorldNodeCamera},
@@ -90,7 +93,7 @@ constexpr TFEngineNodeFactory fEngineNodeFactories[FNODE_NUMENGINEFACTORIES] = {
     {"CFWorldNodeTriggerPlane", 14, 2, true, 0, nullptr},
     {"CFWorldNodeTriggerBeam", 14, 3, true, 0, nullptr},
     {"CFWorldNodeCollisionNode", 15, 0, true, 19, nullptr},
-    {"CFWorldNodeSimulation", 16, 0, true, 0, nullptr},
+    {"CFWorldNodeSimulation", 16, 0, true, 0, NodeFactory_CFWorldNodeSimulation},
     {"CFWorldNodeCondition", 17, 0, true, 0, NodeFactory_CFWorldNodeCondition},
     {"CFWorldNodeLightMatrix", 18, 0, true, 24, nullptr},
     {"CFWorldNodeCellArray", 19, 0, true, 18, nullptr},

@@ -16,7 +16,7 @@
 #include "simulation/body.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodeCondition.h"
-#include "world/CFWorldNodeSimulation.h"
+#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/fAnimationEvents.h"
 #include "world/fEngineVerbs.h"
 #include "world/fVerbFactories.h"
@@ -47,7 +47,7 @@ CFWorldNodeSimulationObject* simulationObject(CFWorldNode* node) {
 
 _TBBody* rigidBody(CFWorldNode* node) {
   CFWorldNodeSimulationObject* object = simulationObject(node);
-  return object && object->objectKind == 0 ? static_cast<_TBBody*>(object->handle) : nullptr;
+  return object && object->kind == 0 ? object->body : nullptr;
 }
 
 void markChanged(CFTransform* transform) { transform->flags |= FTRANSFORM_CHANGED; }
@@ -207,9 +207,9 @@ int FaRotateNode(CFFunctionActionParms* parms) {
   bmVanillaQuatNormApprox(node->nextTransform->rotation, r);
   if (CFWorldNodeSimulationObject* object = simulationObject(node)) {
     if (p.simulationFlag) {
-      object->simulationFlags |= FSIMOBJECT_REFERENCETYPE3;
+      object->simFlags |= FSIMOBJ_PLACEBYCENTREOFMASS;
     } else {
-      object->simulationFlags &= ~FSIMOBJECT_REFERENCETYPE3;
+      object->simFlags &= ~FSIMOBJ_PLACEBYCENTREOFMASS;
     }
   }
   markChanged(node->nextTransform);

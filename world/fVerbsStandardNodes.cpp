@@ -16,7 +16,7 @@
 #include "simulation/body.h"
 #include "simulation/constraints/joint.h"
 #include "world/CFMode_World.h"
-#include "world/CFWorldNodeSimulation.h"
+#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFWorldNodeStandard.h"
 #include "world/fEngineVerbs.h"
 #include "world/fVerbFactories.h"
@@ -136,7 +136,7 @@ int FaFollowSpline(CFFunctionActionParms* parms) {
   _TBBody* body = nullptr;
   if (follower->type == FNODETYPE_SIMULATIONOBJECT) {
     auto* object = static_cast<CFWorldNodeSimulationObject*>(follower);
-    if (object->objectKind == 0) body = static_cast<_TBBody*>(object->handle);
+    if (object->kind == 0) body = object->body;
   }
   if (body) {
     // A frame of no time gives no velocity rather than a division by zero.
@@ -195,7 +195,7 @@ int FaSetPropMesh(CFFunctionActionParms* parms) {
   TFVerbSetPropMesh& p = static_cast<CFFaSetPropMesh*>(parms)->parameters;
   CFWorldNodeProp* prop = asType<CFWorldNodeProp>(p.node.node, FNODETYPE_PROP);
   if (!prop || !prop->actorResource) return 1;
-  prop->propFlags |= FPROP_MESHSETBYSCRIPT;
+  prop->propFlags |= FPROP_BOUNDSPENDING;
   CFActorResource* actor = prop->actorResource;
   if ((actor->actorFlags & FACTOR_ANIM_DATA) && !(actor->actorFlags & FACTOR_ANIM_TREE)) {
     static_cast<CFAnimatingActorResource*>(actor)->SetMeshWithAnimation(p.mesh.nameCrc, p.animation.nameCrc,

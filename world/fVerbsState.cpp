@@ -5,7 +5,7 @@
 #include "simulation/simulation.h"
 #include "simulation/simulation_contact.h"
 #include "simulation/simulation_contacts.h"
-#include "world/CFWorldNodeSimulation.h"
+#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/fEngineVerbs.h"
 #include "world/fVerbFactories.h"
 
@@ -37,7 +37,7 @@ float randomFraction() {
 _TBBody* rigidBody(CFWorldNode* node) {
   if (!node || node->type != FNODETYPE_SIMULATIONOBJECT) return nullptr;
   auto* object = static_cast<CFWorldNodeSimulationObject*>(node);
-  return object->objectKind == 0 ? static_cast<_TBBody*>(object->handle) : nullptr;
+  return object->kind == 0 ? object->body : nullptr;
 }
 
 bool bodyTouches(const _TBBody* body, bool ground) {
@@ -139,14 +139,12 @@ int FfIsInContact(CFFunctionActionParms* parms) {
   TFVerbIsInContact& p = parametersOf<CFFfIsInContact>(parms);
   CFWorldNode* node = p.node.node;
   if (!node || node->type != FNODETYPE_SIMULATIONOBJECT) return 0;
-  auto* object = static_cast<CFWorldNodeSimulationObject*>(node);
   _TBBody* body = rigidBody(node);
   if (!p.other.node) return body && bodyTouches(body, p.ground != 0) ? 1 : 0;
   if (p.other.node->type != FNODETYPE_SIMULATIONOBJECT) return 0;
   auto* other = static_cast<CFWorldNodeSimulationObject*>(p.other.node);
-  if (!other->handle) return 0;
-  if (other->objectKind == 1)
-    return object->IsInContactWithSystem(static_cast<_TBSimulationSystem*>(other->handle)) ? 1 : 0;
+  // A system object owns no system until simulation systems exist: it touches nothing.
+  if (other->kind == 1) return 0;
   _TBBody* otherBody = rigidBody(other);
   if (!body || !otherBody || !body->simulation) return 0;
   return bSimIsBodyInContactWithBody(body->simulation, body, otherBody) ? 1 : 0;
@@ -169,7 +167,7 @@ int FaExcludeFromSimulation(CFFunctionActionParms* parms) {
   CFWorldNode* node = p.node.node;
   if (!node || node->type != FNODETYPE_SIMULATIONOBJECT) return 1;
   auto* object = static_cast<CFWorldNodeSimulationObject*>(node);
-  if (object->handle) object->ExcludeFromSimulation(p.flag);
+  if (object->body) object->ExcludeFromSimulation(p.flag);
   return 1;
 }
 

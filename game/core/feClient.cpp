@@ -3,6 +3,7 @@
 // first mode, which for now is the demo mode; the world runtime's tables.
 #include "game/core/feClient.h"
 
+#include "demo/DemoBoxWatch.h"
 #include "demo/DemoDancer.h"
 #include "demo/DemoMode.h"
 #include "demo/DemoRoomTour.h"
@@ -39,6 +40,7 @@ void feRegisterClientClasses() {
   frRegisterNodeFactory("CDemoWalker", NodeFactory_CDemoWalker);
   frRegisterNodeFactory("CDemoDancer", NodeFactory_CDemoDancer);
   frRegisterNodeFactory("CDemoRoomTour", NodeFactory_CDemoRoomTour);
+  frRegisterNodeFactory("CDemoBoxWatch", NodeFactory_CDemoBoxWatch);
 }
 
 void feClientEnterMainLoop() {

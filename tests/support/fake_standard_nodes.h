@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kernel/heap.h"
-#include "world/CFWorldNodeSimulation.h"
+#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFWorldNodeStandard.h"
 
 /// A spline along +x from its node's origin: the point at t is (t, 0, 0); the mode and loop are recorded.
@@ -49,19 +49,10 @@ class FakeStringOverlay : public CFWorldNodeStringOverlay {
 /// A simulation object that keeps the moves it is told of.
 class FakeSimulationObject : public CFWorldNodeSimulationObject {
  public:
-  FakeSimulationObject() : CFWorldNodeSimulationObject(0) {}
-  void PostUpdate() override {}
-  void Pause(int, EFSimObjectPauseType) override {}
-  void PostSimulation() override {}
   void UpdatePositionInSimulation(int positionChanged, int, float squaredDistance) override {
     moves.push_back(positionChanged ? squaredDistance : -2.0f);
   }
   void ExcludeFromSimulation(int exclude) override { excluded = exclude; }
-  _TBSimulationContact* IsInContactWithSystem(_TBSimulationSystem* system) override {
-    return system == touching ? contact : nullptr;
-  }
   std::vector<float> moves;
   int excluded = -1;
-  _TBSimulationSystem* touching = nullptr;
-  _TBSimulationContact* contact = nullptr;
 };

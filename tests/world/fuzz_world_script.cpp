@@ -20,6 +20,7 @@
 #include "tests/support/fuzz_input.h"
 #include "tools/name_crc.h"
 #include "tools/world_writer.h"
+#include "tools/world_writer_simulation.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
@@ -86,6 +87,46 @@ tools::WorldNode seedCondition(const char* name, int repeatMode, int depth, cons
   return node;
 }
 
+// A simulation node over a bounded floor plane, a box and a compound of a sphere with a merged capsule.
+tools::WorldNode seedPhysics() {
+  tools::WorldNode physics;
+  physics.keyword = "simulation";
+  physics.name = "Physics";
+  tools::WorldSimulationRecord tuning;
+  tuning.maxJoints = 2;
+  physics.own.simulation(tuning);
+  auto object = [](const char* name, const tools::WorldSimBodyClass& body, float y, int root,
+                   const char* collision) {
+    tools::WorldNode n;
+    n.keyword = "simulation_object";
+    n.name = name;
+    n.record.transformKind = 1;
+    n.record.placement.position[1] = y;
+    tools::WorldSimObjectRecord r;
+    r.body = body;
+    r.compoundRoot = root;
+    r.prop.collisionMesh = collision;
+    n.own.simulationObject(r);
+    return n;
+  };
+  tools::WorldSimBodyClass floor;
+  floor.name = "SimBodyPlane";
+  floor.bounded = 1;
+  tools::WorldSimBodyClass box;
+  box.anchored = 1;
+  box.flags = 0x02000000u | 0x00800000u;  // pinned, even inertia
+  tools::WorldSimBodyClass sphere;
+  sphere.name = "SimBodySphere";
+  tools::WorldSimBodyClass capsule;
+  capsule.name = "SimBodyCapsule";
+  capsule.rotation[1] = 90.0f;
+  capsule.rotationAxis = 2;
+  tools::WorldNode root = object("Root", sphere, 3.0f, 1, "<nomesh>");
+  root.children = {object("Arm", capsule, 4.0f, 0, "<merged>")};
+  physics.children = {object("Floor", floor, 0.0f, 0, "<nomesh>"), object("Box", box, 5.0f, 0, "<nomesh>"), root};
+  return physics;
+}
+
 // A small world of two sectors: nodes with children, a dummy, entity-class records, an action list, condition
 // nodes with nested expressions (one nested past the limit when tooDeep).
 tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
@@ -93,6 +134,7 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   w.comment("seed").header(tools::WorldHeader{});
   tools::WorldBlock block;
   block.sectorCount = 2;
+  block.stored = 1.0f;  // the world's scale
   block.spriteScratchQuads = 1;
   block.spriteRecords = 1;
   block.spriteBatchRecords = 1;
@@ -156,7 +198,8 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   runner.record.actionCount = 5;
   runner.record.actions = &engine;
   world.nodes = {lamp, clock, runner, seedCondition("Watch", 2, 3, &actions),
-                 seedCondition("Deep", 1, tooDeep ? FEXPR_MAXDEPTH + 1 : FEXPR_MAXDEPTH - 2, &actions)};
+                 seedCondition("Deep", 1, tooDeep ? FEXPR_MAXDEPTH + 1 : FEXPR_MAXDEPTH - 2, &actions),
+                 seedPhysics()};
   // Two rooms joined by a fading portal, one with an entry list.
   tools::WorldNode front;
   front.keyword = "room";
@@ -299,6 +342,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (CFWorldSector* sector = world->sectorTable[i]) {
               sector->ValidatePollFlags();
               sector->fEvalConditions(1);
+              sector->PostUpdateNodes();
+              sector->EndUpdate();
             }
       }
     }

@@ -14,7 +14,9 @@
 #include "world/CFWorldNodeAdvanced.h"
 #include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodeRoom.h"
-#include "world/CFWorldNodeSimulation.h"
+#include "simulation/nodes/CFWorldNodeSimulation.h"
+#include "simulation/nodes/CFWorldNodeSimulationObject.h"
+#include "world/simulation_rays.h"
 
 namespace {
 
@@ -249,18 +251,16 @@ const TFSimulationRayServices kRays = {
 
 class TestSimulation : public CFWorldNodeSimulation {
  public:
-  TestSimulation() : CFWorldNodeSimulation(0) {}
+  TestSimulation() { bcSimulationCreate(this, 0, 0, nullptr, 0, 0, 0, nullptr, 0, 0); }
   void SimulationStep() override {}
 };
 class TestObject : public CFWorldNodeSimulationObject {
  public:
-  TestObject() : CFWorldNodeSimulationObject(0) {}
   void PostUpdate() override {}
   void Pause(int pause, EFSimObjectPauseType) override { pauses.push_back(pause); }
   void PostSimulation() override { ++postSimulations; }
   void UpdatePositionInSimulation(int, int, float) override {}
   void ExcludeFromSimulation(int) override {}
-  _TBSimulationContact* IsInContactWithSystem(_TBSimulationSystem*) override { return nullptr; }
   std::vector<int> pauses;
   int postSimulations = 0;
 };
@@ -273,8 +273,8 @@ TEST_F(SectorTest, RaysFindTheNearestHitAcrossSimulations) {
   EXPECT_EQ(sector->CheckRayCollisions(start, ray, &parameters, nullptr, nullptr, nullptr), 0);  // no simulation
   for (int i = 0; i < 3; ++i) sector->AttachSiblingNode(bkNew(0x100D) TestSimulation(), nullptr);
   auto* ignored = bkNew(0x100D) TestObject();
-  int body = 0;
-  ignored->handle = &body;
+  alignas(_TBBody) unsigned char stand[sizeof(_TBBody)] = {};
+  ignored->body = reinterpret_cast<_TBBody*>(stand);  // only looked at, never used
   sector->AttachSiblingNode(ignored, nullptr);
   EXPECT_EQ(sector->CheckRayCollisions(start, ray, &parameters, nullptr, nullptr, ignored), 1);
   gReportedTimes.push_back(hit.time);
@@ -296,7 +296,7 @@ TEST_F(SectorTest, SimulationObjectsPauseOutsideTheRestrictions) {
   object->nodeFlags &= ~FNODE_ENABLED;
   sector->EndUpdate();
   EXPECT_EQ(object->pauses, std::vector<int>{1});
-  object->pauseRequest = 0x80000000u;  // paused by the world
+  object->simFlags |= FSIMOBJ_PAUSED;  // paused by the world
   object->nodeFlags |= FNODE_ENABLED;
   sector->EndUpdate();
   EXPECT_EQ(object->pauses, (std::vector<int>{1, 0}));

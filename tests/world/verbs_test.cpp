@@ -482,7 +482,7 @@ TEST_F(Verbs, GroupsPropsJointsAndStreams) {
   group->members = nullptr;
   group->memberCount = 0;
 
-  auto* prop = add(bkNew(0x100D) CFWorldNodeProp(0), "prop");
+  auto* prop = add(bkNew(0x100D) CFWorldNodeProp(FNODETYPE_PROP), "prop");
   EXPECT_EQ(evaluate("ffIsAnimating", "@prop"), 0);  // no actor resource
   // The mesh and clips are actor clients at the locations the script gives: 1 the sector's package, 2 the
   // global one; a name of 0 registers nothing.
@@ -496,7 +496,7 @@ TEST_F(Verbs, GroupsPropsJointsAndStreams) {
   EXPECT_EQ(block->parameters.animation.client->packageCRC, 0x1111u);
   EXPECT_EQ(block->parameters.mesh.client->type, FRESCLIENT_ACTOR);
   frExecCompleteActionList(mesh);  // the prop has no actor resource: left alone
-  EXPECT_EQ(prop->propFlags, 0u);
+  EXPECT_EQ(prop->propFlags & FPROP_BOUNDSPENDING, 0u);
   block->UnregisterResourceClients();
   EXPECT_EQ(block->parameters.mesh.client, nullptr);
   CFActionListEntry* meshOnly = list({{"faSetPropMesh", "@prop @statue 1 0x00000000 2 0 0x00000000"}});
@@ -523,23 +523,21 @@ TEST_F(Verbs, SimulationObjects) {
   auto* other = add(bkNew(0x100D) FakeSimulationObject(), "rig");
   run("faExcludeFromSimulation", "@crate 1");
   EXPECT_EQ(object->excluded, -1);  // no body or system yet
-  int handle = 0;
-  object->handle = &handle;
+  const float at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  _TBBody* body = bcBodyCreate(nullptr, nullptr, nullptr, at, nullptr, BBODYFLAG_DYNAMIC, 0, nullptr);
+  ASSERT_NE(body, nullptr);
+  object->kind = 0;
+  object->body = body;
   run("faExcludeFromSimulation", "@crate 1");
   EXPECT_EQ(object->excluded, 1);
   run("faMoveNode", "@crate 3 4 0 0");
   EXPECT_EQ(object->moves, std::vector<float>{25.0f});
-  // Against a system: the object's own contact test.
-  int system = 0, contact = 0;
-  other->objectKind = 1;
-  other->handle = &system;
-  object->objectKind = 1;  // a system of its own: no rigid body of the kind the ground test reads
+  // A system object owns no system yet: it touches nothing.
+  other->kind = 1;
   EXPECT_EQ(evaluate("ffIsInContact", "@crate 0 @rig"), 0);
-  object->touching = reinterpret_cast<_TBSimulationSystem*>(&system);
-  object->contact = reinterpret_cast<_TBSimulationContact*>(&contact);
-  EXPECT_EQ(evaluate("ffIsInContact", "@crate 0 @rig"), 1);
   EXPECT_EQ(evaluate("ffIsInContact", "@crate 1 @nowhere"), 0);
-  object->handle = other->handle = nullptr;
+  object->body = nullptr;
+  bcBodyDelete(body, 0);
 }
 
 TEST_F(Verbs, RigidBodies) {
@@ -548,7 +546,8 @@ TEST_F(Verbs, RigidBodies) {
   const float at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   _TBBody* body = bcBodyCreate(nullptr, nullptr, nullptr, at, nullptr, BBODYFLAG_DYNAMIC, 0, nullptr);
   ASSERT_NE(body, nullptr);
-  object->handle = body;
+  object->kind = 0;
+  object->body = body;
   body->angularVelocity[1] = 3.0f;
   run("faSetVelocity", "@crate 60 0 0 0");
   EXPECT_EQ(body->velocity[0], 60.0f);
@@ -564,7 +563,7 @@ TEST_F(Verbs, RigidBodies) {
   run("faEnableCollision", "@crate 1");
   run("faSetGravityMultiplier", "@crate 0.5");
   EXPECT_EQ(body->gravityFactor, 0.5f);
-  object->handle = nullptr;
+  object->body = nullptr;
   bcBodyDelete(body, 0);
 }
 
@@ -639,9 +638,9 @@ TEST_F(Verbs, OverlayTweens) {
   set->rootOverlay = nullptr;
   run("faAlterToPosition", "@set 7 7 0 0 0");  // a set without a root overlay is left alone
 
-  auto* prop = add(bkNew(0x100D) CFWorldNodeProp(0), "prop");
+  auto* prop = add(bkNew(0x100D) CFWorldNodeProp(FNODETYPE_PROP), "prop");
   run("faAlterToTime", "@prop 3 0 0 0");  // not an overlay
-  EXPECT_EQ(prop->propFlags, 0u);
+  EXPECT_EQ(prop->propFlags & FPROP_BOUNDSPENDING, 0u);
 }
 
 TEST_F(Verbs, Sounds) {

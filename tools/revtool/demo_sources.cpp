@@ -138,6 +138,13 @@ std::string room() {
   return obj;
 }
 
+// The ground the demo world's box falls on: a floor of 20 x 20 at y = 0 facing up, a quad from a corner along
+// two edges as in the room.
+std::string ground() {
+  return "# The demo world's ground (written by revtool demo-sources)\n"
+         "v -10 0 -10\nv -10 0 10\nv 10 0 10\nv 10 0 -10\nf 1 2 3 4\n";
+}
+
 }  // namespace
 
 bool writeDemoSources(const std::string& dir, std::string* error) {
@@ -162,6 +169,11 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
   const std::string text = room();
   if (!tools::writeFile(dir + "/room.obj", std::vector<uint8_t>(text.begin(), text.end()))) {
     *error = "cannot write " + dir + "/room.obj";
+    return false;
+  }
+  const std::string floor = ground();
+  if (!tools::writeFile(dir + "/ground.obj", std::vector<uint8_t>(floor.begin(), floor.end()))) {
+    *error = "cannot write " + dir + "/ground.obj";
     return false;
   }
   return true;
