@@ -16,6 +16,7 @@
 #include "tools/name_crc.h"
 #include "tools/png_reader.h"
 #include "tools/samp_writer.h"
+#include "tools/simd_source.h"
 #include "tools/subt_writer.h"
 #include "tools/world_writer.h"
 
@@ -188,6 +189,16 @@ bool collisionEntry(const std::vector<std::string>& w, const fs::path& base, Pac
   return true;
 }
 
+// simd NAME PATH: a "SIMD" from a simulation-data source.
+bool simdEntry(const std::vector<std::string>& w, const fs::path& base, PackageEntrySpec* e, std::string* why) {
+  if (w.size() != 3) return (*why = "expected: simd NAME PATH", false);
+  SimdData data;
+  if (!readSimdSource((base / w[2]).string(), &data, why)) return false;
+  e->data = writeSimulationData(data);
+  e->tags = {fourCC("SIMD")};
+  return true;
+}
+
 // Subtitle source: "START_MS DURATION_MS TEXT" lines; '#' lines are comments.
 bool readSubtitleSource(const std::string& path, std::vector<SubtitleItemSpec>* items, std::string* error) {
   std::ifstream in(path);
@@ -312,7 +323,7 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
     const std::vector<std::string> w = splitWords(line);
     const std::string& key = w[0];
     if (key == "texture" || key == "sample" || key == "subtitles" || key == "stream" || key == "font" ||
-        key == "world" || key == "actor" || key == "collision") {
+        key == "world" || key == "actor" || key == "collision" || key == "simd") {
       if (w.size() < 3) return where(error, path, lineNo, "expected: " + key + " NAME ...");
       if (!names.insert(w[1]).second) return where(error, path, lineNo, "entry \"" + w[1] + "\" given twice");
       std::string why;
@@ -351,6 +362,8 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
         e.tags = {fourCC("ACTR")};
       } else if (key == "collision") {
         if (!collisionEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
+      } else if (key == "simd") {
+        if (!simdEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
       } else {
         if (w.size() != 3) return where(error, path, lineNo, "expected: subtitles NAME PATH");
         std::vector<SubtitleItemSpec> items;
