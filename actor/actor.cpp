@@ -4,8 +4,10 @@
 
 #include "actor/actor_view.h"
 #include "actor/actorinstance.h"
+#include "actor/camerainstance.h"
 #include "actor/lights.h"
 #include "actor/rendermodes.h"
+#include "actor/set.h"
 #include "display/actor_hooks.h"
 #include "display/primitive.h"
 #include "kernel/resource.h"
@@ -36,10 +38,15 @@ int bInitActor() {
   if (!bInitLightsPlatformSpecific()) return 0;
   bResetLightRings();
   bkRegisterResourceType(EBRESTYPE_ACTOR, bLoadActorResource, bDeleteActorResource);
+  bkRegisterResourceType(EBRESTYPE_SET, bLoadSetResource, bDeleteSetResource);
+  bInitCameraRings();
   lastSetDrawn = lastSetFrame = 0;
   bStencilShadowsOn = 0;
   bStencilShadowCol[0] = bStencilShadowCol[1] = bStencilShadowCol[2] = 0;
   return 1;
 }
 
-void bShutdownActor() {}
+void bShutdownActor() {
+  baDeleteCameraInstance(nullptr);
+  baDeleteExtraSystem(nullptr);
+}

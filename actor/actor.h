@@ -101,10 +101,20 @@ struct _TBAnimTrackTarget3 {
   float scale[3];
   const _TBAnimKeyTarget3* keys;  // null unless the morph flags have BMORPHFLAG_WEIGHTTRACK
 };
+/// One morph record: in block 0 the base shape and the vertex it belongs to, in target blocks the offsets.
+struct _TBMorphRecord {
+  float position[3];
+  int32_t vertex;  // block 0 only: index into the vertex store, inside [firstVertex, lastVertex)
+  float normal[3];
+  uint32_t unused;
+};
 struct _TBMorphHeader {
   uint32_t targetCount;
+  uint32_t vertexCount;  // records per block
   uint32_t flags;
+  int32_t firstVertex, lastVertex;  // the touched range of the vertex store, last exclusive
   _TBAnimTrackTarget3 weightTrack;
+  _TBMorphRecord* blocks;  // (targetCount + 1) blocks of vertexCount records; null without records
 };
 
 /// One node's keys in one clip.

@@ -12,8 +12,10 @@
 #include "actor/animqueue.h"
 #include "actor/animsegment.h"
 #include "actor/animtree.h"
+#include "actor/lights.h"
 #include "actor/meshdraw.h"
 #include "framework/CFActorResource.h"
+#include "framework/CFLightingContext.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ void copyVector(float* to, const float* from) { std::memcpy(to, from, 4 * sizeof
 }  // namespace
 
 void baRegisterFrameworkHooks() {
+  fLightingCalls = TFLightingCalls{baCreateLight, baDeleteLight, baEnableLight, baSetAmbientLight};
   FEActorHooks& h = feActorHooks;
   h.findNodeByCRC = [](_TBActorInstance* instance, unsigned int nameCrc) {
     return baFindNodeByCRC(instance->nodes, nameCrc);

@@ -19,7 +19,7 @@ namespace {
 constexpr unsigned short kActorTag = 0x2002;
 constexpr size_t kHeaderSize = 0xF4, kSegmentSize = 0x30, kTrackSize = 0x14, kNodeSize = 0x134, kMeshAt = 0x80,
                  kEventSize = 16, kBatchSize = 16, kPrimSize = 8, kSkinPrimSize = 18, kPatchSize = 64,
-                 kPatchHeaderSize = 16, kMorphSize = 0x40, kDescriptorSize = 92, kKeyTargetSize = 12;
+                 kPatchHeaderSize = 16, kMorphSize = 0x40, kMorphRecordSize = 32, kDescriptorSize = 92, kKeyTargetSize = 12;
 constexpr uint32_t kMaxPatchSide = 64;  // control points along one side of a patch
 
 // Heap blocks the actor owns, chained in front of their payload.
@@ -101,6 +101,9 @@ class Decoder {
   bool descriptor(uint32_t ref, int32_t simpleCount, int32_t extendedCount, _TBGeometryDescriptor*& out);
   bool patches(uint32_t ref, _TBPatchHeader*& out);
   bool morph(uint32_t ref, _TBMorphHeader*& out);
+  // Blending writes the vertex store through the morph's vertex indices: all of them must lie in its range,
+  // and the range in the store, which must have the layout the blend writes.
+  bool morphStore(const _TBMorphHeader* m, int64_t storeCount, bool layout);
   bool softSkin();
   bool skinRecords(uint32_t ref, int32_t count, uint8_t*& out);
   // Display lists read through indexed arrays: the highest index of each array a list uses.
@@ -118,6 +121,8 @@ class Decoder {
   _TBActor* actor_ = nullptr;
   uint32_t stringBlock_ = 0;
   int visited_ = 0;
+  int64_t storeCount_ = 0;  // the last mesh's vertex store, for its node's morph data
+  bool storeLayout_ = true;
 };
 
 
@@ -418,9 +423,13 @@ bool Decoder::mesh(uint32_t at, uint8_t kind, _TBMesh& m) {
     const uint32_t refs[4] = {u32(at + 0x50), u32(at + 0x54), u32(at + 0x5C), u32(at + 0x58)};
     const int32_t entries[4] = {most[0] + 1, most[1] + 1, most[2] + 1, most[3] + 1};
     if (!nativeArrays(refs, entries, (m.flags & BMESHFLAG_NBT) != 0, m.dl)) return false;
+    storeCount_ = m.dl.positions && m.dl.normals ? (entries[0] < entries[1] ? entries[0] : entries[1]) : 0;
+    storeLayout_ = !(m.flags & BMESHFLAG_NBT);
   } else {
     if (m.vertexCount < 0) return refuse("has a negative vertex count");
     m.vertexData = vertices(u32(at + 4), m.vertexCount);
+    storeCount_ = m.vertexData ? m.vertexCount : 0;
+    storeLayout_ = actor_->vertexType == BVERTTYPE_SINGLE;
   }
   for (int d = 0; d < 4; ++d)
     if (!descriptor(u32(at + 0x80 + 4 * size_t(d)), m.geometryVertexCount, m.geometryRecordCount, m.descriptors[d]))
@@ -490,7 +499,28 @@ bool Decoder::morph(uint32_t ref, _TBMorphHeader*& out) {
   out = allocArray<_TBMorphHeader>(1);
   if (!out) return false;
   out->targetCount = u32(ref);
+  out->vertexCount = u32(ref + 4);
   out->flags = u32(ref + 8);
+  out->firstVertex = s32(ref + 0x10);
+  out->lastVertex = s32(ref + 0x14);
+  if (out->vertexCount) {
+    // Block 0 and one block per target, each of vertexCount 32-byte records.
+    const uint64_t blocks = uint64_t(out->targetCount) + 1;
+    if (blocks > SIZE_MAX / kMorphRecordSize || !in_.fitsArray(ref + kMorphSize, out->vertexCount, size_t(blocks) * kMorphRecordSize))
+      return refuse("has morph blocks outside its block");
+    const size_t records = size_t(blocks) * out->vertexCount;
+    out->blocks = allocArray<_TBMorphRecord>(records);
+    if (!out->blocks) return false;
+    for (size_t r = 0; r < records; ++r) {
+      const size_t at = ref + kMorphSize + r * kMorphRecordSize;
+      _TBMorphRecord& m = out->blocks[r];
+      for (int c = 0; c < 3; ++c) {
+        m.position[c] = f32(at + 4 * size_t(c));
+        m.normal[c] = f32(at + 16 + 4 * size_t(c));
+      }
+      m.vertex = r < out->vertexCount ? s32(at + 12) : 0;
+    }
+  }
   _TBAnimTrackTarget3& t = out->weightTrack;
   for (int i = 0; i < 3; ++i) {
     t.minimum[i] = f32(ref + 0x20 + 4 * size_t(i));
@@ -513,6 +543,17 @@ bool Decoder::morph(uint32_t ref, _TBMorphHeader*& out) {
     if (i && k[i].frame <= k[i - 1].frame) return refuse("has keys out of order");
   }
   t.keys = k;
+  return true;
+}
+
+bool Decoder::morphStore(const _TBMorphHeader* m, int64_t storeCount, bool layout) {
+  if (!m || !m->vertexCount) return true;
+  if (!layout) return refuse("has morph data on vertices it cannot blend");
+  if (m->firstVertex < 0 || m->firstVertex > m->lastVertex || m->lastVertex > storeCount)
+    return refuse("has a morph range outside its vertex store");
+  for (uint32_t i = 0; i < m->vertexCount; ++i)
+    if (m->blocks[i].vertex < m->firstVertex || m->blocks[i].vertex >= m->lastVertex)
+      return refuse("has a morph vertex outside its range");
   return true;
 }
 
@@ -552,7 +593,11 @@ bool Decoder::node(uint32_t at, _TBActorNode* n) {
   if (!morph(u32(at + 0x124), n->morph) || !patches(u32(at + 0x128), n->patches)) return false;
   const bool hasMesh = n->kind == BACTORNODE_MESH || n->kind == BACTORNODE_ASYNCMESH ||
                        n->kind == BACTORNODE_PATCHES || n->kind == BACTORNODE_PATCHESANDMESH;
-  return !hasMesh || mesh(at + kMeshAt, n->kind, n->mesh);
+  storeCount_ = 0;
+  storeLayout_ = true;
+  if (hasMesh && !mesh(at + kMeshAt, n->kind, n->mesh)) return false;
+  // A soft-skinned actor blends its skin's morph only.
+  return (actor_->flags & BACTORFLAG_SOFTSKIN) || morphStore(n->morph, storeCount_, storeLayout_);
 }
 
 _TBActorNode* Decoder::ring(uint32_t first, int depth) {
@@ -659,9 +704,13 @@ bool Decoder::softSkin() {
     if ((s.positionCount && !positions) || (s.normalCount && !s.sourceNormals))
       return refuse("has no source records for its skinned arrays");
     s.vertexData = positions;
+    const int32_t store = s.positionCount < s.normalCount ? s.positionCount : s.normalCount;
+    if (!morphStore(s.morph, store, s.maxWeights == 1 || s.sourceRecordSize == BSKINSOURCE_LONG)) return false;
   } else {
     if (s.vertexCount < 0) return refuse("has a negative vertex count");
     s.vertexData = vertices(u32(0x24), s.vertexCount);
+    if (!morphStore(s.morph, s.vertexData ? s.vertexCount : 0, actor_->vertexType == BVERTTYPE_BLENDEDSINGLE))
+      return false;
   }
   return !failed_;
 }

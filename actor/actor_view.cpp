@@ -4,4 +4,3 @@ int bColourChannels = 1;
 GXChannelID bMainColourChannel = GX_COLOR0A0;
 uint32_t bLineColour = 0xFFFFFFFFu;
 
-int bUpdateViewFromCamera() { return 0; }

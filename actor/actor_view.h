@@ -1,7 +1,7 @@
 // What the display asks of the actor layer for its view, colour channels and
 // wireframes: the camera copied into the view, the channels in use (kept by
 // the lights) and the line colour (set by the line-draw render mode). The
-// actor layer has no cameras of its own yet.
+// camera update lives with the camera instances (camerainstance.cpp).
 #pragma once
 #include <cstdint>
 

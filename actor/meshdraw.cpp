@@ -4,6 +4,7 @@
 #include "actor/actorinstance.h"
 #include "actor/rendermodes.h"
 #include "actor/softskin.h"
+#include "actor/stencilshadow.h"
 #include "display/primitive.h"
 #include "display/renderstate.h"
 #include "display/texture.h"
@@ -168,7 +169,10 @@ TBMeshBatchRoutine bPickMeshBatchRoutine(const _TBMesh* mesh, const _TBActorNode
 }
 
 void bDrawMesh(_TBMesh* mesh, _TBActorInstance* instance, int mask, _TBActorNodeInstance* node) {
-  if (bStencilShadowsOn) return;  // shadow volumes come with the stencil shadows
+  if (bStencilShadowsOn) {
+    bDrawStencilShadows_Mesh(mesh, instance, node);
+    return;
+  }
   bCalcTotalMatrix();
   const bool list = (mesh->flags & BMESHFLAG_DISPLAYLIST) != 0;
   for (int slot = 0; slot < 3; ++slot) {

@@ -7,16 +7,12 @@
 #include "framework/CFCameraContext.h"
 #include "framework/CFClassRegistry.h"
 #include "framework/CFDisplayContext.h"
-#include "framework/CFFrustum.h"
 #include "framework/CFTransform.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodeAdvanced.h"
-#include "world/CFWorldNodePortal.h"
 #include "world/CFWorldNodeRoom.h"
-#include "world/CFWorldSector.h"
-#include "world/TFVisibleList.h"
 
 namespace {
 constexpr const char* kRooms[] = {"Porch", "Gallery", "Garden"};
@@ -29,23 +25,19 @@ class CDemoRoomTour : public CFWorldNodeAdvanced {
  public:
   CDemoRoomTour() : CFWorldNodeAdvanced(FNODETYPE_REFERENCEPOINT, 0) { pollingFlags |= FPOLL_UPDATE; }
   ~CDemoRoomTour() override {
-    fFreeVisibleList(sectors);
     if (camera) camera->Release();
   }
   void Update() override;
 
  private:
   bool start(CFMode_World* world);
-  void walk(CFMode_World* world);
   const char* nameOf(const CFWorldNodeRoom* r) const;
 
   CFCamera* camera = nullptr;
-  TFVisibleList* sectors = nullptr;
   CFWorldNodeRoom* rooms[3] = {};
   CFWorldNodeRoom* lastRoom = nullptr;
   std::string lastSeen = "-";
   int32_t lastFlip[4] = {-1, -1, -1, -1};
-  CFFrustum frustum;
 };
 
 const char* CDemoRoomTour::nameOf(const CFWorldNodeRoom* r) const {
@@ -57,8 +49,7 @@ const char* CDemoRoomTour::nameOf(const CFWorldNodeRoom* r) const {
 bool CDemoRoomTour::start(CFMode_World* world) {
   if (!world->cameraContext) return false;
   camera = static_cast<CFCamera*>(feCreateClass("CFCamera"));
-  sectors = fCreateVisibleList(16);
-  if (!camera || !sectors) return false;
+  if (!camera) return false;
   world->cameraContext->AddCamera(camera);
   world->cameraContext->SetActiveCamera(camera, FCHANGE_NONE, 0.0f);
   camera->transform->position[2] = kStart;
@@ -71,36 +62,6 @@ bool CDemoRoomTour::start(CFMode_World* world) {
   if (world->displayContext) world->displayContext->flags |= FDISPLAY_CLEARCOLOUR;
   world->SetCurrentRoom(room);
   return true;
-}
-
-// What the world's visibility pass does before it walks the rooms from the current one.
-void CDemoRoomTour::walk(CFMode_World* world) {
-  for (int i = 0; i < world->sectorCount; ++i) {
-    CFWorldSector* s = world->sectorTable[i];
-    if (!s) continue;
-    s->sectorFlags &= ~FSECTOR_INVIEW;
-    for (int t : {FNODETYPE_ROOM, FNODETYPE_PORTAL}) {
-      CFWorldNode* head = s->typeRings[t];
-      if (!head) continue;
-      CFWorldNode* n = head;
-      do {
-        if (t == FNODETYPE_ROOM) {
-          auto* r = static_cast<CFWorldNodeRoom*>(n);
-          r->roomFlags &= ~FROOM_SEENTHISFRAME;
-          r->roomViewCount = 0;
-        } else {
-          static_cast<CFWorldNodePortal*>(n)->portalFlags &= ~(FPORTAL_TESTEDTHISFRAME | FPORTAL_BEINGCROSSED);
-        }
-        n = n->nextOfType;
-      } while (n != head);
-    }
-  }
-  fEmptyVisibleList(sectors);
-  world->roomViewCount = 0;
-  fResetRoomView(&world->roomViews[0]);
-  frustum.Setup(camera);
-  if (world->currentRoom)
-    world->currentRoom->TestRoomVisibility(world->roomViews, &world->roomViewCount, sectors, &frustum);
 }
 
 void CDemoRoomTour::Update() {
@@ -119,7 +80,6 @@ void CDemoRoomTour::Update() {
   CFCameraContext* cameras = world->cameraContext;
   if (cameras->activeCamera != camera) cameras->SetActiveCamera(camera, FCHANGE_NONE, 0.0f);
   cameras->SetupView();
-  walk(world);
   CFTransform* t = camera->transform;
   if (t->position[2] < kEnd) t->position[2] += kStep;
   std::string seen;

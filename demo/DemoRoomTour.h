@@ -1,7 +1,7 @@
 // The demo world's camera tour: a node of the registry ("CDemoRoomTour")
 // that gives the world a camera, walks it along +z from the room it lies in,
-// runs the rooms' visibility walk each frame and logs the rooms that get a
-// view whenever that set changes, and the room the camera enters.
+// logs the rooms that get a view in the world's visibility walk whenever that
+// set changes, and the room the camera enters.
 #pragma once
 #include "world/CFWorldNode.h"
 

@@ -3,9 +3,11 @@
 // mode's camera context. The view starts from camera A, on the left; from
 // kSwitchFrame it blends linearly to camera B, on the right, over
 // kBlendSeconds. A directional light and the ambient colour of the mode's
-// lighting context light it.
+// lighting context light it, through the actor layer's lights; the light is
+// on only while the scene is drawn, so that the other sections keep theirs.
 #include <cmath>
 
+#include "actor/lights.h"
 #include "demo/DemoCommon.h"
 #include "demo/DemoMedia.h"
 #include "demo/DemoMode.h"
@@ -20,7 +22,6 @@
 #include "framework/CFModeStack.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
-#include "platform/gx/gx.h"
 
 namespace {
 
@@ -36,16 +37,10 @@ constexpr int kStripColumns = 9;
 constexpr float kStripCentreX = 170.0f, kStripCentreZ = 120.0f, kStripRadius = 170.0f;
 constexpr float kStripHalfAngle = 70.0f * 3.14159265f / 180.0f;
 
-// A light the display can be given: a direction in world space and a colour.
-// It stands in for the actor layer's lights until that layer exists.
-struct SceneLight : CFLightsource {
-  float direction[3];  // the way the light travels, unit length
-  GXColor colour;
-};
-
 CFCamera* cameraA = nullptr;
 CFCamera* cameraB = nullptr;
 _TBVertexBuffer* strip = nullptr;
+CFLightsource* sun = nullptr;
 
 CFMode* sceneMode() {
   return feModeStack ? feModeStack->FindFirstVisibleMode(FMODESTACKFOCUS_RENDER, FMODEBEHAVIOUR_DEFAULT,
@@ -125,21 +120,20 @@ void setUp() {
   cameras->AddCamera(cameraB);
   cameras->SetActiveCamera(cameraA, FCHANGE_NONE, 0.0f);
 
-  lights->SetAmbientColour(40, 40, 56, FCHANGE_IMMEDIATE, 0.0f);
-  if (SceneLight* sun = bkNew(BHEAPTAG_NEW_FECORE) SceneLight()) {
+  // Light and ambient colours run 0 to 127 and reach the hardware doubled.
+  lights->SetAmbientColour(20, 20, 28, FCHANGE_IMMEDIATE, 0.0f);
+  if ((sun = lights->AddLight(nullptr, 0, 1))) {
     // From the upper left, in front of the scene: the strip's right end gets none of it.
-    const float d[3] = {0.75f, -0.45f, 0.5f};
-    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    for (int i = 0; i < 3; ++i) sun->direction[i] = d[i] / length;
-    sun->colour = GXColor{230, 220, 200, 255};
-    lights->AddLight(sun, FLIGHTFLAG_ENABLED, 0);
-    sun->Release();  // the context holds it now
+    float towardsLight[4] = {-0.75f, 0.45f, -0.5f, 0.0f};
+    baSetDirectionalLight(sun, towardsLight);
+    baSetLightColour(sun, 115, 110, 100);
   }
 }
 
 void sceneStart() {
   cameraA = cameraB = nullptr;
   strip = nullptr;
+  sun = nullptr;
 }
 
 void sceneUpdate(float) {
@@ -147,41 +141,6 @@ void sceneUpdate(float) {
   CFMode* mode = sceneMode();
   if (demoFrame == kSwitchFrame && mode && mode->cameraContext && cameraB)
     mode->cameraContext->SetActiveCamera(cameraB, FCHANGE_LINEAR, kBlendSeconds);
-}
-
-uint8_t channel(float value) { return uint8_t(std::fmin(255.0f, std::fmax(0.0f, value))); }
-
-// Gives the display the enabled lights of the active lighting context: each
-// directional light becomes a hardware light far away against its direction,
-// in the eye space of the view just set up, over the context's ambient colour.
-void loadLights() {
-  uint32_t mask = 0;
-  GXColor ambient{0, 0, 0, 255};
-  if (CFLightingContext* context = fCurrentLightingContext) {
-    ambient.r = channel(context->ambient[0]);
-    ambient.g = channel(context->ambient[1]);
-    ambient.b = channel(context->ambient[2]);
-    int slot = 0;
-    for (CFLightsource* l = context->enabledLights.next; l != &context->enabledLights && slot < 8; l = l->next) {
-      const SceneLight* light = dynamic_cast<const SceneLight*>(l);
-      if (!light || !(light->flags & 1u)) continue;  // not switched on in the lighting
-      const float(*view)[4] = bViewInfo.viewMatrix;
-      float eye[3];
-      for (int j = 0; j < 3; ++j)
-        eye[j] = light->direction[0] * view[0][j] + light->direction[1] * view[1][j] + light->direction[2] * view[2][j];
-      GXLightObj hardware;
-      GXInitLightColor(&hardware, light->colour);
-      GXInitLightPos(&hardware, -1.0e6f * eye[0], -1.0e6f * eye[1], -1.0e6f * eye[2]);
-      GXInitLightAttn(&hardware, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
-      const GXLightID id = static_cast<GXLightID>(1u << slot++);
-      GXLoadLightObjImm(&hardware, id);
-      mask |= id;
-    }
-  }
-  GXSetNumChans(1);
-  GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, mask, GX_DF_CLAMP, GX_AF_NONE);
-  GXSetChanCtrl(GX_ALPHA0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-  GXSetChanAmbColor(GX_COLOR0A0, ambient);
 }
 
 void sceneRender() {
@@ -196,13 +155,16 @@ void sceneRender() {
   bdSetRenderState(BDRENDERSTATE_BLENDING, 0, 0);
   bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_ALWAYS, 0);
   bdSetRenderState(BDRENDERSTATE_TEXTUREBYVERTEX, 1, 0);
-  loadLights();
+  CFLightingContext* lights = sceneMode() ? sceneMode()->lightingContext : nullptr;
+  if (lights && sun) lights->Enable(sun, 1);
+  bdSetRenderState(BDRENDERSTATE_LIGHTING, 1, 0);
   bdSetTexture(0, checker);
   bdDrawPrimitive(BDPRIMTYPE_QUADLIST, quad, 4);
   bdDrawPrimitiveVB(BDPRIMTYPE_TRIANGLESTRIP, strip, 0, strip->count);
   bdSetTexture(0, nullptr);
   // What is drawn after the scene is not lit.
-  GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+  bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
+  if (lights && sun) lights->Enable(sun, 0);
 }
 
 void sceneStop() {
@@ -212,6 +174,7 @@ void sceneStop() {
   cameraA = cameraB = nullptr;
   if (strip) bdVertexBufferDestroy(strip);
   strip = nullptr;
+  sun = nullptr;  // the mode's lighting context holds it
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
 // The showcase sections of the demo mode, in the order they run. Each
 // subsystem that can be seen or heard adds one, in a file of its own (text,
 // sprites, a lit textured mesh, a movie, music and sounds, input, a save, a collision mesh, a
-// skinned figure).
+// skinned figure, a morphed figure, a set).
 #include "demo/DemoMode.h"
 
 extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, demoChimeSection, demoInputSection,
     demoSceneSection, demoTextSection, demoSpritesSection, demoActorSection, demoCollisionSection, demoSkinSection,
-    demoActorTreeSection;
+    demoActorTreeSection, demoMorphSection, demoSetSection;
 
 const DemoSection* const demoSections[] = {
     &demoMovieSection, &demoFadeSection,  &demoMediaSection, &demoChimeSection,   &demoInputSection,
-    &demoCollisionSection, &demoSceneSection, &demoSkinSection, &demoActorTreeSection, &demoTextSection,
-    &demoSpritesSection, &demoActorSection,
+    &demoCollisionSection, &demoSceneSection, &demoSkinSection, &demoActorTreeSection, &demoMorphSection,
+    &demoTextSection,
+    &demoSpritesSection, &demoActorSection, &demoSetSection,
 };
 const int demoSectionCount = static_cast<int>(sizeof demoSections / sizeof demoSections[0]);

@@ -6,36 +6,14 @@
 
 CFLightingContext* fCurrentLightingContext = nullptr;
 
-namespace {
-
-_TBLightsource* fRecordCreateLight(_TBLightsource* light, unsigned int flags) {
-  if (!light) return nullptr;
-  light->flags = flags;
-  light->created = 1;
-  return light;
-}
-void fRecordDeleteLight(_TBLightsource* light) {
-  light->flags &= ~1u;
-  light->created = 0;
-}
-void fRecordEnableLight(_TBLightsource* light, int on) {
-  if (on)
-    light->flags |= 1u;
-  else
-    light->flags &= ~1u;
-}
-void fRecordSetAmbientLight(int, int, int) {}
-
-}  // namespace
-
-TFLightingCalls fLightingCalls = {fRecordCreateLight, fRecordDeleteLight, fRecordEnableLight, fRecordSetAmbientLight};
+TFLightingCalls fLightingCalls = {nullptr, nullptr, nullptr, nullptr};
 
 // ---- lights ----
 
-CFLightsource::CFLightsource() : _TBLightsource{0, 0, 0}, refCount(1), next(this), previous(this), lightFlags(0) {}
+CFLightsource::CFLightsource() : _TBLightsource{}, refCount(1), next(this), previous(this), lightFlags(0) {}
 
 CFLightsource::~CFLightsource() {
-  if (created) fLightingCalls.deleteLight(this);
+  if (fActorLightCreated() && fLightingCalls.deleteLight) fLightingCalls.deleteLight(this);
   fUnlink();
 }
 
@@ -86,7 +64,7 @@ CFLightingContext::~CFLightingContext() {
 
 void CFLightingContext::fSwitchEnabledLights(int on) {
   for (CFLightsource* light = enabledLights.next; light != &enabledLights; light = light->next)
-    fLightingCalls.enableLight(light, on);
+    if (fLightingCalls.enableLight) fLightingCalls.enableLight(light, on);
 }
 
 CFLightsource* CFLightingContext::AddLight(CFLightsource* light, unsigned int flags, int noEnable) {
@@ -103,7 +81,10 @@ CFLightsource* CFLightingContext::AddLight(CFLightsource* light, unsigned int fl
   }
   light->lightFlags = flags & ~FLIGHTFLAG_ENABLED;
   light->fLinkAfter(&disabledLights);
-  fLightingCalls.createLight(light, (flags & FLIGHTFLAG_ACTORFLAGS4) ? 4 : 0);
+  // A light added again gets its actor-system light afresh: created twice, it would be filed twice among
+  // the actor system's lights.
+  if (light->fActorLightCreated() && fLightingCalls.deleteLight) fLightingCalls.deleteLight(light);
+  if (fLightingCalls.createLight) fLightingCalls.createLight(light, (flags & FLIGHTFLAG_ACTORFLAGS4) ? 4 : 0);
   if ((flags & FLIGHTFLAG_ENABLED) && !noEnable) Enable(light, 1);
   return light;
 }
@@ -117,7 +98,7 @@ void CFLightingContext::Enable(CFLightsource* light, int on) {
     light->lightFlags &= ~FLIGHTFLAG_ENABLED;
   light->fUnlink();
   light->fLinkAfter(on ? &enabledLights : &disabledLights);
-  if (active) fLightingCalls.enableLight(light, on);
+  if (active && fLightingCalls.enableLight) fLightingCalls.enableLight(light, on);
 }
 
 void CFLightingContext::DisableAllLights() {
@@ -159,8 +140,9 @@ void CFLightingContext::fUpdate(float dt) {
 }
 
 void CFLightingContext::fActivate() {
-  fLightingCalls.setAmbientLight(static_cast<int>(ambient[0]), static_cast<int>(ambient[1]),
-                                 static_cast<int>(ambient[2]));
+  if (fLightingCalls.setAmbientLight)
+    fLightingCalls.setAmbientLight(static_cast<int>(ambient[0]), static_cast<int>(ambient[1]),
+                                   static_cast<int>(ambient[2]));
   if (active) return;
   if (CFLightingContext* other = fCurrentLightingContext) {
     other->active = 0;

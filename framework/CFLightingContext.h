@@ -5,22 +5,16 @@
 #include <cstdint>
 
 #include "framework/CFClassRegistry.h"
+#include "display/actor_lights.h"
 #include "framework/CFDisplayContext.h"
 
-/// The actor system's light record, as far as the lighting context uses it.
-struct _TBLightsource {
-  uint32_t type;
-  uint32_t created;  // non-zero once the actor system has created the light
-  uint32_t flags;    // 0x1 on, 0x2 allocated by the actor system
-};
-
-/// The actor system's light calls. The defaults keep only the record's flags up to date until the
-/// actor layer's lighting exists; tests put recorders in.
+/// The actor system's light calls (baCreateLight, baDeleteLight, baEnableLight, baSetAmbientLight), filled by
+/// the actor layer's start-up; a call left null does nothing. Tests put recorders in.
 struct TFLightingCalls {
   _TBLightsource* (*createLight)(_TBLightsource* light, unsigned int flags);
   void (*deleteLight)(_TBLightsource* light);
   void (*enableLight)(_TBLightsource* light, int on);
-  void (*setAmbientLight)(int r, int g, int b);  // 0 to 255 per channel
+  void (*setAmbientLight)(int r, int g, int b);  // 0 to 127 per channel
 };
 extern TFLightingCalls fLightingCalls;
 
@@ -44,6 +38,9 @@ class CFLightsource : public _TBLightsource {
   CFLightsource* next;
   CFLightsource* previous;
   uint32_t lightFlags;  // the flags given to AddLight
+
+  /// True once the actor system has filed the record among its lights.
+  bool fActorLightCreated() const { return _TBLightsource::next != nullptr; }
 
   /// Takes the light out of its ring; it is then alone.
   void fUnlink();

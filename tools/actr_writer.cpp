@@ -154,13 +154,41 @@ class Writer {
   ActrLayout* layout_;
   Blob out_;
   std::vector<uint8_t> strings_;
+  const char* morphError_ = nullptr;
 };
 
 uint32_t Writer::morph(const std::optional<ActrMorph>& m) {
   if (!m) return 0;
-  const uint32_t at = out_.add(0x40);
+  const size_t n = m->base.size();
+  if (n && m->targets.size() != m->targetCount) morphError_ = "morph target blocks do not match the target count";
+  for (const auto& t : m->targets)
+    if (t.size() != n) morphError_ = "a morph target block differs in length from the base block";
+  const uint32_t at = out_.add(0x40 + 32 * n * (n ? m->targets.size() + 1 : 0));
   out_.u32(at, m->targetCount);
+  out_.u32(at + 4, static_cast<uint32_t>(n));
   out_.u32(at + 8, m->flags);
+  int32_t first = m->firstVertex, last = m->lastVertex;
+  if (n && first == 0 && last == 0) {
+    first = m->base[0].vertex;
+    last = first + 1;
+    for (const ActrMorphRecord& r : m->base) {
+      first = r.vertex < first ? r.vertex : first;
+      last = r.vertex + 1 > last ? r.vertex + 1 : last;
+    }
+  }
+  out_.u32(at + 0x10, static_cast<uint32_t>(first));
+  out_.u32(at + 0x14, static_cast<uint32_t>(last));
+  for (size_t b = 0; n && b <= m->targets.size(); ++b) {
+    const std::vector<ActrMorphRecord>& block = b ? m->targets[b - 1] : m->base;
+    for (size_t i = 0; i < n && i < block.size(); ++i) {
+      const size_t r = at + 0x40 + 32 * (b * n + i);
+      for (int c = 0; c < 3; ++c) {
+        out_.f32(r + 4 * size_t(c), block[i].position[c]);
+        out_.f32(r + 16 + 4 * size_t(c), block[i].normal[c]);
+      }
+      if (!b) out_.u32(r + 12, static_cast<uint32_t>(block[i].vertex));
+    }
+  }
   for (int i = 0; i < 3; ++i) {
     out_.f32(at + 0x20 + 4 * size_t(i), m->minimum[i]);
     out_.f32(at + 0x30 + 4 * size_t(i), m->scale[i]);
@@ -377,6 +405,7 @@ bool Writer::run(std::string* error) {
   for (const auto& ring : rings)
     for (size_t k = 0; k < ring.size(); ++k) out_.u32(nodeAt[ring[k]] + 0x110, nodeAt[ring[(k + 1) % ring.size()]]);
 
+  if (morphError_) return fail(error, morphError_);
   const uint32_t segTable = out_.add(4 * a_.segments.size());
   if (layout_) layout_->trackAt.assign(a_.segments.size(), {});
   for (size_t s = 0; s < a_.segments.size(); ++s) {
@@ -413,6 +442,7 @@ bool Writer::run(std::string* error) {
     }
   }
   if (a_.skin) skin(*a_.skin);
+  if (morphError_) return fail(error, morphError_);
 
   const uint32_t stringsAt = strings_.empty() ? 0 : out_.addBytes(strings_);
   if (layout_) layout_->stringBlockAt = stringsAt;

@@ -98,11 +98,21 @@ struct ActrMorphKey {
   uint16_t q[3];
   uint8_t target[3];
 };
+/// A morph record: in the base block the shape and its vertex index, in a target block the offsets.
+struct ActrMorphRecord {
+  float position[3] = {0, 0, 0};
+  int32_t vertex = 0;  // base block only
+  float normal[3] = {0, 0, 0};
+};
 struct ActrMorph {
-  uint32_t targetCount = 0;
+  uint32_t targetCount = 0;  // with records: the number of target blocks unless overridden
   uint32_t flags = 0;  // 0x2: animated weights
   float minimum[3] = {0, 0, 0}, scale[3] = {1, 1, 1};
   std::vector<ActrMorphKey> keys;
+  std::vector<ActrMorphRecord> base;                  // one per morphed vertex
+  std::vector<std::vector<ActrMorphRecord>> targets;  // each as long as base
+  // The touched range [first, last); both 0 with records: from the base block's vertex indices.
+  int32_t firstVertex = 0, lastVertex = 0;
 };
 struct ActrNode {
   uint32_t crc = 0;

@@ -16,6 +16,7 @@
 #include "tools/name_crc.h"
 #include "tools/png_reader.h"
 #include "tools/samp_writer.h"
+#include "tools/set_writer.h"
 #include "tools/simd_source.h"
 #include "tools/subt_writer.h"
 #include "tools/world_writer.h"
@@ -227,6 +228,67 @@ bool readSubtitleSource(const std::string& path, std::vector<SubtitleItemSpec>* 
   return true;
 }
 
+// A set source: "counts X Y Z", "displaylist", then per cell (x fastest, then y, then z) a "cell" line and
+// its "batch TEX0 TEX1" lines ("-" for no texture), and "vertex X Y Z NX NY NZ R G B A U V" lines anywhere.
+bool readSetSource(const std::string& path, SetRecipe* set, std::string* error) {
+  std::ifstream in(path);
+  if (!in) return where(error, path, 0, "cannot be read");
+  std::string raw;
+  int lineNo = 0;
+  bool counted = false;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    const std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> w = splitWords(line);
+    const auto number = [&](size_t i, double* out) {
+      char* end = nullptr;
+      *out = std::strtod(w[i].c_str(), &end);
+      return end && *end == 0 && !w[i].empty();
+    };
+    if (w[0] == "counts") {
+      double v[3];
+      if (counted || w.size() != 4 || !number(1, &v[0]) || !number(2, &v[1]) || !number(3, &v[2]))
+        return where(error, path, lineNo, "expected once, before the cells: counts X Y Z");
+      for (int a = 0; a < 3; ++a) {
+        if (v[a] < 0 || v[a] > 4096 || v[a] != double(int(v[a])))
+          return where(error, path, lineNo, "cell counts are whole numbers 0 to 4096");
+        set->counts[a] = int32_t(v[a]);
+      }
+      counted = true;
+    } else if (w[0] == "displaylist" && w.size() == 1) {
+      set->displayList = true;
+    } else if (w[0] == "cell" && w.size() == 1) {
+      if (!counted) return where(error, path, lineNo, "the counts come before the cells");
+      set->cells.emplace_back();
+    } else if (w[0] == "batch" && w.size() == 3) {
+      if (set->cells.empty()) return where(error, path, lineNo, "a batch belongs to a cell");
+      SetBatch b;
+      for (int t = 0; t < 2; ++t) b.texture[t] = w[size_t(t) + 1] == "-" ? 0 : nameCrc(w[size_t(t) + 1]);
+      set->cells.back().batches.push_back(b);
+    } else if (w[0] == "vertex" && w.size() == 13) {
+      double v[12];
+      for (size_t i = 0; i < 12; ++i)
+        if (!number(i + 1, &v[i])) return where(error, path, lineNo, "a vertex is twelve numbers");
+      SetVertex x;
+      for (int c = 0; c < 3; ++c) x.position[c] = float(v[c]), x.normal[c] = float(v[3 + c]);
+      for (int c = 0; c < 4; ++c) {
+        if (v[6 + c] < 0 || v[6 + c] > 255) return where(error, path, lineNo, "colours are 0 to 255");
+        x.colour[c] = uint8_t(v[6 + c]);
+      }
+      x.uv[0] = float(v[10]), x.uv[1] = float(v[11]);
+      set->vertices.push_back(x);
+    } else {
+      return where(error, path, lineNo, "expected: counts, displaylist, cell, batch or vertex");
+    }
+  }
+  const int64_t cells = int64_t(set->counts[0]) * set->counts[1] * set->counts[2];
+  if (int64_t(set->cells.size()) != cells)
+    return where(error, path, lineNo, std::to_string(set->cells.size()) + " cells where the counts make " +
+                                          std::to_string(cells));
+  return true;
+}
+
 }  // namespace
 
 bool readFile(const std::string& path, std::vector<uint8_t>* out) {
@@ -323,7 +385,7 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
     const std::vector<std::string> w = splitWords(line);
     const std::string& key = w[0];
     if (key == "texture" || key == "sample" || key == "subtitles" || key == "stream" || key == "font" ||
-        key == "world" || key == "actor" || key == "collision" || key == "simd") {
+        key == "world" || key == "actor" || key == "collision" || key == "set" || key == "simd") {
       if (w.size() < 3) return where(error, path, lineNo, "expected: " + key + " NAME ...");
       if (!names.insert(w[1]).second) return where(error, path, lineNo, "entry \"" + w[1] + "\" given twice");
       std::string why;
@@ -364,6 +426,12 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
         if (!collisionEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
       } else if (key == "simd") {
         if (!simdEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
+      } else if (key == "set") {
+        if (w.size() != 3) return where(error, path, lineNo, "expected: set NAME PATH");
+        SetRecipe set;
+        if (!readSetSource((base / w[2]).string(), &set, error)) return false;
+        e.data = writeSet(set);
+        e.tags = {fourCC("SET")};
       } else {
         if (w.size() != 3) return where(error, path, lineNo, "expected: subtitles NAME PATH");
         std::vector<SubtitleItemSpec> items;

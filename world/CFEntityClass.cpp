@@ -6,6 +6,7 @@
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "world/CECBaseRenderStateBlock.h"
+#include "world/fNodeFactories.h"
 
 int fNoofEntityClasses = 0;
 CFEntityClass* fGlobalEntityClasses[FMAX_ENTITY_CLASSES];
@@ -194,6 +195,7 @@ void frInitRuntimeEx(int count) {
     fGlobalEntityClasses[id] = instance;
   }
   if (fGlobalECHeapPool) bkHeapDeactivatePool(fGlobalECHeapPool, 1);
+  frRegisterEngineNodeFactories();
 }
 
 void frShutdownRuntime() {

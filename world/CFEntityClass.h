@@ -194,7 +194,8 @@ extern _TBHeapPool* fGlobalECHeapPool;
 void frSetEntityClassTable(const TFEntityClassTable* table);
 /// The installed table's descriptors by id (null before a table is installed).
 const TFEntityClassDescriptor* const* fGlobalEntityClassFactories();
-/// World-runtime start-up: the game's table hook, then a shared instance of each of count classes in a pool.
+/// World-runtime start-up: the game's table hook, a shared instance of each of count classes in a pool, then
+/// the engine's node factories registered by name behind the game's.
 void frInitRuntimeEx(int count);
 /// Releases every shared instance once and empties its slot; the pool goes once nothing lives in it.
 void frShutdownRuntime();

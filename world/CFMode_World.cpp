@@ -23,6 +23,7 @@
 #include "world/CFActionListEntry.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
+#include "world/TFVisibleList.h"
 #include "world/fAnimationEvents.h"
 
 namespace {
@@ -101,6 +102,9 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name) : CFMode(name) 
 
 CFMode_World::~CFMode_World() {
   if (sectorTable) Free();
+  fFreeVisibleLists();
+  bkHeapFree(lightingRig);
+  lightingRig = nullptr;
   releaseViewports();
   for (int i = 0; i < callbackListCount; ++i) frFreeActionList(callbackLists[i].list);
   bkHeapFree(callbackLists);
@@ -192,7 +196,14 @@ void CFMode_World::Pushed(void*) {
   }
 }
 
+void CFMode_World::fFreeVisibleLists() {
+  fFreeVisibleList(visibleList);
+  fFreeVisibleList(inViewSectorList);
+  visibleList = inViewSectorList = nullptr;
+}
+
 void CFMode_World::PostPop(void*) {
+  fFreeVisibleLists();
   Free();
   state = FWORLDSTATE_WAITINGFORSCRIPT;
 }
@@ -383,6 +394,10 @@ void CFMode_World::PostScriptParse() {
   }
   if (!currentSector) SetCurrentSector(globalSector);
   worldFlags &= ~FWORLD_KEEPPACKAGESETUP;
+  if (!(worldFlags & FWORLD_NOTRENDERED) && !visibleList) {
+    visibleList = fCreateVisibleList(FWORLD_VISIBLELISTSIZE);
+    inViewSectorList = fCreateVisibleList(FWORLD_INVIEWSECTORS);
+  }
 }
 
 void CFMode_World::Update_WaitingForGlobalPackage() {

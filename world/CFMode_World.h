@@ -26,6 +26,9 @@ class CFDataResource;
 class CFPackage;
 class CFLightsource;
 struct _TBHeapPool;
+struct TFVisibleList;
+struct TFColour;
+class CFWorldNodeLight;
 
 // World flags.
 enum : uint32_t {
@@ -36,6 +39,7 @@ enum : uint32_t {
   FWORLD_SECTORPACKAGEOPTION = 0x00100000,
   FWORLD_KEEPPACKAGESETUP = 0x00080000,
   FWORLD_OWNHEAPPOOL = 0x00040000,
+  FWORLD_RIGLOADED = 0x00020000,  // the camera's rig is loaded in the light sources
   FWORLD_PORTALCHECKS = 0x00008000,
   FWORLD_UPDATESUSPENDED = 0x00004000,
   FWORLD_KEEPLISTENER = 0x00002000,
@@ -82,6 +86,26 @@ struct TFSpriteBatch {
   int32_t textureOption;
   int32_t blendMode;
 };
+constexpr int FWORLD_VISIBLELISTSIZE = 1024;
+constexpr int FWORLD_INVIEWSECTORS = 16;
+constexpr int FLIGHTINGRIG_MAXSLOTS = 32;  // a rig's slots, and the candidates of one ranking
+
+/// One light of a rig with its fade weight (1 to 256, 256 full strength).
+struct TFLightingRigSlot {
+  CFWorldNodeLight* light;
+  int32_t weight;
+};
+/// The most influential lights for one point of view, faded in and out over several updates.
+struct TFLightingRig {
+  uint8_t capacity;
+  uint8_t used;
+  uint8_t snap;  // lights added at the next update start at full weight
+  uint8_t step;  // weight a dropped light loses per update; a new light starts at step + 1
+  CFTransform* point;  // whose position the rig was last computed for
+  float radius;        // the owner's radius (9999999.0 for the camera)
+  TFLightingRigSlot slots[FLIGHTINGRIG_MAXSLOTS];
+};
+
 /// A render callback: called with the world and its data while the world's nodes are drawn.
 typedef void (*TFRenderCallbackFunction)(CFMode_World* world, void* data);
 
@@ -120,6 +144,8 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   void GainedVisibility(TFModeStackFocusFlags flags) override;
   void LostVisibility(TFModeStackFocusFlags flags) override;
   void PackageCallback(EFPackageReason, CFPackage*) override {}
+  /// The base render step; then, in a drawn world, the state's drawing, and the shared vertex buffers flip.
+  void Render() override;
 
   /// The built-in factory's new node at type and subtype, or null (outside the table or an empty cell).
   virtual CFWorldNode* ReturnParseNode(char type, char subType, unsigned int nameCrc, CFEntityClass* entityClass);
@@ -169,6 +195,33 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   virtual void CameraMovedThroughPortal(CFCamera* camera, CFWorldNodePortal* portal, CFWorldNodeRoom* room);
   /// The current camera's move since the last frame against the portals of the current room.
   virtual void TestCameraAgainstPortals();
+  /// Gathers the visible nodes of every concerned sector into the visible list (through the room walk when
+  /// rooms are in use), sorts it and, when the world manages lights, loads the camera's rig and ambient.
+  virtual void TestVisibility();
+  /// Places or prepares the actors of the visible props and simulation objects, last entry first.
+  virtual void PrepForRender();
+  /// The pre-render calls, then every visible entry in its pass with the render callbacks between layers.
+  virtual void RenderNodes();
+  virtual void Render_ScriptParseFailed() {}
+  virtual void Render_WaitingForScript() {}
+  virtual void Render_WaitingForGlobalPackage() {}
+  /// Ranks the lights that reach node (null: the current camera) and fades the rig's slots towards the best;
+  /// the slots in use.
+  virtual int GetMostInfluentialLights(CFWorldNode* node, TFLightingRig* rig, unsigned int groupMask, char*);
+  /// No slots, and the next update snaps.
+  virtual void ClearLightingRig(TFLightingRig* rig);
+  /// Switches the lighting context's lights off, then loads the rig's slots into the world's light sources
+  /// (null: lights off).
+  virtual void SetLightingRig(TFLightingRig* rig);
+  /// The ambient red, green and blue at node (null: the camera in the current room and sector).
+  virtual void GetAmbientLight(CFWorldNode* node, TFColour* colour, char*);
+
+  /// A zeroed rig of capacity slots (1 to 32; else null with a log line) and that fade step, snapping.
+  TFLightingRig* CreateLightingRig(int capacity, unsigned char step);
+  /// Room for count vertices in the world's 3D shared vertex buffer, or the system's when the world has none.
+  void* Lock3DVertexBuffer(int* available, int count);
+  /// Draws count vertices from the locked room (the label is not used).
+  void UnlockAndDraw3DVertexBuffer(int count, int primitive, char* label);
 
   /// Inserts a row after the rows of lower layers and the before rows of its layer; its id is id, or the next
   /// id when id is 0. Returns the id, or 0 when the table is full.
@@ -293,11 +346,20 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   int32_t renderCallbackCount = 0;
   int16_t nextRenderCallbackId = 1;
   float cameraPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  TFVisibleList* visibleList = nullptr;     // the nodes drawn this frame, 1024 entries
+  TFVisibleList* inViewSectorList = nullptr;  // the sectors the room walk reached, 16 entries
+  TFLightingRig* lightingRig = nullptr;      // the camera's rig (world block value 18)
+  uint8_t ambientColour[3] = {};             // the camera's ambient colour, 0 to 127
   int32_t parsedNodes = 0;  // nodes the script made
   int32_t loadFrames = 0;   // frames from the push to the running state
 
  private:
   bool budgetUsed(uint64_t start) const;
+  void fFreeVisibleLists();
+  /// The three drawing steps of one view with their update phases.
+  void drawView();
+  /// Each enabled viewport drawn through its display context and camera node.
+  void drawViewports();
   /// Visits the sectors of the enabled-sector bit set, 32 at a time.
   template <class Visit>
   void fVisitEnabledSectors(Visit visit);
@@ -318,6 +380,9 @@ bool fIsSafeWorldPath(const char* path);
 /// The callback of action-list render callbacks: every entry of the list (a CFActionListEntry ring) at once,
 /// in ring order, timing ignored.
 void ActionListRenderCallback(CFMode_World* world, void* list);
+
+/// The order of two light candidates of a ranking by score: 1 when a's is greater, -1 when smaller, else 0.
+int fSortLightCallback(const void* a, const void* b);
 
 /// The class registry's factory of "CFMode_World".
 CFFactoryClass* ClassFactory_CFMode_World();

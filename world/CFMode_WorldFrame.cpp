@@ -208,8 +208,11 @@ void CFMode_World::SetViewportCamera(CFWorldNodeCamera* cameraNode, int viewport
   TFWorldViewport& v = viewports[viewport];
   if (v.cameraNode && v.cameraNode->camera) v.cameraNode->camera->Deactivate();
   v.cameraNode = cameraNode;
-  if (viewportMask == 0 && cameraContext)
-    cameraContext->SetActiveCamera(cameraNode ? cameraNode->camera : nullptr, FCHANGE_NONE, 1.0f);
+  if (viewportMask == 0) {
+    if (cameraContext) cameraContext->SetActiveCamera(cameraNode ? cameraNode->camera : nullptr, FCHANGE_NONE, 1.0f);
+    // The next rig update snaps to the new camera's lights.
+    if (lightingRig) ClearLightingRig(lightingRig);
+  }
   if (!cameraNode) return;
   if (cameraNode->camera) cameraNode->camera->Activate();
   if (viewport != 0) return;

@@ -9,6 +9,7 @@
 
 #include "world/CFWorldNode.h"
 
+class CFActorResource;
 class CFFrustum;
 class CFWorldNodePortal;
 class CFWorldNodeRoom;
@@ -46,6 +47,8 @@ class CFWorldNodeAdvanced : public CFWorldNode {
   /// Integrates velocity, acceleration, per-frame offset and spin into the next transform.
   virtual void PostUpdate();
   virtual void PreRender() {}
+  /// The actor a prop or simulation object draws, which the world prepares before the draw; null here.
+  virtual CFActorResource* ActorResource() { return nullptr; }
   virtual void Render_Background(TFRoomViewInfo*) {}
   virtual void Render_Midground(TFRoomViewInfo*) {}
   virtual void Render_Foreground(TFRoomViewInfo*) {}

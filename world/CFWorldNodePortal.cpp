@@ -15,6 +15,7 @@
 #include "kernel/maths/gcmatrix.h"
 #include "kernel/maths/matrix.h"
 #include "kernel/maths/vector.h"
+#include "world/CECBaseRenderStateBlock.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
@@ -395,7 +396,9 @@ int CFWorldNodePortal::UpdateStatus(float* m, float* M, TFRoomViewInfo* view, CF
 
 void CFWorldNodePortal::drawFill(bool translucent) {
   if (!fillQuad) return;
-  if (!(nodeFlags & kKeepRenderState)) {
+  if (CECBaseRenderStateBlock* block = fRenderStateBlockOf(secondEntityClass)) {
+    frSetRenderStateBlock(block);
+  } else if (!(nodeFlags & kKeepRenderState)) {
     if (translucent) {
       bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
       bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 0, 0);

@@ -6,6 +6,7 @@
 #include "simulation/nodes/CFWorldNodeNavMesh.h"
 #include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodePortal.h"
+#include "world/CFWorldNodeAdvanced.h"
 #include "world/CFWorldNodeRoom.h"
 
 TFNodeTypeInfo fNodeTypeInfo[FNODE_NUMKEYWORDS + 1] = {
@@ -61,38 +62,91 @@ const TFNodeTypeInfo* fFindNodeType(uint32_t keywordCrc) {
   return nullptr;
 }
 
-CFWorldNode* NodeFactory_CFWorldNode() { return bkNew(0x100D) CFWorldNode(FNODETYPE_NODE, 0); }
-CFWorldNode* NodeFactory_CFWorldNodeDummy() { return bkNew(0x100D) CFWorldNodeDummy(); }
+CFWorldNode* NodeFactory_CFWorldNode() { return bkNew(BHEAPTAG_NEW_FECORE) CFWorldNode(FNODETYPE_NODE, 0); }
+CFWorldNode* NodeFactory_CFWorldNodeAdvanced() {
+  return bkNew(BHEAPTAG_NEW_FECORE) CFWorldNodeAdvanced(FNODETYPE_NODE, 1);
+}
+CFWorldNode* NodeFactory_CFWorldNodeDummy() { return bkNew(BHEAPTAG_NEW_FECORE) CFWorldNodeDummy(); }
+
+// Classes not built yet have no factory: their cells stay empty and their names find nothing.
+constexpr TFEngineNodeFactory fEngineNodeFactories[FNODE_NUMENGINEFACTORIES] = {
+    {"CFWorldNodeSimulationObject", 0, 0, true, 0, nullptr},
+    {"CFWorldNodeProp", 1, 0, true, 0, nullptr},
+    {"CFWorldNodeSkyBox", 2, 0, true, 0, nullptr},
+    {"CFWorldNodeSplashScreen", 2, 1, true, 0, nullptr},
+    {"CFWorldNodeCamera", 3, 0, true, 17, NodeFactory_CFWorldNodeCamera},
+    {"CFWorldNodeRefPoint", 4, 0, true, 0, nullptr},
+    {"CFWorldNodeEffect", 5, 0, true, 0, nullptr},
+    {"CFWorldNodeOverlaySet", 6, 0, true, 0, nullptr},
+    {"CFWorldNodeSpriteBatches", 7, 0, true, 0, nullptr},
+    {"CFWorldNodeDecalSystem", 8, 0, true, 21, nullptr},
+    {"CFWorldNodeLight", 9, 0, true, 23, nullptr},
+    {"CFWorldNodePortal", 10, 0, true, 26, NodeFactory_CFWorldNodePortal},
+    {"CFWorldNodeSpline", 11, 0, true, 0, nullptr},
+    {"CFWorldNodeGroup", 12, 0, true, 0, nullptr},
+    {"CFWorldNodeRoom", 13, 0, true, 0, NodeFactory_CFWorldNodeRoom},
+    {"CFWorldNodeTriggerBox", 14, 0, true, 0, nullptr},
+    {"CFWorldNodeTriggerSphere", 14, 1, true, 0, nullptr},
+    {"CFWorldNodeTriggerPlane", 14, 2, true, 0, nullptr},
+    {"CFWorldNodeTriggerBeam", 14, 3, true, 0, nullptr},
+    {"CFWorldNodeCollisionNode", 15, 0, true, 19, nullptr},
+    {"CFWorldNodeSimulation", 16, 0, true, 0, nullptr},
+    {"CFWorldNodeCondition", 17, 0, true, 0, NodeFactory_CFWorldNodeCondition},
+    {"CFWorldNodeLightMatrix", 18, 0, true, 24, nullptr},
+    {"CFWorldNodeCellArray", 19, 0, true, 18, nullptr},
+    {"CFWorldNodeSoundEmitter", 20, 0, true, 27, nullptr},
+    {"CFWorldNodeOverlay", 21, 0, true, 0, nullptr},
+    {"CFWorldNodeTextureOverlay", 21, 1, true, 28, nullptr},
+    {"CFWorldNodeStringOverlay", 21, 2, true, 0, nullptr},
+    {"CFWorldNodeMeshOverlay", 21, 3, true, 25, nullptr},
+    {"CFWorldNodeTextureBoxOverlay", 21, 4, true, 0, nullptr},
+    {"CFWorldNodeNavMesh", 22, 0, true, 0, NodeFactory_CFWorldNodeNavMesh},
+    {"CFWorldNodeDummy", 23, 0, true, 0, NodeFactory_CFWorldNodeDummy},
+    {"CFWorldNode", 24, 0, true, 0, NodeFactory_CFWorldNode},
+    {"CFWorldNodeAdvanced", 24, 1, true, 0, NodeFactory_CFWorldNodeAdvanced},
+    {"CFWorldNodeAudioStreamEmitter", 25, 0, true, 16, nullptr},
+    {"CFWorldNodeJoint", 26, 0, true, 22, nullptr},
+    {"CFWorldNodeDataTable", 27, 0, true, 20, nullptr},
+    {"CFWorldNodeController", 28, 0, true, 0, nullptr},
+    {"CFWorldNodeFollowCamera", 3, 0, false, 1, nullptr},
+    {"CFWorldNodeTrackingCamera", 3, 0, false, 2, nullptr},
+    {"CFWorldNodeSecurityCamera", 3, 0, false, 3, nullptr},
+    {"CFWorldNodeParticleSystem", 5, 0, false, 4, nullptr},
+    {"CFWorldNodeTrailParticleSystem", 5, 0, false, 5, nullptr},
+    {"CFWorldNodeActorParticleSystem", 5, 0, false, 6, nullptr},
+    {"CFWorldNodeSingleTrailEffect", 5, 0, false, 7, nullptr},
+    {"CFWorldNodeElectricityEffect", 5, 0, false, 8, nullptr},
+    {"CFWorldNodePlayer1stPerson", 0, 0, false, 9, nullptr},
+    {"CFWorldNodePlayer3rdPerson", 0, 0, false, 10, nullptr},
+    {"CFWorldNodeSparkEffect", 5, 0, false, 11, nullptr},
+    {"CFWorldNodeCircularStringOverlay", 21, 2, false, 12, nullptr},
+    {"CFWorldNodeScrollingStringOverlay", 21, 2, false, 13, nullptr},
+    {"CFWorldNodePieChartOverlay", 21, 1, false, 14, nullptr},
+    {"CFWorldNodeRollerBall", 0, 0, false, 15, nullptr},
+    {"CFWorldNodeTextHolderRefPoint", 4, 0, false, 29, nullptr},
+    {"CFWorldNodeWaterPlane", 5, 0, false, 30, nullptr},
+};
 
 namespace {
-struct FactoryCell {
-  int type;
-  int subType;
-  TFNodeFactory factory;
-};
-// The node classes built so far, at their type and subtype.
-constexpr FactoryCell kBuiltIn[] = {
-    {FNODETYPE_CAMERA, 0, NodeFactory_CFWorldNodeCamera},
-    {FNODETYPE_PORTAL, 0, NodeFactory_CFWorldNodePortal},
-    {FNODETYPE_ROOM, 0, NodeFactory_CFWorldNodeRoom},
-    {FNODETYPE_NODE, 0, NodeFactory_CFWorldNode},
-    {FNODETYPE_DUMMY, 0, NodeFactory_CFWorldNodeDummy},
-    {FNODETYPE_CONDITION, 0, NodeFactory_CFWorldNodeCondition},
-    {FNODETYPE_NAVIGATIONMESH, 0, NodeFactory_CFWorldNodeNavMesh},
-};
-
 struct FactoryTable {
   TFNodeFactory cells[FNODE_NUMTYPES][FNODE_NUMSUBTYPES];
 };
 constexpr FactoryTable buildTable() {
   FactoryTable t{};
-  for (const FactoryCell& c : kBuiltIn) t.cells[c.type][c.subType] = c.factory;
+  for (const TFEngineNodeFactory& f : fEngineNodeFactories)
+    if (f.slot) t.cells[f.type][f.subType] = f.factory;
   return t;
 }
 constexpr FactoryTable kTable = buildTable();
 }  // namespace
 
 const TFNodeFactory (&fNodeFactories)[FNODE_NUMTYPES][FNODE_NUMSUBTYPES] = kTable.cells;
+
+void frRegisterEngineNodeFactories() {
+  for (int position = 1; position <= FNODE_NUMREGISTEREDENGINEFACTORIES; ++position)
+    for (const TFEngineNodeFactory& f : fEngineNodeFactories)
+      if (f.registered == position) frRegisterNodeFactory(f.className, f.factory);
+}
 
 TFRegisteredNodeFactory fRegisteredNodeFactories[FMAX_REGISTERED_NODE_FACTORIES];
 int fNoofRegisteredNodeFactories = 0;
@@ -106,6 +160,7 @@ int frRegisterNodeFactory(const char* className, TFNodeFactory factory) {
 TFNodeFactory fFindRegisteredNodeFactory(uint32_t classNameCrc) {
   if (classNameCrc == 0) return nullptr;
   for (int i = 0; i < fNoofRegisteredNodeFactories; ++i)
-    if (fRegisteredNodeFactories[i].classNameCrc == classNameCrc) return fRegisteredNodeFactories[i].factory;
+    if (fRegisteredNodeFactories[i].classNameCrc == classNameCrc && fRegisteredNodeFactories[i].factory)
+      return fRegisteredNodeFactories[i].factory;
   return nullptr;
 }

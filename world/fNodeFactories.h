@@ -29,7 +29,22 @@ void fInitNodeTypeInfo();
 /// The keyword's row (matched case-insensitively by CRC), or null.
 const TFNodeTypeInfo* fFindNodeType(uint32_t keywordCrc);
 
-/// The built-in factories by type and subtype; null where no class is built.
+/// One of the engine's node factories: its class, the type and subtype it constructs, whether it has that
+/// cell of the built-in table, and its position among the engine's registrations by name (0: none). The
+/// factory is null until its class is built.
+struct TFEngineNodeFactory {
+  const char* className;
+  int8_t type;
+  int8_t subType;
+  bool slot;
+  int8_t registered;
+  TFNodeFactory factory;
+};
+constexpr int FNODE_NUMENGINEFACTORIES = 55;
+constexpr int FNODE_NUMREGISTEREDENGINEFACTORIES = 30;
+extern const TFEngineNodeFactory fEngineNodeFactories[FNODE_NUMENGINEFACTORIES];
+
+/// The built-in factories by type and subtype, from the engine's factories with a cell; null elsewhere.
 extern const TFNodeFactory (&fNodeFactories)[FNODE_NUMTYPES][FNODE_NUMSUBTYPES];
 
 struct TFRegisteredNodeFactory {
@@ -41,8 +56,11 @@ extern int fNoofRegisteredNodeFactories;
 
 /// Appends a factory under the class name's case-sensitive CRC: 1, or 0 (nothing registered) when full.
 int frRegisterNodeFactory(const char* className, TFNodeFactory factory);
-/// The first registered factory of that class CRC, or null.
+/// The factory of the first row of that class CRC that has one, or null.
 TFNodeFactory fFindRegisteredNodeFactory(uint32_t classNameCrc);
+/// Registers the engine's 30 classes by name in their order, each while the registry has room, behind the
+/// game's: a class whose factory is not built yet takes its row all the same and makes nothing.
+void frRegisterEngineNodeFactories();
 
 /// A dummy (type 23): a node with no record of its own.
 class CFWorldNodeDummy : public CFWorldNode {
@@ -51,4 +69,6 @@ class CFWorldNodeDummy : public CFWorldNode {
 };
 
 CFWorldNode* NodeFactory_CFWorldNode();
+/// A plain advanced node (type 24, subtype 1).
+CFWorldNode* NodeFactory_CFWorldNodeAdvanced();
 CFWorldNode* NodeFactory_CFWorldNodeDummy();

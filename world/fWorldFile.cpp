@@ -176,6 +176,13 @@ void CFMode_World::ParseWorldBlock() {
   vertexCount2D = fGetNextInt();
   vertexCount3D = fGetNextInt();
   rigLights = fGetNextInt();
+  // The camera's rig feeds the world's light sources.
+  if (rigLights < 0 || rigLights > FWORLD_LIGHTSOURCES) {
+    fRefuseScript("a lighting rig of more lights than the world's light sources");
+    return;
+  }
+  bkHeapFree(lightingRig);
+  lightingRig = rigLights > 0 ? CreateLightingRig(rigLights, 10) : nullptr;
   fGetNextToken(name, sizeof name);
   copyBounded(extraPackageName, sizeof extraPackageName, name, "extra package name");
   audioGroupKind = 0;

@@ -23,6 +23,7 @@
 #include "actor/actorprep.h"
 #include "actor/lights.h"
 #include "actor/meshdraw.h"
+#include "actor/morphtargets.h"
 #include "actor/rendermodes.h"
 #include "actor/softskin.h"
 #include "framework/CFMode.h"
@@ -125,6 +126,16 @@ std::vector<uint8_t> templateActor(int which) {
   morph.targetCount = 2;
   morph.flags = 0x2;
   morph.keys = {{0, {1, 2, 3}, {1, 2, 0}}, {4, {4, 5, 6}, {2, 3, 0}}};
+  // Records over the mesh's three vertices (not the display-list mesh's, which has no arrays).
+  const auto records = [](tools::ActrMorph& m, int vertices) {
+    m.targets.assign(m.targetCount, {});
+    for (int v = 0; v < vertices; ++v) {
+      tools::ActrMorphRecord base{{float(v), 1, 2}, v, {0, 1, 0}}, offset{{0.5f, 1, 0}, 0, {1, 0, 0}};
+      m.base.push_back(base);
+      for (auto& t : m.targets) t.push_back(offset);
+    }
+  };
+  if (which != 2) records(morph, 3);
   root.morph = morph;
   tools::ActrNode motion;
   motion.crc = tools::nameCrc("motion");
@@ -176,6 +187,12 @@ std::vector<uint8_t> templateActor(int which) {
     a.flags = 1;
     a.vertexType = uint8_t(tools::actrDLSkinVertexType(m.weights));
     a.skin = tools::actrDLSkin(m);
+    tools::ActrMorph skinMorph;
+    skinMorph.targetCount = 3;
+    skinMorph.flags = 0x2;
+    skinMorph.keys = {{0, {1, 2, 3}, {1, 2, 3}}};
+    records(skinMorph, 8);
+    a.skin->morph = skinMorph;
     tools::ActrNode& top = a.roots[0];
     top.kind = 0;
     top.mesh.reset();
@@ -251,6 +268,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int d = 0; d < 4; ++d)
         if (inst->nodeCount) GetActorGeometry(inst, inst->nodes, d, out.data(), out.size(), &vertices, 0);
       baCountMorphTargets(inst, nullptr);
+      // Every node's morph blended (with descendants and normals, and targets past the count), then undone.
+      for (int n = 0; n < inst->nodeCount; ++n) {
+        unsigned char targets[6] = {1, 2, 3, 0, 200, 1};
+        float weights[6] = {0.5f, -0.25f, 1.0f, 0.75f, 1.0f, 2.0f};
+        baSetMorphTargetList(inst, &inst->nodes[n], 6, targets, weights, 3);
+        drawAll(inst);
+        float zero[6] = {};
+        baSetMorphTargetList(inst, &inst->nodes[n], 6, targets, zero, 3);
+      }
       baRetargetActorAnimation(a, inst);
       float root[4], turn[4];
       for (uint32_t s = 0; s < a->segmentCount && s < 4; ++s) {

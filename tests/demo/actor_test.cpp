@@ -23,7 +23,7 @@ TEST(DemoActor, TheFigureLoadsThroughThePackageHandler) {
   };
   const size_t loaded = at("CFPackageHandler: \"media\" loaded\n");
   // The soft-skinned body and the skeleton under "motion", depth first; the joints are skinning bones.
-  EXPECT_GT(at("CDemoMode: actor \"figure\" loaded: 8 nodes, 2 clips, flags 0x"), loaded);
+  EXPECT_GT(at("CDemoMode: actor \"figure\" loaded: 8 nodes, 3 clips, flags 0x"), loaded);
   const char* nodes[] = {
       "node 0 \"body\" depth 0 kind 0", "node 1 \"motion\" depth 0 kind 0", "node 2 \"hips\" depth 1 kind 1",
       "node 3 \"spine\" depth 2 kind 1", "node 4 \"head\" depth 3 kind 1",   "node 5 \"arm_l\" depth 3 kind 1",

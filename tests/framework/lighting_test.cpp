@@ -20,12 +20,12 @@ void RecordCreate(_TBLightsource* light, unsigned int flags, std::vector<std::st
 _TBLightsource* RecordCreateLight(_TBLightsource* light, unsigned int flags) {
   RecordCreate(light, flags, gCalls);
   light->flags = flags;
-  light->created = 1;
+  light->_TBLightsource::next = light;  // filed among the actor system's lights
   return light;
 }
 void RecordDeleteLight(_TBLightsource* light) {
   gCalls.push_back("delete " + std::to_string(light->type));
-  light->created = 0;
+  light->_TBLightsource::next = nullptr;
 }
 void RecordEnableLight(_TBLightsource* light, int on) {
   gCalls.push_back("light " + std::to_string(light->type) + (on ? " on" : " off"));

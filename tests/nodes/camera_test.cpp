@@ -91,4 +91,17 @@ TEST_F(CameraNodeTest, ShutdownDeletesTheCamera) {
   EXPECT_EQ(world->viewports[2].cameraNode, nullptr);
 }
 
+TEST_F(CameraNodeTest, TheEngineRegistryMakesCamerasAtRunTime) {
+  const int saved = fNoofRegisteredNodeFactories;
+  frRegisterEngineNodeFactories();
+  CFWorldNode* made =
+      world->CreateNode(sector, nullptr, 0, bkStringCRC("CFWorldNodeCamera", 0), 0, "Made", nullptr);
+  fNoofRegisteredNodeFactories = saved;
+  ASSERT_NE(made, nullptr);
+  auto* c = static_cast<CFWorldNodeCamera*>(made);
+  EXPECT_EQ(c->type, FNODETYPE_CAMERA);
+  ASSERT_NE(c->camera, nullptr);
+  EXPECT_EQ(c->camera->transform, c->currentTransform);  // the creation ran the fix-up passes
+}
+
 }  // namespace

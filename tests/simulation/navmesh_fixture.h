@@ -13,6 +13,7 @@
 #include "tests/support/navmesh_generator.h"
 #include "tests/world/world_fixture.h"
 #include "world/CFWorldSector.h"
+#include "world/fNodeFactories.h"
 
 namespace navtest {
 
@@ -40,11 +41,13 @@ struct NavMeshTest : WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     frSetEntityClassTable(&kTable);
+    savedFactories = fNoofRegisteredNodeFactories;  // the runtime registers the engine's classes each start
     frInitRuntimeEx(3);
     world->SetWorld("Demo", "Disc", nullptr);
   }
   void TearDown() override {
     world->Free();
+    fNoofRegisteredNodeFactories = savedFactories;
     frShutdownRuntime();
     frSetEntityClassTable(nullptr);
     WorldTest::TearDown();
@@ -82,6 +85,7 @@ struct NavMeshTest : WorldTest {
       if (z == zone) return i;
     return -1;
   }
+  int savedFactories = 0;
 };
 
 }  // namespace navtest

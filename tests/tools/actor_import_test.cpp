@@ -66,7 +66,7 @@ TEST_F(ActorImport, AClipsOnlyActorHasNoMeshesAndKeepsMultiLineParameters) {
   _TBActor* a = bLoadActorByCRC(p, tools::nameCrc("figure"));
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->flags & 1u, 0u);  // no soft skin
-  EXPECT_EQ(a->segmentCount, 2u);
+  EXPECT_EQ(a->segmentCount, 3u);  // walk, wave, grow
   int meshes = 0;
   const _TBActorAnimEvent* wave = nullptr;
   for (int n = 0; n < a->nodeCount; ++n) {
@@ -107,6 +107,26 @@ TEST_F(ActorImport, SkinsTakeTheirKindFromTheWeightsOfTheModel) {
     if (c.vertexType == 8) EXPECT_EQ(a->vertexType, 8);
     else EXPECT_NE(a->vertexType, 8);
     EXPECT_EQ(a->skin.maxWeights, c.maxWeights);
+    // The one morph target over the skin's vertices, and its weight track (blended vertices take none).
+    if (c.maxWeights < 3) {
+      ASSERT_NE(a->skin.morph, nullptr);
+      EXPECT_EQ(a->skin.morph->targetCount, 1u);
+      EXPECT_EQ(int(a->skin.morph->vertexCount), a->skin.positionCount);
+      EXPECT_GT(a->skin.morph->weightTrack.keyCount, 4);
+      EXPECT_TRUE(a->flags & BACTORFLAG_MORPHWEIGHTS);
+      EXPECT_EQ(a->root->morph, a->skin.morph);
+      // The head's top corners move 24 up; the grow clip ends at full weight.
+      int moved = 0;
+      for (uint32_t r = 0; r < a->skin.morph->vertexCount; ++r)
+        moved += a->skin.morph->blocks[a->skin.morph->vertexCount + r].position[1] == 24.0f ? 1 : 0;
+      EXPECT_EQ(moved, 12);
+      const _TBAnimTrackTarget3& t = a->skin.morph->weightTrack;
+      const _TBAnimKeyTarget3& last = t.keys[t.keyCount - 1];
+      EXPECT_EQ(last.target[0], 1);
+      EXPECT_NEAR(t.minimum[0] + float(last.value[0]) * t.scale[0], 1.0f, 1e-4f);
+    } else {
+      EXPECT_EQ(a->skin.morph, nullptr);
+    }
     bDeleteActor(a);
     bClosePackage(p, 0);
   }

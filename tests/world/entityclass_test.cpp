@@ -7,6 +7,7 @@
 #include "tools/name_crc.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
+#include "world/fNodeFactories.h"
 
 namespace {
 
@@ -61,14 +62,17 @@ struct EntityClassTest : WorldHeapTest {
   void SetUp() override {
     WorldHeapTest::SetUp();
     frSetEntityClassTable(&kTable);
+    savedFactories = fNoofRegisteredNodeFactories;  // the runtime registers the engine's classes each start
     frInitRuntimeEx(3);
   }
   void TearDown() override {
+    fNoofRegisteredNodeFactories = savedFactories;
     frShutdownRuntime();
     frSetEntityClassTable(nullptr);
     WorldHeapTest::TearDown();
   }
   static uint32_t crc(const char* name) { return bkStringLwrCRC(name, 0); }
+  int savedFactories = 0;
 };
 
 TEST_F(EntityClassTest, LookupFollowsTheProbeChain) {

@@ -156,6 +156,12 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   gateRecord.closeDistance = 20.0f;
   gateRecord.fadeDistance = 10.0f;
   gate.own.advanced(tools::WorldAdvancedRecord{}).portal(gateRecord);
+  // A camera node with its record.
+  tools::WorldNode eye;
+  eye.keyword = "camera";
+  eye.name = "Eye";
+  eye.record.transformKind = 1;
+  eye.own.advanced(tools::WorldAdvancedRecord{}).camera(tools::WorldCameraRecord{});
   tools::WorldSectorBlock hall;
   hall.name = "Hall";
   hall.nodes.resize(1);
@@ -164,6 +170,7 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   hall.nodes.push_back(front);
   hall.nodes.push_back(back);
   hall.nodes.push_back(gate);
+  hall.nodes.push_back(eye);
   w.sectorBlock(world).sectorBlock(hall).keyword("end");
   return w;
 }

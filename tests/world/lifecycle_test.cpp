@@ -75,8 +75,8 @@ struct LifecycleTest : WorldTest {
     fePackageHandler->fInitialise();
     feResourceHandler = bkNew(0x100D) CFResourceHandler();
     frSetEntityClassTable(&kTable);
-    frInitRuntimeEx(3);
     savedFactories = fNoofRegisteredNodeFactories;
+    frInitRuntimeEx(3);
     frRegisterNodeFactory("CLogNode", makeLogNode);
     world->SetWorld("demo", "", nullptr);
     gLog.clear();

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "display/primitive.h"
+#include "display/renderstate.h"
 #include "display/view.h"
 #include "framework/CFCamera.h"
 #include "framework/CFFrustum.h"
 #include "framework/CFTransform.h"
 #include "tests/world/world_fixture.h"
 #include "tests/world/room_fixture.h"
+#include "world/CECBaseRenderStateBlock.h"
 #include "world/CFWorldNodePortal.h"
 #include "world/CFWorldNodeRoom.h"
 
@@ -180,6 +182,52 @@ TEST_F(PortalTest, FadeAndCloseByDistance) {
         EXPECT_EQ(p->fillQuad[0].r, 200);
       }
     }
+  }
+}
+
+constexpr TFEntityClassDescriptor kFillStates = fDescribeRenderStateBlockClass("Fill States", 1, 0);
+
+TEST_F(PortalTest, TheFillDrawsWithItsRenderStateBlockInPlaceOfItsOwnStates) {
+  tools::WorldPortalRecord r;
+  r.fadeDistance = 10;
+  CFWorldNodePortal* p = parsePortal(r);
+  ASSERT_NE(p->fillQuad, nullptr);
+  struct Case {
+    const char* name;
+    bool block, keep, translucent;
+    unsigned blending, depthWrite, lighting, cull;
+  };
+  const Case cases[] = {
+      {"own states, translucent", false, false, true, 1, 0, 0, 0},
+      {"own states, opaque", false, false, false, 0, 1, 0, 0},
+      {"kept states", false, true, true, 0, 1, 1, 0},
+      {"the block's states alone", true, false, true, 0, 1, 1, 2},
+      {"the block even with kept states", true, true, false, 0, 1, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frReleaseEntityClass(p->secondEntityClass);
+    p->secondEntityClass = nullptr;
+    if (c.block) {
+      p->secondEntityClass = fCreateEntityClass(&kFillStates);
+      CECBaseRenderStateBlock* block = fRenderStateBlockOf(p->secondEntityClass);
+      ASSERT_NE(block, nullptr);
+      block->Values()->overrideMask = FRSBLOCK_CULL;
+      block->Values()->cull = 2;
+    }
+    p->nodeFlags = c.keep ? (p->nodeFlags | 0x20u) : (p->nodeFlags & ~0x20u);
+    bdSetRenderState(BDRENDERSTATE_BLENDING, 0, 0);
+    bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 1, 0);
+    bdSetRenderState(BDRENDERSTATE_LIGHTING, 1, 0);
+    bdSetRenderState(BDRENDERSTATE_CULL, 0, 0);
+    if (c.translucent)
+      p->Render_Foreground(nullptr);
+    else
+      p->Render_Midground(nullptr);
+    EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_BLENDING, nullptr), c.blending);
+    EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_DEPTHWRITE, nullptr), c.depthWrite);
+    EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_LIGHTING, nullptr), c.lighting);
+    EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_CULL, nullptr), c.cull);
   }
 }
 

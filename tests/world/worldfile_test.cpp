@@ -54,11 +54,13 @@ struct WorldFileTest : WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     frSetEntityClassTable(&kTable);
+    savedFactories = fNoofRegisteredNodeFactories;  // the runtime registers the engine's classes each start
     frInitRuntimeEx(3);
     world->SetWorld("Demo", "Disc", nullptr);
   }
   void TearDown() override {
     world->Free();
+    fNoofRegisteredNodeFactories = savedFactories;
     frShutdownRuntime();
     frSetEntityClassTable(nullptr);
     WorldTest::TearDown();
@@ -78,6 +80,7 @@ struct WorldFileTest : WorldTest {
     w.keyword("end");
     return w;
   }
+  int savedFactories = 0;
 };
 
 TEST_F(WorldFileTest, TheSmallestScript) {
@@ -232,6 +235,8 @@ TEST_F(WorldFileTest, ScriptsThatGoBeyondTheirTablesAreRefused) {
   callbacks.callbacks.resize(25);
   tools::WorldBlock huge = one;
   huge.sectorCount = 1281;
+  tools::WorldBlock bigRig = one;
+  bigRig.rigLights = 9;
   tools::WorldBlock bigGroup = one;
   bigGroup.sectorGroupSizeKB = 589299712;  // its bytes pass an int
   tools::WorldBlock bigAudio = one;
@@ -246,6 +251,7 @@ TEST_F(WorldFileTest, ScriptsThatGoBeyondTheirTablesAreRefused) {
       {"sprites beyond the totals", [&](auto& s) { s.worldBlock(fewSprites).sectorBlock(batched); }},
       {"more callbacks than rows", [&](auto& s) { s.worldBlock(callbacks); }},
       {"more than 1280 sectors", [&](auto& s) { s.worldBlock(huge); }},
+      {"a lighting rig beyond the 8 light sources", [&](auto& s) { s.worldBlock(bigRig); }},
       {"a reserved group past 2 GB", [&](auto& s) { s.worldBlock(bigGroup); }},
       {"an audio group past 2 GB", [&](auto& s) { s.worldBlock(bigAudio); }},
       {"an unknown type keyword", [&](auto& s) { s.worldBlock(one).sectorBlock(unknown); }},

@@ -110,6 +110,7 @@ std::string demoFigureGltf(int weightCount) {
   std::vector<uint8_t> joints;
   std::vector<float> weights;
   std::vector<uint16_t> indices;
+  std::vector<float> grown;  // the morph target: the head's top corners pushed up and out
   float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
   for (int j = 0; j < kJointCount; ++j) {
     const Joint& J = kJoints[j];
@@ -128,6 +129,8 @@ std::string demoFigureGltf(int weightCount) {
           const float at = J.at[c] + J.centre[c] + p[c];
           positions.push_back(at);
           normals.push_back(n[c]);
+          const bool top = j == 2 && p[1] > 0;
+          grown.push_back(!top ? 0.0f : c == 1 ? 24.0f : c == 0 ? (p[0] > 0 ? 8.0f : -8.0f) : 0.0f);
           lo[c] = std::fmin(lo[c], at);
           hi[c] = std::fmax(hi[c], at);
         }
@@ -155,6 +158,11 @@ std::string demoFigureGltf(int weightCount) {
   const int aJnt = acc.add(buf.raw(joints), joints.size(), kUByte, vertexCount, "VEC4");
   const int aWgt = acc.add(buf.floats(weights), weights.size() * 4, kFloat, vertexCount, "VEC4");
   const int aIdx = acc.add(buf.shorts(indices), indices.size() * 2, kUShort, int(indices.size()), "SCALAR");
+  // One morph target for the skins of one and two weights (the import takes none on blended vertices).
+  const bool morphed = weightCount < 3;
+  const int aGrow = morphed ? acc.add(buf.floats(grown), grown.size() * 4, kFloat, vertexCount, "VEC3",
+                                      ",\"min\":[-8,0,0],\"max\":[8,24,0]")
+                            : -1;
 
   // Inverse bind matrices: the joints carry no rotation at bind, so each is a translation by −position.
   std::vector<float> inverseBind;
@@ -195,13 +203,17 @@ std::string demoFigureGltf(int weightCount) {
       {4, "rotation", rotations({0, 10, -10, 10, 0}, 0, 1, 0)},
   };
   std::string animations;
-  for (const auto& [name, channels] : {std::pair{"walk", &walk}, std::pair{"wave", &wave}}) {
+  // "grow": the morph target's weight rises from 0 to 1 over a second.
+  const std::vector<Channel> grow = {{0, "weights", {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}}};
+  std::vector<std::pair<const char*, const std::vector<Channel>*>> clips = {{"walk", &walk}, {"wave", &wave}};
+  if (morphed) clips.push_back({"grow", &grow});
+  for (const auto& [name, channels] : clips) {
     std::string samplers, chans;
     for (size_t c = 0; c < channels->size(); ++c) {
       const Channel& ch = (*channels)[c];
-      const bool rotation = std::strcmp(ch.path, "rotation") == 0;
-      const int out = acc.add(buf.floats(ch.values), ch.values.size() * 4, kFloat, int(times.size()),
-                              rotation ? "VEC4" : "VEC3");
+      const bool rotation = std::strcmp(ch.path, "rotation") == 0, weights = std::strcmp(ch.path, "weights") == 0;
+      const int out = acc.add(buf.floats(ch.values), ch.values.size() * 4, kFloat, int(ch.values.size()) /
+                              (rotation ? 4 : weights ? 1 : 3), rotation ? "VEC4" : weights ? "SCALAR" : "VEC3");
       samplers += std::string(c ? "," : "") + "{\"input\":" + std::to_string(aTime) + ",\"output\":" +
                   std::to_string(out) + ",\"interpolation\":\"LINEAR\"}";
       chans += std::string(c ? "," : "") + "{\"sampler\":" + std::to_string(c) + ",\"target\":{\"node\":" +
@@ -235,7 +247,9 @@ std::string demoFigureGltf(int weightCount) {
          "\"scenes\":[{\"nodes\":[0,1]}],\"nodes\":[" + nodes + "],"
          "\"meshes\":[{\"name\":\"body\",\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(aPos) +
          ",\"NORMAL\":" + std::to_string(aNrm) + ",\"JOINTS_0\":" + std::to_string(aJnt) +
-         ",\"WEIGHTS_0\":" + std::to_string(aWgt) + "},\"indices\":" + std::to_string(aIdx) + "}]}],"
+         ",\"WEIGHTS_0\":" + std::to_string(aWgt) + "},\"indices\":" + std::to_string(aIdx) +
+         (morphed ? ",\"targets\":[{\"POSITION\":" + std::to_string(aGrow) + "}]" : std::string()) + "}]" +
+         (morphed ? ",\"weights\":[0]" : "") + "}],"
          "\"skins\":[{\"joints\":[" + jointList + "],\"inverseBindMatrices\":" + std::to_string(aIbm) +
          ",\"skeleton\":1}],\"animations\":[" + animations + "],"
          "\"buffers\":[{\"byteLength\":" + std::to_string(buf.data().size()) +

@@ -75,6 +75,11 @@ class Import {
     int startFrame, frames;
   };
   std::vector<Clip> clips_;
+  // The skin's morph targets: records over the skin vertices that have them, and per target the glTF mesh
+  // whose weights drive it.
+  tools::ActrMorph morph_;
+  std::vector<std::string> morphNodes_;  // names of the nodes whose meshes carry morph targets
+  bool morphs(tools::ActrActor& actor);
 };
 
 bool Import::synthetic(const aiNode* n) const {
@@ -247,6 +252,37 @@ bool Import::meshes(tools::ActrActor& actor) {
       }
     }
     const uint32_t base = uint32_t(skin.vertices.size());
+    // Morph targets: Assimp gives each as the whole replaced shape; the records keep the offsets.
+    if (mesh->mNumAnimMeshes) {
+      if (mesh->mNumAnimMeshes > 255) return fail(std::string("mesh \"") + mesh->mName.C_Str() + "\" has more than 255 morph targets");
+      if (morph_.targets.size() < mesh->mNumAnimMeshes) {
+        morph_.targets.resize(mesh->mNumAnimMeshes, std::vector<tools::ActrMorphRecord>(morph_.base.size()));
+      }
+      for (unsigned i = 0; i < mesh->mNumVertices; ++i) {
+        const aiVector3D p = mesh->mVertices[i];
+        const aiVector3D n = mesh->HasNormals() ? mesh->mNormals[i] : aiVector3D(0, 1, 0);
+        tools::ActrMorphRecord r{{p.x, p.y, -p.z}, int32_t(base + i), {n.x, n.y, -n.z}};
+        morph_.base.push_back(r);
+        for (size_t t = 0; t < morph_.targets.size(); ++t) {
+          tools::ActrMorphRecord d;
+          if (t < mesh->mNumAnimMeshes) {
+            const aiAnimMesh* am = mesh->mAnimMeshes[t];
+            if (am->mVertices && i < am->mNumVertices) {
+              const aiVector3D q = am->mVertices[i] - p;
+              d.position[0] = q.x, d.position[1] = q.y, d.position[2] = -q.z;
+            }
+            if (am->mNormals && mesh->HasNormals() && i < am->mNumVertices) {
+              const aiVector3D q = am->mNormals[i] - n;
+              d.normal[0] = q.x, d.normal[1] = q.y, d.normal[2] = -q.z;
+            }
+          }
+          morph_.targets[t].push_back(d);
+        }
+      }
+      for (size_t f = 0; f < flat_.size(); ++f)
+        for (unsigned k = 0; k < flat_[f].node->mNumMeshes; ++k)
+          if (s_->mMeshes[flat_[f].node->mMeshes[k]] == mesh) morphNodes_.push_back(flat_[f].node->mName.C_Str());
+    }
     for (unsigned i = 0; i < mesh->mNumVertices; ++i) {
       tools::SkinVertex v;
       const aiVector3D p = mesh->mVertices[i];
@@ -293,6 +329,11 @@ bool Import::meshes(tools::ActrActor& actor) {
     actor.skinMatrixCount = uint8_t(palette.size());
     actor.vertexType = uint8_t(blended ? 8 : tools::actrDLSkinVertexType(skin.weights));
     actor.skin = built;
+    if (!morph_.base.empty()) {
+      if (blended) return fail("morph targets need a skin of one or two weights");
+      morph_.targetCount = uint32_t(morph_.targets.size());
+      actor.skin->morph = morph_;
+    }
     // The skin is the actor's picture: rigid meshes beside it are not drawn.
     for (tools::ActrNode& n : nodes_)
       if (n.mesh) {
@@ -406,6 +447,71 @@ bool Import::clips(tools::ActrActor& actor) {
   return true;
 }
 
+// The skin's weight track: the clips' weights sampled as their nodes are, the three heaviest targets of each
+// sample in its key; a clip without weights for the skin holds them at 0 from its start to its end.
+bool Import::morphs(tools::ActrActor& actor) {
+  if (!actor.skin || !actor.skin->morph) return true;
+  struct Sample {
+    int frame;
+    std::vector<std::pair<float, int>> weights;  // weight, target number
+  };
+  std::vector<Sample> samples;
+  bool animated = false;
+  for (size_t c = 0; c < clips_.size(); ++c) {
+    const aiMeshMorphAnim* channel = nullptr;
+    const aiAnimation* anim = c < s_->mNumAnimations ? s_->mAnimations[c] : nullptr;
+    for (unsigned m = 0; anim && m < anim->mNumMorphMeshChannels; ++m) {
+      const std::string name = anim->mMorphMeshChannels[m]->mName.C_Str();
+      for (const std::string& node : morphNodes_)
+        if (name == node || name.rfind(node + "*", 0) == 0) channel = anim->mMorphMeshChannels[m];
+    }
+    if (!channel || !channel->mNumKeys) {
+      samples.push_back({clips_[c].startFrame, {}});
+      if (clips_[c].frames) samples.push_back({clips_[c].startFrame + clips_[c].frames, {}});
+      continue;
+    }
+    animated = true;
+    const double tps = anim->mTicksPerSecond > 0 ? anim->mTicksPerSecond : 25.0;
+    for (int i = 0; i * kFramesPerSample <= clips_[c].frames; ++i) {
+      const double t = double(i) / kSamplesPerSecond * tps;
+      // Linear between the keys around t, each target's weight on its own.
+      unsigned k = 0;
+      while (k + 1 < channel->mNumKeys && channel->mKeys[k + 1].mTime <= t) ++k;
+      const aiMeshMorphKey& a = channel->mKeys[k];
+      const aiMeshMorphKey& b = channel->mKeys[k + 1 < channel->mNumKeys ? k + 1 : k];
+      const double span = b.mTime - a.mTime;
+      const double f = span > 0 ? std::clamp((t - a.mTime) / span, 0.0, 1.0) : 0.0;
+      std::map<int, float> w;
+      for (unsigned v = 0; v < a.mNumValuesAndWeights; ++v) w[int(a.mValues[v])] += float((1 - f) * a.mWeights[v]);
+      for (unsigned v = 0; v < b.mNumValuesAndWeights; ++v) w[int(b.mValues[v])] += float(f * b.mWeights[v]);
+      Sample sample{clips_[c].startFrame + i * kFramesPerSample, {}};
+      for (const auto& [target, weight] : w)
+        if (weight != 0.0f && target >= 0 && target < int(actor.skin->morph->targetCount))
+          sample.weights.push_back({weight, target + 1});
+      std::stable_sort(sample.weights.begin(), sample.weights.end(),
+                       [](const auto& x, const auto& y) { return x.first > y.first; });
+      if (sample.weights.size() > 3) sample.weights.resize(3);
+      samples.push_back(sample);
+    }
+  }
+  if (!animated) return true;
+  std::vector<float> values;
+  for (const Sample& s : samples)
+    for (size_t k = 0; k < 3; ++k) values.push_back(k < s.weights.size() ? s.weights[k].first : 0.0f);
+  tools::ActrMorph& m = *actor.skin->morph;
+  std::vector<uint16_t> q;
+  quantise(values, 3, m.minimum, m.scale, &q);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    tools::ActrMorphKey key{uint16_t(samples[i].frame), {q[3 * i], q[3 * i + 1], q[3 * i + 2]}, {0, 0, 0}};
+    for (size_t k = 0; k < samples[i].weights.size(); ++k) key.target[k] = uint8_t(samples[i].weights[k].second);
+    if (!m.keys.empty() && key.frame <= m.keys.back().frame) continue;
+    m.keys.push_back(key);
+  }
+  m.flags |= 0x2;
+  actor.flags |= 1u << 18;  // animated morph weights
+  return true;
+}
+
 // NODE CLIP FRAME KIND NAME [PARAMETERS]: FRAME in 60ths of a second from the clip's start.
 bool Import::events(const std::string& path) {
   std::ifstream in(path);
@@ -458,6 +564,7 @@ bool Import::run(const std::string& eventsPath, bool clipsOnly, std::vector<uint
   }
   tools::ActrActor actor;
   if ((!clipsOnly && !meshes(actor)) || !clips(actor)) return false;
+  if (!clipsOnly && !morphs(actor)) return false;
   if (!eventsPath.empty() && !events(eventsPath)) return false;
   // Children into their parents, deepest first, so each moves in whole.
   for (size_t f = flat_.size(); f-- > 0;)
