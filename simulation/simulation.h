@@ -229,9 +229,9 @@ void bcSimulationRemoveBodyContacts(_TBSimulation* simulation, _TBBody* body);
 void bSimUpdateBodyContacts(_TBSimulation* simulation, _TBBody* body);
 
 // Operations of the joints and body controllers that the bodies' operations call: bcBodySetMass sets its
-// joints' forces again (bSimulationSetJointForce). Deleting a body is to detach its controllers
-// (bcControllerDetach) and bcBodyAdjustCentreOfMass to move its joints' anchors (bJointAdjustOffsets) once
-// controllers and joint transforms exist; neither is called yet.
+// joints' forces again (bSimulationSetJointForce). Deleting a body detaches its controllers
+// (bcControllerDetach); bcBodyAdjustCentreOfMass is to move its joints' anchors (bJointAdjustOffsets) once
+// joint transforms exist, which is not called yet.
 struct _TBJoint;
 struct _TBBodyController;
 void bSimulationSetJointForce(_TBSimulation* simulation, _TBJoint* joint);
