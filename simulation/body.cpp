@@ -11,6 +11,7 @@
 #include "simulation/body.h"
 #include "simulation/simulation.h"
 #include "simulation/simulation_heap.h"
+#include "simulation/systems/body_controller.h"
 
 namespace {
 
@@ -137,6 +138,10 @@ _TBBody* bcBodyCreate(_TBBody* storage, _TBCollisionGeometry* geometry, _TBRende
 void bcBodyDelete(_TBBody* body, int) {
   if (body->deleteCallback) body->deleteCallback(body->simulation, body);
   bcBodyEnable(body, 0);
+  while (auto* c = static_cast<_TBBodyController*>(body->controllers)) {
+    if (c->body == body) bcControllerDetach(c);
+    else body->controllers = c->next;  // not attached here: only unlinked
+  }
   if (body->simulation) bcSimulationRemoveBody(body->simulation, body);
   bBodyRemoveCollisionGeometry(body, nullptr);
   if (body->renderGeometry) --body->renderGeometry->referenceCount;

@@ -230,8 +230,7 @@ void bSimUpdateBodyContacts(_TBSimulation* simulation, _TBBody* body);
 
 // Operations of the joints and body controllers that the bodies' operations call: bcBodySetMass sets its
 // joints' forces again (bSimulationSetJointForce) and bcBodyAdjustCentreOfMass moves its joints' anchors
-// (bJointAdjustOffsets). Deleting a body is to detach its controllers (bcControllerDetach) once controllers
-// exist; that is not called yet.
+// (bJointAdjustOffsets). Deleting a body detaches its controllers (bcControllerDetach).
 struct _TBJoint;
 struct _TBBodyController;
 void bSimulationSetJointForce(_TBSimulation* simulation, _TBJoint* joint);

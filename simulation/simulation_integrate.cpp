@@ -7,6 +7,7 @@
 #include "kernel/maths/vector.h"
 #include "simulation/body_maths.h"
 #include "simulation/simulation.h"
+#include "simulation/systems/body_controller.h"
 
 namespace {
 
@@ -88,11 +89,13 @@ int bUpdateBody(_TBSimulation* s, _TBBody* body, void* subStepTime) {
   return 1;
 }
 
-void bSimulationCalculateForces(_TBSimulation* s, _TBBody* body, float) {
+void bSimulationCalculateForces(_TBSimulation* s, _TBBody* body, float t) {
   // No gravity for zero-gravity worlds, kinematic bodies and bodies that hang in the air (flag 0x100).
-  if ((s->runFlags & BSIMRUN_ZEROGRAVITY) || (body->flags & (BBODYFLAG_NOGRAVITY | BBODYFLAG_KINEMATIC))) return;
-  const float m = body->geometry ? body->geometry->mass : 0.0f;
-  for (int k = 0; k < 3; ++k) body->force[k] += s->gravity[k] * m * body->gravityFactor;
+  if (!(s->runFlags & BSIMRUN_ZEROGRAVITY) && !(body->flags & (BBODYFLAG_NOGRAVITY | BBODYFLAG_KINEMATIC))) {
+    const float m = body->geometry ? body->geometry->mass : 0.0f;
+    for (int k = 0; k < 3; ++k) body->force[k] += s->gravity[k] * m * body->gravityFactor;
+  }
+  bApplyBodyControllers(body, t);
 }
 
 void bSimulationIntegrate(_TBSimulation* s, _TBBody* body, float t, int save) {

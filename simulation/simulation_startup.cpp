@@ -1,7 +1,7 @@
 #include "simulation/simulation_startup.h"
 
 #include "kernel/resource.h"
-#include "simulation/simulation_data.h"
+#include "simulation/systems/simulation_data.h"
 
 void bInitSimulation() {
   bkRegisterResourceType<_TBSimulationData, bLoadSimulationDataByCRC, bDeleteSimulationData>(

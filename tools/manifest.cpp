@@ -17,6 +17,7 @@
 #include "tools/png_reader.h"
 #include "tools/samp_writer.h"
 #include "tools/set_writer.h"
+#include "tools/simd_source.h"
 #include "tools/subt_writer.h"
 #include "tools/world_writer.h"
 
@@ -186,6 +187,16 @@ bool collisionEntry(const std::vector<std::string>& w, const fs::path& base, Pac
   e->data = writeCollisionMesh(mesh, why);
   if (e->data.empty()) return false;
   e->tags = {fourCC("CMES")};
+  return true;
+}
+
+// simd NAME PATH: a "SIMD" from a simulation-data source.
+bool simdEntry(const std::vector<std::string>& w, const fs::path& base, PackageEntrySpec* e, std::string* why) {
+  if (w.size() != 3) return (*why = "expected: simd NAME PATH", false);
+  SimdData data;
+  if (!readSimdSource((base / w[2]).string(), &data, why)) return false;
+  e->data = writeSimulationData(data);
+  e->tags = {fourCC("SIMD")};
   return true;
 }
 
@@ -374,7 +385,7 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
     const std::vector<std::string> w = splitWords(line);
     const std::string& key = w[0];
     if (key == "texture" || key == "sample" || key == "subtitles" || key == "stream" || key == "font" ||
-        key == "world" || key == "actor" || key == "collision" || key == "set") {
+        key == "world" || key == "actor" || key == "collision" || key == "set" || key == "simd") {
       if (w.size() < 3) return where(error, path, lineNo, "expected: " + key + " NAME ...");
       if (!names.insert(w[1]).second) return where(error, path, lineNo, "entry \"" + w[1] + "\" given twice");
       std::string why;
@@ -413,6 +424,8 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
         e.tags = {fourCC("ACTR")};
       } else if (key == "collision") {
         if (!collisionEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
+      } else if (key == "simd") {
+        if (!simdEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
       } else if (key == "set") {
         if (w.size() != 3) return where(error, path, lineNo, "expected: set NAME PATH");
         SetRecipe set;
