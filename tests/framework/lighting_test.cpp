@@ -211,6 +211,10 @@ TEST_F(LightingTest, ALightMovedToAnotherContextLeavesTheFirstRing) {
   EXPECT_EQ(RingLength(b.enabledLights), 1);
   // The reference of a's ring went with the light.
   EXPECT_EQ(light->refCount, 1u);
+  // Its actor-system light is made afresh rather than filed a second time.
+  gCalls.clear();
+  b.AddLight(light, 0, 0);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"delete 1", "create 1 0"}));
 }
 
 TEST_F(LightingTest, NewLightsComeFromTheContext) {

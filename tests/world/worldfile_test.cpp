@@ -11,6 +11,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
 #include "world/CFWorldSector.h"
+#include "world/CFActionListEntry.h"
 #include "world/fNodeFactories.h"
 
 namespace {
@@ -273,6 +274,65 @@ TEST_F(WorldFileTest, ScriptsThatGoBeyondTheirTablesAreRefused) {
       EXPECT_NE(log.Text().find("refused"), std::string::npos);
     }
   }
+}
+
+// A verb that counts its runs, for the world block's render callbacks.
+int gCallbackRuns = 0;
+struct TTallyParameters {
+  int32_t amount;
+};
+constexpr TFValueDescriptor kTallyValues[] = {fValueInt(offsetof(TTallyParameters, amount), 4, 1)};
+constexpr TFValueLayout kTallyLayout{kTallyValues, 1, sizeof(TTallyParameters)};
+class CFTallyVerb : public TFActionEntryWith<TTallyParameters, kTallyLayout> {
+ public:
+  CFTallyVerb() { layoutSignature = 0x7A11u; }
+};
+int faTally(CFFunctionActionParms* parms) {
+  gCallbackRuns += static_cast<CFTallyVerb*>(parms)->parameters.amount;
+  return 1;
+}
+CFFunctionActionParms* PbfTally() { return bkNew(0x100D) CFTallyVerb(); }
+constexpr TFSimpleVerbRow kTallyRows[] = {fVerbRow("Tally Up", faTally, PbfTally)};
+constinit const TFSimpleVerbTable kTallyActions = fBuildVerbTable(kTallyRows);
+
+TEST_F(WorldFileTest, TheWorldBlocksCallbacksAreRegisteredAndLeaveWithTheScript) {
+  frSetVerbRegistries(nullptr, &kTallyActions);
+  gCallbackRuns = 0;
+  auto callback = [](int layer, bool after, int amount) {
+    tools::WorldRenderCallback c;
+    c.layer = layer;
+    c.after = after;
+    c.entryCount = 1;
+    tools::WorldActionEntry e;
+    e.key = tools::worldVerbKey("Tally Up");
+    e.parameterCount = 1;
+    e.signature = 0x7A11u;
+    c.entries.actionEntry(e).integer(amount);
+    return c;
+  };
+  tools::WorldBlock block;
+  block.sectorCount = 1;
+  block.callbacks = {callback(3, false, 1), callback(-2, true, 10)};
+  WorldScriptWriter w = script([&](WorldScriptWriter& s) { s.worldBlock(block).sectorBlock(sector("World")); });
+  // A row the game added stays when the script goes.
+  auto gameRow = [](CFMode_World*, void*) {};
+  world->AddRenderCallback(0, gameRow, nullptr, FRENDERCALLBACK_BEFORE, 0);
+  ASSERT_EQ(parse(w.text()), 1) << world->state;
+  ASSERT_EQ(world->renderCallbackCount, 3);
+  EXPECT_EQ(world->renderCallbackTable[0].layer, -2);
+  EXPECT_EQ(world->renderCallbackTable[0].flags, FRENDERCALLBACK_AFTER);
+  EXPECT_EQ(world->renderCallbackTable[2].layer, 3);
+  EXPECT_EQ(world->renderCallbackTable[2].flags, FRENDERCALLBACK_BEFORE);
+  for (int i : {0, 2}) {
+    const TFRenderCallback& row = world->renderCallbackTable[i];
+    ASSERT_EQ(row.function, ActionListRenderCallback);
+    row.function(world, row.data);
+  }
+  EXPECT_EQ(gCallbackRuns, 11);
+  world->Free();
+  ASSERT_EQ(world->renderCallbackCount, 1);
+  EXPECT_EQ(world->renderCallbackTable[0].layer, 0);
+  frSetVerbRegistries(nullptr, nullptr);
 }
 
 TEST_F(WorldFileTest, ACutScriptIsRefused) {

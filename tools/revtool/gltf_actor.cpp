@@ -503,7 +503,7 @@ bool Import::morphs(tools::ActrActor& actor) {
   quantise(values, 3, m.minimum, m.scale, &q);
   for (size_t i = 0; i < samples.size(); ++i) {
     tools::ActrMorphKey key{uint16_t(samples[i].frame), {q[3 * i], q[3 * i + 1], q[3 * i + 2]}, {0, 0, 0}};
-    for (size_t k = 0; k < samples[i].weights.size(); ++k) key.target[k] = uint8_t(samples[i].weights[k].second);
+    for (size_t k = 0; k < std::min<size_t>(3, samples[i].weights.size()); ++k) key.target[k] = uint8_t(samples[i].weights[k].second);
     if (!m.keys.empty() && key.frame <= m.keys.back().frame) continue;
     m.keys.push_back(key);
   }
