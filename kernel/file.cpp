@@ -282,8 +282,19 @@ struct _TBFilenameTable {
 
 OSMutex filenameTableMutex;
 _TBFilenameTable* filenameTables = nullptr;  // doubly linked, appended at the tail
+unsigned filenameTablesGeneration = 0;       // the heap generation the tables were taken in
+
+// The tables are heap blocks: once the heap has been emptied under them their memory belongs to others,
+// so the list is forgotten rather than walked. Called with the mutex held.
+void forgetTablesOfAnOldHeap() {
+  const unsigned now = bkHeapGeneration();
+  if (filenameTablesGeneration == now) return;
+  filenameTables = nullptr;
+  filenameTablesGeneration = now;
+}
 
 _TBFilenameTable* findTable(_TBPackageID package) {
+  forgetTablesOfAnOldHeap();
   for (_TBFilenameTable* t = filenameTables; t; t = t->next)
     if (bkPackageIDEqual(t->package, package)) return t;
   return nullptr;
@@ -301,6 +312,7 @@ void unlinkTable(_TBFilenameTable* t) {
 void bInitFilenameTables() {
   bkCreateMutex(&filenameTableMutex);
   filenameTables = nullptr;
+  filenameTablesGeneration = bkHeapGeneration();
 }
 
 void bShutdownFilenameTables() {
@@ -373,6 +385,7 @@ int bkDeleteFilenameTable(_TBPackageID package) {
   if (!bLoadFilenameTables) return 0;
   bkWaitMutex(&filenameTableMutex);
   int left = 0;
+  forgetTablesOfAnOldHeap();
   if (package == 0) {
     while (filenameTables) unlinkTable(filenameTables);
   } else if (_TBFilenameTable* t = findTable(package)) {

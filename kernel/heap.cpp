@@ -42,6 +42,8 @@ OSMutex heapMutex;
 std::atomic<uintptr_t> heapBegin{0}, heapEnd{0};
 // Pools over caller memory outside the heap, which delete must look for.
 std::atomic<int> externalPools{0};
+// Counts the resets, so that lists of heap blocks kept elsewhere can tell their blocks are gone.
+std::atomic<unsigned> heapGeneration{0};
 
 uint32_t round32(uint32_t v) { return (v + 31u) & ~31u; }
 uint8_t* bytes(void* p) { return static_cast<uint8_t*>(p); }
@@ -643,8 +645,11 @@ int bkHeapFreeSpace(int* largest) {
   return static_cast<int>(bHeap.size) - static_cast<int>(bHeap.used) - static_cast<int>(kHeader);
 }
 
+unsigned bkHeapGeneration() { return heapGeneration.load(std::memory_order_acquire); }
+
 void bkHeapReset() {
   lock();
+  heapGeneration.fetch_add(1, std::memory_order_acq_rel);
   unpoison(bHeap.alignedBase, bHeap.size);
   _TBHeapBlock* first = blockAt(bHeap.alignedBase);
   std::memset(first, 0, kHeader);

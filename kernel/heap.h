@@ -104,6 +104,8 @@ int bkIsHeapBlock(void* data);
 int bkHeapFreeSpace(int* largest);
 /// Makes the whole heap one free block; clears groups, statistics and pools.
 void bkHeapReset();
+/// How many times the heap has been emptied; a block taken before the count changed is gone.
+unsigned bkHeapGeneration();
 
 /// Pushes a group name for new blocks; 0 when 31 are pushed already.
 int bkHeapGroupPush(const char* name);

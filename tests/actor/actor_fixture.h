@@ -56,7 +56,6 @@ struct ActorTest : DisplayTest {
   _TBPackageIndex* imageOf(const std::vector<uint8_t>& actr, uint32_t id = 7) {
     tools::PackageSpec recipe;
     recipe.id = id;
-    recipe.filenames = false;
     recipe.entries = {{"actor", {}, {tools::fourCC("ACTR")}, actr}};
     images.push_back(std::make_unique<std::vector<uint8_t>>(tools::writePackage(recipe)));
     _TBPackageIndex* p = bFixupPackage("actors", BFIXUP_NOTOWNED, images.back()->data(),

@@ -253,7 +253,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   tools::PackageSpec recipe;
   recipe.id = 7;
-  recipe.filenames = false;
   recipe.entries = {{"actor", {}, {tools::fourCC("ACTR")}, actr}};
   std::vector<uint8_t> image = tools::writePackage(recipe);
   _TBPackageIndex* package = bFixupPackage("a", BFIXUP_NOTOWNED, image.data(), static_cast<unsigned>(image.size()));

@@ -50,7 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::Bytes entry = fuzz::fileFrom(data, size, templates);
   tools::PackageSpec recipe;
   recipe.id = 5;
-  recipe.filenames = false;
   recipe.entries = {{"set", {}, {tools::fourCC("SET")}, entry}};
   std::vector<uint8_t> image = tools::writePackage(recipe);
   _TBPackageIndex* package = bFixupPackage("s", BFIXUP_NOTOWNED, image.data(), static_cast<unsigned>(image.size()));

@@ -42,7 +42,6 @@ struct SetTest : ActorTest {
   _TBPackageIndex* packageOf(const std::vector<uint8_t>& bytes) {
     tools::PackageSpec recipe;
     recipe.id = 9;
-    recipe.filenames = false;
     recipe.entries = {{"set", {}, {tools::fourCC("SET")}, bytes}};
     images.push_back(std::make_unique<std::vector<uint8_t>>(tools::writePackage(recipe)));
     _TBPackageIndex* p = bFixupPackage("sets", BFIXUP_NOTOWNED, images.back()->data(),
