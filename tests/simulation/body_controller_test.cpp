@@ -29,13 +29,13 @@ struct Bodies {
 void sleep(_TBBody* b) { b->runtimeState |= BBODYSTATE_ASLEEP; }
 bool awake(const _TBBody* b) { return !(b->runtimeState & BBODYSTATE_ASLEEP); }
 
-_TBBodyController controllerOf(int type, const void* params, _TBBody* body) {
-  _TBBodyController c{};
+// Sets up the caller's record in place: an attached controller is linked by its address, so it is never copied.
+void setUpController(_TBBodyController& c, int type, const void* params, _TBBody* body) {
+  c = _TBBodyController{};
   c.flags = BCONTROLLERFLAG_ACTIVE;
   c.type = type;
   bcControllerSetParams(&c, params);
   if (body) bcControllerAttach(&c, body, nullptr, nullptr);
-  return c;
 }
 
 const _TBControlGraphKey kFlat[2] = {{-1, 100}, {1e6f, 100}};
@@ -72,10 +72,12 @@ TEST(BodyController, ParamsAndPowerWake) {
   _TBBodyWingControl wing{};
   wing.density = 1.2f;
   wing.area = 4;
-  _TBBodyController w = controllerOf(BCONTROLLER_WING, &wing, b);
+  _TBBodyController w;
+  setUpController(w, BCONTROLLER_WING, &wing, b);
   EXPECT_FLOAT_EQ(w.params.wing.halfAreaDensity, 2.4f);
   _TBBodyGearBoxControl box{};
-  _TBBodyController g = controllerOf(BCONTROLLER_GEARBOX, &box, nullptr);
+  _TBBodyController g;
+  setUpController(g, BCONTROLLER_GEARBOX, &box, nullptr);
   EXPECT_EQ(g.params.gearbox.flags, BGEARBOX_FRONTPAIR | BGEARBOX_REARPAIR);
   g.params.gearbox.gear = 3;
   bcControllerSetParams(&g, nullptr);
@@ -88,9 +90,11 @@ TEST(BodyController, ParamsAndPowerWake) {
   EXPECT_FLOAT_EQ(unknown.params.thrust.power, 7);
 
   _TBBodyThrustControl thrust{{1, 0, 0, 1}, 5};
-  _TBBodyController t = controllerOf(BCONTROLLER_BODYTHRUST, &thrust, b);
+  _TBBodyController t;
+  setUpController(t, BCONTROLLER_BODYTHRUST, &thrust, b);
   _TBBodySteeringControl steer{};
-  _TBBodyController s = controllerOf(BCONTROLLER_STEERING, &steer, b);
+  _TBBodyController s;
+  setUpController(s, BCONTROLLER_STEERING, &steer, b);
   const struct {
     const char* name;
     _TBBodyController* c;
@@ -110,7 +114,8 @@ TEST(BodyController, ParamsAndPowerWake) {
   sleep(b);
   bcControllerSetPower(&s, 0);
   EXPECT_TRUE(awake(b));
-  _TBBodyController detached = controllerOf(BCONTROLLER_BODYTHRUST, &thrust, nullptr);
+  _TBBodyController detached;
+  setUpController(detached, BCONTROLLER_BODYTHRUST, &thrust, nullptr);
   bcControllerSetPower(&detached, 1);  // wakes nothing, no body to wake
 
   // The last attached runs first; deleting the body detaches them all.
@@ -129,7 +134,8 @@ TEST(BodyController, ThrustIsPowerOverSpeedAboveOne) {
   Bodies bodies;
   _TBBody* b = bodies.add();
   _TBBodyThrustControl thrust{{0, 0, 1, 1}, 10};
-  _TBBodyController c = controllerOf(BCONTROLLER_WORLDTHRUST, &thrust, b);
+  _TBBodyController c;
+  setUpController(c, BCONTROLLER_WORLDTHRUST, &thrust, b);
   for (auto [speed, want] : {std::pair{0.5f, 10.0f}, {2.0f, 5.0f}}) {
     bmVanillaVectorSet(b->velocity, 0, 0, speed, 1);
     bmVanillaVectorZero(b->force);
@@ -164,7 +170,7 @@ struct Gearbox {
     p.ratios[0] = 3, p.ratios[1] = 2, p.ratios[2] = 1, p.ratios[3] = 0.5f;
     p.bodies[0] = wheels[0], p.bodies[1] = wheels[1];
     p.torque = &graph;
-    c = controllerOf(BCONTROLLER_GEARBOX, &p, chassis);
+    setUpController(c, BCONTROLLER_GEARBOX, &p, chassis);
     c.params.gearbox.flags = flags;
   }
   void run(float throttle) {
@@ -246,7 +252,8 @@ TEST(BodyController, SteeringRateLimited) {
   p.maxRate = 1;
   p.bodyCount = 1;
   p.bodies[0] = wheel;
-  _TBBodyController c = controllerOf(BCONTROLLER_STEERING, &p, car);
+  _TBBodyController c;
+  setUpController(c, BCONTROLLER_STEERING, &p, car);
   bcControllerSetPower(&c, 1);
   for (float want : {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.5f}) {
     bApplyControllerEffect(&c, 0.1f);
@@ -268,7 +275,8 @@ TEST(BodyController, Brake) {
   p.bodyCount = 1;
   p.bodies[0] = wheel;
   p.reference = car;
-  _TBBodyController c = controllerOf(BCONTROLLER_BRAKE, &p, car);
+  _TBBodyController c;
+  setUpController(c, BCONTROLLER_BRAKE, &p, car);
   const struct {
     int mode;
     float power;
@@ -291,7 +299,8 @@ TEST(BodyController, MoverLandsExactly) {
   Bodies bodies;
   _TBBody* b = bodies.add();
   _TBBodyMovementControl p{{0.05f, 0, 0, 1}, 1, BMOVEMENT_ACTIVE, 0.5f};
-  _TBBodyController c = controllerOf(BCONTROLLER_MOVEMENT, &p, b);
+  _TBBodyController c;
+  setUpController(c, BCONTROLLER_MOVEMENT, &p, b);
   bmVanillaVectorSet(b->velocity, 3, 0, 0, 1);
   bApplyControllerEffect(&c, 0.1f);  // within speed x t of the target
   expectVector(b->position, 0.05f, 0, 0, 0);
