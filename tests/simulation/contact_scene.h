@@ -22,8 +22,8 @@ struct Scene {
   std::vector<_TBBody*> bodies;
   std::vector<collisiontest::MeshPtr> meshes;
 
-  explicit Scene(int createFlags = 0, int maxContacts = 32, int method = 0) {
-    s = bcSimulationCreate(nullptr, maxContacts, createFlags, nullptr, 0, 0, 4, nullptr, 0, 8);
+  explicit Scene(int createFlags = 0, int maxContacts = 32, int method = 0, int maxJoints = 4, int rows = 0) {
+    s = bcSimulationCreate(nullptr, maxContacts, createFlags, nullptr, 0, 0, maxJoints, nullptr, rows, 8);
     bcSimulationSetMethod(s, EBSimulationMethodType(method), 1, 0, 0, kStep);
   }
   ~Scene() {

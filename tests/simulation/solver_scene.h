@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "sim_fixtures.h"
+#include "contact_scene.h"
 #include "simulation/constraint_groups.h"
 #include "simulation/constraints/constraint_setup.h"
 #include "simulation/constraints/constraint_solver.h"
@@ -16,45 +16,19 @@
 
 namespace solverscene {
 
-constexpr float kStep = 1.0f / 60;
-constexpr int kRun = 0x400002;  // no actor coupling, fixed step
+using contactscene::kRun;
+using contactscene::kStep;
 
-struct World {
-  _TBSimulation* s;
-  std::vector<_TBBody*> bodies;
+/// The contact scene with room for constraint rows, never sleeping by default, and joints it deletes first.
+struct World : contactscene::Scene {
   std::vector<_TBJoint*> joints;
 
-  explicit World(int method = 4, int rows = 64, int maxContacts = 128, int createFlags = BSIMCREATE_NEVERSLEEP) {
-    s = bcSimulationCreate(nullptr, maxContacts, createFlags, nullptr, 0, 0, 8, nullptr, rows, 8);
-    bcSimulationSetMethod(s, EBSimulationMethodType(method), 1, 0, 0, kStep);
-  }
+  explicit World(int method = 4, int rows = 64, int maxContacts = 128, int createFlags = BSIMCREATE_NEVERSLEEP)
+      : Scene(createFlags, maxContacts, method, 8, rows) {}
   ~World() {
     for (_TBJoint* j : joints) bcJointDelete(j);
-    for (_TBBody* b : bodies) bcBodyDelete(b, 0);
-    bcSimulationDelete(s);
   }
-  World(const World&) = delete;
-  World& operator=(const World&) = delete;
 
-  _TBBody* add(_TBCollisionGeometry* g, float x, float y, float z, int flags) {
-    const float at[4] = {x, y, z, 1};
-    _TBBody* b = simtest::bodyOf(g, at, nullptr, flags);
-    bcSimulationAddBody(s, b, nullptr, nullptr);
-    bodies.push_back(b);
-    return b;
-  }
-  _TBBody* sphere(float x, float y, float z, float r = 0.5f, float mass = 1.0f) {
-    return add(simtest::sphereGeometry(r, mass), x, y, z, mass > 0 ? BBODYFLAG_DYNAMIC : 0);
-  }
-  /// A box of full extents (a, b, c); static when mass is 0.
-  _TBBody* box(float x, float y, float z, float a, float b, float c, float mass = 0.0f) {
-    return add(simtest::boxGeometry(a, b, c, mass), x, y, z, mass > 0 ? BBODYFLAG_DYNAMIC : 0);
-  }
-  /// The static half-space below y = height.
-  _TBBody* plane(float height = 0.0f) {
-    _TBCollisionPlane p{{0, 1, 0}, height};
-    return add(simtest::geometryOf(BBODYTYPE_PLANE, &p, 0), 0, 0, 0, 0);
-  }
   /// A ball joint in the ring by key.
   _TBJoint* ball(_TBBody* a, _TBBody* b, int key = 0) {
     _TBJoint* j =
@@ -82,12 +56,6 @@ struct World {
     s->lastContact = i;
     ++s->contactCount;
     return c;
-  }
-
-  int step(int frames = 1, int run = kRun) {
-    int n = 0;
-    for (int i = 0; i < frames; ++i) n += bcSimulationStep(s, kStep, run, 0, 0);
-    return n;
   }
 
   float* matrix() const { return s->workspace.matrices[BCM_MATRIX]; }
