@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/view.h"
+#include "bench/room_corridor.h"
 #include "framework/CFCamera.h"
 #include "framework/CFTransform.h"
 #include "kernel/crc.h"
@@ -38,38 +38,8 @@ void countCallback(CFMode_World*, void*) { ++gCallbacksRun; }
 
 // Rooms one behind the other along +z, each joined to the next by an opening straight ahead, so that the
 // camera in room 0 sees every room and every node (all within the openings).
-struct DrawnWorld {
-  DrawnWorld() {
-    bkInitCRCTable();
-    bInitViewDefaults();
-    bdSetViewIdentity();
-    bdSetupView();
-    world = bkNew(0x100D) CFMode_World();
-    sector = bkNew(0x100D) CFWorldSector("bench", nullptr, world);
-    sector->sectorFlags |= FSECTOR_VISIBLE | FSECTOR_ENABLED;
-    world->sectorTable = &sector;
-    world->sectorCount = 1;
-    world->worldFlags |= FWORLD_ROOMSINUSE;
-    for (int i = 0; i < kRooms; ++i) {
-      rooms.push_back(bkNew(0x100D) CFWorldNodeRoom(0));
-      sector->AttachSiblingNode(rooms.back(), nullptr);
-    }
-    for (int i = 0; i + 1 < kRooms; ++i) {
-      auto* p = bkNew(0x100D) CFWorldNodePortal(0);
-      const float at[3] = {0, 0, 20.0f * (i + 1)};
-      p->currentTransform = p->nextTransform = bkNew(0x100D) CFTransform(at, FTRANSFORM_HAS_ROTATION);
-      p->currentTransform->AddRef(FREF_STRONG);
-      p->axis = 1;
-      for (float(&a)[4] : p->areas) a[0] = -40, a[1] = 40, a[2] = -40, a[3] = 40;
-      p->fUpdateWorldPlane();
-      p->UpdateWorldCorners();
-      p->frontRoom = rooms[i];
-      p->backRoom = rooms[i + 1];
-      p->portalFlags |= FPORTAL_TRANSPARENTFRONT | FPORTAL_TRANSPARENTBACK | FPORTAL_CHAINFRONT | FPORTAL_CHAINBACK;
-      rooms[i]->portals[rooms[i]->portalCount++] = p;
-      rooms[i + 1]->portals[rooms[i + 1]->portalCount++] = p;
-      sector->AttachSiblingNode(p, nullptr);
-    }
+struct DrawnWorld : RoomCorridor {
+  DrawnWorld() : RoomCorridor(kRooms, [](int) { return 0.0f; }, 40.0f) {
     uint32_t x = 1;
     for (int r = 0; r < kRooms; ++r) {
       for (int n = 0; n < kNodesPerRoom; ++n) {
@@ -81,17 +51,7 @@ struct DrawnWorld {
         node->nodeFlags |= FNODE_SHOWN | FNODE_ENABLED;
         node->pollingFlags |= FPOLL_MIDGROUND;
         node->drawLayers[FRENDERPASS_MIDGROUND] = static_cast<int8_t>(int((x >> 24) % 32) - 16);
-        CFWorldNodeRoom* room = rooms[r];
-        if (CFWorldNode* first = room->firstChild) {
-          node->nextSibling = first;
-          node->previousSibling = first->previousSibling;
-          first->previousSibling->nextSibling = node;
-          first->previousSibling = node;
-        } else {
-          room->firstChild = node;
-        }
-        node->parent = room;
-        node->fAttachToSector(sector);
+        addToRoom(node, r);
       }
     }
     sector->ValidatePollFlags();
@@ -107,23 +67,13 @@ struct DrawnWorld {
   ~DrawnWorld() {
     fCurrentCamera = nullptr;
     camera->Release();
-    while (sector->topLevelRing) sector->topLevelRing->Delete();
-    sector->Release();
-    world->sectorTable = nullptr;
-    world->sectorCount = 0;
-    world->currentSector = nullptr;
-    world->currentRoom = nullptr;
-    world->Release();
   }
   void frame() {
     fCurrentCamera = camera;
     world->TestVisibility();
     world->RenderNodes();
   }
-  CFMode_World* world;
-  CFWorldSector* sector;
   CFCamera* camera;
-  std::vector<CFWorldNodeRoom*> rooms;
 };
 
 DrawnWorld& drawnWorld() {

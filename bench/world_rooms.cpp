@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "display/view.h"
+#include "bench/room_corridor.h"
 #include "framework/CFCamera.h"
 #include "framework/CFFrustum.h"
 #include "framework/CFTransform.h"
@@ -22,42 +22,10 @@ namespace {
 constexpr int kRooms = 20;
 constexpr int kNodesPerRoom = 50;
 
-// Rooms one behind the other along +z, room i from z = 20 i to 20 (i + 1), each joined to the next by a
-// portal; the camera in room 0 looks along +z down the bending corridor, its nodes spread over each room.
-struct RoomWorld {
-  RoomWorld() {
-    bkInitCRCTable();
-    bInitViewDefaults();
-    bdSetViewIdentity();
-    bdSetupView();
-    world = bkNew(0x100D) CFMode_World();
-    sector = bkNew(0x100D) CFWorldSector("bench", nullptr, world);
-    sector->sectorFlags |= FSECTOR_VISIBLE | FSECTOR_ENABLED;
-    world->sectorTable = &sector;
-    world->sectorCount = 1;
-    world->worldFlags |= FWORLD_ROOMSINUSE;
-    for (int i = 0; i < kRooms; ++i) {
-      rooms.push_back(bkNew(0x100D) CFWorldNodeRoom(0));
-      sector->AttachSiblingNode(rooms.back(), nullptr);
-    }
-    for (int i = 0; i + 1 < kRooms; ++i) {
-      auto* p = bkNew(0x100D) CFWorldNodePortal(0);
-      // The corridor bends ever more to one side: the openings hide the rooms past the seventh.
-      const float at[3] = {0.5f * float(i * i), 0, 20.0f * (i + 1)};
-      p->currentTransform = p->nextTransform = bkNew(0x100D) CFTransform(at, FTRANSFORM_HAS_ROTATION);
-      p->currentTransform->AddRef(FREF_STRONG);
-      p->axis = 1;
-      for (float(&a)[4] : p->areas) a[0] = -4, a[1] = 4, a[2] = -4, a[3] = 4;
-      p->fUpdateWorldPlane();
-      p->UpdateWorldCorners();
-      p->frontRoom = rooms[i];
-      p->backRoom = rooms[i + 1];
-      p->portalFlags |= FPORTAL_TRANSPARENTFRONT | FPORTAL_TRANSPARENTBACK | FPORTAL_CHAINFRONT | FPORTAL_CHAINBACK;
-      rooms[i]->portals[rooms[i]->portalCount++] = p;
-      rooms[i + 1]->portals[rooms[i + 1]->portalCount++] = p;
-      sector->AttachSiblingNode(p, nullptr);
-      portals.push_back(p);
-    }
+// The camera in room 0 looks along +z down the bending corridor, its nodes spread over each room.
+struct RoomWorld : RoomCorridor {
+  // The corridor bends ever more to one side: the openings hide the rooms past the seventh.
+  RoomWorld() : RoomCorridor(kRooms, [](int i) { return 0.5f * float(i * i); }, 4.0f) {
     uint32_t x = 1;
     for (int r = 0; r < kRooms; ++r) {
       for (int n = 0; n < kNodesPerRoom; ++n) {
@@ -68,17 +36,7 @@ struct RoomWorld {
         node->boundingRadius = 0.5f;
         node->nodeFlags |= FNODE_SHOWN | FNODE_ENABLED;
         node->pollingFlags |= FPOLL_MIDGROUND;
-        CFWorldNodeRoom* room = rooms[r];
-        if (CFWorldNode* first = room->firstChild) {
-          node->nextSibling = first;
-          node->previousSibling = first->previousSibling;
-          first->previousSibling->nextSibling = node;
-          first->previousSibling = node;
-        } else {
-          room->firstChild = node;
-        }
-        node->parent = room;
-        node->fAttachToSector(sector);
+        addToRoom(node, r);
       }
     }
     sector->ValidatePollFlags();
@@ -89,11 +47,6 @@ struct RoomWorld {
   ~RoomWorld() {
     fFreeVisibleList(list);
     fFreeVisibleList(sectors);
-    while (sector->topLevelRing) sector->topLevelRing->Delete();
-    sector->Release();
-    world->sectorTable = nullptr;
-    world->sectorCount = 0;
-    world->Release();
   }
   // One frame of the world with rooms: the per-frame marks cleared, the walk, the visible list.
   void frameWithRooms() {
@@ -114,10 +67,6 @@ struct RoomWorld {
     fEmptyVisibleList(list);
     sector->TestVisibility(list, &frustum, eye);
   }
-  CFMode_World* world;
-  CFWorldSector* sector;
-  std::vector<CFWorldNodeRoom*> rooms;
-  std::vector<CFWorldNodePortal*> portals;
   CFFrustum frustum;
   TFVisibleList* list;
   TFVisibleList* sectors;
