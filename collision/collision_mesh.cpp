@@ -23,7 +23,6 @@ constexpr size_t kCells = 0x020, kFlags = 0x02C, kCellSize = 0x030, kKind = 0x03
                  kMatrix = 0x110, kInverse = 0x150, kInertia = 0x190, kCentreOfMass = 0x1D0, kVolume = 0x1E0;
 constexpr size_t kTriangleSize = 16, kCellSize16 = 16, kNodeSize = 12, kVectorSize = 12;
 constexpr uint32_t kStoredFlags = BCOLLMESH_TRANSLATED | BCOLLMESH_ROTATED | BCOLLMESH_CONVEX;
-constexpr int kMaxTreeDepth = 64;        // the walkers recurse once per level
 constexpr int kMaxHierarchyDepth = 16;
 constexpr int kMaxSubMeshes = 256;
 constexpr uint64_t kMaxCells = 1u << 20;
@@ -40,6 +39,7 @@ struct Decoder {
   uint32_t subMeshAt[kMaxSubMeshes];
   int subMeshes = 0;
   uint64_t nodeSeen[65536 / 64];
+  uint32_t quadCount = 0;  // tree nodes at even depths: each heads one quad
 
   template <typename T>
   T* take(size_t count) {
@@ -79,6 +79,50 @@ struct Decoder {
 };
 
 bool finite(float f) { return std::isfinite(f); }
+
+// The bound that passes a strict overlap test exactly when both bounds do (NaN passes none).
+float bothBelow(float a, float b) { return a != a || b != b ? NAN : a < b ? a : b; }
+float bothAbove(float a, float b) { return a != a || b != b ? NAN : a > b ? a : b; }
+
+constexpr uint8_t kLeaf[2] = {BCOLLNODE_A_TRIANGLE, BCOLLNODE_B_TRIANGLE};
+
+// Fills the quad of tree node index, whose decoded box is min to max, and the quads below it, in visiting order.
+uint32_t fillQuads(const _TBCollisionMeshNode* nodes, uint32_t index, BCollisionLanes min, BCollisionLanes max,
+                   _TBCollisionMeshQuadNode* quads, uint32_t& used) {
+  const uint32_t at = used++;
+  _TBCollisionMeshQuadNode& q = quads[at];
+  for (int k = 0; k < 3; ++k)
+    for (int l = 0; l < 4; ++l) q.min[k][l] = INFINITY, q.max[k][l] = -INFINITY;
+  std::memset(q.entry, 0, sizeof q.entry);
+  int lane = 0;
+  auto put = [&](const float* lo, const float* hi, uint32_t entry) {
+    for (int k = 0; k < 3; ++k) q.min[k][lane] = lo[k], q.max[k][lane] = hi[k];
+    q.entry[lane++] = entry;
+  };
+  const _TBCollisionMeshNode& n = nodes[index];
+  BCollisionLanes childMin[2], childMax[2];
+  bCollisionMeshChildLanes(&n, min, max, childMin, childMax);
+  for (int c = 0; c < 2; ++c) {
+    float cMin[4], cMax[4];
+    std::memcpy(cMin, &childMin[c], 16);
+    std::memcpy(cMax, &childMax[c], 16);
+    if (n.flags & kLeaf[c]) {
+      put(cMin, cMax, BCOLLQUAD_TRIANGLE | n.child[c]);
+      continue;
+    }
+    const _TBCollisionMeshNode& g = nodes[n.child[c]];
+    BCollisionLanes grandMin[2], grandMax[2];
+    bCollisionMeshChildLanes(&g, childMin[c], childMax[c], grandMin, grandMax);
+    for (int d = 0; d < 2; ++d) {
+      float lo[3], hi[3];
+      for (int k = 0; k < 3; ++k) lo[k] = bothAbove(cMin[k], grandMin[d][k]), hi[k] = bothBelow(cMax[k], grandMax[d][k]);
+      const uint32_t entry = (g.flags & kLeaf[d]) ? BCOLLQUAD_TRIANGLE | g.child[d]
+                                                  : fillQuads(nodes, g.child[d], grandMin[d], grandMax[d], quads, used);
+      put(lo, hi, entry);
+    }
+  }
+  return at;
+}
 
 bool Decoder::record(size_t at, _TBCollisionMesh* m, bool top, int depth) {
   if (!file.fits(at, kRecordSize)) return refuse("has a record outside the entry");
@@ -199,11 +243,12 @@ bool Decoder::cells(size_t at, uint32_t triangles, _TBCollisionMesh* m) {
 }
 
 bool Decoder::treeNode(size_t nodesAt, uint32_t index, uint32_t triangles, int depth, uint32_t& highest) {
-  if (depth > kMaxTreeDepth) return refuse("has a tree deeper than the walkers allow");
+  if (depth > BCOLLMESH_MAXTREEDEPTH) return refuse("has a tree deeper than the walkers allow");
   if (!file.fits(nodesAt + size_t(index) * kNodeSize, kNodeSize)) return refuse("has a node outside the entry");
   if (nodeSeen[index / 64] >> (index % 64) & 1) return refuse("has a tree node reached twice");
   nodeSeen[index / 64] |= uint64_t(1) << (index % 64);
   if (index > highest) highest = index;
+  if (depth % 2 == 0) ++quadCount;
   BEReader r = file.sub(nodesAt + size_t(index) * kNodeSize, kNodeSize);
   const uint8_t flags = r.u8();
   r.skip(7);
@@ -222,10 +267,12 @@ bool Decoder::tree(size_t at, uint32_t triangles, _TBCollisionMesh* m) {
   const uint32_t nodesAt = u32(at + kIndex);
   if (!nodesAt) return true;  // no tree: nothing is ever found in it
   std::memset(nodeSeen, 0, sizeof nodeSeen);
+  quadCount = 0;
   uint32_t highest = 1;
   if (!treeNode(nodesAt, 1, triangles, 0, highest)) return false;
   const uint32_t count = highest + 1;
   auto* nodes = take<_TBCollisionMeshNode>(count);
+  auto* quads = take<_TBCollisionMeshQuadNode>(quadCount);
   if (!nodes) return true;
   for (uint32_t n = 0; n < count; ++n) {
     BEReader r = file.sub(nodesAt + size_t(n) * kNodeSize, kNodeSize);
@@ -238,6 +285,12 @@ bool Decoder::tree(size_t at, uint32_t triangles, _TBCollisionMesh* m) {
   }
   m->nodes = nodes;
   m->nodeCount = count;
+  BCollisionLanes min = bCollisionLoadLanes(m->min), max = bCollisionLoadLanes(m->max);
+  min[3] = max[3] = 1.0f;
+  uint32_t used = 0;
+  fillQuads(nodes, 1, min, max, quads, used);
+  m->quads = quads;
+  m->quadCount = used;
   return true;
 }
 

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 #include "collision/mesh_local.h"
 #include "kernel/debug.h"
@@ -110,7 +113,8 @@ int bCollideMeshTriangle(const _TBCollisionMesh* mesh, int triangle, TBCollision
   const _TBCollisionMeshTriangle& stored = mesh->triangles[triangle];
   p->flags = int((uint32_t(p->flags) & 0x00FFFFFFu) | uint32_t(stored.flags) << 24);
   _TBCollision local[kTriangleRecords];
-  for (_TBCollision& l : local) l.started = 0;
+  // Tests that name no feature leave the code alone: it must read as none when shared edges are weeded out.
+  for (_TBCollision& l : local) l.started = 0, l.b.part = 0;
   const int n = test(p->shape, &t, p->motionA, p->motionB, p->startA, p->flags, local, kTriangleRecords);
   for (int i = 0; i < n; ++i) {
     local[i].b.mesh = mesh;
@@ -204,6 +208,46 @@ void collideFrom(const _TBCollisionMesh* mesh, PendingChild e, TBCollisionNodeCh
   }
 }
 
+// The lanes of a quad whose boxes strictly overlap the query, one bit each.
+unsigned laneBits(BCollisionLaneMask m) {
+#if defined(__x86_64__)
+  return unsigned(_mm_movemask_ps(__m128(m)));
+#else
+  return unsigned((m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8));
+#endif
+}
+
+// The walk from the root without a box check, over the load-time quads: the same triangles in the same order as
+// the node walk, four boxes to a step. A quad leaves at most three lanes waiting per level.
+void collideQuads(const _TBCollisionMesh* mesh, TBCollisionTest test, _TBCollisionParameters* p) {
+  constexpr int kStack = 3 * (BCOLLMESH_MAXTREEDEPTH / 2 + 1) + 4;
+  uint32_t stack[kStack];
+  int top = 0;
+  BCollisionLanes lo[3], hi[3];
+  for (int k = 0; k < 3; ++k) {
+    lo[k] = BCollisionLanes{} + p->boxMin[k];
+    hi[k] = BCollisionLanes{} + p->boxMax[k];
+  }
+  uint32_t e = 0;
+  for (;;) {
+    if (e & BCOLLQUAD_TRIANGLE) {
+      bCollideMeshTriangle(mesh, int(e & ~BCOLLQUAD_TRIANGLE), test, p);
+    } else {
+      const _TBCollisionMeshQuadNode& q = mesh->quads[e];
+      BCollisionLaneMask in = (bCollisionLoadLanes(q.max[0]) > lo[0]) & (bCollisionLoadLanes(q.min[0]) < hi[0]);
+      for (int k = 1; k < 3; ++k)
+        in &= (bCollisionLoadLanes(q.max[k]) > lo[k]) & (bCollisionLoadLanes(q.min[k]) < hi[k]);
+      for (unsigned bits = laneBits(in); bits;) {
+        const int lane = 31 - __builtin_clz(bits);
+        stack[top++] = q.entry[lane];
+        bits &= ~(1u << lane);
+      }
+    }
+    if (top == 0) return;
+    e = stack[--top];
+  }
+}
+
 }  // namespace
 
 int bCollideAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min,
@@ -246,7 +290,8 @@ int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBCollisionNodeCheck check, T
   if (!touching(p->boxMin, p->boxMax, mesh->min, mesh->max)) return 0;
   const _TBCollisionAABox meshBox = boxOf(mesh->min, mesh->max);
   if (check && check(&meshBox, p)) return 0;
-  bCollideAABBMeshNodes(mesh, &mesh->nodes[1], meshBox.min, meshBox.max, check, test, p);
+  if (!check && mesh->quads) collideQuads(mesh, test, p);
+  else bCollideAABBMeshNodes(mesh, &mesh->nodes[1], meshBox.min, meshBox.max, check, test, p);
   if (p->count > 0) bRemoveRedundantTriangleCollisions(mesh, p->out, &p->count, p->max);
   return 0;
 }
