@@ -40,6 +40,7 @@ struct Decoder {
   int subMeshes = 0;
   uint64_t nodeSeen[65536 / 64];
   uint32_t quadCount = 0;  // tree nodes at even depths: each heads one quad
+  uint32_t leafCount = 0;
 
   template <typename T>
   T* take(size_t count) {
@@ -86,10 +87,28 @@ float bothAbove(float a, float b) { return a != a || b != b ? NAN : a > b ? a : 
 
 constexpr uint8_t kLeaf[2] = {BCOLLNODE_A_TRIANGLE, BCOLLNODE_B_TRIANGLE};
 
-// Fills the quad of tree node index, whose decoded box is min to max, and the quads below it, in visiting order.
-uint32_t fillQuads(const _TBCollisionMeshNode* nodes, uint32_t index, BCollisionLanes min, BCollisionLanes max,
-                   _TBCollisionMeshQuadNode* quads, uint32_t& used) {
-  const uint32_t at = used++;
+// What the walk reads of a tree, filled in visiting order.
+struct QuadFill {
+  const _TBCollisionMesh* mesh;
+  _TBCollisionMeshQuadNode* quads;
+  _TBCollisionMeshLeaf* leaves;
+  uint32_t quadCount = 0, leafCount = 0;
+
+  uint32_t leaf(uint16_t triangle) {
+    _TBCollisionMeshLeaf& l = leaves[leafCount];
+    bCollisionMeshTriangle(mesh, triangle, &l.triangle);
+    l.userWord = mesh->triangles[triangle].userWord;
+    l.index = triangle;
+    l.flags = mesh->triangles[triangle].flags;
+    return BCOLLQUAD_TRIANGLE | leafCount++;
+  }
+  uint32_t quad(uint32_t index, BCollisionLanes min, BCollisionLanes max);
+};
+
+// Fills the quad of tree node index, whose decoded box is min to max, and everything below it.
+uint32_t QuadFill::quad(uint32_t index, BCollisionLanes min, BCollisionLanes max) {
+  const _TBCollisionMeshNode* nodes = mesh->nodes;
+  const uint32_t at = quadCount++;
   _TBCollisionMeshQuadNode& q = quads[at];
   for (int k = 0; k < 3; ++k)
     for (int l = 0; l < 4; ++l) q.min[k][l] = INFINITY, q.max[k][l] = -INFINITY;
@@ -107,7 +126,7 @@ uint32_t fillQuads(const _TBCollisionMeshNode* nodes, uint32_t index, BCollision
     std::memcpy(cMin, &childMin[c], 16);
     std::memcpy(cMax, &childMax[c], 16);
     if (n.flags & kLeaf[c]) {
-      put(cMin, cMax, BCOLLQUAD_TRIANGLE | n.child[c]);
+      put(cMin, cMax, leaf(n.child[c]));
       continue;
     }
     const _TBCollisionMeshNode& g = nodes[n.child[c]];
@@ -116,8 +135,7 @@ uint32_t fillQuads(const _TBCollisionMeshNode* nodes, uint32_t index, BCollision
     for (int d = 0; d < 2; ++d) {
       float lo[3], hi[3];
       for (int k = 0; k < 3; ++k) lo[k] = bothAbove(cMin[k], grandMin[d][k]), hi[k] = bothBelow(cMax[k], grandMax[d][k]);
-      const uint32_t entry = (g.flags & kLeaf[d]) ? BCOLLQUAD_TRIANGLE | g.child[d]
-                                                  : fillQuads(nodes, g.child[d], grandMin[d], grandMax[d], quads, used);
+      const uint32_t entry = (g.flags & kLeaf[d]) ? leaf(g.child[d]) : quad(g.child[d], grandMin[d], grandMax[d]);
       put(lo, hi, entry);
     }
   }
@@ -251,6 +269,8 @@ bool Decoder::treeNode(size_t nodesAt, uint32_t index, uint32_t triangles, int d
   if (depth % 2 == 0) ++quadCount;
   BEReader r = file.sub(nodesAt + size_t(index) * kNodeSize, kNodeSize);
   const uint8_t flags = r.u8();
+  if (flags & BCOLLNODE_A_TRIANGLE) ++leafCount;
+  if (flags & BCOLLNODE_B_TRIANGLE) ++leafCount;
   r.skip(7);
   const uint16_t child[2] = {r.u16(), r.u16()};
   for (int c = 0; c < 2; ++c) {
@@ -267,12 +287,13 @@ bool Decoder::tree(size_t at, uint32_t triangles, _TBCollisionMesh* m) {
   const uint32_t nodesAt = u32(at + kIndex);
   if (!nodesAt) return true;  // no tree: nothing is ever found in it
   std::memset(nodeSeen, 0, sizeof nodeSeen);
-  quadCount = 0;
+  quadCount = leafCount = 0;
   uint32_t highest = 1;
   if (!treeNode(nodesAt, 1, triangles, 0, highest)) return false;
   const uint32_t count = highest + 1;
   auto* nodes = take<_TBCollisionMeshNode>(count);
   auto* quads = take<_TBCollisionMeshQuadNode>(quadCount);
+  auto* leaves = take<_TBCollisionMeshLeaf>(leafCount);
   if (!nodes) return true;
   for (uint32_t n = 0; n < count; ++n) {
     BEReader r = file.sub(nodesAt + size_t(n) * kNodeSize, kNodeSize);
@@ -287,10 +308,12 @@ bool Decoder::tree(size_t at, uint32_t triangles, _TBCollisionMesh* m) {
   m->nodeCount = count;
   BCollisionLanes min = bCollisionLoadLanes(m->min), max = bCollisionLoadLanes(m->max);
   min[3] = max[3] = 1.0f;
-  uint32_t used = 0;
-  fillQuads(nodes, 1, min, max, quads, used);
+  QuadFill fill{m, quads, leaves};
+  fill.quad(1, min, max);
   m->quads = quads;
-  m->quadCount = used;
+  m->quadCount = fill.quadCount;
+  m->leaves = leaves;
+  m->leafCount = fill.leafCount;
   return true;
 }
 

@@ -79,9 +79,18 @@ struct _TBCollisionMeshNode {
 struct alignas(16) _TBCollisionMeshQuadNode {
   float min[3][4];     // [axis][lane]
   float max[3][4];
-  uint32_t entry[4];   // a quad node index, or BCOLLQUAD_TRIANGLE | a triangle index
+  uint32_t entry[4];   // a quad node index, or BCOLLQUAD_TRIANGLE | a leaf's place
 };
-constexpr uint32_t BCOLLQUAD_TRIANGLE = 0x80000000u;
+constexpr uint32_t BCOLLQUAD_TRIANGLE = 0x80000000u;  // with a leaf's place in the leaf array
+
+/// A tree leaf as the walk hands it to the tests, made at load: its triangle in mesh space (w = 1) with what the
+/// records take from the stored triangle, in the order the walk meets the leaves.
+struct alignas(16) _TBCollisionMeshLeaf {
+  _TBCollisionTriangle triangle;
+  uint32_t userWord;
+  uint16_t index;
+  uint8_t flags;
+};
 
 struct _TBCollisionMesh {
   _TBResourceInfo info;
@@ -119,6 +128,8 @@ struct _TBCollisionMesh {
   int32_t loaded;  // 1 on the record the loader made: bDeleteCollisionMesh frees its block
   const _TBCollisionMeshQuadNode* quads;  // kind 1: the tree as the walk reads it; quads[0] stands for the root
   uint32_t quadCount;
+  const _TBCollisionMeshLeaf* leaves;  // kind 1: what the quads' triangle lanes name
+  uint32_t leafCount;
 };
 
 /// One entry of an instance's cached node list.

@@ -98,20 +98,28 @@ void runFiltered(TBCollisionTest test, const void* b, _TBCollisionParameters* p,
   p->count = kept;
 }
 
-}  // namespace
+// The centre and half size of p's swept box, which the plane cull measures against.
+struct SweptBox {
+  float centre[3], half[3];
+  explicit SweptBox(const _TBCollisionParameters* p) {
+    for (int k = 0; k < 3; ++k) {
+      centre[k] = (p->boxMin[k] + p->boxMax[k]) * 0.5f;
+      half[k] = (p->boxMax[k] - p->boxMin[k]) * 0.5f;
+    }
+  }
+};
 
-int bCollideMeshTriangle(const _TBCollisionMesh* mesh, int triangle, TBCollisionTest test, _TBCollisionParameters* p) {
-  _TBCollisionTriangle t;
-  bCollisionMeshTriangle(mesh, unsigned(triangle), &t);
+// One mesh triangle against p's shape: the plane cull, the test under the triangle's edge flags, then the records
+// placed. Returns p's count, or 0 when culled.
+int collideTriangle(const _TBCollisionMesh* mesh, const _TBCollisionTriangle& t, int triangle, uint8_t edgeFlags,
+                    uint32_t userWord, const SweptBox& box, TBCollisionTest test, _TBCollisionParameters* p) {
   float s = 0.0f, r = 0.0f;
   for (int k = 0; k < 3; ++k) {
-    const float c = (p->boxMin[k] + p->boxMax[k]) * 0.5f, h = (p->boxMax[k] - p->boxMin[k]) * 0.5f;
-    r += std::fabs(h * t.normal[k]);
-    s += (c - t.vertex[0][k]) * t.normal[k];
+    r += std::fabs(box.half[k] * t.normal[k]);
+    s += (box.centre[k] - t.vertex[0][k]) * t.normal[k];
   }
   if (s + r < 0.0f || s - r > 0.0f) return 0;
-  const _TBCollisionMeshTriangle& stored = mesh->triangles[triangle];
-  p->flags = int((uint32_t(p->flags) & 0x00FFFFFFu) | uint32_t(stored.flags) << 24);
+  p->flags = int((uint32_t(p->flags) & 0x00FFFFFFu) | uint32_t(edgeFlags) << 24);
   _TBCollision local[kTriangleRecords];
   // Tests that name no feature leave the code alone: it must read as none when shared edges are weeded out.
   for (_TBCollision& l : local) l.started = 0, l.b.part = 0;
@@ -119,11 +127,20 @@ int bCollideMeshTriangle(const _TBCollisionMesh* mesh, int triangle, TBCollision
   for (int i = 0; i < n; ++i) {
     local[i].b.mesh = mesh;
     local[i].b.triangle = uint16_t(triangle);
-    if (p->flags & BCOLLFLAG_USERWORD) local[i].b.userWord = stored.userWord;
+    if (p->flags & BCOLLFLAG_USERWORD) local[i].b.userWord = userWord;
     place(local[i], p);
     if (p->count >= p->max) bRemoveRedundantTriangleCollisions(mesh, p->out, &p->count, 1);
   }
   return p->count;
+}
+
+}  // namespace
+
+int bCollideMeshTriangle(const _TBCollisionMesh* mesh, int triangle, TBCollisionTest test, _TBCollisionParameters* p) {
+  _TBCollisionTriangle t;
+  bCollisionMeshTriangle(mesh, unsigned(triangle), &t);
+  const _TBCollisionMeshTriangle& stored = mesh->triangles[triangle];
+  return collideTriangle(mesh, t, triangle, stored.flags, stored.userWord, SweptBox(p), test, p);
 }
 
 int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCollisionCellCheck check, TBCollisionTest test,
@@ -228,10 +245,12 @@ void collideQuads(const _TBCollisionMesh* mesh, TBCollisionTest test, _TBCollisi
     lo[k] = BCollisionLanes{} + p->boxMin[k];
     hi[k] = BCollisionLanes{} + p->boxMax[k];
   }
+  const SweptBox box(p);
   uint32_t e = 0;
   for (;;) {
     if (e & BCOLLQUAD_TRIANGLE) {
-      bCollideMeshTriangle(mesh, int(e & ~BCOLLQUAD_TRIANGLE), test, p);
+      const _TBCollisionMeshLeaf& leaf = mesh->leaves[e & ~BCOLLQUAD_TRIANGLE];
+      collideTriangle(mesh, leaf.triangle, leaf.index, leaf.flags, leaf.userWord, box, test, p);
     } else {
       const _TBCollisionMeshQuadNode& q = mesh->quads[e];
       BCollisionLaneMask in = (bCollisionLoadLanes(q.max[0]) > lo[0]) & (bCollisionLoadLanes(q.min[0]) < hi[0]);

@@ -3,6 +3,7 @@
 // box face and edge filters, instances and the two shape procedures.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -160,13 +161,16 @@ TEST_F(Traversal, RecordsWithoutAFeatureAreNeverShared) {
   EXPECT_TRUE(unclearedCodes.empty());
 }
 
-// Without a box check the tree walk takes the load-time quads; with one it decodes node by node. Both must test the
-// same triangles in the same order, for trees of one, two and three triangles and a soup of many.
+// Without a box check the tree walk takes the load-time quads and leaves; with one it decodes node by node. Both
+// must test the same triangles in the same order under the same edge flags and leave the same records, for trees of
+// one, two and three triangles and a soup of many.
 TEST_F(Traversal, QuadWalkTestsWhatTheNodeWalkTests) {
-  auto recording = [](const void*, const void* b, const float*, const float*, const float*, int, _TBCollision*,
-                      int) -> int {
-    testedVertices->push_back(static_cast<const _TBCollisionTriangle*>(b)->vertex[0][0]);
-    return 0;
+  auto recording = [](const void*, const void* b, const float*, const float*, const float*, int flags,
+                      _TBCollision* out, int) -> int {
+    const auto* t = static_cast<const _TBCollisionTriangle*>(b);
+    testedVertices->insert(testedVertices->end(), {t->vertex[0][0], t->vertex[2][2], t->normal[1], float(flags)});
+    out[0].depth = t->vertex[1][1];
+    return 1;
   };
   auto acceptAll = [](const _TBCollisionAABox*, _TBCollisionParameters*) { return 0; };
   std::mt19937 rng(5);
@@ -181,18 +185,28 @@ TEST_F(Traversal, QuadWalkTestsWhatTheNodeWalkTests) {
     soupTriangles.push_back({3 * i, 3 * i + 1, 3 * i + 2});
   }
   for (size_t n : {size_t(1), size_t(2), size_t(3), soupTriangles.size()}) {
-    const Indices triangles(soupTriangles.begin(), soupTriangles.begin() + long(n));
-    MeshPtr m = meshOf(1, Positions(soup.begin(), soup.begin() + long(3 * n)), triangles);
+    tools::CmesMesh recipe = tools::cmesFromTriangles(
+        1, Positions(soup.begin(), soup.begin() + long(3 * n)),
+        Indices(soupTriangles.begin(), soupTriangles.begin() + long(n)));
+    for (size_t t = 0; t < n; ++t) {
+      recipe.triangles[t].flags = uint8_t(0x10 << (t % 3));
+      recipe.triangles[t].userWord = uint32_t(1000 + t);
+    }
+    MeshPtr m = decode(written(recipe));
     ASSERT_NE(m->quads, nullptr);
     for (int q = 0; q < 200; ++q) {
       const float x = 22 * u(rng) - 1, y = 3 * u(rng) - 0.5f, z = 22 * u(rng) - 1, h = 3 * u(rng);
       std::vector<float> walked[2];
+      std::vector<std::array<uint32_t, 2>> kept[2];
       for (int pass = 0; pass < 2; ++pass) {
         testedVertices = &walked[pass];
-        _TBCollisionParameters p = params({{x - h, y - h, z - h, 1}, {x + h, y + 0.5f * h, z + h, 1}});
+        _TBCollisionParameters p =
+            params({{x - h, y - h, z - h, 1}, {x + h, y + 0.5f * h, z + h, 1}}, BCOLLFLAG_USERWORD | BCOLLFLAG_DEPTH);
         bCollideAABBMesh(m.get(), pass == 0 ? nullptr : +acceptAll, recording, &p);
+        for (int i = 0; i < p.count; ++i) kept[pass].push_back({out[i].b.triangle, out[i].b.userWord});
       }
       ASSERT_EQ(walked[0], walked[1]) << n << " triangles, query " << q;
+      ASSERT_EQ(kept[0], kept[1]) << n << " triangles, query " << q;
     }
   }
 }
