@@ -39,8 +39,7 @@ struct Decoder {
   uint32_t subMeshAt[kMaxSubMeshes];
   int subMeshes = 0;
   uint64_t nodeSeen[65536 / 64];
-  uint32_t quadCount = 0;  // tree nodes at even depths: each heads one quad
-  uint32_t leafCount = 0;
+  uint32_t leafCount = 0;  // triangle children of tree nodes
 
   template <typename T>
   T* take(size_t count) {
@@ -75,6 +74,16 @@ struct Decoder {
   bool cells(size_t at, uint32_t triangles, _TBCollisionMesh* m);
   bool tree(size_t at, uint32_t triangles, _TBCollisionMesh* m);
   bool treeNode(size_t nodesAt, uint32_t index, uint32_t triangles, int depth, uint32_t& highest);
+  _TBCollisionMeshNode fileNode(size_t nodesAt, uint32_t index) {
+    BEReader r = file.sub(nodesAt + size_t(index) * kNodeSize, kNodeSize);
+    _TBCollisionMeshNode n;
+    n.flags = r.u8();
+    r.skip(1);
+    for (uint8_t& q : n.inset) q = r.u8();
+    n.child[0] = r.u16();
+    n.child[1] = r.u16();
+    return n;
+  }
   // A ring of sub-meshes from its first record, each with its child ring, depth first.
   _TBCollisionMesh* bFixupHierarchyNode(uint32_t firstAt, int depth);
 };
@@ -87,58 +96,114 @@ float bothAbove(float a, float b) { return a != a || b != b ? NAN : a > b ? a : 
 
 constexpr uint8_t kLeaf[2] = {BCOLLNODE_A_TRIANGLE, BCOLLNODE_B_TRIANGLE};
 
-// What the walk reads of a tree, filled in visiting order.
+// How a tree node's subtree stands in k lanes of a quad (k = 1..4) with the fewest quads below: found bottom up
+// for every node, so the quads come out as full as the tree allows.
+struct QuadPlan {
+  uint16_t cost[4];  // quads needed below the lanes
+  uint8_t split[4];  // lanes given to child A, child B taking the rest; 0: the node is one lane, a quad of its own
+};
+
+// Plans the subtree of tree node index (whose plan entries are filled children first).
+void planQuads(Decoder* decoder, size_t nodesAt, uint32_t index, QuadPlan* plans) {
+  const _TBCollisionMeshNode n = decoder->fileNode(nodesAt, index);
+  for (int c = 0; c < 2; ++c)
+    if (!(n.flags & kLeaf[c])) planQuads(decoder, nodesAt, n.child[c], plans);
+  auto lanes = [&](int c, int k) { return (n.flags & kLeaf[c]) ? 0 : int(plans[n.child[c]].cost[k - 1]); };
+  // The node as a quad of its own: its children in at most four lanes.
+  int own = 1 << 30, ownSplit = 1;
+  for (int a = 1; a <= 3; ++a)
+    for (int b = 1; a + b <= 4; ++b)
+      if (lanes(0, a) + lanes(1, b) < own) own = lanes(0, a) + lanes(1, b), ownSplit = a;
+  QuadPlan& plan = plans[index];
+  for (int k = 1; k <= 4; ++k) {
+    int best = own + 1, split = 0;
+    for (int a = 1; a < k; ++a)
+      for (int b = 1; a + b <= k; ++b)
+        if (lanes(0, a) + lanes(1, b) < best) best = lanes(0, a) + lanes(1, b), split = a;
+    plan.cost[k - 1] = uint16_t(best);
+    plan.split[k - 1] = uint8_t(split);
+  }
+  // The children's lanes of the node's own quad go where a single lane's split would stand.
+  plan.split[0] = uint8_t(ownSplit);
+}
+
+// A lane of a quad being laid out: child c of a tree node, with the child's decoded box and the box the lane
+// tests, cut to every box above it inside the quad.
+struct QuadLane {
+  _TBCollisionMeshNode node;
+  int c;
+  BCollisionLanes min, max, testMin, testMax;
+};
+
+// What the walk reads of a tree, laid out in visiting order; with no arrays it only counts.
 struct QuadFill {
+  Decoder* decoder;
+  size_t nodesAt;
+  const QuadPlan* plans;
   const _TBCollisionMesh* mesh;
   _TBCollisionMeshQuadNode* quads;
   _TBCollisionMeshLeaf* leaves;
   uint32_t quadCount = 0, leafCount = 0;
 
   uint32_t leaf(uint16_t triangle) {
-    _TBCollisionMeshLeaf& l = leaves[leafCount];
-    bCollisionMeshTriangle(mesh, triangle, &l.triangle);
-    l.userWord = mesh->triangles[triangle].userWord;
-    l.index = triangle;
-    l.flags = mesh->triangles[triangle].flags;
+    if (leaves) {
+      _TBCollisionMeshLeaf& l = leaves[leafCount];
+      bCollisionMeshTriangle(mesh, triangle, &l.triangle);
+      l.userWord = mesh->triangles[triangle].userWord;
+      l.index = triangle;
+      l.flags = mesh->triangles[triangle].flags;
+    }
     return BCOLLQUAD_TRIANGLE | leafCount++;
+  }
+  // Adds the lanes that child e stands in when given k of them.
+  void lanes(const QuadLane& e, int k, QuadLane* out, int& count) {
+    const int split = (e.node.flags & kLeaf[e.c]) || k == 1 ? 0 : plans[e.node.child[e.c]].split[k - 1];
+    if (split == 0) {
+      out[count++] = e;
+      return;
+    }
+    const _TBCollisionMeshNode inner = decoder->fileNode(nodesAt, e.node.child[e.c]);
+    children(inner, e.min, e.max, e.testMin, e.testMax, split, k - split, out, count);
+  }
+  void children(const _TBCollisionMeshNode& node, BCollisionLanes min, BCollisionLanes max, BCollisionLanes testMin,
+                BCollisionLanes testMax, int a, int b, QuadLane* out, int& count) {
+    BCollisionLanes childMin[2], childMax[2];
+    bCollisionMeshChildLanes(&node, min, max, childMin, childMax);
+    for (int c = 0; c < 2; ++c) {
+      QuadLane l{node, c, childMin[c], childMax[c], childMin[c], childMax[c]};
+      for (int k = 0; k < 3; ++k) {
+        l.testMin[k] = bothAbove(testMin[k], childMin[c][k]);
+        l.testMax[k] = bothBelow(testMax[k], childMax[c][k]);
+      }
+      lanes(l, c == 0 ? a : b, out, count);
+    }
   }
   uint32_t quad(uint32_t index, BCollisionLanes min, BCollisionLanes max);
 };
 
-// Fills the quad of tree node index, whose decoded box is min to max, and everything below it.
+// Lays out the quad over tree node index, whose decoded box is min to max, and everything below it.
 uint32_t QuadFill::quad(uint32_t index, BCollisionLanes min, BCollisionLanes max) {
-  const _TBCollisionMeshNode* nodes = mesh->nodes;
   const uint32_t at = quadCount++;
+  const _TBCollisionMeshNode node = decoder->fileNode(nodesAt, index);
+  const int a = plans[index].split[0];
+  QuadLane lanes[4];
+  int count = 0;
+  // The node's own box bounds nothing: its children's boxes are tested as they are.
+  const BCollisionLanes open = BCollisionLanes{} + INFINITY;
+  children(node, min, max, -open, open, a, 4 - a, lanes, count);
+  uint32_t entry[4] = {0, 0, 0, 0};
+  for (int i = 0; i < count; ++i) {
+    const QuadLane& l = lanes[i];
+    entry[i] = (l.node.flags & kLeaf[l.c]) ? leaf(l.node.child[l.c]) : quad(l.node.child[l.c], l.min, l.max);
+  }
+  if (!quads) return at;
   _TBCollisionMeshQuadNode& q = quads[at];
   for (int k = 0; k < 3; ++k)
-    for (int l = 0; l < 4; ++l) q.min[k][l] = INFINITY, q.max[k][l] = -INFINITY;
-  std::memset(q.entry, 0, sizeof q.entry);
-  int lane = 0;
-  auto put = [&](const float* lo, const float* hi, uint32_t entry) {
-    for (int k = 0; k < 3; ++k) q.min[k][lane] = lo[k], q.max[k][lane] = hi[k];
-    q.entry[lane++] = entry;
-  };
-  const _TBCollisionMeshNode& n = nodes[index];
-  BCollisionLanes childMin[2], childMax[2];
-  bCollisionMeshChildLanes(&n, min, max, childMin, childMax);
-  for (int c = 0; c < 2; ++c) {
-    float cMin[4], cMax[4];
-    std::memcpy(cMin, &childMin[c], 16);
-    std::memcpy(cMax, &childMax[c], 16);
-    if (n.flags & kLeaf[c]) {
-      put(cMin, cMax, leaf(n.child[c]));
-      continue;
+    for (int i = 0; i < 4; ++i) {
+      q.min[k][i] = i < count ? lanes[i].testMin[k] : INFINITY;
+      q.max[k][i] = i < count ? lanes[i].testMax[k] : -INFINITY;
     }
-    const _TBCollisionMeshNode& g = nodes[n.child[c]];
-    BCollisionLanes grandMin[2], grandMax[2];
-    bCollisionMeshChildLanes(&g, childMin[c], childMax[c], grandMin, grandMax);
-    for (int d = 0; d < 2; ++d) {
-      float lo[3], hi[3];
-      for (int k = 0; k < 3; ++k) lo[k] = bothAbove(cMin[k], grandMin[d][k]), hi[k] = bothBelow(cMax[k], grandMax[d][k]);
-      const uint32_t entry = (g.flags & kLeaf[d]) ? leaf(g.child[d]) : quad(g.child[d], grandMin[d], grandMax[d]);
-      put(lo, hi, entry);
-    }
-  }
+  std::memcpy(q.entry, entry, sizeof q.entry);
   return at;
 }
 
@@ -266,7 +331,6 @@ bool Decoder::treeNode(size_t nodesAt, uint32_t index, uint32_t triangles, int d
   if (nodeSeen[index / 64] >> (index % 64) & 1) return refuse("has a tree node reached twice");
   nodeSeen[index / 64] |= uint64_t(1) << (index % 64);
   if (index > highest) highest = index;
-  if (depth % 2 == 0) ++quadCount;
   BEReader r = file.sub(nodesAt + size_t(index) * kNodeSize, kNodeSize);
   const uint8_t flags = r.u8();
   if (flags & BCOLLNODE_A_TRIANGLE) ++leafCount;
@@ -287,29 +351,34 @@ bool Decoder::tree(size_t at, uint32_t triangles, _TBCollisionMesh* m) {
   const uint32_t nodesAt = u32(at + kIndex);
   if (!nodesAt) return true;  // no tree: nothing is ever found in it
   std::memset(nodeSeen, 0, sizeof nodeSeen);
-  quadCount = leafCount = 0;
+  leafCount = 0;
   uint32_t highest = 1;
   if (!treeNode(nodesAt, 1, triangles, 0, highest)) return false;
   const uint32_t count = highest + 1;
+  BCollisionLanes min, max;
+  floats(at + kMin, &min[0], 4);
+  floats(at + kMax, &max[0], 3);
+  min[3] = max[3] = 1.0f;
+  // The plan lives only while the tree is laid out.
+  auto* plans = static_cast<QuadPlan*>(
+      bkHeapAllocEx(unsigned(count * sizeof(QuadPlan)), __FILE__, __LINE__, 0x2009, bGetCurrentGroup(), 4));
+  if (!plans) return refuse("found no memory to lay out its tree");
+  planQuads(this, nodesAt, 1, plans);
+  QuadFill counted{this, nodesAt, plans, m, nullptr, nullptr};
+  counted.quad(1, min, max);
   auto* nodes = take<_TBCollisionMeshNode>(count);
-  auto* quads = take<_TBCollisionMeshQuadNode>(quadCount);
+  auto* quads = take<_TBCollisionMeshQuadNode>(counted.quadCount);
   auto* leaves = take<_TBCollisionMeshLeaf>(leafCount);
-  if (!nodes) return true;
-  for (uint32_t n = 0; n < count; ++n) {
-    BEReader r = file.sub(nodesAt + size_t(n) * kNodeSize, kNodeSize);
-    _TBCollisionMeshNode& out = nodes[n];
-    out.flags = r.u8();
-    r.skip(1);
-    for (uint8_t& q : out.inset) q = r.u8();
-    out.child[0] = r.u16();
-    out.child[1] = r.u16();
+  if (!nodes) {
+    bkHeapFree(plans);
+    return true;
   }
+  for (uint32_t n = 0; n < count; ++n) nodes[n] = fileNode(nodesAt, n);
   m->nodes = nodes;
   m->nodeCount = count;
-  BCollisionLanes min = bCollisionLoadLanes(m->min), max = bCollisionLoadLanes(m->max);
-  min[3] = max[3] = 1.0f;
-  QuadFill fill{m, quads, leaves};
+  QuadFill fill{this, nodesAt, plans, m, quads, leaves};
   fill.quad(1, min, max);
+  bkHeapFree(plans);
   m->quads = quads;
   m->quadCount = fill.quadCount;
   m->leaves = leaves;
