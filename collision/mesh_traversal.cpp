@@ -235,9 +235,10 @@ unsigned laneBits(BCollisionLaneMask m) {
 }
 
 // The walk from the root without a box check, over the load-time quads: the same triangles in the same order as
-// the node walk, four boxes to a step. A quad leaves at most three lanes waiting per level.
+// the node walk, four boxes to a step. A quad's triangles are tested as its lanes come; the lanes after a node
+// lane wait on a stack while that node is walked, at most three per level.
 void collideQuads(const _TBCollisionMesh* mesh, TBCollisionTest test, _TBCollisionParameters* p) {
-  constexpr int kStack = 3 * (BCOLLMESH_MAXTREEDEPTH / 2 + 1) + 4;
+  constexpr int kStack = 3 * (BCOLLMESH_MAXTREEDEPTH + 1);
   uint32_t stack[kStack];
   int top = 0;
   BCollisionLanes lo[3], hi[3];
@@ -246,24 +247,38 @@ void collideQuads(const _TBCollisionMesh* mesh, TBCollisionTest test, _TBCollisi
     hi[k] = BCollisionLanes{} + p->boxMax[k];
   }
   const SweptBox box(p);
-  uint32_t e = 0;
+  auto triangle = [&](uint32_t entry) {
+    const _TBCollisionMeshLeaf& leaf = mesh->leaves[entry & ~BCOLLQUAD_TRIANGLE];
+    collideTriangle(mesh, leaf.triangle, leaf.index, leaf.flags, leaf.userWord, box, test, p);
+  };
+  uint32_t quad = 0;
   for (;;) {
-    if (e & BCOLLQUAD_TRIANGLE) {
-      const _TBCollisionMeshLeaf& leaf = mesh->leaves[e & ~BCOLLQUAD_TRIANGLE];
-      collideTriangle(mesh, leaf.triangle, leaf.index, leaf.flags, leaf.userWord, box, test, p);
-    } else {
-      const _TBCollisionMeshQuadNode& q = mesh->quads[e];
-      BCollisionLaneMask in = (bCollisionLoadLanes(q.max[0]) > lo[0]) & (bCollisionLoadLanes(q.min[0]) < hi[0]);
-      for (int k = 1; k < 3; ++k)
-        in &= (bCollisionLoadLanes(q.max[k]) > lo[k]) & (bCollisionLoadLanes(q.min[k]) < hi[k]);
-      for (unsigned bits = laneBits(in); bits;) {
-        const int lane = 31 - __builtin_clz(bits);
-        stack[top++] = q.entry[lane];
-        bits &= ~(1u << lane);
+    const _TBCollisionMeshQuadNode& q = mesh->quads[quad];
+    BCollisionLaneMask in = (bCollisionLoadLanes(q.max[0]) > lo[0]) & (bCollisionLoadLanes(q.min[0]) < hi[0]);
+    for (int k = 1; k < 3; ++k)
+      in &= (bCollisionLoadLanes(q.max[k]) > lo[k]) & (bCollisionLoadLanes(q.min[k]) < hi[k]);
+    bool descend = false;
+    for (unsigned bits = laneBits(in); bits && !descend;) {
+      const uint32_t entry = q.entry[__builtin_ctz(bits)];
+      bits &= bits - 1;
+      if (entry & BCOLLQUAD_TRIANGLE) {
+        triangle(entry);
+        continue;
       }
+      for (; bits; bits &= ~(1u << (31 - __builtin_clz(bits)))) stack[top++] = q.entry[31 - __builtin_clz(bits)];
+      quad = entry;
+      descend = true;
     }
-    if (top == 0) return;
-    e = stack[--top];
+    if (descend) continue;
+    for (;;) {
+      if (top == 0) return;
+      const uint32_t entry = stack[--top];
+      if (!(entry & BCOLLQUAD_TRIANGLE)) {
+        quad = entry;
+        break;
+      }
+      triangle(entry);
+    }
   }
 }
 
