@@ -26,6 +26,7 @@ constexpr uint32_t kStoredFlags = BCOLLMESH_TRANSLATED | BCOLLMESH_ROTATED | BCO
 constexpr int kMaxHierarchyDepth = 16;
 constexpr int kMaxSubMeshes = 256;
 constexpr uint64_t kMaxCells = 1u << 20;
+constexpr size_t kCacheLine = 64;  // the block's alignment: leaf triangles lie one to a line
 constexpr uint32_t kMaxTriangles = 65536;  // triangle references are 16 bits wide
 
 // Checks a stored mesh and decodes it. The same walk runs twice: once to check
@@ -42,8 +43,8 @@ struct Decoder {
   uint32_t leafCount = 0;  // triangle children of tree nodes
 
   template <typename T>
-  T* take(size_t count) {
-    used = (used + 15) & ~size_t(15);
+  T* take(size_t count, size_t align = 16) {
+    used = (used + align - 1) & ~(align - 1);
     T* p = sizing ? nullptr : reinterpret_cast<T*>(block + used);
     used += count * sizeof(T);
     return p;
@@ -142,13 +143,14 @@ struct QuadFill {
   const QuadPlan* plans;
   const _TBCollisionMesh* mesh;
   _TBCollisionMeshQuadNode* quads;
+  _TBCollisionTriangle* leafTriangles;
   _TBCollisionMeshLeaf* leaves;
   uint32_t quadCount = 0, leafCount = 0;
 
   uint32_t leaf(uint16_t triangle) {
     if (leaves) {
+      bCollisionMeshTriangle(mesh, triangle, &leafTriangles[leafCount]);
       _TBCollisionMeshLeaf& l = leaves[leafCount];
-      bCollisionMeshTriangle(mesh, triangle, &l.triangle);
       l.userWord = mesh->triangles[triangle].userWord;
       l.index = triangle;
       l.flags = mesh->triangles[triangle].flags;
@@ -364,10 +366,11 @@ bool Decoder::tree(size_t at, uint32_t triangles, _TBCollisionMesh* m) {
       bkHeapAllocEx(unsigned(count * sizeof(QuadPlan)), __FILE__, __LINE__, 0x2009, bGetCurrentGroup(), 4));
   if (!plans) return refuse("found no memory to lay out its tree");
   planQuads(this, nodesAt, 1, plans);
-  QuadFill counted{this, nodesAt, plans, m, nullptr, nullptr};
+  QuadFill counted{this, nodesAt, plans, m, nullptr, nullptr, nullptr};
   counted.quad(1, min, max);
   auto* nodes = take<_TBCollisionMeshNode>(count);
   auto* quads = take<_TBCollisionMeshQuadNode>(counted.quadCount);
+  auto* leafTriangles = take<_TBCollisionTriangle>(leafCount, kCacheLine);
   auto* leaves = take<_TBCollisionMeshLeaf>(leafCount);
   if (!nodes) {
     bkHeapFree(plans);
@@ -376,11 +379,12 @@ bool Decoder::tree(size_t at, uint32_t triangles, _TBCollisionMesh* m) {
   for (uint32_t n = 0; n < count; ++n) nodes[n] = fileNode(nodesAt, n);
   m->nodes = nodes;
   m->nodeCount = count;
-  QuadFill fill{this, nodesAt, plans, m, quads, leaves};
+  QuadFill fill{this, nodesAt, plans, m, quads, leafTriangles, leaves};
   fill.quad(1, min, max);
   bkHeapFree(plans);
   m->quads = quads;
   m->quadCount = fill.quadCount;
+  m->leafTriangles = leafTriangles;
   m->leaves = leaves;
   m->leafCount = fill.leafCount;
   return true;
@@ -594,7 +598,8 @@ _TBCollisionMesh* bDecodeCollisionMesh(const unsigned char* data, int size, unsi
     return nullptr;
   }
   const size_t total = d.used;
-  auto* block = static_cast<uint8_t*>(bkHeapAllocEx(unsigned(total), __FILE__, __LINE__, 0x2009, bGetCurrentGroup(), 16));
+  auto* block = static_cast<uint8_t*>(
+      bkHeapAllocEx(unsigned(total), __FILE__, __LINE__, 0x2009, bGetCurrentGroup(), int(kCacheLine)));
   if (!block) {
     bkPrintf("bLoadCollisionMeshByCRC: ERROR - out of memory for collision mesh 0x%08X\n", crc);
     return nullptr;

@@ -83,10 +83,9 @@ struct alignas(16) _TBCollisionMeshQuadNode {
 };
 constexpr uint32_t BCOLLQUAD_TRIANGLE = 0x80000000u;  // with a leaf's place in the leaf array
 
-/// A tree leaf as the walk hands it to the tests, made at load: its triangle in mesh space (w = 1) with what the
-/// records take from the stored triangle, in the order the walk meets the leaves.
-struct alignas(16) _TBCollisionMeshLeaf {
-  _TBCollisionTriangle triangle;
+/// What the records take from a tree leaf's stored triangle; beside each leaf's triangle, which lies ready in mesh
+/// space (w = 1), one cache line to a leaf, in the order the walk meets the leaves.
+struct _TBCollisionMeshLeaf {
   uint32_t userWord;
   uint16_t index;
   uint8_t flags;
@@ -128,7 +127,8 @@ struct _TBCollisionMesh {
   int32_t loaded;  // 1 on the record the loader made: bDeleteCollisionMesh frees its block
   const _TBCollisionMeshQuadNode* quads;  // kind 1: the tree as the walk reads it; quads[0] stands for the root
   uint32_t quadCount;
-  const _TBCollisionMeshLeaf* leaves;  // kind 1: what the quads' triangle lanes name
+  const _TBCollisionTriangle* leafTriangles;  // kind 1: what the quads' triangle lanes name
+  const _TBCollisionMeshLeaf* leaves;
   uint32_t leafCount;
 };
 

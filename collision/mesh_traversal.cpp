@@ -248,8 +248,9 @@ void collideQuads(const _TBCollisionMesh* mesh, TBCollisionTest test, _TBCollisi
   }
   const SweptBox box(p);
   auto triangle = [&](uint32_t entry) {
-    const _TBCollisionMeshLeaf& leaf = mesh->leaves[entry & ~BCOLLQUAD_TRIANGLE];
-    collideTriangle(mesh, leaf.triangle, leaf.index, leaf.flags, leaf.userWord, box, test, p);
+    const uint32_t at = entry & ~BCOLLQUAD_TRIANGLE;
+    const _TBCollisionMeshLeaf& leaf = mesh->leaves[at];
+    collideTriangle(mesh, mesh->leafTriangles[at], leaf.index, leaf.flags, leaf.userWord, box, test, p);
   };
   uint32_t quad = 0;
   for (;;) {
