@@ -357,10 +357,11 @@ bool Decoder::tree(size_t at, uint32_t triangles, _TBCollisionMesh* m) {
   uint32_t highest = 1;
   if (!treeNode(nodesAt, 1, triangles, 0, highest)) return false;
   const uint32_t count = highest + 1;
-  BCollisionLanes min, max;
-  floats(at + kMin, &min[0], 4);
-  floats(at + kMax, &max[0], 3);
-  min[3] = max[3] = 1.0f;
+  float box[2][4];
+  floats(at + kMin, box[0], 3);
+  floats(at + kMax, box[1], 3);
+  box[0][3] = box[1][3] = 1.0f;
+  const BCollisionLanes min = bCollisionLoadLanes(box[0]), max = bCollisionLoadLanes(box[1]);
   // The plan lives only while the tree is laid out.
   auto* plans = static_cast<QuadPlan*>(
       bkHeapAllocEx(unsigned(count * sizeof(QuadPlan)), __FILE__, __LINE__, 0x2009, bGetCurrentGroup(), 4));

@@ -452,7 +452,8 @@ int bRemoveRedundantTriangleCollisions(const _TBCollisionMesh* mesh, _TBCollisio
   for (int a = 0; a < *count && marked < k; ++a)
     for (int b = a + 1; b < *count && marked < k; ++b) {
       const _TBCollisionTriangleRef &ra = records[a].b, &rb = records[b].b;
-      if (ra.part == 0 && rb.part == 0) continue;
+      // Only vertices and edges (codes 1-6) lie in another triangle.
+      if (!(ra.part - 1u < 6u) && !(rb.part - 1u < 6u)) continue;
       if (ra.triangle >= mesh->triangleCount || rb.triangle >= mesh->triangleCount) continue;
       const _TBCollisionMeshTriangle &ta = mesh->triangles[ra.triangle], &tb = mesh->triangles[rb.triangle];
       if (featureInTriangle(ta, ra.part, tb)) mark(records[a]);
