@@ -235,22 +235,31 @@ unsigned laneBits(BCollisionLaneMask m) {
 }
 
 // The walk from the root without a box check, over the load-time quads: the same triangles in the same order as
-// the node walk, four boxes to a step. A quad's triangles are tested as its lanes come; the lanes after a node
-// lane wait on a stack while that node is walked, at most three per level.
+// the node walk, four boxes to a step. What a triangle test finds never steers the walk, so the leaves met are
+// gathered first and tested in runs, the next leaf fetched while one is tested. The lanes after a node lane wait
+// on a stack while that node is walked, at most three per level.
 void collideQuads(const _TBCollisionMesh* mesh, TBCollisionTest test, _TBCollisionParameters* p) {
   constexpr int kStack = 3 * (BCOLLMESH_MAXTREEDEPTH + 1);
-  uint32_t stack[kStack];
-  int top = 0;
+  constexpr int kRun = 64;
+  uint32_t stack[kStack], run[kRun];
+  int top = 0, met = 0;
   BCollisionLanes lo[3], hi[3];
   for (int k = 0; k < 3; ++k) {
     lo[k] = BCollisionLanes{} + p->boxMin[k];
     hi[k] = BCollisionLanes{} + p->boxMax[k];
   }
   const SweptBox box(p);
+  auto testRun = [&] {
+    for (int i = 0; i < met; ++i) {
+      if (i + 1 < met) __builtin_prefetch(&mesh->leafTriangles[run[i + 1]]);
+      const _TBCollisionMeshLeaf& leaf = mesh->leaves[run[i]];
+      collideTriangle(mesh, mesh->leafTriangles[run[i]], leaf.index, leaf.flags, leaf.userWord, box, test, p);
+    }
+    met = 0;
+  };
   auto triangle = [&](uint32_t entry) {
-    const uint32_t at = entry & ~BCOLLQUAD_TRIANGLE;
-    const _TBCollisionMeshLeaf& leaf = mesh->leaves[at];
-    collideTriangle(mesh, mesh->leafTriangles[at], leaf.index, leaf.flags, leaf.userWord, box, test, p);
+    if (met == kRun) testRun();
+    run[met++] = entry & ~BCOLLQUAD_TRIANGLE;
   };
   uint32_t quad = 0;
   for (;;) {
@@ -272,7 +281,10 @@ void collideQuads(const _TBCollisionMesh* mesh, TBCollisionTest test, _TBCollisi
     }
     if (descend) continue;
     for (;;) {
-      if (top == 0) return;
+      if (top == 0) {
+        testRun();
+        return;
+      }
       const uint32_t entry = stack[--top];
       if (!(entry & BCOLLQUAD_TRIANGLE)) {
         quad = entry;
