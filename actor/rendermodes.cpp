@@ -10,6 +10,7 @@
 #include "actor/softskin.h"
 #include "display/primitive.h"
 #include "display/renderstate.h"
+#include "display/texture_handle.h"
 #include "display/texture.h"
 #include "display/view.h"
 #include "kernel/debug.h"
@@ -413,7 +414,8 @@ void bShutdownEnvironmentShader(_TBActorInstance* instance, int slot) {
 
 void bSetupEnvironmentShader(_TBActRenderMode_EnvironmentMap* d) {
   const int stage = d->stage >= 0 && d->stage < BMAX_TEXTURE_STAGES - 1 ? d->stage : 0;
-  if (!bdSetTexture(stage, d->texture)) bkPrintf("Failed to set environment texture on stage %d\n", stage);
+  if (!bdSetTexture(stage, bdTextureFromHandle(d->texture)))
+    bkPrintf("Failed to set environment texture on stage %d\n", stage);
   bSetWrapMode(static_cast<unsigned int>(stage), 12);
   bdPushRenderState(BDRENDERSTATE_BLENDING, 1, 0);
   bdLockRenderState(BDRENDERSTATE_BLENDING);

@@ -47,8 +47,9 @@ enum : uint32_t {
   BENVMAP_ONEPASS = 0x4,      // combined into the model's own pass
   BENVMAP_SKINMATRICES = 0x8, // per-bone texture matrices of a soft skin
 };
+// Five 32-bit words, as an actor resource's pass keeps them: the texture is a display texture handle.
 struct _TBActRenderMode_EnvironmentMap {
-  _TBTexture* texture;
+  uint32_t texture;  // bdTextureHandle of the environment texture, 0 none
   int blend;  // a blend type of bSetupTexureStageForBlending with 0x4, else a display blend mode
   int alpha;  // 0-127
   int stage;

@@ -18,8 +18,12 @@ void ReleaseObject(CFRenderPassObject* object) {
 }  // namespace
 
 CFRenderParms::CFRenderParms()
-    : refCount(1), passCount(1), textureCount(0), reserved(0), renderMode{FRENDERMODE_NORMAL, FRENDERMODE_NONE,
-                                                                          FRENDERMODE_NONE} {
+    : refCount(1),
+      passCount(1),
+      textureCount(0),
+      reserved(0),
+      textureFrame(0xFFFFFFFFu),
+      renderMode{FRENDERMODE_NORMAL, FRENDERMODE_NONE, FRENDERMODE_NONE} {
   validation.Renew();
   std::memset(parms, 0, sizeof parms);
   for (int p = 0; p < kPasses; ++p) {

@@ -11,6 +11,7 @@
 #include "actor/lights.h"
 #include "actor/meshdraw.h"
 #include "actor/rendermodes.h"
+#include "display/texture_handle.h"
 #include "actor/softskin.h"
 #include "display/renderstate.h"
 #include "display/view.h"
@@ -113,8 +114,8 @@ TEST_F(RenderModeTest, EverySetupIsUndoneByItsShutdown) {
   _TBActRenderMode_Outline outlineTested = {1.5f, 10, 20, 30, 255, 40};
   _TBActRenderMode_OutlineVertexColour outlineVertex = {1.0f, 200};
   _TBActRenderMode_Shell shell = {2.0f, 255, 0, 0, 128};
-  _TBActRenderMode_EnvironmentMap envSeparate = {ramp, 2, 64, 1, 0};
-  _TBActRenderMode_EnvironmentMap envOnePass = {ramp, 1, 64, 1, BENVMAP_ONEPASS | BENVMAP_KONSTALPHA};
+  _TBActRenderMode_EnvironmentMap envSeparate = {bdTextureHandle(ramp), 2, 64, 1, 0};
+  _TBActRenderMode_EnvironmentMap envOnePass = {bdTextureHandle(ramp), 1, 64, 1, BENVMAP_ONEPASS | BENVMAP_KONSTALPHA};
   _TBActRenderMode_Colour colour = {1, 2, 3, 4};
   _TBActRenderMode_OutlineTexture outlineTexture = {100};
   _TBActRenderMode_NormalVector normals = {5.0f};

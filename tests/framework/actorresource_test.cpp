@@ -6,6 +6,9 @@
 
 #include "framework/CFActorResource.h"
 #include "framework/CFCamera.h"
+#include "framework/CFTextureResource.h"
+#include "display/gcDisplay.h"
+#include "display/texture_handle.h"
 #include "tests/framework/actor_resource_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -114,6 +117,36 @@ TEST_F(ActorResource, AFadedActorDrawsInTheAlphaPassOnlyWithItsOutlineOff) {
   a->instance->visibility = 0;
   a->fRenderAlpha();
   EXPECT_EQ(draws.size(), 1u);
+}
+
+// A pass's texture reaches the first word of its mode data as a handle the drawing resolves, once a
+// display frame.
+TEST_F(ActorResource, PassTexturesReachTheirModeDataByHandleOnceAFrame) {
+  auto* a = registered(new CFActorResource(0, "shiny", 4, 0), "pak");
+  static _TBTexture first{}, second{};
+  auto* tex = new CFTextureResource();
+  tex->texture = &first;
+  CFRenderParms* parms = new CFRenderParms();
+  parms->SetRenderMode_EnvironmentMap(0, tex, 1, 64, 1, 0);
+  tex->Release();
+  a->SetRenderParms(parms);
+  loadActors("pak", {{"shiny", actres::actor(0)}});
+  ASSERT_NE(a->instance, nullptr);
+  a->instance->visibility = 1;
+  a->fRenderSolid();
+  ASSERT_EQ(draws.size(), 1u);
+  const uint32_t handle = parms->parms[0][0].u;
+  EXPECT_EQ(bdTextureFromHandle(handle), &first);
+  EXPECT_EQ(a->instance->renderModeData[0], static_cast<void*>(parms->parms[0]));  // what the pass reads
+  // Within the frame the word stands; the next frame takes the texture the resource now has.
+  tex->texture = &second;
+  a->fRenderSolid();
+  EXPECT_EQ(parms->parms[0][0].u, handle);
+  ++bFlipCount;
+  a->fRenderSolid();
+  EXPECT_EQ(bdTextureFromHandle(parms->parms[0][0].u), &second);
+  EXPECT_EQ(parms->parms[0][1].i, 1);  // the other words are the mode's own
+  parms->Release();
 }
 
 TEST_F(ActorResource, NodeHandlesFollowLoadAndUnload) {
