@@ -22,11 +22,13 @@ struct TBShader {
 extern const TBShader shader[17];
 
 // Mode data (the pointer stored with a slot). Colours are bytes held in ints.
+// Three 32-bit words, as an actor resource's pass keeps them: the ramp and the light go by handle.
 struct _TBActRenderMode_Cartoon {
-  _TBTexture* ramp;
+  uint32_t ramp;  // bdTextureHandle of the ramp texture, 0 none
   int row;
-  _TBLightsource* light;
+  uint32_t light;  // bdLightHandle of the light, 0 none
 };
+static_assert(sizeof(_TBActRenderMode_Cartoon) == 3 * 4, "the cartoon pass's data is three words");
 struct _TBActRenderMode_Outline {
   float width;
   int red, green, blue, alpha;
@@ -55,6 +57,7 @@ struct _TBActRenderMode_EnvironmentMap {
   int stage;
   uint32_t flags;
 };
+static_assert(sizeof(_TBActRenderMode_EnvironmentMap) == 5 * 4, "the environment pass's data is five words");
 struct _TBActRenderMode_Colour {  // shadow and line draw
   int red, green, blue, alpha;
 };
