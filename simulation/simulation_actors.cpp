@@ -112,6 +112,15 @@ void advance(_TBActorInstance* actor, float t, float* d) {
   baUpdateNodes(actor, 60.0f * t, d, nullptr);
 }
 
+// The share of a sub-step of t seconds in the root motion that the actor's last update (of its own length, in
+// 60ths) left in it; nothing when that update had no length.
+void storedRootMotion(const _TBActorInstance* actor, float t, float* d) {
+  bmVanillaVectorSet(d, 0, 0, 0, 1);
+  if (actor->lastTimeStep == 0.0f) return;
+  const float share = 60.0f * t / actor->lastTimeStep;
+  for (int k = 0; k < 3; ++k) d[k] = actor->rootTranslation[k] * share;
+}
+
 }  // namespace
 
 void bUpdateAnimation(_TBSimulation* s) {
@@ -143,10 +152,12 @@ void bUpdateAnimation(_TBSimulation* s) {
     last = actor;
     if (!(c->flags & (BCOUPLING_FOLLOWNODES | BCOUPLING_PULLED))) continue;
     if (c->flags & BCOUPLING_ROOTMOTION) {
-      if (!(c->flags & BCOUPLING_STOREDROOTMOTION)) {
+      // With stored root motion the actor is advanced by its owner, once a frame; the step only reads it.
+      if (c->flags & BCOUPLING_STOREDROOTMOTION)
+        storedRootMotion(actor, t, d);
+      else
         advance(actor, t, d);
-        rootMotionImpulse(s, b, d, t, c->flags);
-      }
+      rootMotionImpulse(s, b, d, t, c->flags);
     } else if (!(c->flags & BCOUPLING_STOREDROOTMOTION)) {
       advance(actor, t, d);
       bmVanillaVectorAdd(actor->position, d);

@@ -250,4 +250,37 @@ TEST_F(Coupled, RootMotionImpulsesNeverPushIntoAFloorsContact) {
   }
 }
 
+TEST_F(Coupled, StoredRootMotionIsTheActorsLastMotionSharedOutOverTheSubStepsWithoutAdvancingIt) {
+  // The owner's last update moved the root 0.6 along x over two 60ths: 0.3 a 60th, 18 units a second.
+  const struct {
+    const char* name;
+    uint32_t flags;
+    float lastStep, velocity, lastStepAfter;
+  } cases[] = {
+      {"stored", BCOUPLING_STOREDROOTMOTION, 2.0f, 1.0f + 0.2f * (18.0f - 1.0f), 2.0f},
+      {"stored, an update of no length", BCOUPLING_STOREDROOTMOTION, 0.0f, 0.8f, 0.0f},
+      // Advanced for the sub-step, an actor without a "motion" node reports the root motion it holds as this
+      // sub-step's: 0.6 in a 60th.
+      {"advanced", 0, 2.0f, 1.0f + 0.2f * (36.0f - 1.0f), 1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    _TBSimulation* sim = bcSimulationCreate(nullptr, 16, 0, nullptr, 0, 0, 8, nullptr, 0, 8);
+    bcSimulationSetMethod(sim, EBSimulationMethodType(0), 1, 0, 0, 1.0f / 60);
+    bcSimulationAddBody(sim, body, nullptr, nullptr);
+    bcBodySetActorData(body, instance,
+                       int(BCOUPLING_ACTIVE | BCOUPLING_FOLLOWNODES | BCOUPLING_ROOTMOTION | c.flags), nullptr,
+                       nullptr);
+    bmVanillaVectorSet(instance->rootTranslation, 0.6f, 0, 0, 1);
+    instance->lastTimeStep = c.lastStep;
+    bmVanillaVectorSet(body->velocity, 1, 0, 0, 1);
+    sim->subStepTime = 1.0f / 60;
+    bUpdateAnimation(sim);
+    expectVector(body->velocity, c.velocity, 0, 0);
+    EXPECT_EQ(instance->lastTimeStep, c.lastStepAfter);
+    bcSimulationRemoveBody(sim, body);
+    bcSimulationDelete(sim);
+  }
+}
+
 }  // namespace
