@@ -17,6 +17,7 @@
 #include "simulation/constraints/joint_transforms.h"
 #include "simulation/simulation_contact.h"
 #include "simulation/simulation_phases.h"
+#include "simulation/systems/simulation_system.h"
 
 void bUpdateBodiesFromActor(_TBSimulation* s, float t) {
   for (_TBBody* b = s->bodyList->next; b != s->bodyList && (b->flags & BBODYFLAG_ACTORDRIVEN); b = b->next) {
@@ -43,8 +44,9 @@ void bUpdateActorFromBodies(_TBSimulation* s, float t) {
       continue;
     bBodyUpdateActorNodes(b, t);
     _TBActorInstance* actor = c->actor;
-    // A body that no owner or system prepares has its actor prepared once, at the end of the frame.
-    if (!actor || b->owner || b->system) continue;
+    // A body that no owner, neither its own nor its system's, prepares has its actor prepared once, at the end
+    // of the frame.
+    if (!actor || b->owner || (b->system && b->system->owner)) continue;
     actor->flags |= BACTORINST_PREPNEEDED;
     if (s->runFlags & BSIMRUN_LASTSUBSTEP) {
       baPrepActorInstance(actor, 1);
@@ -102,7 +104,9 @@ void rootMotionImpulse(_TBSimulation* s, _TBBody* b, const float* d, float t, ui
     const float along = bmVanillaVectorDot(j, n);
     if ((c.bodyA == b && along < 0.0f) || (c.bodyB == b && along > 0.0f)) bmVanillaVectorCMulAdd(j, n, -along, j);
   }
-  const float f = bSimActorImpulseFraction;
+  const _TBSimulationSystem* system = b->system;
+  const float f = system && system->actorImpulseFraction >= 0.0f ? system->actorImpulseFraction
+                                                                 : bSimActorImpulseFraction;
   const float mass = b->geometry ? b->geometry->mass : 0.0f;
   if (f != 0.0f) bBodyApplyImpulse(b, mass * f, j, nullptr);
 }
