@@ -111,6 +111,8 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   TFSimObjectCharacter* character = nullptr;
 
  private:
+  /// Kind 1: the system class, the data resource and the deploy location.
+  void parseSystem(CFMode_World* world);
   void characterPostUpdate();
   void characterPostSimulation();
   void characterUpdatePosition(int positionChanged, int rotationChanged, float squaredDistance);
