@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "actor/animqueue.h"
+#include "simulation/systems/simulation_system.h"
 
 struct _TBBody;
 struct _TBJoint;
@@ -27,6 +28,32 @@ struct _TBBipedGetUpParams {
   _TBActorAnimSegment* zUpSegment;  // also when z lies level
   int32_t queueArgument;            // baQueueAnimNormal's first integer argument
 };
+
+/// A system of kind 2, built from simulation data of system type 1.
+struct _TBBiped : _TBSimulationSystem {
+  int32_t getUpState;  // BBIPED_NOTHING, BBIPED_GETTINGUP, or lying
+  float getUpTimer;    // seconds; counts down while the state is not 0
+  _TBBipedGetUpParams* getUpParams;  // the owner's
+};
+
+/// Non-zero (with a log line) for data that cannot make a biped: under nine joints, or a world joint or a
+/// joint without two members among the first nine.
+int bBipedRefuseData(const _TBSimulationData* data);
+/// Prepares a biped just built from data: joint flags and friction, one sleep group, member inertias, the fast
+/// solver, no get-up.
+void bBipedSetupFromSystem(_TBBiped* biped);
+/// The per-step work on the first nine joints.
+void bBipedUpdateJoints(_TBSimulationSystem* system, float timeStep);
+/// The kind's per-sub-step update: while simulated, awake and jointed, the joint work, the fast solver, the
+/// actor and the get-up check.
+void bBipedSystemUpdate(_TBSimulationSystem* system, float timeStep);
+/// Counts the get-up timer down and gets up when the lead body lies low and flat enough.
+void bBipedGetUpTimeoutCheck(_TBBiped* biped, float timeStep);
+/// Hands the lead body's system back to the animation and queues the get-up segment.
+void bBipedGetUp(_TBBody* lead);
+/// The get-up segment's queue callback: finished (reason 0) ends the get-up and returns 1; else 0.
+int bBipedGotUpCallback(EBQueueCallbackReason reason, _TBActorInstance* actor, _TBActorAnimSegment* segment,
+                        void* system);
 
 /// The actor node that follows body B of the joint gets B's orientation relative to A's; nothing without an
 /// actor, a coupling on B or a node.

@@ -7,12 +7,11 @@
 #include <cstdint>
 
 #include "collision/collision.h"
+#include "simulation/systems/simulation_system.h"
 
 struct _TBBody;
 struct _TBSimulation;
 struct _TBSimulationCollision;
-
-constexpr int BSIMSYSTEM_BUOYANCY = 6;  // the system kind of a buoyancy volume
 
 // Buoyancy flags.
 constexpr uint32_t BBUOYANCY_LEVELSURFACE = 0x1;   // the system orientation is exactly the identity
@@ -33,6 +32,26 @@ struct _TBBuoyancyFluid {
   _TBBody* surface;       // holds the surface plane as its world shape; never in a simulation
   uint32_t flags;         // BBUOYANCY_*
 };
+
+/// A system of kind 6 whose one member body, the volume body, marks where the fluid is.
+struct _TBBuoyancy : _TBSimulationSystem {
+  _TBBuoyancyFluid fluid;
+};
+
+/// A buoyancy volume of the given shape (copied), outside any simulation; storage null takes the record from
+/// the heap. The surface stands baseLevel above the system position along its up axis.
+_TBBuoyancy* bcBuoyancyCreate(_TBBuoyancy* storage, EBBodyType volumeType, void* volumeShape, float baseLevel,
+                              float surfaceArea, float density, float viscosity, float quadraticDrag, int flags,
+                              void* userData);
+/// The volume body's collision callback: lift and drag for the other body; 0 drops the pair's records.
+int bBuoyancyCollisionCallback(_TBSimulation* simulation, _TBBody* volume, _TBBody* other,
+                               _TBSimulationCollision* collisions, int count);
+int bBuoyancyMoveCallback(_TBSimulationSystem* system, const float* position, EBSimulationSystemPositionRefType ref);
+int bBuoyancyRotateCallback(_TBSimulationSystem* system, const float* orientation,
+                            EBSimulationSystemPositionRefType ref);
+void bBuoyancyDeleteCallback(_TBSimulationSystem* system);
+/// The kind's per-sub-step update: nothing displaced yet.
+void bBuoyancySystemUpdate(_TBSimulationSystem* system, float t);
 
 /// The volume of the sphere below the plane, depth being how far its lowest point lies under the surface;
 /// centroid gets the middle of the wet height (the centre when wholly submerged).
