@@ -119,6 +119,7 @@ CFWorldNodeSimulationObject::CFWorldNodeSimulationObject() : CFWorldNodeProp(FNO
 CFWorldNodeSimulationObject::~CFWorldNodeSimulationObject() {
   if (CFResourceClient::IsRegistered() && feResourceHandler) feResourceHandler->UnregisterClient(this);
   if (kind == 0) DeleteBody();
+  deleteSystem();
   releaseBodyClass();
   if (simulationData) simulationData->Release();
   simulationData = nullptr;

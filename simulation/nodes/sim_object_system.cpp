@@ -3,10 +3,21 @@
 
 #include <cstring>
 
+#include "framework/CFActorResource.h"
 #include "framework/CFResourceClient.h"
+#include "framework/CFTransform.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "simulation/body.h"
+#include "simulation/collision_space.h"
+#include "simulation/constraints/fast_solver.h"
+#include "simulation/constraints/joint.h"
+#include "simulation/mass_properties.h"
+#include "simulation/simulation.h"
+#include "simulation/systems/buoyancy.h"
+#include "simulation/systems/simulation_data.h"
+#include "simulation/systems/simulation_system.h"
+#include "world/CFWorldSector.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldFileParser.h"
@@ -143,4 +154,181 @@ void CFWorldNodeSimulationObject::parseSystem(CFMode_World* world) {
   if (p->fFailed()) return;
   simulationData = bkNew(kClientTag) CFResource(0, name, kSimulationData);
   if (simulationData) simulationData->ownerNode = this;
+}
+
+namespace {
+
+constexpr uint32_t kMemberNodeFlag = 0x200;
+
+bool isDataClass(EFEntityClassId id) { return id == FENTCLASS_SIMSYSTEM || id == FENTCLASS_SIMSYSTEMRAGDOLL; }
+
+void memberNodeFlag(_TBCollisionNode* node, bool on) {
+  bcCollisionNodeSetFlags(node, int(kMemberNodeFlag), on ? int(kMemberNodeFlag) : 0);
+}
+
+void groupsOf(_TBBody* b, uint32_t groups, uint32_t ignored) {
+  if (b->collisionNode)
+    bcCollisionNodeSetCollisionGroups(b->collisionNode, int(0xFFFF0000u), int(groups),
+                                      int(0xFFFF0000u | (ignored & 0xFFFF)), int(ignored), 1, 1);
+}
+
+// Every principal moment becomes the largest.
+void isotropicInertia(_TBBody* body) {
+  if (!body->geometry) return;
+  float(&I)[4][4] = body->geometry->inertia;
+  float m = I[0][0];
+  if (I[1][1] > m) m = I[1][1];
+  if (I[2][2] > m) m = I[2][2];
+  std::memset(I, 0, sizeof I);
+  I[0][0] = I[1][1] = I[2][2] = m;
+  I[3][3] = 1.0f;
+  float(&J)[4][4] = body->geometry->inverseInertia;
+  std::memset(J, 0, sizeof J);
+  const float inv = m > 0.0f ? 1.0f / m : 0.0f;
+  J[0][0] = J[1][1] = J[2][2] = inv;
+  J[3][3] = 1.0f;
+  bBodyUpdateWorldInverseInertia(body);
+}
+
+}  // namespace
+
+void CFWorldNodeSimulationObject::setUpSystemMembers(const TECSimSystemParameters* p) {
+  uint32_t mask = 0, value = 0;
+  fSimSystemMemberBodyFlags(p->memberFlags, &mask, &value);
+  float inertia[4] = {p->inertiaScale, p->inertiaScale, p->inertiaScale, 1.0f};
+  auto common = [&](_TBBody* b) {
+    if (mask) bcBodySetFlags(b, mask, value);
+  };
+  auto shaped = [&](_TBBody* b) {
+    if (p->gravityFactor != 1.0f) b->gravityFactor = p->gravityFactor;
+    if (p->inertiaScale != 1.0f) bcBodyScaleMomentOfInertia(b, inertia);
+  };
+  for (int i = 0; i < system->bodyCount; ++i) {
+    _TBBody* b = system->bodies[i];
+    common(b);
+    if (p->memberFlags & FSIMSYSMEMBER_NOCONTACTSOLVING) bcBodySetMethodFlags(b, 7, 0);
+    shaped(b);
+    if (p->memberFlags & FSIMSYSMEMBER_ISOTROPICINERTIA) isotropicInertia(b);
+    groupsOf(b, collisionGroups, ignoredGroups);
+  }
+  if (_TBBody* root = system->rootBody) {
+    common(root);
+    shaped(root);
+    groupsOf(root, collisionGroups, ignoredGroups);
+    const float* o = p->rootCollisionOffset;
+    if (o[0] != 0.0f || o[1] != 0.0f || o[2] != 0.0f) {
+      float offset[4] = {o[0], o[1], o[2], 1.0f};
+      bcBodyOffsetCollision(root, offset, 0, BBODYAXES_LOCAL);
+    }
+  }
+  if (p->animBodyMassMultiplier != 1.0f) bcSystemSetAnimBodyMassMultiplier(system, p->animBodyMassMultiplier);
+}
+
+void CFWorldNodeSimulationObject::nestSystemCollision() {
+  _TBCollisionNode* own = system->systemNode;
+  _TBCollisionNode* place = own && own->space ? own
+                            : system->rootBody && system->rootBody->collisionNode &&
+                                      system->rootBody->collisionNode->space
+                                ? system->rootBody->collisionNode
+                                : nullptr;
+  if (place && collisionParent && collisionParent->space == place->space) bcCollisionNodeMove(place, collisionParent);
+  if (own && own->space) {
+    for (_TBCollisionNode* member : {system->animatedNode, system->physicalNode})
+      if (member && member->space) bCollisionNodeAutoUpdate(own->space, member, 3);
+    bCollisionNodeAutoUpdate(own->space, own, 7);
+  } else if (place) {
+    bCollisionNodeAutoUpdate(place->space, place, 7);
+  }
+}
+
+int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
+  CFTransform* t = currentTransform;
+  if (!t) return 0;
+  auto* cls = static_cast<CECSimSystem*>(entityClass);
+  if (!cls || system) return 1;
+  CFWorldNode* simulationAbove = parent;
+  while (simulationAbove && simulationAbove->type != FNODETYPE_SIMULATION) simulationAbove = simulationAbove->parent;
+  const TECSimSystemParameters* p = cls->System();
+  const float keptJointSize = bJointSize;
+  if (p->jointSize != 0.0f) bJointSize = p->jointSize;
+  collisionParent = nullptr;
+
+  if (isDataClass(cls->classId)) {
+    auto* data = simulationData && simulationData->IsLoaded()
+                     ? reinterpret_cast<_TBSimulationData*>(simulationData->resource)
+                     : nullptr;
+    if (data) {
+      const uint32_t flags = fSimSystemCreationFlags(p) | fSimSystemModeFlags(p->systemFlags);
+      const EBSimulationSystemAnimType keptAnimType = bSimSystemDefaultAnimType;
+      bSimSystemDefaultAnimType = static_cast<EBSimulationSystemAnimType>(p->animationType);
+      const float s = (p->systemFlags & FSIMSYS_SCALEWITHNODE) && (t->flags & FTRANSFORM_HAS_SCALE) ? t->scale[0]
+                                                                                                    : 1.0f;
+      _TBActorInstance* actor = actorResource ? actorResource->instance : nullptr;
+      system = bcSystemCreate(nullptr, data, int(flags), p->massMultiplier, actor, p->defaultMaterial, nullptr, s);
+      if (system) {
+        bcSystemSetPosition(system, t->position, BSYSPOS_ORIGIN, 0, 0);
+        bcSystemSetOrientation(system, t->rotation, BSYSPOS_ORIGIN, 0);
+        if (cls->classId == FENTCLASS_SIMSYSTEMRAGDOLL) {
+          auto* r = static_cast<const TECSimSystemRagDollParameters*>(p);
+          const float base[4] = {s * r->torsoBase[0], s * r->torsoBase[1], s * r->torsoBase[2], 1.0f};
+          bcSystemReplaceTorso(system, s * r->torsoRadius, s * r->torsoLength, base);
+        }
+      }
+      bSimSystemDefaultAnimType = keptAnimType;
+      if (system && system->animatedNode && system->physicalNode && p->memberNodeOption >= 0 &&
+          p->memberNodeOption <= 3) {
+        memberNodeFlag(system->physicalNode, p->memberNodeOption & 1);
+        memberNodeFlag(system->animatedNode, p->memberNodeOption & 2);
+      }
+      if (system) setUpSystemMembers(p);
+    }
+  } else {
+    const float w = sector && sector->world && sector->world->storedValue > 0.0f ? sector->world->storedValue : 1.0f;
+    _TBCollisionMesh* mesh = collisionResource && collisionResource->IsLoaded()
+                                 ? reinterpret_cast<_TBCollisionMesh*>(collisionResource->resource)
+                                 : nullptr;
+    TFSimBuoyancyVolume v;
+    if (fSimSystemBuoyancyVolume(cls, w, mesh, &v)) {
+      const TECSimSystemBuoyancyParameters* b = cls->Buoyancy();
+      void* shape = v.type == BBODYTYPE_MESH ? static_cast<void*>(v.mesh) : static_cast<void*>(&v.shape);
+      system = bcBuoyancyCreate(nullptr, v.type, shape, b->baseLevel, b->surfaceArea, v.density, v.viscosity,
+                                b->quadraticDrag, BBUOYANCY_FIXEDLEVEL, nullptr);
+      // The volume stands where its node does.
+      bcSystemSetPosition(system, t->position, BSYSPOS_ORIGIN, 0, 0);
+      bcSystemSetOrientation(system, t->rotation, BSYSPOS_ORIGIN, 0);
+    }
+  }
+  if (!system) {
+    // An unknown class, unloaded data or data that makes no system: nothing to finish.
+    bJointSize = keptJointSize;
+    return 1;
+  }
+
+  bcSystemSetJointSpringFactors(system, p->jointSpring, p->jointDamping, p->jointLimitSpring, p->jointDamping,
+                                p->jointLimitSpring, p->jointDamping);
+  system->owner = this;
+  fSwitchSimulation(simulationAbove, nullptr);
+  if (p->attachNode && p->attachNode->type == FNODETYPE_SIMULATIONOBJECT) {
+    auto* other = static_cast<CFWorldNodeSimulationObject*>(p->attachNode);
+    if (other->bodyHandle && *other->bodyHandle) bcSystemAttachToBody(system, *other->bodyHandle, nullptr, nullptr);
+  }
+  bJointSize = keptJointSize;
+  if (p->systemFlags & FSIMSYS_FASTSOLVER)
+    bcSystemSetupFastConstraintSolver(system, 1);
+  else if (system->solver)
+    bFastConstraintInitConstraintMatrix(system->solver);
+  if (p->systemFlags & FSIMSYS_STARTASLEEP) bcSystemDisable(system, 0, 0);
+  if (p->jointFriction != 0.0f) bcSystemSetJointFriction(system, p->jointFriction);
+  bodyHandle = &system->leadBody;
+  nestSystemCollision();
+  t->flags |= FTRANSFORM_CHANGED;
+  return 1;
+}
+
+void CFWorldNodeSimulationObject::deleteSystem() {
+  if (!system) return;
+  if (simulationNode) fSwitchSimulation(nullptr, nullptr);
+  bcSystemDelete(system);
+  system = nullptr;
+  bodyHandle = &body;
 }

@@ -26,6 +26,8 @@
 #include "simulation/systems/simulation_data.h"
 #include "simulation/systems/system_internal.h"
 
+EBSimulationSystemAnimType bSimSystemDefaultAnimType = BSYSANIM_SIMULATED;
+
 namespace {
 
 constexpr unsigned short kTag = 0x2009;

@@ -4,7 +4,10 @@
 
 #include "simnode_fixture.h"
 #include "sim_fixtures.h"
+#include "simulation/constraints/joint.h"
 #include "simulation/nodes/sim_object_system.h"
+#include "simulation/systems/buoyancy.h"
+#include "tests/simulation/systems/system_fixture.h"
 
 namespace simnode {
 namespace {
@@ -237,6 +240,105 @@ TEST_F(SystemObjectTest, BuoyancyVolumesOfEachShape) {
   CECSimSystem* data = make(FENTCLASS_SIMSYSTEM);
   EXPECT_EQ(fSimSystemBuoyancyVolume(data, 1.0f, nullptr, &v), 0);
   for (CECSimSystem* c : {sphere, plane, box, mesh, bare, data}) frReleaseEntityClass(c);
+}
+
+/// A simulation node over the given system objects.
+std::vector<tools::WorldNode> underPhysics(std::vector<tools::WorldNode> objects) {
+  tools::WorldNode physics = simulationNode("Physics");
+  physics.children = std::move(objects);
+  return {physics};
+}
+
+/// Hands the node's data client a decoded record, as the resource handler does when the package loads.
+void giveData(CFWorldNodeSimulationObject* o, _TBSimulationData* data) {
+  o->simulationData->resource = &data->info;
+  o->simulationData->flags |= FRESCLIENT_LOADED;
+}
+void takeData(CFWorldNodeSimulationObject* o) {
+  o->simulationData->resource = nullptr;
+  o->simulationData->flags &= ~FRESCLIENT_LOADED;
+}
+
+TEST_F(SystemObjectTest, ABuoyancyVolumeIsMadeAtItsNodeInAWorldOfItsScale) {
+  WorldSimSystemClass sphere;
+  sphere.name = "SimSystemBuoyancySphere";
+  sphere.radius = 20.0f;
+  sphere.baseLevel = 5.0f;
+  sphere.density = 1000.0f;
+  sphere.viscosityFactor = 3.0f;
+  tools::WorldNode pool = systemNode("Pool", sphere, "none");
+  pool.record.placement.position[1] = 7.0f;
+  ASSERT_TRUE(load({underPhysics({pool})}, 10.0f));
+  CFWorldNodeSimulationObject* o = object("Pool");
+  ASSERT_NE(o, nullptr);
+  ASSERT_EQ(o->LoadSystem(nullptr), 1);
+  ASSERT_NE(o->system, nullptr);
+  auto* b = static_cast<_TBBuoyancy*>(o->system);
+  EXPECT_EQ(b->kind, BSYSKIND_BUOYANCY);
+  EXPECT_FLOAT_EQ(b->fluid.density, 1.0f);
+  EXPECT_FLOAT_EQ(b->fluid.viscosity, 0.0001005f * 3.0f);
+  EXPECT_TRUE(b->fluid.flags & BBUOYANCY_FIXEDLEVEL);
+  EXPECT_EQ(b->bodies[0]->geometry->type, BBODYTYPE_SPHERE);
+  EXPECT_FLOAT_EQ(b->fluid.surface->worldShape.plane->d, 12.0f) << "the node's height and the base level";
+  EXPECT_EQ(b->owner, o);
+  EXPECT_EQ(o->bodyHandle, &b->leadBody);
+  EXPECT_EQ(b->simulation, static_cast<_TBSimulation*>(simulation("Physics")));
+  EXPECT_EQ(o->simulationNode, simulation("Physics"));
+
+  o->Unload();
+  EXPECT_EQ(o->system, nullptr);
+  EXPECT_EQ(o->bodyHandle, &o->body);
+  EXPECT_EQ(o->LoadSystem(nullptr), 1);
+  EXPECT_NE(o->system, nullptr) << "made again at the next load";
+}
+
+TEST_F(SystemObjectTest, ClassesAndDataThatMakeNoSystem) {
+  WorldSimSystemClass bare;
+  bare.name = "SimSystemBuoyancy";  // outside the table of classes that make systems
+  WorldSimSystemClass data;
+  data.name = "SimSystem";
+  ASSERT_TRUE(load({underPhysics({systemNode("Bare", bare), systemNode("Waiting", data)})}));
+  for (const char* name : {"Bare", "Waiting"}) {
+    SCOPED_TRACE(name);
+    CFWorldNodeSimulationObject* o = object(name);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->LoadSystem(nullptr), 1);
+    EXPECT_EQ(o->system, nullptr);
+    EXPECT_EQ(o->simulationNode, nullptr) << "the common end is skipped";
+    EXPECT_EQ(o->bodyHandle, &o->body);
+  }
+}
+
+TEST_F(SystemObjectTest, ADataSystemWithItsMembersSetUpByTheClass) {
+  struct Case {
+    const char* name;
+    uint32_t memberFlags;
+    bool dynamic;
+  };
+  const Case cases[] = {
+      {"the dynamic flag alone leaves the members", FSIMSYSMEMBER_DYNAMIC, true},
+      {"no flags clears their dynamic bit", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorldSimSystemClass rigid;
+    rigid.name = "SimSystem";
+    rigid.memberFlags = c.memberFlags;
+    rigid.jointFriction = 3.0f;
+    ASSERT_TRUE(load({underPhysics({systemNode("Chain", rigid)})}));
+    CFWorldNodeSimulationObject* o = object("Chain");
+    ASSERT_NE(o, nullptr);
+    systemtest::DataPtr data = systemtest::decode(systemtest::chain(3));
+    giveData(o, data.get());
+    ASSERT_EQ(o->LoadSystem(nullptr), 1);
+    ASSERT_NE(o->system, nullptr);
+    ASSERT_EQ(o->system->bodyCount, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ((o->system->bodies[i]->flags & BBODYFLAG_DYNAMIC) != 0, c.dynamic);
+    EXPECT_EQ(o->system->joints[0]->angularFriction, 3.0f);
+    EXPECT_NE(o->system->simulation, nullptr);
+    o->Unload();
+    takeData(o);
+  }
 }
 
 }  // namespace
