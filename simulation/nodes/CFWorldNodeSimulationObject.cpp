@@ -119,7 +119,7 @@ CFWorldNodeSimulationObject::CFWorldNodeSimulationObject() : CFWorldNodeProp(FNO
 CFWorldNodeSimulationObject::~CFWorldNodeSimulationObject() {
   if (CFResourceClient::IsRegistered() && feResourceHandler) feResourceHandler->UnregisterClient(this);
   if (kind == 0) DeleteBody();
-  deleteSystem();
+  if (system) bcSystemDelete(system);
   releaseBodyClass();
   if (simulationData) simulationData->Release();
   simulationData = nullptr;

@@ -10,6 +10,7 @@
 #include "framework/CFResourceClient.h"
 #include "nodes/CFWorldNodeProp.h"
 #include "simulation/simulation.h"
+#include "simulation/systems/simulation_system.h"
 
 class CFWorldNodeSimulation;
 struct TECSimSystemParameters;
@@ -107,6 +108,7 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   _TBBody* body = nullptr;
   _TBBody** bodyHandle = &body;  // a system object's: its system's lead body
   _TBSimulationSystem* system = nullptr;  // a system object's system
+  TBSystemDeleteCallback systemDeleteCallback = nullptr;  // the system's own, called after the node lets go
   _TBJoint* pinJoint = nullptr;
   CFWorldNodeSimulation* simulationNode = nullptr;
   uint32_t collisionGroups = 0;
@@ -120,6 +122,9 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   void parseSystem(CFMode_World* world);
   /// A system object's system deleted (out of its simulation first).
   void deleteSystem();
+  /// The system's delete callback while a node owns it: a simulation deleting its systems leaves the node
+  /// without one.
+  static void SystemDeleted(_TBSimulationSystem* system);
   /// The system's members and root body as the class's member fields ask.
   void setUpSystemMembers(const TECSimSystemParameters* cls);
   /// Nests the system's collision node under the collision parent.

@@ -307,6 +307,8 @@ int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
   bcSystemSetJointSpringFactors(system, p->jointSpring, p->jointDamping, p->jointLimitSpring, p->jointDamping,
                                 p->jointLimitSpring, p->jointDamping);
   system->owner = this;
+  systemDeleteCallback = system->deleteCallback;
+  system->deleteCallback = SystemDeleted;
   fSwitchSimulation(simulationAbove, nullptr);
   if (p->attachNode && p->attachNode->type == FNODETYPE_SIMULATIONOBJECT) {
     auto* other = static_cast<CFWorldNodeSimulationObject*>(p->attachNode);
@@ -328,7 +330,14 @@ int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
 void CFWorldNodeSimulationObject::deleteSystem() {
   if (!system) return;
   if (simulationNode) fSwitchSimulation(nullptr, nullptr);
-  bcSystemDelete(system);
-  system = nullptr;
-  bodyHandle = &body;
+  bcSystemDelete(system);  // its delete callback lets the node go
+}
+
+void CFWorldNodeSimulationObject::SystemDeleted(_TBSimulationSystem* system) {
+  auto* node = static_cast<CFWorldNodeSimulationObject*>(system->owner);
+  const TBSystemDeleteCallback own = node->systemDeleteCallback;
+  node->system = nullptr;
+  node->bodyHandle = &node->body;
+  node->systemDeleteCallback = nullptr;
+  if (own) own(system);
 }

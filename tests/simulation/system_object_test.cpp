@@ -290,6 +290,11 @@ TEST_F(SystemObjectTest, ABuoyancyVolumeIsMadeAtItsNodeInAWorldOfItsScale) {
   EXPECT_EQ(o->bodyHandle, &o->body);
   EXPECT_EQ(o->LoadSystem(nullptr), 1);
   EXPECT_NE(o->system, nullptr) << "made again at the next load";
+
+  // A simulation deleting the systems left in it lets the node go.
+  bcSystemDelete(o->system);
+  EXPECT_EQ(o->system, nullptr);
+  EXPECT_EQ(o->bodyHandle, &o->body);
 }
 
 TEST_F(SystemObjectTest, ClassesAndDataThatMakeNoSystem) {
