@@ -284,7 +284,7 @@ TEST_F(Coupled, StoredRootMotionIsTheActorsLastMotionSharedOutOverTheSubStepsWit
   }
 }
 
-// Two instances of an actor playing a looping clip, and three bodies in a simulation coupled to them.
+// Two instances of an actor playing a looping clip whose "motion" node moves 0.1 along x a frame.
 struct Advanced : AnimTest {
   _TBActorInstance* x = nullptr;
   _TBActorInstance* y = nullptr;
@@ -292,9 +292,12 @@ struct Advanced : AnimTest {
   void SetUp() override {
     AnimTest::SetUp();
     tools::ActrActor recipe;
-    recipe.roots.push_back(node("root", 0, 0x1));
-    tools::ActrSegment walk = animfix::clip("walk", 0, 10, 1);
+    tools::ActrNode root = node("root", 0, 0x1);
+    root.children.push_back(node("motion", 0, 0x1));
+    recipe.roots.push_back(root);
+    tools::ActrSegment walk = animfix::clip("walk", 0, 10, 2);
     walk.tracks[0].position = animfix::xKeys({{0, 0}, {10, 10}});
+    walk.tracks[1].position = animfix::xKeys({{0, 0}, {10, 1}});
     recipe.segments = {walk};
     _TBActor* actor = load(recipe);
     ASSERT_NE(actor, nullptr) << log;
@@ -341,6 +344,30 @@ TEST_F(Advanced, BodiesNextToEachOtherOnOneActorAdvanceItOnceASubStepAndSeparate
     }
     bcSimulationDelete(sim);
   }
+}
+
+TEST_F(Advanced, StoredRootMotionIsWhatTheOwnersUpdateOfTheFrameLeftInTheActor) {
+  // The owner advances the actor over a frame of two 60ths: 0.2 along x.
+  float d[4];
+  baUpdateNodes(x, 2.0f, d, nullptr);
+  ASSERT_NEAR(x->rootTranslation[0], 0.2f, 1e-4f);
+  ASSERT_EQ(x->lastTimeStep, 2.0f);
+  const int before = clipTime(x);
+  _TBSimulation* sim = bcSimulationCreate(nullptr, 16, 0, nullptr, 0, 0, 8, nullptr, 0, 8);
+  bcSimulationSetMethod(sim, EBSimulationMethodType(0), 1, 0, 0, 1.0f / 60);
+  _TBBody* b = bodyOf(sphereGeometry(0.5f, 1));
+  bcSimulationAddBody(sim, b, nullptr, nullptr);
+  bcBodySetActorData(b, x, int(BCOUPLING_ACTIVE | BCOUPLING_FOLLOWNODES | BCOUPLING_ROOTMOTION |
+                               BCOUPLING_STOREDROOTMOTION),
+                     nullptr, nullptr);
+  sim->subStepTime = 1.0f / 60;
+  bUpdateAnimation(sim);
+  // A 60th's share, 0.1, is 6 units a second, and the impulse takes the body a fifth of the way there.
+  expectVector(b->velocity, 1.2f, 0, 0, 1e-3f);
+  EXPECT_EQ(clipTime(x), before) << "not advanced";
+  bcSimulationRemoveBody(sim, b);
+  bcBodyDelete(b, 0);
+  bcSimulationDelete(sim);
 }
 
 }  // namespace
