@@ -17,6 +17,7 @@
 #include "simulation/constraints/joint_transforms.h"
 #include "simulation/simulation_contact.h"
 #include "simulation/simulation_phases.h"
+#include "simulation/systems/simulation_system.h"
 
 void bUpdateBodiesFromActor(_TBSimulation* s, float t) {
   for (_TBBody* b = s->bodyList->next; b != s->bodyList && (b->flags & BBODYFLAG_ACTORDRIVEN); b = b->next) {
@@ -102,7 +103,8 @@ void rootMotionImpulse(_TBSimulation* s, _TBBody* b, const float* d, float t, ui
     const float along = bmVanillaVectorDot(j, n);
     if ((c.bodyA == b && along < 0.0f) || (c.bodyB == b && along > 0.0f)) bmVanillaVectorCMulAdd(j, n, -along, j);
   }
-  const float f = bSimActorImpulseFraction;
+  const float own = b->system ? b->system->actorImpulseFraction : -1.0f;
+  const float f = own >= 0.0f ? own : bSimActorImpulseFraction;
   const float mass = b->geometry ? b->geometry->mass : 0.0f;
   if (f != 0.0f) bBodyApplyImpulse(b, mass * f, j, nullptr);
 }

@@ -114,6 +114,7 @@ struct _TBSimulationSystem {
   TBSystemPositionCallback positionCallback;
   TBSystemOrientationCallback orientationCallback;
   TBSystemDeleteCallback deleteCallback;
+  float actorImpulseFraction;  // of the root-motion impulse on its bodies; negative: bSimActorImpulseFraction
 };
 
 // Drag flags.

@@ -17,6 +17,7 @@
 #include "simulation/simulation_phases.h"
 #include "simulation/constraints/joint.h"
 #include "simulation/constraints/joint_transforms.h"
+#include "simulation/systems/simulation_system.h"
 #include "tests/actor/actor_fixture.h"
 
 namespace {
@@ -246,6 +247,33 @@ TEST_F(Coupled, RootMotionImpulsesNeverPushIntoAFloorsContact) {
     body->contactSlots[0] = {nullptr, -1};
     bcSimulationRemoveBody(sim, body);
     bcBodyDelete(floor, 0);
+    bcSimulationDelete(sim);
+  }
+}
+
+// A body in a system takes the system's fraction of the root-motion impulse; a negative one takes the default.
+TEST_F(Coupled, ASystemsImpulseFractionRulesItsBodies) {
+  const struct {
+    float fraction, expected;
+  } cases[] = {{0.0f, 2.0f}, {0.5f, 1.0f}, {-1.0f, 1.6f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fraction);
+    _TBSimulation* sim = bcSimulationCreate(nullptr, 16, 0, nullptr, 0, 0, 8, nullptr, 0, 8);
+    bcSimulationSetMethod(sim, EBSimulationMethodType(0), 1, 0, 0, 1.0f / 60);
+    bcSimulationAddBody(sim, body, nullptr, nullptr);
+    bcBodySetActorData(body, instance, int(BCOUPLING_ACTIVE | BCOUPLING_PULLED | BCOUPLING_ROOTMOTION), nullptr,
+                       nullptr);
+    _TBSimulationSystem* system = bSimulationSystemCreate(nullptr, BSYSKIND_RIGID, 0, 0, 0, 0, 0, 0);
+    EXPECT_FLOAT_EQ(system->actorImpulseFraction, -1.0f);
+    system->actorImpulseFraction = c.fraction;
+    body->system = system;
+    bmVanillaVectorSet(body->velocity, 2, 0, 0, 1);
+    sim->subStepTime = 1.0f / 60;
+    bUpdateAnimation(sim);
+    EXPECT_NEAR(body->velocity[0], c.expected, 1e-5f);
+    body->system = nullptr;
+    bcSystemDelete(system);
+    bcSimulationRemoveBody(sim, body);
     bcSimulationDelete(sim);
   }
 }
