@@ -2,19 +2,20 @@
 // subsystem that can be seen or heard adds one, in a file of its own (text,
 // sprites, a lit textured mesh, a movie, music and sounds, input, a save, a collision mesh, a
 // skinned figure, a morphed figure, a set, what the camera's view meets, the
-// demo world's falling box, the demo world's vehicle).
+// demo world's falling box, its hanging chain and its vehicle).
 #include "demo/DemoMode.h"
 
 extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, demoChimeSection, demoInputSection,
     demoSceneSection, demoTextSection, demoSpritesSection, demoActorSection, demoCollisionSection, demoSkinSection,
     demoActorTreeSection, demoMorphSection, demoSetSection, demoViewProbeSection, demoBoxSection,
-    demoVehicleSection;
+    demoChainSection, demoVehicleSection;
 
 const DemoSection* const demoSections[] = {
     &demoMovieSection, &demoFadeSection,  &demoMediaSection, &demoChimeSection,   &demoInputSection,
     &demoCollisionSection, &demoSceneSection, &demoSkinSection, &demoActorTreeSection, &demoMorphSection,
     &demoTextSection,
     &demoSpritesSection, &demoActorSection, &demoSetSection, &demoViewProbeSection, &demoBoxSection,
+    &demoChainSection,
     &demoVehicleSection,
 };
 const int demoSectionCount = static_cast<int>(sizeof demoSections / sizeof demoSections[0]);

@@ -1,6 +1,6 @@
-// The demo world's vehicle node: once the world's simulation and the media
-// package are in, it builds the vehicle system on a static plane 20 units
-// below the world's ground, then each frame passes the remote's throttle,
+// The demo world's vehicle node: once the world's "Physics" simulation and
+// the media package are in, it builds the vehicle system on a static plane 20
+// units below the world's ground, then each frame passes the remote's throttle,
 // steering and brake to the vehicle's controllers and every 20 frames logs
 // where the chassis is and the gearbox's gear.
 #include "demo/DemoVehicle.h"
@@ -41,10 +41,12 @@ _TFInputBindingDesc vehicleBindings[] = {
     {-1, 0, 0, 0},
 };
 
+// The world's "Physics" simulation (the chain has one of its own).
 _TBSimulation* worldSimulation(CFMode_World* world) {
-  CFWorldSector* global = world ? world->globalSector : nullptr;
-  CFWorldNode* first = global ? global->typeRings[FNODETYPE_SIMULATION] : nullptr;
-  return first ? static_cast<CFWorldNodeSimulation*>(first)->Simulation() : nullptr;
+  CFWorldSector* sector = nullptr;
+  CFWorldNode* node = world ? world->FindNode("physics", &sector, 1) : nullptr;
+  return node && node->type == FNODETYPE_SIMULATION ? static_cast<CFWorldNodeSimulation*>(node)->Simulation()
+                                                    : nullptr;
 }
 
 class CDemoVehicle : public CFWorldNode {

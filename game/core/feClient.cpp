@@ -4,10 +4,11 @@
 #include "game/core/feClient.h"
 
 #include "demo/DemoBoxWatch.h"
-#include "demo/DemoVehicle.h"
+#include "demo/DemoChainNode.h"
 #include "demo/DemoDancer.h"
 #include "demo/DemoMode.h"
 #include "demo/DemoRoomTour.h"
+#include "demo/DemoVehicle.h"
 #include "demo/DemoWalker.h"
 #include "framework/CFClassRegistry.h"
 #include "framework/CFEnvVars.h"
@@ -42,6 +43,7 @@ void feRegisterClientClasses() {
   frRegisterNodeFactory("CDemoDancer", NodeFactory_CDemoDancer);
   frRegisterNodeFactory("CDemoRoomTour", NodeFactory_CDemoRoomTour);
   frRegisterNodeFactory("CDemoBoxWatch", NodeFactory_CDemoBoxWatch);
+  frRegisterNodeFactory("CDemoChain", NodeFactory_CDemoChain);
   frRegisterNodeFactory("CDemoVehicle", NodeFactory_CDemoVehicle);
 }
 

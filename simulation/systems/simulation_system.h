@@ -114,7 +114,7 @@ struct _TBSimulationSystem {
   TBSystemPositionCallback positionCallback;
   TBSystemOrientationCallback orientationCallback;
   TBSystemDeleteCallback deleteCallback;
-  float actorImpulseFraction;  // of the root-motion impulse on its bodies; negative: bSimActorImpulseFraction
+  float actorImpulseFraction;  // of a member's root-motion impulse; negative (-1 at creation): the default
 };
 
 // Drag flags.
