@@ -8,6 +8,7 @@
 #include "demo/DemoDancer.h"
 #include "demo/DemoMode.h"
 #include "demo/DemoRoomTour.h"
+#include "demo/DemoVehicle.h"
 #include "demo/DemoWalker.h"
 #include "framework/CFClassRegistry.h"
 #include "framework/CFEnvVars.h"
@@ -43,6 +44,7 @@ void feRegisterClientClasses() {
   frRegisterNodeFactory("CDemoRoomTour", NodeFactory_CDemoRoomTour);
   frRegisterNodeFactory("CDemoBoxWatch", NodeFactory_CDemoBoxWatch);
   frRegisterNodeFactory("CDemoChain", NodeFactory_CDemoChain);
+  frRegisterNodeFactory("CDemoVehicle", NodeFactory_CDemoVehicle);
 }
 
 void feClientEnterMainLoop() {

@@ -114,7 +114,7 @@ void deleteJoint(_TBJoint* j) {
   }
   // bcJointDelete leaves fast springs alone; a system's own springs go with it.
   auto* spring = reinterpret_cast<_TBSpring*>(j);
-  if (spring->next) bkPrintf("bcSystemDelete: a fast spring still in a simulation is left there\n");
+  if (bSystemJointInSimulation(j)) bkPrintf("bcSystemDelete: a fast spring still in a simulation is left there\n");
   else if (!(spring->flags & BJOINTFLAG_CALLERSTORAGE)) bkHeapFree(spring);
 }
 

@@ -11,7 +11,11 @@ inline bool bSystemBodyAnimDriven(const _TBBody* body) {
 /// A system's joint slot may hold a fast spring, a smaller record that shares only the first four fields.
 inline bool bSystemJointIsSpring(const _TBJoint* joint) { return joint->type == BJOINT_FASTSPRING; }
 
+/// A fast spring out of every simulation links to itself (new) or to nothing (removed).
 inline bool bSystemJointInSimulation(const _TBJoint* joint) {
-  if (bSystemJointIsSpring(joint)) return reinterpret_cast<const _TBSpring*>(joint)->next != nullptr;
+  if (bSystemJointIsSpring(joint)) {
+    const auto* spring = reinterpret_cast<const _TBSpring*>(joint);
+    return spring->next && spring->next != spring;
+  }
   return joint->simulation != nullptr;
 }

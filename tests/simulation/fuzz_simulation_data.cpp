@@ -1,11 +1,16 @@
-// Fuzz target for the simulation-data loader and the walks a system builder
-// makes over what it accepts. The first byte picks the mode:
-//   0: the input is a SIMD image;
-//   1: the input patches the vehicle fixture (3-byte records: 16-bit offset, xor byte).
+// Fuzz target for the simulation-data loader, the walks a system builder
+// makes over what it accepts, and a system built from it, stepped once in a
+// simulation over a plane and deleted. The first byte picks the mode (bit 0)
+// and the system's flags and scale (the other bits):
+//   even: the input is a SIMD image;
+//   odd: the input patches the vehicle fixture (3-byte records: 16-bit offset, xor byte).
 #include <cstdint>
 #include <vector>
 
+#include "simulation/body.h"
+#include "simulation/simulation.h"
 #include "simulation/systems/simulation_data.h"
+#include "simulation/systems/simulation_system.h"
 #include "tests/simulation/simd_fixture.h"
 
 namespace {
@@ -29,6 +34,36 @@ void walk(const _TBSimulationData* d) {
     if (bSimulationDataJointMember(d, d->joints[j].bodyB) >= members) __builtin_trap();
 }
 
+// The system flags the first byte's upper bits choose among.
+const unsigned kFlags[8] = {BSYSFLAG_MEMBERMODE,
+                            BSYSFLAG_MODES,
+                            BSYSFLAG_ROOTMODE,
+                            BSYSFLAG_MEMBERMODE | BSYSFLAG_FIXJOINTS,
+                            BSYSFLAG_MEMBERMODE | BSYSFLAG_STOREDANCHORS | BSYSFLAG_NOSELFPAIRS,
+                            BSYSFLAG_MEMBERMODE | BSYSFLAG_DROPJOINTS,
+                            BSYSFLAG_MODES | BSYSFLAG_NOCOLLISIONSPACE,
+                            0};
+
+void simulate(_TBSimulationData* d, uint8_t choice) {
+  _TBSimulationSystem* s = bcSystemCreate(nullptr, d, int(kFlags[(choice >> 1) & 7]), 1.0f, nullptr, 0, nullptr,
+                                          (choice & 0x10) ? 2.0f : 1.0f);
+  if (!s) return;
+  _TBSimulation* sim = bcSimulationCreate(nullptr, 16, 0, nullptr, 0, 0, 16, nullptr, 32, 8);
+  bcSimulationSetMethod(sim, EBSimulationMethodType(choice >> 6), 1, 0, 0, 1.0f / 60);
+  _TBCollisionPlane plane{{0, 1, 0}, 0};
+  _TBBody* ground = bcBodyCreate(nullptr, bcCollisionGeometryCreate(nullptr, BBODYTYPE_PLANE, &plane, 0, nullptr, 7),
+                                 nullptr, nullptr, nullptr, BBODYFLAG_OWNSGEOMETRY, 0, nullptr);
+  bcSimulationAddBody(sim, ground, nullptr, nullptr);
+  bcSimulationAddSystem(sim, s, nullptr, nullptr);
+  if (choice & 0x20) bcSystemSetAnimType(s, BSYSANIM_ANIMATED, nullptr);
+  bcSimulationStep(sim, 1.0f / 60, 0x400002, 0, 0);
+  bcSimulationRemoveSystem(sim, s);
+  bcSystemDelete(s);
+  bcSimulationRemoveBody(sim, ground);
+  bcBodyDelete(ground, 1);
+  bcSimulationDelete(sim);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   _TBSimulationData* d = bDecodeSimulationData(bytes.data(), int(bytes.size()), 0);
   if (d) {
     walk(d);
+    simulate(d, data[0]);
     bDeleteSimulationData(d);
   }
   return 0;

@@ -404,4 +404,21 @@ TEST(SimulationSystem, RemovingTakesOtherJointsOnItsBodies) {
   }
 }
 
+// A joint record of type 22 makes a fast spring, a record of its own: it joins and leaves the spring ring and is
+// freed with the system, whether or not the system was ever in a simulation (the leak check sees one left).
+TEST(SimulationSystem, FastSpringJoints) {
+  systemtest::DataPtr d = decode(systemtest::chain(2, BJOINT_FASTSPRING));
+  Scene scene;
+  _TBSimulationSystem* never = scene.build(d.get(), kMembers);
+  ASSERT_EQ(never->jointCount, 1);
+  EXPECT_EQ(never->joints[0]->type, BJOINT_FASTSPRING);
+  _TBSimulationSystem* s = scene.add(d.get(), kMembers);
+  EXPECT_EQ(scene.sim->springCount, 1);
+  EXPECT_EQ(scene.sim->jointCount, 0);
+  bcSimulationRemoveSystem(scene.sim, s);
+  EXPECT_EQ(scene.sim->springCount, 0);
+  bcSimulationAddSystem(scene.sim, s, nullptr, nullptr);
+  EXPECT_EQ(scene.sim->springCount, 1);
+}
+
 }  // namespace

@@ -329,4 +329,55 @@ TEST(SystemPlacement, JointTuningAndFastSolver) {
   EXPECT_EQ(s->solver->flags & BFASTSOLVER_INVERSEVALID, 0u);
 }
 
+// The torso is the first member whose geometry is a compound: it becomes a capsule of the same mass, and the
+// joints on it move their anchors by the shift of its geometry's centre.
+TEST(SystemPlacement, ReplaceTorso) {
+  tools::SimdData recipe = systemtest::chain(2);
+  tools::SimdShape head = tools::simdSphere({0, 0, 0, 1}, 0.3f, 1);
+  head.flags = 0x1;
+  head.next = 2;
+  head.offset = {0, 0.5f, 0, 1};
+  tools::SimdShape tail = tools::simdSphere({0, 0, 0, 1}, 0.3f, 1);
+  tail.offset = {0, -0.5f, 0, 1};
+  recipe.shapes.push_back(head);
+  recipe.shapes.push_back(tail);
+  recipe.bodies[2].shape = 1;
+  systemtest::DataPtr d = decode(recipe);
+  ASSERT_NE(d, nullptr);
+  Scene scene;
+  _TBSimulationSystem* s = scene.add(d.get(), kMembers);
+  _TBBody* torso = s->bodies[1];
+  ASSERT_EQ(torso->geometry->type, BBODYTYPE_COMPOUND);
+  const float mass = torso->geometry->mass;
+  const float anchor[3] = {s->joints[0]->anchorB[0], s->joints[0]->anchorB[1], s->joints[0]->anchorB[2]};
+  float before[4], after[4];
+  bcBodyGetPosition(torso, before, BBODYPOS_SHAPEORIGIN);
+  const float centre[4] = {0, 0.25f, 0, 1};
+  bcSystemReplaceTorso(s, 0.4f, 1.0f, centre);
+  ASSERT_EQ(torso->geometry->type, BBODYTYPE_CAPSULE);
+  EXPECT_FLOAT_EQ(torso->geometry->mass, mass);
+  EXPECT_FLOAT_EQ(torso->geometry->shape.capsule->radius, 0.4f);
+  bcBodyGetPosition(torso, after, BBODYPOS_SHAPEORIGIN);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(s->joints[0]->anchorB[k], anchor[k] + before[k] - after[k], 1e-5f) << k;
+  EXPECT_EQ(s->bodies[0]->geometry->type, BBODYTYPE_SPHERE);  // not a compound: left alone
+}
+
+// The system flags that reach a coupled body's coupling: 0x40 unless system flag 0x400, 0x80 with 0x4000.
+TEST(SystemPlacement, FlagsReachTheCoupling) {
+  systemtest::DataPtr d = decode(systemtest::chain(2));
+  Scene scene;
+  _TBSimulationSystem* s = scene.add(d.get(), kMembers);
+  _TBActorInstance actor{};
+  couple(s, &actor, 1);
+  const struct {
+    unsigned flags, coupling;
+  } cases[] = {{0, 0x40}, {BSYSFLAG_NOWHOLEACTOR, 0}, {BSYSFLAG_KEEPHEIGHT, 0xC0},
+               {BSYSFLAG_NOWHOLEACTOR | BSYSFLAG_KEEPHEIGHT, 0x80}};
+  for (const auto& c : cases) {
+    bcSystemSetFlags(s, BSYSFLAG_NOWHOLEACTOR | BSYSFLAG_KEEPHEIGHT, c.flags);
+    EXPECT_EQ(s->bodies[0]->actorCoupling->flags & 0xC0u, c.coupling) << c.flags;
+  }
+  bcBodySetActorData(s->bodies[0], nullptr, 0, nullptr, nullptr);
+}
+
 }  // namespace

@@ -1,0 +1,88 @@
+// The demo world's vehicle: built from the media package's simulation data
+// into the world's simulation, driven, steered right and braked by the input
+// script; its picture at rest and in the turn, and its log of position and
+// gear.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/demo/demo_run.h"
+#include "tests/support/golden.h"
+
+namespace {
+
+using namespace demotest;
+
+struct VehicleLine {
+  int frame;
+  float x, y, z;
+  int gear;
+};
+
+std::vector<VehicleLine> vehicleLines(const std::string& log) {
+  std::vector<VehicleLine> lines;
+  const std::string head = "Demo vehicle: frame ";
+  for (size_t p = log.find(head); p != std::string::npos; p = log.find(head, p + 1)) {
+    VehicleLine l{};
+    if (std::sscanf(log.c_str() + p + head.size(), "%d, position (%f, %f, %f), gear %d", &l.frame, &l.x, &l.y, &l.z,
+                    &l.gear) == 5)
+      lines.push_back(l);
+  }
+  return lines;
+}
+
+const VehicleLine* at(const std::vector<VehicleLine>& lines, int frame) {
+  for (const VehicleLine& l : lines)
+    if (l.frame == frame) return &l;
+  return nullptr;
+}
+
+// Captured frames at rest before the throttle and in the turn, and the part of the picture the vehicle's ground
+// square covers.
+constexpr int kStart = 60, kTurn = 250, kFrames = 460;
+constexpr int kLeft = 284, kTop = 160, kWidth = 132, kHeight = 132;
+
+TEST(DemoVehicle, TheInputScriptDrivesSteersAndBrakesTheVehicle) {
+  const DemoRun demo("vehicle");
+  ASSERT_EQ(demo.run(kFrames, "tests/demo/vehicle_input.txt", "world=demoworld --capture-every 10"), 0)
+      << demo.text("log.txt");
+  std::vector<uint8_t> pictures[2];
+  int i = 0;
+  for (const auto& [frame, golden] :
+       {std::pair{kStart, "demo_vehicle_start.png"}, std::pair{kTurn, "demo_vehicle_turn.png"}}) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(demo.frame(frame, &width, &height, rgba)) << frame;
+    ASSERT_GE(width, kLeft + kWidth);
+    ASSERT_GE(height, kTop + kHeight);
+    pictures[i] = cropRgba(rgba, width, kLeft, kTop, kWidth, kHeight);
+    expectMatchesGolden(golden, kWidth, kHeight, pictures[i++]);
+  }
+  EXPECT_NE(pictures[0], pictures[1]);
+  const std::string log = demo.text("debugLog.txt");
+  ASSERT_NE(log.find("Demo vehicle: built with 5 bodies, 4 joints and 3 controllers"), std::string::npos) << log;
+  const std::vector<VehicleLine> lines = vehicleLines(log);
+  ASSERT_GE(lines.size(), 20u) << log;
+  for (size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(lines[k].frame, 20 * int(k + 1));
+  for (const VehicleLine& l : lines) {
+    EXPECT_EQ(l.gear, 1) << l.frame;
+    EXPECT_NEAR(l.y, 0.77f, 0.15f) << l.frame;  // on its wheels, the chassis's centre above its ground
+  }
+  const VehicleLine* rest = at(lines, 40);
+  const VehicleLine* driven = at(lines, 140);
+  const VehicleLine* turned = at(lines, 260);
+  const VehicleLine* stopped = at(lines, 380);
+  const VehicleLine* last = at(lines, 440);
+  ASSERT_TRUE(rest && driven && turned && stopped && last) << log;
+  EXPECT_NEAR(rest->z, 0.0f, 0.05f);
+  EXPECT_LT(driven->z, rest->z - 1.0f);     // forward is -z
+  EXPECT_NEAR(driven->x, 0.0f, 0.05f);      // straight on
+  EXPECT_GT(turned->x, driven->x + 0.2f);   // to the right
+  EXPECT_LT(turned->z, driven->z - 3.0f);
+  EXPECT_FLOAT_EQ(stopped->x, last->x);     // braked to rest
+  EXPECT_FLOAT_EQ(stopped->z, last->z);
+}
+
+}  // namespace
