@@ -69,6 +69,7 @@ struct WorldPropRecord;
 struct WorldSimBodyClass;
 struct WorldSimObjectRecord;
 struct WorldCameraRecord;
+struct WorldControllerRecord;
 
 /// A world node's own record (what follows its keyword, name, entity-class record and class name).
 struct WorldNodeRecord {
@@ -150,6 +151,8 @@ class WorldScriptWriter {
   WorldScriptWriter& simBodyClass(const WorldSimBodyClass& record);
   /// A simulation object's values after the node record: advanced, prop, kind and body.
   WorldScriptWriter& simulationObject(const WorldSimObjectRecord& record);
+  /// A "controller" node's values after the node record (tools/world_writer_controller.h).
+  WorldScriptWriter& controller(const WorldControllerRecord& record);
   WorldScriptWriter& header(const WorldHeader& header);
   /// "world" and its block.
   WorldScriptWriter& worldBlock(const WorldBlock& block);
