@@ -3,6 +3,7 @@
 // first mode, which for now is the demo mode; the world runtime's tables.
 #include "game/core/feClient.h"
 
+#include "demo/DemoBallWatch.h"
 #include "demo/DemoBoxWatch.h"
 #include "demo/DemoDancer.h"
 #include "demo/DemoMode.h"
@@ -41,6 +42,7 @@ void feRegisterClientClasses() {
   frRegisterNodeFactory("CDemoDancer", NodeFactory_CDemoDancer);
   frRegisterNodeFactory("CDemoRoomTour", NodeFactory_CDemoRoomTour);
   frRegisterNodeFactory("CDemoBoxWatch", NodeFactory_CDemoBoxWatch);
+  frRegisterNodeFactory("CDemoBallWatch", NodeFactory_CDemoBallWatch);
 }
 
 void feClientEnterMainLoop() {
