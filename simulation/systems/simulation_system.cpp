@@ -111,7 +111,9 @@ void deleteJoint(_TBJoint* j) {
   }
   // bcJointDelete leaves fast springs alone; a system's own springs go with it.
   auto* spring = reinterpret_cast<_TBSpring*>(j);
-  if (spring->next) bkPrintf("bcSystemDelete: a fast spring still in a simulation is left there\n");
+  // A new spring is a ring of its own; taken out of a simulation its links are null.
+  if (spring->next && spring->next != spring)
+    bkPrintf("bcSystemDelete: a fast spring still in a simulation is left there\n");
   else if (!(spring->flags & BJOINTFLAG_CALLERSTORAGE)) bkHeapFree(spring);
 }
 

@@ -12,6 +12,10 @@ inline bool bSystemBodyAnimDriven(const _TBBody* body) {
 inline bool bSystemJointIsSpring(const _TBJoint* joint) { return joint->type == BJOINT_FASTSPRING; }
 
 inline bool bSystemJointInSimulation(const _TBJoint* joint) {
-  if (bSystemJointIsSpring(joint)) return reinterpret_cast<const _TBSpring*>(joint)->next != nullptr;
+  if (bSystemJointIsSpring(joint)) {
+    // A new spring is a ring of its own; taken out of a simulation its links are null.
+    const _TBSpring* spring = reinterpret_cast<const _TBSpring*>(joint);
+    return spring->next != nullptr && spring->next != spring;
+  }
   return joint->simulation != nullptr;
 }

@@ -2,7 +2,9 @@
 // provides its functions; its row here names them (null: nothing to add).
 #include "simulation/body.h"
 #include "simulation/simulation.h"
+#include "simulation/systems/cloth.h"
 #include "simulation/systems/simulation_system.h"
+#include "simulation/systems/soft_body.h"
 
 namespace {
 
@@ -31,9 +33,9 @@ const _TBSimulationSystemKind bSimulationSystemKinds[BSYSKIND_COUNT] = {
     {},                                    // 0: none
     {},                                    // 1: rigid group
     {},                                    // 2: biped
-    {},                                    // 3: cloth
+    {nullptr, nullptr, bClothSystemUpdate, bClothSystemDestroy},  // 3: cloth
     {nullptr, nullptr, dragGroupUpdate, nullptr},  // 4: drag group
     {},                                    // 5: particle system
     {},                                    // 6: buoyancy
-    {},                                    // 7: soft body
+    {nullptr, nullptr, bSoftBodySystemUpdate, nullptr},  // 7: soft body
 };
