@@ -3,6 +3,7 @@
 #include "simulation/body.h"
 #include "simulation/simulation.h"
 #include "simulation/systems/cloth.h"
+#include "simulation/systems/particle_system.h"
 #include "simulation/systems/simulation_system.h"
 #include "simulation/systems/soft_body.h"
 
@@ -35,7 +36,7 @@ const _TBSimulationSystemKind bSimulationSystemKinds[BSYSKIND_COUNT] = {
     {},                                    // 2: biped
     {nullptr, nullptr, bClothSystemUpdate, bClothSystemDestroy},  // 3: cloth
     {nullptr, nullptr, dragGroupUpdate, nullptr},  // 4: drag group
-    {},                                    // 5: particle system
+    {nullptr, nullptr, bParticleSystemUpdate, nullptr},  // 5: particle system
     {},                                    // 6: buoyancy
     {nullptr, nullptr, bSoftBodySystemUpdate, nullptr},  // 7: soft body
 };
