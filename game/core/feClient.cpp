@@ -6,6 +6,7 @@
 #include "demo/DemoBallWatch.h"
 #include "demo/DemoBoxWatch.h"
 #include "demo/DemoDancer.h"
+#include "demo/DemoFountain.h"
 #include "demo/DemoMode.h"
 #include "demo/DemoRoomTour.h"
 #include "demo/DemoWalker.h"
@@ -43,6 +44,7 @@ void feRegisterClientClasses() {
   frRegisterNodeFactory("CDemoRoomTour", NodeFactory_CDemoRoomTour);
   frRegisterNodeFactory("CDemoBoxWatch", NodeFactory_CDemoBoxWatch);
   frRegisterNodeFactory("CDemoBallWatch", NodeFactory_CDemoBallWatch);
+  frRegisterNodeFactory("CDemoFountain", NodeFactory_CDemoFountain);
 }
 
 void feClientEnterMainLoop() {
