@@ -12,7 +12,7 @@ namespace {
 
 constexpr float kScreenPerUnit = 6.0f;
 constexpr float kFloorX = 40.0f, kFloorHalf = 10.0f;      // the floor's centre and half size, world units
-constexpr float kCentreX = -160.0f, kCentreY = 40.0f;  // where its centre is shown
+constexpr float kCentreX = -160.0f, kCentreY = -20.0f;  // where its centre is shown
 
 void rollerRender() {
   if (!demoRollerSeen) return;

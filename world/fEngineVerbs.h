@@ -399,6 +399,11 @@ struct TFVerbNodeByte {
   TFNodeValue node;
   uint8_t value;
 };
+struct TFVerbLightColour {
+  TFNodeValue node;
+  uint8_t red, green, blue;  // 0 to 127
+  int32_t unused;
+};
 struct TFVerbTweenPair {
   TFNodeValue node;
   float x;
@@ -492,6 +497,10 @@ inline constexpr TFValueDescriptor fVerbCrossedTriggerPlaneValues[] = {
     fValueInt(offsetof(TFVerbCrossedTriggerPlane, side), 1, -1)};
 inline constexpr TFValueDescriptor fVerbNodeByteValues[] = {fValueNode(offsetof(TFVerbNodeByte, node)),
                                                             fValueInt(offsetof(TFVerbNodeByte, value), 1, 0)};
+inline constexpr TFValueDescriptor fVerbLightColourValues[] = {
+    fValueNode(offsetof(TFVerbLightColour, node)), fValueInt(offsetof(TFVerbLightColour, red), 1, 0),
+    fValueInt(offsetof(TFVerbLightColour, green), 1, 0), fValueInt(offsetof(TFVerbLightColour, blue), 1, 0),
+    fValueInt(offsetof(TFVerbLightColour, unused), 4, 0)};
 inline constexpr TFValueDescriptor fVerbTweenPairValues[] = {
     fValueNode(offsetof(TFVerbTweenPair, node)),         fValueFloat(offsetof(TFVerbTweenPair, x), 0.0f),
     fValueFloat(offsetof(TFVerbTweenPair, y), 0.0f),     fValueFloat(offsetof(TFVerbTweenPair, duration), 0.0f),
@@ -584,6 +593,7 @@ FVERB_LAYOUT(VerbFollowSpline)
 FVERB_LAYOUT(VerbTestInputChannel)
 FVERB_LAYOUT(VerbCrossedTriggerPlane)
 FVERB_LAYOUT(VerbNodeByte)
+FVERB_LAYOUT(VerbLightColour)
 FVERB_LAYOUT(VerbTweenPair)
 FVERB_LAYOUT(VerbLoopPair)
 FVERB_LAYOUT(VerbTweenOne)
@@ -687,6 +697,7 @@ FENGINE_ACTION(FaSwitchOffEffect, "faSwitchOffEffect", VerbNode, 0x59724EB8u)
 FENGINE_ACTION(FaRestartEffect, "faRestartEffect", VerbNode, 0x59724EB8u)
 FENGINE_ACTION(FaOffsetEffect, "faOffsetEffect", VerbNodeFloat, 0x3906F5DCu)
 FENGINE_ACTION(FaSetAudioStreamEmitterVolume, "faSetAudioStreamEmitterVolume", VerbNodeByte, 0x999E236Eu)
+FENGINE_ACTION(FaSetLightColour, "faSetLightColour", VerbLightColour, 0x127F42C8u)
 
 // Property tweening of overlays.
 FENGINE_ACTION(FaAlterToPosition, "faAlterToPosition", VerbTweenPair, 0x1477DB00u)
@@ -840,6 +851,7 @@ inline constexpr TFSimpleVerbRow fEngineActionRows[] = {
     fVerbRow("faRestartEffect", FaRestartEffect, PbfFaRestartEffect),
     fVerbRow("faOffsetEffect", FaOffsetEffect, PbfFaOffsetEffect),
     fVerbRow("faSetAudioStreamEmitterVolume", FaSetAudioStreamEmitterVolume, PbfFaSetAudioStreamEmitterVolume),
+    fVerbRow("faSetLightColour", FaSetLightColour, PbfFaSetLightColour),
     fVerbRow("faAlterToPosition", FaAlterToPosition, PbfFaAlterToPosition),
     fVerbRow("faAlterFromPosition", FaAlterFromPosition, PbfFaAlterFromPosition),
     fVerbRow("faAlterPosition", FaAlterPosition, PbfFaAlterPosition),

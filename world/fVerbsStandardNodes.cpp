@@ -1,5 +1,5 @@
 // Engine verbs on the standard nodes: groups, props, splines, text overlays,
-// controller input, triggers, joints, effects and audio streams.
+// controller input, triggers, joints, effects, lights and audio streams.
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +13,7 @@
 #include "kernel/maths/matrix.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/strings.h"
+#include "nodes/CFWorldNodeLight.h"
 #include "simulation/body.h"
 #include "simulation/constraints/joint.h"
 #include "world/CFMode_World.h"
@@ -373,6 +374,13 @@ int FaSetAudioStreamEmitterVolume(CFFunctionActionParms* parms) {
   return 1;
 }
 
+int FaSetLightColour(CFFunctionActionParms* parms) {
+  TFVerbLightColour& p = parametersOf<CFFaSetLightColour>(parms);
+  CFWorldNodeLight* light = asType<CFWorldNodeLight>(p.node.node, FNODETYPE_LIGHT);
+  if (light) light->SetColour(p.red, p.green, p.blue);
+  return 1;
+}
+
 FVERB_FACTORY(FfIsAnimating)
 FVERB_FACTORY(FaEnableGroup)
 FVERB_FACTORY(FaShowGroup)
@@ -392,3 +400,4 @@ FVERB_FACTORY(FaSwitchOffEffect)
 FVERB_FACTORY(FaRestartEffect)
 FVERB_FACTORY(FaOffsetEffect)
 FVERB_FACTORY(FaSetAudioStreamEmitterVolume)
+FVERB_FACTORY(FaSetLightColour)

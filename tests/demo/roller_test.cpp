@@ -34,7 +34,7 @@ std::vector<BallLine> ballLines(const std::string& log) {
 
 // Captured frames while the ball rolls and once it has run out, and the part of the picture showing the floor.
 constexpr int kRolling = 130, kRest = 300;
-constexpr int kLeft = 90, kTop = 130, kWidth = 140, kHeight = 140;
+constexpr int kLeft = 90, kTop = 190, kWidth = 140, kHeight = 140;
 
 TEST(DemoRoller, TheStickRollsTheBallAcrossTheFloorUntilItRunsOut) {
   const DemoRun demo("roller");

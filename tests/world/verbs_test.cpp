@@ -15,6 +15,7 @@
 #include "framework/CFClassRegistry.h"
 #include "framework/CFController.h"
 #include "framework/CFDisplayContext.h"
+#include "framework/CFLightingContext.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFSoundContext.h"
 #include "framework/CFSoundResource.h"
@@ -28,6 +29,7 @@
 #include "kernel/random.h"
 #include "simulation/body.h"
 #include "simulation/simulation.h"
+#include "tests/support/fake_lights.h"
 #include "tests/support/fake_standard_nodes.h"
 #include "tests/world/world_fixture.h"
 #include "nodes/CFWorldNodeCamera.h"
@@ -279,6 +281,32 @@ TEST_F(Verbs, NodesAndMotion) {
        [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->nodeFlags, 0xFFFFFFFFu); }},
       {"a missing node does nothing", "faMoveNode", "@nowhere 1 0 0 0", nullptr,
        [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->nextTransform->position[0], 0.0f); }},
+      {"light colour (100, 20, 50) is kept, scales the ranking by 1 / 100 and colours its source",
+       "faSetLightColour", "@lamp 100 20 50 7",
+       [](Verbs& t, CFWorldNode*) {
+         auto* lamp = t.add(bkNew(0x100D) FakeLightNode("lamp"), "lamp");
+         lamp->lightSource = bkNew(0x100D) CFLightsource();  // the node's reference, released with it
+       },
+       [](Verbs& t, CFWorldNode*) {
+         auto* lamp = static_cast<CFWorldNodeLight*>(t.world->FindNodeByCrc(crcOf("lamp"), nullptr, 0));
+         EXPECT_EQ(lamp->red, 100);
+         EXPECT_EQ(lamp->green, 20);
+         EXPECT_EQ(lamp->blue, 50);
+         EXPECT_FLOAT_EQ(lamp->intensityScale, 0.01f);
+         EXPECT_EQ(lamp->lightSource->colour[0], 100);
+         EXPECT_EQ(lamp->lightSource->colour[1], 20);
+         EXPECT_EQ(lamp->lightSource->colour[2], 50);
+       }},
+      {"light colour black keeps an intensity scale of 1; a light without a source only keeps it",
+       "faSetLightColour", "@lamp 0 0 0 0",
+       [](Verbs& t, CFWorldNode*) { t.add(bkNew(0x100D) FakeLightNode("lamp"), "lamp")->intensityScale = 0.5f; },
+       [](Verbs& t, CFWorldNode*) {
+         auto* lamp = static_cast<CFWorldNodeLight*>(t.world->FindNodeByCrc(crcOf("lamp"), nullptr, 0));
+         EXPECT_EQ(lamp->red, 0);
+         EXPECT_FLOAT_EQ(lamp->intensityScale, 1.0f);
+       }},
+      {"light colour on a node that is no light does nothing", "faSetLightColour", "@n 100 20 50 0", nullptr,
+       [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->nodeFlags, 0u); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -886,6 +914,7 @@ TEST_F(Verbs, EveryRowHasItsLayoutSignature) {
       {"faSetReverbGeneric", 0x0968AE82u}, {"faSetReverbGameCube", 0x0968AE82u}, {"faSetReverbPC", 0x0968AE82u},
       {"faSetReverbPS2", 0x0968AE82u}, {"faSetReverbXbox", 0x0968AE82u}, {"faSwitchOnEffect", 0x59724EB8u},
       {"faSwitchOffEffect", 0x59724EB8u}, {"faRestartEffect", 0x59724EB8u}, {"faOffsetEffect", 0x3906F5DCu},
+      {"faSetLightColour", 0x127F42C8u},
       {"faCameraWobble", 0x73E080F6u}, {"faMakePortalPassable", 0x597147B2u},
       {"faMakePortalTransparent", 0x597147B2u}, {"faForceSectorLoaded", 0x597147B2u},
       {"faLoadRequiredSectors", 0x59724EB8u}, {"faSetSectorsRequiredForRoom", 0x334B22C1u},
