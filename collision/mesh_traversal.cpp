@@ -236,8 +236,8 @@ unsigned laneBits(BCollisionLaneMask m) {
 
 // The walk from the root without a box check, over the load-time quads: the same triangles in the same order as
 // the node walk, four boxes to a step. What a triangle test finds never steers the walk, so the leaves met are
-// gathered first and tested in runs, the next leaf fetched while one is tested. The lanes after a node lane wait
-// on a stack while that node is walked, at most three per level.
+// gathered first and tested in runs, the leaves two ahead fetched while one is tested. The lanes after a node
+// lane wait on a stack while that node is walked, at most three per level.
 void collideQuads(const _TBCollisionMesh* mesh, TBCollisionTest test, _TBCollisionParameters* p) {
   constexpr int kStack = 3 * (BCOLLMESH_MAXTREEDEPTH + 1);
   constexpr int kRun = 64;
@@ -250,8 +250,10 @@ void collideQuads(const _TBCollisionMesh* mesh, TBCollisionTest test, _TBCollisi
   }
   const SweptBox box(p);
   auto testRun = [&] {
+    if (met > 0) __builtin_prefetch(&mesh->leafTriangles[run[0]]);
+    if (met > 1) __builtin_prefetch(&mesh->leafTriangles[run[1]]);
     for (int i = 0; i < met; ++i) {
-      if (i + 1 < met) __builtin_prefetch(&mesh->leafTriangles[run[i + 1]]);
+      if (i + 2 < met) __builtin_prefetch(&mesh->leafTriangles[run[i + 2]]);
       const _TBCollisionMeshLeaf& leaf = mesh->leaves[run[i]];
       collideTriangle(mesh, mesh->leafTriangles[run[i]], leaf.index, leaf.flags, leaf.userWord, box, test, p);
     }

@@ -67,6 +67,7 @@ struct WorldRoomRecord;
 struct WorldSimulationRecord;
 struct WorldPropRecord;
 struct WorldSimBodyClass;
+struct WorldSimSystemClass;
 struct WorldSimObjectRecord;
 struct WorldCameraRecord;
 struct WorldControllerRecord;
@@ -149,6 +150,8 @@ class WorldScriptWriter {
   WorldScriptWriter& prop(const WorldPropRecord& record, bool plainProp);
   /// A private CECSim* body-class record with all its values.
   WorldScriptWriter& simBodyClass(const WorldSimBodyClass& record);
+  /// A private CECSimSystem* class record with all its values.
+  WorldScriptWriter& simSystemClass(const WorldSimSystemClass& record);
   /// A simulation object's values after the node record: advanced, prop, kind and body.
   WorldScriptWriter& simulationObject(const WorldSimObjectRecord& record);
   /// A "controller" node's values after the node record (tools/world_writer_controller.h).

@@ -14,6 +14,7 @@
 #include "simulation/constraints/joint.h"
 #include "simulation/constraints/simulation_joints.h"
 #include "simulation/simulation_contacts.h"
+#include "simulation/systems/simulation_system.h"
 #include "simulation/mass_properties.h"
 #include "simulation/nodes/CECSimBody.h"
 #include "simulation/nodes/CFWorldNodeSimulation.h"
@@ -119,7 +120,10 @@ CFWorldNodeSimulationObject::CFWorldNodeSimulationObject() : CFWorldNodeProp(FNO
 CFWorldNodeSimulationObject::~CFWorldNodeSimulationObject() {
   if (CFResourceClient::IsRegistered() && feResourceHandler) feResourceHandler->UnregisterClient(this);
   if (kind == 0) DeleteBody();
+  if (system) bcSystemDelete(system);
   releaseBodyClass();
+  if (simulationData) simulationData->Release();
+  simulationData = nullptr;
   if (character) {
     bkHeapFree(character);
     character = nullptr;
@@ -141,12 +145,7 @@ void CFWorldNodeSimulationObject::ParseNode(CFMode_World* world) {
     ParseBody(world);
     if ((simFlags & FSIMOBJ_CHARACTER) && body) body->contactCallback = Character_ContactCallback;
   } else if (kind == 1) {
-    // System objects are not built yet: their class, data name and deploy location are read and dropped.
-    char name[64];
-    frReleaseEntityClass(p->fGetNextEntityClass(1));
-    p->fGetNextToken(name, sizeof name);
-    deployLocation = p->fGetNextInt();
-    simFlags |= FSIMOBJ_DEFERREDBODY;
+    parseSystem(world);
   }
   SetPollingFlags(FPOLL_POSTUPDATE, FPOLL_POSTUPDATE);
 }
@@ -438,6 +437,18 @@ _TBSimulationContact* CFWorldNodeSimulationObject::IsInContactWithBody(_TBBody* 
 }
 
 _TBSimulationContact* CFWorldNodeSimulationObject::IsInContactWithSystem(_TBSimulationSystem* other) {
+  if (kind == 1) {
+    if (!system || !system->simulation) return nullptr;
+    // A root body in the simulation stands for the whole system; otherwise each member asks in turn.
+    _TBBody* root = system->rootBody;
+    if (root && root->simulation) return bSimIsBodyInContactWithSystem(root->simulation, root, other);
+    for (int i = 0; i < system->bodyCount; ++i) {
+      _TBBody* member = system->bodies[i];
+      if (!member || !member->simulation) continue;
+      if (_TBSimulationContact* c = bSimIsBodyInContactWithSystem(member->simulation, member, other)) return c;
+    }
+    return nullptr;
+  }
   if (kind != 0 || !body || !body->simulation) return nullptr;
   return bSimIsBodyInContactWithSystem(body->simulation, body, other);
 }

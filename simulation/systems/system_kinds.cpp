@@ -2,6 +2,8 @@
 // provides its functions; its row here names them (null: nothing to add).
 #include "simulation/body.h"
 #include "simulation/simulation.h"
+#include "simulation/systems/biped.h"
+#include "simulation/systems/buoyancy.h"
 #include "simulation/systems/cloth.h"
 #include "simulation/systems/particle_system.h"
 #include "simulation/systems/simulation_system.h"
@@ -28,15 +30,19 @@ void dragGroupUpdate(_TBSimulationSystem* system, float) {
   }
 }
 
+void bipedSetup(_TBSimulationSystem* system, _TBSimulationData*) {
+  bBipedSetupFromSystem(static_cast<_TBBiped*>(system));
+}
+
 }  // namespace
 
 const _TBSimulationSystemKind bSimulationSystemKinds[BSYSKIND_COUNT] = {
     {},                                    // 0: none
     {},                                    // 1: rigid group
-    {},                                    // 2: biped
+    {bBipedRefuseData, bipedSetup, bBipedSystemUpdate, nullptr},  // 2: biped
     {nullptr, nullptr, bClothSystemUpdate, bClothSystemDestroy},  // 3: cloth
     {nullptr, nullptr, dragGroupUpdate, nullptr},  // 4: drag group
     {nullptr, nullptr, bParticleSystemUpdate, nullptr},  // 5: particle system
-    {},                                    // 6: buoyancy
+    {nullptr, nullptr, bBuoyancySystemUpdate, nullptr},  // 6: buoyancy
     {nullptr, nullptr, bSoftBodySystemUpdate, nullptr},  // 7: soft body
 };

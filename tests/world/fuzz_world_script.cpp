@@ -132,8 +132,24 @@ tools::WorldNode seedPhysics() {
   ball.entityClass.signature = 0x02D39272u;
   ball.entityClass.valueCount = 2;
   ball.entityClass.values.real(8.0f).hex8(tools::nameCrc("pad"));
+  // System objects: a buoyancy pool and a rag doll from data the package does not hold.
+  auto system = [](const char* name, const char* cls, const char* data) {
+    tools::WorldNode n;
+    n.keyword = "simulation_object";
+    n.name = name;
+    n.record.transformKind = 1;
+    tools::WorldSimObjectRecord r;
+    r.kind = 1;
+    r.system.name = cls;
+    r.system.size[0] = r.system.size[2] = 4.0f;
+    r.system.torsoRadius = 0.3f;
+    r.systemData = data;
+    n.own.simulationObject(r);
+    return n;
+  };
   physics.children = {object("Floor", floor, 0.0f, 0, "<nomesh>"), object("Box", box, 5.0f, 0, "<nomesh>"), root,
-                      ball};
+                      system("Pool", "SimSystemBuoyancyBox", "none"),
+                      system("Doll", "SimSystemRagDoll", "ragdoll"), ball};
   return physics;
 }
 
