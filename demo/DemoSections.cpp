@@ -2,13 +2,13 @@
 // subsystem that can be seen or heard adds one, in a file of its own (text,
 // sprites, a lit textured mesh, a movie, music and sounds, input, a save, a collision mesh, a
 // skinned figure, a morphed figure, a set, what the camera's view meets, the
-// demo world's falling box, its hanging chain and its vehicle).
+// demo world's falling box, its hanging chain, its vehicle, its roller ball and its particle fountain).
 #include "demo/DemoMode.h"
 
 extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, demoChimeSection, demoInputSection,
     demoSceneSection, demoTextSection, demoSpritesSection, demoActorSection, demoCollisionSection, demoSkinSection,
     demoActorTreeSection, demoMorphSection, demoSetSection, demoViewProbeSection, demoBoxSection,
-    demoChainSection, demoVehicleSection;
+    demoChainSection, demoVehicleSection, demoRollerSection, demoFountainSection;
 
 const DemoSection* const demoSections[] = {
     &demoMovieSection, &demoFadeSection,  &demoMediaSection, &demoChimeSection,   &demoInputSection,
@@ -16,6 +16,6 @@ const DemoSection* const demoSections[] = {
     &demoTextSection,
     &demoSpritesSection, &demoActorSection, &demoSetSection, &demoViewProbeSection, &demoBoxSection,
     &demoChainSection,
-    &demoVehicleSection,
+    &demoVehicleSection, &demoRollerSection, &demoFountainSection,
 };
 const int demoSectionCount = static_cast<int>(sizeof demoSections / sizeof demoSections[0]);

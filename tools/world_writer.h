@@ -70,6 +70,7 @@ struct WorldSimBodyClass;
 struct WorldSimSystemClass;
 struct WorldSimObjectRecord;
 struct WorldCameraRecord;
+struct WorldControllerRecord;
 
 /// A world node's own record (what follows its keyword, name, entity-class record and class name).
 struct WorldNodeRecord {
@@ -153,6 +154,8 @@ class WorldScriptWriter {
   WorldScriptWriter& simSystemClass(const WorldSimSystemClass& record);
   /// A simulation object's values after the node record: advanced, prop, kind and body.
   WorldScriptWriter& simulationObject(const WorldSimObjectRecord& record);
+  /// A "controller" node's values after the node record (tools/world_writer_controller.h).
+  WorldScriptWriter& controller(const WorldControllerRecord& record);
   WorldScriptWriter& header(const WorldHeader& header);
   /// "world" and its block.
   WorldScriptWriter& worldBlock(const WorldBlock& block);

@@ -8,6 +8,7 @@
 
 #include "framework/CFProperty.h"
 #include "nodes/CFSplineTransform.h"
+#include "nodes/CFWorldNodeController.h"
 #include "nodes/CFWorldNodeProp.h"
 #include "world/CFWorldNodeAdvanced.h"
 
@@ -116,12 +117,6 @@ class CFWorldNodeAudioStreamEmitter : public CFWorldNode {
   TFAudioStream* stream = nullptr;
 };
 
-/// A controller node (node type 28): owns an input controller.
-class CFWorldNodeController : public CFWorldNode {
- public:
-  explicit CFWorldNodeController(EFWorldNodeSubType subType) : CFWorldNode(FNODETYPE_CONTROLLER, subType) {}
-  CFController* controller = nullptr;
-};
 
 /// Trigger subtypes.
 enum : int8_t { FTRIGGER_BOX = 0, FTRIGGER_SPHERE = 1, FTRIGGER_PLANE = 2, FTRIGGER_BEAM = 3 };

@@ -3,8 +3,12 @@
 #include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "nodes/CFWorldNodeCamera.h"
+#include "nodes/CFWorldNodeController.h"
 #include "nodes/CFWorldNodeProp.h"
 #include "simulation/nodes/CFWorldNodeNavMesh.h"
+#include "simulation/nodes/CFWorldNodePlayer1stPerson.h"
+#include "simulation/nodes/CFWorldNodePlayer3rdPerson.h"
+#include "simulation/nodes/CFWorldNodeRollerBall.h"
 #include "simulation/nodes/CFWorldNodeSimulation.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFWorldNodeCondition.h"
@@ -110,7 +114,7 @@ constexpr TFEngineNodeFactory fEngineNodeFactories[FNODE_NUMENGINEFACTORIES] = {
     {"CFWorldNodeAudioStreamEmitter", 25, 0, true, 16, nullptr},
     {"CFWorldNodeJoint", 26, 0, true, 22, nullptr},
     {"CFWorldNodeDataTable", 27, 0, true, 20, nullptr},
-    {"CFWorldNodeController", 28, 0, true, 0, nullptr},
+    {"CFWorldNodeController", 28, 0, true, 0, NodeFactory_CFWorldNodeController},
     {"CFWorldNodeFollowCamera", 3, 0, false, 1, nullptr},
     {"CFWorldNodeTrackingCamera", 3, 0, false, 2, nullptr},
     {"CFWorldNodeSecurityCamera", 3, 0, false, 3, nullptr},
@@ -119,13 +123,13 @@ constexpr TFEngineNodeFactory fEngineNodeFactories[FNODE_NUMENGINEFACTORIES] = {
     {"CFWorldNodeActorParticleSystem", 5, 0, false, 6, nullptr},
     {"CFWorldNodeSingleTrailEffect", 5, 0, false, 7, nullptr},
     {"CFWorldNodeElectricityEffect", 5, 0, false, 8, nullptr},
-    {"CFWorldNodePlayer1stPerson", 0, 0, false, 9, nullptr},
-    {"CFWorldNodePlayer3rdPerson", 0, 0, false, 10, nullptr},
+    {"CFWorldNodePlayer1stPerson", 0, 0, false, 9, NodeFactory_CFWorldNodePlayer1stPerson},
+    {"CFWorldNodePlayer3rdPerson", 0, 0, false, 10, NodeFactory_CFWorldNodePlayer3rdPerson},
     {"CFWorldNodeSparkEffect", 5, 0, false, 11, nullptr},
     {"CFWorldNodeCircularStringOverlay", 21, 2, false, 12, nullptr},
     {"CFWorldNodeScrollingStringOverlay", 21, 2, false, 13, nullptr},
     {"CFWorldNodePieChartOverlay", 21, 1, false, 14, nullptr},
-    {"CFWorldNodeRollerBall", 0, 0, false, 15, nullptr},
+    {"CFWorldNodeRollerBall", 0, 0, false, 15, NodeFactory_CFWorldNodeRollerBall},
     {"CFWorldNodeTextHolderRefPoint", 4, 0, false, 29, nullptr},
     {"CFWorldNodeWaterPlane", 5, 0, false, 30, nullptr},
 };

@@ -1,6 +1,7 @@
 #include "game/core/fWorldTables.h"
 
 #include "demo/DemoWorldClasses.h"
+#include "simulation/nodes/CECPlayerClasses.h"
 #include "simulation/nodes/CECSimBody.h"
 #include "simulation/nodes/CECSimSystem.h"
 #include "world/CFActionListEntry.h"
@@ -14,7 +15,8 @@ constexpr TFEntityClassDescriptor reserved(const char* name, EFEntityClassId id)
 }
 #define RESERVED(n) constexpr TFEntityClassDescriptor kReserved##n = reserved("Reserved class " #n, n);
 RESERVED(3) RESERVED(7) RESERVED(8) RESERVED(9) RESERVED(10) RESERVED(13) RESERVED(20) RESERVED(21) RESERVED(23)
-RESERVED(24) RESERVED(27) RESERVED(31) RESERVED(34) RESERVED(35) RESERVED(36) RESERVED(37) RESERVED(38) RESERVED(39)
+RESERVED(27) RESERVED(31) RESERVED(34) RESERVED(35) RESERVED(36) RESERVED(37) RESERVED(38)
+RESERVED(41) RESERVED(42) RESERVED(43) RESERVED(44) RESERVED(45) RESERVED(46) RESERVED(47) RESERVED(48) RESERVED(50)
 #undef RESERVED
 
 constexpr const TFEntityClassDescriptor* kClasses[] = {
@@ -24,10 +26,13 @@ constexpr const TFEntityClassDescriptor* kClasses[] = {
     &fSimSystemRagDollDescriptor, &kReserved13, &fSimSystemBuoyancyConeDescriptor, &fSimSystemBuoyancyMeshDescriptor,
     &fSimSystemDescriptor, &fSimSystemBuoyancyCylinderDescriptor, &fSimSystemBuoyancySphereDescriptor,
     &fSimSystemBuoyancyDescriptor, &kReserved20, &kReserved21, &fSimSystemBuoyancyCapsuleDescriptor, &kReserved23,
-    &kReserved24, &fSimBodyCylinderDescriptor, &fSimBodyPlaneDescriptor, &kReserved27,
+    &fDefaultOrlixPlayer3rdPersonDescriptor, &fSimBodyCylinderDescriptor, &fSimBodyPlaneDescriptor, &kReserved27,
     &fSimBodyConeDescriptor, &fSimBodyAnimMeshDescriptor, &fSimBodyMeshDescriptor, &kReserved31,
     &fSimBodySphereDescriptor, &fSimSystemBuoyancyPlaneDescriptor, &kReserved34, &kReserved35, &kReserved36,
-    &kReserved37, &kReserved38, &kReserved39, &fSimBodyCapsuleDescriptor,
+    &kReserved37, &kReserved38, &fVuzuRollerBallDescriptor, &fSimBodyCapsuleDescriptor, &kReserved41, &kReserved42,
+    &kReserved43, &kReserved44, &kReserved45, &kReserved46, &kReserved47, &kReserved48, &fDefaultOrlixPlayer1stPersonDescriptor,
+    // 50 classes would put the null class's home slot past the name hash.
+    &kReserved50,
 };
 constexpr int kClassCount = sizeof kClasses / sizeof kClasses[0];
 constinit const TFEntityClassTableData<kClassCount> kClassData = fBuildEntityClassTable(kClasses);

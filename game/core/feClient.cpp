@@ -3,9 +3,11 @@
 // first mode, which for now is the demo mode; the world runtime's tables.
 #include "game/core/feClient.h"
 
+#include "demo/DemoBallWatch.h"
 #include "demo/DemoBoxWatch.h"
 #include "demo/DemoChainNode.h"
 #include "demo/DemoDancer.h"
+#include "demo/DemoFountain.h"
 #include "demo/DemoMode.h"
 #include "demo/DemoRoomTour.h"
 #include "demo/DemoVehicle.h"
@@ -43,6 +45,8 @@ void feRegisterClientClasses() {
   frRegisterNodeFactory("CDemoDancer", NodeFactory_CDemoDancer);
   frRegisterNodeFactory("CDemoRoomTour", NodeFactory_CDemoRoomTour);
   frRegisterNodeFactory("CDemoBoxWatch", NodeFactory_CDemoBoxWatch);
+  frRegisterNodeFactory("CDemoBallWatch", NodeFactory_CDemoBallWatch);
+  frRegisterNodeFactory("CDemoFountain", NodeFactory_CDemoFountain);
   frRegisterNodeFactory("CDemoChain", NodeFactory_CDemoChain);
   frRegisterNodeFactory("CDemoVehicle", NodeFactory_CDemoVehicle);
 }

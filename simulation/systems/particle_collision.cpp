@@ -30,7 +30,7 @@ int sweep(const _TBSimParticle &p, EBBodyType type, const void *shape,
 
 void respond(_TBSimParticleSystem *s, int i, _TBBody *body, _TBCollision *out) {
   bParticleSystemCollisionResponse(s, i, &s->particles[i], s->mass,
-                                   s->emitter->material, body, out);
+                                   s->bodies[0]->material, body, out);
 }
 
 /// Both ends of the particle's move beyond the box on one side of some axis.
@@ -62,12 +62,12 @@ void boundTriangle(const _TBCollisionTriangle &t, _TBCollisionAABox &b) {
 int bParticleSystemCollisionCallback(_TBSimulation *, _TBBody *emitter,
                                      _TBBody *other, _TBSimulationCollision *,
                                      int) {
-  auto *s = reinterpret_cast<_TBSimParticleSystem *>(emitter->system);
+  auto *s = static_cast<_TBSimParticleSystem *>(emitter->system);
   if (s->activeCount == 0)
     return 1;
-  if (s->systemFlags & BSIMSYSTEMFLAG_NOCOLLISION)
+  if (s->flags & BSYSFLAG_NOCOLLISIONSPACE)
     return 0;
-  if (other->system && other->systemKind == BSIMSYSTEM_PARTICLES)
+  if (other->system && other->systemKind == BSYSKIND_PARTICLES)
     return 0;
   switch (other->geometry->type) {
   case BBODYTYPE_MESH:
@@ -109,7 +109,7 @@ void bParticleSystemCompositeCollision(_TBSimParticleSystem *s, _TBBody *body) {
 
 void bParticleSystemMeshCollision(_TBSimParticleSystem *s, _TBBody *body) {
   const int k = bcCollisionMeshTrianglesWithinAABox(
-      body->worldShape.mesh, &s->emitter->bounds, s->triangles,
+      body->worldShape.mesh, &s->bodies[0]->bounds, s->triangles,
       s->triangleCapacity, nullptr, nullptr, 0);
   if (k == 0)
     return;
@@ -139,9 +139,9 @@ void bParticleSystemCollisionResponse(_TBSimParticleSystem *s, int,
                                       _TBCollision *c) {
   if (s->responseCallback && s->responseCallback(s, p, mass, material, body, c))
     return;
-  if (s->flags & BPARTICLEFLAG_COUNTCOLLISIONS)
+  if (s->particleFlags & BPARTICLEFLAG_COUNTCOLLISIONS)
     ++p->collisionCount;
-  _TBSimulation *sim = s->emitter->simulation;
+  _TBSimulation *sim = s->simulation;
   float e = s->restitution;
   if (e == 0.0f)
     bGetMaterialPairProperties(sim, material, body->material, &e, nullptr,

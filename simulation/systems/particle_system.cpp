@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kCallerStorage = 0x80000000u;
 constexpr uint32_t kEmitterFlags =
     0x4000000 | BBODYFLAG_NEVERSLEEP | BBODYFLAG_FROZEN | 0x80000 |
     BBODYFLAG_SYSTEMBODY | BBODYFLAG_OWNSGEOMETRY | BBODYFLAG_DYNAMIC;
@@ -56,16 +55,6 @@ _TBSimParticleSystem *bcParticleSystemCreate(_TBSimParticleSystem *storage,
     capacity = 0;
   if (triangleCapacity < 0)
     triangleCapacity = 0;
-  _TBSimParticleSystem *s = storage;
-  if (!s)
-    s = static_cast<_TBSimParticleSystem *>(
-        bSimAlloc(sizeof(_TBSimParticleSystem), __LINE__));
-  std::memset(s, 0, sizeof *s);
-  if (storage)
-    s->storageFlags = kCallerStorage;
-  s->kind = BSIMSYSTEM_PARTICLES;
-  s->systemFlags = BSIMSYSTEMFLAG_MEMBERMODE;
-
   const size_t particles = alignUp(sizeof(_TBSimParticle) * size_t(capacity));
   const size_t triangles =
       alignUp(sizeof(_TBCollisionTriangle) * size_t(triangleCapacity));
@@ -73,10 +62,19 @@ _TBSimParticleSystem *bcParticleSystemCreate(_TBSimParticleSystem *storage,
       alignUp(sizeof(_TBCollisionAABox) * size_t(triangleCapacity));
   const size_t lifetimes = sizeof(float) * size_t(capacity);
   const size_t total = particles + triangles + boxes + lifetimes;
-  auto *block = static_cast<unsigned char *>(
-      bSimAlloc(unsigned(total ? total : 16), __LINE__));
-  std::memset(block, 0, total);
-  s->kindData = block;
+  auto *s = static_cast<_TBSimParticleSystem *>(bSimulationSystemCreate(
+      storage, BSYSKIND_PARTICLES, sizeof(_TBSimParticleSystem), int(total), 1,
+      0, 0, BSYSFLAG_MEMBERMODE));
+  s->activeCount = 0;
+  s->time = s->emissionInterval = s->lastEmissionTime = 0.0f;
+  s->emissionCallback = nullptr;
+  s->emissionContext = nullptr;
+  s->responseCallback = nullptr;
+  s->pairCallback = nullptr;
+  s->surfaceOffset = s->restitution = 0.0f;
+  auto *block = static_cast<unsigned char *>(s->kindData);
+  if (block)
+    std::memset(block, 0, total);
   s->particles = reinterpret_cast<_TBSimParticle *>(block);
   s->triangles = reinterpret_cast<_TBCollisionTriangle *>(block + particles);
   s->boxes =
@@ -84,7 +82,7 @@ _TBSimParticleSystem *bcParticleSystemCreate(_TBSimParticleSystem *storage,
   s->lifetimes =
       reinterpret_cast<float *>(block + particles + triangles + boxes);
 
-  s->flags = uint32_t(flags);
+  s->particleFlags = uint32_t(flags);
   s->capacity = capacity;
   s->triangleCapacity = triangleCapacity;
   s->mass = mass;
@@ -97,26 +95,14 @@ _TBSimParticleSystem *bcParticleSystemCreate(_TBSimParticleSystem *storage,
                             int(kEmitterFlags), material, userData);
   e->methodFlags |= BBODYMETHOD_CALLBACKSONLY;
   e->collisionCallback = bParticleSystemCollisionCallback;
-  e->systemKind = BSIMSYSTEM_PARTICLES;
-  e->system = reinterpret_cast<_TBSimulationSystem *>(s);
-  s->emitter = e;
+  e->systemKind = BSYSKIND_PARTICLES;
+  e->system = s;
+  s->bodies[0] = e;
+  s->leadBody = e;
 
   for (int i = 0; i < capacity; ++i)
     reset(s->particles[i], e->position);
   return s;
-}
-
-void bParticleSystemDelete(_TBSimParticleSystem *s) {
-  if (s->emitter) {
-    if (s->emitter->simulation)
-      bcSimulationRemoveBody(s->emitter->simulation, s->emitter);
-    bcBodyDelete(s->emitter, 0);
-    s->emitter = nullptr;
-  }
-  bkHeapFree(s->kindData);
-  s->kindData = nullptr;
-  if (!(s->storageFlags & kCallerStorage))
-    bkHeapFree(s);
 }
 
 _TBSimParticle *bcParticleSystemEmitManual(_TBSimParticleSystem *s,
@@ -125,7 +111,7 @@ _TBSimParticle *bcParticleSystemEmitManual(_TBSimParticleSystem *s,
     if (s->lifetimes[i] != 0.0f)
       continue;
     _TBSimParticle &p = s->particles[i];
-    reset(p, s->emitter->position);
+    reset(p, s->bodies[0]->position);
     s->lifetimes[i] = lifetime;
     ++s->activeCount;
     return &p;
@@ -159,6 +145,10 @@ void bParticleSystemStep(_TBSimParticleSystem *s, float t) {
   bParticleStep(s, t);
 }
 
+void bParticleSystemUpdate(_TBSimulationSystem *system, float t) {
+  bParticleSystemStep(static_cast<_TBSimParticleSystem *>(system), t);
+}
+
 void bParticleFormClump(_TBSimParticle *a, _TBSimParticle *b) {
   _TBSimParticle *tail = a;
   while (tail->nextInClump)
@@ -176,19 +166,19 @@ void bParticleFormClump(_TBSimParticle *a, _TBSimParticle *b) {
 }
 
 void bParticleStep(_TBSimParticleSystem *s, float t) {
-  _TBSimulation *sim = s->emitter ? s->emitter->simulation : nullptr;
+  _TBSimulation *sim = s->simulation;
   if (!sim || !(t > 0.0f) || s->activeCount == 0)
     return;
   const float inverseMass = 1.0f / s->mass;
   if (s->pairCallback &&
-      (s->flags & (BPARTICLEFLAG_CLUMPS | BPARTICLEFLAG_COUNTCONTACTS)))
+      (s->particleFlags & (BPARTICLEFLAG_CLUMPS | BPARTICLEFLAG_COUNTCONTACTS)))
     for (int i = 0; i < s->capacity; ++i) {
       _TBSimParticle &p = s->particles[i];
-      if (s->flags & BPARTICLEFLAG_CLUMPS) {
+      if (s->particleFlags & BPARTICLEFLAG_CLUMPS) {
         p.nextInClump = p.previousInClump = nullptr;
         p.spare[0] = p.spare[1] = 0;
       }
-      if (s->flags & BPARTICLEFLAG_COUNTCONTACTS)
+      if (s->particleFlags & BPARTICLEFLAG_COUNTCONTACTS)
         p.contactCount = 0;
     }
   for (int i = 0; i < s->capacity; ++i) {
@@ -203,7 +193,7 @@ void bParticleStep(_TBSimParticleSystem *s, float t) {
     _TBSimParticle &p = s->particles[i];
     std::memcpy(p.previousPosition, p.position, sizeof p.position);
     zero(p.force);
-    if (!(s->flags & BPARTICLEFLAG_NOGRAVITY))
+    if (!(s->particleFlags & BPARTICLEFLAG_NOGRAVITY))
       for (int k = 0; k < 3; ++k)
         p.force[k] += sim->gravity[k];
     if (s->pairCallback)
@@ -211,11 +201,11 @@ void bParticleStep(_TBSimParticleSystem *s, float t) {
         if (s->lifetimes[j] == 0.0f ||
             !s->pairCallback(s, &p, &s->particles[j]))
           continue;
-        if (s->flags & BPARTICLEFLAG_COUNTCONTACTS) {
+        if (s->particleFlags & BPARTICLEFLAG_COUNTCONTACTS) {
           ++p.contactCount;
           ++s->particles[j].contactCount;
         }
-        if (s->flags & BPARTICLEFLAG_CLUMPS)
+        if (s->particleFlags & BPARTICLEFLAG_CLUMPS)
           bParticleFormClump(&p, &s->particles[j]);
       }
     bool still = true;
@@ -234,7 +224,7 @@ void bParticleStep(_TBSimParticleSystem *s, float t) {
         p.position[k] += p.motion[k];
     }
   }
-  if (s->flags & BPARTICLEFLAG_COUNTCOLLISIONS)
+  if (s->particleFlags & BPARTICLEFLAG_COUNTCOLLISIONS)
     for (int i = 0; i < s->capacity; ++i)
       s->particles[i].collisionCount = 0;
 }

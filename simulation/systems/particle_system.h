@@ -7,15 +7,12 @@
 #include <cstdint>
 
 #include "collision/collision.h"
+#include "simulation/systems/simulation_system.h"
 
 struct _TBBody;
 struct _TBSimulation;
 struct _TBSimulationCollision;
 struct _TBSimParticleSystem;
-
-constexpr int BSIMSYSTEM_PARTICLES = 5; // the system kind of a particle system
-constexpr uint32_t BSIMSYSTEMFLAG_NOCOLLISION = 0x2;
-constexpr uint32_t BSIMSYSTEMFLAG_MEMBERMODE = 0x200;
 
 // Particle flags.
 constexpr uint32_t BPARTICLEFLAG_NOGRAVITY = 0x2;
@@ -52,15 +49,10 @@ typedef int (*TBParticleResponseCallback)(_TBSimParticleSystem *,
 typedef int (*TBParticlePairCallback)(_TBSimParticleSystem *, _TBSimParticle *a,
                                       _TBSimParticle *b);
 
-struct _TBSimParticleSystem {
-  // What the system keeps of the simulation-system record.
-  int32_t kind;          // BSIMSYSTEM_PARTICLES
-  uint32_t systemFlags;  // BSIMSYSTEMFLAG_*
-  _TBBody *emitter;      // member body 0; its simulation is the system's
-  void *kindData;        // the four arrays below, one block
-  uint32_t storageFlags; // bit 31: the record is the caller's
-
-  uint32_t flags; // BPARTICLEFLAG_*
+/// Kind 5, in member mode with one member body: the emitter (member body 0), whose
+/// simulation is the system's. System flag 0x2 switches the particles' collisions off.
+struct _TBSimParticleSystem : _TBSimulationSystem {
+  uint32_t particleFlags; // BPARTICLEFLAG_*
   int32_t capacity;
   int32_t activeCount; // particles with a non-zero lifetime
   int32_t triangleCapacity;
@@ -87,15 +79,14 @@ _TBSimParticleSystem *bcParticleSystemCreate(_TBSimParticleSystem *storage,
                                              void *emitterShape, int flags,
                                              void *userData,
                                              int triangleCapacity);
-/// Takes the emitter body out of its simulation, deletes it and frees the
-/// arrays (and the record unless it is the caller's).
-void bParticleSystemDelete(_TBSimParticleSystem *system);
 /// One particle at the emitter, still, for the caller to give a velocity; null
 /// when every particle is in use.
 _TBSimParticle *bcParticleSystemEmitManual(_TBSimParticleSystem *system,
                                            float lifetime);
 /// Emission and integration for one sub-step.
 void bParticleSystemStep(_TBSimParticleSystem *system, float timeStep);
+/// The particle system's row of the system kinds: the step, awake or not.
+void bParticleSystemUpdate(_TBSimulationSystem *system, float timeStep);
 void bParticleStep(_TBSimParticleSystem *system, float timeStep);
 /// Joins the clumps of two particles.
 void bParticleFormClump(_TBSimParticle *a, _TBSimParticle *b);

@@ -4,7 +4,10 @@
 #include "simulation/simulation.h"
 #include "simulation/systems/biped.h"
 #include "simulation/systems/buoyancy.h"
+#include "simulation/systems/cloth.h"
+#include "simulation/systems/particle_system.h"
 #include "simulation/systems/simulation_system.h"
+#include "simulation/systems/soft_body.h"
 
 namespace {
 
@@ -37,9 +40,9 @@ const _TBSimulationSystemKind bSimulationSystemKinds[BSYSKIND_COUNT] = {
     {},                                    // 0: none
     {},                                    // 1: rigid group
     {bBipedRefuseData, bipedSetup, bBipedSystemUpdate, nullptr},  // 2: biped
-    {},                                    // 3: cloth
+    {nullptr, nullptr, bClothSystemUpdate, bClothSystemDestroy},  // 3: cloth
     {nullptr, nullptr, dragGroupUpdate, nullptr},  // 4: drag group
-    {},                                    // 5: particle system
+    {nullptr, nullptr, bParticleSystemUpdate, nullptr},  // 5: particle system
     {nullptr, nullptr, bBuoyancySystemUpdate, nullptr},  // 6: buoyancy
-    {},                                    // 7: soft body
+    {nullptr, nullptr, bSoftBodySystemUpdate, nullptr},  // 7: soft body
 };

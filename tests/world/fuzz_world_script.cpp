@@ -20,6 +20,7 @@
 #include "tests/support/fuzz_input.h"
 #include "tools/name_crc.h"
 #include "tools/world_writer.h"
+#include "tools/world_writer_controller.h"
 #include "tools/world_writer_simulation.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
@@ -123,6 +124,14 @@ tools::WorldNode seedPhysics() {
   capsule.rotationAxis = 2;
   tools::WorldNode root = object("Root", sphere, 3.0f, 1, "<nomesh>");
   root.children = {object("Arm", capsule, 4.0f, 0, "<merged>")};
+  // A roller ball steered by the "Pad" controller node.
+  tools::WorldNode ball = object("Ball", sphere, 1.0f, 0, "<nomesh>");
+  ball.className = "CFWorldNodeRollerBall";
+  ball.entityClass.name = "VuzuRollerBall";
+  ball.entityClass.mode = 1;
+  ball.entityClass.signature = 0x02D39272u;
+  ball.entityClass.valueCount = 2;
+  ball.entityClass.values.real(8.0f).hex8(tools::nameCrc("pad"));
   // System objects: a buoyancy pool and a rag doll from data the package does not hold.
   auto system = [](const char* name, const char* cls, const char* data) {
     tools::WorldNode n;
@@ -140,8 +149,29 @@ tools::WorldNode seedPhysics() {
   };
   physics.children = {object("Floor", floor, 0.0f, 0, "<nomesh>"), object("Box", box, 5.0f, 0, "<nomesh>"), root,
                       system("Pool", "SimSystemBuoyancyBox", "none"),
-                      system("Doll", "SimSystemRagDoll", "ragdoll")};
+                      system("Doll", "SimSystemRagDoll", "ragdoll"), ball};
   return physics;
+}
+
+// A controller node of two channels on the remote's stick (one read the other way round), with a stick over them.
+tools::WorldNode seedPad() {
+  tools::WorldControllerRecord r;
+  tools::WorldControllerChannel x;
+  x.name = "MoveX";
+  x.bindings = {{321, 0, 0, 0}};
+  tools::WorldControllerChannel y;
+  y.name = "MoveY";
+  y.autoRepeat = 1;
+  y.repeatDelay = 0.3f;
+  y.repeatPeriod = 0.05f;
+  y.bindings = {{322, 0, 50, 1}, {20, 0, 0, 0}};
+  r.channels = {x, y};
+  r.sticks[0] = {0, 1, 0.25f};
+  tools::WorldNode pad;
+  pad.keyword = "controller";
+  pad.name = "Pad";
+  pad.own.controller(r);
+  return pad;
 }
 
 // A small world of two sectors: nodes with children, a dummy, entity-class records, an action list, condition
@@ -216,7 +246,7 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   runner.record.actions = &engine;
   world.nodes = {lamp, clock, runner, seedCondition("Watch", 2, 3, &actions),
                  seedCondition("Deep", 1, tooDeep ? FEXPR_MAXDEPTH + 1 : FEXPR_MAXDEPTH - 2, &actions),
-                 seedPhysics()};
+                 seedPhysics(), seedPad()};
   // Two rooms joined by a fading portal, one with an entry list.
   tools::WorldNode front;
   front.keyword = "room";

@@ -28,7 +28,7 @@ struct ParticleScene {
   }
   ~ParticleScene() {
     for (_TBSimParticleSystem *s : systems)
-      bParticleSystemDelete(s);
+      bcSystemDelete(s);
     for (_TBBody *b : bodies)
       bcBodyDelete(b, 0);
     bcSimulationDelete(sim);
@@ -46,8 +46,8 @@ struct ParticleScene {
         bcParticleSystemCreate(nullptr, capacity, 0, 0.5f, BBODYTYPE_SPHERE,
                                &shape, flags, nullptr, triangles);
     const float at[4] = {x, y, z, 1};
-    bBodySetPosition(s->emitter, at, BBODYPOS_CENTREOFMASS, 0);
-    bcSimulationAddBody(sim, s->emitter, nullptr, nullptr);
+    bBodySetPosition(s->bodies[0], at, BBODYPOS_CENTREOFMASS, 0);
+    bcSimulationAddSystem(sim, s, nullptr, nullptr);
     systems.push_back(s);
     return s;
   }
@@ -68,13 +68,11 @@ struct ParticleScene {
         nullptr, BBODYTYPE_MESH, meshes.back().get(), 0, nullptr, 0);
     return add(g, x, y, z, 0);
   }
-  /// One sub-step as the step runs it: the system step, then the collision
-  /// phase.
-  void step(_TBSimParticleSystem *s, int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      bParticleSystemStep(s, kStep);
+  /// Sub-steps of the simulation: its system phase steps the particles, its
+  /// collision phase sweeps them.
+  void step(_TBSimParticleSystem *, int frames = 1) {
+    for (int i = 0; i < frames; ++i)
       bcSimulationStep(sim, kStep, contactscene::kRun, 0, 0);
-    }
   }
 };
 
@@ -94,17 +92,17 @@ int alwaysTouching(_TBSimParticleSystem *, _TBSimParticle *, _TBSimParticle *) {
 TEST(ParticleSystem, CreationResetsThePoolAndMakesASensorEmitter) {
   ParticleScene scene;
   _TBSimParticleSystem *s = scene.system(3);
-  EXPECT_EQ(s->kind, BSIMSYSTEM_PARTICLES);
+  EXPECT_EQ(s->kind, BSYSKIND_PARTICLES);
   EXPECT_EQ(s->activeCount, 0);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(s->lifetimes[i], 0.0f);
     EXPECT_EQ(s->particles[i].flags, BPARTICLE_STILL);
   }
-  _TBBody *e = s->emitter;
+  _TBBody *e = s->bodies[0];
   EXPECT_EQ(e->flags & 0x4998001u, 0x4998001u);
   EXPECT_TRUE(e->methodFlags & BBODYMETHOD_CALLBACKSONLY);
   EXPECT_EQ(e->collisionCallback, bParticleSystemCollisionCallback);
-  EXPECT_EQ(e->systemKind, BSIMSYSTEM_PARTICLES);
+  EXPECT_EQ(e->systemKind, BSYSKIND_PARTICLES);
 }
 
 TEST(ParticleSystem, ManualEmissionTakesFreeParticlesAndRefusesAFullPool) {
@@ -325,18 +323,18 @@ TEST(ParticleSystem, NoCollisionWithAnotherSystemsEmitterOrWithCollisionsOff) {
   _TBSimParticleSystem *other =
       scene.system(1, BPARTICLEFLAG_NOGRAVITY, 1, 0, 0);
   _TBBody *ground = scene.add(simtest::boxGeometry(20, 2, 20, 0), 0, -1, 0, 0);
-  EXPECT_EQ(bParticleSystemCollisionCallback(scene.sim, s->emitter,
-                                             other->emitter, nullptr, 0),
+  EXPECT_EQ(bParticleSystemCollisionCallback(scene.sim, s->bodies[0],
+                                             other->bodies[0], nullptr, 0),
             1); // none active
   _TBSimParticle *p = emitMoving(s, 0, -6, 0);
   bmVanillaVectorSet(p->previousPosition, 1, 0.05f, 0, 1);
   bmVanillaVectorSet(p->position, 1, -0.05f, 0, 1);
   p->flags = 0;
-  EXPECT_EQ(bParticleSystemCollisionCallback(scene.sim, s->emitter,
-                                             other->emitter, nullptr, 0),
+  EXPECT_EQ(bParticleSystemCollisionCallback(scene.sim, s->bodies[0],
+                                             other->bodies[0], nullptr, 0),
             0);
-  s->systemFlags |= BSIMSYSTEMFLAG_NOCOLLISION;
-  EXPECT_EQ(bParticleSystemCollisionCallback(scene.sim, s->emitter, ground,
+  s->flags |= BSYSFLAG_NOCOLLISIONSPACE;
+  EXPECT_EQ(bParticleSystemCollisionCallback(scene.sim, s->bodies[0], ground,
                                              nullptr, 0),
             0);
   simtest::expectVector(p->velocity, 0, -6, 0);
