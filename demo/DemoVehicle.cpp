@@ -1,5 +1,5 @@
 // The vehicle: while the demo world runs, its chassis and wheels are shown
-// from above just right of the screen's middle, 10 units a world unit, its
+// from above in the upper right of the screen, 10 units a world unit, its
 // front (-z) up, on a dark square of its ground.
 #include "demo/DemoCommon.h"
 #include "demo/DemoMedia.h"
@@ -13,7 +13,7 @@
 namespace {
 
 constexpr float kScreenPerUnit = 10.0f;
-constexpr float kX = 30.0f, kY = -10.0f;  // where the world's (0, 0) is shown
+constexpr float kX = 186.0f, kY = 110.0f;  // where the world's (0, 0) is shown
 constexpr float kGroundSize = 120.0f;
 
 float screenX(float x) { return kX + x * kScreenPerUnit; }

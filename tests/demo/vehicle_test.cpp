@@ -42,7 +42,7 @@ const VehicleLine* at(const std::vector<VehicleLine>& lines, int frame) {
 // Captured frames at rest before the throttle and in the turn, and the part of the picture the vehicle's ground
 // square covers.
 constexpr int kStart = 60, kTurn = 250, kFrames = 460;
-constexpr int kLeft = 284, kTop = 160, kWidth = 132, kHeight = 132;
+constexpr int kLeft = 440, kTop = 40, kWidth = 132, kHeight = 132;
 
 TEST(DemoVehicle, TheInputScriptDrivesSteersAndBrakesTheVehicle) {
   const DemoRun demo("vehicle");
