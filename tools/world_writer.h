@@ -68,6 +68,8 @@ struct WorldSimulationRecord;
 struct WorldPropRecord;
 struct WorldSimBodyClass;
 struct WorldSimObjectRecord;
+struct WorldCollisionNodeRecord;
+struct WorldJointRecord;
 struct WorldCameraRecord;
 
 /// A world node's own record (what follows its keyword, name, entity-class record and class name).
@@ -150,6 +152,10 @@ class WorldScriptWriter {
   WorldScriptWriter& simBodyClass(const WorldSimBodyClass& record);
   /// A simulation object's values after the node record: advanced, prop, kind and body.
   WorldScriptWriter& simulationObject(const WorldSimObjectRecord& record);
+  /// A collision-tree node's seven flag ints and division count after the node record.
+  WorldScriptWriter& collisionNode(const WorldCollisionNodeRecord& record);
+  /// A joint node's values after the node record.
+  WorldScriptWriter& joint(const WorldJointRecord& record);
   WorldScriptWriter& header(const WorldHeader& header);
   /// "world" and its block.
   WorldScriptWriter& worldBlock(const WorldBlock& block);
