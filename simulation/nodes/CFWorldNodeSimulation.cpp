@@ -109,6 +109,8 @@ void CFWorldNodeSimulation::ParseNode(CFMode_World* world) {
     const int m = workspaceJoints > 0 ? workspaceJoints : joints;
     rows = 6 * m;
     if (rows < 10 && !(create & BSIMCREATE_NOCONTACTROWS)) rows = 10;
+    // Six rows a joint can reach thousands; the workspace's square matrices would not fit.
+    rows = checkedCount("constraint rows", rows, kMaxRows);
   }
 
   _TBSimulation* s = this;

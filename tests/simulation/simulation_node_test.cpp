@@ -108,6 +108,9 @@ TEST_F(SimNodeTest, BadSimulationValuesAreMendedWithALogLine) {
        [](CFWorldNodeSimulation* s) { EXPECT_LE(s->bodyCacheSize, 8192); }},
       {"huge row count", [](WorldSimulationRecord& r) { r.constraintRows = 1 << 30; }, "constraint rows",
        [](CFWorldNodeSimulation* s) { EXPECT_LE(s->maxConstraintRows, 0x10000); }},
+      // Six rows for each of 2,048 joints would ask for gigabytes of workspace.
+      {"rows derived from many joints", [](WorldSimulationRecord& r) { r.maxJoints = 100000; }, "constraint rows 12288",
+       [](CFWorldNodeSimulation* s) { EXPECT_LE(s->maxConstraintRows, 256); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
