@@ -3,6 +3,7 @@
 // world, its type's parameter block, the switch between constraint rows and
 // soft forces by the camera's distance, and the bad axis numbers it refuses.
 #include <cfloat>
+#include <cmath>
 
 #include "framework/CFCamera.h"
 #include "simnode_fixture.h"
@@ -37,11 +38,14 @@ WorldJointRecord between(const char* a, const char* b, int type = 0) {
 
 struct JointNodeTest : SimNodeTest {
   /// A simulation node over box A at the origin, box B at (0, 3, 0) and the joint node at (0, 1, 0).
-  CFWorldNodeJoint* build(const WorldJointRecord& r, float jointY = 1.0f) {
+  CFWorldNodeJoint* build(const WorldJointRecord& r, float jointY = 1.0f, float jointX = 0.0f, int method = 0) {
     const char* name = "Joint";
     tools::WorldSimBodyClass box;
-    WorldNode physics = simulationNode("Physics");
-    physics.children = {bodyNode("A", box, 0, 0, 0), bodyNode("B", box, 0, 3, 0), jointNode(name, r, 0, jointY, 0)};
+    tools::WorldSimulationRecord sr;
+    sr.method = method;
+    sr.maxJoints = 4;
+    WorldNode physics = simulationNode("Physics", sr);
+    physics.children = {bodyNode("A", box, 0, 0, 0), bodyNode("B", box, 0, 3, 0), jointNode(name, r, jointX, jointY, 0)};
     if (!load({{physics}})) return nullptr;
     CFWorldNode* n = node(name);
     return n && n->type == FNODETYPE_JOINT ? static_cast<CFWorldNodeJoint*>(n) : nullptr;
@@ -248,18 +252,28 @@ TEST_F(JointNodeTest, ShutdownTakesTheJointOutOfItsSimulation) {
   EXPECT_EQ(s->jointCount, 0);
 }
 
-TEST_F(JointNodeTest, ABallAndSocketHoldsAFallingBox) {
-  // B hangs from the world at (0, 5, 0), two units above its centre, while A falls free.
+TEST_F(JointNodeTest, ABallAndSocketSwingsBAboutThePivot) {
+  // B swings from the world at (2, 4, 0), 2.236 from its centre, solved as rows (method 1), while A falls free.
   WorldJointRecord r = between(nullptr, "B", 0);
-  r.anchorB[1] = 5.0f;
-  CFWorldNodeJoint* j = build(r, 5.0f);
+  r.anchorB[0] = 2.0f;
+  r.anchorB[1] = 4.0f;
+  CFWorldNodeJoint* j = build(r, 4.0f, 2.0f, 1);
   ASSERT_NE(j, nullptr);
   ASSERT_NE(j->joint, nullptr);
   CFWorldNodeSimulation* s = simulation("Physics");
-  for (int i = 0; i < 120; ++i) bcSimulationStep(s, 1.0f / 60, int(BSIMRUN_KEEPFLAGS), int(s->solverOptions), 0);
+  float lowest = 1e30f, farthest = 0.0f;
+  for (int i = 0; i < 240; ++i) {
+    bcSimulationStep(s, 1.0f / 60, int(BSIMRUN_KEEPFLAGS), int(s->solverOptions), 0);
+    float p[4];
+    bcBodyGetPosition(object("B")->body, p, BBODYPOS_ORIGIN);
+    const float d = std::sqrt((p[0] - 2) * (p[0] - 2) + (p[1] - 4) * (p[1] - 4) + p[2] * p[2]);
+    EXPECT_NEAR(d, 2.236f, 0.02f) << i;
+    lowest = std::fmin(lowest, p[1]);
+    farthest = std::fmax(farthest, p[0]);
+  }
+  EXPECT_NEAR(lowest, 4.0f - 2.236f, 0.05f);  // it passes under the pivot
+  EXPECT_GT(farthest, 3.5f);                  // and swings out to the far side
   float p[4];
-  bcBodyGetPosition(object("B")->body, p, BBODYPOS_ORIGIN);
-  EXPECT_NEAR(p[1], 3.0f, 0.1f);
   bcBodyGetPosition(object("A")->body, p, BBODYPOS_ORIGIN);
   EXPECT_LT(p[1], -5.0f);
 }
