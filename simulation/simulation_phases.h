@@ -1,8 +1,7 @@
-// The phases of a sub-step, called by name from the step. The collision
-// phase, the contact and penetration passes, sleeping, constraint solving,
-// the joint phases (simulation/constraints) and bodies from and to actors
-// are built; the animation update and the system phase do nothing until that
-// code exists.
+// The phases of a sub-step, called by name from the step: the animation
+// update, the collision phase, the contact and penetration passes, sleeping,
+// constraint solving, the joint phases (simulation/constraints), bodies from
+// and to actors and the system phase (simulation/systems).
 #pragma once
 #include "simulation/simulation.h"
 

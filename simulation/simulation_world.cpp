@@ -12,6 +12,7 @@
 #include "simulation/simulation.h"
 #include "simulation/simulation_heap.h"
 #include "simulation/simulation_penetration.h"
+#include "simulation/systems/simulation_system.h"
 
 float bJointSize = 0.25f;
 
@@ -247,6 +248,8 @@ void bcSimulationDelete(_TBSimulation* s) {
     s->deferred->~_TBDeferredSimulation();
     s->deferred = nullptr;
   }
+  // Systems left in the simulation go with it, taking their bodies and joints.
+  while (s->systemList->next != s->systemList) bcSystemDelete(static_cast<_TBSimulationSystem*>(s->systemList->next));
   // Joints of no system leave; those the simulation owns go with it. A system's joints are its own.
   for (auto* j = static_cast<_TBJoint*>(s->jointList->next); static_cast<void*>(j) != s->jointList;) {
     if (j->systemKind) {

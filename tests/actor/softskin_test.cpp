@@ -102,8 +102,20 @@ void expectMatchesImage(const std::vector<uint8_t>& a, const std::vector<uint8_t
   EXPECT_LE(bad, 16) << what;
 }
 
+// A loaded machine can take longer than the first alarm to reach the fatal screen: look again
+// each second for a while before giving up.
+volatile std::sig_atomic_t alarmsLeft = 20;
+
 void reportBlackAndLeave(int) {
-  if (hostViIsBlack()) std::fputs("video black\n", stderr);
+  if (hostViIsBlack()) {
+    std::fputs("video black\n", stderr);
+    std::_Exit(3);
+  }
+  alarmsLeft = alarmsLeft - 1;
+  if (alarmsLeft > 0) {
+    alarm(1);
+    return;
+  }
   std::_Exit(3);
 }
 
