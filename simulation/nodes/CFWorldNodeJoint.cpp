@@ -11,6 +11,7 @@
 #include "simulation/constraints/simulation_joints.h"
 #include "simulation/nodes/CFWorldNodeSimulation.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
+#include "simulation/systems/simulation_system.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldFileParser.h"
@@ -19,12 +20,18 @@ namespace {
 
 constexpr float kDegrees = 0.017453292f;
 
-/// The body a named node gives the joint, or null when it has none (yet).
-_TBBody* bodyOf(CFWorldNode* node) {
+/// The body a named node gives the joint, or null when it has none (yet): a body object's body, or a system
+/// object's member body of that key (member 0 for key 0 or a key that names none).
+_TBBody* bodyOf(CFWorldNode* node, uint32_t key) {
   if (node->type != FNODETYPE_SIMULATIONOBJECT) return nullptr;
   auto* object = static_cast<CFWorldNodeSimulationObject*>(node);
-  // A system object's body field holds no body of its own.
-  return object->kind == 1 ? nullptr : object->body;
+  if (object->kind != 1) return object->body;
+  // A system object's handle reaches its system's lead body, and through it the system.
+  _TBBody* lead = object->bodyHandle ? *object->bodyHandle : nullptr;
+  _TBSimulationSystem* system = lead ? lead->system : nullptr;
+  if (!system || system->bodyCount < 1) return nullptr;
+  _TBBody* member = key ? bcSystemGetBody(system, key) : nullptr;
+  return member ? member : system->bodies[0];
 }
 
 /// v = (0, 0, 0, 1) with component axis set to 1 (3 leaves it the zero direction), turned by q.
@@ -105,8 +112,8 @@ void CFWorldNodeJoint::CreateJoint(CFMode_World*) {
   if (joint) return;
   _TBBody* a = nullptr;
   _TBBody* b = nullptr;
-  if (nodeA && !(a = bodyOf(nodeA))) return;
-  if (nodeB && !(b = bodyOf(nodeB))) return;
+  if (nodeA && !(a = bodyOf(nodeA, bodyKeyA))) return;
+  if (nodeB && !(b = bodyOf(nodeB, bodyKeyB))) return;
   for (int8_t axis : axisIndex)
     if (axis < 0 || axis > 3) return;
 

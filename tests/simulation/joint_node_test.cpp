@@ -9,6 +9,8 @@
 #include "simnode_fixture.h"
 #include "simulation/constraints/simulation_joints.h"
 #include "simulation/nodes/CFWorldNodeJoint.h"
+#include "simulation/systems/simulation_system.h"
+#include "tests/simulation/systems/system_fixture.h"
 
 namespace simnode {
 namespace {
@@ -276,6 +278,50 @@ TEST_F(JointNodeTest, ABallAndSocketSwingsBAboutThePivot) {
   float p[4];
   bcBodyGetPosition(object("A")->body, p, BBODYPOS_ORIGIN);
   EXPECT_LT(p[1], -5.0f);
+}
+
+TEST_F(JointNodeTest, ASystemObjectGivesTheMemberOfItsKey) {
+  // A system object whose system is three spheres keyed 0xB0D1 to 0xB0D3 (records 1 to 3).
+  systemtest::DataPtr data = systemtest::decode(systemtest::chain(3));
+  ASSERT_NE(data, nullptr);
+  struct Case {
+    const char* name;
+    uint32_t key;
+    int member;
+  };
+  const Case cases[] = {{"key 0", 0, 0}, {"the second's key", 0xB0D2u, 1}, {"a key of none", 0x1234u, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tools::WorldSimObjectRecord rig;
+    rig.kind = 1;
+    WorldNode system;
+    system.keyword = "simulation_object";
+    system.name = "Rig";
+    system.own.simulationObject(rig);
+    WorldJointRecord r = between("Rig", "B", 0);
+    r.bodyKeyA = c.key;
+    WorldNode physics = simulationNode("Physics");
+    tools::WorldSimBodyClass box;
+    physics.children = {system, bodyNode("B", box, 0, 3, 0), jointNode("Joint", r, 0, 5, 0)};
+    ASSERT_TRUE(load({{physics}}));
+    auto* j = static_cast<CFWorldNodeJoint*>(node("Joint"));
+    CFWorldNodeSimulationObject* o = object("Rig");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(j->nodeA, o);
+    EXPECT_EQ(j->joint, nullptr);  // no system yet
+    _TBSimulationSystem* s = bcSystemCreate(nullptr, data.get(), 0, 1, nullptr, 0, o, 1);
+    ASSERT_NE(s, nullptr);
+    bcSimulationAddSystem(simulation("Physics"), s, nullptr, nullptr);
+    o->bodyHandle = &s->leadBody;
+    j->CreateJoint(world);
+    ASSERT_NE(j->joint, nullptr);
+    EXPECT_EQ(j->joint->bodyA, s->bodies[c.member]);
+    EXPECT_EQ(j->joint->bodyB, object("B")->body);
+    bcJointDelete(j->joint);
+    j->joint = nullptr;
+    o->bodyHandle = &o->body;
+    bcSystemDelete(s);
+  }
 }
 
 TEST_F(JointNodeTest, AReplicaTakesTheValuesButNoJoint) {
