@@ -16,6 +16,7 @@
 #include "simulation/nodes/CECSimBody.h"
 #include "simulation/nodes/CFWorldNodeSimulation.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
+#include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldSector.h"
 
@@ -124,6 +125,8 @@ void CFWorldNodeSimulationObject::SectorUnloaded() {
 
 void CFWorldNodeSimulationObject::PostLoadFixup(CFMode_World* world, int pass) {
   CFWorldNodeProp::PostLoadFixup(world, pass);
+  // The body class kept for a deferred body resolves its node names (its collision-tree node) here.
+  if (entityClass) entityClass->PostLoadFixup(world, pass);
   if (pass == 0 && kind == 0 && body) FixupBody();
 }
 

@@ -145,6 +145,32 @@ TEST_F(CollisionTreeTest, BodiesAndTreesBelowAreNestedUnderTheGroupingNode) {
   EXPECT_FLOAT_EQ(o->collisionNode->box->max[0], 4.5f);
 }
 
+TEST_F(CollisionTreeTest, ABodyClassNamingTheTreePlacesADeferredBodyUnderIt) {
+  // Made when the sector loads, before the tree divides: five bodies under a division of 2.
+  tools::WorldSimBodyClass named;
+  named.dynamic = 0;
+  named.flags = FSIMBODY_ONLYWHILESECTORLOADED;
+  named.collisionParent = tools::worldNameCrc("Tree");
+  WorldNode tree = treeNode("Tree", divided(2));
+  for (int i = 0; i < 4; ++i) tree.children.push_back(staticBox(i, 2.0f * float(i), 0.0f));
+  WorldNode physics = simulationNode("Physics");
+  physics.children = {tree, bodyNode("Late", named, 8.0f, 0.0f, 0.0f)};
+  ASSERT_TRUE(load({{physics}}));
+  auto* t = static_cast<CFWorldNodeCollisionNode*>(node("Tree"));
+  EXPECT_EQ(object("Late")->body, nullptr);
+  worldSector()->Load(nullptr);
+  ASSERT_NE(object("Late")->body, nullptr);
+  EXPECT_EQ(object("Late")->collisionParent, t->collisionNode);
+  EXPECT_EQ(t->collisionNode->bodyCount, 5);
+  std::vector<_TBCollisionNode*> bodies;
+  bodiesUnder(t->collisionNode, &bodies);
+  EXPECT_EQ(bodies.size(), 5u);
+  EXPECT_GT(t->subTreeCount, 0);
+  worldSector()->Unload();
+  EXPECT_EQ(object("Late")->body, nullptr);
+  EXPECT_EQ(t->collisionNode->bodyCount, 4);
+}
+
 TEST_F(CollisionTreeTest, TheDivisionSplitsTheChildrenIntoBalancedGroups) {
   struct Case {
     const char* name;
