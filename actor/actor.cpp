@@ -9,6 +9,7 @@
 #include "actor/rendermodes.h"
 #include "actor/set.h"
 #include "display/actor_hooks.h"
+#include "display/light_handle.h"
 #include "display/primitive.h"
 #include "kernel/resource.h"
 
@@ -37,6 +38,7 @@ int bInitActor() {
   bDrawPrimitiveActorIndexed = bDrawPrimitiveVBIndexed;
   if (!bInitLightsPlatformSpecific()) return 0;
   bResetLightRings();
+  bResetLightHandles();
   bkRegisterResourceType(EBRESTYPE_ACTOR, bLoadActorResource, bDeleteActorResource);
   bkRegisterResourceType(EBRESTYPE_SET, bLoadSetResource, bDeleteSetResource);
   bInitCameraRings();

@@ -5,6 +5,7 @@
 
 #include "actor/actor_view.h"
 #include "actor/rendermodes.h"
+#include "display/light_handle.h"
 #include "display/renderstate.h"
 #include "display/view.h"
 #include "kernel/heap.h"
@@ -110,6 +111,7 @@ _TBLightsource* baCreateLight(_TBLightsource* light, unsigned int flags) {
 }
 
 void baDeleteLight(_TBLightsource* light) {
+  bReleaseLightHandle(light);
   baEnableLight(light, 0);
   unlink(light);
   if (light->flags & BLIGHTFLAG_ALLOCATED) bkHeapFree(light);

@@ -8,8 +8,10 @@
 #include "actor/lights.h"
 #include "actor/meshdraw.h"
 #include "actor/softskin.h"
+#include "display/light_handle.h"
 #include "display/primitive.h"
 #include "display/renderstate.h"
+#include "display/texture_handle.h"
 #include "display/texture.h"
 #include "display/view.h"
 #include "kernel/debug.h"
@@ -270,24 +272,26 @@ void bShutdownZOnlyShader(_TBActorInstance*, int) {
 
 void bSetupCartoonShader(_TBActorInstance* instance, int slot) {
   if (skinWithoutNormals(instance)) return;
-  auto* d = dataOf<_TBActRenderMode_Cartoon>(instance, slot);
+  const auto* d = dataOf<_TBActRenderMode_Cartoon>(instance, slot);
+  _TBTexture* ramp = bdTextureFromHandle(d->ramp);
+  _TBLightsource* light = bdLightFromHandle(d->light);
   bdSetRenderState(BDRENDERSTATE_TEXTUREFILTER, 1, 0);
   lightWasOn = 0;
-  if (d->light && (d->light->flags & BLIGHTFLAG_ENABLED)) {
+  if (light && (light->flags & BLIGHTFLAG_ENABLED)) {
     lightWasOn = 1;
-    baEnableLight(d->light, 0);
+    baEnableLight(light, 0);
   }
   twoChannelSetup();
-  bForceSetTexture(1, d->ramp, GX_COLOR0A0);
+  bForceSetTexture(1, ramp, GX_COLOR0A0);
   bdSetRenderState(BDRENDERSTATE_TEXTURESTAGE, 1, 0);
   bdEnableTextureMatrix(1, BTEXGEN_COLOUR0);
   bRenderState.stageAfterTextures = 2;
   colourStage(1, GX_CC_ZERO, GX_CC_CPREV, GX_CC_TEXC, GX_CC_ZERO, GX_TEV_ADD, GX_CS_SCALE_1);
   alphaIs(1, GX_CA_APREV);
-  if (d->light) {
-    d->light->channel = 1;
-    GXLightObj obj = d->light->lightObj;
-    bPlaceLightInView(d->light, &obj);
+  if (light) {
+    light->channel = 1;
+    GXLightObj obj = light->lightObj;
+    bPlaceLightInView(light, &obj);
     GXInitLightColor(&obj, GXColor{255, 0, 0, 255});
     GXLoadLightObjImm(&obj, GX_LIGHT0);
   }
@@ -297,20 +301,20 @@ void bSetupCartoonShader(_TBActorInstance* instance, int slot) {
   unlit(GX_COLOR1A1);
   GXSetNumChans(2);
   int green = 0;
-  if (d->ramp && d->ramp->height > 0) green = d->row * 256 / d->ramp->height + (256 / d->ramp->height) / 2;
+  if (ramp && ramp->height > 0) green = d->row * 256 / ramp->height + (256 / ramp->height) / 2;
   GXSetChanAmbColor(GX_COLOR0A0, GXColor{0, static_cast<uint8_t>(green), 0, 255});
   GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 0, 255});
 }
 
 void bShutdownCartoonShader(_TBActorInstance* instance, int slot) {
   if (skinWithoutNormals(instance)) return;
-  auto* d = dataOf<_TBActRenderMode_Cartoon>(instance, slot);
+  _TBLightsource* light = bdLightFromHandle(dataOf<_TBActRenderMode_Cartoon>(instance, slot)->light);
   bdSetRenderState(BDRENDERSTATE_TEXTURESTAGE, 1, 1);
   bdDisableTextureMatrix(1);
   bdSetTexture(1, nullptr);
-  if (d->light) {
-    bSetSpecLightInfo(d->light);
-    if (lightWasOn) baEnableLight(d->light, 1);
+  if (light) {
+    bSetSpecLightInfo(light);
+    if (lightWasOn) baEnableLight(light, 1);
   }
   twoChannelShutdown();
   bdSetRenderState(BDRENDERSTATE_TEXTUREFILTER, 2, 0);
@@ -413,7 +417,8 @@ void bShutdownEnvironmentShader(_TBActorInstance* instance, int slot) {
 
 void bSetupEnvironmentShader(_TBActRenderMode_EnvironmentMap* d) {
   const int stage = d->stage >= 0 && d->stage < BMAX_TEXTURE_STAGES - 1 ? d->stage : 0;
-  if (!bdSetTexture(stage, d->texture)) bkPrintf("Failed to set environment texture on stage %d\n", stage);
+  if (!bdSetTexture(stage, bdTextureFromHandle(d->texture)))
+    bkPrintf("Failed to set environment texture on stage %d\n", stage);
   bSetWrapMode(static_cast<unsigned int>(stage), 12);
   bdPushRenderState(BDRENDERSTATE_BLENDING, 1, 0);
   bdLockRenderState(BDRENDERSTATE_BLENDING);

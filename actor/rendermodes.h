@@ -22,11 +22,13 @@ struct TBShader {
 extern const TBShader shader[17];
 
 // Mode data (the pointer stored with a slot). Colours are bytes held in ints.
+// Three 32-bit words, as an actor resource's pass keeps them: the ramp and the light go by handle.
 struct _TBActRenderMode_Cartoon {
-  _TBTexture* ramp;
+  uint32_t ramp;  // bdTextureHandle of the ramp texture, 0 none
   int row;
-  _TBLightsource* light;
+  uint32_t light;  // bdLightHandle of the light, 0 none
 };
+static_assert(sizeof(_TBActRenderMode_Cartoon) == 3 * 4, "the cartoon pass's data is three words");
 struct _TBActRenderMode_Outline {
   float width;
   int red, green, blue, alpha;
@@ -47,13 +49,15 @@ enum : uint32_t {
   BENVMAP_ONEPASS = 0x4,      // combined into the model's own pass
   BENVMAP_SKINMATRICES = 0x8, // per-bone texture matrices of a soft skin
 };
+// Five 32-bit words, as an actor resource's pass keeps them: the texture is a display texture handle.
 struct _TBActRenderMode_EnvironmentMap {
-  _TBTexture* texture;
+  uint32_t texture;  // bdTextureHandle of the environment texture, 0 none
   int blend;  // a blend type of bSetupTexureStageForBlending with 0x4, else a display blend mode
   int alpha;  // 0-127
   int stage;
   uint32_t flags;
 };
+static_assert(sizeof(_TBActRenderMode_EnvironmentMap) == 5 * 4, "the environment pass's data is five words");
 struct _TBActRenderMode_Colour {  // shadow and line draw
   int red, green, blue, alpha;
 };

@@ -23,10 +23,10 @@ constexpr size_t kCells = 0x020, kFlags = 0x02C, kCellSize = 0x030, kKind = 0x03
                  kMatrix = 0x110, kInverse = 0x150, kInertia = 0x190, kCentreOfMass = 0x1D0, kVolume = 0x1E0;
 constexpr size_t kTriangleSize = 16, kCellSize16 = 16, kNodeSize = 12, kVectorSize = 12;
 constexpr uint32_t kStoredFlags = BCOLLMESH_TRANSLATED | BCOLLMESH_ROTATED | BCOLLMESH_CONVEX;
-constexpr int kMaxTreeDepth = 64;        // the walkers recurse once per level
 constexpr int kMaxHierarchyDepth = 16;
 constexpr int kMaxSubMeshes = 256;
 constexpr uint64_t kMaxCells = 1u << 20;
+constexpr size_t kCacheLine = 64;  // the block's alignment: leaf triangles lie one to a line
 constexpr uint32_t kMaxTriangles = 65536;  // triangle references are 16 bits wide
 
 // Checks a stored mesh and decodes it. The same walk runs twice: once to check
@@ -40,10 +40,11 @@ struct Decoder {
   uint32_t subMeshAt[kMaxSubMeshes];
   int subMeshes = 0;
   uint64_t nodeSeen[65536 / 64];
+  uint32_t leafCount = 0;  // triangle children of tree nodes
 
   template <typename T>
-  T* take(size_t count) {
-    used = (used + 15) & ~size_t(15);
+  T* take(size_t count, size_t align = 16) {
+    used = (used + align - 1) & ~(align - 1);
     T* p = sizing ? nullptr : reinterpret_cast<T*>(block + used);
     used += count * sizeof(T);
     return p;
@@ -74,11 +75,139 @@ struct Decoder {
   bool cells(size_t at, uint32_t triangles, _TBCollisionMesh* m);
   bool tree(size_t at, uint32_t triangles, _TBCollisionMesh* m);
   bool treeNode(size_t nodesAt, uint32_t index, uint32_t triangles, int depth, uint32_t& highest);
+  _TBCollisionMeshNode fileNode(size_t nodesAt, uint32_t index) {
+    BEReader r = file.sub(nodesAt + size_t(index) * kNodeSize, kNodeSize);
+    _TBCollisionMeshNode n;
+    n.flags = r.u8();
+    r.skip(1);
+    for (uint8_t& q : n.inset) q = r.u8();
+    n.child[0] = r.u16();
+    n.child[1] = r.u16();
+    return n;
+  }
   // A ring of sub-meshes from its first record, each with its child ring, depth first.
   _TBCollisionMesh* bFixupHierarchyNode(uint32_t firstAt, int depth);
 };
 
 bool finite(float f) { return std::isfinite(f); }
+
+// The bound that passes a strict overlap test exactly when both bounds do (NaN passes none).
+float bothBelow(float a, float b) { return a != a || b != b ? NAN : a < b ? a : b; }
+float bothAbove(float a, float b) { return a != a || b != b ? NAN : a > b ? a : b; }
+
+constexpr uint8_t kLeaf[2] = {BCOLLNODE_A_TRIANGLE, BCOLLNODE_B_TRIANGLE};
+
+// How a tree node's subtree stands in k lanes of a quad (k = 1..4) with the fewest quads below: found bottom up
+// for every node, so the quads come out as full as the tree allows.
+struct QuadPlan {
+  uint16_t cost[4];  // quads needed below the lanes
+  uint8_t split[4];  // lanes given to child A, child B taking the rest; 0: the node is one lane, a quad of its own
+};
+
+// Plans the subtree of tree node index (whose plan entries are filled children first).
+void planQuads(Decoder* decoder, size_t nodesAt, uint32_t index, QuadPlan* plans) {
+  const _TBCollisionMeshNode n = decoder->fileNode(nodesAt, index);
+  for (int c = 0; c < 2; ++c)
+    if (!(n.flags & kLeaf[c])) planQuads(decoder, nodesAt, n.child[c], plans);
+  auto lanes = [&](int c, int k) { return (n.flags & kLeaf[c]) ? 0 : int(plans[n.child[c]].cost[k - 1]); };
+  // The node as a quad of its own: its children in at most four lanes.
+  int own = 1 << 30, ownSplit = 1;
+  for (int a = 1; a <= 3; ++a)
+    for (int b = 1; a + b <= 4; ++b)
+      if (lanes(0, a) + lanes(1, b) < own) own = lanes(0, a) + lanes(1, b), ownSplit = a;
+  QuadPlan& plan = plans[index];
+  for (int k = 1; k <= 4; ++k) {
+    int best = own + 1, split = 0;
+    for (int a = 1; a < k; ++a)
+      for (int b = 1; a + b <= k; ++b)
+        if (lanes(0, a) + lanes(1, b) < best) best = lanes(0, a) + lanes(1, b), split = a;
+    plan.cost[k - 1] = uint16_t(best);
+    plan.split[k - 1] = uint8_t(split);
+  }
+  // The children's lanes of the node's own quad go where a single lane's split would stand.
+  plan.split[0] = uint8_t(ownSplit);
+}
+
+// A lane of a quad being laid out: child c of a tree node, with the child's decoded box and the box the lane
+// tests, cut to every box above it inside the quad.
+struct QuadLane {
+  _TBCollisionMeshNode node;
+  int c;
+  BCollisionLanes min, max, testMin, testMax;
+};
+
+// What the walk reads of a tree, laid out in visiting order; with no arrays it only counts.
+struct QuadFill {
+  Decoder* decoder;
+  size_t nodesAt;
+  const QuadPlan* plans;
+  const _TBCollisionMesh* mesh;
+  _TBCollisionMeshQuadNode* quads;
+  _TBCollisionTriangle* leafTriangles;
+  _TBCollisionMeshLeaf* leaves;
+  uint32_t quadCount = 0, leafCount = 0;
+
+  uint32_t leaf(uint16_t triangle) {
+    if (leaves) {
+      bCollisionMeshTriangle(mesh, triangle, &leafTriangles[leafCount]);
+      _TBCollisionMeshLeaf& l = leaves[leafCount];
+      l.userWord = mesh->triangles[triangle].userWord;
+      l.index = triangle;
+      l.flags = mesh->triangles[triangle].flags;
+    }
+    return BCOLLQUAD_TRIANGLE | leafCount++;
+  }
+  // Adds the lanes that child e stands in when given k of them.
+  void lanes(const QuadLane& e, int k, QuadLane* out, int& count) {
+    const int split = (e.node.flags & kLeaf[e.c]) || k == 1 ? 0 : plans[e.node.child[e.c]].split[k - 1];
+    if (split == 0) {
+      out[count++] = e;
+      return;
+    }
+    const _TBCollisionMeshNode inner = decoder->fileNode(nodesAt, e.node.child[e.c]);
+    children(inner, e.min, e.max, e.testMin, e.testMax, split, k - split, out, count);
+  }
+  void children(const _TBCollisionMeshNode& node, BCollisionLanes min, BCollisionLanes max, BCollisionLanes testMin,
+                BCollisionLanes testMax, int a, int b, QuadLane* out, int& count) {
+    BCollisionLanes childMin[2], childMax[2];
+    bCollisionMeshChildLanes(&node, min, max, childMin, childMax);
+    for (int c = 0; c < 2; ++c) {
+      QuadLane l{node, c, childMin[c], childMax[c], childMin[c], childMax[c]};
+      for (int k = 0; k < 3; ++k) {
+        l.testMin[k] = bothAbove(testMin[k], childMin[c][k]);
+        l.testMax[k] = bothBelow(testMax[k], childMax[c][k]);
+      }
+      lanes(l, c == 0 ? a : b, out, count);
+    }
+  }
+  uint32_t quad(uint32_t index, BCollisionLanes min, BCollisionLanes max);
+};
+
+// Lays out the quad over tree node index, whose decoded box is min to max, and everything below it.
+uint32_t QuadFill::quad(uint32_t index, BCollisionLanes min, BCollisionLanes max) {
+  const uint32_t at = quadCount++;
+  const _TBCollisionMeshNode node = decoder->fileNode(nodesAt, index);
+  const int a = plans[index].split[0];
+  QuadLane lanes[4];
+  int count = 0;
+  // The node's own box bounds nothing: its children's boxes are tested as they are.
+  const BCollisionLanes open = BCollisionLanes{} + INFINITY;
+  children(node, min, max, -open, open, a, 4 - a, lanes, count);
+  uint32_t entry[4] = {0, 0, 0, 0};
+  for (int i = 0; i < count; ++i) {
+    const QuadLane& l = lanes[i];
+    entry[i] = (l.node.flags & kLeaf[l.c]) ? leaf(l.node.child[l.c]) : quad(l.node.child[l.c], l.min, l.max);
+  }
+  if (!quads) return at;
+  _TBCollisionMeshQuadNode& q = quads[at];
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 4; ++i) {
+      q.min[k][i] = i < count ? lanes[i].testMin[k] : INFINITY;
+      q.max[k][i] = i < count ? lanes[i].testMax[k] : -INFINITY;
+    }
+  std::memcpy(q.entry, entry, sizeof q.entry);
+  return at;
+}
 
 bool Decoder::record(size_t at, _TBCollisionMesh* m, bool top, int depth) {
   if (!file.fits(at, kRecordSize)) return refuse("has a record outside the entry");
@@ -199,13 +328,15 @@ bool Decoder::cells(size_t at, uint32_t triangles, _TBCollisionMesh* m) {
 }
 
 bool Decoder::treeNode(size_t nodesAt, uint32_t index, uint32_t triangles, int depth, uint32_t& highest) {
-  if (depth > kMaxTreeDepth) return refuse("has a tree deeper than the walkers allow");
+  if (depth > BCOLLMESH_MAXTREEDEPTH) return refuse("has a tree deeper than the walkers allow");
   if (!file.fits(nodesAt + size_t(index) * kNodeSize, kNodeSize)) return refuse("has a node outside the entry");
   if (nodeSeen[index / 64] >> (index % 64) & 1) return refuse("has a tree node reached twice");
   nodeSeen[index / 64] |= uint64_t(1) << (index % 64);
   if (index > highest) highest = index;
   BEReader r = file.sub(nodesAt + size_t(index) * kNodeSize, kNodeSize);
   const uint8_t flags = r.u8();
+  if (flags & BCOLLNODE_A_TRIANGLE) ++leafCount;
+  if (flags & BCOLLNODE_B_TRIANGLE) ++leafCount;
   r.skip(7);
   const uint16_t child[2] = {r.u16(), r.u16()};
   for (int c = 0; c < 2; ++c) {
@@ -222,22 +353,41 @@ bool Decoder::tree(size_t at, uint32_t triangles, _TBCollisionMesh* m) {
   const uint32_t nodesAt = u32(at + kIndex);
   if (!nodesAt) return true;  // no tree: nothing is ever found in it
   std::memset(nodeSeen, 0, sizeof nodeSeen);
+  leafCount = 0;
   uint32_t highest = 1;
   if (!treeNode(nodesAt, 1, triangles, 0, highest)) return false;
   const uint32_t count = highest + 1;
+  float box[2][4];
+  floats(at + kMin, box[0], 3);
+  floats(at + kMax, box[1], 3);
+  box[0][3] = box[1][3] = 1.0f;
+  const BCollisionLanes min = bCollisionLoadLanes(box[0]), max = bCollisionLoadLanes(box[1]);
+  // The plan lives only while the tree is laid out.
+  auto* plans = static_cast<QuadPlan*>(
+      bkHeapAllocEx(unsigned(count * sizeof(QuadPlan)), __FILE__, __LINE__, 0x2009, bGetCurrentGroup(), 4));
+  if (!plans) return refuse("found no memory to lay out its tree");
+  planQuads(this, nodesAt, 1, plans);
+  QuadFill counted{this, nodesAt, plans, m, nullptr, nullptr, nullptr};
+  counted.quad(1, min, max);
   auto* nodes = take<_TBCollisionMeshNode>(count);
-  if (!nodes) return true;
-  for (uint32_t n = 0; n < count; ++n) {
-    BEReader r = file.sub(nodesAt + size_t(n) * kNodeSize, kNodeSize);
-    _TBCollisionMeshNode& out = nodes[n];
-    out.flags = r.u8();
-    r.skip(1);
-    for (uint8_t& q : out.inset) q = r.u8();
-    out.child[0] = r.u16();
-    out.child[1] = r.u16();
+  auto* quads = take<_TBCollisionMeshQuadNode>(counted.quadCount);
+  auto* leafTriangles = take<_TBCollisionTriangle>(leafCount, kCacheLine);
+  auto* leaves = take<_TBCollisionMeshLeaf>(leafCount);
+  if (!nodes) {
+    bkHeapFree(plans);
+    return true;
   }
+  for (uint32_t n = 0; n < count; ++n) nodes[n] = fileNode(nodesAt, n);
   m->nodes = nodes;
   m->nodeCount = count;
+  QuadFill fill{this, nodesAt, plans, m, quads, leafTriangles, leaves};
+  fill.quad(1, min, max);
+  bkHeapFree(plans);
+  m->quads = quads;
+  m->quadCount = fill.quadCount;
+  m->leafTriangles = leafTriangles;
+  m->leaves = leaves;
+  m->leafCount = fill.leafCount;
   return true;
 }
 
@@ -449,7 +599,8 @@ _TBCollisionMesh* bDecodeCollisionMesh(const unsigned char* data, int size, unsi
     return nullptr;
   }
   const size_t total = d.used;
-  auto* block = static_cast<uint8_t*>(bkHeapAllocEx(unsigned(total), __FILE__, __LINE__, 0x2009, bGetCurrentGroup(), 16));
+  auto* block = static_cast<uint8_t*>(
+      bkHeapAllocEx(unsigned(total), __FILE__, __LINE__, 0x2009, bGetCurrentGroup(), int(kCacheLine)));
   if (!block) {
     bkPrintf("bLoadCollisionMeshByCRC: ERROR - out of memory for collision mesh 0x%08X\n", crc);
     return nullptr;

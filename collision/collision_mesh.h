@@ -72,6 +72,25 @@ struct _TBCollisionMeshNode {
   uint16_t child[2];   // A, B: a triangle index or a node index by the flags
 };
 
+/// The box tree as the walk reads it, made at load: a node stands for a tree node and its children, and holds the
+/// boxes of what lies two levels below it (one level where a child is a triangle), axis by axis in four lanes, in
+/// the order the tree visits them. Each box is already cut to its parent's, so one strict overlap per lane answers
+/// for both levels. Empty lanes hold an empty box.
+struct alignas(16) _TBCollisionMeshQuadNode {
+  float min[3][4];     // [axis][lane]
+  float max[3][4];
+  uint32_t entry[4];   // a quad node index, or BCOLLQUAD_TRIANGLE | a leaf's place
+};
+constexpr uint32_t BCOLLQUAD_TRIANGLE = 0x80000000u;  // with a leaf's place in the leaf array
+
+/// What the records take from a tree leaf's stored triangle; beside each leaf's triangle, which lies ready in mesh
+/// space (w = 1), one cache line to a leaf, in the order the walk meets the leaves.
+struct _TBCollisionMeshLeaf {
+  uint32_t userWord;
+  uint16_t index;
+  uint8_t flags;
+};
+
 struct _TBCollisionMesh {
   _TBResourceInfo info;
   int32_t cells[3];
@@ -106,6 +125,11 @@ struct _TBCollisionMesh {
   float centreOfMass[4];
   float volume;
   int32_t loaded;  // 1 on the record the loader made: bDeleteCollisionMesh frees its block
+  const _TBCollisionMeshQuadNode* quads;  // kind 1: the tree as the walk reads it; quads[0] stands for the root
+  uint32_t quadCount;
+  const _TBCollisionTriangle* leafTriangles;  // kind 1: what the quads' triangle lanes name
+  const _TBCollisionMeshLeaf* leaves;
+  uint32_t leafCount;
 };
 
 /// One entry of an instance's cached node list.

@@ -5,6 +5,9 @@
 
 #include "collision/collision_mesh.h"
 
+/// Deepest tree node the loader accepts below the root: the walkers recurse once per level.
+constexpr int BCOLLMESH_MAXTREEDEPTH = 64;
+
 /// A box corner as four lanes (x, y, z, w), so a node's child boxes decode in a few vector steps.
 typedef float BCollisionLanes __attribute__((vector_size(16)));
 typedef int32_t BCollisionLaneMask __attribute__((vector_size(16)));

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 #include "collision/mesh_local.h"
 #include "kernel/debug.h"
@@ -95,31 +98,49 @@ void runFiltered(TBCollisionTest test, const void* b, _TBCollisionParameters* p,
   p->count = kept;
 }
 
+// The centre and half size of p's swept box, which the plane cull measures against.
+struct SweptBox {
+  float centre[3], half[3];
+  explicit SweptBox(const _TBCollisionParameters* p) {
+    for (int k = 0; k < 3; ++k) {
+      centre[k] = (p->boxMin[k] + p->boxMax[k]) * 0.5f;
+      half[k] = (p->boxMax[k] - p->boxMin[k]) * 0.5f;
+    }
+  }
+};
+
+// One mesh triangle against p's shape: the plane cull, the test under the triangle's edge flags, then the records
+// placed. Returns p's count, or 0 when culled.
+int collideTriangle(const _TBCollisionMesh* mesh, const _TBCollisionTriangle& t, int triangle, uint8_t edgeFlags,
+                    uint32_t userWord, const SweptBox& box, TBCollisionTest test, _TBCollisionParameters* p) {
+  float s = 0.0f, r = 0.0f;
+  for (int k = 0; k < 3; ++k) {
+    r += std::fabs(box.half[k] * t.normal[k]);
+    s += (box.centre[k] - t.vertex[0][k]) * t.normal[k];
+  }
+  if (s + r < 0.0f || s - r > 0.0f) return 0;
+  p->flags = int((uint32_t(p->flags) & 0x00FFFFFFu) | uint32_t(edgeFlags) << 24);
+  _TBCollision local[kTriangleRecords];
+  // Tests that name no feature leave the code alone: it must read as none when shared edges are weeded out.
+  for (_TBCollision& l : local) l.started = 0, l.b.part = 0;
+  const int n = test(p->shape, &t, p->motionA, p->motionB, p->startA, p->flags, local, kTriangleRecords);
+  for (int i = 0; i < n; ++i) {
+    local[i].b.mesh = mesh;
+    local[i].b.triangle = uint16_t(triangle);
+    if (p->flags & BCOLLFLAG_USERWORD) local[i].b.userWord = userWord;
+    place(local[i], p);
+    if (p->count >= p->max) bRemoveRedundantTriangleCollisions(mesh, p->out, &p->count, 1);
+  }
+  return p->count;
+}
+
 }  // namespace
 
 int bCollideMeshTriangle(const _TBCollisionMesh* mesh, int triangle, TBCollisionTest test, _TBCollisionParameters* p) {
   _TBCollisionTriangle t;
   bCollisionMeshTriangle(mesh, unsigned(triangle), &t);
-  float s = 0.0f, r = 0.0f;
-  for (int k = 0; k < 3; ++k) {
-    const float c = (p->boxMin[k] + p->boxMax[k]) * 0.5f, h = (p->boxMax[k] - p->boxMin[k]) * 0.5f;
-    r += std::fabs(h * t.normal[k]);
-    s += (c - t.vertex[0][k]) * t.normal[k];
-  }
-  if (s + r < 0.0f || s - r > 0.0f) return 0;
   const _TBCollisionMeshTriangle& stored = mesh->triangles[triangle];
-  p->flags = int((uint32_t(p->flags) & 0x00FFFFFFu) | uint32_t(stored.flags) << 24);
-  _TBCollision local[kTriangleRecords];
-  for (_TBCollision& l : local) l.started = 0;
-  const int n = test(p->shape, &t, p->motionA, p->motionB, p->startA, p->flags, local, kTriangleRecords);
-  for (int i = 0; i < n; ++i) {
-    local[i].b.mesh = mesh;
-    local[i].b.triangle = uint16_t(triangle);
-    if (p->flags & BCOLLFLAG_USERWORD) local[i].b.userWord = stored.userWord;
-    place(local[i], p);
-    if (p->count >= p->max) bRemoveRedundantTriangleCollisions(mesh, p->out, &p->count, 1);
-  }
-  return p->count;
+  return collideTriangle(mesh, t, triangle, stored.flags, stored.userWord, SweptBox(p), test, p);
 }
 
 int bCollideCellBasedMesh(const _TBCollisionMesh* mesh, TBCollisionCellCheck check, TBCollisionTest test,
@@ -204,6 +225,78 @@ void collideFrom(const _TBCollisionMesh* mesh, PendingChild e, TBCollisionNodeCh
   }
 }
 
+// The lanes of a quad whose boxes strictly overlap the query, one bit each.
+unsigned laneBits(BCollisionLaneMask m) {
+#if defined(__x86_64__)
+  return unsigned(_mm_movemask_ps(__m128(m)));
+#else
+  return unsigned((m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8));
+#endif
+}
+
+// The walk from the root without a box check, over the load-time quads: the same triangles in the same order as
+// the node walk, four boxes to a step. What a triangle test finds never steers the walk, so the leaves met are
+// gathered first and tested in runs, the leaves two ahead fetched while one is tested. The lanes after a node
+// lane wait on a stack while that node is walked, at most three per level.
+void collideQuads(const _TBCollisionMesh* mesh, TBCollisionTest test, _TBCollisionParameters* p) {
+  constexpr int kStack = 3 * (BCOLLMESH_MAXTREEDEPTH + 1);
+  constexpr int kRun = 64;
+  uint32_t stack[kStack], run[kRun];
+  int top = 0, met = 0;
+  BCollisionLanes lo[3], hi[3];
+  for (int k = 0; k < 3; ++k) {
+    lo[k] = BCollisionLanes{} + p->boxMin[k];
+    hi[k] = BCollisionLanes{} + p->boxMax[k];
+  }
+  const SweptBox box(p);
+  auto testRun = [&] {
+    if (met > 0) __builtin_prefetch(&mesh->leafTriangles[run[0]]);
+    if (met > 1) __builtin_prefetch(&mesh->leafTriangles[run[1]]);
+    for (int i = 0; i < met; ++i) {
+      if (i + 2 < met) __builtin_prefetch(&mesh->leafTriangles[run[i + 2]]);
+      const _TBCollisionMeshLeaf& leaf = mesh->leaves[run[i]];
+      collideTriangle(mesh, mesh->leafTriangles[run[i]], leaf.index, leaf.flags, leaf.userWord, box, test, p);
+    }
+    met = 0;
+  };
+  auto triangle = [&](uint32_t entry) {
+    if (met == kRun) testRun();
+    run[met++] = entry & ~BCOLLQUAD_TRIANGLE;
+  };
+  uint32_t quad = 0;
+  for (;;) {
+    const _TBCollisionMeshQuadNode& q = mesh->quads[quad];
+    BCollisionLaneMask in = (bCollisionLoadLanes(q.max[0]) > lo[0]) & (bCollisionLoadLanes(q.min[0]) < hi[0]);
+    for (int k = 1; k < 3; ++k)
+      in &= (bCollisionLoadLanes(q.max[k]) > lo[k]) & (bCollisionLoadLanes(q.min[k]) < hi[k]);
+    bool descend = false;
+    for (unsigned bits = laneBits(in); bits && !descend;) {
+      const uint32_t entry = q.entry[__builtin_ctz(bits)];
+      bits &= bits - 1;
+      if (entry & BCOLLQUAD_TRIANGLE) {
+        triangle(entry);
+        continue;
+      }
+      for (; bits; bits &= ~(1u << (31 - __builtin_clz(bits)))) stack[top++] = q.entry[31 - __builtin_clz(bits)];
+      quad = entry;
+      descend = true;
+    }
+    if (descend) continue;
+    for (;;) {
+      if (top == 0) {
+        testRun();
+        return;
+      }
+      const uint32_t entry = stack[--top];
+      if (!(entry & BCOLLQUAD_TRIANGLE)) {
+        quad = entry;
+        break;
+      }
+      triangle(entry);
+    }
+  }
+}
+
 }  // namespace
 
 int bCollideAABBMeshNodes(const _TBCollisionMesh* mesh, const _TBCollisionMeshNode* node, const float* min,
@@ -246,7 +339,8 @@ int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBCollisionNodeCheck check, T
   if (!touching(p->boxMin, p->boxMax, mesh->min, mesh->max)) return 0;
   const _TBCollisionAABox meshBox = boxOf(mesh->min, mesh->max);
   if (check && check(&meshBox, p)) return 0;
-  bCollideAABBMeshNodes(mesh, &mesh->nodes[1], meshBox.min, meshBox.max, check, test, p);
+  if (!check && mesh->quads) collideQuads(mesh, test, p);
+  else bCollideAABBMeshNodes(mesh, &mesh->nodes[1], meshBox.min, meshBox.max, check, test, p);
   if (p->count > 0) bRemoveRedundantTriangleCollisions(mesh, p->out, &p->count, p->max);
   return 0;
 }
@@ -372,7 +466,8 @@ int bRemoveRedundantTriangleCollisions(const _TBCollisionMesh* mesh, _TBCollisio
   for (int a = 0; a < *count && marked < k; ++a)
     for (int b = a + 1; b < *count && marked < k; ++b) {
       const _TBCollisionTriangleRef &ra = records[a].b, &rb = records[b].b;
-      if (ra.part == 0 && rb.part == 0) continue;
+      // Only vertices and edges (codes 1-6) lie in another triangle.
+      if (!(ra.part - 1u < 6u) && !(rb.part - 1u < 6u)) continue;
       if (ra.triangle >= mesh->triangleCount || rb.triangle >= mesh->triangleCount) continue;
       const _TBCollisionMeshTriangle &ta = mesh->triangles[ra.triangle], &tb = mesh->triangles[rb.triangle];
       if (featureInTriangle(ta, ra.part, tb)) mark(records[a]);

@@ -61,7 +61,13 @@ void CDemoDancer::RegisterResourceClients(CFMode_World* world, unsigned int glob
 }
 
 void CDemoDancer::UnregisterResourceClients() {
-  if (actor) actor->Release();
+  if (actor) {
+    // The mode's reference may outlive this node: the actor must not name it or call back into it.
+    actor->ownerNode = nullptr;
+    actor->animCallback = nullptr;
+    actor->animCallbackData = nullptr;
+    actor->Release();
+  }
   actor = nullptr;
   CFWorldNode::UnregisterResourceClients();
 }

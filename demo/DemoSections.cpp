@@ -2,17 +2,19 @@
 // subsystem that can be seen or heard adds one, in a file of its own (text,
 // sprites, a lit textured mesh, a movie, music and sounds, input, a save, a collision mesh, a
 // skinned figure, a morphed figure, a set, what the camera's view meets, the
-// demo world's falling box).
+// demo world's falling box and its hanging chain).
 #include "demo/DemoMode.h"
 
 extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, demoChimeSection, demoInputSection,
     demoSceneSection, demoTextSection, demoSpritesSection, demoActorSection, demoCollisionSection, demoSkinSection,
-    demoActorTreeSection, demoMorphSection, demoSetSection, demoViewProbeSection, demoBoxSection;
+    demoActorTreeSection, demoMorphSection, demoSetSection, demoViewProbeSection, demoBoxSection,
+    demoChainSection;
 
 const DemoSection* const demoSections[] = {
     &demoMovieSection, &demoFadeSection,  &demoMediaSection, &demoChimeSection,   &demoInputSection,
     &demoCollisionSection, &demoSceneSection, &demoSkinSection, &demoActorTreeSection, &demoMorphSection,
     &demoTextSection,
     &demoSpritesSection, &demoActorSection, &demoSetSection, &demoViewProbeSection, &demoBoxSection,
+    &demoChainSection,
 };
 const int demoSectionCount = static_cast<int>(sizeof demoSections / sizeof demoSections[0]);

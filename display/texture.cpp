@@ -5,6 +5,7 @@
 #include "display/actor_hooks.h"
 #include "display/gcDisplay.h"
 #include "display/renderstate.h"
+#include "display/texture_handle.h"
 #include "kernel/bereader.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
@@ -164,6 +165,7 @@ void unbindEverywhere(_TBTexture* texture) {
 
 void releaseTexture(_TBTexture* texture, bool free) {
   if (!texture) return;
+  bReleaseTextureHandle(texture);
   if (texture->lastUsedFrame == bFlipCount) GXDrawDone();
   unbindEverywhere(texture);
   if (free) bkHeapFree(texture);
@@ -244,6 +246,7 @@ void bDeleteTextureResource(_TBResourceInfo* resource) {
 }
 
 int bTextureInit() {
+  bResetTextureHandles();
   GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
   setStageColour(GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC, GX_CS_SCALE_1);
   setStageAlpha(GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA, GX_CS_SCALE_1);

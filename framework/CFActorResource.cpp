@@ -4,13 +4,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/gcDisplay.h"
 #include "display/renderstate.h"
 #include "display/texture.h"
+#include "display/texture_handle.h"
 #include "display/view.h"
 #include "framework/CFPackage.h"
 #include "framework/CFPackageHandler.h"
 #include "framework/CFRenderParms.h"
 #include "framework/CFResourceHandler.h"
+#include "framework/CFTextureResource.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
@@ -336,6 +339,13 @@ void CFActorResource::fDraw(int parts) {
     } else if ((actorFlags & FACTOR_TEXTURE_BY_TIME) && feActorHooks.setActorTextureFramesByTime) {
       feActorHooks.setActorTextureFramesByTime(actor, static_cast<int>(textureTime));
     }
+  }
+  if (renderParms && renderParms->textureCount && renderParms->textureFrame != bFlipCount) {
+    // The passes' textures, once a display frame: each pass's first word names its texture by handle (the
+    // word cannot hold an address), resolved when the pass draws.
+    renderParms->textureFrame = bFlipCount;
+    for (int p = 0; p < CFRenderParms::kPasses; ++p)
+      if (renderParms->texture[p]) renderParms->parms[p][0].u = bdTextureHandle(renderParms->texture[p]->texture);
   }
   if (feActorHooks.drawInstance) feActorHooks.drawInstance(instance, parts);
   if (lightMapped) bRenderState.stageAfterTextures = 1;

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "display/light_handle.h"
 #include "kernel/heap.h"
 
 CFLightingContext* fCurrentLightingContext = nullptr;
@@ -13,6 +14,7 @@ TFLightingCalls fLightingCalls = {nullptr, nullptr, nullptr, nullptr};
 CFLightsource::CFLightsource() : _TBLightsource{}, refCount(1), next(this), previous(this), lightFlags(0) {}
 
 CFLightsource::~CFLightsource() {
+  bReleaseLightHandle(this);
   if (fActorLightCreated() && fLightingCalls.deleteLight) fLightingCalls.deleteLight(this);
   fUnlink();
 }

@@ -18,8 +18,12 @@ void ReleaseObject(CFRenderPassObject* object) {
 }  // namespace
 
 CFRenderParms::CFRenderParms()
-    : refCount(1), passCount(1), textureCount(0), reserved(0), renderMode{FRENDERMODE_NORMAL, FRENDERMODE_NONE,
-                                                                          FRENDERMODE_NONE} {
+    : refCount(1),
+      passCount(1),
+      textureCount(0),
+      reserved(0),
+      textureFrame(0xFFFFFFFFu),
+      renderMode{FRENDERMODE_NORMAL, FRENDERMODE_NONE, FRENDERMODE_NONE} {
   validation.Renew();
   std::memset(parms, 0, sizeof parms);
   for (int p = 0; p < kPasses; ++p) {
@@ -178,11 +182,11 @@ CFRenderParms* CFRenderParms::Replicate(CFRenderParms* dst) {
         if (texture[p]) ++dst->textureCount;
         dst->texture[p] = texture[p];
         dst->passObject[p] = passObject[p];
-        // Word 0 is the value the pass took from its texture resource; word 2 names
-        // the pass object, which the object field holds here.
+        // Word 0 is the value the pass took from its texture resource; word 2 names what the pass object
+        // stands for by handle (the cartoon pass's light), an address not fitting a word.
         dst->parms[p][0] = w[0];
         dst->parms[p][1] = w[1];
-        dst->parms[p][2].u = 0;
+        dst->parms[p][2] = w[2];
         dst->setMode(p, FRENDERMODE_TEXTUREDOBJECT);
         break;
       case FRENDERMODE_OUTLINED:

@@ -73,8 +73,9 @@ class CFRenderParms {
   int32_t refCount;
   TFValidationHandle validation;
   uint8_t passCount;
-  uint8_t textureCount;
+  uint8_t textureCount;  // passes with a texture resource; non-zero: their textures go into the passes' data
   int32_t reserved;  // kept at 0
+  uint32_t textureFrame;  // bFlipCount when the passes last took their textures
   int32_t renderMode[kPasses];
   TFRenderParmWord parms[kPasses][7];
   CFRenderPassObject* passObject[kPasses];

@@ -1,8 +1,9 @@
 // What the world's lighting rigs read of the light nodes (node type 9) and of
 // the light-matrix nodes (type 18) of the standard nodes: the ranking values
 // of a light, its area-of-effect test and the loading of its settings into an
-// engine light source; a light matrix's colour at a position. The standard
-// nodes derive their light and light-matrix nodes from these.
+// engine light source; a light matrix's colour at a position. A light keeps
+// its colour and the light source it colours. The standard nodes derive their
+// light and light-matrix nodes from these.
 #pragma once
 #include <cstdint>
 
@@ -15,6 +16,8 @@ class CFWorldNodeRoom;
 class CFWorldNodeLight : public CFWorldNodeAdvanced {
  public:
   explicit CFWorldNodeLight(EFWorldNodeSubType subType) : CFWorldNodeAdvanced(FNODETYPE_LIGHT, subType) {}
+  /// Releases its light source.
+  ~CFWorldNodeLight() override;
   /// Non-zero when position lies in the light's area-of-effect volume, or when the light has none.
   virtual int TestAreaOfEffect(float* position) = 0;
   /// Loads the light's settings into source for the viewing point, radius and weight (1 to 256); non-zero
@@ -24,8 +27,12 @@ class CFWorldNodeLight : public CFWorldNodeAdvanced {
   uint32_t groupMask = 0;           // groups of lights; a rig takes lights sharing a bit with its mask
   CFWorldNodeRoom** affectedRooms = nullptr;  // the rooms the light reaches through portals
   int32_t affectedRoomCount = 0;
-  float colour[3] = {};
+  /// Keeps the colour (0 to 127 per channel) and its intensity scale, and colours the light source if it has one.
+  void SetColour(unsigned char r, unsigned char g, unsigned char b);
+
+  uint8_t red = 0, green = 0, blue = 0;  // 0 to 127 per channel
   float intensityScale = 1.0f;  // 1 ÷ the largest of its red, green and blue, at least 1
+  CFLightsource* lightSource = nullptr;  // one reference held; none in a world that manages no lights
   int32_t kind = 0;             // 1 point-style with a range; others directional or ambient
   float direction[4] = {};
   float range = 0.0f;

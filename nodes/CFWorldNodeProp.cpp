@@ -28,6 +28,9 @@ CFWorldNodeProp::CFWorldNodeProp(EFWorldNodeType type) : CFWorldNodeAdvanced(typ
 }
 
 CFWorldNodeProp::~CFWorldNodeProp() {
+  // The mode may hold the clients past this node: they must not name it once it is gone.
+  if (actorResource) actorResource->ownerNode = nullptr;
+  if (collisionResource) collisionResource->ownerNode = nullptr;
   release(actorResource);
   release(collisionResource);
 }
@@ -131,5 +134,15 @@ void CFWorldNodeProp::Render_Midground(TFRoomViewInfo*) {
 void CFWorldNodeProp::Render_Foreground(TFRoomViewInfo*) {
   if (actorResource && actorResource->instance) actorResource->fRenderAlpha();
 }
+
+namespace {
+// The animation data of an actor resource came or went: the prop that owns it recomputes its bounds.
+void MarkPropBounds(void* ownerNode) {
+  auto* node = static_cast<CFWorldNode*>(ownerNode);
+  if (node && node->type == FNODETYPE_PROP) static_cast<CFWorldNodeProp*>(node)->propFlags |= FPROP_BOUNDSPENDING;
+}
+}  // namespace
+
+void fInstallPropOwnerHooks() { feActorOwnerHooks.markPropBounds = MarkPropBounds; }
 
 CFWorldNode* NodeFactory_CFWorldNodeProp() { return bkNew(0x100D) CFWorldNodeProp(FNODETYPE_PROP); }

@@ -56,3 +56,5 @@ class CFWorldNodeProp : public CFWorldNodeAdvanced {
 };
 
 CFWorldNode* NodeFactory_CFWorldNodeProp();
+/// Lets actor resources mark the bounds of the prop that owns them (runtime start-up).
+void fInstallPropOwnerHooks();

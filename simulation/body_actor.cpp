@@ -17,6 +17,7 @@
 #include "simulation/body_maths.h"
 #include "simulation/simulation.h"
 #include "simulation/simulation_heap.h"
+#include "simulation/systems/simulation_system.h"
 
 namespace {
 
@@ -42,6 +43,12 @@ void rotationOf(const float m[4][4], float* q) {
 }
 
 bool usesSecondNode(const _TBActorInstance* actor) { return actor->actor && (actor->actor->flags & 0x1); }
+
+bool isRootBody(const _TBBody* body) { return body->system && body->system->rootBody == body; }
+bool isFirstMember(const _TBBody* body) {
+  const _TBSimulationSystem* s = body->system;
+  return s && s->bodyCount > 0 && s->bodies && s->bodies[0] == body;
+}
 
 // One Newton step on the estimate the float's bits give: the motion's length as the step keeps it.
 float quickLength(float m) {
@@ -107,7 +114,7 @@ int bcBodySetActorFlags(_TBBody* body, unsigned mask, unsigned value) {
     bcBodyEnable(body, 0);
   }
   if (_TBActorNodeInstance* nodeB = c->nodes[1]) {
-    if (c->flags & (BCOUPLING_FOLLOWNODES | BCOUPLING_PULLED)) {
+    if (isFirstMember(body) || (c->flags & (BCOUPLING_FOLLOWNODES | BCOUPLING_PULLED))) {
       if (c->flags & BCOUPLING_NODEBORIENTKEYS) nodeB->flags |= BNODEINST_ORIENTKEYS;
     } else {
       nodeB->flags &= ~BNODEINST_ORIENTKEYS;  // the body owns the node's orientation
@@ -121,6 +128,8 @@ void bBodyUpdateFromActorNodes(_TBBody* body, float dt, int fromStep) {
   const _TBBodyActorCoupling* c = body->actorCoupling;
   if (!c || !c->actor) return;
   if (fromStep && !(c->flags & BCOUPLING_FOLLOWNODES)) return;
+  // The root body of a system whose root carries the animation is moved by its root motion instead.
+  if (body->system && body->system->animType == BSYSANIM_ROOTANIMATED && isRootBody(body)) return;
   if (!body->system && fromStep && (c->flags & BCOUPLING_POSESACTOR)) return;
   const _TBActorInstance* actor = c->actor;
   const _TBActorNodeInstance* a = c->nodes[0];
@@ -136,7 +145,7 @@ void bBodyUpdateFromActorNodes(_TBBody* body, float dt, int fromStep) {
     if (c->flags & BCOUPLING_KEEPHEIGHT) keepHeight(body, p);
     bBodySetPosition(body, p, BBODYPOS_ORIGIN, 0);
     if (!(c->flags & BCOUPLING_POSESACTOR)) motionUpdate(body, dt);
-  } else if (!a && !b && !body->system) {
+  } else if (!a && !b && (!body->system || isRootBody(body))) {
     const float* com = body->geometry ? body->geometry->centreOfMass : nullptr;
     const float zero[4] = {0, 0, 0, 1};
     bmVanillaMatMultiplyVector2(p, actor->worldMatrix, com ? com : zero);
@@ -206,7 +215,16 @@ void bBodyUpdateActorNodes(_TBBody* body, float) {
     return;
   _TBActorInstance* actor = c->actor;
   if (c->flags & BCOUPLING_WHOLEACTOR) {
-    if (body->system) return;  // a system places its actor itself
+    if (_TBSimulationSystem* system = body->system) {
+      // The root body carries the actor; a member puts it at the system's origin and turns it as itself.
+      if (isRootBody(body)) {
+        bcBodyGetPosition(body, actor->position, BBODYPOS_ORIGIN);
+      } else {
+        bcSystemGetPosition(system, actor->position, BSYSPOS_ORIGIN);
+        if (c->nodes[usesSecondNode(actor) ? 1 : 0]) bmVanillaVectorCopy(actor->orientation, body->orientation);
+      }
+      return;
+    }
     for (int k = 0; k < 3; ++k) actor->position[k] += body->position[k] - body->referencePosition[k];
     return;
   }

@@ -1,12 +1,14 @@
 // The broad phase of a sub-step: bodies bring their world shapes and nodes
 // up to date, the space proposes node pairs, the pair rules filter them, and
 // each allowed pair is tested through the dispatcher into collision records.
+#include "actor/actorinstance.h"
 #include "collision/mesh_traversal.h"
 #include "kernel/maths/vector.h"
 #include "kernel/timer.h"
 #include "simulation/collision_phase.h"
 #include "simulation/simulation_contacts.h"
 #include "simulation/simulation_phases.h"
+#include "simulation/systems/simulation_system.h"
 
 namespace {
 
@@ -59,6 +61,16 @@ const _TBCollisionUserShape* userShape(const _TBBody* b) {
 }
 
 bool oneSystemKind(const _TBBody* a, const _TBBody* b) { return a->system && b->system && a->systemKind == b->systemKind; }
+
+// Two couplings on the same actor node, one's second node on the other's node, or one's node the parent of
+// the other's: bodies of a limb and its neighbours.
+bool neighbours(const _TBBodyActorCoupling& a, const _TBBodyActorCoupling& b) {
+  const _TBActorNodeInstance* x = a.nodes[0];
+  const _TBActorNodeInstance* y = b.nodes[0];
+  if (x && x == y) return true;
+  if ((a.nodes[1] && a.nodes[1] == y) || (b.nodes[1] && b.nodes[1] == x)) return true;
+  return (x && y) && (x == y->parent || y == x->parent);
+}
 
 // A compound's children one by one as (type, world shape), until f answers false; any other shape as itself.
 template <typename F>
@@ -125,8 +137,11 @@ int bAllowCollision(_TBBody* a, _TBBody* b) {
     if ((a->flags | b->flags) & BBODYFLAG_NOKINDPAIRS) return 0;
     if (a->system == b->system) {
       if ((a->flags | b->flags) & BBODYFLAG_NOSYSTEMPAIRS) return 0;
-      if (a->actorCoupling && b->actorCoupling && (a->actorCoupling->flags & 0x2) && (b->actorCoupling->flags & 0x2))
-        return 0;
+      if (a->actorCoupling && b->actorCoupling) {
+        if ((a->actorCoupling->flags & 0x2) && (b->actorCoupling->flags & 0x2)) return 0;
+        if ((a->system->flags & BSYSFLAG_NONEIGHBOURPAIRS) && neighbours(*a->actorCoupling, *b->actorCoupling))
+          return 0;
+      }
     }
   }
   return 1;

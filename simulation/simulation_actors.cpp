@@ -17,6 +17,7 @@
 #include "simulation/constraints/joint_transforms.h"
 #include "simulation/simulation_contact.h"
 #include "simulation/simulation_phases.h"
+#include "simulation/systems/simulation_system.h"
 
 void bUpdateBodiesFromActor(_TBSimulation* s, float t) {
   for (_TBBody* b = s->bodyList->next; b != s->bodyList && (b->flags & BBODYFLAG_ACTORDRIVEN); b = b->next) {
@@ -43,8 +44,9 @@ void bUpdateActorFromBodies(_TBSimulation* s, float t) {
       continue;
     bBodyUpdateActorNodes(b, t);
     _TBActorInstance* actor = c->actor;
-    // A body that no owner or system prepares has its actor prepared once, at the end of the frame.
-    if (!actor || b->owner || b->system) continue;
+    // A body that no owner, neither its own nor its system's, prepares has its actor prepared once, at the end
+    // of the frame.
+    if (!actor || b->owner || (b->system && b->system->owner)) continue;
     actor->flags |= BACTORINST_PREPNEEDED;
     if (s->runFlags & BSIMRUN_LASTSUBSTEP) {
       baPrepActorInstance(actor, 1);
@@ -102,7 +104,9 @@ void rootMotionImpulse(_TBSimulation* s, _TBBody* b, const float* d, float t, ui
     const float along = bmVanillaVectorDot(j, n);
     if ((c.bodyA == b && along < 0.0f) || (c.bodyB == b && along > 0.0f)) bmVanillaVectorCMulAdd(j, n, -along, j);
   }
-  const float f = bSimActorImpulseFraction;
+  const _TBSimulationSystem* system = b->system;
+  const float f = system && system->actorImpulseFraction >= 0.0f ? system->actorImpulseFraction
+                                                                 : bSimActorImpulseFraction;
   const float mass = b->geometry ? b->geometry->mass : 0.0f;
   if (f != 0.0f) bBodyApplyImpulse(b, mass * f, j, nullptr);
 }
@@ -110,6 +114,15 @@ void rootMotionImpulse(_TBSimulation* s, _TBBody* b, const float* d, float t, ui
 void advance(_TBActorInstance* actor, float t, float* d) {
   bmVanillaVectorSet(d, 0, 0, 0, 1);
   baUpdateNodes(actor, 60.0f * t, d, nullptr);
+}
+
+// The share of a sub-step of t seconds in the root motion that the actor's last update (of its own length, in
+// 60ths) left in it; nothing when that update had no length.
+void storedRootMotion(const _TBActorInstance* actor, float t, float* d) {
+  bmVanillaVectorSet(d, 0, 0, 0, 1);
+  if (actor->lastTimeStep == 0.0f) return;
+  const float share = 60.0f * t / actor->lastTimeStep;
+  for (int k = 0; k < 3; ++k) d[k] = actor->rootTranslation[k] * share;
 }
 
 }  // namespace
@@ -143,10 +156,12 @@ void bUpdateAnimation(_TBSimulation* s) {
     last = actor;
     if (!(c->flags & (BCOUPLING_FOLLOWNODES | BCOUPLING_PULLED))) continue;
     if (c->flags & BCOUPLING_ROOTMOTION) {
-      if (!(c->flags & BCOUPLING_STOREDROOTMOTION)) {
+      // With stored root motion the actor is advanced by its owner, once a frame; the step only reads it.
+      if (c->flags & BCOUPLING_STOREDROOTMOTION)
+        storedRootMotion(actor, t, d);
+      else
         advance(actor, t, d);
-        rootMotionImpulse(s, b, d, t, c->flags);
-      }
+      rootMotionImpulse(s, b, d, t, c->flags);
     } else if (!(c->flags & BCOUPLING_STOREDROOTMOTION)) {
       advance(actor, t, d);
       bmVanillaVectorAdd(actor->position, d);

@@ -20,6 +20,7 @@
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "kernel/timer.h"
+#include "nodes/CFWorldNodeProp.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
@@ -528,4 +529,5 @@ void frInitRuntime() {
   };
   feWorldHooks.shutdownRuntime = frShutdownRuntime;
   frInstallAnimationEventHooks();
+  fInstallPropOwnerHooks();
 }

@@ -17,6 +17,7 @@
 
 class CFMode_World;
 class CFWorldNode;
+struct _TBSimulationSystem;
 
 /// A verb's parameter block of one record type, described by Layout, with the file's layout signature.
 template <class Base, class Parameters, const TFValueLayout& Layout, uint32_t Signature>
@@ -33,6 +34,8 @@ class TFEngineVerbParms : public Base {
 CFMode_World* fCurrentWorld();
 /// The node of a parameter; a missing re-resolving one is looked up again in the current world and kept.
 CFWorldNode* fResolveNode(TFNodeValue& value);
+/// The system of a system object (a simulation object of kind 1), or null.
+_TBSimulationSystem* fNodeSystem(CFWorldNode* node);
 
 // Parameter records, one per record shape, named by their values.
 struct TFVerbNode {
@@ -399,6 +402,22 @@ struct TFVerbNodeByte {
   TFNodeValue node;
   uint8_t value;
 };
+struct TFVerbControllerPower {
+  TFNodeValue node;
+  uint32_t controllerKey;  // the controller's name CRC in the node's system
+  float power;
+};
+struct TFVerbControllerPowerFromInput {
+  TFNodeValue node;
+  uint32_t controllerKey;
+  TFNodeValue input;  // a controller node
+  int32_t channel;
+};
+struct TFVerbLightColour {
+  TFNodeValue node;
+  uint8_t red, green, blue;  // 0 to 127
+  int32_t unused;
+};
 struct TFVerbTweenPair {
   TFNodeValue node;
   float x;
@@ -492,6 +511,18 @@ inline constexpr TFValueDescriptor fVerbCrossedTriggerPlaneValues[] = {
     fValueInt(offsetof(TFVerbCrossedTriggerPlane, side), 1, -1)};
 inline constexpr TFValueDescriptor fVerbNodeByteValues[] = {fValueNode(offsetof(TFVerbNodeByte, node)),
                                                             fValueInt(offsetof(TFVerbNodeByte, value), 1, 0)};
+inline constexpr TFValueDescriptor fVerbControllerPowerValues[] = {
+    fValueNode(offsetof(TFVerbControllerPower, node)), fValueHex8(offsetof(TFVerbControllerPower, controllerKey), 0),
+    fValueFloat(offsetof(TFVerbControllerPower, power), 0.0f)};
+inline constexpr TFValueDescriptor fVerbControllerPowerFromInputValues[] = {
+    fValueNode(offsetof(TFVerbControllerPowerFromInput, node)),
+    fValueHex8(offsetof(TFVerbControllerPowerFromInput, controllerKey), 0),
+    fValueNode(offsetof(TFVerbControllerPowerFromInput, input)),
+    fValueInt(offsetof(TFVerbControllerPowerFromInput, channel), 4, 0)};
+inline constexpr TFValueDescriptor fVerbLightColourValues[] = {
+    fValueNode(offsetof(TFVerbLightColour, node)), fValueInt(offsetof(TFVerbLightColour, red), 1, 0),
+    fValueInt(offsetof(TFVerbLightColour, green), 1, 0), fValueInt(offsetof(TFVerbLightColour, blue), 1, 0),
+    fValueInt(offsetof(TFVerbLightColour, unused), 4, 0)};
 inline constexpr TFValueDescriptor fVerbTweenPairValues[] = {
     fValueNode(offsetof(TFVerbTweenPair, node)),         fValueFloat(offsetof(TFVerbTweenPair, x), 0.0f),
     fValueFloat(offsetof(TFVerbTweenPair, y), 0.0f),     fValueFloat(offsetof(TFVerbTweenPair, duration), 0.0f),
@@ -584,6 +615,9 @@ FVERB_LAYOUT(VerbFollowSpline)
 FVERB_LAYOUT(VerbTestInputChannel)
 FVERB_LAYOUT(VerbCrossedTriggerPlane)
 FVERB_LAYOUT(VerbNodeByte)
+FVERB_LAYOUT(VerbLightColour)
+FVERB_LAYOUT(VerbControllerPower)
+FVERB_LAYOUT(VerbControllerPowerFromInput)
 FVERB_LAYOUT(VerbTweenPair)
 FVERB_LAYOUT(VerbLoopPair)
 FVERB_LAYOUT(VerbTweenOne)
@@ -679,6 +713,10 @@ FENGINE_ACTION(FaSetNodeCounterAsString, "faSetNodeCounterAsString", VerbNodeNod
 FENGINE_ACTION(FaSetNodeTimerAsString, "faSetNodeTimerAsString", VerbNodeNode, 0xBC1921D3u)
 FENGINE_FUNCTION(FfTestInputChannel, "ffTestInputChannel", VerbTestInputChannel, 0x23B89410u)
 FENGINE_FUNCTION(FfInputEdge, "ffInputEdge", VerbNodeInt, 0xF9E99100u)
+FENGINE_ACTION(FaSetSystemControllerPower, "faSetSystemControllerPower", VerbControllerPower, 0x2F7B30A7u)
+FENGINE_ACTION(FaSetSystemControllerPowerFromInput, "faSetSystemControllerPowerFromInput",
+               VerbControllerPowerFromInput, 0x2E4B2E85u)
+FENGINE_ACTION(FaSetGearboxTorque, "faSetGearboxTorque", VerbNodeFloat, 0x3906F5DCu)
 FENGINE_FUNCTION(FfInTriggerZone, "ffInTriggerZone", VerbNodeNode, 0xBC1921D3u)
 FENGINE_FUNCTION(FfCrossedTriggerPlane, "ffCrossedTriggerPlane", VerbCrossedTriggerPlane, 0x7FFC7FC6u)
 FENGINE_ACTION(FaEnableJoint, "faEnableJoint", VerbNodeFlag, 0x597147B2u)
@@ -687,6 +725,7 @@ FENGINE_ACTION(FaSwitchOffEffect, "faSwitchOffEffect", VerbNode, 0x59724EB8u)
 FENGINE_ACTION(FaRestartEffect, "faRestartEffect", VerbNode, 0x59724EB8u)
 FENGINE_ACTION(FaOffsetEffect, "faOffsetEffect", VerbNodeFloat, 0x3906F5DCu)
 FENGINE_ACTION(FaSetAudioStreamEmitterVolume, "faSetAudioStreamEmitterVolume", VerbNodeByte, 0x999E236Eu)
+FENGINE_ACTION(FaSetLightColour, "faSetLightColour", VerbLightColour, 0x127F42C8u)
 
 // Property tweening of overlays.
 FENGINE_ACTION(FaAlterToPosition, "faAlterToPosition", VerbTweenPair, 0x1477DB00u)
@@ -834,12 +873,17 @@ inline constexpr TFSimpleVerbRow fEngineActionRows[] = {
     fVerbRow("faSetDefaultAnim", FaSetDefaultAnim, PbfFaSetDefaultAnim),
     fVerbRow("faSetNodeCounterAsString", FaSetNodeCounterAsString, PbfFaSetNodeCounterAsString),
     fVerbRow("faSetNodeTimerAsString", FaSetNodeTimerAsString, PbfFaSetNodeTimerAsString),
+    fVerbRow("faSetSystemControllerPower", FaSetSystemControllerPower, PbfFaSetSystemControllerPower),
+    fVerbRow("faSetSystemControllerPowerFromInput", FaSetSystemControllerPowerFromInput,
+             PbfFaSetSystemControllerPowerFromInput),
+    fVerbRow("faSetGearboxTorque", FaSetGearboxTorque, PbfFaSetGearboxTorque),
     fVerbRow("faEnableJoint", FaEnableJoint, PbfFaEnableJoint),
     fVerbRow("faSwitchOnEffect", FaSwitchOnEffect, PbfFaSwitchOnEffect),
     fVerbRow("faSwitchOffEffect", FaSwitchOffEffect, PbfFaSwitchOffEffect),
     fVerbRow("faRestartEffect", FaRestartEffect, PbfFaRestartEffect),
     fVerbRow("faOffsetEffect", FaOffsetEffect, PbfFaOffsetEffect),
     fVerbRow("faSetAudioStreamEmitterVolume", FaSetAudioStreamEmitterVolume, PbfFaSetAudioStreamEmitterVolume),
+    fVerbRow("faSetLightColour", FaSetLightColour, PbfFaSetLightColour),
     fVerbRow("faAlterToPosition", FaAlterToPosition, PbfFaAlterToPosition),
     fVerbRow("faAlterFromPosition", FaAlterFromPosition, PbfFaAlterFromPosition),
     fVerbRow("faAlterPosition", FaAlterPosition, PbfFaAlterPosition),

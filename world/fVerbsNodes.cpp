@@ -14,6 +14,7 @@
 #include "kernel/heap.h"
 #include "kernel/maths/quaternion.h"
 #include "simulation/body.h"
+#include "simulation/systems/simulation_system.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodeCondition.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
@@ -244,6 +245,7 @@ int FaSetVelocity(CFFunctionActionParms* parms) {
     std::memcpy(body->angularVelocity, still, sizeof still);
     std::memcpy(body->savedAngularVelocity, still, sizeof still);
   }
+  if (_TBSimulationSystem* system = fNodeSystem(node)) bcSystemSetVelocity(system, v, 1, 0);
   return 1;
 }
 

@@ -1,5 +1,6 @@
 // Engine verbs on the standard nodes: groups, props, splines, text overlays,
-// controller input, triggers, joints, effects and audio streams.
+// controller input and system controllers, triggers, joints, effects, lights
+// and audio streams.
 #include <cstdio>
 #include <cstring>
 
@@ -9,12 +10,16 @@
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "input/channelMap.h"
+#include "kernel/crc.h"
 #include "kernel/maths/geometry.h"
 #include "kernel/maths/matrix.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/strings.h"
+#include "nodes/CFWorldNodeLight.h"
 #include "simulation/body.h"
 #include "simulation/constraints/joint.h"
+#include "simulation/systems/body_controller.h"
+#include "simulation/systems/simulation_system.h"
 #include "world/CFMode_World.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFWorldNodeStandard.h"
@@ -138,17 +143,23 @@ int FaFollowSpline(CFFunctionActionParms* parms) {
     auto* object = static_cast<CFWorldNodeSimulationObject*>(follower);
     if (object->kind == 0) body = object->body;
   }
-  if (body) {
+  _TBSimulationSystem* system = fNodeSystem(follower);
+  if (body || system) {
     // A frame of no time gives no velocity rather than a division by zero.
     const float perFrame = CFSystem::deltaT60ths != 0.0f ? 60.0f / CFSystem::deltaT60ths : 0.0f;
     float v[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     for (int i = 0; i < 3; ++i) v[i] = (at[i] - follower->currentTransform->position[i]) * perFrame;
-    if (follower->currentTransform->flags & FTRANSFORM_MOVING) {
-      float* velocity = static_cast<CFMovingTransform*>(follower->currentTransform)->motion[0];
-      for (int i = 0; i < 3; ++i) velocity[i] = v[i] / 60.0f;
+    if (system) {
+      bcSystemSetVelocity(system, v, 1, 0);
+      bcSystemSetOrientation(system, next->rotation, BSYSPOS_ORIGIN, 0);
+    } else {
+      if (follower->currentTransform->flags & FTRANSFORM_MOVING) {
+        float* velocity = static_cast<CFMovingTransform*>(follower->currentTransform)->motion[0];
+        for (int i = 0; i < 3; ++i) velocity[i] = v[i] / 60.0f;
+      }
+      bcBodySetVelocity(body, v, BBODYAXES_WORLD);
+      bcBodySetOrientation(body, next->rotation, BBODYPOS_ORIGIN);
     }
-    bcBodySetVelocity(body, v, BBODYAXES_WORLD);
-    bcBodySetOrientation(body, next->rotation, BBODYPOS_ORIGIN);
   } else {
     for (int i = 0; i < 3; ++i) next->position[i] = at[i];
   }
@@ -251,6 +262,49 @@ int FfInputEdge(CFFunctionActionParms* parms) {
   TFVerbNodeInt& p = parametersOf<CFFfInputEdge>(parms);
   _TBIInputChannel* channel = inputChannel(p.node.node, p.value);
   return channel && channel->edge ? 1 : 0;
+}
+
+int FaSetSystemControllerPower(CFFunctionActionParms* parms) {
+  TFVerbControllerPower& p = parametersOf<CFFaSetSystemControllerPower>(parms);
+  _TBSimulationSystem* system = fNodeSystem(p.node.node);
+  if (!system) return 1;
+  if (_TBBodyController* controller = bcSystemGetController(system, p.controllerKey))
+    bcControllerSetPower(controller, p.power);
+  return 1;
+}
+
+int FaSetSystemControllerPowerFromInput(CFFunctionActionParms* parms) {
+  TFVerbControllerPowerFromInput& p = parametersOf<CFFaSetSystemControllerPowerFromInput>(parms);
+  _TBSimulationSystem* system = fNodeSystem(p.node.node);
+  _TBIInputChannel* channel = inputChannel(p.input.node, p.channel);
+  if (!system || !channel) return 1;
+  _TBBodyController* controller = bcSystemGetController(system, p.controllerKey);
+  if (!controller) return 1;
+  float power = channel->max != 0 ? static_cast<float>(channel->value) / static_cast<float>(channel->max) : 0.0f;
+  if (controller->type == BCONTROLLER_GEARBOX) {
+    // A gearbox takes the magnitude and the sign picks the way: its reverse is gear 0, which shifting never
+    // enters or leaves. At 0 it drives neither way, so the gear stays as it is.
+    _TBBodyGearBoxControl& gearbox = controller->params.gearbox;
+    if (power > 0.0f) {
+      if (gearbox.gear == 0 && gearbox.gears > 1) gearbox.gear = 1;
+    } else if (power < 0.0f) {
+      gearbox.gear = 0;
+      power = -power;
+    }
+  }
+  bcControllerSetPower(controller, power);
+  return 1;
+}
+
+int FaSetGearboxTorque(CFFunctionActionParms* parms) {
+  TFVerbNodeFloat& p = parametersOf<CFFaSetGearboxTorque>(parms);
+  _TBSimulationSystem* system = fNodeSystem(p.node.node);
+  if (!system) return 1;
+  // The torque is the scale of the engine's torque graph.
+  _TBBodyController* controller = bcSystemGetController(system, bkStringCRC("gearbox", 0));
+  if (controller && controller->type == BCONTROLLER_GEARBOX && controller->params.gearbox.torque)
+    controller->params.gearbox.torque->scale = p.value;
+  return 1;
 }
 
 int FfInTriggerZone(CFFunctionActionParms* parms) {
@@ -373,6 +427,13 @@ int FaSetAudioStreamEmitterVolume(CFFunctionActionParms* parms) {
   return 1;
 }
 
+int FaSetLightColour(CFFunctionActionParms* parms) {
+  TFVerbLightColour& p = parametersOf<CFFaSetLightColour>(parms);
+  CFWorldNodeLight* light = asType<CFWorldNodeLight>(p.node.node, FNODETYPE_LIGHT);
+  if (light) light->SetColour(p.red, p.green, p.blue);
+  return 1;
+}
+
 FVERB_FACTORY(FfIsAnimating)
 FVERB_FACTORY(FaEnableGroup)
 FVERB_FACTORY(FaShowGroup)
@@ -384,6 +445,9 @@ FVERB_FACTORY(FaSetNodeCounterAsString)
 FVERB_FACTORY(FaSetNodeTimerAsString)
 FVERB_FACTORY(FfTestInputChannel)
 FVERB_FACTORY(FfInputEdge)
+FVERB_FACTORY(FaSetSystemControllerPower)
+FVERB_FACTORY(FaSetSystemControllerPowerFromInput)
+FVERB_FACTORY(FaSetGearboxTorque)
 FVERB_FACTORY(FfInTriggerZone)
 FVERB_FACTORY(FfCrossedTriggerPlane)
 FVERB_FACTORY(FaEnableJoint)
@@ -392,3 +456,4 @@ FVERB_FACTORY(FaSwitchOffEffect)
 FVERB_FACTORY(FaRestartEffect)
 FVERB_FACTORY(FaOffsetEffect)
 FVERB_FACTORY(FaSetAudioStreamEmitterVolume)
+FVERB_FACTORY(FaSetLightColour)

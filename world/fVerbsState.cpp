@@ -1,11 +1,13 @@
 // Engine verbs on a node's counter, timer and flag word, on contacts, and on
-// the physics settings of rigid bodies and the simulation's materials.
+// the physics settings of rigid bodies, simulation systems and the
+// simulation's materials.
 #include "kernel/random.h"
 #include "simulation/body.h"
 #include "simulation/simulation.h"
 #include "simulation/simulation_contact.h"
 #include "simulation/simulation_contacts.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
+#include "simulation/systems/simulation_system.h"
 #include "world/fEngineVerbs.h"
 #include "world/fVerbFactories.h"
 
@@ -44,7 +46,29 @@ bool bodyTouches(const _TBBody* body, bool ground) {
   if (ground) return body->groundContact && body->groundContact->collision.normal[1] > 0.7f;
   return (body->runtimeState & BBODYSTATE_TOUCHING) != 0;
 }
+
+// A system's root body in a simulation answers for it; otherwise the first member that touches.
+bool systemTouches(const _TBSimulationSystem* system, bool ground) {
+  if (system->rootBody && system->rootBody->simulation) return bodyTouches(system->rootBody, ground);
+  for (int i = 0; i < system->bodyCount; ++i)
+    if (system->bodies[i] && bodyTouches(system->bodies[i], ground)) return true;
+  return false;
+}
+
+// Every member body and the root body.
+template <class Visit>
+void forEachSystemBody(_TBSimulationSystem* system, Visit visit) {
+  for (int i = 0; i < system->bodyCount; ++i)
+    if (system->bodies[i]) visit(system->bodies[i]);
+  if (system->rootBody) visit(system->rootBody);
+}
 }  // namespace
+
+_TBSimulationSystem* fNodeSystem(CFWorldNode* node) {
+  if (!node || node->type != FNODETYPE_SIMULATIONOBJECT) return nullptr;
+  auto* object = static_cast<CFWorldNodeSimulationObject*>(node);
+  return object->kind == 1 ? object->system : nullptr;
+}
 
 int FaSetNodeCounter(CFFunctionActionParms* parms) {
   TFVerbNodeNodeInt& p = parametersOf<CFFaSetNodeCounter>(parms);
@@ -139,26 +163,37 @@ int FfIsInContact(CFFunctionActionParms* parms) {
   TFVerbIsInContact& p = parametersOf<CFFfIsInContact>(parms);
   CFWorldNode* node = p.node.node;
   if (!node || node->type != FNODETYPE_SIMULATIONOBJECT) return 0;
+  auto* object = static_cast<CFWorldNodeSimulationObject*>(node);
   _TBBody* body = rigidBody(node);
-  if (!p.other.node) return body && bodyTouches(body, p.ground != 0) ? 1 : 0;
-  if (p.other.node->type != FNODETYPE_SIMULATIONOBJECT) return 0;
-  auto* other = static_cast<CFWorldNodeSimulationObject*>(p.other.node);
-  // A system object owns no system until simulation systems exist: it touches nothing.
-  if (other->kind == 1) return 0;
-  _TBBody* otherBody = rigidBody(other);
-  if (!body || !otherBody || !body->simulation) return 0;
-  return bSimIsBodyInContactWithBody(body->simulation, body, otherBody) ? 1 : 0;
+  _TBSimulationSystem* system = fNodeSystem(node);
+  const bool ground = p.ground != 0;
+  if (!p.other.node) {
+    if (body) return bodyTouches(body, ground) ? 1 : 0;
+    return system && systemTouches(system, ground) ? 1 : 0;
+  }
+  if (_TBSimulationSystem* otherSystem = fNodeSystem(p.other.node))
+    return object->IsInContactWithSystem(otherSystem) ? 1 : 0;
+  _TBBody* otherBody = rigidBody(p.other.node);
+  if (!otherBody) return 0;
+  if (body && body->simulation) return bSimIsBodyInContactWithBody(body->simulation, body, otherBody) ? 1 : 0;
+  if (system && system->simulation)
+    return bSimIsBodyInContactWithSystem(system->simulation, otherBody, system) ? 1 : 0;
+  return 0;
 }
 
 int FaEnableCollision(CFFunctionActionParms* parms) {
   TFVerbNodeFlag& p = parametersOf<CFFaEnableCollision>(parms);
+  // Flag 2 takes the body, or the whole system, out of the collision space.
   if (_TBBody* body = rigidBody(p.node.node)) bcBodySetFlags(body, 2, p.flag ? 0 : 2);
+  if (_TBSimulationSystem* system = fNodeSystem(p.node.node)) bcSystemSetFlags(system, 2, p.flag ? 0 : 2);
   return 1;
 }
 
 int FaSetGravityMultiplier(CFFunctionActionParms* parms) {
   TFVerbNodeFloat& p = parametersOf<CFFaSetGravityMultiplier>(parms);
   if (_TBBody* body = rigidBody(p.node.node)) body->gravityFactor = p.value;
+  if (_TBSimulationSystem* system = fNodeSystem(p.node.node))
+    forEachSystemBody(system, [&](_TBBody* member) { member->gravityFactor = p.value; });
   return 1;
 }
 
@@ -167,7 +202,7 @@ int FaExcludeFromSimulation(CFFunctionActionParms* parms) {
   CFWorldNode* node = p.node.node;
   if (!node || node->type != FNODETYPE_SIMULATIONOBJECT) return 1;
   auto* object = static_cast<CFWorldNodeSimulationObject*>(node);
-  if (object->body) object->ExcludeFromSimulation(p.flag);
+  if (object->body || fNodeSystem(object)) object->ExcludeFromSimulation(p.flag);
   return 1;
 }
 

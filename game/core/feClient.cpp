@@ -4,6 +4,7 @@
 #include "game/core/feClient.h"
 
 #include "demo/DemoBoxWatch.h"
+#include "demo/DemoChainNode.h"
 #include "demo/DemoDancer.h"
 #include "demo/DemoMode.h"
 #include "demo/DemoRoomTour.h"
@@ -41,6 +42,7 @@ void feRegisterClientClasses() {
   frRegisterNodeFactory("CDemoDancer", NodeFactory_CDemoDancer);
   frRegisterNodeFactory("CDemoRoomTour", NodeFactory_CDemoRoomTour);
   frRegisterNodeFactory("CDemoBoxWatch", NodeFactory_CDemoBoxWatch);
+  frRegisterNodeFactory("CDemoChain", NodeFactory_CDemoChain);
 }
 
 void feClientEnterMainLoop() {

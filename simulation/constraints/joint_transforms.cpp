@@ -18,6 +18,7 @@
 #include "simulation/body_maths.h"
 #include "simulation/constraints/joint.h"
 #include "simulation/constraints/joint_transforms.h"
+#include "simulation/systems/simulation_system.h"
 
 namespace {
 
@@ -277,5 +278,8 @@ void bJointUpdateActorNodes(_TBJoint* j, float) {
                       clip->startTime);
     }
   }
-  for (int k = 0; k < 3; ++k) node->position[k] += local[k];
+  // A scaled system's actor keeps its own size: the offset is taken back to it.
+  const _TBSimulationSystem* system = a->system;
+  const float scale = system && (system->flags & BSYSFLAG_SCALED) ? system->scale : 1.0f;
+  for (int k = 0; k < 3; ++k) node->position[k] += local[k] / scale;
 }

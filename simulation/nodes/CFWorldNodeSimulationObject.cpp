@@ -14,6 +14,7 @@
 #include "simulation/constraints/joint.h"
 #include "simulation/constraints/simulation_joints.h"
 #include "simulation/simulation_contacts.h"
+#include "simulation/systems/simulation_system.h"
 #include "simulation/mass_properties.h"
 #include "simulation/nodes/CECSimBody.h"
 #include "simulation/nodes/CFWorldNodeCollisionNode.h"
@@ -449,6 +450,18 @@ _TBSimulationContact* CFWorldNodeSimulationObject::IsInContactWithBody(_TBBody* 
 }
 
 _TBSimulationContact* CFWorldNodeSimulationObject::IsInContactWithSystem(_TBSimulationSystem* other) {
+  if (kind == 1) {
+    if (!system || !system->simulation) return nullptr;
+    // A root body in the simulation stands for the whole system; otherwise each member asks in turn.
+    _TBBody* root = system->rootBody;
+    if (root && root->simulation) return bSimIsBodyInContactWithSystem(root->simulation, root, other);
+    for (int i = 0; i < system->bodyCount; ++i) {
+      _TBBody* member = system->bodies[i];
+      if (!member || !member->simulation) continue;
+      if (_TBSimulationContact* c = bSimIsBodyInContactWithSystem(member->simulation, member, other)) return c;
+    }
+    return nullptr;
+  }
   if (kind != 0 || !body || !body->simulation) return nullptr;
   return bSimIsBodyInContactWithSystem(body->simulation, body, other);
 }

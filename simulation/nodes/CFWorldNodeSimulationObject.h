@@ -101,6 +101,7 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   CFEntityClass* entityClass = nullptr;  // the body class while it is needed
   _TBCollisionGeometry* geometry = nullptr;
   _TBBody* body = nullptr;
+  _TBSimulationSystem* system = nullptr;  // a system object's system
   _TBBody** bodyHandle = &body;
   _TBJoint* pinJoint = nullptr;
   CFWorldNodeSimulation* simulationNode = nullptr;

@@ -153,6 +153,7 @@ _TBSimulationSystem* bSimulationSystemCreate(_TBSimulationSystem* storage, int k
   s->animType = bSimSystemDefaultAnimType;
   s->animBodyMassMultiplier = 1.0f;
   s->scale = 1.0f;
+  s->actorImpulseFraction = -1.0f;
   s->systemNode = groupNode(0x1041, &s->systemNodeBox);
   return s;
 }

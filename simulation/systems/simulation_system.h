@@ -114,6 +114,7 @@ struct _TBSimulationSystem {
   TBSystemPositionCallback positionCallback;
   TBSystemOrientationCallback orientationCallback;
   TBSystemDeleteCallback deleteCallback;
+  float actorImpulseFraction;  // of a member's root-motion impulse; negative (-1 at creation): the default
 };
 
 // Drag flags.

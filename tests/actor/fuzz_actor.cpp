@@ -207,8 +207,8 @@ std::vector<uint8_t> templateActor(int which) {
 // Render-mode data for the draws.
 _TBActRenderMode_Outline outline = {0.5f, 1, 2, 3, 255, 10};
 _TBActRenderMode_Shell shell = {0.5f, 10, 20, 30, 40};
-_TBActRenderMode_Cartoon cartoon = {nullptr, 0, nullptr};
-_TBActRenderMode_EnvironmentMap environment = {nullptr, 1, 64, 1, 0};
+_TBActRenderMode_Cartoon cartoon = {0, 0, 0};
+_TBActRenderMode_EnvironmentMap environment = {0, 1, 64, 1, 0};
 _TBActRenderMode_Colour colour = {1, 2, 3, 4};
 _TBActRenderMode_NormalVector normals = {2.0f};
 _TBActRenderMode_AlphaEdge edge = {10, 200, 4, {0, 0, 1, 0}};

@@ -12,7 +12,9 @@
 #include "actor/meshdraw.h"
 #include "actor/rendermodes.h"
 #include "actor/softskin.h"
+#include "display/light_handle.h"
 #include "display/renderstate.h"
+#include "display/texture_handle.h"
 #include "display/view.h"
 #include "platform/gx/gx_internal.h"
 #include "platform/gx/gx_record.h"
@@ -108,13 +110,13 @@ struct RenderModeTest : ActorTest {
 
 TEST_F(RenderModeTest, EverySetupIsUndoneByItsShutdown) {
   _TBTexture* ramp = addTexture("ramp");
-  _TBActRenderMode_Cartoon cartoon = {ramp, 1, light};
+  _TBActRenderMode_Cartoon cartoon = {bdTextureHandle(ramp), 1, bdLightHandle(light)};
   _TBActRenderMode_Outline outline = {1.5f, 10, 20, 30, 255, 0};
   _TBActRenderMode_Outline outlineTested = {1.5f, 10, 20, 30, 255, 40};
   _TBActRenderMode_OutlineVertexColour outlineVertex = {1.0f, 200};
   _TBActRenderMode_Shell shell = {2.0f, 255, 0, 0, 128};
-  _TBActRenderMode_EnvironmentMap envSeparate = {ramp, 2, 64, 1, 0};
-  _TBActRenderMode_EnvironmentMap envOnePass = {ramp, 1, 64, 1, BENVMAP_ONEPASS | BENVMAP_KONSTALPHA};
+  _TBActRenderMode_EnvironmentMap envSeparate = {bdTextureHandle(ramp), 2, 64, 1, 0};
+  _TBActRenderMode_EnvironmentMap envOnePass = {bdTextureHandle(ramp), 1, 64, 1, BENVMAP_ONEPASS | BENVMAP_KONSTALPHA};
   _TBActRenderMode_Colour colour = {1, 2, 3, 4};
   _TBActRenderMode_OutlineTexture outlineTexture = {100};
   _TBActRenderMode_NormalVector normals = {5.0f};
@@ -148,6 +150,42 @@ TEST_F(RenderModeTest, EverySetupIsUndoneByItsShutdown) {
   }
   // The outline without an alpha reference never touched the alpha test.
   EXPECT_EQ(bRenderState.depth[BDRENDERSTATE_ALPHATEST], 0);
+}
+
+// The cartoon pass names its ramp and light by handle: during the pass the ramp is on stage 1, the
+// ambient's green picks the ramp's row and the light is off, lent to the first hardware light; a light
+// deleted since leaves the pass without one.
+TEST_F(RenderModeTest, TheCartoonPassFindsItsRampAndLightByHandle) {
+  _TBTexture* ramp = addTexture("ramp");  // 4 rows
+  ASSERT_NE(ramp, nullptr);
+  _TBActRenderMode_Cartoon cartoon = {bdTextureHandle(ramp), 2, bdLightHandle(light)};
+  baSetActorRenderMode(inst, 0, BACTRENDERMODE_CARTOON, &cartoon);
+  shader[BACTRENDERMODE_CARTOON].setup(inst, 0);
+  EXPECT_EQ(bRenderState.stageTexture[1], ramp);
+  EXPECT_EQ(gxh::g.ambColor[0].g, 2 * 256 / 4 + 256 / 4 / 2);
+  EXPECT_EQ(light->flags & BLIGHTFLAG_ENABLED, 0u);
+  EXPECT_EQ(light->channel, 1);
+  shader[BACTRENDERMODE_CARTOON].shutdown(inst, 0);
+  EXPECT_EQ(bRenderState.stageTexture[1], nullptr);
+  EXPECT_EQ(light->flags & BLIGHTFLAG_ENABLED, BLIGHTFLAG_ENABLED);
+  bSetNumberOfActiveStages(1, 2);
+  bRenderState.stageAfterTextures = 1;
+
+  _TBLightsource* gone = baCreateLight(nullptr, 0);
+  cartoon.light = bdLightHandle(gone);
+  ASSERT_NE(cartoon.light, 0u);
+  baDeleteLight(gone);
+  EXPECT_EQ(bdLightFromHandle(cartoon.light), nullptr);
+  cartoon.ramp = 0;
+  bUpdateColourChannelStatus();
+  const Snapshot before = Snapshot::take();
+  shader[BACTRENDERMODE_CARTOON].setup(inst, 0);
+  EXPECT_EQ(gxh::g.ambColor[0].g, 0);  // no ramp: row 0
+  EXPECT_EQ(lightWasOn, 0);
+  shader[BACTRENDERMODE_CARTOON].shutdown(inst, 0);
+  bSetNumberOfActiveStages(1, 2);
+  bRenderState.stageAfterTextures = 1;
+  Snapshot::take().expectSame(before, BACTRENDERMODE_CARTOON);
 }
 
 TEST_F(RenderModeTest, ModesWithoutSetupDrawAlike) {

@@ -14,6 +14,7 @@
 #include "actor/actorprep.h"
 #include "actor/meshdraw.h"
 #include "actor/rendermodes.h"
+#include "display/texture_handle.h"
 #include "actor/softskin.h"
 #include "display/gcDisplay.h"
 #include "display/renderstate.h"
@@ -248,7 +249,7 @@ TEST_F(SoftSkinTest, TheEnvironmentModeOnAOneWeightSkinForcesTheProcessorOnlyFor
   ASSERT_NE(a, nullptr) << log;
   _TBActorInstance* i = posed(a);
   _TBTexture* env = addTexture("env");
-  _TBActRenderMode_EnvironmentMap data = {env, 1, 64, 1, BENVMAP_ONEPASS};
+  _TBActRenderMode_EnvironmentMap data = {bdTextureHandle(env), 1, 64, 1, BENVMAP_ONEPASS};
   baSetActorRenderMode(i, 0, BACTRENDERMODE_ENVIRONMENT, &data);
   const std::vector<std::string> calls = drawn(i);
   EXPECT_TRUE(a->skin.flags & BSOFTSKINFLAG_POSITIONSSKINNED);

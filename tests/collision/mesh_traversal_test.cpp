@@ -3,9 +3,11 @@
 // box face and edge filters, instances and the two shape procedures.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "actor/actorinstance.h"
@@ -22,6 +24,9 @@
 using namespace collisiontest;
 
 namespace {
+
+// The first vertex's x of each triangle a recording test was given, in call order.
+std::vector<float>* testedVertices = nullptr;
 
 // Which triangle of the square a test was given: 0 or 1 by its first vertex.
 int squareTriangle(const void* b) { return static_cast<const _TBCollisionTriangle*>(b)->vertex[0][0] == 0.0f ? 0 : 1; }
@@ -133,6 +138,77 @@ TEST_F(Traversal, TriangleFlagsByteAndUserWordReachTheRecords) {
   EXPECT_EQ(out[0].b.mesh, m.get());
   EXPECT_EQ(out[0].b.triangle, 1);
   EXPECT_EQ(out[0].b.userWord, 77u);
+}
+
+// A test that names no feature leaves the records' codes as they came: cleared, so nothing is weeded out as shared.
+TEST_F(Traversal, RecordsWithoutAFeatureAreNeverShared) {
+  MeshPtr m = meshOf(1, kSquare, kSquareTriangles);
+  std::vector<int> unclearedCodes;
+  // Each call scribbles a vertex code over the records it does not return; the next call's records start where
+  // the last call's lay.
+  script.write = [&](int, _TBCollision* o, int max) {
+    for (int i = 0; i < max; ++i) {
+      if (o[i].b.part != 0) unclearedCodes.push_back(o[i].b.part);
+      if (i > 0) o[i].b.part = 2;
+    }
+    return 1;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    _TBCollisionParameters p = params({{-1, -1, -1, 1}, {3, 1, 3, 1}});
+    bCollideAABBMesh(m.get(), nullptr, scriptedTest, &p);
+    EXPECT_EQ(p.count, 2);
+  }
+  EXPECT_TRUE(unclearedCodes.empty());
+}
+
+// Without a box check the tree walk takes the load-time quads and leaves; with one it decodes node by node. Both
+// must test the same triangles in the same order under the same edge flags and leave the same records, for trees of
+// one, two and three triangles and a soup of many.
+TEST_F(Traversal, QuadWalkTestsWhatTheNodeWalkTests) {
+  auto recording = [](const void*, const void* b, const float*, const float*, const float*, int flags,
+                      _TBCollision* out, int) -> int {
+    const auto* t = static_cast<const _TBCollisionTriangle*>(b);
+    testedVertices->insert(testedVertices->end(), {t->vertex[0][0], t->vertex[2][2], t->normal[1], float(flags)});
+    out[0].depth = t->vertex[1][1];
+    return 1;
+  };
+  auto acceptAll = [](const _TBCollisionAABox*, _TBCollisionParameters*) { return 0; };
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> u(0, 1);
+  Positions soup;
+  Indices soupTriangles;
+  for (uint32_t i = 0; i < 600; ++i) {
+    const float x = 20 * u(rng), y = 2 * u(rng), z = 20 * u(rng);
+    soup.push_back({x, y, z});
+    soup.push_back({x + 1.5f * u(rng), y + u(rng) - 0.5f, z});
+    soup.push_back({x + u(rng) - 0.5f, y + u(rng) - 0.5f, z + 1.5f * u(rng)});
+    soupTriangles.push_back({3 * i, 3 * i + 1, 3 * i + 2});
+  }
+  for (size_t n : {size_t(1), size_t(2), size_t(3), soupTriangles.size()}) {
+    tools::CmesMesh recipe = tools::cmesFromTriangles(
+        1, Positions(soup.begin(), soup.begin() + long(3 * n)),
+        Indices(soupTriangles.begin(), soupTriangles.begin() + long(n)));
+    for (size_t t = 0; t < n; ++t) {
+      recipe.triangles[t].flags = uint8_t(0x10 << (t % 3));
+      recipe.triangles[t].userWord = uint32_t(1000 + t);
+    }
+    MeshPtr m = decode(written(recipe));
+    ASSERT_NE(m->quads, nullptr);
+    for (int q = 0; q < 200; ++q) {
+      const float x = 22 * u(rng) - 1, y = 3 * u(rng) - 0.5f, z = 22 * u(rng) - 1, h = 3 * u(rng);
+      std::vector<float> walked[2];
+      std::vector<std::array<uint32_t, 2>> kept[2];
+      for (int pass = 0; pass < 2; ++pass) {
+        testedVertices = &walked[pass];
+        _TBCollisionParameters p =
+            params({{x - h, y - h, z - h, 1}, {x + h, y + 0.5f * h, z + h, 1}}, BCOLLFLAG_USERWORD | BCOLLFLAG_DEPTH);
+        bCollideAABBMesh(m.get(), pass == 0 ? nullptr : +acceptAll, recording, &p);
+        for (int i = 0; i < p.count; ++i) kept[pass].push_back({out[i].b.triangle, out[i].b.userWord});
+      }
+      ASSERT_EQ(walked[0], walked[1]) << n << " triangles, query " << q;
+      ASSERT_EQ(kept[0], kept[1]) << n << " triangles, query " << q;
+    }
+  }
 }
 
 // Records merge by time with 0x1, by depth with 0x10, else in order; a full output drops its last record.

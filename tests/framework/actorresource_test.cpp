@@ -4,8 +4,14 @@
 // preparation, mesh changes and the refused level requests.
 #include <gtest/gtest.h>
 
+#include "actor/rendermodes.h"
+#include "display/actor_lights.h"
+#include "display/gcDisplay.h"
+#include "display/light_handle.h"
+#include "display/texture_handle.h"
 #include "framework/CFActorResource.h"
 #include "framework/CFCamera.h"
+#include "framework/CFTextureResource.h"
 #include "tests/framework/actor_resource_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -114,6 +120,67 @@ TEST_F(ActorResource, AFadedActorDrawsInTheAlphaPassOnlyWithItsOutlineOff) {
   a->instance->visibility = 0;
   a->fRenderAlpha();
   EXPECT_EQ(draws.size(), 1u);
+}
+
+// A pass's texture reaches the first word of its mode data as a handle the drawing resolves, once a
+// display frame.
+TEST_F(ActorResource, PassTexturesReachTheirModeDataByHandleOnceAFrame) {
+  auto* a = registered(new CFActorResource(0, "shiny", 4, 0), "pak");
+  static _TBTexture first{}, second{};
+  auto* tex = new CFTextureResource();
+  tex->texture = &first;
+  CFRenderParms* parms = new CFRenderParms();
+  parms->SetRenderMode_EnvironmentMap(0, tex, 1, 64, 1, 0);
+  tex->Release();
+  a->SetRenderParms(parms);
+  loadActors("pak", {{"shiny", actres::actor(0)}});
+  ASSERT_NE(a->instance, nullptr);
+  a->instance->visibility = 1;
+  a->fRenderSolid();
+  ASSERT_EQ(draws.size(), 1u);
+  const uint32_t handle = parms->parms[0][0].u;
+  EXPECT_EQ(bdTextureFromHandle(handle), &first);
+  EXPECT_EQ(a->instance->renderModeData[0], static_cast<void*>(parms->parms[0]));  // what the pass reads
+  // Within the frame the word stands; the next frame takes the texture the resource now has.
+  tex->texture = &second;
+  a->fRenderSolid();
+  EXPECT_EQ(parms->parms[0][0].u, handle);
+  ++bFlipCount;
+  a->fRenderSolid();
+  EXPECT_EQ(bdTextureFromHandle(parms->parms[0][0].u), &second);
+  EXPECT_EQ(parms->parms[0][1].i, 1);  // the other words are the mode's own
+  parms->Release();
+}
+
+// A cartoon pass (a textured pass with an object) reaches the actor layer as the three words its shader
+// reads: the ramp by the handle of its texture resource's texture, the row, and the light by its handle.
+TEST_F(ActorResource, ACartoonPassHandsItsRampRowAndLightAsWords) {
+  auto* a = registered(new CFActorResource(0, "toon", 4, 0), "pak");
+  static _TBTexture ramp{};
+  _TBLightsource light{};
+  auto* tex = new CFTextureResource();
+  tex->texture = &ramp;
+  CFRenderParms* parms = new CFRenderParms();
+  parms->renderMode[0] = FRENDERMODE_TEXTUREDOBJECT;  // made only by code outside the framework
+  parms->texture[0] = tex;
+  parms->textureCount = 1;
+  parms->passObject[0] = new CFRenderPassObject();
+  parms->parms[0][1].i = 2;
+  parms->parms[0][2].u = bdLightHandle(&light);
+  a->SetRenderParms(parms);
+  loadActors("pak", {{"toon", actres::actor(0)}});
+  ASSERT_NE(a->instance, nullptr);
+  a->instance->visibility = 1;
+  a->fRenderSolid();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(a->instance->renderModes[0], BACTRENDERMODE_CARTOON);
+  const auto* data = static_cast<const _TBActRenderMode_Cartoon*>(a->instance->renderModeData[0]);
+  ASSERT_EQ(static_cast<const void*>(data), static_cast<const void*>(parms->parms[0]));
+  EXPECT_EQ(bdTextureFromHandle(data->ramp), &ramp);
+  EXPECT_EQ(data->row, 2);
+  EXPECT_EQ(bdLightFromHandle(data->light), &light);
+  bReleaseLightHandle(&light);
+  parms->Release();
 }
 
 TEST_F(ActorResource, NodeHandlesFollowLoadAndUnload) {

@@ -178,6 +178,7 @@ TEST_F(RenderParms, Replicate) {
   src->passObject[2] = obj;
   src->parms[2][0].i = 77;
   src->parms[2][1].i = 88;
+  src->parms[2][2].u = 0x10003u;  // what the object stands for, by handle
 
   CFRenderParms* dst = new CFRenderParms();
   dst->SetRenderMode_Shell(1, 0.25f, 9, 9, 9, 9);
@@ -192,6 +193,7 @@ TEST_F(RenderParms, Replicate) {
   EXPECT_EQ(dst->textureCount, 1);
   EXPECT_EQ(dst->parms[2][0].i, 77);
   EXPECT_EQ(dst->parms[2][1].i, 88);
+  EXPECT_EQ(dst->parms[2][2].u, 0x10003u);
   EXPECT_EQ(dst->passCount, 3);
   EXPECT_EQ(tex->refCount, 2);
   EXPECT_EQ(obj->refCount, 2);

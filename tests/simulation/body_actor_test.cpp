@@ -18,6 +18,7 @@
 #include "simulation/constraints/joint.h"
 #include "simulation/constraints/joint_transforms.h"
 #include "tests/actor/actor_fixture.h"
+#include "tests/actor/anim_fixture.h"
 
 namespace {
 
@@ -246,6 +247,98 @@ TEST_F(Coupled, RootMotionImpulsesNeverPushIntoAFloorsContact) {
     body->contactSlots[0] = {nullptr, -1};
     bcSimulationRemoveBody(sim, body);
     bcBodyDelete(floor, 0);
+    bcSimulationDelete(sim);
+  }
+}
+
+TEST_F(Coupled, StoredRootMotionIsTheActorsLastMotionSharedOutOverTheSubStepsWithoutAdvancingIt) {
+  // The owner's last update moved the root 0.6 along x over two 60ths: 0.3 a 60th, 18 units a second.
+  const struct {
+    const char* name;
+    uint32_t flags;
+    float lastStep, velocity, lastStepAfter;
+  } cases[] = {
+      {"stored", BCOUPLING_STOREDROOTMOTION, 2.0f, 1.0f + 0.2f * (18.0f - 1.0f), 2.0f},
+      {"stored, an update of no length", BCOUPLING_STOREDROOTMOTION, 0.0f, 0.8f, 0.0f},
+      // Advanced for the sub-step, an actor without a "motion" node reports the root motion it holds as this
+      // sub-step's: 0.6 in a 60th.
+      {"advanced", 0, 2.0f, 1.0f + 0.2f * (36.0f - 1.0f), 1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    _TBSimulation* sim = bcSimulationCreate(nullptr, 16, 0, nullptr, 0, 0, 8, nullptr, 0, 8);
+    bcSimulationSetMethod(sim, EBSimulationMethodType(0), 1, 0, 0, 1.0f / 60);
+    bcSimulationAddBody(sim, body, nullptr, nullptr);
+    bcBodySetActorData(body, instance,
+                       int(BCOUPLING_ACTIVE | BCOUPLING_FOLLOWNODES | BCOUPLING_ROOTMOTION | c.flags), nullptr,
+                       nullptr);
+    bmVanillaVectorSet(instance->rootTranslation, 0.6f, 0, 0, 1);
+    instance->lastTimeStep = c.lastStep;
+    bmVanillaVectorSet(body->velocity, 1, 0, 0, 1);
+    sim->subStepTime = 1.0f / 60;
+    bUpdateAnimation(sim);
+    expectVector(body->velocity, c.velocity, 0, 0);
+    EXPECT_EQ(instance->lastTimeStep, c.lastStepAfter);
+    bcSimulationRemoveBody(sim, body);
+    bcSimulationDelete(sim);
+  }
+}
+
+// Two instances of an actor playing a looping clip, and three bodies in a simulation coupled to them.
+struct Advanced : AnimTest {
+  _TBActorInstance* x = nullptr;
+  _TBActorInstance* y = nullptr;
+
+  void SetUp() override {
+    AnimTest::SetUp();
+    tools::ActrActor recipe;
+    recipe.roots.push_back(node("root", 0, 0x1));
+    tools::ActrSegment walk = animfix::clip("walk", 0, 10, 1);
+    walk.tracks[0].position = animfix::xKeys({{0, 0}, {10, 10}});
+    recipe.segments = {walk};
+    _TBActor* actor = load(recipe);
+    ASSERT_NE(actor, nullptr) << log;
+    x = instanceOf(actor);
+    y = instanceOf(actor);
+    ASSERT_TRUE(x && y);
+    for (_TBActorInstance* i : {x, y})
+      ASSERT_EQ(baQueueAnimNormal(i, actor->segments[0], 1024, 0, BANIMQUEUE_LOOP, nullptr, nullptr, 0), 1);
+  }
+  static int clipTime(const _TBActorInstance* i) { return i->queue[i->currentSlot % i->queueSize].time; }
+};
+
+TEST_F(Advanced, BodiesNextToEachOtherOnOneActorAdvanceItOnceASubStepAndSeparatedByAnotherTwice) {
+  const struct {
+    const char* name;
+    bool middleOnX;  // the ring's bodies are on x, then x or y, then the other
+    int advancesOfX;
+  } cases[] = {{"next to each other", true, 1}, {"separated by y's body", false, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    _TBSimulation* sim = bcSimulationCreate(nullptr, 16, 0, nullptr, 0, 0, 8, nullptr, 0, 8);
+    bcSimulationSetMethod(sim, EBSimulationMethodType(0), 1, 0, 0, 1.0f / 60);
+    _TBActorInstance* ring[3] = {x, c.middleOnX ? x : y, c.middleOnX ? y : x};
+    _TBBody* bodies[3];
+    for (int i = 0; i < 3; ++i) {
+      const float at[4] = {float(i), 0, 0, 1};
+      bodies[i] = bodyOf(sphereGeometry(0.5f, 1), at);
+      bcSimulationAddBody(sim, bodies[i], nullptr, nullptr);
+    }
+    // A newly coupled body goes to the front of the ring.
+    for (int i = 2; i >= 0; --i)
+      bcBodySetActorData(bodies[i], ring[i], int(BCOUPLING_ACTIVE | BCOUPLING_FOLLOWNODES), nullptr, nullptr);
+    ASSERT_EQ(sim->bodyList->next, bodies[0]);
+    ASSERT_EQ(bodies[0]->next, bodies[1]);
+    const int xBefore = clipTime(x), yBefore = clipTime(y);
+    sim->subStepTime = 1.0f / 60;
+    bUpdateAnimation(sim);
+    const int step = clipTime(y) - yBefore;
+    EXPECT_GT(step, 0) << "y advanced once";
+    EXPECT_EQ(clipTime(x) - xBefore, c.advancesOfX * step);
+    for (_TBBody* b : bodies) {
+      bcSimulationRemoveBody(sim, b);
+      bcBodyDelete(b, 0);
+    }
     bcSimulationDelete(sim);
   }
 }

@@ -12,6 +12,8 @@
 #include "kernel/maths/quaternion.h"
 #include "simulation/constraints/joint.h"
 #include "simulation/constraints/simulation_joints.h"
+#include "simulation/systems/simulation_system.h"
+#include "actor/actorinstance.h"
 
 using namespace contactscene;
 
@@ -23,9 +25,9 @@ _TBBody* capsuleBody(Scene& sc, float x, float y, float z) {
 }
 
 TEST(PairRules, JointGroupsSystemsAndCouplings) {
-  int tags[2];
-  auto* system = reinterpret_cast<_TBSimulationSystem*>(&tags[0]);
-  auto* otherSystem = reinterpret_cast<_TBSimulationSystem*>(&tags[1]);
+  _TBSimulationSystem systems[2]{};
+  _TBSimulationSystem* system = &systems[0];
+  _TBSimulationSystem* otherSystem = &systems[1];
   const struct {
     const char* name;
     uint32_t flagsA, flagsB;
@@ -65,6 +67,52 @@ TEST(PairRules, JointGroupsSystemsAndCouplings) {
     EXPECT_EQ(bAllowCollision(a, b), c.allowed);
     EXPECT_EQ(bAllowCollision(b, a), c.allowed);
     a->actorCoupling = b->actorCoupling = nullptr;
+  }
+}
+
+TEST(PairRules, NeighbouringActorNodesOfASystemWithFlag0x4) {
+  // Actor nodes: hip above thigh above shin; a hand elsewhere.
+  _TBActorNodeInstance hip{}, thigh{}, shin{}, hand{};
+  thigh.parent = &hip;
+  shin.parent = &thigh;
+  _TBActorNodeInstance* none = nullptr;
+  const struct {
+    const char* name;
+    uint32_t systemFlags;
+    _TBActorNodeInstance *nodeA, *secondA, *nodeB, *secondB;
+    int allowed;
+  } cases[] = {
+      {"one node", 0x4, &thigh, none, &thigh, none, 0},
+      {"one node without the flag", 0, &thigh, none, &thigh, none, 1},
+      {"A's second node is B's node", 0x4, &hip, &shin, &shin, none, 0},
+      {"B's second node is A's node", 0x4, &hip, none, &hand, &hip, 0},
+      {"A's node is the parent of B's", 0x4, &thigh, none, &shin, none, 0},
+      {"B's node is the parent of A's", 0x4, &shin, none, &thigh, none, 0},
+      {"a grandparent is no neighbour", 0x4, &hip, none, &shin, none, 1},
+      {"unrelated nodes", 0x4, &hand, none, &shin, none, 1},
+      {"no nodes at all", 0x4, none, none, none, none, 1},
+      {"second nodes alike are no neighbours", 0x4, &hip, &hand, &shin, &hand, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene sc;
+    _TBSimulationSystem system{};
+    system.flags = c.systemFlags;
+    _TBBody* a = sc.sphere(0, 0, 0);
+    _TBBody* b = sc.sphere(5, 0, 0);
+    a->system = b->system = &system;
+    _TBBodyActorCoupling ca{0x1, nullptr, {c.nodeA, c.secondA}}, cb{0x1, nullptr, {c.nodeB, c.secondB}};
+    a->actorCoupling = &ca;
+    b->actorCoupling = &cb;
+    EXPECT_EQ(bAllowCollision(a, b), c.allowed);
+    EXPECT_EQ(bAllowCollision(b, a), c.allowed);
+    // Bodies of two systems are not bound by the rule.
+    _TBSimulationSystem other{};
+    other.flags = c.systemFlags;
+    b->system = &other;
+    EXPECT_EQ(bAllowCollision(a, b), 1);
+    a->actorCoupling = b->actorCoupling = nullptr;
+    a->system = b->system = nullptr;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "framework/CFClassRegistry.h"
 #include "framework/CFController.h"
 #include "framework/CFDisplayContext.h"
+#include "framework/CFLightingContext.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFSoundContext.h"
 #include "framework/CFSoundResource.h"
@@ -24,10 +25,14 @@
 #include "actor/actorinstance.h"
 #include "actor/animevent.h"
 #include "input/channelMap.h"
+#include "kernel/crc.h"
 #include "kernel/event.h"
 #include "kernel/random.h"
 #include "simulation/body.h"
 #include "simulation/simulation.h"
+#include "simulation/systems/body_controller.h"
+#include "simulation/systems/simulation_system.h"
+#include "tests/support/fake_lights.h"
 #include "tests/support/fake_standard_nodes.h"
 #include "tests/world/world_fixture.h"
 #include "nodes/CFWorldNodeCamera.h"
@@ -279,6 +284,32 @@ TEST_F(Verbs, NodesAndMotion) {
        [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->nodeFlags, 0xFFFFFFFFu); }},
       {"a missing node does nothing", "faMoveNode", "@nowhere 1 0 0 0", nullptr,
        [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->nextTransform->position[0], 0.0f); }},
+      {"light colour (100, 20, 50) is kept, scales the ranking by 1 / 100 and colours its source",
+       "faSetLightColour", "@lamp 100 20 50 7",
+       [](Verbs& t, CFWorldNode*) {
+         auto* lamp = t.add(bkNew(0x100D) FakeLightNode("lamp"), "lamp");
+         lamp->lightSource = bkNew(0x100D) CFLightsource();  // the node's reference, released with it
+       },
+       [](Verbs& t, CFWorldNode*) {
+         auto* lamp = static_cast<CFWorldNodeLight*>(t.world->FindNodeByCrc(crcOf("lamp"), nullptr, 0));
+         EXPECT_EQ(lamp->red, 100);
+         EXPECT_EQ(lamp->green, 20);
+         EXPECT_EQ(lamp->blue, 50);
+         EXPECT_FLOAT_EQ(lamp->intensityScale, 0.01f);
+         EXPECT_EQ(lamp->lightSource->colour[0], 100);
+         EXPECT_EQ(lamp->lightSource->colour[1], 20);
+         EXPECT_EQ(lamp->lightSource->colour[2], 50);
+       }},
+      {"light colour black keeps an intensity scale of 1; a light without a source only keeps it",
+       "faSetLightColour", "@lamp 0 0 0 0",
+       [](Verbs& t, CFWorldNode*) { t.add(bkNew(0x100D) FakeLightNode("lamp"), "lamp")->intensityScale = 0.5f; },
+       [](Verbs& t, CFWorldNode*) {
+         auto* lamp = static_cast<CFWorldNodeLight*>(t.world->FindNodeByCrc(crcOf("lamp"), nullptr, 0));
+         EXPECT_EQ(lamp->red, 0);
+         EXPECT_FLOAT_EQ(lamp->intensityScale, 1.0f);
+       }},
+      {"light colour on a node that is no light does nothing", "faSetLightColour", "@n 100 20 50 0", nullptr,
+       [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->nodeFlags, 0u); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -532,12 +563,207 @@ TEST_F(Verbs, SimulationObjects) {
   EXPECT_EQ(object->excluded, 1);
   run("faMoveNode", "@crate 3 4 0 0");
   EXPECT_EQ(object->moves, std::vector<float>{25.0f});
-  // A system object owns no system yet: it touches nothing.
+  // A system object without its system yet touches nothing.
   other->kind = 1;
   EXPECT_EQ(evaluate("ffIsInContact", "@crate 0 @rig"), 0);
   EXPECT_EQ(evaluate("ffIsInContact", "@crate 1 @nowhere"), 0);
   object->body = nullptr;
   bcBodyDelete(body, 0);
+}
+
+// A system object "rig" of two member bodies and a root body, with a gearbox keyed "gearbox" and a thruster
+// keyed 0x7777; a body object "crate"; a controller node "pad" with one channel.
+struct SystemRig {
+  FakeSimulationObject* object = nullptr;
+  FakeSimulationObject* crate = nullptr;
+  _TBSimulationSystem* system = nullptr;
+  _TBBodyController gearbox{};
+  _TBBodyController thruster{};
+  _TBControlGraph torque{};
+  _TBControlGraphKey keys[2] = {{0, 400}, {1000, 400}};
+  CFController controller;
+  _TBIInputChannel channel{};
+  _TBIInputChannel* channels[1] = {&channel};
+
+  explicit SystemRig(Verbs& t) {
+    const float at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    system = bSimulationSystemCreate(nullptr, BSYSKIND_RIGID, 0, 0, 2, 0, 2, BSYSFLAG_MEMBERMODE);
+    for (int i = 0; i < 2; ++i) {
+      system->bodies[i] = bcBodyCreate(nullptr, nullptr, nullptr, at, nullptr, BBODYFLAG_DYNAMIC, 0, nullptr);
+      system->bodies[i]->system = system;
+      system->bodies[i]->systemKind = BSYSKIND_RIGID;
+    }
+    system->rootBody = bcBodyCreate(nullptr, nullptr, nullptr, at, nullptr, BBODYFLAG_DYNAMIC, 0, nullptr);
+    system->leadBody = system->bodies[0];
+    gearbox.type = BCONTROLLER_GEARBOX;
+    gearbox.key = bkStringCRC("gearbox", 0);
+    gearbox.params.gearbox.gears = 3;
+    gearbox.params.gearbox.gear = 2;
+    gearbox.params.gearbox.torque = bcControlGraphCreate(&torque, 2, keys, 1.0f);
+    thruster.type = BCONTROLLER_BODYTHRUST;
+    thruster.key = 0x7777;
+    system->controllers[0] = &thruster;
+    system->controllers[1] = &gearbox;
+    object = t.add(bkNew(0x100D) FakeSimulationObject(), "rig");
+    object->kind = 1;
+    object->system = system;
+    crate = t.add(bkNew(0x100D) FakeSimulationObject(), "crate");
+    crate->kind = 0;
+    crate->body = bcBodyCreate(nullptr, nullptr, nullptr, at, nullptr, BBODYFLAG_DYNAMIC, 0, nullptr);
+    auto* pad = t.add(bkNew(0x100D) CFWorldNodeController(0), "pad");
+    channel.max = 32760;
+    controller.channels = channels;
+    controller.channelCount = 1;
+    pad->controller = &controller;
+  }
+  ~SystemRig() {
+    controller.channels = nullptr;
+    controller.channelCount = 0;
+    // The controllers are this rig's own records.
+    system->controllers[0] = system->controllers[1] = nullptr;
+    object->system = nullptr;
+    bcSystemDelete(system);
+    bcBodyDelete(crate->body, 0);
+    crate->body = nullptr;
+  }
+  _TBBody* member(int i) const { return system->bodies[i]; }
+};
+
+TEST_F(Verbs, SystemObjects) {
+  struct Case {
+    const char* name;
+    const char* verb;
+    std::string parameters;
+    std::function<void(SystemRig&)> setup;
+    std::function<void(SystemRig&)> check;
+  };
+  const Case cases[] = {
+      {"controller power by key", "faSetSystemControllerPower", "@rig 0x00007777 0.25", nullptr,
+       [](SystemRig& r) { EXPECT_EQ(r.thruster.params.thrust.power, 0.25f); }},
+      {"controller power with no such key does nothing", "faSetSystemControllerPower", "@rig 0x00001234 0.25",
+       nullptr, [](SystemRig& r) { EXPECT_EQ(r.thruster.params.thrust.power, 0.0f); }},
+      {"controller power on a body object does nothing", "faSetSystemControllerPower", "@crate 0x00007777 0.25",
+       nullptr, [](SystemRig& r) { EXPECT_EQ(r.thruster.params.thrust.power, 0.0f); }},
+      {"a gearbox at -1000 of 32760 goes into reverse with power 1000 / 32760",
+       "faSetSystemControllerPowerFromInput", "@rig @gearbox @pad 0",
+       [](SystemRig& r) { r.channel.value = -1000; },
+       [](SystemRig& r) {
+         EXPECT_EQ(r.gearbox.params.gearbox.gear, 0);
+         EXPECT_FLOAT_EQ(r.gearbox.params.gearbox.throttle, 1000.0f / 32760.0f);
+       }},
+      {"a gearbox in reverse at +half goes forward into gear 1 with power 0.5",
+       "faSetSystemControllerPowerFromInput", "@rig @gearbox @pad 0",
+       [](SystemRig& r) {
+         r.channel.value = 16380;
+         r.gearbox.params.gearbox.gear = 0;
+       },
+       [](SystemRig& r) {
+         EXPECT_EQ(r.gearbox.params.gearbox.gear, 1);
+         EXPECT_FLOAT_EQ(r.gearbox.params.gearbox.throttle, 0.5f);
+       }},
+      {"a gearbox going forward keeps its gear", "faSetSystemControllerPowerFromInput", "@rig @gearbox @pad 0",
+       [](SystemRig& r) { r.channel.value = 16380; },
+       [](SystemRig& r) { EXPECT_EQ(r.gearbox.params.gearbox.gear, 2); }},
+      {"a gearbox released keeps its gear", "faSetSystemControllerPowerFromInput", "@rig @gearbox @pad 0",
+       [](SystemRig& r) {
+         r.channel.value = 0;
+         r.gearbox.params.gearbox.throttle = 0.5f;
+       },
+       [](SystemRig& r) {
+         EXPECT_EQ(r.gearbox.params.gearbox.gear, 2);
+         EXPECT_EQ(r.gearbox.params.gearbox.throttle, 0.0f);
+       }},
+      {"another controller takes the signed value", "faSetSystemControllerPowerFromInput", "@rig 0x00007777 @pad 0",
+       [](SystemRig& r) { r.channel.value = -16380; },
+       [](SystemRig& r) { EXPECT_FLOAT_EQ(r.thruster.params.thrust.power, -0.5f); }},
+      {"no such channel does nothing", "faSetSystemControllerPowerFromInput", "@rig 0x00007777 @pad 1",
+       [](SystemRig& r) { r.channel.value = -16380; },
+       [](SystemRig& r) { EXPECT_EQ(r.thruster.params.thrust.power, 0.0f); }},
+      {"gearbox torque is its torque graph's scale", "faSetGearboxTorque", "@rig 2.5", nullptr,
+       [](SystemRig& r) {
+         EXPECT_EQ(r.torque.scale, 2.5f);
+         EXPECT_FLOAT_EQ(bcControlGraphGetValue(&r.torque, 500.0f, 1), 1000.0f);
+       }},
+      {"gearbox torque needs a gearbox under that name", "faSetGearboxTorque", "@rig 2.5",
+       [](SystemRig& r) { r.gearbox.type = BCONTROLLER_STEERING; },
+       [](SystemRig& r) { EXPECT_EQ(r.torque.scale, 1.0f); }},
+      {"velocity (60, 0, 0) gives every body of the system 60 in world axes", "faSetVelocity", "@rig 60 0 0 0",
+       nullptr,
+       [](SystemRig& r) {
+         EXPECT_EQ(r.member(0)->velocity[0], 60.0f);
+         EXPECT_EQ(r.member(1)->velocity[0], 60.0f);
+         EXPECT_EQ(r.system->rootBody->velocity[0], 60.0f);
+       }},
+      {"collision off takes the system out of the collision space", "faEnableCollision", "@rig 0", nullptr,
+       [](SystemRig& r) {
+         EXPECT_TRUE(r.system->flags & 0x2u);
+         EXPECT_TRUE(r.member(1)->flags & 0x2u);
+       }},
+      {"collision on puts it back", "faEnableCollision", "@rig 1",
+       [](SystemRig& r) { bcSystemSetFlags(r.system, 2, 2); },
+       [](SystemRig& r) { EXPECT_FALSE(r.system->flags & 0x2u); }},
+      {"gravity for every member and the root body", "faSetGravityMultiplier", "@rig 0.5", nullptr,
+       [](SystemRig& r) {
+         EXPECT_EQ(r.member(0)->gravityFactor, 0.5f);
+         EXPECT_EQ(r.member(1)->gravityFactor, 0.5f);
+         EXPECT_EQ(r.system->rootBody->gravityFactor, 0.5f);
+       }},
+      {"a system object is excluded", "faExcludeFromSimulation", "@rig 1", nullptr,
+       [](SystemRig& r) { EXPECT_EQ(r.object->excluded, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      SystemRig rig(*this);
+      if (c.setup) c.setup(rig);
+      run(c.verb, c.parameters);
+      c.check(rig);
+    }
+    while (sector->topLevelRing) sector->topLevelRing->Delete();
+  }
+}
+
+TEST_F(Verbs, SystemContacts) {
+  SystemRig rig(*this);
+  _TBSimulation* sim = bcSimulationCreate(nullptr, 8, 0, nullptr, 0, 0, 0, nullptr, 0, 0);
+  ASSERT_NE(sim, nullptr);
+  _TBBody* crate = rig.crate->body;
+  // The crate's first contact slot names the rig's second member.
+  crate->simulation = sim;
+  crate->contactSlots[0] = {rig.member(1), 0};
+  EXPECT_EQ(evaluate("ffIsInContact", "@crate 0 @rig"), 1);  // a kind-1 other
+  EXPECT_EQ(evaluate("ffIsInContact", "@rig 0 @nowhere"), 0);
+  EXPECT_EQ(evaluate("ffIsInContact", "@rig 0 @crate"), 0);  // the system is in no simulation
+  rig.system->simulation = sim;
+  EXPECT_EQ(evaluate("ffIsInContact", "@rig 0 @crate"), 1);
+  // Alone, a system touches when a member does, or its root body when that is in a simulation.
+  rig.member(1)->runtimeState |= BBODYSTATE_TOUCHING;
+  EXPECT_EQ(evaluate("ffIsInContact", "@rig 0 @nowhere"), 1);
+  rig.system->rootBody->simulation = sim;
+  EXPECT_EQ(evaluate("ffIsInContact", "@rig 0 @nowhere"), 0);
+  rig.system->rootBody->runtimeState |= BBODYSTATE_TOUCHING;
+  EXPECT_EQ(evaluate("ffIsInContact", "@rig 0 @nowhere"), 1);
+  // The rig against another system: its root body in the simulation answers for it, else each member.
+  crate->contactSlots[0] = {};
+  _TBSimulationSystem* other = bSimulationSystemCreate(nullptr, BSYSKIND_RIGID, 0, 0, 0, 0, 0, 0);
+  auto* otherObject = add(bkNew(0x100D) FakeSimulationObject(), "other");
+  otherObject->kind = 1;
+  otherObject->system = other;
+  _TBBody stranger{};
+  stranger.system = other;
+  rig.member(0)->simulation = sim;
+  rig.member(0)->contactSlots[0] = {&stranger, 0};
+  EXPECT_EQ(evaluate("ffIsInContact", "@rig 0 @other"), 0);  // the root body touches nothing of it
+  rig.system->rootBody->simulation = nullptr;
+  EXPECT_EQ(evaluate("ffIsInContact", "@rig 0 @other"), 1);
+  rig.member(0)->contactSlots[0] = {};
+  EXPECT_EQ(evaluate("ffIsInContact", "@rig 0 @other"), 0);
+
+  otherObject->system = nullptr;
+  bcSystemDelete(other);
+  for (_TBBody* b : {crate, rig.member(0), rig.member(1), rig.system->rootBody}) b->simulation = nullptr;
+  rig.system->simulation = nullptr;
+  bcSimulationDelete(sim);
 }
 
 TEST_F(Verbs, RigidBodies) {
@@ -886,6 +1112,8 @@ TEST_F(Verbs, EveryRowHasItsLayoutSignature) {
       {"faSetReverbGeneric", 0x0968AE82u}, {"faSetReverbGameCube", 0x0968AE82u}, {"faSetReverbPC", 0x0968AE82u},
       {"faSetReverbPS2", 0x0968AE82u}, {"faSetReverbXbox", 0x0968AE82u}, {"faSwitchOnEffect", 0x59724EB8u},
       {"faSwitchOffEffect", 0x59724EB8u}, {"faRestartEffect", 0x59724EB8u}, {"faOffsetEffect", 0x3906F5DCu},
+      {"faSetLightColour", 0x127F42C8u}, {"faSetSystemControllerPower", 0x2F7B30A7u},
+      {"faSetSystemControllerPowerFromInput", 0x2E4B2E85u}, {"faSetGearboxTorque", 0x3906F5DCu},
       {"faCameraWobble", 0x73E080F6u}, {"faMakePortalPassable", 0x597147B2u},
       {"faMakePortalTransparent", 0x597147B2u}, {"faForceSectorLoaded", 0x597147B2u},
       {"faLoadRequiredSectors", 0x59724EB8u}, {"faSetSectorsRequiredForRoom", 0x334B22C1u},
