@@ -2,7 +2,8 @@
 // boxes (a 50 x 40 grid, 1.5 apart) gathered under one "collision_node":
 // divided with division 4 (the node's sector loaded), beside the same node
 // undivided (division 0), in the same run. The spheres never sleep, so every
-// step pairs all 50 with the boxes. Each iteration is one step of h = 1/240;
+// step pairs all 50 with the boxes; they fall for two seconds before the
+// timing starts. Each iteration is one step of h = 1/240;
 // the time reported is the step's collision-detection stopwatch, and the
 // counters give the grouping nodes made and the spheres' lowest height, so
 // that the divided tree is seen to find the same contacts.
@@ -27,6 +28,7 @@ constexpr int kCollisionWatch = 4;       // "collision detection"
 constexpr int kColumns = 50, kRows = 40;
 constexpr float kSpacing = 1.5f;
 constexpr int kSpheres = 50;
+constexpr int kSettleSteps = 480;
 
 const int heapReady = bInitHeap(nullptr, 64u << 20);
 
@@ -87,6 +89,8 @@ struct Scene {
 // The argument is the collision node's division count.
 void BM_FallingSpheresAmongBoxes(benchmark::State& state) {
   Scene scene(int(state.range(0)));
+  // Untimed, the spheres fall for two seconds first, so that every run times them among the boxes.
+  for (int i = 0; i < kSettleSteps; ++i) bcSimulationStep(scene.s, kH, kRun, 0, 0);
   double seconds = 0;
   for (auto _ : state) {
     bcSimulationStep(scene.s, kH, kRun, 0, 0);
