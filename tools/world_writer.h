@@ -67,6 +67,7 @@ struct WorldRoomRecord;
 struct WorldSimulationRecord;
 struct WorldPropRecord;
 struct WorldSimBodyClass;
+struct WorldSimSystemClass;
 struct WorldSimObjectRecord;
 struct WorldCollisionNodeRecord;
 struct WorldJointRecord;
@@ -150,6 +151,8 @@ class WorldScriptWriter {
   WorldScriptWriter& prop(const WorldPropRecord& record, bool plainProp);
   /// A private CECSim* body-class record with all its values.
   WorldScriptWriter& simBodyClass(const WorldSimBodyClass& record);
+  /// A private CECSimSystem* class record with all its values.
+  WorldScriptWriter& simSystemClass(const WorldSimSystemClass& record);
   /// A simulation object's values after the node record: advanced, prop, kind and body.
   WorldScriptWriter& simulationObject(const WorldSimObjectRecord& record);
   /// A collision-tree node's seven flag ints and division count after the node record.

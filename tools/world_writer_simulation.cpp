@@ -1,5 +1,7 @@
 #include "tools/world_writer_simulation.h"
 
+#include "simulation/nodes/CECSimSystem.h"
+
 namespace tools {
 
 namespace {
@@ -19,7 +21,34 @@ const ClassInfo* find(const std::string& name) {
     if (name == c.name) return &c;
   return nullptr;
 }
+constexpr const TFEntityClassDescriptor* kSystemClasses[] = {
+    &fSimSystemDescriptor,
+    &fSimSystemRagDollDescriptor,
+    &fSimSystemBuoyancyDescriptor,
+    &fSimSystemBuoyancyBoxDescriptor,
+    &fSimSystemBuoyancyConeDescriptor,
+    &fSimSystemBuoyancyMeshDescriptor,
+    &fSimSystemBuoyancyCylinderDescriptor,
+    &fSimSystemBuoyancySphereDescriptor,
+    &fSimSystemBuoyancyCapsuleDescriptor,
+    &fSimSystemBuoyancyPlaneDescriptor,
+};
+const TFEntityClassDescriptor* findSystem(const std::string& name) {
+  for (const TFEntityClassDescriptor* d : kSystemClasses)
+    if (name == d->name) return d;
+  return nullptr;
+}
 }  // namespace
+
+int32_t simSystemValueCount(const std::string& name) {
+  const TFEntityClassDescriptor* d = findSystem(name);
+  return d ? fSimSystemClassValueCount(d->id) : 0;
+}
+
+uint32_t simSystemSignature(const std::string& name) {
+  const TFEntityClassDescriptor* d = findSystem(name);
+  return d ? d->signature : 0;
+}
 
 int32_t simBodyValueCount(const std::string& name) {
   const ClassInfo* c = find(name);
@@ -99,6 +128,52 @@ WorldScriptWriter& WorldScriptWriter::simBodyClass(const WorldSimBodyClass& r) {
   return *this;
 }
 
+WorldScriptWriter& WorldScriptWriter::simSystemClass(const WorldSimSystemClass& r) {
+  entityClass(r.name, 1, 0, r.signature ? r.signature : simSystemSignature(r.name), simSystemValueCount(r.name));
+  integer(r.exclude);
+  for (int k = 0; k < 32; ++k) integer((r.collisionGroups >> (31 - k)) & 1);
+  for (int k = 0; k < 32; ++k) integer((r.ignoredGroups >> (31 - k)) & 1);
+  auto bit = [&](uint32_t word, uint32_t b) { integer((word & b) ? 1 : 0); };
+  integer(r.defaultMaterial).real(r.massMultiplier);
+  for (float f : r.rootOffset) real(f);
+  real(0).real(0).real(0);
+  bit(r.flags, 0x80000000u);
+  bit(r.flags, 0x40000000u);
+  integer(r.animationType).hex8(r.collisionTree).hex8(r.attach);
+  bit(r.flags, 0x20000000u);
+  integer(r.memberCollisionFilter).integer(r.memberNodeOption);
+  bit(r.flags, 0x10000000u);
+  bit(r.flags, 0x08000000u);
+  bit(r.flags, 0x04000000u);
+  for (uint32_t b = 0x80000000u; b >= 0x04000000u; b >>= 1) bit(r.memberFlags, b);
+  real(r.inertiaScale);
+  bit(r.memberFlags, 0x02000000u);
+  real(r.gravityFactor);
+  bit(r.memberFlags, 0x01000000u);
+  real(r.animBodyMassMultiplier).real(r.jointFriction).real(r.jointSize);
+  real(r.jointDamping).real(r.jointSpring).real(r.jointLimitSpring);
+  if (r.name == "SimSystemRagDoll") {
+    real(r.torsoRadius).real(r.torsoLength);
+    for (float f : r.torsoBase) real(f);
+  }
+  if (r.name.rfind("SimSystemBuoyancy", 0) == 0) {
+    real(r.baseLevel).real(r.surfaceArea).real(r.density).real(r.viscosityFactor).real(r.quadraticDrag);
+    if (r.name == "SimSystemBuoyancyBox") {
+      for (float f : r.size) real(f);
+      integer(0).integer(0);
+    } else if (r.name == "SimSystemBuoyancySphere") {
+      real(r.radius);
+    } else if (r.name == "SimSystemBuoyancyCyl" || r.name == "SimSystemBuoyancyCapsule" ||
+               r.name == "SimSystemBuoyancyCone") {
+      real(r.radius).real(r.length).integer(0).integer(0);
+    } else if (r.name == "SimSystemBuoyancyPlane") {
+      for (float f : r.normal) real(f);
+      integer(0).real(0).real(0);
+    }
+  }
+  return *this;
+}
+
 WorldScriptWriter& WorldScriptWriter::simulationObject(const WorldSimObjectRecord& r) {
   advanced(r.advanced).prop(r.prop, false).integer(r.kind);
   if (r.kind == 0) {
@@ -106,8 +181,8 @@ WorldScriptWriter& WorldScriptWriter::simulationObject(const WorldSimObjectRecor
     else simBodyClass(r.body);
     integer(r.compoundRoot);
   } else if (r.kind == 1) {
-    if (r.systemClass.empty()) noEntityClass();
-    else entityClass(r.systemClass, 0, 0, 0, 0);
+    if (r.system.name.empty()) noEntityClass();
+    else simSystemClass(r.system);
     token(r.systemData).integer(r.systemDeploy);
   }
   return *this;

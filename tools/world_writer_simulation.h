@@ -100,6 +100,39 @@ struct WorldSimBodyClass {
   float width = 500.0f, depth = 500.0f;
 };
 
+/// A system class ("SimSystem", "SimSystemRagDoll", "SimSystemBuoyancyBox", ...) with its values; the rag doll
+/// and buoyancy fields used follow the class.
+struct WorldSimSystemClass {
+  std::string name;
+  uint32_t signature = 0;  // 0: the class's own
+  int32_t exclude = 0;
+  uint32_t collisionGroups = 0;
+  uint32_t ignoredGroups = 0;
+  int32_t defaultMaterial = 0;
+  float massMultiplier = 1.0f;
+  float rootOffset[3] = {};
+  uint32_t flags = 0;  // the class's flag word (FSIMSYS_* bits), written one int per bit
+  int32_t animationType = 0;
+  uint32_t collisionTree = 0;  // node name CRCs
+  uint32_t attach = 0;
+  int32_t memberCollisionFilter = 0;
+  int32_t memberNodeOption = 0;
+  uint32_t memberFlags = 0;  // FSIMSYSMEMBER_* bits
+  float inertiaScale = 1.0f;
+  float gravityFactor = 1.0f;
+  float animBodyMassMultiplier = 1.0f;
+  float jointFriction = 0.0f;
+  float jointSize = 0.0f;
+  float jointDamping = 0.0f, jointSpring = 0.0f, jointLimitSpring = 0.0f;
+  float torsoRadius = 0.0f, torsoLength = 0.0f;  // rag doll
+  float torsoBase[3] = {};
+  float baseLevel = 1.0f, surfaceArea = 1.0f, density = 1.0f, viscosityFactor = 1.0f,
+        quadraticDrag = 0.0f;  // buoyancy
+  float size[3] = {1.0f, 1.0f, 1.0f};  // box
+  float radius = 0.5f, length = 1.0f;  // sphere, cylinder, capsule, cone
+  float normal[3] = {0.0f, 1.0f, 0.0f};  // plane
+};
+
 /// A "simulation_object"'s values after the node record.
 struct WorldSimObjectRecord {
   WorldAdvancedRecord advanced;
@@ -107,7 +140,7 @@ struct WorldSimObjectRecord {
   int32_t kind = 0;  // 0 body, 1 system, 2 plain
   WorldSimBodyClass body;  // kind 0; an empty name writes "<noentclass>"
   int32_t compoundRoot = 0;
-  std::string systemClass;  // kind 1: "<noentclass>" when empty
+  WorldSimSystemClass system;  // kind 1; an empty name writes "<noentclass>"
   std::string systemData = "none";
   int32_t systemDeploy = 1;
 };
@@ -145,5 +178,8 @@ struct WorldJointRecord {
 int32_t simBodyValueCount(const std::string& name);
 /// The layout signature of a body class by name (0 for an unknown name).
 uint32_t simBodySignature(const std::string& name);
+/// The number of values and the layout signature of a system class by name (0 for an unknown name).
+int32_t simSystemValueCount(const std::string& name);
+uint32_t simSystemSignature(const std::string& name);
 
 }  // namespace tools

@@ -2,6 +2,7 @@
 
 #include "demo/DemoWorldClasses.h"
 #include "simulation/nodes/CECSimBody.h"
+#include "simulation/nodes/CECSimSystem.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
 #include "world/fEngineVerbs.h"
@@ -12,21 +13,21 @@ constexpr TFEntityClassDescriptor reserved(const char* name, EFEntityClassId id)
   return fDescribeEntityClass(name, id, nullptr, nullptr, 0, TFValueLayout{nullptr, 0, 0}, 0);
 }
 #define RESERVED(n) constexpr TFEntityClassDescriptor kReserved##n = reserved("Reserved class " #n, n);
-RESERVED(3) RESERVED(7) RESERVED(8) RESERVED(9) RESERVED(10) RESERVED(11) RESERVED(12) RESERVED(13) RESERVED(14)
-RESERVED(15) RESERVED(16) RESERVED(17) RESERVED(18) RESERVED(19) RESERVED(20) RESERVED(21) RESERVED(22)
-RESERVED(23) RESERVED(24) RESERVED(27) RESERVED(31) RESERVED(33) RESERVED(34) RESERVED(35) RESERVED(36)
-RESERVED(37) RESERVED(38) RESERVED(39)
+RESERVED(3) RESERVED(7) RESERVED(8) RESERVED(9) RESERVED(10) RESERVED(13) RESERVED(20) RESERVED(21) RESERVED(23)
+RESERVED(24) RESERVED(27) RESERVED(31) RESERVED(34) RESERVED(35) RESERVED(36) RESERVED(37) RESERVED(38) RESERVED(39)
 #undef RESERVED
 
 constexpr const TFEntityClassDescriptor* kClasses[] = {
     &fEntityClassNULLDescriptor, &fDemoBeaconDescriptor, &fDemoSettingsDescriptor, &kReserved3,
     &fSimBodyBoxDescriptor, &fSimBodyDescriptor, &fSimItemDescriptor, &kReserved7,
-    &kReserved8, &kReserved9, &kReserved10, &kReserved11, &kReserved12, &kReserved13, &kReserved14, &kReserved15,
-    &kReserved16, &kReserved17, &kReserved18, &kReserved19, &kReserved20, &kReserved21, &kReserved22, &kReserved23,
+    &kReserved8, &kReserved9, &kReserved10, &fSimSystemBuoyancyBoxDescriptor,
+    &fSimSystemRagDollDescriptor, &kReserved13, &fSimSystemBuoyancyConeDescriptor, &fSimSystemBuoyancyMeshDescriptor,
+    &fSimSystemDescriptor, &fSimSystemBuoyancyCylinderDescriptor, &fSimSystemBuoyancySphereDescriptor,
+    &fSimSystemBuoyancyDescriptor, &kReserved20, &kReserved21, &fSimSystemBuoyancyCapsuleDescriptor, &kReserved23,
     &kReserved24, &fSimBodyCylinderDescriptor, &fSimBodyPlaneDescriptor, &kReserved27,
     &fSimBodyConeDescriptor, &fSimBodyAnimMeshDescriptor, &fSimBodyMeshDescriptor, &kReserved31,
-    &fSimBodySphereDescriptor, &kReserved33, &kReserved34, &kReserved35, &kReserved36, &kReserved37, &kReserved38,
-    &kReserved39, &fSimBodyCapsuleDescriptor,
+    &fSimBodySphereDescriptor, &fSimSystemBuoyancyPlaneDescriptor, &kReserved34, &kReserved35, &kReserved36,
+    &kReserved37, &kReserved38, &kReserved39, &fSimBodyCapsuleDescriptor,
 };
 constexpr int kClassCount = sizeof kClasses / sizeof kClasses[0];
 constinit const TFEntityClassTableData<kClassCount> kClassData = fBuildEntityClassTable(kClasses);

@@ -93,7 +93,10 @@ int fSimClassValueCount(EFEntityClassId id) {
 }
 
 TECSimBodyParameters* CECSimItem::Body() {
-  return classId == FENTCLASS_SIMITEM ? nullptr : reinterpret_cast<TECSimBodyParameters*>(Parameters());
+  // The system classes share the item's fields but hold no body fields.
+  for (const TFEntityClassDescriptor* d = descriptor; d; d = d->parent)
+    if (d == &fSimBodyDescriptor) return reinterpret_cast<TECSimBodyParameters*>(Parameters());
+  return nullptr;
 }
 
 int CECSimItem::Parse(CFWorldFileParser* p) {

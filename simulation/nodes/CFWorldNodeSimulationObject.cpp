@@ -121,7 +121,10 @@ CFWorldNodeSimulationObject::CFWorldNodeSimulationObject() : CFWorldNodeProp(FNO
 CFWorldNodeSimulationObject::~CFWorldNodeSimulationObject() {
   if (CFResourceClient::IsRegistered() && feResourceHandler) feResourceHandler->UnregisterClient(this);
   if (kind == 0) DeleteBody();
+  if (system) bcSystemDelete(system);
   releaseBodyClass();
+  if (simulationData) simulationData->Release();
+  simulationData = nullptr;
   if (character) {
     bkHeapFree(character);
     character = nullptr;
@@ -143,12 +146,7 @@ void CFWorldNodeSimulationObject::ParseNode(CFMode_World* world) {
     ParseBody(world);
     if ((simFlags & FSIMOBJ_CHARACTER) && body) body->contactCallback = Character_ContactCallback;
   } else if (kind == 1) {
-    // System objects are not built yet: their class, data name and deploy location are read and dropped.
-    char name[64];
-    frReleaseEntityClass(p->fGetNextEntityClass(1));
-    p->fGetNextToken(name, sizeof name);
-    deployLocation = p->fGetNextInt();
-    simFlags |= FSIMOBJ_DEFERREDBODY;
+    parseSystem(world);
   }
   SetPollingFlags(FPOLL_POSTUPDATE, FPOLL_POSTUPDATE);
 }

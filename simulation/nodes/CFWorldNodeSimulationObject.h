@@ -10,8 +10,10 @@
 #include "framework/CFResourceClient.h"
 #include "nodes/CFWorldNodeProp.h"
 #include "simulation/simulation.h"
+#include "simulation/systems/simulation_system.h"
 
 class CFWorldNodeSimulation;
+struct TECSimSystemParameters;
 class CFEntityClass;
 struct _TBJoint;
 struct _TBSimulationSystem;
@@ -74,6 +76,9 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   /// The node's resource client loaded (the resource-client entry leads here too).
   int Load(_TBPackageIndex* index) override;
   virtual int LoadBody(_TBPackageIndex* index);
+  /// A system object's system from its class (and data): 1 when it ran to the end or the data is not loaded
+  /// yet, 0 without a transform.
+  virtual int LoadSystem(_TBPackageIndex* index);
   void Unload() override;
   virtual void ExcludeFromSimulation(int exclude);
   /// Joins the nearest simulation node from start up (else the global sector's first); 1 when in one after.
@@ -101,8 +106,9 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   CFEntityClass* entityClass = nullptr;  // the body class while it is needed
   _TBCollisionGeometry* geometry = nullptr;
   _TBBody* body = nullptr;
+  _TBBody** bodyHandle = &body;  // a system object's: its system's lead body
   _TBSimulationSystem* system = nullptr;  // a system object's system
-  _TBBody** bodyHandle = &body;
+  TBSystemDeleteCallback systemDeleteCallback = nullptr;  // the system's own, called after the node lets go
   _TBJoint* pinJoint = nullptr;
   CFWorldNodeSimulation* simulationNode = nullptr;
   uint32_t collisionGroups = 0;
@@ -112,6 +118,17 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   TFSimObjectCharacter* character = nullptr;
 
  private:
+  /// Kind 1: the system class, the data resource and the deploy location.
+  void parseSystem(CFMode_World* world);
+  /// A system object's system deleted (out of its simulation first).
+  void deleteSystem();
+  /// The system's delete callback while a node owns it: a simulation deleting its systems leaves the node
+  /// without one.
+  static void SystemDeleted(_TBSimulationSystem* system);
+  /// The system's members and root body as the class's member fields ask.
+  void setUpSystemMembers(const TECSimSystemParameters* cls);
+  /// Nests the system's collision node under the collision parent.
+  void nestSystemCollision();
   void characterPostUpdate();
   void characterPostSimulation();
   void characterUpdatePosition(int positionChanged, int rotationChanged, float squaredDistance);

@@ -3,6 +3,7 @@
 // the per-frame synchronisation of node and body around the step.
 #include <cstring>
 
+#include "actor/actorinstance.h"
 #include "collision/mesh_hierarchy.h"
 #include "display/gcDisplay.h"
 #include "framework/CFActorResource.h"
@@ -16,6 +17,7 @@
 #include "simulation/nodes/CECSimBody.h"
 #include "simulation/nodes/CFWorldNodeSimulation.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
+#include "simulation/systems/simulation_system.h"
 #include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldSector.h"
@@ -41,6 +43,10 @@ void CFWorldNodeSimulationObject::RegisterResourceClients(CFMode_World* world, u
   if (kind == 0 && collisionResource) {
     SetClientCRC(nameCrc);
     fRegisterResourceClientEx(this, world, a, b, static_cast<EFDeployLocation>(collisionDeploy), 0);
+  } else if (kind == 1 && simulationData) {
+    fRegisterResourceClientEx(simulationData, world, a, b, static_cast<EFDeployLocation>(deployLocation), 0);
+    SetClientCRC(nameCrc);
+    fRegisterResourceClientEx(this, world, a, b, static_cast<EFDeployLocation>(deployLocation), 0);
   }
 }
 
@@ -48,6 +54,10 @@ void CFWorldNodeSimulationObject::UnregisterResourceClients() {
   CFWorldNodeProp::UnregisterResourceClients();
   if (kind == 0 && collisionResource && CFResourceClient::IsRegistered() && feResourceHandler)
     feResourceHandler->UnregisterClient(this);
+  if (kind == 1 && simulationData && feResourceHandler) {
+    if (simulationData->IsRegistered()) feResourceHandler->UnregisterClient(simulationData);
+    if (CFResourceClient::IsRegistered()) feResourceHandler->UnregisterClient(this);
+  }
 }
 
 int CFWorldNodeSimulationObject::Load(_TBPackageIndex* index) {
@@ -64,7 +74,8 @@ int CFWorldNodeSimulationObject::Load(_TBPackageIndex* index) {
     if (body->geometry && body->geometry->type == BBODYTYPE_NEVER) return LoadBody(index);
     return 1;
   }
-  if (kind != 1 && body && character) rearmCharacter(1);
+  if (kind == 1) return LoadSystem(index);
+  if (body && character) rearmCharacter(1);
   return 0;
 }
 
@@ -94,6 +105,7 @@ int CFWorldNodeSimulationObject::LoadBody(_TBPackageIndex*) {
 }
 
 void CFWorldNodeSimulationObject::Unload() {
+  if (kind == 1) deleteSystem();
   if (kind == 0 && body) {
     if (simFlags & FSIMOBJ_DEFERREDBODY) {
       DeleteBody();
@@ -143,6 +155,8 @@ void CFWorldNodeSimulationObject::setDrivenFlag(bool on) {
 
 int CFWorldNodeSimulationObject::fSwitchSimulation(CFWorldNode* start, CFWorldSector* givenSector) {
   if (body) simulationNode = body->simulation ? static_cast<CFWorldNodeSimulation*>(body->simulation->owner) : nullptr;
+  if (system)
+    simulationNode = system->simulation ? static_cast<CFWorldNodeSimulation*>(system->simulation->owner) : nullptr;
   CFWorldNodeSimulation* target = nullptr;
   const bool excluded = (simFlags & FSIMOBJ_EXCLUDED) ||
                         ((simFlags & FSIMOBJ_PAUSED) && pauseType == FSIMPAUSE_EXCLUDE);
@@ -161,6 +175,7 @@ int CFWorldNodeSimulationObject::fSwitchSimulation(CFWorldNode* start, CFWorldSe
     setDrivenFlag(simulationNode != nullptr);
     return simulationNode ? 1 : 0;
   }
+  if (simulationNode && system && system->simulation) bcSimulationRemoveSystem(system->simulation, system);
   if (simulationNode && body && body->simulation) {
     if (pinJoint) bcSimulationRemoveJoint(body->simulation, pinJoint);
     bcSimulationRemoveBody(body->simulation, body);
@@ -174,6 +189,10 @@ int CFWorldNodeSimulationObject::fSwitchSimulation(CFWorldNode* start, CFWorldSe
   setDrivenFlag(true);
   _TBSimulation* s = target;
   if (collisionParent && collisionParent->space != s->space) collisionParent = nullptr;
+  if (system) {
+    bcSimulationAddSystem(s, system, nullptr, collisionParent);
+    return 1;
+  }
   if (!body) return 1;
   bcSimulationAddBody(s, body, nullptr, collisionParent);
   if (pinJoint) bcSimulationAddJoint(s, pinJoint, 0);
@@ -241,7 +260,8 @@ void CFWorldNodeSimulationObject::Pause(int pause, EFSimObjectPauseType type) {
 
 void CFWorldNodeSimulationObject::PostUpdate() {
   CFWorldNodeAdvanced::PostUpdate();
-  if (!body || !body->simulation || !currentTransform) return;
+  const bool inSimulation = (body && body->simulation) || (system && system->simulation);
+  if (!inSimulation || !currentTransform) return;
   CFTransform* current = currentTransform;
   CFTransform* next = nextTransform ? nextTransform : current;
   const bool positionChanged = std::memcmp(next->position, current->position, sizeof current->position) != 0;
@@ -259,6 +279,12 @@ void CFWorldNodeSimulationObject::PostUpdate() {
 
 void CFWorldNodeSimulationObject::UpdatePositionInSimulation(int positionChanged, int rotationChanged,
                                                              float squaredDistance) {
+  if (system && currentTransform) {
+    CFTransform* next = nextTransform ? nextTransform : currentTransform;
+    if (positionChanged) bcSystemSetPosition(system, next->position, BSYSPOS_ORIGIN, 1, 1);
+    if (rotationChanged) bcSystemSetOrientation(system, next->rotation, BSYSPOS_ORIGIN, 1);
+    return;
+  }
   if (!body || !currentTransform) return;
   CFTransform* next = nextTransform ? nextTransform : currentTransform;
   const EBBodyPositionRefType ref = (simFlags & FSIMOBJ_PLACEBYCENTREOFMASS) ? BBODYPOS_CENTREOFMASS : BBODYPOS_ORIGIN;
@@ -281,7 +307,8 @@ void CFWorldNodeSimulationObject::UpdatePositionInSimulation(int positionChanged
 }
 
 void CFWorldNodeSimulationObject::PostSimulation() {
-  if (!body || !body->simulation) return;
+  const bool inSimulation = (body && body->simulation) || (system && system->simulation);
+  if (!inSimulation) return;
   if (bFlipCount == lastPostSimulationFrame) return;
   lastPostSimulationFrame = bFlipCount;
   CFTransform* current = currentTransform;
@@ -292,6 +319,23 @@ void CFWorldNodeSimulationObject::PostSimulation() {
     if (current->flags & FTRANSFORM_MOVING) {
       float v[4];
       bcBodyGetVelocity(body, v, BBODYAXES_WORLD);
+      float* velocity = static_cast<CFMovingTransform*>(current)->motion[0];
+      for (int k = 0; k < 3; ++k) velocity[k] = v[k] * kPer60th;
+    }
+    if ((current->flags & FTRANSFORM_TELEPORTED) && next != current) {
+      std::memcpy(current->position, next->position, sizeof current->position);
+      std::memcpy(current->rotation, next->rotation, sizeof current->rotation);
+    }
+  }
+  _TBActorInstance* actor = actorResource ? actorResource->instance : nullptr;
+  if (system && current && actor && system->animType != BSYSANIM_ANIMATED) {
+    // The actor follows the system: the node follows the actor.
+    CFTransform* next = nextTransform ? nextTransform : current;
+    std::memcpy(next->position, actor->position, sizeof next->position);
+    std::memcpy(next->rotation, actor->orientation, sizeof next->rotation);
+    if ((current->flags & FTRANSFORM_MOVING) && system->leadBody) {
+      float v[4];
+      bcBodyGetVelocity(system->leadBody, v, BBODYAXES_WORLD);
       float* velocity = static_cast<CFMovingTransform*>(current)->motion[0];
       for (int k = 0; k < 3; ++k) velocity[k] = v[k] * kPer60th;
     }

@@ -21,9 +21,12 @@
 #include "simulation/simulation.h"
 #include "simulation/simulation_heap.h"
 #include "simulation/sphere_list.h"
+#include "simulation/systems/biped.h"
 #include "simulation/systems/body_controller.h"
 #include "simulation/systems/simulation_data.h"
 #include "simulation/systems/system_internal.h"
+
+EBSimulationSystemAnimType bSimSystemDefaultAnimType = BSYSANIM_SIMULATED;
 
 namespace {
 
@@ -393,7 +396,10 @@ _TBSimulationSystem* bcSystemCreate(_TBSimulationSystem* storage, _TBSimulationD
   int kind, size = int(sizeof(_TBSimulationSystem));
   switch (data ? data->systemType : -1) {
     case 0: kind = BSYSKIND_RIGID; break;
-    case 1: kind = BSYSKIND_BIPED; break;
+    case 1:
+      kind = BSYSKIND_BIPED;
+      size = int(sizeof(_TBBiped));
+      break;
     case 2:
       kind = BSYSKIND_DRAG;
       size = int(sizeof(_TBSimulationDragSystem));

@@ -60,7 +60,8 @@ enum EBSimulationSystemAnimType : int32_t {
   BSYSANIM_SIMULATED5 = 5,
   BSYSANIM_SIMULATED = 6,  // simulated; the actor follows the bodies
 };
-constexpr EBSimulationSystemAnimType bSimSystemDefaultAnimType = BSYSANIM_SIMULATED;
+/// The animation type new systems start with; 6, changed for a while by makers that want another.
+extern EBSimulationSystemAnimType bSimSystemDefaultAnimType;
 
 enum EBSimulationSystemPositionRefType : int32_t {
   BSYSPOS_ORIGIN = 0,  // the system origin

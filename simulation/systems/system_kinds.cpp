@@ -2,6 +2,8 @@
 // provides its functions; its row here names them (null: nothing to add).
 #include "simulation/body.h"
 #include "simulation/simulation.h"
+#include "simulation/systems/biped.h"
+#include "simulation/systems/buoyancy.h"
 #include "simulation/systems/simulation_system.h"
 
 namespace {
@@ -25,15 +27,19 @@ void dragGroupUpdate(_TBSimulationSystem* system, float) {
   }
 }
 
+void bipedSetup(_TBSimulationSystem* system, _TBSimulationData*) {
+  bBipedSetupFromSystem(static_cast<_TBBiped*>(system));
+}
+
 }  // namespace
 
 const _TBSimulationSystemKind bSimulationSystemKinds[BSYSKIND_COUNT] = {
     {},                                    // 0: none
     {},                                    // 1: rigid group
-    {},                                    // 2: biped
+    {bBipedRefuseData, bipedSetup, bBipedSystemUpdate, nullptr},  // 2: biped
     {},                                    // 3: cloth
     {nullptr, nullptr, dragGroupUpdate, nullptr},  // 4: drag group
     {},                                    // 5: particle system
-    {},                                    // 6: buoyancy
+    {nullptr, nullptr, bBuoyancySystemUpdate, nullptr},  // 6: buoyancy
     {},                                    // 7: soft body
 };

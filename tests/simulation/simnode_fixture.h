@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "simulation/nodes/CECSimBody.h"
+#include "simulation/nodes/CECSimSystem.h"
 #include "simulation/nodes/CFWorldNodeSimulation.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "tests/support/log_capture.h"
@@ -21,22 +22,21 @@ constexpr TFEntityClassDescriptor filler(const char* name, EFEntityClassId id) {
   return fDescribeEntityClass(name, id, nullptr, nullptr, 0, TFValueLayout{nullptr, 0, 0}, 0);
 }
 #define SIMNODE_FILL(n) inline constexpr TFEntityClassDescriptor kFill##n = filler("Place holder " #n, n);
-SIMNODE_FILL(1) SIMNODE_FILL(2) SIMNODE_FILL(3) SIMNODE_FILL(7) SIMNODE_FILL(8) SIMNODE_FILL(9) SIMNODE_FILL(10)
-SIMNODE_FILL(11) SIMNODE_FILL(12) SIMNODE_FILL(13) SIMNODE_FILL(14) SIMNODE_FILL(15) SIMNODE_FILL(16)
-SIMNODE_FILL(17) SIMNODE_FILL(18) SIMNODE_FILL(19) SIMNODE_FILL(20) SIMNODE_FILL(21) SIMNODE_FILL(22)
-SIMNODE_FILL(23) SIMNODE_FILL(24) SIMNODE_FILL(27) SIMNODE_FILL(31) SIMNODE_FILL(33) SIMNODE_FILL(34)
-SIMNODE_FILL(35) SIMNODE_FILL(36) SIMNODE_FILL(37) SIMNODE_FILL(38) SIMNODE_FILL(39)
+SIMNODE_FILL(1) SIMNODE_FILL(2) SIMNODE_FILL(3) SIMNODE_FILL(7) SIMNODE_FILL(8) SIMNODE_FILL(9) SIMNODE_FILL(10) SIMNODE_FILL(13) SIMNODE_FILL(20) SIMNODE_FILL(21)
+SIMNODE_FILL(23) SIMNODE_FILL(24) SIMNODE_FILL(27) SIMNODE_FILL(31) SIMNODE_FILL(34) SIMNODE_FILL(35) SIMNODE_FILL(36) SIMNODE_FILL(37) SIMNODE_FILL(38) SIMNODE_FILL(39)
 #undef SIMNODE_FILL
 
 inline constexpr const TFEntityClassDescriptor* kClasses[] = {
     &fEntityClassNULLDescriptor, &kFill1,  &kFill2,  &kFill3,
     &fSimBodyBoxDescriptor,      &fSimBodyDescriptor,   &fSimItemDescriptor, &kFill7,
-    &kFill8,  &kFill9,  &kFill10, &kFill11, &kFill12, &kFill13, &kFill14, &kFill15,
-    &kFill16, &kFill17, &kFill18, &kFill19, &kFill20, &kFill21, &kFill22, &kFill23,
+    &kFill8,  &kFill9,  &kFill10, &fSimSystemBuoyancyBoxDescriptor,
+    &fSimSystemRagDollDescriptor, &kFill13, &fSimSystemBuoyancyConeDescriptor, &fSimSystemBuoyancyMeshDescriptor,
+    &fSimSystemDescriptor, &fSimSystemBuoyancyCylinderDescriptor, &fSimSystemBuoyancySphereDescriptor,
+    &fSimSystemBuoyancyDescriptor, &kFill20, &kFill21, &fSimSystemBuoyancyCapsuleDescriptor, &kFill23,
     &kFill24, &fSimBodyCylinderDescriptor, &fSimBodyPlaneDescriptor, &kFill27,
     &fSimBodyConeDescriptor, &fSimBodyAnimMeshDescriptor, &fSimBodyMeshDescriptor, &kFill31,
-    &fSimBodySphereDescriptor, &kFill33, &kFill34, &kFill35, &kFill36, &kFill37, &kFill38, &kFill39,
-    &fSimBodyCapsuleDescriptor,
+    &fSimBodySphereDescriptor, &fSimSystemBuoyancyPlaneDescriptor, &kFill34, &kFill35, &kFill36, &kFill37, &kFill38,
+    &kFill39, &fSimBodyCapsuleDescriptor,
 };
 constexpr int kClassCount = sizeof kClasses / sizeof kClasses[0];
 inline constexpr TFEntityClassTableData<kClassCount> kData = fBuildEntityClassTable(kClasses);

@@ -170,13 +170,30 @@ tools::WorldNode seedPhysics() {
   planar.activationDistance = 10.0f;
   planar.axes[0] = 1;
   planar.axes[1] = 2;
+  // System objects: a buoyancy pool and a rag doll from data the package does not hold.
+  auto system = [](const char* name, const char* cls, const char* data) {
+    tools::WorldNode n;
+    n.keyword = "simulation_object";
+    n.name = name;
+    n.record.transformKind = 1;
+    tools::WorldSimObjectRecord r;
+    r.kind = 1;
+    r.system.name = cls;
+    r.system.size[0] = r.system.size[2] = 4.0f;
+    r.system.torsoRadius = 0.3f;
+    r.systemData = data;
+    n.own.simulationObject(r);
+    return n;
+  };
   physics.children = {object("Floor", floor, 0.0f, 0, "<nomesh>"),
                       object("Box", box, 5.0f, 0, "<nomesh>"),
                       root,
                       outer,
                       joint("Hold", ball),
                       joint("Slide", line),
-                      joint("Plane", planar)};
+                      joint("Plane", planar),
+                      system("Pool", "SimSystemBuoyancyBox", "none"),
+                      system("Doll", "SimSystemRagDoll", "ragdoll")};
   return physics;
 }
 

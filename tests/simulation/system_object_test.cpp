@@ -1,0 +1,350 @@
+// System objects: their classes read from a world script, and what a class
+// makes of a system's flags, its members' flags and a buoyancy volume.
+#include <cstring>
+
+#include "simnode_fixture.h"
+#include "sim_fixtures.h"
+#include "simulation/constraints/joint.h"
+#include "simulation/nodes/sim_object_system.h"
+#include "simulation/systems/buoyancy.h"
+#include "tests/simulation/systems/system_fixture.h"
+
+namespace simnode {
+namespace {
+
+using tools::WorldSimSystemClass;
+
+tools::WorldNode systemNode(const std::string& name, const WorldSimSystemClass& cls,
+                            const std::string& data = "ragdoll") {
+  tools::WorldNode n;
+  n.keyword = "simulation_object";
+  n.name = name;
+  n.record.transformKind = 1;
+  tools::WorldSimObjectRecord r;
+  r.kind = 1;
+  r.system = cls;
+  r.systemData = data;
+  r.systemDeploy = 2;
+  n.own.simulationObject(r);
+  return n;
+}
+
+struct SystemObjectTest : SimNodeTest {};
+
+TEST_F(SystemObjectTest, KindOneReadsItsClassDataNameAndDeployLocation) {
+  WorldSimSystemClass doll;
+  doll.name = "SimSystemRagDoll";
+  doll.exclude = 1;
+  doll.collisionGroups = 0x80000001u;
+  doll.ignoredGroups = 0x4;
+  doll.defaultMaterial = 3;
+  doll.massMultiplier = 2.5f;
+  doll.flags = FSIMSYS_STARTASLEEP | FSIMSYS_MEMBERMODEONLY | FSIMSYS_SCALEWITHNODE;
+  doll.animationType = 2;
+  doll.memberCollisionFilter = 1;
+  doll.memberNodeOption = 3;
+  doll.memberFlags = FSIMSYSMEMBER_DYNAMIC | FSIMSYSMEMBER_SWEPT | FSIMSYSMEMBER_NOCONTACTSOLVING;
+  doll.inertiaScale = 0.5f;
+  doll.jointLimitSpring = 7.0f;
+  doll.torsoRadius = 0.25f;
+  doll.torsoBase[1] = 1.5f;
+  WorldSimSystemClass sphere;
+  sphere.name = "SimSystemBuoyancySphere";
+  sphere.baseLevel = 4.0f;
+  sphere.radius = 9.0f;
+  WorldSimSystemClass cylinder;
+  cylinder.name = "SimSystemBuoyancyCyl";
+  cylinder.radius = 2.0f;
+  cylinder.length = 3.0f;
+  tools::WorldSimBodyClass body;  // a body class is no system class
+  ASSERT_TRUE(load({{systemNode("Doll", doll), systemNode("Pool", sphere, "none"), systemNode("Tank", cylinder),
+                     bodyNode("Crate", body)}}));
+
+  CFWorldNodeSimulationObject* o = object("Doll");
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->kind, 1);
+  EXPECT_TRUE(o->simFlags & FSIMOBJ_DEFERREDBODY);
+  EXPECT_TRUE(o->simFlags & FSIMOBJ_EXCLUDED);
+  EXPECT_EQ(o->collisionGroups, 0x80000001u);
+  EXPECT_EQ(o->ignoredGroups, 0x4u);
+  EXPECT_EQ(o->deployLocation, 2);
+  ASSERT_NE(o->simulationData, nullptr);
+  EXPECT_EQ(int(o->simulationData->type), 15);
+  EXPECT_EQ(o->body, nullptr) << "the system is made when the data loads";
+  ASSERT_NE(o->entityClass, nullptr);
+  auto* cls = static_cast<CECSimSystem*>(o->entityClass);
+  EXPECT_EQ(cls->classId, FENTCLASS_SIMSYSTEMRAGDOLL);
+  EXPECT_EQ(cls->Buoyancy(), nullptr);
+  auto* s = static_cast<TECSimSystemRagDollParameters*>(cls->System());
+  EXPECT_EQ(s->defaultMaterial, 3);
+  EXPECT_EQ(s->massMultiplier, 2.5f);
+  EXPECT_EQ(s->systemFlags, FSIMSYS_STARTASLEEP | FSIMSYS_MEMBERMODEONLY | FSIMSYS_SCALEWITHNODE);
+  EXPECT_EQ(s->animationType, 2);
+  EXPECT_EQ(s->memberCollisionFilter, 1);
+  EXPECT_EQ(s->memberNodeOption, 3);
+  EXPECT_EQ(s->memberFlags, FSIMSYSMEMBER_DYNAMIC | FSIMSYSMEMBER_SWEPT | FSIMSYSMEMBER_NOCONTACTSOLVING);
+  EXPECT_EQ(s->inertiaScale, 0.5f);
+  EXPECT_EQ(s->jointLimitSpring, 7.0f);
+  EXPECT_EQ(s->torsoRadius, 0.25f);
+  EXPECT_EQ(s->torsoBase[1], 1.5f);
+  EXPECT_EQ(s->torsoBase[3], 1.0f);
+
+  CFWorldNodeSimulationObject* pool = object("Pool");
+  ASSERT_NE(pool, nullptr);
+  ASSERT_NE(pool->entityClass, nullptr);
+  auto* b = static_cast<TECSimSystemBuoyancySphereParameters*>(static_cast<CECSimSystem*>(pool->entityClass)->Buoyancy());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->baseLevel, 4.0f);
+  EXPECT_EQ(b->radius, 9.0f);
+  auto* round = static_cast<TECSimSystemBuoyancyRoundParameters*>(
+      static_cast<CECSimSystem*>(object("Tank")->entityClass)->Buoyancy());
+  EXPECT_EQ(round->radius, 2.0f);
+  EXPECT_EQ(round->length, 3.0f);
+}
+
+TEST_F(SystemObjectTest, ABodyClassInAKindOneBlockIsLetGo) {
+  tools::WorldNode n;
+  n.keyword = "simulation_object";
+  n.name = "Odd";
+  tools::WorldSimObjectRecord r;
+  r.kind = 1;
+  n.own.advanced(r.advanced).prop(r.prop, false).integer(1).simBodyClass(tools::WorldSimBodyClass{});
+  n.own.token("data").integer(1);
+  LogCapture log;
+  ASSERT_TRUE(load({{n}}));
+  CFWorldNodeSimulationObject* o = object("Odd");
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->entityClass, nullptr);
+  EXPECT_NE(o->simulationData, nullptr);
+  EXPECT_NE(log.Text().find("is no system class"), std::string::npos);
+}
+
+TEST(SystemObjectFlags, ModesFromTheClass) {
+  struct Case {
+    uint32_t flags;
+    uint32_t mode;
+  };
+  const Case cases[] = {
+      {0, 0x300},
+      {FSIMSYS_ROOTBODYMODEONLY, 0x100},
+      {FSIMSYS_MEMBERMODEONLY, 0x200},
+      {FSIMSYS_ROOTBODYMODEONLY | FSIMSYS_MEMBERMODEONLY, 0x300},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fSimSystemModeFlags(c.flags), c.mode) << std::hex << c.flags;
+}
+
+TEST(SystemObjectFlags, CreationFlagsByMemberFilterAndJoints) {
+  struct Case {
+    int filter;
+    uint32_t classFlags;
+    uint32_t flags;
+  };
+  const Case cases[] = {
+      {0, 0, 0x16080},        {1, 0, 0x16084}, {2, 0, 0x16081}, {3, 0, 0x16088},
+      {4, 0, 0x16082},        {5, 0, 0x16080}, {-1, 0, 0x16080},
+      {0, FSIMSYS_JOINTSSETACTORNODES, 0x16880},
+  };
+  for (const Case& c : cases) {
+    TECSimSystemParameters s{};
+    s.memberCollisionFilter = c.filter;
+    s.systemFlags = c.classFlags;
+    EXPECT_EQ(fSimSystemCreationFlags(&s), c.flags) << c.filter;
+  }
+}
+
+TEST(SystemObjectFlags, MemberBodyFlags) {
+  struct Case {
+    const char* name;
+    uint32_t member;
+    uint32_t mask, value;
+  };
+  const Case cases[] = {
+      {"dynamic alone: nothing touched", FSIMSYSMEMBER_DYNAMIC, 0, 0},
+      {"nothing: only the dynamic bit cleared", 0, BBODYFLAG_DYNAMIC, 0},
+      {"never sleep, frozen", FSIMSYSMEMBER_DYNAMIC | FSIMSYSMEMBER_NEVERSLEEP | FSIMSYSMEMBER_FROZEN,
+       BBODYFLAG_NEVERSLEEP | BBODYFLAG_FROZEN, BBODYFLAG_NEVERSLEEP | BBODYFLAG_FROZEN},
+      {"game flag, no rotation, swept, not dynamic",
+       FSIMSYSMEMBER_GAMEFLAG | FSIMSYSMEMBER_NOROTATION | FSIMSYSMEMBER_SWEPT,
+       0x100 | BBODYFLAG_NOROTATION | BBODYFLAG_SWEPT | BBODYFLAG_DYNAMIC,
+       0x100 | BBODYFLAG_NOROTATION | BBODYFLAG_SWEPT},
+      {"inertia and contact bits give no body flags",
+       FSIMSYSMEMBER_DYNAMIC | FSIMSYSMEMBER_ISOTROPICINERTIA | FSIMSYSMEMBER_NOCONTACTSOLVING, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint32_t mask = 1, value = 1;
+    fSimSystemMemberBodyFlags(c.member, &mask, &value);
+    EXPECT_EQ(mask, c.mask);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST_F(SystemObjectTest, BuoyancyVolumesOfEachShape) {
+  auto make = [](EFEntityClassId id) {
+    return static_cast<CECSimSystem*>(fGlobalEntityClassFactories()[id]->factory());
+  };
+  TFSimBuoyancyVolume v;
+
+  CECSimSystem* sphere = make(FENTCLASS_SIMSYSTEMBUOYANCYSPHERE);
+  auto* sp = static_cast<TECSimSystemBuoyancySphereParameters*>(sphere->Buoyancy());
+  sp->radius = 3.0f;
+  sp->density = 1000.0f;
+  sp->viscosityFactor = 2.0f;
+  ASSERT_EQ(fSimSystemBuoyancyVolume(sphere, 10.0f, nullptr, &v), 1);
+  EXPECT_EQ(v.type, BBODYTYPE_SPHERE);
+  EXPECT_EQ(v.shape.sphere.radius, 3.0f);
+  EXPECT_EQ(v.shape.sphere.centre[3], 1.0f);
+  EXPECT_FLOAT_EQ(v.density, 1.0f) << "density over the cube of the world scale";
+  EXPECT_FLOAT_EQ(v.viscosity, 0.0001005f * 2.0f);
+
+  CECSimSystem* plane = make(FENTCLASS_SIMSYSTEMBUOYANCYPLANE);
+  auto* pp = static_cast<TECSimSystemBuoyancyPlaneParameters*>(plane->Buoyancy());
+  pp->normal[1] = 2.0f;
+  ASSERT_EQ(fSimSystemBuoyancyVolume(plane, 1.0f, nullptr, &v), 1);
+  EXPECT_EQ(v.type, BBODYTYPE_PLANE);
+  const float expected[4] = {0, 2, 0, 0};
+  EXPECT_EQ(std::memcmp(&v.shape.plane, expected, sizeof expected), 0) << "the normal as given, w 0";
+
+  CECSimSystem* box = make(FENTCLASS_SIMSYSTEMBUOYANCYBOX);
+  auto* bp = static_cast<TECSimSystemBuoyancyBoxParameters*>(box->Buoyancy());
+  bp->size[0] = 2.0f;
+  bp->size[1] = 4.0f;
+  bp->size[2] = 6.0f;
+  ASSERT_EQ(fSimSystemBuoyancyVolume(box, 1.0f, nullptr, &v), 1);
+  EXPECT_EQ(v.type, BBODYTYPE_BOX);
+  simtest::expectVector(v.shape.box.halfExtents, 1, 2, 3);
+  EXPECT_EQ(v.shape.box.orientation[3], 1.0f);
+
+  struct Round {
+    EFEntityClassId id;
+    EBBodyType type;
+  };
+  for (const Round& r : {Round{FENTCLASS_SIMSYSTEMBUOYANCYCYLINDER, BBODYTYPE_CYLINDER},
+                         Round{FENTCLASS_SIMSYSTEMBUOYANCYCAPSULE, BBODYTYPE_CAPSULE},
+                         Round{FENTCLASS_SIMSYSTEMBUOYANCYCONE, BBODYTYPE_CONE}}) {
+    CECSimSystem* c = make(r.id);
+    auto* p = static_cast<TECSimSystemBuoyancyRoundParameters*>(c->Buoyancy());
+    p->radius = 1.5f;
+    p->length = 2.5f;
+    ASSERT_EQ(fSimSystemBuoyancyVolume(c, 1.0f, nullptr, &v), 1);
+    EXPECT_EQ(v.type, r.type);
+    EXPECT_EQ(v.shape.cone.radius, 1.5f);
+    EXPECT_EQ(v.shape.cone.height, 2.5f);
+    frReleaseEntityClass(c);
+  }
+
+  CECSimSystem* mesh = make(FENTCLASS_SIMSYSTEMBUOYANCYMESH);
+  EXPECT_EQ(fSimSystemBuoyancyVolume(mesh, 1.0f, nullptr, &v), 0) << "no mesh loaded";
+  CECSimSystem* bare = make(FENTCLASS_SIMSYSTEMBUOYANCY);
+  EXPECT_EQ(fSimSystemBuoyancyVolume(bare, 1.0f, nullptr, &v), 0) << "the buoyancy class names no shape";
+  CECSimSystem* data = make(FENTCLASS_SIMSYSTEM);
+  EXPECT_EQ(fSimSystemBuoyancyVolume(data, 1.0f, nullptr, &v), 0);
+  for (CECSimSystem* c : {sphere, plane, box, mesh, bare, data}) frReleaseEntityClass(c);
+}
+
+/// A simulation node over the given system objects.
+std::vector<tools::WorldNode> underPhysics(std::vector<tools::WorldNode> objects) {
+  tools::WorldNode physics = simulationNode("Physics");
+  physics.children = std::move(objects);
+  return {physics};
+}
+
+/// Hands the node's data client a decoded record, as the resource handler does when the package loads.
+void giveData(CFWorldNodeSimulationObject* o, _TBSimulationData* data) {
+  o->simulationData->resource = &data->info;
+  o->simulationData->flags |= FRESCLIENT_LOADED;
+}
+void takeData(CFWorldNodeSimulationObject* o) {
+  o->simulationData->resource = nullptr;
+  o->simulationData->flags &= ~FRESCLIENT_LOADED;
+}
+
+TEST_F(SystemObjectTest, ABuoyancyVolumeIsMadeAtItsNodeInAWorldOfItsScale) {
+  WorldSimSystemClass sphere;
+  sphere.name = "SimSystemBuoyancySphere";
+  sphere.radius = 20.0f;
+  sphere.baseLevel = 5.0f;
+  sphere.density = 1000.0f;
+  sphere.viscosityFactor = 3.0f;
+  tools::WorldNode pool = systemNode("Pool", sphere, "none");
+  pool.record.placement.position[1] = 7.0f;
+  ASSERT_TRUE(load({underPhysics({pool})}, 10.0f));
+  CFWorldNodeSimulationObject* o = object("Pool");
+  ASSERT_NE(o, nullptr);
+  ASSERT_EQ(o->LoadSystem(nullptr), 1);
+  ASSERT_NE(o->system, nullptr);
+  auto* b = static_cast<_TBBuoyancy*>(o->system);
+  EXPECT_EQ(b->kind, BSYSKIND_BUOYANCY);
+  EXPECT_FLOAT_EQ(b->fluid.density, 1.0f);
+  EXPECT_FLOAT_EQ(b->fluid.viscosity, 0.0001005f * 3.0f);
+  EXPECT_TRUE(b->fluid.flags & BBUOYANCY_FIXEDLEVEL);
+  EXPECT_EQ(b->bodies[0]->geometry->type, BBODYTYPE_SPHERE);
+  EXPECT_FLOAT_EQ(b->fluid.surface->worldShape.plane->d, 12.0f) << "the node's height and the base level";
+  EXPECT_EQ(b->owner, o);
+  EXPECT_EQ(o->bodyHandle, &b->leadBody);
+  EXPECT_EQ(b->simulation, static_cast<_TBSimulation*>(simulation("Physics")));
+  EXPECT_EQ(o->simulationNode, simulation("Physics"));
+
+  o->Unload();
+  EXPECT_EQ(o->system, nullptr);
+  EXPECT_EQ(o->bodyHandle, &o->body);
+  EXPECT_EQ(o->LoadSystem(nullptr), 1);
+  EXPECT_NE(o->system, nullptr) << "made again at the next load";
+
+  // A simulation deleting the systems left in it lets the node go.
+  bcSystemDelete(o->system);
+  EXPECT_EQ(o->system, nullptr);
+  EXPECT_EQ(o->bodyHandle, &o->body);
+}
+
+TEST_F(SystemObjectTest, ClassesAndDataThatMakeNoSystem) {
+  WorldSimSystemClass bare;
+  bare.name = "SimSystemBuoyancy";  // outside the table of classes that make systems
+  WorldSimSystemClass data;
+  data.name = "SimSystem";
+  ASSERT_TRUE(load({underPhysics({systemNode("Bare", bare), systemNode("Waiting", data)})}));
+  for (const char* name : {"Bare", "Waiting"}) {
+    SCOPED_TRACE(name);
+    CFWorldNodeSimulationObject* o = object(name);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->LoadSystem(nullptr), 1);
+    EXPECT_EQ(o->system, nullptr);
+    EXPECT_EQ(o->simulationNode, nullptr) << "the common end is skipped";
+    EXPECT_EQ(o->bodyHandle, &o->body);
+  }
+}
+
+TEST_F(SystemObjectTest, ADataSystemWithItsMembersSetUpByTheClass) {
+  struct Case {
+    const char* name;
+    uint32_t memberFlags;
+    bool dynamic;
+  };
+  const Case cases[] = {
+      {"the dynamic flag alone leaves the members", FSIMSYSMEMBER_DYNAMIC, true},
+      {"no flags clears their dynamic bit", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorldSimSystemClass rigid;
+    rigid.name = "SimSystem";
+    rigid.memberFlags = c.memberFlags;
+    rigid.jointFriction = 3.0f;
+    ASSERT_TRUE(load({underPhysics({systemNode("Chain", rigid)})}));
+    CFWorldNodeSimulationObject* o = object("Chain");
+    ASSERT_NE(o, nullptr);
+    systemtest::DataPtr data = systemtest::decode(systemtest::chain(3));
+    giveData(o, data.get());
+    ASSERT_EQ(o->LoadSystem(nullptr), 1);
+    ASSERT_NE(o->system, nullptr);
+    ASSERT_EQ(o->system->bodyCount, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ((o->system->bodies[i]->flags & BBODYFLAG_DYNAMIC) != 0, c.dynamic);
+    EXPECT_EQ(o->system->joints[0]->angularFriction, 3.0f);
+    EXPECT_NE(o->system->simulation, nullptr);
+    o->Unload();
+    takeData(o);
+  }
+}
+
+}  // namespace
+}  // namespace simnode
