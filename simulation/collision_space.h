@@ -30,7 +30,7 @@ struct _TBCollisionNode {
   _TBCollisionPlane* plane;
   uint32_t flags;
   int32_t bodyCount;  // owned nodes in the subtree, itself included
-  int32_t word;
+  void* word;  // spare: the world node that owns a grouping node
   _TBCollisionNode* parkedParent;
   float centre[4];
   float motion[4];

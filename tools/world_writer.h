@@ -69,6 +69,8 @@ struct WorldPropRecord;
 struct WorldSimBodyClass;
 struct WorldSimSystemClass;
 struct WorldSimObjectRecord;
+struct WorldCollisionNodeRecord;
+struct WorldJointRecord;
 struct WorldCameraRecord;
 struct WorldControllerRecord;
 
@@ -156,6 +158,10 @@ class WorldScriptWriter {
   WorldScriptWriter& simulationObject(const WorldSimObjectRecord& record);
   /// A "controller" node's values after the node record (tools/world_writer_controller.h).
   WorldScriptWriter& controller(const WorldControllerRecord& record);
+  /// A collision-tree node's seven flag ints and division count after the node record.
+  WorldScriptWriter& collisionNode(const WorldCollisionNodeRecord& record);
+  /// A joint node's values after the node record.
+  WorldScriptWriter& joint(const WorldJointRecord& record);
   WorldScriptWriter& header(const WorldHeader& header);
   /// "world" and its block.
   WorldScriptWriter& worldBlock(const WorldBlock& block);

@@ -188,4 +188,24 @@ WorldScriptWriter& WorldScriptWriter::simulationObject(const WorldSimObjectRecor
   return *this;
 }
 
+WorldScriptWriter& WorldScriptWriter::collisionNode(const WorldCollisionNodeRecord& r) {
+  integer(r.dynamic).integer(r.automaticBounds).integer(r.noSelfPairs).integer(r.noSiblingsOrList);
+  integer(r.noSiblings).integer(r.notInList).integer(r.ownBox).integer(r.division);
+  return *this;
+}
+
+WorldScriptWriter& WorldScriptWriter::joint(const WorldJointRecord& r) {
+  integer(r.type).hex8(r.nodeA).hex8(r.bodyKeyA).hex8(r.nodeB).hex8(r.bodyKeyB);
+  for (float f : r.anchorB) real(f);
+  integer(r.enabled).integer(r.rows).integer(r.limitRows).integer(r.breakable).integer(r.worldAxes).integer(r.radial);
+  real(r.springFactor).real(r.limitSpringFactor).real(r.dampingFactor).real(r.jointSize);
+  real(r.linearFriction).real(r.angularFriction);
+  if (r.breakable) real(r.breakForce);
+  real(r.activationDistance);
+  for (int32_t a : r.axes) integer(a);
+  for (float f : r.angles) real(f);
+  for (float f : r.parameters) real(f);
+  return *this;
+}
+
 }  // namespace tools

@@ -1,6 +1,7 @@
 // The world-script records of the physical world: the "simulation" node's
 // tuning, the prop part of every simulation object, the simulation item
-// body classes (CECSimBody and its shape classes) and "simulation_object".
+// body classes (CECSimBody and its shape classes), "simulation_object",
+// "collision_node" and "joint".
 #pragma once
 #include <cstdint>
 #include <string>
@@ -142,6 +143,35 @@ struct WorldSimObjectRecord {
   WorldSimSystemClass system;  // kind 1; an empty name writes "<noentclass>"
   std::string systemData = "none";
   int32_t systemDeploy = 1;
+};
+
+/// A "collision_node"'s values after the node record: seven flag ints, then the division count.
+struct WorldCollisionNodeRecord {
+  int32_t dynamic = 0;             // 0x1
+  int32_t automaticBounds = 1;     // 0x40
+  int32_t noSelfPairs = 0;         // 0x4
+  int32_t noSiblingsOrList = 0;    // 0x80
+  int32_t noSiblings = 0;          // 0x100
+  int32_t notInList = 0;           // 0x200
+  int32_t ownBox = 1;              // 0x400, which the reader always sets
+  int32_t division = 0;            // stored as a signed byte; below 2 never divided
+};
+
+/// A "joint"'s values after the node record.
+struct WorldJointRecord {
+  int32_t type = 0;
+  uint32_t nodeA = 0, bodyKeyA = 0;  // name CRCs; node 0 is the world
+  uint32_t nodeB = 0, bodyKeyB = 0;
+  float anchorB[3] = {};
+  int32_t enabled = 1, rows = 1, limitRows = 0, breakable = 0, worldAxes = 0, radial = 0;
+  float springFactor = 1.0f, limitSpringFactor = 1.0f, dampingFactor = 1.0f;
+  float jointSize = 0.0f;
+  float linearFriction = 0.0f, angularFriction = 0.0f;
+  float breakForce = 0.0f;  // written only when breakable
+  float activationDistance = 0.0f;
+  int32_t axes[3] = {0, 1, 2};
+  float angles[4] = {};  // degrees; a pair of zeros is no limit
+  float parameters[10] = {};
 };
 
 /// The number of values a body-class record of that class name holds (0 for an unknown name).

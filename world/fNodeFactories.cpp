@@ -5,6 +5,8 @@
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeController.h"
 #include "nodes/CFWorldNodeProp.h"
+#include "simulation/nodes/CFWorldNodeCollisionNode.h"
+#include "simulation/nodes/CFWorldNodeJoint.h"
 #include "simulation/nodes/CFWorldNodeNavMesh.h"
 #include "simulation/nodes/CFWorldNodePlayer1stPerson.h"
 #include "simulation/nodes/CFWorldNodePlayer3rdPerson.h"
@@ -96,7 +98,7 @@ constexpr TFEngineNodeFactory fEngineNodeFactories[FNODE_NUMENGINEFACTORIES] = {
     {"CFWorldNodeTriggerSphere", 14, 1, true, 0, nullptr},
     {"CFWorldNodeTriggerPlane", 14, 2, true, 0, nullptr},
     {"CFWorldNodeTriggerBeam", 14, 3, true, 0, nullptr},
-    {"CFWorldNodeCollisionNode", 15, 0, true, 19, nullptr},
+    {"CFWorldNodeCollisionNode", 15, 0, true, 19, NodeFactory_CFWorldNodeCollisionNode},
     {"CFWorldNodeSimulation", 16, 0, true, 0, NodeFactory_CFWorldNodeSimulation},
     {"CFWorldNodeCondition", 17, 0, true, 0, NodeFactory_CFWorldNodeCondition},
     {"CFWorldNodeLightMatrix", 18, 0, true, 24, nullptr},
@@ -112,7 +114,7 @@ constexpr TFEngineNodeFactory fEngineNodeFactories[FNODE_NUMENGINEFACTORIES] = {
     {"CFWorldNode", 24, 0, true, 0, NodeFactory_CFWorldNode},
     {"CFWorldNodeAdvanced", 24, 1, true, 0, NodeFactory_CFWorldNodeAdvanced},
     {"CFWorldNodeAudioStreamEmitter", 25, 0, true, 16, nullptr},
-    {"CFWorldNodeJoint", 26, 0, true, 22, nullptr},
+    {"CFWorldNodeJoint", 26, 0, true, 22, NodeFactory_CFWorldNodeJoint},
     {"CFWorldNodeDataTable", 27, 0, true, 20, nullptr},
     {"CFWorldNodeController", 28, 0, true, 0, NodeFactory_CFWorldNodeController},
     {"CFWorldNodeFollowCamera", 3, 0, false, 1, nullptr},

@@ -7,6 +7,7 @@
 #include "kernel/heap.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldFileParser.h"
+#include "world/CFWorldSector.h"
 
 namespace {
 
@@ -195,3 +196,12 @@ void CFWorldNodeSimulation::fReplicateNodeData(CFWorldNode* node) {
 }
 
 CFWorldNode* NodeFactory_CFWorldNodeSimulation() { return bkNew(0x100D) CFWorldNodeSimulation(); }
+
+_TBSimulation* fNearestSimulation(CFWorldNode* node) {
+  CFWorldNode* found = nullptr;
+  for (CFWorldNode* n = node ? node->parent : nullptr; n && !found; n = n->parent)
+    if (n->type == FNODETYPE_SIMULATION) found = n;
+  if (!found && node && node->sector && node->sector->world && node->sector->world->globalSector)
+    found = node->sector->world->globalSector->typeRings[FNODETYPE_SIMULATION];
+  return found ? static_cast<CFWorldNodeSimulation*>(found)->Simulation() : nullptr;
+}

@@ -25,3 +25,7 @@ class CFWorldNodeSimulation : public CFWorldNode, public _TBSimulation {
 };
 
 CFWorldNode* NodeFactory_CFWorldNodeSimulation();
+
+/// The simulation a node joins: that of its nearest ancestor simulation node, else that of the first simulation
+/// node of its world's global sector; null when there is none or its simulation was not created.
+_TBSimulation* fNearestSimulation(CFWorldNode* node);

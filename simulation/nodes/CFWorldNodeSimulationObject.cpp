@@ -17,6 +17,7 @@
 #include "simulation/systems/simulation_system.h"
 #include "simulation/mass_properties.h"
 #include "simulation/nodes/CECSimBody.h"
+#include "simulation/nodes/CFWorldNodeCollisionNode.h"
 #include "simulation/nodes/CFWorldNodeSimulation.h"
 #include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
@@ -201,8 +202,10 @@ void CFWorldNodeSimulationObject::CreateBody() {
   methodMask = method;
   if (cf & FSIMBODY_CLEARSOLVERMETHODS) methodMask |= 0x7;
 
-  // No collision-tree nodes exist yet to give a collision parent.
-  collisionParent = nullptr;
+  CFWorldNode* tree = b->collisionParent;
+  collisionParent = tree && tree->type == FNODETYPE_COLLISIONNODE
+                        ? static_cast<CFWorldNodeCollisionNode*>(tree)->collisionNode
+                        : nullptr;
 
   float q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   if (b->rotation[0] != 0.0f || b->rotation[1] != 0.0f || b->rotation[2] != 0.0f)
@@ -384,8 +387,16 @@ void CFWorldNodeSimulationObject::FixupBody() {
   while (start && start->type != FNODETYPE_SIMULATION) start = start->parent;
   fSwitchSimulation(start, nullptr);
   if ((simFlags & FSIMOBJ_STARTASLEEP) && body) bcBodyDisable(body, 0, 0, 0);
-  if (body && body->simulation && collisionParent && body->collisionNode && body->collisionNode->space &&
-      body->geometry && body->geometry->type != BBODYTYPE_ALWAYS)
+  if (!body || !body->simulation) return;
+  // The nearest collision-tree node above, unless a simulation node or a system object comes first.
+  for (CFWorldNode* n = parent; n && !collisionParent; n = n->parent) {
+    if (n->type == FNODETYPE_SIMULATION) break;
+    if (n->type == FNODETYPE_SIMULATIONOBJECT && static_cast<CFWorldNodeSimulationObject*>(n)->kind == 1) break;
+    if (n->type == FNODETYPE_COLLISIONNODE) collisionParent = static_cast<CFWorldNodeCollisionNode*>(n)->collisionNode;
+  }
+  if (collisionParent && body->collisionNode && body->collisionNode->space &&
+      collisionParent->space == body->collisionNode->space && body->geometry &&
+      body->geometry->type != BBODYTYPE_ALWAYS)
     bcCollisionNodeMove(body->collisionNode, collisionParent);
 }
 

@@ -18,6 +18,7 @@
 #include "simulation/nodes/CFWorldNodeSimulation.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "simulation/systems/simulation_system.h"
+#include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldSector.h"
 
@@ -136,6 +137,8 @@ void CFWorldNodeSimulationObject::SectorUnloaded() {
 
 void CFWorldNodeSimulationObject::PostLoadFixup(CFMode_World* world, int pass) {
   CFWorldNodeProp::PostLoadFixup(world, pass);
+  // The body class kept for a deferred body resolves its node names (its collision-tree node) here.
+  if (entityClass) entityClass->PostLoadFixup(world, pass);
   if (pass == 0 && kind == 0 && body) FixupBody();
 }
 

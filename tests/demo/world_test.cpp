@@ -2,8 +2,9 @@
 // disc's two-sector world, packed as text and as tagged binary; the world
 // reports itself running, its clock node runs the demo's echo action once a
 // second, and its ball watch (a condition over the demo's own function) runs
-// it at each entry of the ball into the right half; its rooms, portals and
-// camera tour are checked in rooms_test.cpp.
+// it at each entry of the ball into the right half, and its swing hangs from
+// its joint node; its rooms, portals and camera tour are checked in
+// rooms_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +29,7 @@ TEST(DemoWorld, TheWorldLoadsAndItsClockTicks) {
     ASSERT_EQ(demo.run(kFrames, "tests/demo/demo_input.txt", std::string("world=") + name), 0) << demo.text("log.txt");
     const std::string log = demo.text("debugLog.txt");
     const std::string running = std::string("CFMode_World: world \"") + name +
-                                "\" running: 2 sectors, 27 nodes, 51 classes, 0 errors, ";
+                                "\" running: 2 sectors, 35 nodes, 51 classes, 0 errors, ";
     const size_t at = log.find(running);
     ASSERT_NE(at, std::string::npos) << log;
     const int loadFrames = std::stoi(log.substr(at + running.size()));
@@ -56,6 +57,18 @@ TEST(DemoWorld, TheWorldLoadsAndItsClockTicks) {
       const float x = std::stof(log.substr(p + 26)), z = std::stof(log.substr(log.find(", ", p) + 2));
       EXPECT_FALSE(x > 2.0f && x < 4.0f && z > 2.0f && z < 4.0f) << x << ", " << z;  // never inside the closed zone
     }
+    // The swing's box keeps its distance from the pivot as it swings; the shelf's four boxes are in two groups.
+    std::vector<float> heights;
+    const std::string swing = "Demo swing: frame ";
+    for (size_t p = log.find(swing); p != std::string::npos; p = log.find(swing, p + 1)) {
+      const std::string line = log.substr(p, log.find('\n', p) - p);
+      SCOPED_TRACE(line);
+      EXPECT_NEAR(std::stof(line.substr(line.find(", bob ") + 6)), 2.24f, 0.05f);
+      heights.push_back(std::stof(line.substr(line.find("at height ") + 10)));
+      EXPECT_NE(line.find(", held; shelf in 2 groups"), std::string::npos);
+    }
+    ASSERT_GE(heights.size(), 2u) << log;
+    EXPECT_NE(heights[0], heights[1]);
     EXPECT_NE(log.find("Resource list is clean"), std::string::npos);
     EXPECT_EQ(log.find(" bytes ["), std::string::npos) << log;
   }
@@ -87,7 +100,7 @@ TEST(DemoWorld, TheChimeWatchPlaysTheChimeByVerbAtTwoSeconds) {
   const DemoRun demo("chime_demoworld");
   ASSERT_EQ(demo.run(220, "tests/demo/demo_input.txt", "world=demoworld"), 0) << demo.text("log.txt");
   const std::string log = demo.text("debugLog.txt");
-  const std::string running = "CFMode_World: world \"demoworld\" running: 2 sectors, 27 nodes, 51 classes, 0 errors, ";
+  const std::string running = "CFMode_World: world \"demoworld\" running: 2 sectors, 35 nodes, 51 classes, 0 errors, ";
   const size_t at = log.find(running);
   ASSERT_NE(at, std::string::npos) << log;
   const int started = std::stoi(log.substr(at + running.size()));

@@ -1,7 +1,8 @@
 // Fuzz target for the world-script reader in both encodings. The first byte
 // picks the encoding (bit 0: binary) and what is read: with bit 2 the rest is
 // a whole script that a world mode reads (header, blocks, node lists), then
-// balances, fixes up, evaluates its conditions for a few frames and frees;
+// balances, fixes up, evaluates its conditions for a few frames (its sectors
+// loaded, unloaded and loaded again) and frees;
 // otherwise the first byte seeds an order of single reads, entity-class
 // records, action lists and expressions included, until the script ends or a
 // read fails.
@@ -88,7 +89,8 @@ tools::WorldNode seedCondition(const char* name, int repeatMode, int depth, cons
   return node;
 }
 
-// A simulation node over a bounded floor plane, a box and a compound of a sphere with a merged capsule.
+// A simulation node over a bounded floor plane, a box, a compound of a sphere with a merged capsule, a divided
+// collision tree of static boxes and joint nodes between them.
 tools::WorldNode seedPhysics() {
   tools::WorldNode physics;
   physics.keyword = "simulation";
@@ -132,6 +134,51 @@ tools::WorldNode seedPhysics() {
   ball.entityClass.signature = 0x02D39272u;
   ball.entityClass.valueCount = 2;
   ball.entityClass.values.real(8.0f).hex8(tools::nameCrc("pad"));
+  // A divided collision tree over four static boxes, one of them under a nested tree.
+  auto tree = [](const char* name, int division) {
+    tools::WorldNode n;
+    n.keyword = "collision_node";
+    n.name = name;
+    tools::WorldCollisionNodeRecord r;
+    r.division = division;
+    n.own.collisionNode(r);
+    return n;
+  };
+  tools::WorldSimBodyClass shelf;
+  shelf.dynamic = 0;
+  tools::WorldNode inner = tree("Inner", 0);
+  inner.children = {object("Shelf0", shelf, 0.5f, 0, "<nomesh>")};
+  tools::WorldNode outer = tree("Shelves", 2);
+  outer.children = {inner, object("Shelf1", shelf, 0.5f, 0, "<nomesh>"), object("Shelf2", shelf, 0.5f, 0, "<nomesh>"),
+                    object("Shelf3", shelf, 0.5f, 0, "<nomesh>")};
+  // Joints: the box to the root sphere, a line with a break force from the world, a planar one by the camera.
+  auto joint = [](const char* name, const tools::WorldJointRecord& r) {
+    tools::WorldNode n;
+    n.keyword = "joint";
+    n.name = name;
+    n.record.transformKind = 1;
+    n.record.placement.position[1] = 4.0f;
+    n.own.joint(r);
+    return n;
+  };
+  tools::WorldJointRecord hold;
+  hold.nodeA = tools::worldNameCrc("Box");
+  hold.nodeB = tools::worldNameCrc("Root");
+  tools::WorldJointRecord line;
+  line.type = 12;
+  line.nodeB = tools::worldNameCrc("Box");
+  line.breakable = 1;
+  line.breakForce = 50.0f;
+  line.jointSize = 0.5f;
+  line.angles[2] = 30.0f;
+  line.parameters[0] = 2.0f;
+  tools::WorldJointRecord planar;
+  planar.type = 16;
+  planar.nodeA = tools::worldNameCrc("Root");
+  planar.rows = 0;
+  planar.activationDistance = 10.0f;
+  planar.axes[0] = 1;
+  planar.axes[1] = 2;
   // System objects: a buoyancy pool and a rag doll from data the package does not hold.
   auto system = [](const char* name, const char* cls, const char* data) {
     tools::WorldNode n;
@@ -147,7 +194,13 @@ tools::WorldNode seedPhysics() {
     n.own.simulationObject(r);
     return n;
   };
-  physics.children = {object("Floor", floor, 0.0f, 0, "<nomesh>"), object("Box", box, 5.0f, 0, "<nomesh>"), root,
+  physics.children = {object("Floor", floor, 0.0f, 0, "<nomesh>"),
+                      object("Box", box, 5.0f, 0, "<nomesh>"),
+                      root,
+                      outer,
+                      joint("Hold", hold),
+                      joint("Slide", line),
+                      joint("Plane", planar),
                       system("Pool", "SimSystemBuoyancyBox", "none"),
                       system("Doll", "SimSystemRagDoll", "ragdoll"), ball};
   return physics;
@@ -384,10 +437,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         world->BalanceBinarySearchTree();
         while (!world->FixupSectors()) {
         }
+        // The sectors load on the first frame, unload on the third and load again on the last.
         for (int frame = 0; frame < 4; ++frame)
           for (int i = 0; i < world->sectorCount; ++i)
             if (CFWorldSector* sector = world->sectorTable[i]) {
               sector->ValidatePollFlags();
+              if (frame == 0 || frame == 3) sector->Load(nullptr);
+              if (frame == 2) sector->Unload();
               sector->fEvalConditions(1);
               sector->PostUpdateNodes();
               sector->EndUpdate();
