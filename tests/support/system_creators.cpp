@@ -29,6 +29,14 @@ _TBBody* surfaceBody(_TBCollisionGeometry* geometry, _TBCollisionTriangleList* l
   return b;
 }
 
+// Every member knows its system and kind, as a system's bodies do.
+void joinMembers(_TBSimulationSystem* s) {
+  for (int i = 0; i < s->bodyCount; ++i) {
+    s->bodies[i]->system = s;
+    s->bodies[i]->systemKind = s->kind;
+  }
+}
+
 }  // namespace
 
 _TBCloth* createCloth(int width, int rows, float spacing, const float* origin, uint32_t clothFlags) {
@@ -73,6 +81,7 @@ _TBCloth* createCloth(int width, int rows, float spacing, const float* origin, u
   cloth->triangleListBody = surfaceBody(&cloth->geometry, &cloth->triangleList);
   cloth->bodies[grid] = cloth->triangleListBody;
   cloth->leadBody = cloth->bodies[0];
+  joinMembers(cloth);
   return cloth;
 }
 
@@ -115,6 +124,7 @@ _TBSoftBody* createSoftBody(const std::vector<std::vector<float>>& positions, co
                                     nullptr);
   }
   soft->leadBody = soft->bodies[0];
+  joinMembers(soft);
   return soft;
 }
 
