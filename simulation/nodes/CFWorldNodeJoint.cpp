@@ -208,6 +208,21 @@ void CFWorldNodeJoint::CreateJoint(CFMode_World*) {
     if (t) t->flags |= FTRANSFORM_CHANGED;
 }
 
+int CFWorldNodeJoint::RebindBodies() {
+  if (!joint) return 0;
+  _TBBody* a = nullptr;
+  _TBBody* b = nullptr;
+  if (nodeA && !(a = bodyOf(nodeA, bodyKeyA))) return 0;
+  if (nodeB && !(b = bodyOf(nodeB, bodyKeyB))) return 0;
+  _TBJoint* head = bJointGetHead(joint);
+  const int n = bJointGetNoof(head);
+  for (int i = 0; i < n; ++i) {
+    head[i].bodyA = a;
+    head[i].bodyB = b;
+  }
+  return 1;
+}
+
 void CFWorldNodeJoint::Update() {
   CFWorldNode::Update();
   if (fActionListEnded) return;  // the list deleted this node

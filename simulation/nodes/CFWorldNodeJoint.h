@@ -50,6 +50,9 @@ class CFWorldNodeJoint : public CFWorldNode {
   void InitialiseFromStructure(void* structure) override;
   /// Makes the joint when both named nodes have their bodies, and adds it to the nearest simulation.
   virtual void CreateJoint(CFMode_World* world);
+  /// Points a joint kept out of its simulation at the named nodes' bodies of now (a reloaded system's members
+  /// are new bodies); 0 when a named node has none, and the joint must stay out.
+  int RebindBodies();
 
   _TBJoint* joint = nullptr;
   uint32_t jointNodeFlags = 0;

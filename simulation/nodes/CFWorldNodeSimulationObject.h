@@ -79,6 +79,9 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   /// A system object's system from its class (and data): 1 when it ran to the end or the data is not loaded
   /// yet, 0 without a transform.
   virtual int LoadSystem(_TBPackageIndex* index);
+  /// The sector's joint nodes naming this node: add 1 makes their joints or brings them back into a
+  /// simulation, add 0 takes them out (before the system goes).
+  void UpdateJointNodes(int add);
   void Unload() override;
   virtual void ExcludeFromSimulation(int exclude);
   /// Joins the nearest simulation node from start up (else the global sector's first); 1 when in one after.

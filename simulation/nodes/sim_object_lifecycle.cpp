@@ -74,7 +74,11 @@ int CFWorldNodeSimulationObject::Load(_TBPackageIndex* index) {
     if (body->geometry && body->geometry->type == BBODYTYPE_NEVER) return LoadBody(index);
     return 1;
   }
-  if (kind == 1) return LoadSystem(index);
+  if (kind == 1) {
+    const int loaded = LoadSystem(index);
+    if (system) UpdateJointNodes(1);
+    return loaded;
+  }
   if (body && character) rearmCharacter(1);
   return 0;
 }
@@ -105,7 +109,11 @@ int CFWorldNodeSimulationObject::LoadBody(_TBPackageIndex*) {
 }
 
 void CFWorldNodeSimulationObject::Unload() {
-  if (kind == 1) deleteSystem();
+  if (kind == 1 && system) {
+    // The joints hold the members: out of the simulation before the members are deleted.
+    UpdateJointNodes(0);
+    deleteSystem();
+  }
   if (kind == 0 && body) {
     if (simFlags & FSIMOBJ_DEFERREDBODY) {
       DeleteBody();

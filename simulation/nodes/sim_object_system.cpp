@@ -12,12 +12,14 @@
 #include "simulation/collision_space.h"
 #include "simulation/constraints/fast_solver.h"
 #include "simulation/constraints/joint.h"
+#include "simulation/constraints/simulation_joints.h"
 #include "simulation/mass_properties.h"
 #include "simulation/simulation.h"
 #include "simulation/systems/buoyancy.h"
 #include "simulation/systems/simulation_data.h"
 #include "simulation/systems/simulation_system.h"
 #include "world/CFWorldSector.h"
+#include "simulation/nodes/CFWorldNodeJoint.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldFileParser.h"
@@ -325,6 +327,27 @@ int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
   nestSystemCollision();
   t->flags |= FTRANSFORM_CHANGED;
   return 1;
+}
+
+void CFWorldNodeSimulationObject::UpdateJointNodes(int add) {
+  CFWorldNode* first = sector ? sector->typeRings[FNODETYPE_JOINT] : nullptr;
+  if (!first) return;
+  CFWorldNode* n = first;
+  do {
+    auto* j = static_cast<CFWorldNodeJoint*>(n);
+    n = n->nextOfType;
+    if (j->nodeA != this && j->nodeB != this) continue;
+    if (!add) {
+      if (j->joint && j->joint->simulation) bcSimulationRemoveJoint(j->joint->simulation, j->joint);
+    } else if (!j->joint) {
+      j->CreateJoint(sector->world);
+    } else if (!j->joint->simulation && j->RebindBodies()) {
+      _TBBody* a = j->joint->bodyA;
+      _TBBody* b = j->joint->bodyB;
+      _TBSimulation* s = a ? a->simulation : b ? b->simulation : nullptr;
+      if (s) bcSimulationAddJoint(s, j->joint, 0);
+    }
+  } while (n && n != first);
 }
 
 void CFWorldNodeSimulationObject::deleteSystem() {

@@ -5,6 +5,7 @@
 #include "simnode_fixture.h"
 #include "sim_fixtures.h"
 #include "simulation/constraints/joint.h"
+#include "simulation/nodes/CFWorldNodeJoint.h"
 #include "simulation/nodes/sim_object_system.h"
 #include "simulation/systems/buoyancy.h"
 #include "tests/simulation/systems/system_fixture.h"
@@ -343,6 +344,71 @@ TEST_F(SystemObjectTest, ADataSystemWithItsMembersSetUpByTheClass) {
     EXPECT_NE(o->system->simulation, nullptr);
     o->Unload();
     takeData(o);
+  }
+}
+
+TEST_F(SystemObjectTest, ItsJointNodesLeaveTheSimulationBeforeTheSystemGoesAndComeBackWithIt) {
+  // Two joint nodes name the system: one as node A (to box B), one as node B (from box C).
+  auto jointNode = [](const char* name, const char* a, const char* b) {
+    tools::WorldJointRecord r;
+    r.nodeA = tools::worldNameCrc(a);
+    r.nodeB = tools::worldNameCrc(b);
+    tools::WorldNode n;
+    n.keyword = "joint";
+    n.name = name;
+    n.record.transformKind = 1;
+    n.own.joint(r);
+    return n;
+  };
+  WorldSimSystemClass rigid;
+  rigid.name = "SimSystem";
+  rigid.memberFlags = FSIMSYSMEMBER_DYNAMIC;
+  tools::WorldSimBodyClass box;
+  ASSERT_TRUE(load({underPhysics({systemNode("Rig", rigid), bodyNode("B", box, 0, 3, 0), bodyNode("C", box, 0, -3, 0),
+                                  jointNode("ToB", "Rig", "B"), jointNode("FromC", "C", "Rig"),
+                                  systemNode("Other", rigid)})}));
+  CFWorldNodeSimulationObject* o = object("Rig");
+  ASSERT_NE(o, nullptr);
+  auto* toB = static_cast<CFWorldNodeJoint*>(node("ToB"));
+  auto* fromC = static_cast<CFWorldNodeJoint*>(node("FromC"));
+  EXPECT_EQ(toB->joint, nullptr) << "no system yet";
+  EXPECT_EQ(fromC->joint, nullptr);
+  systemtest::DataPtr data = systemtest::decode(systemtest::chain(3));
+  giveData(o, data.get());
+  _TBSimulation* physics = simulation("Physics");
+  const int before = physics->jointCount;
+
+  ASSERT_EQ(o->Load(nullptr), 1);
+  ASSERT_NE(o->system, nullptr);
+  _TBJoint* made[2] = {toB->joint, fromC->joint};
+  ASSERT_NE(made[0], nullptr);
+  ASSERT_NE(made[1], nullptr);
+  const int withSystem = physics->jointCount;
+  for (_TBJoint* j : made) EXPECT_EQ(j->simulation, physics);
+
+  o->Unload();
+  EXPECT_EQ(o->system, nullptr);
+  EXPECT_EQ(physics->jointCount, before);
+  for (_TBJoint* j : made) EXPECT_EQ(j->simulation, nullptr);
+
+  // Another system loading in between takes the deleted members' places.
+  CFWorldNodeSimulationObject* other = object("Other");
+  giveData(other, data.get());
+  ASSERT_EQ(other->Load(nullptr), 1);
+  ASSERT_EQ(o->Load(nullptr), 1);
+  ASSERT_NE(o->system, nullptr);
+  EXPECT_EQ(toB->joint, made[0]) << "the kept joints, none new";
+  EXPECT_EQ(fromC->joint, made[1]);
+  EXPECT_EQ(physics->jointCount, withSystem);
+  for (_TBJoint* j : made) EXPECT_EQ(j->simulation, physics);
+  // They hold the new system's members, not the deleted ones.
+  EXPECT_EQ(made[0]->bodyA, o->system->bodies[0]);
+  EXPECT_EQ(made[0]->bodyB, object("B")->body);
+  EXPECT_EQ(made[1]->bodyA, object("C")->body);
+  EXPECT_EQ(made[1]->bodyB, o->system->bodies[0]);
+  for (CFWorldNodeSimulationObject* s : {o, other}) {
+    s->Unload();
+    takeData(s);
   }
 }
 
