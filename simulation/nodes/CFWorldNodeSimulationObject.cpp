@@ -19,6 +19,7 @@
 #include "simulation/nodes/CECSimBody.h"
 #include "simulation/nodes/CFWorldNodeCollisionNode.h"
 #include "simulation/nodes/CFWorldNodeSimulation.h"
+#include "simulation/nodes/sim_object_system.h"
 #include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldFileParser.h"
@@ -298,21 +299,7 @@ void CFWorldNodeSimulationObject::CreateBody() {
     float s[4] = {b->inertiaScale, b->inertiaScale, b->inertiaScale, 1.0f};
     bcBodyScaleMomentOfInertia(body, s);
   }
-  if ((cf & FSIMBODY_SPHERICALINERTIA) && body->geometry) {
-    float(&I)[4][4] = body->geometry->inertia;
-    float m = I[0][0];
-    if (I[1][1] > m) m = I[1][1];
-    if (I[2][2] > m) m = I[2][2];
-    std::memset(I, 0, sizeof I);
-    I[0][0] = I[1][1] = I[2][2] = m;
-    I[3][3] = 1.0f;
-    float(&J)[4][4] = body->geometry->inverseInertia;
-    std::memset(J, 0, sizeof J);
-    const float inv = m > 0.0f ? 1.0f / m : 0.0f;
-    J[0][0] = J[1][1] = J[2][2] = inv;
-    J[3][3] = 1.0f;
-    bBodyUpdateWorldInverseInertia(body);
-  }
+  if (cf & FSIMBODY_SPHERICALINERTIA) fSimBodyIsotropicInertia(body);
   if (b->rotationAxis >= 1 && b->rotationAxis <= 3 && body->geometry) {
     const int axis = b->rotationAxis - 1;
     float(&J)[4][4] = body->geometry->inverseInertia;

@@ -174,24 +174,6 @@ void groupsOf(_TBBody* b, uint32_t groups, uint32_t ignored) {
                                       int(0xFFFF0000u | (ignored & 0xFFFF)), int(ignored), 1, 1);
 }
 
-// Every principal moment becomes the largest.
-void isotropicInertia(_TBBody* body) {
-  if (!body->geometry) return;
-  float(&I)[4][4] = body->geometry->inertia;
-  float m = I[0][0];
-  if (I[1][1] > m) m = I[1][1];
-  if (I[2][2] > m) m = I[2][2];
-  std::memset(I, 0, sizeof I);
-  I[0][0] = I[1][1] = I[2][2] = m;
-  I[3][3] = 1.0f;
-  float(&J)[4][4] = body->geometry->inverseInertia;
-  std::memset(J, 0, sizeof J);
-  const float inv = m > 0.0f ? 1.0f / m : 0.0f;
-  J[0][0] = J[1][1] = J[2][2] = inv;
-  J[3][3] = 1.0f;
-  bBodyUpdateWorldInverseInertia(body);
-}
-
 }  // namespace
 
 void CFWorldNodeSimulationObject::setUpSystemMembers(const TECSimSystemParameters* p) {
@@ -210,7 +192,7 @@ void CFWorldNodeSimulationObject::setUpSystemMembers(const TECSimSystemParameter
     common(b);
     if (p->memberFlags & FSIMSYSMEMBER_NOCONTACTSOLVING) bcBodySetMethodFlags(b, 7, 0);
     shaped(b);
-    if (p->memberFlags & FSIMSYSMEMBER_ISOTROPICINERTIA) isotropicInertia(b);
+    if (p->memberFlags & FSIMSYSMEMBER_ISOTROPICINERTIA) fSimBodyIsotropicInertia(b);
     groupsOf(b, collisionGroups, ignoredGroups);
   }
   if (_TBBody* root = system->rootBody) {
@@ -363,4 +345,21 @@ void CFWorldNodeSimulationObject::SystemDeleted(_TBSimulationSystem* system) {
   node->bodyHandle = &node->body;
   node->systemDeleteCallback = nullptr;
   if (own) own(system);
+}
+
+void fSimBodyIsotropicInertia(_TBBody* body) {
+  if (!body->geometry) return;
+  float(&I)[4][4] = body->geometry->inertia;
+  float m = I[0][0];
+  if (I[1][1] > m) m = I[1][1];
+  if (I[2][2] > m) m = I[2][2];
+  std::memset(I, 0, sizeof I);
+  I[0][0] = I[1][1] = I[2][2] = m;
+  I[3][3] = 1.0f;
+  float(&J)[4][4] = body->geometry->inverseInertia;
+  std::memset(J, 0, sizeof J);
+  const float inv = m > 0.0f ? 1.0f / m : 0.0f;
+  J[0][0] = J[1][1] = J[2][2] = inv;
+  J[3][3] = 1.0f;
+  bBodyUpdateWorldInverseInertia(body);
 }

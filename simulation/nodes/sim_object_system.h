@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "collision/collision.h"
+#include "simulation/body.h"
 #include "simulation/nodes/CECSimSystem.h"
 
 /// The creation flags of a system made from simulation data: 0x6080, the member collision filter's flag,
@@ -34,3 +35,7 @@ struct TFSimBuoyancyVolume {
 /// The volume of a buoyancy class in a world of the given scale; 0 for a class that makes no buoyancy volume,
 /// or a mesh class without its mesh.
 int fSimSystemBuoyancyVolume(CECSimSystem* cls, float worldScale, _TBCollisionMesh* mesh, TFSimBuoyancyVolume* out);
+
+/// Every principal moment of the body's geometry becomes the largest (the spherical-inertia flags of bodies and
+/// system members).
+void fSimBodyIsotropicInertia(_TBBody* body);
