@@ -4,6 +4,7 @@
 
 #include "simnode_fixture.h"
 #include "sim_fixtures.h"
+#include "system_object_fixture.h"
 #include "simulation/constraints/joint.h"
 #include "simulation/nodes/CFWorldNodeJoint.h"
 #include "simulation/nodes/sim_object_system.h"
@@ -14,21 +15,6 @@ namespace simnode {
 namespace {
 
 using tools::WorldSimSystemClass;
-
-tools::WorldNode systemNode(const std::string& name, const WorldSimSystemClass& cls,
-                            const std::string& data = "ragdoll") {
-  tools::WorldNode n;
-  n.keyword = "simulation_object";
-  n.name = name;
-  n.record.transformKind = 1;
-  tools::WorldSimObjectRecord r;
-  r.kind = 1;
-  r.system = cls;
-  r.systemData = data;
-  r.systemDeploy = 2;
-  n.own.simulationObject(r);
-  return n;
-}
 
 struct SystemObjectTest : SimNodeTest {};
 
@@ -241,23 +227,6 @@ TEST_F(SystemObjectTest, BuoyancyVolumesOfEachShape) {
   CECSimSystem* data = make(FENTCLASS_SIMSYSTEM);
   EXPECT_EQ(fSimSystemBuoyancyVolume(data, 1.0f, nullptr, &v), 0);
   for (CECSimSystem* c : {sphere, plane, box, mesh, bare, data}) frReleaseEntityClass(c);
-}
-
-/// A simulation node over the given system objects.
-std::vector<tools::WorldNode> underPhysics(std::vector<tools::WorldNode> objects) {
-  tools::WorldNode physics = simulationNode("Physics");
-  physics.children = std::move(objects);
-  return {physics};
-}
-
-/// Hands the node's data client a decoded record, as the resource handler does when the package loads.
-void giveData(CFWorldNodeSimulationObject* o, _TBSimulationData* data) {
-  o->simulationData->resource = &data->info;
-  o->simulationData->flags |= FRESCLIENT_LOADED;
-}
-void takeData(CFWorldNodeSimulationObject* o) {
-  o->simulationData->resource = nullptr;
-  o->simulationData->flags &= ~FRESCLIENT_LOADED;
 }
 
 TEST_F(SystemObjectTest, ABuoyancyVolumeIsMadeAtItsNodeInAWorldOfItsScale) {
