@@ -109,11 +109,7 @@ TEST_F(SystemNestingTest, ASystemBelowAnotherGoesUnderItsSystemNodeInEitherLoadO
 }
 
 TEST_F(SystemNestingTest, ASystemIsPlacedUnderItsClassTreeOrTheTreeAboveIt) {
-  // Record 1 is the root body, records 2 and 3 the members, joined by the chain's second joint.
-  tools::SimdData withRoot = systemtest::chain(3);
-  withRoot.flags = 0x2;
-  withRoot.joints.erase(withRoot.joints.begin() + 1);
-  systemtest::DataPtr rootData = systemtest::decode(withRoot);
+  systemtest::DataPtr rootData = systemtest::decode(rootedChain());
   ASSERT_NE(rootData, nullptr);
   struct Case {
     const char* name;

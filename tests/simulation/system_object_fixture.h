@@ -7,6 +7,7 @@
 
 #include "simnode_fixture.h"
 #include "simulation/systems/simulation_data.h"
+#include "tests/simulation/systems/system_fixture.h"
 
 namespace simnode {
 
@@ -41,6 +42,14 @@ inline void giveData(CFWorldNodeSimulationObject* o, _TBSimulationData* data) {
 inline void takeData(CFWorldNodeSimulationObject* o) {
   o->simulationData->resource = nullptr;
   o->simulationData->flags &= ~FRESCLIENT_LOADED;
+}
+
+/// Simulation data with a root body: record 1 is the root, records 2 and 3 the members, joined by a ball joint.
+inline tools::SimdData rootedChain() {
+  tools::SimdData d = systemtest::chain(3);
+  d.flags = 0x2;
+  d.joints.erase(d.joints.begin() + 1);  // it would join the root
+  return d;
 }
 
 }  // namespace simnode

@@ -267,6 +267,50 @@ TEST_F(SystemObjectTest, ABuoyancyVolumeIsMadeAtItsNodeInAWorldOfItsScale) {
   EXPECT_EQ(o->bodyHandle, &o->body);
 }
 
+TEST_F(SystemObjectTest, ABuoyancyPlaneKeepsItsNormalAsGiven) {
+  WorldSimSystemClass plane;
+  plane.name = "SimSystemBuoyancyPlane";
+  plane.normal[1] = 2.0f;
+  ASSERT_TRUE(load({underPhysics({systemNode("Sea", plane, "none")})}));
+  CFWorldNodeSimulationObject* o = object("Sea");
+  ASSERT_NE(o, nullptr);
+  ASSERT_EQ(o->LoadSystem(nullptr), 1);
+  ASSERT_NE(o->system, nullptr);
+  _TBCollisionGeometry* g = o->system->bodies[0]->geometry;
+  ASSERT_EQ(g->type, BBODYTYPE_PLANE);
+  const float expected[4] = {0, 2, 0, 0};
+  EXPECT_EQ(std::memcmp(g->shape.plane, expected, sizeof expected), 0) << "not normalised, w 0";
+  o->Unload();
+}
+
+TEST_F(SystemObjectTest, TheClassModeFlagsReachTheSystem) {
+  systemtest::DataPtr data = systemtest::decode(rootedChain());
+  ASSERT_NE(data, nullptr);
+  struct Case {
+    uint32_t classFlags, modes;
+  };
+  const Case cases[] = {
+      {FSIMSYS_ROOTBODYMODEONLY | FSIMSYS_MEMBERMODEONLY, BSYSFLAG_MODES},
+      {0, BSYSFLAG_MODES},
+      {FSIMSYS_ROOTBODYMODEONLY, BSYSFLAG_ROOTMODE},
+      {FSIMSYS_MEMBERMODEONLY, BSYSFLAG_MEMBERMODE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.classFlags);
+    WorldSimSystemClass rigid;
+    rigid.name = "SimSystem";
+    rigid.flags = c.classFlags;
+    ASSERT_TRUE(load({underPhysics({systemNode("Rig", rigid)})}));
+    CFWorldNodeSimulationObject* o = object("Rig");
+    giveData(o, data.get());
+    ASSERT_EQ(o->LoadSystem(nullptr), 1);
+    ASSERT_NE(o->system, nullptr);
+    EXPECT_EQ(o->system->flags & BSYSFLAG_MODES, c.modes);
+    o->Unload();
+    takeData(o);
+  }
+}
+
 TEST_F(SystemObjectTest, ClassesAndDataThatMakeNoSystem) {
   WorldSimSystemClass bare;
   bare.name = "SimSystemBuoyancy";  // outside the table of classes that make systems
