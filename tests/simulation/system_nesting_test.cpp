@@ -156,6 +156,16 @@ TEST_F(SystemNestingTest, AClassTreeInAnotherSpaceLeavesTheSystemAtTheTopOfItsOw
   EXPECT_EQ(treeOf("Far")->bodyCount, 0);
 }
 
+TEST_F(SystemNestingTest, AClassTreeBelowItsOwnSystemObjectMakesNoLoop) {
+  ASSERT_TRUE(load({underPhysics({systemWith("Rig", rigid(0, "Below"), {treeNode("Below")})})}));
+  CFWorldNodeSimulationObject* rig = loadSystem("Rig");
+  ASSERT_NE(rig, nullptr);
+  // The system joins under the tree its class names, and that tree stays where it was.
+  _TBCollisionNode* own = rig->system->systemNode;
+  EXPECT_EQ(own->parent, treeOf("Below"));
+  EXPECT_EQ(treeOf("Below")->parent, nullptr);
+}
+
 TEST_F(SystemNestingTest, ARagDollMadeAtTheNodesScaleGetsItsTorsoScaled) {
   // The second member's shape is a compound of two spheres: the torso.
   tools::SimdData recipe = systemtest::chain(2);
