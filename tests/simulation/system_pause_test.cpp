@@ -321,7 +321,8 @@ TEST_F(SystemPauseTest, AJointOnABodyOfTheLoadedSectorGoesOutWithItAndBackOnTheN
     SCOPED_TRACE(c.name);
     tools::WorldSimBodyClass door;
     door.flags = FSIMBODY_ONLYWHILESECTORLOADED;
-    ASSERT_TRUE(load({{simulationOver("Physics", {bodyNode("Door", door, 0, 2, 0), jointObjectNode("Hold", "", "Door")})}}));
+    ASSERT_TRUE(
+        load({{simulationOver("Physics", {bodyNode("Door", door, 0, 2, 0), jointObjectNode("Hold", "", "Door")})}}));
     CFWorldNodeSimulation* physics = simulation("Physics");
     CFWorldNodeSimulationObject* o = object("Door");
     CFWorldNodeJoint* hold = jointNode("Hold");
