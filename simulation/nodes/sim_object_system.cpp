@@ -398,6 +398,8 @@ void CFWorldNodeSimulationObject::deleteSystem() {
 
 void CFWorldNodeSimulationObject::SystemDeleted(_TBSimulationSystem* system) {
   auto* node = static_cast<CFWorldNodeSimulationObject*>(system->owner);
+  // The members go next: joints of joint nodes on them leave every simulation first.
+  node->UpdateJointNodes(0);
   const TBSystemDeleteCallback own = node->systemDeleteCallback;
   node->system = nullptr;
   node->bodyHandle = &node->body;

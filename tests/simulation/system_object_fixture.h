@@ -1,5 +1,6 @@
-// System objects in a world script: the node record, a simulation node over
-// them and their simulation data handed over as the resource handler does.
+// System objects and joint nodes in a world script: their records, a
+// simulation node over them and their simulation data handed over as the
+// resource handler does.
 #pragma once
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "simnode_fixture.h"
 #include "simulation/systems/simulation_data.h"
 #include "tests/simulation/systems/system_fixture.h"
+#include "tools/world_writer_simulation.h"
 
 namespace simnode {
 
@@ -26,12 +28,30 @@ inline tools::WorldNode systemNode(const std::string& name, const tools::WorldSi
   return n;
 }
 
+/// A ball-and-socket joint node between the nodes named a and b (empty: the world).
+inline tools::WorldNode jointBetween(const std::string& name, const std::string& a, const std::string& b) {
+  tools::WorldJointRecord r;
+  r.nodeA = a.empty() ? 0 : tools::worldNameCrc(a);
+  r.nodeB = b.empty() ? 0 : tools::worldNameCrc(b);
+  tools::WorldNode n;
+  n.keyword = "joint";
+  n.name = name;
+  n.record.transformKind = 1;
+  n.own.joint(r);
+  return n;
+}
+
 /// A simulation node over the given nodes.
+inline tools::WorldNode simulationOver(const std::string& name, std::vector<tools::WorldNode> children) {
+  tools::WorldNode n = simulationNode(name);
+  n.children = std::move(children);
+  return n;
+}
+
+/// The same as the whole world of a test.
 inline std::vector<tools::WorldNode> underPhysics(std::vector<tools::WorldNode> objects,
                                                   const std::string& name = "Physics") {
-  tools::WorldNode physics = simulationNode(name);
-  physics.children = std::move(objects);
-  return {physics};
+  return {simulationOver(name, std::move(objects))};
 }
 
 /// Hands the node's data client a decoded record, as the resource handler does when the package loads.

@@ -362,23 +362,12 @@ TEST_F(SystemObjectTest, ADataSystemWithItsMembersSetUpByTheClass) {
 
 TEST_F(SystemObjectTest, ItsJointNodesLeaveTheSimulationBeforeTheSystemGoesAndComeBackWithIt) {
   // Two joint nodes name the system: one as node A (to box B), one as node B (from box C).
-  auto jointNode = [](const char* name, const char* a, const char* b) {
-    tools::WorldJointRecord r;
-    r.nodeA = tools::worldNameCrc(a);
-    r.nodeB = tools::worldNameCrc(b);
-    tools::WorldNode n;
-    n.keyword = "joint";
-    n.name = name;
-    n.record.transformKind = 1;
-    n.own.joint(r);
-    return n;
-  };
   WorldSimSystemClass rigid;
   rigid.name = "SimSystem";
   rigid.memberFlags = FSIMSYSMEMBER_DYNAMIC;
   tools::WorldSimBodyClass box;
   ASSERT_TRUE(load({underPhysics({systemNode("Rig", rigid), bodyNode("B", box, 0, 3, 0), bodyNode("C", box, 0, -3, 0),
-                                  jointNode("ToB", "Rig", "B"), jointNode("FromC", "C", "Rig"),
+                                  jointBetween("ToB", "Rig", "B"), jointBetween("FromC", "C", "Rig"),
                                   systemNode("Other", rigid)})}));
   CFWorldNodeSimulationObject* o = object("Rig");
   ASSERT_NE(o, nullptr);
