@@ -109,7 +109,7 @@ void CFWorldNodeJoint::PostLoadFixup(CFMode_World* world, int pass) {
 
 void CFWorldNodeJoint::CreateJoint(CFMode_World*) {
   // A joint once made stays; system objects bring it in and out of the simulation.
-  if (joint) return;
+  if (joint || namedNodeGone) return;
   _TBBody* a = nullptr;
   _TBBody* b = nullptr;
   if (nodeA && !(a = bodyOf(nodeA, bodyKeyA))) return;
@@ -221,6 +221,16 @@ int CFWorldNodeJoint::RebindBodies() {
     head[i].bodyB = b;
   }
   return 1;
+}
+
+void CFWorldNodeJoint::NamedNodeDeleted(CFWorldNode* node) {
+  if (!node || (nodeA != node && nodeB != node)) return;
+  // The joint holds the node's bodies, which go with it; deleting it takes it out of its simulation too.
+  if (joint) bcJointDelete(joint);
+  joint = nullptr;
+  if (nodeA == node) nodeA = nullptr;
+  if (nodeB == node) nodeB = nullptr;
+  namedNodeGone = true;
 }
 
 void CFWorldNodeJoint::Update() {

@@ -53,6 +53,9 @@ class CFWorldNodeJoint : public CFWorldNode {
   /// Points a joint kept out of its simulation at the named nodes' bodies of now (a reloaded system's members
   /// are new bodies); 0 when a named node has none, and the joint must stay out.
   int RebindBodies();
+  /// A named node is being deleted: the joint on its bodies is deleted now, the pointer to it cleared, and no
+  /// joint is made again (a cleared node would stand for the world).
+  void NamedNodeDeleted(CFWorldNode* node);
 
   _TBJoint* joint = nullptr;
   uint32_t jointNodeFlags = 0;
@@ -75,6 +78,9 @@ class CFWorldNodeJoint : public CFWorldNode {
   int8_t axisIndex[3] = {};          // 0 x, 1 y, 2 z, 3 none; -1 refused
   float angles[4] = {};              // radians; FLT_MAX none
   float parameters[10] = {};         // p9 is the motor torque
+
+ private:
+  bool namedNodeGone = false;
 };
 
 CFWorldNode* NodeFactory_CFWorldNodeJoint();

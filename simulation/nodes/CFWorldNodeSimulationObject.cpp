@@ -120,6 +120,8 @@ CFWorldNodeSimulationObject::CFWorldNodeSimulationObject() : CFWorldNodeProp(FNO
 }
 
 CFWorldNodeSimulationObject::~CFWorldNodeSimulationObject() {
+  // While the bodies live: the joints of joint nodes on them leave their simulations and go.
+  releaseJointNodes();
   if (CFResourceClient::IsRegistered() && feResourceHandler) feResourceHandler->UnregisterClient(this);
   if (kind == 0) DeleteBody();
   if (system) bcSystemDelete(system);

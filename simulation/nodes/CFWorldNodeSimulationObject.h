@@ -121,6 +121,8 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   TFSimObjectCharacter* character = nullptr;
 
  private:
+  /// The node is going: the sector's joint nodes naming it lose their joints and their pointers to it.
+  void releaseJointNodes();
   /// Kind 1: the system class, the data resource and the deploy location.
   void parseSystem(CFMode_World* world);
   /// A system object's system deleted (out of its simulation first).

@@ -390,6 +390,11 @@ void CFWorldNodeSimulationObject::UpdateJointNodes(int add) {
   });
 }
 
+void CFWorldNodeSimulationObject::releaseJointNodes() {
+  eachOfType(sector, FNODETYPE_JOINT,
+             [&](CFWorldNode* n) { static_cast<CFWorldNodeJoint*>(n)->NamedNodeDeleted(this); });
+}
+
 void CFWorldNodeSimulationObject::deleteSystem() {
   if (!system) return;
   if (simulationNode) fSwitchSimulation(nullptr, nullptr);
