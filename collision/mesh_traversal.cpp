@@ -60,7 +60,7 @@ void place(const _TBCollision& r, _TBCollisionParameters* p) {
   }
   if (at >= p->max) return;
   const int last = p->count < p->max ? p->count : p->max - 1;
-  std::memmove(&p->out[at + 1], &p->out[at], size_t(last - at) * sizeof r);
+  if (last > at) std::memmove(&p->out[at + 1], &p->out[at], size_t(last - at) * sizeof r);
   p->out[at] = r;
   if (p->count < p->max) ++p->count;
 }
@@ -499,7 +499,7 @@ int bRemoveRedundantTriangleCollisions(const _TBCollisionMesh* mesh, _TBCollisio
   int removed = 0;
   for (int i = *count - 1; i >= 0; --i)
     if (records[i].started & BCOLL_MARKED) {
-      std::memmove(&records[i], &records[i + 1], size_t(*count - i - 1) * sizeof *records);
+      if (i + 1 < *count) std::memmove(&records[i], &records[i + 1], size_t(*count - i - 1) * sizeof *records);
       --*count;
       ++removed;
     }
