@@ -261,7 +261,7 @@ void collideQuads(const _TBCollisionMesh* mesh, TBCollisionTest test, _TBCollisi
     hi[k] = BCollisionLanes{} + p->boxMax[k];
   }
   const SweptBox box(p);
-  const bool sphere = test == sphereTriangle;
+  const bool sphere = test == sphereTriangle, still = !p->motionA && !p->motionB;
   auto testRun = [&] {
     if (met > 0) __builtin_prefetch(&mesh->leafTriangles[run[0]]);
     if (met > 1) __builtin_prefetch(&mesh->leafTriangles[run[1]]);
@@ -271,9 +271,10 @@ void collideQuads(const _TBCollisionMesh* mesh, TBCollisionTest test, _TBCollisi
       const _TBCollisionTriangle& t = mesh->leafTriangles[run[i]];
       if (sphere) {
         // The sphere's test writes one record at most.
+        const auto* a = static_cast<const _TBCollisionSphere*>(p->shape);
         auto one = [&](int flags, _TBCollision* local) {
-          return bcCollideSphereTriangle(static_cast<const _TBCollisionSphere*>(p->shape), &t, p->motionA, p->motionB,
-                                         p->startA, flags, local, 1);
+          return still ? bCollideSphereTriangleAtRest(a, &t, p->startA, flags, local)
+                       : bcCollideSphereTriangle(a, &t, p->motionA, p->motionB, p->startA, flags, local, 1);
         };
         collideTriangleWith<1>(mesh, t, leaf.index, leaf.flags, leaf.userWord, box, one, p);
       } else {
