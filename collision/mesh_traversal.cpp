@@ -103,12 +103,11 @@ void runFiltered(TBCollisionTest test, const void* b, _TBCollisionParameters* p,
 
 // The centre and half size of p's swept box, which the plane cull measures against.
 struct SweptBox {
-  float centre[3], half[3];
+  BCollisionLanes centre, half;  // w unused
   explicit SweptBox(const _TBCollisionParameters* p) {
-    for (int k = 0; k < 3; ++k) {
-      centre[k] = (p->boxMin[k] + p->boxMax[k]) * 0.5f;
-      half[k] = (p->boxMax[k] - p->boxMin[k]) * 0.5f;
-    }
+    const BCollisionLanes min = bCollisionLoadLanes(p->boxMin), max = bCollisionLoadLanes(p->boxMax);
+    centre = (min + max) * 0.5f;
+    half = (max - min) * 0.5f;
   }
 };
 
@@ -117,11 +116,11 @@ struct SweptBox {
 template <int kRecords, typename Run>
 int collideTriangleWith(const _TBCollisionMesh* mesh, const _TBCollisionTriangle& t, int triangle, uint8_t edgeFlags,
                         uint32_t userWord, const SweptBox& box, Run run, _TBCollisionParameters* p) {
-  float s = 0.0f, r = 0.0f;
-  for (int k = 0; k < 3; ++k) {
-    r += std::fabs(box.half[k] * t.normal[k]);
-    s += (box.centre[k] - t.vertex[0][k]) * t.normal[k];
-  }
+  // The box's reach along the normal and its centre's distance from the plane, the terms summed x, y, z.
+  const BCollisionLanes normal = bCollisionLoadLanes(t.normal);
+  const BCollisionLanes reach = BCollisionLanes(BCollisionLaneMask(box.half * normal) & 0x7FFFFFFF);
+  const BCollisionLanes along = (box.centre - bCollisionLoadLanes(t.vertex[0])) * normal;
+  const float r = reach[0] + reach[1] + reach[2], s = along[0] + along[1] + along[2];
   if (s + r < 0.0f || s - r > 0.0f) return 0;
   p->flags = int((uint32_t(p->flags) & 0x00FFFFFFu) | uint32_t(edgeFlags) << 24);
   _TBCollision local[kRecords];
