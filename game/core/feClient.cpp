@@ -48,7 +48,7 @@ void feRegisterClientClasses() {
   frRegisterNodeFactory("CDemoBallWatch", NodeFactory_CDemoBallWatch);
   frRegisterNodeFactory("CDemoFountain", NodeFactory_CDemoFountain);
   frRegisterNodeFactory("CDemoChain", NodeFactory_CDemoChain);
-  frRegisterNodeFactory("CDemoVehicle", NodeFactory_CDemoVehicle);
+  frRegisterNodeFactory("CDemoVehicleWatch", NodeFactory_CDemoVehicleWatch);
 }
 
 void feClientEnterMainLoop() {
