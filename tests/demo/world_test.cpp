@@ -69,6 +69,8 @@ TEST(DemoWorld, TheWorldLoadsAndItsClockTicks) {
     }
     ASSERT_GE(heights.size(), 2u) << log;
     EXPECT_NE(heights[0], heights[1]);
+    // The vehicle's system object finds its simulation data in either copy's sector package.
+    EXPECT_NE(log.find("Demo vehicle: built with 5 bodies, 4 joints and 3 controllers"), std::string::npos) << log;
     EXPECT_NE(log.find("Resource list is clean"), std::string::npos);
     EXPECT_EQ(log.find(" bytes ["), std::string::npos) << log;
   }
