@@ -5,7 +5,7 @@
 
 #include "demo/DemoBallWatch.h"
 #include "demo/DemoBoxWatch.h"
-#include "demo/DemoChainNode.h"
+#include "demo/DemoChainWatch.h"
 #include "demo/DemoDancer.h"
 #include "demo/DemoFountain.h"
 #include "demo/DemoMode.h"
@@ -47,7 +47,7 @@ void feRegisterClientClasses() {
   frRegisterNodeFactory("CDemoBoxWatch", NodeFactory_CDemoBoxWatch);
   frRegisterNodeFactory("CDemoBallWatch", NodeFactory_CDemoBallWatch);
   frRegisterNodeFactory("CDemoFountain", NodeFactory_CDemoFountain);
-  frRegisterNodeFactory("CDemoChain", NodeFactory_CDemoChain);
+  frRegisterNodeFactory("CDemoChainWatch", NodeFactory_CDemoChainWatch);
   frRegisterNodeFactory("CDemoVehicleWatch", NodeFactory_CDemoVehicleWatch);
 }
 
