@@ -49,7 +49,7 @@ void feRegisterClientClasses() {
   frRegisterNodeFactory("CDemoBallWatch", NodeFactory_CDemoBallWatch);
   frRegisterNodeFactory("CDemoFountain", NodeFactory_CDemoFountain);
   frRegisterNodeFactory("CDemoChainWatch", NodeFactory_CDemoChainWatch);
-  frRegisterNodeFactory("CDemoVehicle", NodeFactory_CDemoVehicle);
+  frRegisterNodeFactory("CDemoVehicleWatch", NodeFactory_CDemoVehicleWatch);
   frRegisterNodeFactory("CDemoPoolWatch", NodeFactory_CDemoPoolWatch);
 }
 
