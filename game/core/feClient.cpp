@@ -5,10 +5,11 @@
 
 #include "demo/DemoBallWatch.h"
 #include "demo/DemoBoxWatch.h"
-#include "demo/DemoChainNode.h"
+#include "demo/DemoChainWatch.h"
 #include "demo/DemoDancer.h"
 #include "demo/DemoFountain.h"
 #include "demo/DemoMode.h"
+#include "demo/DemoPoolWatch.h"
 #include "demo/DemoRoomTour.h"
 #include "demo/DemoVehicle.h"
 #include "demo/DemoWalker.h"
@@ -47,8 +48,9 @@ void feRegisterClientClasses() {
   frRegisterNodeFactory("CDemoBoxWatch", NodeFactory_CDemoBoxWatch);
   frRegisterNodeFactory("CDemoBallWatch", NodeFactory_CDemoBallWatch);
   frRegisterNodeFactory("CDemoFountain", NodeFactory_CDemoFountain);
-  frRegisterNodeFactory("CDemoChain", NodeFactory_CDemoChain);
-  frRegisterNodeFactory("CDemoVehicle", NodeFactory_CDemoVehicle);
+  frRegisterNodeFactory("CDemoChainWatch", NodeFactory_CDemoChainWatch);
+  frRegisterNodeFactory("CDemoVehicleWatch", NodeFactory_CDemoVehicleWatch);
+  frRegisterNodeFactory("CDemoPoolWatch", NodeFactory_CDemoPoolWatch);
 }
 
 void feClientEnterMainLoop() {

@@ -1,7 +1,8 @@
-// The demo world's vehicle: built from the media package's simulation data
-// into the world's simulation, driven, steered right and braked by the input
-// script; its picture at rest and in the turn, and its log of position and
-// gear.
+// The demo world's vehicle: a system object of the world script, built from
+// the world package's simulation data into the world's simulation, whose own
+// action list passes the remote to its controllers; driven, steered right and
+// braked by the input script; its picture at rest and in the turn, and its
+// watch's log of position and gear.
 #include <gtest/gtest.h>
 
 #include <cstdio>
