@@ -9,6 +9,7 @@
 #include "demo/DemoDancer.h"
 #include "demo/DemoFountain.h"
 #include "demo/DemoMode.h"
+#include "demo/DemoRagdollWatch.h"
 #include "demo/DemoRoomTour.h"
 #include "demo/DemoVehicle.h"
 #include "demo/DemoWalker.h"
@@ -49,6 +50,7 @@ void feRegisterClientClasses() {
   frRegisterNodeFactory("CDemoFountain", NodeFactory_CDemoFountain);
   frRegisterNodeFactory("CDemoChain", NodeFactory_CDemoChain);
   frRegisterNodeFactory("CDemoVehicle", NodeFactory_CDemoVehicle);
+  frRegisterNodeFactory("CDemoRagdollWatch", NodeFactory_CDemoRagdollWatch);
 }
 
 void feClientEnterMainLoop() {
