@@ -1,5 +1,5 @@
 // The rag doll: while the demo world runs, its rag doll is shown from the
-// front at the bottom right of the screen, 20 units to a world unit over a
+// front at the bottom right of the screen, 30 units to a world unit over a
 // grey strip for the ground, each body a disc of its radius and each joint a
 // bar between the two bodies it joins, as the rag doll watch last saw them.
 #include <cmath>
@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr float kScreenPerUnit = 20.0f;
+constexpr float kScreenPerUnit = 30.0f;
 constexpr float kGroundX = 70.0f;  // the doll's ground, world units
-constexpr float kCentreX = 220.0f, kGround = -215.0f;
-constexpr float kBar = 3.0f;
+constexpr float kCentreX = 220.0f, kGround = -222.0f;
+constexpr float kBar = 4.0f;
 
 float screenX(float x) { return kCentreX + (x - kGroundX) * kScreenPerUnit; }
 float screenY(float y) { return kGround + y * kScreenPerUnit; }
@@ -29,7 +29,7 @@ void ragdollRender() {
   if (!checker || !ball) return;
   demoFlatStates();
   bdSetProjectionMode(BDPROJECTION_ORTHO, 1);
-  bdDrawSprite2D(checker, kCentreX - 80.0f, kGround - 4.0f, 160.0f, 4.0f, 0.0f, 40, 40, 40, 128, 1.0f, 0.05f);
+  bdDrawSprite2D(checker, kCentreX - 85.0f, kGround - 4.0f, 170.0f, 4.0f, 0.0f, 40, 40, 40, 128, 1.0f, 0.05f);
   for (int j = 0; j < p.jointCount; ++j) {
     const float* a = p.centre[p.joined[j][0]];
     const float* b = p.centre[p.joined[j][1]];
