@@ -26,7 +26,6 @@ class CDemoRagdollWatch : public CFWorldNode {
 
  private:
   CFWorldNodeSimulationObject* find(const char* name);
-  void copyPose(const _TBSimulationSystem* s);
   int frames = 0;
   bool told = false;
 };
@@ -44,7 +43,7 @@ int memberIndex(const _TBSimulationSystem* s, const _TBBody* b) {
   return -1;
 }
 
-void CDemoRagdollWatch::copyPose(const _TBSimulationSystem* s) {
+void copyPose(const _TBSimulationSystem* s) {
   TDemoRagdollPose& p = demoRagdollPose;
   p.bodyCount = s->bodyCount < kDemoRagdollMaxBodies ? s->bodyCount : kDemoRagdollMaxBodies;
   for (int i = 0; i < p.bodyCount; ++i) {
