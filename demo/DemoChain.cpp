@@ -1,8 +1,8 @@
 // The hanging chain: while the demo world runs, its chain is shown from the
 // front on the left of the screen, 16 units to a world unit, each link a
 // turned box hanging from a small square at the ball and socket, as the
-// chain node last saw it.
-#include "demo/DemoChainNode.h"
+// chain watch last saw it.
+#include "demo/DemoChainWatch.h"
 #include "demo/DemoCommon.h"
 #include "demo/DemoMedia.h"
 #include "demo/DemoMode.h"
@@ -13,7 +13,7 @@ namespace {
 
 constexpr float kScreenPerUnit = 16.0f;
 constexpr float kPivotX = -210.0f, kPivotY = 135.0f;
-// A link's box as the chain node makes it, in world units.
+// A link's box as the world script gives it, in world units.
 constexpr float kLength = 0.8f, kThickness = 0.25f;
 
 void chainRender() {

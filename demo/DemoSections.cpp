@@ -9,6 +9,7 @@ extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, de
     demoSceneSection, demoTextSection, demoSpritesSection, demoActorSection, demoCollisionSection, demoSkinSection,
     demoActorTreeSection, demoMorphSection, demoSetSection, demoViewProbeSection, demoBoxSection,
     demoChainSection, demoVehicleSection, demoRollerSection, demoFountainSection;
+extern const DemoSection demoPoolSection;
 extern const DemoSection demoRagdollSection;
 
 const DemoSection* const demoSections[] = {
@@ -18,6 +19,7 @@ const DemoSection* const demoSections[] = {
     &demoSpritesSection, &demoActorSection, &demoSetSection, &demoViewProbeSection, &demoBoxSection,
     &demoChainSection,
     &demoVehicleSection, &demoRollerSection, &demoFountainSection,
+    &demoPoolSection,
     &demoRagdollSection,
 };
 const int demoSectionCount = static_cast<int>(sizeof demoSections / sizeof demoSections[0]);

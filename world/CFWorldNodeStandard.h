@@ -136,13 +136,3 @@ class CFWorldNodeTrigger : public CFWorldNode {
   int32_t axisKind = 0;   // plane: 0 x and z, 1 x and y, 2 z and y
 };
 
-// Joint-node options.
-enum : uint32_t { FJOINT_STARTENABLED = 0x04000000 };
-
-/// A joint node: its joint once CreateJoint made it; the start-enabled option becomes joint flag 1 then.
-class CFWorldNodeJoint : public CFWorldNode {
- public:
-  explicit CFWorldNodeJoint(EFWorldNodeSubType subType) : CFWorldNode(FNODETYPE_JOINT, subType) {}
-  _TBJoint* joint = nullptr;
-  uint32_t options = 0;
-};

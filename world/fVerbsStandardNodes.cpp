@@ -18,6 +18,7 @@
 #include "nodes/CFWorldNodeLight.h"
 #include "simulation/body.h"
 #include "simulation/constraints/joint.h"
+#include "simulation/nodes/CFWorldNodeJoint.h"
 #include "simulation/systems/body_controller.h"
 #include "simulation/systems/simulation_system.h"
 #include "world/CFMode_World.h"
@@ -369,9 +370,9 @@ int FaEnableJoint(CFFunctionActionParms* parms) {
   if (joint->joint) {
     bcJointSetFlags(joint->joint, 1, p.flag != 0 ? 1u : 0u);
   } else if (p.flag) {
-    joint->options |= FJOINT_STARTENABLED;
+    joint->jointNodeFlags |= FJOINTNODE_ENABLED;
   } else {
-    joint->options &= ~FJOINT_STARTENABLED;
+    joint->jointNodeFlags &= ~FJOINTNODE_ENABLED;
   }
   return 1;
 }

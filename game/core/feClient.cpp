@@ -5,10 +5,11 @@
 
 #include "demo/DemoBallWatch.h"
 #include "demo/DemoBoxWatch.h"
-#include "demo/DemoChainNode.h"
+#include "demo/DemoChainWatch.h"
 #include "demo/DemoDancer.h"
 #include "demo/DemoFountain.h"
 #include "demo/DemoMode.h"
+#include "demo/DemoPoolWatch.h"
 #include "demo/DemoRagdollWatch.h"
 #include "demo/DemoRoomTour.h"
 #include "demo/DemoVehicle.h"
@@ -48,8 +49,9 @@ void feRegisterClientClasses() {
   frRegisterNodeFactory("CDemoBoxWatch", NodeFactory_CDemoBoxWatch);
   frRegisterNodeFactory("CDemoBallWatch", NodeFactory_CDemoBallWatch);
   frRegisterNodeFactory("CDemoFountain", NodeFactory_CDemoFountain);
-  frRegisterNodeFactory("CDemoChain", NodeFactory_CDemoChain);
+  frRegisterNodeFactory("CDemoChainWatch", NodeFactory_CDemoChainWatch);
   frRegisterNodeFactory("CDemoVehicle", NodeFactory_CDemoVehicle);
+  frRegisterNodeFactory("CDemoPoolWatch", NodeFactory_CDemoPoolWatch);
   frRegisterNodeFactory("CDemoRagdollWatch", NodeFactory_CDemoRagdollWatch);
 }
 

@@ -130,7 +130,8 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   static void SystemDeleted(_TBSimulationSystem* system);
   /// The system's members and root body as the class's member fields ask.
   void setUpSystemMembers(const TECSimSystemParameters* cls);
-  /// Nests the system's collision node under the collision parent.
+  /// Takes the collision-tree nodes and systems below this node under the system's collision node, and places
+  /// that under the collision parent or the nearest collision-tree node or system above.
   void nestSystemCollision();
   void characterPostUpdate();
   void characterPostSimulation();

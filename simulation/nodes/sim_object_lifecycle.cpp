@@ -36,6 +36,36 @@ _TBCollisionMesh* meshOf(CFResource* resource) {
              : nullptr;
 }
 
+/// The node's local bounds about its system: the root body's sphere in root-body mode, else the system node's;
+/// in the node's frame (the next pose) and unscaled. Without either the bounds stay.
+void systemLocalBounds(CFWorldNode* node, const _TBSimulationSystem* s, const CFTransform* next,
+                       const CFTransform* current) {
+  const float* centre;
+  float r;
+  if ((s->flags & BSYSFLAG_ROOTMODE) && s->rootBody) {
+    centre = s->rootBody->position;
+    r = s->rootBody->geometry ? s->rootBody->geometry->radius : 0.0f;
+  } else if (s->systemNode) {
+    centre = s->systemNode->centre;
+    r = s->systemNode->radius;
+  } else {
+    return;
+  }
+  float d[4] = {centre[0] - next->position[0], centre[1] - next->position[1], centre[2] - next->position[2], 1.0f};
+  const float* q = next->rotation;
+  const float conjugate[4] = {-q[0], -q[1], -q[2], q[3]};
+  bmVanillaQuatRotateVector(conjugate, d);
+  const bool scaled = (current->flags & FTRANSFORM_HAS_SCALE) != 0;
+  for (int k = 0; k < 3; ++k) {
+    node->boundsMin[k] = d[k] - r;
+    node->boundsMax[k] = d[k] + r;
+    if (scaled) {
+      node->boundsMin[k] /= current->scale[k];
+      node->boundsMax[k] /= current->scale[k];
+    }
+  }
+}
+
 }  // namespace
 
 void CFWorldNodeSimulationObject::RegisterResourceClients(CFMode_World* world, unsigned int a, unsigned int b) {
@@ -68,6 +98,7 @@ int CFWorldNodeSimulationObject::Load(_TBPackageIndex* index) {
       if (body) {
         LoadBody(index);
         FixupBody();
+        UpdateJointNodes(1);
       }
       return 1;
     }
@@ -116,6 +147,7 @@ void CFWorldNodeSimulationObject::Unload() {
   }
   if (kind == 0 && body) {
     if (simFlags & FSIMOBJ_DEFERREDBODY) {
+      UpdateJointNodes(0);
       DeleteBody();
     } else if (collisionResource && !(body->runtimeState & BBODYSTATE_DELETED) && isMeshClass(shapeClass) &&
                body->geometry) {
@@ -136,11 +168,16 @@ void CFWorldNodeSimulationObject::SectorLoaded() {
   if (!body) return;
   if (collisionResource && body->geometry && body->geometry->type == BBODYTYPE_NEVER) LoadBody(nullptr);
   FixupBody();
+  // Joint nodes naming the node hold the body made now.
+  UpdateJointNodes(1);
   if (character) rearmCharacter(1);
 }
 
 void CFWorldNodeSimulationObject::SectorUnloaded() {
-  if (kind == 0 && (simFlags & FSIMOBJ_DEFERREDBODY) && body) DeleteBody();
+  if (kind != 0 || !(simFlags & FSIMOBJ_DEFERREDBODY) || !body) return;
+  // The joints on the body leave their simulation before the body goes.
+  UpdateJointNodes(0);
+  DeleteBody();
 }
 
 void CFWorldNodeSimulationObject::PostLoadFixup(CFMode_World* world, int pass) {
@@ -211,28 +248,50 @@ int CFWorldNodeSimulationObject::fSwitchSimulation(CFWorldNode* start, CFWorldSe
 void CFWorldNodeSimulationObject::ExcludeFromSimulation(int exclude) {
   simFlags = (exclude & 1) ? simFlags | FSIMOBJ_EXCLUDED : simFlags & ~FSIMOBJ_EXCLUDED;
   fSwitchSimulation(parent, nullptr);
-  if (!exclude) UpdatePositionInSimulation(1, 1, -1.0f);
+  if (exclude) return;
+  UpdatePositionInSimulation(1, 1, -1.0f);
+  // Leaving took the joint nodes' joints on the system's members out with it.
+  if (system && system->simulation) UpdateJointNodes(1);
 }
 
 void CFWorldNodeSimulationObject::Pause(int pause, EFSimObjectPauseType type) {
-  if (!body) return;
+  if (!body && !system) return;
   if ((pause != 0) == ((simFlags & FSIMOBJ_PAUSED) != 0)) return;
   simFlags = pause ? simFlags | FSIMOBJ_PAUSED : simFlags & ~FSIMOBJ_PAUSED;
+  // A system object sleeps, wakes and leaves the collision space with all its bodies at once.
+  auto sleep = [&](int explicitly) {
+    if (system) bcSystemDisable(system, explicitly, 1);
+    else bcBodyDisable(body, 0, explicitly, 1);
+  };
+  auto wake = [&](int force) {
+    if (system) bcSystemEnable(system, force);
+    else bcBodyEnable(body, force);
+  };
+  auto eachBody = [&](auto&& f) {
+    if (!system) {
+      f(body);
+      return;
+    }
+    for (int i = 0; i < system->bodyCount; ++i)
+      if (system->bodies[i]) f(system->bodies[i]);
+    if (system->rootBody) f(system->rootBody);
+  };
   if (pause) {
     pauseType = type;
-    const bool asleep = (body->runtimeState & BBODYSTATE_ASLEEP) != 0;
+    _TBBody* lead = system ? system->leadBody : body;
+    const bool asleep = lead && (lead->runtimeState & BBODYSTATE_ASLEEP);
     simFlags = asleep ? simFlags | FSIMOBJ_WASASLEEP : simFlags & ~FSIMOBJ_WASASLEEP;
     switch (type) {
       case FSIMPAUSE_SLEEP:
-        if (!asleep) bcBodyDisable(body, 0, 0, 1);
+        if (!asleep) sleep(0);
         break;
       case FSIMPAUSE_SLEEPEXPLICITLY:
-        if (!asleep) bcBodyDisable(body, 0, 1, 1);
-        else body->runtimeState |= BBODYSTATE_EXPLICITSLEEP;
+        if (!asleep) sleep(1);
+        else eachBody([](_TBBody* b) { b->runtimeState |= BBODYSTATE_EXPLICITSLEEP; });
         break;
       case FSIMPAUSE_NOCOLLISION:
-        bcBodySetFlags(body, BBODYFLAG_NOCOLLISIONSPACE, BBODYFLAG_NOCOLLISIONSPACE);
-        bcBodyDisable(body, 0, 0, 1);
+        eachBody([](_TBBody* b) { bcBodySetFlags(b, BBODYFLAG_NOCOLLISIONSPACE, BBODYFLAG_NOCOLLISIONSPACE); });
+        sleep(0);
         break;
       case FSIMPAUSE_EXCLUDE:
         if (simFlags & FSIMOBJ_EXCLUDED) {
@@ -249,16 +308,19 @@ void CFWorldNodeSimulationObject::Pause(int pause, EFSimObjectPauseType type) {
   const bool wasAsleep = (simFlags & FSIMOBJ_WASASLEEP) != 0;
   switch (pauseType) {
     case FSIMPAUSE_SLEEP:
-      if (!wasAsleep) bcBodyEnable(body, 0);
+      if (!wasAsleep) wake(0);
       break;
     case FSIMPAUSE_SLEEPEXPLICITLY:
-      if (wasAsleep) body->runtimeState &= ~BBODYSTATE_EXPLICITSLEEP;
-      else bcBodyEnable(body, 1);
+      if (wasAsleep) eachBody([](_TBBody* b) { b->runtimeState &= ~BBODYSTATE_EXPLICITSLEEP; });
+      else wake(1);
       break;
-    case FSIMPAUSE_NOCOLLISION:
-      bcBodySetFlags(body, BBODYFLAG_NOCOLLISIONSPACE, 0);
-      if (!wasAsleep) bcBodyEnable(body, 0);
+    case FSIMPAUSE_NOCOLLISION: {
+      // A system that keeps its members out of the collision space keeps them out after the pause too.
+      const uint32_t kept = system && (system->flags & BSYSFLAG_NOCOLLISIONSPACE) ? BBODYFLAG_NOCOLLISIONSPACE : 0u;
+      eachBody([kept](_TBBody* b) { bcBodySetFlags(b, BBODYFLAG_NOCOLLISIONSPACE, kept); });
+      if (!wasAsleep) wake(0);
       break;
+    }
     case FSIMPAUSE_EXCLUDE:
       if ((simFlags & FSIMOBJ_EXCLUDED) && (simFlags & FSIMOBJ_PAUSEEXCLUDED)) ExcludeFromSimulation(0);
       break;
@@ -352,6 +414,7 @@ void CFWorldNodeSimulationObject::PostSimulation() {
       std::memcpy(current->rotation, next->rotation, sizeof current->rotation);
     }
   }
+  if (system && current) systemLocalBounds(this, system, nextTransform ? nextTransform : current, current);
   if (character) characterPostSimulation();
   if (current) current->flags |= FTRANSFORM_CHANGED;
 }

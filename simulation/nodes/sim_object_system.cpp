@@ -19,6 +19,7 @@
 #include "simulation/systems/simulation_data.h"
 #include "simulation/systems/simulation_system.h"
 #include "world/CFWorldSector.h"
+#include "simulation/nodes/CFWorldNodeCollisionNode.h"
 #include "simulation/nodes/CFWorldNodeJoint.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFMode_World.h"
@@ -208,15 +209,73 @@ void CFWorldNodeSimulationObject::setUpSystemMembers(const TECSimSystemParameter
   if (p->animBodyMassMultiplier != 1.0f) bcSystemSetAnimBodyMassMultiplier(system, p->animBodyMassMultiplier);
 }
 
+namespace {
+
+bool isSystemObject(const CFWorldNode* n) {
+  return n->type == FNODETYPE_SIMULATIONOBJECT && static_cast<const CFWorldNodeSimulationObject*>(n)->kind == 1;
+}
+
+/// The nearest ancestor that owns a place in the collision tree: a collision-tree node, a simulation node or a
+/// system object.
+CFWorldNode* treeOwnerAbove(const CFWorldNode* n) {
+  for (CFWorldNode* a = n->parent; a; a = a->parent)
+    if (a->type == FNODETYPE_COLLISIONNODE || a->type == FNODETYPE_SIMULATION || isSystemObject(a)) return a;
+  return nullptr;
+}
+
+_TBCollisionNode* systemNodeOf(const CFWorldNodeSimulationObject* o) {
+  return o->system && o->system->systemNode && o->system->systemNode->space ? o->system->systemNode : nullptr;
+}
+
+/// Every node of the sector's ring of the given type.
+template <typename Visit>
+void eachOfType(CFWorldSector* sector, EFWorldNodeType type, Visit visit) {
+  CFWorldNode* first = sector ? sector->typeRings[type] : nullptr;
+  if (!first) return;
+  CFWorldNode* n = first;
+  do {
+    CFWorldNode* next = n->nextOfType;
+    visit(n);
+    n = next;
+  } while (n && n != first);
+}
+
+/// Moves node under parent when both are in one space; a move never crosses spaces, nor takes a node under its
+/// own subtree (a class can name a collision-tree node that lies below its system object).
+void moveUnder(_TBCollisionNode* node, _TBCollisionNode* parent) {
+  if (!node || !parent || !node->space || node->space != parent->space) return;
+  for (const _TBCollisionNode* a = parent; a; a = a->parent)
+    if (a == node) return;
+  bcCollisionNodeMove(node, parent);
+}
+
+}  // namespace
+
 void CFWorldNodeSimulationObject::nestSystemCollision() {
-  _TBCollisionNode* own = system->systemNode;
-  _TBCollisionNode* place = own && own->space ? own
-                            : system->rootBody && system->rootBody->collisionNode &&
-                                      system->rootBody->collisionNode->space
-                                ? system->rootBody->collisionNode
-                                : nullptr;
-  if (place && collisionParent && collisionParent->space == place->space) bcCollisionNodeMove(place, collisionParent);
-  if (own && own->space) {
+  _TBCollisionNode* own = systemNodeOf(this);
+  if (own) {
+    // What was placed before this system existed and belongs below it.
+    eachOfType(sector, FNODETYPE_COLLISIONNODE, [&](CFWorldNode* n) {
+      if (treeOwnerAbove(n) == this) moveUnder(static_cast<CFWorldNodeCollisionNode*>(n)->collisionNode, own);
+    });
+    eachOfType(sector, FNODETYPE_SIMULATIONOBJECT, [&](CFWorldNode* n) {
+      if (n == this || !isSystemObject(n) || treeOwnerAbove(n) != this) return;
+      moveUnder(systemNodeOf(static_cast<CFWorldNodeSimulationObject*>(n)), own);
+    });
+  }
+  _TBCollisionNode* rootNode = system->rootBody ? system->rootBody->collisionNode : nullptr;
+  _TBCollisionNode* place = own ? own : rootNode && rootNode->space ? rootNode : nullptr;
+  if (place) {
+    _TBCollisionNode* under = collisionParent;
+    for (CFWorldNode* a = parent; a && !under && a->type != FNODETYPE_SIMULATION; a = a->parent) {
+      if (a->type == FNODETYPE_COLLISIONNODE)
+        under = static_cast<CFWorldNodeCollisionNode*>(a)->collisionNode;
+      else if (isSystemObject(a))
+        under = systemNodeOf(static_cast<CFWorldNodeSimulationObject*>(a));
+    }
+    moveUnder(place, under);
+  }
+  if (own) {
     for (_TBCollisionNode* member : {system->animatedNode, system->physicalNode})
       if (member && member->space) bCollisionNodeAutoUpdate(own->space, member, 3);
     bCollisionNodeAutoUpdate(own->space, own, 7);
@@ -235,7 +294,10 @@ int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
   const TECSimSystemParameters* p = cls->System();
   const float keptJointSize = bJointSize;
   if (p->jointSize != 0.0f) bJointSize = p->jointSize;
-  collisionParent = nullptr;
+  CFWorldNode* tree = p->collisionTree;
+  collisionParent = tree && tree->type == FNODETYPE_COLLISIONNODE
+                        ? static_cast<CFWorldNodeCollisionNode*>(tree)->collisionNode
+                        : nullptr;
 
   if (isDataClass(cls->classId)) {
     auto* data = simulationData && simulationData->IsLoaded()
@@ -312,13 +374,9 @@ int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
 }
 
 void CFWorldNodeSimulationObject::UpdateJointNodes(int add) {
-  CFWorldNode* first = sector ? sector->typeRings[FNODETYPE_JOINT] : nullptr;
-  if (!first) return;
-  CFWorldNode* n = first;
-  do {
+  eachOfType(sector, FNODETYPE_JOINT, [&](CFWorldNode* n) {
     auto* j = static_cast<CFWorldNodeJoint*>(n);
-    n = n->nextOfType;
-    if (j->nodeA != this && j->nodeB != this) continue;
+    if (j->nodeA != this && j->nodeB != this) return;
     if (!add) {
       if (j->joint && j->joint->simulation) bcSimulationRemoveJoint(j->joint->simulation, j->joint);
     } else if (!j->joint) {
@@ -329,7 +387,7 @@ void CFWorldNodeSimulationObject::UpdateJointNodes(int add) {
       _TBSimulation* s = a ? a->simulation : b ? b->simulation : nullptr;
       if (s) bcSimulationAddJoint(s, j->joint, 0);
     }
-  } while (n && n != first);
+  });
 }
 
 void CFWorldNodeSimulationObject::deleteSystem() {
@@ -340,6 +398,8 @@ void CFWorldNodeSimulationObject::deleteSystem() {
 
 void CFWorldNodeSimulationObject::SystemDeleted(_TBSimulationSystem* system) {
   auto* node = static_cast<CFWorldNodeSimulationObject*>(system->owner);
+  // The members go next: joints of joint nodes on them leave every simulation first.
+  node->UpdateJointNodes(0);
   const TBSystemDeleteCallback own = node->systemDeleteCallback;
   node->system = nullptr;
   node->bodyHandle = &node->body;

@@ -1,7 +1,8 @@
-// The demo world's hanging chain: five boxes held by a ball and socket to
-// the world and by hinges to each other, let go level, fall and swing under
-// the pivot in their own simulation; the chain node logs the last link and
-// how far the joints' anchors have come apart every 10 frames.
+// The demo world's hanging chain: five boxes of the world script held by
+// joint nodes, a ball and socket to the world and hinges to each other, let
+// go level, fall and swing under the pivot in their own simulation; the
+// chain watch logs the last link and how far the joints' anchors have come
+// apart every 10 frames.
 #include <gtest/gtest.h>
 
 #include <cmath>

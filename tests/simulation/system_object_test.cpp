@@ -4,6 +4,7 @@
 
 #include "simnode_fixture.h"
 #include "sim_fixtures.h"
+#include "system_object_fixture.h"
 #include "simulation/constraints/joint.h"
 #include "simulation/nodes/CFWorldNodeJoint.h"
 #include "simulation/nodes/sim_object_system.h"
@@ -14,21 +15,6 @@ namespace simnode {
 namespace {
 
 using tools::WorldSimSystemClass;
-
-tools::WorldNode systemNode(const std::string& name, const WorldSimSystemClass& cls,
-                            const std::string& data = "ragdoll") {
-  tools::WorldNode n;
-  n.keyword = "simulation_object";
-  n.name = name;
-  n.record.transformKind = 1;
-  tools::WorldSimObjectRecord r;
-  r.kind = 1;
-  r.system = cls;
-  r.systemData = data;
-  r.systemDeploy = 2;
-  n.own.simulationObject(r);
-  return n;
-}
 
 struct SystemObjectTest : SimNodeTest {};
 
@@ -243,23 +229,6 @@ TEST_F(SystemObjectTest, BuoyancyVolumesOfEachShape) {
   for (CECSimSystem* c : {sphere, plane, box, mesh, bare, data}) frReleaseEntityClass(c);
 }
 
-/// A simulation node over the given system objects.
-std::vector<tools::WorldNode> underPhysics(std::vector<tools::WorldNode> objects) {
-  tools::WorldNode physics = simulationNode("Physics");
-  physics.children = std::move(objects);
-  return {physics};
-}
-
-/// Hands the node's data client a decoded record, as the resource handler does when the package loads.
-void giveData(CFWorldNodeSimulationObject* o, _TBSimulationData* data) {
-  o->simulationData->resource = &data->info;
-  o->simulationData->flags |= FRESCLIENT_LOADED;
-}
-void takeData(CFWorldNodeSimulationObject* o) {
-  o->simulationData->resource = nullptr;
-  o->simulationData->flags &= ~FRESCLIENT_LOADED;
-}
-
 TEST_F(SystemObjectTest, ABuoyancyVolumeIsMadeAtItsNodeInAWorldOfItsScale) {
   WorldSimSystemClass sphere;
   sphere.name = "SimSystemBuoyancySphere";
@@ -296,6 +265,50 @@ TEST_F(SystemObjectTest, ABuoyancyVolumeIsMadeAtItsNodeInAWorldOfItsScale) {
   bcSystemDelete(o->system);
   EXPECT_EQ(o->system, nullptr);
   EXPECT_EQ(o->bodyHandle, &o->body);
+}
+
+TEST_F(SystemObjectTest, ABuoyancyPlaneKeepsItsNormalAsGiven) {
+  WorldSimSystemClass plane;
+  plane.name = "SimSystemBuoyancyPlane";
+  plane.normal[1] = 2.0f;
+  ASSERT_TRUE(load({underPhysics({systemNode("Sea", plane, "none")})}));
+  CFWorldNodeSimulationObject* o = object("Sea");
+  ASSERT_NE(o, nullptr);
+  ASSERT_EQ(o->LoadSystem(nullptr), 1);
+  ASSERT_NE(o->system, nullptr);
+  _TBCollisionGeometry* g = o->system->bodies[0]->geometry;
+  ASSERT_EQ(g->type, BBODYTYPE_PLANE);
+  const float expected[4] = {0, 2, 0, 0};
+  EXPECT_EQ(std::memcmp(g->shape.plane, expected, sizeof expected), 0) << "not normalised, w 0";
+  o->Unload();
+}
+
+TEST_F(SystemObjectTest, TheClassModeFlagsReachTheSystem) {
+  systemtest::DataPtr data = systemtest::decode(rootedChain());
+  ASSERT_NE(data, nullptr);
+  struct Case {
+    uint32_t classFlags, modes;
+  };
+  const Case cases[] = {
+      {FSIMSYS_ROOTBODYMODEONLY | FSIMSYS_MEMBERMODEONLY, BSYSFLAG_MODES},
+      {0, BSYSFLAG_MODES},
+      {FSIMSYS_ROOTBODYMODEONLY, BSYSFLAG_ROOTMODE},
+      {FSIMSYS_MEMBERMODEONLY, BSYSFLAG_MEMBERMODE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.classFlags);
+    WorldSimSystemClass rigid;
+    rigid.name = "SimSystem";
+    rigid.flags = c.classFlags;
+    ASSERT_TRUE(load({underPhysics({systemNode("Rig", rigid)})}));
+    CFWorldNodeSimulationObject* o = object("Rig");
+    giveData(o, data.get());
+    ASSERT_EQ(o->LoadSystem(nullptr), 1);
+    ASSERT_NE(o->system, nullptr);
+    EXPECT_EQ(o->system->flags & BSYSFLAG_MODES, c.modes);
+    o->Unload();
+    takeData(o);
+  }
 }
 
 TEST_F(SystemObjectTest, ClassesAndDataThatMakeNoSystem) {
@@ -349,23 +362,12 @@ TEST_F(SystemObjectTest, ADataSystemWithItsMembersSetUpByTheClass) {
 
 TEST_F(SystemObjectTest, ItsJointNodesLeaveTheSimulationBeforeTheSystemGoesAndComeBackWithIt) {
   // Two joint nodes name the system: one as node A (to box B), one as node B (from box C).
-  auto jointNode = [](const char* name, const char* a, const char* b) {
-    tools::WorldJointRecord r;
-    r.nodeA = tools::worldNameCrc(a);
-    r.nodeB = tools::worldNameCrc(b);
-    tools::WorldNode n;
-    n.keyword = "joint";
-    n.name = name;
-    n.record.transformKind = 1;
-    n.own.joint(r);
-    return n;
-  };
   WorldSimSystemClass rigid;
   rigid.name = "SimSystem";
   rigid.memberFlags = FSIMSYSMEMBER_DYNAMIC;
   tools::WorldSimBodyClass box;
   ASSERT_TRUE(load({underPhysics({systemNode("Rig", rigid), bodyNode("B", box, 0, 3, 0), bodyNode("C", box, 0, -3, 0),
-                                  jointNode("ToB", "Rig", "B"), jointNode("FromC", "C", "Rig"),
+                                  jointBetween("ToB", "Rig", "B"), jointBetween("FromC", "C", "Rig"),
                                   systemNode("Other", rigid)})}));
   CFWorldNodeSimulationObject* o = object("Rig");
   ASSERT_NE(o, nullptr);

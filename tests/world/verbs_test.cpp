@@ -29,6 +29,7 @@
 #include "kernel/event.h"
 #include "kernel/random.h"
 #include "simulation/body.h"
+#include "simulation/nodes/CFWorldNodeJoint.h"
 #include "simulation/simulation.h"
 #include "simulation/systems/body_controller.h"
 #include "simulation/systems/simulation_system.h"
@@ -535,11 +536,11 @@ TEST_F(Verbs, GroupsPropsJointsAndStreams) {
   EXPECT_EQ(static_cast<CFFaSetPropMesh*>(meshOnly)->parameters.animation.client, nullptr);
   static_cast<CFFaSetPropMesh*>(meshOnly)->UnregisterResourceClients();
 
-  auto* joint = add(bkNew(0x100D) CFWorldNodeJoint(0), "joint");
+  auto* joint = add(bkNew(0x100D) CFWorldNodeJoint(), "joint");
   run("faEnableJoint", "@joint 1");
-  EXPECT_EQ(joint->options, FJOINT_STARTENABLED);
+  EXPECT_EQ(joint->jointNodeFlags, FJOINTNODE_ENABLED);
   run("faEnableJoint", "@joint 0");
-  EXPECT_EQ(joint->options, 0u);
+  EXPECT_EQ(joint->jointNodeFlags, 0u);
 
   auto* emitter = add(bkNew(0x100D) CFWorldNodeAudioStreamEmitter(0), "stream");
   TFAudioStream stream{1.0f};
