@@ -10,6 +10,7 @@ extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, de
     demoActorTreeSection, demoMorphSection, demoSetSection, demoViewProbeSection, demoBoxSection,
     demoChainSection, demoVehicleSection, demoRollerSection, demoFountainSection;
 extern const DemoSection demoPoolSection;
+extern const DemoSection demoRagdollSection;
 
 const DemoSection* const demoSections[] = {
     &demoMovieSection, &demoFadeSection,  &demoMediaSection, &demoChimeSection,   &demoInputSection,
@@ -19,5 +20,6 @@ const DemoSection* const demoSections[] = {
     &demoChainSection,
     &demoVehicleSection, &demoRollerSection, &demoFountainSection,
     &demoPoolSection,
+    &demoRagdollSection,
 };
 const int demoSectionCount = static_cast<int>(sizeof demoSections / sizeof demoSections[0]);

@@ -10,6 +10,7 @@
 #include "demo/DemoFountain.h"
 #include "demo/DemoMode.h"
 #include "demo/DemoPoolWatch.h"
+#include "demo/DemoRagdollWatch.h"
 #include "demo/DemoRoomTour.h"
 #include "demo/DemoVehicle.h"
 #include "demo/DemoWalker.h"
@@ -51,6 +52,7 @@ void feRegisterClientClasses() {
   frRegisterNodeFactory("CDemoChainWatch", NodeFactory_CDemoChainWatch);
   frRegisterNodeFactory("CDemoVehicleWatch", NodeFactory_CDemoVehicleWatch);
   frRegisterNodeFactory("CDemoPoolWatch", NodeFactory_CDemoPoolWatch);
+  frRegisterNodeFactory("CDemoRagdollWatch", NodeFactory_CDemoRagdollWatch);
 }
 
 void feClientEnterMainLoop() {
