@@ -53,12 +53,7 @@ TEST(DemoPool, TheCrateDropsInBobsAndFloatsWhereItsBuoyancyEqualsItsWeight) {
   const DemoRun demo("pool");
   ASSERT_EQ(demo.run(kFrames + 1, "tests/demo/demo_input.txt", "world=demoworld --capture-every 10"), 0)
       << demo.text("log.txt");
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  ASSERT_TRUE(demo.frame(kShown, &width, &height, rgba));
-  ASSERT_GE(width, kLeft + kWidth);
-  ASSERT_GE(height, kTop + kHeight);
-  expectMatchesGolden("demo_pool_float.png", kWidth, kHeight, cropRgba(rgba, width, kLeft, kTop, kWidth, kHeight));
+  expectFrameMatchesGolden(demo, kShown, "demo_pool_float.png", kLeft, kTop, kWidth, kHeight);
 
   const std::string log = demo.text("debugLog.txt");
   const std::vector<PoolLine> lines = poolLines(log);

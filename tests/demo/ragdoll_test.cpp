@@ -49,15 +49,8 @@ TEST(DemoRagdoll, TheRagDollFallsLandsAndLiesStillAsleepOnItsGround) {
   std::vector<uint8_t> pictures[2];
   int i = 0;
   for (const auto& [frame, golden] :
-       {std::pair{kFall, "demo_ragdoll_fall.png"}, std::pair{kRest, "demo_ragdoll_rest.png"}}) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(demo.frame(frame, &width, &height, rgba)) << frame;
-    ASSERT_GE(width, kLeft + kWidth);
-    ASSERT_GE(height, kTop + kHeight);
-    pictures[i] = cropRgba(rgba, width, kLeft, kTop, kWidth, kHeight);
-    expectMatchesGolden(golden, kWidth, kHeight, pictures[i++]);
-  }
+       {std::pair{kFall, "demo_ragdoll_fall.png"}, std::pair{kRest, "demo_ragdoll_rest.png"}})
+    pictures[i++] = expectFrameMatchesGolden(demo, frame, golden, kLeft, kTop, kWidth, kHeight);
   EXPECT_NE(pictures[0], pictures[1]);
 
   const std::string log = demo.text("debugLog.txt");
