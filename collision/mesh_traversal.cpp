@@ -7,6 +7,8 @@
 #endif
 
 #include "collision/mesh_local.h"
+#include "collision/pair_table.h"
+#include "collision/sphere_triangle.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "kernel/maths/matrix.h"
@@ -19,6 +21,7 @@ const int bCollisionBoxLineList[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}
 namespace {
 
 constexpr int kTriangleRecords = 6;  // a triangle test writes at most six records
+const TBCollisionTest sphereTriangle = &bPairAdaptor<bcCollideSphereTriangle>::call;
 
 bool touching(const float* minA, const float* maxA, const float* minB, const float* maxB) {
   for (int k = 0; k < 3; ++k)
@@ -57,7 +60,7 @@ void place(const _TBCollision& r, _TBCollisionParameters* p) {
   }
   if (at >= p->max) return;
   const int last = p->count < p->max ? p->count : p->max - 1;
-  std::memmove(&p->out[at + 1], &p->out[at], size_t(last - at) * sizeof r);
+  if (last > at) std::memmove(&p->out[at + 1], &p->out[at], size_t(last - at) * sizeof r);
   p->out[at] = r;
   if (p->count < p->max) ++p->count;
 }
@@ -100,30 +103,30 @@ void runFiltered(TBCollisionTest test, const void* b, _TBCollisionParameters* p,
 
 // The centre and half size of p's swept box, which the plane cull measures against.
 struct SweptBox {
-  float centre[3], half[3];
+  BCollisionLanes centre, half;  // w unused
   explicit SweptBox(const _TBCollisionParameters* p) {
-    for (int k = 0; k < 3; ++k) {
-      centre[k] = (p->boxMin[k] + p->boxMax[k]) * 0.5f;
-      half[k] = (p->boxMax[k] - p->boxMin[k]) * 0.5f;
-    }
+    const BCollisionLanes min = bCollisionLoadLanes(p->boxMin), max = bCollisionLoadLanes(p->boxMax);
+    centre = (min + max) * 0.5f;
+    half = (max - min) * 0.5f;
   }
 };
 
 // One mesh triangle against p's shape: the plane cull, the test under the triangle's edge flags, then the records
-// placed. Returns p's count, or 0 when culled.
-int collideTriangle(const _TBCollisionMesh* mesh, const _TBCollisionTriangle& t, int triangle, uint8_t edgeFlags,
-                    uint32_t userWord, const SweptBox& box, TBCollisionTest test, _TBCollisionParameters* p) {
-  float s = 0.0f, r = 0.0f;
-  for (int k = 0; k < 3; ++k) {
-    r += std::fabs(box.half[k] * t.normal[k]);
-    s += (box.centre[k] - t.vertex[0][k]) * t.normal[k];
-  }
+// placed. run(flags, records) runs a test that writes at most kRecords records. Returns p's count, or 0 when culled.
+template <int kRecords, typename Run>
+int collideTriangleWith(const _TBCollisionMesh* mesh, const _TBCollisionTriangle& t, int triangle, uint8_t edgeFlags,
+                        uint32_t userWord, const SweptBox& box, Run run, _TBCollisionParameters* p) {
+  // The box's reach along the normal and its centre's distance from the plane, the terms summed x, y, z.
+  const BCollisionLanes normal = bCollisionLoadLanes(t.normal);
+  const BCollisionLanes reach = BCollisionLanes(BCollisionLaneMask(box.half * normal) & 0x7FFFFFFF);
+  const BCollisionLanes along = (box.centre - bCollisionLoadLanes(t.vertex[0])) * normal;
+  const float r = reach[0] + reach[1] + reach[2], s = along[0] + along[1] + along[2];
   if (s + r < 0.0f || s - r > 0.0f) return 0;
   p->flags = int((uint32_t(p->flags) & 0x00FFFFFFu) | uint32_t(edgeFlags) << 24);
-  _TBCollision local[kTriangleRecords];
+  _TBCollision local[kRecords];
   // Tests that name no feature leave the code alone: it must read as none when shared edges are weeded out.
   for (_TBCollision& l : local) l.started = 0, l.b.part = 0;
-  const int n = test(p->shape, &t, p->motionA, p->motionB, p->startA, p->flags, local, kTriangleRecords);
+  const int n = run(p->flags, local);
   for (int i = 0; i < n; ++i) {
     local[i].b.mesh = mesh;
     local[i].b.triangle = uint16_t(triangle);
@@ -132,6 +135,14 @@ int collideTriangle(const _TBCollisionMesh* mesh, const _TBCollisionTriangle& t,
     if (p->count >= p->max) bRemoveRedundantTriangleCollisions(mesh, p->out, &p->count, 1);
   }
   return p->count;
+}
+
+int collideTriangle(const _TBCollisionMesh* mesh, const _TBCollisionTriangle& t, int triangle, uint8_t edgeFlags,
+                    uint32_t userWord, const SweptBox& box, TBCollisionTest test, _TBCollisionParameters* p) {
+  auto run = [&](int flags, _TBCollision* local) {
+    return test(p->shape, &t, p->motionA, p->motionB, p->startA, flags, local, kTriangleRecords);
+  };
+  return collideTriangleWith<kTriangleRecords>(mesh, t, triangle, edgeFlags, userWord, box, run, p);
 }
 
 }  // namespace
@@ -249,13 +260,25 @@ void collideQuads(const _TBCollisionMesh* mesh, TBCollisionTest test, _TBCollisi
     hi[k] = BCollisionLanes{} + p->boxMax[k];
   }
   const SweptBox box(p);
+  const bool sphere = test == sphereTriangle, still = !p->motionA && !p->motionB;
   auto testRun = [&] {
     if (met > 0) __builtin_prefetch(&mesh->leafTriangles[run[0]]);
     if (met > 1) __builtin_prefetch(&mesh->leafTriangles[run[1]]);
     for (int i = 0; i < met; ++i) {
       if (i + 2 < met) __builtin_prefetch(&mesh->leafTriangles[run[i + 2]]);
       const _TBCollisionMeshLeaf& leaf = mesh->leaves[run[i]];
-      collideTriangle(mesh, mesh->leafTriangles[run[i]], leaf.index, leaf.flags, leaf.userWord, box, test, p);
+      const _TBCollisionTriangle& t = mesh->leafTriangles[run[i]];
+      if (sphere) {
+        // The sphere's test writes one record at most.
+        const auto* a = static_cast<const _TBCollisionSphere*>(p->shape);
+        auto one = [&](int flags, _TBCollision* local) {
+          return still ? bCollideSphereTriangleAtRest(a, &t, p->startA, flags, local)
+                       : bcCollideSphereTriangle(a, &t, p->motionA, p->motionB, p->startA, flags, local, 1);
+        };
+        collideTriangleWith<1>(mesh, t, leaf.index, leaf.flags, leaf.userWord, box, one, p);
+      } else {
+        collideTriangle(mesh, t, leaf.index, leaf.flags, leaf.userWord, box, test, p);
+      }
     }
     met = 0;
   };
@@ -476,7 +499,7 @@ int bRemoveRedundantTriangleCollisions(const _TBCollisionMesh* mesh, _TBCollisio
   int removed = 0;
   for (int i = *count - 1; i >= 0; --i)
     if (records[i].started & BCOLL_MARKED) {
-      std::memmove(&records[i], &records[i + 1], size_t(*count - i - 1) * sizeof *records);
+      if (i + 1 < *count) std::memmove(&records[i], &records[i + 1], size_t(*count - i - 1) * sizeof *records);
       --*count;
       ++removed;
     }

@@ -131,10 +131,10 @@ int SweepFeatures(const _TBCollisionSphere* a, const _TBCollisionTriangle* b, co
   return SweepVertexRegion(a, b, 1, first, dist, vn, m, flags, out);
 }
 
-}  // namespace
-
-int bcCollideSphereTriangle(const _TBCollisionSphere* a, const _TBCollisionTriangle* b, const float* motionA,
-                            const float* motionB, const float* startA, int flags, _TBCollision* out, int) {
+// The whole test; inlined into both entries, so the one at rest sheds the sweeps.
+[[gnu::always_inline]] inline int SphereTriangle(const _TBCollisionSphere* a, const _TBCollisionTriangle* b,
+                                                 const float* motionA, const float* motionB, const float* startA,
+                                                 int flags, _TBCollision* out) {
   if (!startA) startA = a->centre;
   bmVanillaVectorCopy(out->positionA, startA);
   const bool moving = motionA || motionB;
@@ -222,6 +222,18 @@ int bcCollideSphereTriangle(const _TBCollisionSphere* a, const _TBCollisionTrian
   }
   if (allEdgesOff) return 0;
   return SweepFeatures(a, b, first, dist, vn, m, flags, out);
+}
+
+}  // namespace
+
+int bcCollideSphereTriangle(const _TBCollisionSphere* a, const _TBCollisionTriangle* b, const float* motionA,
+                            const float* motionB, const float* startA, int flags, _TBCollision* out, int) {
+  return SphereTriangle(a, b, motionA, motionB, startA, flags, out);
+}
+
+int bCollideSphereTriangleAtRest(const _TBCollisionSphere* a, const _TBCollisionTriangle* b, const float* startA,
+                                 int flags, _TBCollision* out) {
+  return SphereTriangle(a, b, nullptr, nullptr, startA, flags, out);
 }
 
 int bCollideFastSpherePoint(const _TBCollisionSphere* sphere, const float* point, int flags, _TBCollision* out) {

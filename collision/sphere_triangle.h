@@ -9,6 +9,9 @@
 /// At rest against face, edges and vertices; moving, the first touch of the face, an edge or a vertex along
 /// motionA (the sphere's motion relative to the triangle). Returns 0 or 1; max is not read.
 BC_PAIR_TEST(bcCollideSphereTriangle, _TBCollisionSphere, _TBCollisionTriangle);
+/// bcCollideSphereTriangle with neither shape moving, as a mesh walk calls it for a sphere at rest.
+int bCollideSphereTriangleAtRest(const _TBCollisionSphere* a, const _TBCollisionTriangle* b, const float* startA,
+                                 int flags, _TBCollision* out);
 
 // The fast tests write one record and never touch its started word.
 /// Sphere at rest against a point.

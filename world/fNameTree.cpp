@@ -77,7 +77,12 @@ void AddNodesToTree(CFWorldNode* root, int lo, int hi) {
   if (hi < lo) return;
   int mid = lo + (hi - lo) / 2;
   CFWorldNode* element = gSorted[mid];
-  root->fAddBSTreeNode(element);
+  // The range lies on one side of its root in the sorted array: the element goes straight below the root on that
+  // side. Inserting it by key would send a key equal to the root's to the left even from the right-hand range, and
+  // every greater key after it into the root's left subtree, where no lookup finds them.
+  const bool right = lo > 0 && gSorted[lo - 1] == root;
+  (right ? root->treeRight : root->treeLeft) = element;
+  element->treeParent = root;
   AddNodesToTree(element, lo, mid - 1);
   AddNodesToTree(element, mid + 1, hi);
 }

@@ -26,7 +26,8 @@ foreach(i RANGE 0 7)
 endforeach()
 set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}/sprite.png
     ${TESS_DEMO_GENERATED}/chime.wav ${TESS_DEMO_GENERATED}/music.wav ${TESS_DEMO_GENERATED}/figure.gltf
-    ${TESS_DEMO_GENERATED}/room.obj ${TESS_DEMO_GENERATED}/ground.obj ${TESS_DEMO_MOVIE_FRAMES})
+    ${TESS_DEMO_GENERATED}/room.obj ${TESS_DEMO_GENERATED}/ground.obj ${TESS_DEMO_MOVIE_FRAMES}
+    ${TESS_DEMO_GENERATED}/ragdoll.simdata ${TESS_DEMO_GENERATED}/ragdoll.actor)
 add_custom_command(OUTPUT ${TESS_DEMO_PICTURES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DEMO_GENERATED}
   COMMAND revtool demo-sources ${TESS_DEMO_GENERATED}

@@ -9,6 +9,8 @@
 #include "demo/DemoDancer.h"
 #include "demo/DemoFountain.h"
 #include "demo/DemoMode.h"
+#include "demo/DemoPoolWatch.h"
+#include "demo/DemoRagdollWatch.h"
 #include "demo/DemoRoomTour.h"
 #include "demo/DemoVehicle.h"
 #include "demo/DemoWalker.h"
@@ -48,7 +50,9 @@ void feRegisterClientClasses() {
   frRegisterNodeFactory("CDemoBallWatch", NodeFactory_CDemoBallWatch);
   frRegisterNodeFactory("CDemoFountain", NodeFactory_CDemoFountain);
   frRegisterNodeFactory("CDemoChainWatch", NodeFactory_CDemoChainWatch);
-  frRegisterNodeFactory("CDemoVehicle", NodeFactory_CDemoVehicle);
+  frRegisterNodeFactory("CDemoVehicleWatch", NodeFactory_CDemoVehicleWatch);
+  frRegisterNodeFactory("CDemoPoolWatch", NodeFactory_CDemoPoolWatch);
+  frRegisterNodeFactory("CDemoRagdollWatch", NodeFactory_CDemoRagdollWatch);
 }
 
 void feClientEnterMainLoop() {

@@ -14,6 +14,9 @@
 #include "collision/mesh_hierarchy.h"
 #include "collision/mesh_local.h"
 #include "collision/mesh_traversal.h"
+#include "collision/pair_table.h"
+#include "collision/sphere_tests.h"
+#include "collision/sphere_triangle.h"
 #include "kernel/heap.h"
 #include "kernel/maths/matrix.h"
 #include "kernel/maths/vector.h"
@@ -209,6 +212,69 @@ TEST_F(Traversal, QuadWalkTestsWhatTheNodeWalkTests) {
       ASSERT_EQ(kept[0], kept[1]) << n << " triangles, query " << q;
     }
   }
+}
+
+// The quad walk hands the sphere's own test each triangle directly; the node walk calls it through the table's
+// pointer like any other test. Both must leave the same records, field for field, at rest and moving.
+TEST_F(Traversal, QuadWalkSpheresFindWhatTheNodeWalkFinds) {
+  const TBCollisionTest sphereTest = &bPairAdaptor<bcCollideSphereTriangle>::call;
+  auto acceptAll = [](const _TBCollisionAABox*, _TBCollisionParameters*) { return 0; };
+  constexpr int kGrid = 12;
+  Positions grid;
+  Indices gridTriangles;
+  for (int i = 0; i < kGrid; ++i)
+    for (int j = 0; j < kGrid; ++j)
+      grid.push_back({float(i), 0.4f * std::sin(0.7f * float(i)) * std::cos(0.5f * float(j)), float(j)});
+  for (int i = 0; i + 1 < kGrid; ++i)
+    for (int j = 0; j + 1 < kGrid; ++j) {
+      const uint32_t a = uint32_t(i * kGrid + j), b = a + 1, c = a + kGrid, d = c + 1;
+      gridTriangles.push_back({a, b, d});
+      gridTriangles.push_back({a, d, c});
+    }
+  MeshPtr m = decode(written(tools::cmesFromTriangles(1, grid, gridTriangles)));
+  ASSERT_NE(m->quads, nullptr);
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> u(0, 1);
+  const int kFlags = BCOLLFLAG_TIME | BCOLLFLAG_POINT | BCOLLFLAG_NORMAL | BCOLLFLAG_POSITION | BCOLLFLAG_DEPTH;
+  int found = 0;
+  for (int q = 0; q < 400; ++q) {
+    const _TBCollisionSphere sphere{{1 + 9 * u(rng), 1.2f * u(rng) - 0.5f, 1 + 9 * u(rng), 1}, 0.1f + 0.9f * u(rng)};
+    const float motion[4] = {u(rng) - 0.5f, -2 * u(rng), u(rng) - 0.5f, 0};
+    const bool moving = q % 2 == 1;
+    _TBCollision records[2][8];
+    int counts[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      std::memset(records[pass], 0, sizeof records[pass]);
+      _TBCollisionParameters p{};
+      p.flags = kFlags;
+      p.out = records[pass];
+      p.max = 1 + q % 6;
+      p.shape = &sphere;
+      p.startA = sphere.centre;
+      p.motionA = moving ? motion : nullptr;
+      _TBCollisionAABox box;
+      bcSphereGetBounds(&sphere, &box, p.motionA, nullptr, nullptr);
+      std::memcpy(p.boxMin, box.min, 16);
+      std::memcpy(p.boxMax, box.max, 16);
+      bCollideAABBMesh(m.get(), pass == 0 ? nullptr : +acceptAll, sphereTest, &p);
+      counts[pass] = p.count;
+    }
+    ASSERT_EQ(counts[0], counts[1]) << "query " << q;
+    found += counts[0];
+    for (int i = 0; i < counts[0]; ++i) {
+      const _TBCollision &a = records[0][i], &b = records[1][i];
+      // Every field the flags ask for, bit for bit.
+      EXPECT_EQ(std::memcmp(&a.time, &b.time, sizeof a.time), 0) << "query " << q << " record " << i;
+      EXPECT_EQ(a.started, b.started);
+      EXPECT_EQ(std::memcmp(a.point, b.point, sizeof a.point), 0);
+      EXPECT_EQ(std::memcmp(a.normal, b.normal, sizeof a.normal), 0);
+      EXPECT_EQ(std::memcmp(a.positionA, b.positionA, sizeof a.positionA), 0);
+      EXPECT_EQ(std::memcmp(&a.depth, &b.depth, sizeof a.depth), 0);
+      EXPECT_EQ(a.b.triangle, b.b.triangle);
+      EXPECT_EQ(a.b.part, b.b.part);
+    }
+  }
+  EXPECT_GT(found, 200);  // the poses reach the surface often enough to mean something
 }
 
 // Records merge by time with 0x1, by depth with 0x10, else in order; a full output drops its last record.

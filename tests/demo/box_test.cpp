@@ -47,15 +47,8 @@ TEST(DemoBox, TheBoxFallsFromFiveUnitsAndComesToRestAsleepOnTheGround) {
   int i = 0;
   for (const auto& [frame, golden] :
        {std::pair{kFallEarly, "demo_box_fall_early.png"}, std::pair{kFallLate, "demo_box_fall_late.png"},
-        std::pair{kRest, "demo_box_rest.png"}}) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(demo.frame(frame, &width, &height, rgba)) << frame;
-    ASSERT_GE(width, kLeft + kWidth);
-    ASSERT_GE(height, kTop + kHeight);
-    pictures[i] = cropRgba(rgba, width, kLeft, kTop, kWidth, kHeight);
-    expectMatchesGolden(golden, kWidth, kHeight, pictures[i++]);
-  }
+        std::pair{kRest, "demo_box_rest.png"}})
+    pictures[i++] = expectFrameMatchesGolden(demo, frame, golden, kLeft, kTop, kWidth, kHeight);
   EXPECT_NE(pictures[0], pictures[1]);
   EXPECT_NE(pictures[1], pictures[2]);
   const std::string log = demo.text("debugLog.txt");

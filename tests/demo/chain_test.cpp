@@ -46,12 +46,7 @@ TEST(DemoChain, AChainOfBoxesHangsFromABallAndSocketAndSwingsUnderIt) {
   const DemoRun demo("chain");
   ASSERT_EQ(demo.run(kFrames, "tests/demo/demo_input.txt", "world=demoworld --capture-every 10"), 0)
       << demo.text("log.txt");
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  ASSERT_TRUE(demo.frame(kMidSwing, &width, &height, rgba));
-  ASSERT_GE(width, kLeft + kWidth);
-  ASSERT_GE(height, kTop + kHeight);
-  expectMatchesGolden("demo_chain_swing.png", kWidth, kHeight, cropRgba(rgba, width, kLeft, kTop, kWidth, kHeight));
+  expectFrameMatchesGolden(demo, kMidSwing, "demo_chain_swing.png", kLeft, kTop, kWidth, kHeight);
 
   const std::string log = demo.text("debugLog.txt");
   ASSERT_NE(log.find("Demo chain: 5 links hang from a ball and socket at (-40.0, 10.0, 0.0)\n"), std::string::npos)

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/vi/png_io.h"
+#include "tests/support/golden.h"
 
 namespace demotest {
 
@@ -73,6 +74,23 @@ struct DemoRun {
     return all.str();
   }
 };
+
+/// The width x height region at (left, top) of captured frame `number`, compared with the golden image `golden`;
+/// empty, with a failure, when the frame was not written or is too small.
+inline std::vector<uint8_t> expectFrameMatchesGolden(const DemoRun& demo, int number, const std::string& golden,
+                                                     int left, int top, int width, int height) {
+  int frameWidth = 0, frameHeight = 0;
+  std::vector<uint8_t> rgba;
+  if (!demo.frame(number, &frameWidth, &frameHeight, rgba) || frameWidth < left + width ||
+      frameHeight < top + height) {
+    ADD_FAILURE() << "frame " << number << " missing or smaller than the region (" << frameWidth << " x "
+                  << frameHeight << ")";
+    return {};
+  }
+  std::vector<uint8_t> picture = cropRgba(rgba, frameWidth, left, top, width, height);
+  expectMatchesGolden(golden, width, height, picture);
+  return picture;
+}
 
 /// A picture at half size (2×2 box filter), so that golden images stay small.
 inline std::vector<uint8_t> halfSize(const std::vector<uint8_t>& rgba, int width, int height) {

@@ -42,12 +42,7 @@ TEST(DemoFountain, TheFountainKeepsItsParticlesAndNudgesTheCrate) {
   const DemoRun demo("fountain");
   ASSERT_EQ(demo.run(kFrames + 1, "tests/demo/demo_input.txt", "world=demoworld --capture-every 10"), 0)
       << demo.text("log.txt");
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  ASSERT_TRUE(demo.frame(kShown, &width, &height, rgba));
-  ASSERT_GE(width, kLeft + kWidth);
-  ASSERT_GE(height, kTop + kHeight);
-  expectMatchesGolden("demo_fountain.png", kWidth, kHeight, cropRgba(rgba, width, kLeft, kTop, kWidth, kHeight));
+  expectFrameMatchesGolden(demo, kShown, "demo_fountain.png", kLeft, kTop, kWidth, kHeight);
   const std::string log = demo.text("debugLog.txt");
   const std::vector<FountainLine> lines = fountainLines(log);
   ASSERT_GE(lines.size(), 25u) << log;

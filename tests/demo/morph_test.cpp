@@ -38,15 +38,8 @@ TEST(DemoMorph, TheFiguresMorphTargetGrowsWithItsWeight) {
   EXPECT_NE(log.find("CDemoMode: set \"regions\" deleted\n"), std::string::npos) << log;
   std::vector<uint8_t> pictures[2];
   int i = 0;
-  for (const auto& [frame, golden] : {std::pair{kStart, "demo_morph_none.png"}, std::pair{kFull, "demo_morph_full.png"}}) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(demo.frame(captured(frame), &width, &height, rgba)) << frame;
-    ASSERT_GE(width, kLeft + kWidth);
-    ASSERT_GE(height, kTop + kHeight);
-    pictures[i] = cropRgba(rgba, width, kLeft, kTop, kWidth, kHeight);
-    expectMatchesGolden(golden, kWidth, kHeight, pictures[i++]);
-  }
+  for (const auto& [frame, golden] : {std::pair{kStart, "demo_morph_none.png"}, std::pair{kFull, "demo_morph_full.png"}})
+    pictures[i++] = expectFrameMatchesGolden(demo, captured(frame), golden, kLeft, kTop, kWidth, kHeight);
   EXPECT_NE(pictures[0], pictures[1]);
 }
 

@@ -42,15 +42,8 @@ TEST(DemoRoller, TheStickRollsTheBallAcrossTheFloorUntilItRunsOut) {
       << demo.text("log.txt");
   std::vector<uint8_t> pictures[2];
   int i = 0;
-  for (const auto& [frame, golden] : {std::pair{kRolling, "demo_roller_rolling.png"}, std::pair{kRest, "demo_roller_rest.png"}}) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(demo.frame(frame, &width, &height, rgba)) << frame;
-    ASSERT_GE(width, kLeft + kWidth);
-    ASSERT_GE(height, kTop + kHeight);
-    pictures[i] = cropRgba(rgba, width, kLeft, kTop, kWidth, kHeight);
-    expectMatchesGolden(golden, kWidth, kHeight, pictures[i++]);
-  }
+  for (const auto& [frame, golden] : {std::pair{kRolling, "demo_roller_rolling.png"}, std::pair{kRest, "demo_roller_rest.png"}})
+    pictures[i++] = expectFrameMatchesGolden(demo, frame, golden, kLeft, kTop, kWidth, kHeight);
   EXPECT_NE(pictures[0], pictures[1]);
   const std::string log = demo.text("debugLog.txt");
   const std::vector<BallLine> lines = ballLines(log);

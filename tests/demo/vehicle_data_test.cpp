@@ -1,5 +1,5 @@
-// The demo disc's vehicle: the media package holds its simulation data,
-// which the engine's loader accepts: a chassis, four wheels on wheel joints,
+// The demo disc's vehicle: the demo world's package holds its simulation
+// data, which the engine's loader accepts: a chassis, four wheels on wheel joints,
 // a gearbox on the rear wheels, steering on the front ones and a brake.
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@ namespace {
 
 using namespace demotest;
 
-TEST(DemoVehicle, TheMediaPackageHoldsTheVehicle) {
+TEST(DemoVehicle, TheWorldPackageHoldsTheVehicle) {
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(tools::readFile((fs::path(TESS_DISC_DIR) / "PACKAGES_REV" / "media.rev").string(), &bytes))
+  ASSERT_TRUE(tools::readFile((fs::path(TESS_DISC_DIR) / "PACKAGES_REV" / "demoworld.rev").string(), &bytes))
       << "the demo disc is not built";
   uint32_t id = 0;
   std::vector<tools::PackageListing> entries;

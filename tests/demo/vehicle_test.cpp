@@ -1,7 +1,8 @@
-// The demo world's vehicle: built from the media package's simulation data
-// into the world's simulation, driven, steered right and braked by the input
-// script; its picture at rest and in the turn, and its log of position and
-// gear.
+// The demo world's vehicle: a system object of the world script, built from
+// the world package's simulation data into the world's simulation, whose own
+// action list passes the remote to its controllers; driven, steered right and
+// braked by the input script; its picture at rest and in the turn, and its
+// watch's log of position and gear.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -51,15 +52,8 @@ TEST(DemoVehicle, TheInputScriptDrivesSteersAndBrakesTheVehicle) {
   std::vector<uint8_t> pictures[2];
   int i = 0;
   for (const auto& [frame, golden] :
-       {std::pair{kStart, "demo_vehicle_start.png"}, std::pair{kTurn, "demo_vehicle_turn.png"}}) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(demo.frame(frame, &width, &height, rgba)) << frame;
-    ASSERT_GE(width, kLeft + kWidth);
-    ASSERT_GE(height, kTop + kHeight);
-    pictures[i] = cropRgba(rgba, width, kLeft, kTop, kWidth, kHeight);
-    expectMatchesGolden(golden, kWidth, kHeight, pictures[i++]);
-  }
+       {std::pair{kStart, "demo_vehicle_start.png"}, std::pair{kTurn, "demo_vehicle_turn.png"}})
+    pictures[i++] = expectFrameMatchesGolden(demo, frame, golden, kLeft, kTop, kWidth, kHeight);
   EXPECT_NE(pictures[0], pictures[1]);
   const std::string log = demo.text("debugLog.txt");
   ASSERT_NE(log.find("Demo vehicle: built with 5 bodies, 4 joints and 3 controllers"), std::string::npos) << log;

@@ -30,15 +30,8 @@ TEST(DemoWalker, TheWorldDrawsTheRouteAndTheWalkerOnIt) {
       << log;
   std::vector<uint8_t> pictures[2];
   int i = 0;
-  for (const auto& [frame, golden] : {std::pair{kEarly, "demo_walker_early.png"}, std::pair{kLate, "demo_walker_late.png"}}) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(demo.frame(frame, &width, &height, rgba)) << frame;
-    ASSERT_GE(width, kLeft + kWidth);
-    ASSERT_GE(height, kTop + kHeight);
-    pictures[i] = cropRgba(rgba, width, kLeft, kTop, kWidth, kHeight);
-    expectMatchesGolden(golden, kWidth, kHeight, pictures[i++]);
-  }
+  for (const auto& [frame, golden] : {std::pair{kEarly, "demo_walker_early.png"}, std::pair{kLate, "demo_walker_late.png"}})
+    pictures[i++] = expectFrameMatchesGolden(demo, frame, golden, kLeft, kTop, kWidth, kHeight);
   EXPECT_NE(pictures[0], pictures[1]);
 }
 

@@ -29,7 +29,7 @@ TEST(DemoWorld, TheWorldLoadsAndItsClockTicks) {
     ASSERT_EQ(demo.run(kFrames, "tests/demo/demo_input.txt", std::string("world=") + name), 0) << demo.text("log.txt");
     const std::string log = demo.text("debugLog.txt");
     const std::string running = std::string("CFMode_World: world \"") + name +
-                                "\" running: 2 sectors, 45 nodes, 51 classes, 0 errors, ";
+                                "\" running: 2 sectors, 56 nodes, 51 classes, 0 errors, ";
     const size_t at = log.find(running);
     ASSERT_NE(at, std::string::npos) << log;
     const int loadFrames = std::stoi(log.substr(at + running.size()));
@@ -69,6 +69,8 @@ TEST(DemoWorld, TheWorldLoadsAndItsClockTicks) {
     }
     ASSERT_GE(heights.size(), 2u) << log;
     EXPECT_NE(heights[0], heights[1]);
+    // The vehicle's system object finds its simulation data in either copy's sector package.
+    EXPECT_NE(log.find("Demo vehicle: built with 5 bodies, 4 joints and 3 controllers"), std::string::npos) << log;
     EXPECT_NE(log.find("Resource list is clean"), std::string::npos);
     EXPECT_EQ(log.find(" bytes ["), std::string::npos) << log;
   }
@@ -100,7 +102,7 @@ TEST(DemoWorld, TheChimeWatchPlaysTheChimeByVerbAtTwoSeconds) {
   const DemoRun demo("chime_demoworld");
   ASSERT_EQ(demo.run(220, "tests/demo/demo_input.txt", "world=demoworld"), 0) << demo.text("log.txt");
   const std::string log = demo.text("debugLog.txt");
-  const std::string running = "CFMode_World: world \"demoworld\" running: 2 sectors, 45 nodes, 51 classes, 0 errors, ";
+  const std::string running = "CFMode_World: world \"demoworld\" running: 2 sectors, 56 nodes, 51 classes, 0 errors, ";
   const size_t at = log.find(running);
   ASSERT_NE(at, std::string::npos) << log;
   const int started = std::stoi(log.substr(at + running.size()));

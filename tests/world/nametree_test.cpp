@@ -70,6 +70,24 @@ TEST_F(NameTreeTest, EqualNamesFindTheOneNearerTheRoot) {
   EXPECT_LT(depth(found), depth(found == a ? b : a));
 }
 
+// Sorted 1, 2, 2, 3 (and longer runs): the root is a 2 and the other 2 heads its right-hand range.
+struct EqualNamesAcrossTheMiddle : NameTreeTest, ::testing::WithParamInterface<std::vector<uint32_t>> {};
+
+TEST_P(EqualNamesAcrossTheMiddle, EveryNodeIsStillFound) {
+  for (uint32_t crc : GetParam()) node(crc);
+  world->BalanceBinarySearchTree();
+  for (uint32_t crc : GetParam()) {
+    CFWorldNode* n = world->FindNodeByCrc(crc, nullptr, 1);
+    ASSERT_NE(n, nullptr) << crc;
+    EXPECT_EQ(n->nameCrc, crc);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, EqualNamesAcrossTheMiddle,
+                         ::testing::Values(std::vector<uint32_t>{1, 2, 2, 3}, std::vector<uint32_t>{1, 2, 2, 2, 3, 4},
+                                           std::vector<uint32_t>{5, 5, 5, 5, 9},
+                                           std::vector<uint32_t>{1, 7, 7, 8, 9}));
+
 TEST_F(NameTreeTest, SectorNamesAndTheFallback) {
   node(1);
   world->BalanceBinarySearchTree();

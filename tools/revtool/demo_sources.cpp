@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/vi/png_io.h"
 #include "tools/revtool/demo_figure.h"
 #include "tools/manifest.h"
+#include "tools/ragdoll_recipe.h"
 #include "tools/wav_file.h"
 
 namespace revtool {
@@ -175,6 +177,20 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
   if (!tools::writeFile(dir + "/ground.obj", std::vector<uint8_t>(floor.begin(), floor.end()))) {
     *error = "cannot write " + dir + "/ground.obj";
     return false;
+  }
+  // The rag doll's simulation data and the actor it is fitted to, packed by the manifest's `file` lines.
+  std::string why;
+  const std::vector<uint8_t> doll = tools::writeActor(tools::ragdollActor(), nullptr, &why);
+  if (doll.empty()) {
+    *error = "the rag doll's actor: " + why;
+    return false;
+  }
+  for (const auto& [name, bytes] : {std::pair{"/ragdoll.simdata", tools::writeSimulationData(tools::ragdollData())},
+                                    std::pair{"/ragdoll.actor", doll}}) {
+    if (!tools::writeFile(dir + name, bytes)) {
+      *error = "cannot write " + dir + name;
+      return false;
+    }
   }
   return true;
 }

@@ -38,7 +38,7 @@ float heading(const _TBBody* b) {
 Drive drive() {
   tools::SimdData recipe;
   std::string error;
-  EXPECT_TRUE(tools::readSimdSource(std::string(TESS_SOURCE_DIR) + "/data/demo/generated/vehicle.simd", &recipe,
+  EXPECT_TRUE(tools::readSimdSource(std::string(TESS_SOURCE_DIR) + "/data/demo/packages/world/vehicle.simd", &recipe,
                                     &error))
       << error;
   systemtest::DataPtr data = systemtest::decode(recipe);
