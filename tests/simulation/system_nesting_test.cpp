@@ -167,17 +167,7 @@ TEST_F(SystemNestingTest, AClassTreeBelowItsOwnSystemObjectMakesNoLoop) {
 }
 
 TEST_F(SystemNestingTest, ARagDollMadeAtTheNodesScaleGetsItsTorsoScaled) {
-  // The second member's shape is a compound of two spheres: the torso.
-  tools::SimdData recipe = systemtest::chain(2);
-  tools::SimdShape head = tools::simdSphere({0, 0, 0, 1}, 0.3f, 1);
-  head.flags = 0x1;
-  head.next = 2;
-  head.offset = {0, 0.5f, 0, 1};
-  tools::SimdShape tail = tools::simdSphere({0, 0, 0, 1}, 0.3f, 1);
-  tail.offset = {0, -0.5f, 0, 1};
-  recipe.shapes.push_back(head);
-  recipe.shapes.push_back(tail);
-  recipe.bodies[2].shape = 1;
+  tools::SimdData recipe = systemtest::chainWithCompoundTorso();
   systemtest::DataPtr doll = systemtest::decode(recipe);
   ASSERT_NE(doll, nullptr);
   struct Case {

@@ -44,6 +44,21 @@ inline tools::SimdData chain(int n, int jointType = 0) {
   return d;
 }
 
+/// A chain of two whose second member's shape is a compound of two spheres: the torso a rag doll replaces.
+inline tools::SimdData chainWithCompoundTorso() {
+  tools::SimdData d = chain(2);
+  tools::SimdShape head = tools::simdSphere({0, 0, 0, 1}, 0.3f, 1);
+  head.flags = 0x1;
+  head.next = 2;
+  head.offset = {0, 0.5f, 0, 1};
+  tools::SimdShape tail = tools::simdSphere({0, 0, 0, 1}, 0.3f, 1);
+  tail.offset = {0, -0.5f, 0, 1};
+  d.shapes.push_back(head);
+  d.shapes.push_back(tail);
+  d.bodies[2].shape = 1;
+  return d;
+}
+
 struct Scene {
   _TBSimulation* sim;
   std::vector<_TBSimulationSystem*> systems;

@@ -332,16 +332,7 @@ TEST(SystemPlacement, JointTuningAndFastSolver) {
 // The torso is the first member whose geometry is a compound: it becomes a capsule of the same mass, and the
 // joints on it move their anchors by the shift of its geometry's centre.
 TEST(SystemPlacement, ReplaceTorso) {
-  tools::SimdData recipe = systemtest::chain(2);
-  tools::SimdShape head = tools::simdSphere({0, 0, 0, 1}, 0.3f, 1);
-  head.flags = 0x1;
-  head.next = 2;
-  head.offset = {0, 0.5f, 0, 1};
-  tools::SimdShape tail = tools::simdSphere({0, 0, 0, 1}, 0.3f, 1);
-  tail.offset = {0, -0.5f, 0, 1};
-  recipe.shapes.push_back(head);
-  recipe.shapes.push_back(tail);
-  recipe.bodies[2].shape = 1;
+  tools::SimdData recipe = systemtest::chainWithCompoundTorso();
   systemtest::DataPtr d = decode(recipe);
   ASSERT_NE(d, nullptr);
   Scene scene;
