@@ -6,6 +6,7 @@
 #include "framework/CFEnvVars.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFPackageHandler.h"
+#include "framework/CFResourceClient.h"
 #include "framework/fMain.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGlobalData.h"
@@ -113,6 +114,11 @@ void probeExitMainLoop() {
   see("gameflags", "0x%08X", d.m_unGameFlags);
   see("speechmanager", "%d", d.m_pxResidentData && d.m_pxResidentData->m_pxSpeechManager ? 1 : 0);
   seeGenericPackage("s_generic.running");
+  auto loaded = [](const CFResourceClient* c) { return c && c->IsLoaded() ? 1 : 0; };
+  see("resident", "%d,%d,%d,%d,%d,%d", d.m_pxResidentPackage && d.m_pxResidentPackage->state == FPACKAGESTATE_LOADED,
+      loaded(d.m_pxFontResource), loaded(d.m_pxResidentStringTable), loaded(d.m_pxSaveTextStringTable),
+      loaded(d.m_pxSaveIconTexture), loaded(d.m_pxSaveBannerTexture));
+  see("infobar", "%d", loaded(d.m_pxInfoBarTexture));
 }
 
 void probeShutdown() {
@@ -128,7 +134,7 @@ void probeShutdown() {
   // The game's console output stays in the run's folder.
   if (!std::freopen((boot.out / "console.txt").c_str(), "w", stdout)) std::_Exit(3);
   HostOptions options;
-  options.discDir = TESS_DISC_DIR;
+  options.discDir = boot.disc;
   options.headless = true;
   options.frames = boot.frames;
   options.nandDir = (boot.out / "nand").string();

@@ -25,6 +25,9 @@ TEST(GameBoot, HooksMakeTheGamesClassesAndQueueTheBootModes) {
   EXPECT_EQ(boot.at("events.boot"), "1,1");
   // After the shutdown hook neither event reaches the game.
   EXPECT_EQ(boot.at("events.end"), "0,0");
+  // A run that ends before the game starts gives the boot's memory back too.
+  const std::string log = boot.debugLog();
+  EXPECT_EQ(log.find(" bytes ["), std::string::npos) << log;
 }
 
 TEST(GameBoot, DisplayFlagsKeepTheirBitsAndGainProgressiveScan) {
@@ -72,9 +75,27 @@ TEST(GameBoot, TheGameStartsBehindTheLegalPageAndEndsInOrder) {
     EXPECT_EQ(boot.at("heapreserve"), "32768");
     EXPECT_EQ(boot.at("readrate"), "30000");
     EXPECT_EQ(boot.at("s_generic.running"), "4,1");
+    // The resident package with its font, string tables and save textures; the boot's "info_bar_t".
+    EXPECT_EQ(boot.at("resident"), "1,1,1,1,1,1");
+    EXPECT_EQ(boot.at("infobar"), "1");
     EXPECT_EQ(boot.at("s_generic.end"), "0,0");
     const std::string log = boot.debugLog();
     EXPECT_EQ(log.find(" bytes ["), std::string::npos) << log;
     EXPECT_NE(log.find("Resource list is clean"), std::string::npos) << log;
   }
+}
+
+// A disc without the legal page skips the page, but the game still starts (the page's fade-in would have
+// started it).
+TEST(GameBoot, WithoutTheLegalPageTheGameStillStarts) {
+  BootRun boot("boot_nolegal");
+  boot.frames = 60;
+  const gametest::fs::path disc = boot.out / "disc";
+  gametest::fs::copy(TESS_DISC_DIR, disc, gametest::fs::copy_options::recursive);
+  gametest::fs::remove(disc / "PACKAGES_REV" / "legalscreen.rev");
+  boot.disc = disc.string();
+  boot.run();
+  EXPECT_EQ(boot.at("options"), "180,220,220,0,0,0x08000000");
+  EXPECT_EQ(boot.at("end.stack"), "ScreenFade,HomeButtonMenu,ResidentData,PauseMenu");
+  EXPECT_EQ(boot.at("gameflags"), "0x01000000");
 }
