@@ -1,5 +1,5 @@
 // The game's camera context, made by the framework wherever it asks for a
-// "CFCameraContext"; the cameras' issue gives it the game's screen wobble.
+// "CFCameraContext"; the game's screen wobble comes with the game's cameras.
 #pragma once
 #include "framework/CFCameraContext.h"
 

@@ -44,7 +44,7 @@ struct DemoRun {
 
   /// Seconds the game may run before it is killed (0: no limit), for runs that must end by themselves.
   int timeLimit = 0;
-  /// Runs the game's own boot instead of the engine's demo mode (--demo).
+  /// False: the engine's demo mode (the run passes --demo); true: the game's own boot.
   bool gameBoot = false;
 
   /// Runs the game from its output folder (so that debugLog.txt lands there); the exit status. The input
