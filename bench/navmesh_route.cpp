@@ -17,6 +17,7 @@
 #include "simulation/nodes/CFWorldNodeNavMesh.h"
 #include "simulation/nodes/navmesh_route.h"
 #include "tests/support/navmesh_generator.h"
+#include "tests/support/node_subsystems.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldSector.h"
 
@@ -28,6 +29,7 @@ constexpr int kPairs = 64;
 struct Bench {
   Bench() {
     bkInitCRCTable();
+    StartNodeSubsystems();
     fInitGameWorldRuntime();
     navgen::Grid g;
     g.name = "Bench";

@@ -6,7 +6,9 @@
 #include "framework/fMain.h"
 #include "game/core/feClient.h"
 #include "input/input.h"
+#include "nodes/nodes_startup.h"
 #include "save/gamesave.h"
+#include "simulation/nodes/simulation_nodes_startup.h"
 #include "simulation/simulation_startup.h"
 #include "sound/aram.h"
 #include "sound/sound.h"
@@ -17,6 +19,8 @@ void gInitSubsystems() {
   bInitCollision();
   bInitSimulation();
   frInitRuntime();
+  frInitStandardNodes();
+  frInitSimulationNodes();
 }
 
 BKStartupTable gEngineStartupTable() {

@@ -29,6 +29,7 @@ class CFWorldNodeCamera : public CFWorldNodeAdvanced {
 
   /// A new "CFCamera" with the camera flags 0xE0000000; null when out of memory.
   virtual CFCamera* CreateCamera();
+  CFCamera* ViewportCamera() override { return camera; }
 
   CFCamera* camera = nullptr;  // owned
 

@@ -40,6 +40,7 @@ class CFWorldNodeProp : public CFWorldNodeAdvanced {
   virtual CFActorResource* CreateActorResource(unsigned int packageCrc, char* name);
   virtual CFResource* CreateCollisionResource(unsigned int packageCrc, char* name);
   virtual CFActorResource* CreateShadowResource(unsigned int packageCrc, unsigned int nameCrc);
+  CFActorResource* AttachmentActor() override { return actorResource; }
 
   uint32_t propFlags = FPROP_SHAREANIMATION;
   uint32_t defaultAnimCrc = 0;

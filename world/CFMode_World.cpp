@@ -20,7 +20,6 @@
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "kernel/timer.h"
-#include "nodes/CFWorldNodeProp.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
@@ -529,5 +528,4 @@ void frInitRuntime() {
   };
   feWorldHooks.shutdownRuntime = frShutdownRuntime;
   frInstallAnimationEventHooks();
-  fInstallPropOwnerHooks();
 }

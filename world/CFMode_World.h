@@ -21,7 +21,6 @@ class CFWorldNodeRoom;
 class CFWorldNodePortal;
 class CFCamera;
 class CFDisplayContext;
-class CFWorldNodeCamera;
 class CFDataResource;
 class CFPackage;
 class CFLightsource;
@@ -63,10 +62,11 @@ constexpr int fRegisterFixupPassNumber = 999;
 constexpr int FWORLD_MAXROOMVIEWS = 32;
 constexpr int FWORLD_MAXVIEWPORTS = 4;
 
-/// One viewport of the world: its display context (one reference held) and its camera node.
+/// One viewport of the world: its display context (one reference held) and its camera node, whose camera it
+/// shows (CFWorldNode::ViewportCamera).
 struct TFWorldViewport {
   CFDisplayContext* displayContext;
-  CFWorldNodeCamera* cameraNode;
+  CFWorldNode* cameraNode;
 };
 
 /// One sprite of a sector's sprite batches.
@@ -246,9 +246,9 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   /// Viewport 0 to 3 takes the camera node (null allowed; other viewports are ignored): the old node's camera
   /// is deactivated and the new one's activated; without split viewports it becomes the camera context's
   /// active camera; for viewport 0 the node's room, or without one its sector, becomes current.
-  void SetViewportCamera(CFWorldNodeCamera* cameraNode, int viewport);
+  void SetViewportCamera(CFWorldNode* cameraNode, int viewport);
   /// Every viewport holding the camera node lets it go (the node is shutting down).
-  void fForgetViewportCamera(const CFWorldNodeCamera* cameraNode);
+  void fForgetViewportCamera(const CFWorldNode* cameraNode);
 
   /// The node of that name CRC in the name tree (nearest the root among equals), its sector into sectorOut.
   /// Without such a node: null, and unless noSectorFallback the sector of that name (or null) into sectorOut.

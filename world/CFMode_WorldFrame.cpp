@@ -12,7 +12,6 @@
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "kernel/maths/gcmatrix.h"
-#include "nodes/CFWorldNodeCamera.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodePortal.h"
@@ -209,19 +208,20 @@ void CFMode_World::TestCameraAgainstPortals() {
   std::memcpy(cameraPosition, now, sizeof cameraPosition);
 }
 
-void CFMode_World::SetViewportCamera(CFWorldNodeCamera* cameraNode, int viewport) {
+void CFMode_World::SetViewportCamera(CFWorldNode* cameraNode, int viewport) {
   // The viewport comes from a script byte: anything past the four viewports is ignored.
   if (viewport < 0 || viewport >= FWORLD_MAXVIEWPORTS) return;
   TFWorldViewport& v = viewports[viewport];
-  if (v.cameraNode && v.cameraNode->camera) v.cameraNode->camera->Deactivate();
+  if (CFCamera* old = v.cameraNode ? v.cameraNode->ViewportCamera() : nullptr) old->Deactivate();
   v.cameraNode = cameraNode;
+  CFCamera* camera = cameraNode ? cameraNode->ViewportCamera() : nullptr;
   if (viewportMask == 0) {
-    if (cameraContext) cameraContext->SetActiveCamera(cameraNode ? cameraNode->camera : nullptr, FCHANGE_NONE, 1.0f);
+    if (cameraContext) cameraContext->SetActiveCamera(camera, FCHANGE_NONE, 1.0f);
     // The next rig update snaps to the new camera's lights.
     if (lightingRig) ClearLightingRig(lightingRig);
   }
   if (!cameraNode) return;
-  if (cameraNode->camera) cameraNode->camera->Activate();
+  if (camera) camera->Activate();
   if (viewport != 0) return;
   if (cameraNode->room)
     SetCurrentRoom(cameraNode->room);
@@ -229,7 +229,7 @@ void CFMode_World::SetViewportCamera(CFWorldNodeCamera* cameraNode, int viewport
     SetCurrentSector(cameraNode->sector);
 }
 
-void CFMode_World::fForgetViewportCamera(const CFWorldNodeCamera* cameraNode) {
+void CFMode_World::fForgetViewportCamera(const CFWorldNode* cameraNode) {
   for (TFWorldViewport& v : viewports)
     if (v.cameraNode == cameraNode) v.cameraNode = nullptr;
 }

@@ -12,7 +12,6 @@
 #include "framework/CFFrustum.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
-#include "nodes/CFWorldNodeCamera.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodeAdvanced.h"
@@ -89,11 +88,11 @@ void CFMode_World::drawViewports() {
     if (!(viewportMask & (1u << v))) continue;
     viewportIndex = v;
     if (CFDisplayContext* display = viewports[v].displayContext) display->fSetupDisplay();
-    CFWorldNodeCamera* node = viewports[v].cameraNode;
-    if (node && node->camera) {
+    CFWorldNode* node = viewports[v].cameraNode;
+    if (CFCamera* camera = node ? node->ViewportCamera() : nullptr) {
       // The viewport's own camera, seen from its own room and sector; no entry or exit list runs.
-      node->camera->SetupView(cameraContext);
-      fCurrentCamera = node->camera;
+      camera->SetupView(cameraContext);
+      fCurrentCamera = camera;
       currentRoom = node->room;
       currentSector = node->sector;
     } else {

@@ -10,11 +10,10 @@
 #include "kernel/heap.h"
 #include "kernel/maths/gcmatrix.h"
 #include "kernel/maths/matrix.h"
-#include "nodes/CFSplineTransform.h"
-#include "nodes/CFWorldNodeProp.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
+#include "world/CFSplineTransform.h"
 #include "world/CFWorldNodeAdvanced.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
@@ -297,7 +296,7 @@ CFTransform* fAttachToTransform(const TFAttachment* record, CFWorldNode* target)
   if (!target) return nullptr;
   if (record->subNodeCrc &&
       (target->type == FNODETYPE_SIMULATIONOBJECT || target->type == FNODETYPE_PROP)) {
-    if (CFActorResource* actor = static_cast<CFWorldNodeProp*>(target)->actorResource)
+    if (CFActorResource* actor = target->AttachmentActor())
       return bkNew(kObjectTag) CFActorNodeTransform(actor, record->subNodeCrc, 0xC0000000u);
   }
   if (target->currentTransform) target->currentTransform->AddRef(FREF_STRONG);

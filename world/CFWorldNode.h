@@ -14,6 +14,9 @@ class CFEntityClass;
 class CFActionListEntry;
 class CFTransform;
 class CFWorldFileParser;
+class CFCamera;
+class CFActorResource;
+struct _TBSimulation;
 
 /// Node types: one ring per type in every sector. Types 0 to 13 are always advanced nodes.
 enum EFWorldNodeType : int8_t {
@@ -187,6 +190,30 @@ class CFWorldNode {
   virtual void FixupAttachment();
   /// Lets the attachment go: its transforms released, out of the target's ring, its record back in the table.
   virtual void BreakAttachment();
+
+  // What the runtime asks of the nodes built on it; a node that is none of these ignores it.
+  /// The framework camera a viewport shows through this node, or null (camera nodes).
+  virtual CFCamera* ViewportCamera() { return nullptr; }
+  /// The actor whose sub-nodes an attachment to this node may follow, or null (props).
+  virtual CFActorResource* AttachmentActor() { return nullptr; }
+  /// Takes a placement the runtime changed (a move, a teleport, a frame's commit) into the simulation at once:
+  /// which of position and rotation changed and the squared distance moved (-1: not known).
+  virtual void UpdatePositionInSimulation(int, int, float) {}
+  /// After a reattachment, joins the nearest simulation from the given node up in the sector; 1 when in one.
+  virtual int fSwitchSimulation(CFWorldNode*, CFWorldSector*) { return 0; }
+  /// Non-zero while the node has a body (a system's lead body) in a simulation.
+  virtual int HasSimulationBody() { return 0; }
+  /// The simulation world this node is, or null (simulation nodes).
+  virtual _TBSimulation* Simulation() { return nullptr; }
+  /// Steps the node's simulation by the frame (simulation nodes; their sector, at the end of its update).
+  virtual void SimulationStep() {}
+  /// The end of its sector's update, after the simulations stepped; non-zero when the node passed the sector's
+  /// update restrictions this frame (simulation objects finish their step, or pause when it did not).
+  virtual void SectorUpdateEnded(int) {}
+  /// The body is placed by its centre of mass (non-zero) or by the node's origin (a script's rotation).
+  virtual void PlaceByCentreOfMass(int) {}
+  /// Gives the node's body or system the velocity, in the node's own axes when local is non-zero.
+  virtual void SetSimulationVelocity(const float*, int) {}
 
   /// A copy of this node (with its children and siblings when asked) in sector, placed by placement next to
   /// or under relative, named by suffix continuing this node's name CRC; null when no factory makes one.

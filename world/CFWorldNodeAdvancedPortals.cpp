@@ -6,7 +6,6 @@
 #include "world/CFWorldNodeAdvanced.h"
 #include "world/CFWorldNodePortal.h"
 #include "world/CFWorldNodeRoom.h"
-#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 
 bool CFWorldNodeAdvanced::fChecksPortals() const {
   if (!room || !(nodeFlags & FNODE_PORTALCHECKING)) return false;
@@ -41,8 +40,7 @@ void CFWorldNodeAdvanced::MoveThroughPortal(CFWorldNodePortal* portal, CFWorldNo
   }
   if (!into) return;
   CFWorldNode* under = into;
-  if (type == FNODETYPE_SIMULATIONOBJECT && *static_cast<CFWorldNodeSimulationObject*>(this)->bodyHandle &&
-      into->simulationParent)
+  if (type == FNODETYPE_SIMULATIONOBJECT && HasSimulationBody() && into->simulationParent)
     under = into->simulationParent;
   ReattachNode(under, nullptr);
 }

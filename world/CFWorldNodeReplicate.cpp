@@ -11,7 +11,6 @@
 #include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "kernel/maths/gcmatrix.h"
-#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodeAdvanced.h"
@@ -234,8 +233,7 @@ void CFWorldNode::Teleport() {
     current->CopyValuesFrom(nextTransform);
   }
   // The body follows at once.
-  if (type == FNODETYPE_SIMULATIONOBJECT)
-    static_cast<CFWorldNodeSimulationObject*>(this)->UpdatePositionInSimulation(1, 1, moving ? d : -1.0f);
+  if (type == FNODETYPE_SIMULATIONOBJECT) UpdatePositionInSimulation(1, 1, moving ? d : -1.0f);
 }
 
 void CFWorldNode::TeleportToNode(CFWorldNode* target, bool withRotation, bool withScale) {
@@ -273,8 +271,7 @@ void CFWorldNode::ReattachNode(CFWorldNode* newParent, CFWorldNode* sibling) {
     }
   }
   if (type == FNODETYPE_SIMULATIONOBJECT)
-    static_cast<CFWorldNodeSimulationObject*>(this)->fSwitchSimulation(
-        newParent ? newParent : sibling ? sibling->parent : nullptr, newSector);
+    fSwitchSimulation(newParent ? newParent : sibling ? sibling->parent : nullptr, newSector);
   if (relink) {
     if (newParent) {
       appendChild(newParent, this);
@@ -378,8 +375,7 @@ void CFWorldNode::UpdateAttachment() {
     const bool positionChanged = std::memcmp(next->position, current->position, sizeof next->position) != 0;
     const bool rotationChanged = std::memcmp(next->rotation, current->rotation, sizeof next->rotation) != 0;
     if (positionChanged || rotationChanged)
-      static_cast<CFWorldNodeSimulationObject*>(this)->UpdatePositionInSimulation(
-          positionChanged, rotationChanged, squaredDistance(next->position, current->position));
+      UpdatePositionInSimulation(positionChanged, rotationChanged, squaredDistance(next->position, current->position));
   }
   const uint32_t f = nodeFlags;
   if ((f & FNODE_MOVABLE) && (f & FNODE_ENABLED) && !(f & FNODE_STATIC) && next != current) {

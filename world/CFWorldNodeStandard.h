@@ -7,9 +7,7 @@
 #include <cstdint>
 
 #include "framework/CFProperty.h"
-#include "nodes/CFSplineTransform.h"
-#include "nodes/CFWorldNodeController.h"
-#include "nodes/CFWorldNodeProp.h"
+#include "world/CFSplineTransform.h"
 #include "world/CFWorldNodeAdvanced.h"
 
 class CFActorResource;

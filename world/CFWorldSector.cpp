@@ -15,8 +15,6 @@
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodeAdvanced.h"
 #include "world/CFWorldNodeCondition.h"
-#include "simulation/nodes/CFWorldNodeSimulation.h"
-#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFWorldNodeRoom.h"
 
 const TFSimulationRayServices* fSimulationRayServices = nullptr;
@@ -134,17 +132,10 @@ void CFWorldSector::PostUpdateNodes() {
 
 void CFWorldSector::EndUpdate() {
   walkRing(FNODETYPE_SIMULATION, [&](CFWorldNode* node) {
-    if (PassesUpdateRestrictions(node)) static_cast<CFWorldNodeSimulation*>(node)->SimulationStep();
+    if (PassesUpdateRestrictions(node)) node->SimulationStep();
   });
-  walkRing(FNODETYPE_SIMULATIONOBJECT, [&](CFWorldNode* node) {
-    auto* object = static_cast<CFWorldNodeSimulationObject*>(node);
-    if (PassesUpdateRestrictions(node)) {
-      if (object->simFlags & FSIMOBJ_PAUSED) object->Pause(0, object->pauseType);
-      object->PostSimulation();
-    } else if (!(object->simFlags & FSIMOBJ_PAUSED) && object->pauseType != FSIMPAUSE_NONE) {
-      object->Pause(1, object->pauseType);
-    }
-  });
+  walkRing(FNODETYPE_SIMULATIONOBJECT,
+           [&](CFWorldNode* node) { node->SectorUpdateEnded(PassesUpdateRestrictions(node) ? 1 : 0); });
   // The end-of-frame commit of each moving node.
   for (int t = 0; t < FNODE_NUMADVANCEDTYPES; ++t) {
     CFWorldNode* node = typeRings[t];
@@ -334,18 +325,15 @@ int CFWorldSector::CheckRayCollisions(float* start, float* ray, TBSimRayTestPara
   const TFSimulationRayServices* services = fSimulationRayServices;
   if (!typeRings[FNODETYPE_SIMULATION] || !services || !services->checkRayCollisions) return 0;
   float current[4] = {ray[0], ray[1], ray[2], ray[3]};
-  CFWorldNodeSimulationObject* ignored = nullptr;
-  if (ignore && ignore->type == FNODETYPE_SIMULATIONOBJECT) {
-    ignored = static_cast<CFWorldNodeSimulationObject*>(ignore);
-    if (!*ignored->bodyHandle) ignored = nullptr;
-  }
+  CFWorldNode* ignored =
+      ignore && ignore->type == FNODETYPE_SIMULATIONOBJECT && ignore->HasSimulationBody() ? ignore : nullptr;
   if (ignored && services->setIgnoreGroup) services->setIgnoreGroup(ignored, 0x8000);
   int result = 0;
   float fraction = 1.0f;  // of the first ray, still in use
   CFWorldNode* head = typeRings[FNODETYPE_SIMULATION];
   CFWorldNode* node = head;
   do {
-    _TBSimulation* simulation = static_cast<CFWorldNodeSimulation*>(node)->Simulation();
+    _TBSimulation* simulation = node->Simulation();
     const uint32_t groups = parameters->ignoredGroups;
     parameters->ignoredGroups |= 0x8000;
     const int hit = simulation && services->checkRayCollisions(simulation, start, current, parameters, callback, context);

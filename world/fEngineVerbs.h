@@ -3,7 +3,10 @@
 // physics, play sounds and drive viewports, portals, sectors and worlds
 // without game code. Each verb is a parameter class CF<Name> read in file
 // order, a factory Pbf<Name> and an implementation <Name>; the game merges
-// fEngineFunctionRows and fEngineActionRows into its own tables.
+// fEngineFunctionRows and fEngineActionRows into its own tables. The verbs
+// on the standard nodes and on simulation objects are declared with the same
+// macros by the folders that implement them (nodes/fStandardNodeVerbs.h,
+// simulation/nodes/fSimulationVerbs.h), with rows of their own.
 //
 // Node parameters are fixed up by name CRC; those marked re-resolving look
 // the name up again in the current world (the mode the mode stack polls)
@@ -17,7 +20,6 @@
 
 class CFMode_World;
 class CFWorldNode;
-struct _TBSimulationSystem;
 
 /// A verb's parameter block of one record type, described by Layout, with the file's layout signature.
 template <class Base, class Parameters, const TFValueLayout& Layout, uint32_t Signature>
@@ -34,8 +36,6 @@ class TFEngineVerbParms : public Base {
 CFMode_World* fCurrentWorld();
 /// The node of a parameter; a missing re-resolving one is looked up again in the current world and kept.
 CFWorldNode* fResolveNode(TFNodeValue& value);
-/// The system of a system object (a simulation object of kind 1), or null.
-_TBSimulationSystem* fNodeSystem(CFWorldNode* node);
 
 // Parameter records, one per record shape, named by their values.
 struct TFVerbNode {
@@ -662,7 +662,7 @@ FENGINE_ACTION(FaDetachNode, "faDetachNode", VerbNode, 0x59724EB8u)
 FENGINE_ACTION(FaDebugEcho, "faDebugEcho", VerbDebugEcho, 0xDFD54C73u)
 FENGINE_ACTION(FaTessaryEvent, "faTessaryEvent", VerbTessaryEvent, 0x917C6DEDu)
 
-// Counters, timers, flags, contacts and physics.
+// Counters, timers and flags (the physics verbs are the simulation nodes', simulation/nodes/fSimulationVerbs.h).
 FENGINE_ACTION(FaSetNodeCounter, "faSetNodeCounter", VerbNodeNodeInt, 0xDE73E62Eu)
 FENGINE_ACTION(FaIncrementNodeCounter, "faIncrementNodeCounter", VerbNodeInt, 0xF9E99100u)
 FENGINE_ACTION(FaRandomiseNodeCounter, "faRandomiseNodeCounter", VerbNodeIntInt, 0xBDBC8284u)
@@ -674,10 +674,6 @@ FENGINE_ACTION(FaPauseNodeTimer, "faPauseNodeTimer", VerbNodeFlag, 0x597147B2u)
 FENGINE_FUNCTION(FfTestNodeTimer, "ffTestNodeTimer", VerbTestNodeTimer, 0x942E0C51u)
 FENGINE_ACTION(FaSetUserFlag, "faSetUserFlag", VerbSetUserFlag, 0x9B805FF7u)
 FENGINE_FUNCTION(FfTestUserFlag, "ffTestUserFlag", VerbNodeInt, 0xE56B6F6Bu)
-FENGINE_FUNCTION(FfIsInContact, "ffIsInContact", VerbIsInContact, 0xC9AB8002u)
-FENGINE_ACTION(FaEnableCollision, "faEnableCollision", VerbNodeFlag, 0x597147B2u)
-FENGINE_ACTION(FaSetGravityMultiplier, "faSetGravityMultiplier", VerbNodeFloat, 0x3906F5DCu)
-FENGINE_ACTION(FaSetMaterialFriction, "faSetMaterialFriction", VerbMaterialFriction, 0xDC6D9AB7u)
 
 // Sound, cameras, portals, sectors and worlds.
 FENGINE_ACTION(FaPlaySound2D, "faPlaySound2D", VerbPlaySound2D, 0xE80F6977u)
@@ -700,32 +696,6 @@ FENGINE_ACTION(FaLoadRequiredSectors, "faLoadRequiredSectors", VerbNode, 0x59724
 FENGINE_ACTION(FaSetSectorsRequiredForRoom, "faSetSectorsRequiredForRoom", VerbRequiredSectors, 0x334B22C1u)
 FENGINE_FUNCTION(FfIsSectorLoaded, "ffIsSectorLoaded", VerbSector, 0x59724EB8u)
 FENGINE_FUNCTION(FfAreRequiredSectorsLoaded, "ffAreRequiredSectorsLoaded", VerbNode, 0x59724EB8u)
-
-// Standard nodes: groups, props, splines, text overlays, input, triggers, joints, effects and streams.
-FENGINE_FUNCTION(FfIsAnimating, "ffIsAnimating", VerbNode, 0x59724EB8u)
-FENGINE_ACTION(FaEnableGroup, "faEnableGroup", VerbNodeFlag, 0x597147B2u)
-FENGINE_ACTION(FaShowGroup, "faShowGroup", VerbNodeFlag, 0x597147B2u)
-FENGINE_ACTION(FaFollowSpline, "faFollowSpline", VerbFollowSpline, 0x5B5C4FC9u)
-FENGINE_ACTION(FaPlayAnim, "faPlayAnim", VerbPlayAnim, 0xA463FDAEu)
-FENGINE_ACTION(FaExcludeFromSimulation, "faExcludeFromSimulation", VerbNodeFlag, 0x597147B2u)
-FENGINE_ACTION(FaSetDefaultAnim, "faSetDefaultAnim", VerbSetDefaultAnim, 0xB975F9C8u)
-FENGINE_ACTION(FaSetNodeCounterAsString, "faSetNodeCounterAsString", VerbNodeNode, 0xBC1921D3u)
-FENGINE_ACTION(FaSetNodeTimerAsString, "faSetNodeTimerAsString", VerbNodeNode, 0xBC1921D3u)
-FENGINE_FUNCTION(FfTestInputChannel, "ffTestInputChannel", VerbTestInputChannel, 0x23B89410u)
-FENGINE_FUNCTION(FfInputEdge, "ffInputEdge", VerbNodeInt, 0xF9E99100u)
-FENGINE_ACTION(FaSetSystemControllerPower, "faSetSystemControllerPower", VerbControllerPower, 0x2F7B30A7u)
-FENGINE_ACTION(FaSetSystemControllerPowerFromInput, "faSetSystemControllerPowerFromInput",
-               VerbControllerPowerFromInput, 0x2E4B2E85u)
-FENGINE_ACTION(FaSetGearboxTorque, "faSetGearboxTorque", VerbNodeFloat, 0x3906F5DCu)
-FENGINE_FUNCTION(FfInTriggerZone, "ffInTriggerZone", VerbNodeNode, 0xBC1921D3u)
-FENGINE_FUNCTION(FfCrossedTriggerPlane, "ffCrossedTriggerPlane", VerbCrossedTriggerPlane, 0x7FFC7FC6u)
-FENGINE_ACTION(FaEnableJoint, "faEnableJoint", VerbNodeFlag, 0x597147B2u)
-FENGINE_ACTION(FaSwitchOnEffect, "faSwitchOnEffect", VerbNode, 0x59724EB8u)
-FENGINE_ACTION(FaSwitchOffEffect, "faSwitchOffEffect", VerbNode, 0x59724EB8u)
-FENGINE_ACTION(FaRestartEffect, "faRestartEffect", VerbNode, 0x59724EB8u)
-FENGINE_ACTION(FaOffsetEffect, "faOffsetEffect", VerbNodeFloat, 0x3906F5DCu)
-FENGINE_ACTION(FaSetAudioStreamEmitterVolume, "faSetAudioStreamEmitterVolume", VerbNodeByte, 0x999E236Eu)
-FENGINE_ACTION(FaSetLightColour, "faSetLightColour", VerbLightColour, 0x127F42C8u)
 
 // Property tweening of overlays.
 FENGINE_ACTION(FaAlterToPosition, "faAlterToPosition", VerbTweenPair, 0x1477DB00u)
@@ -763,16 +733,6 @@ class CFFaAddRenderCallback
 CFFunctionActionParms* PbfFaAddRenderCallback();
 int FaAddRenderCallback(CFFunctionActionParms* parms);
 
-/// "faSetPropMesh": a prop's new mesh and clips, whose actor resources it keeps registered.
-class CFFaSetPropMesh : public TFEngineVerbParms<CFActionListEntry, TFVerbSetPropMesh, VerbSetPropMeshLayout, 0x40D9EF76u> {
- public:
-  const char* GetObjectName() const override { return "faSetPropMesh"; }
-  void RegisterResourceClients(CFMode_World* world, unsigned globalPackageCrc, unsigned sectorPackageCrc) override;
-  void UnregisterResourceClients() override;
-};
-CFFunctionActionParms* PbfFaSetPropMesh();
-int FaSetPropMesh(CFFunctionActionParms* parms);
-
 /// "faLoadWorld" and "faCloseWorld": the path, and the data resource they keep registered.
 template <class Base>
 class CFWorldVerb : public TFEngineVerbParms<Base, TFVerbWorld, VerbWorldLayout, 0xE5686661u> {
@@ -793,10 +753,6 @@ int FaLoadWorld(CFFunctionActionParms* parms);
 CFFunctionActionParms* PbfFaCloseWorld();
 int FaCloseWorld(CFFunctionActionParms* parms);
 
-#undef FENGINE_FUNCTION
-#undef FENGINE_ACTION
-#undef FENGINE_VERB
-
 /// The node CRC that stands for the animating actor's node while an animation event plays.
 constexpr uint32_t FVERB_ANIMATINGNODE = 0xDC26D74Au;
 
@@ -809,14 +765,8 @@ inline constexpr TFSimpleVerbRow fEngineFunctionRows[] = {
     fVerbRow("ffTestNodeCounter", FfTestNodeCounter, PbfFfTestNodeCounter),
     fVerbRow("ffTestNodeTimer", FfTestNodeTimer, PbfFfTestNodeTimer),
     fVerbRow("ffTestUserFlag", FfTestUserFlag, PbfFfTestUserFlag),
-    fVerbRow("ffIsInContact", FfIsInContact, PbfFfIsInContact),
     fVerbRow("ffIsSectorLoaded", FfIsSectorLoaded, PbfFfIsSectorLoaded),
     fVerbRow("ffAreRequiredSectorsLoaded", FfAreRequiredSectorsLoaded, PbfFfAreRequiredSectorsLoaded),
-    fVerbRow("ffIsAnimating", FfIsAnimating, PbfFfIsAnimating),
-    fVerbRow("ffTestInputChannel", FfTestInputChannel, PbfFfTestInputChannel),
-    fVerbRow("ffInputEdge", FfInputEdge, PbfFfInputEdge),
-    fVerbRow("ffInTriggerZone", FfInTriggerZone, PbfFfInTriggerZone),
-    fVerbRow("ffCrossedTriggerPlane", FfCrossedTriggerPlane, PbfFfCrossedTriggerPlane),
 };
 inline constexpr TFSimpleVerbRow fEngineActionRows[] = {
     fVerbRow("faEnableNode", FaEnableNode, PbfFaEnableNode),
@@ -844,9 +794,6 @@ inline constexpr TFSimpleVerbRow fEngineActionRows[] = {
     fVerbRow("faRandomiseNodeTimer", FaRandomiseNodeTimer, PbfFaRandomiseNodeTimer),
     fVerbRow("faPauseNodeTimer", FaPauseNodeTimer, PbfFaPauseNodeTimer),
     fVerbRow("faSetUserFlag", FaSetUserFlag, PbfFaSetUserFlag),
-    fVerbRow("faEnableCollision", FaEnableCollision, PbfFaEnableCollision),
-    fVerbRow("faSetGravityMultiplier", FaSetGravityMultiplier, PbfFaSetGravityMultiplier),
-    fVerbRow("faSetMaterialFriction", FaSetMaterialFriction, PbfFaSetMaterialFriction),
     fVerbRow("faPlaySound2D", FaPlaySound2D, PbfFaPlaySound2D),
     fVerbRow("faPlaySound3D", FaPlaySound3D, PbfFaPlaySound3D),
     fVerbRow("faStartAmbientSound", FaStartAmbientSound, PbfFaStartAmbientSound),
@@ -865,25 +812,6 @@ inline constexpr TFSimpleVerbRow fEngineActionRows[] = {
     fVerbRow("faForceSectorLoaded", FaForceSectorLoaded, PbfFaForceSectorLoaded),
     fVerbRow("faLoadRequiredSectors", FaLoadRequiredSectors, PbfFaLoadRequiredSectors),
     fVerbRow("faSetSectorsRequiredForRoom", FaSetSectorsRequiredForRoom, PbfFaSetSectorsRequiredForRoom),
-    fVerbRow("faEnableGroup", FaEnableGroup, PbfFaEnableGroup),
-    fVerbRow("faShowGroup", FaShowGroup, PbfFaShowGroup),
-    fVerbRow("faFollowSpline", FaFollowSpline, PbfFaFollowSpline),
-    fVerbRow("faPlayAnim", FaPlayAnim, PbfFaPlayAnim),
-    fVerbRow("faExcludeFromSimulation", FaExcludeFromSimulation, PbfFaExcludeFromSimulation),
-    fVerbRow("faSetDefaultAnim", FaSetDefaultAnim, PbfFaSetDefaultAnim),
-    fVerbRow("faSetNodeCounterAsString", FaSetNodeCounterAsString, PbfFaSetNodeCounterAsString),
-    fVerbRow("faSetNodeTimerAsString", FaSetNodeTimerAsString, PbfFaSetNodeTimerAsString),
-    fVerbRow("faSetSystemControllerPower", FaSetSystemControllerPower, PbfFaSetSystemControllerPower),
-    fVerbRow("faSetSystemControllerPowerFromInput", FaSetSystemControllerPowerFromInput,
-             PbfFaSetSystemControllerPowerFromInput),
-    fVerbRow("faSetGearboxTorque", FaSetGearboxTorque, PbfFaSetGearboxTorque),
-    fVerbRow("faEnableJoint", FaEnableJoint, PbfFaEnableJoint),
-    fVerbRow("faSwitchOnEffect", FaSwitchOnEffect, PbfFaSwitchOnEffect),
-    fVerbRow("faSwitchOffEffect", FaSwitchOffEffect, PbfFaSwitchOffEffect),
-    fVerbRow("faRestartEffect", FaRestartEffect, PbfFaRestartEffect),
-    fVerbRow("faOffsetEffect", FaOffsetEffect, PbfFaOffsetEffect),
-    fVerbRow("faSetAudioStreamEmitterVolume", FaSetAudioStreamEmitterVolume, PbfFaSetAudioStreamEmitterVolume),
-    fVerbRow("faSetLightColour", FaSetLightColour, PbfFaSetLightColour),
     fVerbRow("faAlterToPosition", FaAlterToPosition, PbfFaAlterToPosition),
     fVerbRow("faAlterFromPosition", FaAlterFromPosition, PbfFaAlterFromPosition),
     fVerbRow("faAlterPosition", FaAlterPosition, PbfFaAlterPosition),
@@ -904,7 +832,6 @@ inline constexpr TFSimpleVerbRow fEngineActionRows[] = {
     fVerbRow("faSetViewportArea", FaSetViewportArea, PbfFaSetViewportArea),
     fVerbRow("faRemoveRenderCallback", FaRemoveRenderCallback, PbfFaRemoveRenderCallback),
     fVerbRow("faAddRenderCallback", FaAddRenderCallback, PbfFaAddRenderCallback),
-    fVerbRow("faSetPropMesh", FaSetPropMesh, PbfFaSetPropMesh),
     fVerbRow("faLoadWorld", FaLoadWorld, PbfFaLoadWorld),
     fVerbRow("faCloseWorld", FaCloseWorld, PbfFaCloseWorld),
 };

@@ -1,18 +1,8 @@
 #include "world/fNodeFactories.h"
 
 #include "kernel/crc.h"
+#include "kernel/debug.h"
 #include "kernel/heap.h"
-#include "nodes/CFWorldNodeCamera.h"
-#include "nodes/CFWorldNodeController.h"
-#include "nodes/CFWorldNodeProp.h"
-#include "simulation/nodes/CFWorldNodeCollisionNode.h"
-#include "simulation/nodes/CFWorldNodeJoint.h"
-#include "simulation/nodes/CFWorldNodeNavMesh.h"
-#include "simulation/nodes/CFWorldNodePlayer1stPerson.h"
-#include "simulation/nodes/CFWorldNodePlayer3rdPerson.h"
-#include "simulation/nodes/CFWorldNodeRollerBall.h"
-#include "simulation/nodes/CFWorldNodeSimulation.h"
-#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodePortal.h"
 #include "world/CFWorldNodeAdvanced.h"
@@ -77,84 +67,66 @@ CFWorldNode* NodeFactory_CFWorldNodeAdvanced() {
 }
 CFWorldNode* NodeFactory_CFWorldNodeDummy() { return bkNew(BHEAPTAG_NEW_FECORE) CFWorldNodeDummy(); }
 
-// Classes not built yet have no factory: their cells stay empty and their names find nothing.
-constexpr TFEngineNodeFactory fEngineNodeFactories[FNODE_NUMENGINEFACTORIES] = {
-    {"CFWorldNodeSimulationObject", 0, 0, true, 0, NodeFactory_CFWorldNodeSimulationObject},
-    {"CFWorldNodeProp", 1, 0, true, 0, NodeFactory_CFWorldNodeProp},
-    {"CFWorldNodeSkyBox", 2, 0, true, 0, nullptr},
-    {"CFWorldNodeSplashScreen", 2, 1, true, 0, nullptr},
-    {"CFWorldNodeCamera", 3, 0, true, 17, NodeFactory_CFWorldNodeCamera},
-    {"CFWorldNodeRefPoint", 4, 0, true, 0, nullptr},
-    {"CFWorldNodeEffect", 5, 0, true, 0, nullptr},
-    {"CFWorldNodeOverlaySet", 6, 0, true, 0, nullptr},
-    {"CFWorldNodeSpriteBatches", 7, 0, true, 0, nullptr},
-    {"CFWorldNodeDecalSystem", 8, 0, true, 21, nullptr},
-    {"CFWorldNodeLight", 9, 0, true, 23, nullptr},
+namespace {
+// The runtime's own classes; the node subsystems add theirs at start-up.
+constexpr TFEngineNodeFactory kRuntimeFactories[] = {
     {"CFWorldNodePortal", 10, 0, true, 26, NodeFactory_CFWorldNodePortal},
-    {"CFWorldNodeSpline", 11, 0, true, 0, nullptr},
-    {"CFWorldNodeGroup", 12, 0, true, 0, nullptr},
     {"CFWorldNodeRoom", 13, 0, true, 0, NodeFactory_CFWorldNodeRoom},
-    {"CFWorldNodeTriggerBox", 14, 0, true, 0, nullptr},
-    {"CFWorldNodeTriggerSphere", 14, 1, true, 0, nullptr},
-    {"CFWorldNodeTriggerPlane", 14, 2, true, 0, nullptr},
-    {"CFWorldNodeTriggerBeam", 14, 3, true, 0, nullptr},
-    {"CFWorldNodeCollisionNode", 15, 0, true, 19, NodeFactory_CFWorldNodeCollisionNode},
-    {"CFWorldNodeSimulation", 16, 0, true, 0, NodeFactory_CFWorldNodeSimulation},
     {"CFWorldNodeCondition", 17, 0, true, 0, NodeFactory_CFWorldNodeCondition},
-    {"CFWorldNodeLightMatrix", 18, 0, true, 24, nullptr},
-    {"CFWorldNodeCellArray", 19, 0, true, 18, nullptr},
-    {"CFWorldNodeSoundEmitter", 20, 0, true, 27, nullptr},
-    {"CFWorldNodeOverlay", 21, 0, true, 0, nullptr},
-    {"CFWorldNodeTextureOverlay", 21, 1, true, 28, nullptr},
-    {"CFWorldNodeStringOverlay", 21, 2, true, 0, nullptr},
-    {"CFWorldNodeMeshOverlay", 21, 3, true, 25, nullptr},
-    {"CFWorldNodeTextureBoxOverlay", 21, 4, true, 0, nullptr},
-    {"CFWorldNodeNavMesh", 22, 0, true, 0, NodeFactory_CFWorldNodeNavMesh},
     {"CFWorldNodeDummy", 23, 0, true, 0, NodeFactory_CFWorldNodeDummy},
     {"CFWorldNode", 24, 0, true, 0, NodeFactory_CFWorldNode},
     {"CFWorldNodeAdvanced", 24, 1, true, 0, NodeFactory_CFWorldNodeAdvanced},
-    {"CFWorldNodeAudioStreamEmitter", 25, 0, true, 16, nullptr},
-    {"CFWorldNodeJoint", 26, 0, true, 22, NodeFactory_CFWorldNodeJoint},
-    {"CFWorldNodeDataTable", 27, 0, true, 20, nullptr},
-    {"CFWorldNodeController", 28, 0, true, 0, NodeFactory_CFWorldNodeController},
-    {"CFWorldNodeFollowCamera", 3, 0, false, 1, nullptr},
-    {"CFWorldNodeTrackingCamera", 3, 0, false, 2, nullptr},
-    {"CFWorldNodeSecurityCamera", 3, 0, false, 3, nullptr},
-    {"CFWorldNodeParticleSystem", 5, 0, false, 4, nullptr},
-    {"CFWorldNodeTrailParticleSystem", 5, 0, false, 5, nullptr},
-    {"CFWorldNodeActorParticleSystem", 5, 0, false, 6, nullptr},
-    {"CFWorldNodeSingleTrailEffect", 5, 0, false, 7, nullptr},
-    {"CFWorldNodeElectricityEffect", 5, 0, false, 8, nullptr},
-    {"CFWorldNodePlayer1stPerson", 0, 0, false, 9, NodeFactory_CFWorldNodePlayer1stPerson},
-    {"CFWorldNodePlayer3rdPerson", 0, 0, false, 10, NodeFactory_CFWorldNodePlayer3rdPerson},
-    {"CFWorldNodeSparkEffect", 5, 0, false, 11, nullptr},
-    {"CFWorldNodeCircularStringOverlay", 21, 2, false, 12, nullptr},
-    {"CFWorldNodeScrollingStringOverlay", 21, 2, false, 13, nullptr},
-    {"CFWorldNodePieChartOverlay", 21, 1, false, 14, nullptr},
-    {"CFWorldNodeRollerBall", 0, 0, false, 15, NodeFactory_CFWorldNodeRollerBall},
-    {"CFWorldNodeTextHolderRefPoint", 4, 0, false, 29, nullptr},
-    {"CFWorldNodeWaterPlane", 5, 0, false, 30, nullptr},
 };
 
-namespace {
 struct FactoryTable {
   TFNodeFactory cells[FNODE_NUMTYPES][FNODE_NUMSUBTYPES];
+  const TFEngineNodeFactory* rows[FMAX_ENGINE_NODE_FACTORIES];
+  int rowCount;
 };
-constexpr FactoryTable buildTable() {
+
+constexpr void addRow(FactoryTable& t, const TFEngineNodeFactory& f) {
+  if (f.slot) t.cells[f.type][f.subType] = f.factory;
+  t.rows[t.rowCount++] = &f;
+}
+
+constexpr FactoryTable runtimeTable() {
   FactoryTable t{};
-  for (const TFEngineNodeFactory& f : fEngineNodeFactories)
-    if (f.slot) t.cells[f.type][f.subType] = f.factory;
+  for (const TFEngineNodeFactory& f : kRuntimeFactories) addRow(t, f);
   return t;
 }
-constexpr FactoryTable kTable = buildTable();
+constinit FactoryTable gTable = runtimeTable();
 }  // namespace
 
-const TFNodeFactory (&fNodeFactories)[FNODE_NUMTYPES][FNODE_NUMSUBTYPES] = kTable.cells;
+const TFNodeFactory (&fNodeFactories)[FNODE_NUMTYPES][FNODE_NUMSUBTYPES] = gTable.cells;
+
+int fNoofEngineNodeFactories() { return gTable.rowCount; }
+const TFEngineNodeFactory& fEngineNodeFactory(int index) { return *gTable.rows[index]; }
+
+int frAddEngineNodeFactories(const TFEngineNodeFactory* rows, int count) {
+  for (int i = 0; i < gTable.rowCount; ++i)
+    if (gTable.rows[i] == rows) return 1;  // added by an earlier start
+  if (count < 0 || count > FMAX_ENGINE_NODE_FACTORIES - gTable.rowCount) {
+    bkPrintf("frAddEngineNodeFactories: ERROR - no room for %d factories\n", count);
+    return 0;
+  }
+  for (int i = 0; i < count; ++i) {
+    const TFEngineNodeFactory& f = rows[i];
+    if (f.type < 0 || f.type >= FNODE_NUMTYPES || f.subType < 0 || f.subType >= FNODE_NUMSUBTYPES ||
+        f.registered < 0 || f.registered > FNODE_NUMREGISTEREDENGINEFACTORIES) {
+      bkPrintf("frAddEngineNodeFactories: ERROR - \"%s\" has no cell %d/%d or position %d\n", f.className, f.type,
+               f.subType, f.registered);
+      continue;
+    }
+    addRow(gTable, f);
+  }
+  return 1;
+}
 
 void frRegisterEngineNodeFactories() {
   for (int position = 1; position <= FNODE_NUMREGISTEREDENGINEFACTORIES; ++position)
-    for (const TFEngineNodeFactory& f : fEngineNodeFactories)
-      if (f.registered == position) frRegisterNodeFactory(f.className, f.factory);
+    for (int i = 0; i < gTable.rowCount; ++i)
+      if (const TFEngineNodeFactory& f = *gTable.rows[i]; f.registered == position)
+        frRegisterNodeFactory(f.className, f.factory);
 }
 
 TFRegisteredNodeFactory fRegisteredNodeFactories[FMAX_REGISTERED_NODE_FACTORIES];

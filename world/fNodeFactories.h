@@ -1,8 +1,9 @@
 // How the world runtime picks a node's class: the node-type keywords of the
 // script with the built-in factory table by type and subtype, and the
 // registry of factories by runtime class name, through which game classes
-// reach scripts. Cells of the built-in table are filled as node classes are
-// built; an empty cell makes no node.
+// reach scripts. The runtime holds its own classes; nodes/ and
+// simulation/nodes/ add theirs from their start-up. An empty cell makes no
+// node.
 #pragma once
 #include <cstdint>
 
@@ -40,9 +41,19 @@ struct TFEngineNodeFactory {
   int8_t registered;
   TFNodeFactory factory;
 };
+/// The engine's factories once every node subsystem has added its own.
 constexpr int FNODE_NUMENGINEFACTORIES = 55;
 constexpr int FNODE_NUMREGISTEREDENGINEFACTORIES = 30;
-extern const TFEngineNodeFactory fEngineNodeFactories[FNODE_NUMENGINEFACTORIES];
+constexpr int FMAX_ENGINE_NODE_FACTORIES = 64;
+
+/// Adds a node subsystem's factories (from its start-up, before the runtime starts): each row with a cell
+/// fills that cell of the built-in table, each row with a position joins the registrations of
+/// frInitRuntimeEx. A list added before is not added again; 0, with a log line, when the rows do not fit.
+/// The runtime's own classes (portal, room, condition, dummy, plain and advanced node) are there from the start.
+int frAddEngineNodeFactories(const TFEngineNodeFactory* rows, int count);
+/// The engine's factories added so far, the runtime's own first.
+int fNoofEngineNodeFactories();
+const TFEngineNodeFactory& fEngineNodeFactory(int index);
 
 /// The built-in factories by type and subtype, from the engine's factories with a cell; null elsewhere.
 extern const TFNodeFactory (&fNodeFactories)[FNODE_NUMTYPES][FNODE_NUMSUBTYPES];
@@ -59,7 +70,8 @@ int frRegisterNodeFactory(const char* className, TFNodeFactory factory);
 /// The factory of the first row of that class CRC that has one, or null.
 TFNodeFactory fFindRegisteredNodeFactory(uint32_t classNameCrc);
 /// Registers the engine's 30 classes by name in their order, each while the registry has room, behind the
-/// game's: a class whose factory is not built yet takes its row all the same and makes nothing.
+/// game's: a class whose factory is not built yet takes its row all the same and makes nothing; a class of a
+/// subsystem that added no factories takes none.
 void frRegisterEngineNodeFactories();
 
 /// A dummy (type 23): a node with no record of its own.

@@ -13,11 +13,8 @@
 #include "kernel/event.h"
 #include "kernel/heap.h"
 #include "kernel/maths/quaternion.h"
-#include "simulation/body.h"
-#include "simulation/systems/simulation_system.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodeCondition.h"
-#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/fAnimationEvents.h"
 #include "world/fEngineVerbs.h"
 #include "world/fVerbFactories.h"
@@ -40,15 +37,6 @@ namespace {
 template <class Verb>
 auto& parametersOf(CFFunctionActionParms* parms) {
   return static_cast<Verb*>(parms)->parameters;
-}
-
-CFWorldNodeSimulationObject* simulationObject(CFWorldNode* node) {
-  return node && node->type == FNODETYPE_SIMULATIONOBJECT ? static_cast<CFWorldNodeSimulationObject*>(node) : nullptr;
-}
-
-_TBBody* rigidBody(CFWorldNode* node) {
-  CFWorldNodeSimulationObject* object = simulationObject(node);
-  return object && object->kind == 0 ? object->body : nullptr;
 }
 
 void markChanged(CFTransform* transform) { transform->flags |= FTRANSFORM_CHANGED; }
@@ -173,8 +161,8 @@ int FaMoveNode(CFFunctionActionParms* parms) {
   }
   CFTransform* moved = node->attachment && node->attachment->offset ? node->attachment->offset : node->nextTransform;
   for (int i = 0; i < 3; ++i) moved->position[i] += offset[i];
-  if (CFWorldNodeSimulationObject* object = simulationObject(node))
-    object->UpdatePositionInSimulation(1, 0, offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
+  if (node->type == FNODETYPE_SIMULATIONOBJECT)
+    node->UpdatePositionInSimulation(1, 0, offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
   markChanged(node->nextTransform);
   return 1;
 }
@@ -206,13 +194,7 @@ int FaRotateNode(CFFunctionActionParms* parms) {
     bmVanillaQuatMultiply(r, q, node->currentTransform->rotation);
   }
   bmVanillaQuatNormApprox(node->nextTransform->rotation, r);
-  if (CFWorldNodeSimulationObject* object = simulationObject(node)) {
-    if (p.simulationFlag) {
-      object->simFlags |= FSIMOBJ_PLACEBYCENTREOFMASS;
-    } else {
-      object->simFlags &= ~FSIMOBJ_PLACEBYCENTREOFMASS;
-    }
-  }
+  if (node->type == FNODETYPE_SIMULATIONOBJECT) node->PlaceByCentreOfMass(p.simulationFlag);
   markChanged(node->nextTransform);
   return 1;
 }
@@ -237,15 +219,7 @@ int FaSetVelocity(CFFunctionActionParms* parms) {
     if (p.flag) bmVanillaQuatRotateVector2(perTick, node->currentTransform->rotation, v);
     for (int i = 0; i < 3; ++i) velocity[i] = perTick[i] / 60.0f;
   }
-  if (_TBBody* body = rigidBody(node)) {
-    const bool moving = v[0] != 0.0f || v[1] != 0.0f || v[2] != 0.0f;
-    if (!(body->flags & BBODYFLAG_DYNAMIC) && moving) bcBodySetFlags(body, 1, 1);
-    bcBodySetVelocity(body, v, p.flag ? BBODYAXES_LOCAL : BBODYAXES_WORLD);
-    const float still[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    std::memcpy(body->angularVelocity, still, sizeof still);
-    std::memcpy(body->savedAngularVelocity, still, sizeof still);
-  }
-  if (_TBSimulationSystem* system = fNodeSystem(node)) bcSystemSetVelocity(system, v, 1, 0);
+  if (node->type == FNODETYPE_SIMULATIONOBJECT) node->SetSimulationVelocity(v, p.flag);
   return 1;
 }
 

@@ -3,7 +3,6 @@
 #include "framework/CFDisplayContext.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFSystem.h"
-#include "nodes/CFWorldNodeCamera.h"
 #include "world/CFMode_World.h"
 #include "world/fEngineVerbs.h"
 #include "world/fVerbFactories.h"
@@ -33,7 +32,7 @@ int FaSetActiveCamera(CFFunctionActionParms* parms) {
   CFMode_World* world = fCurrentWorld();
   CFWorldNode* node = fResolveNode(p.node);
   if (!world || !node || node->type != FNODETYPE_CAMERA) return 1;
-  world->SetViewportCamera(static_cast<CFWorldNodeCamera*>(node), p.value);
+  world->SetViewportCamera(node, p.value);
   return 1;
 }
 

@@ -2,7 +2,7 @@
 // test over a simulation node's world and the ignore group of a simulation
 // object, registered at the rigid-body world's start-up. The nodes
 // themselves are simulation/nodes/CFWorldNodeSimulation.h and
-// CFWorldNodeSimulationObject.h.
+// CFWorldNodeSimulationObject.h; the sectors reach them through CFWorldNode.
 #pragma once
 #include <cstdint>
 
@@ -22,7 +22,7 @@ constexpr uint32_t BSIMRAY_NEARESTONLY = 0x100;
 
 typedef int (*TBSimRayTestCallback)(_TBSimulation*, _TBBody*, const float*, const float*, _TBCollision*, int, void*);
 
-class CFWorldNodeSimulationObject;
+class CFWorldNode;
 
 /// What the rigid-body world lends the sectors' ray queries; registered at its start-up.
 struct TFSimulationRayServices {
@@ -31,7 +31,7 @@ struct TFSimulationRayServices {
   int (*checkRayCollisions)(_TBSimulation* simulation, float* start, float* ray, TBSimRayTestParams* parameters,
                             TBSimRayTestCallback callback, void* context);
   /// Sets or clears (value 0) collision group 0x8000 on the ignored object's body or system.
-  void (*setIgnoreGroup)(CFWorldNodeSimulationObject* object, int value);
+  void (*setIgnoreGroup)(CFWorldNode* object, int value);
   /// The result record's time of impact (0..1 along the ray) and its contact point (x, y, z).
   float* (*impactTime)(_TBCollision* result);
   const float* (*contactPoint)(const _TBCollision* result);

@@ -1,9 +1,11 @@
 #include "game/core/fWorldTables.h"
 
 #include "demo/DemoWorldClasses.h"
+#include "nodes/fStandardNodeVerbs.h"
 #include "simulation/nodes/CECPlayerClasses.h"
 #include "simulation/nodes/CECSimBody.h"
 #include "simulation/nodes/CECSimSystem.h"
+#include "simulation/nodes/fSimulationVerbs.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
 #include "world/fEngineVerbs.h"
@@ -39,8 +41,10 @@ constinit const TFEntityClassTableData<kClassCount> kClassData = fBuildEntityCla
 constexpr TFEntityClassTable kClassTable{kClassCount, kClassData.factories, kClassData.crcs,
                                          fInitGlobalEntityClassTable};
 
-constinit const TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fDemoFunctionRows);
-constinit const TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fDemoActionRows);
+constinit const TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fStandardNodeFunctionRows,
+                                                                 fSimulationFunctionRows, fDemoFunctionRows);
+constinit const TFSimpleVerbTable kActions =
+    fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fDemoActionRows);
 }  // namespace
 
 void fInitGlobalEntityClassTable() {

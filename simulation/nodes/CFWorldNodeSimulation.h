@@ -16,10 +16,10 @@ class CFWorldNodeSimulation : public CFWorldNode, public _TBSimulation {
   /// A copy gets its own empty simulation with this one's tuning.
   void fReplicateNodeData(CFWorldNode* copy) override;
   /// Advances the simulation by the frame time, at most maxFrameTime seconds.
-  virtual void SimulationStep();
+  void SimulationStep() override;
 
   /// The simulation record, or null when its creation failed.
-  _TBSimulation* Simulation() { return bodyList ? static_cast<_TBSimulation*>(this) : nullptr; }
+  _TBSimulation* Simulation() override { return bodyList ? static_cast<_TBSimulation*>(this) : nullptr; }
 
   float maxFrameTime = 0.0f;  // seconds; 0 when the minimum frame rate is 0
 };

@@ -58,7 +58,7 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
 
   virtual void ParseBody(CFMode_World* world);
   virtual void FixupBody();
-  virtual void UpdatePositionInSimulation(int positionChanged, int rotationChanged, float squaredDistance);
+  void UpdatePositionInSimulation(int positionChanged, int rotationChanged, float squaredDistance) override;
   virtual void PostSimulation();
   virtual void Stop();
   virtual void SetCollisionCallback(TBBodyCollisionCallback callback);
@@ -85,7 +85,14 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   void Unload() override;
   virtual void ExcludeFromSimulation(int exclude);
   /// Joins the nearest simulation node from start up (else the global sector's first); 1 when in one after.
-  virtual int fSwitchSimulation(CFWorldNode* start, CFWorldSector* sector);
+  int fSwitchSimulation(CFWorldNode* start, CFWorldSector* sector) override;
+  int HasSimulationBody() override { return *bodyHandle ? 1 : 0; }
+  /// Resumes a paused object and runs its post-simulation step when its sector updated it, else pauses it.
+  void SectorUpdateEnded(int updated) override;
+  void PlaceByCentreOfMass(int on) override;
+  /// A body object's body turns dynamic when it moves and takes the velocity with no spin; a system object's
+  /// system takes it whole.
+  void SetSimulationVelocity(const float* velocity, int local) override;
 
   _TBSimulationContact* IsInContactWithBody(_TBBody* other);
   _TBSimulationContact* IsInContactWithSystem(_TBSimulationSystem* other);

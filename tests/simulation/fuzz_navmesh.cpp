@@ -12,6 +12,7 @@
 #include "simulation/nodes/navmesh_route.h"
 #include "tests/support/fuzz_input.h"
 #include "tests/support/navmesh_generator.h"
+#include "tests/support/node_subsystems.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldSector.h"
 
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool started = [] {
     bkInitCRCTable();
+    StartNodeSubsystems();
     fInitGameWorldRuntime();
     return true;
   }();

@@ -9,7 +9,9 @@
 #include "framework/CFModeStack.h"
 #include "framework/CFSystem.h"
 #include "simulation/constraints/joint.h"
+#include "nodes/fStandardNodeVerbs.h"
 #include "simulation/nodes/CFWorldNodeJoint.h"
+#include "simulation/nodes/fSimulationVerbs.h"
 #include "system_object_fixture.h"
 #include "tests/simulation/systems/system_fixture.h"
 #include "world/CFActionListEntry.h"
@@ -18,7 +20,8 @@
 namespace simnode {
 namespace {
 
-constinit const TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows);
+constinit const TFSimpleVerbTable kActions =
+    fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows);
 
 /// A ball-and-socket joint node between the nodes named a and b (empty: the world) at (x, y, z), its anchor B
 /// at (x, anchorY, z).

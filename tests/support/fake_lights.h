@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "nodes/CFWorldNodeLight.h"
+#include "world/CFWorldNodeLight.h"
 
 class FakeLightNode : public CFWorldNodeLight {
  public:

@@ -1,11 +1,13 @@
-// The engine's node factories: the cells of the built-in table and the
-// classes they build, the condition's polling flag, and the registrations of
-// frInitRuntimeEx behind the game's.
+// The engine's node factories, as the runtime and the node subsystems add
+// them: the cells of the built-in table and the classes they build, the
+// condition's polling flag, and the registrations of frInitRuntimeEx behind
+// the game's.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "tests/world/world_fixture.h"
 #include "world/CFEntityClass.h"
@@ -29,6 +31,13 @@ void clearShared() {
 }
 constexpr TFEntityClassTable kTable{3, kData.factories, kData.crcs, clearShared};
 
+// Every engine factory added: the runtime's own and those of the node subsystems (the fixture starts them).
+std::vector<const TFEngineNodeFactory*> engineFactories() {
+  std::vector<const TFEngineNodeFactory*> rows;
+  for (int i = 0; i < fNoofEngineNodeFactories(); ++i) rows.push_back(&fEngineNodeFactory(i));
+  return rows;
+}
+
 // The class of a node as the compiler names it, for classes at namespace scope.
 bool isOfClass(const CFWorldNode& node, const char* className) {
   return std::string(typeid(node).name()) == std::to_string(std::strlen(className)) + className;
@@ -47,8 +56,12 @@ struct FactoriesTest : WorldTest {
 };
 
 TEST_F(FactoriesTest, TheTableHoldsEveryEngineFactoryOnce) {
+  ASSERT_EQ(fNoofEngineNodeFactories(), FNODE_NUMENGINEFACTORIES);
+  StartNodeSubsystems();  // a second start adds nothing
+  ASSERT_EQ(fNoofEngineNodeFactories(), FNODE_NUMENGINEFACTORIES);
   int slots = 0, positions[FNODE_NUMREGISTEREDENGINEFACTORIES + 1] = {};
-  for (const TFEngineNodeFactory& f : fEngineNodeFactories) {
+  for (const TFEngineNodeFactory* row : engineFactories()) {
+    const TFEngineNodeFactory& f = *row;
     SCOPED_TRACE(f.className);
     slots += f.slot;
     ASSERT_GE(f.registered, 0);
@@ -62,8 +75,8 @@ TEST_F(FactoriesTest, TheTableHoldsEveryEngineFactoryOnce) {
   for (int k = 0; k < FNODE_NUMKEYWORDS; ++k) {
     const TFNodeTypeInfo& info = fNodeTypeInfo[k];
     int rows = 0;
-    for (const TFEngineNodeFactory& f : fEngineNodeFactories)
-      rows += f.slot && f.type == info.type && f.subType == info.subType;
+    for (const TFEngineNodeFactory* f : engineFactories())
+      rows += f->slot && f->type == info.type && f->subType == info.subType;
     EXPECT_EQ(rows, 1) << info.keyword;
   }
 }
@@ -74,8 +87,8 @@ TEST_F(FactoriesTest, EachFilledCellBuildsItsClassAtItsTypeAndSubtype) {
     for (int subType = 0; subType < FNODE_NUMSUBTYPES; ++subType) {
       SCOPED_TRACE(std::to_string(type) + "/" + std::to_string(subType));
       const TFEngineNodeFactory* row = nullptr;
-      for (const TFEngineNodeFactory& f : fEngineNodeFactories)
-        if (f.slot && f.type == type && f.subType == subType) row = &f;
+      for (const TFEngineNodeFactory* f : engineFactories())
+        if (f->slot && f->type == type && f->subType == subType) row = f;
       EXPECT_EQ(fNodeFactories[type][subType], row ? row->factory : nullptr);
       CFWorldNode* node = world->ReturnParseNode(static_cast<char>(type), static_cast<char>(subType), 0, nullptr);
       if (!row || !row->factory) {
@@ -114,8 +127,8 @@ TEST_F(FactoriesTest, TheAdvancedNodeAndTheCondition) {
 TEST_F(FactoriesTest, TheRuntimeRegistersTheEngineClassesInOrderBehindTheGame) {
   auto engineOrder = [] {
     std::vector<const TFEngineNodeFactory*> order(FNODE_NUMREGISTEREDENGINEFACTORIES + 1);
-    for (const TFEngineNodeFactory& f : fEngineNodeFactories)
-      if (f.registered) order[f.registered] = &f;
+    for (const TFEngineNodeFactory* f : engineFactories())
+      if (f->registered) order[f->registered] = f;
     return order;
   };
   const std::vector<const TFEngineNodeFactory*> order = engineOrder();

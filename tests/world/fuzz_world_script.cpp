@@ -18,7 +18,10 @@
 #include "game/core/fWorldTables.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
+#include "nodes/fStandardNodeVerbs.h"
+#include "simulation/nodes/fSimulationVerbs.h"
 #include "tests/support/fuzz_input.h"
+#include "tests/support/node_subsystems.h"
 #include "tools/name_crc.h"
 #include "tools/world_writer.h"
 #include "tools/world_writer_controller.h"
@@ -368,13 +371,18 @@ void writeVerbDictionary(const std::string& path) {
     }
   };
   rows(fEngineFunctionRows, std::size(fEngineFunctionRows));
+  rows(fStandardNodeFunctionRows, std::size(fStandardNodeFunctionRows));
+  rows(fSimulationFunctionRows, std::size(fSimulationFunctionRows));
   rows(fEngineActionRows, std::size(fEngineActionRows));
+  rows(fStandardNodeActionRows, std::size(fStandardNodeActionRows));
+  rows(fSimulationActionRows, std::size(fSimulationActionRows));
 }
 
 // The game's tables and the world runtime, once.
 void startRuntime() {
   static bool started = [] {
     bkInitCRCTable();
+    StartNodeSubsystems();
     fInitGameWorldRuntime();
     return true;
   }();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/CFTransform.h"
-#include "nodes/CFSplineTransform.h"
+#include "world/CFSplineTransform.h"
 #include "tests/world/world_fixture.h"
 #include "world/CFWorldNodeAdvanced.h"
 #include "world/CFWorldNodeRoom.h"

@@ -245,7 +245,7 @@ int halfwayHit(_TBSimulation*, float* start, float* ray, TBSimRayTestParams* p, 
   return 1;
 }
 const TFSimulationRayServices kRays = {
-    halfwayHit, [](CFWorldNodeSimulationObject*, int value) { gIgnoreGroup = value; },
+    halfwayHit, [](CFWorldNode*, int value) { gIgnoreGroup = value; },
     [](_TBCollision* r) { return &reinterpret_cast<FakeHit*>(r)->time; },
     [](const _TBCollision* r) { return static_cast<const float*>(reinterpret_cast<const FakeHit*>(r)->point); }};
 

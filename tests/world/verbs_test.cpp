@@ -37,6 +37,10 @@
 #include "tests/support/fake_standard_nodes.h"
 #include "tests/world/world_fixture.h"
 #include "nodes/CFWorldNodeCamera.h"
+#include "nodes/CFWorldNodeController.h"
+#include "nodes/CFWorldNodeProp.h"
+#include "nodes/fStandardNodeVerbs.h"
+#include "simulation/nodes/fSimulationVerbs.h"
 #include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/fAnimationEvents.h"
@@ -44,8 +48,10 @@
 
 namespace {
 
-constinit const TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows);
-constinit const TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows);
+constinit const TFSimpleVerbTable kFunctions =
+    fBuildVerbTable(fEngineFunctionRows, fStandardNodeFunctionRows, fSimulationFunctionRows);
+constinit const TFSimpleVerbTable kActions =
+    fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows);
 
 // An action that holds a nested action list, for the nesting limit.
 struct TNestParameters {

@@ -1,5 +1,6 @@
 // Shared set-up of the world tests: a small engine heap with pooling, the CRC
-// table, and parsers over scripts built with the world-script writer.
+// table, the node subsystems' factories (unless a test asks for the runtime
+// alone), and parsers over scripts built with the world-script writer.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/node_subsystems.h"
 #include "tools/world_writer.h"
 #include "world/CFWorldFileParser.h"
 
@@ -19,10 +21,12 @@ struct WorldHeapTest : ::testing::Test {
     LogOf([&] { ok = bInitHeap(nullptr, 8u << 20); });
     ASSERT_EQ(ok, 1);
     bkHeapEnablePooling(1);
+    if (withNodeSubsystems) StartNodeSubsystems();
   }
   void TearDown() override {
     LogOf(bShutdownHeap);
   }
+  bool withNodeSubsystems = true;  // false: the runtime's own node classes only (set before SetUp)
 };
 
 /// A parser over its own copy of the script's bytes.

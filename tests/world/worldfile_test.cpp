@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -274,6 +276,42 @@ TEST_F(WorldFileTest, ScriptsThatGoBeyondTheirTablesAreRefused) {
       EXPECT_NE(log.Text().find("refused"), std::string::npos);
     }
   }
+}
+
+// The runtime alone, before any node subsystem has added its factories.
+struct WorldFileAloneTest : WorldFileTest {
+  WorldFileAloneTest() { withNodeSubsystems = false; }
+};
+using WorldFileAloneDeathTest = WorldFileAloneTest;
+
+// A "camera" record while no subsystem has added the camera's factory is refused with its log line; once the
+// standard nodes have started, the same record finds its class. Run in a process of its own, since a start
+// adds the factories for the rest of the run.
+TEST_F(WorldFileAloneDeathTest, ATypeWhoseFactoryNoSubsystemAddedIsRefused) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  tools::WorldBlock one;
+  one.sectorCount = 1;
+  tools::WorldSectorBlock cameras = sector("World");
+  cameras.nodes.push_back(plainNode("c", "camera"));
+  const WorldScriptWriter w = script([&](auto& s) { s.worldBlock(one).sectorBlock(cameras); });
+  const char* refusal = "no node class for \"camera\"";
+  auto refused = [&] {
+    world->Free();
+    LogCapture log;
+    parse(w.text());
+    const std::string text = log.Text();
+    std::fputs(text.c_str(), stderr);
+    return world->state == FWORLDSTATE_PARSEFAILED && text.find(refusal) != std::string::npos;
+  };
+  EXPECT_EXIT(
+      {
+        const bool alone = refused();
+        StartNodeSubsystems();
+        const bool started = refused();
+        std::_Exit(alone && !started ? 0 : 1);  // no exit handlers: the heap stays as the test left it
+      },
+      ::testing::ExitedWithCode(0),
+      "CFMode_World: ERROR - world script of \"Demo\" refused \\(line [0-9]+\\): no node class for \"camera\"");
 }
 
 // A verb that counts its runs, for the world block's render callbacks.

@@ -1,4 +1,4 @@
-#include "nodes/CFWorldNodeLight.h"
+#include "world/CFWorldNodeLight.h"
 
 #include "actor/lights.h"
 #include "framework/CFLightingContext.h"

@@ -1,4 +1,4 @@
-#include "nodes/CFSplineTransform.h"
+#include "world/CFSplineTransform.h"
 
 CFSplineTransform::CFSplineTransform(unsigned int flags) : CFTransform(flags | FTRANSFORM_SPLINE) {}
 

@@ -1,0 +1,59 @@
+#include "nodes/nodes_startup.h"
+
+#include "nodes/CFWorldNodeCamera.h"
+#include "nodes/CFWorldNodeController.h"
+#include "nodes/CFWorldNodeProp.h"
+#include "world/fNodeFactories.h"
+
+namespace {
+// Classes not built yet have no factory: their cells stay empty and their names find nothing, but they keep
+// their places among the registrations by name.
+constexpr TFEngineNodeFactory kFactories[] = {
+    {"CFWorldNodeProp", 1, 0, true, 0, NodeFactory_CFWorldNodeProp},
+    {"CFWorldNodeSkyBox", 2, 0, true, 0, nullptr},
+    {"CFWorldNodeSplashScreen", 2, 1, true, 0, nullptr},
+    {"CFWorldNodeCamera", 3, 0, true, 17, NodeFactory_CFWorldNodeCamera},
+    {"CFWorldNodeRefPoint", 4, 0, true, 0, nullptr},
+    {"CFWorldNodeEffect", 5, 0, true, 0, nullptr},
+    {"CFWorldNodeOverlaySet", 6, 0, true, 0, nullptr},
+    {"CFWorldNodeSpriteBatches", 7, 0, true, 0, nullptr},
+    {"CFWorldNodeDecalSystem", 8, 0, true, 21, nullptr},
+    {"CFWorldNodeLight", 9, 0, true, 23, nullptr},
+    {"CFWorldNodeSpline", 11, 0, true, 0, nullptr},
+    {"CFWorldNodeGroup", 12, 0, true, 0, nullptr},
+    {"CFWorldNodeTriggerBox", 14, 0, true, 0, nullptr},
+    {"CFWorldNodeTriggerSphere", 14, 1, true, 0, nullptr},
+    {"CFWorldNodeTriggerPlane", 14, 2, true, 0, nullptr},
+    {"CFWorldNodeTriggerBeam", 14, 3, true, 0, nullptr},
+    {"CFWorldNodeLightMatrix", 18, 0, true, 24, nullptr},
+    {"CFWorldNodeCellArray", 19, 0, true, 18, nullptr},
+    {"CFWorldNodeSoundEmitter", 20, 0, true, 27, nullptr},
+    {"CFWorldNodeOverlay", 21, 0, true, 0, nullptr},
+    {"CFWorldNodeTextureOverlay", 21, 1, true, 28, nullptr},
+    {"CFWorldNodeStringOverlay", 21, 2, true, 0, nullptr},
+    {"CFWorldNodeMeshOverlay", 21, 3, true, 25, nullptr},
+    {"CFWorldNodeTextureBoxOverlay", 21, 4, true, 0, nullptr},
+    {"CFWorldNodeAudioStreamEmitter", 25, 0, true, 16, nullptr},
+    {"CFWorldNodeDataTable", 27, 0, true, 20, nullptr},
+    {"CFWorldNodeController", 28, 0, true, 0, NodeFactory_CFWorldNodeController},
+    {"CFWorldNodeFollowCamera", 3, 0, false, 1, nullptr},
+    {"CFWorldNodeTrackingCamera", 3, 0, false, 2, nullptr},
+    {"CFWorldNodeSecurityCamera", 3, 0, false, 3, nullptr},
+    {"CFWorldNodeParticleSystem", 5, 0, false, 4, nullptr},
+    {"CFWorldNodeTrailParticleSystem", 5, 0, false, 5, nullptr},
+    {"CFWorldNodeActorParticleSystem", 5, 0, false, 6, nullptr},
+    {"CFWorldNodeSingleTrailEffect", 5, 0, false, 7, nullptr},
+    {"CFWorldNodeElectricityEffect", 5, 0, false, 8, nullptr},
+    {"CFWorldNodeSparkEffect", 5, 0, false, 11, nullptr},
+    {"CFWorldNodeCircularStringOverlay", 21, 2, false, 12, nullptr},
+    {"CFWorldNodeScrollingStringOverlay", 21, 2, false, 13, nullptr},
+    {"CFWorldNodePieChartOverlay", 21, 1, false, 14, nullptr},
+    {"CFWorldNodeTextHolderRefPoint", 4, 0, false, 29, nullptr},
+    {"CFWorldNodeWaterPlane", 5, 0, false, 30, nullptr},
+};
+}  // namespace
+
+void frInitStandardNodes() {
+  frAddEngineNodeFactories(kFactories, sizeof kFactories / sizeof kFactories[0]);
+  fInstallPropOwnerHooks();
+}
