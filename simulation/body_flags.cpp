@@ -6,7 +6,6 @@
 #include "kernel/maths/vector.h"
 #include "simulation/body.h"
 #include "simulation/simulation.h"
-#include "simulation/mass_properties.h"
 #include "simulation/simulation_rings.h"
 
 namespace {
