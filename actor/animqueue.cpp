@@ -18,7 +18,7 @@ namespace {
 
 void collect(EBQueueCallbackReason reason, _TBActorInstance* instance, const _TBQueuedAnim* entry) {
   if (!entry->callback || (entry->flags & BANIMQUEUE_NOCALLBACKS)) return;
-  if (actorCallbackQueueSize >= kActorCallbackQueueCapacity) return;  // cannot happen: see the capacity
+  if (actorCallbackQueueSize >= kActorCallbackQueueCapacity) return;  // only updates nested past the capacity
   actorCallbackQueue[actorCallbackQueueSize++] = {reason, instance, entry->segment, entry->context, entry->callback};
 }
 
@@ -339,7 +339,9 @@ void bUpdateNodesLite(_TBActorInstance* instance, float step, int* count) {
 int baUpdateNodes(_TBActorInstance* instance, float step, float* rootTranslation, float* rootRotation) {
   if (!instance) return 0;
   bmVanillaQuatToMatrix(instance->rotationMatrix, instance->orientation);
-  actorCallbackQueueSize = 0;
+  // This update's records start here: a callback may update another instance while the records of the
+  // update that called it are still being delivered.
+  const int first = actorCallbackQueueSize;
   if (rootTranslation) instance->flags |= BACTORINST_ROOTMOTION;
   else instance->flags &= static_cast<uint16_t>(~BACTORINST_ROOTMOTION);
   int count = 0;
@@ -357,9 +359,10 @@ int baUpdateNodes(_TBActorInstance* instance, float step, float* rootTranslation
   instance->lastTimeStep = step;
   // Callbacks may queue or flush; they run once all posing is done.
   const int collected = actorCallbackQueueSize;
-  for (int i = 0; i < collected; ++i) {
+  for (int i = first; i < collected; ++i) {
     const _TBActorCallbackRecord r = actorCallbackQueue[i];
     if (r.callback(r.reason, r.instance, r.segment, r.context)) break;
   }
+  actorCallbackQueueSize = first;
   return count;
 }

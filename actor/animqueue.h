@@ -51,7 +51,8 @@ struct _TBActorCallbackRecord {
   TBQueueCallback callback;
 };
 // Room for every callback one update can collect: each of at most 255 slots
-// starts, wraps and finishes at most once in it.
+// starts, wraps and finishes at most once in it. An update made by a callback
+// collects after the records still being delivered and takes its own away.
 constexpr int kActorCallbackQueueCapacity = 3 * 256;
 extern _TBActorCallbackRecord actorCallbackQueue[kActorCallbackQueueCapacity];
 extern int actorCallbackQueueSize;

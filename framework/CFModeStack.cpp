@@ -84,6 +84,7 @@ void CFModeStack::Push(CFMode* mode, void* data) {
   TFModeStackAction* action = fQueue();
   if (!action) {
     logQueueFull(mode);
+    mode->Release();
     return;
   }
   action->code = FMODESTACKACTION_PUSH;

@@ -62,8 +62,9 @@ class CFModeStack {
   /// Frees the poll order and the mode array; never the modes.
   ~CFModeStack();
 
-  /// Queues a push; the stack takes over the caller's reference. Null is ignored, a mode that
-  /// cannot be pushed is deleted.
+  /// Queues a push; the stack takes over the caller's reference. Null is ignored; a mode that
+  /// cannot be pushed, or that a full request queue refuses, has that reference dropped (a mode
+  /// nobody else holds is deleted): the caller never deletes a mode it passed here.
   void Push(CFMode* mode, void* data);
   /// Creates a mode of the registered class and queues its push; null when no such class or the
   /// mode cannot be pushed. With a full queue the mode is returned unqueued and the caller keeps it.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "kernel/crc.h"
@@ -309,10 +310,19 @@ void releaseTaken(uint8_t* destination) {
   else bkHeapFree(destination);
 }
 
+// Whatever way the process ends in order (the end of the program, a panic after a clean shutdown, a test
+// program's return), the worker is stopped before the static record holding its thread goes: a thread
+// still joinable there ends the process with an abort.
+void stopAtExit() {
+  if (workerRunning) bKernelShutdownBkgLoad();
+}
+
 }  // namespace
 
 void bKernelInitBkgLoad() {
   if (workerRunning) return;
+  static bool stopsAtExit = false;
+  if (!stopsAtExit) stopsAtExit = std::atexit(stopAtExit) == 0;
   for (int c = 0; c < BKGCHANNEL_COUNT; ++c) {
     _TBkgSchedulerChannel& ch = bkgChannel[c];
     ch.fileName[0] = 0;

@@ -83,7 +83,8 @@ extern int bkgLoadQueueCount;
 /// The package of the world sector parsed last (written by the world runtime); its loads may use the world block.
 extern char bLastWorldSectorParsedPackageName[256];
 
-/// Sets up channels and queue and starts the worker thread (called by bkInit).
+/// Sets up channels and queue and starts the worker thread (called by bkInit). A worker still running when the
+/// process exits is stopped first.
 void bKernelInitBkgLoad();
 /// Tells the worker to quit, waits until it has stopped, and deletes the loader's mutexes (called by bkShutdown).
 void bKernelShutdownBkgLoad();

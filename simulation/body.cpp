@@ -215,8 +215,6 @@ void bBodyAddCollisionGeometry(_TBBody* body, _TBCollisionGeometry* geometry, co
   if (geometry->mass == 0.0f) {
     if (body->flags & BBODYFLAG_DYNAMIC) bcBodySetFlags(body, BBODYFLAG_DYNAMIC, 0);
   } else if (!(body->flags & BBODYFLAG_DYNAMIC)) {
-    geometry->inverseMass = 0.0f;
-    std::memset(geometry->inverseInertia, 0, sizeof geometry->inverseInertia);
     std::memset(body->worldInverseInertia, 0, sizeof body->worldInverseInertia);
   }
   const bool hierarchy = mesh && geometry->shape.mesh->kind == BCOLLMESH_HIERARCHY;

@@ -181,8 +181,11 @@ void bBodyChangedPosition(_TBBody* body, int recordReference);
 void bBodySetOrientation(_TBBody* body, const float* quaternion, EBBodyPositionRefType ref);
 /// bBodySetOrientation after waking the body.
 void bcBodySetOrientation(_TBBody* body, const float* quaternion, EBBodyPositionRefType ref);
-/// The world inverse inertia from the geometry's and the orientation.
+/// The world inverse inertia from the geometry's and the orientation; zero for a body that is not dynamic.
 void bBodyUpdateWorldInverseInertia(_TBBody* body);
+/// The geometry's inverse mass for a dynamic body, 0 otherwise. Being static is the body's own state: the
+/// geometry may be shared with bodies that still move.
+float bBodyInverseMass(const _TBBody* body);
 /// out = the body's rotation x v (no translation).
 void bBodyVectorBodyToWorldSpace2(const _TBBody* body, float* out, const float* v);
 /// out = the world inverse inertia x torque.

@@ -6,7 +6,6 @@
 #include "kernel/maths/vector.h"
 #include "simulation/body.h"
 #include "simulation/simulation.h"
-#include "simulation/mass_properties.h"
 #include "simulation/simulation_rings.h"
 
 namespace {
@@ -70,12 +69,7 @@ bool carriesAwakeBody(const _TBBody* body) {
 }
 
 void becomeStatic(_TBBody* body) {
-  _TBCollisionGeometry* g = body->geometry;
-  if (g) {
-    g->inverseMass = 0.0f;
-    std::memset(g->inverseInertia, 0, sizeof g->inverseInertia);
-    rebuildWorldShape(body);
-  }
+  rebuildWorldShape(body);
   std::memset(body->worldInverseInertia, 0, sizeof body->worldInverseInertia);
   zeroMotion(body);
   bmVanillaVectorCopy(body->position, body->targetPosition);
@@ -115,16 +109,9 @@ void bcBodySetFlags(_TBBody* body, unsigned mask, unsigned value) {
   }
   if (mask & BBODYFLAG_DYNAMIC) {
     if ((next & BBODYFLAG_DYNAMIC) && !(old & BBODYFLAG_DYNAMIC)) {
-      _TBCollisionGeometry* g = body->geometry;
-      if (g) {
-        g->inverseMass = g->mass != 0.0f ? 1.0f / g->mass : 0.0f;
-        float I[4][4];
-        std::memcpy(I, g->inertia, sizeof I);
-        bcCollisionGeometrySetMomentOfInertia(g, I);
-        bBodyUpdateWorldInverseInertia(body);
-        rebuildWorldShape(body);
-      }
       body->flags |= BBODYFLAG_DYNAMIC;
+      bBodyUpdateWorldInverseInertia(body);
+      rebuildWorldShape(body);
       bcBodyEnable(body, 0);
       body->pushes &= ~0x1u;
     } else if (!(next & BBODYFLAG_DYNAMIC)) {

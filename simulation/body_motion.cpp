@@ -11,7 +11,7 @@ namespace {
 bool asleep(const _TBBody* body) { return (body->runtimeState & BBODYSTATE_ASLEEP) != 0; }
 bool kinematic(const _TBBody* body) { return (body->flags & BBODYFLAG_KINEMATIC) != 0; }
 
-float inverseMass(const _TBBody* body) { return body->geometry ? body->geometry->inverseMass : 0.0f; }
+float inverseMass(const _TBBody* body) { return bBodyInverseMass(body); }
 
 // The world angular response to the impulse j at arm r: W (j x r).
 void angularResponse(const _TBBody* body, float* out, const float* j, const float* arm) {

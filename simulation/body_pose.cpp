@@ -158,6 +158,10 @@ void bcBodySetOrientation(_TBBody* body, const float* q, EBBodyPositionRefType r
 void bBodyUpdateWorldInverseInertia(_TBBody* body) {
   const _TBCollisionGeometry* g = body->geometry;
   if (!g) return;
+  if (!(body->flags & BBODYFLAG_DYNAMIC)) {
+    std::memset(body->worldInverseInertia, 0, sizeof body->worldInverseInertia);
+    return;
+  }
   if (g->flags & BGEOMFLAG_ISOTROPIC) {
     std::memcpy(body->worldInverseInertia, g->inverseInertia, sizeof body->worldInverseInertia);
     return;
@@ -166,4 +170,8 @@ void bBodyUpdateWorldInverseInertia(_TBBody* body) {
   bmSimMatProduct33(t, body->inverseRotation, g->inverseInertia);
   bmSimMatProduct33(t, t, body->rotation);
   std::memcpy(body->worldInverseInertia, t, sizeof t);
+}
+
+float bBodyInverseMass(const _TBBody* body) {
+  return body->geometry && (body->flags & BBODYFLAG_DYNAMIC) ? body->geometry->inverseMass : 0.0f;
 }

@@ -53,8 +53,13 @@ _TBCollisionNodeRing* childRingOf(_TBCollisionNode* parent) {
   return parent->children;
 }
 
+// Up to the top of the tree the node is in: a subtree taken out of its space keeps its root's parent (for
+// adding it back), but that parent no longer counts the subtree's bodies.
 void addToAncestors(_TBCollisionNode* parent, int count) {
-  for (_TBCollisionNode* p = parent; p; p = p->parent) p->bodyCount += count;
+  for (_TBCollisionNode* p = parent; p; p = p->parent) {
+    p->bodyCount += count;
+    if (!p->space) return;
+  }
 }
 
 template <typename F>

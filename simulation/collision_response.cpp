@@ -26,7 +26,7 @@ bool hierarchyMesh(const _TBBody* b) {
 
 // u . (m^-1 u + r x (W (u x r))) for one body.
 float resistance(const _TBBody* b, const float* u, const float* p) {
-  const float m = b->geometry ? b->geometry->inverseMass : 0.0f;
+  const float m = bBodyInverseMass(b);
   float k = m * bmVanillaVectorDot(u, u);
   if (b->flags & BBODYFLAG_NOROTATION) return k;
   float r[4], ur[4], w[4], rw[4];
@@ -100,7 +100,7 @@ void bGetRelativeAcceleration(float* out, _TBSimulation* s, _TBBody* a, _TBBody*
   }
   auto acceleration = [&](const _TBBody* x, float* acc) {
     if (fromForces) {
-      const float m = x->geometry ? x->geometry->inverseMass : 0.0f;
+      const float m = bBodyInverseMass(x);
       float lin[4] = {x->force[0] * m, x->force[1] * m, x->force[2] * m, 1.0f};
       if ((x->flags & BBODYFLAG_NOROTATION) || (s->runFlags & BSIMRUN_LINEARRELATIVE)) {
         bmVanillaVectorCopy(acc, lin);

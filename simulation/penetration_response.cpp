@@ -22,7 +22,7 @@ bool pushesOver(const _TBBody* x, const _TBBody* y) { return (x->pushes & y->pus
 // A body gives way unless it pushes the other without being pushed back.
 bool movable(const _TBBody* self, const _TBBody* other) { return !pushesOver(self, other) || pushesOver(other, self); }
 
-float inverseMass(const _TBBody* b) { return b->geometry ? b->geometry->inverseMass : 0.0f; }
+float inverseMass(const _TBBody* b) { return bBodyInverseMass(b); }
 
 // The material of the triangle hit on a collision mesh, else the body's own.
 int materialHit(const _TBBody* b, const _TBCollisionTriangleRef& hit) {

@@ -100,7 +100,7 @@ void bSimulationCalculateForces(_TBSimulation* s, _TBBody* body, float t) {
 
 void bSimulationIntegrate(_TBSimulation* s, _TBBody* body, float t, int save) {
   _TBCollisionGeometry* g = body->geometry;
-  const float invMass = g ? g->inverseMass : 0.0f;
+  const float invMass = bBodyInverseMass(body);
   if (save == 1 && (body->runtimeState & BBODYSTATE_WOKEN)) {
     body->runtimeState &= ~BBODYSTATE_WOKEN;
     for (int k = 0; k < 3; ++k) body->acceleration[k] = body->force[k] * invMass;
@@ -168,15 +168,16 @@ void bSimulationIntegrate(_TBSimulation* s, _TBBody* body, float t, int save) {
       break;
     }
     case 5: {
-      // The velocity slot holds the previous position.
-      float d[4];
+      // The velocity slot holds the previous position. The step lands in the end pose, as the other
+      // schemes' do: the collision phase sweeps to it and the commit moves the body there.
+      float d[4] = {0, 0, 0, 1};
       for (int k = 0; k < 3; ++k) {
         body->acceleration[k] = body->force[k] * invMass;
-        d[k] = body->position[k] - body->velocity[k];
+        d[k] = body->position[k] - body->velocity[k] + body->acceleration[k] * t * t;
         body->velocity[k] = body->position[k];
         if (body->velocity[k] >= -s->minimumMotion && body->velocity[k] <= s->minimumMotion) body->velocity[k] = 0.0f;
-        body->position[k] += d[k] + body->acceleration[k] * t * t;
       }
+      endAt(body, d);
       break;
     }
     default:

@@ -257,8 +257,9 @@ void CFWorldNodeRoom::TestRoomVisibility(TFRoomViewInfo* views, int* count, TFVi
     std::memcpy(w.screenMax, M, sizeof M);
     w.portal = p;
     if (p->portalFlags & FPORTAL_PASSING) {
-      // Row vectors: the portal's matrix is applied first.
-      bmGCMatMultiply44(w.eyeMatrix, v.eyeMatrix, p->passMatrix);
+      // Row vectors: the eye goes through the portals in the order passed, so this portal's matrix comes
+      // after those before it; the way back undoes this one first.
+      bmGCMatMultiply44(w.eyeMatrix, p->passMatrix, v.eyeMatrix);
       bmGCMatMultiply44(w.returnMatrix, v.returnMatrix, p->inversePassMatrix);
       w.viewFlags |= FROOMVIEW_TRANSFORMED | FROOMVIEW_LASTPORTALPASSING;
     } else {

@@ -15,7 +15,7 @@ namespace {
 
 enum class Pass { Forces, Impulses, Displacements };
 
-float inverseMassOf(const _TBBody* b) { return b->geometry ? b->geometry->inverseMass : 0.0f; }
+float inverseMassOf(const _TBBody* b) { return bBodyInverseMass(b); }
 bool turns(const _TBBody* b) { return useAngularEffects && !(b->flags & BBODYFLAG_NOROTATION); }
 
 // A body's acceleration at arm r from its accumulated force and torque.

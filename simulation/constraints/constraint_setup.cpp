@@ -38,7 +38,7 @@ _TBJoint* firstJoint(_TBSimulation* s) {
 }
 bool isJointHead(_TBSimulation* s, const _TBJoint* j) { return static_cast<const void*>(j) == s->jointList; }
 
-float inverseMassOf(const _TBBody* b) { return b->geometry ? b->geometry->inverseMass : 0.0f; }
+float inverseMassOf(const _TBBody* b) { return bBodyInverseMass(b); }
 
 // A unit multiplier along d at arm r: the body's linear and angular acceleration.
 void effectOn(const _TBBody* b, float sign, const float* d, const float* r, float* linear, float* angular) {

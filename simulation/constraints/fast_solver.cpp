@@ -29,7 +29,7 @@ _TBJoint* rowJoint(_TBJoint* j, int k, int* axis) {
   return k < 3 ? j : j + 1;
 }
 
-float inverseMass(const _TBBody* b) { return b && b->geometry ? b->geometry->inverseMass : 0.0f; }
+float inverseMass(const _TBBody* b) { return b ? bBodyInverseMass(b) : 0.0f; }
 
 // The velocity (or, from the accumulators, the acceleration) of the body's point at arm r.
 void pointMotion(float* out, const _TBBody* b, const float* r, bool acceleration) {

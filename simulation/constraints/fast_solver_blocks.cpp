@@ -21,7 +21,7 @@ Row rowOf(_TBJoint* head, int k) {
   return {j->worldAxes[k < 3 ? k : k - 3], j->worldArmA, j->worldArmB};
 }
 
-float inverseMass(const _TBBody* b) { return b && b->geometry ? b->geometry->inverseMass : 0.0f; }
+float inverseMass(const _TBBody* b) { return b ? bBodyInverseMass(b) : 0.0f; }
 
 // (1/m)(n1 . n2) + (n1 x r1) . I^-1 (n2 x r2) on one body; 0 without it.
 float coupling(const _TBBody* b, const float* n1, const float* r1, const float* n2, const float* r2) {

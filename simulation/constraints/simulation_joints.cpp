@@ -61,7 +61,7 @@ bool inRing(_TBSimulationRingHead* head, const T* v) {
   return false;
 }
 
-float inverseMass(const _TBBody* b) { return b && b->geometry ? b->geometry->inverseMass : 0.0f; }
+float inverseMass(const _TBBody* b) { return b ? bBodyInverseMass(b) : 0.0f; }
 
 // The simulation's spring constant shared by the two bodies; bodies without inverse mass get it undivided.
 float dividedSpring(const _TBBody* a, const _TBBody* b, float k) {

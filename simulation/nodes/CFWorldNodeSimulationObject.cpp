@@ -126,7 +126,10 @@ CFWorldNodeSimulationObject::~CFWorldNodeSimulationObject() {
   if (kind == 0) DeleteBody();
   if (system) bcSystemDelete(system);
   releaseBodyClass();
-  if (simulationData) simulationData->Release();
+  if (simulationData) {
+    simulationData->RemoveCallback(&dataArrival, false);
+    simulationData->Release();
+  }
   simulationData = nullptr;
   if (character) {
     bkHeapFree(character);

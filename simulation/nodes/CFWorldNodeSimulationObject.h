@@ -113,6 +113,7 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   EFSimObjectPauseType pauseType = FSIMPAUSE_SLEEP;
   int32_t deployLocation = 0;
   CFResource* simulationData = nullptr;
+  _TFResourceClientCallback dataArrival{};  // on simulationData: makes the system when the data comes last
   CFEntityClass* entityClass = nullptr;  // the body class while it is needed
   _TBCollisionGeometry* geometry = nullptr;
   _TBBody* body = nullptr;
@@ -137,6 +138,10 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   /// The system's delete callback while a node owns it: a simulation deleting its systems leaves the node
   /// without one.
   static void SystemDeleted(_TBSimulationSystem* system);
+  /// The data's client loaded: a node already loaded (its data in another package that came later) makes
+  /// its system now.
+  static void DataArrived(EFResourceClientReason reason, CFResourceClient* data, CFResourceClient* other,
+                          void* node);
   /// The system's members and root body as the class's member fields ask.
   void setUpSystemMembers(const TECSimSystemParameters* cls);
   /// Takes the collision-tree nodes and systems below this node under the system's collision node, and places

@@ -156,7 +156,17 @@ void CFWorldNodeSimulationObject::parseSystem(CFMode_World* world) {
   deployLocation = p->fGetNextInt();
   if (p->fFailed()) return;
   simulationData = bkNew(kClientTag) CFResource(0, name, kSimulationData);
-  if (simulationData) simulationData->ownerNode = this;
+  if (!simulationData) return;
+  simulationData->ownerNode = this;
+  simulationData->AddCallback(&dataArrival, DataArrived, this);
+}
+
+void CFWorldNodeSimulationObject::DataArrived(EFResourceClientReason reason, CFResourceClient*, CFResourceClient*,
+                                              void* node) {
+  auto* o = static_cast<CFWorldNodeSimulationObject*>(node);
+  if (reason != FRESCLIENTREASON_LOADED || !o->CFResourceClient::IsLoaded() || o->system) return;
+  o->LoadSystem(nullptr);
+  if (o->system) o->UpdateJointNodes(1);
 }
 
 namespace {

@@ -299,7 +299,39 @@ TEST_F(Queue, CallbacksStopAtTheFirstThatAsksAndNoneIsLost) {
         1);
   baUpdateNodes(inst, 100, nullptr, nullptr);
   EXPECT_EQ(delivered, 1);
-  EXPECT_EQ(actorCallbackQueueSize, 4);
+  EXPECT_EQ(actorCallbackQueueSize, 0);
+}
+
+// Each instance's first finish updates the other instance; the nested update delivers its own callbacks and
+// leaves those of the update that called it: every start and finish of both arrives once.
+TEST_F(Queue, ACallbackUpdatingAnotherInstanceLosesNoCallback) {
+  struct Side {
+    _TBActorInstance* instance;
+    _TBActorInstance* other;
+    bool updatedOther;
+    int starts, finishes;
+  };
+  Side a{inst, instanceOf(actor), false, 0, 0}, b{a.other, inst, false, 0, 0};
+  auto call = [](EBQueueCallbackReason reason, _TBActorInstance*, _TBActorAnimSegment*, void* context) {
+    auto* side = static_cast<Side*>(context);
+    if (reason == BQUEUECALLBACK_STARTED) ++side->starts;
+    if (reason != BQUEUECALLBACK_FINISHED) return 0;
+    ++side->finishes;
+    if (!side->updatedOther) {
+      side->updatedOther = true;
+      baUpdateNodes(side->other, 100, nullptr, nullptr);
+    }
+    return 0;
+  };
+  for (Side* s : {&a, &b})
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(baQueueAnimNormal(s->instance, walk, 1024, 9 * 1024, 0, call, s, 1), 1);
+  baUpdateNodes(a.instance, 100, nullptr, nullptr);
+  for (const Side* s : {&a, &b}) {
+    EXPECT_TRUE(s->updatedOther);
+    EXPECT_EQ(s->starts, 2);
+    EXPECT_EQ(s->finishes, 2);
+  }
+  EXPECT_EQ(actorCallbackQueueSize, 0);
 }
 
 TEST_F(Queue, ANegativeShareCountsAsNothing) {

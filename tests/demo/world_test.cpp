@@ -1,14 +1,19 @@
 // The demo world: the built `game` pushes the real world mode for the demo
 // disc's two-sector world, packed as text and as tagged binary; the world
 // reports itself running, its clock node runs the demo's echo action once a
-// second, and its ball watch (a condition over the demo's own function) runs
+// second, and its ball-right watch (a condition over the demo's own function) runs
 // it at each entry of the ball into the right half, and its swing hangs from
 // its joint node; its rooms, portals and camera tour are checked in
 // rooms_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,7 +81,31 @@ TEST(DemoWorld, TheWorldLoadsAndItsClockTicks) {
   }
 }
 
-TEST(DemoWorld, TheBallWatchLogsEachEntryIntoTheRightHalf) {
+// A script reaches a node by its name: no two nodes of the demo world's script share one (letter case aside).
+TEST(DemoWorld, EveryNodeHasItsOwnName) {
+  std::ifstream script(std::string(TESS_SOURCE_DIR) + "/data/demo/packages/world/demoworld.txt");
+  ASSERT_TRUE(script);
+  const std::set<std::string> keywords = {"node",  "condition", "dummy",          "refpoint", "room",
+                                          "portal", "navmesh",  "simulation",     "simulation_object",
+                                          "joint", "controller", "collision_node"};
+  std::map<std::string, int> lines;
+  int at = 0, nodes = 0;
+  for (std::string line; std::getline(script, line);) {
+    ++at;
+    std::istringstream words(line);
+    std::string keyword, name;
+    if (!(words >> keyword >> name) || !keywords.count(keyword)) continue;
+    ++nodes;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const auto [it, fresh] = lines.emplace(name, at);
+    EXPECT_TRUE(fresh) << "\"" << name << "\" on lines " << it->second << " and " << at;
+  }
+  EXPECT_GT(nodes, 40);
+  EXPECT_TRUE(lines.count("ballrightwatch"));
+  EXPECT_TRUE(lines.count("ballpositionwatch"));
+}
+
+TEST(DemoWorld, TheBallRightWatchRunsTheEchoAtEachEntryIntoTheRightHalf) {
   for (const char* name : {"demoworld", "demobinary"}) {
     SCOPED_TRACE(name);
     const DemoRun demo(std::string("ballwatch_") + name);

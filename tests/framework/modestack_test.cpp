@@ -14,6 +14,7 @@
 #include "framework/CFSystem.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
+#include "kernel/heap.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -348,8 +349,9 @@ TEST_F(ModeStackTest, SeventeenthQueuedRequestIsDropped) {
   LogCapture log;
   CFMode* extra = stack->Push("registeredmode", nullptr);
   ASSERT_NE(extra, nullptr);
-  TraceMode* dropped = new TraceMode("Dropped");
-  stack->Push(dropped, nullptr);
+  const int deletedBefore = gDeleted;
+  stack->Push(new TraceMode("Dropped"), nullptr);
+  EXPECT_EQ(gDeleted, deletedBefore + 1) << "the stack let go of the mode it refused";
   EXPECT_EQ(log.Text(), std::string("CFModeStack::Push: ERROR - request queue full (16 requests), \"") +
                             extra->className + "\" not pushed\n" +
                             "CFModeStack::Push: ERROR - request queue full (16 requests), \"Dropped\" not pushed\n");
@@ -358,9 +360,25 @@ TEST_F(ModeStackTest, SeventeenthQueuedRequestIsDropped) {
   stack->fRunActionQueue();
   EXPECT_EQ(stack->Count(), 16);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(stack->ModeAt(i), queued[i]);
-  EXPECT_EQ(stack->FindEntry(dropped->nameCRC, 1), nullptr);
+  EXPECT_EQ(stack->FindEntry(bkStringLwrCRC("Dropped", 0), 1), nullptr);
   delete extra;
-  delete dropped;
+}
+
+// A mode made on the engine heap and refused by the full queue leaves nothing in the heap's listing of
+// blocks still allocated.
+TEST_F(ModeStackTest, AModeRefusedByAFullQueueIsNotLeaked) {
+  int ok = 0;
+  LogOf([&] { ok = bInitHeap(nullptr, 1u << 20); });
+  ASSERT_EQ(ok, 1);
+  for (int i = 0; i < CFModeStack::MAXQUEUE; ++i) stack->Push(new TraceMode("M"), nullptr);
+  {
+    LogCapture log;
+    stack->Push(bkNew(0x100D) TraceMode("Dropped"), nullptr);
+    EXPECT_NE(log.Text().find("\"Dropped\" not pushed"), std::string::npos) << log.Text();
+  }
+  stack->fRunActionQueue();
+  EXPECT_EQ(stack->Count(), CFModeStack::MAXQUEUE);
+  EXPECT_EQ(LogOf(bShutdownHeap), "");
 }
 
 TEST_F(ModeStackTest, PushBeyondTheDepthIsRefusedWithALogLine) {

@@ -1,9 +1,11 @@
+#include <cstdlib>
 #include <functional>
 
 #include "kernel/bkgload.h"
 #include "kernel/revHeap.h"
 #include "platform/mem/mem_expheap.h"
 #include "platform/os/os_thread.h"
+#include "platform/os/os_time.h"
 #include "tests/kernel/package_test_util.h"
 #include "tests/support/log_capture.h"
 
@@ -69,6 +71,30 @@ struct BackgroundLoads : DiscFixture {
     return out;
   }
 };
+
+// The program exits in order while a chunk of a package is still being read: the loader stops itself first,
+// so the exit keeps its clean status instead of aborting on the worker's thread.
+struct LoaderAtExitDeathTest : DiscFixture {};
+
+TEST_F(LoaderAtExitDeathTest, AnExitWithALoadInFlightEndsCleanly) {
+  tools::PackageSpec recipe;
+  recipe.entries = {entry("filler", {}, std::vector<uint8_t>(600 * 1024, 0x5A))};
+  writeDiscFile("PACKAGES_REV/big.rev", tools::writePackage(recipe));
+  // The child runs the test afresh: its own disc worker and loader, none inherited from this process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        bKernelInitBkgLoad();
+        bkCreateEvent("Loaded");
+        if (!bkLoadPackageBkg(nullptr, "big", "Loaded", nullptr, nullptr)) std::_Exit(3);
+        bUpdateBkgLoad();
+        for (int i = 0; i < 10000 && !bkgChannel[BKGCHANNEL_DATA].busy; ++i) OSSleepTicks(OSMillisecondsToTicks(1));
+        if (!bkgChannel[BKGCHANNEL_DATA].busy) std::_Exit(4);
+        std::filesystem::remove_all(root());  // the child's own disc: its tear-down never runs
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(BackgroundLoads, SeventeenthCommandIsRefused) {
   static uint8_t buffers[16][64];

@@ -23,7 +23,7 @@ TEST(Body, StaticBodyIsAsleepAndImmovable) {
   const float p[4] = {1, 2, 3, 1};
   _TBBody* b = bodyOf(sphereGeometry(1, 4), p, q, 0);
   EXPECT_TRUE(b->runtimeState & BBODYSTATE_ASLEEP);
-  EXPECT_EQ(b->geometry->inverseMass, 0.0f);
+  EXPECT_EQ(bBodyInverseMass(b), 0.0f);
   EXPECT_TRUE(isZero(b->worldInverseInertia));
   EXPECT_TRUE(b->pushes & 0x1);
   expectVector(b->referencePosition, 1, 2, 3);
@@ -49,7 +49,7 @@ TEST(Body, MassDecidesWhetherADynamicBodyMoves) {
     SCOPED_TRACE(c.name);
     _TBBody* b = bodyOf(sphereGeometry(1, c.mass), nullptr, nullptr, c.flags);
     EXPECT_EQ((b->flags & BBODYFLAG_DYNAMIC) != 0, c.dynamic);
-    EXPECT_EQ(b->geometry->inverseMass, c.inverseMass);
+    EXPECT_EQ(bBodyInverseMass(b), c.inverseMass);
     EXPECT_EQ((b->runtimeState & BBODYSTATE_ASLEEP) != 0, !c.dynamic);
     EXPECT_EQ(b->collisionNode->memberGroups & 0x3, c.dynamic ? BCGROUP_DYNAMIC : BCGROUP_STATIC);
     bcBodyDelete(b, 0);

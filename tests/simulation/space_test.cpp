@@ -326,4 +326,37 @@ TEST(CollisionSpace, RandomTreeMatchesBruteForce) {
   EXPECT_GT(expected.size(), 20u);
 }
 
+int bruteCount(_TBCollisionNode* n) {
+  int count = n->owner ? 1 : 0;
+  for (_TBCollisionNode* c : ringOf(n->children)) count += bruteCount(c);
+  return count;
+}
+
+// Removing nodes, with or without their subtrees and from subtrees already taken out, keeps every body count
+// equal to the bodies below the node in the tree it is in now.
+TEST(CollisionSpace, RemovalsKeepTheBodyCountsOfEachTree) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    Fixture f;
+    for (int i = 0; i < 40; ++i) {
+      _TBCollisionNode* parent = f.nodes.empty() || random() % 5 == 0 ? nullptr : f.nodes[random() % f.nodes.size()];
+      if (random() % 3 == 0)
+        f.group(parent);
+      else
+        f.leaf(float(i), 0, 0, 0.5f, random() % 2 == 0, parent);
+    }
+    for (int step = 0; step < 30; ++step) {
+      std::vector<_TBCollisionNode*> inSpace;
+      for (_TBCollisionNode* n : f.nodes)
+        if (n->space) inSpace.push_back(n);
+      if (inSpace.empty()) break;
+      _TBCollisionNode* n = inSpace[random() % inSpace.size()];
+      const int withSubtree = int(random() % 2);
+      bcCollisionNodeRemove(f.space, n, withSubtree);
+      for (_TBCollisionNode* m : f.nodes) ASSERT_EQ(m->bodyCount, bruteCount(m)) << "step " << step;
+    }
+  }
+}
+
 }  // namespace

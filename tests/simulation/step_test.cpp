@@ -2,6 +2,8 @@
 // forces, drag, speed clamps and the integration schemes.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -125,6 +127,71 @@ TEST(Integration, SphereWokenAtRestFallsByTheFormula) {
   bcSimulationDelete(s);
 }
 
+// Position Verlet from rest (previous position = position) gives y0 + g h² n(n+1)/2 after n steps, as the
+// explicit Euler of method 0 does: the two fall together up to Verlet's rounding, which takes each step's
+// displacement as a difference of two positions and so grows with n² ulps of the height.
+TEST(Integration, VerletFallsAsEuler) {
+  const struct {
+    float height;
+    int steps;
+  } cases[] = {{10, 1}, {10, 30}, {50, 120}, {-20, 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.height << " m, " << c.steps << " steps");
+    float y[2], g = 0;
+    for (const int method : {0, 5}) {
+      _TBSimulation* s = world();
+      g = s->gravity[1];
+      float p[4] = {3, c.height, -2, 1};
+      _TBBody* b = bodyOf(sphereGeometry(0.5f, 2), p, nullptr, BBODYFLAG_DYNAMIC | BBODYFLAG_NODRAG);
+      bcSimulationAddBody(s, b, nullptr, nullptr);
+      if (method == 5) bcBodySetVelocity(b, p, BBODYAXES_WORLD);
+      for (int i = 0; i < c.steps; ++i) ASSERT_EQ(bcSimulationStep(s, kStep, kRun, 0, method), 1);
+      y[method == 5] = b->position[1];
+      EXPECT_FLOAT_EQ(b->position[0], 3);
+      EXPECT_FLOAT_EQ(b->position[2], -2);
+      bcBodyDelete(b, 0);
+      bcSimulationDelete(s);
+    }
+    const float n = float(c.steps), fall = -g * kStep * kStep * n * (n + 1) / 2;
+    const float rounding = 2 * n * n * std::fabs(c.height) * FLT_EPSILON;
+    EXPECT_LT(y[1], c.height - fall / 2);
+    EXPECT_NEAR(y[0], c.height - fall, 1e-4f * (1 + fall));
+    EXPECT_NEAR(y[1], y[0], rounding);
+  }
+}
+
+// Being static is a body's own state: a body sharing the geometry of a static one still falls, and
+// the static one moves again once it is made dynamic.
+TEST(Integration, AStaticBodyLeavesItsSharedGeometryToTheOthers) {
+  for (const bool createdStatic : {false, true}) {
+    SCOPED_TRACE(createdStatic ? "created static" : "made static");
+    _TBSimulation* s = world();
+    _TBCollisionGeometry* g = sphereGeometry(0.5f, 2);
+    const float at[4] = {0, 10, 0, 1}, apart[4] = {20, 10, 0, 1};
+    auto make = [&](const float* p, int flags) {
+      _TBBody* b = bcBodyCreate(nullptr, g, nullptr, p, nullptr, flags | BBODYFLAG_NODRAG, 0, nullptr);
+      bcSimulationAddBody(s, b, nullptr, nullptr);
+      return b;
+    };
+    _TBBody* still = make(apart, createdStatic ? 0 : BBODYFLAG_DYNAMIC);
+    _TBBody* falling = make(at, BBODYFLAG_DYNAMIC);
+    if (!createdStatic) bcBodySetFlags(still, BBODYFLAG_DYNAMIC, 0);
+    EXPECT_EQ(bBodyInverseMass(still), 0.0f);
+    EXPECT_EQ(bBodyInverseMass(falling), 0.5f);
+    for (int i = 0; i < 30; ++i) bcSimulationStep(s, kStep, kRun, 0, 0);
+    EXPECT_NEAR(falling->position[1], 10 + s->gravity[1] * kStep * kStep * 30 * 31 / 2, 1e-4f);
+    EXPECT_LT(falling->velocity[1], 0.0f);
+    expectVector(still->position, 20, 10, 0);
+    bcBodySetFlags(still, BBODYFLAG_DYNAMIC, BBODYFLAG_DYNAMIC);
+    EXPECT_EQ(bBodyInverseMass(still), 0.5f);
+    for (int i = 0; i < 30; ++i) bcSimulationStep(s, kStep, kRun, 0, 0);
+    EXPECT_LT(still->position[1], 10.0f);
+    for (_TBBody* b : {still, falling}) bcBodyDelete(b, 0);
+    bcCollisionGeometryDelete(g, 1);
+    bcSimulationDelete(s);
+  }
+}
+
 // At h = 1/240 one sub-step of gravity (0.041) lies inside the speed dead zone (0.0002 / h = 0.048): a body
 // touching nothing still falls by the formula, one that touches something has that speed stilled.
 TEST(Integration, TheDeadZoneStillsOnlyTouchingBodies) {
@@ -186,8 +253,9 @@ TEST(Integration, SchemesByTheirFormulas) {
         expectVector(b->targetPosition, ax * t, 0, az * t);
         break;
       case 5:
-        // The velocity slot held the previous position (1, 2, 0).
-        expectVector(b->position, -1 + ax * t * t, -2, az * t * t);
+        // The velocity slot held the previous position (1, 2, 0); the body is still at the origin.
+        expectVector(b->targetPosition, -1 + ax * t * t, -2, az * t * t);
+        expectVector(b->position, 0, 0, 0);
         expectVector(b->velocity, 0, 0, 0);
         break;
       default:

@@ -54,14 +54,26 @@ inline std::vector<tools::WorldNode> underPhysics(std::vector<tools::WorldNode> 
   return {simulationOver(name, std::move(objects))};
 }
 
-/// Hands the node's data client a decoded record, as the resource handler does when the package loads.
+/// Hands the node's data client a decoded record and tells its callbacks, as the resource handler does when
+/// the package loads.
 inline void giveData(CFWorldNodeSimulationObject* o, _TBSimulationData* data) {
   o->simulationData->resource = &data->info;
   o->simulationData->flags |= FRESCLIENT_LOADED;
+  o->simulationData->fCallCallbacks(FRESCLIENTREASON_LOADED, nullptr);
 }
 inline void takeData(CFWorldNodeSimulationObject* o) {
+  o->simulationData->fCallCallbacks(FRESCLIENTREASON_UNLOADING, nullptr);
   o->simulationData->resource = nullptr;
   o->simulationData->flags &= ~FRESCLIENT_LOADED;
+}
+/// The node's own client loads from its package, as the resource handler loads it.
+inline void loadNode(CFWorldNodeSimulationObject* o) {
+  ASSERT_EQ(o->Load(nullptr), 1);
+  o->CFResourceClient::flags |= FRESCLIENT_LOADED;
+}
+inline void unloadNode(CFWorldNodeSimulationObject* o) {
+  o->Unload();
+  o->CFResourceClient::flags &= ~FRESCLIENT_LOADED;
 }
 
 /// Simulation data with a root body: record 1 is the root, records 2 and 3 the members, joined by a ball joint.

@@ -360,6 +360,40 @@ TEST_F(SystemObjectTest, ADataSystemWithItsMembersSetUpByTheClass) {
   }
 }
 
+// The data may lie in any package: the system is made by whichever of the node and its data loads last.
+TEST_F(SystemObjectTest, TheSystemIsMadeWhicheverOfNodeAndDataLoadsFirst) {
+  for (const bool dataFirst : {true, false}) {
+    SCOPED_TRACE(dataFirst ? "data first" : "node first");
+    WorldSimSystemClass rigid;
+    rigid.name = "SimSystem";
+    rigid.memberFlags = FSIMSYSMEMBER_DYNAMIC;
+    tools::WorldSimBodyClass box;
+    ASSERT_TRUE(load({underPhysics({systemNode("Rig", rigid), bodyNode("B", box, 0, 3, 0),
+                                    jointBetween("ToB", "Rig", "B")})}));
+    CFWorldNodeSimulationObject* o = object("Rig");
+    ASSERT_NE(o, nullptr);
+    auto* toB = static_cast<CFWorldNodeJoint*>(node("ToB"));
+    systemtest::DataPtr data = systemtest::decode(systemtest::chain(3));
+    if (dataFirst) giveData(o, data.get());
+    loadNode(o);
+    EXPECT_EQ(o->system != nullptr, dataFirst);
+    if (!dataFirst) giveData(o, data.get());
+    ASSERT_NE(o->system, nullptr);
+    EXPECT_EQ(o->system->bodyCount, 3);
+    EXPECT_EQ(o->system->simulation, static_cast<_TBSimulation*>(simulation("Physics")));
+    ASSERT_NE(toB->joint, nullptr) << "the joint node naming it is brought in";
+    EXPECT_EQ(toB->joint->bodyA, o->system->bodies[0]);
+    // Data that comes again while the system stands makes no second one.
+    _TBSimulationSystem* made = o->system;
+    takeData(o);
+    giveData(o, data.get());
+    EXPECT_EQ(o->system, made);
+    unloadNode(o);
+    EXPECT_EQ(o->system, nullptr);
+    takeData(o);
+  }
+}
+
 TEST_F(SystemObjectTest, ItsJointNodesLeaveTheSimulationBeforeTheSystemGoesAndComeBackWithIt) {
   // Two joint nodes name the system: one as node A (to box B), one as node B (from box C).
   WorldSimSystemClass rigid;

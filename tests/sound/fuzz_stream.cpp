@@ -86,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hostDvdSetDriveStatus(DVD_STATE_END);
     bkCreateEvent("_DiskError");
     bkSetFileSearchPath(0, 1, "AUDIOREV");
-    bKernelInitBkgLoad();
-    std::atexit([] { bKernelShutdownBkgLoad(); });  // its thread is stopped before the program's statics go
+    bKernelInitBkgLoad();  // it stops itself at exit
     return true;
   }();
   (void)ready;

@@ -12,6 +12,7 @@
 #include "framework/CFCamera.h"
 #include "framework/CFFrustum.h"
 #include "framework/CFTransform.h"
+#include "kernel/maths/gcmatrix.h"
 #include "tests/support/log_capture.h"
 #include "tests/world/room_fixture.h"
 #include "world/CFActionListEntry.h"
@@ -42,13 +43,62 @@ WorldPortalRecord between(const std::string& front, const std::string& back) {
   return r;
 }
 
+/// A world of rooms and portals, the camera at the origin looking along +z, and the walk from a room.
+struct RoomViewTest : RoomWorldTest {
+  void start(const std::vector<WorldSectorBlock>& sectors) {
+    load(sectors);
+    camera = bkNew(0x100D) CFCamera();
+    fCurrentCamera = camera;
+    viewFrustum.Setup(static_cast<CFCamera*>(nullptr));
+    sectorList = fCreateVisibleList(16);
+    ASSERT_NE(sectorList, nullptr);
+  }
+  void TearDown() override {
+    if (sectorList) fFreeVisibleList(sectorList);
+    fCurrentCamera = nullptr;
+    if (camera) camera->Release();
+    RoomWorldTest::TearDown();
+  }
+  /// What the world does before each visibility pass, then the walk from room.
+  void walk(CFWorldNodeRoom* from) {
+    for (int i = 0; i < world->sectorCount; ++i) {
+      CFWorldSector* s = world->sectorTable[i];
+      s->sectorFlags &= ~FSECTOR_INVIEW;
+      for (int t : {FNODETYPE_ROOM, FNODETYPE_PORTAL}) {
+        CFWorldNode* head = s->typeRings[t];
+        if (!head) continue;
+        CFWorldNode* n = head;
+        do {
+          if (t == FNODETYPE_ROOM) {
+            auto* r = static_cast<CFWorldNodeRoom*>(n);
+            r->roomFlags &= ~FROOM_SEENTHISFRAME;
+            r->roomViewCount = 0;
+          } else {
+            static_cast<CFWorldNodePortal*>(n)->portalFlags &= ~(FPORTAL_TESTEDTHISFRAME | FPORTAL_BEINGCROSSED);
+          }
+          n = n->nextOfType;
+        } while (n != head);
+      }
+    }
+    fEmptyVisibleList(sectorList);
+    count = 0;
+    fResetRoomView(&views[0]);
+    from->TestRoomVisibility(views, &count, sectorList, &viewFrustum);
+  }
+  CFCamera* camera = nullptr;
+  CFFrustum viewFrustum;
+  TFVisibleList* sectorList = nullptr;
+  TFRoomViewInfo views[FWORLD_MAXROOMVIEWS];
+  int count = 0;
+};
+
 // The camera at the origin looks along +z. Portals lie across the view (normal -z, so the front room is the
 // near side): A sees B and C side by side, both see D, B sees back into A (a cycle), D sees K; A sees E both
 // directly and through a passing portal, F through a portal that closes beyond 5, and G through a portal
 // turned about (A on its back side) that lets no view go on; G sees H.
-struct RoomWalkTest : RoomWorldTest {
+struct RoomWalkTest : RoomViewTest {
   void SetUp() override {
-    RoomWorldTest::SetUp();
+    RoomViewTest::SetUp();
     WorldSectorBlock s1, s2;
     s1.name = "one";
     s2.name = "two";
@@ -83,50 +133,8 @@ struct RoomWalkTest : RoomWorldTest {
         placedNode("dest", 100, 0, 0),
     };
     s2.nodes = {roomNode("e", roomWith({"p5", "p6"}))};
-    load({s1, s2});
-    camera = bkNew(0x100D) CFCamera();
-    fCurrentCamera = camera;
-    viewFrustum.Setup(static_cast<CFCamera*>(nullptr));
-    sectorList = fCreateVisibleList(16);
-    ASSERT_NE(sectorList, nullptr);
+    start({s1, s2});
   }
-  void TearDown() override {
-    fFreeVisibleList(sectorList);
-    fCurrentCamera = nullptr;
-    camera->Release();
-    RoomWorldTest::TearDown();
-  }
-  /// What the world does before each visibility pass, then the walk from room.
-  void walk(CFWorldNodeRoom* from) {
-    for (int i = 0; i < world->sectorCount; ++i) {
-      CFWorldSector* s = world->sectorTable[i];
-      s->sectorFlags &= ~FSECTOR_INVIEW;
-      for (int t : {FNODETYPE_ROOM, FNODETYPE_PORTAL}) {
-        CFWorldNode* head = s->typeRings[t];
-        if (!head) continue;
-        CFWorldNode* n = head;
-        do {
-          if (t == FNODETYPE_ROOM) {
-            auto* r = static_cast<CFWorldNodeRoom*>(n);
-            r->roomFlags &= ~FROOM_SEENTHISFRAME;
-            r->roomViewCount = 0;
-          } else {
-            static_cast<CFWorldNodePortal*>(n)->portalFlags &= ~(FPORTAL_TESTEDTHISFRAME | FPORTAL_BEINGCROSSED);
-          }
-          n = n->nextOfType;
-        } while (n != head);
-      }
-    }
-    fEmptyVisibleList(sectorList);
-    count = 0;
-    fResetRoomView(&views[0]);
-    from->TestRoomVisibility(views, &count, sectorList, &viewFrustum);
-  }
-  CFCamera* camera = nullptr;
-  CFFrustum viewFrustum;
-  TFVisibleList* sectorList = nullptr;
-  TFRoomViewInfo views[FWORLD_MAXROOMVIEWS];
-  int count = 0;
 };
 
 TEST_F(RoomWalkTest, RecordsResolve) {
@@ -228,6 +236,57 @@ TEST_F(RoomWalkTest, ViewsThroughPortals) {
   EXPECT_EQ(sectorList->elements[1].object, world->sectorTable[1]);
   // No portal is left marked as being crossed.
   EXPECT_FALSE(portal("p1")->portalFlags & FPORTAL_BEINGCROSSED);
+}
+
+// A passes into B through q1, whose destination d1 lies 100 along x; B passes into C through q2, whose
+// destination d2 lies at (0, 50, 0) turned half about y. With row vectors the eye goes through q1's pass
+// matrix first: the origin to (100, 0, 0), then q2's: less q2 (100, 0, 20), turned, plus d2 gives (0, 50, 20),
+// the eye looking along -z. The other order would put it at (200, 50, 20).
+struct TwoPassingPortalsTest : RoomViewTest {
+  void SetUp() override {
+    RoomViewTest::SetUp();
+    WorldPortalRecord q1 = between("a", "b"), q2 = between("b", "c");
+    q1.passing = q2.passing = true;
+    q1.destination = "d1";
+    q2.destination = "d2";
+    tools::WorldNode d2 = placedNode("d2", 0, 50, 0);
+    for (int k = 0; k < 4; ++k) d2.record.placement.rotation[k] = kFacingBack[k];
+    WorldSectorBlock s;
+    s.name = "one";
+    s.nodes = {roomNode("a", roomWith({"q1"})),      roomNode("b", roomWith({"q1", "q2"})),
+               roomNode("c", roomWith({"q2"})),      portalNode("q1", 0, 0, 10, q1),
+               portalNode("q2", 100, 0, 20, q2),     placedNode("d1", 100, 0, 10),
+               d2};
+    start({s});
+  }
+};
+
+TEST_F(TwoPassingPortalsTest, TheEyeGoesThroughThePortalsInTheOrderPassed) {
+  walk(room("a"));
+  ASSERT_EQ(room("b")->roomViewCount, 1);
+  ASSERT_EQ(room("c")->roomViewCount, 1);
+  const TFRoomViewInfo& once = views[room("b")->roomViews[0]];
+  const TFRoomViewInfo& twice = views[room("c")->roomViews[0]];
+  EXPECT_EQ(twice.portal, portal("q2"));
+  EXPECT_TRUE(twice.viewFlags & FROOMVIEW_TRANSFORMED);
+  const float eye[4] = {0, 0, 0, 1}, ahead[4] = {0, 0, 1, 0};
+  float p[4], d[4];
+  bmGCMatMultiplyVector2(p, once.eyeMatrix, eye);
+  EXPECT_NEAR(p[0], 100, 1e-4f);
+  EXPECT_NEAR(p[1], 0, 1e-4f);
+  EXPECT_NEAR(p[2], 0, 1e-4f);
+  bmGCMatMultiplyVector2(p, twice.eyeMatrix, eye);
+  bmGCMatMultiplyVector2(d, twice.eyeMatrix, ahead);
+  const float wantP[3] = {0, 50, 20}, wantD[3] = {0, 0, -1};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(p[k], wantP[k], 1e-4f) << k;
+    EXPECT_NEAR(d[k], wantD[k], 1e-5f) << k;
+  }
+  // The return matrix takes the eye's space back: the two are inverses.
+  float product[4][4];
+  bmGCMatMultiply44(product, twice.returnMatrix, twice.eyeMatrix);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(product[r][c], r == c ? 1.0f : 0.0f, 1e-4f) << r << c;
 }
 
 // A node drawn in the midground that records the views it is tested through.
