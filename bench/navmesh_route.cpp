@@ -1,10 +1,11 @@
 // Route finding on generated navigation meshes of 50 × 50, 100 × 100 and
 // 200 × 200 cells (a third of the cells split into triangles, some edges
 // blocked): routes per second between random start and goal pairs, searched
-// unbounded and 64 steps a call, beside a plain A* with a binary heap over the
-// same edge graph, in the same run. After the benchmarks a table gives ours ÷
-// the A* at each size and how each grows from the smallest size (medians of
-// the repetitions).
+// unbounded and 64 steps a call, beside a naive reference of ours (no peer): a
+// plain A* with a binary heap over the same edge graph that finds its zones
+// outside the timing, in the same run. After the benchmarks a table gives ours
+// ÷ the reference at each size and how each grows from the smallest size
+// (medians of the repetitions).
 //   --dump=FILE writes the routes of the benchmark's pairs and of a random set
 //   of cases instead, one line a search, to compare two builds byte for byte.
 #include <benchmark/benchmark.h>
@@ -176,7 +177,7 @@ BENCHMARK(BM_NavMeshRouteUnbounded)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark
 void BM_NavMeshRoute64StepsACall(benchmark::State& state) { searchRoutes(state, 64, "64 steps a call"); }
 BENCHMARK(BM_NavMeshRoute64StepsACall)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
-void BM_PlainAStarBinaryHeap(benchmark::State& state) {
+void BM_ReferenceAStarBinaryHeap(benchmark::State& state) {
   Bench& b = bench(static_cast<int>(state.range(0)));
   _CFNavMeshRouteFinder* f = b.mesh->routeFinder;
   // Zones found once, outside the timing, as the finder's Reset finds its own.
@@ -188,14 +189,14 @@ void BM_PlainAStarBinaryHeap(benchmark::State& state) {
   }
   size_t i = 0;
   float total = 0.0f;
-  measure(state, "plain A*", [&] {
+  measure(state, "reference A*", [&] {
     const size_t k = i++ % b.pairs.size();
     const auto& p = b.pairs[k];
     total += b.plainAStar(p[0], p[1], zones[k][0], p[2], p[3], zones[k][1]);
   });
   benchmark::DoNotOptimize(total);
 }
-BENCHMARK(BM_PlainAStarBinaryHeap)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceAStarBinaryHeap)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -204,10 +205,10 @@ double median(std::vector<double> v) {
 }
 
 void printTable() {
-  const auto peer = times.find("plain A*");
+  const auto peer = times.find("reference A*");
   if (peer == times.end()) return;
   std::printf("\n%-16s %6s %7s %12s %12s %8s %14s %14s   (medians of the repetitions)\n", "search", "side", "zones",
-              "ours us", "A* us", "ratio", "ours growth", "A* growth");
+              "ours us", "ref us", "ratio", "ours growth", "ref growth");
   for (const char* who : {"unbounded", "64 steps a call"}) {
     const auto ours = times.find(who);
     if (ours == times.end()) continue;
