@@ -5,14 +5,14 @@
 // plain A* with a binary heap over the same edge graph that finds its zones
 // outside the timing, in the same run. After the benchmarks a table gives ours
 // ÷ the reference at each size and how each grows from the smallest size
-// (medians of the repetitions).
+// (processor time, medians of the repetitions).
 //   --dump=FILE writes the routes of the benchmark's pairs and of a random set
 //   of cases instead, one line a search, to compare two builds byte for byte.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -141,14 +141,21 @@ Bench& bench(int side) {
   return *b;
 }
 
-// Seconds a route of each repetition, by benchmark and side, for the table.
+// Processor seconds a route of each repetition, by benchmark and side, for the table (on a busy machine the
+// wall time is mostly waiting for a processor).
 std::map<std::string, std::map<int, std::vector<double>>> times;
+
+double processorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 template <typename Search>
 void measure(benchmark::State& state, const char* who, Search search) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = processorSeconds();
   for (auto _ : state) search();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = processorSeconds() - start;
   if (state.iterations() > 0)
     times[who][static_cast<int>(state.range(0))].push_back(seconds / static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations());
