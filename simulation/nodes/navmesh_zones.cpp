@@ -155,6 +155,9 @@ int32_t CFWorldNodeNavMesh::gridCell(float x, float z) const {
 }
 
 void CFWorldNodeNavMesh::buildZoneGrid() {
+  if (gridStart) bkHeapFree(gridStart);
+  gridStart = nullptr;
+  gridZones = nullptr;
   if (zoneCount < 1) return;
   float lo[2] = {}, hi[2] = {};
   _TFNavMeshZone* z = zones;
