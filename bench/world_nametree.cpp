@@ -1,5 +1,6 @@
-// Name lookups: FindNodeByCrc over 4,096 nodes in the balanced name tree,
-// beside std::unordered_map lookups of the same CRCs, in the same run.
+// Name lookups: FindNodeByCrc over 4,096 nodes in the balanced name tree
+// (answered by the index beside it after each name's first walk), beside
+// std::unordered_map lookups of the same CRCs, in the same run.
 #include <benchmark/benchmark.h>
 
 #include <unordered_map>

@@ -1,6 +1,7 @@
 // The rooms' visibility walk and the node visibility of a 20-room world of
 // 1,000 nodes, one frame per iteration, beside the same world tested without
-// rooms (CFWorldSector::TestVisibility over every node) as the naive peer.
+// rooms (CFWorldSector::TestVisibility over every node) as a naive reference
+// of ours, not a peer.
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -102,6 +102,7 @@ CFMode_World::CFMode_World(unsigned int flags, const char* name) : CFMode(name) 
 
 CFMode_World::~CFMode_World() {
   if (sectorTable) Free();
+  fFreeNameIndex();
   fFreeVisibleLists();
   bkHeapFree(lightingRig);
   lightingRig = nullptr;

@@ -261,6 +261,11 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   void BalanceBinarySearchTree();
   /// Empties the name tree without touching the nodes' other links.
   void fForgetNameTree();
+  /// The name tree's lookups are remembered by CRC (nodes found and misses) in an index beside it.
+  /// A node entered changes only its own name's answer; a removal forgets every answer.
+  void fNameIndexEntered(CFWorldNode* node);
+  void fNameIndexForgetAll();
+  void fFreeNameIndex();
 
   /// The package-present test: a sector that needs its package to update takes part only while it is loaded.
   int fSectorPresent(const CFWorldSector* sector) const;
@@ -292,6 +297,15 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
 
   uint32_t worldFlags = 0;
   CFWorldNode* treeRoot = nullptr;
+  struct TFNameIndexEntry {
+    uint32_t crc;
+    uint32_t generation;  // an entry of an older generation is empty
+    CFWorldNode* node;    // null: no node of that name
+  };
+  TFNameIndexEntry* nameIndex = nullptr;  // open addressing, 1 << (32 - nameIndexShift) entries
+  int32_t nameIndexShift = 32;
+  uint32_t nameIndexGeneration = 1;
+  int32_t nameIndexUsed = 0;  // entries of this generation
   CFWorldSector** sectorTable = nullptr;
   int32_t sectorCount = 0;
   int32_t nextSectorIndex = 0;

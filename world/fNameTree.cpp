@@ -5,7 +5,14 @@
 // perfectly balanced. Later insertions and removals do not rebalance; the
 // alternating order in which a removed node's subtrees go back limits the
 // skew repeated removals cause.
+//
+// Beside the tree, an index remembers each lookup's answer by CRC (hashed,
+// open addressing), so a name costs one probe after its first walk. Entering
+// a node changes only its own name's answer: it lands below any equal key on
+// its name's path, or where that path ended. A removal moves whole subtrees,
+// so it forgets every answer at once by starting a new generation.
 #include <cstdint>
+#include <cstring>
 
 #include "kernel/crc.h"
 #include "kernel/debug.h"
@@ -28,6 +35,7 @@ void CFWorldNode::fAddBSTreeNode(CFWorldNode* node) {
     if (!child) {
       child = node;
       node->treeParent = at;
+      if (CFMode_World* world = World()) world->fNameIndexEntered(node);
       return;
     }
     at = child;
@@ -36,6 +44,7 @@ void CFWorldNode::fAddBSTreeNode(CFWorldNode* node) {
 
 void CFWorldNode::fDetachFromBSTree() {
   CFMode_World* world = World();
+  if (world && (treeParent || world->treeRoot == this)) world->fNameIndexForgetAll();
   if (treeParent) {
     if (treeParent->treeLeft == this) treeParent->treeLeft = nullptr;
     if (treeParent->treeRight == this) treeParent->treeRight = nullptr;
@@ -88,6 +97,41 @@ void AddNodesToTree(CFWorldNode* root, int lo, int hi) {
 }
 
 namespace {
+using Entry = CFMode_World::TFNameIndexEntry;
+
+uint32_t slotOf(uint32_t crc, int32_t shift) { return (crc * 0x9E3779B1u) >> shift; }
+
+// The entry of crc in this generation, or the empty slot where it would go.
+Entry* probe(Entry* table, int32_t shift, uint32_t generation, uint32_t crc) {
+  const uint32_t mask = (1u << (32 - shift)) - 1;
+  for (uint32_t i = slotOf(crc, shift);; i = (i + 1) & mask)
+    if (table[i].generation != generation || table[i].crc == crc) return &table[i];
+}
+}  // namespace
+
+void CFMode_World::fFreeNameIndex() {
+  bkHeapFree(nameIndex);
+  nameIndex = nullptr;
+  nameIndexShift = 32;
+  nameIndexUsed = 0;
+}
+
+void CFMode_World::fNameIndexForgetAll() {
+  nameIndexUsed = 0;
+  if (++nameIndexGeneration == 0) {
+    // After 2^32 generations an entry could look current again.
+    if (nameIndex) std::memset(static_cast<void*>(nameIndex), 0, sizeof(Entry) << (32 - nameIndexShift));
+    nameIndexGeneration = 1;
+  }
+}
+
+void CFMode_World::fNameIndexEntered(CFWorldNode* node) {
+  if (!nameIndex) return;
+  Entry* e = probe(nameIndex, nameIndexShift, nameIndexGeneration, node->nameCrc);
+  if (e->generation == nameIndexGeneration && !e->node) e->node = node;
+}
+
+namespace {
 // Every node of every sector: sectors in table order, types 0 to 28, each type ring from its head.
 template <class Visit>
 void forEachNode(CFMode_World* world, Visit visit) {
@@ -108,6 +152,7 @@ void forEachNode(CFMode_World* world, Visit visit) {
 }  // namespace
 
 void CFMode_World::fForgetNameTree() {
+  fFreeNameIndex();
   treeRoot = nullptr;
   forEachNode(this, [](CFWorldNode* node) { node->treeParent = node->treeLeft = node->treeRight = nullptr; });
 }
@@ -157,12 +202,35 @@ void CFMode_World::BalanceBinarySearchTree() {
   gSorted = nullptr;
   treeRoot = sorted[mid];
   bkHeapFree(sorted);
+  // Room for every name and as many misses at half load.
+  int32_t shift = 28;
+  while (shift > 4 && (1 << (32 - shift)) < 4 * n) --shift;
+  nameIndex = static_cast<Entry*>(bkMalloc(sizeof(Entry) << (32 - shift), 0x100D));
+  if (!nameIndex) return;  // lookups walk the tree
+  std::memset(static_cast<void*>(nameIndex), 0, sizeof(Entry) << (32 - shift));
+  nameIndexShift = shift;
+  nameIndexGeneration = 1;
+  nameIndexUsed = 0;
 }
 
 CFWorldNode* CFMode_World::FindNodeByCrc(unsigned int crc, CFWorldSector** sectorOut, int noSectorFallback) {
   CFWorldNode* node = treeRoot;
   if (!node) return nullptr;
-  while (node && node->nameCrc != crc) node = crc > node->nameCrc ? node->treeRight : node->treeLeft;
+  Entry* e = nameIndex ? probe(nameIndex, nameIndexShift, nameIndexGeneration, crc) : nullptr;
+  if (e && e->generation == nameIndexGeneration) {
+    node = e->node;
+  } else {
+    while (node && node->nameCrc != crc) node = crc > node->nameCrc ? node->treeRight : node->treeLeft;
+    // Filled to half at most, so probes stay short; when full, every answer is forgotten.
+    if (e && nameIndexUsed >= 1 << (31 - nameIndexShift)) {
+      fNameIndexForgetAll();
+      e = probe(nameIndex, nameIndexShift, nameIndexGeneration, crc);
+    }
+    if (e) {
+      *e = {crc, nameIndexGeneration, node};
+      ++nameIndexUsed;
+    }
+  }
   if (node) {
     if (sectorOut) *sectorOut = node->sector;
     return node;

@@ -392,9 +392,9 @@ void flushRaster() {
     for (int tile = 0; tile < kTilesX * kTilesY; ++tile)
       if (!tileJobs[tile].empty()) busyTiles.push_back(tile);
     nextTile.store(0, std::memory_order_relaxed);
-    // A thread for every 256K pixels of bounds at most: on a busy machine waking more costs
-    // more than they save.
-    const int64_t useful = 1 + (area >> 18);
+    // Below 256K pixels of bounds the calling thread draws alone: on a busy machine waking others
+    // costs more than they save (the demo's frames). A bigger flush wakes one for every 64K.
+    const int64_t useful = area < (int64_t{1} << 18) ? 1 : area >> 16;
     runParallel(static_cast<int>(std::min<int64_t>({threadCount, static_cast<int64_t>(busyTiles.size()), useful})),
                 runTiles, nullptr);
     for (int tile : busyTiles) tileJobs[tile].clear();

@@ -35,6 +35,10 @@ void CFWorldNodeNavMesh::releaseBuiltData() {
   for (int32_t i = 0; i < zoneCount; ++i, z = z->Next()) frReleaseEntityClass(z->entityClass);
   if (block) bkHeapFree(block);
   if (links) bkHeapFree(links);
+  if (gridStart) bkHeapFree(gridStart);
+  gridStart = nullptr;
+  gridZones = nullptr;
+  gridColumns = gridRows = 0;
   block = nullptr;
   links = nullptr;
   edges = nullptr;
@@ -202,6 +206,7 @@ bool CFWorldNodeNavMesh::build(TFNavMeshSource& s) {
     if (e->GetConnectedHardEdge(0)) e->flags |= FNAVEDGE_HARDATA;
     if (e->GetConnectedHardEdge(1)) e->flags |= FNAVEDGE_HARDATB;
   }
+  buildZoneGrid();
   return true;
 }
 

@@ -50,7 +50,7 @@ struct _TFNavMeshEdge {
   _TFNavMeshZone* zoneA;
   _TFNavMeshZone* zoneB;  // none on a hard edge listed once
   uint32_t flags;
-  struct TFNavMeshSearchNode* searchNode;  // the route search's node for the edge
+  struct TFNavMeshSearchNode* searchNode;  // the route search's node for the edge, when it is still the finder's
   CFEntityClass* entityClass;
   float value;  // read and kept; no use here
 
@@ -146,6 +146,16 @@ class CFWorldNodeNavMesh : public CFWorldNode {
   void releaseBuiltData();
   /// Lets every finder this mesh is listed in go of it.
   void leaveFinders();
+  /// Buckets the zones by their bounding rectangles, so a lookup tries the few under its point before
+  /// scanning them all; none when a zone's bounds are not finite and ordered.
+  void buildZoneGrid();
+  /// The bucket of a finite local point (clamped to the grid).
+  int32_t gridCell(float x, float z) const;
+
+  int32_t* gridStart = nullptr;  // per bucket, its first entry in gridZones; one more at the end
+  _TFNavMeshZone** gridZones = nullptr;  // each bucket's zones in zone order; in gridStart's block
+  int32_t gridColumns = 0, gridRows = 0;
+  float gridMin[2] = {}, gridScale[2] = {};  // buckets per unit of x and z
 };
 
 /// The navigation mesh's factory (node type 22, subtype 0).

@@ -33,6 +33,7 @@ _CFNavMeshRouteFinder* CFWorldNodeNavMesh::CreateRouteFinder(int nodeCount, int 
   if (nodeCount < 0) nodeCount = 0;
   if (meshCount < 0) meshCount = 0;
   const size_t bytes = sizeof(_CFNavMeshRouteFinder) + sizeof(TFNavMeshSearchNode) * size_t(nodeCount) +
+                       (sizeof(TFNavMeshOpenEntry) + sizeof(int32_t)) * size_t(nodeCount) +
                        sizeof(_TFNavMeshLink*) * (size_t(meshCount) + 2) +
                        sizeof(CFWorldNodeNavMesh*) * size_t(meshCount);
   if (bytes > 0x7FFFFFFFu) return nullptr;
@@ -42,10 +43,14 @@ _CFNavMeshRouteFinder* CFWorldNodeNavMesh::CreateRouteFinder(int nodeCount, int 
   uint8_t* rest = reinterpret_cast<uint8_t*>(f + 1);
   f->nodes = reinterpret_cast<TFNavMeshSearchNode*>(rest);
   rest += sizeof(TFNavMeshSearchNode) * size_t(nodeCount);
+  f->openHeap = reinterpret_cast<TFNavMeshOpenEntry*>(rest);
+  rest += sizeof(TFNavMeshOpenEntry) * size_t(nodeCount);
   f->plan.capacity = meshCount + 2;
   f->plan.links = reinterpret_cast<_TFNavMeshLink**>(rest);
   rest += sizeof(_TFNavMeshLink*) * (size_t(meshCount) + 2);
   f->meshes = reinterpret_cast<CFWorldNodeNavMesh**>(rest);
+  rest += sizeof(CFWorldNodeNavMesh*) * size_t(meshCount);
+  f->openSlot = reinterpret_cast<int32_t*>(rest);
   f->meshCount = meshCount;
   f->poolSize = nodeCount;
   for (float* p : {f->startPosition, f->goalPosition, f->thirdPosition}) p[3] = 1.0f;
@@ -91,15 +96,14 @@ void _CFNavMeshRouteFinder::Seed() {
   openCount = nodesUsed;
   firstOpen = 0;
   outOfNodes = poolSize < 1;
+  heapCount = unorderedCount = 0;
+  if (poolSize > 0) EnterOpenSet(&nodes[0]);
 }
 
 void _CFNavMeshRouteFinder::Reset(float* startPos, float* goalPos, _TFNavMeshZone* startZone,
                                   _TFNavMeshZone* goalZone, float* thirdPos, _TFNavMeshZone* thirdZone,
                                   CFWorldNodeNavMesh* startMesh, CFWorldNodeNavMesh* goalMesh,
                                   CFWorldNodeNavMesh* thirdMesh) {
-  for (int32_t m = 0; m < meshCount; ++m)
-    if (CFWorldNodeNavMesh* mesh = meshes[m])
-      for (int32_t e = 0; e < mesh->edgeCount; ++e) mesh->edges[e].searchNode = nullptr;
   plan.legCount = plan.currentLeg = 0;
   start.edge = goal.edge = third.edge = nullptr;
   if (!startZone) startZone = FindZoneFromPosition(startPos, startMesh, nullptr, nullptr);
@@ -125,10 +129,6 @@ void _CFNavMeshRouteFinder::Reset(float* startPos, float* goalPos, _TFNavMeshZon
 }
 
 void _CFNavMeshRouteFinder::ResetStates() {
-  // Nodes an earlier search left on the edges would be read as this search's.
-  for (int32_t m = 0; m < meshCount; ++m)
-    if (CFWorldNodeNavMesh* mesh = meshes[m])
-      for (int32_t e = 0; e < mesh->edgeCount; ++e) mesh->edges[e].searchNode = nullptr;
   plan.legCount = plan.currentLeg = 0;
   Seed();
 }
@@ -187,19 +187,114 @@ _TFNavMeshZone* _CFNavMeshRouteFinder::FindZoneFromPosition(float* position, CFW
 
 void _CFNavMeshRouteFinder::ChooseCurrent() {
   if (current) return;
-  for (int32_t i = firstOpen; i < nodesUsed; ++i) {
-    TFNavMeshSearchNode* n = &nodes[i];
-    if (!(n->flags & FNAVNODE_CLOSED) && (!current || n->estimate < current->estimate)) current = n;
+  if (unorderedCount > 0) {
+    // A scan starting at a NaN keeps it: nothing compares below it.
+    for (int32_t i = firstOpen; i < nodesUsed; ++i) {
+      if (nodes[i].flags & FNAVNODE_CLOSED) continue;
+      if (std::isnan(nodes[i].estimate)) current = &nodes[i];
+      break;
+    }
+    if (current) return;
   }
+  if (heapCount > 0) current = &nodes[openHeap[0].node];
 }
 
 void _CFNavMeshRouteFinder::Close(TFNavMeshSearchNode* node) {
   if (node->flags & FNAVNODE_CLOSED) return;
   node->flags |= FNAVNODE_CLOSED;
   --openCount;
+  LeaveOpenSet(node);
   const int32_t index = static_cast<int32_t>(node - nodes);
   if (index == firstOpen) ++firstOpen;
   if (node == current) current = nullptr;
+}
+
+void _CFNavMeshRouteFinder::Reopen(TFNavMeshSearchNode* node) {
+  if (!(node->flags & FNAVNODE_CLOSED)) return;
+  node->flags &= ~FNAVNODE_CLOSED;
+  ++openCount;
+  const int32_t index = static_cast<int32_t>(node - nodes);
+  if (index < firstOpen) firstOpen = index;
+  EnterOpenSet(node);
+}
+
+namespace {
+bool before(const TFNavMeshOpenEntry& a, const TFNavMeshOpenEntry& b) {
+  return a.estimate < b.estimate || (a.estimate == b.estimate && a.node < b.node);
+}
+}  // namespace
+
+void _CFNavMeshRouteFinder::SiftUp(int32_t slot) {
+  const TFNavMeshOpenEntry e = openHeap[slot];
+  while (slot > 0) {
+    const int32_t up = (slot - 1) / 2;
+    if (!before(e, openHeap[up])) break;
+    openHeap[slot] = openHeap[up];
+    openSlot[openHeap[slot].node] = slot;
+    slot = up;
+  }
+  openHeap[slot] = e;
+  openSlot[e.node] = slot;
+}
+
+void _CFNavMeshRouteFinder::SiftDown(int32_t slot) {
+  const TFNavMeshOpenEntry e = openHeap[slot];
+  for (;;) {
+    int32_t child = 2 * slot + 1;
+    if (child >= heapCount) break;
+    if (child + 1 < heapCount && before(openHeap[child + 1], openHeap[child])) ++child;
+    if (!before(openHeap[child], e)) break;
+    openHeap[slot] = openHeap[child];
+    openSlot[openHeap[slot].node] = slot;
+    slot = child;
+  }
+  openHeap[slot] = e;
+  openSlot[e.node] = slot;
+}
+
+void _CFNavMeshRouteFinder::EnterOpenSet(TFNavMeshSearchNode* node) {
+  const int32_t index = static_cast<int32_t>(node - nodes);
+  if (std::isnan(node->estimate)) {
+    openSlot[index] = -1;
+    ++unorderedCount;
+    return;
+  }
+  openHeap[heapCount] = {node->estimate, index};
+  SiftUp(heapCount++);
+}
+
+void _CFNavMeshRouteFinder::LeaveOpenSet(TFNavMeshSearchNode* node) {
+  const int32_t slot = openSlot[node - nodes];
+  if (slot < 0) {
+    --unorderedCount;
+    return;
+  }
+  if (slot == --heapCount) return;
+  openHeap[slot] = openHeap[heapCount];
+  openSlot[openHeap[slot].node] = slot;
+  if (slot > 0 && before(openHeap[slot], openHeap[(slot - 1) / 2])) SiftUp(slot);
+  else SiftDown(slot);
+}
+
+void _CFNavMeshRouteFinder::Reorder(TFNavMeshSearchNode* node) {
+  const int32_t slot = openSlot[node - nodes];
+  if (slot < 0 || std::isnan(node->estimate)) {
+    LeaveOpenSet(node);
+    EnterOpenSet(node);
+    return;
+  }
+  openHeap[slot].estimate = node->estimate;
+  if (slot > 0 && before(openHeap[slot], openHeap[(slot - 1) / 2])) SiftUp(slot);
+  else SiftDown(slot);
+}
+
+TFNavMeshSearchNode* _CFNavMeshRouteFinder::NodeOf(const _TFNavMeshEdge* edge) const {
+  TFNavMeshSearchNode* n = edge->searchNode;
+  if (!n) return nullptr;
+  // Within this pool's used part; pointers into other blocks compared as addresses.
+  const uintptr_t at = reinterpret_cast<uintptr_t>(n), first = reinterpret_cast<uintptr_t>(nodes);
+  if (at < first || at >= first + sizeof(TFNavMeshSearchNode) * size_t(nodesUsed)) return nullptr;
+  return n->edge == edge ? n : nullptr;
 }
 
 TFNavMeshSearchNode* _CFNavMeshRouteFinder::NewNode() {
@@ -217,24 +312,21 @@ TFNavMeshSearchNode* _CFNavMeshRouteFinder::Reach(_TFNavMeshEdge* edge, _TFNavMe
                                                   TFNavMeshSearchNode* parent, float cost, float estimate, float x,
                                                   float z, CFWorldNodeNavMesh* frame, uint32_t newFlags,
                                                   bool keepZone) {
-  TFNavMeshSearchNode* n = edge->searchNode;
+  TFNavMeshSearchNode* n = NodeOf(edge);
   if (!n) {
     n = NewNode();
     if (!n) return nullptr;
     *n = {zone, cost, estimate, parent, x, z, edge, newFlags, frame};
     edge->searchNode = n;
+    EnterOpenSet(n);
   } else if (!(flags & FNAVFINDER_NOIMPROVE) && cost < n->cost) {
     n->parent = parent;
     n->cost = cost;
     n->estimate = estimate;
     if (!keepZone) n->zone = zone;
     n->flags = (n->flags & ~FNAVNODE_TOWARDSTHIRD) | (newFlags & FNAVNODE_TOWARDSTHIRD);
-    if (n->flags & FNAVNODE_CLOSED) {
-      n->flags &= ~FNAVNODE_CLOSED;
-      ++openCount;
-      const int32_t index = static_cast<int32_t>(n - nodes);
-      if (index < firstOpen) firstOpen = index;
-    }
+    if (n->flags & FNAVNODE_CLOSED) Reopen(n);
+    else Reorder(n);
   } else {
     return n;
   }
@@ -248,9 +340,11 @@ void _CFNavMeshRouteFinder::ReachGoal(TFNavMeshSearchNode* n, _TFNavMeshZone* zo
     goalNode = NewNode();
     if (!goalNode) return;
     *goalNode = {zone, cost, cost, n, point->x, point->z, nullptr, FNAVNODE_GOAL, point->mesh};
+    EnterOpenSet(goalNode);
   } else if (cost < goalNode->cost) {
     goalNode->parent = n;
     goalNode->cost = goalNode->estimate = cost;
     goalNode->zone = zone;
+    if (!(goalNode->flags & FNAVNODE_CLOSED)) Reorder(goalNode);
   }
 }

@@ -35,6 +35,12 @@ struct TFNavMeshSearchNode {
   CFWorldNodeNavMesh* frame;  // the mesh whose local frame x and z are in
 };
 
+/// An open node in the finder's heap: its estimate, kept beside its pool index so comparing reads no node.
+struct TFNavMeshOpenEntry {
+  float estimate;
+  int32_t node;
+};
+
 struct _TFNavMeshPoint {
   float x, z;  // in the mesh's local frame
   _TFNavMeshZone* zone;
@@ -83,6 +89,13 @@ struct _CFNavMeshRouteFinder {
   uint32_t flags;
   float zonePenalty;
   _CFNavMeshRouteFinder* older;  // a finder made before this one for meshes this one also serves
+  // The open nodes of ordered estimates in a binary heap, lowest estimate then lowest pool index first: the
+  // node a scan of the pool for the lowest estimate would take. A node whose estimate is NaN is open but in
+  // no heap (a scan takes it only as the first open node).
+  TFNavMeshOpenEntry* openHeap;  // poolSize entries
+  int32_t* openSlot;  // per pool node: its place in openHeap while open, else -1
+  int32_t heapCount;
+  int32_t unorderedCount;  // open nodes whose estimate is NaN
 
   /// A route with room for capacity points (the pool size when capacity is below 1).
   _TFNavMeshRoute* InitRoute(int capacity);
@@ -108,6 +121,18 @@ struct _CFNavMeshRouteFinder {
   /// Takes the open node of lowest estimate when there is no current node.
   void ChooseCurrent();
   void Close(TFNavMeshSearchNode* node);
+  /// Opens a closed node again.
+  void Reopen(TFNavMeshSearchNode* node);
+  /// Enters an open node into the open set, by its estimate.
+  void EnterOpenSet(TFNavMeshSearchNode* node);
+  void LeaveOpenSet(TFNavMeshSearchNode* node);
+  /// Moves an open node whose estimate changed to its new place.
+  void Reorder(TFNavMeshSearchNode* node);
+  void SiftUp(int32_t slot);
+  void SiftDown(int32_t slot);
+  /// The edge's node in this search, or null: an edge keeps its node from earlier searches (and other
+  /// finders') rather than every edge being cleared before each search.
+  TFNavMeshSearchNode* NodeOf(const _TFNavMeshEdge* edge) const;
   /// A node from the pool, open; null when the pool is used up.
   TFNavMeshSearchNode* NewNode();
   /// The edge's node reached from parent at cost/estimate: made, or improved when cheaper (reopened).

@@ -141,10 +141,6 @@ void _CFNavMeshRouteFinder::GetPlan() {
   }
   plan.legCount = fits ? count : 0;
   plan.currentLeg = plan.legCount - 1;
-  for (int32_t m = 0; m < meshCount; ++m)
-    if (CFWorldNodeNavMesh* mesh = meshes[m])
-      for (int32_t i = 0; i < mesh->linkCount; ++i)
-        if (mesh->links[i].edge) mesh->links[i].edge->searchNode = nullptr;
   Seed();
   // A plan longer than its room (a walk through one mesh several times) is not followed.
   if (!fits) outOfNodes = true;
@@ -206,10 +202,7 @@ int CFWorldNodeNavMesh::SearchRoute(_CFNavMeshRouteFinder* f, int budget) {
     // The next leg starts from where this one arrived, alone in the open set.
     for (int32_t i = f->firstOpen; i < f->nodesUsed; ++i)
       if (&f->nodes[i] != reached) f->Close(&f->nodes[i]);
-    if (reached->flags & FNAVNODE_CLOSED) {
-      reached->flags &= ~FNAVNODE_CLOSED;
-      ++f->openCount;
-    }
+    f->Reopen(reached);
     reached->flags &= ~FNAVNODE_GOAL;
     f->firstOpen = static_cast<int32_t>(reached - f->nodes);
     f->current = reached;

@@ -1,8 +1,18 @@
 // Zone geometry of a navigation mesh: whether a local point stands in a zone,
-// how far it is from one, and which zone a point is in.
+// how far it is from one, and which zone a point is in. A point is in a zone
+// only within the zone's bounding rectangle, so a grid of buckets over those
+// rectangles names the only zones that can hold it; the first of them that
+// does is the first of all that does. A point in none falls back to the scan
+// for the nearest zone.
 #include "simulation/nodes/CFWorldNodeNavMesh.h"
 
+#include <cmath>
+
+#include "kernel/heap.h"
+
 namespace {
+
+constexpr unsigned short kTag = 0x2001;
 
 /// A point in the zone's bounding rectangle, normalised: u across x from the smallest x, t up z from the
 /// smallest z; inside when on the triangle's side of its diagonal.
@@ -101,6 +111,15 @@ _TFNavMeshZone* CFWorldNodeNavMesh::FindZoneFromLocalPosition(float x, float y, 
       }
     }
   }
+  if (gridStart && std::isfinite(x) && std::isfinite(z)) {
+    const int32_t cell = gridCell(x, z);
+    for (int32_t i = gridStart[cell]; i < gridStart[cell + 1]; ++i) {
+      _TFNavMeshZone* zone = gridZones[i];
+      const float dy = y - zone->height;
+      if (dy > toleranceAbove || dy < -toleranceBelow) continue;
+      if (DistanceFromLocalPointToZoneSquared(x, z, zone, nullptr) == 0.0f) return zone;
+    }
+  }
   _TFNavMeshZone* best = nullptr;
   float bestDistance = 0.0f;
   // False once the zone at squared distance 0 is found; it is then `best`.
@@ -125,4 +144,90 @@ _TFNavMeshZone* CFWorldNodeNavMesh::FindZoneFromLocalPosition(float x, float y, 
     for (int32_t k = 0; k < linkCount; ++k)
       if (links[k].zone && !(links[k].mesh->navFlags & FNAVMESH_NOTSEARCHED) && !consider(links[k].zone)) return best;
   return best;
+}
+
+int32_t CFWorldNodeNavMesh::gridCell(float x, float z) const {
+  auto bucket = [](float v, float min, float scale, int32_t count) {
+    const float f = (v - min) * scale;
+    return f < 1.0f ? 0 : f >= static_cast<float>(count - 1) ? count - 1 : static_cast<int32_t>(f);
+  };
+  return bucket(z, gridMin[1], gridScale[1], gridRows) * gridColumns + bucket(x, gridMin[0], gridScale[0], gridColumns);
+}
+
+void CFWorldNodeNavMesh::buildZoneGrid() {
+  if (gridStart) bkHeapFree(gridStart);
+  gridStart = nullptr;
+  gridZones = nullptr;
+  if (zoneCount < 1) return;
+  float lo[2] = {}, hi[2] = {};
+  _TFNavMeshZone* z = zones;
+  for (int32_t i = 0; i < zoneCount; ++i, z = z->Next()) {
+    const float minX = z->MinX(), maxX = z->MaxX(), minZ = z->MinZ(), maxZ = z->MaxZ();
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minZ) || !std::isfinite(maxZ) ||
+        minX > maxX || minZ > maxZ)
+      return;
+    if (i == 0 || minX < lo[0]) lo[0] = minX;
+    if (i == 0 || minZ < lo[1]) lo[1] = minZ;
+    if (i == 0 || maxX > hi[0]) hi[0] = maxX;
+    if (i == 0 || maxZ > hi[1]) hi[1] = maxZ;
+  }
+  const float width = hi[0] - lo[0], depth = hi[1] - lo[1];
+  if (!(width > 0.0f) || !(depth > 0.0f) || !std::isfinite(width) || !std::isfinite(depth)) return;
+  // About a bucket a zone.
+  const double across = std::sqrt(static_cast<double>(zoneCount) * width / depth);
+  const int32_t columns = across < 1.0 ? 1 : across > 1024.0 ? 1024 : static_cast<int32_t>(across);
+  const int32_t rowsWanted = zoneCount / columns;
+  const int32_t rows = rowsWanted < 1 ? 1 : rowsWanted > 1024 ? 1024 : rowsWanted;
+  gridColumns = columns;
+  gridRows = rows;
+  gridMin[0] = lo[0];
+  gridMin[1] = lo[1];
+  gridScale[0] = static_cast<float>(columns) / width;
+  gridScale[1] = static_cast<float>(rows) / depth;
+  // A zone's rectangle widened by a thousandth of a bucket and some units in the last place, so rounding in the
+  // distance test never finds a point in a zone its bucket does not list.
+  auto range = [&](const _TFNavMeshZone* zone, int32_t* c0, int32_t* c1) {
+    const float minX = zone->MinX(), maxX = zone->MaxX(), minZ = zone->MinZ(), maxZ = zone->MaxZ();
+    const float gx = 1e-3f / gridScale[0] + 1e-6f * std::fmax(std::fabs(minX), std::fabs(maxX));
+    const float gz = 1e-3f / gridScale[1] + 1e-6f * std::fmax(std::fabs(minZ), std::fabs(maxZ));
+    c0[0] = gridCell(minX - gx, minZ - gz) % columns;
+    c0[1] = gridCell(minX - gx, minZ - gz) / columns;
+    c1[0] = gridCell(maxX + gx, maxZ + gz) % columns;
+    c1[1] = gridCell(maxX + gx, maxZ + gz) / columns;
+  };
+  const int64_t cells = int64_t(columns) * rows;
+  int64_t entries = 0;
+  z = zones;
+  for (int32_t i = 0; i < zoneCount; ++i, z = z->Next()) {
+    int32_t c0[2], c1[2];
+    range(z, c0, c1);
+    entries += int64_t(c1[0] - c0[0] + 1) * (c1[1] - c0[1] + 1);
+  }
+  const size_t bytes = sizeof(int32_t) * size_t(cells + 1) + sizeof(_TFNavMeshZone*) * size_t(entries) + 8;
+  if (entries > 0x7FFFFFFF || bytes > 0x7FFFFFFFu) return;
+  auto* start = static_cast<int32_t*>(bkMalloc(bytes, kTag));
+  if (!start) return;  // lookups scan
+  for (int64_t c = 0; c <= cells; ++c) start[c] = 0;
+  z = zones;
+  for (int32_t i = 0; i < zoneCount; ++i, z = z->Next()) {
+    int32_t c0[2], c1[2];
+    range(z, c0, c1);
+    for (int32_t r = c0[1]; r <= c1[1]; ++r)
+      for (int32_t c = c0[0]; c <= c1[0]; ++c) ++start[r * columns + c + 1];
+  }
+  for (int64_t c = 0; c < cells; ++c) start[c + 1] += start[c];
+  const uintptr_t after = reinterpret_cast<uintptr_t>(start + cells + 1);
+  auto** list = reinterpret_cast<_TFNavMeshZone**>((after + 7) & ~uintptr_t(7));
+  // Each start runs on to its bucket's end while filling, then every start moves up one bucket.
+  z = zones;
+  for (int32_t i = 0; i < zoneCount; ++i, z = z->Next()) {
+    int32_t c0[2], c1[2];
+    range(z, c0, c1);
+    for (int32_t r = c0[1]; r <= c1[1]; ++r)
+      for (int32_t c = c0[0]; c <= c1[0]; ++c) list[start[r * columns + c]++] = z;
+  }
+  for (int64_t c = cells; c > 0; --c) start[c] = start[c - 1];
+  start[0] = 0;
+  gridStart = start;
+  gridZones = list;
 }

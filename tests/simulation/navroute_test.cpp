@@ -5,6 +5,7 @@
 
 #include "kernel/heap.h"
 #include "tests/simulation/navmesh_fixture.h"
+#include "tests/support/navmesh_routes.h"
 
 namespace {
 
@@ -218,6 +219,34 @@ TEST_F(NavRouteTest, AFinderTooSmallForTheSearchEndsItWithNoRoute) {
   EXPECT_EQ(route->pointCount, 3);
   route->Free();
   fFreeRouteFinder(small);
+}
+
+// Random cases give exactly the routes, step counts and node counts they gave when the open set was found by
+// scanning the pool (the digests of `bench_navmesh_route --dump` lines then): equal estimates are taken in
+// the order the scan took them, and nodes left on edges by earlier searches are not read as this search's.
+TEST_F(NavRouteTest, RandomCasesSearchAsTheScanDid) {
+  struct Case {
+    uint32_t seed, digest;
+  };
+  const Case cases[] = {{1, 0x6383910eu}, {2, 0x30c3e2d1u},  {3, 0xa37c51fdu},  {4, 0x3504bf51u},
+                        {5, 0x3a3be9ceu}, {6, 0x7d698b42u},  {7, 0xffad2a13u},  {8, 0x9fc492aeu},
+                        {9, 0xbfb4953eu}, {10, 0x6ed5b001u}, {11, 0x5ca6d318u}, {12, 0xd11b776du},
+                        {13, 0xe041de4au}, {14, 0x98c56d4du}, {15, 0x3cd0a974u}, {16, 0xa866060bu}};
+  int linked = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.seed);
+    const navgen::RouteCase c = navgen::RandomRouteCase(k.seed);
+    std::vector<tools::WorldNode> nodes;
+    for (const navgen::Layout& l : c.layouts) nodes.push_back(l.node);
+    ASSERT_TRUE(load(nodes, true));
+    std::vector<CFWorldNodeNavMesh*> meshes;
+    for (const std::string& name : c.names) meshes.push_back(mesh(name.c_str()));
+    linked += meshes.size() > 1;
+    uint32_t digest = 2166136261u;  // FNV-1a
+    for (const char ch : navgen::RunRouteCase(c, meshes)) digest = (digest ^ uint8_t(ch)) * 16777619u;
+    EXPECT_EQ(digest, k.digest);
+  }
+  EXPECT_GT(linked, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "tests/world/world_fixture.h"
@@ -87,6 +88,41 @@ INSTANTIATE_TEST_SUITE_P(Runs, EqualNamesAcrossTheMiddle,
                          ::testing::Values(std::vector<uint32_t>{1, 2, 2, 3}, std::vector<uint32_t>{1, 2, 2, 2, 3, 4},
                                            std::vector<uint32_t>{5, 5, 5, 5, 9},
                                            std::vector<uint32_t>{1, 7, 7, 8, 9}));
+
+// The index beside the tree answers as a walk of the tree would, through nodes entered and removed among
+// many equal names, and through more misses than it has room for.
+TEST_F(NameTreeTest, LookupsAnswerAsTheTreeWalkDoes) {
+  auto walk = [&](uint32_t crc) {
+    CFWorldNode* n = world->treeRoot;
+    while (n && n->nameCrc != crc) n = crc > n->nameCrc ? n->treeRight : n->treeLeft;
+    return n;
+  };
+  std::mt19937 random(3);
+  std::vector<CFWorldNode*> nodes;
+  for (int i = 0; i < 40; ++i) nodes.push_back(node(1 + random() % 12));
+  world->BalanceBinarySearchTree();
+  std::vector<CFWorldNode*> inTree = nodes;
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE(step);
+    for (uint32_t crc = 0; crc <= 13; ++crc) ASSERT_EQ(world->FindNodeByCrc(crc, nullptr, 1), walk(crc)) << crc;
+    const unsigned op = random() % 3;
+    if (op == 0 && !inTree.empty()) {
+      const size_t k = random() % inTree.size();
+      inTree[k]->fDetachFromBSTree();
+      inTree.erase(inTree.begin() + static_cast<std::ptrdiff_t>(k));
+    } else if (op == 1) {
+      CFWorldNode* n = node(1 + random() % 12);
+      if (world->treeRoot) world->treeRoot->fAddBSTreeNode(n);
+      else world->treeRoot = n;
+      inTree.push_back(n);
+    } else {
+      for (int i = 0; i < 50; ++i) {
+        const uint32_t absent = 1000 + random();
+        ASSERT_EQ(world->FindNodeByCrc(absent, nullptr, 1), nullptr);
+      }
+    }
+  }
+}
 
 TEST_F(NameTreeTest, SectorNamesAndTheFallback) {
   node(1);
