@@ -27,6 +27,7 @@
 #include "actor/rendermodes.h"
 #include "actor/softskin.h"
 #include "display/patch.h"
+#include "display/view.h"
 #include "framework/CFMode.h"
 #include "framework/CFModeStack.h"
 #include "kernel/package.h"
@@ -240,15 +241,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   fuzzStartDisplayOnce();
   startEventsOnce();
-  // Patches tessellate coarsely: the same tessellators and draws, with a few vertices rather than 289 a patch.
+  // Patches tessellate coarsely and the view is small: the same tessellators, draws and raster stages, with a few
+  // vertices rather than 289 a patch and a few pixels rather than a screenful a triangle.
   static const bool lights = (bResetLightRings(), bInitLightsPlatformSpecific(),
-                              bPatchSubDivisionsU = bPatchSubDivisionsV = 2, true);
+                              bPatchSubDivisionsU = bPatchSubDivisionsV = 2, bdSetViewport(0, 0, 32, 24), true);
   (void)lights;
   std::vector<uint8_t> actr;
   if (data[0] == 0) {
     actr.assign(data + 1, data + size);
   } else {
-    actr = templateActor((size > 1 ? data[1] : 0) % 5);
+    static const std::vector<uint8_t> templates[5] = {templateActor(0), templateActor(1), templateActor(2),
+                                                      templateActor(3), templateActor(4)};
+    actr = templates[(size > 1 ? data[1] : 0) % 5];
     for (size_t i = 2; i + 2 < size; i += 3) {
       const size_t at = (size_t(data[i]) << 8 | data[i + 1]) % actr.size();
       actr[at] ^= data[i + 2];
