@@ -137,7 +137,7 @@ int CFPackage::fLoad() {
   }
   fileSize = uint32_t(bkPackageFileLength(h.packagesIndex, path, 1));
   if (fileSize == 0) {
-    bkPrintf("CFPackageHandler: ERROR - package \"%s\" not found\n", path);
+    if (!(flags & FPACKAGE_OPTIONAL)) bkPrintf("CFPackageHandler: ERROR - package \"%s\" not found\n", path);
     flags |= FPACKAGE_FAILED;
     return 0;
   }

@@ -43,6 +43,7 @@ enum : uint32_t {
   FPACKAGE_OWNPOOL = 0x00100000,
   FPACKAGE_TOOBIG = 0x00080000,
   FPACKAGE_AUDIOMEMORY = 0x00040000,
+  FPACKAGE_OPTIONAL = 0x00020000,  // no file is no error: the package fails without a log line
 };
 
 struct TFPackageRequest {

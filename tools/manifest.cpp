@@ -20,6 +20,7 @@
 #include "tools/simd_source.h"
 #include "tools/subt_writer.h"
 #include "tools/world_writer.h"
+#include "world/CFWorldFileParser.h"
 
 namespace tools {
 namespace {
@@ -154,19 +155,29 @@ bool fontEntry(const std::vector<std::string>& w, const fs::path& base, PackageE
   return true;
 }
 
-// world NAME PATH [binary]: a text world script, checked as the reader takes it, or converted to tagged binary.
+// world NAME PATH [binary]: a text world script (first byte '#'), checked as the reader takes it, or converted to
+// tagged binary; or a tagged binary script, packed as it is once the reader has passed over every value in it.
 bool worldEntry(const std::vector<std::string>& w, const fs::path& base, PackageEntrySpec* e, std::string* why) {
   if (w.size() < 3 || w.size() > 4 || (w.size() == 4 && w[3] != "binary"))
     return (*why = "expected: world NAME PATH [binary]", false);
   const std::string full = (base / w[2]).string();
-  std::vector<uint8_t> text;
-  if (!readFile(full, &text)) return (*why = "cannot read " + full, false);
-  if (text.empty() || text[0] != '#') return (*why = full + ": a text world script begins with a comment", false);
+  std::vector<uint8_t> script;
+  if (!readFile(full, &script)) return (*why = "cannot read " + full, false);
+  if (script.empty() || (script[0] != '#' && script[0] > 7))
+    return (*why = full + ": a world script begins with a comment (text) or a tag byte (binary)", false);
+  if (script[0] != '#') {
+    CFWorldFileParser reader;
+    reader.fBeginScript(script.data(), script.size());
+    while (!reader.fAtEnd() && !reader.fFailed()) reader.fSkipNextToken();
+    if (reader.fFailed()) return (*why = full + ": a binary world script that ends inside a value", false);
+    e->data = std::move(script);
+    return true;
+  }
   WorldScriptWriter values;
   std::string problem;
-  if (!parseWorldText(std::string(text.begin(), text.end()), &values, &problem))
+  if (!parseWorldText(std::string(script.begin(), script.end()), &values, &problem))
     return (*why = full + ": " + problem, false);
-  e->data = w.size() == 4 ? values.binary() : text;
+  e->data = w.size() == 4 ? values.binary() : script;
   return true;
 }
 

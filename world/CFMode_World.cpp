@@ -388,7 +388,12 @@ void CFMode_World::PostScriptParse() {
         s->package = fePackageHandler->SetPackagePriority(s->packageName, kRequested, this, 0);
       });
     } else if (globalSector) {
-      setUp(fePackageHandler->GetPackageHandle(globalSector->packageName), true, true, true);
+      CFPackage* shared = fePackageHandler->GetPackageHandle(globalSector->packageName);
+      setUp(shared, true, true, true);
+      // A world none of whose sectors needs the shared package runs without it, and need not say so.
+      bool needed = false;
+      forEachSector(this, [&](CFWorldSector* s) { needed |= (s->sectorFlags & FSECTOR_PACKAGENEEDED) != 0; });
+      if (shared) shared->flags = (shared->flags & ~FPACKAGE_OPTIONAL) | (needed ? 0u : FPACKAGE_OPTIONAL);
       globalSector->package = fePackageHandler->SetPackagePriority(globalSector->packageName, kRequested, this, 0);
     }
     if (extraPackageName[0]) fePackageHandler->SetPackagePriority(extraPackageName, kRequested, this, 0);

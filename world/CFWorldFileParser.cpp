@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel/crc.h"
+#include "kernel/debug.h"
 #include "world/CFEntityClass.h"
 
 namespace {
@@ -239,6 +240,7 @@ CFEntityClass* CFWorldFileParser::fGetNextEntityClass(int parse) {
   char name[64];
   fGetNextToken(name, sizeof name);
   if (std::strcmp(name, "<noentclass>") == 0) return nullptr;
+  const int32_t nameLine = line;
   int32_t mode = fGetNextInt();
   uint32_t nodeClassCrc = fGetNextHex8(0);
   uint32_t signature = fGetNextHex8(0);
@@ -246,6 +248,10 @@ CFEntityClass* CFWorldFileParser::fGetNextEntityClass(int parse) {
   CFEntityClass* instance = frGetEntityClass(bkStringLwrCRC(name, 0), mode == 1);
   if (!instance) {
     ++errors;
+    char node[96] = "";
+    if (nodeName) std::snprintf(node, sizeof node, ": node \"%s\" goes without it", nodeName);
+    bkPrintf("CFWorldFileParser: ERROR - world script of \"%s\" (line %d): unknown entity class \"%s\" refused%s\n",
+             scriptName ? scriptName : "", nameLine, name, node);
     for (int32_t i = 0; i < count && !failed; ++i) fSkipNextToken();
     return nullptr;
   }

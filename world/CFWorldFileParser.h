@@ -38,7 +38,7 @@ class CFWorldFileParser {
   uint32_t fGetNextHex8(int reverse);
   /// Binary: tag 6; any other value gives 0.0 and stays. Text: the token through atof.
   float fGetNextFloat();
-  /// One entity-class record: null for "<noentclass>" or an unknown class (error +1, its values skipped).
+  /// One entity-class record: null for "<noentclass>" or an unknown class (error +1, a log line, its values skipped).
   /// With parse non-zero a mode-1 or mode-2 record fills the instance.
   CFEntityClass* fGetNextEntityClass(int parse);
   /// Reads count action-list entries into a ring and resets it; null when no entry was made.
@@ -59,6 +59,9 @@ class CFWorldFileParser {
   const uint8_t* scriptEnd = nullptr;  // one past the script's last byte
   int32_t failed = 0;
   int32_t nestedLists = 0;  // action lists being read inside a value of another entry
+  // The script and the node being read, named in the log line of an unknown class; set by the world's reader.
+  const char* scriptName = nullptr;
+  const char* nodeName = nullptr;
 
  private:
   void skipSpace();

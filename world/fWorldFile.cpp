@@ -72,6 +72,7 @@ void CFMode_World::fRefuseScript(const char* why) {
 
 int CFMode_World::ParseFETHeader(const void* script, size_t size) {
   fBeginScript(script, size);
+  scriptName = worldName;
   fInitNodeTypeInfo();
   version = fGetNextInt();
   if (version != 124) {
@@ -366,6 +367,11 @@ void CFMode_World::ParseNodeList(CFWorldNode* parent, CFWorldSector* sector, CFW
     fRefuseScript("node lists nested too deep");
     return;
   }
+  // The log names the node whose record is read; the name goes with this frame.
+  struct NodeNamed {
+    const char*& name;
+    ~NodeNamed() { name = nullptr; }
+  } named{nodeName};
   for (int32_t i = 0; i < count; ++i) {
     char keyword[64];
     fGetNextToken(keyword, sizeof keyword);
@@ -378,6 +384,7 @@ void CFMode_World::ParseNodeList(CFWorldNode* parent, CFWorldSector* sector, CFW
     }
     char name[64];
     fGetNextToken(name, sizeof name);
+    nodeName = name;
     const uint8_t* at = cursor;
     const int32_t atLine = line;
     char peek[64];

@@ -26,6 +26,8 @@
 #include "actor/morphtargets.h"
 #include "actor/rendermodes.h"
 #include "actor/softskin.h"
+#include "display/patch.h"
+#include "display/view.h"
 #include "framework/CFMode.h"
 #include "framework/CFModeStack.h"
 #include "kernel/package.h"
@@ -239,13 +241,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   fuzzStartDisplayOnce();
   startEventsOnce();
-  static const bool lights = (bResetLightRings(), bInitLightsPlatformSpecific(), true);
+  // Patches tessellate coarsely and the view is small: the same tessellators, draws and raster stages, with a few
+  // vertices rather than 289 a patch and a few pixels rather than a screenful a triangle.
+  static const bool lights = (bResetLightRings(), bInitLightsPlatformSpecific(),
+                              bPatchSubDivisionsU = bPatchSubDivisionsV = 2, bdSetViewport(0, 0, 32, 24), true);
   (void)lights;
   std::vector<uint8_t> actr;
   if (data[0] == 0) {
     actr.assign(data + 1, data + size);
   } else {
-    actr = templateActor((size > 1 ? data[1] : 0) % 5);
+    static const std::vector<uint8_t> templates[5] = {templateActor(0), templateActor(1), templateActor(2),
+                                                      templateActor(3), templateActor(4)};
+    actr = templates[(size > 1 ? data[1] : 0) % 5];
     for (size_t i = 2; i + 2 < size; i += 3) {
       const size_t at = (size_t(data[i]) << 8 | data[i + 1]) % actr.size();
       actr[at] ^= data[i + 2];
@@ -267,15 +274,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int d = 0; d < 4; ++d)
         if (inst->nodeCount) GetActorGeometry(inst, inst->nodes, d, out.data(), out.size(), &vertices, 0);
       baCountMorphTargets(inst, nullptr);
-      // Every node's morph blended (with descendants and normals, and targets past the count), then undone.
-      for (int n = 0; n < inst->nodeCount; ++n) {
-        unsigned char targets[6] = {1, 2, 3, 0, 200, 1};
-        float weights[6] = {0.5f, -0.25f, 1.0f, 0.75f, 1.0f, 2.0f};
-        baSetMorphTargetList(inst, &inst->nodes[n], 6, targets, weights, 3);
-        drawAll(inst);
-        float zero[6] = {};
-        baSetMorphTargetList(inst, &inst->nodes[n], 6, targets, zero, 3);
-      }
+      // Every node's morph blended (with descendants and normals, and targets past the count) and drawn, then
+      // undone.
+      unsigned char targets[6] = {1, 2, 3, 0, 200, 1};
+      float weights[6] = {0.5f, -0.25f, 1.0f, 0.75f, 1.0f, 2.0f};
+      float zero[6] = {};
+      for (int n = 0; n < inst->nodeCount; ++n) baSetMorphTargetList(inst, &inst->nodes[n], 6, targets, weights, 3);
+      if (inst->nodeCount) drawAll(inst);
+      for (int n = 0; n < inst->nodeCount; ++n) baSetMorphTargetList(inst, &inst->nodes[n], 6, targets, zero, 3);
       baRetargetActorAnimation(a, inst);
       float root[4], turn[4];
       for (uint32_t s = 0; s < a->segmentCount && s < 4; ++s) {

@@ -46,6 +46,8 @@ struct DemoRun {
   int timeLimit = 0;
   /// False: the engine's demo mode (the run passes --demo); true: the game's own boot.
   bool gameBoot = false;
+  /// The disc the game runs on.
+  std::string disc = TESS_DISC_DIR;
 
   /// Runs the game from its output folder (so that debugLog.txt lands there); the exit status. The input
   /// script's path is taken from the source folder unless it is absolute.
@@ -53,7 +55,7 @@ struct DemoRun {
     const fs::path game = fs::path(TESS_DISC_DIR).parent_path() / "game";
     const std::string limit = timeLimit > 0 ? "timeout -s KILL " + std::to_string(timeLimit) + " " : "";
     const std::string script = input.starts_with('/') ? input : std::string(TESS_SOURCE_DIR) + "/" + input;
-    const std::string command = "cd " + out.string() + " && " + limit + game.string() + " --disc " + TESS_DISC_DIR +
+    const std::string command = "cd " + out.string() + " && " + limit + game.string() + " --disc " + disc +
                                 (gameBoot ? "" : " --demo") + " --headless --frames " + std::to_string(frames) + " --input " +
                                 script + " --capture " + (out / "frames").string() + " --nand " +
                                 (out / "nand").string() + " --audio-out " + (out / "demo.wav").string() + " " +

@@ -63,6 +63,20 @@ TEST_F(WorldManifest, BinaryReadsTheSameValuesAsItsText) {
   }
 }
 
+TEST_F(WorldManifest, ABinaryScriptIsPackedAsItIs) {
+  tools::WorldScriptWriter w;
+  w.comment("a world").integer(124).keyword("NODE").hex8(0xAB12).real(1.5f).quoted("two words").keyword("end");
+  const std::vector<uint8_t> binary = w.binary();
+  write("w.fetm", std::string(binary.begin(), binary.end()));
+  for (const char* line : {"world w.fetm w.fetm", "world w.fetm w.fetm binary"}) {
+    SCOPED_TRACE(line);
+    std::vector<uint8_t> data;
+    std::string error;
+    ASSERT_TRUE(entry(line, &data, &error)) << error;
+    EXPECT_EQ(data, binary);
+  }
+}
+
 TEST_F(WorldManifest, BadWorldLinesAreRefused) {
   write("plain.txt", "124 end\n");
   write("open.txt", "# c\n\"never closed\n");
@@ -73,6 +87,16 @@ TEST_F(WorldManifest, BadWorldLinesAreRefused) {
   EXPECT_FALSE(entry("world w.fetm open.txt binary", &data, &error));
   EXPECT_NE(error.find("not closed"), std::string::npos) << error;
   EXPECT_FALSE(entry("world w.fetm missing.txt", &data, &error));
+  // A binary script is read to its end: a value cut short there is refused.
+  tools::WorldScriptWriter w;
+  w.integer(124).quoted("open");
+  std::vector<uint8_t> cut = w.binary();
+  cut.pop_back();  // the string's NUL
+  write("cut.fetm", std::string(cut.begin(), cut.end()));
+  EXPECT_FALSE(entry("world w.fetm cut.fetm", &data, &error));
+  EXPECT_NE(error.find("ends inside a value"), std::string::npos) << error;
+  write("empty.fetm", "");
+  EXPECT_FALSE(entry("world w.fetm empty.fetm", &data, &error));
   EXPECT_FALSE(entry("world w.fetm plain.txt text", &data, &error));
 }
 

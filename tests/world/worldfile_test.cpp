@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -198,6 +199,49 @@ TEST_F(WorldFileTest, BlocksAndNodes) {
     world->BalanceBinarySearchTree();
     EXPECT_EQ(world->FindNode("marker", nullptr, 1), marker);
   }
+}
+
+TEST_F(WorldFileTest, EachUnknownClassIsLoggedWithItsLineAndNode) {
+  tools::WorldBlock block;
+  block.sectorCount = 1;
+  tools::WorldSectorBlock global = sector("World");
+  global.nodes.push_back(plainNode("Lamp"));
+  global.nodes.back().entityClass.name = "Talyy";
+  global.nodes.back().children.push_back(plainNode("Wick"));
+  global.nodes.back().children.back().entityClass.name = "Talyy";
+  global.nodes.push_back(plainNode("Post"));
+  global.nodes.back().entityClass.name = "Tally";
+  global.nodes.push_back(plainNode("Ghost"));
+  global.nodes.back().entityClass.name = "No Such Class";
+  tools::WorldClassRecord stray;
+  stray.name = "Stray";
+  stray.mode = 2;
+  stray.valueCount = 1;
+  stray.values.integer(3);
+  WorldScriptWriter w = script([&](WorldScriptWriter& s) {
+    s.worldBlock(block).keyword("globalclasses").classRecord(stray).noEntityClass().sectorBlock(global);
+  });
+  const std::vector<uint8_t> bytes = w.text();
+  const std::string text(bytes.begin(), bytes.end());
+  // The script's line of each unknown name, in order.
+  size_t from = 0;
+  auto lineOf = [&](const std::string& name) {
+    from = text.find(name, from);
+    EXPECT_NE(from, std::string::npos) << name;
+    return std::to_string(1 + std::count(text.begin(), text.begin() + std::ptrdiff_t(from++), '\n'));
+  };
+  const std::string head = "CFWorldFileParser: ERROR - world script of \"Demo\" (line ";
+  std::string expected = head + lineOf("Stray") + "): unknown entity class \"Stray\" refused\n";
+  for (const char* node : {"Lamp", "Wick"})
+    expected += head + lineOf("Talyy") + "): unknown entity class \"Talyy\" refused: node \"" + node +
+                "\" goes without it\n";
+  expected += head + lineOf("No Such Class") +
+              "): unknown entity class \"No Such Class\" refused: node \"Ghost\" goes without it\n";
+  LogCapture log;
+  ASSERT_EQ(parse(bytes), 1);
+  EXPECT_EQ(log.Text(), expected);
+  EXPECT_EQ(world->errors, 4);
+  EXPECT_EQ(world->parsedNodes, 4);
 }
 
 TEST_F(WorldFileTest, PerSectorPackageNames) {
