@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "framework/CFMode.h"
 #include "framework/CFPackageHandler.h"
@@ -175,6 +176,33 @@ TEST_F(PackageHandler, MissingFileFails) {
   EXPECT_TRUE(h().IsPackageLoaded(p->nameCRC, 0x0C000000));
   EXPECT_FALSE(h().IsPackageLoaded(p->nameCRC, 0));
   EXPECT_TRUE(h().FinishedLoading(EFPackagePriority(2)));
+}
+
+// A package the disc holds but cannot give fails at once, and the log says what is there: a FIFO in its
+// place once held the whole program in open(), and each read as "not found".
+TEST_F(PackageHandler, UnreadablePackageFailsSayingWhatItIs) {
+  namespace fs = std::filesystem;
+  fs::create_directories(fs::path(root) / "PACKAGES_REV" / "folder.rev");
+  ASSERT_EQ(mkfifo((root + "/PACKAGES_REV/pipe.rev").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", fs::path(root) / "PACKAGES_REV" / "zero.rev");
+  fs::create_symlink(root + "/nowhere", fs::path(root) / "PACKAGES_REV" / "dangling.rev");
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {{"absent", "not found"},
+               {"folder", "is not a regular file"},
+               {"pipe", "is not a regular file"},
+               {"zero", "is not a regular file"},
+               {"dangling", "cannot be read"}};
+  for (const auto& c : cases) {
+    hostOsTakeReport();
+    CFPackage* p = h().SetPackagePriority(c.name, EFPackagePriority(2), fakeMode(1), 0);
+    frame();
+    EXPECT_TRUE(p->flags & FPACKAGE_FAILED) << c.name;
+    const std::string line = std::string("CFPackageHandler: ERROR - package \"") + c.name + "\" " + c.why + "\n";
+    const std::string log = hostOsTakeReport();
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+  }
 }
 
 // Dropping the last request with unloadNow unloads; the resources go on the third update.
