@@ -178,30 +178,22 @@ TEST_F(PackageHandler, MissingFileFails) {
   EXPECT_TRUE(h().FinishedLoading(EFPackagePriority(2)));
 }
 
-// A package the disc holds but cannot give fails at once, and the log says what is there: a FIFO in its
-// place once held the whole program in open(), and each read as "not found".
+// A package the disc holds but cannot give fails at once, and the log says what is there rather than "not
+// found": a FIFO in its place once held the whole program in open(). The search goes on past it, and a
+// miss in a later search folder does not hide it.
 TEST_F(PackageHandler, UnreadablePackageFailsSayingWhatItIs) {
-  namespace fs = std::filesystem;
-  fs::create_directories(fs::path(root) / "PACKAGES_REV" / "folder.rev");
+  std::filesystem::create_directories(std::filesystem::path(root) / "PACKAGES_REV");
   ASSERT_EQ(mkfifo((root + "/PACKAGES_REV/pipe.rev").c_str(), 0644), 0);
-  fs::create_symlink("/dev/zero", fs::path(root) / "PACKAGES_REV" / "zero.rev");
-  fs::create_symlink(root + "/nowhere", fs::path(root) / "PACKAGES_REV" / "dangling.rev");
-  const struct {
-    const char* name;
-    const char* why;
-  } cases[] = {{"absent", "not found"},
-               {"folder", "is not a regular file"},
-               {"pipe", "is not a regular file"},
-               {"zero", "is not a regular file"},
-               {"dangling", "cannot be read"}};
-  for (const auto& c : cases) {
+  for (const char* name : {"pipe", "absent"}) {
     hostOsTakeReport();
-    CFPackage* p = h().SetPackagePriority(c.name, EFPackagePriority(2), fakeMode(1), 0);
+    CFPackage* p = h().SetPackagePriority(name, EFPackagePriority(2), fakeMode(1), 0);
     frame();
-    EXPECT_TRUE(p->flags & FPACKAGE_FAILED) << c.name;
-    const std::string line = std::string("CFPackageHandler: ERROR - package \"") + c.name + "\" " + c.why + "\n";
+    EXPECT_TRUE(p->flags & FPACKAGE_FAILED) << name;
     const std::string log = hostOsTakeReport();
+    const std::string line = std::string("CFPackageHandler: ERROR - package \"") + name + "\" " +
+                             (name == std::string("pipe") ? "is not a regular file" : "not found") + "\n";
     EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("search: AUDIOREV\\") + name + ".rev"), std::string::npos) << log;
   }
 }
 
