@@ -15,7 +15,7 @@ struct Failure {
   std::string text;
 };
 
-std::mutex lock;  // failures come from the main thread, the audio thread and the disc's worker
+std::mutex lock;  // failures come from the main thread and the audio thread
 std::vector<Failure> failures;
 std::vector<void (*)()> checks;
 }  // namespace
@@ -27,6 +27,10 @@ void hostOsFailRun(int status, const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   std::lock_guard<std::mutex> guard(lock);
+  // The first of each status says enough; a program that refuses scripts in a loop (a fuzzer) must not
+  // grow the list without end.
+  for (const Failure& f : failures)
+    if (f.status == status) return;
   failures.push_back({status, text});
 }
 

@@ -13,8 +13,8 @@ enum HostExitStatus {
   HOST_EXIT_OUTPUT = 5,     // (headless, --frames) writing --capture or --audio-out failed
 };
 
-/// Records a failure of the run (status HOST_EXIT_NO_DISC and above; the text without a newline). The run goes
-/// on; a headless run with --frames ends with the lowest status recorded.
+/// Records a failure of the run (status HOST_EXIT_NO_DISC and above; the text without a newline; the first of
+/// each status is kept). The run goes on; a headless run with --frames ends with the lowest status recorded.
 void hostOsFailRun(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));
 /// Registers a check to run once the program has ended in order, before its status is chosen (a count of
 /// the frames lost, say, or whether anything was read at all). At most 8; the same one twice counts once.
