@@ -57,11 +57,11 @@ const char* hostUsage() {
          "  1  the program stopped on a panic\n"
          "  2  refused at start: a bad option, or an input script, capture folder or audio file that\n"
          "     cannot be used (nothing is made)\n"
-         "  3  no disc at --disc (refused at start), or nothing on the disc could be read (*)\n"
-         "  4  a world (world=NAME) could not be loaded at all (*)\n"
-         "  5  writing --capture or --audio-out failed (*)\n"
-         "  (*) in a --headless run with --frames N: it runs its frames, and its last line says why;\n"
-         "      any other run goes on, and ends with 0\n";
+         "  3  no disc at --disc (refused at start), or (*) nothing on the disc could be read\n"
+         "  4  (*) a world (world=NAME) could not be loaded at all\n"
+         "  5  (*) writing --capture or --audio-out failed\n"
+         "  (*) only a --headless run with --frames N ends so: it runs its frames, and its last line\n"
+         "      says why; any other run goes on, and ends with 0\n";
 }
 
 bool hostParseOptions(int argc, char** argv, HostOptions& out, std::string& error, bool& wantHelp) {

@@ -208,8 +208,8 @@ TEST(Robustness, UnknownOptionAndHelp) {
   const std::string help = demo.text("options.txt");
   EXPECT_TRUE(has(help, "(0, the default: run until asked to quit)")) << help;
   EXPECT_TRUE(has(help, "$XDG_DATA_HOME/tessary/nand, else ~/.local/share/tessary/nand")) << help;
-  for (const char* status : {"\n  2  refused at start", "\n  3  no disc at --disc", "\n  4  a world",
-                             "\n  5  writing --capture or --audio-out failed"})
+  for (const char* status : {"\n  2  refused at start", "\n  3  no disc at --disc", "\n  4  (*) a world",
+                             "\n  5  (*) writing --capture or --audio-out failed"})
     EXPECT_TRUE(has(help, status)) << help;
 }
 
