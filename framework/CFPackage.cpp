@@ -9,6 +9,7 @@
 #include "kernel/bkgload.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
+#include "kernel/file.h"
 #include "kernel/gcKernel.h"
 #include "kernel/heap.h"
 #include "kernel/package.h"
@@ -137,7 +138,11 @@ int CFPackage::fLoad() {
   }
   fileSize = uint32_t(bkPackageFileLength(h.packagesIndex, path, 1));
   if (fileSize == 0) {
-    if (!(flags & FPACKAGE_OPTIONAL)) bkPrintf("CFPackageHandler: ERROR - package \"%s\" not found\n", path);
+    // What the disc holds in its place, when it holds something it cannot give (a directory, a FIFO);
+    // an optional package that is simply absent says nothing.
+    const char* why = h.packagesIndex ? nullptr : bkFileOpenFailure();
+    if (why || !(flags & FPACKAGE_OPTIONAL))
+      bkPrintf("CFPackageHandler: ERROR - package \"%s\" %s\n", path, why ? why : "not found");
     flags |= FPACKAGE_FAILED;
     return 0;
   }

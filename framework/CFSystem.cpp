@@ -1,7 +1,9 @@
 #include "framework/CFSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -41,14 +43,32 @@ CFSystem::CFSystem() {
 
 namespace {
 constexpr int kLowestRate = 1, kHighestRate = 240;
+constexpr int kWidestPicture = 640, kTallestPicture = 574;
 
-// A rate of 0 or less would hold every frame for ever; such a setting is refused and the default kept.
+// A whole number from lowest to highest, else the default, with a line naming the value as given: a rate
+// of 0 or less would hold every frame for ever, a size of 0 draws nothing, and "abc", "1e9" or "60=1" are
+// no number (read as far as they go, they were 0, 1 and 60).
+int checkedSetting(const char* longName, const char* shortName, int lowest, int highest, int defaultValue) {
+  const char* text = feEnvGetText(longName, shortName, nullptr);
+  if (!text) return defaultValue;
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end) {
+    bkPrintf("CFSystem::fInitialise: ERROR - %s \"%s\" is not a whole number; %d is used\n", longName, text,
+             defaultValue);
+    return defaultValue;
+  }
+  if (errno || value < lowest || value > highest) {
+    bkPrintf("CFSystem::fInitialise: ERROR - %s %s is outside %d to %d; %d is used\n", longName, text, lowest,
+             highest, defaultValue);
+    return defaultValue;
+  }
+  return static_cast<int>(value);
+}
+
 float rateSetting(const char* longName, const char* shortName, int defaultRate) {
-  const int rate = feEnvGetInt(longName, shortName, defaultRate);
-  if (rate >= kLowestRate && rate <= kHighestRate) return static_cast<float>(rate);
-  bkPrintf("CFSystem::fInitialise: ERROR - %s %d is outside %d to %d; %d is used\n", longName, rate, kLowestRate,
-           kHighestRate, defaultRate);
-  return static_cast<float>(defaultRate);
+  return static_cast<float>(checkedSetting(longName, shortName, kLowestRate, kHighestRate, defaultRate));
 }
 }  // namespace
 
@@ -56,8 +76,8 @@ void CFSystem::fInitialise() {
   frameRates[0] = rateSetting("fps", "f", 60);
   frameRateCount = 1;
   minFrameRate = rateSetting("minfps", "m", 30);
-  width = feEnvGetInt("xres", "x", 640);
-  height = feEnvGetInt("yres", "y", 448);
+  width = checkedSetting("xres", "x", 1, kWidestPicture, 640);
+  height = checkedSetting("yres", "y", 1, kTallestPicture, 448);
   bitsPerPixel = feEnvGetInt("bpp", "b", 32);
   depthBits = feEnvGetInt("zdepth", "z", 32);
   displayFlags = static_cast<uint32_t>(feEnvGetInt("dispflags", "df", 0));

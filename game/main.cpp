@@ -10,6 +10,7 @@
 #include "kernel/gcKernel.h"
 #include "platform/host/host_options.h"
 #include "platform/os/os.h"
+#include "platform/os/os_exit.h"
 
 int main(int argc, char** argv) {
   HostOptions options;
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
   bool wantHelp = false;
   if (!hostParseOptions(argc, argv, options, error, wantHelp)) {
     std::fprintf(stderr, "game: %s\n%s", error.c_str(), hostUsage());
-    return 2;
+    return HOST_EXIT_REFUSED;
   }
   if (wantHelp) {
     std::fputs(hostUsage(), stdout);
@@ -25,13 +26,17 @@ int main(int argc, char** argv) {
   }
   if (!hostCheckOptions(options, error)) {
     std::fprintf(stderr, "game: %s\n", error.c_str());
-    return 2;
+    return HOST_EXIT_REFUSED;
   }
   hostSetOptions(options);
   struct stat disc;
   if (stat(hostDiscDir().c_str(), &disc) != 0 || !S_ISDIR(disc.st_mode)) {
     std::fprintf(stderr, "game: no disc at %s (build the demo disc, or give --disc DIR)\n", hostDiscDir().c_str());
-    return 2;
+    return HOST_EXIT_NO_DISC;
+  }
+  if (!hostMakeOutputs(options, error)) {
+    std::fprintf(stderr, "game: %s\n", error.c_str());
+    return HOST_EXIT_REFUSED;
   }
   if (options.headless && options.frames > 0) {
     // A repeatable run: the clock only moves with the video retraces, so every

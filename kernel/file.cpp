@@ -87,11 +87,14 @@ bool composePath(char* out, const char* a, const char* b = "", const char* c = "
 
 const char* homeDirectory() { return bHomeDirectory; }
 
+thread_local const char* openFailure = nullptr;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------- opening and closing
 
 int bOpenFileReadOnly(const char* path, _TBFileHandleType** handle, int allocate) {
+  openFailure = "not found";
   if (!path || !handle) return 0;
   char hostPath[BFILE_PATH_MAX];
   if (std::strlen(path) >= sizeof hostPath) return 0;
@@ -101,15 +104,19 @@ int bOpenFileReadOnly(const char* path, _TBFileHandleType** handle, int allocate
                                   : *handle;
   if (!h) return 0;
   if (!DVDOpen(hostPath, &h->info)) {
+    openFailure = hostDvdOpenFailure();
     if (allocate) bkHeapFree(h);
     return 0;
   }
+  openFailure = nullptr;
   h->position = 0;
   *handle = h;
   return 1;
 }
 
 int bkOpenFileReadOnly(const char* path, _TBFileHandleType** handle) { return bOpenFileReadOnly(path, handle, 1); }
+
+const char* bkFileOpenFailure() { return openFailure; }
 
 void bCloseFile(_TBFileHandleType* handle, int allocated) {
   if (!handle) return;
@@ -141,9 +148,12 @@ int bkOpenFileReadOnlyWithSearch(const char* name, _TBFileHandleType** handle, c
 
   const char* home = homeDirectory();
   char path[BFILE_PATH_MAX];
+  const char* telling = nullptr;  // a place that holds the file but cannot give it says more than a later miss
   auto tryOpen = [&](const char* format) {
     bkPrintf(format, path);
-    return bkOpenFileReadOnly(path, handle) != 0;
+    if (bkOpenFileReadOnly(path, handle)) return true;
+    if (openFailure && std::strcmp(openFailure, "not found") != 0 && !telling) telling = openFailure;
+    return false;
   };
   bool opened = false;
   const size_t homeLength = std::strlen(home);
@@ -170,6 +180,7 @@ int bkOpenFileReadOnlyWithSearch(const char* name, _TBFileHandleType** handle, c
       opened = composePath(path, home, name) && tryOpen("bkOpenFileReadOnlyWithSearch: search last: %s\n");
   }
   if (opened && foundSize && !(flags & 1)) copyBounded(foundPath, path, foundSize);
+  if (!opened) openFailure = telling ? telling : "not found";
   return opened ? 1 : 0;
 }
 

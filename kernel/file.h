@@ -50,6 +50,9 @@ void bkSetFileSearchPath(int mode, int count, ...);
 /// foundPath receives the directory it was found in, else the full path (at most foundPathSize characters).
 int bkOpenFileReadOnlyWithSearch(const char* name, _TBFileHandleType** handle, char* foundPath, int foundPathSize,
                                  int flags);
+/// Why the calling thread's last open failed ("not found", "is not a regular file", "cannot be read"; of a
+/// search, a place that holds the file but cannot give it before any miss); nullptr after an open succeeded.
+const char* bkFileOpenFailure();
 /// Reads size bytes at the position; the bytes read (0 on failure).
 int bkReadFromFile(_TBFileHandleType* handle, void* buffer, int size);
 /// Moves the position; 1 on success, 0 (position unchanged) on failure.

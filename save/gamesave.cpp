@@ -131,8 +131,15 @@ int iconCount(_TBTexture* icon) {
   return icon->frameCount > 8 ? 8 : icon->frameCount;
 }
 
+// A header of this title: its CRC holds and it names the format saves are written in (over zeros the CRC
+// is 0 and holds, but the format is 0).
 bool headerGood(const uint8_t* header) {
-  return beGet32(header + 0x5C) == bkCRC32(header, 0x5C, 0);
+  return beGet32(header + 0x5C) == bkCRC32(header, 0x5C, 0) && beGet32(header + 0x08) == BGAMESAVE_FORMAT;
+}
+
+// Whether a save file of length bytes holds exactly the data its good header names.
+bool lengthAgrees(const uint8_t* header, int64_t length) {
+  return length == int64_t(BGAMESAVE_HEADER_SIZE) + int64_t(beGet32(header + 0x0C));
 }
 
 void fillDateTime(uint64_t ticks, _TBGameSaveDateTime* out) {
@@ -207,7 +214,7 @@ int bGameSaveActive() {
 void nandAsyncCallback_CheckingMedia(int32_t result, NANDCommandBlock*) {
   if (busyAgain(result)) return callDone();
   // Steps that expect no count: a positive result is a failure of the library.
-  const bool countStep = nandCurState == 8;
+  const bool countStep = nandCurState == 8 || nandCurState == 42;
   if (!countStep && result > 0) {
     stepTo(15);
     return callDone();
@@ -228,8 +235,16 @@ void nandAsyncCallback_CheckingMedia(int32_t result, NANDCommandBlock*) {
     case 4: stepTo(result == NAND_RESULT_OK ? 5 : 15); break;
     case 5: stepTo(result == NAND_RESULT_OK ? 6 : 15); break;
     case 7: stepTo(result == NAND_RESULT_OK ? 8 : 11); break;
-    case 8: stepTo(result == BGAMESAVE_HEADER_SIZE ? 9 : 10); break;
+    case 8: stepTo(result >= 0 ? 9 : 10); break;  // a file shorter than a header is looked at too: damaged
     case 10: stepTo(11); break;
+    case 42:
+      if (result >= 0) {
+        nandAsyncSeekPos = result;
+        stepTo(43);
+      } else {
+        stepTo(10);
+      }
+      break;
     case 13: stepTo(result == NAND_RESULT_OK ? 14 : 15); break;
     default: break;
   }
@@ -328,6 +343,7 @@ void bGameSaveCheckingMedia(uint16_t* prefix, int size, _TBGameSaveDirEntry* ent
         return;
       }
       case 8: {
+        std::memset(headerBuffer, 0, sizeof headerBuffer);
         nandAsyncReadSize = BGAMESAVE_HEADER_SIZE;
         const Issued r = issue([] {
           return NANDReadAsync(&fileInfo, headerBuffer, BGAMESAVE_HEADER_SIZE, nandAsyncCallback_CheckingMedia,
@@ -337,22 +353,37 @@ void bGameSaveCheckingMedia(uint16_t* prefix, int size, _TBGameSaveDirEntry* ent
         return;
       }
       case 9: {
+        _TBGameSaveDirEntry& e = entries[checkIndex];
         if (headerGood(headerBuffer)) {
           TBMatchFile& m = bMatchFiles[checkIndex];
           m.saveTime = uint64_t(beGet32(headerBuffer)) << 32 | beGet32(headerBuffer + 4);
           for (int i = 0; i < 36; ++i) m.description[i] = beGet16(headerBuffer + 0x10 + 2 * i);
           m.description[35] = 0;
-          _TBGameSaveDirEntry& e = entries[checkIndex];
           // The entry's field is shorter than the header's: copied bounded.
           const size_t n = wideLength(m.description, 31);
           std::memcpy(e.description, m.description, n * sizeof(uint16_t));
           e.description[n] = 0;
           fillDateTime(m.saveTime, &e.created);
           e.modified = e.created;
+          stepTo(42);
+        } else {
+          e.status = -1;  // damaged: the save menu lists it so
+          stepTo(10);
         }
-        stepTo(10);
         break;
       }
+      case 42: {
+        // The file's length, to see that it holds what its header names.
+        const Issued r = issue([] {
+          return NANDSeekAsync(&fileInfo, 0, NAND_SEEK_END, nandAsyncCallback_CheckingMedia, &commandBlock);
+        });
+        if (r == REFUSED) stepTo(10);
+        return;
+      }
+      case 43:
+        if (!lengthAgrees(headerBuffer, nandAsyncSeekPos)) entries[checkIndex].status = -1;
+        stepTo(10);
+        break;
       case 10: {
         if (issue([] { return NANDCloseAsync(&fileInfo, nandAsyncCallback_CheckingMedia, &commandBlock); }) == REFUSED)
           stepTo(11);
@@ -674,11 +705,11 @@ void bGameSaveLoad(void* data, uint16_t* name, int size) {
                 40);
         return;
       case 34:
-        if (size < 0 || int64_t(nandAsyncSeekPos) > int64_t(BGAMESAVE_HEADER_SIZE) + size) {
+        if (size < 0) {
           stepTo(40);
-        } else if (int64_t(nandAsyncSeekPos) < int64_t(BGAMESAVE_HEADER_SIZE) + size) {
-          // Cut short (a save stopped before it was whole, an empty file among them): damaged, so
-          // that the menu offers to delete it.
+        } else if (int64_t(nandAsyncSeekPos) != int64_t(BGAMESAVE_HEADER_SIZE) + size) {
+          // Cut short (a save stopped before it was whole, an empty file among them) or with bytes beyond
+          // its data: damaged, so that the menu offers to delete it.
           nandPendGameSaveStatus = BGAMESAVE_LOADFAILEDCRC;
           stepTo(40);
         } else {
@@ -696,7 +727,7 @@ void bGameSaveLoad(void* data, uint16_t* name, int size) {
         }), 40);
         return;
       case 37:
-        if (headerGood(headerBuffer)) {
+        if (headerGood(headerBuffer) && lengthAgrees(headerBuffer, nandAsyncSeekPos)) {
           stepTo(38);
         } else {
           nandPendGameSaveStatus = BGAMESAVE_LOADFAILEDCRC;

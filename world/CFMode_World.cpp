@@ -20,6 +20,7 @@
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "kernel/timer.h"
+#include "platform/os/os_exit.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
@@ -273,6 +274,7 @@ void CFMode_World::Update_WaitingForScript() {
   } else if (scriptResource->Missing()) {
     bkPrintf("CFMode_World: ERROR - the script of world \"%s\" is missing\n", worldName);
     state = FWORLDSTATE_PARSEFAILED;
+    hostOsFailRun(HOST_EXIT_NO_WORLD, "world \"%s\" could not be loaded: its script is missing", worldName);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "kernel/timer.h"
+#include "platform/os/os_exit.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
@@ -68,6 +69,8 @@ void linkNewNode(CFWorldNode* node, CFWorldNode* parent, CFWorldSector* sector) 
 void CFMode_World::fRefuseScript(const char* why) {
   bkPrintf("CFMode_World: ERROR - world script of \"%s\" refused (line %d): %s\n", worldName, line, why);
   state = FWORLDSTATE_PARSEFAILED;
+  hostOsFailRun(HOST_EXIT_NO_WORLD, "world \"%s\" could not be loaded: its script was refused (line %d): %s",
+                worldName, line, why);
 }
 
 int CFMode_World::ParseFETHeader(const void* script, size_t size) {

@@ -3,13 +3,16 @@
 // test capture.
 #include <SDL2/SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/ai/ai.h"
 #include "platform/ax/ax_local.h"
 #include "platform/host/host_options.h"
+#include "platform/os/os_exit.h"
 #include "platform/os/os_system.h"
 
 namespace {
@@ -19,7 +22,8 @@ std::string requestedPath;
 
 // Touched with the interrupt lock held (the device callback takes it too).
 HostAudioOutput opened = HOST_AUDIO_NONE;
-std::FILE* wavFile = nullptr;
+std::FILE* wavFile = nullptr;  // unbuffered: a write that fails says so at once, with nothing held back
+std::string wavPath;
 uint32_t wavDataBytes = 0;
 bool capturing = false;
 std::vector<int16_t> captured;
@@ -44,8 +48,7 @@ void put32(uint8_t* p, uint32_t v) {
   p[3] = uint8_t(v >> 24);
 }
 
-void writeWavHeader() {
-  uint8_t h[44];
+void fillWavHeader(uint8_t* h) {
   std::memcpy(h, "RIFF", 4);
   put32(h + 4, 36 + wavDataBytes);
   std::memcpy(h + 8, "WAVEfmt ", 8);
@@ -56,9 +59,31 @@ void writeWavHeader() {
   put32(h + 32, 4 | 16u << 16);                 // block align 4, 16 bits
   std::memcpy(h + 36, "data", 4);
   put32(h + 40, wavDataBytes);
-  std::fseek(wavFile, 0, SEEK_SET);
-  std::fwrite(h, 1, sizeof h, wavFile);
-  std::fseek(wavFile, 0, SEEK_END);
+}
+
+// The first failed write (a full disk) ends the file: it keeps the frames written whole, under a header
+// that says so (written over bytes already there, so it needs no room), and the run is told once.
+void stopWav(int error) {
+  OSReport("AX: cannot write \"%s\" (%s); the sound from here on is not written\n", wavPath.c_str(),
+           std::strerror(error));
+  hostOsFailRun(HOST_EXIT_OUTPUT, "--audio-out: %s holds the first %u bytes of sound only (%s)", wavPath.c_str(),
+                wavDataBytes, std::strerror(error));
+  const int fd = fileno(wavFile);
+  uint8_t h[44];
+  fillWavHeader(h);
+  // A device (/dev/full) takes neither; a file on a full disk takes both.
+  if (ftruncate(fd, off_t(sizeof h) + off_t(wavDataBytes)) == 0 && pwrite(fd, h, sizeof h, 0) == ssize_t(sizeof h))
+    fsync(fd);
+  std::fclose(wavFile);
+  wavFile = nullptr;
+}
+
+void writeWavHeader() {
+  uint8_t h[44];
+  fillWavHeader(h);
+  if (std::fseek(wavFile, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, wavFile) != sizeof h ||
+      std::fseek(wavFile, 0, SEEK_END) != 0)
+    stopWav(errno);
 }
 
 // One frame, with the interrupt lock held.
@@ -73,8 +98,8 @@ void produce(int16_t* out) {
       bytes[2 * i] = uint8_t(out[i]);
       bytes[2 * i + 1] = uint8_t(uint16_t(out[i]) >> 8);
     }
-    std::fwrite(bytes, 1, sizeof bytes, wavFile);
-    wavDataBytes += sizeof bytes;
+    if (std::fwrite(bytes, 1, sizeof bytes, wavFile) == sizeof bytes) wavDataBytes += sizeof bytes;
+    else stopWav(errno);
   }
 }
 
@@ -140,10 +165,13 @@ void openOutput() {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
       OSReport("AX: cannot write \"%s\"; sound is mixed but not written\n", path.c_str());
+      hostOsFailRun(HOST_EXIT_OUTPUT, "--audio-out: %s could not be made", path.c_str());
       return;
     }
+    std::setvbuf(f, nullptr, _IONBF, 0);
     InterruptGuard guard;
     wavFile = f;
+    wavPath = path;
     wavDataBytes = 0;
     writeWavHeader();
     opened = HOST_AUDIO_WAV;
@@ -164,9 +192,12 @@ void closeOutput() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   InterruptGuard guard;
+  if (wavFile) writeWavHeader();
   if (wavFile) {
-    writeWavHeader();
-    std::fclose(wavFile);
+    if (std::fclose(wavFile) != 0) {
+      OSReport("AX: cannot write \"%s\" (%s)\n", wavPath.c_str(), std::strerror(errno));
+      hostOsFailRun(HOST_EXIT_OUTPUT, "--audio-out: %s could not be closed (%s)", wavPath.c_str(), std::strerror(errno));
+    }
     wavFile = nullptr;
   }
   opened = HOST_AUDIO_NONE;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/host/host_options.h"
+#include "platform/os/os_exit.h"
 #include "platform/os/os_system.h"
 
 namespace {
@@ -135,6 +136,17 @@ BOOL enqueue(const Command& c) {
   return 1;
 }
 
+constexpr const char* kNotFound = "not found";
+constexpr const char* kNotRegular = "is not a regular file";
+constexpr const char* kUnreadable = "cannot be read";
+thread_local const char* openFailure = nullptr;
+std::atomic<uint64_t> filesOpened{0};
+
+// A run that read nothing at all from its disc ran on no disc.
+void checkTheDiscWasRead() {
+  if (filesOpened == 0) hostOsFailRun(HOST_EXIT_NO_DISC, "nothing could be read from the disc at %s", hostDvdRoot().c_str());
+}
+
 // Finds one name in a directory, exactly or else without regard to case.
 bool findEntry(const std::string& dir, const std::string& name, std::string& out) {
   struct stat st;
@@ -159,6 +171,7 @@ void DVDInit() {
   std::lock_guard<std::mutex> g(d.lock);
   if (d.root.empty()) d.root = hostDiscDir();
   if (!d.worker.joinable()) d.worker = std::thread(workerLoop);
+  hostOsAtOrderedEnd(checkTheDiscWasRead);
 }
 
 std::string hostDvdResolve(const char* path) {
@@ -190,19 +203,32 @@ BOOL DVDOpen(const char* path, DVDFileInfo* f) {
   f->length = 0;
   f->callback = nullptr;
   f->cb = DVDCommandBlock{DVD_STATE_END, 0, nullptr, nullptr};
-  std::string host = hostDvdResolve(path);
-  if (host.empty()) return 0;
-  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 0xFFFFFFFFll) {
-    close(fd);
+  auto refuse = [](const char* why) {
+    openFailure = why;
     return 0;
+  };
+  std::string host = hostDvdResolve(path);
+  if (host.empty()) return refuse(kNotFound);
+  // Looked at before it is opened, and opened without blocking: a FIFO in place of a file would hold
+  // open() until a writer came, a device would give reads without end. A name that stat cannot follow
+  // (a dangling link) or open refuses (no read permission) exists but cannot be read.
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return refuse(kUnreadable);
+  if (!S_ISREG(st.st_mode)) return refuse(kNotRegular);
+  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return refuse(kUnreadable);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 0xFFFFFFFFll) {  // changed since the stat
+    close(fd);
+    return refuse(S_ISREG(st.st_mode) ? kUnreadable : kNotRegular);
   }
   f->fd = fd;
   f->length = uint32_t(st.st_size);
+  openFailure = nullptr;
+  ++filesOpened;
   return 1;
 }
+
+const char* hostDvdOpenFailure() { return openFailure; }
 
 BOOL DVDClose(DVDFileInfo* f) {
   if (!f || f->fd < 0) return 0;

@@ -49,7 +49,8 @@ struct DVDFileInfo {
 
 /// Starts the disc library (the worker thread). Safe to call twice.
 void DVDInit();
-/// Opens path (relative to the disc root) for reading; false when absent, a directory or outside the root.
+/// Opens path (relative to the disc root) for reading; false when absent, outside the root, not a regular
+/// file or unreadable (hostDvdOpenFailure says which). Never blocks: a FIFO is refused before it is opened.
 BOOL DVDOpen(const char* path, DVDFileInfo* fileInfo);
 /// Closes the file; false when it was not open.
 BOOL DVDClose(DVDFileInfo* fileInfo);
@@ -83,5 +84,8 @@ void hostDvdSetDiskIsGame(bool same);
 /// Waits until every queued request has finished and its callback returned, or the
 /// injected drive status stalls the queue (tests, and each retrace of a repeatable run).
 void hostDvdWaitIdle();
+/// Why the calling thread's last DVDOpen failed: "not found", "is not a regular file" (a directory, FIFO or
+/// device) or "cannot be read" (no permission, a dangling link); nullptr when it succeeded.
+const char* hostDvdOpenFailure();
 /// Resolves a disc path to a host path (case-insensitive per component); empty when not found or refused.
 std::string hostDvdResolve(const char* path);

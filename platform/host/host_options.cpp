@@ -52,7 +52,17 @@ const char* hostUsage() {
          "                     italian|dutch|...  aspect=4:3|16:9  progressive=0|1  eurgb60=0|1\n"
          "                     sound=mono|stereo|surround\n"
          "  --help             this text\n"
-         "  name=value         configuration keys of the system (xres=320, timeout=10, mode=NAME, ...)\n";
+         "  name=value         configuration keys of the system (xres=320, timeout=10, mode=NAME, ...)\n"
+         "exit status:\n"
+         "  0  the run ended in order\n"
+         "  1  the program stopped on a panic\n"
+         "  2  refused at start: a bad option, or an input script, capture folder or audio file that\n"
+         "     cannot be used (nothing is made)\n"
+         "  3  no disc at --disc (refused at start), or (*) nothing on the disc could be read\n"
+         "  4  (*) a world (world=NAME) could not be loaded at all\n"
+         "  5  (*) writing --capture or --audio-out failed\n"
+         "  (*) only a --headless run with --frames N ends so: it runs its frames, and its last line\n"
+         "      says why; any other run goes on, and ends with 0\n";
 }
 
 bool hostParseOptions(int argc, char** argv, HostOptions& out, std::string& error, bool& wantHelp) {
@@ -118,20 +128,34 @@ bool hostParseOptions(int argc, char** argv, HostOptions& out, std::string& erro
 }
 
 bool hostCheckOptions(const HostOptions& options, std::string& error) {
-  if (!options.inputFile.empty() && !hostCheckInputScript(options.inputFile, error)) return false;
+  return options.inputFile.empty() || hostCheckInputScript(options.inputFile, error);
+}
+
+bool hostMakeOutputs(const HostOptions& options, std::string& error) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> made;  // the capture folder and the parents this made, deepest first
+  auto refuse = [&](const std::string& why) {
+    std::error_code ignored;
+    for (const fs::path& p : made) fs::remove(p, ignored);
+    error = why;
+    return false;
+  };
   if (!options.captureDir.empty()) {
     // Written to once a frame: a folder that cannot take a file is refused now rather than every frame.
     std::error_code failed;
-    std::filesystem::create_directories(options.captureDir, failed);
+    for (fs::path p = fs::absolute(options.captureDir, failed); !failed && !fs::exists(p, failed) && p != p.parent_path();
+         p = p.parent_path())
+      made.push_back(p);
+    fs::create_directories(options.captureDir, failed);
     std::string probe = options.captureDir + "/.captureXXXXXX";
     const int fd = failed ? -1 : mkstemp(probe.data());
-    if (fd < 0) return error = "--capture: cannot write into " + options.captureDir, false;
+    if (fd < 0) return refuse("--capture: cannot write into " + options.captureDir);
     close(fd);
     unlink(probe.c_str());
   }
   if (!options.audioOut.empty()) {
     std::FILE* f = std::fopen(options.audioOut.c_str(), "ab");
-    if (!f) return error = "--audio-out: cannot write " + options.audioOut, false;
+    if (!f) return refuse("--audio-out: cannot write " + options.audioOut);
     std::fclose(f);
   }
   return true;

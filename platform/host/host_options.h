@@ -24,9 +24,11 @@ struct HostOptions {
 /// sets wantHelp for --help / -h. Unknown "--" options are errors; anything else goes
 /// to the system's command line.
 bool hostParseOptions(int argc, char** argv, HostOptions& out, std::string& error, bool& wantHelp);
-/// Checks what the options name before start-up: the input script reads and parses, the capture folder
-/// and the audio file can be written. False with a message in error.
+/// Checks what the options name before start-up: the input script reads and parses. False with a message in error.
 bool hostCheckOptions(const HostOptions& options, std::string& error);
+/// Makes the capture folder and the audio file, once everything else was accepted, so that a refused start
+/// leaves nothing behind. False with a message in error, and nothing made.
+bool hostMakeOutputs(const HostOptions& options, std::string& error);
 /// The usage text printed by --help.
 const char* hostUsage();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/host_options.h"
+#include "platform/os/os_exit.h"
 #include "platform/os/os_reset.h"
 #include "platform/sc/sc.h"
 
@@ -110,7 +111,7 @@ void OSPanic(const char* file, int line, const char* format, ...) {
       std::fprintf(stderr, "OS: restart failed\n");
     }
   }
-  if (endStatus == 0) std::exit(0);  // the program ended in order: nothing is left running
+  if (endStatus == 0) std::exit(hostOsOrderedEndStatus());  // the program ended in order: nothing is left running
   std::fprintf(stderr, "OSPanic %s:%d: %s\n", file, line, text);
   // Other threads (the background loader, the flash worker, the audio thread) may still be running, and
   // the static records that own them may not be destroyed under them: every log is flushed and the

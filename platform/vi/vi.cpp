@@ -6,7 +6,9 @@
 // and the picture is built only if something asks for it.
 #include "platform/vi/vi.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/dvd/dvd.h"
 #include "platform/gx/gx_record.h"
 #include "platform/host/host_options.h"
+#include "platform/os/os_exit.h"
 #include "platform/os/os_reset.h"
 #include "platform/os/os_time.h"
 #include "platform/sdl/sdl_host.h"
@@ -166,6 +169,16 @@ void showPicture() {
   SDL_RenderPresent(renderer);
 }
 
+// Captures that could not be written (a full file system): said at the first, counted at the end.
+int capturesLost = 0;
+
+void reportCapturesLost() {
+  if (capturesLost == 0) return;
+  std::fprintf(stderr, "video: %d frames could not be written into %s\n", capturesLost, captureDir.c_str());
+  hostOsFailRun(HOST_EXIT_OUTPUT, "--capture: %d frames could not be written into %s", capturesLost,
+                captureDir.c_str());
+}
+
 void captureFrame(int index) {
   // The last picture captured is the last frame the game drew, not the empty flips of its shutdown.
   if (captureDir.empty() || index % captureEvery != 0 || hostOsRunEnded()) return;
@@ -174,8 +187,13 @@ void captureFrame(int index) {
   std::filesystem::create_directories(captureDir, ignored);
   char name[64];
   std::snprintf(name, sizeof name, "/frame%05d.png", index);
-  if (!hostPngWrite(captureDir + name, pictureW, pictureH, 3, picture.data()))
-    std::fprintf(stderr, "video: cannot write %s%s\n", captureDir.c_str(), name);
+  errno = 0;
+  if (hostPngWrite(captureDir + name, pictureW, pictureH, 3, picture.data())) return;
+  if (capturesLost++ == 0) {
+    std::fprintf(stderr, "video: cannot write %s%s (%s); frames that cannot be written are counted\n",
+                 captureDir.c_str(), name, errno ? std::strerror(errno) : "write failed");
+    hostOsAtOrderedEnd(reportCapturesLost);
+  }
 }
 
 void retrace() {
@@ -305,6 +323,7 @@ void hostViReset() {
   dtvConnected = false;
   dimming = false;
   shownFrames = 0;
+  capturesLost = 0;
   picture.clear();
   shownFb.clear();
   pictureStale = false;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/kpad/kpad.h"
 
@@ -225,7 +226,14 @@ bool hostReadInputScriptFile(const std::string& path, std::string& text, std::st
       return false;
     }
   }
+  // A directory opens, then fails its first read: it is no script, not an empty one.
+  const bool failed = std::ferror(f) != 0;
+  const int why = errno;
   std::fclose(f);
+  if (failed) {
+    error = path + ": the input script cannot be read (" + std::strerror(why) + ")";
+    return false;
+  }
   return true;
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "tests/demo/demo_run.h"
@@ -90,6 +93,110 @@ TEST(Robustness, UnwritableOutputsAreRefusedAtStart) {
   }
 }
 
+// The last line of a run's output.
+std::string lastLine(const std::string& log) {
+  if (log.empty()) return log;
+  const size_t start = log.rfind('\n', log.size() - 2);
+  return log.substr(start == std::string::npos ? 0 : start + 1);
+}
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+  return n;
+}
+
+// A headless run that could not load its disc or its world, or could not write its outputs, runs its frames
+// and ends with a status of its own, the last line saying why; each output failure is said once, not a frame.
+TEST(Robustness, FailedRunsEndWithTheirOwnStatusAndSayWhyLast) {
+  DemoRun demo("failed_runs");
+  demo.timeLimit = 120;
+  const fs::path empty = demo.out / "empty_disc";
+  fs::create_directories(empty);
+  // Frames from the tenth on cannot be written: folders stand in their place.
+  const fs::path blocked = demo.out / "blocked";
+  for (int i = 10; i < 200; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%05d.png", i);
+    fs::create_directories(blocked / name);
+  }
+  struct Case {
+    std::string extra;
+    int status;
+    std::string last;  // the beginning of the last line
+    std::string once;  // a line the run writes exactly once, or empty
+  };
+  int shown = 0;  // frames a run captures when it can
+  for (const Case& c : {
+           Case{"--disc " + empty.string(), 3, "game: nothing could be read from the disc at " + empty.string() + "\n", ""},
+           Case{"world=nosuchworld", 4, "game: world \"nosuchworld\" could not be loaded: its script is missing\n", ""},
+           Case{"--audio-out /dev/full", 5,
+                "game: --audio-out: /dev/full holds the first 0 bytes of sound only (No space left on device)\n",
+                "AX: cannot write \"/dev/full\""},
+           Case{"--capture " + blocked.string(), 5, "game: --capture: ", "video: cannot write "},
+       }) {
+    fs::remove_all(demo.out / "frames");
+    fs::create_directories(demo.out / "frames");
+    const int result = status(demo.run(60, "tests/demo/demo_input.txt", c.extra));
+    const std::string log = demo.text("log.txt");
+    const auto captured = std::distance(fs::directory_iterator(demo.out / "frames"), fs::directory_iterator());
+    if (captured > 0) shown = int(captured);
+    EXPECT_EQ(result, c.status) << c.extra << "\n" << log;
+    EXPECT_TRUE(lastLine(log).starts_with(c.last)) << c.extra << "\n" << lastLine(log);
+    if (!c.once.empty()) {
+      EXPECT_EQ(count(log, c.once), 1u) << c.extra << "\n" << log;
+    }
+  }
+  // The frames lost are counted: from the tenth to the last the run showed.
+  const std::string log = demo.text("log.txt");
+  EXPECT_GT(shown, 20);
+  EXPECT_EQ(lastLine(log), "game: --capture: " + std::to_string(shown - 10) + " frames could not be written into " +
+                               blocked.string() + "\n");
+  EXPECT_TRUE(fs::is_regular_file(blocked / "frame00009.png"));
+}
+
+// A FIFO in place of a package once held the program in open() for ever: the run ends within its frames, and
+// the log says what the package is.
+TEST(Robustness, AFifoInPlaceOfAPackageDoesNotHoldTheRun) {
+  DemoRun demo("fifo_package");
+  demo.timeLimit = 120;
+  const fs::path disc = demo.out / "disc";
+  fs::create_directories(disc / "PACKAGES_REV");
+  for (const fs::directory_entry& e : fs::directory_iterator(TESS_DISC_DIR))
+    if (e.path().filename() != "PACKAGES_REV") fs::create_symlink(e.path(), disc / e.path().filename());
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(TESS_DISC_DIR) / "PACKAGES_REV"))
+    if (e.path().filename() != "demo.rev") fs::create_symlink(e.path(), disc / "PACKAGES_REV" / e.path().filename());
+  ASSERT_EQ(mkfifo((disc / "PACKAGES_REV" / "demo.rev").c_str(), 0644), 0);
+  const int result = status(demo.run(60, "tests/demo/demo_input.txt", "--disc " + disc.string()));
+  EXPECT_NE(result, kKilled) << "the run did not end\n" << demo.text("log.txt");
+  EXPECT_TRUE(has(demo.text("debugLog.txt"), "CFPackageHandler: ERROR - package \"demo\" is not a regular file\n"))
+      << demo.text("debugLog.txt");
+}
+
+// A start refused for a bad disc or option makes no capture folder and no audio file (once it left them
+// behind, empty); an input script that is a directory is refused, not read as an empty script.
+TEST(Robustness, RefusedStartMakesNoOutputs) {
+  DemoRun demo("refused_start");
+  demo.timeLimit = 60;
+  const std::string outputs =
+      " --capture " + (demo.out / "made" / "frames").string() + " --audio-out " + (demo.out / "made.wav").string();
+  struct Case {
+    std::string extra;
+    int status;
+    std::string line;
+  };
+  for (const Case& c : {Case{"--disc " + (demo.out / "nowhere").string(), 3, "game: no disc at "},
+                        Case{"--input " + demo.out.string(), 2, ": the input script cannot be read (Is a directory)"},
+                        Case{"--frames many", 2, "game: --frames needs a count of 0 or more"}}) {
+    const int result = status(demo.run(30, "tests/demo/demo_input.txt", c.extra + outputs));
+    const std::string log = demo.text("log.txt");
+    EXPECT_EQ(result, c.status) << c.extra << "\n" << log;
+    EXPECT_TRUE(has(log, c.line)) << c.extra << "\n" << log;
+    EXPECT_FALSE(fs::exists(demo.out / "made")) << c.extra;
+    EXPECT_FALSE(fs::exists(demo.out / "made.wav")) << c.extra;
+  }
+}
+
 TEST(Robustness, UnknownOptionAndHelp) {
   DemoRun demo("options");
   demo.timeLimit = 60;
@@ -101,6 +208,9 @@ TEST(Robustness, UnknownOptionAndHelp) {
   const std::string help = demo.text("options.txt");
   EXPECT_TRUE(has(help, "(0, the default: run until asked to quit)")) << help;
   EXPECT_TRUE(has(help, "$XDG_DATA_HOME/tessary/nand, else ~/.local/share/tessary/nand")) << help;
+  for (const char* status : {"\n  2  refused at start", "\n  3  no disc at --disc", "\n  4  (*) a world",
+                             "\n  5  (*) writing --capture or --audio-out failed"})
+    EXPECT_TRUE(has(help, status)) << help;
 }
 
 }  // namespace

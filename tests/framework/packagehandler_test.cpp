@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "framework/CFMode.h"
 #include "framework/CFPackageHandler.h"
@@ -175,6 +176,25 @@ TEST_F(PackageHandler, MissingFileFails) {
   EXPECT_TRUE(h().IsPackageLoaded(p->nameCRC, 0x0C000000));
   EXPECT_FALSE(h().IsPackageLoaded(p->nameCRC, 0));
   EXPECT_TRUE(h().FinishedLoading(EFPackagePriority(2)));
+}
+
+// A package the disc holds but cannot give fails at once, and the log says what is there rather than "not
+// found": a FIFO in its place once held the whole program in open(). The search goes on past it, and a
+// miss in a later search folder does not hide it.
+TEST_F(PackageHandler, UnreadablePackageFailsSayingWhatItIs) {
+  std::filesystem::create_directories(std::filesystem::path(root) / "PACKAGES_REV");
+  ASSERT_EQ(mkfifo((root + "/PACKAGES_REV/pipe.rev").c_str(), 0644), 0);
+  for (const char* name : {"pipe", "absent"}) {
+    hostOsTakeReport();
+    CFPackage* p = h().SetPackagePriority(name, EFPackagePriority(2), fakeMode(1), 0);
+    frame();
+    EXPECT_TRUE(p->flags & FPACKAGE_FAILED) << name;
+    const std::string log = hostOsTakeReport();
+    const std::string line = std::string("CFPackageHandler: ERROR - package \"") + name + "\" " +
+                             (name == std::string("pipe") ? "is not a regular file" : "not found") + "\n";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("search: AUDIOREV\\") + name + ".rev"), std::string::npos) << log;
+  }
 }
 
 // Dropping the last request with unloadNow unloads; the resources go on the third update.

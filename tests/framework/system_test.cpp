@@ -192,19 +192,35 @@ TEST_F(SystemConfiguration, KeysSetTheDisplayAndTheRates) {
   EXPECT_EQ(system.timeout, 12);
 }
 
-TEST_F(SystemConfiguration, RatesOutsideTheirRangeAreRefused) {
+// A rate or picture size outside its range, or a value that is no whole number, is refused with the value
+// as given and the default kept: a rate of 0 held every frame for ever, xres=0 gave a picture of 1 x 448
+// without a word, and "abc", "1e9" and "60=1", read as far as they go, were 0, 1 and 60.
+TEST_F(SystemConfiguration, SettingsOutsideTheirRangeAreRefused) {
   struct Case {
     const char* key;
     const char* value;
     float fps, minfps;
+    int width, height;
     const char* line;  // the log line, or nullptr when the value is taken
   };
-  for (Case c : {Case{"fps", "0", 60, 30, "CFSystem::fInitialise: ERROR - fps 0 is outside 1 to 240; 60 is used\n"},
-                 Case{"f", "-30", 60, 30, "CFSystem::fInitialise: ERROR - fps -30 is outside 1 to 240; 60 is used\n"},
-                 Case{"fps", "241", 60, 30, "ERROR - fps 241"}, Case{"fps", "240", 240, 30, nullptr},
-                 Case{"fps", "1", 1, 30, nullptr},
-                 Case{"minfps", "0", 60, 30, "CFSystem::fInitialise: ERROR - minfps 0 is outside 1 to 240; 30 is used\n"},
-                 Case{"m", "20", 60, 20, nullptr}}) {
+  const std::string error = "CFSystem::fInitialise: ERROR - ";
+  for (Case c : {Case{"fps", "0", 60, 30, 640, 448, "fps 0 is outside 1 to 240; 60 is used\n"},
+                 Case{"f", "-30", 60, 30, 640, 448, "fps -30 is outside 1 to 240; 60 is used\n"},
+                 Case{"fps", "241", 60, 30, 640, 448, "fps 241 is outside"},
+                 Case{"fps", "240", 240, 30, 640, 448, nullptr},
+                 Case{"fps", "1", 1, 30, 640, 448, nullptr},
+                 Case{"minfps", "0", 60, 30, 640, 448, "minfps 0 is outside 1 to 240; 30 is used\n"},
+                 Case{"m", "20", 60, 20, 640, 448, nullptr},
+                 Case{"fps", "abc", 60, 30, 640, 448, "fps \"abc\" is not a whole number; 60 is used\n"},
+                 Case{"fps", "1e9", 60, 30, 640, 448, "fps \"1e9\" is not a whole number; 60 is used\n"},
+                 Case{"fps", "60=1", 60, 30, 640, 448, "fps \"60=1\" is not a whole number; 60 is used\n"},
+                 Case{"fps", "99999999999", 60, 30, 640, 448, "fps 99999999999 is outside 1 to 240; 60 is used\n"},
+                 Case{"xres", "0", 60, 30, 640, 448, "xres 0 is outside 1 to 640; 640 is used\n"},
+                 Case{"yres", "-1", 60, 30, 640, 448, "yres -1 is outside 1 to 574; 448 is used\n"},
+                 Case{"xres", "100000", 60, 30, 640, 448, "xres 100000 is outside 1 to 640; 640 is used\n"},
+                 Case{"x", "320x", 60, 30, 640, 448, "xres \"320x\" is not a whole number; 640 is used\n"},
+                 Case{"xres", "1", 60, 30, 1, 448, nullptr},
+                 Case{"y", "574", 60, 30, 640, 574, nullptr}}) {
     feEnvVars->Free();
     feEnvVars->SetVar(c.key, c.value, 0);
     LogCapture log;
@@ -212,7 +228,9 @@ TEST_F(SystemConfiguration, RatesOutsideTheirRangeAreRefused) {
     system.fInitialise();
     EXPECT_FLOAT_EQ(system.frameRates[0], c.fps) << c.key << "=" << c.value;
     EXPECT_FLOAT_EQ(system.minFrameRate, c.minfps) << c.key << "=" << c.value;
-    if (c.line) EXPECT_NE(log.Text().find(c.line), std::string::npos) << log.Text();
+    EXPECT_EQ(system.width, c.width) << c.key << "=" << c.value;
+    EXPECT_EQ(system.height, c.height) << c.key << "=" << c.value;
+    if (c.line) EXPECT_NE(log.Text().find(error + c.line), std::string::npos) << log.Text();
     else EXPECT_EQ(log.Text().find("ERROR"), std::string::npos) << log.Text();
   }
 }

@@ -151,6 +151,38 @@ TEST_F(SaveTest, DamagedHeaderIsListedWithoutDescription) {
   EXPECT_EQ(entries[0].created.year, 0);
   EXPECT_EQ(bMatchFiles[0].saveTime, 0u);
   EXPECT_EQ(entries[1].description[0], 0);
+  EXPECT_EQ(entries[0].status, -1);
+  EXPECT_EQ(entries[1].status, -1);
+}
+
+// The listing marks a save damaged when its header fails its CRC, format or size, or the file's length
+// is not the size the header names; a whole save lists as valid.
+TEST_F(SaveTest, ListingMarksDamagedSaves) {
+  const std::vector<uint8_t> good = tools::writeSaveFile(12345, u"Whole", bytes(40, 5));
+  std::vector<uint8_t> longer = good, sized = good;
+  longer.push_back(1);
+  bePut32(sized.data() + 0x0C, 41);
+  bePut32(sized.data() + 0x5C, bkCRC32(sized.data(), 0x5C, 0));
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    int status;
+  } cases[] = {{"TessGood", good, 0},
+               {"TessZero", std::vector<uint8_t>(good.size(), 0), -1},
+               {"TessLong", longer, -1},
+               {"TessShort", std::vector<uint8_t>(good.begin(), good.end() - 1), -1},
+               {"TessSized", sized, -1}};
+  for (const auto& c : cases) put(c.name, c.file);
+  EXPECT_EQ(check(BGAMESAVEMODE_LOAD, "Tess"), BGAMESAVE_LOADYN);
+  ASSERT_EQ(found, 5);
+  for (int i = 0; i < found; ++i) {
+    const std::string name = narrow(entries[i].fileName);
+    for (const auto& c : cases) {
+      if (name == c.name) {
+        EXPECT_EQ(entries[i].status, c.status) << name;
+      }
+    }
+  }
 }
 
 // The header holds 36 characters, the entry 32: the copy is bounded.
@@ -325,7 +357,11 @@ TEST_F(SaveTest, LoadChecksLengthAndBothCrcs) {
       {"empty", {}, BGAMESAVE_LOADFAILEDCRC},
       {"95 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 95), BGAMESAVE_LOADFAILEDCRC},
       {"one byte less", std::vector<uint8_t>(good.begin(), good.end() - 1), BGAMESAVE_LOADFAILEDCRC},
-      {"one byte more", [&] { auto f = good; f.push_back(0); return f; }(), BGAMESAVE_LOADFAILED},
+      {"one byte more", [&] { auto f = good; f.push_back(0); return f; }(), BGAMESAVE_LOADFAILEDCRC},
+      // Zeros pass both CRCs (0 over zeros), but not the format and size the header was written with.
+      {"zeroed", std::vector<uint8_t>(good.size(), 0), BGAMESAVE_LOADFAILEDCRC},
+      {"size word", [&] { auto f = good; bePut32(f.data() + 0x0C, 100); bePut32(f.data() + 0x5C, bkCRC32(f.data(), 0x5C, 0)); return f; }(), BGAMESAVE_LOADFAILEDCRC},
+      {"format word", [&] { auto f = good; bePut32(f.data() + 0x08, 3); bePut32(f.data() + 0x5C, bkCRC32(f.data(), 0x5C, 0)); return f; }(), BGAMESAVE_LOADFAILEDCRC},
       {"description bit", [&] { auto f = good; f[0x14] ^= 0x10; return f; }(), BGAMESAVE_LOADFAILEDCRC},
       {"data bit", [&] { auto f = good; f[0x60 + 150] ^= 0x01; return f; }(), BGAMESAVE_LOADFAILEDCRC},
   };

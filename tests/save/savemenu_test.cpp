@@ -461,22 +461,42 @@ TEST_F(SaveMenuTest, InterruptedSaveLeavesTheOldOrTheNewSave) {
   EXPECT_GT(interrupted, 40);
 }
 
-// A load that fails on a CRC offers to delete the damaged save and deletes only that file.
-// A save cut short (a first save stopped before its close leaves an empty file) counts as damaged too.
-TEST_F(SaveMenuTest, DamagedLoadDeletesTheDamagedSave) {
+// A save that fails any of its checks reads as damaged: the listing marks what the header and the length
+// show, the load offers to delete it and deletes only that file, and a new save then works. A file of zeros
+// (CRCs of 0 hold for zeros), one cut short (a first save stopped before its close leaves an empty file)
+// and one with bytes beyond its data are damaged as a flipped bit is.
+TEST_F(SaveMenuTest, DamagedSaveIsOfferedForDeletionAndANewSaveWorks) {
   const std::vector<uint8_t> whole = tools::writeSaveFile(3 * kSecond, u"bad", bytes(300, 2));
-  std::vector<uint8_t> flipped = whole;
-  flipped[0x60 + 7] ^= 0x40;
-  for (const std::vector<uint8_t>& damaged :
-       {flipped, std::vector<uint8_t>(), std::vector<uint8_t>(whole.begin(), whole.begin() + 200)}) {
-    SCOPED_TRACE(damaged.size());
+  auto changed = [&](auto change) {
+    std::vector<uint8_t> f = whole;
+    change(f);
+    return f;
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+    bool listedDamaged;  // the header read by the listing shows it
+  } cases[] = {
+      {"zeroed", std::vector<uint8_t>(whole.size(), 0), true},
+      {"empty", {}, true},
+      {"cut", std::vector<uint8_t>(whole.begin(), whole.begin() + 200), true},
+      {"appended", changed([](std::vector<uint8_t>& f) { f.resize(f.size() + 65536, 0x5A); }), true},
+      {"flipped header", changed([](std::vector<uint8_t>& f) { f[0x14] ^= 0x10; }), true},
+      {"flipped data", changed([](std::vector<uint8_t>& f) { f[0x60 + 7] ^= 0x40; }), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     fs::remove_all(dir);
     fs::create_directories(dir);
     info.data = loaded.data();
-    put("Tess", damaged);
+    put("Tess", c.file);
     putSave("TessA", 3, bytes(300, 4));
     start(BSAVEMENU_LOAD, 0);
     ASSERT_TRUE(until(BGAMESAVE_LOADFAILEDCRC));
+    ASSERT_EQ(cardDirCount, 2);
+    for (int i = 0; i < cardDirCount; ++i)
+      EXPECT_EQ(cardDirEntries[i].status, narrow(cardDirEntries[i].fileName) == "Tess" && c.listedDamaged ? -1 : 0)
+          << narrow(cardDirEntries[i].fileName);
     EXPECT_TRUE(showsMessage(37));
     poll(1);
     ASSERT_TRUE(until(BGAMESAVE_DELETEYN));
@@ -487,7 +507,34 @@ TEST_F(SaveMenuTest, DamagedLoadDeletesTheDamagedSave) {
     EXPECT_EQ(poll(1), 2);
     EXPECT_FALSE(fs::exists(dir + "/Tess"));
     EXPECT_EQ(verified("TessA"), bytes(300, 4));
+
+    info.data = data.data();
+    start(BSAVEMENU_SAVE, BSAVEMENU_NOQUESTIONS);
+    ASSERT_TRUE(until(BGAMESAVE_SAVEOK));
+    EXPECT_EQ(verified("Tess"), data);
+    info.data = loaded.data();
+    start(BSAVEMENU_LOAD, 0);
+    ASSERT_TRUE(until(BGAMESAVE_LOADOK));
+    EXPECT_EQ(loaded, data);
   }
+}
+
+// Saving over a damaged save in three-slot mode: the slot lists as corrupt and the save replaces it.
+TEST_F(SaveMenuTest, DamagedSlotListsAsCorruptAndASaveReplacesIt) {
+  put("TessB", std::vector<uint8_t>(0x60 + 300, 0));
+  info.data = data.data();
+  start(BSAVEMENU_SAVE, BSAVEMENU_THREESLOTS);
+  ASSERT_TRUE(until(BGAMESAVE_SAVEYN));
+  ASSERT_FALSE(rec.lists.empty());
+  EXPECT_EQ(rec.lists.back().status[1], BSAVESLOT_CORRUPT);
+  EXPECT_EQ(rec.lists.back().highlighted, 0);  // no valid save to highlight
+  poll(0, 0, 1);  // on to slot B
+  poll(1);        // pick it
+  poll();
+  EXPECT_TRUE(showsMessage(9));  // replace
+  poll(1);
+  ASSERT_TRUE(until(BGAMESAVE_SAVEOK));
+  EXPECT_EQ(verified("TessB"), data);
 }
 
 TEST_F(SaveMenuTest, BootCheck) {

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
 
 #include "platform/ax/ax.h"
 #include "platform/mix/mix.h"
+#include "platform/os/os_exit.h"
+#include "platform/os/os_system.h"
 #include "tools/adpcm_codec.h"
 #include "tools/wav_file.h"
 
@@ -188,6 +192,52 @@ TEST_F(Mixer, SineAtPitchRatioTwoMeasuresTwiceItsFrequencyInTheWav) {
   for (size_t i = 161; i < wav.frames(); ++i) crossings += wav.samples[2 * (i - 1)] < 0 && wav.samples[2 * i] >= 0;
   double hz = crossings * 32000.0 / double(wav.frames() - 161);
   EXPECT_NEAR(hz, 2000.0, 10.0);
+  std::remove(path.c_str());
+}
+
+// A disk that fills while the sound is written (a file size limit stands for it): the writing stops at the
+// first failure with one line, and the file is a valid WAV of the frames written whole.
+TEST_F(Mixer, FullDiskLeavesAValidWavOfWhatWasWritten) {
+  const std::string path = ::testing::TempDir() + "mixer_full.wav";
+  constexpr int kFrameBytes = 4 * AX_FRAME_SAMPLES;
+  constexpr rlim_t kRoom = 44 + 10 * kFrameBytes + kFrameBytes / 2;  // ten frames and half of the next
+  hostAxCapture(false);
+  AXQuit();
+  hostOsCaptureReport(true);
+  hostAxSetOutput(HOST_AUDIO_WAV, path);
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = before;
+  limited.rlim_cur = kRoom;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  AXInit();
+  AXRegisterCallback(applyMixer);
+  std::vector<int16_t> sine = tone(3200, 1000, 32000, 10000);
+  putPcm16(0, sine);
+  AXVoice* v = voice(AX_PB_FORMAT_PCM16, 0, 3199, 0, true);
+  AXSetVoiceState(v, AX_PB_STATE_RUN);
+  hostAxMixFrames(100);
+  AXQuit();
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+  const std::string report = hostOsTakeReport();
+  hostOsCaptureReport(false);
+  hostOsClearRunFailures();
+
+  size_t lines = 0;
+  for (size_t p = report.find("AX: cannot write"); p != std::string::npos; p = report.find("AX: cannot write", p + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << report;
+  tools::WavData wav;
+  std::string error;
+  ASSERT_TRUE(tools::readWavFile(path, wav, &error)) << error;
+  EXPECT_EQ(wav.frames(), 10u * AX_FRAME_SAMPLES);
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::fseek(f, 0, SEEK_END);
+  EXPECT_EQ(std::ftell(f), 44 + 10 * kFrameBytes);  // no part of the frame that did not fit
+  std::fclose(f);
   std::remove(path.c_str());
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -54,6 +55,60 @@ TEST_F(Disc, PathsAreMatchedWithoutCaseAndStayOnTheDisc) {
                            "../etc/passwd"})
     EXPECT_FALSE(DVDOpen(path, &f)) << path;
   EXPECT_FALSE(DVDClose(&f));
+}
+
+// What is in a file's place decides why an open fails; none of them blocks (a FIFO once held open()).
+TEST_F(Disc, OpenSaysWhyItFailed) {
+  ASSERT_EQ(mkdir((root + "/folder").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", (root + "/zero").c_str()), 0);
+  ASSERT_EQ(symlink((root + "/nowhere").c_str(), (root + "/dangling").c_str()), 0);
+  const struct {
+    const char* path;
+    const char* why;
+  } cases[] = {{"absent", "not found"},
+               {"folder", "is not a regular file"},
+               {"pipe", "is not a regular file"},
+               {"zero", "is not a regular file"},
+               {"dangling", "cannot be read"}};
+  DVDFileInfo f;
+  for (const auto& c : cases) {
+    EXPECT_FALSE(DVDOpen(c.path, &f)) << c.path;
+    ASSERT_NE(hostDvdOpenFailure(), nullptr) << c.path;
+    EXPECT_STREQ(hostDvdOpenFailure(), c.why) << c.path;
+  }
+  ASSERT_TRUE(DVDOpen("PACKAGES_REV/Town.rev", &f));
+  EXPECT_EQ(hostDvdOpenFailure(), nullptr);
+  DVDClose(&f);
+  for (const char* name : {"/folder", "/pipe", "/zero", "/dangling"}) std::remove((root + name).c_str());
+}
+
+// A file without read permission cannot be read. Root reads it anyway, so as root the open runs in a
+// child that has given root up.
+TEST_F(Disc, FileWithoutReadPermissionCannotBeRead) {
+  write("locked.rev", "secret");
+  ASSERT_EQ(chmod((root + "/locked.rev").c_str(), 0), 0);
+  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+  auto attempt = [] {
+    DVDFileInfo f;
+    if (DVDOpen("locked.rev", &f)) return 1;
+    const char* why = hostDvdOpenFailure();
+    return why && std::string(why) == "cannot be read" ? 0 : 2;
+  };
+  int result = 0;
+  if (geteuid() != 0) {
+    result = attempt();
+  } else {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 ? attempt() : 3);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    result = WEXITSTATUS(status);
+  }
+  EXPECT_EQ(result, 0) << "1: opened, 2: another reason, 3: could not give root up";
+  std::remove((root + "/locked.rev").c_str());
 }
 
 TEST_F(Disc, ReadsRunToTheEndOfTheLastSector) {
