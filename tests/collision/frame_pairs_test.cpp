@@ -131,9 +131,10 @@ uint64_t HashPair(EBBodyType typeA, EBBodyType typeB) {
   return h;
 }
 
-// Worked out before the frame change was shared; 300 poses a pair here, 20,000 when it was made.
+// Worked out before the frame change was shared (300 poses a pair here, 20,000 when it was made); the
+// triangle pair's since its swept vertices got their A position.
 const PairHash kPinned[] = {
-    {BBODYTYPE_TRIANGLE, BBODYTYPE_TRIANGLE, 0xb8458d7ace77ff72ull},
+    {BBODYTYPE_TRIANGLE, BBODYTYPE_TRIANGLE, 0x87860c639c06227eull},  // its vertex sweeps now write A's position
     {BBODYTYPE_TRIANGLE, BBODYTYPE_AABOX, 0x64f82efc437ba5ccull},
     {BBODYTYPE_TRIANGLE, BBODYTYPE_BOX, 0x4e285de100e868fdull},
     {BBODYTYPE_TRIANGLE, BBODYTYPE_AACYLINDER, 0x56fa7226219bfb1cull},

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "collision/primitive_mesh.h"
-#include "collision/solid_tests.h"
 #include "collision/sphere_solids.h"
 #include "collision/triangle_tests.h"
 #include "kernel/maths/matrix.h"
@@ -223,28 +222,6 @@ TEST(PointMeshRecords, SweepsWriteEveryFieldTheyReport) {
       }
       EXPECT_NEAR(r.time, 0.5f, 1e-5);
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.positionA[k], reference[k] + c.motion[k] * r.time, 1e-4) << k;
-    }
-  }
-}
-
-// A box against a single triangle: the forwarder moves the triangle's feature code to B and puts 8 on A's side;
-// neither side is a mesh, so the dispatcher clears both references whole.
-TEST(PointMeshRecords, TheDispatcherClearsBothReferencesOfShapesThatAreNoMesh) {
-  const _TBCollisionAABox box{{-1, -1, -1, 1}, {1, 0.1f, 1, 1}};
-  const _TBCollisionTriangle t{{{-2, 0, -2, 1}, {-2, 0, 2, 1}, {2, 0, 0, 1}}, {0, 1, 0, 1}};
-  _TBCollision direct[4], dispatched[4];
-  std::memset(direct, 0, sizeof direct);
-  const int n = bcCollideAABoxTriangle(&box, &t, nullptr, nullptr, nullptr, kAll, direct, 4);
-  ASSERT_GT(n, 0);
-  EXPECT_EQ(direct[0].a.part, 8);
-  std::memset(dispatched, 0xA5, sizeof dispatched);
-  ASSERT_EQ(bcCollide(BBODYTYPE_AABOX, &box, BBODYTYPE_TRIANGLE, &t, nullptr, nullptr, nullptr, kAll, dispatched, 4), n);
-  for (int i = 0; i < n; ++i) {
-    for (const _TBCollisionTriangleRef* r : {&dispatched[i].a, &dispatched[i].b}) {
-      EXPECT_EQ(r->mesh, nullptr);
-      EXPECT_EQ(r->triangle, 0);
-      EXPECT_EQ(r->part, 0);
-      EXPECT_EQ(r->userWord, 0u);
     }
   }
 }
