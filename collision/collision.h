@@ -196,8 +196,7 @@ extern TBCollisionStaticBoundsFunction bColPrimStaticBoundsList[BCOLL_TABLE_COLU
 
 /// Tests A against B with the test of their collision types: adds BCOLLFLAG_SOLID for a solid B, clears
 /// the started words of all max records, clamps times into [0, 1] (with BCOLLFLAG_TIME, without
-/// BCOLLFLAG_STOPATSTART) and keeps triangle references only for meshes (the other side's is zeroed, feature
-/// code and all). Returns the records written.
+/// BCOLLFLAG_STOPATSTART) and keeps triangle references only for meshes. Returns the records written.
 int bcCollide(EBBodyType typeA, const void* a, EBBodyType typeB, const void* b, const float* motionA,
               const float* motionB, const float* startA, int flags, _TBCollision* out, int max);
 /// Never collides: 0, touches nothing.

@@ -33,8 +33,9 @@ void TriangleThrough(const void* shape, const float m[4][4], void* out) {
   o->normal[3] = 1.0f;
 }
 
+// At rest the point meets a triangle up to bcEpsilon off its plane.
 const TBMeshSpaceProcedure kPointInMesh{BCOLLTYPE_POINT, PointThrough, nullptr, bCollideVoidPointCellBasedMesh,
-                                        Untyped<bcCollidePointMesh>};
+                                        Untyped<bcCollidePointMesh>, BCOLL_MESH_BY_TIME, bcEpsilon};
 const TBMeshSpaceProcedure kSphereInMesh{BCOLLTYPE_SPHERE, SphereThrough, nullptr, bCollideVoidSphereCellBasedMesh,
                                          Untyped<bcCollideSphereMesh>};
 const TBMeshSpaceProcedure kTriangleInMesh{BCOLLTYPE_TRIANGLE, TriangleThrough, nullptr,

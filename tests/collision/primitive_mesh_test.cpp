@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "collision/point_tests.h"
 #include "collision/primitive_mesh.h"
 #include "collision/sphere_solids.h"
 #include "collision/triangle_tests.h"
@@ -224,6 +225,29 @@ TEST(PointMeshRecords, SweepsWriteEveryFieldTheyReport) {
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.positionA[k], reference[k] + c.motion[k] * r.time, 1e-4) << k;
     }
   }
+}
+
+// A point at rest meets a mesh where it meets the mesh's triangle: up to bcEpsilon off the face, either side.
+TEST(PointMeshRecords, AtRestWithinTheTriangleTestsTolerance) {
+  const struct {
+    float height;
+    int hits;
+  } cases[] = {{0.001f, 1}, {-0.001f, 1}, {0.0019f, 1}, {0.003f, 0}, {-0.003f, 0}};
+  for (int kind : {0, 1})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " height " << c.height);
+      const Mesh mesh(Square(kind, false));
+      const _TBCollisionPoint p{{0.5f, c.height, 1.5f, 1}};
+      const _TBCollisionTriangle face{{{0, 0, 0, 1}, {0, 0, 2, 1}, {2, 0, 2, 1}}, {0, 1, 0, 1}};  // the first
+      _TBCollision out[2];
+      EXPECT_EQ(bcCollidePointTriangle(&p, &face, nullptr, nullptr, nullptr, kAll, out, 2), c.hits);
+      ASSERT_EQ(bcCollide(BBODYTYPE_POINT, &p, BBODYTYPE_MESH, mesh.get(), nullptr, nullptr, nullptr, kAll, out, 2),
+                c.hits);
+      if (c.hits) {
+        EXPECT_EQ(out[0].b.triangle, 0);
+        EXPECT_FLOAT_EQ(out[0].normal[1], 1);
+      }
+    }
 }
 
 TEST(PrimitiveMesh, ATriangleAgainstAMesh) {
