@@ -183,7 +183,7 @@ int bcCollideCapsuleBox(const _TBCollisionCapsule* a, const _TBCollisionBox* b, 
 
 int bcCollideCapsuleTriangle(const _TBCollisionCapsule* a, const _TBCollisionTriangle* b, const float* motionA,
                              const float* motionB, const float*, int flags, _TBCollision* out, int max) {
-  // The A position stays the end point the upright test wrote.
+  // A's position is the end point, whatever reference point the caller gives.
   return TriangleInFrame<_TBCollisionAACapsule>(bcCollideAACapsuleTriangle, a, b, motionA, motionB, a->position,
                                                 flags, out, max);
 }

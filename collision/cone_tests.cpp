@@ -100,7 +100,7 @@ int bcCollideConeCone(const _TBCollisionCone* a, const _TBCollisionCone* b, cons
 
 int bcCollideConeTriangle(const _TBCollisionCone* a, const _TBCollisionTriangle* b, const float* motionA,
                           const float* motionB, const float*, int flags, _TBCollision* out, int max) {
-  // The A position stays the base centre the upright test wrote.
+  // A's position is the base centre, whatever reference point the caller gives.
   return TriangleInFrame<_TBCollisionAACone>(bcCollideAAConeTriangle, a, b, motionA, motionB, a->position, flags, out,
                                              max);
 }

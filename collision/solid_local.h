@@ -392,8 +392,8 @@ struct ShapeFrame {
     local.normal[3] = 1.0f;
     return local;
   }
-  /// test at rest on two records in the frame, its records turned back (BackFromFrame). Clears record 0's
-  /// started word.
+  /// Runs test at rest on two records in the frame and turns its records back (BackFromFrame). Clears
+  /// record 0's started word.
   template <typename LA, typename LB>
   int Run(int (*test)(const LA*, const LB*, const float*, const float*, const float*, int, _TBCollision*, int),
           const LA& a, const LB& b, const float* motionA, const float* motionB, const float* startA, int flags,
