@@ -78,25 +78,8 @@ int bcCollideAACapsuleAABox(const _TBCollisionAACapsule* a, const _TBCollisionAA
 
 int bcCollideAACapsuleBox(const _TBCollisionAACapsule* a, const _TBCollisionBox* b, const float* motionA,
                           const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
-  if (max <= 0) return 0;
-  if (!startA) startA = a->position;
-  const Rotation rot(b->orientation);
-  _TBCollisionAABox box;
-  for (int k = 0; k < 3; ++k) {
-    box.min[k] = -b->halfExtents[k];
-    box.max[k] = b->halfExtents[k];
-  }
-  box.min[3] = box.max[3] = 1.0f;
-  _TBCollisionCapsule local;
-  float rel[4];
-  bmVanillaVectorSub(rel, a->position, b->centre);
-  rot.From(local.position, rel);
-  local.position[3] = 1.0f;
-  Conjugate(local.orientation, b->orientation);
-  local.radius = a->radius;
-  local.height = a->height;
-  const int n = bcCollideCapsuleAABox(&local, &box, nullptr, nullptr, nullptr, flags, out, max);
-  return BackFromFrame(rot, b->centre, false, n, motionA, motionB, startA, flags, out);
+  return InBoxFrame<_TBCollisionCapsule>(bcCollideCapsuleAABox, a, nullptr, b, false, motionA, motionB, startA, flags,
+                                         out, max);
 }
 
 int bcCollideAACapsuleAACapsule(const _TBCollisionAACapsule* a, const _TBCollisionAACapsule* b,
@@ -171,15 +154,8 @@ void bcAACapsuleGetBounds(const _TBCollisionAACapsule* capsule, _TBCollisionAABo
 
 namespace {
 
-int RotatedMesh(const void* a, const void* mesh, const float* motionA, const float* motionB, const float* startA,
-                int flags, _TBCollision* out, int max) {
-  const auto* c = static_cast<const _TBCollisionAACapsule*>(a);
-  const auto twin = Twin<_TBCollisionAACapsule, _TBCollisionCapsule>(c);
-  return bcCollideCapsuleMesh(&twin, static_cast<const _TBCollisionMesh*>(mesh), motionA, motionB,
-                              startA ? startA : c->position, flags, out, max);
-}
-
-const TBShapeMeshProcedure kMesh{BCOLLTYPE_AACAPSULE, UprightMoved<_TBCollisionAACapsule>, RotatedMesh,
+const TBShapeMeshProcedure kMesh{BCOLLTYPE_AACAPSULE, UprightMoved<_TBCollisionAACapsule>,
+                                 TwinAgainstMesh<_TBCollisionAACapsule, _TBCollisionCapsule, bcCollideCapsuleMesh>,
                                  OrientedTwin<_TBCollisionAACapsule, _TBCollisionCapsule>,
                                  bCollideVoidCapsuleCellBasedMesh};
 

@@ -59,8 +59,8 @@ int bcCollideAAConeAABox(const _TBCollisionAACone* a, const _TBCollisionAABox* b
 
 int bcCollideAAConeBox(const _TBCollisionAACone* a, const _TBCollisionBox* b, const float* motionA,
                        const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
-  return UprightAgainstBox<_TBCollisionAACone, _TBCollisionCone>(bcCollideConeAABox, a, b, motionA, motionB,
-      startA, flags, out, max);
+  return InBoxFrame<_TBCollisionCone>(bcCollideConeAABox, a, nullptr, b, true, motionA, motionB, startA, flags, out,
+                                      max);
 }
 
 int bcCollideAAConePoint(const _TBCollisionAACone* a, const _TBCollisionPoint* b, const float* motionA,
@@ -102,15 +102,8 @@ void bcAAConeGetBounds(const _TBCollisionAACone* cone, _TBCollisionAABox* out, c
 
 namespace {
 
-int RotatedMesh(const void* a, const void* mesh, const float* motionA, const float* motionB, const float* startA,
-                int flags, _TBCollision* out, int max) {
-  const auto* c = static_cast<const _TBCollisionAACone*>(a);
-  const auto twin = Twin<_TBCollisionAACone, _TBCollisionCone>(c);
-  return bcCollideConeMesh(&twin, static_cast<const _TBCollisionMesh*>(mesh), motionA, motionB,
-                           startA ? startA : c->position, flags, out, max);
-}
-
-const TBShapeMeshProcedure kMesh{BCOLLTYPE_AACONE, UprightMoved<_TBCollisionAACone>, RotatedMesh,
+const TBShapeMeshProcedure kMesh{BCOLLTYPE_AACONE, UprightMoved<_TBCollisionAACone>,
+                                 TwinAgainstMesh<_TBCollisionAACone, _TBCollisionCone, bcCollideConeMesh>,
                                  OrientedTwin<_TBCollisionAACone, _TBCollisionCone>, bCollideVoidConeCellBasedMesh};
 
 }  // namespace

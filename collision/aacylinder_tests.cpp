@@ -145,8 +145,8 @@ int bcCollideAACylinderAABox(const _TBCollisionAACylinder* a, const _TBCollision
 
 int bcCollideAACylinderBox(const _TBCollisionAACylinder* a, const _TBCollisionBox* b, const float* motionA,
                            const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
-  return UprightAgainstBox<_TBCollisionAACylinder, _TBCollisionCylinder>(bcCollideCylinderAABox, a, b, motionA, motionB,
-      startA, flags, out, max);
+  return InBoxFrame<_TBCollisionCylinder>(bcCollideCylinderAABox, a, nullptr, b, true, motionA, motionB, startA,
+                                          flags, out, max);
 }
 
 int bcCollideAACylinderPoint(const _TBCollisionAACylinder* a, const _TBCollisionPoint* b, const float* motionA,
@@ -188,15 +188,8 @@ void bcAACylinderGetBounds(const _TBCollisionAACylinder* cylinder, _TBCollisionA
 
 namespace {
 
-int RotatedMesh(const void* a, const void* mesh, const float* motionA, const float* motionB, const float* startA,
-                int flags, _TBCollision* out, int max) {
-  const auto* c = static_cast<const _TBCollisionAACylinder*>(a);
-  const auto twin = Twin<_TBCollisionAACylinder, _TBCollisionCylinder>(c);
-  return bcCollideCylinderMesh(&twin, static_cast<const _TBCollisionMesh*>(mesh), motionA, motionB,
-                               startA ? startA : c->position, flags, out, max);
-}
-
-const TBShapeMeshProcedure kMesh{BCOLLTYPE_AACYLINDER, UprightMoved<_TBCollisionAACylinder>, RotatedMesh,
+const TBShapeMeshProcedure kMesh{BCOLLTYPE_AACYLINDER, UprightMoved<_TBCollisionAACylinder>,
+                                 TwinAgainstMesh<_TBCollisionAACylinder, _TBCollisionCylinder, bcCollideCylinderMesh>,
                                  OrientedTwin<_TBCollisionAACylinder, _TBCollisionCylinder>,
                                  bCollideVoidCylinderCellBasedMesh};
 

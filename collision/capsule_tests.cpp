@@ -177,44 +177,15 @@ int bcCollideCapsuleAABox(const _TBCollisionCapsule* a, const _TBCollisionAABox*
 
 int bcCollideCapsuleBox(const _TBCollisionCapsule* a, const _TBCollisionBox* b, const float* motionA,
                         const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
-  if (max <= 0) return 0;
-  if (!startA) startA = a->position;
-  out->started = 0;
-  const Rotation rot(b->orientation);
-  _TBCollisionAABox box;
-  for (int k = 0; k < 3; ++k) {
-    box.min[k] = -b->halfExtents[k];
-    box.max[k] = b->halfExtents[k];
-  }
-  box.min[3] = box.max[3] = 1.0f;
-  _TBCollisionCapsule local = *a;
-  float rel[4];
-  bmVanillaVectorSub(rel, a->position, b->centre);
-  rot.From(local.position, rel);
-  local.position[3] = 1.0f;
-  Relative(local.orientation, a->orientation, b->orientation);
-  const int n = bcCollideCapsuleAABox(&local, &box, nullptr, nullptr, nullptr, flags, out, max);
-  return BackFromFrame(rot, b->centre, false, n, motionA, motionB, startA, flags, out);
+  return InBoxFrame<_TBCollisionCapsule>(bcCollideCapsuleAABox, a, a->orientation, b, false, motionA, motionB, startA,
+                                         flags, out, max);
 }
 
 int bcCollideCapsuleTriangle(const _TBCollisionCapsule* a, const _TBCollisionTriangle* b, const float* motionA,
                              const float* motionB, const float*, int flags, _TBCollision* out, int max) {
-  if (max <= 0) return 0;
-  const Rotation rot(a->orientation);
-  _TBCollisionTriangle local;
-  for (int i = 0; i < 3; ++i) {
-    TurnAbout(local.vertex[i], rot.inv, b->vertex[i], a->position);
-    local.vertex[i][3] = 1.0f;
-  }
-  rot.From(local.normal, b->normal);
-  local.normal[3] = 1.0f;
-  _TBCollisionAACapsule upright;
-  bmVanillaVectorCopy(upright.position, a->position);
-  upright.radius = a->radius;
-  upright.height = a->height;
-  // The A position stays the end point the upright test wrote.
-  const int n = bcCollideAACapsuleTriangle(&upright, &local, nullptr, nullptr, nullptr, flags, out, max);
-  return BackFromFrame(rot, a->position, true, n, motionA, motionB, a->position, flags, out);
+  // A's position is the end point, whatever reference point the caller gives.
+  return TriangleInFrame<_TBCollisionAACapsule>(bcCollideAACapsuleTriangle, a, b, motionA, motionB, a->position,
+                                                flags, out, max);
 }
 
 int bcCollideCapsuleCapsule(const _TBCollisionCapsule* a, const _TBCollisionCapsule* b, const float* motionA,

@@ -25,16 +25,6 @@ void ConeSupport(float* out, const _TBCollisionCone* c, const Rotation& rot, con
   out[3] = 1.0f;
 }
 
-_TBCollisionCone InBoxFrame(const _TBCollisionCone* a, const _TBCollisionBox* b, const Rotation& rot) {
-  _TBCollisionCone local = *a;
-  float rel[4];
-  bmVanillaVectorSub(rel, a->position, b->centre);
-  rot.From(local.position, rel);
-  local.position[3] = 1.0f;
-  Relative(local.orientation, a->orientation, b->orientation);
-  return local;
-}
-
 }  // namespace
 
 int bcCollideConePlane(const _TBCollisionCone* a, const _TBCollisionPlane* b, const float* motionA,
@@ -91,19 +81,8 @@ int bcCollideConeAABox(const _TBCollisionCone* a, const _TBCollisionAABox* b, co
 
 int bcCollideConeBox(const _TBCollisionCone* a, const _TBCollisionBox* b, const float* motionA, const float* motionB,
                      const float* startA, int flags, _TBCollision* out, int max) {
-  if (max <= 0) return 0;
-  if (!startA) startA = a->position;
-  out->started = 0;
-  const Rotation rot(b->orientation);
-  _TBCollisionAABox box;
-  for (int k = 0; k < 3; ++k) {
-    box.min[k] = -b->halfExtents[k];
-    box.max[k] = b->halfExtents[k];
-  }
-  box.min[3] = box.max[3] = 1.0f;
-  const auto local = InBoxFrame(a, b, rot);
-  const int n = bcCollideConeAABox(&local, &box, nullptr, nullptr, nullptr, flags, out, max);
-  return BackFromFrame(rot, b->centre, false, n, motionA, motionB, startA, flags, out);
+  return InBoxFrame<_TBCollisionCone>(bcCollideConeAABox, a, a->orientation, b, false, motionA, motionB, startA, flags,
+                                      out, max);
 }
 
 int bcCollideConeAACone(const _TBCollisionCone* a, const _TBCollisionAACone* b, const float* motionA,
@@ -113,42 +92,17 @@ int bcCollideConeAACone(const _TBCollisionCone* a, const _TBCollisionAACone* b, 
 
 int bcCollideConeCone(const _TBCollisionCone* a, const _TBCollisionCone* b, const float* motionA,
                       const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
-  if (max <= 0) return 0;
-  if (!startA) startA = a->position;
-  out->started = 0;
-  const Rotation rot(b->orientation);
-  _TBCollisionAACone upright;
-  bmVanillaVectorSet(upright.position, 0.0f, 0.0f, 0.0f, 1.0f);
-  upright.radius = b->radius;
-  upright.height = b->height;
-  _TBCollisionCone local = *a;
-  float rel[4];
-  bmVanillaVectorSub(rel, a->position, b->position);
-  rot.From(local.position, rel);
-  local.position[3] = 1.0f;
-  Relative(local.orientation, a->orientation, b->orientation);
-  const int n = bcCollideConeAACone(&local, &upright, nullptr, nullptr, nullptr, flags, out, max);
-  return BackFromFrame(rot, b->position, false, n, motionA, motionB, startA, flags, out);
+  const ShapeFrame frame(b->position, b->orientation);
+  return frame.Run(bcCollideConeAACone, frame.Seen<_TBCollisionCone>(*a, a->orientation),
+                   UprightAt<_TBCollisionAACone>(kFrameOrigin, b->radius, b->height), motionA, motionB,
+                   startA ? startA : a->position, flags, out, max);
 }
 
 int bcCollideConeTriangle(const _TBCollisionCone* a, const _TBCollisionTriangle* b, const float* motionA,
                           const float* motionB, const float*, int flags, _TBCollision* out, int max) {
-  if (max <= 0) return 0;
-  const Rotation rot(a->orientation);
-  _TBCollisionTriangle local;
-  for (int i = 0; i < 3; ++i) {
-    TurnAbout(local.vertex[i], rot.inv, b->vertex[i], a->position);
-    local.vertex[i][3] = 1.0f;
-  }
-  rot.From(local.normal, b->normal);
-  local.normal[3] = 1.0f;
-  _TBCollisionAACone upright;
-  bmVanillaVectorCopy(upright.position, a->position);
-  upright.radius = a->radius;
-  upright.height = a->height;
-  // The A position stays the base centre the upright test wrote.
-  const int n = bcCollideAAConeTriangle(&upright, &local, nullptr, nullptr, nullptr, flags, out, max);
-  return BackFromFrame(rot, a->position, true, n, motionA, motionB, a->position, flags, out);
+  // A's position is the base centre, whatever reference point the caller gives.
+  return TriangleInFrame<_TBCollisionAACone>(bcCollideAAConeTriangle, a, b, motionA, motionB, a->position, flags, out,
+                                             max);
 }
 
 int bcCollideConePoint(const _TBCollisionCone* a, const _TBCollisionPoint* b, const float* motionA,

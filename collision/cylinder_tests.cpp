@@ -16,14 +16,6 @@ namespace {
 
 enum AxisKind { kCylinderAxis, kCrossAxis, kBoxFace };
 
-_TBCollisionAACylinder Upright(const float* p, float r, float h) {
-  _TBCollisionAACylinder c;
-  bmVanillaVectorCopy(c.position, p);
-  c.radius = r;
-  c.height = h;
-  return c;
-}
-
 // Support point of the oriented cylinder in direction d (world).
 void CylinderSupport(float* out, const _TBCollisionCylinder* c, const Rotation& rot, const float* d) {
   float local[4];
@@ -43,26 +35,14 @@ void CylinderSupport(float* out, const _TBCollisionCylinder* c, const Rotation& 
   out[3] = 1.0f;
 }
 
-// A frame change into the cylinder about its position for a capsule B (upright or oriented).
-int CapsuleInFrame(const _TBCollisionCylinder* a, const float* capsulePosition, const float* capsuleOrientation,
-                   float radius, float height, const float* motionA, const float* motionB, const float* startA,
-                   int flags, _TBCollision* out, int max) {
-  if (max <= 0) return 0;
-  if (!startA) startA = a->position;
-  out->started = 0;
-  const Rotation rot(a->orientation);
-  const float origin[4] = {0, 0, 0, 1};
-  const auto cylinder = Upright(origin, a->radius, a->height);
-  _TBCollisionCapsule capsule;
-  float rel[4];
-  bmVanillaVectorSub(rel, capsulePosition, a->position);
-  rot.From(capsule.position, rel);
-  capsule.position[3] = 1.0f;
-  Relative(capsule.orientation, capsuleOrientation, a->orientation);
-  capsule.radius = radius;
-  capsule.height = height;
-  const int n = bcCollideAACylinderCapsule(&cylinder, &capsule, nullptr, nullptr, nullptr, flags, out, max);
-  return BackFromFrame(rot, a->position, false, n, motionA, motionB, startA, flags, out);
+// A capsule B (upright or oriented, orientation q) in the cylinder's frame, against the cylinder upright there.
+template <typename Capsule>
+int CapsuleInFrame(const _TBCollisionCylinder* a, const Capsule& b, const float* q, const float* motionA,
+                   const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  const ShapeFrame frame(a->position, a->orientation);
+  return frame.Run(bcCollideAACylinderCapsule, UprightAt<_TBCollisionAACylinder>(kFrameOrigin, a->radius, a->height),
+                   frame.Seen<_TBCollisionCapsule>(b, q), motionA, motionB, startA ? startA : a->position, flags,
+                   out, max);
 }
 
 }  // namespace
@@ -121,7 +101,7 @@ int bcCollideCylinderAABox(const _TBCollisionCylinder* a, const _TBCollisionAABo
       float x[4];
       for (int k = 0; k < 3; ++k) x[k] = 0.5f * (corner[k] + support[k]);
       x[3] = 1.0f;
-      const auto upright = Upright(p, r, h);
+      const auto upright = UprightAt<_TBCollisionAACylinder>(p, r, h);
       for (int i = 0; i < 4; ++i) {
         for (int k = 0; k < 3; ++k) x[k] = std::fmin(std::fmax(x[k], b->min[k]), b->max[k]);
         float local[4], near[4];
@@ -141,42 +121,16 @@ int bcCollideCylinderAABox(const _TBCollisionCylinder* a, const _TBCollisionAABo
 
 int bcCollideCylinderBox(const _TBCollisionCylinder* a, const _TBCollisionBox* b, const float* motionA,
                          const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
-  if (max <= 0) return 0;
-  if (!startA) startA = a->position;
-  out->started = 0;
-  const Rotation rot(b->orientation);
-  _TBCollisionAABox box;
-  for (int k = 0; k < 3; ++k) {
-    box.min[k] = -b->halfExtents[k];
-    box.max[k] = b->halfExtents[k];
-  }
-  box.min[3] = box.max[3] = 1.0f;
-  _TBCollisionCylinder local = *a;
-  float rel[4];
-  bmVanillaVectorSub(rel, a->position, b->centre);
-  rot.From(local.position, rel);
-  local.position[3] = 1.0f;
-  Relative(local.orientation, a->orientation, b->orientation);
-  const int n = bcCollideCylinderAABox(&local, &box, nullptr, nullptr, nullptr, flags, out, max);
-  return BackFromFrame(rot, b->centre, false, n, motionA, motionB, startA, flags, out);
+  return InBoxFrame<_TBCollisionCylinder>(bcCollideCylinderAABox, a, a->orientation, b, false, motionA, motionB,
+                                          startA, flags, out, max);
 }
 
 int bcCollideCylinderCylinder(const _TBCollisionCylinder* a, const _TBCollisionCylinder* b, const float* motionA,
                               const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
-  if (max <= 0) return 0;
-  if (!startA) startA = a->position;
-  out->started = 0;
-  const Rotation rot(b->orientation);
-  const float origin[4] = {0, 0, 0, 1};
-  const auto upright = Upright(origin, b->radius, b->height);
-  _TBCollisionCylinder local = *a;
-  float rel[4];
-  bmVanillaVectorSub(rel, a->position, b->position);
-  rot.From(local.position, rel);
-  local.position[3] = 1.0f;
-  Relative(local.orientation, a->orientation, b->orientation);
-  const int n = bcCollideCylinderAACylinder(&local, &upright, nullptr, nullptr, nullptr, flags, out, max);
-  return BackFromFrame(rot, b->position, false, n, motionA, motionB, startA, flags, out);
+  const ShapeFrame frame(b->position, b->orientation);
+  return frame.Run(bcCollideCylinderAACylinder, frame.Seen<_TBCollisionCylinder>(*a, a->orientation),
+                   UprightAt<_TBCollisionAACylinder>(kFrameOrigin, b->radius, b->height), motionA, motionB,
+                   startA ? startA : a->position, flags, out, max);
 }
 
 int bcCollideCylinderPlane(const _TBCollisionCylinder* a, const _TBCollisionPlane* b, const float* motionA,
@@ -192,7 +146,7 @@ int bcCollideCylinderPlane(const _TBCollisionCylinder* a, const _TBCollisionPlan
   local.d = Dot(local.normal, turned);
   float motion[4];
   if (motionA) rot.From(motion, motionA);
-  const auto upright = Upright(a->position, a->radius, a->height);
+  const auto upright = UprightAt<_TBCollisionAACylinder>(a->position, a->radius, a->height);
   const int count =
       bcCollideAACylinderPlane(&upright, &local, motionA ? motion : nullptr, nullptr, startA, flags, out, max);
   return BackFromFrame(rot, a->position, true, count, motionA, motionB, startA, flags, out);
@@ -200,31 +154,19 @@ int bcCollideCylinderPlane(const _TBCollisionCylinder* a, const _TBCollisionPlan
 
 int bcCollideCylinderTriangle(const _TBCollisionCylinder* a, const _TBCollisionTriangle* b, const float* motionA,
                               const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
-  if (max <= 0) return 0;
-  if (!startA) startA = a->position;
-  const Rotation rot(a->orientation);
-  _TBCollisionTriangle local;
-  for (int i = 0; i < 3; ++i) {
-    TurnAbout(local.vertex[i], rot.inv, b->vertex[i], a->position);
-    local.vertex[i][3] = 1.0f;
-  }
-  rot.From(local.normal, b->normal);
-  local.normal[3] = 1.0f;
-  const auto upright = Upright(a->position, a->radius, a->height);
-  const int n = bcCollideAACylinderTriangle(&upright, &local, nullptr, nullptr, nullptr, flags, out, max);
-  return BackFromFrame(rot, a->position, true, n, motionA, motionB, startA, flags, out);
+  return TriangleInFrame<_TBCollisionAACylinder>(bcCollideAACylinderTriangle, a, b, motionA, motionB,
+                                                 startA ? startA : a->position, flags, out, max);
 }
 
 int bcCollideCylinderAACapsule(const _TBCollisionCylinder* a, const _TBCollisionAACapsule* b, const float* motionA,
                                const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
   const float identity[4] = {0, 0, 0, 1};
-  return CapsuleInFrame(a, b->position, identity, b->radius, b->height, motionA, motionB, startA, flags, out, max);
+  return CapsuleInFrame(a, *b, identity, motionA, motionB, startA, flags, out, max);
 }
 
 int bcCollideCylinderCapsule(const _TBCollisionCylinder* a, const _TBCollisionCapsule* b, const float* motionA,
                              const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
-  return CapsuleInFrame(a, b->position, b->orientation, b->radius, b->height, motionA, motionB, startA, flags, out,
-                        max);
+  return CapsuleInFrame(a, *b, b->orientation, motionA, motionB, startA, flags, out, max);
 }
 
 int bcCollideCylinderPoint(const _TBCollisionCylinder* a, const _TBCollisionPoint* b, const float* motionA,

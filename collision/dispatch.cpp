@@ -206,6 +206,7 @@ bool solidBodyType(int type) {
 void clearReference(_TBCollisionTriangleRef& r) {
   r.mesh = nullptr;
   r.triangle = 0;
+  r.part = 0;
   r.userWord = 0;
 }
 

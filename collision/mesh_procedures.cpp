@@ -126,6 +126,11 @@ int bCollideShapeMeshInMeshSpace(const TBMeshSpaceProcedure& procedure, const vo
     }
   }
   sweptBox(procedure.type, p.shape, p.motionA, &p);
+  if (!p.motionA)
+    for (int k = 0; k < 3; ++k) {
+      p.boxMin[k] -= procedure.restReach;
+      p.boxMax[k] += procedure.restReach;
+    }
   walk(mesh, procedure.triangleTest ? procedure.triangleTest : bColPrimTriFuncList[procedure.type],
        procedure.hierarchy, &p);
   if (procedure.order == BCOLL_MESH_BY_DEPTH && (flags & BCOLLFLAG_DEPTH)) bcOrderCollisions(out, p.count, 1);

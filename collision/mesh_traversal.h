@@ -107,6 +107,9 @@ struct TBMeshSpaceProcedure {
   TBCollisionHierarchyCallback hierarchy;  // kind 2
   TBCollisionTest meshTest;                // A's own test against a mesh, run on each sub-mesh
   int order = BCOLL_MESH_BY_TIME;
+  /// How far beyond its box A's triangle test reaches when A is at rest (the point's bcEpsilon): its box is
+  /// grown by that much, so the walk and the plane cull keep the triangles the test would accept.
+  float restReach = 0.0f;
 };
 
 /// The common body of the tests of those shapes against a mesh: A, its start and its motion go into mesh space

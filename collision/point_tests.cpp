@@ -26,6 +26,12 @@ int StartRecord(const float* p, const float* start, bool moving, int flags, _TBC
   return 1;
 }
 
+// Where the reference point start stands at time t of the motion m, w = 1.
+void AlongMotion(float* out, const float* start, const float* m, float t) {
+  bmVanillaVectorCMulAdd(out, m, t, start);
+  out[3] = 1.0f;
+}
+
 void PathOf(_TBCollisionLine* path, const float* p, const float* m) {
   bmVanillaVectorCopy(path->start, p);
   bmVanillaVectorAdd(path->end, p, m);
@@ -311,8 +317,8 @@ int bcCollidePointTriangle(const _TBCollisionPoint* a, const _TBCollisionTriangl
 }
 
 int bCollideFastPointTriangleMoving2(const _TBCollisionPoint* a, const _TBCollisionTriangle* b,
-                                     const float* motionA, const float*, const float*, int flags, _TBCollision* out,
-                                     int) {
+                                     const float* motionA, const float*, const float* startA, int flags,
+                                     _TBCollision* out, int) {
   const float* p = a->position;
   const float* m = motionA;
   const float* n = b->normal;
@@ -336,6 +342,7 @@ int bCollideFastPointTriangleMoving2(const _TBCollisionPoint* a, const _TBCollis
   if (positive && negative) return 0;
   const float t = h / g;
   if (flags & (BCOLLFLAG_TIME | BCOLLFLAG_POINT)) out->time = t;
+  if (flags & BCOLLFLAG_POSITION) AlongMotion(out->positionA, startA ? startA : p, m, t);
   if (flags & BCOLLFLAG_POINT) {
     bmVanillaVectorCMulAdd(out->point, m, t, p);
     out->point[3] = 1.0f;
@@ -352,7 +359,7 @@ int bCollideFastPointTriangleMoving2(const _TBCollisionPoint* a, const _TBCollis
 }
 
 int bCollideFastPointTriangleMovingVertical(const _TBCollisionPoint* a, const _TBCollisionTriangle* b,
-                                            const float* motionA, const float*, const float*, int flags,
+                                            const float* motionA, const float*, const float* startA, int flags,
                                             _TBCollision* out, int) {
   const float* p = a->position;
   const float dy = motionA[1];
@@ -376,6 +383,7 @@ int bCollideFastPointTriangleMovingVertical(const _TBCollisionPoint* a, const _T
   }
   const float t = u / v;
   if (flags & (BCOLLFLAG_TIME | BCOLLFLAG_POINT)) out->time = t;
+  if (flags & BCOLLFLAG_POSITION) AlongMotion(out->positionA, startA ? startA : p, motionA, t);
   if (flags & BCOLLFLAG_POINT) bmVanillaVectorSet(out->point, p[0], p[1] + dy * t, p[2], 1.0f);
   if (flags & BCOLLFLAG_DEPTH) out->depth = 0.0f;
   if (flags & BCOLLFLAG_NORMAL) {

@@ -29,9 +29,10 @@ BC_PAIR_TEST(bcCollidePointAACapsule, _TBCollisionPoint, _TBCollisionAACapsule);
 BC_PAIR_TEST(bcCollidePointCapsule, _TBCollisionPoint, _TBCollisionCapsule);
 
 /// The point moving by motionA through the triangle's plane within the triangle (edges and vertices
-/// included). Writes no A position and leaves the started word alone.
+/// included). The A position is the start (the point when null) carried along; the started word is left alone.
 BC_PAIR_TEST(bCollideFastPointTriangleMoving2, _TBCollisionPoint, _TBCollisionTriangle);
-/// The same for a point moving straight along y by motionA[1], tested in the x-z plane.
+/// The same for a point moving straight along y by motionA[1], tested in the x-z plane; motionA's x and z
+/// carry the A position only.
 BC_PAIR_TEST(bCollideFastPointTriangleMovingVertical, _TBCollisionPoint, _TBCollisionTriangle);
 
 /// Both corners are the point.

@@ -33,8 +33,9 @@ void TriangleThrough(const void* shape, const float m[4][4], void* out) {
   o->normal[3] = 1.0f;
 }
 
+// At rest the point meets a triangle up to bcEpsilon off its plane.
 const TBMeshSpaceProcedure kPointInMesh{BCOLLTYPE_POINT, PointThrough, nullptr, bCollideVoidPointCellBasedMesh,
-                                        Untyped<bcCollidePointMesh>};
+                                        Untyped<bcCollidePointMesh>, BCOLL_MESH_BY_TIME, bcEpsilon};
 const TBMeshSpaceProcedure kSphereInMesh{BCOLLTYPE_SPHERE, SphereThrough, nullptr, bCollideVoidSphereCellBasedMesh,
                                          Untyped<bcCollideSphereMesh>};
 const TBMeshSpaceProcedure kTriangleInMesh{BCOLLTYPE_TRIANGLE, TriangleThrough, nullptr,
@@ -98,30 +99,46 @@ int PointThroughTree(const _TBCollisionPoint* a, const _TBCollisionMesh* mesh, c
   return p.count;
 }
 
+// The vertical query with A's reference point (the point when null).
+int VerticalPointMesh(const _TBCollisionPoint* point, const _TBCollisionMesh* mesh, float dy, const float* startA,
+                      int flags, _TBCollision* out, int max);
+
 }  // namespace
 
 int bcCollidePointMesh(const _TBCollisionPoint* a, const _TBCollisionMesh* b, const float* motionA,
                        const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
   if (max <= 0) return 0;
   if (motionA && motionA[0] == 0.0f && motionA[2] == 0.0f && !(b->flags & BCOLLMESH_ROTATED))
-    return bcCollideVerticalPointMesh(a, b, motionA[1], flags, out, max);
+    return VerticalPointMesh(a, b, motionA[1], startA, flags, out, max);
   if (motionA && b->kind == BCOLLMESH_TREE) return PointThroughTree(a, b, motionA, motionB, startA, flags, out, max);
   return bCollideShapeMeshInMeshSpace(kPointInMesh, a, b, motionA, motionB, startA, flags, out, max);
 }
 
 int bcCollideVerticalPointMesh(const _TBCollisionPoint* point, const _TBCollisionMesh* mesh, float dy, int flags,
                                _TBCollision* out, int max) {
+  return VerticalPointMesh(point, mesh, dy, nullptr, flags, out, max);
+}
+
+namespace {
+
+int VerticalPointMesh(const _TBCollisionPoint* point, const _TBCollisionMesh* mesh, float dy, const float* startA,
+                      int flags, _TBCollision* out, int max) {
   if (max <= 0) return 0;
   _TBCollisionPoint local = *point;
+  float start[4];
+  bmVanillaVectorCopy(start, startA ? startA : point->position);
   const bool placed = Placed(mesh);
   if (placed) {
     float inverse[4][4];
     bmVanillaMatInverseNonSingular(inverse, mesh->matrix);
     PointThrough(point, inverse, &local);
+    start[3] = 1.0f;
+    bmVanillaMatMultiplyVectorWithW(inverse, start);
   }
   const float motion[4] = {0.0f, dy, 0.0f, 1.0f};
   _TBCollisionParameters p{};
   p.motionA = motion;
+  p.startA = start;
   p.flags = flags;
   p.out = out;
   p.max = max;
@@ -151,6 +168,8 @@ int bcCollideVerticalPointMesh(const _TBCollisionPoint* point, const _TBCollisio
   if (flags & BCOLLFLAG_TIME) SortByTime(out, p.count);
   return p.count;
 }
+
+}  // namespace
 
 int bCollideVoidPointCellBasedMesh(const float world[4][4], _TBCollisionMesh* subMesh, _TBActorNodeInstance*,
                                    void* parameters) {

@@ -331,31 +331,109 @@ Oriented Twin(const Upright* s) {
   return o;
 }
 
-/// An upright cylinder or cone against an oriented box: its oriented twin, turned into the box's frame about
-/// the box's centre, tested against the box made axis-aligned there; the records turned back.
-template <typename Upright, typename Oriented>
-int UprightAgainstBox(int (*test)(const Oriented*, const _TBCollisionAABox*, const float*, const float*,
-                                  const float*, int, _TBCollision*, int),
-                      const Upright* a, const _TBCollisionBox* b, const float* motionA, const float* motionB,
-                      const float* startA, int flags, _TBCollision* out, int max) {
-  if (max <= 0) return 0;
-  if (!startA) startA = a->position;
-  out->started = 0;
-  const Rotation rot(b->orientation);
+/// The upright record of type T (position, radius, height) standing at p.
+template <typename T>
+T UprightAt(const float* p, float r, float h) {
+  T c;
+  bmVanillaVectorCopy(c.position, p);
+  c.radius = r;
+  c.height = h;
+  return c;
+}
+inline constexpr float kFrameOrigin[4] = {0, 0, 0, 1};
+
+/// An upright shape against a rotated mesh: its oriented twin's test against the mesh, A's reference point
+/// defaulting to the upright record.
+template <typename Upright, typename Oriented,
+          int (*meshTest)(const Oriented*, const _TBCollisionMesh*, const float*, const float*, const float*, int,
+                          _TBCollision*, int)>
+int TwinAgainstMesh(const void* a, const void* mesh, const float* motionA, const float* motionB, const float* startA,
+                    int flags, _TBCollision* out, int max) {
+  const auto* s = static_cast<const Upright*>(a);
+  const auto twin = Twin<Upright, Oriented>(s);
+  return meshTest(&twin, static_cast<const _TBCollisionMesh*>(mesh), motionA, motionB, startA ? startA : s->position,
+                  flags, out, max);
+}
+
+/// The frame of an oriented shape or box (its orientation, and origin the point it turns about) in which a
+/// pair test of the round shapes runs: coordinates taken from origin, or kept about it when aboutCentre.
+struct ShapeFrame {
+  Rotation rot;
+  const float* origin;
+  const float* orientation;
+  bool aboutCentre;
+  ShapeFrame(const float* o, const float* q, bool about = false)
+      : rot(q), origin(o), orientation(q), aboutCentre(about) {}
+
+  /// A world point in the frame, w = 1.
+  void Point(float* out, const float* p) const {
+    float rel[4];
+    bmVanillaVectorSub(rel, p, origin);
+    rot.From(out, rel);
+    if (aboutCentre) bmVanillaVectorAdd(out, out, origin);
+    out[3] = 1.0f;
+  }
+  /// A shape s (position, radius, height) of orientation q as the oriented record Local in the frame; a null q
+  /// is an upright shape.
+  template <typename Local, typename S>
+  Local Seen(const S& s, const float* q) const {
+    Local local;
+    Point(local.position, s.position);
+    if (q) Relative(local.orientation, q, orientation);
+    else Conjugate(local.orientation, orientation);
+    local.radius = s.radius;
+    local.height = s.height;
+    return local;
+  }
+  _TBCollisionTriangle Seen(const _TBCollisionTriangle& t) const {
+    _TBCollisionTriangle local;
+    for (int i = 0; i < 3; ++i) Point(local.vertex[i], t.vertex[i]);
+    rot.From(local.normal, t.normal);
+    local.normal[3] = 1.0f;
+    return local;
+  }
+  /// Runs test at rest on two records in the frame and turns its records back (BackFromFrame). Clears
+  /// record 0's started word.
+  template <typename LA, typename LB>
+  int Run(int (*test)(const LA*, const LB*, const float*, const float*, const float*, int, _TBCollision*, int),
+          const LA& a, const LB& b, const float* motionA, const float* motionB, const float* startA, int flags,
+          _TBCollision* out, int max) const {
+    if (max <= 0) return 0;
+    out->started = 0;
+    const int n = test(&a, &b, nullptr, nullptr, nullptr, flags, out, max);
+    return BackFromFrame(rot, origin, aboutCentre, n, motionA, motionB, startA, flags, out);
+  }
+};
+
+/// A shape a of orientation q (null: upright) against an oriented box in the box's frame: a as the record
+/// Local there, tested against the box made axis-aligned about the frame's origin, or about the box's centre
+/// when aboutCentre.
+template <typename Local, typename S>
+int InBoxFrame(int (*test)(const Local*, const _TBCollisionAABox*, const float*, const float*, const float*, int,
+                           _TBCollision*, int),
+               const S* a, const float* q, const _TBCollisionBox* b, bool aboutCentre, const float* motionA,
+               const float* motionB, const float* startA, int flags, _TBCollision* out, int max) {
+  const ShapeFrame frame(b->centre, b->orientation, aboutCentre);
   _TBCollisionAABox box;
   for (int k = 0; k < 3; ++k) {
-    box.min[k] = b->centre[k] - b->halfExtents[k];
-    box.max[k] = b->centre[k] + b->halfExtents[k];
+    box.min[k] = aboutCentre ? b->centre[k] - b->halfExtents[k] : -b->halfExtents[k];
+    box.max[k] = aboutCentre ? b->centre[k] + b->halfExtents[k] : b->halfExtents[k];
   }
   box.min[3] = box.max[3] = 1.0f;
-  Oriented local;
-  TurnAbout(local.position, rot.inv, a->position, b->centre);
-  local.position[3] = 1.0f;
-  Conjugate(local.orientation, b->orientation);
-  local.radius = a->radius;
-  local.height = a->height;
-  const int n = test(&local, &box, nullptr, nullptr, nullptr, flags, out, max);
-  return BackFromFrame(rot, b->centre, true, n, motionA, motionB, startA, flags, out);
+  return frame.Run(test, frame.Seen<Local>(*a, q), box, motionA, motionB, startA ? startA : a->position, flags, out,
+                   max);
+}
+
+/// An oriented shape against a triangle in the shape's own frame about its position: the upright record
+/// Upright there against the triangle turned in. A's position is startA.
+template <typename Upright, typename S>
+int TriangleInFrame(int (*test)(const Upright*, const _TBCollisionTriangle*, const float*, const float*,
+                                const float*, int, _TBCollision*, int),
+                    const S* a, const _TBCollisionTriangle* b, const float* motionA, const float* motionB,
+                    const float* startA, int flags, _TBCollision* out, int max) {
+  const ShapeFrame frame(a->position, a->orientation, true);
+  return frame.Run(test, UprightAt<Upright>(a->position, a->radius, a->height), frame.Seen(*b), motionA, motionB,
+                   startA, flags, out, max);
 }
 
 /// An upright cylinder, cone or capsule: base p (a capsule's lower core end), radius r, height h.

@@ -147,7 +147,8 @@ TEST_F(Dispatch, TriangleReferencesSurviveOnlyForMeshes) {
     EXPECT_EQ(r.b.mesh, nullptr);
     EXPECT_EQ(r.b.triangle, 0);
     EXPECT_EQ(r.b.userWord, 0u);
-    EXPECT_EQ(r.b.part, 4);  // the feature code stays
+    EXPECT_EQ(r.b.part, 0);  // the feature code goes too
+    EXPECT_EQ(r.a.part, 4);
   }
 }
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "collision/point_tests.h"
 #include "collision/primitive_mesh.h"
 #include "collision/sphere_solids.h"
 #include "collision/triangle_tests.h"
@@ -144,6 +147,107 @@ TEST_F(PointMesh, StraightDownTakesTheVerticalQuery) {
     EXPECT_EQ(bcCollide(BBODYTYPE_POINT, &beside, BBODYTYPE_MESH, mesh.get(), slanted, nullptr, nullptr, kAll, out, 2),
               0);
   }
+}
+
+// Whether any of the n bytes at p still holds the poison byte pattern.
+bool Poisoned(const void* p, size_t n) {
+  const auto* b = static_cast<const uint8_t*>(p);
+  for (size_t i = 0; i + 1 < n; i += 2)
+    if (b[i] == 0xA5 && b[i + 1] == 0xA5) return true;
+  return false;
+}
+
+// Every field a returned record reports is written: a buffer filled with poison, the point swept through the
+// square down and aslant, with and without a reference point of its own, against plain, moved and turned meshes.
+TEST(PointMeshRecords, SweepsWriteEveryFieldTheyReport) {
+  struct Case {
+    int kind;
+    bool moved, turned, ownStart;
+    float motion[4];
+  };
+  const Case cases[] = {
+      {0, false, false, false, {0, -2, 0, 0}}, {1, false, false, true, {0, -2, 0, 0}},
+      {0, true, false, true, {0, -2, 0, 0}},   {1, true, false, false, {0, -2, 0, 0}},
+      {0, false, false, true, {0.1f, -2, 0, 0}}, {1, false, false, false, {0.1f, -2, 0, 0}},
+      {0, true, true, true, {0, -2, 0, 0}},    {1, true, true, false, {0.1f, -2, 0.1f, 0}},
+  };
+  constexpr int kEvery = kAll | BCOLLFLAG_USERWORD;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.moved ? " moved" : "") << (c.turned ? " turned" : "")
+                                    << (c.ownStart ? " own start" : "") << " motion x " << c.motion[0]);
+    const Mesh mesh(Square(c.kind, false));
+    _TBCollisionPoint p{{0.5f, 1, 1.5f, 1}};
+    if (c.moved) {
+      const float at[4] = {3, -1, 2, 1};
+      bcCollisionMeshSetPosition(mesh.get(), at);
+      for (int k = 0; k < 3; ++k) p.position[k] += at[k];
+    }
+    if (c.turned) {
+      // A quarter turn about y through the mesh's origin keeps the floor level; the point goes round with it.
+      float q[4], m[4][4], local[4];
+      bmVanillaQuatYRotation(q, 3.14159265f / 2);
+      bcCollisionMeshSetOrientation(mesh.get(), q);
+      bmVanillaQuatToMatrix33(m, q);
+      for (int k = 0; k < 3; ++k) local[k] = p.position[k] - mesh->position[k];
+      bmVanillaMatMultiply33Vector2(p.position, m, local);
+      for (int k = 0; k < 3; ++k) p.position[k] += mesh->position[k];
+    }
+    const float start[4] = {7, 8, 9, 1};
+    const float* reference = c.ownStart ? start : p.position;
+    for (bool dispatched : {true, false}) {
+      SCOPED_TRACE(dispatched ? "through bcCollide" : "called directly");
+      _TBCollision out[2];
+      std::memset(out, 0xA5, sizeof out);
+      for (_TBCollision& r : out) r.started = 0;
+      const float* given = c.ownStart ? start : nullptr;
+      const int n = dispatched ? bcCollide(BBODYTYPE_POINT, &p, BBODYTYPE_MESH, mesh.get(), c.motion, nullptr, given,
+                                           kEvery, out, 2)
+                               : bcCollidePointMesh(&p, mesh.get(), c.motion, nullptr, given, kEvery, out, 2);
+      ASSERT_EQ(n, 1);
+      const _TBCollision& r = out[0];
+      EXPECT_FALSE(Poisoned(&r.time, sizeof r.time));
+      EXPECT_FALSE(Poisoned(r.point, sizeof r.point));
+      EXPECT_FALSE(Poisoned(r.normal, sizeof r.normal));
+      EXPECT_FALSE(Poisoned(r.positionA, sizeof r.positionA));
+      EXPECT_FALSE(Poisoned(&r.depth, sizeof r.depth));
+      EXPECT_FALSE(Poisoned(&r.b.mesh, sizeof r.b.mesh));
+      EXPECT_FALSE(Poisoned(&r.b.triangle, sizeof r.b.triangle));
+      EXPECT_FALSE(Poisoned(&r.b.part, sizeof r.b.part));
+      EXPECT_FALSE(Poisoned(&r.b.userWord, sizeof r.b.userWord));
+      if (dispatched) {
+        // The dispatcher clears the reference of a side that is no mesh, feature code and all.
+        EXPECT_EQ(r.a.mesh, nullptr);
+        EXPECT_EQ(r.a.triangle, 0);
+        EXPECT_EQ(r.a.part, 0);
+        EXPECT_EQ(r.a.userWord, 0u);
+      }
+      EXPECT_NEAR(r.time, 0.5f, 1e-5);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.positionA[k], reference[k] + c.motion[k] * r.time, 1e-4) << k;
+    }
+  }
+}
+
+// A point at rest meets a mesh where it meets the mesh's triangle: up to bcEpsilon off the face, either side.
+TEST(PointMeshRecords, AtRestWithinTheTriangleTestsTolerance) {
+  const struct {
+    float height;
+    int hits;
+  } cases[] = {{0.001f, 1}, {-0.001f, 1}, {0.0019f, 1}, {0.003f, 0}, {-0.003f, 0}};
+  for (int kind : {0, 1})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " height " << c.height);
+      const Mesh mesh(Square(kind, false));
+      const _TBCollisionPoint p{{0.5f, c.height, 1.5f, 1}};
+      const _TBCollisionTriangle face{{{0, 0, 0, 1}, {0, 0, 2, 1}, {2, 0, 2, 1}}, {0, 1, 0, 1}};  // the first
+      _TBCollision out[2];
+      EXPECT_EQ(bcCollidePointTriangle(&p, &face, nullptr, nullptr, nullptr, kAll, out, 2), c.hits);
+      ASSERT_EQ(bcCollide(BBODYTYPE_POINT, &p, BBODYTYPE_MESH, mesh.get(), nullptr, nullptr, nullptr, kAll, out, 2),
+                c.hits);
+      if (c.hits) {
+        EXPECT_EQ(out[0].b.triangle, 0);
+        EXPECT_FLOAT_EQ(out[0].normal[1], 1);
+      }
+    }
 }
 
 TEST(PrimitiveMesh, ATriangleAgainstAMesh) {

@@ -108,6 +108,12 @@ TEST(TriangleTriangle, AVertexSweptIntoTheOther) {
   EXPECT_FLOAT_EQ(out[0].time, 0.5f);
   EXPECT_FLOAT_EQ(out[0].point[1], 0);
   EXPECT_FLOAT_EQ(out[0].normal[1], 1);
+  // A's reference point is carried along the motion to the time of impact.
+  const float start[4] = {5, 5, 5, 1};
+  ASSERT_EQ(bcCollideTriangleTriangle(&a, &b, down, nullptr, start, kAll, out, 3), 1);
+  EXPECT_FLOAT_EQ(out[0].positionA[0], 5);
+  EXPECT_FLOAT_EQ(out[0].positionA[1], 4);
+  EXPECT_FLOAT_EQ(out[0].positionA[2], 5);
 }
 
 }  // namespace
