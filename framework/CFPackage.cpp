@@ -141,8 +141,9 @@ int CFPackage::fLoad() {
     // What the disc holds in its place, when it holds something it cannot give (a directory, a FIFO);
     // an optional package that is simply absent says nothing.
     const char* why = h.packagesIndex ? nullptr : bkFileOpenFailure();
-    if (why || !(flags & FPACKAGE_OPTIONAL))
-      bkPrintf("CFPackageHandler: ERROR - package \"%s\" %s\n", path, why ? why : "not found");
+    if (!why) why = "not found";
+    if (std::strcmp(why, "not found") != 0 || !(flags & FPACKAGE_OPTIONAL))
+      bkPrintf("CFPackageHandler: ERROR - package \"%s\" %s\n", path, why);
     flags |= FPACKAGE_FAILED;
     return 0;
   }
