@@ -3,18 +3,14 @@
 #include <cmath>
 
 #include "kernel/maths/vector.h"
-#include "simulation/collision_space.h"
+#include "simulation/collision_space_local.h"
 
 namespace {
 
-constexpr uint32_t kNoSiblings = BCNODE_NOSIBLINGSORLIST | BCNODE_NOSIBLINGS;
+constexpr uint32_t kNoSiblings = bCollSpaceNoSiblings;
 constexpr uint32_t kNotInList = BCNODE_NOSIBLINGSORLIST | BCNODE_NOTINLIST;
 
-bool moves(const _TBCollisionNode* n) {
-  for (int k = 0; k < 3; ++k)
-    if (std::fabs(n->motion[k]) >= bcMinimumMotion) return true;
-  return false;
-}
+bool moves(const _TBCollisionNode* n) { return bCollSpaceNodeMoves(n); }
 
 void markSwept(_TBCollisionNode* a, _TBCollisionNode* b, bool swept) {
   if (swept) {
@@ -26,7 +22,7 @@ void markSwept(_TBCollisionNode* a, _TBCollisionNode* b, bool swept) {
   }
 }
 
-bool holds(const _TBCollisionNode* n) { return n->bodyCount > 0; }
+bool holds(const _TBCollisionNode* n) { return bCollSpaceNodeHolds(n); }
 
 // Whether the flat-space and probe rules let the pair reach the callback.
 bool flatCandidate(_TBCollisionSpace* space, _TBCollisionNode* a, _TBCollisionNode* b) {
@@ -108,13 +104,16 @@ int bCollisionSpaceCheck(_TBCollisionSpace* space, TBCollisionPairCallback callb
 
 int bCollSpaceCheckTree(_TBCollisionSpace* space, _TBCollisionNode* first, _TBCollisionNodeRing* head,
                         TBCollisionPairCallback callback, void* user) {
+  int length = 0;
+  for (_TBCollisionNodeRing* l = &first->siblings; l != head && length < bCollSpaceSweepMinimum; l = l->next) ++length;
+  if (length >= bCollSpaceSweepMinimum) {
+    const int swept = bCollSpaceCheckRingSwept(space, first, head, callback, user);
+    if (swept != 1) return swept;
+  }
   for (_TBCollisionNodeRing* lq = &first->siblings; lq != head; lq = lq->next) {
     _TBCollisionNode* q = bCollisionNodeOf(lq);
     if (!holds(q)) continue;
-    if (q->bodyCount > 1 && q->children && !(q->flags & BCNODE_NOSELFPAIRS) &&
-        (q->memberGroups & q->ignoredGroups) == 0 &&
-        bCollSpaceCheckTree(space, bCollisionNodeOf(q->children->next), q->children, callback, user) == -1)
-      return -1;
+    if (bCollSpaceCheckChildren(space, q, callback, user) == -1) return -1;
     if (q->flags & kNoSiblings) continue;
     for (_TBCollisionNodeRing* lr = lq->next; lr != head; lr = lr->next) {
       _TBCollisionNode* r = bCollisionNodeOf(lr);
