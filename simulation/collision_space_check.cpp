@@ -24,10 +24,18 @@ void markSwept(_TBCollisionNode* a, _TBCollisionNode* b, bool swept) {
 
 bool holds(const _TBCollisionNode* n) { return bCollSpaceNodeHolds(n); }
 
+// The bounds rule of a pair. A pair checked without its bounds used no sweep: its nodes must not keep the mark
+// of some other pair's check.
+bool boundsMeet(_TBCollisionSpace* space, _TBCollisionNode* a, _TBCollisionNode* b) {
+  if (!((a->flags | b->flags) & BCNODE_ALWAYSBOUNDS)) return bCollisionSpaceBoundsCheck(space, a, b) != 0;
+  markSwept(a, b, false);
+  return true;
+}
+
 // Whether the flat-space and probe rules let the pair reach the callback.
 bool flatCandidate(_TBCollisionSpace* space, _TBCollisionNode* a, _TBCollisionNode* b) {
   if (!bCollisionGroupsMeet(a, b)) return false;
-  if (!((a->flags | b->flags) & BCNODE_ALWAYSBOUNDS) && !bCollisionSpaceBoundsCheck(space, a, b)) return false;
+  if (!boundsMeet(space, a, b)) return false;
   return !((a->flags | b->flags) & BCNODE_NOCALLBACK);
 }
 
@@ -126,7 +134,7 @@ int bCollSpaceCheckTree(_TBCollisionSpace* space, _TBCollisionNode* first, _TBCo
 
 int bCollSpaceCheckNodePair(_TBCollisionSpace* space, _TBCollisionNode* a, _TBCollisionNode* b,
                             TBCollisionPairCallback callback, void* user) {
-  if (!((a->flags | b->flags) & BCNODE_ALWAYSBOUNDS) && !bCollisionSpaceBoundsCheck(space, a, b)) return 0;
+  if (!boundsMeet(space, a, b)) return 0;
   if (!((a->flags | b->flags) & BCNODE_NOCALLBACK)) {
     const int r = callback(space, a, b, user);
     if (r == -1) return -1;
