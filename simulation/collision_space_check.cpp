@@ -222,7 +222,19 @@ int rayNode(_TBCollisionSpace* space, _TBCollisionNode* n, _TBCollRay* ray, TBCo
 }  // namespace
 
 int bCollisionSpaceCheckRay(_TBCollisionSpace* space, _TBCollRay* ray, TBCollisionRayCallback callback, void* user) {
-  if (space->type == BCOLLISIONTREE) return bCollSpaceCheckTreeRay(space, space->top, ray, callback, user);
+  if (space->type == BCOLLISIONTREE) {
+    // The index gives the members the plain walk would find meeting the ray, in its order.
+    _TBCollisionNode* near[bCollSpaceRayCandidateMax];
+    const int n = bCollSpaceRayCandidates(space, ray, near, bCollSpaceRayCandidateMax);
+    if (n < 0) return bCollSpaceCheckTreeRay(space, space->top, ray, callback, user);
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+      const int r = rayNode(space, near[i], ray, callback, user, true);
+      if (r == -1) return -1;
+      count += r;
+    }
+    return count;
+  }
   int count = 0;
   for (_TBCollisionNodeRing* l = space->top->next; l != space->top; l = l->next) {
     const int r = rayNode(space, bCollisionNodeOf(l), ray, callback, user, false);

@@ -25,6 +25,18 @@ inline int bCollSpaceCheckChildren(_TBCollisionSpace* space, _TBCollisionNode* q
   return 0;
 }
 
+/// Top rings shorter than this are walked member by member by a ray.
+constexpr int bCollSpaceRayIndexMinimum = 64;
+/// A ray that may meet more members than this walks the whole ring.
+constexpr int bCollSpaceRayCandidateMax = 256;
+
+/// The members of the space's top ring whose spheres the ray's whole segment may reach, in ring order, written
+/// to out (room for max); -1 when the ring is short or the index cannot answer: walk the ring. Brings the
+/// index up to date first.
+int bCollSpaceRayCandidates(_TBCollisionSpace* space, const _TBCollRay* ray, _TBCollisionNode** out, int max);
+/// Frees the space's ray index; the next ray builds it again.
+void bCollSpaceFreeRayIndex(_TBCollisionSpace* space);
+
 /// Rings shorter than this are walked pair by pair.
 constexpr int bCollSpaceSweepMinimum = 24;
 

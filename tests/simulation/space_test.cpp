@@ -385,4 +385,61 @@ TEST(CollisionSpace, LongRingKeepsThePlainOrder) {
   EXPECT_TRUE(seen == expected);
 }
 
+// A long top ring answers rays through its index: the callbacks must be the plain ring walk's, in its order,
+// for rays that stop at their first hit and rays that shorten to each hit, after members move and after
+// members come and go.
+TEST(CollisionSpace, RayIndexKeepsThePlainWalk) {
+  std::mt19937 random(91);
+  std::uniform_real_distribution<float> unit(0, 1);
+  Fixture f;
+  std::vector<_TBCollisionNode*> leaves;
+  for (int i = 0; i < 400; ++i)
+    leaves.push_back(f.leaf(60 * unit(random), 20 * unit(random), 60 * unit(random), i % 97 == 0 ? 12.0f : 0.2f + unit(random),
+                            unit(random) < 0.5f));
+  _TBCollisionPlane floor{{0, 1, 0}, 0};
+  bcCollisionNodeSetBounds(leaves[3], 1e18f, nullptr, &floor);
+  struct Walk {
+    std::vector<const _TBCollisionNode*> visited;
+    bool shorten;
+  };
+  auto visit = [](_TBCollisionSpace*, _TBCollisionNode* n, _TBCollRay* ray, void* user) {
+    auto* w = static_cast<Walk*>(user);
+    w->visited.push_back(n);
+    if (w->shorten) ray->length *= 0.9f;
+    return 1;
+  };
+  auto compare = [&](const char* when) {
+    for (int k = 0; k < 60; ++k) {
+      float start[4] = {70 * unit(random) - 5, 25, 70 * unit(random) - 5, 1};
+      float direction[4] = {unit(random) - 0.5f, -1, unit(random) - 0.5f, 1};
+      if (k % 7 == 0) direction[0] = direction[2] = 0;
+      const float length = std::sqrt(bmVanillaVectorSquaredLen(direction));
+      for (int a = 0; a < 3; ++a) direction[a] /= length;
+      for (bool shorten : {false, true}) {
+        _TBCollRay plainRay = rayFrom(start, direction, 40), indexedRay = plainRay;
+        Walk plain{{}, shorten}, indexed{{}, shorten};
+        const int expected = bCollSpaceCheckTreeRay(f.space, f.space->top, &plainRay, visit, &plain);
+        EXPECT_EQ(bCollisionSpaceCheckRay(f.space, &indexedRay, visit, &indexed), expected) << when;
+        EXPECT_EQ(indexed.visited, plain.visited) << when << " ray " << k;
+      }
+    }
+  };
+  compare("built");
+  for (size_t i = 0; i < leaves.size(); i += 3) {
+    _TBCollisionNode* n = leaves[i];
+    if (n->plane) continue;
+    for (int k = 0; k < 3; ++k) {
+      const float step = 8 * (unit(random) - 0.5f);
+      n->centre[k] += step;
+      n->box->min[k] += step;
+      n->box->max[k] += step;
+    }
+    bCollisionNodeBoundsChanged(n);
+  }
+  compare("moved");
+  for (size_t i = 10; i < 60; ++i) bcCollisionNodeRemove(f.space, leaves[i], 0);
+  for (int i = 0; i < 30; ++i) f.leaf(60 * unit(random), 20 * unit(random), 60 * unit(random), 1, true);
+  compare("changed");
+}
+
 }  // namespace
