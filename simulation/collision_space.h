@@ -86,7 +86,7 @@ struct _TBCollisionSpace {
   _TBCollisionNodeRing topRing;
   uint32_t storage;  // BCNODE_CALLERSTORAGE when the caller's record
   _TBCollisionRayIndex* rayIndex;  // over the top ring, for long rings; null until a ray needs it
-  uint32_t rayIndexState;          // 0 up to date, 1 a member's bounds moved, 2 the members changed
+  uint32_t rayIndexState;  // 0 up to date, 1 a member's bounds moved, 2 the members changed, 3 none until they do
 };
 
 /// -1 ends the whole check, 0 stops the descent into these two nodes, any other value goes on.

@@ -223,13 +223,13 @@ int bCollSpaceRayCandidates(_TBCollisionSpace* space, const _TBCollRay* ray, _TB
   for (_TBCollisionNodeRing* l = space->top->next; l != space->top && length < bCollSpaceRayIndexMinimum;
        l = l->next)
     ++length;
-  if (length < bCollSpaceRayIndexMinimum) return -1;
+  if (length < bCollSpaceRayIndexMinimum || space->rayIndexState == 3) return -1;
   _TBCollisionRayIndex* x = space->rayIndex;
   const bool fresh = x && space->rayIndexState == 0;
   if (!fresh) {
     const bool refitted = x && space->rayIndexState == 1 && x->refits < kRefitsPerBuild && refit(x);
     if (!refitted && !rebuild(space)) {
-      space->rayIndexState = 2;
+      space->rayIndexState = 3;
       return -1;
     }
     space->rayIndexState = 0;
