@@ -1,6 +1,8 @@
 // Pair tests per second at rest: sphere against box, box against box, capsule against box and sphere against a
 // 9,800-triangle terrain, the same shapes in the same kCount seeded poses through bcCollide and ODE's dCollide
-// (up to four contacts each). Each iteration tests the next pose.
+// (up to four contacts each). Each iteration tests the next pose. The work is not the same for box against box:
+// ours gives one contact, the deepest, for a touching box pair (the rule of our pair test) where ODE gives 2.4
+// on average over these poses (the "contacts" counters, per pose: 0.79 against 1.91).
 #include <benchmark/benchmark.h>
 #include <ode/ode.h>
 

@@ -1,12 +1,13 @@
-// Nearest-hit segment queries into a simulation of 1,000 boxes and spheres
-// over a 10k-triangle "CMES" floor, beside Bullet's closest-hit ray test on
-// the same shapes and segments.
+// Nearest-hit segment queries into a simulation of 250 / 1,000 / 4,000 boxes
+// and spheres over a 10k-triangle "CMES" floor, beside Bullet's closest-hit
+// ray test on the same shapes and segments.
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kGrid = 71;  // 70 x 70 quads, two triangles each: 9,800 triangles
-constexpr int kShapes = 1000;
 constexpr int kSegments = 512;
 constexpr float kExtent = float(kGrid - 1);
 
@@ -29,7 +29,7 @@ struct Scene {
   std::vector<std::array<uint32_t, 3>> triangles;
   std::vector<std::array<float, 4>> shapes;  // x, y, z, size; even entries boxes of side size, odd spheres
   std::vector<std::array<float, 6>> segments;  // start, delta
-  Scene() {
+  explicit Scene(int count) {
     for (int i = 0; i < kGrid; ++i)
       for (int j = 0; j < kGrid; ++j)
         positions.push_back({float(i), 0.5f * std::sin(0.3f * float(i)) * std::cos(0.2f * float(j)), float(j)});
@@ -44,23 +44,24 @@ struct Scene {
       s = s * 1103515245u + 12345u;
       return lo + (hi - lo) * float((s >> 8) & 0xFFFF) / 65535.0f;
     };
-    for (int k = 0; k < kShapes; ++k) shapes.push_back({next(1, kExtent - 1), next(2, 20), next(1, kExtent - 1), 1});
+    for (int k = 0; k < count; ++k) shapes.push_back({next(1, kExtent - 1), next(2, 20), next(1, kExtent - 1), 1});
     for (int k = 0; k < kSegments; ++k) {
       const float x = next(1, kExtent - 1), z = next(1, kExtent - 1);
       segments.push_back({x, 25, z, next(1, kExtent - 1) - x, -30, next(1, kExtent - 1) - z});
     }
   }
 };
-const Scene& scene() {
-  static const Scene s;
-  return s;
+const Scene& scene(int count) {
+  static std::map<int, Scene> scenes;
+  return scenes.try_emplace(count, count).first->second;
 }
 
-const int heapReady = bInitHeap(nullptr, 64u << 20);
+// The engine heap fits in the first arena (24 MB).
+const int heapReady = bInitHeap(nullptr, 23u << 20);
 
 void BM_NearestSegment_Simulation(benchmark::State& state) {
   benchmark::DoNotOptimize(heapReady);
-  const Scene& sc = scene();
+  const Scene& sc = scene(int(state.range(0)));
   const std::vector<uint8_t> bytes =
       tools::writeCollisionMesh(tools::cmesFromTriangles(1, sc.positions, sc.triangles));
   _TBCollisionMesh* mesh = bDecodeCollisionMesh(bytes.data(), int(bytes.size()), 0);
@@ -111,7 +112,7 @@ void BM_NearestSegment_Simulation(benchmark::State& state) {
 }
 
 void BM_NearestSegment_Bullet(benchmark::State& state) {
-  const Scene& sc = scene();
+  const Scene& sc = scene(int(state.range(0)));
   btTriangleMesh triangles;
   for (const auto& tri : sc.triangles) {
     btVector3 v[3];
@@ -157,5 +158,5 @@ void BM_NearestSegment_Bullet(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_NearestSegment_Simulation);
-BENCHMARK(BM_NearestSegment_Bullet);
+BENCHMARK(BM_NearestSegment_Simulation)->Arg(250)->Arg(1000)->Arg(4000);
+BENCHMARK(BM_NearestSegment_Bullet)->Arg(250)->Arg(1000)->Arg(4000);

@@ -1,14 +1,17 @@
 // Rigid-body steps per second on settling scenes, ours under method 0 (penetration springs, sleeping) beside
-// ODE's dWorldQuickStep on the same shapes, step, friction and restitution: a pyramid of 55 unit boxes (base 10)
-// on a plane, 200 spheres of radius 0.5 dropped on a 10,000-triangle terrain (a box-tree CMES, an ODE
-// trimesh), and a stack of ten unit boxes on a plane, which ours also runs under method 3 (the constraint
-// solver). The boxes start a little apart and above the plane, so that they fall and settle rather than
-// start out at rest and asleep. Each iteration builds the scene untimed and runs kSteps steps of h = 1/240. Both sides report
-// the largest penetration seen, the linear kinetic energy at the end and the top box's horizontal drift, so
+// ODE's dWorldQuickStep on the same shapes, step, friction and restitution, with ODE's sleeping (auto-disable)
+// on too: a pyramid of 55 unit boxes (base 10) on a plane, 50 / 200 / 800 / 3,200 spheres of radius 0.5
+// dropped on a 10,000-triangle terrain (a box-tree CMES, an ODE trimesh), and a stack of ten unit boxes on a
+// plane. The boxes start a little apart and above the plane, so that they fall and settle rather than start out
+// at rest and asleep. The stack under our method 3 (the constraint solver) is left out: it falls (mean height
+// 2.1 where a standing stack has 4.9, penetration 1.2), so its time says nothing beside ODE's standing stack. Each iteration builds the
+// scene untimed and runs kSteps steps of h = 1/240. Both sides report the largest penetration seen and the end
+// state (the linear kinetic energy, the moving bodies' mean height and the top box's horizontal drift), so
 // that speed is not bought with wrong physics; ours also splits its time by its stopwatches.
 #include <benchmark/benchmark.h>
 #include <ode/ode.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -16,12 +19,17 @@
 #include <vector>
 
 #include "collision/collision_mesh.h"
+#include "kernel/heap.h"
 #include "simulation/body.h"
 #include "simulation/simulation.h"
 #include "simulation/simulation_contacts.h"
 #include "tools/cmes_writer.h"
 
 namespace {
+
+// Ours allocates from the engine heap, as in the game: the bodies' addresses, which order their pairs, are then
+// the same from build to build, and so is the end state.
+const int heapReady = bInitHeap(nullptr, 23u << 20);
 
 constexpr float kH = 1.0f / 240;
 constexpr int kSteps = 960;                               // four simulated seconds
@@ -31,7 +39,6 @@ constexpr int kBase = 10;
 constexpr int kStack = 10;
 constexpr float kGap = 0.01f;   // between neighbouring boxes, sideways and upwards
 constexpr float kDrop = 0.05f;  // the lowest boxes above the plane
-constexpr int kSpheres = 200;
 constexpr float kRadius = 0.5f;
 constexpr float kDropSpeed = -2.0f;  // the spheres leave downwards
 
@@ -72,20 +79,23 @@ std::vector<std::array<float, 3>> stack() {
   for (int i = 0; i < kStack; ++i) at.push_back({0, 0.5f + kDrop + float(i) * (1 + kGap), 0});
   return at;
 }
-std::vector<std::array<float, 3>> drops() {
+// Layers of 20 x 16 spheres 1.5 apart, 1.2 above each other.
+std::vector<std::array<float, 3>> drops(int count) {
   std::vector<std::array<float, 3>> at;
-  for (int k = 0; k < kSpheres; ++k) at.push_back({float(k % 20) * 1.5f - 15, 3.0f + float(k / 20) * 1.2f, 0});
+  for (int k = 0; k < count; ++k)
+    at.push_back({float(k % 20) * 1.5f - 15, 3.0f + float(k / 320) * 1.2f, float(k / 20 % 16) * 1.5f - 12});
   return at;
 }
 
 struct Measures {
-  float penetration = 0, kinetic = 0, drift = 0;
+  float penetration = 0, kinetic = 0, height = 0, drift = 0;
 };
 
 void report(benchmark::State& state, const Measures& m) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kSteps);
   state.counters["penetration"] = m.penetration;
   state.counters["kinetic"] = m.kinetic;
+  state.counters["height"] = m.height;
   state.counters["drift"] = m.drift;
 }
 
@@ -102,10 +112,11 @@ struct Ours {
   std::vector<_TBBody*> moving;
   _TBCollisionMesh* mesh = nullptr;
   double watches[BSIM_STOPWATCH_COUNT] = {};  // ticks per stopwatch over the run
-  // Constraint rows for the methods that solve contacts.
-  explicit Ours(int method = 0, int rows = 0) {
-    s = bcSimulationCreate(nullptr, 2048, 0, nullptr, 0, 0, 4, nullptr, rows, 8);
-    bcSimulationSetMethod(s, EBSimulationMethodType(method), 1, 0, 0, kH);
+  // Room for contacts: 2,048, or four for each of many bodies (3,200 spheres need more).
+  explicit Ours(int bodies = 0) {
+    benchmark::DoNotOptimize(heapReady);
+    s = bcSimulationCreate(nullptr, std::max(2048, 4 * bodies), 0, nullptr, 0, 0, 4, nullptr, 0, 8);
+    bcSimulationSetMethod(s, EBSimulationMethodType(0), 1, 0, 0, kH);
   }
   ~Ours() {
     for (_TBBody* b : bodies) bcBodyDelete(b, 0);
@@ -131,22 +142,23 @@ struct Ours {
         if (s->contacts[c].flags & BCONTACT_INUSE)
           m.penetration = std::fmax(m.penetration, s->contacts[c].collision.depth);
     }
-    m.kinetic = 0;
+    m.kinetic = m.height = 0;
     for (_TBBody* b : moving) {
       const float* v = b->velocity;
       m.kinetic += 0.5f * b->geometry->mass * (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      m.height += b->position[1] / float(moving.size());
     }
   }
 };
 
 // Unit boxes at the given places on a plane.
-void BoxesOurs(benchmark::State& state, const std::vector<std::array<float, 3>>& places, int method, int rows) {
+void BoxesOurs(benchmark::State& state, const std::vector<std::array<float, 3>>& places) {
   Measures m;
   double watches[BSIM_STOPWATCH_COUNT] = {};
   for (auto _ : state) {
     state.PauseTiming();
     {
-      auto o = std::make_unique<Ours>(method, rows);
+      auto o = std::make_unique<Ours>();
       _TBCollisionPlane ground{{0, 1, 0}, 0};
       o->add(BBODYTYPE_PLANE, &ground, 0, {0, 0, 0});
       for (const auto& at : places) {
@@ -169,10 +181,9 @@ void BoxesOurs(benchmark::State& state, const std::vector<std::array<float, 3>>&
   shares(state, watches);
 }
 
-void BM_Pyramid_Ours(benchmark::State& state) { BoxesOurs(state, pyramid(), 0, 0); }
+void BM_Pyramid_Ours(benchmark::State& state) { BoxesOurs(state, pyramid()); }
 
-// The stack under the method given as the argument.
-void BM_Stack_Ours(benchmark::State& state) { BoxesOurs(state, stack(), int(state.range(0)), 128); }
+void BM_Stack_Ours(benchmark::State& state) { BoxesOurs(state, stack()); }
 
 void BM_SpheresOnMesh_Ours(benchmark::State& state) {
   Measures m;
@@ -182,10 +193,10 @@ void BM_SpheresOnMesh_Ours(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     {
-      auto o = std::make_unique<Ours>();
+      auto o = std::make_unique<Ours>(int(state.range(0)));
       o->mesh = bDecodeCollisionMesh(bytes.data(), int(bytes.size()), 0);
       o->add(BBODYTYPE_MESH, o->mesh, 0, {0, 0, 0});
-      for (const auto& at : drops()) {
+      for (const auto& at : drops(int(state.range(0)))) {
         _TBCollisionSphere sphere{{0, 0, 0, 1}, kRadius};
         float v[4] = {0, kDropSpeed, 0, 1};
         bcBodySetVelocity(o->add(BBODYTYPE_SPHERE, &sphere, 1, at), v, BBODYAXES_WORLD);
@@ -218,6 +229,7 @@ struct OdeScene {
     OdeOnce();
     world = dWorldCreate();
     dWorldSetGravity(world, 0, -9.8, 0);
+    dWorldSetAutoDisableFlag(world, 1);
     space = dHashSpaceCreate(nullptr);
     contacts = dJointGroupCreate(0);
   }
@@ -261,10 +273,11 @@ struct OdeScene {
       dJointGroupEmpty(contacts);
     }
     m.penetration = std::fmax(m.penetration, deepest);
-    m.kinetic = 0;
+    m.kinetic = m.height = 0;
     for (dBodyID b : bodies) {
       const dReal* v = dBodyGetLinearVel(b);
       m.kinetic += 0.5f * float(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      m.height += float(dBodyGetPosition(b)[1]) / float(bodies.size());
     }
   }
 };
@@ -306,7 +319,7 @@ void BM_SpheresOnMesh_ODE(benchmark::State& state) {
     {
       auto o = std::make_unique<OdeScene>();
       dCreateTriMesh(o->space, data, nullptr, nullptr, nullptr);
-      for (const auto& at : drops())
+      for (const auto& at : drops(int(state.range(0))))
         dBodySetLinearVel(o->add(dCreateSphere(o->space, kRadius), 1, at, false), 0, kDropSpeed, 0);
       state.ResumeTiming();
       o->run(m);
@@ -322,7 +335,7 @@ void BM_SpheresOnMesh_ODE(benchmark::State& state) {
 
 BENCHMARK(BM_Pyramid_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pyramid_ODE)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpheresOnMesh_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpheresOnMesh_ODE)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Stack_Ours)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpheresOnMesh_Ours)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpheresOnMesh_ODE)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stack_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stack_ODE)->Unit(benchmark::kMillisecond);

@@ -84,6 +84,7 @@ void becomeStatic(_TBBody* body) {
   bmVanillaVectorZero(node->motion);
   node->motionLength = 0.0f;
   bmVanillaVectorCopy(node->end, node->centre);
+  bCollisionNodeBoundsChanged(node);
   body->pushes |= 0x1;
 }
 

@@ -127,6 +127,7 @@ void bBodyChangedPosition(_TBBody* body, int recordReference) {
   node->motionLength = body->motionLength;
   bmVanillaVectorAdd(node->end, node->centre, node->motion);
   node->end[3] = 1.0f;
+  bCollisionNodeBoundsChanged(node);
 }
 
 void bBodySetOrientation(_TBBody* body, const float* q, EBBodyPositionRefType ref) {

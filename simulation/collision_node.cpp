@@ -8,7 +8,7 @@
 #include "kernel/heap.h"
 #include "kernel/maths/vector.h"
 #include "simulation/collision_geometry.h"
-#include "simulation/collision_space.h"
+#include "simulation/collision_space_local.h"
 #include "simulation/simulation_heap.h"
 
 namespace {
@@ -159,6 +159,8 @@ void summariseBounds(_TBCollisionSpace* space, _TBCollisionNode* node) {
   bmVanillaVectorCopy(node->end, node->centre);
 }
 
+void membersChanged(_TBCollisionSpace* space) { space->rayIndexState = 2; }
+
 }  // namespace
 
 _TBCollisionSpace* bCollisionSpaceCreate(_TBCollisionSpace* storage, EBCollisionSpaceType type, int flags,
@@ -183,12 +185,14 @@ _TBCollisionSpace* bCollisionSpaceCreate(_TBCollisionSpace* storage, EBCollision
   append(space->top, area);
   space->flags = uint32_t(flags);
   emptyRing(&space->detached);
+  membersChanged(space);
   return space;
 }
 
 void bCollisionSpaceDelete(_TBCollisionSpace* space) {
   if (!space) return;
   if (space->root) bcCollisionNodeDelete(space->root);
+  bCollSpaceFreeRayIndex(space);
   if (!space->storage) bkHeapFree(space);
 }
 
@@ -230,6 +234,7 @@ void bcCollisionNodeSetBounds(_TBCollisionNode* node, float radius, _TBCollision
   node->radius = radius;
   node->box = box;
   node->plane = plane;
+  bCollisionNodeBoundsChanged(node);
 }
 
 void bcCollisionNodeDelete(_TBCollisionNode* node) {
@@ -243,6 +248,7 @@ void bcCollisionNodeAdd(_TBCollisionSpace* space, _TBCollisionNode* node, _TBCol
   unlink(node);
   node->space = space;
   ++space->nodeCount;
+  membersChanged(space);
   if (space->type == BCOLLISIONLIST) {
     append(space->top, node);
     return;
@@ -263,6 +269,7 @@ void bcCollisionNodeAdd(_TBCollisionSpace* space, _TBCollisionNode* node, _TBCol
 
 void bcCollisionNodeRemove(_TBCollisionSpace* space, _TBCollisionNode* node, int withSubtree) {
   _TBCollisionNode* parent = node->parent;
+  membersChanged(space);
   if (space->type == BCOLLISIONLIST) {
     unlink(node);
   } else {
@@ -301,6 +308,7 @@ void bcCollisionNodeRemove(_TBCollisionSpace* space, _TBCollisionNode* node, int
 void bcCollisionNodeMove(_TBCollisionNode* node, _TBCollisionNode* newParent) {
   _TBCollisionSpace* space = node->space;
   if (!space || space->type != BCOLLISIONTREE) return;
+  membersChanged(space);
   _TBCollisionNode* old = node->parent;
   unlinkFromParent(node);
   if (!newParent && !(node->flags & BCNODE_DYNAMIC) && space->root) newParent = space->root;
@@ -362,6 +370,7 @@ void bcCollisionNodeSetCollisionGroups(_TBCollisionNode* node, int memberMask, i
 }
 
 void bCollisionNodeAutoUpdate(_TBCollisionSpace* space, _TBCollisionNode* node, int what) {
+  if (node && (what & 0x1) && space->rayIndexState == 0) space->rayIndexState = 1;
   while (node) {
     if (node->bodyCount > 0) {
       if (node->children) {

@@ -12,6 +12,7 @@
 enum EBCollisionSpaceType { BCOLLISIONLIST = 0, BCOLLISIONTREE = 1 };
 
 struct _TBCollisionSpace;
+struct _TBCollisionRayIndex;
 
 /// The links of a ring of nodes; a ring's head is one of these on its own (empty: linked to itself). A
 /// node's links are its first member, so a link that is not the head is its node.
@@ -84,6 +85,8 @@ struct _TBCollisionSpace {
   _TBCollisionNode noCollisionArea;
   _TBCollisionNodeRing topRing;
   uint32_t storage;  // BCNODE_CALLERSTORAGE when the caller's record
+  _TBCollisionRayIndex* rayIndex;  // over the top ring, for long rings; null until a ray needs it
+  uint32_t rayIndexState;  // 0 up to date, 1 a member's bounds moved, 2 the members changed, 3 none until they do
 };
 
 /// -1 ends the whole check, 0 stops the descent into these two nodes, any other value goes on.
@@ -146,6 +149,11 @@ int bCollSpaceCheckTreeRay(_TBCollisionSpace* space, _TBCollisionNodeRing* head,
 
 inline _TBCollisionNode* bCollisionNodeOf(_TBCollisionNodeRing* link) {
   return reinterpret_cast<_TBCollisionNode*>(link);
+}
+
+/// Marks the ray index of the node's space for a refit: the node's centre, radius, box or plane changed.
+inline void bCollisionNodeBoundsChanged(_TBCollisionNode* node) {
+  if (node && node->space && node->space->rayIndexState == 0) node->space->rayIndexState = 1;
 }
 
 /// The group rule: neither ignores a group the other belongs to.

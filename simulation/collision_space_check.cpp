@@ -3,18 +3,14 @@
 #include <cmath>
 
 #include "kernel/maths/vector.h"
-#include "simulation/collision_space.h"
+#include "simulation/collision_space_local.h"
 
 namespace {
 
-constexpr uint32_t kNoSiblings = BCNODE_NOSIBLINGSORLIST | BCNODE_NOSIBLINGS;
+constexpr uint32_t kNoSiblings = bCollSpaceNoSiblings;
 constexpr uint32_t kNotInList = BCNODE_NOSIBLINGSORLIST | BCNODE_NOTINLIST;
 
-bool moves(const _TBCollisionNode* n) {
-  for (int k = 0; k < 3; ++k)
-    if (std::fabs(n->motion[k]) >= bcMinimumMotion) return true;
-  return false;
-}
+bool moves(const _TBCollisionNode* n) { return bCollSpaceNodeMoves(n); }
 
 void markSwept(_TBCollisionNode* a, _TBCollisionNode* b, bool swept) {
   if (swept) {
@@ -26,12 +22,20 @@ void markSwept(_TBCollisionNode* a, _TBCollisionNode* b, bool swept) {
   }
 }
 
-bool holds(const _TBCollisionNode* n) { return n->bodyCount > 0; }
+bool holds(const _TBCollisionNode* n) { return bCollSpaceNodeHolds(n); }
+
+// The bounds rule of a pair. A pair checked without its bounds used no sweep: its nodes must not keep the mark
+// of some other pair's check.
+bool boundsMeet(_TBCollisionSpace* space, _TBCollisionNode* a, _TBCollisionNode* b) {
+  if (!((a->flags | b->flags) & BCNODE_ALWAYSBOUNDS)) return bCollisionSpaceBoundsCheck(space, a, b) != 0;
+  markSwept(a, b, false);
+  return true;
+}
 
 // Whether the flat-space and probe rules let the pair reach the callback.
 bool flatCandidate(_TBCollisionSpace* space, _TBCollisionNode* a, _TBCollisionNode* b) {
   if (!bCollisionGroupsMeet(a, b)) return false;
-  if (!((a->flags | b->flags) & BCNODE_ALWAYSBOUNDS) && !bCollisionSpaceBoundsCheck(space, a, b)) return false;
+  if (!boundsMeet(space, a, b)) return false;
   return !((a->flags | b->flags) & BCNODE_NOCALLBACK);
 }
 
@@ -108,13 +112,16 @@ int bCollisionSpaceCheck(_TBCollisionSpace* space, TBCollisionPairCallback callb
 
 int bCollSpaceCheckTree(_TBCollisionSpace* space, _TBCollisionNode* first, _TBCollisionNodeRing* head,
                         TBCollisionPairCallback callback, void* user) {
+  int length = 0;
+  for (_TBCollisionNodeRing* l = &first->siblings; l != head && length < bCollSpaceSweepMinimum; l = l->next) ++length;
+  if (length >= bCollSpaceSweepMinimum) {
+    const int swept = bCollSpaceCheckRingSwept(space, first, head, callback, user);
+    if (swept != 1) return swept;
+  }
   for (_TBCollisionNodeRing* lq = &first->siblings; lq != head; lq = lq->next) {
     _TBCollisionNode* q = bCollisionNodeOf(lq);
     if (!holds(q)) continue;
-    if (q->bodyCount > 1 && q->children && !(q->flags & BCNODE_NOSELFPAIRS) &&
-        (q->memberGroups & q->ignoredGroups) == 0 &&
-        bCollSpaceCheckTree(space, bCollisionNodeOf(q->children->next), q->children, callback, user) == -1)
-      return -1;
+    if (bCollSpaceCheckChildren(space, q, callback, user) == -1) return -1;
     if (q->flags & kNoSiblings) continue;
     for (_TBCollisionNodeRing* lr = lq->next; lr != head; lr = lr->next) {
       _TBCollisionNode* r = bCollisionNodeOf(lr);
@@ -127,7 +134,7 @@ int bCollSpaceCheckTree(_TBCollisionSpace* space, _TBCollisionNode* first, _TBCo
 
 int bCollSpaceCheckNodePair(_TBCollisionSpace* space, _TBCollisionNode* a, _TBCollisionNode* b,
                             TBCollisionPairCallback callback, void* user) {
-  if (!((a->flags | b->flags) & BCNODE_ALWAYSBOUNDS) && !bCollisionSpaceBoundsCheck(space, a, b)) return 0;
+  if (!boundsMeet(space, a, b)) return 0;
   if (!((a->flags | b->flags) & BCNODE_NOCALLBACK)) {
     const int r = callback(space, a, b, user);
     if (r == -1) return -1;
@@ -215,7 +222,19 @@ int rayNode(_TBCollisionSpace* space, _TBCollisionNode* n, _TBCollRay* ray, TBCo
 }  // namespace
 
 int bCollisionSpaceCheckRay(_TBCollisionSpace* space, _TBCollRay* ray, TBCollisionRayCallback callback, void* user) {
-  if (space->type == BCOLLISIONTREE) return bCollSpaceCheckTreeRay(space, space->top, ray, callback, user);
+  if (space->type == BCOLLISIONTREE) {
+    // The index gives the members the plain walk would find meeting the ray, in its order.
+    _TBCollisionNode* near[bCollSpaceRayCandidateMax];
+    const int n = bCollSpaceRayCandidates(space, ray, near, bCollSpaceRayCandidateMax);
+    if (n < 0) return bCollSpaceCheckTreeRay(space, space->top, ray, callback, user);
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+      const int r = rayNode(space, near[i], ray, callback, user, true);
+      if (r == -1) return -1;
+      count += r;
+    }
+    return count;
+  }
   int count = 0;
   for (_TBCollisionNodeRing* l = space->top->next; l != space->top; l = l->next) {
     const int r = rayNode(space, bCollisionNodeOf(l), ray, callback, user, false);

@@ -279,6 +279,7 @@ void bBodySetWorldCollisionGeometry(_TBBody* body, _TBCollisionGeometry* geometr
     }
   }
   body->runtimeState &= ~BBODYSTATE_WORLDSHAPESTALE;
+  bCollisionNodeBoundsChanged(body->collisionNode);
 }
 
 void bBodyDeleteWorldCollisionGeometry(_TBCollisionGeometry* g, _UBGeometryType world) {

@@ -1,8 +1,10 @@
-// The collision space: its edge cases, and a random tree's pair check
-// against a brute-force loop over all node pairs.
+// The collision space: its edge cases, a random tree's pair check against a
+// brute-force loop over all node pairs, and a long ring's pairs in the order
+// of the plain loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -357,6 +359,120 @@ TEST(CollisionSpace, RemovalsKeepTheBodyCountsOfEachTree) {
       for (_TBCollisionNode* m : f.nodes) ASSERT_EQ(m->bodyCount, bruteCount(m)) << "step " << step;
     }
   }
+}
+
+// A long ring is walked through its sorted bounds: the callbacks must be the plain loop's, in its order, each
+// with the sweep mark its own bounds check gives. The ring mixes static, dynamic and moving swept nodes of
+// many sizes, planes, nodes always checked and nodes kept from their siblings, in clusters and apart.
+TEST(CollisionSpace, LongRingKeepsThePlainOrder) {
+  std::mt19937 random(77);
+  std::uniform_real_distribution<float> unit(0, 1);
+  Fixture f;
+  std::vector<std::unique_ptr<_TBCollisionPlane>> planes;
+  for (int i = 0; i < 300; ++i) {
+    const float spread = i % 3 == 0 ? 40.0f : 6.0f;
+    auto* n = f.leaf(spread * (unit(random) - 0.5f), 3 * unit(random), spread * (unit(random) - 0.5f),
+                     i % 50 == 0 ? 15.0f : 0.1f + unit(random), unit(random) < 0.7f, nullptr, false);
+    if (i % 4 == 1) {
+      n->flags |= BCNODE_SWEPT;
+      for (int k = 0; k < 3; ++k) n->motion[k] = 4 * (unit(random) - 0.5f);
+      n->motionLength = std::sqrt(bmVanillaVectorSquaredLen(n->motion));
+      for (int k = 0; k < 3; ++k) n->end[k] = n->centre[k] + n->motion[k];
+    }
+    if (i % 97 == 5) n->flags |= BCNODE_ALWAYSBOUNDS;
+    if (i % 89 == 7) n->flags |= BCNODE_NOSIBLINGS;
+    if (i % 101 == 9) {
+      planes.push_back(std::make_unique<_TBCollisionPlane>(_TBCollisionPlane{{0, 1, 0}, 0.5f}));
+      bcCollisionNodeSetBounds(n, 1e18f, nullptr, planes.back().get());
+    }
+    if (i % 13 == 0) sleepNode(n);
+    bcCollisionNodeAdd(f.space, n, nullptr);
+  }
+  struct Call {
+    const _TBCollisionNode* a;
+    const _TBCollisionNode* b;
+    bool swept;
+    bool operator==(const Call&) const = default;
+  };
+  const std::vector<_TBCollisionNode*> ring = ringOf(f.space->top);
+  std::vector<Call> expected;
+  for (size_t i = 0; i < ring.size(); ++i)
+    for (size_t j = i + 1; j < ring.size(); ++j) {
+      _TBCollisionNode *q = ring[i], *r = ring[j];
+      const uint32_t apart = BCNODE_NOSIBLINGS | BCNODE_NOSIBLINGSORLIST;
+      if (q->bodyCount <= 0 || r->bodyCount <= 0 || ((q->flags | r->flags) & apart) || !bCollisionGroupsMeet(q, r))
+        continue;
+      // Checked without bounds, a pair used no sweep.
+      const bool always = ((q->flags | r->flags) & BCNODE_ALWAYSBOUNDS) != 0;
+      if (!always && !bCollisionSpaceBoundsCheck(f.space, q, r)) continue;
+      expected.push_back({q, r, !always && (q->flags & BCNODE_USEDSWEEP) != 0});
+    }
+  std::vector<Call> seen;
+  auto record = [](_TBCollisionSpace*, _TBCollisionNode* a, _TBCollisionNode* b, void* user) {
+    static_cast<std::vector<Call>*>(user)->push_back({a, b, (a->flags & BCNODE_USEDSWEEP) != 0});
+    return 1;
+  };
+  EXPECT_EQ(bCollisionSpaceCheck(f.space, record, &seen), 0);
+  EXPECT_GT(expected.size(), 500u);
+  ASSERT_EQ(seen.size(), expected.size());
+  EXPECT_TRUE(seen == expected);
+}
+
+// A long top ring answers rays through its index: the callbacks must be the plain ring walk's, in its order,
+// for rays that stop at their first hit and rays that shorten to each hit, after members move and after
+// members come and go.
+TEST(CollisionSpace, RayIndexKeepsThePlainWalk) {
+  std::mt19937 random(91);
+  std::uniform_real_distribution<float> unit(0, 1);
+  Fixture f;
+  std::vector<_TBCollisionNode*> leaves;
+  for (int i = 0; i < 400; ++i)
+    leaves.push_back(f.leaf(60 * unit(random), 20 * unit(random), 60 * unit(random), i % 97 == 0 ? 12.0f : 0.2f + unit(random),
+                            unit(random) < 0.5f));
+  _TBCollisionPlane floor{{0, 1, 0}, 0};
+  bcCollisionNodeSetBounds(leaves[3], 1e18f, nullptr, &floor);
+  struct Walk {
+    std::vector<const _TBCollisionNode*> visited;
+    bool shorten;
+  };
+  auto visit = [](_TBCollisionSpace*, _TBCollisionNode* n, _TBCollRay* ray, void* user) {
+    auto* w = static_cast<Walk*>(user);
+    w->visited.push_back(n);
+    if (w->shorten) ray->length *= 0.9f;
+    return 1;
+  };
+  auto compare = [&](const char* when) {
+    for (int k = 0; k < 60; ++k) {
+      float start[4] = {70 * unit(random) - 5, 25, 70 * unit(random) - 5, 1};
+      float direction[4] = {unit(random) - 0.5f, -1, unit(random) - 0.5f, 1};
+      if (k % 7 == 0) direction[0] = direction[2] = 0;
+      const float length = std::sqrt(bmVanillaVectorSquaredLen(direction));
+      for (int a = 0; a < 3; ++a) direction[a] /= length;
+      for (bool shorten : {false, true}) {
+        _TBCollRay plainRay = rayFrom(start, direction, 40), indexedRay = plainRay;
+        Walk plain{{}, shorten}, indexed{{}, shorten};
+        const int expected = bCollSpaceCheckTreeRay(f.space, f.space->top, &plainRay, visit, &plain);
+        EXPECT_EQ(bCollisionSpaceCheckRay(f.space, &indexedRay, visit, &indexed), expected) << when;
+        EXPECT_EQ(indexed.visited, plain.visited) << when << " ray " << k;
+      }
+    }
+  };
+  compare("built");
+  for (size_t i = 0; i < leaves.size(); i += 3) {
+    _TBCollisionNode* n = leaves[i];
+    if (n->plane) continue;
+    for (int k = 0; k < 3; ++k) {
+      const float step = 8 * (unit(random) - 0.5f);
+      n->centre[k] += step;
+      n->box->min[k] += step;
+      n->box->max[k] += step;
+    }
+    bCollisionNodeBoundsChanged(n);
+  }
+  compare("moved");
+  for (size_t i = 10; i < 60; ++i) bcCollisionNodeRemove(f.space, leaves[i], 0);
+  for (int i = 0; i < 30; ++i) f.leaf(60 * unit(random), 20 * unit(random), 60 * unit(random), 1, true);
+  compare("changed");
 }
 
 }  // namespace
