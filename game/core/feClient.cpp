@@ -23,6 +23,7 @@
 #include "game/core/CQLController.h"
 #include "game/core/DiscErrorCallbacks.h"
 #include "game/core/fWorldTables.h"
+#include "game/core/gNodeFactories.h"
 #include "input/input.h"
 #include "kernel/debug.h"
 #include "kernel/event.h"
@@ -44,16 +45,21 @@ void feClientInit(int*, unsigned int*, void**) {
 void feRegisterClientClasses() {
   feSystem->systemName = "Tessary";
   feRegisterClass("CDemoMode", ClassFactory_CDemoMode);
-  frRegisterNodeFactory("CDemoWalker", NodeFactory_CDemoWalker);
-  frRegisterNodeFactory("CDemoDancer", NodeFactory_CDemoDancer);
-  frRegisterNodeFactory("CDemoRoomTour", NodeFactory_CDemoRoomTour);
-  frRegisterNodeFactory("CDemoBoxWatch", NodeFactory_CDemoBoxWatch);
-  frRegisterNodeFactory("CDemoBallWatch", NodeFactory_CDemoBallWatch);
-  frRegisterNodeFactory("CDemoFountain", NodeFactory_CDemoFountain);
-  frRegisterNodeFactory("CDemoChainWatch", NodeFactory_CDemoChainWatch);
-  frRegisterNodeFactory("CDemoVehicleWatch", NodeFactory_CDemoVehicleWatch);
-  frRegisterNodeFactory("CDemoPoolWatch", NodeFactory_CDemoPoolWatch);
-  frRegisterNodeFactory("CDemoRagdollWatch", NodeFactory_CDemoRagdollWatch);
+  if (hostOptions().demo) {
+    // The demo world needs none of the game's classes: its ten take their place, and the engine's all fit.
+    frRegisterNodeFactory("CDemoWalker", NodeFactory_CDemoWalker);
+    frRegisterNodeFactory("CDemoDancer", NodeFactory_CDemoDancer);
+    frRegisterNodeFactory("CDemoRoomTour", NodeFactory_CDemoRoomTour);
+    frRegisterNodeFactory("CDemoBoxWatch", NodeFactory_CDemoBoxWatch);
+    frRegisterNodeFactory("CDemoBallWatch", NodeFactory_CDemoBallWatch);
+    frRegisterNodeFactory("CDemoFountain", NodeFactory_CDemoFountain);
+    frRegisterNodeFactory("CDemoChainWatch", NodeFactory_CDemoChainWatch);
+    frRegisterNodeFactory("CDemoVehicleWatch", NodeFactory_CDemoVehicleWatch);
+    frRegisterNodeFactory("CDemoPoolWatch", NodeFactory_CDemoPoolWatch);
+    frRegisterNodeFactory("CDemoRagdollWatch", NodeFactory_CDemoRagdollWatch);
+  } else {
+    gRegisterNodeFactories();
+  }
   // Every controller and camera context the framework makes by name is the game's from now on.
   feRegisterClass("CFController", ClassFactory_CQLController);
   feRegisterClass("CFCameraContext", ClassFactory_CQLCameraContext);
