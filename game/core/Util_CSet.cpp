@@ -3,7 +3,7 @@
 namespace {
 
 Util_CListEntry* moveTo(Util_CSetEntry* entry, Util_CList& from, Util_CList& to) {
-  if (!entry->set || entry->list != &from) return entry;
+  if (entry->list != &from) return entry;
   Util_CListEntry* before = entry->prev;
   to.AddEntry(entry, 1);
   return before;
@@ -21,9 +21,9 @@ void walk(Util_CList& list, Call call) {
 
 }  // namespace
 
-Util_CListEntry* Util_CSetEntry::Activate() { return moveTo(this, set->inactive, set->active); }
+Util_CListEntry* Util_CSetEntry::Activate() { return set ? moveTo(this, set->inactive, set->active) : this; }
 
-Util_CListEntry* Util_CSetEntry::Deactivate() { return moveTo(this, set->active, set->inactive); }
+Util_CListEntry* Util_CSetEntry::Deactivate() { return set ? moveTo(this, set->active, set->inactive) : this; }
 
 Util_CSet::~Util_CSet() {
   while (inactive.First() != inactive.End()) inactive.First()->Destroy();

@@ -23,6 +23,7 @@
 #include "game/core/CQLController.h"
 #include "game/core/DiscErrorCallbacks.h"
 #include "game/core/fWorldTables.h"
+#include "game/core/gDemoMotion.h"
 #include "game/core/gNodeFactories.h"
 #include "input/input.h"
 #include "kernel/debug.h"
@@ -75,8 +76,10 @@ void feClientEnterMainLoop() {
   g_globalData.m_pxResetEventClient = bkTrapEventCallback("_Reset", ClientResetCallback, nullptr);
   bkSetFileSearchPath(0, 2, "PACKAGES_REV", "AUDIOREV");
   bkSetVerboseLevel(static_cast<EBVerboseLevel>(4), 0xFFFFFFFFu, 0);
-  if (hostOptions().demo)
+  if (hostOptions().demo) {
+    gLendDemoMotion();
     feModeStack->Push("CDemoMode", nullptr);
+  }
   else
     g_globalData.InitAtGameBoot();
 }
