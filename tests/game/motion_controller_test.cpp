@@ -106,6 +106,22 @@ TEST_F(Motion, ShakeDurationCountsFromTheLastQuietSample) {
   EXPECT_TRUE(std::isfinite(c.shakeMaxAngle[CRevolutionController::Slot(c.head, -1)][0]));
 }
 
+// Normalised, this vector and its opposite have a float dot product just below -1.
+TEST_F(Motion, OppositeSamplesGiveAnAngleOfPiNotNaN) {
+  c.CreateSwishDetector(CONTROLLERPART_REMOTE);
+  const float x = 0.1f, y = -13 * 0.07f, z = 0.3f;
+  repeat(acc(x, y, z), 10);
+  repeat(acc(-x, -y, -z), 10);
+  step({acc(-x, -y, -z)});
+  const int flip = 11;  // the first opposite sample's slot, ten after the first sample's
+  EXPECT_FLOAT_EQ(c.shakeAngle[flip][0], kPi);
+  EXPECT_FLOAT_EQ(c.swishDetectors[0].swishAngle[flip], kPi);
+  for (int i = 0; i < c.head; ++i) {
+    EXPECT_TRUE(std::isfinite(c.shakeAngle[i][0])) << i;
+    EXPECT_TRUE(std::isfinite(c.swishDetectors[0].intensity[i])) << i;
+  }
+}
+
 TEST_F(Motion, GetAccPosition) {
   step({acc(1, -1, 0), acc(-2, 0.5f, 1), acc(3, -1, -1), acc(0, 0, 0.5f)});
   // Slots 1 to 4 hold the samples; a window of 4 ends at head - 1 = 3 and starts at slot 0 (empty).
