@@ -8,6 +8,7 @@
 #include "kernel/heap.h"
 
 float demoBallX = 0.0f, demoBallY = -120.0f;
+DemoMotionHooks demoMotionHooks = {};
 
 // A controller whose "MoveX" and "MoveY" follow the stick and the d-pad.
 namespace {
@@ -34,9 +35,11 @@ void inputStart() {
   controller->CreateControllerMap(0, 3, demoChannels, demoBindings);
   demoBallX = 0.0f;
   demoBallY = -120.0f;
+  if (demoMotionHooks.start) demoMotionHooks.start();
 }
 
 void inputStop() {
+  if (demoMotionHooks.stop) demoMotionHooks.stop();
   delete controller;
   controller = nullptr;
 }
@@ -48,6 +51,7 @@ float channelValue(int index) {
 
 void inputUpdate(float dt60) {
   if (!controller) return;
+  if (demoMotionHooks.update) demoMotionHooks.update(dt60);
   controller->Update();
   demoBallX = std::fmax(-300.0f, std::fmin(300.0f, demoBallX + 4.0f * dt60 * channelValue(0)));
   demoBallY = std::fmax(-220.0f, std::fmin(220.0f, demoBallY + 4.0f * dt60 * channelValue(1)));

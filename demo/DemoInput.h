@@ -8,3 +8,12 @@ extern float demoBallDrop;
 
 /// Whether "Fire" is held.
 bool demoFire();
+
+/// What the game lends the input section: its motion controller and rumble on port 0, filled before the demo
+/// mode starts (the demo lies below the game); any hook may be null.
+struct DemoMotionHooks {
+  void (*start)();
+  void (*update)(float dt60);
+  void (*stop)();
+};
+extern DemoMotionHooks demoMotionHooks;

@@ -57,9 +57,9 @@ class CFController : public CFFactoryClass {
   /// Force-debounces every channel.
   void ForceDebounce();
   /// The owning mode became visible for Input: enable the map (when enabled) and debounce every channel.
-  void fGainedVisibility();
+  virtual void fGainedVisibility();
   /// The owning mode stopped being visible for Input: disable the map (when enabled).
-  void fLostVisibility();
+  virtual void fLostVisibility();
 
   /// The channel at an index, or null outside 0 to count - 1.
   _TBIInputChannel* Channel(int index) const;

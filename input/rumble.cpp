@@ -16,6 +16,7 @@ int32_t rumblePaused = 0;
 namespace {
 uint64_t lastPass = 0;
 bool firstPass = true;
+int lastStrengthSent[BI_PORTS] = {};
 
 bool validPort(int port) { return port >= 0 && port < BI_PORTS; }
 
@@ -61,8 +62,11 @@ int biFFSetParm(int port, int parameter, ...) {
   if (strength < 0) strength = 0;
   if (strength > 65535) strength = 65535;
   setStrength(port, strength);
+  lastStrengthSent[port] = strength;
   return 1;
 }
+
+int biFFLastStrength(int port) { return validPort(port) ? lastStrengthSent[port] : 0; }
 
 void bUpdateRumble(unsigned long long elapsed) {
   for (int port = 0; port < BI_PORTS; ++port) {
@@ -170,4 +174,5 @@ void bResetRumbleControllers() {
   rumbleTimer = 0;
   lastPass = 0;
   firstPass = true;
+  std::memset(lastStrengthSent, 0, sizeof lastStrengthSent);
 }

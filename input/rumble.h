@@ -36,6 +36,8 @@ extern int32_t rumblePaused;
 
 /// Sets a force-feedback parameter of a remote read this frame; only 9 (strength) is known. 1, or 0 when refused.
 int biFFSetParm(int port, int parameter, ...);
+/// The last strength biFFSetParm accepted for the port (0 before any, after start-up and outside 0-3).
+int biFFLastStrength(int port);
 /// The pulse driver, elapsed the frame's duration in ticks.
 void bUpdateRumble(unsigned long long elapsed);
 /// Runs the effects, at most fifteen passes a second.

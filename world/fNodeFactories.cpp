@@ -133,8 +133,12 @@ TFRegisteredNodeFactory fRegisteredNodeFactories[FMAX_REGISTERED_NODE_FACTORIES]
 int fNoofRegisteredNodeFactories = 0;
 
 int frRegisterNodeFactory(const char* className, TFNodeFactory factory) {
+  return frRegisterNodeFactoryCrc(bkStringCRC(className, 0), factory);
+}
+
+int frRegisterNodeFactoryCrc(uint32_t classNameCrc, TFNodeFactory factory) {
   if (fNoofRegisteredNodeFactories >= FMAX_REGISTERED_NODE_FACTORIES) return 0;
-  fRegisteredNodeFactories[fNoofRegisteredNodeFactories++] = {factory, bkStringCRC(className, 0)};
+  fRegisteredNodeFactories[fNoofRegisteredNodeFactories++] = {factory, classNameCrc};
   return 1;
 }
 

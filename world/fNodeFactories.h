@@ -67,6 +67,8 @@ extern int fNoofRegisteredNodeFactories;
 
 /// Appends a factory under the class name's case-sensitive CRC: 1, or 0 (nothing registered) when full.
 int frRegisterNodeFactory(const char* className, TFNodeFactory factory);
+/// As frRegisterNodeFactory, under a class CRC given as a number (a class renamed since its scripts were written).
+int frRegisterNodeFactoryCrc(uint32_t classNameCrc, TFNodeFactory factory);
 /// The factory of the first row of that class CRC that has one, or null.
 TFNodeFactory fFindRegisteredNodeFactory(uint32_t classNameCrc);
 /// Registers the engine's 30 classes by name in their order, each while the registry has room, behind the

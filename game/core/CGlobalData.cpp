@@ -129,7 +129,7 @@ void CGlobalData::InitAtGameBoot() {
 
   for (CRevolutionController& controller : CRevolutionController::ms_Controllers) {
     controller.Init();
-    controller.m_boPointerWanted = 0;
+    controller.pointerWanted = 0;
   }
   gPushMode(CREATE(CGameMode_HealthScreen));
   bkHeapGroupPop();

@@ -23,6 +23,8 @@
 #include "game/core/CQLController.h"
 #include "game/core/DiscErrorCallbacks.h"
 #include "game/core/fWorldTables.h"
+#include "game/core/gDemoMotion.h"
+#include "game/core/gNodeFactories.h"
 #include "input/input.h"
 #include "kernel/debug.h"
 #include "kernel/event.h"
@@ -44,16 +46,21 @@ void feClientInit(int*, unsigned int*, void**) {
 void feRegisterClientClasses() {
   feSystem->systemName = "Tessary";
   feRegisterClass("CDemoMode", ClassFactory_CDemoMode);
-  frRegisterNodeFactory("CDemoWalker", NodeFactory_CDemoWalker);
-  frRegisterNodeFactory("CDemoDancer", NodeFactory_CDemoDancer);
-  frRegisterNodeFactory("CDemoRoomTour", NodeFactory_CDemoRoomTour);
-  frRegisterNodeFactory("CDemoBoxWatch", NodeFactory_CDemoBoxWatch);
-  frRegisterNodeFactory("CDemoBallWatch", NodeFactory_CDemoBallWatch);
-  frRegisterNodeFactory("CDemoFountain", NodeFactory_CDemoFountain);
-  frRegisterNodeFactory("CDemoChainWatch", NodeFactory_CDemoChainWatch);
-  frRegisterNodeFactory("CDemoVehicleWatch", NodeFactory_CDemoVehicleWatch);
-  frRegisterNodeFactory("CDemoPoolWatch", NodeFactory_CDemoPoolWatch);
-  frRegisterNodeFactory("CDemoRagdollWatch", NodeFactory_CDemoRagdollWatch);
+  if (hostOptions().demo) {
+    // The demo world needs none of the game's classes: its ten take their place, and the engine's all fit.
+    frRegisterNodeFactory("CDemoWalker", NodeFactory_CDemoWalker);
+    frRegisterNodeFactory("CDemoDancer", NodeFactory_CDemoDancer);
+    frRegisterNodeFactory("CDemoRoomTour", NodeFactory_CDemoRoomTour);
+    frRegisterNodeFactory("CDemoBoxWatch", NodeFactory_CDemoBoxWatch);
+    frRegisterNodeFactory("CDemoBallWatch", NodeFactory_CDemoBallWatch);
+    frRegisterNodeFactory("CDemoFountain", NodeFactory_CDemoFountain);
+    frRegisterNodeFactory("CDemoChainWatch", NodeFactory_CDemoChainWatch);
+    frRegisterNodeFactory("CDemoVehicleWatch", NodeFactory_CDemoVehicleWatch);
+    frRegisterNodeFactory("CDemoPoolWatch", NodeFactory_CDemoPoolWatch);
+    frRegisterNodeFactory("CDemoRagdollWatch", NodeFactory_CDemoRagdollWatch);
+  } else {
+    gRegisterNodeFactories();
+  }
   // Every controller and camera context the framework makes by name is the game's from now on.
   feRegisterClass("CFController", ClassFactory_CQLController);
   feRegisterClass("CFCameraContext", ClassFactory_CQLCameraContext);
@@ -69,8 +76,10 @@ void feClientEnterMainLoop() {
   g_globalData.m_pxResetEventClient = bkTrapEventCallback("_Reset", ClientResetCallback, nullptr);
   bkSetFileSearchPath(0, 2, "PACKAGES_REV", "AUDIOREV");
   bkSetVerboseLevel(static_cast<EBVerboseLevel>(4), 0xFFFFFFFFu, 0);
-  if (hostOptions().demo)
+  if (hostOptions().demo) {
+    gLendDemoMotion();
     feModeStack->Push("CDemoMode", nullptr);
+  }
   else
     g_globalData.InitAtGameBoot();
 }

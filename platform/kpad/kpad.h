@@ -77,3 +77,6 @@ void KPADInit();
 int KPADRead(int port, KPADStatus* samples, uint32_t length);
 /// Nunchuk stick clamp in raw stick units (about ±100 at full deflection): below min reads 0, max and above full.
 void KPADSetFSStickClamp(int8_t min, int8_t max);
+/// Switches the remote's pointer camera on or off: the pointer is reported only while it is on.
+void KPADEnableDPD(int port);
+void KPADDisableDPD(int port);

@@ -53,5 +53,7 @@ int32_t WPADProbe(int32_t port, uint32_t* type);
 /// Asks for the remote's information: info is filled and callback(port, result) runs at the next read
 /// of the remotes; result 0 when a remote answered. Returns 0 when the request was queued, else an error.
 int32_t WPADGetInfoAsync(int32_t port, WPADInfo* info, WPADCallback callback);
+/// 1 while the remote's pointer camera is on (KPADEnableDPD), else 0; 0 for a port outside 0-3.
+int32_t WPADIsDpdEnabled(int32_t port);
 /// Switches the remote's motor: WPAD_MOTOR_RUMBLE or WPAD_MOTOR_STOP.
 void WPADControlMotor(int32_t port, int32_t command);

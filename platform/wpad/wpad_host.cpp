@@ -31,6 +31,7 @@ struct Port {
   bool motor = false;
   int motorStarts = 0;
   bool infoFails = false;
+  bool dpd = true;  // pointer camera on: the pointer is reported only then
   InfoRequest info;
 };
 
@@ -55,7 +56,7 @@ uint32_t devTypeOf(HostRemoteKind kind) {
 float length3(float x, float y, float z) { return std::sqrt(x * x + y * y + z * z); }
 
 // One sample of a connected remote, with the changes since prev.
-KPADStatus makeSample(const HostRemoteReading& r, const KPADStatus* prev) {
+KPADStatus makeSample(const HostRemoteReading& r, const KPADStatus* prev, bool dpd) {
   KPADStatus s{};
   s.devType = devTypeOf(r.kind);
   s.wpadErr = static_cast<int8_t>(WPAD_ERR_NONE);
@@ -69,7 +70,7 @@ KPADStatus makeSample(const HostRemoteReading& r, const KPADStatus* prev) {
   s.accValue = length3(r.accX, r.accY, r.accZ);
   s.accSpeed = prev ? s.accValue - prev->accValue : 0.0f;
   s.horizon = {1.0f, 0.0f};
-  if (r.pointerValid) {
+  if (r.pointerValid && dpd) {
     s.pos = {r.pointerX, r.pointerY};
     s.dpdValid = 2;
     s.dist = 2.0f;
@@ -110,7 +111,7 @@ void step() {
     const bool answered = !ports[i].infoFails && kind != HostRemoteKind::none && kind != HostRemoteKind::busy;
     if (answered && req.info) {
       std::memset(req.info, 0, sizeof(WPADInfo));
-      req.info->dpd = 1;
+      req.info->dpd = ports[i].dpd ? 1 : 0;
       req.info->attach = kind == HostRemoteKind::nunchuk || kind == HostRemoteKind::classic;
       req.info->battery = 4;
       req.info->led = static_cast<uint8_t>(1u << i);
@@ -233,7 +234,7 @@ int hostWpadRead(int port, KPADStatus* samples, uint32_t length) {
   for (const HostRemoteReading& r : p.queue) {
     // A sample of another kind than the port's current one is a plug change within the read: drop it.
     if (r.kind == HostRemoteKind::none || r.kind == HostRemoteKind::busy) continue;
-    made.push_back(makeSample(r, p.haveLast ? &p.last : nullptr));
+    made.push_back(makeSample(r, p.haveLast ? &p.last : nullptr, p.dpd));
     p.last = made.back();
     p.haveLast = true;
   }
@@ -301,6 +302,12 @@ int32_t WPADGetInfoAsync(int32_t port, WPADInfo* info, WPADCallback callback) {
   ports[port].info = InfoRequest{true, info, callback};
   return WPAD_ERR_NONE;
 }
+
+void hostWpadSetDpd(int port, bool on) {
+  if (validPort(port)) ports[port].dpd = on;
+}
+
+int32_t WPADIsDpdEnabled(int32_t port) { return validPort(port) && ports[port].dpd ? 1 : 0; }
 
 void WPADControlMotor(int32_t port, int32_t command) {
   if (!validPort(port)) return;

@@ -67,6 +67,8 @@ void hostWpadReset();
 int hostWpadRead(int port, struct KPADStatus* samples, uint32_t length);
 /// The raw clamp of the nunchuk stick, applied to live sticks.
 void hostWpadSetStickClamp(int min, int max);
+/// Switches the port's pointer camera (KPADEnableDPD, KPADDisableDPD); on after a reset.
+void hostWpadSetDpd(int port, bool on);
 /// Marks the library as set up (KPADInit).
 void hostWpadSetUp();
 bool hostWpadIsSetUp();

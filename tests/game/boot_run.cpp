@@ -24,6 +24,7 @@
 #include "platform/os/os_time.h"
 #include "platform/vi/vi_host.h"
 #include "tests/support/log_capture.h"
+#include "world/fNodeFactories.h"
 
 namespace gametest {
 namespace {
@@ -82,6 +83,13 @@ void probeRegisterClasses() {
   see("controller", "%s", classMade<CQLController>("CFController"));
   see("cameracontext", "%s", classMade<CQLCameraContext>("CFCameraContext"));
   see("dispflags", "0x%X", unsigned(feEnvGetInt("dispflags", "df", -1)));
+  std::string rows;
+  for (int i = 0; i < fNoofRegisteredNodeFactories; ++i) {
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%s%08X", i ? "," : "", fRegisteredNodeFactories[i].classNameCrc);
+    rows += crc;
+  }
+  see("registry", "%s", rows.c_str());
 }
 
 void probeEnterMainLoop() {
@@ -138,6 +146,7 @@ void probeShutdown() {
   options.headless = true;
   options.frames = boot.frames;
   options.nandDir = (boot.out / "nand").string();
+  options.demo = boot.demo;
   options.settings = boot.settings;
   options.systemArgs = {"game"};
   for (const std::string& s : boot.system) options.systemArgs.push_back(s);

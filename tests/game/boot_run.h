@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 struct BootRun {
   int frames = 1;
+  bool demo = false;  // --demo
   std::string disc = TESS_DISC_DIR;
   std::vector<std::string> settings;  // console settings (--sc)
   std::vector<std::string> system;    // the system's command line after the program name

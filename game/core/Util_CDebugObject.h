@@ -1,0 +1,4 @@
+// The empty base that the game's debug-nameable objects share.
+#pragma once
+
+class Util_CDebugObject {};
