@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 double runGame(const fs::path& dir, int frames) {
   const fs::path game = fs::path(TESS_DISC_DIR).parent_path() / "game";
   const std::string command = "cd " + dir.string() + " && " + game.string() + " --disc " + TESS_DISC_DIR +
-                              " --headless --frames " + std::to_string(frames) + " > log.txt 2>&1";
+                              " --demo --headless --frames " + std::to_string(frames) + " > log.txt 2>&1";
   const auto start = std::chrono::steady_clock::now();
   const int status = std::system(command.c_str());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

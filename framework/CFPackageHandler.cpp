@@ -32,6 +32,7 @@ CFPackageHandler::CFPackageHandler()
       groupCount(0),
       loading(nullptr),
       heapReserve(0x40000),
+      readRate(6000),
       unloadDelay(2),
       packagesIndex(nullptr),
       awaitingFixup(nullptr),

@@ -81,6 +81,7 @@ class CFPackageHandler {
   int32_t groupCount;
   CFPackage* loading;
   int32_t heapReserve;
+  int32_t readRate;  // the disc's assumed read rate for load-time estimates
   int32_t unloadDelay;
   _TBPackageIndex* packagesIndex;
   CFPackage* awaitingFixup;

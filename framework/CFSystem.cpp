@@ -14,7 +14,9 @@
 #include "kernel/gcKernel.h"
 #include "kernel/strings.h"
 #include "kernel/timer.h"
+#include "platform/host/host_options.h"
 #include "platform/os/os_reset.h"
+#include "platform/os/os_system.h"
 #include "platform/os/os_time.h"
 #include "platform/vi/vi.h"
 
@@ -146,6 +148,9 @@ void fuFatalError(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
+  bkPrintf("fuFatalError: %s\n", message);
+  // Nobody watches a run without a window: it ends with the message and a failed status.
+  if (hostOptions().headless) OSPanic(__FILE__, __LINE__, "%s", message);
   unsigned short text[1024];
   bkString8to16(text, reinterpret_cast<const unsigned char*>(message));
   const auto* font = reinterpret_cast<const _TBFont*>(bkWalkResourceList(EBRESTYPE_FONT, nullptr));

@@ -65,7 +65,8 @@ class CFSystem {
 
 extern CFSystem* feSystem;
 
-/// Shows the printf-style message with the first loaded font on a dark blue screen, for ever.
+/// Logs the printf-style message and shows it with the first loaded font on a dark blue screen, for ever;
+/// a headless run ends there with a failed status instead.
 [[noreturn]] void fuFatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// RGB to HSV; alpha is neither read nor written.
 void fuRGBtoHSV(TFColourHSV& out, TFColour& in);

@@ -1,6 +1,6 @@
-// The game's hooks, as far as the game core exists: its memory set-up, the
-// game's name and display flags, its file search paths and log level, and the
-// first mode, which for now is the demo mode; the world runtime's tables.
+// The game's hooks: its memory set-up, its controller and camera-context
+// classes, the display flags, the world runtime's tables, the event traps and
+// search paths, and the boot (or, with --demo, the engine's demo mode).
 #include "game/core/feClient.h"
 
 #include "demo/DemoBallWatch.h"
@@ -18,31 +18,32 @@
 #include "framework/CFEnvVars.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFSystem.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/CQLCameraContext.h"
+#include "game/core/CQLController.h"
+#include "game/core/DiscErrorCallbacks.h"
 #include "game/core/fWorldTables.h"
 #include "input/input.h"
 #include "kernel/debug.h"
+#include "kernel/event.h"
 #include "kernel/file.h"
 #include "kernel/gcKernel.h"
 #include "kernel/revHeap.h"
+#include "platform/host/host_options.h"
 #include "world/fNodeFactories.h"
 
 void feClientInit(int*, unsigned int*, void**) {
   // No HOME + MINUS + PLUS reset; the emulated audio RAM in the second arena,
   // beside a 25 MB world block and the render targets.
   bSoftwareResetEnabled = 0;
-  bRvlHeapInitFlags &= ~0x4u;
   bRvlMem2WorldSize = 0x1900000;
   bRvlMem2UseForRenderTargets = 1;
+  bRvlHeapInitFlags &= ~0x4u;
 }
 
 void feRegisterClientClasses() {
   feSystem->systemName = "Tessary";
   feRegisterClass("CDemoMode", ClassFactory_CDemoMode);
-  // Progressive output when the console is set to it (bIPLCSFlags bit 0).
-  unsigned int flags = static_cast<unsigned int>(feEnvGetInt("dispflags", "df", 0)) | 0x8u;
-  if (bIPLCSFlags & 0x1) flags |= 0x20000u;
-  feEnvVars->SetNumericVar("dispflags", static_cast<int>(flags), 1);
-  fInitGameWorldRuntime();
   frRegisterNodeFactory("CDemoWalker", NodeFactory_CDemoWalker);
   frRegisterNodeFactory("CDemoDancer", NodeFactory_CDemoDancer);
   frRegisterNodeFactory("CDemoRoomTour", NodeFactory_CDemoRoomTour);
@@ -53,14 +54,31 @@ void feRegisterClientClasses() {
   frRegisterNodeFactory("CDemoVehicleWatch", NodeFactory_CDemoVehicleWatch);
   frRegisterNodeFactory("CDemoPoolWatch", NodeFactory_CDemoPoolWatch);
   frRegisterNodeFactory("CDemoRagdollWatch", NodeFactory_CDemoRagdollWatch);
+  // Every controller and camera context the framework makes by name is the game's from now on.
+  feRegisterClass("CFController", ClassFactory_CQLController);
+  feRegisterClass("CFCameraContext", ClassFactory_CQLCameraContext);
+  fInitGameWorldRuntime();
+  // Progressive output when the console is set to it (bIPLCSFlags bit 0).
+  unsigned int flags = static_cast<unsigned int>(feEnvGetInt("dispflags", "df", 0)) | 0x8u;
+  if (bIPLCSFlags & 0x1) flags |= 0x20000u;
+  feEnvVars->SetNumericVar("dispflags", static_cast<int>(flags), 1);
 }
 
 void feClientEnterMainLoop() {
+  g_globalData.m_pxDiskErrorEventClient = bkTrapEventCallback("_DiskError", DiskErrorCallback, nullptr);
+  g_globalData.m_pxResetEventClient = bkTrapEventCallback("_Reset", ClientResetCallback, nullptr);
   bkSetFileSearchPath(0, 2, "PACKAGES_REV", "AUDIOREV");
-  bkSetVerboseLevel(static_cast<EBVerboseLevel>(4), 0xFFFFFFFFu, 1);
-  feModeStack->Push("CDemoMode", nullptr);
+  bkSetVerboseLevel(static_cast<EBVerboseLevel>(4), 0xFFFFFFFFu, 0);
+  if (hostOptions().demo)
+    feModeStack->Push("CDemoMode", nullptr);
+  else
+    g_globalData.InitAtGameBoot();
 }
 
 void feClientExitMainLoop() {}
 
-void feClientShutdown() {}
+void feClientShutdown() {
+  if (g_globalData.m_pxDiskErrorEventClient) bkDeleteEventClient(g_globalData.m_pxDiskErrorEventClient);
+  if (g_globalData.m_pxResetEventClient) bkDeleteEventClient(g_globalData.m_pxResetEventClient);
+  g_globalData.ShutdownAtGameEnd();
+}

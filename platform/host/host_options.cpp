@@ -35,6 +35,7 @@ const char* hostUsage() {
   return "usage: game [options] [name=value ...]\n"
          "  --disc DIR         directory that stands for the game disc (default: the built demo disc)\n"
          "  --headless         no window; frames are only captured when --capture is given\n"
+         "  --demo             start the engine's demo mode instead of the game\n"
          "  --frames N         quit after N frames (0, the default: run until asked to quit); with\n"
          "                     --headless the run is repeatable: the clock only moves at video\n"
          "                     retraces (a frame takes one, or more at fps below 60), and the\n"
@@ -68,6 +69,10 @@ bool hostParseOptions(int argc, char** argv, HostOptions& out, std::string& erro
     }
     if (std::strcmp(arg, "--headless") == 0) {
       out.headless = true;
+      continue;
+    }
+    if (std::strcmp(arg, "--demo") == 0) {
+      out.demo = true;
       continue;
     }
     if (std::strncmp(arg, "--", 2) != 0) {

@@ -8,6 +8,7 @@
 struct HostOptions {
   std::string discDir;        // --disc DIR: the directory that stands for the disc root
   bool headless = false;      // --headless: no window even when a display is there
+  bool demo = false;          // --demo: start the engine's demo mode instead of the game
   int frames = 0;             // --frames N: quit after N frames (0: run until asked to quit)
   std::string captureDir;     // --capture DIR: write shown frames as PNG files there
   int captureEvery = 1;       // --capture-every K: capture every K-th frame

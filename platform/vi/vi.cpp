@@ -54,6 +54,7 @@ int pictureW = 640, pictureH = 480;
 std::vector<uint8_t> shownFb;
 GXRenderModeObj shownMode{};
 bool shownBlack = true;
+bool dimming = false;
 int shownLines = 480;
 bool pictureStale = false;
 
@@ -257,6 +258,11 @@ void VISetBlack(int black) {
   GX_RECORD("VISetBlack(%d)", black);
   vi.blackPending = black;
 }
+void VIEnableDimming(int enable) {
+  GX_RECORD("VIEnableDimming(%d)", enable);
+  dimming = enable != 0;
+}
+int hostViDimmingEnabled() { return dimming ? 1 : 0; }
 uint32_t VIGetTvFormat() { return tvFormat; }
 uint32_t VIGetDTVStatus() { return dtvConnected ? 1u : 0u; }
 uint32_t VIGetRetraceCount() { return vi.retraceCount; }
@@ -297,6 +303,7 @@ void hostViReset() {
   realTime = -1;
   tvFormat = VI_NTSC;
   dtvConnected = false;
+  dimming = false;
   shownFrames = 0;
   picture.clear();
   shownFb.clear();

@@ -39,6 +39,9 @@ void VISetNextFrameBuffer(void* frameBuffer);
 void* VIGetCurrentFrameBuffer();
 /// Holds the output black (1) or shows the frame buffer (0), from the next VIFlush.
 void VISetBlack(int black);
+/// Lets the console dim the picture after a while without input (1) or not (0); the host never dims, it
+/// only keeps the setting.
+void VIEnableDimming(int enable);
 /// VI_NTSC, VI_PAL, VI_MPAL or VI_EURGB60: the console's TV format.
 uint32_t VIGetTvFormat();
 /// 1 when a digital AV cable is connected (progressive scan possible).

@@ -20,6 +20,8 @@ void hostViReset();
 /// Closes the window (at host shutdown, before SDL goes down).
 void hostViShutdown();
 
+/// The last VIEnableDimming setting (0 until it is called).
+int hostViDimmingEnabled();
 /// True while the output is held black.
 bool hostViIsBlack();
 /// Frames shown so far (a new frame buffer latched by VIFlush while not black).

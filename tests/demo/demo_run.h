@@ -44,6 +44,8 @@ struct DemoRun {
 
   /// Seconds the game may run before it is killed (0: no limit), for runs that must end by themselves.
   int timeLimit = 0;
+  /// False: the engine's demo mode (the run passes --demo); true: the game's own boot.
+  bool gameBoot = false;
 
   /// Runs the game from its output folder (so that debugLog.txt lands there); the exit status. The input
   /// script's path is taken from the source folder unless it is absolute.
@@ -52,7 +54,7 @@ struct DemoRun {
     const std::string limit = timeLimit > 0 ? "timeout -s KILL " + std::to_string(timeLimit) + " " : "";
     const std::string script = input.starts_with('/') ? input : std::string(TESS_SOURCE_DIR) + "/" + input;
     const std::string command = "cd " + out.string() + " && " + limit + game.string() + " --disc " + TESS_DISC_DIR +
-                                " --headless --frames " + std::to_string(frames) + " --input " +
+                                (gameBoot ? "" : " --demo") + " --headless --frames " + std::to_string(frames) + " --input " +
                                 script + " --capture " + (out / "frames").string() + " --nand " +
                                 (out / "nand").string() + " --audio-out " + (out / "demo.wav").string() + " " +
                                 extra + " > " + (out / "log.txt").string() + " 2>&1";

@@ -26,11 +26,12 @@ Parsed parse(std::vector<std::string> args) {
 TEST(HostOptions, HostOptionsAreTakenAndTheRestIsTheSystemsCommandLine) {
   Parsed p = parse({"game", "--disc", "/d", "xres=320", "--headless", "--frames", "120", "--capture", "/c",
                     "--capture-every", "4", "--input", "in.txt", "--nand", "/n", "--audio-out", "a.wav",
-                    "--sc", "language=german", "mode=CFoo", "pooling"});
+                    "--sc", "language=german", "mode=CFoo", "--demo", "pooling"});
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_FALSE(p.help);
   EXPECT_EQ(p.options.discDir, "/d");
   EXPECT_TRUE(p.options.headless);
+  EXPECT_TRUE(p.options.demo);
   EXPECT_EQ(p.options.frames, 120);
   EXPECT_EQ(p.options.captureDir, "/c");
   EXPECT_EQ(p.options.captureEvery, 4);
@@ -39,7 +40,7 @@ TEST(HostOptions, HostOptionsAreTakenAndTheRestIsTheSystemsCommandLine) {
   EXPECT_EQ(p.options.audioOut, "a.wav");
   EXPECT_EQ(p.options.settings, std::vector<std::string>{"language=german"});
   EXPECT_EQ(p.options.systemArgs, (std::vector<std::string>{"game", "xres=320", "mode=CFoo", "pooling"}));
-  EXPECT_EQ(p.options.programArgs.size(), 21u);
+  EXPECT_EQ(p.options.programArgs.size(), 22u);
 }
 
 TEST(HostOptions, BadOptionsAreRefused) {

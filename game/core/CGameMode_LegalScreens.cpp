@@ -1,0 +1,110 @@
+#include "game/core/CGameMode_LegalScreens.h"
+
+#include "framework/CFModeStack.h"
+#include "framework/CFPackageHandler.h"
+#include "framework/CFResourceHandler.h"
+#include "framework/CFSystem.h"
+#include "framework/CFTextureResource.h"
+#include "game/core/CGameMode_PauseMenu.h"
+#include "game/core/CGameMode_ResidentData.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/CStringTableManager.h"
+#include "game/core/GameNew.h"
+#include "kernel/crc.h"
+
+namespace {
+void fade(EFadeType type, float seconds, TScreenFadeCallback callback, void* data) {
+  if (g_globalData.m_pxScreenFade) g_globalData.m_pxScreenFade->StartFade(type, seconds, callback, data);
+}
+
+// What must be in before the page may go: the resident mode and package, the pause menu, the string tables.
+bool residentDataReady() {
+  const CGlobalData& g = g_globalData;
+  if (!g.m_pxResidentData || !g.m_pxPauseMenu) return false;
+  if (!g.m_pxResidentPackage || g.m_pxResidentPackage->state != FPACKAGESTATE_LOADED) return false;
+  return !g.m_pxStringTableManager || g.m_pxStringTableManager->AllLoaded();
+}
+}  // namespace
+
+CGameMode_LegalScreens::CGameMode_LegalScreens() : CFMode("LegalScreens") {
+  g_globalData.m_unGameFlags &= ~GAMEFLAG_CONTROLLERCHECKS;
+  SetPollFlags(fModeFocusBit(FMODESTACKFOCUS_UPDATE), fModeFocusBit(FMODESTACKFOCUS_UPDATE));
+  pollPriority[FMODESTACKFOCUS_UPDATE] = -10;
+}
+
+void CGameMode_LegalScreens::Pushed(void*) {
+  m_pxPackage = fePackageHandler->SetPackagePriority("legalscreen", EFPackagePriority(4), this, 0);
+  if (m_pxPackage) m_pxPackage->SetReservedBlockGroup(bkStringCRC("TransWorld", 0));
+  m_boInitialised = m_boFinished = m_boShown = 0;
+  fade(FADETYPE_TOBLACK, 0.0f, nullptr, nullptr);
+}
+
+void CGameMode_LegalScreens::Update() {
+  CFMode::Update();
+  if (!m_boInitialised) {
+    // A package that cannot load leaves the page out rather than holding the boot for ever.
+    if (m_pxPackage && m_pxPackage->state != FPACKAGESTATE_LOADED && !(m_pxPackage->flags & FPACKAGE_FAILED))
+      return;
+    m_boInitialised = 1;
+    InitLicenseScreens();
+  } else if (m_boFinished) {
+    feModeStack->ExtractMode(this, nullptr);
+  } else {
+    UpdateLicenseScreens();
+  }
+}
+
+void CGameMode_LegalScreens::InitLicenseScreens() {
+  auto* page = GAME_NEW CFTextureResource(m_pxPackage ? m_pxPackage->nameCRC : 0u, "legal");
+  CFResourceClient* registered = page ? feResourceHandler->RegisterClient(page, this, 0) : nullptr;
+  if (!registered || !registered->IsLoaded()) {
+    m_boFinished = 1;
+    // Without its page the screen still starts the game, which the page's fade-in would have done.
+    LegalFadeCallback(SCREENFADE_COMPLETED, this);
+    return;
+  }
+  m_boShown = 1;
+  fade(FADETYPE_FROMBLACK, 1.0f, LegalFadeCallback, this);
+  m_fTimer = 0.0f;
+  m_nState = FADINGIN;
+}
+
+void CGameMode_LegalScreens::LegalFadeCallback(EScreenFadeReason reason, void*) {
+  // After a soft reset the page shows again without a second start.
+  if (reason == SCREENFADE_COMPLETED && !(g_globalData.m_unResetFlags & 0x10000000u)) g_globalData.InitAtGameStart();
+}
+
+void CGameMode_LegalScreens::UpdateLicenseScreens() {
+  switch (m_nState) {
+    case FADINGIN:
+      m_fTimer += CFSystem::deltaTSeconds;
+      if (m_fTimer >= 1.0f) {
+        m_nState = HOLDING;
+        m_fTimer = 0.0f;
+      }
+      break;
+    case HOLDING:
+      m_fTimer += CFSystem::deltaTSeconds;
+      if (residentDataReady()) {
+        m_nState = FADINGOUT;
+        m_fTimer = 0.0f;
+        fade(FADETYPE_TOBLACK, 1.0f, nullptr, nullptr);
+      }
+      break;
+    case FADINGOUT:
+      m_fTimer += CFSystem::deltaTSeconds;
+      if (m_fTimer >= 1.0f) {
+        m_nState = DONE;
+        m_fTimer = 0.0f;
+        m_boFinished = 1;
+      }
+      break;
+    default: break;
+  }
+}
+
+void CGameMode_LegalScreens::PostPop(void*) {
+  g_globalData.m_unGameFlags |= GAMEFLAG_CONTROLLERCHECKS;
+  if (m_pxPackage) fePackageHandler->SetPackagePriority(m_pxPackage, FPACKAGEPRIORITY_NONE, this, 1);
+  m_pxPackage = nullptr;
+}

@@ -1,0 +1,36 @@
+// The legal page, shown while the game's resident data loads behind it. Its
+// fade-in starts the game (CGlobalData::InitAtGameStart, once); it holds until
+// the resident package, the pause menu and the string tables are in, fades out
+// and leaves, turning the controller checks on. Least form until the boot
+// screens are built: the page is not drawn, and nothing follows it.
+#pragma once
+#include "framework/CFMode.h"
+#include "game/core/CGameMode_ScreenFade.h"
+
+class CFPackage;
+
+class CGameMode_LegalScreens : public CFMode {
+ public:
+  /// Mode "LegalScreens", updated at priority -10; the controller checks go off.
+  CGameMode_LegalScreens();
+  /// Asks for the package "legalscreen" and blacks the screen out.
+  void Pushed(void* data) override;
+  /// Waits for the package, then fades in, holds and fades out.
+  void Update() override;
+  /// Turns the controller checks on and lets the package go.
+  void PostPop(void* data) override;
+  /// A completed fade-in starts the game, unless a soft reset has happened.
+  static void LegalFadeCallback(EScreenFadeReason reason, void* data);
+
+  enum : int { FADINGIN = 0, HOLDING = 1, FADINGOUT = 2, DONE = 3 };
+  int m_boInitialised = 0;
+  int m_boShown = 0;
+  int m_boFinished = 0;
+  int m_nState = DONE;
+  float m_fTimer = 0.0f;  // seconds in the state
+  CFPackage* m_pxPackage = nullptr;
+
+ private:
+  void InitLicenseScreens();
+  void UpdateLicenseScreens();
+};

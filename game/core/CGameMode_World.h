@@ -1,0 +1,20 @@
+// The game's world modes: a level or a world minigame. Least form until the
+// world base is built: the world mode with the level settings that level
+// start reads.
+#pragma once
+#include <cstdint>
+
+#include "world/CFMode_World.h"
+
+/// The level's own settings, from its world script.
+struct TLevelSettings {
+  int32_t m_nSeedCountA = 0;  // seeds of the first kind in the level
+  int32_t m_nSeedCountB = 0;  // seeds of the second kind
+};
+
+class CGameMode_World : public CFMode_World {
+ public:
+  explicit CGameMode_World(unsigned int flags = 0, const char* name = "CGameMode_World") : CFMode_World(flags, name) {}
+
+  TLevelSettings m_xLevelSettings;
+};

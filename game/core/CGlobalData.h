@@ -1,0 +1,179 @@
+// The game's long-lived state: one object, g_globalData, alive for the whole
+// run. It queues the boot modes, creates the game's managers and resident
+// resources at game start, binds a level's named nodes and shuts down in
+// order. A pointer field is the one place where the game finds "the" object
+// of its kind; objects that exist at most once store themselves here.
+#pragma once
+#include <cstdint>
+
+#include "game/core/CStringCRC.h"
+
+class CFMode;
+class CGameMode_World;
+class COverlayManager;
+class CFPackage;
+class CFResource;
+class CFResourceClient;
+class CFTextureResource;
+class CFLightingContext;
+class CFSoundContext;
+class CFRenderParms;
+class CFWorldNode;
+class CFWorldNodeOverlay;
+class CGameMode_ScreenFade;
+class CGameMode_HomeButtonMenu;
+class CGameMode_ResidentData;
+class CGameMode_PauseMenu;
+class CGameProgress;
+class CLocalStringTableResource;
+class CStringTableManager;
+struct _TBEventClient;
+struct _TBHeapPool;
+
+// Bits of m_unGameFlags.
+enum : uint32_t {
+  GAMEFLAG_STORYMODE = 0x80000000,
+  GAMEFLAG_RESUME = 0x40000000,
+  GAMEFLAG_SAVESLOTINUSE = 0x20000000,
+  GAMEFLAG_CREDITSNEXT = 0x10000000,
+  GAMEFLAG_PUSHCREDITS = 0x08000000,
+  GAMEFLAG_CREDITSBYSTORY = 0x04000000,
+  GAMEFLAG_OPTIONCHANGED = 0x02000000,
+  GAMEFLAG_CONTROLLERCHECKS = 0x01000000,
+  GAMEFLAG_REMOTEDISTANCE = 0x00800000,
+};
+
+// Bits of TGameOptions::m_unFlags.
+enum : uint32_t {
+  GAMEOPTION_INVERTX = 0x80000000,
+  GAMEOPTION_INVERTY = 0x40000000,
+  GAMEOPTION_HUDVARIABLE26 = 0x10000000,
+  GAMEOPTION_INFOTEXTTIME = 0x08000000,
+};
+
+/// The player's options, saved as 24 bytes in the save slot.
+struct TGameOptions {
+  int32_t m_nMusicVolume;
+  int32_t m_nEffectsVolume;
+  int32_t m_nSpeechVolume;
+  int32_t m_nScreenOffsetX;
+  int32_t m_nScreenOffsetY;
+  uint32_t m_unFlags;
+};
+
+/// Camera movement shared by the screen-space effects; only its start values are the game core's.
+struct TCameraMotion {
+  uint32_t m_unFlags;
+  int32_t m_nValue;
+  float m_afLastCameraPos[4];
+  float m_fTravel;
+};
+
+class CGlobalData {
+ public:
+  CGlobalData();
+  ~CGlobalData() = default;  // runs at program exit and frees nothing
+
+  /// From feClientEnterMainLoop: the boot's memory, language and modes (screen fade, home-button menu,
+  /// health screen, queued in that order).
+  void InitAtGameBoot();
+  /// Once, when the legal screens have faded in: fixed CRCs, power tables, resident packages and resources,
+  /// managers, options; then the resident-data mode and the pause menu.
+  void InitAtGameStart();
+  /// After a level's world script is parsed (m_pxCurrentWorld set): binds the level's named nodes, sets the
+  /// fuel-pipe slider's alpha free of its parent, shows or hides the seed counters.
+  void InitAtLevelStart();
+  /// From feClientShutdown, after the mode stack has been flushed.
+  void ShutdownAtGameEnd();
+  /// Applies the options: music when the music handler exists, effects, speech when the resident mode's
+  /// speech manager exists, the screen offset.
+  void ApplyGameOptions();
+
+  uint32_t m_unGameFlags{};
+  uint32_t m_aunFixedNameCRCs[CStringCRC::NOOF_STRINGS]{};
+  TGameOptions* m_pxGameOptions{};
+  TCameraMotion* m_pxCameraMotion{};
+  CGameProgress* m_pxGameProgress{};
+  CGameMode_PauseMenu* m_pxPauseMenu{};
+  CGameMode_World* m_pxCurrentWorld{};
+  CGameMode_World* m_pxPreviousWorld{};
+  CFMode* m_pxTransitionWorld{};
+  _TBHeapPool* m_pxTransitionWorldPool{};
+  _TBHeapPool* m_pxPackageCallbackPool{};
+  _TBHeapPool* m_pxFrontEndPool{};
+  CFMode* m_pxFullFrontEnd{};
+  CGameMode_ScreenFade* m_pxScreenFade{};
+  CGameMode_ResidentData* m_pxResidentData{};
+  CFMode* m_pxShop{};
+  CGameMode_HomeButtonMenu* m_pxHomeButtonMenu{};
+  CFMode* m_pxBandMode{};
+  CFWorldNode* m_pxDPDReticule{};
+  int32_t m_boNunchukRequired{};
+  float m_fRemoteDistanceLimit{};
+  CFMode* m_pxCredits{};
+  CFRenderParms* m_pxRenderParms{};
+  CFLightingContext* m_pxLightingContext{};
+  CFPackage* m_pxResidentPackage{};
+  CFPackage* m_pxGenericSoundPackage{};
+  CFResourceClient* m_pxFontResource{};
+  CFResourceClient* m_pxResidentStringTable{};
+  CFSoundContext* m_pxSoundContext{};
+  void* m_pxMusicHandler{};
+  void* m_pxPlatformManager{};
+  CFWorldNode* m_apxPlayers[2]{};
+  CFWorldNode* m_pxBoss{};
+  void* m_pxProjectileManager{};
+  void* m_pxBlockManager{};
+  void* m_pxPickupManager{};
+  void* m_pxSpriteManager{};
+  void* m_pxGrappleTargets{};
+  void* m_pxHotOrColdManager{};
+  void* m_pxWindManager{};
+  void* m_pxElectricityLists{};
+  void* m_pxLeafManager{};
+  uint32_t* m_pxEffectPoolList{};  // six words
+  COverlayManager* m_pxOverlayManager{};
+  CFWorldNode* m_pxWaftingFan{};
+  void* m_pxLoadSaveManager{};
+  CFWorldNode* m_pxSleepySeedLocator{};
+  CStringTableManager* m_pxStringTableManager{};
+  float m_fGravity{};
+  float m_fCameraPitch{};
+  float m_fCameraPitchMin{};
+  float m_fCameraPitchMax{};
+  uint32_t m_unFrameCounter{};
+  uint32_t m_unSubtitleInfo{};
+  uint8_t m_aucSubtitleColour[4]{};
+  float m_fSubtitleTime{};
+  int32_t m_boSkipRequiredSectors{};
+  CFWorldNode* m_pxWarpInEffect{};
+  CFWorldNode* m_pxGeneralWarpInEffect{};
+  int32_t m_eMajorLevel{};
+  CFWorldNodeOverlay* m_pxFuelPipeSlider{};
+  CFTextureResource* m_apxButtonTextures[11]{};
+  CFResourceClient* m_pxSaveTextStringTable{};
+  CFResourceClient* m_pxSaveIconTexture{};
+  CFResourceClient* m_pxSaveBannerTexture{};
+  _TBEventClient* m_pxDiskErrorEventClient{};
+  _TBEventClient* m_pxResetEventClient{};
+  int32_t m_nControllerCheckState{};
+  int32_t m_boControllerStatusPending{};
+  int32_t m_boControllerCheckArmed{};
+  int32_t m_nSavedFadeState{};
+  int32_t m_anSavedFadeValues[2]{};
+  uint32_t m_unCheckpointRoomCRC{};
+  uint16_t m_auSaveDescription[18]{};
+  int32_t m_nDetectSaveResult{};
+  uint32_t m_unDiskErrorFlags{};
+  uint32_t m_unResetFlags{};
+  uint64_t m_ulDiskErrorTime{};
+
+  // The boot's texture client of "info_bar_t", kept so that the game's end can give it back.
+  CFResourceClient* m_pxInfoBarTexture{};
+  // The speech streams' static data.
+  void* m_pbSpeechStreamData{};
+  // The player's render target.
+  struct _TBRenderTarget* m_pxPlayerRenderTarget{};
+};
+
+extern CGlobalData g_globalData;

@@ -1,0 +1,17 @@
+// The resident mode's manager of HUD overlay sets. Least form until the HUD
+// is built: which game variables' overlays are hidden, and whether at once.
+#pragma once
+#include <cstdint>
+
+class COverlayManager {
+ public:
+  static constexpr int VARIABLES = 82;  // game variables 0 to 81; 81 stands for every overlay
+
+  /// Hides the overlays of the game variable, at once when `instant` is non-zero (else with their fade).
+  void HideOverlayByType(int variable, int instant);
+  /// Shows them again.
+  void ShowOverlayByType(int variable);
+
+  uint8_t m_abHidden[VARIABLES] = {};
+  uint8_t m_abHiddenAtOnce[VARIABLES] = {};
+};

@@ -1,0 +1,26 @@
+// The names that game code uses by CRC (animations, bones, samples, worlds,
+// string tables), hashed once at game start into g_globalData, so that no
+// name is hashed inside the frame loop.
+#pragma once
+#include <cstdint>
+
+class CStringCRC {
+ public:
+  // Rows that code reads by index; the table lists every row.
+  enum : int {
+    MENU_ON = 0,
+    BREATHE = 2,
+    CODE_WORD_FIRST = 348,       // the 31 code words of the code-entry page
+    FIRST_LEVEL_NAME = 444,      // ten level names, then 24 string-table names:
+    FIRST_STRING_TABLE = 454,    // together the keys of the string-table manager's 34 slots
+    STRING_TABLE_SLOTS = 34,
+    LAST = 487,                  // always "last"
+    NOOF_STRINGS = 488,
+  };
+  /// The rows 0 to 487 and a null row 488.
+  static const char* const s_strings[NOOF_STRINGS + 1];
+
+  /// Checks `rows` (NOOF_STRINGS names and a null) and writes the CRC of each into `crcs`. A table whose
+  /// row 487 is not "last", or with an empty row, was merged or shortened in the source: a fatal error.
+  static void BuildCRCTable(const char* const* rows, uint32_t* crcs);
+};
