@@ -1,0 +1,201 @@
+// Overlays and overlay sets: the record, the screen mapping, parents
+// recalculated first, colour bytes (clamped), Alter operations and their
+// dirty marks, copies with their own tasks, gathering and sorting the ring,
+// AddOverlay before the fix-up, and drawing switched off.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "framework/CFProperty.h"
+#include "framework/CFSystem.h"
+#include "framework/CFTransform.h"
+#include "nodes/CFWorldNodeOverlaySet.h"
+#include "tests/world/world_fixture.h"
+#include "tools/world_writer_overlay.h"
+#include "world/fNodeFactories.h"
+
+namespace {
+
+struct OverlayTest : WorldTest {
+  void SetUp() override {
+    WorldTest::SetUp();
+    feInitPropertyHandler(64);
+    system = bkNew(0x100D) CFSystem();
+    system->width = 640, system->height = 480;
+    feSystem = system;
+    sector = addSector("one");
+  }
+  void TearDown() override {
+    while (sector->topLevelRing) sector->topLevelRing->Delete();
+    feSystem = nullptr;
+    delete system;
+    feShutdownPropertyHandler();
+    WorldTest::TearDown();
+  }
+  static tools::WorldNodeRecord placed(float x, float y) {
+    tools::WorldNodeRecord node;
+    node.transformKind = 1;
+    node.placement.position[0] = x;
+    node.placement.position[1] = y;
+    return node;
+  }
+  /// An overlay read from its record, attached under parent (or at the top).
+  CFWorldNodeContainerOverlay* overlay(CFWorldNode* parent, float x, float y, int layer = -1, int clip = 0) {
+    tools::WorldScriptWriter w;
+    tools::WorldOverlayRecord r;
+    r.layerGiven = layer >= 0;
+    r.layer = layer >= 0 ? layer : 0;
+    r.width = 100.0f, r.height = 50.0f, r.anchorX = 0.5f, r.anchorY = 0.5f, r.clipChildren = clip;
+    w.node(placed(x, y));
+    tools::writeOverlay(w, r).integer(99);
+    script(w.text());
+    auto* o = static_cast<CFWorldNodeContainerOverlay*>(fNodeFactories[FNODETYPE_OVERLAY][0]());
+    attach(o, parent);
+    o->ParseNode(world);
+    EXPECT_EQ(world->fGetNextInt(), 99);
+    return o;
+  }
+  CFWorldNodeOverlaySetNode* set(CFWorldNode* parent, float x, float y) {
+    tools::WorldScriptWriter w;
+    w.node(placed(x, y)).advanced(tools::WorldAdvancedRecord{});
+    tools::writeOverlaySet(w, tools::WorldOverlaySetRecord{}).integer(99);
+    script(w.text());
+    auto* s = static_cast<CFWorldNodeOverlaySetNode*>(fNodeFactories[FNODETYPE_OVERLAYSET][0]());
+    attach(s, parent);
+    s->ParseNode(world);
+    EXPECT_EQ(world->fGetNextInt(), 99);
+    return s;
+  }
+  void attach(CFWorldNode* n, CFWorldNode* parent) {
+    if (!parent) return sector->AttachSiblingNode(n, nullptr);
+    if (CFWorldNode* first = parent->firstChild) {
+      n->nextSibling = first;
+      n->previousSibling = first->previousSibling;
+      first->previousSibling->nextSibling = n;
+      first->previousSibling = n;
+    } else {
+      parent->firstChild = n;
+    }
+    n->parent = parent;
+    n->fAttachToSector(sector);
+  }
+  std::vector<CFWorldNodeContainerOverlay*> ring(CFWorldNodeOverlaySetNode* s) {
+    std::vector<CFWorldNodeContainerOverlay*> out;
+    CFWorldNodeContainerOverlay* o = s->ringHead;
+    do out.push_back(o), o = o->ringNext; while (o != s->ringHead);
+    return out;
+  }
+  CFSystem* system = nullptr;
+  CFWorldSector* sector = nullptr;
+};
+
+TEST_F(OverlayTest, RecordAndScreenMapping) {
+  CFWorldNodeContainerOverlay* o = overlay(nullptr, 100.0f, 50.0f, 7, 1);
+  EXPECT_EQ(o->type, FNODETYPE_OVERLAY);
+  EXPECT_EQ(o->layer, 7);
+  EXPECT_EQ(o->clipChildren, 1);
+  EXPECT_FLOAT_EQ(o->width, 100.0f);
+  EXPECT_EQ(o->pollingFlags, 0u);
+  o->RecalculateObjectMatrix();
+  // Pixel = (x + width / 2, height / 2 - y) on 640 x 480.
+  EXPECT_FLOAT_EQ(o->objectMatrix[3][0] + 320.0f, 420.0f);
+  EXPECT_FLOAT_EQ(240.0f - o->objectMatrix[3][1], 190.0f);
+  EXPECT_EQ(o->matrixDirty, 1);
+  EXPECT_EQ(overlay(nullptr, 0, 0)->layer, 80);
+}
+
+TEST_F(OverlayTest, ParentOnAHigherLayerIsRecalculatedFirst) {
+  CFWorldNodeOverlaySetNode* s = set(nullptr, 0.0f, 0.0f);
+  CFWorldNodeContainerOverlay* parent = overlay(s, 10.0f, 0.0f, 90);
+  CFWorldNodeContainerOverlay* child = overlay(parent, 5.0f, 0.0f, 10);
+  s->PostLoadFixup(world, 0);
+  ASSERT_EQ(ring(s), (std::vector<CFWorldNodeContainerOverlay*>{&s->root, child, parent}));
+  EXPECT_EQ(child->parentOverlay, parent);
+  parent->AlterToPosition(20.0f, 0.0f, 0.0f, 0, 0);
+  child->RecalculateObjectMatrix();
+  EXPECT_FLOAT_EQ(child->objectMatrix[3][0], 25.0f);
+  EXPECT_EQ(parent->matrixDirty, 1);
+}
+
+TEST_F(OverlayTest, ColourBytes) {
+  CFWorldNodeOverlaySetNode* s = set(nullptr, 0.0f, 0.0f);
+  CFWorldNodeContainerOverlay* o = overlay(s, 0.0f, 0.0f);
+  s->PostLoadFixup(world, 0);
+  s->root.RecalculateColour();
+  EXPECT_EQ(s->root.colour[0], 127);
+  o->properties[FOVERLAY_RED].value = 0.5f;
+  o->properties[FOVERLAY_GREEN].value = -3.0f;
+  o->properties[FOVERLAY_BLUE].value = 40.0f;
+  o->RecalculateColour();
+  EXPECT_EQ(o->colour[0], 63);
+  EXPECT_EQ(o->colour[1], 0);
+  EXPECT_EQ(o->colour[2], 255);
+  EXPECT_EQ(o->colour[3], 127);
+}
+
+TEST_F(OverlayTest, AlterOperations) {
+  CFWorldNodeContainerOverlay* o = overlay(nullptr, 0.0f, 0.0f);
+  o->matrixDirty = o->colourDirty = 0;
+  o->AlterToTime(3.0f, 1.0f, 0, 0);
+  EXPECT_EQ(o->matrixDirty, 0);
+  EXPECT_EQ(o->colourDirty, 0);
+  EXPECT_NE(o->properties[FOVERLAY_TIME].task, FPROPERTY_NOTASK);
+  o->AlterToAlpha(0, 0.0f, 0);
+  EXPECT_FLOAT_EQ(o->properties[FOVERLAY_ALPHA].value, 0.0f);
+  EXPECT_EQ(o->properties[FOVERLAY_ALPHA].task, FPROPERTY_NOTASK);
+  EXPECT_EQ(o->colourDirty, 2);
+  o->AlterToOrientation(90.0f, 1.0f, 0, 0);
+  EXPECT_EQ(o->matrixDirty, 2);
+  o->matrixDirty = 0;
+  o->ShowNode(1);  // already shown
+  EXPECT_EQ(o->matrixDirty, 0);
+}
+
+TEST_F(OverlayTest, GatheringRelativePositionsNestedSetsAndOrder) {
+  CFWorldNodeOverlaySetNode* s = set(nullptr, 30.0f, 0.0f);
+  CFWorldNode* group = bkNew(0x100D) CFWorldNode(FNODETYPE_GROUP, 0);
+  attach(group, s);
+  CFWorldNodeContainerOverlay* a = overlay(group, 50.0f, 0.0f, 5);
+  CFWorldNodeOverlaySetNode* inner = set(s, 0.0f, 0.0f);
+  CFWorldNodeContainerOverlay* nested = overlay(inner, 0.0f, 0.0f, 5);
+  CFWorldNodeContainerOverlay* b = overlay(s, 0.0f, 0.0f, 5);
+  s->PostLoadFixup(world, 0);
+  const auto order = ring(s);
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[0], &s->root);
+  EXPECT_EQ(a->parentOverlay, &s->root);
+  EXPECT_FLOAT_EQ(a->properties[FOVERLAY_X].value, 20.0f);  // relative to the set
+  EXPECT_EQ(nested->overlaySet, nullptr);
+  EXPECT_NE(std::find(order.begin(), order.end(), b), order.end());
+  EXPECT_EQ(order[1], a);  // equal layers: gathering order
+}
+
+TEST_F(OverlayTest, AddOverlayBeforeFixupIsRefusedAndCopiesOwnTasks) {
+  CFWorldNodeOverlaySetNode* s = set(nullptr, 0.0f, 0.0f);
+  CFWorldNodeContainerOverlay* o = overlay(s, 0.0f, 0.0f);
+  EXPECT_EQ(s->AddOverlay(o), 0);
+  EXPECT_EQ(o->overlaySet, nullptr);
+  s->PostLoadFixup(world, 0);
+  o->AlterToPositionX(10.0f, 1.0f, 0, 0);
+  auto* copy = static_cast<CFWorldNodeContainerOverlay*>(fNodeFactories[FNODETYPE_OVERLAY][0]());
+  attach(copy, s);
+  o->fReplicateNodeData(copy);
+  EXPECT_EQ(copy->overlaySet, s);
+  EXPECT_EQ(copy->parentOverlay, &s->root);
+  EXPECT_EQ(copy->properties[FOVERLAY_X].task, FPROPERTY_NOTASK);
+  EXPECT_EQ(ring(s).back(), copy);
+}
+
+TEST_F(OverlayTest, RenderOverlaysOffChangesNothing) {
+  CFWorldNodeOverlaySetNode* s = set(nullptr, 0.0f, 0.0f);
+  CFWorldNodeContainerOverlay* o = overlay(s, 0.0f, 0.0f);
+  s->PostLoadFixup(world, 0);
+  CFWorldNodeOverlaySetNode::renderOverlays = 0;
+  s->Render_Foreground(nullptr);
+  CFWorldNodeOverlaySetNode::renderOverlays = 1;
+  EXPECT_EQ(o->matrixDirty, 2);
+  EXPECT_EQ(o->colourDirty, 2);
+}
+
+}  // namespace
