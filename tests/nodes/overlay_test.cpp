@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "display/gcDisplay.h"
+#include "display/view.h"
 #include "framework/CFProperty.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
+#include "kernel/resource.h"
 #include "nodes/CFWorldNodeOverlaySet.h"
+#include "platform/vi/vi_host.h"
 #include "tests/world/world_fixture.h"
 #include "tools/world_writer_overlay.h"
 #include "world/fNodeFactories.h"
@@ -196,6 +200,98 @@ TEST_F(OverlayTest, RenderOverlaysOffChangesNothing) {
   CFWorldNodeOverlaySetNode::renderOverlays = 1;
   EXPECT_EQ(o->matrixDirty, 2);
   EXPECT_EQ(o->colourDirty, 2);
+}
+
+// The bounds of the sets placed in the world: a flat box (mode 1) or a cube (mode 2) round the anchor.
+TEST_F(OverlayTest, PlacedSetsGetBounds) {
+  struct Case {
+    int32_t mode;
+    float radius;
+    bool tested;
+  } cases[] = {{0, -1.0f, false}, {1, 70.71f, true}, {2, 86.60f, true}};  // -1: the node record's own
+  for (const Case& c : cases) {
+    tools::WorldScriptWriter w;
+    tools::WorldOverlaySetRecord r;
+    r.width = 100.0f, r.height = 50.0f, r.anchorX = 0.5f, r.anchorY = 0.5f, r.mode = c.mode;
+    w.node(placed(0.0f, 0.0f)).advanced(tools::WorldAdvancedRecord{});
+    tools::writeOverlaySet(w, r);
+    script(w.text());
+    auto* s = static_cast<CFWorldNodeOverlaySetNode*>(fNodeFactories[FNODETYPE_OVERLAYSET][0]());
+    attach(s, nullptr);
+    s->ParseNode(world);
+    EXPECT_EQ(s->mode, c.mode);
+    if (c.radius >= 0.0f) {
+      EXPECT_NEAR(s->boundingRadius, c.radius, 0.01f) << c.mode;
+    }
+    EXPECT_EQ((s->pollingFlags & FPOLL_TESTVISIBILITY) != 0, c.tested) << c.mode;
+  }
+}
+
+// An overlay that keeps the clip rectangle it was drawn under.
+struct ClipProbe : CFWorldNodeContainerOverlay {
+  ClipProbe() : CFWorldNodeContainerOverlay(0) {}
+  void Render() override {
+    _TBViewRect clip;
+    bdGetViewport(nullptr, &clip);
+    clips.push_back(clip);
+  }
+  std::vector<_TBViewRect> clips;
+};
+
+struct OverlayClipTest : OverlayTest {
+  void SetUp() override {
+    OverlayTest::SetUp();
+    hostViReset();
+    LogOf([&] {
+      bInitResourceTree();
+      ASSERT_EQ(bInitDisplay(), 1);
+      ASSERT_EQ(bdOpenDisplay(640, 480, 32, 24, BDISPLAYFLAG_NTSC), 1);
+    });
+  }
+  void TearDown() override {
+    LogOf([] {
+      if (bDisplayInfo.flags & BDISPLAYFLAG_OPEN) bdCloseDisplay();
+      bShutdownDisplay();
+    });
+    hostViReset();
+    OverlayTest::TearDown();
+  }
+  /// The clip the probe, drawn after one clipping overlay at (x, y) of the given alpha, was drawn under.
+  _TBViewRect clipAfter(float x, float y, uint8_t alpha) {
+    CFWorldNodeOverlaySetNode* s = set(nullptr, 0.0f, 0.0f);
+    CFWorldNodeContainerOverlay* clipper = overlay(s, x, y, 10, 1);
+    clipper->AlterToAlpha(alpha, 0.0f, 0);
+    auto* probe = bkNew(0x100D) ClipProbe();
+    attach(probe, clipper);
+    probe->layer = 20;
+    probe->ShowNode(1);
+    s->PostLoadFixup(world, 0);
+    bdSetClipRectangle(0, 0, 640, 480);
+    s->Render_Foreground(nullptr);
+    EXPECT_EQ(probe->clips.size(), 1u);
+    _TBViewRect clip = probe->clips.empty() ? _TBViewRect{} : probe->clips[0];
+    s->Delete();
+    return clip;
+  }
+};
+
+TEST_F(OverlayClipTest, ClippingOverlays) {
+  struct Case {
+    float x, y;
+    uint8_t alpha;
+    _TBViewRect clip;
+  } cases[] = {
+      {100.0f, 50.0f, 127, {370, 165, 100, 50}},  // its own screen rectangle
+      {100.0f, 50.0f, 0, {0, 0, 640, 480}},       // alpha 0: no clip begins
+      {1000.0f, 0.0f, 127, {0, 0, 640, 480}},     // wholly off screen: none set
+  };
+  for (const Case& c : cases) {
+    const _TBViewRect clip = clipAfter(c.x, c.y, c.alpha);
+    EXPECT_EQ(clip.x, c.clip.x) << c.x << " " << int(c.alpha);
+    EXPECT_EQ(clip.y, c.clip.y) << c.x << " " << int(c.alpha);
+    EXPECT_EQ(clip.width, c.clip.width) << c.x << " " << int(c.alpha);
+    EXPECT_EQ(clip.height, c.clip.height) << c.x << " " << int(c.alpha);
+  }
 }
 
 }  // namespace
