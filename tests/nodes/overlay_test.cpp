@@ -72,17 +72,8 @@ struct OverlayTest : WorldTest {
     return s;
   }
   void attach(CFWorldNode* n, CFWorldNode* parent) {
-    if (!parent) return sector->AttachSiblingNode(n, nullptr);
-    if (CFWorldNode* first = parent->firstChild) {
-      n->nextSibling = first;
-      n->previousSibling = first->previousSibling;
-      first->previousSibling->nextSibling = n;
-      first->previousSibling = n;
-    } else {
-      parent->firstChild = n;
-    }
-    n->parent = parent;
-    n->fAttachToSector(sector);
+    sector->AttachSiblingNode(n, nullptr);
+    if (parent) n->ReattachNode(parent, nullptr);
   }
   std::vector<CFWorldNodeContainerOverlay*> ring(CFWorldNodeOverlaySetNode* s) {
     std::vector<CFWorldNodeContainerOverlay*> out;
