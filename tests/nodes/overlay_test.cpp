@@ -193,6 +193,26 @@ TEST_F(OverlayTest, RenderOverlaysOffChangesNothing) {
   EXPECT_EQ(o->colourDirty, 2);
 }
 
+// A property changed from outside (as the tweening verbs do) re-arms the counter it drives at the set's update.
+TEST_F(OverlayTest, UpdateMarksWhatChanged) {
+  struct Case {
+    int property;
+    int8_t matrix, colour;
+  } cases[] = {{FOVERLAY_X, 2, 0}, {FOVERLAY_ROTATION, 2, 0}, {FOVERLAY_ALPHA, 0, 2}, {FOVERLAY_TIME, 0, 0}};
+  CFWorldNodeOverlaySetNode* s = set(nullptr, 0.0f, 0.0f);
+  CFWorldNodeContainerOverlay* o = overlay(s, 0.0f, 0.0f);
+  s->PostLoadFixup(world, 0);
+  s->Update();
+  for (const Case& c : cases) {
+    o->matrixDirty = o->colourDirty = 0;
+    fePropertyAlterTo(&o->properties[c.property], 0.25f, 0.0f, 0, 0);
+    s->Update();
+    EXPECT_EQ(o->changedProperties, 1u << c.property);
+    EXPECT_EQ(o->matrixDirty, c.matrix) << c.property;
+    EXPECT_EQ(o->colourDirty, c.colour) << c.property;
+  }
+}
+
 // The bounds of the sets placed in the world: a flat box (mode 1) or a cube (mode 2) round the anchor.
 TEST_F(OverlayTest, PlacedSetsGetBounds) {
   struct Case {
