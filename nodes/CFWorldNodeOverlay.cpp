@@ -29,15 +29,15 @@ void screenHalfSize(float* halfWidth, float* halfHeight) {
 }
 }  // namespace
 
-CFWorldNodeContainerOverlay::CFWorldNodeContainerOverlay(EFWorldNodeSubType subType)
-    : CFWorldNodeOverlay(subType), ringPrev(this), ringNext(this) {
+CFWorldNodeOverlay::CFWorldNodeOverlay(EFWorldNodeSubType subType)
+    : CFWorldNodeOverlayBase(subType), ringPrev(this), ringNext(this) {
   std::memcpy(objectMatrix, bIdentityMatrix, sizeof objectMatrix);
   // The set updates and draws its overlays: no sector polls them.
   pollingFlags = 0;
   feInitProperties(properties, FOVERLAY_PROPERTIES);
 }
 
-CFWorldNodeContainerOverlay::~CFWorldNodeContainerOverlay() {
+CFWorldNodeOverlay::~CFWorldNodeOverlay() {
   if (overlaySet) overlaySet->RemoveOverlay(this);
   ringPrev = ringNext = this;
   overlaySet = nullptr;
@@ -45,7 +45,7 @@ CFWorldNodeContainerOverlay::~CFWorldNodeContainerOverlay() {
   feFreeProperties(properties, FOVERLAY_PROPERTIES);
 }
 
-void CFWorldNodeContainerOverlay::InitialiseProperties() {
+void CFWorldNodeOverlay::InitialiseProperties() {
   const CFTransform* t = currentTransform;
   fePropertyInit(&properties[0], t ? t->position[0] : 0.0f, 0);
   fePropertyInit(&properties[1], t ? t->position[1] : 0.0f, 0);
@@ -56,7 +56,7 @@ void CFWorldNodeContainerOverlay::InitialiseProperties() {
   fePropertyInit(&properties[FOVERLAY_TIME], 0.0f, FPROPERTY_COMPOSE | FPROPERTY_COMPOSEADD);
 }
 
-void CFWorldNodeContainerOverlay::ParseNode(CFMode_World* world) {
+void CFWorldNodeOverlay::ParseNode(CFMode_World* world) {
   CFWorldNode::ParseNode(world);
   CFWorldFileParser* p = world;
   const int32_t layerGiven = p->fGetNextInt();
@@ -72,9 +72,9 @@ void CFWorldNodeContainerOverlay::ParseNode(CFMode_World* world) {
   clipChildren = static_cast<uint8_t>(p->fGetNextInt());
 }
 
-void CFWorldNodeContainerOverlay::fReplicateNodeData(CFWorldNode* copyNode) {
+void CFWorldNodeOverlay::fReplicateNodeData(CFWorldNode* copyNode) {
   CFWorldNode::fReplicateNodeData(copyNode);
-  auto* copy = static_cast<CFWorldNodeContainerOverlay*>(copyNode);
+  auto* copy = static_cast<CFWorldNodeOverlay*>(copyNode);
   // The copy's tasks are its own: values and flags only, never the source's task index.
   for (int i = 0; i < FOVERLAY_PROPERTIES; ++i)
     fePropertyInit(&copy->properties[i], properties[i].value, static_cast<char>(properties[i].compositionFlags));
@@ -89,17 +89,17 @@ void CFWorldNodeContainerOverlay::fReplicateNodeData(CFWorldNode* copyNode) {
   copy->sizeChanged = 1;
   for (CFWorldNode* n = copy->parent; n; n = n->parent) {
     if (n->type != FNODETYPE_OVERLAYSET) continue;
-    static_cast<CFWorldNodeOverlaySetNode*>(n)->AddOverlay(copy);
+    static_cast<CFWorldNodeOverlaySet*>(n)->AddOverlay(copy);
     break;
   }
 }
 
-void CFWorldNodeContainerOverlay::ShowNode(int show) {
+void CFWorldNodeOverlay::ShowNode(int show) {
   if ((show & 1) && !(nodeFlags & FNODE_SHOWN)) markMatrix();
   CFWorldNode::ShowNode(show);
 }
 
-void CFWorldNodeContainerOverlay::AlterColour(uint8_t fromR, uint8_t fromG, uint8_t fromB, uint8_t fromA, uint8_t toR,
+void CFWorldNodeOverlay::AlterColour(uint8_t fromR, uint8_t fromG, uint8_t fromB, uint8_t fromA, uint8_t toR,
                                               uint8_t toG, uint8_t toB, uint8_t toA, float period, float startTime,
                                               char curve, char loop) {
   const uint8_t from[4] = {fromR, fromG, fromB, fromA}, to[4] = {toR, toG, toB, toA};
@@ -109,86 +109,86 @@ void CFWorldNodeContainerOverlay::AlterColour(uint8_t fromR, uint8_t fromG, uint
   markColour();
 }
 
-void CFWorldNodeContainerOverlay::AlterAlpha(uint8_t from, uint8_t to, float period, float startTime, char curve,
+void CFWorldNodeOverlay::AlterAlpha(uint8_t from, uint8_t to, float period, float startTime, char curve,
                                              char loop) {
   fePropertyAlterLooping(&properties[FOVERLAY_ALPHA], from / 127.0f, to / 127.0f, period, startTime, curve, loop, 0);
   markColour();
 }
 
-void CFWorldNodeContainerOverlay::AlterToColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a, float time, char curve) {
+void CFWorldNodeOverlay::AlterToColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a, float time, char curve) {
   AlterToRGB(r, g, b, time, curve);
   AlterToAlpha(a, time, curve);
 }
 
-void CFWorldNodeContainerOverlay::AlterToRGB(uint8_t r, uint8_t g, uint8_t b, float time, char curve) {
+void CFWorldNodeOverlay::AlterToRGB(uint8_t r, uint8_t g, uint8_t b, float time, char curve) {
   const uint8_t to[3] = {r, g, b};
   for (int i = 0; i < 3; ++i) fePropertyAlterTo(&properties[FOVERLAY_RED + i], to[i] / 127.0f, time, curve, 0);
   markColour();
 }
 
-void CFWorldNodeContainerOverlay::AlterToAlpha(uint8_t a, float time, char curve) {
+void CFWorldNodeOverlay::AlterToAlpha(uint8_t a, float time, char curve) {
   fePropertyAlterTo(&properties[FOVERLAY_ALPHA], a / 127.0f, time, curve, 0);
   markColour();
 }
 
-void CFWorldNodeContainerOverlay::AlterPosition(float x1, float y1, float x2, float y2, float period, float startTime,
+void CFWorldNodeOverlay::AlterPosition(float x1, float y1, float x2, float y2, float period, float startTime,
                                                 char curve, char loop, int relative) {
   fePropertyAlterLooping(&properties[FOVERLAY_X], x1, x2, period, startTime, curve, loop, relative);
   fePropertyAlterLooping(&properties[FOVERLAY_Y], y1, y2, period, startTime, curve, loop, relative);
   markMatrix();
 }
 
-void CFWorldNodeContainerOverlay::AlterToPosition(float x, float y, float time, char curve, int relative) {
+void CFWorldNodeOverlay::AlterToPosition(float x, float y, float time, char curve, int relative) {
   AlterToPositionX(x, time, curve, relative);
   AlterToPositionY(y, time, curve, relative);
 }
 
-void CFWorldNodeContainerOverlay::AlterToPositionX(float x, float time, char curve, int relative) {
+void CFWorldNodeOverlay::AlterToPositionX(float x, float time, char curve, int relative) {
   fePropertyAlterTo(&properties[FOVERLAY_X], x, time, curve, relative);
   markMatrix();
 }
 
-void CFWorldNodeContainerOverlay::AlterToPositionY(float y, float time, char curve, int relative) {
+void CFWorldNodeOverlay::AlterToPositionY(float y, float time, char curve, int relative) {
   fePropertyAlterTo(&properties[FOVERLAY_Y], y, time, curve, relative);
   markMatrix();
 }
 
-void CFWorldNodeContainerOverlay::AlterScale(float sx1, float sy1, float sx2, float sy2, float period, float startTime,
+void CFWorldNodeOverlay::AlterScale(float sx1, float sy1, float sx2, float sy2, float period, float startTime,
                                              char curve, char loop, int relative) {
   fePropertyAlterLooping(&properties[FOVERLAY_XSCALE], sx1, sx2, period, startTime, curve, loop, relative);
   fePropertyAlterLooping(&properties[FOVERLAY_YSCALE], sy1, sy2, period, startTime, curve, loop, relative);
   markMatrix();
 }
 
-void CFWorldNodeContainerOverlay::AlterToScale(float sx, float sy, float time, char curve, int relative) {
+void CFWorldNodeOverlay::AlterToScale(float sx, float sy, float time, char curve, int relative) {
   fePropertyAlterTo(&properties[FOVERLAY_XSCALE], sx, time, curve, relative);
   fePropertyAlterTo(&properties[FOVERLAY_YSCALE], sy, time, curve, relative);
   markMatrix();
 }
 
-void CFWorldNodeContainerOverlay::AlterToOrientation(float angle, float time, char curve, int relative) {
+void CFWorldNodeOverlay::AlterToOrientation(float angle, float time, char curve, int relative) {
   fePropertyAlterTo(&properties[FOVERLAY_ROTATION], angle, time, curve, relative);
   markMatrix();
 }
 
-void CFWorldNodeContainerOverlay::AlterFromOrientation(float angle, float time, char curve, int relative) {
+void CFWorldNodeOverlay::AlterFromOrientation(float angle, float time, char curve, int relative) {
   fePropertyAlterFrom(&properties[FOVERLAY_ROTATION], angle, time, curve, relative);
   markMatrix();
 }
 
-void CFWorldNodeContainerOverlay::AlterToTime(float value, float duration, char curve, int relative) {
+void CFWorldNodeOverlay::AlterToTime(float value, float duration, char curve, int relative) {
   fePropertyAlterTo(&properties[FOVERLAY_TIME], value, duration, curve, relative);
 }
 
-void CFWorldNodeContainerOverlay::SetSize(float w, float h) {
+void CFWorldNodeOverlay::SetSize(float w, float h) {
   width = w;
   height = h;
   sizeChanged = 1;
 }
-void CFWorldNodeContainerOverlay::SetWidth(float w) { SetSize(w, height); }
-void CFWorldNodeContainerOverlay::SetHeight(float h) { SetSize(width, h); }
+void CFWorldNodeOverlay::SetWidth(float w) { SetSize(w, height); }
+void CFWorldNodeOverlay::SetHeight(float h) { SetSize(width, h); }
 
-void CFWorldNodeContainerOverlay::RecalculateObjectMatrix() {
+void CFWorldNodeOverlay::RecalculateObjectMatrix() {
   if (parentOverlay && parentOverlay->matrixDirty) {
     parentOverlay->RecalculateObjectMatrix();
     parentOverlay->matrixDirty = 1;
@@ -236,7 +236,7 @@ void CFWorldNodeContainerOverlay::RecalculateObjectMatrix() {
   --matrixDirty;
 }
 
-void CFWorldNodeContainerOverlay::RecalculateColour() {
+void CFWorldNodeOverlay::RecalculateColour() {
   if (parentOverlay && parentOverlay->colourDirty) colourDirty = 2;
   if (colourDirty == 2) {
     for (int i = 0; i < 4; ++i) {
@@ -248,7 +248,7 @@ void CFWorldNodeContainerOverlay::RecalculateColour() {
   if (colourDirty) --colourDirty;
 }
 
-int CFWorldNodeContainerOverlay::TestVisibility() {
+int CFWorldNodeOverlay::TestVisibility() {
   if (nodeFlags & FNODE_BOUNDSEVERYTEST) CalculateBounds();
   const float x0 = -anchorX * width, x1 = (1.0f - anchorX) * width;
   const float y0 = -anchorY * height, y1 = (1.0f - anchorY) * height;
@@ -266,7 +266,7 @@ int CFWorldNodeContainerOverlay::TestVisibility() {
   return all == 0;
 }
 
-void CFWorldNodeContainerOverlay::SetClipArea() {
+void CFWorldNodeOverlay::SetClipArea() {
   if (width < 1.0f || height < 1.0f) return;
   const float x0 = -anchorX * width, x1 = (1.0f - anchorX) * width;
   const float y0 = (anchorY - 1.0f) * height, y1 = anchorY * height;
@@ -285,4 +285,4 @@ void CFWorldNodeContainerOverlay::SetClipArea() {
                      static_cast<int>(maxY - minY));
 }
 
-CFWorldNode* NodeFactory_CFWorldNodeOverlay() { return bkNew(0x100D) CFWorldNodeContainerOverlay(0); }
+CFWorldNode* NodeFactory_CFWorldNodeOverlay() { return bkNew(0x100D) CFWorldNodeOverlay(0); }

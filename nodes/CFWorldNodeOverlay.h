@@ -7,12 +7,12 @@
 
 #include "world/CFWorldNodeStandard.h"
 
-class CFWorldNodeOverlaySetNode;
+class CFWorldNodeOverlaySet;
 
-class CFWorldNodeContainerOverlay : public CFWorldNodeOverlay {
+class CFWorldNodeOverlay : public CFWorldNodeOverlayBase {
  public:
-  explicit CFWorldNodeContainerOverlay(EFWorldNodeSubType subType);
-  ~CFWorldNodeContainerOverlay() override;
+  explicit CFWorldNodeOverlay(EFWorldNodeSubType subType);
+  ~CFWorldNodeOverlay() override;
   /// The node record, the layer, the render-state class, size, anchor and clip flag.
   void ParseNode(CFMode_World* world) override;
   void fReplicateNodeData(CFWorldNode* copy) override;
@@ -58,15 +58,15 @@ class CFWorldNodeContainerOverlay : public CFWorldNodeOverlay {
   float objectMatrix[4][4];
   float width = 0.0f, height = 0.0f;
   float anchorX = 0.0f, anchorY = 0.0f;
-  CFWorldNodeContainerOverlay* ringPrev;
-  CFWorldNodeContainerOverlay* ringNext;
-  CFWorldNodeContainerOverlay* parentOverlay = nullptr;
+  CFWorldNodeOverlay* ringPrev;
+  CFWorldNodeOverlay* ringNext;
+  CFWorldNodeOverlay* parentOverlay = nullptr;
   int8_t layer = 80;
   int8_t matrixDirty = 2;
   int8_t colourDirty = 2;
   uint8_t sizeChanged = 1;
   uint8_t clipChildren = 0;
-  CFWorldNodeOverlaySetNode* overlaySet = nullptr;
+  CFWorldNodeOverlaySet* overlaySet = nullptr;
   uint8_t colour[4] = {};  // R, G, B, A on the 0-127 scale
   uint32_t changedProperties = 0;
 

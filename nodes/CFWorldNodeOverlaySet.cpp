@@ -14,18 +14,18 @@
 #include "world/CFMode_World.h"
 #include "world/CFWorldFileParser.h"
 
-int CFWorldNodeOverlaySetNode::renderOverlays = 1;
-const void* const CFWorldNodeOverlaySetNode::kNoTexture = reinterpret_cast<const void*>(~uintptr_t(0));
-const void* CFWorldNodeOverlaySetNode::lastTexture = CFWorldNodeOverlaySetNode::kNoTexture;
+int CFWorldNodeOverlaySet::renderOverlays = 1;
+const void* const CFWorldNodeOverlaySet::kNoTexture = reinterpret_cast<const void*>(~uintptr_t(0));
+const void* CFWorldNodeOverlaySet::lastTexture = CFWorldNodeOverlaySet::kNoTexture;
 
 namespace {
 // Distinct from every overlay and from null: no clip is in force.
-CFWorldNodeContainerOverlay* const kNoClip = reinterpret_cast<CFWorldNodeContainerOverlay*>(~uintptr_t(0));
+CFWorldNodeOverlay* const kNoClip = reinterpret_cast<CFWorldNodeOverlay*>(~uintptr_t(0));
 
 float largest(float a, float b) { return a > b ? a : b; }
 }  // namespace
 
-CFWorldNodeOverlaySetNode::CFWorldNodeOverlaySetNode() : CFWorldNodeOverlaySet(0), root(0) {
+CFWorldNodeOverlaySet::CFWorldNodeOverlaySet() : CFWorldNodeOverlaySetBase(0), root(0) {
   drawLayers[FRENDERPASS_FOREGROUND] = 80;
   pollingFlags = (pollingFlags & ~(FPOLL_BACKGROUND | FPOLL_MIDGROUND | FPOLL_EXTRA | FPOLL_TESTVISIBILITY)) |
                  FPOLL_UPDATE | FPOLL_FOREGROUND;
@@ -37,11 +37,11 @@ CFWorldNodeOverlaySetNode::CFWorldNodeOverlaySetNode() : CFWorldNodeOverlaySet(0
 
 // The overlays below are deleted by the node's destructor after this set's part is gone: they leave the
 // ring now, so that none reaches back into a set that no longer exists.
-CFWorldNodeOverlaySetNode::~CFWorldNodeOverlaySetNode() {
+CFWorldNodeOverlaySet::~CFWorldNodeOverlaySet() {
   while (ringHead) RemoveOverlay(ringHead);
 }
 
-void CFWorldNodeOverlaySetNode::ParseNode(CFMode_World* world) {
+void CFWorldNodeOverlaySet::ParseNode(CFMode_World* world) {
   CFWorldNodeAdvanced::ParseNode(world);
   CFWorldFileParser* p = world;
   root.width = p->fGetNextFloat();
@@ -66,7 +66,7 @@ void CFWorldNodeOverlaySetNode::ParseNode(CFMode_World* world) {
   }
 }
 
-void CFWorldNodeOverlaySetNode::PostLoadFixup(CFMode_World* world, int pass) {
+void CFWorldNodeOverlaySet::PostLoadFixup(CFMode_World* world, int pass) {
   CFWorldNode::PostLoadFixup(world, pass);
   if (pass != 0) return;
   if (nextTransform) {
@@ -89,29 +89,29 @@ void CFWorldNodeOverlaySetNode::PostLoadFixup(CFMode_World* world, int pass) {
   for (int i = FOVERLAY_RED; i <= FOVERLAY_TIME; ++i) root.properties[i].compositionFlags = 0;
 }
 
-void CFWorldNodeOverlaySetNode::appendToRing(CFWorldNodeContainerOverlay* o, CFWorldNodeContainerOverlay* before) {
+void CFWorldNodeOverlaySet::appendToRing(CFWorldNodeOverlay* o, CFWorldNodeOverlay* before) {
   o->ringNext = before;
   o->ringPrev = before->ringPrev;
   before->ringPrev->ringNext = o;
   before->ringPrev = o;
 }
 
-void CFWorldNodeOverlaySetNode::fAddChildNodes(CFWorldNode* first) {
+void CFWorldNodeOverlaySet::fAddChildNodes(CFWorldNode* first) {
   ringHead = &root;
   root.ShowNode(1);
   CFWorldNode* n = first;
   if (!n) return;
   do {
     if (n->type == FNODETYPE_OVERLAY) {
-      auto* o = static_cast<CFWorldNodeContainerOverlay*>(n);
+      auto* o = static_cast<CFWorldNodeOverlay*>(n);
       o->overlaySet = this;
       appendToRing(o, ringHead);
       CFWorldNode* ancestor = n->parent;
       while (ancestor && ancestor->type != FNODETYPE_OVERLAY && ancestor->type != FNODETYPE_OVERLAYSET)
         ancestor = ancestor->parent;
       o->parentOverlay = !ancestor                                ? nullptr
-                         : ancestor->type == FNODETYPE_OVERLAY ? static_cast<CFWorldNodeContainerOverlay*>(ancestor)
-                                                               : &static_cast<CFWorldNodeOverlaySetNode*>(ancestor)->root;
+                         : ancestor->type == FNODETYPE_OVERLAY ? static_cast<CFWorldNodeOverlay*>(ancestor)
+                                                               : &static_cast<CFWorldNodeOverlaySet*>(ancestor)->root;
       if (ancestor && ancestor != n->parent && o->currentTransform && ancestor->currentTransform) {
         for (int i = 0; i < 3; ++i) o->currentTransform->position[i] -= ancestor->currentTransform->position[i];
         fePropertyInit(&o->properties[FOVERLAY_X], o->currentTransform->position[0], 0);
@@ -123,12 +123,12 @@ void CFWorldNodeOverlaySetNode::fAddChildNodes(CFWorldNode* first) {
   } while (n && n != first);
 }
 
-void CFWorldNodeOverlaySetNode::fSortOverlays() {
+void CFWorldNodeOverlaySet::fSortOverlays() {
   if (!ringHead) return;
   for (bool moved = true; moved;) {
     moved = false;
-    for (CFWorldNodeContainerOverlay* o = ringHead->ringNext; o != ringHead; o = o->ringNext) {
-      CFWorldNodeContainerOverlay* before = o->ringPrev;
+    for (CFWorldNodeOverlay* o = ringHead->ringNext; o != ringHead; o = o->ringNext) {
+      CFWorldNodeOverlay* before = o->ringPrev;
       if (before == ringHead || before->layer <= o->layer) continue;
       // Unlink o and put it in front of its predecessor.
       o->ringPrev->ringNext = o->ringNext;
@@ -140,7 +140,7 @@ void CFWorldNodeOverlaySetNode::fSortOverlays() {
   }
 }
 
-int CFWorldNodeOverlaySetNode::AddOverlay(CFWorldNodeContainerOverlay* overlay) {
+int CFWorldNodeOverlaySet::AddOverlay(CFWorldNodeOverlay* overlay) {
   if (!ringHead) {
     bkPrintf("CFWorldNodeOverlaySet::AddOverlay: ERROR - set not fixed up yet\n");
     return 0;
@@ -152,18 +152,18 @@ int CFWorldNodeOverlaySetNode::AddOverlay(CFWorldNodeContainerOverlay* overlay) 
       break;
     }
     if (n->type == FNODETYPE_OVERLAY) {
-      overlay->parentOverlay = static_cast<CFWorldNodeContainerOverlay*>(n);
+      overlay->parentOverlay = static_cast<CFWorldNodeOverlay*>(n);
       break;
     }
   }
   overlay->overlaySet = this;
-  CFWorldNodeContainerOverlay* at = ringHead->ringNext;
+  CFWorldNodeOverlay* at = ringHead->ringNext;
   while (at != ringHead && at->layer <= overlay->layer) at = at->ringNext;
   appendToRing(overlay, at);
   return 1;
 }
 
-void CFWorldNodeOverlaySetNode::RemoveOverlay(CFWorldNodeContainerOverlay* o) {
+void CFWorldNodeOverlaySet::RemoveOverlay(CFWorldNodeOverlay* o) {
   if (ringHead == o) ringHead = o->ringNext == o ? nullptr : o->ringNext;
   o->ringPrev->ringNext = o->ringNext;
   o->ringNext->ringPrev = o->ringPrev;
@@ -171,10 +171,10 @@ void CFWorldNodeOverlaySetNode::RemoveOverlay(CFWorldNodeContainerOverlay* o) {
   o->overlaySet = nullptr;
 }
 
-void CFWorldNodeOverlaySetNode::Update() {
+void CFWorldNodeOverlaySet::Update() {
   CFWorldNode::Update();
   if (!ringHead) return;
-  CFWorldNodeContainerOverlay* o = ringHead;
+  CFWorldNodeOverlay* o = ringHead;
   do {
     o->changedProperties = feUpdateProperties(o->properties, FOVERLAY_PROPERTIES, CFSystem::deltaTSeconds);
     if (o->changedProperties & 0x7Fu) o->matrixDirty = 2;
@@ -183,7 +183,7 @@ void CFWorldNodeOverlaySetNode::Update() {
   } while (o != ringHead);
 }
 
-void CFWorldNodeOverlaySetNode::PlacementMatrix(float out[4][4]) const {
+void CFWorldNodeOverlaySet::PlacementMatrix(float out[4][4]) const {
   if (!currentTransform) {
     std::memcpy(out, bIdentityMatrix, sizeof(float) * 16);
     return;
@@ -198,7 +198,7 @@ void CFWorldNodeOverlaySetNode::PlacementMatrix(float out[4][4]) const {
   currentTransform->GetMatrix(out);
 }
 
-int CFWorldNodeOverlaySetNode::TestVisibility(const CFFrustum* frustum, const TFRoomViewInfo* view) {
+int CFWorldNodeOverlaySet::TestVisibility(const CFFrustum* frustum, const TFRoomViewInfo* view) {
   if (mode != 0) return CFWorldNodeAdvanced::TestVisibility(frustum, view);
   const int visible = root.TestVisibility();
   CFMode_World* world = World();
@@ -207,23 +207,23 @@ int CFWorldNodeOverlaySetNode::TestVisibility(const CFFrustum* frustum, const TF
   return visible;
 }
 
-void CFWorldNodeOverlaySetNode::resetClip() {
+void CFWorldNodeOverlaySet::resetClip() {
   CFMode_World* world = World();
   if (!world || !world->displayContext) return;
   const int32_t* v = world->displayContext->viewport;
   bdSetClipRectangle(v[0], v[1], v[2], v[3]);
 }
 
-void CFWorldNodeOverlaySetNode::Render_Foreground(TFRoomViewInfo*) {
+void CFWorldNodeOverlaySet::Render_Foreground(TFRoomViewInfo*) {
   if (!ringHead || !renderOverlays) return;
   lastTexture = kNoTexture;
   bdSetProjectionMode(mode == 0 ? 0u : 1u, 0);
   bdSetObjectMatrix(bIdentityMatrix);
-  CFWorldNodeContainerOverlay* clipScope = kNoClip;
-  CFWorldNodeContainerOverlay* o = ringHead;
+  CFWorldNodeOverlay* clipScope = kNoClip;
+  CFWorldNodeOverlay* o = ringHead;
   do {
     if (o->nodeFlags & FNODE_SHOWN) {
-      CFWorldNodeContainerOverlay* parentOf = o->parentOverlay;
+      CFWorldNodeOverlay* parentOf = o->parentOverlay;
       if (o->matrixDirty || (parentOf && parentOf->matrixDirty) || mode != 0) o->RecalculateObjectMatrix();
       const bool parentVisible = !parentOf || (parentOf->pollingFlags & FPOLL_VISIBLE);
       bool visible = parentVisible;
@@ -249,4 +249,4 @@ void CFWorldNodeOverlaySetNode::Render_Foreground(TFRoomViewInfo*) {
   bdSetProjectionMode(1, 0);
 }
 
-CFWorldNode* NodeFactory_CFWorldNodeOverlaySet() { return bkNew(0x100D) CFWorldNodeOverlaySetNode(); }
+CFWorldNode* NodeFactory_CFWorldNodeOverlaySet() { return bkNew(0x100D) CFWorldNodeOverlaySet(); }

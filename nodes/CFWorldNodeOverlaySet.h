@@ -8,10 +8,10 @@
 #include "nodes/CFWorldNodeOverlay.h"
 #include "world/CFWorldNodeStandard.h"
 
-class CFWorldNodeOverlaySetNode : public CFWorldNodeOverlaySet {
+class CFWorldNodeOverlaySet : public CFWorldNodeOverlaySetBase {
  public:
-  CFWorldNodeOverlaySetNode();
-  ~CFWorldNodeOverlaySetNode() override;
+  CFWorldNodeOverlaySet();
+  ~CFWorldNodeOverlaySet() override;
   /// The advanced record, then the root's size, anchor and clip flag and the mode.
   void ParseNode(CFMode_World* world) override;
   /// At pass 0: the ring gathered and sorted, the root's properties from the set's transform.
@@ -26,9 +26,9 @@ class CFWorldNodeOverlaySetNode : public CFWorldNodeOverlaySet {
   /// Ascending by layer, equal layers in the order they entered.
   void fSortOverlays();
   /// Adds an overlay after the fix-up, behind those of its layer; refused (logged) before it.
-  int AddOverlay(CFWorldNodeContainerOverlay* overlay);
+  int AddOverlay(CFWorldNodeOverlay* overlay);
   /// Takes an overlay out of the ring, moving the head on when it was the head.
-  void RemoveOverlay(CFWorldNodeContainerOverlay* overlay);
+  void RemoveOverlay(CFWorldNodeOverlay* overlay);
   /// The world placement of the top-level overlays in modes 1 and 2.
   void PlacementMatrix(float out[4][4]) const;
 
@@ -36,12 +36,12 @@ class CFWorldNodeOverlaySetNode : public CFWorldNodeOverlaySet {
   static const void* lastTexture;  // the texture last bound to stage 0 by an overlay, kNoTexture for none
   static const void* const kNoTexture;
 
-  CFWorldNodeContainerOverlay root;
+  CFWorldNodeOverlay root;
   int32_t mode = 0;  // 0 flat, 1 in the world, 2 facing the camera
-  CFWorldNodeContainerOverlay* ringHead = nullptr;
+  CFWorldNodeOverlay* ringHead = nullptr;
 
  private:
-  void appendToRing(CFWorldNodeContainerOverlay* overlay, CFWorldNodeContainerOverlay* before);
+  void appendToRing(CFWorldNodeOverlay* overlay, CFWorldNodeOverlay* before);
   void resetClip();
 };
 

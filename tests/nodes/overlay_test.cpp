@@ -45,7 +45,7 @@ struct OverlayTest : WorldTest {
     return node;
   }
   /// An overlay read from its record, attached under parent (or at the top).
-  CFWorldNodeContainerOverlay* overlay(CFWorldNode* parent, float x, float y, int layer = -1, int clip = 0) {
+  CFWorldNodeOverlay* overlay(CFWorldNode* parent, float x, float y, int layer = -1, int clip = 0) {
     tools::WorldScriptWriter w;
     tools::WorldOverlayRecord r;
     r.layerGiven = layer >= 0;
@@ -54,18 +54,18 @@ struct OverlayTest : WorldTest {
     w.node(placed(x, y));
     tools::writeOverlay(w, r).integer(99);
     script(w.text());
-    auto* o = static_cast<CFWorldNodeContainerOverlay*>(fNodeFactories[FNODETYPE_OVERLAY][0]());
+    auto* o = static_cast<CFWorldNodeOverlay*>(fNodeFactories[FNODETYPE_OVERLAY][0]());
     attach(o, parent);
     o->ParseNode(world);
     EXPECT_EQ(world->fGetNextInt(), 99);
     return o;
   }
-  CFWorldNodeOverlaySetNode* set(CFWorldNode* parent, float x, float y) {
+  CFWorldNodeOverlaySet* set(CFWorldNode* parent, float x, float y) {
     tools::WorldScriptWriter w;
     w.node(placed(x, y)).advanced(tools::WorldAdvancedRecord{});
     tools::writeOverlaySet(w, tools::WorldOverlaySetRecord{}).integer(99);
     script(w.text());
-    auto* s = static_cast<CFWorldNodeOverlaySetNode*>(fNodeFactories[FNODETYPE_OVERLAYSET][0]());
+    auto* s = static_cast<CFWorldNodeOverlaySet*>(fNodeFactories[FNODETYPE_OVERLAYSET][0]());
     attach(s, parent);
     s->ParseNode(world);
     EXPECT_EQ(world->fGetNextInt(), 99);
@@ -75,9 +75,9 @@ struct OverlayTest : WorldTest {
     sector->AttachSiblingNode(n, nullptr);
     if (parent) n->ReattachNode(parent, nullptr);
   }
-  std::vector<CFWorldNodeContainerOverlay*> ring(CFWorldNodeOverlaySetNode* s) {
-    std::vector<CFWorldNodeContainerOverlay*> out;
-    CFWorldNodeContainerOverlay* o = s->ringHead;
+  std::vector<CFWorldNodeOverlay*> ring(CFWorldNodeOverlaySet* s) {
+    std::vector<CFWorldNodeOverlay*> out;
+    CFWorldNodeOverlay* o = s->ringHead;
     do out.push_back(o), o = o->ringNext; while (o != s->ringHead);
     return out;
   }
@@ -86,7 +86,7 @@ struct OverlayTest : WorldTest {
 };
 
 TEST_F(OverlayTest, RecordAndScreenMapping) {
-  CFWorldNodeContainerOverlay* o = overlay(nullptr, 100.0f, 50.0f, 7, 1);
+  CFWorldNodeOverlay* o = overlay(nullptr, 100.0f, 50.0f, 7, 1);
   EXPECT_EQ(o->type, FNODETYPE_OVERLAY);
   EXPECT_EQ(o->layer, 7);
   EXPECT_EQ(o->clipChildren, 1);
@@ -101,11 +101,11 @@ TEST_F(OverlayTest, RecordAndScreenMapping) {
 }
 
 TEST_F(OverlayTest, ParentOnAHigherLayerIsRecalculatedFirst) {
-  CFWorldNodeOverlaySetNode* s = set(nullptr, 0.0f, 0.0f);
-  CFWorldNodeContainerOverlay* parent = overlay(s, 10.0f, 0.0f, 90);
-  CFWorldNodeContainerOverlay* child = overlay(parent, 5.0f, 0.0f, 10);
+  CFWorldNodeOverlaySet* s = set(nullptr, 0.0f, 0.0f);
+  CFWorldNodeOverlay* parent = overlay(s, 10.0f, 0.0f, 90);
+  CFWorldNodeOverlay* child = overlay(parent, 5.0f, 0.0f, 10);
   s->PostLoadFixup(world, 0);
-  ASSERT_EQ(ring(s), (std::vector<CFWorldNodeContainerOverlay*>{&s->root, child, parent}));
+  ASSERT_EQ(ring(s), (std::vector<CFWorldNodeOverlay*>{&s->root, child, parent}));
   EXPECT_EQ(child->parentOverlay, parent);
   parent->AlterToPosition(20.0f, 0.0f, 0.0f, 0, 0);
   child->RecalculateObjectMatrix();
@@ -114,8 +114,8 @@ TEST_F(OverlayTest, ParentOnAHigherLayerIsRecalculatedFirst) {
 }
 
 TEST_F(OverlayTest, ColourBytes) {
-  CFWorldNodeOverlaySetNode* s = set(nullptr, 0.0f, 0.0f);
-  CFWorldNodeContainerOverlay* o = overlay(s, 0.0f, 0.0f);
+  CFWorldNodeOverlaySet* s = set(nullptr, 0.0f, 0.0f);
+  CFWorldNodeOverlay* o = overlay(s, 0.0f, 0.0f);
   s->PostLoadFixup(world, 0);
   s->root.RecalculateColour();
   EXPECT_EQ(s->root.colour[0], 127);
@@ -130,7 +130,7 @@ TEST_F(OverlayTest, ColourBytes) {
 }
 
 TEST_F(OverlayTest, AlterOperations) {
-  CFWorldNodeContainerOverlay* o = overlay(nullptr, 0.0f, 0.0f);
+  CFWorldNodeOverlay* o = overlay(nullptr, 0.0f, 0.0f);
   o->matrixDirty = o->colourDirty = 0;
   o->AlterToTime(3.0f, 1.0f, 0, 0);
   EXPECT_EQ(o->matrixDirty, 0);
@@ -148,13 +148,13 @@ TEST_F(OverlayTest, AlterOperations) {
 }
 
 TEST_F(OverlayTest, GatheringRelativePositionsNestedSetsAndOrder) {
-  CFWorldNodeOverlaySetNode* s = set(nullptr, 30.0f, 0.0f);
+  CFWorldNodeOverlaySet* s = set(nullptr, 30.0f, 0.0f);
   CFWorldNode* group = bkNew(0x100D) CFWorldNode(FNODETYPE_GROUP, 0);
   attach(group, s);
-  CFWorldNodeContainerOverlay* a = overlay(group, 50.0f, 0.0f, 5);
-  CFWorldNodeOverlaySetNode* inner = set(s, 0.0f, 0.0f);
-  CFWorldNodeContainerOverlay* nested = overlay(inner, 0.0f, 0.0f, 5);
-  CFWorldNodeContainerOverlay* b = overlay(s, 0.0f, 0.0f, 5);
+  CFWorldNodeOverlay* a = overlay(group, 50.0f, 0.0f, 5);
+  CFWorldNodeOverlaySet* inner = set(s, 0.0f, 0.0f);
+  CFWorldNodeOverlay* nested = overlay(inner, 0.0f, 0.0f, 5);
+  CFWorldNodeOverlay* b = overlay(s, 0.0f, 0.0f, 5);
   s->PostLoadFixup(world, 0);
   const auto order = ring(s);
   ASSERT_EQ(order.size(), 3u);
@@ -167,13 +167,13 @@ TEST_F(OverlayTest, GatheringRelativePositionsNestedSetsAndOrder) {
 }
 
 TEST_F(OverlayTest, AddOverlayBeforeFixupIsRefusedAndCopiesOwnTasks) {
-  CFWorldNodeOverlaySetNode* s = set(nullptr, 0.0f, 0.0f);
-  CFWorldNodeContainerOverlay* o = overlay(s, 0.0f, 0.0f);
+  CFWorldNodeOverlaySet* s = set(nullptr, 0.0f, 0.0f);
+  CFWorldNodeOverlay* o = overlay(s, 0.0f, 0.0f);
   EXPECT_EQ(s->AddOverlay(o), 0);
   EXPECT_EQ(o->overlaySet, nullptr);
   s->PostLoadFixup(world, 0);
   o->AlterToPositionX(10.0f, 1.0f, 0, 0);
-  auto* copy = static_cast<CFWorldNodeContainerOverlay*>(fNodeFactories[FNODETYPE_OVERLAY][0]());
+  auto* copy = static_cast<CFWorldNodeOverlay*>(fNodeFactories[FNODETYPE_OVERLAY][0]());
   attach(copy, s);
   o->fReplicateNodeData(copy);
   EXPECT_EQ(copy->overlaySet, s);
@@ -183,12 +183,12 @@ TEST_F(OverlayTest, AddOverlayBeforeFixupIsRefusedAndCopiesOwnTasks) {
 }
 
 TEST_F(OverlayTest, RenderOverlaysOffChangesNothing) {
-  CFWorldNodeOverlaySetNode* s = set(nullptr, 0.0f, 0.0f);
-  CFWorldNodeContainerOverlay* o = overlay(s, 0.0f, 0.0f);
+  CFWorldNodeOverlaySet* s = set(nullptr, 0.0f, 0.0f);
+  CFWorldNodeOverlay* o = overlay(s, 0.0f, 0.0f);
   s->PostLoadFixup(world, 0);
-  CFWorldNodeOverlaySetNode::renderOverlays = 0;
+  CFWorldNodeOverlaySet::renderOverlays = 0;
   s->Render_Foreground(nullptr);
-  CFWorldNodeOverlaySetNode::renderOverlays = 1;
+  CFWorldNodeOverlaySet::renderOverlays = 1;
   EXPECT_EQ(o->matrixDirty, 2);
   EXPECT_EQ(o->colourDirty, 2);
 }
@@ -199,8 +199,8 @@ TEST_F(OverlayTest, UpdateMarksWhatChanged) {
     int property;
     int8_t matrix, colour;
   } cases[] = {{FOVERLAY_X, 2, 0}, {FOVERLAY_ROTATION, 2, 0}, {FOVERLAY_ALPHA, 0, 2}, {FOVERLAY_TIME, 0, 0}};
-  CFWorldNodeOverlaySetNode* s = set(nullptr, 0.0f, 0.0f);
-  CFWorldNodeContainerOverlay* o = overlay(s, 0.0f, 0.0f);
+  CFWorldNodeOverlaySet* s = set(nullptr, 0.0f, 0.0f);
+  CFWorldNodeOverlay* o = overlay(s, 0.0f, 0.0f);
   s->PostLoadFixup(world, 0);
   s->Update();
   for (const Case& c : cases) {
@@ -227,7 +227,7 @@ TEST_F(OverlayTest, PlacedSetsGetBounds) {
     w.node(placed(0.0f, 0.0f)).advanced(tools::WorldAdvancedRecord{});
     tools::writeOverlaySet(w, r);
     script(w.text());
-    auto* s = static_cast<CFWorldNodeOverlaySetNode*>(fNodeFactories[FNODETYPE_OVERLAYSET][0]());
+    auto* s = static_cast<CFWorldNodeOverlaySet*>(fNodeFactories[FNODETYPE_OVERLAYSET][0]());
     attach(s, nullptr);
     s->ParseNode(world);
     EXPECT_EQ(s->mode, c.mode);
@@ -239,8 +239,8 @@ TEST_F(OverlayTest, PlacedSetsGetBounds) {
 }
 
 // An overlay that keeps the clip rectangle it was drawn under.
-struct ClipProbe : CFWorldNodeContainerOverlay {
-  ClipProbe() : CFWorldNodeContainerOverlay(0) {}
+struct ClipProbe : CFWorldNodeOverlay {
+  ClipProbe() : CFWorldNodeOverlay(0) {}
   void Render() override {
     _TBViewRect clip;
     bdGetViewport(nullptr, &clip);
@@ -269,8 +269,8 @@ struct OverlayClipTest : OverlayTest {
   }
   /// The clip the probe, drawn after one clipping overlay at (x, y) of the given alpha, was drawn under.
   _TBViewRect clipAfter(float x, float y, uint8_t alpha) {
-    CFWorldNodeOverlaySetNode* s = set(nullptr, 0.0f, 0.0f);
-    CFWorldNodeContainerOverlay* clipper = overlay(s, x, y, 10, 1);
+    CFWorldNodeOverlaySet* s = set(nullptr, 0.0f, 0.0f);
+    CFWorldNodeOverlay* clipper = overlay(s, x, y, 10, 1);
     clipper->AlterToAlpha(alpha, 0.0f, 0);
     auto* probe = bkNew(0x100D) ClipProbe();
     attach(probe, clipper);
