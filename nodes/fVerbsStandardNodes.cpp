@@ -55,7 +55,7 @@ void forEachMember(CFWorldNode* node, Visit visit) {
 }
 
 void printInto(CFWorldNode* node, const char* format, auto value) {
-  CFWorldNodeOverlay* any = asType<CFWorldNodeOverlay>(node, FNODETYPE_OVERLAY);
+  CFWorldNodeOverlayBase* any = asType<CFWorldNodeOverlayBase>(node, FNODETYPE_OVERLAY);
   CFWorldNodeStringOverlay* overlay = any ? any->AsStringOverlay() : nullptr;
   if (!overlay) return;
   if (!overlay->glyphData) {

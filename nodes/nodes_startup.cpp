@@ -2,6 +2,7 @@
 
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeController.h"
+#include "nodes/CFWorldNodeOverlaySet.h"
 #include "nodes/CFWorldNodeProp.h"
 #include "world/fNodeFactories.h"
 
@@ -15,7 +16,7 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeCamera", 3, 0, true, 17, NodeFactory_CFWorldNodeCamera},
     {"CFWorldNodeRefPoint", 4, 0, true, 0, nullptr},
     {"CFWorldNodeEffect", 5, 0, true, 0, nullptr},
-    {"CFWorldNodeOverlaySet", 6, 0, true, 0, nullptr},
+    {"CFWorldNodeOverlaySet", 6, 0, true, 0, NodeFactory_CFWorldNodeOverlaySet},
     {"CFWorldNodeSpriteBatches", 7, 0, true, 0, nullptr},
     {"CFWorldNodeDecalSystem", 8, 0, true, 21, nullptr},
     {"CFWorldNodeLight", 9, 0, true, 23, nullptr},
@@ -28,7 +29,7 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeLightMatrix", 18, 0, true, 24, nullptr},
     {"CFWorldNodeCellArray", 19, 0, true, 18, nullptr},
     {"CFWorldNodeSoundEmitter", 20, 0, true, 27, nullptr},
-    {"CFWorldNodeOverlay", 21, 0, true, 0, nullptr},
+    {"CFWorldNodeOverlay", 21, 0, true, 0, NodeFactory_CFWorldNodeOverlay},
     {"CFWorldNodeTextureOverlay", 21, 1, true, 28, nullptr},
     {"CFWorldNodeStringOverlay", 21, 2, true, 0, nullptr},
     {"CFWorldNodeMeshOverlay", 21, 3, true, 25, nullptr},

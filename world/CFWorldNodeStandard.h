@@ -39,26 +39,28 @@ enum EFOverlayProperty : int32_t {
 
 class CFWorldNodeStringOverlay;
 
-/// A HUD overlay (node type 21): twelve animatable values, advanced by its overlay set every frame.
-class CFWorldNodeOverlay : public CFWorldNode {
+/// What the verbs read of a HUD overlay (node type 21): twelve animatable values, advanced by its overlay set
+/// every frame. The standard nodes' CFWorldNodeOverlay is the whole class.
+class CFWorldNodeOverlayBase : public CFWorldNode {
  public:
-  explicit CFWorldNodeOverlay(EFWorldNodeSubType subType) : CFWorldNode(FNODETYPE_OVERLAY, subType) {}
+  explicit CFWorldNodeOverlayBase(EFWorldNodeSubType subType) : CFWorldNode(FNODETYPE_OVERLAY, subType) {}
   /// This overlay as a text overlay, or null.
   virtual CFWorldNodeStringOverlay* AsStringOverlay() { return nullptr; }
   _TFProperty properties[FOVERLAY_PROPERTIES] = {};
 };
 
-/// An overlay set (node type 6): the tweening verbs work on its embedded root overlay.
-class CFWorldNodeOverlaySet : public CFWorldNodeAdvanced {
+/// What the verbs read of an overlay set (node type 6): its embedded root overlay. The whole class is the
+/// standard nodes' CFWorldNodeOverlaySet.
+class CFWorldNodeOverlaySetBase : public CFWorldNodeAdvanced {
  public:
-  explicit CFWorldNodeOverlaySet(EFWorldNodeSubType subType) : CFWorldNodeAdvanced(FNODETYPE_OVERLAYSET, subType) {}
-  CFWorldNodeOverlay* rootOverlay = nullptr;
+  explicit CFWorldNodeOverlaySetBase(EFWorldNodeSubType subType) : CFWorldNodeAdvanced(FNODETYPE_OVERLAYSET, subType) {}
+  CFWorldNodeOverlayBase* rootOverlay = nullptr;
 };
 
 /// A text overlay: a UTF-16 text buffer of textCapacity characters, laid out into glyph data.
-class CFWorldNodeStringOverlay : public CFWorldNodeOverlay {
+class CFWorldNodeStringOverlay : public CFWorldNodeOverlayBase {
  public:
-  explicit CFWorldNodeStringOverlay(EFWorldNodeSubType subType) : CFWorldNodeOverlay(subType) {}
+  explicit CFWorldNodeStringOverlay(EFWorldNodeSubType subType) : CFWorldNodeOverlayBase(subType) {}
   CFWorldNodeStringOverlay* AsStringOverlay() override { return this; }
   /// Makes the glyph data and the text buffer for textCapacity characters.
   virtual void AllocateGlyphData() = 0;

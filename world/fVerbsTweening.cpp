@@ -15,9 +15,9 @@ auto& parametersOf(CFFunctionActionParms* parms) {
 _TFProperty* overlayProperties(TFNodeValue& value) {
   CFWorldNode* node = fResolveNode(value);
   if (!node) return nullptr;
-  if (node->type == FNODETYPE_OVERLAY) return static_cast<CFWorldNodeOverlay*>(node)->properties;
+  if (node->type == FNODETYPE_OVERLAY) return static_cast<CFWorldNodeOverlayBase*>(node)->properties;
   if (node->type == FNODETYPE_OVERLAYSET) {
-    CFWorldNodeOverlay* root = static_cast<CFWorldNodeOverlaySet*>(node)->rootOverlay;
+    CFWorldNodeOverlayBase* root = static_cast<CFWorldNodeOverlaySetBase*>(node)->rootOverlay;
     return root ? root->properties : nullptr;
   }
   return nullptr;

@@ -33,6 +33,7 @@
 #include "kernel/gcKernel.h"
 #include "kernel/heap.h"
 #include "kernel/resource.h"
+#include "nodes/CFWorldNodeOverlay.h"
 #include "platform/vi/vi.h"
 #include "sound/sound.h"
 #include "world/CFWorldNode.h"

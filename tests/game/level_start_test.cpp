@@ -10,6 +10,7 @@
 #include "game/core/CTextEffect.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
+#include "nodes/CFWorldNodeOverlay.h"
 #include "tests/support/log_capture.h"
 #include "world/CFWorldNode.h"
 #include "world/CFWorldNodeStandard.h"

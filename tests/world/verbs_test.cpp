@@ -848,7 +848,7 @@ TEST_F(Verbs, Effects) {
 }
 
 TEST_F(Verbs, OverlayTweens) {
-  auto* overlay = add(bkNew(0x100D) CFWorldNodeOverlay(0), "hud");
+  auto* overlay = add(bkNew(0x100D) CFWorldNodeOverlayBase(0), "hud");
   run("faAlterToColour", "@hud 127 127 127 127 0 0");
   for (int i = FOVERLAY_RED; i <= FOVERLAY_ALPHA; ++i) EXPECT_FLOAT_EQ(overlay->properties[i].value, 1.0f);
   run("faAlterToColour", "@hud 255 0 0 0 0 0");
@@ -863,8 +863,8 @@ TEST_F(Verbs, OverlayTweens) {
   run("faAlterToOrientation", "@hud 45 0 0 0");
   EXPECT_EQ(overlay->properties[FOVERLAY_ROTATION].value, 45.0f);
 
-  auto* set = add(bkNew(0x100D) CFWorldNodeOverlaySet(0), "set");
-  CFWorldNodeOverlay root(0);
+  auto* set = add(bkNew(0x100D) CFWorldNodeOverlaySetBase(0), "set");
+  CFWorldNodeOverlayBase root(0);
   set->rootOverlay = &root;
   run("faAlterToPosition", "@set 5 6 0 0 0");
   EXPECT_EQ(root.properties[FOVERLAY_X].value, 5.0f);
