@@ -10,6 +10,8 @@
 #include "kernel/crc.h"
 #include "tests/game/boot_run.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/node_subsystems.h"
+#include "world/fNodeFactories.h"
 
 namespace {
 
@@ -27,10 +29,11 @@ std::string hex(const std::vector<uint32_t>& crcs) {
 
 // The engine's names by name in their order.
 std::vector<const char*> engineNames() {
+  StartNodeSubsystems();
   std::vector<const char*> names;
   for (int position = 1; position <= FNODE_NUMREGISTEREDENGINEFACTORIES; ++position)
-    for (const TFEngineNodeFactory& f : fEngineNodeFactories)
-      if (f.registered == position) names.push_back(f.className);
+    for (int i = 0; i < fNoofEngineNodeFactories(); ++i)
+      if (fEngineNodeFactory(i).registered == position) names.push_back(fEngineNodeFactory(i).className);
   return names;
 }
 
