@@ -375,7 +375,7 @@ void writeVerbDictionary(const std::string& path) {
 void startRuntime() {
   static bool started = [] {
     bkInitCRCTable();
-    fInitGameWorldRuntime();
+    fInitGameWorldRuntime(true);
     return true;
   }();
   (void)started;
