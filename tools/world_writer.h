@@ -134,6 +134,8 @@ class WorldScriptWriter {
   /// An action-list entry with the entry's timing and a value for every field of the layout, distinct per field
   /// and seed (tools/world_writer_verbs.h); the token count and the parameters come from the layout.
   WorldScriptWriter& verbEntry(const WorldActionEntry& timing, const TFValueLayout& layout, int seed);
+  /// A value for every field of the layout, distinct per field and seed, as verbEntry writes them.
+  WorldScriptWriter& verbValues(const TFValueLayout& layout, int seed);
   /// A condition operand (type 0): key, token count, signature, a value for every field as verbEntry, trigger.
   WorldScriptWriter& verbOperand(uint32_t key, uint32_t signature, const TFValueLayout& layout, int seed,
                                  int32_t trigger = 0);
