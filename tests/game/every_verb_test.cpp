@@ -143,20 +143,12 @@ void expectField(const uint8_t* block, const TFValueDescriptor& row, int seed, i
   const uint32_t word = tools::worldVerbWord(seed, field);
   const float real = tools::worldVerbFloat(seed, field);
   switch (row.kind) {
-    case FVALUE_INT: {
-      const int32_t want = row.width == 1 ? int8_t(word) : row.width == 2 ? int16_t(word) : int32_t(word);
-      const int32_t got = row.width == 1   ? at<int8_t>(block, row.offset)
-                          : row.width == 2 ? at<int16_t>(block, row.offset)
-                                           : at<int32_t>(block, row.offset);
-      EXPECT_EQ(got, want);
-      break;
-    }
+    case FVALUE_INT:
     case FVALUE_UINT: {
-      const uint32_t want = row.width == 1 ? uint8_t(word) : row.width == 2 ? uint16_t(word) : word;
-      const uint32_t got = row.width == 1   ? at<uint8_t>(block, row.offset)
-                           : row.width == 2 ? at<uint16_t>(block, row.offset)
-                                            : at<uint32_t>(block, row.offset);
-      EXPECT_EQ(got, want);
+      // The field keeps the low bits of what was written (300 in a byte is 44).
+      uint32_t got = 0;
+      std::memcpy(&got, block + row.offset, row.width);
+      EXPECT_EQ(got, row.width == 4 ? word : word & ((1u << (8 * row.width)) - 1));
       break;
     }
     case FVALUE_FLOAT: EXPECT_EQ(at<float>(block, row.offset), real); break;
