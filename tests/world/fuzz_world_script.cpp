@@ -241,7 +241,7 @@ tools::WorldScriptWriter seedVocabularyList(int* count) {
     tools::WorldActionEntry timing;
     timing.key = row.key;
     timing.signature = block->layoutSignature;
-    w.verbEntry(timing, fIsReservedVerb(block) ? TFValueLayout{nullptr, 0, 0} : *block->parameterLayout, int(i));
+    w.verbEntry(timing, block->parameterLayout ? *block->parameterLayout : TFValueLayout{nullptr, 0, 0}, int(i));
     delete block;
   }
   tools::WorldActionEntry bad;
@@ -270,7 +270,7 @@ tools::WorldExpressionOperator seedVocabularyExpression(std::vector<tools::World
   for (uint32_t i = 1; i < fSimpleFunctionRegistry->count; ++i) {
     const TFSimpleVerbRow& row = fSimpleFunctionRegistry->rows[i];
     CFFunctionActionParms* block = row.factory();
-    const TFValueLayout layout = fIsReservedVerb(block) ? TFValueLayout{nullptr, 0, 0} : *block->parameterLayout;
+    const TFValueLayout layout = block->parameterLayout ? *block->parameterLayout : TFValueLayout{nullptr, 0, 0};
     tools::WorldExpressionOperand operand;
     operand.key = row.key;
     operand.signature = block->layoutSignature;
