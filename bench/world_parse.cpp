@@ -1,14 +1,23 @@
 // World-script reading speed: the parser over a 32 MB script of mixed values,
 // text and tagged binary, beside a raw pass over the same bytes and a plain
-// strtol/strtof tokenizer of the text, in the same run.
+// strtol/strtof tokenizer of the text; 10,000 verb parameter sets over 20
+// layouts read through their value rows beside hand-written reads of the same
+// layouts; and verb lookup over the 283 action rows beside std::lower_bound on
+// the same keys; in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <vector>
 
+#include "game/core/fWorldTables.h"
 #include "tools/world_writer.h"
+#include "tools/world_writer_verbs.h"
+#include "world/CFActionListEntry.h"
 #include "world/CFWorldFileParser.h"
+#include "world/fEngineVerbs.h"
 
 namespace {
 // One node-like record after another: a keyword, a name, ints, hex words and floats.
@@ -109,4 +118,221 @@ void BM_StrtolTokenizer(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(BM_StrtolTokenizer)->Unit(benchmark::kMillisecond);
+
+// Twenty verb layouts of different shapes, each with its hand-written read.
+TFNodeValue node(CFWorldFileParser& p) { return {p.fGetNextHex8(0), nullptr, nullptr}; }
+TFSectorValue sector(CFWorldFileParser& p) { return {p.fGetNextHex8(0), nullptr}; }
+template <class T>
+T& as(uint8_t* block) {
+  return *reinterpret_cast<T*>(block);
+}
+struct TLayout {
+  const TFValueLayout& layout;
+  void (*read)(uint8_t* block, CFWorldFileParser& p);
+};
+const TLayout kLayouts[] = {
+    {VerbNodeLayout, [](uint8_t* b, CFWorldFileParser& p) { as<TFVerbNode>(b).node = node(p); }},
+    {VerbNodeFlagLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbNodeFlag>(b);
+       v.node = node(p);
+       v.flag = int8_t(p.fGetNextInt());
+     }},
+    {VerbNodeNodeLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbNodeNode>(b);
+       v.node = node(p);
+       v.other = node(p);
+     }},
+    {VerbSectorLayout, [](uint8_t* b, CFWorldFileParser& p) { as<TFVerbSector>(b).sector = sector(p); }},
+    {VerbSectorFlagLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbSectorFlag>(b);
+       v.sector = sector(p);
+       v.flag = int8_t(p.fGetNextInt());
+     }},
+    {VerbCreateNodeLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbCreateNode>(b);
+       v.entityClassCrc = p.fGetNextHex8(0);
+       v.classCrc = p.fGetNextHex8(0);
+       v.parent = node(p);
+       v.sector = sector(p);
+     }},
+    {VerbReplicateNodeLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbReplicateNode>(b);
+       v.source = node(p);
+       v.parent = node(p);
+       v.sector = sector(p);
+     }},
+    {VerbPlaceNodeLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbPlaceNode>(b);
+       v.node = node(p);
+       v.target = node(p);
+       v.copyOrientation = int8_t(p.fGetNextInt());
+       v.copyScale = int8_t(p.fGetNextInt());
+     }},
+    {VerbNodeVectorLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbNodeVector>(b);
+       v.node = node(p);
+       for (int k = 0; k < 3; ++k) v.vector[k] = p.fGetNextFloat();
+       v.flag = int8_t(p.fGetNextInt());
+     }},
+    {VerbRotateNodeLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbRotateNode>(b);
+       v.node = node(p);
+       for (int k = 0; k < 3; ++k) v.angles[k] = p.fGetNextFloat();
+       v.order = int8_t(p.fGetNextInt());
+       v.simulationFlag = p.fGetNextInt();
+     }},
+    {VerbAttachNodeLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbAttachNode>(b);
+       v.child = node(p);
+       v.parent = node(p);
+       v.attachPoint = p.fGetNextHex8(0);
+       v.copyPosition = p.fGetNextInt();
+       v.copyOrientation = p.fGetNextInt();
+       v.copyScale = p.fGetNextInt();
+       v.takeOffset = p.fGetNextInt();
+     }},
+    {VerbDebugEchoLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbDebugEcho>(b);
+       p.fGetNextToken(v.text, sizeof v.text);
+       v.value = p.fGetNextInt();
+     }},
+    {VerbTessaryEventLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbTessaryEvent>(b);
+       p.fGetNextToken(v.name, sizeof v.name);
+       p.fGetNextToken(v.parameter, sizeof v.parameter);
+     }},
+    {VerbNodeNodeIntLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbNodeNodeInt>(b);
+       v.node = node(p);
+       v.other = node(p);
+       v.value = p.fGetNextInt();
+     }},
+    {VerbNodeIntLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbNodeInt>(b);
+       v.node = node(p);
+       v.value = p.fGetNextInt();
+     }},
+    {VerbNodeIntIntLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbNodeIntInt>(b);
+       v.node = node(p);
+       v.first = p.fGetNextInt();
+       v.second = p.fGetNextInt();
+     }},
+    {VerbTestNodeCounterLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbTestNodeCounter>(b);
+       v.node = node(p);
+       v.other = node(p);
+       v.value = p.fGetNextInt();
+       v.comparison = p.fGetNextInt();
+     }},
+    {VerbNodeNodeFloatLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbNodeNodeFloat>(b);
+       v.node = node(p);
+       v.other = node(p);
+       v.value = p.fGetNextFloat();
+     }},
+    {VerbNodeFloatLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbNodeFloat>(b);
+       v.node = node(p);
+       v.value = p.fGetNextFloat();
+     }},
+    {VerbNodeFloatFloatLayout,
+     [](uint8_t* b, CFWorldFileParser& p) {
+       auto& v = as<TFVerbNodeFloatFloat>(b);
+       v.node = node(p);
+       v.first = p.fGetNextFloat();
+       v.second = p.fGetNextFloat();
+     }},
+};
+constexpr int kLayoutCount = int(sizeof kLayouts / sizeof kLayouts[0]);
+constexpr int kParameterSets = 10000;
+
+const std::vector<uint8_t>& verbScript(bool binary) {
+  static const tools::WorldScriptWriter w = [] {
+    tools::WorldScriptWriter s;
+    s.comment("verb parameters");
+    for (int i = 0; i < kParameterSets; ++i) s.verbValues(kLayouts[i % kLayoutCount].layout, i);
+    return s;
+  }();
+  static const std::vector<uint8_t> text = w.text(), bytes = w.binary();
+  return binary ? bytes : text;
+}
+
+template <bool Rows>
+void verbParameters(benchmark::State& state) {
+  const std::vector<uint8_t>& bytes = verbScript(state.range(0) != 0);
+  alignas(16) uint8_t block[512];
+  for (auto _ : state) {
+    CFWorldFileParser p;
+    p.fBeginScript(bytes.data(), bytes.size());
+    for (int i = 0; i < kParameterSets; ++i) {
+      const TLayout& l = kLayouts[i % kLayoutCount];
+      if (Rows) {
+        fParseValues(block, l.layout, &p);
+      } else {
+        l.read(block, p);
+      }
+      benchmark::DoNotOptimize(block);
+    }
+    if (p.fFailed() || !p.fAtEnd()) state.SkipWithError("the script did not read to its end");
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kParameterSets);
+}
+void BM_VerbParametersThroughRows(benchmark::State& state) { verbParameters<true>(state); }
+void BM_VerbParametersHandWritten(benchmark::State& state) { verbParameters<false>(state); }
+BENCHMARK(BM_VerbParametersThroughRows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VerbParametersHandWritten)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Keys of every action row and some keys no row has, shuffled.
+std::vector<uint32_t> lookupKeys() {
+  std::vector<uint32_t> keys;
+  const TFSimpleVerbTable& t = fGameActionTable();
+  for (uint32_t i = 1; i < t.count; ++i) {
+    keys.push_back(t.rows[i].key);
+    keys.push_back(t.rows[i].key + 1);
+  }
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+  return keys;
+}
+
+void BM_VerbLookup(benchmark::State& state) {
+  frSetVerbRegistries(&fGameFunctionTable(), &fGameActionTable());
+  const std::vector<uint32_t> keys = lookupKeys();
+  for (auto _ : state)
+    for (uint32_t key : keys) benchmark::DoNotOptimize(fFindSimpleAction(key));
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(keys.size()));
+}
+BENCHMARK(BM_VerbLookup);
+
+void BM_LowerBoundLookup(benchmark::State& state) {
+  const TFSimpleVerbTable& t = fGameActionTable();
+  const TFSimpleVerbRow* first = t.rows + 1;
+  const TFSimpleVerbRow* last = t.rows + t.count;
+  const std::vector<uint32_t> keys = lookupKeys();
+  for (auto _ : state)
+    for (uint32_t key : keys) {
+      const TFSimpleVerbRow* row =
+          std::lower_bound(first, last, key, [](const TFSimpleVerbRow& r, uint32_t k) { return r.key < k; });
+      benchmark::DoNotOptimize(row != last && row->key == key ? row : nullptr);
+    }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(keys.size()));
+}
+BENCHMARK(BM_LowerBoundLookup);
 }  // namespace

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+struct TFValueLayout;
+
 namespace tools {
 
 struct WorldValue {
@@ -129,6 +131,14 @@ class WorldScriptWriter {
   WorldScriptWriter& noEntityClass();
   /// An action-list entry up to its signature (the caller writes the parameters); version 123 and later.
   WorldScriptWriter& actionEntry(const WorldActionEntry& entry);
+  /// An action-list entry with the entry's timing and a value for every field of the layout, distinct per field
+  /// and seed (tools/world_writer_verbs.h); the token count and the parameters come from the layout.
+  WorldScriptWriter& verbEntry(const WorldActionEntry& timing, const TFValueLayout& layout, int seed);
+  /// A value for every field of the layout, distinct per field and seed, as verbEntry writes them.
+  WorldScriptWriter& verbValues(const TFValueLayout& layout, int seed);
+  /// A condition operand (type 0): key, token count, signature, a value for every field as verbEntry, trigger.
+  WorldScriptWriter& verbOperand(uint32_t key, uint32_t signature, const TFValueLayout& layout, int seed,
+                                 int32_t trigger = 0);
 
   /// A node's own record in file order.
   WorldScriptWriter& node(const WorldNodeRecord& record);

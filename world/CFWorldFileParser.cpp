@@ -179,19 +179,13 @@ float CFWorldFileParser::fGetNextFloat() {
   return static_cast<float>(std::strtod(token, nullptr));
 }
 
-void CFWorldFileParser::fGetNextToken(char* buffer, int size) {
+size_t CFWorldFileParser::fGetNextToken(char* buffer, int size) {
   size_t room = size > 0 ? static_cast<size_t>(size) : 0;
   char scratch[1];
   if (room == 0) buffer = scratch;  // nothing may be written: the value is passed over
-  if (!binary) {
-    readTextToken(buffer, room);
-    return;
-  }
+  if (!binary) return readTextToken(buffer, room);
   int tag = peekTag();
-  if (tag < 0) {
-    readTextToken(buffer, room);
-    return;
-  }
+  if (tag < 0) return readTextToken(buffer, room);
   char number[kFloatToken];
   uint32_t v = 0;
   if (tag == 7) {
@@ -210,7 +204,7 @@ void CFWorldFileParser::fGetNextToken(char* buffer, int size) {
       cursor = scriptEnd;
       failed = 1;
     }
-    return;
+    return length;
   }
   if (tag <= 4) {
     std::snprintf(number, sizeof number, "%d", fGetNextInt());
@@ -221,6 +215,7 @@ void CFWorldFileParser::fGetNextToken(char* buffer, int size) {
     std::snprintf(number, sizeof number, "%f", static_cast<double>(fGetNextFloat()));
   }
   if (room > 0) std::snprintf(buffer, room, "%s", number);
+  return std::strlen(number);
 }
 
 void CFWorldFileParser::fSkipNextToken() {

@@ -28,8 +28,8 @@ class CFWorldFileParser {
   void fBeginScript(const void* data, size_t size);
 
   /// The next value as text into buffer (size = the buffer's real size; a longer value is cut, and passed whole).
-  /// Binary numbers print as "%d", "0x%.8x" and "%f".
-  void fGetNextToken(char* buffer, int size);
+  /// Binary numbers print as "%d", "0x%.8x" and "%f". Gives the value's full length.
+  size_t fGetNextToken(char* buffer, int size);
   /// Passes over one value of any kind.
   void fSkipNextToken();
   /// Binary: tags 0-4; any other value gives 0 and stays. Text: the token through atoi.

@@ -38,6 +38,18 @@ void storeInt(uint8_t* p, int width, int32_t value) {
   }
 }
 
+uint32_t loadUInt(const uint8_t* p, int width) {
+  if (width == 1) return p[0];
+  if (width == 2) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+  }
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
 template <class T>
 T load(const uint8_t* p) {
   T v;
@@ -56,6 +68,25 @@ void storeText(uint8_t* p, int width, const char* text) {
   if (n) std::memcpy(p, text, n);
   std::memset(p + n, 0, size_t(width) - n);
 }
+
+void storeVector(uint8_t* p, float x, float y, float z) {
+  const float v[4] = {x, y, z, 1.0f};
+  std::memcpy(p, v, sizeof v);
+}
+
+void readToken(uint8_t* p, int width, CFWorldFileParser* parser) {
+  const size_t length = parser->fGetNextToken(reinterpret_cast<char*>(p), width);
+  if (length >= size_t(width))
+    bkPrintf("CFWorldFileParser: WARNING - token of %d bytes cut to %d (line %d)\n", int(length), width - 1,
+             parser->line);
+}
+
+uint32_t readBitSet(CFWorldFileParser* parser) {
+  uint32_t bits = 0;
+  for (int k = 0; k < 32; ++k)
+    if (parser->fGetNextInt() & 1) bits |= 0x80000000u >> k;
+  return bits;
+}
 }  // namespace
 
 void fInitValues(uint8_t* block, const TFValueLayout& layout) {
@@ -72,11 +103,21 @@ void fInitValues(uint8_t* block, const TFValueLayout& layout) {
       case FVALUE_RESOURCE: store(p, TFResourceValue{v.defaultWord, nullptr}); break;
       case FVALUE_NODE: store(p, TFNodeValue{0, nullptr, nullptr}); break;
       case FVALUE_SECTOR: store(p, TFSectorValue{0, nullptr}); break;
+      case FVALUE_UINT: storeInt(p, v.width, static_cast<int32_t>(v.defaultWord)); break;
+      case FVALUE_VECTOR3: storeVector(p, v.defaultFloat, v.defaultFloat, v.defaultFloat); break;
+      case FVALUE_FLAGBIT: store(p, load<uint32_t>(p) & ~v.defaultWord); break;
+      case FVALUE_BITSET: store(p, v.defaultWord); break;
+      case FVALUE_CRCWORD:
+        store(p, v.defaultWord);
+        store(p + 4, uint32_t(0));
+        break;
     }
   }
 }
 
 void fParseValues(uint8_t* block, const TFValueLayout& layout, CFWorldFileParser* parser) {
+  for (int i = 0; i < layout.count; ++i)
+    if (layout.values[i].kind == FVALUE_FLAGBIT) store(block + layout.values[i].offset, uint32_t(0));
   for (int i = 0; i < layout.count; ++i) {
     const TFValueDescriptor& v = layout.values[i];
     uint8_t* p = block + v.offset;
@@ -85,7 +126,7 @@ void fParseValues(uint8_t* block, const TFValueLayout& layout, CFWorldFileParser
       case FVALUE_FLOAT: store(p, parser->fGetNextFloat()); break;
       case FVALUE_HEX8: store(p, parser->fGetNextHex8(0)); break;
       case FVALUE_HEX8REVERSED: store(p, parser->fGetNextHex8(1)); break;
-      case FVALUE_TOKEN: parser->fGetNextToken(reinterpret_cast<char*>(p), v.width); break;
+      case FVALUE_TOKEN: readToken(p, v.width, parser); break;
       case FVALUE_ACTIONLIST: {
         // A shared instance is parsed again by every record that fills it: the old list goes.
         frFreeActionList(load<CFActionListEntry*>(p));
@@ -114,6 +155,20 @@ void fParseValues(uint8_t* block, const TFValueLayout& layout, CFWorldFileParser
       }
       case FVALUE_NODE: store(p, TFNodeValue{parser->fGetNextHex8(0), nullptr, nullptr}); break;
       case FVALUE_SECTOR: store(p, TFSectorValue{parser->fGetNextHex8(0), nullptr}); break;
+      case FVALUE_UINT: storeInt(p, v.width, parser->fGetNextInt()); break;
+      case FVALUE_VECTOR3: {
+        const float x = parser->fGetNextFloat(), y = parser->fGetNextFloat(), z = parser->fGetNextFloat();
+        storeVector(p, x, y, z);
+        break;
+      }
+      case FVALUE_FLAGBIT:
+        if (parser->fGetNextInt() & 1) store(p, load<uint32_t>(p) | v.defaultWord);
+        break;
+      case FVALUE_BITSET: store(p, readBitSet(parser)); break;
+      case FVALUE_CRCWORD:
+        store(p, parser->fGetNextHex8(0));
+        store(p + 4, uint32_t(0));
+        break;
     }
   }
 }
@@ -148,11 +203,17 @@ void fBlendValues(uint8_t* block, const uint8_t* a, const uint8_t* b, float t, c
     uint8_t* p = block + v.offset;
     const uint8_t* from = a + v.offset;
     const uint8_t* to = b + v.offset;
-    if (v.blend == FBLEND_STEP || v.kind == FVALUE_HEX8 || v.kind == FVALUE_HEX8REVERSED || v.kind == FVALUE_TOKEN) {
+    if (v.blend == FBLEND_STEP || (v.kind != FVALUE_INT && v.kind != FVALUE_UINT && v.kind != FVALUE_FLOAT &&
+                                   v.kind != FVALUE_VECTOR3)) {
       if (p != (t < 0.5f ? from : to)) std::memmove(p, t < 0.5f ? from : to, v.width);
-    } else if (v.kind == FVALUE_FLOAT) {
-      float x = load<float>(from), y = load<float>(to);
-      store(p, x + (y - x) * t);
+    } else if (v.kind == FVALUE_FLOAT || v.kind == FVALUE_VECTOR3) {
+      for (int k = 0; k < (v.kind == FVALUE_FLOAT ? 1 : 3); ++k) {
+        float x = load<float>(from + 4 * k), y = load<float>(to + 4 * k);
+        store(p + 4 * k, x + (y - x) * t);
+      }
+    } else if (v.kind == FVALUE_UINT) {
+      double x = loadUInt(from, v.width), y = loadUInt(to, v.width);
+      storeInt(p, v.width, static_cast<int32_t>(static_cast<uint32_t>(x + (y - x) * t)));
     } else {
       float x = float(loadInt(from, v.width)), y = float(loadInt(to, v.width));
       storeInt(p, v.width, static_cast<int32_t>(x + (y - x) * t));

@@ -21,6 +21,11 @@ enum EFValueKind : uint8_t {
   FVALUE_RESOURCE,      // hex name CRC of a resource; stored as TFResourceValue
   FVALUE_NODE,          // hex name CRC of a node; stored as TFNodeValue, found on fix-up
   FVALUE_SECTOR,        // hex name CRC of a sector; stored as TFSectorValue, found on fix-up
+  FVALUE_UINT,          // int; stored unsigned in 1, 2 or 4 bytes
+  FVALUE_VECTOR3,       // three floats; stored as four, the fourth 1.0
+  FVALUE_FLAGBIT,       // int whose lowest bit sets the row's bit (defaultWord) of a u32 word Parse clears first
+  FVALUE_BITSET,        // 32 ints, one per bit, the first giving bit 31; stored as a u32
+  FVALUE_CRCWORD,       // hex CRC, then a u32 that stays 0
 };
 
 enum EFValueBlend : uint8_t {
@@ -53,7 +58,7 @@ struct TFSectorValue {
 
 struct TFValueDescriptor {
   EFValueKind kind;
-  uint8_t width;    // stored bytes
+  uint16_t width;   // stored bytes
   uint16_t offset;  // from the start of the parameter block
   uint32_t defaultWord;
   float defaultFloat;
@@ -71,7 +76,7 @@ struct TFValueLayout {
 };
 
 constexpr TFValueDescriptor fValueInt(size_t offset, size_t width, int32_t value, EFValueBlend blend = FBLEND_LERP) {
-  return {FVALUE_INT, uint8_t(width), uint16_t(offset), uint32_t(value), 0.0f, nullptr, blend, FRESCLIENT_NONE,
+  return {FVALUE_INT, uint16_t(width), uint16_t(offset), uint32_t(value), 0.0f, nullptr, blend, FRESCLIENT_NONE,
           FDEPLOY_NONE};
 }
 constexpr TFValueDescriptor fValueFloat(size_t offset, float value, EFValueBlend blend = FBLEND_LERP) {
@@ -85,24 +90,43 @@ constexpr TFValueDescriptor fValueBits(size_t offset, uint32_t valueInFileOrder,
           FDEPLOY_NONE};
 }
 constexpr TFValueDescriptor fValueToken(size_t offset, size_t width, const char* value) {
-  return {FVALUE_TOKEN, uint8_t(width), uint16_t(offset), 0, 0.0f, value, FBLEND_STEP, FRESCLIENT_NONE, FDEPLOY_NONE};
+  return {FVALUE_TOKEN, uint16_t(width), uint16_t(offset), 0, 0.0f, value, FBLEND_STEP, FRESCLIENT_NONE, FDEPLOY_NONE};
 }
 constexpr TFValueDescriptor fValueActionList(size_t offset) {
-  return {FVALUE_ACTIONLIST, uint8_t(sizeof(void*)), uint16_t(offset), 0, 0.0f, nullptr, FBLEND_KEEP, FRESCLIENT_NONE,
+  return {FVALUE_ACTIONLIST, uint16_t(sizeof(void*)), uint16_t(offset), 0, 0.0f, nullptr, FBLEND_KEEP, FRESCLIENT_NONE,
           FDEPLOY_NONE};
 }
 constexpr TFValueDescriptor fValueResource(size_t offset, EFResourceClientType type, EFDeployLocation location) {
-  return {FVALUE_RESOURCE, uint8_t(sizeof(TFResourceValue)), uint16_t(offset), 0, 0.0f, nullptr, FBLEND_STEP, type,
+  return {FVALUE_RESOURCE, uint16_t(sizeof(TFResourceValue)), uint16_t(offset), 0, 0.0f, nullptr, FBLEND_STEP, type,
           location};
 }
 
 constexpr TFValueDescriptor fValueNode(size_t offset) {
-  return {FVALUE_NODE, uint8_t(sizeof(TFNodeValue)), uint16_t(offset), 0, 0.0f, nullptr, FBLEND_STEP, FRESCLIENT_NONE,
+  return {FVALUE_NODE, uint16_t(sizeof(TFNodeValue)), uint16_t(offset), 0, 0.0f, nullptr, FBLEND_STEP, FRESCLIENT_NONE,
           FDEPLOY_NONE};
 }
 constexpr TFValueDescriptor fValueSector(size_t offset) {
-  return {FVALUE_SECTOR, uint8_t(sizeof(TFSectorValue)), uint16_t(offset), 0, 0.0f, nullptr, FBLEND_STEP,
+  return {FVALUE_SECTOR, uint16_t(sizeof(TFSectorValue)), uint16_t(offset), 0, 0.0f, nullptr, FBLEND_STEP,
           FRESCLIENT_NONE, FDEPLOY_NONE};
+}
+constexpr TFValueDescriptor fValueUInt(size_t offset, size_t width, uint32_t value, EFValueBlend blend = FBLEND_LERP) {
+  return {FVALUE_UINT, uint16_t(width), uint16_t(offset), value, 0.0f, nullptr, blend, FRESCLIENT_NONE, FDEPLOY_NONE};
+}
+/// Three floats at offset, each value by default, and a fourth 1.0 after them.
+constexpr TFValueDescriptor fValueVector3(size_t offset, float value, EFValueBlend blend = FBLEND_LERP) {
+  return {FVALUE_VECTOR3, 16, uint16_t(offset), 0, value, nullptr, blend, FRESCLIENT_NONE, FDEPLOY_NONE};
+}
+/// One bit (mask) of the flag word at offset: set when the written int is odd; the word starts each Parse clear.
+constexpr TFValueDescriptor fValueFlagBit(size_t offset, uint32_t mask) {
+  return {FVALUE_FLAGBIT, 4, uint16_t(offset), mask, 0.0f, nullptr, FBLEND_STEP, FRESCLIENT_NONE, FDEPLOY_NONE};
+}
+/// A bit set written as 32 ints (the first one bit 31, each from its lowest bit).
+constexpr TFValueDescriptor fValueBitSet(size_t offset, uint32_t value) {
+  return {FVALUE_BITSET, 4, uint16_t(offset), value, 0.0f, nullptr, FBLEND_STEP, FRESCLIENT_NONE, FDEPLOY_NONE};
+}
+/// A CRC and the word after it, which nothing writes and stays 0.
+constexpr TFValueDescriptor fValueCrcWord(size_t offset, uint32_t value) {
+  return {FVALUE_CRCWORD, 8, uint16_t(offset), value, 0.0f, nullptr, FBLEND_STEP, FRESCLIENT_NONE, FDEPLOY_NONE};
 }
 
 /// Every value its default; action lists empty, resources without a client.

@@ -1,6 +1,8 @@
 #include "game/core/fWorldTables.h"
 
 #include "demo/DemoWorldClasses.h"
+#include "game/script/fReservedVerbs.h"
+#include "kernel/debug.h"
 #include "nodes/fStandardNodeVerbs.h"
 #include "simulation/nodes/CECPlayerClasses.h"
 #include "simulation/nodes/CECSimBody.h"
@@ -41,18 +43,35 @@ constinit const TFEntityClassTableData<kClassCount> kClassData = fBuildEntityCla
 constexpr TFEntityClassTable kClassTable{kClassCount, kClassData.factories, kClassData.crcs,
                                          fInitGlobalEntityClassTable};
 
-constinit const TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fStandardNodeFunctionRows,
-                                                                 fSimulationFunctionRows, fDemoFunctionRows);
-constinit const TFSimpleVerbTable kActions =
-    fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fDemoActionRows);
+constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fStandardNodeFunctionRows,
+                                                         fSimulationFunctionRows, fReservedFunctionRows.rows);
+constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
+                                                       fSimulationActionRows, fReservedActionRows.rows);
+static_assert(kFunctions.count == 74 && kActions.count == 283, "the game's vocabulary is 73 conditions, 282 actions");
+// The demo's own two verbs beside the game's.
+constexpr TFSimpleVerbTable kDemoFunctions =
+    fBuildVerbTable(fEngineFunctionRows, fStandardNodeFunctionRows, fSimulationFunctionRows,
+                    fReservedFunctionRows.rows, fDemoFunctionRows);
+constexpr TFSimpleVerbTable kDemoActions =
+    fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fReservedActionRows.rows,
+                    fDemoActionRows);
 }  // namespace
+
+const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }
+const TFSimpleVerbTable& fGameActionTable() { return kActions; }
 
 void fInitGlobalEntityClassTable() {
   for (int id = 0; id <= kClassCount && id < FMAX_ENTITY_CLASSES; ++id) fGlobalEntityClasses[id] = nullptr;
 }
 
-void fInitGameWorldRuntime() {
-  frSetVerbRegistries(&kFunctions, &kActions);
+void fInitGameWorldRuntime(bool demoVerbs) {
+  const TFSimpleVerbTable* functions = demoVerbs ? &kDemoFunctions : &kFunctions;
+  const TFSimpleVerbTable* actions = demoVerbs ? &kDemoActions : &kActions;
+  frSetVerbRegistries(functions, actions);
+  constexpr size_t kReserved = sizeof fReservedFunctionNames / sizeof fReservedFunctionNames[0] +
+                               sizeof fReservedActionNames / sizeof fReservedActionNames[0];
+  bkPrintf("fInitGameWorldRuntime: %u conditions, %u actions, %d of them reserved\n", functions->count - 1,
+           actions->count - 1, int(kReserved));
   frSetEntityClassTable(&kClassTable);
   frInitRuntimeEx(kClassCount);
 }

@@ -5,5 +5,11 @@
 
 /// Empties the table of shared entity-class instances (slot 0 and every slot up to the class count).
 void fInitGlobalEntityClassTable();
-/// Registers the game's tables with the world runtime and starts it (after the node factories are registered).
-void fInitGameWorldRuntime();
+struct TFSimpleVerbTable;
+
+/// Registers the game's tables with the world runtime and starts it (after the node factories are registered);
+/// demoVerbs adds the demo's own verbs to the game's.
+void fInitGameWorldRuntime(bool demoVerbs = false);
+/// The game's condition and action tables (the demo's verbs not among them).
+const TFSimpleVerbTable& fGameFunctionTable();
+const TFSimpleVerbTable& fGameActionTable();

@@ -64,7 +64,7 @@ void feRegisterClientClasses() {
   // Every controller and camera context the framework makes by name is the game's from now on.
   feRegisterClass("CFController", ClassFactory_CQLController);
   feRegisterClass("CFCameraContext", ClassFactory_CQLCameraContext);
-  fInitGameWorldRuntime();
+  fInitGameWorldRuntime(hostOptions().demo);
   // Progressive output when the console is set to it (bIPLCSFlags bit 0).
   unsigned int flags = static_cast<unsigned int>(feEnvGetInt("dispflags", "df", 0)) | 0x8u;
   if (bIPLCSFlags & 0x1) flags |= 0x20000u;

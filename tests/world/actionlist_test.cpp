@@ -223,3 +223,37 @@ TEST_F(ActionListTest, ReplicasCopyScheduleAndParameters) {
 }
 
 }  // namespace
+
+namespace {
+int gDestroyed;
+class CFTestCounted : public CFActionListEntry {
+ public:
+  ~CFTestCounted() override { ++gDestroyed; }
+};
+struct THolder {
+  CFActionListEntry* list;
+};
+constexpr TFValueDescriptor kHolderValues[] = {fValueActionList(offsetof(THolder, list))};
+constexpr TFValueLayout kHolderLayout{kHolderValues, 1, sizeof(THolder)};
+}  // namespace
+
+TEST_F(ActionListTest, EntriesUnlinkThemselvesAndAHolderFreesItsWholeList) {
+  gDestroyed = 0;
+  CFActionListEntry* lone = bkNew(0x100D) CFTestCounted();
+  EXPECT_TRUE(lone->next == lone && lone->previous == lone && lone->flags == 0 && lone->verbRow == nullptr);
+  delete lone;
+  CFActionListEntry* a = bkNew(0x100D) CFTestCounted();
+  CFActionListEntry* b = bkNew(0x100D) CFTestCounted();
+  CFActionListEntry* c = bkNew(0x100D) CFTestCounted();
+  b->LinkBefore(a);
+  c->LinkBefore(a);
+  CFActionListEntry* d = bkNew(0x100D) CFTestCounted();
+  d->LinkBefore(a);
+  delete d;  // its neighbours close the ring round it
+  EXPECT_TRUE(a->next == b && b->next == c && c->next == a && a->previous == c);
+  EXPECT_EQ(gDestroyed, 2);
+  THolder holder{a};
+  fFreeValues(reinterpret_cast<uint8_t*>(&holder), kHolderLayout);
+  EXPECT_EQ(holder.list, nullptr);
+  EXPECT_EQ(gDestroyed, 5);
+}

@@ -26,6 +26,7 @@
 #include "tools/world_writer.h"
 #include "tools/world_writer_controller.h"
 #include "tools/world_writer_simulation.h"
+#include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
@@ -232,6 +233,69 @@ tools::WorldNode seedPad() {
 
 // A small world of two sectors: nodes with children, a dummy, entity-class records, an action list, condition
 // nodes with nested expressions (one nested past the limit when tooDeep).
+// Every action of the table as the every-verb test writes it, then bad entries: token counts of 0 and below, a
+// wrong signature, an unknown key and a reserved verb with values; the number of entries in *count.
+tools::WorldScriptWriter seedVocabularyList(int* count) {
+  tools::WorldScriptWriter w;
+  *count = 0;
+  for (uint32_t i = 1; i < fSimpleActionRegistry->count; ++i, ++*count) {
+    const TFSimpleVerbRow& row = fSimpleActionRegistry->rows[i];
+    CFFunctionActionParms* block = row.factory();
+    tools::WorldActionEntry timing;
+    timing.key = row.key;
+    timing.signature = block->layoutSignature;
+    w.verbEntry(timing, block->parameterLayout ? *block->parameterLayout : TFValueLayout{nullptr, 0, 0}, int(i));
+    delete block;
+  }
+  tools::WorldActionEntry bad;
+  bad.key = tools::worldVerbKey("faSetUserFlag");
+  for (int32_t n : {-1, -4}) {
+    bad.parameterCount = n;
+    w.actionEntry(bad);
+    ++*count;
+  }
+  bad.parameterCount = 3;
+  bad.signature = 0x0BADF00Du;
+  w.actionEntry(bad).hex8(1).integer(2).integer(3);
+  bad.key = 0x0BADF00Du;
+  w.actionEntry(bad).hex8(1).integer(2).integer(3);
+  bad.key = tools::worldVerbKey("Start Conversation");
+  w.actionEntry(bad).hex8(1).quoted("two words").real(3.0f);
+  *count += 3;
+  return w;
+}
+
+// Every condition as an operand of an any, then an unknown key, a wrong signature and a reserved verb.
+tools::WorldExpressionOperator seedVocabularyExpression(std::vector<tools::WorldScriptWriter>* values) {
+  tools::WorldExpressionOperator any;
+  any.kind = 1;
+  values->reserve(fSimpleFunctionRegistry->count);
+  for (uint32_t i = 1; i < fSimpleFunctionRegistry->count; ++i) {
+    const TFSimpleVerbRow& row = fSimpleFunctionRegistry->rows[i];
+    CFFunctionActionParms* block = row.factory();
+    const TFValueLayout layout = block->parameterLayout ? *block->parameterLayout : TFValueLayout{nullptr, 0, 0};
+    tools::WorldExpressionOperand operand;
+    operand.key = row.key;
+    operand.signature = block->layoutSignature;
+    operand.tokenCount = tools::worldVerbTokenCount(layout) + 1;
+    operand.trigger = int32_t(i % 4);
+    values->emplace_back().verbValues(layout, int(i));
+    operand.parameters = &values->back();
+    any.operands.push_back(operand);
+    delete block;
+  }
+  values->emplace_back().hex8(1).integer(2);
+  tools::WorldExpressionOperand odd;
+  odd.tokenCount = 3;
+  odd.parameters = &values->back();
+  for (uint32_t key : {0x0BADF00Du, tools::worldVerbKey("ffTestUserFlag"), tools::worldVerbKey("IsCutsceneActive")}) {
+    odd.key = key;
+    odd.signature = 0x0BADF00Du;
+    any.operands.push_back(odd);
+  }
+  return any;
+}
+
 tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   tools::WorldScriptWriter w;
   w.comment("seed").header(tools::WorldHeader{});
@@ -300,9 +364,20 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   runner.record.runActionList = true;
   runner.record.actionCount = 5;
   runner.record.actions = &engine;
+  // Every verb, read, fixed up and freed; the list does not run, the condition evaluates every condition.
+  tools::WorldNode vocabulary;
+  vocabulary.name = "Vocabulary";
+  const tools::WorldScriptWriter vocabularyList = seedVocabularyList(&vocabulary.record.actionCount);
+  vocabulary.record.actions = &vocabularyList;
+  std::vector<tools::WorldScriptWriter> operandValues;
+  tools::WorldNode words = seedCondition("Words", 0, 0, &actions);
+  words.own = tools::WorldScriptWriter{};
+  tools::WorldConditionRecord wordsRecord;
+  wordsRecord.expression = seedVocabularyExpression(&operandValues);
+  words.own.condition(wordsRecord);
   world.nodes = {lamp, clock, runner, seedCondition("Watch", 2, 3, &actions),
                  seedCondition("Deep", 1, tooDeep ? FEXPR_MAXDEPTH + 1 : FEXPR_MAXDEPTH - 2, &actions),
-                 seedPhysics(), seedPad()};
+                 seedPhysics(), seedPad(), vocabulary, words};
   // Two rooms joined by a fading portal, one with an entry list.
   tools::WorldNode front;
   front.keyword = "room";
@@ -383,7 +458,7 @@ void startRuntime() {
   static bool started = [] {
     bkInitCRCTable();
     StartNodeSubsystems();
-    fInitGameWorldRuntime();
+    fInitGameWorldRuntime(true);
     return true;
   }();
   (void)started;
@@ -413,12 +488,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   }
   const tools::WorldScriptWriter w = seedWorld();
   const tools::WorldScriptWriter deep = seedWorld(true);
-  const std::vector<uint8_t> seeds[4] = {w.text(), w.binary(), deep.text(), deep.binary()};
+  // For the single reads: the every-verb list, then an entry whose token count runs past the script.
+  int count = 0;
+  tools::WorldScriptWriter list = seedVocabularyList(&count);
+  tools::WorldActionEntry past;
+  past.key = tools::worldVerbKey("faDebugEcho");
+  past.parameterCount = 1000000;
+  list.actionEntry(past).token("cut");
+  const std::vector<uint8_t> seeds[6] = {w.text(),    w.binary(),  deep.text(),
+                                         deep.binary(), list.text(), list.binary()};
   for (int a = 1; a < *argc; ++a) {
     if ((*argv)[a][0] == '-') continue;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
       std::ofstream out(std::string((*argv)[a]) + "/world" + std::to_string(i), std::ios::binary | std::ios::trunc);
-      const char mode = static_cast<char>(4 + i % 2);
+      const char mode = static_cast<char>((i < 4 ? 4 : 0) + i % 2);
       out.write(&mode, 1);
       out.write(reinterpret_cast<const char*>(seeds[i].data()), std::streamsize(seeds[i].size()));
     }

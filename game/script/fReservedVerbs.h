@@ -1,0 +1,113 @@
+// The game's verbs whose parameters and behaviour are not built yet. Each
+// has its row, so world scripts that name it read on: the reader passes over
+// its values, and run or evaluated it logs its name once and does nothing (a
+// condition answers false). Building a verb moves its name from here to rows
+// of its own.
+#pragma once
+#include <cstddef>
+#include <utility>
+
+#include "kernel/debug.h"
+#include "kernel/heap.h"
+#include "world/CFActionListEntry.h"
+
+inline constexpr const char* fReservedFunctionNames[] = {
+    "AreAllNodesDestroyedInGroup", "FinishedRoofTopBossAttack", "HasPowerBeenGenerated", "InFreeMode",
+    "IsBounceButtonActive", "IsBounceButtonLive", "IsButtonActive", "IsCameraActive", "IsCharacterDefeated",
+    "IsCharacterWinching", "IsDumrelCatchable", "IsGroupDefeated", "IsHazardDestroyed", "IsHitChargerFullyCharged",
+    "IsInRangeToActivateBounceButton", "IsInteractiveObjectActivated", "IsLaserBeingReflected", "IsOnShrinkRay",
+    "IsPlatformActive", "IsPlatformAtEndOfSpline", "IsPlatformComplete", "IsPowerFullyGenerated",
+    "IsReactiveObjectDestroyed", "IsSnivvetNetted", "IsSplinePlatformPastKnot", "IsSprintBlockAtEndOfSpline",
+    "IsVectorPlatformAtEndOfRun", "AreCutsceneBarsOnScreen", "AreNumObjectivesFromGroupAchieved", "AsteroidDestroyed",
+    "CollectedAllPickupsOfType", "CollectedNPickupsOfType", "CollectedPickup", "CombinationWrong",
+    "CombinationWrongRev", "CompareLapNumber", "HasClearedFloor", "HasClearedFloorRev", "HasConversationPlayed",
+    "HasDrivingCountdownFinished", "HasMiniGameFinished", "HasWonMiniGame", "HudObjectiveCollected",
+    "Is Screen Faded", "IsAnimating", "IsConversationActive", "IsCutsceneActive", "IsHUDObjectiveComplete",
+    "IsMotionControlledObjectLocked", "IsObjectMoverLocked", "IsVehicleBoosting", "NotDetectedByTheDumrel",
+    "PickupCollectedBeforeHittingTheFloor", "PlacedPieceInCorrectBucket", "PlacedPieceInWrongBucket",
+    "ShieldHasBeenHit", "SquashedByDumrel", "VaseHitTheFloor",
+};
+inline constexpr const char* fReservedActionNames[] = {
+    "ActivateBounceButton", "ActivatePlatform", "ActivateTemporaryPlatform", "ActivateTurret", "ActivateTurretGroup",
+    "CheckpointLevel", "ContinueVectorPlatformMovement", "EnableBounceButton", "FireCannonball",
+    "ReactivateInteractiveObject", "ResetPlatform", "ResetTurretGroup", "ReverseSplinePlatformDirection",
+    "SetSplinePlatformSplineSpeed", "SetSplinePlatformSplineTime", "Show Platform", "SpawnNode",
+    "TeleportSplinePlatformToKnot", "TeleportSplinePlatformToSpline", "ArmouredShieldSlam",
+    "CreateAndActorAttachCurrentProjectile", "CreateAndActorAttachProjectile", "DamageEntity",
+    "DestroyActorAttachedProjectile", "DropOilSlick", "DropSmokeScreen", "EnableEnemyAttack", "ExplodeTetheredEnemy",
+    "FireProjectileAtPlayer", "FireProjectileAtTarget", "FireProjectileForwards", "InflateBurstingEnemy",
+    "LaunchActorAttachedProjectile", "ReSpawnGroup", "SetCurrentProjectile", "SetEnemyNavmesh", "SetupEnemyWave",
+    "TriggerFlyingEnemy", "Grant New Move", "HidePlayer", "HitPlayer", "HoldPlayer", "JumpPadLaunch",
+    "MakeInvulnerable", "PlaySinglePlayerAnim", "Set2_5DSkid", "TeleportFadePlayer", "ChangeCameraAccuracy",
+    "DrivingEndRace", "DrivingReachCheckpoint", "DrivingSetOpponentSpeed", "DrivingSetOpponentSpline",
+    "SpeedupPlayer", "StartDrivingCountdown", "ZeroCarVelocity", "ActivateCamera", "DistanceScaledCameraWobble",
+    "PopCamera", "PushCamera", "PushOneShotCamera", "Set2_5DCameraDistance", "Set2_5DCameraOffsets", "SetCameraFOV",
+    "SetCameraTarget", "SetCameraTrackingState", "SetRailCameraOrientationSpeed", "SetRailCameraSplineSpeed",
+    "SwitchToCamera", "ClearAllFlightMessages", "EnableCatchup", "EnableShooting", "FreezeSplineTravel",
+    "SetActiveSplineCheckpoint", "SetCatchupToPlayer", "SetFlightBorders", "SetFlightDirection", "SetNextSpline",
+    "SetSplineTrackingSpeed", "SetTargetFlightSpeed", "ShowFlightMessage", "StartPlayerLaser", "SwitchHeadlight",
+    "TeleportPlayerToSpline", "ActivateSatellite", "BreakRoofTopWindow", "EnableLaser", "HurtRoofTopBossSnivvet",
+    "RotateNodeSafe", "Set Snivvet Level", "SetBossVerticalAlignment", "SetCurrentLaser",
+    "SetGiantSnivvetAnimationScale", "StartRoofTopBoosAttackSequence", "StartRoofTopBossLaserAttack",
+    "StartRoofTopBossRoarAttack", "StartRoofTopBossShakeAttack", "StartRoofTopBossThrowAttack",
+    "StopRoofTopBoosAttackSequence", "SynchroniseAnimation", "Unfreeze Anim Tremble", "CutsceneActorCut",
+    "CutsceneCameraCut", "NextCutsceneConversationLine", "PlayCutscene", "DebugMessageEcho", "ExitToFrontend",
+    "PerformCountdown", "PrepareTransitionToCredits", "PrepareWorldTransition", "SetHoldStates",
+    "TransitionToNextWorld", "ActivateTriggerBox", "EvaluateConditionOnce", "LockMotionControlledObject",
+    "LockObjectMover", "MoveNodeToPlane", "PerformNodeActionList", "SetRoomSectors", "ShowAndActivateGroup",
+    "ShowAndActivateNode", "Staggered Activate", "Fade Screen", "Revolution Controller Help",
+    "Revolution Controller Help Animation List", "SetGameObjectiveText", "ShowGameInfoText", "ShowGameObjectiveText",
+    "ShowHUDObjective", "Start Conversation", "Start Simple Conversation", "AnimEvent_EmitParticles",
+    "AnimEvent_StartPooledEffect", "AnimEvent_SwitchOffEffect", "AnimEvent_SwitchOffEffectRecursive",
+    "AnimEvent_SwitchOffStunnedEffect", "AnimEvent_SwitchOnEffect", "AnimEvent_SwitchOnEffectRecursive",
+    "Make Effect Intermittent", "Move Light Shaft", "Set Effect Duration", "Set Effect Intensity",
+    "SetSplineTubeEffectAlpha", "SetSplineTubeEffectTexture", "Start Pooled Effect", "Switch Off Effect Recursive",
+    "Switch On Effect Recursive", "Add New Bloom", "Env Map Colour Fade", "Env Map Colour Flash", "Env Map Shimmer",
+    "FadeMeshAlpha", "Lightning Sky Set Intervals", "Remove Bloom", "Screen Blur Set Alpha", "Screen Blur Set Scale",
+    "Set Prop Texture Animation", "Sky Dome Set Ambient Colour", "SetHotColdNodeToTrack", "StartBoingEffect",
+    "StartHotColdTracking", "StartPadRumble", "Fire Projectile", "FootDown", "Make Hazardous", "SpawnPickups",
+    "SpawnPSDSetPickups", "PlayMusicStream", "PlaySound3DExtendedDistance", "PlaySpeech", "SetAudioPackages",
+    "SetMusicSubStreamVolume", "StopSpeech", "CanEarlyOutCombo", "DoorCloseSound", "DoorOpenSound", "DumrelJumpEnd",
+    "DumrelJumpStart", "EnableDumrel", "EnableHitComboDamage", "EnablePunch", "EnableShockwave", "Force Door Closed",
+    "Force Door Open", "HitComboCheck", "HoldCharacter", "HoldDumrel", "Lock Door", "NPC Interaction",
+    "PlayAnimAdvanced", "PlayAnimTreeAnim", "StartMiniGame", "Unforce Door", "Unlock Door", "faPopStreamGroup",
+    "faPushStreamGroup",
+};
+
+/// The parameter block of a reserved verb: no values, its row's name.
+template <class Base, const char* const* Names, size_t I>
+class CFReservedVerb : public Base {
+ public:
+  CFReservedVerb() { this->SetParameters(nullptr, &fReservedVerbLayout); }
+  const char* GetObjectName() const override { return Names[I]; }
+};
+
+template <class Base, const char* const* Names, size_t I>
+CFFunctionActionParms* fReservedVerbFactory() {
+  return bkNew(0x1001) CFReservedVerb<Base, Names, I>();
+}
+
+template <const char* const* Names, size_t I>
+int fReservedVerbImplementation(CFFunctionActionParms*) {
+  static bool logged = false;
+  if (!logged) {
+    logged = true;
+    bkPrintf("%s: not built yet, does nothing\n", Names[I]);
+  }
+  return 0;
+}
+
+template <size_t N>
+struct TFReservedVerbRows {
+  TFSimpleVerbRow rows[N];
+};
+
+template <class Base, const char* const* Names, size_t... I>
+constexpr TFReservedVerbRows<sizeof...(I)> fReservedVerbRows(std::index_sequence<I...>) {
+  return {{fVerbRow(Names[I], fReservedVerbImplementation<Names, I>, fReservedVerbFactory<Base, Names, I>)...}};
+}
+
+inline constexpr auto fReservedFunctionRows = fReservedVerbRows<CFFunctionActionParms, fReservedFunctionNames>(
+    std::make_index_sequence<sizeof fReservedFunctionNames / sizeof fReservedFunctionNames[0]>());
+inline constexpr auto fReservedActionRows = fReservedVerbRows<CFActionListEntry, fReservedActionNames>(
+    std::make_index_sequence<sizeof fReservedActionNames / sizeof fReservedActionNames[0]>());

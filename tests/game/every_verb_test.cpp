@@ -1,0 +1,329 @@
+// Every verb of the game's two tables, written and read back: an entry (an
+// action) or an operand (a condition) with a distinct value in every field, in
+// both encodings, a sentinel after it. Each field must hold its value as its
+// width keeps it, every slot must be empty, and the next value must be the
+// sentinel: a verb whose schema reads one value too many or too few fails here
+// instead of shifting the rest of a world script. Verbs not built yet are only
+// passed over.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "game/core/fWorldTables.h"
+#include "tests/world/world_fixture.h"
+#include "tools/world_writer_verbs.h"
+#include "world/CFActionListEntry.h"
+#include "world/TFExpression.h"
+
+namespace {
+struct TExpectedVerb {
+  const char* name;
+  uint32_t signature;
+};
+// The built verbs and their layout signatures; each verb built adds its row here.
+constexpr TExpectedVerb kExpected[] = {
+    {"ffNodeExists", 0x59724EB8u},
+    {"ffNodeEnabled", 0x59724EB8u},
+    {"ffNodeVisible", 0x59724EB8u},
+    {"ffConditionIsExecuting", 0x59724EB8u},
+    {"faEnableNode", 0x597147B2u},
+    {"faShowNode", 0x597147B2u},
+    {"faEnableActionList", 0x597147B2u},
+    {"faResetCondition", 0x59724EB8u},
+    {"faDeleteNode", 0x59724EB8u},
+    {"faCreateNode", 0x082B154Au},
+    {"faReplicateNode", 0x9B8356FDu},
+    {"faPlaceNode", 0xC4D641D6u},
+    {"faMoveNode", 0x6DF924F6u},
+    {"faScaleNode", 0x6DF924F6u},
+    {"faRotateNode", 0x27CECD47u},
+    {"faCopyOrientation", 0xBC1921D3u},
+    {"faSetVelocity", 0x6DF924F6u},
+    {"faAttachNode", 0x441F12EEu},
+    {"faDetachNode", 0x59724EB8u},
+    {"faDebugEcho", 0xDFD54C73u},
+    {"faTessaryEvent", 0x917C6DEDu},
+    {"faSetNodeCounter", 0xDE73E62Eu},
+    {"faIncrementNodeCounter", 0xF9E99100u},
+    {"faRandomiseNodeCounter", 0xBDBC8284u},
+    {"ffTestNodeCounter", 0x492BDB5Au},
+    {"faSetNodeTimer", 0x1E9C82F2u},
+    {"faIncrementNodeTimer", 0x3906F5DCu},
+    {"faRandomiseNodeTimer", 0xA0563153u},
+    {"faPauseNodeTimer", 0x597147B2u},
+    {"ffTestNodeTimer", 0x942E0C51u},
+    {"faSetUserFlag", 0x9B805FF7u},
+    {"ffTestUserFlag", 0xE56B6F6Bu},
+    {"ffIsInContact", 0xC9AB8002u},
+    {"faEnableCollision", 0x597147B2u},
+    {"faSetGravityMultiplier", 0x3906F5DCu},
+    {"faSetMaterialFriction", 0xDC6D9AB7u},
+    {"faPlaySound2D", 0xE80F6977u},
+    {"faPlaySound3D", 0xB7EA5416u},
+    {"faStartAmbientSound", 0x28E00DABu},
+    {"faStopAmbientSound", 0x61B7F20Au},
+    {"faSetSoundPackages", 0x30769056u},
+    {"faSetReverbGeneric", 0x0968AE82u},
+    {"faSetReverbGameCube", 0x0968AE82u},
+    {"faSetReverbPC", 0x0968AE82u},
+    {"faSetReverbPS2", 0x0968AE82u},
+    {"faSetReverbXbox", 0x0968AE82u},
+    {"faEnableStencilShadows", 0x87CC467Du},
+    {"faDisableStencilShadows", 0x1C82FE6Bu},
+    {"faCameraWobble", 0x73E080F6u},
+    {"faMakePortalPassable", 0x597147B2u},
+    {"faMakePortalTransparent", 0x597147B2u},
+    {"faForceSectorLoaded", 0x597147B2u},
+    {"faLoadRequiredSectors", 0x59724EB8u},
+    {"faSetSectorsRequiredForRoom", 0x334B22C1u},
+    {"ffIsSectorLoaded", 0x59724EB8u},
+    {"ffAreRequiredSectorsLoaded", 0x59724EB8u},
+    {"ffIsAnimating", 0x59724EB8u},
+    {"faEnableGroup", 0x597147B2u},
+    {"faShowGroup", 0x597147B2u},
+    {"faFollowSpline", 0x5B5C4FC9u},
+    {"faPlayAnim", 0xA463FDAEu},
+    {"faExcludeFromSimulation", 0x597147B2u},
+    {"faSetDefaultAnim", 0xB975F9C8u},
+    {"faSetNodeCounterAsString", 0xBC1921D3u},
+    {"faSetNodeTimerAsString", 0xBC1921D3u},
+    {"ffTestInputChannel", 0x23B89410u},
+    {"ffInputEdge", 0xF9E99100u},
+    {"faSetSystemControllerPower", 0x2F7B30A7u},
+    {"faSetSystemControllerPowerFromInput", 0x2E4B2E85u},
+    {"faSetGearboxTorque", 0x3906F5DCu},
+    {"ffInTriggerZone", 0xBC1921D3u},
+    {"ffCrossedTriggerPlane", 0x7FFC7FC6u},
+    {"faEnableJoint", 0x597147B2u},
+    {"faSwitchOnEffect", 0x59724EB8u},
+    {"faSwitchOffEffect", 0x59724EB8u},
+    {"faRestartEffect", 0x59724EB8u},
+    {"faOffsetEffect", 0x3906F5DCu},
+    {"faSetAudioStreamEmitterVolume", 0x999E236Eu},
+    {"faSetLightColour", 0x127F42C8u},
+    {"faAlterToPosition", 0x1477DB00u},
+    {"faAlterFromPosition", 0x1477DB00u},
+    {"faAlterPosition", 0x286FFF5Du},
+    {"faAlterToScale", 0x1477DB00u},
+    {"faAlterFromScale", 0x1477DB00u},
+    {"faAlterScale", 0x286FFF5Du},
+    {"faAlterToOrientation", 0xD486A76Cu},
+    {"faAlterFromOrientation", 0xD486A76Cu},
+    {"faAlterOrientation", 0x3E52FE6Fu},
+    {"faAlterToTime", 0xD486A76Cu},
+    {"faAlterFromTime", 0xD486A76Cu},
+    {"faAlterTime", 0x3E52FE6Fu},
+    {"faAlterToColour", 0xCCDA4B1Fu},
+    {"faAlterFromColour", 0xCCDA4B1Fu},
+    {"faAlterColour", 0x17294F21u},
+    {"faSetActiveCamera", 0x999E236Eu},
+    {"faEnableViewport", 0xD65C4646u},
+    {"faSetViewportArea", 0x7F872519u},
+    {"faRemoveRenderCallback", 0xF9EA980Au},
+    {"faAddRenderCallback", 0x00354AB2u},
+    {"faSetPropMesh", 0x40D9EF76u},
+    {"faLoadWorld", 0xE5686661u},
+    {"faCloseWorld", 0xE5686661u},
+};
+
+constexpr int32_t kSentinel = 0x7EADBEEF;
+
+template <class T>
+T at(const uint8_t* block, size_t offset) {
+  T v;
+  std::memcpy(&v, block + offset, sizeof v);
+  return v;
+}
+
+// What a field of that row holds after reading what the writer gave it.
+void expectField(const uint8_t* block, const TFValueDescriptor& row, int seed, int field) {
+  SCOPED_TRACE("field " + std::to_string(field));
+  const uint32_t word = tools::worldVerbWord(seed, field);
+  const float real = tools::worldVerbFloat(seed, field);
+  switch (row.kind) {
+    case FVALUE_INT:
+    case FVALUE_UINT: {
+      // The field keeps the low bits of what was written (300 in a byte is 44).
+      uint32_t got = 0;
+      std::memcpy(&got, block + row.offset, row.width);
+      EXPECT_EQ(got, row.width == 4 ? word : word & ((1u << (8 * row.width)) - 1));
+      break;
+    }
+    case FVALUE_FLOAT: EXPECT_EQ(at<float>(block, row.offset), real); break;
+    case FVALUE_VECTOR3:
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(at<float>(block, row.offset + 4 * c), real + float(c));
+      EXPECT_EQ(at<float>(block, row.offset + 12), 1.0f);
+      break;
+    case FVALUE_HEX8: EXPECT_EQ(at<uint32_t>(block, row.offset), word); break;
+    case FVALUE_HEX8REVERSED: EXPECT_EQ(at<uint32_t>(block, row.offset), fBitSwap32(word)); break;
+    case FVALUE_TOKEN:
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(block + row.offset)), tools::worldVerbToken(seed, field));
+      break;
+    case FVALUE_ACTIONLIST: EXPECT_EQ(at<CFActionListEntry*>(block, row.offset), nullptr); break;
+    case FVALUE_RESOURCE: {
+      const TFResourceValue r = at<TFResourceValue>(block, row.offset);
+      EXPECT_EQ(r.nameCrc, word);
+      EXPECT_EQ(r.client, nullptr);
+      break;
+    }
+    case FVALUE_NODE: {
+      const TFNodeValue n = at<TFNodeValue>(block, row.offset);
+      EXPECT_EQ(n.crc, word);
+      EXPECT_EQ(n.node, nullptr);
+      EXPECT_EQ(n.sector, nullptr);
+      break;
+    }
+    case FVALUE_SECTOR: {
+      const TFSectorValue s = at<TFSectorValue>(block, row.offset);
+      EXPECT_EQ(s.crc, word);
+      EXPECT_EQ(s.sector, nullptr);
+      break;
+    }
+    case FVALUE_FLAGBIT: EXPECT_EQ((at<uint32_t>(block, row.offset) & row.defaultWord) != 0, (word & 1) != 0); break;
+    case FVALUE_BITSET: EXPECT_EQ(at<uint32_t>(block, row.offset), word); break;
+    case FVALUE_CRCWORD:
+      EXPECT_EQ(at<uint32_t>(block, row.offset), word);
+      EXPECT_EQ(at<uint32_t>(block, row.offset + 4), 0u);
+      break;
+  }
+}
+
+// The flag words hold exactly the bits their rows wrote.
+void expectFlagWords(const uint8_t* block, const TFValueLayout& layout, int seed) {
+  std::map<uint16_t, uint32_t> words;
+  for (int i = 0; i < layout.count; ++i) {
+    const TFValueDescriptor& row = layout.values[i];
+    if (row.kind != FVALUE_FLAGBIT) continue;
+    words[row.offset] |= (tools::worldVerbWord(seed, i) & 1) ? row.defaultWord : 0;
+  }
+  for (const auto& [offset, bits] : words) EXPECT_EQ(at<uint32_t>(block, offset), bits) << "flag word at " << offset;
+}
+
+// Node and sector slots filled with garbage, for the fix-up without a world to clear.
+void spoilSlots(uint8_t* block, const TFValueLayout& layout) {
+  for (int i = 0; i < layout.count; ++i) {
+    const TFValueDescriptor& row = layout.values[i];
+    if (row.kind == FVALUE_NODE) {
+      TFNodeValue n = at<TFNodeValue>(block, row.offset);
+      n.node = reinterpret_cast<CFWorldNode*>(block);
+      n.sector = reinterpret_cast<CFWorldSector*>(block);
+      std::memcpy(block + row.offset, &n, sizeof n);
+    } else if (row.kind == FVALUE_SECTOR) {
+      TFSectorValue s = at<TFSectorValue>(block, row.offset);
+      s.sector = reinterpret_cast<CFWorldSector*>(block);
+      std::memcpy(block + row.offset, &s, sizeof s);
+    }
+  }
+}
+
+void expectParsed(CFFunctionActionParms* parms, int seed) {
+  ASSERT_NE(parms->parameterLayout, nullptr);
+  const TFValueLayout& layout = *parms->parameterLayout;
+  for (int i = 0; i < layout.count; ++i) expectField(parms->parameterBlock, layout.values[i], seed, i);
+  expectFlagWords(parms->parameterBlock, layout, seed);
+  spoilSlots(parms->parameterBlock, layout);
+  parms->PostLoadFixup(nullptr);
+  for (int i = 0; i < layout.count; ++i) {
+    const TFValueDescriptor& row = layout.values[i];
+    if (row.kind == FVALUE_NODE || row.kind == FVALUE_SECTOR) expectField(parms->parameterBlock, row, seed, i);
+  }
+}
+
+struct EveryVerbTest : WorldHeapTest {
+  void SetUp() override {
+    WorldHeapTest::SetUp();
+    frSetVerbRegistries(&fGameFunctionTable(), &fGameActionTable());
+    for (const TExpectedVerb& v : kExpected) expected[v.name] = v.signature;
+  }
+  void TearDown() override {
+    frSetVerbRegistries(nullptr, nullptr);
+    WorldHeapTest::TearDown();
+  }
+  std::map<std::string, uint32_t> expected;
+};
+
+// A reserved verb's entry or operand with three values of different kinds.
+tools::WorldScriptWriter reservedUse(const TFSimpleVerbRow& row, bool action) {
+  tools::WorldScriptWriter w;
+  if (action) {
+    tools::WorldActionEntry e;
+    e.key = row.key;
+    e.parameterCount = 3;
+    e.signature = 0x0BADF00Du;
+    w.actionEntry(e);
+  } else {
+    w.integer(0).integer(0).integer(1).integer(0).hex8(row.key).integer(4).hex8(0x0BADF00Du);
+  }
+  w.hex8(0x1234u).quoted("two words").real(2.5f);
+  if (!action) w.integer(0);
+  return w.integer(kSentinel);
+}
+}  // namespace
+
+TEST_F(EveryVerbTest, EveryVerbReadsItsFieldsAndNothingMore) {
+  int seed = 0;
+  int built = 0;
+  for (const TFSimpleVerbTable* table : {&fGameFunctionTable(), &fGameActionTable()}) {
+    const bool action = table == &fGameActionTable();
+    for (uint32_t i = 1; i < table->count; ++i, ++seed) {
+      const TFSimpleVerbRow& row = table->rows[i];
+      SCOPED_TRACE(row.name);
+      CFFunctionActionParms* made = row.factory();
+      ASSERT_NE(made, nullptr);
+      const bool reserved = fIsReservedVerb(made);
+      const uint32_t signature = made->layoutSignature;
+      EXPECT_STREQ(made->GetObjectName(), row.name);
+      if (action) {
+        CFActionListEntry* entry = static_cast<CFActionListEntry*>(made);
+        EXPECT_EQ(entry->flags, 0u);
+        EXPECT_EQ(entry->verbRow, nullptr);
+        EXPECT_TRUE(entry->next == entry && entry->previous == entry);
+      }
+      const TFValueLayout layout = made->parameterLayout ? *made->parameterLayout : TFValueLayout{nullptr, 0, 0};
+      delete made;
+      if (!reserved) {
+        ++built;
+        ASSERT_EQ(expected.count(row.name), 1u) << "a built verb without its expected row";
+        EXPECT_EQ(signature, expected[row.name]);
+      }
+
+      tools::WorldScriptWriter w;
+      if (reserved) {
+        w = reservedUse(row, action);
+      } else if (action) {
+        tools::WorldActionEntry timing;
+        timing.key = row.key;
+        timing.signature = signature;
+        w.verbEntry(timing, layout, seed).integer(kSentinel);
+      } else {
+        w.integer(0).integer(0).integer(1).verbOperand(row.key, signature, layout, seed).integer(kSentinel);
+      }
+      for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
+        SCOPED_TRACE(bytes[0] == '#' ? "text" : "binary");
+        ScriptParser s(bytes);
+        if (action) {
+          CFActionListEntry* list = s.parser.fParseActionList(1);
+          ASSERT_NE(list, nullptr);
+          EXPECT_EQ(list->verbRow, &row);
+          EXPECT_EQ(list->flags & FACTION_PARAMETERSUNREAD, 0u);
+          EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
+          if (!reserved) expectParsed(list, seed);
+          frFreeActionList(list);
+        } else {
+          TFExpressionOperator op{};
+          fParseOperator(&s.parser, &op);
+          ASSERT_EQ(op.operandCount, 1);
+          EXPECT_EQ(op.operands[0].function.verbRow, &row);
+          EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
+          if (!reserved && op.operands[0].function.parameters) expectParsed(op.operands[0].function.parameters, seed);
+          fFreeOperator(&op);
+        }
+        EXPECT_EQ(s.parser.errors, 0);
+        EXPECT_FALSE(s.parser.fFailed());
+      }
+    }
+  }
+  EXPECT_EQ(built, int(sizeof kExpected / sizeof kExpected[0]));  // no expected row outlives its verb
+}
