@@ -137,8 +137,9 @@ void initOnce() {
 
 Bench& bench(int side) {
   initOnce();
-  static std::map<int, Bench*> benches;
-  Bench*& b = benches[side];
+  // Kept for the whole run, never destroyed: the benches stay reachable, as the worlds they hold do.
+  static auto* benches = new std::map<int, Bench*>;
+  Bench*& b = (*benches)[side];
   if (!b) b = new Bench(side);
   return *b;
 }
