@@ -153,6 +153,32 @@ TEST_F(EffectNodeTest, RecordReadsFlagsAndTimes) {
   EXPECT_EQ(e->currentParameters, e->entityClass);  // no class here: nothing referenced
 }
 
+TEST_F(EffectNodeTest, ParametersAreHeldUnlessTheParseFailed) {
+  struct TFakeClass : CFEntityClass {
+    CFEntityClass* ReplicateEntityClass() const override { return nullptr; }
+  };
+  TFakeClass parameters;
+  parameters.classId = -1;
+  parameters.referenceCount = 10;  // the nodes' references are not the last
+  for (const bool complete : {true, false}) {
+    SCOPED_TRACE(complete ? "a whole record" : "a record cut short");
+    tools::WorldScriptWriter w;
+    w.node(tools::WorldNodeRecord{}).advanced(tools::WorldAdvancedRecord{});
+    if (complete) w.effect(tools::WorldEffectRecord{});
+    script(w.text());
+    auto* e = static_cast<CFWorldNodeEffect*>(NodeFactory_CFWorldNodeEffect());
+    e->entityClass = &parameters;
+    ++parameters.referenceCount;
+    sector->AttachSiblingNode(e, nullptr);
+    e->ParseNode(world);
+    EXPECT_EQ(world->fFailed(), !complete);
+    EXPECT_EQ(e->currentParameters, complete ? &parameters : nullptr);
+    EXPECT_EQ(parameters.referenceCount, complete ? 12 : 11);
+    e->Delete();
+    EXPECT_EQ(parameters.referenceCount, 10);
+  }
+}
+
 TEST_F(EffectNodeTest, DeleteWhenFinishedLeavesTheSectorsOtherNodesUpdated) {
   tools::WorldEffectRecord r;
   r.deleteWhenFinished = 1;

@@ -846,6 +846,7 @@ TEST_F(Verbs, Effects) {
   run("faRestartEffect", "@fx");
   EXPECT_EQ(log.reasons, (std::vector<int>{0, 1, 0}));
   EXPECT_EQ(effect->phaseTimer, 0.0f);
+  effect->effectCallback = nullptr;  // the log goes before the node
 }
 
 TEST_F(Verbs, OverlayTweens) {
