@@ -16,6 +16,7 @@
 #include "kernel/maths/quaternion.h"
 #include "kernel/strings.h"
 #include "nodes/CFWorldNodeController.h"
+#include "nodes/CFWorldNodeEffect.h"
 #include "nodes/CFWorldNodeProp.h"
 #include "nodes/fStandardNodeVerbs.h"
 #include "simulation/body.h"
@@ -97,14 +98,6 @@ void intoFrameOf(const CFWorldNode* trigger, const CFWorldNode* node, float* loc
   bmVanillaMatMultiplyVector2(local, inverse, world);
 }
 
-void effectCallback(CFWorldNodeEffect* effect, int reason) {
-  if (effect->callback) effect->callback(effect, effect->callbackData, reason);
-}
-
-void showAndEnable(CFWorldNodeEffect* effect) {
-  if (!(effect->nodeFlags & FNODE_ENABLED)) effect->EnableNode(1);
-  if (!(effect->nodeFlags & FNODE_SHOWN)) effect->ShowNode(1);
-}
 }  // namespace
 
 int FfIsAnimating(CFFunctionActionParms* parms) {
@@ -383,37 +376,21 @@ int FaEnableJoint(CFFunctionActionParms* parms) {
 int FaSwitchOnEffect(CFFunctionActionParms* parms) {
   CFWorldNodeEffect* effect = asType<CFWorldNodeEffect>(parametersOf<CFFaSwitchOnEffect>(parms).node.node,
                                                         FNODETYPE_EFFECT);
-  if (!effect) return 1;
-  showAndEnable(effect);
-  if (effect->effectFlags & FEFFECT_FINISHED) {
-    effect->Reset();
-    effectCallback(effect, 0);
-  } else {
-    effect->phaseTimer = effect->startTime;
-    effect->effectFlags &= ~FEFFECT_SWITCHINGOFF;
-  }
+  if (effect) effect->SwitchOn();
   return 1;
 }
 
 int FaSwitchOffEffect(CFFunctionActionParms* parms) {
   CFWorldNodeEffect* effect = asType<CFWorldNodeEffect>(parametersOf<CFFaSwitchOffEffect>(parms).node.node,
                                                         FNODETYPE_EFFECT);
-  if (!effect) return 1;
-  if (!(effect->effectFlags & (FEFFECT_FINISHED | FEFFECT_SWITCHINGOFF))) effectCallback(effect, 1);
-  effect->phaseTimer = effect->startTime;
-  effect->effectFlags |= FEFFECT_SWITCHINGOFF;
+  if (effect) effect->SwitchOff();
   return 1;
 }
 
 int FaRestartEffect(CFFunctionActionParms* parms) {
   CFWorldNodeEffect* effect = asType<CFWorldNodeEffect>(parametersOf<CFFaRestartEffect>(parms).node.node,
                                                         FNODETYPE_EFFECT);
-  if (!effect) return 1;
-  const bool wasDisabled = !(effect->nodeFlags & FNODE_ENABLED);
-  const bool wasWaiting = (effect->effectFlags & FEFFECT_WAITINGTOREPEAT) != 0;
-  showAndEnable(effect);
-  effect->Reset();
-  if (wasDisabled || wasWaiting) effectCallback(effect, 0);
+  if (effect) effect->Restart();
   return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeController.h"
+#include "nodes/CFWorldNodeEffect.h"
 #include "nodes/CFWorldNodeOverlaySet.h"
 #include "nodes/CFWorldNodeProp.h"
 #include "world/fNodeFactories.h"
@@ -15,7 +16,7 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeSplashScreen", 2, 1, true, 0, nullptr},
     {"CFWorldNodeCamera", 3, 0, true, 17, NodeFactory_CFWorldNodeCamera},
     {"CFWorldNodeRefPoint", 4, 0, true, 0, nullptr},
-    {"CFWorldNodeEffect", 5, 0, true, 0, nullptr},
+    {"CFWorldNodeEffect", 5, 0, true, 0, NodeFactory_CFWorldNodeEffect},
     {"CFWorldNodeOverlaySet", 6, 0, true, 0, NodeFactory_CFWorldNodeOverlaySet},
     {"CFWorldNodeSpriteBatches", 7, 0, true, 0, nullptr},
     {"CFWorldNodeDecalSystem", 8, 0, true, 21, nullptr},

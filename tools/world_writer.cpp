@@ -351,6 +351,11 @@ WorldScriptWriter& WorldScriptWriter::camera(const WorldCameraRecord& r) {
   return real(r.fov).real(r.nearClip).real(r.farClip);
 }
 
+WorldScriptWriter& WorldScriptWriter::effect(const WorldEffectRecord& r) {
+  return integer(r.noLifetime).integer(r.repeat).integer(r.deleteWhenFinished).real(r.lifetime).real(r.startTime)
+      .real(r.restartDelay);
+}
+
 WorldScriptWriter& WorldScriptWriter::nodeList(const std::vector<WorldNode>& nodes) {
   integer(static_cast<int32_t>(nodes.size())).newline();
   for (const WorldNode& n : nodes) {

@@ -74,6 +74,7 @@ struct WorldSimObjectRecord;
 struct WorldCollisionNodeRecord;
 struct WorldJointRecord;
 struct WorldCameraRecord;
+struct WorldEffectRecord;
 struct WorldControllerRecord;
 
 /// A world node's own record (what follows its keyword, name, entity-class record and class name).
@@ -154,6 +155,8 @@ class WorldScriptWriter {
   WorldScriptWriter& room(const WorldRoomRecord& record);
   /// A camera node's values after its advanced record.
   WorldScriptWriter& camera(const WorldCameraRecord& record);
+  /// An effect node's six values after its advanced record.
+  WorldScriptWriter& effect(const WorldEffectRecord& record);
   /// An entity-class record with its values.
   WorldScriptWriter& classRecord(const WorldClassRecord& record);
   /// A simulation node's 33 values after the node record (world_writer_simulation.h).
@@ -356,6 +359,15 @@ struct WorldCameraRecord {
   float fov = 1.0f;  // horizontal, radians
   float nearClip = 50.0f;
   float farClip = 50000.0f;
+};
+
+struct WorldEffectRecord {
+  int32_t noLifetime = 0;
+  int32_t repeat = 0;
+  int32_t deleteWhenFinished = 0;
+  float lifetime = 1.0f;  // seconds
+  float startTime = 0.0f;
+  float restartDelay = 0.0f;
 };
 
 /// The lower-case name CRC the engine matches node and sector names by (0 for an empty name).

@@ -1,5 +1,5 @@
 // The standard nodes as the engine verbs meet them: groups, props, overlays
-// and overlay sets, text overlays, splines, effects, audio stream emitters,
+// and overlay sets, text overlays, splines, audio stream emitters,
 // controller nodes, triggers and joints. The standard-node library derives
 // its classes from these and fills the fields and operations named here;
 // the verbs read and call nothing else of them.
@@ -78,31 +78,6 @@ class CFWorldNodeSpline : public CFWorldNodeAdvanced {
   /// The world-space point (and twist) at t, by position mode and loop mode; parameterOut the parameter used.
   virtual void EvalSpline(float* position, float* twist, float t, EQMVEvalSplinePosition positionMode,
                           EQMVEvalSplineLoopMode loopMode, int flags, float* parameterOut) = 0;
-};
-
-// Effect flags.
-enum : uint32_t {
-  FEFFECT_WAITINGTOREPEAT = 0x01000000,
-  FEFFECT_FINISHED = 0x04000000,
-  FEFFECT_SWITCHINGOFF = 0x10000000,
-};
-/// Why an effect's callback is called: 0 start, 1 switch off.
-typedef void (*TFEffectCallback)(class CFWorldNodeEffect* node, void* userData, int reason);
-
-/// An effect node (node type 5).
-class CFWorldNodeEffect : public CFWorldNodeAdvanced {
- public:
-  explicit CFWorldNodeEffect(EFWorldNodeSubType subType) : CFWorldNodeAdvanced(FNODETYPE_EFFECT, subType) {}
-  /// Clears the finished, switching-off and waiting flags and the phase timer.
-  void Reset() override {
-    effectFlags &= ~(FEFFECT_WAITINGTOREPEAT | FEFFECT_FINISHED | FEFFECT_SWITCHINGOFF);
-    phaseTimer = 0.0f;
-  }
-  uint32_t effectFlags = 0;
-  float phaseTimer = 0.0f;
-  float startTime = 0.0f;
-  TFEffectCallback callback = nullptr;
-  void* callbackData = nullptr;
 };
 
 /// A stream's volume, 0 to 1.

@@ -412,6 +412,22 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   eye.name = "Eye";
   eye.record.transformKind = 1;
   eye.own.advanced(tools::WorldAdvancedRecord{}).camera(tools::WorldCameraRecord{});
+  // Effects placed running: one repeating, one that deletes itself when its lifetime ends.
+  tools::WorldNode glow;
+  glow.keyword = "effect";
+  glow.name = "Glow";
+  tools::WorldEffectRecord glowRecord;
+  glowRecord.repeat = 1;
+  glowRecord.lifetime = 0.05f;
+  glowRecord.restartDelay = 0.02f;
+  glow.own.advanced(tools::WorldAdvancedRecord{}).effect(glowRecord);
+  tools::WorldNode flash = glow;
+  flash.name = "Flash";
+  tools::WorldEffectRecord flashRecord;
+  flashRecord.deleteWhenFinished = 1;
+  flashRecord.lifetime = 0.02f;
+  flash.own = tools::WorldScriptWriter{};
+  flash.own.advanced(tools::WorldAdvancedRecord{}).effect(flashRecord);
   tools::WorldSectorBlock hall;
   hall.name = "Hall";
   hall.nodes.resize(1);
@@ -421,6 +437,8 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   hall.nodes.push_back(back);
   hall.nodes.push_back(gate);
   hall.nodes.push_back(eye);
+  hall.nodes.push_back(glow);
+  hall.nodes.push_back(flash);
   w.sectorBlock(world).sectorBlock(hall).keyword("end");
   return w;
 }

@@ -38,6 +38,7 @@
 #include "tests/world/world_fixture.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeController.h"
+#include "nodes/CFWorldNodeEffect.h"
 #include "nodes/CFWorldNodeProp.h"
 #include "nodes/fStandardNodeVerbs.h"
 #include "simulation/nodes/fSimulationVerbs.h"
@@ -816,13 +817,13 @@ TEST_F(Verbs, FollowingASpline) {
 struct EffectLog {
   std::vector<int> reasons;
 };
-void recordEffect(CFWorldNodeEffect*, void* data, int reason) { static_cast<EffectLog*>(data)->reasons.push_back(reason); }
+void recordEffect(CFWorldNodeEffect*, void* data, EFEffectCallbackReason reason) { static_cast<EffectLog*>(data)->reasons.push_back(reason); }
 
 TEST_F(Verbs, Effects) {
   auto* effect = add(bkNew(0x100D) CFWorldNodeEffect(0), "fx");
   EffectLog log;
-  effect->callback = recordEffect;
-  effect->callbackData = &log;
+  effect->effectCallback = recordEffect;
+  effect->effectCallbackData = &log;
   effect->startTime = 0.25f;
   effect->effectFlags = FEFFECT_SWITCHINGOFF;
   run("faSwitchOnEffect", "@fx");  // cancels the switching off without a callback
@@ -845,6 +846,7 @@ TEST_F(Verbs, Effects) {
   run("faRestartEffect", "@fx");
   EXPECT_EQ(log.reasons, (std::vector<int>{0, 1, 0}));
   EXPECT_EQ(effect->phaseTimer, 0.0f);
+  effect->effectCallback = nullptr;  // the log goes before the node
 }
 
 TEST_F(Verbs, OverlayTweens) {
