@@ -1,6 +1,9 @@
-// The base of every world mode of the game. Least form until the world base
-// is built: the world mode with the traces that cast a ray, or sweep a
-// shape, through the simulations of every loaded sector.
+// The base of every world mode of the game: on the framework's world it adds
+// a sound-effect and a camera manager, the game's render callbacks, a
+// frame-rate lock, the expiry of one-shot cameras, an ambient-light override,
+// a two-pass actor preparation, a once-a-frame user call on the nodes that
+// ask for it, and the traces that cast a ray, or sweep a shape, through the
+// simulations of every loaded sector.
 #pragma once
 #include <cstdint>
 
@@ -8,7 +11,10 @@
 #include "simulation/collision_geometry.h"
 #include "world/CFMode_World.h"
 
+class CCameraManager;
+class CFWorldNodeLight;
 class CFWorldNodeSimulation;
+class CSFXManager;
 struct _TBBody;
 struct _TBSimulation;
 
@@ -39,8 +45,60 @@ struct CSweptVolumeCollisionContext {
 
 class CGameMode_WorldBase : public CFMode_World {
  public:
-  explicit CGameMode_WorldBase(unsigned int flags = 0, const char* name = "CGameMode_WorldBase", int = 0)
-      : CFMode_World(flags, name) {}
+  /// The managers, the override colour (127, 127, 127, 127, off); PreRender and PostRender polls; world flag
+  /// 0x2000. The int is the level mode's.
+  explicit CGameMode_WorldBase(unsigned int flags = 0, const char* name = "CGameMode_WorldBase", int = 0);
+  /// Deletes the sound-effect manager, then the camera manager.
+  ~CGameMode_WorldBase() override;
+
+  /// The world's push; then, when SetupRenderCallbacks says so, the game's 17 render callbacks.
+  void Pushed(void* data) override;
+  /// Lets the world script's package go once it is unloaded.
+  void PrePop(void* data) override;
+  /// Nothing while a reset runs; else the world's update.
+  void Update() override;
+  /// In 4:3, then the world's render.
+  void Render() override;
+  /// With the Update kind, the frame-rate lock.
+  void GainedVisibility(TFModeStackFocusFlags flags) override;
+  /// Only the mode's own handling: the world's handling of its script package is not wanted here.
+  void LostVisibility(TFModeStackFocusFlags flags) override;
+  /// The overlays in 1:1 once the global package is in.
+  void GlobalPackageLoaded() override;
+  /// The world's; the extra package leaves the package table once unloaded.
+  void PostScriptParse() override;
+  /// The one-shot camera's expiry, then the world's.
+  void Update_Main() override;
+  /// The world's, the sound list refreshed, the camera-changed word cleared.
+  void PostUpdate_Main() override;
+  /// Waits for every package of priority 4 and above first.
+  void Update_WaitingForGlobalPackage() override;
+  /// Two passes over the visible actors: prepare, then clear what their dirty bits undo.
+  void PrepForRender() override;
+  /// UserFunction3 once for each node that asks, the overlays in 4:3, then the world's drawing.
+  void RenderNodes() override;
+  /// The override colour unless it is off and the node is a character (layer -11 or -10) of type 0 or 1.
+  void GetAmbientLight(CFWorldNode* node, TFColour* colour, char* out) override;
+
+  /// Non-zero: Pushed registers the game's render callbacks. 0 here.
+  virtual int SetupRenderCallbacks() { return 0; }
+  /// 60 frames a second at most.
+  virtual void SetFPSLock();
+  /// After the global package, in the subclasses.
+  virtual void WorldActivation() {}
+
+  static void CharacterLightCallback_StartBatch(CFMode_World* world, void* data);
+  static void CharacterLightCallback_EndBatch(CFMode_World* world, void* data);
+  static void DisplayEffectsRenderCallback(CFMode_World* world, void* data);
+
+  static int t_halftoneprops;    // the screen-tone batches of the prop layers
+  static int t_halftoneeffects;  // and of the effects layer
+
+  CSFXManager* m_pxSFXManager = nullptr;
+  CCameraManager* m_pxCameraManager = nullptr;
+  uint8_t m_aucAmbientOverride[4] = {127, 127, 127, 127};
+  int32_t m_boAmbientOverride = 0;
+  CFWorldNodeLight* m_pxCharacterLight = nullptr;
 
   /// The n nearest hits of the ray from start along sweep, over the shown simulations of the loaded sectors;
   /// 0 unless the world runs. Bodies in excluded groups (of the owner), or met by the included groups only in
