@@ -7,17 +7,12 @@
 #include "game/core/CGameMode_PauseMenu.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGlobalData.h"
-#include "kernel/crc.h"
-#include "kernel/heap.h"
-#include "tests/support/log_capture.h"
+#include "tests/world/world_fixture.h"
 
 namespace {
-struct ResidentDataTest : ::testing::Test {
+struct ResidentDataTest : WorldHeapTest {
   void SetUp() override {
-    bkInitCRCTable();
-    int ok = 0;
-    LogOf([&] { ok = bInitHeap(nullptr, 8u << 20); });
-    ASSERT_EQ(ok, 1);
+    WorldHeapTest::SetUp();
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     CFSystem::deltaT60ths = 1.0f;
     resident = bkNew(0x100D) CGameMode_ResidentData();
@@ -29,7 +24,7 @@ struct ResidentDataTest : ::testing::Test {
     g_globalData.m_unGameFlags = 0;
     g_globalData.m_boControllerStatusPending = 0;
     resident->Release();
-    LogOf(bShutdownHeap);
+    WorldHeapTest::TearDown();
   }
   CGameMode_ResidentData* resident = nullptr;
 };

@@ -11,9 +11,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/CMusicHandler.h"
 #include "game/core/CStringCRC.h"
-#include "kernel/crc.h"
-#include "kernel/heap.h"
-#include "tests/support/log_capture.h"
+#include "tests/world/world_fixture.h"
 
 namespace {
 constexpr int kNoWorld = -1;
@@ -65,12 +63,9 @@ void record(EScreenFadeReason reason, void*) {
   gCalls += std::to_string(int(reason)) + "@" + std::to_string(gFrame);
 }
 
-struct ScreenFadeTest : ::testing::TestWithParam<FadeCase> {
+struct ScreenFadeTest : WorldHeapTest, ::testing::WithParamInterface<FadeCase> {
   void SetUp() override {
-    bkInitCRCTable();
-    int ok = 0;
-    LogOf([&] { ok = bInitHeap(nullptr, 8u << 20); });
-    ASSERT_EQ(ok, 1);
+    WorldHeapTest::SetUp();
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     CFSystem::deltaT60ths = 1.0f;
     handler = bkNew(0x100D) CFPackageHandler();
@@ -89,7 +84,7 @@ struct ScreenFadeTest : ::testing::TestWithParam<FadeCase> {
     fade->Release();
     fePackageHandler = nullptr;
     delete handler;
-    LogOf(bShutdownHeap);
+    WorldHeapTest::TearDown();
   }
   void holdPackageOut() {
     CFPackage& head = handler->lists[4];

@@ -11,9 +11,7 @@
 #include "game/core/CGameMode_WorldBase.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/EffectBatches.h"
-#include "kernel/crc.h"
-#include "kernel/heap.h"
-#include "tests/support/log_capture.h"
+#include "tests/world/world_fixture.h"
 #include "world/CFWorldNodeAdvanced.h"
 #include "world/CFWorldSector.h"
 #include "world/TFVisibleList.h"
@@ -43,12 +41,9 @@ struct Prop : CFWorldNodeAdvanced {
   int userCalls = 0;
 };
 
-struct WorldBaseTest : ::testing::Test {
+struct WorldBaseTest : WorldHeapTest {
   void SetUp() override {
-    bkInitCRCTable();
-    int ok = 0;
-    LogOf([&] { ok = bInitHeap(nullptr, 8u << 20); });
-    ASSERT_EQ(ok, 1);
+    WorldHeapTest::SetUp();
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     world = bkNew(0x100D) LevelWorld();
     world->worldFlags |= FWORLD_NOTRENDERED;
@@ -56,7 +51,7 @@ struct WorldBaseTest : ::testing::Test {
   void TearDown() override {
     g_globalData.m_unResetFlags = 0;
     world->Release();
-    LogOf(bShutdownHeap);
+    WorldHeapTest::TearDown();
   }
   /// The world's visible list with these nodes, in order.
   void show(const std::vector<CFWorldNode*>& nodes) {
