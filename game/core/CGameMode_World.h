@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/CFMode_World.h"
+#include "game/core/CGameMode_WorldBase.h"
 
 /// The level's own settings, from its world script.
 struct TLevelSettings {
@@ -12,9 +12,9 @@ struct TLevelSettings {
   int32_t m_nSeedCountB = 0;  // seeds of the second kind
 };
 
-class CGameMode_World : public CFMode_World {
+class CGameMode_World : public CGameMode_WorldBase {
  public:
-  explicit CGameMode_World(unsigned int flags = 0, const char* name = "CGameMode_World") : CFMode_World(flags, name) {}
+  explicit CGameMode_World(unsigned int flags = 0, const char* name = "CGameMode_World") : CGameMode_WorldBase(flags, name) {}
 
   TLevelSettings m_xLevelSettings;
 };

@@ -21,6 +21,7 @@ class CFRenderParms;
 class CFWorldNode;
 class CFWorldNodeOverlay;
 class CGameMode_ScreenFade;
+class CMusicHandler;
 class CGameMode_HomeButtonMenu;
 class CGameMode_ResidentData;
 class CGameMode_PauseMenu;
@@ -118,7 +119,7 @@ class CGlobalData {
   CFResourceClient* m_pxFontResource{};
   CFResourceClient* m_pxResidentStringTable{};
   CFSoundContext* m_pxSoundContext{};
-  void* m_pxMusicHandler{};
+  CMusicHandler* m_pxMusicHandler{};
   void* m_pxPlatformManager{};
   CFWorldNode* m_apxPlayers[2]{};
   CFWorldNode* m_pxBoss{};

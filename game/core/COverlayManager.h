@@ -11,7 +11,13 @@ class COverlayManager {
   void HideOverlayByType(int variable, int instant);
   /// Shows them again.
   void ShowOverlayByType(int variable);
+  /// The shape the overlays are laid out for (1:1 while a world loads, 4:3 while it draws).
+  void SetAspectRatio(int width, int height) {
+    m_anAspect[0] = width;
+    m_anAspect[1] = height;
+  }
 
   uint8_t m_abHidden[VARIABLES] = {};
   uint8_t m_abHiddenAtOnce[VARIABLES] = {};
+  int32_t m_anAspect[2] = {4, 3};
 };

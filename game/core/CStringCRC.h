@@ -11,6 +11,7 @@ class CStringCRC {
     MENU_ON = 0,
     BREATHE = 2,
     CODE_WORD_FIRST = 348,       // the 31 code words of the code-entry page
+    TITLE_LOADING = 423,         // the default loading text
     FIRST_LEVEL_NAME = 444,      // ten level names, then 24 string-table names:
     FIRST_STRING_TABLE = 454,    // together the keys of the string-table manager's 34 slots
     STRING_TABLE_SLOTS = 34,

@@ -1,0 +1,46 @@
+// The world's sound-effect and camera managers. Least forms until the
+// presentation and the cameras are built: the fields the world base reads and
+// writes, and a record of the calls it makes.
+#pragma once
+#include <cstdint>
+
+class CFMode_World;
+class CFWorldNodeCamera;
+
+class CSFXManager {
+ public:
+  explicit CSFXManager(CFMode_World* world) : m_pxWorld(world) {}
+  /// Drops the finished sound entries.
+  void RefreshSoundList() { ++m_nRefreshes; }
+
+  CFMode_World* m_pxWorld;
+  int32_t m_nRefreshes = 0;
+};
+
+/// The parameters of one SwitchToCamera call.
+struct TCameraSwitch {
+  CFWorldNodeCamera* m_pxTarget = nullptr;
+  int32_t m_nSwitchType = 0;
+  int32_t m_nBlendMethod = 0;
+  float m_fBlendTime = 0.0f;
+  int32_t m_anSmall[5] = {};
+};
+
+class CCameraManager {
+ public:
+  explicit CCameraManager(CFMode_World* world) : m_pxWorld(world) {}
+  /// Switches to `target`: the switch is recorded and target becomes the current node.
+  void SwitchToCamera(CFWorldNodeCamera* target, int switchType, int blendMethod, float blendTime, int a, int b,
+                      int c, int d, int e);
+
+  CFMode_World* m_pxWorld;
+  CFWorldNodeCamera* m_pxDefaultCameraNode = nullptr;
+  CFWorldNodeCamera* m_pxPreviousCameraNode = nullptr;
+  CFWorldNodeCamera* m_pxTransitionCameraNode = nullptr;
+  CFWorldNodeCamera* m_pxCurrentCameraNode = nullptr;
+  int32_t m_boOneShot = 0;        // a one-shot camera is on: it goes back when the timer runs out
+  float m_fOneShotTimer = 0.0f;   // seconds
+  uint32_t m_unCameraChangedThisFrame = 0;
+  TCameraSwitch m_xLastSwitch;
+  int32_t m_nSwitches = 0;
+};

@@ -1,0 +1,20 @@
+// The music handler: which stream plays and at what volumes. Least form
+// until the presentation's music exists: it records the last stream asked
+// for and the volumes it was given.
+#pragma once
+#include <cstdint>
+
+struct _TFStreamHandle;
+
+class CMusicHandler {
+ public:
+  /// Plays `stream`, fading in over `fade` seconds; each of the four volumes with its own fade time.
+  void PlayStream(uint32_t stream, float fade, float volume1, float fade1, float volume2, float fade2, float volume3,
+                  float fade3, float volume4, float fade4);
+
+  _TFStreamHandle* m_pxStreamHandle = nullptr;  // the stream playing, null when none
+  uint32_t m_unStream = 0;                      // the stream's name CRC, 0 when none
+  float m_afStreamVolume[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  float m_fLastFade = 0.0f;  // the fade-in of the last PlayStream
+  int32_t m_nPlayCalls = 0;  // PlayStream calls so far
+};

@@ -1,0 +1,33 @@
+// The render-callback pairs of the game's batched effects: the sky dome, the
+// screen-tone batches, tint volumes and halos. Least forms until the effects
+// are built: each pair counts its calls and remembers the last data.
+#pragma once
+#include <cstdint>
+
+class CFMode_World;
+
+/// The calls one effect's pair has had.
+struct TEffectBatchCalls {
+  int32_t m_nStarts = 0;
+  int32_t m_nEnds = 0;
+  void* m_pLastData = nullptr;
+};
+
+#define GAME_EFFECT_BATCH(Class)                                  \
+  class Class {                                                   \
+   public:                                                        \
+    static void RenderCallback_StartBatch(CFMode_World*, void* data) { \
+      ++s_xCalls.m_nStarts;                                       \
+      s_xCalls.m_pLastData = data;                                \
+    }                                                             \
+    static void RenderCallback_EndBatch(CFMode_World*, void* data) { \
+      ++s_xCalls.m_nEnds;                                         \
+      s_xCalls.m_pLastData = data;                                \
+    }                                                             \
+    static inline TEffectBatchCalls s_xCalls;                     \
+  };
+GAME_EFFECT_BATCH(CPropSkyDome)
+GAME_EFFECT_BATCH(CFxHalftone)
+GAME_EFFECT_BATCH(CFxTintVolume)
+GAME_EFFECT_BATCH(CFxHalo)
+#undef GAME_EFFECT_BATCH

@@ -1,0 +1,157 @@
+// The world traces: each loaded sector's simulations asked in turn, the hits
+// kept nearest first in the caller's array.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "game/core/CGameMode_WorldBase.h"
+#include "game/core/fWorldSimulations.h"
+#include "simulation/body.h"
+#include "simulation/nodes/CFWorldNodeSimulation.h"
+#include "simulation/nodes/CFWorldNodeSimulationObject.h"
+#include "simulation/simulation_query.h"
+
+namespace {
+constexpr uint32_t kQueryFlags = 0x47;  // time, point, normal, triangle words
+constexpr float kInPlaceSquared = 0.1f;
+
+TBSimRayTestParams queryParams(int maxResults, int ignoreGroup8) {
+  TBSimRayTestParams p;
+  bcSimRayTestParamsReset(&p);
+  p.flags = kQueryFlags;
+  p.maxResults = maxResults;
+  p.ignoredGroups = ignoreGroup8 ? 8u : 0u;
+  return p;
+}
+
+CSweptVolumeCollisionContext traceContext(CFMode_World* world, CSweptVolumeCollisioninfo* results, unsigned n,
+                                          _TBBody* ignore, int ignoreGroup8, unsigned included, unsigned excluded) {
+  return CSweptVolumeCollisionContext{results, world, ignore, n, 0, excluded, included, ignoreGroup8};
+}
+
+// Calls visit(simulation) for the simulation nodes of the live sectors.
+template <typename Visit>
+void eachSimulation(CFMode_World* world, bool shownOnly, Visit visit) {
+  auto each = [](CFWorldNode* node, void* data) {
+    if (_TBSimulation* simulation = static_cast<CFWorldNodeSimulation*>(node)->Simulation())
+      (*static_cast<Visit*>(data))(simulation);
+  };
+  fForEachLiveSimulationNode(world, shownOnly ? 1 : 0, each, &visit);
+}
+
+// What every filled record gets from the trace itself.
+void finishRecords(const CSweptVolumeCollisionContext& c, const float* sweep, EBBodyType type, const void* shape,
+                   size_t shapeBytes) {
+  float vector[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  if (sweep) std::memcpy(vector, sweep, sizeof vector);
+  const float length = std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]);
+  for (unsigned i = 0; i < c.m_unCount; ++i) {
+    CSweptVolumeCollisioninfo& r = c.m_pxResults[i];
+    r.m_fDistance = r.m_xCollision.time * length;
+    std::memcpy(r.m_afSweep, vector, sizeof vector);
+    r.m_eBodyType = type;
+    std::memcpy(r.m_aucShape, shape, shapeBytes);
+  }
+}
+
+bool acceptedVolume(EBBodyType type) {
+  switch (type) {
+    case BBODYTYPE_POINT: case BBODYTYPE_LINE: case BBODYTYPE_TRIANGLE: case BBODYTYPE_PLANE:
+    case BBODYTYPE_AACYLINDER: case BBODYTYPE_CYLINDER: case BBODYTYPE_AABOX: case BBODYTYPE_BOX:
+    case BBODYTYPE_SPHERE: case BBODYTYPE_AACAPSULE: case BBODYTYPE_CAPSULE: case BBODYTYPE_AACONE:
+    case BBODYTYPE_CONE:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+int CGameMode_WorldBase::TraceCollisionCallback(CSweptVolumeCollisionContext* c, _TBSimulation* simulation,
+                                                _TBBody* body, _TBCollision* hits, int count) {
+  if (body == c->m_pxIgnore) return 0;
+  auto* owner = static_cast<CFWorldNode*>(body->owner);
+  if (owner && c->m_unExcludedGroups && owner->type == FNODETYPE_SIMULATIONOBJECT &&
+      (static_cast<CFWorldNodeSimulationObject*>(owner)->collisionGroups & c->m_unExcludedGroups))
+    return 0;
+  const uint32_t met = (body->collisionNode ? body->collisionNode->memberGroups : 0u) & c->m_unIncludedGroups;
+  if (met && (met & ~c->m_unExcludedGroups) == 0) return 0;
+
+  CSweptVolumeCollisioninfo* records = c->m_pxResults;
+  const unsigned n = c->m_unCapacity;
+  for (int h = 0; h < count; ++h) {
+    _TBCollision& hit = hits[h];
+    // After every record of the same time: equal times keep their order of arrival.
+    unsigned j = 0;
+    while (j < c->m_unCount && records[j].m_xCollision.time <= hit.time) ++j;
+    // Not among the n nearest. A body's hits need not come in order of time, so the next may still be.
+    if (j == n) continue;
+    const unsigned last = std::min(c->m_unCount, n - 1);
+    for (unsigned k = last; k > j; --k) records[k] = records[k - 1];
+    if (c->m_unCount < n) ++c->m_unCount;
+    hit.point[3] = 1.0f;
+    hit.normal[3] = 1.0f;
+    CSweptVolumeCollisioninfo& r = records[j];
+    r.m_xCollision = hit;
+    r.m_pxBody = body;
+    const _TBRenderGeometry* render = body->renderGeometry;
+    r.m_pRenderOwner = render && !render->word ? render->data : nullptr;
+    const bool mesh = body->geometry && body->geometry->type == BBODYTYPE_MESH;
+    r.m_unSurface = mesh ? hit.b.userWord : uint32_t(body->material);
+    r.m_pxSimulationNode = simulation ? static_cast<CFWorldNodeSimulation*>(simulation->owner) : nullptr;
+  }
+  return 0;
+}
+
+int CGameMode_WorldBase::RayCollisionCallback(_TBSimulation* simulation, _TBBody* body, const float*, const float*,
+                                              _TBCollision* hits, int count, void* context) {
+  return TraceCollisionCallback(static_cast<CSweptVolumeCollisionContext*>(context), simulation, body, hits, count);
+}
+
+int CGameMode_WorldBase::SweptVolumeCollisionCallback(_TBSimulation* simulation, _TBBody* body, EBBodyType,
+                                                      _UBGeometryType, const float*, _TBCollision* hits, int count,
+                                                      void* context) {
+  return TraceCollisionCallback(static_cast<CSweptVolumeCollisionContext*>(context), simulation, body, hits, count);
+}
+
+unsigned int CGameMode_WorldBase::TraceRayIntoWorld(const float* start, const float* sweep,
+                                                    CSweptVolumeCollisioninfo* results, unsigned int n,
+                                                    _TBBody* ignore, int ignoreGroup8, unsigned int includedGroups,
+                                                    unsigned int excludedGroups) {
+  if (!results || n == 0 || !start || !sweep) return 0;
+  if (state != FWORLDSTATE_RUNNING && state != FWORLDSTATE_RUNNINGWITHERRORS) return 0;
+  TBSimRayTestParams params = queryParams(BSIMRAY_MAXRESULTS, ignoreGroup8);
+  CSweptVolumeCollisionContext c =
+      traceContext(this, results, n, ignore, ignoreGroup8, includedGroups, excludedGroups);
+  float from[4], along[4];
+  std::memcpy(from, start, sizeof from);
+  std::memcpy(along, sweep, sizeof along);
+  eachSimulation(this, true, [&](_TBSimulation* simulation) {
+    bcSimulationCheckRayCollisions(simulation, from, along, &params, RayCollisionCallback, &c);
+  });
+  finishRecords(c, sweep, BBODYTYPE_POINT, from, sizeof from);
+  return c.m_unCount;
+}
+
+unsigned int CGameMode_WorldBase::TraceVolumeIntoWorld(EBBodyType type, _UBGeometryType shape, const float* sweep,
+                                                       CSweptVolumeCollisioninfo* results, unsigned int n,
+                                                       unsigned int maxPerQuery, _TBBody* ignore, int ignoreGroup8,
+                                                       unsigned int includedGroups, unsigned int excludedGroups) {
+  if (!results || n == 0 || !acceptedVolume(type) || !shape.any) return 0;
+  TBSimRayTestParams params = queryParams(int(std::min(maxPerQuery, unsigned(BSIMRAY_MAXRESULTS))), ignoreGroup8);
+  CSweptVolumeCollisionContext c =
+      traceContext(this, results, n, ignore, ignoreGroup8, includedGroups, excludedGroups);
+  float along[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  const bool moving =
+      sweep && sweep[0] * sweep[0] + sweep[1] * sweep[1] + sweep[2] * sweep[2] >= kInPlaceSquared;
+  if (moving) std::memcpy(along, sweep, sizeof along);
+  eachSimulation(this, false, [&](_TBSimulation* simulation) {
+    bcSimulationCheckSweptVolumeCollisions(simulation, type, shape, moving ? along : nullptr, &params,
+                                           SweptVolumeCollisionCallback, &c);
+  });
+  // Without a sweep there is nothing to measure: the records get the zero vector and distance 0.
+  const size_t bytes = std::min<size_t>(size_t(std::max(0, bColSizeList[bUniqueCollisionTypes[type]])),
+                                        sizeof results->m_aucShape);
+  finishRecords(c, sweep, type, shape.any, bytes);
+  return c.m_unCount;
+}

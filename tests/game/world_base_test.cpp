@@ -1,0 +1,195 @@
+// The game world base: its render callbacks, the hold during a reset, the
+// one-shot camera's return, the two-pass actor preparation, the once-a-frame
+// user call and the ambient override.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/CFActorResource.h"
+#include "framework/CFSystem.h"
+#include "game/core/CGameManagers.h"
+#include "game/core/CGameMode_WorldBase.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/EffectBatches.h"
+#include "tests/world/world_fixture.h"
+#include "world/CFWorldNodeAdvanced.h"
+#include "world/CFWorldSector.h"
+#include "world/TFVisibleList.h"
+
+namespace {
+struct LevelWorld : CGameMode_WorldBase {
+  int SetupRenderCallbacks() override { return wants; }
+  void Update_WaitingForScript() override { ++waits; }
+  int wants = 1;
+  int waits = 0;
+};
+
+struct Actor : CFActorResource {
+  Actor() : CFActorResource(0, 0u, 0, 0) {}
+  void PreparePosition() override {
+    ++positions;
+    actorFlags |= FACTOR_PLACED;
+  }
+  int positions = 0;
+};
+
+struct Prop : CFWorldNodeAdvanced {
+  Prop() : CFWorldNodeAdvanced(FNODETYPE_PROP, 0) {}
+  CFActorResource* ActorResource() override { return actor; }
+  int UserFunction3(void*) override { return ++userCalls; }
+  CFActorResource* actor = nullptr;
+  int userCalls = 0;
+};
+
+struct WorldBaseTest : WorldHeapTest {
+  void SetUp() override {
+    WorldHeapTest::SetUp();
+    CFSystem::deltaTSeconds = 1.0f / 60.0f;
+    world = bkNew(0x100D) LevelWorld();
+    world->worldFlags |= FWORLD_NOTRENDERED;
+  }
+  void TearDown() override {
+    g_globalData.m_unResetFlags = 0;
+    world->Release();
+    WorldHeapTest::TearDown();
+  }
+  /// The world's visible list with these nodes, in order.
+  void show(const std::vector<CFWorldNode*>& nodes) {
+    if (!world->visibleList) world->visibleList = fCreateVisibleList(16);
+    world->visibleList->count = 0;
+    for (CFWorldNode* n : nodes) {
+      TFVisibleListElement& e = world->visibleList->elements[world->visibleList->count++];
+      e = TFVisibleListElement{};
+      e.object = n;
+    }
+  }
+  LevelWorld* world = nullptr;
+};
+
+TEST_F(WorldBaseTest, RegistersTheGameRenderCallbacksOnlyWhenItsSubclassAsks) {
+  struct Case {
+    int wants, props, effects;
+    int rows;
+  };
+  for (const Case& c : {Case{0, 1, 1, 0}, Case{1, 1, 1, 17}, Case{1, 0, 1, 13}, Case{1, 1, 0, 15}}) {
+    SCOPED_TRACE(testing::Message() << c.wants << c.props << c.effects);
+    LevelWorld* w = bkNew(0x100D) LevelWorld();
+    w->worldFlags |= FWORLD_NOTRENDERED;
+    w->wants = c.wants;
+    CGameMode_WorldBase::t_halftoneprops = c.props;
+    CGameMode_WorldBase::t_halftoneeffects = c.effects;
+    w->Pushed(nullptr);
+    EXPECT_EQ(w->renderCallbackCount, c.rows);
+    for (int i = 1; i < w->renderCallbackCount; ++i)
+      EXPECT_LE(w->renderCallbackTable[i - 1].layer, w->renderCallbackTable[i].layer);
+    if (c.rows == 17) {
+      const TFRenderCallback& first = w->renderCallbackTable[0];
+      EXPECT_EQ(first.layer, -96);
+      EXPECT_EQ(first.function, &CPropSkyDome::RenderCallback_StartBatch);
+      EXPECT_EQ(first.flags, 5);
+      const TFRenderCallback& last = w->renderCallbackTable[16];
+      EXPECT_EQ(last.layer, 99);
+      EXPECT_EQ(last.function, &CGameMode_WorldBase::DisplayEffectsRenderCallback);
+      EXPECT_EQ(last.data, w);
+      EXPECT_EQ(last.flags, 2);
+    }
+    w->Release();
+  }
+  CGameMode_WorldBase::t_halftoneprops = CGameMode_WorldBase::t_halftoneeffects = 1;
+}
+
+TEST_F(WorldBaseTest, DuringAResetAWorldWaitingForItsScriptDoesNotUpdate) {
+  world->state = FWORLDSTATE_WAITINGFORSCRIPT;
+  g_globalData.m_unResetFlags = 0x40000000u;
+  world->Update();
+  EXPECT_EQ(world->waits, 0);
+  g_globalData.m_unResetFlags = 0x80000000u;  // asked for, not yet running
+  world->Update();
+  EXPECT_EQ(world->waits, 1);
+}
+
+TEST_F(WorldBaseTest, AOneShotCameraWithoutAClassReturnsToThePreviousCamera) {
+  CCameraManager* cameras = world->m_pxCameraManager;
+  auto* previous = reinterpret_cast<CFWorldNodeCamera*>(&cameras->m_xLastSwitch);  // only compared
+  cameras->m_pxPreviousCameraNode = previous;
+  cameras->m_boOneShot = 1;
+  cameras->m_fOneShotTimer = 1.5f / 60.0f;
+  world->Update_Main();
+  EXPECT_EQ(cameras->m_nSwitches, 0);  // half a frame left
+  world->Update_Main();
+  ASSERT_EQ(cameras->m_nSwitches, 1);
+  EXPECT_EQ(cameras->m_boOneShot, 0);
+  const TCameraSwitch& s = cameras->m_xLastSwitch;
+  EXPECT_EQ(s.m_pxTarget, previous);
+  EXPECT_EQ(s.m_nSwitchType, 0);
+  EXPECT_EQ(s.m_nBlendMethod, 0);
+  EXPECT_EQ(s.m_fBlendTime, 1.0f);
+  for (int v : s.m_anSmall) EXPECT_EQ(v, 0);
+  world->PostUpdate_Main();
+  EXPECT_EQ(cameras->m_unCameraChangedThisFrame, 0u);
+}
+
+TEST_F(WorldBaseTest, DirtyBitsBetweenThePassesClearThePreparedFlags) {
+  struct Case {
+    uint32_t flags;
+    int positions;
+    uint32_t after;  // of FACTOR_PLACED | FACTOR_NODES_PREPARED
+  };
+  const Case cases[] = {
+      {0, 1, FACTOR_PLACED},
+      {FACTOR_PLACE_ONCE | FACTOR_NODES_PREPARED, 1, FACTOR_NODES_PREPARED},
+      {FACTOR_PREP_NODES_ALWAYS | FACTOR_NODES_PREPARED, 1, FACTOR_PLACED},
+      {FACTOR_PLACED | FACTOR_NODES_PREPARED | FACTOR_PLACE_ALWAYS | FACTOR_PREP_NODES_ONCE, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Actor actor;
+    actor.actorFlags = c.flags;
+    Prop prop;
+    prop.actor = &actor;
+    show({&prop});
+    world->PrepForRender();
+    EXPECT_EQ(actor.positions, c.positions) << c.flags;
+    EXPECT_EQ(actor.actorFlags & (FACTOR_PLACED | FACTOR_NODES_PREPARED), c.after) << c.flags;
+    world->visibleList->count = 0;
+  }
+}
+
+TEST_F(WorldBaseTest, ANodeListedTwiceGetsOneUserCall) {
+  Prop asks, twice, silent;
+  asks.pollingFlags |= 0x40000u;
+  twice.pollingFlags |= 0x40000u;
+  show({&asks, &twice, &silent, &twice});
+  world->RenderNodes();
+  EXPECT_EQ(asks.userCalls, 1);
+  EXPECT_EQ(twice.userCalls, 1);
+  EXPECT_EQ(silent.userCalls, 0);
+  world->RenderNodes();  // the next frame calls again
+  EXPECT_EQ(twice.userCalls, 2);
+  world->visibleList->count = 0;
+}
+
+TEST_F(WorldBaseTest, WithTheOverrideOffOnlyCharactersGetTheRoomsAmbient) {
+  CFWorldSector* sector = bkNew(0x100D) CFWorldSector("World", nullptr, world);
+  sector->sectorFlags |= FSECTOR_AMBIENTSET;
+  sector->ambientColour[0] = 10;
+  sector->ambientColour[1] = 20;
+  sector->ambientColour[2] = 30;
+  struct Case {
+    int layer, override;
+    uint8_t r, g, b;
+  };
+  for (const Case& c : {Case{0, 0, 127, 127, 127}, Case{-11, 0, 10, 20, 30}, Case{-10, 0, 10, 20, 30},
+                        Case{-11, 1, 127, 127, 127}}) {
+    Prop prop;
+    prop.sector = sector;
+    prop.drawLayers[FRENDERPASS_MIDGROUND] = int8_t(c.layer);
+    world->m_boAmbientOverride = c.override;
+    TFColour colour = {};
+    world->GetAmbientLight(&prop, &colour, nullptr);
+    EXPECT_EQ(colour.r, c.r) << c.layer;
+    EXPECT_EQ(colour.g, c.g) << c.layer;
+    EXPECT_EQ(colour.b, c.b) << c.layer;
+  }
+  sector->Release();
+}
+}  // namespace
