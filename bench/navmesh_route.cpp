@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/fWorldTables.h"
+#include "game/script/fWorldTables.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "simulation/nodes/CFWorldNodeNavMesh.h"

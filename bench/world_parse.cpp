@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "game/core/fWorldTables.h"
+#include "game/script/fWorldTables.h"
 #include "tools/world_writer.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"

@@ -1,6 +1,6 @@
 // The demo world's entity classes, its script action and its script
 // function, listed in the game's tables beside the game's own
-// (game/core/fWorldTables.cpp).
+// (game/script/fWorldTables.cpp).
 #pragma once
 #include <cstddef>
 #include <cstdint>

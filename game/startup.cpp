@@ -5,6 +5,7 @@
 #include "display/gcDisplay.h"
 #include "framework/fMain.h"
 #include "game/core/feClient.h"
+#include "game/script/fWorldTables.h"
 #include "input/input.h"
 #include "nodes/nodes_startup.h"
 #include "save/gamesave.h"
@@ -40,6 +41,7 @@ BKStartupTable gEngineStartupTable() {
 
 void gInstallEngine() {
   bkStartupTable = gEngineStartupTable();
+  gStartWorldRuntime = fInitGameWorldRuntime;
   feClientHooks = {feClientInit, feRegisterClientClasses, feClientEnterMainLoop, feClientExitMainLoop,
                    feClientShutdown};
 }

@@ -22,7 +22,6 @@
 #include "game/core/CQLCameraContext.h"
 #include "game/core/CQLController.h"
 #include "game/core/DiscErrorCallbacks.h"
-#include "game/core/fWorldTables.h"
 #include "game/core/gDemoMotion.h"
 #include "game/core/gNodeFactories.h"
 #include "input/input.h"
@@ -33,6 +32,8 @@
 #include "kernel/revHeap.h"
 #include "platform/host/host_options.h"
 #include "world/fNodeFactories.h"
+
+void (*gStartWorldRuntime)(bool demoVerbs) = nullptr;
 
 void feClientInit(int*, unsigned int*, void**) {
   // No HOME + MINUS + PLUS reset; the emulated audio RAM in the second arena,
@@ -64,7 +65,7 @@ void feRegisterClientClasses() {
   // Every controller and camera context the framework makes by name is the game's from now on.
   feRegisterClass("CFController", ClassFactory_CQLController);
   feRegisterClass("CFCameraContext", ClassFactory_CQLCameraContext);
-  fInitGameWorldRuntime(hostOptions().demo);
+  if (gStartWorldRuntime) gStartWorldRuntime(hostOptions().demo);
   // Progressive output when the console is set to it (bIPLCSFlags bit 0).
   unsigned int flags = static_cast<unsigned int>(feEnvGetInt("dispflags", "df", 0)) | 0x8u;
   if (bIPLCSFlags & 0x1) flags |= 0x20000u;

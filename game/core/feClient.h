@@ -11,3 +11,7 @@ void feClientEnterMainLoop();
 void feClientExitMainLoop();
 /// After every mode has been popped.
 void feClientShutdown();
+
+/// Starts the world runtime with the game's vocabulary and entity classes (demoVerbs: the demo's own verbs
+/// too). The script tier above fills it at start-up (game/startup.cpp); left empty, no runtime starts.
+extern void (*gStartWorldRuntime)(bool demoVerbs);

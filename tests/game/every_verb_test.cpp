@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "game/core/fWorldTables.h"
+#include "game/script/fWorldTables.h"
 #include "tests/world/world_fixture.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"

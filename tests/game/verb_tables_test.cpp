@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "game/core/fWorldTables.h"
+#include "game/script/fWorldTables.h"
 #include "game/script/fReservedVerbs.h"
 #include "kernel/crc.h"
 #include "tests/world/world_fixture.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/core/fWorldTables.h"
+#include "game/script/fWorldTables.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "simulation/nodes/CFWorldNodeNavMesh.h"

@@ -1,4 +1,4 @@
-#include "game/core/fWorldTables.h"
+#include "game/script/fWorldTables.h"
 
 #include "demo/DemoWorldClasses.h"
 #include "game/script/fReservedVerbs.h"
