@@ -76,19 +76,6 @@ _TBIInputChannel* inputChannel(CFWorldNode* node, int32_t index) {
   return controller->controller->Channel(index);
 }
 
-template <class T>
-int compare(T v, T r, int32_t comparison) {
-  switch (comparison) {
-    case 0: return v <= r;
-    case 1: return v < r;
-    case 2: return v >= r;
-    case 3: return v > r;
-    case 4: return v == r;
-    case 5: return v != r;
-    default: return 0;
-  }
-}
-
 // The node's current position in the trigger's own frame.
 void intoFrameOf(const CFWorldNode* trigger, const CFWorldNode* node, float* local) {
   float inverse[4][4];
@@ -252,7 +239,7 @@ int FfTestInputChannel(CFFunctionActionParms* parms) {
   _TBIInputChannel* channel = inputChannel(p.node.node, p.channel);
   if (!channel) return 0;
   const float value = channel->max != 0 ? static_cast<float>(channel->value) / static_cast<float>(channel->max) : 0.0f;
-  return compare(value, p.threshold, p.comparison);
+  return fCompareByCode(value, p.threshold, p.comparison);
 }
 
 int FfInputEdge(CFFunctionActionParms* parms) {

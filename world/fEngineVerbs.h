@@ -37,6 +37,20 @@ CFMode_World* fCurrentWorld();
 /// The node of a parameter; a missing re-resolving one is looked up again in the current world and kept.
 CFWorldNode* fResolveNode(TFNodeValue& value);
 
+/// A script comparison of a value with a reference: 0 <=, 1 <, 2 >=, 3 >, 4 ==, 5 !=; any other code is false.
+template <class T>
+int fCompareByCode(T v, T r, int32_t comparison) {
+  switch (comparison) {
+    case 0: return v <= r;
+    case 1: return v < r;
+    case 2: return v >= r;
+    case 3: return v > r;
+    case 4: return v == r;
+    case 5: return v != r;
+    default: return 0;
+  }
+}
+
 // Parameter records, one per record shape, named by their values.
 struct TFVerbNode {
   TFNodeValue node;

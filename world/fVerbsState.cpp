@@ -10,19 +10,6 @@ auto& parametersOf(CFFunctionActionParms* parms) {
   return static_cast<Verb*>(parms)->parameters;
 }
 
-template <class T>
-int compare(T v, T r, int32_t comparison) {
-  switch (comparison) {
-    case 0: return v <= r;
-    case 1: return v < r;
-    case 2: return v >= r;
-    case 3: return v > r;
-    case 4: return v == r;
-    case 5: return v != r;
-    default: return 0;
-  }
-}
-
 // r × (1 / 32767) of the shared generator, in single precision.
 float randomFraction() {
   const float factor = 1.0f / 32767.0f;
@@ -59,7 +46,7 @@ int FfTestNodeCounter(CFFunctionActionParms* parms) {
   TFVerbTestNodeCounter& p = parametersOf<CFFfTestNodeCounter>(parms);
   if (!p.node.node) return 0;
   const int64_t reference = int64_t(p.value) + (p.other.node ? p.other.node->counter : 0);
-  return compare<int64_t>(p.node.node->counter, reference, p.comparison);
+  return fCompareByCode<int64_t>(p.node.node->counter, reference, p.comparison);
 }
 
 int FaSetNodeTimer(CFFunctionActionParms* parms) {
@@ -97,7 +84,7 @@ int FfTestNodeTimer(CFFunctionActionParms* parms) {
   TFVerbTestNodeTimer& p = parametersOf<CFFfTestNodeTimer>(parms);
   if (!p.node.node) return 0;
   const float reference = p.value + (p.other.node ? p.other.node->timer : 0.0f);
-  return compare<float>(p.node.node->timer, reference, p.comparison);
+  return fCompareByCode<float>(p.node.node->timer, reference, p.comparison);
 }
 
 int FaSetUserFlag(CFFunctionActionParms* parms) {
