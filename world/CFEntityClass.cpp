@@ -117,7 +117,10 @@ bool CECDescribedEntityClass::HasParentClass(EFEntityClassId id) const {
 }
 
 void CECDescribedEntityClass::InitEntityClass() {
-  rootFirst(descriptor, [&](const TFEntityClassDescriptor* d) { fInitValues(Parameters(), d->values); });
+  rootFirst(descriptor, [&](const TFEntityClassDescriptor* d) {
+    fInitValues(Parameters(), d->values);
+    if (d->hooks && d->hooks->init) d->hooks->init(this, Parameters());
+  });
 }
 
 void CECDescribedEntityClass::CopyEntityClass(CFEntityClass* source) {

@@ -62,6 +62,7 @@ struct TFEntityClassHooks {
   int (*parse)(CFEntityClass* instance, uint8_t* parameters, CFWorldFileParser* parser);  // after the values
   void (*postLoadFixup)(CFEntityClass* instance, uint8_t* parameters, CFMode_World* world, int pass);
   void (*freeData)(CFEntityClass* instance, uint8_t* parameters);
+  void (*init)(CFEntityClass* instance, uint8_t* parameters);  // after the defaults of the rows
 };
 
 struct TFEntityClassDescriptor {

@@ -101,7 +101,7 @@ void fInitValues(uint8_t* block, const TFValueLayout& layout) {
       case FVALUE_TOKEN: storeText(p, v.width, v.defaultText); break;
       case FVALUE_ACTIONLIST: store<CFActionListEntry*>(p, nullptr); break;
       case FVALUE_RESOURCE: store(p, TFResourceValue{v.defaultWord, nullptr}); break;
-      case FVALUE_NODE: store(p, TFNodeValue{0, nullptr, nullptr}); break;
+      case FVALUE_NODE: store(p, TFNodeValue{v.defaultWord, nullptr, nullptr}); break;
       case FVALUE_SECTOR: store(p, TFSectorValue{0, nullptr}); break;
       case FVALUE_UINT: storeInt(p, v.width, static_cast<int32_t>(v.defaultWord)); break;
       case FVALUE_VECTOR3: storeVector(p, v.defaultFloat, v.defaultFloat, v.defaultFloat); break;

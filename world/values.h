@@ -101,8 +101,9 @@ constexpr TFValueDescriptor fValueResource(size_t offset, EFResourceClientType t
           location};
 }
 
-constexpr TFValueDescriptor fValueNode(size_t offset) {
-  return {FVALUE_NODE, uint16_t(sizeof(TFNodeValue)), uint16_t(offset), 0, 0.0f, nullptr, FBLEND_STEP, FRESCLIENT_NONE,
+/// A node's name CRC; `crc` is the name a class names until a record gives another.
+constexpr TFValueDescriptor fValueNode(size_t offset, uint32_t crc = 0) {
+  return {FVALUE_NODE, uint16_t(sizeof(TFNodeValue)), uint16_t(offset), crc, 0.0f, nullptr, FBLEND_STEP, FRESCLIENT_NONE,
           FDEPLOY_NONE};
 }
 constexpr TFValueDescriptor fValueSector(size_t offset) {

@@ -29,7 +29,7 @@ struct TCameraSwitch {
 class CCameraManager {
  public:
   explicit CCameraManager(CFMode_World* world) : m_pxWorld(world) {}
-  /// Switches to `target`: the switch is recorded and target becomes the current node.
+  /// Switches to `target`: the switch is recorded, target becomes the current node and the first viewport's.
   void SwitchToCamera(CFWorldNodeCamera* target, int switchType, int blendMethod, float blendTime, int a, int b,
                       int c, int d, int e);
 

@@ -9,6 +9,8 @@
 
 #include "display/primitive.h"
 #include "framework/CFMode.h"
+#include "game/core/CCutsceneManager.h"
+#include "game/core/CWibbleEffect.h"
 
 class CGameMode_ResidentData : public CFMode {
  public:
@@ -26,6 +28,8 @@ class CGameMode_ResidentData : public CFMode {
   static int HomeIconAlpha(float t);
 
   void* m_pxSpeechManager = nullptr;  // the speech manager, once speech exists
+  CCutsceneManager m_xCutsceneManager;
+  CWibbleEffect m_xWibbleEffect;
   _TBPrimVertex m_axCutsceneBars[8];  // two strips: the top bar, then the bottom
   float m_fBarLevel = 0.0f;           // 0 hidden to 1 shown
   float m_fBarTarget = 0.0f;

@@ -1,10 +1,15 @@
-// The game's world modes: a level or a world minigame. Least form until the
-// world base is built: the world mode with the level settings that level
-// start reads.
+// The level's world mode: a level or a world minigame. On the game world base
+// it makes the game's node and sector classes for the script's records, starts
+// the level from its world sector class (start room and camera, fade-in or
+// intro, objectives or controller help, excitement, pointer, frame-rate
+// lock), runs its frame and input with the pause button, applies the rooms'
+// reverb and wobble and the sectors' excitement, clones nodes, and stays
+// passive while it is loaded in the background.
 #pragma once
 #include <cstdint>
 
 #include "game/core/CGameMode_WorldBase.h"
+#include "game/core/SectorSettings.h"
 
 /// The level's own settings, from its world script.
 struct TLevelSettings {
@@ -12,9 +17,91 @@ struct TLevelSettings {
   int32_t m_nSeedCountB = 0;  // seeds of the second kind
 };
 
+/// What the level asks of the players and the controller-help node, filled at start-up by the tiers that build
+/// them; an empty entry is skipped.
+struct TLevelHooks {
+  void (*clearInput)(CFWorldNode* player);      // the input word and the analogue value
+  void (*readInput)(CFWorldNode* player);       // the controls read, then the state machine's Input
+  int (*isDying)(CFWorldNode* player);          // non-zero in the Death state
+  int (*controllerPort)(CFWorldNode* player);   // the port of its controller, or -1
+  int (*helpEnabled)(CFWorldNode* helpNode);    // both enable bytes of its class are set
+};
+extern TLevelHooks g_levelHooks;
+
 class CGameMode_World : public CGameMode_WorldBase {
  public:
-  explicit CGameMode_World(unsigned int flags = 0, const char* name = "CGameMode_World") : CGameMode_WorldBase(flags, name) {}
+  /// The world base, then: Input polled, opaque bit 0x01000000; a deferred level neither draws nor hides Input
+  /// and Render below it; the listener follows the camera; 2000 attachments; the subtitle words cleared.
+  explicit CGameMode_World(unsigned int flags = 0, const char* name = "CGameMode_World", int deferred = 0);
+  /// Hands the current-world role back to the previous world (never to this one), then the world base's.
+  ~CGameMode_World() override;
 
+  /// Nothing while deferred and loaded; else the world base's.
+  void Update() override;
+  /// Nothing while deferred; else the players' input (read only while the fade is clear) and the pause button.
+  void Input(int input) override;
+  /// The world base's; with the Update kind the frame-rate lock, with the Input kind the pointer.
+  void GainedVisibility(TFModeStackFocusFlags flags) override;
+  /// The world base's; the remotes' pointers off.
+  void LostVisibility(TFModeStackFocusFlags flags) override;
+  /// With an entity class the framework's choice; else the game's node of the record's type.
+  CFWorldNode* ReturnParseNode(char type, char subType, unsigned int nameCrc, CFEntityClass* entityClass) override;
+  /// A sector of the game.
+  CFWorldSector* ReturnParseSector(const char* name, CFEntityClass* entityClass) override;
+  /// The framework's; pass 0 of sector 0 reads the game type and character light from the world sector class.
+  void PostLoadFixup(int pass, int sector) override;
+  /// The world base's; then the level starts unless deferred.
+  void GlobalPackageLoaded() override;
+  /// The world base's, then the start room (a checkpoint room when resuming), the level start and the cameras.
+  void PostScriptParse() override;
+  /// The excitement of a normal sector, then the framework's.
+  int SetCurrentSector(CFWorldSector* sector) override;
+  /// The framework's, then the reverb and screen wobble of the room's, sector's or level's settings.
+  int SetCurrentRoom(CFWorldNodeRoom* room) override;
+  /// The controller-help request, the one-shot camera's expiry, then the nodes' updates.
+  void Update_Main() override;
+  /// Not while a cutscene plays.
+  void EvalConditions() override;
+  /// Nothing while deferred; else the world base's.
+  void PostUpdate_Main() override;
+  /// Nothing while deferred; else culling off and the texture filter around the world base's drawing.
+  void RenderNodes() override;
+  int SetupRenderCallbacks() override { return 1; }
+  /// While running: 60 frames a second in a minigame or a cutscene; else 30 for a half-rate level, else 60.
+  void SetFPSLock() override;
+  /// Music, level reference, intro or fade-in with the objectives or help, excitement, pointer, frame rate.
+  void WorldActivation() override;
+  /// Called on the current world when a deferred transition world has been created; nothing here.
+  virtual void TransitionWorldLoaded() {}
+
+  /// A copy named "copy%3d" from the engine's random numbers, its effects finished; null for no node.
+  CFWorldNode* CloneNode(CFWorldNode* node, int keepAttach, CFWorldSector* sector, int showAndEnable,
+                         CFWorldNode* after, int flags);
+  /// 1 when the controller help was handled (shown, asked for, or not wanted), else 0.
+  int ShowControllerHelpMenu(int immediately);
+
+  /// The world sector class's settings, or null when the global sector's class is none.
+  TECWorldSectorParameters* WorldSettings() const;
+
+  static int s_textureFilterMode;
+
+  int32_t m_boDeferred = 0;
+  int32_t m_boHelpPending = 0;
+  int32_t m_boHelpShown = 0;
+  int32_t m_boPointerWanted = 0;
+  int32_t m_eGameType = 0;
+  CFWorldNode* m_pxTravelSpline = nullptr;
+  uint32_t m_unActiveMask = 0xFFFFFFFFu;  // bit 0x20000000: the players take input
+  int32_t m_boHoldLocked = 0;
+  int32_t m_nWibbleSlot = -1;
+  int32_t m_boMiniGameWorld = 0;
   TLevelSettings m_xLevelSettings;
+
+ private:
+  /// The music's excitement from a settings block.
+  static void applyExcitement(const TECNormalSectorParameters& settings);
+  /// Opens the pause menu on a page; 0 when it did not open.
+  static int openPauseMenuPage(int page);
+  /// The screen wobble of a settings block.
+  void applyWobble(const TECNormalSectorParameters& settings);
 };

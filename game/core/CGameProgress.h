@@ -13,6 +13,7 @@ class CGameProgress {
   int32_t m_nLoadedLocatorCountA = 0;
   int32_t m_nLoadedLocatorCountB = 0;
   int32_t m_eSavedLevelReference = 0;
+  uint32_t m_unObjectiveTextCRC = 0;  // the level's objectives text; 0 none
   int32_t m_bSeedTrackerOn = 0;
   int32_t m_nSeedCountA = 0;
   int32_t m_nSeedCountB = 0;

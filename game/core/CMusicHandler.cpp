@@ -10,3 +10,9 @@ void CMusicHandler::PlayStream(uint32_t stream, float fade, float volume1, float
   m_afStreamVolume[3] = volume4;
   ++m_nPlayCalls;
 }
+
+void CMusicHandler::SetNextExcitementValues(const float (&values)[11], int8_t flag1, int8_t flag2) {
+  for (int i = 0; i < 11; ++i) m_afExcitement[i] = values[i];
+  m_ancExcitementFlags[0] = flag1;
+  m_ancExcitementFlags[1] = flag2;
+}

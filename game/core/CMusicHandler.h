@@ -12,9 +12,23 @@ class CMusicHandler {
   void PlayStream(uint32_t stream, float fade, float volume1, float fade1, float volume2, float fade2, float volume3,
                   float fade3, float volume4, float fade4);
 
+  /// Excitement on or off (`immediately`: without the fade).
+  void EnableExcitement(int on, int immediately) {
+    m_boExcitement = on;
+    m_boExcitementImmediate = immediately;
+    ++m_nExcitementCalls;
+  }
+  /// The excitement values of the next sector: eleven floats and two flags.
+  void SetNextExcitementValues(const float (&values)[11], int8_t flag1, int8_t flag2);
+
   _TFStreamHandle* m_pxStreamHandle = nullptr;  // the stream playing, null when none
   uint32_t m_unStream = 0;                      // the stream's name CRC, 0 when none
   float m_afStreamVolume[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   float m_fLastFade = 0.0f;  // the fade-in of the last PlayStream
   int32_t m_nPlayCalls = 0;  // PlayStream calls so far
+  int32_t m_boExcitement = 0;
+  int32_t m_boExcitementImmediate = 0;
+  int32_t m_nExcitementCalls = 0;  // EnableExcitement calls so far
+  float m_afExcitement[11] = {};   // as SetNextExcitementValues takes them
+  int8_t m_ancExcitementFlags[2] = {};
 };

@@ -1,6 +1,7 @@
 #include "game/script/fWorldTables.h"
 
 #include "demo/DemoWorldClasses.h"
+#include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/script/fReservedVerbs.h"
 #include "kernel/debug.h"
 #include "nodes/fStandardNodeVerbs.h"
@@ -13,33 +14,64 @@
 #include "world/fEngineVerbs.h"
 
 namespace {
-// Ids are places in the table: the ids of classes not built yet hold reserved classes without values.
-constexpr TFEntityClassDescriptor reserved(const char* name, EFEntityClassId id) {
-  return fDescribeEntityClass(name, id, nullptr, nullptr, 0, TFValueLayout{nullptr, 0, 0}, 0);
-}
-#define RESERVED(n) constexpr TFEntityClassDescriptor kReserved##n = reserved("Reserved class " #n, n);
-RESERVED(3) RESERVED(7) RESERVED(8) RESERVED(9) RESERVED(10) RESERVED(13) RESERVED(20) RESERVED(21) RESERVED(23)
-RESERVED(27) RESERVED(31) RESERVED(34) RESERVED(35) RESERVED(36) RESERVED(37) RESERVED(38)
-RESERVED(41) RESERVED(42) RESERVED(43) RESERVED(44) RESERVED(45) RESERVED(46) RESERVED(47) RESERVED(48) RESERVED(50)
-#undef RESERVED
-
-constexpr const TFEntityClassDescriptor* kClasses[] = {
-    &fEntityClassNULLDescriptor, &fDemoBeaconDescriptor, &fDemoSettingsDescriptor, &kReserved3,
-    &fSimBodyBoxDescriptor, &fSimBodyDescriptor, &fSimItemDescriptor, &kReserved7,
-    &kReserved8, &kReserved9, &kReserved10, &fSimSystemBuoyancyBoxDescriptor,
-    &fSimSystemRagDollDescriptor, &kReserved13, &fSimSystemBuoyancyConeDescriptor, &fSimSystemBuoyancyMeshDescriptor,
-    &fSimSystemDescriptor, &fSimSystemBuoyancyCylinderDescriptor, &fSimSystemBuoyancySphereDescriptor,
-    &fSimSystemBuoyancyDescriptor, &kReserved20, &kReserved21, &fSimSystemBuoyancyCapsuleDescriptor, &kReserved23,
-    &fDefaultOrlixPlayer3rdPersonDescriptor, &fSimBodyCylinderDescriptor, &fSimBodyPlaneDescriptor, &kReserved27,
-    &fSimBodyConeDescriptor, &fSimBodyAnimMeshDescriptor, &fSimBodyMeshDescriptor, &kReserved31,
-    &fSimBodySphereDescriptor, &fSimSystemBuoyancyPlaneDescriptor, &kReserved34, &kReserved35, &kReserved36,
-    &kReserved37, &kReserved38, &fVuzuRollerBallDescriptor, &fSimBodyCapsuleDescriptor, &kReserved41, &kReserved42,
-    &kReserved43, &kReserved44, &kReserved45, &kReserved46, &kReserved47, &kReserved48, &fDefaultOrlixPlayer1stPersonDescriptor,
-    // 50 classes would put the null class's home slot past the name hash.
-    &kReserved50,
+// Ids are places in the table: the ids of classes not built yet hold reserved classes without values, each
+// named "Reserved class N".
+constexpr const TFEntityClassDescriptor* kBuilt[] = {
+    &fEntityClassNULLDescriptor, &fSimBodyBoxDescriptor, &fSimBodyDescriptor, &fSimItemDescriptor,
+    &fSimSystemBuoyancyBoxDescriptor, &fSimSystemRagDollDescriptor, &fSimSystemBuoyancyConeDescriptor,
+    &fSimSystemBuoyancyMeshDescriptor, &fSimSystemDescriptor, &fSimSystemBuoyancyCylinderDescriptor,
+    &fSimSystemBuoyancySphereDescriptor, &fSimSystemBuoyancyDescriptor, &fSimSystemBuoyancyCapsuleDescriptor,
+    &fDefaultOrlixPlayer3rdPersonDescriptor, &fSimBodyCylinderDescriptor, &fSimBodyPlaneDescriptor,
+    &fSimBodyConeDescriptor, &fSimBodyAnimMeshDescriptor, &fSimBodyMeshDescriptor, &fSimBodySphereDescriptor,
+    &fSimSystemBuoyancyPlaneDescriptor, &fVuzuRollerBallDescriptor, &fSimBodyCapsuleDescriptor,
+    &fDefaultOrlixPlayer1stPersonDescriptor, &fNormalSectorDescriptor, &fWorldSectorDescriptor,
+    // The demo's own classes, past the game's last id.
+    &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };
-constexpr int kClassCount = sizeof kClasses / sizeof kClasses[0];
-constinit const TFEntityClassTableData<kClassCount> kClassData = fBuildEntityClassTable(kClasses);
+// The game's classes end at id 200; the demo's two follow.
+constexpr int kClassCount = FDEMO_CLASS_SETTINGS + 1;
+
+struct TReservedNames {
+  char text[kClassCount][20];
+};
+constexpr TReservedNames reservedNames() {
+  TReservedNames names{};
+  for (int id = 0; id < kClassCount; ++id) {
+    const char prefix[] = "Reserved class ";
+    int n = 0;
+    for (; prefix[n]; ++n) names.text[id][n] = prefix[n];
+    char digits[4] = {};
+    int count = 0;
+    for (int v = id; count == 0 || v > 0; v /= 10) digits[count++] = char('0' + v % 10);
+    while (count) names.text[id][n++] = digits[--count];
+  }
+  return names;
+}
+constexpr TReservedNames kReservedNames = reservedNames();
+
+struct TReservedClasses {
+  TFEntityClassDescriptor reserved[kClassCount];
+};
+constexpr TReservedClasses reservedClasses() {
+  TReservedClasses list{};
+  for (int id = 0; id < kClassCount; ++id) {
+    list.reserved[id] = fDescribeEntityClass(kReservedNames.text[id], EFEntityClassId(id), nullptr, nullptr, 0,
+                                             TFValueLayout{nullptr, 0, 0}, 0);
+  }
+  return list;
+}
+constexpr TReservedClasses kReservedClasses = reservedClasses();
+struct TClasses {
+  const TFEntityClassDescriptor* at[kClassCount];
+};
+constexpr TClasses classes() {
+  TClasses c{};
+  for (int id = 0; id < kClassCount; ++id) c.at[id] = &kReservedClasses.reserved[id];
+  for (const TFEntityClassDescriptor* d : kBuilt) c.at[d->id] = d;
+  return c;
+}
+constexpr TClasses kClasses = classes();
+constinit const TFEntityClassTableData<kClassCount> kClassData = fBuildEntityClassTable(kClasses.at);
 constexpr TFEntityClassTable kClassTable{kClassCount, kClassData.factories, kClassData.crcs,
                                          fInitGlobalEntityClassTable};
 
@@ -58,6 +90,7 @@ constexpr TFSimpleVerbTable kDemoActions =
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }
+const TFEntityClassTable& fGameEntityClassTable() { return kClassTable; }
 const TFSimpleVerbTable& fGameActionTable() { return kActions; }
 
 void fInitGlobalEntityClassTable() {

@@ -6,6 +6,7 @@
 /// Empties the table of shared entity-class instances (slot 0 and every slot up to the class count).
 void fInitGlobalEntityClassTable();
 struct TFSimpleVerbTable;
+struct TFEntityClassTable;
 
 /// Registers the game's tables with the world runtime and starts it (after the node factories are registered);
 /// demoVerbs adds the demo's own verbs to the game's.
@@ -13,3 +14,5 @@ void fInitGameWorldRuntime(bool demoVerbs = false);
 /// The game's condition and action tables (the demo's verbs not among them).
 const TFSimpleVerbTable& fGameFunctionTable();
 const TFSimpleVerbTable& fGameActionTable();
+/// The game's entity classes by id (the demo's two after the game's last).
+const TFEntityClassTable& fGameEntityClassTable();

@@ -11,6 +11,7 @@
 #include "game/core/CGameMode_WorldBase.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/EffectBatches.h"
+#include "nodes/CFWorldNodeCamera.h"
 #include "tests/world/world_fixture.h"
 #include "world/CFWorldNodeAdvanced.h"
 #include "world/CFWorldSector.h"
@@ -110,7 +111,7 @@ TEST_F(WorldBaseTest, DuringAResetAWorldWaitingForItsScriptDoesNotUpdate) {
 
 TEST_F(WorldBaseTest, AOneShotCameraWithoutAClassReturnsToThePreviousCamera) {
   CCameraManager* cameras = world->m_pxCameraManager;
-  auto* previous = reinterpret_cast<CFWorldNodeCamera*>(&cameras->m_xLastSwitch);  // only compared
+  CFWorldNodeCamera* previous = bkNew(0x100D) CFWorldNodeCamera();  // a node of no sector, without a camera
   cameras->m_pxPreviousCameraNode = previous;
   cameras->m_boOneShot = 1;
   cameras->m_fOneShotTimer = 1.5f / 60.0f;
@@ -125,8 +126,11 @@ TEST_F(WorldBaseTest, AOneShotCameraWithoutAClassReturnsToThePreviousCamera) {
   EXPECT_EQ(s.m_nBlendMethod, 0);
   EXPECT_EQ(s.m_fBlendTime, 1.0f);
   for (int v : s.m_anSmall) EXPECT_EQ(v, 0);
+  EXPECT_EQ(world->viewports[0].cameraNode, previous);  // the first viewport shows it
   world->PostUpdate_Main();
   EXPECT_EQ(cameras->m_unCameraChangedThisFrame, 0u);
+  world->SetViewportCamera(nullptr, 0);
+  delete previous;
 }
 
 TEST_F(WorldBaseTest, DirtyBitsBetweenThePassesClearThePreparedFlags) {

@@ -50,7 +50,7 @@ int slowParse(CFEntityClass*, uint8_t*, CFWorldFileParser*) {
   hostClockAdvance(OSMillisecondsToTicks(3));
   return 0;
 }
-constexpr TFEntityClassHooks kSlowHooks{slowParse, nullptr, nullptr};
+constexpr TFEntityClassHooks kSlowHooks{slowParse, nullptr, nullptr, nullptr};
 constexpr TFValueDescriptor kSlowValues[] = {fValueInt(offsetof(TSlow, value), 4, 0)};
 constexpr TFEntityClassDescriptor kSlow = fDescribeEntityClass(
     "Tally", 1, nullptr, nullptr, 0x5100u, TFValueLayout{kSlowValues, 1, sizeof(TSlow)}, sizeof(TSlow), &kSlowHooks);

@@ -1,0 +1,24 @@
+// The cutscene manager. Least form until the presentation's cutscenes exist:
+// whether one plays, and the last full cutscene asked for.
+#pragma once
+#include <cstdint>
+
+class CFWorldNode;
+
+class CCutsceneManager {
+ public:
+  /// Starts the full cutscene of the camera node; the manager is busy from then on.
+  void StartFullCutscene(CFWorldNode* camera, int a, int b, int c) {
+    m_pxLastCutscene = camera;
+    m_anLastArguments[0] = a;
+    m_anLastArguments[1] = b;
+    m_anLastArguments[2] = c;
+    m_nState = 1;
+  }
+  /// Busy: a cutscene or conversation plays.
+  bool Busy() const { return m_nState != 0; }
+
+  int32_t m_nState = 0;
+  CFWorldNode* m_pxLastCutscene = nullptr;
+  int32_t m_anLastArguments[3] = {};
+};

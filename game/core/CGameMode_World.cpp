@@ -1,0 +1,407 @@
+#include "game/core/CGameMode_World.h"
+
+#include <cstdio>
+
+#include "display/renderstate.h"
+#include "framework/CFSystem.h"
+#include "game/core/CGameManagers.h"
+#include "game/core/CGameMode_PauseMenu.h"
+#include "game/core/CGameMode_ResidentData.h"
+#include "game/core/CGameMode_ScreenFade.h"
+#include "game/core/CGameProgress.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/CMusicHandler.h"
+#include "game/core/CRevolutionController.h"
+#include "game/core/GameNew.h"
+#include "game/core/LevelParseClasses.h"
+#include "kernel/random.h"
+#include "nodes/CFWorldNodeCamera.h"
+#include "nodes/CFWorldNodeEffect.h"
+#include "world/CFWorldNodeRoom.h"
+#include "world/CFWorldSector.h"
+
+TLevelHooks g_levelHooks{};
+int CGameMode_World::s_textureFilterMode = 4;
+
+namespace {
+constexpr uint32_t kInputKind = 0x80000000u;
+constexpr uint32_t kUpdateKind = 0x40000000u;
+constexpr uint32_t kRenderKind = 0x10000000u;
+constexpr uint32_t kLevelOpaqueBit = 0x01000000u;
+constexpr uint32_t kNodeCopying = 0x80000000u;
+constexpr uint32_t kNodeCopyPending = 0x40000000u;
+
+bool running(const CFMode_World* world) {
+  return world->state == FWORLDSTATE_RUNNINGWITHERRORS || world->state == FWORLDSTATE_RUNNING;
+}
+
+CGameMode_World* current() { return g_globalData.m_pxCurrentWorld; }
+
+int currentGameType() { return current() ? current()->m_eGameType : 0; }
+
+CCutsceneManager* cutscenes() {
+  return g_globalData.m_pxResidentData ? &g_globalData.m_pxResidentData->m_xCutsceneManager : nullptr;
+}
+bool cutsceneBusy() {
+  const CCutsceneManager* c = cutscenes();
+  return c && c->Busy();
+}
+
+void setPointer(CFWorldNode* player, int wanted) {
+  if (!player || !g_levelHooks.controllerPort) return;
+  const int port = g_levelHooks.controllerPort(player);
+  if (port >= 0 && port < 4) CRevolutionController::ms_Controllers[port].pointerWanted = wanted;
+}
+
+/// The fade counts as settled: idle, a hold, black after a fade to black, clear after a fade from black.
+bool fadeSettled(const CGameMode_ScreenFade* fade) {
+  switch (fade->m_eFadeType) {
+    case FADETYPE_TOBLACK: return fade->m_fLevel >= 1.0f;
+    case FADETYPE_FROMBLACK: return fade->m_fLevel <= 0.0f;
+    default: return true;
+  }
+}
+
+/// Every effect node of the tree below (and including) node is finished.
+void finishEffects(CFWorldNode* node) {
+  if (node->type == FNODETYPE_EFFECT) static_cast<CFWorldNodeEffect*>(node)->effectFlags |= FEFFECT_FINISHED;
+  for (CFWorldNode* child = node->firstChild; child; child = child->nextSibling == node->firstChild ? nullptr
+                                                                                                    : child->nextSibling)
+    finishEffects(child);
+}
+}  // namespace
+
+CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int deferred)
+    : CGameMode_WorldBase(flags, name, deferred), m_boDeferred(deferred) {
+  SetPollFlags(kInputKind, kInputKind);
+  if (m_boDeferred) {
+    SetPollFlags(0, kRenderKind);
+    SetOpaqueFlags(0, kInputKind | kRenderKind);
+  }
+  SetOpaqueFlags(kLevelOpaqueBit, kLevelOpaqueBit);
+  worldFlags &= ~FWORLD_KEEPLISTENER;
+  g_globalData.m_unSubtitleInfo = 0;
+  g_globalData.m_fSubtitleTime = 0.0f;
+}
+
+CGameMode_World::~CGameMode_World() {
+  // The role goes back to the previous world, but never to this one, which is going: a level can be both the
+  // current and the previous world.
+  g_globalData.m_pxCurrentWorld = g_globalData.m_pxPreviousWorld != this ? g_globalData.m_pxPreviousWorld : nullptr;
+  g_globalData.m_pxPreviousWorld = nullptr;
+  // The restored world keeps no seed locator yet.
+  g_globalData.m_pxSleepySeedLocator = nullptr;
+}
+
+TECWorldSectorParameters* CGameMode_World::WorldSettings() const {
+  return globalSector ? fWorldSectorSettings(globalSector->entityClass) : nullptr;
+}
+
+CFWorldNode* CGameMode_World::ReturnParseNode(char type, char subType, unsigned int nameCrc,
+                                              CFEntityClass* entityClass) {
+  if (!entityClass) {
+    switch (type) {
+      case FNODETYPE_SIMULATIONOBJECT: return GAME_NEW CPropBase();
+      case FNODETYPE_PROP: return GAME_NEW CNonSimPropBase();
+      case FNODETYPE_NAVIGATIONMESH:
+        if (subType == 0) return GAME_NEW CNavMeshBase();
+        break;
+      default: break;  // decal systems and splines: the framework's until the game's exist
+    }
+  }
+  return CFMode_World::ReturnParseNode(type, subType, nameCrc, entityClass);
+}
+
+CFWorldSector* CGameMode_World::ReturnParseSector(const char* name, CFEntityClass* entityClass) {
+  return GAME_NEW CSectorBase(name, entityClass, this);
+}
+
+void CGameMode_World::PostScriptParse() {
+  CGameMode_WorldBase::PostScriptParse();
+  TECWorldSectorParameters* w = WorldSettings();
+  CFWorldNode* start = w ? w->startRoom.node : nullptr;
+  if ((g_globalData.m_unGameFlags & GAMEFLAG_RESUME) && g_globalData.m_unCheckpointRoomCRC)
+    start = FindNodeByCrc(g_globalData.m_unCheckpointRoomCRC, nullptr, 0);
+  // Only a room can be started in: a start node of another type is passed over.
+  if (start && start->type == FNODETYPE_ROOM) {
+    auto* room = static_cast<CFWorldNodeRoom*>(start);
+    for (CFWorldNode* player : g_globalData.m_apxPlayers)
+      if (player) player->ReattachNode(room, nullptr);
+    if (w && w->playerCameraNode.node) w->playerCameraNode.node->ReattachNode(room, nullptr);
+    SetCurrentRoom(room);
+  }
+  g_globalData.InitAtLevelStart();
+  if (w && m_pxCameraManager) {
+    CFWorldNode* startCamera = w->playerCameraNode.node;
+    CFWorldNode* defaultCamera = w->defaultCameraNode.node ? w->defaultCameraNode.node : startCamera;
+    if (defaultCamera && defaultCamera->type == FNODETYPE_CAMERA)
+      m_pxCameraManager->m_pxDefaultCameraNode = static_cast<CFWorldNodeCamera*>(defaultCamera);
+    if (startCamera && startCamera->type == FNODETYPE_CAMERA)
+      m_pxCameraManager->SwitchToCamera(static_cast<CFWorldNodeCamera*>(startCamera), 0, 0, 1.0f, 0, 0, 0, 0, 0);
+  }
+}
+
+void CGameMode_World::PostLoadFixup(int pass, int sector) {
+  CFMode_World::PostLoadFixup(pass, sector);
+  if (pass != 0 || sector != 0) return;
+  TECWorldSectorParameters* w = WorldSettings();
+  if (!w) return;
+  m_pxCharacterLight = w->characterLightNode.node && w->characterLightNode.node->type == FNODETYPE_LIGHT
+                           ? reinterpret_cast<CFWorldNodeLight*>(w->characterLightNode.node)
+                           : nullptr;
+  m_eGameType = w->gameType;
+  m_pxTravelSpline = w->splineTravelNode.node;
+}
+
+void CGameMode_World::GlobalPackageLoaded() {
+  CGameMode_WorldBase::GlobalPackageLoaded();
+  if (!m_boDeferred) WorldActivation();
+}
+
+void CGameMode_World::applyExcitement(const TECNormalSectorParameters& s) {
+  CMusicHandler* music = g_globalData.m_pxMusicHandler;
+  if (!music) return;
+  music->EnableExcitement(1, 0);
+  const float* e = s.excitement;
+  // The handler takes calm level, decay, rise and fall fades, then the rest in record order.
+  const float values[11] = {e[0], e[3], e[1], e[2], e[4], e[5], e[6], e[7], e[8], e[9], e[10]};
+  music->SetNextExcitementValues(values, s.excitementFlags[0], s.excitementFlags[1]);
+}
+
+int CGameMode_World::openPauseMenuPage(int page) {
+  CGameMode_PauseMenu* menu = g_globalData.m_pxPauseMenu;
+  if (!menu || !menu->Activate(1)) return 0;
+  menu->m_nPage = page;
+  menu->m_anSelection[0] = menu->m_anSelection[1] = 0;
+  menu->SetupPageByEnum(page, 0);
+  return 1;
+}
+
+void CGameMode_World::WorldActivation() {
+  TECWorldSectorParameters* w = WorldSettings();
+  const bool resume = (g_globalData.m_unGameFlags & GAMEFLAG_RESUME) != 0;
+  if (resume && !m_boMiniGameWorld) g_globalData.m_boNunchukRequired = m_eGameType == 1;
+  CMusicHandler* music = g_globalData.m_pxMusicHandler;
+  if (w && w->levelReference && g_globalData.m_pxGameProgress)
+    g_globalData.m_pxGameProgress->m_eSavedLevelReference = w->levelReference;
+  if (w && w->introCutsceneNode.node && !resume && cutscenes()) {
+    cutscenes()->StartFullCutscene(w->introCutsceneNode.node, 1, 0, 0);
+  } else {
+    if (g_globalData.m_pxScreenFade) g_globalData.m_pxScreenFade->StartFade(FADETYPE_FROMBLACK, 0.15f, nullptr, nullptr);
+    if (CGameMode_PauseMenu* menu = g_globalData.m_pxPauseMenu) {
+      CGameProgress* progress = g_globalData.m_pxGameProgress;
+      if (m_boMiniGameWorld && progress) progress->m_unObjectiveTextCRC = 0;
+      if (!progress || progress->m_unObjectiveTextCRC == 0)
+        ShowControllerHelpMenu(1);
+      else if (menu->m_boQuestionBusy)
+        menu->m_boObjectivesAfter = 1;
+      else
+        openPauseMenuPage(CGameMode_PauseMenu::PAGE_OBJECTIVES);
+    }
+  }
+  if (music && w) {
+    if (w->normal.musicExcitement)
+      applyExcitement(w->normal);
+    else
+      music->EnableExcitement(0, 0);
+  }
+  m_boPointerWanted = m_boMiniGameWorld ? 1 : (currentGameType() >= 2 && currentGameType() <= 4 ? 0 : 1);
+  setPointer(g_globalData.m_apxPlayers[0], m_boPointerWanted);
+  SetFPSLock();
+}
+
+void CGameMode_World::SetFPSLock() {
+  if (!running(this)) return;
+  const TECWorldSectorParameters* w = WorldSettings();
+  const bool halfRate = !m_boMiniGameWorld && !cutsceneBusy() && w && w->lock30Fps;
+  feSystem->frameRates[0] = halfRate ? 30.0f : 60.0f;
+  feSystem->frameRateCount = 1;
+}
+
+void CGameMode_World::GainedVisibility(TFModeStackFocusFlags flags) {
+  CGameMode_WorldBase::GainedVisibility(flags);
+  if (flags & kInputKind)
+    for (CFWorldNode* player : g_globalData.m_apxPlayers) setPointer(player, m_boPointerWanted);
+}
+
+void CGameMode_World::LostVisibility(TFModeStackFocusFlags flags) {
+  CGameMode_WorldBase::LostVisibility(flags);
+  setPointer(g_globalData.m_apxPlayers[1], 0);
+  setPointer(g_globalData.m_apxPlayers[0], 0);
+}
+
+void CGameMode_World::Update() {
+  if (running(this) && m_boDeferred) return;
+  CGameMode_WorldBase::Update();
+}
+
+void CGameMode_World::Update_Main() {
+  if (m_boHelpPending && g_globalData.m_pxScreenFade) {
+    const CGameMode_ScreenFade* fade = g_globalData.m_pxScreenFade;
+    if (fadeSettled(fade) && (fade->m_eFadeType == FADETYPE_NONE || fade->m_eFadeType == FADETYPE_FROMBLACK)) {
+      CGameMode_PauseMenu* menu = g_globalData.m_pxPauseMenu;
+      if (menu && menu->m_boOpen)
+        menu->SetupPageByEnum(CGameMode_PauseMenu::PAGE_CONTROLLERHELP, 0);
+      else
+        openPauseMenuPage(CGameMode_PauseMenu::PAGE_CONTROLLERHELP);
+      m_boHelpPending = 0;
+    }
+  }
+  CGameMode_WorldBase::Update_Main();
+}
+
+void CGameMode_World::EvalConditions() {
+  if (!cutsceneBusy()) CGameMode_WorldBase::EvalConditions();
+}
+
+void CGameMode_World::PostUpdate_Main() {
+  if (!m_boDeferred) CGameMode_WorldBase::PostUpdate_Main();
+}
+
+void CGameMode_World::RenderNodes() {
+  if (m_boDeferred) return;
+  bdSetRenderState(BDRENDERSTATE_CULL, 0, 0);
+  bdSetRenderState(BDRENDERSTATE_TEXTUREFILTER, unsigned(s_textureFilterMode), 0);
+  CGameMode_WorldBase::RenderNodes();
+  bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
+  bdSetRenderState(BDRENDERSTATE_BLENDING, 0, 0);
+  bdSetRenderState(BDRENDERSTATE_CULL, 0, 0);
+}
+
+void CGameMode_World::Input(int input) {
+  if (m_boDeferred) return;
+  CGameMode_WorldBase::Input(input);
+  if (!running(this)) return;
+  const CGameMode_ScreenFade* fade = g_globalData.m_pxScreenFade;
+  const bool world = current() && (current()->m_unActiveMask & 0x20000000u);
+  for (CFWorldNode* player : g_globalData.m_apxPlayers) {
+    if (!player || !world) continue;
+    if (g_levelHooks.clearInput) g_levelHooks.clearInput(player);
+    if (!(fade && fade->m_fLevel > 0.0f) && g_levelHooks.readInput) g_levelHooks.readInput(player);
+  }
+  CGameMode_PauseMenu* menu = g_globalData.m_pxPauseMenu;
+  if (!menu || !fade || fade->m_eFadeType != FADETYPE_NONE) return;
+  CFWorldNode* player = g_globalData.m_apxPlayers[0];
+  if (player && g_levelHooks.isDying && g_levelHooks.isDying(player)) return;
+  if (menu->m_aboQuit[0] || menu->m_aboQuit[1] || !menu->m_pxController) return;
+  const _TBIInputChannel* pause = menu->m_pxController->Channel(0);
+  if (!pause || pause->edge != 2) return;
+  openPauseMenuPage(cutsceneBusy() ? CGameMode_PauseMenu::PAGE_CUTSCENE : CGameMode_PauseMenu::PAGE_FIRST);
+}
+
+int CGameMode_World::SetCurrentSector(CFWorldSector* sector) {
+  if (sector && sector != currentSector)
+    if (const TECNormalSectorParameters* s = fNormalSectorSettings(sector->entityClass)) {
+      const TECWorldSectorParameters* global = current() ? current()->WorldSettings() : nullptr;
+      if (s->musicExcitement && g_globalData.m_pxMusicHandler)
+        applyExcitement(*s);
+      else if (g_globalData.m_pxMusicHandler && !(global && global->normal.musicExcitement))
+        g_globalData.m_pxMusicHandler->EnableExcitement(0, 0);  // a level's own excitement outlives the sector
+    }
+  return CGameMode_WorldBase::SetCurrentSector(sector);
+}
+
+void CGameMode_World::applyWobble(const TECNormalSectorParameters& s) {
+  if (!g_globalData.m_pxResidentData) return;
+  CWibbleEffect& wibble = g_globalData.m_pxResidentData->m_xWibbleEffect;
+  const float* w = s.wibble;  // w1 to w9
+  const float blend = 60.0f * w[8];
+  if (s.wibbleEnabled && (w[4] != 0.0f || w[5] != 0.0f)) {
+    const CWibbleEffectData data{{w[2], w[6], w[4], 0.0f, w[3], w[7], w[5], 0.0f, 127, 127, 127, 127, w[0], w[1]}};
+    if (m_nWibbleSlot == -1) {
+      m_nWibbleSlot = wibble.StartWibble(-1, blend, 0, data, 0xC0000000u);
+    } else if (wibble.m_boOn && m_nWibbleSlot < CWibbleEffect::kSlots) {
+      TWibbleSlot& slot = wibble.m_axSlots[m_nWibbleSlot];
+      slot.m_fClock = 0.0f;
+      slot.m_afPhaseTime[0] = -1.0f;
+      slot.m_afPhaseTime[1] = blend;
+      slot.m_xTarget = data;
+      slot.m_xStart = wibble.m_xCurrent;
+      slot.m_nCounter = 0;
+    }
+    return;
+  }
+  if (m_nWibbleSlot == -1) return;
+  if (m_nWibbleSlot < 0) {
+    wibble.m_nCurrentSlot = -1;
+    wibble.m_xCurrent = CWibbleEffect::s_xNoWibbleData;
+  } else if (m_nWibbleSlot < CWibbleEffect::kSlots) {
+    TWibbleSlot& slot = wibble.m_axSlots[m_nWibbleSlot];
+    slot.m_fClock = 0.0f;
+    slot.m_afPhaseTime[0] = slot.m_afPhaseTime[1] = 0.0f;
+    slot.m_afPhaseTime[2] = blend;
+    slot.m_xTarget = wibble.m_xCurrent;
+  }
+  m_nWibbleSlot = -1;
+}
+
+int CGameMode_World::SetCurrentRoom(CFWorldNodeRoom* room) {
+  if (g_globalData.m_boSkipRequiredSectors && room) {
+    const int32_t required = room->requiredSectorCount;
+    room->requiredSectorCount = 0;
+    const int changed = CGameMode_WorldBase::SetCurrentRoom(room);
+    room->requiredSectorCount = required;
+    return changed;
+  }
+  const int changed = CGameMode_WorldBase::SetCurrentRoom(room);
+  CGameMode_World* world = current();
+  if (!world) return changed;
+  const TECNormalSectorParameters* e = nullptr;
+  if (world->currentRoom) e = fNormalSectorSettings(world->currentRoom->entityClass);
+  if (!(e && e->ambienceEnabled) && world->currentSector) e = fNormalSectorSettings(world->currentSector->entityClass);
+  if (!(e && e->ambienceEnabled)) e = world->globalSector ? fNormalSectorSettings(world->globalSector->entityClass) : nullptr;
+  if (!e) return changed;
+  applyWobble(*e);
+  return changed;
+}
+
+int CGameMode_World::ShowControllerHelpMenu(int immediately) {
+  CGameMode_World* world = current();
+  if (!world) return 0;
+  if (!m_boMiniGameWorld) g_globalData.m_boNunchukRequired = m_eGameType == 1;
+  const TECWorldSectorParameters* w = world->WorldSettings();
+  CFWorldNode* help = w ? w->controllerHelpNode.node : nullptr;
+  if (!help || m_boHelpShown) return 0;
+  // Both enable bytes of the help node's class set; without a reader of that class the help is not wanted.
+  if (g_levelHooks.helpEnabled && g_levelHooks.helpEnabled(help)) {
+    if (immediately) {
+      CGameMode_PauseMenu* menu = g_globalData.m_pxPauseMenu;
+      if (menu && menu->m_boOpen)
+        menu->SetupPageByEnum(CGameMode_PauseMenu::PAGE_CONTROLLERHELP, 0);
+      else
+        openPauseMenuPage(CGameMode_PauseMenu::PAGE_CONTROLLERHELP);
+      if (menu) menu->m_boHelpShown = 1;
+    } else {
+      m_boHelpPending = 1;
+    }
+  }
+  m_boHelpShown = 1;
+  return 1;
+}
+
+CFWorldNode* CGameMode_World::CloneNode(CFWorldNode* node, int keepAttach, CFWorldSector* sector, int showAndEnable,
+                                        CFWorldNode* after, int flags) {
+  if (!node) return nullptr;
+  char name[16];
+  std::snprintf(name, sizeof name, "copy%3d", bkRandomDraw() % 1000);
+  CFWorldSector* into = sector ? sector : node->sector;
+  if (!after && sector == node->sector) after = node;
+  const uint32_t marked = node->nodeFlags & kNodeCopying;
+  node->nodeFlags |= kNodeCopying;
+  CFWorldNode* copy = node->ReplicateNode(after, into, keepAttach ? FWORLDNODEATTACH_CHILD : FWORLDNODEATTACH_SIBLING,
+                                          name, flags, 0);
+  node->nodeFlags = (node->nodeFlags & ~kNodeCopying) | marked;
+  if (!copy) return nullptr;
+  finishEffects(copy);
+  if (copy->type == FNODETYPE_SIMULATIONOBJECT && node->type == FNODETYPE_SIMULATIONOBJECT) {
+    auto* from = static_cast<CFWorldNodeSimulationObject*>(node);
+    auto* to = static_cast<CFWorldNodeSimulationObject*>(copy);
+    if (from->body && to->body) to->body->owner = to;
+  }
+  copy->nodeFlags &= ~kNodeCopyPending;
+  if (showAndEnable) {
+    copy->ShowNode(1);
+    copy->EnableNode(1);
+  }
+  return copy;
+}
