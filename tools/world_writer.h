@@ -76,6 +76,7 @@ struct WorldJointRecord;
 struct WorldCameraRecord;
 struct WorldEffectRecord;
 struct WorldControllerRecord;
+struct WorldSectorClassRecord;
 
 /// A world node's own record (what follows its keyword, name, entity-class record and class name).
 struct WorldNodeRecord {
@@ -169,6 +170,8 @@ class WorldScriptWriter {
   WorldScriptWriter& simSystemClass(const WorldSimSystemClass& record);
   /// A simulation object's values after the node record: advanced, prop, kind and body.
   WorldScriptWriter& simulationObject(const WorldSimObjectRecord& record);
+  /// A private (or shared) sector-class record with all its values (tools/world_writer_sectors.h).
+  WorldScriptWriter& sectorClass(const WorldSectorClassRecord& record);
   /// A "controller" node's values after the node record (tools/world_writer_controller.h).
   WorldScriptWriter& controller(const WorldControllerRecord& record);
   /// A collision-tree node's seven flag ints and division count after the node record.

@@ -1,0 +1,521 @@
+// The level's world mode over a world whose global sector "World" holds a
+// private "World Sector" class: the nodes it makes for the script's records,
+// the level start (resume, intro, objectives and help), the help that waits
+// for the fade, the pause button, the input under a fade, the pointer by game
+// type, the frame-rate lock, rooms' wobble and sectors' excitement, cloning,
+// deferred levels and the current-world role at destruction.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <typeinfo>
+
+#include "framework/CFSystem.h"
+#include "game/core/CGameManagers.h"
+#include "game/core/CGameMode_PauseMenu.h"
+#include "game/core/CGameMode_ResidentData.h"
+#include "game/core/CGameMode_ScreenFade.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGameProgress.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/CMusicHandler.h"
+#include "game/core/CRevolutionController.h"
+#include "game/core/LevelParseClasses.h"
+#include "game/script/fWorldTables.h"
+#include "input/channelMap.h"
+#include "kernel/random.h"
+#include "nodes/CFWorldNodeCamera.h"
+#include "nodes/CFWorldNodeEffect.h"
+#include "tests/world/world_fixture.h"
+#include "world/CFWorldNodeRoom.h"
+#include "world/CFWorldNodeStandard.h"
+#include "world/CFWorldSector.h"
+
+namespace {
+int g_cleared = 0, g_read = 0, g_dying = 0, g_helpEnabled = 1;
+
+struct Plain : CFWorldNode {
+  Plain() : CFWorldNode(FNODETYPE_NODE, 0) {}
+};
+struct Room : CFWorldNodeRoom {
+  Room() : CFWorldNodeRoom(0) {}
+};
+
+struct LevelModeTest : WorldHeapTest {
+  void SetUp() override {
+    WorldHeapTest::SetUp();
+    frSetEntityClassTable(&fGameEntityClassTable());
+    LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
+    savedSystem = feSystem;
+    feSystem = &system;
+    CFSystem::deltaTSeconds = 1.0f / 60.0f;
+    world = make(0);
+    fade = bkNew(0x100D) CGameMode_ScreenFade();
+    menu = bkNew(0x100D) CGameMode_PauseMenu();
+    resident = bkNew(0x100D) CGameMode_ResidentData();
+    g_globalData.m_pxScreenFade = fade;
+    g_globalData.m_pxPauseMenu = menu;
+    g_globalData.m_pxResidentData = resident;
+    g_globalData.m_pxMusicHandler = &music;
+    g_globalData.m_pxGameProgress = &progress;
+    g_levelHooks = TLevelHooks{
+        [](CFWorldNode*) { ++g_cleared; }, [](CFWorldNode*) { ++g_read; }, [](CFWorldNode*) { return g_dying; },
+        [](CFWorldNode*) { return 0; }, [](CFWorldNode*) { return g_helpEnabled; }};
+    g_cleared = g_read = g_dying = 0;
+    g_helpEnabled = 1;
+    channelPointer = &pauseChannel;
+    pauseController.channels = &channelPointer;
+    pauseController.channelCount = 1;
+    menu->m_pxController = &pauseController;
+  }
+  void TearDown() override {
+    pauseController.channels = nullptr;
+    pauseController.channelCount = 0;
+    g_levelHooks = TLevelHooks{};
+    g_globalData.m_apxPlayers[0] = g_globalData.m_apxPlayers[1] = nullptr;
+    g_globalData.m_pxScreenFade = nullptr;
+    g_globalData.m_pxPauseMenu = nullptr;
+    g_globalData.m_pxResidentData = nullptr;
+    g_globalData.m_pxMusicHandler = nullptr;
+    g_globalData.m_pxGameProgress = nullptr;
+    g_globalData.m_unGameFlags = 0;
+    g_globalData.m_unCheckpointRoomCRC = 0;
+    destroy(world);
+    fade->Release();
+    menu->Release();
+    resident->Release();
+    g_globalData.m_pxCurrentWorld = g_globalData.m_pxPreviousWorld = nullptr;
+    feSystem = savedSystem;
+    frShutdownRuntime();
+    frSetEntityClassTable(nullptr);
+    WorldHeapTest::TearDown();
+  }
+  /// A level whose global sector "World" holds a private World Sector class; it becomes the current world.
+  CGameMode_World* make(int deferred) {
+    auto* w = bkNew(0x100D) CGameMode_World(0, "Level", deferred);
+    CFEntityClass* c = frGetEntityClass(bkStringLwrCRC("World Sector", 0), 1);
+    CFWorldSector* global = w->ReturnParseSector("World", c);
+    sectors[0] = global;
+    w->sectorTable = sectors;
+    w->sectorCount = 1;
+    w->globalSector = global;
+    w->state = FWORLDSTATE_RUNNING;
+    g_globalData.m_pxCurrentWorld = w;
+    return w;
+  }
+  void destroy(CGameMode_World* w) {
+    if (!w) return;
+    CFWorldSector* global = w->globalSector;
+    while (global->topLevelRing) global->topLevelRing->Delete();
+    w->SetViewportCamera(nullptr, 0);
+    w->sectorTable = nullptr;
+    w->sectorCount = 0;
+    w->globalSector = nullptr;
+    w->currentSector = nullptr;
+    w->currentRoom = nullptr;
+    frReleaseEntityClass(global->entityClass);
+    global->entityClass = nullptr;
+    global->Release();
+    w->Release();
+  }
+  TECWorldSectorParameters* settings() { return world->WorldSettings(); }
+  template <typename T = Plain>
+  T* add(const char* name) {
+    T* node = bkNew(0x100D) T();
+    node->nameCrc = bkStringLwrCRC(name, 0);
+    world->globalSector->AttachSiblingNode(node, nullptr);
+    world->BalanceBinarySearchTree();
+    return node;
+  }
+  /// The world sector's node references resolved.
+  void fixUp() { world->globalSector->entityClass->PostLoadFixup(world, 0); }
+  /// The rate of a fade from black over 0.15 s.
+  static float fadeInRate() {
+    CGameMode_ScreenFade* reference = bkNew(0x100D) CGameMode_ScreenFade();
+    LogOf([&] { reference->StartFade(FADETYPE_FROMBLACK, 0.15f, nullptr, nullptr); });
+    const float rate = reference->m_fRate;
+    reference->Release();
+    return rate;
+  }
+
+  CFSystem system;
+  CFSystem* savedSystem = nullptr;
+  CFWorldSector* sectors[2] = {};
+  CGameMode_World* world = nullptr;
+  CGameMode_ScreenFade* fade = nullptr;
+  CGameMode_PauseMenu* menu = nullptr;
+  CGameMode_ResidentData* resident = nullptr;
+  CMusicHandler music;
+  CGameProgress progress;
+  CFController pauseController;
+  _TBIInputChannel pauseChannel{};
+  _TBIInputChannel* channelPointer = nullptr;
+};
+}  // namespace
+
+TEST_F(LevelModeTest, RecordsWithoutAFactoryBecomeTheGamesNodesByType) {
+  CFEntityClass* someClass = fGlobalEntityClasses[FENTCLASS_NORMALSECTOR];
+  struct Case {
+    int type, subType;
+    bool withClass;
+    const std::type_info* game;  // null: the framework's choice
+  } cases[] = {
+      {FNODETYPE_SIMULATIONOBJECT, 0, false, &typeid(CPropBase)},
+      {FNODETYPE_PROP, 0, false, &typeid(CNonSimPropBase)},
+      {FNODETYPE_NAVIGATIONMESH, 0, false, &typeid(CNavMeshBase)},
+      {FNODETYPE_NAVIGATIONMESH, 1, false, nullptr},
+      {FNODETYPE_DECALSYSTEM, 0, false, nullptr},
+      {FNODETYPE_SPLINE, 0, false, nullptr},
+      {FNODETYPE_PROP, 0, true, nullptr},
+      {FNODETYPE_CAMERA, 0, false, nullptr},
+  };
+  CFMode_World* framework = bkNew(0x100D) CFMode_World();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.subType) + (c.withClass ? " with a class" : ""));
+    CFEntityClass* e = c.withClass ? someClass : nullptr;
+    CFWorldNode* ours = world->ReturnParseNode(char(c.type), char(c.subType), 0, e);
+    CFWorldNode* theirs = framework->ReturnParseNode(char(c.type), char(c.subType), 0, e);
+    if (c.game) {
+      ASSERT_NE(ours, nullptr);
+      EXPECT_TRUE(typeid(*ours) == *c.game);
+      EXPECT_EQ(ours->type, c.type);
+    } else if (!theirs) {
+      EXPECT_EQ(ours, nullptr);
+    } else {
+      ASSERT_NE(ours, nullptr);
+      EXPECT_TRUE(typeid(*ours) == typeid(*theirs));
+    }
+    delete ours;
+    delete theirs;
+  }
+  framework->Release();
+  CFWorldSector* sector = world->ReturnParseSector("Hall", nullptr);
+  ASSERT_TRUE(typeid(*sector) == typeid(CSectorBase));
+  EXPECT_EQ(static_cast<CSectorBase*>(sector)->m_unGameWord, 0u);
+  sector->Release();
+}
+
+TEST_F(LevelModeTest, LevelStartByResumeIntroObjectivesAndHelp) {
+  struct Case {
+    const char* name;
+    bool resume, checkpoint, intro, objectives, helpEnabled;
+    bool startsInCheckpoint, cutscene;
+    int page;  // the pause menu's page after the start, -1 closed
+  } cases[] = {
+      {"resume with a checkpoint room: there, no intro, a fade-in", true, true, true, false, true, true, false, 10},
+      {"resume without a checkpoint: the start room", true, false, true, false, true, false, false, 10},
+      {"an intro when not resuming, and no fade", false, true, true, false, true, false, true, -1},
+      {"no objective text: the help at once", false, false, false, false, true, false, false, 10},
+      {"objective text: the objectives page", false, false, false, true, true, false, false, 21},
+      {"help bytes not both set: no help", false, false, false, false, false, false, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    destroy(world);
+    world = make(0);
+    fade->m_eFadeType = FADETYPE_NONE;
+    fade->m_fRate = 0.0f;
+    menu->m_boOpen = 0;
+    menu->m_nPage = -1;
+    menu->m_nPagesSetUp = 0;
+    resident->m_xCutsceneManager = CCutsceneManager();
+    g_helpEnabled = c.helpEnabled;
+    progress.m_unObjectiveTextCRC = c.objectives ? 0x1234u : 0;
+    auto* start = add<Room>("StartRoom");
+    auto* checkpoint = add<Room>("Checkpoint");
+    auto* camera = add<CFWorldNodeCamera>("camera");
+    Plain* intro = add("Intro");
+    add("Help");
+    settings()->startRoom.crc = bkStringLwrCRC("StartRoom", 0);
+    settings()->introCutsceneNode.crc = c.intro ? bkStringLwrCRC("Intro", 0) : 0;
+    settings()->controllerHelpNode.crc = bkStringLwrCRC("Help", 0);
+    fixUp();
+    g_globalData.m_unGameFlags = c.resume ? uint32_t(GAMEFLAG_RESUME) : 0u;
+    g_globalData.m_unCheckpointRoomCRC = c.checkpoint ? bkStringLwrCRC("Checkpoint", 0) : 0;
+    LogOf([&] { world->PostScriptParse(); });
+    EXPECT_EQ(world->currentRoom, c.startsInCheckpoint ? checkpoint : start);
+    EXPECT_EQ(camera->parent, world->currentRoom);  // the start camera moves into the start room
+    EXPECT_EQ(world->m_pxCameraManager->m_pxCurrentCameraNode, camera);
+    EXPECT_EQ(world->viewports[0].cameraNode, camera);
+    LogOf([&] { world->GlobalPackageLoaded(); });
+    EXPECT_EQ(resident->m_xCutsceneManager.m_pxLastCutscene, c.cutscene ? intro : nullptr);
+    if (c.cutscene) {
+      EXPECT_EQ(fade->m_eFadeType, FADETYPE_NONE);
+    } else {
+      EXPECT_EQ(fade->m_eFadeType, FADETYPE_FROMBLACK);
+      EXPECT_EQ(fade->m_fRate, fadeInRate());
+    }
+    EXPECT_EQ(menu->m_boOpen ? menu->m_nPage : -1, c.page);
+    EXPECT_EQ(menu->m_nPagesSetUp, c.page == -1 ? 0 : 1);
+    if (!c.cutscene && !c.objectives) {
+      // Handled once for the level, shown or skipped: never asked for again.
+      EXPECT_EQ(world->m_boHelpShown, 1);
+      menu->m_boOpen = 0;
+      EXPECT_EQ(world->ShowControllerHelpMenu(1), 0);
+      EXPECT_EQ(world->ShowControllerHelpMenu(0), 0);
+      EXPECT_EQ(world->m_boHelpPending, 0);
+      EXPECT_EQ(menu->m_nPagesSetUp, c.page == -1 ? 0 : 1);
+    }
+  }
+}
+
+TEST_F(LevelModeTest, AStartRoomThatIsNoRoomIsIgnored) {
+  add("NotARoom");
+  settings()->startRoom.crc = bkStringLwrCRC("NotARoom", 0);
+  fixUp();
+  LogOf([&] { world->PostScriptParse(); });
+  EXPECT_EQ(world->currentRoom, nullptr);
+}
+
+TEST_F(LevelModeTest, AHelpRequestWaitsForTheFadeToSettle) {
+  struct Case {
+    EFadeType type;
+    float level;
+    bool opens;
+  } cases[] = {
+      {FADETYPE_TOBLACK, 0.5f, false},   {FADETYPE_TOBLACK, 1.0f, false},  // black: waits
+      {FADETYPE_HOLDBLACK, 1.0f, false}, {FADETYPE_FROMBLACK, 0.4f, false},
+      {FADETYPE_FROMBLACK, 0.0f, true},  {FADETYPE_NONE, 0.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " at " + std::to_string(c.level));
+    menu->m_boOpen = 0;
+    menu->m_nPage = -1;
+    world->m_boHelpPending = 1;
+    fade->m_eFadeType = c.type;
+    fade->m_fLevel = c.level;
+    world->Update_Main();
+    EXPECT_EQ(world->m_boHelpPending, c.opens ? 0 : 1);
+    EXPECT_EQ(menu->m_boOpen ? menu->m_nPage : -1, c.opens ? 10 : -1);
+  }
+}
+
+TEST_F(LevelModeTest, PauseOpensItsPageOnlyWhenTheFadeIsIdleAndThePlayerLives) {
+  Plain* player = add("Player");
+  g_globalData.m_apxPlayers[0] = player;
+  struct Case {
+    const char* name;
+    EFadeType fade;
+    int dying, cutscene, pressed;
+    int page;  // -1 nothing
+  } cases[] = {
+      {"in play: the first page", FADETYPE_NONE, 0, 0, 1, 0},
+      {"in a cutscene: page 2", FADETYPE_NONE, 0, 1, 1, 2},
+      {"during a fade: nothing", FADETYPE_FROMBLACK, 0, 0, 1, -1},
+      {"during a hold: nothing", FADETYPE_HOLDBLACK, 0, 1, 1, -1},
+      {"while dying: nothing", FADETYPE_NONE, 1, 0, 1, -1},
+      {"no press: nothing", FADETYPE_NONE, 0, 0, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    menu->m_boOpen = 0;
+    menu->m_nPage = -1;
+    fade->m_eFadeType = c.fade;
+    g_dying = c.dying;
+    resident->m_xCutsceneManager.m_nState = c.cutscene;
+    pauseChannel.edge = c.pressed ? 2 : 0;
+    world->Input(0);
+    EXPECT_EQ(menu->m_boOpen ? menu->m_nPage : -1, c.page);
+  }
+}
+
+TEST_F(LevelModeTest, AboveFadeLevelZeroInputIsClearedNotRead) {
+  g_globalData.m_apxPlayers[0] = add("Player0");
+  g_globalData.m_apxPlayers[1] = add("Player1");
+  struct Case {
+    float level;
+    uint32_t mask;
+    int cleared, read;
+  } cases[] = {
+      {0.0f, 0xFFFFFFFFu, 2, 2},
+      {0.01f, 0xFFFFFFFFu, 2, 0},
+      {1.0f, 0xFFFFFFFFu, 2, 0},
+      {0.0f, ~0x20000000u, 0, 0},  // the players held: neither
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level));
+    g_cleared = g_read = 0;
+    fade->m_fLevel = c.level;
+    world->m_unActiveMask = c.mask;
+    world->Input(0);
+    EXPECT_EQ(g_cleared, c.cleared);
+    EXPECT_EQ(g_read, c.read);
+  }
+}
+
+TEST_F(LevelModeTest, GameTypesTwoToFourTurnThePointerOff) {
+  g_globalData.m_apxPlayers[0] = add("Player");
+  progress.m_unObjectiveTextCRC = 1;  // no help in the way
+  for (int type = 1; type <= 5; ++type) {
+    SCOPED_TRACE(type);
+    settings()->gameType = type;
+    world->PostLoadFixup(0, 0);
+    EXPECT_EQ(world->m_eGameType, type);
+    CRevolutionController::ms_Controllers[0].pointerWanted = -1;
+    LogOf([&] { world->WorldActivation(); });
+    const int wanted = type >= 2 && type <= 4 ? 0 : 1;
+    EXPECT_EQ(world->m_boPointerWanted, wanted);
+    EXPECT_EQ(CRevolutionController::ms_Controllers[0].pointerWanted, wanted);
+  }
+  world->LostVisibility(0);
+  EXPECT_EQ(CRevolutionController::ms_Controllers[0].pointerWanted, 0);
+}
+
+TEST_F(LevelModeTest, HalfRateLevelsLockTo30AndTo60InACutscene) {
+  struct Case {
+    int lock30, cutscene, miniGame;
+    EFWorldState state;
+    float rate;  // the only rate of the list; 0: left as it was
+  } cases[] = {
+      {1, 0, 0, FWORLDSTATE_RUNNING, 30.0f},          {1, 0, 0, FWORLDSTATE_RUNNINGWITHERRORS, 30.0f},
+      {1, 1, 0, FWORLDSTATE_RUNNING, 60.0f},          {0, 0, 0, FWORLDSTATE_RUNNING, 60.0f},
+      {1, 0, 1, FWORLDSTATE_RUNNING, 60.0f},          {1, 0, 0, FWORLDSTATE_WAITINGFORPACKAGES, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lock30) + std::to_string(c.cutscene) + std::to_string(c.miniGame));
+    settings()->lock30Fps = uint8_t(c.lock30);
+    resident->m_xCutsceneManager.m_nState = c.cutscene;
+    world->m_boMiniGameWorld = c.miniGame;
+    world->state = c.state;
+    system.frameRates[0] = 0.0f;
+    system.frameRateCount = 3;
+    world->SetFPSLock();
+    EXPECT_EQ(system.frameRates[0], c.rate);
+    EXPECT_EQ(system.frameRateCount, c.rate != 0.0f ? 1 : 3);
+  }
+}
+
+TEST_F(LevelModeTest, WobbleTwiceReAimsItsSlotAndFadesOutInARoomWithout) {
+  TECNormalSectorParameters& global = settings()->normal;
+  auto* first = add<Room>("First");
+  auto* second = add<Room>("Second");
+  auto* calm = add<Room>("Calm");
+  global.ambienceEnabled = 1;
+  global.wibbleEnabled = 1;
+  global.wibble[4] = 3.0f;  // amplitude x
+  global.wibble[5] = 0.0f;  // amplitude y
+  global.wibble[8] = 2.0f;  // fade time, seconds
+  CWibbleEffect& wibble = resident->m_xWibbleEffect;
+  world->SetCurrentRoom(first);
+  ASSERT_EQ(world->m_nWibbleSlot, 0);
+  EXPECT_EQ(wibble.m_axSlots[0].m_afPhaseTime[1], 120.0f);
+  EXPECT_EQ(wibble.m_axSlots[0].m_xTarget.m_af[2], 3.0f);
+  wibble.m_axSlots[0].m_fClock = 40.0f;
+  global.wibble[4] = 4.0f;
+  world->SetCurrentRoom(second);
+  EXPECT_EQ(world->m_nWibbleSlot, 0);  // the same slot, re-aimed
+  EXPECT_EQ(wibble.m_aboSlotUsed[1], 0);
+  EXPECT_EQ(wibble.m_axSlots[0].m_fClock, 0.0f);
+  EXPECT_EQ(wibble.m_axSlots[0].m_xTarget.m_af[2], 4.0f);
+  global.wibble[4] = 0.0f;  // amplitudes 0: no wobble wanted
+  world->SetCurrentRoom(calm);
+  EXPECT_EQ(world->m_nWibbleSlot, -1);
+  EXPECT_EQ(wibble.m_axSlots[0].m_afPhaseTime[2], 120.0f);
+}
+
+TEST_F(LevelModeTest, ASectorWithoutExcitementKeepsTheLevels) {
+  CFWorldSector* hall = world->ReturnParseSector("Hall", frGetEntityClass(bkStringLwrCRC("Normal Sector", 0), 1));
+  CFWorldSector* crypt = world->ReturnParseSector("Crypt", frGetEntityClass(bkStringLwrCRC("Normal Sector", 0), 1));
+  fNormalSectorSettings(crypt->entityClass)->musicExcitement = 1;
+  fNormalSectorSettings(crypt->entityClass)->excitement[3] = 7.0f;  // decay, the handler's second value
+  struct Case {
+    const char* name;
+    int levelExcitement;
+    CFWorldSector* sector;
+    int calls, excitement;
+  } cases[] = {
+      {"a sector without, the level with: unchanged", 1, hall, 0, -1},
+      {"a sector without, nor the level: off", 0, hall, 1, 0},
+      {"a sector with its own: on", 0, crypt, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world->currentSector = nullptr;
+    settings()->normal.musicExcitement = uint8_t(c.levelExcitement);
+    music = CMusicHandler();
+    music.m_boExcitement = -1;
+    world->SetCurrentSector(c.sector);
+    EXPECT_EQ(music.m_nExcitementCalls, c.calls);
+    EXPECT_EQ(music.m_boExcitement, c.excitement);
+    if (c.excitement == 1) {
+      EXPECT_EQ(music.m_afExcitement[1], 7.0f);
+    }
+  }
+  world->currentSector = nullptr;
+  for (CFWorldSector* s : {hall, crypt}) {
+    frReleaseEntityClass(s->entityClass);
+    s->entityClass = nullptr;
+    s->Release();
+  }
+}
+
+TEST_F(LevelModeTest, CloneNodeNamesCopiesFromTheRandomNumbersAndFinishesTheirEffects) {
+  auto* source = add<CNonSimPropBase>("Crate");
+  auto* effect = add<CFWorldNodeEffect>("Spark");
+  effect->ReattachNode(source, nullptr);
+  effect->effectFlags = 0;
+  bHoldRand = 12345;
+  unsigned int state = 12345;
+  state = state * 214013u + 2531011u;
+  char name[16];
+  std::snprintf(name, sizeof name, "copy%3d", int((state >> 16) & 0x7fffu) % 1000);
+  CFWorldNode* copy = world->CloneNode(source, 0, nullptr, 1, nullptr, 1);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(bHoldRand, state);
+  EXPECT_EQ(copy->nameCrc, bkStringLwrCRC(name, source->nameCrc));
+  EXPECT_TRUE(typeid(*copy) == typeid(CNonSimPropBase));
+  EXPECT_EQ(source->nodeFlags & 0x80000000u, 0u);  // the source's mark restored
+  EXPECT_EQ(copy->nodeFlags & 0x40000000u, 0u);
+  EXPECT_EQ(copy->nodeFlags & (FNODE_SHOWN | FNODE_ENABLED), FNODE_SHOWN | FNODE_ENABLED);
+  ASSERT_NE(copy->firstChild, nullptr);
+  ASSERT_EQ(copy->firstChild->type, FNODETYPE_EFFECT);
+  EXPECT_NE(static_cast<CFWorldNodeEffect*>(copy->firstChild)->effectFlags & FEFFECT_FINISHED, 0u);
+  EXPECT_EQ(effect->effectFlags & FEFFECT_FINISHED, 0u);  // the source's effect runs on
+  EXPECT_EQ(world->CloneNode(nullptr, 0, nullptr, 1, nullptr, 1), nullptr);
+}
+
+TEST_F(LevelModeTest, ADeferredLevelLoadsButNeitherActivatesDrawsNorReadsInput) {
+  destroy(world);
+  world = make(1);
+  EXPECT_EQ(world->pollFlags & 0x10000000u, 0u);  // not drawn
+  EXPECT_NE(world->pollFlags & 0x80000000u, 0u);
+  EXPECT_EQ(world->opaqueFlags & 0x90000000u, 0u);
+  EXPECT_NE(world->opaqueFlags & 0x01000000u, 0u);
+  g_globalData.m_apxPlayers[0] = add("Player");
+  LogOf([&] { world->GlobalPackageLoaded(); });
+  EXPECT_EQ(fade->m_eFadeType, FADETYPE_NONE);  // no activation
+  world->Input(0);
+  EXPECT_EQ(g_cleared, 0);
+  world->m_pxCameraManager->m_unCameraChangedThisFrame = 1;
+  world->Update();  // running and deferred: nothing
+  world->PostUpdate_Main();
+  EXPECT_EQ(world->m_pxCameraManager->m_unCameraChangedThisFrame, 1u);
+  CGameMode_World* level = make(0);
+  EXPECT_NE(level->pollFlags & 0x10000000u, 0u);
+  EXPECT_EQ(level->worldFlags & FWORLD_KEEPLISTENER, 0u);  // the listener follows the camera
+  g_globalData.m_pxCurrentWorld = world;
+  destroy(level);
+}
+
+// A level that is both the current and the previous world (a world loaded from itself) never hands the role to
+// itself: the role and the previous-world field are cleared, and another previous world gets the role.
+TEST_F(LevelModeTest, ADyingLevelNeverStaysTheCurrentWorld) {
+  struct Case {
+    const char* name;
+    bool previousIsSelf, previousIsOther;
+  } cases[] = {
+      {"current and previous", true, false},
+      {"current, another previous", false, true},
+      {"current, no previous", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CGameMode_World* other = c.previousIsOther ? make(0) : nullptr;
+    CGameMode_World* dying = make(0);
+    g_globalData.m_pxPreviousWorld = c.previousIsSelf ? dying : other;
+    destroy(dying);
+    EXPECT_EQ(g_globalData.m_pxCurrentWorld, other);
+    EXPECT_EQ(g_globalData.m_pxPreviousWorld, nullptr);
+    if (other) destroy(other);
+  }
+  g_globalData.m_pxCurrentWorld = world;
+}
