@@ -172,6 +172,8 @@ class WorldScriptWriter {
   WorldScriptWriter& simulationObject(const WorldSimObjectRecord& record);
   /// A private (or shared) sector-class record with all its values (tools/world_writer_sectors.h).
   WorldScriptWriter& sectorClass(const WorldSectorClassRecord& record);
+  /// Only the values of such a record.
+  WorldScriptWriter& sectorValues(const WorldSectorClassRecord& record);
   /// A "controller" node's values after the node record (tools/world_writer_controller.h).
   WorldScriptWriter& controller(const WorldControllerRecord& record);
   /// A collision-tree node's seven flag ints and division count after the node record.

@@ -2,10 +2,21 @@
 
 namespace tools {
 
+WorldClassRecord sectorClassRecord(const WorldSectorClassRecord& r) {
+  WorldClassRecord c;
+  c.name = r.world ? "World Sector" : "Normal Sector";
+  c.mode = r.mode;
+  c.signature = r.world ? kWorldSectorSignature : kNormalSectorSignature;
+  c.valueCount = r.world ? kWorldSectorValueCount : kNormalSectorValueCount;
+  c.values.sectorValues(r);
+  return c;
+}
+
 WorldScriptWriter& WorldScriptWriter::sectorClass(const WorldSectorClassRecord& r) {
-  entityClass(r.world ? "World Sector" : "Normal Sector", r.mode, 0,
-              r.world ? kWorldSectorSignature : kNormalSectorSignature,
-              r.world ? kWorldSectorValueCount : kNormalSectorValueCount);
+  return classRecord(sectorClassRecord(r));
+}
+
+WorldScriptWriter& WorldScriptWriter::sectorValues(const WorldSectorClassRecord& r) {
   const WorldNormalSectorValues& n = r.normal;
   hex8(n.texture).integer(n.textureDeploy).integer(n.windEnabled);
   for (float f : n.wind) real(f);

@@ -74,6 +74,9 @@ struct WorldSectorClassRecord {
   WorldWorldSectorValues level;  // world only
 };
 
+/// The record as an entity-class record (for a sector block's class).
+WorldClassRecord sectorClassRecord(const WorldSectorClassRecord& record);
+
 /// The layout signatures and value counts of the two classes.
 constexpr uint32_t kNormalSectorSignature = 0x5811A249u;
 constexpr uint32_t kWorldSectorSignature = 0x401E20C4u;

@@ -17,6 +17,7 @@
 #include "kernel/random.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeEffect.h"
+#include "world/CFWorldNodeLight.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
 
@@ -147,7 +148,7 @@ void CGameMode_World::PostLoadFixup(int pass, int sector) {
   TECWorldSectorParameters* w = WorldSettings();
   if (!w) return;
   m_pxCharacterLight = w->characterLightNode.node && w->characterLightNode.node->type == FNODETYPE_LIGHT
-                           ? reinterpret_cast<CFWorldNodeLight*>(w->characterLightNode.node)
+                           ? static_cast<CFWorldNodeLight*>(w->characterLightNode.node)
                            : nullptr;
   m_eGameType = w->gameType;
   m_pxTravelSpline = w->splineTravelNode.node;

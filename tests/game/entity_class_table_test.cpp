@@ -14,6 +14,7 @@
 #include "game/core/SectorSettings.h"
 #include "game/script/fWorldTables.h"
 #include "simulation/nodes/CECSimBody.h"
+#include "tests/game/value_fields.h"
 #include "tests/world/world_fixture.h"
 #include "tools/world_writer_sectors.h"
 #include "tools/world_writer_simulation.h"
@@ -23,44 +24,12 @@
 namespace {
 constexpr int32_t kSentinel = 0x7EADBEEF;
 
-template <class T>
-T at(const uint8_t* block, size_t offset) {
-  T v;
-  std::memcpy(&v, block + offset, sizeof v);
-  return v;
-}
-
 /// The class's rows, its parents' first.
 std::vector<TFValueDescriptor> rowsOf(const TFEntityClassDescriptor* d) {
   if (!d) return {};
   std::vector<TFValueDescriptor> rows = rowsOf(d->parent);
   rows.insert(rows.end(), d->values.values, d->values.values + d->values.count);
   return rows;
-}
-
-void expectField(const uint8_t* block, const TFValueDescriptor& row, int seed, int field) {
-  SCOPED_TRACE("field " + std::to_string(field + 1));
-  const uint32_t word = tools::worldVerbWord(seed, field);
-  switch (row.kind) {
-    case FVALUE_INT:
-    case FVALUE_UINT: {
-      uint32_t got = 0;
-      std::memcpy(&got, block + row.offset, row.width);
-      EXPECT_EQ(got, row.width == 4 ? word : word & ((1u << (8 * row.width)) - 1));
-      break;
-    }
-    case FVALUE_FLOAT: EXPECT_EQ(at<float>(block, row.offset), tools::worldVerbFloat(seed, field)); break;
-    case FVALUE_HEX8: EXPECT_EQ(at<uint32_t>(block, row.offset), word); break;
-    case FVALUE_HEX8REVERSED: EXPECT_EQ(at<uint32_t>(block, row.offset), fBitSwap32(word)); break;
-    case FVALUE_TOKEN:
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(block + row.offset)), tools::worldVerbToken(seed, field));
-      break;
-    case FVALUE_ACTIONLIST: EXPECT_EQ(at<CFActionListEntry*>(block, row.offset), nullptr); break;
-    case FVALUE_RESOURCE: EXPECT_EQ(at<TFResourceValue>(block, row.offset).nameCrc, word); break;
-    case FVALUE_NODE: EXPECT_EQ(at<TFNodeValue>(block, row.offset).crc, word); break;
-    case FVALUE_SECTOR: EXPECT_EQ(at<TFSectorValue>(block, row.offset).crc, word); break;
-    default: break;  // the kinds no class of the table uses yet are the verbs' test's
-  }
 }
 
 struct EntityClassTableTest : WorldHeapTest {

@@ -25,6 +25,7 @@
 #include "tools/name_crc.h"
 #include "tools/world_writer.h"
 #include "tools/world_writer_controller.h"
+#include "tools/world_writer_sectors.h"
 #include "tools/world_writer_simulation.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
@@ -315,6 +316,12 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   w.keyword("globalclasses").classRecord(settings).noEntityClass();
   tools::WorldSectorBlock world;
   world.name = "World";
+  // The level's settings: a world sector with a start room, a help node and a music package.
+  tools::WorldSectorClassRecord level;
+  level.level.startRoom = tools::nameCrc("lamp");
+  level.level.musicPackage = "music";
+  level.normal.wibbleEnabled = 1;
+  world.entityClass = tools::sectorClassRecord(level);
   world.batches.resize(1);
   world.batches[0].sprites.resize(1);
   tools::WorldNode lamp;
@@ -430,6 +437,10 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   flash.own.advanced(tools::WorldAdvancedRecord{}).effect(flashRecord);
   tools::WorldSectorBlock hall;
   hall.name = "Hall";
+  tools::WorldSectorClassRecord hallClass;
+  hallClass.world = false;
+  hallClass.normal.musicExcitement = 1;
+  hall.entityClass = tools::sectorClassRecord(hallClass);
   hall.nodes.resize(1);
   hall.nodes[0].name = "Door";
   hall.nodes[0].record.transformKind = 1;

@@ -1,0 +1,29 @@
+// The demo level: the disc's level script with a "World Sector" class, a
+// start camera made the viewport's by a script action, the figure and a crate
+// as props, a shadow caster and a box dropped in a simulation, and no node of
+// the demo's own classes. It loads and runs without an error.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "demo_run.h"
+
+namespace {
+
+using namespace demotest;
+
+constexpr int kRest = 350;  // the box has come to rest on the ground by then
+
+TEST(DemoLevel, TheLevelLoadsAndRunsWithoutAnError) {
+  const DemoRun demo("level");
+  ASSERT_EQ(demo.run(kRest + 1, "tests/demo/demo_input.txt", "world=demolevel --capture-every 1000"), 0)
+      << demo.text("log.txt");
+  const std::string log = demo.text("debugLog.txt");
+  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 1 sectors, 8 nodes, 203 classes, 0 errors, "),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_EQ(log.find("CDemo"), std::string::npos);
+}
+
+}  // namespace
