@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "display/renderstate.h"
+#include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameManagers.h"
 #include "game/core/CGameMode_PauseMenu.h"
@@ -183,9 +184,15 @@ void CGameMode_World::WorldActivation() {
   const bool resume = (g_globalData.m_unGameFlags & GAMEFLAG_RESUME) != 0;
   if (resume && !m_boMiniGameWorld) g_globalData.m_boNunchukRequired = m_eGameType == 1;
   CMusicHandler* music = g_globalData.m_pxMusicHandler;
+  if (w && music && w->musicPackage[0] && feStreamHandler && feStreamHandler->LoadStreamPackage(w->musicPackage)) {
+    const float* v = w->musicVolume;
+    music->PlayStream(w->musicTrack, 1.0f, v[0] / 255.0f, 0.0f, v[1] / 255.0f, 0.0f, v[2] / 255.0f, 0.0f,
+                      v[3] / 255.0f, 0.0f);
+  }
   if (w && w->levelReference && g_globalData.m_pxGameProgress)
     g_globalData.m_pxGameProgress->m_eSavedLevelReference = w->levelReference;
   if (w && w->introCutsceneNode.node && !resume && cutscenes()) {
+    if (feStreamHandler) feStreamHandler->PauseStreamGroup("music");
     cutscenes()->StartFullCutscene(w->introCutsceneNode.node, 1, 0, 0);
   } else {
     if (g_globalData.m_pxScreenFade) g_globalData.m_pxScreenFade->StartFade(FADETYPE_FROMBLACK, 0.15f, nullptr, nullptr);

@@ -20,6 +20,7 @@
 #include "tools/world_writer_simulation.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFEntityClass.h"
+#include "world/fNodeFactories.h"
 
 namespace {
 constexpr int32_t kSentinel = 0x7EADBEEF;
@@ -36,13 +37,16 @@ struct EntityClassTableTest : WorldHeapTest {
   void SetUp() override {
     WorldHeapTest::SetUp();
     frSetEntityClassTable(&fGameEntityClassTable());
+    registeredFactories = fNoofRegisteredNodeFactories;
     LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
   }
   void TearDown() override {
     frShutdownRuntime();
     frSetEntityClassTable(nullptr);
+    fNoofRegisteredNodeFactories = registeredFactories;  // the runtime's start registered the engine's by name
     WorldHeapTest::TearDown();
   }
+  int registeredFactories = 0;
   /// Parses one record followed by the sentinel; the instance (null when refused).
   CFEntityClass* parse(const std::vector<uint8_t>& bytes, bool* sentinelNext, int* errors) {
     ScriptParser s(bytes);

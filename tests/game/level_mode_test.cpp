@@ -29,6 +29,7 @@
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldNodeStandard.h"
 #include "world/CFWorldSector.h"
+#include "world/fNodeFactories.h"
 
 namespace {
 int g_cleared = 0, g_read = 0, g_dying = 0, g_helpEnabled = 1;
@@ -44,6 +45,7 @@ struct LevelModeTest : WorldHeapTest {
   void SetUp() override {
     WorldHeapTest::SetUp();
     frSetEntityClassTable(&fGameEntityClassTable());
+    registeredFactories = fNoofRegisteredNodeFactories;
     LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
     savedSystem = feSystem;
     feSystem = &system;
@@ -87,6 +89,7 @@ struct LevelModeTest : WorldHeapTest {
     feSystem = savedSystem;
     frShutdownRuntime();
     frSetEntityClassTable(nullptr);
+    fNoofRegisteredNodeFactories = registeredFactories;  // the runtime's start registered the engine's by name
     WorldHeapTest::TearDown();
   }
   /// A level whose global sector "World" holds a private World Sector class; it becomes the current world.
@@ -139,6 +142,7 @@ struct LevelModeTest : WorldHeapTest {
 
   CFSystem system;
   CFSystem* savedSystem = nullptr;
+  int registeredFactories = 0;
   CFWorldSector* sectors[2] = {};
   CGameMode_World* world = nullptr;
   CGameMode_ScreenFade* fade = nullptr;

@@ -25,11 +25,11 @@ constexpr TFValueDescriptor byteValue(size_t offset, int32_t value, EFValueBlend
   return fValueUInt(offset, 1, uint32_t(value), blend);
 }
 constexpr size_t reverb(int r) { return offsetof(N, reverb) + size_t(r) * sizeof(TSectorReverb); }
-#define SECTOR_REVERB(r, type)                                                             \
-  sector_rows::byteValue(sector_rows::reverb(r) + offsetof(TSectorReverb, m_bEnabled), 0),                           \
-      fValueInt(sector_rows::reverb(r) + offsetof(TSectorReverb, m_nType), 4, type, FBLEND_KEEP),       \
-      sector_rows::byteValue(sector_rows::reverb(r) + offsetof(TSectorReverb, m_aucParams) + 0, 0, FBLEND_LERP),     \
-      sector_rows::byteValue(sector_rows::reverb(r) + offsetof(TSectorReverb, m_aucParams) + 1, 0, FBLEND_LERP),     \
+#define SECTOR_REVERB(r, type)                                                                  \
+  sector_rows::byteValue(sector_rows::reverb(r) + offsetof(TSectorReverb, m_bEnabled), 0),        \
+      fValueInt(sector_rows::reverb(r) + offsetof(TSectorReverb, m_nType), 4, type, FBLEND_KEEP), \
+      sector_rows::byteValue(sector_rows::reverb(r) + offsetof(TSectorReverb, m_aucParams) + 0, 0, FBLEND_LERP), \
+      sector_rows::byteValue(sector_rows::reverb(r) + offsetof(TSectorReverb, m_aucParams) + 1, 0, FBLEND_LERP), \
       sector_rows::byteValue(sector_rows::reverb(r) + offsetof(TSectorReverb, m_aucParams) + 2, 0, FBLEND_LERP)
 }  // namespace sector_rows
 
