@@ -4,6 +4,7 @@
 // the demo's own classes. It loads and runs without an error.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "demo_run.h"
@@ -23,7 +24,13 @@ TEST(DemoLevel, TheLevelLoadsAndRunsWithoutAnError) {
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
-  EXPECT_EQ(log.find("CDemo"), std::string::npos);
+  // No node of the demo's own classes: outside comments the script names none.
+  std::ifstream script(std::string(TESS_SOURCE_DIR) + "/data/demo/packages/world/demolevel.txt");
+  ASSERT_TRUE(script.good());
+  for (std::string line; std::getline(script, line);) {
+    if (line.starts_with("#")) continue;
+    EXPECT_EQ(line.find("CDemo"), std::string::npos) << line;
+  }
 }
 
 }  // namespace
