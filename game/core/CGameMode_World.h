@@ -17,4 +17,5 @@ class CGameMode_World : public CGameMode_WorldBase {
   explicit CGameMode_World(unsigned int flags = 0, const char* name = "CGameMode_World") : CGameMode_WorldBase(flags, name) {}
 
   TLevelSettings m_xLevelSettings;
+  int32_t m_boMiniGameWorld = 0;  // non-zero for a world minigame
 };
