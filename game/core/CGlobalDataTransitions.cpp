@@ -89,7 +89,10 @@ void CGlobalData::ReturnToFrontEnd() {
   }
   if (m_pxFrontEndPool) bkHeapActivatePool(m_pxFrontEndPool);
   CFMode_World* frontEnd = g_pfnCreateFullFrontEnd();
-  if (!frontEnd) return;
+  if (!frontEnd) {
+    if (m_pxFrontEndPool) bkHeapDeactivatePool(m_pxFrontEndPool, 0);
+    return;
+  }
   if (m_pxFrontEndPool) {
     // The parse allocates from the pool, which keeps its contents when the parse ends.
     frontEnd->heapPool = m_pxFrontEndPool;

@@ -30,9 +30,8 @@ void CGlobalData::FindRoomAndSectorFromNodeAndOffset(CFWorldNode* node, const fl
   CFWorldNodeRoom* room = node->room;
   *outSector = sector;
   if (outRoom) *outRoom = room;
-  if (!sector || !room || !sector->world || !(sector->world->worldFlags & FWORLD_ROOMSINUSE) || room->portalCount <= 0 ||
-      !node->currentTransform)
-    return;
+  const bool roomsInUse = sector && sector->world && (sector->world->worldFlags & FWORLD_ROOMSINUSE);
+  if (!roomsInUse || !room || room->portalCount <= 0 || !node->currentTransform) return;
   float start[4], end[4];
   for (int k = 0; k < 3; ++k) {
     start[k] = node->currentTransform->position[k];

@@ -33,14 +33,16 @@ void FP_CBitBlock::Init(unsigned int bits, unsigned char* storage) {
 }
 
 int FP_CBitBlock::Equals(const FP_CBitBlock* other, unsigned int bits) const {
+  // Bytes past a block's end read as clear, so a count larger than a block cannot read beyond it.
+  auto byteOf = [](const FP_CBitBlock* b, unsigned int i) -> unsigned int {
+    return i < b->m_unByteSize ? b->m_pbData[i] : 0;
+  };
   unsigned int byte = 0;
   for (; bits > 8; bits -= 8, ++byte)
-    if (m_pbData[byte] != other->m_pbData[byte]) return 0;
+    if (byteOf(this, byte) != byteOf(other, byte)) return 0;
   // The last byte: only its low `bits` flags count (none for a count of 0).
   const unsigned int mask = (1u << bits) - 1;
-  const unsigned int a = byte < m_unByteSize ? m_pbData[byte] : 0;
-  const unsigned int b = byte < other->m_unByteSize ? other->m_pbData[byte] : 0;
-  return (a & mask) == (b & mask);
+  return (byteOf(this, byte) & mask) == (byteOf(other, byte) & mask);
 }
 
 void FP_CBitBlock::SetAll() {

@@ -17,7 +17,7 @@
 #include "kernel/heap.h"
 #include "kernel/package.h"
 #include "kernel/stringtable.h"
-#include "tests/support/log_capture.h"
+#include "tests/world/world_fixture.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
 #include "tools/stringtable_writer.h"
@@ -25,14 +25,9 @@
 #include "world/CFWorldSector.h"
 
 namespace {
-struct HeapTest : ::testing::Test {
-  void SetUp() override {
-    bkInitCRCTable();
-    int ok = 0;
-    LogOf([&] { ok = bInitHeap(nullptr, 8u << 20); });
-    ASSERT_EQ(ok, 1);
-  }
-  void TearDown() override { LogOf(bShutdownHeap); }
+// The engine heap alone.
+struct HeapTest : WorldHeapTest {
+  HeapTest() { withNodeSubsystems = false; }
 };
 
 using BitBlocks = HeapTest;

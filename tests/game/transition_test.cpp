@@ -110,7 +110,9 @@ struct Leaving : WorldHeapTest {
     std::vector<std::string> out;
     for (int i = 0; i < stack->queueCount; ++i) {
       const TFModeStackAction& a = stack->actionQueue[i];
-      const char* what = a.code == FMODESTACKACTION_PUSH ? "push " : a.code == FMODESTACKACTION_EXTRACT ? "extract " : "? ";
+      const char* what = a.code == FMODESTACKACTION_PUSH      ? "push "
+                         : a.code == FMODESTACKACTION_EXTRACT ? "extract "
+                                                              : "? ";
       std::string label = labels.count(a.mode) ? labels[a.mode] : "?";
       for (CFMode_World* f : gFrontEnds)
         if (a.mode == f) label = "FullFrontEnd";

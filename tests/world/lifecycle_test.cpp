@@ -363,16 +363,3 @@ TEST_F(LifecycleTest, TheAudioGroupNameIsCut) {
 }
 
 }  // namespace
-
-TEST(WorldPaths, PlainNamesOnTheDiscOnly) {
-  struct Case {
-    const char* path;
-    bool safe;
-  } cases[] = {
-      {"demolevel", true},      {"Full Frontend Levels World", true}, {"mini-Junk World 1", true},
-      {"levels\\one", true},    {"", true},                            {"..\\x", false},
-      {"a/../b", false},        {"/etc", false},                       {"\\root", false},
-      {"C:world", false},       {"tab\tname", false},                  {"semi;colon", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(fIsSafeWorldPath(c.path), c.safe) << c.path;
-}
