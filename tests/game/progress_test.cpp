@@ -106,6 +106,13 @@ TEST_F(BitBlocks, EqualsComparesOnlyTheFlagsAsked) {
   b.m_pbData[1] = 0x01;  // flag 8, inside a whole byte
   EXPECT_EQ(a.Equals(&b, 12), 0);
   EXPECT_EQ(a.Equals(&b, 8), 1);
+  // A count past both blocks (an objective count above 64, say) reads nothing beyond them.
+  FP_CBitBlock c, d;
+  c.Init(3);
+  d.Init(3);
+  EXPECT_EQ(c.Equals(&d, 64), 1);
+  d.Set(2);
+  EXPECT_EQ(c.Equals(&d, 64), 0);
 }
 
 namespace {
