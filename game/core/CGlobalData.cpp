@@ -19,6 +19,7 @@
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
+#include "game/core/CLoadSaveManager.h"
 #include "game/core/CRevolutionController.h"
 #include "game/core/COverlayManager.h"
 #include "game/core/CStringTableManager.h"
@@ -178,6 +179,7 @@ void CGlobalData::InitAtGameStart() {
   m_pxElectricityLists = nullptr;
   m_pxEffectPoolList = static_cast<uint32_t*>(required(gameAlloc(6 * sizeof(uint32_t)), "the effect pool list"));
   for (int i = 0; i < 6; ++i) m_pxEffectPoolList[i] = 0;
+  m_pxLoadSaveManager = CREATE(CLoadSaveManager);
   m_pxRenderParms = CREATE(CFRenderParms);
 
   *m_pxGameOptions = TGameOptions{180, 220, 220, 0, 0, GAMEOPTION_INFOTEXTTIME};
@@ -264,6 +266,7 @@ void CGlobalData::ShutdownAtGameEnd() {
   destroy(m_pxSoundContext);
   if (m_pxEffectPoolList) bkHeapFree(m_pxEffectPoolList);
   m_pxEffectPoolList = nullptr;
+  destroy(m_pxLoadSaveManager);
   destroy(m_pxStringTableManager);
 
   if (m_pbSpeechStreamData) {

@@ -9,7 +9,14 @@
 #include "game/core/CStringCRC.h"
 
 class CFMode;
+class CFMode_World;
 class CGameMode_World;
+class CGameMode_TransitionWorld;
+class CLoadSaveManager;
+class CFWorldNodeRoom;
+class CFWorldSector;
+struct _TBActor;
+struct _TBTexture;
 class COverlayManager;
 class CFPackage;
 class CFResource;
@@ -90,6 +97,22 @@ class CGlobalData {
   /// speech manager exists, the screen offset.
   void ApplyGameOptions();
 
+  /// Ends the current world. With a transition world prepared: it is entered through a 0.15 s fade to black,
+  /// the level's pickups committed; `leavingLevel` non-zero has the world left stopped and the progress saved,
+  /// `fromMiniGame` bit 0 says the world left is a minigame. Without one: a save before the credits or the
+  /// front end, or straight back to the front end. Nothing during a reset.
+  void ActivateTransitionWorld(int leavingLevel, int fromMiniGame);
+  /// Takes the current world (and a minigame's level) and the band off the stack and pushes the front end.
+  void ReturnToFrontEnd();
+  /// The node's sector into *outSector and its room into *outRoom (when given); with rooms in use, the room
+  /// beyond the first portal open from the room's side that the line from the node along `offset` (3 floats)
+  /// passes instead. Nothing for a null node.
+  void FindRoomAndSectorFromNodeAndOffset(CFWorldNode* node, const float* offset, CFWorldNodeRoom** outRoom,
+                                          CFWorldSector** outSector);
+  /// The first texture the actor's mesh nodes use (pre-order, each batch's first reference before its second),
+  /// else a soft-skinned actor's own; null when there is none.
+  _TBTexture* GetFirstActorTexture(_TBActor* actor);
+
   uint32_t m_unGameFlags{};
   uint32_t m_aunFixedNameCRCs[CStringCRC::NOOF_STRINGS]{};
   TGameOptions* m_pxGameOptions{};
@@ -98,7 +121,7 @@ class CGlobalData {
   CGameMode_PauseMenu* m_pxPauseMenu{};
   CGameMode_World* m_pxCurrentWorld{};
   CGameMode_World* m_pxPreviousWorld{};
-  CFMode* m_pxTransitionWorld{};
+  CGameMode_TransitionWorld* m_pxTransitionWorld{};
   _TBHeapPool* m_pxTransitionWorldPool{};
   _TBHeapPool* m_pxPackageCallbackPool{};
   _TBHeapPool* m_pxFrontEndPool{};
@@ -135,7 +158,7 @@ class CGlobalData {
   uint32_t* m_pxEffectPoolList{};  // six words
   COverlayManager* m_pxOverlayManager{};
   CFWorldNode* m_pxWaftingFan{};
-  void* m_pxLoadSaveManager{};
+  CLoadSaveManager* m_pxLoadSaveManager{};
   CFWorldNode* m_pxSleepySeedLocator{};
   CStringTableManager* m_pxStringTableManager{};
   float m_fGravity{};
@@ -178,3 +201,7 @@ class CGlobalData {
 };
 
 extern CGlobalData g_globalData;
+
+/// Makes the full front end (mode "FullFrontEnd"), a world mode of the menus' tier above the game core, which
+/// installs it at start-up; null until then.
+extern CFMode_World* (*g_pfnCreateFullFrontEnd)();

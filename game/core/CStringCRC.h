@@ -12,6 +12,16 @@ class CStringCRC {
     BREATHE = 2,
     CODE_WORD_FIRST = 348,       // the 31 code words of the code-entry page
     TITLE_LOADING = 423,         // the default loading text
+    MINI_ASTEROIDS_BONUS = 424,  // the sixteen minigame worlds, in table order
+    MINI_ASTEROIDS = 425,
+    MINI_JUNK_BONUS = 426,
+    MINI_JUNK_1 = 427,           // to 3
+    MINI_SNEAKY_BONUS = 430,
+    MINI_SNEAKY_1 = 431,         // to 4
+    MINI_WAKEYSHAKEY_BONUS = 435,
+    MINI_WAKEYSHAKEY_1 = 436,    // and 2
+    MINI_WWSS_6_7 = 438,
+    MINI_WWSS_6_1 = 439,
     FIRST_LEVEL_NAME = 444,      // ten level names, then 24 string-table names:
     FIRST_STRING_TABLE = 454,    // together the keys of the string-table manager's 34 slots
     STRING_TABLE_SLOTS = 34,
