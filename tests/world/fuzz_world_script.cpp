@@ -301,9 +301,9 @@ std::vector<tools::WorldNode> seedStandardNodes() {
   tools::WorldNode matrix = node("light_matrix", "Floor");
   matrix.own.lightMatrix(tools::WorldLightMatrixRecord{});
   nodes.push_back(matrix);
-  tools::WorldNode point = node("refpoint", "Spot");
-  point.own.advanced(tools::WorldAdvancedRecord{});
-  nodes.push_back(point);
+  tools::WorldNode spot = node("refpoint", "Spot");
+  spot.own.advanced(tools::WorldAdvancedRecord{});
+  nodes.push_back(spot);
   return nodes;
 }
 
