@@ -14,6 +14,9 @@
 class CFWorldSector;
 struct _TBLightMatrix;
 
+/// The resource-client type of light matrices: the kernel's resource type "LTMX".
+constexpr EFResourceClientType FRESCLIENT_LIGHTMATRIX = static_cast<EFResourceClientType>(14);
+
 /// What InitialiseFromStructure takes to build a light from code.
 struct TFLightStructure {
   uint8_t red, green, blue, spare;
