@@ -17,7 +17,9 @@
 #include "kernel/strings.h"
 #include "nodes/CFWorldNodeController.h"
 #include "nodes/CFWorldNodeEffect.h"
+#include "nodes/CFWorldNodeGroup.h"
 #include "nodes/CFWorldNodeProp.h"
+#include "nodes/CFWorldNodeTrigger.h"
 #include "nodes/fStandardNodeVerbs.h"
 #include "simulation/body.h"
 #include "simulation/constraints/joint.h"
@@ -76,13 +78,17 @@ _TBIInputChannel* inputChannel(CFWorldNode* node, int32_t index) {
   return controller->controller->Channel(index);
 }
 
-// The node's current position in the trigger's own frame.
-void intoFrameOf(const CFWorldNode* trigger, const CFWorldNode* node, float* local) {
-  float inverse[4][4];
-  trigger->currentTransform->GetInverseMatrix(inverse);
+// The node's current position as a point (w = 1).
+void pointOf(const CFWorldNode* node, float* point) {
   const float* p = node->currentTransform->position;
-  const float world[4] = {p[0], p[1], p[2], 1.0f};
-  bmVanillaMatMultiplyVector2(local, inverse, world);
+  point[0] = p[0], point[1] = p[1], point[2] = p[2], point[3] = 1.0f;
+}
+
+// The point in the trigger's own frame.
+void intoFrameOf(const CFWorldNode* trigger, const float* point, float* local) {
+  float inverse[4][4];
+  fLocalSpaceMatrix(trigger, inverse);
+  bmVanillaMatMultiplyVector2(local, inverse, point);
 }
 
 }  // namespace
@@ -293,33 +299,23 @@ int FaSetGearboxTorque(CFFunctionActionParms* parms) {
 
 int FfInTriggerZone(CFFunctionActionParms* parms) {
   TFVerbNodeNode& p = parametersOf<CFFfInTriggerZone>(parms);
-  CFWorldNodeTrigger* trigger = asType<CFWorldNodeTrigger>(p.other.node, FNODETYPE_TRIGGER);
   CFWorldNode* node = p.node.node;
-  if (!trigger || !node || !trigger->currentTransform || !node->currentTransform) return 0;
-  float local[4];
-  intoFrameOf(trigger, node, local);
-  switch (trigger->subType) {
-    case FTRIGGER_BOX:
-      for (int i = 0; i < 3; ++i)
-        if (!(trigger->minimum[i] < local[i] && local[i] < trigger->maximum[i])) return 0;
-      return 1;
-    case FTRIGGER_SPHERE:
-      return local[0] * local[0] + local[1] * local[1] + local[2] * local[2] < trigger->radius * trigger->radius;
-    case FTRIGGER_BEAM: {
-      const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-      float closest[4];
-      return bmVanillaVectorDistanceFromLineSection(origin, trigger->endPoint, local, closest) < trigger->radius;
-    }
-    default: return 0;
-  }
+  if (!node || !node->currentTransform) return 0;
+  float point[4];
+  pointOf(node, point);
+  return fTriggerContainsPoint(p.other.node, point);
 }
 
 int FfCrossedTriggerPlane(CFFunctionActionParms* parms) {
   TFVerbCrossedTriggerPlane& p = parametersOf<CFFfCrossedTriggerPlane>(parms);
-  CFWorldNodeTrigger* plane = asType<CFWorldNodeTrigger>(p.plane.node, FNODETYPE_TRIGGER);
   CFWorldNode* node = p.node.node;
-  if (!plane || !node || !plane->currentTransform || !node->currentTransform) return 0;
-  const int8_t side = plane->TestPoint(node->currentTransform) > 0.0f ? 1 : 0;
+  if (!p.plane.node || p.plane.node->type != FNODETYPE_TRIGGER || p.plane.node->subType != FTRIGGER_PLANE || !node ||
+      !node->currentTransform)
+    return 0;
+  auto* plane = static_cast<CFWorldNodeTriggerPlane*>(p.plane.node);
+  float point[4];
+  pointOf(node, point);
+  const int8_t side = plane->TestPoint(point, nullptr) > 0.0f ? 1 : 0;
   if (p.side == -1 || side == p.side) {
     p.side = side;
     return 0;
@@ -327,15 +323,15 @@ int FfCrossedTriggerPlane(CFFunctionActionParms* parms) {
   p.side = side;
   if (!p.unbounded) {
     float local[4];
-    intoFrameOf(plane, node, local);
+    intoFrameOf(plane, point, local);
     float first = 0.0f, second = 0.0f;
-    switch (plane->axisKind) {
+    switch (plane->planeAxis) {
       case 0: first = local[0], second = local[2]; break;
       case 1: first = local[0], second = local[1]; break;
       case 2: first = local[2], second = local[1]; break;
       default: break;
     }
-    const float halfWidth = plane->width * 0.5f, halfHeight = plane->height * 0.5f;
+    const float halfWidth = plane->planeWidth * 0.5f, halfHeight = plane->planeHeight * 0.5f;
     if (first < -halfWidth || first > halfWidth || second < -halfHeight || second > halfHeight) return 0;
   }
   switch (p.direction) {
@@ -397,7 +393,7 @@ int FaSetAudioStreamEmitterVolume(CFFunctionActionParms* parms) {
 
 int FaSetLightColour(CFFunctionActionParms* parms) {
   TFVerbLightColour& p = parametersOf<CFFaSetLightColour>(parms);
-  CFWorldNodeLight* light = asType<CFWorldNodeLight>(p.node.node, FNODETYPE_LIGHT);
+  CFWorldNodeLightBase* light = asType<CFWorldNodeLightBase>(p.node.node, FNODETYPE_LIGHT);
   if (light) light->SetColour(p.red, p.green, p.blue);
   return 1;
 }

@@ -2,9 +2,14 @@
 
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeController.h"
+#include "nodes/CFWorldNodeDataTable.h"
 #include "nodes/CFWorldNodeEffect.h"
+#include "nodes/CFWorldNodeGroup.h"
+#include "nodes/CFWorldNodeLight.h"
 #include "nodes/CFWorldNodeOverlaySet.h"
 #include "nodes/CFWorldNodeProp.h"
+#include "nodes/CFWorldNodeRefPoint.h"
+#include "nodes/CFWorldNodeTrigger.h"
 #include "world/fNodeFactories.h"
 
 namespace {
@@ -15,20 +20,20 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeSkyBox", 2, 0, true, 0, nullptr},
     {"CFWorldNodeSplashScreen", 2, 1, true, 0, nullptr},
     {"CFWorldNodeCamera", 3, 0, true, 17, NodeFactory_CFWorldNodeCamera},
-    {"CFWorldNodeRefPoint", 4, 0, true, 0, nullptr},
+    {"CFWorldNodeRefPoint", 4, 0, true, 0, NodeFactory_CFWorldNodeRefPoint},
     {"CFWorldNodeEffect", 5, 0, true, 0, NodeFactory_CFWorldNodeEffect},
     {"CFWorldNodeOverlaySet", 6, 0, true, 0, NodeFactory_CFWorldNodeOverlaySet},
     {"CFWorldNodeSpriteBatches", 7, 0, true, 0, nullptr},
     {"CFWorldNodeDecalSystem", 8, 0, true, 21, nullptr},
-    {"CFWorldNodeLight", 9, 0, true, 23, nullptr},
+    {"CFWorldNodeLight", 9, 0, true, 23, NodeFactory_CFWorldNodeLight},
     {"CFWorldNodeSpline", 11, 0, true, 0, nullptr},
-    {"CFWorldNodeGroup", 12, 0, true, 0, nullptr},
-    {"CFWorldNodeTriggerBox", 14, 0, true, 0, nullptr},
-    {"CFWorldNodeTriggerSphere", 14, 1, true, 0, nullptr},
-    {"CFWorldNodeTriggerPlane", 14, 2, true, 0, nullptr},
-    {"CFWorldNodeTriggerBeam", 14, 3, true, 0, nullptr},
-    {"CFWorldNodeLightMatrix", 18, 0, true, 24, nullptr},
-    {"CFWorldNodeCellArray", 19, 0, true, 18, nullptr},
+    {"CFWorldNodeGroup", 12, 0, true, 0, NodeFactory_CFWorldNodeGroup},
+    {"CFWorldNodeTriggerBox", 14, 0, true, 0, NodeFactory_CFWorldNodeTriggerBox},
+    {"CFWorldNodeTriggerSphere", 14, 1, true, 0, NodeFactory_CFWorldNodeTriggerSphere},
+    {"CFWorldNodeTriggerPlane", 14, 2, true, 0, NodeFactory_CFWorldNodeTriggerPlane},
+    {"CFWorldNodeTriggerBeam", 14, 3, true, 0, NodeFactory_CFWorldNodeTriggerBeam},
+    {"CFWorldNodeLightMatrix", 18, 0, true, 24, NodeFactory_CFWorldNodeLightMatrix},
+    {"CFWorldNodeCellArray", 19, 0, true, 18, NodeFactory_CFWorldNodeCellArray},
     {"CFWorldNodeSoundEmitter", 20, 0, true, 27, nullptr},
     {"CFWorldNodeOverlay", 21, 0, true, 0, NodeFactory_CFWorldNodeOverlay},
     {"CFWorldNodeTextureOverlay", 21, 1, true, 28, nullptr},
@@ -36,7 +41,7 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeMeshOverlay", 21, 3, true, 25, nullptr},
     {"CFWorldNodeTextureBoxOverlay", 21, 4, true, 0, nullptr},
     {"CFWorldNodeAudioStreamEmitter", 25, 0, true, 16, nullptr},
-    {"CFWorldNodeDataTable", 27, 0, true, 20, nullptr},
+    {"CFWorldNodeDataTable", 27, 0, true, 20, NodeFactory_CFWorldNodeDataTable},
     {"CFWorldNodeController", 28, 0, true, 0, NodeFactory_CFWorldNodeController},
     {"CFWorldNodeFollowCamera", 3, 0, false, 1, nullptr},
     {"CFWorldNodeTrackingCamera", 3, 0, false, 2, nullptr},
@@ -50,7 +55,7 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeCircularStringOverlay", 21, 2, false, 12, nullptr},
     {"CFWorldNodeScrollingStringOverlay", 21, 2, false, 13, nullptr},
     {"CFWorldNodePieChartOverlay", 21, 1, false, 14, nullptr},
-    {"CFWorldNodeTextHolderRefPoint", 4, 0, false, 29, nullptr},
+    {"CFWorldNodeTextHolderRefPoint", 4, 0, false, 29, NodeFactory_CFWorldNodeTextHolderRefPoint},
     {"CFWorldNodeWaterPlane", 5, 0, false, 30, nullptr},
 };
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tools/name_crc.h"
 #include "tools/png_reader.h"
 #include "tools/samp_writer.h"
+#include "tools/ltmx_writer.h"
 #include "tools/set_writer.h"
 #include "tools/simd_source.h"
 #include "tools/subt_writer.h"
@@ -300,6 +301,45 @@ bool readSetSource(const std::string& path, SetRecipe* set, std::string* error) 
   return true;
 }
 
+// A light-matrix source: "counts X Y Z" (1 to 256 each), an optional "rgb565", then one "cell RRGGBB" per cell,
+// x fastest, then z, then y.
+bool readLightMatrixSource(const std::string& path, LtmxGrid* grid, std::string* error) {
+  std::ifstream in(path);
+  if (!in) return where(error, path, 0, "cannot be read");
+  std::string raw;
+  int lineNo = 0;
+  bool counted = false;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    const std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> w = splitWords(line);
+    if (w[0] == "counts") {
+      uint32_t v[3] = {};
+      if (counted || w.size() != 4 || !parseNumber(w[1], 256, &v[0]) || !parseNumber(w[2], 256, &v[1]) ||
+          !parseNumber(w[3], 256, &v[2]) || !v[0] || !v[1] || !v[2])
+        return where(error, path, lineNo, "expected once, before the cells: counts X Y Z, each 1 to 256");
+      grid->countX = int(v[0]), grid->countY = int(v[1]), grid->countZ = int(v[2]);
+      counted = true;
+    } else if (w[0] == "rgb565" && w.size() == 1) {
+      grid->rgb565 = true;
+    } else if (w[0] == "cell" && w.size() == 2) {
+      if (!counted) return where(error, path, lineNo, "the counts come before the cells");
+      char* end = nullptr;
+      const unsigned long rgb = std::strtoul(w[1].c_str(), &end, 16);
+      if (w[1].size() != 6 || !end || *end != 0) return where(error, path, lineNo, "a cell's colour is RRGGBB in hex");
+      grid->cells.push_back(uint32_t(rgb));
+    } else {
+      return where(error, path, lineNo, "expected: counts, rgb565 or cell RRGGBB");
+    }
+  }
+  const size_t cells = size_t(grid->countX) * size_t(grid->countY) * size_t(grid->countZ);
+  if (!counted || grid->cells.size() != cells)
+    return where(error, path, lineNo, std::to_string(grid->cells.size()) + " cells where the counts make " +
+                                          std::to_string(cells));
+  return true;
+}
+
 }  // namespace
 
 bool readFile(const std::string& path, std::vector<uint8_t>* out) {
@@ -396,7 +436,8 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
     const std::vector<std::string> w = splitWords(line);
     const std::string& key = w[0];
     if (key == "texture" || key == "sample" || key == "subtitles" || key == "stream" || key == "font" ||
-        key == "world" || key == "actor" || key == "collision" || key == "set" || key == "simd") {
+        key == "world" || key == "actor" || key == "collision" || key == "set" || key == "simd" ||
+        key == "lightmatrix") {
       if (w.size() < 3) return where(error, path, lineNo, "expected: " + key + " NAME ...");
       if (!names.insert(w[1]).second) return where(error, path, lineNo, "entry \"" + w[1] + "\" given twice");
       std::string why;
@@ -437,6 +478,13 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
         if (!collisionEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
       } else if (key == "simd") {
         if (!simdEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
+      } else if (key == "lightmatrix") {
+        if (w.size() != 3) return where(error, path, lineNo, "expected: lightmatrix NAME PATH");
+        LtmxGrid grid;
+        if (!readLightMatrixSource((base / w[2]).string(), &grid, error)) return false;
+        e.data = writeLightMatrixGrid(grid, &why);
+        if (e.data.empty()) return where(error, path, lineNo, why);
+        e.tags = {fourCC("LTMX")};
       } else if (key == "set") {
         if (w.size() != 3) return where(error, path, lineNo, "expected: set NAME PATH");
         SetRecipe set;

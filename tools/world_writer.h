@@ -77,6 +77,12 @@ struct WorldCameraRecord;
 struct WorldEffectRecord;
 struct WorldControllerRecord;
 struct WorldSectorClassRecord;
+struct WorldTriggerRecord;
+struct WorldGroupRecord;
+struct WorldDataTableRecord;
+struct WorldCellArrayRecord;
+struct WorldLightRecord;
+struct WorldLightMatrixRecord;
 
 /// A world node's own record (what follows its keyword, name, entity-class record and class name).
 struct WorldNodeRecord {
@@ -176,6 +182,18 @@ class WorldScriptWriter {
   WorldScriptWriter& sectorValues(const WorldSectorClassRecord& record);
   /// A "controller" node's values after the node record (tools/world_writer_controller.h).
   WorldScriptWriter& controller(const WorldControllerRecord& record);
+  /// A trigger volume's values after the node record, by shape (tools/world_writer_nodes.h).
+  WorldScriptWriter& trigger(const WorldTriggerRecord& record);
+  /// A group's capacity, count and member names after its advanced record.
+  WorldScriptWriter& group(const WorldGroupRecord& record);
+  /// A data table's row count and rows after the node record.
+  WorldScriptWriter& dataTable(const WorldDataTableRecord& record);
+  /// A cell array's sizes, ranges, template and cells after the node record.
+  WorldScriptWriter& cellArray(const WorldCellArrayRecord& record);
+  /// A dynamic light's values after its advanced record, by light type.
+  WorldScriptWriter& light(const WorldLightRecord& record);
+  /// A light matrix's deploy location and bounds after the node record.
+  WorldScriptWriter& lightMatrix(const WorldLightMatrixRecord& record);
   /// A collision-tree node's seven flag ints and division count after the node record.
   WorldScriptWriter& collisionNode(const WorldCollisionNodeRecord& record);
   /// A joint node's values after the node record.

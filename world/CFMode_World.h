@@ -27,7 +27,7 @@ class CFLightsource;
 struct _TBHeapPool;
 struct TFVisibleList;
 struct TFColour;
-class CFWorldNodeLight;
+class CFWorldNodeLightBase;
 
 // World flags.
 enum : uint32_t {
@@ -92,7 +92,7 @@ constexpr int FLIGHTINGRIG_MAXSLOTS = 32;  // a rig's slots, and the candidates 
 
 /// One light of a rig with its fade weight (1 to 256, 256 full strength).
 struct TFLightingRigSlot {
-  CFWorldNodeLight* light;
+  CFWorldNodeLightBase* light;
   int32_t weight;
 };
 /// The most influential lights for one point of view, faded in and out over several updates.

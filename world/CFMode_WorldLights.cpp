@@ -22,7 +22,7 @@ constexpr unsigned short kObjectTag = 0x100D;
 constexpr float kCameraRadius = 9999999.0f;
 
 struct Candidate {
-  CFWorldNodeLight* light;
+  CFWorldNodeLightBase* light;
   float score;
 };
 
@@ -41,21 +41,21 @@ float dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + 
 
 // A light outside the target room reaches it only through a portal that joins the two, and only when it
 // names the target among the rooms it affects.
-bool reachesRoom(const CFWorldNodeLight* light, const CFWorldNodeRoom* room, const CFWorldSector* sector) {
+bool reachesRoom(const CFWorldNodeLightBase* light, const CFWorldNodeRoom* room, const CFWorldSector* sector) {
   if ((sector->sectorFlags & FSECTOR_OUTSIDESEENFROMANYROOM) || !light->room || light->room == room || !room)
     return true;
   for (int i = 0; i < room->portalCount && i < FROOM_MAXPORTALS; ++i) {
     const CFWorldNodePortal* p = room->portals[i];
     if (!p || (p->frontRoom != light->room && p->backRoom != light->room)) continue;
-    for (int k = 0; k < light->affectedRoomCount; ++k)
-      if (light->affectedRooms && light->affectedRooms[k] == room) return true;
+    for (int k = 0; k < light->affectedRoomCount && k < FLIGHT_MAXAFFECTEDROOMS; ++k)
+      if (light->affectedRooms[k] == room) return true;
     return false;
   }
   return false;
 }
 
 // The candidate list is fixed: past it, a better light takes the place of the worst one.
-void offer(Candidate* list, int& count, CFWorldNodeLight* light, float score) {
+void offer(Candidate* list, int& count, CFWorldNodeLightBase* light, float score) {
   if (count < FLIGHTINGRIG_MAXSLOTS) {
     list[count++] = Candidate{light, score};
     return;
@@ -121,18 +121,18 @@ int CFMode_World::GetMostInfluentialLights(CFWorldNode* node, TFLightingRig* rig
     CFWorldNode* head = s->typeRings[FNODETYPE_LIGHT];
     CFWorldNode* n = head;
     do {
-      auto* light = static_cast<CFWorldNodeLight*>(n);
+      auto* light = static_cast<CFWorldNodeLightBase*>(n);
       n = n->nextOfType;
-      if (!(light->nodeFlags & FNODE_ENABLED) || !(light->groupMask & groupMask) || !light->currentTransform) continue;
+      if (!(light->nodeFlags & FNODE_ENABLED) || !(light->lightingMask & groupMask) || !light->currentTransform) continue;
       if (!reachesRoom(light, at.room, s) || !light->TestAreaOfEffect(const_cast<float*>(p))) continue;
       const float* q = light->currentTransform->position;
-      if ((light->kind == 3 || (light->kind == 1 && light->range > 0.0f)) &&
+      if ((light->lightType == 3 || (light->lightType == 1 && light->outerDistance > 0.0f)) &&
           dot3(light->direction, p) > dot3(light->direction, q))
         continue;
       float d2 = 0.0f;
       for (int k = 0; k < 3; ++k) d2 += (p[k] - q[k]) * (p[k] - q[k]);
       if (!worldRig && d2 >= light->boundingRadius * light->boundingRadius + rig->radius * rig->radius) continue;
-      float score = (light->kind == 1 && light->range == 0.0f) ? 0.0f : d2;
+      float score = (light->lightType == 1 && light->outerDistance == 0.0f) ? 0.0f : d2;
       score *= light->intensityScale * light->intensityScale;
       offer(candidates, count, light, score);
     } while (n != head);
@@ -156,7 +156,7 @@ int CFMode_World::GetMostInfluentialLights(CFWorldNode* node, TFLightingRig* rig
   }
   const int32_t gain = 2 * rig->step;
   for (int i = 0; i < count && i < capacity; ++i) {
-    CFWorldNodeLight* light = candidates[i].light;
+    CFWorldNodeLightBase* light = candidates[i].light;
     if (light->rigSlot != 255) {
       int32_t& weight = slots[light->rigSlot].weight;
       weight = weight > 256 - gain ? 256 : weight + gain;
@@ -179,7 +179,7 @@ void CFMode_World::SetLightingRig(TFLightingRig* rig) {
   // The world has eight light sources: a rig loads no more slots than that.
   const int used = rig->used < FWORLD_LIGHTSOURCES ? rig->used : FWORLD_LIGHTSOURCES;
   for (int i = 0; i < used; ++i) {
-    CFWorldNodeLight* light = rig->slots[i].light;
+    CFWorldNodeLightBase* light = rig->slots[i].light;
     CFLightsource* source = lightSources[i];
     if (light && source && light->SetLightParms(source, rig->point, 2.0f * rig->radius, rig->slots[i].weight))
       lightingContext->Enable(source, 1);
@@ -190,7 +190,7 @@ void CFMode_World::GetAmbientLight(CFWorldNode* node, TFColour* colour, char*) {
   if (!colour) return;
   const Viewpoint at = viewpointOf(this, node);
   float* position = at.point ? at.point->position : nullptr;
-  auto from = [&](CFWorldNodeLightMatrix* matrix, const uint8_t* ambient, bool ambientSet) {
+  auto from = [&](CFWorldNodeLightMatrixBase* matrix, const uint8_t* ambient, bool ambientSet) {
     int r = 0, g = 0, b = 0;
     if (matrix && position && matrix->GetLightValue(position, r, g, b)) {
       colour->r = halved(r);

@@ -3,11 +3,11 @@
 #include "actor/lights.h"
 #include "framework/CFLightingContext.h"
 
-CFWorldNodeLight::~CFWorldNodeLight() {
+CFWorldNodeLightBase::~CFWorldNodeLightBase() {
   if (lightSource) lightSource->Release();
 }
 
-void CFWorldNodeLight::SetColour(unsigned char r, unsigned char g, unsigned char b) {
+void CFWorldNodeLightBase::SetColour(unsigned char r, unsigned char g, unsigned char b) {
   red = r;
   green = g;
   blue = b;

@@ -76,7 +76,7 @@ class CFWorldNodeRoom : public CFWorldNodeAdvanced {
   bool RequiresSector(const CFWorldSector* sector) const;
 
   CFWorldNode* simulationParent = nullptr;
-  class CFWorldNodeLightMatrix* lightMatrix = nullptr;
+  class CFWorldNodeLightMatrixBase* lightMatrix = nullptr;
   uint8_t ambientColour[3] = {};
   uint8_t fogColour[3] = {};
   uint8_t flipColour[4] = {};

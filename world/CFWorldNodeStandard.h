@@ -1,8 +1,7 @@
-// The standard nodes as the engine verbs meet them: groups, props, overlays
-// and overlay sets, text overlays, splines, audio stream emitters,
-// controller nodes, triggers and joints. The standard-node library derives
-// its classes from these and fills the fields and operations named here;
-// the verbs read and call nothing else of them.
+// The standard nodes as the engine verbs meet them: overlays and overlay
+// sets, text overlays, splines and audio stream emitters. The standard-node
+// library derives its classes from these and fills the fields and operations
+// named here; the verbs read and call nothing else of them.
 #pragma once
 #include <cstdint>
 
@@ -13,14 +12,6 @@
 class CFActorResource;
 class CFController;
 struct _TBJoint;
-
-/// A group node: its members (entries may be null).
-class CFWorldNodeGroup : public CFWorldNodeAdvanced {
- public:
-  explicit CFWorldNodeGroup(EFWorldNodeSubType subType) : CFWorldNodeAdvanced(FNODETYPE_GROUP, subType) {}
-  int32_t memberCount = 0;
-  CFWorldNode** members = nullptr;
-};
 
 /// The animatable properties of an overlay, in their order.
 enum EFOverlayProperty : int32_t {
@@ -91,23 +82,3 @@ class CFWorldNodeAudioStreamEmitter : public CFWorldNode {
       : CFWorldNode(FNODETYPE_AUDIOSTREAMEMITTER, subType) {}
   TFAudioStream* stream = nullptr;
 };
-
-
-/// Trigger subtypes.
-enum : int8_t { FTRIGGER_BOX = 0, FTRIGGER_SPHERE = 1, FTRIGGER_PLANE = 2, FTRIGGER_BEAM = 3 };
-
-/// A trigger (node type 14); its volume in its own frame, by subtype.
-class CFWorldNodeTrigger : public CFWorldNode {
- public:
-  explicit CFWorldNodeTrigger(EFWorldNodeSubType subType) : CFWorldNode(FNODETYPE_TRIGGER, subType) {}
-  /// A plane's signed distance of the transform's position (positive on its front side).
-  virtual float TestPoint(CFTransform* transform) = 0;
-  float minimum[4] = {};  // box
-  float maximum[4] = {};
-  float radius = 0.0f;    // sphere and beam
-  float endPoint[4] = {}; // beam
-  float width = 0.0f;     // plane
-  float height = 0.0f;
-  int32_t axisKind = 0;   // plane: 0 x and z, 1 x and y, 2 z and y
-};
-

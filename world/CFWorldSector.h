@@ -16,7 +16,7 @@ class CFWorldNodeAdvanced;
 struct TFRoomViewInfo;
 struct TFVisibleList;
 class CFPackage;
-class CFWorldNodeLightMatrix;
+class CFWorldNodeLightMatrixBase;
 
 // Sector flags.
 enum : uint32_t {
@@ -115,7 +115,7 @@ class CFWorldSector : public CFResourceClient {
   uint32_t pollingOr = 0;
   uint32_t pollingMasks[FNODE_NUMTYPES] = {};
   uint32_t dirtyTypes = 0xFFFFFFFFu;
-  CFWorldNodeLightMatrix* lightMatrix = nullptr;
+  CFWorldNodeLightMatrixBase* lightMatrix = nullptr;
   float extraVectors[2][3] = {};
   CFMode_World* world;
   int32_t lastPass = 11;

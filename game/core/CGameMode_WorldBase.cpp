@@ -13,7 +13,7 @@
 #include "game/core/EffectBatches.h"
 #include "game/core/GameNew.h"
 #include "kernel/crc.h"
-#include "world/CFWorldNodeLight.h"
+#include "nodes/CFWorldNodeLight.h"
 #include "world/CFWorldNodeAdvanced.h"
 #include "world/TFVisibleList.h"
 

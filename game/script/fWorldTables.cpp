@@ -4,6 +4,7 @@
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/script/fReservedVerbs.h"
 #include "kernel/debug.h"
+#include "nodes/CECWorldNodeTextHolderRefPoint.h"
 #include "nodes/fStandardNodeVerbs.h"
 #include "simulation/nodes/CECPlayerClasses.h"
 #include "simulation/nodes/CECSimBody.h"
@@ -25,6 +26,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fSimBodyConeDescriptor, &fSimBodyAnimMeshDescriptor, &fSimBodyMeshDescriptor, &fSimBodySphereDescriptor,
     &fSimSystemBuoyancyPlaneDescriptor, &fVuzuRollerBallDescriptor, &fSimBodyCapsuleDescriptor,
     &fDefaultOrlixPlayer1stPersonDescriptor, &fNormalSectorDescriptor, &fWorldSectorDescriptor,
+    &fWorldNodeTextHolderRefPointDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

@@ -7,9 +7,9 @@
 
 #include "world/CFWorldNodeLight.h"
 
-class FakeLightNode : public CFWorldNodeLight {
+class FakeLightNode : public CFWorldNodeLightBase {
  public:
-  explicit FakeLightNode(std::string label) : CFWorldNodeLight(0), name(std::move(label)) {}
+  explicit FakeLightNode(std::string label) : CFWorldNodeLightBase(0), name(std::move(label)) {}
   int TestAreaOfEffect(float*) override { return inArea ? 1 : 0; }
   int SetLightParms(CFLightsource* source, CFTransform* point, float radius, int weight) override {
     loads.push_back(Load{source, point, radius, weight});
@@ -26,9 +26,9 @@ class FakeLightNode : public CFWorldNodeLight {
   std::vector<Load> loads;
 };
 
-class FakeLightMatrixNode : public CFWorldNodeLightMatrix {
+class FakeLightMatrixNode : public CFWorldNodeLightMatrixBase {
  public:
-  FakeLightMatrixNode() : CFWorldNodeLightMatrix(0) {}
+  FakeLightMatrixNode() : CFWorldNodeLightMatrixBase(0) {}
   int GetLightValue(float*, int& red, int& green, int& blue) override {
     if (!inGrid) return 0;
     red = colour[0], green = colour[1], blue = colour[2];

@@ -1,7 +1,6 @@
 // Least standard nodes and simulation objects for tests of what the world
-// reads of them: a straight spline along +x, a trigger plane facing +x, a
-// text overlay with a buffer of its capacity, and a simulation object that
-// records what it was told.
+// reads of them: a straight spline along +x, a text overlay with a buffer of
+// its capacity, and a simulation object that records what it was told.
 #pragma once
 #include <vector>
 
@@ -23,15 +22,6 @@ class FakeSpline : public CFWorldNodeSpline {
   }
   EQMVEvalSplinePosition lastMode = QMV_SPLINEPOS_DISTANCE;
   EQMVEvalSplineLoopMode lastLoop = QMV_SPLINELOOP_PINGPONG;
-};
-
-/// A trigger of any subtype; as a plane its distance is x in world space less its own x.
-class FakeTrigger : public CFWorldNodeTrigger {
- public:
-  explicit FakeTrigger(EFWorldNodeSubType subType) : CFWorldNodeTrigger(subType) {}
-  float TestPoint(CFTransform* transform) override {
-    return transform->position[0] - (currentTransform ? currentTransform->position[0] : 0.0f);
-  }
 };
 
 /// A text overlay whose glyph data is its text buffer of textCapacity characters and a terminator.

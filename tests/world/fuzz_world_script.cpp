@@ -26,6 +26,7 @@
 #include "tools/world_writer.h"
 #include "tools/world_writer_controller.h"
 #include "tools/world_writer_sectors.h"
+#include "tools/world_writer_nodes.h"
 #include "tools/world_writer_simulation.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
@@ -230,6 +231,81 @@ tools::WorldNode seedPad() {
   pad.name = "Pad";
   pad.own.controller(r);
   return pad;
+}
+
+// The standard nodes that hold places, sets and light: the four trigger shapes (the plane static), a group over
+// them with a name that finds nothing, a data table and a cell array with classes of each kind, a point light
+// confined to the group, a sun, a light matrix and a reference point.
+std::vector<tools::WorldNode> seedStandardNodes() {
+  auto node = [](const char* keyword, const char* name) {
+    tools::WorldNode n;
+    n.keyword = keyword;
+    n.name = name;
+    n.record.transformKind = 1;
+    return n;
+  };
+  std::vector<tools::WorldNode> nodes;
+  const char* shapes[] = {"trigger_box", "trigger_sphere", "trigger_plane", "trigger_beam"};
+  const char* names[] = {"Zone", "Ball", "Sheet", "Ray"};
+  for (int shape = 0; shape < 4; ++shape) {
+    tools::WorldNode t = node(shapes[shape], names[shape]);
+    tools::WorldTriggerRecord r;
+    r.shape = shape;
+    t.record.isStatic = shape == 2;
+    t.own.trigger(r);
+    nodes.push_back(t);
+  }
+  tools::WorldNode group = node("group", "Zones");
+  tools::WorldGroupRecord members;
+  members.capacity = 5;
+  members.members = {"Zone", "Ball", "Sheet", "Nowhere"};
+  group.own.advanced(tools::WorldAdvancedRecord{}).group(members);
+  nodes.push_back(group);
+  tools::WorldClassRecord settings;
+  settings.name = "Demo Settings";
+  settings.mode = 1;
+  settings.signature = 0x0DE40020u;
+  settings.valueCount = 2;
+  settings.values.integer(5).hex8(1);
+  tools::WorldNode table = node("datatable", "Table");
+  tools::WorldDataTableRecord rows;
+  rows.rows = {settings, tools::WorldClassRecord{}};
+  table.own.dataTable(rows);
+  nodes.push_back(table);
+  tools::WorldNode cells = node("cellarray", "Cells");
+  tools::WorldCellArrayRecord grid;
+  grid.lastColumn = 1;
+  grid.templateClass = settings;
+  grid.templateClass.valueCount = 0;
+  grid.templateClass.values = tools::WorldScriptWriter{};
+  grid.cells.resize(2);
+  for (tools::WorldCell& c : grid.cells) {
+    c.flags[0] = 1;
+    c.hasBlock = true;
+    c.signature = settings.signature;
+    c.tokenCount = 2;
+    c.values.integer(3).hex8(2);
+  }
+  cells.own.cellArray(grid);
+  nodes.push_back(cells);
+  tools::WorldNode lamp = node("dynamic_light", "Lantern");
+  tools::WorldLightRecord point;
+  point.area = "Zones";
+  lamp.own.advanced(tools::WorldAdvancedRecord{}).light(point);
+  nodes.push_back(lamp);
+  tools::WorldNode sun = node("dynamic_light", "Sun");
+  tools::WorldLightRecord directional;
+  directional.type = 1;
+  directional.outerDistance = 100.0f;
+  sun.own.advanced(tools::WorldAdvancedRecord{}).light(directional);
+  nodes.push_back(sun);
+  tools::WorldNode matrix = node("light_matrix", "Floor");
+  matrix.own.lightMatrix(tools::WorldLightMatrixRecord{});
+  nodes.push_back(matrix);
+  tools::WorldNode spot = node("refpoint", "Spot");
+  spot.own.advanced(tools::WorldAdvancedRecord{});
+  nodes.push_back(spot);
+  return nodes;
 }
 
 // A small world of two sectors: nodes with children, a dummy, entity-class records, an action list, condition
@@ -450,6 +526,7 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   hall.nodes.push_back(eye);
   hall.nodes.push_back(glow);
   hall.nodes.push_back(flash);
+  for (const tools::WorldNode& n : seedStandardNodes()) hall.nodes.push_back(n);
   w.sectorBlock(world).sectorBlock(hall).keyword("end");
   return w;
 }

@@ -43,7 +43,7 @@ struct LightingRigTest : WorldTest {
   FakeLightNode* light(const std::string& name, float z, CFWorldSector* in = nullptr) {
     auto* l = bkNew(0x100D) FakeLightNode(name);
     l->nodeFlags |= FNODE_ENABLED;
-    l->groupMask = 1;
+    l->lightingMask = 1;
     l->currentTransform = bkNew(0x100D) CFTransform(0);
     l->currentTransform->position[2] = z;
     l->boundingRadius = 1.0f;
@@ -125,12 +125,12 @@ TEST_F(LightingRigTest, ASmallRigKeepsTheBestAndNeverGrowsPastItsCapacity) {
 TEST_F(LightingRigTest, RankingRules) {
   TFLightingRig* r = rig(1);
   FakeLightNode* farSun = light("sun", 400.0f);
-  farSun->kind = 1;  // range 0: ranks first wherever it is
+  farSun->lightType = 1;  // directional without an outer distance: ranks first wherever it is
   light("near", 5.0f);
   EXPECT_EQ(update(r), 1);
   EXPECT_EQ(names(r), (std::set<std::string>{"sun"}));
   // Brighter lights rank as if nearer.
-  farSun->kind = 0;
+  farSun->lightType = 0;
   farSun->intensityScale = 0.001f;
   world->ClearLightingRig(r);
   update(r);
@@ -139,9 +139,9 @@ TEST_F(LightingRigTest, RankingRules) {
   // group, a disabled one, or one in whose area the point is not.
   TFLightingRig* all = rig(8);
   FakeLightNode* spot = light("spot", 50.0f);
-  spot->kind = 3;
+  spot->lightType = 3;
   spot->direction[2] = -1.0f;  // shining towards -z: the camera at 0 lies beyond it
-  light("other group", 6.0f)->groupMask = 0x1000;
+  light("other group", 6.0f)->lightingMask = 0x1000;
   light("disabled", 7.0f)->nodeFlags &= ~FNODE_ENABLED;
   light("outside", 8.0f)->inArea = false;
   update(all);
@@ -177,7 +177,7 @@ TEST_F(LightingRigTest, ANodesRigDropsLightsBeyondBothRadii) {
   owner->currentTransform = bkNew(0x100D) CFTransform(0);
   owner->boundingRadius = 3.0f;
   sector->AttachSiblingNode(owner, nullptr);
-  owner->groupMask = 0;  // itself never a candidate
+  owner->lightingMask = 0;  // itself never a candidate
   FakeLightNode* near = light("near", 4.9f);
   near->boundingRadius = 5.0f;                // 4.9² < 5² + 3²
   light("far", 6.0f)->boundingRadius = 5.0f;  // 6² is not
@@ -206,8 +206,7 @@ TEST_F(LightingRigTest, ALightOfAnotherRoomReachesOnlyThroughAJoiningPortalIntoA
   world->currentRoom = here;
   FakeLightNode* through = light("through", 10.0f);
   through->room = next;
-  CFWorldNodeRoom* affected[] = {here};
-  through->affectedRooms = affected;
+  through->affectedRooms[0] = here;
   through->affectedRoomCount = 1;
   light("not affecting", 11.0f)->room = next;
   light("no portal", 12.0f)->room = away;

@@ -39,7 +39,9 @@
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeController.h"
 #include "nodes/CFWorldNodeEffect.h"
+#include "nodes/CFWorldNodeGroup.h"
 #include "nodes/CFWorldNodeProp.h"
+#include "nodes/CFWorldNodeTrigger.h"
 #include "nodes/fStandardNodeVerbs.h"
 #include "simulation/nodes/fSimulationVerbs.h"
 #include "world/CFWorldNodeCondition.h"
@@ -299,7 +301,7 @@ TEST_F(Verbs, NodesAndMotion) {
          lamp->lightSource = bkNew(0x100D) CFLightsource();  // the node's reference, released with it
        },
        [](Verbs& t, CFWorldNode*) {
-         auto* lamp = static_cast<CFWorldNodeLight*>(t.world->FindNodeByCrc(crcOf("lamp"), nullptr, 0));
+         auto* lamp = static_cast<CFWorldNodeLightBase*>(t.world->FindNodeByCrc(crcOf("lamp"), nullptr, 0));
          EXPECT_EQ(lamp->red, 100);
          EXPECT_EQ(lamp->green, 20);
          EXPECT_EQ(lamp->blue, 50);
@@ -312,7 +314,7 @@ TEST_F(Verbs, NodesAndMotion) {
        "faSetLightColour", "@lamp 0 0 0 0",
        [](Verbs& t, CFWorldNode*) { t.add(bkNew(0x100D) FakeLightNode("lamp"), "lamp")->intensityScale = 0.5f; },
        [](Verbs& t, CFWorldNode*) {
-         auto* lamp = static_cast<CFWorldNodeLight*>(t.world->FindNodeByCrc(crcOf("lamp"), nullptr, 0));
+         auto* lamp = static_cast<CFWorldNodeLightBase*>(t.world->FindNodeByCrc(crcOf("lamp"), nullptr, 0));
          EXPECT_EQ(lamp->red, 0);
          EXPECT_FLOAT_EQ(lamp->intensityScale, 1.0f);
        }},
@@ -451,19 +453,20 @@ TEST_F(Verbs, TextOverlaysShowCountersAndTimers) {
 
 TEST_F(Verbs, TriggerZonesAndPlanes) {
   CFWorldNode* n = add("n");
-  auto* box = add(bkNew(0x100D) FakeTrigger(FTRIGGER_BOX), "box");
-  for (int i = 0; i < 3; ++i) box->minimum[i] = -1.0f, box->maximum[i] = 1.0f;
+  auto* box = add(bkNew(0x100D) CFWorldNodeTriggerBox(), "box");
+  for (int i = 0; i < 3; ++i) box->boxMin[i] = -1.0f, box->boxMax[i] = 1.0f;
   CFFunctionActionParms* inBox = function("ffInTriggerZone", "@n @box");
   EXPECT_EQ(call("ffInTriggerZone", inBox), 1);
   n->currentTransform->position[0] = 1.0f;  // on a face
   EXPECT_EQ(call("ffInTriggerZone", inBox), 0);
-  auto* sphere = add(bkNew(0x100D) FakeTrigger(FTRIGGER_SPHERE), "ball");
+  auto* sphere = add(bkNew(0x100D) CFWorldNodeTriggerSphere(), "ball");
   sphere->radius = 2.0f;
   EXPECT_EQ(evaluate("ffInTriggerZone", "@n @ball"), 1);
   EXPECT_EQ(evaluate("ffInTriggerZone", "@n @n"), 0);  // not a trigger
 
-  auto* plane = add(bkNew(0x100D) FakeTrigger(FTRIGGER_PLANE), "plane");
-  plane->width = plane->height = 4.0f;
+  auto* plane = add(bkNew(0x100D) CFWorldNodeTriggerPlane(), "plane");
+  plane->planeWidth = plane->planeHeight = 4.0f;
+  plane->planeAxis = 2;  // facing +x
   struct Step {
     float x;
     int fires;
