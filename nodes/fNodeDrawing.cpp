@@ -1,0 +1,31 @@
+#include "nodes/fNodeDrawing.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "framework/CFCamera.h"
+#include "world/CECBaseRenderStateBlock.h"
+#include "world/CFWorldNode.h"
+
+const CFTransform* fCurrentCameraPlacement() {
+  if (!fCurrentCamera) return nullptr;
+  if (fCurrentCamera->blendSource && fCurrentCamera->blendState != FCHANGE_NONE) return &CFCamera::tempTransform;
+  return fCurrentCamera->transform;
+}
+
+bool fApplyNodeRenderStates(CFWorldNode* node) {
+  if (CECBaseRenderStateBlock* block = fRenderStateBlockOf(node->secondEntityClass)) {
+    frSetRenderStateBlock(block);
+    return true;
+  }
+  return (node->nodeFlags & FNODE_KEEPRENDERSTATES) != 0;
+}
+
+float fApproxSqrt(float v) {
+  int32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits = ((bits - 0x3F800000) >> 1) + 0x3F800000;
+  float guess;
+  std::memcpy(&guess, &bits, sizeof guess);
+  return (guess + v / guess) * 0.5f;
+}

@@ -1,0 +1,17 @@
+// What the standard nodes' passes share: the placement of the current camera
+// and the choice between a node's render-state block and its own defaults.
+#pragma once
+
+class CFTransform;
+class CFWorldNode;
+
+/// The node keeps whatever render states it finds (its defaults are not set).
+constexpr unsigned int FNODE_KEEPRENDERSTATES = 0x00000020u;
+
+/// The current camera's placement: the shared blend transform while it blends; null without a camera.
+const CFTransform* fCurrentCameraPlacement();
+/// Applies the node's render-state block when it has one; true when the caller sets no defaults of its own
+/// (a block was applied or the node keeps the render states).
+bool fApplyNodeRenderStates(CFWorldNode* node);
+/// The square root by one Newton step from the exponent-halving guess (close, not exact; v >= 0).
+float fApproxSqrt(float v);
