@@ -19,8 +19,6 @@
 #include "kernel/maths/gcmatrix.h"
 #include "kernel/maths/matrix.h"
 #include "kernel/maths/vector.h"
-#include "kernel/package.h"
-#include "kernel/resource.h"
 #include "nodes/fNodeDrawing.h"
 #include "world/CFMode_World.h"
 
@@ -222,12 +220,7 @@ void CFWorldNodeDecalSystem::RegisterResourceClients(CFMode_World* world, unsign
 
 int CFWorldNodeDecalSystem::Load(_TBPackageIndex* package) {
   CFResourceClient::Load(package);
-  if (textureCrc) {
-    _TBResourceInfo* r = package
-                             ? bkFindResourceByCRC(EBRESTYPE_TEXTURE, textureCrc, package->id, BRESGROUP_KEEP, 1)
-                             : bLoadResourceByCRC(nullptr, textureCrc, EBRESTYPE_TEXTURE, BRESGROUP_KEEP);
-    texture = reinterpret_cast<_TBTexture*>(r);
-  }
+  if (textureCrc) texture = fFindNodeTexture(package, textureCrc);
   return 1;
 }
 
@@ -317,6 +310,20 @@ _TFDecalInfo* CFWorldNodeDecalSystem::takeRecord(int first, int count, float lif
 
 // --- Adding and shaping decals ---------------------------------------------------------------------------------
 
+void CFWorldNodeDecalSystem::layRun(int first, int count, const int* corner, const float (*corners)[3],
+                                    const float (*uv)[2], const float* normal, unsigned int red, unsigned int green,
+                                    unsigned int blue, unsigned int alpha) {
+  VertexLock lock(vertexBuffer);
+  if (!lock.v) return;
+  for (int k = 0; k < count; ++k) {
+    _TBPrimVertex& v = lock.v[first + k];
+    place(v, corners[corner[k]], normal);
+    v.r = uint8_t(red), v.g = uint8_t(green), v.b = uint8_t(blue), v.a = uint8_t(alpha);
+    v.u = uv[corner[k]][0], v.v = uv[corner[k]][1];
+  }
+  if (_TBPrimVertex* lone = loneVertexAfter(lock.v, first, count)) *lone = lock.v[first + count - 1];
+}
+
 _TFDecalInfo* CFWorldNodeDecalSystem::AddSimpleDecal(const float* position, const float* normal, float size,
                                                      unsigned int red, unsigned int green, unsigned int blue,
                                                      unsigned int alpha, float life, float uEnd, float vEnd,
@@ -328,15 +335,7 @@ _TFDecalInfo* CFWorldNodeDecalSystem::AddSimpleDecal(const float* position, cons
   squareCorners(position, normal, size, up, c);
   const float uv[4][2] = {{uStart, vStart}, {uStart, vEnd}, {uEnd, vStart}, {uEnd, vEnd}};
   static constexpr int kCorner[6] = {0, 0, 1, 2, 3, 3};
-  VertexLock lock(vertexBuffer);
-  if (!lock.v) return decal;
-  for (int k = 0; k < 6; ++k) {
-    _TBPrimVertex& v = lock.v[first + k];
-    place(v, c[kCorner[k]], normal);
-    v.r = uint8_t(red), v.g = uint8_t(green), v.b = uint8_t(blue), v.a = uint8_t(alpha);
-    v.u = uv[kCorner[k]][0], v.v = uv[kCorner[k]][1];
-  }
-  if (_TBPrimVertex* lone = loneVertexAfter(lock.v, first, 6)) *lone = lock.v[first + 5];
+  layRun(first, 6, kCorner, c, uv, normal, red, green, blue, alpha);
   return decal;
 }
 
@@ -351,15 +350,7 @@ _TFDecalInfo* CFWorldNodeDecalSystem::AddSimpleTriDecal(const float* position, c
   triangleCorners(position, normal, size, up, c);
   const float uv[3][2] = {{0.5f * (uStart + uEnd), vStart}, {uStart, vEnd}, {uEnd, vEnd}};
   static constexpr int kCorner[5] = {0, 0, 1, 2, 2};
-  VertexLock lock(vertexBuffer);
-  if (!lock.v) return decal;
-  for (int k = 0; k < 5; ++k) {
-    _TBPrimVertex& v = lock.v[first + k];
-    place(v, c[kCorner[k]], normal);
-    v.r = uint8_t(red), v.g = uint8_t(green), v.b = uint8_t(blue), v.a = uint8_t(alpha);
-    v.u = uv[kCorner[k]][0], v.v = uv[kCorner[k]][1];
-  }
-  if (_TBPrimVertex* lone = loneVertexAfter(lock.v, first, 5)) *lone = lock.v[first + 4];
+  layRun(first, 5, kCorner, c, uv, normal, red, green, blue, alpha);
   return decal;
 }
 

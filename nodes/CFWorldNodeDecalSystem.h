@@ -170,6 +170,9 @@ class CFWorldNodeDecalSystem : public CFWorldNodeAdvanced, public CFResourceClie
   _TFDecalInfo* recordAt(int first) const;
   /// The record of a new run filled as the Add operations do.
   _TFDecalInfo* takeRecord(int first, int count, float life);
+  /// Writes a run's vertices from its corners (corner[k] for vertex k), and its lone free vertex's copy.
+  void layRun(int first, int count, const int* corner, const float (*corners)[3], const float (*uv)[2],
+              const float* normal, unsigned int red, unsigned int green, unsigned int blue, unsigned int alpha);
   /// The lone free vertex after a run (its copy of the run's last vertex), or null.
   _TBPrimVertex* loneVertexAfter(_TBPrimVertex* base, int first, int count) const;
   /// Frees the decal's run and gives its moving and facing records back.

@@ -13,8 +13,6 @@
 #include "kernel/heap.h"
 #include "kernel/maths/gcmatrix.h"
 #include "kernel/maths/matrix.h"
-#include "kernel/package.h"
-#include "kernel/resource.h"
 #include "nodes/fNodeDrawing.h"
 #include "world/CFMode_World.h"
 
@@ -37,13 +35,6 @@ constexpr TFLensElement defaultLensElements[] = {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDegrees = 0.017453292f;  // radians per degree
-
-_TBTexture* findTexture(_TBPackageIndex* package, uint32_t crc) {
-  if (!crc) return nullptr;
-  _TBResourceInfo* r = package ? bkFindResourceByCRC(EBRESTYPE_TEXTURE, crc, package->id, BRESGROUP_KEEP, 1)
-                               : bLoadResourceByCRC(nullptr, crc, EBRESTYPE_TEXTURE, BRESGROUP_KEEP);
-  return reinterpret_cast<_TBTexture*>(r);
-}
 
 void setCorner(_TBPrimVertex& v, float x, float y, float z, const uint8_t* colour, uint8_t alpha, float u, float t) {
   v = _TBPrimVertex{x, y, z, 0.0f, 0.0f, 0.0f, colour[0], colour[1], colour[2], alpha, u, t};
@@ -134,9 +125,9 @@ void CFWorldNodeSkyBox::UnregisterResourceClients() {
 int CFWorldNodeSkyBox::Load(_TBPackageIndex* package) {
   CFResourceClient::Load(package);
   for (int i = 0; i < FSKYBOX_FACES; ++i)
-    if (faceCrcs[i]) faceTextures[i] = findTexture(package, faceCrcs[i]);
-  if (sunCrc) sunTexture = findTexture(package, sunCrc);
-  if (lensCrc) lensTexture = findTexture(package, lensCrc);
+    if (faceCrcs[i]) faceTextures[i] = fFindNodeTexture(package, faceCrcs[i]);
+  if (sunCrc) sunTexture = fFindNodeTexture(package, sunCrc);
+  if (lensCrc) lensTexture = fFindNodeTexture(package, lensCrc);
   return 1;
 }
 

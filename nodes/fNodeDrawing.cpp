@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "framework/CFCamera.h"
+#include "kernel/package.h"
+#include "kernel/resource.h"
 #include "world/CECBaseRenderStateBlock.h"
 #include "world/CFWorldNode.h"
 
@@ -28,4 +30,11 @@ float fApproxSqrt(float v) {
   float guess;
   std::memcpy(&guess, &bits, sizeof guess);
   return (guess + v / guess) * 0.5f;
+}
+
+_TBTexture* fFindNodeTexture(_TBPackageIndex* package, uint32_t crc) {
+  if (!crc) return nullptr;
+  _TBResourceInfo* r = package ? bkFindResourceByCRC(EBRESTYPE_TEXTURE, crc, package->id, BRESGROUP_KEEP, 1)
+                               : bLoadResourceByCRC(nullptr, crc, EBRESTYPE_TEXTURE, BRESGROUP_KEEP);
+  return reinterpret_cast<_TBTexture*>(r);
 }

@@ -14,8 +14,8 @@
 #include "platform/gx/gx_record.h"
 #include "platform/vi/vi_host.h"
 #include "tests/world/world_fixture.h"
+#include "tests/support/registered_texture.h"
 #include "tools/name_crc.h"
-#include "tools/texr_writer.h"
 
 struct DrawnWorldTest : WorldTest {
   void SetUp() override {
@@ -49,19 +49,6 @@ struct DrawnWorldTest : WorldTest {
     });
     hostViReset();
     WorldTest::TearDown();
-  }
-  /// A 4 x 4 texture registered under the CRC of name.
-  static _TBTexture* addTexture(const char* name) {
-    tools::TexrSpec recipe;
-    recipe.frames.push_back(tools::TexrImage{4, 4, std::vector<uint8_t>(64, 0x80)});
-    const std::vector<uint8_t> bytes = tools::writeTexture(recipe);
-    const uint32_t crc = tools::nameCrc(name);
-    _TBTexture* t = bDecodeTexture(bytes.data(), static_cast<int>(bytes.size()), 0, crc);
-    EXPECT_NE(t, nullptr);
-    if (!t) return nullptr;
-    t->info.crc = crc;
-    bAddGlobalResource(&t->info, nullptr, EBRESTYPE_TEXTURE, 0);
-    return t;
   }
   /// Places the camera (and the view) at eye.
   void moveCamera(float x, float y, float z) {

@@ -44,9 +44,9 @@ int countOf(const std::vector<std::string>& calls, const std::string& prefix) {
 struct SkyTest : DrawnWorldTest {
   void SetUp() override {
     DrawnWorldTest::SetUp();
-    for (const char* name : kFaceNames) addTexture(name);
-    addTexture("sun");
-    addTexture("lens");
+    for (const char* name : kFaceNames) AddRegisteredTexture(name);
+    AddRegisteredTexture("sun");
+    AddRegisteredTexture("lens");
     bdSetProjectionMode(1, 1);
   }
   CFWorldNodeSkyBox* parse(const tools::WorldSkyBoxRecord& r) {
@@ -297,7 +297,9 @@ TEST_F(SpriteBatchTest, BlendStatesChangeOnlyBetweenBatchesThatDiffer) {
     const auto calls = callsOf([&] { n->Render_Foreground(nullptr); });
     EXPECT_EQ(countOf(calls, "GXBegin("), int(c.modes.size()));
     EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_BLENDING, nullptr), c.blending);
-    if (!c.keep) EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_DEPTHWRITE, nullptr), c.blending ? 0u : 1u);
+    if (!c.keep) {
+      EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_DEPTHWRITE, nullptr), c.blending ? 0u : 1u);
+    }
     n->Delete();
   }
 }
