@@ -51,7 +51,9 @@ struct DecalTest : DrawnWorldTest {
   static _TFDecalInfo* square(CFWorldNodeDecalSystem* d, float life, const float* at = kAt) {
     return d->AddSimpleDecal(at, kUp, 2.0f, 10, 20, 30, 40, life, 1, 1, 0, 0, nullptr);
   }
-  static _TBPrimVertex* vertices(CFWorldNodeDecalSystem* d) { return static_cast<_TBPrimVertex*>(d->vertexBuffer->data); }
+  static _TBPrimVertex* vertices(CFWorldNodeDecalSystem* d) {
+    return static_cast<_TBPrimVertex*>(d->vertexBuffer->data);
+  }
   static std::vector<int> table(const CFWorldNodeDecalSystem* d) {
     return std::vector<int>(d->runTable, d->runTable + d->maxVertices);
   }

@@ -156,7 +156,9 @@ struct SunTest : SkyTest {
     return 0.5f * (lo + hi);
   }
   static int glareDraws(const std::vector<std::string>& calls) { return countOf(calls, "GXColor4u8(11, 22, 33,") / 4; }
-  static int sunDraws(const std::vector<std::string>& calls) { return countOf(calls, "GXColor4u8(255, 255, 255, 127)") / 4; }
+  static int sunDraws(const std::vector<std::string>& calls) {
+    return countOf(calls, "GXColor4u8(255, 255, 255, 127)") / 4;
+  }
   static int lensVertices(const std::vector<std::string>& calls) { return countOf(calls, "GXColor4u8(127, 127, 127,"); }
 };
 
@@ -265,7 +267,8 @@ struct SpriteBatchTest : DrawnWorldTest {
 
 TEST_F(SpriteBatchTest, PlacedSpritesDrawAsOneQuadListABatch) {
   std::vector<TFSprite> sprites = {at(0, 0, -100), at(5, 0, 100), at(-5, 0, -100), at(0, 5, -100)};
-  std::vector<TFSpriteBatch> batches = {{4, sprites.data(), nullptr, 0, 0, 0}, {1, sprites.data() + 1, nullptr, 0, 0, 0}};
+  std::vector<TFSpriteBatch> batches = {{4, sprites.data(), nullptr, 0, 0, 0},
+                                        {1, sprites.data() + 1, nullptr, 0, 0, 0}};
   CFWorldNodeSpriteBatches* n = node(batches);
   const auto calls = callsOf([&] { n->Render_Foreground(nullptr); });
   // The sprite behind the camera leaves no gap: three quads in one draw; the batch of it alone draws nothing.
