@@ -343,6 +343,8 @@ _TFDecalInfo* CFWorldNodeDecalSystem::AddSimpleTriDecal(const float* position, c
                                                         unsigned int red, unsigned int green, unsigned int blue,
                                                         unsigned int alpha, float life, float uEnd, float vEnd,
                                                         float uStart, float vStart, const float* up) {
+  // A run of 5 in blocks of 6 would share its record with the decal after it.
+  if (blockSize > 5) return nullptr;
   const int first = AllocateVertices(5);
   if (first < 0) return nullptr;
   _TFDecalInfo* decal = takeRecord(first, 5, life);

@@ -104,7 +104,8 @@ class CFWorldNodeDecalSystem : public CFWorldNodeAdvanced, public CFResourceClie
   virtual _TFDecalInfo* AddSimpleDecal(const float* position, const float* normal, float size, unsigned int red,
                                        unsigned int green, unsigned int blue, unsigned int alpha, float life,
                                        float uEnd, float vEnd, float uStart, float vStart, const float* up);
-  /// A triangle in the square AddSimpleDecal would lay: the middle of its first edge and its far corners.
+  /// A triangle in the square AddSimpleDecal would lay: the middle of its first edge and its far corners;
+  /// null in blocks of 6, where its run of 5 would share a record.
   virtual _TFDecalInfo* AddSimpleTriDecal(const float* position, const float* normal, float size, unsigned int red,
                                           unsigned int green, unsigned int blue, unsigned int alpha, float life,
                                           float uEnd, float vEnd, float uStart, float vStart, const float* up);

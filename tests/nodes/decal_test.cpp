@@ -96,6 +96,9 @@ TEST_F(DecalTest, RecordLimitsAreClampedToWhatTheTablesHold) {
 
 TEST_F(DecalTest, FreedRunsMergeAndTheNextDecalTakesTheirStart) {
   CFWorldNodeDecalSystem* d = parse(limits(60, 10, 6, 0));
+  // In blocks of 6 a triangle's run of 5 would share a record with the next decal.
+  EXPECT_EQ(d->AddSimpleTriDecal(kAt, kUp, 2.0f, 1, 2, 3, 4, 5.0f, 1, 1, 0, 0, nullptr), nullptr);
+  EXPECT_EQ(d->decalCount, 0);
   std::vector<_TFDecalInfo*> added;
   for (int i = 0; i < 10; ++i) added.push_back(square(d, 5.0f));
   ASSERT_EQ(added[9]->firstVertex, 54);
