@@ -3,12 +3,16 @@
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeController.h"
 #include "nodes/CFWorldNodeDataTable.h"
+#include "nodes/CFWorldNodeDecalSystem.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "nodes/CFWorldNodeGroup.h"
 #include "nodes/CFWorldNodeLight.h"
 #include "nodes/CFWorldNodeOverlaySet.h"
 #include "nodes/CFWorldNodeProp.h"
 #include "nodes/CFWorldNodeRefPoint.h"
+#include "nodes/CFWorldNodeSkyBox.h"
+#include "nodes/CFWorldNodeSplashScreen.h"
+#include "nodes/CFWorldNodeSpriteBatches.h"
 #include "nodes/CFWorldNodeTrigger.h"
 #include "world/fNodeFactories.h"
 
@@ -17,14 +21,14 @@ namespace {
 // their places among the registrations by name.
 constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeProp", 1, 0, true, 0, NodeFactory_CFWorldNodeProp},
-    {"CFWorldNodeSkyBox", 2, 0, true, 0, nullptr},
-    {"CFWorldNodeSplashScreen", 2, 1, true, 0, nullptr},
+    {"CFWorldNodeSkyBox", 2, 0, true, 0, NodeFactory_CFWorldNodeSkyBox},
+    {"CFWorldNodeSplashScreen", 2, 1, true, 0, NodeFactory_CFWorldNodeSplashScreen},
     {"CFWorldNodeCamera", 3, 0, true, 17, NodeFactory_CFWorldNodeCamera},
     {"CFWorldNodeRefPoint", 4, 0, true, 0, NodeFactory_CFWorldNodeRefPoint},
     {"CFWorldNodeEffect", 5, 0, true, 0, NodeFactory_CFWorldNodeEffect},
     {"CFWorldNodeOverlaySet", 6, 0, true, 0, NodeFactory_CFWorldNodeOverlaySet},
-    {"CFWorldNodeSpriteBatches", 7, 0, true, 0, nullptr},
-    {"CFWorldNodeDecalSystem", 8, 0, true, 21, nullptr},
+    {"CFWorldNodeSpriteBatches", 7, 0, true, 0, NodeFactory_CFWorldNodeSpriteBatches},
+    {"CFWorldNodeDecalSystem", 8, 0, true, 21, NodeFactory_CFWorldNodeDecalSystem},
     {"CFWorldNodeLight", 9, 0, true, 23, NodeFactory_CFWorldNodeLight},
     {"CFWorldNodeSpline", 11, 0, true, 0, nullptr},
     {"CFWorldNodeGroup", 12, 0, true, 0, NodeFactory_CFWorldNodeGroup},
@@ -63,4 +67,5 @@ constexpr TFEngineNodeFactory kFactories[] = {
 void frInitStandardNodes() {
   frAddEngineNodeFactories(kFactories, sizeof kFactories / sizeof kFactories[0]);
   fInstallPropOwnerHooks();
+  frRegisterSpriteBatchesFactory(fMakeSpriteBatches);
 }

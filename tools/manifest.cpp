@@ -87,6 +87,14 @@ std::vector<std::string> splitWords(const std::string& line) {
   return words;
 }
 
+// splash NAME PATH: a splash screen, stored as a one-level RGBA8 texture under the splash tag.
+bool splashEntry(const std::vector<std::string>& w, const fs::path& base, PackageEntrySpec* e, std::string* why) {
+  if (w.size() != 3) return (*why = "expected: splash NAME PATH", false);
+  if (!textureFromPngs({(base / w[2]).string()}, texrFormatByName("RGBA8"), 1, {}, &e->data, why)) return false;
+  e->tags = {fourCC("SPLA")};
+  return true;
+}
+
 // texture NAME FORMAT MIPS PATH [PATH ...]: one frame per PNG.
 bool textureEntry(const std::vector<std::string>& w, const fs::path& base, PackageEntrySpec* e, std::string* why) {
   if (w.size() < 5) return (*why = "expected: texture NAME FORMAT MIPS PATH [PATH ...]", false);
@@ -435,8 +443,8 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
     if (line.empty()) continue;
     const std::vector<std::string> w = splitWords(line);
     const std::string& key = w[0];
-    if (key == "texture" || key == "sample" || key == "subtitles" || key == "stream" || key == "font" ||
-        key == "world" || key == "actor" || key == "collision" || key == "set" || key == "simd" ||
+    if (key == "texture" || key == "splash" || key == "sample" || key == "subtitles" || key == "stream" ||
+        key == "font" || key == "world" || key == "actor" || key == "collision" || key == "set" || key == "simd" ||
         key == "lightmatrix") {
       if (w.size() < 3) return where(error, path, lineNo, "expected: " + key + " NAME ...");
       if (!names.insert(w[1]).second) return where(error, path, lineNo, "entry \"" + w[1] + "\" given twice");
@@ -458,6 +466,8 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
       e.name = w[1];
       if (key == "texture") {
         if (!textureEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
+      } else if (key == "splash") {
+        if (!splashEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
       } else if (key == "sample") {
         if (!sampleEntry(w, base, &e, &why)) return where(error, path, lineNo, why);
       } else if (key == "font") {

@@ -290,7 +290,7 @@ WorldScriptWriter& WorldScriptWriter::sectorBlock(const WorldSectorBlock& b) {
   integer(static_cast<int32_t>(b.batches.size()));
   for (const WorldSpriteBatch& batch : b.batches) {
     integer(static_cast<int32_t>(batch.sprites.size())).hex8(batch.texture);
-    if (batch.texture) integer(batch.textureOption);
+    if (batch.texture) integer(batch.deployLocation);
     integer(batch.blendMode);
     for (const WorldSprite& s : batch.sprites) {
       for (float f : s.position) real(f);

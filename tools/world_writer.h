@@ -335,7 +335,7 @@ struct WorldSprite {
 
 struct WorldSpriteBatch {
   uint32_t texture = 0;
-  int32_t textureOption = 0;  // written only with a texture
+  int32_t deployLocation = 0;  // written only with a texture
   int32_t blendMode = 0;
   std::vector<WorldSprite> sprites;
 };

@@ -23,6 +23,7 @@ class CFCamera;
 class CFDisplayContext;
 class CFDataResource;
 class CFPackage;
+class CFTextureResource;
 class CFLightsource;
 struct _TBHeapPool;
 struct TFVisibleList;
@@ -82,9 +83,10 @@ struct TFSprite {
 struct TFSpriteBatch {
   int32_t spriteCount;
   TFSprite* sprites;
+  CFTextureResource* textureClient;  // while the sprite node is registered; null without a texture
   uint32_t textureCrc;
-  int32_t textureOption;
-  int32_t blendMode;
+  int32_t deployLocation;  // an EFDeployLocation
+  int32_t blendMode;       // 4 opaque; else the blend mode, drawn blended
 };
 constexpr int FWORLD_VISIBLELISTSIZE = 1024;
 constexpr int FWORLD_INVIEWSECTORS = 16;

@@ -149,3 +149,11 @@ TFNodeFactory fFindRegisteredNodeFactory(uint32_t classNameCrc) {
       return fRegisteredNodeFactories[i].factory;
   return nullptr;
 }
+
+namespace {
+TFSpriteBatchesFactory spriteBatchesFactory = nullptr;
+}  // namespace
+
+void frRegisterSpriteBatchesFactory(TFSpriteBatchesFactory factory) { spriteBatchesFactory = factory; }
+
+TFSpriteBatchesFactory fSpriteBatchesFactory() { return spriteBatchesFactory; }

@@ -76,6 +76,14 @@ TFNodeFactory fFindRegisteredNodeFactory(uint32_t classNameCrc);
 /// subsystem that added no factories takes none.
 void frRegisterEngineNodeFactories();
 
+struct TFSpriteBatch;
+/// Makes a sector's sprite-batch node over count batches of the world's pool; null when none can be made.
+typedef CFWorldNode* (*TFSpriteBatchesFactory)(TFSpriteBatch* batches, int32_t count);
+/// The node subsystem's maker of sprite-batch nodes (from its start-up); without one, sectors keep their
+/// batches and draw none.
+void frRegisterSpriteBatchesFactory(TFSpriteBatchesFactory factory);
+TFSpriteBatchesFactory fSpriteBatchesFactory();
+
 /// A dummy (type 23): a node with no record of its own.
 class CFWorldNodeDummy : public CFWorldNode {
  public:

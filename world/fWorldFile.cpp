@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/primitive.h"
 #include "framework/CFDisplayContext.h"
 #include "framework/CFTransform.h"
 #include "kernel/bkgload.h"
@@ -30,6 +31,7 @@ constexpr uint32_t kEnd = bkConstStringCRC("end");
 constexpr int kMaxNodeDepth = 256;       // nested node lists
 constexpr int32_t kMaxSprites = 1 << 20;  // sprite and batch records a world block may ask for
 constexpr size_t kQuadBytes = 4 * 36;     // four primitive vertices
+constexpr int32_t kAreaVerticesPerQuad = int32_t(kQuadBytes / sizeof(_TBPrimVertex2D));
 static_assert(kQuadBytes % alignof(TFSpriteBatch) == 0 && sizeof(TFSpriteBatch) % alignof(TFSprite) == 0);
 
 // Copies text into a buffer of size bytes, cut with a log line naming what.
@@ -63,6 +65,18 @@ void linkNewNode(CFWorldNode* node, CFWorldNode* parent, CFWorldSector* sector) 
   }
   node->parent = parent;
   node->fAttachToSector(sector);
+}
+// The sector's sprite node, over its batches of the world's pool, joins the sector after its node list.
+void attachSpriteBatches(CFWorldSector* sector, TFSpriteBatch* batches, int32_t count) {
+  TFSpriteBatchesFactory factory = fSpriteBatchesFactory();
+  CFWorldNode* node = factory ? factory(batches, count) : nullptr;
+  if (!node) return;
+  node->nameCrc = bkStringCRC("SPR", bkStringLwrCRC(sector->name, 0));
+  node->SetPollingFlags(FPOLL_POSTUPDATE, FPOLL_POSTUPDATE);
+  sector->AttachSiblingNode(node, nullptr);
+  sector->spriteBatches = node;
+  node->SetPtrToMe(&sector->spriteBatches);
+  node->CalculateBounds();
 }
 }  // namespace
 
@@ -326,6 +340,7 @@ void CFMode_World::ParseSectorBlock() {
     fRefuseScript("sprite batches beyond the world block's totals");
     return;
   }
+  TFSpriteBatch* const sectorBatches = batches > 0 ? spriteBatches + nextSpriteBatch : nullptr;
   for (int32_t b = 0; b < batches && !fFailed(); ++b) {
     TFSpriteBatch& batch = spriteBatches[nextSpriteBatch++];
     batch.spriteCount = fGetNextInt();
@@ -334,8 +349,15 @@ void CFMode_World::ParseSectorBlock() {
       fRefuseScript("sprite records beyond the world block's totals");
       return;
     }
+    // A batch is drawn from the sprite-vertex area in one go: four vertices a sprite.
+    if (batch.spriteCount > spriteScratchQuads * kAreaVerticesPerQuad / 4) {
+      batch.spriteCount = 0;
+      fRefuseScript("a sprite batch beyond the world's sprite-vertex area");
+      return;
+    }
+    batch.textureClient = nullptr;
     batch.textureCrc = fGetNextHex8(0);
-    batch.textureOption = batch.textureCrc ? fGetNextInt() : 0;
+    batch.deployLocation = batch.textureCrc ? fGetNextInt() : 0;
     batch.blendMode = fGetNextInt();
     batch.sprites = sprites + nextSprite;
     for (int32_t s = 0; s < batch.spriteCount; ++s) {
@@ -357,6 +379,7 @@ void CFMode_World::ParseSectorBlock() {
   }
   ParseNodeList(nullptr, sector, nullptr);
   if (state == FWORLDSTATE_PARSEFAILED) return;
+  if (sectorBatches) attachSpriteBatches(sector, sectorBatches, batches);
   sector->PrioritiseConditionNodes();
 }
 

@@ -14,6 +14,7 @@
 #include "kernel/crc.h"
 #include "kernel/package.h"
 #include "tests/display/display_fixture.h"
+#include "tests/support/registered_texture.h"
 #include "tools/actr_writer.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
@@ -39,18 +40,7 @@ struct ActorTest : DisplayTest {
   }
 
   // A 4×4 texture registered under the CRC of name.
-  _TBTexture* addTexture(const char* name) {
-    tools::TexrSpec recipe;
-    recipe.frames.push_back(tools::TexrImage{4, 4, std::vector<uint8_t>(64, 0x80)});
-    const std::vector<uint8_t> bytes = tools::writeTexture(recipe);
-    const uint32_t crc = tools::nameCrc(name);
-    _TBTexture* t = bDecodeTexture(bytes.data(), static_cast<int>(bytes.size()), 0, crc);
-    EXPECT_NE(t, nullptr);
-    if (!t) return nullptr;
-    t->info.crc = crc;
-    bAddGlobalResource(&t->info, nullptr, EBRESTYPE_TEXTURE, 0);
-    return t;
-  }
+  _TBTexture* addTexture(const char* name) { return AddRegisteredTexture(name); }
 
   // The actor's bytes as a package image; the image stays in memory, as an image's entries do.
   _TBPackageIndex* imageOf(const std::vector<uint8_t>& actr, uint32_t id = 7) {

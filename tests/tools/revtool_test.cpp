@@ -258,6 +258,7 @@ TEST_F(RevtoolMedia, TexturesSamplesAndSubtitlesArePacked) {
   write("media.manifest",
         "texture pic RGB565 1 a.png\n"
         "texture anim RGBA8 2 a.png b.png\n"
+        "splash title a.png\n"
         "sample beep adpcm tone.wav\n"
         "sample loop pcm16 tone.wav loop\n"
         "subtitles intro.uk subs.txt\n");
@@ -276,6 +277,10 @@ TEST_F(RevtoolMedia, TexturesSamplesAndSubtitlesArePacked) {
   ASSERT_GE(anim.size(), size_t(tools::texr::kHeadSize));
   EXPECT_EQ(anim[tools::texr::kFrameCount], 2);
   EXPECT_EQ(anim[tools::texr::kMipCount], 2);
+  std::vector<uint8_t> title = entry(bytes, "title", &tag);
+  ASSERT_GE(title.size(), size_t(tools::texr::kHeadSize));
+  EXPECT_EQ(tag, tools::fourCC("SPLA"));
+  EXPECT_EQ(beGet32(title.data() + tools::texr::kFormat), uint32_t(tools::texrFormatByName("RGBA8")));
   std::vector<uint8_t> beep = entry(bytes, "beep", &tag);
   ASSERT_GE(beep.size(), 0x20u);
   EXPECT_EQ(tag, tools::fourCC("SAMP"));
@@ -316,6 +321,7 @@ TEST_F(RevtoolMedia, BadMediaLinesAreRefusedWithTheirLine) {
       {"texture pic RGB565 0 a.png\n", "mip levels"},
       {"texture pic RGB565 1\n", "expected: texture"},
       {"texture pic RGB565 1 missing.png\n", "missing.png"},
+      {"splash title a.png b.png\n", "expected: splash"},
       {"sample s mp3 tone.wav\n", "encoding"},
       {"sample s adpcm tone.wav forever\n", "expected: sample"},
       {"sample s adpcm a.png\n", ""},

@@ -28,6 +28,7 @@
 #include "tools/world_writer_sectors.h"
 #include "tools/world_writer_nodes.h"
 #include "tools/world_writer_simulation.h"
+#include "tools/world_writer_sky.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
@@ -461,6 +462,32 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   world.nodes = {lamp, clock, runner, seedCondition("Watch", 2, 3, &actions),
                  seedCondition("Deep", 1, tooDeep ? FEXPR_MAXDEPTH + 1 : FEXPR_MAXDEPTH - 2, &actions),
                  seedPhysics(), seedPad(), vocabulary, words};
+  // The sky box, a splash screen and a decal system, with limits to clamp.
+  tools::WorldNode sky;
+  sky.keyword = "skybox";
+  sky.name = "Sky";
+  tools::WorldSkyBoxRecord skyRecord;
+  skyRecord.sun = skyRecord.glare = skyRecord.lens = 1;
+  skyRecord.rotationPeriod = 60.0f;
+  skyRecord.faces[0] = tools::worldNameCrc("top");
+  sky.own.advanced(tools::WorldAdvancedRecord{});
+  tools::writeSkyBox(sky.own, skyRecord);
+  tools::WorldNode splash;
+  splash.keyword = "splash";
+  splash.name = "Splash";
+  splash.own.advanced(tools::WorldAdvancedRecord{});
+  tools::writeSplash(splash.own, tools::WorldSplashRecord{tools::worldNameCrc("title"), 1});
+  tools::WorldNode decals;
+  decals.keyword = "decalsystem";
+  decals.name = "Decals";
+  tools::WorldDecalSystemRecord decalRecord;
+  decalRecord.maxVertices = 40000;
+  decalRecord.maxDecals = 30;
+  decalRecord.blockSize = 9;
+  decalRecord.facingUpdatesPerSecond = 0;
+  decals.own.advanced(tools::WorldAdvancedRecord{});
+  tools::writeDecalSystem(decals.own, decalRecord);
+  world.nodes.insert(world.nodes.end(), {sky, splash, decals});
   // Two rooms joined by a fading portal, one with an entry list.
   tools::WorldNode front;
   front.keyword = "room";

@@ -179,7 +179,14 @@ TEST_F(WorldFileTest, BlocksAndNodes) {
     EXPECT_EQ(world->spriteBatches[0].textureCrc, 0x1234u);
     EXPECT_EQ(world->spriteBatches[0].spriteCount, 2);
     EXPECT_EQ(world->spriteBatches[0].sprites[1].key, 0xBEEFu);
-    EXPECT_EQ(s->nodeCount, 3);
+    // The sector's sprite node over its batch joins the sector after its node list.
+    ASSERT_NE(s->spriteBatches, nullptr);
+    EXPECT_EQ(s->spriteBatches->type, FNODETYPE_SPRITEBATCHES);
+    EXPECT_EQ(s->spriteBatches->nameCrc, bkStringCRC("SPR", bkStringLwrCRC("Great Hall", 0)));
+    EXPECT_TRUE(s->spriteBatches->pollingFlags & FPOLL_POSTUPDATE);
+    EXPECT_EQ(s->spriteBatches, s->topLevelRing->previousSibling);
+    EXPECT_EQ(g->spriteBatches, nullptr);
+    EXPECT_EQ(s->nodeCount, 4);
     CFWorldNode* lamp = s->topLevelRing;
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->nameCrc, bkStringLwrCRC("lamp", 0));
@@ -278,6 +285,8 @@ TEST_F(WorldFileTest, ScriptsThatGoBeyondTheirTablesAreRefused) {
   tools::WorldSectorBlock batched = sector("World");
   batched.batches.resize(1);
   batched.batches[0].sprites.resize(2);
+  tools::WorldBlock smallArea = fewSprites;  // room for one quad's six vertices: one sprite of four
+  smallArea.spriteRecords = 2;
   tools::WorldBlock callbacks = one;
   callbacks.callbacks.resize(25);
   tools::WorldBlock huge = one;
@@ -296,6 +305,7 @@ TEST_F(WorldFileTest, ScriptsThatGoBeyondTheirTablesAreRefused) {
       {"a sector before the world block", [&](auto& s) { s.sectorBlock(sector("World")); }},
       {"sprite batches without scratch", [&](auto& s) { s.worldBlock(noScratch).sectorBlock(batched); }},
       {"sprites beyond the totals", [&](auto& s) { s.worldBlock(fewSprites).sectorBlock(batched); }},
+      {"a batch beyond the sprite-vertex area", [&](auto& s) { s.worldBlock(smallArea).sectorBlock(batched); }},
       {"more callbacks than rows", [&](auto& s) { s.worldBlock(callbacks); }},
       {"more than 1280 sectors", [&](auto& s) { s.worldBlock(huge); }},
       {"a lighting rig beyond the 8 light sources", [&](auto& s) { s.worldBlock(bigRig); }},
