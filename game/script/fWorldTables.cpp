@@ -3,6 +3,7 @@
 #include "demo/DemoWorldClasses.h"
 #include "game/script/fReservedVerbs.h"
 #include "kernel/debug.h"
+#include "nodes/CECSimpleEffectClasses.h"
 #include "nodes/fStandardNodeVerbs.h"
 #include "simulation/nodes/CECPlayerClasses.h"
 #include "simulation/nodes/CECSimBody.h"
@@ -19,7 +20,7 @@ constexpr TFEntityClassDescriptor reserved(const char* name, EFEntityClassId id)
 }
 #define RESERVED(n) constexpr TFEntityClassDescriptor kReserved##n = reserved("Reserved class " #n, n);
 RESERVED(3) RESERVED(7) RESERVED(8) RESERVED(9) RESERVED(10) RESERVED(13) RESERVED(20) RESERVED(21) RESERVED(23)
-RESERVED(27) RESERVED(31) RESERVED(34) RESERVED(35) RESERVED(36) RESERVED(37) RESERVED(38)
+RESERVED(27) RESERVED(31) RESERVED(34) RESERVED(35) RESERVED(37)
 RESERVED(41) RESERVED(42) RESERVED(43) RESERVED(44) RESERVED(45) RESERVED(46) RESERVED(47) RESERVED(48) RESERVED(50)
 #undef RESERVED
 
@@ -32,8 +33,8 @@ constexpr const TFEntityClassDescriptor* kClasses[] = {
     &fSimSystemBuoyancyDescriptor, &kReserved20, &kReserved21, &fSimSystemBuoyancyCapsuleDescriptor, &kReserved23,
     &fDefaultOrlixPlayer3rdPersonDescriptor, &fSimBodyCylinderDescriptor, &fSimBodyPlaneDescriptor, &kReserved27,
     &fSimBodyConeDescriptor, &fSimBodyAnimMeshDescriptor, &fSimBodyMeshDescriptor, &kReserved31,
-    &fSimBodySphereDescriptor, &fSimSystemBuoyancyPlaneDescriptor, &kReserved34, &kReserved35, &kReserved36,
-    &kReserved37, &kReserved38, &fVuzuRollerBallDescriptor, &fSimBodyCapsuleDescriptor, &kReserved41, &kReserved42,
+    &fSimBodySphereDescriptor, &fSimSystemBuoyancyPlaneDescriptor, &kReserved34, &kReserved35, &fDefaultSingleTrailEffectDescriptor,
+    &kReserved37, &fDefaultSingleElectricityEffectDescriptor, &fVuzuRollerBallDescriptor, &fSimBodyCapsuleDescriptor, &kReserved41, &kReserved42,
     &kReserved43, &kReserved44, &kReserved45, &kReserved46, &kReserved47, &kReserved48, &fDefaultOrlixPlayer1stPersonDescriptor,
     // 50 classes would put the null class's home slot past the name hash.
     &kReserved50,
