@@ -25,6 +25,7 @@
 #include "tools/name_crc.h"
 #include "tools/world_writer.h"
 #include "tools/world_writer_controller.h"
+#include "tools/world_writer_effects.h"
 #include "tools/world_writer_simulation.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
@@ -428,6 +429,30 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   flashRecord.lifetime = 0.02f;
   flash.own = tools::WorldScriptWriter{};
   flash.own.advanced(tools::WorldAdvancedRecord{}).effect(flashRecord);
+  // The simpler effects with their class records: a bolt from the door to the eye, a trail and sparks.
+  auto simpleEffect = [](const char* name, const char* nodeClass, const tools::WorldClassRecord& c) {
+    tools::WorldNode n;
+    n.keyword = "effect";
+    n.name = name;
+    n.className = nodeClass;
+    n.entityClass = c;
+    n.record.transformKind = 1;
+    tools::WorldEffectRecord r;
+    r.noLifetime = 1;
+    n.own.advanced(tools::WorldAdvancedRecord{}).effect(r);
+    return n;
+  };
+  tools::WorldSingleElectricityEffectClass boltClass;
+  boltClass.startNode = "Door";
+  boltClass.endNode = "Eye";
+  tools::WorldSingleTrailEffectClass trailClass;
+  trailClass.pointInterval = 0.01f;
+  trailClass.randomVelocity[1] = 5.0f;
+  tools::WorldSparkEffectClass sparkClass;
+  sparkClass.maxSparks = 8;
+  sparkClass.emitInterval = 0.01f;
+  sparkClass.evenSpread = 1;
+  sparkClass.spreadAngleX = 90.0f;
   tools::WorldSectorBlock hall;
   hall.name = "Hall";
   hall.nodes.resize(1);
@@ -439,6 +464,10 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   hall.nodes.push_back(eye);
   hall.nodes.push_back(glow);
   hall.nodes.push_back(flash);
+  hall.nodes.push_back(
+      simpleEffect("Bolt", "CFWorldNodeElectricityEffect", tools::singleElectricityEffectClass(boltClass)));
+  hall.nodes.push_back(simpleEffect("Trail", "CFWorldNodeSingleTrailEffect", tools::singleTrailEffectClass(trailClass)));
+  hall.nodes.push_back(simpleEffect("Sparks", "CFWorldNodeSparkEffect", tools::sparkEffectClass(sparkClass)));
   w.sectorBlock(world).sectorBlock(hall).keyword("end");
   return w;
 }
