@@ -97,12 +97,14 @@ void CFWorldNodeElectricityEffect::Update() {
     bmVanillaVectorNorm(a, a);
     bmVanillaVectorCross(b, a, u);
     bmVanillaVectorNorm(b, b);
+    // A period of 0 would make every point NaN: such a spiral stands still.
+    const float turn = p.wavePeriod != 0.0f ? phaseTimer / p.wavePeriod : 0.0f;
     bmVanillaVectorSet(points[0], s[0], s[1], s[2], 1.0f);
     for (int i = 1; i < n - 1; ++i) {
       float* q = points[i];
       bmVanillaVectorCMulAdd(q, step, float(i), s);
       if (p.waveAmplitude != 0.0f) {
-        const float theta = kTwoPi * (phaseTimer / p.wavePeriod + float(i) * p.waveCount / spans);
+        const float theta = kTwoPi * (turn + float(i) * p.waveCount / spans);
         const float sa = p.waveAmplitude * std::sin(theta), cb = p.waveAmplitude * std::cos(theta);
         for (int k = 0; k < 3; ++k) q[k] += sa * a[k] + cb * b[k];
       }

@@ -145,6 +145,23 @@ TEST_F(ElectricityTest, ASpiralWithJitterFromASeededGenerator) {
   for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(e->widths[i], widths[i]) << i;
 }
 
+TEST_F(ElectricityTest, ASpiralPeriodOfZeroStandsStill) {
+  tools::WorldSingleElectricityEffectClass c;
+  c.wavePeriod = 0.0f;
+  c.jitter = 0.0f;
+  const float a[3] = {0.0f, 0.0f, -500.0f}, b[3] = {400.0f, 0.0f, -500.0f};
+  CFWorldNodeElectricityEffect* e = bolt(c, a, b);
+  ASSERT_NE(e, nullptr);
+  for (float phase : {0.0f, 1.5f}) {
+    e->phaseTimer = phase;
+    e->Update();
+    // Two turns over four spans: the middle point lies a whole turn on, on the b axis (0, 1, 0) at radius 50.
+    EXPECT_NEAR(e->points[2][0], 200.0f, 1e-3f);
+    EXPECT_NEAR(e->points[2][1], 50.0f, 1e-3f);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(std::isfinite(e->points[i][1])) << i;
+  }
+}
+
 TEST_F(ElectricityTest, TooLittleRoomDrawsNothing) {
   CFWorldNodeElectricityEffect* e = bolt(tools::WorldSingleElectricityEffectClass{}, nullptr, nullptr);
   ASSERT_NE(e, nullptr);

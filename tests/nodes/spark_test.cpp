@@ -3,6 +3,7 @@
 // the simulated particle system's life, and the record's values it cannot use.
 #include <cmath>
 
+#include "display/renderstate.h"
 #include "nodes/CFWorldNodeSparkEffect.h"
 #include "simple_effects_fixture.h"
 #include "simulation/nodes/CFWorldNodeSimulation.h"
@@ -131,6 +132,18 @@ TEST_F(SparkTest, StreaksFadeAndJoinThroughAlphaZeroVertices) {
   EXPECT_FLOAT_EQ(v[1].y, 12.0f);
   EXPECT_EQ(v[0].v, 0.0f);
   EXPECT_EQ(v[2].v, 1.0f / 8.0f);
+}
+
+TEST_F(SparkTest, TheDebugDrawHoldsBlendingOffAndGivesItBack) {
+  CFWorldNodeSparkEffect* s = sparks(still());
+  ASSERT_NE(s, nullptr);
+  streak(s, 0, 4, 0.0f, 1.0f);
+  bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
+  const auto strips = draws([&] { s->DebugRenderExtended(); });
+  ASSERT_EQ(strips.size(), 1u);
+  EXPECT_EQ(strips[0].size(), 6u);
+  EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_BLENDING, nullptr), 1u);
+  EXPECT_EQ(bdSetRenderState(BDRENDERSTATE_BLENDING, 0, 0), 0u);  // unlocked again
 }
 
 TEST_F(SparkTest, TheRoomCheckCountsWhatIsStagedAndTheJoins) {
