@@ -1,7 +1,8 @@
 // The effects that build their own strips: the water plane's spring step and
 // its strips beside a plain step of ours over arrays; and 100 spark effects
 // of 50 sparks each, staged in the locked cache and copied out in batches,
-// beside writing the same streaks straight into the vertex buffer.
+// beside writing the same streaks straight into the vertex buffer. Every
+// strip is drawn into a one-pixel viewport.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,6 +41,8 @@ struct EffectsWorld {
     world->vertices3D.Create(0, 60000);
     camera = bkNew(0x100D) CFCamera();
     fCurrentCamera = camera;
+    // A one-pixel viewport keeps the rasteriser's share small: what is timed is the effects' own work.
+    bdSetViewport(0, 0, 1, 1);
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     // The plane lies behind the camera, so the rasteriser clips its triangles and the step's own work shows.
     water = static_cast<CFWorldNodeWaterPlane*>(NodeFactory_CFWorldNodeWaterPlane());
