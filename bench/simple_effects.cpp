@@ -139,7 +139,8 @@ struct PlainGrid {
       if (!v) return;
       for (int r = 0; r < n; ++r)
         for (int k = 0; k < 2; ++k) {
-          const int shade = std::clamp(int(128.0f + y[r][c + k] - y[r > 0 ? r - 1 : r][(c > 0 ? c - 1 : c) + k]), 0, 255);
+          const float reference = y[r > 0 ? r - 1 : r][(c > 0 ? c - 1 : c) + k];
+          const int shade = std::clamp(int(128.0f + y[r][c + k] - reference), 0, 255);
           _TBPrimVertex& out = v[2 * r + k];
           out.x = x[r][c + k], out.y = y[r][c + k], out.z = z[r][c + k] + 100.0f;
           out.r = out.g = uint8_t(shade / 2), out.b = uint8_t(shade), out.a = 127;

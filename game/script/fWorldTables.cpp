@@ -33,8 +33,9 @@ constexpr const TFEntityClassDescriptor* kClasses[] = {
     &fSimSystemBuoyancyDescriptor, &kReserved20, &kReserved21, &fSimSystemBuoyancyCapsuleDescriptor, &kReserved23,
     &fDefaultOrlixPlayer3rdPersonDescriptor, &fSimBodyCylinderDescriptor, &fSimBodyPlaneDescriptor, &kReserved27,
     &fSimBodyConeDescriptor, &fSimBodyAnimMeshDescriptor, &fSimBodyMeshDescriptor, &kReserved31,
-    &fSimBodySphereDescriptor, &fSimSystemBuoyancyPlaneDescriptor, &kReserved34, &kReserved35, &fDefaultSingleTrailEffectDescriptor,
-    &kReserved37, &fDefaultSingleElectricityEffectDescriptor, &fVuzuRollerBallDescriptor, &fSimBodyCapsuleDescriptor, &kReserved41, &kReserved42,
+    &fSimBodySphereDescriptor, &fSimSystemBuoyancyPlaneDescriptor, &kReserved34, &kReserved35,
+    &fDefaultSingleTrailEffectDescriptor, &kReserved37, &fDefaultSingleElectricityEffectDescriptor,
+    &fVuzuRollerBallDescriptor, &fSimBodyCapsuleDescriptor, &kReserved41, &kReserved42,
     &kReserved43, &kReserved44, &kReserved45, &kReserved46, &kReserved47, &kReserved48, &fDefaultOrlixPlayer1stPersonDescriptor,
     // 50 classes would put the null class's home slot past the name hash.
     &kReserved50,
