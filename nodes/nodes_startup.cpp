@@ -5,15 +5,19 @@
 #include "nodes/CFWorldNodeDataTable.h"
 #include "nodes/CFWorldNodeDecalSystem.h"
 #include "nodes/CFWorldNodeEffect.h"
+#include "nodes/CFWorldNodeElectricityEffect.h"
 #include "nodes/CFWorldNodeGroup.h"
 #include "nodes/CFWorldNodeLight.h"
 #include "nodes/CFWorldNodeOverlaySet.h"
 #include "nodes/CFWorldNodeProp.h"
 #include "nodes/CFWorldNodeRefPoint.h"
+#include "nodes/CFWorldNodeSingleTrailEffect.h"
 #include "nodes/CFWorldNodeSkyBox.h"
+#include "nodes/CFWorldNodeSparkEffect.h"
 #include "nodes/CFWorldNodeSplashScreen.h"
 #include "nodes/CFWorldNodeSpriteBatches.h"
 #include "nodes/CFWorldNodeTrigger.h"
+#include "nodes/CFWorldNodeWaterPlane.h"
 #include "world/fNodeFactories.h"
 
 namespace {
@@ -53,14 +57,14 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeParticleSystem", 5, 0, false, 4, nullptr},
     {"CFWorldNodeTrailParticleSystem", 5, 0, false, 5, nullptr},
     {"CFWorldNodeActorParticleSystem", 5, 0, false, 6, nullptr},
-    {"CFWorldNodeSingleTrailEffect", 5, 0, false, 7, nullptr},
-    {"CFWorldNodeElectricityEffect", 5, 0, false, 8, nullptr},
-    {"CFWorldNodeSparkEffect", 5, 0, false, 11, nullptr},
+    {"CFWorldNodeSingleTrailEffect", 5, 0, false, 7, NodeFactory_CFWorldNodeSingleTrailEffect},
+    {"CFWorldNodeElectricityEffect", 5, 0, false, 8, NodeFactory_CFWorldNodeElectricityEffect},
+    {"CFWorldNodeSparkEffect", 5, 0, false, 11, NodeFactory_CFWorldNodeSparkEffect},
     {"CFWorldNodeCircularStringOverlay", 21, 2, false, 12, nullptr},
     {"CFWorldNodeScrollingStringOverlay", 21, 2, false, 13, nullptr},
     {"CFWorldNodePieChartOverlay", 21, 1, false, 14, nullptr},
     {"CFWorldNodeTextHolderRefPoint", 4, 0, false, 29, NodeFactory_CFWorldNodeTextHolderRefPoint},
-    {"CFWorldNodeWaterPlane", 5, 0, false, 30, nullptr},
+    {"CFWorldNodeWaterPlane", 5, 0, false, 30, NodeFactory_CFWorldNodeWaterPlane},
 };
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/script/fReservedVerbs.h"
 #include "kernel/debug.h"
+#include "nodes/CECSimpleEffectClasses.h"
 #include "nodes/CECWorldNodeTextHolderRefPoint.h"
 #include "nodes/fStandardNodeVerbs.h"
 #include "simulation/nodes/CECPlayerClasses.h"
@@ -26,7 +27,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fSimBodyConeDescriptor, &fSimBodyAnimMeshDescriptor, &fSimBodyMeshDescriptor, &fSimBodySphereDescriptor,
     &fSimSystemBuoyancyPlaneDescriptor, &fVuzuRollerBallDescriptor, &fSimBodyCapsuleDescriptor,
     &fDefaultOrlixPlayer1stPersonDescriptor, &fNormalSectorDescriptor, &fWorldSectorDescriptor,
-    &fWorldNodeTextHolderRefPointDescriptor,
+    &fWorldNodeTextHolderRefPointDescriptor, &fDefaultSingleTrailEffectDescriptor,
+    &fDefaultSingleElectricityEffectDescriptor, &fDefaultSparkEffectDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

@@ -27,6 +27,7 @@
 #include "tools/world_writer_controller.h"
 #include "tools/world_writer_sectors.h"
 #include "tools/world_writer_nodes.h"
+#include "tools/world_writer_effects.h"
 #include "tools/world_writer_simulation.h"
 #include "tools/world_writer_sky.h"
 #include "tools/world_writer_verbs.h"
@@ -538,6 +539,30 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   flashRecord.lifetime = 0.02f;
   flash.own = tools::WorldScriptWriter{};
   flash.own.advanced(tools::WorldAdvancedRecord{}).effect(flashRecord);
+  // The simpler effects with their class records: a bolt from the door to the eye, a trail and sparks.
+  auto simpleEffect = [](const char* name, const char* nodeClass, const tools::WorldClassRecord& c) {
+    tools::WorldNode n;
+    n.keyword = "effect";
+    n.name = name;
+    n.className = nodeClass;
+    n.entityClass = c;
+    n.record.transformKind = 1;
+    tools::WorldEffectRecord r;
+    r.noLifetime = 1;
+    n.own.advanced(tools::WorldAdvancedRecord{}).effect(r);
+    return n;
+  };
+  tools::WorldSingleElectricityEffectClass boltClass;
+  boltClass.startNode = "Door";
+  boltClass.endNode = "Eye";
+  tools::WorldSingleTrailEffectClass trailClass;
+  trailClass.pointInterval = 0.01f;
+  trailClass.randomVelocity[1] = 5.0f;
+  tools::WorldSparkEffectClass sparkClass;
+  sparkClass.maxSparks = 8;
+  sparkClass.emitInterval = 0.01f;
+  sparkClass.evenSpread = 1;
+  sparkClass.spreadAngleX = 90.0f;
   tools::WorldSectorBlock hall;
   hall.name = "Hall";
   tools::WorldSectorClassRecord hallClass;
@@ -554,6 +579,10 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   hall.nodes.push_back(glow);
   hall.nodes.push_back(flash);
   for (const tools::WorldNode& n : seedStandardNodes()) hall.nodes.push_back(n);
+  hall.nodes.push_back(
+      simpleEffect("Bolt", "CFWorldNodeElectricityEffect", tools::singleElectricityEffectClass(boltClass)));
+  hall.nodes.push_back(simpleEffect("Trail", "CFWorldNodeSingleTrailEffect", tools::singleTrailEffectClass(trailClass)));
+  hall.nodes.push_back(simpleEffect("Sparks", "CFWorldNodeSparkEffect", tools::sparkEffectClass(sparkClass)));
   w.sectorBlock(world).sectorBlock(hall).keyword("end");
   return w;
 }
