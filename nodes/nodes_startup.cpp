@@ -4,6 +4,7 @@
 #include "nodes/CFWorldNodeController.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "nodes/CFWorldNodeOverlaySet.h"
+#include "nodes/CFWorldNodeParticleSystem.h"
 #include "nodes/CFWorldNodeProp.h"
 #include "world/fNodeFactories.h"
 
@@ -41,7 +42,7 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeFollowCamera", 3, 0, false, 1, nullptr},
     {"CFWorldNodeTrackingCamera", 3, 0, false, 2, nullptr},
     {"CFWorldNodeSecurityCamera", 3, 0, false, 3, nullptr},
-    {"CFWorldNodeParticleSystem", 5, 0, false, 4, nullptr},
+    {"CFWorldNodeParticleSystem", 5, 0, false, 4, NodeFactory_CFWorldNodeParticleSystem},
     {"CFWorldNodeTrailParticleSystem", 5, 0, false, 5, nullptr},
     {"CFWorldNodeActorParticleSystem", 5, 0, false, 6, nullptr},
     {"CFWorldNodeSingleTrailEffect", 5, 0, false, 7, nullptr},

@@ -3,6 +3,7 @@
 #include "demo/DemoWorldClasses.h"
 #include "game/script/fReservedVerbs.h"
 #include "kernel/debug.h"
+#include "nodes/CECDefaultParticleSystem.h"
 #include "nodes/fStandardNodeVerbs.h"
 #include "simulation/nodes/CECPlayerClasses.h"
 #include "simulation/nodes/CECSimBody.h"
@@ -18,7 +19,7 @@ constexpr TFEntityClassDescriptor reserved(const char* name, EFEntityClassId id)
   return fDescribeEntityClass(name, id, nullptr, nullptr, 0, TFValueLayout{nullptr, 0, 0}, 0);
 }
 #define RESERVED(n) constexpr TFEntityClassDescriptor kReserved##n = reserved("Reserved class " #n, n);
-RESERVED(3) RESERVED(7) RESERVED(8) RESERVED(9) RESERVED(10) RESERVED(13) RESERVED(20) RESERVED(21) RESERVED(23)
+RESERVED(3) RESERVED(7) RESERVED(8) RESERVED(10) RESERVED(13) RESERVED(20) RESERVED(21) RESERVED(23)
 RESERVED(27) RESERVED(31) RESERVED(34) RESERVED(35) RESERVED(36) RESERVED(37) RESERVED(38)
 RESERVED(41) RESERVED(42) RESERVED(43) RESERVED(44) RESERVED(45) RESERVED(46) RESERVED(47) RESERVED(48) RESERVED(50)
 #undef RESERVED
@@ -26,7 +27,7 @@ RESERVED(41) RESERVED(42) RESERVED(43) RESERVED(44) RESERVED(45) RESERVED(46) RE
 constexpr const TFEntityClassDescriptor* kClasses[] = {
     &fEntityClassNULLDescriptor, &fDemoBeaconDescriptor, &fDemoSettingsDescriptor, &kReserved3,
     &fSimBodyBoxDescriptor, &fSimBodyDescriptor, &fSimItemDescriptor, &kReserved7,
-    &kReserved8, &kReserved9, &kReserved10, &fSimSystemBuoyancyBoxDescriptor,
+    &kReserved8, &fDefaultParticleSystemDescriptor, &kReserved10, &fSimSystemBuoyancyBoxDescriptor,
     &fSimSystemRagDollDescriptor, &kReserved13, &fSimSystemBuoyancyConeDescriptor, &fSimSystemBuoyancyMeshDescriptor,
     &fSimSystemDescriptor, &fSimSystemBuoyancyCylinderDescriptor, &fSimSystemBuoyancySphereDescriptor,
     &fSimSystemBuoyancyDescriptor, &kReserved20, &kReserved21, &fSimSystemBuoyancyCapsuleDescriptor, &kReserved23,

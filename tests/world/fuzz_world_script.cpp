@@ -25,6 +25,7 @@
 #include "tools/name_crc.h"
 #include "tools/world_writer.h"
 #include "tools/world_writer_controller.h"
+#include "tools/world_writer_particles.h"
 #include "tools/world_writer_simulation.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
@@ -439,6 +440,18 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   hall.nodes.push_back(eye);
   hall.nodes.push_back(glow);
   hall.nodes.push_back(flash);
+  // Particle systems: one of the class's defaults, one with the values the node guards against.
+  tools::WorldParticleSystemClass spray;
+  spray.maxParticles = 8;
+  hall.nodes.push_back(tools::worldParticleSystemNode("Spray", spray, glowRecord));
+  tools::WorldParticleSystemClass odd;
+  odd.frameCount = 3;
+  odd.emitInterval = 0.0f;
+  odd.maxParticles = -1;
+  odd.fadeNear = 50.0f;
+  odd.fadeFar = 10.0f;
+  odd.allocateWithPackage = 1;
+  hall.nodes.push_back(tools::worldParticleSystemNode("Odd", odd, flashRecord));
   w.sectorBlock(world).sectorBlock(hall).keyword("end");
   return w;
 }
