@@ -8,13 +8,17 @@
 #include <cmath>
 #include <vector>
 
+#include "display/gcDisplay.h"
 #include "display/primitive.h"
 #include "framework/CFCamera.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/script/fWorldTables.h"
+#include "kernel/maths/quaternion.h"
 #include "kernel/random.h"
+#include "kernel/resource.h"
 #include "nodes/CFWorldNodeParticleSystem.h"
+#include "platform/vi/vi_host.h"
 #include "simulation/simulation.h"
 #include "simulation/systems/particle_system.h"
 #include "tests/world/world_fixture.h"
@@ -409,6 +413,64 @@ TEST_F(ParticleSystemTest, ShutdownFreesPackageAllocatedSlots) {
   ps->PreShutdown(0);
   EXPECT_EQ(ps->particles, nullptr);
   EXPECT_EQ(ps->particleCount, 0);
+}
+
+// Drawing into the world's vertex buffer, a headless display open.
+struct DrawnParticlesTest : ParticleSystemTest {
+  void SetUp() override {
+    ParticleSystemTest::SetUp();
+    hostViSetHeadless(true);
+    LogOf([] {
+      bInitResourceTree();
+      bInitDisplay();
+      bdOpenDisplay(640, 480, 32, 24, BDISPLAYFLAG_NTSC);
+    });
+    cameraAt(0.0f);
+    camera->transform->position[2] = -500.0f;
+  }
+  void TearDown() override {
+    world->vertices3D.Destroy();
+    ParticleSystemTest::TearDown();
+    LogOf([] {
+      if (bDisplayInfo.flags & BDISPLAYFLAG_OPEN) bdCloseDisplay();
+      bShutdownDisplay();
+    });
+  }
+};
+
+TEST_F(DrawnParticlesTest, QuadsGoInSlotOrderUntilTheBufferIsFull) {
+  world->vertices3D.Create(0, 10);  // room for two quads, not three
+  tools::WorldParticleSystemClass v;
+  v.emitCount = 3;
+  v.spreadX = 30.0f;
+  CFWorldNodeParticleSystem* ps = make(v);
+  update(ps, 1.0f / 60.0f);
+  ASSERT_EQ(live(ps), 3);
+  ps->particles[0].life = 0.0f;  // a free slot is passed over
+  std::vector<_TBPrimVertex> expected(8);
+  const CFTransform* eye = camera->transform;
+  float up[4], right[4];
+  bmVanillaQuatToUpVector(up, eye->rotation);
+  bmVanillaQuatToRightVector(right, eye->rotation);
+  _TFParticle copies[2] = {ps->particles[1], ps->particles[2]};
+  ps->WriteQuad(copies[0], &expected[0], up, right);
+  ps->WriteQuad(copies[1], &expected[4], up, right);
+  ps->particles[3] = ps->particles[1];  // a third live particle, for which no room is left
+  ps->Render_Foreground(nullptr);
+  EXPECT_GE(world->vertices3D.used, 8);
+  const auto* drawn = static_cast<const _TBPrimVertex*>(world->vertices3D.buffer->data);
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(drawn[k].x, expected[k].x);
+    EXPECT_EQ(drawn[k].y, expected[k].y);
+    EXPECT_EQ(drawn[k].z, expected[k].z);
+    EXPECT_EQ(drawn[k].a, expected[k].a);
+    EXPECT_EQ(drawn[k].u, expected[k].u);
+  }
+  // With fewer than four vertices left nothing is drawn at all.
+  const int used = world->vertices3D.used;
+  ps->Render_Foreground(nullptr);
+  EXPECT_EQ(world->vertices3D.used, used);
 }
 
 // A world read from a script: the particle system alone, or as the child of a simulation node.
