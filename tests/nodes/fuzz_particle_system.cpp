@@ -32,7 +32,7 @@ constexpr int kWords = 51;
 void startRuntime() {
   static bool started = [] {
     bkInitCRCTable();
-    bInitHeap(nullptr, 4u << 20);
+    bInitHeap(nullptr, 1u << 20);  // room for some ten thousand slots: a run stays quick
     StartNodeSubsystems();
     fInitGameWorldRuntime(false);
     return true;

@@ -377,8 +377,13 @@ TEST_F(ParticleSystemTest, BadValuesLeaveTheNodeSafe) {
   tools::WorldParticleSystemClass lifeless;
   lifeless.particleLife = -1.0f;
   lifeless.lifeRange = 0.0f;
+  tools::WorldParticleSystemClass crowded;  // slots that fit the heap, with a simulated pool that does not
+  crowded.maxParticles = 40000;
+  crowded.simulatedCollision = 1;
+  crowded.lifeRange = 0.0f;
   const Case cases[] = {
       {"maxParticles below 0 gives none", negative, 0, true},
+      {"no room for the simulated pool: particles live, unmoved", crowded, 40000, true},
       {"a failed allocation leaves the node inert", huge, 0, false},
       {"a particle drawn with no life is not made", lifeless, 50, true},
   };
@@ -392,8 +397,12 @@ TEST_F(ParticleSystemTest, BadValuesLeaveTheNodeSafe) {
       EXPECT_NE(log.find("CFWorldNodeParticleSystem: ERROR - no memory"), std::string::npos) << log;
     }
     update(ps, 0.2f);
-    EXPECT_EQ(live(ps), 0);
-    if (c.slots) {
+    EXPECT_EQ(live(ps), c.v.simulatedCollision ? 2 : 0);
+    if (ps->simSystem) {
+      EXPECT_EQ(ps->simSystem->capacity, 0);
+      EXPECT_EQ(ps->particles[0].simParticle, nullptr);
+    }
+    if (c.slots && !c.v.simulatedCollision) {
       EXPECT_EQ(ps->AddParticle(1), nullptr);
     }
     ps->effectCallback = nullptr;
