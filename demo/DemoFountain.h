@@ -1,4 +1,4 @@
-// The demo world's particle fountain, registered by name ("CDemoFountain").
+// The watch of the demo world's particle fountain, registered by name ("CDemoFountain").
 #pragma once
 
 class CFWorldNode;
@@ -12,6 +12,6 @@ extern int demoFountainLive;
 extern float demoCrateX, demoCrateY;
 extern bool demoFountainSeen;
 
-/// A new fountain: once the world's physics is there it makes a particle system in it that sprays particles up
-/// and over the world's light crate; every 10 frames it logs the live particle count and where the crate is.
+/// A new watch of the world's "Fountain" particle system, whose particles the physics bounces over the light
+/// crate; every 10 frames it logs the live particle count and where the crate is.
 CFWorldNode* NodeFactory_CDemoFountain();

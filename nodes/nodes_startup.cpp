@@ -9,6 +9,7 @@
 #include "nodes/CFWorldNodeGroup.h"
 #include "nodes/CFWorldNodeLight.h"
 #include "nodes/CFWorldNodeOverlaySet.h"
+#include "nodes/CFWorldNodeParticleSystem.h"
 #include "nodes/CFWorldNodeProp.h"
 #include "nodes/CFWorldNodeRefPoint.h"
 #include "nodes/CFWorldNodeSingleTrailEffect.h"
@@ -54,7 +55,7 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeFollowCamera", 3, 0, false, 1, nullptr},
     {"CFWorldNodeTrackingCamera", 3, 0, false, 2, nullptr},
     {"CFWorldNodeSecurityCamera", 3, 0, false, 3, nullptr},
-    {"CFWorldNodeParticleSystem", 5, 0, false, 4, nullptr},
+    {"CFWorldNodeParticleSystem", 5, 0, false, 4, NodeFactory_CFWorldNodeParticleSystem},
     {"CFWorldNodeTrailParticleSystem", 5, 0, false, 5, nullptr},
     {"CFWorldNodeActorParticleSystem", 5, 0, false, 6, nullptr},
     {"CFWorldNodeSingleTrailEffect", 5, 0, false, 7, NodeFactory_CFWorldNodeSingleTrailEffect},

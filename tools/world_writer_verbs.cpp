@@ -36,6 +36,10 @@ WorldScriptWriter& WorldScriptWriter::verbValues(const TFValueLayout& layout, in
       case FVALUE_NODE:
       case FVALUE_SECTOR:
       case FVALUE_CRCWORD: hex8(word); break;
+      case FVALUE_DEPLOYEDRESOURCE:
+        hex8(word);
+        integer(int32_t(word % 4) + 1);
+        break;
       case FVALUE_TOKEN: token(worldVerbToken(seed, i)); break;
       case FVALUE_ACTIONLIST: integer(0); break;
       // The higher bits of each int must not count: only the lowest bit is the value.

@@ -101,6 +101,7 @@ void fInitValues(uint8_t* block, const TFValueLayout& layout) {
       case FVALUE_TOKEN: storeText(p, v.width, v.defaultText); break;
       case FVALUE_ACTIONLIST: store<CFActionListEntry*>(p, nullptr); break;
       case FVALUE_RESOURCE: store(p, TFResourceValue{v.defaultWord, nullptr}); break;
+      case FVALUE_DEPLOYEDRESOURCE: store(p, TFDeployedResourceValue{0, nullptr, v.location}); break;
       case FVALUE_NODE: store(p, TFNodeValue{v.defaultWord, nullptr, nullptr}); break;
       case FVALUE_SECTOR: store(p, TFSectorValue{0, nullptr}); break;
       case FVALUE_UINT: storeInt(p, v.width, static_cast<int32_t>(v.defaultWord)); break;
@@ -153,6 +154,13 @@ void fParseValues(uint8_t* block, const TFValueLayout& layout, CFWorldFileParser
         store(p, r);
         break;
       }
+      case FVALUE_DEPLOYEDRESOURCE: {
+        TFDeployedResourceValue r = load<TFDeployedResourceValue>(p);
+        r.nameCrc = parser->fGetNextHex8(0);
+        r.location = parser->fGetNextInt();
+        store(p, r);
+        break;
+      }
       case FVALUE_NODE: store(p, TFNodeValue{parser->fGetNextHex8(0), nullptr, nullptr}); break;
       case FVALUE_SECTOR: store(p, TFSectorValue{parser->fGetNextHex8(0), nullptr}); break;
       case FVALUE_UINT: storeInt(p, v.width, parser->fGetNextInt()); break;
@@ -189,6 +197,14 @@ void fCopyValues(uint8_t* block, const uint8_t* source, const TFValueLayout& lay
         store(p, r);
         break;
       }
+      case FVALUE_DEPLOYEDRESOURCE: {
+        TFDeployedResourceValue r = load<TFDeployedResourceValue>(p);
+        const TFDeployedResourceValue from = load<TFDeployedResourceValue>(s);
+        r.nameCrc = from.nameCrc;
+        r.location = from.location;
+        store(p, r);
+        break;
+      }
       default: std::memcpy(p, s, v.width); break;
     }
   }
@@ -197,7 +213,8 @@ void fCopyValues(uint8_t* block, const uint8_t* source, const TFValueLayout& lay
 void fBlendValues(uint8_t* block, const uint8_t* a, const uint8_t* b, float t, const TFValueLayout& layout) {
   for (int i = 0; i < layout.count; ++i) {
     const TFValueDescriptor& v = layout.values[i];
-    if (v.blend == FBLEND_KEEP || v.kind == FVALUE_ACTIONLIST || v.kind == FVALUE_RESOURCE || v.kind == FVALUE_NODE ||
+    if (v.blend == FBLEND_KEEP || v.kind == FVALUE_ACTIONLIST || v.kind == FVALUE_RESOURCE ||
+        v.kind == FVALUE_DEPLOYEDRESOURCE || v.kind == FVALUE_NODE ||
         v.kind == FVALUE_SECTOR)
       continue;
     uint8_t* p = block + v.offset;
@@ -260,6 +277,14 @@ void fRegisterValueResources(uint8_t* block, const TFValueLayout& layout, CFMode
       // Location 1 (and 3) is the owner sector's package, 2 the global sector's, as feGetPackageCRCFromLocation.
       r.client = fRegisterResourceClientEx(client, world, sectorPackageCrc, globalPackageCrc, v.location, 0);
       store(p, r);
+    } else if (v.kind == FVALUE_DEPLOYEDRESOURCE) {
+      TFDeployedResourceValue r = load<TFDeployedResourceValue>(p);
+      if (r.nameCrc == 0 || r.client) continue;
+      CFResourceClient* client = bkNew(kObjectTag) CFResource(0, r.nameCrc, v.resourceType);
+      if (!client) continue;
+      r.client = fRegisterResourceClientEx(client, world, sectorPackageCrc, globalPackageCrc,
+                                           static_cast<EFDeployLocation>(r.location), 0);
+      store(p, r);
     }
   }
 }
@@ -272,6 +297,11 @@ void fUnregisterValueResources(uint8_t* block, const TFValueLayout& layout) {
       fUnregisterActionListResourceClients(load<CFActionListEntry*>(p));
     } else if (v.kind == FVALUE_RESOURCE) {
       TFResourceValue r = load<TFResourceValue>(p);
+      if (r.client) r.client->Release();
+      r.client = nullptr;
+      store(p, r);
+    } else if (v.kind == FVALUE_DEPLOYEDRESOURCE) {
+      TFDeployedResourceValue r = load<TFDeployedResourceValue>(p);
       if (r.client) r.client->Release();
       r.client = nullptr;
       store(p, r);

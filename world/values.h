@@ -26,6 +26,7 @@ enum EFValueKind : uint8_t {
   FVALUE_FLAGBIT,       // int whose lowest bit sets the row's bit (defaultWord) of a u32 word Parse clears first
   FVALUE_BITSET,        // 32 ints, one per bit, the first giving bit 31; stored as a u32
   FVALUE_CRCWORD,       // hex CRC, then a u32 that stays 0
+  FVALUE_DEPLOYEDRESOURCE,  // hex name CRC of a resource, then an int deploy location; stored as TFDeployedResourceValue
 };
 
 enum EFValueBlend : uint8_t {
@@ -38,6 +39,13 @@ enum EFValueBlend : uint8_t {
 struct TFResourceValue {
   uint32_t nameCrc;
   CFResourceClient* client;
+};
+
+/// A resource parameter that names where it is deployed: the CRC, its client once registered, the location.
+struct TFDeployedResourceValue {
+  uint32_t nameCrc;
+  CFResourceClient* client;
+  int32_t location;  // EFDeployLocation
 };
 
 class CFWorldNode;
@@ -99,6 +107,12 @@ constexpr TFValueDescriptor fValueActionList(size_t offset) {
 constexpr TFValueDescriptor fValueResource(size_t offset, EFResourceClientType type, EFDeployLocation location) {
   return {FVALUE_RESOURCE, uint16_t(sizeof(TFResourceValue)), uint16_t(offset), 0, 0.0f, nullptr, FBLEND_STEP, type,
           location};
+}
+/// A resource CRC and the int deploy location after it (location by default), as the script writes them.
+constexpr TFValueDescriptor fValueDeployedResource(size_t offset, EFResourceClientType type,
+                                                   EFDeployLocation location = FDEPLOY_ANY) {
+  return {FVALUE_DEPLOYEDRESOURCE, uint16_t(sizeof(TFDeployedResourceValue)), uint16_t(offset), 0, 0.0f, nullptr,
+          FBLEND_STEP, type, location};
 }
 
 /// A node's name CRC; `crc` is the name a class names until a record gives another.

@@ -4,6 +4,7 @@
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/script/fReservedVerbs.h"
 #include "kernel/debug.h"
+#include "nodes/CECDefaultParticleSystem.h"
 #include "nodes/CECSimpleEffectClasses.h"
 #include "nodes/CECWorldNodeTextHolderRefPoint.h"
 #include "nodes/fStandardNodeVerbs.h"
@@ -28,7 +29,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fSimSystemBuoyancyPlaneDescriptor, &fVuzuRollerBallDescriptor, &fSimBodyCapsuleDescriptor,
     &fDefaultOrlixPlayer1stPersonDescriptor, &fNormalSectorDescriptor, &fWorldSectorDescriptor,
     &fWorldNodeTextHolderRefPointDescriptor, &fDefaultSingleTrailEffectDescriptor,
-    &fDefaultSingleElectricityEffectDescriptor, &fDefaultSparkEffectDescriptor,
+    &fDefaultSingleElectricityEffectDescriptor, &fDefaultSparkEffectDescriptor, &fDefaultParticleSystemDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

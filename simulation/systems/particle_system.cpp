@@ -73,14 +73,23 @@ _TBSimParticleSystem *bcParticleSystemCreate(_TBSimParticleSystem *storage,
   s->pairCallback = nullptr;
   s->surfaceOffset = s->restitution = 0.0f;
   auto *block = static_cast<unsigned char *>(s->kindData);
-  if (block)
+  if (block) {
     std::memset(block, 0, total);
-  s->particles = reinterpret_cast<_TBSimParticle *>(block);
-  s->triangles = reinterpret_cast<_TBCollisionTriangle *>(block + particles);
-  s->boxes =
-      reinterpret_cast<_TBCollisionAABox *>(block + particles + triangles);
-  s->lifetimes =
-      reinterpret_cast<float *>(block + particles + triangles + boxes);
+    s->particles = reinterpret_cast<_TBSimParticle *>(block);
+    s->triangles = reinterpret_cast<_TBCollisionTriangle *>(block + particles);
+    s->boxes =
+        reinterpret_cast<_TBCollisionAABox *>(block + particles + triangles);
+    s->lifetimes =
+        reinterpret_cast<float *>(block + particles + triangles + boxes);
+  } else {
+    // No room for the pool: a system without particles, whose emissions find
+    // none free.
+    s->particles = nullptr;
+    s->triangles = nullptr;
+    s->boxes = nullptr;
+    s->lifetimes = nullptr;
+    capacity = triangleCapacity = 0;
+  }
 
   s->particleFlags = uint32_t(flags);
   s->capacity = capacity;

@@ -28,6 +28,7 @@
 #include "tools/world_writer_sectors.h"
 #include "tools/world_writer_nodes.h"
 #include "tools/world_writer_effects.h"
+#include "tools/world_writer_particles.h"
 #include "tools/world_writer_simulation.h"
 #include "tools/world_writer_sky.h"
 #include "tools/world_writer_verbs.h"
@@ -583,6 +584,18 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
       simpleEffect("Bolt", "CFWorldNodeElectricityEffect", tools::singleElectricityEffectClass(boltClass)));
   hall.nodes.push_back(simpleEffect("Trail", "CFWorldNodeSingleTrailEffect", tools::singleTrailEffectClass(trailClass)));
   hall.nodes.push_back(simpleEffect("Sparks", "CFWorldNodeSparkEffect", tools::sparkEffectClass(sparkClass)));
+  // Particle systems: one of the class's defaults, one with the values the node guards against.
+  tools::WorldParticleSystemClass spray;
+  spray.maxParticles = 8;
+  hall.nodes.push_back(tools::worldParticleSystemNode("Spray", spray, glowRecord));
+  tools::WorldParticleSystemClass odd;
+  odd.frameCount = 3;
+  odd.emitInterval = 0.0f;
+  odd.maxParticles = -1;
+  odd.fadeNear = 50.0f;
+  odd.fadeFar = 10.0f;
+  odd.allocateWithPackage = 1;
+  hall.nodes.push_back(tools::worldParticleSystemNode("Odd", odd, flashRecord));
   w.sectorBlock(world).sectorBlock(hall).keyword("end");
   return w;
 }

@@ -63,6 +63,27 @@ Picture sprite() {
   return p;
 }
 
+// The particles' 32×32 atlas: 2 × 2 frames of 16×16, left to right, then top to bottom: a soft white disc, a
+// smaller pale-blue one, a ring and a plus sign; transparent round them.
+Picture particleAtlas() {
+  Picture p(32, 32);
+  for (int frame = 0; frame < 4; ++frame)
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const int dx = 2 * x - 15, dy = 2 * y - 15, d2 = dx * dx + dy * dy;
+        bool on = false;
+        uint32_t colour = 0xFFFFFFFFu;
+        switch (frame) {
+          case 0: on = d2 <= 14 * 14; colour = d2 <= 8 * 8 ? 0xFFFFFFFFu : 0xFFFFFF80u; break;
+          case 1: on = d2 <= 9 * 9; colour = 0xC0E0FFFFu; break;
+          case 2: on = d2 <= 14 * 14 && d2 >= 9 * 9; break;
+          default: on = (dx >= -3 && dx <= 3) || (dy >= -3 && dy <= 3); break;
+        }
+        if (on) p.set(16 * (frame % 2) + x, 16 * (frame / 2) + y, colour);
+      }
+  return p;
+}
+
 // A 64×48 movie frame: a bar that sweeps across a gradient, one step per frame.
 Picture movieFrame(int index, int count) {
   Picture p(64, 48);
@@ -151,6 +172,7 @@ std::string ground() {
 
 bool writeDemoSources(const std::string& dir, std::string* error) {
   if (!savePicture(dir + "/checker.png", checker(), error) || !savePicture(dir + "/sprite.png", sprite(), error) ||
+      !savePicture(dir + "/particles.png", particleAtlas(), error) ||
       !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/music.wav", music(), error))
     return false;
   // The figure, and as models for the importer's other skins the same figure with two and three weights.

@@ -1,0 +1,187 @@
+// Fuzz target for the sprite particle system: the input's 4-byte words are the
+// 51 values of a "DefaultParticleSystem" class record (ints as written,
+// floats by their bits, so NaNs and infinities too), read through the class's
+// parse; its last bytes give the frame time, the random seed and the camera's
+// distance. The system is fixed up, switched on and stepped through 120
+// Updates, each followed by its draw and the quads of every live particle;
+// half way it is switched off, and once an Update it adds a particle itself.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "display/primitive.h"
+#include "framework/CFCamera.h"
+#include "framework/CFSystem.h"
+#include "framework/CFTransform.h"
+#include "game/script/fWorldTables.h"
+#include "kernel/crc.h"
+#include "kernel/heap.h"
+#include "kernel/random.h"
+#include "nodes/CFWorldNodeParticleSystem.h"
+#include "tests/support/fuzz_input.h"
+#include "tests/support/node_subsystems.h"
+#include "tools/world_writer_particles.h"
+#include "world/CFMode_World.h"
+#include "world/CFWorldSector.h"
+#include "world/fNodeFactories.h"
+
+namespace {
+
+constexpr int kWords = 51;
+
+void startRuntime() {
+  static bool started = [] {
+    bkInitCRCTable();
+    bInitHeap(nullptr, 1u << 20);  // room for some ten thousand slots: a run stays quick
+    StartNodeSubsystems();
+    fInitGameWorldRuntime(false);
+    return true;
+  }();
+  (void)started;
+}
+
+uint32_t wordAt(const uint8_t* data, size_t size, size_t i) {
+  uint32_t w = 0;
+  if (4 * i + 4 <= size) std::memcpy(&w, data + 4 * i, 4);
+  return w;
+}
+
+/// The class's values from the words: each int or float in file order.
+tools::WorldParticleSystemClass valuesFrom(const uint8_t* data, size_t size) {
+  tools::WorldParticleSystemClass v;
+  size_t i = 0;
+  auto integer = [&](int32_t& out) { out = int32_t(wordAt(data, size, i++)); };
+  auto real = [&](float& out) {
+    const uint32_t w = wordAt(data, size, i++);
+    std::memcpy(&out, &w, 4);
+  };
+  ++i;  // the texture stays none: no package holds one here
+  integer(v.textureDeploy);
+  integer(v.normalMapped);
+  integer(v.frameCount);
+  integer(v.frameByRate);
+  real(v.frameRate);
+  integer(v.randomStartFrame);
+  integer(v.blendMode);
+  for (int32_t& c : v.startColour) integer(c);
+  for (int32_t& c : v.endColour) integer(c);
+  integer(v.maxParticles);
+  integer(v.allocateWithPackage);
+  for (float* f : {&v.particleLife, &v.lifeRange, &v.fadeIn, &v.fadeOut, &v.emitInterval}) real(*f);
+  integer(v.emitCount);
+  for (float* f : {&v.fadeNear, &v.fadeFar, &v.speed, &v.speedRange}) real(*f);
+  integer(v.inheritVelocity);
+  for (float* f : {&v.drag, &v.spreadX, &v.spreadY}) real(*f);
+  integer(v.evenSpread);
+  real(v.emitRadiusMin);
+  real(v.emitRadiusMax);
+  integer(v.useAcceleration);
+  for (float& a : v.acceleration) real(a);
+  for (float* f : {&v.particleSize, &v.sizeRange, &v.sizeGrowth, &v.startAngle, &v.startAngleRange, &v.particleSpin,
+                   &v.spinRange, &v.minSpin})
+    real(*f);
+  integer(v.floorBounce);
+  real(v.restitution);
+  real(v.floorHeight);
+  integer(v.simulatedCollision);
+  return v;
+}
+
+/// The words of a class's values, as valuesFrom reads them, then the frame byte, seed and camera bytes.
+fuzz::Bytes wordsOf(const tools::WorldParticleSystemClass& v) {
+  tools::WorldScriptWriter w = tools::worldParticleSystemClass(v).values;
+  fuzz::Bytes out;
+  for (const tools::WorldValue& value : w.values) {
+    uint32_t word = 0;
+    if (value.kind == tools::WorldValue::Float) std::memcpy(&word, &value.real, 4);
+    else if (value.kind == tools::WorldValue::Hex8) word = value.word;
+    else word = uint32_t(value.integer);
+    out.insert(out.end(), reinterpret_cast<uint8_t*>(&word), reinterpret_cast<uint8_t*>(&word) + 4);
+  }
+  out.insert(out.end(), {128, 7, 3, 40});
+  return out;
+}
+
+std::vector<fuzz::Bytes> seeds() {
+  tools::WorldParticleSystemClass plain;
+  tools::WorldParticleSystemClass odd;
+  odd.frameCount = 3;
+  odd.emitInterval = 0.0f;
+  odd.fadeNear = 900.0f;
+  odd.fadeFar = 100.0f;
+  odd.evenSpread = 1;
+  odd.spreadX = 360.0f;
+  odd.floorBounce = 1;
+  tools::WorldParticleSystemClass simulated = plain;
+  simulated.simulatedCollision = 1;
+  simulated.randomStartFrame = 1;
+  simulated.frameCount = 16;
+  simulated.frameByRate = 1;
+  simulated.startColour[0] = 3;
+  return {wordsOf(plain), wordsOf(odd), wordsOf(simulated)};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  startRuntime();
+  fuzz::writeSeeds(*argc, *argv, seeds());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  startRuntime();
+  fuzz::dropLog();
+  const fuzz::Bytes input = fuzz::fileFrom(data, size, seeds());
+  const uint8_t* p = input.data();
+  const size_t n = input.size();
+  const uint8_t tail[4] = {n > 4 * kWords ? p[4 * kWords] : uint8_t(128), n > 4 * kWords + 1 ? p[4 * kWords + 1] : uint8_t(1),
+                           n > 4 * kWords + 2 ? p[4 * kWords + 2] : uint8_t(0), n > 4 * kWords + 3 ? p[4 * kWords + 3] : uint8_t(0)};
+  tools::WorldScriptWriter w;
+  w.classRecord(tools::worldParticleSystemClass(valuesFrom(p, n)));
+  const std::vector<uint8_t> script = w.binary();
+
+  CFMode_World* world = bkNew(0x100D) CFMode_World();
+  CFWorldSector* sector = bkNew(0x100D) CFWorldSector("fuzz", nullptr, world);
+  world->sectorTable = &sector;
+  world->sectorCount = 1;
+  world->fBeginScript(script.data(), script.size());
+  world->version = 124;
+  CFEntityClass* parameters = world->fGetNextEntityClass(1);
+  CFCamera* camera = bkNew(0x100D) CFCamera();
+  camera->transform->position[0] = 100.0f * float(tail[3]);
+  fCurrentCamera = camera;
+  bHoldRand = tail[1] | uint32_t(tail[2]) << 8;
+  CFSystem::deltaTSeconds = float(tail[0]) / 255.0f / 30.0f;
+  if (parameters) {
+    auto* ps = static_cast<CFWorldNodeParticleSystem*>(
+        fFindRegisteredNodeFactory(bkStringCRC("CFWorldNodeParticleSystem", 0))());
+    ps->entityClass = parameters;
+    ps->currentParameters = parameters;
+    ++parameters->referenceCount;
+    ps->currentTransform = bkNew(0x100D) CFTransform(0u);
+    sector->AttachSiblingNode(ps, nullptr);
+    ps->PostLoadFixup(world, fFirstFixupPassNumber);
+    ps->PostLoadFixup(world, fLastFixupPassNumber);
+    ps->ParticleSystemLoadUnloadCallback(FRESCLIENTREASON_LOADED, nullptr, nullptr, ps);
+    ps->SwitchOn();
+    const float up[3] = {0, 1, 0}, right[3] = {1, 0, 0};
+    _TBPrimVertex quad[4];
+    for (int frame = 0; frame < 120 && !CFWorldNodeEffect::deleted; ++frame) {
+      if (frame == 60) ps->SwitchOff();
+      ps->AddParticle(frame & 1);
+      ps->Update();
+      ps->Render_Foreground(nullptr);
+      for (int i = 0; ps->particles && i < ps->particleCount; ++i)
+        if (ps->particles[i].life > 0.0f) ps->WriteQuad(ps->particles[i], quad, up, right);
+    }
+    ps->Delete();
+  }
+  fCurrentCamera = nullptr;
+  camera->Release();
+  sector->Release();
+  world->sectorTable = nullptr;
+  world->sectorCount = 0;
+  world->Release();
+  return 0;
+}
