@@ -7,4 +7,4 @@ int setFourthComponent(CFEntityClass*, uint8_t* parameters, CFWorldFileParser*) 
 }
 }  // namespace
 
-const TFEntityClassHooks fDefaultParticleSystemHooks = {setFourthComponent, nullptr, nullptr};
+const TFEntityClassHooks fDefaultParticleSystemHooks = {setFourthComponent, nullptr, nullptr, nullptr};

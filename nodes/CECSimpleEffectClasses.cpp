@@ -85,9 +85,9 @@ const T& valuesOf(CFEntityClass* c, const TFEntityClassDescriptor& d) {
 
 }  // namespace
 
-const TFEntityClassHooks fSingleTrailEffectHooks = {parseTrail, nullptr, nullptr};
-const TFEntityClassHooks fSingleElectricityEffectHooks = {parseElectricity, nullptr, nullptr};
-const TFEntityClassHooks fSparkEffectHooks = {parseSpark, nullptr, nullptr};
+const TFEntityClassHooks fSingleTrailEffectHooks = {parseTrail, nullptr, nullptr, nullptr};
+const TFEntityClassHooks fSingleElectricityEffectHooks = {parseElectricity, nullptr, nullptr, nullptr};
+const TFEntityClassHooks fSparkEffectHooks = {parseSpark, nullptr, nullptr, nullptr};
 
 const TECDefaultSingleTrailEffectParameters& fSingleTrailEffectParameters(CFEntityClass* c) {
   return valuesOf<TECDefaultSingleTrailEffectParameters>(c, fDefaultSingleTrailEffectDescriptor);

@@ -18,7 +18,7 @@
 #include "kernel/random.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeEffect.h"
-#include "world/CFWorldNodeLight.h"
+#include "nodes/CFWorldNodeLight.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
 
