@@ -13,18 +13,13 @@ std::string demoCrateGltf(const std::string& texture) {
   Accessors acc;
   std::vector<float> positions, normals, uvs;
   std::vector<uint16_t> indices;
+  const float half[3] = {0.5f, 0.5f, 0.5f};
   for (int face = 0; face < 6; ++face) {
-    const int axis = face / 2;
-    const float sign = face % 2 ? -1.0f : 1.0f;
-    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
     const uint16_t first = uint16_t(positions.size() / 3);
     for (int corner = 0; corner < 4; ++corner) {
-      float p[3], n[3] = {0, 0, 0};
-      n[axis] = sign;
-      p[axis] = sign * 0.5f;
-      p[u] = ((corner & 1) ? 0.5f : -0.5f);
-      p[v] = ((corner & 2) ? 0.5f : -0.5f) * sign;
-      p[1] += 0.5f;
+      float p[3], n[3];
+      boxCorner(face, corner, half, p, n);
+      p[1] += 0.5f;  // resting on y = 0
       positions.insert(positions.end(), p, p + 3);
       normals.insert(normals.end(), n, n + 3);
       uvs.push_back((corner & 1) ? 1.0f : 0.0f);

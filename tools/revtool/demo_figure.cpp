@@ -55,16 +55,10 @@ std::string demoFigureGltf(int weightCount) {
   for (int j = 0; j < kJointCount; ++j) {
     const Joint& J = kJoints[j];
     for (int face = 0; face < 6; ++face) {
-      const int axis = face / 2;
-      const float sign = face % 2 ? -1.0f : 1.0f;
-      const int u = (axis + 1) % 3, v = (axis + 2) % 3;
       const uint16_t first = uint16_t(positions.size() / 3);
       for (int corner = 0; corner < 4; ++corner) {
-        float p[3], n[3] = {0, 0, 0};
-        n[axis] = sign;
-        p[axis] = sign * J.half[axis];
-        p[u] = ((corner & 1) ? 1.0f : -1.0f) * J.half[u];
-        p[v] = ((corner & 2) ? 1.0f : -1.0f) * J.half[v] * sign;
+        float p[3], n[3];
+        boxCorner(face, corner, J.half, p, n);
         for (int c = 0; c < 3; ++c) {
           const float at = J.at[c] + J.centre[c] + p[c];
           positions.push_back(at);

@@ -73,6 +73,19 @@ struct Accessors {
   }
 };
 
+/// Corner 0 to 3 of face 0 to 5 (+x, -x, +y, -y, +z, -z) of a box of those half sizes: its offset from the
+/// box's centre into p and the face's normal into n. Corners 0, 1, 3 and 0, 3, 2 are the face's triangles.
+inline void boxCorner(int face, int corner, const float half[3], float p[3], float n[3]) {
+  const int axis = face / 2;
+  const float sign = face % 2 ? -1.0f : 1.0f;
+  const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+  n[0] = n[1] = n[2] = 0.0f;
+  n[axis] = sign;
+  p[axis] = sign * half[axis];
+  p[u] = ((corner & 1) ? 1.0f : -1.0f) * half[u];
+  p[v] = ((corner & 2) ? 1.0f : -1.0f) * half[v] * sign;
+}
+
 constexpr int kFloat = 5126, kUShort = 5123, kUByte = 5121;
 
 }  // namespace revtool
