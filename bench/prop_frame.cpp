@@ -64,7 +64,7 @@ tools::ActrActor figure(bool walks) {
 struct PropWorld {
   PropWorld() {
     bkInitCRCTable();
-    bInitHeap(nullptr, 48u << 20);
+    bInitHeap(nullptr, 20u << 20);
     bkHeapEnablePooling(1);
     bInitEvents();
     bInitResourceTree();
@@ -127,6 +127,12 @@ struct PropWorld {
     fePackageHandler->fMoveToList(p, 1);
     p->state = FPACKAGESTATE_LOADING;
     p->fFixup(0);
+    // The meshes have no primitives of their own: both actors are given solid parts to draw.
+    for (const char* name : {"crate", "hero"})
+      if (_TBActor* a = reinterpret_cast<_TBActor*>(bkFindResourceByCRC(EBRESTYPE_ACTOR, bkStringLwrCRC(name, 0), p->index->id, 0, 1)))
+        a->flags |= BACTORFLAG_SOLIDPRIMS;
+    for (CFWorldNodeProp* prop : props) prop->actorResource->RefreshRenderPassFlags();
+    for (CFActorResource* a : plain) a->RefreshRenderPassFlags();
     // Seen in full: the bounds are taken once, as the first visibility test would.
     for (CFWorldNodeProp* prop : props) {
       prop->CalculateBounds();

@@ -1,5 +1,5 @@
 // The demo's crate as glTF 2.0 text of our own making: a cube of side 1
-// resting on y = 0, each face mapped whole onto texture "crate"; and its
+// resting on y = 0, each face mapped whole onto texture "cratewood"; and its
 // lightmap layer "crate.lmp", the same cube mapped onto "cratelight", which
 // a lightmapped prop draws over it.
 #pragma once

@@ -66,7 +66,7 @@ Picture sprite() {
 }
 
 // A 32×32 crate side: four brown planks with dark seams and a darker frame.
-Picture crate() {
+Picture crateWood() {
   Picture p(32, 32);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
@@ -179,7 +179,7 @@ std::string ground() {
 
 bool writeDemoSources(const std::string& dir, std::string* error) {
   if (!savePicture(dir + "/checker.png", checker(), error) || !savePicture(dir + "/sprite.png", sprite(), error) ||
-      !savePicture(dir + "/crate.png", crate(), error) || !savePicture(dir + "/cratelight.png", crateLight(), error) ||
+      !savePicture(dir + "/cratewood.png", crateWood(), error) || !savePicture(dir + "/cratelight.png", crateLight(), error) ||
       !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/music.wav", music(), error))
     return false;
   // The figure, and as models for the importer's other skins the same figure with two and three weights.
@@ -192,7 +192,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
     }
   }
   // The crate and its lightmap layer: a lightmapped prop's level "crate.lmp" draws both.
-  for (const auto& [name, texture] : {std::pair{"/crate.gltf", "crate"}, std::pair{"/crate.lmp.gltf", "cratelight"}}) {
+  for (const auto& [name, texture] : {std::pair{"/crate.gltf", "cratewood"}, std::pair{"/crate.lmp.gltf", "cratelight"}}) {
     const std::string model = demoCrateGltf(texture);
     if (!tools::writeFile(dir + name, std::vector<uint8_t>(model.begin(), model.end()))) {
       *error = "cannot write " + dir + name;
