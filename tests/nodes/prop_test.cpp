@@ -421,6 +421,38 @@ TEST_F(PropTest, ATransformingPortalsMatrixIsAppliedForTheDrawThenUndone) {
   EXPECT_FLOAT_EQ(drawn[0].x, 1.0f);
 }
 
+TEST_F(PropTest, AReplicaHoldsClientsAndARigOfItsOwn) {
+  loadActors("meshes", {{"crate", actor()}, {"crate.lmp", actor()}});
+  tools::WorldPropRecord r = record({{"crate.lmp", 0.0f}});
+  r.lightmapped = 1;
+  r.castsShadow = 1;
+  r.lit = 1;
+  r.maxLights = 4;
+  r.ownLightingRig = 1;
+  CFWorldNodeProp* prop = registeredProp(r);
+  ASSERT_EQ(prop->shadowResource, prop->actorResource);
+  ASSERT_NE(prop->lightingRig, nullptr);
+  auto* copy = bkNew(0x100D) CFWorldNodeProp(FNODETYPE_PROP);
+  sector->AttachSiblingNode(copy, nullptr);
+  prop->fReplicateNodeData(copy);
+  EXPECT_EQ(copy->propFlags, prop->propFlags | FPROP_BOUNDSPENDING);
+  ASSERT_NE(copy->lightingRig, nullptr);
+  EXPECT_NE(copy->lightingRig, prop->lightingRig);
+  EXPECT_EQ(copy->lightingRig->capacity, 4);
+  for (CFActorResource* CFWorldNodeProp::*client :
+       {&CFWorldNodeProp::actorResource, &CFWorldNodeProp::lightmapActorResource, &CFWorldNodeProp::shadowResource}) {
+    ASSERT_NE(copy->*client, nullptr);
+    EXPECT_NE(copy->*client, prop->*client);
+    EXPECT_EQ((copy->*client)->ownerNode, copy);
+    EXPECT_EQ((copy->*client)->transform, copy->currentTransform);
+  }
+  EXPECT_NE(copy->shadowResource, copy->actorResource);  // the source's own shadow becomes a replica of its own
+  copy->RegisterResourceClients(world, crc("meshes"), crc("meshes"));
+  EXPECT_NE(copy->actorResource->instance, nullptr);
+  EXPECT_NE(copy->lightmapActorResource->instance, nullptr);
+  EXPECT_NE(copy->shadowResource->instance, nullptr);
+}
+
 TEST_F(PropTest, BadRecordsAreRefusedOrCutWithALogLine) {
   const std::string longName(70, 'm');
   struct Row {
