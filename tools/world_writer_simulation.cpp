@@ -76,7 +76,7 @@ WorldScriptWriter& WorldScriptWriter::simulation(const WorldSimulationRecord& r)
 WorldScriptWriter& WorldScriptWriter::prop(const WorldPropRecord& r, bool plainProp) {
   integer(r.lightmapped).integer(r.useAnimTree).integer(r.animationSlots).integer(r.hasDrawDistance);
   if (r.hasDrawDistance) real(r.drawDistance);
-  integer(static_cast<int32_t>(r.levels.size())).integer(r.actorDeploy);
+  integer(r.levelCount >= 0 ? r.levelCount : static_cast<int32_t>(r.levels.size())).integer(r.actorDeploy);
   for (const auto& [mesh, distance] : r.levels) token(mesh).real(distance);
   token(r.animation).integer(r.animationDeploy).hex8(r.defaultAnimation).integer(r.defaultAnimFlag);
   integer(r.castsShadow).token(r.shadowMesh).integer(r.shadowDeploy);

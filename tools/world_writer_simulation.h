@@ -54,7 +54,8 @@ struct WorldPropRecord {
   bool hasDrawDistance = false;
   float drawDistance = 0.0f;
   int32_t actorDeploy = 1;
-  std::vector<std::pair<std::string, float>> levels;  // mesh name, switch distance
+  std::vector<std::pair<std::string, float>> levels;  // mesh name, switch distance ("x.lmp" names a lightmap layer)
+  int32_t levelCount = -1;  // the count written; -1: the number of levels (another value makes a bad record)
   std::string animation = "<nomesh>";
   int32_t animationDeploy = 1;
   uint32_t defaultAnimation = 0;

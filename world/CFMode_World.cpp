@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/CFActorResource.h"
 #include "framework/CFCameraContext.h"
 #include "framework/CFClassRegistry.h"
 #include "framework/CFDataResource.h"
@@ -198,6 +199,25 @@ void CFMode_World::Pushed(void*) {
   }
 }
 
+int CFMode_World::fQueueActorPreparation(CFActorResource* actor) {
+  if (actorPrepareCount >= FWORLD_ACTORPREPARELISTSIZE) {
+    if (!actorPrepareOverflowLogged)
+      bkPrintf("CFMode_World: ERROR - more than %d actors to prepare in a frame: the rest are not queued\n",
+               FWORLD_ACTORPREPARELISTSIZE);
+    actorPrepareOverflowLogged = 1;
+    return 0;
+  }
+  actorPrepareList[actorPrepareCount++] = actor;
+  return 1;
+}
+
+void CFMode_World::fForgetActorPreparation(const CFActorResource* actor) {
+  int kept = 0;
+  for (int i = 0; i < actorPrepareCount; ++i)
+    if (actorPrepareList[i] != actor) actorPrepareList[kept++] = actorPrepareList[i];
+  actorPrepareCount = kept;
+}
+
 void CFMode_World::fFreeVisibleLists() {
   fFreeVisibleList(visibleList);
   fFreeVisibleList(inViewSectorList);
@@ -237,6 +257,7 @@ void CFMode_World::Update() {
   }
   if (soundContext) soundContext->fUpdate(dt);
   if (displayContext) displayContext->fUpdate(dt);
+  actorPrepareCount = 0;
   switch (state) {
     case FWORLDSTATE_WAITINGFORSCRIPT: Update_WaitingForScript(); break;
     case FWORLDSTATE_PARSINGSCRIPT: Update_ParsingScript(); break;
@@ -249,6 +270,7 @@ void CFMode_World::Update() {
         if (sectorTable[i] && (sectorTable[i]->sectorFlags & FSECTOR_ENABLED)) enabledSectors[i / 32] |= 1u << (i % 32);
       updatePhase = 0;
       Update_Main();
+      for (int i = 0; i < actorPrepareCount; ++i) actorPrepareList[i]->PrepareNodes();
       updatePhase = 7;
       EvalConditions();
       updatePhase = 1;
@@ -440,6 +462,7 @@ void CFMode_World::releaseWorldPackages() {
 }
 
 void CFMode_World::Free() {
+  actorPrepareCount = 0;  // the nodes that queued them go
   forEachSector(this, [](CFWorldSector* s) {
     if (s->topLevelRing) s->topLevelRing->fUnregisterResourceClientsList();
     s->UnregisterResourceClients();

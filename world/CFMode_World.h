@@ -89,6 +89,7 @@ struct TFSpriteBatch {
   int32_t blendMode;       // 4 opaque; else the blend mode, drawn blended
 };
 constexpr int FWORLD_VISIBLELISTSIZE = 1024;
+constexpr int FWORLD_ACTORPREPARELISTSIZE = 1024;  // actors whose nodes are prepared after a frame's update
 constexpr int FWORLD_INVIEWSECTORS = 16;
 constexpr int FLIGHTINGRIG_MAXSLOTS = 32;  // a rig's slots, and the candidates of one ranking
 
@@ -220,6 +221,10 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
 
   /// A zeroed rig of capacity slots (1 to 32; else null with a log line) and that fade step, snapping.
   TFLightingRig* CreateLightingRig(int capacity, unsigned char step);
+  /// Appends the actor to this frame's actor-prepare list; 0 when the list is full (logged the first time).
+  int fQueueActorPreparation(CFActorResource* actor);
+  /// Removes every entry of the actor from the actor-prepare list, the later entries moving down.
+  void fForgetActorPreparation(const CFActorResource* actor);
   /// Room for count vertices in the world's 3D shared vertex buffer, or the system's when the world has none.
   void* Lock3DVertexBuffer(int* available, int count);
   /// Draws count vertices from the locked room (the label is not used).
@@ -364,6 +369,9 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   float cameraPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   TFVisibleList* visibleList = nullptr;     // the nodes drawn this frame, 1024 entries
   TFVisibleList* inViewSectorList = nullptr;  // the sectors the room walk reached, 16 entries
+  CFActorResource* actorPrepareList[FWORLD_ACTORPREPARELISTSIZE] = {};  // emptied at the start of each update
+  int32_t actorPrepareCount = 0;
+  int32_t actorPrepareOverflowLogged = 0;
   TFLightingRig* lightingRig = nullptr;      // the camera's rig (world block value 18)
   uint8_t ambientColour[3] = {};             // the camera's ambient colour, 0 to 127
   int32_t parsedNodes = 0;  // nodes the script made

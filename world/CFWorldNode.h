@@ -58,6 +58,7 @@ constexpr int FNODE_NUMADVANCEDTYPES = 14;
 enum : uint32_t {
   FNODE_COPYUNDERCONSTRUCTION = 0x00000008,
   FNODE_DISTANCETOBOUNDS = 0x00000010,
+  FNODE_KEEPRENDERSTATES = 0x00000020,  // a pass without a render-state block leaves the states as they are
   FNODE_ONLYINCURRENTROOM = 0x00000040,
   FNODE_BOUNDSEVERYTEST = 0x00000080,
   FNODE_NOENTITYCLASS = 0x00000100,  // the script named a class that does not exist

@@ -81,6 +81,35 @@ TEST_F(ActorImport, AClipsOnlyActorHasNoMeshesAndKeepsMultiLineParameters) {
   bShutdownHeap();
 }
 
+// The crate and its lightmap layer: two rigid cubes of twelve triangles, each naming its own picture.
+TEST_F(ActorImport, TheCrateAndItsLightmapLayerPackIntoTwoActors) {
+  write("crate.manifest",
+        "texture cratewood RGB565 1 cratewood.png\ntexture cratelight RGB565 1 cratelight.png\n"
+        "actor crate crate.gltf\nactor crate.lmp crate.lmp.gltf\n");
+  ASSERT_EQ(run("pack " + (dir / "crate.manifest").string() + " " + (dir / "crate.rev").string()), 0) << output();
+  std::ifstream in(dir / "crate.rev", std::ios::binary);
+  std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), {});
+  bkInitCRCTable();
+  ASSERT_EQ(bInitHeap(nullptr, 8u << 20), 1);
+  _TBPackageIndex* p = bFixupPackage("crate", BFIXUP_NOTOWNED, image.data(), unsigned(image.size()));
+  ASSERT_NE(p, nullptr);
+  for (const char* name : {"crate", "crate.lmp"}) {
+    SCOPED_TRACE(name);
+    _TBActor* a = bLoadActorByCRC(p, tools::nameCrc(name));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->flags & 1u, 0u);  // rigid
+    int corners = 0;
+    for (int n = 0; n < a->nodeCount; ++n)
+      for (int32_t i = 0; i < a->nodes[n]->mesh.primCount; ++i) corners += a->nodes[n]->mesh.prims[i].vertexCount;
+    EXPECT_EQ(corners, 36);
+    EXPECT_FLOAT_EQ(a->boxMin[1], 0.0f);  // resting on y = 0
+    EXPECT_FLOAT_EQ(a->boxMax[1], 1.0f);
+    bDeleteActor(a);
+  }
+  bClosePackage(p, 0);
+  bShutdownHeap();
+}
+
 // The figure bound to one, two and three joints a vertex: display-list skins of one and two weights, and
 // blended vertices for three, each with its most weights recorded.
 TEST_F(ActorImport, SkinsTakeTheirKindFromTheWeightsOfTheModel) {

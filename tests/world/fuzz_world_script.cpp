@@ -215,6 +215,47 @@ tools::WorldNode seedPhysics() {
   return physics;
 }
 
+// Props: a lit, lightmapped crate of two levels with its own rig and its own shadow; an animated figure with a
+// shadow mesh, its default clip and a draw distance; a tree-driven one sharing the shadow under it.
+tools::WorldNode seedProps() {
+  auto prop = [](const char* name, const tools::WorldPropRecord& r) {
+    tools::WorldNode n;
+    n.keyword = "prop";
+    n.name = name;
+    n.record.transformKind = 1;
+    n.own.advanced(tools::WorldAdvancedRecord{}).prop(r, true);
+    return n;
+  };
+  tools::WorldPropRecord crate;
+  crate.lightmapped = 1;
+  crate.levels = {{"<nomesh>", 0.0f}, {"crate.lmp", 0.0f}, {"crate.lmp02", 400.0f}};
+  crate.castsShadow = 1;
+  crate.lit = 1;
+  crate.maxLights = 4;
+  crate.ownLightingRig = 1;
+  crate.ownAmbient = 1;
+  crate.collisionMesh = "<merged>";
+  tools::WorldPropRecord figure;
+  figure.animationSlots = 4;
+  figure.hasDrawDistance = true;
+  figure.drawDistance = 80.0f;
+  figure.levels = {{"figure", 0.0f}};
+  figure.animation = "figure";
+  figure.defaultAnimation = tools::nameCrc("walk");
+  figure.defaultAnimFlag = 1;
+  figure.castsShadow = 1;
+  figure.shadowMesh = "shade";
+  figure.spin = 1;
+  figure.unscaledActor = 1;
+  figure.collisionMesh = "ground";
+  tools::WorldPropRecord tree = figure;
+  tree.useAnimTree = 1;
+  tree.animation = "<nomesh>";
+  tools::WorldNode crateNode = prop("Crate", crate);
+  crateNode.children = {prop("Figure", figure), prop("Tree", tree)};
+  return crateNode;
+}
+
 // A controller node of two channels on the remote's stick (one read the other way round), with a stick over them.
 tools::WorldNode seedPad() {
   tools::WorldControllerRecord r;
@@ -463,7 +504,7 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   words.own.condition(wordsRecord);
   world.nodes = {lamp, clock, runner, seedCondition("Watch", 2, 3, &actions),
                  seedCondition("Deep", 1, tooDeep ? FEXPR_MAXDEPTH + 1 : FEXPR_MAXDEPTH - 2, &actions),
-                 seedPhysics(), seedPad(), vocabulary, words};
+                 seedPhysics(), seedPad(), vocabulary, words, seedProps()};
   // The sky box, a splash screen and a decal system, with limits to clamp.
   tools::WorldNode sky;
   sky.keyword = "skybox";

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/revtool/gltf_text.h"
+
 namespace revtool {
 namespace {
 
@@ -30,74 +32,12 @@ const Joint kJoints[] = {
 };
 constexpr int kJointCount = sizeof kJoints / sizeof kJoints[0];
 
-class Buffer {
- public:
-  size_t floats(const std::vector<float>& v) { return bytes(v.data(), v.size() * 4); }
-  size_t shorts(const std::vector<uint16_t>& v) { return bytes(v.data(), v.size() * 2); }
-  size_t raw(const std::vector<uint8_t>& v) { return bytes(v.data(), v.size()); }
-  const std::vector<uint8_t>& data() const { return b_; }
-
- private:
-  size_t bytes(const void* p, size_t n) {
-    while (b_.size() % 4) b_.push_back(0);
-    const size_t at = b_.size();
-    b_.resize(at + n);
-    std::memcpy(&b_[at], p, n);  // glTF buffers are little-endian, as is the host
-    return at;
-  }
-  std::vector<uint8_t> b_;
-};
-
-std::string base64(const std::vector<uint8_t>& in) {
-  static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < in.size(); i += 3) {
-    const uint32_t v = uint32_t(in[i]) << 16 | (i + 1 < in.size() ? uint32_t(in[i + 1]) << 8 : 0) |
-                       (i + 2 < in.size() ? in[i + 2] : 0);
-    out += digits[v >> 18 & 63];
-    out += digits[v >> 12 & 63];
-    out += i + 1 < in.size() ? digits[v >> 6 & 63] : '=';
-    out += i + 2 < in.size() ? digits[v & 63] : '=';
-  }
-  return out;
-}
-
-std::string num(double v) {
-  char s[32];
-  std::snprintf(s, sizeof s, "%.6g", std::fabs(v) < 1e-9 ? 0.0 : v);
-  return s;
-}
-
-std::string list(const std::vector<double>& v) {
-  std::string s = "[";
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (i) s += ',';
-    s += num(v[i]);
-  }
-  return s + "]";
-}
-
 // A quaternion (x, y, z, w) of angle degrees about a unit axis.
 std::vector<float> turn(double degrees, double x, double y, double z) {
   const double h = degrees * kPi / 360.0;
   return {float(x * std::sin(h)), float(y * std::sin(h)), float(z * std::sin(h)), float(std::cos(h))};
 }
 
-struct Accessors {
-  std::string views, accessors;
-  int count = 0;
-  // One buffer view and accessor over [at, at + bytes); its index.
-  int add(size_t at, size_t bytes, int componentType, int count, const char* type, const std::string& extra = "") {
-    if (this->count) views += ",", accessors += ",";
-    views += "{\"buffer\":0,\"byteOffset\":" + std::to_string(at) + ",\"byteLength\":" + std::to_string(bytes) + "}";
-    accessors += "{\"bufferView\":" + std::to_string(this->count) + ",\"componentType\":" +
-                 std::to_string(componentType) + ",\"count\":" + std::to_string(count) + ",\"type\":\"" + type +
-                 "\"" + extra + "}";
-    return this->count++;
-  }
-};
-
-constexpr int kFloat = 5126, kUShort = 5123, kUByte = 5121;
 
 }  // namespace
 
@@ -115,16 +55,10 @@ std::string demoFigureGltf(int weightCount) {
   for (int j = 0; j < kJointCount; ++j) {
     const Joint& J = kJoints[j];
     for (int face = 0; face < 6; ++face) {
-      const int axis = face / 2;
-      const float sign = face % 2 ? -1.0f : 1.0f;
-      const int u = (axis + 1) % 3, v = (axis + 2) % 3;
       const uint16_t first = uint16_t(positions.size() / 3);
       for (int corner = 0; corner < 4; ++corner) {
-        float p[3], n[3] = {0, 0, 0};
-        n[axis] = sign;
-        p[axis] = sign * J.half[axis];
-        p[u] = ((corner & 1) ? 1.0f : -1.0f) * J.half[u];
-        p[v] = ((corner & 2) ? 1.0f : -1.0f) * J.half[v] * sign;
+        float p[3], n[3];
+        boxCorner(face, corner, J.half, p, n);
         for (int c = 0; c < 3; ++c) {
           const float at = J.at[c] + J.centre[c] + p[c];
           positions.push_back(at);

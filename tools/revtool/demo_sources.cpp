@@ -1,5 +1,6 @@
 #include "tools/revtool/demo_sources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/vi/png_io.h"
+#include "tools/revtool/demo_crate.h"
 #include "tools/revtool/demo_figure.h"
 #include "tools/manifest.h"
 #include "tools/ragdoll_recipe.h"
@@ -81,6 +83,32 @@ Picture particleAtlas() {
         }
         if (on) p.set(16 * (frame % 2) + x, 16 * (frame / 2) + y, colour);
       }
+  return p;
+}
+
+// A 32×32 crate side: four brown planks with dark seams and a darker frame.
+Picture crateWood() {
+  Picture p(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const bool frame = x < 3 || y < 3 || x > 28 || y > 28;
+      const bool seam = y % 8 == 0;
+      p.set(x, y, frame ? 0x5A3A1EFFu : seam ? 0x6B4622FFu : (x / 4 + y / 8) % 2 ? 0xA8743CFFu : 0x9C6A34FFu);
+    }
+  return p;
+}
+
+// The crate's lightmap: grey, where 128 leaves the colour as it is (the layer doubles source times
+// destination); lighter at the top, darker towards the bottom and the edges.
+Picture crateLight() {
+  Picture p(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int edge = std::min(std::min(x, 31 - x), std::min(y, 31 - y));
+      const int v = std::max(40, std::min(200, 176 - y * 3 - (edge < 4 ? (4 - edge) * 12 : 0)));
+      const uint32_t g = uint32_t(v);
+      p.set(x, y, g << 24 | g << 16 | g << 8 | 0xFFu);
+    }
   return p;
 }
 
@@ -173,6 +201,7 @@ std::string ground() {
 bool writeDemoSources(const std::string& dir, std::string* error) {
   if (!savePicture(dir + "/checker.png", checker(), error) || !savePicture(dir + "/sprite.png", sprite(), error) ||
       !savePicture(dir + "/particles.png", particleAtlas(), error) ||
+      !savePicture(dir + "/cratewood.png", crateWood(), error) || !savePicture(dir + "/cratelight.png", crateLight(), error) ||
       !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/music.wav", music(), error))
     return false;
   // The figure, and as models for the importer's other skins the same figure with two and three weights.
@@ -180,6 +209,14 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
     const std::string figure = demoFigureGltf(weights);
     const std::string name = weights == 1 ? "/figure.gltf" : "/figure" + std::to_string(weights) + ".gltf";
     if (!tools::writeFile(dir + name, std::vector<uint8_t>(figure.begin(), figure.end()))) {
+      *error = "cannot write " + dir + name;
+      return false;
+    }
+  }
+  // The crate and its lightmap layer: a lightmapped prop's level "crate.lmp" draws both.
+  for (const auto& [name, texture] : {std::pair{"/crate.gltf", "cratewood"}, std::pair{"/crate.lmp.gltf", "cratelight"}}) {
+    const std::string model = demoCrateGltf(texture);
+    if (!tools::writeFile(dir + name, std::vector<uint8_t>(model.begin(), model.end()))) {
       *error = "cannot write " + dir + name;
       return false;
     }

@@ -5,8 +5,9 @@
 
 namespace revtool {
 
-/// Writes checker.png, sprite.png, movie0N.png, chime.wav, music.wav, figure.gltf, room.obj, ground.obj and the rag
-/// doll's ragdoll.simdata and ragdoll.actor into dir; false with error.
+/// Writes checker.png, sprite.png, movie0N.png, chime.wav, music.wav, figure.gltf, room.obj, ground.obj, the rag
+/// doll's ragdoll.simdata and ragdoll.actor, and the crate (crate.gltf, cratewood.png) with its lightmap layer
+/// (crate.lmp.gltf, cratelight.png) into dir; false with error.
 bool writeDemoSources(const std::string& dir, std::string* error);
 
 }  // namespace revtool
