@@ -60,7 +60,7 @@ bool fIsSafeWorldPath(const char* path) {
   if (std::strstr(path, "..")) return false;
   for (const char* c = path; *c; ++c) {
     const unsigned char u = static_cast<unsigned char>(*c);
-    if (!(std::isalnum(u) || u == '_' || u == '-' || u == '.' || u == '/' || u == '\\')) return false;
+    if (!(std::isalnum(u) || u == ' ' || u == '_' || u == '-' || u == '.' || u == '/' || u == '\\')) return false;
   }
   return true;
 }

@@ -388,7 +388,7 @@ unsigned int feGetPackageCRCFromLocation(EFDeployLocation location, unsigned int
 /// Builds a balanced subtree below root from the elements lo to hi of the balance's sorted scratch array.
 void AddNodesToTree(CFWorldNode* root, int lo, int hi);
 /// True when a world name or directory may be used: no "..", no absolute path or drive, only letters,
-/// digits, '_', '-', '.', '/' and '\'.
+/// digits, blanks (the game's world names have them), '_', '-', '.', '/' and '\'.
 bool fIsSafeWorldPath(const char* path);
 
 /// The callback of action-list render callbacks: every entry of the list (a CFActionListEntry ring) at once,

@@ -15,6 +15,8 @@ struct TLevelSettings {
 class CGameMode_World : public CGameMode_WorldBase {
  public:
   explicit CGameMode_World(unsigned int flags = 0, const char* name = "CGameMode_World") : CGameMode_WorldBase(flags, name) {}
+  /// The transition world asked for has been made and queued (or none was made).
+  virtual void TransitionWorldLoaded() {}
 
   TLevelSettings m_xLevelSettings;
 };

@@ -11,6 +11,7 @@
 class CFMode;
 class CGameMode_World;
 class COverlayManager;
+class CLoadSaveManager;
 class CFPackage;
 class CFResource;
 class CFResourceClient;
@@ -135,7 +136,7 @@ class CGlobalData {
   uint32_t* m_pxEffectPoolList{};  // six words
   COverlayManager* m_pxOverlayManager{};
   CFWorldNode* m_pxWaftingFan{};
-  void* m_pxLoadSaveManager{};
+  CLoadSaveManager* m_pxLoadSaveManager{};
   CFWorldNode* m_pxSleepySeedLocator{};
   CStringTableManager* m_pxStringTableManager{};
   float m_fGravity{};

@@ -1,6 +1,6 @@
 // The music handler: which stream plays and at what volumes. Least form
 // until the presentation's music exists: it records the last stream asked
-// for and the volumes it was given.
+// for, the volumes it was given and the time its excitement was given.
 #pragma once
 #include <cstdint>
 
@@ -12,9 +12,19 @@ class CMusicHandler {
   void PlayStream(uint32_t stream, float fade, float volume1, float fade1, float volume2, float fade2, float volume3,
                   float fade3, float volume4, float fade4);
 
+  /// Moves the music's excitement on by `seconds`.
+  void UpdateExcitment(float seconds) {
+    m_fExcitementTime += seconds;
+    ++m_nExcitementUpdates;
+  }
+
   _TFStreamHandle* m_pxStreamHandle = nullptr;  // the stream playing, null when none
   uint32_t m_unStream = 0;                      // the stream's name CRC, 0 when none
   float m_afStreamVolume[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   float m_fLastFade = 0.0f;  // the fade-in of the last PlayStream
   int32_t m_nPlayCalls = 0;  // PlayStream calls so far
+  int32_t m_boPausedByCutscene = 0;  // a cutscene paused the music group
+  int32_t m_boExcitementEnabled = 0;
+  float m_fExcitementTime = 0.0f;  // seconds given to UpdateExcitment
+  int32_t m_nExcitementUpdates = 0;
 };

@@ -441,7 +441,8 @@ TEST_F(WorldFileTest, UnsafeWorldNamesAreRefused) {
     bool ok;
   };
   const Case cases[] = {{"demo", "", true},         {"demo_2", "worlds/one", true}, {"../demo", "", false},
-                        {"demo", "/etc", false},    {"demo", "C:worlds", false},    {"de mo", "", false},
+                        {"demo", "/etc", false},    {"demo", "C:worlds", false},    {"Generic Loading Transworld", "", true},
+                        {"de\tmo", "", false},
                         {"demo", "a\\..\\b", false}, {"demo;rm", "", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " in " + c.directory);
