@@ -1,9 +1,7 @@
 #include "game/core/CGameMode_LegalScreens.h"
 
 #include "display/primitive.h"
-#include "display/renderstate.h"
 #include "display/texture.h"
-#include "display/view.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFPackageHandler.h"
 #include "framework/CFResourceHandler.h"
@@ -14,6 +12,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/CStringTableManager.h"
 #include "game/core/GameNew.h"
+#include "game/core/UtilScreenStates.h"
 #include "kernel/crc.h"
 
 namespace {
@@ -123,13 +122,7 @@ void CGameMode_LegalScreens::Render() {
     quad[i].v = corners[i][3];
     quad[i].r = quad[i].g = quad[i].b = quad[i].a = 127;
   }
-  bdSetProjectionMode(0, 0);
-  bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
-  bdSetRenderState(BDRENDERSTATE_BLENDMODE, 0, 0);
-  bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
-  bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 0, 0);
-  bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, 1, 0);
-  bdSetIdentityObjectMatrix();
+  UtilSetScreenPictureStates();
   bdSetTexture(0, m_pxPageTexture->texture);
   bdDrawPrimitive(BDPRIMTYPE_TRIANGLESTRIP, quad, 4, 0);
   bdSetTexture(0, nullptr);

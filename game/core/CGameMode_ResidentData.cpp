@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "display/displayeffect.h"
-#include "display/renderstate.h"
 #include "display/texture.h"
 #include "display/view.h"
 #include "framework/CFModeStack.h"
@@ -21,6 +20,7 @@
 #include "game/core/CPresentationManagers.h"
 #include "game/core/DiscErrorCallbacks.h"
 #include "game/core/GameNew.h"
+#include "game/core/UtilScreenStates.h"
 #include "game/core/gPushMode.h"
 #include "input/input.h"
 #include "kernel/crc.h"
@@ -173,7 +173,8 @@ void CGameMode_ResidentData::Update() {
   CFMode::Update();
   ++g_globalData.m_unFrameCounter;
   if (m_pxWibbleEffect) m_pxWibbleEffect->Update();
-  if (!(g_globalData.m_unResetFlags & kResetRunning) && !gPauseMenuHoldsPlay(g_globalData.m_pxPauseMenu) && g_globalData.m_boControllerStatusPending) {
+  const CGlobalData& g = g_globalData;
+  if (!(g.m_unResetFlags & kResetRunning) && !gPauseMenuHoldsPlay(g.m_pxPauseMenu) && g.m_boControllerStatusPending) {
     if (m_pxCutsceneManager) m_pxCutsceneManager->Update();
     if (m_pxSpeechManager) m_pxSpeechManager->Update();
     if (m_pxConversationManager) m_pxConversationManager->Update();
@@ -297,13 +298,7 @@ void CGameMode_ResidentData::RenderCutsceneBars() {
   if (m_fBarLevel <= 0.0f) return;
   const uint8_t alpha = uint8_t(int(127.0f * m_fBarLevel));
   for (_TBPrimVertex& v : m_axCutsceneBars) v.a = alpha;
-  bdSetProjectionMode(0, 0);
-  bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
-  bdSetRenderState(BDRENDERSTATE_BLENDMODE, 0, 0);
-  bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
-  bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 0, 0);
-  bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, 1, 0);
-  bdSetIdentityObjectMatrix();
+  UtilSetScreenPictureStates();
   bdSetTexture(0, nullptr);
   bdDrawPrimitive(BDPRIMTYPE_TRIANGLESTRIP, m_axCutsceneBars, 4, 0);
   bdDrawPrimitive(BDPRIMTYPE_TRIANGLESTRIP, m_axCutsceneBars + 4, 4, 0);

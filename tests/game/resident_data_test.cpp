@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "display/displayeffect.h"
+#include "display/view.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFPackageHandler.h"
 #include "framework/CFSystem.h"
@@ -233,6 +235,22 @@ TEST_F(ResidentDataTest, ADifferentTransitionWorldLoadsOnceTheHeldOneHasLeft) {
   EXPECT_STREQ(static_cast<CFMode_World*>(g_globalData.m_pxTransitionWorld)->worldName, "Second Trans");
 }
 
+TEST_F(ResidentDataTest, TheTransitionWorldIsMadeInItsPoolWhichIsNotLeftActive) {
+  _TBHeapPool* pool = bHeapCreatePool(100000, nullptr);
+  ASSERT_NE(pool, nullptr);
+  g_globalData.m_pxTransitionWorldPool = pool;
+  resident->PrepareWorldTransition("Generic Loading Transworld", "level2", QMVTRANSITION_GENERIC);
+  auto* world = static_cast<CFMode_World*>(g_globalData.m_pxTransitionWorld);
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->heapPool, pool);
+  EXPECT_NE(world->worldFlags & FWORLD_POOLELSEWHERE, 0u) << "the pool is the game's, not the world's to free";
+  EXPECT_NE(bHeap.activePool, pool) << "the game's later allocations stay out of it";
+  stack->fRunActionQueue();
+  stack->fFlushNow(1, nullptr);
+  g_globalData.m_pxTransitionWorldPool = nullptr;
+  bkHeapFreePool(pool);
+}
+
 TEST_F(ResidentDataTest, TheCreditsWaitForAnIdleHandlerAndAnEmptyQueue) {
   CFPackageHandler* handler = bkNew(0x100D) CFPackageHandler();
   fePackageHandler = handler;
@@ -266,6 +284,58 @@ TEST_F(ResidentDataTest, TheCreditsWaitForAnIdleHandlerAndAnEmptyQueue) {
   stack->fFlushNow(1, nullptr);
   fePackageHandler = nullptr;
   delete handler;
+}
+
+TEST_F(ResidentDataTest, TheBloomIsAppliedOnceAFrameByTheWorldsOrElseByTheResidentMode) {
+  const _TBEffectBloom saved = bEffectBloom;
+  CBloomEffect& bloom = *resident->m_pxBloomEffect;
+  CWibbleEffect& wobble = *resident->m_pxWibbleEffect;
+  g_globalData.m_pxResidentData = resident;
+  bEffectBloom.enabled = 1;
+  CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);  // two worlds drawn in one frame
+  CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);
+  resident->Render();
+  EXPECT_EQ(bloom.m_nApplied, 1);
+  EXPECT_EQ(wobble.m_nRenders, 2);
+  resident->Render();  // a frame without a world
+  EXPECT_EQ(bloom.m_nApplied, 2);
+  CGameMode_PauseMenu menu;
+  menu.m_boOpen = 1;
+  menu.m_nPage = 3;
+  g_globalData.m_pxPauseMenu = &menu;
+  CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);
+  EXPECT_EQ(wobble.m_nRenders, 2) << "no wobble under a menu page";
+  menu.m_nPage = CGameMode_PauseMenu::PAGE_COUNTDOWN;
+  CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);
+  EXPECT_EQ(wobble.m_nRenders, 3);
+  resident->Render();
+  bEffectBloom.enabled = 0;
+  resident->Render();
+  EXPECT_EQ(bloom.m_nApplied, 3) << "the bloom switched off";
+  resident->PostRender();
+  EXPECT_EQ(resident->m_pxOverlayManager->m_nPostUpdates, 1);
+  bEffectBloom = saved;
+  g_globalData.m_pxResidentData = nullptr;
+}
+
+TEST_F(ResidentDataTest, TheCamerasTravelAddsItsLargerHorizontalMove) {
+  const _TBViewInfo saved = bViewInfo;
+  TCameraMotion motion{0, 14, {10, 0, 2, 1}, 0};
+  g_globalData.m_pxCameraMotion = &motion;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) bViewInfo.viewMatrix[r][c] = r == c ? 1.0f : 0.0f;
+  bViewInfo.position[0] = bViewInfo.position[1] = bViewInfo.position[2] = 0.0f;
+  bViewInfo.position[3] = 1.0f;
+  resident->PreRender();
+  EXPECT_FLOAT_EQ(motion.m_fTravel, 10.0f);
+  EXPECT_EQ(motion.m_unFlags, 0xC0000000u);
+  bViewInfo.position[0] = 1.0f;
+  bViewInfo.position[2] = -5.0f;
+  resident->PreRender();
+  EXPECT_FLOAT_EQ(motion.m_fTravel, 15.0f) << "z moved more than x";
+  EXPECT_EQ(motion.m_afLastCameraPos[2], -5.0f);
+  g_globalData.m_pxCameraMotion = nullptr;
+  bViewInfo = saved;
 }
 
 TEST_F(ResidentDataTest, TheBarsTargetDropsAfterTwentySixtieths) {

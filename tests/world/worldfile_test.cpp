@@ -440,10 +440,10 @@ TEST_F(WorldFileTest, UnsafeWorldNamesAreRefused) {
     const char* directory;
     bool ok;
   };
-  const Case cases[] = {{"demo", "", true},         {"demo_2", "worlds/one", true}, {"../demo", "", false},
-                        {"demo", "/etc", false},    {"demo", "C:worlds", false},    {"Generic Loading Transworld", "", true},
-                        {"de\tmo", "", false},
-                        {"demo", "a\\..\\b", false}, {"demo;rm", "", false}};
+  const Case cases[] = {{"demo", "", true},        {"demo_2", "worlds/one", true}, {"../demo", "", false},
+                        {"demo", "/etc", false},   {"demo", "C:worlds", false},    {"de\tmo", "", false},
+                        {"demo", "a\\..\\b", false}, {"demo;rm", "", false},
+                        {"Generic Loading Transworld", "", true}};  // the game's world names have blanks
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " in " + c.directory);
     CFMode_World* w = bkNew(0x100D) CFMode_World();
