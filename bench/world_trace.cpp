@@ -85,6 +85,9 @@ struct TraceWorld {
       rays.push_back({a[0], a[1], a[2], 1, b[0] - a[0], b[1] - a[1], b[2] - a[2], 0});
     }
     world->state = FWORLDSTATE_RUNNING;
+    // The first query of a simulation builds its collision space: done here, outside the timings.
+    CSweptVolumeCollisioninfo warm[kNearest];
+    world->TraceRayIntoWorld(rays[0].data(), rays[0].data() + 4, warm, kNearest, nullptr, 0, 0, 0);
     ready = true;
   }
 
