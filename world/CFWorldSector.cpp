@@ -320,7 +320,7 @@ int CFWorldSector::IsLoaded() const {
   return package->state == FPACKAGESTATE_LOADED || (package->flags & FPACKAGE_LOADERROR) ? 1 : 0;
 }
 
-int CFWorldSector::CheckRayCollisions(float* start, float* ray, TBSimRayTestParams* parameters,
+int CFWorldSector::CheckRayCollisions(float* start, float* ray, TFSectorRayTestParams* parameters,
                                       TBSimRayTestCallback callback, void* context, CFWorldNode* ignore) {
   const TFSimulationRayServices* services = fSimulationRayServices;
   if (!typeRings[FNODETYPE_SIMULATION] || !services || !services->checkRayCollisions) return 0;
@@ -340,7 +340,7 @@ int CFWorldSector::CheckRayCollisions(float* start, float* ray, TBSimRayTestPara
     parameters->ignoredGroups = groups;
     if (hit) {
       result = 1;
-      if ((parameters->flags & BSIMRAY_NEARESTONLY) && parameters->result && services->impactTime &&
+      if ((parameters->flags & FSECTORRAY_NEARESTONLY) && parameters->result && services->impactTime &&
           services->contactPoint) {
         // The hit's own time along the current ray, as a fraction of the whole ray.
         float* time = services->impactTime(parameters->result);

@@ -70,7 +70,7 @@ class CFWorldSector : public CFResourceClient {
   /// Recomputes the polling masks of the dirty types and the polling OR.
   void ValidatePollFlags();
   /// Casts a ray through every simulation of the sector, nearest hit only when asked; 1 on a hit.
-  int CheckRayCollisions(float* start, float* ray, TBSimRayTestParams* parameters, TBSimRayTestCallback callback,
+  int CheckRayCollisions(float* start, float* ray, TFSectorRayTestParams* parameters, TBSimRayTestCallback callback,
                          void* context, CFWorldNode* ignore);
   /// Evaluates the condition nodes of that evaluation pass that poll as conditions, in ring order (a node may
   /// delete itself); last pass 7.

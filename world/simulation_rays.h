@@ -12,13 +12,14 @@ struct _TBCollision;
 struct _TBCollisionNode;
 struct _TBSimulationSystem;
 
-/// A ray test's settings: flags (0x100 nearest hit only), the ignored collision groups, the result record.
-struct TBSimRayTestParams {
+/// A sector ray test's settings: flags (0x100 nearest hit only), the ignored collision groups, the result
+/// record. The services put them into the rigid-body world's own query settings.
+struct TFSectorRayTestParams {
   uint32_t flags;
   uint32_t ignoredGroups;
   _TBCollision* result;
 };
-constexpr uint32_t BSIMRAY_NEARESTONLY = 0x100;
+constexpr uint32_t FSECTORRAY_NEARESTONLY = 0x100;
 
 typedef int (*TBSimRayTestCallback)(_TBSimulation*, _TBBody*, const float*, const float*, _TBCollision*, int, void*);
 
@@ -28,7 +29,7 @@ class CFWorldNode;
 struct TFSimulationRayServices {
   /// Casts (start, start + ray) against the simulation; non-zero on a hit. The time of impact and contact point
   /// are the result record's.
-  int (*checkRayCollisions)(_TBSimulation* simulation, float* start, float* ray, TBSimRayTestParams* parameters,
+  int (*checkRayCollisions)(_TBSimulation* simulation, float* start, float* ray, TFSectorRayTestParams* parameters,
                             TBSimRayTestCallback callback, void* context);
   /// Sets or clears (value 0) collision group 0x8000 on the ignored object's body or system.
   void (*setIgnoreGroup)(CFWorldNode* object, int value);

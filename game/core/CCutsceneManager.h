@@ -15,10 +15,13 @@ class CCutsceneManager {
     m_anLastArguments[2] = c;
     m_nState = 1;
   }
+  /// Runs the cutscene playing, if any.
+  void Update() { ++m_nUpdates; }
   /// Busy: a cutscene or conversation plays.
   bool Busy() const { return m_nState != 0; }
 
   int32_t m_nState = 0;
   CFWorldNode* m_pxLastCutscene = nullptr;
   int32_t m_anLastArguments[3] = {};
+  int32_t m_nUpdates = 0;
 };

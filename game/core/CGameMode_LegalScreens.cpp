@@ -1,5 +1,7 @@
 #include "game/core/CGameMode_LegalScreens.h"
 
+#include "display/primitive.h"
+#include "display/texture.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFPackageHandler.h"
 #include "framework/CFResourceHandler.h"
@@ -10,6 +12,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/CStringTableManager.h"
 #include "game/core/GameNew.h"
+#include "game/core/UtilScreenStates.h"
 #include "kernel/crc.h"
 
 namespace {
@@ -28,7 +31,8 @@ bool residentDataReady() {
 
 CGameMode_LegalScreens::CGameMode_LegalScreens() : CFMode("LegalScreens") {
   g_globalData.m_unGameFlags &= ~GAMEFLAG_CONTROLLERCHECKS;
-  SetPollFlags(fModeFocusBit(FMODESTACKFOCUS_UPDATE), fModeFocusBit(FMODESTACKFOCUS_UPDATE));
+  const uint32_t polls = fModeFocusBit(FMODESTACKFOCUS_UPDATE) | fModeFocusBit(FMODESTACKFOCUS_RENDER);
+  SetPollFlags(polls, polls);
   pollPriority[FMODESTACKFOCUS_UPDATE] = -10;
 }
 
@@ -63,6 +67,7 @@ void CGameMode_LegalScreens::InitLicenseScreens() {
     LegalFadeCallback(SCREENFADE_COMPLETED, this);
     return;
   }
+  m_pxPageTexture = static_cast<CFTextureResource*>(registered);
   m_boShown = 1;
   fade(FADETYPE_FROMBLACK, 1.0f, LegalFadeCallback, this);
   m_fTimer = 0.0f;
@@ -101,6 +106,26 @@ void CGameMode_LegalScreens::UpdateLicenseScreens() {
       break;
     default: break;
   }
+}
+
+void CGameMode_LegalScreens::Render() {
+  CFMode::Render();
+  if (!m_boShown || !m_pxPageTexture || !m_pxPageTexture->texture) return;
+  const float w = float(feSystem->width / 2), h = float(feSystem->height / 2);
+  const float corners[4][4] = {{-w, h, 0, 0}, {-w, -h, 0, 1}, {w, h, 1, 0}, {w, -h, 1, 1}};  // x, y, u, v
+  _TBPrimVertex quad[4];
+  for (int i = 0; i < 4; ++i) {
+    quad[i] = _TBPrimVertex{};
+    quad[i].x = corners[i][0];
+    quad[i].y = corners[i][1];
+    quad[i].u = corners[i][2];
+    quad[i].v = corners[i][3];
+    quad[i].r = quad[i].g = quad[i].b = quad[i].a = 127;
+  }
+  UtilSetScreenPictureStates();
+  bdSetTexture(0, m_pxPageTexture->texture);
+  bdDrawPrimitive(BDPRIMTYPE_TRIANGLESTRIP, quad, 4, 0);
+  bdSetTexture(0, nullptr);
 }
 
 void CGameMode_LegalScreens::PostPop(void*) {

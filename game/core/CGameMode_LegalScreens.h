@@ -2,21 +2,24 @@
 // fade-in starts the game (CGlobalData::InitAtGameStart, once); it holds until
 // the resident package, the pause menu and the string tables are in, fades out
 // and leaves, turning the controller checks on. Least form until the boot
-// screens are built: the page is not drawn, and nothing follows it.
+// screens are built: nothing follows it.
 #pragma once
 #include "framework/CFMode.h"
 #include "game/core/CGameMode_ScreenFade.h"
 
 class CFPackage;
+class CFTextureResource;
 
 class CGameMode_LegalScreens : public CFMode {
  public:
-  /// Mode "LegalScreens", updated at priority -10; the controller checks go off.
+  /// Mode "LegalScreens", updated at priority -10 and drawn; the controller checks go off.
   CGameMode_LegalScreens();
   /// Asks for the package "legalscreen" and blacks the screen out.
   void Pushed(void* data) override;
   /// Waits for the package, then fades in, holds and fades out.
   void Update() override;
+  /// The page over the whole screen, once it is shown.
+  void Render() override;
   /// Turns the controller checks on and lets the package go.
   void PostPop(void* data) override;
   /// A completed fade-in starts the game, unless a soft reset has happened.
@@ -29,6 +32,7 @@ class CGameMode_LegalScreens : public CFMode {
   int m_nState = DONE;
   float m_fTimer = 0.0f;  // seconds in the state
   CFPackage* m_pxPackage = nullptr;
+  CFTextureResource* m_pxPageTexture = nullptr;  // "legal", the mode's own client
 
  private:
   void InitLicenseScreens();

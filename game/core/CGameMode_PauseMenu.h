@@ -40,3 +40,8 @@ class CGameMode_PauseMenu : public CFMode {
   int32_t m_boHelpShown = 0;        // the current screen's shown word
   CFController* m_pxController = nullptr;
 };
+
+/// The pause menu is open on a page other than its countdown: play stands still beneath it.
+inline bool gPauseMenuHoldsPlay(const CGameMode_PauseMenu* menu) {
+  return menu && menu->m_boOpen && menu->m_nPage != CGameMode_PauseMenu::PAGE_COUNTDOWN;
+}

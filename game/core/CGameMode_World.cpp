@@ -42,7 +42,7 @@ CGameMode_World* current() { return g_globalData.m_pxCurrentWorld; }
 int currentGameType() { return current() ? current()->m_eGameType : 0; }
 
 CCutsceneManager* cutscenes() {
-  return g_globalData.m_pxResidentData ? &g_globalData.m_pxResidentData->m_xCutsceneManager : nullptr;
+  return g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxCutsceneManager : nullptr;
 }
 bool cutsceneBusy() {
   const CCutsceneManager* c = cutscenes();
@@ -310,8 +310,8 @@ int CGameMode_World::SetCurrentSector(CFWorldSector* sector) {
 }
 
 void CGameMode_World::applyWobble(const TECNormalSectorParameters& s) {
-  if (!g_globalData.m_pxResidentData) return;
-  CWibbleEffect& wibble = g_globalData.m_pxResidentData->m_xWibbleEffect;
+  if (!g_globalData.m_pxResidentData || !g_globalData.m_pxResidentData->m_pxWibbleEffect) return;
+  CWibbleEffect& wibble = *g_globalData.m_pxResidentData->m_pxWibbleEffect;
   const float* w = s.wibble;  // w1 to w9
   const float blend = 60.0f * w[8];
   if (s.wibbleEnabled && (w[4] != 0.0f || w[5] != 0.0f)) {

@@ -1,15 +1,16 @@
 #include "game/core/CGameMode_WorldBase.h"
 
-#include "display/displayeffect.h"
 #include "display/view.h"
 #include "framework/CFActorResource.h"
 #include "framework/CFLightingContext.h"
 #include "framework/CFPackageHandler.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameManagers.h"
+#include "game/core/CGameMode_PauseMenu.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/COverlayManager.h"
+#include "game/core/CPresentationManagers.h"
 #include "game/core/EffectBatches.h"
 #include "game/core/GameNew.h"
 #include "kernel/crc.h"
@@ -226,12 +227,8 @@ void CGameMode_WorldBase::CharacterLightCallback_EndBatch(CFMode_World* world, v
 void CGameMode_WorldBase::DisplayEffectsRenderCallback(CFMode_World*, void*) {
   CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
   if (!resident) return;
-  if (!resident->m_boDisplayEffectsDone) {
-    resident->m_boDisplayEffectsDone = 1;
-    if (bEffectBloom.enabled) {
-      bBeginDisplayEffects();
-      bEndDisplayEffects();
-    }
-  }
+  if (resident->m_pxWibbleEffect && !gPauseMenuHoldsPlay(g_globalData.m_pxPauseMenu))
+    resident->m_pxWibbleEffect->Render();
+  resident->ApplyDisplayEffectsOnce();
   resident->RenderCutsceneBars();
 }

@@ -26,7 +26,15 @@ constexpr int NOOF_LEVELREFERENCES = 41;
 typedef int32_t EQMVMajorLevelName;
 constexpr EQMVMajorLevelName MAJORLEVEL_NONE = 11;
 constexpr int NOOF_MAJORLEVELS = 11;
-typedef int32_t EQMVTransitionType;
+/// Which transition world a level asks for; scripts and saves keep the numbers.
+enum EQMVTransitionType : int32_t {
+  QMVTRANSITION_GENERIC = 0,
+  QMVTRANSITION_L7 = 1,
+  QMVTRANSITION_L4 = 2,
+  QMVTRANSITION_L3 = 3,
+  QMVTRANSITION_L8 = 4,
+  QMVTRANSITION_SHOWCASE = 5,  // the trade-show build's: not in this game, so none is made
+};
 
 constexpr int NOOF_OBJECTIVEGROUPS = 17;
 constexpr unsigned int OBJECTIVE_BITS = 64;
@@ -81,9 +89,9 @@ class CGameProgress {
   float m_afSplineCheckpoint[3]{};
   char m_szPendingTransitionWorld[64]{};
   char m_szPendingNextLevel[64]{};
-  EQMVTransitionType m_ePendingTransitionType = 0;
+  EQMVTransitionType m_ePendingTransitionType = QMVTRANSITION_GENERIC;
   char m_szResumeTransitionWorld[64]{};
-  EQMVTransitionType m_eResumeTransitionType = 0;
+  EQMVTransitionType m_eResumeTransitionType = QMVTRANSITION_GENERIC;
   FP_CBitBlock m_axPickups[NOOF_PICKUPTYPES][NOOF_LEVELREFERENCES];  // type-major
   TBONUSSELECTION m_axBonusSelection[NOOF_MAJORLEVELS + 1]{};      // 11: the copy the pause screen edits
   FP_CBitBlock m_axObjectives[NOOF_OBJECTIVEGROUPS];
@@ -111,7 +119,7 @@ class CGameProgress {
   int32_t m_nSaveSlotWord = 0;
   char m_szSavedPendingTransitionWorld[64]{};
   char m_szSavedPendingNextLevel[64]{};
-  EQMVTransitionType m_eSavedPendingTransitionType = 0;
+  EQMVTransitionType m_eSavedPendingTransitionType = QMVTRANSITION_GENERIC;
   char m_szSavedResumeTransitionWorld[64]{};
-  EQMVTransitionType m_eSavedResumeTransitionType = 0;
+  EQMVTransitionType m_eSavedResumeTransitionType = QMVTRANSITION_GENERIC;
 };

@@ -47,6 +47,8 @@ class CLoadSaveManager {
   /// block is waited for, or, every block taken, the first one's package is lowered to priority 0 and kept as
   /// the one to wait for; state 1. Without such a group, state 4.
   void RequestSaveBuffer(CFMode* borrower);
+  /// Runs the load or save under way, if any.
+  void Update() { ++m_nUpdates; }
 
   CFPackage* m_pxBorrowedPackage = nullptr;  // to wait for, or null when a block was free
   void* m_pBuffer = nullptr;                 // the borrowed block while held
@@ -56,4 +58,5 @@ class CLoadSaveManager {
   ELoadSaveMode m_eLoadSaveMode = LOADSAVEMODE_IDLE;
   int32_t m_nFadeStateAtStart = 0;  // the screen fade's type when the request was made
   int32_t m_boPlayerSettled = 0;    // the player has stood still long enough in the new level
+  int32_t m_nUpdates = 0;
 };

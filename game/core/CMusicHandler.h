@@ -1,6 +1,6 @@
 // The music handler: which stream plays and at what volumes. Least form
 // until the presentation's music exists: it records the last stream asked
-// for and the volumes it was given.
+// for, the volumes it was given and the time its excitement was given.
 #pragma once
 #include <cstdint>
 
@@ -20,6 +20,11 @@ class CMusicHandler {
   }
   /// The excitement values of the next sector: eleven floats and two flags.
   void SetNextExcitementValues(const float (&values)[11], int8_t flag1, int8_t flag2);
+  /// Moves the music's excitement on by `seconds`.
+  void UpdateExcitment(float seconds) {
+    m_fExcitementTime += seconds;
+    ++m_nExcitementUpdates;
+  }
 
   _TFStreamHandle* m_pxStreamHandle = nullptr;  // the stream playing, null when none
   uint32_t m_unStream = 0;                      // the stream's name CRC, 0 when none
@@ -31,4 +36,7 @@ class CMusicHandler {
   int32_t m_nExcitementCalls = 0;  // EnableExcitement calls so far
   float m_afExcitement[11] = {};   // as SetNextExcitementValues takes them
   int8_t m_ancExcitementFlags[2] = {};
+  int32_t m_boPausedByCutscene = 0;  // a cutscene paused the music group
+  float m_fExcitementTime = 0.0f;  // seconds given to UpdateExcitment
+  int32_t m_nExcitementUpdates = 0;
 };

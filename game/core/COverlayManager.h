@@ -1,5 +1,6 @@
 // The resident mode's manager of HUD overlay sets. Least form until the HUD
-// is built: which game variables' overlays are hidden, and whether at once.
+// is built: which game variables' overlays are hidden, and whether at once;
+// how often the HUD came back and the frame's end was run.
 #pragma once
 #include <cstdint>
 
@@ -17,7 +18,18 @@ class COverlayManager {
     m_anAspect[1] = height;
   }
 
+  /// Brings back the HUD that the cutscene bars hid (`instant` non-zero: at once).
+  void RestoreHud(int instant) {
+    ++m_nHudRestores;
+    m_boLastRestoreInstant = instant;
+  }
+  /// After the frame is drawn: the overlays' end-of-frame work.
+  void PostUpdate() { ++m_nPostUpdates; }
+
   uint8_t m_abHidden[VARIABLES] = {};
   uint8_t m_abHiddenAtOnce[VARIABLES] = {};
   int32_t m_anAspect[2] = {4, 3};
+  int32_t m_nHudRestores = 0;
+  int32_t m_boLastRestoreInstant = 0;
+  int32_t m_nPostUpdates = 0;
 };

@@ -39,11 +39,18 @@ class CWibbleEffect {
     return -1;
   }
 
+  /// Moves the wobble on.
+  void Update() { ++m_nUpdates; }
+  /// Draws the wobbled screen.
+  void Render() { ++m_nRenders; }
+
   static const CWibbleEffectData s_xNoWibbleData;
   int32_t m_boOn = 1;
   int32_t m_nCurrentSlot = -1;
   CWibbleEffectData m_xCurrent{};
   TWibbleSlot m_axSlots[kSlots];
   int32_t m_aboSlotUsed[kSlots] = {};
+  int32_t m_nUpdates = 0;
+  int32_t m_nRenders = 0;
 };
 inline const CWibbleEffectData CWibbleEffect::s_xNoWibbleData{};

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "game/core/CGameMode_WorldBase.h"
-#include "game/core/fWorldSimulations.h"
 #include "simulation/body.h"
 #include "simulation/nodes/CFWorldNodeSimulation.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "simulation/simulation_query.h"
+#include "world/CFWorldSector.h"
 
 namespace {
 constexpr uint32_t kQueryFlags = 0x47;  // time, point, normal, triangle words
@@ -29,14 +29,24 @@ CSweptVolumeCollisionContext traceContext(CFMode_World* world, CSweptVolumeColli
   return CSweptVolumeCollisionContext{results, world, ignore, n, 0, excluded, included, ignoreGroup8};
 }
 
-// Calls visit(simulation) for the simulation nodes of the live sectors.
+// Calls visit(simulation) for the simulation nodes (shownOnly: those shown) of every loaded sector that is
+// enabled and visible, in the world's sector order and each sector's ring order.
 template <typename Visit>
 void eachSimulation(CFMode_World* world, bool shownOnly, Visit visit) {
-  auto each = [](CFWorldNode* node, void* data) {
-    if (_TBSimulation* simulation = static_cast<CFWorldNodeSimulation*>(node)->Simulation())
-      (*static_cast<Visit*>(data))(simulation);
-  };
-  fForEachLiveSimulationNode(world, shownOnly ? 1 : 0, each, &visit);
+  constexpr uint32_t kLive = FSECTOR_ENABLED | FSECTOR_VISIBLE;
+  for (int s = 0; s < world->sectorCount; ++s) {
+    CFWorldSector* sector = world->sectorTable[s];
+    if (!sector || !sector->IsLoaded() || (sector->sectorFlags & kLive) != kLive) continue;
+    CFWorldNode* head = sector->typeRings[FNODETYPE_SIMULATION];
+    if (!head) continue;
+    CFWorldNode* node = head;
+    do {
+      CFWorldNode* next = node->nextOfType;
+      if (!shownOnly || (node->nodeFlags & FNODE_SHOWN))
+        if (_TBSimulation* simulation = static_cast<CFWorldNodeSimulation*>(node)->Simulation()) visit(simulation);
+      node = next;
+    } while (node != head);
+  }
 }
 
 // What every filled record gets from the trace itself.

@@ -71,7 +71,7 @@ TEST(GameBoot, TheGameStartsBehindTheLegalPageAndEndsInOrder) {
     // The pause menu lies above the resident-data mode; the legal page has gone, controller checks on.
     EXPECT_EQ(boot.at("end.stack"), "ScreenFade,HomeButtonMenu,ResidentData,PauseMenu");
     EXPECT_EQ(boot.at("gameflags"), "0x01000000");
-    EXPECT_EQ(boot.at("speechmanager"), "0");  // so the speech volume was not applied
+    EXPECT_EQ(boot.at("speechmanager"), "1");  // made with the resident mode, after the options were applied
     EXPECT_EQ(boot.at("heapreserve"), "32768");
     EXPECT_EQ(boot.at("readrate"), "30000");
     EXPECT_EQ(boot.at("s_generic.running"), "4,1");

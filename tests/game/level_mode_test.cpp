@@ -221,7 +221,7 @@ TEST_F(LevelModeTest, LevelStartByResumeIntroObjectivesAndHelp) {
     menu->m_boOpen = 0;
     menu->m_nPage = -1;
     menu->m_nPagesSetUp = 0;
-    resident->m_xCutsceneManager = CCutsceneManager();
+    *resident->m_pxCutsceneManager = CCutsceneManager();
     g_helpEnabled = c.helpEnabled;
     progress.m_unObjectiveTextCRC = c.objectives ? 0x1234u : 0;
     auto* start = add<Room>("StartRoom");
@@ -241,7 +241,7 @@ TEST_F(LevelModeTest, LevelStartByResumeIntroObjectivesAndHelp) {
     EXPECT_EQ(world->m_pxCameraManager->m_pxCurrentCameraNode, camera);
     EXPECT_EQ(world->viewports[0].cameraNode, camera);
     LogOf([&] { world->GlobalPackageLoaded(); });
-    EXPECT_EQ(resident->m_xCutsceneManager.m_pxLastCutscene, c.cutscene ? intro : nullptr);
+    EXPECT_EQ(resident->m_pxCutsceneManager->m_pxLastCutscene, c.cutscene ? intro : nullptr);
     if (c.cutscene) {
       EXPECT_EQ(fade->m_eFadeType, FADETYPE_NONE);
     } else {
@@ -315,7 +315,7 @@ TEST_F(LevelModeTest, PauseOpensItsPageOnlyWhenTheFadeIsIdleAndThePlayerLives) {
     menu->m_nPage = -1;
     fade->m_eFadeType = c.fade;
     g_dying = c.dying;
-    resident->m_xCutsceneManager.m_nState = c.cutscene;
+    resident->m_pxCutsceneManager->m_nState = c.cutscene;
     pauseChannel.edge = c.pressed ? 2 : 0;
     world->Input(0);
     EXPECT_EQ(menu->m_boOpen ? menu->m_nPage : -1, c.page);
@@ -377,7 +377,7 @@ TEST_F(LevelModeTest, HalfRateLevelsLockTo30AndTo60InACutscene) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.lock30) + std::to_string(c.cutscene) + std::to_string(c.miniGame));
     settings()->lock30Fps = uint8_t(c.lock30);
-    resident->m_xCutsceneManager.m_nState = c.cutscene;
+    resident->m_pxCutsceneManager->m_nState = c.cutscene;
     world->m_boMiniGameWorld = c.miniGame;
     world->state = c.state;
     system.frameRates[0] = 0.0f;
@@ -398,7 +398,7 @@ TEST_F(LevelModeTest, WobbleTwiceReAimsItsSlotAndFadesOutInARoomWithout) {
   global.wibble[4] = 3.0f;  // amplitude x
   global.wibble[5] = 0.0f;  // amplitude y
   global.wibble[8] = 2.0f;  // fade time, seconds
-  CWibbleEffect& wibble = resident->m_xWibbleEffect;
+  CWibbleEffect& wibble = *resident->m_pxWibbleEffect;
   world->SetCurrentRoom(first);
   ASSERT_EQ(world->m_nWibbleSlot, 0);
   EXPECT_EQ(wibble.m_axSlots[0].m_afPhaseTime[1], 120.0f);

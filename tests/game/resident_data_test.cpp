@@ -1,12 +1,27 @@
 // The resident-data mode: what stands still under the pause menu and during a
-// reset, the cutscene bars' hold and fade, the start of the controller checks
-// and the home-menu icon's alpha.
+// reset and what runs on, the cutscene bars' hold and fade, the end of a disc
+// error, the start of the controller checks, the transition worlds by type and
+// name, their deferred load, the credits' wait and the home-menu icon's alpha.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "display/displayeffect.h"
+#include "display/view.h"
+#include "framework/CFModeStack.h"
+#include "framework/CFPackageHandler.h"
 #include "framework/CFSystem.h"
+#include "game/core/CGameMode_Credits.h"
 #include "game/core/CGameMode_PauseMenu.h"
 #include "game/core/CGameMode_ResidentData.h"
+#include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/CMusicHandler.h"
+#include "game/core/COverlayManager.h"
+#include "game/core/CPresentationManagers.h"
+#include "game/core/DiscErrorCallbacks.h"
+#include "kernel/timer.h"
+#include "platform/os/os_time.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -15,10 +30,25 @@ struct ResidentDataTest : WorldHeapTest {
     WorldHeapTest::SetUp();
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     CFSystem::deltaT60ths = 1.0f;
+    system.width = 640, system.height = 448;
+    feSystem = &system;
+    stack = new CFModeStack();
+    feModeStack = stack;
     resident = bkNew(0x100D) CGameMode_ResidentData();
     g_globalData.m_boControllerStatusPending = 1;
   }
   void TearDown() override {
+    stack->fFlushNow(1, nullptr);
+    delete stack;
+    feModeStack = nullptr;
+    feSystem = nullptr;
+    g_globalData.m_pxTransitionWorld = nullptr;
+    g_globalData.m_pxCurrentWorld = nullptr;
+    g_globalData.m_pxCredits = nullptr;
+    g_globalData.m_pxLoadSaveManager = nullptr;
+    g_globalData.m_pxMusicHandler = nullptr;
+    g_globalData.m_unDiskErrorFlags = 0;
+    g_globalData.m_ulDiskErrorTime = 0;
     g_globalData.m_pxPauseMenu = nullptr;
     g_globalData.m_unResetFlags = 0;
     g_globalData.m_unGameFlags = 0;
@@ -26,10 +56,24 @@ struct ResidentDataTest : WorldHeapTest {
     resident->Release();
     WorldHeapTest::TearDown();
   }
+  /// The modes on the stack, bottom first, by class name.
+  std::string stackNames() const {
+    std::string names;
+    for (int i = 0; i < stack->Count(); ++i) names += std::string(i ? "," : "") + stack->ModeAt(i)->className;
+    return names;
+  }
+  CFSystem system;
+  CFModeStack* stack = nullptr;
   CGameMode_ResidentData* resident = nullptr;
 };
 
-TEST_F(ResidentDataTest, TheBarsStandStillUnderAPausePageAndDuringAReset) {
+// A current world that counts what it is told.
+struct CountingWorld : CGameMode_World {
+  void TransitionWorldLoaded() override { ++told; }
+  int told = 0;
+};
+
+TEST_F(ResidentDataTest, PlayStandsStillUnderAPausePageAndDuringAResetWhileLoadSaveAndResetRunOn) {
   struct Case {
     const char* label;
     int menuOpen, page;
@@ -45,6 +89,11 @@ TEST_F(ResidentDataTest, TheBarsStandStillUnderAPausePageAndDuringAReset) {
       {"a reset asked for", 0, 0, 0x80000000u, 1, true},
       {"the controller's status not yet in", 0, 0, 0, 0, false},
   };
+  CLoadSaveManager loadSave;
+  g_globalData.m_pxLoadSaveManager = &loadSave;
+  CMusicHandler music;
+  music.m_boExcitement = 1;
+  g_globalData.m_pxMusicHandler = &music;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     CGameMode_PauseMenu menu;
@@ -57,12 +106,236 @@ TEST_F(ResidentDataTest, TheBarsStandStillUnderAPausePageAndDuringAReset) {
     resident->m_fBarTarget = 1.0f;
     resident->m_fBarLevel = 0.0f;
     const uint32_t frames = g_globalData.m_unFrameCounter;
+    const int cutscenes = resident->m_pxCutsceneManager->m_nUpdates, speech = resident->m_pxSpeechManager->m_nUpdates,
+              talks = resident->m_pxConversationManager->m_nUpdates, bloom = resident->m_pxBloomEffect->m_nUpdates,
+              wobble = resident->m_pxWibbleEffect->m_nUpdates, excitement = music.m_nExcitementUpdates,
+              saves = loadSave.m_nUpdates, resets = g_nResetUpdates;
     for (int i = 0; i < 5; ++i) resident->Update();
     EXPECT_EQ(g_globalData.m_unFrameCounter, frames + 5) << "the frame is counted whatever stands still";
+    const int moved = c.runs ? 5 : 0;
+    EXPECT_EQ(resident->m_pxCutsceneManager->m_nUpdates - cutscenes, moved);
+    EXPECT_EQ(resident->m_pxSpeechManager->m_nUpdates - speech, moved);
+    EXPECT_EQ(resident->m_pxConversationManager->m_nUpdates - talks, moved);
+    EXPECT_EQ(resident->m_pxBloomEffect->m_nUpdates - bloom, moved);
+    EXPECT_EQ(music.m_nExcitementUpdates - excitement, moved);
     EXPECT_FLOAT_EQ(resident->m_fBarHoldTime, c.runs ? 15.0f : 20.0f);
     EXPECT_FLOAT_EQ(resident->m_fBarLevel, c.runs ? 0.5f : 0.0f);
+    EXPECT_EQ(resident->m_pxWibbleEffect->m_nUpdates - wobble, 5) << "the wobble always moves";
+    EXPECT_EQ(loadSave.m_nUpdates - saves, 5) << "load and save run on";
+    EXPECT_EQ(g_nResetUpdates - resets, 5) << "so does the reset step";
     g_globalData.m_pxPauseMenu = nullptr;
   }
+}
+
+TEST_F(ResidentDataTest, TheHudComesBackWhenTheBarsThatHidItAreGone) {
+  resident->m_boBarsHideHud = 1;
+  resident->m_fBarLevel = 0.2f;
+  resident->m_fBarHoldTime = 0.0f;
+  resident->Update();
+  EXPECT_EQ(resident->m_pxOverlayManager->m_nHudRestores, 0) << "still showing";
+  resident->Update();
+  EXPECT_EQ(resident->m_pxOverlayManager->m_nHudRestores, 1);
+  EXPECT_EQ(resident->m_pxOverlayManager->m_boLastRestoreInstant, 0);
+  EXPECT_EQ(resident->m_boBarsHideHud, 0);
+  resident->Update();
+  EXPECT_EQ(resident->m_pxOverlayManager->m_nHudRestores, 1) << "once";
+  EXPECT_EQ(g_globalData.m_pxOverlayManager, resident->m_pxOverlayManager) << "published";
+}
+
+TEST_F(ResidentDataTest, ADiscErrorsEndRestartsTheMusicAndItsTimeIsForgottenAfterEightSeconds) {
+  CMusicHandler music;
+  music.m_unStream = 0x1234;
+  g_globalData.m_pxMusicHandler = &music;
+  g_globalData.m_unDiskErrorFlags = 0x80000000u;
+  resident->Update();
+  EXPECT_EQ(g_globalData.m_unDiskErrorFlags, 0u);
+  EXPECT_EQ(music.m_nPlayCalls, 1);
+  EXPECT_EQ(music.m_unStream, 0x1234u) << "the same stream again";
+  EXPECT_FLOAT_EQ(music.m_fLastFade, 1.0f);
+  resident->Update();
+  EXPECT_EQ(music.m_nPlayCalls, 1) << "once";
+
+  hostClockUseFake(true, OSMillisecondsToTicks(1000));
+  const uint64_t then = bkTimerRead();
+  g_globalData.m_ulDiskErrorTime = then;
+  hostClockAdvance(OSMillisecondsToTicks(7990));
+  resident->Update();
+  EXPECT_EQ(g_globalData.m_ulDiskErrorTime, then) << "not yet 8 s";
+  hostClockAdvance(OSMillisecondsToTicks(20));
+  resident->Update();
+  EXPECT_EQ(g_globalData.m_ulDiskErrorTime, 0u);
+  hostClockUseFake(false);
+}
+
+TEST_F(ResidentDataTest, TransitionWorldsByTypeAndName) {
+  struct Case {
+    const char* label;
+    const char* world;
+    const char* next;
+    int type;
+    const char* pushed;  // the class name queued, "" none
+    bool logged;
+  };
+  const std::string tooLong(200, 'a');
+  const Case cases[] = {
+      {"type 0, the generic world, a name with blanks", "Generic Loading Transworld", "level2", 0,
+       "CGameMode_TransitionWorld", false},
+      {"type 1", "L7 Trans", "level8", 1, "CGameMode_TransitionWorld", false},
+      {"type 4", "L8 Trans", "level9", 4, "CGameMode_TransitionWorld", false},
+      {"type 5, the trade show's, makes none", "Show Trans", "level2", 5, "", false},
+      {"type 6 makes none", "Generic Loading Transworld", "level2", 6, "", false},
+      {"a world name that climbs out", "../secret", "level2", 0, "", true},
+      {"a next level that is a path from the root", "Generic", "/etc/x", 0, "", true},
+      {"a name that does not fit", tooLong.c_str(), "level2", 0, "", true},
+  };
+  CountingWorld current;
+  g_globalData.m_pxCurrentWorld = &current;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    g_globalData.m_pxTransitionWorld = nullptr;
+    const int told = current.told;
+    const std::string log = LogOf([&] {
+      resident->PrepareWorldTransition(c.world, c.next, EQMVTransitionType(c.type));
+    });
+    EXPECT_EQ(current.told, told + 1) << "the current world is told whatever was made";
+    EXPECT_EQ(log.find("ERROR") != std::string::npos, c.logged) << log;
+    CFMode* made = g_globalData.m_pxTransitionWorld;
+    if (!*c.pushed) {
+      EXPECT_EQ(made, nullptr);
+      EXPECT_EQ(stack->queueCount, 0) << "nothing pushed";
+      continue;
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->className, c.pushed);
+    auto* transition = static_cast<CGameMode_TransitionWorld*>(made);
+    EXPECT_STREQ(transition->worldName, c.world);
+    EXPECT_STREQ(transition->m_szNextLevel, c.next);
+    EXPECT_EQ(int(transition->m_eTransitionType), c.type);
+    EXPECT_EQ(stack->queueCount, 1);
+    stack->fRunActionQueue();
+    EXPECT_EQ(stackNames(), c.pushed);
+    stack->fFlushNow(1, nullptr);
+  }
+}
+
+TEST_F(ResidentDataTest, ADifferentTransitionWorldLoadsOnceTheHeldOneHasLeft) {
+  resident->PrepareWorldTransition("First Trans", "level2", QMVTRANSITION_GENERIC);
+  stack->fRunActionQueue();
+  CFMode* first = g_globalData.m_pxTransitionWorld;
+  ASSERT_NE(first, nullptr);
+  resident->PrepareWorldTransition("Second Trans", "level3", QMVTRANSITION_GENERIC);
+  EXPECT_EQ(g_globalData.m_pxTransitionWorld, first) << "the held one still stands";
+  EXPECT_EQ(resident->m_boLoadTransitionWhenFree, 1);
+  // Its extraction is queued: while it is still on the stack nothing loads.
+  stack->fRunActionQueue();
+  EXPECT_EQ(stack->Count(), 0);
+  resident->Update();
+  EXPECT_EQ(resident->m_boLoadTransitionWhenFree, 0);
+  ASSERT_NE(g_globalData.m_pxTransitionWorld, nullptr);
+  EXPECT_STREQ(static_cast<CFMode_World*>(g_globalData.m_pxTransitionWorld)->worldName, "Second Trans");
+}
+
+TEST_F(ResidentDataTest, TheTransitionWorldIsMadeInItsPoolWhichIsNotLeftActive) {
+  _TBHeapPool* pool = bHeapCreatePool(100000, nullptr);
+  ASSERT_NE(pool, nullptr);
+  g_globalData.m_pxTransitionWorldPool = pool;
+  resident->PrepareWorldTransition("Generic Loading Transworld", "level2", QMVTRANSITION_GENERIC);
+  auto* world = static_cast<CFMode_World*>(g_globalData.m_pxTransitionWorld);
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->heapPool, pool);
+  EXPECT_NE(world->worldFlags & FWORLD_POOLELSEWHERE, 0u) << "the pool is the game's, not the world's to free";
+  EXPECT_NE(bHeap.activePool, pool) << "the game's later allocations stay out of it";
+  stack->fRunActionQueue();
+  stack->fFlushNow(1, nullptr);
+  g_globalData.m_pxTransitionWorldPool = nullptr;
+  bkHeapFreePool(pool);
+}
+
+TEST_F(ResidentDataTest, TheCreditsWaitForAnIdleHandlerAndAnEmptyQueue) {
+  CFPackageHandler* handler = bkNew(0x100D) CFPackageHandler();
+  fePackageHandler = handler;
+  g_globalData.m_unGameFlags = GAMEFLAG_PUSHCREDITS;
+  handler->flags |= FPACKAGEHANDLER_UNLOADSPENDING;
+  resident->Update();
+  EXPECT_EQ(g_globalData.m_pxCredits, nullptr) << "the handler is busy";
+  handler->flags &= ~FPACKAGEHANDLER_UNLOADSPENDING;
+  CGameMode_PauseMenu* queued = bkNew(0x100D) CGameMode_PauseMenu();
+  stack->Push(queued, nullptr);
+  resident->Update();
+  EXPECT_EQ(g_globalData.m_pxCredits, nullptr) << "the stack has work queued";
+  stack->fRunActionQueue();
+  for (uint32_t byStory : {0u, uint32_t(GAMEFLAG_CREDITSBYSTORY)}) {
+    SCOPED_TRACE(byStory ? "after the story" : "from the menu");
+    g_globalData.m_unGameFlags = GAMEFLAG_PUSHCREDITS | byStory;
+    resident->Update();
+    auto* credits = static_cast<CGameMode_Credits*>(g_globalData.m_pxCredits);
+    ASSERT_NE(credits, nullptr);
+    EXPECT_STREQ(credits->className, "Credits World");
+    EXPECT_STREQ(credits->worldName, "Credits World");
+    EXPECT_EQ(credits->m_nSettingA, 4);
+    EXPECT_EQ(credits->m_nSettingB, byStory ? 0 : 1);
+    EXPECT_EQ(g_globalData.m_unGameFlags, 0u) << "both flags cleared";
+    EXPECT_EQ(stack->queueCount, 1);
+    stack->fRunActionQueue();
+    stack->ExtractMode(credits, nullptr);
+    stack->fRunActionQueue();
+    g_globalData.m_pxCredits = nullptr;
+  }
+  stack->fFlushNow(1, nullptr);
+  fePackageHandler = nullptr;
+  delete handler;
+}
+
+TEST_F(ResidentDataTest, TheBloomIsAppliedOnceAFrameByTheWorldsOrElseByTheResidentMode) {
+  const _TBEffectBloom saved = bEffectBloom;
+  CBloomEffect& bloom = *resident->m_pxBloomEffect;
+  CWibbleEffect& wobble = *resident->m_pxWibbleEffect;
+  g_globalData.m_pxResidentData = resident;
+  bEffectBloom.enabled = 1;
+  CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);  // two worlds drawn in one frame
+  CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);
+  resident->Render();
+  EXPECT_EQ(bloom.m_nApplied, 1);
+  EXPECT_EQ(wobble.m_nRenders, 2);
+  resident->Render();  // a frame without a world
+  EXPECT_EQ(bloom.m_nApplied, 2);
+  CGameMode_PauseMenu menu;
+  menu.m_boOpen = 1;
+  menu.m_nPage = 3;
+  g_globalData.m_pxPauseMenu = &menu;
+  CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);
+  EXPECT_EQ(wobble.m_nRenders, 2) << "no wobble under a menu page";
+  menu.m_nPage = CGameMode_PauseMenu::PAGE_COUNTDOWN;
+  CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);
+  EXPECT_EQ(wobble.m_nRenders, 3);
+  resident->Render();
+  bEffectBloom.enabled = 0;
+  resident->Render();
+  EXPECT_EQ(bloom.m_nApplied, 3) << "the bloom switched off";
+  resident->PostRender();
+  EXPECT_EQ(resident->m_pxOverlayManager->m_nPostUpdates, 1);
+  bEffectBloom = saved;
+  g_globalData.m_pxResidentData = nullptr;
+}
+
+TEST_F(ResidentDataTest, TheCamerasTravelAddsItsLargerHorizontalMove) {
+  const _TBViewInfo saved = bViewInfo;
+  TCameraMotion motion{0, 14, {10, 0, 2, 1}, 0};
+  g_globalData.m_pxCameraMotion = &motion;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) bViewInfo.viewMatrix[r][c] = r == c ? 1.0f : 0.0f;
+  bViewInfo.position[0] = bViewInfo.position[1] = bViewInfo.position[2] = 0.0f;
+  bViewInfo.position[3] = 1.0f;
+  resident->PreRender();
+  EXPECT_FLOAT_EQ(motion.m_fTravel, 10.0f);
+  EXPECT_EQ(motion.m_unFlags, 0xC0000000u);
+  bViewInfo.position[0] = 1.0f;
+  bViewInfo.position[2] = -5.0f;
+  resident->PreRender();
+  EXPECT_FLOAT_EQ(motion.m_fTravel, 15.0f) << "z moved more than x";
+  EXPECT_EQ(motion.m_afLastCameraPos[2], -5.0f);
+  g_globalData.m_pxCameraMotion = nullptr;
+  bViewInfo = saved;
 }
 
 TEST_F(ResidentDataTest, TheBarsTargetDropsAfterTwentySixtieths) {

@@ -235,7 +235,7 @@ struct FakeHit {
 };
 std::vector<float> gRayLengths, gReportedTimes;
 int gIgnoreGroup = -1;
-int halfwayHit(_TBSimulation*, float* start, float* ray, TBSimRayTestParams* p, TBSimRayTestCallback, void*) {
+int halfwayHit(_TBSimulation*, float* start, float* ray, TFSectorRayTestParams* p, TBSimRayTestCallback, void*) {
   auto* hit = reinterpret_cast<FakeHit*>(p->result);
   if (!gRayLengths.empty()) gReportedTimes.push_back(hit->time);
   gRayLengths.push_back(ray[0]);
@@ -269,7 +269,7 @@ TEST_F(SectorTest, RaysFindTheNearestHitAcrossSimulations) {
   frSetSimulationRayServices(&kRays);
   float start[4] = {0, 0, 0, 1}, ray[4] = {8, 0, 0, 1};
   FakeHit hit{};
-  TBSimRayTestParams parameters{BSIMRAY_NEARESTONLY, 0, reinterpret_cast<_TBCollision*>(&hit)};
+  TFSectorRayTestParams parameters{FSECTORRAY_NEARESTONLY, 0, reinterpret_cast<_TBCollision*>(&hit)};
   EXPECT_EQ(sector->CheckRayCollisions(start, ray, &parameters, nullptr, nullptr, nullptr), 0);  // no simulation
   for (int i = 0; i < 3; ++i) sector->AttachSiblingNode(bkNew(0x100D) TestSimulation(), nullptr);
   auto* ignored = bkNew(0x100D) TestObject();

@@ -453,7 +453,7 @@ TEST_F(WorldFileTest, UnsafeWorldNamesAreRefused) {
   const Case cases[] = {{"demo", "", true},         {"demo_2", "worlds/one", true}, {"../demo", "", false},
                         {"demo", "/etc", false},    {"demo", "C:worlds", false},    {"de mo", "", true},
                         {"demo", "a\\..\\b", false}, {"demo;rm", "", false},        {"de\tmo", "", false},
-                        {"Full Frontend Levels World", "", true}};
+                        {"Full Frontend Levels World", "", true}, {"Generic Loading Transworld", "", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " in " + c.directory);
     CFMode_World* w = bkNew(0x100D) CFMode_World();

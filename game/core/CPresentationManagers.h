@@ -1,0 +1,41 @@
+// The resident mode's long-lived services: cutscenes, speech, conversations,
+// the screen wobble, the bloom; and the menus' load-and-save manager. Least
+// forms until the presentation, the effects and the menus are built: the
+// state the game core reads and a count of the calls it makes.
+#pragma once
+#include <cstdint>
+
+#include "game/core/CCutsceneManager.h"
+#include "game/core/CLoadSaveManager.h"
+#include "game/core/CWibbleEffect.h"
+
+class CSpeechManager {
+ public:
+  /// Plays the queued lines.
+  void Update() { ++m_nUpdates; }
+
+  int32_t m_nUpdates = 0;
+};
+
+class CConversationManager {
+ public:
+  /// Ready to run conversations.
+  void Init() { m_boInitialised = 1; }
+  /// Moves the conversation playing on.
+  void Update() { ++m_nUpdates; }
+
+  int32_t m_boInitialised = 0;
+  int32_t m_nUpdates = 0;
+};
+
+class CBloomEffect {
+ public:
+  /// Moves the bloom's requests on.
+  void Update() { ++m_nUpdates; }
+  /// Blooms the frame drawn so far; inside bBeginDisplayEffects and bEndDisplayEffects.
+  void ApplyRenderTargetBloom() { ++m_nApplied; }
+
+  int32_t m_nUpdates = 0;
+  int32_t m_nApplied = 0;
+};
+
