@@ -4,13 +4,12 @@
 
 #include <cstdint>
 
+#include "world/CFWorldNode.h"
+
 class CFTransform;
 class CFWorldNode;
 struct _TBPackageIndex;
 struct _TBTexture;
-
-/// The node keeps whatever render states it finds (its defaults are not set).
-constexpr unsigned int FNODE_KEEPRENDERSTATES = 0x00000020u;
 
 /// The current camera's placement: the shared blend transform while it blends; null without a camera.
 const CFTransform* fCurrentCameraPlacement();

@@ -10,6 +10,7 @@
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameProgress.h"
+#include "game/core/CPresentationManagers.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CMusicHandler.h"
 #include "game/core/CRevolutionController.h"

@@ -60,7 +60,7 @@ void CGameProgress::InitGameProgress() {
   m_nLoadedLocatorCountA = m_nLoadedLocatorCountB = 0;
   m_bNoDamageCheat = m_bFlightCheat = m_bTimerCheat = 0;
   m_unLastFrontEndBubbleCRC = 0;
-  m_eSavedPendingTransitionType = 0;
+  m_eSavedPendingTransitionType = QMVTRANSITION_GENERIC;
   m_nSaveSlotWord = 0;
   m_bSeedTrackerOn = 1;
   m_nSavedFormat = -1;
@@ -78,7 +78,7 @@ void CGameProgress::InitLevelProgress() {
   m_unLatestCheckpointCRC = m_unRestartCheckpointCRC = m_unSplineCheckpointCRC = 0;
   m_unPreviousSplineCRC = m_unSplineRoomCRC = 0;
   for (float& f : m_afSplineCheckpoint) f = 0.0f;
-  m_ePendingTransitionType = m_eResumeTransitionType = 0;
+  m_ePendingTransitionType = m_eResumeTransitionType = QMVTRANSITION_GENERIC;
 }
 
 void CGameProgress::InitBonusItemSelection() {

@@ -13,6 +13,7 @@
 #include "game/core/CGameManagers.h"
 #include "game/core/CGameMode_PauseMenu.h"
 #include "game/core/CGameMode_ResidentData.h"
+#include "game/core/CPresentationManagers.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
