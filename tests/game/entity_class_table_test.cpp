@@ -100,7 +100,8 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
       EXPECT_TRUE(sentinel);
       EXPECT_EQ(errors, 0);
       EXPECT_EQ(instance->classId, id);
-      if (!sim) {
+      // A class whose parse mends what it cannot use has its own table of mended values.
+      if (!sim && !(d->hooks && d->hooks->parse)) {
         const uint8_t* block = static_cast<CECDescribedEntityClass*>(instance)->Parameters();
         for (int i = 0; i < layout.count; ++i) expectField(block, rows[size_t(i)], id, i);
       }
@@ -108,7 +109,8 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
     }
   }
   EXPECT_EQ(simulation, 20);
-  EXPECT_EQ(described, 7);  // three players, two sectors, the demo's two
+  // Three players, the particle system, the text holder, three effects, two sectors, the demo's two.
+  EXPECT_EQ(described, 12);
 }
 
 TEST_F(EntityClassTableTest, SectorClassDefaultsAndTheWritersRecordsOfThem) {
