@@ -1,9 +1,10 @@
-// One frame of 2,000 props (200 of them animated, walking) in a framework
-// world: the world's update (each prop updates its actor and queues it, the
-// queued actors' nodes prepared after the update), then the visible props'
-// actors placed and their three passes drawn; beside a plain reference of
+// One frame of 2,000 props (200 of them animated, walking): the world's
+// update (each prop updates its actor and queues it, the queued actors' nodes
+// prepared after the update), then the visible props' actors placed and their
+// three passes drawn. The same props run in a level (`CGameMode_World`) and
+// in a plain framework world (`CFMode_World`), beside a plain reference of
 // ours that drives the same actors directly (update, prepare, draw) with no
-// world and no prop node. The drawing itself is a counter in both.
+// world and no prop node. The drawing itself is a counter in all three.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "framework/CFPackageHandler.h"
 #include "framework/CFResourceHandler.h"
 #include "framework/CFSystem.h"
+#include "game/core/CGameMode_World.h"
 #include "kernel/crc.h"
 #include "kernel/event.h"
 #include "kernel/heap.h"
@@ -61,10 +63,17 @@ tools::ActrActor figure(bool walks) {
   return a;
 }
 
+// The props of one world, parsed from the same records.
+struct Props {
+  CFMode_World* world = nullptr;
+  CFWorldSector* sector = nullptr;
+  std::vector<CFWorldNodeProp*> props;
+};
+
 struct PropWorld {
   PropWorld() {
     bkInitCRCTable();
-    bInitHeap(nullptr, 20u << 20);
+    bInitHeap(nullptr, 48u << 20);
     bkHeapEnablePooling(1);
     bInitEvents();
     bInitResourceTree();
@@ -74,12 +83,15 @@ struct PropWorld {
     fePackageHandler = bkNew(0x100D) CFPackageHandler();
     fePackageHandler->fInitialise();
     feResourceHandler = bkNew(0x100D) CFResourceHandler();
-    world = bkNew(0x100D) CFMode_World();
-    sector = bkNew(0x100D) CFWorldSector("bench", nullptr, world);
-    sector->sectorFlags |= FSECTOR_VISIBLE | FSECTOR_ENABLED;
-    world->sectorTable = &sector;
-    world->sectorCount = 1;
-    world->state = FWORLDSTATE_RUNNING;
+    framework.world = bkNew(0x100D) CFMode_World();
+    level.world = bkNew(0x100D) CGameMode_World(0, "Level");
+    for (Props* w : {&framework, &level}) {
+      w->sector = bkNew(0x100D) CFWorldSector("bench", nullptr, w->world);
+      w->sector->sectorFlags |= FSECTOR_VISIBLE | FSECTOR_ENABLED;
+      w->world->sectorTable = &w->sector;
+      w->world->sectorCount = 1;
+      w->world->state = FWORLDSTATE_RUNNING;
+    }
     const uint32_t package = bkStringLwrCRC("props", 0);
     for (int i = 0; i < kProps; ++i) {
       const bool walks = i < kAnimated;
@@ -93,20 +105,22 @@ struct PropWorld {
       node.transformKind = 1;
       node.placement.position[0] = float(i % 50);
       node.placement.position[2] = float(i / 50);
-      tools::WorldScriptWriter w;
-      w.node(node).advanced(tools::WorldAdvancedRecord{}).prop(r, true);
-      scripts.push_back(w.text());
-      world->fBeginScript(scripts.back().data(), scripts.back().size());
-      world->version = 124;
-      auto* prop = static_cast<CFWorldNodeProp*>(NodeFactory_CFWorldNodeProp());
-      sector->AttachSiblingNode(prop, nullptr);
-      prop->ParseNode(world);
-      prop->RegisterResourceClients(world, package, package);
-      props.push_back(prop);
+      tools::WorldScriptWriter writer;
+      writer.node(node).advanced(tools::WorldAdvancedRecord{}).prop(r, true);
+      scripts.push_back(writer.text());
+      for (Props* w : {&framework, &level}) {
+        w->world->fBeginScript(scripts.back().data(), scripts.back().size());
+        w->world->version = 124;
+        auto* prop = static_cast<CFWorldNodeProp*>(NodeFactory_CFWorldNodeProp());
+        w->sector->AttachSiblingNode(prop, nullptr);
+        prop->ParseNode(w->world);
+        prop->RegisterResourceClients(w->world, package, package);
+        w->props.push_back(prop);
+      }
       // The reference's own client of the same actor.
       CFActorResource* a = walks ? bkNew(0x1001) CFAnimatingActorResource(0, "hero", 2, FPROP_ANIMATEDACTORFLAGS)
                                  : bkNew(0x1001) CFActorResource(0, "crate", 0, FPROP_STATICACTORFLAGS);
-      a->SetTransform(prop->currentTransform);
+      a->SetTransform(framework.props.back()->currentTransform);
       a->packageCRC = package;
       plain.push_back(static_cast<CFActorResource*>(feResourceHandler->RegisterClient(a, nullptr, 0)));
       if (walks) {
@@ -131,23 +145,25 @@ struct PropWorld {
     for (const char* name : {"crate", "hero"})
       if (_TBActor* a = reinterpret_cast<_TBActor*>(bkFindResourceByCRC(EBRESTYPE_ACTOR, bkStringLwrCRC(name, 0), p->index->id, 0, 1)))
         a->flags |= BACTORFLAG_SOLIDPRIMS;
-    for (CFWorldNodeProp* prop : props) prop->actorResource->RefreshRenderPassFlags();
     for (CFActorResource* a : plain) a->RefreshRenderPassFlags();
-    // Seen in full: the bounds are taken once, as the first visibility test would.
-    for (CFWorldNodeProp* prop : props) {
-      prop->CalculateBounds();
-      prop->frustumResult = 1;
-      prop->viewportVisible = 1;
+    for (Props* w : {&framework, &level}) {
+      for (CFWorldNodeProp* prop : w->props) prop->actorResource->RefreshRenderPassFlags();
+      // Seen in full: the bounds are taken once, as the first visibility test would.
+      for (CFWorldNodeProp* prop : w->props) {
+        prop->CalculateBounds();
+        prop->frustumResult = 1;
+        prop->viewportVisible = 1;
+      }
+      w->sector->ValidatePollFlags();
     }
     for (CFActorResource* a : plain)
       if (a->instance) a->instance->visibility = 1;
-    sector->ValidatePollFlags();
     CFSystem::deltaT60ths = 1.0f;
   }
-  // The framework world's update, then each prop's actors prepared and its passes drawn.
-  void frame() {
-    world->Update();
-    for (CFWorldNodeProp* prop : props) {
+  // The world's update, then each prop's actors prepared and its passes drawn.
+  static void frame(Props& w) {
+    w.world->Update();
+    for (CFWorldNodeProp* prop : w.props) {
       if (CFActorResource* a = prop->actorResource) {
         if (!(a->actorFlags & FACTOR_PLACED)) a->PreparePosition();
         else if (!(a->actorFlags & FACTOR_NODES_PREPARED)) a->PrepareNodes();
@@ -167,9 +183,7 @@ struct PropWorld {
       a->fRenderAlpha();
     }
   }
-  CFMode_World* world;
-  CFWorldSector* sector;
-  std::vector<CFWorldNodeProp*> props;
+  Props framework, level;
   std::vector<CFActorResource*> plain;
   std::vector<std::vector<uint8_t>> scripts;
   std::vector<uint8_t> image;
@@ -180,9 +194,17 @@ PropWorld& propWorld() {
   return w;
 }
 
+void BM_LevelPropFrame(benchmark::State& state) {
+  PropWorld& w = propWorld();
+  for (auto _ : state) PropWorld::frame(w.level);
+  state.counters["drawn"] = benchmark::Counter(double(gDrawn), benchmark::Counter::kAvgIterations);
+  gDrawn = 0;
+}
+BENCHMARK(BM_LevelPropFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_PropFrame(benchmark::State& state) {
   PropWorld& w = propWorld();
-  for (auto _ : state) w.frame();
+  for (auto _ : state) PropWorld::frame(w.framework);
   state.counters["drawn"] = benchmark::Counter(double(gDrawn), benchmark::Counter::kAvgIterations);
   gDrawn = 0;
 }

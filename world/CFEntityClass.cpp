@@ -202,6 +202,7 @@ void frInitRuntimeEx(int count) {
 }
 
 void frShutdownRuntime() {
+  frUnregisterEngineNodeFactories();
   _TBHeapPool* pool = fGlobalECHeapPool;
   const uint8_t* base = pool ? pool->base : nullptr;
   const uint8_t* end = pool ? pool->end : nullptr;

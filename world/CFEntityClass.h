@@ -198,7 +198,8 @@ const TFEntityClassDescriptor* const* fGlobalEntityClassFactories();
 /// World-runtime start-up: the game's table hook, a shared instance of each of count classes in a pool, then
 /// the engine's node factories registered by name behind the game's.
 void frInitRuntimeEx(int count);
-/// Releases every shared instance once and empties its slot; the pool goes once nothing lives in it.
+/// Releases every shared instance once and empties its slot; the pool goes once nothing lives in it. The
+/// node factories registered since the start go too, so a start after it registers the same rows again.
 void frShutdownRuntime();
 /// A new private instance, or the shared one with one more reference; null for an unknown name CRC.
 CFEntityClass* frGetEntityClass(uint32_t nameCrc, int isPrivate);

@@ -122,7 +122,13 @@ int frAddEngineNodeFactories(const TFEngineNodeFactory* rows, int count) {
   return 1;
 }
 
+namespace {
+// The registry's length before the runtime's start added the engine's rows; -1 while none are added.
+int registeredBeforeEngine = -1;
+}  // namespace
+
 void frRegisterEngineNodeFactories() {
+  if (registeredBeforeEngine < 0) registeredBeforeEngine = fNoofRegisteredNodeFactories;
   for (int position = 1; position <= FNODE_NUMREGISTEREDENGINEFACTORIES; ++position)
     for (int i = 0; i < gTable.rowCount; ++i)
       if (const TFEngineNodeFactory& f = *gTable.rows[i]; f.registered == position)
@@ -131,6 +137,12 @@ void frRegisterEngineNodeFactories() {
 
 TFRegisteredNodeFactory fRegisteredNodeFactories[FMAX_REGISTERED_NODE_FACTORIES];
 int fNoofRegisteredNodeFactories = 0;
+
+void frUnregisterEngineNodeFactories() {
+  if (registeredBeforeEngine < 0) return;
+  if (registeredBeforeEngine < fNoofRegisteredNodeFactories) fNoofRegisteredNodeFactories = registeredBeforeEngine;
+  registeredBeforeEngine = -1;
+}
 
 int frRegisterNodeFactory(const char* className, TFNodeFactory factory) {
   return frRegisterNodeFactoryCrc(bkStringCRC(className, 0), factory);

@@ -75,6 +75,9 @@ TFNodeFactory fFindRegisteredNodeFactory(uint32_t classNameCrc);
 /// game's: a class whose factory is not built yet takes its row all the same and makes nothing; a class of a
 /// subsystem that added no factories takes none.
 void frRegisterEngineNodeFactories();
+/// Drops what the engine's registration added, and what was registered after it, leaving the registry as
+/// it was before; the runtime's shutdown calls it so that each start registers the engine's anew.
+void frUnregisterEngineNodeFactories();
 
 struct TFSpriteBatch;
 /// Makes a sector's sprite-batch node over count batches of the world's pool; null when none can be made.

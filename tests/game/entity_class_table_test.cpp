@@ -37,16 +37,13 @@ struct EntityClassTableTest : WorldHeapTest {
   void SetUp() override {
     WorldHeapTest::SetUp();
     frSetEntityClassTable(&fGameEntityClassTable());
-    registeredFactories = fNoofRegisteredNodeFactories;
     LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
   }
   void TearDown() override {
     frShutdownRuntime();
     frSetEntityClassTable(nullptr);
-    fNoofRegisteredNodeFactories = registeredFactories;  // the runtime's start registered the engine's by name
     WorldHeapTest::TearDown();
   }
-  int registeredFactories = 0;
   /// Parses one record followed by the sentinel; the instance (null when refused).
   CFEntityClass* parse(const std::vector<uint8_t>& bytes, bool* sentinelNext, int* errors) {
     ScriptParser s(bytes);

@@ -46,7 +46,6 @@ struct LevelModeTest : WorldHeapTest {
   void SetUp() override {
     WorldHeapTest::SetUp();
     frSetEntityClassTable(&fGameEntityClassTable());
-    registeredFactories = fNoofRegisteredNodeFactories;
     LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
     savedSystem = feSystem;
     feSystem = &system;
@@ -90,7 +89,6 @@ struct LevelModeTest : WorldHeapTest {
     feSystem = savedSystem;
     frShutdownRuntime();
     frSetEntityClassTable(nullptr);
-    fNoofRegisteredNodeFactories = registeredFactories;  // the runtime's start registered the engine's by name
     WorldHeapTest::TearDown();
   }
   /// A level whose global sector "World" holds a private World Sector class; it becomes the current world.
@@ -143,7 +141,6 @@ struct LevelModeTest : WorldHeapTest {
 
   CFSystem system;
   CFSystem* savedSystem = nullptr;
-  int registeredFactories = 0;
   CFWorldSector* sectors[2] = {};
   CGameMode_World* world = nullptr;
   CGameMode_ScreenFade* fade = nullptr;

@@ -92,11 +92,10 @@ TEST_F(CameraNodeTest, ShutdownDeletesTheCamera) {
 }
 
 TEST_F(CameraNodeTest, TheEngineRegistryMakesCamerasAtRunTime) {
-  const int saved = fNoofRegisteredNodeFactories;
   frRegisterEngineNodeFactories();
   CFWorldNode* made =
       world->CreateNode(sector, nullptr, 0, bkStringCRC("CFWorldNodeCamera", 0), 0, "Made", nullptr);
-  fNoofRegisteredNodeFactories = saved;
+  frUnregisterEngineNodeFactories();
   ASSERT_NE(made, nullptr);
   auto* c = static_cast<CFWorldNodeCamera*>(made);
   EXPECT_EQ(c->type, FNODETYPE_CAMERA);

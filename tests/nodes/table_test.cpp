@@ -55,12 +55,10 @@ struct Tables : NodeRecordTest {
   void SetUp() override {
     NodeRecordTest::SetUp();
     frSetEntityClassTable(&kTable);
-    savedFactories = fNoofRegisteredNodeFactories;
     frInitRuntimeEx(3);
   }
   void TearDown() override {
     while (sector->topLevelRing) sector->topLevelRing->Delete();
-    fNoofRegisteredNodeFactories = savedFactories;
     frShutdownRuntime();
     frSetEntityClassTable(nullptr);
     NodeRecordTest::TearDown();
@@ -76,7 +74,6 @@ struct Tables : NodeRecordTest {
     return parse<CFWorldNodeCellArray>(FNODETYPE_CELLARRAY, 0, "cells", {}, w);
   }
   CFEntityClass* shared(EFEntityClassId id) { return fGlobalEntityClasses[id]; }
-  int savedFactories = 0;
 };
 
 TEST_F(Tables, RowsOfEveryKind) {

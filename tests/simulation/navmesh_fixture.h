@@ -41,13 +41,11 @@ struct NavMeshTest : WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     frSetEntityClassTable(&kTable);
-    savedFactories = fNoofRegisteredNodeFactories;  // the runtime registers the engine's classes each start
     frInitRuntimeEx(3);
     world->SetWorld("Demo", "Disc", nullptr);
   }
   void TearDown() override {
     world->Free();
-    fNoofRegisteredNodeFactories = savedFactories;
     frShutdownRuntime();
     frSetEntityClassTable(nullptr);
     WorldTest::TearDown();
@@ -85,7 +83,6 @@ struct NavMeshTest : WorldTest {
       if (z == zone) return i;
     return -1;
   }
-  int savedFactories = 0;
 };
 
 }  // namespace navtest

@@ -62,17 +62,14 @@ struct EntityClassTest : WorldHeapTest {
   void SetUp() override {
     WorldHeapTest::SetUp();
     frSetEntityClassTable(&kTable);
-    savedFactories = fNoofRegisteredNodeFactories;  // the runtime registers the engine's classes each start
     frInitRuntimeEx(3);
   }
   void TearDown() override {
-    fNoofRegisteredNodeFactories = savedFactories;
     frShutdownRuntime();
     frSetEntityClassTable(nullptr);
     WorldHeapTest::TearDown();
   }
   static uint32_t crc(const char* name) { return bkStringLwrCRC(name, 0); }
-  int savedFactories = 0;
 };
 
 TEST_F(EntityClassTest, LookupFollowsTheProbeChain) {
@@ -193,6 +190,25 @@ TEST_F(EntityClassTest, ShutdownEmptiesEverySlotAndLaterReleasesAreSafe) {
   EXPECT_EQ(bHeap.poolSlotsInUse, pools - 1);
   frInitRuntimeEx(3);          // and the runtime starts again
   EXPECT_NE(fGlobalEntityClasses[2], nullptr);
+}
+
+// Each start registers the engine's node factories behind what was there before; the shutdown takes them
+// (and anything registered since) away again, so starts in one process do not grow the registry.
+TEST_F(EntityClassTest, EachStartRegistersTheSameFactoriesAgain) {
+  const int started = fNoofRegisteredNodeFactories;
+  frShutdownRuntime();
+  const int before = fNoofRegisteredNodeFactories;
+  EXPECT_LT(before, started);
+  ASSERT_EQ(frRegisterNodeFactory("CGameNode", nullptr), 1);  // the game's, before the runtime starts
+  for (int start = 0; start < 3; ++start) {
+    frInitRuntimeEx(3);
+    EXPECT_EQ(fNoofRegisteredNodeFactories, started + 1);
+    EXPECT_EQ(frRegisterNodeFactory("CLateNode", nullptr), 1);
+    frShutdownRuntime();
+    EXPECT_EQ(fNoofRegisteredNodeFactories, before + 1);  // the game's stays
+  }
+  fNoofRegisteredNodeFactories = before;
+  frInitRuntimeEx(3);
 }
 
 }  // namespace

@@ -75,7 +75,6 @@ struct LifecycleTest : WorldTest {
     fePackageHandler->fInitialise();
     feResourceHandler = bkNew(0x100D) CFResourceHandler();
     frSetEntityClassTable(&kTable);
-    savedFactories = fNoofRegisteredNodeFactories;
     frInitRuntimeEx(3);
     frRegisterNodeFactory("CLogNode", makeLogNode);
     world->SetWorld("demo", "", nullptr);
@@ -94,7 +93,6 @@ struct LifecycleTest : WorldTest {
     feResourceHandler = nullptr;
     delete fePackageHandler;
     fePackageHandler = nullptr;
-    fNoofRegisteredNodeFactories = savedFactories;
     frShutdownRuntime();
     frSetEntityClassTable(nullptr);
     bDeleteAllResources(nullptr);
@@ -183,7 +181,6 @@ struct LifecycleTest : WorldTest {
     load("demo", "any", {1, 2, 3});
     world->Update();
   }
-  int savedFactories = 0;
   std::list<std::vector<uint8_t>> images;
   uint32_t nextId = 10;
 };

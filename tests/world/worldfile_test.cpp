@@ -58,13 +58,11 @@ struct WorldFileTest : WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     frSetEntityClassTable(&kTable);
-    savedFactories = fNoofRegisteredNodeFactories;  // the runtime registers the engine's classes each start
     frInitRuntimeEx(3);
     world->SetWorld("Demo", "Disc", nullptr);
   }
   void TearDown() override {
     world->Free();
-    fNoofRegisteredNodeFactories = savedFactories;
     frShutdownRuntime();
     frSetEntityClassTable(nullptr);
     WorldTest::TearDown();
@@ -84,7 +82,6 @@ struct WorldFileTest : WorldTest {
     w.keyword("end");
     return w;
   }
-  int savedFactories = 0;
 };
 
 TEST_F(WorldFileTest, TheSmallestScript) {
