@@ -7,6 +7,7 @@
 // by their own writers. Then the sector classes' defaults and bad tokens.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,11 +61,16 @@ struct EntityClassTableTest : WorldHeapTest {
 
 TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   const TFEntityClassTable& table = fGameEntityClassTable();
-  ASSERT_EQ(table.count, 203);  // the game's 201 classes, then the demo's two
+  ASSERT_EQ(table.count, 380);  // the game's classes
+  ASSERT_EQ(table.rows, 382);   // then the demo's two
   int described = 0, simulation = 0;
-  for (int id = 1; id < table.count; ++id) {
+  for (int id = 1; id < table.rows; ++id) {
     const TFEntityClassDescriptor* d = table.factories[id];
     SCOPED_TRACE(d->name);
+    if (id == 379) {  // a second name of class 177: its row
+      EXPECT_EQ(d, table.factories[177]);
+      continue;
+    }
     ASSERT_EQ(d->id, id);
     const std::vector<TFValueDescriptor> rows = rowsOf(d);
     const TFValueLayout layout{rows.data(), int(rows.size()), d->blockSize};
@@ -109,8 +115,58 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
     }
   }
   EXPECT_EQ(simulation, 20);
-  // Three players, the particle system, the text holder, three effects, two sectors, the demo's two.
-  EXPECT_EQ(described, 12);
+  // Three players, the particle system, the text holder, three effects, two sectors, eight render-state
+  // blocks, the demo's two.
+  EXPECT_EQ(described, 20);
+}
+
+TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStaysInItsSlots) {
+  const TFEntityClassTable& table = fGameEntityClassTable();
+  EXPECT_EQ(fNoofEntityClasses, 380);
+  int named = 0;
+  for (int id = 0; id < table.rows; ++id) {
+    const TFEntityClassDescriptor* d = table.factories[id];
+    SCOPED_TRACE(d->name);
+    if (id < table.count) {
+      EXPECT_NE(fGlobalEntityClasses[id], nullptr);  // start-up made every shared instance
+    }
+    if (d->id != id) continue;
+    if (d->nameCrc == 0) {  // a reserved class is no name of scripts
+      EXPECT_EQ(frGetEntityClass(bkStringLwrCRC(d->name, 0), 0), nullptr);
+      continue;
+    }
+    ++named;
+    std::string upper = d->name, lower = d->name;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& name : {upper, lower}) {
+      CFEntityClass* shared = frGetEntityClass(bkStringLwrCRC(name.c_str(), 0), 0);
+      ASSERT_NE(shared, nullptr) << name;
+      EXPECT_EQ(shared->classId, id);
+      EXPECT_EQ(shared->flags & FENTCLASS_SHARED, FENTCLASS_SHARED);
+      frReleaseEntityClass(shared);
+    }
+  }
+  EXPECT_EQ(named, 1 + 20 + 2 + 8 + 2);  // the null class, simulation, described, blocks, the demo's
+  // The second name's row makes class 177.
+  EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
+  // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.
+  int homes[2] = {};
+  for (int n = 0; homes[0] < 4 || homes[1] < 4; ++n) {
+    const std::string name = "absent class " + std::to_string(n);
+    const uint32_t crc = bkStringLwrCRC(name.c_str(), 0);
+    const uint32_t home = crc % 760;
+    if (home < 758 || homes[home - 758] >= 4) continue;
+    ++homes[home - 758];
+    EXPECT_EQ(frGetEntityClass(crc, 0), nullptr) << name;
+    EXPECT_EQ(frGetEntityClass(crc, 1), nullptr) << name;
+  }
+  // "SimSystemBuoyancyCyl" is no name; the class has its whole one.
+  EXPECT_EQ(frGetEntityClass(bkStringLwrCRC("SimSystemBuoyancyCyl", 0), 0), nullptr);
+  CFEntityClass* cylinder = frGetEntityClass(bkStringLwrCRC("SimSystemBuoyancyCylinder", 0), 0);
+  ASSERT_NE(cylinder, nullptr);
+  EXPECT_EQ(cylinder->classId, 17);
+  frReleaseEntityClass(cylinder);
 }
 
 TEST_F(EntityClassTableTest, SectorClassDefaultsAndTheWritersRecordsOfThem) {
