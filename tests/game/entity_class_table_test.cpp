@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/SectorSettings.h"
@@ -17,6 +18,7 @@
 #include "simulation/nodes/CECSimBody.h"
 #include "tests/game/value_fields.h"
 #include "tests/world/world_fixture.h"
+#include "tools/world_writer_classes.h"
 #include "tools/world_writer_sectors.h"
 #include "tools/world_writer_simulation.h"
 #include "tools/world_writer_verbs.h"
@@ -25,14 +27,6 @@
 
 namespace {
 constexpr int32_t kSentinel = 0x7EADBEEF;
-
-/// The class's rows, its parents' first.
-std::vector<TFValueDescriptor> rowsOf(const TFEntityClassDescriptor* d) {
-  if (!d) return {};
-  std::vector<TFValueDescriptor> rows = rowsOf(d->parent);
-  rows.insert(rows.end(), d->values.values, d->values.values + d->values.count);
-  return rows;
-}
 
 struct EntityClassTableTest : WorldHeapTest {
   void SetUp() override {
@@ -72,12 +66,15 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
       continue;
     }
     ASSERT_EQ(d->id, id);
-    const std::vector<TFValueDescriptor> rows = rowsOf(d);
+    const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(*d);
     const TFValueLayout layout{rows.data(), int(rows.size()), d->blockSize};
-    tools::WorldScriptWriter w;
+    // Each script with the mode it was written with: the simulation classes' writers give mode 1, the
+    // described classes are written as a private copy (1) and into the shared instance (2).
+    std::vector<std::pair<int, tools::WorldScriptWriter>> scripts;
     const bool sim = fSimClassValueCount(id) > 0 || tools::simSystemValueCount(d->name) > 0;
     if (sim) {
       ++simulation;
+      tools::WorldScriptWriter& w = scripts.emplace_back(1, tools::WorldScriptWriter{}).second;
       if (fSimClassValueCount(id) > 0) {
         tools::WorldSimBodyClass body;
         body.name = d->name;
@@ -89,29 +86,34 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
       }
     } else if (!rows.empty()) {
       ++described;
-      w.entityClass(d->name, 1, d->nodeClassCrc, d->signature, tools::worldVerbTokenCount(layout));
-      w.verbValues(layout, id);
+      for (int mode : {1, 2})
+        tools::writeEntityClassRecord(scripts.emplace_back(mode, tools::WorldScriptWriter{}).second, *d, mode, id);
     } else {
       EXPECT_EQ(d->blockSize, 0u);  // a reserved class: no values
       continue;
     }
-    w.integer(kSentinel);
-    for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
-      SCOPED_TRACE(bytes[0] == '#' ? "text" : "binary");
-      bool sentinel = false;
-      int errors = 0;
-      CFEntityClass* instance = nullptr;
-      LogOf([&] { instance = parse(bytes, &sentinel, &errors); });
-      ASSERT_NE(instance, nullptr);
-      EXPECT_TRUE(sentinel);
-      EXPECT_EQ(errors, 0);
-      EXPECT_EQ(instance->classId, id);
-      // A class whose parse mends what it cannot use has its own table of mended values.
-      if (!sim && !(d->hooks && d->hooks->parse)) {
-        const uint8_t* block = static_cast<CECDescribedEntityClass*>(instance)->Parameters();
-        for (int i = 0; i < layout.count; ++i) expectField(block, rows[size_t(i)], id, i);
+    for (auto& [mode, w] : scripts) w.integer(kSentinel);
+    for (const auto& [mode, w] : scripts) {
+      for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
+        SCOPED_TRACE(bytes[0] == '#' ? "text" : "binary");
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        bool sentinel = false;
+        int errors = 0;
+        CFEntityClass* instance = nullptr;
+        LogOf([&] { instance = parse(bytes, &sentinel, &errors); });
+        ASSERT_NE(instance, nullptr);
+        EXPECT_TRUE(sentinel);
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(instance->classId, id);
+        EXPECT_EQ(instance == fGlobalEntityClasses[id], mode == 2);
+        EXPECT_EQ(instance->layoutSignature, d->signature);
+        // A class whose parse mends what it cannot use has its own table of mended values.
+        if (!sim && !(d->hooks && d->hooks->parse)) {
+          const uint8_t* block = static_cast<CECDescribedEntityClass*>(instance)->Parameters();
+          for (int i = 0; i < layout.count; ++i) expectField(block, rows[size_t(i)], id, i);
+        }
+        frReleaseEntityClass(instance);
       }
-      frReleaseEntityClass(instance);
     }
   }
   EXPECT_EQ(simulation, 20);
