@@ -22,6 +22,7 @@
 #include "tools/world_writer_sectors.h"
 #include "tools/world_writer_simulation.h"
 #include "tools/world_writer_verbs.h"
+#include "world/CECBaseRenderStateBlock.h"
 #include "world/CFEntityClass.h"
 #include "world/fNodeFactories.h"
 
@@ -218,4 +219,56 @@ TEST_F(EntityClassTableTest, SectorClassDefaultsAndTheWritersRecordsOfThem) {
       frReleaseEntityClass(instance);
     }
   }
+}
+
+TEST_F(EntityClassTableTest, ParentsPrivateCopiesAndARecordUnderAnotherSignature) {
+  // Own id false; parent and grandparent true.
+  struct Family {
+    EFEntityClassId id, parent, grandparent;
+  };
+  for (const Family& f : {Family{18, 19, 16}, Family{13, 35, -1}, Family{200, 80, -1}}) {
+    const CFEntityClass* c = fGlobalEntityClasses[f.id];
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(c->HasParentClass(f.id)) << f.id;
+    EXPECT_TRUE(c->HasParentClass(f.parent)) << f.id;
+    EXPECT_TRUE(f.grandparent < 0 || c->HasParentClass(f.grandparent)) << f.id;
+    EXPECT_FALSE(c->HasParentClass(0)) << f.id;
+  }
+  // A private copy first, then the shared instance: the copy's values stay its own.
+  const TFEntityClassDescriptor& prop = *fGameEntityClassTable().factories[13];
+  tools::WorldScriptWriter w;
+  tools::writeEntityClassRecord(w, prop, 1, 5);
+  tools::writeEntityClassRecord(w, prop, 2, 6);
+  // A record under another signature: one more error, the defaults, then the class's own list.
+  w.entityClass(prop.name, 1, 0, 0x12345678u, 30);
+  for (int k = 0; k < 15; ++k) w.integer(0).integer(k == 3 ? 6 : 0);
+  ScriptParser s(w.text());
+  CFEntityClass* mine = nullptr;
+  CFEntityClass* shared = nullptr;
+  CFEntityClass* other = nullptr;
+  LogOf([&] {
+    mine = s.parser.fGetNextEntityClass(1);
+    shared = s.parser.fGetNextEntityClass(1);
+    EXPECT_EQ(s.parser.errors, 0);
+    other = s.parser.fGetNextEntityClass(1);
+  });
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(shared, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(s.parser.errors, 1);
+  EXPECT_EQ(shared, fGlobalEntityClasses[13]);
+  const auto* a = fRenderStateBlockOf(mine)->Values();
+  const auto* b = fRenderStateBlockOf(shared)->Values();
+  EXPECT_EQ(a->filter, int32_t(tools::worldVerbWord(5, 1)));
+  EXPECT_EQ(b->filter, int32_t(tools::worldVerbWord(6, 1)));
+  EXPECT_EQ(fRenderStateBlockOf(other)->Values()->overrideMask, 0u);
+  EXPECT_EQ(fRenderStateBlockOf(other)->Values()->depthCompare, 6);
+  // Replicate then copy: not shared, one reference, the same values.
+  CFEntityClass* copy = mine->ReplicateEntityClass();
+  ASSERT_NE(copy, nullptr);
+  copy->CopyEntityClass(mine);
+  EXPECT_EQ(copy->flags, 0u);
+  EXPECT_EQ(copy->referenceCount, 1);
+  EXPECT_EQ(std::memcmp(fRenderStateBlockOf(copy)->Values(), a, sizeof *a), 0);
+  for (CFEntityClass* c : {mine, shared, other, copy}) frReleaseEntityClass(c);
 }
