@@ -31,6 +31,9 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fDefaultOrlixPlayer1stPersonDescriptor, &fNormalSectorDescriptor, &fWorldSectorDescriptor,
     &fWorldNodeTextHolderRefPointDescriptor, &fDefaultSingleTrailEffectDescriptor,
     &fDefaultSingleElectricityEffectDescriptor, &fDefaultSparkEffectDescriptor, &fDefaultParticleSystemDescriptor,
+    &fBaseRenderStateBlockDescriptor, &fPropRenderStateBlockDescriptor, &fSkyboxRenderStateBlockDescriptor,
+    &fEffectRenderStateBlockDescriptor, &fSpriteBatchRenderStateBlockDescriptor,
+    &fOverlayRenderStateBlockDescriptor, &fShadowDecalSystemRSBDescriptor, &fCustomRenderStateBlockDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

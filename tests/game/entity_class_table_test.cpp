@@ -150,7 +150,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
       frReleaseEntityClass(shared);
     }
   }
-  EXPECT_EQ(named, 1 + 20 + 2 + 8 + 2);  // the null class, simulation, described, blocks, the demo's
+  EXPECT_EQ(named, 1 + 20 + 20);  // the null class, the simulation classes, the described ones
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.
