@@ -21,9 +21,9 @@ struct TDemoSettingsParameters {
   uint32_t options;  // stored in the opposite bit order from the script's
 };
 
-// Past the game's last class id (200).
-constexpr EFEntityClassId FDEMO_CLASS_BEACON = 201;
-constexpr EFEntityClassId FDEMO_CLASS_SETTINGS = 202;
+// Past the game's last class id (379).
+constexpr EFEntityClassId FDEMO_CLASS_BEACON = 380;
+constexpr EFEntityClassId FDEMO_CLASS_SETTINGS = 381;
 
 inline constexpr TFValueDescriptor fDemoBeaconValues[] = {
     fValueToken(offsetof(TDemoBeaconParameters, label), sizeof(TDemoBeaconParameters::label), "beacon"),

@@ -163,7 +163,7 @@ WorldScriptWriter& WorldScriptWriter::simSystemClass(const WorldSimSystemClass& 
       integer(0).integer(0);
     } else if (r.name == "SimSystemBuoyancySphere") {
       real(r.radius);
-    } else if (r.name == "SimSystemBuoyancyCyl" || r.name == "SimSystemBuoyancyCapsule" ||
+    } else if (r.name == "SimSystemBuoyancyCylinder" || r.name == "SimSystemBuoyancyCapsule" ||
                r.name == "SimSystemBuoyancyCone") {
       real(r.radius).real(r.length).integer(0).integer(0);
     } else if (r.name == "SimSystemBuoyancyPlane") {

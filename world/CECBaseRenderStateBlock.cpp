@@ -32,6 +32,10 @@ constexpr Override kOverrides[] = {
 };
 }  // namespace
 
+void fInitRenderStateBlock(CFEntityClass*, uint8_t* parameters) {
+  reinterpret_cast<TFRenderStateBlockValues*>(parameters)->overrideMask = FRSBLOCK_DEFAULTMASK;
+}
+
 bool fIsRenderStateBlockClass(const TFEntityClassDescriptor* descriptor) {
   while (descriptor && descriptor->parent) descriptor = descriptor->parent;
   return descriptor && descriptor->values.values == fRenderStateBlockRows;

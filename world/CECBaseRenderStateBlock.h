@@ -47,35 +47,49 @@ struct TFRenderStateBlockValues {
   int8_t state14;
 };
 
-/// The value rows of a render-state block; nothing is overridden by default, and the values default to
-/// the display's initial states.
+/// The fifteen pairs a script gives, in order: each a switch, whose lowest bit sets the pair's override bit
+/// (the mask is cleared first), and the value (a byte keeps its low 8 bits). Blocks do not blend.
+#define FRSBLOCK_PAIR(bit, field, width, value)                                 \
+  fValueFlagBit(offsetof(TFRenderStateBlockValues, overrideMask), bit),         \
+      fValueInt(offsetof(TFRenderStateBlockValues, field), width, value, FBLEND_KEEP)
 inline constexpr TFValueDescriptor fRenderStateBlockRows[] = {
-    fValueHex8(offsetof(TFRenderStateBlockValues, overrideMask), 0),
-    fValueInt(offsetof(TFRenderStateBlockValues, filter), 4, 2, FBLEND_STEP),
-    fValueInt(offsetof(TFRenderStateBlockValues, wrap), 4, 3, FBLEND_STEP),
-    fValueInt(offsetof(TFRenderStateBlockValues, cull), 4, 0, FBLEND_STEP),
-    fValueInt(offsetof(TFRenderStateBlockValues, depthCompare), 4, 3, FBLEND_STEP),
-    fValueInt(offsetof(TFRenderStateBlockValues, blendMode), 4, 0, FBLEND_STEP),
-    fValueInt(offsetof(TFRenderStateBlockValues, alphaTest), 4, 7, FBLEND_STEP),
-    fValueInt(offsetof(TFRenderStateBlockValues, lighting), 1, 0, FBLEND_STEP),
-    fValueInt(offsetof(TFRenderStateBlockValues, state0), 1, 0, FBLEND_STEP),
-    fValueInt(offsetof(TFRenderStateBlockValues, depthWrite), 1, 1, FBLEND_STEP),
-    fValueInt(offsetof(TFRenderStateBlockValues, colourWrite), 1, 1, FBLEND_STEP),
-    fValueInt(offsetof(TFRenderStateBlockValues, blending), 1, 1, FBLEND_STEP),
-    fValueInt(offsetof(TFRenderStateBlockValues, fog), 1, 0, FBLEND_STEP),
-    fValueInt(offsetof(TFRenderStateBlockValues, orthoObjectMatrix), 1, 0, FBLEND_STEP),
-    fValueInt(offsetof(TFRenderStateBlockValues, stageEnable), 1, 1, FBLEND_STEP),
-    fValueInt(offsetof(TFRenderStateBlockValues, state14), 1, 0, FBLEND_STEP),
+    FRSBLOCK_PAIR(FRSBLOCK_FILTER, filter, 4, 4),
+    FRSBLOCK_PAIR(FRSBLOCK_WRAP, wrap, 4, 3),
+    FRSBLOCK_PAIR(FRSBLOCK_CULL, cull, 4, 0),
+    FRSBLOCK_PAIR(FRSBLOCK_DEPTHCOMPARE, depthCompare, 4, 3),
+    FRSBLOCK_PAIR(FRSBLOCK_BLENDMODE, blendMode, 4, 0),
+    FRSBLOCK_PAIR(FRSBLOCK_ALPHATEST, alphaTest, 4, 5),
+    FRSBLOCK_PAIR(FRSBLOCK_LIGHTING, lighting, 1, 0),
+    FRSBLOCK_PAIR(FRSBLOCK_STATE0, state0, 1, 0),
+    FRSBLOCK_PAIR(FRSBLOCK_DEPTHWRITE, depthWrite, 1, 1),
+    FRSBLOCK_PAIR(FRSBLOCK_COLOURWRITE, colourWrite, 1, 1),
+    FRSBLOCK_PAIR(FRSBLOCK_BLENDING, blending, 1, 0),
+    FRSBLOCK_PAIR(FRSBLOCK_FOG, fog, 1, 0),
+    FRSBLOCK_PAIR(FRSBLOCK_ORTHOOBJECTMATRIX, orthoObjectMatrix, 1, 0),
+    FRSBLOCK_PAIR(FRSBLOCK_STAGEENABLE, stageEnable, 1, 1),
+    FRSBLOCK_PAIR(FRSBLOCK_STATE14, state14, 1, 0),
 };
+#undef FRSBLOCK_PAIR
 inline constexpr TFValueLayout fRenderStateBlockLayout{
     fRenderStateBlockRows, static_cast<int>(sizeof fRenderStateBlockRows / sizeof fRenderStateBlockRows[0]),
     sizeof(TFRenderStateBlockValues)};
 
-/// A render-state block class of the game's table: its rows on the base, with the given name, id and signature.
+/// Every block's signature.
+constexpr uint32_t FRSBLOCK_SIGNATURE = 0xBE20F9D4u;
+/// The switches on by default: wrap, cull, depth compare, blend mode, depth write and blending.
+constexpr uint32_t FRSBLOCK_DEFAULTMASK = FRSBLOCK_WRAP | FRSBLOCK_CULL | FRSBLOCK_DEPTHCOMPARE |
+                                          FRSBLOCK_BLENDMODE | FRSBLOCK_DEPTHWRITE | FRSBLOCK_BLENDING;
+static_assert(FRSBLOCK_DEFAULTMASK == 0x78A00000u);
+
+/// The defaults' switches, after the rows' values.
+void fInitRenderStateBlock(CFEntityClass* instance, uint8_t* parameters);
+inline constexpr TFEntityClassHooks fRenderStateBlockHooks{nullptr, nullptr, nullptr, fInitRenderStateBlock};
+
+/// A render-state block class on the base: the block's rows, switches and signature under its name and id.
 constexpr TFEntityClassDescriptor fDescribeRenderStateBlockClass(const char* name, EFEntityClassId id,
-                                                                 uint32_t signature) {
+                                                                 uint32_t signature = FRSBLOCK_SIGNATURE) {
   return fDescribeEntityClass(name, id, nullptr, nullptr, signature, fRenderStateBlockLayout,
-                              sizeof(TFRenderStateBlockValues));
+                              sizeof(TFRenderStateBlockValues), &fRenderStateBlockHooks);
 }
 
 /// Every instance of a class described with the render-state rows at its root.

@@ -17,6 +17,13 @@ namespace {
 constexpr unsigned short kObjectTag = 0x100D;
 const TFEntityClassTable* gTable = nullptr;
 
+// Rows of the installed table: the game's classes and the host's after them.
+int tableRows() {
+  if (!gTable) return 0;
+  const int rows = gTable->rows ? gTable->rows : gTable->count;
+  return rows < FMAX_ENTITY_CLASSES ? rows : FMAX_ENTITY_CLASSES;
+}
+
 static_assert(sizeof(CIECDescribedEntityClass) == sizeof(CECDescribedEntityClass) &&
                   sizeof(CECBaseRenderStateBlock) == sizeof(CECDescribedEntityClass) &&
                   sizeof(CIECEntityClassNULL) == sizeof(CECDescribedEntityClass),
@@ -184,7 +191,7 @@ void frInitRuntimeEx(int count) {
     bkPrintf("frInitRuntimeEx: ERROR - no entity-class table\n");
     return;
   }
-  if (count > gTable->count) count = gTable->count;
+  if (count > tableRows()) count = tableRows();
   if (count > FMAX_ENTITY_CLASSES) count = FMAX_ENTITY_CLASSES;
   fNoofEntityClasses = count;
   if (gTable->initGlobalEntityClassTable) gTable->initGlobalEntityClassTable();
@@ -207,7 +214,7 @@ void frShutdownRuntime() {
   const uint8_t* base = pool ? pool->base : nullptr;
   const uint8_t* end = pool ? pool->end : nullptr;
   int kept = 0;
-  for (int id = 0; id < fNoofEntityClasses; ++id) {
+  for (int id = 0; id < tableRows(); ++id) {
     CFEntityClass* instance = fGlobalEntityClasses[id];
     if (!instance) continue;
     fGlobalEntityClasses[id] = nullptr;
@@ -231,14 +238,15 @@ void frShutdownRuntime() {
 
 CFEntityClass* frGetEntityClass(uint32_t nameCrc, int isPrivate) {
   if (!gTable || fNoofEntityClasses <= 0) return nullptr;
-  const uint32_t slots = 2u * static_cast<uint32_t>(fNoofEntityClasses) - 1u;
-  uint32_t slot = nameCrc % (2u * static_cast<uint32_t>(fNoofEntityClasses));
+  // The hash is the table's static data, sized for its count.
+  const uint32_t slots = 2u * static_cast<uint32_t>(gTable->count) - 1u;
+  uint32_t slot = nameCrc % (2u * static_cast<uint32_t>(gTable->count));
   if (slot >= slots) return nullptr;
   while (gTable->crcs[slot].nameCrc != nameCrc) {
     if (++slot >= slots || gTable->crcs[slot].nameCrc == 0) return nullptr;
   }
   uint32_t id = gTable->crcs[slot].classId;
-  if (id >= static_cast<uint32_t>(fNoofEntityClasses)) return nullptr;
+  if (id >= static_cast<uint32_t>(tableRows())) return nullptr;
   if (isPrivate) {
     CFEntityClass* instance = makeByFactory(gTable->factories[id]);
     if (instance) instance->flags &= ~(FENTCLASS_SHARED | FENTCLASS_UNUSED40);

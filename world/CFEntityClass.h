@@ -152,12 +152,16 @@ struct TFEntityClassTable {
   const TFEntityClassDescriptor* const* factories;
   const TFEntityClassCRCSlot* crcs;
   void (*initGlobalEntityClassTable)();  // the game's hook that empties fGlobalEntityClasses
+  /// Rows of factories (0: count). Rows past count are the host's own classes, hashed with the game's and
+  /// made when first asked for; a table of fewer rows than count has a hash sized for a larger table.
+  int rows = 0;
 };
 
-template <size_t N>
+/// N rows of factories; the hash is sized for the first Count of them.
+template <size_t N, size_t Count = N>
 struct TFEntityClassTableData {
   const TFEntityClassDescriptor* factories[N];
-  TFEntityClassCRCSlot crcs[2 * N - 1];
+  TFEntityClassCRCSlot crcs[2 * Count - 1];
 };
 
 namespace entity_class_table_detail {
@@ -166,16 +170,22 @@ void keyPastTable();
 void classIdOutOfPlace();
 }  // namespace entity_class_table_detail
 
-/// The factory table and the name hash of the descriptors, whose ids must be their positions;
+/// The factory table and the name hash of the descriptors. A row's id is its position, or, for a second name
+/// of a class, that class's id. A descriptor whose name CRC is 0 (a class not built) stays out of the hash;
 /// a key whose home or probe slot lies past the table stops the build.
-template <size_t N>
-constexpr TFEntityClassTableData<N> fBuildEntityClassTable(const TFEntityClassDescriptor* const (&classes)[N]) {
-  TFEntityClassTableData<N> table{};
-  constexpr size_t slots = 2 * N - 1;
+template <size_t Count = 0, size_t N>
+constexpr TFEntityClassTableData<N, Count ? Count : N> fBuildEntityClassTable(
+    const TFEntityClassDescriptor* const (&classes)[N]) {
+  constexpr size_t count = Count ? Count : N;
+  TFEntityClassTableData<N, count> table{};
+  constexpr size_t slots = 2 * count - 1;
   for (size_t i = 0; i < N; ++i) {
-    if (classes[i]->id != static_cast<EFEntityClassId>(i)) entity_class_table_detail::classIdOutOfPlace();
+    const bool secondName = classes[i]->id != static_cast<EFEntityClassId>(i);
+    if (secondName && (classes[i]->id < 0 || size_t(classes[i]->id) >= N || classes[classes[i]->id] != classes[i]))
+      entity_class_table_detail::classIdOutOfPlace();
     table.factories[i] = classes[i];
-    size_t slot = classes[i]->nameCrc % (2 * N);
+    if (secondName || classes[i]->nameCrc == 0) continue;
+    size_t slot = classes[i]->nameCrc % (2 * count);
     while (slot < slots && table.crcs[slot].nameCrc != 0) ++slot;
     if (slot >= slots) entity_class_table_detail::keyPastTable();
     table.crcs[slot] = {classes[i]->nameCrc, static_cast<uint32_t>(i)};

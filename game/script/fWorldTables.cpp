@@ -1,6 +1,7 @@
 #include "game/script/fWorldTables.h"
 
 #include "demo/DemoWorldClasses.h"
+#include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/script/fReservedVerbs.h"
 #include "kernel/debug.h"
@@ -18,7 +19,7 @@
 
 namespace {
 // Ids are places in the table: the ids of classes not built yet hold reserved classes without values, each
-// named "Reserved class N".
+// named "Reserved class N" and kept out of the name hash.
 constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fEntityClassNULLDescriptor, &fSimBodyBoxDescriptor, &fSimBodyDescriptor, &fSimItemDescriptor,
     &fSimSystemBuoyancyBoxDescriptor, &fSimSystemRagDollDescriptor, &fSimSystemBuoyancyConeDescriptor,
@@ -30,11 +31,19 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fDefaultOrlixPlayer1stPersonDescriptor, &fNormalSectorDescriptor, &fWorldSectorDescriptor,
     &fWorldNodeTextHolderRefPointDescriptor, &fDefaultSingleTrailEffectDescriptor,
     &fDefaultSingleElectricityEffectDescriptor, &fDefaultSparkEffectDescriptor, &fDefaultParticleSystemDescriptor,
+    &fBaseRenderStateBlockDescriptor, &fPropRenderStateBlockDescriptor, &fSkyboxRenderStateBlockDescriptor,
+    &fEffectRenderStateBlockDescriptor, &fSpriteBatchRenderStateBlockDescriptor,
+    &fOverlayRenderStateBlockDescriptor, &fShadowDecalSystemRSBDescriptor, &fCustomRenderStateBlockDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };
-// The game's classes end at id 200; the demo's two follow.
+// The game's 380 ids: 0 the engine's, 1 to 378 the game's classes, 379 a second name of 177 (its row, so
+// that a second name gives that class too). The demo's two follow, outside the count.
+constexpr int kGameClassCount = 380;
+constexpr EFEntityClassId kSecondNameId = 379;
+constexpr EFEntityClassId kSecondNameOf = 177;
 constexpr int kClassCount = FDEMO_CLASS_SETTINGS + 1;
+static_assert(FDEMO_CLASS_BEACON == kGameClassCount, "the demo's classes follow the game's");
 
 struct TReservedNames {
   char text[kClassCount][20];
@@ -62,6 +71,7 @@ constexpr TReservedClasses reservedClasses() {
   for (int id = 0; id < kClassCount; ++id) {
     list.reserved[id] = fDescribeEntityClass(kReservedNames.text[id], EFEntityClassId(id), nullptr, nullptr, 0,
                                              TFValueLayout{nullptr, 0, 0}, 0);
+    list.reserved[id].nameCrc = 0;  // not named in scripts until built
   }
   return list;
 }
@@ -73,12 +83,15 @@ constexpr TClasses classes() {
   TClasses c{};
   for (int id = 0; id < kClassCount; ++id) c.at[id] = &kReservedClasses.reserved[id];
   for (const TFEntityClassDescriptor* d : kBuilt) c.at[d->id] = d;
+  c.at[kSecondNameId] = c.at[kSecondNameOf];
   return c;
 }
 constexpr TClasses kClasses = classes();
-constinit const TFEntityClassTableData<kClassCount> kClassData = fBuildEntityClassTable(kClasses.at);
-constexpr TFEntityClassTable kClassTable{kClassCount, kClassData.factories, kClassData.crcs,
-                                         fInitGlobalEntityClassTable};
+constinit const TFEntityClassTableData<kClassCount, kGameClassCount> kClassData =
+    fBuildEntityClassTable<kGameClassCount>(kClasses.at);
+static_assert(sizeof kClassData.crcs / sizeof kClassData.crcs[0] == 759, "the name hash has 759 slots");
+constexpr TFEntityClassTable kClassTable{kGameClassCount, kClassData.factories, kClassData.crcs,
+                                         fInitGlobalEntityClassTable, kClassCount};
 
 constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fStandardNodeFunctionRows,
                                                          fSimulationFunctionRows, fReservedFunctionRows.rows);
@@ -111,5 +124,5 @@ void fInitGameWorldRuntime(bool demoVerbs) {
   bkPrintf("fInitGameWorldRuntime: %u conditions, %u actions, %d of them reserved\n", functions->count - 1,
            actions->count - 1, int(kReserved));
   frSetEntityClassTable(&kClassTable);
-  frInitRuntimeEx(kClassCount);
+  frInitRuntimeEx(kGameClassCount);
 }

@@ -181,9 +181,8 @@ inline constexpr TFEntityClassDescriptor fSimSystemBuoyancyMeshDescriptor = fDes
     "SimSystemBuoyancyMesh", FENTCLASS_SIMSYSTEMBUOYANCYMESH, &fSimSystemBuoyancyDescriptor, nullptr, 0x5C1E7A03u,
     TFValueLayout{nullptr, 0, 0}, sizeof(TECSimSystemBuoyancyParameters), nullptr,
     EntityClassFactory_SimSystemBuoyancyMesh);
-// Named short: the full name would hash past the end of the game's class table.
 inline constexpr TFEntityClassDescriptor fSimSystemBuoyancyCylinderDescriptor = fDescribeEntityClass(
-    "SimSystemBuoyancyCyl", FENTCLASS_SIMSYSTEMBUOYANCYCYLINDER, &fSimSystemBuoyancyDescriptor, nullptr,
+    "SimSystemBuoyancyCylinder", FENTCLASS_SIMSYSTEMBUOYANCYCYLINDER, &fSimSystemBuoyancyDescriptor, nullptr,
     0x5C1E7A05u, TFValueLayout{nullptr, 0, 0}, sizeof(TECSimSystemBuoyancyRoundParameters), nullptr,
     EntityClassFactory_SimSystemBuoyancyCylinder);
 inline constexpr TFEntityClassDescriptor fSimSystemBuoyancySphereDescriptor = fDescribeEntityClass(

@@ -100,7 +100,26 @@ TEST_F(EffectClassTest, TheTextureIsAClientAndTheBoltsNodesAreFoundAtFixUp) {
   ASSERT_NE(p.texture.client, nullptr);
   EXPECT_EQ(p.texture.client->nameCRC, 0x1234u);
   EXPECT_EQ(p.texture.client->type, FRESCLIENT_TEXTURE);
+  // Registering again keeps the held client and takes no second reference.
+  CFResourceClient* held = p.texture.client;
+  const auto references = held->refCount;
+  bolt->currentParameters->RegisterResourceClients(world, 0, 0);
+  EXPECT_EQ(p.texture.client, held);
+  EXPECT_EQ(held->refCount, references);
+  // A copy starts without the source's client and registers its own; letting it go leaves the source's alone.
+  CFEntityClass* copy = bolt->currentParameters->ReplicateEntityClass();
+  ASSERT_NE(copy, nullptr);
+  copy->CopyEntityClass(bolt->currentParameters);
+  const TECDefaultSingleElectricityEffectParameters& q = fSingleElectricityEffectParameters(copy);
+  EXPECT_EQ(q.texture.nameCrc, 0x1234u);
+  EXPECT_EQ(q.texture.client, nullptr);
+  copy->RegisterResourceClients(world, 0, 0);
+  EXPECT_NE(q.texture.client, nullptr);
+  frReleaseEntityClass(copy);  // registered: unregistered before it goes
+  EXPECT_EQ(p.texture.client, held);
+  EXPECT_EQ(held->refCount, references);
   bolt->currentParameters->UnregisterResourceClients();
+  EXPECT_EQ(p.texture.client, nullptr);
 }
 
 TEST_F(EffectClassTest, TheTrailAndBoltHoldTheirPlacesInTheGamesTable) {

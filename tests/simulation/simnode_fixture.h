@@ -39,11 +39,12 @@ inline constexpr const TFEntityClassDescriptor* kClasses[] = {
     &kFill39, &fSimBodyCapsuleDescriptor,
 };
 constexpr int kClassCount = sizeof kClasses / sizeof kClasses[0];
-inline constexpr TFEntityClassTableData<kClassCount> kData = fBuildEntityClassTable(kClasses);
+// The hash of the game's size: the classes' names fit it.
+inline constexpr TFEntityClassTableData<kClassCount, 380> kData = fBuildEntityClassTable<380>(kClasses);
 inline void clearShared() {
   for (CFEntityClass*& slot : fGlobalEntityClasses) slot = nullptr;
 }
-inline constexpr TFEntityClassTable kTable{kClassCount, kData.factories, kData.crcs, clearShared};
+inline constexpr TFEntityClassTable kTable{380, kData.factories, kData.crcs, clearShared, kClassCount};
 
 /// A simulation node record.
 inline tools::WorldNode simulationNode(const std::string& name, const tools::WorldSimulationRecord& r = {}) {

@@ -40,7 +40,7 @@ TEST_F(SystemObjectTest, KindOneReadsItsClassDataNameAndDeployLocation) {
   sphere.baseLevel = 4.0f;
   sphere.radius = 9.0f;
   WorldSimSystemClass cylinder;
-  cylinder.name = "SimSystemBuoyancyCyl";
+  cylinder.name = "SimSystemBuoyancyCylinder";
   cylinder.radius = 2.0f;
   cylinder.length = 3.0f;
   tools::WorldSimBodyClass body;  // a body class is no system class

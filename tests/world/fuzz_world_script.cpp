@@ -24,6 +24,7 @@
 #include "tests/support/node_subsystems.h"
 #include "tools/name_crc.h"
 #include "tools/world_writer.h"
+#include "tools/world_writer_classes.h"
 #include "tools/world_writer_controller.h"
 #include "tools/world_writer_sectors.h"
 #include "tools/world_writer_nodes.h"
@@ -711,11 +712,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   past.key = tools::worldVerbKey("faDebugEcho");
   past.parameterCount = 1000000;
   list.actionEntry(past).token("cut");
-  const std::vector<uint8_t> seeds[6] = {w.text(),    w.binary(),  deep.text(),
-                                         deep.binary(), list.text(), list.binary()};
+  // A record of every named class of the game's table.
+  tools::WorldScriptWriter classes;
+  const TFEntityClassTable& table = fGameEntityClassTable();
+  for (int id = 0; id < table.rows; ++id)
+    if (table.factories[id]->id == id && table.factories[id]->nameCrc)
+      tools::writeEntityClassRecord(classes, *table.factories[id], 1, id);
+  const std::vector<uint8_t> seeds[8] = {w.text(),    w.binary(),    deep.text(),     deep.binary(),
+                                         list.text(), list.binary(), classes.text(), classes.binary()};
   for (int a = 1; a < *argc; ++a) {
     if ((*argv)[a][0] == '-') continue;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
       std::ofstream out(std::string((*argv)[a]) + "/world" + std::to_string(i), std::ios::binary | std::ios::trunc);
       const char mode = static_cast<char>((i < 4 ? 4 : 0) + i % 2);
       out.write(&mode, 1);

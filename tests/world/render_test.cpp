@@ -204,22 +204,6 @@ TEST_F(RenderStateBlockTest, TheStatesGoOutInTheTablesOrder) {
   EXPECT_EQ(callsOfBlock(), oneByOne);
 }
 
-TEST(RenderStateBlockValues, TheScriptGivesTheMaskThenTheIntsThenTheBytes) {
-  tools::WorldScriptWriter w;
-  w.hex8(0x12345678u);
-  for (int v : {1, 2, 4, 7, 10, 15}) w.integer(100 + v);  // states 1, 2, 4, 7, 10, 15
-  for (int v : {3, 0, 5, 11, 6, 8, 12, 13, 14}) w.integer(v);  // states 3, 0, 5, 11, 6, 8, 12, 13, 14
-  ScriptParser s(w.text());
-  TFRenderStateBlockValues v{};
-  fParseValues(reinterpret_cast<uint8_t*>(&v), fRenderStateBlockLayout, &s.parser);
-  EXPECT_EQ(v.overrideMask, 0x12345678u);
-  EXPECT_EQ(std::vector<int>({v.filter, v.wrap, v.cull, v.depthCompare, v.blendMode, v.alphaTest}),
-            std::vector<int>({101, 102, 104, 107, 110, 115}));
-  EXPECT_EQ(std::vector<int>({v.lighting, v.state0, v.depthWrite, v.colourWrite, v.blending, v.fog,
-                              v.orthoObjectMatrix, v.stageEnable, v.state14}),
-            std::vector<int>({3, 0, 5, 11, 6, 8, 12, 13, 14}));
-}
-
 TEST_F(RenderStateBlockTest, OnlyRenderStateClassesAreBlocks) {
   CFEntityClass* plain = fCreateEntityClass(&kPlain);
   EXPECT_EQ(fRenderStateBlockOf(plain), nullptr);

@@ -1,0 +1,19 @@
+// Entity-class records written from a class's descriptor: the record's head
+// from its constants and a distinct value for every field of its rows, as the
+// verb writer gives them, so a test knows what each field must hold.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "tools/world_writer.h"
+#include "world/CFEntityClass.h"
+
+namespace tools {
+
+/// The class's rows, its parents' first.
+std::vector<TFValueDescriptor> worldEntityClassRows(const TFEntityClassDescriptor& d);
+/// A record of the class: name, mode, node-class CRC, signature, the token count of its rows, then the values
+/// (tools/world_writer_verbs.h) for the seed.
+void writeEntityClassRecord(WorldScriptWriter& w, const TFEntityClassDescriptor& d, int32_t mode, int seed);
+
+}  // namespace tools
