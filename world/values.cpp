@@ -169,8 +169,16 @@ void fParseValues(uint8_t* block, const TFValueLayout& layout, CFWorldFileParser
         store(p, r);
         break;
       }
-      case FVALUE_NODE: store(p, TFNodeValue{parser->fGetNextHex8(0), nullptr, nullptr}); break;
-      case FVALUE_SECTOR: store(p, TFSectorValue{parser->fGetNextHex8(0), nullptr}); break;
+      // Field by field: a whole record would be built on the stack first.
+      case FVALUE_NODE:
+        store(p + offsetof(TFNodeValue, crc), parser->fGetNextHex8(0));
+        store<CFWorldNode*>(p + offsetof(TFNodeValue, node), nullptr);
+        store<CFWorldSector*>(p + offsetof(TFNodeValue, sector), nullptr);
+        break;
+      case FVALUE_SECTOR:
+        store(p + offsetof(TFSectorValue, crc), parser->fGetNextHex8(0));
+        store<CFWorldSector*>(p + offsetof(TFSectorValue, sector), nullptr);
+        break;
       case FVALUE_UINT: storeInt(p, v.width, parser->fGetNextInt()); break;
       case FVALUE_VECTOR3: {
         const float x = parser->fGetNextFloat(), y = parser->fGetNextFloat(), z = parser->fGetNextFloat();
