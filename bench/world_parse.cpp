@@ -155,6 +155,7 @@ const TLayout kLayouts[] = {
      [](uint8_t* b, CFWorldFileParser& p) {
        auto& v = as<TFVerbCreateNode>(b);
        v.entityClassCrc = p.fGetNextHex8(0);
+       v.entityClassWord = 0;
        v.classCrc = p.fGetNextHex8(0);
        v.parent = node(p);
        v.sector = sector(p);
@@ -179,6 +180,7 @@ const TLayout kLayouts[] = {
        auto& v = as<TFVerbNodeVector>(b);
        v.node = node(p);
        for (int k = 0; k < 3; ++k) v.vector[k] = p.fGetNextFloat();
+       v.vector[3] = 1.0f;
        v.flag = int8_t(p.fGetNextInt());
      }},
     {VerbRotateNodeLayout,
@@ -186,6 +188,7 @@ const TLayout kLayouts[] = {
        auto& v = as<TFVerbRotateNode>(b);
        v.node = node(p);
        for (int k = 0; k < 3; ++k) v.angles[k] = p.fGetNextFloat();
+       v.angles[3] = 1.0f;
        v.order = int8_t(p.fGetNextInt());
        v.simulationFlag = p.fGetNextInt();
      }},
@@ -195,16 +198,16 @@ const TLayout kLayouts[] = {
        v.child = node(p);
        v.parent = node(p);
        v.attachPoint = p.fGetNextHex8(0);
-       v.copyPosition = p.fGetNextInt();
-       v.copyOrientation = p.fGetNextInt();
-       v.copyScale = p.fGetNextInt();
-       v.takeOffset = p.fGetNextInt();
+       uint32_t flags = 0;
+       for (uint32_t bit = 0x80000000u; bit >= 0x10000000u; bit >>= 1)
+         if (p.fGetNextInt() & 1) flags |= bit;
+       v.flags = flags;
      }},
     {VerbDebugEchoLayout,
      [](uint8_t* b, CFWorldFileParser& p) {
        auto& v = as<TFVerbDebugEcho>(b);
        p.fGetNextToken(v.text, sizeof v.text);
-       v.value = p.fGetNextInt();
+       v.echoFlag = uint8_t(p.fGetNextInt());
      }},
     {VerbTessaryEventLayout,
      [](uint8_t* b, CFWorldFileParser& p) {

@@ -72,6 +72,7 @@ struct TFVerbSectorFlag {
 };
 struct TFVerbCreateNode {
   uint32_t entityClassCrc;
+  uint32_t entityClassWord;  // stays 0
   uint32_t classCrc;
   TFNodeValue parent;
   TFSectorValue sector;
@@ -102,14 +103,11 @@ struct TFVerbAttachNode {
   TFNodeValue child;
   TFNodeValue parent;
   uint32_t attachPoint;
-  int32_t copyPosition;
-  int32_t copyOrientation;
-  int32_t copyScale;
-  int32_t takeOffset;
+  uint32_t flags;  // the attachment flags, one bit from each of the four ints the script gives
 };
 struct TFVerbDebugEcho {
   char text[128];
-  int32_t value;
+  uint8_t echoFlag;
 };
 struct TFVerbTessaryEvent {
   char name[32];
@@ -216,8 +214,8 @@ struct TFVerbRequiredSectors {
 };
 struct TFVerbWorld {
   TFResourceValue data;
-  char path[32];
   int32_t location;
+  char path[32];
 };
 
 inline constexpr TFValueDescriptor fVerbNodeValues[] = {fValueNode(offsetof(TFVerbNode, node))};
@@ -229,7 +227,7 @@ inline constexpr TFValueDescriptor fVerbSectorValues[] = {fValueSector(offsetof(
 inline constexpr TFValueDescriptor fVerbSectorFlagValues[] = {fValueSector(offsetof(TFVerbSectorFlag, sector)),
                                                               fValueInt(offsetof(TFVerbSectorFlag, flag), 1, 0)};
 inline constexpr TFValueDescriptor fVerbCreateNodeValues[] = {
-    fValueHex8(offsetof(TFVerbCreateNode, entityClassCrc), 0), fValueHex8(offsetof(TFVerbCreateNode, classCrc), 0),
+    fValueCrcWord(offsetof(TFVerbCreateNode, entityClassCrc), 0), fValueHex8(offsetof(TFVerbCreateNode, classCrc), 0),
     fValueNode(offsetof(TFVerbCreateNode, parent)), fValueSector(offsetof(TFVerbCreateNode, sector))};
 inline constexpr TFValueDescriptor fVerbReplicateNodeValues[] = {fValueNode(offsetof(TFVerbReplicateNode, source)),
                                                                  fValueNode(offsetof(TFVerbReplicateNode, parent)),
@@ -239,25 +237,24 @@ inline constexpr TFValueDescriptor fVerbPlaceNodeValues[] = {
     fValueInt(offsetof(TFVerbPlaceNode, copyOrientation), 1, 0), fValueInt(offsetof(TFVerbPlaceNode, copyScale), 1, 0)};
 inline constexpr TFValueDescriptor fVerbNodeVectorValues[] = {
     fValueNode(offsetof(TFVerbNodeVector, node)),
-    fValueFloat(offsetof(TFVerbNodeVector, vector), 0.0f),
-    fValueFloat(offsetof(TFVerbNodeVector, vector) + 4, 0.0f),
-    fValueFloat(offsetof(TFVerbNodeVector, vector) + 8, 0.0f),
+    fValueVector3(offsetof(TFVerbNodeVector, vector), 0.0f),
     fValueInt(offsetof(TFVerbNodeVector, flag), 1, 0)};
 inline constexpr TFValueDescriptor fVerbRotateNodeValues[] = {
     fValueNode(offsetof(TFVerbRotateNode, node)),
-    fValueFloat(offsetof(TFVerbRotateNode, angles), 0.0f),
-    fValueFloat(offsetof(TFVerbRotateNode, angles) + 4, 0.0f),
-    fValueFloat(offsetof(TFVerbRotateNode, angles) + 8, 0.0f),
+    fValueVector3(offsetof(TFVerbRotateNode, angles), 0.0f),
     fValueInt(offsetof(TFVerbRotateNode, order), 1, 0),
     fValueInt(offsetof(TFVerbRotateNode, simulationFlag), 4, 0)};
 inline constexpr TFValueDescriptor fVerbAttachNodeValues[] = {
-    fValueNode(offsetof(TFVerbAttachNode, child)),          fValueNode(offsetof(TFVerbAttachNode, parent)),
-    fValueHex8(offsetof(TFVerbAttachNode, attachPoint), 0), fValueInt(offsetof(TFVerbAttachNode, copyPosition), 4, 0),
-    fValueInt(offsetof(TFVerbAttachNode, copyOrientation), 4, 0),
-    fValueInt(offsetof(TFVerbAttachNode, copyScale), 4, 0), fValueInt(offsetof(TFVerbAttachNode, takeOffset), 4, 0)};
+    fValueNode(offsetof(TFVerbAttachNode, child)),
+    fValueNode(offsetof(TFVerbAttachNode, parent)),
+    fValueHex8(offsetof(TFVerbAttachNode, attachPoint), 0),
+    fValueFlagBit(offsetof(TFVerbAttachNode, flags), 0x80000000u),  // copy the position
+    fValueFlagBit(offsetof(TFVerbAttachNode, flags), 0x40000000u),  // copy the orientation
+    fValueFlagBit(offsetof(TFVerbAttachNode, flags), 0x20000000u),  // copy the scale
+    fValueFlagBit(offsetof(TFVerbAttachNode, flags), 0x10000000u)};  // offset from the placement
 inline constexpr TFValueDescriptor fVerbDebugEchoValues[] = {
     fValueToken(offsetof(TFVerbDebugEcho, text), sizeof(TFVerbDebugEcho::text), ""),
-    fValueInt(offsetof(TFVerbDebugEcho, value), 4, 0)};
+    fValueUInt(offsetof(TFVerbDebugEcho, echoFlag), 1, 0)};
 inline constexpr TFValueDescriptor fVerbTessaryEventValues[] = {
     fValueToken(offsetof(TFVerbTessaryEvent, name), sizeof(TFVerbTessaryEvent::name), ""),
     fValueToken(offsetof(TFVerbTessaryEvent, parameter), sizeof(TFVerbTessaryEvent::parameter), "")};
@@ -296,14 +293,14 @@ inline constexpr TFValueDescriptor fVerbMaterialFrictionValues[] = {
     fValueFloat(offsetof(TFVerbMaterialFriction, friction), 0.0f)};
 inline constexpr TFValueDescriptor fVerbPlaySound2DValues[] = {
     fValueHex8(offsetof(TFVerbPlaySound2D, unused), 0), fValueHex8(offsetof(TFVerbPlaySound2D, unused) + 4, 0),
-    fValueHex8(offsetof(TFVerbPlaySound2D, soundCrc), 0), fValueInt(offsetof(TFVerbPlaySound2D, volume), 1, 0),
+    fValueHex8(offsetof(TFVerbPlaySound2D, soundCrc), 0), fValueUInt(offsetof(TFVerbPlaySound2D, volume), 1, 0),
     fValueInt(offsetof(TFVerbPlaySound2D, a), 1, 0)};
 inline constexpr TFValueDescriptor fVerbPlaySound3DValues[] = {
     fValueHex8(offsetof(TFVerbPlaySound3D, unused), 0),
     fValueHex8(offsetof(TFVerbPlaySound3D, unused) + 4, 0),
     fValueHex8(offsetof(TFVerbPlaySound3D, soundCrc), 0),
     fValueNode(offsetof(TFVerbPlaySound3D, node)),
-    fValueInt(offsetof(TFVerbPlaySound3D, volume), 1, 0),
+    fValueUInt(offsetof(TFVerbPlaySound3D, volume), 1, 0),
     fValueInt(offsetof(TFVerbPlaySound3D, a), 1, 0),
     fValueInt(offsetof(TFVerbPlaySound3D, b), 1, 0),
     fValueFloat(offsetof(TFVerbPlaySound3D, nearDistance), 0.0f),
@@ -314,21 +311,21 @@ inline constexpr TFValueDescriptor fVerbStartAmbientSoundValues[] = {
     fValueHex8(offsetof(TFVerbStartAmbientSound, unused), 0),
     fValueHex8(offsetof(TFVerbStartAmbientSound, unused) + 4, 0),
     fValueHex8(offsetof(TFVerbStartAmbientSound, soundCrc), 0),
-    fValueInt(offsetof(TFVerbStartAmbientSound, volume), 1, 0),
-    fValueInt(offsetof(TFVerbStartAmbientSound, fadeTime), 1, 0)};
+    fValueUInt(offsetof(TFVerbStartAmbientSound, volume), 1, 0),
+    fValueUInt(offsetof(TFVerbStartAmbientSound, fadeTime), 1, 0)};
 inline constexpr TFValueDescriptor fVerbStopAmbientSoundValues[] = {
     fValueHex8(offsetof(TFVerbStopAmbientSound, unused), 0),
     fValueHex8(offsetof(TFVerbStopAmbientSound, unused) + 4, 0),
     fValueHex8(offsetof(TFVerbStopAmbientSound, soundCrc), 0),
-    fValueInt(offsetof(TFVerbStopAmbientSound, fadeTime), 1, 0)};
+    fValueUInt(offsetof(TFVerbStopAmbientSound, fadeTime), 1, 0)};
 inline constexpr TFValueDescriptor fVerbSoundPackagesValues[] = {
     fValueToken(offsetof(TFVerbSoundPackages, names), 128, ""),
     fValueToken(offsetof(TFVerbSoundPackages, names) + 128, 128, ""),
     fValueToken(offsetof(TFVerbSoundPackages, names) + 256, 128, ""),
     fValueToken(offsetof(TFVerbSoundPackages, names) + 384, 128, "")};
 inline constexpr TFValueDescriptor fVerbReverbValues[] = {
-    fValueInt(offsetof(TFVerbReverb, setting), 4, 0), fValueInt(offsetof(TFVerbReverb, a), 1, 0),
-    fValueInt(offsetof(TFVerbReverb, b), 1, 0), fValueInt(offsetof(TFVerbReverb, c), 1, 0)};
+    fValueInt(offsetof(TFVerbReverb, setting), 4, 0), fValueUInt(offsetof(TFVerbReverb, a), 1, 0),
+    fValueUInt(offsetof(TFVerbReverb, b), 1, 0), fValueUInt(offsetof(TFVerbReverb, c), 1, 0)};
 inline constexpr TFValueDescriptor fVerbCameraWobbleValues[] = {
     fValueFloat(offsetof(TFVerbCameraWobble, amplitude), 0.0f),
     fValueFloat(offsetof(TFVerbCameraWobble, duration), 0.0f),
@@ -355,7 +352,7 @@ struct TFVerbSetPropMesh {
 };
 struct TFVerbEnableViewport {
   uint8_t viewport;
-  int8_t enable;
+  uint8_t enable;
 };
 struct TFVerbViewportArea {
   uint8_t viewport;
@@ -363,7 +360,7 @@ struct TFVerbViewportArea {
 };
 struct TFVerbAddRenderCallback {
   uint32_t id;
-  int8_t layer;
+  int32_t layer;  // used as a signed byte
   int32_t after;
   CFActionListEntry* list;
 };
@@ -430,62 +427,62 @@ struct TFVerbControllerPowerFromInput {
 struct TFVerbLightColour {
   TFNodeValue node;
   uint8_t red, green, blue;  // 0 to 127
-  int32_t unused;
+  uint8_t alpha;             // kept, not used
 };
 struct TFVerbTweenPair {
   TFNodeValue node;
   float x;
   float y;
   float duration;
-  int8_t curve;
+  int32_t curve;  // its low byte, signed
   int8_t relative;
 };
 struct TFVerbLoopPair {
   TFNodeValue node;
   float x1, y1, x2, y2;
   float period1, period2;
-  int8_t curve;
-  int8_t loopMode;
+  int32_t curve;  // its low byte, signed
+  int32_t loopMode;  // its low byte, signed
   int8_t relative;
 };
 struct TFVerbTweenOne {
   TFNodeValue node;
   float value;
   float duration;
-  int8_t curve;
+  int32_t curve;  // its low byte, signed
   int8_t relative;
 };
 struct TFVerbLoopOne {
   TFNodeValue node;
   float value1, value2;
   float period1, period2;
-  int8_t curve;
-  int8_t loopMode;
+  int32_t curve;  // its low byte, signed
+  int32_t loopMode;  // its low byte, signed
   int8_t relative;
 };
 struct TFVerbTweenColour {
   TFNodeValue node;
   uint8_t colour[4];
   float duration;
-  int8_t curve;
+  int32_t curve;  // its low byte, signed
 };
 struct TFVerbLoopColour {
   TFNodeValue node;
   uint8_t colour1[4];
   uint8_t colour2[4];
   float period1, period2;
-  int8_t curve;
-  int8_t loopMode;
+  int32_t curve;  // its low byte, signed
+  int32_t loopMode;  // its low byte, signed
 };
 
 inline constexpr TFValueDescriptor fVerbEnableViewportValues[] = {
-    fValueInt(offsetof(TFVerbEnableViewport, viewport), 1, 0), fValueInt(offsetof(TFVerbEnableViewport, enable), 1, 0)};
+    fValueUInt(offsetof(TFVerbEnableViewport, viewport), 1, 0), fValueUInt(offsetof(TFVerbEnableViewport, enable), 1, 0)};
 inline constexpr TFValueDescriptor fVerbViewportAreaValues[] = {
-    fValueInt(offsetof(TFVerbViewportArea, viewport), 1, 0), fValueFloat(offsetof(TFVerbViewportArea, x), 0.0f),
+    fValueUInt(offsetof(TFVerbViewportArea, viewport), 1, 0), fValueFloat(offsetof(TFVerbViewportArea, x), 0.0f),
     fValueFloat(offsetof(TFVerbViewportArea, y), 0.0f), fValueFloat(offsetof(TFVerbViewportArea, width), 0.0f),
     fValueFloat(offsetof(TFVerbViewportArea, height), 0.0f)};
 inline constexpr TFValueDescriptor fVerbAddRenderCallbackValues[] = {
-    fValueHex8(offsetof(TFVerbAddRenderCallback, id), 0), fValueInt(offsetof(TFVerbAddRenderCallback, layer), 1, 0),
+    fValueHex8(offsetof(TFVerbAddRenderCallback, id), 0), fValueInt(offsetof(TFVerbAddRenderCallback, layer), 4, 0),
     fValueInt(offsetof(TFVerbAddRenderCallback, after), 4, 0),
     fValueActionList(offsetof(TFVerbAddRenderCallback, list))};
 inline constexpr TFValueDescriptor fVerbRemoveRenderCallbackValues[] = {
@@ -524,7 +521,7 @@ inline constexpr TFValueDescriptor fVerbCrossedTriggerPlaneValues[] = {
     fValueInt(offsetof(TFVerbCrossedTriggerPlane, unbounded), 1, 0),
     fValueInt(offsetof(TFVerbCrossedTriggerPlane, side), 1, -1)};
 inline constexpr TFValueDescriptor fVerbNodeByteValues[] = {fValueNode(offsetof(TFVerbNodeByte, node)),
-                                                            fValueInt(offsetof(TFVerbNodeByte, value), 1, 0)};
+                                                            fValueUInt(offsetof(TFVerbNodeByte, value), 1, 0)};
 inline constexpr TFValueDescriptor fVerbControllerPowerValues[] = {
     fValueNode(offsetof(TFVerbControllerPower, node)), fValueHex8(offsetof(TFVerbControllerPower, controllerKey), 0),
     fValueFloat(offsetof(TFVerbControllerPower, power), 0.0f)};
@@ -534,50 +531,50 @@ inline constexpr TFValueDescriptor fVerbControllerPowerFromInputValues[] = {
     fValueNode(offsetof(TFVerbControllerPowerFromInput, input)),
     fValueInt(offsetof(TFVerbControllerPowerFromInput, channel), 4, 0)};
 inline constexpr TFValueDescriptor fVerbLightColourValues[] = {
-    fValueNode(offsetof(TFVerbLightColour, node)), fValueInt(offsetof(TFVerbLightColour, red), 1, 0),
-    fValueInt(offsetof(TFVerbLightColour, green), 1, 0), fValueInt(offsetof(TFVerbLightColour, blue), 1, 0),
-    fValueInt(offsetof(TFVerbLightColour, unused), 4, 0)};
+    fValueNode(offsetof(TFVerbLightColour, node)), fValueUInt(offsetof(TFVerbLightColour, red), 1, 0),
+    fValueUInt(offsetof(TFVerbLightColour, green), 1, 0), fValueUInt(offsetof(TFVerbLightColour, blue), 1, 0),
+    fValueUInt(offsetof(TFVerbLightColour, alpha), 1, 0)};
 inline constexpr TFValueDescriptor fVerbTweenPairValues[] = {
     fValueNode(offsetof(TFVerbTweenPair, node)),         fValueFloat(offsetof(TFVerbTweenPair, x), 0.0f),
     fValueFloat(offsetof(TFVerbTweenPair, y), 0.0f),     fValueFloat(offsetof(TFVerbTweenPair, duration), 0.0f),
-    fValueInt(offsetof(TFVerbTweenPair, curve), 1, 0), fValueInt(offsetof(TFVerbTweenPair, relative), 1, 0)};
+    fValueInt(offsetof(TFVerbTweenPair, curve), 4, 0), fValueInt(offsetof(TFVerbTweenPair, relative), 1, 0)};
 inline constexpr TFValueDescriptor fVerbLoopPairValues[] = {
     fValueNode(offsetof(TFVerbLoopPair, node)),           fValueFloat(offsetof(TFVerbLoopPair, x1), 0.0f),
     fValueFloat(offsetof(TFVerbLoopPair, y1), 0.0f),      fValueFloat(offsetof(TFVerbLoopPair, x2), 0.0f),
     fValueFloat(offsetof(TFVerbLoopPair, y2), 0.0f),      fValueFloat(offsetof(TFVerbLoopPair, period1), 0.0f),
-    fValueFloat(offsetof(TFVerbLoopPair, period2), 0.0f), fValueInt(offsetof(TFVerbLoopPair, curve), 1, 0),
-    fValueInt(offsetof(TFVerbLoopPair, loopMode), 1, 0),  fValueInt(offsetof(TFVerbLoopPair, relative), 1, 0)};
+    fValueFloat(offsetof(TFVerbLoopPair, period2), 0.0f), fValueInt(offsetof(TFVerbLoopPair, curve), 4, 0),
+    fValueInt(offsetof(TFVerbLoopPair, loopMode), 4, 0),  fValueInt(offsetof(TFVerbLoopPair, relative), 1, 0)};
 inline constexpr TFValueDescriptor fVerbTweenOneValues[] = {
     fValueNode(offsetof(TFVerbTweenOne, node)), fValueFloat(offsetof(TFVerbTweenOne, value), 0.0f),
-    fValueFloat(offsetof(TFVerbTweenOne, duration), 0.0f), fValueInt(offsetof(TFVerbTweenOne, curve), 1, 0),
+    fValueFloat(offsetof(TFVerbTweenOne, duration), 0.0f), fValueInt(offsetof(TFVerbTweenOne, curve), 4, 0),
     fValueInt(offsetof(TFVerbTweenOne, relative), 1, 0)};
 inline constexpr TFValueDescriptor fVerbLoopOneValues[] = {
     fValueNode(offsetof(TFVerbLoopOne, node)),           fValueFloat(offsetof(TFVerbLoopOne, value1), 0.0f),
     fValueFloat(offsetof(TFVerbLoopOne, value2), 0.0f),  fValueFloat(offsetof(TFVerbLoopOne, period1), 0.0f),
-    fValueFloat(offsetof(TFVerbLoopOne, period2), 0.0f), fValueInt(offsetof(TFVerbLoopOne, curve), 1, 0),
-    fValueInt(offsetof(TFVerbLoopOne, loopMode), 1, 0),  fValueInt(offsetof(TFVerbLoopOne, relative), 1, 0)};
+    fValueFloat(offsetof(TFVerbLoopOne, period2), 0.0f), fValueInt(offsetof(TFVerbLoopOne, curve), 4, 0),
+    fValueInt(offsetof(TFVerbLoopOne, loopMode), 4, 0),  fValueInt(offsetof(TFVerbLoopOne, relative), 1, 0)};
 inline constexpr TFValueDescriptor fVerbTweenColourValues[] = {
     fValueNode(offsetof(TFVerbTweenColour, node)),
-    fValueInt(offsetof(TFVerbTweenColour, colour), 1, 0),
-    fValueInt(offsetof(TFVerbTweenColour, colour) + 1, 1, 0),
-    fValueInt(offsetof(TFVerbTweenColour, colour) + 2, 1, 0),
-    fValueInt(offsetof(TFVerbTweenColour, colour) + 3, 1, 0),
+    fValueUInt(offsetof(TFVerbTweenColour, colour), 1, 0),
+    fValueUInt(offsetof(TFVerbTweenColour, colour) + 1, 1, 0),
+    fValueUInt(offsetof(TFVerbTweenColour, colour) + 2, 1, 0),
+    fValueUInt(offsetof(TFVerbTweenColour, colour) + 3, 1, 0),
     fValueFloat(offsetof(TFVerbTweenColour, duration), 0.0f),
-    fValueInt(offsetof(TFVerbTweenColour, curve), 1, 0)};
+    fValueInt(offsetof(TFVerbTweenColour, curve), 4, 0)};
 inline constexpr TFValueDescriptor fVerbLoopColourValues[] = {
     fValueNode(offsetof(TFVerbLoopColour, node)),
-    fValueInt(offsetof(TFVerbLoopColour, colour1), 1, 0),
-    fValueInt(offsetof(TFVerbLoopColour, colour1) + 1, 1, 0),
-    fValueInt(offsetof(TFVerbLoopColour, colour1) + 2, 1, 0),
-    fValueInt(offsetof(TFVerbLoopColour, colour1) + 3, 1, 0),
-    fValueInt(offsetof(TFVerbLoopColour, colour2), 1, 0),
-    fValueInt(offsetof(TFVerbLoopColour, colour2) + 1, 1, 0),
-    fValueInt(offsetof(TFVerbLoopColour, colour2) + 2, 1, 0),
-    fValueInt(offsetof(TFVerbLoopColour, colour2) + 3, 1, 0),
+    fValueUInt(offsetof(TFVerbLoopColour, colour1), 1, 0),
+    fValueUInt(offsetof(TFVerbLoopColour, colour1) + 1, 1, 0),
+    fValueUInt(offsetof(TFVerbLoopColour, colour1) + 2, 1, 0),
+    fValueUInt(offsetof(TFVerbLoopColour, colour1) + 3, 1, 0),
+    fValueUInt(offsetof(TFVerbLoopColour, colour2), 1, 0),
+    fValueUInt(offsetof(TFVerbLoopColour, colour2) + 1, 1, 0),
+    fValueUInt(offsetof(TFVerbLoopColour, colour2) + 2, 1, 0),
+    fValueUInt(offsetof(TFVerbLoopColour, colour2) + 3, 1, 0),
     fValueFloat(offsetof(TFVerbLoopColour, period1), 0.0f),
     fValueFloat(offsetof(TFVerbLoopColour, period2), 0.0f),
-    fValueInt(offsetof(TFVerbLoopColour, curve), 1, 0),
-    fValueInt(offsetof(TFVerbLoopColour, loopMode), 1, 0)};
+    fValueInt(offsetof(TFVerbLoopColour, curve), 4, 0),
+    fValueInt(offsetof(TFVerbLoopColour, loopMode), 4, 0)};
 
 #define FVERB_LAYOUT(Parameters) \
   inline constexpr TFValueLayout Parameters##Layout{f##Parameters##Values, \

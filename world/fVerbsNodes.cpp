@@ -223,16 +223,18 @@ int FaSetVelocity(CFFunctionActionParms* parms) {
   return 1;
 }
 
+// The rows of "faAttachNode" set the attachment flags themselves.
+static_assert(fVerbAttachNodeValues[3].defaultWord == FATTACH_COPYPOSITION &&
+              fVerbAttachNodeValues[4].defaultWord == FATTACH_COPYROTATION &&
+              fVerbAttachNodeValues[5].defaultWord == FATTACH_COPYSCALE &&
+              fVerbAttachNodeValues[6].defaultWord == FATTACH_OFFSETFROMPLACEMENT);
+
 int FaAttachNode(CFFunctionActionParms* parms) {
   TFVerbAttachNode& p = parametersOf<CFFaAttachNode>(parms);
   CFWorldNode* child = fResolveNode(p.child);
   CFWorldNode* parent = fResolveNode(p.parent);
   if (!child || !parent) return 1;
-  const unsigned flags = ((p.copyPosition & 1) ? FATTACH_COPYPOSITION : 0u) |
-                         ((p.copyOrientation & 1) ? FATTACH_COPYROTATION : 0u) |
-                         ((p.copyScale & 1) ? FATTACH_COPYSCALE : 0u) |
-                         ((p.takeOffset & 1) ? FATTACH_OFFSETFROMPLACEMENT : 0u);
-  child->MakeAttachment(parent, p.attachPoint, flags, nullptr);
+  child->MakeAttachment(parent, p.attachPoint, p.flags, nullptr);
   return 1;
 }
 

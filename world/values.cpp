@@ -81,6 +81,13 @@ void readToken(uint8_t* p, int width, CFWorldFileParser* parser) {
              parser->line);
 }
 
+// Whether row is the first flag-bit row of the layout (from first) on its word.
+bool firstBitOfWord(const TFValueDescriptor* first, const TFValueDescriptor* row) {
+  for (const TFValueDescriptor* earlier = first; earlier < row; ++earlier)
+    if (earlier->kind == FVALUE_FLAGBIT && earlier->offset == row->offset) return false;
+  return true;
+}
+
 uint32_t readBitSet(CFWorldFileParser* parser) {
   uint32_t bits = 0;
   for (int k = 0; k < 32; ++k)
@@ -117,10 +124,11 @@ void fInitValues(uint8_t* block, const TFValueLayout& layout) {
 }
 
 void fParseValues(uint8_t* block, const TFValueLayout& layout, CFWorldFileParser* parser) {
-  for (int i = 0; i < layout.count; ++i)
-    if (layout.values[i].kind == FVALUE_FLAGBIT) store(block + layout.values[i].offset, uint32_t(0));
-  for (int i = 0; i < layout.count; ++i) {
-    const TFValueDescriptor& v = layout.values[i];
+  // The rows in locals: as far as the compiler knows, each read of the parser could change the layout.
+  const TFValueDescriptor* const first = layout.values;
+  const TFValueDescriptor* const end = first + layout.count;
+  for (const TFValueDescriptor* row = first; row < end; ++row) {
+    const TFValueDescriptor& v = *row;
     uint8_t* p = block + v.offset;
     switch (v.kind) {
       case FVALUE_INT: storeInt(p, v.width, parser->fGetNextInt()); break;
@@ -161,17 +169,29 @@ void fParseValues(uint8_t* block, const TFValueLayout& layout, CFWorldFileParser
         store(p, r);
         break;
       }
-      case FVALUE_NODE: store(p, TFNodeValue{parser->fGetNextHex8(0), nullptr, nullptr}); break;
-      case FVALUE_SECTOR: store(p, TFSectorValue{parser->fGetNextHex8(0), nullptr}); break;
+      // Field by field: a whole record would be built on the stack first.
+      case FVALUE_NODE:
+        store(p + offsetof(TFNodeValue, crc), parser->fGetNextHex8(0));
+        store<CFWorldNode*>(p + offsetof(TFNodeValue, node), nullptr);
+        store<CFWorldSector*>(p + offsetof(TFNodeValue, sector), nullptr);
+        break;
+      case FVALUE_SECTOR:
+        store(p + offsetof(TFSectorValue, crc), parser->fGetNextHex8(0));
+        store<CFWorldSector*>(p + offsetof(TFSectorValue, sector), nullptr);
+        break;
       case FVALUE_UINT: storeInt(p, v.width, parser->fGetNextInt()); break;
       case FVALUE_VECTOR3: {
         const float x = parser->fGetNextFloat(), y = parser->fGetNextFloat(), z = parser->fGetNextFloat();
         storeVector(p, x, y, z);
         break;
       }
-      case FVALUE_FLAGBIT:
-        if (parser->fGetNextInt() & 1) store(p, load<uint32_t>(p) | v.defaultWord);
+      case FVALUE_FLAGBIT: {
+        // Each Parse starts the word clear: the first of its rows clears it.
+        uint32_t word = firstBitOfWord(first, row) ? 0u : load<uint32_t>(p);
+        if (parser->fGetNextInt() & 1) word |= v.defaultWord;
+        store(p, word);
         break;
+      }
       case FVALUE_BITSET: store(p, readBitSet(parser)); break;
       case FVALUE_CRCWORD:
         store(p, parser->fGetNextHex8(0));

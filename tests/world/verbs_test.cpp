@@ -1087,6 +1087,18 @@ TEST_F(Verbs, RenderCallbacks) {
   stack->count = 0;
 }
 
+TEST_F(Verbs, AttachNodeKeepsTheLowestBitOfEachAttachmentInt) {
+  CFWorldNode* child = add("child");
+  add("parent");
+  CFActionListEntry* head = list({{"faAttachNode", "@child @parent 0x00000000 1 0 3 2"}});
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(static_cast<CFFaAttachNode*>(head)->parameters.flags, FATTACH_COPYPOSITION | FATTACH_COPYSCALE);
+  frExecCompleteActionList(head);
+  ASSERT_NE(child->attachment, nullptr);
+  EXPECT_EQ(child->attachment->flags, FATTACH_COPYPOSITION | FATTACH_COPYSCALE);
+  child->BreakAttachment();
+}
+
 TEST_F(Verbs, StencilShadowsAreSwitchedOnAndOff) {
   run("faEnableStencilShadows", "0.5 0.5");
   EXPECT_EQ(bStencilShadowsOn, 1);
