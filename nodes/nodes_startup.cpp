@@ -16,6 +16,7 @@
 #include "nodes/CFWorldNodeSkyBox.h"
 #include "nodes/CFWorldNodeSparkEffect.h"
 #include "nodes/CFWorldNodeSplashScreen.h"
+#include "nodes/CFWorldNodeSpline.h"
 #include "nodes/CFWorldNodeSpriteBatches.h"
 #include "nodes/CFWorldNodeTrigger.h"
 #include "nodes/CFWorldNodeWaterPlane.h"
@@ -35,7 +36,7 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeSpriteBatches", 7, 0, true, 0, NodeFactory_CFWorldNodeSpriteBatches},
     {"CFWorldNodeDecalSystem", 8, 0, true, 21, NodeFactory_CFWorldNodeDecalSystem},
     {"CFWorldNodeLight", 9, 0, true, 23, NodeFactory_CFWorldNodeLight},
-    {"CFWorldNodeSpline", 11, 0, true, 0, nullptr},
+    {"CFWorldNodeSpline", 11, 0, true, 0, NodeFactory_CFWorldNodeSpline},
     {"CFWorldNodeGroup", 12, 0, true, 0, NodeFactory_CFWorldNodeGroup},
     {"CFWorldNodeTriggerBox", 14, 0, true, 0, NodeFactory_CFWorldNodeTriggerBox},
     {"CFWorldNodeTriggerSphere", 14, 1, true, 0, NodeFactory_CFWorldNodeTriggerSphere},
