@@ -12,6 +12,7 @@
 #include "nodes/CFWorldNodeParticleSystem.h"
 #include "nodes/CFWorldNodeProp.h"
 #include "nodes/CFWorldNodeRefPoint.h"
+#include "nodes/CFWorldNodeSecurityCamera.h"
 #include "nodes/CFWorldNodeSingleTrailEffect.h"
 #include "nodes/CFWorldNodeSkyBox.h"
 #include "nodes/CFWorldNodeSparkEffect.h"
@@ -55,7 +56,7 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeController", 28, 0, true, 0, NodeFactory_CFWorldNodeController},
     {"CFWorldNodeFollowCamera", 3, 0, false, 1, nullptr},
     {"CFWorldNodeTrackingCamera", 3, 0, false, 2, nullptr},
-    {"CFWorldNodeSecurityCamera", 3, 0, false, 3, nullptr},
+    {"CFWorldNodeSecurityCamera", 3, 0, false, 3, NodeFactory_CFWorldNodeSecurityCamera},
     {"CFWorldNodeParticleSystem", 5, 0, false, 4, NodeFactory_CFWorldNodeParticleSystem},
     {"CFWorldNodeTrailParticleSystem", 5, 0, false, 5, nullptr},
     {"CFWorldNodeActorParticleSystem", 5, 0, false, 6, nullptr},
