@@ -305,7 +305,7 @@ TEST_F(SplineTest, BadRecordsRefuseTheNode) {
     tools::WorldSplineRecord r = threeSegments();
     c.spoil(r);
     tools::WorldScriptWriter w;
-    w.advanced(tools::WorldAdvancedRecord{});
+    w.node(tools::WorldNodeRecord{}).advanced(tools::WorldAdvancedRecord{});
     tools::writeSpline(w, r);
     w.integer(kMarker);
     script(w.text());
