@@ -1,40 +1,19 @@
 #include "nodes/CFWorldNodeDataTable.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
-#include "kernel/crc.h"
 #include "kernel/heap.h"
+#include "nodes/fElementClasses.h"
 #include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldFileParser.h"
 
 namespace {
 constexpr unsigned short kObjectTag = 0x100D;
-constexpr unsigned short kArrayTag = 0x2001;
-
-template <class T>
-T* zeroedArray(int32_t count) {
-  if (count <= 0) return nullptr;
-  return static_cast<T*>(
-      bkHeapCalloc(static_cast<unsigned int>(sizeof(T) * size_t(count)), 0, __FILE__, __LINE__, kArrayTag));
-}
 
 CFEntityClass* anotherReference(CFEntityClass* instance) {
   if (instance) ++instance->referenceCount;
   return instance;
-}
-
-// Whether a class of the name exists, without keeping a reference.
-bool classExists(const char* name) {
-  CFEntityClass* instance = frGetEntityClass(bkStringLwrCRC(name, 0), 0);
-  frReleaseEntityClass(instance);
-  return instance != nullptr;
-}
-
-void skipTokens(CFWorldFileParser* p, int32_t count) {
-  for (int32_t i = 0; i < count && !p->fFailed(); ++i) p->fSkipNextToken();
 }
 }  // namespace
 
@@ -59,7 +38,7 @@ void CFWorldNodeDataTable::ParseNode(CFMode_World* world) {
     return;
   }
   if (count == 0) return;
-  rows = zeroedArray<CFEntityClass*>(count);
+  rows = fZeroedArray<CFEntityClass*>(count);
   if (!rows) {
     world->fRefuseScript("no memory for a data table's rows");
     return;
@@ -91,7 +70,7 @@ void CFWorldNodeDataTable::UnregisterResourceClients() {
 void CFWorldNodeDataTable::fReplicateNodeData(CFWorldNode* copy) {
   CFWorldNode::fReplicateNodeData(copy);
   auto* table = static_cast<CFWorldNodeDataTable*>(copy);
-  table->rows = rows ? zeroedArray<CFEntityClass*>(rowCount) : nullptr;
+  table->rows = rows ? fZeroedArray<CFEntityClass*>(rowCount) : nullptr;
   table->rowCount = table->rows ? rowCount : 0;
   for (int32_t i = 0; i < table->rowCount; ++i) table->rows[i] = anotherReference(rows[i]);
 }
@@ -100,7 +79,7 @@ void CFWorldNodeDataTable::InitialiseFromStructure(void* data) {
   if (!data) return;
   const int32_t count = *static_cast<const int32_t*>(data);
   // Empty slots: a table destroyed before its caller fills them releases nothing.
-  rows = zeroedArray<CFEntityClass*>(count);
+  rows = fZeroedArray<CFEntityClass*>(count);
   rowCount = rows ? count : 0;
 }
 
@@ -136,53 +115,27 @@ void CFWorldNodeCellArray::ParseNode(CFMode_World* world) {
   }
   const auto count = static_cast<int32_t>(columns * gridRows);
 
-  // A template that no class has still carries a block per cell, unless it names none or is a plain reference.
-  const uint8_t* at = p->cursor;
-  const int32_t atLine = p->line;
-  char name[64], mode[16];
-  p->fGetNextToken(name, sizeof name);
-  p->fGetNextToken(mode, sizeof mode);
-  p->cursor = at;
-  p->line = atLine;
-  const bool blocksOfUnknown =
-      std::strcmp(name, "<noentclass>") != 0 && std::atoi(mode) != 0 && !classExists(name);
-
-  CFEntityClass* model = p->fGetNextEntityClass(0);
+  const TFElementTemplate model = fReadElementTemplate(p);
   if (p->fFailed() || world->state == FWORLDSTATE_PARSEFAILED) {
-    frReleaseEntityClass(model);
+    frReleaseEntityClass(model.model);
     return;
   }
-  cells = zeroedArray<TFCell>(count);
+  cells = fZeroedArray<TFCell>(count);
   if (!cells) {
-    frReleaseEntityClass(model);
+    frReleaseEntityClass(model.model);
     world->fRefuseScript("no memory for a cell array's cells");
     return;
   }
   cellCount = count;
-  const bool shared = model && (model->flags & FENTCLASS_SHARED);
   for (int32_t c = 0; c < count && !p->fFailed(); ++c) {
     TFCell& cell = cells[c];
     cell.flags = 0;
     for (int k = 0; k < 9; ++k)
       if (p->fGetNextInt() & 1) cell.flags |= 0x40000000u >> k;
-    if (model && shared) {
-      cell.entityClass = anotherReference(model);
-    } else if (model || blocksOfUnknown) {
-      p->fGetNextHex8(0);  // the node class, which the template gives
-      const uint32_t signature = p->fGetNextHex8(0);
-      const int32_t tokens = p->fGetNextInt();
-      CFEntityClass* own = model ? model->ReplicateEntityClass() : nullptr;
-      cell.entityClass = own;
-      if (own && signature == own->layoutSignature) {
-        if (own->Parse(p)) own->flags |= FENTCLASS_PARSEFAILED;
-      } else {
-        if (own) own->InitEntityClass();
-        skipTokens(p, tokens);
-      }
-    }
+    cell.entityClass = fReadElementClass(p, model);
   }
   // A private template was only the model of the cells.
-  frReleaseEntityClass(model);
+  frReleaseEntityClass(model.model);
 }
 
 void CFWorldNodeCellArray::PostLoadFixup(CFMode_World* world, int pass) {
@@ -194,7 +147,7 @@ void CFWorldNodeCellArray::PostLoadFixup(CFMode_World* world, int pass) {
 void CFWorldNodeCellArray::fReplicateNodeData(CFWorldNode* copy) {
   CFWorldNode::fReplicateNodeData(copy);
   auto* array = static_cast<CFWorldNodeCellArray*>(copy);
-  array->cells = cells ? zeroedArray<TFCell>(cellCount) : nullptr;
+  array->cells = cells ? fZeroedArray<TFCell>(cellCount) : nullptr;
   array->cellCount = array->cells ? cellCount : 0;
   for (int32_t i = 0; i < array->cellCount; ++i)
     array->cells[i] = TFCell{cells[i].flags, anotherReference(cells[i].entityClass)};
@@ -210,7 +163,7 @@ void CFWorldNodeCellArray::InitialiseFromStructure(void* data) {
   if (!data) return;
   const int32_t count = *static_cast<const int32_t*>(data);
   // Empty cells: an array destroyed before its caller fills them releases nothing.
-  cells = zeroedArray<TFCell>(count);
+  cells = fZeroedArray<TFCell>(count);
   cellCount = cells ? count : 0;
 }
 

@@ -112,7 +112,7 @@ int FaShowGroup(CFFunctionActionParms* parms) {
 
 int FaFollowSpline(CFFunctionActionParms* parms) {
   TFVerbFollowSpline& p = parametersOf<CFFaFollowSpline>(parms);
-  CFWorldNodeSpline* spline = asType<CFWorldNodeSpline>(p.spline.node, FNODETYPE_SPLINE);
+  CFWorldNodeSplineBase* spline = asType<CFWorldNodeSplineBase>(p.spline.node, FNODETYPE_SPLINE);
   CFWorldNode* follower = p.follower.node;
   if (!spline || !follower || !follower->currentTransform || !follower->nextTransform) return 1;
   const auto positionMode = static_cast<EQMVEvalSplinePosition>(p.positionMode);

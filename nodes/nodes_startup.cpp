@@ -12,10 +12,12 @@
 #include "nodes/CFWorldNodeParticleSystem.h"
 #include "nodes/CFWorldNodeProp.h"
 #include "nodes/CFWorldNodeRefPoint.h"
+#include "nodes/CFWorldNodeSecurityCamera.h"
 #include "nodes/CFWorldNodeSingleTrailEffect.h"
 #include "nodes/CFWorldNodeSkyBox.h"
 #include "nodes/CFWorldNodeSparkEffect.h"
 #include "nodes/CFWorldNodeSplashScreen.h"
+#include "nodes/CFWorldNodeSpline.h"
 #include "nodes/CFWorldNodeSpriteBatches.h"
 #include "nodes/CFWorldNodeTrigger.h"
 #include "nodes/CFWorldNodeWaterPlane.h"
@@ -35,7 +37,7 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeSpriteBatches", 7, 0, true, 0, NodeFactory_CFWorldNodeSpriteBatches},
     {"CFWorldNodeDecalSystem", 8, 0, true, 21, NodeFactory_CFWorldNodeDecalSystem},
     {"CFWorldNodeLight", 9, 0, true, 23, NodeFactory_CFWorldNodeLight},
-    {"CFWorldNodeSpline", 11, 0, true, 0, nullptr},
+    {"CFWorldNodeSpline", 11, 0, true, 0, NodeFactory_CFWorldNodeSpline},
     {"CFWorldNodeGroup", 12, 0, true, 0, NodeFactory_CFWorldNodeGroup},
     {"CFWorldNodeTriggerBox", 14, 0, true, 0, NodeFactory_CFWorldNodeTriggerBox},
     {"CFWorldNodeTriggerSphere", 14, 1, true, 0, NodeFactory_CFWorldNodeTriggerSphere},
@@ -54,7 +56,7 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeController", 28, 0, true, 0, NodeFactory_CFWorldNodeController},
     {"CFWorldNodeFollowCamera", 3, 0, false, 1, nullptr},
     {"CFWorldNodeTrackingCamera", 3, 0, false, 2, nullptr},
-    {"CFWorldNodeSecurityCamera", 3, 0, false, 3, nullptr},
+    {"CFWorldNodeSecurityCamera", 3, 0, false, 3, NodeFactory_CFWorldNodeSecurityCamera},
     {"CFWorldNodeParticleSystem", 5, 0, false, 4, NodeFactory_CFWorldNodeParticleSystem},
     {"CFWorldNodeTrailParticleSystem", 5, 0, false, 5, nullptr},
     {"CFWorldNodeActorParticleSystem", 5, 0, false, 6, nullptr},

@@ -16,6 +16,7 @@
 #include "world/CFSplineTransform.h"
 #include "world/CFWorldNodeAdvanced.h"
 #include "world/CFWorldNodeRoom.h"
+#include "world/CFWorldNodeStandard.h"
 #include "world/CFWorldSector.h"
 
 namespace {
@@ -199,7 +200,7 @@ void CFWorldNode::PostLoadFixup(CFMode_World* world, int pass) {
     if (nextTransform && (nextTransform->flags & FTRANSFORM_SPLINE)) {
       auto* spline = static_cast<CFSplineTransform*>(nextTransform);
       CFWorldNode* found = world->FindNodeByCrc(spline->splineCrc, nullptr, 1);
-      spline->spline = found && found->type == FNODETYPE_SPLINE ? found : nullptr;
+      spline->spline = found && found->type == FNODETYPE_SPLINE ? static_cast<CFWorldNodeSplineBase*>(found) : nullptr;
       if (spline->spline) spline->Evaluate(spline->parameter);
     }
     fPostLoadFixupActionList(actionList, world);

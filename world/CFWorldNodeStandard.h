@@ -62,13 +62,16 @@ class CFWorldNodeStringOverlay : public CFWorldNodeOverlayBase {
   int32_t relayout = 0;  // non-zero: lay the text out again
 };
 
-/// A spline node.
-class CFWorldNodeSpline : public CFWorldNodeAdvanced {
+/// What the verbs and spline transforms read of a spline node (type 11): its evaluation. The standard nodes'
+/// CFWorldNodeSpline is the whole class.
+class CFWorldNodeSplineBase : public CFWorldNodeAdvanced {
  public:
-  explicit CFWorldNodeSpline(EFWorldNodeSubType subType) : CFWorldNodeAdvanced(FNODETYPE_SPLINE, subType) {}
-  /// The world-space point (and twist) at t, by position mode and loop mode; parameterOut the parameter used.
-  virtual void EvalSpline(float* position, float* twist, float t, EQMVEvalSplinePosition positionMode,
-                          EQMVEvalSplineLoopMode loopMode, int flags, float* parameterOut) = 0;
+  explicit CFWorldNodeSplineBase(EFWorldNodeSubType subType) : CFWorldNodeAdvanced(FNODETYPE_SPLINE, subType) {}
+  /// The world-space point (w = 1) at value, by position mode and loop mode, exact or from the Bezier table;
+  /// twist (may be null) in radians, segmentT (may be null) the parameter within the segment. The segment's
+  /// index, or -1 with nothing written.
+  virtual int EvalSpline(float* out, float* twist, float value, EQMVEvalSplinePosition positionMode,
+                         EQMVEvalSplineLoopMode loopMode, int exact, float* segmentT) = 0;
 };
 
 /// A stream's volume, 0 to 1.

@@ -5,6 +5,7 @@
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/script/fReservedVerbs.h"
 #include "kernel/debug.h"
+#include "nodes/CECDefaultOrlixSecurityCamera.h"
 #include "nodes/CECDefaultParticleSystem.h"
 #include "nodes/CECSimpleEffectClasses.h"
 #include "nodes/CECWorldNodeTextHolderRefPoint.h"
@@ -34,6 +35,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fBaseRenderStateBlockDescriptor, &fPropRenderStateBlockDescriptor, &fSkyboxRenderStateBlockDescriptor,
     &fEffectRenderStateBlockDescriptor, &fSpriteBatchRenderStateBlockDescriptor,
     &fOverlayRenderStateBlockDescriptor, &fShadowDecalSystemRSBDescriptor, &fCustomRenderStateBlockDescriptor,
+    &fDefaultOrlixSecurityCameraDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

@@ -115,9 +115,9 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
     }
   }
   EXPECT_EQ(simulation, 20);
-  // Three players, the particle system, the text holder, three effects, two sectors, eight render-state
-  // blocks, the demo's two.
-  EXPECT_EQ(described, 20);
+  // Three players, the particle system, the text holder, three effects, the security camera, two sectors,
+  // eight render-state blocks, the demo's two.
+  EXPECT_EQ(described, 21);
 }
 
 TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStaysInItsSlots) {
@@ -147,7 +147,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
       frReleaseEntityClass(shared);
     }
   }
-  EXPECT_EQ(named, 1 + 20 + 20);  // the null class, the simulation classes, the described ones
+  EXPECT_EQ(named, 1 + 20 + 21);  // the null class, the simulation classes, the described ones
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

@@ -3,10 +3,16 @@
 // copies with cameras of their own, and the camera going at shutdown.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "framework/CFCamera.h"
 #include "framework/CFCameraContext.h"
+#include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
+#include "nodes/CECDefaultOrlixSecurityCamera.h"
 #include "nodes/CFWorldNodeCamera.h"
+#include "nodes/CFWorldNodeSecurityCamera.h"
 #include "tests/world/world_fixture.h"
 #include "world/fNodeFactories.h"
 
@@ -101,6 +107,51 @@ TEST_F(CameraNodeTest, TheEngineRegistryMakesCamerasAtRunTime) {
   EXPECT_EQ(c->type, FNODETYPE_CAMERA);
   ASSERT_NE(c->camera, nullptr);
   EXPECT_EQ(c->camera->transform, c->currentTransform);  // the creation ran the fix-up passes
+}
+
+// The pan's yaw in degrees: where its +Z axis has turned toward +X.
+float yawOf(const CFTransform* t) {
+  float m[4][4];
+  t->GetMatrix(m);
+  return std::atan2(m[2][0], m[2][2]) * 57.29578f;
+}
+
+TEST_F(CameraNodeTest, SecurityCameraPansToAndFro) {
+  // Rest 1, sweep 3, arc 90: rest at one end until 1, across by 4, rest until 5, back by 8.
+  CFSecurityTransform pan;
+  pan.pauseTime = 1.0f, pan.sweepTime = 3.0f, pan.sweepAngle = 90.0f;
+  for (const auto& [t, yaw] : {std::pair{0.5f, -45.0f}, std::pair{2.5f, 0.0f}, std::pair{4.5f, 45.0f},
+                               std::pair{6.5f, 0.0f}, std::pair{8.5f, -45.0f}, std::pair{-7.5f, -45.0f}}) {
+    pan.Evaluate(t);
+    EXPECT_NEAR(yawOf(&pan), yaw, 1e-3f) << t;
+    EXPECT_EQ(pan.time, t);
+  }
+
+  // The node: the class's defaults, over its placement, a frame of half a second at a time.
+  tools::WorldCameraRecord r;
+  CFWorldNodeCamera* plain = parseCamera(r);
+  auto* node = static_cast<CFWorldNodeSecurityCamera*>(NodeFactory_CFWorldNodeSecurityCamera());
+  sector->AttachSiblingNode(node, nullptr);
+  node->currentTransform = node->nextTransform = plain->currentTransform->ReplicateTransform(nullptr);
+  node->currentTransform->AddRef(FREF_STRONG);
+  node->currentTransform->position[0] = 300.0f;
+  node->InitialiseFromStructure(nullptr);
+  node->entityClass = fCreateEntityClass(&fDefaultOrlixSecurityCameraDescriptor);
+  node->PostLoadFixup(world, 0);
+  ASSERT_NE(node->securityTransform, nullptr);
+  EXPECT_EQ(node->currentTransform, node->securityTransform);
+  EXPECT_EQ(node->nextTransform, node->securityTransform);
+  EXPECT_EQ(node->camera->transform, node->securityTransform);
+  EXPECT_TRUE(node->pollingFlags & FPOLL_UPDATE);
+  const float savedDelta = CFSystem::deltaTSeconds;
+  CFSystem::deltaTSeconds = 0.5f;
+  const float expected[] = {-45.0f, -45.0f, -30.0f, -15.0f, 0.0f};
+  for (float yaw : expected) {
+    node->Update();
+    EXPECT_NEAR(yawOf(node->securityTransform), yaw, 1e-3f) << node->time;
+    EXPECT_FLOAT_EQ(node->securityTransform->position[0], 300.0f);
+  }
+  CFSystem::deltaTSeconds = savedDelta;
 }
 
 }  // namespace

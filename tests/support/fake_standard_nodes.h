@@ -9,16 +9,17 @@
 #include "world/CFWorldNodeStandard.h"
 
 /// A spline along +x from its node's origin: the point at t is (t, 0, 0); the mode and loop are recorded.
-class FakeSpline : public CFWorldNodeSpline {
+class FakeSpline : public CFWorldNodeSplineBase {
  public:
-  FakeSpline() : CFWorldNodeSpline(0) {}
-  void EvalSpline(float* position, float* twist, float t, EQMVEvalSplinePosition positionMode,
+  FakeSpline() : CFWorldNodeSplineBase(0) {}
+  int EvalSpline(float* position, float* twist, float t, EQMVEvalSplinePosition positionMode,
                   EQMVEvalSplineLoopMode loopMode, int, float* parameterOut) override {
     position[0] = t, position[1] = 0.0f, position[2] = 0.0f, position[3] = 1.0f;
     *twist = 0.0f;
     *parameterOut = t;
     lastMode = positionMode;
     lastLoop = loopMode;
+    return 0;
   }
   EQMVEvalSplinePosition lastMode = QMV_SPLINEPOS_DISTANCE;
   EQMVEvalSplineLoopMode lastLoop = QMV_SPLINELOOP_PINGPONG;
