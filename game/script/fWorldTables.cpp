@@ -4,6 +4,7 @@
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/script/fReservedVerbs.h"
 #include "kernel/debug.h"
+#include "nodes/CECDefaultEmitterClasses.h"
 #include "nodes/CECDefaultParticleSystem.h"
 #include "nodes/CECSimpleEffectClasses.h"
 #include "nodes/CECWorldNodeTextHolderRefPoint.h"
@@ -30,6 +31,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fDefaultOrlixPlayer1stPersonDescriptor, &fNormalSectorDescriptor, &fWorldSectorDescriptor,
     &fWorldNodeTextHolderRefPointDescriptor, &fDefaultSingleTrailEffectDescriptor,
     &fDefaultSingleElectricityEffectDescriptor, &fDefaultSparkEffectDescriptor, &fDefaultParticleSystemDescriptor,
+    &fDefaultSoundEmitterDescriptor, &fDefaultAudioStreamEmitterDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };
