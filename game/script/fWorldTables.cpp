@@ -6,6 +6,8 @@
 #include "kernel/debug.h"
 #include "nodes/CECDefaultEmitterClasses.h"
 #include "nodes/CECDefaultParticleSystem.h"
+#include "nodes/CECParticleSystemClasses.h"
+#include "nodes/CECPieChartOverlay.h"
 #include "nodes/CECSimpleEffectClasses.h"
 #include "nodes/CECWorldNodeTextHolderRefPoint.h"
 #include "nodes/fStandardNodeVerbs.h"
@@ -32,6 +34,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fWorldNodeTextHolderRefPointDescriptor, &fDefaultSingleTrailEffectDescriptor,
     &fDefaultSingleElectricityEffectDescriptor, &fDefaultSparkEffectDescriptor, &fDefaultParticleSystemDescriptor,
     &fDefaultSoundEmitterDescriptor, &fDefaultAudioStreamEmitterDescriptor,
+    &fDefaultTrailParticleSystemDescriptor, &fDefaultActorParticleSystemDescriptor,
+    &fPieChartOverlayDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };
