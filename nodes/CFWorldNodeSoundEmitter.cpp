@@ -15,6 +15,9 @@
 namespace {
 constexpr unsigned short kObjectTag = 0x100D;
 constexpr int kNameSize = 64;
+constexpr float kOrigin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+const float* positionOf(const CFTransform* t) { return t ? t->position : kOrigin; }
 }  // namespace
 
 CFWorldNodeSoundEmitter::CFWorldNodeSoundEmitter(EFWorldNodeSubType subType)
@@ -59,8 +62,7 @@ void CFWorldNodeSoundEmitter::PostLoadFixup(CFMode_World* world, int pass) {
   sound->repeatCount = repeatCount;
   sound->SetPitchShift(pitchShift, distancePitchShift);
   if (noEffects) sound->soundFlags |= FSOUND_PLAYFLAG200;
-  static const float kOrigin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  const float* at = currentTransform ? currentTransform->position : kOrigin;
+  const float* at = positionOf(currentTransform);
   switch (positionMode) {
     case FSOUNDEMITTER_FIXED:
       sound->soundFlags |= FSOUND_PLAYFLAG400;
@@ -161,8 +163,7 @@ void CFWorldNodeSoundEmitter::InitialiseFromStructure(void* data) {
 }
 
 int CFWorldNodeSoundEmitter::IsInListenerRange() {
-  static const float kOrigin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  const float* at = currentTransform ? currentTransform->position : kOrigin;
+  const float* at = positionOf(currentTransform);
   const float dx = at[0] - bSoundListenerPosition[0];
   const float dy = at[1] - bSoundListenerPosition[1];
   const float dz = at[2] - bSoundListenerPosition[2];

@@ -12,6 +12,7 @@
 #include "framework/CFSoundResource.h"
 #include "framework/CFStreamHandler.h"
 #include "kernel/crc.h"
+#include "kernel/heap.h"
 #include "nodes/CECDefaultEmitterClasses.h"
 #include "nodes/CFWorldNodeAudioStreamEmitter.h"
 #include "nodes/CFWorldNodeSoundEmitter.h"
@@ -28,7 +29,7 @@ void listenerAt(float x) {
 struct Emitters : NodeRecordTest {
   void SetUp() override {
     NodeRecordTest::SetUp();
-    world->soundContext = &context;
+    world->SetSoundContext(bkNew(0x100D) CFSoundContext("sound"));  // the world deletes it
     feStreamHandler = &handler;
     listenerAt(0.0f);
   }
@@ -36,7 +37,6 @@ struct Emitters : NodeRecordTest {
     listenerAt(0.0f);
     NodeRecordTest::TearDown();
     feStreamHandler = nullptr;
-    world->soundContext = nullptr;
   }
   CFWorldNodeSoundEmitter* sound(const tools::WorldSoundEmitterRecord& r, tools::WorldNodeRecord node = {}) {
     tools::WorldScriptWriter own;
@@ -58,7 +58,6 @@ struct Emitters : NodeRecordTest {
   static bool started(const CFWorldNodeSoundEmitter* e) {
     return e->sound && (e->sound->soundFlags & FSOUND_STARTED) && e->playing;
   }
-  CFSoundContext context{"sound"};
   CFStreamHandler handler;
 };
 
