@@ -7,6 +7,7 @@
 #include "framework/CFAnimatingActorResource.h"
 #include "framework/CFController.h"
 #include "framework/CFResourceHandler.h"
+#include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "input/channelMap.h"
@@ -15,6 +16,7 @@
 #include "kernel/maths/matrix.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/strings.h"
+#include "nodes/CFWorldNodeAudioStreamEmitter.h"
 #include "nodes/CFWorldNodeController.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "nodes/CFWorldNodeGroup.h"
@@ -387,7 +389,7 @@ int FaOffsetEffect(CFFunctionActionParms* parms) {
 int FaSetAudioStreamEmitterVolume(CFFunctionActionParms* parms) {
   TFVerbNodeByte& p = parametersOf<CFFaSetAudioStreamEmitterVolume>(parms);
   auto* emitter = asType<CFWorldNodeAudioStreamEmitter>(p.node.node, FNODETYPE_AUDIOSTREAMEMITTER);
-  if (emitter && emitter->stream) emitter->stream->volume = static_cast<float>(p.value) / 255.0f;
+  if (emitter && emitter->streamEmitter) emitter->streamEmitter->volumeB = static_cast<float>(p.value) / 255.0f;
   return 1;
 }
 

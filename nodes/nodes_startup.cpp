@@ -1,5 +1,6 @@
 #include "nodes/nodes_startup.h"
 
+#include "nodes/CFWorldNodeAudioStreamEmitter.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeController.h"
 #include "nodes/CFWorldNodeDataTable.h"
@@ -15,6 +16,7 @@
 #include "nodes/CFWorldNodeSecurityCamera.h"
 #include "nodes/CFWorldNodeSingleTrailEffect.h"
 #include "nodes/CFWorldNodeSkyBox.h"
+#include "nodes/CFWorldNodeSoundEmitter.h"
 #include "nodes/CFWorldNodeSparkEffect.h"
 #include "nodes/CFWorldNodeSplashScreen.h"
 #include "nodes/CFWorldNodeSpline.h"
@@ -45,13 +47,13 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeTriggerBeam", 14, 3, true, 0, NodeFactory_CFWorldNodeTriggerBeam},
     {"CFWorldNodeLightMatrix", 18, 0, true, 24, NodeFactory_CFWorldNodeLightMatrix},
     {"CFWorldNodeCellArray", 19, 0, true, 18, NodeFactory_CFWorldNodeCellArray},
-    {"CFWorldNodeSoundEmitter", 20, 0, true, 27, nullptr},
+    {"CFWorldNodeSoundEmitter", 20, 0, true, 27, NodeFactory_CFWorldNodeSoundEmitter},
     {"CFWorldNodeOverlay", 21, 0, true, 0, NodeFactory_CFWorldNodeOverlay},
     {"CFWorldNodeTextureOverlay", 21, 1, true, 28, nullptr},
     {"CFWorldNodeStringOverlay", 21, 2, true, 0, nullptr},
     {"CFWorldNodeMeshOverlay", 21, 3, true, 25, nullptr},
     {"CFWorldNodeTextureBoxOverlay", 21, 4, true, 0, nullptr},
-    {"CFWorldNodeAudioStreamEmitter", 25, 0, true, 16, nullptr},
+    {"CFWorldNodeAudioStreamEmitter", 25, 0, true, 16, NodeFactory_CFWorldNodeAudioStreamEmitter},
     {"CFWorldNodeDataTable", 27, 0, true, 20, NodeFactory_CFWorldNodeDataTable},
     {"CFWorldNodeController", 28, 0, true, 0, NodeFactory_CFWorldNodeController},
     {"CFWorldNodeFollowCamera", 3, 0, false, 1, nullptr},

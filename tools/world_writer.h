@@ -83,6 +83,8 @@ struct WorldDataTableRecord;
 struct WorldCellArrayRecord;
 struct WorldLightRecord;
 struct WorldLightMatrixRecord;
+struct WorldSoundEmitterRecord;
+struct WorldAudioStreamEmitterRecord;
 
 /// A world node's own record (what follows its keyword, name, entity-class record and class name).
 struct WorldNodeRecord {
@@ -194,6 +196,10 @@ class WorldScriptWriter {
   WorldScriptWriter& light(const WorldLightRecord& record);
   /// A light matrix's deploy location and bounds after the node record.
   WorldScriptWriter& lightMatrix(const WorldLightMatrixRecord& record);
+  /// A sound emitter's values after the node record (tools/world_writer_nodes.h).
+  WorldScriptWriter& soundEmitter(const WorldSoundEmitterRecord& record);
+  /// An audio-stream emitter's values after the node record.
+  WorldScriptWriter& audioStreamEmitter(const WorldAudioStreamEmitterRecord& record);
   /// A collision-tree node's seven flag ints and division count after the node record.
   WorldScriptWriter& collisionNode(const WorldCollisionNodeRecord& record);
   /// A joint node's values after the node record.

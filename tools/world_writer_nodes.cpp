@@ -62,4 +62,16 @@ WorldScriptWriter& WorldScriptWriter::lightMatrix(const WorldLightMatrixRecord& 
   return *this;
 }
 
+WorldScriptWriter& WorldScriptWriter::soundEmitter(const WorldSoundEmitterRecord& r) {
+  integer(r.volume).real(r.minRange).real(r.maxRange).real(r.minInterval).real(r.maxInterval);
+  return real(r.pitchShift).real(r.distancePitchShift).integer(r.repeatCount).token(r.sound).integer(r.positionMode)
+      .integer(r.noEffects);
+}
+
+WorldScriptWriter& WorldScriptWriter::audioStreamEmitter(const WorldAudioStreamEmitterRecord& r) {
+  integer(r.volume).integer(r.channel).real(r.minRange).real(r.maxRange).real(r.unused[0]).real(r.unused[1]);
+  token(r.stream).token(r.group).integer(r.attenuationMode);
+  return integer(r.shareable).integer(r.joinShared).integer(r.streamFlag2).integer(r.streamFlag80);
+}
+
 }  // namespace tools

@@ -1,6 +1,7 @@
 // World-script records of the standard nodes that hold places, sets and
 // light: trigger volumes by shape, groups, data tables, cell arrays with
-// their per-cell blocks, dynamic lights by type and light matrices.
+// their per-cell blocks, dynamic lights by type and light matrices; and the
+// sound and audio-stream emitters.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -68,6 +69,29 @@ struct WorldLightMatrixRecord {
   int32_t deployLocation = 2;  // 1 the global package, 2 the sector's
   float minimum[3] = {-1.0f, -1.0f, -1.0f};
   float maximum[3] = {1.0f, 1.0f, 1.0f};
+};
+
+/// A sound emitter: the sound by name (case kept), ranges, repeat pauses in seconds, pitch and position mode.
+struct WorldSoundEmitterRecord {
+  int32_t volume = 255;
+  float minRange = 100.0f, maxRange = 200.0f;
+  float minInterval = 0.0f, maxInterval = 0.0f;
+  float pitchShift = 0.0f, distancePitchShift = 0.0f;
+  int32_t repeatCount = 0;
+  std::string sound;
+  int32_t positionMode = 0;  // 0 fixed, 1 following, 2 fixed panned, 3 following panned
+  int32_t noEffects = 0;
+};
+
+/// An audio-stream emitter: volume 0 to 255, the stream and its group by name, ranges and options.
+struct WorldAudioStreamEmitterRecord {
+  int32_t volume = 255;
+  int32_t channel = -1;
+  float minRange = 10.0f, maxRange = 20.0f;
+  float unused[2] = {};
+  std::string stream, group;
+  int32_t attenuationMode = 0;
+  int32_t shareable = 0, joinShared = 0, streamFlag2 = 0, streamFlag80 = 0;
 };
 
 }  // namespace tools

@@ -1,7 +1,7 @@
 // The standard nodes as the engine verbs meet them: overlays and overlay
-// sets, text overlays, splines and audio stream emitters. The standard-node
-// library derives its classes from these and fills the fields and operations
-// named here; the verbs read and call nothing else of them.
+// sets, text overlays and splines. The standard-node library derives its
+// classes from these and fills the fields and operations named here; the
+// verbs read and call nothing else of them.
 #pragma once
 #include <cstdint>
 
@@ -72,16 +72,4 @@ class CFWorldNodeSplineBase : public CFWorldNodeAdvanced {
   /// index, or -1 with nothing written.
   virtual int EvalSpline(float* out, float* twist, float value, EQMVEvalSplinePosition positionMode,
                          EQMVEvalSplineLoopMode loopMode, int exact, float* segmentT) = 0;
-};
-
-/// A stream's volume, 0 to 1.
-struct TFAudioStream {
-  float volume;
-};
-/// An audio stream emitter: its playing stream, or null.
-class CFWorldNodeAudioStreamEmitter : public CFWorldNode {
- public:
-  explicit CFWorldNodeAudioStreamEmitter(EFWorldNodeSubType subType)
-      : CFWorldNode(FNODETYPE_AUDIOSTREAMEMITTER, subType) {}
-  TFAudioStream* stream = nullptr;
 };

@@ -5,8 +5,11 @@
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/script/fReservedVerbs.h"
 #include "kernel/debug.h"
+#include "nodes/CECDefaultEmitterClasses.h"
 #include "nodes/CECDefaultOrlixSecurityCamera.h"
 #include "nodes/CECDefaultParticleSystem.h"
+#include "nodes/CECParticleSystemClasses.h"
+#include "nodes/CECPieChartOverlay.h"
 #include "nodes/CECSimpleEffectClasses.h"
 #include "nodes/CECWorldNodeTextHolderRefPoint.h"
 #include "nodes/fStandardNodeVerbs.h"
@@ -36,6 +39,9 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fEffectRenderStateBlockDescriptor, &fSpriteBatchRenderStateBlockDescriptor,
     &fOverlayRenderStateBlockDescriptor, &fShadowDecalSystemRSBDescriptor, &fCustomRenderStateBlockDescriptor,
     &fDefaultOrlixSecurityCameraDescriptor,
+    &fDefaultSoundEmitterDescriptor, &fDefaultAudioStreamEmitterDescriptor,
+    &fDefaultTrailParticleSystemDescriptor, &fDefaultActorParticleSystemDescriptor,
+    &fPieChartOverlayDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

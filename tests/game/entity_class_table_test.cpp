@@ -87,7 +87,7 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
       for (int mode : {1, 2})
         tools::writeEntityClassRecord(scripts.emplace_back(mode, tools::WorldScriptWriter{}).second, *d, mode, id);
     } else {
-      EXPECT_EQ(d->blockSize, 0u);  // a reserved class: no values
+      EXPECT_EQ(d->blockSize, 0u);  // a reserved class or a header-only one: no values
       continue;
     }
     for (auto& [mode, w] : scripts) w.integer(kSentinel);
@@ -115,9 +115,9 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
     }
   }
   EXPECT_EQ(simulation, 20);
-  // Three players, the particle system, the text holder, three effects, the security camera, two sectors,
-  // eight render-state blocks, the demo's two.
-  EXPECT_EQ(described, 21);
+  // Three players, three particle systems, the text holder, the pie chart, three effects, the security
+  // camera, two sectors, eight render-state blocks, the demo's two.
+  EXPECT_EQ(described, 24);
 }
 
 TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStaysInItsSlots) {
@@ -217,6 +217,36 @@ TEST_F(EntityClassTableTest, SectorClassDefaultsAndTheWritersRecordsOfThem) {
     }
   }
 }
+
+TEST_F(EntityClassTableTest, EmitterClassesAreTheHeaderAlone) {
+  struct Case {
+    const char* name;
+    int id;
+    uint32_t signature;
+    int errors;
+  } cases[] = {
+      {"DefaultSoundEmitter", 10, 0, 0},
+      {"DefaultAudioStreamEmitter", 7, 0, 0},
+      {"DefaultSoundEmitter", 10, 0x12345678u, 1},  // another layout: one error, the class all the same
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tools::WorldScriptWriter w;
+    w.entityClass(c.name, 1, 0, c.signature, 0);
+    w.integer(kSentinel);
+    for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
+      bool sentinel = false;
+      int errors = 0;
+      CFEntityClass* instance = nullptr;
+      LogOf([&] { instance = parse(bytes, &sentinel, &errors); });
+      ASSERT_NE(instance, nullptr);
+      EXPECT_EQ(instance->classId, c.id);
+      EXPECT_EQ(instance->nodeClassCrc, 0u);
+      EXPECT_TRUE(sentinel);
+      EXPECT_EQ(errors, c.errors);
+      frReleaseEntityClass(instance);
+    }
+  }
 
 TEST_F(EntityClassTableTest, ParentsPrivateCopiesAndARecordUnderAnotherSignature) {
   // Own id false; parent and grandparent true.

@@ -350,6 +350,19 @@ std::vector<tools::WorldNode> seedStandardNodes() {
   tools::WorldNode spot = node("refpoint", "Spot");
   spot.own.advanced(tools::WorldAdvancedRecord{});
   nodes.push_back(spot);
+  tools::WorldNode chime = node("sound_emitter", "Chime");
+  tools::WorldSoundEmitterRecord bell;
+  bell.sound = "chime";
+  bell.positionMode = 3;
+  chime.own.soundEmitter(bell);
+  nodes.push_back(chime);
+  tools::WorldNode river = node("audiostream_emitter", "River");
+  tools::WorldAudioStreamEmitterRecord water;
+  water.stream = "river";
+  water.group = "ambience";
+  water.attenuationMode = 2;
+  river.own.audioStreamEmitter(water);
+  nodes.push_back(river);
   return nodes;
 }
 

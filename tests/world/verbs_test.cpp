@@ -19,6 +19,7 @@
 #include "framework/CFModeStack.h"
 #include "framework/CFSoundContext.h"
 #include "framework/CFSoundResource.h"
+#include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "actor/actor.h"
@@ -36,6 +37,7 @@
 #include "tests/support/fake_lights.h"
 #include "tests/support/fake_standard_nodes.h"
 #include "tests/world/world_fixture.h"
+#include "nodes/CFWorldNodeAudioStreamEmitter.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeController.h"
 #include "nodes/CFWorldNodeEffect.h"
@@ -552,12 +554,16 @@ TEST_F(Verbs, GroupsPropsJointsAndStreams) {
   run("faEnableJoint", "@joint 0");
   EXPECT_EQ(joint->jointNodeFlags, 0u);
 
+  // The script volume of the registered stream emitter; the base volume stays.
   auto* emitter = add(bkNew(0x100D) CFWorldNodeAudioStreamEmitter(0), "stream");
-  TFAudioStream stream{1.0f};
-  emitter->stream = &stream;
+  run("faSetAudioStreamEmitterVolume", "@stream 51");  // not registered yet: nothing to set
+  _TFStreamEmitter record{};
+  record.volumeA = 0.5f;
+  emitter->streamEmitter = &record;
   run("faSetAudioStreamEmitterVolume", "@stream 51");
-  EXPECT_FLOAT_EQ(stream.volume, 0.2f);
-  emitter->stream = nullptr;
+  EXPECT_FLOAT_EQ(record.volumeB, 0.2f);
+  EXPECT_FLOAT_EQ(record.volumeA, 0.5f);
+  emitter->streamEmitter = nullptr;
 }
 
 TEST_F(Verbs, SimulationObjects) {
