@@ -6,6 +6,7 @@
 #include "kernel/debug.h"
 #include "nodes/CECDefaultParticleSystem.h"
 #include "nodes/CECSimpleEffectClasses.h"
+#include "nodes/CECStringOverlayClasses.h"
 #include "nodes/CECWorldNodeTextHolderRefPoint.h"
 #include "nodes/fStandardNodeVerbs.h"
 #include "simulation/nodes/CECPlayerClasses.h"
@@ -30,6 +31,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fDefaultOrlixPlayer1stPersonDescriptor, &fNormalSectorDescriptor, &fWorldSectorDescriptor,
     &fWorldNodeTextHolderRefPointDescriptor, &fDefaultSingleTrailEffectDescriptor,
     &fDefaultSingleElectricityEffectDescriptor, &fDefaultSparkEffectDescriptor, &fDefaultParticleSystemDescriptor,
+    &fCircularStringOverlayDescriptor, &fScrollingStringOverlayDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };
