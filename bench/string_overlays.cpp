@@ -1,0 +1,152 @@
+// A HUD frame: 64 overlays recalculated and one 512-glyph wrapped string
+// under a wave drawn, its layout cached in the glyph records, beside the
+// same frame with the text laid out again every frame (the naive reference).
+// The glyphs are drawn into a one-pixel viewport, so that the overlays' own
+// work is what is timed.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "display/font.h"
+#include "display/gcDisplay.h"
+#include "display/texture.h"
+#include "display/view.h"
+#include "framework/CFProperty.h"
+#include "framework/CFResourceClient.h"
+#include "framework/CFStringTableResource.h"
+#include "framework/CFSystem.h"
+#include "framework/CFTransform.h"
+#include "kernel/crc.h"
+#include "kernel/heap.h"
+#include "kernel/resource.h"
+#include "kernel/stringtable.h"
+#include "nodes/CFWorldNodeStringOverlay.h"
+#include "tools/texr_writer.h"
+#include "world/CFMode_World.h"
+#include "world/CFWorldSector.h"
+
+namespace {
+
+constexpr int kOverlays = 64;
+constexpr int kGlyphs = 512;
+
+struct Hud {
+  Hud() {
+    bInitHeap(nullptr, 32u << 20);
+    bkInitCRCTable();
+    bInitResourceTree();
+    bInitDisplay();
+    bdOpenDisplay(640, 480, 32, 24, BDISPLAYFLAG_NTSC);
+    feInitPropertyHandler(256);
+    system = bkNew(0x100D) CFSystem();
+    system->width = 640, system->height = 480;
+    feSystem = system;
+    world = bkNew(0x100D) CFMode_World();
+    sector = bkNew(0x100D) CFWorldSector("bench", nullptr, world);
+    world->sectorTable = &sector;
+    world->sectorCount = 1;
+    world->vertices3D.Create(0, 60000);
+    bdSetViewport(0, 0, 1, 1);
+    tools::TexrSpec recipe;
+    recipe.frames.push_back(tools::TexrImage{64, 64, std::vector<uint8_t>(64 * 64 * 4, 0x80)});
+    const std::vector<uint8_t> bytes = tools::writeTexture(recipe);
+    texture = bDecodeTexture(bytes.data(), int(bytes.size()), 0, 1u);
+    glyphs.push_back({27, 0, 0, 6, 12});
+    glyphs.push_back({' ', 6, 0, 4, 12});
+    for (int c = 'A'; c <= 'Z'; ++c) glyphs.push_back({uint16_t(c), int16_t(2 * (c - 'A')), 12, 8, 12});
+    font.type = BFONTTYPE_UNICODE;
+    font.glyphHeight = 12.0f;
+    font.texture = texture;
+    font.glyphCount = int32_t(glyphs.size());
+    font.glyphs = glyphs.data();
+    fontClient = bkNew(0x100D) CFResource(0, 1u, FRESCLIENT_FONT);
+    fontClient->resource = &font.info;
+    fontClient->flags |= FRESCLIENT_LOADED;
+    // Words of three to seven letters under one wave, in an entry of the table.
+    text = u"\uE000";
+    for (int i = 0; int(text.size()) < kGlyphs + 1; ++i) {
+      text += std::u16string(size_t(3 + i % 5), char16_t('A' + i % 26));
+      text += u' ';
+    }
+    text.resize(kGlyphs + 1);
+    link.kind = 2;
+    link.crc = 8u << 24 | 1u << 16 | 20u << 8 | 2u;  // speed divisor 8, step 1, 2 units, vertical
+    entry = _TBStringTableString{nullptr, reinterpret_cast<const unsigned short*>(text.c_str()), 0, nullptr, 7u,
+                                 nullptr};
+    hash[7u % 2] = &entry;
+    table.entries = &entry, table.count = 1, table.hash = hash;
+    table.links = &link, table.linkCount = 1;
+    tableClient = bkNew(0x100D) CFStringTableResource(0, 2u);
+    tableClient->table = &table;
+    tableClient->flags |= FRESCLIENT_LOADED;
+    for (int i = 0; i < kOverlays; ++i) {
+      auto* o = bkNew(0x100D) CFWorldNodeOverlay(0);
+      const float at[3] = {float(i % 8) * 70.0f - 280.0f, float(i / 8) * 50.0f - 200.0f, 0.0f};
+      o->currentTransform = bkNew(0x100D) CFTransform(at, 0);
+      o->InitialiseProperties();
+      o->width = 60.0f, o->height = 40.0f;
+      sector->AttachSiblingNode(o, nullptr);
+      overlays.push_back(o);
+    }
+    string = static_cast<CFWorldNodeStringOverlay*>(NodeFactory_CFWorldNodeStringOverlay());
+    string->currentTransform = bkNew(0x100D) CFTransform(0u);
+    sector->AttachSiblingNode(string, nullptr);
+    string->width = 600.0f, string->height = 400.0f;
+    string->anchorX = string->anchorY = 0.5f;
+    string->colour[0] = string->colour[1] = string->colour[2] = string->colour[3] = 127;
+    string->stringFlags |= FSTRING_WORDWRAP;
+    string->font = fontClient;
+    string->SetString(tableClient, 7u, 0);
+  }
+  void frame(bool relayout) {
+    world->vertices3D.Flip();
+    CFSystem::timeRunning60ths += 1.0f;
+    for (CFWorldNodeOverlay* o : overlays) {
+      o->matrixDirty = 2, o->colourDirty = 2;
+      o->RecalculateObjectMatrix();
+      o->RecalculateColour();
+    }
+    string->matrixDirty = 2;
+    string->RecalculateObjectMatrix();
+    if (relayout) string->stringFlags |= FSTRING_LAYOUT;
+    string->Render();
+  }
+  CFSystem* system = nullptr;
+  CFMode_World* world = nullptr;
+  CFWorldSector* sector = nullptr;
+  _TBTexture* texture = nullptr;
+  std::vector<_TBFontGlyphW> glyphs;
+  _TBFont font{};
+  CFResource* fontClient = nullptr;
+  std::u16string text;
+  _TBStringTableLink link{};
+  _TBStringTableString entry{};
+  _TBStringTableString* hash[2] = {};
+  _TBStringTable table{};
+  CFStringTableResource* tableClient = nullptr;
+  std::vector<CFWorldNodeOverlay*> overlays;
+  CFWorldNodeStringOverlay* string = nullptr;
+};
+
+Hud& hud() {
+  static Hud h;
+  return h;
+}
+
+void BM_HudFrameLayoutCached(benchmark::State& state) {
+  Hud& h = hud();
+  h.frame(true);
+  for (auto _ : state) h.frame(false);
+  state.SetItemsProcessed(state.iterations() * kGlyphs);
+}
+BENCHMARK(BM_HudFrameLayoutCached);
+
+void BM_HudFrameLaidOutEveryFrame(benchmark::State& state) {
+  Hud& h = hud();
+  for (auto _ : state) h.frame(true);
+  state.SetItemsProcessed(state.iterations() * kGlyphs);
+}
+BENCHMARK(BM_HudFrameLaidOutEveryFrame);
+
+}  // namespace
