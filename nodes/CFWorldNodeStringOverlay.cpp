@@ -159,7 +159,8 @@ void CFWorldNodeStringOverlay::ParseNode(CFMode_World* world) {
 void CFWorldNodeStringOverlay::RegisterResourceClients(CFMode_World* world, unsigned int packageA,
                                                        unsigned int packageB) {
   CFWorldNode::RegisterResourceClients(world, packageA, packageB);
-  auto shared = [&](CFResourceClient* made, uint32_t name, EFResourceClientType type, uint8_t deploy) {
+  // An equal shareable client of this mode and packages gets a reference, else a new one is registered.
+  auto shared = [&](auto make, uint32_t name, EFResourceClientType type, uint8_t deploy) -> CFResourceClient* {
     const auto location = static_cast<EFDeployLocation>(deploy);
     CFResourceClient* found =
         feResourceHandler ? feResourceHandler->FindResourceClientEx(name, type, world, packageA, packageB, location, 1, 0)
@@ -168,15 +169,16 @@ void CFWorldNodeStringOverlay::RegisterResourceClients(CFMode_World* world, unsi
       found->AddRef();
       return found;
     }
+    CFResourceClient* made = make();
     return made ? fRegisterResourceClientEx(made, world, packageA, packageB, location, 1) : nullptr;
   };
   if (!font && fontName)
-    font = static_cast<CFResource*>(
-        shared(bkNew(kObjectTag) CFResource(0, fontName, FRESCLIENT_FONT), fontName, FRESCLIENT_FONT, fontDeploy));
+    font = static_cast<CFResource*>(shared([&] { return bkNew(kObjectTag) CFResource(0, fontName, FRESCLIENT_FONT); },
+                                           fontName, FRESCLIENT_FONT, fontDeploy));
   if (!stringTable && stringTableName)
-    stringTable = static_cast<CFStringTableResource*>(shared(bkNew(kObjectTag) CFStringTableResource(0, stringTableName),
-                                                             stringTableName, FRESCLIENT_STRINGTABLE,
-                                                             stringTableDeploy));
+    stringTable = static_cast<CFStringTableResource*>(
+        shared([&] { return bkNew(kObjectTag) CFStringTableResource(0, stringTableName); }, stringTableName,
+               FRESCLIENT_STRINGTABLE, stringTableDeploy));
 }
 
 void CFWorldNodeStringOverlay::UnregisterResourceClients() {
@@ -305,6 +307,7 @@ const _TBFont* CFWorldNodeStringOverlay::LoadedFont() const {
 }
 
 const _TBStringTableLink* CFWorldNodeStringOverlay::link(unsigned short c) const {
+  if (c < FSTRING_FIRSTLINK || c > FSTRING_LASTLINK) return nullptr;
   if (!stringEntry || !stringTable || !stringTable->table) return nullptr;
   const _TBStringTable* t = stringTable->table;
   const int n = c - FSTRING_FIRSTLINK;
@@ -532,6 +535,8 @@ int CFWorldNodeStringOverlay::ComputeGlyphs() {
     for (int k = 0; k < 4; ++k) g.colour[k] = byteOf(rgba[k]);
     if (*c == BFONT_ZEROWIDTHSPACE || (r.glyphFlags & kNoGlyph)) g.colour[3] = 0;
   }
+  // The records now hold their lines' offsets.
+  stringFlags &= ~FSTRING_LINEOFFSETS;
   return n;
 }
 
@@ -605,7 +610,6 @@ void CFWorldNodeStringOverlay::Render() {
   const int count = ComputeGlyphs();
   if (glyphCallback) glyphCallback(this, glyphCallbackData, glyphPositions, count);
   draw(count);
-  stringFlags &= ~FSTRING_LINEOFFSETS;
 }
 
 void CFWorldNodeCircularStringOverlay::PostProcessGlyphs(_TFGlyphPosColour* glyphs, int count) {

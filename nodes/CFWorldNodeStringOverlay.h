@@ -127,7 +127,7 @@ class CFWorldNodeStringOverlay : public CFWorldNodeOverlay {
   TFGlyphRecord* records() const { return static_cast<TFGlyphRecord*>(glyphData); }
   /// The glyph count of the last layout (records used).
   int recordCount = 0;
-  /// The link table of the fetched entry's table, or null.
+  /// The link a character of U+E000 to U+E100 names in the fetched entry's table, or null.
   const struct _TBStringTableLink* link(unsigned short c) const;
 
  private:
