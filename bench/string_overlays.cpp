@@ -22,6 +22,7 @@
 #include "kernel/resource.h"
 #include "kernel/stringtable.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
+#include "tests/support/text_stage.h"
 #include "tools/texr_writer.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldSector.h"
@@ -52,17 +53,7 @@ struct Hud {
     recipe.frames.push_back(tools::TexrImage{64, 64, std::vector<uint8_t>(64 * 64 * 4, 0x80)});
     const std::vector<uint8_t> bytes = tools::writeTexture(recipe);
     texture = bDecodeTexture(bytes.data(), int(bytes.size()), 0, 1u);
-    glyphs.push_back({27, 0, 0, 6, 12});
-    glyphs.push_back({' ', 6, 0, 4, 12});
-    for (int c = 'A'; c <= 'Z'; ++c) glyphs.push_back({uint16_t(c), int16_t(2 * (c - 'A')), 12, 8, 12});
-    font.type = BFONTTYPE_UNICODE;
-    font.glyphHeight = 12.0f;
-    font.texture = texture;
-    font.glyphCount = int32_t(glyphs.size());
-    font.glyphs = glyphs.data();
-    fontClient = bkNew(0x100D) CFResource(0, 1u, FRESCLIENT_FONT);
-    fontClient->resource = &font.info;
-    fontClient->flags |= FRESCLIENT_LOADED;
+    font.build(texture, 6, 4, 8, 12);
     // Words of three to seven letters under one wave, in an entry of the table.
     text = u"\uE000";
     for (int i = 0; int(text.size()) < kGlyphs + 1; ++i) {
@@ -70,16 +61,8 @@ struct Hud {
       text += u' ';
     }
     text.resize(kGlyphs + 1);
-    link.kind = 2;
-    link.crc = 8u << 24 | 1u << 16 | 20u << 8 | 2u;  // speed divisor 8, step 1, 2 units, vertical
-    entry = _TBStringTableString{nullptr, reinterpret_cast<const unsigned short*>(text.c_str()), 0, nullptr, 7u,
-                                 nullptr};
-    hash[7u % 2] = &entry;
-    table.entries = &entry, table.count = 1, table.hash = hash;
-    table.links = &link, table.linkCount = 1;
-    tableClient = bkNew(0x100D) CFStringTableResource(0, 2u);
-    tableClient->table = &table;
-    tableClient->flags |= FRESCLIENT_LOADED;
+    // Speed divisor 8, step 1, 2 units, vertical.
+    strings.set(text, {{2, {8, 1, 20, 2}}}, 7u);
     for (int i = 0; i < kOverlays; ++i) {
       auto* o = bkNew(0x100D) CFWorldNodeOverlay(0);
       const float at[3] = {float(i % 8) * 70.0f - 280.0f, float(i / 8) * 50.0f - 200.0f, 0.0f};
@@ -96,8 +79,8 @@ struct Hud {
     string->anchorX = string->anchorY = 0.5f;
     string->colour[0] = string->colour[1] = string->colour[2] = string->colour[3] = 127;
     string->stringFlags |= FSTRING_WORDWRAP;
-    string->font = fontClient;
-    string->SetString(tableClient, 7u, 0);
+    string->font = font.client;
+    string->SetString(strings.client, 7u, 0);
   }
   void frame(bool relayout) {
     world->vertices3D.Flip();
@@ -116,15 +99,9 @@ struct Hud {
   CFMode_World* world = nullptr;
   CFWorldSector* sector = nullptr;
   _TBTexture* texture = nullptr;
-  std::vector<_TBFontGlyphW> glyphs;
-  _TBFont font{};
-  CFResource* fontClient = nullptr;
+  TextStageFont font;
+  TextStageTable strings;
   std::u16string text;
-  _TBStringTableLink link{};
-  _TBStringTableString entry{};
-  _TBStringTableString* hash[2] = {};
-  _TBStringTable table{};
-  CFStringTableResource* tableClient = nullptr;
   std::vector<CFWorldNodeOverlay*> overlays;
   CFWorldNodeStringOverlay* string = nullptr;
 };

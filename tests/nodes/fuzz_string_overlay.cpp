@@ -25,6 +25,7 @@
 #include "nodes/CECStringOverlayClasses.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
 #include "tests/support/fuzz_input.h"
+#include "tests/support/text_stage.h"
 #include "tools/texr_writer.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldSector.h"
@@ -52,19 +53,7 @@ struct Stage {
     recipe.frames.push_back(tools::TexrImage{8, 4, std::vector<uint8_t>(8 * 4 * 4, 0x80)});
     const std::vector<uint8_t> bytes = tools::writeTexture(recipe);
     texture = bDecodeTexture(bytes.data(), int(bytes.size()), 0, 1u);
-    glyphs.push_back({27, 0, 0, 6, 12});
-    glyphs.push_back({' ', 6, 0, 4, 12});
-    for (int c = 'A'; c <= 'Z'; ++c) glyphs.push_back({uint16_t(c), int16_t(c - 'A'), 0, 8, 12});
-    font.type = BFONTTYPE_UNICODE;
-    font.glyphHeight = 12.0f;
-    font.texture = texture;
-    font.glyphCount = int32_t(glyphs.size());
-    font.glyphs = glyphs.data();
-    fontClient = bkNew(0x100D) CFResource(0, 1u, FRESCLIENT_FONT);
-    fontClient->resource = &font.info;
-    fontClient->flags |= FRESCLIENT_LOADED;
-    tableClient = bkNew(0x100D) CFStringTableResource(0, 2u);
-    tableClient->flags |= FRESCLIENT_LOADED;
+    font.build(texture, 6, 4, 8, 12);
     circular = static_cast<CFEntityClass*>(EntityClassFactory_CircularStringOverlay());
     scrolling = static_cast<CFEntityClass*>(EntityClassFactory_ScrollingStringOverlay());
   }
@@ -72,10 +61,8 @@ struct Stage {
   CFMode_World* world = nullptr;
   CFWorldSector* sector = nullptr;
   _TBTexture* texture = nullptr;
-  std::vector<_TBFontGlyphW> glyphs;
-  _TBFont font{};
-  CFResource* fontClient = nullptr;
-  CFStringTableResource* tableClient = nullptr;
+  TextStageFont font;
+  TextStageTable strings;
   CFEntityClass* circular = nullptr;
   CFEntityClass* scrolling = nullptr;
 };
@@ -137,33 +124,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.world->timeInMode = float(h[1]) * 97.0f;
 
   const size_t linkCount = std::min<size_t>(h[16], (in.size() - 17) / 8);
-  std::vector<_TBStringTableLink> links(linkCount);
+  std::vector<TextStageLink> links(linkCount);
   for (size_t i = 0; i < linkCount; ++i) {
     const uint8_t* l = h + 17 + 8 * i;
-    links[i].kind = l[0];
-    links[i].crc = uint32_t(l[4]) << 24 | uint32_t(l[5]) << 16 | uint32_t(l[6]) << 8 | l[7];
-    links[i].texture = l[0] == 1 && (l[1] & 1) ? &s.texture->info : nullptr;
+    links[i] = {l[0], {l[4], l[5], l[6], l[7]}};
   }
-  std::vector<unsigned short> text;
-  for (size_t i = 17 + 8 * linkCount; i + 1 < in.size(); i += 2) text.push_back(uint16_t(in[i] | in[i + 1] << 8));
-  text.push_back(0);
-  _TBStringTableString entry{nullptr, text.data(), 0, nullptr, 5u, nullptr};
-  _TBStringTableString* hash[2] = {};
-  hash[1] = &entry;
-  _TBStringTable table{};
-  table.entries = &entry, table.count = 1, table.hash = hash;
-  table.links = links.empty() ? nullptr : links.data();
-  table.linkCount = int(links.size());
-  s.tableClient->table = &table;
-  s.tableClient->validation.Renew();
-  o->font = s.fontClient;
-  o->SetString(s.tableClient, 5u, 0);
+  std::u16string text;
+  for (size_t i = 17 + 8 * linkCount; i + 1 < in.size(); i += 2) text += char16_t(in[i] | in[i + 1] << 8);
+  // A NUL ends the text as it would a table's.
+  s.strings.set(text.substr(0, text.find(u'\0')), links, 5u, (h[15] & 1) ? &s.texture->info : nullptr);
+  o->font = s.font.client;
+  o->SetString(s.strings.client, 5u, 0);
   for (int frame = 0; frame < 2; ++frame) {
     s.world->vertices3D.Flip();
     CFSystem::timeRunning60ths = float(frame * 31 + h[14]);
     o->RecalculateObjectMatrix();
     o->Render();
-    s.tableClient->validation.Renew();
+    s.strings.client->validation.Renew();
   }
   o->SetString(static_cast<const unsigned short*>(nullptr));
   o->font = nullptr;

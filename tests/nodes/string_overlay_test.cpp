@@ -18,6 +18,7 @@
 #include "nodes/CFWorldNodeStringOverlay.h"
 #include "tests/nodes/drawn_world_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/text_stage.h"
 #include "tools/texr_writer.h"
 #include "tools/world_writer_overlay.h"
 #include "world/fNodeFactories.h"
@@ -28,35 +29,20 @@ constexpr float kLine = 16.0f;  // the font's line height
 constexpr float kWide = 10.0f;  // A to Z
 constexpr float kSpaceWidth = 4.0f;
 
-struct Link {
-  uint8_t kind;
-  uint8_t p[4];
-};
-
 struct StringOverlayTest : DrawnWorldTest {
   void SetUp() override {
     DrawnWorldTest::SetUp();
     feInitPropertyHandler(64);
     fontTexture = texture("font", 4, 4);
-    glyphs.push_back({27, 0, 0, 8, 16});
-    glyphs.push_back({' ', 8, 0, 4, 16});
-    for (int c = 'A'; c <= 'Z'; ++c) glyphs.push_back({uint16_t(c), int16_t(12 + 10 * (c - 'A')), 0, 10, 16});
-    font.type = BFONTTYPE_UNICODE;
-    font.glyphHeight = kLine;
-    font.texture = fontTexture;
-    font.glyphCount = int32_t(glyphs.size());
-    font.glyphs = glyphs.data();
-    fontClient = bkNew(0x100D) CFResource(0, 1u, FRESCLIENT_FONT);
-    fontClient->resource = &font.info;
-    fontClient->flags |= FRESCLIENT_LOADED;
+    stage.build(fontTexture, 8, 4, 10, 16);
     imageTexture = texture("image", 8, 4);
   }
   void TearDown() override {
     for (CFWorldNodeStringOverlay* o : made) o->font = nullptr, o->stringTable = nullptr;
     made.clear();
     while (sector->topLevelRing) sector->topLevelRing->Delete();
-    delete fontClient;
-    delete tableClient;
+    delete stage.client;
+    delete strings.client;
     feShutdownPropertyHandler();
     DrawnWorldTest::TearDown();
   }
@@ -68,48 +54,26 @@ struct StringOverlayTest : DrawnWorldTest {
     o->width = w, o->height = h;
     o->colour[0] = o->colour[1] = o->colour[2] = o->colour[3] = 127;
     o->stringFlags |= flags;
-    o->font = fontClient;
+    o->font = stage.client;
     made.push_back(o);
     return o;
   }
-  /// A loaded table of one entry named "entry" with these links.
-  void table(const std::u16string& text, const std::vector<Link>& links = {}) {
-    entryText = text;
-    entry = _TBStringTableString{nullptr, reinterpret_cast<const unsigned short*>(entryText.c_str()), 0, nullptr,
-                                 bkStringCRC("entry", 0), nullptr};
-    linkRecords.clear();
-    for (const Link& l : links) {
-      _TBStringTableLink r{};
-      r.kind = l.kind;
-      r.crc = uint32_t(l.p[0]) << 24 | uint32_t(l.p[1]) << 16 | uint32_t(l.p[2]) << 8 | l.p[3];
-      r.texture = l.kind == 1 ? &imageTexture->info : nullptr;
-      linkRecords.push_back(r);
-    }
-    stringTable = _TBStringTable{};
-    stringTable.entries = &entry;
-    stringTable.count = 1;
-    hash[0] = hash[1] = nullptr;
-    hash[entry.crc % 2] = &entry;
-    stringTable.hash = hash;
-    stringTable.links = linkRecords.empty() ? nullptr : linkRecords.data();
-    stringTable.linkCount = int(linkRecords.size());
-    if (!tableClient) tableClient = bkNew(0x100D) CFStringTableResource(0, 2u);
-    tableClient->table = &stringTable;
-    tableClient->flags |= FRESCLIENT_LOADED;
-    tableClient->validation.Renew();
+  /// A loaded table of one entry named "entry" with these links; kind 1 shows the image.
+  void table(const std::u16string& text, const std::vector<TextStageLink>& links = {}) {
+    strings.set(text, links, bkStringCRC("entry", 0), &imageTexture->info);
   }
   /// The overlay showing the table's entry.
   CFWorldNodeStringOverlay* shown(float w, float h, uint32_t flags = 0,
                                   TFNodeFactory factory = fNodeFactories[FNODETYPE_OVERLAY][2]) {
     CFWorldNodeStringOverlay* o = overlay(w, h, flags, factory);
-    o->stringTable = tableClient;
+    o->stringTable = strings.client;
     o->SetString(bkStringCRC("entry", 0), 0);
     return o;
   }
   /// Refresh, layout and corners, as a frame's draw makes them; the glyph count.
   int lay(CFWorldNodeStringOverlay* o) {
     if (!o->RefreshText()) return 0;
-    o->LayoutText(&font);
+    o->LayoutText(&stage.font);
     return o->ComputeGlyphs();
   }
   /// The vertices drawn by one Render.
@@ -136,15 +100,8 @@ struct StringOverlayTest : DrawnWorldTest {
   }
   _TBTexture* fontTexture = nullptr;
   _TBTexture* imageTexture = nullptr;
-  std::vector<_TBFontGlyphW> glyphs;
-  _TBFont font{};
-  CFResource* fontClient = nullptr;
-  CFStringTableResource* tableClient = nullptr;
-  std::u16string entryText;
-  _TBStringTableString entry{};
-  std::vector<_TBStringTableLink> linkRecords;
-  _TBStringTable stringTable{};
-  _TBStringTableString* hash[2] = {};
+  TextStageFont stage;
+  TextStageTable strings;
   std::vector<CFWorldNodeStringOverlay*> made;
 };
 
@@ -191,14 +148,13 @@ TEST_F(StringOverlayTest, LongEntryGrowsTheBlockAndReloadsAreFetched) {
   EXPECT_EQ(o->capacity, 8);
   EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(o->textBuffer)), u"ABCDEFGH");
   // Another text under the same name: the table's new stamp makes the overlay fetch it.
-  entryText = u"XY";
-  entry.text = reinterpret_cast<const unsigned short*>(entryText.c_str());
+  strings.retext(u"XY");
   EXPECT_EQ(lay(o), 8);  // nothing tells it yet
-  tableClient->validation.Renew();
+  strings.client->validation.Renew();
   EXPECT_EQ(lay(o), 2);
   // An unloaded table draws nothing and forgets the entry.
-  tableClient->flags &= ~FRESCLIENT_LOADED;
-  tableClient->validation.Renew();
+  strings.client->flags &= ~FRESCLIENT_LOADED;
+  strings.client->validation.Renew();
   EXPECT_EQ(o->RefreshText(), nullptr);
 }
 
@@ -277,8 +233,8 @@ TEST_F(StringOverlayTest, ImagesAndMissingGlyphs) {
   EXPECT_FLOAT_EQ(v[5].u, 8.5f / 4.0f);
 
   // A font without glyph 27: an unknown character advances 1 x scaleX and draws nothing.
-  glyphs.erase(glyphs.begin());
-  font.glyphs = glyphs.data(), font.glyphCount = int32_t(glyphs.size());
+  stage.glyphs.erase(stage.glyphs.begin());
+  stage.relist();
   table(u"aB");
   CFWorldNodeStringOverlay* bare = shown(500, 20);
   bare->scaleX = 2.0f;
