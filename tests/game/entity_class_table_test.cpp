@@ -109,8 +109,9 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
     }
   }
   EXPECT_EQ(simulation, 20);
-  // Three players, the particle system, the text holder, three effects, two sectors, the demo's two.
-  EXPECT_EQ(described, 12);
+  // Three players, the particle system, the text holder, three effects, two sectors, two string overlays, the
+  // demo's two.
+  EXPECT_EQ(described, 14);
 }
 
 TEST_F(EntityClassTableTest, SectorClassDefaultsAndTheWritersRecordsOfThem) {
