@@ -8,22 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "display/font.h"
-#include "display/gcDisplay.h"
-#include "display/texture.h"
-#include "display/view.h"
-#include "framework/CFProperty.h"
-#include "framework/CFResourceClient.h"
-#include "framework/CFStringTableResource.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
-#include "kernel/crc.h"
 #include "kernel/heap.h"
-#include "kernel/resource.h"
-#include "kernel/stringtable.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
 #include "tests/support/text_stage.h"
-#include "tools/texr_writer.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldSector.h"
 
@@ -32,27 +21,9 @@ namespace {
 constexpr int kOverlays = 64;
 constexpr int kGlyphs = 512;
 
-struct Hud {
-  Hud() {
-    bInitHeap(nullptr, 32u << 20);
-    bkInitCRCTable();
-    bInitResourceTree();
-    bInitDisplay();
-    bdOpenDisplay(640, 480, 32, 24, BDISPLAYFLAG_NTSC);
-    feInitPropertyHandler(256);
-    system = bkNew(0x100D) CFSystem();
-    system->width = 640, system->height = 480;
-    feSystem = system;
-    world = bkNew(0x100D) CFMode_World();
-    sector = bkNew(0x100D) CFWorldSector("bench", nullptr, world);
-    world->sectorTable = &sector;
-    world->sectorCount = 1;
-    world->vertices3D.Create(0, 60000);
-    bdSetViewport(0, 0, 1, 1);
-    tools::TexrSpec recipe;
-    recipe.frames.push_back(tools::TexrImage{64, 64, std::vector<uint8_t>(64 * 64 * 4, 0x80)});
-    const std::vector<uint8_t> bytes = tools::writeTexture(recipe);
-    texture = bDecodeTexture(bytes.data(), int(bytes.size()), 0, 1u);
+struct Hud : TextStageWorld {
+  Hud() : TextStageWorld(32u << 20, 60000) {
+    texture = TextStageWorld::texture(64, 64);
     font.build(texture, 6, 4, 8, 12);
     // Words of three to seven letters under one wave, in an entry of the table.
     text = u"\uE000";
@@ -95,9 +66,6 @@ struct Hud {
     if (relayout) string->stringFlags |= FSTRING_LAYOUT;
     string->Render();
   }
-  CFSystem* system = nullptr;
-  CFMode_World* world = nullptr;
-  CFWorldSector* sector = nullptr;
   _TBTexture* texture = nullptr;
   TextStageFont font;
   TextStageTable strings;

@@ -7,59 +7,26 @@
 // after a table reload.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <string>
 #include <vector>
 
-#include "display/font.h"
-#include "display/gcDisplay.h"
-#include "display/texture.h"
-#include "display/view.h"
-#include "framework/CFProperty.h"
-#include "framework/CFResourceClient.h"
-#include "framework/CFStringTableResource.h"
 #include "framework/CFSystem.h"
-#include "kernel/crc.h"
-#include "kernel/heap.h"
-#include "kernel/resource.h"
-#include "kernel/stringtable.h"
 #include "nodes/CECStringOverlayClasses.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
 #include "tests/support/fuzz_input.h"
 #include "tests/support/text_stage.h"
-#include "tools/texr_writer.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldSector.h"
 
 namespace {
 
-struct Stage {
-  Stage() {
-    bkInitCRCTable();
-    bInitHeap(nullptr, 4u << 20);
-    bInitResourceTree();
-    bInitDisplay();
-    bdOpenDisplay(640, 480, 32, 24, BDISPLAYFLAG_NTSC);
-    feInitPropertyHandler(64);
-    system = bkNew(0x100D) CFSystem();
-    system->width = 640, system->height = 480;
-    feSystem = system;
-    world = bkNew(0x100D) CFMode_World();
-    sector = bkNew(0x100D) CFWorldSector("fuzz", nullptr, world);
-    world->sectorTable = &sector;
-    world->sectorCount = 1;
-    world->vertices3D.Create(0, 2048);
-    bdSetViewport(0, 0, 1, 1);
-    tools::TexrSpec recipe;
-    recipe.frames.push_back(tools::TexrImage{8, 4, std::vector<uint8_t>(8 * 4 * 4, 0x80)});
-    const std::vector<uint8_t> bytes = tools::writeTexture(recipe);
-    texture = bDecodeTexture(bytes.data(), int(bytes.size()), 0, 1u);
+struct Stage : TextStageWorld {
+  Stage() : TextStageWorld(4u << 20, 2048) {
+    texture = TextStageWorld::texture(8, 4);
     font.build(texture, 6, 4, 8, 12);
     circular = static_cast<CFEntityClass*>(EntityClassFactory_CircularStringOverlay());
     scrolling = static_cast<CFEntityClass*>(EntityClassFactory_ScrollingStringOverlay());
   }
-  CFSystem* system = nullptr;
-  CFMode_World* world = nullptr;
-  CFWorldSector* sector = nullptr;
   _TBTexture* texture = nullptr;
   TextStageFont font;
   TextStageTable strings;

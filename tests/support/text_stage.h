@@ -1,17 +1,60 @@
 // What the string overlays' tests, fuzz target and benchmark draw with: a
-// Unicode font of glyph 27, the space and A to Z over a texture, behind a
-// loaded font client; and a loaded string table of one entry with its links,
-// as a package's load leaves them.
+// Unicode font of glyph 27, the space and A to Z over a texture made with the
+// texture writer, behind a loaded font client; a loaded string table of one
+// entry with its links, as a package's load leaves them; and, outside a test
+// fixture, a world over an open display drawing into a one-pixel viewport.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "display/font.h"
+#include "display/gcDisplay.h"
+#include "display/texture.h"
+#include "display/view.h"
+#include "framework/CFProperty.h"
 #include "framework/CFResourceClient.h"
 #include "framework/CFStringTableResource.h"
+#include "framework/CFSystem.h"
+#include "kernel/crc.h"
 #include "kernel/heap.h"
+#include "kernel/resource.h"
 #include "kernel/stringtable.h"
+#include "tools/texr_writer.h"
+#include "world/CFMode_World.h"
+#include "world/CFWorldSector.h"
+
+/// The heap, the display, the system object and a one-sector world with its own vertex buffer.
+struct TextStageWorld {
+  TextStageWorld(unsigned heapBytes, int vertices) {
+    bkInitCRCTable();
+    bInitHeap(nullptr, heapBytes);
+    bInitResourceTree();
+    bInitDisplay();
+    bdOpenDisplay(640, 480, 32, 24, BDISPLAYFLAG_NTSC);
+    feInitPropertyHandler(256);
+    system = bkNew(0x100D) CFSystem();
+    system->width = 640, system->height = 480;
+    feSystem = system;
+    world = bkNew(0x100D) CFMode_World();
+    sector = bkNew(0x100D) CFWorldSector("text", nullptr, world);
+    world->sectorTable = &sector;
+    world->sectorCount = 1;
+    world->vertices3D.Create(0, vertices);
+    // What is timed or fuzzed is the overlays' own work, not the rasteriser's.
+    bdSetViewport(0, 0, 1, 1);
+  }
+  /// A grey texture of w x h texels, not registered.
+  static _TBTexture* texture(int w, int h) {
+    tools::TexrSpec recipe;
+    recipe.frames.push_back(tools::TexrImage{w, h, std::vector<uint8_t>(size_t(4 * w * h), 0x80)});
+    const std::vector<uint8_t> bytes = tools::writeTexture(recipe);
+    return bDecodeTexture(bytes.data(), int(bytes.size()), 0, 1u);
+  }
+  CFSystem* system = nullptr;
+  CFMode_World* world = nullptr;
+  CFWorldSector* sector = nullptr;
+};
 
 struct TextStageFont {
   /// Glyph 27 glyph27Width wide, the space spaceWidth, the letters letterWidth, all of lineHeight.
