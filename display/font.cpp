@@ -240,6 +240,12 @@ void bDeleteFont(_TBFont* font) {
   bkHeapFree(font);
 }
 
+int bFontGlyphRect(const _TBFont* font, unsigned short code, float* rect) {
+  const GlyphRect g = glyphOf(font, code, isUnicode(font->type));
+  rect[0] = g.x, rect[1] = g.y, rect[2] = g.width, rect[3] = g.height;
+  return g.width > 0.0f ? 1 : 0;
+}
+
 const _TBFontGlyphW* bFindGlyphW(const _TBFontUnicode* font, unsigned short code) {
   if (!font || !font->glyphs || font->glyphCount < 1) return nullptr;
   const _TBFontGlyphW* g = font->glyphs;

@@ -88,6 +88,8 @@ _TBFont* bLoadFontByCRC(_TBPackageIndex* package, unsigned int crc);
 void bDeleteFont(_TBFont* font);
 /// The glyph of code in a Unicode font, or null.
 const _TBFontGlyphW* bFindGlyphW(const _TBFontUnicode* font, unsigned short code);
+/// The texel rectangle (x, y, width, height) of a character, else of code 27; 0 when the font has neither.
+int bFontGlyphRect(const _TBFont* font, unsigned short code, float* rect);
 
 /// Lays text out in the box into out (4 vertices a glyph); the number of lines (at most maxLines).
 int bPrintFontVerts(_TBPrimVertex* out, _TBFontLineInfo* lines, int maxLines, const _TBFont* font,

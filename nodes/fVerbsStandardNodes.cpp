@@ -21,6 +21,7 @@
 #include "nodes/CFWorldNodeEffect.h"
 #include "nodes/CFWorldNodeGroup.h"
 #include "nodes/CFWorldNodeProp.h"
+#include "nodes/CFWorldNodeStringOverlay.h"
 #include "nodes/CFWorldNodeTrigger.h"
 #include "nodes/fStandardNodeVerbs.h"
 #include "simulation/body.h"
@@ -64,13 +65,13 @@ void printInto(CFWorldNode* node, const char* format, auto value) {
   CFWorldNodeStringOverlay* overlay = any ? any->AsStringOverlay() : nullptr;
   if (!overlay) return;
   if (!overlay->glyphData) {
-    if (overlay->textCapacity == 0) overlay->textCapacity = 12;
+    if (overlay->capacity == 0) overlay->capacity = 12;
     overlay->AllocateGlyphData();
   }
-  if (!overlay->text || overlay->textCapacity <= 0) return;
-  bkStringNSprintf16(overlay->text, static_cast<unsigned>(overlay->textCapacity), format, value);
-  overlay->stringTableEntry = nullptr;
-  overlay->relayout = 1;
+  if (!overlay->textBuffer || overlay->capacity <= 0) return;
+  bkStringNSprintf16(overlay->textBuffer, static_cast<unsigned>(overlay->capacity), format, value);
+  overlay->stringEntry = nullptr;
+  overlay->stringFlags |= FSTRING_LAYOUT;
 }
 
 _TBIInputChannel* inputChannel(CFWorldNode* node, int32_t index) {

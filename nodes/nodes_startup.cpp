@@ -20,6 +20,7 @@
 #include "nodes/CFWorldNodeSparkEffect.h"
 #include "nodes/CFWorldNodeSplashScreen.h"
 #include "nodes/CFWorldNodeSpline.h"
+#include "nodes/CFWorldNodeStringOverlay.h"
 #include "nodes/CFWorldNodeSpriteBatches.h"
 #include "nodes/CFWorldNodeTrigger.h"
 #include "nodes/CFWorldNodeWaterPlane.h"
@@ -50,7 +51,7 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeSoundEmitter", 20, 0, true, 27, NodeFactory_CFWorldNodeSoundEmitter},
     {"CFWorldNodeOverlay", 21, 0, true, 0, NodeFactory_CFWorldNodeOverlay},
     {"CFWorldNodeTextureOverlay", 21, 1, true, 28, nullptr},
-    {"CFWorldNodeStringOverlay", 21, 2, true, 0, nullptr},
+    {"CFWorldNodeStringOverlay", 21, 2, true, 0, NodeFactory_CFWorldNodeStringOverlay},
     {"CFWorldNodeMeshOverlay", 21, 3, true, 25, nullptr},
     {"CFWorldNodeTextureBoxOverlay", 21, 4, true, 0, nullptr},
     {"CFWorldNodeAudioStreamEmitter", 25, 0, true, 16, NodeFactory_CFWorldNodeAudioStreamEmitter},
@@ -65,8 +66,8 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeSingleTrailEffect", 5, 0, false, 7, NodeFactory_CFWorldNodeSingleTrailEffect},
     {"CFWorldNodeElectricityEffect", 5, 0, false, 8, NodeFactory_CFWorldNodeElectricityEffect},
     {"CFWorldNodeSparkEffect", 5, 0, false, 11, NodeFactory_CFWorldNodeSparkEffect},
-    {"CFWorldNodeCircularStringOverlay", 21, 2, false, 12, nullptr},
-    {"CFWorldNodeScrollingStringOverlay", 21, 2, false, 13, nullptr},
+    {"CFWorldNodeCircularStringOverlay", 21, 2, false, 12, NodeFactory_CFWorldNodeCircularStringOverlay},
+    {"CFWorldNodeScrollingStringOverlay", 21, 2, false, 13, NodeFactory_CFWorldNodeScrollingStringOverlay},
     {"CFWorldNodePieChartOverlay", 21, 1, false, 14, nullptr},
     {"CFWorldNodeTextHolderRefPoint", 4, 0, false, 29, NodeFactory_CFWorldNodeTextHolderRefPoint},
     {"CFWorldNodeWaterPlane", 5, 0, false, 30, NodeFactory_CFWorldNodeWaterPlane},

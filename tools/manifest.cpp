@@ -66,10 +66,30 @@ bool parseTags(const std::string& text, std::vector<uint32_t>* tags) {
   return !tags->empty();
 }
 
-// "\n", "\t" and "\\" in string-table texts.
+// A code point below 0x10000 as UTF-8.
+void appendUtf8(std::string* out, uint32_t c) {
+  if (c < 0x80) {
+    *out += char(c);
+  } else if (c < 0x800) {
+    *out += char(0xC0 | (c >> 6)), *out += char(0x80 | (c & 0x3F));
+  } else {
+    *out += char(0xE0 | (c >> 12)), *out += char(0x80 | ((c >> 6) & 0x3F)), *out += char(0x80 | (c & 0x3F));
+  }
+}
+
+// In string-table texts: \n, \t, \uXXXX (four hex digits, not a surrogate) and \ before any other character.
 std::string unescape(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 5 < s.size() && s[i + 1] == 'u' &&
+        s.find_first_not_of("0123456789abcdefABCDEF", i + 2) >= i + 6) {
+      const uint32_t c = uint32_t(std::stoul(s.substr(i + 2, 4), nullptr, 16));
+      if (c < 0xD800 || c > 0xDFFF) {
+        appendUtf8(&out, c);
+        i += 5;
+        continue;
+      }
+    }
     if (s[i] == '\\' && i + 1 < s.size()) {
       char c = s[++i];
       out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
@@ -400,6 +420,16 @@ bool readStringSource(const std::string& path, StringTableSpec* recipe, std::str
     } else if (head == "@texture") {
       if (name.empty()) return where(error, path, lineNo, "@texture needs a texture name");
       recipe->links.push_back({1, nameCrc(name)});
+    } else if (head == "@command") {
+      // KIND P0 P1 P2 P3: the four parameter bytes fill the link's word, P0 first.
+      uint32_t kind, p[4];
+      std::string words4[4];
+      words >> words4[0] >> words4[1] >> words4[2] >> words4[3];
+      if (!parseNumber(name, 255, &kind) || kind < 2 || kind > 6)
+        return where(error, path, lineNo, "@command needs a kind of 2 to 6");
+      for (int k = 0; k < 4; ++k)
+        if (!parseNumber(words4[k], 255, &p[k])) return where(error, path, lineNo, "@command needs four bytes");
+      recipe->links.push_back({uint8_t(kind), p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]});
     } else if (head == "@audio" || head == "@extra" || head == "@param" || head == "@value") {
       StringTableEntrySpec* e = entryFor(name);
       if (!e) return where(error, path, lineNo, "\"" + name + "\" is not an entry above");

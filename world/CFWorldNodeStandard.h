@@ -28,6 +28,7 @@ enum EFOverlayProperty : int32_t {
   FOVERLAY_PROPERTIES = 12,
 };
 
+// The standard nodes' text overlay, which the counter verb writes into.
 class CFWorldNodeStringOverlay;
 
 /// What the verbs read of a HUD overlay (node type 21): twelve animatable values, advanced by its overlay set
@@ -46,20 +47,6 @@ class CFWorldNodeOverlaySetBase : public CFWorldNodeAdvanced {
  public:
   explicit CFWorldNodeOverlaySetBase(EFWorldNodeSubType subType) : CFWorldNodeAdvanced(FNODETYPE_OVERLAYSET, subType) {}
   CFWorldNodeOverlayBase* rootOverlay = nullptr;
-};
-
-/// A text overlay: a UTF-16 text buffer of textCapacity characters, laid out into glyph data.
-class CFWorldNodeStringOverlay : public CFWorldNodeOverlayBase {
- public:
-  explicit CFWorldNodeStringOverlay(EFWorldNodeSubType subType) : CFWorldNodeOverlayBase(subType) {}
-  CFWorldNodeStringOverlay* AsStringOverlay() override { return this; }
-  /// Makes the glyph data and the text buffer for textCapacity characters.
-  virtual void AllocateGlyphData() = 0;
-  unsigned short* text = nullptr;
-  void* glyphData = nullptr;
-  int32_t textCapacity = 0;
-  const void* stringTableEntry = nullptr;
-  int32_t relayout = 0;  // non-zero: lay the text out again
 };
 
 /// What the verbs and spline transforms read of a spline node (type 11): its evaluation. The standard nodes'

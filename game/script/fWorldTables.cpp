@@ -11,6 +11,7 @@
 #include "nodes/CECParticleSystemClasses.h"
 #include "nodes/CECPieChartOverlay.h"
 #include "nodes/CECSimpleEffectClasses.h"
+#include "nodes/CECStringOverlayClasses.h"
 #include "nodes/CECWorldNodeTextHolderRefPoint.h"
 #include "nodes/fStandardNodeVerbs.h"
 #include "simulation/nodes/CECPlayerClasses.h"
@@ -42,6 +43,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fDefaultSoundEmitterDescriptor, &fDefaultAudioStreamEmitterDescriptor,
     &fDefaultTrailParticleSystemDescriptor, &fDefaultActorParticleSystemDescriptor,
     &fPieChartOverlayDescriptor,
+    &fCircularStringOverlayDescriptor, &fScrollingStringOverlayDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

@@ -116,8 +116,8 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   }
   EXPECT_EQ(simulation, 20);
   // Three players, three particle systems, the text holder, the pie chart, three effects, the security
-  // camera, two sectors, eight render-state blocks, the demo's two.
-  EXPECT_EQ(described, 24);
+  // camera, two string overlays, two sectors, eight render-state blocks, the demo's two.
+  EXPECT_EQ(described, 26);
 }
 
 TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStaysInItsSlots) {

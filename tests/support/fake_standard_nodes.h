@@ -1,10 +1,9 @@
 // Least standard nodes and simulation objects for tests of what the world
-// reads of them: a straight spline along +x, a text overlay with a buffer of
-// its capacity, and a simulation object that records what it was told.
+// reads of them: a straight spline along +x and a simulation object that
+// records what it was told.
 #pragma once
 #include <vector>
 
-#include "kernel/heap.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFWorldNodeStandard.h"
 
@@ -23,18 +22,6 @@ class FakeSpline : public CFWorldNodeSplineBase {
   }
   EQMVEvalSplinePosition lastMode = QMV_SPLINEPOS_DISTANCE;
   EQMVEvalSplineLoopMode lastLoop = QMV_SPLINELOOP_PINGPONG;
-};
-
-/// A text overlay whose glyph data is its text buffer of textCapacity characters and a terminator.
-class FakeStringOverlay : public CFWorldNodeStringOverlay {
- public:
-  FakeStringOverlay() : CFWorldNodeStringOverlay(0) {}
-  ~FakeStringOverlay() override { bkHeapFree(text); }
-  void AllocateGlyphData() override {
-    bkHeapFree(text);
-    text = static_cast<unsigned short*>(bkMalloc(sizeof(unsigned short) * size_t(textCapacity + 1), 0x100D));
-    glyphData = text;
-  }
 };
 
 /// A simulation object that keeps the moves it is told of.

@@ -159,17 +159,26 @@ TEST_F(Revtool, StringSourceDirectives) {
         "hello = Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80\\n\n"
         "@extra hello = x\n"
         "@value hello = 0x10\n"
-        "@param hello 1 = second\n");
+        "@param hello 1 = second\n"
+        "@texture icon\n"
+        "@command 4 64 128 128 255\n"
+        "linked = \\uE001A\\u00e9\\uD800\n");
   tools::StringTableSpec recipe;
   std::string error;
   ASSERT_TRUE(tools::readStringSource(path("s.txt"), &recipe, &error)) << error;
-  ASSERT_EQ(recipe.entries.size(), 1u);
+  ASSERT_EQ(recipe.entries.size(), 2u);
   EXPECT_EQ(recipe.entries[0].text, u"Gr\u00fc\u00dfe \U0001F600\n");
   EXPECT_EQ(recipe.entries[0].extra, u"x");
   EXPECT_EQ(recipe.entries[0].value, 0x10u);
   ASSERT_EQ(recipe.entries[0].params.size(), 2u);
   EXPECT_EQ(recipe.entries[0].params[1], u"second");
-  for (const char* bad : {"@param nobody 0 = x\n", "a = b\n@param a 5 = x\n", "a = \xff\n", "@slots 99\n", "@what a = b\n"}) {
+  // Links in source order; \uE000 + n places link n; a surrogate is no escape.
+  ASSERT_EQ(recipe.links.size(), 2u);
+  EXPECT_EQ(recipe.links[1].kind, 4);
+  EXPECT_EQ(recipe.links[1].crc, 0x408080FFu);
+  EXPECT_EQ(recipe.entries[1].text, u"\uE001A\u00e9uD800");
+  for (const char* bad : {"@param nobody 0 = x\n", "a = b\n@param a 5 = x\n", "a = \xff\n", "@slots 99\n", "@what a = b\n",
+                          "@command 7 0 0 0 0\n", "@command 2 1 2\n", "@command 3 0 0 0 256\n"}) {
     write("s.txt", bad);
     EXPECT_FALSE(tools::readStringSource(path("s.txt"), &recipe, &error)) << bad;
   }

@@ -43,6 +43,7 @@
 #include "nodes/CFWorldNodeEffect.h"
 #include "nodes/CFWorldNodeGroup.h"
 #include "nodes/CFWorldNodeProp.h"
+#include "nodes/CFWorldNodeStringOverlay.h"
 #include "nodes/CFWorldNodeTrigger.h"
 #include "nodes/fStandardNodeVerbs.h"
 #include "simulation/nodes/fSimulationVerbs.h"
@@ -436,21 +437,22 @@ TEST_F(Verbs, RandomCounterReachesTheMaximumOnlyAtTheTopOutput) {
 
 TEST_F(Verbs, TextOverlaysShowCountersAndTimers) {
   CFWorldNode* n = add("n");
-  auto* text = add(bkNew(0x100D) FakeStringOverlay(), "text");
+  auto* text = add(bkNew(0x100D) CFWorldNodeStringOverlay(), "text");
+  text->stringFlags &= ~FSTRING_LAYOUT;
   n->counter = -42;
   run("faSetNodeCounterAsString", "@n @text");
-  EXPECT_EQ(text->textCapacity, 12);
-  EXPECT_EQ(text->relayout, 1);
-  EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(text->text)), u"-42");
+  EXPECT_EQ(text->capacity, 12);
+  EXPECT_NE(text->stringFlags & FSTRING_LAYOUT, 0u);
+  EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(text->textBuffer)), u"-42");
   n->timer = 1.005f;
   run("faSetNodeTimerAsString", "@n @text");
-  const std::u16string shown(reinterpret_cast<char16_t*>(text->text));
+  const std::u16string shown(reinterpret_cast<char16_t*>(text->textBuffer));
   EXPECT_TRUE(shown == u"1.00" || shown == u"1.01");
   n->counter = 2147483647;
-  text->textCapacity = 4;  // a small buffer is not overrun
+  text->capacity = 4;  // a small buffer is not overrun
   text->AllocateGlyphData();
   run("faSetNodeCounterAsString", "@n @text");
-  EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(text->text)), u"214");
+  EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(text->textBuffer)), u"214");
 }
 
 TEST_F(Verbs, TriggerZonesAndPlanes) {
