@@ -83,8 +83,8 @@ class CGameProgress {
 
   /// Takes a level snapshot of the current world into g_savedTemporaryData: header, progress, then one record
   /// per node that writes state. A record that does not fit is dropped (logged). With toCheckpoint non-zero
-  /// the snapshot also becomes the checkpoint copy (g_savedData).
-  void SaveLevelStatus(int toCheckpoint);
+  /// the snapshot also becomes the checkpoint copy (g_savedData). The number of node records written.
+  int SaveLevelStatus(int toCheckpoint);
   /// Restores the level from the snapshot, or (fromCheckpoint non-zero) from the checkpoint copy, which the
   /// snapshot then equals again. The stream is checked whole first: a bad one is logged and nothing changes.
   /// 1 when restored; 0 for an empty or refused stream.
@@ -99,7 +99,7 @@ class CGameProgress {
   void SaveLevelProgressStatus();
   /// The checkpoints, spline checkpoint and the pending and resume transition worlds.
   void SaveCheckpointInfo();
-  /// The records of the sector's nodes, type by type in ring order; 0.
+  /// The records of the sector's nodes, type by type in ring order; the number written.
   int SaveSectorNodeData(CFWorldSector* sector, unsigned int spaceLeft);
 
   /// Fills the slot from the progress, refreshing g_loadedData first unless mode is 2 or 7.

@@ -276,6 +276,7 @@ void CGameProgress::applyProgressPart() {
 
 int CGameProgress::SaveSectorNodeData(CFWorldSector* sector, unsigned int) {
   CFSaveCursor* out = g_ppSaveDataPos;
+  int written = 0;
   for (int type = 0; type < FNODE_NUMTYPES; ++type) {
     CFWorldNode* head = sector->typeRings[type];
     CFWorldNode* node = head;
@@ -295,6 +296,7 @@ int CGameProgress::SaveSectorNodeData(CFWorldSector* sector, unsigned int) {
           if (record.ok()) {
             bePut32(record.data() + kRecordSize, static_cast<uint32_t>(record.pos()));
             out->Seek(start + record.pos());
+            ++written;
           } else {
             bkPrintf("CGameProgress: ERROR - record of node 0x%08x does not fit in the snapshot, dropped\n",
                      node->nameCrc);
@@ -305,10 +307,11 @@ int CGameProgress::SaveSectorNodeData(CFWorldSector* sector, unsigned int) {
       if (node == head) break;
     }
   }
-  return 0;
+  return written;
 }
 
-void CGameProgress::SaveLevelStatus(int toCheckpoint) {
+int CGameProgress::SaveLevelStatus(int toCheckpoint) {
+  int records = 0;
   CFSaveCursor cursor(g_savedTemporaryData, FSAVESTREAM_SIZE);
   g_ppSaveDataPos = &cursor;
   bePut32(g_savedTemporaryData + kReserved, 0);
@@ -317,11 +320,12 @@ void CGameProgress::SaveLevelStatus(int toCheckpoint) {
   if (CGameMode_World* world = g_globalData.m_pxCurrentWorld) {
     for (int s = 0; s < world->sectorCount; ++s)
       if (CFWorldSector* sector = world->sectorTable[s])
-        SaveSectorNodeData(sector, static_cast<unsigned int>(FSAVESTREAM_SIZE - cursor.pos()));
+        records += SaveSectorNodeData(sector, static_cast<unsigned int>(FSAVESTREAM_SIZE - cursor.pos()));
   }
   cursor.Align();
   bePut32(g_savedTemporaryData + kLength, static_cast<uint32_t>(cursor.pos()));
   if (toCheckpoint) std::memcpy(g_savedData, g_savedTemporaryData, FSAVESTREAM_SIZE);
+  return records;
 }
 
 int CGameProgress::LoadLevelStatus(int fromCheckpoint) {
