@@ -1,11 +1,13 @@
 #include "nodes/CFWorldNodeEffect.h"
 
 #include "framework/CFSystem.h"
+#include "framework/CFTransform.h"
 #include "kernel/heap.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldFileParser.h"
+#include "world/fSaveStream.h"
 
 int CFWorldNodeEffect::deleted = 0;
 
@@ -51,6 +53,49 @@ void CFWorldNodeEffect::PostLoadFixup(CFMode_World* world, int pass) {
 void CFWorldNodeEffect::Reset() {
   effectFlags &= ~(FEFFECT_RESETREQUEST | FEFFECT_SWITCHINGOFF | FEFFECT_FINISHED | FEFFECT_WAITINGTOREPEAT);
   phaseTimer = 0.0f;
+}
+
+int CFWorldNodeEffect::UserFunction1(void*) {
+  if (!(nodeFlags & FNODE_SNAPSHOTTED)) return 0;
+  static constexpr float kIdentity[8] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+  const float* position = currentTransform ? currentTransform->position : kIdentity;
+  const float* rotation = currentTransform ? currentTransform->rotation : kIdentity + 4;
+  CFSaveCursor* out = g_ppSaveDataPos;
+  out->PutInt(nodeFlags);
+  out->PutInt(effectFlags);
+  for (int i = 0; i < 3; ++i) out->PutFloat(position[i]);
+  UtilWriteShortVector(out, rotation, true);
+  out->PutFloat(phaseTimer);
+  out->PutFloat(lifetime);
+  out->PutFloat(restartDelay);
+  return 1;
+}
+
+int CFWorldNodeEffect::UserFunction2(void*) {
+  if (!(nodeFlags & FNODE_SNAPSHOTTED)) return 0;
+  CFSaveCursor* in = g_ppSaveDataPos;
+  uint32_t flags = in->GetInt();
+  uint32_t effect = in->GetInt();
+  float position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  for (int i = 0; i < 3; ++i) position[i] = in->GetFloat();
+  float rotation[4];
+  UtilReadShortVector(in, rotation, true);
+  float phase = in->GetFloat();
+  float life = in->GetFloat();
+  float delay = in->GetFloat();
+  if (!in->ok()) return 0;
+  nodeFlags = flags;
+  effectFlags = effect;
+  if (currentTransform) {
+    for (int i = 0; i < 4; ++i) {
+      currentTransform->position[i] = position[i];
+      currentTransform->rotation[i] = rotation[i];
+    }
+  }
+  phaseTimer = phase;
+  lifetime = life;
+  restartDelay = delay;
+  return 1;
 }
 
 void CFWorldNodeEffect::SwitchOn() {

@@ -46,6 +46,11 @@ class CFWorldNodeEffect : public CFWorldNodeAdvanced {
   void fReplicateNodeData(CFWorldNode* copy) override;
   /// Clears the reset request, switching off, finished and waiting, and the phase timer.
   void Reset() override;
+  /// Snapshot state, only while FNODE_SNAPSHOTTED is set: node and effect flags, the position and rotation
+  /// of the current transform, phase timer, lifetime and restart delay. Effect classes that keep more
+  /// write theirs first, then call these.
+  int UserFunction1(void* data) override;
+  int UserFunction2(void* data) override;
 
   /// Runs the effect: a finished one resets and reports reason 0, any other runs on from its start time.
   void SwitchOn();

@@ -77,6 +77,8 @@ enum : uint32_t {
   FNODE_STATIC = 0x00200000,
   FNODE_ENABLED = 0x00400000,
   FNODE_SHOWN = 0x00800000,
+  FNODE_SNAPSHOTTED = 0x10000000,  // an effect keeps its state in level snapshots, and so do its run-time clones
+  FNODE_RUNTIMECLONE = 0x80000000,  // cloned while the level runs: no snapshot record unless FNODE_SNAPSHOTTED
 };
 
 // Polling flags; a sector keeps per type the OR of its nodes' words.
@@ -177,7 +179,9 @@ class CFWorldNode {
   virtual void SectorUnloaded() {}
   virtual void Reset() {}
   virtual int CalculateBounds() { return 1; }
+  /// Writes the node's state for a level snapshot at the stream cursor (g_ppSaveDataPos); nothing here.
   virtual int UserFunction1(void*) { return 0; }
+  /// Reads back exactly what UserFunction1 wrote; nothing here.
   virtual int UserFunction2(void*) { return 0; }
   virtual int UserFunction3(void*) { return 0; }
   virtual int UserFunction4(void*) { return 0; }

@@ -5,6 +5,7 @@
 #include "kernel/heap.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFMode_World.h"
+#include "world/fSaveStream.h"
 
 namespace {
 constexpr unsigned short kObjectTag = 0x100D;
@@ -138,6 +139,59 @@ void CFWorldNodeCondition::Reset() {
   timer = TFConditionTime{};
   frResetActionList(trueList);
   frResetActionList(falseList);
+}
+
+int CFWorldNodeCondition::UserFunction1(void*) {
+  CFSaveCursor* out = g_ppSaveDataPos;
+  out->PutInt(nodeFlags);
+  out->PutShort(static_cast<int16_t>(state));
+  if (CFActionListEntry* entry = trueList) {
+    do {
+      out->PutInt(entry->flags);
+      out->PutInt(entry->countdown.ticks);
+      out->PutShort(static_cast<int16_t>(entry->repeatCounter));
+      entry = entry->next;
+    } while (entry != trueList);
+  }
+  out->PutInt(static_cast<uint32_t>(runsLeft));
+  out->PutInt(timer.frames);
+  out->PutInt(0);
+  return 1;
+}
+
+int CFWorldNodeCondition::UserFunction2(void*) {
+  // A record short of this list's entries is left unapplied: read it through once, then for real.
+  CFSaveCursor* in = g_ppSaveDataPos;
+  const size_t start = in->pos();
+  for (int apply = 0; apply < 2; ++apply) {
+    in->Seek(start);
+    uint32_t flags = in->GetInt();
+    int32_t readState = in->GetShort();
+    if (CFActionListEntry* entry = trueList) {
+      do {
+        uint32_t entryFlags = in->GetInt();
+        uint32_t countdown = in->GetInt();
+        uint16_t counter = static_cast<uint16_t>(in->GetShort());
+        if (apply) {
+          entry->flags = entryFlags;
+          entry->countdown.ticks = countdown;
+          entry->repeatCounter = counter;
+        }
+        entry = entry->next;
+      } while (entry != trueList);
+    }
+    int32_t runs = static_cast<int32_t>(in->GetInt());
+    uint32_t timerWord = in->GetInt();
+    in->GetInt();
+    if (!in->ok()) return 0;
+    if (apply) {
+      nodeFlags = flags;
+      state = readState;
+      runsLeft = runs;
+      timer.frames = timerWord;
+    }
+  }
+  return 1;
 }
 
 bool CFWorldNodeCondition::timerReaches(bool inFrames, TFConditionTime limit) {

@@ -19,6 +19,7 @@
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
+#include "world/fSaveStream.h"
 
 namespace {
 constexpr unsigned short kObjectTag = 0x100D;
@@ -263,6 +264,20 @@ void CFWorldNodePortal::MakePassable(int passable) {
 void CFWorldNodePortal::MakeTransparent(int transparent) {
   constexpr uint32_t both = FPORTAL_TRANSPARENTFRONT | FPORTAL_TRANSPARENTBACK;
   portalFlags = transparent ? (portalFlags | both) : (portalFlags & ~both);
+}
+
+int CFWorldNodePortal::UserFunction1(void*) {
+  g_ppSaveDataPos->PutInt((portalFlags & FPORTAL_TRANSPARENTFRONT ? 1u : 0u) |
+                          (portalFlags & FPORTAL_TRANSPARENTBACK ? 2u : 0u));
+  return 1;
+}
+
+int CFWorldNodePortal::UserFunction2(void*) {
+  uint32_t v = g_ppSaveDataPos->GetInt();
+  if (!g_ppSaveDataPos->ok()) return 0;
+  portalFlags = (v & 1) ? portalFlags | FPORTAL_TRANSPARENTFRONT : portalFlags & ~uint32_t(FPORTAL_TRANSPARENTFRONT);
+  portalFlags = (v & 2) ? portalFlags | FPORTAL_TRANSPARENTBACK : portalFlags & ~uint32_t(FPORTAL_TRANSPARENTBACK);
+  return 1;
 }
 
 void CFWorldNodePortal::InitialiseFromStructure(void* structure) {

@@ -62,6 +62,9 @@ class CFWorldNodePortal : public CFWorldNodeAdvanced {
   void fReplicateNodeData(CFWorldNode* copy) override;
   /// Null does nothing; else a TFPortalInit.
   void InitialiseFromStructure(void* structure) override;
+  /// Snapshot state: one int, bit 0 the front and bit 1 the back transparent flag; reading leaves the rest.
+  int UserFunction1(void* data) override;
+  int UserFunction2(void* data) override;
 
   /// 1 when from-to crosses the plane inside the area's rectangle (directional: only from back to front).
   int CollideLine(float* from, float* to, int directional, EFPortalAreaType area);

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/core/CCheckpointManager.h"
 #include "game/core/CGameMode_WorldBase.h"
 #include "game/core/SectorSettings.h"
 
@@ -96,6 +97,7 @@ class CGameMode_World : public CGameMode_WorldBase {
   int32_t m_nWibbleSlot = -1;
   int32_t m_boMiniGameWorld = 0;
   TLevelSettings m_xLevelSettings;
+  CCheckpointManager m_xCheckpointInfo;
 
  private:
   /// The music's excitement from a settings block.

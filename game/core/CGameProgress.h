@@ -9,7 +9,11 @@
 
 #include "game/core/FP_CBitBlock.h"
 
+class CFWorldNode;
+class CFWorldSector;
 class CGameMode_World;
+struct CGameSaveSlot;
+enum ELoadSaveMode : int32_t;
 
 /// Pickup types; a level holds at most g_anPickupMaximums[type] of each, one bit each.
 enum EQMVPickupType : int32_t {
@@ -77,6 +81,39 @@ class CGameProgress {
   /// for a world of no group; null without a World Sector class or without the entry.
   const unsigned short* GetLevelSaveDescription(CGameMode_World* world);
 
+  /// Takes a level snapshot of the current world into g_savedTemporaryData: header, progress, then one record
+  /// per node that writes state. A record that does not fit is dropped (logged). With toCheckpoint non-zero
+  /// the snapshot also becomes the checkpoint copy (g_savedData). The number of node records written.
+  int SaveLevelStatus(int toCheckpoint);
+  /// Restores the level from the snapshot, or (fromCheckpoint non-zero) from the checkpoint copy, which the
+  /// snapshot then equals again. The stream is checked whole first: a bad one is logged and nothing changes.
+  /// 1 when restored; 0 for an empty or refused stream.
+  int LoadLevelStatus(int fromCheckpoint);
+  /// Writes the progress part at g_ppSaveDataPos: the game part (pickups of every level, seed counts), then,
+  /// unless gamePartOnly, the level part and the objectives and level states.
+  void SaveGameProgressStatus(int gamePartOnly = 0);
+  /// Reads the whole progress part at g_ppSaveDataPos, checked before anything is applied. 1 when applied;
+  /// 0 (logged, nothing changed, the cursor failed) for a part that is damaged or passes the cursor's bound.
+  int LoadGameProgressStatus();
+  /// The level part: the checkpoint info, then current-level pickups, the player's room and seed counts.
+  void SaveLevelProgressStatus();
+  /// The checkpoints, spline checkpoint and the pending and resume transition worlds.
+  void SaveCheckpointInfo();
+  /// The records of the sector's nodes, type by type in ring order; the number written.
+  int SaveSectorNodeData(CFWorldSector* sector, unsigned int spaceLeft);
+
+  /// Fills the slot from the progress, refreshing g_loadedData first unless mode is 2 or 7.
+  void WriteCommonDataToSave(CGameSaveSlot* slot, ELoadSaveMode mode);
+  /// Restores the progress and options from a slot. The slot is checked first (valid, format 31, names,
+  /// stream): a bad one is logged, changes nothing and gives 0.
+  int ReadDataFromSave(CGameSaveSlot* slot);
+  /// Refreshes g_loadedData from the game being played: the checkpoint copy in story mode, the progress
+  /// part rewritten in place (only the game part in load/save modes 5 and 9 to 12).
+  void UpdateDataFromInGameSave();
+  /// After a slot has been read, names the transition world and level the saved game resumes through; the
+  /// front end, when there is one, fades out into them. Nothing while a world is current.
+  void LoadSavedGame();
+
   int32_t m_anLevelPickupCount[NOOF_PICKUPTYPES]{};
   FP_CBitBlock m_axLevelPickups[NOOF_PICKUPTYPES];
   char m_szWorldName[64]{};
@@ -122,4 +159,12 @@ class CGameProgress {
   EQMVTransitionType m_eSavedPendingTransitionType = QMVTRANSITION_GENERIC;
   char m_szSavedResumeTransitionWorld[64]{};
   EQMVTransitionType m_eSavedResumeTransitionType = QMVTRANSITION_GENERIC;
+
+ private:
+  /// Reads and checks a progress part at g_ppSaveDataPos without applying it; 0 (logged) when damaged.
+  int readProgressPart();
+  /// The part read last into the progress.
+  void applyProgressPart();
+  /// 1 when the node records from `from` to `length` have sound sizes (a CRC of 0 ends them); else 0, logged.
+  static int recordsSound(const uint8_t* stream, uint32_t from, uint32_t length);
 };

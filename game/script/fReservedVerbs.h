@@ -29,7 +29,7 @@ inline constexpr const char* fReservedFunctionNames[] = {
 };
 inline constexpr const char* fReservedActionNames[] = {
     "ActivateBounceButton", "ActivatePlatform", "ActivateTemporaryPlatform", "ActivateTurret", "ActivateTurretGroup",
-    "CheckpointLevel", "ContinueVectorPlatformMovement", "EnableBounceButton", "FireCannonball",
+    "ContinueVectorPlatformMovement", "EnableBounceButton", "FireCannonball",
     "ReactivateInteractiveObject", "ResetPlatform", "ResetTurretGroup", "ReverseSplinePlatformDirection",
     "SetSplinePlatformSplineSpeed", "SetSplinePlatformSplineTime", "Show Platform", "SpawnNode",
     "TeleportSplinePlatformToKnot", "TeleportSplinePlatformToSpline", "ArmouredShieldSlam",

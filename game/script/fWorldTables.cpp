@@ -3,6 +3,7 @@
 #include "demo/DemoWorldClasses.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
+#include "game/script/fGameCoreVerbs.h"
 #include "game/script/fReservedVerbs.h"
 #include "kernel/debug.h"
 #include "nodes/CECDefaultEmitterClasses.h"
@@ -106,15 +107,16 @@ constexpr TFEntityClassTable kClassTable{kGameClassCount, kClassData.factories, 
 constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fStandardNodeFunctionRows,
                                                          fSimulationFunctionRows, fReservedFunctionRows.rows);
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
-                                                       fSimulationActionRows, fReservedActionRows.rows);
+                                                       fSimulationActionRows, fGameCoreActionRows,
+                                                       fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 283, "the game's vocabulary is 73 conditions, 282 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
     fBuildVerbTable(fEngineFunctionRows, fStandardNodeFunctionRows, fSimulationFunctionRows,
                     fReservedFunctionRows.rows, fDemoFunctionRows);
 constexpr TFSimpleVerbTable kDemoActions =
-    fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fReservedActionRows.rows,
-                    fDemoActionRows);
+    fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fGameCoreActionRows,
+                    fReservedActionRows.rows, fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }

@@ -99,6 +99,7 @@ constexpr TExpectedVerb kExpected[] = {
     {"ffCrossedTriggerPlane", 0x7FFC7FC6u},
     {"faEnableJoint", 0x597147B2u},
     {"faSwitchOnEffect", 0x59724EB8u},
+    {"CheckpointLevel", 0x59724EB8u},
     {"faSwitchOffEffect", 0x59724EB8u},
     {"faRestartEffect", 0x59724EB8u},
     {"faOffsetEffect", 0x3906F5DCu},

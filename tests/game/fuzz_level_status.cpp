@@ -1,0 +1,94 @@
+// Fuzz target for the level snapshot reader: the input becomes the snapshot
+// buffer (up to its 92,160 bytes, the rest zero) and LoadLevelStatus restores
+// it into a small level whose nodes keep state: a condition with a two-entry
+// list, a portal, a snapshot-flagged effect. Seeds are snapshots of that level.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGameProgress.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/ProgressStreamLayout.h"
+#include "game/script/fWorldTables.h"
+#include "kernel/bereader.h"
+#include "kernel/crc.h"
+#include "kernel/heap.h"
+#include "nodes/CFWorldNodeEffect.h"
+#include "tests/support/fuzz_input.h"
+#include "tests/support/node_subsystems.h"
+#include "world/CFActionListEntry.h"
+#include "world/CFWorldNodeCondition.h"
+#include "world/CFWorldNodePortal.h"
+#include "world/CFWorldSector.h"
+
+namespace {
+
+CGameProgress* s_progress = nullptr;
+
+void attach(CFWorldSector* sector, CFWorldNode* node, const char* name) {
+  node->nameCrc = bkStringLwrCRC(name, 0);
+  sector->AttachSiblingNode(node, nullptr);
+}
+
+void startRuntime() {
+  static bool started = [] {
+    bkInitCRCTable();
+    bInitHeap(nullptr, 4u << 20);
+    StartNodeSubsystems();
+    fInitGameWorldRuntime(false);
+    auto* world = bkNew(0x100D) CGameMode_World(0, "Level", 0);
+    static CFWorldSector* sector = bkNew(0x100D) CFWorldSector("World", nullptr, world);
+    world->sectorTable = &sector;
+    world->sectorCount = 1;
+    world->globalSector = sector;
+    auto* condition = bkNew(0x100D) CFWorldNodeCondition();
+    for (int i = 0; i < 2; ++i) {
+      auto* entry = bkNew(0x100D) CFActionListEntry();
+      if (condition->trueList) entry->LinkBefore(condition->trueList);
+      else condition->trueList = entry;
+    }
+    attach(sector, condition, "condition");
+    attach(sector, bkNew(0x100D) CFWorldNodePortal(0), "portal");
+    auto* effect = bkNew(0x100D) CFWorldNodeEffect();
+    effect->nodeFlags |= FNODE_SNAPSHOTTED;
+    attach(sector, effect, "effect");
+    world->BalanceBinarySearchTree();
+    g_globalData.m_pxCurrentWorld = world;
+    s_progress = new CGameProgress();
+    s_progress->InitGameProgress();
+    s_progress->InitLevelProgress();
+    g_globalData.m_pxGameProgress = s_progress;
+    return true;
+  }();
+  (void)started;
+}
+
+std::vector<fuzz::Bytes> seeds() {
+  fuzz::dropLog();
+  s_progress->SaveLevelStatus(0);
+  const uint32_t length = beGet32(g_savedTemporaryData + progress_layout::kLength);
+  fuzz::Bytes snapshot(g_savedTemporaryData, g_savedTemporaryData + length);
+  fuzz::Bytes empty(progress_layout::kHeaderSize, 0);
+  return {snapshot, empty};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  startRuntime();
+  fuzz::writeSeeds(*argc, *argv, seeds());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  startRuntime();
+  static const std::vector<fuzz::Bytes> s_seeds = seeds();
+  fuzz::dropLog();
+  const fuzz::Bytes input = fuzz::fileFrom(data, size, s_seeds);
+  std::memset(g_savedTemporaryData, 0, FSAVESTREAM_SIZE);
+  std::copy_n(input.begin(), std::min<size_t>(input.size(), FSAVESTREAM_SIZE), g_savedTemporaryData);
+  s_progress->LoadLevelStatus(0);
+  return 0;
+}
