@@ -13,6 +13,7 @@
 #include "game/core/CStringTableManager.h"
 #include "game/core/GameNew.h"
 #include "game/core/UtilScreenStates.h"
+#include "game/core/gPushMode.h"
 #include "kernel/crc.h"
 
 namespace {
@@ -53,6 +54,7 @@ void CGameMode_LegalScreens::Update() {
     InitLicenseScreens();
   } else if (m_boFinished) {
     feModeStack->ExtractMode(this, nullptr);
+    if (g_pfnCreateFullFrontEnd) gPushMode(g_pfnCreateFullFrontEnd());
   } else {
     UpdateLicenseScreens();
   }

@@ -1,8 +1,8 @@
 // The legal page, shown while the game's resident data loads behind it. Its
 // fade-in starts the game (CGlobalData::InitAtGameStart, once); it holds until
 // the resident package, the pause menu and the string tables are in, fades out
-// and leaves, turning the controller checks on. Least form until the boot
-// screens are built: nothing follows it.
+// and leaves, turning the controller checks on, and the full front end
+// follows it.
 #pragma once
 #include "framework/CFMode.h"
 #include "game/core/CGameMode_ScreenFade.h"

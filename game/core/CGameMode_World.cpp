@@ -16,6 +16,7 @@
 #include "game/core/CRevolutionController.h"
 #include "game/core/GameNew.h"
 #include "game/core/LevelParseClasses.h"
+#include "kernel/debug.h"
 #include "kernel/random.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeEffect.h"
@@ -181,6 +182,7 @@ int CGameMode_World::openPauseMenuPage(int page) {
 }
 
 void CGameMode_World::WorldActivation() {
+  bkPrintf("CGameMode_World::WorldActivation: \"%s\"\n", worldName);
   TECWorldSectorParameters* w = WorldSettings();
   const bool resume = (g_globalData.m_unGameFlags & GAMEFLAG_RESUME) != 0;
   if (resume && !m_boMiniGameWorld) g_globalData.m_boNunchukRequired = m_eGameType == 1;

@@ -11,6 +11,7 @@
 class CFMode;
 class CFMode_World;
 class CGameMode_World;
+class CGameMode_WorldBase;
 class CGameMode_TransitionWorld;
 class CLoadSaveManager;
 class CFWorldNodeRoom;
@@ -97,6 +98,12 @@ class CGlobalData {
   /// speech manager exists, the screen offset.
   void ApplyGameOptions();
 
+  /// Makes and pushes the world mode for `name`: exactly "FennBand World" the band mode (the current world
+  /// stays), a name of more than four characters beginning "mini" a minigame, any other a level named "Level",
+  /// handed `fromTransition` (1: loaded behind a transition world); `miniGameArg` goes to a minigame only.
+  /// The current world becomes the previous one; the level's HUD strings, objectives and the player-settled
+  /// flag are cleared. Null, with a log line, for a name that is no plain world name on the disc.
+  CGameMode_WorldBase* LoadLevel(const char* name, int fromTransition, int miniGameArg);
   /// Ends the current world. With a transition world prepared: it is entered through a 0.15 s fade to black,
   /// the level's pickups committed; `leavingLevel` non-zero has the world left stopped and the progress saved,
   /// `fromMiniGame` bit 0 says the world left is a minigame. Without one: a save before the credits or the

@@ -4,9 +4,18 @@
 #pragma once
 #include <cstdint>
 
+class CFWorldNodeOverlay;
+
+/// A level's HUD string overlay, which it enters at its fix-up, and whether it is shown.
+struct THudStringSlot {
+  CFWorldNodeOverlay* m_pxOverlay;
+  int32_t m_boShown;
+};
+
 class COverlayManager {
  public:
   static constexpr int VARIABLES = 82;  // game variables 0 to 81; 81 stands for every overlay
+  static constexpr int HUDSTRINGSLOTS = 17;
 
   /// Hides the overlays of the game variable, at once when `instant` is non-zero (else with their fade).
   void HideOverlayByType(int variable, int instant);
@@ -32,4 +41,5 @@ class COverlayManager {
   int32_t m_nHudRestores = 0;
   int32_t m_boLastRestoreInstant = 0;
   int32_t m_nPostUpdates = 0;
+  THudStringSlot m_axHudStrings[HUDSTRINGSLOTS] = {};  // the level's: cleared when the next one loads
 };

@@ -18,6 +18,7 @@
 #include "framework/CFEnvVars.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFSystem.h"
+#include "game/core/CGameMode_FullFrontEnd.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CQLCameraContext.h"
 #include "game/core/CQLController.h"
@@ -81,8 +82,11 @@ void feClientEnterMainLoop() {
     gLendDemoMotion();
     feModeStack->Push("CDemoMode", nullptr);
   }
-  else
+  else {
+    // The front end that follows the legal page and that a finished game goes back to.
+    if (!g_pfnCreateFullFrontEnd) g_pfnCreateFullFrontEnd = CGameMode_FullFrontEnd::Create;
     g_globalData.InitAtGameBoot();
+  }
 }
 
 void feClientExitMainLoop() {}

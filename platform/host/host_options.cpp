@@ -53,6 +53,7 @@ const char* hostUsage() {
          "                     sound=mono|stereo|surround\n"
          "  --help             this text\n"
          "  name=value         configuration keys of the system (xres=320, timeout=10, mode=NAME, ...)\n"
+         "  level=NAME         the level the game starts in (default: demolevel, the demo disc's)\n"
          "exit status:\n"
          "  0  the run ended in order\n"
          "  1  the program stopped on a panic\n"

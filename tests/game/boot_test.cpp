@@ -60,7 +60,7 @@ TEST(GameBoot, OnlyFrenchAndSpanishConsolesKeepTheirLanguage) {
 }
 
 // 300 frames: the legal page fades in (which starts the game), holds until the resident data is in, fades
-// out and leaves.
+// out and leaves; the front end after it starts a new story game in the demo disc's level.
 TEST(GameBoot, TheGameStartsBehindTheLegalPageAndEndsInOrder) {
   for (bool invert : {false, true}) {
     BootRun boot("boot_start");
@@ -68,9 +68,10 @@ TEST(GameBoot, TheGameStartsBehindTheLegalPageAndEndsInOrder) {
     if (invert) boot.system = {"debuginvertxaxis=1"};
     boot.run();
     EXPECT_EQ(boot.at("options"), invert ? "180,220,220,0,0,0x88000000" : "180,220,220,0,0,0x08000000");
-    // The pause menu lies above the resident-data mode; the legal page has gone, controller checks on.
-    EXPECT_EQ(boot.at("end.stack"), "ScreenFade,HomeButtonMenu,ResidentData,PauseMenu");
-    EXPECT_EQ(boot.at("gameflags"), "0x01000000");
+    // The pause menu lies above the resident-data mode, the level above both; the legal page and the front end
+    // have gone; controller checks on, story mode.
+    EXPECT_EQ(boot.at("end.stack"), "ScreenFade,HomeButtonMenu,ResidentData,PauseMenu,Level");
+    EXPECT_EQ(boot.at("gameflags"), "0x81000000");
     EXPECT_EQ(boot.at("speechmanager"), "1");  // made with the resident mode, after the options were applied
     EXPECT_EQ(boot.at("heapreserve"), "32768");
     EXPECT_EQ(boot.at("readrate"), "30000");
@@ -96,6 +97,6 @@ TEST(GameBoot, WithoutTheLegalPageTheGameStillStarts) {
   boot.disc = disc.string();
   boot.run();
   EXPECT_EQ(boot.at("options"), "180,220,220,0,0,0x08000000");
-  EXPECT_EQ(boot.at("end.stack"), "ScreenFade,HomeButtonMenu,ResidentData,PauseMenu");
-  EXPECT_EQ(boot.at("gameflags"), "0x01000000");
+  EXPECT_EQ(boot.at("end.stack"), "ScreenFade,HomeButtonMenu,ResidentData,PauseMenu,Level");
+  EXPECT_EQ(boot.at("gameflags"), "0x81000000");
 }

@@ -1,0 +1,27 @@
+// The full front end: where a game starts and where it comes back to. Least
+// form until the menus are built: it loads no world of its own, starts a new
+// game at once in the level that the configuration key "level" names (the
+// demo disc's "demolevel" by default), holds the screen black until that
+// level is in, and leaves.
+#pragma once
+#include "world/CFMode_World.h"
+
+class CGameMode_FullFrontEnd : public CFMode_World {
+ public:
+  /// The mode `name`; becomes g_globalData's full front end.
+  CGameMode_FullFrontEnd(unsigned int flags, const char* name);
+  /// No full front end from now on (when it was this one).
+  ~CGameMode_FullFrontEnd() override;
+  /// The maker that the return to the front end calls.
+  static CFMode_World* Create();
+
+  /// Nothing to load: the mode's own packages and script come with the menus.
+  void Pushed(void* data) override;
+  void GainedVisibility(TFModeStackFocusFlags flags) override;
+  void LostVisibility(TFModeStackFocusFlags flags) override;
+  /// Once: a new game, its first level loaded, the screen held black; then it leaves.
+  void Update() override;
+  void Render() override;
+
+  int m_boGameStarted = 0;
+};

@@ -1,0 +1,50 @@
+// The built `game` without --demo boots into the demo disc's level: after the
+// legal page the least front end starts a new game, loads "demolevel" and
+// holds the screen black until the level is in, then the level starts and
+// fades in. A level name that is no plain world name is refused and loads
+// nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/demo/demo_run.h"
+
+using demotest::DemoRun;
+
+namespace {
+constexpr int kFrames = 900;
+}  // namespace
+
+TEST(LevelBoot, TheGameBootsIntoTheDemoLevel) {
+  DemoRun game("level_boot");
+  game.gameBoot = true;
+  ASSERT_EQ(game.run(kFrames, "tests/demo/demo_input.txt", "--capture-every 1000"), 0) << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  size_t p = 0;
+  for (const char* line : {"CGlobalData::InitAtGameStart", "gPushMode: \"FullFrontEnd\"", "CGameMode_FullFrontEnd: new game",
+                           "CGlobalData::LoadLevel: \"demolevel\"", "gPushMode: \"Level\"",
+                           "CGameMode_ScreenFade::StartFade: hold black over 0.5 s",
+                           "CGameMode_World::WorldActivation: \"demolevel\"",
+                           "CGameMode_ScreenFade::StartFade: from black over 0.2 s"}) {
+    const size_t next = log.find(std::string(line) + "\n", p);
+    ASSERT_NE(next, std::string::npos) << line << "\n" << log;
+    p = next;
+  }
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_EQ(log.find("CDemoMode"), std::string::npos);
+  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 1 sectors, 8 nodes, "), std::string::npos) << log;
+  EXPECT_NE(log.find("Resource list is clean"), std::string::npos) << log;
+}
+
+TEST(LevelBoot, ALevelNameThatClimbsOutOfTheDiscIsRefused) {
+  DemoRun game("level_boot_refused");
+  game.gameBoot = true;
+  ASSERT_EQ(game.run(300, "tests/demo/demo_input.txt", "'level=..\\x' --capture-every 1000"), 0) << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  EXPECT_NE(log.find("CGameMode_FullFrontEnd: new game\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("CGlobalData::LoadLevel: ERROR - world \"..\\x\" refused: not a plain name on the disc\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("gPushMode: \"Level\""), std::string::npos) << log;
+  EXPECT_EQ(log.find("WorldActivation"), std::string::npos) << log;
+}
