@@ -147,7 +147,8 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
       frReleaseEntityClass(shared);
     }
   }
-  EXPECT_EQ(named, 1 + 20 + 21);  // the null class, the simulation classes, the described ones
+  // The null class, the simulation classes, the described ones, the two emitter classes without values.
+  EXPECT_EQ(named, 1 + 20 + 26 + 2);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.
@@ -247,6 +248,7 @@ TEST_F(EntityClassTableTest, EmitterClassesAreTheHeaderAlone) {
       frReleaseEntityClass(instance);
     }
   }
+}
 
 TEST_F(EntityClassTableTest, ParentsPrivateCopiesAndARecordUnderAnotherSignature) {
   // Own id false; parent and grandparent true.
