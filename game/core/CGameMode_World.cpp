@@ -29,7 +29,6 @@ int CGameMode_World::s_textureFilterMode = 4;
 
 namespace {
 constexpr uint32_t kInputKind = 0x80000000u;
-constexpr uint32_t kUpdateKind = 0x40000000u;
 constexpr uint32_t kRenderKind = 0x10000000u;
 constexpr uint32_t kLevelOpaqueBit = 0x01000000u;
 constexpr uint32_t kNodeCopying = 0x80000000u;
