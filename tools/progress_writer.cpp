@@ -69,8 +69,8 @@ ProgressStreamWriter& ProgressStreamWriter::record(uint32_t crc, const std::vect
   return *this;
 }
 std::vector<uint8_t> ProgressStreamWriter::bytes(uint32_t length, size_t padTo) const {
-  std::vector<uint8_t> out(8, 0);
-  out.insert(out.end(), body_.begin(), body_.end());
+  std::vector<uint8_t> out(8 + body_.size(), 0);
+  std::copy(body_.begin(), body_.end(), out.begin() + 8);
   put32(out, 0, length == ~0u ? uint32_t(out.size()) : length);
   if (out.size() < padTo) out.resize(padTo, 0);
   return out;
