@@ -244,11 +244,11 @@ struct SaveDescription : HeapTest {
     }
     tools::PackageSpec pack;
     pack.id = 3;
-    for (auto* spec : {&resident, &saveText}) {
+    for (auto* table : {&resident, &saveText}) {
       tools::PackageEntrySpec entry;
-      entry.name = spec == &resident ? "resident" : "savetext";
+      entry.name = table == &resident ? "resident" : "savetext";
       entry.tags.push_back(tools::fourCC("STAB"));
-      entry.data = tools::writeStringTable(*spec);
+      entry.data = tools::writeStringTable(*table);
       pack.entries.push_back(entry);
     }
     const std::vector<uint8_t> image = tools::writePackage(pack);
