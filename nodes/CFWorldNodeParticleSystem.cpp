@@ -155,6 +155,18 @@ void CFWorldNodeParticleSystem::AllocateParticles() {
 }
 
 void CFWorldNodeParticleSystem::createSimulated() {
+  // The physics stops the program when the heap cannot hold its records, so a system that would not fit in
+  // what is left is not made: its particles move by the node's own steps.
+  constexpr size_t kRecordsBesideTheParticles = 64 * 1024;
+  const size_t needed = size_t(particleCount) * (sizeof(_TBSimParticle) + sizeof(float)) +
+                        32 * (sizeof(_TBCollisionTriangle) + sizeof(_TBCollisionAABox)) + kRecordsBesideTheParticles;
+  int largest = 0;
+  bkHeapFreeSpace(&largest);
+  if (largest < 0 || size_t(largest) < needed) {
+    bkPrintf("CFWorldNodeParticleSystem: ERROR - no room to simulate %d particles: they move unsimulated\n",
+             particleCount);
+    return;
+  }
   _TBCollisionSphere sphere{{0.0f, 0.0f, 0.0f, 1.0f}, boundingRadius};
   nodePosition(sphere.centre);
   simSystem = bcParticleSystemCreate(nullptr, particleCount, 0, 1.0f, BBODYTYPE_SPHERE, &sphere, 0, nullptr, 32);
