@@ -9,6 +9,8 @@
 // whenever the benchmark asks through a pipe. After the benchmarks a table
 // gives ours ÷ llvmpipe in pixels a second, the medians of the repetitions
 // (--benchmark_repetitions=3 for three rounds).
+//   --dump=FILE writes the frames of both scenes (one thread and all cores) and
+//   of random sets of triangles instead, to compare two builds byte for byte.
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -233,6 +236,27 @@ void stopGlChildren() {
   }
 }
 
+// Random triangles up to 300 pixels across, some off the screen, with random colours, depths and texture
+// coordinates: enough bounds for the flush to be drawn by several threads.
+Scene makeRandomScene(uint32_t seed) {
+  Scene sc{"dump", 0, {}};
+  auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+  };
+  const int triangles = 200 + next(1000);
+  for (int i = 0; i < triangles; ++i) {
+    const int cx = next(kWidth + 100) - 50, cy = next(kHeight + 100) - 50, r = 10 + next(150);
+    for (int k = 0; k < 3; ++k)
+      sc.vertices.push_back({static_cast<float>(cx + next(2 * r) - r), static_cast<float>(cy + next(2 * r) - r),
+                             static_cast<float>(next(1000)) / 1000.0f, static_cast<uint8_t>(next(256)),
+                             static_cast<uint8_t>(next(256)), static_cast<uint8_t>(next(256)),
+                             static_cast<uint8_t>(next(256)), static_cast<float>(next(400)) / 100.0f,
+                             static_cast<float>(next(400)) / 100.0f});
+  }
+  return sc;
+}
+
 int allCores() {
   const unsigned hw = std::thread::hardware_concurrency();
   return hw == 0 ? 1 : static_cast<int>(hw > 16 ? 16 : hw);
@@ -311,9 +335,28 @@ void printRatios() {
     }
 }
 
+// The benchmark's scenes, then random ones, each drawn by one thread and by all cores.
+int dump(const char* path) {
+  std::FILE* out = std::fopen(path, "wb");
+  if (!out) return 1;
+  Ours ours;
+  std::vector<Scene> all = scenes();
+  for (uint32_t seed = 1; seed <= 40; ++seed) all.push_back(makeRandomScene(seed));
+  for (const Scene& sc : all)
+    for (int threads : {1, allCores()}) {
+      hostGxSetThreads(threads);
+      ours.frame(sc);
+      const std::vector<uint8_t> efb = hostGxReadEfb(0, 0, kWidth, kHeight);
+      std::fwrite(efb.data(), 1, efb.size(), out);
+    }
+  return std::fclose(out) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--dump=", 7) == 0) return dump(argv[i] + 7);
   // The GL children first, while this process has no other threads.
   startGlChild(1);
   if (allCores() != 1) startGlChild(allCores());

@@ -31,13 +31,16 @@ class Pool {
       fn_ = fn;
       context_ = context;
       active_ = n;
-      pending_ = n - 1;
+      open_ = true;
       ++generation_;
     }
     start_.notify_all();
     fn(0, context);
+    // The work is all taken: a helper not yet running now would find none, so it is not waited for (on a busy
+    // machine a woken thread may wait milliseconds for a processor).
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return pending_ == 0; });
+    open_ = false;
+    done_.wait(lock, [this] { return running_ == 0; });
   }
 
  private:
@@ -48,13 +51,14 @@ class Pool {
       start_.wait(lock, [&] { return generation_ != seen; });
       seen = generation_;
       if (stop_) return;
-      if (index >= active_) continue;
+      if (index >= active_ || !open_) continue;
       void (*fn)(int, void*) = fn_;
       void* context = context_;
+      ++running_;
       lock.unlock();
       fn(index, context);
       lock.lock();
-      if (--pending_ == 0) done_.notify_one();
+      if (--running_ == 0 && !open_) done_.notify_one();
     }
   }
 
@@ -63,9 +67,9 @@ class Pool {
   std::vector<std::thread> threads_;
   void (*fn_)(int, void*) = nullptr;
   void* context_ = nullptr;
-  int active_ = 0, pending_ = 0;
+  int active_ = 0, running_ = 0;
   unsigned generation_ = 0;
-  bool stop_ = false;
+  bool open_ = false, stop_ = false;
 };
 
 Pool& pool() {
