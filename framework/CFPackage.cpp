@@ -138,10 +138,10 @@ int CFPackage::fLoad() {
   }
   fileSize = uint32_t(bkPackageFileLength(h.packagesIndex, path, 1));
   if (fileSize == 0) {
-    // What the disc holds in its place, when it holds something it cannot give (a directory, a FIFO);
-    // an optional package that is simply absent says nothing.
-    const char* why = h.packagesIndex ? nullptr : bkFileOpenFailure();
-    if (!why) why = "not found";
+    // What the disc holds in its place, when it holds something it cannot give (a directory, a FIFO, a file
+    // that opened but holds nothing); an optional package that is simply absent says nothing.
+    const char* why = h.packagesIndex ? "not found" : bkFileOpenFailure();
+    if (!why) why = "is empty";
     if (std::strcmp(why, "not found") != 0 || !(flags & FPACKAGE_OPTIONAL))
       bkPrintf("CFPackageHandler: ERROR - package \"%s\" %s\n", path, why);
     flags |= FPACKAGE_FAILED;

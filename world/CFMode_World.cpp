@@ -133,6 +133,8 @@ void CFMode_World::SetWorld(const char* name, const char* directory, CFMode_Worl
   const char* d = directory ? directory : "";
   if (!fIsSafeWorldPath(n) || !fIsSafeWorldPath(d)) {
     bkPrintf("CFMode_World: ERROR - world \"%s\" in \"%s\" refused: not a plain name on the disc\n", n, d);
+    hostOsFailRun(HOST_EXIT_NO_WORLD, "world \"%s\" in \"%s\" could not be loaded: not a plain name on the disc", n,
+                  d);
     return;
   }
   copyBounded(worldName, sizeof worldName, n, "world name");

@@ -12,6 +12,7 @@
 #include "game/core/GameNew.h"
 #include "game/core/gPushMode.h"
 #include "kernel/debug.h"
+#include "platform/os/os_exit.h"
 #include "world/CFMode_World.h"
 
 namespace {
@@ -39,6 +40,8 @@ CGameMode_WorldBase* CGlobalData::LoadLevel(const char* name, int fromTransition
   if (!name || !fIsSafeWorldPath(name)) {
     bkPrintf("CGlobalData::LoadLevel: ERROR - world \"%s\" refused: not a plain name on the disc\n",
              name ? name : "(null)");
+    hostOsFailRun(HOST_EXIT_NO_WORLD, "world \"%s\" could not be loaded: not a plain name on the disc",
+                  name ? name : "(null)");
     return nullptr;
   }
   bkPrintf("CGlobalData::LoadLevel: \"%s\"\n", name);

@@ -165,6 +165,13 @@ int32_t errnoResult(int e) {
   }
 }
 
+// What the medium holds under a name is a file or nothing: a FIFO, folder or device put in a save's place
+// cannot be opened (a FIFO held open() until a writer came, a device gave reads without end).
+int32_t notAFile(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? NAND_RESULT_ACCESS : NAND_RESULT_OK;
+}
+
 Room room() {
   State& s = state();
   std::lock_guard<std::mutex> guard(s.lock);
@@ -292,8 +299,9 @@ int32_t NANDOpenAsync(const char* path, NANDFileInfo* info, uint8_t access, NAND
   const std::string host = hostNandHostPath(path);
   if (host.empty() || !info || !access) return NAND_RESULT_INVALID;
   return submit(HOST_NAND_OPEN, cb, block, [info, access, host] {
+    if (const int32_t refused = notAFile(host)) return refused;
     const int flags = access == NAND_ACCESS_READ ? O_RDONLY : access == NAND_ACCESS_WRITE ? O_WRONLY : O_RDWR;
-    const int fd = open(host.c_str(), flags);
+    const int fd = open(host.c_str(), flags | O_NONBLOCK);
     if (fd < 0) return errnoResult(errno);
     info->fd = fd;
     info->access = access;
@@ -418,6 +426,7 @@ int32_t NANDSafeOpenAsync(const char* path, NANDFileInfo* info, uint8_t access, 
   return submit(HOST_NAND_SAFEOPEN, cb, block, [info, access, host] {
     struct stat st;
     if (stat(host.c_str(), &st) != 0) return errnoResult(errno);
+    if (!S_ISREG(st.st_mode)) return NAND_RESULT_ACCESS;  // as for a plain open
     State& s = state();
     unsigned serial;
     {
@@ -429,7 +438,8 @@ int32_t NANDSafeOpenAsync(const char* path, NANDFileInfo* info, uint8_t access, 
     const std::string temp = tempDir + "/safe" + std::to_string(getpid()) + "_" + std::to_string(serial);
     // The copy starts as the file is now, so reads and partial writes see its contents;
     // opened for writing only it starts empty, to be written whole.
-    const int in = access == NAND_ACCESS_WRITE ? open("/dev/null", O_RDONLY) : open(host.c_str(), O_RDONLY);
+    const int in =
+        access == NAND_ACCESS_WRITE ? open("/dev/null", O_RDONLY) : open(host.c_str(), O_RDONLY | O_NONBLOCK);
     const int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || fd < 0) {
       const int32_t r = errnoResult(errno);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/wait.h>
 
 #include "tests/demo/demo_run.h"
 
@@ -36,10 +37,17 @@ TEST(LevelBoot, TheGameBootsIntoTheDemoLevel) {
   EXPECT_NE(log.find("Resource list is clean"), std::string::npos) << log;
 }
 
+// The level named on the command line could not be loaded at all: the run ends with the status of a world
+// not loaded and says why last (it once ended with 0).
 TEST(LevelBoot, ALevelNameThatClimbsOutOfTheDiscIsRefused) {
   DemoRun game("level_boot_refused");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(300, "tests/demo/demo_input.txt", "'level=..\\x' --capture-every 1000"), 0) << game.text("log.txt");
+  const int result = game.run(300, "tests/demo/demo_input.txt", "'level=..\\x' --capture-every 1000");
+  const std::string out = game.text("log.txt");
+  ASSERT_TRUE(WIFEXITED(result)) << out;
+  EXPECT_EQ(WEXITSTATUS(result), 4) << out;
+  const std::string last = "game: world \"..\\x\" could not be loaded: not a plain name on the disc\n";
+  EXPECT_TRUE(out.ends_with(last)) << out;
   const std::string log = game.text("debugLog.txt");
   EXPECT_NE(log.find("CGameMode_FullFrontEnd: new game\n"), std::string::npos) << log;
   EXPECT_NE(log.find("CGlobalData::LoadLevel: ERROR - world \"..\\x\" refused: not a plain name on the disc\n"),

@@ -130,6 +130,9 @@ TEST(Robustness, FailedRunsEndWithTheirOwnStatusAndSayWhyLast) {
   for (const Case& c : {
            Case{"--disc " + empty.string(), 3, "game: nothing could be read from the disc at " + empty.string() + "\n", ""},
            Case{"world=nosuchworld", 4, "game: world \"nosuchworld\" could not be loaded: its script is missing\n", ""},
+           // The refusal is the reason, not the nameless world that follows it.
+           Case{"world=../x", 4, "game: world \"x\" in \"..\" could not be loaded: not a plain name on the disc\n",
+                "CFMode_World: ERROR - world \"x\" in \"..\" refused"},
            Case{"--audio-out /dev/full", 5,
                 "game: --audio-out: /dev/full holds the first 0 bytes of sound only (No space left on device)\n",
                 "AX: cannot write \"/dev/full\""},

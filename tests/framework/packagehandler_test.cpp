@@ -179,21 +179,27 @@ TEST_F(PackageHandler, MissingFileFails) {
 }
 
 // A package the disc holds but cannot give fails at once, and the log says what is there rather than "not
-// found": a FIFO in its place once held the whole program in open(). The search goes on past it, and a
-// miss in a later search folder does not hide it.
+// found": a FIFO in its place once held the whole program in open(), and an empty file was "not found"
+// too. The search goes on past what it cannot open, and a miss in a later search folder does not hide it.
 TEST_F(PackageHandler, UnreadablePackageFailsSayingWhatItIs) {
   std::filesystem::create_directories(std::filesystem::path(root) / "PACKAGES_REV");
   ASSERT_EQ(mkfifo((root + "/PACKAGES_REV/pipe.rev").c_str(), 0644), 0);
-  for (const char* name : {"pipe", "absent"}) {
+  std::ofstream(root + "/PACKAGES_REV/empty.rev").close();
+  struct Case {
+    const char* name;
+    const char* why;
+    bool searchedOn;  // the search went on to the last folder
+  };
+  for (Case c : {Case{"pipe", "is not a regular file", true}, Case{"empty", "is empty", false},
+                 Case{"absent", "not found", true}}) {
     hostOsTakeReport();
-    CFPackage* p = h().SetPackagePriority(name, EFPackagePriority(2), fakeMode(1), 0);
+    CFPackage* p = h().SetPackagePriority(c.name, EFPackagePriority(2), fakeMode(1), 0);
     frame();
-    EXPECT_TRUE(p->flags & FPACKAGE_FAILED) << name;
+    EXPECT_TRUE(p->flags & FPACKAGE_FAILED) << c.name;
     const std::string log = hostOsTakeReport();
-    const std::string line = std::string("CFPackageHandler: ERROR - package \"") + name + "\" " +
-                             (name == std::string("pipe") ? "is not a regular file" : "not found") + "\n";
+    const std::string line = std::string("CFPackageHandler: ERROR - package \"") + c.name + "\" " + c.why + "\n";
     EXPECT_NE(log.find(line), std::string::npos) << log;
-    EXPECT_NE(log.find(std::string("search: AUDIOREV\\") + name + ".rev"), std::string::npos) << log;
+    EXPECT_EQ(log.find(std::string("search: AUDIOREV\\") + c.name + ".rev") != std::string::npos, c.searchedOn) << log;
   }
 }
 

@@ -21,6 +21,7 @@
 #include "kernel/resource.h"
 #include "platform/host/host_options.h"
 #include "platform/os/os_calendar.h"
+#include "platform/os/os_exit.h"
 #include "platform/os/os_time.h"
 #include "platform/vi/vi_host.h"
 #include "tests/support/log_capture.h"
@@ -148,6 +149,8 @@ void probeShutdown() {
   options.nandDir = (boot.out / "nand").string();
   options.demo = boot.demo;
   options.settings = boot.settings;
+  // A run of its own: what the tests before it in this process refused (a level name, say) is not its failure.
+  hostOsClearRunFailures();
   options.systemArgs = {"game"};
   for (const std::string& s : boot.system) options.systemArgs.push_back(s);
   hostSetOptions(options);

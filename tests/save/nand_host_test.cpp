@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +93,37 @@ TEST_F(NandHost, CreateWriteReadSeekDelete) {
   EXPECT_EQ(count, 1u);
   EXPECT_EQ(complete(NANDDeleteAsync("/d/f", record, &block)), NAND_RESULT_OK);
   EXPECT_EQ(complete(NANDDeleteAsync("/d/f", record, &block)), NAND_RESULT_NOEXISTS);
+}
+
+// A FIFO, folder or device under a save's name is no file: both opens refuse it at once (a FIFO once held
+// open() until a writer came). Run in a child with an alarm, so that an open that blocks fails the test.
+TEST_F(NandHost, OnlyFilesOpen) {
+  fs::create_directories(root + "/d/folder");
+  ASSERT_EQ(mkfifo((root + "/d/pipe").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", root + "/d/zero");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(10);
+    int wrong = 0;
+    for (const char* name : {"/d/folder", "/d/pipe", "/d/zero"}) {
+      for (uint8_t access : {NAND_ACCESS_READ, NAND_ACCESS_WRITE}) {
+        done.result = 1;
+        if (NANDOpenAsync(name, &file, access, record, &block) != NAND_RESULT_OK) ++wrong;
+        hostNandPump();
+        if (done.result != NAND_RESULT_ACCESS) ++wrong;
+        done.result = 1;
+        if (NANDSafeOpenAsync(name, &file, access, nullptr, 0, record, &block) != NAND_RESULT_OK) ++wrong;
+        hostNandPump();
+        if (done.result != NAND_RESULT_ACCESS) ++wrong;
+      }
+    }
+    _exit(wrong);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "an open blocked";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "opens that did not refuse";
 }
 
 TEST_F(NandHost, ReadDirNamesZeroSeparated) {
