@@ -200,7 +200,9 @@ _TBActorInstance* bInitActorInstance(_TBActorInstance* instance, _TBActor* actor
 
   const int n = CountActorNodes(actor->root);
   instance->nodeCount = n;
-  const size_t nodeBytes = align32(sizeof(_TBActorNodeInstance) * size_t(n));
+  // An actor without nodes still gets one zeroed node record: the walks start at the first node, and would
+  // otherwise take the tree or queue storage behind it for node records.
+  const size_t nodeBytes = align32(sizeof(_TBActorNodeInstance) * size_t(n > 0 ? n : 1));
   uint8_t* nodes = nullptr;
   if (flags & BACTORINST_ANIMTREE) {
     instance->flags |= BACTORINST_ANIMTREE | (flags & BACTORINST_NOSCALE);

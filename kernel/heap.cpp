@@ -52,11 +52,12 @@ uint8_t* endOf(_TBHeapBlock* b) { return bytes(b) + b->size; }
 
 // Free heap memory is poisoned for AddressSanitizer, so engine code that
 // touches a freed block is caught; headers stay readable.
-void poisonFree([[maybe_unused]] _TBHeapBlock* b) {
+void poisonRange([[maybe_unused]] uint8_t* from, [[maybe_unused]] uint8_t* to) {
 #ifdef TESS_HEAP_POISON
-  if (heapEnd.load(std::memory_order_relaxed)) ASAN_POISON_MEMORY_REGION(bytes(b) + kHeader, b->size - kHeader);
+  if (heapEnd.load(std::memory_order_relaxed) && to > from) ASAN_POISON_MEMORY_REGION(from, size_t(to - from));
 #endif
 }
+void poisonFree(_TBHeapBlock* b) { poisonRange(bytes(b) + kHeader, endOf(b)); }
 void unpoison([[maybe_unused]] void* at, [[maybe_unused]] size_t size) {
 #ifdef TESS_HEAP_POISON
   ASAN_UNPOISON_MEMORY_REGION(at, size);
@@ -374,6 +375,11 @@ _TBHeapBlock* moveFreeHeader(_TBHeapBlock* b, uint8_t* at, uint32_t size) {
 }
 
 void freeHeapBlock(_TBHeapBlock* b) {
+  // Free neighbours are poisoned already: only the block itself (with its header when it joins the block
+  // below) and the header of a free block above that it swallows become newly free, which keeps a free
+  // beside the heap's large free remainder from poisoning all of it again.
+  uint8_t* newlyFreeEnd = endOf(b);
+  uint8_t* newlyFree = bytes(b) + kHeader;
   bHeap.used -= b->size;
   listUnlink(b);
   b->used = 0;
@@ -381,6 +387,7 @@ void freeHeapBlock(_TBHeapBlock* b) {
   _TBHeapBlock* above = b->addressNext;
   const bool aboveFree = above != bHeap.firstBlock && !above->used;
   if (b != bHeap.firstBlock && !below->used) {
+    newlyFree = bytes(b);
     below->size += b->size;
     addressUnlink(b);
     b = below;
@@ -390,13 +397,14 @@ void freeHeapBlock(_TBHeapBlock* b) {
     insertFreeOrdered(b);
   }
   if (aboveFree) {
+    newlyFreeEnd += kHeader;
     b->size += above->size;
     addressUnlink(above);
     listUnlink(above);
     indexDrop(above);
   }
   indexPut(b);
-  poisonFree(b);
+  poisonRange(newlyFree, newlyFreeEnd);
 }
 
 void* allocLocked(uint32_t size, const char* file, int line, uint16_t tag, const char* group, int align) {
@@ -481,9 +489,10 @@ void* reallocBlock(_TBHeapBlock* b, void* data, uint32_t newSize) {
   const uint32_t tail = b->size - need;
   if (aboveFree) {
     indexDrop(above);
+    uint8_t* oldHeaderEnd = bytes(above) + kHeader;
     _TBHeapBlock* grown = moveFreeHeader(above, bytes(b) + need, above->size + tail);
     indexPut(grown);
-    poisonFree(grown);
+    poisonRange(bytes(grown) + kHeader, oldHeaderEnd);  // the rest of the neighbour is poisoned already
   } else if (tail > kHeader) {
     _TBHeapBlock* rest = makeFreeBlock(bytes(b) + need, tail, b);
     insertFreeOrdered(rest);

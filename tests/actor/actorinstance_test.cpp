@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "actor/actorinstance.h"
+#include "actor/actorprep.h"
 #include "actor/animtree.h"
 #include "kernel/bereader.h"
 #include "kernel/heap.h"
@@ -410,6 +411,23 @@ TEST_F(ActorInstanceTest, TreeModeStorage) {
       EXPECT_FLOAT_EQ(pose[flags & 0x1000 ? 7 : 11], 1.0f);   // orientation w
     }
     EXPECT_EQ(inst->treePool[1].type, BANIMTREENODE_FREE);
+  }
+}
+
+TEST_F(ActorInstanceTest, AnActorWithoutNodesHasAnEmptyNodeRecordBeforeItsQueueOrTree) {
+  _TBActor* a = load(tools::ActrActor{});
+  ASSERT_NE(a, nullptr) << log;
+  for (unsigned flags : {0u, 0x40u}) {
+    SCOPED_TRACE(flags);
+    _TBActorInstance* inst = instanceOf(a, nullptr, 3, flags);
+    ASSERT_NE(inst, nullptr);
+    EXPECT_EQ(inst->nodeCount, 0);
+    ASSERT_NE(inst->nodes, nullptr);
+    EXPECT_EQ(inst->nodes[0].next, nullptr);
+    EXPECT_EQ(inst->nodes[0].subtreeSize, 0);
+    const void* storage = flags ? static_cast<const void*>(inst->treePool) : static_cast<const void*>(inst->queue);
+    EXPECT_GE(static_cast<const uint8_t*>(storage), reinterpret_cast<const uint8_t*>(inst->nodes + 1));
+    baPrepActorInstance(inst, 1);  // walks nothing
   }
 }
 

@@ -1,14 +1,16 @@
 // Fuzz target for "ACTR" loading. The first byte picks the mode:
-//   0: the input is the data of an "ACTR" entry;
-//   1: the input patches a valid actor picked by the second byte (nodes with
-//      meshes, patches, morph data and events, clips with groups; or a soft
+//   bit 0 clear: the input is the data of an "ACTR" entry;
+//   bit 0 set: the input patches a valid actor picked by the second byte (nodes
+//      with meshes, patches, morph data and events, clips with groups; or a soft
 //      skin of blended vertices; or an async display-list mesh; or display-list
-//      skins of one and two weights), in 3-byte records: offset, xor.
-// An actor that loads gets a queue instance and a tree instance, is prepared
-// and drawn in several render modes (hardware and processor skinning, outlines
-// and shells), queried for geometry, retargeted onto itself and played through
-// its queue (every clip in turn, looping with random group members), and is
-// deleted. The world runtime's animation-event hooks are installed, with a
+//      skins of one and two weights), in 3-byte records: offset, xor;
+//   bit 1: the actor gets a tree instance rather than a queue instance.
+// An actor that loads gets its instance, is prepared and drawn in several
+// render modes (hardware and processor skinning, outlines and shells), queried
+// for geometry, drawn with its morphs blended, retargeted onto itself and
+// played through its queue (every clip in turn, looping with random group
+// members), and is deleted. One instance an input keeps each input short, so
+// that a minute of fuzzing runs many. The world runtime's animation-event hooks are installed, with a
 // world mode current, so kind-1 events are parsed into action lists, run and
 // freed.
 #include <cstddef>
@@ -32,6 +34,7 @@
 #include "framework/CFModeStack.h"
 #include "kernel/package.h"
 #include "tests/display/fuzz_display_setup.h"
+#include "tests/support/fuzz_input.h"
 #include "tools/actr_skin.h"
 #include "tools/actr_writer.h"
 #include "tools/name_crc.h"
@@ -206,6 +209,12 @@ std::vector<uint8_t> templateActor(int which) {
   return tools::writeActor(a);
 }
 
+std::vector<fuzz::Bytes> templateActors() {
+  std::vector<fuzz::Bytes> out;
+  for (int which = 0; which < 5; ++which) out.push_back(templateActor(which));
+  return out;
+}
+
 // Render-mode data for the draws.
 _TBActRenderMode_Outline outline = {0.5f, 1, 2, 3, 255, 10};
 _TBActRenderMode_Shell shell = {0.5f, 10, 20, 30, 40};
@@ -214,6 +223,13 @@ _TBActRenderMode_EnvironmentMap environment = {0, 1, 64, 1, 0};
 _TBActRenderMode_Colour colour = {1, 2, 3, 4};
 _TBActRenderMode_NormalVector normals = {2.0f};
 _TBActRenderMode_AlphaEdge edge = {10, 200, 4, {0, 0, 1, 0}};
+
+// The solid pass skinned by the processor.
+void drawSolid(_TBActorInstance* inst) {
+  bForceCPUSkinning = 1;
+  baDrawActorInstance(inst, BDRAWMASK_SOLID);
+  bForceCPUSkinning = 0;
+}
 
 void drawAll(_TBActorInstance* inst) {
   struct Pass {
@@ -230,12 +246,15 @@ void drawAll(_TBActorInstance* inst) {
     for (int s = 0; s < 3; ++s) baSetActorRenderMode(inst, s, EBActRenderMode(p.modes[s]), p.data[s]);
     baDrawActorInstance(inst, BDRAWMASK_SOLID | BDRAWMASK_CKEY | BDRAWMASK_ALPHA);
   }
-  bForceCPUSkinning = 1;
-  baDrawActorInstance(inst, BDRAWMASK_SOLID);
-  bForceCPUSkinning = 0;
+  drawSolid(inst);
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::writeSeeds(*argc, *argv, templateActors());
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -246,18 +265,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool lights = (bResetLightRings(), bInitLightsPlatformSpecific(),
                               bPatchSubDivisionsU = bPatchSubDivisionsV = 2, bdSetViewport(0, 0, 32, 24), true);
   (void)lights;
-  std::vector<uint8_t> actr;
-  if (data[0] == 0) {
-    actr.assign(data + 1, data + size);
-  } else {
-    static const std::vector<uint8_t> templates[5] = {templateActor(0), templateActor(1), templateActor(2),
-                                                      templateActor(3), templateActor(4)};
-    actr = templates[(size > 1 ? data[1] : 0) % 5];
-    for (size_t i = 2; i + 2 < size; i += 3) {
-      const size_t at = (size_t(data[i]) << 8 | data[i + 1]) % actr.size();
-      actr[at] ^= data[i + 2];
-    }
-  }
+  static const std::vector<fuzz::Bytes> templates = templateActors();
+  fuzz::dropLog();
+  const fuzz::Bytes actr = fuzz::fileFrom(data, size, templates);
   tools::PackageSpec recipe;
   recipe.id = 7;
   recipe.entries = {{"actor", {}, {tools::fourCC("ACTR")}, actr}};
@@ -265,22 +275,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   _TBPackageIndex* package = bFixupPackage("a", BFIXUP_NOTOWNED, image.data(), static_cast<unsigned>(image.size()));
   if (!package) return 0;
   if (_TBActor* a = bLoadActorByCRC(package, tools::nameCrc("actor"))) {
-    for (unsigned flags : {0u, 0x40u}) {
-      _TBActorInstance* inst = bInitActorInstance(nullptr, a, 3, flags, __FILE__, __LINE__);
-      if (!inst) continue;
+    const unsigned flags = (data[0] & 2) ? BACTORINST_ANIMTREE : 0u;
+    if (_TBActorInstance* inst = bInitActorInstance(nullptr, a, 3, flags, __FILE__, __LINE__)) {
       drawAll(inst);
       std::vector<char> out(4096);
       int vertices = 0;
       for (int d = 0; d < 4; ++d)
         if (inst->nodeCount) GetActorGeometry(inst, inst->nodes, d, out.data(), out.size(), &vertices, 0);
       baCountMorphTargets(inst, nullptr);
-      // Every node's morph blended (with descendants and normals, and targets past the count) and drawn, then
-      // undone.
+      // Every node's morph blended (with descendants and normals, and targets past the count) and drawn by
+      // either skinning, then undone.
       unsigned char targets[6] = {1, 2, 3, 0, 200, 1};
       float weights[6] = {0.5f, -0.25f, 1.0f, 0.75f, 1.0f, 2.0f};
       float zero[6] = {};
       for (int n = 0; n < inst->nodeCount; ++n) baSetMorphTargetList(inst, &inst->nodes[n], 6, targets, weights, 3);
-      if (inst->nodeCount) drawAll(inst);
+      if (inst->nodeCount) {
+        baPrepActorInstance(inst, 1);
+        baDrawActorInstance(inst, BDRAWMASK_SOLID | BDRAWMASK_ALPHA);
+        drawSolid(inst);
+      }
       for (int n = 0; n < inst->nodeCount; ++n) baSetMorphTargetList(inst, &inst->nodes[n], 6, targets, zero, 3);
       baRetargetActorAnimation(a, inst);
       float root[4], turn[4];

@@ -1,6 +1,6 @@
 // Fuzz target for "FONT" decoding and printing. The first byte picks the mode:
-//   0: the input is the data of a "FONT" entry;
-//   1: the input patches a valid font, 8-bit or Unicode by the second byte's
+//   even: the input is the data of a "FONT" entry;
+//   odd: the input patches a valid font, 8-bit or Unicode by the second byte's
 //      low bit (3-byte records: offset, xor).
 // A font that loads prints a fixed text lite and formatted (wrapped, justified)
 // and is measured and deleted.
@@ -16,6 +16,7 @@
 #include "kernel/resource.h"
 #include "platform/vi/vi_host.h"
 #include "tests/display/fuzz_display_setup.h"
+#include "tests/support/fuzz_input.h"
 #include "tools/font_writer.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
@@ -38,25 +39,23 @@ std::vector<uint8_t> templateFont(int type) {
 void startOnce() {
   static bool projected = false;
   fuzzStartDisplayOnce();
-  if (!projected) bdSetProjectionMode(BDPROJECTION_ORTHO, 1);
+  // A small view: the same draws and raster stages over a few pixels rather than a screenful.
+  if (!projected) bdSetViewport(0, 0, 32, 24), bdSetProjectionMode(BDPROJECTION_ORTHO, 1);
   projected = true;
 }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::writeSeeds(*argc, *argv, {templateFont(0), templateFont(1)});
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   startOnce();
-  std::vector<uint8_t> font;
-  if (data[0] == 0) {
-    font.assign(data + 1, data + size);
-  } else {
-    font = templateFont(size > 1 && (data[1] & 1) ? 1 : 0);
-    for (size_t i = 2; i + 2 < size; i += 3) {
-      const size_t at = (size_t(data[i]) << 8 | data[i + 1]) % font.size();
-      font[at] ^= data[i + 2];
-    }
-  }
+  static const std::vector<fuzz::Bytes> templates = {templateFont(0), templateFont(1)};
+  const fuzz::Bytes font = fuzz::fileFrom(data, size, templates);
   tools::PackageSpec recipe;
   recipe.id = 9;
   recipe.filenames = false;

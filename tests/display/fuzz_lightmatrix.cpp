@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::Bytes entry = fuzz::fileFrom(data, size, templates);
   _TBLightMatrix* m = bDecodeLightMatrix(entry.data(), int(entry.size()), 0, 0x1234);
   if (!m) return 0;
-  // Bounded so that a huge box still ends quickly; its far corner is looked up too.
-  const int nx = std::min(m->countX, 16), ny = std::min(m->countY, 16), nz = std::min(m->countZ, 16);
+  // Bounded so that a large box still ends quickly (every lookup descends to a leaf, whatever the cell);
+  // its far corner is looked up too.
+  const int nx = std::min(m->countX, 8), ny = std::min(m->countY, 8), nz = std::min(m->countZ, 8);
   int r = 0, g = 0, b = 0;
   for (int y = -1; y <= ny; ++y)
     for (int z = -1; z <= nz; ++z)

@@ -1,6 +1,6 @@
 // Fuzz target for "TEXR" decoding and use. The first byte picks the mode:
-//   0: the input is the data of a "TEXR" entry;
-//   1: the input patches a valid texture of a format picked by the second
+//   even: the input is the data of a "TEXR" entry;
+//   odd: the input patches a valid texture of a format picked by the second
 //      byte (3-byte records: offset, xor).
 // A texture that loads is bound and uploaded (the host decodes its pixels),
 // stepped through its frames, locked and deleted. The same bytes are loaded
@@ -41,24 +41,25 @@ std::vector<uint8_t> templateTexture(int format) {
   return tools::writeTexture(recipe);
 }
 
+std::vector<fuzz::Bytes> templateTextures() {
+  std::vector<fuzz::Bytes> out;
+  for (int format : {15, 16, 17, 18, 19, 20, 21, 22, 23, 29, 30}) out.push_back(templateTexture(format));
+  return out;
+}
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::writeSeeds(*argc, *argv, templateTextures());
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   fuzzStartDisplayOnce();
-  std::vector<uint8_t> texr;
-  if (data[0] == 0) {
-    texr.assign(data + 1, data + size);
-  } else {
-    static const int formats[] = {15, 16, 17, 18, 19, 20, 21, 22, 23, 29, 30};
-    const int format = formats[(size > 1 ? data[1] : 0) % (sizeof formats / sizeof formats[0])];
-    texr = templateTexture(format);
-    for (size_t i = 2; i + 2 < size; i += 3) {
-      const size_t at = (size_t(data[i]) << 8 | data[i + 1]) % texr.size();
-      texr[at] ^= data[i + 2];
-    }
-  }
+  // Encoded once: the writer's palette search costs more than an input.
+  static const std::vector<fuzz::Bytes> templates = templateTextures();
+  const fuzz::Bytes texr = fuzz::fileFrom(data, size, templates);
   tools::PackageSpec recipe;
   recipe.id = 7;
   recipe.filenames = false;

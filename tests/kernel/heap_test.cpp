@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -441,6 +445,36 @@ TEST_F(TestHeapDeathTest, UseAfterFreeIsCaught) {
   p[99] = 1;
   bkHeapFree(const_cast<char*>(p));
   EXPECT_DEATH(p[99] = 2, "use-after-poison");
+}
+
+// A free poisons the bytes it adds to free memory, whichever free neighbours it joins: a run of blocks
+// freed in any order is poisoned from the first body to the last (the headers between them included),
+// and what is still allocated stays readable.
+TEST_F(TestHeap, FreedBlocksArePoisonedWhicheverNeighboursTheyJoin) {
+  constexpr unsigned kSize = 96;
+  // Bytes of [from, to) that are not poisoned.
+  auto readableBytes = [](const uint8_t* from, const uint8_t* to) {
+    size_t readable = 0;
+    for (const uint8_t* p = from; p < to; ++p) readable += !__asan_address_is_poisoned(p);
+    return readable;
+  };
+  uint8_t* block[6];
+  for (uint8_t*& b : block) b = static_cast<uint8_t*>(alloc(kSize));
+  bkHeapFree(block[2]);  // between allocated blocks
+  bkHeapFree(block[1]);  // joins the free block above
+  bkHeapFree(block[4]);  // between allocated blocks
+  bkHeapFree(block[3]);  // joins the free blocks below and above
+  EXPECT_EQ(readableBytes(block[1], block[4] + kSize), 0u);
+  EXPECT_EQ(readableBytes(block[0], block[0] + kSize), kSize);
+  EXPECT_EQ(readableBytes(block[5], block[5] + kSize), kSize);
+  // Cut to 32 bytes, its tail becomes the header of the free rest above, whose old header is poisoned.
+  uint8_t* const end = block[5] + kSize + sizeof(_TBHeapBlock);
+  ASSERT_EQ(bkHeapRealloc(block[5], 32), block[5]);
+  EXPECT_EQ(readableBytes(block[5], block[5] + 32), 32u);
+  EXPECT_EQ(readableBytes(block[5] + 32 + sizeof(_TBHeapBlock), end), 0u);
+  bkHeapFree(block[5]);  // joins the free rest above
+  bkHeapFree(block[0]);  // joins the free run above
+  EXPECT_EQ(readableBytes(block[0], end), 0u);
 }
 #endif
 

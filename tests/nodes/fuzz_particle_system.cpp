@@ -2,8 +2,9 @@
 // 51 values of a "DefaultParticleSystem" class record (ints as written,
 // floats by their bits, so NaNs and infinities too), read through the class's
 // parse; its last bytes give the frame time, the random seed and the camera's
-// distance. The system is fixed up, switched on and stepped through 120
-// Updates, each followed by its draw and the quads of every live particle;
+// distance. The system is fixed up, switched on and stepped through 30
+// Updates (up to four seconds, as 120 of a thirtieth would be, in a quarter of
+// the steps), each followed by its draw and the quads of every live particle;
 // half way it is switched off, and once an Update it adds a particle itself.
 #include <cstdint>
 #include <cstring>
@@ -152,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   camera->transform->position[0] = 100.0f * float(tail[3]);
   fCurrentCamera = camera;
   bHoldRand = tail[1] | uint32_t(tail[2]) << 8;
-  CFSystem::deltaTSeconds = float(tail[0]) / 255.0f / 30.0f;
+  CFSystem::deltaTSeconds = float(tail[0]) / 255.0f / 7.5f;
   if (parameters) {
     auto* ps = static_cast<CFWorldNodeParticleSystem*>(
         fFindRegisteredNodeFactory(bkStringCRC("CFWorldNodeParticleSystem", 0))());
@@ -167,8 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ps->SwitchOn();
     const float up[3] = {0, 1, 0}, right[3] = {1, 0, 0};
     _TBPrimVertex quad[4];
-    for (int frame = 0; frame < 120 && !CFWorldNodeEffect::deleted; ++frame) {
-      if (frame == 60) ps->SwitchOff();
+    for (int frame = 0; frame < 30 && !CFWorldNodeEffect::deleted; ++frame) {
+      if (frame == 15) ps->SwitchOff();
       ps->AddParticle(frame & 1);
       ps->Update();
       ps->Render_Foreground(nullptr);

@@ -89,9 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (_TBResourceInfo* r = bkWalkResourceList(EBRESTYPE_SOUNDPATCH, nullptr); r;
          r = bkWalkResourceList(EBRESTYPE_SOUNDPATCH, r))
       bsPlaySoundPatch(reinterpret_cast<_TBSoundPatch*>(r), 200, 0, 0, 0, nullptr, &counter);
+    // One audio frame an update: the voices play their sample past its end, at half the mixing.
     for (unsigned int t = 1000; t < 3000; t += 50) {
       bUpdateSoundPatches(t);
-      hostAxMixFrames(2);
+      hostAxMixFrames(1);
     }
     bsStopAllSoundPatches();
     bUpdateSoundPatches(3000);

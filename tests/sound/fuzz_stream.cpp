@@ -1,6 +1,6 @@
 // Fuzz target for audio streams: a stream package on the disc, its headers and its ADPCM blocks,
-// is opened, its streams registered and each played for a sixth of a second of game frames (past the
-// looped stream's first loop and its markers, and past the other stream's end) with the background
+// is opened, its streams registered and each played for three game frames (past the looped stream's
+// first loop and its markers, and past the other stream's end) with the background
 // loader reading the blocks, then stopped. The package is one our writer made (the first
 // byte picks it: headers in the array entry, or one "ASTR" entry per stream), patched by the rest
 // of the input in 4-byte records (offset in the file, 3 bytes, then a byte to xor there).
@@ -35,13 +35,15 @@ std::vector<fuzz::Bytes> packages() {
   tools::StreamSpec mono;
   mono.name = "mono";
   mono.loop = true;
-  mono.tracks = {tone(2400, 37)};  // 75 ms
-  mono.markers = {{10, {1, 2, 3, 4}}, {50, {5}}};
+  // Short streams: each game frame mixes a frame's samples for every voice, so the fewer frames an input
+  // plays the more inputs a second.
+  mono.tracks = {tone(800, 37)};  // 25 ms
+  mono.markers = {{10, {1, 2, 3, 4}}, {20, {5}}};
   tools::StreamSpec stereo;
   stereo.name = "pair";
   stereo.stereo = true;
   stereo.longMarkers = false;
-  stereo.tracks = {tone(2 * 1200, 11), tone(2 * 1200, 23)};  // 37.5 ms
+  stereo.tracks = {tone(2 * 400, 11), tone(2 * 400, 23)};  // 12.5 ms
   std::vector<fuzz::Bytes> out;
   for (bool array : {true, false}) {
     tools::StreamPackageOptions options;
@@ -105,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
        r = bkWalkResourceList(EBRESTYPE_AUDIOSTREAM, r)) {
     auto* stream = reinterpret_cast<_TBAudioStream*>(r);
     if (!bsPlayAudioStream(stream, 0, 255, 0, 0, nullptr, nullptr, 0)) continue;
-    for (int frame = 0; frame < 10; ++frame) {
+    for (int frame = 0; frame < 3; ++frame) {
       hostClockAdvance(OS_TIMER_CLOCK / 60);
       hostAxGameFrame();
       pumpLoads();
