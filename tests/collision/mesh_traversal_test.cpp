@@ -62,6 +62,19 @@ std::function<int(int, _TBCollision*, int)> oneRecord(uint16_t part0, uint16_t p
   };
 }
 
+// A size x size grid of unit quads over a swell of the given height and frequencies along x and z.
+void swell(int size, float height, float fx, float fz, Positions& positions, Indices& triangles) {
+  for (int i = 0; i < size; ++i)
+    for (int j = 0; j < size; ++j)
+      positions.push_back({float(i), height * std::sin(fx * float(i)) * std::cos(fz * float(j)), float(j)});
+  for (int i = 0; i + 1 < size; ++i)
+    for (int j = 0; j + 1 < size; ++j) {
+      const uint32_t a = uint32_t(i * size + j), b = a + 1, c = a + uint32_t(size), d = c + 1;
+      triangles.push_back({a, b, d});
+      triangles.push_back({a, d, c});
+    }
+}
+
 struct Traversal : StubFixture {
   _TBCollision out[8];
   _TBCollisionPoint point{{0, 0, 0, 1}};
@@ -222,18 +235,9 @@ TEST_F(Traversal, QuadWalkTestsWhatTheNodeWalkTests) {
 TEST_F(Traversal, QuadWalkSpheresFindWhatTheNodeWalkFinds) {
   const TBCollisionTest sphereTest = &bPairAdaptor<bcCollideSphereTriangle>::call;
   auto acceptAll = [](const _TBCollisionAABox*, _TBCollisionParameters*) { return 0; };
-  constexpr int kGrid = 12;
   Positions grid;
   Indices gridTriangles;
-  for (int i = 0; i < kGrid; ++i)
-    for (int j = 0; j < kGrid; ++j)
-      grid.push_back({float(i), 0.4f * std::sin(0.7f * float(i)) * std::cos(0.5f * float(j)), float(j)});
-  for (int i = 0; i + 1 < kGrid; ++i)
-    for (int j = 0; j + 1 < kGrid; ++j) {
-      const uint32_t a = uint32_t(i * kGrid + j), b = a + 1, c = a + kGrid, d = c + 1;
-      gridTriangles.push_back({a, b, d});
-      gridTriangles.push_back({a, d, c});
-    }
+  swell(12, 0.4f, 0.7f, 0.5f, grid, gridTriangles);
   MeshPtr m = decode(written(tools::cmesFromTriangles(1, grid, gridTriangles)));
   ASSERT_NE(m->quads, nullptr);
   std::mt19937 rng(9);
@@ -295,18 +299,9 @@ TEST_F(Traversal, QuadWalkSegmentsFindWhatTheNodeWalkFinds) {
   };
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> u(0, 1);
-  constexpr int kGrid = 24;
   Positions terrain, soup;
   Indices terrainTriangles, soupTriangles;
-  for (int i = 0; i < kGrid; ++i)
-    for (int j = 0; j < kGrid; ++j)
-      terrain.push_back({float(i), 0.5f * std::sin(0.3f * float(i)) * std::cos(0.2f * float(j)), float(j)});
-  for (int i = 0; i + 1 < kGrid; ++i)
-    for (int j = 0; j + 1 < kGrid; ++j) {
-      const uint32_t a = uint32_t(i * kGrid + j), b = a + 1, c = a + kGrid, d = c + 1;
-      terrainTriangles.push_back({a, b, d});
-      terrainTriangles.push_back({a, d, c});
-    }
+  swell(24, 0.5f, 0.3f, 0.2f, terrain, terrainTriangles);
   for (uint32_t i = 0; i < 500; ++i) {
     const float x = 22 * u(rng), y = 6 * u(rng), z = 22 * u(rng);
     soup.push_back({x, y, z});
