@@ -146,6 +146,7 @@ struct QuadFill {
   _TBCollisionTriangle* leafTriangles;
   _TBCollisionMeshLeaf* leaves;
   uint32_t quadCount = 0, leafCount = 0;
+  bool nested = true;  // every child's decoded box within its parent's, and none turned inside out
 
   uint32_t leaf(uint16_t triangle) {
     if (leaves) {
@@ -172,6 +173,8 @@ struct QuadFill {
     BCollisionLanes childMin[2], childMax[2];
     bCollisionMeshChildLanes(&node, min, max, childMin, childMax);
     for (int c = 0; c < 2; ++c) {
+      for (int k = 0; k < 3; ++k)
+        nested = nested && min[k] <= childMin[c][k] && childMin[c][k] <= childMax[c][k] && childMax[c][k] <= max[k];
       QuadLane l{node, c, childMin[c], childMax[c], childMin[c], childMax[c]};
       for (int k = 0; k < 3; ++k) {
         l.testMin[k] = bothAbove(testMin[k], childMin[c][k]);
@@ -388,6 +391,7 @@ bool Decoder::tree(size_t at, uint32_t triangles, _TBCollisionMesh* m) {
   m->leafTriangles = leafTriangles;
   m->leaves = leaves;
   m->leafCount = fill.leafCount;
+  m->quadsNested = fill.nested ? 1u : 0u;
   return true;
 }
 

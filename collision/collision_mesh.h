@@ -130,6 +130,9 @@ struct _TBCollisionMesh {
   const _TBCollisionTriangle* leafTriangles;  // kind 1: what the quads' triangle lanes name
   const _TBCollisionMeshLeaf* leaves;
   uint32_t leafCount;
+  /// kind 1: every tree box lies inside its parent's, as decoded, so the quads' boxes are the tree's own and a
+  /// segment that meets one meets every box above it.
+  uint32_t quadsNested;
 };
 
 /// One entry of an instance's cached node list.

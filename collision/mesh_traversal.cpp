@@ -1,5 +1,6 @@
 #include "collision/mesh_traversal.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #if defined(__x86_64__)
@@ -8,6 +9,7 @@
 
 #include "collision/mesh_local.h"
 #include "collision/pair_table.h"
+#include "collision/primitive_mesh.h"
 #include "collision/sphere_triangle.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
@@ -245,11 +247,53 @@ unsigned laneBits(BCollisionLaneMask m) {
 #endif
 }
 
-// The walk from the root without a box check, over the load-time quads: the same triangles in the same order as
-// the node walk, four boxes to a step. What a triangle test finds never steers the walk, so the leaves met are
-// gathered first and tested in runs, the leaves two ahead fetched while one is tested. The lanes after a node
-// lane wait on a stack while that node is walked, at most three per level.
-void collideQuads(const _TBCollisionMesh* mesh, TBCollisionTest test, _TBCollisionParameters* p) {
+// Every lane passes: the walk without a box check.
+struct AnyLanes {
+  BCollisionLaneMask operator()(const _TBCollisionMeshQuadNode&) const { return BCollisionLaneMask{} - 1; }
+};
+
+// The lanes whose boxes the moving point's segment meets, four at once, by the same sums and comparisons as
+// bMovingPointCollideBoundsCallback's scalar test (bcFastRayAABoxCheck), so that each lane's answer is its own.
+struct SegmentLanes {
+  BCollisionLanes start[3], reciprocal[3], lo[3], hi[3];
+  bool moving[3];
+  explicit SegmentLanes(const _TBCollisionParameters* p) {
+    const float* at = static_cast<const _TBCollisionPoint*>(p->shape)->position;
+    const float* m = p->motionA;
+    for (int k = 0; k < 3; ++k) {
+      const float r = p->reciprocalMotionA ? p->reciprocalMotionA[k] : 0.0f;
+      start[k] = BCollisionLanes{} + at[k];
+      reciprocal[k] = BCollisionLanes{} + r;
+      moving[k] = r != 0.0f;
+      lo[k] = BCollisionLanes{} + (m[k] < 0.0f ? at[k] + m[k] : at[k]);
+      hi[k] = BCollisionLanes{} + (m[k] < 0.0f ? at[k] : at[k] + m[k]);
+    }
+  }
+  BCollisionLaneMask operator()(const _TBCollisionMeshQuadNode& q) const {
+    BCollisionLaneMask overlap = BCollisionLaneMask{} - 1, inside = overlap;
+    BCollisionLanes tmin = BCollisionLanes{} - FLT_MAX, tmax = BCollisionLanes{} + FLT_MAX;
+    for (int k = 0; k < 3; ++k) {
+      const BCollisionLanes min = bCollisionLoadLanes(q.min[k]), max = bCollisionLoadLanes(q.max[k]);
+      overlap &= (hi[k] > min) & (lo[k] < max);
+      inside &= (start[k] > min) & (start[k] < max);
+      if (!moving[k]) continue;
+      const BCollisionLanes t0 = (min - start[k]) * reciprocal[k], t1 = (max - start[k]) * reciprocal[k];
+      const BCollisionLaneMask swap = t0 > t1;
+      const BCollisionLanes near = swap ? t1 : t0, far = swap ? t0 : t1;
+      tmin = near > tmin ? near : tmin;
+      tmax = far < tmax ? far : tmax;
+    }
+    const BCollisionLaneMask reached = ~(tmin > tmax) & ~(tmax < 0.0f) & (tmin <= 1.0f);
+    return overlap & (inside | reached);
+  }
+};
+
+// The walk from the root over the load-time quads: the same triangles in the same order as the node walk, four
+// boxes to a step, each lane tested by the box overlap and the lanes filter. What a triangle test finds never
+// steers the walk, so the leaves met are gathered first and tested in runs, the leaves two ahead fetched while
+// one is tested. The lanes after a node lane wait on a stack while that node is walked, at most three per level.
+template <typename Lanes>
+void collideQuads(const _TBCollisionMesh* mesh, TBCollisionTest test, _TBCollisionParameters* p, const Lanes& lanes) {
   constexpr int kStack = 3 * (BCOLLMESH_MAXTREEDEPTH + 1);
   constexpr int kRun = 64;
   uint32_t stack[kStack], run[kRun];
@@ -292,6 +336,7 @@ void collideQuads(const _TBCollisionMesh* mesh, TBCollisionTest test, _TBCollisi
     BCollisionLaneMask in = (bCollisionLoadLanes(q.max[0]) > lo[0]) & (bCollisionLoadLanes(q.min[0]) < hi[0]);
     for (int k = 1; k < 3; ++k)
       in &= (bCollisionLoadLanes(q.max[k]) > lo[k]) & (bCollisionLoadLanes(q.min[k]) < hi[k]);
+    in &= lanes(q);
     bool descend = false;
     for (unsigned bits = laneBits(in); bits && !descend;) {
       const uint32_t entry = q.entry[__builtin_ctz(bits)];
@@ -362,7 +407,10 @@ int bCollideAABBMesh(const _TBCollisionMesh* mesh, TBCollisionNodeCheck check, T
   if (!touching(p->boxMin, p->boxMax, mesh->min, mesh->max)) return 0;
   const _TBCollisionAABox meshBox = boxOf(mesh->min, mesh->max);
   if (check && check(&meshBox, p)) return 0;
-  if (!check && mesh->quads) collideQuads(mesh, test, p);
+  if (!check && mesh->quads) collideQuads(mesh, test, p, AnyLanes{});
+  // Nested boxes: a lane the segment meets has every box above it met too, as the node walk asks.
+  else if (check == bMovingPointCollideBoundsCallback && mesh->quads && mesh->quadsNested)
+    collideQuads(mesh, test, p, SegmentLanes(p));
   else bCollideAABBMeshNodes(mesh, &mesh->nodes[1], meshBox.min, meshBox.max, check, test, p);
   if (p->count > 0) bRemoveRedundantTriangleCollisions(mesh, p->out, &p->count, p->max);
   return 0;

@@ -7,6 +7,7 @@
 // bodies, whose addresses order their pairs) land where they would without it.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "kernel/heap.h"
 #include "simulation/collision_space_local.h"
@@ -18,9 +19,13 @@ constexpr int kRefitsPerBuild = 32;  // a refitted tree loosens as its members m
 constexpr int kMaxAlways = 32;
 constexpr int kMaxDepth = 64;
 
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int32_t LaneMask __attribute__((vector_size(16)));
+
+// x, y, z in the first three lanes; the fourth is unused.
 struct Box {
-  float lo[3];
-  float hi[3];
+  Lanes lo;
+  Lanes hi;
 };
 
 struct TreeNode {
@@ -56,6 +61,7 @@ namespace {
 bool sphereBox(const _TBCollisionNode* n, Box* b) {
   if (n->plane) return false;
   const float r = std::fabs(n->radius);
+  b->lo[3] = b->hi[3] = 0.0f;
   float size = r;
   for (int k = 0; k < 3; ++k) {
     b->lo[k] = n->centre[k] - r;
@@ -130,10 +136,11 @@ bool rebuild(_TBCollisionSpace* space) {
     x->bytes = bytes;
     space->rayIndex = x;
   }
-  x->members = reinterpret_cast<_TBCollisionNode**>(x + 1);
-  x->nodes = reinterpret_cast<TreeNode*>(x->members + n);
+  // The boxes first, on a 16-byte boundary (the 64 spare bytes cover the step).
+  x->nodes = reinterpret_cast<TreeNode*>((reinterpret_cast<uintptr_t>(x + 1) + 15) & ~uintptr_t(15));
   x->entries = reinterpret_cast<Entry*>(x->nodes + 2 * n);
-  x->always = reinterpret_cast<int32_t*>(x->entries + n);
+  x->members = reinterpret_cast<_TBCollisionNode**>(x->entries + n);
+  x->always = reinterpret_cast<int32_t*>(x->members + n);
   x->memberCount = x->entryCount = x->nodeCount = x->alwaysCount = x->refits = 0;
   for (_TBCollisionNodeRing* l = space->top->next; l != space->top; l = l->next) {
     _TBCollisionNode* m = bCollisionNodeOf(l);
@@ -174,16 +181,16 @@ bool refit(_TBCollisionRayIndex* x) {
 // A ray's whole segment, as the tree tests it: its box and reciprocal deltas, widened by the rounding of the
 // sphere test, which grows with the distances from the start.
 struct Segment {
-  float start[3];
-  float reciprocal[3];
-  float lo[3];
-  float hi[3];
+  Lanes start;
+  Lanes reciprocal;
+  Lanes lo;
+  Lanes hi;
   float slack;
   bool flat[3];
 };
 
 Segment segmentOf(const _TBCollRay* ray) {
-  Segment g;
+  Segment g{};
   float reach = ray->length;
   for (int k = 0; k < 3; ++k) reach = std::max(reach, ray->length + std::fabs(ray->start[k]));
   const float slack = 1e-3f * reach;
@@ -199,20 +206,21 @@ Segment segmentOf(const _TBCollRay* ray) {
   return g;
 }
 
+// The three axes' sums at once; the slab interval is then narrowed axis by axis, skipping flat ones (the box
+// test holds them), and a value that is not a number never narrows it.
 bool segmentMeets(const Segment& g, const Box& b) {
-  for (int k = 0; k < 3; ++k)
-    if (b.hi[k] < g.lo[k] || b.lo[k] > g.hi[k]) return false;
+  const LaneMask apart = (b.hi < g.lo) | (b.lo > g.hi);
+  if (apart[0] | apart[1] | apart[2]) return false;
+  const Lanes a = (b.lo - g.slack - g.start) * g.reciprocal, c = (b.hi + g.slack - g.start) * g.reciprocal;
+  const LaneMask swap = a > c;
+  const Lanes near = swap ? c : a, far = swap ? a : c;
   float t0 = 0.0f, t1 = 1.0f;
   for (int k = 0; k < 3; ++k) {
-    if (g.flat[k]) continue;  // the box test above holds it
-    float a = (b.lo[k] - g.slack - g.start[k]) * g.reciprocal[k];
-    float c = (b.hi[k] + g.slack - g.start[k]) * g.reciprocal[k];
-    if (a > c) std::swap(a, c);
-    t0 = a > t0 ? a : t0;
-    t1 = c < t1 ? c : t1;
-    if (t0 > t1) return false;
+    if (g.flat[k]) continue;
+    t0 = near[k] > t0 ? near[k] : t0;
+    t1 = far[k] < t1 ? far[k] : t1;
   }
-  return true;
+  return !(t0 > t1);
 }
 
 }  // namespace

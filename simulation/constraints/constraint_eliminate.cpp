@@ -11,6 +11,37 @@ int32_t* bcDegenerateRowMarks = nullptr;
 
 namespace {
 constexpr float kSmallestPivot = 0.0001f;
+
+typedef float Lanes __attribute__((vector_size(16)));
+
+Lanes load(const float* p) {
+  Lanes v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// other[j] -= f * row[j] for j in [from, to), four entries to a step; each entry's product and difference are
+// its own, as one at a time.
+void subtractScaled(float* __restrict other, const float* __restrict row, float f, int from, int to) {
+  int j = from;
+  for (; j + 4 <= to; j += 4) {
+    const Lanes v = load(other + j) - f * load(row + j);
+    __builtin_memcpy(other + j, &v, sizeof v);
+  }
+  for (; j < to; ++j) other[j] -= f * row[j];
+}
+
+// Whether row[j] == 0 for every j in [from, to), four entries to a step.
+bool zeros(const float* row, int from, int to) {
+  int j = from;
+  for (; j + 4 <= to; j += 4) {
+    const auto nonzero = load(row + j) != 0.0f;
+    if (nonzero[0] | nonzero[1] | nonzero[2] | nonzero[3]) return false;
+  }
+  for (; j < to; ++j)
+    if (row[j] != 0.0f) return false;
+  return true;
+}
 }  // namespace
 
 void bcGaussianEliminate(float* A, float* r, int n, int k, int m) {
@@ -37,7 +68,7 @@ void bcGaussianEliminate(float* A, float* r, int n, int k, int m) {
       float* other = A + i * n;
       const float f = other[c];
       if (f == 0.0f) continue;
-      for (int j = c + 1; j < last; ++j) other[j] -= f * row[j];
+      subtractScaled(other, row, f, c + 1, last);
       other[c] = 0.0f;
       r[i] -= f * r[c];
     }
@@ -46,9 +77,12 @@ void bcGaussianEliminate(float* A, float* r, int n, int k, int m) {
 
 void bcLCPSolve(float* M, float* r, float* x, int n) {
   for (int i = 0; i < n; ++i) x[i] = FLT_MAX;
+  // Row by row: the zeros left of the diagonal, the one, the zeros right of it.
   bool identity = true;
-  for (int i = 0; i < n && identity; ++i)
-    for (int j = 0; j < n && identity; ++j) identity = M[i * n + j] == (i == j ? 1.0f : 0.0f);
+  for (int i = 0; i < n && identity; ++i) {
+    const float* row = M + i * n;
+    identity = row[i] == 1.0f && zeros(row, 0, i) && zeros(row, i + 1, n);
+  }
   if (identity) {
     for (int i = 0; i < n; ++i) x[i] = r[i];
     return;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "actor/actorinstance.h"
@@ -15,6 +16,8 @@
 #include "collision/mesh_local.h"
 #include "collision/mesh_traversal.h"
 #include "collision/pair_table.h"
+#include "collision/point_tests.h"
+#include "collision/primitive_mesh.h"
 #include "collision/sphere_tests.h"
 #include "collision/sphere_triangle.h"
 #include "kernel/heap.h"
@@ -57,6 +60,19 @@ std::function<int(int, _TBCollision*, int)> oneRecord(uint16_t part0, uint16_t p
     out[0].depth = t == 0 ? time0 : time1;
     return 1;
   };
+}
+
+// A size x size grid of unit quads over a swell of the given height and frequencies along x and z.
+void swell(int size, float height, float fx, float fz, Positions& positions, Indices& triangles) {
+  for (int i = 0; i < size; ++i)
+    for (int j = 0; j < size; ++j)
+      positions.push_back({float(i), height * std::sin(fx * float(i)) * std::cos(fz * float(j)), float(j)});
+  for (int i = 0; i + 1 < size; ++i)
+    for (int j = 0; j + 1 < size; ++j) {
+      const uint32_t a = uint32_t(i * size + j), b = a + 1, c = a + uint32_t(size), d = c + 1;
+      triangles.push_back({a, b, d});
+      triangles.push_back({a, d, c});
+    }
 }
 
 struct Traversal : StubFixture {
@@ -219,18 +235,9 @@ TEST_F(Traversal, QuadWalkTestsWhatTheNodeWalkTests) {
 TEST_F(Traversal, QuadWalkSpheresFindWhatTheNodeWalkFinds) {
   const TBCollisionTest sphereTest = &bPairAdaptor<bcCollideSphereTriangle>::call;
   auto acceptAll = [](const _TBCollisionAABox*, _TBCollisionParameters*) { return 0; };
-  constexpr int kGrid = 12;
   Positions grid;
   Indices gridTriangles;
-  for (int i = 0; i < kGrid; ++i)
-    for (int j = 0; j < kGrid; ++j)
-      grid.push_back({float(i), 0.4f * std::sin(0.7f * float(i)) * std::cos(0.5f * float(j)), float(j)});
-  for (int i = 0; i + 1 < kGrid; ++i)
-    for (int j = 0; j + 1 < kGrid; ++j) {
-      const uint32_t a = uint32_t(i * kGrid + j), b = a + 1, c = a + kGrid, d = c + 1;
-      gridTriangles.push_back({a, b, d});
-      gridTriangles.push_back({a, d, c});
-    }
+  swell(12, 0.4f, 0.7f, 0.5f, grid, gridTriangles);
   MeshPtr m = decode(written(tools::cmesFromTriangles(1, grid, gridTriangles)));
   ASSERT_NE(m->quads, nullptr);
   std::mt19937 rng(9);
@@ -275,6 +282,81 @@ TEST_F(Traversal, QuadWalkSpheresFindWhatTheNodeWalkFinds) {
     }
   }
   EXPECT_GT(found, 200);  // the poses reach the surface often enough to mean something
+}
+
+// A moving point's segment walks the quads when every tree box lies inside its parent's; the node walk, entered
+// through any other check, tests box by box. Both must test the same triangles in the same order and leave the
+// same records, over a terrain and a soup of loose triangles, short and long segments, nearest only or several.
+TEST_F(Traversal, QuadWalkSegmentsFindWhatTheNodeWalkFinds) {
+  auto nodeWalk = [](const _TBCollisionAABox* box, _TBCollisionParameters* p) {
+    return bMovingPointCollideBoundsCallback(box, p);
+  };
+  auto recording = [](const void* a, const void* b, const float* motionA, const float* motionB, const float* startA,
+                      int flags, _TBCollision* out, int max) -> int {
+    const auto* t = static_cast<const _TBCollisionTriangle*>(b);
+    testedVertices->insert(testedVertices->end(), {t->vertex[0][0], t->vertex[1][2], t->vertex[2][1]});
+    return bColPrimTriFuncList[BCOLLTYPE_POINT](a, b, motionA, motionB, startA, flags, out, max);
+  };
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(0, 1);
+  Positions terrain, soup;
+  Indices terrainTriangles, soupTriangles;
+  swell(24, 0.5f, 0.3f, 0.2f, terrain, terrainTriangles);
+  for (uint32_t i = 0; i < 500; ++i) {
+    const float x = 22 * u(rng), y = 6 * u(rng), z = 22 * u(rng);
+    soup.push_back({x, y, z});
+    soup.push_back({x + 2 * u(rng), y + u(rng) - 0.5f, z});
+    soup.push_back({x + u(rng) - 0.5f, y + 2 * u(rng) - 1, z + 2 * u(rng)});
+    soupTriangles.push_back({3 * i, 3 * i + 1, 3 * i + 2});
+  }
+  const int kFlags = BCOLLFLAG_TIME | BCOLLFLAG_POINT | BCOLLFLAG_NORMAL;
+  int found = 0;
+  for (const auto& [positions, triangles] : {std::pair{terrain, terrainTriangles}, std::pair{soup, soupTriangles}}) {
+    MeshPtr m = decode(written(tools::cmesFromTriangles(1, positions, triangles)));
+    ASSERT_NE(m->quads, nullptr);
+    ASSERT_EQ(m->quadsNested, 1u);
+    for (int q = 0; q < 600; ++q) {
+      const float reach = q % 3 == 0 ? 40.0f : 4.0f;
+      const _TBCollisionPoint start{{24 * u(rng) - 1, 8 * u(rng) - 1, 24 * u(rng) - 1, 1}};
+      float motion[4] = {reach * (u(rng) - 0.5f), reach * (u(rng) - 0.5f), reach * (u(rng) - 0.5f), 1};
+      if (q % 7 == 0) motion[q % 2 == 0 ? 0 : 2] = 0.0f;  // flat along an axis: that slab is skipped
+      float reciprocal[4] = {0, 0, 0, 0};
+      for (int k = 0; k < 3; ++k) reciprocal[k] = motion[k] == 0.0f ? 0.0f : 1.0f / motion[k];
+      _TBCollision records[2][8];
+      int counts[2];
+      std::vector<float> walked[2];
+      for (int pass = 0; pass < 2; ++pass) {
+        testedVertices = &walked[pass];
+        std::memset(records[pass], 0, sizeof records[pass]);
+        _TBCollisionParameters p{};
+        p.flags = kFlags;
+        p.out = records[pass];
+        p.max = q % 2 == 0 ? 1 : 1 + q % 8;
+        p.shape = &start;
+        p.startA = start.position;
+        p.motionA = motion;
+        p.reciprocalMotionA = reciprocal;
+        _TBCollisionAABox box;
+        bcPointGetBounds(&start, &box, motion, nullptr, nullptr);
+        std::memcpy(p.boxMin, box.min, 16);
+        std::memcpy(p.boxMax, box.max, 16);
+        bCollideAABBMesh(m.get(), pass == 0 ? +nodeWalk : bMovingPointCollideBoundsCallback, recording, &p);
+        counts[pass] = p.count;
+      }
+      ASSERT_EQ(walked[0], walked[1]) << "query " << q;
+      ASSERT_EQ(counts[0], counts[1]) << "query " << q;
+      found += counts[0];
+      for (int i = 0; i < counts[0]; ++i) {
+        const _TBCollision &a = records[0][i], &b = records[1][i];
+        EXPECT_EQ(std::memcmp(&a.time, &b.time, sizeof a.time), 0) << "query " << q << " record " << i;
+        EXPECT_EQ(std::memcmp(a.point, b.point, sizeof a.point), 0);
+        EXPECT_EQ(std::memcmp(a.normal, b.normal, sizeof a.normal), 0);
+        EXPECT_EQ(a.b.triangle, b.b.triangle);
+        EXPECT_EQ(a.b.part, b.b.part);
+      }
+    }
+  }
+  EXPECT_GT(found, 120);  // the segments reach the surfaces often enough to mean something
 }
 
 // Records merge by time with 0x1, by depth with 0x10, else in order; a full output drops its last record.

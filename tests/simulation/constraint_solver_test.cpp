@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -118,6 +119,60 @@ TEST_F(ConstraintSolver, EliminationAndItsReadOff) {
   float B[1] = {2}, rb[1] = {2};
   bcGaussianEliminate(B, rb, 1, 1, 1);
   EXPECT_EQ(B[0], 2.0f);
+}
+
+// The elimination takes four entries of a row to a step; every entry must come out as the one-at-a-time
+// elimination below (a reference of this test) leaves it, bit for bit, for banded and full matrices of every
+// width, so that the simulation's motion does not change. The read-off copies only a true identity.
+TEST_F(ConstraintSolver, EliminationMatchesOneEntryAtATime) {
+  auto reference = [](std::vector<float>& A, std::vector<float>& r, int n) {
+    for (int c = 0; c < n; ++c) {
+      float* row = &A[size_t(c * n)];
+      const float p = row[c];
+      const float s = std::fabs(p) > 0.0001f ? 1.0f / p : 0.0f;
+      int last = n;
+      while (last > c + 1 && row[last - 1] == 0.0f) --last;
+      if (s != 1.0f) {
+        for (int j = c + 1; j < last; ++j) row[j] *= s;
+        r[size_t(c)] *= s;
+        row[c] = 1.0f;
+      }
+      for (int i = 0; i < n; ++i) {
+        float* other = &A[size_t(i * n)];
+        const float f = other[c];
+        if (i == c || f == 0.0f) continue;
+        for (int j = c + 1; j < last; ++j) other[j] -= f * row[j];
+        other[c] = 0.0f;
+        r[size_t(i)] -= f * r[size_t(c)];
+      }
+    }
+  };
+  std::mt19937 random(23);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  for (int trial = 0; trial < 200; ++trial) {
+    SCOPED_TRACE(trial);
+    const int n = 1 + trial % 23, band = trial % 2 ? 1 + trial % 6 : n;
+    std::vector<float> A(static_cast<size_t>(n * n)), r(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      r[size_t(i)] = u(random);
+      for (int j = 0; j < n; ++j)
+        A[size_t(i * n + j)] = std::abs(i - j) > band ? 0.0f : i == j ? 3.0f + u(random) : u(random);
+    }
+    std::vector<float> B(A), rb(r);
+    for (int k = 0; k < n; ++k) bcGaussianEliminate(A.data(), r.data(), n, k, 1);
+    reference(B, rb, n);
+    ASSERT_EQ(std::memcmp(A.data(), B.data(), A.size() * sizeof(float)), 0);
+    ASSERT_EQ(std::memcmp(r.data(), rb.data(), r.size() * sizeof(float)), 0);
+    // One entry off the identity anywhere, before, on or after the diagonal: no copy.
+    std::vector<float> I(size_t(n * n), 0.0f), x(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) I[size_t(i * n + i)] = 1.0f;
+    const size_t off = size_t(trial * 7) % I.size();
+    I[off] += 0.5f;
+    std::vector<float> rhs(static_cast<size_t>(n), 2.0f);
+    bcLCPSolve(I.data(), rhs.data(), x.data(), n);
+    const size_t at = off / size_t(n);
+    EXPECT_NE(x[at], 2.0f) << "entry " << off;
+  }
 }
 
 TEST_F(ConstraintSolver, GaussSeidelSolvesADiagonalSystemAtOnceAndApproximatesACoupledOne) {
