@@ -21,6 +21,7 @@
 #include "game/core/CMusicHandler.h"
 #include "game/core/CRevolutionController.h"
 #include "game/core/LevelParseClasses.h"
+#include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
 #include "input/channelMap.h"
 #include "kernel/random.h"
@@ -155,6 +156,7 @@ struct LevelModeTest : WorldHeapTest {
 }  // namespace
 
 TEST_F(LevelModeTest, RecordsWithoutAFactoryBecomeTheGamesNodesByType) {
+  gInitProps();
   CFEntityClass* someClass = fGlobalEntityClasses[FENTCLASS_NORMALSECTOR];
   struct Case {
     int type, subType;
