@@ -20,6 +20,7 @@
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/props/CFadePropMesh.h"
+#include "kernel/debug.h"
 #include "kernel/random.h"
 #include "simulation/body.h"
 #include "simulation/collision_space.h"
@@ -70,7 +71,8 @@ CPropBase::CPropBase() : envAnimTime(randomTen()), alphaEdgePhase(randomTen()) {
 
 CPropBase::~CPropBase() { delete fade; }
 
-TECPropBaseParameters* CPropBase::PropSettings() const { return fPropBaseSettings(entityClass); }
+// The node's own class: the simulated object's `entityClass` is its body's.
+TECPropBaseParameters* CPropBase::PropSettings() const { return fPropBaseSettings(CFWorldNode::entityClass); }
 
 const TMainCharacterCostume* CPropBase::Costume() {
   if (!costumeResolved) {
@@ -214,14 +216,15 @@ void CPropBase::updateOutline(const TECPropBaseParameters& s, float dt) {
     return;
   }
   const CCameraManager* cameras = cameraManager();
-  if (forceLodUpdate || outlineLod.timer > outlineLod.interval || (cameras && cameras->m_unCameraChangedThisFrame)) {
-    float distance = 0.0f;
-    if (fCurrentCamera && fCurrentCamera->transform && currentTransform)
-      distance = distanceBetween(fCurrentCamera->transform->position, currentTransform->position);
-    outlineLod.UpdateForDistance(distance, 1);
-  }
+  const bool first = !outlineLod.measured;
+  // Without a camera there is nothing to measure against: the outline waits for one.
+  const bool camera = fCurrentCamera && fCurrentCamera->transform && currentTransform;
+  if (camera &&
+      (forceLodUpdate || outlineLod.timer > outlineLod.interval || (cameras && cameras->m_unCameraChangedThisFrame)))
+    outlineLod.UpdateForDistance(distanceBetween(fCurrentCamera->transform->position, currentTransform->position), 1);
   outlineLod.timer += dt;
   forceLodUpdate = 0;
+  const int32_t wasOn = outlineOn;
   if (outlineLod.apparentSize < PROP_BASE_OUTLINE_OFF_THRESHOLD) {
     if (outlineOn) {
       parms->SetRenderMode_None(outlineSlot);
@@ -230,6 +233,10 @@ void CPropBase::updateOutline(const TECPropBaseParameters& s, float dt) {
   } else {
     setWidth(s.outlineThickness * outlineLod.factor);
   }
+  // The first measure and every change of on or off, not each measure: a level has many outlined props.
+  if ((first && outlineLod.measured) || wasOn != outlineOn)
+    bkPrintf("CPropBase: outline of node 0x%08X %s at factor %.3f (apparent size %.3f)\n", nameCrc,
+             outlineOn ? "on" : "off", double(outlineLod.factor), double(outlineLod.apparentSize));
 }
 
 void CPropBase::updateColours(const TECPropBaseParameters& s, float dt) {

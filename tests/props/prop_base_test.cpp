@@ -54,7 +54,7 @@ struct PropBaseTest : WorldTest {
   CPropBase* prop(bool withClass, bool withActor) {
     CPropBase* p = GAME_NEW CPropBase();
     props.push_back(p);
-    if (withClass) p->entityClass = frGetEntityClass(fGlobalEntityClasses[FENTCLASS_PROPBASE]->nameCrc, 1);
+    if (withClass) p->CFWorldNode::entityClass = frGetEntityClass(fGlobalEntityClasses[FENTCLASS_PROPBASE]->nameCrc, 1);
     if (withActor) p->actorResource = bkNew(0x100D) CFActorResource(0u, "crate", 0, FPROP_STATICACTORFLAGS);
     return p;
   }
