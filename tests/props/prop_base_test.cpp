@@ -133,6 +133,20 @@ TEST_F(PropBaseTest, TheTwoRootClassesFamilyReferencesCopiesAndDefaults) {
   EXPECT_EQ(values->prop.nodeValue38.node, n38);
   EXPECT_EQ(values->decalSystemNode.node, n44);
 
+  // A record under another signature: one error, the instance reset to its defaults, then its values read.
+  tools::WorldScriptWriter wrong;
+  const TFValueLayout layout{rows.data(), int(rows.size()), game.blockSize};
+  wrong.entityClass(game.name, 1, game.nodeClassCrc, 0x12345678u, tools::worldVerbTokenCount(layout));
+  wrong.verbValues(layout, 9).integer(0x7EADBEEF);
+  ScriptParser t(wrong.text());
+  CFEntityClass* other = nullptr;
+  LogOf([&] { other = t.parser.fGetNextEntityClass(1); });
+  ASSERT_NE(other, nullptr);
+  classes.push_back(other);
+  EXPECT_EQ(t.parser.errors, 1);
+  EXPECT_EQ(t.parser.fGetNextInt(), 0x7EADBEEF);  // exactly the record's tokens read
+  EXPECT_EQ(fPropBaseSettings(other)->renderLayerSet, int32_t(tools::worldVerbWord(9, 0)));
+
   // A copy keeps the resolved node and the client as they are, and never releases the client it took no
   // reference on.
   CFTextureResource* texture = bkNew(0x100D) CFTextureResource(0u, 0x1234u);
