@@ -2,7 +2,9 @@
 // copies and defaults; the last fix-up's layers and opacity; the render
 // passes a class asks for; the outline by apparent size; the per-frame
 // scroll, colour blend, alpha-edge pulse and fades; teleports; and the
-// costume a class selects from the main character's loader table.
+// costume a class selects from the main character's loader table; the
+// environment texture shared between classes and deployed as a later value
+// says.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "framework/CFActorResource.h"
 #include "framework/CFCamera.h"
 #include "framework/CFRenderParms.h"
+#include "framework/CFResourceHandler.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTextureResource.h"
 #include "game/core/CGameProgress.h"
@@ -495,4 +498,36 @@ TEST_F(PropBaseTest, CostumesByTheLoaderTableAndTheirFaults) {
   }
   g_globalData.m_pxGameProgress = nullptr;
   for (int row = 1; row <= 3; ++row) g_pxMainCharacterLoaderInfo[row] = {};
+}
+
+TEST_F(PropBaseTest, TheEnvironmentTextureIsSharedAndDeployedWhereItsLaterValueSays) {
+  CFResourceHandler* saved = feResourceHandler;
+  feResourceHandler = bkNew(0x100D) CFResourceHandler();
+  constexpr unsigned kGlobalPackage = 0x111u, kSectorPackage = 0x222u;
+  struct Case {
+    int32_t deploy;
+    uint32_t package;
+  } cases[] = {{1, kSectorPackage}, {2, kGlobalPackage}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deploy);
+    CFEntityClass* a = privateClass();
+    CFEntityClass* b = privateClass();
+    for (CFEntityClass* k : {a, b}) {
+      fPropBaseSettings(k)->envMapTexture.nameCrc = 0xABCD0000u + uint32_t(c.deploy);
+      fPropBaseSettings(k)->envMapTextureDeploy = c.deploy;
+      k->RegisterResourceClients(world, kGlobalPackage, kSectorPackage);
+    }
+    CFResourceClient* first = fPropBaseSettings(a)->envMapTexture.client;
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(dynamic_cast<CFTextureResource*>(first), nullptr);
+    EXPECT_EQ(fPropBaseSettings(b)->envMapTexture.client, first);  // shared, with a reference of its own
+    EXPECT_EQ(first->refCount, 2);
+    EXPECT_EQ(first->packageCRC, c.package);
+    a->UnregisterResourceClients();
+    EXPECT_EQ(first->refCount, 1);
+    EXPECT_EQ(fPropBaseSettings(a)->envMapTexture.client, nullptr);
+    b->UnregisterResourceClients();
+  }
+  delete feResourceHandler;
+  feResourceHandler = saved;
 }
