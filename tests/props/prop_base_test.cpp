@@ -1,10 +1,9 @@
 // The prop base and its two root classes: the classes' family, references,
 // copies and defaults; the last fix-up's layers and opacity; the render
 // passes a class asks for; the outline by apparent size; the per-frame
-// scroll, colour blend, alpha-edge pulse and fades; teleports; and the
-// costume a class selects from the main character's loader table; the
-// environment texture shared between classes and deployed as a later value
-// says.
+// scroll, colour blend, alpha-edge pulse and fades; teleports; the costume a
+// class selects from the main character's loader table; and the environment
+// texture, shared between classes and deployed where a later value says.
 #include <gtest/gtest.h>
 
 #include <cstring>
