@@ -4,9 +4,12 @@
 // three passes drawn. The same props run in a level (`CGameMode_World`) and
 // in a plain framework world (`CFMode_World`), beside a plain reference of
 // ours that drives the same actors directly (update, prepare, draw) with no
-// world and no prop node. The drawing itself is a counter in all three.
+// world and no prop node; and in the level as prop bases (`CPropBase`, bodiless
+// simulation objects) whose class gives each an outline, a scrolling texture
+// and a running colour blend. The drawing itself is a counter in all four.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,11 +17,14 @@
 #include "actor/actorinstance.h"
 #include "framework/CFActorResource.h"
 #include "framework/CFAnimatingActorResource.h"
+#include "framework/CFCamera.h"
 #include "framework/CFPackage.h"
 #include "framework/CFPackageHandler.h"
 #include "framework/CFResourceHandler.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameMode_World.h"
+#include "game/entityclasses/props/CECPropBase.h"
+#include "game/props/CPropBase.h"
 #include "kernel/crc.h"
 #include "kernel/event.h"
 #include "kernel/heap.h"
@@ -33,6 +39,7 @@
 #include "tools/world_writer_simulation.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldSector.h"
+#include "world/CFEntityClass.h"
 
 namespace {
 constexpr int kProps = 2000, kAnimated = 200;
@@ -85,7 +92,12 @@ struct PropWorld {
     feResourceHandler = bkNew(0x100D) CFResourceHandler();
     framework.world = bkNew(0x100D) CFMode_World();
     level.world = bkNew(0x100D) CGameMode_World(0, "Level");
-    for (Props* w : {&framework, &level}) {
+    bases.world = bkNew(0x100D) CGameMode_World(0, "Bases");
+    baseClass = fCreateEntityClass(&fPropBaseDescriptor);
+    TECPropBaseParameters* b = fPropBaseSettings(baseClass);
+    b->outlineThickness = 0.03f;
+    b->textureScrollSpeedU = 0.25f;
+    for (Props* w : {&framework, &level, &bases}) {
       w->sector = bkNew(0x100D) CFWorldSector("bench", nullptr, w->world);
       w->sector->sectorFlags |= FSECTOR_VISIBLE | FSECTOR_ENABLED;
       w->world->sectorTable = &w->sector;
@@ -117,6 +129,24 @@ struct PropWorld {
         prop->RegisterResourceClients(w->world, package, package);
         w->props.push_back(prop);
       }
+      // The prop base: the same prop record as a bodiless simulation object (kind 2) of the class.
+      tools::WorldScriptWriter simWriter;
+      simWriter.node(node).advanced(tools::WorldAdvancedRecord{}).prop(r, false).integer(2);
+      scripts.push_back(simWriter.text());
+      bases.world->fBeginScript(scripts.back().data(), scripts.back().size());
+      bases.world->version = 124;
+      auto* base = static_cast<CPropBase*>(NodeFactory_CPropBase());
+      base->CFWorldNode::entityClass = baseClass;
+      ++baseClass->referenceCount;
+      bases.sector->AttachSiblingNode(base, nullptr);
+      base->ParseNode(bases.world);
+      base->PostLoadFixup(bases.world, fFirstFixupPassNumber);
+      base->PostLoadFixup(bases.world, fLastFixupPassNumber);
+      base->RegisterResourceClients(bases.world, package, package);
+      const uint8_t to[4] = {20, 60, 100, 127};
+      std::memcpy(base->colourTo, to, sizeof to);
+      base->colourBlendRate = 1.0f / 3600.0f;  // running through the whole measure
+      bases.props.push_back(base);
       // The reference's own client of the same actor.
       CFActorResource* a = walks ? bkNew(0x1001) CFAnimatingActorResource(0, "hero", 2, FPROP_ANIMATEDACTORFLAGS)
                                  : bkNew(0x1001) CFActorResource(0, "crate", 0, FPROP_STATICACTORFLAGS);
@@ -146,7 +176,7 @@ struct PropWorld {
       if (_TBActor* a = reinterpret_cast<_TBActor*>(bkFindResourceByCRC(EBRESTYPE_ACTOR, bkStringLwrCRC(name, 0), p->index->id, 0, 1)))
         a->flags |= BACTORFLAG_SOLIDPRIMS;
     for (CFActorResource* a : plain) a->RefreshRenderPassFlags();
-    for (Props* w : {&framework, &level}) {
+    for (Props* w : {&framework, &level, &bases}) {
       for (CFWorldNodeProp* prop : w->props) prop->actorResource->RefreshRenderPassFlags();
       // Seen in full: the bounds are taken once, as the first visibility test would.
       for (CFWorldNodeProp* prop : w->props) {
@@ -159,6 +189,13 @@ struct PropWorld {
     for (CFActorResource* a : plain)
       if (a->instance) a->instance->visibility = 1;
     CFSystem::deltaT60ths = 1.0f;
+    CFSystem::deltaTSeconds = 1.0f / 60.0f;
+    // The prop bases measure their outlines against a camera over the rows of props.
+    camera = bkNew(0x100D) CFCamera();
+    camera->transform->position[0] = 25.0f;
+    camera->transform->position[1] = 5.0f;
+    camera->transform->position[2] = -20.0f;
+    fCurrentCamera = camera;
   }
   // The world's update, then each prop's actors prepared and its passes drawn.
   static void frame(Props& w) {
@@ -183,7 +220,9 @@ struct PropWorld {
       a->fRenderAlpha();
     }
   }
-  Props framework, level;
+  Props framework, level, bases;
+  CFEntityClass* baseClass = nullptr;
+  CFCamera* camera = nullptr;
   std::vector<CFActorResource*> plain;
   std::vector<std::vector<uint8_t>> scripts;
   std::vector<uint8_t> image;
@@ -201,6 +240,14 @@ void BM_LevelPropFrame(benchmark::State& state) {
   gDrawn = 0;
 }
 BENCHMARK(BM_LevelPropFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelPropBaseFrame(benchmark::State& state) {
+  PropWorld& w = propWorld();
+  for (auto _ : state) PropWorld::frame(w.bases);
+  state.counters["drawn"] = benchmark::Counter(double(gDrawn), benchmark::Counter::kAvgIterations);
+  gDrawn = 0;
+}
+BENCHMARK(BM_LevelPropBaseFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_PropFrame(benchmark::State& state) {
   PropWorld& w = propWorld();

@@ -5,6 +5,7 @@
 #include "display/gcDisplay.h"
 #include "framework/fMain.h"
 #include "game/core/feClient.h"
+#include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
 #include "input/input.h"
 #include "nodes/nodes_startup.h"
@@ -22,6 +23,7 @@ void gInitSubsystems() {
   frInitRuntime();
   frInitStandardNodes();
   frInitSimulationNodes();
+  gInitProps();
 }
 
 BKStartupTable gEngineStartupTable() {

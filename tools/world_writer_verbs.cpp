@@ -35,6 +35,7 @@ WorldScriptWriter& WorldScriptWriter::verbValues(const TFValueLayout& layout, in
       case FVALUE_RESOURCE:
       case FVALUE_NODE:
       case FVALUE_SECTOR:
+      case FVALUE_TEXTURECLIENT:
       case FVALUE_CRCWORD: hex8(word); break;
       case FVALUE_DEPLOYEDRESOURCE:
         hex8(word);

@@ -113,7 +113,10 @@ void CECDescribedEntityClass::RegisterResourceClients(CFMode_World* world, unsig
 }
 
 void CECDescribedEntityClass::UnregisterResourceClients() {
-  rootFirst(descriptor, [&](const TFEntityClassDescriptor* d) { fUnregisterValueResources(Parameters(), d->values); });
+  // A copy holds its source's clients without references: only an instance that registered releases any.
+  if (flags & FENTCLASS_CLIENTSREGISTERED)
+    rootFirst(descriptor,
+              [&](const TFEntityClassDescriptor* d) { fUnregisterValueResources(Parameters(), d->values); });
   CFEntityClass::UnregisterResourceClients();
 }
 

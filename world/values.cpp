@@ -4,6 +4,8 @@
 
 #include "kernel/debug.h"
 #include "kernel/heap.h"
+#include "framework/CFResourceHandler.h"
+#include "framework/CFTextureResource.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldFileParser.h"
@@ -88,6 +90,24 @@ bool firstBitOfWord(const TFValueDescriptor* first, const TFValueDescriptor* row
   return true;
 }
 
+// A registered texture of that name and place is shared (one reference more); else a new one is registered.
+void registerTextureClient(uint8_t* p, int32_t location, CFMode_World* world, unsigned packageA, unsigned packageB) {
+  TFTextureClientValue t = load<TFTextureClientValue>(p);
+  if (t.nameCrc == 0) return;
+  const EFDeployLocation deploy = static_cast<EFDeployLocation>(location);
+  CFResourceClient* client =
+      feResourceHandler ? feResourceHandler->FindResourceClientEx(t.nameCrc, FRESCLIENT_TEXTURE, world, packageA,
+                                                                  packageB, deploy, 1, 0)
+                        : nullptr;
+  if (client) {
+    client->AddRef();
+  } else if (CFResourceClient* made = bkNew(kObjectTag) CFTextureResource(0, t.nameCrc)) {
+    client = fRegisterResourceClientEx(made, world, packageA, packageB, deploy, 1);
+  }
+  t.client = client;
+  store(p, t);
+}
+
 uint32_t readBitSet(CFWorldFileParser* parser) {
   uint32_t bits = 0;
   for (int k = 0; k < 32; ++k)
@@ -109,6 +129,7 @@ void fInitValues(uint8_t* block, const TFValueLayout& layout) {
       case FVALUE_ACTIONLIST: store<CFActionListEntry*>(p, nullptr); break;
       case FVALUE_RESOURCE: store(p, TFResourceValue{v.defaultWord, nullptr}); break;
       case FVALUE_DEPLOYEDRESOURCE: store(p, TFDeployedResourceValue{0, nullptr, v.location}); break;
+      case FVALUE_TEXTURECLIENT: store(p, TFTextureClientValue{0, nullptr}); break;
       case FVALUE_NODE: store(p, TFNodeValue{v.defaultWord, nullptr, nullptr}); break;
       case FVALUE_SECTOR: store(p, TFSectorValue{0, nullptr}); break;
       case FVALUE_UINT: storeInt(p, v.width, static_cast<int32_t>(v.defaultWord)); break;
@@ -169,6 +190,7 @@ void fParseValues(uint8_t* block, const TFValueLayout& layout, CFWorldFileParser
         store(p, r);
         break;
       }
+      case FVALUE_TEXTURECLIENT: store(p, TFTextureClientValue{parser->fGetNextHex8(0), nullptr}); break;
       // Field by field: a whole record would be built on the stack first.
       case FVALUE_NODE:
         store(p + offsetof(TFNodeValue, crc), parser->fGetNextHex8(0));
@@ -234,7 +256,7 @@ void fBlendValues(uint8_t* block, const uint8_t* a, const uint8_t* b, float t, c
   for (int i = 0; i < layout.count; ++i) {
     const TFValueDescriptor& v = layout.values[i];
     if (v.blend == FBLEND_KEEP || v.kind == FVALUE_ACTIONLIST || v.kind == FVALUE_RESOURCE ||
-        v.kind == FVALUE_DEPLOYEDRESOURCE || v.kind == FVALUE_NODE ||
+        v.kind == FVALUE_DEPLOYEDRESOURCE || v.kind == FVALUE_TEXTURECLIENT || v.kind == FVALUE_NODE ||
         v.kind == FVALUE_SECTOR)
       continue;
     uint8_t* p = block + v.offset;
@@ -305,6 +327,8 @@ void fRegisterValueResources(uint8_t* block, const TFValueLayout& layout, CFMode
       r.client = fRegisterResourceClientEx(client, world, sectorPackageCrc, globalPackageCrc,
                                            static_cast<EFDeployLocation>(r.location), 0);
       store(p, r);
+    } else if (v.kind == FVALUE_TEXTURECLIENT) {
+      registerTextureClient(p, loadInt(block + v.defaultWord, 4), world, sectorPackageCrc, globalPackageCrc);
     }
   }
 }
@@ -325,6 +349,11 @@ void fUnregisterValueResources(uint8_t* block, const TFValueLayout& layout) {
       if (r.client) r.client->Release();
       r.client = nullptr;
       store(p, r);
+    } else if (v.kind == FVALUE_TEXTURECLIENT) {
+      TFTextureClientValue t = load<TFTextureClientValue>(p);
+      if (t.client) t.client->Release();
+      t.client = nullptr;
+      store(p, t);
     }
   }
 }

@@ -27,6 +27,7 @@ enum EFValueKind : uint8_t {
   FVALUE_BITSET,        // 32 ints, one per bit, the first giving bit 31; stored as a u32
   FVALUE_CRCWORD,       // hex CRC, then a u32 that stays 0
   FVALUE_DEPLOYEDRESOURCE,  // hex name CRC of a resource, then an int deploy location; stored as TFDeployedResourceValue
+  FVALUE_TEXTURECLIENT,     // hex name CRC of a texture; stored as TFTextureClientValue, deployed as an int row says
 };
 
 enum EFValueBlend : uint8_t {
@@ -46,6 +47,13 @@ struct TFDeployedResourceValue {
   uint32_t nameCrc;
   CFResourceClient* client;
   int32_t location;  // EFDeployLocation
+};
+
+/// A texture parameter whose deploy location is another value of the block: the CRC and, once registered,
+/// a shared texture client. Copies keep the client without a reference of their own.
+struct TFTextureClientValue {
+  uint32_t nameCrc;
+  CFResourceClient* client;
 };
 
 class CFWorldNode;
@@ -113,6 +121,11 @@ constexpr TFValueDescriptor fValueDeployedResource(size_t offset, EFResourceClie
                                                    EFDeployLocation location = FDEPLOY_ANY) {
   return {FVALUE_DEPLOYEDRESOURCE, uint16_t(sizeof(TFDeployedResourceValue)), uint16_t(offset), 0, 0.0f, nullptr,
           FBLEND_STEP, type, location};
+}
+/// A texture CRC whose client is deployed where the s32 at locationOffset (in the same block) says.
+constexpr TFValueDescriptor fValueTextureClient(size_t offset, size_t locationOffset) {
+  return {FVALUE_TEXTURECLIENT, uint16_t(sizeof(TFTextureClientValue)), uint16_t(offset), uint32_t(locationOffset),
+          0.0f, nullptr, FBLEND_STEP, FRESCLIENT_TEXTURE, FDEPLOY_NONE};
 }
 
 /// A node's name CRC; `crc` is the name a class names until a record gives another.

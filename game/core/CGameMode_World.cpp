@@ -16,11 +16,13 @@
 #include "game/core/CRevolutionController.h"
 #include "game/core/GameNew.h"
 #include "game/core/LevelParseClasses.h"
+#include "game/core/gNodeFactories.h"
 #include "kernel/debug.h"
 #include "kernel/random.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "nodes/CFWorldNodeLight.h"
+#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
 
@@ -104,7 +106,9 @@ CFWorldNode* CGameMode_World::ReturnParseNode(char type, char subType, unsigned 
                                               CFEntityClass* entityClass) {
   if (!entityClass) {
     switch (type) {
-      case FNODETYPE_SIMULATIONOBJECT: return GAME_NEW CPropBase();
+      case FNODETYPE_SIMULATIONOBJECT:
+        if (TFNodeFactory propBase = gBuiltNodeFactory("CPropBase")) return propBase();
+        break;
       case FNODETYPE_PROP: return GAME_NEW CNonSimPropBase();
       case FNODETYPE_NAVIGATIONMESH:
         if (subType == 0) return GAME_NEW CNavMeshBase();

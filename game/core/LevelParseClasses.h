@@ -1,17 +1,11 @@
 // The game's node and sector classes that a level makes for the records no
 // registered factory made: constructors only until the props, decals and
-// splines that override them are built.
+// splines that override them are built. Simulation objects become the props'
+// CPropBase, made through its node factory.
 #pragma once
 #include "nodes/CFWorldNodeProp.h"
 #include "simulation/nodes/CFWorldNodeNavMesh.h"
-#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFWorldSector.h"
-
-/// A simulation object of the game (node type 0).
-class CPropBase : public CFWorldNodeSimulationObject {
- public:
-  CPropBase() = default;
-};
 
 /// A plain prop of the game (node type 1).
 class CNonSimPropBase : public CFWorldNodeProp {

@@ -20,7 +20,7 @@ struct TSectorReverb {
 };
 
 struct TECNormalSectorParameters {
-  TFResourceValue texture;  // registered with the sector; nothing reads it
+  TFTextureClientValue texture;  // of the global sector: the environment map of props whose class names none
   int32_t textureDeploy;
   uint8_t windEnabled;
   float windDirection;  // degrees

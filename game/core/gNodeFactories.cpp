@@ -1,5 +1,6 @@
 #include "game/core/gNodeFactories.h"
 
+#include <cstring>
 #include <utility>
 
 #include "kernel/crc.h"
@@ -85,16 +86,39 @@ constexpr auto rows(std::integer_sequence<int, Rows...>) {
       TGameNodeFactory{kNames[Rows], Rows == kHalftoneRow ? kHalftoneScriptCrc : 0u, notBuilt<Rows>}...};
 }
 
+// The factories of the built classes, by row.
+TFNodeFactory sBuilt[GAME_NODE_FACTORIES] = {};
+
+int rowOf(const char* className) {
+  for (int row = 0; row < GAME_NODE_FACTORIES; ++row)
+    if (std::strcmp(kNames[row], className) == 0) return row;
+  return -1;
+}
+
 }  // namespace
 
 const std::array<TGameNodeFactory, GAME_NODE_FACTORIES> gNodeFactories =
     rows(std::make_integer_sequence<int, GAME_NODE_FACTORIES>());
 
+int gSetNodeFactory(const char* className, TFNodeFactory factory) {
+  const int row = rowOf(className);
+  if (row < 0) return 0;
+  sBuilt[row] = factory;
+  return 1;
+}
+
+TFNodeFactory gBuiltNodeFactory(const char* className) {
+  const int row = rowOf(className);
+  return row < 0 ? nullptr : sBuilt[row];
+}
+
 void gRegisterNodeFactories() {
-  for (const TGameNodeFactory& row : gNodeFactories) {
+  for (size_t i = 0; i < gNodeFactories.size(); ++i) {
+    const TGameNodeFactory& row = gNodeFactories[i];
+    const TFNodeFactory factory = sBuilt[i] ? sBuilt[i] : row.factory;
     if (row.classNameCrc)
-      frRegisterNodeFactoryCrc(row.classNameCrc, row.factory);
+      frRegisterNodeFactoryCrc(row.classNameCrc, factory);
     else
-      frRegisterNodeFactory(row.className, row.factory);
+      frRegisterNodeFactory(row.className, factory);
   }
 }

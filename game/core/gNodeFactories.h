@@ -20,7 +20,13 @@ struct TGameNodeFactory {
 /// The rows in registration order.
 extern const std::array<TGameNodeFactory, GAME_NODE_FACTORIES> gNodeFactories;
 
-/// Registers every row (the results are not looked at: the registry is empty at this point).
+/// A built class's factory in place of its row's placeholder (a runtime folder's start-up, before the rows are
+/// registered); 0 for a name that is no row.
+int gSetNodeFactory(const char* className, TFNodeFactory factory);
+/// The factory of a built class's row, or null while the row holds its placeholder.
+TFNodeFactory gBuiltNodeFactory(const char* className);
+
+/// Registers every row, built ones with their factory (the results are not looked at: the registry is empty).
 void gRegisterNodeFactories();
 
 /// The factory of a built class: a new object's world-node part (not its start when another base comes

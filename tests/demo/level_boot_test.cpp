@@ -1,7 +1,7 @@
 // The built `game` without --demo boots into the demo disc's level: after the
 // legal page the least front end starts a new game, loads "demolevel" and
 // holds the screen black until the level is in, then the level starts and
-// fades in. A level name that is no plain world name is refused and loads
+// fades in, and the crate's outline takes its factor from the camera. A level name that is no plain world name is refused and loads
 // nothing.
 #include <gtest/gtest.h>
 
@@ -34,6 +34,11 @@ TEST(LevelBoot, TheGameBootsIntoTheDemoLevel) {
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("CDemoMode"), std::string::npos);
   EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 1 sectors, 10 nodes, "), std::string::npos) << log;
+  // The crate is a prop base: its outline is measured against the start camera 8 units away, large on
+  // screen, so at the outline's thinnest (factor 1).
+  EXPECT_NE(log.find("CPropBase: outline of node 0x6D5A2933 on at factor 1.000 (apparent size 0.207)\n"),
+            std::string::npos)
+      << log;
   EXPECT_NE(log.find("Resource list is clean"), std::string::npos) << log;
 }
 

@@ -1,7 +1,8 @@
 // The demo level: the disc's level script with a "World Sector" class, a
-// start camera made the viewport's by a script action, the figure and a crate
-// as props, a shadow caster and a box dropped in a simulation, and no node of
-// the demo's own classes. It loads and runs without an error.
+// start camera made the viewport's by a script action, the figure as a prop,
+// a crate with an outline and a ghost of the figure as prop bases, a box
+// dropped in a simulation, and no node of the demo's own classes. It loads and
+// runs without an error.
 #include <gtest/gtest.h>
 
 #include <fstream>

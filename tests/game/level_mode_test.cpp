@@ -21,6 +21,8 @@
 #include "game/core/CMusicHandler.h"
 #include "game/core/CRevolutionController.h"
 #include "game/core/LevelParseClasses.h"
+#include "game/core/gNodeFactories.h"
+#include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
 #include "input/channelMap.h"
 #include "kernel/random.h"
@@ -155,6 +157,7 @@ struct LevelModeTest : WorldHeapTest {
 }  // namespace
 
 TEST_F(LevelModeTest, RecordsWithoutAFactoryBecomeTheGamesNodesByType) {
+  gInitProps();
   CFEntityClass* someClass = fGlobalEntityClasses[FENTCLASS_NORMALSECTOR];
   struct Case {
     int type, subType;
@@ -194,6 +197,7 @@ TEST_F(LevelModeTest, RecordsWithoutAFactoryBecomeTheGamesNodesByType) {
   ASSERT_TRUE(typeid(*sector) == typeid(CSectorBase));
   EXPECT_EQ(static_cast<CSectorBase*>(sector)->m_unGameWord, 0u);
   sector->Release();
+  gSetNodeFactory("CPropBase", nullptr);  // the other tests' levels make the framework's simulation objects
 }
 
 TEST_F(LevelModeTest, LevelStartByResumeIntroObjectivesAndHelp) {

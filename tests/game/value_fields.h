@@ -57,6 +57,12 @@ inline void expectField(const uint8_t* block, const TFValueDescriptor& row, int 
       EXPECT_EQ(r.location, int32_t(word % 4) + 1);
       break;
     }
+    case FVALUE_TEXTURECLIENT: {
+      const TFTextureClientValue t = at<TFTextureClientValue>(block, row.offset);
+      EXPECT_EQ(t.nameCrc, word);
+      EXPECT_EQ(t.client, nullptr);
+      break;
+    }
     case FVALUE_NODE: {
       const TFNodeValue n = at<TFNodeValue>(block, row.offset);
       EXPECT_EQ(n.crc, word);

@@ -34,7 +34,7 @@ constexpr size_t reverb(int r) { return offsetof(N, reverb) + size_t(r) * sizeof
 }  // namespace sector_rows
 
 inline constexpr TFValueDescriptor fNormalSectorValues[] = {
-    fValueResource(offsetof(sector_rows::N, texture), FRESCLIENT_TEXTURE, FDEPLOY_ANY),
+    fValueTextureClient(offsetof(sector_rows::N, texture), offsetof(sector_rows::N, textureDeploy)),
     fValueInt(offsetof(sector_rows::N, textureDeploy), 4, 4, FBLEND_KEEP),
     sector_rows::byteValue(offsetof(sector_rows::N, windEnabled), 0),
     fValueFloat(offsetof(sector_rows::N, windDirection), 0.0f),

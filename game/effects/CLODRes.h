@@ -1,0 +1,33 @@
+// A level-of-detail record: every `interval` seconds the owner measures its
+// distance to the camera and the record turns it into an apparent size
+// (object size over distance) and a factor between the values at small and
+// at large apparent size. Props drive their outline width with it.
+#pragma once
+#include <cstdint>
+
+enum : uint32_t {
+  LODRES_RANDOMFIRSTTIMER = 0x80000000u,  // the first re-measure restarts the timer at a random part of the interval
+  LODRES_CLAMP = 0x40000000,              // the size's place between the two sizes is kept within 0 to 1
+  LODRES_NOFACTOR = 0x20000000,           // only the size is measured; the factor stays
+};
+
+struct CLODRes {
+  float interval = 0.0f;  // seconds between measures
+  float timer = 0.0f;
+  float factor = 1.0f;
+  uint32_t flags = 0;
+  float scaledDistance = 0.0f;
+  float valueAtSmallSize = 1.0f;
+  float valueAtLargeSize = 1.0f;
+  float lowerSize = 0.0f;
+  float upperSize = 1.0f;
+  float apparentSize = 0.0f;
+  float distance = 0.0f;
+  int32_t exactDistance = 0;  // the owner measures the true distance, not the depth along the view
+  float objectSize = 50.0f;
+  int32_t measured = 0;  // the timer has restarted once
+
+  /// Takes the distance when forced or when the timer has passed the interval: apparent size, factor, timer
+  /// restarted. 1 when it re-measured.
+  int UpdateForDistance(float distance, int force);
+};

@@ -1,0 +1,495 @@
+#include "game/props/CPropBase.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "display/renderstate.h"
+#include "display/texture.h"
+#include "framework/CFCamera.h"
+#include "framework/CFPackage.h"
+#include "framework/CFPackageHandler.h"
+#include "framework/CFRenderParms.h"
+#include "framework/CFSystem.h"
+#include "framework/CFTextureResource.h"
+#include "game/core/CGameManagers.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/GameNew.h"
+#include "game/core/MainCharacterLoaderInfo.h"
+#include "game/core/SectorSettings.h"
+#include "game/core/gNodeFactories.h"
+#include "game/entityclasses/props/CECPropBase.h"
+#include "game/props/CFadePropMesh.h"
+#include "kernel/debug.h"
+#include "kernel/random.h"
+#include "simulation/body.h"
+#include "simulation/collision_space.h"
+#include "world/CFMode_World.h"
+#include "world/CFWorldNodeRoom.h"
+#include "world/CFWorldSector.h"
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+// Props' bodies belong to the props' collision group and meet everything else.
+constexpr uint32_t kPropCollisionGroup = 0x20000;
+// A node whose transform keeps its velocity through a teleport.
+constexpr uint32_t kKeepVelocityOnTeleport = 0x00100000;
+// Every prop that scrolls its texture this frame shares one lock of the stage-0 wrap state.
+bool sWrapLocked = false;
+
+float randomTen() { return float(bkRandomDraw()) / 32767.0f * 10.0f; }
+
+float distanceBetween(const float* a, const float* b) {
+  const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The world a prop's camera questions go to, when the level's mode is the game's.
+CCameraManager* cameraManager() {
+  CGameMode_World* world = g_globalData.m_pxCurrentWorld;
+  return world ? world->m_pxCameraManager : nullptr;
+}
+
+// The environment texture of the world's global sector class.
+CFTextureResource* globalEnvironmentTexture(CFMode_World* world) {
+  if (!world || !world->globalSector) return nullptr;
+  const TECNormalSectorParameters* s = fNormalSectorSettings(world->globalSector->entityClass);
+  return s ? static_cast<CFTextureResource*>(s->texture.client) : nullptr;
+}
+
+CFAnimatingActorResource* animatingActor(CFActorResource* actor, int8_t animationSlots, uint32_t propFlags) {
+  if (!actor || animationSlots == 0 || (propFlags & FPROP_USEANIMTREE)) return nullptr;
+  return static_cast<CFBaseAnimActorResource*>(actor)->fAsAnimating();
+}
+}  // namespace
+
+CPropBase::CPropBase() : envAnimTime(randomTen()), alphaEdgePhase(randomTen()) {
+  fade = GAME_NEW CFadePropMesh();
+  outlineLod.flags &= ~LODRES_NOFACTOR;
+  outlineLod.exactDistance = 1;
+}
+
+CPropBase::~CPropBase() { delete fade; }
+
+// The node's own class: the simulated object's `entityClass` is its body's.
+TECPropBaseParameters* CPropBase::PropSettings() const { return fPropBaseSettings(CFWorldNode::entityClass); }
+
+const TMainCharacterCostume* CPropBase::Costume() {
+  if (!costumeResolved) {
+    costumeResolved = 1;
+    const TECPropBaseParameters* s = PropSettings();
+    costume = s ? gSelectCostume(s->costume, g_globalData.m_pxGameProgress) : nullptr;
+  }
+  return costume;
+}
+
+void CPropBase::ParseNode(CFMode_World* w) {
+  CFWorldNodeSimulationObject::ParseNode(w);
+  if (body) {
+    collisionGroups = kPropCollisionGroup;
+    if (body->collisionNode)
+      bcCollisionNodeSetCollisionGroups(body->collisionNode, int(0xFFFF0000u), int(kPropCollisionGroup),
+                                        int(0xFFFF0000u), 0, 1, 1);
+  } else {
+    collisionGroups = 0;
+  }
+  if (actorResource) actorResource->SetClientCRC(actorResource->meshNames[0]);
+}
+
+void CPropBase::PostLoadFixup(CFMode_World* w, int pass) {
+  CFWorldNodeSimulationObject::PostLoadFixup(w, pass);
+  TECPropBaseParameters* s = PropSettings();
+  if (pass == fFirstFixupPassNumber) {
+    world = w;
+    if (s && actorResource) {
+      std::memcpy(colour, s->ambientColour, sizeof colour);
+      std::memcpy(colourFrom, s->ambientColour, sizeof colourFrom);
+      std::memcpy(colourTo, s->ambientColour, sizeof colourTo);
+      if (s->focusNode) focusNodeInstance = actorResource->GetNewNodeInstancePtr(s->focusNode);
+    }
+  }
+  if (pass != fLastFixupPassNumber) return;
+  propFlags &= ~FPROP_CASTSSHADOW;
+  if (s) {
+    blockFadeEnabled = s->fadeWhenBlockingCamera;
+    distanceFadeEnabled = s->fadeByCameraDistance;
+  }
+  const int32_t set = s ? s->renderLayerSet : -1;
+  const int8_t middle = set == 0 ? PROP_BASE_LAYERS_SET0 : set == 1 ? PROP_BASE_LAYERS_SET1 : PROP_BASE_LAYER_MIDGROUND;
+  const int8_t front = set == 0 ? PROP_BASE_LAYERS_SET0 : set == 1 ? PROP_BASE_LAYERS_SET1 : PROP_BASE_LAYER_FOREGROUND;
+  drawLayers[FRENDERPASS_MIDGROUND] = middle;
+  drawLayers[FRENDERPASS_FOREGROUND] = front;
+  drawLayers[FRENDERPASS_EXTRA] = PROP_BASE_LAYER_EXTRA;
+  if (s && actorResource) {
+    if (s->opacity < 1.0f) {
+      actorResource->alpha = s->opacity;
+      actorResource->RefreshRenderPassFlags();
+    }
+    if (fade) {
+      fade->actorAlpha = actorResource->alpha;
+      fade->actorFadeState = 0;
+      fade->cameraFactor = 1.0f;
+      fade->cameraFadeState = FADECAMERA_VISIBLE;
+      fade->enabled = 1;
+    }
+  }
+  if (const TMainCharacterCostume* c = Costume(); c && fePackageHandler) {
+    CFPackage* package = fePackageHandler->SetPackagePriority(
+        c->packageName, EFPackagePriority(PROP_BASE_COSTUME_PRIORITY_WANTED), w, 1);
+    if (package) package->flags |= FPACKAGE_TEMPORARY;
+  }
+}
+
+void CPropBase::PreShutdown(int pass) {
+  CFWorldNodeSimulationObject::PreShutdown(pass);
+  if (pass == fFirstShutdownPassNumber) {
+    if (const TMainCharacterCostume* c = Costume(); c && fePackageHandler)
+      fePackageHandler->SetPackagePriority(c->packageName, EFPackagePriority(PROP_BASE_COSTUME_PRIORITY_RELEASED),
+                                           world, 1);
+  }
+  world = nullptr;
+}
+
+void CPropBase::RegisterResourceClients(CFMode_World* w, unsigned int packageA, unsigned int packageB) {
+  CFWorldNodeSimulationObject::RegisterResourceClients(w, packageA, packageB);
+  TECPropBaseParameters* s = PropSettings();
+  if (!s || !actorResource) return;
+  if (const TMainCharacterCostume* c = Costume()) actorResource->SetPackageName(c->packageName);
+  setUpRenderModes(s);
+}
+
+void CPropBase::setUpRenderModes(TECPropBaseParameters* s) {
+  if (s->outlineThickness == 0.0f && !s->envMapEnabled && !s->alphaEdge) return;
+  CFRenderParms* parms = GAME_NEW CFRenderParms();
+  if (!parms) return;
+  actorResource->SetRenderParms(parms);
+  int next = 1;
+  if (s->depthOnlyFirstPass) parms->SetRenderMode_ZOnly(0);
+  if (s->alphaEdge) {
+    alphaEdgeSlot = s->depthOnlyFirstPass ? 1 : 0;
+    next = alphaEdgeSlot + 1;
+    const float identity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    parms->SetRenderMode_AlphaEdge(alphaEdgeSlot, s->edgeAlpha, s->facingAlpha, 0, identity);
+  }
+  if (s->envMapEnabled) {
+    CFTextureResource* texture = static_cast<CFTextureResource*>(s->envMapTexture.client);
+    if (!texture) texture = globalEnvironmentTexture(world);
+    if (texture && next < CFRenderParms::kPasses) {
+      parms->SetRenderMode_EnvironmentMap(next, texture, s->envMapBlend, s->envMapEnabled, 0, 0);
+      envTexture = texture;
+      ++next;
+    }
+  }
+  if (s->outlineThickness != 0.0f) {
+    outlineLod.interval = PROP_BASE_OUTLINE_INTERVAL;
+    outlineLod.timer = 1.25f;  // past the interval: the first update measures
+    outlineLod.factor = PROP_BASE_OUTLINE_THICKNESS_MAX_FACTOR;
+    outlineLod.flags |= LODRES_RANDOMFIRSTTIMER | LODRES_CLAMP;
+    outlineLod.valueAtSmallSize = PROP_BASE_OUTLINE_THICKNESS_MAX_FACTOR;
+    outlineLod.valueAtLargeSize = 1.0f;
+    outlineLod.lowerSize = PROP_BASE_OUTLINE_THICKNESS_MIN_SIZE;
+    outlineLod.upperSize = PROP_BASE_OUTLINE_THICKNESS_MAX_SIZE;
+    outlineLod.objectSize = body && body->geometry    ? body->geometry->radius
+                            : boundingRadius > 0.0f ? boundingRadius
+                                                    : 50.0f;
+    outlineSlot = next;
+    if (actorResource->renderParms && outlineSlot < CFRenderParms::kPasses) {
+      outlineOn = 1;
+      parms->SetRenderMode_Outlined(outlineSlot, s->outlineThickness, 0, 0, 0, 127, g_outlineAlphaThresh);
+    }
+  }
+  actorResource->PrepareRenderModes();
+  parms->Release();
+}
+
+void CPropBase::updateOutline(const TECPropBaseParameters& s, float dt) {
+  CFRenderParms* parms = actorResource ? actorResource->renderParms : nullptr;
+  if (!parms || outlineSlot >= CFRenderParms::kPasses) return;
+  auto setWidth = [&](float width) {
+    if (outlineOn && parms->renderMode[outlineSlot] == FRENDERMODE_OUTLINED && parms->parms[outlineSlot][0].f == width)
+      return;
+    parms->SetRenderMode_Outlined(outlineSlot, width, 0, 0, 0, 127, g_outlineAlphaThresh);
+    outlineOn = 1;
+  };
+  if (inCutscene) {
+    setWidth(s.outlineThickness * 1.0f);
+    return;
+  }
+  const CCameraManager* cameras = cameraManager();
+  const bool first = !outlineLod.measured;
+  // Without a camera there is nothing to measure against: the outline waits for one.
+  const bool camera = fCurrentCamera && fCurrentCamera->transform && currentTransform;
+  if (camera &&
+      (forceLodUpdate || outlineLod.timer > outlineLod.interval || (cameras && cameras->m_unCameraChangedThisFrame)))
+    outlineLod.UpdateForDistance(distanceBetween(fCurrentCamera->transform->position, currentTransform->position), 1);
+  outlineLod.timer += dt;
+  forceLodUpdate = 0;
+  const int32_t wasOn = outlineOn;
+  if (outlineLod.apparentSize < PROP_BASE_OUTLINE_OFF_THRESHOLD) {
+    if (outlineOn) {
+      parms->SetRenderMode_None(outlineSlot);
+      outlineOn = 0;
+    }
+  } else {
+    setWidth(s.outlineThickness * outlineLod.factor);
+  }
+  // The first measure and every change of on or off, not each measure: a level has many outlined props.
+  if ((first && outlineLod.measured) || wasOn != outlineOn)
+    bkPrintf("CPropBase: outline of node 0x%08X %s at factor %.3f (apparent size %.3f)\n", nameCrc,
+             outlineOn ? "on" : "off", double(outlineLod.factor), double(outlineLod.apparentSize));
+}
+
+void CPropBase::updateColours(const TECPropBaseParameters& s, float dt) {
+  if (colourBlendRate != 0.0f) {
+    colourBlendProgress += colourBlendRate * dt;
+    if (colourBlendProgress >= 1.0f) {
+      colourBlendProgress = 0.0f;
+      colourBlendRate = 0.0f;
+      std::memcpy(colour, colourTo, sizeof colour);
+    } else {
+      const float w = 0.5f + 0.5f * std::sin(kPi * (colourBlendProgress - 0.5f));
+      const int32_t k = int32_t(65536.0f * w);
+      for (int c = 0; c < 3; ++c) colour[c] = uint8_t((colourTo[c] * k + colourFrom[c] * (65536 - k)) >> 16);
+    }
+  }
+  if (shimmerRate != 0.0f) {
+    shimmerProgress += shimmerRate * dt;
+    if (shimmerProgress > 1.0f || shimmerProgress < -1.0f) {
+      shimmerProgress = 0.0f;
+      shimmerRate = 0.0f;
+    }
+  }
+  CFRenderParms* parms = actorResource ? actorResource->renderParms : nullptr;
+  if (s.alphaEdge && s.alphaEdgePulseTime != 0.0f && parms && parms->renderMode[alphaEdgeSlot] == FRENDERMODE_ALPHAEDGE) {
+    alphaEdgePhase += dt;
+    const float k = 0.5f * (1.0f + std::sin(kPi * alphaEdgePhase / s.alphaEdgePulseTime));
+    const float low = s.edgeAlpha * (1.0f - k) + s.edgeAlphaPulse * k;
+    float high = s.facingAlpha * (1.0f - k) + s.facingAlphaPulse * k;
+    if (high < low) high = low;
+    parms->parms[alphaEdgeSlot][0].i = int32_t(low);
+    parms->parms[alphaEdgeSlot][1].i = int32_t(high);
+  }
+}
+
+void CPropBase::updateAlpha(const TECPropBaseParameters* s, float dt) {
+  if (!fade || !fade->enabled) return;
+  if (s && !blockFadeEnabled && distanceFadeEnabled) {
+    const float limit = s->cameraFadeDistance * s->cameraFadeDistance;
+    const bool out = s->fadeWhenCameraFar ? cameraDistanceSquared >= limit : cameraDistanceSquared <= limit;
+    fade->FadeCameraAlpha(out ? 1 : 0, PROP_BASE_DISTANCE_FADE_TIME);
+  }
+  fade->Update(dt);
+  if (!actorResource) return;
+  const float a = fade->actorAlpha;
+  float alpha = a <= PROP_BASE_CAMERA_FADE_FLOOR
+                    ? a
+                    : PROP_BASE_CAMERA_FADE_FLOOR + (a - PROP_BASE_CAMERA_FADE_FLOOR) * fade->cameraFactor;
+  if (alpha > 0.999f) alpha = 1.0f;
+  if (actorResource->alpha != alpha) {
+    actorResource->alpha = alpha;
+    actorResource->RefreshRenderPassFlags();
+  }
+}
+
+void CPropBase::Update() {
+  CFWorldNodeSimulationObject::Update();
+  cameraDirectionValid = 0;
+  const float dt = CFSystem::deltaTSeconds;
+  const TECPropBaseParameters* s = PropSettings();
+  if (s) {
+    scrollU += s->textureScrollSpeedU * dt;
+    if (scrollU > 1.0f) scrollU -= 1.0f;
+    if (scrollU < -1.0f) scrollU += 1.0f;
+    scrollV += s->textureScrollSpeedV * dt;
+    if (scrollV > 1.0f) scrollV -= 1.0f;
+    if (scrollV < -1.0f) scrollV += 1.0f;
+    if (s->outlineThickness != 0.0f && s->outlineScalesWithDistance) updateOutline(*s, dt);
+    if (s->envMapAnimSpeed != 0.0f) envAnimTime += s->envMapAnimSpeed * dt;
+    updateColours(*s, dt);
+  }
+  updateAlpha(s, dt);
+}
+
+void CPropBase::computeCameraDirection() {
+  float centre[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  if (!focusNodeInstance || !actorResource || !actorResource->GetNodeInfo(focusNodeInstance, centre, nullptr, nullptr)) {
+    for (int k = 0; k < 3; ++k) centre[k] = 0.5f * (boundsMin[k] + boundsMax[k]);
+    if (currentTransform)
+      for (int k = 0; k < 3; ++k) centre[k] += currentTransform->position[k];
+  }
+  float d[3] = {};
+  if (fCurrentCamera && fCurrentCamera->transform)
+    for (int k = 0; k < 3; ++k) d[k] = fCurrentCamera->transform->position[k] - centre[k];
+  const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  for (int k = 0; k < 3; ++k) cameraDirection[k] = length > 0.0f ? d[k] / length : 0.0f;
+  cameraDirection[3] = 1.0f;
+  cameraDirectionValid = 1;
+}
+
+void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
+  const TECPropBaseParameters* s = PropSettings();
+  bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, 3, 0);
+  if (s && s->alphaOnly) {
+    bdSetRenderState(BDRENDERSTATE_COLOURWRITE, 16, 0);
+    bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 0, 0);
+    bdLockRenderState(BDRENDERSTATE_COLOURWRITE);
+    bdLockRenderState(BDRENDERSTATE_DEPTHWRITE);
+  }
+  ownsScrollLock = 0;
+  bool scrolled = false;
+  if (scrollU != 0.0f || scrollV != 0.0f) {
+    const float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {scrollU, scrollV, 0, 1}};
+    bdEnableTextureMatrix(0, BTEXGEN_TEXCOORD);
+    bdSetTextureMatrix(0, m, nullptr);
+    scrolled = true;
+    if (!sWrapLocked) {
+      bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, 3, 0);
+      bdLockRenderState(BDRENDERSTATE_TEXTUREWRAP);
+      sWrapLocked = true;
+      ownsScrollLock = 1;
+    }
+  }
+  bool depthLocked = false;
+  if (foreground && actorResource && actorResource->alpha < 1.0f &&
+      (!actorResource->renderParms || actorResource->renderParms->renderMode[0] != FRENDERMODE_ZONLY)) {
+    bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 0, 0);
+    bdLockRenderState(BDRENDERSTATE_DEPTHWRITE);
+    depthLocked = true;
+  }
+  if (foreground && s && s->alphaEdge && actorResource && actorResource->renderParms) {
+    if (!cameraDirectionValid) computeCameraDirection();
+    CFRenderParms* parms = actorResource->renderParms;
+    if (parms->renderMode[alphaEdgeSlot] == FRENDERMODE_ALPHAEDGE)
+      for (int k = 0; k < 4; ++k) parms->parms[alphaEdgeSlot][3 + k].f = cameraDirection[k];
+  }
+  if (foreground)
+    CFWorldNodeSimulationObject::Render_Foreground(view);
+  else
+    CFWorldNodeSimulationObject::Render_Midground(view);
+  if (scrolled) {
+    bdDisableTextureMatrix(0);
+    if (ownsScrollLock) {
+      bdUnlockRenderState(BDRENDERSTATE_TEXTUREWRAP);
+      sWrapLocked = false;
+      ownsScrollLock = 0;
+    }
+  }
+  if (s && s->alphaOnly) {
+    bdUnlockRenderState(BDRENDERSTATE_COLOURWRITE);
+    bdSetRenderState(BDRENDERSTATE_COLOURWRITE, 1, 0);
+    bdUnlockRenderState(BDRENDERSTATE_DEPTHWRITE);
+  }
+  if (depthLocked) bdUnlockRenderState(BDRENDERSTATE_DEPTHWRITE);
+  if (s && s->envMapEnabled) bdSetRenderState(BDRENDERSTATE_TEXTURESTAGE, 1, 1);
+}
+
+void CPropBase::Render_Midground(TFRoomViewInfo* view) { render(view, false); }
+void CPropBase::Render_Foreground(TFRoomViewInfo* view) { render(view, true); }
+
+int CPropBase::CalculateBounds() {
+  const int result = CFWorldNodeSimulationObject::CalculateBounds();
+  if (result) {
+    const float dx = boundsMax[0] - boundsMin[0], dz = boundsMax[2] - boundsMin[2];
+    footprintSize = std::sqrt(dx * dx + dz * dz);
+    return 1;
+  }
+  footprintSize = boundingRadius > 0.0f ? 0.7071f * boundingRadius : 1.0f;
+  return 0;
+}
+
+CFActorResource* CPropBase::CreateActorResource(unsigned int packageCrc, char* name) {
+  const TMainCharacterCostume* c = Costume();
+  char costumeName[FPROP_MESHNAMESIZE] = {};
+  if (c && c->actorName) {
+    std::strncpy(costumeName, c->actorName, sizeof costumeName - 1);
+    name = costumeName;
+  }
+  CFActorResource* actor = CFWorldNodeSimulationObject::CreateActorResource(packageCrc, name);
+  if (actor) actor->actorFlags |= 0x8000u;  // made by a prop
+  return actor;
+}
+
+int CPropBase::Hit(EQMVHitType, CPropBase*, float*, float*, float) { return 0; }
+
+int CPropBase::PlayAnimOfType(unsigned int animCrc, EFAnimLoopStyle loop, EFAnimIgnore ignore, unsigned int flags,
+                              int priority, float blendTime, float speed, float startFrame) {
+  CFAnimatingActorResource* actor = animatingActor(actorResource, animationSlots, propFlags);
+  if (!actor) return 0;
+  return actor->PlayAnimOfType(animCrc, loop, ignore, flags, priority, blendTime < 0.0f ? 0.0f : blendTime, speed,
+                               startFrame, nullptr);
+}
+
+int CPropBase::SetAnimFrame(unsigned int animCrc, float t) {
+  t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
+  if (CFAnimatingActorResource* actor = animatingActor(actorResource, animationSlots, propFlags))
+    actor->SetAnimFrame(animCrc, t);
+  return 1;
+}
+
+void CPropBase::Teleport() {
+  forceLodUpdate = 1;
+  CFWorldNodeSimulationObject::Teleport();
+}
+
+void CPropBase::settleBodies() {
+  if (*bodyHandle) {
+    if (kind == 1) {
+      Stop();
+    } else {
+      bBodyStop(body);
+      if (character) {
+        const float zero[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        Character_SetVelocity(zero, 0, 1);
+        Character_SetInputVelocity(zero, 1);
+        Character_SetExtraVelocity(zero, 1, 0.0f);
+      }
+    }
+  }
+  if (!(nodeFlags & kKeepVelocityOnTeleport) && currentTransform && (currentTransform->flags & FTRANSFORM_MOVING)) {
+    float* v = static_cast<CFMovingTransform*>(currentTransform)->motion[0];
+    v[0] = v[1] = v[2] = 0.0f;
+    v[3] = 1.0f;
+  }
+}
+
+void CPropBase::moveIntoRoom(CFWorldNodeRoom* newRoom) {
+  ReattachNode(newRoom, nullptr);
+  // What hangs on the prop goes with it.
+  if (TFAttachment* first = incomingAttachments) {
+    TFAttachment* a = first;
+    do {
+      if (a->owner && a->owner->room != room) a->owner->ReattachNode(newRoom, nullptr);
+      a = a->next;
+    } while (a && a != first);
+  }
+}
+
+void CPropBase::TeleportToPoint(const float* position, const float* rotation, CFWorldNodeRoom* newRoom) {
+  CFTransform* next = nextTransform ? nextTransform : currentTransform;
+  if (next && rotation) {
+    std::memcpy(next->rotation, rotation, sizeof next->rotation);
+    next->flags |= FTRANSFORM_CHANGED;
+  }
+  if (next && position) {
+    std::memcpy(next->position, position, sizeof next->position);
+    next->flags |= FTRANSFORM_CHANGED;
+  }
+  Teleport();
+  if (newRoom) moveIntoRoom(newRoom);
+  if (*bodyHandle) UpdatePositionInSimulation(1, 1, -1.0f);
+  settleBodies();
+}
+
+void CPropBase::TeleportToNode(CFWorldNode* target, bool withRotation, bool withScale) {
+  if (!target) return;
+  forceLodUpdate = 1;
+  CFWorldNodeSimulationObject::TeleportToNode(target, withRotation, withScale);
+  if (currentTransform) currentTransform->flags |= FTRANSFORM_TELEPORTED;
+  if (target->room && target->room != room) moveIntoRoom(target->room);
+  settleBodies();
+  if (*bodyHandle) UpdatePositionInSimulation(1, 1, -1.0f);
+}
+
+CFWorldNode* NodeFactory_CPropBase() { return gNodeFactory<CPropBase>(); }
+
+void gInitProps() { gSetNodeFactory("CPropBase", NodeFactory_CPropBase); }

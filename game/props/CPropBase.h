@@ -1,0 +1,131 @@
+// The prop base: the simulated-object node every game object stands on (the
+// player and every enemy too). It applies its class's prop-base values to its
+// actor (render layers, an outline that widens as the prop shrinks on screen,
+// an environment map, scrolling texture, alpha edge, opacity, distance and
+// camera fades, a costume), answers the hit and type protocol of all props,
+// and teleports keeping its bodies and attached nodes consistent.
+#pragma once
+#include <cstdint>
+
+#include "framework/CFAnimatingActorResource.h"
+#include "game/effects/CLODRes.h"
+#include "game/props/PropTypes.h"
+#include "simulation/nodes/CFWorldNodeSimulationObject.h"
+
+class CFadePropMesh;
+class CFTextureResource;
+class CFWorldNodeRoom;
+struct TECPropBaseParameters;
+struct TMainCharacterCostume;
+struct _TFNodeInstancePtr;
+
+constexpr float PROP_BASE_OUTLINE_THICKNESS_MAX_FACTOR = 4.0f;
+constexpr float PROP_BASE_OUTLINE_THICKNESS_MIN_SIZE = 0.02f;
+constexpr float PROP_BASE_OUTLINE_THICKNESS_MAX_SIZE = 0.14f;
+constexpr float PROP_BASE_OUTLINE_OFF_THRESHOLD = 0.02f;
+constexpr float PROP_BASE_OUTLINE_INTERVAL = 0.25f;
+constexpr int g_outlineAlphaThresh = 8;
+/// A camera fade never takes a prop below this alpha.
+constexpr float PROP_BASE_CAMERA_FADE_FLOOR = 0.15f;
+constexpr float PROP_BASE_DISTANCE_FADE_TIME = 0.25f;
+
+// Render layers the last fix-up pass gives (midground, foreground) by renderLayerSet, and the extra layer.
+constexpr int8_t PROP_BASE_LAYERS_SET0 = -54;
+constexpr int8_t PROP_BASE_LAYERS_SET1 = -52;
+constexpr int8_t PROP_BASE_LAYER_MIDGROUND = -20;
+constexpr int8_t PROP_BASE_LAYER_FOREGROUND = 16;
+constexpr int8_t PROP_BASE_LAYER_EXTRA = -16;
+
+/// Package priorities a costume asks for its package: wanted at the last fix-up pass, let go at shutdown.
+constexpr int PROP_BASE_COSTUME_PRIORITY_WANTED = 4;
+constexpr int PROP_BASE_COSTUME_PRIORITY_RELEASED = 0;
+
+class CPropBase : public CFWorldNodeSimulationObject {
+ public:
+  CPropBase();
+  ~CPropBase() override;
+
+  void ParseNode(CFMode_World* world) override;
+  void PostLoadFixup(CFMode_World* world, int pass) override;
+  void PreShutdown(int pass) override;
+  void RegisterResourceClients(CFMode_World* world, unsigned int packageA, unsigned int packageB) override;
+  void Update() override;
+  void Teleport() override;
+  void TeleportToNode(CFWorldNode* target, bool withRotation, bool withScale) override;
+  int CalculateBounds() override;
+  void Render_Midground(TFRoomViewInfo* view) override;
+  void Render_Foreground(TFRoomViewInfo* view) override;
+  CFActorResource* CreateActorResource(unsigned int packageCrc, char* name) override;
+
+  /// A hit of kind from source; non-zero when taken. The base takes none.
+  virtual int Hit(EQMVHitType kind, CPropBase* source, float* direction, float* point, float amount);
+  virtual int GetType() { return QMVPROPTYPE_PROPBASE; }
+  /// Forwards to the actor's animation player with blendTime at least 0; 0 without an animating actor.
+  virtual int PlayAnimOfType(unsigned int animCrc, EFAnimLoopStyle loop, EFAnimIgnore ignore, unsigned int flags,
+                             int priority, float blendTime, float speed, float startFrame);
+  virtual void PrepareForHoldState(unsigned int) {}
+  virtual void ReturnFromHoldState(unsigned int) {}
+  virtual void PrepareForCutscene() { inCutscene = 1; }
+  virtual void ExitCutscene() { inCutscene = 0; }
+
+  /// Moves at once to the position and rotation given (either may be null), into room when given.
+  void TeleportToPoint(const float* position, const float* rotation, CFWorldNodeRoom* room);
+  /// Shows the animation at t (kept within 0 to 1) of its length; 1.
+  int SetAnimFrame(unsigned int animCrc, float t);
+  /// The prop-base values of the node's class, or null.
+  TECPropBaseParameters* PropSettings() const;
+  /// The costume the class selects (worked out once; a fault is logged then), or null.
+  const TMainCharacterCostume* Costume();
+
+  float footprintSize = 1.0f;
+  CLODRes outlineLod;
+  CFadePropMesh* fade = nullptr;  // owned
+  int32_t blockFadeEnabled = 0;
+  int32_t distanceFadeEnabled = 0;
+  int32_t outlineOn = 0;
+  int32_t forceLodUpdate = 0;
+  int32_t outlineSlot = 1;
+  int32_t inCutscene = 0;
+  CFTextureResource* envTexture = nullptr;
+  float envAnimTime;
+  uint8_t colour[4] = {127, 127, 127, 0};
+  uint8_t colourFrom[4] = {};
+  uint8_t colourTo[4] = {};
+  float colourBlendProgress = 0.0f;
+  float colourBlendRate = 0.0f;  // 0: no blend running
+  float shimmerProgress = 0.0f;
+  float shimmerRate = 0.0f;
+  int32_t shimmerAxis = 0;
+  float alphaEdgePhase;
+  int32_t alphaEdgeSlot = 0;
+  float cameraDirection[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  int32_t cameraDirectionValid = 0;
+  _TFNodeInstancePtr* focusNodeInstance = nullptr;
+  CFMode_World* world = nullptr;
+  float scrollU = 0.0f;
+  float scrollV = 0.0f;
+
+ private:
+  /// The render parameters of the class's outline, environment map and alpha edge, when it has any.
+  void setUpRenderModes(TECPropBaseParameters* settings);
+  /// Outline width from the distance record (or full in a cutscene).
+  void updateOutline(const TECPropBaseParameters& settings, float dt);
+  /// Colour blend, shimmer and alpha-edge pulse.
+  void updateColours(const TECPropBaseParameters& settings, float dt);
+  /// The fades and the actor's alpha from them.
+  void updateAlpha(const TECPropBaseParameters* settings, float dt);
+  /// The prop's bodies stopped where the node now is; the velocity cleared unless the node keeps it.
+  void settleBodies();
+  /// Into another room, with the nodes attached to the prop that are not there yet.
+  void moveIntoRoom(CFWorldNodeRoom* room);
+  void render(TFRoomViewInfo* view, bool foreground);
+  void computeCameraDirection();
+
+  int32_t costumeResolved = 0;
+  const TMainCharacterCostume* costume = nullptr;
+  int32_t ownsScrollLock = 0;
+};
+
+CFWorldNode* NodeFactory_CPropBase();
+/// Puts the props' node factories in their rows (before the runtime registers the rows).
+void gInitProps();

@@ -1,0 +1,532 @@
+// The prop base and its two root classes: the classes' family, references,
+// copies and defaults; the last fix-up's layers and opacity; the render
+// passes a class asks for; the outline by apparent size; the per-frame
+// scroll, colour blend, alpha-edge pulse and fades; teleports; the costume a
+// class selects from the main character's loader table; and the environment
+// texture, shared between classes and deployed where a later value says.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "framework/CFActorResource.h"
+#include "framework/CFCamera.h"
+#include "framework/CFRenderParms.h"
+#include "framework/CFResourceHandler.h"
+#include "framework/CFSystem.h"
+#include "framework/CFTextureResource.h"
+#include "game/core/CGameProgress.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/GameNew.h"
+#include "game/core/MainCharacterLoaderInfo.h"
+#include "game/core/SectorSettings.h"
+#include "game/entityclasses/props/CECPropBase.h"
+#include "game/props/CFadePropMesh.h"
+#include "game/props/CPropBase.h"
+#include "game/script/fWorldTables.h"
+#include "tests/world/world_fixture.h"
+#include "tools/world_writer_classes.h"
+#include "tools/world_writer_verbs.h"
+
+namespace {
+
+struct PropBaseTest : WorldTest {
+  void SetUp() override {
+    WorldTest::SetUp();
+    frSetEntityClassTable(&fGameEntityClassTable());
+    LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
+    CFSystem::deltaTSeconds = 1.0f / 60.0f;
+    sector = addSector("Hall");
+  }
+  void TearDown() override {
+    for (CPropBase* p : props) delete p;
+    for (CFEntityClass* c : classes) frReleaseEntityClass(c);
+    if (camera) delete camera;
+    fCurrentCamera = nullptr;
+    frShutdownRuntime();
+    frSetEntityClassTable(nullptr);
+    WorldTest::TearDown();
+  }
+  CFEntityClass* privateClass(EFEntityClassId id = FENTCLASS_PROPBASE) {
+    CFEntityClass* c = frGetEntityClass(fGlobalEntityClasses[id]->nameCrc, 1);
+    classes.push_back(c);
+    return c;
+  }
+  /// A prop of a private prop-base class (or none; the node releases it), with a static actor when asked.
+  CPropBase* prop(bool withClass, bool withActor) {
+    CPropBase* p = GAME_NEW CPropBase();
+    props.push_back(p);
+    if (withClass) p->CFWorldNode::entityClass = frGetEntityClass(fGlobalEntityClasses[FENTCLASS_PROPBASE]->nameCrc, 1);
+    if (withActor) p->actorResource = bkNew(0x100D) CFActorResource(0u, "crate", 0, FPROP_STATICACTORFLAGS);
+    return p;
+  }
+  static TECPropBaseParameters& settings(CPropBase* p) { return *p->PropSettings(); }
+  void placeCamera(float x, float y, float z) {
+    if (!camera) camera = bkNew(0x100D) CFCamera();
+    camera->transform->position[0] = x;
+    camera->transform->position[1] = y;
+    camera->transform->position[2] = z;
+    fCurrentCamera = camera;
+  }
+  CFWorldNode* named(uint32_t crc) {
+    auto* n = bkNew(0x100D) CFWorldNode(FNODETYPE_NODE, 0);
+    n->nameCrc = crc;
+    sector->AttachSiblingNode(n, nullptr);
+    return n;
+  }
+  CFWorldSector* sector = nullptr;
+  CFCamera* camera = nullptr;
+  std::vector<CPropBase*> props;
+  std::vector<CFEntityClass*> classes;
+};
+
+}  // namespace
+
+TEST_F(PropBaseTest, TheTwoRootClassesFamilyReferencesCopiesAndDefaults) {
+  CFEntityClass* object = fGlobalEntityClasses[FENTCLASS_GAMEOBJECT];
+  CFEntityClass* base = fGlobalEntityClasses[FENTCLASS_PROPBASE];
+  EXPECT_TRUE(object->HasParentClass(FENTCLASS_PROPBASE));
+  EXPECT_FALSE(object->HasParentClass(FENTCLASS_GAMEOBJECT));
+  EXPECT_FALSE(base->HasParentClass(FENTCLASS_PROPBASE));
+  EXPECT_EQ(base->nodeClassCrc, 0x7B6EEA8Bu);  // "CPropBase"
+  EXPECT_EQ(fPropBaseSettings(object), reinterpret_cast<TECPropBaseParameters*>(
+                                           static_cast<CECDescribedEntityClass*>(object)->Parameters()));
+  EXPECT_EQ(fPropBaseSettings(fGlobalEntityClasses[80]), nullptr);
+
+  // The factory's instance holds the defaults.
+  const TECGameObjectParameters& d =
+      *reinterpret_cast<const TECGameObjectParameters*>(static_cast<CECDescribedEntityClass*>(object)->Parameters());
+  EXPECT_EQ(d.prop.renderLayerSet, -1);
+  EXPECT_EQ(d.prop.outlineScalesWithDistance, 1);
+  EXPECT_EQ(d.prop.envMapRotationScale, 1.0f);
+  EXPECT_EQ(d.prop.ambientColour[0], 127);
+  EXPECT_EQ(d.prop.ambientColour[3], 255);
+  EXPECT_EQ(d.prop.envMapTextureDeploy, 4);
+  EXPECT_EQ(d.prop.bounceBoost, 50.0f);
+  EXPECT_EQ(d.prop.maxBounceSpeed, 1000.0f);
+  EXPECT_EQ(d.prop.cameraFadeDistance, 100.0f);
+  EXPECT_EQ(d.prop.opacity, 1.0f);
+  EXPECT_EQ(d.prop.facingAlpha, 127);
+  EXPECT_EQ(d.prop.facingAlphaPulse, 127);
+  EXPECT_EQ(d.prop.costume, 0);
+  EXPECT_EQ(d.shadowScale, 1.0f);
+  EXPECT_EQ(d.shadowRayLength, 400.0f);
+  EXPECT_EQ(d.progressType, 0);
+
+  // A 46-value record: pass 1 leaves both node references null, pass 0 finds them.
+  const TFEntityClassDescriptor& game = *fGameEntityClassTable().factories[FENTCLASS_GAMEOBJECT];
+  const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(game);
+  ASSERT_EQ(rows.size(), 46u);
+  tools::WorldScriptWriter w;
+  tools::writeEntityClassRecord(w, game, 1, 3);
+  ScriptParser s(w.text());
+  CFEntityClass* mine = nullptr;
+  LogOf([&] { mine = s.parser.fGetNextEntityClass(1); });
+  ASSERT_NE(mine, nullptr);
+  classes.push_back(mine);
+  auto* values = reinterpret_cast<TECGameObjectParameters*>(static_cast<CECDescribedEntityClass*>(mine)->Parameters());
+  CFWorldNode* n38 = named(values->prop.nodeValue38.crc);
+  CFWorldNode* n44 = named(values->decalSystemNode.crc);
+  world->BalanceBinarySearchTree();
+  mine->PostLoadFixup(world, 1);
+  EXPECT_EQ(values->prop.nodeValue38.node, nullptr);
+  EXPECT_EQ(values->decalSystemNode.node, nullptr);
+  mine->PostLoadFixup(world, 0);
+  EXPECT_EQ(values->prop.nodeValue38.node, n38);
+  EXPECT_EQ(values->decalSystemNode.node, n44);
+
+  // A record under another signature: one error, the instance reset to its defaults, then its values read.
+  tools::WorldScriptWriter wrong;
+  const TFValueLayout layout{rows.data(), int(rows.size()), game.blockSize};
+  wrong.entityClass(game.name, 1, game.nodeClassCrc, 0x12345678u, tools::worldVerbTokenCount(layout));
+  wrong.verbValues(layout, 9).integer(0x7EADBEEF);
+  ScriptParser t(wrong.text());
+  CFEntityClass* other = nullptr;
+  LogOf([&] { other = t.parser.fGetNextEntityClass(1); });
+  ASSERT_NE(other, nullptr);
+  classes.push_back(other);
+  EXPECT_EQ(t.parser.errors, 1);
+  EXPECT_EQ(t.parser.fGetNextInt(), 0x7EADBEEF);  // exactly the record's tokens read
+  EXPECT_EQ(fPropBaseSettings(other)->renderLayerSet, int32_t(tools::worldVerbWord(9, 0)));
+
+  // A copy keeps the resolved node and the client as they are, and never releases the client it took no
+  // reference on.
+  CFTextureResource* texture = bkNew(0x100D) CFTextureResource(0u, 0x1234u);
+  values->prop.envMapTexture.client = texture;
+  mine->flags |= FENTCLASS_CLIENTSREGISTERED;
+  CFEntityClass* copy = mine->ReplicateEntityClass();
+  ASSERT_NE(copy, nullptr);
+  classes.push_back(copy);
+  copy->CopyEntityClass(mine);
+  const auto* copied = fPropBaseSettings(copy);
+  EXPECT_EQ(copied->nodeValue38.node, n38);
+  EXPECT_EQ(copied->envMapTexture.client, texture);
+  EXPECT_EQ(copy->flags & FENTCLASS_CLIENTSREGISTERED, 0u);
+  EXPECT_EQ(texture->refCount, 1);
+  copy->UnregisterResourceClients();
+  EXPECT_EQ(texture->refCount, 1);
+  mine->UnregisterResourceClients();  // the registered one lets its reference go
+  EXPECT_EQ(values->prop.envMapTexture.client, nullptr);
+}
+
+TEST_F(PropBaseTest, TheLastFixupSetsLayersAndOpacity) {
+  struct Case {
+    bool withClass;
+    int32_t layerSet;
+    int8_t middle, front;
+  } layers[] = {
+      {true, -1, -20, 16}, {true, 2, -20, 16}, {true, 100, -20, 16},
+      {true, 0, -54, -54}, {true, 1, -52, -52}, {false, 0, -20, 16},  // no class counts as -1
+  };
+  for (const Case& c : layers) {
+    SCOPED_TRACE(std::to_string(c.layerSet) + (c.withClass ? "" : " without a class"));
+    CPropBase* p = prop(c.withClass, false);
+    if (c.withClass) settings(p).renderLayerSet = c.layerSet;
+    p->PostLoadFixup(nullptr, 0);
+    p->PostLoadFixup(nullptr, 1);
+    EXPECT_EQ(p->drawLayers[FRENDERPASS_MIDGROUND], c.middle);
+    EXPECT_EQ(p->drawLayers[FRENDERPASS_FOREGROUND], c.front);
+    EXPECT_EQ(p->drawLayers[FRENDERPASS_EXTRA], -16);
+    EXPECT_EQ(p->drawLayers[FRENDERPASS_BACKGROUND], -64);
+    EXPECT_EQ(p->fade->enabled, 0);  // no actor
+  }
+  struct Opacity {
+    float opacity, atFixup, afterUpdate;
+  } opacities[] = {{1.0f, 1.0f, 1.0f}, {0.999f, 0.999f, 0.999f}, {0.9995f, 0.9995f, 1.0f}, {0.5f, 0.5f, 0.5f}};
+  for (const Opacity& o : opacities) {
+    SCOPED_TRACE(o.opacity);
+    CPropBase* p = prop(true, true);
+    settings(p).opacity = o.opacity;
+    p->PostLoadFixup(nullptr, 0);
+    p->PostLoadFixup(nullptr, 1);
+    EXPECT_EQ(p->actorResource->alpha, o.atFixup);
+    EXPECT_EQ(p->fade->enabled, 1);
+    EXPECT_EQ(p->fade->cameraFactor, 1.0f);
+    p->Update();
+    EXPECT_NEAR(p->actorResource->alpha, o.afterUpdate, 1e-6f);
+    EXPECT_EQ(p->actorResource->alpha < 1.0f, o.afterUpdate < 1.0f);
+  }
+}
+
+TEST_F(PropBaseTest, RenderPassesForEdgeDepthEnvironmentAndOutline) {
+  CFTextureResource* own = bkNew(0x100D) CFTextureResource(0u, 0x77u);
+  struct Case {
+    bool alphaEdge, depthOnly, env, outline;
+    int modes[3];
+    int edgeSlot, outlineSlot;
+  } cases[] = {
+      {false, false, false, false, {FRENDERMODE_NORMAL, FRENDERMODE_NONE, FRENDERMODE_NONE}, 0, 1},  // no set made
+      {true, false, false, false, {FRENDERMODE_ALPHAEDGE, FRENDERMODE_NONE, FRENDERMODE_NONE}, 0, 1},
+      {true, true, false, false, {FRENDERMODE_ZONLY, FRENDERMODE_ALPHAEDGE, FRENDERMODE_NONE}, 1, 1},
+      {false, false, false, true, {FRENDERMODE_NORMAL, FRENDERMODE_OUTLINED, FRENDERMODE_NONE}, 0, 1},
+      {false, true, false, true, {FRENDERMODE_ZONLY, FRENDERMODE_OUTLINED, FRENDERMODE_NONE}, 0, 1},
+      {true, true, false, true, {FRENDERMODE_ZONLY, FRENDERMODE_ALPHAEDGE, FRENDERMODE_OUTLINED}, 1, 2},
+      // The display folds an environment pass after a normal pass 0 into it; the outline keeps its slot.
+      {false, false, true, true, {FRENDERMODE_ENVIRONMENTMAP, FRENDERMODE_NONE, FRENDERMODE_OUTLINED}, 0, 2},
+      {true, false, true, true, {FRENDERMODE_ALPHAEDGE, FRENDERMODE_ENVIRONMENTMAP, FRENDERMODE_OUTLINED}, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.alphaEdge ? "edge " : "") + (c.depthOnly ? "depth " : "") + (c.env ? "env " : "") +
+                 (c.outline ? "outline" : ""));
+    CPropBase* p = prop(true, true);
+    TECPropBaseParameters& s = settings(p);
+    s.alphaEdge = c.alphaEdge;
+    s.edgeAlpha = 10;
+    s.facingAlpha = 90;
+    s.depthOnlyFirstPass = c.depthOnly;
+    s.envMapEnabled = c.env ? 1 : 0;
+    s.envMapTexture.client = own;  // as its registration would leave it: one reference of its own
+    own->AddRef();
+    s.outlineThickness = c.outline ? 2.5f : 0.0f;
+    p->RegisterResourceClients(world, 0, 0);
+    CFRenderParms* parms = p->actorResource->renderParms;
+    if (!c.alphaEdge && !c.env && !c.outline) {
+      EXPECT_EQ(parms, nullptr);
+      continue;
+    }
+    ASSERT_NE(parms, nullptr);
+    for (int pass = 0; pass < 3; ++pass)
+      EXPECT_EQ(parms->renderMode[pass], c.modes[pass]) << "pass " << pass;
+    EXPECT_EQ(p->alphaEdgeSlot, c.edgeSlot);
+    EXPECT_EQ(p->outlineSlot, c.outlineSlot);
+    EXPECT_EQ(p->outlineOn, c.outline ? 1 : 0);
+    if (c.outline) {
+      EXPECT_EQ(parms->parms[c.outlineSlot][0].f, 2.5f);
+    }
+    if (c.alphaEdge) {
+      EXPECT_EQ(parms->parms[c.edgeSlot][1].i, 90);
+    }
+    EXPECT_EQ(p->envTexture, c.env ? own : nullptr);
+  }
+  // Without a texture of its own the class takes the global sector's; with none there, no pass.
+  for (bool global : {true, false}) {
+    SCOPED_TRACE(global ? "global texture" : "no texture");
+    CFEntityClass* sectorClass = privateClass(80);
+    TECNormalSectorParameters* sectorValues = fNormalSectorSettings(sectorClass);
+    CFTextureResource* shared = bkNew(0x100D) CFTextureResource(0u, 0x99u);
+    sectorValues->texture.client = global ? shared : nullptr;
+    CFWorldSector* globalSector = bkNew(0x100D) CFWorldSector("World", nullptr, world);
+    globalSector->entityClass = sectorClass;
+    world->globalSector = globalSector;
+    CPropBase* p = prop(true, true);
+    settings(p).envMapEnabled = 1;
+    p->world = world;
+    p->RegisterResourceClients(world, 0, 0);
+    ASSERT_NE(p->actorResource->renderParms, nullptr);
+    EXPECT_EQ(p->actorResource->renderParms->renderMode[0], global ? FRENDERMODE_ENVIRONMENTMAP : FRENDERMODE_NORMAL);
+    EXPECT_EQ(p->envTexture, global ? shared : nullptr);
+    delete props.back();
+    props.pop_back();
+    world->globalSector = nullptr;
+    globalSector->entityClass = nullptr;
+    globalSector->Release();
+    shared->Release();
+  }
+  own->Release();
+}
+
+TEST_F(PropBaseTest, TheOutlineFollowsTheApparentSizeEveryQuarterSecond) {
+  CPropBase* p = prop(true, true);
+  settings(p).outlineThickness = 2.0f;
+  p->boundingRadius = 10.0f;  // no body: the object size
+  p->currentTransform = bkNew(0x100D) CFTransform(0u);
+  p->currentTransform->AddRef(FREF_STRONG);
+  std::memset(p->currentTransform->position, 0, sizeof p->currentTransform->position);
+  p->RegisterResourceClients(world, 0, 0);
+  EXPECT_EQ(p->outlineLod.objectSize, 10.0f);
+  CFRenderParms* parms = p->actorResource->renderParms;
+  ASSERT_NE(parms, nullptr);
+  const int slot = p->outlineSlot;
+  // Apparent size 10 / d against 0.02 to 0.14: factor 4 + (1 - 4) t.
+  struct Step {
+    float distance;
+    bool on;
+    float width;
+  } steps[] = {
+      {50.0f, true, 2.0f * 1.0f},                                   // 0.2: large, factor 1
+      {125.0f, true, 2.0f * (4.0f - 3.0f * ((0.08f - 0.02f) / 0.12f))},  // 0.08: half way
+      {1000.0f, false, 0.0f},                                        // 0.01: no outline
+      {100.0f, true, 2.0f * (4.0f - 3.0f * ((0.1f - 0.02f) / 0.12f))},   // back at width × factor
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.distance);
+    placeCamera(step.distance, 0.0f, 0.0f);
+    p->forceLodUpdate = 1;
+    p->Update();
+    EXPECT_EQ(p->outlineOn, step.on ? 1 : 0);
+    EXPECT_EQ(parms->renderMode[slot], step.on ? FRENDERMODE_OUTLINED : FRENDERMODE_NONE);
+    if (step.on) {
+      EXPECT_NEAR(parms->parms[slot][0].f, step.width, 1e-4f);
+    }
+  }
+  // Unforced, the distance is measured again only once the timer passes the quarter second.
+  placeCamera(50.0f, 0.0f, 0.0f);
+  int frames = 0;
+  const float before = p->outlineLod.distance;
+  while (p->outlineLod.distance == before && frames < 60) {
+    p->Update();
+    ++frames;
+  }
+  EXPECT_GE(frames, 1);
+  EXPECT_LE(frames, 17);  // 0.25 s at 60 frames a second, and one more
+  EXPECT_NEAR(parms->parms[slot][0].f, 2.0f, 1e-4f);
+  // In a cutscene the outline keeps its full width however far the camera is.
+  placeCamera(1000.0f, 0.0f, 0.0f);
+  p->PrepareForCutscene();
+  p->forceLodUpdate = 1;
+  p->Update();
+  EXPECT_EQ(parms->renderMode[slot], FRENDERMODE_OUTLINED);
+  EXPECT_EQ(parms->parms[slot][0].f, 2.0f);
+  p->ExitCutscene();
+  p->forceLodUpdate = 1;
+  p->Update();
+  EXPECT_EQ(parms->renderMode[slot], FRENDERMODE_NONE);
+}
+
+TEST_F(PropBaseTest, ScrollColourBlendPulseAndFades) {
+  CPropBase* p = prop(true, true);
+  TECPropBaseParameters& s = settings(p);
+  s.textureScrollSpeedU = 30.0f;   // half a unit a frame
+  s.textureScrollSpeedV = -42.0f;
+  s.ambientColour[3] = 40;
+  p->PostLoadFixup(nullptr, 0);
+  p->PostLoadFixup(nullptr, 1);
+  for (int f = 0; f < 5; ++f) {
+    p->Update();
+    EXPECT_LE(p->scrollU, 1.0f);
+    EXPECT_GE(p->scrollV, -1.0f);
+  }
+  EXPECT_NEAR(p->scrollU, 0.5f, 1e-5f);  // 2.5 wrapped twice
+  // A 0.5 s blend ends on its target exactly, alpha included.
+  const uint8_t to[4] = {10, 200, 55, 99};
+  std::memcpy(p->colourTo, to, sizeof to);
+  p->colourBlendRate = 1.0f / 0.5f;
+  for (int f = 0; f < 29; ++f) p->Update();
+  EXPECT_NE(p->colourBlendRate, 0.0f);
+  EXPECT_NE(std::memcmp(p->colour, to, 4), 0);
+  p->Update();
+  p->Update();
+  EXPECT_EQ(p->colourBlendRate, 0.0f);
+  EXPECT_EQ(std::memcmp(p->colour, to, 4), 0);
+
+  // The alpha-edge pulse between (edge, facing) and their peaks; the facing one never below the edge one.
+  CPropBase* ghost = prop(true, true);
+  TECPropBaseParameters& g = settings(ghost);
+  g.alphaEdge = 1;
+  g.edgeAlpha = 20;
+  g.edgeAlphaPulse = 100;
+  g.facingAlpha = 60;
+  g.facingAlphaPulse = 40;
+  g.alphaEdgePulseTime = 1.0f;
+  ghost->RegisterResourceClients(world, 0, 0);
+  CFSystem::deltaTSeconds = 0.25f;
+  ghost->alphaEdgePhase = 0.25f;  // the next frame is the peak
+  ghost->Update();
+  CFRenderParms* parms = ghost->actorResource->renderParms;
+  ASSERT_NE(parms, nullptr);
+  EXPECT_EQ(parms->parms[0][0].i, 100);
+  EXPECT_EQ(parms->parms[0][1].i, 100);  // 40 raised to the edge's 100
+  ghost->alphaEdgePhase = 1.25f;  // the trough
+  ghost->Update();
+  EXPECT_EQ(parms->parms[0][0].i, 20);
+  EXPECT_EQ(parms->parms[0][1].i, 60);
+  CFSystem::deltaTSeconds = 1.0f / 60.0f;
+
+  // The distance fade in both senses; a camera fade alone never goes below 0.15.
+  for (bool far : {true, false}) {
+    SCOPED_TRACE(far ? "fades when far" : "fades when near");
+    CPropBase* f = prop(true, true);
+    TECPropBaseParameters& v = settings(f);
+    v.fadeByCameraDistance = 1;
+    v.fadeWhenCameraFar = far;
+    v.cameraFadeDistance = 100.0f;
+    f->PostLoadFixup(nullptr, 0);
+    f->PostLoadFixup(nullptr, 1);
+    f->cameraDistanceSquared = far ? 200.0f * 200.0f : 50.0f * 50.0f;
+    for (int i = 0; i < 30; ++i) f->Update();
+    EXPECT_EQ(f->fade->cameraFadeState, FADECAMERA_FADED);
+    EXPECT_NEAR(f->actorResource->alpha, 0.15f, 1e-6f);
+    f->cameraDistanceSquared = far ? 50.0f * 50.0f : 200.0f * 200.0f;
+    for (int i = 0; i < 30; ++i) f->Update();
+    EXPECT_EQ(f->actorResource->alpha, 1.0f);
+  }
+  // An actor fade can go below it.
+  CPropBase* a = prop(true, true);
+  a->PostLoadFixup(nullptr, 0);
+  a->PostLoadFixup(nullptr, 1);
+  a->fade->actorAlpha = 0.1f;
+  a->fade->cameraFactor = 0.0f;
+  a->Update();
+  EXPECT_EQ(a->actorResource->alpha, 0.1f);
+}
+
+TEST_F(PropBaseTest, TeleportsStopAndKeepWhatTheyShould) {
+  CPropBase* p = prop(true, false);
+  auto* moving = bkNew(0x100D) CFMovingTransform(0u);
+  moving->AddRef(FREF_STRONG);
+  p->currentTransform = moving;
+  moving->flags |= FTRANSFORM_MOVING;
+  moving->motion[0][0] = 3.0f;
+  p->forceLodUpdate = 0;
+  p->TeleportToNode(nullptr, true, true);
+  EXPECT_EQ(p->forceLodUpdate, 0);  // nothing at all
+  EXPECT_EQ(moving->motion[0][0], 3.0f);
+  const float place[4] = {5.0f, 6.0f, 7.0f, 1.0f};
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "keeps its velocity" : "stops");
+    moving->motion[0][0] = 3.0f;
+    p->nodeFlags = keep ? 0x00100000u : 0u;
+    p->TeleportToPoint(place, nullptr, nullptr);
+    EXPECT_EQ(p->forceLodUpdate, 1);
+    EXPECT_EQ(moving->motion[0][0], keep ? 3.0f : 0.0f);
+    EXPECT_EQ(moving->motion[0][3], 1.0f);
+    EXPECT_EQ(moving->position[0], 5.0f);
+  }
+  EXPECT_EQ(p->SetAnimFrame(0x1234u, 1.7f), 1);  // no animating actor: nothing to pose, all the same
+}
+
+TEST_F(PropBaseTest, CostumesByTheLoaderTableAndTheirFaults) {
+  static const TMainCharacterCostume kFoot[] = {{"p_foot0", "foot0"}, {"p_foot1", "foot1"}, {"p_foot2", "foot2"},
+                                                {"", ""}};
+  static const TMainCharacterCostume kCars[] = {{"p_car0", "car0"}, {"p_car1", "car1"}, {"", ""}};
+  g_pxMainCharacterLoaderInfo[1] = {kFoot, 2, 0};
+  g_pxMainCharacterLoaderInfo[2] = {kCars, 2, 1};
+  g_pxMainCharacterLoaderInfo[3] = {kFoot, 4, 0};
+  CGameProgress progress{};
+  TBONUSSELECTION& group2 = progress.m_axBonusSelection[2];
+  struct Case {
+    int32_t row;
+    int32_t chosen, vehicle, forced;
+    const char* actor;  // null: no costume
+    const char* log;    // the fault's line, or null for none
+  } cases[] = {
+      {0, 1, 0, 0, nullptr, nullptr},
+      {1, 1, 0, 0, "foot1", nullptr},
+      {1, 1, 0, 1, "foot2", nullptr},   // group 2's forced costume
+      {2, 0, 1, 1, "car1", nullptr},    // the vehicle costume, forced or not
+      {3, 1, 0, 1, "foot0", nullptr},   // another group: its own choice (0), no forcing
+      {1, 3, 0, 0, nullptr, "costume 3 of row 1 is past its 3 costumes"},
+      {1, -1, 0, 0, nullptr, "costume -1 of row 1 is past its 3 costumes"},
+      {2, 0, 2, 0, nullptr, "costume 2 of row 2 is past its 2 costumes"},
+      {4, 0, 0, 0, nullptr, "costume row 4 has no costumes"},
+      {19, 0, 0, 0, nullptr, "costume row 19 is outside 1 to 18"},
+      {-3, 0, 0, 0, nullptr, "costume row -3 is outside 1 to 18"},
+  };
+  g_globalData.m_pxGameProgress = &progress;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + "/" + std::to_string(c.chosen));
+    group2.anChoice[0] = c.chosen;
+    group2.anChoice[2] = c.vehicle;
+    group2.anChoice[3] = c.forced;
+    CPropBase* p = prop(true, false);
+    settings(p).costume = c.row;
+    const TMainCharacterCostume* got = nullptr;
+    std::string log = LogOf([&] {
+      got = p->Costume();
+      p->PostLoadFixup(nullptr, 1);
+      p->PreShutdown(0);
+    });
+    EXPECT_STREQ(got ? got->actorName : nullptr, c.actor);
+    if (c.log) {
+      EXPECT_NE(log.find(c.log), std::string::npos) << log;
+      const size_t first = log.find("gSelectCostume");
+      EXPECT_EQ(log.find("gSelectCostume", first + 1), std::string::npos) << "logged once: " << log;
+    } else {
+      EXPECT_EQ(log.find("gSelectCostume"), std::string::npos) << log;
+    }
+  }
+  g_globalData.m_pxGameProgress = nullptr;
+  for (int row = 1; row <= 3; ++row) g_pxMainCharacterLoaderInfo[row] = {};
+}
+
+TEST_F(PropBaseTest, TheEnvironmentTextureIsSharedAndDeployedWhereItsLaterValueSays) {
+  CFResourceHandler* saved = feResourceHandler;
+  feResourceHandler = bkNew(0x100D) CFResourceHandler();
+  constexpr unsigned kGlobalPackage = 0x111u, kSectorPackage = 0x222u;
+  struct Case {
+    int32_t deploy;
+    uint32_t package;
+  } cases[] = {{1, kSectorPackage}, {2, kGlobalPackage}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deploy);
+    CFEntityClass* a = privateClass();
+    CFEntityClass* b = privateClass();
+    for (CFEntityClass* k : {a, b}) {
+      fPropBaseSettings(k)->envMapTexture.nameCrc = 0xABCD0000u + uint32_t(c.deploy);
+      fPropBaseSettings(k)->envMapTextureDeploy = c.deploy;
+      k->RegisterResourceClients(world, kGlobalPackage, kSectorPackage);
+    }
+    CFResourceClient* first = fPropBaseSettings(a)->envMapTexture.client;
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(dynamic_cast<CFTextureResource*>(first), nullptr);
+    EXPECT_EQ(fPropBaseSettings(b)->envMapTexture.client, first);  // shared, with a reference of its own
+    EXPECT_EQ(first->refCount, 2);
+    EXPECT_EQ(first->packageCRC, c.package);
+    a->UnregisterResourceClients();
+    EXPECT_EQ(first->refCount, 1);
+    EXPECT_EQ(fPropBaseSettings(a)->envMapTexture.client, nullptr);
+    b->UnregisterResourceClients();
+  }
+  delete feResourceHandler;
+  feResourceHandler = saved;
+}
