@@ -1,6 +1,8 @@
 #include "game/script/fWorldTables.h"
 
 #include "demo/DemoWorldClasses.h"
+#include "game/entityclasses/engine/CECCollisionNodeClasses.h"
+#include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/script/fGameCoreVerbs.h"
@@ -45,6 +47,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fDefaultTrailParticleSystemDescriptor, &fDefaultActorParticleSystemDescriptor,
     &fPieChartOverlayDescriptor,
     &fCircularStringOverlayDescriptor, &fScrollingStringOverlayDescriptor,
+    &fDynamicCollisionNodeDescriptor, &fRootCollisionNodeDescriptor, &fLimitedCollisionNodeDescriptor,
+    &fStaticCollisionNodeDescriptor, &fRoomBaseDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };
