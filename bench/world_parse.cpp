@@ -2,8 +2,9 @@
 // text and tagged binary, beside a raw pass over the same bytes and a plain
 // strtol/strtof tokenizer of the text; 10,000 verb parameter sets over 20
 // layouts read through their value rows beside hand-written reads of the same
-// layouts; and verb lookup over the 283 action rows beside std::lower_bound on
-// the same keys; in the same run.
+// layouts; 1,000 simulation box classes through their rows beside the
+// hand-written read they replaced; and verb lookup over the 283 action rows
+// beside std::lower_bound on the same keys; in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "game/script/fWorldTables.h"
+#include "simulation/nodes/CECSimBody.h"
 #include "tools/world_writer.h"
+#include "tools/world_writer_classes.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFWorldFileParser.h"
@@ -302,6 +305,98 @@ void BM_VerbParametersThroughRows(benchmark::State& state) { verbParameters<true
 void BM_VerbParametersHandWritten(benchmark::State& state) { verbParameters<false>(state); }
 BENCHMARK(BM_VerbParametersThroughRows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VerbParametersHandWritten)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// 1,000 "SimBodyBox" records of 99 values: the class's rows beside the hand-written read they replaced.
+constexpr int kBoxRecords = 1000;
+
+const std::vector<uint8_t>& boxScript(bool binary) {
+  static const tools::WorldScriptWriter w = [] {
+    tools::WorldScriptWriter s;
+    s.comment("box classes");
+    const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(fSimBodyBoxDescriptor);
+    const TFValueLayout layout{rows.data(), int(rows.size()), fSimBodyBoxDescriptor.blockSize};
+    for (int i = 0; i < kBoxRecords; ++i) s.verbValues(layout, i);
+    return s;
+  }();
+  static const std::vector<uint8_t> text = w.text(), bytes = w.binary();
+  return binary ? bytes : text;
+}
+
+uint32_t groups(CFWorldFileParser& p) {
+  uint32_t word = 0;
+  for (int k = 0; k < 32; ++k)
+    if (p.fGetNextInt() & 1) word |= 1u << (31 - k);
+  return word;
+}
+void bit(CFWorldFileParser& p, uint32_t* word, uint32_t b) {
+  if (p.fGetNextInt() & 1) *word |= b;
+}
+// The box's record as the class read it by hand.
+void readBoxByHand(TECSimBodyBoxParameters& s, CFWorldFileParser& p) {
+  TECSimBodyParameters& b = s.body;
+  b.item.excludeFromSimulation = static_cast<uint8_t>(p.fGetNextInt());
+  b.item.collisionGroups = groups(p);
+  b.item.ignoredCollisionGroups = groups(p);
+  b.material = p.fGetNextInt();
+  b.mass = p.fGetNextFloat();
+  b.dynamic = static_cast<uint8_t>(p.fGetNextInt());
+  b.reservedValue = p.fGetNextInt();
+  b.reservedFlag = static_cast<uint8_t>(p.fGetNextInt());
+  for (int k = 0; k < 3; ++k) b.offset[k] = p.fGetNextFloat();
+  b.offset[3] = 1.0f;
+  for (int k = 0; k < 3; ++k) b.rotation[k] = p.fGetNextFloat();
+  b.rotation[3] = 1.0f;
+  uint32_t bits = 0;
+  bit(p, &bits, FSIMBODY_STARTASLEEP);
+  bit(p, &bits, FSIMBODY_NEVERSLEEPS);
+  bit(p, &bits, FSIMBODY_EXACTRESTTEST);
+  b.collisionMode = p.fGetNextInt();
+  b.collisionParent = TFNodeValue{p.fGetNextHex8(0), nullptr, nullptr};
+  bit(p, &bits, FSIMBODY_FLAG100);
+  bit(p, &bits, FSIMBODY_FROZEN);
+  bit(p, &bits, FSIMBODY_NOROTATION);
+  b.rotationAxis = p.fGetNextInt();
+  bit(p, &bits, FSIMBODY_PINTOWORLD);
+  bit(p, &bits, FSIMBODY_SIMPLERESPONSE);
+  b.inertiaScale = p.fGetNextFloat();
+  bit(p, &bits, FSIMBODY_SPHERICALINERTIA);
+  b.gravityScale = p.fGetNextFloat();
+  bit(p, &bits, FSIMBODY_CLEARSOLVERMETHODS);
+  b.verticalNormalSnap = p.fGetNextFloat();
+  bit(p, &bits, FSIMBODY_ACTORCOUPLING);
+  bit(p, &bits, FSIMBODY_ONLYWHILESECTORLOADED);
+  b.bodyFlags = bits;
+  for (int k = 0; k < 3; ++k) s.size[k] = p.fGetNextFloat();
+  s.size[3] = 1.0f;
+  s.anchored = p.fGetNextInt();
+  s.anchorAxis = p.fGetNextInt();
+}
+
+template <bool Rows>
+void boxClasses(benchmark::State& state) {
+  const std::vector<uint8_t>& bytes = boxScript(state.range(0) != 0);
+  const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(fSimBodyBoxDescriptor);
+  const TFValueLayout layout{rows.data(), int(rows.size()), fSimBodyBoxDescriptor.blockSize};
+  TECSimBodyBoxParameters block{};
+  for (auto _ : state) {
+    CFWorldFileParser p;
+    p.fBeginScript(bytes.data(), bytes.size());
+    for (int i = 0; i < kBoxRecords; ++i) {
+      if (Rows) {
+        fParseValues(reinterpret_cast<uint8_t*>(&block), layout, &p);
+      } else {
+        readBoxByHand(block, p);
+      }
+      benchmark::DoNotOptimize(block);
+    }
+    if (p.fFailed() || !p.fAtEnd()) state.SkipWithError("the script did not read to its end");
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kBoxRecords);
+}
+void BM_SimBodyBoxThroughRows(benchmark::State& state) { boxClasses<true>(state); }
+void BM_SimBodyBoxHandWritten(benchmark::State& state) { boxClasses<false>(state); }
+BENCHMARK(BM_SimBodyBoxThroughRows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimBodyBoxHandWritten)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Keys of every action row and some keys no row has, shuffled.
 std::vector<uint32_t> lookupKeys() {

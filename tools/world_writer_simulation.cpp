@@ -1,27 +1,23 @@
 #include "tools/world_writer_simulation.h"
 
 #include "simulation/nodes/CECSimSystem.h"
+#include "tools/world_writer_classes.h"
+#include "tools/world_writer_verbs.h"
 
 namespace tools {
 
 namespace {
-struct ClassInfo {
-  const char* name;
-  int32_t values;
-  uint32_t signature;
-};
-constexpr ClassInfo kClasses[] = {
-    {"SimItem", 65, 0x60B8E3D7u},        {"SimBody", 94, 0x74D11BB2u},        {"SimBodyPlane", 100, 0xE593BD3Bu},
-    {"SimBodySphere", 95, 0x2174854Du},  {"SimBodyBox", 99, 0x5D81C948u},     {"SimBodyCylinder", 98, 0xFD191FFAu},
-    {"SimBodyCapsule", 98, 0xE19BE191u}, {"SimBodyCone", 98, 0x3DF67B26u},    {"SimBodyMesh", 94, 0x74D11BB2u},
-    {"SimBodyAnimMesh", 94, 0x74D11BB2u},
-};
-const ClassInfo* find(const std::string& name) {
-  for (const ClassInfo& c : kClasses)
-    if (name == c.name) return &c;
-  return nullptr;
-}
-constexpr const TFEntityClassDescriptor* kSystemClasses[] = {
+constexpr const TFEntityClassDescriptor* kClasses[] = {
+    &fSimItemDescriptor,
+    &fSimBodyDescriptor,
+    &fSimBodyPlaneDescriptor,
+    &fSimBodySphereDescriptor,
+    &fSimBodyBoxDescriptor,
+    &fSimBodyCylinderDescriptor,
+    &fSimBodyCapsuleDescriptor,
+    &fSimBodyConeDescriptor,
+    &fSimBodyMeshDescriptor,
+    &fSimBodyAnimMeshDescriptor,
     &fSimSystemDescriptor,
     &fSimSystemRagDollDescriptor,
     &fSimSystemBuoyancyDescriptor,
@@ -33,31 +29,25 @@ constexpr const TFEntityClassDescriptor* kSystemClasses[] = {
     &fSimSystemBuoyancyCapsuleDescriptor,
     &fSimSystemBuoyancyPlaneDescriptor,
 };
-const TFEntityClassDescriptor* findSystem(const std::string& name) {
-  for (const TFEntityClassDescriptor* d : kSystemClasses)
-    if (name == d->name) return d;
-  return nullptr;
+
+/// The record's head from the class's descriptor: its signature (or the record's own) and value count.
+void head(WorldScriptWriter& w, const std::string& name, uint32_t signature) {
+  const TFEntityClassDescriptor* d = simClassDescriptor(name);
+  w.entityClass(name, 1, 0, signature ? signature : d ? d->signature : 0u, simClassValueCount(name));
 }
 }  // namespace
 
-int32_t simSystemValueCount(const std::string& name) {
-  const TFEntityClassDescriptor* d = findSystem(name);
-  return d ? fSimSystemClassValueCount(d->id) : 0;
+const TFEntityClassDescriptor* simClassDescriptor(const std::string& name) {
+  for (const TFEntityClassDescriptor* d : kClasses)
+    if (name == d->name) return d;
+  return nullptr;
 }
 
-uint32_t simSystemSignature(const std::string& name) {
-  const TFEntityClassDescriptor* d = findSystem(name);
-  return d ? d->signature : 0;
-}
-
-int32_t simBodyValueCount(const std::string& name) {
-  const ClassInfo* c = find(name);
-  return c ? c->values : 0;
-}
-
-uint32_t simBodySignature(const std::string& name) {
-  const ClassInfo* c = find(name);
-  return c ? c->signature : 0;
+int32_t simClassValueCount(const std::string& name) {
+  const TFEntityClassDescriptor* d = simClassDescriptor(name);
+  if (!d) return 0;
+  const std::vector<TFValueDescriptor> rows = worldEntityClassRows(*d);
+  return worldVerbTokenCount(TFValueLayout{rows.data(), int(rows.size()), d->blockSize});
 }
 
 WorldScriptWriter& WorldScriptWriter::simulation(const WorldSimulationRecord& r) {
@@ -87,8 +77,7 @@ WorldScriptWriter& WorldScriptWriter::prop(const WorldPropRecord& r, bool plainP
 }
 
 WorldScriptWriter& WorldScriptWriter::simBodyClass(const WorldSimBodyClass& r) {
-  const int32_t count = simBodyValueCount(r.name);
-  entityClass(r.name, 1, 0, r.signature ? r.signature : simBodySignature(r.name), count);
+  head(*this, r.name, r.signature);
   integer(r.exclude);
   for (int k = 0; k < 32; ++k) integer((r.collisionGroups >> (31 - k)) & 1);
   for (int k = 0; k < 32; ++k) integer((r.ignoredGroups >> (31 - k)) & 1);
@@ -129,35 +118,35 @@ WorldScriptWriter& WorldScriptWriter::simBodyClass(const WorldSimBodyClass& r) {
 }
 
 WorldScriptWriter& WorldScriptWriter::simSystemClass(const WorldSimSystemClass& r) {
-  entityClass(r.name, 1, 0, r.signature ? r.signature : simSystemSignature(r.name), simSystemValueCount(r.name));
+  head(*this, r.name, r.signature);
   integer(r.exclude);
   for (int k = 0; k < 32; ++k) integer((r.collisionGroups >> (31 - k)) & 1);
   for (int k = 0; k < 32; ++k) integer((r.ignoredGroups >> (31 - k)) & 1);
   auto bit = [&](uint32_t word, uint32_t b) { integer((word & b) ? 1 : 0); };
-  integer(r.defaultMaterial).real(r.massMultiplier);
-  for (float f : r.rootOffset) real(f);
-  real(0).real(0).real(0);
+  integer(r.material).real(r.massScale);
+  for (float f : r.collisionOffset) real(f);
+  for (float f : r.rotation) real(f);
   bit(r.flags, 0x80000000u);
   bit(r.flags, 0x40000000u);
-  integer(r.animationType).hex8(r.collisionTree).hex8(r.attach);
+  integer(r.animType).hex8(r.collisionParent).hex8(r.attachNode);
   bit(r.flags, 0x20000000u);
-  integer(r.memberCollisionFilter).integer(r.memberNodeOption);
+  integer(r.collisionMode).integer(r.groupNodeFlags);
   bit(r.flags, 0x10000000u);
   bit(r.flags, 0x08000000u);
   bit(r.flags, 0x04000000u);
-  for (uint32_t b = 0x80000000u; b >= 0x04000000u; b >>= 1) bit(r.memberFlags, b);
+  for (uint32_t b = 0x80000000u; b >= 0x04000000u; b >>= 1) bit(r.bodyFlags, b);
   real(r.inertiaScale);
-  bit(r.memberFlags, 0x02000000u);
-  real(r.gravityFactor);
-  bit(r.memberFlags, 0x01000000u);
+  bit(r.bodyFlags, 0x02000000u);
+  real(r.gravityScale);
+  bit(r.bodyFlags, 0x01000000u);
   real(r.animBodyMassMultiplier).real(r.jointFriction).real(r.jointSize);
-  real(r.jointDamping).real(r.jointSpring).real(r.jointLimitSpring);
+  real(r.jointSpringA).real(r.jointSpringB).real(r.jointSpringC);
   if (r.name == "SimSystemRagDoll") {
     real(r.torsoRadius).real(r.torsoLength);
-    for (float f : r.torsoBase) real(f);
+    for (float f : r.torsoOffset) real(f);
   }
   if (r.name.rfind("SimSystemBuoyancy", 0) == 0) {
-    real(r.baseLevel).real(r.surfaceArea).real(r.density).real(r.viscosityFactor).real(r.quadraticDrag);
+    real(r.surfaceHeight).real(r.surfaceArea).real(r.density).real(r.viscosity).real(r.dragFactor);
     if (r.name == "SimSystemBuoyancyBox") {
       for (float f : r.size) real(f);
       integer(0).integer(0);
@@ -165,7 +154,7 @@ WorldScriptWriter& WorldScriptWriter::simSystemClass(const WorldSimSystemClass& 
       real(r.radius);
     } else if (r.name == "SimSystemBuoyancyCylinder" || r.name == "SimSystemBuoyancyCapsule" ||
                r.name == "SimSystemBuoyancyCone") {
-      real(r.radius).real(r.length).integer(0).integer(0);
+      real(r.radius).real(r.height).integer(0).integer(0);
     } else if (r.name == "SimSystemBuoyancyPlane") {
       for (float f : r.normal) real(f);
       integer(0).real(0).real(0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/world_writer.h"
+#include "world/CFEntityClass.h"
 
 namespace tools {
 
@@ -109,28 +110,28 @@ struct WorldSimSystemClass {
   int32_t exclude = 0;
   uint32_t collisionGroups = 0;
   uint32_t ignoredGroups = 0;
-  int32_t defaultMaterial = 0;
-  float massMultiplier = 1.0f;
-  float rootOffset[3] = {};
-  uint32_t flags = 0;  // the class's flag word (FSIMSYS_* bits), written one int per bit
-  int32_t animationType = 0;
-  uint32_t collisionTree = 0;  // node name CRCs
-  uint32_t attach = 0;
-  int32_t memberCollisionFilter = 0;
-  int32_t memberNodeOption = 0;
-  uint32_t memberFlags = 0;  // FSIMSYSMEMBER_* bits
+  int32_t material = 0;
+  float massScale = 1.0f;
+  float collisionOffset[3] = {};
+  float rotation[3] = {};
+  uint32_t flags = 0;  // the class's first flag word (FSIMSYS_* bits), written one int per bit
+  int32_t animType = 0;
+  uint32_t collisionParent = 0;  // node name CRCs
+  uint32_t attachNode = 0;
+  int32_t collisionMode = 0;
+  int32_t groupNodeFlags = 0;
+  uint32_t bodyFlags = 0;  // the second flag word (FSIMSYSBODY_* bits)
   float inertiaScale = 1.0f;
-  float gravityFactor = 1.0f;
+  float gravityScale = 1.0f;
   float animBodyMassMultiplier = 1.0f;
   float jointFriction = 0.0f;
   float jointSize = 0.0f;
-  float jointDamping = 0.0f, jointSpring = 0.0f, jointLimitSpring = 0.0f;
-  float torsoRadius = 0.0f, torsoLength = 0.0f;  // rag doll
-  float torsoBase[3] = {};
-  float baseLevel = 1.0f, surfaceArea = 1.0f, density = 1.0f, viscosityFactor = 1.0f,
-        quadraticDrag = 0.0f;  // buoyancy
+  float jointSpringA = 0.0f, jointSpringB = 0.0f, jointSpringC = 0.0f;
+  float torsoRadius = 10.0f, torsoLength = 15.0f;  // rag doll, the class's defaults
+  float torsoOffset[3] = {};
+  float surfaceHeight = 1.0f, surfaceArea = 1.0f, density = 1.0f, viscosity = 1.0f, dragFactor = 0.0f;  // buoyancy
   float size[3] = {1.0f, 1.0f, 1.0f};  // box
-  float radius = 0.5f, length = 1.0f;  // sphere, cylinder, capsule, cone
+  float radius = 0.5f, height = 1.0f;  // sphere, cylinder, capsule, cone
   float normal[3] = {0.0f, 1.0f, 0.0f};  // plane
 };
 
@@ -175,12 +176,9 @@ struct WorldJointRecord {
   float parameters[10] = {};
 };
 
-/// The number of values a body-class record of that class name holds (0 for an unknown name).
-int32_t simBodyValueCount(const std::string& name);
-/// The layout signature of a body class by name (0 for an unknown name).
-uint32_t simBodySignature(const std::string& name);
-/// The number of values and the layout signature of a system class by name (0 for an unknown name).
-int32_t simSystemValueCount(const std::string& name);
-uint32_t simSystemSignature(const std::string& name);
+/// The descriptor of a simulation item, body or system class by name, or null.
+const TFEntityClassDescriptor* simClassDescriptor(const std::string& name);
+/// The number of values a record of the simulation class of that name holds (0 for an unknown name).
+int32_t simClassValueCount(const std::string& name);
 
 }  // namespace tools

@@ -83,10 +83,13 @@ void readToken(uint8_t* p, int width, CFWorldFileParser* parser) {
              parser->line);
 }
 
-// Whether row is the first flag-bit row of the layout (from first) on its word.
+// Whether row is the first flag-bit row of the layout (from first) on its word. Backwards: a word's rows
+// usually lie close together.
 bool firstBitOfWord(const TFValueDescriptor* first, const TFValueDescriptor* row) {
-  for (const TFValueDescriptor* earlier = first; earlier < row; ++earlier)
+  for (const TFValueDescriptor* earlier = row; earlier > first;) {
+    --earlier;
     if (earlier->kind == FVALUE_FLAGBIT && earlier->offset == row->offset) return false;
+  }
   return true;
 }
 
@@ -134,7 +137,11 @@ void fInitValues(uint8_t* block, const TFValueLayout& layout) {
       case FVALUE_SECTOR: store(p, TFSectorValue{0, nullptr}); break;
       case FVALUE_UINT: storeInt(p, v.width, static_cast<int32_t>(v.defaultWord)); break;
       case FVALUE_VECTOR3: storeVector(p, v.defaultFloat, v.defaultFloat, v.defaultFloat); break;
-      case FVALUE_FLAGBIT: store(p, load<uint32_t>(p) & ~v.defaultWord); break;
+      case FVALUE_FLAGBIT: {
+        const uint32_t word = load<uint32_t>(p) & ~v.defaultWord;
+        store(p, v.defaultFloat != 0.0f ? word | v.defaultWord : word);
+        break;
+      }
       case FVALUE_BITSET: store(p, v.defaultWord); break;
       case FVALUE_CRCWORD:
         store(p, v.defaultWord);

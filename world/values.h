@@ -23,7 +23,8 @@ enum EFValueKind : uint8_t {
   FVALUE_SECTOR,        // hex name CRC of a sector; stored as TFSectorValue, found on fix-up
   FVALUE_UINT,          // int; stored unsigned in 1, 2 or 4 bytes
   FVALUE_VECTOR3,       // three floats; stored as four, the fourth 1.0
-  FVALUE_FLAGBIT,       // int whose lowest bit sets the row's bit (defaultWord) of a u32 word Parse clears first
+  FVALUE_FLAGBIT,       // int whose lowest bit sets the row's bit (defaultWord) of a u32 word Parse clears first;
+                        // the bit starts set when defaultFloat is not 0
   FVALUE_BITSET,        // 32 ints, one per bit, the first giving bit 31; stored as a u32
   FVALUE_CRCWORD,       // hex CRC, then a u32 that stays 0
   FVALUE_DEPLOYEDRESOURCE,  // hex name CRC of a resource, then an int deploy location; stored as TFDeployedResourceValue
@@ -145,12 +146,15 @@ constexpr TFValueDescriptor fValueVector3(size_t offset, float value, EFValueBle
   return {FVALUE_VECTOR3, 16, uint16_t(offset), 0, value, nullptr, blend, FRESCLIENT_NONE, FDEPLOY_NONE};
 }
 /// One bit (mask) of the flag word at offset: set when the written int is odd; the word starts each Parse clear.
-constexpr TFValueDescriptor fValueFlagBit(size_t offset, uint32_t mask) {
-  return {FVALUE_FLAGBIT, 4, uint16_t(offset), mask, 0.0f, nullptr, FBLEND_STEP, FRESCLIENT_NONE, FDEPLOY_NONE};
+/// `set`: the bit's default.
+constexpr TFValueDescriptor fValueFlagBit(size_t offset, uint32_t mask, bool set = false,
+                                          EFValueBlend blend = FBLEND_STEP) {
+  return {FVALUE_FLAGBIT, 4, uint16_t(offset), mask, set ? 1.0f : 0.0f, nullptr, blend, FRESCLIENT_NONE,
+          FDEPLOY_NONE};
 }
 /// A bit set written as 32 ints (the first one bit 31, each from its lowest bit).
-constexpr TFValueDescriptor fValueBitSet(size_t offset, uint32_t value) {
-  return {FVALUE_BITSET, 4, uint16_t(offset), value, 0.0f, nullptr, FBLEND_STEP, FRESCLIENT_NONE, FDEPLOY_NONE};
+constexpr TFValueDescriptor fValueBitSet(size_t offset, uint32_t value, EFValueBlend blend = FBLEND_STEP) {
+  return {FVALUE_BITSET, 4, uint16_t(offset), value, 0.0f, nullptr, blend, FRESCLIENT_NONE, FDEPLOY_NONE};
 }
 /// A CRC and the word after it, which nothing writes and stays 0.
 constexpr TFValueDescriptor fValueCrcWord(size_t offset, uint32_t value) {

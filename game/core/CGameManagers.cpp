@@ -1,5 +1,6 @@
 #include "game/core/CGameManagers.h"
 
+#include "kernel/debug.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "world/CFMode_World.h"
 
@@ -12,4 +13,17 @@ void CCameraManager::SwitchToCamera(CFWorldNodeCamera* target, int switchType, i
   m_unCameraChangedThisFrame = 1;
   // Least form: the new camera shows at once in the first viewport.
   if (m_pxWorld) m_pxWorld->SetViewportCamera(target, 0);
+}
+
+void CSFXManager::SetGlobalReverb(int type, int a, int b, int c, int) {
+  const int32_t params[3] = {a, b, c};
+  bool same = type == m_nReverbType;
+  for (int k = 0; k < 3; ++k) same = same && params[k] == m_anReverbParams[k];
+  if (same) return;
+  m_nReverbType = type;
+  for (int k = 0; k < 3; ++k) m_anReverbParams[k] = params[k];
+  if (type == 0)
+    bkPrintf("CSFXManager::SetGlobalReverb: off\n");
+  else
+    bkPrintf("CSFXManager::SetGlobalReverb: type %d (%d, %d, %d)\n", type, a, b, c);
 }

@@ -12,9 +12,13 @@ class CSFXManager {
   explicit CSFXManager(CFMode_World* world) : m_pxWorld(world) {}
   /// Drops the finished sound entries.
   void RefreshSoundList() { ++m_nRefreshes; }
+  /// The global reverb: a reverb set's type (0 switches it off) and its three bytes; a change is logged.
+  void SetGlobalReverb(int type, int a, int b, int c, int flag);
 
   CFMode_World* m_pxWorld;
   int32_t m_nRefreshes = 0;
+  int32_t m_nReverbType = 0;
+  int32_t m_anReverbParams[3] = {};
 };
 
 /// The parameters of one SwitchToCamera call.

@@ -365,8 +365,21 @@ int CGameMode_World::SetCurrentRoom(CFWorldNodeRoom* room) {
   if (!(e && e->ambienceEnabled) && world->currentSector) e = fNormalSectorSettings(world->currentSector->entityClass);
   if (!(e && e->ambienceEnabled)) e = world->globalSector ? fNormalSectorSettings(world->globalSector->entityClass) : nullptr;
   if (!e) return changed;
+  world->applyReverb(*e, room);
   applyWobble(*e);
   return changed;
+}
+
+void CGameMode_World::applyReverb(const TECNormalSectorParameters& s, const CFWorldNodeRoom* room) {
+  // Only for the room player 0 stands in; a level without a player takes the room the camera enters.
+  const CFWorldNode* player = g_globalData.m_apxPlayers[0];
+  if ((player && player->room != room) || !m_pxSFXManager) return;
+  const TSectorReverb* chosen = s.reverb[3].m_bEnabled ? &s.reverb[3] : s.reverb[0].m_bEnabled ? &s.reverb[0] : nullptr;
+  if (!s.ambienceEnabled)
+    m_pxSFXManager->SetGlobalReverb(0, 0, 0, 0, 0);
+  else if (chosen)
+    m_pxSFXManager->SetGlobalReverb(chosen->m_nType, chosen->m_aucParams[0], chosen->m_aucParams[1],
+                                    chosen->m_aucParams[2], 0);
 }
 
 int CGameMode_World::ShowControllerHelpMenu(int immediately) {

@@ -106,4 +106,6 @@ class CGameMode_World : public CGameMode_WorldBase {
   static int openPauseMenuPage(int page);
   /// The screen wobble of a settings block.
   void applyWobble(const TECNormalSectorParameters& settings);
+  /// The global reverb a room change gives: off when the block's ambience is off, else its fourth or first set.
+  void applyReverb(const TECNormalSectorParameters& settings, const CFWorldNodeRoom* room);
 };

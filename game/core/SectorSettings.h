@@ -11,6 +11,7 @@
 
 constexpr EFEntityClassId FENTCLASS_NORMALSECTOR = 80;
 constexpr EFEntityClassId FENTCLASS_WORLDSECTOR = 200;
+constexpr EFEntityClassId FENTCLASS_ROOMBASE = 286;  // a room's class, with the normal sector's block
 
 /// One reverb setting of a sector.
 struct TSectorReverb {
@@ -73,9 +74,11 @@ struct TECWorldSectorParameters {
   TFNodeValue controllerHelpNode;
 };
 
-/// The normal-sector settings of a class of id 80 or derived from it (rooms' classes carry the same), else null.
+/// The normal-sector settings of a class of id 80 or derived from it, or of a room base, else null.
 inline TECNormalSectorParameters* fNormalSectorSettings(CFEntityClass* c) {
-  if (!c || (c->classId != FENTCLASS_NORMALSECTOR && !c->HasParentClass(FENTCLASS_NORMALSECTOR))) return nullptr;
+  if (!c || (c->classId != FENTCLASS_NORMALSECTOR && c->classId != FENTCLASS_ROOMBASE &&
+             !c->HasParentClass(FENTCLASS_NORMALSECTOR)))
+    return nullptr;
   return reinterpret_cast<TECNormalSectorParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
 }
 /// The world-sector settings of a class of id 200, else null.

@@ -1,6 +1,8 @@
 #include "game/script/fWorldTables.h"
 
 #include "demo/DemoWorldClasses.h"
+#include "game/entityclasses/engine/CECCollisionNodeClasses.h"
+#include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
@@ -47,6 +49,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fPieChartOverlayDescriptor,
     &fCircularStringOverlayDescriptor, &fScrollingStringOverlayDescriptor,
     &fPropBaseDescriptor, &fGameObjectDescriptor,
+    &fDynamicCollisionNodeDescriptor, &fRootCollisionNodeDescriptor, &fLimitedCollisionNodeDescriptor,
+    &fStaticCollisionNodeDescriptor, &fRoomBaseDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

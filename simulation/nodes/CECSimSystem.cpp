@@ -4,8 +4,6 @@
 #include <new>
 
 #include "kernel/heap.h"
-#include "world/CFMode_World.h"
-#include "world/CFWorldFileParser.h"
 
 namespace {
 
@@ -56,150 +54,22 @@ CFEntityClass* makeShared(EFEntityClassId id) {
   return instance;
 }
 
-void readBit(CFWorldFileParser* p, uint32_t* word, uint32_t bit) {
-  if (p->fGetNextInt() & 1) *word |= bit;
-}
-
-bool isRound(EFEntityClassId id) {
-  return id == FENTCLASS_SIMSYSTEMBUOYANCYCYLINDER || id == FENTCLASS_SIMSYSTEMBUOYANCYCAPSULE ||
-         id == FENTCLASS_SIMSYSTEMBUOYANCYCONE;
-}
-
-bool isBuoyancy(EFEntityClassId id) {
-  return id == FENTCLASS_SIMSYSTEMBUOYANCY || id == FENTCLASS_SIMSYSTEMBUOYANCYBOX ||
-         id == FENTCLASS_SIMSYSTEMBUOYANCYSPHERE || id == FENTCLASS_SIMSYSTEMBUOYANCYPLANE ||
-         id == FENTCLASS_SIMSYSTEMBUOYANCYMESH || isRound(id);
+bool isBuoyancy(const TFEntityClassDescriptor* d) {
+  for (; d; d = d->parent)
+    if (d == &fSimSystemBuoyancyDescriptor) return true;
+  return false;
 }
 
 }  // namespace
 
-int fSimSystemClassValueCount(EFEntityClassId id) {
-  switch (id) {
-    case FENTCLASS_SIMSYSTEM: return 100;
-    case FENTCLASS_SIMSYSTEMRAGDOLL:
-    case FENTCLASS_SIMSYSTEMBUOYANCY:
-    case FENTCLASS_SIMSYSTEMBUOYANCYMESH: return 105;
-    case FENTCLASS_SIMSYSTEMBUOYANCYBOX: return 110;
-    case FENTCLASS_SIMSYSTEMBUOYANCYSPHERE: return 106;
-    case FENTCLASS_SIMSYSTEMBUOYANCYCYLINDER:
-    case FENTCLASS_SIMSYSTEMBUOYANCYCAPSULE:
-    case FENTCLASS_SIMSYSTEMBUOYANCYCONE: return 109;
-    case FENTCLASS_SIMSYSTEMBUOYANCYPLANE: return 111;
-    default: return 0;
-  }
-}
-
 TECSimSystemBuoyancyParameters* CECSimSystem::Buoyancy() {
-  return isBuoyancy(classId) ? reinterpret_cast<TECSimSystemBuoyancyParameters*>(Parameters()) : nullptr;
-}
-
-int CECSimSystem::Parse(CFWorldFileParser* p) {
-  // The item's fields first: exclusion and the two group words.
-  TECSimItemParameters* item = Item();
-  item->excludeFromSimulation = static_cast<uint8_t>(p->fGetNextInt());
-  for (uint32_t* word : {&item->collisionGroups, &item->ignoredCollisionGroups}) {
-    *word = 0;
-    for (int k = 0; k < 32; ++k)
-      if (p->fGetNextInt() & 1) *word |= 1u << (31 - k);
-  }
-  TECSimSystemParameters* s = System();
-  s->defaultMaterial = p->fGetNextInt();
-  s->massMultiplier = p->fGetNextFloat();
-  for (int k = 0; k < 3; ++k) s->rootCollisionOffset[k] = p->fGetNextFloat();
-  s->rootCollisionOffset[3] = 1.0f;
-  for (float& f : s->unused) f = p->fGetNextFloat();
-  uint32_t bits = 0;
-  readBit(p, &bits, FSIMSYS_STARTASLEEP);
-  readBit(p, &bits, FSIMSYS_FASTSOLVER);
-  s->animationType = p->fGetNextInt();
-  s->collisionTreeCrc = p->fGetNextHex8(0);
-  s->collisionTree = nullptr;
-  s->attachCrc = p->fGetNextHex8(0);
-  s->attachNode = nullptr;
-  readBit(p, &bits, FSIMSYS_JOINTSSETACTORNODES);
-  s->memberCollisionFilter = p->fGetNextInt();
-  s->memberNodeOption = p->fGetNextInt();
-  readBit(p, &bits, FSIMSYS_ROOTBODYMODEONLY);
-  readBit(p, &bits, FSIMSYS_MEMBERMODEONLY);
-  readBit(p, &bits, FSIMSYS_SCALEWITHNODE);
-  s->systemFlags = bits;
-  uint32_t member = 0;
-  for (uint32_t bit = FSIMSYSMEMBER_DYNAMIC; bit >= FSIMSYSMEMBER_SWEPT; bit >>= 1) readBit(p, &member, bit);
-  s->inertiaScale = p->fGetNextFloat();
-  readBit(p, &member, FSIMSYSMEMBER_ISOTROPICINERTIA);
-  s->gravityFactor = p->fGetNextFloat();
-  readBit(p, &member, FSIMSYSMEMBER_NOCONTACTSOLVING);
-  s->memberFlags = member;
-  s->animBodyMassMultiplier = p->fGetNextFloat();
-  s->jointFriction = p->fGetNextFloat();
-  s->jointSize = p->fGetNextFloat();
-  s->jointDamping = p->fGetNextFloat();
-  s->jointSpring = p->fGetNextFloat();
-  s->jointLimitSpring = p->fGetNextFloat();
-
-  if (classId == FENTCLASS_SIMSYSTEMRAGDOLL) {
-    auto* r = static_cast<TECSimSystemRagDollParameters*>(s);
-    r->torsoRadius = p->fGetNextFloat();
-    r->torsoLength = p->fGetNextFloat();
-    for (int k = 0; k < 3; ++k) r->torsoBase[k] = p->fGetNextFloat();
-    r->torsoBase[3] = 1.0f;
-  }
-  if (TECSimSystemBuoyancyParameters* b = Buoyancy()) {
-    b->baseLevel = p->fGetNextFloat();
-    b->surfaceArea = p->fGetNextFloat();
-    b->density = p->fGetNextFloat();
-    b->viscosityFactor = p->fGetNextFloat();
-    b->quadraticDrag = p->fGetNextFloat();
-    if (classId == FENTCLASS_SIMSYSTEMBUOYANCYBOX) {
-      auto* x = static_cast<TECSimSystemBuoyancyBoxParameters*>(b);
-      for (float& f : x->size) f = p->fGetNextFloat();
-      for (int32_t& i : x->unusedInts) i = p->fGetNextInt();
-    } else if (classId == FENTCLASS_SIMSYSTEMBUOYANCYSPHERE) {
-      static_cast<TECSimSystemBuoyancySphereParameters*>(b)->radius = p->fGetNextFloat();
-    } else if (isRound(classId)) {
-      auto* x = static_cast<TECSimSystemBuoyancyRoundParameters*>(b);
-      x->radius = p->fGetNextFloat();
-      x->length = p->fGetNextFloat();
-      for (int32_t& i : x->unusedInts) i = p->fGetNextInt();
-    } else if (classId == FENTCLASS_SIMSYSTEMBUOYANCYPLANE) {
-      auto* x = static_cast<TECSimSystemBuoyancyPlaneParameters*>(b);
-      for (float& f : x->normal) f = p->fGetNextFloat();
-      x->unusedByte = static_cast<uint8_t>(p->fGetNextInt());
-      for (float& f : x->unusedFloats) f = p->fGetNextFloat();
-    }
-  }
-  return p->fFailed() ? 1 : 0;
+  return isBuoyancy(descriptor) ? reinterpret_cast<TECSimSystemBuoyancyParameters*>(Parameters()) : nullptr;
 }
 
 CFEntityClass* CECSimSystem::ReplicateEntityClass() const {
   CECSimSystem* copy = allocate(descriptor);
   if (copy) copy->nodeClassCrc = nodeClassCrc;
   return copy;
-}
-
-void CECSimSystem::PostLoadFixup(CFMode_World* world, int pass) {
-  if (pass != 0) return;
-  TECSimSystemParameters* s = System();
-  s->collisionTree =
-      world && s->collisionTreeCrc ? world->FindNodeByCrc(s->collisionTreeCrc, nullptr, 0) : nullptr;
-  s->attachNode = world && s->attachCrc ? world->FindNodeByCrc(s->attachCrc, nullptr, 0) : nullptr;
-}
-
-void CECSimSystem::InitEntityClass() {
-  std::memset(Parameters(), 0, descriptor->blockSize);
-  TECSimSystemParameters* s = System();
-  s->massMultiplier = 1.0f;
-  s->rootCollisionOffset[3] = 1.0f;
-  s->inertiaScale = 1.0f;
-  s->gravityFactor = 1.0f;
-  s->animBodyMassMultiplier = 1.0f;
-  if (classId == FENTCLASS_SIMSYSTEMRAGDOLL) static_cast<TECSimSystemRagDollParameters*>(s)->torsoBase[3] = 1.0f;
-}
-
-void CECSimSystem::CopyEntityClass(CFEntityClass* source) {
-  auto* from = static_cast<CECDescribedEntityClass*>(source);
-  if (!source || from->descriptor != descriptor) return;
-  std::memcpy(Parameters(), from->Parameters(), descriptor->blockSize);
 }
 
 CFEntityClass* EntityClassFactory_SimSystem() { return makeShared(FENTCLASS_SIMSYSTEM); }

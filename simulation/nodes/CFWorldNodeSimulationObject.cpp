@@ -58,11 +58,10 @@ int bodyTypeOf(int classId) {
 
 /// Fills the shape record from the class; false when a size is not finite or negative.
 bool fillShape(CECSimItem* cls, const float* q, const float* o, ShapeRecord* s) {
-  TECSimBodyParameters* b = cls->Body();
   std::memset(s, 0, sizeof *s);
   switch (cls->classId) {
     case FENTCLASS_SIMBODYBOX: {
-      auto* p = static_cast<TECSimBodyBoxParameters*>(b);
+      auto* p = cls->ShapeOf<TECSimBodyBoxParameters>();
       for (int k = 0; k < 3; ++k)
         if (!usable(p->size[k])) return false;
       _TBCollisionBox& box = s->box;
@@ -80,7 +79,7 @@ bool fillShape(CECSimItem* cls, const float* q, const float* o, ShapeRecord* s) 
     case FENTCLASS_SIMBODYCYLINDER:
     case FENTCLASS_SIMBODYCAPSULE:
     case FENTCLASS_SIMBODYCONE: {
-      auto* p = static_cast<TECSimBodyRoundParameters*>(b);
+      auto* p = cls->ShapeOf<TECSimBodyRoundParameters>();
       if (!usable(p->radius) || !usable(p->height)) return false;
       // The three records share one layout.
       _TBCollisionCylinder& c = s->cylinder;
@@ -92,7 +91,7 @@ bool fillShape(CECSimItem* cls, const float* q, const float* o, ShapeRecord* s) 
       return true;
     }
     case FENTCLASS_SIMBODYPLANE: {
-      auto* p = static_cast<TECSimBodyPlaneParameters*>(b);
+      auto* p = cls->ShapeOf<TECSimBodyPlaneParameters>();
       const float n = std::sqrt(p->normal[0] * p->normal[0] + p->normal[1] * p->normal[1] + p->normal[2] * p->normal[2]);
       if (!std::isfinite(n) || n < 1.1754944e-38f || !usable(p->width) || !usable(p->depth)) return false;
       for (int k = 0; k < 3; ++k) s->plane.normal[k] = p->normal[k] / n;
@@ -100,7 +99,7 @@ bool fillShape(CECSimItem* cls, const float* q, const float* o, ShapeRecord* s) 
       return true;
     }
     case FENTCLASS_SIMBODYSPHERE: {
-      auto* p = static_cast<TECSimBodySphereParameters*>(b);
+      auto* p = cls->ShapeOf<TECSimBodySphereParameters>();
       if (!usable(p->radius)) return false;
       std::memcpy(s->sphere.centre, o, 3 * sizeof(float));
       s->sphere.centre[3] = 1.0f;
@@ -208,7 +207,7 @@ void CFWorldNodeSimulationObject::CreateBody() {
   methodMask = method;
   if (cf & FSIMBODY_CLEARSOLVERMETHODS) methodMask |= 0x7;
 
-  CFWorldNode* tree = b->collisionParent;
+  CFWorldNode* tree = b->collisionParent.node;
   collisionParent = tree && tree->type == FNODETYPE_COLLISIONNODE
                         ? static_cast<CFWorldNodeCollisionNode*>(tree)->collisionNode
                         : nullptr;
@@ -273,7 +272,7 @@ void CFWorldNodeSimulationObject::CreateBody() {
     bcCollisionNodeSetCollisionGroups(body->collisionNode, int(0xFFFF0000u), int(collisionGroups),
                                       int(0xFFFF0000u | (ignoredGroups & 0xFFFF)), int(ignoredGroups), 1, 1);
   if (plane) {
-    auto* pp = static_cast<TECSimBodyPlaneParameters*>(b);
+    auto* pp = cls->ShapeOf<TECSimBodyPlaneParameters>();
     if (pp->bounded && body->collisionNode) {
       body->flags |= BBODYFLAG_EXACTBOUNDS;
       const float w = 0.5f * pp->width, d = 0.5f * pp->depth;

@@ -46,20 +46,20 @@ void identity(float* q) {
 
 uint32_t fSimSystemCreationFlags(const TECSimSystemParameters* s) {
   uint32_t flags = 0x6080;
-  switch (s->memberCollisionFilter) {
+  switch (s->collisionMode) {
     case 1: flags |= 0x4; break;
     case 2: flags |= 0x1; break;
     case 3: flags |= 0x8; break;
     case 4: flags |= 0x2; break;
     default: break;
   }
-  if (s->systemFlags & FSIMSYS_JOINTSSETACTORNODES) flags |= 0x800;
+  if (s->systemFlags & FSIMSYS_JOINTFLAG200) flags |= 0x800;
   return flags | 0x10000;
 }
 
 uint32_t fSimSystemModeFlags(uint32_t classFlags) {
-  const bool root = classFlags & FSIMSYS_ROOTBODYMODEONLY;
-  const bool member = classFlags & FSIMSYS_MEMBERMODEONLY;
+  const bool root = classFlags & FSIMSYS_ROOTBODYMODE;
+  const bool member = classFlags & FSIMSYS_MEMBERMODE;
   if (root && !member) return kRootBodyMode;
   if (member && !root) return kMemberMode;
   return kRootBodyMode | kMemberMode;
@@ -67,14 +67,14 @@ uint32_t fSimSystemModeFlags(uint32_t classFlags) {
 
 void fSimSystemMemberBodyFlags(uint32_t f, uint32_t* mask, uint32_t* value) {
   uint32_t v = 0;
-  if (f & FSIMSYSMEMBER_NEVERSLEEP) v |= BBODYFLAG_NEVERSLEEP;
-  if (f & FSIMSYSMEMBER_GAMEFLAG) v |= 0x100;  // the game's own flag
-  if (f & FSIMSYSMEMBER_FROZEN) v |= BBODYFLAG_FROZEN;
-  if (f & FSIMSYSMEMBER_NOROTATION) v |= BBODYFLAG_NOROTATION;
-  if (f & FSIMSYSMEMBER_SWEPT) v |= BBODYFLAG_SWEPT;
+  if (f & FSIMSYSBODY_NEVERSLEEPS) v |= BBODYFLAG_NEVERSLEEP;
+  if (f & FSIMSYSBODY_FLAG100) v |= 0x100;  // the game's own flag
+  if (f & FSIMSYSBODY_FROZEN) v |= BBODYFLAG_FROZEN;
+  if (f & FSIMSYSBODY_NOROTATION) v |= BBODYFLAG_NOROTATION;
+  if (f & FSIMSYSBODY_SIMPLERESPONSE) v |= BBODYFLAG_SWEPT;
   *value = v;
   // Without the dynamic flag the members lose their dynamic bit.
-  *mask = v | ((f & FSIMSYSMEMBER_DYNAMIC) ? 0u : BBODYFLAG_DYNAMIC);
+  *mask = v | ((f & FSIMSYSBODY_DYNAMIC) ? 0u : BBODYFLAG_DYNAMIC);
 }
 
 int fSimSystemBuoyancyVolume(CECSimSystem* cls, float w, _TBCollisionMesh* mesh, TFSimBuoyancyVolume* out) {
@@ -83,7 +83,7 @@ int fSimSystemBuoyancyVolume(CECSimSystem* cls, float w, _TBCollisionMesh* mesh,
   std::memset(out, 0, sizeof *out);
   switch (cls->classId) {
     case FENTCLASS_SIMSYSTEMBUOYANCYBOX: {
-      auto* p = static_cast<TECSimSystemBuoyancyBoxParameters*>(b);
+      auto* p = reinterpret_cast<TECSimSystemBuoyancyBoxParameters*>(b);
       out->type = BBODYTYPE_BOX;
       centreAt(out->shape.box.centre);
       identity(out->shape.box.orientation);
@@ -94,12 +94,12 @@ int fSimSystemBuoyancyVolume(CECSimSystem* cls, float w, _TBCollisionMesh* mesh,
     case FENTCLASS_SIMSYSTEMBUOYANCYSPHERE:
       out->type = BBODYTYPE_SPHERE;
       centreAt(out->shape.sphere.centre);
-      out->shape.sphere.radius = static_cast<TECSimSystemBuoyancySphereParameters*>(b)->radius;
+      out->shape.sphere.radius = reinterpret_cast<TECSimSystemBuoyancySphereParameters*>(b)->radius;
       break;
     case FENTCLASS_SIMSYSTEMBUOYANCYCYLINDER:
     case FENTCLASS_SIMSYSTEMBUOYANCYCAPSULE:
     case FENTCLASS_SIMSYSTEMBUOYANCYCONE: {
-      auto* p = static_cast<TECSimSystemBuoyancyRoundParameters*>(b);
+      auto* p = reinterpret_cast<TECSimSystemBuoyancyRoundParameters*>(b);
       // The three records share one layout: position, orientation, radius, length.
       out->type = cls->classId == FENTCLASS_SIMSYSTEMBUOYANCYCYLINDER ? BBODYTYPE_CYLINDER
                   : cls->classId == FENTCLASS_SIMSYSTEMBUOYANCYCAPSULE ? BBODYTYPE_CAPSULE
@@ -108,11 +108,11 @@ int fSimSystemBuoyancyVolume(CECSimSystem* cls, float w, _TBCollisionMesh* mesh,
       centreAt(c.position);
       identity(c.orientation);
       c.radius = p->radius;
-      c.height = p->length;
+      c.height = p->height;
       break;
     }
     case FENTCLASS_SIMSYSTEMBUOYANCYPLANE: {
-      auto* p = static_cast<TECSimSystemBuoyancyPlaneParameters*>(b);
+      auto* p = reinterpret_cast<TECSimSystemBuoyancyPlaneParameters*>(b);
       out->type = BBODYTYPE_PLANE;
       std::memcpy(out->shape.plane.normal, p->normal, sizeof p->normal);  // as given, not normalised
       out->shape.plane.d = 0.0f;
@@ -126,7 +126,7 @@ int fSimSystemBuoyancyVolume(CECSimSystem* cls, float w, _TBCollisionMesh* mesh,
     default: return 0;  // the buoyancy class itself names no shape
   }
   out->density = b->density / (w * w * w);
-  out->viscosity = 0.001005f * b->viscosityFactor / w;
+  out->viscosity = 0.001005f * b->viscosity / w;
   return 1;
 }
 
@@ -189,28 +189,28 @@ void groupsOf(_TBBody* b, uint32_t groups, uint32_t ignored) {
 
 void CFWorldNodeSimulationObject::setUpSystemMembers(const TECSimSystemParameters* p) {
   uint32_t mask = 0, value = 0;
-  fSimSystemMemberBodyFlags(p->memberFlags, &mask, &value);
+  fSimSystemMemberBodyFlags(p->bodyFlags, &mask, &value);
   float inertia[4] = {p->inertiaScale, p->inertiaScale, p->inertiaScale, 1.0f};
   auto common = [&](_TBBody* b) {
     if (mask) bcBodySetFlags(b, mask, value);
   };
   auto shaped = [&](_TBBody* b) {
-    if (p->gravityFactor != 1.0f) b->gravityFactor = p->gravityFactor;
+    if (p->gravityScale != 1.0f) b->gravityFactor = p->gravityScale;
     if (p->inertiaScale != 1.0f) bcBodyScaleMomentOfInertia(b, inertia);
   };
   for (int i = 0; i < system->bodyCount; ++i) {
     _TBBody* b = system->bodies[i];
     common(b);
-    if (p->memberFlags & FSIMSYSMEMBER_NOCONTACTSOLVING) bcBodySetMethodFlags(b, 7, 0);
+    if (p->bodyFlags & FSIMSYSBODY_CLEARSOLVERMETHODS) bcBodySetMethodFlags(b, 7, 0);
     shaped(b);
-    if (p->memberFlags & FSIMSYSMEMBER_ISOTROPICINERTIA) fSimBodyIsotropicInertia(b);
+    if (p->bodyFlags & FSIMSYSBODY_SPHERICALINERTIA) fSimBodyIsotropicInertia(b);
     groupsOf(b, collisionGroups, ignoredGroups);
   }
   if (_TBBody* root = system->rootBody) {
     common(root);
     shaped(root);
     groupsOf(root, collisionGroups, ignoredGroups);
-    const float* o = p->rootCollisionOffset;
+    const float* o = p->collisionOffset;
     if (o[0] != 0.0f || o[1] != 0.0f || o[2] != 0.0f) {
       float offset[4] = {o[0], o[1], o[2], 1.0f};
       bcBodyOffsetCollision(root, offset, 0, BBODYAXES_LOCAL);
@@ -304,7 +304,7 @@ int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
   const TECSimSystemParameters* p = cls->System();
   const float keptJointSize = bJointSize;
   if (p->jointSize != 0.0f) bJointSize = p->jointSize;
-  CFWorldNode* tree = p->collisionTree;
+  CFWorldNode* tree = p->collisionParent.node;
   collisionParent = tree && tree->type == FNODETYPE_COLLISIONNODE
                         ? static_cast<CFWorldNodeCollisionNode*>(tree)->collisionNode
                         : nullptr;
@@ -316,25 +316,25 @@ int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
     if (data) {
       const uint32_t flags = fSimSystemCreationFlags(p) | fSimSystemModeFlags(p->systemFlags);
       const EBSimulationSystemAnimType keptAnimType = bSimSystemDefaultAnimType;
-      bSimSystemDefaultAnimType = static_cast<EBSimulationSystemAnimType>(p->animationType);
+      bSimSystemDefaultAnimType = static_cast<EBSimulationSystemAnimType>(p->animType);
       const float s = (p->systemFlags & FSIMSYS_SCALEWITHNODE) && (t->flags & FTRANSFORM_HAS_SCALE) ? t->scale[0]
                                                                                                     : 1.0f;
       _TBActorInstance* actor = actorResource ? actorResource->instance : nullptr;
-      system = bcSystemCreate(nullptr, data, int(flags), p->massMultiplier, actor, p->defaultMaterial, nullptr, s);
+      system = bcSystemCreate(nullptr, data, int(flags), p->massScale, actor, p->material, nullptr, s);
       if (system) {
         bcSystemSetPosition(system, t->position, BSYSPOS_ORIGIN, 0, 0);
         bcSystemSetOrientation(system, t->rotation, BSYSPOS_ORIGIN, 0);
         if (cls->classId == FENTCLASS_SIMSYSTEMRAGDOLL) {
-          auto* r = static_cast<const TECSimSystemRagDollParameters*>(p);
-          const float base[4] = {s * r->torsoBase[0], s * r->torsoBase[1], s * r->torsoBase[2], 1.0f};
+          auto* r = reinterpret_cast<const TECSimSystemRagDollParameters*>(p);
+          const float base[4] = {s * r->torsoOffset[0], s * r->torsoOffset[1], s * r->torsoOffset[2], 1.0f};
           bcSystemReplaceTorso(system, s * r->torsoRadius, s * r->torsoLength, base);
         }
       }
       bSimSystemDefaultAnimType = keptAnimType;
-      if (system && system->animatedNode && system->physicalNode && p->memberNodeOption >= 0 &&
-          p->memberNodeOption <= 3) {
-        memberNodeFlag(system->physicalNode, p->memberNodeOption & 1);
-        memberNodeFlag(system->animatedNode, p->memberNodeOption & 2);
+      if (system && system->animatedNode && system->physicalNode && p->groupNodeFlags >= 0 &&
+          p->groupNodeFlags <= 3) {
+        memberNodeFlag(system->physicalNode, p->groupNodeFlags & 1);
+        memberNodeFlag(system->animatedNode, p->groupNodeFlags & 2);
       }
       if (system) setUpSystemMembers(p);
     }
@@ -347,8 +347,8 @@ int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
     if (fSimSystemBuoyancyVolume(cls, w, mesh, &v)) {
       const TECSimSystemBuoyancyParameters* b = cls->Buoyancy();
       void* shape = v.type == BBODYTYPE_MESH ? static_cast<void*>(v.mesh) : static_cast<void*>(&v.shape);
-      system = bcBuoyancyCreate(nullptr, v.type, shape, b->baseLevel, b->surfaceArea, v.density, v.viscosity,
-                                b->quadraticDrag, BBUOYANCY_FIXEDLEVEL, nullptr);
+      system = bcBuoyancyCreate(nullptr, v.type, shape, b->surfaceHeight, b->surfaceArea, v.density, v.viscosity,
+                                b->dragFactor, BBUOYANCY_FIXEDLEVEL, nullptr);
       // The volume stands where its node does.
       bcSystemSetPosition(system, t->position, BSYSPOS_ORIGIN, 0, 0);
       bcSystemSetOrientation(system, t->rotation, BSYSPOS_ORIGIN, 0);
@@ -360,22 +360,22 @@ int CFWorldNodeSimulationObject::LoadSystem(_TBPackageIndex*) {
     return 1;
   }
 
-  bcSystemSetJointSpringFactors(system, p->jointSpring, p->jointDamping, p->jointLimitSpring, p->jointDamping,
-                                p->jointLimitSpring, p->jointDamping);
+  bcSystemSetJointSpringFactors(system, p->jointSpringB, p->jointSpringA, p->jointSpringC, p->jointSpringA,
+                                p->jointSpringC, p->jointSpringA);
   system->owner = this;
   systemDeleteCallback = system->deleteCallback;
   system->deleteCallback = SystemDeleted;
   fSwitchSimulation(simulationAbove, nullptr);
-  if (p->attachNode && p->attachNode->type == FNODETYPE_SIMULATIONOBJECT) {
-    auto* other = static_cast<CFWorldNodeSimulationObject*>(p->attachNode);
+  if (p->attachNode.node && p->attachNode.node->type == FNODETYPE_SIMULATIONOBJECT) {
+    auto* other = static_cast<CFWorldNodeSimulationObject*>(p->attachNode.node);
     if (other->bodyHandle && *other->bodyHandle) bcSystemAttachToBody(system, *other->bodyHandle, nullptr, nullptr);
   }
   bJointSize = keptJointSize;
-  if (p->systemFlags & FSIMSYS_FASTSOLVER)
+  if (p->systemFlags & FSIMSYS_FASTCONSTRAINTSOLVER)
     bcSystemSetupFastConstraintSolver(system, 1);
   else if (system->solver)
     bFastConstraintInitConstraintMatrix(system->solver);
-  if (p->systemFlags & FSIMSYS_STARTASLEEP) bcSystemDisable(system, 0, 0);
+  if (p->systemFlags & FSIMSYS_STARTDISABLED) bcSystemDisable(system, 0, 0);
   if (p->jointFriction != 0.0f) bcSystemSetJointFriction(system, p->jointFriction);
   bodyHandle = &system->leadBody;
   nestSystemCollision();

@@ -8,13 +8,13 @@
 #include "simulation/body.h"
 #include "simulation/nodes/CECSimSystem.h"
 
-/// The creation flags of a system made from simulation data: 0x6080, the member collision filter's flag,
-/// 0x800 when the joints set their actor nodes' positions, and 0x10000.
+/// The creation flags of a system made from simulation data: 0x6080, the collision mode's flag, 0x800 for
+/// joint flag 0x200, and 0x10000.
 uint32_t fSimSystemCreationFlags(const TECSimSystemParameters* system);
 /// Root-body mode (0x100) or member mode (0x200) when the class asks for it alone; both otherwise.
 uint32_t fSimSystemModeFlags(uint32_t classFlags);
-/// The body flags the member word gives the members, and the mask they are set under (0: leave them).
-void fSimSystemMemberBodyFlags(uint32_t memberFlags, uint32_t* mask, uint32_t* value);
+/// The body flags the second flag word gives the members, and the mask they are set under (0: leave them).
+void fSimSystemMemberBodyFlags(uint32_t bodyFlags, uint32_t* mask, uint32_t* value);
 
 /// The volume body's shape and the fluid's values of a buoyancy class.
 struct TFSimBuoyancyVolume {

@@ -2,9 +2,9 @@
 // with a distinct value in every field, in both encodings, a sentinel after
 // it. Each field must hold its value, and the next value must be the
 // sentinel: a class whose rows read one value too many or too few fails here
-// instead of shifting the rest of a world script. Reserved classes are only
-// counted; the simulation classes, which read their own records, are written
-// by their own writers. Then the sector classes' defaults and bad tokens.
+// instead of shifting the rest of a world script. Reserved and header-only
+// classes are only counted. Then the value counts and signatures that world
+// scripts rely on, the sector classes' defaults and bad tokens.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,7 +15,6 @@
 
 #include "game/core/SectorSettings.h"
 #include "game/script/fWorldTables.h"
-#include "simulation/nodes/CECSimBody.h"
 #include "tests/game/value_fields.h"
 #include "tests/world/world_fixture.h"
 #include "tools/world_writer_classes.h"
@@ -55,7 +54,7 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   const TFEntityClassTable& table = fGameEntityClassTable();
   ASSERT_EQ(table.count, 380);  // the game's classes
   ASSERT_EQ(table.rows, 382);   // then the demo's two
-  int described = 0, simulation = 0;
+  int described = 0;
   for (int id = 1; id < table.rows; ++id) {
     const TFEntityClassDescriptor* d = table.factories[id];
     SCOPED_TRACE(d->name);
@@ -66,23 +65,9 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
     ASSERT_EQ(d->id, id);
     const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(*d);
     const TFValueLayout layout{rows.data(), int(rows.size()), d->blockSize};
-    // Each script with the mode it was written with: the simulation classes' writers give mode 1, the
-    // described classes are written as a private copy (1) and into the shared instance (2).
+    // Each script with the mode it was written with: a private copy (1) and into the shared instance (2).
     std::vector<std::pair<int, tools::WorldScriptWriter>> scripts;
-    const bool sim = fSimClassValueCount(id) > 0 || tools::simSystemValueCount(d->name) > 0;
-    if (sim) {
-      ++simulation;
-      tools::WorldScriptWriter& w = scripts.emplace_back(1, tools::WorldScriptWriter{}).second;
-      if (fSimClassValueCount(id) > 0) {
-        tools::WorldSimBodyClass body;
-        body.name = d->name;
-        w.simBodyClass(body);
-      } else {
-        tools::WorldSimSystemClass system;
-        system.name = d->name;
-        w.simSystemClass(system);
-      }
-    } else if (!rows.empty()) {
+    if (!rows.empty()) {
       ++described;
       for (int mode : {1, 2})
         tools::writeEntityClassRecord(scripts.emplace_back(mode, tools::WorldScriptWriter{}).second, *d, mode, id);
@@ -106,7 +91,7 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
         EXPECT_EQ(instance == fGlobalEntityClasses[id], mode == 2);
         EXPECT_EQ(instance->layoutSignature, d->signature);
         // A class whose parse mends what it cannot use has its own table of mended values.
-        if (!sim && !(d->hooks && d->hooks->parse)) {
+        if (!(d->hooks && d->hooks->parse)) {
           const uint8_t* block = static_cast<CECDescribedEntityClass*>(instance)->Parameters();
           for (int i = 0; i < layout.count; ++i) expectField(block, rows[size_t(i)], id, i);
         }
@@ -114,11 +99,87 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
       }
     }
   }
-  EXPECT_EQ(simulation, 20);
-  // Three players, three particle systems, the text holder, the pie chart, three effects, the security
-  // camera, two string overlays, two sectors, eight render-state blocks, the prop base and the game object,
-  // the demo's two.
-  EXPECT_EQ(described, 28);
+  // The twenty simulation classes, three players, three particle systems, the text holder, the pie chart,
+  // three effects, the security camera, two string overlays, two sectors, the room base, eight render-state
+  // blocks, the prop base and the game object, the demo's two.
+  EXPECT_EQ(described, 49);
+}
+
+// The records of world scripts name these counts and signatures; the simulation writer's records take theirs
+// from the same descriptors.
+TEST_F(EntityClassTableTest, ValueCountsAndSignaturesOfTheSimulationCollisionAndRoomClasses) {
+  struct Case {
+    EFEntityClassId id;
+    const char* name;
+    int values;
+    uint32_t signature;
+  };
+  const Case cases[] = {
+      {6, "SimItem", 65, 0x60B8E3D7u},
+      {5, "SimBody", 94, 0x74D11BB2u},
+      {26, "SimBodyPlane", 100, 0xE593BD3Bu},
+      {32, "SimBodySphere", 95, 0x2174854Du},
+      {4, "SimBodyBox", 99, 0x5D81C948u},
+      {25, "SimBodyCylinder", 98, 0xFD191FFAu},
+      {40, "SimBodyCapsule", 98, 0xE19BE191u},
+      {28, "SimBodyCone", 98, 0x3DF67B26u},
+      {30, "SimBodyMesh", 94, 0x74D11BB2u},
+      {29, "SimBodyAnimMesh", 94, 0x74D11BB2u},
+      {16, "SimSystem", 100, 0x2B8F891Au},
+      {12, "SimSystemRagDoll", 105, 0x73E8D4F7u},
+      {19, "SimSystemBuoyancy", 105, 0x73E8D4F7u},
+      {33, "SimSystemBuoyancyPlane", 111, 0xEA0380F9u},
+      {18, "SimSystemBuoyancySphere", 106, 0x497A79E9u},
+      {11, "SimSystemBuoyancyBox", 110, 0x358F35ECu},
+      {17, "SimSystemBuoyancyCylinder", 109, 0x9517E35Eu},
+      {22, "SimSystemBuoyancyCapsule", 109, 0x89951D35u},
+      {14, "SimSystemBuoyancyCone", 109, 0x55F88782u},
+      {15, "SimSystemBuoyancyMesh", 105, 0x73E8D4F7u},
+      {112, "Dynamic Collision Node", 0, 0},
+      {175, "Static Collision Node", 0, 0},
+      {160, "Limited Collision Node", 0, 0},
+      {125, "Root Collision Node", 0, 0},
+      {286, "Room Base", 62, 0x5811A249u},
+  };
+  const TFEntityClassTable& table = fGameEntityClassTable();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TFEntityClassDescriptor* d = table.factories[c.id];
+    ASSERT_EQ(d->id, c.id);
+    EXPECT_STREQ(d->name, c.name);
+    EXPECT_EQ(d->signature, c.signature);
+    const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(*d);
+    EXPECT_EQ(tools::worldVerbTokenCount(TFValueLayout{rows.data(), int(rows.size()), d->blockSize}), c.values);
+    if (c.id < 100) {
+      EXPECT_EQ(tools::simClassValueCount(c.name), c.values);
+      ASSERT_NE(tools::simClassDescriptor(c.name), nullptr);
+      EXPECT_EQ(tools::simClassDescriptor(c.name)->signature, c.signature);
+    }
+  }
+  // A collision-node record is its header alone: the next value follows it.
+  for (EFEntityClassId id : {112, 175, 160, 125}) {
+    tools::WorldScriptWriter w;
+    w.entityClass(table.factories[id]->name, 1, 0, 0, 0).integer(kSentinel);
+    for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
+      bool sentinel = false;
+      int errors = 0;
+      CFEntityClass* instance = nullptr;
+      LogOf([&] { instance = parse(bytes, &sentinel, &errors); });
+      ASSERT_NE(instance, nullptr) << id;
+      EXPECT_EQ(instance->classId, id);
+      EXPECT_TRUE(sentinel) << id;
+      EXPECT_EQ(errors, 0);
+      frReleaseEntityClass(instance);
+    }
+  }
+  // The room base reads the normal sector's rows under the normal sector's signature and configures rooms.
+  const TFEntityClassDescriptor* room = table.factories[286];
+  const TFEntityClassDescriptor* sector = table.factories[80];
+  EXPECT_EQ(room->values.values, sector->values.values);
+  EXPECT_EQ(room->signature, sector->signature);
+  EXPECT_EQ(room->nodeClassCrc, bkStringCRC("CFWorldNodeRoom", 0));
+  EXPECT_FALSE(fGlobalEntityClasses[286]->HasParentClass(FENTCLASS_NORMALSECTOR));
+  EXPECT_NE(fNormalSectorSettings(fGlobalEntityClasses[286]), nullptr);
 }
 
 TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStaysInItsSlots) {
@@ -148,8 +209,8 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
       frReleaseEntityClass(shared);
     }
   }
-  // The null class, the simulation classes, the described ones, the two emitter classes without values.
-  EXPECT_EQ(named, 1 + 20 + 28 + 2);
+  // The null class, the described ones, the two emitter classes without values, the four collision-node classes.
+  EXPECT_EQ(named, 1 + 49 + 2 + 4);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

@@ -23,6 +23,7 @@
 #include "game/core/LevelParseClasses.h"
 #include "game/core/gNodeFactories.h"
 #include "game/props/CPropBase.h"
+#include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/script/fWorldTables.h"
 #include "input/channelMap.h"
 #include "kernel/random.h"
@@ -416,6 +417,61 @@ TEST_F(LevelModeTest, WobbleTwiceReAimsItsSlotAndFadesOutInARoomWithout) {
   world->SetCurrentRoom(calm);
   EXPECT_EQ(world->m_nWibbleSlot, -1);
   EXPECT_EQ(wibble.m_axSlots[0].m_afPhaseTime[2], 120.0f);
+}
+
+TEST_F(LevelModeTest, ARoomBaseSetsTheGlobalReverbByItsAmbienceAndItsFourthOrFirstSet) {
+  TECNormalSectorParameters& global = settings()->normal;
+  global.ambienceEnabled = 1;
+  global.reverb[0] = TSectorReverb{1, 2, {10, 20, 30}};
+  auto room = [&](const char* name, uint8_t ambience, uint8_t wind, bool first, bool fourth, bool second) {
+    auto* r = add<Room>(name);
+    auto* cls = static_cast<CECRoomBase*>(EntityClassFactory_RoomBase());
+    TECNormalSectorParameters* e = cls->Settings();
+    e->ambienceEnabled = ambience;
+    e->windEnabled = wind;
+    e->reverb[0] = TSectorReverb{uint8_t(first), 5, {1, 2, 3}};
+    e->reverb[1] = TSectorReverb{uint8_t(second), 6, {4, 5, 6}};
+    e->reverb[3] = TSectorReverb{uint8_t(fourth), 9, {7, 8, 9}};
+    r->entityClass = cls;
+    return r;
+  };
+  Room* quiet = room("Quiet", 0, 0, true, true, false);  // its sets count for nothing without its ambience
+  Room* hall = room("Hall", 1, 0, true, false, false);
+  Room* cave = room("Cave", 1, 0, true, true, false);
+  Room* odd = room("Odd", 1, 0, false, false, true);  // ambience, but only its second set
+  CSFXManager& sfx = *world->m_pxSFXManager;
+  struct Step {
+    Room* room;
+    int32_t type;
+    int32_t first;
+  };
+  const Step steps[] = {
+      {quiet, 2, 10},  // the global sector's block
+      {hall, 5, 1},    // the first set
+      {cave, 9, 7},    // the fourth before the first
+      {odd, 9, 7},     // neither the first nor the fourth: the reverb stays
+      {quiet, 2, 10},
+  };
+  for (const Step& c : steps) {
+    world->SetCurrentRoom(c.room);
+    EXPECT_EQ(sfx.m_nReverbType, c.type);
+    EXPECT_EQ(sfx.m_anReverbParams[0], c.first);
+  }
+  // A block without ambience switches it off; a player standing in another room changes nothing.
+  global.ambienceEnabled = 0;
+  world->SetCurrentRoom(odd);
+  world->SetCurrentRoom(quiet);
+  EXPECT_EQ(sfx.m_nReverbType, 0);
+  Plain player;
+  player.room = hall;
+  g_globalData.m_apxPlayers[0] = &player;
+  world->SetCurrentRoom(cave);
+  EXPECT_EQ(sfx.m_nReverbType, 0);
+  player.room = cave;
+  world->SetCurrentRoom(nullptr);
+  world->SetCurrentRoom(cave);
+  EXPECT_EQ(sfx.m_nReverbType, 9);
+  g_globalData.m_apxPlayers[0] = nullptr;
 }
 
 TEST_F(LevelModeTest, ASectorWithoutExcitementKeepsTheLevels) {

@@ -71,7 +71,7 @@ tools::WorldScriptWriter deleting(const std::string& name) {
 tools::WorldSimSystemClass rigidClass() {
   tools::WorldSimSystemClass c;
   c.name = "SimSystem";
-  c.memberFlags = FSIMSYSMEMBER_DYNAMIC;
+  c.bodyFlags = FSIMSYSBODY_DYNAMIC;
   return c;
 }
 

@@ -117,6 +117,48 @@ struct Players : PlayerTest {
   }
 };
 
+TEST_F(Players, TheClassesDefaultsAndAFirstPersonCopyOwnsItsLists) {
+  auto* first = CECDefaultOrlixPlayer1stPerson::Of(fGlobalEntityClasses[FENTCLASS_DEFAULTORLIXPLAYER1STPERSON]);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->turnRate, 360.0f);
+  EXPECT_EQ(first->moveSpeed, 100.0f);
+  EXPECT_EQ(first->jumpImpulse, 500.0f);
+  EXPECT_EQ(first->jumpChannel, 0);
+  auto* third = CECDefaultOrlixPlayer3rdPerson::Of(fGlobalEntityClasses[FENTCLASS_DEFAULTORLIXPLAYER3RDPERSON]);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->turnSmoothing, 0.5f);
+  EXPECT_EQ(third->moveSpeed, 100.0f);
+  EXPECT_EQ(third->cameraRelative, 1);
+
+  // A record with a jump and a landing list; its copy gets lists of its own, which go with it.
+  tools::WorldScriptWriter w;
+  w.classRecord(firstPersonClass());
+  const std::vector<uint8_t> bytes = w.text();
+  world->fBeginScript(bytes.data(), bytes.size());
+  CFEntityClass* source = world->fGetNextEntityClass(1);
+  ASSERT_NE(source, nullptr);
+  TECDefaultOrlixPlayer1stPersonParameters* from = CECDefaultOrlixPlayer1stPerson::Of(source);
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(from->jumpActions, nullptr);
+  ASSERT_NE(from->landActions, nullptr);
+  CFActionListEntry* const jump = from->jumpActions;
+  CFActionListEntry* const land = from->landActions;
+  CFEntityClass* copy = source->ReplicateEntityClass();
+  ASSERT_NE(copy, nullptr);
+  copy->CopyEntityClass(source);
+  TECDefaultOrlixPlayer1stPersonParameters* to = CECDefaultOrlixPlayer1stPerson::Of(copy);
+  ASSERT_NE(to, nullptr);
+  EXPECT_NE(to->jumpActions, nullptr);
+  EXPECT_NE(to->jumpActions, from->jumpActions);
+  EXPECT_NE(to->landActions, from->landActions);
+  EXPECT_EQ(to->jumpImpulse, from->jumpImpulse);
+  frReleaseEntityClass(copy);
+  // The source keeps its lists (the sanitizer sees any entry freed twice when the source goes).
+  EXPECT_EQ(from->jumpActions, jump);
+  EXPECT_EQ(from->landActions, land);
+  frReleaseEntityClass(source);
+}
+
 TEST_F(Players, TheControllerNodeBuildsItsChannelsBindingsAndSticks) {
   tools::WorldControllerRecord r;
   r.player = 1;

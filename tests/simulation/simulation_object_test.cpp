@@ -50,6 +50,25 @@ TEST_F(SimObjectTest, BodiesFollowTheirClasses) {
        [](CFWorldNodeSimulationObject* o) { simtest::expectVector(o->body->position, 1, 2, 0); }},
       {"box without anchoring", with(box, [](WorldSimBodyClass& c) { c.offset[0] = 1; }),
        [](CFWorldNodeSimulationObject* o) { simtest::expectVector(o->body->position, 1, 0, 0); }},
+      {"anchored on y: centred half its height above the offset", with(boxClass(100, 40, 100), [](WorldSimBodyClass& c) {
+         c.anchored = 1;
+         c.anchorAxis = 0;
+         c.offset[0] = 1;
+         c.offset[1] = 2;
+         c.offset[2] = 3;
+       }),
+       [](CFWorldNodeSimulationObject* o) { simtest::expectVector(o->body->position, 1, 22, 3); }},
+      {"no angles: the identity exactly, whatever the offset", with(box, [](WorldSimBodyClass& c) {
+         c.offset[0] = 0.3f;
+         c.offset[2] = -7;
+       }),
+       [](CFWorldNodeSimulationObject* o) {
+         const float* q = o->geometry->shape.box->orientation;
+         EXPECT_EQ(q[0], 0.0f);
+         EXPECT_EQ(q[1], 0.0f);
+         EXPECT_EQ(q[2], 0.0f);
+         EXPECT_EQ(q[3], 1.0f);
+       }},
       {"angles turn the other way", with(box, [](WorldSimBodyClass& c) { c.rotation[1] = 90; }),
        [](CFWorldNodeSimulationObject* o) {
          const float* q = o->geometry->shape.box->orientation;
@@ -87,6 +106,11 @@ TEST_F(SimObjectTest, BodiesFollowTheirClasses) {
          EXPECT_GT(J[1][1], 0.0f);
          EXPECT_EQ(J[1][0], 0.0f);
        }},
+      {"rotation axis 5 is free", with(box, [](WorldSimBodyClass& c) { c.rotationAxis = 5; }),
+       [](CFWorldNodeSimulationObject* o) {
+         const float(&J)[4][4] = o->geometry->inverseInertia;
+         for (int k = 0; k < 3; ++k) EXPECT_GT(J[k][k], 0.0f) << k;
+       }},
       {"one block for a single shape", box,
        [](CFWorldNodeSimulationObject* o) {
          EXPECT_TRUE(o->body->flags & BBODYFLAG_SINGLEALLOCATION);
@@ -118,6 +142,7 @@ TEST_F(SimObjectTest, ClassesThatMakeNoBody) {
   };
   const Case cases[] = {
       {"the body class itself", with([](WorldSimBodyClass& c) { c.name = "SimBody"; }), ""},
+      {"the item class", with([](WorldSimBodyClass& c) { c.name = "SimItem"; }), ""},
       {"negative mass", with([](WorldSimBodyClass& c) { c.mass = -1; }), "mass -1 makes no body"},
       {"mass not finite", with([](WorldSimBodyClass& c) { c.mass = NAN; }), "makes no body"},
       {"negative size", with([](WorldSimBodyClass& c) { c.size[1] = -2; }), "has a size that makes no body"},

@@ -26,8 +26,8 @@ WorldSimSystemClass rigid(uint32_t flags = 0, const char* tree = nullptr) {
   WorldSimSystemClass c;
   c.name = "SimSystem";
   c.flags = flags;
-  c.memberFlags = FSIMSYSMEMBER_DYNAMIC;
-  if (tree) c.collisionTree = tools::worldNameCrc(tree);
+  c.bodyFlags = FSIMSYSBODY_DYNAMIC;
+  if (tree) c.collisionParent = tools::worldNameCrc(tree);
   return c;
 }
 
@@ -121,7 +121,7 @@ TEST_F(SystemNestingTest, ASystemIsPlacedUnderItsClassTreeOrTheTreeAboveIt) {
   const Case cases[] = {
       {"the tree above", rigid(), data.get(), "Tree", false},
       {"the class's tree first", rigid(0, "Named"), data.get(), "Named", false},
-      {"root-body mode places the root body", rigid(FSIMSYS_ROOTBODYMODEONLY), rootData.get(), "Tree", true},
+      {"root-body mode places the root body", rigid(FSIMSYS_ROOTBODYMODE), rootData.get(), "Tree", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,20 +174,25 @@ TEST_F(SystemNestingTest, ARagDollMadeAtTheNodesScaleGetsItsTorsoScaled) {
     const char* name;
     uint32_t flags;
     float factor;
+    bool ownTorso;  // else the class's default radius and length
+    float radius, length;
   };
   const Case cases[] = {
-      {"scaled with the node", FSIMSYS_SCALEWITHNODE, 2.0f},
-      {"not scaled without the class flag", 0, 1.0f},
+      {"scaled with the node", FSIMSYS_SCALEWITHNODE, 2.0f, true, 0.5f, 1.5f},
+      {"not scaled without the class flag", 0, 1.0f, true, 0.25f, 0.75f},
+      {"the default torso at scale 2", FSIMSYS_SCALEWITHNODE, 2.0f, false, 20.0f, 30.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WorldSimSystemClass cls = rigid(c.flags);
     cls.name = "SimSystemRagDoll";
-    cls.torsoRadius = 0.25f;
-    cls.torsoLength = 0.75f;
-    cls.torsoBase[0] = 0.125f;
-    cls.torsoBase[1] = 0.5f;
-    cls.torsoBase[2] = -0.25f;
+    if (c.ownTorso) {
+      cls.torsoRadius = 0.25f;
+      cls.torsoLength = 0.75f;
+    }
+    cls.torsoOffset[0] = 0.125f;
+    cls.torsoOffset[1] = 0.5f;
+    cls.torsoOffset[2] = -0.25f;
     WorldNode n = systemNode("Doll", cls);
     for (float& s : n.record.placement.scale) s = 2.0f;
     ASSERT_TRUE(load({underPhysics({n})}));
@@ -197,14 +202,14 @@ TEST_F(SystemNestingTest, ARagDollMadeAtTheNodesScaleGetsItsTorsoScaled) {
     _TBCollisionGeometry* torso = o->system->bodies[1]->geometry;
     ASSERT_EQ(torso->type, BBODYTYPE_CAPSULE);
     const _TBCollisionCapsule* capsule = torso->shape.capsule;
-    EXPECT_FLOAT_EQ(capsule->radius, 0.25f * c.factor);
-    EXPECT_FLOAT_EQ(capsule->height, 0.75f * c.factor);
+    EXPECT_FLOAT_EQ(capsule->radius, c.radius);
+    EXPECT_FLOAT_EQ(capsule->height, c.length);
     // The capsule's base stands at the scaled base from the body's origin; its centre is half its length up.
     float origin[4], centre[4];
     bcBodyGetPosition(o->system->bodies[1], origin, BBODYPOS_ORIGIN);
     bcBodyGetPosition(o->system->bodies[1], centre, BBODYPOS_SHAPEORIGIN);
     EXPECT_FLOAT_EQ(centre[0] - origin[0], 0.125f * c.factor);
-    EXPECT_FLOAT_EQ(centre[1] - origin[1], (0.5f + 0.375f) * c.factor);
+    EXPECT_FLOAT_EQ(centre[1] - origin[1], 0.5f * c.factor + 0.5f * c.length);
     EXPECT_FLOAT_EQ(centre[2] - origin[2], -0.25f * c.factor);
     EXPECT_EQ(o->system->bodies[0]->geometry->type, BBODYTYPE_SPHERE);
     o->Unload();

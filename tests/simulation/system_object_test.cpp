@@ -24,25 +24,25 @@ TEST_F(SystemObjectTest, KindOneReadsItsClassDataNameAndDeployLocation) {
   doll.exclude = 1;
   doll.collisionGroups = 0x80000001u;
   doll.ignoredGroups = 0x4;
-  doll.defaultMaterial = 3;
-  doll.massMultiplier = 2.5f;
-  doll.flags = FSIMSYS_STARTASLEEP | FSIMSYS_MEMBERMODEONLY | FSIMSYS_SCALEWITHNODE;
-  doll.animationType = 2;
-  doll.memberCollisionFilter = 1;
-  doll.memberNodeOption = 3;
-  doll.memberFlags = FSIMSYSMEMBER_DYNAMIC | FSIMSYSMEMBER_SWEPT | FSIMSYSMEMBER_NOCONTACTSOLVING;
+  doll.material = 3;
+  doll.massScale = 2.5f;
+  doll.flags = FSIMSYS_STARTDISABLED | FSIMSYS_MEMBERMODE | FSIMSYS_SCALEWITHNODE;
+  doll.animType = 2;
+  doll.collisionMode = 1;
+  doll.groupNodeFlags = 3;
+  doll.bodyFlags = FSIMSYSBODY_DYNAMIC | FSIMSYSBODY_SIMPLERESPONSE | FSIMSYSBODY_CLEARSOLVERMETHODS;
   doll.inertiaScale = 0.5f;
-  doll.jointLimitSpring = 7.0f;
+  doll.jointSpringC = 7.0f;
   doll.torsoRadius = 0.25f;
-  doll.torsoBase[1] = 1.5f;
+  doll.torsoOffset[1] = 1.5f;
   WorldSimSystemClass sphere;
   sphere.name = "SimSystemBuoyancySphere";
-  sphere.baseLevel = 4.0f;
+  sphere.surfaceHeight = 4.0f;
   sphere.radius = 9.0f;
   WorldSimSystemClass cylinder;
   cylinder.name = "SimSystemBuoyancyCylinder";
   cylinder.radius = 2.0f;
-  cylinder.length = 3.0f;
+  cylinder.height = 3.0f;
   tools::WorldSimBodyClass body;  // a body class is no system class
   ASSERT_TRUE(load({{systemNode("Doll", doll), systemNode("Pool", sphere, "none"), systemNode("Tank", cylinder),
                      bodyNode("Crate", body)}}));
@@ -62,31 +62,31 @@ TEST_F(SystemObjectTest, KindOneReadsItsClassDataNameAndDeployLocation) {
   auto* cls = static_cast<CECSimSystem*>(o->entityClass);
   EXPECT_EQ(cls->classId, FENTCLASS_SIMSYSTEMRAGDOLL);
   EXPECT_EQ(cls->Buoyancy(), nullptr);
-  auto* s = static_cast<TECSimSystemRagDollParameters*>(cls->System());
-  EXPECT_EQ(s->defaultMaterial, 3);
-  EXPECT_EQ(s->massMultiplier, 2.5f);
-  EXPECT_EQ(s->systemFlags, FSIMSYS_STARTASLEEP | FSIMSYS_MEMBERMODEONLY | FSIMSYS_SCALEWITHNODE);
-  EXPECT_EQ(s->animationType, 2);
-  EXPECT_EQ(s->memberCollisionFilter, 1);
-  EXPECT_EQ(s->memberNodeOption, 3);
-  EXPECT_EQ(s->memberFlags, FSIMSYSMEMBER_DYNAMIC | FSIMSYSMEMBER_SWEPT | FSIMSYSMEMBER_NOCONTACTSOLVING);
+  TECSimSystemParameters* s = cls->System();
+  auto* ragDoll = reinterpret_cast<TECSimSystemRagDollParameters*>(s);
+  EXPECT_EQ(s->material, 3);
+  EXPECT_EQ(s->massScale, 2.5f);
+  EXPECT_EQ(s->systemFlags, FSIMSYS_STARTDISABLED | FSIMSYS_MEMBERMODE | FSIMSYS_SCALEWITHNODE);
+  EXPECT_EQ(s->animType, 2);
+  EXPECT_EQ(s->collisionMode, 1);
+  EXPECT_EQ(s->groupNodeFlags, 3);
+  EXPECT_EQ(s->bodyFlags, FSIMSYSBODY_DYNAMIC | FSIMSYSBODY_SIMPLERESPONSE | FSIMSYSBODY_CLEARSOLVERMETHODS);
   EXPECT_EQ(s->inertiaScale, 0.5f);
-  EXPECT_EQ(s->jointLimitSpring, 7.0f);
-  EXPECT_EQ(s->torsoRadius, 0.25f);
-  EXPECT_EQ(s->torsoBase[1], 1.5f);
-  EXPECT_EQ(s->torsoBase[3], 1.0f);
+  EXPECT_EQ(s->jointSpringC, 7.0f);
+  EXPECT_EQ(ragDoll->torsoRadius, 0.25f);
+  EXPECT_EQ(ragDoll->torsoOffset[1], 1.5f);
 
   CFWorldNodeSimulationObject* pool = object("Pool");
   ASSERT_NE(pool, nullptr);
   ASSERT_NE(pool->entityClass, nullptr);
-  auto* b = static_cast<TECSimSystemBuoyancySphereParameters*>(static_cast<CECSimSystem*>(pool->entityClass)->Buoyancy());
+  auto* b = reinterpret_cast<TECSimSystemBuoyancySphereParameters*>(static_cast<CECSimSystem*>(pool->entityClass)->Buoyancy());
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->baseLevel, 4.0f);
+  EXPECT_EQ(b->fluid.surfaceHeight, 4.0f);
   EXPECT_EQ(b->radius, 9.0f);
-  auto* round = static_cast<TECSimSystemBuoyancyRoundParameters*>(
+  auto* round = reinterpret_cast<TECSimSystemBuoyancyRoundParameters*>(
       static_cast<CECSimSystem*>(object("Tank")->entityClass)->Buoyancy());
   EXPECT_EQ(round->radius, 2.0f);
-  EXPECT_EQ(round->length, 3.0f);
+  EXPECT_EQ(round->height, 3.0f);
 }
 
 TEST_F(SystemObjectTest, ABodyClassInAKindOneBlockIsLetGo) {
@@ -113,9 +113,9 @@ TEST(SystemObjectFlags, ModesFromTheClass) {
   };
   const Case cases[] = {
       {0, 0x300},
-      {FSIMSYS_ROOTBODYMODEONLY, 0x100},
-      {FSIMSYS_MEMBERMODEONLY, 0x200},
-      {FSIMSYS_ROOTBODYMODEONLY | FSIMSYS_MEMBERMODEONLY, 0x300},
+      {FSIMSYS_ROOTBODYMODE, 0x100},
+      {FSIMSYS_MEMBERMODE, 0x200},
+      {FSIMSYS_ROOTBODYMODE | FSIMSYS_MEMBERMODE, 0x300},
   };
   for (const Case& c : cases) EXPECT_EQ(fSimSystemModeFlags(c.flags), c.mode) << std::hex << c.flags;
 }
@@ -129,11 +129,11 @@ TEST(SystemObjectFlags, CreationFlagsByMemberFilterAndJoints) {
   const Case cases[] = {
       {0, 0, 0x16080},        {1, 0, 0x16084}, {2, 0, 0x16081}, {3, 0, 0x16088},
       {4, 0, 0x16082},        {5, 0, 0x16080}, {-1, 0, 0x16080},
-      {0, FSIMSYS_JOINTSSETACTORNODES, 0x16880},
+      {0, FSIMSYS_JOINTFLAG200, 0x16880},
   };
   for (const Case& c : cases) {
     TECSimSystemParameters s{};
-    s.memberCollisionFilter = c.filter;
+    s.collisionMode = c.filter;
     s.systemFlags = c.classFlags;
     EXPECT_EQ(fSimSystemCreationFlags(&s), c.flags) << c.filter;
   }
@@ -146,16 +146,16 @@ TEST(SystemObjectFlags, MemberBodyFlags) {
     uint32_t mask, value;
   };
   const Case cases[] = {
-      {"dynamic alone: nothing touched", FSIMSYSMEMBER_DYNAMIC, 0, 0},
+      {"dynamic alone: nothing touched", FSIMSYSBODY_DYNAMIC, 0, 0},
       {"nothing: only the dynamic bit cleared", 0, BBODYFLAG_DYNAMIC, 0},
-      {"never sleep, frozen", FSIMSYSMEMBER_DYNAMIC | FSIMSYSMEMBER_NEVERSLEEP | FSIMSYSMEMBER_FROZEN,
+      {"never sleep, frozen", FSIMSYSBODY_DYNAMIC | FSIMSYSBODY_NEVERSLEEPS | FSIMSYSBODY_FROZEN,
        BBODYFLAG_NEVERSLEEP | BBODYFLAG_FROZEN, BBODYFLAG_NEVERSLEEP | BBODYFLAG_FROZEN},
       {"game flag, no rotation, swept, not dynamic",
-       FSIMSYSMEMBER_GAMEFLAG | FSIMSYSMEMBER_NOROTATION | FSIMSYSMEMBER_SWEPT,
+       FSIMSYSBODY_FLAG100 | FSIMSYSBODY_NOROTATION | FSIMSYSBODY_SIMPLERESPONSE,
        0x100 | BBODYFLAG_NOROTATION | BBODYFLAG_SWEPT | BBODYFLAG_DYNAMIC,
        0x100 | BBODYFLAG_NOROTATION | BBODYFLAG_SWEPT},
       {"inertia and contact bits give no body flags",
-       FSIMSYSMEMBER_DYNAMIC | FSIMSYSMEMBER_ISOTROPICINERTIA | FSIMSYSMEMBER_NOCONTACTSOLVING, 0, 0},
+       FSIMSYSBODY_DYNAMIC | FSIMSYSBODY_SPHERICALINERTIA | FSIMSYSBODY_CLEARSOLVERMETHODS, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,19 +173,22 @@ TEST_F(SystemObjectTest, BuoyancyVolumesOfEachShape) {
   TFSimBuoyancyVolume v;
 
   CECSimSystem* sphere = make(FENTCLASS_SIMSYSTEMBUOYANCYSPHERE);
-  auto* sp = static_cast<TECSimSystemBuoyancySphereParameters*>(sphere->Buoyancy());
+  auto* sp = reinterpret_cast<TECSimSystemBuoyancySphereParameters*>(sphere->Buoyancy());
   sp->radius = 3.0f;
-  sp->density = 1000.0f;
-  sp->viscosityFactor = 2.0f;
+  sp->fluid.density = 1000.0f;
+  sp->fluid.viscosity = 2.0f;
   ASSERT_EQ(fSimSystemBuoyancyVolume(sphere, 10.0f, nullptr, &v), 1);
   EXPECT_EQ(v.type, BBODYTYPE_SPHERE);
   EXPECT_EQ(v.shape.sphere.radius, 3.0f);
   EXPECT_EQ(v.shape.sphere.centre[3], 1.0f);
   EXPECT_FLOAT_EQ(v.density, 1.0f) << "density over the cube of the world scale";
   EXPECT_FLOAT_EQ(v.viscosity, 0.0001005f * 2.0f);
+  sp->fluid.density = 997.0f;  // the class's default, in a world of scale 2
+  ASSERT_EQ(fSimSystemBuoyancyVolume(sphere, 2.0f, nullptr, &v), 1);
+  EXPECT_EQ(v.density, 124.625f);
 
   CECSimSystem* plane = make(FENTCLASS_SIMSYSTEMBUOYANCYPLANE);
-  auto* pp = static_cast<TECSimSystemBuoyancyPlaneParameters*>(plane->Buoyancy());
+  auto* pp = reinterpret_cast<TECSimSystemBuoyancyPlaneParameters*>(plane->Buoyancy());
   pp->normal[1] = 2.0f;
   ASSERT_EQ(fSimSystemBuoyancyVolume(plane, 1.0f, nullptr, &v), 1);
   EXPECT_EQ(v.type, BBODYTYPE_PLANE);
@@ -193,7 +196,7 @@ TEST_F(SystemObjectTest, BuoyancyVolumesOfEachShape) {
   EXPECT_EQ(std::memcmp(&v.shape.plane, expected, sizeof expected), 0) << "the normal as given, w 0";
 
   CECSimSystem* box = make(FENTCLASS_SIMSYSTEMBUOYANCYBOX);
-  auto* bp = static_cast<TECSimSystemBuoyancyBoxParameters*>(box->Buoyancy());
+  auto* bp = reinterpret_cast<TECSimSystemBuoyancyBoxParameters*>(box->Buoyancy());
   bp->size[0] = 2.0f;
   bp->size[1] = 4.0f;
   bp->size[2] = 6.0f;
@@ -210,9 +213,9 @@ TEST_F(SystemObjectTest, BuoyancyVolumesOfEachShape) {
                          Round{FENTCLASS_SIMSYSTEMBUOYANCYCAPSULE, BBODYTYPE_CAPSULE},
                          Round{FENTCLASS_SIMSYSTEMBUOYANCYCONE, BBODYTYPE_CONE}}) {
     CECSimSystem* c = make(r.id);
-    auto* p = static_cast<TECSimSystemBuoyancyRoundParameters*>(c->Buoyancy());
+    auto* p = reinterpret_cast<TECSimSystemBuoyancyRoundParameters*>(c->Buoyancy());
     p->radius = 1.5f;
-    p->length = 2.5f;
+    p->height = 2.5f;
     ASSERT_EQ(fSimSystemBuoyancyVolume(c, 1.0f, nullptr, &v), 1);
     EXPECT_EQ(v.type, r.type);
     EXPECT_EQ(v.shape.cone.radius, 1.5f);
@@ -233,9 +236,9 @@ TEST_F(SystemObjectTest, ABuoyancyVolumeIsMadeAtItsNodeInAWorldOfItsScale) {
   WorldSimSystemClass sphere;
   sphere.name = "SimSystemBuoyancySphere";
   sphere.radius = 20.0f;
-  sphere.baseLevel = 5.0f;
+  sphere.surfaceHeight = 5.0f;
   sphere.density = 1000.0f;
-  sphere.viscosityFactor = 3.0f;
+  sphere.viscosity = 3.0f;
   tools::WorldNode pool = systemNode("Pool", sphere, "none");
   pool.record.placement.position[1] = 7.0f;
   ASSERT_TRUE(load({underPhysics({pool})}, 10.0f));
@@ -290,10 +293,10 @@ TEST_F(SystemObjectTest, TheClassModeFlagsReachTheSystem) {
     uint32_t classFlags, modes;
   };
   const Case cases[] = {
-      {FSIMSYS_ROOTBODYMODEONLY | FSIMSYS_MEMBERMODEONLY, BSYSFLAG_MODES},
+      {FSIMSYS_ROOTBODYMODE | FSIMSYS_MEMBERMODE, BSYSFLAG_MODES},
       {0, BSYSFLAG_MODES},
-      {FSIMSYS_ROOTBODYMODEONLY, BSYSFLAG_ROOTMODE},
-      {FSIMSYS_MEMBERMODEONLY, BSYSFLAG_MEMBERMODE},
+      {FSIMSYS_ROOTBODYMODE, BSYSFLAG_ROOTMODE},
+      {FSIMSYS_MEMBERMODE, BSYSFLAG_MEMBERMODE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.classFlags);
@@ -314,14 +317,18 @@ TEST_F(SystemObjectTest, TheClassModeFlagsReachTheSystem) {
 TEST_F(SystemObjectTest, ClassesAndDataThatMakeNoSystem) {
   WorldSimSystemClass bare;
   bare.name = "SimSystemBuoyancy";  // outside the table of classes that make systems
+  bare.jointSize = 0.5f;
   WorldSimSystemClass data;
   data.name = "SimSystem";
+  data.jointSize = 0.5f;
   ASSERT_TRUE(load({underPhysics({systemNode("Bare", bare), systemNode("Waiting", data)})}));
   for (const char* name : {"Bare", "Waiting"}) {
     SCOPED_TRACE(name);
     CFWorldNodeSimulationObject* o = object(name);
     ASSERT_NE(o, nullptr);
+    const float jointSize = bJointSize;
     EXPECT_EQ(o->LoadSystem(nullptr), 1);
+    EXPECT_EQ(bJointSize, jointSize) << "the engine's joint size as it was";
     EXPECT_EQ(o->system, nullptr);
     EXPECT_EQ(o->simulationNode, nullptr) << "the common end is skipped";
     EXPECT_EQ(o->bodyHandle, &o->body);
@@ -331,19 +338,22 @@ TEST_F(SystemObjectTest, ClassesAndDataThatMakeNoSystem) {
 TEST_F(SystemObjectTest, ADataSystemWithItsMembersSetUpByTheClass) {
   struct Case {
     const char* name;
-    uint32_t memberFlags;
+    uint32_t bodyFlags;
     bool dynamic;
   };
   const Case cases[] = {
-      {"the dynamic flag alone leaves the members", FSIMSYSMEMBER_DYNAMIC, true},
+      {"the dynamic flag alone leaves the members", FSIMSYSBODY_DYNAMIC, true},
       {"no flags clears their dynamic bit", 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WorldSimSystemClass rigid;
     rigid.name = "SimSystem";
-    rigid.memberFlags = c.memberFlags;
+    rigid.bodyFlags = c.bodyFlags;
     rigid.jointFriction = 3.0f;
+    rigid.jointSpringA = 2.0f;
+    rigid.jointSpringB = 3.0f;
+    rigid.jointSpringC = 5.0f;
     ASSERT_TRUE(load({underPhysics({systemNode("Chain", rigid)})}));
     CFWorldNodeSimulationObject* o = object("Chain");
     ASSERT_NE(o, nullptr);
@@ -354,7 +364,40 @@ TEST_F(SystemObjectTest, ADataSystemWithItsMembersSetUpByTheClass) {
     ASSERT_EQ(o->system->bodyCount, 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ((o->system->bodies[i]->flags & BBODYFLAG_DYNAMIC) != 0, c.dynamic);
     EXPECT_EQ(o->system->joints[0]->angularFriction, 3.0f);
+    // The six factors go B, A, C, A, C, A: the spring factor is B, the damping factor A.
+    EXPECT_EQ(o->system->joints[0]->springFactor, 3.0f);
+    EXPECT_EQ(o->system->joints[0]->dampingFactor, 2.0f);
     EXPECT_NE(o->system->simulation, nullptr);
+    o->Unload();
+    takeData(o);
+  }
+}
+
+TEST_F(SystemObjectTest, GroupNodeFlagsSetTheFlagOfTheTwoGroupNodesOrLeaveThem) {
+  constexpr uint32_t kFlag = 0x200;
+  struct Case {
+    int32_t value;
+    bool physical, animated;
+  };
+  // 5 and -1 lie outside 0 to 3: the nodes keep what the rigid-body world gave them.
+  const Case cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, true, true},
+                        {5, false, true},  {-1, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    WorldSimSystemClass rigid;
+    rigid.name = "SimSystem";
+    rigid.bodyFlags = FSIMSYSBODY_DYNAMIC;
+    rigid.groupNodeFlags = c.value;
+    ASSERT_TRUE(load({underPhysics({systemNode("Chain", rigid)})}));
+    CFWorldNodeSimulationObject* o = object("Chain");
+    systemtest::DataPtr data = systemtest::decode(systemtest::chain(3));
+    giveData(o, data.get());
+    ASSERT_EQ(o->LoadSystem(nullptr), 1);
+    ASSERT_NE(o->system, nullptr);
+    ASSERT_NE(o->system->physicalNode, nullptr);
+    ASSERT_NE(o->system->animatedNode, nullptr);
+    EXPECT_EQ((o->system->physicalNode->flags & kFlag) != 0, c.physical);
+    EXPECT_EQ((o->system->animatedNode->flags & kFlag) != 0, c.animated);
     o->Unload();
     takeData(o);
   }
@@ -366,7 +409,7 @@ TEST_F(SystemObjectTest, TheSystemIsMadeWhicheverOfNodeAndDataLoadsFirst) {
     SCOPED_TRACE(dataFirst ? "data first" : "node first");
     WorldSimSystemClass rigid;
     rigid.name = "SimSystem";
-    rigid.memberFlags = FSIMSYSMEMBER_DYNAMIC;
+    rigid.bodyFlags = FSIMSYSBODY_DYNAMIC;
     tools::WorldSimBodyClass box;
     ASSERT_TRUE(load({underPhysics({systemNode("Rig", rigid), bodyNode("B", box, 0, 3, 0),
                                     jointBetween("ToB", "Rig", "B")})}));
@@ -398,7 +441,7 @@ TEST_F(SystemObjectTest, ItsJointNodesLeaveTheSimulationBeforeTheSystemGoesAndCo
   // Two joint nodes name the system: one as node A (to box B), one as node B (from box C).
   WorldSimSystemClass rigid;
   rigid.name = "SimSystem";
-  rigid.memberFlags = FSIMSYSMEMBER_DYNAMIC;
+  rigid.bodyFlags = FSIMSYSBODY_DYNAMIC;
   tools::WorldSimBodyClass box;
   ASSERT_TRUE(load({underPhysics({systemNode("Rig", rigid), bodyNode("B", box, 0, 3, 0), bodyNode("C", box, 0, -3, 0),
                                   jointBetween("ToB", "Rig", "B"), jointBetween("FromC", "C", "Rig"),

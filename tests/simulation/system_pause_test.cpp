@@ -37,9 +37,9 @@ tools::SimdData rootedChain() {
 WorldSimSystemClass rigidClass(uint32_t flags, int filter = 0) {
   WorldSimSystemClass c;
   c.name = "SimSystem";
-  c.memberFlags = FSIMSYSMEMBER_DYNAMIC;
+  c.bodyFlags = FSIMSYSBODY_DYNAMIC;
   c.flags = flags;
-  c.memberCollisionFilter = filter;
+  c.collisionMode = filter;
   return c;
 }
 
@@ -171,7 +171,7 @@ TEST_F(SystemPauseTest, EveryPauseTypeActsOnAllTheSystemsBodies) {
 }
 
 TEST_F(SystemPauseTest, AnExcludingPauseTakesTheSystemOutAndBringsItBackWithItsJoints) {
-  ASSERT_NO_FATAL_FAILURE(loadRigUnderPhysics(rigidClass(FSIMSYS_MEMBERMODEONLY), systemtest::chain(3)));
+  ASSERT_NO_FATAL_FAILURE(loadRigUnderPhysics(rigidClass(FSIMSYS_MEMBERMODE), systemtest::chain(3)));
   CFWorldNodeSimulation* physics = simulation("Physics");
   _TBJoint* hold = jointNode("Hold")->joint;
   ASSERT_NE(hold, nullptr);
@@ -202,7 +202,7 @@ TEST_F(SystemPauseTest, AnExcludingPauseTakesTheSystemOutAndBringsItBackWithItsJ
 }
 
 TEST_F(SystemPauseTest, TheSectorsEndOfUpdatePassPausesAndResumesASystemObject) {
-  ASSERT_NO_FATAL_FAILURE(loadRigUnderPhysics(rigidClass(FSIMSYS_MEMBERMODEONLY), systemtest::chain(3)));
+  ASSERT_NO_FATAL_FAILURE(loadRigUnderPhysics(rigidClass(FSIMSYS_MEMBERMODE), systemtest::chain(3)));
   CFWorldSector* sector = rig->sector;
   _TBSimulationSystem* s = rig->system;
   rig->EnableNode(0);  // fails the sector's activity test
@@ -230,12 +230,12 @@ TEST_F(SystemPauseTest, PostSimulationGivesTheNodeLocalBoundsAboutItsSystem) {
     float min[3], max[3];      // root-body mode: the expected bounds
   };
   const Case cases[] = {
-      {"the root body's sphere", FSIMSYS_ROOTBODYMODEONLY, 0, {0, 0, 0, 1}, {-2, 1, -2}, {2, 5, 2}},
-      {"at scale 2 half of it", FSIMSYS_ROOTBODYMODEONLY, 2, {0, 0, 0, 1}, {-1, 0.5f, -1}, {1, 2.5f, 1}},
+      {"the root body's sphere", FSIMSYS_ROOTBODYMODE, 0, {0, 0, 0, 1}, {-2, 1, -2}, {2, 5, 2}},
+      {"at scale 2 half of it", FSIMSYS_ROOTBODYMODE, 2, {0, 0, 0, 1}, {-1, 0.5f, -1}, {1, 2.5f, 1}},
       // This rotation turns the node's -x axis onto world +y.
-      {"turned into the node's frame", FSIMSYS_ROOTBODYMODEONLY, 0, {0, 0, quarter, quarter}, {-5, -2, -2},
+      {"turned into the node's frame", FSIMSYS_ROOTBODYMODE, 0, {0, 0, quarter, quarter}, {-5, -2, -2},
        {-1, 2, 2}},
-      {"member mode: the system node's sphere", FSIMSYS_MEMBERMODEONLY, 0, {0, 0, 0, 1}, {}, {}},
+      {"member mode: the system node's sphere", FSIMSYS_MEMBERMODE, 0, {0, 0, 0, 1}, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -253,7 +253,7 @@ TEST_F(SystemPauseTest, PostSimulationGivesTheNodeLocalBoundsAboutItsSystem) {
       t->scale[0] = t->scale[1] = t->scale[2] = c.scale;
     }
     rig->PostSimulation();
-    if (c.mode == FSIMSYS_MEMBERMODEONLY) {
+    if (c.mode == FSIMSYS_MEMBERMODE) {
       const _TBCollisionNode* n = s->systemNode;
       ASSERT_NE(n, nullptr);
       ASSERT_GT(n->radius, 0.0f);
@@ -274,8 +274,8 @@ TEST_F(SystemPauseTest, ASimulationDeletingASystemTakesTheJointsOnItsMembersOutF
     bool jointUnderSpare;  // the joint node's nearest simulation is Spare, not the system's
   };
   const Case cases[] = {
-      {"root-body mode, the joint in the system's simulation", FSIMSYS_ROOTBODYMODEONLY, false},
-      {"member mode, the joint in another simulation", FSIMSYS_MEMBERMODEONLY, true},
+      {"root-body mode, the joint in the system's simulation", FSIMSYS_ROOTBODYMODE, false},
+      {"member mode, the joint in another simulation", FSIMSYS_MEMBERMODE, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,7 +286,7 @@ TEST_F(SystemPauseTest, ASimulationDeletingASystemTakesTheJointsOnItsMembersOutF
                                                                        : std::vector<tools::WorldNode>{}),
                                            systemNode("Rig", rigidClass(c.mode))};
     if (!c.jointUnderSpare) nodes.push_back(hold);
-    const tools::SimdData recipe = c.mode == FSIMSYS_ROOTBODYMODEONLY ? rootedChain() : systemtest::chain(3);
+    const tools::SimdData recipe = c.mode == FSIMSYS_ROOTBODYMODE ? rootedChain() : systemtest::chain(3);
     ASSERT_NO_FATAL_FAILURE(loadRig(nodes, recipe));
     CFWorldNodeSimulation* spare = simulation("Spare");
     ASSERT_EQ(rig->simulationNode, simulation("Physics"));
@@ -305,7 +305,7 @@ TEST_F(SystemPauseTest, ASimulationDeletingASystemTakesTheJointsOnItsMembersOutF
     EXPECT_EQ(rig->system->simulation, static_cast<_TBSimulation*>(spare));
     EXPECT_EQ(jointNode("Hold")->joint, joint);
     EXPECT_EQ(joint->bodyB, rig->system->bodies[0]);
-    if (c.mode == FSIMSYS_MEMBERMODEONLY) {
+    if (c.mode == FSIMSYS_MEMBERMODE) {
       EXPECT_EQ(joint->simulation, static_cast<_TBSimulation*>(spare));
     }
     step(spare, 3);

@@ -159,6 +159,8 @@ tools::WorldNode seedPhysics() {
   tools::WorldNode inner = tree("Inner", 0);
   inner.children = {object("Shelf0", shelf, 0.5f, 0, "<nomesh>")};
   tools::WorldNode outer = tree("Shelves", 2);
+  outer.entityClass.name = "Root Collision Node";  // a header alone
+  outer.entityClass.mode = 1;
   outer.children = {inner, object("Shelf1", shelf, 0.5f, 0, "<nomesh>"), object("Shelf2", shelf, 0.5f, 0, "<nomesh>"),
                     object("Shelf3", shelf, 0.5f, 0, "<nomesh>")};
   // Joints: the box to the root sphere, a line with a break force from the world, a planar one by the camera.

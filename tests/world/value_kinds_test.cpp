@@ -30,7 +30,7 @@ constexpr TFValueDescriptor kAllKindsValues[] = {
     fValueInt(offsetof(TAllKinds, signed16), 2, 7),
     fValueVector3(offsetof(TAllKinds, vector), 0.5f),
     fValueFlagBit(offsetof(TAllKinds, flags), 0x4u),
-    fValueFlagBit(offsetof(TAllKinds, flags), 0x100u),
+    fValueFlagBit(offsetof(TAllKinds, flags), 0x100u, true),  // set by default
     fValueFlagBit(offsetof(TAllKinds, flags), 0x80000000u),
     fValueBitSet(offsetof(TAllKinds, bits), 0x00F0000Fu),
     fValueCrcWord(offsetof(TAllKinds, crcAndWord), 0x1234u),
@@ -52,7 +52,7 @@ TEST_F(ValueKindsTest, DefaultsFillEveryKind) {
   EXPECT_EQ(v.vector[0], 0.5f);
   EXPECT_EQ(v.vector[2], 0.5f);
   EXPECT_EQ(v.vector[3], 1.0f);
-  EXPECT_EQ(v.flags, 0xABABABABu & ~0x80000104u);  // a flag row owns its bit only
+  EXPECT_EQ(v.flags, (0xABABABABu & ~0x80000104u) | 0x100u);  // a flag row owns its bit only
   EXPECT_EQ(v.bits, 0x00F0000Fu);
   EXPECT_EQ(v.crcAndWord[0], 0x1234u);
   EXPECT_EQ(v.crcAndWord[1], 0u);
