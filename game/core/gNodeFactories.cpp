@@ -1,5 +1,6 @@
 #include "game/core/gNodeFactories.h"
 
+#include <cstring>
 #include <utility>
 
 #include "kernel/crc.h"
@@ -90,11 +91,31 @@ constexpr auto rows(std::integer_sequence<int, Rows...>) {
 const std::array<TGameNodeFactory, GAME_NODE_FACTORIES> gNodeFactories =
     rows(std::make_integer_sequence<int, GAME_NODE_FACTORIES>());
 
+namespace {
+TFNodeFactory s_apfnBuilt[GAME_NODE_FACTORIES] = {};
+}  // namespace
+
+int gBuildNodeFactory(const char* className, TFNodeFactory factory) {
+  for (int row = 0; row < GAME_NODE_FACTORIES; ++row) {
+    if (std::strcmp(gNodeFactories[size_t(row)].className, className) != 0) continue;
+    s_apfnBuilt[row] = factory;
+    return 1;
+  }
+  bkPrintf("gBuildNodeFactory: ERROR - no row for class %s\n", className);
+  return 0;
+}
+
+TFNodeFactory gRowNodeFactory(int row) {
+  if (row < 0 || row >= GAME_NODE_FACTORIES) return nullptr;
+  return s_apfnBuilt[row] ? s_apfnBuilt[row] : gNodeFactories[size_t(row)].factory;
+}
+
 void gRegisterNodeFactories() {
-  for (const TGameNodeFactory& row : gNodeFactories) {
+  for (int i = 0; i < GAME_NODE_FACTORIES; ++i) {
+    const TGameNodeFactory& row = gNodeFactories[size_t(i)];
     if (row.classNameCrc)
-      frRegisterNodeFactoryCrc(row.classNameCrc, row.factory);
+      frRegisterNodeFactoryCrc(row.classNameCrc, gRowNodeFactory(i));
     else
-      frRegisterNodeFactory(row.className, row.factory);
+      frRegisterNodeFactory(row.className, gRowNodeFactory(i));
   }
 }

@@ -20,6 +20,12 @@ struct TGameNodeFactory {
 /// The rows in registration order.
 extern const std::array<TGameNodeFactory, GAME_NODE_FACTORIES> gNodeFactories;
 
+/// A class built in a tier above the core: its factory takes its row's place from the next registration on.
+/// 1, or 0 (logged) when no row names the class.
+int gBuildNodeFactory(const char* className, TFNodeFactory factory);
+/// The factory a row registers: the built class's, else the row's own.
+TFNodeFactory gRowNodeFactory(int row);
+
 /// Registers every row (the results are not looked at: the registry is empty at this point).
 void gRegisterNodeFactories();
 

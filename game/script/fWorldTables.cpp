@@ -1,6 +1,7 @@
 #include "game/script/fWorldTables.h"
 
 #include "demo/DemoWorldClasses.h"
+#include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/script/fGameCoreVerbs.h"
@@ -45,6 +46,9 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fDefaultTrailParticleSystemDescriptor, &fDefaultActorParticleSystemDescriptor,
     &fPieChartOverlayDescriptor,
     &fCircularStringOverlayDescriptor, &fScrollingStringOverlayDescriptor,
+    &fVariableOverlaySetDescriptor, &fVariableGaugeOverlayDescriptor, &fVariableSliderOverlayDescriptor,
+    &fVariableSwitchOverlayDescriptor, &fVariableTextureOverlayDescriptor, &fVariableCounterOverlayDescriptor,
+    &fVariableGiantProgressDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };
