@@ -154,6 +154,8 @@ bool COverlayVariableSet::updateWarning(bool changed) {
   if (m_boWarningOn && !m_boWarningExpired) {
     if (!shown) {
       m_pxWarningOverlay->ShowNode(1);
+      // Opaque again: a warning that expired was faded to 0, and one that does not pulse would stay unseen.
+      m_pxWarningOverlay->AlterToAlpha(127, 0.0f, 0);
       m_fPulseTime = 0.0f;
       m_fPulseValue = 127.0f;
       m_fWarningTime = 0.0f;

@@ -11,6 +11,7 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/GameNew.h"
 #include "game/core/PowLookUpTables.h"
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/overlays/COverlayVariableSet.h"
@@ -59,9 +60,10 @@ struct HudTest : WorldHeapTest {
 
   /// A fixed-up overlay of the class descriptor with the values `edit` sets, registered with the manager (made
   /// on first use) when `registered`; the root overlay 40 by 20 at (hx, hy).
-  COverlayVariableSet* overlay(const std::function<void(TECVariableOverlaySetParameters&)>& edit,
-                               bool registered = true, float hx = 100.0f, float hy = 50.0f) {
-    COverlayVariableSet* o = static_cast<COverlayVariableSet*>(NodeFactory_COverlayVariableSet());
+  template <class T = COverlayVariableSet>
+  T* overlay(const std::function<void(TECVariableOverlaySetParameters&)>& edit, bool registered = true,
+             CFWorldNodeOverlay* warning = nullptr, float hx = 100.0f, float hy = 50.0f) {
+    T* o = GAME_NEW T();
     o->entityClass = fCreateEntityClass(&fVariableOverlaySetDescriptor);
     o->entityClass->flags &= ~FENTCLASS_SHARED;
     edit(*fVariableOverlaySettings(o->entityClass));
@@ -71,6 +73,7 @@ struct HudTest : WorldHeapTest {
     o->currentTransform->position[1] = -hy;  // the set's fix-up turns y upward
     o->root.width = 40.0f, o->root.height = 20.0f;
     o->PostLoadFixup(nullptr, 0);
+    fVariableOverlaySettings(o->entityClass)->warningNode.node = warning;
     if (registered) {
       if (!manager) manager = new COverlayManager();
       manager->RegisterOverlay(o);
