@@ -1,8 +1,9 @@
 // A HUD frame of 128 variable overlays registered with the overlay manager
 // (each overlay's Update, then the manager's PostUpdate) beside the same 128
 // plain overlay sets updated alone: the cost of following the variables,
-// smoothing, warnings and the manager's walk over the sets' own step. The
-// values move every frame, so the smoothing, the change and the show run.
+// smoothing and the manager's walk over the sets' own step. The values move
+// every frame, so the smoothing and the change run; the hidden overlays are
+// shown by their first change and then stay.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -52,7 +53,7 @@ struct Hud {
       p.startsShown = i % 3 == 0;
       p.transition = i % 2;
       p.transitionTime = 0.5f;
-      p.displayTime = 2.0f;
+      p.displayTime = 0.0f;  // once shown they stay: the steady frame of a HUD
       o->currentTransform = GAME_NEW CFTransform(0u);
       o->root.width = 40.0f, o->root.height = 20.0f;
       o->PostLoadFixup(nullptr, 0);

@@ -75,13 +75,22 @@ void COverlayManager::RegisterOverlay(COverlayVariableSet* overlay) {
   }
   m_xOverlays.AddEntry(record, 1);
   ++m_nOverlayCount;
+  if (inTable(c->variable) && !m_apxFirst[c->variable]) m_apxFirst[c->variable] = record;
 }
 
 void COverlayManager::UnregisterOverlay(COverlayVariableSet* overlay) {
   for (Util_CListEntry* e = m_xOverlays.First(); e != m_xOverlays.End(); e = e->next) {
-    if (recordOf(e)->m_pxOverlay != overlay) continue;
+    COverlayData* record = recordOf(e);
+    if (record->m_pxOverlay != overlay) continue;
+    const TECVariableOverlaySetParameters* c = classOf(record);
+    const EQMVGameVariable variable = c ? c->variable : -1;
+    const bool wasFirst = inTable(variable) && m_apxFirst[variable] == record;
     e->Destroy();
     --m_nOverlayCount;
+    if (wasFirst) {
+      m_apxFirst[variable] = nullptr;
+      m_apxFirst[variable] = FindOverlayByGameType(variable, OVERLAYFIND_ANY, nullptr);
+    }
     break;
   }
   overlay->m_pxManager = nullptr;
@@ -89,6 +98,8 @@ void COverlayManager::UnregisterOverlay(COverlayVariableSet* overlay) {
 
 COverlayData* COverlayManager::FindOverlayByGameType(EQMVGameVariable variable, EOverlayFindReason reason,
                                                      COverlayData* after) {
+  // The first record of a variable of the table is kept: every overlay whose value changes asks for it.
+  if (!after && reason == OVERLAYFIND_ANY && inTable(variable) && m_apxFirst[variable]) return m_apxFirst[variable];
   Util_CListEntry* e = after ? after->next : m_xOverlays.First();
   for (; e && e != m_xOverlays.End(); e = e->next) {
     COverlayData* record = recordOf(e);
@@ -270,17 +281,20 @@ void COverlayManager::slide(COverlayData* record, bool in, bool instant) {
   else root.AlterToPositionY(target, time, curve, 0);
 }
 
+bool COverlayManager::onlyRemembered(const TECVariableOverlaySetParameters* c, int32_t state) {
+  if (m_nSuspendDepth <= 0) return false;
+  if (!c) return true;
+  if (inTable(c->variable)) {
+    if (state == OVERLAYSTATE_SLIDINGIN || state == OVERLAYSTATE_FADINGIN) m_anWanted[c->variable] = 1;
+    if (state == OVERLAYSTATE_SLIDINGOUT || state == OVERLAYSTATE_FADINGOUT) m_anWanted[c->variable] = 0;
+  }
+  return !c->ignoresSuspension;
+}
+
 void COverlayManager::SetState(COverlayData* record, int32_t state) {
   if (!record) return;
   const TECVariableOverlaySetParameters* c = classOf(record);
-  if (m_nSuspendDepth > 0) {
-    if (!c) return;
-    if (inTable(c->variable)) {
-      if (state == OVERLAYSTATE_SLIDINGIN || state == OVERLAYSTATE_FADINGIN) m_anWanted[c->variable] = 1;
-      if (state == OVERLAYSTATE_SLIDINGOUT || state == OVERLAYSTATE_FADINGOUT) m_anWanted[c->variable] = 0;
-    }
-    if (!c->ignoresSuspension) return;
-  }
+  if (onlyRemembered(c, state)) return;
   record->m_eState = state;
   COverlayVariableSet* overlay = record->m_pxOverlay;
   auto tell = [&](int32_t s) {
@@ -331,14 +345,7 @@ void COverlayManager::SetState(COverlayData* record, int32_t state) {
 void COverlayManager::SetStateInstant(COverlayData* record, int32_t state) {
   if (!record) return;
   const TECVariableOverlaySetParameters* c = classOf(record);
-  if (m_nSuspendDepth > 0) {
-    if (!c) return;
-    if (inTable(c->variable)) {
-      if (state == OVERLAYSTATE_SLIDINGIN || state == OVERLAYSTATE_FADINGIN) m_anWanted[c->variable] = 1;
-      if (state == OVERLAYSTATE_SLIDINGOUT || state == OVERLAYSTATE_FADINGOUT) m_anWanted[c->variable] = 0;
-    }
-    if (!c->ignoresSuspension) return;
-  }
+  if (onlyRemembered(c, state)) return;
   record->m_eState = state;
   COverlayVariableSet* overlay = record->m_pxOverlay;
   if (!overlay || !c) return;

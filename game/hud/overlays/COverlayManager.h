@@ -11,6 +11,7 @@
 #include "game/hud/overlays/CVariablePointer.h"
 
 class COverlayVariableSet;
+struct TECVariableOverlaySetParameters;
 class CFWorldNodeOverlay;
 
 enum EOverlayState : int32_t {
@@ -97,6 +98,7 @@ class COverlayManager {
   int32_t m_nSuspendDepth = 0;
   int32_t m_anWanted[NOOF_GAMEVARIABLES] = {};
   TObjectiveSlot m_axObjectiveSlots[OBJECTIVESLOTS] = {};
+  COverlayData* m_apxFirst[NOOF_GAMEVARIABLES] = {};  // each variable's first record, which overlays ask for
 
  private:
   // Whether a disabled objective slot holds an overlay of the variable.
@@ -104,6 +106,9 @@ class COverlayManager {
   void beginShow(COverlayData* record, bool clearHeld);
   void beginHide(COverlayData* record, bool setHeld, int instant);
   void slide(COverlayData* record, bool in, bool instant);
+  // While the HUD is suspended a state is only remembered in the wanted table (unless the overlay ignores
+  // suspension): true when nothing more is to be done.
+  bool onlyRemembered(const TECVariableOverlaySetParameters* c, int32_t state);
 };
 
 /// The resident-data mode's manager (global data word 501), or null.

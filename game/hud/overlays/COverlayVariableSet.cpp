@@ -28,13 +28,10 @@ CFSoundContext* worldSoundContext() {
 
 CFWorldNode* NodeFactory_COverlayVariableSet() { return gNodeFactory<COverlayVariableSet>(); }
 
-TECVariableOverlaySetParameters* COverlayVariableSet::Settings() const {
-  return fVariableOverlaySettings(m_pxEntityClass);
-}
-
 void COverlayVariableSet::PostLoadFixup(CFMode_World* world, int pass) {
   CFWorldNodeOverlaySet::PostLoadFixup(world, pass);
   m_pxEntityClass = entityClass;
+  m_pxSettings = fVariableOverlaySettings(m_pxEntityClass);
   TECVariableOverlaySetParameters* c = Settings();
   if (pass == 1) {
     if (COverlayManager* manager = fResidentOverlayManager()) manager->RegisterOverlay(this);
@@ -84,7 +81,13 @@ void COverlayVariableSet::PreShutdown(int pass) {
 void COverlayVariableSet::smooth(float dt) {
   const TECVariableOverlaySetParameters* c = Settings();
   const bool angle = c && c->isAngle;
-  const float f = 1.0f - PowLookUp(1.0f - m_fSmoothingRate, dt);
+  // The factor stays while the frame time and the rate do (every frame at a fixed rate).
+  if (dt != m_fFactorDt || m_fSmoothingRate != m_fFactorRate) {
+    m_fFactorDt = dt;
+    m_fFactorRate = m_fSmoothingRate;
+    m_fFactor = 1.0f - PowLookUp(1.0f - m_fSmoothingRate, dt);
+  }
+  const float f = m_fFactor;
   float d = m_fTarget - m_xDisplay.f;
   if (angle) {
     if (d < -kPi)
@@ -93,8 +96,9 @@ void COverlayVariableSet::smooth(float dt) {
       d = m_fTarget - 2.0f * kPi - m_xDisplay.f;
   }
   float s = d * f;
-  s = std::fmin(s, m_fSpeedLimit * dt);
-  s = std::fmax(s, -m_fSpeedLimit * dt);
+  const float most = m_fSpeedLimit * dt;
+  if (s > most) s = most;
+  if (s < -most) s = -most;
   m_xDisplay.f += s;
   if (angle) m_xDisplay.f = bmVanillaAngularLimit(m_xDisplay.f);
 }

@@ -35,7 +35,7 @@ class COverlayVariableSet : public CFWorldNodeOverlaySet {
   virtual int IsActive();
 
   /// The class's variable overlay parameters, or null.
-  TECVariableOverlaySetParameters* Settings() const;
+  TECVariableOverlaySetParameters* Settings() const { return m_pxSettings; }
 
   CVariablePointer m_xVariable;
   CFEntityClass* m_pxEntityClass = nullptr;
@@ -53,6 +53,10 @@ class COverlayVariableSet : public CFWorldNodeOverlaySet {
   int32_t m_boWarningExpired = 0;
   int32_t m_boStringIdMode = 0;
   int32_t m_boHeldHidden = 0;  // the manager's show or hide request last hid it
+  TECVariableOverlaySetParameters* m_pxSettings = nullptr;  // of the entity class, taken with it
+  float m_fFactorDt = -1.0f;  // the frame time and rate the smoothing factor was worked out for
+  float m_fFactorRate = -1.0f;
+  float m_fFactor = 1.0f;
 
  private:
   bool bitWord() const { return m_xVariable.m_eKind == VARKIND_BITWORD; }
