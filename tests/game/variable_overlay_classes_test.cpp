@@ -191,3 +191,24 @@ TEST_F(SharedTextureTest, TwoSwitchClassesShareOneClient) {
   fDestroyEntityClass(first);
   fDestroyEntityClass(second);
 }
+
+// A shared resource that keeps its pointer until the client is gone: the first holder to let go keeps pointing at
+// the client the other still holds; the last one's pointer is cleared with it.
+TEST_F(SharedTextureTest, AResourceThatClearsWhenGoneKeepsItsPointerWhileTheClientLives) {
+  const TFValueDescriptor row = fValueSharedResource(0, FRESCLIENT_TEXTURE, FDEPLOY_ANY, FRESOURCE_CLEARWHENGONE);
+  const TFValueLayout layout{&row, 1, sizeof(TFDeployedResourceValue)};
+  TFDeployedResourceValue a{}, b{};
+  fInitValues(reinterpret_cast<uint8_t*>(&a), layout);
+  fInitValues(reinterpret_cast<uint8_t*>(&b), layout);
+  EXPECT_EQ(a.location, FDEPLOY_ANY);
+  a.nameCrc = b.nameCrc = 0x4242u;
+  fRegisterValueResources(reinterpret_cast<uint8_t*>(&a), layout, world, 0, 0);
+  fRegisterValueResources(reinterpret_cast<uint8_t*>(&b), layout, world, 0, 0);
+  ASSERT_NE(a.client, nullptr);
+  EXPECT_EQ(b.client, a.client);
+  CFResourceClient* shared = a.client;
+  fUnregisterValueResources(reinterpret_cast<uint8_t*>(&a), layout);
+  EXPECT_EQ(a.client, shared) << "the client lives on with the other holder";
+  fUnregisterValueResources(reinterpret_cast<uint8_t*>(&b), layout);
+  EXPECT_EQ(b.client, nullptr) << "gone with the last reference";
+}
