@@ -5,6 +5,7 @@
 #include "display/gcDisplay.h"
 #include "framework/fMain.h"
 #include "game/core/feClient.h"
+#include "game/hud/hud_startup.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
 #include "input/input.h"
@@ -44,6 +45,7 @@ BKStartupTable gEngineStartupTable() {
 void gInstallEngine() {
   bkStartupTable = gEngineStartupTable();
   gStartWorldRuntime = fInitGameWorldRuntime;
+  gInitHud();
   feClientHooks = {feClientInit, feRegisterClientClasses, feClientEnterMainLoop, feClientExitMainLoop,
                    feClientShutdown};
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kernel/debug.h"
+#include "framework/CFResourceHandler.h"
 #include "kernel/heap.h"
 #include "framework/CFResourceHandler.h"
 #include "framework/CFTextureResource.h"
@@ -329,10 +330,22 @@ void fRegisterValueResources(uint8_t* block, const TFValueLayout& layout, CFMode
     } else if (v.kind == FVALUE_DEPLOYEDRESOURCE) {
       TFDeployedResourceValue r = load<TFDeployedResourceValue>(p);
       if (r.nameCrc == 0 || r.client) continue;
+      const EFDeployLocation location = static_cast<EFDeployLocation>(r.location);
+      const int share = (v.defaultWord & FRESOURCE_SHARE) ? 1 : 0;
+      if (share && feResourceHandler) {
+        CFResourceClient* equal = feResourceHandler->FindResourceClientEx(r.nameCrc, v.resourceType, world,
+                                                                          sectorPackageCrc, globalPackageCrc,
+                                                                          location, 1, 1);
+        if (equal) {
+          equal->AddRef();
+          r.client = equal;
+          store(p, r);
+          continue;
+        }
+      }
       CFResourceClient* client = bkNew(kObjectTag) CFResource(0, r.nameCrc, v.resourceType);
       if (!client) continue;
-      r.client = fRegisterResourceClientEx(client, world, sectorPackageCrc, globalPackageCrc,
-                                           static_cast<EFDeployLocation>(r.location), 0);
+      r.client = fRegisterResourceClientEx(client, world, sectorPackageCrc, globalPackageCrc, location, share);
       store(p, r);
     } else if (v.kind == FVALUE_TEXTURECLIENT) {
       registerTextureClient(p, loadInt(block + v.defaultWord, 4), world, sectorPackageCrc, globalPackageCrc);
@@ -353,8 +366,8 @@ void fUnregisterValueResources(uint8_t* block, const TFValueLayout& layout) {
       store(p, r);
     } else if (v.kind == FVALUE_DEPLOYEDRESOURCE) {
       TFDeployedResourceValue r = load<TFDeployedResourceValue>(p);
-      if (r.client) r.client->Release();
-      r.client = nullptr;
+      const int left = r.client ? r.client->Release() : 0;
+      if (left == 0 || !(v.defaultWord & FRESOURCE_CLEARWHENGONE)) r.client = nullptr;
       store(p, r);
     } else if (v.kind == FVALUE_TEXTURECLIENT) {
       TFTextureClientValue t = load<TFTextureClientValue>(p);

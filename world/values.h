@@ -129,6 +129,20 @@ constexpr TFValueDescriptor fValueTextureClient(size_t offset, size_t locationOf
           0.0f, nullptr, FBLEND_STEP, FRESCLIENT_TEXTURE, FDEPLOY_NONE};
 }
 
+/// How a deployed resource registers and lets go of its client (the row's defaultWord).
+enum : uint32_t {
+  FRESOURCE_SHARE = 0x1,            // first a reference to an equal registered client, else a shareable one
+  FRESOURCE_CLEARWHENGONE = 0x2,    // the pointer is cleared only when Release leaves no reference
+};
+/// A deployed resource that shares: registration first looks for an equal client of the world (FindResourceClientEx
+/// with shareable 1 and flags 1) and takes a reference to it, else registers a shareable one of its own; `options`
+/// adds FRESOURCE_CLEARWHENGONE.
+constexpr TFValueDescriptor fValueSharedResource(size_t offset, EFResourceClientType type,
+                                                 EFDeployLocation location = FDEPLOY_ANY, uint32_t options = 0) {
+  return {FVALUE_DEPLOYEDRESOURCE, uint16_t(sizeof(TFDeployedResourceValue)), uint16_t(offset),
+          FRESOURCE_SHARE | options, 0.0f, nullptr, FBLEND_STEP, type, location};
+}
+
 /// A node's name CRC; `crc` is the name a class names until a record gives another.
 constexpr TFValueDescriptor fValueNode(size_t offset, uint32_t crc = 0) {
   return {FVALUE_NODE, uint16_t(sizeof(TFNodeValue)), uint16_t(offset), crc, 0.0f, nullptr, FBLEND_STEP, FRESCLIENT_NONE,

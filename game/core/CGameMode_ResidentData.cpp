@@ -16,7 +16,7 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CMusicHandler.h"
-#include "game/core/COverlayManager.h"
+#include "game/core/HudHooks.h"
 #include "game/core/CPresentationManagers.h"
 #include "game/core/DiscErrorCallbacks.h"
 #include "game/core/GameNew.h"
@@ -31,6 +31,8 @@
 #include "sound/sound.h"
 #include "sound/soundpatch.h"
 #include "world/CFMode_World.h"
+
+THudHooks g_hudHooks{};
 
 namespace {
 constexpr float kControllerCheckStart = 1.5f;  // seconds after game start
@@ -135,7 +137,7 @@ CGameMode_ResidentData::CGameMode_ResidentData() : CFMode("ResidentData") {
   suspensionGroups |= 0x80000000u;
 
   bkHeapGroupPush("ResidentData");
-  m_pxOverlayManager = GAME_NEW COverlayManager();
+  m_pxOverlayManager = g_hudHooks.create ? g_hudHooks.create() : nullptr;
   g_globalData.m_pxOverlayManager = m_pxOverlayManager;
   m_pxCutsceneManager = GAME_NEW CCutsceneManager();
   m_pxSpeechManager = GAME_NEW CSpeechManager();
@@ -161,7 +163,8 @@ CGameMode_ResidentData::CGameMode_ResidentData() : CFMode("ResidentData") {
 
 CGameMode_ResidentData::~CGameMode_ResidentData() {
   if (g_globalData.m_pxOverlayManager == m_pxOverlayManager) g_globalData.m_pxOverlayManager = nullptr;
-  destroy(m_pxOverlayManager);
+  if (m_pxOverlayManager && g_hudHooks.destroy) g_hudHooks.destroy(m_pxOverlayManager);
+  m_pxOverlayManager = nullptr;
   destroy(m_pxCutsceneManager);
   destroy(m_pxSpeechManager);
   destroy(m_pxConversationManager);
@@ -192,7 +195,7 @@ void CGameMode_ResidentData::Update() {
       m_fBarLevel += d > 0.0f ? step : -step;
     if (m_boBarsHideHud && m_fBarLevel == 0.0f) {
       m_boBarsHideHud = 0;
-      if (m_pxOverlayManager) m_pxOverlayManager->RestoreHud(0);
+      gHudRestoreHud(m_pxOverlayManager, 0);
     }
   }
   if (g_globalData.m_pxLoadSaveManager) g_globalData.m_pxLoadSaveManager->Update();
@@ -233,7 +236,7 @@ void CGameMode_ResidentData::ApplyDisplayEffectsOnce() {
 }
 
 void CGameMode_ResidentData::PostRender() {
-  if (m_pxOverlayManager) m_pxOverlayManager->PostUpdate();
+  gHudPostUpdate(m_pxOverlayManager);
 }
 
 void CGameMode_ResidentData::PrepareWorldTransition(const char* world, const char* nextLevel,

@@ -9,7 +9,7 @@
 #include "game/core/CGameMode_PauseMenu.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGlobalData.h"
-#include "game/core/COverlayManager.h"
+#include "game/core/HudHooks.h"
 #include "game/core/CPresentationManagers.h"
 #include "game/core/EffectBatches.h"
 #include "game/core/GameNew.h"
@@ -126,7 +126,7 @@ void CGameMode_WorldBase::SetFPSLock() {
 }
 
 void CGameMode_WorldBase::GlobalPackageLoaded() {
-  if (g_globalData.m_pxOverlayManager) g_globalData.m_pxOverlayManager->SetAspectRatio(1, 1);
+  gHudSetAspectRatio(g_globalData.m_pxOverlayManager, 1, 1);
 }
 
 void CGameMode_WorldBase::PostScriptParse() {
@@ -187,7 +187,7 @@ void CGameMode_WorldBase::RenderNodes() {
       node->nodeFlags |= kUserCalled;
     }
   }
-  if (g_globalData.m_pxOverlayManager) g_globalData.m_pxOverlayManager->SetAspectRatio(4, 3);
+  gHudSetAspectRatio(g_globalData.m_pxOverlayManager, 4, 3);
   CFMode_World::RenderNodes();
 }
 

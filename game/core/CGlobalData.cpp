@@ -21,7 +21,7 @@
 #include "game/core/CGameProgress.h"
 #include "game/core/CLoadSaveManager.h"
 #include "game/core/CRevolutionController.h"
-#include "game/core/COverlayManager.h"
+#include "game/core/HudHooks.h"
 #include "game/core/CStringTableManager.h"
 #include "game/core/CTextEffect.h"
 #include "game/core/GameNew.h"
@@ -222,10 +222,10 @@ void CGlobalData::InitAtLevelStart() {
   if (m_pxFuelPipeSlider) m_pxFuelPipeSlider->properties[FOVERLAY_ALPHA].compositionFlags &= ~FPROPERTY_COMPOSE;
   if (m_pxOverlayManager && m_pxCurrentWorld) {
     const TLevelSettings& settings = m_pxCurrentWorld->m_xLevelSettings;
-    if (settings.m_nSeedCountA == 0) m_pxOverlayManager->HideOverlayByType(71, 1);
-    else m_pxOverlayManager->ShowOverlayByType(71);
-    if (settings.m_nSeedCountB == 0) m_pxOverlayManager->HideOverlayByType(72, 1);
-    else m_pxOverlayManager->ShowOverlayByType(72);
+    if (settings.m_nSeedCountA == 0) gHudHideOverlayByType(m_pxOverlayManager, 71, 1);
+    else gHudShowOverlayByType(m_pxOverlayManager, 71);
+    if (settings.m_nSeedCountB == 0) gHudHideOverlayByType(m_pxOverlayManager, 72, 1);
+    else gHudShowOverlayByType(m_pxOverlayManager, 72);
   }
   m_unSubtitleInfo = 0;
   m_fSubtitleTime = 0.0f;

@@ -8,7 +8,7 @@
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CLoadSaveManager.h"
-#include "game/core/COverlayManager.h"
+#include "game/core/HudHooks.h"
 #include "game/core/GameNew.h"
 #include "game/core/gPushMode.h"
 #include "kernel/debug.h"
@@ -24,8 +24,7 @@ bool isMiniGameName(const char* name) { return std::strlen(name) > 4 && std::str
 
 void clearLevelState() {
   CGlobalData& g = g_globalData;
-  if (g.m_pxResidentData && g.m_pxResidentData->m_pxOverlayManager)
-    for (THudStringSlot& slot : g.m_pxResidentData->m_pxOverlayManager->m_axHudStrings) slot = THudStringSlot{};
+  if (g.m_pxResidentData) gHudClearObjectiveSlots(g.m_pxResidentData->m_pxOverlayManager);
   if (CGameProgress* progress = g.m_pxGameProgress) {
     for (FP_CBitBlock& block : progress->m_axObjectives)
       for (unsigned int bit = 0; bit < kLevelObjectiveBits; ++bit) block.Clear(bit);

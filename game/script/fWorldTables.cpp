@@ -3,6 +3,7 @@
 #include "demo/DemoWorldClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
+#include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
@@ -51,6 +52,9 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fPropBaseDescriptor, &fGameObjectDescriptor,
     &fDynamicCollisionNodeDescriptor, &fRootCollisionNodeDescriptor, &fLimitedCollisionNodeDescriptor,
     &fStaticCollisionNodeDescriptor, &fRoomBaseDescriptor,
+    &fVariableOverlaySetDescriptor, &fVariableGaugeOverlayDescriptor, &fVariableSliderOverlayDescriptor,
+    &fVariableSwitchOverlayDescriptor, &fVariableTextureOverlayDescriptor, &fVariableCounterOverlayDescriptor,
+    &fVariableGiantProgressDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

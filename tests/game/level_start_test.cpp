@@ -6,11 +6,11 @@
 
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
-#include "game/core/COverlayManager.h"
 #include "game/core/CTextEffect.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "nodes/CFWorldNodeOverlay.h"
+#include "tests/game/hud_call_log.h"
 #include "tests/support/log_capture.h"
 #include "world/CFWorldNode.h"
 #include "world/CFWorldNodeStandard.h"
@@ -34,11 +34,15 @@ struct LevelStart : ::testing::Test {
     world->sectorCount = 1;
     world->globalSector = global;
     g_globalData.m_pxCurrentWorld = world;
-    g_globalData.m_pxOverlayManager = &overlays;
+    HudCallLog::install();
+    overlays = g_hudHooks.create();
+    g_globalData.m_pxOverlayManager = overlays;
   }
   void TearDown() override {
     g_globalData.m_pxCurrentWorld = nullptr;
     g_globalData.m_pxOverlayManager = nullptr;
+    g_hudHooks.destroy(overlays);
+    HudCallLog::uninstall();
     while (global->topLevelRing) global->topLevelRing->Delete();
     world->sectorTable = nullptr;
     world->sectorCount = 0;
@@ -57,7 +61,7 @@ struct LevelStart : ::testing::Test {
   }
   CGameMode_World* world = nullptr;
   CFWorldSector* global = nullptr;
-  COverlayManager overlays;
+  COverlayManager* overlays = nullptr;
 };
 
 struct Plain : CFWorldNode {
@@ -104,17 +108,19 @@ TEST_F(LevelStart, SeedCountersShowOnlyForSeedsTheLevelHas) {
   };
   for (const Case& c : {Case{0, 0, true, true}, Case{3, 0, false, true}, Case{0, 5, true, false},
                         Case{2, 2, false, false}}) {
-    overlays = COverlayManager();
-    overlays.HideOverlayByType(71, 0);
+    HudCallLog::install();
+    g_hudHooks.hideOverlayByType(overlays, 71, 0);
     world->m_xLevelSettings.m_nSeedCountA = c.seedsA;
     world->m_xLevelSettings.m_nSeedCountB = c.seedsB;
     g_globalData.m_unSubtitleInfo = 7;
     g_globalData.InitAtLevelStart();
-    EXPECT_EQ(overlays.m_abHidden[71], c.hiddenA) << c.seedsA;
-    EXPECT_EQ(overlays.m_abHidden[72], c.hiddenB) << c.seedsB;
+    EXPECT_EQ(HudCallLog::hidden[71], c.hiddenA) << c.seedsA;
+    EXPECT_EQ(HudCallLog::hidden[72], c.hiddenB) << c.seedsB;
+    EXPECT_EQ(HudCallLog::shown[71], !c.hiddenA) << c.seedsA;
+    EXPECT_EQ(HudCallLog::shown[72], !c.hiddenB) << c.seedsB;
     // A counter is hidden at once (no fade).
-    EXPECT_EQ(overlays.m_abHiddenAtOnce[71], c.hiddenA);
-    EXPECT_EQ(overlays.m_abHiddenAtOnce[72], c.hiddenB);
+    EXPECT_EQ(HudCallLog::hiddenAtOnce[71], c.hiddenA);
+    EXPECT_EQ(HudCallLog::hiddenAtOnce[72], c.hiddenB);
     EXPECT_EQ(g_globalData.m_unSubtitleInfo, 0u);
   }
 }

@@ -17,11 +17,11 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CMusicHandler.h"
-#include "game/core/COverlayManager.h"
 #include "game/core/CPresentationManagers.h"
 #include "game/core/DiscErrorCallbacks.h"
 #include "kernel/timer.h"
 #include "platform/os/os_time.h"
+#include "tests/game/hud_call_log.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -34,6 +34,7 @@ struct ResidentDataTest : WorldHeapTest {
     feSystem = &system;
     stack = new CFModeStack();
     feModeStack = stack;
+    HudCallLog::install();
     resident = bkNew(0x100D) CGameMode_ResidentData();
     g_globalData.m_boControllerStatusPending = 1;
   }
@@ -54,6 +55,7 @@ struct ResidentDataTest : WorldHeapTest {
     g_globalData.m_unGameFlags = 0;
     g_globalData.m_boControllerStatusPending = 0;
     resident->Release();
+    HudCallLog::uninstall();
     WorldHeapTest::TearDown();
   }
   /// The modes on the stack, bottom first, by class name.
@@ -132,13 +134,13 @@ TEST_F(ResidentDataTest, TheHudComesBackWhenTheBarsThatHidItAreGone) {
   resident->m_fBarLevel = 0.2f;
   resident->m_fBarHoldTime = 0.0f;
   resident->Update();
-  EXPECT_EQ(resident->m_pxOverlayManager->m_nHudRestores, 0) << "still showing";
+  EXPECT_EQ(HudCallLog::restores, 0) << "still showing";
   resident->Update();
-  EXPECT_EQ(resident->m_pxOverlayManager->m_nHudRestores, 1);
-  EXPECT_EQ(resident->m_pxOverlayManager->m_boLastRestoreInstant, 0);
+  EXPECT_EQ(HudCallLog::restores, 1);
+  EXPECT_EQ(HudCallLog::lastRestoreInstant, 0);
   EXPECT_EQ(resident->m_boBarsHideHud, 0);
   resident->Update();
-  EXPECT_EQ(resident->m_pxOverlayManager->m_nHudRestores, 1) << "once";
+  EXPECT_EQ(HudCallLog::restores, 1) << "once";
   EXPECT_EQ(g_globalData.m_pxOverlayManager, resident->m_pxOverlayManager) << "published";
 }
 
@@ -313,7 +315,7 @@ TEST_F(ResidentDataTest, TheBloomIsAppliedOnceAFrameByTheWorldsOrElseByTheReside
   resident->Render();
   EXPECT_EQ(bloom.m_nApplied, 3) << "the bloom switched off";
   resident->PostRender();
-  EXPECT_EQ(resident->m_pxOverlayManager->m_nPostUpdates, 1);
+  EXPECT_EQ(HudCallLog::postUpdates, 1);
   bEffectBloom = saved;
   g_globalData.m_pxResidentData = nullptr;
 }

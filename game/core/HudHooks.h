@@ -1,0 +1,37 @@
+// What the game core asks of the HUD's overlay manager, which the HUD builds
+// above it: the HUD fills the table at start-up. An empty entry is skipped,
+// so the core runs without a HUD (no manager is made then).
+#pragma once
+
+class COverlayManager;
+
+struct THudHooks {
+  COverlayManager* (*create)();                   // the resident-data mode's, made with it
+  void (*destroy)(COverlayManager* manager);
+  void (*showOverlayByType)(COverlayManager* manager, int variable);
+  void (*hideOverlayByType)(COverlayManager* manager, int variable, int instant);
+  void (*restoreHud)(COverlayManager* manager, int instant);
+  void (*postUpdate)(COverlayManager* manager);   // once a frame, after the frame is drawn
+  void (*setAspectRatio)(COverlayManager* manager, int numerator, int denominator);
+  void (*clearObjectiveSlots)(COverlayManager* manager);  // a level is loading
+};
+extern THudHooks g_hudHooks;
+
+inline void gHudShowOverlayByType(COverlayManager* m, int variable) {
+  if (m && g_hudHooks.showOverlayByType) g_hudHooks.showOverlayByType(m, variable);
+}
+inline void gHudHideOverlayByType(COverlayManager* m, int variable, int instant) {
+  if (m && g_hudHooks.hideOverlayByType) g_hudHooks.hideOverlayByType(m, variable, instant);
+}
+inline void gHudRestoreHud(COverlayManager* m, int instant) {
+  if (m && g_hudHooks.restoreHud) g_hudHooks.restoreHud(m, instant);
+}
+inline void gHudPostUpdate(COverlayManager* m) {
+  if (m && g_hudHooks.postUpdate) g_hudHooks.postUpdate(m);
+}
+inline void gHudSetAspectRatio(COverlayManager* m, int numerator, int denominator) {
+  if (m && g_hudHooks.setAspectRatio) g_hudHooks.setAspectRatio(m, numerator, denominator);
+}
+inline void gHudClearObjectiveSlots(COverlayManager* m) {
+  if (m && g_hudHooks.clearObjectiveSlots) g_hudHooks.clearObjectiveSlots(m);
+}

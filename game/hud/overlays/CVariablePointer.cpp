@@ -1,0 +1,234 @@
+#include "game/hud/overlays/CVariablePointer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGameProgress.h"
+#include "game/core/CGlobalData.h"
+#include "game/hud/overlays/HudVariableSources.h"
+
+THudPlayerValues g_xHudPlayerValues{};
+THudStaticValues g_xHudStaticValues{};
+
+namespace {
+
+const void* sourceObject(EVariableSource source) {
+  const CGlobalData& g = g_globalData;
+  switch (source) {
+    case VARSOURCE_PROGRESS: return g.m_pxGameProgress;
+    case VARSOURCE_WORLD: return g.m_pxCurrentWorld;
+    case VARSOURCE_PLAYER: return g.m_apxPlayers[0];
+    case VARSOURCE_HOTORCOLD: return g.m_pxHotOrColdManager;
+    default: return nullptr;
+  }
+}
+
+// Unsigned conversion of a real as the console makes it: a negative or NaN real gives 0, a large one saturates.
+uint32_t realToUnsigned(float value) {
+  if (!(value > 0.0f)) return 0;
+  if (value >= 4294967296.0f) return 0xFFFFFFFFu;
+  return static_cast<uint32_t>(value);
+}
+
+template <class T>
+T loadAt(const void* address) {
+  T value;
+  std::memcpy(&value, address, sizeof value);
+  return value;
+}
+
+// The objective groups of 42 to 61, in the table's order (-1: not bound).
+constexpr int8_t kObjectiveGroup[20] = {0, 1, -1, 2, 3, -1, 0, 1, 0, 1, 2, -1, -1, -1, -1, 0, 1, 2, 3, 4};
+
+}  // namespace
+
+void CVariablePointer::Reset() {
+  m_xLower.f = 0.0f;
+  m_xUpper.f = 0.0f;
+  if (m_eVariable < 0 || m_eVariable >= NOOF_GAMEVARIABLES) return;
+  CGlobalData& g = g_globalData;
+  CGameProgress* progress = g.m_pxGameProgress;
+  CGameMode_World* world = g.m_pxCurrentWorld;
+  TGameOptions* options = g.m_pxGameOptions;
+  const bool player = g.m_apxPlayers[0] != nullptr;
+  THudPlayerValues& p = g_xHudPlayerValues;
+  THudStaticValues& s = g_xHudStaticValues;
+
+  // Each binding: its kind, its address (null when the source is missing), where it came from.
+  auto bind = [&](int32_t kind, const void* address, EVariableSource source = VARSOURCE_NONE) {
+    m_eKind = kind;
+    m_pAddress = address;
+    m_eSource = source;
+    m_pSourceObject = sourceObject(source);
+    m_boSourceGone = 0;
+  };
+  auto reals = [&](float lower, float upper) {
+    m_xLower.f = lower;
+    m_xUpper.f = upper;
+  };
+  auto ints = [&](int32_t lower, int32_t upper) {
+    m_xLower.i = lower;
+    m_xUpper.i = upper;
+  };
+  auto playerValue = [&](int32_t kind, const void* address) {
+    bind(kind, player ? address : nullptr, VARSOURCE_PLAYER);
+  };
+  auto levelCount = [&](int type) {
+    bind(VARKIND_INT, progress ? &progress->m_anLevelPickupCount[type] : nullptr, VARSOURCE_PROGRESS);
+    ints(0, 0x7FFFFFFF);
+    m_xLower.f = 0.0f;
+  };
+
+  const EQMVGameVariable v = m_eVariable;
+  switch (v) {
+    case 1: case 2: case 3: case 66: case 67: {
+      int32_t* field = nullptr;
+      if (options) {
+        field = v == 1 ? &options->m_nMusicVolume
+                : v == 2 ? &options->m_nEffectsVolume
+                : v == 3 ? &options->m_nSpeechVolume
+                : v == 66 ? &options->m_nScreenOffsetX : &options->m_nScreenOffsetY;
+      }
+      bind(VARKIND_INT, field);
+      if (v <= 3) reals(0.0f, 255.0f); else reals(-50.0f, 50.0f);
+      break;
+    }
+    case 4: bind(VARKIND_BITWORD, options ? &options->m_unFlags : nullptr); break;
+    case 5: playerValue(VARKIND_REAL, &p.health); reals(0.0f, 5.0f); break;
+    case 6: levelCount(PICKUPTYPE_COLLECTIBLE); break;
+    case 7:
+      bind(VARKIND_REAL, &g.m_fCameraPitch);
+      reals(g.m_fCameraPitchMin, g.m_fCameraPitchMax);
+      break;
+    case 8: playerValue(VARKIND_REAL, &p.flightFuel); reals(0.0f, 100.0f); break;
+    case 9: playerValue(VARKIND_REAL, &p.flightGauge); reals(0.0f, 100.0f); break;
+    case 10: levelCount(0); break;
+    case 11: playerValue(VARKIND_REAL, &p.carSpeed); reals(0.0f, 70.0f); break;
+    case 12: playerValue(VARKIND_REAL, &p.checkpointTimeLeft); reals(0.0f, 100000.0f); break;
+    case 14: playerValue(VARKIND_INT, &p.lapNumber); ints(0, 100); break;
+    case 15: playerValue(VARKIND_REAL, &p.nitroCount); reals(0.0f, 5.0f); break;
+    case 18: playerValue(VARKIND_REAL, &p.giantMeter); reals(0.0f, 1.0f); break;
+    case 19: playerValue(VARKIND_REAL, &p.ownershipMeter[1]); reals(0.0f, p.ownershipMaximum[1]); break;
+    case 20: playerValue(VARKIND_REAL, &p.giantStompMeter); reals(0.0f, 1.0f); break;
+    case 21: playerValue(VARKIND_BITWORD, &p.flightMessageFlags); break;
+    case 22: playerValue(VARKIND_REAL, &p.stallValue); reals(0.0f, p.stallLimit); break;
+    case 23: bind(VARKIND_REAL, g.m_pxHotOrColdManager, VARSOURCE_HOTORCOLD); reals(-1.0f, 1.0f); break;
+    case 24: playerValue(VARKIND_REAL, &p.ownershipMeter[0]); reals(0.0f, p.ownershipMaximum[0]); break;
+    case 26: bind(VARKIND_STRINGID, &g.m_unSubtitleInfo); break;
+    case 27: bind(VARKIND_COLOUR, g.m_aucSubtitleColour); break;
+    case 28: playerValue(VARKIND_STRINGID, &p.giantStringId); break;
+    case 30: playerValue(VARKIND_FLAG, &p.giantShockwaveReady); break;
+    case 31: bind(VARKIND_REAL, &s.wakeyShakeyTimeRemaining); break;
+    case 32:
+      bind(VARKIND_REAL, &s.wakeyShakeyLevelState);
+      reals(0.0f, float(s.wakeyShakeyNoofLevels));
+      break;
+    case 33: bind(VARKIND_INT, &s.scrapCorrectDrops); break;
+    case 34: bind(VARKIND_INT, &s.scrapBadBinDrops); break;
+    case 35: bind(VARKIND_REAL, &s.scrapCountdown); break;
+    case 36: bind(VARKIND_INT, &s.scrapTargetDrops); break;
+    case 38: bind(VARKIND_REAL, &s.sneakyGameTimer); m_xUpper.f = s.sneakyMaxTimer; break;
+    case 39: bind(VARKIND_INT, &s.sneakyPickupsCollected); break;
+    case 40: bind(VARKIND_INT, &s.sneakyTargetPickups); break;
+    case 41: bind(VARKIND_FLAG, &s.seedLocatorVisible); break;
+    case 53: bind(VARKIND_INT, &s.enemiesKilledThisWave); ints(0, s.enemiesThisWave); break;
+    case 54: playerValue(VARKIND_STRINGID, &p.shrinkRayStringId); break;
+    case 55: playerValue(VARKIND_REAL, &p.shrinkRayMeter); reals(0.0f, 1.0f); break;
+    case 56: levelCount(PICKUPTYPE_TOKEN); break;
+    case 62: bind(VARKIND_REAL, &s.laserFilterAngle); reals(0.0f, 6.2831854820251465f); break;
+    case 63: bind(VARKIND_REAL, &s.trainState); reals(0.0f, 1.0f); break;
+    case 64: bind(VARKIND_STRINGID, &s.trainCountdownCRC); break;
+    case 65: bind(VARKIND_STRINGID, &s.ownershipInfoStringCRC); break;
+    case 68: playerValue(VARKIND_REAL, &p.giantGrowlCount); reals(0.0f, 3.0f); break;
+    case 69: bind(VARKIND_REAL, &s.powerGenerated); reals(0.0f, 1.0f); break;
+    case 71: case 72: {
+      const int type = v == 71 ? PICKUPTYPE_SEEDA : PICKUPTYPE_SEEDB;
+      bind(VARKIND_INT, world && progress ? &progress->m_anLevelPickupCount[type] : nullptr, VARSOURCE_WORLD);
+      ints(0, world ? (v == 71 ? world->m_xLevelSettings.m_nSeedCountA : world->m_xLevelSettings.m_nSeedCountB) : 0);
+      break;
+    }
+    case 73: case 74: case 75: {
+      // The working copy's character, vehicle and effect switches are its words 0, 2 and 1.
+      const int word = v == 73 ? 0 : v == 74 ? 2 : 1;
+      bind(VARKIND_FLAG, progress ? &progress->m_axBonusSelection[NOOF_MAJORLEVELS].anChoice[word] : nullptr,
+           VARSOURCE_PROGRESS);
+      break;
+    }
+    case 76: bind(VARKIND_REAL, &s.stationHealth); reals(0.0f, s.maxStationHealth); break;
+    case 77: bind(VARKIND_REAL, &s.asteroidsTimeRemaining); reals(0.0f, s.asteroidsGameDuration); break;
+    case 78: bind(VARKIND_INT, progress ? &progress->m_nTokens : nullptr, VARSOURCE_PROGRESS); break;
+    case 79: bind(VARKIND_INT, progress ? &progress->m_nSeedCountA : nullptr, VARSOURCE_PROGRESS); ints(0, 27); break;
+    case 80: bind(VARKIND_INT, progress ? &progress->m_nSeedCountB : nullptr, VARSOURCE_PROGRESS); ints(0, 27); break;
+    default:
+      if (v >= 42 && v <= 61 && kObjectiveGroup[v - 42] >= 0) {
+        const int group = kObjectiveGroup[v - 42];
+        bind(VARKIND_INT, progress ? &progress->m_anObjectivesAchieved[group] : nullptr, VARSOURCE_PROGRESS);
+        ints(0, progress ? progress->m_anObjectiveCount[group] : 0);
+      }
+      break;  // 0, 13, 16, 17, 25, 29, 37, 44, 47, 70 and the rest: unbound
+  }
+}
+
+const void* CVariablePointer::LiveAddress() {
+  if (m_eSource != VARSOURCE_NONE && !m_boSourceGone) {
+    const void* now = sourceObject(m_eSource);
+    if (now != m_pSourceObject || !now) m_boSourceGone = 1;
+  }
+  return m_boSourceGone ? nullptr : m_pAddress;
+}
+
+float CVariablePointer::ReturnVarAsFloat() {
+  const void* a = LiveAddress();
+  if (!a) return 0.0f;
+  switch (m_eKind) {
+    case VARKIND_FLAG: return loadAt<int32_t>(a) ? 1.0f : 0.0f;
+    case VARKIND_INT: return float(loadAt<int32_t>(a));
+    case VARKIND_REAL:
+    case VARKIND_REAL2: return loadAt<float>(a);
+    case VARKIND_STRINGID:
+    case VARKIND_BITWORD: return float(loadAt<uint32_t>(a));
+    default: return 0.0f;
+  }
+}
+
+uint32_t CVariablePointer::ReturnVarAsCRC() {
+  const void* a = LiveAddress();
+  if (!a) return 0;
+  switch (m_eKind) {
+    case VARKIND_FLAG: return loadAt<int32_t>(a) ? 1u : 0u;
+    case VARKIND_INT:
+    case VARKIND_STRINGID:
+    case VARKIND_BITWORD: return loadAt<uint32_t>(a);
+    case VARKIND_REAL:
+    case VARKIND_REAL2: return realToUnsigned(loadAt<float>(a));
+    default: return 0;
+  }
+}
+
+int CVariablePointer::FillVariableStore(UVariableStore* store) {
+  if (!store) return 0;
+  const void* a = LiveAddress();
+  UVariableStore now{};
+  switch (m_eKind) {
+    case VARKIND_FLAG:
+    case VARKIND_INT:
+    case VARKIND_COLOUR:
+      if (a) std::memcpy(&now.s, a, m_eKind == VARKIND_COLOUR ? 3 : 4);
+      if (now.s == store->s) return 0;
+      break;
+    case VARKIND_STRINGID:
+    case VARKIND_BITWORD:
+      if (a) now.u = loadAt<uint32_t>(a);
+      if (now.u == store->u) return 0;
+      break;
+    case VARKIND_REAL:
+    case VARKIND_REAL2:
+      if (a) now.f = loadAt<float>(a);
+      if (now.f == store->f) return 0;  // NaN is never equal: always a change
+      break;
+    default: return 0;
+  }
+  *store = now;
+  return 1;
+}

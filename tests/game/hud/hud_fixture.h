@@ -1,0 +1,102 @@
+// A game state for the HUD: options, a progress record, a player node and a
+// level world in the global data; the property tasks, the power tables and a
+// stepped clock; variable overlays made from a class whose values a test sets.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "framework/CFProperty.h"
+#include "framework/CFSystem.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGameProgress.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/GameNew.h"
+#include "game/core/PowLookUpTables.h"
+#include "game/hud/overlays/COverlayManager.h"
+#include "game/hud/overlays/COverlayVariableSet.h"
+#include "game/hud/overlays/HudVariableSources.h"
+#include "kernel/heap.h"
+#include "tests/support/log_capture.h"
+#include "tests/world/world_fixture.h"
+
+struct HudPlainNode : CFWorldNode {
+  HudPlainNode() : CFWorldNode(FNODETYPE_NODE, 0) {}
+};
+
+struct HudTest : WorldHeapTest {
+  void SetUp() override {
+    WorldHeapTest::SetUp();
+    feInitPropertyHandler(256);
+    PowLookUpTablesInit();
+    CFSystem::deltaTSeconds = 1.0f / 60.0f;
+    CFSystem::deltaT60ths = 1.0f;
+    system.width = 640, system.height = 448;
+    feSystem = &system;
+    options = TGameOptions{};
+    g_globalData.m_pxGameOptions = &options;
+    progress = new CGameProgress();
+    g_globalData.m_pxGameProgress = progress;
+    player = bkNew(0x100D) HudPlainNode();
+    g_globalData.m_apxPlayers[0] = player;
+    g_xHudPlayerValues = THudPlayerValues{};
+    g_xHudStaticValues = THudStaticValues{};
+  }
+  void TearDown() override {
+    for (COverlayVariableSet* o : overlays) o->Delete();
+    overlays.clear();
+    delete manager;
+    manager = nullptr;
+    g_globalData.m_apxPlayers[0] = nullptr;
+    player->Delete();
+    g_globalData.m_pxGameProgress = nullptr;
+    delete progress;
+    g_globalData.m_pxGameOptions = nullptr;
+    g_globalData.m_pxHotOrColdManager = nullptr;
+    feSystem = nullptr;
+    feShutdownPropertyHandler();
+    WorldHeapTest::TearDown();
+  }
+
+  /// A fixed-up overlay of the class descriptor with the values `edit` sets, registered with the manager (made
+  /// on first use) when `registered`; the root overlay 40 by 20 at (hx, hy).
+  template <class T = COverlayVariableSet>
+  T* overlay(const std::function<void(TECVariableOverlaySetParameters&)>& edit, bool registered = true,
+             CFWorldNodeOverlay* warning = nullptr, float hx = 100.0f, float hy = 50.0f) {
+    T* o = GAME_NEW T();
+    o->entityClass = fCreateEntityClass(&fVariableOverlaySetDescriptor);
+    o->entityClass->flags &= ~FENTCLASS_SHARED;
+    edit(*fVariableOverlaySettings(o->entityClass));
+    o->currentTransform = bkNew(0x100D) CFTransform(0u);
+    o->currentTransform->AddRef(FREF_STRONG);
+    o->currentTransform->position[0] = hx;
+    o->currentTransform->position[1] = -hy;  // the set's fix-up turns y upward
+    o->root.width = 40.0f, o->root.height = 20.0f;
+    o->PostLoadFixup(nullptr, 0);
+    fVariableOverlaySettings(o->entityClass)->warningNode.node = warning;
+    if (registered) {
+      if (!manager) manager = new COverlayManager();
+      manager->RegisterOverlay(o);
+    }
+    o->PostLoadFixup(nullptr, 1);
+    overlays.push_back(o);
+    return o;
+  }
+  /// One frame: every overlay's Update, then the manager's PostUpdate.
+  void frame() {
+    for (COverlayVariableSet* o : overlays) o->Update();
+    if (manager) manager->PostUpdate();
+  }
+  COverlayData* record(COverlayVariableSet* o) {
+    for (Util_CListEntry* e = manager->m_xOverlays.First(); e != manager->m_xOverlays.End(); e = e->next)
+      if (static_cast<COverlayData*>(e)->m_pxOverlay == o) return static_cast<COverlayData*>(e);
+    return nullptr;
+  }
+
+  CFSystem system;
+  TGameOptions options{};
+  CGameProgress* progress = nullptr;
+  HudPlainNode* player = nullptr;
+  COverlayManager* manager = nullptr;
+  std::vector<COverlayVariableSet*> overlays;
+};

@@ -1,0 +1,199 @@
+// The variable overlay on a stepped clock: smoothing, the short way round for
+// angles, the warning overlay, update-every-frame and raw words, and the
+// smoothing rate that would read past the power table.
+#include <cmath>
+
+#include "tests/game/hud/hud_fixture.h"
+
+namespace {
+struct Counting : COverlayVariableSet {
+  void ValueChanged() override {
+    ++changes;
+    COverlayVariableSet::ValueChanged();
+  }
+  int changes = 0;
+};
+struct Warning : CFWorldNodeOverlay {
+  Warning() : CFWorldNodeOverlay(0) {}
+};
+bool shown(const CFWorldNode* n) { return (n->nodeFlags & FNODE_SHOWN) != 0; }
+}  // namespace
+
+struct OverlayBaseTest : HudTest {
+  void TearDown() override {
+    if (warning) warning->Delete();
+    HudTest::TearDown();
+  }
+  Warning* makeWarning() {
+    warning = GAME_NEW Warning();
+    warning->InitialiseProperties();
+    return warning;
+  }
+  Warning* warning = nullptr;
+};
+
+TEST_F(OverlayBaseTest, ARateOfHalfCoversHalfTheGapInOneSixtiethAndThreeQuartersInTwo) {
+  struct Case {
+    float dt, expected;
+  };
+  for (const Case& c : {Case{1.0f, 5.0f}, Case{2.0f, 7.5f}}) {
+    g_xHudPlayerValues.health = 0.0f;
+    COverlayVariableSet* o = overlay([](TECVariableOverlaySetParameters& p) {
+      p.variable = 5;
+      p.smoothingRate = 0.5f;
+      p.noShowOnChange = 1;
+    });
+    g_xHudPlayerValues.health = 10.0f;
+    CFSystem::deltaT60ths = c.dt;
+    o->Update();
+    EXPECT_FLOAT_EQ(o->m_xDisplay.f, c.expected) << c.dt;
+  }
+}
+
+TEST_F(OverlayBaseTest, AnAngleTakesTheShortWayThroughPi) {
+  g_xHudStaticValues.laserFilterAngle = 3.0f;
+  COverlayVariableSet* o = overlay([](TECVariableOverlaySetParameters& p) {
+    p.variable = 62;
+    p.isAngle = 1;
+    p.smoothingRate = 0.5f;
+    p.noShowOnChange = 1;
+  });
+  EXPECT_FLOAT_EQ(o->m_xDisplay.f, 3.0f);
+  g_xHudStaticValues.laserFilterAngle = -3.0f;
+  // Half of the 0.283 rad gap each step, the short way: up to pi, then past it to just above -pi.
+  o->Update();
+  EXPECT_NEAR(o->m_xDisplay.f, 3.14159265f, 1e-5f);
+  o->Update();
+  EXPECT_LT(o->m_xDisplay.f, -3.0f);
+  EXPECT_NEAR(o->m_xDisplay.f, 3.0f + 0.75f * (2.0f * 3.14159265f - 6.0f) - 2.0f * 3.14159265f, 1e-4f);
+}
+
+TEST_F(OverlayBaseTest, EqualLimitsLightTheWarningOnlyAboveAndOnlyWhileTheValueDiffers) {
+  struct Case {
+    bool warnBelow;
+    float value;
+    bool on;
+  };
+  for (const Case& c : {Case{true, 2.0f, false}, Case{true, 0.0f, false}, Case{false, 2.0f, true},
+                        Case{false, 0.0f, false}}) {
+    SCOPED_TRACE(std::to_string(c.warnBelow) + " " + std::to_string(c.value));
+    g_xHudStaticValues.wakeyShakeyTimeRemaining = c.value;  // variable 31: limits 0 and 0
+    COverlayVariableSet* o = overlay(
+        [&](TECVariableOverlaySetParameters& p) {
+          p.variable = 31;
+          p.warnBelow = c.warnBelow;
+          p.noShowOnChange = 1;
+        },
+        true, makeWarning());
+    o->Update();
+    EXPECT_EQ(shown(warning), c.on);
+    overlays.pop_back();
+    o->Delete();
+    warning->Delete();
+    warning = nullptr;
+  }
+}
+
+TEST_F(OverlayBaseTest, ATwoSecondWarningPulsesFadesAndComesBackOnlyAfterAFrameOff) {
+  for (bool pulses : {true, false}) {
+  SCOPED_TRACE(pulses);
+  g_xHudPlayerValues.health = 0.5f;  // a tenth of 0 to 5: below 25 %
+  COverlayVariableSet* o = overlay(
+      [&](TECVariableOverlaySetParameters& p) {
+        p.variable = 5;
+        p.warningDuration = 2.0f;
+        p.warningPulses = pulses;
+        p.pulsePeriod = 0.5f;
+        p.noShowOnChange = 1;
+      },
+      true, makeWarning());
+  EXPECT_FALSE(shown(warning)) << "hidden at fix-up";
+  o->Update();
+  ASSERT_TRUE(shown(warning));
+  float lowest = 1.0f, highest = 0.0f;
+  for (int f = 0; f < 100; ++f) {
+    o->Update();
+    lowest = std::fmin(lowest, warning->properties[FOVERLAY_ALPHA].value);
+    highest = std::fmax(highest, warning->properties[FOVERLAY_ALPHA].value);
+  }
+  if (pulses) {
+    EXPECT_LT(lowest, 0.2f) << "it pulses";
+    EXPECT_GT(highest, 0.8f);
+  } else {
+    EXPECT_EQ(lowest, 1.0f);
+  }
+  for (int f = 0; f < 30; ++f) o->Update();
+  EXPECT_EQ(o->m_boWarningExpired, 1);
+  EXPECT_EQ(warning->properties[FOVERLAY_ALPHA].value, 0.0f);
+  for (int f = 0; f < 30; ++f) o->Update();
+  EXPECT_EQ(warning->properties[FOVERLAY_ALPHA].value, 0.0f) << "stays faded while the value stays low";
+  g_xHudPlayerValues.health = 5.0f;
+  o->Update();
+  EXPECT_FALSE(shown(warning));
+  EXPECT_EQ(o->m_boWarningExpired, 0);
+  g_xHudPlayerValues.health = 0.5f;
+  o->Update();
+  EXPECT_TRUE(shown(warning));
+  // Seen again: the pulse starts over, a steady warning is opaque (not left at the 0 it faded to).
+  EXPECT_GT(warning->properties[FOVERLAY_ALPHA].value, pulses ? 0.05f : 0.99f);
+  overlays.pop_back();
+  o->Delete();
+  warning->Delete();
+  warning = nullptr;
+  }
+}
+
+TEST_F(OverlayBaseTest, UpdateEveryFrameCallsValueChangedEachFrameAndNeverShowsOrWarns) {
+  g_xHudPlayerValues.health = 0.1f;
+  Counting* o = overlay<Counting>(
+      [](TECVariableOverlaySetParameters& p) {
+        p.variable = 5;
+        p.updateEveryFrame = 1;
+      },
+      true, makeWarning());
+  const int atFixup = o->changes;
+  for (int f = 0; f < 5; ++f) {
+    g_xHudPlayerValues.health = 0.1f * float(f + 2);
+    frame();
+  }
+  EXPECT_EQ(o->changes - atFixup, 5);
+  EXPECT_EQ(record(o)->m_eState, OVERLAYSTATE_HIDDEN);
+  EXPECT_FALSE(shown(warning));
+}
+
+TEST_F(OverlayBaseTest, AnUnchangedBitWordNeverCallsValueChangedAndAChangedOneShowsTheOverlay) {
+  options.m_unFlags = 0x10000000u;
+  Counting* o = overlay<Counting>([](TECVariableOverlaySetParameters& p) {
+    p.variable = 4;
+    p.transitionTime = 0.5f;
+  });
+  EXPECT_EQ(o->changes, 1) << "once at the last fix-up pass";
+  EXPECT_EQ(o->m_xDisplay.u, 0x10000000u);
+  for (int f = 0; f < 10; ++f) frame();
+  EXPECT_EQ(o->changes, 1);
+  EXPECT_EQ(record(o)->m_eState, OVERLAYSTATE_HIDDEN);
+  options.m_unFlags = 0x18000000u;
+  frame();
+  EXPECT_EQ(o->changes, 3) << "the change, then the refresh of the show";
+  EXPECT_EQ(record(o)->m_eState, OVERLAYSTATE_FADINGIN);
+}
+
+TEST_F(OverlayBaseTest, ASmoothingRateOutsideZeroToOneIsClampedAndLogged) {
+  struct Case {
+    float rate, kept;
+  };
+  for (const Case& c : {Case{1.5f, 1.0f}, Case{-2.0f, 0.0f}, Case{std::nanf(""), 0.0f}, Case{0.25f, 0.25f}}) {
+    COverlayVariableSet* o = nullptr;
+    const std::string log = LogOf([&] {
+      o = overlay([&](TECVariableOverlaySetParameters& p) {
+        p.variable = 5;
+        p.smoothingRate = c.rate;
+      });
+    });
+    EXPECT_EQ(o->m_fSmoothingRate, c.kept);
+    EXPECT_EQ(log.find("smoothing rate") != std::string::npos, c.kept != c.rate) << log;
+    g_xHudPlayerValues.health = 3.0f;
+    o->Update();  // reads the table inside its columns
+    EXPECT_TRUE(std::isfinite(o->m_xDisplay.f));
+  }
+}

@@ -1,0 +1,192 @@
+// The bindings of the 81 game variables on a game state: each variable's
+// kind and limits, reads through the kinds, the store compare, and the reads
+// that stop once the object a binding came through has gone.
+#include <cmath>
+#include <cstring>
+
+#include "tests/game/hud/hud_fixture.h"
+
+namespace {
+// Kinds of variables 0 to 81 with every source present.
+constexpr int32_t kKinds[82] = {
+    0, 2, 2, 2, 5, 3, 2, 3, 3, 3, 2, 3, 3, 0, 2, 3, 0, 0, 3, 3,  // 0-19
+    3, 5, 3, 3, 3, 0, 4, 7, 4, 0, 1, 3, 3, 2, 2, 3, 2, 0, 3, 2,  // 20-39
+    2, 1, 2, 2, 0, 2, 2, 0, 2, 2, 2, 2, 2, 2, 4, 3, 2, 2, 2, 2,  // 40-59
+    2, 2, 3, 3, 4, 4, 2, 2, 3, 3, 0, 2, 2, 1, 1, 1, 3, 3, 2, 2,  // 60-79
+    2, 0};
+// Limits kept as integers (the rest are reals).
+bool integerLimits(int v) {
+  for (int i : {14, 42, 43, 45, 46, 48, 49, 50, 51, 52, 53, 57, 58, 59, 60, 61, 71, 72, 79, 80})
+    if (v == i) return true;
+  return false;
+}
+uint32_t bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+}  // namespace
+
+struct VariablePointerTest : HudTest {
+  void SetUp() override {
+    HudTest::SetUp();
+    float hot = 0.25f;
+    hotValue = hot;
+    g_globalData.m_pxHotOrColdManager = &hotValue;
+    world = bkNew(0x100D) CGameMode_World();
+    g_globalData.m_pxCurrentWorld = world;
+  }
+  void TearDown() override {
+    g_globalData.m_pxCurrentWorld = nullptr;
+    world->Release();
+    HudTest::TearDown();
+  }
+  CVariablePointer bound(int variable) {
+    CVariablePointer p;
+    p.m_eVariable = variable;
+    p.Reset();
+    return p;
+  }
+  float hotValue = 0.0f;
+  CGameMode_World* world = nullptr;
+};
+
+TEST_F(VariablePointerTest, EveryVariableBindsItsKindAndLimits) {
+  options.m_nMusicVolume = 180;
+  progress->m_anObjectiveCount[2] = 9;
+  world->m_xLevelSettings.m_nSeedCountB = 4;
+  for (int v = 0; v <= 81; ++v) {
+    SCOPED_TRACE(v);
+    CVariablePointer p = bound(v);
+    EXPECT_EQ(p.m_eKind, kKinds[v]);
+    if (kKinds[v] == 0) {
+      EXPECT_EQ(p.m_pAddress, nullptr);
+      EXPECT_EQ(p.ReturnVarAsFloat(), 0.0f);
+      EXPECT_EQ(p.ReturnVarAsCRC(), 0u);
+    } else {
+      EXPECT_NE(p.LiveAddress(), nullptr);
+    }
+    if (v == 6 || v == 10 || v == 56) {
+      EXPECT_EQ(p.m_xUpper.i, 0x7FFFFFFF);
+      EXPECT_EQ(bits(p.m_xLower.f), 0u);
+    } else if (integerLimits(v)) {
+      EXPECT_EQ(p.m_xLower.i, 0);
+    }
+  }
+  // Integers whose limits are reals.
+  for (int v : {1, 2, 3}) EXPECT_EQ(bound(v).m_xUpper.f, 255.0f);
+  for (int v : {66, 67}) {
+    EXPECT_EQ(bound(v).m_xLower.f, -50.0f);
+    EXPECT_EQ(bound(v).m_xUpper.f, 50.0f);
+  }
+  EXPECT_EQ(bound(1).ReturnVarAsFloat(), 180.0f);
+  EXPECT_EQ(bound(45).m_xUpper.i, 9);  // group 2's target
+  EXPECT_EQ(bound(72).m_xUpper.i, 4);
+  EXPECT_EQ(bound(79).m_xUpper.i, 27);
+  EXPECT_EQ(bound(23).m_xLower.f, -1.0f);
+  EXPECT_EQ(bound(23).ReturnVarAsFloat(), 0.25f);
+  // 81 and above change only the limits.
+  CVariablePointer all;
+  all.m_eVariable = 81;
+  all.m_eKind = VARKIND_INT;
+  all.m_pAddress = &options.m_nMusicVolume;
+  all.m_xUpper.f = 7.0f;
+  all.Reset();
+  EXPECT_EQ(all.m_eKind, VARKIND_INT);
+  EXPECT_EQ(all.m_pAddress, &options.m_nMusicVolume);
+  EXPECT_EQ(all.m_xUpper.f, 0.0f);
+  EXPECT_EQ(all.m_xLower.f, 0.0f);
+}
+
+TEST_F(VariablePointerTest, ReadsByKind) {
+  progress->m_axBonusSelection[NOOF_MAJORLEVELS].anChoice[0] = 5;
+  CVariablePointer flag = bound(73);
+  EXPECT_EQ(flag.ReturnVarAsFloat(), 1.0f);
+  EXPECT_EQ(flag.ReturnVarAsCRC(), 1u);
+  progress->m_axBonusSelection[NOOF_MAJORLEVELS].anChoice[2] = 1;
+  EXPECT_EQ(bound(74).ReturnVarAsCRC(), 1u);  // the vehicle switch is word 2
+  g_xHudPlayerValues.health = 3.9f;
+  CVariablePointer real = bound(5);
+  EXPECT_EQ(real.ReturnVarAsCRC(), 3u);
+  g_xHudPlayerValues.health = -1.0f;
+  EXPECT_EQ(real.ReturnVarAsCRC(), 0u);
+  EXPECT_EQ(real.ReturnVarAsFloat(), -1.0f);
+  g_globalData.m_aucSubtitleColour[0] = 9;
+  EXPECT_EQ(bound(27).ReturnVarAsFloat(), 0.0f);  // a colour reads as nothing
+  options.m_unFlags = 0x90000000u;
+  EXPECT_EQ(bound(4).ReturnVarAsCRC(), 0x90000000u);
+}
+
+TEST_F(VariablePointerTest, TheHotOrColdReadingReadsNothingUntilAResetFindsItPublished) {
+  g_globalData.m_pxHotOrColdManager = nullptr;
+  CVariablePointer p = bound(23);
+  EXPECT_EQ(p.m_eKind, VARKIND_REAL);
+  EXPECT_EQ(p.m_xUpper.f, 1.0f);
+  g_globalData.m_pxHotOrColdManager = &hotValue;
+  EXPECT_EQ(p.ReturnVarAsFloat(), 0.0f);
+  p.Reset();
+  EXPECT_EQ(p.ReturnVarAsFloat(), 0.25f);
+}
+
+TEST_F(VariablePointerTest, TheStoreTakesOnlyAChange) {
+  g_xHudPlayerValues.health = 2.5f;
+  CVariablePointer p = bound(5);
+  UVariableStore store{};
+  store.f = 2.5f;
+  EXPECT_EQ(p.FillVariableStore(&store), 0);
+  EXPECT_EQ(store.f, 2.5f);
+  g_xHudPlayerValues.health = std::nanf("");
+  EXPECT_EQ(p.FillVariableStore(&store), 1);
+  EXPECT_EQ(p.FillVariableStore(&store), 1) << "NaN is never equal to itself";
+  options.m_nEffectsVolume = 12;
+  CVariablePointer integer = bound(2);
+  store.s = 0;
+  EXPECT_EQ(integer.FillVariableStore(&store), 1);
+  EXPECT_EQ(store.s, 12);
+  EXPECT_EQ(integer.FillVariableStore(&store), 0);
+  CVariablePointer none = bound(0);
+  EXPECT_EQ(none.FillVariableStore(&store), 0);
+  EXPECT_EQ(store.s, 12);
+}
+
+// A binding keeps the object it came through: once that object is replaced or gone (a level unloaded under a
+// pause-world overlay), reads give 0 until the next Reset instead of reading freed memory.
+TEST_F(VariablePointerTest, ABindingReadsNothingOnceItsObjectWentUntilTheNextReset) {
+  struct Case {
+    int variable;
+    std::function<void()> replace;
+  };
+  CGameProgress* other = new CGameProgress();
+  other->m_nTokens = 3;
+  HudPlainNode* newPlayer = bkNew(0x100D) HudPlainNode();
+  float otherHot = 0.75f;
+  const Case cases[] = {
+      {78, [&] { g_globalData.m_pxGameProgress = other; }},
+      {78, [&] { g_globalData.m_pxGameProgress = nullptr; }},
+      {5, [&] { g_globalData.m_apxPlayers[0] = newPlayer; }},
+      {5, [&] { g_globalData.m_apxPlayers[0] = nullptr; }},
+      {71, [&] { g_globalData.m_pxCurrentWorld = nullptr; }},
+      {23, [&] { g_globalData.m_pxHotOrColdManager = &otherHot; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variable);
+    progress->m_nTokens = 40;
+    progress->m_anLevelPickupCount[PICKUPTYPE_SEEDA] = 2;
+    g_xHudPlayerValues.health = 4.0f;
+    CVariablePointer p = bound(c.variable);
+    EXPECT_NE(p.ReturnVarAsFloat(), 0.0f);
+    c.replace();
+    EXPECT_EQ(p.ReturnVarAsFloat(), 0.0f);
+    EXPECT_EQ(p.ReturnVarAsCRC(), 0u);
+    // Put back, the binding still reads nothing: only a Reset binds again.
+    g_globalData.m_pxGameProgress = progress;
+    g_globalData.m_apxPlayers[0] = player;
+    g_globalData.m_pxCurrentWorld = world;
+    g_globalData.m_pxHotOrColdManager = &hotValue;
+    EXPECT_EQ(p.ReturnVarAsFloat(), 0.0f);
+    p.Reset();
+    EXPECT_NE(p.ReturnVarAsFloat(), 0.0f);
+  }
+  newPlayer->Delete();
+  delete other;
+}
