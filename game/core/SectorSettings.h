@@ -21,7 +21,6 @@ struct TSectorReverb {
 
 struct TECNormalSectorParameters {
   TFResourceValue texture;  // registered with the sector; nothing reads it
-  int32_t textureDeploy;
   uint8_t windEnabled;
   float windDirection;  // degrees
   float windDirectionRange;
@@ -64,9 +63,7 @@ struct TECWorldSectorParameters {
   uint8_t bloomCount;
   uint16_t bloomValue[2];
   TFResourceValue levelStringTable;
-  int32_t levelStringTableDeploy;
   TFResourceValue speechStringTable;
-  int32_t speechStringTableDeploy;
   uint8_t loadSpeechGroup;
   int32_t speechGroup;
   uint8_t lock30Fps;
