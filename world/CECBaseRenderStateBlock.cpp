@@ -17,7 +17,7 @@ struct Override {
   uint8_t shift;
 };
 
-// The order the states are applied in; the stage enable last.
+// The order the states are applied in; the stage enable last, as frSetRenderStateBlock applies it apart.
 constexpr Override kOverrides[] = {
     {FRSBLOCK_BLENDMODE, BDRENDERSTATE_BLENDMODE, offsetof(V, blendMode), 0},
     {FRSBLOCK_BLENDING, BDRENDERSTATE_BLENDING, offsetof(V, blending), 24},
@@ -40,12 +40,24 @@ constexpr int kOverrideCount = int(sizeof kOverrides / sizeof kOverrides[0]);
 static_assert(std::endian::native == std::endian::little);
 static_assert(offsetof(V, state14) + 4 <= sizeof(V) && offsetof(V, stageEnable) + 4 <= sizeof(V));
 
-// The mask's override bits in the order of application: bit k for kOverrides[k]. No branch on the mask, whose
-// bits a run of blocks changes unpredictably.
+// The mask's override bits (bits 31 to 17) in the order of application, bit k for kOverrides[k], looked up five
+// bits at a time: no branch on the mask, whose bits a run of blocks changes unpredictably.
+struct OrderTables {
+  uint32_t part[3][32];
+};
+constexpr OrderTables orderTables() {
+  OrderTables t{};
+  for (int chunk = 0; chunk < 3; ++chunk)
+    for (uint32_t bits = 0; bits < 32; ++bits)
+      for (int k = 0; k < kOverrideCount; ++k)
+        if ((bits << (17 + 5 * chunk)) & kOverrides[k].bit) t.part[chunk][bits] |= 1u << k;
+  return t;
+}
+constexpr OrderTables kOrder = orderTables();
+static_assert((FRSBLOCK_FILTER | FRSBLOCK_STATE14) == 0x80020000u, "the override bits are 31 to 17");
+
 uint32_t inApplicationOrder(uint32_t mask) {
-  uint32_t order = 0;
-  for (int k = 0; k < kOverrideCount; ++k) order |= uint32_t((mask & kOverrides[k].bit) != 0) << k;
-  return order;
+  return kOrder.part[0][(mask >> 17) & 31] | kOrder.part[1][(mask >> 22) & 31] | kOrder.part[2][(mask >> 27) & 31];
 }
 }  // namespace
 
@@ -67,17 +79,16 @@ CECBaseRenderStateBlock* fRenderStateBlockOf(CFEntityClass* entityClass) {
 
 void frSetRenderStateBlock(CECBaseRenderStateBlock* block) {
   if (!block) return;
-  const auto* values = reinterpret_cast<const uint8_t*>(block->Values());
-  for (uint32_t order = inApplicationOrder(block->Values()->overrideMask); order; order &= order - 1) {
-    const Override& o = kOverrides[std::countr_zero(order)];
+  const TFRenderStateBlockValues& v = *block->Values();
+  const auto* values = reinterpret_cast<const uint8_t*>(&v);
+  const uint32_t order = inApplicationOrder(v.overrideMask);
+  constexpr uint32_t kStage = 1u << (kOverrideCount - 1);
+  for (uint32_t pending = order & ~kStage; pending; pending &= pending - 1) {
+    const Override& o = kOverrides[std::countr_zero(pending)];
     int32_t word;
     std::memcpy(&word, values + o.offset, sizeof word);
-    const auto value = static_cast<unsigned int>(static_cast<int32_t>(static_cast<uint32_t>(word) << o.shift) >> o.shift);
-    // The stage enable names stage 0 and takes the block's byte as its parameter.
-    if (o.state == BDRENDERSTATE_TEXTURESTAGE) {
-      bdSetRenderState(o.state, 0, value);
-    } else {
-      bdSetRenderState(o.state, value, 0);
-    }
+    bdSetRenderState(o.state, static_cast<unsigned int>(static_cast<int32_t>(static_cast<uint32_t>(word) << o.shift) >> o.shift), 0);
   }
+  // The stage enable, last, names stage 0 and takes the block's byte as its parameter.
+  if (order & kStage) bdSetRenderState(BDRENDERSTATE_TEXTURESTAGE, 0, static_cast<unsigned int>(int32_t(v.stageEnable)));
 }
