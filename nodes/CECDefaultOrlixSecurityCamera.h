@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "world/CFEntityClass.h"
+#include "world/values_reader.h"
 
 constexpr EFEntityClassId FENTCLASS_DEFAULTORLIXSECURITYCAMERA = 47;
 
@@ -21,5 +22,5 @@ inline constexpr TFValueDescriptor fSecurityCameraValues[] = {
 };
 inline constexpr TFEntityClassDescriptor fDefaultOrlixSecurityCameraDescriptor = fDescribeEntityClass(
     "DefaultOrlixSecurityCamera", FENTCLASS_DEFAULTORLIXSECURITYCAMERA, nullptr, "CFWorldNodeSecurityCamera",
-    0x803AA57Bu, TFValueLayout{fSecurityCameraValues, 3, sizeof(TECDefaultOrlixSecurityCameraParameters)},
+    0x803AA57Bu, fCompiledValueLayout<fSecurityCameraValues, TECDefaultOrlixSecurityCameraParameters>(),
     sizeof(TECDefaultOrlixSecurityCameraParameters));

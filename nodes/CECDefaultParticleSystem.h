@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "world/CFEntityClass.h"
+#include "world/values_reader.h"
 
 constexpr EFEntityClassId FENTCLASS_DEFAULTPARTICLESYSTEM = 9;
 
 struct TECDefaultParticleSystemParameters {
-  TFDeployedResourceValue texture;  // texture name CRC (0 none) and its deploy location
+  TFResourceValue texture;  // texture name CRC (0 none) and its deploy location
   uint8_t normalMapped;
   int32_t frameCount;  // atlas frames: 1, 2, 4, 8 or 16
   uint8_t frameByRate;
@@ -56,7 +57,7 @@ struct TECDefaultParticleSystemParameters {
 
 #define PS_AT(field) offsetof(TECDefaultParticleSystemParameters, field)
 inline constexpr TFValueDescriptor fDefaultParticleSystemValues[] = {
-    fValueDeployedResource(PS_AT(texture), FRESCLIENT_TEXTURE),
+    fValueResource(PS_AT(texture), FRESCLIENT_TEXTURE),
     fValueInt(PS_AT(normalMapped), 1, 0, FBLEND_KEEP),
     fValueInt(PS_AT(frameCount), 4, 1),
     fValueInt(PS_AT(frameByRate), 1, 0, FBLEND_KEEP),
@@ -116,5 +117,5 @@ extern const TFEntityClassHooks fDefaultParticleSystemHooks;
 
 inline constexpr TFEntityClassDescriptor fDefaultParticleSystemDescriptor = fDescribeEntityClass(
     "DefaultParticleSystem", FENTCLASS_DEFAULTPARTICLESYSTEM, nullptr, "CFWorldNodeParticleSystem", 0xDA655BFBu,
-    TFValueLayout{fDefaultParticleSystemValues, 50, sizeof(TECDefaultParticleSystemParameters)},
+    fCompiledValueLayout<fDefaultParticleSystemValues, TECDefaultParticleSystemParameters>(),
     sizeof(TECDefaultParticleSystemParameters), &fDefaultParticleSystemHooks);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "nodes/CECDefaultParticleSystem.h"
+#include "world/values_reader.h"
 
 constexpr EFEntityClassId FENTCLASS_DEFAULTTRAILPARTICLESYSTEM = 43;
 constexpr EFEntityClassId FENTCLASS_DEFAULTACTORPARTICLESYSTEM = 50;
@@ -15,30 +16,30 @@ struct TECDefaultTrailParticleSystemParameters {
   TECDefaultParticleSystemParameters base;
   float tailFollow;  // the tail's share left behind per 60th of a second
   float trailWidth;
-  TFDeployedResourceValue trailTexture;  // the ribbon's texture (0 none) and its deploy location
+  TFResourceValue trailTexture;  // the ribbon's texture (0 none) and its deploy location
 };
 
 struct TECDefaultActorParticleSystemParameters {
   TECDefaultParticleSystemParameters base;
-  TFDeployedResourceValue actor;  // drawn at every particle (0 none) and its deploy location
+  TFResourceValue actor;  // drawn at every particle (0 none) and its deploy location
 };
 
 inline constexpr TFValueDescriptor fDefaultTrailParticleSystemValues[] = {
     fValueFloat(offsetof(TECDefaultTrailParticleSystemParameters, tailFollow), 0.1f),
     fValueFloat(offsetof(TECDefaultTrailParticleSystemParameters, trailWidth), 20.0f),
-    fValueDeployedResource(offsetof(TECDefaultTrailParticleSystemParameters, trailTexture), FRESCLIENT_TEXTURE),
+    fValueResource(offsetof(TECDefaultTrailParticleSystemParameters, trailTexture), FRESCLIENT_TEXTURE),
 };
 inline constexpr TFValueDescriptor fDefaultActorParticleSystemValues[] = {
-    fValueDeployedResource(offsetof(TECDefaultActorParticleSystemParameters, actor), FRESCLIENT_ACTOR),
+    fValueResource(offsetof(TECDefaultActorParticleSystemParameters, actor), FRESCLIENT_ACTOR),
 };
 
 inline constexpr TFEntityClassDescriptor fDefaultTrailParticleSystemDescriptor = fDescribeEntityClass(
     "DefaultTrailParticleSystem", FENTCLASS_DEFAULTTRAILPARTICLESYSTEM, &fDefaultParticleSystemDescriptor,
     "CFWorldNodeTrailParticleSystem", 0x3FC76C46u,
-    TFValueLayout{fDefaultTrailParticleSystemValues, 3, sizeof(TECDefaultTrailParticleSystemParameters)},
+    fCompiledValueLayout<fDefaultTrailParticleSystemValues, TECDefaultTrailParticleSystemParameters>(),
     sizeof(TECDefaultTrailParticleSystemParameters));
 inline constexpr TFEntityClassDescriptor fDefaultActorParticleSystemDescriptor = fDescribeEntityClass(
     "DefaultActorParticleSystem", FENTCLASS_DEFAULTACTORPARTICLESYSTEM, &fDefaultParticleSystemDescriptor,
     "CFWorldNodeActorParticleSystem", 0x60BA2454u,
-    TFValueLayout{fDefaultActorParticleSystemValues, 1, sizeof(TECDefaultActorParticleSystemParameters)},
+    fCompiledValueLayout<fDefaultActorParticleSystemValues, TECDefaultActorParticleSystemParameters>(),
     sizeof(TECDefaultActorParticleSystemParameters));

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "world/CFEntityClass.h"
+#include "world/values_reader.h"
 
 constexpr EFEntityClassId FENTCLASS_PIECHARTOVERLAY = 2;
 
@@ -19,4 +20,4 @@ inline constexpr TFValueDescriptor fPieChartOverlayValues[] = {
 
 inline constexpr TFEntityClassDescriptor fPieChartOverlayDescriptor = fDescribeEntityClass(
     "PieChartOverlay", FENTCLASS_PIECHARTOVERLAY, nullptr, "CFWorldNodePieChartOverlay", 0x87CC467Du,
-    TFValueLayout{fPieChartOverlayValues, 2, sizeof(TECPieChartOverlayParameters)}, sizeof(TECPieChartOverlayParameters));
+    fCompiledValueLayout<fPieChartOverlayValues, TECPieChartOverlayParameters>(), sizeof(TECPieChartOverlayParameters));

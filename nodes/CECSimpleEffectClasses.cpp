@@ -21,7 +21,7 @@ void mendFloats(const char* who, uint8_t* block, const TFValueLayout& layout) {
                double(v.defaultFloat));
       std::memcpy(block + v.offset + 4 * k, &v.defaultFloat, 4);
     }
-    position += floats > 1 ? floats : 1;
+    position += fValueTokenCount(v);
   }
 }
 

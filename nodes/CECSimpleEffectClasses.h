@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "world/CFEntityClass.h"
+#include "world/values_reader.h"
 
 constexpr EFEntityClassId FENTCLASS_DEFAULTSINGLETRAILEFFECT = 36;
 constexpr EFEntityClassId FENTCLASS_DEFAULTSINGLEELECTRICITYEFFECT = 38;
@@ -16,8 +17,7 @@ constexpr EFEntityClassId FENTCLASS_DEFAULTSPARKEFFECT = 51;
 
 struct TECDefaultSingleTrailEffectParameters {
   uint8_t colour[4];  // R, G, B, A on the engine's 0-127 scale
-  TFResourceValue texture;
-  int32_t textureDeployLocation;
+  TFResourceValue texture;  // and its deploy location
   float textureAcross;  // u of the ribbon's far edge
   float textureAlong;   // share of v the whole ring spans
   int32_t blendMode;    // 4 draws without blending
@@ -34,8 +34,7 @@ struct TECDefaultSingleTrailEffectParameters {
 struct TECDefaultSingleElectricityEffectParameters {
   uint8_t colour[4];
   int32_t pointCount;  // ends included; at least 2
-  TFResourceValue texture;
-  int32_t textureDeployLocation;
+  TFResourceValue texture;  // and its deploy location
   int32_t blendMode;
   float startWidth;
   float middleWidth;
@@ -52,8 +51,7 @@ struct TECDefaultSingleElectricityEffectParameters {
 struct TECDefaultSparkEffectParameters {
   int32_t maxSparks;       // at least 0
   int32_t pointsPerSpark;  // screen positions kept per spark; 3 to 127
-  TFResourceValue texture;
-  int32_t textureDeployLocation;
+  TFResourceValue texture;  // and its deploy location
   uint8_t colour[4];
   int32_t blendMode;
   float emitInterval;  // seconds between bursts; kept above 0
@@ -89,7 +87,7 @@ constexpr TFValueDescriptor colourByte(size_t offset, int k, int value) {
   return fValueUInt(offset + size_t(k), 1, uint32_t(value));
 }
 constexpr TFValueDescriptor texture(size_t offset) {
-  return keep(fValueResource(offset, FRESCLIENT_TEXTURE, FDEPLOY_ANY));
+  return fValueResource(offset, FRESCLIENT_TEXTURE);
 }
 }  // namespace effect_class_detail
 
@@ -102,7 +100,6 @@ constexpr TFValueDescriptor texture(size_t offset) {
 inline constexpr TFValueDescriptor fSingleTrailEffectValues[] = {
     EFFECT_CLASS_COLOUR(TECDefaultSingleTrailEffectParameters, 127, 127, 127, 127),
     effect_class_detail::texture(offsetof(TECDefaultSingleTrailEffectParameters, texture)),
-    fValueInt(offsetof(TECDefaultSingleTrailEffectParameters, textureDeployLocation), 4, 4, FBLEND_KEEP),
     fValueFloat(offsetof(TECDefaultSingleTrailEffectParameters, textureAcross), 1.0f),
     fValueFloat(offsetof(TECDefaultSingleTrailEffectParameters, textureAlong), 1.0f),
     fValueInt(offsetof(TECDefaultSingleTrailEffectParameters, blendMode), 4, 0, FBLEND_KEEP),
@@ -119,7 +116,6 @@ inline constexpr TFValueDescriptor fSingleElectricityEffectValues[] = {
     EFFECT_CLASS_COLOUR(TECDefaultSingleElectricityEffectParameters, 127, 127, 127, 127),
     fValueInt(offsetof(TECDefaultSingleElectricityEffectParameters, pointCount), 4, 5),
     effect_class_detail::texture(offsetof(TECDefaultSingleElectricityEffectParameters, texture)),
-    fValueInt(offsetof(TECDefaultSingleElectricityEffectParameters, textureDeployLocation), 4, 4, FBLEND_KEEP),
     fValueInt(offsetof(TECDefaultSingleElectricityEffectParameters, blendMode), 4, 0, FBLEND_KEEP),
     fValueFloat(offsetof(TECDefaultSingleElectricityEffectParameters, startWidth), 20.0f),
     fValueFloat(offsetof(TECDefaultSingleElectricityEffectParameters, middleWidth), 20.0f),
@@ -136,7 +132,6 @@ inline constexpr TFValueDescriptor fSparkEffectValues[] = {
     fValueInt(offsetof(TECDefaultSparkEffectParameters, maxSparks), 4, 50),
     fValueInt(offsetof(TECDefaultSparkEffectParameters, pointsPerSpark), 4, 10),
     effect_class_detail::texture(offsetof(TECDefaultSparkEffectParameters, texture)),
-    fValueInt(offsetof(TECDefaultSparkEffectParameters, textureDeployLocation), 4, 4, FBLEND_KEEP),
     EFFECT_CLASS_COLOUR(TECDefaultSparkEffectParameters, 128, 128, 128, 255),
     fValueInt(offsetof(TECDefaultSparkEffectParameters, blendMode), 4, 0, FBLEND_KEEP),
     fValueFloat(offsetof(TECDefaultSparkEffectParameters, emitInterval), 0.2f),
@@ -166,20 +161,16 @@ inline constexpr TFValueDescriptor fSparkEffectValues[] = {
 inline constexpr TFEntityClassDescriptor fDefaultSingleTrailEffectDescriptor = fDescribeEntityClass(
     "DefaultSingleTrailEffect", FENTCLASS_DEFAULTSINGLETRAILEFFECT, nullptr, "CFWorldNodeSingleTrailEffect",
     0x16555213u,
-    TFValueLayout{fSingleTrailEffectValues, int(sizeof fSingleTrailEffectValues / sizeof fSingleTrailEffectValues[0]),
-                  sizeof(TECDefaultSingleTrailEffectParameters)},
+    fCompiledValueLayout<fSingleTrailEffectValues, TECDefaultSingleTrailEffectParameters>(),
     sizeof(TECDefaultSingleTrailEffectParameters), &fSingleTrailEffectHooks);
 inline constexpr TFEntityClassDescriptor fDefaultSingleElectricityEffectDescriptor = fDescribeEntityClass(
     "DefaultSingleElectricityEffect", FENTCLASS_DEFAULTSINGLEELECTRICITYEFFECT, nullptr,
     "CFWorldNodeElectricityEffect", 0xA9066361u,
-    TFValueLayout{fSingleElectricityEffectValues,
-                  int(sizeof fSingleElectricityEffectValues / sizeof fSingleElectricityEffectValues[0]),
-                  sizeof(TECDefaultSingleElectricityEffectParameters)},
+    fCompiledValueLayout<fSingleElectricityEffectValues, TECDefaultSingleElectricityEffectParameters>(),
     sizeof(TECDefaultSingleElectricityEffectParameters), &fSingleElectricityEffectHooks);
 inline constexpr TFEntityClassDescriptor fDefaultSparkEffectDescriptor = fDescribeEntityClass(
     "DefaultSparkEffect", FENTCLASS_DEFAULTSPARKEFFECT, nullptr, "CFWorldNodeSparkEffect", 0xAAD2BCD2u,
-    TFValueLayout{fSparkEffectValues, int(sizeof fSparkEffectValues / sizeof fSparkEffectValues[0]),
-                  sizeof(TECDefaultSparkEffectParameters)},
+    fCompiledValueLayout<fSparkEffectValues, TECDefaultSparkEffectParameters>(),
     sizeof(TECDefaultSparkEffectParameters), &fSparkEffectHooks);
 
 // The least and largest values the nodes take.

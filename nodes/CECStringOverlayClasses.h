@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "world/CFEntityClass.h"
+#include "world/values_reader.h"
 
 constexpr EFEntityClassId FENTCLASS_CIRCULARSTRINGOVERLAY = 1;
 constexpr EFEntityClassId FENTCLASS_SCROLLINGSTRINGOVERLAY = 21;
@@ -36,12 +37,12 @@ inline constexpr TFValueDescriptor fScrollingStringOverlayValues[] = {
 inline constexpr TFEntityClassDescriptor fCircularStringOverlayDescriptor = fDescribeEntityClass(
     "CircularStringOverlay", FENTCLASS_CIRCULARSTRINGOVERLAY, nullptr, "CFWorldNodeCircularStringOverlay",
     0x87CC467Du,
-    TFValueLayout{fCircularStringOverlayValues, 2, sizeof(TECCircularStringOverlayParameters)},
+    fCompiledValueLayout<fCircularStringOverlayValues, TECCircularStringOverlayParameters>(),
     sizeof(TECCircularStringOverlayParameters), nullptr, EntityClassFactory_CircularStringOverlay);
 inline constexpr TFEntityClassDescriptor fScrollingStringOverlayDescriptor = fDescribeEntityClass(
     "ScrollingStringOverlay", FENTCLASS_SCROLLINGSTRINGOVERLAY, nullptr, "CFWorldNodeScrollingStringOverlay",
     0x803AA57Bu,
-    TFValueLayout{fScrollingStringOverlayValues, 3, sizeof(TECScrollingStringOverlayParameters)},
+    fCompiledValueLayout<fScrollingStringOverlayValues, TECScrollingStringOverlayParameters>(),
     sizeof(TECScrollingStringOverlayParameters), nullptr, EntityClassFactory_ScrollingStringOverlay);
 
 /// The class's values when it is one of these, else the defaults.

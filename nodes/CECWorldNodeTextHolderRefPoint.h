@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "world/CFEntityClass.h"
+#include "world/values_reader.h"
 
 constexpr EFEntityClassId FENTCLASS_WORLDNODETEXTHOLDERREFPOINT = 31;
 
@@ -26,7 +27,7 @@ inline constexpr TFValueDescriptor fWorldNodeTextHolderRefPointValues[] = {
 inline constexpr TFEntityClassDescriptor fWorldNodeTextHolderRefPointDescriptor = fDescribeEntityClass(
     "WorldNodeTextHolderRefPoint", FENTCLASS_WORLDNODETEXTHOLDERREFPOINT, nullptr, "CFWorldNodeTextHolderRefPoint",
     0x94DB4909u,
-    TFValueLayout{fWorldNodeTextHolderRefPointValues, 5, sizeof(TECWorldNodeTextHolderRefPointParameters)},
+    fCompiledValueLayout<fWorldNodeTextHolderRefPointValues, TECWorldNodeTextHolderRefPointParameters>(),
     sizeof(TECWorldNodeTextHolderRefPointParameters), nullptr, EntityClassFactory_WorldNodeTextHolderRefPoint);
 
 /// The parameters of a text-holder class, or null for any other class (or none).

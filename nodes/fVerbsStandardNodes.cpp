@@ -182,10 +182,10 @@ void CFFaSetPropMesh::RegisterResourceClients(CFMode_World* owner, unsigned glob
                                               unsigned sectorPackageCrc) {
   TFVerbSetPropMesh& p = parameters;
   if (!p.mesh.client)
-    p.mesh.client = actorClient(p.mesh.nameCrc, p.meshLocation, owner, globalPackageCrc, sectorPackageCrc);
+    p.mesh.client = actorClient(p.mesh.nameCrc, p.mesh.location, owner, globalPackageCrc, sectorPackageCrc);
   if (!p.animation.client)
     p.animation.client =
-        actorClient(p.animation.nameCrc, p.animationLocation, owner, globalPackageCrc, sectorPackageCrc);
+        actorClient(p.animation.nameCrc, p.animation.location, owner, globalPackageCrc, sectorPackageCrc);
 }
 
 void CFFaSetPropMesh::UnregisterResourceClients() {

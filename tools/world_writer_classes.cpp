@@ -57,14 +57,13 @@ void writeEntityClassRecordOf(WorldScriptWriter& w, const TFEntityClassDescripto
       case FVALUE_HEX8:
       case FVALUE_CRCWORD: w.hex8(at<uint32_t>(p)); break;
       case FVALUE_HEX8REVERSED: w.hex8(reversed(at<uint32_t>(p))); break;
-      case FVALUE_RESOURCE: w.hex8(at<TFResourceValue>(p).nameCrc); break;
+      case FVALUE_RESOURCE:
+        w.hex8(at<TFResourceValue>(p).nameCrc);
+        w.integer(at<TFResourceValue>(p).location);
+        break;
       case FVALUE_TEXTURECLIENT: w.hex8(at<TFTextureClientValue>(p).nameCrc); break;
       case FVALUE_NODE: w.hex8(at<TFNodeValue>(p).crc); break;
       case FVALUE_SECTOR: w.hex8(at<TFSectorValue>(p).crc); break;
-      case FVALUE_DEPLOYEDRESOURCE:
-        w.hex8(at<TFDeployedResourceValue>(p).nameCrc);
-        w.integer(at<TFDeployedResourceValue>(p).location);
-        break;
       case FVALUE_TOKEN: {
         const char* text = reinterpret_cast<const char*>(p);
         w.token(std::string(text, strnlen(text, v.width)));

@@ -12,10 +12,7 @@ std::string worldVerbToken(int seed, int field) {
 
 int worldVerbTokenCount(const TFValueLayout& layout) {
   int count = 0;
-  for (int i = 0; i < layout.count; ++i) {
-    const EFValueKind kind = layout.values[i].kind;
-    count += kind == FVALUE_BITSET ? 32 : kind == FVALUE_VECTOR3 ? 3 : 1;
-  }
+  for (int i = 0; i < layout.count; ++i) count += fValueTokenCount(layout.values[i]);
   return count;
 }
 
@@ -32,12 +29,11 @@ WorldScriptWriter& WorldScriptWriter::verbValues(const TFValueLayout& layout, in
         break;
       case FVALUE_HEX8:
       case FVALUE_HEX8REVERSED:
-      case FVALUE_RESOURCE:
       case FVALUE_NODE:
       case FVALUE_SECTOR:
       case FVALUE_TEXTURECLIENT:
       case FVALUE_CRCWORD: hex8(word); break;
-      case FVALUE_DEPLOYEDRESOURCE:
+      case FVALUE_RESOURCE:
         hex8(word);
         integer(int32_t(word % 4) + 1);
         break;

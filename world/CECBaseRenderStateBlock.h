@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "world/CFEntityClass.h"
+#include "world/values_reader.h"
 
 // Override bits of the mask, in the order the states are applied.
 enum : uint32_t {
@@ -70,9 +71,8 @@ inline constexpr TFValueDescriptor fRenderStateBlockRows[] = {
     FRSBLOCK_PAIR(FRSBLOCK_STATE14, state14, 1, 0),
 };
 #undef FRSBLOCK_PAIR
-inline constexpr TFValueLayout fRenderStateBlockLayout{
-    fRenderStateBlockRows, static_cast<int>(sizeof fRenderStateBlockRows / sizeof fRenderStateBlockRows[0]),
-    sizeof(TFRenderStateBlockValues)};
+inline constexpr TFValueLayout fRenderStateBlockLayout =
+    fCompiledValueLayout<fRenderStateBlockRows, TFRenderStateBlockValues>();
 
 /// Every block's signature.
 constexpr uint32_t FRSBLOCK_SIGNATURE = 0xBE20F9D4u;

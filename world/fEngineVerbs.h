@@ -17,6 +17,7 @@
 
 #include "world/CFActionListEntry.h"
 #include "world/values.h"
+#include "world/values_reader.h"
 
 class CFMode_World;
 class CFWorldNode;
@@ -213,8 +214,7 @@ struct TFVerbRequiredSectors {
   TFNodeValue references[4];
 };
 struct TFVerbWorld {
-  TFResourceValue data;
-  int32_t location;
+  TFResourceValue data;  // its deploy location read after the path
   char path[32];
 };
 
@@ -339,14 +339,12 @@ inline constexpr TFValueDescriptor fVerbRequiredSectorsValues[] = {
 // The data resource's client is the verb's own (its deploy location is read after the path).
 inline constexpr TFValueDescriptor fVerbWorldValues[] = {
     fValueHex8(offsetof(TFVerbWorld, data), 0), fValueToken(offsetof(TFVerbWorld, path), sizeof(TFVerbWorld::path), ""),
-    fValueInt(offsetof(TFVerbWorld, location), 4, 0)};
+    fValueInt(offsetof(TFVerbWorld, data) + offsetof(TFResourceValue, location), 4, 0)};
 
 struct TFVerbSetPropMesh {
   TFNodeValue node;
   TFResourceValue mesh;
-  int32_t meshLocation;
   TFResourceValue animation;
-  int32_t animationLocation;
   uint32_t unused;
   uint32_t animationNameCrc;
 };
@@ -493,10 +491,8 @@ inline constexpr TFValueDescriptor fVerbIntensityValues[] = {fValueInt(offsetof(
 // The resources' clients are the verb's own: their deploy locations are read from the script.
 inline constexpr TFValueDescriptor fVerbSetPropMeshValues[] = {
     fValueNode(offsetof(TFVerbSetPropMesh, node)),
-    fValueHex8(offsetof(TFVerbSetPropMesh, mesh), 0),
-    fValueInt(offsetof(TFVerbSetPropMesh, meshLocation), 4, 0),
-    fValueHex8(offsetof(TFVerbSetPropMesh, animation), 0),
-    fValueInt(offsetof(TFVerbSetPropMesh, animationLocation), 4, 0),
+    fValueResource(offsetof(TFVerbSetPropMesh, mesh), FRESCLIENT_ACTOR),
+    fValueResource(offsetof(TFVerbSetPropMesh, animation), FRESCLIENT_ACTOR),
     fValueHex8(offsetof(TFVerbSetPropMesh, unused), 0),
     fValueHex8(offsetof(TFVerbSetPropMesh, animationNameCrc), 0)};
 inline constexpr TFValueDescriptor fVerbPlayAnimValues[] = {
@@ -577,9 +573,7 @@ inline constexpr TFValueDescriptor fVerbLoopColourValues[] = {
     fValueInt(offsetof(TFVerbLoopColour, loopMode), 4, 0)};
 
 #define FVERB_LAYOUT(Parameters) \
-  inline constexpr TFValueLayout Parameters##Layout{f##Parameters##Values, \
-                                                    int(sizeof f##Parameters##Values / sizeof(TFValueDescriptor)), \
-                                                    sizeof(TF##Parameters)};
+  inline constexpr TFValueLayout Parameters##Layout = fCompiledValueLayout<f##Parameters##Values, TF##Parameters>();
 FVERB_LAYOUT(VerbNode)
 FVERB_LAYOUT(VerbNodeFlag)
 FVERB_LAYOUT(VerbNodeNode)

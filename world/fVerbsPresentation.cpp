@@ -212,7 +212,7 @@ void CFWorldVerb<Base>::RegisterResourceClients(CFMode_World* owner, unsigned gl
                                                 unsigned sectorPackageCrc) {
   TFResourceValue& data = this->parameters.data;
   if (data.nameCrc == 0 || data.client || !feResourceHandler) return;
-  const auto location = static_cast<EFDeployLocation>(this->parameters.location);
+  const auto location = static_cast<EFDeployLocation>(data.location);
   CFResourceClient* client = feResourceHandler->FindResourceClientEx(
       data.nameCrc, FRESCLIENT_DATA, owner, sectorPackageCrc, globalPackageCrc, location, 0, 0);
   if (client) {

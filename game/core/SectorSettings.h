@@ -21,8 +21,7 @@ struct TSectorReverb {
 };
 
 struct TECNormalSectorParameters {
-  TFTextureClientValue texture;  // of the global sector: the environment map of props whose class names none
-  int32_t textureDeploy;
+  TFResourceValue texture;  // of the global sector: the environment map of props whose class names none
   uint8_t windEnabled;
   float windDirection;  // degrees
   float windDirectionRange;
@@ -65,9 +64,7 @@ struct TECWorldSectorParameters {
   uint8_t bloomCount;
   uint16_t bloomValue[2];
   TFResourceValue levelStringTable;
-  int32_t levelStringTableDeploy;
   TFResourceValue speechStringTable;
-  int32_t speechStringTableDeploy;
   uint8_t loadSpeechGroup;
   int32_t speechGroup;
   uint8_t lock30Fps;

@@ -3,6 +3,8 @@
 // changes (the garden gate opens as the camera comes within its close
 // distance), the room the camera enters, and the flip colour of the world's
 // display turning to the gallery's own over its change time of a second.
+// The garden gate's fill is drawn through its own render-state block, an
+// effect block adding its colour (blend mode 7) without depth writes.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "tests/demo/demo_run.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -57,6 +60,14 @@ TEST(DemoRooms, TheTourPassesThroughTheDoorIntoTheGallery) {
   }
   EXPECT_LE(flips.size(), 62u);
   EXPECT_NE(log.find("Resource list is clean"), std::string::npos);
+  // From the gallery the gate's fill covers the middle of the view.
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(demo.frame(kDemoStart + 70, &width, &height, rgba));
+  constexpr int kLeft = 176, kTop = 104, kWidth = 288, kHeight = 272;
+  ASSERT_GE(width, kLeft + kWidth);
+  ASSERT_GE(height, kTop + kHeight);
+  expectMatchesGolden("demo_gate_fill.png", kWidth, kHeight, cropRgba(rgba, width, kLeft, kTop, kWidth, kHeight));
 }
 
 }  // namespace

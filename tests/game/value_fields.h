@@ -48,12 +48,6 @@ inline void expectField(const uint8_t* block, const TFValueDescriptor& row, int 
       const TFResourceValue r = at<TFResourceValue>(block, row.offset);
       EXPECT_EQ(r.nameCrc, word);
       EXPECT_EQ(r.client, nullptr);
-      break;
-    }
-    case FVALUE_DEPLOYEDRESOURCE: {
-      const TFDeployedResourceValue r = at<TFDeployedResourceValue>(block, row.offset);
-      EXPECT_EQ(r.nameCrc, word);
-      EXPECT_EQ(r.client, nullptr);
       EXPECT_EQ(r.location, int32_t(word % 4) + 1);
       break;
     }

@@ -196,8 +196,8 @@ TEST_F(SharedTextureTest, TwoSwitchClassesShareOneClient) {
 // the client the other still holds; the last one's pointer is cleared with it.
 TEST_F(SharedTextureTest, AResourceThatClearsWhenGoneKeepsItsPointerWhileTheClientLives) {
   const TFValueDescriptor row = fValueSharedResource(0, FRESCLIENT_TEXTURE, FDEPLOY_ANY, FRESOURCE_CLEARWHENGONE);
-  const TFValueLayout layout{&row, 1, sizeof(TFDeployedResourceValue)};
-  TFDeployedResourceValue a{}, b{};
+  const TFValueLayout layout{&row, 1, sizeof(TFResourceValue)};
+  TFResourceValue a{}, b{};
   fInitValues(reinterpret_cast<uint8_t*>(&a), layout);
   fInitValues(reinterpret_cast<uint8_t*>(&b), layout);
   EXPECT_EQ(a.location, FDEPLOY_ANY);

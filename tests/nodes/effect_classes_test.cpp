@@ -27,7 +27,7 @@ TEST_F(EffectClassTest, SharedInstancesHoldTheDefaults) {
   const TECDefaultSingleTrailEffectParameters& t = fSingleTrailEffectParameters(trail);
   EXPECT_NE(&t, &fSingleTrailEffectParameters(nullptr));
   EXPECT_EQ(t.colour[3], 127);
-  EXPECT_EQ(t.textureDeployLocation, 4);
+  EXPECT_EQ(t.texture.location, 4);
   EXPECT_EQ(t.startWidth, 30.0f);
   EXPECT_EQ(t.pointInterval, 0.1f);
   EXPECT_EQ(t.pointLifetime, 3.0f);

@@ -1,14 +1,20 @@
 // The value kinds verbs and classes store beyond plain ints and floats: unsigned
 // narrow ints, three-float vectors with a stored 1.0, flag bits, 32-int bit
-// sets, a CRC with a zero word after it, and tokens cut to their field.
+// sets, a CRC with a zero word after it, tokens cut to their field, and
+// resource references with their deploy locations and client classes; the
+// reader compiled from the rows beside the row loop; what blends and what not.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
 #include <string>
 
+#include "framework/CFAnimatingActorResource.h"
+#include "framework/CFDataResource.h"
+#include "framework/CFTextureResource.h"
 #include "tests/world/world_fixture.h"
 #include "world/values.h"
+#include "world/values_reader.h"
 
 namespace {
 struct TAllKinds {
@@ -37,8 +43,7 @@ constexpr TFValueDescriptor kAllKindsValues[] = {
     fValueToken(offsetof(TAllKinds, shortText), sizeof(TAllKinds::shortText), "short"),
     fValueToken(offsetof(TAllKinds, longText), sizeof(TAllKinds::longText), "long"),
 };
-constexpr TFValueLayout kAllKinds{kAllKindsValues, int(sizeof kAllKindsValues / sizeof kAllKindsValues[0]),
-                                  sizeof(TAllKinds)};
+constexpr TFValueLayout kAllKinds = fCompiledValueLayout<kAllKindsValues, TAllKinds>();
 
 struct ValueKindsTest : WorldHeapTest {};
 }  // namespace
@@ -71,10 +76,17 @@ TEST_F(ValueKindsTest, ParsedValuesKeepWhatTheirFieldHolds) {
   w.hex8(0xDEADBEEFu);
   w.token(tooLong).token(fits).integer(77);
   for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
+    // The compiled reader and the row loop write the same bytes.
+    TAllKinds byRows;
+    std::memset(&byRows, 0xFF, sizeof byRows);
+    ScriptParser r(bytes);
+    LogOf([&] { fParseValueRows(reinterpret_cast<uint8_t*>(&byRows), kAllKinds, &r.parser); });
     TAllKinds v;
     std::memset(&v, 0xFF, sizeof v);  // a flag word holds nothing but what this Parse writes
     ScriptParser s(bytes);
     const std::string log = LogOf([&] { fParseValues(reinterpret_cast<uint8_t*>(&v), kAllKinds, &s.parser); });
+    EXPECT_EQ(std::memcmp(&v, &byRows, sizeof v), 0);
+    EXPECT_EQ(r.parser.cursor - r.bytes.data(), s.parser.cursor - s.bytes.data());
     EXPECT_EQ(v.unsigned8, 255u);
     EXPECT_EQ(v.unsigned16, 4464u);  // 70000 in 16 bits
     EXPECT_EQ(v.signed8, 44);        // 300 in a byte
@@ -93,5 +105,113 @@ TEST_F(ValueKindsTest, ParsedValuesKeepWhatTheirFieldHolds) {
     EXPECT_FALSE(s.parser.fFailed());
     EXPECT_NE(log.find("CFWorldFileParser: WARNING - token of 40 bytes cut to 31"), std::string::npos) << log;
     EXPECT_EQ(log.find("500 bytes"), std::string::npos) << log;
+  }
+}
+
+namespace {
+struct TBlended {
+  int32_t count;
+  uint8_t level;
+  uint32_t crc;
+  uint32_t flags;
+  uint32_t bits;
+  TFResourceValue texture;
+  TFNodeValue node;
+  float vector[4];
+};
+constexpr TFValueDescriptor kBlendedValues[] = {
+    fValueInt(offsetof(TBlended, count), 4, 0),
+    fValueUInt(offsetof(TBlended, level), 1, 0),
+    fValueHex8(offsetof(TBlended, crc), 0),
+    fValueFlagBit(offsetof(TBlended, flags), 0x80000000u),
+    fValueBitSet(offsetof(TBlended, bits), 0),
+    fValueResource(offsetof(TBlended, texture), FRESCLIENT_TEXTURE),
+    fValueNode(offsetof(TBlended, node)),
+    fValueVector3(offsetof(TBlended, vector), 0.0f),
+};
+constexpr TFValueLayout kBlended{kBlendedValues, int(sizeof kBlendedValues / sizeof kBlendedValues[0]),
+                                 sizeof(TBlended)};
+}  // namespace
+
+TEST_F(ValueKindsTest, NumbersBlendAndNothingElseDoes) {
+  auto* clientA = reinterpret_cast<CFResourceClient*>(uintptr_t(0x10));
+  auto* clientB = reinterpret_cast<CFResourceClient*>(uintptr_t(0x20));
+  const TBlended a{50, 200, 1, 0, 0, {1, clientA, 1}, {1, nullptr, nullptr}, {0.0f, 0.0f, 0.0f, 1.0f}};
+  const TBlended b{51, 255, 2, 0x80000000u, ~0u, {2, clientB, 2}, {2, nullptr, nullptr}, {2.0f, 4.0f, 6.0f, 5.0f}};
+  for (float t : {0.5f, 1.0f}) {
+    SCOPED_TRACE(t);
+    TBlended out{0, 0, 3, 0, 0, {3, nullptr, 3}, {3, nullptr, nullptr}, {0.0f, 0.0f, 0.0f, 7.0f}};
+    fBlendValues(reinterpret_cast<uint8_t*>(&out), reinterpret_cast<const uint8_t*>(&a),
+                 reinterpret_cast<const uint8_t*>(&b), t, kBlended);
+    EXPECT_EQ(out.count, t < 1.0f ? 50 : 51);     // 50.5 truncated
+    EXPECT_EQ(out.level, t < 1.0f ? 227u : 255u);  // unsigned: 227.5 truncated
+    EXPECT_EQ(out.crc, 3u);
+    EXPECT_EQ(out.flags, 0u);
+    EXPECT_EQ(out.bits, 0u);
+    EXPECT_EQ(out.texture.nameCrc, 3u);
+    EXPECT_EQ(out.texture.client, nullptr);
+    EXPECT_EQ(out.texture.location, 3);
+    EXPECT_EQ(out.node.crc, 3u);
+    EXPECT_EQ(out.vector[0], t < 1.0f ? 1.0f : 2.0f);
+    EXPECT_EQ(out.vector[2], t < 1.0f ? 3.0f : 6.0f);
+    EXPECT_EQ(out.vector[3], 7.0f);  // the stored fourth is the instance's own
+  }
+}
+
+namespace {
+struct TResources {
+  TFResourceValue generic, texture, data, actor, none, unplaced;
+};
+constexpr TFValueDescriptor kResourceValues[] = {
+    fValueResource(offsetof(TResources, generic), FRESCLIENT_SAMPLE),
+    fValueResource(offsetof(TResources, texture), FRESCLIENT_TEXTURE, FVALUECLIENT_TEXTURE),
+    fValueResource(offsetof(TResources, data), FRESCLIENT_DATA, FVALUECLIENT_DATA),
+    fValueResource(offsetof(TResources, actor), FRESCLIENT_ACTOR, FVALUECLIENT_ANIMATINGACTOR),
+    fValueResource(offsetof(TResources, none), FRESCLIENT_TEXTURE),
+    fValueResource(offsetof(TResources, unplaced), FRESCLIENT_TEXTURE),
+};
+constexpr TFValueLayout kResources = fCompiledValueLayout<kResourceValues, TResources>();
+
+struct ValueResourcesTest : WorldTest {};
+}  // namespace
+
+TEST_F(ValueResourcesTest, EachRowMakesAClientOfItsClassWithItsDeployLocation) {
+  TResources v;
+  std::memset(&v, 0xAB, sizeof v);
+  fInitValues(reinterpret_cast<uint8_t*>(&v), kResources);
+  EXPECT_EQ(v.texture.client, nullptr);
+  EXPECT_EQ(v.texture.location, 4);  // any loaded package
+  tools::WorldScriptWriter w;
+  w.hex8(0x101u).integer(1).hex8(0x102u).integer(2).hex8(0x103u).integer(3).hex8(0x104u).integer(4);
+  w.hex8(0).integer(4).hex8(0x106u).integer(0);
+  for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
+    ScriptParser s(bytes);
+    fParseValues(reinterpret_cast<uint8_t*>(&v), kResources, &s.parser);
+    EXPECT_TRUE(s.parser.fAtEnd());
+    EXPECT_EQ(v.data.nameCrc, 0x103u);
+    EXPECT_EQ(v.data.location, 3);
+    // The animating actor finds no animation links in this bare world and says so.
+    LogOf([&] { fRegisterValueResources(reinterpret_cast<uint8_t*>(&v), kResources, world, 0x1111u, 0x2222u); });
+    ASSERT_NE(v.generic.client, nullptr);
+    EXPECT_EQ(v.generic.client->type, FRESCLIENT_SAMPLE);
+    EXPECT_NE(dynamic_cast<CFResource*>(v.generic.client), nullptr);
+    EXPECT_EQ(v.generic.client->packageCRC, 0x2222u);  // location 1: the owner sector's package
+    EXPECT_NE(dynamic_cast<CFTextureResource*>(v.texture.client), nullptr);
+    EXPECT_EQ(v.texture.client->packageCRC, 0x1111u);  // location 2: the global sector's
+    EXPECT_NE(dynamic_cast<CFDataResource*>(v.data.client), nullptr);
+    EXPECT_EQ(v.data.client->nameCRC, 0x103u);
+    EXPECT_NE(dynamic_cast<CFAnimatingActorResource*>(v.actor.client), nullptr);
+    EXPECT_EQ(v.actor.client->packageCRC, 0xFFFFFFFFu);  // location 4: any loaded package
+    EXPECT_EQ(v.none.client, nullptr);  // CRC 0 registers nothing
+    ASSERT_NE(v.unplaced.client, nullptr);  // location 0: a client, but not registered
+    EXPECT_FALSE(v.unplaced.client->IsRegistered());
+    // Registering again keeps every held client.
+    const TResources held = v;
+    fRegisterValueResources(reinterpret_cast<uint8_t*>(&v), kResources, world, 0x1111u, 0x2222u);
+    EXPECT_EQ(v.texture.client, held.texture.client);
+    EXPECT_EQ(v.actor.client, held.actor.client);
+    fUnregisterValueResources(reinterpret_cast<uint8_t*>(&v), kResources);
+    for (const TFResourceValue* r : {&v.generic, &v.texture, &v.data, &v.actor, &v.none, &v.unplaced})
+      EXPECT_EQ(r->client, nullptr);
   }
 }

@@ -34,7 +34,7 @@ void CECRoomBase::RegisterResourceClients(CFMode_World* world, unsigned globalPa
     CFResourceClient* client = bkNew(kObjectTag) CFTextureResource(0, s->texture.nameCrc);
     if (client)
       s->texture.client = fRegisterResourceClientEx(client, world, sectorPackageCrc, globalPackageCrc,
-                                                    static_cast<EFDeployLocation>(s->textureDeploy), 1);
+                                                    static_cast<EFDeployLocation>(s->texture.location), 1);
   }
   // The rows hold no other resource: this marks the clients registered.
   CIECDescribedEntityClass::RegisterResourceClients(world, globalPackageCrc, sectorPackageCrc);

@@ -77,8 +77,8 @@ struct TECVariableSwitchOverlayParameters {
   uint32_t unusedB;
   uint32_t textOff;
   TFNodeValue textOverlay;
-  TFDeployedResourceValue textureOn;
-  TFDeployedResourceValue textureOff;
+  TFResourceValue textureOn;
+  TFResourceValue textureOff;
   TFNodeValue textureOverlay;
   TFNodeValue enlargedOn;
   TFNodeValue enlargedOff;

@@ -8,6 +8,7 @@
 
 #include "game/core/SectorSettings.h"
 #include "world/CFEntityClass.h"
+#include "world/values_reader.h"
 
 CFEntityClass* EntityClassFactory_NormalSector();
 CFEntityClass* EntityClassFactory_WorldSector();
@@ -34,8 +35,7 @@ constexpr size_t reverb(int r) { return offsetof(N, reverb) + size_t(r) * sizeof
 }  // namespace sector_rows
 
 inline constexpr TFValueDescriptor fNormalSectorValues[] = {
-    fValueTextureClient(offsetof(sector_rows::N, texture), offsetof(sector_rows::N, textureDeploy)),
-    fValueInt(offsetof(sector_rows::N, textureDeploy), 4, 4, FBLEND_KEEP),
+    fValueResource(offsetof(sector_rows::N, texture), FRESCLIENT_TEXTURE, FVALUECLIENT_TEXTURE),
     sector_rows::byteValue(offsetof(sector_rows::N, windEnabled), 0),
     fValueFloat(offsetof(sector_rows::N, windDirection), 0.0f),
     fValueFloat(offsetof(sector_rows::N, windDirectionRange), 360.0f),
@@ -77,7 +77,8 @@ inline constexpr TFValueDescriptor fNormalSectorValues[] = {
     SECTOR_REVERB(3, 1),
     SECTOR_REVERB(4, 1),
 };
-static_assert(sizeof fNormalSectorValues / sizeof fNormalSectorValues[0] == 62, "the normal sector has 62 values");
+static_assert(sizeof fNormalSectorValues / sizeof fNormalSectorValues[0] == 61,
+              "the normal sector has 62 values: the texture and its deploy location one row");
 
 inline constexpr TFValueDescriptor fWorldSectorValues[] = {
     fValueNode(offsetof(sector_rows::W, playerCameraNode), 0x89335B6Eu),  // the node named "camera"
@@ -110,23 +111,22 @@ inline constexpr TFValueDescriptor fWorldSectorValues[] = {
     sector_rows::byteValue(offsetof(sector_rows::W, bloomCount), 3, FBLEND_LERP),
     fValueUInt(offsetof(sector_rows::W, bloomValue) + 0, 2, 256),
     fValueUInt(offsetof(sector_rows::W, bloomValue) + 2, 2, 224),
-    fValueResource(offsetof(sector_rows::W, levelStringTable), FRESCLIENT_STRINGTABLE, FDEPLOY_ANY),
-    fValueInt(offsetof(sector_rows::W, levelStringTableDeploy), 4, 4, FBLEND_KEEP),
-    fValueResource(offsetof(sector_rows::W, speechStringTable), FRESCLIENT_STRINGTABLE, FDEPLOY_ANY),
-    fValueInt(offsetof(sector_rows::W, speechStringTableDeploy), 4, 4, FBLEND_KEEP),
+    fValueResource(offsetof(sector_rows::W, levelStringTable), FRESCLIENT_STRINGTABLE),
+    fValueResource(offsetof(sector_rows::W, speechStringTable), FRESCLIENT_STRINGTABLE),
     sector_rows::byteValue(offsetof(sector_rows::W, loadSpeechGroup), 0),
     fValueInt(offsetof(sector_rows::W, speechGroup), 4, 0, FBLEND_KEEP),
     sector_rows::byteValue(offsetof(sector_rows::W, lock30Fps), 1),
     fValueNode(offsetof(sector_rows::W, controllerHelpNode)),
 };
-static_assert(sizeof fWorldSectorValues / sizeof fWorldSectorValues[0] == 38, "the world sector adds 38 values");
+static_assert(sizeof fWorldSectorValues / sizeof fWorldSectorValues[0] == 36,
+              "the world sector adds 38 values: each string table and its deploy location one row");
 #undef SECTOR_REVERB
 
 inline constexpr TFEntityClassDescriptor fNormalSectorDescriptor = fDescribeEntityClass(
     "Normal Sector", FENTCLASS_NORMALSECTOR, nullptr, nullptr, 0x5811A249u,
-    TFValueLayout{fNormalSectorValues, 62, sizeof(TECNormalSectorParameters)}, sizeof(TECNormalSectorParameters),
+    fCompiledValueLayout<fNormalSectorValues, TECNormalSectorParameters>(), sizeof(TECNormalSectorParameters),
     nullptr, EntityClassFactory_NormalSector);
 inline constexpr TFEntityClassDescriptor fWorldSectorDescriptor = fDescribeEntityClass(
     "World Sector", FENTCLASS_WORLDSECTOR, &fNormalSectorDescriptor, nullptr, 0x401E20C4u,
-    TFValueLayout{fWorldSectorValues, 38, sizeof(TECWorldSectorParameters)}, sizeof(TECWorldSectorParameters),
+    fCompiledValueLayout<fWorldSectorValues, TECWorldSectorParameters>(), sizeof(TECWorldSectorParameters),
     &fWorldSectorHooks, EntityClassFactory_WorldSector);
