@@ -8,7 +8,7 @@ CFEntityClass* EntityClassFactory_RoomBase();
 
 inline constexpr TFEntityClassDescriptor fRoomBaseDescriptor = fDescribeEntityClass(
     "Room Base", FENTCLASS_ROOMBASE, nullptr, "CFWorldNodeRoom", 0x5811A249u,
-    TFValueLayout{fNormalSectorValues, 62, sizeof(TECNormalSectorParameters)}, sizeof(TECNormalSectorParameters),
+    fCompiledValueLayout<fNormalSectorValues, TECNormalSectorParameters>(), sizeof(TECNormalSectorParameters),
     nullptr, EntityClassFactory_RoomBase);
 
 /// The room base's own type: its texture is a texture client, registered where the record's location says.
