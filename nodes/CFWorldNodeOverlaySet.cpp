@@ -29,8 +29,8 @@ CFWorldNodeOverlaySet::CFWorldNodeOverlaySet() : CFWorldNodeOverlaySetBase(0), r
   drawLayers[FRENDERPASS_FOREGROUND] = 80;
   pollingFlags = (pollingFlags & ~(FPOLL_BACKGROUND | FPOLL_MIDGROUND | FPOLL_EXTRA | FPOLL_TESTVISIBILITY)) |
                  FPOLL_UPDATE | FPOLL_FOREGROUND;
+  // A new transform holds its one strong reference already: the root's destructor gives it back.
   root.currentTransform = bkNew(0x100D) CFTransform(0u);
-  if (root.currentTransform) root.currentTransform->AddRef(FREF_STRONG);
   root.overlaySet = this;
   rootOverlay = &root;
 }

@@ -86,6 +86,15 @@ struct OverlayTest : WorldTest {
   CFWorldSector* sector = nullptr;
 };
 
+// The set's root holds the only reference to its transform, which its destructor gives back (it once held
+// two, and every set left its root's transform on the heap).
+TEST_F(OverlayTest, TheRootHoldsItsTransformOnce) {
+  CFWorldNodeOverlaySet* s = set(nullptr, 0.0f, 0.0f);
+  ASSERT_NE(s->root.currentTransform, nullptr);
+  EXPECT_EQ(s->root.currentTransform->strongRefs, 1);
+  EXPECT_EQ(s->root.currentTransform->refs, 1);
+}
+
 TEST_F(OverlayTest, RecordAndScreenMapping) {
   CFWorldNodeOverlay* o = overlay(nullptr, 100.0f, 50.0f, 7, 1);
   EXPECT_EQ(o->type, FNODETYPE_OVERLAY);
