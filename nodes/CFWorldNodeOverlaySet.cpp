@@ -69,6 +69,26 @@ void CFWorldNodeOverlaySet::ParseNode(CFMode_World* world) {
 void CFWorldNodeOverlaySet::PostLoadFixup(CFMode_World* world, int pass) {
   CFWorldNode::PostLoadFixup(world, pass);
   if (pass != 0) return;
+  // A copy arrives with its ring built and its position converted by its source's fix-up: converting or
+  // gathering again would mirror it and link its overlays twice.
+  const bool copied = ringHead != nullptr;
+  if (!copied) convertPosition();
+  root.layer = -128;
+  root.nameCrc = nameCrc;
+  if (!copied) {
+    fAddChildNodes(firstChild);
+    fSortOverlays();
+  }
+  if (currentTransform) {
+    std::memcpy(root.currentTransform->position, currentTransform->position, sizeof currentTransform->position);
+    std::memcpy(root.currentTransform->scale, currentTransform->scale, sizeof currentTransform->scale);
+  }
+  root.InitialiseProperties();
+  for (int i = FOVERLAY_RED; i <= FOVERLAY_TIME; ++i) root.properties[i].compositionFlags = 0;
+}
+
+// Screen y grows downwards and a flat set has no depth.
+void CFWorldNodeOverlaySet::convertPosition() {
   if (nextTransform) {
     nextTransform->position[1] = -nextTransform->position[1];
     nextTransform->position[2] = 0.0f;
@@ -77,16 +97,31 @@ void CFWorldNodeOverlaySet::PostLoadFixup(CFMode_World* world, int pass) {
     currentTransform->position[1] = nextTransform ? nextTransform->position[1] : -currentTransform->position[1];
     currentTransform->position[2] = 0.0f;
   }
-  root.layer = -128;
-  root.nameCrc = nameCrc;
-  fAddChildNodes(firstChild);
-  fSortOverlays();
-  if (currentTransform) {
-    std::memcpy(root.currentTransform->position, currentTransform->position, sizeof currentTransform->position);
-    std::memcpy(root.currentTransform->scale, currentTransform->scale, sizeof currentTransform->scale);
+}
+
+void CFWorldNodeOverlaySet::fReplicateNodeData(CFWorldNode* copyNode) {
+  CFWorldNodeAdvanced::fReplicateNodeData(copyNode);
+  auto* copy = static_cast<CFWorldNodeOverlaySet*>(copyNode);
+  copy->ringHead = &copy->root;
+  copy->root.ShowNode(1);
+  if (ringHead && copy->sector) {
+    char suffix[] = "CopyOf%s";
+    for (CFWorldNodeOverlay* o = ringHead->ringNext; o != ringHead; o = o->ringNext) {
+      CFWorldNode* made = o->ReplicateNode(copy, copy->sector, FWORLDNODEATTACH_CHILD, suffix, 0, 0);
+      if (!made || made->type != FNODETYPE_OVERLAY) continue;
+      // The overlay's own copy joined the nearest set above it; it is placed afresh under the new root.
+      auto* overlay = static_cast<CFWorldNodeOverlay*>(made);
+      if (overlay->overlaySet) overlay->overlaySet->RemoveOverlay(overlay);
+      overlay->parentOverlay = nullptr;
+      copy->AddOverlay(overlay);
+    }
   }
-  root.InitialiseProperties();
-  for (int i = FOVERLAY_RED; i <= FOVERLAY_TIME; ++i) root.properties[i].compositionFlags = 0;
+  copy->mode = mode;
+  copy->root.width = root.width;
+  copy->root.height = root.height;
+  copy->root.anchorX = root.anchorX;
+  copy->root.anchorY = root.anchorY;
+  copy->root.clipChildren = root.clipChildren;
 }
 
 void CFWorldNodeOverlaySet::appendToRing(CFWorldNodeOverlay* o, CFWorldNodeOverlay* before) {

@@ -18,6 +18,8 @@ class CFWorldNodeOverlaySet : public CFWorldNodeOverlaySetBase {
   void PostLoadFixup(CFMode_World* world, int pass) override;
   /// Action list and timer, then every overlay's properties and dirty counters.
   void Update() override;
+  /// The copy's ring: a copy of every overlay, all under the copy's root (the hierarchy below is not kept).
+  void fReplicateNodeData(CFWorldNode* copy) override;
   void Render_Foreground(TFRoomViewInfo* view) override;
   int TestVisibility(const CFFrustum* frustum, const TFRoomViewInfo* view) override;
 
@@ -43,6 +45,7 @@ class CFWorldNodeOverlaySet : public CFWorldNodeOverlaySetBase {
  private:
   void appendToRing(CFWorldNodeOverlay* overlay, CFWorldNodeOverlay* before);
   void resetClip();
+  void convertPosition();
 };
 
 /// The "overlayset" factory.

@@ -1,8 +1,9 @@
 // The built `game` without --demo boots into the demo disc's level: after the
 // legal page the least front end starts a new game, loads "demolevel" and
 // holds the screen black until the level is in, then the level starts and
-// fades in, and the crate's outline takes its factor from the camera. A level name that is no plain world name is refused and loads
-// nothing.
+// fades in, and the crate's outline takes its factor from the camera; 2 s
+// in, it takes its checkpoint. A level name that is no plain world name is
+// refused and loads nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,14 +27,16 @@ TEST(LevelBoot, TheGameBootsIntoTheDemoLevel) {
                            "CGlobalData::LoadLevel: \"demolevel\"", "gPushMode: \"Level\"",
                            "CGameMode_ScreenFade::StartFade: hold black over 0.5 s",
                            "CGameMode_World::WorldActivation: \"demolevel\"",
-                           "CGameMode_ScreenFade::StartFade: from black over 0.2 s"}) {
+                           "CGameMode_ScreenFade::StartFade: from black over 0.2 s",
+                           // The level's checkpoint watch at 2 s: the snapshot of its one recorded node.
+                           "CheckpointLevel: snapshot of 9592 bytes, 1 node records"}) {
     const size_t next = log.find(std::string(line) + "\n", p);
     ASSERT_NE(next, std::string::npos) << line << "\n" << log;
     p = next;
   }
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("CDemoMode"), std::string::npos);
-  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 1 sectors, 10 nodes, "), std::string::npos) << log;
+  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 1 sectors, 14 nodes, "), std::string::npos) << log;
   // The crate is a prop base: its outline is measured against the start camera 8 units away, large on
   // screen, so at the outline's thinnest (factor 1).
   EXPECT_NE(log.find("CPropBase: outline of node 0x6D5A2933 on at factor 1.000 (apparent size 0.207)\n"),

@@ -1,7 +1,7 @@
 // The game's boot into the demo level, seen: black while the level loads, half
 // way through its fade from black, then the running level
 // with the walking figure, the lightmapped crate, the caster and the box that
-// fell from the sky resting on the ground.
+// fell from the sky resting on the ground, under the HUD's waving line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +27,18 @@ std::vector<uint8_t> halfFrame(const DemoRun& run, int number) {
   return demotest::halfSize(rgba, width, height);
 }
 
+// Pixels of the rows [top, bottom) of a half frame whose green is bright and at least 1.5 times the red: the
+// tint that halves red, which nothing else of the level shows.
+int tintedPixels(const std::vector<uint8_t>& rgba, int width, int top, int bottom) {
+  int count = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+      if (p[1] > 80 && p[1] * 2 >= p[0] * 3) ++count;
+    }
+  return count;
+}
+
 long brightness(const std::vector<uint8_t>& rgba) {
   long sum = 0;
   for (size_t i = 0; i < rgba.size(); i += 4) sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
@@ -49,6 +61,9 @@ TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   // Half way through the fade the level shows at about half its brightness (the box moves meanwhile).
   const double ratio = double(brightness(half)) / double(brightness(faded));
   EXPECT_NEAR(ratio, 0.5, 0.1);
+  // The HUD's line at the foot of the screen, its middle word tinted.
+  EXPECT_GE(tintedPixels(running, w, 205, 230), 5);
+  EXPECT_EQ(tintedPixels(running, w, 0, 200), 0);
   expectMatchesGolden("level_black.png", w, h, black);
   expectMatchesGolden("level_half.png", w, h, half);
   expectMatchesGolden("level_running.png", w, h, running);

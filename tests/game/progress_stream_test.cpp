@@ -1,11 +1,14 @@
 // The progress stream and the save slot: the packed encodings, level
 // snapshots with their node records, the checkpoint copy, the slot's fields
-// and the refusal of damaged streams and slots before anything changes.
+// and the refusal of damaged streams and slots before anything changes; a
+// slot saved and loaded back through the save menu and the flash host.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -22,6 +25,8 @@
 #include "kernel/bereader.h"
 #include "kernel/crc.h"
 #include "nodes/CFWorldNodeEffect.h"
+#include "platform/nand/nand.h"
+#include "save/savemenu.h"
 #include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
 #include "tools/progress_writer.h"
@@ -482,6 +487,84 @@ TEST_F(ProgressStreamTest, ASlotRoundTripsEveryFieldAtItsOffset) {
   EXPECT_EQ(otherOptions.m_nScreenOffsetY, -5);
   EXPECT_EQ(std::memcmp(g_loadedData, g_savedData, FSAVESTREAM_SIZE), 0);
   g_globalData.m_pxGameOptions = &options;
+}
+
+// The menu's pages are answered yes as they come; the menu's result (1 done, 2 backed out), 0 if it never ended.
+int runSaveMenu(int mode, _TBSaveMenuInfo* info) {
+  biSaveMenuStart(mode, info, 0);
+  for (int frame = 0; frame < 400; ++frame) {
+    const int status = bCurrentGameSaveStatus;
+    const bool ask = status == BGAMESAVE_SAVEYN || status == BGAMESAVE_SAVEOK || status == BGAMESAVE_LOADYN ||
+                     status == BGAMESAVE_LOADOK;
+    const int result = biSaveMenuPoll(ask, 0, 0, 0, 0);
+    hostNandPump();
+    if (result) return result;
+  }
+  return 0;
+}
+
+TEST_F(ProgressStreamTest, AGameSavedAndLoadedThroughTheSaveMenuComesBackEqual) {
+  g_globalData.m_unGameFlags |= GAMEFLAG_STORYMODE;
+  progress.m_nTokens = 77;
+  progress.m_axPickups[2][4].Clear(3);
+  progress.m_nSeedCountA = 9;
+  progress.m_anLevelState[3] = 2;
+  StateNode* kept = stateNode("kept", 2);
+  world->m_xCheckpointInfo.TakeLatest(kept);
+  LogOf([&] { progress.SaveLevelStatus(1); });
+  progress.m_unLatestCheckpointCRC = kept->nameCrc;  // as the stream records it
+  static CGameSaveSlot saved, loaded;
+  LogOf([&] { progress.WriteCommonDataToSave(&saved, static_cast<ELoadSaveMode>(1)); });
+  std::memset(loaded.bytes, 0, sizeof loaded.bytes);
+
+  char dir[] = "/tmp/tess_progress_save_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  hostNandSetRoot(dir);
+  hostNandSetManual(true);
+  hostNandResetControls();
+  _TBSaveMenuInfo info{};
+  const uint16_t slotName[] = {'S', 'l', 'o', 't', 0};
+  info.saveName = "Tess";
+  info.slotDisplayNames[0] = info.slotDisplayNames[1] = info.slotDisplayNames[2] = slotName;
+  info.dataSize = static_cast<int32_t>(sizeof saved.bytes);
+  info.textDisplay = [](int, _TBStringTableString*, const _TBFontFormatting*, int, int, void*) { return 0; };
+  info.fileDisplay = [](EBSaveMenuDisplayReason, _TBSaveMenuFileStatus*, int, void*) { return 1; };
+  info.bannerTitle = "Tessary";
+  const std::string log = LogOf([&] {
+    bGameSaveInit();
+    std::filesystem::create_directories(std::string(dir) + nandCurrentDir);
+    info.data = saved.bytes;
+    EXPECT_EQ(runSaveMenu(BSAVEMENU_SAVE, &info), 1);
+    info.data = loaded.bytes;
+    EXPECT_EQ(runSaveMenu(BSAVEMENU_LOAD, &info), 1);
+  });
+  hostNandResetControls();
+  hostNandPump();
+  std::filesystem::remove_all(dir);
+  EXPECT_NE(log.find("-> BGAMESAVE_LOADOK\n"), std::string::npos) << log;
+  ASSERT_EQ(std::memcmp(saved.bytes, loaded.bytes, sizeof saved.bytes), 0);
+
+  // A fresh game and other options take the loaded slot and are the saved game again; the loaded stream,
+  // restored as the level's checkpoint copy, gives the node its record back.
+  const std::string before = fingerprint();
+  const std::vector<uint8_t> stream(g_savedData, g_savedData + FSAVESTREAM_SIZE);
+  progress.~CGameProgress();
+  new (&progress) CGameProgress();
+  progress.InitGameProgress();
+  progress.InitLevelProgress();
+  options = TGameOptions{};
+  std::memset(g_loadedData, 0, FSAVESTREAM_SIZE);
+  ASSERT_NE(fingerprint(), before);
+  const std::string read = LogOf([&] { EXPECT_EQ(progress.ReadDataFromSave(&loaded), 1); });
+  EXPECT_EQ(read.find("ERROR"), std::string::npos) << read;
+  EXPECT_EQ(fingerprint(), before);
+  ASSERT_EQ(std::memcmp(g_loadedData, stream.data(), FSAVESTREAM_SIZE), 0);
+  std::memset(g_savedData, 0, FSAVESTREAM_SIZE);
+  std::memcpy(g_savedData, g_loadedData, FSAVESTREAM_SIZE);
+  kept->loaded = 0;
+  LogOf([&] { EXPECT_EQ(progress.LoadLevelStatus(1), 1); });
+  EXPECT_EQ(kept->loaded, kept->value + 1);
+  EXPECT_EQ(fingerprint(), before);
 }
 
 TEST_F(ProgressStreamTest, SlotValuesOutOfRangeAreBroughtIntoIt) {

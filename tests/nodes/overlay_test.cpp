@@ -1,7 +1,7 @@
 // Overlays and overlay sets: the record, the screen mapping, parents
 // recalculated first, colour bytes (clamped), Alter operations and their
 // dirty marks, copies with their own tasks, gathering and sorting the ring,
-// AddOverlay before the fix-up, and drawing switched off.
+// AddOverlay before the fix-up, copied sets, and drawing switched off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "framework/CFProperty.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
+#include "kernel/crc.h"
 #include "kernel/resource.h"
 #include "nodes/CFWorldNodeOverlaySet.h"
 #include "platform/vi/vi_host.h"
@@ -84,6 +85,15 @@ struct OverlayTest : WorldTest {
   CFSystem* system = nullptr;
   CFWorldSector* sector = nullptr;
 };
+
+// The set's root holds the only reference to its transform, which its destructor gives back (it once held
+// two, and every set left its root's transform on the heap).
+TEST_F(OverlayTest, TheRootHoldsItsTransformOnce) {
+  CFWorldNodeOverlaySet* s = set(nullptr, 0.0f, 0.0f);
+  ASSERT_NE(s->root.currentTransform, nullptr);
+  EXPECT_EQ(s->root.currentTransform->strongRefs, 1);
+  EXPECT_EQ(s->root.currentTransform->refs, 1);
+}
 
 TEST_F(OverlayTest, RecordAndScreenMapping) {
   CFWorldNodeOverlay* o = overlay(nullptr, 100.0f, 50.0f, 7, 1);
@@ -180,6 +190,48 @@ TEST_F(OverlayTest, AddOverlayBeforeFixupIsRefusedAndCopiesOwnTasks) {
   EXPECT_EQ(copy->parentOverlay, &s->root);
   EXPECT_EQ(copy->properties[FOVERLAY_X].task, FPROPERTY_NOTASK);
   EXPECT_EQ(ring(s).back(), copy);
+}
+
+// A copied set holds a copy of every overlay, all under its own root in layer order, and keeps the source's
+// place on the screen; the source's ring is untouched.
+TEST_F(OverlayTest, ACopiedSetCopiesItsOverlays) {
+  CFWorldNodeOverlaySet* s = set(nullptr, 30.0f, 40.0f);
+  s->mode = 0;
+  s->root.width = 200.0f;
+  s->root.clipChildren = 1;
+  CFWorldNodeOverlay* high = overlay(s, 0.0f, 0.0f, 20);
+  CFWorldNodeOverlay* low = overlay(high, 5.0f, 0.0f, 10);
+  s->PostLoadFixup(world, 0);
+  s->fixupPass = 1;
+  world->fixupPass = 1;
+  const std::vector<CFWorldNodeOverlay*> before = ring(s);
+  char suffix[] = "CopyOf%s";
+  auto* copy = static_cast<CFWorldNodeOverlaySet*>(s->ReplicateNode(nullptr, sector, FWORLDNODEATTACH_SIBLING, suffix, 0, 0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(ring(s), before);
+  const std::vector<CFWorldNodeOverlay*> copies = ring(copy);
+  ASSERT_EQ(copies.size(), 3u);
+  EXPECT_EQ(copies[0], &copy->root);
+  EXPECT_EQ(copies[1]->layer, 10);
+  EXPECT_EQ(copies[2]->layer, 20);
+  const uint32_t names[2] = {low->nameCrc, high->nameCrc};
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_EQ(copies[i]->parent, copy);
+    EXPECT_EQ(copies[i]->parentOverlay, &copy->root);
+    EXPECT_EQ(copies[i]->overlaySet, copy);
+    EXPECT_EQ(copies[i]->firstChild, nullptr);
+    EXPECT_EQ(copies[i]->nameCrc, bkStringLwrCRC(suffix, names[i - 1]));
+    EXPECT_NE(copies[i], before[1]);
+    EXPECT_NE(copies[i], before[2]);
+  }
+  EXPECT_FLOAT_EQ(copy->root.width, 200.0f);
+  EXPECT_EQ(copy->root.clipChildren, 1);
+  EXPECT_EQ(copy->root.layer, -128);
+  // The source's fix-up already turned y to the screen's way: the copy is not mirrored back.
+  EXPECT_FLOAT_EQ(copy->currentTransform->position[1], s->currentTransform->position[1]);
+  EXPECT_FLOAT_EQ(copy->root.properties[FOVERLAY_Y].value, s->root.properties[FOVERLAY_Y].value);
+  copy->Delete();
+  EXPECT_EQ(ring(s), before);
 }
 
 TEST_F(OverlayTest, RenderOverlaysOffChangesNothing) {
