@@ -117,7 +117,7 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   EXPECT_EQ(simulation, 20);
   // Three players, three particle systems, the text holder, the pie chart, three effects, the security
   // camera, two string overlays, two sectors, eight render-state blocks, the demo's two.
-  EXPECT_EQ(described, 26);
+  EXPECT_EQ(described, 28);
 }
 
 TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStaysInItsSlots) {
@@ -148,7 +148,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
     }
   }
   // The null class, the simulation classes, the described ones, the two emitter classes without values.
-  EXPECT_EQ(named, 1 + 20 + 26 + 2);
+  EXPECT_EQ(named, 1 + 20 + 28 + 2);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.
