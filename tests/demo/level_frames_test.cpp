@@ -2,7 +2,8 @@
 // way through its fade from black, then the running level
 // with the walking figure, the lightmapped crate, the caster and the box that
 // fell from the sky resting on the ground, the small crate riding its path in
-// front of them, and at last the view of the panning camera that takes over.
+// front of them with a trail behind it and a bolt to the crate, sparks at a
+// fixed spot, and at last the view of the panning camera that takes over.
 #include <gtest/gtest.h>
 
 #include <string>
