@@ -32,7 +32,7 @@ TEST(LevelBoot, TheGameBootsIntoTheDemoLevel) {
   }
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("CDemoMode"), std::string::npos);
-  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 1 sectors, 19 nodes, "), std::string::npos) << log;
+  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 1 sectors, 22 nodes, "), std::string::npos) << log;
   EXPECT_NE(log.find("Resource list is clean"), std::string::npos) << log;
 }
 

@@ -3,7 +3,8 @@
 // with the walking figure, the lightmapped crate, the caster and the box that
 // fell from the sky resting on the ground, the small crate riding its path in
 // front of them with a trail behind it and a bolt to the crate, sparks at a
-// fixed spot, and at last the view of the panning camera that takes over.
+// fixed spot, a fountain that plays, is switched off and drains, and at last
+// the view of the panning camera that takes over as the fountain plays again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,8 +18,9 @@ namespace {
 constexpr int kLastBlack = 139;  // the level is in; its fade from black starts in the next frame's update
 constexpr int kHalf = kLastBlack + 4;
 constexpr int kFadedIn = kLastBlack + 9;  // the first frame the fade no longer darkens
-constexpr int kRiding = 300;   // the rider on its straight run, the box still tumbling
+constexpr int kRiding = 300;   // the rider on its straight run, the box still tumbling, the fountain playing
 constexpr int kRunning = 400;  // the box has come to rest; the rider hops
+constexpr int kDrained = 470;  // the fountain, off since the ride's fourth second, has drained
 constexpr int kPanning = 560;  // the security camera has taken over and turns
 
 std::vector<uint8_t> halfFrame(const DemoRun& run, int number) {
@@ -48,9 +50,10 @@ TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   const int w = 320, h = 240;
   const std::vector<uint8_t> black = halfFrame(game, kLastBlack), half = halfFrame(game, kHalf),
                              faded = halfFrame(game, kFadedIn), riding = halfFrame(game, kRiding),
-                             running = halfFrame(game, kRunning), panning = halfFrame(game, kPanning);
+                             running = halfFrame(game, kRunning), drained = halfFrame(game, kDrained),
+                             panning = halfFrame(game, kPanning);
   ASSERT_FALSE(black.empty() || half.empty() || faded.empty() || riding.empty() || running.empty() ||
-               panning.empty());
+               drained.empty() || panning.empty());
   EXPECT_EQ(brightness(black), 0);
   // Half way through the fade the level shows at about half its brightness (the box moves meanwhile).
   const double ratio = double(brightness(half)) / double(brightness(faded));
@@ -59,5 +62,6 @@ TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   expectMatchesGolden("level_half.png", w, h, half);
   expectMatchesGolden("level_riding.png", w, h, riding);
   expectMatchesGolden("level_running.png", w, h, running);
+  expectMatchesGolden("level_drained.png", w, h, drained);
   expectMatchesGolden("level_panning.png", w, h, panning);
 }
