@@ -66,26 +66,23 @@ void CFWorldNodeFollowCamera::PostLoadFixup(CFMode_World* world, int pass) {
       controller->CreateControllerMap(0, 2, channels, bindings);
     }
   }
-  const TECDefaultOrlixFollowCameraParameters& p = parametersOf(entityClass);
-  CFWorldNode* target = p.followNode.node;
-  if (target && target->currentTransform && target->currentTransform != targetTransform) {
-    if (targetTransform) targetTransform->Release(FREF_STRONG);
-    targetTransform = target->currentTransform;
-    targetTransform->AddRef(FREF_STRONG);
-    goal(focus);
-  }
+  if (followTarget()) goal(focus);
+}
+
+bool CFWorldNodeFollowCamera::followTarget() {
+  CFWorldNode* target = parametersOf(entityClass).followNode.node;
+  if (!target || !target->currentTransform || target->currentTransform == targetTransform) return false;
+  if (targetTransform) targetTransform->Release(FREF_STRONG);
+  targetTransform = target->currentTransform;
+  targetTransform->AddRef(FREF_STRONG);
+  return true;
 }
 
 void CFWorldNodeFollowCamera::Update() {
   if (controller) controller->Update();
   const TECDefaultOrlixFollowCameraParameters& p = parametersOf(entityClass);
   if (targetTransform && currentTransform) {
-    CFWorldNode* target = p.followNode.node;
-    if (target && target->currentTransform && target->currentTransform != targetTransform) {
-      targetTransform->Release(FREF_STRONG);
-      targetTransform = target->currentTransform;
-      targetTransform->AddRef(FREF_STRONG);
-    }
+    followTarget();
     const float dt = CFSystem::deltaTSeconds;
     const float d60 = CFSystem::deltaT60ths;
     const float leftRight = fPlayerAxis(controller, kLeftRight);
@@ -143,7 +140,7 @@ void CFWorldNodeFollowCamera::Update() {
       float ray[4] = {place[0] - focus[0], place[1] - focus[1], place[2] - focus[2], 1.0f};
       _TBCollision hits[kRayResults] = {};
       TFSectorRayTestParams params{0x103, 0, hits};
-      if (world->globalSector->CheckRayCollisions(focus, ray, &params, nullptr, nullptr, target)) {
+      if (world->globalSector->CheckRayCollisions(focus, ray, &params, nullptr, nullptr, p.followNode.node)) {
         for (int i = 0; i < 4; ++i) place[i] = hits[0].point[i];
       }
     }

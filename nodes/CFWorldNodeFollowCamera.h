@@ -28,7 +28,10 @@ class CFWorldNodeFollowCamera : public CFWorldNodeCamera {
   CFController* controller = nullptr;  // owned
 
  private:
+  /// The look point's goal on the followed transform.
   void goal(float* out) const;
+  /// Takes the transform of the class's node when it is another than the one held; true when it changed.
+  bool followTarget();
 };
 
 CFWorldNode* NodeFactory_CFWorldNodeFollowCamera();
