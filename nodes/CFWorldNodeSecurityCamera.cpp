@@ -8,22 +8,14 @@
 #include "kernel/heap.h"
 #include "kernel/maths/matrix.h"
 #include "nodes/CECDefaultOrlixSecurityCamera.h"
+#include "nodes/fClassParameters.h"
 #include "world/CFEntityClass.h"
 
 namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
 
 const TECDefaultOrlixSecurityCameraParameters& parametersOf(CFEntityClass* c) {
-  static TECDefaultOrlixSecurityCameraParameters defaults = [] {
-    TECDefaultOrlixSecurityCameraParameters p{};
-    fInitValues(reinterpret_cast<uint8_t*>(&p), fDefaultOrlixSecurityCameraDescriptor.values);
-    return p;
-  }();
-  if (c && (c->classId == FENTCLASS_DEFAULTORLIXSECURITYCAMERA ||
-            c->HasParentClass(FENTCLASS_DEFAULTORLIXSECURITYCAMERA)))
-    return *reinterpret_cast<const TECDefaultOrlixSecurityCameraParameters*>(
-        static_cast<CECDescribedEntityClass*>(c)->Parameters());
-  return defaults;
+  return fClassParameters<TECDefaultOrlixSecurityCameraParameters>(c, fDefaultOrlixSecurityCameraDescriptor);
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "nodes/CFWorldNodeDecalSystem.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "nodes/CFWorldNodeElectricityEffect.h"
+#include "nodes/CFWorldNodeFollowCamera.h"
 #include "nodes/CFWorldNodeGroup.h"
 #include "nodes/CFWorldNodeLight.h"
 #include "nodes/CFWorldNodeOverlaySet.h"
@@ -21,6 +22,7 @@
 #include "nodes/CFWorldNodeSplashScreen.h"
 #include "nodes/CFWorldNodeSpline.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
+#include "nodes/CFWorldNodeTrackingCamera.h"
 #include "nodes/CFWorldNodeSpriteBatches.h"
 #include "nodes/CFWorldNodeTrigger.h"
 #include "nodes/CFWorldNodeWaterPlane.h"
@@ -57,8 +59,8 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeAudioStreamEmitter", 25, 0, true, 16, NodeFactory_CFWorldNodeAudioStreamEmitter},
     {"CFWorldNodeDataTable", 27, 0, true, 20, NodeFactory_CFWorldNodeDataTable},
     {"CFWorldNodeController", 28, 0, true, 0, NodeFactory_CFWorldNodeController},
-    {"CFWorldNodeFollowCamera", 3, 0, false, 1, nullptr},
-    {"CFWorldNodeTrackingCamera", 3, 0, false, 2, nullptr},
+    {"CFWorldNodeFollowCamera", 3, 0, false, 1, NodeFactory_CFWorldNodeFollowCamera},
+    {"CFWorldNodeTrackingCamera", 3, 0, false, 2, NodeFactory_CFWorldNodeTrackingCamera},
     {"CFWorldNodeSecurityCamera", 3, 0, false, 3, NodeFactory_CFWorldNodeSecurityCamera},
     {"CFWorldNodeParticleSystem", 5, 0, false, 4, NodeFactory_CFWorldNodeParticleSystem},
     {"CFWorldNodeTrailParticleSystem", 5, 0, false, 5, nullptr},

@@ -11,6 +11,7 @@
 #include "game/script/fReservedVerbs.h"
 #include "kernel/debug.h"
 #include "nodes/CECDefaultEmitterClasses.h"
+#include "nodes/CECDefaultOrlixCameraClasses.h"
 #include "nodes/CECDefaultOrlixSecurityCamera.h"
 #include "nodes/CECDefaultParticleSystem.h"
 #include "nodes/CECParticleSystemClasses.h"
@@ -44,7 +45,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fBaseRenderStateBlockDescriptor, &fPropRenderStateBlockDescriptor, &fSkyboxRenderStateBlockDescriptor,
     &fEffectRenderStateBlockDescriptor, &fSpriteBatchRenderStateBlockDescriptor,
     &fOverlayRenderStateBlockDescriptor, &fShadowDecalSystemRSBDescriptor, &fCustomRenderStateBlockDescriptor,
-    &fDefaultOrlixSecurityCameraDescriptor,
+    &fDefaultOrlixSecurityCameraDescriptor, &fDefaultOrlixFollowCameraDescriptor,
+    &fDefaultOrlixTrackingCameraDescriptor,
     &fDefaultSoundEmitterDescriptor, &fDefaultAudioStreamEmitterDescriptor,
     &fDefaultTrailParticleSystemDescriptor, &fDefaultActorParticleSystemDescriptor,
     &fPieChartOverlayDescriptor,

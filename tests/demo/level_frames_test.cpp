@@ -1,7 +1,11 @@
 // The game's boot into the demo level, seen: black while the level loads, half
 // way through its fade from black, then the running level
 // with the walking figure, the lightmapped crate, the caster and the box that
-// fell from the sky resting on the ground, under the HUD's waving line.
+// fell from the sky resting on the ground, the small crate riding its path in
+// front of them with a trail behind it and a bolt to the crate, sparks at a
+// fixed spot, a fountain that plays, is switched off and drains, and at last
+// the view of the panning camera that takes over as the fountain plays again;
+// all under the HUD's waving line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +19,10 @@ namespace {
 constexpr int kLastBlack = 139;  // the level is in; its fade from black starts in the next frame's update
 constexpr int kHalf = kLastBlack + 4;
 constexpr int kFadedIn = kLastBlack + 9;  // the first frame the fade no longer darkens
-constexpr int kRunning = 400;  // the box has come to rest
+constexpr int kRiding = 300;   // the rider on its straight run, the box still tumbling, the fountain playing
+constexpr int kRunning = 400;  // the box has come to rest; the rider hops
+constexpr int kDrained = 470;  // the fountain, off since the ride's fourth second, has drained
+constexpr int kPanning = 560;  // the security camera has taken over and turns
 
 std::vector<uint8_t> halfFrame(const DemoRun& run, int number) {
   int width = 0, height = 0;
@@ -49,14 +56,17 @@ long brightness(const std::vector<uint8_t>& rgba) {
 TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   DemoRun game("level_frames");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kRunning + 1, "tests/demo/demo_input.txt", "--capture-every 1"), 0) << game.text("log.txt");
+  ASSERT_EQ(game.run(kPanning + 1, "tests/demo/demo_input.txt", "--capture-every 1"), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
 
   const int w = 320, h = 240;
   const std::vector<uint8_t> black = halfFrame(game, kLastBlack), half = halfFrame(game, kHalf),
-                             faded = halfFrame(game, kFadedIn), running = halfFrame(game, kRunning);
-  ASSERT_FALSE(black.empty() || half.empty() || faded.empty() || running.empty());
+                             faded = halfFrame(game, kFadedIn), riding = halfFrame(game, kRiding),
+                             running = halfFrame(game, kRunning), drained = halfFrame(game, kDrained),
+                             panning = halfFrame(game, kPanning);
+  ASSERT_FALSE(black.empty() || half.empty() || faded.empty() || riding.empty() || running.empty() ||
+               drained.empty() || panning.empty());
   EXPECT_EQ(brightness(black), 0);
   // Half way through the fade the level shows at about half its brightness (the box moves meanwhile).
   const double ratio = double(brightness(half)) / double(brightness(faded));
@@ -66,5 +76,8 @@ TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   EXPECT_EQ(tintedPixels(running, w, 0, 200), 0);
   expectMatchesGolden("level_black.png", w, h, black);
   expectMatchesGolden("level_half.png", w, h, half);
+  expectMatchesGolden("level_riding.png", w, h, riding);
   expectMatchesGolden("level_running.png", w, h, running);
+  expectMatchesGolden("level_drained.png", w, h, drained);
+  expectMatchesGolden("level_panning.png", w, h, panning);
 }

@@ -37,12 +37,14 @@
 #include "tests/support/fake_lights.h"
 #include "tests/support/fake_standard_nodes.h"
 #include "tests/world/world_fixture.h"
+#include "tools/world_writer_spline.h"
 #include "nodes/CFWorldNodeAudioStreamEmitter.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeController.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "nodes/CFWorldNodeGroup.h"
 #include "nodes/CFWorldNodeProp.h"
+#include "nodes/CFWorldNodeSpline.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
 #include "nodes/CFWorldNodeTrigger.h"
 #include "nodes/fStandardNodeVerbs.h"
@@ -156,6 +158,28 @@ struct Verbs : WorldTest {
   }
   CFWorldNode* add(const char* name, CFWorldNode* parent = nullptr) {
     return add(bkNew(0x100D) CFWorldNode(FNODETYPE_NODE, 0), name, parent);
+  }
+  /// A spline node of one straight segment, 1000 long along +x from the origin: distance d is at x = d.
+  CFWorldNodeSpline* path(const char* name) {
+    tools::WorldSplineRecord r;
+    r.splineLength = 1000.0f;
+    r.knots.resize(2);
+    r.knots[1].position[0] = 1000.0f;
+    tools::WorldSplineSegment straight;
+    straight.controlPoint1[0] = 1000.0f;
+    straight.length = 1000.0f;
+    r.segments = {straight};
+    tools::WorldScriptWriter w;
+    w.node(tools::WorldNodeRecord{}).advanced(tools::WorldAdvancedRecord{});
+    tools::writeSpline(w, r);
+    script = w.text();
+    world->fBeginScript(script.data(), script.size());
+    world->version = 124;
+    auto* spline = add(static_cast<CFWorldNodeSpline*>(NodeFactory_CFWorldNodeSpline()), name);
+    spline->ParseNode(world);
+    EXPECT_FALSE(world->fFailed());
+    spline->PostLoadFixup(world, 0);
+    return spline;
   }
   /// Parses the entries (lines of "verb parameters"), fixes them up and returns the list.
   CFActionListEntry* list(const std::vector<std::pair<const char*, std::string>>& entries) {
@@ -787,7 +811,7 @@ TEST_F(Verbs, SystemContacts) {
 
 TEST_F(Verbs, RigidBodies) {
   auto* object = add(bkNew(0x100D) FakeSimulationObject(), "crate");
-  add(bkNew(0x100D) FakeSpline(), "path")->timer = 2.5f;
+  path("path")->timer = 2.5f;
   const float at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   _TBBody* body = bcBodyCreate(nullptr, nullptr, nullptr, at, nullptr, BBODYFLAG_DYNAMIC, 0, nullptr);
   ASSERT_NE(body, nullptr);
@@ -813,16 +837,22 @@ TEST_F(Verbs, RigidBodies) {
 }
 
 TEST_F(Verbs, FollowingASpline) {
-  auto* spline = add(bkNew(0x100D) FakeSpline(), "path");
+  CFWorldNodeSpline* spline = path("path");
   CFWorldNode* follower = add("rider");
+  // Position mode, loop mode, offset, speed (per second of the node's timer), orient.
   spline->timer = 2.5f;
   run("faFollowSpline", "@path @rider 0 1 0 60 0");
   EXPECT_FLOAT_EQ(follower->nextTransform->position[0], 2.5f);
-  EXPECT_EQ(spline->lastMode, QMV_SPLINEPOS_DISTANCE);
-  EXPECT_EQ(spline->lastLoop, QMV_SPLINELOOP_CLAMP);
-  run("faFollowSpline", "@path @rider 2 2 1 60 1");
+  EXPECT_EQ(follower->nextTransform->rotation[3], 1.0f);  // not turned
+  run("faFollowSpline", "@path @rider 2 2 1 60 1");  // per-mille: 3.5 of 1000
   EXPECT_FLOAT_EQ(follower->nextTransform->position[0], 3.5f);
   EXPECT_NE(follower->nextTransform->rotation[3], 1.0f);  // turned along +x
+  // 250 past the end: clamp holds the last point, ping-pong turns back, wrap starts again.
+  spline->timer = 1250.0f;
+  for (const auto& [loop, x] : {std::pair{"1", 1000.0f}, std::pair{"0", 750.0f}, std::pair{"2", 250.0f}}) {
+    run("faFollowSpline", std::string("@path @rider 0 ") + loop + " 0 60 0");
+    EXPECT_NEAR(follower->nextTransform->position[0], x, 1e-2f) << loop;
+  }
 }
 
 struct EffectLog {
