@@ -28,8 +28,8 @@ TEST(LevelBoot, TheGameBootsIntoTheDemoLevel) {
                            "CGameMode_ScreenFade::StartFade: hold black over 0.5 s",
                            "CGameMode_World::WorldActivation: \"demolevel\"",
                            "CGameMode_ScreenFade::StartFade: from black over 0.2 s",
-                           // The level's checkpoint watch at 2 s: the snapshot of its one recorded node.
-                           "CheckpointLevel: snapshot of 9592 bytes, 1 node records"}) {
+                           // The level's checkpoint watch at 2 s: the snapshot of the nodes that keep a record.
+                           "CheckpointLevel: snapshot of 9684 bytes, 3 node records"}) {
     const size_t next = log.find(std::string(line) + "\n", p);
     ASSERT_NE(next, std::string::npos) << line << "\n" << log;
     p = next;

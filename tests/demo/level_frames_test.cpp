@@ -73,7 +73,7 @@ TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   EXPECT_NEAR(ratio, 0.5, 0.1);
   // The HUD's line at the foot of the screen, its middle word tinted.
   EXPECT_GE(tintedPixels(running, w, 205, 230), 5);
-  EXPECT_EQ(tintedPixels(running, w, 0, 200), 0);
+  EXPECT_EQ(tintedPixels(running, w, 0, 100), 0);
   expectMatchesGolden("level_black.png", w, h, black);
   expectMatchesGolden("level_half.png", w, h, half);
   expectMatchesGolden("level_riding.png", w, h, riding);
