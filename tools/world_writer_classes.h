@@ -17,7 +17,7 @@ std::vector<TFValueDescriptor> worldEntityClassRows(const TFEntityClassDescripto
 void writeEntityClassRecord(WorldScriptWriter& w, const TFEntityClassDescriptor& d, int32_t mode, int seed);
 
 /// A record of the class holding the values of a parameter block (the class's whole block, parents' values
-/// first): a prop's class with the values a level wants, say, its defaults from fInitValues and edited.
+/// first), its action lists empty: a prop's class with the values a level wants, say, its defaults edited.
 void writeEntityClassRecordOf(WorldScriptWriter& w, const TFEntityClassDescriptor& d, int32_t mode,
                               const uint8_t* block);
 
