@@ -39,9 +39,14 @@ uint32_t reversed(uint32_t v) {
 }
 }  // namespace
 
-// Action lists are written empty.
 void writeEntityClassRecordOf(WorldScriptWriter& w, const TFEntityClassDescriptor& d, int32_t mode,
                               const uint8_t* block) {
+  writeEntityClassRecordOf(w, d, mode, block, {});
+}
+
+void writeEntityClassRecordOf(WorldScriptWriter& w, const TFEntityClassDescriptor& d, int32_t mode,
+                              const uint8_t* block, const std::vector<WorldClassActionList>& lists) {
+  size_t list = 0;
   const std::vector<TFValueDescriptor> rows = worldEntityClassRows(d);
   const TFValueLayout layout{rows.data(), int(rows.size()), d.blockSize};
   w.entityClass(d.name, mode, d.nodeClassCrc, d.signature, worldVerbTokenCount(layout));
@@ -69,13 +74,36 @@ void writeEntityClassRecordOf(WorldScriptWriter& w, const TFEntityClassDescripto
         w.token(std::string(text, strnlen(text, v.width)));
         break;
       }
-      case FVALUE_ACTIONLIST: w.integer(0); break;
+      case FVALUE_ACTIONLIST: {
+        const WorldClassActionList given = list < lists.size() ? lists[list] : WorldClassActionList{};
+        ++list;
+        w.integer(given.count);
+        if (given.count > 0 && given.entries) w.append(*given.entries);
+        break;
+      }
       case FVALUE_FLAGBIT: w.integer((at<uint32_t>(p) & v.defaultWord) ? 1 : 0); break;
       case FVALUE_BITSET:
         for (int k = 0; k < 32; ++k) w.integer(int32_t((at<uint32_t>(p) >> (31 - k)) & 1));
         break;
     }
   }
+}
+
+WorldScriptWriter worldNestedActionList(int depth) {
+  WorldScriptWriter w;
+  WorldActionEntry e;
+  if (depth <= 1) {
+    e.key = worldVerbKey("faSetUserFlag");
+    e.signature = 0x9B805FF7u;
+    e.parameterCount = 3;
+    w.actionEntry(e).hex8(0).integer(1).integer(1);
+    return w;
+  }
+  e.key = worldVerbKey("faAddRenderCallback");
+  e.signature = 0x00354AB2u;
+  e.parameterCount = 4;
+  w.actionEntry(e).hex8(uint32_t(depth)).integer(0).integer(1).integer(1);
+  return w.append(worldNestedActionList(depth - 1));
 }
 
 }  // namespace tools

@@ -17,8 +17,22 @@ std::vector<TFValueDescriptor> worldEntityClassRows(const TFEntityClassDescripto
 void writeEntityClassRecord(WorldScriptWriter& w, const TFEntityClassDescriptor& d, int32_t mode, int seed);
 
 /// A record of the class holding the values of a parameter block (the class's whole block, parents' values
-/// first): a prop's class with the values a level wants, say, its defaults from fInitValues and edited.
+/// first), its action lists empty: a prop's class with the values a level wants, say, its defaults edited.
 void writeEntityClassRecordOf(WorldScriptWriter& w, const TFEntityClassDescriptor& d, int32_t mode,
                               const uint8_t* block);
+
+/// An action list a record gives a class: its entry count and the entries.
+struct WorldClassActionList {
+  int32_t count = 0;
+  const WorldScriptWriter* entries = nullptr;
+};
+/// As above, with the class's action lists, in the order of their rows, from `lists` (those past its end empty):
+/// a camera class with its activation and deactivation lists, say.
+void writeEntityClassRecordOf(WorldScriptWriter& w, const TFEntityClassDescriptor& d, int32_t mode,
+                              const uint8_t* block, const std::vector<WorldClassActionList>& lists);
+
+/// One action-list entry whose lists nest `depth` levels: a "faAddRenderCallback" holding a list of the next
+/// level, the innermost a "faSetUserFlag" (depth 1). A class list holding it reaches `depth` lists.
+WorldScriptWriter worldNestedActionList(int depth);
 
 }  // namespace tools

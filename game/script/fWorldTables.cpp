@@ -1,6 +1,7 @@
 #include "game/script/fWorldTables.h"
 
 #include "demo/DemoWorldClasses.h"
+#include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
@@ -57,6 +58,9 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fVariableOverlaySetDescriptor, &fVariableGaugeOverlayDescriptor, &fVariableSliderOverlayDescriptor,
     &fVariableSwitchOverlayDescriptor, &fVariableTextureOverlayDescriptor, &fVariableCounterOverlayDescriptor,
     &fVariableGiantProgressDescriptor,
+    &fCameraBaseDescriptor, &fChaseCameraDescriptor, &fDrivingCameraDescriptor, &fSplineCameraDescriptor,
+    &fCutsceneCameraDescriptor, &fCamera2_5DDescriptor, &fTransitionCameraDescriptor, &fLANCameraDescriptor,
+    &fRailCameraDescriptor, &fBandCameraDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

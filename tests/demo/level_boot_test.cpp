@@ -36,7 +36,9 @@ TEST(LevelBoot, TheGameBootsIntoTheDemoLevel) {
   }
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("CDemoMode"), std::string::npos);
-  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 1 sectors, 26 nodes, "), std::string::npos) << log;
+  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 1 sectors, 26 nodes, 380 classes, 0 errors, "),
+            std::string::npos)
+      << log;
   // The crate is a prop base: its outline is measured against the start camera 8 units away, large on
   // screen, so at the outline's thinnest (factor 1).
   EXPECT_NE(log.find("CPropBase: outline of node 0x6D5A2933 on at factor 1.000 (apparent size 0.207)\n"),

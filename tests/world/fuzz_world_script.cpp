@@ -733,6 +733,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   for (int id = 0; id < table.rows; ++id)
     if (table.factories[id]->id == id && table.factories[id]->nameCrc)
       tools::writeEntityClassRecord(classes, *table.factories[id], 1, id);
+  // Each camera class with its two lists nested to the reader's limit, and one past it.
+  const tools::WorldScriptWriter deepest = tools::worldNestedActionList(FWORLD_MAXNESTEDLISTS);
+  const tools::WorldScriptWriter tooDeep = tools::worldNestedActionList(FWORLD_MAXNESTEDLISTS + 1);
+  for (EFEntityClassId id : {166, 280, 124, 268, 183, 315, 275, 364, 307}) {  // the last one past it
+    const std::vector<uint8_t> block(table.factories[id]->blockSize);
+    tools::writeEntityClassRecordOf(classes, *table.factories[id], 1, block.data(),
+                                    {{1, &deepest}, {1, id == 307 ? &tooDeep : &deepest}});
+  }
   const std::vector<uint8_t> seeds[8] = {w.text(),    w.binary(),    deep.text(),     deep.binary(),
                                          list.text(), list.binary(), classes.text(), classes.binary()};
   for (int a = 1; a < *argc; ++a) {
