@@ -107,7 +107,7 @@ constexpr TDefault kDefaults[] = {
     {268, offsetof(TECSplineCameraParameters, splineNode), kWord, 0},
     {183, BASE(holdWorld), kByte, 1},
     {183, offsetof(TECCutsceneCameraParameters, actorAnimation), kWord, 0x5B39BB10u},
-    {183, offsetof(TECCutsceneCameraParameters, cameraActor) + offsetof(TFDeployedResourceValue, location), kWord, 4},
+    {183, offsetof(TECCutsceneCameraParameters, cameraActor) + offsetof(TFResourceValue, location), kWord, 4},
     {183, offsetof(TECCutsceneCameraParameters, pauseSounds), kByte, 1},
     {183, offsetof(TECCutsceneCameraParameters, pauseMusic), kByte, 1},
     {183, offsetof(TECCutsceneCameraParameters, startBlack), kByte, 0},
@@ -154,7 +154,7 @@ TEST_F(CameraClassesTest, EveryCameraClassItsRowDefaultsAndParent) {
     // The values a record reads: a deployed resource is a CRC and its location.
     const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(*d);
     int values = 0;
-    for (const TFValueDescriptor& v : rows) values += v.kind == FVALUE_DEPLOYEDRESOURCE ? 2 : 1;
+    for (const TFValueDescriptor& v : rows) values += fValueTokenCount(v);
     EXPECT_EQ(values, c.values);
     CFEntityClass* shared = fGlobalEntityClasses[c.id];
     ASSERT_NE(shared, nullptr);
@@ -314,7 +314,7 @@ TEST_F(CameraClassesTest, BlendedFieldsPerClass) {
     int blended = 0;
     for (const TFValueDescriptor& v : tools::worldEntityClassRows(*fGameEntityClassTable().factories[c.id]))
       if (v.blend == FBLEND_LERP && v.kind == FVALUE_FLOAT) ++blended;
-      else EXPECT_TRUE(v.blend == FBLEND_KEEP || v.kind == FVALUE_NODE || v.kind == FVALUE_DEPLOYEDRESOURCE) << c.id;
+      else EXPECT_TRUE(v.blend == FBLEND_KEEP || v.kind == FVALUE_NODE || v.kind == FVALUE_RESOURCE) << c.id;
     EXPECT_EQ(blended, c.blended) << c.id;
   }
 }

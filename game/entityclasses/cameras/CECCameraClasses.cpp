@@ -35,7 +35,7 @@ class CIECCutsceneCamera : public CIECDescribedEntityClass {
   // The base's clients first (its action lists'), then the camera actor.
   void RegisterResourceClients(CFMode_World* world, unsigned globalPackageCrc, unsigned sectorPackageCrc) override {
     fRegisterValueResources(Parameters(), fCameraBaseDescriptor.values, world, globalPackageCrc, sectorPackageCrc);
-    TFDeployedResourceValue& actor = reinterpret_cast<TECCutsceneCameraParameters*>(Parameters())->cameraActor;
+    TFResourceValue& actor = reinterpret_cast<TECCutsceneCameraParameters*>(Parameters())->cameraActor;
     if (actor.nameCrc != 0 && !actor.client) {
       if (CCameraActorResource* client = gNewCameraActorResource(actor.nameCrc))
         // Location 1 is the owner sector's package, 2 the global sector's, as the value rows register theirs.

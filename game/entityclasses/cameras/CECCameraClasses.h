@@ -38,7 +38,7 @@ struct TECSplineCameraParameters {
 
 struct TECCutsceneCameraParameters {
   TECCameraBaseParameters base;
-  TFDeployedResourceValue cameraActor;  // the CCameraActorResource once registered; its location is cameraActorDeploy
+  TFResourceValue cameraActor;  // the CCameraActorResource once registered; its location is cameraActorDeploy
   uint32_t actorAnimation;
   TFNodeValue originNode;
   uint32_t reservedCrc;
@@ -116,7 +116,7 @@ inline constexpr TFValueDescriptor fDrivingCameraValues[] = {
 inline constexpr TFValueDescriptor fSplineCameraValues[] = {fValueNode(offsetof(camera_rows::S, splineNode))};
 // The camera actor's CRC and deploy location are one row: the client is the class's own, made on registration.
 inline constexpr TFValueDescriptor fCutsceneCameraValues[] = {
-    fValueDeployedResource(offsetof(camera_rows::K, cameraActor), FRESCLIENT_ACTOR),
+    fValueResource(offsetof(camera_rows::K, cameraActor), FRESCLIENT_ACTOR),
     fValueHex8(offsetof(camera_rows::K, actorAnimation), CUTSCENE_ANIMATION_CRC, FBLEND_KEEP),
     fValueNode(offsetof(camera_rows::K, originNode)),
     fValueHex8(offsetof(camera_rows::K, reservedCrc), 0, FBLEND_KEEP),
