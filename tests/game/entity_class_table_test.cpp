@@ -101,8 +101,9 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   }
   // The twenty simulation classes, three players, three particle systems, the text holder, the pie chart,
   // three effects, the security camera, two string overlays, two sectors, the room base, eight render-state
-  // blocks, the prop base and the game object, the seven variable overlays, the demo's two.
-  EXPECT_EQ(described, 56);
+  // blocks, the prop base and the game object, the seven variable overlays, the six pause-menu classes, the demo's
+  // two.
+  EXPECT_EQ(described, 62);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -210,7 +211,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
     }
   }
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes.
-  EXPECT_EQ(named, 1 + 56 + 2 + 4);
+  EXPECT_EQ(named, 1 + 62 + 2 + 4);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.
