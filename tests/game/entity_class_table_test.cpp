@@ -15,6 +15,7 @@
 
 #include "game/core/SectorSettings.h"
 #include "game/script/fWorldTables.h"
+#include "tests/game/game_class_table_fixture.h"
 #include "tests/game/value_fields.h"
 #include "tests/world/world_fixture.h"
 #include "tools/world_writer_classes.h"
@@ -28,17 +29,7 @@
 namespace {
 constexpr int32_t kSentinel = 0x7EADBEEF;
 
-struct EntityClassTableTest : WorldHeapTest {
-  void SetUp() override {
-    WorldHeapTest::SetUp();
-    frSetEntityClassTable(&fGameEntityClassTable());
-    LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
-  }
-  void TearDown() override {
-    frShutdownRuntime();
-    frSetEntityClassTable(nullptr);
-    WorldHeapTest::TearDown();
-  }
+struct EntityClassTableTest : GameClassTableTest {
   /// Parses one record followed by the sentinel; the instance (null when refused).
   CFEntityClass* parse(const std::vector<uint8_t>& bytes, bool* sentinelNext, int* errors) {
     ScriptParser s(bytes);

@@ -9,6 +9,7 @@
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "game/script/fWorldTables.h"
+#include "tests/game/game_class_table_fixture.h"
 #include "tests/world/world_fixture.h"
 #include "tools/world_writer_classes.h"
 #include "tools/world_writer_verbs.h"
@@ -21,18 +22,7 @@ T* params(CFEntityClass* c) {
   return reinterpret_cast<T*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
 }
 
-struct PauseMenuClassTest : WorldHeapTest {
-  void SetUp() override {
-    WorldHeapTest::SetUp();
-    frSetEntityClassTable(&fGameEntityClassTable());
-    LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
-  }
-  void TearDown() override {
-    frShutdownRuntime();
-    frSetEntityClassTable(nullptr);
-    WorldHeapTest::TearDown();
-  }
-};
+using PauseMenuClassTest = GameClassTableTest;
 }  // namespace
 
 TEST_F(PauseMenuClassTest, CountsSignaturesNodeClassesAndNoParents) {

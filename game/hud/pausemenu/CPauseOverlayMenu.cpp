@@ -55,8 +55,8 @@ void gPauseMenuGradientColour(const uint8_t base[4], int glyph, float t, float t
   static constexpr float STRING_OVERLAY_PHASE_CHARACTER[2] = {2.0f, -0.5f};
   constexpr float kTwoPi = 6.28318530718f;
   auto wave = [&](int k) {
-    const float angle = std::fmod(time * STRING_OVERLAY_PHASE_TIME[k] + float(glyph) * STRING_OVERLAY_PHASE_CHARACTER[k],
-                                  kTwoPi);
+    const float phase = time * STRING_OVERLAY_PHASE_TIME[k] + float(glyph) * STRING_OVERLAY_PHASE_CHARACTER[k];
+    const float angle = std::fmod(phase, kTwoPi);
     return 0.5f * (1.0f + std::sin(angle));
   };
   const float a = wave(0), b = wave(1);
@@ -74,7 +74,8 @@ void CPauseOverlayMenu::PostProcessStringVertsCallback(CFWorldNodeStringOverlay*
   // Our fonts have no icon table for the button glyphs, so the blend toward the selected palette stays 0.
   uint8_t base[4];
   for (int c = 0; c < 4; ++c) base[c] = glyphs[0].colour[c];
-  for (int j = 0; j < count; ++j) gPauseMenuGradientColour(base, j, 0.0f, CFSystem::timeRunningSeconds, glyphs[j].colour);
+  for (int j = 0; j < count; ++j)
+    gPauseMenuGradientColour(base, j, 0.0f, CFSystem::timeRunningSeconds, glyphs[j].colour);
 }
 
 void CPauseOverlayMenu::PostLoadFixup(CFMode_World* world, int pass) {
@@ -87,7 +88,8 @@ void CPauseOverlayMenu::PostLoadFixup(CFMode_World* world, int pass) {
       text->glyphCallbackData = this;
     }
   }
-  m_pxParameters = static_cast<TECPauseMenuGroupParameters*>(fPauseMenuClassSettings(entityClass, FENTCLASS_PAUSEMENUGROUP));
+  m_pxParameters =
+      static_cast<TECPauseMenuGroupParameters*>(fPauseMenuClassSettings(entityClass, FENTCLASS_PAUSEMENUGROUP));
   if (m_pxCurrentItem) SetOverlaySelected(m_pxCurrentItem, 0);
   SelectIndex(m_nSelectedIndex);
 }
@@ -111,6 +113,8 @@ void CPauseOverlayMenu::moveHighlight() {
 void CPauseOverlayMenu::SetOverlaySelected(CFWorldNode* item, int selected) {
   CFWorldNodeOverlay* overlay = asOverlay(item);
   if (!overlay) return;
+  // The selected and unselected textures are shown by texture overlays, which this tree does not have yet; so
+  // far only the bubble's visibility follows the item.
   (void)selected;
   // The bubble behind the item shows only while the item can be chosen.
   if (CFWorldNode* bubble = overlay->firstChild) {

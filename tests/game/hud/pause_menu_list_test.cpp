@@ -47,7 +47,8 @@ struct PauseListTest : HudTest {
     bar = GAME_NEW CFWorldNodeOverlay(0);
     bar->InitialiseProperties();
     if (!enabled.empty())
-      list->members = static_cast<CFWorldNode**>(bkHeapAlloc(unsigned(sizeof(CFWorldNode*) * enabled.size()), __FILE__, __LINE__, 0x2001));
+      list->members = static_cast<CFWorldNode**>(
+          bkHeapAlloc(unsigned(sizeof(CFWorldNode*) * enabled.size()), __FILE__, __LINE__, 0x2001));
     list->memberCount = list->memberCapacity = int32_t(enabled.size());
     for (size_t i = 0; i < enabled.size(); ++i) {
       CFWorldNodeOverlay* item = GAME_NEW CFWorldNodeOverlay(2);
@@ -160,6 +161,25 @@ TEST_F(PauseListTest, FrozenListsControllersNotReadyAndDisallowedSounds) {
   frame({{PAUSECHANNEL_PADY, -1}});
   ASSERT_EQ(sounds.played.size(), 1u);
   EXPECT_EQ(sounds.played[0], std::make_pair(gMenuSoundMove(), 255));
+}
+
+// An item's bubble shows while the item can be chosen, frozen list or not.
+TEST_F(PauseListTest, BubblesShowOnlyBehindEnabledItems) {
+  build({true, false});
+  CFWorldNodeOverlay* bubbles[2];
+  for (int i = 0; i < 2; ++i) {
+    bubbles[i] = GAME_NEW CFWorldNodeOverlay(1);
+    bubbles[i]->ShowNode(i == 1 ? 1 : 0);
+    items[size_t(i)]->firstChild = bubbles[i];
+  }
+  list->m_boInputDisabled = 1;
+  frame({});
+  EXPECT_NE(bubbles[0]->nodeFlags & FNODE_SHOWN, 0u);
+  EXPECT_EQ(bubbles[1]->nodeFlags & FNODE_SHOWN, 0u);
+  for (int i = 0; i < 2; ++i) {
+    items[size_t(i)]->firstChild = nullptr;
+    bubbles[i]->Delete();
+  }
 }
 
 // A list without members takes no input and reports nothing.
