@@ -20,14 +20,6 @@ uint32_t gMenuSoundMove() {
   static const uint32_t crc = bkStringCRC("s_move.wav", 0);
   return crc;
 }
-uint32_t gMenuSoundSelect() {
-  static const uint32_t crc = bkStringCRC("s_select.wav", 0);
-  return crc;
-}
-uint32_t gMenuSoundCancel() {
-  static const uint32_t crc = bkStringCRC("s_cancel.wav", 0);
-  return crc;
-}
 
 void gPlayMenuSound(CFSoundContext* context, uint32_t sound) {
   if (context && g_globalData.m_boMenuSoundsAllowed) context->PlaySound(sound, 255, 0);

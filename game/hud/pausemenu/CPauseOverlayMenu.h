@@ -82,9 +82,7 @@ CFWorldNode* NodeFactory_CPauseOverlayMenu();
 /// the selected palette (0 to 1) and the running time in seconds; the alpha stays the base's.
 void gPauseMenuGradientColour(const uint8_t base[4], int glyph, float t, float time, uint8_t out[4]);
 
-/// The name CRCs of the menus' sounds.
+/// The name CRC of "s_move.wav".
 uint32_t gMenuSoundMove();
-uint32_t gMenuSoundSelect();
-uint32_t gMenuSoundCancel();
 /// A menu sound at volume 255 on the context, only while menu sounds are allowed.
 void gPlayMenuSound(CFSoundContext* context, uint32_t sound);
