@@ -190,6 +190,8 @@ class CGlobalData {
   int32_t m_nControllerCheckState{};
   int32_t m_boControllerStatusPending{};
   int32_t m_boControllerCheckArmed{};
+  int32_t m_boControllerReady{1};    // the pause menu's pages take input
+  int32_t m_boMenuSoundsAllowed{1};  // the menus' move, select and cancel sounds play
   int32_t m_nSavedFadeState{};
   int32_t m_anSavedFadeValues[2]{};
   uint32_t m_unCheckpointRoomCRC{};

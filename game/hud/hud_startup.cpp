@@ -3,8 +3,10 @@
 #include "game/core/gNodeFactories.h"
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/overlays/COverlayVariableSet.h"
+#include "game/hud/pausemenu/CPauseOverlayMenu.h"
 
 void gInitHud() {
   fInstallOverlayManagerHooks();
   gSetNodeFactory("COverlayVariableSet", NodeFactory_COverlayVariableSet);
+  gSetNodeFactory("CPauseOverlayMenu", NodeFactory_CPauseOverlayMenu);
 }

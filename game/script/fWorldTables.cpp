@@ -5,6 +5,8 @@
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
+#include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
+#include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
@@ -61,6 +63,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fCameraBaseDescriptor, &fChaseCameraDescriptor, &fDrivingCameraDescriptor, &fSplineCameraDescriptor,
     &fCutsceneCameraDescriptor, &fCamera2_5DDescriptor, &fTransitionCameraDescriptor, &fLANCameraDescriptor,
     &fRailCameraDescriptor, &fBandCameraDescriptor,
+    &fPauseMenuTextureBoxDescriptor, &fPauseMenuScreenSectorDescriptor, &fCharacterEntryOverlaySetDescriptor,
+    &fPauseMenuGroupDescriptor, &f321GoOverlayDescriptor, &fControllerHelpOverlayRefDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

@@ -15,6 +15,7 @@
 
 #include "game/core/SectorSettings.h"
 #include "game/script/fWorldTables.h"
+#include "tests/game/game_class_table_fixture.h"
 #include "tests/game/value_fields.h"
 #include "tests/world/world_fixture.h"
 #include "tools/world_writer_classes.h"
@@ -28,17 +29,7 @@
 namespace {
 constexpr int32_t kSentinel = 0x7EADBEEF;
 
-struct EntityClassTableTest : WorldHeapTest {
-  void SetUp() override {
-    WorldHeapTest::SetUp();
-    frSetEntityClassTable(&fGameEntityClassTable());
-    LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
-  }
-  void TearDown() override {
-    frShutdownRuntime();
-    frSetEntityClassTable(nullptr);
-    WorldHeapTest::TearDown();
-  }
+struct EntityClassTableTest : GameClassTableTest {
   /// Parses one record followed by the sentinel; the instance (null when refused).
   CFEntityClass* parse(const std::vector<uint8_t>& bytes, bool* sentinelNext, int* errors) {
     ScriptParser s(bytes);
@@ -102,8 +93,8 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // The twenty simulation classes, three players, three particle systems, the text holder, the pie chart,
   // three effects, the security, follow and tracking cameras, two string overlays, two sectors, the room base,
   // eight render-state blocks, the prop base and the game object, the seven variable overlays, the ten game
-  // cameras, the demo's two.
-  EXPECT_EQ(described, 68);
+  // cameras, the six pause-menu classes, the demo's two.
+  EXPECT_EQ(described, 74);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -211,7 +202,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
     }
   }
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes.
-  EXPECT_EQ(named, 1 + 68 + 2 + 4);
+  EXPECT_EQ(named, 1 + 74 + 2 + 4);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

@@ -10,6 +10,7 @@
 #include "game/core/CGameMode_World.h"
 #include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
 #include "game/script/fWorldTables.h"
+#include "tests/game/game_class_table_fixture.h"
 #include "kernel/event.h"
 #include "kernel/resource.h"
 #include "tests/world/world_fixture.h"
@@ -22,18 +23,7 @@ T* params(CFEntityClass* c) {
   return reinterpret_cast<T*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
 }
 
-struct VariableOverlayClassTest : WorldHeapTest {
-  void SetUp() override {
-    WorldHeapTest::SetUp();
-    frSetEntityClassTable(&fGameEntityClassTable());
-    LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
-  }
-  void TearDown() override {
-    frShutdownRuntime();
-    frSetEntityClassTable(nullptr);
-    WorldHeapTest::TearDown();
-  }
-};
+using VariableOverlayClassTest = GameClassTableTest;
 }  // namespace
 
 TEST_F(VariableOverlayClassTest, ParentsAndDefaults) {

@@ -1,0 +1,160 @@
+#include "game/hud/pausemenu/CPauseOverlayMenu.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "framework/CFController.h"
+#include "framework/CFSoundContext.h"
+#include "framework/CFSystem.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/gNodeFactories.h"
+#include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
+#include "kernel/crc.h"
+#include "nodes/CFWorldNodeOverlay.h"
+#include "nodes/CFWorldNodeStringOverlay.h"
+#include "sound/sound.h"
+
+CFWorldNode* NodeFactory_CPauseOverlayMenu() { return gNodeFactory<CPauseOverlayMenu>(); }
+
+uint32_t gMenuSoundMove() {
+  static const uint32_t crc = bkStringCRC("s_move.wav", 0);
+  return crc;
+}
+
+void gPlayMenuSound(CFSoundContext* context, uint32_t sound) {
+  if (context && g_globalData.m_boMenuSoundsAllowed) context->PlaySound(sound, 255, 0);
+}
+
+namespace {
+bool pressed(const CFController* controller, int channel) {
+  const _TBIInputChannel* c = controller ? controller->Channel(channel) : nullptr;
+  return c && c->edge != 0;
+}
+int32_t value(const CFController* controller, int channel) {
+  const _TBIInputChannel* c = controller ? controller->Channel(channel) : nullptr;
+  return c ? c->value : 0;
+}
+CFWorldNodeOverlay* asOverlay(CFWorldNode* node) {
+  return node && node->type == FNODETYPE_OVERLAY ? static_cast<CFWorldNodeOverlay*>(node) : nullptr;
+}
+}  // namespace
+
+void gPauseMenuGradientColour(const uint8_t base[4], int glyph, float t, float time, uint8_t out[4]) {
+  // The four palette colours as shares of the base's red, green and blue.
+  static constexpr float vColourMul[4][3] = {{0.25f, 0.6f, 0.9f}, {0.25f, 0.7f, 1.0f}, {0.25f, 0.3f, 1.0f},
+                                             {0.5f, 1.0f, 0.6f}};
+  static constexpr float STRING_OVERLAY_PHASE_TIME[2] = {0.0f, 10.0f};
+  static constexpr float STRING_OVERLAY_PHASE_CHARACTER[2] = {2.0f, -0.5f};
+  constexpr float kTwoPi = 6.28318530718f;
+  auto wave = [&](int k) {
+    const float phase = time * STRING_OVERLAY_PHASE_TIME[k] + float(glyph) * STRING_OVERLAY_PHASE_CHARACTER[k];
+    const float angle = std::fmod(phase, kTwoPi);
+    return 0.5f * (1.0f + std::sin(angle));
+  };
+  const float a = wave(0), b = wave(1);
+  for (int c = 0; c < 3; ++c) {
+    const float low = base[c] * (vColourMul[0][c] + (vColourMul[1][c] - vColourMul[0][c]) * a);
+    const float high = base[c] * (vColourMul[2][c] + (vColourMul[3][c] - vColourMul[2][c]) * b);
+    out[c] = uint8_t(low + (high - low) * t);
+  }
+  out[3] = base[3];
+}
+
+void CPauseOverlayMenu::PostProcessStringVertsCallback(CFWorldNodeStringOverlay*, void*, _TFGlyphPosColour* glyphs,
+                                                       int count) {
+  if (!glyphs || count <= 0) return;
+  // Our fonts have no icon table for the button glyphs, so the blend toward the selected palette stays 0.
+  uint8_t base[4];
+  for (int c = 0; c < 4; ++c) base[c] = glyphs[0].colour[c];
+  for (int j = 0; j < count; ++j)
+    gPauseMenuGradientColour(base, j, 0.0f, CFSystem::timeRunningSeconds, glyphs[j].colour);
+}
+
+void CPauseOverlayMenu::PostLoadFixup(CFMode_World* world, int pass) {
+  CFWorldNodeGroup::PostLoadFixup(world, pass);
+  if (pass != 0) return;
+  for (int i = 0; i < memberCount; ++i) {
+    CFWorldNodeOverlay* item = asOverlay(members[i]);
+    if (CFWorldNodeStringOverlay* text = item ? item->AsStringOverlay() : nullptr) {
+      text->glyphCallback = PostProcessStringVertsCallback;
+      text->glyphCallbackData = this;
+    }
+  }
+  m_pxParameters =
+      static_cast<TECPauseMenuGroupParameters*>(fPauseMenuClassSettings(entityClass, FENTCLASS_PAUSEMENUGROUP));
+  if (m_pxCurrentItem) SetOverlaySelected(m_pxCurrentItem, 0);
+  SelectIndex(m_nSelectedIndex);
+}
+
+void CPauseOverlayMenu::SelectIndex(int index) {
+  if (index < 0 || index >= memberCount) {
+    m_pxCurrentItem = nullptr;
+    return;
+  }
+  m_nSelectedIndex = index;
+  m_pxCurrentItem = members[index];
+  SetOverlaySelected(m_pxCurrentItem, 1);
+  moveHighlight();
+}
+
+void CPauseOverlayMenu::moveHighlight() {
+  CFWorldNodeOverlay* item = asOverlay(m_pxCurrentItem);
+  if (m_pxHighlight && item) m_pxHighlight->AlterToPositionY(item->properties[FOVERLAY_Y].value, 0.0f, 0, 0);
+}
+
+void CPauseOverlayMenu::SetOverlaySelected(CFWorldNode* item, int selected) {
+  CFWorldNodeOverlay* overlay = asOverlay(item);
+  if (!overlay) return;
+  // The selected and unselected textures are shown by texture overlays, which this tree does not have yet; so
+  // far only the bubble's visibility follows the item.
+  (void)selected;
+  // The bubble behind the item shows only while the item can be chosen.
+  if (CFWorldNode* bubble = overlay->firstChild) {
+    const bool enabled = (overlay->nodeFlags & FNODE_ENABLED) != 0;
+    if (((bubble->nodeFlags & FNODE_SHOWN) != 0) != enabled) bubble->ShowNode(enabled ? 1 : 0);
+  }
+}
+
+void CPauseOverlayMenu::FindNextItem(int backwards) {
+  if (memberCount <= 0) return;
+  const int start = m_nSelectedIndex;
+  int index = start;
+  do {
+    if (backwards)
+      index = index == 0 ? memberCount - 1 : index - 1;
+    else
+      index = index == memberCount - 1 ? 0 : index + 1;
+  } while (index != start && !(members[index] && (members[index]->nodeFlags & FNODE_ENABLED)));
+  m_nSelectedIndex = index;
+}
+
+void CPauseOverlayMenu::call(EMenuCallbackReason reason) {
+  if (m_pfnCallback) m_pfnCallback(reason, unsigned(m_nSelectedIndex), m_pxCallbackUser);
+}
+
+void CPauseOverlayMenu::Update() {
+  CFWorldNode::Update();
+  if (!g_globalData.m_boControllerReady) return;
+  m_fSelectionFade -= PAUSE_MENU_SELECTION_DELTA_T * CFSystem::deltaTSeconds;
+  if (m_fSelectionFade < 0.0f) m_fSelectionFade = 0.0f;
+  for (int i = 0; i < memberCount; ++i) SetOverlaySelected(members[i], i == m_nSelectedIndex);
+  if (m_boInputDisabled || memberCount <= 0 || !m_pxController) return;
+  const int before = m_nSelectedIndex;
+  const int32_t stickX = value(m_pxController, PAUSECHANNEL_STICKX);
+  const int32_t stickY = value(m_pxController, PAUSECHANNEL_STICKY);
+  const bool pad = pressed(m_pxController, PAUSECHANNEL_PADY);
+  const bool stick = pressed(m_pxController, PAUSECHANNEL_STICKY) && std::abs(stickY) > std::abs(stickX);
+  if ((pad || stick) && memberCount > 1) {
+    FindNextItem(value(m_pxController, PAUSECHANNEL_PADY) > 0 || stickY < 0 ? 1 : 0);
+    if (const TGameOptions* options = g_globalData.m_pxGameOptions) bsSetGlobalSampleVolume(options->m_nEffectsVolume);
+    gPlayMenuSound(m_pxSoundContext, gMenuSoundMove());
+  }
+  if (m_nSelectedIndex != before) {
+    m_fSelectionFade = 1.0f;
+    if (m_pxCurrentItem) SetOverlaySelected(m_pxCurrentItem, 0);
+    SelectIndex(m_nSelectedIndex);
+    call(MENUCALLBACK_MOVED);
+  }
+  if (pressed(m_pxController, PAUSECHANNEL_CHOOSE)) call(MENUCALLBACK_CHOSEN);
+  if (pressed(m_pxController, PAUSECHANNEL_BACK)) call(MENUCALLBACK_BACK);
+}

@@ -1,0 +1,211 @@
+// The pause pages' list: the pause controller's pad and stick move the
+// selection over enabled items only, wrapping; choose and back reach the
+// page in that order in one frame; one item never moves and makes no sound;
+// a frozen list takes no input; the bar follows the selected item.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "framework/CFController.h"
+#include "framework/CFSoundContext.h"
+#include "game/hud/pausemenu/CPauseOverlayMenu.h"
+#include "nodes/CFWorldNodeOverlay.h"
+#include "tests/game/hud/hud_fixture.h"
+
+namespace {
+struct RecordingSounds : CFSoundContext {
+  RecordingSounds() : CFSoundContext("test sounds") {}
+  int PlaySound(unsigned int nameCrc, int volume, unsigned int) override {
+    played.push_back({nameCrc, volume});
+    return 0;
+  }
+  std::vector<std::pair<unsigned, int>> played;
+};
+
+struct PauseListTest : HudTest {
+  void SetUp() override {
+    HudTest::SetUp();
+    for (_TBIInputChannel& c : channels) c = _TBIInputChannel{};
+    for (int i = 0; i < 11; ++i) pointers[i] = &channels[i];
+    controller.channels = pointers;
+    controller.channelCount = 11;
+    g_globalData.m_boControllerReady = 1;
+    g_globalData.m_boMenuSoundsAllowed = 1;
+  }
+  void TearDown() override {
+    controller.channels = nullptr;
+    controller.channelCount = 0;
+    if (list) list->Delete();
+    for (CFWorldNodeOverlay* o : items) o->Delete();
+    if (bar) bar->Delete();
+    HudTest::TearDown();
+  }
+  // A list of `count` items at y = 100, 80, …; enabled[i] false leaves item i disabled.
+  void build(const std::vector<bool>& enabled) {
+    list = GAME_NEW CPauseOverlayMenu();
+    bar = GAME_NEW CFWorldNodeOverlay(0);
+    bar->InitialiseProperties();
+    if (!enabled.empty())
+      list->members = static_cast<CFWorldNode**>(
+          bkHeapAlloc(unsigned(sizeof(CFWorldNode*) * enabled.size()), __FILE__, __LINE__, 0x2001));
+    list->memberCount = list->memberCapacity = int32_t(enabled.size());
+    for (size_t i = 0; i < enabled.size(); ++i) {
+      CFWorldNodeOverlay* item = GAME_NEW CFWorldNodeOverlay(2);
+      item->InitialiseProperties();
+      item->AlterToPositionY(100.0f - 20.0f * float(i), 0.0f, 0, 0);
+      item->EnableNode(enabled[i] ? 1 : 0);
+      items.push_back(item);
+      list->members[i] = item;
+    }
+    list->m_pxHighlight = bar;
+    list->m_pxController = &controller;
+    list->m_pxSoundContext = &sounds;
+    list->m_pfnCallback = [](EMenuCallbackReason reason, unsigned item, void* user) {
+      static_cast<PauseListTest*>(user)->calls.push_back({reason, item});
+    };
+    list->m_pxCallbackUser = this;
+    list->SelectIndex(0);
+  }
+  // One frame with the given channels pressed (channel, value); the rest released.
+  void frame(std::initializer_list<std::pair<int, int32_t>> pressed) {
+    for (_TBIInputChannel& c : channels) c.edge = 0, c.value = 0;
+    for (const auto& [channel, value] : pressed) channels[channel].edge = 2, channels[channel].value = value;
+    list->Update();
+  }
+
+  _TBIInputChannel channels[11];
+  _TBIInputChannel* pointers[11];
+  CFController controller;
+  RecordingSounds sounds;
+  CPauseOverlayMenu* list = nullptr;
+  CFWorldNodeOverlay* bar = nullptr;
+  std::vector<CFWorldNodeOverlay*> items;
+  std::vector<std::pair<EMenuCallbackReason, unsigned>> calls;
+};
+}  // namespace
+
+// Down is a negative pad value (next item), up a positive one; the stick's vertical part must dominate.
+TEST_F(PauseListTest, MovesSkipDisabledItemsBothWaysAndWrap) {
+  struct Step {
+    std::initializer_list<std::pair<int, int32_t>> pressed;
+    int selected;
+  };
+  build({true, false, true, false});
+  const Step steps[] = {
+      {{{PAUSECHANNEL_PADY, -1}}, 2},                                  // down past the disabled 1
+      {{{PAUSECHANNEL_PADY, -1}}, 0},                                  // past 3, wrapping
+      {{{PAUSECHANNEL_PADY, 1}}, 2},                                   // up, wrapping past 3
+      {{{PAUSECHANNEL_STICKY, 500}, {PAUSECHANNEL_STICKX, 200}}, 0},   // stick down, vertical dominates
+      {{{PAUSECHANNEL_STICKY, -500}, {PAUSECHANNEL_STICKX, 600}}, 0},  // horizontal dominates: no move
+      {{{PAUSECHANNEL_STICKY, -500}}, 2},                              // stick up
+  };
+  for (const Step& s : steps) {
+    frame(s.pressed);
+    EXPECT_EQ(list->m_nSelectedIndex, s.selected);
+    EXPECT_EQ(list->m_pxCurrentItem, items[size_t(s.selected)]);
+    EXPECT_EQ(bar->properties[FOVERLAY_Y].value, 100.0f - 20.0f * float(s.selected)) << "the bar follows at once";
+  }
+  // Five moves reported, five move sounds (the refused stick press makes none).
+  EXPECT_EQ(calls.size(), 5u);
+  for (const auto& c : calls) EXPECT_EQ(c.first, MENUCALLBACK_MOVED);
+  EXPECT_EQ(sounds.played.size(), 5u);
+  EXPECT_EQ(list->m_fSelectionFade, 1.0f) << "restarted by the last move";
+}
+
+TEST_F(PauseListTest, NoOtherEnabledItemKeepsTheSelection) {
+  build({true, false, false, false});
+  frame({{PAUSECHANNEL_PADY, -1}});
+  frame({{PAUSECHANNEL_PADY, 1}});
+  EXPECT_EQ(list->m_nSelectedIndex, 0);
+  EXPECT_TRUE(calls.empty()) << "no move, no report";
+  EXPECT_EQ(sounds.played.size(), 2u) << "the press still sounds";
+}
+
+TEST_F(PauseListTest, ChooseAndBackInOneFrameReportChosenThenBack) {
+  build({true, true, true, true});
+  frame({{PAUSECHANNEL_PADY, -1}, {PAUSECHANNEL_CHOOSE, 1}, {PAUSECHANNEL_BACK, 1}});
+  const std::vector<std::pair<EMenuCallbackReason, unsigned>> expected = {
+      {MENUCALLBACK_MOVED, 1}, {MENUCALLBACK_CHOSEN, 1}, {MENUCALLBACK_BACK, 1}};
+  EXPECT_EQ(calls, expected);
+}
+
+TEST_F(PauseListTest, OneItemNeverMovesAndMakesNoSound) {
+  build({true});
+  frame({{PAUSECHANNEL_PADY, -1}});
+  frame({{PAUSECHANNEL_STICKY, 900}});
+  EXPECT_EQ(list->m_nSelectedIndex, 0);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(sounds.played.empty());
+  frame({{PAUSECHANNEL_CHOOSE, 1}});
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].first, MENUCALLBACK_CHOSEN);
+}
+
+TEST_F(PauseListTest, FrozenListsControllersNotReadyAndDisallowedSounds) {
+  build({true, true});
+  list->m_boInputDisabled = 1;
+  frame({{PAUSECHANNEL_PADY, -1}, {PAUSECHANNEL_CHOOSE, 1}});
+  EXPECT_EQ(list->m_nSelectedIndex, 0);
+  EXPECT_TRUE(calls.empty());
+  list->m_boInputDisabled = 0;
+  g_globalData.m_boControllerReady = 0;
+  frame({{PAUSECHANNEL_CHOOSE, 1}});
+  EXPECT_TRUE(calls.empty());
+  g_globalData.m_boControllerReady = 1;
+  g_globalData.m_boMenuSoundsAllowed = 0;
+  frame({{PAUSECHANNEL_PADY, -1}});
+  EXPECT_EQ(list->m_nSelectedIndex, 1);
+  EXPECT_TRUE(sounds.played.empty());
+  g_globalData.m_boMenuSoundsAllowed = 1;
+  frame({{PAUSECHANNEL_PADY, -1}});
+  ASSERT_EQ(sounds.played.size(), 1u);
+  EXPECT_EQ(sounds.played[0], std::make_pair(gMenuSoundMove(), 255));
+}
+
+// An item's bubble shows while the item can be chosen, frozen list or not.
+TEST_F(PauseListTest, BubblesShowOnlyBehindEnabledItems) {
+  build({true, false});
+  CFWorldNodeOverlay* bubbles[2];
+  for (int i = 0; i < 2; ++i) {
+    bubbles[i] = GAME_NEW CFWorldNodeOverlay(1);
+    bubbles[i]->ShowNode(i == 1 ? 1 : 0);
+    items[size_t(i)]->firstChild = bubbles[i];
+  }
+  list->m_boInputDisabled = 1;
+  frame({});
+  EXPECT_NE(bubbles[0]->nodeFlags & FNODE_SHOWN, 0u);
+  EXPECT_EQ(bubbles[1]->nodeFlags & FNODE_SHOWN, 0u);
+  for (int i = 0; i < 2; ++i) {
+    items[size_t(i)]->firstChild = nullptr;
+    bubbles[i]->Delete();
+  }
+}
+
+// A list without members takes no input and reports nothing.
+TEST_F(PauseListTest, AnEmptyListTakesNoInput) {
+  build({});
+  frame({{PAUSECHANNEL_PADY, -1}, {PAUSECHANNEL_CHOOSE, 1}});
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(list->m_pxCurrentItem, nullptr);
+}
+
+// The gradient runs from the first glyph's colour: the palette's shares of its red, green and blue, rippling
+// along the text; the blend toward the selected palette mixes the second pair in.
+TEST(PauseListGradient, PaletteSharesAlongTheTextAndTheBlend) {
+  struct Case {
+    int glyph;
+    float t;
+    uint8_t expected[4];
+  } cases[] = {
+      {0, 0.0f, {25, 65, 95, 127}},  // a = 0.5: halfway between the first two colours
+      {0, 1.0f, {37, 65, 80, 127}},  // b = 0.5: halfway between the last two
+      {1, 0.0f, {25, 69, 99, 127}},  // a = (1 + sin 2) / 2
+  };
+  const uint8_t base[4] = {100, 100, 100, 127};
+  for (const Case& c : cases) {
+    uint8_t out[4];
+    gPauseMenuGradientColour(base, c.glyph, c.t, 0.0f, out);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(out[k], c.expected[k]) << c.glyph << " " << c.t << " " << k;
+  }
+}
