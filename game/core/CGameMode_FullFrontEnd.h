@@ -4,7 +4,11 @@
 // demo disc's "demolevel" by default), holds the screen black until that
 // level is in, and leaves.
 #pragma once
+#include <cstdint>
+
 #include "world/CFMode_World.h"
+
+class CSFXManager;
 
 class CGameMode_FullFrontEnd : public CFMode_World {
  public:
@@ -24,4 +28,6 @@ class CGameMode_FullFrontEnd : public CFMode_World {
   void Render() override;
 
   int m_boGameStarted = 0;
+  CSFXManager* m_pxSFXManager = nullptr;   // none until the front end loads a world of its own
+  int32_t m_anWaterLoopHandles[2] = {};   // the two water ambience loops; 0 when not running
 };
