@@ -203,16 +203,29 @@ TEST_F(Videos, AResetAskedForBeforeTheThirdEndsTheSequenceAndNothingFollows) {
 }
 
 TEST_F(Videos, HomeDuringAMovieShowsTheIconFor45MovieFrames) {
-  writeMovie("long.thp", 80);
   auto* resident = new ("test", 0, 0x1001) CGameMode_ResidentData();
   g_globalData.m_pxResidentData = resident;
-  resident->m_fHomeIconTime = 0.7f;  // left from before: the mode starts it afresh
-  // Frame 0 is the start's read; HOME is pressed on the remote over the movie's frames 5 and 6.
-  script("frame 0\nport 0 type remote\nframe 5\nport 0 buttons HOME\nframe 7\nport 0 buttons none\n");
-  run(new ("test", 0, 0x1001) CGameMode_Videos(0), "long");
-  EXPECT_EQ(results(), std::vector<int>{BVIDEORESULT_END}) << log;
-  EXPECT_FLOAT_EQ(resident->m_fHomeIconTime, 0.0f);
-  EXPECT_EQ(stackNames(), "") << "no boot check after one movie";
+  // HOME is pressed on movie frame 5; the icon is timed at 1/30 s per frame from that frame on. A movie of 49
+  // frames ends with one frame of it left, one of 51 after it has gone.
+  struct Case {
+    int frames;
+    float left;
+  };
+  for (const Case c : {Case{49, 1.0f / 30.0f}, Case{51, 0.0f}}) {
+    SCOPED_TRACE(c.frames);
+    writeMovie("long.thp", c.frames);
+    hostWpadReset();
+    hostWpadUseManual();
+    script("frame 0\nport 0 type remote\nframe 5\nport 0 buttons HOME\nframe 7\nport 0 buttons none\n");
+    resident->m_fHomeIconTime = 0.7f;  // left from before: the mode starts it afresh
+    run(new ("test", 0, 0x1001) CGameMode_Videos(0), "long");
+    EXPECT_EQ(results(), std::vector<int>{BVIDEORESULT_END}) << log;
+    EXPECT_NEAR(resident->m_fHomeIconTime, c.left, 1e-5f);
+    if (c.left > 0.0f) {
+      EXPECT_GT(resident->m_nHomeIconAlpha, 0);
+    }
+    EXPECT_EQ(stackNames(), "") << "no boot check after one movie";
+  }
   resident->Release();
 }
 
