@@ -26,6 +26,13 @@ class CGameMode_FullFrontEnd : public CFMode_World {
   /// Once: a new game, its first level loaded, the screen held black; then it leaves.
   void Update() override;
   void Render() override;
+  /// The front end's world-file data.
+  int GetFETDataSize() override { return kFETDataSize; }
+  /// The default loading text while the front end's packages and script come in.
+  void Render_WaitingForGlobalPackage() override;
+  void Render_WaitingForScript() override;
+
+  static constexpr int kFETDataSize = 323000;
 
   int m_boGameStarted = 0;
   CSFXManager* m_pxSFXManager = nullptr;   // none until the front end loads a world of its own

@@ -134,5 +134,6 @@ void CGameMode_LegalScreens::PostPop(void*) {
   g_globalData.m_unGameFlags |= GAMEFLAG_CONTROLLERCHECKS;
   if (m_pxPackage) fePackageHandler->SetPackagePriority(m_pxPackage, FPACKAGEPRIORITY_NONE, this, 1);
   m_pxPackage = nullptr;
-  if (!(g_globalData.m_unResetFlags & 0x40000000u)) gPushMode(GAME_NEW CGameMode_Videos(0));
+  // Only a page that has run its course leads on: a flush (the program's end) takes it off with nothing after.
+  if (m_boFinished && !(g_globalData.m_unResetFlags & 0x40000000u)) gPushMode(GAME_NEW CGameMode_Videos(0));
 }

@@ -20,7 +20,8 @@ class CGameMode_LegalScreens : public CFMode {
   void Update() override;
   /// The page over the whole screen, once it is shown.
   void Render() override;
-  /// Turns the controller checks on, lets the package go and, unless a reset runs, pushes the logo movies.
+  /// Turns the controller checks on, lets the package go and, when the page has finished and no reset runs,
+  /// pushes the logo movies.
   void PostPop(void* data) override;
   /// A completed fade-in starts the game, unless a soft reset has happened.
   static void LegalFadeCallback(EScreenFadeReason reason, void* data);
