@@ -25,7 +25,6 @@
 #include "input/input.h"
 #include "kernel/crc.h"
 #include "kernel/event.h"
-#include "kernel/file.h"
 #include "kernel/timer.h"
 #include "platform/dvd/dvd.h"
 #include "platform/os/os_time.h"
@@ -61,27 +60,20 @@ struct CountingSoundContext : CFSoundContext {
   std::vector<unsigned int> played;
 };
 
-// The movies' file layer through the kernel, noting each name opened; opening `resetAt` asks for a reset.
+// The display's file layer for movies, noting each name opened; opening `resetAt` asks for a reset.
 std::vector<std::string> g_opened;
 std::string g_resetAt;
+THPFileOps g_kernelOps;
 void installFileOps() {
-  THPFileOps ops;
+  bdRegisterMovieFiles();
+  g_kernelOps = THPPlayerFileOps();
+  THPFileOps ops = g_kernelOps;
   ops.open = [](const char* path) -> void* {
     g_opened.push_back(path);
     if (!g_resetAt.empty() && g_opened.back().find(g_resetAt) != std::string::npos)
       g_globalData.m_unResetFlags |= 0x80000000u;
-    _TBFileHandleType* file = nullptr;
-    return bkOpenFileReadOnly(path, &file) ? file : nullptr;
+    return g_kernelOps.open(path);
   };
-  ops.length = [](void* file) { return bkFileLength(static_cast<_TBFileHandleType*>(file)); };
-  ops.seek = [](void* file, uint32_t offset) {
-    return bkSeekFile(static_cast<_TBFileHandleType*>(file), static_cast<int>(offset), BHOSTSEEK_SET);
-  };
-  ops.read = [](void* file, void* buffer, int size) {
-    return bkReadFromFile(static_cast<_TBFileHandleType*>(file), buffer, size);
-  };
-  ops.close = [](void* file) { bkCloseFile(static_cast<_TBFileHandleType*>(file)); };
-  ops.log = [](const char* text) { bkPrintf("%s", text); };
   THPPlayerSetFileOps(ops);
 }
 
