@@ -77,6 +77,27 @@ add_custom_command(OUTPUT ${TESS_DEMO_MOVIE}
   COMMENT "Writing the demo movie"
   VERBATIM)
 list(APPEND TESS_DEMO_PACKAGES ${TESS_DEMO_MOVIE})
+# The four logo movies the game plays at boot, half a second each, from the demo movie's frames.
+set(TESS_DEMO_LOGO_FRAMES_0 0 1 2 3)
+set(TESS_DEMO_LOGO_FRAMES_1 4 5 6 7)
+set(TESS_DEMO_LOGO_FRAMES_2 3 2 1 0)
+set(TESS_DEMO_LOGO_FRAMES_3 7 6 5 4)
+set(logo 0)
+foreach(name lbnin vmr plor quarn)
+  set(frames)
+  foreach(i ${TESS_DEMO_LOGO_FRAMES_${logo}})
+    list(APPEND frames ${TESS_DEMO_GENERATED}/movie0${i}.png)
+  endforeach()
+  set(out ${TESS_DISC_DIR}/videorev/${name}.thp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/videorev
+    COMMAND revtool movie ${out} 8 ${frames}
+    DEPENDS revtool ${TESS_DEMO_PICTURES}
+    COMMENT "Writing the logo movie ${name}.thp"
+    VERBATIM)
+  list(APPEND TESS_DEMO_PACKAGES ${out})
+  math(EXPR logo "${logo} + 1")
+endforeach()
 
 add_custom_target(disc ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}

@@ -27,3 +27,9 @@ void CSFXManager::SetGlobalReverb(int type, int a, int b, int c, int) {
   else
     bkPrintf("CSFXManager::SetGlobalReverb: type %d (%d, %d, %d)\n", type, a, b, c);
 }
+
+int CSFXManager::PlayAdvancedSound(unsigned int name, int, int, CFTransform*, const float*, int, int, unsigned int,
+                                   unsigned int, float) {
+  m_unLastAdvancedSound = name;
+  return ++m_nAdvancedSounds;
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CFMode_World;
+class CFTransform;
 class CFWorldNodeCamera;
 
 class CSFXManager {
@@ -14,8 +15,14 @@ class CSFXManager {
   void RefreshSoundList() { ++m_nRefreshes; }
   /// The global reverb: a reverb set's type (0 switches it off) and its three bytes; a change is logged.
   void SetGlobalReverb(int type, int a, int b, int c, int flag);
+  /// Starts the sound `name` (looping when `loop`), attached to `transform` or at `position` when given, in
+  /// the sound group `group`; its handle, never 0. Recorded: the name and the number of calls.
+  int PlayAdvancedSound(unsigned int name, int volume, int loop, CFTransform* transform, const float* position,
+                        int a, int b, unsigned int sound, unsigned int group, float delay);
 
   CFMode_World* m_pxWorld;
+  int32_t m_nAdvancedSounds = 0;
+  unsigned int m_unLastAdvancedSound = 0;
   int32_t m_nRefreshes = 0;
   int32_t m_nReverbType = 0;
   int32_t m_anReverbParams[3] = {};

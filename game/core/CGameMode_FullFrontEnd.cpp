@@ -6,6 +6,7 @@
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
+#include "game/core/UtilRenderLoadingText.h"
 #include "kernel/debug.h"
 
 namespace {
@@ -51,3 +52,7 @@ void CGameMode_FullFrontEnd::Update() {
 }
 
 void CGameMode_FullFrontEnd::Render() { CFMode::Render(); }
+
+void CGameMode_FullFrontEnd::Render_WaitingForGlobalPackage() { UtilRenderLoadingText(0); }
+
+void CGameMode_FullFrontEnd::Render_WaitingForScript() { UtilRenderLoadingText(0); }

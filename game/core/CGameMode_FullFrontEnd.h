@@ -4,7 +4,11 @@
 // demo disc's "demolevel" by default), holds the screen black until that
 // level is in, and leaves.
 #pragma once
+#include <cstdint>
+
 #include "world/CFMode_World.h"
+
+class CSFXManager;
 
 class CGameMode_FullFrontEnd : public CFMode_World {
  public:
@@ -22,6 +26,15 @@ class CGameMode_FullFrontEnd : public CFMode_World {
   /// Once: a new game, its first level loaded, the screen held black; then it leaves.
   void Update() override;
   void Render() override;
+  /// The front end's world-file data.
+  int GetFETDataSize() override { return kFETDataSize; }
+  /// The default loading text while the front end's packages and script come in.
+  void Render_WaitingForGlobalPackage() override;
+  void Render_WaitingForScript() override;
+
+  static constexpr int kFETDataSize = 323000;
 
   int m_boGameStarted = 0;
+  CSFXManager* m_pxSFXManager = nullptr;   // none until the front end loads a world of its own
+  int32_t m_anWaterLoopHandles[2] = {};   // the two water ambience loops; 0 when not running
 };

@@ -9,6 +9,7 @@
 #include "framework/CFTextureResource.h"
 #include "game/core/CGameMode_PauseMenu.h"
 #include "game/core/CGameMode_ResidentData.h"
+#include "game/core/CGameMode_Videos.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CStringTableManager.h"
 #include "game/core/GameNew.h"
@@ -54,7 +55,6 @@ void CGameMode_LegalScreens::Update() {
     InitLicenseScreens();
   } else if (m_boFinished) {
     feModeStack->ExtractMode(this, nullptr);
-    if (g_pfnCreateFullFrontEnd) gPushMode(g_pfnCreateFullFrontEnd());
   } else {
     UpdateLicenseScreens();
   }
@@ -134,4 +134,6 @@ void CGameMode_LegalScreens::PostPop(void*) {
   g_globalData.m_unGameFlags |= GAMEFLAG_CONTROLLERCHECKS;
   if (m_pxPackage) fePackageHandler->SetPackagePriority(m_pxPackage, FPACKAGEPRIORITY_NONE, this, 1);
   m_pxPackage = nullptr;
+  // Only a page that has run its course leads on: a flush (the program's end) takes it off with nothing after.
+  if (m_boFinished && !(g_globalData.m_unResetFlags & 0x40000000u)) gPushMode(GAME_NEW CGameMode_Videos(0));
 }

@@ -1,8 +1,8 @@
 // The legal page, shown while the game's resident data loads behind it. Its
 // fade-in starts the game (CGlobalData::InitAtGameStart, once); it holds until
 // the resident package, the pause menu and the string tables are in, fades out
-// and leaves, turning the controller checks on, and the full front end
-// follows it.
+// and leaves, turning the controller checks on, and the logo movies follow
+// it.
 #pragma once
 #include "framework/CFMode.h"
 #include "game/core/CGameMode_ScreenFade.h"
@@ -20,7 +20,8 @@ class CGameMode_LegalScreens : public CFMode {
   void Update() override;
   /// The page over the whole screen, once it is shown.
   void Render() override;
-  /// Turns the controller checks on and lets the package go.
+  /// Turns the controller checks on, lets the package go and, when the page has finished and no reset runs,
+  /// pushes the logo movies.
   void PostPop(void* data) override;
   /// A completed fade-in starts the game, unless a soft reset has happened.
   static void LegalFadeCallback(EScreenFadeReason reason, void* data);

@@ -79,8 +79,9 @@ void musicUpdate() {
   if (music->m_boExcitement) music->UpdateExcitment(CFSystem::deltaTSeconds);
 }
 
-// The silence of a disc error ends once frames run again; its time is forgotten after 8 s.
-void discErrorUpdate() {
+}  // namespace
+
+void gEndDiscErrorPause() {
   CGlobalData& g = g_globalData;
   if (g.m_unDiskErrorFlags & kDiscErrorOver) {
     if (CMusicHandler* music = g.m_pxMusicHandler) {
@@ -97,6 +98,8 @@ void discErrorUpdate() {
     g.m_ulDiskErrorTime = 0;
   }
 }
+
+namespace {
 
 // The credits wait until no package is on its way out and the stack has nothing queued.
 void creditsUpdate() {
@@ -200,7 +203,7 @@ void CGameMode_ResidentData::Update() {
   }
   if (g_globalData.m_pxLoadSaveManager) g_globalData.m_pxLoadSaveManager->Update();
   ResetUpdate();
-  discErrorUpdate();
+  gEndDiscErrorPause();
   if (m_fControllerCheckDelay < kControllerCheckStart)
     m_fControllerCheckDelay += CFSystem::deltaTSeconds;
   else if (g_globalData.m_unGameFlags & GAMEFLAG_CONTROLLERCHECKS)

@@ -77,3 +77,8 @@ class CGameMode_ResidentData : public CFMode {
   int32_t m_nTransitionArg = 0;
   int32_t m_boLoadTransitionWhenFree = 0;  // load once the held transition world has left the stack
 };
+
+/// The silence of a disc error ends once frames run again (music restarted, channels and patches resumed, the
+/// flags cleared); otherwise an error time older than 8 s is forgotten. Run by the resident mode each frame and
+/// by the movie callback while a movie plays.
+void gEndDiscErrorPause();

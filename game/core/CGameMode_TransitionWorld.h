@@ -43,20 +43,25 @@ class CGameMode_TransitionWorld : public CGameMode_WorldBase {
   float m_fLoadTimer = 0.0f;
 };
 
-// The story transitions differ from the generic one only in what they show, which is not built yet.
+// The story transitions differ from the generic one in what they show, which is not built yet, and in the
+// loading text the screen fade draws while they load.
 class CGameMode_L7TransWorld : public CGameMode_TransitionWorld {
  public:
   using CGameMode_TransitionWorld::CGameMode_TransitionWorld;
+  int ShowScreenFadeWaitText() override { return 1; }
 };
 class CGameMode_L4TransWorld : public CGameMode_TransitionWorld {
  public:
   using CGameMode_TransitionWorld::CGameMode_TransitionWorld;
+  int ShowScreenFadeWaitText() override { return 1; }
 };
 class CGameMode_L3TransWorld : public CGameMode_TransitionWorld {
  public:
   using CGameMode_TransitionWorld::CGameMode_TransitionWorld;
+  int ShowScreenFadeWaitText() override { return 1; }
 };
 class CGameMode_L8TransWorld : public CGameMode_TransitionWorld {
  public:
   using CGameMode_TransitionWorld::CGameMode_TransitionWorld;
+  int ShowScreenFadeWaitText() override { return 1; }
 };

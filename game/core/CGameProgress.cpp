@@ -81,17 +81,6 @@ void CGameProgress::InitLevelProgress() {
   m_ePendingTransitionType = m_eResumeTransitionType = QMVTRANSITION_GENERIC;
 }
 
-void CGameProgress::InitBonusItemSelection() {
-  for (int group = 0; group < NOOF_MAJORLEVELS; ++group) {
-    TBONUSSELECTION& selection = m_axBonusSelection[group];
-    for (int slot = 0; slot < 4; ++slot) {
-      selection.anChoice[slot] = 0;
-      selection.anNeededBit[slot] = BONUSBIT_NONE;
-      selection.anIcon[slot] = BONUSICON_NONE;
-    }
-  }
-}
-
 void CGameProgress::CommitLevelPickups(EQMVLevelReferenceName level) {
   if (level <= 0 || level >= NOOF_LEVELREFERENCES) return;
   for (int type = 0; type < NOOF_PICKUPTYPES; ++type) {

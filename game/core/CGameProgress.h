@@ -65,8 +65,12 @@ class CGameProgress {
   void InitGameProgress();
   /// The current level's record from its start: its pickups all there, no names, checkpoints or types.
   void InitLevelProgress();
-  /// Groups 0 to 10 offer nothing yet: every choice 0, no slot offered, no icon. Record 11 is left alone.
+  /// Groups 0 to 10 back to their defaults: every choice 0, each slot's needed bit and icon. Record 11 is left
+  /// alone.
   void InitBonusItemSelection();
+  /// An entered code word by bkStringCRC of its text: a known one applies its unlock, sets its bonus bit and,
+  /// when its message exists and the pause menu opens, shows the message page. Any other does nothing.
+  void ProcessCheat(unsigned int crc);
   /// The current level's collectible count back to 0; its bits stay.
   void ResetLevelZCountToZero() { m_anLevelPickupCount[PICKUPTYPE_COLLECTIBLE] = 0; }
   /// Copies each type's current-level bits into level `level`'s block of the same byte size and recounts

@@ -343,6 +343,8 @@ void audioCallback() {
 
 void THPPlayerSetFileOps(const THPFileOps& ops) { fileOps = ops; }
 
+const THPFileOps& THPPlayerFileOps() { return fileOps; }
+
 int THPPlayerInit(int audioSystem) {
   THPPlayerStop();
   const BOOL cleared = OSDisableInterrupts();

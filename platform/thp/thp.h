@@ -143,6 +143,8 @@ struct THPFileOps {
   void (*log)(const char* text);
 };
 void THPPlayerSetFileOps(const THPFileOps& ops);
+/// The file layer in use (tests wrap it).
+const THPFileOps& THPPlayerFileOps();
 
 /// Brings the player up (audio 1: the movie's sound joins the audio DMA, see above); 1 on success.
 int THPPlayerInit(int audioSystem);

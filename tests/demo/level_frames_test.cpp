@@ -16,13 +16,21 @@
 using demotest::DemoRun;
 
 namespace {
-constexpr int kLastBlack = 139;  // the level is in; its fade from black starts in the next frame's update
+// The boot's four logo movies are shown before the level: 15 frames each and a black one before each, captured
+// between the frames of the main loop.
+constexpr int kLogoFrames = 64;
+constexpr int kLastBlack = 139 + kLogoFrames;  // the level is in; its fade from black starts in the next frame's update
 constexpr int kHalf = kLastBlack + 4;
 constexpr int kFadedIn = kLastBlack + 9;  // the first frame the fade no longer darkens
-constexpr int kRiding = 300;   // the rider on its straight run, the box still tumbling, the fountain playing
-constexpr int kRunning = 400;  // the box has come to rest; the rider hops
-constexpr int kDrained = 470;  // the fountain, off since the ride's fourth second, has drained
-constexpr int kPanning = 560;  // the security camera has taken over and turns
+// Frames of the main loop, then the captures they give.
+constexpr int kRidingFrame = 300;   // the rider on its straight run, the box still tumbling, the fountain playing
+constexpr int kRunningFrame = 400;  // the box has come to rest; the rider hops
+constexpr int kDrainedFrame = 470;  // the fountain, off since the ride's fourth second, has drained
+constexpr int kPanningFrame = 560;  // the security camera has taken over and turns
+constexpr int kRiding = kRidingFrame + kLogoFrames;
+constexpr int kRunning = kRunningFrame + kLogoFrames;
+constexpr int kDrained = kDrainedFrame + kLogoFrames;
+constexpr int kPanning = kPanningFrame + kLogoFrames;
 
 std::vector<uint8_t> halfFrame(const DemoRun& run, int number) {
   int width = 0, height = 0;
@@ -56,7 +64,7 @@ long brightness(const std::vector<uint8_t>& rgba) {
 TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   DemoRun game("level_frames");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kPanning + 1, "tests/demo/demo_input.txt", "--capture-every 1"), 0) << game.text("log.txt");
+  ASSERT_EQ(game.run(kPanningFrame + 1, "tests/demo/demo_input.txt", "--capture-every 1"), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
 

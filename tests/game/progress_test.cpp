@@ -144,12 +144,10 @@ TEST_F(Progress, ANewGameHasEveryPickupAndNoUnlocks) {
   EXPECT_EQ(p->m_bSeedTrackerOn, 1);
   EXPECT_EQ(p->m_eSavedLevelReference, 9);
   for (int g = 0; g < NOOF_OBJECTIVEGROUPS; ++g) EXPECT_EQ(p->m_axObjectives[g].m_unBitCount, 64u);
+  // Every choice the default; the slots' bits and icons are the bonus-selection defaults.
   for (int g = 0; g < NOOF_MAJORLEVELS; ++g)
-    for (int slot = 0; slot < 4; ++slot) {
-      EXPECT_EQ(p->m_axBonusSelection[g].anChoice[slot], 0);
-      EXPECT_EQ(p->m_axBonusSelection[g].anNeededBit[slot], BONUSBIT_NONE);
-      EXPECT_EQ(p->m_axBonusSelection[g].anIcon[slot], BONUSICON_NONE);
-    }
+    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(p->m_axBonusSelection[g].anChoice[slot], 0);
+  EXPECT_EQ(p->m_axBonusSelection[10].anNeededBit[3], 19);
   EXPECT_EQ(p->m_axBonusSelection[11].anIcon[2], 7);
   EXPECT_EQ(p->m_axLevelPickups[5].m_unSetCount, 96u);
   // The collectible count goes; its bits stay.
