@@ -27,7 +27,6 @@ namespace {
 
 constexpr float kLine = 16.0f;  // the font's line height
 constexpr float kWide = 10.0f;  // A to Z
-constexpr float kSpaceWidth = 4.0f;
 
 struct StringOverlayTest : DrawnWorldTest {
   void SetUp() override {
