@@ -109,4 +109,22 @@ inline std::vector<uint8_t> halfSize(const std::vector<uint8_t>& rgba, int width
   return out;
 }
 
+/// Captured frame `number` at half size, or empty with a failure when it was not written.
+inline std::vector<uint8_t> halfFrame(const DemoRun& run, int number) {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  if (!run.frame(number, &width, &height, rgba)) {
+    ADD_FAILURE() << "frame " << number << " missing";
+    return {};
+  }
+  return halfSize(rgba, width, height);
+}
+
+/// The sum of every pixel's red, green and blue.
+inline long brightness(const std::vector<uint8_t>& rgba) {
+  long sum = 0;
+  for (size_t i = 0; i < rgba.size(); i += 4) sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
+  return sum;
+}
+
 }  // namespace demotest

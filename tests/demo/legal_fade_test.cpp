@@ -8,28 +8,14 @@
 
 #include "tests/demo/demo_run.h"
 
+using demotest::brightness;
 using demotest::DemoRun;
+using demotest::halfFrame;
 
 namespace {
 constexpr int kFadeInStart = 2;  // the last black frame: the fade from black starts in the next one's update
 constexpr int kHalf = kFadeInStart + 30;
 constexpr int kFadeInEnd = kFadeInStart + 60;
-
-std::vector<uint8_t> halfFrame(const DemoRun& run, int number) {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  if (!run.frame(number, &width, &height, rgba)) {
-    ADD_FAILURE() << "frame " << number << " missing";
-    return {};
-  }
-  return demotest::halfSize(rgba, width, height);
-}
-
-long brightness(const std::vector<uint8_t>& rgba) {
-  long sum = 0;
-  for (size_t i = 0; i < rgba.size(); i += 4) sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
-  return sum;
-}
 }  // namespace
 
 TEST(LegalPage, FadesInThroughTheScreenFadeAndStartsTheGameAtTheFadeInsEnd) {

@@ -13,7 +13,9 @@
 
 #include "tests/demo/demo_run.h"
 
+using demotest::brightness;
 using demotest::DemoRun;
+using demotest::halfFrame;
 
 namespace {
 // The boot's four logo movies are shown before the level: 15 frames each and a black one before each, captured
@@ -32,18 +34,8 @@ constexpr int kRunning = kRunningFrame + kLogoFrames;
 constexpr int kDrained = kDrainedFrame + kLogoFrames;
 constexpr int kPanning = kPanningFrame + kLogoFrames;
 
-std::vector<uint8_t> halfFrame(const DemoRun& run, int number) {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-  if (!run.frame(number, &width, &height, rgba)) {
-    ADD_FAILURE() << "frame " << number << " missing";
-    return {};
-  }
-  return demotest::halfSize(rgba, width, height);
-}
-
 // Pixels of the rows [top, bottom) of a half frame whose green is bright and at least 1.5 times the red: the
-// tint that halves red, which nothing else of the level shows.
+// tint that halves red, which apart from the HUD only the effects low in the frame show.
 int tintedPixels(const std::vector<uint8_t>& rgba, int width, int top, int bottom) {
   int count = 0;
   for (int y = top; y < bottom; ++y)
@@ -52,12 +44,6 @@ int tintedPixels(const std::vector<uint8_t>& rgba, int width, int top, int botto
       if (p[1] > 80 && p[1] * 2 >= p[0] * 3) ++count;
     }
   return count;
-}
-
-long brightness(const std::vector<uint8_t>& rgba) {
-  long sum = 0;
-  for (size_t i = 0; i < rgba.size(); i += 4) sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
-  return sum;
 }
 }  // namespace
 
