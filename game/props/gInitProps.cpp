@@ -5,11 +5,14 @@
 #include "game/props/CNonSimPropBase.h"
 #include "game/props/CPropBase.h"
 #include "game/props/CPropGameObject.h"
+#include "game/props/CPropScenery.h"
 #include "game/props/CSectorBase.h"
 
 void gInitProps() {
   gSetNodeFactory("CPropBase", NodeFactory_CPropBase);
   gSetNodeFactory("CPropGameObject", NodeFactory_CPropGameObject);
+  gSetNodeFactory("CPropScenic", NodeFactory_CPropScenic);
+  gSetNodeFactory("CPropLandscape", NodeFactory_CPropLandscape);
   g_levelParseFactories.plainProp = NodeFactory_CNonSimPropBase;
   g_levelParseFactories.sector = gMakeSectorBase;
 }

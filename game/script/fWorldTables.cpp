@@ -5,6 +5,7 @@
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
+#include "game/entityclasses/props/CECScenery.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/script/fGameCoreVerbs.h"
@@ -50,6 +51,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fPieChartOverlayDescriptor,
     &fCircularStringOverlayDescriptor, &fScrollingStringOverlayDescriptor,
     &fPropBaseDescriptor, &fGameObjectDescriptor,
+    &fScenicDescriptor, &fLandscapeDescriptor, &fFoliageDescriptor, &fSkyDomeDescriptor,
     &fDynamicCollisionNodeDescriptor, &fRootCollisionNodeDescriptor, &fLimitedCollisionNodeDescriptor,
     &fStaticCollisionNodeDescriptor, &fRoomBaseDescriptor,
     &fVariableOverlaySetDescriptor, &fVariableGaugeOverlayDescriptor, &fVariableSliderOverlayDescriptor,

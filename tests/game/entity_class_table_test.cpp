@@ -101,8 +101,9 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   }
   // The twenty simulation classes, three players, three particle systems, the text holder, the pie chart,
   // three effects, the security camera, two string overlays, two sectors, the room base, eight render-state
-  // blocks, the prop base and the game object, the seven variable overlays, the demo's two.
-  EXPECT_EQ(described, 56);
+  // blocks, the prop base and the game object, the four scenery classes, the seven variable overlays, the
+  // demo's two.
+  EXPECT_EQ(described, 60);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
