@@ -211,7 +211,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
     }
   }
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes.
-  EXPECT_EQ(named, 1 + 56 + 2 + 4);
+  EXPECT_EQ(named, 1 + 60 + 2 + 4);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.
