@@ -412,6 +412,10 @@ CFActorResource* CPropBase::CreateActorResource(unsigned int packageCrc, char* n
 
 int CPropBase::Hit(EQMVHitType, CPropBase*, float*, float*, float) { return 0; }
 
+CFAnimatingActorResource* CPropBase::AnimatingActor() const {
+  return animatingActor(actorResource, animationSlots, propFlags);
+}
+
 int CPropBase::PlayAnimOfType(unsigned int animCrc, EFAnimLoopStyle loop, EFAnimIgnore ignore, unsigned int flags,
                               int priority, float blendTime, float speed, float startFrame) {
   CFAnimatingActorResource* actor = animatingActor(actorResource, animationSlots, propFlags);

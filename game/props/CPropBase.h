@@ -76,6 +76,12 @@ class CPropBase : public CFWorldNodeSimulationObject {
   TECPropBaseParameters* PropSettings() const;
   /// The costume the class selects (worked out once; a fault is logged then), or null.
   const TMainCharacterCostume* Costume();
+  /// Writes the common prop record at the stream cursor: place, flags, body, room and animation.
+  void SaveGraphicStatus(void*);
+  /// Reads the common prop record at the stream cursor and puts the prop back as it was.
+  void LoadGraphicStatus(void*);
+  /// The actor when it is an animating one the prop may play, else null.
+  CFAnimatingActorResource* AnimatingActor() const;
 
   float footprintSize = 1.0f;
   CLODRes outlineLod;

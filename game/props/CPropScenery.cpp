@@ -14,6 +14,16 @@ int CPropScenic::Hit(EQMVHitType, CPropBase*, float* direction, float*, float) {
   return 0;
 }
 
+int CPropScenic::UserFunction1(void* cursor) {
+  SaveGraphicStatus(cursor);
+  return 0;
+}
+
+int CPropScenic::UserFunction2(void* cursor) {
+  LoadGraphicStatus(cursor);
+  return 0;
+}
+
 void CPropLandscape::PostLoadFixup(CFMode_World* w, int pass) {
   CPropBase::PostLoadFixup(w, pass);
   const TECLandscapeParameters* s = fLandscapeSettings(CFWorldNode::entityClass);

@@ -19,6 +19,9 @@ class CPropScenic : public CPropBase {
   /// A dynamic body takes the direction into its world velocity; 0 always.
   int Hit(EQMVHitType kind, CPropBase* source, float* direction, float* point, float amount) override;
   int GetType() override { return QMVPROPTYPE_SCENIC; }
+  /// The common prop record; 0.
+  int UserFunction1(void* cursor) override;
+  int UserFunction2(void* cursor) override;
 };
 
 class CPropLandscape : public CPropBase {
