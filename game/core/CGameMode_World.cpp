@@ -102,6 +102,8 @@ TECWorldSectorParameters* CGameMode_World::WorldSettings() const {
   return globalSector ? fWorldSectorSettings(globalSector->entityClass) : nullptr;
 }
 
+TLevelParseFactories g_levelParseFactories;
+
 CFWorldNode* CGameMode_World::ReturnParseNode(char type, char subType, unsigned int nameCrc,
                                               CFEntityClass* entityClass) {
   if (!entityClass) {
@@ -109,7 +111,9 @@ CFWorldNode* CGameMode_World::ReturnParseNode(char type, char subType, unsigned 
       case FNODETYPE_SIMULATIONOBJECT:
         if (TFNodeFactory propBase = gBuiltNodeFactory("CPropBase")) return propBase();
         break;
-      case FNODETYPE_PROP: return GAME_NEW CNonSimPropBase();
+      case FNODETYPE_PROP:
+        if (g_levelParseFactories.plainProp) return g_levelParseFactories.plainProp();
+        break;
       case FNODETYPE_NAVIGATIONMESH:
         if (subType == 0) return GAME_NEW CNavMeshBase();
         break;
@@ -120,7 +124,8 @@ CFWorldNode* CGameMode_World::ReturnParseNode(char type, char subType, unsigned 
 }
 
 CFWorldSector* CGameMode_World::ReturnParseSector(const char* name, CFEntityClass* entityClass) {
-  return GAME_NEW CSectorBase(name, entityClass, this);
+  if (g_levelParseFactories.sector) return g_levelParseFactories.sector(name, entityClass, this);
+  return CGameMode_WorldBase::ReturnParseSector(name, entityClass);
 }
 
 void CGameMode_World::PostScriptParse() {

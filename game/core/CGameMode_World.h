@@ -12,6 +12,8 @@
 #include "game/core/CGameMode_WorldBase.h"
 #include "game/core/SectorSettings.h"
 
+class CFWorldNodeDecalSystem;
+
 /// The level's own settings, from its world script.
 struct TLevelSettings {
   int32_t m_nSeedCountA = 0;  // seeds of the first kind in the level
@@ -92,6 +94,7 @@ class CGameMode_World : public CGameMode_WorldBase {
   int32_t m_boPointerWanted = 0;
   int32_t m_eGameType = 0;
   CFWorldNode* m_pxTravelSpline = nullptr;
+  CFWorldNodeDecalSystem* m_pxShadowDecalSystem = nullptr;  // the level's shadow decals, or none
   uint32_t m_unActiveMask = 0xFFFFFFFFu;  // bit 0x20000000: the players take input
   int32_t m_boHoldLocked = 0;
   int32_t m_nWibbleSlot = -1;

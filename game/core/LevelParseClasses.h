@@ -1,17 +1,14 @@
 // The game's node and sector classes that a level makes for the records no
-// registered factory made: constructors only until the props, decals and
-// splines that override them are built. Simulation objects become the props'
-// CPropBase, made through its node factory.
+// registered factory made. Simulation objects become the props' CPropBase,
+// made through its node factory; plain props and sectors through the
+// factories the props fill here at start-up.
 #pragma once
-#include "nodes/CFWorldNodeProp.h"
 #include "simulation/nodes/CFWorldNodeNavMesh.h"
-#include "world/CFWorldSector.h"
+#include "world/fNodeFactories.h"
 
-/// A plain prop of the game (node type 1).
-class CNonSimPropBase : public CFWorldNodeProp {
- public:
-  CNonSimPropBase() : CFWorldNodeProp(FNODETYPE_PROP) {}
-};
+class CFEntityClass;
+class CFMode_World;
+class CFWorldSector;
 
 /// A navigation mesh of the game (node type 22, subtype 0).
 class CNavMeshBase : public CFWorldNodeNavMesh {
@@ -19,10 +16,10 @@ class CNavMeshBase : public CFWorldNodeNavMesh {
   CNavMeshBase() = default;
 };
 
-/// A sector of the game: the framework's with one word of its own.
-class CSectorBase : public CFWorldSector {
- public:
-  CSectorBase(const char* name, CFEntityClass* entityClass, CFMode_World* world)
-      : CFWorldSector(name, entityClass, world) {}
-  uint32_t m_unGameWord = 0;
+/// The props' classes for records without a class of their own; null until the props start (the framework's
+/// are made then).
+struct TLevelParseFactories {
+  TFNodeFactory plainProp = nullptr;  // node type 1
+  CFWorldSector* (*sector)(const char* name, CFEntityClass* entityClass, CFMode_World* world) = nullptr;
 };
+extern TLevelParseFactories g_levelParseFactories;

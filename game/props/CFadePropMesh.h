@@ -1,26 +1,50 @@
-// A prop's fade state: the alpha its own fade gives the actor, and the
-// camera's factor on top of it (1 visible, 0 faded), which fades out or back
-// in over a time when a camera asks.
+// A prop's fade record: the alpha its own fade gives the actor, and the
+// camera's factor on top of it (1 visible, 0 faded). A prop that blocks a
+// camera is asked to fade out every frame it blocks; it stays faded for a
+// hold after the last request, then fades back in. A fade reversed midway
+// goes on from the factor it had.
 #pragma once
 #include <cstdint>
 
 enum EFadeCameraState : int32_t {
-  FADECAMERA_FADED = 0,
-  FADECAMERA_FADINGIN = 1,
   FADECAMERA_VISIBLE = 2,
-  FADECAMERA_FADINGOUT = 3,
+  FADECAMERA_FADED = 3,  // and holding
+  FADECAMERA_FADINGIN = 4,
+  FADECAMERA_FADINGOUT = 5,
 };
 
-struct CFadePropMesh {
-  float actorAlpha = 0.0f;
-  int32_t actorFadeState = 0;  // 0: the actor's alpha stays
-  float cameraFactor = 0.0f;
-  int32_t cameraFadeState = FADECAMERA_FADED;
-  float cameraFadeTime = 0.0f;  // seconds of the running camera fade
-  int32_t enabled = 0;
+/// Seconds a faded prop stays faded after the last request.
+constexpr float FADECAMERA_HOLD_TIME = 0.5f;
+/// Items of the saved record.
+constexpr int FADEPROPMESH_SAVED_ITEMS = 16;
 
-  /// Out (1) or back in (0) over time seconds; a fade already going that way keeps going.
-  void FadeCameraAlpha(int out, float time);
-  /// Advances the camera fade by dt seconds.
-  void Update(float dt);
+class CFadePropMesh {
+ public:
+  /// Out (1) or back in (0) over duration seconds.
+  void FadeCameraAlpha(int fadeOut, float duration);
+  /// The camera fade and its hold by the frame's seconds.
+  void UpdateCameraAlphaFade();
+  /// The actor fade by the frame's seconds.
+  void UpdateActorAlphaFade();
+  /// Writes the whole record at the stream cursor; 0.
+  int UserFunction1(void*);
+  /// Reads it back (zeroed first); 0.
+  int UserFunction2(void*);
+
+  float actorAlpha = 0.0f;
+  float actorFadeStart = 0.0f;
+  float actorFadeDelta = 0.0f;
+  float actorFadeElapsed = 0.0f;
+  float actorFadeDuration = 0.0f;
+  int32_t actorFadeState = 0;  // 0 idle, 1 fading
+  int32_t actorFadeStarted = 0;
+  float cameraFactor = 0.0f;
+  float cameraFadeStart = 0.0f;
+  float cameraFadeDelta = 0.0f;
+  float cameraFadeElapsed = 0.0f;
+  float cameraFadeDuration = 0.0f;
+  int32_t cameraFadeState = 0;
+  int32_t cameraFadeRequested = 0;
+  float holdTime = 0.0f;
+  int32_t enabled = 0;  // the prop has an actor
 };

@@ -271,14 +271,15 @@ void CPropBase::updateColours(const TECPropBaseParameters& s, float dt) {
   }
 }
 
-void CPropBase::updateAlpha(const TECPropBaseParameters* s, float dt) {
+void CPropBase::updateAlpha(const TECPropBaseParameters* s) {
   if (!fade || !fade->enabled) return;
   if (s && !blockFadeEnabled && distanceFadeEnabled) {
     const float limit = s->cameraFadeDistance * s->cameraFadeDistance;
     const bool out = s->fadeWhenCameraFar ? cameraDistanceSquared >= limit : cameraDistanceSquared <= limit;
     fade->FadeCameraAlpha(out ? 1 : 0, PROP_BASE_DISTANCE_FADE_TIME);
   }
-  fade->Update(dt);
+  fade->UpdateCameraAlphaFade();
+  fade->UpdateActorAlphaFade();
   if (!actorResource) return;
   const float a = fade->actorAlpha;
   float alpha = a <= PROP_BASE_CAMERA_FADE_FLOOR
@@ -307,7 +308,7 @@ void CPropBase::Update() {
     if (s->envMapAnimSpeed != 0.0f) envAnimTime += s->envMapAnimSpeed * dt;
     updateColours(*s, dt);
   }
-  updateAlpha(s, dt);
+  updateAlpha(s);
 }
 
 void CPropBase::computeCameraDirection() {
@@ -411,6 +412,10 @@ CFActorResource* CPropBase::CreateActorResource(unsigned int packageCrc, char* n
 
 int CPropBase::Hit(EQMVHitType, CPropBase*, float*, float*, float) { return 0; }
 
+CFAnimatingActorResource* CPropBase::AnimatingActor() const {
+  return animatingActor(actorResource, animationSlots, propFlags);
+}
+
 int CPropBase::PlayAnimOfType(unsigned int animCrc, EFAnimLoopStyle loop, EFAnimIgnore ignore, unsigned int flags,
                               int priority, float blendTime, float speed, float startFrame) {
   CFAnimatingActorResource* actor = animatingActor(actorResource, animationSlots, propFlags);
@@ -491,5 +496,3 @@ void CPropBase::TeleportToNode(CFWorldNode* target, bool withRotation, bool with
 }
 
 CFWorldNode* NodeFactory_CPropBase() { return gNodeFactory<CPropBase>(); }
-
-void gInitProps() { gSetNodeFactory("CPropBase", NodeFactory_CPropBase); }

@@ -76,6 +76,12 @@ class CPropBase : public CFWorldNodeSimulationObject {
   TECPropBaseParameters* PropSettings() const;
   /// The costume the class selects (worked out once; a fault is logged then), or null.
   const TMainCharacterCostume* Costume();
+  /// Writes the common prop record at the stream cursor: place, flags, body, room and animation.
+  void SaveGraphicStatus(void*);
+  /// Reads the common prop record at the stream cursor and puts the prop back as it was.
+  void LoadGraphicStatus(void*);
+  /// The actor when it is an animating one the prop may play, else null.
+  CFAnimatingActorResource* AnimatingActor() const;
 
   float footprintSize = 1.0f;
   CLODRes outlineLod;
@@ -105,6 +111,10 @@ class CPropBase : public CFWorldNodeSimulationObject {
   float scrollU = 0.0f;
   float scrollV = 0.0f;
 
+ protected:
+  /// The prop's bodies stopped where the node now is; the velocity cleared unless the node keeps it.
+  void settleBodies();
+
  private:
   /// The render parameters of the class's outline, environment map and alpha edge, when it has any.
   void setUpRenderModes(TECPropBaseParameters* settings);
@@ -113,9 +123,7 @@ class CPropBase : public CFWorldNodeSimulationObject {
   /// Colour blend, shimmer and alpha-edge pulse.
   void updateColours(const TECPropBaseParameters& settings, float dt);
   /// The fades and the actor's alpha from them.
-  void updateAlpha(const TECPropBaseParameters* settings, float dt);
-  /// The prop's bodies stopped where the node now is; the velocity cleared unless the node keeps it.
-  void settleBodies();
+  void updateAlpha(const TECPropBaseParameters* settings);
   /// Into another room, with the nodes attached to the prop that are not there yet.
   void moveIntoRoom(CFWorldNodeRoom* room);
   void render(TFRoomViewInfo* view, bool foreground);

@@ -8,6 +8,7 @@
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
+#include "game/entityclasses/props/CECScenery.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/script/fGameCoreVerbs.h"
@@ -55,6 +56,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fPieChartOverlayDescriptor,
     &fCircularStringOverlayDescriptor, &fScrollingStringOverlayDescriptor,
     &fPropBaseDescriptor, &fGameObjectDescriptor,
+    &fScenicDescriptor, &fLandscapeDescriptor, &fFoliageDescriptor, &fSkyDomeDescriptor,
     &fDynamicCollisionNodeDescriptor, &fRootCollisionNodeDescriptor, &fLimitedCollisionNodeDescriptor,
     &fStaticCollisionNodeDescriptor, &fRoomBaseDescriptor,
     &fVariableOverlaySetDescriptor, &fVariableGaugeOverlayDescriptor, &fVariableSliderOverlayDescriptor,

@@ -21,6 +21,8 @@
 #include "game/core/CMusicHandler.h"
 #include "game/core/CRevolutionController.h"
 #include "game/core/LevelParseClasses.h"
+#include "game/props/CNonSimPropBase.h"
+#include "game/props/CSectorBase.h"
 #include "game/core/gNodeFactories.h"
 #include "game/props/CPropBase.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
@@ -196,7 +198,7 @@ TEST_F(LevelModeTest, RecordsWithoutAFactoryBecomeTheGamesNodesByType) {
   framework->Release();
   CFWorldSector* sector = world->ReturnParseSector("Hall", nullptr);
   ASSERT_TRUE(typeid(*sector) == typeid(CSectorBase));
-  EXPECT_EQ(static_cast<CSectorBase*>(sector)->m_unGameWord, 0u);
+  EXPECT_EQ(static_cast<CSectorBase*>(sector)->rootCollisionNode, nullptr);
   sector->Release();
   gSetNodeFactory("CPropBase", nullptr);  // the other tests' levels make the framework's simulation objects
 }

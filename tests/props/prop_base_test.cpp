@@ -407,7 +407,7 @@ TEST_F(PropBaseTest, ScrollColourBlendPulseAndFades) {
     EXPECT_EQ(f->fade->cameraFadeState, FADECAMERA_FADED);
     EXPECT_NEAR(f->actorResource->alpha, 0.15f, 1e-6f);
     f->cameraDistanceSquared = far ? 50.0f * 50.0f : 200.0f * 200.0f;
-    for (int i = 0; i < 30; ++i) f->Update();
+    for (int i = 0; i < 30 + 15; ++i) f->Update();  // the hold, then the fade in
     EXPECT_EQ(f->actorResource->alpha, 1.0f);
   }
   // An actor fade can go below it.

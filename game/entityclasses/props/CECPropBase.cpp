@@ -7,3 +7,8 @@ TECPropBaseParameters* fPropBaseSettings(CFEntityClass* c) {
   if (!c || (c->classId != FENTCLASS_PROPBASE && !c->HasParentClass(FENTCLASS_PROPBASE))) return nullptr;
   return reinterpret_cast<TECPropBaseParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
 }
+
+TECGameObjectParameters* fGameObjectSettings(CFEntityClass* c) {
+  if (!c || (c->classId != FENTCLASS_GAMEOBJECT && !c->HasParentClass(FENTCLASS_GAMEOBJECT))) return nullptr;
+  return reinterpret_cast<TECGameObjectParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
+}

@@ -140,3 +140,5 @@ inline constexpr TFEntityClassDescriptor fGameObjectDescriptor = fDescribeEntity
 
 /// The prop-base values of a class of id 64 or one derived from it; null for any other class.
 TECPropBaseParameters* fPropBaseSettings(CFEntityClass* c);
+/// The game-object values of a class of id 334 or one derived from it; null for any other class.
+TECGameObjectParameters* fGameObjectSettings(CFEntityClass* c);
