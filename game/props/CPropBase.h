@@ -12,7 +12,7 @@
 #include "game/props/PropTypes.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
 
-struct CFadePropMesh;
+class CFadePropMesh;
 class CFTextureResource;
 class CFWorldNodeRoom;
 struct TECPropBaseParameters;
