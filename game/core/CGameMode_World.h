@@ -12,6 +12,8 @@
 #include "game/core/CGameMode_WorldBase.h"
 #include "game/core/SectorSettings.h"
 
+class CQLController;
+
 /// The level's own settings, from its world script.
 struct TLevelSettings {
   int32_t m_nSeedCountA = 0;  // seeds of the first kind in the level
@@ -26,6 +28,7 @@ struct TLevelHooks {
   int (*isDying)(CFWorldNode* player);          // non-zero in the Death state
   int (*controllerPort)(CFWorldNode* player);   // the port of its controller, or -1
   int (*helpEnabled)(CFWorldNode* helpNode);    // both enable bytes of its class are set
+  CQLController* (*controller)(CFWorldNode* player);  // its controller, or null
 };
 extern TLevelHooks g_levelHooks;
 

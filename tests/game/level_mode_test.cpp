@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <typeinfo>
 
+#include "framework/CFStringTableResource.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameManagers.h"
 #include "game/core/CGameMode_PauseMenu.h"
@@ -64,7 +68,7 @@ struct LevelModeTest : WorldHeapTest {
     g_globalData.m_pxGameProgress = &progress;
     g_levelHooks = TLevelHooks{
         [](CFWorldNode*) { ++g_cleared; }, [](CFWorldNode*) { ++g_read; }, [](CFWorldNode*) { return g_dying; },
-        [](CFWorldNode*) { return 0; }, [](CFWorldNode*) { return g_helpEnabled; }};
+        [](CFWorldNode*) { return 0; }, [](CFWorldNode*) { return g_helpEnabled; }, nullptr};
     g_cleared = g_read = g_dying = 0;
     g_helpEnabled = 1;
     channelPointer = &pauseChannel;
@@ -580,4 +584,87 @@ TEST_F(LevelModeTest, ADyingLevelNeverStaysTheCurrentWorld) {
     if (other) destroy(other);
   }
   g_globalData.m_pxCurrentWorld = world;
+}
+
+namespace {
+// A loaded string table of named entries, hashed as the kernel's loader leaves it.
+struct NamedTable {
+  NamedTable(std::initializer_list<std::pair<const char*, const char*>> rows) {
+    for (const auto& [name, text] : rows) {
+      texts.emplace_back(text, text + std::strlen(text) + 1);
+      entries.push_back(_TBStringTableString{});
+      entries.back().crc = bkStringCRC(name, 0);
+    }
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].text = texts[i].data();
+    hash.assign(2 * entries.size(), nullptr);
+    for (_TBStringTableString& e : entries) {
+      size_t s = e.crc % hash.size();
+      while (hash[s]) s = (s + 1) % hash.size();
+      hash[s] = &e;
+    }
+    table.entries = entries.data();
+    table.count = int(entries.size());
+    table.hash = hash.data();
+    client.table = &table;
+  }
+  std::vector<std::vector<unsigned short>> texts;
+  std::vector<_TBStringTableString> entries;
+  std::vector<_TBStringTableString*> hash;
+  _TBStringTable table{};
+  CFStringTableResource client{0, 0u};
+};
+
+std::string narrow(const unsigned short* text) {
+  if (!text) return "(null)";
+  std::string s;
+  while (*text) s += char(*text++);
+  return s;
+}
+}  // namespace
+
+TEST_F(LevelModeTest, StringsComeFromTheLevelItsSpeechGroupOrTheResidentTable) {
+  NamedTable level{{"BOTH", "level both"}, {"NEXT", "level next"}, {"LEVELONLY", "level only"}};
+  NamedTable resident{{"BOTH", "resident both"}, {"RESIDENTONLY", "resident only"}};
+  NamedTable speech{{"SPOKEN", "speech"}};
+  TECWorldSectorParameters* s = settings();
+  ASSERT_NE(s, nullptr);
+  s->levelStringTable.client = &level.client;
+  s->speechGroup = 3;
+  CSpeechManager* manager = g_globalData.m_pxResidentData->m_pxSpeechManager;
+  manager->m_apxGroupStringTables[3] = &speech.client;
+  manager->m_nCurrentGroup = 3;
+  g_globalData.m_pxResidentStringTable = &resident.client;
+  CGlobalData& g = g_globalData;
+  auto crc = [](const char* name) { return bkStringCRC(name, 0); };
+  struct Case {
+    const char* name;
+    int offset, skipLevel, group;
+    const char* text;
+  } const cases[] = {
+      {"BOTH", 0, 0, 3, "level both"},
+      {"BOTH", 1, 0, 3, "level next"},
+      {"BOTH", 0, 1, 3, "resident both"},
+      {"LEVELONLY", 0, 0, 3, "level only"},
+      {"LEVELONLY", 0, 1, 3, "NO STRING"},
+      {"SPOKEN", 0, 0, 3, "speech"},
+      {"SPOKEN", 0, 0, SPEECHGROUP_NONE, "NO STRING"},
+      {"RESIDENTONLY", 0, 0, 3, "resident only"},
+      {"MISSING", 0, 0, 3, "NO STRING"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " offset " + std::to_string(c.offset) + " skip " + std::to_string(c.skipLevel));
+    s->speechGroup = c.group;
+    EXPECT_EQ(narrow(g.GetStringByCRC(crc(c.name), c.offset, c.skipLevel)), c.text);
+  }
+  s->speechGroup = 3;
+  EXPECT_EQ(g.FindStringTableForString(crc("BOTH")), &resident.client) << "the resident table comes first here";
+  EXPECT_EQ(g.FindStringTableForString(crc("LEVELONLY")), &level.client);
+  EXPECT_EQ(g.FindStringTableForString(crc("SPOKEN")), &speech.client);
+  EXPECT_EQ(g.FindStringTableForString(crc("MISSING")), nullptr);
+  manager->m_nCurrentGroup = SPEECHGROUP_NONE;
+  EXPECT_EQ(g.FindStringTableForString(crc("SPOKEN")), nullptr);
+  g_globalData.m_pxResidentStringTable = nullptr;
+  EXPECT_EQ(g.GetStringByCRC(crc("MISSING"), 0, 0), nullptr) << "no resident table: null";
+  s->levelStringTable.client = nullptr;
+  manager->m_apxGroupStringTables[3] = nullptr;
 }
