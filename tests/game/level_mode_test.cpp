@@ -25,12 +25,15 @@
 #include "game/core/CMusicHandler.h"
 #include "game/core/CRevolutionController.h"
 #include "game/core/LevelParseClasses.h"
+#include "game/core/ProgressStreamLayout.h"
+#include "game/core/SaveMenuSetup.h"
 #include "game/core/gNodeFactories.h"
 #include "game/props/CPropBase.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/script/fWorldTables.h"
 #include "input/channelMap.h"
 #include "kernel/random.h"
+#include "save/savemenu.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "tests/world/world_fixture.h"
@@ -667,4 +670,77 @@ TEST_F(LevelModeTest, StringsComeFromTheLevelItsSpeechGroupOrTheResidentTable) {
   EXPECT_EQ(g.GetStringByCRC(crc("MISSING"), 0, 0), nullptr) << "no resident table: null";
   s->levelStringTable.client = nullptr;
   manager->m_apxGroupStringTables[3] = nullptr;
+}
+
+TEST_F(LevelModeTest, TheSaveMenuRecordNamesTheGameAndDescribesEnglishSaves) {
+  NamedTable saveText{{"SAVE_SLOT_1", "Slot 1"}, {"SAVE_SLOT_2", "Slot 2"}, {"SAVE_SLOT_3", "Slot 3"},
+                      {"LEVEL1_SAVENAME", "Woods"}, {"LEVEL2_SAVENAME", "A name much longer than seventeen"}};
+  NamedTable resident{{"TESTWORLDS", "Test worlds"}};
+  g_globalData.m_pxSaveTextStringTable = &saveText.client;
+  g_globalData.m_pxResidentStringTable = &resident.client;
+  CLoadSaveManager loadSave;
+  uint8_t buffer[16];
+  loadSave.m_pBuffer = buffer;
+  g_globalData.m_pxLoadSaveManager = &loadSave;
+  std::snprintf(progress.m_szWorldName, sizeof progress.m_szWorldName, "%s", "Level");
+  const EBLanguageID language = bLanguage;
+  _TBSaveMenuInfo info;
+
+  SetupSaveStructure(SAVESTRUCTURE_BOOTCHECK, &info);
+  EXPECT_STREQ(info.saveName, "FENNE");
+  EXPECT_STREQ(info.bannerTitle, "Quellan: QDRWZ");
+  EXPECT_EQ(info.dataSize, 93056);
+  ASSERT_NE(info.data, nullptr);
+  EXPECT_NE(info.data, static_cast<void*>(g_savedData)) << "the checkpoint copy is shorter than a save slot";
+  EXPECT_EQ(std::memcmp(info.data, g_savedData, sizeof g_savedData), 0);
+  EXPECT_EQ(narrow(info.slotDisplayNames[0]) + narrow(info.slotDisplayNames[2]), "Slot 1Slot 3");
+  EXPECT_EQ(info.description, nullptr);
+  EXPECT_EQ(info.detectIDs, nullptr);
+  EXPECT_EQ(info.menuInfo[0] && info.menuInfo[1], true) << "two characters of maker code";
+
+  SetupSaveStructure(SAVESTRUCTURE_DETECT, &info);
+  EXPECT_EQ(info.data, buffer);
+  EXPECT_EQ(info.detectCount, 1);
+  ASSERT_NE(info.detectIDs, nullptr);
+  EXPECT_EQ(info.detectIDs[0], 0u);
+
+  struct Case {
+    const char* label;
+    EBLanguageID language;
+    bool inLevel;
+    ELoadSaveMode mode;
+    EQMVLevelReferenceName reference;
+    const char* description;
+  } const cases[] = {
+      {"US save in a level: its group's name", BLANGUAGE_US, true, LOADSAVEMODE_IDLE, 1, "Woods"},
+      {"British save, no level group: the test worlds", BLANGUAGE_UK, true, LOADSAVEMODE_IDLE, 0, "Test worlds"},
+      {"French: no description", BLANGUAGE_FRENCH, true, LOADSAVEMODE_IDLE, 1, "(null)"},
+      {"Spanish: no description", BLANGUAGE_SPANISH, true, LOADSAVEMODE_IDLE, 1, "(null)"},
+      {"outside a level, mode 7: the name", BLANGUAGE_US, false, ELoadSaveMode(7), 1, "Woods"},
+      {"outside a level, another mode: none", BLANGUAGE_US, false, LOADSAVEMODE_FREECREDITS, 1, "(null)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    bLanguage = c.language;
+    g_globalData.m_pxCurrentWorld = c.inLevel ? world : nullptr;
+    loadSave.m_eLoadSaveMode = c.mode;
+    progress.m_eSavedLevelReference = c.reference;
+    SetupSaveStructure(SAVESTRUCTURE_SAVE, &info);
+    EXPECT_EQ(narrow(info.description), c.description);
+  }
+  // The second group's name is longer than a description holds.
+  bLanguage = BLANGUAGE_US;
+  g_globalData.m_pxCurrentWorld = world;
+  for (EQMVLevelReferenceName reference = 1; reference < 0x400; ++reference)
+    if (CGameProgress::ConvertLevelReferenceToLevelMajorName(reference) == 1) {
+      progress.m_eSavedLevelReference = reference;
+      break;
+    }
+  SetupSaveStructure(SAVESTRUCTURE_SAVE, &info);
+  EXPECT_EQ(narrow(info.description), "A name much longe");
+  bLanguage = language;
+  g_globalData.m_pxCurrentWorld = world;
+  g_globalData.m_pxLoadSaveManager = nullptr;
+  g_globalData.m_pxSaveTextStringTable = nullptr;
+  g_globalData.m_pxResidentStringTable = nullptr;
 }
