@@ -28,22 +28,14 @@ constexpr int32_t kModeFrontEndSaveB = 7;
 alignas(4) uint8_t s_bootCheckData[GAMESAVESLOT_SIZE];
 
 const unsigned short* levelSaveName() {
-  const CGlobalData& g = g_globalData;
-  const CGameProgress* progress = g.m_pxGameProgress;
+  const CGameProgress* progress = g_globalData.m_pxGameProgress;
   EQMVMajorLevelName group = MAJORLEVEL_NONE;
   if (progress) {
     group = CGameProgress::ConvertMiniGameNameToLevelMajorName(bkStringCRC(progress->m_szWorldName, 0));
     if (group == MAJORLEVEL_NONE)
       group = CGameProgress::ConvertLevelReferenceToLevelMajorName(progress->m_eSavedLevelReference);
   }
-  const _TBStringTableString* entry = nullptr;
-  if (group == MAJORLEVEL_NONE) {
-    if (auto* table = static_cast<CFStringTableResource*>(g.m_pxResidentStringTable))
-      entry = table->FindStringTableEntry("TESTWORLDS", 0);
-  } else if (auto* table = static_cast<CFStringTableResource*>(g.m_pxSaveTextStringTable)) {
-    entry = table->FindStringTableEntry("LEVEL1_SAVENAME", group);
-  }
-  return entry ? entry->text : nullptr;
+  return CGameProgress::GetLevelGroupSaveName(group);
 }
 
 // Copies a description, cut to its 17 characters; null when there is no text.
