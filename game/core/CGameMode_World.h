@@ -13,6 +13,7 @@
 #include "game/core/SectorSettings.h"
 
 class CFWorldNodeDecalSystem;
+class CQLController;
 
 /// The level's own settings, from its world script.
 struct TLevelSettings {
@@ -28,6 +29,7 @@ struct TLevelHooks {
   int (*isDying)(CFWorldNode* player);          // non-zero in the Death state
   int (*controllerPort)(CFWorldNode* player);   // the port of its controller, or -1
   int (*helpEnabled)(CFWorldNode* helpNode);    // both enable bytes of its class are set
+  CQLController* (*controller)(CFWorldNode* player);  // its controller, or null
 };
 extern TLevelHooks g_levelHooks;
 

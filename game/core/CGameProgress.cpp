@@ -114,6 +114,10 @@ const unsigned short* CGameProgress::GetLevelSaveDescription(CGameMode_World* wo
   const EQMVMajorLevelName group = level == 0 && world->m_boMiniGameWorld
                                        ? ConvertMiniGameNameToLevelMajorName(bkStringCRC(world->worldName, 0))
                                        : ConvertLevelReferenceToLevelMajorName(level);
+  return GetLevelGroupSaveName(group);
+}
+
+const unsigned short* CGameProgress::GetLevelGroupSaveName(EQMVMajorLevelName group) {
   const _TBStringTableString* entry = nullptr;
   if (group == MAJORLEVEL_NONE) {
     if (auto* table = static_cast<CFStringTableResource*>(g_globalData.m_pxResidentStringTable))

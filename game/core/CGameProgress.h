@@ -84,6 +84,8 @@ class CGameProgress {
   /// The save menu's name for the world's level: "LEVEL1_SAVENAME" of the group's variant, or "TESTWORLDS"
   /// for a world of no group; null without a World Sector class or without the entry.
   const unsigned short* GetLevelSaveDescription(CGameMode_World* world);
+  /// A level group's save name from the save-text table; for no group (11) the resident "TESTWORLDS".
+  static const unsigned short* GetLevelGroupSaveName(EQMVMajorLevelName group);
 
   /// Takes a level snapshot of the current world into g_savedTemporaryData: header, progress, then one record
   /// per node that writes state. A record that does not fit is dropped (logged). With toCheckpoint non-zero

@@ -23,6 +23,7 @@ class CFPackage;
 class CFResource;
 class CFResourceClient;
 class CFTextureResource;
+class CFStringTableResource;
 class CFLightingContext;
 class CFSoundContext;
 class CFRenderParms;
@@ -119,6 +120,14 @@ class CGlobalData {
   /// The first texture the actor's mesh nodes use (pre-order, each batch's first reference before its second),
   /// else a soft-skinned actor's own; null when there is none.
   _TBTexture* GetFirstActorTexture(_TBActor* actor);
+
+  /// The text of the entry with name CRC `crc`, or of the entry `offset` places after it: from the current
+  /// level's table (unless `skipLevelTable`), its speech group's table, then the resident table. A miss gives
+  /// the placeholder string when the resident table exists, else null.
+  unsigned short* GetStringByCRC(unsigned int crc, int offset, int skipLevelTable);
+  /// The first of the resident table, the level's table and the current speech group's table that holds
+  /// `crc`; null when none does.
+  CFStringTableResource* FindStringTableForString(unsigned int crc);
 
   uint32_t m_unGameFlags{};
   uint32_t m_aunFixedNameCRCs[CStringCRC::NOOF_STRINGS]{};

@@ -47,6 +47,12 @@ class CLoadSaveManager {
   /// block is waited for, or, every block taken, the first one's package is lowered to priority 0 and kept as
   /// the one to wait for; state 1. Without such a group, state 4.
   void RequestSaveBuffer(CFMode* borrower);
+  /// Back to idle, as at game start, keeping any buffer held (a reset's teardown).
+  void ReturnToIdle() {
+    m_nState = m_nPreviousState = LOADSAVE_IDLE;
+    m_eLoadSaveMode = LOADSAVEMODE_IDLE;
+    m_boPlayerSettled = 0;
+  }
   /// Runs the load or save under way, if any.
   void Update() { ++m_nUpdates; }
 

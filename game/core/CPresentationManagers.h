@@ -9,12 +9,23 @@
 #include "game/core/CLoadSaveManager.h"
 #include "game/core/CWibbleEffect.h"
 
+/// Speech groups 0 to 18; 19 stands for none.
+constexpr int32_t SPEECHGROUP_NONE = 19;
+
+class CFStringTableResource;
+
 class CSpeechManager {
  public:
   /// Plays the queued lines.
   void Update() { ++m_nUpdates; }
+  /// The string table of a speech group, or null (none, or no group).
+  CFStringTableResource* GroupStringTable(int32_t group) const {
+    return group >= 0 && group < SPEECHGROUP_NONE ? m_apxGroupStringTables[group] : nullptr;
+  }
 
   int32_t m_nUpdates = 0;
+  int32_t m_nCurrentGroup = SPEECHGROUP_NONE;
+  CFStringTableResource* m_apxGroupStringTables[SPEECHGROUP_NONE] = {};
 };
 
 class CConversationManager {

@@ -1,17 +1,230 @@
 #include "game/core/DiscErrorCallbacks.h"
 
+#include "display/font.h"
+#include "display/gcDisplay.h"
+#include "display/renderstate.h"
+#include "display/view.h"
+#include "framework/CFModeStack.h"
+#include "framework/CFStreamHandler.h"
+#include "game/core/CGameMode_LegalScreens.h"
+#include "game/core/CGameMode_PauseMenu.h"
+#include "game/core/CGameMode_ResidentData.h"
+#include "game/core/CGameMode_ScreenFade.h"
+#include "game/core/CGameMode_TransitionWorld.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CCutsceneManager.h"
+#include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/CLoadSaveManager.h"
+#include "game/core/CMusicHandler.h"
+#include "game/core/CQLController.h"
+#include "game/core/DiscErrorStrings.h"
+#include "game/core/GameNew.h"
+#include "game/core/gPushMode.h"
 #include "kernel/debug.h"
+#include "kernel/reset.h"
+#include "kernel/strings.h"
+#include "kernel/timer.h"
+#include "platform/os/os_reset.h"
+#include "platform/vi/vi.h"
+#include "sound/sound.h"
+#include "sound/soundpatch.h"
+#include "world/CFMode_World.h"
 
-int32_t g_nResetUpdates = 0;
+namespace {
+constexpr int kRemovalGraceFrames = 10;
+constexpr int kLineChars = 256;
+constexpr float kResetFadeSeconds = 0.25f;
+
+// Statics of the controller status.
+uint8_t controllerDisconnected = 0;
+int32_t controllerRemovalFirstDetected = -1;
+EControllerStatus LastValidStatus = CONTROLLERSTATUS_REMOVED;
+
+// Both players' rumble off: their envelopes gone, the port's strength 0.
+void stopPlayersRumble() {
+  if (!g_levelHooks.controller) return;
+  for (CFWorldNode* player : g_globalData.m_apxPlayers)
+    if (player)
+      if (CQLController* controller = g_levelHooks.controller(player)) controller->StopRumble();
+}
+}  // namespace
 
 void DiskErrorCallback(char*, char* string, void*, void*) {
-  bkPrintf("DiskErrorCallback: disc error %c\n", string && string[0] ? string[0] : '?');
+  CGlobalData& g = g_globalData;
+  const int code = string && string[0] ? string[0] - '0' : 0;
+  bkPrintf("DiskErrorCallback: disc error %d\n", code);
+  if (!(g.m_unDiskErrorFlags & DISKERROR_SHOWING)) {
+    stopPlayersRumble();
+    if (g.m_pxMusicHandler) {
+      g.m_pxMusicHandler->m_boPausedByCutscene = 1;
+      if (feStreamHandler) feStreamHandler->PauseStreamGroup("music");
+    }
+    bsPauseAllChannels(1);
+    bsPauseAllSoundPatches(1);
+  }
+  g.m_unDiskErrorFlags |= DISKERROR_SHOWING;
+  g.m_ulDiskErrorTime = bkTimerRead();
+  if (code == 5) g.m_unDiskErrorFlags |= DISKERROR_FATAL;
+  if (code == 1) g.m_unDiskErrorFlags |= DISKERROR_COVEROPEN;
+  DisplayDiskError(code);
 }
 
-void ClientResetCallback(char*, char*, void*, void*) { bkPrintf("ClientResetCallback: reset\n"); }
+void DisplayDiskError(int code) {
+  const char* const* table = DiscErrorTable(bLanguage);
+  unsigned short lines[DISCERROR_LINES][kLineChars];
+  for (int i = 0; i < DISCERROR_LINES; ++i) bkStringNSprintf16(lines[i], kLineChars, "%s", DiscErrorLine(table, code, i));
+  bdPushProjectionMode(0);
+  bdSetIdentityObjectMatrix();
+  bCalcTotalMatrix();
+  bdPushRenderState(BDRENDERSTATE_BLENDING, 1, 0);
+  bdPushRenderState(BDRENDERSTATE_BLENDMODE, 0, 0);
+  for (int i = 0; i < DISCERROR_LINES; ++i)
+    bdPrintROMFont(lines[i], kLineChars, -200, 16 - 16 * i, 127, 127, 0, 127, 16, nullptr);
+  bdFreeROMFont();
+  bdPopRenderState(BDRENDERSTATE_BLENDMODE);
+  bdPopRenderState(BDRENDERSTATE_BLENDING);
+  bdPopProjectionMode();
+  bdFlip(0, 0, 0, 128, 1);
+}
 
-void ResetUpdate() { ++g_nResetUpdates; }
+void ClientResetCallback(char*, char*, void*, void*) {
+  CGlobalData& g = g_globalData;
+  bkPrintf("ClientResetCallback: reset\n");
+  stopPlayersRumble();
+  const bool started = (g.m_unResetFlags & RESETFLAG_GAMESTARTED) != 0;
+  if (g.m_ulDiskErrorTime != 0 || !started) {
+    VISetBlack(1);
+    VIFlush();
+    VIWaitForRetrace();
+    bDisplayInfo.started = 0;
+    bPrepSystemForReset();
+    if (started)
+      OSRebootSystem();
+    else
+      OSRestart(0);
+    return;
+  }
+  if (g.m_unResetFlags & (RESETFLAG_REQUESTED | RESETFLAG_RUNNING)) return;
+  g.m_unResetFlags |= RESETFLAG_REQUESTED | RESETFLAG_AFTERRESET;
+  g.m_boNunchukRequired = 0;
+  g.m_unGameFlags &= ~GAMEFLAG_CONTROLLERCHECKS;
+}
+
+namespace {
+// The teardown's last steps, once the stack has run its queue: a new pause menu and the legal screens.
+void resetRestart() {
+  CGlobalData& g = g_globalData;
+  if (feModeStack->queueCount != 0) return;
+  if (g.m_pxGameProgress) g.m_pxGameProgress->m_unLastFrontEndBubbleCRC = 0;
+  g.m_pxPauseMenu = GAME_NEW CGameMode_PauseMenu();
+  gPushMode(g.m_pxPauseMenu);
+  gPushMode(GAME_NEW CGameMode_LegalScreens());
+  g.m_unResetFlags &= ~RESETFLAG_RUNNING;
+}
+
+int positionOf(const CFMode* mode) {
+  for (int i = 0; i < feModeStack->Count(); ++i)
+    if (feModeStack->ModeAt(i) == mode) return i;
+  return -1;
+}
+
+// A world mode still parsing its script holds the teardown back.
+bool worldStillParsing() {
+  for (int i = feModeStack->Count() - 1; i >= 0; --i) {
+    CFMode* mode = feModeStack->ModeAt(i);
+    if (!(mode->modeFlags & FMODEFLAG_WORLD)) continue;
+    if (static_cast<CFMode_World*>(mode)->state != FWORLDSTATE_PARSINGSCRIPT) continue;
+    bkPrintf("\nWaiting for mode %s to stop parsing\n", mode->className);
+    return true;
+  }
+  return false;
+}
+
+void resetTearDown() {
+  CGlobalData& g = g_globalData;
+  if (CGameMode_ScreenFade* fade = g.m_pxScreenFade) {
+    fade->m_pfnCallback = nullptr;
+    if (fade->m_fLevel < 1.0f) {
+      if (fade->m_eFadeType != FADETYPE_TOBLACK) fade->StartFade(FADETYPE_TOBLACK, kResetFadeSeconds, nullptr, nullptr);
+      return;
+    }
+  }
+  if (worldStillParsing()) return;
+  g.m_unResetFlags = (g.m_unResetFlags & ~RESETFLAG_REQUESTED) | RESETFLAG_RUNNING;
+  CGameMode_ResidentData* resident = g.m_pxResidentData;
+  if (g.m_pxLoadSaveManager) g.m_pxLoadSaveManager->ReturnToIdle();
+  CGameMode_PauseMenu* menu = g.m_pxPauseMenu;
+  if (menu) menu->m_boOpen = 0;
+  if (resident && resident->m_pxCutsceneManager) resident->m_pxCutsceneManager->m_nState = 0;
+  if (g.m_pxGameProgress) g.m_pxGameProgress->m_unObjectiveTextCRC = 0;
+  if (menu) menu->m_aboQuit[0] = menu->m_aboQuit[1] = 0;
+  if (g.m_pxTransitionWorld) {
+    feModeStack->ExtractMode(g.m_pxTransitionWorld, nullptr);
+    g.m_pxTransitionWorld = nullptr;
+  }
+  if (menu && resident) {
+    for (int guard = feModeStack->Count(); guard > 0 && positionOf(menu) > positionOf(resident) + 1; --guard) {
+      feModeStack->MoveMode(FMODESTACKMOVE_DOWN, menu, nullptr);
+      feModeStack->fRunActionQueue();
+    }
+  }
+  if (CFMode* target = feModeStack->FindEntry("CGameMode_ResidentData", 0)) {
+    feModeStack->PopDownTo(target, 0, nullptr);
+    feModeStack->fRunActionQueue();
+  }
+  g.m_pxPauseMenu = nullptr;
+}
+}  // namespace
+
+void ResetUpdate() {
+  const uint32_t flags = g_globalData.m_unResetFlags;
+  if (flags & RESETFLAG_RUNNING)
+    resetRestart();
+  else if (flags & RESETFLAG_REQUESTED)
+    resetTearDown();
+}
+
+EControllerStatus GetControllerStatus(EBIDeviceType type, int nunchukRequired) {
+  const CGlobalData& g = g_globalData;
+  if (g.m_unResetFlags & (RESETFLAG_RUNNING | RESETFLAG_REQUESTED)) {
+    controllerDisconnected = 0;
+    LastValidStatus = CONTROLLERSTATUS_OK;
+    return CONTROLLERSTATUS_OK;
+  }
+  if (type == EBIDEVICETYPE_UNCONNECTED) {
+    if (!controllerDisconnected) {
+      controllerDisconnected = 1;
+      controllerRemovalFirstDetected = int32_t(g.m_unFrameCounter);
+    }
+    const int32_t passed = int32_t(g.m_unFrameCounter) - controllerRemovalFirstDetected;
+    if (passed < kRemovalGraceFrames) {
+      bkPrintf("Frames since controller disconnected: %d \n", passed);
+      return LastValidStatus;
+    }
+    LastValidStatus = CONTROLLERSTATUS_REMOVED;
+    return CONTROLLERSTATUS_REMOVED;
+  }
+  controllerDisconnected = 0;
+  if (nunchukRequired && type != EBIDEVICETYPE_GCREVFREESTYLE) {
+    LastValidStatus = CONTROLLERSTATUS_WRONGKIND;
+    return CONTROLLERSTATUS_WRONGKIND;
+  }
+  LastValidStatus = CONTROLLERSTATUS_OK;
+  return CONTROLLERSTATUS_OK;
+}
+
+void ResetControllerStatus() {
+  controllerDisconnected = 0;
+  controllerRemovalFirstDetected = -1;
+  LastValidStatus = CONTROLLERSTATUS_REMOVED;
+}
+
+int RemoteDistanceVerdict(float distance, float limit, int screenShowing) {
+  if (distance > limit) return CONTROLLERSTATUS_OUTOFRANGE;
+  if (screenShowing && distance <= limit - 0.1f) return CONTROLLERSTATUS_OK;
+  return -1;
+}
 
 // The checks' first good result: a controller is there.
 void PadRemovalCheck() { g_globalData.m_boControllerStatusPending = 1; }

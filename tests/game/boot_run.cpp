@@ -12,6 +12,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/CQLCameraContext.h"
 #include "game/core/CQLController.h"
+#include "game/core/DiscErrorCallbacks.h"
 #include "game/core/feClient.h"
 #include "game/startup.h"
 #include "kernel/crc.h"
@@ -62,14 +63,17 @@ void seeStack(const char* key) {
   see(key, "%s", names.c_str());
 }
 
-// Whether each event still reaches the game: the callbacks log.
+// Whether each event still reaches the game: its client is trapped (raising them would restart the run).
+bool trapped(const char* name, TBEventCallback callback) {
+  const _TBEvent* event = bkFindEvent(name);
+  if (!event) return false;
+  for (const _TBEventClient* c = event->clients.next; c && c != &event->clients; c = c->next)
+    if (c->callback == callback) return true;
+  return false;
+}
+
 void seeEvents(const char* key) {
-  LogCapture log;
-  bkGenerateEvent("_DiskError", "1", nullptr, 0);
-  bkGenerateEvent("_Reset", "", nullptr, 0);
-  const std::string text = log.Text();
-  see(key, "%d,%d", text.find("DiskErrorCallback: disc error 1") != std::string::npos,
-      text.find("ClientResetCallback: reset") != std::string::npos);
+  see(key, "%d,%d", trapped("_DiskError", DiskErrorCallback), trapped("_Reset", ClientResetCallback));
 }
 
 void seeGenericPackage(const char* key) {

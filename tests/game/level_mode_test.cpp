@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <typeinfo>
 
+#include "framework/CFStringTableResource.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameManagers.h"
 #include "game/core/CGameMode_PauseMenu.h"
@@ -21,6 +25,8 @@
 #include "game/core/CMusicHandler.h"
 #include "game/core/CRevolutionController.h"
 #include "game/core/LevelParseClasses.h"
+#include "game/core/ProgressStreamLayout.h"
+#include "game/core/SaveMenuSetup.h"
 #include "game/props/CNonSimPropBase.h"
 #include "game/props/CSectorBase.h"
 #include "game/core/gNodeFactories.h"
@@ -29,6 +35,7 @@
 #include "game/script/fWorldTables.h"
 #include "input/channelMap.h"
 #include "kernel/random.h"
+#include "save/savemenu.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "tests/world/world_fixture.h"
@@ -66,7 +73,7 @@ struct LevelModeTest : WorldHeapTest {
     g_globalData.m_pxGameProgress = &progress;
     g_levelHooks = TLevelHooks{
         [](CFWorldNode*) { ++g_cleared; }, [](CFWorldNode*) { ++g_read; }, [](CFWorldNode*) { return g_dying; },
-        [](CFWorldNode*) { return 0; }, [](CFWorldNode*) { return g_helpEnabled; }};
+        [](CFWorldNode*) { return 0; }, [](CFWorldNode*) { return g_helpEnabled; }, nullptr};
     g_cleared = g_read = g_dying = 0;
     g_helpEnabled = 1;
     channelPointer = &pauseChannel;
@@ -582,4 +589,160 @@ TEST_F(LevelModeTest, ADyingLevelNeverStaysTheCurrentWorld) {
     if (other) destroy(other);
   }
   g_globalData.m_pxCurrentWorld = world;
+}
+
+namespace {
+// A loaded string table of named entries, hashed as the kernel's loader leaves it.
+struct NamedTable {
+  NamedTable(std::initializer_list<std::pair<const char*, const char*>> rows) {
+    for (const auto& [name, text] : rows) {
+      texts.emplace_back(text, text + std::strlen(text) + 1);
+      entries.push_back(_TBStringTableString{});
+      entries.back().crc = bkStringCRC(name, 0);
+    }
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].text = texts[i].data();
+    hash.assign(2 * entries.size(), nullptr);
+    for (_TBStringTableString& e : entries) {
+      size_t s = e.crc % hash.size();
+      while (hash[s]) s = (s + 1) % hash.size();
+      hash[s] = &e;
+    }
+    table.entries = entries.data();
+    table.count = int(entries.size());
+    table.hash = hash.data();
+    client.table = &table;
+  }
+  std::vector<std::vector<unsigned short>> texts;
+  std::vector<_TBStringTableString> entries;
+  std::vector<_TBStringTableString*> hash;
+  _TBStringTable table{};
+  CFStringTableResource client{0, 0u};
+};
+
+std::string narrow(const unsigned short* text) {
+  if (!text) return "(null)";
+  std::string s;
+  while (*text) s += char(*text++);
+  return s;
+}
+}  // namespace
+
+TEST_F(LevelModeTest, StringsComeFromTheLevelItsSpeechGroupOrTheResidentTable) {
+  NamedTable level{{"BOTH", "level both"}, {"NEXT", "level next"}, {"LEVELONLY", "level only"}};
+  NamedTable resident{{"BOTH", "resident both"}, {"RESIDENTONLY", "resident only"}};
+  NamedTable speech{{"SPOKEN", "speech"}};
+  TECWorldSectorParameters* s = settings();
+  ASSERT_NE(s, nullptr);
+  s->levelStringTable.client = &level.client;
+  s->speechGroup = 3;
+  CSpeechManager* manager = g_globalData.m_pxResidentData->m_pxSpeechManager;
+  manager->m_apxGroupStringTables[3] = &speech.client;
+  manager->m_nCurrentGroup = 3;
+  g_globalData.m_pxResidentStringTable = &resident.client;
+  CGlobalData& g = g_globalData;
+  auto crc = [](const char* name) { return bkStringCRC(name, 0); };
+  struct Case {
+    const char* name;
+    int offset, skipLevel, group;
+    const char* text;
+  } const cases[] = {
+      {"BOTH", 0, 0, 3, "level both"},
+      {"BOTH", 1, 0, 3, "level next"},
+      {"BOTH", 0, 1, 3, "resident both"},
+      {"LEVELONLY", 0, 0, 3, "level only"},
+      {"LEVELONLY", 0, 1, 3, "NO STRING"},
+      {"SPOKEN", 0, 0, 3, "speech"},
+      {"SPOKEN", 0, 0, SPEECHGROUP_NONE, "NO STRING"},
+      {"RESIDENTONLY", 0, 0, 3, "resident only"},
+      {"MISSING", 0, 0, 3, "NO STRING"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " offset " + std::to_string(c.offset) + " skip " + std::to_string(c.skipLevel));
+    s->speechGroup = c.group;
+    EXPECT_EQ(narrow(g.GetStringByCRC(crc(c.name), c.offset, c.skipLevel)), c.text);
+  }
+  s->speechGroup = 3;
+  EXPECT_EQ(g.FindStringTableForString(crc("BOTH")), &resident.client) << "the resident table comes first here";
+  EXPECT_EQ(g.FindStringTableForString(crc("LEVELONLY")), &level.client);
+  EXPECT_EQ(g.FindStringTableForString(crc("SPOKEN")), &speech.client);
+  EXPECT_EQ(g.FindStringTableForString(crc("MISSING")), nullptr);
+  manager->m_nCurrentGroup = SPEECHGROUP_NONE;
+  EXPECT_EQ(g.FindStringTableForString(crc("SPOKEN")), nullptr);
+  g_globalData.m_pxResidentStringTable = nullptr;
+  EXPECT_EQ(g.GetStringByCRC(crc("MISSING"), 0, 0), nullptr) << "no resident table: null";
+  s->levelStringTable.client = nullptr;
+  manager->m_apxGroupStringTables[3] = nullptr;
+}
+
+TEST_F(LevelModeTest, TheSaveMenuRecordNamesTheGameAndDescribesEnglishSaves) {
+  NamedTable saveText{{"SAVE_SLOT_1", "Slot 1"}, {"SAVE_SLOT_2", "Slot 2"}, {"SAVE_SLOT_3", "Slot 3"},
+                      {"LEVEL1_SAVENAME", "Woods"}, {"LEVEL2_SAVENAME", "A name much longer than seventeen"}};
+  NamedTable resident{{"TESTWORLDS", "Test worlds"}};
+  g_globalData.m_pxSaveTextStringTable = &saveText.client;
+  g_globalData.m_pxResidentStringTable = &resident.client;
+  CLoadSaveManager loadSave;
+  uint8_t buffer[16];
+  loadSave.m_pBuffer = buffer;
+  g_globalData.m_pxLoadSaveManager = &loadSave;
+  std::snprintf(progress.m_szWorldName, sizeof progress.m_szWorldName, "%s", "Level");
+  const EBLanguageID language = bLanguage;
+  _TBSaveMenuInfo info;
+
+  SetupSaveStructure(SAVESTRUCTURE_BOOTCHECK, &info);
+  EXPECT_STREQ(info.saveName, "FENNE");
+  EXPECT_STREQ(info.bannerTitle, "Quellan: QDRWZ");
+  EXPECT_EQ(info.dataSize, 93056);
+  ASSERT_NE(info.data, nullptr);
+  EXPECT_NE(info.data, static_cast<void*>(g_savedData)) << "the checkpoint copy is shorter than a save slot";
+  EXPECT_EQ(std::memcmp(info.data, g_savedData, sizeof g_savedData), 0);
+  EXPECT_EQ(narrow(info.slotDisplayNames[0]) + narrow(info.slotDisplayNames[2]), "Slot 1Slot 3");
+  EXPECT_EQ(info.description, nullptr);
+  EXPECT_EQ(info.detectIDs, nullptr);
+  EXPECT_EQ(info.menuInfo[0] && info.menuInfo[1], true) << "two characters of maker code";
+
+  SetupSaveStructure(SAVESTRUCTURE_DETECT, &info);
+  EXPECT_EQ(info.data, buffer);
+  EXPECT_EQ(info.detectCount, 1);
+  ASSERT_NE(info.detectIDs, nullptr);
+  EXPECT_EQ(info.detectIDs[0], 0u);
+
+  struct Case {
+    const char* label;
+    EBLanguageID language;
+    bool inLevel;
+    ELoadSaveMode mode;
+    EQMVLevelReferenceName reference;
+    const char* description;
+  } const cases[] = {
+      {"US save in a level: its group's name", BLANGUAGE_US, true, LOADSAVEMODE_IDLE, 1, "Woods"},
+      {"British save, no level group: the test worlds", BLANGUAGE_UK, true, LOADSAVEMODE_IDLE, 0, "Test worlds"},
+      {"French: no description", BLANGUAGE_FRENCH, true, LOADSAVEMODE_IDLE, 1, "(null)"},
+      {"Spanish: no description", BLANGUAGE_SPANISH, true, LOADSAVEMODE_IDLE, 1, "(null)"},
+      {"outside a level, mode 7: the name", BLANGUAGE_US, false, ELoadSaveMode(7), 1, "Woods"},
+      {"outside a level, another mode: none", BLANGUAGE_US, false, LOADSAVEMODE_FREECREDITS, 1, "(null)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    bLanguage = c.language;
+    g_globalData.m_pxCurrentWorld = c.inLevel ? world : nullptr;
+    loadSave.m_eLoadSaveMode = c.mode;
+    progress.m_eSavedLevelReference = c.reference;
+    SetupSaveStructure(SAVESTRUCTURE_SAVE, &info);
+    EXPECT_EQ(narrow(info.description), c.description);
+  }
+  // The second group's name is longer than a description holds.
+  bLanguage = BLANGUAGE_US;
+  g_globalData.m_pxCurrentWorld = world;
+  for (EQMVLevelReferenceName reference = 1; reference < 0x400; ++reference)
+    if (CGameProgress::ConvertLevelReferenceToLevelMajorName(reference) == 1) {
+      progress.m_eSavedLevelReference = reference;
+      break;
+    }
+  SetupSaveStructure(SAVESTRUCTURE_SAVE, &info);
+  EXPECT_EQ(narrow(info.description), "A name much longe");
+  bLanguage = language;
+  g_globalData.m_pxCurrentWorld = world;
+  g_globalData.m_pxLoadSaveManager = nullptr;
+  g_globalData.m_pxSaveTextStringTable = nullptr;
+  g_globalData.m_pxResidentStringTable = nullptr;
 }

@@ -14,6 +14,7 @@
 #include "game/core/CGameMode_Credits.h"
 #include "game/core/CGameMode_PauseMenu.h"
 #include "game/core/CGameMode_ResidentData.h"
+#include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CMusicHandler.h"
@@ -111,7 +112,11 @@ TEST_F(ResidentDataTest, PlayStandsStillUnderAPausePageAndDuringAResetWhileLoadS
     const int cutscenes = resident->m_pxCutsceneManager->m_nUpdates, speech = resident->m_pxSpeechManager->m_nUpdates,
               talks = resident->m_pxConversationManager->m_nUpdates, bloom = resident->m_pxBloomEffect->m_nUpdates,
               wobble = resident->m_pxWibbleEffect->m_nUpdates, excitement = music.m_nExcitementUpdates,
-              saves = loadSave.m_nUpdates, resets = g_nResetUpdates;
+              saves = loadSave.m_nUpdates;
+    // A running reset waits for the stack's queue to empty, a requested one for the fade to black.
+    if (c.resetFlags & 0x40000000u) stack->Push(bkNew(0x100D) CFMode("Queued"), nullptr);
+    CGameMode_ScreenFade fade;
+    if (c.resetFlags & 0x80000000u) g_globalData.m_pxScreenFade = &fade;
     for (int i = 0; i < 5; ++i) resident->Update();
     EXPECT_EQ(g_globalData.m_unFrameCounter, frames + 5) << "the frame is counted whatever stands still";
     const int moved = c.runs ? 5 : 0;
@@ -124,7 +129,14 @@ TEST_F(ResidentDataTest, PlayStandsStillUnderAPausePageAndDuringAResetWhileLoadS
     EXPECT_FLOAT_EQ(resident->m_fBarLevel, c.runs ? 0.5f : 0.0f);
     EXPECT_EQ(resident->m_pxWibbleEffect->m_nUpdates - wobble, 5) << "the wobble always moves";
     EXPECT_EQ(loadSave.m_nUpdates - saves, 5) << "load and save run on";
-    EXPECT_EQ(g_nResetUpdates - resets, 5) << "so does the reset step";
+    EXPECT_EQ(g_globalData.m_unResetFlags, c.resetFlags) << "so does the reset step, still waiting";
+    if (c.resetFlags & 0x80000000u) {
+      EXPECT_EQ(fade.m_eFadeType, FADETYPE_TOBLACK);
+    }
+    g_globalData.m_pxScreenFade = nullptr;
+    for (int i = 0; i < stack->queueCount; ++i)  // what the reset queued, never run here
+      if (stack->actionQueue[i].mode) stack->actionQueue[i].mode->Release();
+    stack->queueCount = 0;
     g_globalData.m_pxPauseMenu = nullptr;
   }
 }
