@@ -520,6 +520,8 @@ TEST_F(LevelModeTest, ASectorWithoutExcitementKeepsTheLevels) {
 }
 
 TEST_F(LevelModeTest, CloneNodeNamesCopiesFromTheRandomNumbersAndFinishesTheirEffects) {
+  gInitProps();  // the level's plain props are the props tier's
+  gSetNodeFactory("CPropBase", nullptr);
   auto* source = add<CNonSimPropBase>("Crate");
   auto* effect = add<CFWorldNodeEffect>("Spark");
   effect->ReattachNode(source, nullptr);
