@@ -50,9 +50,9 @@ struct Cheats : WorldHeapTest {
   }
   // The costume text with `costumeVariants` entries after it, the no-code text with three, and the band texts.
   void loadTable(int costumeVariants, bool bandTexts) {
-    tools::StringTableSpec spec;
+    tools::StringTableSpec strings;
     auto add = [&](const std::string& name, const std::string& text) {
-      spec.entries.push_back({name, {}, std::u16string(text.begin(), text.end()), {}, {}, 0, {}});
+      strings.entries.push_back({name, {}, std::u16string(text.begin(), text.end()), {}, {}, 0, {}});
     };
     add("BONUS_UNLOCK_COSTUME_05_NOCODE", "nocode 0");
     for (int v = 1; v <= 3; ++v) add("NOCODE_TEXT_" + std::to_string(v), "nocode " + std::to_string(v));
@@ -68,7 +68,7 @@ struct Cheats : WorldHeapTest {
     tools::PackageEntrySpec entry;
     entry.name = "resident";
     entry.tags.push_back(tools::fourCC("STAB"));
-    entry.data = tools::writeStringTable(spec);
+    entry.data = tools::writeStringTable(strings);
     pack.entries.push_back(entry);
     const std::vector<uint8_t> image = tools::writePackage(pack);
     auto* copy = static_cast<unsigned char*>(bkMalloc(image.size(), 0x2001));
