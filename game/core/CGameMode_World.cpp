@@ -327,30 +327,14 @@ void CGameMode_World::applyWobble(const TECNormalSectorParameters& s) {
   const float blend = 60.0f * w[8];
   if (s.wibbleEnabled && (w[4] != 0.0f || w[5] != 0.0f)) {
     const CWibbleEffectData data{{w[2], w[6], w[4], 0.0f, w[3], w[7], w[5], 0.0f, 127, 127, 127, 127, w[0], w[1]}};
-    if (m_nWibbleSlot == -1) {
-      m_nWibbleSlot = wibble.StartWibble(-1, blend, 0, data, 0xC0000000u);
-    } else if (wibble.m_boOn && m_nWibbleSlot < CWibbleEffect::kSlots) {
-      TWibbleSlot& slot = wibble.m_axSlots[m_nWibbleSlot];
-      slot.m_fClock = 0.0f;
-      slot.m_afPhaseTime[0] = -1.0f;
-      slot.m_afPhaseTime[1] = blend;
-      slot.m_xTarget = data;
-      slot.m_xStart = wibble.m_xCurrent;
-      slot.m_nCounter = 0;
-    }
+    if (m_nWibbleSlot == -1)
+      m_nWibbleSlot = wibble.StartWibble(-1.0f, blend, 0.0f, data, 0xC0000000u);
+    else
+      wibble.RetargetWibble(m_nWibbleSlot, blend, data);
     return;
   }
   if (m_nWibbleSlot == -1) return;
-  if (m_nWibbleSlot < 0) {
-    wibble.m_nCurrentSlot = -1;
-    wibble.m_xCurrent = CWibbleEffect::s_xNoWibbleData;
-  } else if (m_nWibbleSlot < CWibbleEffect::kSlots) {
-    TWibbleSlot& slot = wibble.m_axSlots[m_nWibbleSlot];
-    slot.m_fClock = 0.0f;
-    slot.m_afPhaseTime[0] = slot.m_afPhaseTime[1] = 0.0f;
-    slot.m_afPhaseTime[2] = blend;
-    slot.m_xTarget = wibble.m_xCurrent;
-  }
+  wibble.EndWibble(m_nWibbleSlot, blend);
   m_nWibbleSlot = -1;
 }
 

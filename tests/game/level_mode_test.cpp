@@ -419,7 +419,7 @@ TEST_F(LevelModeTest, WobbleTwiceReAimsItsSlotAndFadesOutInARoomWithout) {
   global.wibble[4] = 4.0f;
   world->SetCurrentRoom(second);
   EXPECT_EQ(world->m_nWibbleSlot, 0);  // the same slot, re-aimed
-  EXPECT_EQ(wibble.m_aboSlotUsed[1], 0);
+  EXPECT_EQ(wibble.m_nCurrentSlot, 0);
   EXPECT_EQ(wibble.m_axSlots[0].m_fClock, 0.0f);
   EXPECT_EQ(wibble.m_axSlots[0].m_xTarget.m_af[2], 4.0f);
   global.wibble[4] = 0.0f;  // amplitudes 0: no wobble wanted

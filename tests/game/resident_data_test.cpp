@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/displayeffect.h"
+#include "display/gcDisplay.h"
 #include "display/view.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFPackageHandler.h"
@@ -20,8 +21,11 @@
 #include "game/core/CMusicHandler.h"
 #include "game/core/CPresentationManagers.h"
 #include "game/core/DiscErrorCallbacks.h"
+#include "kernel/resource.h"
 #include "kernel/timer.h"
+#include "platform/gx/gx_record.h"
 #include "platform/os/os_time.h"
+#include "platform/vi/vi_host.h"
 #include "tests/game/hud_call_log.h"
 #include "tests/world/world_fixture.h"
 
@@ -111,8 +115,10 @@ TEST_F(ResidentDataTest, PlayStandsStillUnderAPausePageAndDuringAResetWhileLoadS
     const uint32_t frames = g_globalData.m_unFrameCounter;
     const int cutscenes = resident->m_pxCutsceneManager->m_nUpdates, speech = resident->m_pxSpeechManager->m_nUpdates,
               talks = resident->m_pxConversationManager->m_nUpdates, bloom = resident->m_pxBloomEffect->m_nUpdates,
-              wobble = resident->m_pxWibbleEffect->m_nUpdates, excitement = music.m_nExcitementUpdates,
-              saves = loadSave.m_nUpdates;
+              excitement = music.m_nExcitementUpdates, saves = loadSave.m_nUpdates;
+    CWibbleEffect& wobble = *resident->m_pxWibbleEffect;
+    const int slot = wobble.StartWibble(-1.0f, 100.0f, 0.0f, CWibbleEffect::s_xNoWibbleData, 0);
+    ASSERT_GE(slot, 0);
     // A running reset waits for the stack's queue to empty, a requested one for the fade to black.
     if (c.resetFlags & 0x40000000u) stack->Push(bkNew(0x100D) CFMode("Queued"), nullptr);
     CGameMode_ScreenFade fade;
@@ -127,7 +133,7 @@ TEST_F(ResidentDataTest, PlayStandsStillUnderAPausePageAndDuringAResetWhileLoadS
     EXPECT_EQ(music.m_nExcitementUpdates - excitement, moved);
     EXPECT_FLOAT_EQ(resident->m_fBarHoldTime, c.runs ? 15.0f : 20.0f);
     EXPECT_FLOAT_EQ(resident->m_fBarLevel, c.runs ? 0.5f : 0.0f);
-    EXPECT_EQ(resident->m_pxWibbleEffect->m_nUpdates - wobble, 5) << "the wobble always moves";
+    EXPECT_FLOAT_EQ(wobble.m_axSlots[slot].m_fClock, 5.0f) << "the wobble always moves";
     EXPECT_EQ(loadSave.m_nUpdates - saves, 5) << "load and save run on";
     EXPECT_EQ(g_globalData.m_unResetFlags, c.resetFlags) << "so does the reset step, still waiting";
     if (c.resetFlags & 0x80000000u) {
@@ -303,14 +309,28 @@ TEST_F(ResidentDataTest, TheCreditsWaitForAnIdleHandlerAndAnEmptyQueue) {
 TEST_F(ResidentDataTest, TheBloomIsAppliedOnceAFrameByTheWorldsOrElseByTheResidentMode) {
   const _TBEffectBloom saved = bEffectBloom;
   CBloomEffect& bloom = *resident->m_pxBloomEffect;
+  // A wobble made on an open display draws: each of its draws copies the screen once.
+  hostViReset();
+  hostClockUseFake(true, 0);
+  LogOf([] {
+    bInitResourceTree();
+    bInitDisplay();
+    bdOpenDisplay(640, 448, 32, 24, BDISPLAYFLAG_NTSC);
+  });
+  delete resident->m_pxWibbleEffect;
+  resident->m_pxWibbleEffect = new ("File", 0, 0x1001) CWibbleEffect();
   CWibbleEffect& wobble = *resident->m_pxWibbleEffect;
+  wobble.StartWibble(-1.0f, 0.0f, 0.0f, CWibbleEffect::s_xNoWibbleData, 0);
+  wobble.Update();
+  hostGxRecord(true);
+  auto renders = [] { return hostGxCountCalls("GXCopyTex("); };
   g_globalData.m_pxResidentData = resident;
   bEffectBloom.enabled = 1;
   CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);  // two worlds drawn in one frame
   CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);
   resident->Render();
   EXPECT_EQ(bloom.m_nApplied, 1);
-  EXPECT_EQ(wobble.m_nRenders, 2);
+  EXPECT_EQ(renders(), 2);
   resident->Render();  // a frame without a world
   EXPECT_EQ(bloom.m_nApplied, 2);
   CGameMode_PauseMenu menu;
@@ -318,10 +338,10 @@ TEST_F(ResidentDataTest, TheBloomIsAppliedOnceAFrameByTheWorldsOrElseByTheReside
   menu.m_nPage = 3;
   g_globalData.m_pxPauseMenu = &menu;
   CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);
-  EXPECT_EQ(wobble.m_nRenders, 2) << "no wobble under a menu page";
+  EXPECT_EQ(renders(), 2) << "no wobble under a menu page";
   menu.m_nPage = CGameMode_PauseMenu::PAGE_COUNTDOWN;
   CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);
-  EXPECT_EQ(wobble.m_nRenders, 3);
+  EXPECT_EQ(renders(), 3);
   resident->Render();
   bEffectBloom.enabled = 0;
   resident->Render();
@@ -330,6 +350,15 @@ TEST_F(ResidentDataTest, TheBloomIsAppliedOnceAFrameByTheWorldsOrElseByTheReside
   EXPECT_EQ(HudCallLog::postUpdates, 1);
   bEffectBloom = saved;
   g_globalData.m_pxResidentData = nullptr;
+  hostGxRecord(false);
+  delete resident->m_pxWibbleEffect;
+  resident->m_pxWibbleEffect = nullptr;
+  LogOf([] {
+    bdCloseDisplay();
+    bShutdownDisplay();
+  });
+  hostClockUseFake(false);
+  hostViReset();
 }
 
 TEST_F(ResidentDataTest, TheCamerasTravelAddsItsLargerHorizontalMove) {
