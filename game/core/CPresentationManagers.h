@@ -1,7 +1,8 @@
 // The resident mode's long-lived services: cutscenes, speech, conversations,
-// the screen wobble, the bloom; and the menus' load-and-save manager. Least
-// forms until the presentation, the effects and the menus are built: the
-// state the game core reads and a count of the calls it makes.
+// the screen wobble (its own file), the bloom; and the menus' load-and-save
+// manager. Least forms, but the wobble, until the presentation, the effects
+// and the menus are built: the state the game core reads and a count of the
+// calls it makes.
 #pragma once
 #include <cstdint>
 

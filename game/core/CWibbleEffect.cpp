@@ -189,7 +189,7 @@ void CWibbleEffect::Render() {
   if (m_nCurrentSlot < 0 || !m_pxVertexBuffer || m_boSuppressed) return;
   auto* v = static_cast<_TBPrimVertex*>(bdVertexBufferLock(m_pxVertexBuffer, 0));
   if (!v) return;
-  bdSetProjectionMode(0, 0);
+  bdSetProjectionMode(BDPROJECTION_ORTHO, 0);
   bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_ALWAYS, 0);
   bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 0, 0);
   bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
@@ -231,5 +231,5 @@ void CWibbleEffect::Render() {
   bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 1, 0);
   bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_LESSEQUAL, 0);
   bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_NOTEQUAL, 0);
-  bdSetProjectionMode(1, 0);
+  bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
 }
