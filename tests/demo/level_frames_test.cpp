@@ -4,7 +4,8 @@
 // fell from the sky resting on the ground, the small crate riding its path in
 // front of them with a trail behind it and a bolt to the crate, sparks at a
 // fixed spot, a fountain that plays, is switched off and drains, and at last
-// the view of the panning camera that takes over as the fountain plays again;
+// the view of the panning camera that takes over as the fountain plays again,
+// from the watch room whose screen wobble ramps in over a second and holds;
 // all under the HUD's waving line.
 #include <gtest/gtest.h>
 
@@ -28,11 +29,15 @@ constexpr int kFadedIn = kLastBlack + 9;  // the first frame the fade no longer 
 constexpr int kRidingFrame = 300;   // the rider on its straight run, the box still tumbling, the fountain playing
 constexpr int kRunningFrame = 400;  // the box has come to rest; the rider hops
 constexpr int kDrainedFrame = 470;  // the fountain, off since the ride's fourth second, has drained
-constexpr int kPanningFrame = 560;  // the security camera has taken over and turns
+constexpr int kWobblingFrame = 530;  // the security camera has taken over: its room's wobble ramps in
+constexpr int kPanningFrame = 560;   // the security camera turns, its room's wobble at its end
+constexpr int kHeldFrame = 600;      // the wobble held
 constexpr int kRiding = kRidingFrame + kLogoFrames;
 constexpr int kRunning = kRunningFrame + kLogoFrames;
 constexpr int kDrained = kDrainedFrame + kLogoFrames;
+constexpr int kWobbling = kWobblingFrame + kLogoFrames;
 constexpr int kPanning = kPanningFrame + kLogoFrames;
+constexpr int kHeld = kHeldFrame + kLogoFrames;
 
 // Pixels of the rows [top, bottom) of a half frame whose green is bright and at least 1.5 times the red: the
 // tint that halves red, which apart from the HUD only the effects low in the frame show.
@@ -50,7 +55,7 @@ int tintedPixels(const std::vector<uint8_t>& rgba, int width, int top, int botto
 TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   DemoRun game("level_frames");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kPanningFrame + 1, "tests/demo/demo_input.txt", "--capture-every 1"), 0) << game.text("log.txt");
+  ASSERT_EQ(game.run(kHeldFrame + 1, "tests/demo/demo_input.txt", "--capture-every 1"), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
 
@@ -58,9 +63,10 @@ TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   const std::vector<uint8_t> black = halfFrame(game, kLastBlack), half = halfFrame(game, kHalf),
                              faded = halfFrame(game, kFadedIn), riding = halfFrame(game, kRiding),
                              running = halfFrame(game, kRunning), drained = halfFrame(game, kDrained),
-                             panning = halfFrame(game, kPanning);
+                             wobbling = halfFrame(game, kWobbling), panning = halfFrame(game, kPanning),
+                             held = halfFrame(game, kHeld);
   ASSERT_FALSE(black.empty() || half.empty() || faded.empty() || riding.empty() || running.empty() ||
-               drained.empty() || panning.empty());
+               drained.empty() || wobbling.empty() || panning.empty() || held.empty());
   EXPECT_EQ(brightness(black), 0);
   // Half way through the fade the level shows at about half its brightness (the box moves meanwhile).
   const double ratio = double(brightness(half)) / double(brightness(faded));
@@ -73,5 +79,7 @@ TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   expectMatchesGolden("level_riding.png", w, h, riding);
   expectMatchesGolden("level_running.png", w, h, running);
   expectMatchesGolden("level_drained.png", w, h, drained);
+  expectMatchesGolden("level_wobbling.png", w, h, wobbling);
   expectMatchesGolden("level_panning.png", w, h, panning);
+  expectMatchesGolden("level_wobble_held.png", w, h, held);
 }
