@@ -200,10 +200,21 @@ void CWibbleEffect::Render() {
   bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_ALWAYS, 0);
   bdSetIdentityObjectMatrix();
   m_xScreenTexture.flags = 7;
-  if (!bdSetScreenAsTexture(0, &m_xScreenTexture)) {
+  if (bdSetScreenAsTexture(0, &m_xScreenTexture)) {
+    plotStrips(v);
     bdVertexBufferUnlock(m_pxVertexBuffer);
-    return;
+    bdDrawPrimitiveVB(BDPRIMTYPE_TRIANGLESTRIP, m_pxVertexBuffer, 0, kDrawnVertices);
+  } else {
+    bdVertexBufferUnlock(m_pxVertexBuffer);
   }
+  // Back to the depth and alpha tests of the world's drawing, also when the copy failed.
+  bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 1, 0);
+  bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_LESSEQUAL, 0);
+  bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_NOTEQUAL, 0);
+  bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
+}
+
+void CWibbleEffect::plotStrips(_TBPrimVertex* v) const {
   const float* c = m_xCurrent.m_af;
   const uint8_t rgba[4] = {uint8_t(int(c[D::RED])), uint8_t(int(c[D::GREEN])), uint8_t(int(c[D::BLUE])),
                            uint8_t(int(c[D::ALPHA]))};
@@ -226,10 +237,4 @@ void CWibbleEffect::Render() {
   }
   // The last drawn slot leads a strip that does not follow: a copy of the one before keeps its triangle empty.
   v[kDrawnVertices - 1] = v[kDrawnVertices - 2];
-  bdVertexBufferUnlock(m_pxVertexBuffer);
-  bdDrawPrimitiveVB(BDPRIMTYPE_TRIANGLESTRIP, m_pxVertexBuffer, 0, kDrawnVertices);
-  bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 1, 0);
-  bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_LESSEQUAL, 0);
-  bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_NOTEQUAL, 0);
-  bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
 }

@@ -8,6 +8,7 @@
 
 #include "display/screentexture.h"
 
+struct _TBPrimVertex;
 struct _TBVertexBuffer;
 
 /// One wobble setting, 14 floats in the order of the indices below.
@@ -96,4 +97,6 @@ class CWibbleEffect {
 
  private:
   void computeGrid(float dt);
+  /// The 15 joined strips of the grid into the buffer's first 661 slots, with the current tint.
+  void plotStrips(_TBPrimVertex* v) const;
 };

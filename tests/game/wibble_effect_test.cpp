@@ -198,6 +198,16 @@ TEST_F(WibbleTest, RenderCopiesTheScreenOnceAndDrawsOneStripBlendedOnlyBelowFull
     EXPECT_FLOAT_EQ(v[1].x, -320.0f + wibble->m_afOffsets[0][0][0]);
     EXPECT_FLOAT_EQ(v[2].y, 240.0f - 32.0f + wibble->m_afOffsets[1][0][1]);
   }
+  // A failed copy draws nothing, yet hands the depth and alpha tests back as a drawn wobble does.
+  _TBRenderTarget* target = wibble->m_xScreenTexture.target;
+  wibble->m_xScreenTexture.target = nullptr;
+  hostGxClearRecordedCalls();
+  wibble->Render();
+  wibble->m_xScreenTexture.target = target;
+  EXPECT_EQ(hostGxCountCalls("GXBegin("), 0);
+  EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_DEPTHWRITE, nullptr), 1u);
+  EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_DEPTHCOMPARE, nullptr), unsigned(BDCOMPARE_LESSEQUAL));
+  EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_ALPHATEST, nullptr), unsigned(BDCOMPARE_NOTEQUAL));
   wibble->m_boSuppressed = 1;
   hostGxClearRecordedCalls();
   wibble->Render();
