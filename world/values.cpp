@@ -6,6 +6,7 @@
 #include "framework/CFAnimatingActorResource.h"
 #include "framework/CFDataResource.h"
 #include "framework/CFResourceHandler.h"
+#include "framework/CFStringTableResource.h"
 #include "framework/CFTextureResource.h"
 #include "kernel/heap.h"
 #include "world/CFActionListEntry.h"
@@ -40,13 +41,18 @@ void storeText(uint8_t* p, int width, const char* text) {
   std::memset(p + n, 0, size_t(width) - n);
 }
 
+TFValueClientMaker gClientMakers[FVALUECLIENT_COUNT] = {};
+
 // A new client of the row's class for the CRC, or null when the heap has no room.
 CFResourceClient* newClient(const TFValueDescriptor& v, uint32_t nameCrc) {
+  if (v.clientClass < FVALUECLIENT_COUNT && gClientMakers[v.clientClass]) return gClientMakers[v.clientClass](nameCrc);
   switch (v.clientClass) {
     case FVALUECLIENT_GENERIC: return bkNew(kObjectTag) CFResource(0, nameCrc, v.resourceType);
     case FVALUECLIENT_TEXTURE: return bkNew(kObjectTag) CFTextureResource(0, nameCrc);
     case FVALUECLIENT_DATA: return bkNew(kObjectTag) CFDataResource(0, nameCrc);
     case FVALUECLIENT_ANIMATINGACTOR: return bkNew(kObjectTag) CFAnimatingActorResource(0, nameCrc, 2, 0x10280040);
+    case FVALUECLIENT_STRINGTABLE: return bkNew(kObjectTag) CFStringTableResource(0, nameCrc);
+    case FVALUECLIENT_COUNT: break;
   }
   return nullptr;
 }
@@ -69,6 +75,10 @@ void registerTextureClient(uint8_t* p, int32_t location, CFMode_World* world, un
   store(p, t);
 }
 }  // namespace
+
+void fSetValueClientMaker(EFValueClientClass clientClass, TFValueClientMaker maker) {
+  if (clientClass < FVALUECLIENT_COUNT) gClientMakers[clientClass] = maker;
+}
 
 namespace value_reader {
 void readToken(uint8_t* p, int width, CFWorldFileParser* parser) {

@@ -42,7 +42,15 @@ enum EFValueClientClass : uint8_t {
   FVALUECLIENT_TEXTURE,         // CFTextureResource
   FVALUECLIENT_DATA,            // CFDataResource
   FVALUECLIENT_ANIMATINGACTOR,  // CFAnimatingActorResource(0, crc, 2, 0x10280040)
+  FVALUECLIENT_STRINGTABLE,     // CFStringTableResource, or the game's own string-table client once registered
+  FVALUECLIENT_COUNT
 };
+
+/// Makes a client of a class for a name CRC (null when the heap has no room); the game registers its own
+/// makers at start-up for the clients it keeps lists of.
+using TFValueClientMaker = CFResourceClient* (*)(uint32_t nameCrc);
+/// Sets the class's maker; null puts the engine's own back.
+void fSetValueClientMaker(EFValueClientClass clientClass, TFValueClientMaker maker);
 
 /// A resource parameter: the name CRC and the deploy location read from the script and, once registered, its
 /// client.
@@ -146,6 +154,12 @@ constexpr TFValueDescriptor fValueSharedResource(size_t offset, EFResourceClient
                                                  EFDeployLocation location = FDEPLOY_ANY, uint8_t options = 0) {
   return {FVALUE_RESOURCE, uint16_t(sizeof(TFResourceValue)), uint16_t(offset), 0, 0.0f, nullptr, FBLEND_KEEP,
           type, location, FVALUECLIENT_GENERIC, 1, uint8_t(FRESOURCE_SHARE | options)};
+}
+/// A string table: a reference to an equal registered string-table client of the world, else a shareable
+/// string-table client of its own.
+constexpr TFValueDescriptor fValueStringTable(size_t offset, EFDeployLocation location = FDEPLOY_ANY) {
+  return {FVALUE_RESOURCE, uint16_t(sizeof(TFResourceValue)), uint16_t(offset), 0, 0.0f, nullptr, FBLEND_KEEP,
+          FRESCLIENT_STRINGTABLE, location, FVALUECLIENT_STRINGTABLE, 0, FRESOURCE_SHARE};
 }
 
 /// A node's name CRC; `crc` is the name a class names until a record gives another.

@@ -60,11 +60,8 @@ constexpr unsigned int kSpeechDataSize = 262144;
 // A string table of the resident package, entered in the manager's list when there is one.
 CFResourceClient* residentStringTable(const char* name) {
   auto* table = CREATE(CLocalStringTableResource, bkStringLwrCRC(kResidentPackage, 0), name);
-  if (CStringTableManager* manager = g_globalData.m_pxStringTableManager) {
-    auto* entry = CREATE(CStringTableData);
-    entry->m_pxResource = table;
-    manager->AddEntry(entry);
-  }
+  if (CStringTableManager* manager = g_globalData.m_pxStringTableManager)
+    if (!manager->Add(table)) fuFatalError("CGlobalData: out of memory for CStringTableData");
   return feResourceHandler->RegisterClient(table, nullptr, 1);
 }
 

@@ -7,10 +7,13 @@
 
 #include "framework/CFStringTableResource.h"
 
-/// A string-table client of the game.
+/// A string-table client of the game; it leaves the manager's list when it goes.
 class CLocalStringTableResource : public CFStringTableResource {
  public:
   CLocalStringTableResource(unsigned int packageCrc, const char* name) : CFStringTableResource(packageCrc, name) {}
+  CLocalStringTableResource(unsigned int packageCrc, unsigned int nameCrc)
+      : CFStringTableResource(packageCrc, nameCrc) {}
+  ~CLocalStringTableResource() override;
 };
 
 /// One entry of the manager's list: a table client it does not own.
@@ -28,9 +31,16 @@ class CStringTableManager {
   ~CStringTableManager();
   /// Appends the entry; the manager owns it from now on.
   void AddEntry(CStringTableData* entry);
+  /// Appends an entry for the client; 0 when the heap has no room.
+  int Add(CFResourceClient* resource);
+  /// Destroys the entries of that client.
+  void RemoveEntries(const CFResourceClient* resource);
   /// 1 when every table of the list is loaded.
   int AllLoaded() const;
 
   uint32_t m_aunKeys[SLOTS];
   CStringTableData* m_pxFirst = nullptr;
 };
+
+/// The world scripts' string-table client: a local table entered in the game's manager (when there is one).
+CFResourceClient* gNewLocalStringTable(uint32_t nameCrc);

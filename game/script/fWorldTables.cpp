@@ -1,6 +1,7 @@
 #include "game/script/fWorldTables.h"
 
 #include "demo/DemoWorldClasses.h"
+#include "game/core/CStringTableManager.h"
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
@@ -159,4 +160,5 @@ void fInitGameWorldRuntime(bool demoVerbs) {
            actions->count - 1, int(kReserved));
   frSetEntityClassTable(&kClassTable);
   frInitRuntimeEx(kGameClassCount);
+  fSetValueClientMaker(FVALUECLIENT_STRINGTABLE, gNewLocalStringTable);
 }

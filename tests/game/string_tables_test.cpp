@@ -1,0 +1,104 @@
+// The world scripts' string tables: one game client per table name and world,
+// shared by every block that names it, and in the game's manager only while it
+// lives.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+#include "framework/CFPackageHandler.h"
+#include "framework/CFResourceClient.h"
+#include "framework/CFResourceHandler.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/CStringTableManager.h"
+#include "game/core/GameNew.h"
+#include "kernel/event.h"
+#include "kernel/resource.h"
+#include "tests/world/world_fixture.h"
+#include "world/CFMode_World.h"
+#include "world/values.h"
+#include "world/values_reader.h"
+
+namespace {
+struct TTables {
+  TFResourceValue level, speech;
+};
+constexpr TFValueDescriptor kTableValues[] = {fValueStringTable(offsetof(TTables, level)),
+                                              fValueStringTable(offsetof(TTables, speech))};
+constexpr TFValueLayout kTables = fCompiledValueLayout<kTableValues, TTables>();
+
+uint8_t* bytes(TTables& t) { return reinterpret_cast<uint8_t*>(&t); }
+
+struct StringTablesTest : WorldTest {
+  void SetUp() override {
+    WorldTest::SetUp();
+    bInitEvents();
+    bInitResourceTree();
+    fePackageHandler = bkNew(0x100D) CFPackageHandler();
+    fePackageHandler->fInitialise();
+    feResourceHandler = bkNew(0x100D) CFResourceHandler();
+    const uint32_t keys[CStringTableManager::SLOTS] = {};
+    g_globalData.m_pxStringTableManager = GAME_NEW CStringTableManager(keys);
+    fSetValueClientMaker(FVALUECLIENT_STRINGTABLE, gNewLocalStringTable);
+  }
+  void TearDown() override {
+    fSetValueClientMaker(FVALUECLIENT_STRINGTABLE, nullptr);
+    delete g_globalData.m_pxStringTableManager;
+    g_globalData.m_pxStringTableManager = nullptr;
+    fePackageHandler->fShutdown();
+    delete feResourceHandler;
+    feResourceHandler = nullptr;
+    delete fePackageHandler;
+    fePackageHandler = nullptr;
+    bDeleteAllResources(nullptr);
+    bShutdownEvents();
+    WorldTest::TearDown();
+  }
+  static int entries() {
+    int n = 0;
+    for (const CStringTableData* e = g_globalData.m_pxStringTableManager->m_pxFirst; e; e = e->m_pxNext) ++n;
+    return n;
+  }
+  static TTables named(uint32_t level, uint32_t speech) {
+    TTables t;
+    fInitValues(bytes(t), kTables);
+    t.level.nameCrc = level;
+    t.speech.nameCrc = speech;
+    return t;
+  }
+};
+
+TEST_F(StringTablesTest, BlocksNamingATableShareOneGameClientListedWhileItLives) {
+  TTables a = named(0x51u, 0);
+  fRegisterValueResources(bytes(a), kTables, world, 0x1111u, 0x2222u);
+  ASSERT_NE(dynamic_cast<CLocalStringTableResource*>(a.level.client), nullptr);
+  EXPECT_EQ(a.level.client->type, FRESCLIENT_STRINGTABLE);
+  EXPECT_EQ(a.level.client->nameCRC, 0x51u);
+  EXPECT_TRUE(a.level.client->IsRegistered());
+  EXPECT_EQ(a.speech.client, nullptr);  // CRC 0 names none
+  EXPECT_EQ(entries(), 1);
+
+  TTables b = named(0x51u, 0x52u);
+  fRegisterValueResources(bytes(b), kTables, world, 0x1111u, 0x2222u);
+  EXPECT_EQ(b.level.client, a.level.client);  // one more reference to the same table
+  ASSERT_NE(dynamic_cast<CLocalStringTableResource*>(b.speech.client), nullptr);
+  EXPECT_EQ(entries(), 2);
+
+  fUnregisterValueResources(bytes(a), kTables);
+  EXPECT_EQ(a.level.client, nullptr);
+  EXPECT_EQ(entries(), 2);  // b still holds both
+  fUnregisterValueResources(bytes(b), kTables);
+  EXPECT_EQ(entries(), 0);  // the gone clients left the list with them
+  EXPECT_EQ(g_globalData.m_pxStringTableManager->AllLoaded(), 1);
+}
+
+TEST_F(StringTablesTest, WithoutTheGamesMakerTheEngineMakesAStringTableClient) {
+  fSetValueClientMaker(FVALUECLIENT_STRINGTABLE, nullptr);
+  TTables t = named(0x51u, 0);
+  fRegisterValueResources(bytes(t), kTables, world, 0x1111u, 0x2222u);
+  ASSERT_NE(dynamic_cast<CFStringTableResource*>(t.level.client), nullptr);
+  EXPECT_EQ(dynamic_cast<CLocalStringTableResource*>(t.level.client), nullptr);
+  EXPECT_EQ(entries(), 0);
+  EXPECT_TRUE(t.level.client->IsRegistered());
+  fUnregisterValueResources(bytes(t), kTables);
+}
+}  // namespace
