@@ -4,6 +4,10 @@
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
+#include "game/entityclasses/managers/CECAsteroidsClasses.h"
+#include "game/entityclasses/managers/CECScrapScrambleClasses.h"
+#include "game/entityclasses/managers/CECSneakySneakyManager.h"
+#include "game/entityclasses/managers/CECWakeyShakeyClasses.h"
 #include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
@@ -67,6 +71,10 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fRailCameraDescriptor, &fBandCameraDescriptor,
     &fPauseMenuTextureBoxDescriptor, &fPauseMenuScreenSectorDescriptor, &fCharacterEntryOverlaySetDescriptor,
     &fPauseMenuGroupDescriptor, &f321GoOverlayDescriptor, &fControllerHelpOverlayRefDescriptor,
+    &fAsteroidsControllerDescriptor, &fAsteroidsControllerHeaderDescriptor, &fAsteroidItemDataDescriptor,
+    &fWakeyShakeyManagerRevolutionDescriptor, &fWakeyShakeyControllerHeaderRevolutionDescriptor,
+    &fWakeyShakeyManagerDescriptor, &fWakeyShakeyControllerHeaderDescriptor, &fScrapScrambleManagerDescriptor,
+    &fScrapScrambleJunkHeaderDescriptor, &fSneakySneakyManagerDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };
