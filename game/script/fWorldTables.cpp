@@ -24,6 +24,7 @@
 #include "nodes/CECDefaultParticleSystem.h"
 #include "nodes/CECParticleSystemClasses.h"
 #include "nodes/CECPieChartOverlay.h"
+#include "nodes/CECSHLightSourceClasses.h"
 #include "nodes/CECSimpleEffectClasses.h"
 #include "nodes/CECStringOverlayClasses.h"
 #include "nodes/CECWorldNodeTextHolderRefPoint.h"
@@ -55,7 +56,10 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fOverlayRenderStateBlockDescriptor, &fShadowDecalSystemRSBDescriptor, &fCustomRenderStateBlockDescriptor,
     &fDefaultOrlixSecurityCameraDescriptor, &fDefaultOrlixFollowCameraDescriptor,
     &fDefaultOrlixTrackingCameraDescriptor,
-    &fDefaultSoundEmitterDescriptor, &fDefaultAudioStreamEmitterDescriptor,
+    &fDefaultSoundEmitterDescriptor, &fDefaultAudioStreamEmitterDescriptor, &fSoundSectorDescriptor,
+    &fDefaultSHLightSourceIrradianceMapDescriptor, &fDefaultSHLightSourceIrradianceVolumeDescriptor,
+    &fDefaultSHLightSourceSphericalFunctionDescriptor, &fDefaultSHLightSourceSkyModelDescriptor,
+    &fDefaultSHLightSourceEnvironmentMapDescriptor,
     &fDefaultTrailParticleSystemDescriptor, &fDefaultActorParticleSystemDescriptor,
     &fPieChartOverlayDescriptor,
     &fCircularStringOverlayDescriptor, &fScrollingStringOverlayDescriptor,
