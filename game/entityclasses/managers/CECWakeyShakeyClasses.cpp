@@ -31,8 +31,12 @@ TECWakeyShakeyControllerHeaderParameters* fWakeyShakeyOldLevelSettings(CFEntityC
 }
 
 int fWakeyShakeyWindowKind(const TECWakeyShakeyControllerHeaderRevolutionParameters& level, int window) {
+  if (window < 0 || window >= WAKEYSHAKEY_WINDOWS) {
+    bkPrintf("CWakeyShakeyControllerRevolution: WARNING - window %d is none of the four: it shows kind 0\n", window);
+    return 0;
+  }
   // The kind picks one of three button clones per window: any other would be no button at all.
-  const int32_t kind = window >= 0 && window < WAKEYSHAKEY_WINDOWS ? level.windowKind[window] : -1;
+  const int32_t kind = level.windowKind[window];
   if (kind >= 0 && kind < WAKEYSHAKEY_BUTTONKINDS) return kind;
   bkPrintf("CWakeyShakeyControllerRevolution: WARNING - window %d of kind %d shows kind 0: the kinds are 0 to 2\n",
            window, int(kind));
