@@ -5,6 +5,10 @@
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
+#include "game/entityclasses/managers/CECAsteroidsClasses.h"
+#include "game/entityclasses/managers/CECScrapScrambleClasses.h"
+#include "game/entityclasses/managers/CECSneakySneakyManager.h"
+#include "game/entityclasses/managers/CECWakeyShakeyClasses.h"
 #include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
@@ -21,6 +25,7 @@
 #include "nodes/CECDefaultParticleSystem.h"
 #include "nodes/CECParticleSystemClasses.h"
 #include "nodes/CECPieChartOverlay.h"
+#include "nodes/CECSHLightSourceClasses.h"
 #include "nodes/CECSimpleEffectClasses.h"
 #include "nodes/CECStringOverlayClasses.h"
 #include "nodes/CECWorldNodeTextHolderRefPoint.h"
@@ -52,7 +57,10 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fOverlayRenderStateBlockDescriptor, &fShadowDecalSystemRSBDescriptor, &fCustomRenderStateBlockDescriptor,
     &fDefaultOrlixSecurityCameraDescriptor, &fDefaultOrlixFollowCameraDescriptor,
     &fDefaultOrlixTrackingCameraDescriptor,
-    &fDefaultSoundEmitterDescriptor, &fDefaultAudioStreamEmitterDescriptor,
+    &fDefaultSoundEmitterDescriptor, &fDefaultAudioStreamEmitterDescriptor, &fSoundSectorDescriptor,
+    &fDefaultSHLightSourceIrradianceMapDescriptor, &fDefaultSHLightSourceIrradianceVolumeDescriptor,
+    &fDefaultSHLightSourceSphericalFunctionDescriptor, &fDefaultSHLightSourceSkyModelDescriptor,
+    &fDefaultSHLightSourceEnvironmentMapDescriptor,
     &fDefaultTrailParticleSystemDescriptor, &fDefaultActorParticleSystemDescriptor,
     &fPieChartOverlayDescriptor,
     &fCircularStringOverlayDescriptor, &fScrollingStringOverlayDescriptor,
@@ -68,6 +76,10 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fRailCameraDescriptor, &fBandCameraDescriptor,
     &fPauseMenuTextureBoxDescriptor, &fPauseMenuScreenSectorDescriptor, &fCharacterEntryOverlaySetDescriptor,
     &fPauseMenuGroupDescriptor, &f321GoOverlayDescriptor, &fControllerHelpOverlayRefDescriptor,
+    &fAsteroidsControllerDescriptor, &fAsteroidsControllerHeaderDescriptor, &fAsteroidItemDataDescriptor,
+    &fWakeyShakeyManagerRevolutionDescriptor, &fWakeyShakeyControllerHeaderRevolutionDescriptor,
+    &fWakeyShakeyManagerDescriptor, &fWakeyShakeyControllerHeaderDescriptor, &fScrapScrambleManagerDescriptor,
+    &fScrapScrambleJunkHeaderDescriptor, &fSneakySneakyManagerDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

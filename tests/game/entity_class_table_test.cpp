@@ -15,6 +15,7 @@
 
 #include "game/core/SectorSettings.h"
 #include "game/script/fWorldTables.h"
+#include "nodes/CECDefaultEmitterClasses.h"
 #include "tests/game/game_class_table_fixture.h"
 #include "tests/game/value_fields.h"
 #include "tests/world/world_fixture.h"
@@ -93,8 +94,9 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // The twenty simulation classes, three players, three particle systems, the text holder, the pie chart,
   // three effects, the security, follow and tracking cameras, two string overlays, two sectors, the room base,
   // eight render-state blocks, the prop base and the game object, the four scenery classes, the seven variable
-  // overlays, the ten game cameras, the six pause-menu classes, the demo's two.
-  EXPECT_EQ(described, 78);
+  // overlays, the ten game cameras, the six pause-menu classes, the ten minigame classes, the sound sector, the
+  // demo's two.
+  EXPECT_EQ(described, 89);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -201,8 +203,9 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
       frReleaseEntityClass(shared);
     }
   }
-  // The null class, the described ones, the two emitter classes without values, the four collision-node classes.
-  EXPECT_EQ(named, 1 + 78 + 2 + 4);
+  // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
+  // the five light sources.
+  EXPECT_EQ(named, 1 + 89 + 2 + 4 + 5);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.
@@ -273,7 +276,7 @@ TEST_F(EntityClassTableTest, SectorClassDefaultsAndTheWritersRecordsOfThem) {
   }
 }
 
-TEST_F(EntityClassTableTest, EmitterClassesAreTheHeaderAlone) {
+TEST_F(EntityClassTableTest, EmitterAndLightSourceClassesAreTheHeaderAlone) {
   struct Case {
     const char* name;
     int id;
@@ -283,6 +286,12 @@ TEST_F(EntityClassTableTest, EmitterClassesAreTheHeaderAlone) {
       {"DefaultSoundEmitter", 10, 0, 0},
       {"DefaultAudioStreamEmitter", 7, 0, 0},
       {"DefaultSoundEmitter", 10, 0x12345678u, 1},  // another layout: one error, the class all the same
+      {"DefaultSHLightSourceIrradianceMap", 8, 0, 0},
+      {"DefaultSHLightSourceIrradianceVolume", 20, 0, 0},
+      {"DefaultSHLightSourceSphericalFunction", 42, 0, 0},
+      {"DefaultSHLightSourceSkyModel", 23, 0, 0},
+      {"DefaultSHLightSourceEnvironmentMap", 45, 0, 0},
+      {"DefaultSHLightSourceSkyModel", 23, 0x12345678u, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,6 +310,55 @@ TEST_F(EntityClassTableTest, EmitterClassesAreTheHeaderAlone) {
       EXPECT_EQ(errors, c.errors);
       frReleaseEntityClass(instance);
     }
+  }
+}
+
+// The light sources and the sound sector name node classes that no factory makes.
+TEST_F(EntityClassTableTest, SoundSectorNamesAreItsOwnAndCutToTheirFields) {
+  const TFEntityClassTable& table = fGameEntityClassTable();
+  struct Case {
+    EFEntityClassId id;
+    uint32_t nodeClassCrc;
+  } cases[] = {{27, 0x1CEB46D3u}, {8, 0xCDC41AC2u}, {20, 0xE7FCB70Eu}, {42, 0xB7F8474Eu}, {23, 0xDCA43DF7u},
+               {45, 0x64B34E7Fu}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(table.factories[c.id]->nodeClassCrc, c.nodeClassCrc) << c.id;
+    EXPECT_EQ(fGlobalEntityClasses[c.id]->nodeClassCrc, c.nodeClassCrc) << c.id;
+    EXPECT_EQ(fFindRegisteredNodeFactory(c.nodeClassCrc), nullptr) << c.id;
+  }
+  const auto* defaults = reinterpret_cast<const TECSoundSectorParameters*>(
+      static_cast<CECDescribedEntityClass*>(fGlobalEntityClasses[FENTCLASS_SOUNDSECTOR])->Parameters());
+  for (const char* name : defaults->soundName) EXPECT_STREQ(name, "");
+  // A first name of 40 characters keeps 31, logged; the two after it are in place.
+  tools::WorldScriptWriter w;
+  w.entityClass("SoundSector", 1, 0x1CEB46D3u, 0x12D15D04u, 3);
+  w.token(std::string(40, 'r')).token("drip").quoted("wind in the eaves").integer(kSentinel);
+  for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
+    bool sentinel = false;
+    int errors = 0;
+    CFEntityClass* sector = nullptr;
+    const std::string log = LogOf([&] { sector = parse(bytes, &sentinel, &errors); });
+    ASSERT_NE(sector, nullptr);
+    EXPECT_TRUE(sentinel);
+    EXPECT_EQ(errors, 0);
+    EXPECT_NE(log.find("token of 40 bytes cut to 31"), std::string::npos) << log;
+    const auto* names =
+        reinterpret_cast<const TECSoundSectorParameters*>(static_cast<CECDescribedEntityClass*>(sector)->Parameters());
+    EXPECT_EQ(std::string(names->soundName[0]), std::string(31, 'r'));
+    EXPECT_STREQ(names->soundName[1], "drip");
+    EXPECT_STREQ(names->soundName[2], "wind in the eaves");
+    // A copy holds names of its own.
+    CFEntityClass* copy = sector->ReplicateEntityClass();
+    ASSERT_NE(copy, nullptr);
+    copy->CopyEntityClass(sector);
+    auto* copied = reinterpret_cast<TECSoundSectorParameters*>(static_cast<CECDescribedEntityClass*>(copy)->Parameters());
+    EXPECT_NE(copied->soundName[1], names->soundName[1]);
+    EXPECT_STREQ(copied->soundName[1], "drip");
+    copied->soundName[1][0] = 'x';
+    EXPECT_STREQ(names->soundName[1], "drip");
+    EXPECT_EQ(copy->nodeClassCrc, 0x1CEB46D3u);
+    frReleaseEntityClass(copy);
+    frReleaseEntityClass(sector);
   }
 }
 

@@ -741,6 +741,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     tools::writeEntityClassRecordOf(classes, *table.factories[id], 1, block.data(),
                                     {{1, &deepest}, {1, id == 307 ? &tooDeep : &deepest}});
   }
+  // Each minigame manager with its two or four lists nested to the limit.
+  for (EFEntityClassId id : {163, 150, 57, 95, 139}) {
+    const std::vector<uint8_t> block(table.factories[id]->blockSize);
+    tools::writeEntityClassRecordOf(classes, *table.factories[id], 1, block.data(),
+                                    {{1, &deepest}, {1, &deepest}, {1, &deepest}, {1, &deepest}});
+  }
   const std::vector<uint8_t> seeds[8] = {w.text(),    w.binary(),    deep.text(),     deep.binary(),
                                          list.text(), list.binary(), classes.text(), classes.binary()};
   for (int a = 1; a < *argc; ++a) {
