@@ -660,10 +660,9 @@ void CChaseCameraNode::PostLoadFixup(CFMode_World* world, int pass) {
     chase->m_fPitchLimitLow = angle(s->pitchDownRange, -0.39269909f);
     chase->m_fDefaultPitch = chase->m_fDesiredPitch = wrap(angle(s->defaultPitch, -0.39269909f));
     chase->m_fTargetHeightOffset = std::isfinite(s->lookAtHeight) ? s->lookAtHeight : 100.0f;
-    const TChaseCameraAngles a = fChaseCameraAngles(*s);
-    g_globalData.m_fCameraPitch = std::isfinite(a.defaultPitch) ? a.defaultPitch : chase->m_fDefaultPitch;
-    g_globalData.m_fCameraPitchMin = std::isfinite(a.pitchDown) ? a.pitchDown : chase->m_fDefaultPitch;
-    g_globalData.m_fCameraPitchMax = std::isfinite(a.pitchUp) ? a.pitchUp : chase->m_fDefaultPitch;
+    g_globalData.m_fCameraPitch = chase->m_fDefaultPitch;
+    g_globalData.m_fCameraPitchMin = wrap(chase->m_fDefaultPitch + chase->m_fPitchLimitLow);
+    g_globalData.m_fCameraPitchMax = wrap(chase->m_fDefaultPitch + chase->m_fPitchLimitHigh);
   }
   CCameraBaseNode::PostLoadFixup(world, pass);
 }

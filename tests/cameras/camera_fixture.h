@@ -44,15 +44,17 @@ struct CameraWorldTest : simnode::SimNodeTest {
   void build(const std::vector<tools::WorldNode>& scenery) {
     for (CCameraBaseNode* n : nodes) n->entityClass = n->m_pxEntityClass = nullptr;
     nodes.clear();
-    const std::string log = LogOf([&] { ASSERT_TRUE(load({scenery})); });
+    tools::WorldNode physics = simnode::simulationNode("Physics");
+    physics.children = scenery;
+    const std::string log = LogOf([&] { ASSERT_TRUE(load({{physics}})); });
     ASSERT_EQ(log.find("ERROR"), std::string::npos) << log;
     world->state = FWORLDSTATE_RUNNING;
     sector = world->sectorTable[0];
   }
   /// A camera node in the world's sector with a private "Camera Base" class (or none), fixed up on the first pass.
-  template <class Edit>
-  CCameraBaseNode* camera(Edit edit, const TFEntityClassDescriptor* descriptor = &fCameraBaseDescriptor) {
-    auto* n = bkNew(0x100D) CCameraBaseNode();
+  template <class Node = CCameraBaseNode, class Edit>
+  Node* camera(Edit edit, const TFEntityClassDescriptor* descriptor = &fCameraBaseDescriptor) {
+    auto* n = bkNew(0x100D) Node();
     sector->AttachSiblingNode(n, nullptr);
     n->currentTransform = bkNew(0x100D) CFTransform(FTRANSFORM_HAS_ROTATION);
     n->camera = n->CreateCamera();
@@ -71,7 +73,6 @@ struct CameraWorldTest : simnode::SimNodeTest {
   CCameraBaseNode* classless() {
     return camera([](TECCameraBaseParameters&) {}, nullptr);
   }
-  static TECCameraBaseParameters& settings(CCameraBaseNode* n) { return *fCameraBaseSettings(n->entityClass); }
 
   CGameMode_World* game = nullptr;
   CFWorldSector* sector = nullptr;

@@ -7,15 +7,19 @@
 namespace {
 using Manager = CameraWorldTest;
 
-// A one-shot camera of `time` seconds that returns to `back` (or the previous node when null) by a cut.
-auto oneShot(float time, CFWorldNode* back = nullptr) {
+// A one-shot camera of `time` seconds that returns by a cut.
+auto oneShot(float time) {
   return [=](TECCameraBaseParameters& s) {
     s.oneShot = 1;
     s.oneShotTime = time;
     s.returnSwitchType = 0;
-    s.returnToNode = back ? 1 : 0;
-    s.returnNode.node = back;
   };
+}
+
+// Its return node, set once the class's node values have been resolved at fix-up.
+void returnTo(CCameraBaseNode* n, CFWorldNode* back) {
+  fCameraBaseSettings(n->entityClass)->returnToNode = 1;
+  fCameraBaseSettings(n->entityClass)->returnNode.node = back;
 }
 
 TEST_F(Manager, ACutMakesTheNodeActiveAndReturnsTheOneBefore) {
@@ -69,7 +73,8 @@ TEST_F(Manager, AOneShotOfTimeZeroReturnsWithinTheCall) {
 TEST_F(Manager, AOneShotCountsDownAndReturnsToItsReturnNode) {
   CCameraBaseNode* a = camera();
   CCameraBaseNode* home = camera();
-  CCameraBaseNode* shot = camera(oneShot(0.06f, home));
+  CCameraBaseNode* shot = camera(oneShot(0.06f));
+  returnTo(shot, home);
   manager->SwitchToCamera(a, 0, 0, 1.0f, 0, 0, 0, 0, 0);
   manager->SwitchToCamera(shot, 0, 0, 1.0f, 0, 0, 0, 0, 0);
   EXPECT_EQ(manager->m_boOneShotRunning, 1);
@@ -90,9 +95,9 @@ TEST_F(Manager, OneShotsReturningToThemselvesOrEachOtherWaitAFrame) {
   for (int pair = 0; pair < 2; ++pair) {
     SCOPED_TRACE(pair ? "two returning to each other" : "one returning to itself");
     CCameraBaseNode* first = camera(oneShot(0.0f));
-    CCameraBaseNode* second = pair ? camera(oneShot(0.0f, first)) : first;
-    settings(first).returnToNode = 1;
-    settings(first).returnNode.node = second;
+    CCameraBaseNode* second = pair ? camera(oneShot(0.0f)) : first;
+    returnTo(first, second);
+    returnTo(second, first);
     std::string log = LogOf([&] { manager->SwitchToCamera(first, 0, 0, 1.0f, 0, 0, 0, 0, 0); });
     EXPECT_EQ(manager->m_nSwitchDepth, 0);
     EXPECT_EQ(manager->m_boPending, 1);
