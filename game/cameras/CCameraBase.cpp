@@ -47,8 +47,6 @@ CCameraBase* CCameraBase::OfNode(CFWorldNode* node) {
   return camera && camera->className == kCameraBaseName ? static_cast<CCameraBase*>(camera) : nullptr;
 }
 
-void CCameraBase::Activate() { CFCamera::Activate(); }
-
 void CCameraBase::ApplyFov(float fov) {
   if (fov != m_fLastAppliedFov) {
     const float vertical = kRadiansToDegrees * bdCalcVerticalFOV(fov * kDegreesToRadians, 0.0f, 0.0f);

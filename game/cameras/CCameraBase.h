@@ -49,8 +49,6 @@ class CCameraBase : public CFCamera, public Util_CDebugObject {
   CCameraBase(const char* name, unsigned int flags);
   ~CCameraBase() override = default;
 
-  /// The framework's activation count + 1.
-  void Activate() override;
   /// Current; takes the transform's placement and field of view as its working values, then tracks and writes.
   void SetAsCurrentCamera() override;
   /// No longer current; a last track and write-out.

@@ -85,7 +85,7 @@ CFWorldNodeCamera* CCameraManager::ActivateCamera(CFWorldNodeCamera* node) {
     camera->m_unCameraFlags |= CAMERABASE_CURRENT;
     if (camera->m_pxOwnerNode) camera->m_pxOwnerNode->EnableNode(1);
   }
-  g_globalData.m_boKeepRoomSectors = camera && (camera->m_unCameraFlags & CAMERABASE_KEEPROOMSECTORS) ? 1 : 0;
+  g_globalData.m_boSkipRequiredSectors = camera && (camera->m_unCameraFlags & CAMERABASE_KEEPROOMSECTORS) ? 1 : 0;
   if (m_pxWorld) {
     m_pxWorld->SetViewportCamera(node, 0);
     if (m_pxWorld->cameraContext) m_pxWorld->cameraContext->SetupView();

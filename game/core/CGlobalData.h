@@ -181,7 +181,6 @@ class CGlobalData {
   float m_fCameraPitch{};
   float m_fCameraPitchMin{};
   float m_fCameraPitchMax{};
-  int32_t m_boKeepRoomSectors{};  // the active camera keeps the room's sectors
   uint32_t m_unFrameCounter{};
   uint32_t m_unSubtitleInfo{};
   uint8_t m_aucSubtitleColour[4]{};

@@ -157,6 +157,6 @@ TEST_F(Manager, TheClassesHoldValuesReachTheCamera) {
   EXPECT_EQ(n->m_pxCamera->m_unHoldFlags, CAMERAHOLD_APPLY | CAMERAHOLD_PLAYER | CAMERAHOLD_SPLINES);
   manager->ActivateCamera(n);
   EXPECT_EQ(game->m_unActiveMask, 0xC0000000u);  // the player and the splines held
-  EXPECT_EQ(g_globalData.m_boKeepRoomSectors, 1);
+  EXPECT_EQ(g_globalData.m_boSkipRequiredSectors, 1);
 }
 }  // namespace
