@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "collision/collision.h"
 #include "display/view.h"
 #include "framework/CFSystem.h"
 #include "game/cameras/CCameraBaseNode.h"
@@ -14,6 +15,7 @@
 #include "kernel/random.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
+#include "world/simulation_rays.h"
 
 const char kCameraBaseName[] = "CameraBase";
 
@@ -36,6 +38,15 @@ float gCameraEase(float rate, float weight) {
     power = std::pow(1.0f - rate, weight);
   }
   return 1.0f - power;
+}
+
+void gCameraStepToward(float* current, const float* goal, float k, float maxStep) {
+  const float d[3] = {goal[0] - current[0], goal[1] - current[1], goal[2] - current[2]};
+  const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (distance == 0.0f) return;
+  float step = distance * k;
+  if (step > maxStep) step = maxStep;
+  for (int i = 0; i < 3; ++i) current[i] += d[i] * step / distance;
 }
 
 CCameraBase::CCameraBase(const char* name, unsigned int flags) : CFCamera(name, flags) {}
@@ -97,8 +108,9 @@ void CCameraBase::SetTarget(CFWorldNode* node) {
 
 void CCameraBase::TrackTarget(float weight, int snap) {
   if (!m_pfTargetPosition) return;
-  float tracked[4] = {m_pfTargetPosition[0], m_pfTargetPosition[1] + m_fTargetHeightOffset, m_pfTargetPosition[2],
-                      1.0f};
+  float tracked[4] = {m_pfTargetPosition[0], m_pfTargetPosition[1], m_pfTargetPosition[2], 1.0f};
+  if ((m_unCameraFlags & CAMERABASE_GROUNDFOLLOWING) && m_pxTarget) FollowGround(tracked, weight, snap);
+  tracked[1] += m_fTargetHeightOffset;
   float v[4] = {m_afWorkingPosition[0] - tracked[0], m_afWorkingPosition[1] - tracked[1],
                 m_afWorkingPosition[2] - tracked[2], 1.0f};
   if (m_unCameraFlags & CAMERABASE_REVERSED) {
@@ -127,6 +139,36 @@ void CCameraBase::TrackTarget(float weight, int snap) {
     for (int j = 0; j < 4; ++j) m_afCurrentTrackingRotation[j] = turned[j];
   }
   for (int k = 0; k < 4; ++k) m_afWorkingRotation[k] = m_afCurrentTrackingRotation[k];
+}
+
+void CCameraBase::FollowGround(float* tracked, float weight, int snap) {
+  CFWorldSector* first = m_pxWorld && m_pxWorld->sectorCount > 0 ? m_pxWorld->sectorTable[0] : nullptr;
+  float start[4] = {tracked[0], tracked[1] + 50.0f, tracked[2], 1.0f};
+  float ray[4] = {0.0f, -10050.0f, 0.0f, 0.0f};
+  _TBCollision hit = {};
+  TFSectorRayTestParams test = {0x107, 0, &hit};
+  const bool found = first && first->CheckRayCollisions(start, ray, &test, nullptr, nullptr, m_pxTarget);
+  const float altitude = found ? tracked[1] - hit.point[1] : -1000000.0f;
+  m_fTargetAltitude = altitude;
+  const float base = m_fBaseVerticalTrackingRate;
+  float rate = base;
+  if (altitude > -100.0f && altitude < 110.0f) {
+    m_afDesiredVerticalReference[1] = tracked[1] - altitude;
+  } else {
+    m_afDesiredVerticalReference[1] = tracked[1] - 110.0f;
+    if (altitude > 300.0f)
+      rate = 0.2f;
+    else if (altitude >= 110.0f)
+      rate = base + (0.2f - base) * (altitude - 110.0f) / 190.0f;
+  }
+  // A faster rate is reached a quarter at a time; a slower one at once.
+  m_fVerticalTrackingRate = rate > m_fVerticalTrackingRate ? 0.75f * m_fVerticalTrackingRate + 0.25f * rate : rate;
+  if (snap)
+    m_afCurrentVerticalReference[1] = m_afDesiredVerticalReference[1];
+  else
+    gCameraStepToward(m_afCurrentVerticalReference, m_afDesiredVerticalReference, gCameraEase(m_fVerticalTrackingRate, weight),
+               m_fMaxVerticalStep * weight);
+  tracked[1] = m_afCurrentVerticalReference[1];
 }
 
 void CCameraBase::ApplyToTransform() {

@@ -37,6 +37,8 @@ enum : uint32_t {
   CAMERAHOLD_SPLINES = 0x08000000u,
 };
 
+/// Moves `current` toward `goal` (3 floats) by the share k of the way, at most `maxStep`.
+void gCameraStepToward(float* current, const float* goal, float k, float maxStep);
 /// 1 - (1 - rate)^weight, the share of a remaining distance taken in a frame of `weight` sixtieths; the power
 /// comes from the game's tables when the weight lies within them, at an entry clamped to the table.
 float gCameraEase(float rate, float weight);
@@ -78,6 +80,8 @@ class CCameraBase : public CFCamera, public Util_CDebugObject {
   void SetRoom(CFWorldNodeRoom* room, CFWorldSector* sector, int tellWorld);
   /// Turns the tracking rotation toward the target by `weight` sixtieths (at once with `snap`).
   void TrackTarget(float weight, int snap);
+  /// With ground following: the tracked height (in y of `tracked`) becomes the smoothed ground under it.
+  void FollowGround(float* tracked, float weight, int snap);
   /// Writes the working position and rotation into the transform, with the shake.
   void ApplyToTransform();
   /// Applies `fov` (degrees) at once when it differs from the last applied one.
@@ -99,6 +103,11 @@ class CCameraBase : public CFCamera, public Util_CDebugObject {
   float m_afDesiredTrackingRotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float m_fRotationTrackingRate = 0.1f;  // share of the remaining turn per sixtieth
   float m_fMaxRotationStep = 9999.0f;    // radians per sixtieth
+  float m_afCurrentVerticalReference[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // y: the smoothed ground under the target
+  float m_afDesiredVerticalReference[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float m_fVerticalTrackingRate = 0.1f;  // adapted each frame from the target's altitude
+  float m_fMaxVerticalStep = 9999.0f;    // units per sixtieth
+  float m_fTargetAltitude = 0.0f;        // above the ground under it; -1000000 when none was found
   float m_fBaseVerticalTrackingRate = 0.1f;
   CFWorldNodeRoom* m_pxRoom = nullptr;
   CFWorldSector* m_pxSector = nullptr;

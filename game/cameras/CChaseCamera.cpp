@@ -33,16 +33,6 @@ float wrap(float a) {
 
 float length3(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-// Moves `current` toward `goal` by the share k of the way, at most `maxStep`.
-void stepToward(float* current, const float* goal, float k, float maxStep) {
-  const float d[3] = {goal[0] - current[0], goal[1] - current[1], goal[2] - current[2]};
-  const float distance = length3(d);
-  if (distance == 0.0f) return;
-  float step = distance * k;
-  if (step > maxStep) step = maxStep;
-  for (int i = 0; i < 3; ++i) current[i] += d[i] * step / distance;
-}
-
 // The yaw the rotation faces: 2π - atan2(-2(xz - wy), 1 - 2(x² + y²)), or π minus that for the front.
 float yawOfRotation(const float* q) {
   return std::atan2(-2.0f * (q[0] * q[2] - q[3] * q[1]), 1.0f - 2.0f * (q[0] * q[0] + q[1] * q[1]));
@@ -164,7 +154,7 @@ void CChaseCamera::UpdateCamera(float weight) {
   }
   m_afSmoothedTracking[3] = 1.0f;
   UpdateCameraCollision(weight);
-  stepToward(m_afCurrentPosition, m_afIdealPosition, gCameraEase(m_fPositionRate, weight), weight * m_fPositionMaxStep);
+  gCameraStepToward(m_afCurrentPosition, m_afIdealPosition, gCameraEase(m_fPositionRate, weight), weight * m_fPositionMaxStep);
   for (int k = 0; k < 3; ++k) m_afWorkingPosition[k] = m_afCurrentPosition[k];
   m_afWorkingPosition[3] = 1.0f;
   if (transform) transform->position[3] = 1.0f;

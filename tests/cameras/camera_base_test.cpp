@@ -5,6 +5,7 @@
 #include "game/core/PowLookUpTables.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/random.h"
+#include "world/simulation_rays.h"
 #include "tests/cameras/camera_fixture.h"
 
 namespace {
@@ -129,5 +130,58 @@ TEST_F(CameraBase, TheShakeMovesTheOwnerNodeAndRunsDown) {
   EXPECT_NEAR(n->currentTransform->position[0], 10.0f * 0.5f * float(r3) / 32767.0f, 1e-4f);
   EXPECT_NEAR(n->currentTransform->position[1], 10.0f * 0.5f * float(r2) / 32767.0f, 1e-4f);
   EXPECT_NEAR(n->currentTransform->position[2], 10.0f * 0.5f * float(r1) / 32767.0f, 1e-4f);
+}
+struct TGround {
+  float altitude;       // of the target above the floor at y = 0
+  float startRate;      // the vertical rate before the frame
+  float wantHeight;     // the tracked height the snapped reference gives
+  float wantRate;
+};
+const TGround kGround[] = {
+    {50.0f, 0.1f, 0.0f, 0.1f},                             // below 110: the ground
+    {5.0f, 0.1f, 0.0f, 0.1f},
+    {200.0f, 0.1f, 90.0f, 0.1f + 0.25f * 0.1f * 90.0f / 190.0f},  // 110 under the target, the rate a quarter up
+    {400.0f, 0.1f, 290.0f, 0.125f},                        // above 300: toward 0.2 by a quarter
+    {400.0f, 0.2f, 290.0f, 0.2f},
+    {50.0f, 0.2f, 0.0f, 0.1f},                             // back down at once
+};
+
+// A floor at y = 0 out to 5,000 from the origin, in every simulation asked.
+int floorAtZero(_TBSimulation*, float* start, float* ray, TFSectorRayTestParams* p, TBSimRayTestCallback, void*) {
+  EXPECT_EQ(p->flags, 0x107u);
+  const float end = start[1] + ray[1];
+  if (std::fabs(start[0]) > 5000.0f || start[1] < 0.0f || end > 0.0f) return 0;
+  p->result->time = start[1] / (start[1] - end);
+  for (int i = 0; i < 3; ++i) p->result->point[i] = start[i] + p->result->time * ray[i];
+  p->result->point[3] = 1.0f;
+  return 1;
+}
+const TFSimulationRayServices kFloor = {
+    floorAtZero, nullptr, [](_TBCollision* r) { return &r->time; },
+    [](const _TBCollision* r) { return static_cast<const float*>(r->point); }};
+
+TEST_F(CameraBase, GroundFollowingTracksTheFloorUnderTheTarget) {
+  const TFSimulationRayServices* saved = fSimulationRayServices;
+  frSetSimulationRayServices(&kFloor);
+  for (const TGround& g : kGround) {
+    SCOPED_TRACE(g.altitude);
+    CCameraBase* c = tracker(1.0f);
+    c->SetWorld(game);
+    c->m_unCameraFlags |= CAMERABASE_GROUNDFOLLOWING;
+    c->m_fVerticalTrackingRate = g.startRate;
+    target->currentTransform->position[1] = g.altitude;
+    c->TrackTarget(1.0f, 1);
+    EXPECT_NEAR(c->m_fTargetAltitude, g.altitude, 0.05f);
+    EXPECT_NEAR(c->m_afCurrentVerticalReference[1], g.wantHeight, 0.05f);
+    EXPECT_NEAR(c->m_fVerticalTrackingRate, g.wantRate, 1e-4f);
+  }
+  // Without a floor under it the altitude says so.
+  target->currentTransform->position[0] = 9000.0f;
+  CCameraBase* c = tracker(1.0f);
+  c->SetWorld(game);
+  c->m_unCameraFlags |= CAMERABASE_GROUNDFOLLOWING;
+  c->TrackTarget(1.0f, 1);
+  EXPECT_EQ(c->m_fTargetAltitude, -1000000.0f);
+  frSetSimulationRayServices(saved);
 }
 }  // namespace
