@@ -166,8 +166,8 @@ void CCameraBase::FollowGround(float* tracked, float weight, int snap) {
   if (snap)
     m_afCurrentVerticalReference[1] = m_afDesiredVerticalReference[1];
   else
-    gCameraStepToward(m_afCurrentVerticalReference, m_afDesiredVerticalReference, gCameraEase(m_fVerticalTrackingRate, weight),
-               m_fMaxVerticalStep * weight);
+    gCameraStepToward(m_afCurrentVerticalReference, m_afDesiredVerticalReference,
+                      gCameraEase(m_fVerticalTrackingRate, weight), m_fMaxVerticalStep * weight);
   tracked[1] = m_afCurrentVerticalReference[1];
 }
 

@@ -154,7 +154,8 @@ void CChaseCamera::UpdateCamera(float weight) {
   }
   m_afSmoothedTracking[3] = 1.0f;
   UpdateCameraCollision(weight);
-  gCameraStepToward(m_afCurrentPosition, m_afIdealPosition, gCameraEase(m_fPositionRate, weight), weight * m_fPositionMaxStep);
+  gCameraStepToward(m_afCurrentPosition, m_afIdealPosition, gCameraEase(m_fPositionRate, weight),
+                    weight * m_fPositionMaxStep);
   for (int k = 0; k < 3; ++k) m_afWorkingPosition[k] = m_afCurrentPosition[k];
   m_afWorkingPosition[3] = 1.0f;
   if (transform) transform->position[3] = 1.0f;
@@ -238,7 +239,8 @@ void CChaseCamera::UpdateCameraYRotation(float) {
     goal = m_fDesiredYaw;
     m_fYawRate = m_fYawRateDefault;
   }
-  float yaw = m_fCurrentYaw + bmVanillaFindShortestAngleSigned(m_fCurrentYaw, goal) * m_fYawRate * CFSystem::deltaT60ths;
+  float yaw =
+      m_fCurrentYaw + bmVanillaFindShortestAngleSigned(m_fCurrentYaw, goal) * m_fYawRate * CFSystem::deltaT60ths;
   m_fLastYawStep = bmVanillaFindShortestAngleSigned(m_fCurrentYaw, yaw);
   if (m_fYawLimitHigh > kDegreesToRadians && bmVanillaFindShortestAngleSigned(m_fDesiredYaw, yaw) > m_fYawLimitHigh)
     yaw = m_fDesiredYaw + m_fYawLimitHigh;
@@ -318,9 +320,8 @@ void CChaseCamera::CheckCameraLOS(float) {
   float side[3] = {-d[2], 0.0f, d[0]};
   float sideLength = std::sqrt(side[0] * side[0] + side[2] * side[2]);
   if (sideLength < 1e-4f) {
-    const float yaw = m_fCurrentYaw;
-    side[0] = std::cos(yaw);
-    side[2] = -std::sin(yaw);
+    side[0] = -std::cos(m_fCurrentYaw);  // d × Y for a camera at this yaw, level with the target
+    side[2] = std::sin(m_fCurrentYaw);
     sideLength = 1.0f;
   }
   const float r = nearClip + 4.0f;

@@ -146,6 +146,17 @@ TEST_F(Chase, SightLostForEightyFramesResetsAndTooFarResetsAtOnce) {
   EXPECT_LT(distance(c->m_afIdealPosition, c->m_afRawTracking), 1.1f * 425.0f);  // from 3,464 away
 }
 
+TEST_F(Chase, StraightAboveTheTargetTheSideRaysStillStandApart) {
+  CChaseCamera* c = chase({box("Ledge", -80, 330, 0, 20, 20, 20)});  // in the way of the left ray only
+  const float above[4] = {0.0f, 500.0f, 0.0f, 1.0f};
+  for (int k = 0; k < 4; ++k) c->m_afCurrentPosition[k] = above[k];
+  c->m_fCurrentYaw = 0.0f;
+  c->CheckCameraLOS(1.0f);
+  EXPECT_EQ(c->m_nAvoidState, 2);
+  EXPECT_NE(c->m_unChaseFlags & CHASE_BLOCKEDLEFT, 0u);
+  EXPECT_EQ(c->m_unChaseFlags & CHASE_LOSLOST, 0u);
+}
+
 TEST_F(Chase, ResetFourGlidesResetThreePlaces) {
   CChaseCamera* c = chase();
   const float before[4] = {c->m_afCurrentPosition[0], c->m_afCurrentPosition[1], c->m_afCurrentPosition[2], 1.0f};
