@@ -4,6 +4,7 @@
 #include "collision/collision_startup.h"
 #include "display/gcDisplay.h"
 #include "framework/fMain.h"
+#include "game/cameras/CCameraManager.h"
 #include "game/core/feClient.h"
 #include "game/hud/hud_startup.h"
 #include "game/props/CPropBase.h"
@@ -25,6 +26,7 @@ void gInitSubsystems() {
   frInitStandardNodes();
   frInitSimulationNodes();
   gInitProps();
+  gInitCameras();
 }
 
 BKStartupTable gEngineStartupTable() {

@@ -1,12 +1,10 @@
-// The world's sound-effect and camera managers. Least forms until the
-// presentation and the cameras are built: the fields the world base reads and
-// writes, and a record of the calls it makes.
+// The world's sound-effect manager, a least form until the presentation is
+// built, and the hooks through which the world modes reach the camera manager.
 #pragma once
 #include <cstdint>
 
 class CFMode_World;
 class CFTransform;
-class CFWorldNodeCamera;
 
 class CSFXManager {
  public:
@@ -28,30 +26,17 @@ class CSFXManager {
   int32_t m_anReverbParams[3] = {};
 };
 
-/// The parameters of one SwitchToCamera call.
-struct TCameraSwitch {
-  CFWorldNodeCamera* m_pxTarget = nullptr;
-  int32_t m_nSwitchType = 0;
-  int32_t m_nBlendMethod = 0;
-  float m_fBlendTime = 0.0f;
-  int32_t m_anSmall[5] = {};
-};
+class CCameraManager;
+class CFWorldNode;
+class CGameMode_WorldBase;
 
-class CCameraManager {
- public:
-  explicit CCameraManager(CFMode_World* world) : m_pxWorld(world) {}
-  /// Switches to `target`: the switch is recorded, target becomes the current node and the first viewport's.
-  void SwitchToCamera(CFWorldNodeCamera* target, int switchType, int blendMethod, float blendTime, int a, int b,
-                      int c, int d, int e);
-
-  CFMode_World* m_pxWorld;
-  CFWorldNodeCamera* m_pxDefaultCameraNode = nullptr;
-  CFWorldNodeCamera* m_pxPreviousCameraNode = nullptr;
-  CFWorldNodeCamera* m_pxTransitionCameraNode = nullptr;
-  CFWorldNodeCamera* m_pxCurrentCameraNode = nullptr;
-  int32_t m_boOneShot = 0;        // a one-shot camera is on: it goes back when the timer runs out
-  float m_fOneShotTimer = 0.0f;   // seconds
-  uint32_t m_unCameraChangedThisFrame = 0;
-  TCameraSwitch m_xLastSwitch;
-  int32_t m_nSwitches = 0;
+/// What the world modes ask of their camera manager, which the cameras build above the core: the cameras fill
+/// the table at start-up. An empty entry is skipped, so a world runs without cameras (no manager is made then).
+struct TCameraManagerHooks {
+  CCameraManager* (*create)(CGameMode_WorldBase* world);
+  void (*destroy)(CCameraManager* manager);
+  void (*oneShotStep)(CCameraManager* manager);  // at the start of every world update
+  void (*frameEnded)(CCameraManager* manager);   // at the end of it: the camera-changed word cleared
+  void (*cutTo)(CCameraManager* manager, CFWorldNode* camera);  // the start camera: a cut when it is a camera node
 };
+extern TCameraManagerHooks g_cameraManagerHooks;

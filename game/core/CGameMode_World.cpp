@@ -143,14 +143,8 @@ void CGameMode_World::PostScriptParse() {
     SetCurrentRoom(room);
   }
   g_globalData.InitAtLevelStart();
-  if (w && m_pxCameraManager) {
-    CFWorldNode* startCamera = w->playerCameraNode.node;
-    CFWorldNode* defaultCamera = w->defaultCameraNode.node ? w->defaultCameraNode.node : startCamera;
-    if (defaultCamera && defaultCamera->type == FNODETYPE_CAMERA)
-      m_pxCameraManager->m_pxDefaultCameraNode = static_cast<CFWorldNodeCamera*>(defaultCamera);
-    if (startCamera && startCamera->type == FNODETYPE_CAMERA)
-      m_pxCameraManager->SwitchToCamera(static_cast<CFWorldNodeCamera*>(startCamera), 0, 0, 1.0f, 0, 0, 0, 0, 0);
-  }
+  if (w && m_pxCameraManager && g_cameraManagerHooks.cutTo)
+    g_cameraManagerHooks.cutTo(m_pxCameraManager, w->playerCameraNode.node);
 }
 
 void CGameMode_World::PostLoadFixup(int pass, int sector) {

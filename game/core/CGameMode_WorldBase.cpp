@@ -72,7 +72,7 @@ void eachVisibleActor(TFVisibleList* list, Visit visit) {
 
 CGameMode_WorldBase::CGameMode_WorldBase(unsigned int flags, const char* name, int) : CFMode_World(flags, name) {
   m_pxSFXManager = GAME_NEW CSFXManager(this);
-  m_pxCameraManager = GAME_NEW CCameraManager(this);
+  if (g_cameraManagerHooks.create) m_pxCameraManager = g_cameraManagerHooks.create(this);
   const uint32_t polls = fModeFocusBit(FMODESTACKFOCUS_PRERENDER) | fModeFocusBit(FMODESTACKFOCUS_POSTRENDER);
   SetPollFlags(polls, polls);
   worldFlags |= FWORLD_KEEPLISTENER;
@@ -80,7 +80,7 @@ CGameMode_WorldBase::CGameMode_WorldBase(unsigned int flags, const char* name, i
 
 CGameMode_WorldBase::~CGameMode_WorldBase() {
   delete m_pxSFXManager;
-  delete m_pxCameraManager;
+  if (m_pxCameraManager && g_cameraManagerHooks.destroy) g_cameraManagerHooks.destroy(m_pxCameraManager);
 }
 
 void CGameMode_WorldBase::Pushed(void* data) {
@@ -137,23 +137,14 @@ void CGameMode_WorldBase::PostScriptParse() {
 }
 
 void CGameMode_WorldBase::Update_Main() {
-  CCameraManager* cameras = m_pxCameraManager;
-  if (cameras && cameras->m_boOneShot) {
-    cameras->m_fOneShotTimer -= CFSystem::deltaTSeconds;
-    if (cameras->m_fOneShotTimer < 0.0f) cameras->m_fOneShotTimer = 0.0f;
-    if (cameras->m_fOneShotTimer == 0.0f) {
-      cameras->m_boOneShot = 0;
-      // No camera class carries return parameters yet: every camera returns as one without a class does.
-      cameras->SwitchToCamera(cameras->m_pxPreviousCameraNode, 0, 0, 1.0f, 0, 0, 0, 0, 0);
-    }
-  }
+  if (m_pxCameraManager && g_cameraManagerHooks.oneShotStep) g_cameraManagerHooks.oneShotStep(m_pxCameraManager);
   CFMode_World::Update_Main();
 }
 
 void CGameMode_WorldBase::PostUpdate_Main() {
   CFMode_World::PostUpdate_Main();
   if (m_pxSFXManager) m_pxSFXManager->RefreshSoundList();
-  if (m_pxCameraManager) m_pxCameraManager->m_unCameraChangedThisFrame = 0;
+  if (m_pxCameraManager && g_cameraManagerHooks.frameEnded) g_cameraManagerHooks.frameEnded(m_pxCameraManager);
 }
 
 void CGameMode_WorldBase::Update_WaitingForGlobalPackage() {

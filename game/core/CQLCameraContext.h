@@ -1,13 +1,17 @@
 // The game's camera context, made by the framework wherever it asks for a
-// "CFCameraContext". Its shake also rumbles the players' controllers.
+// "CFCameraContext": its screen wobble also rumbles the players' remotes.
 #pragma once
 #include "framework/CFCameraContext.h"
+
+/// The strongest and longest shake (world units, seconds).
+constexpr float QLCAMERA_MAX_WOBBLE = 120.0f;
+constexpr float QLCAMERA_MAX_WOBBLE_TIME = 3.0f;
 
 class CQLCameraContext : public CFCameraContext {
  public:
   CQLCameraContext() : CFCameraContext("CFCameraContext") {}
-  /// The engine's shake, amplitude at most 120 and duration at most 3 seconds, with a rumble of as long on
-  /// each player's controller, its strength amplitude / 120.
+  /// Amplitude at most 120 and duration at most 3 s; each player's controller gets a rumble of power
+  /// amplitude / 120 for the duration, sustained for a quarter of it (at most 1); then the framework's shake.
   void Wobble(float amplitude, float duration, int type, float frequency) override;
 };
 

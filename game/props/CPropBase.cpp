@@ -11,7 +11,7 @@
 #include "framework/CFRenderParms.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTextureResource.h"
-#include "game/core/CGameManagers.h"
+#include "game/cameras/CCameraManager.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
@@ -220,7 +220,7 @@ void CPropBase::updateOutline(const TECPropBaseParameters& s, float dt) {
   // Without a camera there is nothing to measure against: the outline waits for one.
   const bool camera = fCurrentCamera && fCurrentCamera->transform && currentTransform;
   if (camera &&
-      (forceLodUpdate || outlineLod.timer > outlineLod.interval || (cameras && cameras->m_unCameraChangedThisFrame)))
+      (forceLodUpdate || outlineLod.timer > outlineLod.interval || (cameras && cameras->m_boChangedThisFrame)))
     outlineLod.UpdateForDistance(distanceBetween(fCurrentCamera->transform->position, currentTransform->position), 1);
   outlineLod.timer += dt;
   forceLodUpdate = 0;

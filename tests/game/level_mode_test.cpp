@@ -14,6 +14,7 @@
 
 #include "framework/CFStringTableResource.h"
 #include "framework/CFSystem.h"
+#include "game/cameras/CCameraManager.h"
 #include "game/core/CGameManagers.h"
 #include "game/core/CGameMode_PauseMenu.h"
 #include "game/core/CGameMode_ResidentData.h"
@@ -62,6 +63,7 @@ struct LevelModeTest : WorldHeapTest {
     savedSystem = feSystem;
     feSystem = &system;
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
+    gInitCameras();
     world = make(0);
     fade = bkNew(0x100D) CGameMode_ScreenFade();
     menu = bkNew(0x100D) CGameMode_PauseMenu();
@@ -250,7 +252,7 @@ TEST_F(LevelModeTest, LevelStartByResumeIntroObjectivesAndHelp) {
     LogOf([&] { world->PostScriptParse(); });
     EXPECT_EQ(world->currentRoom, c.startsInCheckpoint ? checkpoint : start);
     EXPECT_EQ(camera->parent, world->currentRoom);  // the start camera moves into the start room
-    EXPECT_EQ(world->m_pxCameraManager->m_pxCurrentCameraNode, camera);
+    EXPECT_EQ(world->m_pxCameraManager->GetActiveCamera(), camera);
     EXPECT_EQ(world->viewports[0].cameraNode, camera);
     LogOf([&] { world->GlobalPackageLoaded(); });
     EXPECT_EQ(resident->m_pxCutsceneManager->m_pxLastCutscene, c.cutscene ? intro : nullptr);
@@ -558,10 +560,10 @@ TEST_F(LevelModeTest, ADeferredLevelLoadsButNeitherActivatesDrawsNorReadsInput) 
   EXPECT_EQ(fade->m_eFadeType, FADETYPE_NONE);  // no activation
   world->Input(0);
   EXPECT_EQ(g_cleared, 0);
-  world->m_pxCameraManager->m_unCameraChangedThisFrame = 1;
+  world->m_pxCameraManager->m_boChangedThisFrame = 1;
   world->Update();  // running and deferred: nothing
   world->PostUpdate_Main();
-  EXPECT_EQ(world->m_pxCameraManager->m_unCameraChangedThisFrame, 1u);
+  EXPECT_EQ(world->m_pxCameraManager->m_boChangedThisFrame, 1);
   CGameMode_World* level = make(0);
   EXPECT_NE(level->pollFlags & 0x10000000u, 0u);
   EXPECT_EQ(level->worldFlags & FWORLD_KEEPLISTENER, 0u);  // the listener follows the camera

@@ -1,10 +1,14 @@
-// The game controller's rumble: envelopes mixed into one strength per port.
+// The game controller's rumble: envelopes mixed into one strength per port,
+// and the camera wobble's rumble on each player's controller.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "framework/CFSystem.h"
 #include "game/core/CControllerRumble.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/CQLCameraContext.h"
 #include "game/core/CQLController.h"
 #include "tests/input/input_fixture.h"
 
@@ -126,3 +130,34 @@ TEST_F(Rumble, LosingVisibilityDestroysEveryEnvelopeAndSendsZero) {
 }
 
 }  // namespace
+
+TEST_F(Rumble, AWobbleIsLimitedAndRumblesEveryPlayersController) {
+  static CQLController* s_controller;
+  s_controller = &controller;
+  const TLevelHooks saved = g_levelHooks;
+  g_levelHooks.controller = [](CFWorldNode*) { return s_controller; };
+  // The hook never looks at the player: any non-null slot stands for one.
+  g_globalData.m_apxPlayers[0] = reinterpret_cast<CFWorldNode*>(&controller);
+  CQLCameraContext context;
+  for (float amplitude : {240.0f, 120.0f}) {
+    context.Wobble(amplitude, 10.0f, 1, 4.0f);
+    EXPECT_EQ(context.wobbleAmplitude, 120.0f);
+    EXPECT_EQ(context.wobbleDecay, 40.0f);  // 3 s
+    ASSERT_EQ(controller.rumbles.count, 1);
+    auto* r = static_cast<CControllerRumble*>(controller.rumbles.First());
+    EXPECT_EQ(r->amplitude, 1.0f);
+    EXPECT_EQ(r->duration, 3.0f);
+    EXPECT_EQ(r->release, 0.75f);
+    EXPECT_EQ(r->state, 1);
+    controller.StopRumble();
+  }
+  context.Wobble(30.0f, 1.0f, 1, 4.0f);
+  ASSERT_EQ(controller.rumbles.count, 1);
+  EXPECT_EQ(static_cast<CControllerRumble*>(controller.rumbles.First())->amplitude, 0.25f);
+  controller.StopRumble();
+  g_globalData.m_apxPlayers[0] = nullptr;
+  context.Wobble(30.0f, 1.0f, 1, 4.0f);  // without players only the view shakes
+  EXPECT_EQ(controller.rumbles.count, 0);
+  EXPECT_EQ(context.wobbleAmplitude, 30.0f);
+  g_levelHooks = saved;
+}

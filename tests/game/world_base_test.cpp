@@ -7,7 +7,7 @@
 
 #include "framework/CFActorResource.h"
 #include "framework/CFSystem.h"
-#include "game/core/CGameManagers.h"
+#include "game/cameras/CCameraManager.h"
 #include "game/core/CGameMode_WorldBase.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/EffectBatches.h"
@@ -46,6 +46,7 @@ struct WorldBaseTest : WorldHeapTest {
   void SetUp() override {
     WorldHeapTest::SetUp();
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
+    gInitCameras();
     world = bkNew(0x100D) LevelWorld();
     world->worldFlags |= FWORLD_NOTRENDERED;
   }
@@ -111,24 +112,20 @@ TEST_F(WorldBaseTest, DuringAResetAWorldWaitingForItsScriptDoesNotUpdate) {
 
 TEST_F(WorldBaseTest, AOneShotCameraWithoutAClassReturnsToThePreviousCamera) {
   CCameraManager* cameras = world->m_pxCameraManager;
+  ASSERT_NE(cameras, nullptr);
   CFWorldNodeCamera* previous = bkNew(0x100D) CFWorldNodeCamera();  // a node of no sector, without a camera
-  cameras->m_pxPreviousCameraNode = previous;
-  cameras->m_boOneShot = 1;
-  cameras->m_fOneShotTimer = 1.5f / 60.0f;
+  cameras->m_pxPreviousNode = previous;
+  cameras->m_boOneShotRunning = 1;
+  cameras->m_fOneShotTimeLeft = 1.5f / 60.0f;
   world->Update_Main();
-  EXPECT_EQ(cameras->m_nSwitches, 0);  // half a frame left
+  EXPECT_EQ(cameras->GetActiveCamera(), nullptr);  // half a frame left
   world->Update_Main();
-  ASSERT_EQ(cameras->m_nSwitches, 1);
-  EXPECT_EQ(cameras->m_boOneShot, 0);
-  const TCameraSwitch& s = cameras->m_xLastSwitch;
-  EXPECT_EQ(s.m_pxTarget, previous);
-  EXPECT_EQ(s.m_nSwitchType, 0);
-  EXPECT_EQ(s.m_nBlendMethod, 0);
-  EXPECT_EQ(s.m_fBlendTime, 1.0f);
-  for (int v : s.m_anSmall) EXPECT_EQ(v, 0);
+  EXPECT_EQ(cameras->GetActiveCamera(), previous);
+  EXPECT_EQ(cameras->m_boOneShotRunning, 0);
   EXPECT_EQ(world->viewports[0].cameraNode, previous);  // the first viewport shows it
+  EXPECT_EQ(cameras->m_boChangedThisFrame, 1);
   world->PostUpdate_Main();
-  EXPECT_EQ(cameras->m_unCameraChangedThisFrame, 0u);
+  EXPECT_EQ(cameras->m_boChangedThisFrame, 0);
   world->SetViewportCamera(nullptr, 0);
   delete previous;
 }

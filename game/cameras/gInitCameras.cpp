@@ -1,0 +1,23 @@
+#include "game/cameras/CCameraBaseNode.h"
+#include "game/cameras/CChaseCamera.h"
+#include "game/cameras/CCameraManager.h"
+#include "game/core/CGameManagers.h"
+#include "game/core/GameNew.h"
+#include "game/core/gNodeFactories.h"
+
+namespace {
+CCameraManager* createManager(CGameMode_WorldBase* world) { return GAME_NEW CCameraManager(world); }
+void destroyManager(CCameraManager* manager) { delete manager; }
+void oneShotStep(CCameraManager* manager) { manager->UpdateOneShotCamera(); }
+void frameEnded(CCameraManager* manager) { manager->m_boChangedThisFrame = 0; }
+void cutTo(CCameraManager* manager, CFWorldNode* camera) {
+  if (camera && camera->type == FNODETYPE_CAMERA)
+    manager->SwitchToCamera(static_cast<CFWorldNodeCamera*>(camera), SWITCHCAM_CUT, 0, 1.0f, 0, 0, 0, 0, 0);
+}
+}  // namespace
+
+void gInitCameras() {
+  gSetNodeFactory("CCameraBaseNode", NodeFactory_CCameraBaseNode);
+  gSetNodeFactory("CChaseCameraNode", NodeFactory_CChaseCameraNode);
+  g_cameraManagerHooks = TCameraManagerHooks{createManager, destroyManager, oneShotStep, frameEnded, cutTo};
+}
