@@ -58,7 +58,7 @@ TEST_F(CameraShakeTest, TheShakeIsLimitedAndRumblesEachPlayersController) {
     EXPECT_EQ(r->attack, 0.0f);
     EXPECT_EQ(r->motorMask, 1);
     EXPECT_EQ(r->waveform, 0);
-    EXPECT_EQ(r->state, 0);
+    EXPECT_EQ(r->state, 1);  // running from the start
     EXPECT_FLOAT_EQ(context.wobbleAmplitude, c.shake);
     EXPECT_FLOAT_EQ(context.wobbleDecay, c.shake / c.rumbleDuration);
     EXPECT_EQ(context.wobbleType, 3);
