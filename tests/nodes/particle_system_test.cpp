@@ -2,7 +2,8 @@
 // slots), lingering until the last particle dies, AddParticle, the quads'
 // colours, angles and frames, the floor bounce, the bounds, the bad values a
 // class record may carry, the package-allocated slots at shutdown, and the
-// particles following a simulation.
+// particles following a simulation, or moving themselves when a nearly full
+// heap cannot hold the simulated pool.
 #include <gtest/gtest.h>
 
 #include <cmath>
