@@ -33,7 +33,9 @@ constexpr int kWords = 51;
 void startRuntime() {
   static bool started = [] {
     bkInitCRCTable();
-    bInitHeap(nullptr, 1u << 20);  // room for some ten thousand slots: a run stays quick
+    // Room for some 1,200 slots, or a simulated pool beside a hundred or so: an input's time grows with its
+    // slots, and more of them reach no other code.
+    bInitHeap(nullptr, 192u << 10);
     StartNodeSubsystems();
     fInitGameWorldRuntime(false);
     return true;
@@ -133,7 +135,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   startRuntime();
   fuzz::dropLog();
-  const fuzz::Bytes input = fuzz::fileFrom(data, size, seeds());
+  static const std::vector<fuzz::Bytes> templates = seeds();
+  const fuzz::Bytes input = fuzz::fileFrom(data, size, templates);
   const uint8_t* p = input.data();
   const size_t n = input.size();
   const uint8_t tail[4] = {n > 4 * kWords ? p[4 * kWords] : uint8_t(128), n > 4 * kWords + 1 ? p[4 * kWords + 1] : uint8_t(1),
