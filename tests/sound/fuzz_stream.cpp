@@ -90,6 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     root = pattern;
     std::atexit([] { std::filesystem::remove_all(root); });
     std::filesystem::create_directories(root + "/AUDIOREV");
+    for (size_t i = 0; i < templates.size(); ++i)
+      std::ofstream(root + "/AUDIOREV/fuzz" + std::to_string(i) + ".rev", std::ios::binary)
+          .write(reinterpret_cast<const char*>(templates[i].data()), std::streamsize(templates[i].size()));
     DVDInit();
     hostDvdSetRoot(root);
     hostDvdSetDriveStatus(DVD_STATE_END);
@@ -108,13 +111,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Bytes& file = patched[pick];
   for (size_t i = 2; i + 4 <= size; i += 4)
     file[(size_t(data[i]) << 16 | size_t(data[i + 1]) << 8 | data[i + 2]) % file.size()] ^= data[i + 3];
-  std::ofstream(root + "/AUDIOREV/fuzz.rev", std::ios::binary | std::ios::trunc)
+  // Each package its own file of a fixed length, written over rather than cut and grown again.
+  const std::string name = "fuzz" + std::to_string(pick);
+  std::fstream(root + "/AUDIOREV/" + name + ".rev", std::ios::binary | std::ios::in | std::ios::out)
       .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   for (size_t i = 2; i + 4 <= size; i += 4) {
     const size_t at = (size_t(data[i]) << 16 | size_t(data[i + 1]) << 8 | data[i + 2]) % file.size();
     file[at] = templates[pick][at];
   }
-  _TBPackageIndex* package = bkOpenPackage("fuzz");
+  _TBPackageIndex* package = bkOpenPackage(name.c_str());
   if (!package) return 0;
   bLoadPackageResources(package, 0x100, BRESGROUP_KEEP, 0);
   for (_TBResourceInfo* r = bkWalkResourceList(EBRESTYPE_AUDIOSTREAM, nullptr); r;
