@@ -49,7 +49,22 @@ struct Shared {
 
 THPTextureSetQueue usedQueue, freeQueue;
 Shared shared;
-std::thread decoder;
+
+// The decoder thread lives from the first movie to the end of the program, each movie only handing it work:
+// starting and ending a thread for every movie cost more than decoding a short one.
+struct Decoder {
+  std::thread thread;
+  ~Decoder() {  // before shared goes, as it is made after it
+    if (!thread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> g(shared.lock);
+      shared.quit = true;
+    }
+    shared.wake.notify_all();
+    thread.join();
+  }
+};
+Decoder decoder;
 VIRetraceCallback previousRetrace = nullptr;
 bool retraceHooked = false;
 bool forceError = false;
@@ -281,22 +296,24 @@ void onRetrace(uint32_t count) {
   if (decoderFailed()) setState(p, THP_STATE_ERROR);
 }
 
+// Takes the movie's work back from the decoder: the records not begun are dropped and the one being decoded
+// is waited for, so that nothing of the movie is touched after; the thread then waits for the next movie.
 void stopDecoder() {
-  if (decoder.joinable()) {
-    {
-      std::lock_guard<std::mutex> g(shared.lock);
-      shared.quit = true;
-    }
-    shared.wake.notify_all();
-    decoder.join();
-  }
-  std::lock_guard<std::mutex> g(shared.lock);
+  std::unique_lock<std::mutex> g(shared.lock);
   shared.filled.clear();
+  shared.done.wait(g, [] { return !shared.busy; });
   shared.freeReads.clear();
   shared.decoded.clear();
   shared.freeAudio.clear();
   shared.playable.clear();
-  shared.busy = shared.quit = shared.error = false;
+  shared.error = false;
+}
+
+// The decoder takes its texture sets from the free queue under the lock, so the queues are emptied under it.
+void clearTextureQueues() {
+  std::lock_guard<std::mutex> g(shared.lock);
+  usedQueue.sets.clear();
+  freeQueue.sets.clear();
 }
 
 void unhookRetrace() {
@@ -350,8 +367,7 @@ int THPPlayerInit(int audioSystem) {
   const BOOL cleared = OSDisableInterrupts();
   ActivePlayer = THPPlayer();
   OSRestoreInterrupts(cleared);
-  usedQueue.sets.clear();
-  freeQueue.sets.clear();
+  clearTextureQueues();
   UsedTextureSetQueue = &usedQueue;
   FreeTextureSetQueue = &freeQueue;
   forceError = false;
@@ -453,8 +469,7 @@ int THPPlayerPrepare(int, int, int) {
     for (const THPAudioBuffer& ab : p.audioBuffer)
       if (!ab.buffer) return 0;
   stopDecoder();
-  usedQueue.sets.clear();
-  freeQueue.sets.clear();
+  clearTextureQueues();
   {
     std::lock_guard<std::mutex> g(shared.lock);
     for (int i = 0; i < THP_READ_BUFFERS; ++i) shared.freeReads.push_back(i);
@@ -465,7 +480,7 @@ int THPPlayerPrepare(int, int, int) {
   }
   p.nextReadFrame = 0;
   p.dispTextureSet = nullptr;
-  decoder = std::thread(decoderMain);
+  if (!decoder.thread.joinable()) decoder.thread = std::thread(decoderMain);
   refillReads();
   {  // the preload: the first frame must decode
     std::unique_lock<std::mutex> l(shared.lock);
@@ -500,8 +515,7 @@ void THPPlayerStop() {
   THPPlayer& p = ActivePlayer;
   setState(p, THP_STATE_STOP);
   p.dispTextureSet = nullptr;
-  usedQueue.sets.clear();
-  freeQueue.sets.clear();
+  clearTextureQueues();
 }
 
 int THPPlayerClose() {

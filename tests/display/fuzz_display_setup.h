@@ -6,7 +6,8 @@
 #include "kernel/resource.h"
 #include "platform/vi/vi_host.h"
 
-inline void fuzzStartDisplayOnce() {
+/// A target whose pictures are small may ask for a display to match: each flip clears and copies it whole.
+inline void fuzzStartDisplayOnce(int width = 640, int height = 480) {
   static bool started = false;
   if (started) return;
   started = true;
@@ -15,5 +16,5 @@ inline void fuzzStartDisplayOnce() {
   bInitHeap(nullptr, 8u << 20);
   bInitResourceTree();
   bInitDisplay();
-  bdOpenDisplay(640, 480, 32, 24, BDISPLAYFLAG_NTSC);
+  bdOpenDisplay(width, height, 32, 24, BDISPLAYFLAG_NTSC);
 }

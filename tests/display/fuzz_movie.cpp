@@ -30,13 +30,14 @@ std::vector<fuzz::Bytes> seeds() {
   }
   tools::WavData wav;
   wav.channels = 2;
-  for (int i = 0; i < kFrames * 1067; ++i) wav.samples.insert(wav.samples.end(), {int16_t(i * 40), int16_t(-i * 40)});
+  for (int i = 0; i < kFrames * 533; ++i) wav.samples.insert(wav.samples.end(), {int16_t(i * 40), int16_t(-i * 40)});
   std::vector<fuzz::Bytes> out;
   for (int kind = 0; kind < 3; ++kind) {
     tools::MovieSpec recipe;
     recipe.width = kW;
     recipe.height = kH;
     recipe.quality = 50;
+    recipe.frameRateMilli = 60000;  // a frame each retrace: half the sound to decode, half the flips
     recipe.adpcm = kind == 2;
     fuzz::Bytes movie;
     std::string error;
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<fuzz::Bytes> templates = seeds();
   static const bool ready = [] {
     hostClockUseFake(true, 0);
-    fuzzStartDisplayOnce();
+    fuzzStartDisplayOnce(4 * kW, 4 * kH);  // the movie's pictures with room round them
     bInitEvents();
     char pattern[] = "/tmp/tess-fuzz-movie-XXXXXX";
     if (!mkdtemp(pattern)) std::abort();

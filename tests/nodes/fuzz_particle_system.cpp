@@ -2,8 +2,8 @@
 // 51 values of a "DefaultParticleSystem" class record (ints as written,
 // floats by their bits, so NaNs and infinities too), read through the class's
 // parse; its last bytes give the frame time, the random seed and the camera's
-// distance. The system is fixed up, switched on and stepped through 30
-// Updates (up to four seconds, as 120 of a thirtieth would be, in a quarter of
+// distance. The system is fixed up, switched on and stepped through 20
+// Updates (up to four seconds, as 120 of a thirtieth would be, in a sixth of
 // the steps), each followed by its draw and the quads of every live particle;
 // half way it is switched off, and once an Update it adds a particle itself.
 #include <cstdint>
@@ -33,7 +33,9 @@ constexpr int kWords = 51;
 void startRuntime() {
   static bool started = [] {
     bkInitCRCTable();
-    bInitHeap(nullptr, 1u << 20);  // room for some ten thousand slots: a run stays quick
+    // Room for some 1,200 slots, or a simulated pool beside a hundred or so: an input's time grows with its
+    // slots, and more of them reach no other code.
+    bInitHeap(nullptr, 192u << 10);
     StartNodeSubsystems();
     fInitGameWorldRuntime(false);
     return true;
@@ -133,7 +135,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   startRuntime();
   fuzz::dropLog();
-  const fuzz::Bytes input = fuzz::fileFrom(data, size, seeds());
+  static const std::vector<fuzz::Bytes> templates = seeds();
+  const fuzz::Bytes input = fuzz::fileFrom(data, size, templates);
   const uint8_t* p = input.data();
   const size_t n = input.size();
   const uint8_t tail[4] = {n > 4 * kWords ? p[4 * kWords] : uint8_t(128), n > 4 * kWords + 1 ? p[4 * kWords + 1] : uint8_t(1),
@@ -153,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   camera->transform->position[0] = 100.0f * float(tail[3]);
   fCurrentCamera = camera;
   bHoldRand = tail[1] | uint32_t(tail[2]) << 8;
-  CFSystem::deltaTSeconds = float(tail[0]) / 255.0f / 7.5f;
+  CFSystem::deltaTSeconds = float(tail[0]) / 255.0f / 5.0f;
   if (parameters) {
     auto* ps = static_cast<CFWorldNodeParticleSystem*>(
         fFindRegisteredNodeFactory(bkStringCRC("CFWorldNodeParticleSystem", 0))());
@@ -168,8 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ps->SwitchOn();
     const float up[3] = {0, 1, 0}, right[3] = {1, 0, 0};
     _TBPrimVertex quad[4];
-    for (int frame = 0; frame < 30 && !CFWorldNodeEffect::deleted; ++frame) {
-      if (frame == 15) ps->SwitchOff();
+    for (int frame = 0; frame < 20 && !CFWorldNodeEffect::deleted; ++frame) {
+      if (frame == 10) ps->SwitchOff();
       ps->AddParticle(frame & 1);
       ps->Update();
       ps->Render_Foreground(nullptr);

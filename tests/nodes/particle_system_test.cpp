@@ -2,10 +2,12 @@
 // slots), lingering until the last particle dies, AddParticle, the quads'
 // colours, angles and frames, the floor bounce, the bounds, the bad values a
 // class record may carry, the package-allocated slots at shutdown, and the
-// particles following a simulation.
+// particles following a simulation, or moving themselves when a nearly full
+// heap cannot hold the simulated pool.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "display/gcDisplay.h"
@@ -484,7 +486,8 @@ TEST_F(DrawnParticlesTest, QuadsGoInSlotOrderUntilTheBufferIsFull) {
 
 // A world read from a script: the particle system alone, or as the child of a simulation node.
 struct SimulatedParticlesTest : ParticleSystemTest {
-  CFWorldNodeParticleSystem* load(bool underSimulation) {
+  /// beforeFixup runs once the script is read, before the nodes are fixed up (when the slots are made).
+  CFWorldNodeParticleSystem* load(bool underSimulation, const std::function<void()>& beforeFixup = {}) {
     tools::WorldParticleSystemClass v;
     v.simulatedCollision = 1;
     v.lifeRange = 0.0f;
@@ -518,6 +521,7 @@ struct SimulatedParticlesTest : ParticleSystemTest {
     EXPECT_TRUE(world->ParseFETHeader(scriptBytes.data(), scriptBytes.size()));
     EXPECT_TRUE(world->ParseFETData());
     world->BalanceBinarySearchTree();
+    if (beforeFixup) beforeFixup();
     for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass)
       for (int i = 0; i < world->sectorCount; ++i) world->PostLoadFixup(pass, i);
     CFWorldSector* found = nullptr;
@@ -525,10 +529,20 @@ struct SimulatedParticlesTest : ParticleSystemTest {
     EXPECT_NE(node, nullptr);
     return static_cast<CFWorldNodeParticleSystem*>(node);
   }
+  /// Takes the heap's free blocks until none holds more than room bytes; TearDown gives them back.
+  void fillHeapLeaving(int room) {
+    for (int largest = 0; bkHeapFreeSpace(&largest), largest > room;) {
+      void* block = bkHeapAlloc(unsigned(largest - room), "File", 0, 0x2001);
+      ASSERT_NE(block, nullptr);
+      filler.push_back(block);
+    }
+  }
   void TearDown() override {
+    for (void* block : filler) bkHeapFree(block);
     world->Free();
     ParticleSystemTest::TearDown();
   }
+  std::vector<void*> filler;
 };
 
 TEST_F(SimulatedParticlesTest, UnderASimulationNodeParticlesFollowTheSimulatedOnes) {
@@ -564,3 +578,48 @@ TEST_F(SimulatedParticlesTest, WithoutASimulationNothingMovesThem) {
 }
 
 }  // namespace
+
+TEST_F(SimulatedParticlesTest, ANearlyFullHeapRefusesWhatItCannotHoldWithALogLine) {
+  struct Case {
+    const char* what;
+    int room;  // the largest free block left once the script is read
+    bool slots;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"room for the slots, not for the simulated pool: the node moves them itself", 16 * 1024, true,
+       "CFWorldNodeParticleSystem: ERROR - no room to simulate 50 particles: they move unsimulated\n"},
+      {"no room for the slots: the node is inert", 1024, false,
+       "CFWorldNodeParticleSystem: ERROR - no memory for 50 particles\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFWorldNodeParticleSystem* ps = nullptr;
+    const std::string log = LogOf([&] { ps = load(true, [&] { fillHeapLeaving(c.room); }); });
+    ASSERT_NE(ps, nullptr);
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    EXPECT_EQ(ps->simSystem, nullptr);
+    EXPECT_EQ(ps->particles != nullptr, c.slots);
+    EXPECT_EQ(ps->particleCount, c.slots ? 50 : 0);
+    _TBSimulation* simulation = ps->parent->Simulation();
+    ASSERT_NE(simulation, nullptr);
+    for (int frame = 0; frame < 30; ++frame) {
+      bcSimulationStep(simulation, 1.0f / 60.0f, int(BSIMRUN_KEEPFLAGS), 0, 0);
+      update(ps, 1.0f / 60.0f);
+    }
+    if (c.slots) {
+      // Emitted, and moved by the node's own steps: along its start velocity, and down by the class's
+      // acceleration of 980 a second, 980 x (1 + ... + 30) / 60^2 in thirty steps.
+      const _TFParticle& q = ps->particles[0];
+      EXPECT_GT(q.life, 0.0f);
+      EXPECT_EQ(q.simParticle, nullptr);
+      EXPECT_NEAR(q.position[2], 5.0f, 0.25f);
+      EXPECT_NEAR(q.position[1], -980.0f * 465.0f / 3600.0f, 1.0f);
+    } else {
+      EXPECT_EQ(ps->AddParticle(1), nullptr);
+    }
+    for (void* block : filler) bkHeapFree(block);
+    filler.clear();
+    world->Free();
+  }
+}

@@ -59,7 +59,7 @@ std::vector<fuzz::Bytes> seeds() {
 fuzz::Bytes sampleEntry() {
   tools::SampleSpec s;
   s.flags = 0x10;
-  s.pcm.assign(3200, 1000);
+  s.pcm.assign(320, 1000);
   return tools::writeSample(s);
 }
 
@@ -89,10 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (_TBResourceInfo* r = bkWalkResourceList(EBRESTYPE_SOUNDPATCH, nullptr); r;
          r = bkWalkResourceList(EBRESTYPE_SOUNDPATCH, r))
       bsPlaySoundPatch(reinterpret_cast<_TBSoundPatch*>(r), 200, 0, 0, 0, nullptr, &counter);
-    // One audio frame an update: the voices play their sample past its end, at half the mixing.
+    // Every update of the patches, but one audio frame every tenth (mixing is most of an input's time):
+    // four frames, 20 ms, play the 10 ms sample past its end twice.
     for (unsigned int t = 1000; t < 3000; t += 50) {
       bUpdateSoundPatches(t);
-      hostAxMixFrames(1);
+      if (t % 500 == 0) hostAxMixFrames(1);
     }
     bsStopAllSoundPatches();
     bUpdateSoundPatches(3000);

@@ -15,6 +15,7 @@
 
 #include "kernel/bkgload.h"
 #include "kernel/file.h"
+#include "kernel/heap.h"
 #include "kernel/package.h"
 #include "platform/dvd/dvd.h"
 #include "platform/os/os_time.h"
@@ -35,15 +36,17 @@ std::vector<fuzz::Bytes> packages() {
   tools::StreamSpec mono;
   mono.name = "mono";
   mono.loop = true;
-  // Short streams: each game frame mixes a frame's samples for every voice, so the fewer frames an input
-  // plays the more inputs a second.
-  mono.tracks = {tone(800, 37)};  // 25 ms
+  // Short streams at a quarter of the mixer's rate: each game frame mixes a frame's samples for every
+  // voice, so the fewer frames an input plays, and the fewer samples each decodes, the more inputs a second.
+  mono.rate = 8000;
+  mono.tracks = {tone(200, 37)};  // 25 ms
   mono.markers = {{10, {1, 2, 3, 4}}, {20, {5}}};
   tools::StreamSpec stereo;
   stereo.name = "pair";
   stereo.stereo = true;
   stereo.longMarkers = false;
-  stereo.tracks = {tone(2 * 400, 11), tone(2 * 400, 23)};  // 12.5 ms
+  stereo.rate = 8000;
+  stereo.tracks = {tone(2 * 100, 11), tone(2 * 100, 23)};  // 12.5 ms
   std::vector<fuzz::Bytes> out;
   for (bool array : {true, false}) {
     tools::StreamPackageOptions options;
@@ -77,6 +80,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<fuzz::Bytes> templates = packages();
   static const bool ready = [] {
+    // The engine's heap, as the game has: each stream's read buffer is a quarter of a megabyte, which the
+    // host allocator would map and zero afresh for every input.
+    bInitHeap(nullptr, 4u << 20);
     fuzzStartSoundOnce();
     hostClockUseFake(true, 1000);
     char pattern[] = "/tmp/tess-fuzz-streams-XXXXXX";
@@ -84,6 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     root = pattern;
     std::atexit([] { std::filesystem::remove_all(root); });
     std::filesystem::create_directories(root + "/AUDIOREV");
+    for (size_t i = 0; i < templates.size(); ++i)
+      std::ofstream(root + "/AUDIOREV/fuzz" + std::to_string(i) + ".rev", std::ios::binary)
+          .write(reinterpret_cast<const char*>(templates[i].data()), std::streamsize(templates[i].size()));
     DVDInit();
     hostDvdSetRoot(root);
     hostDvdSetDriveStatus(DVD_STATE_END);
@@ -95,12 +104,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   fuzz::dropLog();
   if (size < 2) return 0;
-  fuzz::Bytes file = templates[data[1] % templates.size()];
+  // Patched in place and put back after the write: a package is a quarter of a megabyte, too much to copy
+  // for every input.
+  static std::vector<fuzz::Bytes> patched = templates;
+  const size_t pick = data[1] % templates.size();
+  fuzz::Bytes& file = patched[pick];
   for (size_t i = 2; i + 4 <= size; i += 4)
     file[(size_t(data[i]) << 16 | size_t(data[i + 1]) << 8 | data[i + 2]) % file.size()] ^= data[i + 3];
-  std::ofstream(root + "/AUDIOREV/fuzz.rev", std::ios::binary | std::ios::trunc)
+  // Each package its own file of a fixed length, written over rather than cut and grown again.
+  const std::string name = "fuzz" + std::to_string(pick);
+  std::fstream(root + "/AUDIOREV/" + name + ".rev", std::ios::binary | std::ios::in | std::ios::out)
       .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-  _TBPackageIndex* package = bkOpenPackage("fuzz");
+  for (size_t i = 2; i + 4 <= size; i += 4) {
+    const size_t at = (size_t(data[i]) << 16 | size_t(data[i + 1]) << 8 | data[i + 2]) % file.size();
+    file[at] = templates[pick][at];
+  }
+  _TBPackageIndex* package = bkOpenPackage(name.c_str());
   if (!package) return 0;
   bLoadPackageResources(package, 0x100, BRESGROUP_KEEP, 0);
   for (_TBResourceInfo* r = bkWalkResourceList(EBRESTYPE_AUDIOSTREAM, nullptr); r;
