@@ -4,6 +4,7 @@
 #include "game/core/gNodeFactories.h"
 #include "game/props/CNonSimPropBase.h"
 #include "game/props/CPropBase.h"
+#include "game/props/CPropCharacter.h"
 #include "game/props/CPropGameObject.h"
 #include "game/props/CPropScenery.h"
 #include "game/props/CSectorBase.h"
@@ -11,6 +12,7 @@
 void gInitProps() {
   gSetNodeFactory("CPropBase", NodeFactory_CPropBase);
   gSetNodeFactory("CPropGameObject", NodeFactory_CPropGameObject);
+  gSetNodeFactory("CPropCharacter", NodeFactory_CPropCharacter);
   gSetNodeFactory("CPropScenic", NodeFactory_CPropScenic);
   gSetNodeFactory("CPropLandscape", NodeFactory_CPropLandscape);
   g_levelParseFactories.plainProp = NodeFactory_CNonSimPropBase;

@@ -4,9 +4,11 @@
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
+#include "game/entityclasses/managers/CECManagerClasses.h"
 #include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
+#include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
@@ -67,6 +69,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fRailCameraDescriptor, &fBandCameraDescriptor,
     &fPauseMenuTextureBoxDescriptor, &fPauseMenuScreenSectorDescriptor, &fCharacterEntryOverlaySetDescriptor,
     &fPauseMenuGroupDescriptor, &f321GoOverlayDescriptor, &fControllerHelpOverlayRefDescriptor,
+    &fCharacterDescriptor, &fMainCharacterDescriptor,
+    &fRoofTopManagerDescriptor, &fFootStepSoundHeaderDescriptor, &fBumpMapHeaderDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };
