@@ -3,6 +3,7 @@
 #include "game/core/LevelParseClasses.h"
 #include "game/core/gNodeFactories.h"
 #include "game/props/CNonSimPropBase.h"
+#include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropBase.h"
 #include "game/props/CPropCharacter.h"
 #include "game/props/CPropGameObject.h"
@@ -13,6 +14,7 @@ void gInitProps() {
   gSetNodeFactory("CPropBase", NodeFactory_CPropBase);
   gSetNodeFactory("CPropGameObject", NodeFactory_CPropGameObject);
   gSetNodeFactory("CPropCharacter", NodeFactory_CPropCharacter);
+  gSetNodeFactory("CPropMainCharacter", NodeFactory_CPropMainCharacter);
   gSetNodeFactory("CPropScenic", NodeFactory_CPropScenic);
   gSetNodeFactory("CPropLandscape", NodeFactory_CPropLandscape);
   g_levelParseFactories.plainProp = NodeFactory_CNonSimPropBase;
