@@ -12,6 +12,8 @@
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
+#include "simulation/body.h"
+#include "simulation/collision_space.h"
 #include "tests/simulation/player_fixture.h"
 #include "tools/world_writer_classes.h"
 
@@ -62,6 +64,15 @@ TEST_F(LeastPlayerTest, AnswersAsThePlayerAndHoldsTheFirstSlotWhileItsWorldLasts
   EXPECT_EQ(player->maxHealth, 5.0f);
   EXPECT_EQ(player->pickupAttractionDistance, 240.0f);
   EXPECT_EQ(player->pickupCollectionDistance, 72.0f);
+  // A character's body: in the characters' group, ignoring nothing.
+  EXPECT_EQ(player->collisionGroups, CHARACTER_COLLISION_GROUP);
+  ASSERT_NE(player->body, nullptr);
+  ASSERT_NE(player->body->collisionNode, nullptr);
+  EXPECT_EQ(player->body->collisionNode->memberGroups & 0xFFFF0000u, CHARACTER_COLLISION_GROUP);
+  EXPECT_EQ(player->body->collisionNode->ignoredGroups, 0u);
+  // Render layers of a character whose class leaves renderLayerSet at -1.
+  EXPECT_EQ(player->drawLayers[FRENDERPASS_MIDGROUND], CHARACTER_LAYER_MIDGROUND);
+  EXPECT_EQ(player->drawLayers[FRENDERPASS_FOREGROUND], CHARACTER_LAYER_FOREGROUND);
   EXPECT_EQ(g_globalData.m_apxPlayers[0], player);
   world->Free();
   EXPECT_EQ(g_globalData.m_apxPlayers[0], nullptr);

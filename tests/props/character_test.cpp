@@ -19,6 +19,7 @@
 #include "game/entityclasses/managers/CECManagerClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/presentation/CCharacterExpression.h"
+#include "game/presentation/CPropCharacterAnimSystem.h"
 #include "game/props/CPropCharacter.h"
 #include "nodes/CFWorldNodeDataTable.h"
 #include "simulation/body.h"
@@ -134,6 +135,27 @@ TEST_F(CharacterTest, LayersByRenderLayerSet) {
     EXPECT_EQ(p->drawLayers[FRENDERPASS_MIDGROUND], c.middle);
     EXPECT_EQ(p->drawLayers[FRENDERPASS_FOREGROUND], c.front);
     EXPECT_EQ(p->animSystem, nullptr) << "no layered actor";
+  }
+}
+
+// Only an actor of layered animation (flag 0x400) gets the overlay system, updated with the character.
+TEST_F(CharacterTest, TheOverlaySystemComesWithALayeredActor) {
+  for (bool layered : {false, true}) {
+    SCOPED_TRACE(layered);
+    CPropCharacter* p = character();
+    CFActorResource actor(0, "figure", 0, 0);
+    if (layered) actor.actorFlags |= FACTOR_ANIM_TREE;
+    p->actorResource = &actor;
+    p->PostLoadFixup(world, fLastFixupPassNumber);
+    ASSERT_EQ(p->animSystem != nullptr, layered);
+    if (layered) {
+      EXPECT_EQ(p->animSystem->owner, p);
+      p->Update();
+      EXPECT_EQ(p->animSystem->updates, 1);
+    }
+    p->PreShutdown(0);
+    EXPECT_EQ(p->animSystem, nullptr);
+    p->actorResource = nullptr;
   }
 }
 
