@@ -4,7 +4,7 @@
 // (a footprint decal from its class's table of kinds, the footstep sound of
 // its footstep table), beside the same frame of 200 game objects
 // (`CPropGameObject`) moving the same way. No actors: the difference is what
-// a character adds.
+// a character adds. A third run leaves the footprints out.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -132,6 +132,17 @@ void BM_CharacterFrame(benchmark::State& state) {
   state.counters["movers"] = double(w.wind.moverCount);
 }
 BENCHMARK(BM_CharacterFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the footprints' decal system unnamed: footfalls wobble and sound only, so the decal
+// system's own cost (its search for the oldest decal once full) stays out.
+void BM_CharacterFrameNoFootprints(benchmark::State& state) {
+  CharacterWorld& w = characterWorld();
+  TECCharacterParameters* c = fCharacterSettings(w.characterClass);
+  c->footprintDecalSystem.node = nullptr;
+  for (auto _ : state) w.characterFrame();
+  c->footprintDecalSystem.node = w.decals;
+}
+BENCHMARK(BM_CharacterFrameNoFootprints)->Unit(benchmark::kMicrosecond);
 
 void BM_GameObjectFrame(benchmark::State& state) {
   CharacterWorld& w = characterWorld();
