@@ -23,6 +23,7 @@
 #include "game/props/CPropCharacter.h"
 #include "nodes/CFWorldNodeDataTable.h"
 #include "simulation/body.h"
+#include "simulation/simulation_contact.h"
 #include "tests/simulation/simnode_fixture.h"
 #include "world/fSaveStream.h"
 
@@ -319,6 +320,35 @@ TEST_F(CharacterTest, HeightsAndGroundTests) {
   EXPECT_EQ(p->OnGround(at, normal), 0);
   p->character = nullptr;
   EXPECT_EQ(p->OnGround(at, normal), 0) << "no body, no controller";
+}
+
+// Without a controller the body's current contact is the ground: its point, its normal turned to face this
+// body, and the other body's material for the footstep's entry.
+TEST_F(CharacterTest, TheBodysContactGivesTheGroundAndTheFootstepsSurface) {
+  CPropCharacter* p = character();
+  _TBBody* own = object("Slope")->body;
+  _TBBody* floor = object("Floor")->body;
+  p->body = own;
+  _TBSimulationContact contact{};
+  contact.collision.point[1] = 2.0f;
+  contact.collision.normal[1] = -1.0f;  // out of the character (A) towards the floor (B)
+  contact.bodyA = floor;
+  contact.bodyB = own;
+  own->groundContact = &contact;
+  floor->material = 3;
+  float at[3] = {}, normal[3] = {};
+  EXPECT_EQ(p->OnGround(at, normal), 1);
+  EXPECT_EQ(at[1], 2.0f);
+  EXPECT_EQ(normal[1], 1.0f) << "this body is the contact's second";
+  float foot[3] = {0.0f, 10.0f, 0.0f};
+  p->FootDown(foot, 0, 1, 0);
+  EXPECT_EQ(sounds().m_unLastPositionalSound, kSoundBase + 0x103) << "row 1, entry 3";
+  floor->material = 15;
+  p->FootDown(foot, 0, 1, 0);
+  EXPECT_EQ(sounds().m_unLastPositionalSound, kSoundBase + 0x103) << "no entry 15: nothing played";
+  own->groundContact = nullptr;
+  floor->material = 0;
+  EXPECT_EQ(p->OnGround(nullptr, nullptr), 0);
 }
 
 TEST_F(CharacterTest, TheWindListTakesNinetyNineMoversAFrame) {
