@@ -6,13 +6,8 @@
 
 #include <cstring>
 
-#include "framework/CFPackageHandler.h"
-#include "framework/CFResourceHandler.h"
-#include "game/core/CGameMode_World.h"
 #include "game/entityclasses/managers/CECManagerClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
-#include "kernel/event.h"
-#include "kernel/resource.h"
 #include "nodes/CFWorldNodeDataTable.h"
 #include "tests/game/game_class_table_fixture.h"
 #include "world/CFEntityClass.h"
@@ -188,29 +183,7 @@ TEST_F(CharacterClassTest, TheFootstepRuleReadsRowByKindAndEntryBySurface) {
   for (CFEntityClass* c : rows) fDestroyEntityClass(c);
 }
 
-struct CharacterResourceTest : CharacterClassTest {
-  void SetUp() override {
-    CharacterClassTest::SetUp();
-    bInitEvents();
-    bInitResourceTree();
-    fePackageHandler = bkNew(0x100D) CFPackageHandler();
-    fePackageHandler->fInitialise();
-    feResourceHandler = bkNew(0x100D) CFResourceHandler();
-    world = bkNew(0x100D) CGameMode_World();
-  }
-  void TearDown() override {
-    world->Release();
-    fePackageHandler->fShutdown();
-    delete feResourceHandler;
-    feResourceHandler = nullptr;
-    delete fePackageHandler;
-    fePackageHandler = nullptr;
-    bDeleteAllResources(nullptr);
-    bShutdownEvents();
-    CharacterClassTest::TearDown();
-  }
-  CGameMode_World* world = nullptr;
-};
+using CharacterResourceTest = GameResourceClassTest;
 
 // The six resources of kind 0 each get a client when named, shared with an equal one already registered,
 // and are released once each; CRC 0 registers none and unregisters cleanly.
