@@ -37,19 +37,11 @@ uint32_t reversed(uint32_t v) {
   for (int k = 0; k < 32; ++k) r |= ((v >> k) & 1u) << (31 - k);
   return r;
 }
-}  // namespace
 
-void writeEntityClassRecordOf(WorldScriptWriter& w, const TFEntityClassDescriptor& d, int32_t mode,
-                              const uint8_t* block) {
-  writeEntityClassRecordOf(w, d, mode, block, {});
-}
-
-void writeEntityClassRecordOf(WorldScriptWriter& w, const TFEntityClassDescriptor& d, int32_t mode,
-                              const uint8_t* block, const std::vector<WorldClassActionList>& lists) {
+// The values of the rows from the block, the lists from `lists`.
+void writeValuesOf(WorldScriptWriter& w, const std::vector<TFValueDescriptor>& rows, const uint8_t* block,
+                   const std::vector<WorldClassActionList>& lists) {
   size_t list = 0;
-  const std::vector<TFValueDescriptor> rows = worldEntityClassRows(d);
-  const TFValueLayout layout{rows.data(), int(rows.size()), d.blockSize};
-  w.entityClass(d.name, mode, d.nodeClassCrc, d.signature, worldVerbTokenCount(layout));
   for (const TFValueDescriptor& v : rows) {
     const uint8_t* p = block + v.offset;
     switch (v.kind) {
@@ -87,6 +79,32 @@ void writeEntityClassRecordOf(WorldScriptWriter& w, const TFEntityClassDescripto
         break;
     }
   }
+}
+}  // namespace
+
+void writeEntityClassRecordOf(WorldScriptWriter& w, const TFEntityClassDescriptor& d, int32_t mode,
+                              const uint8_t* block) {
+  writeEntityClassRecordOf(w, d, mode, block, {});
+}
+
+void writeEntityClassRecordOf(WorldScriptWriter& w, const TFEntityClassDescriptor& d, int32_t mode,
+                              const uint8_t* block, const std::vector<WorldClassActionList>& lists) {
+  const std::vector<TFValueDescriptor> rows = worldEntityClassRows(d);
+  const TFValueLayout layout{rows.data(), int(rows.size()), d.blockSize};
+  w.entityClass(d.name, mode, d.nodeClassCrc, d.signature, worldVerbTokenCount(layout));
+  writeValuesOf(w, rows, block, lists);
+}
+
+WorldClassRecord worldClassRecordOf(const TFEntityClassDescriptor& d, int32_t mode, const uint8_t* block) {
+  const std::vector<TFValueDescriptor> rows = worldEntityClassRows(d);
+  WorldClassRecord r;
+  r.name = d.name;
+  r.mode = mode;
+  r.nodeClassCrc = d.nodeClassCrc;
+  r.signature = d.signature;
+  r.valueCount = worldVerbTokenCount(TFValueLayout{rows.data(), int(rows.size()), d.blockSize});
+  writeValuesOf(r.values, rows, block, {});
+  return r;
 }
 
 WorldScriptWriter worldNestedActionList(int depth) {

@@ -31,6 +31,10 @@ struct WorldClassActionList {
 void writeEntityClassRecordOf(WorldScriptWriter& w, const TFEntityClassDescriptor& d, int32_t mode,
                               const uint8_t* block, const std::vector<WorldClassActionList>& lists);
 
+/// The record of a node's own class holding the values of a parameter block (lists empty), for WorldNode's
+/// entityClass: a level's player with its controller node named, say.
+WorldClassRecord worldClassRecordOf(const TFEntityClassDescriptor& d, int32_t mode, const uint8_t* block);
+
 /// One action-list entry whose lists nest `depth` levels: a "faAddRenderCallback" holding a list of the next
 /// level, the innermost a "faSetUserFlag" (depth 1). A class list holding it reaches `depth` lists.
 WorldScriptWriter worldNestedActionList(int depth);

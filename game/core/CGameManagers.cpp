@@ -22,3 +22,10 @@ int CSFXManager::PlayAdvancedSound(unsigned int name, int, int, CFTransform*, co
   m_unLastAdvancedSound = name;
   return ++m_nAdvancedSounds;
 }
+
+int CSFXManager::PlayPositionalRangeSound(unsigned int name, int, int, float, float, CFTransform*,
+                                          const float* position, int, int, unsigned int, unsigned int, float) {
+  m_unLastPositionalSound = name;
+  for (int k = 0; k < 3; ++k) m_afLastSoundPosition[k] = position ? position[k] : 0.0f;
+  return ++m_nPositionalSounds;
+}

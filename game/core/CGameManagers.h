@@ -17,10 +17,18 @@ class CSFXManager {
   /// the sound group `group`; its handle, never 0. Recorded: the name and the number of calls.
   int PlayAdvancedSound(unsigned int name, int volume, int loop, CFTransform* transform, const float* position,
                         int a, int b, unsigned int sound, unsigned int group, float delay);
+  /// Starts the 3D sound `name` at `position` (or following `transform`), heard from `minRange` to `maxRange`;
+  /// its handle, never 0. Recorded: the name, the position and the number of calls.
+  int PlayPositionalRangeSound(unsigned int name, int volume, int loop, float minRange, float maxRange,
+                               CFTransform* transform, const float* position, int a, int b, unsigned int id,
+                               unsigned int level, float delay);
 
   CFMode_World* m_pxWorld;
   int32_t m_nAdvancedSounds = 0;
   unsigned int m_unLastAdvancedSound = 0;
+  int32_t m_nPositionalSounds = 0;
+  unsigned int m_unLastPositionalSound = 0;
+  float m_afLastSoundPosition[3] = {};
   int32_t m_nRefreshes = 0;
   int32_t m_nReverbType = 0;
   int32_t m_anReverbParams[3] = {};

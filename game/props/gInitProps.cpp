@@ -3,7 +3,9 @@
 #include "game/core/LevelParseClasses.h"
 #include "game/core/gNodeFactories.h"
 #include "game/props/CNonSimPropBase.h"
+#include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropBase.h"
+#include "game/props/CPropCharacter.h"
 #include "game/props/CPropGameObject.h"
 #include "game/props/CPropScenery.h"
 #include "game/props/CSectorBase.h"
@@ -11,6 +13,8 @@
 void gInitProps() {
   gSetNodeFactory("CPropBase", NodeFactory_CPropBase);
   gSetNodeFactory("CPropGameObject", NodeFactory_CPropGameObject);
+  gSetNodeFactory("CPropCharacter", NodeFactory_CPropCharacter);
+  gSetNodeFactory("CPropMainCharacter", NodeFactory_CPropMainCharacter);
   gSetNodeFactory("CPropScenic", NodeFactory_CPropScenic);
   gSetNodeFactory("CPropLandscape", NodeFactory_CPropLandscape);
   g_levelParseFactories.plainProp = NodeFactory_CNonSimPropBase;

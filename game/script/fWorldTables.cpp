@@ -6,12 +6,14 @@
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/managers/CECAsteroidsClasses.h"
+#include "game/entityclasses/managers/CECManagerClasses.h"
 #include "game/entityclasses/managers/CECScrapScrambleClasses.h"
 #include "game/entityclasses/managers/CECSneakySneakyManager.h"
 #include "game/entityclasses/managers/CECWakeyShakeyClasses.h"
 #include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
+#include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
@@ -80,6 +82,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fWakeyShakeyManagerRevolutionDescriptor, &fWakeyShakeyControllerHeaderRevolutionDescriptor,
     &fWakeyShakeyManagerDescriptor, &fWakeyShakeyControllerHeaderDescriptor, &fScrapScrambleManagerDescriptor,
     &fScrapScrambleJunkHeaderDescriptor, &fSneakySneakyManagerDescriptor,
+    &fCharacterDescriptor, &fMainCharacterDescriptor,
+    &fRoofTopManagerDescriptor, &fFootStepSoundHeaderDescriptor, &fBumpMapHeaderDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

@@ -125,34 +125,13 @@ TEST_F(VariableOverlayClassTest, CopiesKeepTheNodesAndBlendsMixOnlyTheirValues) 
 
 // Two switch classes naming one texture share its client: the second takes a reference to the first's, and
 // letting go of one leaves the client to the other.
-struct SharedTextureTest : VariableOverlayClassTest {
-  void SetUp() override {
-    VariableOverlayClassTest::SetUp();
-    bInitEvents();
-    bInitResourceTree();
-    fePackageHandler = bkNew(0x100D) CFPackageHandler();
-    fePackageHandler->fInitialise();
-    feResourceHandler = bkNew(0x100D) CFResourceHandler();
-    world = bkNew(0x100D) CGameMode_World();
-  }
-  void TearDown() override {
-    world->Release();
-    fePackageHandler->fShutdown();
-    delete feResourceHandler;
-    feResourceHandler = nullptr;
-    delete fePackageHandler;
-    fePackageHandler = nullptr;
-    bDeleteAllResources(nullptr);
-    bShutdownEvents();
-    VariableOverlayClassTest::TearDown();
-  }
+struct SharedTextureTest : GameResourceClassTest {
   CFEntityClass* switchClass(uint32_t on, uint32_t off) {
     CFEntityClass* c = fCreateEntityClass(&fVariableSwitchOverlayDescriptor);
     params<TECVariableSwitchOverlayParameters>(c)->textureOn.nameCrc = on;
     params<TECVariableSwitchOverlayParameters>(c)->textureOff.nameCrc = off;
     return c;
   }
-  CGameMode_World* world = nullptr;
 };
 
 TEST_F(SharedTextureTest, TwoSwitchClassesShareOneClient) {
