@@ -5,6 +5,7 @@
 #include "display/gcDisplay.h"
 #include "framework/fMain.h"
 #include "game/core/feClient.h"
+#include "game/effects/CEffectPoolManager.h"
 #include "game/hud/hud_startup.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
@@ -25,6 +26,7 @@ void gInitSubsystems() {
   frInitStandardNodes();
   frInitSimulationNodes();
   gInitProps();
+  gInitEffects();
 }
 
 BKStartupTable gEngineStartupTable() {

@@ -4,6 +4,9 @@
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
+#include "game/entityclasses/managers/CECConversationClasses.h"
+#include "game/entityclasses/managers/CECEffectPoolClasses.h"
+#include "game/entityclasses/managers/CECReactiveObjectClasses.h"
 #include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
@@ -11,6 +14,7 @@
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
+#include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
 #include "game/script/fGameCoreVerbs.h"
 #include "game/script/fReservedVerbs.h"
 #include "kernel/debug.h"
@@ -67,6 +71,12 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fRailCameraDescriptor, &fBandCameraDescriptor,
     &fPauseMenuTextureBoxDescriptor, &fPauseMenuScreenSectorDescriptor, &fCharacterEntryOverlaySetDescriptor,
     &fPauseMenuGroupDescriptor, &f321GoOverlayDescriptor, &fControllerHelpOverlayRefDescriptor,
+    &fTransitionSectorDescriptor, &fShowcaseTransitionSectorDescriptor, &fCreditsWorldSectorDescriptor,
+    &fConversationDescriptor, &fConversationSpeakersHeaderDescriptor,
+    &fStandardConversationSpeakersHeaderDescriptor, &fConversationOverrideDescriptor,
+    &fConversationOverrideHeaderDescriptor, &fSpeechManagerDescriptor, &fSpeechManagerHeaderDescriptor,
+    &fEffectPoolManagerDescriptor, &fEffectPoolManagerHeaderDescriptor, &fReactiveObjectHeaderDescriptor,
+    &fReactiveObjectsManagerDescriptor, &fPlatformManagerDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };
