@@ -15,6 +15,7 @@
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
+#include "game/script/fEffectVerbs.h"
 #include "game/script/fGameCoreVerbs.h"
 #include "game/script/fReservedVerbs.h"
 #include "kernel/debug.h"
@@ -139,7 +140,7 @@ constexpr TFEntityClassTable kClassTable{kGameClassCount, kClassData.factories, 
 constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fStandardNodeFunctionRows,
                                                          fSimulationFunctionRows, fReservedFunctionRows.rows);
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
-                                                       fSimulationActionRows, fGameCoreActionRows,
+                                                       fSimulationActionRows, fGameCoreActionRows, fEffectActionRows,
                                                        fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 283, "the game's vocabulary is 73 conditions, 282 actions");
 // The demo's own two verbs beside the game's.
@@ -148,7 +149,7 @@ constexpr TFSimpleVerbTable kDemoFunctions =
                     fReservedFunctionRows.rows, fDemoFunctionRows);
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fGameCoreActionRows,
-                    fReservedActionRows.rows, fDemoActionRows);
+                    fEffectActionRows, fReservedActionRows.rows, fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }

@@ -13,6 +13,7 @@
 #include "game/core/GameNew.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/entityclasses/managers/CECEffectPoolClasses.h"
+#include "game/script/fEffectVerbs.h"
 #include "game/script/fWorldTables.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "tests/world/world_fixture.h"
@@ -225,4 +226,37 @@ TEST_F(EffectPoolTest, RequestsTakeFreeInstancesFirstThenTheFarthestWhenAllowed)
   ASSERT_EQ(held, pool->instances[0]);
   EXPECT_EQ(held->parent, holder);
   EXPECT_EQ(x(held), 11.0f);
+}
+
+TEST_F(EffectPoolTest, StartPooledEffectTakesAFreeInstanceOfTheListedPools) {
+  CFWorldNodeEffect* fountain = effect("Fountain", 0.0f);
+  CFWorldNodeEffect* ball = effect("Ball", 100.0f);
+  manager({{"Spark", 1}});  // listed first, without the template's pool
+  CEffectPoolManager* m = manager({{"Fountain", 2}});
+  CEffectPool* pool = m->FindPool(fountain->nameCrc);
+  ASSERT_NE(pool, nullptr);
+  CFFunctionActionParms* parms = PbfStartPooledEffect();
+  ASSERT_NE(parms, nullptr);
+  TFStartPooledEffect& p = static_cast<CFStartPooledEffect*>(parms)->parameters;
+  EXPECT_EQ(p.offset[3], 1.0f);
+  StartPooledEffect(parms);  // no template: nothing
+  EXPECT_FALSE(shown(pool->instances[0]));
+  p.templateNode.node = fountain;
+  p.attachTo.node = ball;
+  p.offset[1] = 5.0f;
+  StartPooledEffect(parms);
+  EXPECT_TRUE(shown(pool->instances[0]));
+  EXPECT_EQ(pool->instances[0]->parent, ball);
+  EXPECT_EQ(x(pool->instances[0]), 100.0f);  // the offset from the node
+  EXPECT_EQ(pool->instances[0]->currentTransform->position[1], 5.0f);
+  p.attachTo.node = nullptr;
+  p.offset[0] = 7.0f;
+  StartPooledEffect(parms);  // the offset as a world position
+  EXPECT_TRUE(shown(pool->instances[1]));
+  EXPECT_EQ(x(pool->instances[1]), 7.0f);
+  p.offset[0] = 9.0f;
+  StartPooledEffect(parms);  // every instance busy: nothing is taken over
+  EXPECT_EQ(x(pool->instances[0]), 100.0f);
+  EXPECT_EQ(x(pool->instances[1]), 7.0f);
+  frFreeActionList(static_cast<CFActionListEntry*>(parms));
 }
