@@ -117,6 +117,9 @@ void CEffectPoolManager::PostLoadFixup(CFMode_World* world, int pass) {
       });
       pool.instances[pool.count++] = copy;
     }
+    if (pool.count > 1)
+      bkPrintf("CEffectPoolManager: pool of 0x%08X: the template and Copy1 to Copy%d\n", unsigned(templateNode->nameCrc),
+               int(pool.count - 1));
   }
 }
 
