@@ -13,58 +13,14 @@
 #include "game/entityclasses/managers/CECConversationClasses.h"
 #include "game/script/fWorldTables.h"
 #include "nodes/CFWorldNodeDataTable.h"
-#include "tests/world/world_fixture.h"
+#include "tests/game/game_world_fixture.h"
 #include "tools/world_writer_classes.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
 #include "world/fEngineVerbs.h"
 
 namespace {
-constexpr int32_t kSentinel = 0x7EADBEEF;
-
-struct ConversationClassesTest : WorldTest {
-  void SetUp() override {
-    WorldTest::SetUp();
-    LogOf([] { fInitGameWorldRuntime(false); });
-    sector = addSector("Hall");
-  }
-  void TearDown() override {
-    while (sector->topLevelRing) sector->topLevelRing->Delete();
-    frShutdownRuntime();
-    frSetEntityClassTable(nullptr);
-    frSetVerbRegistries(nullptr, nullptr);
-    WorldTest::TearDown();
-  }
-  CFWorldNode* node(const char* name) {
-    auto* n = bkNew(0x100D) CFWorldNode(FNODETYPE_NODE, 0);
-    n->nameCrc = bkStringLwrCRC(name, 0);
-    sector->AttachSiblingNode(n, nullptr);
-    return n;
-  }
-  static uint8_t* block(CFEntityClass* c) { return static_cast<CECDescribedEntityClass*>(c)->Parameters(); }
-  template <class T>
-  static T* params(CFEntityClass* c) {
-    return reinterpret_cast<T*>(block(c));
-  }
-  /// A private instance of class id read from a record of the shared instance's values with edit applied, with
-  /// the class's first action list from `list` (none: empty).
-  template <class T, class Edit>
-  CFEntityClass* parse(EFEntityClassId id, Edit edit, const tools::WorldScriptWriter* list = nullptr, int count = 0) {
-    std::vector<uint8_t> values(fGameEntityClassTable().factories[id]->blockSize);
-    std::memcpy(values.data(), block(fGlobalEntityClasses[id]), values.size());
-    edit(*reinterpret_cast<T*>(values.data()));
-    tools::WorldScriptWriter w;
-    std::vector<tools::WorldClassActionList> lists;
-    if (list) lists.push_back({count, list});
-    tools::writeEntityClassRecordOf(w, *fGameEntityClassTable().factories[id], 1, values.data(), lists);
-    w.integer(kSentinel);
-    ScriptParser s(w.text());
-    CFEntityClass* c = nullptr;
-    LogOf([&] { c = s.parser.fGetNextEntityClass(1); });
-    EXPECT_EQ(s.parser.errors, 0);
-    EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
-    return c;
-  }
+struct ConversationClassesTest : GameWorldTest {
   /// A data-table node of that name holding the rows (their references handed to it).
   CFWorldNodeDataTable* table(const char* name, const std::vector<CFEntityClass*>& rows) {
     auto* t = bkNew(0x100D) CFWorldNodeDataTable();
@@ -87,7 +43,6 @@ struct ConversationClassesTest : WorldTest {
       s.subtitleColour[0] = 10, s.subtitleColour[1] = 20, s.subtitleColour[2] = 30, s.subtitleColour[3] = alpha;
     });
   }
-  CFWorldSector* sector = nullptr;
 };
 }  // namespace
 

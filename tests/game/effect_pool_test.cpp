@@ -16,7 +16,7 @@
 #include "game/script/fEffectVerbs.h"
 #include "game/script/fWorldTables.h"
 #include "nodes/CFWorldNodeEffect.h"
-#include "tests/world/world_fixture.h"
+#include "tests/game/game_world_fixture.h"
 #include "tools/world_writer_nodes.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFWorldSector.h"
@@ -31,19 +31,11 @@ struct PoolRow {
   int32_t keepDeleteFlag = 1;
 };
 
-struct EffectPoolTest : WorldTest {
-  void SetUp() override {
-    WorldTest::SetUp();
-    LogOf([] { fInitGameWorldRuntime(false); });
-    sector = addSector("Hall");
-  }
+struct EffectPoolTest : GameWorldTest {
   void TearDown() override {
     while (sector->topLevelRing) sector->topLevelRing->Delete();
     EXPECT_EQ(g_globalData.m_nEffectPoolManagers, 0);  // every manager gone has left the list
-    frShutdownRuntime();
-    frSetEntityClassTable(nullptr);
-    frSetVerbRegistries(nullptr, nullptr);
-    WorldTest::TearDown();
+    GameWorldTest::TearDown();
   }
   /// An effect named name at x, read from its record (deleting itself when finished if asked), under parent.
   CFWorldNodeEffect* effect(const char* name, float x, bool deleteWhenFinished = false, CFWorldNode* parent = nullptr) {
@@ -97,7 +89,6 @@ struct EffectPoolTest : WorldTest {
   static bool shown(const CFWorldNode* n) { return (n->nodeFlags & FNODE_SHOWN) != 0; }
   static bool enabled(const CFWorldNode* n) { return (n->nodeFlags & FNODE_ENABLED) != 0; }
   static float x(const CFWorldNode* n) { return n->currentTransform->position[0]; }
-  CFWorldSector* sector = nullptr;
 };
 }  // namespace
 

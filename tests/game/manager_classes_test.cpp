@@ -20,57 +20,13 @@
 #include "game/script/fWorldTables.h"
 #include "kernel/event.h"
 #include "kernel/resource.h"
-#include "tests/world/world_fixture.h"
+#include "tests/game/game_world_fixture.h"
 #include "tools/world_writer_classes.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
 
-namespace {
-constexpr int32_t kSentinel = 0x7EADBEEF;
-
-struct ManagerClassesTest : WorldTest {
-  void SetUp() override {
-    WorldTest::SetUp();
-    LogOf([] { fInitGameWorldRuntime(false); });
-    sector = addSector("Hall");
-  }
-  void TearDown() override {
-    frShutdownRuntime();
-    frSetEntityClassTable(nullptr);
-    frSetVerbRegistries(nullptr, nullptr);
-    WorldTest::TearDown();
-  }
-  CFWorldNode* node(const char* name) {
-    auto* n = bkNew(0x100D) CFWorldNode(FNODETYPE_NODE, 0);
-    n->nameCrc = bkStringLwrCRC(name, 0);
-    sector->AttachSiblingNode(n, nullptr);
-    return n;
-  }
-  static uint8_t* block(CFEntityClass* c) { return static_cast<CECDescribedEntityClass*>(c)->Parameters(); }
-  template <class T>
-  static T* params(CFEntityClass* c) {
-    return reinterpret_cast<T*>(block(c));
-  }
-  /// A private instance of class id read from a record of values (the shared instance's with edit applied).
-  template <class T, class Edit>
-  CFEntityClass* parse(EFEntityClassId id, Edit edit) {
-    std::vector<uint8_t> values(fGameEntityClassTable().factories[id]->blockSize);
-    std::memcpy(values.data(), block(fGlobalEntityClasses[id]), values.size());
-    edit(*reinterpret_cast<T*>(values.data()));
-    tools::WorldScriptWriter w;
-    tools::writeEntityClassRecordOf(w, *fGameEntityClassTable().factories[id], 1, values.data());
-    w.integer(kSentinel);
-    ScriptParser s(w.text());
-    CFEntityClass* c = nullptr;
-    LogOf([&] { c = s.parser.fGetNextEntityClass(1); });
-    EXPECT_EQ(s.parser.errors, 0);
-    EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
-    return c;
-  }
-  CFWorldSector* sector = nullptr;
-};
-}  // namespace
+using ManagerClassesTest = GameWorldTest;
 
 TEST_F(ManagerClassesTest, CountsSignaturesNodeClassesAndParents) {
   struct Case {
