@@ -205,6 +205,7 @@ void fBlendValues(uint8_t* block, const uint8_t* a, const uint8_t* b, float t, c
           store(p + 4 * k, x + (y - x) * t);
         }
         break;
+      case FVALUE_HEX8:  // a hex word its row asks to blend is a count, as unsigned
       case FVALUE_UINT: {
         double x = loadUInt(from, v.width), y = loadUInt(to, v.width);
         storeInt(p, v.width, static_cast<int32_t>(static_cast<uint32_t>(x + (y - x) * t)));

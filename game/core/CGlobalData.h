@@ -28,6 +28,7 @@ class CFLightingContext;
 class CFSoundContext;
 class CFRenderParms;
 class CFWorldNode;
+class CEffectPoolManager;
 class CFWorldNodeOverlay;
 class CGameMode_ScreenFade;
 class CMusicHandler;
@@ -216,6 +217,9 @@ class CGlobalData {
   void* m_pbSpeechStreamData{};
   // The player's render target.
   struct _TBRenderTarget* m_pxPlayerRenderTarget{};
+  // The level's effect pool managers, the first five of them: pooled effects are asked of these.
+  CEffectPoolManager* m_apxEffectPoolManagers[5]{};
+  int32_t m_nEffectPoolManagers{};
 };
 
 extern CGlobalData g_globalData;

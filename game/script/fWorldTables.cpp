@@ -6,7 +6,10 @@
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/managers/CECAsteroidsClasses.h"
+#include "game/entityclasses/managers/CECConversationClasses.h"
+#include "game/entityclasses/managers/CECEffectPoolClasses.h"
 #include "game/entityclasses/managers/CECManagerClasses.h"
+#include "game/entityclasses/managers/CECReactiveObjectClasses.h"
 #include "game/entityclasses/managers/CECScrapScrambleClasses.h"
 #include "game/entityclasses/managers/CECSneakySneakyManager.h"
 #include "game/entityclasses/managers/CECWakeyShakeyClasses.h"
@@ -18,6 +21,8 @@
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
+#include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
+#include "game/script/fEffectVerbs.h"
 #include "game/script/fGameCoreVerbs.h"
 #include "game/script/fReservedVerbs.h"
 #include "kernel/debug.h"
@@ -84,6 +89,12 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fScrapScrambleJunkHeaderDescriptor, &fSneakySneakyManagerDescriptor,
     &fCharacterDescriptor, &fMainCharacterDescriptor,
     &fRoofTopManagerDescriptor, &fFootStepSoundHeaderDescriptor, &fBumpMapHeaderDescriptor,
+    &fTransitionSectorDescriptor, &fShowcaseTransitionSectorDescriptor, &fCreditsWorldSectorDescriptor,
+    &fConversationDescriptor, &fConversationSpeakersHeaderDescriptor,
+    &fStandardConversationSpeakersHeaderDescriptor, &fConversationOverrideDescriptor,
+    &fConversationOverrideHeaderDescriptor, &fSpeechManagerDescriptor, &fSpeechManagerHeaderDescriptor,
+    &fEffectPoolManagerDescriptor, &fEffectPoolManagerHeaderDescriptor, &fReactiveObjectHeaderDescriptor,
+    &fReactiveObjectsManagerDescriptor, &fPlatformManagerDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };
@@ -146,7 +157,7 @@ constexpr TFEntityClassTable kClassTable{kGameClassCount, kClassData.factories, 
 constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fStandardNodeFunctionRows,
                                                          fSimulationFunctionRows, fReservedFunctionRows.rows);
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
-                                                       fSimulationActionRows, fGameCoreActionRows,
+                                                       fSimulationActionRows, fGameCoreActionRows, fEffectActionRows,
                                                        fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 283, "the game's vocabulary is 73 conditions, 282 actions");
 // The demo's own two verbs beside the game's.
@@ -155,7 +166,7 @@ constexpr TFSimpleVerbTable kDemoFunctions =
                     fReservedFunctionRows.rows, fDemoFunctionRows);
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fGameCoreActionRows,
-                    fReservedActionRows.rows, fDemoActionRows);
+                    fEffectActionRows, fReservedActionRows.rows, fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }

@@ -12,34 +12,14 @@
 #include "game/core/CameraActorResource.h"
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/script/fWorldTables.h"
-#include "tests/world/world_fixture.h"
+#include "tests/game/game_world_fixture.h"
 #include "tools/world_writer_classes.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
 #include "world/fEngineVerbs.h"
 
 namespace {
-constexpr int32_t kSentinel = 0x7EADBEEF;
-
-struct CameraClassesTest : WorldTest {
-  void SetUp() override {
-    WorldTest::SetUp();
-    LogOf([] { fInitGameWorldRuntime(false); });
-    sector = addSector("Hall");
-  }
-  void TearDown() override {
-    frShutdownRuntime();
-    frSetEntityClassTable(nullptr);
-    frSetVerbRegistries(nullptr, nullptr);
-    WorldTest::TearDown();
-  }
-  CFWorldNode* node(const char* name) {
-    auto* n = bkNew(0x100D) CFWorldNode(FNODETYPE_NODE, 0);
-    n->nameCrc = bkStringLwrCRC(name, 0);
-    sector->AttachSiblingNode(n, nullptr);
-    return n;
-  }
-  static uint8_t* block(CFEntityClass* c) { return static_cast<CECDescribedEntityClass*>(c)->Parameters(); }
+struct CameraClassesTest : GameWorldTest {
   /// A private instance of the class read from a record of the block's values with two lists of two
   /// "faSetUserFlag" entries, on "Door" and "Lamp", then on "Lamp" and "Door"; the sentinel follows it.
   CFEntityClass* parseWithLists(EFEntityClassId id, const uint8_t* values) {
@@ -69,7 +49,6 @@ struct CameraClassesTest : WorldTest {
     std::memcpy(&p, entry->parameterBlock, sizeof p);
     return p.node.node;
   }
-  CFWorldSector* sector = nullptr;
   std::vector<uint8_t> script;
 };
 

@@ -95,8 +95,10 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // three effects, the security, follow and tracking cameras, two string overlays, two sectors, the room base,
   // eight render-state blocks, the prop base and the game object, the four scenery classes, the seven variable
   // overlays, the ten game cameras, the six pause-menu classes, the ten minigame classes, the sound sector, the
-  // two characters, the roof-top manager, the footstep row and the bump-map header, the demo's two.
-  EXPECT_EQ(described, 94);
+  // two characters, the roof-top manager, the footstep row and the bump-map header, the transition, showcase and
+  // credits sectors, the five conversation and speech classes with values, the pool row, the reactive-object
+  // header and the platform manager, the demo's two.
+  EXPECT_EQ(described, 105);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -208,9 +210,10 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
       frReleaseEntityClass(shared);
     }
   }
-  // overlays, the ten game cameras, the six pause-menu classes, the ten minigame classes, the sound sector, the
-  // two characters, the roof-top manager, the footstep row and the bump-map header, the demo's two.
-  EXPECT_EQ(described, 94);
+  // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
+  // the five light sources, the override table's, speech manager's, pool manager's and reactive-objects manager's
+  // classes.
+  EXPECT_EQ(named, 1 + 105 + 2 + 4 + 5 + 4);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

@@ -100,6 +100,7 @@ constexpr TExpectedVerb kExpected[] = {
     {"faEnableJoint", 0x597147B2u},
     {"faSwitchOnEffect", 0x59724EB8u},
     {"CheckpointLevel", 0x59724EB8u},
+    {"Start Pooled Effect", 0xD85DCFE5u},
     {"faSwitchOffEffect", 0x59724EB8u},
     {"faRestartEffect", 0x59724EB8u},
     {"faOffsetEffect", 0x3906F5DCu},

@@ -1,0 +1,58 @@
+// The settings the game's special worlds read from their global sector's
+// class: what every transition world between two levels shares, the
+// showcase transition's controller, and the credits world's nodes, string
+// table and speech group. The classes themselves, with their rows, are in
+// game/entityclasses/sectors.
+#pragma once
+#include <cstdint>
+
+#include "world/CFEntityClass.h"
+
+constexpr EFEntityClassId FENTCLASS_TRANSITIONSECTOR = 141;
+constexpr EFEntityClassId FENTCLASS_SHOWCASETRANSITIONSECTOR = 378;
+constexpr EFEntityClassId FENTCLASS_CREDITSWORLDSECTOR = 232;
+
+struct TECTransitionSectorParameters {
+  uint8_t loadSpeechGroup;   // the story transitions load speechGroup while they run
+  int32_t speechGroup;       // EQMVSpeechGroup of the transition's line
+  TFResourceValue localStringTable;
+  TFResourceValue speechStringTable;  // handed to the speech manager with speechGroup
+  TFNodeValue localisedNode;          // hidden when the game runs in English
+};
+
+struct TECShowcaseTransitionSectorParameters {
+  TECTransitionSectorParameters transition;
+  TFNodeValue controllerNode;  // its controller's first two channels, held together, continue
+  TFNodeValue reservedNode;    // resolved; nothing reads it
+};
+
+struct TECCreditsWorldSectorParameters {
+  TFNodeValue focusNode;
+  TFNodeValue creditsOverlayNode;  // the scrolling credits
+  TFNodeValue endHideNode;         // hidden when the end cutscene starts
+  TFNodeValue endCutsceneNode;     // played when the credits have run to their end
+  TFNodeValue startRoom;
+  TFResourceValue speechStringTable;
+  int32_t speechGroup;             // loaded while the credits world runs
+  TFNodeValue characterLightNode;
+  TFNodeValue lightingRigNode;
+};
+
+/// The shared transition settings of a class of id 141 or derived from it, else null: a world checks the class
+/// before it reads it, whatever its script put on the global sector.
+inline TECTransitionSectorParameters* fTransitionSectorSettings(CFEntityClass* c) {
+  if (!c || (c->classId != FENTCLASS_TRANSITIONSECTOR && !c->HasParentClass(FENTCLASS_TRANSITIONSECTOR)))
+    return nullptr;
+  return reinterpret_cast<TECTransitionSectorParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
+}
+/// The showcase transition's settings of a class of id 378, else null.
+inline TECShowcaseTransitionSectorParameters* fShowcaseTransitionSettings(CFEntityClass* c) {
+  if (!c || c->classId != FENTCLASS_SHOWCASETRANSITIONSECTOR) return nullptr;
+  return reinterpret_cast<TECShowcaseTransitionSectorParameters*>(
+      static_cast<CECDescribedEntityClass*>(c)->Parameters());
+}
+/// The credits world's settings of a class of id 232, else null.
+inline TECCreditsWorldSectorParameters* fCreditsWorldSettings(CFEntityClass* c) {
+  if (!c || c->classId != FENTCLASS_CREDITSWORLDSECTOR) return nullptr;
+  return reinterpret_cast<TECCreditsWorldSectorParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
+}
