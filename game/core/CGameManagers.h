@@ -24,6 +24,7 @@ class CSFXManager {
   int32_t m_nAdvancedSounds = 0;
   unsigned int m_unLastAdvancedSound = 0;
   int32_t m_nRefreshes = 0;
+  int32_t m_boPaused = 0;  // the pause menu holds the world's sounds
   int32_t m_nReverbType = 0;
   int32_t m_anReverbParams[3] = {};
 };

@@ -7,6 +7,7 @@
 #include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
+#include "game/entityclasses/sectors/CECPauseMenuSector.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
@@ -67,6 +68,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fRailCameraDescriptor, &fBandCameraDescriptor,
     &fPauseMenuTextureBoxDescriptor, &fPauseMenuScreenSectorDescriptor, &fCharacterEntryOverlaySetDescriptor,
     &fPauseMenuGroupDescriptor, &f321GoOverlayDescriptor, &fControllerHelpOverlayRefDescriptor,
+    &fPauseMenuSectorDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

@@ -15,7 +15,6 @@
 #include "framework/CFStringTableResource.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameManagers.h"
-#include "game/core/CGameMode_PauseMenu.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CPresentationManagers.h"
 #include "game/core/CGameMode_ScreenFade.h"
@@ -38,6 +37,7 @@
 #include "save/savemenu.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeEffect.h"
+#include "tests/game/pause_menu_recorder.h"
 #include "tests/world/world_fixture.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldNodeStandard.h"
@@ -64,7 +64,7 @@ struct LevelModeTest : WorldHeapTest {
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     world = make(0);
     fade = bkNew(0x100D) CGameMode_ScreenFade();
-    menu = bkNew(0x100D) CGameMode_PauseMenu();
+    menu = bkNew(0x100D) PauseMenuRecorder();
     resident = bkNew(0x100D) CGameMode_ResidentData();
     g_globalData.m_pxScreenFade = fade;
     g_globalData.m_pxPauseMenu = menu;
@@ -156,7 +156,7 @@ struct LevelModeTest : WorldHeapTest {
   CFWorldSector* sectors[2] = {};
   CGameMode_World* world = nullptr;
   CGameMode_ScreenFade* fade = nullptr;
-  CGameMode_PauseMenu* menu = nullptr;
+  PauseMenuRecorder* menu = nullptr;
   CGameMode_ResidentData* resident = nullptr;
   CMusicHandler music;
   CGameProgress progress;
