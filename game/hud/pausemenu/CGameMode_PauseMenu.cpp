@@ -460,6 +460,9 @@ void CGameMode_PauseMenu::PostLoadFixup(int pass, int sector) {
 }
 
 void CGameMode_PauseMenu::PreShutdown(int argument) {
+  // The page holds nodes of the world that is going.
+  delete m_pxCurrentScreen;
+  m_pxCurrentScreen = nullptr;
   CGameMode_WorldBase::PreShutdown(argument);
   if (argument == 0 && m_pxSFXManager) m_pxSFXManager->SetGlobalReverb(0, 127, 127, 127, 0);
 }

@@ -37,17 +37,29 @@ void select() { gPauseMenuSound("s_select.wav"); }
 CFStringTableResource* residentTable() {
   return static_cast<CFStringTableResource*>(g_globalData.m_pxResidentStringTable);
 }
-// The pause world's texts name their entries only: they read the resident table.
+// The resident entry's text copied into the overlay, in the resident font: the pause world's own clients of them
+// would not outlive the level's at the game's end. A missing table or entry leaves the text.
+void showResident(CFWorldNodeStringOverlay* text, unsigned int crc, int index) {
+  if (text && !text->font) {
+    // The resident font, shared by reference, as the texts name none.
+    text->font = static_cast<CFResource*>(g_globalData.m_pxFontResource);
+    if (text->font) text->font->AddRef();
+    text->stringFlags |= FSTRING_LAYOUT;
+  }
+  CFStringTableResource* table = residentTable();
+  const unsigned short* entry = table && crc ? table->FindStringByCRC(crc, index) : nullptr;
+  if (text && entry && entry != CFStringTableResource::badString) text->SetString(entry);
+}
+// The pause world's texts name their entries only: the first showing copies them from the resident table.
 CFWorldNodeStringOverlay* residentText(CFWorldNode* node) {
   CFWorldNodeStringOverlay* text = asText(node);
-  if (text && text->stringTable != residentTable()) text->SetString(residentTable(), text->stringId, text->stringIndex);
+  if (text && text->stringId) showResident(text, text->stringId, text->stringIndex);
   return text;
 }
 }  // namespace
 
 void gShowResidentString(CFWorldNodeStringOverlay* text, const char* entry, int index) {
-  if (!text) return;
-  text->SetString(residentTable(), bkStringCRC(entry, 0), static_cast<unsigned short>(index));
+  showResident(text, bkStringCRC(entry, 0), index);
 }
 
 CPauseMenuScreen::CPauseMenuScreen(CGameMode_PauseMenu* owner, const char* name) : m_pxOwner(owner) {
@@ -338,7 +350,7 @@ CPauseMenuScreen_Info::CPauseMenuScreen_Info(CGameMode_PauseMenu* owner) : CPaus
 }
 
 void CPauseMenuScreen_Info::SetTextId(unsigned int id) {
-  if (m_pxText) m_pxText->SetString(residentTable(), id, 0);
+  showResident(m_pxText, id, 0);
 }
 
 int CPauseMenuScreen_Info::Update() {
