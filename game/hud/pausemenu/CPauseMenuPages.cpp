@@ -12,6 +12,7 @@
 #include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "nodes/CFWorldNodeOverlay.h"
+#include "nodes/CFWorldNodeOverlaySet.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
 #include "framework/CFStringTableResource.h"
 #include "game/core/GameNew.h"
@@ -83,7 +84,11 @@ CPauseMenuScreen::~CPauseMenuScreen() {
   m_pxSector->ValidatePollFlags();
 }
 
-CFWorldNodeOverlay* CPauseMenuScreen::RootOverlay() const { return asOverlay(m_pxMainNode); }
+CFWorldNodeOverlay* CPauseMenuScreen::RootOverlay() const {
+  if (m_pxMainNode && m_pxMainNode->type == FNODETYPE_OVERLAYSET)
+    return &static_cast<CFWorldNodeOverlaySet*>(m_pxMainNode)->root;
+  return asOverlay(m_pxMainNode);
+}
 
 void CPauseMenuScreen::Report(const char* name, int32_t* data) const {
   if (m_pxOwner && m_pxOwner->m_pfnScreenCallback) m_pxOwner->m_pfnScreenCallback(name, data, m_pxOwner->m_pxCallbackUser);
