@@ -59,10 +59,7 @@ bool fadeDarkening() {
   return fade && fade->m_eFadeType == FADETYPE_TOBLACK;
 }
 bool resetting() { return (g_globalData.m_unResetFlags & (RESETFLAG_REQUESTED | RESETFLAG_RUNNING)) != 0; }
-bool pressed(const CFController* controller, int channel) {
-  const _TBIInputChannel* c = controller ? controller->Channel(channel) : nullptr;
-  return c && c->edge != 0;
-}
+bool pressed(const CFController* controller, int channel) { return gPauseChannelPressed(controller, channel); }
 // Ends the slot as the wobble's own end does: no time left, the target where the wobble is now.
 void endWobble(CWibbleEffect& wobble, int slot) {
   if (slot < 0 || slot >= CWibbleEffect::kSlots) return;

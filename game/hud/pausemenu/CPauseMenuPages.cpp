@@ -23,10 +23,7 @@ constexpr uint32_t kInputKind = fModeFocusBit(FMODESTACKFOCUS_INPUT);
 constexpr uint32_t kUpdateKind = fModeFocusBit(FMODESTACKFOCUS_UPDATE);
 constexpr float kInfoPromptDelay = 1.0f;  // seconds before the info page takes its choose press
 
-bool pressed(const CFController* controller, int channel) {
-  const _TBIInputChannel* c = controller ? controller->Channel(channel) : nullptr;
-  return c && c->edge != 0;
-}
+bool pressed(const CFController* controller, int channel) { return gPauseChannelPressed(controller, channel); }
 CFWorldNodeOverlay* asOverlay(CFWorldNode* node) {
   return node && node->type == FNODETYPE_OVERLAY ? static_cast<CFWorldNodeOverlay*>(node) : nullptr;
 }
