@@ -202,6 +202,13 @@ void CGameMode_PauseMenu::SetupPageByEnum(int page, int argument) {
     delete m_pxCurrentScreen;
     m_pxCurrentScreen = nullptr;
   }
+  if (!m_pxCurrentScreen && page != PAUSEMENU_CLOSE && m_boActive && m_eNextPage == PAUSEMENU_NONE) {
+    // A page without a screen would leave the menu open with nothing to close it.
+    static uint32_t logged = 0;
+    if (!(logged & (1u << page))) bkPrintf("CGameMode_PauseMenu: page %d has no screen: the menu closes\n", page);
+    logged |= 1u << page;
+    Deactivate(0);
+  }
   if (CFWorldNodeOverlay* root = m_pxCurrentScreen ? m_pxCurrentScreen->RootOverlay() : nullptr; root && m_fPanelFade == 0.0f)
     root->AlterColour(127, 127, 127, 0, 127, 127, 127, 127, 1.0f / PAUSE_FADE_SPEED, 0.0f, 0, 0);
   PauseAudio(holdsAudio ? 1 : 0, 0);
