@@ -1,5 +1,6 @@
 #include "tools/manifest.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -100,10 +101,27 @@ std::string unescape(const std::string& s) {
   return out;
 }
 
+// Blank-separated words; a word in double quotes may hold blanks (a world named "Pause Menu World").
 std::vector<std::string> splitWords(const std::string& line) {
-  std::stringstream in(line);
   std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
+  size_t i = 0;
+  while (i < line.size()) {
+    if (std::isspace(static_cast<unsigned char>(line[i]))) {
+      ++i;
+      continue;
+    }
+    if (line[i] == '"') {
+      const size_t end = line.find('"', i + 1);
+      const size_t stop = end == std::string::npos ? line.size() : end;
+      words.push_back(line.substr(i + 1, stop - i - 1));
+      i = stop + 1;
+      continue;
+    }
+    size_t end = i;
+    while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+    words.push_back(line.substr(i, end - i));
+    i = end;
+  }
   return words;
 }
 

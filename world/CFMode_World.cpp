@@ -427,7 +427,7 @@ void CFMode_World::PostScriptParse() {
   if (!currentSector) SetCurrentSector(globalSector);
   worldFlags &= ~FWORLD_KEEPPACKAGESETUP;
   if (!(worldFlags & FWORLD_NOTRENDERED) && !visibleList) {
-    visibleList = fCreateVisibleList(FWORLD_VISIBLELISTSIZE);
+    visibleList = fCreateVisibleList(visibleListCapacity);
     inViewSectorList = fCreateVisibleList(FWORLD_INVIEWSECTORS);
   }
 }

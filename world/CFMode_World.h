@@ -367,7 +367,8 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   int32_t renderCallbackCount = 0;
   int16_t nextRenderCallbackId = 1;
   float cameraPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  TFVisibleList* visibleList = nullptr;     // the nodes drawn this frame, 1024 entries
+  TFVisibleList* visibleList = nullptr;     // the nodes drawn this frame, visibleListCapacity entries
+  int32_t visibleListCapacity = FWORLD_VISIBLELISTSIZE;  // set before the world is pushed
   TFVisibleList* inViewSectorList = nullptr;  // the sectors the room walk reached, 16 entries
   CFActorResource* actorPrepareList[FWORLD_ACTORPREPARELISTSIZE] = {};  // emptied at the start of each update
   int32_t actorPrepareCount = 0;

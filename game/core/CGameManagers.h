@@ -30,6 +30,7 @@ class CSFXManager {
   unsigned int m_unLastPositionalSound = 0;
   float m_afLastSoundPosition[3] = {};
   int32_t m_nRefreshes = 0;
+  int32_t m_boPaused = 0;  // the pause menu holds the world's sounds
   int32_t m_nReverbType = 0;
   int32_t m_anReverbParams[3] = {};
 };

@@ -7,7 +7,7 @@
 #include "framework/CFResourceHandler.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTextureResource.h"
-#include "game/core/CGameMode_PauseMenu.h"
+#include "game/core/PauseMenuHooks.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_Videos.h"
 #include "game/core/CGlobalData.h"

@@ -12,7 +12,7 @@
 #include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameMode_Credits.h"
-#include "game/core/CGameMode_PauseMenu.h"
+#include "game/core/PauseMenuHooks.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CMusicHandler.h"
@@ -33,6 +33,7 @@
 #include "world/CFMode_World.h"
 
 THudHooks g_hudHooks{};
+TPauseMenuHooks g_pauseMenuHooks{};
 
 namespace {
 constexpr float kControllerCheckStart = 1.5f;  // seconds after game start

@@ -6,7 +6,7 @@
 #include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameManagers.h"
-#include "game/core/CGameMode_PauseMenu.h"
+#include "game/core/PauseMenuHooks.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameProgress.h"
@@ -174,13 +174,16 @@ void CGameMode_World::applyExcitement(const TECNormalSectorParameters& s) {
   music->SetNextExcitementValues(values, s.excitementFlags[0], s.excitementFlags[1]);
 }
 
+void CGameMode_World::showHelpPage() {
+  CFMode* menu = g_globalData.m_pxPauseMenu;
+  if (gPauseMenuIsOpen(menu))
+    gPauseMenuSetupPage(menu, PAUSEPAGE_CONTROLLERHELP);
+  else
+    openPauseMenuPage(PAUSEPAGE_CONTROLLERHELP);
+}
+
 int CGameMode_World::openPauseMenuPage(int page) {
-  CGameMode_PauseMenu* menu = g_globalData.m_pxPauseMenu;
-  if (!menu || !menu->Activate(1)) return 0;
-  menu->m_nPage = page;
-  menu->m_anSelection[0] = menu->m_anSelection[1] = 0;
-  menu->SetupPageByEnum(page, 0);
-  return 1;
+  return gPauseMenuOpen(g_globalData.m_pxPauseMenu, page);
 }
 
 void CGameMode_World::WorldActivation() {
@@ -201,15 +204,13 @@ void CGameMode_World::WorldActivation() {
     cutscenes()->StartFullCutscene(w->introCutsceneNode.node, 1, 0, 0);
   } else {
     if (g_globalData.m_pxScreenFade) g_globalData.m_pxScreenFade->StartFade(FADETYPE_FROMBLACK, 0.15f, nullptr, nullptr);
-    if (CGameMode_PauseMenu* menu = g_globalData.m_pxPauseMenu) {
+    if (CFMode* menu = g_globalData.m_pxPauseMenu) {
       CGameProgress* progress = g_globalData.m_pxGameProgress;
       if (m_boMiniGameWorld && progress) progress->m_unObjectiveTextCRC = 0;
       if (!progress || progress->m_unObjectiveTextCRC == 0)
         ShowControllerHelpMenu(1);
-      else if (menu->m_boQuestionBusy)
-        menu->m_boObjectivesAfter = 1;
-      else
-        openPauseMenuPage(CGameMode_PauseMenu::PAGE_OBJECTIVES);
+      else if (!gPauseMenuQueueObjectives(menu))
+        openPauseMenuPage(PAUSEPAGE_OBJECTIVES);
     }
   }
   if (music && w) {
@@ -252,11 +253,7 @@ void CGameMode_World::Update_Main() {
   if (m_boHelpPending && g_globalData.m_pxScreenFade) {
     const CGameMode_ScreenFade* fade = g_globalData.m_pxScreenFade;
     if (fadeSettled(fade) && (fade->m_eFadeType == FADETYPE_NONE || fade->m_eFadeType == FADETYPE_FROMBLACK)) {
-      CGameMode_PauseMenu* menu = g_globalData.m_pxPauseMenu;
-      if (menu && menu->m_boOpen)
-        menu->SetupPageByEnum(CGameMode_PauseMenu::PAGE_CONTROLLERHELP, 0);
-      else
-        openPauseMenuPage(CGameMode_PauseMenu::PAGE_CONTROLLERHELP);
+      showHelpPage();
       m_boHelpPending = 0;
     }
   }
@@ -292,14 +289,15 @@ void CGameMode_World::Input(int input) {
     if (g_levelHooks.clearInput) g_levelHooks.clearInput(player);
     if (!(fade && fade->m_fLevel > 0.0f) && g_levelHooks.readInput) g_levelHooks.readInput(player);
   }
-  CGameMode_PauseMenu* menu = g_globalData.m_pxPauseMenu;
+  CFMode* menu = g_globalData.m_pxPauseMenu;
   if (!menu || !fade || fade->m_eFadeType != FADETYPE_NONE) return;
   CFWorldNode* player = g_globalData.m_apxPlayers[0];
   if (player && g_levelHooks.isDying && g_levelHooks.isDying(player)) return;
-  if (menu->m_aboQuit[0] || menu->m_aboQuit[1] || !menu->m_pxController) return;
-  const _TBIInputChannel* pause = menu->m_pxController->Channel(0);
+  CFController* controller = gPauseMenuController(menu);
+  if (gPauseMenuQuitting(menu) || !controller) return;
+  const _TBIInputChannel* pause = controller->Channel(0);
   if (!pause || pause->edge != 2) return;
-  openPauseMenuPage(cutsceneBusy() ? CGameMode_PauseMenu::PAGE_CUTSCENE : CGameMode_PauseMenu::PAGE_FIRST);
+  openPauseMenuPage(cutsceneBusy() ? PAUSEPAGE_CUTSCENE : PAUSEPAGE_MAIN);
 }
 
 int CGameMode_World::SetCurrentSector(CFWorldSector* sector) {
@@ -375,12 +373,8 @@ int CGameMode_World::ShowControllerHelpMenu(int immediately) {
   // Both enable bytes of the help node's class set; without a reader of that class the help is not wanted.
   if (g_levelHooks.helpEnabled && g_levelHooks.helpEnabled(help)) {
     if (immediately) {
-      CGameMode_PauseMenu* menu = g_globalData.m_pxPauseMenu;
-      if (menu && menu->m_boOpen)
-        menu->SetupPageByEnum(CGameMode_PauseMenu::PAGE_CONTROLLERHELP, 0);
-      else
-        openPauseMenuPage(CGameMode_PauseMenu::PAGE_CONTROLLERHELP);
-      if (menu) menu->m_boHelpShown = 1;
+      showHelpPage();
+      gPauseMenuHelpAtLevelStart(g_globalData.m_pxPauseMenu);
     } else {
       m_boHelpPending = 1;
     }

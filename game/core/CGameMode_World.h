@@ -109,6 +109,8 @@ class CGameMode_World : public CGameMode_WorldBase {
   static void applyExcitement(const TECNormalSectorParameters& settings);
   /// Opens the pause menu on a page; 0 when it did not open.
   static int openPauseMenuPage(int page);
+  /// The help page: on the open menu, else by opening it.
+  static void showHelpPage();
   /// The screen wobble of a settings block.
   void applyWobble(const TECNormalSectorParameters& settings);
   /// The global reverb a room change gives: off when the block's ambience is off, else its fourth or first set.

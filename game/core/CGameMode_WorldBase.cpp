@@ -6,7 +6,7 @@
 #include "framework/CFPackageHandler.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameManagers.h"
-#include "game/core/CGameMode_PauseMenu.h"
+#include "game/core/PauseMenuHooks.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/HudHooks.h"

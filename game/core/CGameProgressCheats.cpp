@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "framework/CFStringTableResource.h"
-#include "game/core/CGameMode_PauseMenu.h"
+#include "game/core/PauseMenuHooks.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "kernel/crc.h"
@@ -27,7 +27,6 @@ constexpr const char* kBandTextB = "BONUS_UNLOCK_BAND_02";
 
 constexpr int32_t kCheatTokens = 30000;
 constexpr int32_t kFullSeedCount = 27;
-constexpr int kMessagePage = 18;
 
 struct TCheatCode {
   ECheatEffect effect;
@@ -158,6 +157,5 @@ void CGameProgress::ProcessCheat(unsigned int crc) {
                        : table->FindStringTableEntry(code.text, code.variant);
   m_xBonusBits.Set(static_cast<unsigned int>(code.bit));
 
-  CGameMode_PauseMenu* menu = g_globalData.m_pxPauseMenu;
-  if (entry && menu && menu->Activate(1)) menu->SetupPageByEnum(kMessagePage, 0);
+  if (entry) gPauseMenuOpen(g_globalData.m_pxPauseMenu, PAUSEPAGE_MESSAGE);
 }

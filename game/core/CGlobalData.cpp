@@ -14,7 +14,7 @@
 #include "framework/CFTextureResource.h"
 #include "game/core/CGameMode_HealthScreen.h"
 #include "game/core/CGameMode_HomeButtonMenu.h"
-#include "game/core/CGameMode_PauseMenu.h"
+#include "game/core/PauseMenuHooks.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameMode_World.h"
@@ -200,7 +200,7 @@ void CGlobalData::InitAtGameStart() {
 
   m_pxResidentData = CREATE(CGameMode_ResidentData);
   gPushMode(m_pxResidentData);
-  m_pxPauseMenu = CREATE(CGameMode_PauseMenu);
+  m_pxPauseMenu = gPauseMenuCreate();
   gPushMode(m_pxPauseMenu);
 }
 

@@ -34,7 +34,6 @@ class CGameMode_ScreenFade;
 class CMusicHandler;
 class CGameMode_HomeButtonMenu;
 class CGameMode_ResidentData;
-class CGameMode_PauseMenu;
 class CGameProgress;
 class CLocalStringTableResource;
 class CStringTableManager;
@@ -135,7 +134,7 @@ class CGlobalData {
   TGameOptions* m_pxGameOptions{};
   TCameraMotion* m_pxCameraMotion{};
   CGameProgress* m_pxGameProgress{};
-  CGameMode_PauseMenu* m_pxPauseMenu{};
+  CFMode* m_pxPauseMenu{};  // the HUD's pause mode, reached through g_pauseMenuHooks
   CGameMode_World* m_pxCurrentWorld{};
   CGameMode_World* m_pxPreviousWorld{};
   CGameMode_TransitionWorld* m_pxTransitionWorld{};

@@ -17,6 +17,7 @@ constexpr int32_t GAMESAVESLOT_SIZE = 93056;
 /// What follows a flow.
 enum ELoadSaveMode : int32_t {
   LOADSAVEMODE_BOOT = 0,
+  LOADSAVEMODE_LEAVINGLEVEL = 4,   // a save on the way out of a level to the front end
   LOADSAVEMODE_STORYCREDITS = 8,   // a story game's save, then the credits
   LOADSAVEMODE_FREECREDITS = 11,   // a free game's save, then the credits
   LOADSAVEMODE_FREEFRONTEND = 12,  // a free game's save, then the front end

@@ -7,7 +7,7 @@
 #include "framework/CFModeStack.h"
 #include "framework/CFStreamHandler.h"
 #include "game/core/CGameMode_LegalScreens.h"
-#include "game/core/CGameMode_PauseMenu.h"
+#include "game/core/PauseMenuHooks.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameMode_TransitionWorld.h"
@@ -117,7 +117,7 @@ void resetRestart() {
   CGlobalData& g = g_globalData;
   if (feModeStack->queueCount != 0) return;
   if (g.m_pxGameProgress) g.m_pxGameProgress->m_unLastFrontEndBubbleCRC = 0;
-  g.m_pxPauseMenu = GAME_NEW CGameMode_PauseMenu();
+  g.m_pxPauseMenu = gPauseMenuCreate();
   gPushMode(g.m_pxPauseMenu);
   gPushMode(GAME_NEW CGameMode_LegalScreens());
   g.m_unResetFlags &= ~RESETFLAG_RUNNING;
@@ -154,11 +154,10 @@ void resetTearDown() {
   g.m_unResetFlags = (g.m_unResetFlags & ~RESETFLAG_REQUESTED) | RESETFLAG_RUNNING;
   CGameMode_ResidentData* resident = g.m_pxResidentData;
   if (g.m_pxLoadSaveManager) g.m_pxLoadSaveManager->ReturnToIdle();
-  CGameMode_PauseMenu* menu = g.m_pxPauseMenu;
-  if (menu) menu->m_boOpen = 0;
+  CFMode* menu = g.m_pxPauseMenu;
+  gPauseMenuAbandon(menu);
   if (resident && resident->m_pxCutsceneManager) resident->m_pxCutsceneManager->m_nState = 0;
   if (g.m_pxGameProgress) g.m_pxGameProgress->m_unObjectiveTextCRC = 0;
-  if (menu) menu->m_aboQuit[0] = menu->m_aboQuit[1] = 0;
   if (g.m_pxTransitionWorld) {
     feModeStack->ExtractMode(g.m_pxTransitionWorld, nullptr);
     g.m_pxTransitionWorld = nullptr;

@@ -21,6 +21,7 @@
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
+#include "game/entityclasses/sectors/CECPauseMenuSector.h"
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
 #include "game/script/fEffectVerbs.h"
 #include "game/script/fGameCoreVerbs.h"
@@ -95,6 +96,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fConversationOverrideHeaderDescriptor, &fSpeechManagerDescriptor, &fSpeechManagerHeaderDescriptor,
     &fEffectPoolManagerDescriptor, &fEffectPoolManagerHeaderDescriptor, &fReactiveObjectHeaderDescriptor,
     &fReactiveObjectsManagerDescriptor, &fPlatformManagerDescriptor,
+    &fPauseMenuSectorDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

@@ -18,7 +18,7 @@ TEST(GameBoot, TheGameBootsInPlaceOfTheDemoAndEndsClean) {
   for (const char* line : {"gPushMode: \"ScreenFade\"", "gPushMode: \"HomeButtonMenu\"",
                            "CGlobalData::InitAtGameBoot: language \"us\"", "gPushMode: \"HealthScreen\"",
                            "gPushMode: \"LegalScreens\"", "CGameMode_ScreenFade::StartFade: from black over 1.0 s",
-                           "CGlobalData::InitAtGameStart", "gPushMode: \"ResidentData\"", "gPushMode: \"PauseMenu\"",
+                           "CGlobalData::InitAtGameStart", "gPushMode: \"ResidentData\"", "gPushMode: \"CGameMode_PauseMenu\"",
                            "CGameMode_ScreenFade::StartFade: to black over 1.0 s"}) {
     const size_t next = at(line, p);
     ASSERT_NE(next, std::string::npos) << line << "\n" << log;

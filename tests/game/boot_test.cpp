@@ -70,7 +70,7 @@ TEST(GameBoot, TheGameStartsBehindTheLegalPageAndEndsInOrder) {
     EXPECT_EQ(boot.at("options"), invert ? "180,220,220,0,0,0x88000000" : "180,220,220,0,0,0x08000000");
     // The pause menu lies above the resident-data mode, the level above both; the legal page and the front end
     // have gone; controller checks on, story mode.
-    EXPECT_EQ(boot.at("end.stack"), "ScreenFade,HomeButtonMenu,ResidentData,PauseMenu,Level");
+    EXPECT_EQ(boot.at("end.stack"), "ScreenFade,HomeButtonMenu,ResidentData,CGameMode_PauseMenu,Level");
     EXPECT_EQ(boot.at("gameflags"), "0x81000000");
     EXPECT_EQ(boot.at("speechmanager"), "1");  // made with the resident mode, after the options were applied
     EXPECT_EQ(boot.at("heapreserve"), "32768");
@@ -97,6 +97,6 @@ TEST(GameBoot, WithoutTheLegalPageTheGameStillStarts) {
   boot.disc = disc.string();
   boot.run();
   EXPECT_EQ(boot.at("options"), "180,220,220,0,0,0x08000000");
-  EXPECT_EQ(boot.at("end.stack"), "ScreenFade,HomeButtonMenu,ResidentData,PauseMenu,Level");
+  EXPECT_EQ(boot.at("end.stack"), "ScreenFade,HomeButtonMenu,ResidentData,CGameMode_PauseMenu,Level");
   EXPECT_EQ(boot.at("gameflags"), "0x81000000");
 }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "framework/CFStringTableResource.h"
-#include "game/core/CGameMode_PauseMenu.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CStringCRC.h"
@@ -17,6 +16,7 @@
 #include "kernel/heap.h"
 #include "kernel/package.h"
 #include "kernel/stringtable.h"
+#include "tests/game/pause_menu_recorder.h"
 #include "tests/world/world_fixture.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
@@ -89,7 +89,7 @@ struct Cheats : WorldHeapTest {
     return menu.m_nPagesSetUp != shown && menu.m_nPage == kMessagePage;
   }
   CGameProgress* progress = nullptr;
-  CGameMode_PauseMenu menu;
+  PauseMenuRecorder menu;
   _TBPackageIndex* package = nullptr;
   CFStringTableResource* table = nullptr;
 };

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "framework/CFModeStack.h"
-#include "game/core/CGameMode_PauseMenu.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameMode_World.h"

@@ -92,13 +92,13 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
     }
   }
   // The twenty simulation classes, three players, three particle systems, the text holder, the pie chart,
-  // three effects, the security, follow and tracking cameras, two string overlays, two sectors, the room base,
+  // three effects, the security, follow and tracking cameras, two string overlays, three sectors, the room base,
   // eight render-state blocks, the prop base and the game object, the four scenery classes, the seven variable
-  // overlays, the ten game cameras, the six pause-menu classes, the ten minigame classes, the sound sector, the
+  // overlays, the ten game cameras, the six pause-menu classes, the pause menu sector, the ten minigame classes, the sound sector, the
   // two characters, the roof-top manager, the footstep row and the bump-map header, the transition, showcase and
   // credits sectors, the five conversation and speech classes with values, the pool row, the reactive-object
   // header and the platform manager, the demo's two.
-  EXPECT_EQ(described, 105);
+  EXPECT_EQ(described, 106);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -213,7 +213,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
   // the five light sources, the override table's, speech manager's, pool manager's and reactive-objects manager's
   // classes.
-  EXPECT_EQ(named, 1 + 105 + 2 + 4 + 5 + 4);
+  EXPECT_EQ(named, 1 + 106 + 2 + 4 + 5 + 4);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

@@ -16,7 +16,6 @@
 #include "framework/CFSystem.h"
 #include "game/cameras/CCameraManager.h"
 #include "game/core/CGameManagers.h"
-#include "game/core/CGameMode_PauseMenu.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CPresentationManagers.h"
 #include "game/core/CGameMode_ScreenFade.h"
@@ -39,6 +38,7 @@
 #include "save/savemenu.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeEffect.h"
+#include "tests/game/pause_menu_recorder.h"
 #include "tests/world/world_fixture.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldNodeStandard.h"
@@ -66,7 +66,7 @@ struct LevelModeTest : WorldHeapTest {
     gInitCameras();
     world = make(0);
     fade = bkNew(0x100D) CGameMode_ScreenFade();
-    menu = bkNew(0x100D) CGameMode_PauseMenu();
+    menu = bkNew(0x100D) PauseMenuRecorder();
     resident = bkNew(0x100D) CGameMode_ResidentData();
     g_globalData.m_pxScreenFade = fade;
     g_globalData.m_pxPauseMenu = menu;
@@ -158,7 +158,7 @@ struct LevelModeTest : WorldHeapTest {
   CFWorldSector* sectors[2] = {};
   CGameMode_World* world = nullptr;
   CGameMode_ScreenFade* fade = nullptr;
-  CGameMode_PauseMenu* menu = nullptr;
+  PauseMenuRecorder* menu = nullptr;
   CGameMode_ResidentData* resident = nullptr;
   CMusicHandler music;
   CGameProgress progress;

@@ -13,7 +13,6 @@
 #include "framework/CFPackageHandler.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameMode_Credits.h"
-#include "game/core/CGameMode_PauseMenu.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameMode_World.h"
@@ -27,6 +26,7 @@
 #include "platform/os/os_time.h"
 #include "platform/vi/vi_host.h"
 #include "tests/game/hud_call_log.h"
+#include "tests/game/pause_menu_recorder.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -90,7 +90,7 @@ TEST_F(ResidentDataTest, PlayStandsStillUnderAPausePageAndDuringAResetWhileLoadS
   };
   const Case cases[] = {
       {"no menu shown", 0, 3, 0, 1, true},
-      {"the countdown page", 1, CGameMode_PauseMenu::PAGE_COUNTDOWN, 0, 1, true},
+      {"the countdown page", 1, PAUSEPAGE_COUNTDOWN, 0, 1, true},
       {"another page", 1, 3, 0, 1, false},
       {"a reset running", 0, 0, 0x40000000u, 1, false},
       {"a reset asked for", 0, 0, 0x80000000u, 1, true},
@@ -103,7 +103,7 @@ TEST_F(ResidentDataTest, PlayStandsStillUnderAPausePageAndDuringAResetWhileLoadS
   g_globalData.m_pxMusicHandler = &music;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    CGameMode_PauseMenu menu;
+    PauseMenuRecorder menu;
     menu.m_boOpen = c.menuOpen;
     menu.m_nPage = c.page;
     g_globalData.m_pxPauseMenu = &menu;
@@ -279,7 +279,7 @@ TEST_F(ResidentDataTest, TheCreditsWaitForAnIdleHandlerAndAnEmptyQueue) {
   resident->Update();
   EXPECT_EQ(g_globalData.m_pxCredits, nullptr) << "the handler is busy";
   handler->flags &= ~FPACKAGEHANDLER_UNLOADSPENDING;
-  CGameMode_PauseMenu* queued = bkNew(0x100D) CGameMode_PauseMenu();
+  PauseMenuRecorder* queued = bkNew(0x100D) PauseMenuRecorder();
   stack->Push(queued, nullptr);
   resident->Update();
   EXPECT_EQ(g_globalData.m_pxCredits, nullptr) << "the stack has work queued";
@@ -333,13 +333,13 @@ TEST_F(ResidentDataTest, TheBloomIsAppliedOnceAFrameByTheWorldsOrElseByTheReside
   EXPECT_EQ(renders(), 2);
   resident->Render();  // a frame without a world
   EXPECT_EQ(bloom.m_nApplied, 2);
-  CGameMode_PauseMenu menu;
+  PauseMenuRecorder menu;
   menu.m_boOpen = 1;
   menu.m_nPage = 3;
   g_globalData.m_pxPauseMenu = &menu;
   CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);
   EXPECT_EQ(renders(), 2) << "no wobble under a menu page";
-  menu.m_nPage = CGameMode_PauseMenu::PAGE_COUNTDOWN;
+  menu.m_nPage = PAUSEPAGE_COUNTDOWN;
   CGameMode_WorldBase::DisplayEffectsRenderCallback(nullptr, nullptr);
   EXPECT_EQ(renders(), 3);
   resident->Render();

@@ -25,11 +25,13 @@ void gPlayMenuSound(CFSoundContext* context, uint32_t sound) {
   if (context && g_globalData.m_boMenuSoundsAllowed) context->PlaySound(sound, 255, 0);
 }
 
-namespace {
-bool pressed(const CFController* controller, int channel) {
+bool gPauseChannelPressed(const CFController* controller, int channel) {
   const _TBIInputChannel* c = controller ? controller->Channel(channel) : nullptr;
   return c && c->edge != 0;
 }
+
+namespace {
+bool pressed(const CFController* controller, int channel) { return gPauseChannelPressed(controller, channel); }
 int32_t value(const CFController* controller, int channel) {
   const _TBIInputChannel* c = controller ? controller->Channel(channel) : nullptr;
   return c ? c->value : 0;

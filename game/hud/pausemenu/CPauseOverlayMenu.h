@@ -84,5 +84,7 @@ void gPauseMenuGradientColour(const uint8_t base[4], int glyph, float t, float t
 
 /// The name CRC of "s_move.wav".
 uint32_t gMenuSoundMove();
+/// The pause controller's channel is pressed this frame (a first press or a repeat).
+bool gPauseChannelPressed(const CFController* controller, int channel);
 /// A menu sound at volume 255 on the context, only while menu sounds are allowed.
 void gPlayMenuSound(CFSoundContext* context, uint32_t sound);

@@ -1,0 +1,62 @@
+// What the game core asks of the pause menu, which the HUD builds above it:
+// the HUD fills the table at start-up. The core keeps the mode only as a
+// mode of the stack; without a HUD (an empty table) there is no pause menu.
+#pragma once
+
+class CFController;
+class CFMode;
+
+/// The pause menu's pages that the core opens.
+enum EPauseMenuPageOpened : int {
+  PAUSEPAGE_MAIN = 0,
+  PAUSEPAGE_CUTSCENE = 2,
+  PAUSEPAGE_MESSAGE = 18,
+  PAUSEPAGE_CONTROLLERHELP = 10,
+  PAUSEPAGE_COUNTDOWN = 11,  // the page under which play goes on
+  PAUSEPAGE_OBJECTIVES = 21,
+};
+
+struct TPauseMenuHooks {
+  CFMode* (*create)();                            // the long-lived mode, at game start and after a reset
+  int (*open)(CFMode* menu, int page);            // the opening convention with no callback; 1 when it opened
+  void (*setupPage)(CFMode* menu, int page);      // a page of the open menu
+  int (*isOpen)(const CFMode* menu);
+  int (*currentPage)(const CFMode* menu);
+  int (*quitting)(const CFMode* menu);            // a quit to the front end is on its way
+  int (*queueObjectives)(CFMode* menu);           // 1 when the quit question is up: the objectives wait for it
+  void (*helpAtLevelStart)(CFMode* menu);         // the help page was opened by the level's start
+  CFController* (*controller)(const CFMode* menu);
+  void (*abandon)(CFMode* menu);                  // a reset: closed, no quit pending
+};
+extern TPauseMenuHooks g_pauseMenuHooks;
+
+inline CFMode* gPauseMenuCreate() { return g_pauseMenuHooks.create ? g_pauseMenuHooks.create() : nullptr; }
+inline int gPauseMenuOpen(CFMode* m, int page) {
+  return m && g_pauseMenuHooks.open ? g_pauseMenuHooks.open(m, page) : 0;
+}
+inline void gPauseMenuSetupPage(CFMode* m, int page) {
+  if (m && g_pauseMenuHooks.setupPage) g_pauseMenuHooks.setupPage(m, page);
+}
+inline bool gPauseMenuIsOpen(const CFMode* m) { return m && g_pauseMenuHooks.isOpen && g_pauseMenuHooks.isOpen(m); }
+inline int gPauseMenuCurrentPage(const CFMode* m) {
+  return m && g_pauseMenuHooks.currentPage ? g_pauseMenuHooks.currentPage(m) : -1;
+}
+inline bool gPauseMenuQuitting(const CFMode* m) {
+  return m && g_pauseMenuHooks.quitting && g_pauseMenuHooks.quitting(m);
+}
+inline bool gPauseMenuQueueObjectives(CFMode* m) {
+  return m && g_pauseMenuHooks.queueObjectives && g_pauseMenuHooks.queueObjectives(m);
+}
+inline void gPauseMenuHelpAtLevelStart(CFMode* m) {
+  if (m && g_pauseMenuHooks.helpAtLevelStart) g_pauseMenuHooks.helpAtLevelStart(m);
+}
+inline CFController* gPauseMenuController(const CFMode* m) {
+  return m && g_pauseMenuHooks.controller ? g_pauseMenuHooks.controller(m) : nullptr;
+}
+inline void gPauseMenuAbandon(CFMode* m) {
+  if (m && g_pauseMenuHooks.abandon) g_pauseMenuHooks.abandon(m);
+}
+/// The pause menu is open on a page other than its countdown: play stands still beneath it.
+inline bool gPauseMenuHoldsPlay(const CFMode* m) {
+  return gPauseMenuIsOpen(m) && gPauseMenuCurrentPage(m) != PAUSEPAGE_COUNTDOWN;
+}

@@ -1,0 +1,3 @@
+#include "game/entityclasses/sectors/CECPauseMenuSector.h"
+
+CFEntityClass* EntityClassFactory_PauseMenuSector() { return fCreateEntityClass(&fPauseMenuSectorDescriptor); }
