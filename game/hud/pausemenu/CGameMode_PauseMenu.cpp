@@ -60,14 +60,6 @@ bool fadeDarkening() {
 }
 bool resetting() { return (g_globalData.m_unResetFlags & (RESETFLAG_REQUESTED | RESETFLAG_RUNNING)) != 0; }
 bool pressed(const CFController* controller, int channel) { return gPauseChannelPressed(controller, channel); }
-// Ends the slot as the wobble's own end does: no time left, the target where the wobble is now.
-void endWobble(CWibbleEffect& wobble, int slot) {
-  if (slot < 0 || slot >= CWibbleEffect::kSlots) return;
-  TWibbleSlot& s = wobble.m_axSlots[slot];
-  s.m_fClock = 0.0f;
-  for (float& t : s.m_afPhaseTime) t = 0.0f;
-  s.m_xTarget = wobble.m_xCurrent;
-}
 CGameMode_PauseMenu* self(const CFMode* mode) {
   return static_cast<CGameMode_PauseMenu*>(const_cast<CFMode*>(mode));
 }
@@ -124,7 +116,7 @@ int CGameMode_PauseMenu::Deactivate(int restartBubbles) {
   m_fPanelFade = 1.0f;
   CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
   if (CWibbleEffect* wobble = resident ? resident->m_pxWibbleEffect : nullptr; wobble && m_nWibbleSlot >= 0)
-    endWobble(*wobble, m_nWibbleSlot);
+    wobble->EndWibble(m_nWibbleSlot, 0.0f);
   m_nWibbleSlot = -1;
   (void)restartBubbles;  // the bubbles come with the effects
   if (!m_boActive) return 0;
