@@ -27,6 +27,7 @@
 #include "world/CFWorldSector.h"
 
 TLevelHooks g_levelHooks{};
+TLevelManagerHooks g_levelManagerHooks{};
 int CGameMode_World::s_textureFilterMode = 4;
 
 namespace {
@@ -78,6 +79,8 @@ void finishEffects(CFWorldNode* node) {
 
 CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int deferred)
     : CGameMode_WorldBase(flags, name, deferred), m_boDeferred(deferred) {
+  if (g_levelManagerHooks.createTriggerBoxManager)
+    m_pxTriggerBoxManager = g_levelManagerHooks.createTriggerBoxManager();
   SetPollFlags(kInputKind, kInputKind);
   if (m_boDeferred) {
     SetPollFlags(0, kRenderKind);
@@ -90,6 +93,9 @@ CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int defer
 }
 
 CGameMode_World::~CGameMode_World() {
+  if (m_pxTriggerBoxManager && g_levelManagerHooks.deleteTriggerBoxManager)
+    g_levelManagerHooks.deleteTriggerBoxManager(m_pxTriggerBoxManager);
+  m_pxTriggerBoxManager = nullptr;
   // The role goes back to the previous world, but never to this one, which is going: a level can be both the
   // current and the previous world.
   g_globalData.m_pxCurrentWorld = g_globalData.m_pxPreviousWorld != this ? g_globalData.m_pxPreviousWorld : nullptr;
@@ -266,6 +272,8 @@ void CGameMode_World::Update_Main() {
       m_boHelpPending = 0;
     }
   }
+  if (m_pxTriggerBoxManager && g_levelManagerHooks.updateTriggerBoxManager)
+    g_levelManagerHooks.updateTriggerBoxManager(m_pxTriggerBoxManager);
   CGameMode_WorldBase::Update_Main();
 }
 

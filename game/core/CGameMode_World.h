@@ -14,6 +14,7 @@
 
 class CFWorldNodeDecalSystem;
 class CQLController;
+class CTriggerBoxManager;
 
 /// The level's own settings, from its world script.
 struct TLevelSettings {
@@ -33,12 +34,22 @@ struct TLevelHooks {
 };
 extern TLevelHooks g_levelHooks;
 
+/// The level's managers that the gameplay tier builds, made, run and deleted through these (filled at start-up
+/// by that tier); an empty entry is skipped.
+struct TLevelManagerHooks {
+  CTriggerBoxManager* (*createTriggerBoxManager)();
+  void (*updateTriggerBoxManager)(CTriggerBoxManager* manager);  // once a frame, before the nodes update
+  void (*deleteTriggerBoxManager)(CTriggerBoxManager* manager);
+};
+extern TLevelManagerHooks g_levelManagerHooks;
+
 class CGameMode_World : public CGameMode_WorldBase {
  public:
-  /// The world base, then: Input polled, opaque bit 0x01000000; a deferred level neither draws nor hides Input
+  /// The world base, then: the trigger-box manager; Input polled, opaque bit 0x01000000; a deferred level neither draws nor hides Input
   /// and Render below it; the listener follows the camera; 2000 attachments; the subtitle words cleared.
   explicit CGameMode_World(unsigned int flags = 0, const char* name = "CGameMode_World", int deferred = 0);
-  /// Hands the current-world role back to the previous world (never to this one), then the world base's.
+  /// Deletes the trigger-box manager; hands the current-world role back to the previous world (never to this
+  /// one), then the world base's.
   ~CGameMode_World() override;
 
   /// Nothing while deferred and loaded; else the world base's.
@@ -63,7 +74,7 @@ class CGameMode_World : public CGameMode_WorldBase {
   int SetCurrentSector(CFWorldSector* sector) override;
   /// The framework's, then the reverb and screen wobble of the room's, sector's or level's settings.
   int SetCurrentRoom(CFWorldNodeRoom* room) override;
-  /// The controller-help request, the one-shot camera's expiry, then the nodes' updates.
+  /// The controller-help request, the one-shot camera's expiry, the trigger boxes, then the nodes' updates.
   void Update_Main() override;
   /// Not while a cutscene plays.
   void EvalConditions() override;
@@ -103,6 +114,7 @@ class CGameMode_World : public CGameMode_WorldBase {
   int32_t m_boMiniGameWorld = 0;
   TLevelSettings m_xLevelSettings;
   CCheckpointManager m_xCheckpointInfo;
+  CTriggerBoxManager* m_pxTriggerBoxManager = nullptr;  // made with the mode, deleted with it
 
  private:
   /// The music's excitement from a settings block.

@@ -1,18 +1,34 @@
 // The props' node factories, put in their rows at start-up, and the classes a
 // level makes for records of no class of their own.
+#include "game/core/CGameMode_World.h"
 #include "game/core/LevelParseClasses.h"
 #include "game/core/gNodeFactories.h"
 #include "game/props/CNonSimPropBase.h"
 #include "game/props/CPropBase.h"
 #include "game/props/CPropGameObject.h"
 #include "game/props/CPropScenery.h"
+#include "game/props/CPropSmartDoor.h"
 #include "game/props/CSectorBase.h"
+#include "game/props/CTriggerBoxCheckpoint.h"
+
+namespace {
+CTriggerBoxManager* createTriggerBoxManager() { return GAME_NEW CTriggerBoxManager(); }
+void updateTriggerBoxManager(CTriggerBoxManager* manager) { manager->Update(); }
+void deleteTriggerBoxManager(CTriggerBoxManager* manager) { delete manager; }
+}  // namespace
 
 void gInitProps() {
   gSetNodeFactory("CPropBase", NodeFactory_CPropBase);
   gSetNodeFactory("CPropGameObject", NodeFactory_CPropGameObject);
   gSetNodeFactory("CPropScenic", NodeFactory_CPropScenic);
   gSetNodeFactory("CPropLandscape", NodeFactory_CPropLandscape);
+  gSetNodeFactory("CTriggerBoxBase", NodeFactory_CTriggerBoxBase);
+  gSetNodeFactory("CTriggerBoxCheckpoint", NodeFactory_CTriggerBoxCheckpoint);
+  gSetNodeFactory("CTriggerBoxDeathbox", NodeFactory_CTriggerBoxDeathbox);
+  gSetNodeFactory("CTriggerBoxOperator", NodeFactory_CTriggerBoxOperator);
+  gSetNodeFactory("CRefPointSpawn", NodeFactory_CRefPointSpawn);
+  gSetNodeFactory("CPropSmartDoor", NodeFactory_CPropSmartDoor);
+  g_levelManagerHooks = {createTriggerBoxManager, updateTriggerBoxManager, deleteTriggerBoxManager};
   g_levelParseFactories.plainProp = NodeFactory_CNonSimPropBase;
   g_levelParseFactories.sector = gMakeSectorBase;
 }

@@ -93,8 +93,9 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // The twenty simulation classes, three players, three particle systems, the text holder, the pie chart,
   // three effects, the security, follow and tracking cameras, two string overlays, two sectors, the room base,
   // eight render-state blocks, the prop base and the game object, the four scenery classes, the seven variable
-  // overlays, the ten game cameras, the six pause-menu classes, the demo's two.
-  EXPECT_EQ(described, 78);
+  // overlays, the ten game cameras, the six pause-menu classes, the four trigger boxes, the door, the
+  // intersecting prop and the leaf pile, the demo's two.
+  EXPECT_EQ(described, 85);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -201,8 +202,9 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
       frReleaseEntityClass(shared);
     }
   }
-  // The null class, the described ones, the two emitter classes without values, the four collision-node classes.
-  EXPECT_EQ(named, 1 + 78 + 2 + 4);
+  // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
+  // the spawn point.
+  EXPECT_EQ(named, 1 + 85 + 2 + 4 + 1);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.
