@@ -46,7 +46,7 @@ void CTriggerBoxDeathbox::PostLoadFixup(CFMode_World* world, int pass) {
   CTriggerBoxBase::PostLoadFixup(world, pass);
   if (pass != fFirstFixupPassNumber) return;
   if (const TECTriggerBoxDeathboxParameters* settings = fTriggerBoxDeathboxSettings(entityClass))
-    m_fDeathDelay = m_fDeathDelayCopy = settings->deathDelay;
+    m_fDeathDelay = m_fDeathDelayCopy = m_fTimerStart = settings->deathDelay;
 }
 
 ETriggerState CTriggerBoxDeathbox::IsNodeInTriggerBox(CFWorldNode* node, float* timer) {

@@ -21,8 +21,9 @@ class CTriggerBoxBase : public Util_CListEntry, public CFWorldNodeTriggerBox {
 
   /// 2 when the box is active and the node's world position lies inside it, else 0; the timer is not used.
   virtual ETriggerState IsNodeInTriggerBox(CFWorldNode* node, float* timer);
-  /// What a watcher's timer starts at when it meets the box: 0.0.
-  virtual float GetTimer() { return 0.0f; }
+  /// What a watcher's timer starts at when it meets the box: 0.0, a death box's delay. A field, not a virtual
+  /// call: the manager asks every box it tests.
+  float GetTimer() const { return m_fTimerStart; }
 
   /// Switches the box on (into the manager's list) or off (out of it).
   void SetActive(int on);
@@ -31,15 +32,17 @@ class CTriggerBoxBase : public Util_CListEntry, public CFWorldNodeTriggerBox {
 
   int32_t m_eTriggerType = 4;  // EQMVTriggerType once fixed up
   int32_t m_bActive = 0;
+
+ protected:
+  float m_fTimerStart = 0.0f;
 };
 
 class CTriggerBoxDeathbox : public CTriggerBoxBase {
  public:
-  /// The base's; at the first pass the class's delay, into both fields.
+  /// The base's; at the first pass the class's delay, into both fields and the watchers' timer start.
   void PostLoadFixup(CFMode_World* world, int pass) override;
   /// Inside as the base decides: 1 while the watcher's timer is above 0 (lowered by the frame time), then 2.
   ETriggerState IsNodeInTriggerBox(CFWorldNode* node, float* timer) override;
-  float GetTimer() override { return m_fDeathDelay; }
 
   float m_fDeathDelay = 0.0f;  // seconds
   float m_fDeathDelayCopy = 0.0f;  // read by nothing

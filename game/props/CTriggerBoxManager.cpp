@@ -43,33 +43,35 @@ void CTriggerBoxManager::RemoveBox(CTriggerBoxBase* box) {
 int CTriggerBoxManager::HasBox(const CTriggerBoxBase* box) const { return box && box->list == &m_xBoxes ? 1 : 0; }
 
 void CTriggerBoxManager::Update() {
-  for (Util_CListEntry* w = m_xWatchers.First(); w != m_xWatchers.End(); w = m_pxNextWatcher) {
-    m_pxNextWatcher = w->next;
+  for (Util_CListEntry *w = m_xWatchers.First(), *nextWatcher; w != m_xWatchers.End(); w = nextWatcher) {
+    nextWatcher = w->next;
     auto* watcher = static_cast<TTriggerBoxWatcher*>(w);
     if (!watcher->node || !watcher->user || !watcher->callback) continue;
-    m_pxCurrentWatcher = watcher;
     bool anyInside = false;
-    for (Util_CListEntry* e = m_xBoxes.First(); e != m_xBoxes.End(); e = m_pxNextBox) {
-      m_pxNextBox = e->next;
+    bool gone = false;
+    for (Util_CListEntry *e = m_xBoxes.First(), *next; e != m_xBoxes.End(); e = next) {
+      next = e->next;
       auto* box = static_cast<CTriggerBoxBase*>(e);
       if (!box->m_bActive || !(fTriggerTypeBit(box->m_eTriggerType) & watcher->typeMask)) continue;
       if (!watcher->inside) watcher->timer = box->GetTimer();
       const ETriggerState state = box->IsNodeInTriggerBox(watcher->node, &watcher->timer);
       if (state == TRIGGERSTATE_OUTSIDE) continue;
+      // Only callbacks change the lists: the entries the walks go on with are handed to the removals for the call.
+      m_pxNextBox = next, m_pxNextWatcher = nextWatcher, m_pxCurrentWatcher = watcher;
       watcher->callback(state, static_cast<EQMVTriggerType>(box->m_eTriggerType), watcher->node, watcher->user, box);
+      next = m_pxNextBox, nextWatcher = m_pxNextWatcher;
       // The callback may have taken its watcher out, or deleted the object it lives in.
-      if (m_pxCurrentWatcher != watcher) break;
+      gone = m_pxCurrentWatcher != watcher;
+      m_pxNextBox = m_pxNextWatcher = nullptr, m_pxCurrentWatcher = nullptr;
+      if (gone) break;
       watcher->inside = 1;
       anyInside = true;
     }
-    m_pxNextBox = nullptr;
-    if (m_pxCurrentWatcher == watcher && !anyInside) {
+    if (!gone && !anyInside) {
       watcher->timer = 0.0f;
       watcher->inside = 0;
     }
-    m_pxCurrentWatcher = nullptr;
   }
-  m_pxNextWatcher = nullptr;
 }
 
 CGameMode_World* gLevelOf(CFMode_World* world) {

@@ -8,6 +8,7 @@
 #include "game/props/CPropGameObject.h"
 #include "game/props/CPropScenery.h"
 #include "game/props/CPropSmartDoor.h"
+#include "game/props/CRefPointGrappleTarget.h"
 #include "game/props/CSectorBase.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
 
@@ -15,6 +16,8 @@ namespace {
 CTriggerBoxManager* createTriggerBoxManager() { return GAME_NEW CTriggerBoxManager(); }
 void updateTriggerBoxManager(CTriggerBoxManager* manager) { manager->Update(); }
 void deleteTriggerBoxManager(CTriggerBoxManager* manager) { delete manager; }
+CGrappleTargetManager* createGrappleTargetManager() { return GAME_NEW CGrappleTargetManager(); }
+void deleteGrappleTargetManager(CGrappleTargetManager* manager) { delete manager; }
 }  // namespace
 
 void gInitProps() {
@@ -28,7 +31,9 @@ void gInitProps() {
   gSetNodeFactory("CTriggerBoxOperator", NodeFactory_CTriggerBoxOperator);
   gSetNodeFactory("CRefPointSpawn", NodeFactory_CRefPointSpawn);
   gSetNodeFactory("CPropSmartDoor", NodeFactory_CPropSmartDoor);
-  g_levelManagerHooks = {createTriggerBoxManager, updateTriggerBoxManager, deleteTriggerBoxManager};
+  gSetNodeFactory("CRefPointGrappleTarget", NodeFactory_CRefPointGrappleTarget);
+  g_levelManagerHooks = {createTriggerBoxManager, updateTriggerBoxManager, deleteTriggerBoxManager,
+                         createGrappleTargetManager, deleteGrappleTargetManager};
   g_levelParseFactories.plainProp = NodeFactory_CNonSimPropBase;
   g_levelParseFactories.sector = gMakeSectorBase;
 }

@@ -71,7 +71,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fPauseMenuTextureBoxDescriptor, &fPauseMenuScreenSectorDescriptor, &fCharacterEntryOverlaySetDescriptor,
     &fPauseMenuGroupDescriptor, &f321GoOverlayDescriptor, &fControllerHelpOverlayRefDescriptor,
     &fTriggerBoxDescriptor, &fTriggerBoxCheckpointDescriptor, &fTriggerBoxDeathboxDescriptor,
-    &fTriggerBoxOperatorDescriptor, &fSpawnPointDescriptor, &fSmartDoorDescriptor, &fIntersectingPropDescriptor,
+    &fTriggerBoxOperatorDescriptor, &fSpawnPointDescriptor, &fRefPointGrappleTargetDescriptor, &fSmartDoorDescriptor, &fIntersectingPropDescriptor,
     &fLeafPileDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,

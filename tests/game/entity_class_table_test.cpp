@@ -203,8 +203,8 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
     }
   }
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
-  // the spawn point.
-  EXPECT_EQ(named, 1 + 85 + 2 + 4 + 1);
+  // the spawn point and the grapple target.
+  EXPECT_EQ(named, 1 + 85 + 2 + 4 + 2);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

@@ -42,23 +42,16 @@ inline const TFEntityClassDescriptor& descriptorOf(const char* className) {
 
 inline tools::WorldNode boxNode(const Box& b) {
   const TFEntityClassDescriptor& d = descriptorOf(b.className);
-  tools::WorldNode n;
-  n.keyword = "trigger_box";
-  n.name = b.name;
-  n.entityClass.name = d.name;
-  n.entityClass.mode = 1;
-  n.entityClass.nodeClassCrc = d.nodeClassCrc;
-  n.entityClass.signature = d.signature;
-  const int own = d.values.count;
-  n.entityClass.valueCount = 2 + (d.parent ? own : 0);
-  n.entityClass.values.integer(b.active).integer(b.type);
-  for (const std::string& v : b.values) n.entityClass.values.token(v);
-  n.record.transformKind = 1;
-  n.record.placement.position[0] = b.x, n.record.placement.position[1] = b.y, n.record.placement.position[2] = b.z;
+  tools::WorldClassRecord c;
+  c.name = d.name;
+  c.mode = 1;
+  c.nodeClassCrc = d.nodeClassCrc;
+  c.signature = d.signature;
+  c.valueCount = 2 + (d.parent ? d.values.count : 0);
+  c.values.integer(b.active).integer(b.type);
+  for (const std::string& v : b.values) c.values.token(v);
+  tools::WorldNode n = tools::worldTriggerBoxNode(b.name, c, {b.x, b.y, b.z}, b.half);
   n.record.enabled = b.enabled;
-  tools::WorldTriggerRecord r;
-  for (int i = 0; i < 3; ++i) r.boxMin[i] = -b.half, r.boxMax[i] = b.half;
-  n.own.trigger(r);
   return n;
 }
 
@@ -73,7 +66,7 @@ struct TriggerBoxTest : GameWorldTest {
     GameWorldTest::SetUp();
     // The runtime's start dropped what was registered after the engine's classes.
     for (const char* name : {"CTriggerBoxBase", "CTriggerBoxCheckpoint", "CTriggerBoxDeathbox", "CTriggerBoxOperator",
-                             "CRefPointSpawn", "CPropSmartDoor"})
+                             "CRefPointSpawn", "CPropSmartDoor", "CRefPointGrappleTarget"})
       frRegisterNodeFactory(name, gBuiltNodeFactory(name));
     if (!game->m_pxTriggerBoxManager) game->m_pxTriggerBoxManager = g_levelManagerHooks.createTriggerBoxManager();
     manager = game->m_pxTriggerBoxManager;

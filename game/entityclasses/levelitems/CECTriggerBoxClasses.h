@@ -3,7 +3,7 @@
 // checkpoint (169: respawn node, marker prop, commit flag), the death box
 // (305: its delay) and the operator box (250: the operated object and where
 // the player stands). Each kind sets its own trigger-type default. Also the
-// value-less "Spawn Point" (320).
+// value-less "Spawn Point" (320) and "Ref Point Grapple Target" (296).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,7 @@ constexpr EFEntityClassId FENTCLASS_TRIGGERBOXCHECKPOINT = 169;
 constexpr EFEntityClassId FENTCLASS_TRIGGERBOXDEATHBOX = 305;
 constexpr EFEntityClassId FENTCLASS_TRIGGERBOXOPERATOR = 250;
 constexpr EFEntityClassId FENTCLASS_SPAWNPOINT = 320;
+constexpr EFEntityClassId FENTCLASS_REFPOINTGRAPPLETARGET = 296;
 
 struct TECTriggerBoxParameters {
   uint8_t active;       // the box starts in the trigger-box manager's list
@@ -80,6 +81,9 @@ inline constexpr TFEntityClassDescriptor fTriggerBoxOperatorDescriptor = fDescri
     sizeof(TECTriggerBoxOperatorParameters), &fTriggerBoxOperatorHooks);
 inline constexpr TFEntityClassDescriptor fSpawnPointDescriptor = fDescribeEntityClass(
     "Spawn Point", FENTCLASS_SPAWNPOINT, nullptr, "CRefPointSpawn", 0, TFValueLayout{nullptr, 0, 0}, 0);
+inline constexpr TFEntityClassDescriptor fRefPointGrappleTargetDescriptor = fDescribeEntityClass(
+    "Ref Point Grapple Target", FENTCLASS_REFPOINTGRAPPLETARGET, nullptr, "CRefPointGrappleTarget", 0,
+    TFValueLayout{nullptr, 0, 0}, 0);
 
 /// The box values of a class of id 336 or derived from it, else null (null is allowed).
 TECTriggerBoxParameters* fTriggerBoxSettings(CFEntityClass* c);
