@@ -85,8 +85,3 @@ CTriggerBoxManager* gTriggerBoxManagerOf(CFMode_World* world) {
   CGameMode_World* level = gLevelOf(world);
   return level ? level->m_pxTriggerBoxManager : nullptr;
 }
-
-CTriggerBoxManager* gTriggerBoxManager() {
-  CGameMode_World* level = g_globalData.m_pxCurrentWorld;
-  return level ? level->m_pxTriggerBoxManager : nullptr;
-}

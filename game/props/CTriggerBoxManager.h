@@ -95,5 +95,3 @@ CGameMode_World* gLevelOf(CFMode_World* world);
 /// The trigger-box manager of a level's world mode (the current or the previous world), or null for any other
 /// world or none.
 CTriggerBoxManager* gTriggerBoxManagerOf(CFMode_World* world);
-/// The current level's trigger-box manager, or null.
-CTriggerBoxManager* gTriggerBoxManager();
