@@ -163,9 +163,7 @@ void CPropSmartDoor::ForceOpen() {
   m_nForced = DOORFORCE_OPEN;
 }
 
-void CPropSmartDoor::ForceClosed() {
-  if (m_nForced == DOORFORCE_CLOSED) return;
-  m_nForced = DOORFORCE_CLOSED;
+void CPropSmartDoor::relockIfRemembered() {
   if (m_bLockWhenUnforced) {
     m_bLocked = 1;
     SetLockEffects();
@@ -173,14 +171,16 @@ void CPropSmartDoor::ForceClosed() {
   m_bLockWhenUnforced = 0;
 }
 
+void CPropSmartDoor::ForceClosed() {
+  if (m_nForced == DOORFORCE_CLOSED) return;
+  m_nForced = DOORFORCE_CLOSED;
+  relockIfRemembered();
+}
+
 void CPropSmartDoor::Unforce() {
   if (m_nForced == DOORFORCE_NONE) return;
   m_nForced = DOORFORCE_NONE;
-  if (m_bLockWhenUnforced) {
-    m_bLocked = 1;
-    SetLockEffects();
-  }
-  m_bLockWhenUnforced = 0;
+  relockIfRemembered();
 }
 
 int CPropSmartDoor::UserFunction1(void* cursor) {

@@ -55,6 +55,8 @@ class CPropSmartDoor : public CPropGameObject {
   void playTransition(int transition, int idle);
   /// The door's sound at the door, its handle kept.
   void startSound(uint32_t sound);
+  /// The lock remembered at the forcing put back, and forgotten.
+  void relockIfRemembered();
 };
 
 /// The node as a smart door (a door factory made it, its class "Smart Door" or derived), else null.

@@ -6,6 +6,7 @@
 #include "game/props/CNonSimPropBase.h"
 #include "game/props/CPropBase.h"
 #include "game/props/CPropGameObject.h"
+#include "game/props/CPropIntersectingObject.h"
 #include "game/props/CPropScenery.h"
 #include "game/props/CPropSmartDoor.h"
 #include "game/props/CRefPointGrappleTarget.h"
@@ -31,6 +32,7 @@ void gInitProps() {
   gSetNodeFactory("CTriggerBoxOperator", NodeFactory_CTriggerBoxOperator);
   gSetNodeFactory("CRefPointSpawn", NodeFactory_CRefPointSpawn);
   gSetNodeFactory("CPropSmartDoor", NodeFactory_CPropSmartDoor);
+  gSetNodeFactory("CPropIntersectingObject", NodeFactory_CPropIntersectingObject);
   gSetNodeFactory("CRefPointGrappleTarget", NodeFactory_CRefPointGrappleTarget);
   g_levelManagerHooks = {createTriggerBoxManager, updateTriggerBoxManager, deleteTriggerBoxManager,
                          createGrappleTargetManager, deleteGrappleTargetManager};

@@ -1,16 +1,19 @@
 // The smart door: the lock and forcing rules of its script actions, opening
 // as the player, or the camera's line to it, comes near and closing behind,
 // locking an open door by closing it first, staying shut for a portal that
-// did not resolve, and its save record.
+// did not resolve, and its save record. The intersecting prop's groups.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "framework/CFCamera.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
+#include "game/props/CPropIntersectingObject.h"
 #include "game/props/CPropSmartDoor.h"
 #include "game/script/fDoorVerbs.h"
 #include "tests/props/trigger_box_fixture.h"
+#include "simulation/body.h"
+#include "simulation/collision_space.h"
 #include "world/fSaveStream.h"
 
 namespace {
@@ -25,7 +28,9 @@ struct SmartDoorTest : triggerbox::TriggerBoxTest {
     tools::WorldNode sim = simnode::simulationNode("Phys");
     tools::WorldNode door = simnode::bodyNode("Door", fixed, 0, 0, 100);
     door.className = "CPropSmartDoor";
-    sim.children = {door};
+    tools::WorldNode ghost = simnode::bodyNode("Ghost", fixed, 0, 0, -100);
+    ghost.className = "CPropIntersectingObject";
+    sim.children = {door, ghost};
     tools::WorldNode walker;
     walker.name = "Walker";
     walker.record.transformKind = 1;
@@ -168,6 +173,18 @@ TEST_F(SmartDoorTest, TheSaveRecordHoldsFiveWordsAfterTheCommonPart) {
   EXPECT_EQ(door_->m_bLockWhenUnforced, 1);
   EXPECT_EQ(door_->m_nForced, DOORFORCE_CLOSED);
   EXPECT_EQ(door_->m_bStarted, 1);
+}
+
+TEST_F(SmartDoorTest, AnIntersectingPropTakesItsOwnGroups) {
+  CFWorldNode* n = node("Ghost");
+  ASSERT_NE(n, nullptr);
+  ASSERT_EQ(fFindRegisteredNodeFactory(n->classNameCrc), NodeFactory_CPropIntersectingObject);
+  auto* ghost = static_cast<CPropIntersectingObject*>(n);
+  ASSERT_NE(ghost->body, nullptr);
+  ASSERT_NE(ghost->body->collisionNode, nullptr);
+  EXPECT_EQ(ghost->body->pushes & 1u, 1u);
+  EXPECT_EQ(ghost->body->collisionNode->memberGroups & 0xFFFF0000u, INTERSECTING_MEMBER_GROUPS);
+  EXPECT_EQ(ghost->body->collisionNode->ignoredGroups & 0xFFFF0000u, INTERSECTING_IGNORED_GROUPS);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ struct TriggerBoxTest : GameWorldTest {
     GameWorldTest::SetUp();
     // The runtime's start dropped what was registered after the engine's classes.
     for (const char* name : {"CTriggerBoxBase", "CTriggerBoxCheckpoint", "CTriggerBoxDeathbox", "CTriggerBoxOperator",
-                             "CRefPointSpawn", "CPropSmartDoor", "CRefPointGrappleTarget"})
+                             "CRefPointSpawn", "CPropSmartDoor", "CRefPointGrappleTarget", "CPropIntersectingObject"})
       frRegisterNodeFactory(name, gBuiltNodeFactory(name));
     if (!game->m_pxTriggerBoxManager) game->m_pxTriggerBoxManager = g_levelManagerHooks.createTriggerBoxManager();
     manager = game->m_pxTriggerBoxManager;
