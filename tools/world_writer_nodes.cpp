@@ -74,4 +74,18 @@ WorldScriptWriter& WorldScriptWriter::audioStreamEmitter(const WorldAudioStreamE
   return integer(r.shareable).integer(r.joinShared).integer(r.streamFlag2).integer(r.streamFlag80);
 }
 
+WorldNode worldTriggerBoxNode(const std::string& name, const WorldClassRecord& entityClass, const float (&at)[3],
+                              float half) {
+  WorldNode n;
+  n.keyword = "trigger_box";
+  n.name = name;
+  n.entityClass = entityClass;
+  n.record.transformKind = 1;
+  for (int i = 0; i < 3; ++i) n.record.placement.position[i] = at[i];
+  WorldTriggerRecord r;
+  for (int i = 0; i < 3; ++i) r.boxMin[i] = -half, r.boxMax[i] = half;
+  n.own.trigger(r);
+  return n;
+}
+
 }  // namespace tools

@@ -27,6 +27,7 @@
 #include "world/CFWorldSector.h"
 
 TLevelHooks g_levelHooks{};
+TLevelManagerHooks g_levelManagerHooks{};
 int CGameMode_World::s_textureFilterMode = 4;
 
 namespace {
@@ -78,6 +79,10 @@ void finishEffects(CFWorldNode* node) {
 
 CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int deferred)
     : CGameMode_WorldBase(flags, name, deferred), m_boDeferred(deferred) {
+  if (g_levelManagerHooks.createTriggerBoxManager)
+    m_pxTriggerBoxManager = g_levelManagerHooks.createTriggerBoxManager();
+  if (g_levelManagerHooks.createGrappleTargetManager)
+    m_pxGrappleTargetManager = g_levelManagerHooks.createGrappleTargetManager();
   SetPollFlags(kInputKind, kInputKind);
   if (m_boDeferred) {
     SetPollFlags(0, kRenderKind);
@@ -90,6 +95,14 @@ CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int defer
 }
 
 CGameMode_World::~CGameMode_World() {
+  if (m_pxTriggerBoxManager && g_levelManagerHooks.deleteTriggerBoxManager)
+    g_levelManagerHooks.deleteTriggerBoxManager(m_pxTriggerBoxManager);
+  m_pxTriggerBoxManager = nullptr;
+  if (g_globalData.m_pxGrappleTargets == static_cast<void*>(m_pxGrappleTargetManager))
+    g_globalData.m_pxGrappleTargets = nullptr;
+  if (m_pxGrappleTargetManager && g_levelManagerHooks.deleteGrappleTargetManager)
+    g_levelManagerHooks.deleteGrappleTargetManager(m_pxGrappleTargetManager);
+  m_pxGrappleTargetManager = nullptr;
   // The role goes back to the previous world, but never to this one, which is going: a level can be both the
   // current and the previous world.
   g_globalData.m_pxCurrentWorld = g_globalData.m_pxPreviousWorld != this ? g_globalData.m_pxPreviousWorld : nullptr;
@@ -234,12 +247,15 @@ void CGameMode_World::SetFPSLock() {
 
 void CGameMode_World::GainedVisibility(TFModeStackFocusFlags flags) {
   CGameMode_WorldBase::GainedVisibility(flags);
+  g_globalData.m_pxGrappleTargets = m_pxGrappleTargetManager;
   if (flags & kInputKind)
     for (CFWorldNode* player : g_globalData.m_apxPlayers) setPointer(player, m_boPointerWanted);
 }
 
 void CGameMode_World::LostVisibility(TFModeStackFocusFlags flags) {
   CGameMode_WorldBase::LostVisibility(flags);
+  if (g_globalData.m_pxGrappleTargets == static_cast<void*>(m_pxGrappleTargetManager))
+    g_globalData.m_pxGrappleTargets = nullptr;
   setPointer(g_globalData.m_apxPlayers[1], 0);
   setPointer(g_globalData.m_apxPlayers[0], 0);
 }
@@ -257,6 +273,8 @@ void CGameMode_World::Update_Main() {
       m_boHelpPending = 0;
     }
   }
+  if (m_pxTriggerBoxManager && g_levelManagerHooks.updateTriggerBoxManager)
+    g_levelManagerHooks.updateTriggerBoxManager(m_pxTriggerBoxManager);
   CGameMode_WorldBase::Update_Main();
 }
 

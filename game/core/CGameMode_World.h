@@ -14,6 +14,8 @@
 
 class CFWorldNodeDecalSystem;
 class CQLController;
+class CTriggerBoxManager;
+class CGrappleTargetManager;
 
 /// The level's own settings, from its world script.
 struct TLevelSettings {
@@ -33,21 +35,35 @@ struct TLevelHooks {
 };
 extern TLevelHooks g_levelHooks;
 
+/// The level's managers that the gameplay tier builds, made, run and deleted through these (filled at start-up
+/// by that tier); an empty entry is skipped.
+struct TLevelManagerHooks {
+  CTriggerBoxManager* (*createTriggerBoxManager)();
+  void (*updateTriggerBoxManager)(CTriggerBoxManager* manager);  // once a frame, before the nodes update
+  void (*deleteTriggerBoxManager)(CTriggerBoxManager* manager);
+  CGrappleTargetManager* (*createGrappleTargetManager)();
+  void (*deleteGrappleTargetManager)(CGrappleTargetManager* manager);
+};
+extern TLevelManagerHooks g_levelManagerHooks;
+
 class CGameMode_World : public CGameMode_WorldBase {
  public:
-  /// The world base, then: Input polled, opaque bit 0x01000000; a deferred level neither draws nor hides Input
-  /// and Render below it; the listener follows the camera; 2000 attachments; the subtitle words cleared.
+  /// The world base, then: the trigger-box and grapple-target managers; Input polled, opaque bit 0x01000000;
+  /// a deferred level neither draws nor hides Input and Render below it; the listener follows the camera; 2000
+  /// attachments; the subtitle words cleared.
   explicit CGameMode_World(unsigned int flags = 0, const char* name = "CGameMode_World", int deferred = 0);
-  /// Hands the current-world role back to the previous world (never to this one), then the world base's.
+  /// Deletes the trigger-box and grapple-target managers; hands the current-world role back to the previous
+  /// world (never to this one), then the world base's.
   ~CGameMode_World() override;
 
   /// Nothing while deferred and loaded; else the world base's.
   void Update() override;
   /// Nothing while deferred; else the players' input (read only while the fade is clear) and the pause button.
   void Input(int input) override;
-  /// The world base's; with the Update kind the frame-rate lock, with the Input kind the pointer.
+  /// The world base's; the grapple-target manager published; with the Update kind the frame-rate lock, with the
+  /// Input kind the pointer.
   void GainedVisibility(TFModeStackFocusFlags flags) override;
-  /// The world base's; the remotes' pointers off.
+  /// The world base's; the grapple-target manager withdrawn; the remotes' pointers off.
   void LostVisibility(TFModeStackFocusFlags flags) override;
   /// With an entity class the framework's choice; else the game's node of the record's type.
   CFWorldNode* ReturnParseNode(char type, char subType, unsigned int nameCrc, CFEntityClass* entityClass) override;
@@ -63,7 +79,7 @@ class CGameMode_World : public CGameMode_WorldBase {
   int SetCurrentSector(CFWorldSector* sector) override;
   /// The framework's, then the reverb and screen wobble of the room's, sector's or level's settings.
   int SetCurrentRoom(CFWorldNodeRoom* room) override;
-  /// The controller-help request, the one-shot camera's expiry, then the nodes' updates.
+  /// The controller-help request, the one-shot camera's expiry, the trigger boxes, then the nodes' updates.
   void Update_Main() override;
   /// Not while a cutscene plays.
   void EvalConditions() override;
@@ -103,6 +119,8 @@ class CGameMode_World : public CGameMode_WorldBase {
   int32_t m_boMiniGameWorld = 0;
   TLevelSettings m_xLevelSettings;
   CCheckpointManager m_xCheckpointInfo;
+  CTriggerBoxManager* m_pxTriggerBoxManager = nullptr;  // made with the mode, deleted with it
+  CGrappleTargetManager* m_pxGrappleTargetManager = nullptr;  // the same; published while the mode is visible
 
  private:
   /// The music's excitement from a settings block.

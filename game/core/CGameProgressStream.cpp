@@ -177,9 +177,9 @@ void CGameProgress::SaveCheckpointInfo() {
   CFSaveCursor* out = g_ppSaveDataPos;
   CGameMode_World* world = g_globalData.m_pxCurrentWorld;
   const CCheckpointManager* record = world ? &world->m_xCheckpointInfo : nullptr;
-  const CFWorldNode* latest = record ? record->m_pxLatestCheckpoint : nullptr;
+  const CFWorldNode* latest = record ? record->m_pxCurrentCheckpoint : nullptr;
   out->PutInt(crcOf(latest));
-  out->PutInt(latest ? crcOf(record->m_pxRestartCheckpoint) : 0);
+  out->PutInt(latest ? crcOf(record->m_pxActiveCheckpoint) : 0);
   const TSplineCheckpoint* active = record && record->m_xActiveSpline.spline ? &record->m_xActiveSpline : nullptr;
   out->PutInt(active ? crcOf(active->spline) : 0);
   out->PutInt(record ? crcOf(record->m_xPreviousSpline.spline) : 0);

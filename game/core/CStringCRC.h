@@ -10,6 +10,15 @@ class CStringCRC {
   enum : int {
     MENU_ON = 0,
     BREATHE = 2,
+    POP = 120,                   // a checkpoint marker's first reach, then
+    ENDBREATHE = 121,
+    DOOR_OPEN = 139,             // the smart door's transitions and idles
+    DOOR_OPEN_BREATHE = 140,
+    DOOR_CLOSE = 141,
+    DOOR_CLOSE_BREATHE = 142,
+    DOOR_LOCK = 143,
+    DOOR_LOCK_BREATHE = 144,
+    DOOR_UNLOCK = 145,
     CODE_WORD_FIRST = 348,       // the 31 code words of the code-entry page
     TITLE_LOADING = 423,         // the default loading text
     MINI_ASTEROIDS_BONUS = 424,  // the sixteen minigame worlds, in table order

@@ -135,5 +135,8 @@ class CPropBase : public CFWorldNodeSimulationObject {
 };
 
 CFWorldNode* NodeFactory_CPropBase();
+/// The node as a prop: a simulation object of a prop class whose node class is built and made it; else null
+/// (null is allowed). A prop class whose node class is not built yet gets the script keyword's plain node.
+CPropBase* gPropBaseOf(CFWorldNode* node);
 /// Puts the props' node factories in their rows (before the runtime registers the rows).
 void gInitProps();

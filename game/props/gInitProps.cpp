@@ -1,5 +1,6 @@
 // The props' node factories, put in their rows at start-up, and the classes a
 // level makes for records of no class of their own.
+#include "game/core/CGameMode_World.h"
 #include "game/core/LevelParseClasses.h"
 #include "game/core/gNodeFactories.h"
 #include "game/props/CNonSimPropBase.h"
@@ -7,8 +8,20 @@
 #include "game/props/CPropBase.h"
 #include "game/props/CPropCharacter.h"
 #include "game/props/CPropGameObject.h"
+#include "game/props/CPropIntersectingObject.h"
 #include "game/props/CPropScenery.h"
+#include "game/props/CPropSmartDoor.h"
+#include "game/props/CRefPointGrappleTarget.h"
 #include "game/props/CSectorBase.h"
+#include "game/props/CTriggerBoxCheckpoint.h"
+
+namespace {
+CTriggerBoxManager* createTriggerBoxManager() { return GAME_NEW CTriggerBoxManager(); }
+void updateTriggerBoxManager(CTriggerBoxManager* manager) { manager->Update(); }
+void deleteTriggerBoxManager(CTriggerBoxManager* manager) { delete manager; }
+CGrappleTargetManager* createGrappleTargetManager() { return GAME_NEW CGrappleTargetManager(); }
+void deleteGrappleTargetManager(CGrappleTargetManager* manager) { delete manager; }
+}  // namespace
 
 void gInitProps() {
   gSetNodeFactory("CPropBase", NodeFactory_CPropBase);
@@ -17,6 +30,16 @@ void gInitProps() {
   gSetNodeFactory("CPropMainCharacter", NodeFactory_CPropMainCharacter);
   gSetNodeFactory("CPropScenic", NodeFactory_CPropScenic);
   gSetNodeFactory("CPropLandscape", NodeFactory_CPropLandscape);
+  gSetNodeFactory("CTriggerBoxBase", NodeFactory_CTriggerBoxBase);
+  gSetNodeFactory("CTriggerBoxCheckpoint", NodeFactory_CTriggerBoxCheckpoint);
+  gSetNodeFactory("CTriggerBoxDeathbox", NodeFactory_CTriggerBoxDeathbox);
+  gSetNodeFactory("CTriggerBoxOperator", NodeFactory_CTriggerBoxOperator);
+  gSetNodeFactory("CRefPointSpawn", NodeFactory_CRefPointSpawn);
+  gSetNodeFactory("CPropSmartDoor", NodeFactory_CPropSmartDoor);
+  gSetNodeFactory("CPropIntersectingObject", NodeFactory_CPropIntersectingObject);
+  gSetNodeFactory("CRefPointGrappleTarget", NodeFactory_CRefPointGrappleTarget);
+  g_levelManagerHooks = {createTriggerBoxManager, updateTriggerBoxManager, deleteTriggerBoxManager,
+                         createGrappleTargetManager, deleteGrappleTargetManager};
   g_levelParseFactories.plainProp = NodeFactory_CNonSimPropBase;
   g_levelParseFactories.sector = gMakeSectorBase;
 }

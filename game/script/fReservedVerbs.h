@@ -53,7 +53,7 @@ inline constexpr const char* fReservedActionNames[] = {
     "StopRoofTopBoosAttackSequence", "SynchroniseAnimation", "Unfreeze Anim Tremble", "CutsceneActorCut",
     "CutsceneCameraCut", "NextCutsceneConversationLine", "PlayCutscene", "DebugMessageEcho", "ExitToFrontend",
     "PerformCountdown", "PrepareTransitionToCredits", "PrepareWorldTransition", "SetHoldStates",
-    "TransitionToNextWorld", "ActivateTriggerBox", "EvaluateConditionOnce", "LockMotionControlledObject",
+    "TransitionToNextWorld", "EvaluateConditionOnce", "LockMotionControlledObject",
     "LockObjectMover", "MoveNodeToPlane", "PerformNodeActionList", "SetRoomSectors", "ShowAndActivateGroup",
     "ShowAndActivateNode", "Staggered Activate", "Fade Screen", "Revolution Controller Help",
     "Revolution Controller Help Animation List", "SetGameObjectiveText", "ShowGameInfoText", "ShowGameObjectiveText",
@@ -68,9 +68,9 @@ inline constexpr const char* fReservedActionNames[] = {
     "StartHotColdTracking", "StartPadRumble", "Fire Projectile", "FootDown", "Make Hazardous", "SpawnPickups",
     "SpawnPSDSetPickups", "PlayMusicStream", "PlaySound3DExtendedDistance", "PlaySpeech", "SetAudioPackages",
     "SetMusicSubStreamVolume", "StopSpeech", "CanEarlyOutCombo", "DoorCloseSound", "DoorOpenSound", "DumrelJumpEnd",
-    "DumrelJumpStart", "EnableDumrel", "EnableHitComboDamage", "EnablePunch", "EnableShockwave", "Force Door Closed",
-    "Force Door Open", "HitComboCheck", "HoldCharacter", "HoldDumrel", "Lock Door", "NPC Interaction",
-    "PlayAnimAdvanced", "PlayAnimTreeAnim", "StartMiniGame", "Unforce Door", "Unlock Door", "faPopStreamGroup",
+    "DumrelJumpStart", "EnableDumrel", "EnableHitComboDamage", "EnablePunch", "EnableShockwave",
+    "HitComboCheck", "HoldCharacter", "HoldDumrel", "NPC Interaction",
+    "PlayAnimAdvanced", "PlayAnimTreeAnim", "StartMiniGame", "faPopStreamGroup",
     "faPushStreamGroup",
 };
 

@@ -5,6 +5,7 @@
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
+#include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/managers/CECAsteroidsClasses.h"
 #include "game/entityclasses/managers/CECConversationClasses.h"
 #include "game/entityclasses/managers/CECEffectPoolClasses.h"
@@ -17,12 +18,14 @@
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
+#include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/entityclasses/sectors/CECPauseMenuSector.h"
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
+#include "game/script/fDoorVerbs.h"
 #include "game/script/fEffectVerbs.h"
 #include "game/script/fGameCoreVerbs.h"
 #include "game/script/fReservedVerbs.h"
@@ -97,6 +100,10 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fEffectPoolManagerDescriptor, &fEffectPoolManagerHeaderDescriptor, &fReactiveObjectHeaderDescriptor,
     &fReactiveObjectsManagerDescriptor, &fPlatformManagerDescriptor,
     &fPauseMenuSectorDescriptor,
+    &fTriggerBoxDescriptor, &fTriggerBoxCheckpointDescriptor, &fTriggerBoxDeathboxDescriptor,
+    &fTriggerBoxOperatorDescriptor, &fSpawnPointDescriptor, &fRefPointGrappleTargetDescriptor, &fSmartDoorDescriptor,
+    &fIntersectingPropDescriptor,
+    &fLeafPileDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };
@@ -160,7 +167,7 @@ constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fS
                                                          fSimulationFunctionRows, fReservedFunctionRows.rows);
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
                                                        fSimulationActionRows, fGameCoreActionRows, fEffectActionRows,
-                                                       fReservedActionRows.rows);
+                                                       fDoorActionRows, fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 283, "the game's vocabulary is 73 conditions, 282 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
@@ -168,7 +175,7 @@ constexpr TFSimpleVerbTable kDemoFunctions =
                     fReservedFunctionRows.rows, fDemoFunctionRows);
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fGameCoreActionRows,
-                    fEffectActionRows, fReservedActionRows.rows, fDemoActionRows);
+                    fEffectActionRows, fDoorActionRows, fReservedActionRows.rows, fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }

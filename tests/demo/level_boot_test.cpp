@@ -30,15 +30,16 @@ TEST(LevelBoot, TheGameBootsIntoTheDemoLevel) {
                            "CEffectPoolManager: pool of 0xCC7D1DED: the template and Copy1 to Copy3",
                            "CGameMode_World::WorldActivation: \"demolevel\"",
                            "CGameMode_ScreenFade::StartFade: from black over 0.2 s",
-                           // The level's checkpoint watch at 2 s: the snapshot of the nodes that keep a record.
-                           "CheckpointLevel: snapshot of 9724 bytes, 4 node records"}) {
+                           // The level's checkpoint watch at 2 s reaches the checkpoint box: the snapshot of
+                           // the nodes that keep a record, the box's own among them.
+                           "CheckpointLevel: snapshot of 9744 bytes, 5 node records"}) {
     const size_t next = log.find(std::string(line) + "\n", p);
     ASSERT_NE(next, std::string::npos) << line << "\n" << log;
     p = next;
   }
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("CDemoMode"), std::string::npos);
-  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 1 sectors, 30 nodes, 380 classes, 0 errors, "),
+  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 1 sectors, 31 nodes, 380 classes, 0 errors, "),
             std::string::npos)
       << log;
   // The crate is a prop base: its outline is measured against the start camera 8 units away, large on

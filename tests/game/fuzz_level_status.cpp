@@ -1,7 +1,8 @@
 // Fuzz target for the level snapshot reader: the input becomes the snapshot
 // buffer (up to its 92,160 bytes, the rest zero) and LoadLevelStatus restores
 // it into a small level whose nodes keep state: a condition with a two-entry
-// list, a portal, a snapshot-flagged effect. Seeds are snapshots of that level.
+// list, a portal, a snapshot-flagged effect, a checkpoint box. Seeds are
+// snapshots of that level.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/ProgressStreamLayout.h"
+#include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+#include "game/props/CTriggerBoxCheckpoint.h"
 #include "game/script/fWorldTables.h"
 #include "kernel/bereader.h"
 #include "kernel/crc.h"
@@ -54,6 +57,9 @@ void startRuntime() {
     auto* effect = bkNew(0x100D) CFWorldNodeEffect();
     effect->nodeFlags |= FNODE_SNAPSHOTTED;
     attach(sector, effect, "effect");
+    CFWorldNode* checkpoint = NodeFactory_CTriggerBoxCheckpoint();
+    checkpoint->entityClass = frGetEntityClass(fTriggerBoxCheckpointDescriptor.nameCrc, 1);
+    attach(sector, checkpoint, "checkpoint");
     world->BalanceBinarySearchTree();
     g_globalData.m_pxCurrentWorld = world;
     s_progress = new CGameProgress();

@@ -510,7 +510,7 @@ TEST_F(ProgressStreamTest, AGameSavedAndLoadedThroughTheSaveMenuComesBackEqual) 
   progress.m_nSeedCountA = 9;
   progress.m_anLevelState[3] = 2;
   StateNode* kept = stateNode("kept", 2);
-  world->m_xCheckpointInfo.TakeLatest(kept);
+  world->m_xCheckpointInfo.TakeCurrent(kept);
   LogOf([&] { progress.SaveLevelStatus(1); });
   progress.m_unLatestCheckpointCRC = kept->nameCrc;  // as the stream records it
   static CGameSaveSlot saved, loaded;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+#include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/script/fWorldTables.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
@@ -641,6 +643,34 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
       simpleEffect("Bolt", "CFWorldNodeElectricityEffect", tools::singleElectricityEffectClass(boltClass)));
   hall.nodes.push_back(simpleEffect("Trail", "CFWorldNodeSingleTrailEffect", tools::singleTrailEffectClass(trailClass)));
   hall.nodes.push_back(simpleEffect("Sparks", "CFWorldNodeSparkEffect", tools::sparkEffectClass(sparkClass)));
+  // The trigger boxes' classes on boxes, the door's, the intersecting prop's and the leaf pile's on plain nodes,
+  // each with a distinct value in every field.
+  auto classRecord = [](const TFEntityClassDescriptor& d, int seed) {
+    const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(d);
+    const TFValueLayout layout{rows.data(), int(rows.size()), d.blockSize};
+    tools::WorldClassRecord c;
+    c.name = d.name;
+    c.mode = 1;
+    c.nodeClassCrc = d.nodeClassCrc;
+    c.signature = d.signature;
+    c.valueCount = tools::worldVerbTokenCount(layout);
+    c.values.verbValues(layout, seed);
+    return c;
+  };
+  int boxSeed = 40;
+  for (const TFEntityClassDescriptor* d : {&fTriggerBoxDescriptor, &fTriggerBoxCheckpointDescriptor,
+                                           &fTriggerBoxDeathboxDescriptor, &fTriggerBoxOperatorDescriptor}) {
+    const std::string name = "Box" + std::to_string(boxSeed);
+    hall.nodes.push_back(tools::worldTriggerBoxNode(name, classRecord(*d, boxSeed), {float(boxSeed), 0.0f, 0.0f}));
+    ++boxSeed;
+  }
+  for (const TFEntityClassDescriptor* d : {&fSmartDoorDescriptor, &fIntersectingPropDescriptor, &fLeafPileDescriptor}) {
+    tools::WorldNode n;
+    n.name = std::string("Prop") + std::to_string(boxSeed);
+    n.entityClass = classRecord(*d, boxSeed++);
+    n.record.transformKind = 1;
+    hall.nodes.push_back(n);
+  }
   // Particle systems: one of the class's defaults, one with the values the node guards against.
   tools::WorldParticleSystemClass spray;
   spray.maxParticles = 8;

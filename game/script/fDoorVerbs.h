@@ -1,0 +1,19 @@
+// The smart door's script actions: lock and unlock it, force it open or
+// closed, and end the forcing. Each acts on a smart door only; any other node,
+// or none, is left alone.
+#pragma once
+#include "world/fEngineVerbs.h"
+
+FENGINE_ACTION(LockDoor, "Lock Door", VerbNode, 0x59724EB8u)
+FENGINE_ACTION(UnlockDoor, "Unlock Door", VerbNode, 0x59724EB8u)
+FENGINE_ACTION(ForceDoorOpen, "Force Door Open", VerbNode, 0x59724EB8u)
+FENGINE_ACTION(ForceDoorClosed, "Force Door Closed", VerbNode, 0x59724EB8u)
+FENGINE_ACTION(UnforceDoor, "Unforce Door", VerbNode, 0x59724EB8u)
+
+inline constexpr TFSimpleVerbRow fDoorActionRows[] = {
+    fVerbRow("Lock Door", LockDoor, PbfLockDoor),
+    fVerbRow("Unlock Door", UnlockDoor, PbfUnlockDoor),
+    fVerbRow("Force Door Open", ForceDoorOpen, PbfForceDoorOpen),
+    fVerbRow("Force Door Closed", ForceDoorClosed, PbfForceDoorClosed),
+    fVerbRow("Unforce Door", UnforceDoor, PbfUnforceDoor),
+};
