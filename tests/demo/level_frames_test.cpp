@@ -58,6 +58,8 @@ TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   ASSERT_EQ(game.run(kHeldFrame + 1, "tests/demo/demo_input.txt", "--capture-every 1"), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  // The watch room's ambience takes over the global reverb as the security camera's view enters it.
+  EXPECT_NE(log.find("CSFXManager::SetGlobalReverb: type 3 (40, 60, 80)\n"), std::string::npos) << log;
 
   const int w = 320, h = 240;
   const std::vector<uint8_t> black = halfFrame(game, kLastBlack), half = halfFrame(game, kHalf),
