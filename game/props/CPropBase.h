@@ -15,6 +15,7 @@
 class CFadePropMesh;
 class CFTextureResource;
 class CFWorldNodeRoom;
+struct _TBTexture;
 struct TECPropBaseParameters;
 struct TMainCharacterCostume;
 struct _TFNodeInstancePtr;
@@ -28,6 +29,10 @@ constexpr int g_outlineAlphaThresh = 8;
 /// A camera fade never takes a prop below this alpha.
 constexpr float PROP_BASE_CAMERA_FADE_FLOOR = 0.15f;
 constexpr float PROP_BASE_DISTANCE_FADE_TIME = 0.25f;
+/// How far a specular environment map leans towards the camera.
+constexpr float SPECULAR_MAP_CAMERA_DIR_BIAS = 0.1f;
+/// Turn of a travel-driven environment map per unit the camera travels.
+constexpr float SPECULAR_MAP_DIST_TO_ANGLE = 0.0025f;
 
 // Render layers the last fix-up pass gives (midground, foreground) by renderLayerSet, and the extra layer.
 constexpr int8_t PROP_BASE_LAYERS_SET0 = -54;
@@ -80,6 +85,10 @@ class CPropBase : public CFWorldNodeSimulationObject {
   void SaveGraphicStatus(void*);
   /// Reads the common prop record at the stream cursor and puts the prop back as it was.
   void LoadGraphicStatus(void*);
+  /// Builds the engine's environment matrix the class's kind asks for; 1 when it changed it.
+  int CalculateEnvMapMatrix();
+  /// Bound with the environment texture: while it draws, the prop's colour is the only light; 1.
+  static int EnvMapTextureSetCallback(_TBTexture* texture, int stage, void* node);
   /// The actor when it is an animating one the prop may play, else null.
   CFAnimatingActorResource* AnimatingActor() const;
 
@@ -128,6 +137,8 @@ class CPropBase : public CFWorldNodeSimulationObject {
   void moveIntoRoom(CFWorldNodeRoom* room);
   void render(TFRoomViewInfo* view, bool foreground);
   void computeCameraDirection();
+  /// The ambient light an environment pass replaced, put back.
+  static void restoreEnvMapAmbient();
 
   int32_t costumeResolved = 0;
   const TMainCharacterCostume* costume = nullptr;
