@@ -23,6 +23,7 @@
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/props/CFadePropMesh.h"
 #include "kernel/debug.h"
+#include "kernel/heap.h"
 #include "kernel/random.h"
 #include "simulation/body.h"
 #include "simulation/collision_space.h"
@@ -71,7 +72,10 @@ CPropBase::CPropBase() : envAnimTime(randomTen()), alphaEdgePhase(randomTen()) {
   outlineLod.exactDistance = 1;
 }
 
-CPropBase::~CPropBase() { delete fade; }
+CPropBase::~CPropBase() {
+  delete fade;
+  bkHeapFree(keptQueue);
+}
 
 // The node's own class: the simulated object's `entityClass` is its body's.
 TECPropBaseParameters* CPropBase::PropSettings() const { return fPropBaseSettings(CFWorldNode::entityClass); }

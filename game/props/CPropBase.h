@@ -45,6 +45,18 @@ constexpr int8_t PROP_BASE_LAYER_EXTRA = -16;
 constexpr int PROP_BASE_COSTUME_PRIORITY_WANTED = 4;
 constexpr int PROP_BASE_COSTUME_PRIORITY_RELEASED = 0;
 
+/// One animation-queue entry as the common prop record keeps it.
+struct TPropQueueRecord {
+  float frame;  // 0 to 1 through the clip
+  int16_t priority;
+  uint32_t segment;
+  uint32_t loop;  // EFAnimLoopStyle
+  float speed;
+  uint32_t flags;
+};
+
+class CFSaveCursor;
+
 class CPropBase : public CFWorldNodeSimulationObject {
  public:
   CPropBase();
@@ -140,9 +152,20 @@ class CPropBase : public CFWorldNodeSimulationObject {
   /// The ambient light an environment pass replaced, put back.
   static void restoreEnvMapAmbient();
 
+  /// The live queue into the kept records (else those a restore kept); how many.
+  int fillQueueRecords(CFAnimatingActorResource* actor);
+  /// The actor's capacity of queue records and their count, as far as the node's record goes.
+  void readQueueRecords(CFSaveCursor* cursor, CFAnimatingActorResource* actor);
+  /// The kept records with room for capacity (the kept ones go when it grows); null when out of memory.
+  TPropQueueRecord* queueRecords(int capacity);
+
   int32_t costumeResolved = 0;
   const TMainCharacterCostume* costume = nullptr;
   int32_t ownsScrollLock = 0;
+  // The queue records of the last save or restore (engine heap, the actor's capacity), made when first needed.
+  TPropQueueRecord* keptQueue = nullptr;
+  int32_t keptQueueCount = 0;
+  int32_t keptQueueCapacity = 0;
 };
 
 CFWorldNode* NodeFactory_CPropBase();
