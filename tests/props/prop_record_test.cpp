@@ -16,6 +16,7 @@
 #include "game/props/CPropScenery.h"
 #include "simulation/body.h"
 #include "tests/props/game_world_fixture.h"
+#include "tools/progress_writer.h"
 #include "world/fSaveStream.h"
 
 namespace {
@@ -228,6 +229,27 @@ TEST_F(PropRecordTest, TheAnimationPartWritesTheQueueAndReplaysItLastToFirst) {
   EXPECT_TRUE(cut->plays.empty());
   EXPECT_EQ(static_cast<CFAnimatingActorResource*>(cut->actorResource)->restSegment, 0xA0A0A0A0u);
   EXPECT_EQ(static_cast<CFAnimatingActorResource*>(cut->actorResource)->restPosition, 0.25f);
+
+  // The builder's record is the one the prop writes (the builder pads with zeros); one written by an actor
+  // of a shorter queue runs out before this actor's third record.
+  tools::PropRecordFields fields;
+  fields.nodeFlags = word(16);
+  fields.animation = true;
+  fields.frame = 0.25f;
+  fields.segment = 0xA0A0A0A0u;
+  fields.hasQueue = true;
+  fields.queue = {{0.25f, 3, 0xA0A0A0A0u, 1, 2.0f}, {0.0f, 0, 0xB0B0B0B0u, 2, 1.0f}, {}};
+  fields.active = 2;
+  std::vector<uint8_t> built = tools::ProgressStreamWriter().propRecord(fields).body();
+  std::vector<uint8_t> padded = bytes;
+  for (size_t at : {14u, 15u, 46u, 47u, 70u, 71u, 94u, 95u}) padded[at] = 0;
+  EXPECT_EQ(built, padded);
+  fields.queue.pop_back();
+  ReplayingScenic* shortQueue = animated(true);
+  const std::string shortLog =
+      LogOf([&] { load(shortQueue, tools::ProgressStreamWriter().propRecord(fields).body()); });
+  EXPECT_NE(shortLog.find("run past its record"), std::string::npos);
+  EXPECT_TRUE(shortQueue->plays.empty());
 
   // Not playing: no queue, and the restore takes the remembered clip at its frame.
   sQueue[1].active = 0;
