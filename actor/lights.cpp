@@ -352,12 +352,20 @@ void baSetEnvTextureMatrixForSpecular(float* lightDirection, float* position, fl
   for (int c = 0; c < 3; ++c) h[c] += bias * v[c];
   bmVanillaVectorNorm(h, h);
   const float negH[4] = {-h[0], -h[1], -h[2], 0};
-  float t[4], n[4];
+  float t[4] = {};
   bmGCMatMultiply33Vector2(t, view.viewMatrix, negH);
-  bmVanillaVectorNorm(n, t);
+  float b[4][4], bt[4][4];
+  baEnvTextureBasis(b, t);
+  bmGCMatTranspose(bt, b);
+  bmGCMatMultiply44(bEnvTextureMatrix, bDefaultEnvTextureMatrix, bt);
+}
+
+void baEnvTextureBasis(float basis[4][4], const float* viewVector) {
+  float n[4];
+  bmVanillaVectorNorm(n, viewVector);
   for (int c = 0; c < 3; ++c) n[c] = -n[c];
   float u[4];
-  if (std::fabs(t[1]) > 0.999f) {
+  if (std::fabs(viewVector[1]) > 0.999f) {
     u[0] = 0, u[1] = n[2], u[2] = -n[1];
   } else {
     u[0] = n[2], u[1] = 0, u[2] = -n[0];
@@ -365,8 +373,6 @@ void baSetEnvTextureMatrixForSpecular(float* lightDirection, float* position, fl
   bmVanillaVectorNorm(u, u);
   float w[4];
   bmVanillaVectorCross(w, n, u);
-  float b[4][4] = {{u[0], u[1], u[2], 0}, {w[0], w[1], w[2], 0}, {n[0], n[1], n[2], 0}, {0, 0, 0, 1}};
-  float bt[4][4];
-  bmGCMatTranspose(bt, b);
-  bmGCMatMultiply44(bEnvTextureMatrix, bDefaultEnvTextureMatrix, bt);
+  const float b[4][4] = {{u[0], u[1], u[2], 0}, {w[0], w[1], w[2], 0}, {n[0], n[1], n[2], 0}, {0, 0, 0, 1}};
+  std::memcpy(basis, b, sizeof b);
 }

@@ -44,6 +44,9 @@ void baSetAmbientLight(int red, int green, int blue);
 /// The environment texture matrix that places a highlight along lightDirection on an object at position
 /// (null: along the view direction); bias leans it toward the camera.
 void baSetEnvTextureMatrixForSpecular(float* lightDirection, float* position, float bias);
+/// The rows (side, up, facing) of the basis whose facing axis is the negated, normalised view-space vector
+/// (side taken from x when its vertical part passes 0.999).
+void baEnvTextureBasis(float basis[4][4], const float* viewVector);
 
 /// The default light in GX_LIGHT7 and both channels unlit; always 1.
 int bInitLightsPlatformSpecific();

@@ -44,6 +44,20 @@ ProgressStreamWriter& ProgressStreamWriter::bits(uint32_t n, bool allSet) {
   for (uint32_t b = 0; b < (n + 7) / 8; ++b) body_.push_back(allSet ? 0xFF : 0);
   return align();
 }
+ProgressStreamWriter& ProgressStreamWriter::propRecord(const PropRecordFields& f) {
+  shortValue(f.scale);
+  for (int16_t v : f.position) shortValue(v);
+  for (int16_t v : f.rotation) shortValue(v);
+  integer(f.nodeFlags).integer(f.inSimulation).integer(f.room);
+  if (f.hasBody) integer(f.bodyFlags);
+  if (!f.animation) return *this;
+  real(f.frame).integer(f.segment).integer(f.hasQueue ? 1u : 0u);
+  if (!f.hasQueue) return *this;
+  for (const PropQueueRecordFields& r : f.queue)
+    real(r.frame).shortValue(r.priority).integer(r.segment).integer(r.loop).real(r.speed).integer(r.flags);
+  return integer(f.active);
+}
+
 ProgressStreamWriter& ProgressStreamWriter::progressPart(uint32_t pickupBits0) {
   for (int level = 0; level < NOOF_LEVELREFERENCES; ++level)
     for (int type = 0; type < NOOF_PICKUPTYPES; ++type)

@@ -8,6 +8,34 @@
 
 namespace tools {
 
+/// One animation-queue record of the common prop record.
+struct PropQueueRecordFields {
+  float frame = 0.0f;
+  int16_t priority = 0;
+  uint32_t segment = 0;
+  uint32_t loop = 0;
+  float speed = 0.0f;
+  uint32_t flags = 0x80000000u;
+};
+
+/// The common prop record a saving prop begins its node record with; place and rotation as stored.
+struct PropRecordFields {
+  int16_t scale = 1;
+  int16_t position[3] = {};
+  int16_t rotation[3] = {};
+  uint32_t nodeFlags = 0x00C00000u;  // shown and enabled
+  uint32_t inSimulation = 0;
+  uint32_t room = 0;
+  bool hasBody = false;
+  uint32_t bodyFlags = 0;
+  bool animation = false;  // the animation part follows
+  float frame = 0.0f;
+  uint32_t segment = 0;
+  bool hasQueue = false;  // then every queue record and the active count
+  std::vector<PropQueueRecordFields> queue;
+  uint32_t active = 0;
+};
+
 /// A progress stream written item by item; align() and the int-like items align to 4 as the game does.
 class ProgressStreamWriter {
  public:
@@ -21,6 +49,10 @@ class ProgressStreamWriter {
   ProgressStreamWriter& align();
   /// The whole progress part with every block at its full count and all bits set, the names empty.
   ProgressStreamWriter& progressPart(uint32_t pickupBits0 = 128);
+  /// The common prop record's items.
+  ProgressStreamWriter& propRecord(const PropRecordFields& fields);
+  /// The items written so far (after the header): a node record's body when written for one.
+  const std::vector<uint8_t>& body() const { return body_; }
   /// A node record: size (the true one unless given), CRC, the body's bytes.
   ProgressStreamWriter& record(uint32_t crc, const std::vector<uint8_t>& body, uint32_t size = ~0u);
   /// The stream: header with `length` (the true length when ~0u), padded with zeros to `padTo` bytes.

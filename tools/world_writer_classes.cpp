@@ -13,10 +13,20 @@ std::vector<TFValueDescriptor> worldEntityClassRows(const TFEntityClassDescripto
 }
 
 void writeEntityClassRecord(WorldScriptWriter& w, const TFEntityClassDescriptor& d, int32_t mode, int seed) {
+  w.classRecord(worldEntityClassRecord(d, mode, seed));
+}
+
+WorldClassRecord worldEntityClassRecord(const TFEntityClassDescriptor& d, int32_t mode, int seed) {
   const std::vector<TFValueDescriptor> rows = worldEntityClassRows(d);
   const TFValueLayout layout{rows.data(), int(rows.size()), d.blockSize};
-  w.entityClass(d.name, mode, d.nodeClassCrc, d.signature, worldVerbTokenCount(layout));
-  w.verbValues(layout, seed);
+  WorldClassRecord r;
+  r.name = d.name;
+  r.mode = mode;
+  r.nodeClassCrc = d.nodeClassCrc;
+  r.signature = d.signature;
+  r.valueCount = worldVerbTokenCount(layout);
+  r.values.verbValues(layout, seed);
+  return r;
 }
 
 namespace {

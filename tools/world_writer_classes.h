@@ -16,6 +16,9 @@ std::vector<TFValueDescriptor> worldEntityClassRows(const TFEntityClassDescripto
 /// (tools/world_writer_verbs.h) for the seed.
 void writeEntityClassRecord(WorldScriptWriter& w, const TFEntityClassDescriptor& d, int32_t mode, int seed);
 
+/// The same record as a node's or sector's class record (WorldNode::entityClass).
+WorldClassRecord worldEntityClassRecord(const TFEntityClassDescriptor& d, int32_t mode, int seed);
+
 /// A record of the class holding the values of a parameter block (the class's whole block, parents' values
 /// first), its action lists empty: a prop's class with the values a level wants, say, its defaults edited.
 void writeEntityClassRecordOf(WorldScriptWriter& w, const TFEntityClassDescriptor& d, int32_t mode,

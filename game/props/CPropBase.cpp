@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "actor/lights.h"
+#include "actor/rendermodes.h"
 #include "display/renderstate.h"
 #include "display/texture.h"
 #include "framework/CFCamera.h"
@@ -21,6 +23,7 @@
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/props/CFadePropMesh.h"
 #include "kernel/debug.h"
+#include "kernel/heap.h"
 #include "kernel/random.h"
 #include "simulation/body.h"
 #include "simulation/collision_space.h"
@@ -69,7 +72,10 @@ CPropBase::CPropBase() : envAnimTime(randomTen()), alphaEdgePhase(randomTen()) {
   outlineLod.exactDistance = 1;
 }
 
-CPropBase::~CPropBase() { delete fade; }
+CPropBase::~CPropBase() {
+  delete fade;
+  bkHeapFree(keptQueue);
+}
 
 // The node's own class: the simulated object's `entityClass` is its body's.
 TECPropBaseParameters* CPropBase::PropSettings() const { return fPropBaseSettings(CFWorldNode::entityClass); }
@@ -350,6 +356,16 @@ void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
       ownsScrollLock = 1;
     }
   }
+  bool envMatrix = false;
+  if (s && s->envMapEnabled && !scrolled) {
+    envMatrix = CalculateEnvMapMatrix() != 0;
+    if (envTexture && envTexture->texture) {
+      envTexture->SetFrameByTime(envAnimTime);
+      bdSetTexture(0, nullptr);
+      bdSetTextureCallback(envTexture->texture, BTEXCALLBACK_BIND, EnvMapTextureSetCallback, this);
+    }
+    if (foreground && !(propFlags & FPROP_LIT)) baSetAmbientLight(127, 127, 127);
+  }
   bool depthLocked = false;
   if (foreground && actorResource && actorResource->alpha < 1.0f &&
       (!actorResource->renderParms || actorResource->renderParms->renderMode[0] != FRENDERMODE_ZONLY)) {
@@ -367,6 +383,11 @@ void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
     CFWorldNodeSimulationObject::Render_Foreground(view);
   else
     CFWorldNodeSimulationObject::Render_Midground(view);
+  restoreEnvMapAmbient();
+  // The texture is shared: its callback must not outlive this draw.
+  if (envTexture && envTexture->texture && s && s->envMapEnabled && !scrolled)
+    bdSetTextureCallback(envTexture->texture, BTEXCALLBACK_BIND, nullptr, nullptr);
+  if (envMatrix) std::memcpy(bEnvTextureMatrix, bDefaultEnvTextureMatrix, sizeof bEnvTextureMatrix);
   if (scrolled) {
     bdDisableTextureMatrix(0);
     if (ownsScrollLock) {

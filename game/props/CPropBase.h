@@ -15,6 +15,7 @@
 class CFadePropMesh;
 class CFTextureResource;
 class CFWorldNodeRoom;
+struct _TBTexture;
 struct TECPropBaseParameters;
 struct TMainCharacterCostume;
 struct _TFNodeInstancePtr;
@@ -28,6 +29,10 @@ constexpr int g_outlineAlphaThresh = 8;
 /// A camera fade never takes a prop below this alpha.
 constexpr float PROP_BASE_CAMERA_FADE_FLOOR = 0.15f;
 constexpr float PROP_BASE_DISTANCE_FADE_TIME = 0.25f;
+/// How far a specular environment map leans towards the camera.
+constexpr float SPECULAR_MAP_CAMERA_DIR_BIAS = 0.1f;
+/// Turn of a travel-driven environment map per unit the camera travels.
+constexpr float SPECULAR_MAP_DIST_TO_ANGLE = 0.0025f;
 
 // Render layers the last fix-up pass gives (midground, foreground) by renderLayerSet, and the extra layer.
 constexpr int8_t PROP_BASE_LAYERS_SET0 = -54;
@@ -39,6 +44,18 @@ constexpr int8_t PROP_BASE_LAYER_EXTRA = -16;
 /// Package priorities a costume asks for its package: wanted at the last fix-up pass, let go at shutdown.
 constexpr int PROP_BASE_COSTUME_PRIORITY_WANTED = 4;
 constexpr int PROP_BASE_COSTUME_PRIORITY_RELEASED = 0;
+
+/// One animation-queue entry as the common prop record keeps it.
+struct TPropQueueRecord {
+  float frame;  // 0 to 1 through the clip
+  int16_t priority;
+  uint32_t segment;
+  uint32_t loop;  // EFAnimLoopStyle
+  float speed;
+  uint32_t flags;
+};
+
+class CFSaveCursor;
 
 class CPropBase : public CFWorldNodeSimulationObject {
  public:
@@ -80,6 +97,10 @@ class CPropBase : public CFWorldNodeSimulationObject {
   void SaveGraphicStatus(void*);
   /// Reads the common prop record at the stream cursor and puts the prop back as it was.
   void LoadGraphicStatus(void*);
+  /// Builds the engine's environment matrix the class's kind asks for; 1 when it changed it.
+  int CalculateEnvMapMatrix();
+  /// Bound with the environment texture: while it draws, the prop's colour is the only light; 1.
+  static int EnvMapTextureSetCallback(_TBTexture* texture, int stage, void* node);
   /// The actor when it is an animating one the prop may play, else null.
   CFAnimatingActorResource* AnimatingActor() const;
 
@@ -128,10 +149,23 @@ class CPropBase : public CFWorldNodeSimulationObject {
   void moveIntoRoom(CFWorldNodeRoom* room);
   void render(TFRoomViewInfo* view, bool foreground);
   void computeCameraDirection();
+  /// The ambient light an environment pass replaced, put back.
+  static void restoreEnvMapAmbient();
+
+  /// The live queue into the kept records (else those a restore kept); how many.
+  int fillQueueRecords(CFAnimatingActorResource* actor);
+  /// The actor's capacity of queue records and their count, as far as the node's record goes.
+  void readQueueRecords(CFSaveCursor* cursor, CFAnimatingActorResource* actor);
+  /// The kept records with room for capacity (the kept ones go when it grows); null when out of memory.
+  TPropQueueRecord* queueRecords(int capacity);
 
   int32_t costumeResolved = 0;
   const TMainCharacterCostume* costume = nullptr;
   int32_t ownsScrollLock = 0;
+  // The queue records of the last save or restore (engine heap, the actor's capacity), made when first needed.
+  TPropQueueRecord* keptQueue = nullptr;
+  int32_t keptQueueCount = 0;
+  int32_t keptQueueCapacity = 0;
 };
 
 CFWorldNode* NodeFactory_CPropBase();

@@ -4,8 +4,10 @@
 #include <cstdint>
 
 #include "framework/CFAnimatingActorResource.h"
+#include "game/core/GameNew.h"
 #include "game/props/CPropBase.h"
 #include "kernel/debug.h"
+#include "kernel/heap.h"
 #include "simulation/body.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodeRoom.h"
@@ -17,23 +19,51 @@ constexpr uint32_t kShownFlag = 0x00800000u;
 constexpr uint32_t kEnabledFlag = 0x00400000u;
 // An actor resource whose animation is not saved.
 constexpr uint32_t kActorNotSaved = 0x400u;
-// Bytes a queue record takes at most: five aligned words and a short, with the padding after it.
+// Bytes of one queue record from an aligned start: the frame, the short and its padding, four more words.
 constexpr size_t kQueueRecordBytes = 24;
-// The most queue records a restore replays.
-constexpr int kMaxReplayed = 16;
 constexpr uint32_t kQueueRecordFlag = 0x80000000u;
-
-struct TQueueRecord {
-  float frame;
-  int16_t priority;
-  uint32_t segment;
-  uint32_t loop;
-  float speed;
-  uint32_t flags;
-};
+// Queue-entry flags: looping, and a random member of the group at every loop.
+constexpr uint16_t kEntryLoop = 0x1, kEntryRandomMember = 0x10;
 
 bool savesAnimation(const CFActorResource* actor) { return actor && !(actor->actorFlags & kActorNotSaved); }
+
+size_t alignedUp(size_t at) { return (at + 3u) & ~size_t(3); }
+
+// The record of one live queue entry.
+TPropQueueRecord recordOf(const TFAnimQueueEntry& e) {
+  TFAnimSegmentInfo info{};
+  if (e.segment && feActorHooks.segmentInfo) feActorHooks.segmentInfo(e.segment, &info);
+  TPropQueueRecord r{};
+  r.frame = info.end != info.start ? float(double(e.frame - info.start) / double(info.end - info.start)) : 0.0f;
+  r.priority = int16_t(info.typeIndex);
+  r.segment = info.nameCrc;
+  r.loop = (e.flags & kEntryRandomMember) ? 2u : (e.flags & kEntryLoop) ? 1u : 0u;
+  const double duration = info.frameDuration > 0 ? double(info.frameDuration) : 1024.0;
+  r.speed = float(double(e.speed) * duration / 1048576.0);
+  r.flags = kQueueRecordFlag;
+  return r;
+}
 }  // namespace
+
+int CPropBase::fillQueueRecords(CFAnimatingActorResource* a) {
+  _TBActorInstance* instance = a->instance;
+  const int capacity = a->queueLength;
+  if (!instance || capacity <= 0 || !feActorHooks.queueLength || !feActorHooks.queueEntry) return keptQueueCount;
+  const int length = feActorHooks.queueLength(instance);
+  const int current = length > 0 ? feActorHooks.queueCurrent(instance) : 0;
+  TFAnimQueueEntry e{};
+  if (length > 0) feActorHooks.queueEntry(instance, current, &e);
+  if (length <= 0 || !e.active) return keptQueueCount;  // not playing: what the last restore kept
+  if (!queueRecords(capacity)) return 0;
+  int filled = 0;
+  for (int k = 0; k < length && filled < capacity; ++k) {
+    feActorHooks.queueEntry(instance, (current + k) % length, &e);
+    if (e.active && e.segment) keptQueue[filled++] = recordOf(e);
+  }
+  // Written now, not kept: a later save of a queue that has stopped writes none.
+  keptQueueCount = 0;
+  return filled;
+}
 
 void CPropBase::SaveGraphicStatus(void*) {
   CFSaveCursor* c = g_ppSaveDataPos;
@@ -52,11 +82,27 @@ void CPropBase::SaveGraphicStatus(void*) {
   c->PutInt(room ? room->nameCrc : 0u);
   if (lead) c->PutInt(lead->flags);
   if (!savesAnimation(actorResource)) return;
-  // The remembered pose; the queue is not kept between snapshots.
-  const CFAnimatingActorResource* a = AnimatingActor();
+  CFAnimatingActorResource* a = AnimatingActor();
   c->PutFloat(a ? a->restPosition : 0.0f);
   c->PutInt(a ? a->restSegment : 0u);
-  c->PutInt(0);
+  int active = a ? fillQueueRecords(a) : 0;
+  if (a && active > a->queueLength) active = a->queueLength;
+  if (active <= 0 || !keptQueue) {
+    c->PutInt(0);
+    return;
+  }
+  c->PutInt(1);
+  // The whole array, as long as this actor's queue: the live records first, then empty ones.
+  for (int i = 0; i < a->queueLength; ++i) {
+    const TPropQueueRecord r = i < active ? keptQueue[i] : TPropQueueRecord{0.0f, 0, 0u, 0u, 0.0f, kQueueRecordFlag};
+    c->PutFloat(r.frame);
+    c->PutShort(r.priority);
+    c->PutInt(r.segment);
+    c->PutInt(r.loop);
+    c->PutFloat(r.speed);
+    c->PutInt(r.flags);
+  }
+  c->PutInt(uint32_t(active));
 }
 
 void CPropBase::LoadGraphicStatus(void*) {
@@ -94,47 +140,61 @@ void CPropBase::LoadGraphicStatus(void*) {
   if (a) {
     a->restPosition = frame;
     a->restSegment = animation;
+    a->actorFlags &= ~FACTOR_ANIMATED;
   }
-  TQueueRecord records[kMaxReplayed];
-  int kept = 0;
-  uint32_t active = 0;
-  if (hasQueue == 1 && a && c->ok()) {
-    // As many records as this actor holds, as far as the node's record goes.
-    bool complete = true;
-    for (int i = 0; i < actorResource->queueLength; ++i) {
-      if (c->size() - c->pos() < kQueueRecordBytes) {
-        complete = false;
-        break;
-      }
-      TQueueRecord r;
-      r.frame = c->GetFloat();
-      r.priority = c->GetShort();
-      r.segment = c->GetInt();
-      r.loop = c->GetInt();
-      r.speed = c->GetFloat();
-      r.flags = c->GetInt();
-      if (kept < kMaxReplayed) records[kept++] = r;
-    }
-    if (complete && c->size() - c->pos() >= 4) {
-      active = c->GetInt();
-    } else {
-      bkPrintf("CPropBase: queue records of node 0x%08X run past its record; its animation part ends there\n",
-               nameCrc);
-      active = 0;
-    }
-  }
+  if (hasQueue == 1 && a && c->ok()) readQueueRecords(c, a);
   bool replayed = false;
-  for (int i = int(active < uint32_t(kept) ? active : uint32_t(kept)) - 1; i >= 0; --i) {
-    const TQueueRecord& r = records[i];
-    if (!(r.flags & kQueueRecordFlag) || r.segment == 0) continue;
-    if (PlayAnimOfType(r.segment, EFAnimLoopStyle(r.loop), EFAnimIgnore(0), r.flags & ~kQueueRecordFlag, r.priority,
-                       0.0f, r.speed, r.frame)) {
-      a->restPosition = r.frame;
-      replayed = true;
+  if (a && a->instance) {
+    // Oldest last: each replay starts its clip afresh, so the current entry's is the one left playing.
+    for (int i = keptQueueCount - 1; i >= 0; --i) {
+      const TPropQueueRecord& r = keptQueue[i];
+      if (!(r.flags & kQueueRecordFlag) || r.segment == 0) continue;
+      if (PlayAnimOfType(r.segment, EFAnimLoopStyle(r.loop), EFAnimIgnore(0), r.flags & ~kQueueRecordFlag, r.priority,
+                         0.0f, r.speed, r.frame)) {
+        a->restPosition = r.frame;
+        replayed = true;
+      }
+    }
+    keptQueueCount = 0;
+    if (!replayed) {
+      a->PlayDefaultAnim(0.0f, 0);
+      if (a->restSegment) a->SetAnimFrame(a->restSegment, a->restPosition);
     }
   }
-  if (a && !replayed) {
-    a->PlayDefaultAnim(0.0f, 0);
-    if (a->restSegment) a->SetAnimFrame(a->restSegment, a->restPosition);
+}
+
+void CPropBase::readQueueRecords(CFSaveCursor* c, CFAnimatingActorResource* a) {
+  keptQueueCount = 0;
+  const int capacity = a->queueLength;
+  if (capacity <= 0) return;
+  if (!queueRecords(capacity)) return;
+  // As many records as this actor holds, as far as the node's record goes: another actor may have written it.
+  int read = 0;
+  for (; read < capacity; ++read) {
+    if (alignedUp(c->pos()) + kQueueRecordBytes > c->size()) break;
+    TPropQueueRecord& r = keptQueue[read];
+    r.frame = c->GetFloat();
+    r.priority = c->GetShort();
+    r.segment = c->GetInt();
+    r.loop = c->GetInt();
+    r.speed = c->GetFloat();
+    r.flags = c->GetInt();
   }
+  if (read < capacity || alignedUp(c->pos()) + 4 > c->size()) {
+    bkPrintf("CPropBase: queue records of node 0x%08X run past its record; its animation part ends there\n",
+             nameCrc);
+    return;
+  }
+  const uint32_t active = c->GetInt();
+  keptQueueCount = active < uint32_t(read) ? int(active) : read;
+}
+
+TPropQueueRecord* CPropBase::queueRecords(int capacity) {
+  if (keptQueue && capacity <= keptQueueCapacity) return keptQueue;
+  bkHeapFree(keptQueue);
+  keptQueueCount = 0;
+  keptQueueCapacity = 0;
+  keptQueue = static_cast<TPropQueueRecord*>(gameAlloc(unsigned(sizeof(TPropQueueRecord)) * unsigned(capacity)));
+  if (keptQueue) keptQueueCapacity = capacity;
+  return keptQueue;
 }

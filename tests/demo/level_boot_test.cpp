@@ -31,8 +31,8 @@ TEST(LevelBoot, TheGameBootsIntoTheDemoLevel) {
                            "CGameMode_World::WorldActivation: \"demolevel\"",
                            "CGameMode_ScreenFade::StartFade: from black over 0.2 s",
                            // The level's checkpoint watch at 2 s reaches the checkpoint box: the snapshot of
-                           // the nodes that keep a record, the box's own among them.
-                           "CheckpointLevel: snapshot of 9744 bytes, 5 node records"}) {
+                           // the nodes that keep a record, the box's own and the scenic crate's among them.
+                           "CheckpointLevel: snapshot of 9792 bytes, 6 node records"}) {
     const size_t next = log.find(std::string(line) + "\n", p);
     ASSERT_NE(next, std::string::npos) << line << "\n" << log;
     p = next;

@@ -9,12 +9,15 @@
 #include "framework/CFResourceClient.h"
 #include "framework/fMain.h"
 #include "game/core/CGameMode_ResidentData.h"
+#include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CQLCameraContext.h"
 #include "game/core/CQLController.h"
 #include "game/core/DiscErrorCallbacks.h"
+#include "game/core/ProgressStreamLayout.h"
 #include "game/core/feClient.h"
 #include "game/startup.h"
+#include "kernel/bereader.h"
 #include "kernel/crc.h"
 #include "kernel/event.h"
 #include "kernel/gcKernel.h"
@@ -27,6 +30,7 @@
 #include "platform/vi/vi_host.h"
 #include "tests/support/log_capture.h"
 #include "world/fNodeFactories.h"
+#include "world/fSaveStream.h"
 
 namespace gametest {
 namespace {
@@ -115,8 +119,27 @@ void probeEnterMainLoop() {
   seeEvents("events.boot");
 }
 
+// The crate's place as the level's checkpoint snapshot holds it: its record found by its name, its packed
+// position read back; "none" without one.
+void seeCheckpointCrate(const char* key) {
+  const uint32_t length = beGet32(g_savedData + progress_layout::kLength);
+  const uint32_t crate = bkStringLwrCRC("Crate", 0);
+  for (uint32_t at = progress_layout::kHeaderSize; length <= FSAVESTREAM_SIZE && at + 16 <= length; at += 4) {
+    const uint32_t size = beGet32(g_savedData + at + progress_layout::kRecordSize);
+    if (beGet32(g_savedData + at + progress_layout::kRecordNode) != crate || size < 16 || at + size > length)
+      continue;
+    CFSaveCursor record(g_savedData + at, size);
+    record.Seek(progress_layout::kRecordHeaderSize);
+    float position[4];
+    UtilReadShortVector(&record, position, false);
+    return see(key, "%.1f,%.1f,%.1f", double(position[0]), double(position[1]), double(position[2]));
+  }
+  see(key, "none");
+}
+
 void probeExitMainLoop() {
   feClientExitMainLoop();
+  seeCheckpointCrate("checkpoint.crate");
   seeStack("end.stack");
   const CGlobalData& d = g_globalData;
   if (const TGameOptions* o = d.m_pxGameOptions)

@@ -86,6 +86,14 @@ TEST(GameBoot, TheGameStartsBehindTheLegalPageAndEndsInOrder) {
   }
 }
 
+// The level's checkpoint, taken 2 s in, holds the scenic crate's record: its place reads back from it.
+TEST(GameBoot, TheLevelsCheckpointHoldsThePlaceOfItsCrate) {
+  BootRun boot("boot_checkpoint");
+  boot.frames = 600;
+  boot.run();
+  EXPECT_EQ(boot.at("checkpoint.crate"), "41.0,0.0,0.0") << boot.debugLog();
+}
+
 // A disc without the legal page skips the page, but the game still starts (the page's fade-in would have
 // started it).
 TEST(GameBoot, WithoutTheLegalPageTheGameStillStarts) {

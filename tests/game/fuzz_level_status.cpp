@@ -1,18 +1,23 @@
 // Fuzz target for the level snapshot reader: the input becomes the snapshot
 // buffer (up to its 92,160 bytes, the rest zero) and LoadLevelStatus restores
 // it into a small level whose nodes keep state: a condition with a two-entry
-// list, a portal, a snapshot-flagged effect, a checkpoint box. Seeds are
-// snapshots of that level.
+// list, a portal, a snapshot-flagged effect, a checkpoint box, a scenic prop
+// with an animating actor. Seeds are snapshots of that level, one with the
+// prop's queue records.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "framework/CFAnimatingActorResource.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/GameNew.h"
 #include "game/core/ProgressStreamLayout.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+#include "game/entityclasses/props/CECScenery.h"
+#include "game/props/CPropScenery.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
 #include "game/script/fWorldTables.h"
 #include "kernel/bereader.h"
@@ -21,7 +26,9 @@
 #include "nodes/CFWorldNodeEffect.h"
 #include "tests/support/fuzz_input.h"
 #include "tests/support/node_subsystems.h"
+#include "tools/progress_writer.h"
 #include "world/CFActionListEntry.h"
+#include "world/CFEntityClass.h"
 #include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodePortal.h"
 #include "world/CFWorldSector.h"
@@ -60,6 +67,12 @@ void startRuntime() {
     CFWorldNode* checkpoint = NodeFactory_CTriggerBoxCheckpoint();
     checkpoint->entityClass = frGetEntityClass(fTriggerBoxCheckpointDescriptor.nameCrc, 1);
     attach(sector, checkpoint, "checkpoint");
+    // Its actor has no instance: the records it reads are kept for the next save, never replayed.
+    auto* prop = GAME_NEW CPropScenic();
+    prop->CFWorldNode::entityClass = frGetEntityClass(fGlobalEntityClasses[FENTCLASS_SCENIC]->nameCrc, 1);
+    prop->actorResource = bkNew(0x100D) CFAnimatingActorResource(0u, "figure", 3, FPROP_ANIMATEDACTORFLAGS);
+    prop->animationSlots = 3;
+    attach(sector, prop, "prop");
     world->BalanceBinarySearchTree();
     g_globalData.m_pxCurrentWorld = world;
     s_progress = new CGameProgress();
@@ -77,7 +90,16 @@ std::vector<fuzz::Bytes> seeds() {
   const uint32_t length = beGet32(g_savedTemporaryData + progress_layout::kLength);
   fuzz::Bytes snapshot(g_savedTemporaryData, g_savedTemporaryData + length);
   fuzz::Bytes empty(progress_layout::kHeaderSize, 0);
-  return {snapshot, empty};
+  tools::PropRecordFields fields;
+  fields.animation = true;
+  fields.segment = 0xA0A0A0A0u;
+  fields.hasQueue = true;
+  fields.queue = {{0.25f, 3, 0xA0A0A0A0u, 1, 2.0f}, {0.0f, 0, 0xB0B0B0B0u, 2, 1.0f}, {}};
+  fields.active = 2;
+  tools::ProgressStreamWriter queued;
+  queued.progressPart().record(bkStringLwrCRC("prop", 0), tools::ProgressStreamWriter().propRecord(fields).body());
+  queued.record(0, {});
+  return {snapshot, empty, queued.bytes()};
 }
 
 }  // namespace

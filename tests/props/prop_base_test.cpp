@@ -3,11 +3,18 @@
 // passes a class asks for; the outline by apparent size; the per-frame
 // scroll, colour blend, alpha-edge pulse and fades; teleports; the costume a
 // class selects from the main character's loader table; and the environment
-// texture, shared between classes and deployed where a later value says.
+// texture, shared between classes and deployed where a later value says; the
+// environment matrix of each kind, and the draw putting back what it changed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
+
+#include "actor/lights.h"
+#include "actor/rendermodes.h"
+#include "display/renderstate.h"
+#include "display/view.h"
 
 #include "framework/CFActorResource.h"
 #include "framework/CFCamera.h"
@@ -24,6 +31,8 @@
 #include "game/props/CFadePropMesh.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
+#include "kernel/maths/gcmatrix.h"
+#include "nodes/CFWorldNodeLight.h"
 #include "tests/world/world_fixture.h"
 #include "tools/world_writer_classes.h"
 #include "tools/world_writer_verbs.h"
@@ -529,4 +538,213 @@ TEST_F(PropBaseTest, TheEnvironmentTextureIsSharedAndDeployedWhereItsLaterValueS
   }
   delete feResourceHandler;
   feResourceHandler = saved;
+}
+
+namespace {
+bool sameMatrix(const float a[4][4], const float b[4][4], float tolerance = 1e-5f) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (std::fabs(a[r][c] - b[r][c]) > tolerance) return false;
+  return true;
+}
+// The engine's environment matrix as the draw leaves it.
+void resetEnvMatrix() { std::memcpy(bEnvTextureMatrix, bDefaultEnvTextureMatrix, sizeof bEnvTextureMatrix); }
+}  // namespace
+
+TEST_F(PropBaseTest, TheEnvironmentMatrixOfEachKind) {
+  bInitShaderSelector();
+  const float c = std::cos(0.5f), sn = std::sin(0.5f);
+  const float view[4][4] = {{c, 0, -sn, 0}, {0, 1, 0, 0}, {sn, 0, c, 0}, {0, 0, 0, 1}};
+  std::memcpy(bViewInfo.viewMatrix, view, sizeof view);
+  CPropBase* p = prop(true, true);
+  p->currentTransform = bkNew(0x100D) CFTransform(0);
+  p->currentTransform->AddRef(FREF_STRONG);
+  p->world = world;
+  placeCamera(0.0f, 0.0f, -100.0f);
+  TECPropBaseParameters& s = settings(p);
+  auto kind = [&](int k) {
+    s.envMapKind = k;
+    resetEnvMatrix();
+    return p->CalculateEnvMapMatrix();
+  };
+  // No matrix of its own: the default stays.
+  for (int k : {0, 5, 9, -1}) {
+    EXPECT_EQ(kind(k), 0) << k;
+    EXPECT_TRUE(sameMatrix(bEnvTextureMatrix, bDefaultEnvTextureMatrix)) << k;
+  }
+  // Camera space.
+  float expected[4][4];
+  bmGCMatMultiply44(expected, bDefaultEnvTextureMatrix, view);
+  EXPECT_EQ(kind(2), 1);
+  EXPECT_TRUE(sameMatrix(bEnvTextureMatrix, expected));
+
+  // Specular from the first directional or spot light, only while the world manages its lights.
+  auto* point = bkNew(0x100D) CFWorldNodeLight();
+  point->lightType = 2;
+  auto* sun = bkNew(0x100D) CFWorldNodeLight();
+  sun->lightType = 1;
+  sun->direction[0] = 0.6f;
+  sun->direction[1] = -0.8f;
+  TFLightingRig rig{};
+  rig.slots[0].light = point;
+  rig.used = 1;
+  TFLightingRig* savedRig = world->lightingRig;
+  const int32_t savedLights = world->manageLights;
+  world->lightingRig = &rig;
+  world->manageLights = 2;
+  EXPECT_EQ(kind(1), 0);  // a point light alone
+  rig.slots[1].light = sun;
+  rig.used = 2;
+  world->manageLights = 1;
+  EXPECT_EQ(kind(1), 0);
+  world->manageLights = 2;
+  p->currentTransform->position[0] = 40.0f;
+  baSetEnvTextureMatrixForSpecular(sun->direction, p->currentTransform->position, 0.1f);
+  std::memcpy(expected, bEnvTextureMatrix, sizeof expected);
+  EXPECT_EQ(kind(1), 1);
+  EXPECT_TRUE(sameMatrix(bEnvTextureMatrix, expected));
+  EXPECT_FALSE(sameMatrix(bEnvTextureMatrix, bDefaultEnvTextureMatrix));
+  p->currentTransform->position[0] = 0.0f;
+  world->lightingRig = savedRig;
+  world->manageLights = savedLights;
+  delete point;
+  delete sun;
+
+  // Turning with the camera's travel, whole turns dropped, the class's scale applied.
+  TCameraMotion motion{};
+  TCameraMotion* savedMotion = g_globalData.m_pxCameraMotion;
+  g_globalData.m_pxCameraMotion = &motion;
+  const float still[4] = {0.0f, -0.70710678f, 0.70710678f, 0.0f};
+  float basis[4][4];
+  baEnvTextureBasis(basis, still);
+  bmGCMatMultiply44(expected, bDefaultEnvTextureMatrix, basis);
+  EXPECT_EQ(kind(3), 1);
+  EXPECT_TRUE(sameMatrix(bEnvTextureMatrix, expected));
+  motion.m_fTravel = 100.0f;
+  kind(3);
+  float turned[4][4];
+  std::memcpy(turned, bEnvTextureMatrix, sizeof turned);
+  EXPECT_FALSE(sameMatrix(turned, expected, 1e-3f));
+  motion.m_fTravel = 100.0f + 2.0f * 3.14159265f / 0.0025f;  // one more whole turn
+  kind(3);
+  EXPECT_TRUE(sameMatrix(bEnvTextureMatrix, turned, 1e-3f));
+  motion.m_fTravel = 50.0f;
+  s.envMapRotationScale = 2.0f;
+  kind(3);
+  EXPECT_TRUE(sameMatrix(bEnvTextureMatrix, turned, 1e-4f));
+  s.envMapRotationScale = 1.0f;
+  g_globalData.m_pxCameraMotion = savedMotion;
+
+  // Towards the camera, in camera space; half way through a shimmer about Y it has turned half a turn.
+  auto facing = [&](const float* v) {
+    float b[4][4], t[4][4];
+    baEnvTextureBasis(b, v);
+    bmGCMatTranspose(t, b);
+    bmGCMatMultiply44(expected, bDefaultEnvTextureMatrix, t);
+  };
+  float toCamera[4] = {0.0f, 0.0f, -1.0f, 0.0f}, inView[4] = {};
+  bmGCMatMultiply33Vector2(inView, view, toCamera);
+  facing(inView);
+  p->cameraDirectionValid = 0;
+  EXPECT_EQ(kind(4), 1);
+  EXPECT_EQ(p->cameraDirectionValid, 1);
+  EXPECT_NEAR(p->cameraDirection[2], -1.0f, 1e-6f);
+  EXPECT_TRUE(sameMatrix(bEnvTextureMatrix, expected));
+  p->shimmerRate = 1.0f;
+  p->shimmerProgress = 0.5f;
+  p->shimmerAxis = 1;
+  const float halfTurn[4] = {-inView[0], inView[1], -inView[2], 0.0f};
+  facing(halfTurn);
+  kind(4);
+  EXPECT_TRUE(sameMatrix(bEnvTextureMatrix, expected, 1e-4f));
+  resetEnvMatrix();
+}
+
+TEST_F(PropBaseTest, DrawingPutsBackEveryStateItLocksOrChanges) {
+  bInitShaderSelector();
+  std::memcpy(bViewInfo.viewMatrix, bDefaultEnvTextureMatrix, sizeof bViewInfo.viewMatrix);  // not the identity
+  _TBTexture frames{};
+  int32_t durations[2] = {100, 100};
+  frames.frameCount = 2;
+  frames.frameDurations = durations;
+  frames.totalDuration = 200;
+  CFTextureResource* env = bkNew(0x100D) CFTextureResource(0u, 0x55u);
+  env->texture = &frames;
+  CPropBase* p = prop(true, true);
+  TECPropBaseParameters& s = settings(p);
+  s.envMapEnabled = 1;
+  s.envMapKind = 2;
+  s.envMapTexture.client = env;
+  env->AddRef();
+  s.alphaOnly = 1;
+  p->world = world;
+  p->RegisterResourceClients(world, 0, 0);
+  ASSERT_EQ(p->envTexture, env);
+  p->actorResource->alpha = 0.5f;
+  p->envAnimTime = 0.15f;  // 150 ms: the second frame
+  const uint8_t tint[4] = {90, 10, 20, 0};
+  std::memcpy(p->colour, tint, sizeof tint);
+  const int32_t savedLights = world->manageLights;
+  world->manageLights = 2;
+  auto unlocked = [] {
+    for (int id = 0; id < BDRENDERSTATE_COUNT; ++id)
+      if (bRenderState.lock[id] != 0) return false;
+    return true;
+  };
+  ASSERT_TRUE(unlocked());
+
+  // The texture callback lights the pass with the prop's colour alone; the draw puts the ambient back.
+  baSetAmbientLight(30, 40, 50);
+  world->worldFlags |= FWORLD_RIGLOADED;
+  EXPECT_EQ(CPropBase::EnvMapTextureSetCallback(&frames, 0, p), 1);
+  EXPECT_EQ(bAmbientLight[0], 90);
+  EXPECT_EQ(bAmbientLight[2], 20);
+  EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_LIGHTING, nullptr), 1u);
+  EXPECT_EQ(world->worldFlags & FWORLD_RIGLOADED, 0u);
+  EXPECT_EQ(CPropBase::EnvMapTextureSetCallback(&frames, 0, p), 1);  // a second bind keeps the first ambient
+  p->Render_Midground(nullptr);
+  EXPECT_EQ(bAmbientLight[0], 30);
+  EXPECT_EQ(bAmbientLight[1], 40);
+  EXPECT_EQ(bAmbientLight[2], 50);
+  EXPECT_EQ(frames.currentFrame, 1);
+  EXPECT_EQ(frames.bindCallback, nullptr);  // the shared texture keeps no callback of this prop
+  EXPECT_TRUE(sameMatrix(bEnvTextureMatrix, bDefaultEnvTextureMatrix));
+  EXPECT_TRUE(unlocked());
+  EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_COLOURWRITE, nullptr), 1u);
+  unsigned int enable = 0;
+  EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_TEXTURESTAGE, &enable), 1u);
+  EXPECT_EQ(enable, 1u);
+  // Nothing replaced this time: the ambient stays as it is.
+  baSetAmbientLight(1, 2, 3);
+  p->Render_Midground(nullptr);
+  EXPECT_EQ(bAmbientLight[0], 1);
+
+  // The foreground of an unlit prop draws its environment at full ambient; the translucent depth lock goes too.
+  p->Render_Foreground(nullptr);
+  EXPECT_EQ(bAmbientLight[0], 127);
+  EXPECT_TRUE(unlocked());
+  EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_TEXTUREWRAP, nullptr), 3u);
+
+  // A scrolled texture takes the place of the environment map, and the wrap lock that all props share is let go.
+  p->scrollU = 0.25f;
+  p->envAnimTime = 0.0f;
+  p->Render_Foreground(nullptr);
+  EXPECT_EQ(frames.currentFrame, 1);  // no environment frame chosen
+  EXPECT_EQ(bRenderState.stageTexMatrix[0], 0u);
+  EXPECT_TRUE(unlocked());
+  CPropBase* other = prop(true, true);
+  other->scrollV = 0.5f;
+  other->Render_Midground(nullptr);
+  EXPECT_TRUE(unlocked());
+
+  // Without a world that manages its lights the callback changes nothing.
+  world->manageLights = 0;
+  baSetAmbientLight(5, 6, 7);
+  CPropBase::EnvMapTextureSetCallback(&frames, 0, p);
+  EXPECT_EQ(bAmbientLight[0], 5);
+  p->Render_Midground(nullptr);
+  EXPECT_EQ(bAmbientLight[0], 5);
+  world->manageLights = savedLights;
+  env->texture = nullptr;
+  env->Release();
 }

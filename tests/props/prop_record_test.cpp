@@ -1,8 +1,9 @@
 // The common prop record: golden bytes of a scenic prop with a body and a
 // room, the packed position and rotation, the alignment after them, the
 // shorter record without a body; restoring place, shown and enabled bits,
-// exclusion and body flags; an unknown room and a short record; queue
-// records that run past the node's record.
+// exclusion and body flags; an unknown room and a short record; the
+// animation part's queue records, replayed last to first, kept without an
+// instance, and ended where they run past the node's record.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,9 +16,43 @@
 #include "game/props/CPropScenery.h"
 #include "simulation/body.h"
 #include "tests/props/game_world_fixture.h"
+#include "tools/progress_writer.h"
 #include "world/fSaveStream.h"
 
 namespace {
+
+// A queue of three entries, the current one second, over two clips.
+TFAnimSegmentInfo sClips[2];
+TFAnimQueueEntry sQueue[3];
+int sCurrent = 1;
+
+_TBActorAnimSegment* clip(int i) { return reinterpret_cast<_TBActorAnimSegment*>(&sClips[i]); }
+
+void fakeQueueHooks() {
+  feActorHooks.segmentInfo = [](const _TBActorAnimSegment* s, TFAnimSegmentInfo* out) {
+    *out = *reinterpret_cast<const TFAnimSegmentInfo*>(s);
+  };
+  feActorHooks.queueLength = [](const _TBActorInstance*) { return 3; };
+  feActorHooks.queueCurrent = [](const _TBActorInstance*) { return sCurrent; };
+  feActorHooks.queueEntry = [](const _TBActorInstance*, int i, TFAnimQueueEntry* e) { *e = sQueue[i]; };
+}
+
+/// A scenic prop that notes what it is asked to play.
+struct ReplayingScenic : CPropScenic {
+  struct Play {
+    uint32_t segment;
+    int loop;
+    unsigned flags;
+    int priority;
+    float speed, frame;
+  };
+  int PlayAnimOfType(unsigned int animCrc, EFAnimLoopStyle loop, EFAnimIgnore, unsigned int flags, int priority,
+                     float, float speed, float startFrame) override {
+    plays.push_back({animCrc, int(loop), flags, priority, speed, startFrame});
+    return 1;
+  }
+  std::vector<Play> plays;
+};
 
 struct PropRecordTest : GameWorldTest {
   void SetUp() override {
@@ -30,13 +65,14 @@ struct PropRecordTest : GameWorldTest {
   void TearDown() override {
     for (CPropBase* p : props) {
       p->body = nullptr;
+      if (p->actorResource) p->actorResource->instance = nullptr;
       delete p;
     }
     g_ppSaveDataPos = nullptr;
     GameWorldTest::TearDown();
   }
-  CPropScenic* scenic(bool withBody) {
-    auto* p = GAME_NEW CPropScenic();
+  CPropScenic* scenic(bool withBody, CPropScenic* made = nullptr) {
+    auto* p = made ? made : GAME_NEW CPropScenic();
     props.push_back(p);
     p->CFWorldNode::entityClass = frGetEntityClass(fGlobalEntityClasses[FENTCLASS_SCENIC]->nameCrc, 1);
     p->currentTransform = bkNew(0x100D) CFTransform(0);
@@ -59,6 +95,16 @@ struct PropRecordTest : GameWorldTest {
     g_ppSaveDataPos = &c;
     p->UserFunction2(nullptr);
     g_ppSaveDataPos = nullptr;
+  }
+  /// A bodiless scenic prop with an animating actor of a three-entry queue; with a stand-in instance when asked.
+  ReplayingScenic* animated(bool withInstance) {
+    auto* p = static_cast<ReplayingScenic*>(scenic(false, GAME_NEW ReplayingScenic()));
+    p->actorResource = bkNew(0x100D) CFAnimatingActorResource(0u, "figure", 3, FPROP_ANIMATEDACTORFLAGS);
+    p->animationSlots = 3;
+    p->ShowNode(1);
+    p->EnableNode(1);
+    if (withInstance) p->actorResource->instance = reinterpret_cast<_TBActorInstance*>(&sQueue);
+    return p;
   }
   std::vector<CPropBase*> props;
 };
@@ -121,6 +167,103 @@ TEST_F(PropRecordTest, RestoresExclusionHidingAndNothingFromAnUnknownRoomOrAShor
   bytes.resize(bytes.size() - 2);
   EXPECT_NE(LogOf([&] { load(q, bytes); }).find("ERROR"), std::string::npos);
   EXPECT_EQ(q->currentTransform->position[0], 7.0f);
+}
+
+TEST_F(PropRecordTest, TheAnimationPartWritesTheQueueAndReplaysItLastToFirst) {
+  const FEActorHooks savedHooks = feActorHooks;
+  fakeQueueHooks();
+  sClips[0] = {0xA0A0A0A0u, 0, 10 * 1024, 1024, nullptr, 0xA0A0A0A0u, 3};
+  sClips[1] = {0xB0B0B0B0u, 0, 0, 1024, nullptr, 0xB0B0B0B0u, 0};
+  sQueue[1] = {1, 0x1, 1, clip(0), {}, 2560, 2048};  // a quarter through, looping, at twice the speed
+  sQueue[2] = {};                                    // free: skipped
+  sQueue[0] = {1, 0x10, 1, clip(1), {}, 0, 1024};    // a clip of no length, a random member at every loop
+  ReplayingScenic* p = animated(true);
+  auto* actor = static_cast<CFAnimatingActorResource*>(p->actorResource);
+  actor->restSegment = 0xA0A0A0A0u;
+  actor->restPosition = 0.25f;
+  const std::vector<uint8_t> bytes = save(p);
+  ASSERT_EQ(bytes.size(), 28u + 12u + 3u * 24u + 4u);
+  auto word = [&](size_t at) {
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+  };
+  EXPECT_EQ(word(28), 0x3E800000u);  // the remembered frame, then clip
+  EXPECT_EQ(word(32), 0xA0A0A0A0u);
+  EXPECT_EQ(word(36), 1u);           // the queue follows
+  const std::vector<uint8_t> first = {0x3E, 0x80, 0x00, 0x00, 0x00, 0x03, 0xEE, 0xEE, 0xA0, 0xA0, 0xA0, 0xA0,
+                                      0x00, 0x00, 0x00, 0x01, 0x40, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00};
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 40, bytes.begin() + 64), first);  // the short unaligned, padded
+  EXPECT_EQ(word(64), 0u);
+  EXPECT_EQ(word(72), 0xB0B0B0B0u);
+  EXPECT_EQ(word(76), 2u);
+  EXPECT_EQ(word(80), 0x3F800000u);
+  EXPECT_EQ(word(96), 0u);  // the third record is empty
+  EXPECT_EQ(word(108), 0x80000000u);
+  EXPECT_EQ(word(112), 2u);  // two live records
+
+  // Replayed last to first: the current entry's clip is the one left playing.
+  ReplayingScenic* q = animated(true);
+  load(q, bytes);
+  ASSERT_EQ(q->plays.size(), 2u);
+  EXPECT_EQ(q->plays[0].segment, 0xB0B0B0B0u);
+  EXPECT_EQ(q->plays[0].loop, 2);
+  const ReplayingScenic::Play& last = q->plays[1];
+  EXPECT_EQ(last.segment, 0xA0A0A0A0u);
+  EXPECT_EQ(last.loop, 1);
+  EXPECT_EQ(last.flags, 0u);
+  EXPECT_EQ(last.priority, 3);
+  EXPECT_EQ(last.speed, 2.0f);
+  EXPECT_EQ(last.frame, 0.25f);
+  EXPECT_EQ(static_cast<CFAnimatingActorResource*>(q->actorResource)->restPosition, 0.25f);
+
+  // Without an instance the records are kept, and the next save writes them again.
+  ReplayingScenic* r = animated(false);
+  load(r, bytes);
+  EXPECT_TRUE(r->plays.empty());
+  EXPECT_EQ(save(r), bytes);
+
+  // Records that run past the node's record end the animation part: nothing replayed, the remembered clip kept.
+  ReplayingScenic* cut = animated(true);
+  std::vector<uint8_t> shorter(bytes.begin(), bytes.begin() + 100);
+  const std::string log = LogOf([&] { load(cut, shorter); });
+  EXPECT_NE(log.find("run past its record"), std::string::npos) << log;
+  EXPECT_TRUE(cut->plays.empty());
+  EXPECT_EQ(static_cast<CFAnimatingActorResource*>(cut->actorResource)->restSegment, 0xA0A0A0A0u);
+  EXPECT_EQ(static_cast<CFAnimatingActorResource*>(cut->actorResource)->restPosition, 0.25f);
+
+  // The builder's record is the one the prop writes (the builder pads with zeros); one written by an actor
+  // of a shorter queue runs out before this actor's third record.
+  tools::PropRecordFields fields;
+  fields.nodeFlags = word(16);
+  fields.animation = true;
+  fields.frame = 0.25f;
+  fields.segment = 0xA0A0A0A0u;
+  fields.hasQueue = true;
+  fields.queue = {{0.25f, 3, 0xA0A0A0A0u, 1, 2.0f}, {0.0f, 0, 0xB0B0B0B0u, 2, 1.0f}, {}};
+  fields.active = 2;
+  std::vector<uint8_t> built = tools::ProgressStreamWriter().propRecord(fields).body();
+  std::vector<uint8_t> padded = bytes;
+  for (size_t at : {14u, 15u, 46u, 47u, 70u, 71u, 94u, 95u}) padded[at] = 0;
+  EXPECT_EQ(built, padded);
+  fields.queue.pop_back();
+  ReplayingScenic* shortQueue = animated(true);
+  const std::string shortLog =
+      LogOf([&] { load(shortQueue, tools::ProgressStreamWriter().propRecord(fields).body()); });
+  EXPECT_NE(shortLog.find("run past its record"), std::string::npos);
+  EXPECT_TRUE(shortQueue->plays.empty());
+
+  // Not playing: no queue, and the restore takes the remembered clip at its frame.
+  sQueue[1].active = 0;
+  sQueue[0].active = 0;
+  ReplayingScenic* still = animated(true);
+  actor->restPosition = 0.5f;
+  const std::vector<uint8_t> quiet = save(p);
+  EXPECT_EQ(quiet.size(), 40u);
+  EXPECT_EQ(quiet[39], 0u);
+  load(still, quiet);
+  EXPECT_TRUE(still->plays.empty());
+  EXPECT_EQ(static_cast<CFAnimatingActorResource*>(still->actorResource)->restSegment, 0xA0A0A0A0u);
+  EXPECT_EQ(static_cast<CFAnimatingActorResource*>(still->actorResource)->restPosition, 0.5f);
+  feActorHooks = savedHooks;
 }
 
 }  // namespace

@@ -217,6 +217,14 @@ tools::WorldNode seedPhysics() {
                       joint("Plane", planar),
                       system("Pool", "SimSystemBuoyancyBox", "none"),
                       system("Doll", "SimSystemRagDoll", "ragdoll"), ball};
+  // Props of the prop-base, game-object and scenery classes, each with a private class of distinct values.
+  const TFEntityClassTable& table = fGameEntityClassTable();
+  for (EFEntityClassId id : {64, 334, 282, 152, 201, 54}) {
+    tools::WorldNode prop = object("Prop", box, 2.0f, 0, "<nomesh>");
+    prop.name += std::to_string(id);
+    prop.entityClass = tools::worldEntityClassRecord(*table.factories[id], 1, id);
+    physics.children.push_back(prop);
+  }
   return physics;
 }
 

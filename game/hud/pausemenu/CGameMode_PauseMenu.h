@@ -13,7 +13,7 @@ class CFController;
 class CFWorldNode;
 class CFWorldNodeOverlay;
 class CPauseMenuScreen;
-struct CFActionListEntry;
+class CFActionListEntry;
 
 enum EPauseMenuPage : int32_t {
   PAUSEMENU_MAIN = 0,
