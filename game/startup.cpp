@@ -6,6 +6,7 @@
 #include "framework/fMain.h"
 #include "game/cameras/CCameraManager.h"
 #include "game/core/feClient.h"
+#include "game/effects/CFxExplosion.h"
 #include "game/hud/hud_startup.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
@@ -27,6 +28,7 @@ void gInitSubsystems() {
   frInitSimulationNodes();
   gInitProps();
   gInitCameras();
+  gInitEffects();
 }
 
 BKStartupTable gEngineStartupTable() {

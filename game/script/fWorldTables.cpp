@@ -4,6 +4,7 @@
 #include "game/core/CStringTableManager.h"
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
+#include "game/entityclasses/effects/CECExplosionEffect.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/managers/CECAsteroidsClasses.h"
 #include "game/entityclasses/managers/CECScrapScrambleClasses.h"
@@ -79,7 +80,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fAsteroidsControllerDescriptor, &fAsteroidsControllerHeaderDescriptor, &fAsteroidItemDataDescriptor,
     &fWakeyShakeyManagerRevolutionDescriptor, &fWakeyShakeyControllerHeaderRevolutionDescriptor,
     &fWakeyShakeyManagerDescriptor, &fWakeyShakeyControllerHeaderDescriptor, &fScrapScrambleManagerDescriptor,
-    &fScrapScrambleJunkHeaderDescriptor, &fSneakySneakyManagerDescriptor,
+    &fScrapScrambleJunkHeaderDescriptor, &fSneakySneakyManagerDescriptor, &fExplosionEffectDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

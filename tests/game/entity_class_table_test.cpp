@@ -95,8 +95,8 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // three effects, the security, follow and tracking cameras, two string overlays, two sectors, the room base,
   // eight render-state blocks, the prop base and the game object, the four scenery classes, the seven variable
   // overlays, the ten game cameras, the six pause-menu classes, the ten minigame classes, the sound sector, the
-  // demo's two.
-  EXPECT_EQ(described, 89);
+  // explosion, the demo's two.
+  EXPECT_EQ(described, 90);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
