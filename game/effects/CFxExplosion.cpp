@@ -134,7 +134,14 @@ const TECExplosionEffectParameters& CFxExplosion::Values() const {
 }
 
 void CFxExplosion::EffectCallback(CFWorldNodeEffect* effect, void*, EFEffectCallbackReason reason) {
-  if (reason == FEFFECT_SWITCHEDON) static_cast<CFxExplosion*>(effect)->Explode();
+  if (reason != FEFFECT_SWITCHEDON) return;
+  auto* explosion = static_cast<CFxExplosion*>(effect);
+  // A switch-on reports right after the reset that already detonated the enabled node: once is enough.
+  if (explosion->explodedByReset) {
+    explosion->explodedByReset = 0;
+    return;
+  }
+  explosion->Explode();
 }
 
 void CFxExplosion::RollParticles() {
@@ -218,7 +225,9 @@ void CFxExplosion::PreShutdown(int pass) {
 
 void CFxExplosion::Reset() {
   CFWorldNodeEffect::Reset();
-  if (nodeFlags & FNODE_ENABLED) Explode();
+  if (!(nodeFlags & FNODE_ENABLED)) return;
+  Explode();
+  explodedByReset = 1;
 }
 
 void CFxExplosion::Explode() {
@@ -300,7 +309,7 @@ void CFxExplosion::Explode() {
   }
   CGameMode_World* world = g_globalData.m_pxCurrentWorld;
   if (v.shakeOn && world) {
-    CFCameraContext* context = world->GetCameraContext();
+    CFCameraContext* context = world->cameraContext;
     float amplitude = v.shakeAmplitude;
     if (v.shakeFalloff > 0.0f) {
       const CFCamera* camera = context ? context->activeCamera : nullptr;
@@ -440,6 +449,7 @@ void CFxExplosion::UpdateStreakers() {
 }
 
 int CFxExplosion::TestVisibility(const CFFrustum*, const TFRoomViewInfo*) {
+  if (Inert()) return 0;
   const TECExplosionEffectParameters& v = Values();
   boundingRadius = radius * (anyStreakerActive ? 1.9f : 1.35f);
   float toCentre[3];

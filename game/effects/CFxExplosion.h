@@ -125,6 +125,7 @@ class CFxExplosion : public CFWorldNodeEffect {
   // The counts allocated at the first fix-up; blended blocks do not change them.
   int32_t particleCount = 0;
   int32_t streakerCount = 0;
+  int32_t explodedByReset = 0;  // the switch-on's report that follows does not detonate again
 
  private:
   const TECExplosionEffectParameters& Values() const;
