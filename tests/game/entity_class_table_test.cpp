@@ -205,7 +205,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   }
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
   // the five light sources.
-  EXPECT_EQ(named, 1 + 89 + 2 + 4 + 5);
+  EXPECT_EQ(named, 1 + 90 + 2 + 4 + 5);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.
