@@ -18,6 +18,7 @@
 #include "game/effects/CFxExplosion.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
+#include "kernel/maths/vector.h"
 #include "kernel/random.h"
 #include "kernel/resource.h"
 #include "world/CFMode_World.h"
@@ -104,7 +105,20 @@ void drawPlain(CFxExplosion* e) {
   for (int i = e->streakerCount - 1; i >= 0; --i) {
     const CFxExplosion::SStreaker& k = e->streakers[i];
     if (k.delay > 0.0f || !(k.alpha > 0.0f)) continue;
-    corners(k.lead, k.width, uint8_t(127.0f * k.alpha));
+    // The trail from tail to lead, as wide as the node's, then the head.
+    const float* F = bViewInfo.cameraOrientation[2];
+    float side[4];
+    bmVanillaVectorCross(side, F, k.direction);
+    bmVanillaVectorScaleToLength(side, k.width);
+    const float* ends[4] = {k.tail, k.tail, k.lead, k.lead};
+    const float signs[4] = {-1.0f, 1.0f, -1.0f, 1.0f};
+    for (int c = 0; c < 4; ++c) {
+      v[c].x = ends[c][0] + side[0] * signs[c];
+      v[c].y = ends[c][1] + side[1] * signs[c];
+      v[c].z = ends[c][2] + side[2] * signs[c];
+      v[c].a = c < 2 ? 0 : uint8_t(127.0f * k.alpha);
+    }
+    bdDrawPrimitive(BDPRIMTYPE_QUADLIST, v, 4);
     corners(k.head, k.size, uint8_t(127.0f * k.alpha));
   }
   const float grow = 1.0f + 0.3f * (e->p / 2.5f) * (e->p / 2.5f);
@@ -118,6 +132,12 @@ void drawPlain(CFxExplosion* e) {
   }
   bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_ALWAYS, 0);
   corners(e->boundsCentre, 3.0f * e->boundRadius, 127);
+  if (e->p < 0.15f) {  // the flash and the core
+    const float t = e->p / 0.15f;
+    const float middle[4] = {0.0f, 150.0f, 0.0f, 1.0f};
+    corners(middle, 1300.0f * (1.0f - (1.0f - t) * (1.0f - t)), 127);
+    corners(middle, 850.0f * (1.0f - t), 127);
+  }
   bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_LESS, 0);
 }
 
