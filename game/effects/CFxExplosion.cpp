@@ -85,19 +85,20 @@ class StagedVertices {
     staged_ += n;
     return at;
   }
+  /// The vertices written so far, staged ones included.
+  int Written() const { return written_ + staged_; }
   /// Copies out once a full batch of 256 is staged.
   void FlushWhenFull() {
     if (staged_ >= kStagedVertices) Flush();
   }
   /// The rest copied out, then the vertices drawn as quads; a layer that wrote nothing only unlocks.
-  int Draw() {
-    if (!locked_) return 0;
+  void Draw() {
+    if (!locked_) return;
     Flush();
     if (written_ == 0)
       fDrawEffectVertices(node_, 0, 0);
     else
       fDrawEffectVertices(node_, written_, BDPRIMTYPE_QUADLIST);
-    return written_;
   }
 
  private:
@@ -636,9 +637,14 @@ void CFxExplosion::DrawStreakers() {
     quad(w + 4, k.head, k.size, uv, colours);
     out.FlushWhenFull();
   }
+  if (out.Written() == 0) {
+    out.Draw();  // only unlocks
+    return;
+  }
   bdSetRenderState(BDRENDERSTATE_BLENDMODE, 1, 0);
   bdSetTexture(0, fEffectTexture(v.streakTexture));
-  if (out.Draw() > 0) bdSetRenderState(BDRENDERSTATE_BLENDMODE, 0, 0);
+  out.Draw();
+  bdSetRenderState(BDRENDERSTATE_BLENDMODE, 0, 0);
 }
 
 void CFxExplosion::DrawGlow() {
