@@ -6,7 +6,7 @@
 #include "framework/fMain.h"
 #include "game/cameras/CCameraManager.h"
 #include "game/core/feClient.h"
-#include "game/effects/CEffectPoolManager.h"
+#include "game/effects/effects_startup.h"
 #include "game/hud/hud_startup.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"

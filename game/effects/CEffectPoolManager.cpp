@@ -175,5 +175,3 @@ CFWorldNode* CEffectPoolManager::StartEffectByCRC(uint32_t templateCrc, const fl
 }
 
 CFWorldNode* NodeFactory_CEffectPoolManager() { return gNodeFactory<CEffectPoolManager>(); }
-
-void gInitEffects() { gSetNodeFactory("CEffectPoolManager", NodeFactory_CEffectPoolManager); }

@@ -42,5 +42,3 @@ class CEffectPoolManager : public CFWorldNodeDataTable {
 };
 
 CFWorldNode* NodeFactory_CEffectPoolManager();
-/// Registers the manager's node factory with the game's rows.
-void gInitEffects();

@@ -3,6 +3,7 @@
 #include "demo/DemoWorldClasses.h"
 #include "game/core/CStringTableManager.h"
 #include "game/entityclasses/cameras/CECCameraClasses.h"
+#include "game/entityclasses/effects/CECExplosionEffect.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
@@ -103,7 +104,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fTriggerBoxDescriptor, &fTriggerBoxCheckpointDescriptor, &fTriggerBoxDeathboxDescriptor,
     &fTriggerBoxOperatorDescriptor, &fSpawnPointDescriptor, &fRefPointGrappleTargetDescriptor, &fSmartDoorDescriptor,
     &fIntersectingPropDescriptor,
-    &fLeafPileDescriptor,
+    &fLeafPileDescriptor, &fExplosionEffectDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

@@ -34,6 +34,7 @@
 #include "tools/world_writer_particles.h"
 #include "tools/world_writer_simulation.h"
 #include "tools/world_writer_sky.h"
+#include "tools/world_writer_explosion.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
@@ -785,6 +786,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     tools::writeEntityClassRecordOf(classes, *table.factories[id], 1, block.data(),
                                     {{1, &deepest}, {1, &deepest}, {1, &deepest}, {1, &deepest}});
   }
+  // The explosion's record with the values its node mends: no radius, counts past both ends.
+  tools::WorldExplosionEffectClass explosion;
+  explosion.radius = 0.0f;
+  explosion.particleCount = 300;
+  explosion.streakerCount = -4;
+  classes.classRecord(tools::explosionEffectClass(explosion));
   const std::vector<uint8_t> seeds[8] = {w.text(),    w.binary(),    deep.text(),     deep.binary(),
                                          list.text(), list.binary(), classes.text(), classes.binary()};
   for (int a = 1; a < *argc; ++a) {

@@ -1,0 +1,11 @@
+#include "game/effects/effects_startup.h"
+
+#include "game/core/gNodeFactories.h"
+#include "game/effects/CEffectPoolManager.h"
+#include "game/effects/CFxExplosion.h"
+
+void gInitEffects() {
+  gSetNodeFactory("CEffectPoolManager", NodeFactory_CEffectPoolManager);
+  gSetNodeFactory("CFxExplosion", NodeFactory_CFxExplosion);
+  CFxExplosion::InitRenderStateBlock();
+}
