@@ -22,6 +22,8 @@
 #include "nodes/CFWorldNodeSplashScreen.h"
 #include "nodes/CFWorldNodeSpline.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
+#include "nodes/CFWorldNodeTextureBoxOverlay.h"
+#include "nodes/CFWorldNodeTextureOverlay.h"
 #include "nodes/CFWorldNodeTrackingCamera.h"
 #include "nodes/CFWorldNodeSpriteBatches.h"
 #include "nodes/CFWorldNodeTrigger.h"
@@ -52,10 +54,10 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeCellArray", 19, 0, true, 18, NodeFactory_CFWorldNodeCellArray},
     {"CFWorldNodeSoundEmitter", 20, 0, true, 27, NodeFactory_CFWorldNodeSoundEmitter},
     {"CFWorldNodeOverlay", 21, 0, true, 0, NodeFactory_CFWorldNodeOverlay},
-    {"CFWorldNodeTextureOverlay", 21, 1, true, 28, nullptr},
+    {"CFWorldNodeTextureOverlay", 21, 1, true, 28, NodeFactory_CFWorldNodeTextureOverlay},
     {"CFWorldNodeStringOverlay", 21, 2, true, 0, NodeFactory_CFWorldNodeStringOverlay},
     {"CFWorldNodeMeshOverlay", 21, 3, true, 25, nullptr},
-    {"CFWorldNodeTextureBoxOverlay", 21, 4, true, 0, nullptr},
+    {"CFWorldNodeTextureBoxOverlay", 21, 4, true, 0, NodeFactory_CFWorldNodeTextureBoxOverlay},
     {"CFWorldNodeAudioStreamEmitter", 25, 0, true, 16, NodeFactory_CFWorldNodeAudioStreamEmitter},
     {"CFWorldNodeDataTable", 27, 0, true, 20, NodeFactory_CFWorldNodeDataTable},
     {"CFWorldNodeController", 28, 0, true, 0, NodeFactory_CFWorldNodeController},
@@ -70,7 +72,7 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeSparkEffect", 5, 0, false, 11, NodeFactory_CFWorldNodeSparkEffect},
     {"CFWorldNodeCircularStringOverlay", 21, 2, false, 12, NodeFactory_CFWorldNodeCircularStringOverlay},
     {"CFWorldNodeScrollingStringOverlay", 21, 2, false, 13, NodeFactory_CFWorldNodeScrollingStringOverlay},
-    {"CFWorldNodePieChartOverlay", 21, 1, false, 14, nullptr},
+    {"CFWorldNodePieChartOverlay", 21, 1, false, 14, NodeFactory_CFWorldNodePieChartOverlay},
     {"CFWorldNodeTextHolderRefPoint", 4, 0, false, 29, NodeFactory_CFWorldNodeTextHolderRefPoint},
     {"CFWorldNodeWaterPlane", 5, 0, false, 30, NodeFactory_CFWorldNodeWaterPlane},
 };
