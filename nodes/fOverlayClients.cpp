@@ -8,12 +8,16 @@
 #include "world/CFMode_World.h"
 #include "world/CFWorldFileParser.h"
 
+void fReadToken(CFWorldFileParser* p, const char* node, const char* what, char* buffer, int size) {
+  const size_t length = p->fGetNextToken(buffer, size);
+  if (length >= size_t(size))
+    bkPrintf("%s::ParseNode: WARNING - %s token of %u characters cut to %u\n", node, what, unsigned(length),
+             unsigned(size - 1));
+}
+
 uint32_t fTokenCrc(CFWorldFileParser* p, const char* node, const char* what, bool lowerCase) {
   char token[64];
-  const size_t length = p->fGetNextToken(token, sizeof token);
-  if (length >= sizeof token)
-    bkPrintf("%s::ParseNode: WARNING - %s token of %u characters cut to %u\n", node, what, unsigned(length),
-             unsigned(sizeof token - 1));
+  fReadToken(p, node, what, token, sizeof token);
   if (!token[0]) return 0;
   return lowerCase ? bkStringLwrCRC(token, 0) : bkStringCRC(token, 0);
 }

@@ -12,6 +12,8 @@ class CFTextureResource;
 class CFMode_World;
 class CFWorldFileParser;
 
+/// The next token into buffer, cut to size - 1 characters with a log line; node names the log line.
+void fReadToken(CFWorldFileParser* p, const char* node, const char* what, char* buffer, int size);
 /// The next token as a CRC (lower-cased first when asked); an empty token is 0. node names the log line.
 uint32_t fTokenCrc(CFWorldFileParser* p, const char* node, const char* what, bool lowerCase);
 

@@ -10,6 +10,7 @@
 #include "nodes/CFWorldNodeFollowCamera.h"
 #include "nodes/CFWorldNodeGroup.h"
 #include "nodes/CFWorldNodeLight.h"
+#include "nodes/CFWorldNodeMeshOverlay.h"
 #include "nodes/CFWorldNodeOverlaySet.h"
 #include "nodes/CFWorldNodeParticleSystem.h"
 #include "nodes/CFWorldNodeProp.h"
@@ -56,7 +57,7 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeOverlay", 21, 0, true, 0, NodeFactory_CFWorldNodeOverlay},
     {"CFWorldNodeTextureOverlay", 21, 1, true, 28, NodeFactory_CFWorldNodeTextureOverlay},
     {"CFWorldNodeStringOverlay", 21, 2, true, 0, NodeFactory_CFWorldNodeStringOverlay},
-    {"CFWorldNodeMeshOverlay", 21, 3, true, 25, nullptr},
+    {"CFWorldNodeMeshOverlay", 21, 3, true, 25, NodeFactory_CFWorldNodeMeshOverlay},
     {"CFWorldNodeTextureBoxOverlay", 21, 4, true, 0, NodeFactory_CFWorldNodeTextureBoxOverlay},
     {"CFWorldNodeAudioStreamEmitter", 25, 0, true, 16, NodeFactory_CFWorldNodeAudioStreamEmitter},
     {"CFWorldNodeDataTable", 27, 0, true, 20, NodeFactory_CFWorldNodeDataTable},

@@ -39,7 +39,7 @@ WorldScriptWriter& writeMeshOverlay(WorldScriptWriter& w, const WorldOverlayReco
   if (r.hasActor) {
     w.integer(r.animated);
     if (r.animated) w.integer(r.animationTree).hex8(r.defaultAnimation);
-    w.integer(r.levelCount >= 0 ? r.levelCount : static_cast<int32_t>(r.levels.size())).integer(r.deploy);
+    w.integer(r.levelCount.value_or(static_cast<int32_t>(r.levels.size()))).integer(r.deploy);
     for (const WorldMeshOverlayLevel& l : r.levels) w.token(l.mesh).real(l.distance);
   }
   return w.real(r.fieldOfView).real(r.cameraDistance);

@@ -3,6 +3,7 @@
 // the overlay's) and an overlay set's (after its advanced record).
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,7 @@ struct WorldMeshOverlayRecord {
   int32_t animated = 0;
   int32_t animationTree = 0;     // written only when animated
   uint32_t defaultAnimation = 0;  // written only when animated
-  int32_t levelCount = -1;        // -1: the number of levels given
+  std::optional<int32_t> levelCount;  // none: the number of levels given
   int32_t deploy = 1;
   std::vector<WorldMeshOverlayLevel> levels;
   float fieldOfView = 45.0f;
