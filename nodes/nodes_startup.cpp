@@ -1,5 +1,6 @@
 #include "nodes/nodes_startup.h"
 
+#include "nodes/CFWorldNodeActorParticleSystem.h"
 #include "nodes/CFWorldNodeAudioStreamEmitter.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeController.h"
@@ -26,6 +27,7 @@
 #include "nodes/CFWorldNodeTextureBoxOverlay.h"
 #include "nodes/CFWorldNodeTextureOverlay.h"
 #include "nodes/CFWorldNodeTrackingCamera.h"
+#include "nodes/CFWorldNodeTrailParticleSystem.h"
 #include "nodes/CFWorldNodeSpriteBatches.h"
 #include "nodes/CFWorldNodeTrigger.h"
 #include "nodes/CFWorldNodeWaterPlane.h"
@@ -66,8 +68,8 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeTrackingCamera", 3, 0, false, 2, NodeFactory_CFWorldNodeTrackingCamera},
     {"CFWorldNodeSecurityCamera", 3, 0, false, 3, NodeFactory_CFWorldNodeSecurityCamera},
     {"CFWorldNodeParticleSystem", 5, 0, false, 4, NodeFactory_CFWorldNodeParticleSystem},
-    {"CFWorldNodeTrailParticleSystem", 5, 0, false, 5, nullptr},
-    {"CFWorldNodeActorParticleSystem", 5, 0, false, 6, nullptr},
+    {"CFWorldNodeTrailParticleSystem", 5, 0, false, 5, NodeFactory_CFWorldNodeTrailParticleSystem},
+    {"CFWorldNodeActorParticleSystem", 5, 0, false, 6, NodeFactory_CFWorldNodeActorParticleSystem},
     {"CFWorldNodeSingleTrailEffect", 5, 0, false, 7, NodeFactory_CFWorldNodeSingleTrailEffect},
     {"CFWorldNodeElectricityEffect", 5, 0, false, 8, NodeFactory_CFWorldNodeElectricityEffect},
     {"CFWorldNodeSparkEffect", 5, 0, false, 11, NodeFactory_CFWorldNodeSparkEffect},
