@@ -1,6 +1,5 @@
 #include "nodes/CFWorldNodeTextureBoxOverlay.h"
 
-#include "display/renderstate.h"
 #include "display/view.h"
 #include "framework/CFTextureResource.h"
 #include "kernel/heap.h"
@@ -14,8 +13,6 @@
 namespace {
 constexpr unsigned kClampUV = 12;
 constexpr float kColourScale = 0.0078125f;  // 1/128: a colour byte of 128 is full
-
-uint8_t byteOf(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // The quad of column i and row j: top-left, bottom-left, bottom-right, top-right of the stops.
 template <class Write>
@@ -40,10 +37,7 @@ CFWorldNodeTextureBoxOverlay::~CFWorldNodeTextureBoxOverlay() { textureClient = 
 void CFWorldNodeTextureBoxOverlay::ParseNode(CFMode_World* world) {
   CFWorldNodeOverlay::ParseNode(world);
   CFWorldFileParser* p = world;
-  textureName = fTokenCrc(p, "CFWorldNodeTextureBoxOverlay", "texture", true);
-  textureDeploy = p->fGetNextInt();
-  for (uint8_t& c : colour) c = byteOf(p->fGetNextInt());
-  blendMode = p->fGetNextInt();
+  fReadOverlayTexture(p, "CFWorldNodeTextureBoxOverlay", &textureName, &textureDeploy, colour, &blendMode);
   borderSize = p->fGetNextFloat();
   borderUV = p->fGetNextFloat();
   boxChanged = 1;
@@ -96,12 +90,7 @@ void CFWorldNodeTextureBoxOverlay::Render() {
   const int32_t mode = overlaySet ? overlaySet->mode : 0;
   bdSetProjectionMode(mode == 0 ? 0u : 1u, 0);
   bdSetObjectMatrix(objectMatrix);
-  if (!fEffectOwnRenderStates(this)) {
-    bdSetRenderState(BDRENDERSTATE_CULL, 0, 0);
-    fSetEffectBlendStates(blendMode);
-    bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, kClampUV, 0);
-    bdSetRenderState(BDRENDERSTATE_ORTHOOBJECTMATRIX, 1, 0);
-  }
+  if (!fEffectOwnRenderStates(this)) fSetOverlayTextureStates(blendMode, kClampUV, true);
   if (textureClient) {
     if (frame >= 0) {
       textureClient->SetFrame(frame);

@@ -29,6 +29,21 @@ void map(_TBPrimVertex& v, float u, float t) { v.u = u, v.v = t; }
 
 }  // namespace
 
+void fReadOverlayTexture(CFWorldFileParser* p, const char* node, uint32_t* name, int32_t* deploy, uint8_t* colour,
+                         int32_t* blendMode) {
+  *name = fTokenCrc(p, node, "texture", true);
+  *deploy = p->fGetNextInt();
+  for (int i = 0; i < 4; ++i) colour[i] = byteOf(p->fGetNextInt());
+  *blendMode = p->fGetNextInt();
+}
+
+void fSetOverlayTextureStates(int32_t blendMode, unsigned int wrap, bool noCulling) {
+  if (noCulling) bdSetRenderState(BDRENDERSTATE_CULL, 0, 0);
+  fSetEffectBlendStates(blendMode);
+  bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, wrap, 0);
+  bdSetRenderState(BDRENDERSTATE_ORTHOOBJECTMATRIX, 1, 0);
+}
+
 CFWorldNodeTextureOverlay::CFWorldNodeTextureOverlay() : CFWorldNodeOverlay(1) {
   for (_TBPrimVertex& v : vertices) v = _TBPrimVertex{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0, 0, 0, 0, 0.0f, 0.0f};
 }
@@ -41,10 +56,7 @@ CFWorldNodeTextureOverlay::~CFWorldNodeTextureOverlay() {
 void CFWorldNodeTextureOverlay::ParseNode(CFMode_World* world) {
   CFWorldNodeOverlay::ParseNode(world);
   CFWorldFileParser* p = world;
-  textureName = fTokenCrc(p, "CFWorldNodeTextureOverlay", "texture", true);
-  textureDeploy = p->fGetNextInt();
-  for (uint8_t& c : colour) c = byteOf(p->fGetNextInt());
-  blendMode = p->fGetNextInt();
+  fReadOverlayTexture(p, "CFWorldNodeTextureOverlay", &textureName, &textureDeploy, colour, &blendMode);
   uLeft = p->fGetNextFloat();
   uRight = p->fGetNextFloat();
   vTop = p->fGetNextFloat();
@@ -157,12 +169,9 @@ void CFWorldNodeTextureOverlay::Render() {
   const int32_t mode = overlaySet ? overlaySet->mode : 0;
   bdSetProjectionMode(mode == 0 ? 0u : 1u, 0);
   bdSetObjectMatrix(objectMatrix);
-  if (!fEffectOwnRenderStates(this)) {
-    bdSetRenderState(BDRENDERSTATE_CULL, 0, 0);
-    fSetEffectBlendStates(blendMode);
-    bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, (uRight > 1.0f ? kRepeatU : kClampU) + (vBottom > 1.0f ? kRepeatV : kClampV), 0);
-    bdSetRenderState(BDRENDERSTATE_ORTHOOBJECTMATRIX, 1, 0);
-  }
+  if (!fEffectOwnRenderStates(this))
+    fSetOverlayTextureStates(blendMode, (uRight > 1.0f ? kRepeatU : kClampU) + (vBottom > 1.0f ? kRepeatV : kClampV),
+                             true);
   if (rawTexture) {
     if (frame >= 0) {
       bdSetTextureFrame(rawTexture, frame);
@@ -205,11 +214,8 @@ void CFWorldNodePieChartOverlay::Render() {
   }
   bdSetProjectionMode(0, 0);
   bdSetObjectMatrix(objectMatrix);
-  if (!fEffectOwnRenderStates(this)) {
-    fSetEffectBlendStates(blendMode);
-    bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, kClampU | kClampV, 0);
-    bdSetRenderState(BDRENDERSTATE_ORTHOOBJECTMATRIX, 1, 0);
-  }
+  // The gauge leaves culling as it is.
+  if (!fEffectOwnRenderStates(this)) fSetOverlayTextureStates(blendMode, kClampU | kClampV, false);
   SelectClientFrame();
   BindOnce(ClientTexture());
   world->UnlockAndDraw3DVertexBuffer(count, BDPRIMTYPE_TRIANGLELIST, const_cast<char*>("3D Verts"));

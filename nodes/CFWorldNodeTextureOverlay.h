@@ -9,6 +9,7 @@
 #include "nodes/CFWorldNodeOverlay.h"
 
 class CFTextureResource;
+class CFWorldFileParser;
 struct _TBTexture;
 
 /// What InitialiseFromStructure takes: the set to join and the client to show.
@@ -66,6 +67,14 @@ class CFWorldNodePieChartOverlay : public CFWorldNodeTextureOverlay {
  public:
   void Render() override;
 };
+
+/// What the texture overlay and the box read first after the overlay: texture name (lower-case CRC), deploy
+/// location, colour bytes and blend mode.
+void fReadOverlayTexture(CFWorldFileParser* p, const char* node, uint32_t* name, int32_t* deploy, uint8_t* colour,
+                         int32_t* blendMode);
+/// The states a textured overlay sets without a block of its own: blending by blendMode, the texture wrap, the
+/// object matrix in the flat projection, and no culling when asked.
+void fSetOverlayTextureStates(int32_t blendMode, unsigned int wrap, bool noCulling);
 
 /// The "textureoverlay" factory.
 CFWorldNode* NodeFactory_CFWorldNodeTextureOverlay();
