@@ -271,4 +271,43 @@ TEST_F(TextureOverlayTest, PieChartDrawsOneTriangleAQuadrantBetweenItsAngles) {
   frReleaseEntityClass(c);
 }
 
+// A copy shares a shareable client and gets a replica of any other; a structure with a client joins the set.
+TEST_F(TextureOverlayTest, CopiesShareOrReplicateAndAStructureJoinsItsSet) {
+  CFTextureResource* shared = client(texture("shared"));
+  shared->flags |= FRESCLIENT_SHAREABLE;
+  auto* o = made<CFWorldNodeTextureOverlay>(NodeFactory_CFWorldNodeTextureOverlay, 10.0f, 10.0f);
+  o->SetTexture(shared);
+  shared->Release();  // the overlay's reference is the one left
+  o->SetUVs(0.0f, 0.0f, 2.0f, 1.0f);
+  o->frame = 2;
+  auto* copy = made<CFWorldNodeTextureOverlay>(NodeFactory_CFWorldNodeTextureOverlay, 1.0f, 1.0f);
+  o->fReplicateNodeData(copy);
+  EXPECT_EQ(copy->textureClient, shared);
+  EXPECT_EQ(shared->refCount, 2);
+  EXPECT_FLOAT_EQ(copy->uRight, 2.0f);
+  EXPECT_EQ(copy->frame, 2);
+  EXPECT_EQ(copy->uvChanged, 1);
+  CFTextureResource* own = client(texture("own"));
+  auto* other = made<CFWorldNodeTextureOverlay>(NodeFactory_CFWorldNodeTextureOverlay, 1.0f, 1.0f);
+  other->SetTexture(own);
+  own->Release();
+  auto* replica = made<CFWorldNodeTextureOverlay>(NodeFactory_CFWorldNodeTextureOverlay, 1.0f, 1.0f);
+  other->fReplicateNodeData(replica);
+  ASSERT_NE(replica->textureClient, nullptr);
+  EXPECT_NE(replica->textureClient, own);
+  EXPECT_EQ(replica->textureClient->nameCRC, own->nameCRC);
+  auto* set = static_cast<CFWorldNodeOverlaySet*>(NodeFactory_CFWorldNodeOverlaySet());
+  sector->AttachSiblingNode(set, nullptr);
+  set->PostLoadFixup(world, 0);
+  auto* joined = made<CFWorldNodeTextureOverlay>(NodeFactory_CFWorldNodeTextureOverlay, 1.0f, 1.0f);
+  joined->InitialiseFromStructure(nullptr);  // nothing
+  TFTextureOverlayStructure init{set, shared};
+  joined->InitialiseFromStructure(&init);
+  EXPECT_EQ(joined->parent, set);
+  EXPECT_EQ(joined->overlaySet, set);
+  EXPECT_EQ(joined->textureClient, shared);
+  EXPECT_EQ(shared->refCount, 3);
+  for (CFWorldNodeTextureOverlay* t : {o, copy, other, replica, joined}) t->UnregisterResourceClients();
+}
+
 }  // namespace
