@@ -193,6 +193,9 @@ void CFWorldNodeMeshOverlay::drawActor(float left, float top, int vw, int vh) {
     t->flags |= FTRANSFORM_CHANGED | FTRANSFORM_HAS_SCALE;
   }
   actor->Update(CFSystem::deltaT60ths);
+  // Placed from the transform just set, whatever the frame's actor list did with it before.
+  actor->actorFlags = (actor->actorFlags | FACTOR_PLACE_ALWAYS) & ~FACTOR_PLACED;
+  actor->PreparePosition();
   actor->PrepareNodes();
   instance->visibility = 1;
   if (drawable(actor, FACTOR_PASS_SOLID)) actor->fRenderSolid();

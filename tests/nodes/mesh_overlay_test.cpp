@@ -173,6 +173,9 @@ TEST_F(MeshOverlayTest, FramesTheActorAndTurnsItWithTheProperties) {
   EXPECT_FLOAT_EQ(s.scale[1], 3.0f);
   EXPECT_FLOAT_EQ(s.scale[2], 2.0f);
   EXPECT_FLOAT_EQ(s.position[2], 0.0f);  // the box is centred on the actor's origin
+  // The instance is placed from that transform in the same frame: turned a quarter about z.
+  EXPECT_NEAR(std::fabs(o->actor->instance->worldMatrix[0][1]), 2.0f, 1e-4f);
+  EXPECT_NEAR(o->actor->instance->worldMatrix[0][0], 0.0f, 1e-4f);
   o->UnregisterResourceClients();
 }
 
