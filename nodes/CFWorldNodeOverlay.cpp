@@ -285,4 +285,9 @@ void CFWorldNodeOverlay::SetClipArea() {
                      static_cast<int>(maxY - minY));
 }
 
+float CFWorldNodeOverlay::ComposedTime() {
+  _TFProperty* own = &properties[FOVERLAY_TIME];
+  return parentOverlay ? fePropertyCompose(own, &parentOverlay->properties[FOVERLAY_TIME]) : own->value;
+}
+
 CFWorldNode* NodeFactory_CFWorldNodeOverlay() { return bkNew(0x100D) CFWorldNodeOverlay(0); }

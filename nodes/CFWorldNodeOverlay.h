@@ -54,6 +54,8 @@ class CFWorldNodeOverlay : public CFWorldNodeOverlayBase {
   int TestVisibility();
   /// Clips drawing to the overlay's screen rectangle unless it is empty or wholly off screen.
   void SetClipArea();
+  /// The time property composed with the parent's: seconds into an animated texture.
+  float ComposedTime();
 
   float objectMatrix[4][4];
   float width = 0.0f, height = 0.0f;

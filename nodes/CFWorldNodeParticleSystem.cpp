@@ -366,6 +366,13 @@ int CFWorldNodeParticleSystem::CalculateBounds() {
   return 1;
 }
 
+float CFWorldNodeParticleSystem::FadeOf(const _TFParticle& q) const {
+  const TECDefaultParticleSystemParameters& p = *Parameters();
+  if (q.life < p.fadeOut) return q.life / p.fadeOut;
+  if (q.life + p.fadeIn > q.totalLife) return (q.totalLife - q.life) / p.fadeIn;
+  return 1.0f;
+}
+
 void CFWorldNodeParticleSystem::WriteQuad(_TFParticle& q, _TBPrimVertex* v, const float* up, const float* right) {
   const TECDefaultParticleSystemParameters& p = *Parameters();
   const float theta = 2.0f * kPi * q.rotation - 0.25f * kPi;
@@ -395,8 +402,7 @@ void CFWorldNodeParticleSystem::WriteQuad(_TFParticle& q, _TBPrimVertex* v, cons
     const float k = q.life / q.totalLife;
     float x[4];
     for (int i = 0; i < 4; ++i) x[i] = float(p.startColour[i]) * k + float(p.endColour[i]) * (1.0f - k);
-    if (q.life < p.fadeOut) x[3] *= q.life / p.fadeOut;
-    else if (q.life + p.fadeIn > q.totalLife) x[3] *= (q.totalLife - q.life) / p.fadeIn;
+    x[3] *= FadeOf(q);
     for (int i = 0; i < 4; ++i) colour[i] = channel(x[i]);
   } else {
     int k = 256;

@@ -70,6 +70,10 @@ class CFWorldNodeParticleSystem : public CFWorldNodeEffect {
   /// A live particle's four vertices (corner order 1 to 4) facing a camera of those axes; advances its frame.
   void WriteQuad(_TFParticle& particle, _TBPrimVertex* vertices, const float* up, const float* right);
 
+  /// The share of its alpha a live particle shows: rising over the fade-in after birth, falling over the fade-out
+  /// before death (which wins), else 1.
+  float FadeOf(const _TFParticle& particle) const;
+
   /// The parameters read, or null when the node has no class of this family.
   const TECDefaultParticleSystemParameters* Parameters() const;
 

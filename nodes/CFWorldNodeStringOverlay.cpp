@@ -20,6 +20,7 @@
 #include "nodes/CECStringOverlayClasses.h"
 #include "nodes/CFWorldNodeOverlaySet.h"
 #include "nodes/effect_drawing.h"
+#include "nodes/fOverlayClients.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldFileParser.h"
 
@@ -42,17 +43,6 @@ int lengthOf(const unsigned short* text, int bound) {
   int n = 0;
   while (n < bound && text[n]) ++n;
   return n;
-}
-
-// The token, cut to size with a log line, as a CRC; an empty token is 0.
-uint32_t tokenCrc(CFWorldFileParser* p, const char* what, bool lowerCase) {
-  char token[64];
-  const size_t length = p->fGetNextToken(token, sizeof token);
-  if (length >= sizeof token)
-    bkPrintf("CFWorldNodeStringOverlay::ParseNode: WARNING - %s token of %u characters cut to %u\n", what,
-             unsigned(length), unsigned(sizeof token - 1));
-  if (!token[0]) return 0;
-  return lowerCase ? bkStringLwrCRC(token, 0) : bkStringCRC(token, 0);
 }
 
 // Link parameters p0-p3: the link's bytes 4-7, as the file holds them.
@@ -146,11 +136,11 @@ void CFWorldNodeStringOverlay::ParseNode(CFMode_World* world) {
   scaleX = p->fGetNextFloat();
   scaleY = p->fGetNextFloat();
   characterSpacing = p->fGetNextFloat();
-  fontName = tokenCrc(p, "font", true);
+  fontName = fTokenCrc(p, "CFWorldNodeStringOverlay", "font", true);
   fontDeploy = static_cast<uint8_t>(p->fGetNextInt());
-  stringTableName = tokenCrc(p, "string table", true);
+  stringTableName = fTokenCrc(p, "CFWorldNodeStringOverlay", "string table", true);
   stringTableDeploy = static_cast<uint8_t>(p->fGetNextInt());
-  stringId = tokenCrc(p, "string id", false);
+  stringId = fTokenCrc(p, "CFWorldNodeStringOverlay", "string id", false);
   if (capacity) AllocateGlyphData();
   for (int i = 0; i < 4; ++i) fePropertyInit(&properties[FOVERLAY_RED + i], colour[i] * 0.0078125f, FPROPERTY_COMPOSE);
   for (uint8_t& c : shadowColour) c = byteOf(p->fGetNextInt());
@@ -159,26 +149,15 @@ void CFWorldNodeStringOverlay::ParseNode(CFMode_World* world) {
 void CFWorldNodeStringOverlay::RegisterResourceClients(CFMode_World* world, unsigned int packageA,
                                                        unsigned int packageB) {
   CFWorldNode::RegisterResourceClients(world, packageA, packageB);
-  // An equal shareable client of this mode and packages gets a reference, else a new one is registered.
-  auto shared = [&](auto make, uint32_t name, EFResourceClientType type, uint8_t deploy) -> CFResourceClient* {
-    const auto location = static_cast<EFDeployLocation>(deploy);
-    CFResourceClient* found =
-        feResourceHandler ? feResourceHandler->FindResourceClientEx(name, type, world, packageA, packageB, location, 1, 0)
-                          : nullptr;
-    if (found) {
-      found->AddRef();
-      return found;
-    }
-    CFResourceClient* made = make();
-    return made ? fRegisterResourceClientEx(made, world, packageA, packageB, location, 1) : nullptr;
-  };
   if (!font && fontName)
-    font = static_cast<CFResource*>(shared([&] { return bkNew(kObjectTag) CFResource(0, fontName, FRESCLIENT_FONT); },
-                                           fontName, FRESCLIENT_FONT, fontDeploy));
+    font = static_cast<CFResource*>(fShareOrRegisterClient(
+        world, packageA, packageB, fontName, FRESCLIENT_FONT, static_cast<EFDeployLocation>(fontDeploy),
+        [](uint32_t name) -> CFResourceClient* { return bkNew(kObjectTag) CFResource(0, name, FRESCLIENT_FONT); }));
   if (!stringTable && stringTableName)
-    stringTable = static_cast<CFStringTableResource*>(
-        shared([&] { return bkNew(kObjectTag) CFStringTableResource(0, stringTableName); }, stringTableName,
-               FRESCLIENT_STRINGTABLE, stringTableDeploy));
+    stringTable = static_cast<CFStringTableResource*>(fShareOrRegisterClient(
+        world, packageA, packageB, stringTableName, FRESCLIENT_STRINGTABLE,
+        static_cast<EFDeployLocation>(stringTableDeploy),
+        [](uint32_t name) -> CFResourceClient* { return bkNew(kObjectTag) CFStringTableResource(0, name); }));
 }
 
 void CFWorldNodeStringOverlay::UnregisterResourceClients() {
@@ -193,14 +172,7 @@ void CFWorldNodeStringOverlay::UnregisterResourceClients() {
 void CFWorldNodeStringOverlay::InitialiseFromStructure(void* init) {
   if (!init) return;
   CFResourceClient** clients = static_cast<CFResourceClient**>(init);
-  auto take = [&](CFResourceClient* c) -> CFResourceClient* {
-    if (!c) return nullptr;
-    if (c->flags & FRESCLIENT_SHAREABLE) {
-      c->AddRef();
-      return c;
-    }
-    return c->ReplicateResourceClient(nullptr, World());
-  };
+  auto take = [&](CFResourceClient* c) { return fShareOrReplicateClient(c, World()); };
   if (CFResourceClient* f = take(clients[0])) {
     if (font) font->Release();
     font = static_cast<CFResource*>(f);

@@ -1,5 +1,6 @@
 #include "nodes/nodes_startup.h"
 
+#include "nodes/CFWorldNodeActorParticleSystem.h"
 #include "nodes/CFWorldNodeAudioStreamEmitter.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeController.h"
@@ -10,6 +11,7 @@
 #include "nodes/CFWorldNodeFollowCamera.h"
 #include "nodes/CFWorldNodeGroup.h"
 #include "nodes/CFWorldNodeLight.h"
+#include "nodes/CFWorldNodeMeshOverlay.h"
 #include "nodes/CFWorldNodeOverlaySet.h"
 #include "nodes/CFWorldNodeParticleSystem.h"
 #include "nodes/CFWorldNodeProp.h"
@@ -22,7 +24,10 @@
 #include "nodes/CFWorldNodeSplashScreen.h"
 #include "nodes/CFWorldNodeSpline.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
+#include "nodes/CFWorldNodeTextureBoxOverlay.h"
+#include "nodes/CFWorldNodeTextureOverlay.h"
 #include "nodes/CFWorldNodeTrackingCamera.h"
+#include "nodes/CFWorldNodeTrailParticleSystem.h"
 #include "nodes/CFWorldNodeSpriteBatches.h"
 #include "nodes/CFWorldNodeTrigger.h"
 #include "nodes/CFWorldNodeWaterPlane.h"
@@ -52,10 +57,10 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeCellArray", 19, 0, true, 18, NodeFactory_CFWorldNodeCellArray},
     {"CFWorldNodeSoundEmitter", 20, 0, true, 27, NodeFactory_CFWorldNodeSoundEmitter},
     {"CFWorldNodeOverlay", 21, 0, true, 0, NodeFactory_CFWorldNodeOverlay},
-    {"CFWorldNodeTextureOverlay", 21, 1, true, 28, nullptr},
+    {"CFWorldNodeTextureOverlay", 21, 1, true, 28, NodeFactory_CFWorldNodeTextureOverlay},
     {"CFWorldNodeStringOverlay", 21, 2, true, 0, NodeFactory_CFWorldNodeStringOverlay},
-    {"CFWorldNodeMeshOverlay", 21, 3, true, 25, nullptr},
-    {"CFWorldNodeTextureBoxOverlay", 21, 4, true, 0, nullptr},
+    {"CFWorldNodeMeshOverlay", 21, 3, true, 25, NodeFactory_CFWorldNodeMeshOverlay},
+    {"CFWorldNodeTextureBoxOverlay", 21, 4, true, 0, NodeFactory_CFWorldNodeTextureBoxOverlay},
     {"CFWorldNodeAudioStreamEmitter", 25, 0, true, 16, NodeFactory_CFWorldNodeAudioStreamEmitter},
     {"CFWorldNodeDataTable", 27, 0, true, 20, NodeFactory_CFWorldNodeDataTable},
     {"CFWorldNodeController", 28, 0, true, 0, NodeFactory_CFWorldNodeController},
@@ -63,14 +68,14 @@ constexpr TFEngineNodeFactory kFactories[] = {
     {"CFWorldNodeTrackingCamera", 3, 0, false, 2, NodeFactory_CFWorldNodeTrackingCamera},
     {"CFWorldNodeSecurityCamera", 3, 0, false, 3, NodeFactory_CFWorldNodeSecurityCamera},
     {"CFWorldNodeParticleSystem", 5, 0, false, 4, NodeFactory_CFWorldNodeParticleSystem},
-    {"CFWorldNodeTrailParticleSystem", 5, 0, false, 5, nullptr},
-    {"CFWorldNodeActorParticleSystem", 5, 0, false, 6, nullptr},
+    {"CFWorldNodeTrailParticleSystem", 5, 0, false, 5, NodeFactory_CFWorldNodeTrailParticleSystem},
+    {"CFWorldNodeActorParticleSystem", 5, 0, false, 6, NodeFactory_CFWorldNodeActorParticleSystem},
     {"CFWorldNodeSingleTrailEffect", 5, 0, false, 7, NodeFactory_CFWorldNodeSingleTrailEffect},
     {"CFWorldNodeElectricityEffect", 5, 0, false, 8, NodeFactory_CFWorldNodeElectricityEffect},
     {"CFWorldNodeSparkEffect", 5, 0, false, 11, NodeFactory_CFWorldNodeSparkEffect},
     {"CFWorldNodeCircularStringOverlay", 21, 2, false, 12, NodeFactory_CFWorldNodeCircularStringOverlay},
     {"CFWorldNodeScrollingStringOverlay", 21, 2, false, 13, NodeFactory_CFWorldNodeScrollingStringOverlay},
-    {"CFWorldNodePieChartOverlay", 21, 1, false, 14, nullptr},
+    {"CFWorldNodePieChartOverlay", 21, 1, false, 14, NodeFactory_CFWorldNodePieChartOverlay},
     {"CFWorldNodeTextHolderRefPoint", 4, 0, false, 29, NodeFactory_CFWorldNodeTextHolderRefPoint},
     {"CFWorldNodeWaterPlane", 5, 0, false, 30, NodeFactory_CFWorldNodeWaterPlane},
 };

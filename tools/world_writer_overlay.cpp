@@ -19,6 +19,32 @@ WorldScriptWriter& writeStringOverlay(WorldScriptWriter& w, const WorldOverlayRe
   return w;
 }
 
+WorldScriptWriter& writeTextureOverlay(WorldScriptWriter& w, const WorldOverlayRecord& overlay,
+                                       const WorldTextureOverlayRecord& r) {
+  writeOverlay(w, overlay).token(r.texture).integer(r.deploy);
+  for (int32_t c : r.colour) w.integer(c);
+  return w.integer(r.blendMode).real(r.uLeft).real(r.uRight).real(r.vTop).real(r.vBottom);
+}
+
+WorldScriptWriter& writeTextureBoxOverlay(WorldScriptWriter& w, const WorldOverlayRecord& overlay,
+                                          const WorldTextureBoxOverlayRecord& r) {
+  writeOverlay(w, overlay).token(r.texture).integer(r.deploy);
+  for (int32_t c : r.colour) w.integer(c);
+  return w.integer(r.blendMode).real(r.borderSize).real(r.borderUV);
+}
+
+WorldScriptWriter& writeMeshOverlay(WorldScriptWriter& w, const WorldOverlayRecord& overlay,
+                                    const WorldMeshOverlayRecord& r) {
+  writeOverlay(w, overlay).integer(r.hasActor);
+  if (r.hasActor) {
+    w.integer(r.animated);
+    if (r.animated) w.integer(r.animationTree).hex8(r.defaultAnimation);
+    w.integer(r.levelCount.value_or(static_cast<int32_t>(r.levels.size()))).integer(r.deploy);
+    for (const WorldMeshOverlayLevel& l : r.levels) w.token(l.mesh).real(l.distance);
+  }
+  return w.real(r.fieldOfView).real(r.cameraDistance);
+}
+
 WorldScriptWriter& writeOverlaySet(WorldScriptWriter& w, const WorldOverlaySetRecord& r) {
   return w.real(r.width).real(r.height).real(r.anchorX).real(r.anchorY).integer(r.clipChildren).integer(r.mode);
 }

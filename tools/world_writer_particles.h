@@ -1,6 +1,7 @@
 // The world-script records of the particle systems: the "DefaultParticleSystem"
-// class's 51 values by name (the class record), and an "effect" node of class
-// "CFWorldNodeParticleSystem" with its advanced and effect records.
+// class's 51 values by name (the class record), the trail and actor classes
+// that extend it, and an "effect" node of class "CFWorldNodeParticleSystem"
+// with its advanced and effect records.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -44,8 +45,29 @@ struct WorldParticleSystemClass {
   int32_t simulatedCollision = 0;
 };
 
+/// The trail class's values: the particle system's, then its own.
+struct WorldTrailParticleSystemClass {
+  WorldParticleSystemClass base;
+  float tailFollow = 0.1f;
+  float trailWidth = 20.0f;
+  uint32_t trailTexture = 0;
+  int32_t trailTextureDeploy = 4;
+};
+
+/// The actor class's values: the particle system's, then its own.
+struct WorldActorParticleSystemClass {
+  WorldParticleSystemClass base;
+  uint32_t actor = 0;  // name CRC, 0 none
+  int32_t actorDeploy = 4;
+};
+
 /// The class record of those values (mode 1: a private instance, as nodes keep them).
 WorldClassRecord worldParticleSystemClass(const WorldParticleSystemClass& values, int32_t mode = 1);
+
+/// The "DefaultTrailParticleSystem" class record.
+WorldClassRecord worldTrailParticleSystemClass(const WorldTrailParticleSystemClass& values, int32_t mode = 1);
+/// The "DefaultActorParticleSystem" class record.
+WorldClassRecord worldActorParticleSystemClass(const WorldActorParticleSystemClass& values, int32_t mode = 1);
 
 /// An "effect" node of class "CFWorldNodeParticleSystem" with the class's values and its effect record.
 WorldNode worldParticleSystemNode(const std::string& name, const WorldParticleSystemClass& values,

@@ -19,7 +19,10 @@
 #include "kernel/maths/quaternion.h"
 #include "kernel/random.h"
 #include "kernel/resource.h"
+#include "framework/CFActorResource.h"
+#include "nodes/CFWorldNodeActorParticleSystem.h"
 #include "nodes/CFWorldNodeParticleSystem.h"
+#include "nodes/CFWorldNodeTrailParticleSystem.h"
 #include "platform/vi/vi_host.h"
 #include "simulation/simulation.h"
 #include "simulation/systems/particle_system.h"
@@ -52,16 +55,21 @@ struct ParticleSystemTest : WorldTest {
   /// A system read from its class and effect records, fixed up as a world does (placed enabled, it starts).
   CFWorldNodeParticleSystem* make(const tools::WorldParticleSystemClass& values, bool enabled = true,
                                   tools::WorldEffectRecord effect = noLifetime()) {
+    return makeOf(tools::worldParticleSystemClass(values), "CFWorldNodeParticleSystem", enabled, effect);
+  }
+  /// The same for a class record of the family and the node class registered under that name.
+  CFWorldNodeParticleSystem* makeOf(const tools::WorldClassRecord& values, const char* nodeClass,
+                                    bool enabled = true, tools::WorldEffectRecord effect = noLifetime()) {
     tools::WorldScriptWriter w;
     tools::WorldNodeRecord node;
     node.enabled = enabled;
     node.transformKind = 1;  // placed at the origin
-    w.classRecord(tools::worldParticleSystemClass(values)).node(node).advanced(tools::WorldAdvancedRecord{});
+    w.classRecord(values).node(node).advanced(tools::WorldAdvancedRecord{});
     w.effect(effect).integer(99);
     script(w.text());
     CFEntityClass* parameters = world->fGetNextEntityClass(1);
     EXPECT_NE(parameters, nullptr);
-    TFNodeFactory factory = fFindRegisteredNodeFactory(bkStringCRC("CFWorldNodeParticleSystem", 0));
+    TFNodeFactory factory = fFindRegisteredNodeFactory(bkStringCRC(nodeClass, 0));
     EXPECT_NE(factory, nullptr);
     CFWorldNode* made = factory();
     auto* ps = static_cast<CFWorldNodeParticleSystem*>(made);
@@ -485,6 +493,79 @@ TEST_F(DrawnParticlesTest, QuadsGoInSlotOrderUntilTheBufferIsFull) {
 }
 
 // A world read from a script: the particle system alone, or as the child of a simulation node.
+// The tail closes on its particle by trailFollow raised to the frame's sixtieths: 10 % a frame at 60 frames a
+// second, 1 % at 30; a new particle's ribbon starts with no length and draws as a quad of no area.
+TEST_F(DrawnParticlesTest, TrailTailsFollowAndANewRibbonHasNoLength) {
+  world->vertices3D.Create(0, 64);
+  tools::WorldTrailParticleSystemClass v;
+  v.base.useAcceleration = 0;
+  v.base.drag = 0.0f;
+  v.trailWidth = 8.0f;
+  auto* ps = static_cast<CFWorldNodeTrailParticleSystem*>(
+      makeOf(tools::worldTrailParticleSystemClass(v), "CFWorldNodeTrailParticleSystem"));
+  ASSERT_NE(ps->tailPositions, nullptr);
+  CFSystem::deltaT60ths = 1.0f;
+  update(ps, 1.0f / 60.0f);
+  ASSERT_EQ(live(ps), 1);
+  const _TFParticle& q = ps->particles[0];
+  EXPECT_EQ(q.flags & FPARTICLE_NEW, 0);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(ps->tailPositions[0][c], q.position[c]);
+  ps->Render_Foreground(nullptr);
+  const auto* drawn = static_cast<const _TBPrimVertex*>(world->vertices3D.buffer->data);
+  // The sprite's quad first (the 64-byte start after it), then the ribbon.
+  int ribbon = 4;
+  while (ribbon * int(sizeof(_TBPrimVertex)) % 64 != 0) ++ribbon;
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_FALSE(std::isnan(drawn[ribbon + k].x));
+    EXPECT_FLOAT_EQ(drawn[ribbon + k].x, q.position[0]);
+    EXPECT_FLOAT_EQ(drawn[ribbon + k].y, q.position[1]);
+  }
+  struct Case {
+    float sixtieths, share;
+  } cases[] = {{1.0f, 0.1f}, {2.0f, 0.01f}};
+  for (const Case& c : cases) {
+    float before[3], moved[3];
+    for (int k = 0; k < 3; ++k) before[k] = ps->tailPositions[0][k] = q.position[k] - 100.0f;
+    CFSystem::deltaT60ths = c.sixtieths;
+    update(ps, c.sixtieths / 60.0f);
+    for (int k = 0; k < 3; ++k) moved[k] = (ps->tailPositions[0][k] - before[k]) / (q.position[k] - before[k]);
+    for (float m : moved) EXPECT_NEAR(m, c.share, 1e-4f) << c.sixtieths;
+  }
+  CFSystem::deltaT60ths = 1.0f;
+  ps->FreeParticles();
+  EXPECT_EQ(ps->tailPositions, nullptr);
+}
+
+// One actor resource for the node's life: a second registration keeps it rather than leaking a new one. Before
+// the actor loads each live particle places its transform and nothing is drawn.
+TEST_F(ParticleSystemTest, ActorParticlesPlaceOneActorAndRegisterItOnce) {
+  tools::WorldActorParticleSystemClass v;
+  v.actor = bkStringLwrCRC("crate", 0);
+  v.base.useAcceleration = 0;
+  auto* ps = static_cast<CFWorldNodeActorParticleSystem*>(
+      makeOf(tools::worldActorParticleSystemClass(v), "CFWorldNodeActorParticleSystem"));
+  ps->RegisterResourceClients(world, 0, 0);
+  CFActorResource* first = ps->actorResource;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->nameCRC, bkStringLwrCRC("crate", 0));
+  ps->RegisterResourceClients(world, 0, 0);
+  EXPECT_EQ(ps->actorResource, first);
+  update(ps, 1.0f / 60.0f);
+  ASSERT_EQ(live(ps), 1);
+  _TFParticle& q = ps->particles[0];
+  q.size = 40.0f;
+  ps->Render_Foreground(nullptr);
+  ASSERT_NE(first->transform, nullptr);
+  EXPECT_FLOAT_EQ(first->transform->scale[0], 0.4f);
+  EXPECT_FLOAT_EQ(first->transform->position[1], q.position[1]);
+  EXPECT_EQ(first->instance, nullptr);
+  // In mid-life the fade is 1, as the sprites' alpha.
+  q.totalLife = 3.0f, q.life = 1.5f;
+  EXPECT_FLOAT_EQ(ps->FadeOf(q), 1.0f);
+  q.life = 0.25f;
+  EXPECT_FLOAT_EQ(ps->FadeOf(q), 0.5f);
+}
+
 struct SimulatedParticlesTest : ParticleSystemTest {
   /// beforeFixup runs once the script is read, before the nodes are fixed up (when the slots are made).
   CFWorldNodeParticleSystem* load(bool underSimulation, const std::function<void()>& beforeFixup = {}) {

@@ -50,7 +50,7 @@ TEST_F(CreationTest, BuiltInFactories) {
     bool made;
   };
   for (const Case& c : {Case{24, 0, true}, Case{23, 0, true}, Case{24, 2, false}, Case{29, 0, false},
-                        Case{21, 3, false}, Case{-1, 0, false}, Case{24, 8, false}}) {
+                        Case{21, 3, true}, Case{-1, 0, false}, Case{24, 8, false}}) {
     SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.subType));
     CFWorldNode* node = world->ReturnParseNode(static_cast<char>(c.type), static_cast<char>(c.subType), 0, nullptr);
     EXPECT_EQ(node != nullptr, c.made);

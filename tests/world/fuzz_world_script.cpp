@@ -30,6 +30,7 @@
 #include "tools/world_writer_controller.h"
 #include "tools/world_writer_sectors.h"
 #include "tools/world_writer_nodes.h"
+#include "tools/world_writer_overlay.h"
 #include "tools/world_writer_effects.h"
 #include "tools/world_writer_particles.h"
 #include "tools/world_writer_simulation.h"
@@ -293,7 +294,8 @@ tools::WorldNode seedPad() {
 
 // The standard nodes that hold places, sets and light: the four trigger shapes (the plane static), a group over
 // them with a name that finds nothing, a data table and a cell array with classes of each kind, a point light
-// confined to the group, a sun, a light matrix and a reference point.
+// confined to the group, a sun, a light matrix, a reference point, the two emitters and a texture, box and mesh
+// overlay.
 std::vector<tools::WorldNode> seedStandardNodes() {
   auto node = [](const char* keyword, const char* name) {
     tools::WorldNode n;
@@ -376,6 +378,27 @@ std::vector<tools::WorldNode> seedStandardNodes() {
   water.attenuationMode = 2;
   river.own.audioStreamEmitter(water);
   nodes.push_back(river);
+  tools::WorldOverlayRecord frame;
+  frame.width = 64.0f, frame.height = 32.0f, frame.anchorX = 0.5f, frame.anchorY = 0.5f;
+  tools::WorldNode gauge = node("textureoverlay", "Gauge");
+  tools::WorldTextureOverlayRecord dial;
+  dial.texture = "dial";
+  dial.uRight = 2.0f;
+  tools::writeTextureOverlay(gauge.own, frame, dial);
+  nodes.push_back(gauge);
+  tools::WorldNode panel = node("textureboxoverlay", "Panel");
+  tools::WorldTextureBoxOverlayRecord box;
+  box.texture = "panel";
+  box.borderSize = 40.0f;  // wider than half the panel
+  tools::writeTextureBoxOverlay(panel.own, frame, box);
+  nodes.push_back(panel);
+  tools::WorldNode figure = node("meshoverlay", "Figure");
+  tools::WorldMeshOverlayRecord turning;
+  turning.animated = 1;
+  turning.defaultAnimation = tools::nameCrc("spin");
+  turning.levels = {{"figure", 0.0f}, {"<nomesh>", 100.0f}};
+  tools::writeMeshOverlay(figure.own, frame, turning);
+  nodes.push_back(figure);
   return nodes;
 }
 
@@ -692,6 +715,20 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   odd.fadeFar = 10.0f;
   odd.allocateWithPackage = 1;
   hall.nodes.push_back(tools::worldParticleSystemNode("Odd", odd, flashRecord));
+  tools::WorldNode trail = tools::worldParticleSystemNode("Trail", spray, glowRecord);
+  tools::WorldTrailParticleSystemClass ribbons;
+  ribbons.base = spray;
+  ribbons.trailTexture = tools::nameCrc("ribbon");
+  trail.className = "CFWorldNodeTrailParticleSystem";
+  trail.entityClass = tools::worldTrailParticleSystemClass(ribbons);
+  hall.nodes.push_back(trail);
+  tools::WorldNode crates = tools::worldParticleSystemNode("Crates", spray, glowRecord);
+  tools::WorldActorParticleSystemClass boxes;
+  boxes.base = spray;
+  boxes.actor = tools::nameCrc("crate");
+  crates.className = "CFWorldNodeActorParticleSystem";
+  crates.entityClass = tools::worldActorParticleSystemClass(boxes);
+  hall.nodes.push_back(crates);
   w.sectorBlock(world).sectorBlock(hall).keyword("end");
   return w;
 }

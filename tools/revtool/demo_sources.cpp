@@ -112,6 +112,29 @@ Picture crateLight() {
   return p;
 }
 
+// The HUD's 32×32 panel: a pale frame 8 texels wide round a translucent dark-blue middle, its corners rounded.
+Picture panel() {
+  Picture p(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int ex = std::min(x, 31 - x), ey = std::min(y, 31 - y);
+      if (ex < 3 && ey < 3 && ex + ey < 3) continue;  // the rounded corner stays transparent
+      p.set(x, y, ex < 8 || ey < 8 ? (ex < 2 || ey < 2 ? 0xE0E8FFFFu : 0x8090C0FFu) : 0x20305080u);
+    }
+  return p;
+}
+
+// The HUD's 32×32 gauge: an amber disc inscribed in the picture, lighter towards its rim, transparent outside.
+Picture gauge() {
+  Picture p(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int dx = 2 * x - 31, dy = 2 * y - 31, d2 = dx * dx + dy * dy;
+      if (d2 <= 31 * 31) p.set(x, y, d2 >= 24 * 24 ? 0xFFE080FFu : 0xFFA020FFu);
+    }
+  return p;
+}
+
 // A 64×48 movie frame: a bar that sweeps across a gradient, one step per frame.
 Picture movieFrame(int index, int count) {
   Picture p(64, 48);
@@ -202,6 +225,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
   if (!savePicture(dir + "/checker.png", checker(), error) || !savePicture(dir + "/sprite.png", sprite(), error) ||
       !savePicture(dir + "/particles.png", particleAtlas(), error) ||
       !savePicture(dir + "/cratewood.png", crateWood(), error) || !savePicture(dir + "/cratelight.png", crateLight(), error) ||
+      !savePicture(dir + "/panel.png", panel(), error) || !savePicture(dir + "/gauge.png", gauge(), error) ||
       !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/music.wav", music(), error))
     return false;
   // The figure, and as models for the importer's other skins the same figure with two and three weights.
