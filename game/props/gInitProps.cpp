@@ -14,7 +14,7 @@ void gInitProps() {
   gSetNodeFactory("CPropBase", NodeFactory_CPropBase);
   gSetNodeFactory("CPropGameObject", NodeFactory_CPropGameObject);
   gSetNodeFactory("CPropCharacter", NodeFactory_CPropCharacter);
-  gSetNodeFactory("CPropMainCharacter", NodeFactory_CPropMainCharacter);
+  gInitPlayer();
   gSetNodeFactory("CPropScenic", NodeFactory_CPropScenic);
   gSetNodeFactory("CPropLandscape", NodeFactory_CPropLandscape);
   g_levelParseFactories.plainProp = NodeFactory_CNonSimPropBase;
