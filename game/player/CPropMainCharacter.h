@@ -173,8 +173,6 @@ class CPropMainCharacter : public CPropCharacter {
   int32_t recoilActive = 0;
   float recoilTime = 0.0f;
   float recoilSource[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  float recoilHop = 0.0f;                             // units per second, of the last recoil's start
-  float recoilPush[4] = {0.0f, 0.0f, 0.0f, 1.0f};    // its extra velocity, per second
   int32_t bouncePending = 0;
   float bounceSpeed = 0.0f;  // units per second
   float sprintCooldown = 0.25f;

@@ -29,9 +29,9 @@ TChannelRead readChannel(const CFController* controller, int index) {
 /// The magnitude from the square root's bit estimate and one Newton step, as the controls have always read it.
 float approximateLength(float squared) {
   if (squared <= 0.0f) return 0.0f;
-  uint32_t bits;
+  int32_t bits;
   std::memcpy(&bits, &squared, sizeof bits);
-  bits = ((bits - 0x3F800000u) >> 1) + 0x3F800000u;
+  bits = ((bits - 0x3F800000) >> 1) + 0x3F800000;
   float e;
   std::memcpy(&e, &bits, sizeof e);
   return 0.5f * (e + squared / e);
@@ -94,7 +94,7 @@ void CPropMainCharacter::PlayerUpdate() {
     direction[2] = -direction[2];
   }
   // Looking along the direction: the orientation's Z points the other way.
-  bmVanillaQuatYRotation(targetFacing, std::atan2(-direction[0], -direction[2]));
+  bmVanillaQuatYRotation(targetFacing, std::atan2(direction[0], -direction[2]));
   if (gameType == MAINCHARACTER_SPLINE_TRAVEL && stickMagnitude > 0.0f) splineSide = x < 0.0f ? 1 : -1;
   for (const TInputBit& b : kInputBits) {
     const TChannelRead c = readChannel(controller, b.channel);
@@ -136,8 +136,6 @@ void CPropMainCharacter::UpdateRecoil() {
     Character_SetVelocity(hop, 0, 0);
     const float extra[4] = {push[0] * 60.0f, 0.0f, push[2] * 60.0f, 1.0f};
     Character_SetExtraVelocity(extra, 0, 0.07f);
-    recoilHop = hop[1];
-    std::memcpy(recoilPush, extra, sizeof recoilPush);
   }
   recoilTime += CFSystem::deltaTSeconds;
   if (recoilTime > MAINCHARACTER_RECOIL_TIME) {
