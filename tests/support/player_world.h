@@ -67,6 +67,7 @@ struct PlayerWorldTest : players::PlayerTest {
     TECMainCharacterParameters* m = fMainCharacterSettings(defaults);
     m->controllerNode.crc = bkStringLwrCRC(padName, 0);
     m->characterKind = levelKind;
+    m->damageFlashMode = 0;  // blinking
     const tools::WorldClassRecord cls = tools::worldClassRecordOf(
         fMainCharacterDescriptor, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
     fDestroyEntityClass(defaults);
@@ -115,12 +116,24 @@ struct PlayerWorldTest : players::PlayerTest {
     sector->EndUpdate();
   }
   /// Stands the player on level ground (or lifts it off) as its character sees it.
-  void ground(bool on, float normalX = 0.0f, float normalY = 1.0f) {
+  void ground(bool on, float normalY = 1.0f, float normalZ = 0.0f) {
     ASSERT_NE(snivvet->character, nullptr);
     snivvet->character->groundBody = on ? snivvet->body : nullptr;
-    snivvet->character->groundNormal[0] = normalX;
+    if (on) snivvet->character->characterFlags &= ~CHARACTER_CONTROLLER_NOTSTANDING;  // a jump's step is over
+    snivvet->character->groundNormal[0] = 0.0f;
     snivvet->character->groundNormal[1] = normalY;
-    snivvet->character->groundNormal[2] = 0.0f;
+    snivvet->character->groundNormal[2] = normalZ;
+  }
+  /// The first frames: the player set up and in Move.
+  void start() {
+    playerFrame();
+    playerFrame();
+    ASSERT_EQ(snivvet->stateSystem.currentState, &snivvet->states.Move);
+  }
+  /// Makes the requested state current at once, as the player's post-update would.
+  void enter(CMainCharacterState* state) {
+    snivvet->stateSystem.ChangeToState(state);
+    snivvet->stateSystem.ApplyPendingState();
   }
   const char* current() const {
     return snivvet->stateSystem.currentState ? snivvet->stateSystem.currentState->name : "";
