@@ -62,7 +62,7 @@ void CMainCharacterStateJump::Update() {
   CPropMainCharacter* p = Player();
   p->CommonMovement();
   _TBBody* body = *p->bodyHandle;
-  if (body && (body->flags & 0x100u)) return;
+  if (body && (body->flags & BBODYFLAG_NOGRAVITY)) return;  // held in place by a butt bounce
   if (p->OnGround(nullptr, nullptr)) {
     firstJumpAllowed = 1;
     secondJumpAllowed = 1;

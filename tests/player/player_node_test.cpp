@@ -102,5 +102,25 @@ TEST_F(PlayerWorldTest, TheStumbleEndsOffTheGround) {
   EXPECT_EQ(snivvet->character->extraVelocity[0], 0.0f);
   EXPECT_EQ(snivvet->character->extraVelocity[2], 0.0f);
 }
+TEST_F(PlayerWorldTest, ALevelKindOutsideTheTableActsAsNoneLoggedOnce) {
+  loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), {}, 42);
+  EXPECT_EQ(snivvet->LevelKind(), MAINCHARACTER_LEVEL_KIND_NONE);
+  const std::string line = "CPropMainCharacter: level kind 42 outside 0-11, none used\n";
+  const size_t at = log.find(line);
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, at + 1), std::string::npos);
+}
+
+// The class names the player itself as its controller: no input, and the frames run.
+TEST_F(PlayerWorldTest, AControllerValueNamingNoControllerLeavesThePlayerWithoutInput) {
+  script(std::string(kRemote) + "frame 1\nport 0 buttons A\n");
+  ASSERT_TRUE(load({players::controllerNode("Pad", playerPad()), player("Snivvet", playerClass("snivvet"))}));
+  snivvet = as<CPropMainCharacter>("Snivvet");
+  gameWorld->m_eGameType = MAINCHARACTER_ON_FOOT;
+  EXPECT_EQ(snivvet->controller, nullptr);
+  for (int f = 0; f < 3; ++f) playerFrame();
+  EXPECT_STREQ(current(), "Move");
+  EXPECT_EQ(snivvet->inputWord, 0u);
+}
 }  // namespace
 }  // namespace player_world

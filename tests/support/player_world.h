@@ -24,12 +24,7 @@ namespace player_world {
 /// The player's controller: channel i is the i-th row; 2, 3 and 9 are the d-pad's, which the player leaves alone.
 inline tools::WorldControllerRecord playerPad() {
   tools::WorldControllerRecord r;
-  auto channel = [](const char* name, std::vector<tools::WorldControllerBinding> b) {
-    tools::WorldControllerChannel c;
-    c.name = name;
-    c.bindings = std::move(b);
-    return c;
-  };
+  using players::channel;
   r.channels = {channel("MoveX", {{BI_KEY_STICK_X, 0, 0, 0}}), channel("MoveY", {{BI_KEY_STICK_Y, 0, 0, 1}}),
                 channel("LookX", {{BI_KEY_DPAD_RIGHT, 0, 0, 0}}), channel("LookY", {{BI_KEY_DPAD_UP, 0, 0, 0}}),
                 channel("Jump", {{BI_KEY_A, 0, 0, 0}}),           channel("Special", {{BI_KEY_C, 0, 0, 0}}),
@@ -108,12 +103,7 @@ struct PlayerWorldTest : players::PlayerTest {
         g_levelHooks.clearInput(p);
         g_levelHooks.readInput(p);
       }
-    CFWorldSector* sector = world->globalSector;
-    sector->ValidatePollFlags();
-    sector->UpdateNodes();
-    sector->PostUpdateNodes();
-    ++bFlipCount;
-    sector->EndUpdate();
+    runNodes();
   }
   /// Stands the player on level ground (or lifts it off) as its character sees it.
   void ground(bool on, float normalY = 1.0f, float normalZ = 0.0f) {
