@@ -24,6 +24,8 @@ constexpr int32_t MAINCHARACTER_ON_FOOT = 1;
 constexpr int32_t MAINCHARACTER_SPLINE_TRAVEL = 4;
 /// The hold-mask bit of the player.
 constexpr uint32_t MAINCHARACTER_HOLD_BIT = 0x20000000u;
+/// Bounces faster than this sound.
+constexpr float MAINCHARACTER_BOUNCE_SOUND_SPEED = 450.0f;
 /// A stick magnitude at or below this counts as none.
 constexpr float MAINCHARACTER_DEAD_ZONE = 0.1f;
 /// Seconds of a recoil.
@@ -128,6 +130,8 @@ class CPropMainCharacter : public CPropCharacter {
   int CheckCurrentGameType();
   /// Freezes the player with its velocity and movement class saved (1), or gives them back (0).
   void HoldPlayer(int hold);
+  /// A bounce off a prop whose class has the bounce flag: its speed and the request; 1 when requested.
+  int ApplyBounce(CPropBase* other);
   void UpdateInvulnerable();
   void UpdateFlashState();
   void ShowPlayer(int show, int withExtras);

@@ -3,11 +3,14 @@
 #include <cstring>
 
 #include "framework/CFSystem.h"
+#include "game/core/CGameManagers.h"
+#include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/entityclasses/props/CECCharacter.h"
+#include "game/entityclasses/props/CECPropBase.h"
 #include "game/player/CPropMainCharacter.h"
-#include "simulation/nodes/player_controls.h"
+#include "simulation/body.h"
 
 namespace {
 constexpr int32_t kFlightGameType = 3;
@@ -93,4 +96,28 @@ void CPropMainCharacter::UpdateFlashState() {
 
 void CPropMainCharacter::ShowPlayer(int show, int) {
   ShowNode(show);
+}
+
+int CPropMainCharacter::ApplyBounce(CPropBase* other) {
+  const TECPropBaseParameters* s = other ? other->PropSettings() : nullptr;
+  if (!s || !s->bouncy) {
+    bounceSpeed = 0.0f;
+    return 0;
+  }
+  const _TBBody* lead = *bodyHandle;
+  bounceSpeed = std::fmax(bounceSpeed, std::fabs(lead ? lead->velocity[1] : 0.0f));
+  bounceSpeed = std::fmin(bounceSpeed + s->bounceBoost, s->maxBounceSpeed);
+  states.Jump.bounced = 1;
+  stateSystem.timeInState = 0.0f;
+  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  CSFXManager* sfx = w ? w->m_pxSFXManager : nullptr;
+  if (sfx && s->bounceSound && bounceSpeed > MAINCHARACTER_BOUNCE_SOUND_SPEED) {
+    if (currentTransform)
+      sfx->PlayPositionalRangeSound(s->bounceSound, 255, 0, 300.0f, 3000.0f, currentTransform, nullptr, 0, 0,
+                                    0x08000000u, 0, 0.0f);
+    else
+      sfx->PlayAdvancedSound(s->bounceSound, 255, 0, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
+  }
+  bouncePending = 1;
+  return 1;
 }

@@ -2,6 +2,9 @@
 #include <cmath>
 #include <limits>
 
+#include "game/core/CGameManagers.h"
+#include "game/entityclasses/props/CECPropBase.h"
+#include "simulation/body.h"
 #include "tests/support/player_world.h"
 
 namespace player_world {
@@ -66,6 +69,46 @@ TEST_F(PlayerWorldTest, BlinkingHidesAtTwentySevenHundredthsAndAHideRequestHolds
   snivvet->UpdateFlashState();
   EXPECT_TRUE(shown());
   EXPECT_EQ(snivvet->hideRequest, 0);
+}
+// Landing at 300 on a prop with the bounce flag: at least 300 plus its boost, capped by its maximum, and the
+// sound only above 450; the next input frame serves it as the body's upward speed.
+TEST_F(PlayerWorldTest, ABounceOffABouncyPropGrowsByItsBoostCappedAndSoundsOnlyAbove450) {
+  loadWorld(kRemote);
+  start();
+  CSFXManager sfx(gameWorld);
+  gameWorld->m_pxSFXManager = &sfx;
+  CFEntityClass* cls = EntityClassFactory_PropBase();
+  TECPropBaseParameters* s = fPropBaseSettings(cls);
+  s->bounceSound = 0xB0B0u;
+  CPropBase prop;
+  prop.CFWorldNode::entityClass = cls;
+  EXPECT_EQ(snivvet->ApplyBounce(&prop), 0);  // no bounce flag
+  EXPECT_EQ(snivvet->bounceSpeed, 0.0f);
+  s->bouncy = 1;
+  struct Row {
+    float boost, maximum, speed;
+    int sounds;
+  };
+  for (const Row& r : {Row{50.0f, 1000.0f, 350.0f, 0}, Row{200.0f, 1000.0f, 500.0f, 1}, Row{200.0f, 320.0f, 320.0f, 0}}) {
+    SCOPED_TRACE(r.boost);
+    s->bounceBoost = r.boost;
+    s->maxBounceSpeed = r.maximum;
+    snivvet->bounceSpeed = 0.0f;
+    float down[4] = {0.0f, -300.0f, 0.0f, 1.0f};
+    bcBodySetVelocity(snivvet->body, down, BBODYAXES_WORLD);
+    sfx.m_nPositionalSounds = 0;
+    EXPECT_EQ(snivvet->ApplyBounce(&prop), 1);
+    EXPECT_EQ(snivvet->bounceSpeed, r.speed);
+    EXPECT_EQ(sfx.m_nPositionalSounds, r.sounds);
+    EXPECT_EQ(snivvet->states.Jump.bounced, 1);
+    EXPECT_EQ(snivvet->bouncePending, 1);
+    snivvet->PlayerUpdate();
+    EXPECT_EQ(snivvet->bouncePending, 0);
+    EXPECT_EQ(snivvet->body->velocity[1], r.speed);
+  }
+  prop.CFWorldNode::entityClass = nullptr;
+  fDestroyEntityClass(cls);
+  gameWorld->m_pxSFXManager = nullptr;
 }
 }  // namespace
 }  // namespace player_world
