@@ -142,8 +142,8 @@ void BM_PlainReference(benchmark::State& state) {
     benchmark::DoNotOptimize(yaw);
     p.frame(-x, z, yaw);
     benchmark::DoNotOptimize(p.velocity);
+    benchmark::DoNotOptimize(p.moveClass);
   }
-  state.counters["moveClass"] = double(p.moveClass);
 }
 BENCHMARK(BM_PlainReference)->Unit(benchmark::kMicrosecond);
 }  // namespace
