@@ -111,7 +111,8 @@ class CPropMainCharacter : public CPropCharacter {
   void PostUpdate() override;
   void Render_Midground(TFRoomViewInfo* view) override;
   void Render_Foreground(TFRoomViewInfo* view) override;
-  /// Refused (0) while no state runs, in Death or Stall, or when the state refuses; else by kind (always 0).
+  /// Refused (0) while no state runs, in Death or Stall, or when the state refuses; else by kind on foot and in
+  /// spline travel (always 0). Flight and driving hits come with their game types.
   int Hit(EQMVHitType kind, CPropBase* hitter, float* offset, float* hitPosition, float damage) override;
   int GetType() override { return QMVPROPTYPE_MAINCHARACTER; }
   int GetMoveState() override { return moveState; }

@@ -13,7 +13,6 @@
 #include "simulation/body.h"
 
 namespace {
-constexpr int32_t kFlightGameType = 3;
 constexpr int32_t kGiantLevelKind = 7;
 constexpr float kBlinkPeriod = 0.1f;
 constexpr float kBlinkOn = 0.05f;
@@ -45,9 +44,6 @@ int CPropMainCharacter::Hit(EQMVHitType kind, CPropBase* hitter, float* offset, 
     } else if (kind == 19) {
       react = true;
     }
-  } else if (type == kFlightGameType) {
-    flashMode = 0;
-    UpdateFlashState();
   }
   if (react && !died) {
     if (LevelKind() != kGiantLevelKind) stateSystem.ChangeToState(&states.Hit);
