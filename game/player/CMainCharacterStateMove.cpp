@@ -3,12 +3,21 @@
 #include "framework/CFSystem.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
+#include "game/core/CGameManagers.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGlobalData.h"
+#include "game/entityclasses/props/CECCharacter.h"
 #include "kernel/random.h"
 
 namespace {
 constexpr EQMVOverlayAnimID kIdleAnims[] = {101, 102, 103};  // "idle1" to "idle3"
 constexpr int kIdleAttempts = 3;
 constexpr float kStopNow = 0.01f;
+
+void playSprintSound(unsigned int sound) {
+  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  if (w && w->m_pxSFXManager && sound) w->m_pxSFXManager->PlayAdvancedSound(sound, 255, 0, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
+}
 }  // namespace
 
 void CMainCharacterStateMove::GainFocus() {
@@ -24,7 +33,10 @@ void CMainCharacterStateMove::Input() {
   const bool grounded = p->OnGround(nullptr, nullptr) != 0;
   if ((in & INPUT_JUMP_HELD) && (grounded || p->timeInAir < p->tuning.fallDelay) && s.Jump.firstJumpAllowed)
     States()->ChangeToState(&s.Jump);
-  if ((in & INPUT_ATTACK_PRESSED) && grounded && (p->grantedMoves & MOVE_SPRINT)) States()->ChangeToState(&s.Sprint);
+  if (p->SprintTestRevolution() && grounded && (p->grantedMoves & MOVE_SPRINT)) {
+    States()->ChangeToState(&s.Sprint);
+    if (const TECMainCharacterParameters* m = p->MainCharacterSettings()) playSprintSound(m->sprintSound);
+  }
   const uint32_t attack = p->LevelKind() == 2 ? INPUT_ATTACK_PRESSED : INPUT_ATTACK_HELD;
   if ((in & attack) && (p->grantedMoves & MOVE_ATTACK)) States()->ChangeToState(&s.Attack);
   if ((in & INPUT_BOUNCE_PRESSED) && !grounded && (p->grantedMoves & MOVE_BUTTBOUNCE) &&

@@ -123,6 +123,8 @@ class CPropMainCharacter : public CPropCharacter {
 
   /// The stick, the target facing and the input word from the controller, then the timers of input time.
   void PlayerUpdate();
+  /// 1 when the player asks to sprint: a fresh press of channel 6, or the remote shaken forward.
+  int SprintTestRevolution();
   /// The knock-back of a hit.
   void UpdateRecoil();
   /// Each frame of an on-foot state: turning, drive, acceleration and the movement class.
@@ -180,7 +182,11 @@ class CPropMainCharacter : public CPropCharacter {
   float recoilSource[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   int32_t bouncePending = 0;
   float bounceSpeed = 0.0f;  // units per second
-  float sprintCooldown = 0.25f;
+  float sprintCooldown = 0.25f;  // seconds
+  float sprintLowest = -5.57f;   // the newest sample's bounds
+  float sprintHighest = -3.9f;
+  float sprintAngleBase = 45.0f;  // degrees
+  float sprintForward = 1.5f;     // the forward threshold
   CFController* controller = nullptr;
 
  private:

@@ -7,6 +7,8 @@
 #include "framework/CFCamera.h"
 #include "framework/CFController.h"
 #include "framework/CFSystem.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/CRevolutionController.h"
 #include "game/player/CPropMainCharacter.h"
 #include "input/channelMap.h"
 #include "kernel/maths/quaternion.h"
@@ -15,6 +17,7 @@
 
 namespace {
 constexpr float kStickScale = 1.0f / 32760.0f;
+constexpr float kSprintVariance = 1.8f;
 
 /// A channel's value and state; a channel beyond the level's set reads 0 for both.
 struct TChannelRead {
@@ -142,4 +145,22 @@ void CPropMainCharacter::UpdateRecoil() {
     recoilActive = 0;
     recoilTime = 0.0f;
   }
+}
+
+int CPropMainCharacter::SprintTestRevolution() {
+  sprintCooldown -= CFSystem::deltaTSeconds;
+  if (sprintCooldown >= 0.0f) return 0;
+  sprintCooldown = 0.0f;
+  const auto* first = static_cast<CPropMainCharacter*>(g_globalData.m_apxPlayers[0]);
+  const int port = first && first->controller ? first->controller->pad : -1;
+  if (inputWord & INPUT_ATTACK_PRESSED) return 1;
+  if (port < 0 || port >= 4) return 0;
+  CRevolutionController& remote = CRevolutionController::ms_Controllers[port];
+  float a[4] = {};
+  remote.GetAccPosition(a, CONTROLLERPART_NUNCHUK, ACCSAMPLING_AVERAGE, 4);
+  const float b = remote.history[remote.head][CONTROLLERPART_REMOTE].x;
+  if (b >= sprintHighest || b <= sprintLowest) return 0;
+  const float angle = sprintAngleBase * 3.1415927f / 180.0f + kSprintVariance / (6.2831853f - std::fabs(b));
+  if (std::fabs(a[0]) >= angle || std::fabs(a[2]) <= sprintForward) return 0;
+  return gameType == MAINCHARACTER_SPLINE_TRAVEL ? 0 : 1;
 }

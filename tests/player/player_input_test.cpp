@@ -2,6 +2,7 @@
 // and the recoil of a hit.
 #include <cmath>
 
+#include "game/core/CRevolutionController.h"
 #include "input/channelMap.h"
 #include "kernel/maths/quaternion.h"
 #include "simulation/body.h"
@@ -141,6 +142,41 @@ TEST_F(PlayerInputTest, TheRecoilHopsAndPushesAwayFromItsSource) {
     for (int f = 0; f < 15; ++f) word();
     EXPECT_EQ(snivvet->recoilActive, 0);
   }
+}
+// The remote's newest sample between -5.57 and -3.9, the nunchuk's mean sideways within the angle and forward
+// beyond 1.5: a sprint, after the cool-down; a fresh press of channel 6 always.
+TEST_F(PlayerInputTest, SprintTestRevolutionOverRemoteSamples) {
+  loadWorld(kRemote);
+  start();
+  CRevolutionController& remote = CRevolutionController::ms_Controllers[snivvet->controller->pad];
+  struct Row {
+    float b, ax, az;
+    int gameType;
+    int sprint;
+  };
+  const Row rows[] = {
+      {-4.5f, 0.2f, 2.0f, MAINCHARACTER_ON_FOOT, 1},  {-3.9f, 0.2f, 2.0f, MAINCHARACTER_ON_FOOT, 0},
+      {-5.57f, 0.2f, 2.0f, MAINCHARACTER_ON_FOOT, 0}, {-3.91f, 0.2f, 2.0f, MAINCHARACTER_ON_FOOT, 1},
+      {-4.5f, 0.2f, 1.5f, MAINCHARACTER_ON_FOOT, 0},  {-4.5f, 0.2f, -1.6f, MAINCHARACTER_ON_FOOT, 1},
+      {-4.5f, 1.9f, 2.0f, MAINCHARACTER_ON_FOOT, 0},  {-4.5f, 0.2f, 2.0f, MAINCHARACTER_SPLINE_TRAVEL, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.b << " " << r.ax << " " << r.az << " type " << r.gameType);
+    for (auto& slot : remote.history) slot[1] = _TBIGCRevPadAccel{r.ax, 0.0f, r.az, 0.0f, 0.0f, 0.0f};
+    remote.history[remote.head][0].x = r.b;
+    snivvet->gameType = r.gameType;
+    snivvet->inputWord = 0;
+    snivvet->sprintCooldown = 0.0f;
+    EXPECT_EQ(snivvet->SprintTestRevolution(), r.sprint);
+  }
+  // The cool-down holds the test back, the fresh press does not wait for the remote.
+  snivvet->gameType = MAINCHARACTER_ON_FOOT;
+  snivvet->sprintCooldown = 0.25f;
+  EXPECT_EQ(snivvet->SprintTestRevolution(), 0);
+  remote.history[remote.head][0].x = 0.0f;
+  snivvet->sprintCooldown = 0.0f;
+  snivvet->inputWord = INPUT_ATTACK_PRESSED;
+  EXPECT_EQ(snivvet->SprintTestRevolution(), 1);
 }
 }  // namespace
 }  // namespace player_world

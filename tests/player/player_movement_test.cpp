@@ -112,10 +112,12 @@ TEST_F(PlayerMovementTest, OffALedgeMoveStaysForTheFallingDelayThenFalls) {
 TEST_F(PlayerMovementTest, AttackWinsOverSprint) {
   ground(true);
   snivvet->inputWord = INPUT_ATTACK_ACTIVE | INPUT_ATTACK_PRESSED | INPUT_ATTACK_HELD;
+  snivvet->sprintCooldown = 0.0f;  // the fresh press answers the sprint test
   snivvet->stateSystem.Input();
   EXPECT_EQ(snivvet->stateSystem.pendingState, &snivvet->states.Attack);
   snivvet->stateSystem.pendingState = nullptr;
   snivvet->grantedMoves &= ~MOVE_ATTACK;
+  snivvet->sprintCooldown = 0.0f;
   snivvet->stateSystem.Input();
   EXPECT_EQ(snivvet->stateSystem.pendingState, &snivvet->states.Sprint);
 }
