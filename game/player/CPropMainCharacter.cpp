@@ -2,25 +2,28 @@
 
 #include <cmath>
 
-#include "framework/CFCamera.h"
-#include "framework/CFController.h"
 #include "framework/CFSystem.h"
+#include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
 #include "game/entityclasses/props/CECCharacter.h"
-#include "kernel/maths/angle.h"
+#include "kernel/debug.h"
 #include "kernel/maths/quaternion.h"
+#include "kernel/random.h"
+#include "simulation/body.h"
+#include "simulation/collision_space.h"
 #include "simulation/nodes/player_controls.h"
 
 namespace {
-constexpr float kPer60th = 1.0f / 60.0f;
-
-float yawOf(const float* q) {
-  float yaw = 0.0f;
-  bmVanillaQuatToEulerYZX(q, nullptr, &yaw, nullptr);
-  return yaw;
-}
+constexpr float kTwoPi = 6.2831853f;
 }  // namespace
+
+CPropMainCharacter::CPropMainCharacter() {
+  states.Setup(&stateSystem);
+  stumbleHeading = kTwoPi * (float(bkRandomDraw()) / 32767.0f);
+  // Facing the Z axis with Y up.
+  bmVanillaQuatYRotation(targetFacing, 0.0f);
+}
 
 CPropMainCharacter::~CPropMainCharacter() { leavePlayerSlot(); }
 
@@ -28,51 +31,184 @@ TECMainCharacterParameters* CPropMainCharacter::MainCharacterSettings() const {
   return fMainCharacterSettings(CFWorldNode::entityClass);
 }
 
+int32_t CPropMainCharacter::LevelKind() const {
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  const int32_t kind = m ? m->characterKind : 0;
+  return kind >= 0 && kind < MAINCHARACTER_LEVEL_KINDS ? kind : MAINCHARACTER_LEVEL_KIND_NONE;
+}
+
+int32_t CPropMainCharacter::WorldGameType() {
+  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  return w ? w->m_eGameType : 0;
+}
+
+void CPropMainCharacter::setCollisionGroups(uint32_t member, uint32_t ignored) {
+  if (!body || !body->collisionNode) return;
+  bcCollisionNodeSetCollisionGroups(body->collisionNode, int(0xFFFF0000u), int(member), int(0xFFFF0000u),
+                                    int(ignored), 1, 1);
+}
+
+void CPropMainCharacter::ParseNode(CFMode_World* w) {
+  CPropCharacter::ParseNode(w);
+  if (!body) return;
+  collisionGroups = MAINCHARACTER_COLLISION_GROUP;
+  setCollisionGroups(MAINCHARACTER_COLLISION_GROUP, MAINCHARACTER_COLLISION_GROUP);
+}
+
+void CPropMainCharacter::takePlayerSlot() {
+  for (CFWorldNode*& slot : g_globalData.m_apxPlayers)
+    if (!slot) {
+      slot = this;
+      return;
+    }
+}
+
 void CPropMainCharacter::leavePlayerSlot() {
-  if (g_globalData.m_apxPlayers[0] == this) g_globalData.m_apxPlayers[0] = nullptr;
+  for (CFWorldNode*& slot : g_globalData.m_apxPlayers)
+    if (slot == this) slot = nullptr;
 }
 
 void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
   CPropCharacter::PostLoadFixup(w, pass);
-  if (pass == fFirstFixupPassNumber) g_globalData.m_apxPlayers[0] = this;
+  if (pass != fFirstFixupPassNumber) return;
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  controller = m ? fPlayerController(m->controllerNode) : nullptr;
+  if (m && (m->characterKind < 0 || m->characterKind >= MAINCHARACTER_LEVEL_KINDS) && !loggedLevelKind) {
+    loggedLevelKind = 1;
+    bkPrintf("CPropMainCharacter: level kind %d outside 0-11, none used\n", int(m->characterKind));
+  }
+  gameType = MAINCHARACTER_NO_GAME_TYPE;
+  stateSystem.ChangeToState(&states.Move);
+  takePlayerSlot();
 }
 
 void CPropMainCharacter::PreShutdown(int pass) {
   CPropCharacter::PreShutdown(pass);
-  leavePlayerSlot();
+  if (pass == fLastShutdownPassNumber) leavePlayerSlot();
+}
+
+int CPropMainCharacter::CheckCurrentGameType() {
+  const int32_t type = WorldGameType();
+  if (type == gameType) return 1;
+  gameType = type;
+  stateSystem.ChangeToState(&states.Move);
+  return 0;
+}
+
+void CPropMainCharacter::StopMovement() {
+  Stop();
+  if (character) {
+    static const float zero[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    Character_SetVelocity(zero, 0, 0);
+  }
+  if (currentTransform && (currentTransform->flags & FTRANSFORM_MOVING) && !(nodeFlags & 0x00200000u)) {
+    float* velocity = static_cast<CFMovingTransform*>(currentTransform)->motion[0];
+    for (int k = 0; k < 3; ++k) velocity[k] = 0.0f;
+  }
+}
+
+void CPropMainCharacter::HoldPlayer(int hold) {
+  if (hold == held) return;
+  held = hold;
+  _TBBody* lead = *bodyHandle;
+  if (hold) {
+    if (lead)
+      for (int k = 0; k < 4; ++k) heldVelocity[k] = lead->velocity[k];
+    heldMoveState = moveState;
+    StopMovement();
+    moveState = MAINCHARACTER_IDLE;
+    return;
+  }
+  if (lead) bcBodySetVelocity(lead, heldVelocity, BBODYAXES_WORLD);
+  moveState = heldMoveState;
+}
+
+void CPropMainCharacter::updateStumble() {
+  if (stumbleTime <= 0.0f) return;
+  static const float zero[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  if (!OnGround(nullptr, nullptr)) {
+    stumbleTime = 0.0f;
+    Character_SetExtraVelocity(zero, 0, 0.008f);
+    return;
+  }
+  stumbleTime -= CFSystem::deltaTSeconds;
+  if (stumbleTime < 0.0f) {
+    stumbleTime = 0.0f;
+    Character_SetExtraVelocity(zero, 0, 0.008f);
+    return;
+  }
+  stumbleStepTime -= CFSystem::deltaTSeconds;
+  if (stumbleStepTime > 0.0f) return;
+  stumbleHeading += (float(bkRandomDraw()) / 32767.0f - 0.5f) * 3.1415927f;
+  const float speed = 100.0f + 80.0f * float(bkRandomDraw()) / 32767.0f;
+  const float v[4] = {std::sin(stumbleHeading) * speed, 0.0f, std::cos(stumbleHeading) * speed, 1.0f};
+  Character_SetExtraVelocity(v, 0, 0.0f);
+  stumbleStepTime = 0.4f + 0.4f * float(bkRandomDraw()) / 32767.0f;
 }
 
 void CPropMainCharacter::Update() {
-  CFCamera* noted = fCurrentCamera;
   CPropCharacter::Update();
-  const TECMainCharacterParameters* m = MainCharacterSettings();
-  CFController* controller = m ? fPlayerController(m->controllerNode) : nullptr;
-  if (!controller || !currentTransform) return;
-  CFTransform* next = nextTransform ? nextTransform : currentTransform;
-  const _TFInputStick& stick = controller->sticks[0];
-  const float f = stick.strength;
-  if (f > 0.0f) {
-    const float target = bmVanillaAngularLimit(fPlayerCameraYaw(noted) + stick.angle);
-    const float share = 1.0f - std::pow(1.0f - MAINCHARACTER_TURN_SHARE, CFSystem::deltaT60ths);
-    bmVanillaEulerToQuatXYZ(next->rotation, 0.0f, bmVanillaAngleSlerp(yawOf(next->rotation), target, share), 0.0f);
-    next->flags |= FTRANSFORM_CHANGED;
+  const int ready = CheckCurrentGameType();
+  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  if (w && !(w->m_unActiveMask & MAINCHARACTER_HOLD_BIT)) {
+    HoldPlayer(1);
+    return;
   }
-  float v[4];
-  fPlayerForward(v, next->rotation, -MAINCHARACTER_WALK_SPEED * f);
-  if (simulationNode) {
-    Character_SetInputVelocity(v, 0);
-  } else if (currentTransform->flags & FTRANSFORM_MOVING) {
-    float* velocity = static_cast<CFMovingTransform*>(currentTransform)->motion[0];
-    for (int k = 0; k < 3; ++k) velocity[k] = v[k] * kPer60th;
+  HoldPlayer(0);
+  if (teleportRequested) {
+    teleportRequested = 0;
+    stateSystem.ChangeToState(&states.Teleport);
   }
-  currentTransform->flags |= FTRANSFORM_CHANGED;
-  next->flags |= FTRANSFORM_CHANGED;
+  if (ready) stateSystem.Update();
+  if (!ready || (body && body->simulation)) updateStumble();
+}
+
+void CPropMainCharacter::PostUpdate() {
+  CPropCharacter::PostUpdate();
+  stateSystem.PostUpdate();
+  stateSystem.ApplyPendingState();
+}
+
+void CPropMainCharacter::Render_Midground(TFRoomViewInfo* view) {
+  CPropCharacter::Render_Midground(view);
+  stateSystem.Render_Midground(view);
+}
+
+void CPropMainCharacter::Render_Foreground(TFRoomViewInfo* view) {
+  CPropCharacter::Render_Foreground(view);
+  stateSystem.Render_Foreground(view);
+}
+
+static CMainCharacterState* currentOf(const CMainCharacterStateSystem& s) {
+  return static_cast<CMainCharacterState*>(s.currentState);
+}
+
+void CPropMainCharacter::EnableMovement(int enable) {
+  movementFlags = enable ? movementFlags | MOVEFLAG_ENABLED : movementFlags & ~MOVEFLAG_ENABLED;
+  if (!enable) StopMovement();
+  if (CMainCharacterState* s = currentOf(stateSystem)) s->EnableMovement(enable);
+}
+
+void CPropMainCharacter::PrepareForHoldState(unsigned int holdFlags) {
+  if (holdFlags & 0x80000000u) StopMovement();
+  if (CMainCharacterState* s = currentOf(stateSystem)) s->PrepareForHoldState(holdFlags);
+  if (gameType == MAINCHARACTER_ON_FOOT && (holdFlags & MAINCHARACTER_HOLD_BIT) && LevelKind() <= 2 &&
+      stateSystem.currentState != &states.Death)
+    stateSystem.ChangeToState(&states.Move);
+  flashTime = holdFlags ? 31536000.0f : 0.0f;
+  flashMode = 0;
+  UpdateFlashState();
+}
+
+void CPropMainCharacter::PrepareForCutscene() {
+  inCutscene = 1;
+  if (CMainCharacterState* s = currentOf(stateSystem)) s->PrepareForCutscene();
 }
 
 CFWorldNode* NodeFactory_CPropMainCharacter() {
   CPropMainCharacter* node = GAME_NEW CPropMainCharacter();
   if (!node) return nullptr;
-  node->SetPollingFlags(FPOLL_UPDATE, FPOLL_UPDATE);
+  node->SetPollingFlags(FPOLL_UPDATE | FPOLL_POSTUPDATE, FPOLL_UPDATE | FPOLL_POSTUPDATE);
   node->SetCharacter(1, 1, 1, 1);
   return node;
 }

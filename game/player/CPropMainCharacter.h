@@ -1,50 +1,205 @@
-// The player, in its least form until the player's states come: a character
-// of the "Main Character" class that walks where the stick of its controller
-// node points, turned by the camera's heading as the engine's third-person
-// player is, and stands in g_globalData's first player slot while its world
-// lasts. It carries the fields the props read of the player (game type,
-// health, pickup reach).
+// The character that the player guides: it stands in the first free of the
+// global data's two player slots while its world lasts, owns the machine of
+// its 23 states, turns its controller into a stick, a target facing and an
+// input word each frame, steers over the ground with its tuning's speeds and
+// turning, and takes hits by kind with health, flashing and recoil.
 #pragma once
 #include <cstdint>
 
+#include "game/player/CMainCharacterStates.h"
 #include "game/props/CPropCharacter.h"
 
+class CFController;
 struct TECMainCharacterParameters;
 
-/// Walking speed at full stick, units per second.
-constexpr float MAINCHARACTER_WALK_SPEED = 150.0f;
-/// Share of the turn towards the stick's heading taken each sixtieth of a second.
-constexpr float MAINCHARACTER_TURN_SHARE = 0.25f;
-constexpr float MAINCHARACTER_HEALTH = 5.0f;
-constexpr float MAINCHARACTER_PICKUP_ATTRACTION = 240.0f;
-constexpr float MAINCHARACTER_PICKUP_COLLECTION = 72.0f;
-
+/// Both collision group words of the player's body.
+constexpr uint32_t MAINCHARACTER_COLLISION_GROUP = 0x80000u;
+/// The game type no set-up uses, so that the first frame sets the player up.
+constexpr int32_t MAINCHARACTER_NO_GAME_TYPE = 5;
+/// Level kind of a value outside 0-11: nothing special.
+constexpr int32_t MAINCHARACTER_LEVEL_KIND_NONE = 8;
+constexpr int32_t MAINCHARACTER_LEVEL_KINDS = 12;
 // Game types.
 constexpr int32_t MAINCHARACTER_ON_FOOT = 1;
+constexpr int32_t MAINCHARACTER_SPLINE_TRAVEL = 4;
+/// The hold-mask bit of the player.
+constexpr uint32_t MAINCHARACTER_HOLD_BIT = 0x20000000u;
+/// Bounces faster than this sound.
+constexpr float MAINCHARACTER_BOUNCE_SOUND_SPEED = 450.0f;
+/// A stick magnitude at or below this counts as none.
+constexpr float MAINCHARACTER_DEAD_ZONE = 0.1f;
+/// Seconds of a recoil.
+constexpr float MAINCHARACTER_RECOIL_TIME = 0.25f;
+/// Share of the hop a recoil gives in the air.
+constexpr float MAINCHARACTER_RECOIL_AIR_HOP = 0.2f;
+// Movement classes.
+constexpr int32_t MAINCHARACTER_IDLE = 1;
+constexpr int32_t MAINCHARACTER_WALK = 2;
+constexpr int32_t MAINCHARACTER_RUN = 3;
+
+// Movement flags.
+constexpr uint32_t MOVEFLAG_ENABLED = 0x80000000u;
+constexpr uint32_t MOVEFLAG_KEEP_VERTICAL = 0x40000000u;
+constexpr uint32_t MOVEFLAG_FULL_DRIVE = 0x20000000u;
+constexpr uint32_t MOVEFLAG_STRAFE = 0x10000000u;
+constexpr uint32_t MOVEFLAG_SLOW_TURN = 0x08000000u;
+constexpr uint32_t MOVEFLAG_NO_RUN = 0x04000000u;
+constexpr uint32_t MOVEFLAGS_DEFAULT = MOVEFLAG_ENABLED | MOVEFLAG_KEEP_VERTICAL;
+
+// Input word bits.
+constexpr uint32_t INPUT_JUMP_PRESSED = 0x80000000u;
+constexpr uint32_t INPUT_JUMP_HELD = 0x40000000u;
+constexpr uint32_t INPUT_ATTACK_ACTIVE = 0x20000000u;
+constexpr uint32_t INPUT_ATTACK_PRESSED = 0x10000000u;
+constexpr uint32_t INPUT_ATTACK_HELD = 0x08000000u;
+constexpr uint32_t INPUT_SPECIAL_PRESSED = 0x04000000u;
+constexpr uint32_t INPUT_SPECIAL_HELD = 0x02000000u;
+constexpr uint32_t INPUT_BOUNCE_ACTIVE = 0x01000000u;
+constexpr uint32_t INPUT_BOUNCE_PRESSED = 0x00800000u;
+constexpr uint32_t INPUT_BOUNCE_HELD = 0x00400000u;
+constexpr uint32_t INPUT_ONE_PRESSED = 0x00200000u;
+constexpr uint32_t INPUT_ONE_HELD = 0x00100000u;
+constexpr uint32_t INPUT_TWO_PRESSED = 0x00080000u;
+
+// Granted moves (bit 31 - n for move n).
+constexpr uint32_t MOVE_BUTTBOUNCE = 0x80000000u;
+constexpr uint32_t MOVE_SPRINT = 0x40000000u;
+constexpr uint32_t MOVE_ATTACK = 0x10000000u;
+
+/// The movement tuning, in its order; the states of later work read the spare words.
+struct TMainCharacterTuning {
+  float fullSpeed = 9.0f;       // units per 60th
+  float maxPlanarChange = 2.0f;  // per frame
+  float spare3 = 0.46f;
+  float fallDelay = 0.24f;  // seconds
+  float spare5 = 0.75f;
+  float jumpSpeed = 11.5f;  // units per 60th
+  float spare7 = 11.5f;
+  float jumpAccelScale = 1.0f;
+  float turnRate = 0.15f;
+  float spare10 = 28.0f;
+  float fullDriveAccelScale = 10.0f;
+  float spare12 = 2.0f;
+  float strafeTurnScale = 0.15f;
+  float spare14 = 20.0f;
+  int32_t forceStrafe = 0;
+  float strafeTurnBonus = 0.2f;
+  float risingGravity = -1.6f;
+  float fallingGravity = -1.75f;
+  float pickupAttractionDistance = 240.0f;
+  float pickupCollectionDistance = 72.0f;
+  float recoilStrength = 35.0f;  // units per 60th
+  float maxHealth = 5.0f;
+  float invulnerableTime = 2.0f;  // seconds after a hit
+  float spare[11] = {300.0f, 45.0f, 50.0f, 2.0f, 4.0f, 0.2f, 5.0f, 15.0f, 30.0f, 50.0f, 20.0f};
+};
 
 class CPropMainCharacter : public CPropCharacter {
  public:
+  CPropMainCharacter();
   ~CPropMainCharacter() override;
 
-  /// First pass: takes the first player slot.
+  /// The character's, then both collision group words in the player's group.
+  void ParseNode(CFMode_World* world) override;
+  /// First pass: the controller, game type 5, Move requested and a player slot.
   void PostLoadFixup(CFMode_World* world, int pass) override;
-  /// Gives the slot up.
+  /// Gives the slot up on the last pass.
   void PreShutdown(int pass) override;
-  /// The character's update, then the stick's walk.
+  /// Holds and releases, the teleport request, then the state update unless the game type was just set up.
   void Update() override;
+  /// The character's, the state's, then the pending state change.
+  void PostUpdate() override;
+  void Render_Midground(TFRoomViewInfo* view) override;
+  void Render_Foreground(TFRoomViewInfo* view) override;
+  /// Refused (0) while no state runs, in Death or Stall, or when the state refuses; else by kind on foot and in
+  /// spline travel (always 0). Flight and driving hits come with their game types.
+  int Hit(EQMVHitType kind, CPropBase* hitter, float* offset, float* hitPosition, float damage) override;
   int GetType() override { return QMVPROPTYPE_MAINCHARACTER; }
+  int GetMoveState() override { return moveState; }
+  void PrepareForHoldState(unsigned int flags) override;
+  void PrepareForCutscene() override;
+  /// Bit 31 of the movement flags; 0 stops the player in place.
+  virtual void EnableMovement(int enable);
+
+  /// The stick, the target facing and the input word from the controller, then the timers of input time.
+  void PlayerUpdate();
+  /// 1 when the player asks to sprint: a fresh press of channel 6, or the remote shaken forward.
+  int SprintTestRevolution();
+  /// The knock-back of a hit.
+  void UpdateRecoil();
+  /// Each frame of an on-foot state: turning, drive, acceleration and the movement class.
+  void CommonMovement();
+  /// Sets up the player when the world's game type changed: 0 then, else 1.
+  int CheckCurrentGameType();
+  /// Freezes the player with its velocity and movement class saved (1), or gives them back (0).
+  void HoldPlayer(int hold);
+  /// A bounce off a prop whose class has the bounce flag: its speed and the request; 1 when requested.
+  int ApplyBounce(CPropBase* other);
+  void UpdateInvulnerable();
+  void UpdateFlashState();
+  void ShowPlayer(int show, int withExtras);
 
   /// The main-character values of the node's class, or null.
   TECMainCharacterParameters* MainCharacterSettings() const;
+  /// The class's level kind, 8 for a value outside 0-11.
+  int32_t LevelKind() const;
+  /// The world's game type, 0 without a world.
+  static int32_t WorldGameType();
+  /// Stops the body and the character's velocities, and the transform's unless it keeps them.
+  void StopMovement();
 
-  int32_t gameType = MAINCHARACTER_ON_FOOT;
-  float health = MAINCHARACTER_HEALTH;
-  float maxHealth = MAINCHARACTER_HEALTH;
-  const float pickupAttractionDistance = MAINCHARACTER_PICKUP_ATTRACTION;
-  const float pickupCollectionDistance = MAINCHARACTER_PICKUP_COLLECTION;
+  CMainCharacterStateSystem stateSystem{this};
+  CStates states;
+  int32_t gameType = MAINCHARACTER_NO_GAME_TYPE;
+  int32_t moveState = MAINCHARACTER_IDLE;
+  float health = 5.0f;
+  float flashTime = 0.0f;
+  int32_t flashMode = 1;
+  int32_t hideRequest = 0;  // 1 keep hidden, -1 show once
+  TMainCharacterTuning tuning;
+  float timeInAir = 0.0f;  // seconds
+  int32_t held = 0;
+  float heldVelocity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  int32_t heldMoveState = MAINCHARACTER_IDLE;
+  float turnDivisor = 4.0f;
+  float speedMultiplier = 1.0f;
+  int32_t teleportRequested = 0;
+  uint32_t grantedMoves = 0xFFFFFFFFu;
+  uint32_t movementFlags = MOVEFLAGS_DEFAULT;
+  float planarVelocity[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // units per 60th
+  int32_t onPlatform = 0;
+  float lastTurnRate = 0.0f;  // this frame's share of the turn per 60th
+  float stumbleTime = 0.0f;
+  float stumbleStepTime = 0.0f;
+  float stumbleHeading = 0.0f;
+  float targetFacing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float stick[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float stickMagnitude = 0.0f;
+  uint32_t inputWord = 0;
+  int32_t splineSide = 1;
+  int32_t recoilActive = 0;
+  float recoilTime = 0.0f;
+  float recoilSource[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  int32_t bouncePending = 0;
+  float bounceSpeed = 0.0f;  // units per second
+  float sprintCooldown = 0.25f;  // seconds
+  float sprintLowest = -5.57f;   // the newest sample's bounds
+  float sprintHighest = -3.9f;
+  float sprintAngleBase = 45.0f;  // degrees
+  float sprintForward = 1.5f;     // the forward threshold
+  CFController* controller = nullptr;
 
  private:
+  void takePlayerSlot();
   void leavePlayerSlot();
+  void setCollisionGroups(uint32_t member, uint32_t ignored);
+  void updateStumble();
+  /// The planar direction the player faces (its orientation's forward), unit length.
+  void facingDirection(float* out) const;
+  int32_t loggedLevelKind = 0;
+  int32_t worldGameTypeSeen = -1;
 };
 
 CFWorldNode* NodeFactory_CPropMainCharacter();
+/// The factory row and the level's player hooks.
+void gInitPlayer();

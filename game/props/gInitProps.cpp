@@ -27,7 +27,7 @@ void gInitProps() {
   gSetNodeFactory("CPropBase", NodeFactory_CPropBase);
   gSetNodeFactory("CPropGameObject", NodeFactory_CPropGameObject);
   gSetNodeFactory("CPropCharacter", NodeFactory_CPropCharacter);
-  gSetNodeFactory("CPropMainCharacter", NodeFactory_CPropMainCharacter);
+  gInitPlayer();
   gSetNodeFactory("CPropScenic", NodeFactory_CPropScenic);
   gSetNodeFactory("CPropLandscape", NodeFactory_CPropLandscape);
   gSetNodeFactory("CTriggerBoxBase", NodeFactory_CTriggerBoxBase);

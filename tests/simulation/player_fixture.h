@@ -59,17 +59,19 @@ inline void clearShared() {
 }
 inline constexpr TFEntityClassTable kTable{kClassCount, kData.factories, kData.crcs, clearShared};
 
+/// A controller channel with its bindings.
+inline tools::WorldControllerChannel channel(const char* name, std::vector<tools::WorldControllerBinding> b) {
+  tools::WorldControllerChannel c;
+  c.name = name;
+  c.bindings = std::move(b);
+  return c;
+}
+
 /// A "controller" node named Pad for port 0: channel 0 MoveX and 1 MoveY on the nunchuk stick (stick 1),
 /// 2 LookX on the d-pad's left and right and 3 LookY on its up and down (stick 2), 4 Jump on A; each
 /// stick follows its channels at once.
 inline tools::WorldControllerRecord padRecord() {
   tools::WorldControllerRecord r;
-  auto channel = [](const char* name, std::vector<tools::WorldControllerBinding> b) {
-    tools::WorldControllerChannel c;
-    c.name = name;
-    c.bindings = std::move(b);
-    return c;
-  };
   r.channels = {channel("MoveX", {{BI_KEY_STICK_X, 0, 0, 0}}),
                 channel("MoveY", {{BI_KEY_STICK_Y, 0, 0, 1}}),  // the remote reads forward as negative
                 channel("LookX", {{BI_KEY_DPAD_RIGHT, 0, 0, 0}, {BI_KEY_DPAD_LEFT, 0, 0, 1}}),
@@ -202,6 +204,10 @@ struct PlayerTest : WorldTest {
   /// One frame of the world: input, then the sector's update, post-update and end-of-update passes.
   void frame() {
     input();
+    runNodes();
+  }
+  /// The sector's update, post-update and end-of-update passes.
+  void runNodes() {
     CFWorldSector* sector = world->globalSector;
     sector->ValidatePollFlags();
     sector->UpdateNodes();

@@ -1,0 +1,4 @@
+#include "game/player/CMainCharacterState.h"
+
+CMainCharacterStateSystem::CMainCharacterStateSystem(CPropMainCharacter* owner)
+    : Util_CStateSystem(owner, "MainCharacter"), player(owner) {}

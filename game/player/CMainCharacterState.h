@@ -1,0 +1,37 @@
+// The player's state machine and the base of its states: a change is only
+// requested and taken over in the player's post-update, so the last accepted
+// request of a frame wins. The base state lets every hit through and does
+// nothing else; the states that later issues bring are the base state until
+// they come.
+#pragma once
+#include <cstdint>
+
+#include "game/core/Util_CStateSystem.h"
+#include "game/props/CPropBase.h"
+
+class CPropMainCharacter;
+
+/// Change parameters a requester hands to the state that gains focus.
+constexpr uint32_t MAINCHARACTER_CHANGE_FALL = 0x80000000u;          // Jump starts falling, no impulse
+constexpr uint32_t MAINCHARACTER_CHANGE_FALLING_DEATH = 0x20000000u;  // Death by falling
+
+class CMainCharacterStateSystem : public Util_CStateSystem {
+ public:
+  explicit CMainCharacterStateSystem(CPropMainCharacter* owner);
+
+  uint32_t changeParameter = 0;
+  CPropMainCharacter* player;
+};
+
+class CMainCharacterState : public Util_CState {
+ public:
+  virtual int SafeToPlayOverlayAnim() { return 1; }
+  virtual void PrepareForCutscene() {}
+  virtual void PrepareForHoldState(unsigned int) {}
+  /// 1 lets the hit go on to the player's own handling.
+  virtual int Hit(EQMVHitType, CPropBase*, float*, float*, float) { return 1; }
+  virtual void EnableMovement(int) {}
+
+  CMainCharacterStateSystem* States() const { return static_cast<CMainCharacterStateSystem*>(system); }
+  CPropMainCharacter* Player() const { return States()->player; }
+};

@@ -1,0 +1,25 @@
+// On foot on the ground: the common ground movement, the buttons into the
+// other on-foot states, a fall into Jump once the ground has been lost for
+// longer than the falling delay, and an idle animation after 8 s standing.
+#pragma once
+#include <cstdint>
+
+#include "game/player/CMainCharacterState.h"
+
+/// Seconds of standing still before an idle animation.
+constexpr float MAINCHARACTER_IDLE_TIME = 8.0f;
+
+class CMainCharacterStateMove : public CMainCharacterState {
+ public:
+  void Input() override;
+  void Update() override;
+  void LoseFocus() override;
+  void GainFocus() override;
+
+  int32_t idleAnimPlaying = 0;
+  float idleTimer = 0.0f;
+
+ private:
+  void updateIdle();
+  void stopIdle();
+};

@@ -1,0 +1,37 @@
+// The player's 23 states, held by value in Setup order. Those whose behaviour
+// comes with later work are the base state until then.
+#pragma once
+
+#include "game/player/CMainCharacterStateJump.h"
+#include "game/player/CMainCharacterStateMove.h"
+
+constexpr int MAINCHARACTER_STATE_COUNT = 23;
+
+struct CStates {
+  CMainCharacterStateMove Move;
+  CMainCharacterStateJump Jump;
+  CMainCharacterState ButtBounce;
+  CMainCharacterState Sprint;
+  CMainCharacterState Fly;
+  CMainCharacterState Stall;
+  CMainCharacterState Death;
+  CMainCharacterState Drive;
+  CMainCharacterState Operate;
+  CMainCharacterState GiantSnivvet;
+  CMainCharacterState Attack;
+  CMainCharacterState StretchArms;
+  CMainCharacterState Puff;
+  CMainCharacterState GiantHit;
+  CMainCharacterState Hit;
+  CMainCharacterState Grab;
+  CMainCharacterState Trip;
+  CMainCharacterState Teleport;
+  CMainCharacterState MiniGame_Ownership;
+  CMainCharacterState MiniGame_WakeyShakey;
+  CMainCharacterState MiniGame_SneakySneaky;
+  CMainCharacterState MiniGame_TrainStopers;
+  CMainCharacterState ShrinkRay;
+
+  /// Names each state and links it into the machine, in the order above.
+  void Setup(Util_CStateSystem* system);
+};

@@ -1,0 +1,119 @@
+// The player's hits by kind and game type, its health and post-hit flashing.
+#include <cmath>
+#include <cstring>
+
+#include "framework/CFSystem.h"
+#include "game/core/CGameManagers.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGameProgress.h"
+#include "game/core/CGlobalData.h"
+#include "game/entityclasses/props/CECCharacter.h"
+#include "game/entityclasses/props/CECPropBase.h"
+#include "game/player/CPropMainCharacter.h"
+#include "simulation/body.h"
+
+namespace {
+constexpr int32_t kGiantLevelKind = 7;
+constexpr float kBlinkPeriod = 0.1f;
+constexpr float kBlinkOn = 0.05f;
+
+bool damages(EQMVHitType kind) { return kind == QMVHIT_SPRINT || (kind >= 11 && kind <= 16); }
+}  // namespace
+
+int CPropMainCharacter::Hit(EQMVHitType kind, CPropBase* hitter, float* offset, float* hitPosition, float damage) {
+  CMainCharacterState* current = static_cast<CMainCharacterState*>(stateSystem.currentState);
+  if (!current || current == &states.Death || current == &states.Stall) return 0;
+  if (!current->Hit(kind, hitter, offset, hitPosition, damage)) return 0;
+  if (!std::isfinite(damage)) return 0;
+  const int32_t type = WorldGameType();
+  bool react = false;
+  bool died = false;
+  if (type == MAINCHARACTER_ON_FOOT || type == MAINCHARACTER_SPLINE_TRAVEL) {
+    if (damages(kind) && flashTime == 0.0f) {
+      if (health > tuning.maxHealth) health = tuning.maxHealth;
+      if (!(g_globalData.m_pxGameProgress && g_globalData.m_pxGameProgress->m_bNoDamageCheat)) health -= damage;
+      if (health <= 0.0f) {
+        died = true;
+        stateSystem.ChangeToState(&states.Death);
+        planarVelocity[0] = planarVelocity[1] = planarVelocity[2] = 0.0f;
+      } else {
+        flashMode = 1;
+        flashTime = tuning.invulnerableTime;
+      }
+      react = damage > 0.0f;
+    } else if (kind == 19) {
+      react = true;
+    }
+  }
+  if (react && !died) {
+    if (LevelKind() != kGiantLevelKind) stateSystem.ChangeToState(&states.Hit);
+    if (!recoilActive) {
+      recoilActive = 1;
+      recoilTime = 0.0f;
+      if (hitPosition) {
+        std::memcpy(recoilSource, hitPosition, 3 * sizeof(float));
+      } else if (currentTransform) {
+        float forward[4];
+        facingDirection(forward);
+        for (int k = 0; k < 3; ++k) recoilSource[k] = currentTransform->position[k] - forward[k];
+      }
+      recoilSource[3] = 1.0f;
+      planarVelocity[0] = planarVelocity[1] = planarVelocity[2] = 0.0f;
+    }
+  }
+  return 0;
+}
+
+void CPropMainCharacter::UpdateInvulnerable() {
+  if (flashTime > 0.0f) {
+    flashTime = std::fmax(flashTime - CFSystem::deltaTSeconds, 0.0f);
+    if (flashTime == 0.0f) setCollisionGroups(MAINCHARACTER_COLLISION_GROUP, MAINCHARACTER_COLLISION_GROUP);
+  } else {
+    setCollisionGroups(MAINCHARACTER_COLLISION_GROUP, MAINCHARACTER_COLLISION_GROUP);
+  }
+  UpdateFlashState();
+}
+
+void CPropMainCharacter::UpdateFlashState() {
+  if (hideRequest == 1) {
+    ShowPlayer(0, 1);
+    return;
+  }
+  if (hideRequest == -1) {
+    ShowPlayer(1, 1);
+    hideRequest = 0;
+  }
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  if (m && m->damageFlashMode == 0) {
+    const bool visible = std::fmod(flashTime, kBlinkPeriod) < kBlinkOn || flashMode == 0 || flashTime == 0.0f;
+    ShowPlayer(visible ? 1 : 0, 0);
+  }
+}
+
+void CPropMainCharacter::ShowPlayer(int show, int) {
+  ShowNode(show);
+}
+
+int CPropMainCharacter::ApplyBounce(CPropBase* other) {
+  const TECPropBaseParameters* s = other ? other->PropSettings() : nullptr;
+  if (!s || !s->bouncy) {
+    bounceSpeed = 0.0f;
+    return 0;
+  }
+  const _TBBody* lead = *bodyHandle;
+  bounceSpeed = std::fmax(bounceSpeed, std::fabs(lead ? lead->velocity[1] : 0.0f));
+  bounceSpeed = std::fmin(bounceSpeed + s->bounceBoost, s->maxBounceSpeed);
+  states.Jump.bounced = 1;
+  stateSystem.timeInState = 0.0f;
+  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  CSFXManager* sfx = w ? w->m_pxSFXManager : nullptr;
+  if (sfx && s->bounceSound && bounceSpeed > MAINCHARACTER_BOUNCE_SOUND_SPEED) {
+    if (currentTransform)
+      sfx->PlayPositionalRangeSound(s->bounceSound, 255, 0, 300.0f, 3000.0f, currentTransform, nullptr, 0, 0,
+                                    0x08000000u, 0, 0.0f);
+    else
+      sfx->PlayAdvancedSound(s->bounceSound, 255, 0, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
+  }
+  bouncePending = 1;
+  return 1;
+}

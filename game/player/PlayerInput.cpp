@@ -1,0 +1,166 @@
+// The player's controls each frame: the stick with its dead zone turned by the
+// camera, the target facing, the input word, and the timers that run in input
+// time (invulnerability, a pending bounce, the recoil of a hit).
+#include <cmath>
+#include <cstring>
+
+#include "framework/CFCamera.h"
+#include "framework/CFController.h"
+#include "framework/CFSystem.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/CRevolutionController.h"
+#include "game/player/CPropMainCharacter.h"
+#include "input/channelMap.h"
+#include "kernel/maths/quaternion.h"
+#include "simulation/body.h"
+#include "simulation/nodes/player_controls.h"
+
+namespace {
+constexpr float kStickScale = 1.0f / 32760.0f;
+constexpr float kSprintVariance = 1.8f;
+
+/// A channel's value and state; a channel beyond the level's set reads 0 for both.
+struct TChannelRead {
+  int32_t value = 0;
+  int32_t state = 0;
+};
+TChannelRead readChannel(const CFController* controller, int index) {
+  const _TBIInputChannel* c = controller ? controller->Channel(index) : nullptr;
+  return c ? TChannelRead{c->value, c->edge} : TChannelRead{};
+}
+
+/// The magnitude from the square root's bit estimate and one Newton step, as the controls have always read it.
+float approximateLength(float squared) {
+  if (squared <= 0.0f) return 0.0f;
+  int32_t bits;
+  std::memcpy(&bits, &squared, sizeof bits);
+  bits = ((bits - 0x3F800000) >> 1) + 0x3F800000;
+  float e;
+  std::memcpy(&e, &bits, sizeof e);
+  return 0.5f * (e + squared / e);
+}
+
+struct TInputBit {
+  int channel;
+  enum { PRESSED, ACTIVE, HELD } test;
+  uint32_t mask;
+};
+constexpr TInputBit kInputBits[] = {
+    {4, TInputBit::PRESSED, INPUT_JUMP_PRESSED},     {4, TInputBit::HELD, INPUT_JUMP_HELD},
+    {6, TInputBit::ACTIVE, INPUT_ATTACK_ACTIVE},     {6, TInputBit::PRESSED, INPUT_ATTACK_PRESSED},
+    {6, TInputBit::HELD, INPUT_ATTACK_HELD},         {5, TInputBit::PRESSED, INPUT_SPECIAL_PRESSED},
+    {5, TInputBit::HELD, INPUT_SPECIAL_HELD},        {7, TInputBit::ACTIVE, INPUT_BOUNCE_ACTIVE},
+    {7, TInputBit::PRESSED, INPUT_BOUNCE_PRESSED},   {7, TInputBit::HELD, INPUT_BOUNCE_HELD},
+    {8, TInputBit::PRESSED, INPUT_ONE_PRESSED},      {8, TInputBit::HELD, INPUT_ONE_HELD},
+    {10, TInputBit::PRESSED, INPUT_TWO_PRESSED},
+};
+}  // namespace
+
+void CPropMainCharacter::facingDirection(float* out) const {
+  float q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  if (currentTransform) std::memcpy(q, currentTransform->rotation, sizeof q);
+  // The player's forward is the negated Z of its orientation.
+  fPlayerForward(out, q, -1.0f);
+  out[1] = 0.0f;
+  const float l = std::sqrt(out[0] * out[0] + out[2] * out[2]);
+  if (l > 0.0f) {
+    out[0] /= l;
+    out[2] /= l;
+  }
+}
+
+void CPropMainCharacter::PlayerUpdate() {
+  float x = -float(readChannel(controller, 0).value) * kStickScale;
+  float z = float(readChannel(controller, 1).value) * kStickScale;
+  if (gameType == MAINCHARACTER_SPLINE_TRAVEL) {
+    if (std::fabs(z) < std::fabs(x)) x = std::copysign(std::fmin(std::sqrt(x * x + z * z), 1.0f), x);
+    z = 0.0f;
+  }
+  stick[0] = x;
+  stick[1] = 0.0f;
+  stick[2] = z;
+  stick[3] = 1.0f;
+  const float m = approximateLength(x * x + z * z);
+  float direction[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  if (m <= MAINCHARACTER_DEAD_ZONE) {
+    facingDirection(direction);
+    stickMagnitude = 0.0f;
+  } else {
+    stickMagnitude = std::fmin((m - MAINCHARACTER_DEAD_ZONE) / (1.0f - MAINCHARACTER_DEAD_ZONE), 1.0f);
+    // The camera's heading, its X and Z rows negated: a stick pushed away walks away from the camera.
+    float yaw[4];
+    bmVanillaQuatYRotation(yaw, fPlayerCameraYaw(fCurrentCamera));
+    const float s[4] = {x / m, 0.0f, z / m, 1.0f};
+    bmVanillaQuatRotateVector2(direction, yaw, s);
+    direction[0] = -direction[0];
+    direction[1] = 0.0f;
+    direction[2] = -direction[2];
+  }
+  // Looking along the direction: the orientation's Z points the other way.
+  bmVanillaQuatYRotation(targetFacing, std::atan2(direction[0], -direction[2]));
+  if (gameType == MAINCHARACTER_SPLINE_TRAVEL && stickMagnitude > 0.0f) splineSide = x < 0.0f ? 1 : -1;
+  for (const TInputBit& b : kInputBits) {
+    const TChannelRead c = readChannel(controller, b.channel);
+    const bool set = b.test == TInputBit::PRESSED ? c.state == 2 : b.test == TInputBit::ACTIVE ? c.state >= 1
+                                                                                                 : c.value != 0;
+    if (set) inputWord |= b.mask;
+  }
+  UpdateInvulnerable();
+  if (bouncePending && bounceSpeed > 0.0f && *bodyHandle) {
+    float v[4];
+    std::memcpy(v, (*bodyHandle)->velocity, sizeof v);
+    v[1] = bounceSpeed;
+    Character_SetVelocity(v, 0, 0);
+  }
+  bouncePending = 0;
+  UpdateRecoil();
+}
+
+void CPropMainCharacter::UpdateRecoil() {
+  if (!recoilActive) return;
+  if (recoilTime == 0.0f) {
+    float push[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (currentTransform)
+      for (int k = 0; k < 3; ++k) push[k] = currentTransform->position[k] - recoilSource[k];
+    if (push[0] == 0.0f && push[2] == 0.0f) facingDirection(push);
+    push[1] = 0.0f;
+    float l = std::sqrt(push[0] * push[0] + push[2] * push[2]);
+    if (l > 0.0f) {
+      push[0] /= l;
+      push[2] /= l;
+    }
+    push[1] = 2.0f;
+    l = std::sqrt(push[0] * push[0] + push[1] * push[1] + push[2] * push[2]);
+    for (int k = 0; k < 3; ++k) push[k] *= tuning.recoilStrength / l;
+    StopMovement();
+    const bool grounded = OnGround(nullptr, nullptr) != 0;
+    const float hop[4] = {0.0f, 60.0f * tuning.jumpSpeed * (grounded ? 1.0f : MAINCHARACTER_RECOIL_AIR_HOP), 0.0f,
+                          1.0f};
+    Character_SetVelocity(hop, 0, 0);
+    const float extra[4] = {push[0] * 60.0f, 0.0f, push[2] * 60.0f, 1.0f};
+    Character_SetExtraVelocity(extra, 0, 0.07f);
+  }
+  recoilTime += CFSystem::deltaTSeconds;
+  if (recoilTime > MAINCHARACTER_RECOIL_TIME) {
+    recoilActive = 0;
+    recoilTime = 0.0f;
+  }
+}
+
+int CPropMainCharacter::SprintTestRevolution() {
+  sprintCooldown -= CFSystem::deltaTSeconds;
+  if (sprintCooldown >= 0.0f) return 0;
+  sprintCooldown = 0.0f;
+  const auto* first = static_cast<CPropMainCharacter*>(g_globalData.m_apxPlayers[0]);
+  const int port = first && first->controller ? first->controller->pad : -1;
+  if (inputWord & INPUT_ATTACK_PRESSED) return 1;
+  if (port < 0 || port >= 4) return 0;
+  CRevolutionController& remote = CRevolutionController::ms_Controllers[port];
+  float a[4] = {};
+  remote.GetAccPosition(a, CONTROLLERPART_NUNCHUK, ACCSAMPLING_AVERAGE, 4);
+  const float b = remote.history[remote.head][CONTROLLERPART_REMOTE].x;
+  if (b >= sprintHighest || b <= sprintLowest) return 0;
+  const float angle = sprintAngleBase * 3.1415927f / 180.0f + kSprintVariance / (6.2831853f - std::fabs(b));
+  if (std::fabs(a[0]) >= angle || std::fabs(a[2]) <= sprintForward) return 0;
+  return gameType == MAINCHARACTER_SPLINE_TRAVEL ? 0 : 1;
+}

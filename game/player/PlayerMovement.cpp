@@ -1,0 +1,87 @@
+// The ground movement every on-foot state runs each frame: turning towards
+// the target facing, the drive along it (in the ground's plane on slopes),
+// the limited change of the planar velocity, and the movement class.
+#include <cmath>
+#include <cstring>
+
+#include "framework/CFSystem.h"
+#include "game/player/CPropMainCharacter.h"
+#include "kernel/maths/quaternion.h"
+#include "simulation/body.h"
+#include "simulation/nodes/player_controls.h"
+
+void CPropMainCharacter::CommonMovement() {
+  if (tuning.forceStrafe) movementFlags |= MOVEFLAG_STRAFE;
+  const bool grounded = OnGround(nullptr, nullptr) != 0;
+  if (grounded) {
+    states.Jump.firstJumpAllowed = 1;
+    states.Jump.secondJumpAllowed = 1;
+  } else {
+    timeInAir += CFSystem::deltaTSeconds;
+  }
+  CFTransform* next = nextTransform ? nextTransform : currentTransform;
+  const float fullSpeed = tuning.fullSpeed;
+  const float planarSpeed = std::sqrt(planarVelocity[0] * planarVelocity[0] + planarVelocity[2] * planarVelocity[2]);
+  if (stickMagnitude > 0.0f && next && gameType != MAINCHARACTER_SPLINE_TRAVEL) {
+    float rate = tuning.turnRate;
+    if (movementFlags & MOVEFLAG_SLOW_TURN) rate /= turnDivisor;
+    if (movementFlags & MOVEFLAG_STRAFE) {
+      rate *= tuning.strafeTurnScale;
+      if (!(movementFlags & MOVEFLAG_FULL_DRIVE)) rate += tuning.strafeTurnBonus * (1.0f - planarSpeed / fullSpeed);
+    }
+    rate = std::fmin(std::fmax(rate, 0.0f), 1.0f);
+    lastTurnRate = rate;
+    float q[4];
+    bmVanillaQuatSlerp(q, next->rotation, targetFacing, std::fmin(rate * CFSystem::deltaT60ths, 1.0f));
+    bmVanillaQuatNorm(next->rotation, q);
+    next->flags |= FTRANSFORM_CHANGED;
+  }
+  float w = 0.0f;
+  if (movementFlags & MOVEFLAG_FULL_DRIVE)
+    w = 1.0f;
+  else if ((movementFlags & MOVEFLAG_ENABLED) && stickMagnitude > 0.0f)
+    w = stickMagnitude;
+  float target[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  if ((movementFlags & MOVEFLAG_ENABLED) && w != 0.0f) {
+    const float* facing = (movementFlags & MOVEFLAG_STRAFE) && next ? next->rotation : targetFacing;
+    float d[4];
+    fPlayerForward(d, facing, 1.0f);
+    const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const float scale = l > 0.0f ? w * fullSpeed * speedMultiplier / l : 0.0f;
+    target[0] = -d[0] * scale;
+    target[1] = d[1] * scale;
+    target[2] = -d[2] * scale;
+    const CMainCharacterState* s = static_cast<CMainCharacterState*>(stateSystem.currentState);
+    float normal[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const float slope = *bodyHandle ? (*bodyHandle)->verticalTolerance : 0.0f;  // the body's slope value
+    if (grounded && (s == &states.Move || s == &states.Sprint) && OnGround(nullptr, normal) &&
+        normal[1] > 1.0f - slope) {
+      const float along = target[0] * normal[0] + target[1] * normal[1] + target[2] * normal[2];
+      for (int k = 0; k < 3; ++k) target[k] -= along * normal[k];
+    }
+  } else if ((movementFlags & MOVEFLAG_KEEP_VERTICAL) && currentTransform &&
+             (currentTransform->flags & FTRANSFORM_MOVING)) {
+    target[1] = static_cast<CFMovingTransform*>(currentTransform)->motion[0][1];
+  }
+  float change[3];
+  for (int k = 0; k < 3; ++k) change[k] = target[k] - planarVelocity[k];
+  float scale = 1.0f;
+  if (movementFlags & MOVEFLAG_FULL_DRIVE)
+    scale = tuning.fullDriveAccelScale;
+  else if (stateSystem.currentState == &states.Jump)
+    scale = tuning.jumpAccelScale;
+  const float limit = tuning.maxPlanarChange * scale;
+  const float changeXZ = std::sqrt(change[0] * change[0] + change[2] * change[2]);
+  if (!onPlatform && changeXZ > limit) {
+    change[0] *= limit / changeXZ;
+    change[2] *= limit / changeXZ;
+  }
+  for (int k = 0; k < 3; ++k) planarVelocity[k] += change[k];
+  const float input[4] = {planarVelocity[0] * 60.0f, 0.0f, planarVelocity[2] * 60.0f, 1.0f};
+  Character_SetInputVelocity(input, 0);
+  const float speed = std::sqrt(planarVelocity[0] * planarVelocity[0] + planarVelocity[2] * planarVelocity[2]);
+  float f = speed / fullSpeed;
+  if (f > 0.0f && f < 0.1f) f = 0.1f;
+  moveState = f == 0.0f ? MAINCHARACTER_IDLE : f >= 0.5f ? MAINCHARACTER_RUN : MAINCHARACTER_WALK;
+  if (moveState == MAINCHARACTER_RUN && (movementFlags & MOVEFLAG_NO_RUN)) moveState = MAINCHARACTER_WALK;
+}

@@ -1,0 +1,25 @@
+// The player's start-up: its factory row and what the level asks of it each
+// frame (its input cleared, then read and handed to its state).
+#include "game/core/CGameMode_World.h"
+#include "game/core/gNodeFactories.h"
+#include "game/player/CPropMainCharacter.h"
+
+namespace {
+CPropMainCharacter* playerOf(CFWorldNode* node) { return static_cast<CPropMainCharacter*>(node); }
+}  // namespace
+
+void gInitPlayer() {
+  gSetNodeFactory("CPropMainCharacter", NodeFactory_CPropMainCharacter);
+  g_levelHooks.clearInput = [](CFWorldNode* node) {
+    playerOf(node)->inputWord = 0;
+    playerOf(node)->stickMagnitude = 0.0f;
+  };
+  g_levelHooks.readInput = [](CFWorldNode* node) {
+    CPropMainCharacter* p = playerOf(node);
+    if (p->controller) p->PlayerUpdate();
+    p->stateSystem.Input();
+  };
+  g_levelHooks.isDying = [](CFWorldNode* node) {
+    return playerOf(node)->stateSystem.currentState == &playerOf(node)->states.Death ? 1 : 0;
+  };
+}

@@ -1,0 +1,182 @@
+// The player's input word, stick and facing from its controller's channels,
+// and the recoil of a hit.
+#include <cmath>
+
+#include "game/core/CRevolutionController.h"
+#include "input/channelMap.h"
+#include "kernel/maths/quaternion.h"
+#include "simulation/body.h"
+#include "simulation/nodes/player_controls.h"
+#include "tests/support/player_world.h"
+
+namespace player_world {
+namespace {
+const char* kRemote = "frame 0\nport 0 type nunchuk\n";
+
+struct PlayerInputTest : PlayerWorldTest {
+  void set(int channel, int32_t value, int32_t state) {
+    _TBIInputChannel* c = snivvet->controller->Channel(channel);
+    ASSERT_NE(c, nullptr) << channel;
+    c->value = value;
+    c->edge = state;
+  }
+  uint32_t word() {
+    snivvet->inputWord = 0;
+    snivvet->PlayerUpdate();
+    return snivvet->inputWord;
+  }
+  void clearChannels() {
+    for (int i = 0; i < snivvet->controller->channelCount; ++i) set(i, 0, 0);
+  }
+  /// Where a facing quaternion walks: its negated Z.
+  static void walkOf(float* out, const float* q) { fPlayerForward(out, q, -1.0f); }
+};
+
+TEST_F(PlayerInputTest, TheInputWordByChannelValueAndState) {
+  loadWorld(kRemote);
+  struct Row {
+    int channel;
+    int32_t value, state;
+    uint32_t word;
+  };
+  const Row rows[] = {
+      {4, 1, 2, INPUT_JUMP_PRESSED | INPUT_JUMP_HELD},
+      {4, 1, 1, INPUT_JUMP_HELD},
+      {4, 0, 2, INPUT_JUMP_PRESSED},
+      {6, 1, 2, INPUT_ATTACK_ACTIVE | INPUT_ATTACK_PRESSED | INPUT_ATTACK_HELD},
+      {6, 0, 1, INPUT_ATTACK_ACTIVE},
+      {6, 1, 0, INPUT_ATTACK_HELD},
+      {5, 1, 2, INPUT_SPECIAL_PRESSED | INPUT_SPECIAL_HELD},
+      {5, 0, 1, 0},
+      {7, 1, 2, INPUT_BOUNCE_ACTIVE | INPUT_BOUNCE_PRESSED | INPUT_BOUNCE_HELD},
+      {7, 0, 1, INPUT_BOUNCE_ACTIVE},
+      {8, 1, 2, INPUT_ONE_PRESSED | INPUT_ONE_HELD},
+      {8, 0, 1, 0},
+      {10, 1, 2, INPUT_TWO_PRESSED},
+      {10, 1, 1, 0},
+      {2, 1, 2, 0},
+      {3, 1, 2, 0},
+      {9, 1, 2, 0},
+      {11, 1, 2, 0},
+      {12, 1, 2, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "channel " << r.channel << " value " << r.value << " state " << r.state);
+    clearChannels();
+    set(r.channel, r.value, r.state);
+    EXPECT_EQ(word(), r.word);
+  }
+}
+
+// A level whose controller has five channels: the buttons past them read nothing.
+TEST_F(PlayerInputTest, AChannelBeyondTheLevelsSetReadsZero) {
+  loadWorld(kRemote, MAINCHARACTER_ON_FOOT, players::padRecord());
+  ASSERT_EQ(snivvet->controller->channelCount, 5);
+  clearChannels();
+  set(4, 1, 2);
+  EXPECT_EQ(word(), INPUT_JUMP_PRESSED | INPUT_JUMP_HELD);
+}
+
+TEST_F(PlayerInputTest, InsideTheDeadZoneTheMagnitudeIsZeroAndTheFacingKept) {
+  loadWorld(kRemote);
+  clearChannels();
+  bmVanillaQuatYRotation(snivvet->currentTransform->rotation, 1.0f);
+  set(0, int32_t(0.09f * 32760.0f), 0);
+  word();
+  EXPECT_EQ(snivvet->stickMagnitude, 0.0f);
+  float kept[4], facing[4];
+  walkOf(kept, snivvet->currentTransform->rotation);
+  walkOf(facing, snivvet->targetFacing);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(facing[k], kept[k], 1e-5f) << k;
+  // Pushed fully away (no camera): magnitude 1, facing and walking along -z.
+  set(0, 0, 0);
+  set(1, 32760, 0);
+  word();
+  EXPECT_NEAR(snivvet->stickMagnitude, 1.0f, 1e-4f);
+  walkOf(facing, snivvet->targetFacing);
+  EXPECT_NEAR(facing[0], 0.0f, 1e-5f);
+  EXPECT_NEAR(facing[2], -1.0f, 1e-5f);
+  // Half way past the dead zone.
+  set(1, int32_t(0.55f * 32760.0f), 0);
+  word();
+  EXPECT_NEAR(snivvet->stickMagnitude, 0.5f, 1e-3f);
+}
+
+TEST_F(PlayerInputTest, SplineTravelFoldsTheStickOntoX) {
+  loadWorld(kRemote, MAINCHARACTER_SPLINE_TRAVEL);
+  playerFrame();
+  ASSERT_EQ(snivvet->gameType, MAINCHARACTER_SPLINE_TRAVEL);
+  struct Row {
+    float x, z;  // the stick as the player reads it
+    float foldedX;
+  };
+  for (const Row& r : {Row{0.0f, 1.0f, 0.0f}, Row{0.6f, 0.8f, 0.6f}, Row{0.8f, 0.6f, 1.0f}, Row{-0.8f, 0.3f, -0.8544f}}) {
+    SCOPED_TRACE(testing::Message() << r.x << ", " << r.z);
+    clearChannels();
+    set(0, int32_t(-r.x * 32760.0f), 0);
+    set(1, int32_t(r.z * 32760.0f), 0);
+    word();
+    EXPECT_NEAR(snivvet->stick[0], r.foldedX, 1e-3f);
+    EXPECT_EQ(snivvet->stick[2], 0.0f);
+  }
+}
+
+// The hop: 690 per second on the ground, a fifth of it in the air; a source right on the player pushes it along
+// its facing, the push tilted up by 2 in 1 and 35 per 60th long.
+TEST_F(PlayerInputTest, TheRecoilHopsAndPushesAwayFromItsSource) {
+  loadWorld(kRemote);
+  clearChannels();
+  for (bool grounded : {true, false}) {
+    SCOPED_TRACE(grounded);
+    ground(grounded);
+    snivvet->recoilActive = 1;
+    snivvet->recoilTime = 0.0f;
+    for (int k = 0; k < 3; ++k) snivvet->recoilSource[k] = snivvet->currentTransform->position[k];
+    word();
+    EXPECT_NEAR(snivvet->body->velocity[1], grounded ? 690.0f : 138.0f, 1e-3f);
+    const float* push = snivvet->character->extraVelocity;
+    EXPECT_NEAR(push[0], 0.0f, 1e-3f);
+    EXPECT_NEAR(push[2], -60.0f * 35.0f / std::sqrt(5.0f), 1e-2f);
+    EXPECT_EQ(snivvet->character->extraDecay, 0.07f);
+    // It lasts a quarter of a second.
+    for (int f = 0; f < 15; ++f) word();
+    EXPECT_EQ(snivvet->recoilActive, 0);
+  }
+}
+// The remote's newest sample between -5.57 and -3.9, the nunchuk's mean sideways within the angle and forward
+// beyond 1.5: a sprint, after the cool-down; a fresh press of channel 6 always.
+TEST_F(PlayerInputTest, SprintTestRevolutionOverRemoteSamples) {
+  loadWorld(kRemote);
+  start();
+  CRevolutionController& remote = CRevolutionController::ms_Controllers[snivvet->controller->pad];
+  struct Row {
+    float b, ax, az;
+    int gameType;
+    int sprint;
+  };
+  const Row rows[] = {
+      {-4.5f, 0.2f, 2.0f, MAINCHARACTER_ON_FOOT, 1},  {-3.9f, 0.2f, 2.0f, MAINCHARACTER_ON_FOOT, 0},
+      {-5.57f, 0.2f, 2.0f, MAINCHARACTER_ON_FOOT, 0}, {-3.91f, 0.2f, 2.0f, MAINCHARACTER_ON_FOOT, 1},
+      {-4.5f, 0.2f, 1.5f, MAINCHARACTER_ON_FOOT, 0},  {-4.5f, 0.2f, -1.6f, MAINCHARACTER_ON_FOOT, 1},
+      {-4.5f, 1.9f, 2.0f, MAINCHARACTER_ON_FOOT, 0},  {-4.5f, 0.2f, 2.0f, MAINCHARACTER_SPLINE_TRAVEL, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.b << " " << r.ax << " " << r.az << " type " << r.gameType);
+    for (auto& slot : remote.history) slot[1] = _TBIGCRevPadAccel{r.ax, 0.0f, r.az, 0.0f, 0.0f, 0.0f};
+    remote.history[remote.head][0].x = r.b;
+    snivvet->gameType = r.gameType;
+    snivvet->inputWord = 0;
+    snivvet->sprintCooldown = 0.0f;
+    EXPECT_EQ(snivvet->SprintTestRevolution(), r.sprint);
+  }
+  // The cool-down holds the test back, the fresh press does not wait for the remote.
+  snivvet->gameType = MAINCHARACTER_ON_FOOT;
+  snivvet->sprintCooldown = 0.25f;
+  EXPECT_EQ(snivvet->SprintTestRevolution(), 0);
+  remote.history[remote.head][0].x = 0.0f;
+  snivvet->sprintCooldown = 0.0f;
+  snivvet->inputWord = INPUT_ATTACK_PRESSED;
+  EXPECT_EQ(snivvet->SprintTestRevolution(), 1);
+}
+}  // namespace
+}  // namespace player_world

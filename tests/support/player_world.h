@@ -1,0 +1,137 @@
+// A text-script world with the player's character: a controller node "Pad"
+// on port 0 with the player's thirteen channels (stick 0 and 1; A 4; C 5;
+// B 6; Z 7; 1 8; 2 10; MINUS 11; PLUS 12) and a "Main Character" player
+// "Snivvet" steered by it, on a capsule body. Each frame reads the remotes,
+// lets the level read the players' input, then runs the nodes.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/gNodeFactories.h"
+#include "game/entityclasses/props/CECCharacter.h"
+#include "game/player/CPropMainCharacter.h"
+#include "game/props/CPropBase.h"
+#include "game/script/fWorldTables.h"
+#include "tests/simulation/player_fixture.h"
+#include "tools/world_writer_classes.h"
+
+namespace player_world {
+
+/// The player's controller: channel i is the i-th row; 2, 3 and 9 are the d-pad's, which the player leaves alone.
+inline tools::WorldControllerRecord playerPad() {
+  tools::WorldControllerRecord r;
+  using players::channel;
+  r.channels = {channel("MoveX", {{BI_KEY_STICK_X, 0, 0, 0}}), channel("MoveY", {{BI_KEY_STICK_Y, 0, 0, 1}}),
+                channel("LookX", {{BI_KEY_DPAD_RIGHT, 0, 0, 0}}), channel("LookY", {{BI_KEY_DPAD_UP, 0, 0, 0}}),
+                channel("Jump", {{BI_KEY_A, 0, 0, 0}}),           channel("Special", {{BI_KEY_C, 0, 0, 0}}),
+                channel("Attack", {{BI_KEY_B, 0, 0, 0}}),         channel("Bounce", {{BI_KEY_Z, 0, 0, 0}}),
+                channel("One", {{BI_KEY_1, 0, 0, 0}}),            channel("Down", {{BI_KEY_DPAD_DOWN, 0, 0, 0}}),
+                channel("Two", {{BI_KEY_2, 0, 0, 0}}),            channel("Minus", {{BI_KEY_MINUS, 0, 0, 0}}),
+                channel("Plus", {{BI_KEY_PLUS, 0, 0, 0}})};
+  r.sticks[0] = {0, 1, 0.0f};
+  r.sticks[1] = {2, 3, 0.0f};
+  return r;
+}
+
+struct PlayerWorldTest : players::PlayerTest {
+  void SetUp() override {
+    PlayerTest::SetUp();
+    frShutdownRuntime();
+    // The game's node classes by name ahead of the runtime's, as the game's start-up has them.
+    gInitProps();
+    gRegisterNodeFactories();
+    frSetEntityClassTable(&fGameEntityClassTable());
+    LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
+    world->Release();
+    gameWorld = bkNew(0x100D) CGameMode_World();
+    world = gameWorld;
+    world->SetWorld("Demo", "Disc", nullptr);
+    g_globalData.m_pxCurrentWorld = gameWorld;
+  }
+  void TearDown() override {
+    g_globalData.m_pxCurrentWorld = nullptr;
+    PlayerTest::TearDown();
+  }
+  /// The "Main Character" class steered by the pad named padName, of that level kind.
+  static tools::WorldClassRecord playerClass(const char* padName = "pad", int32_t levelKind = 0) {
+    CFEntityClass* defaults = EntityClassFactory_MainCharacter();
+    TECMainCharacterParameters* m = fMainCharacterSettings(defaults);
+    m->controllerNode.crc = bkStringLwrCRC(padName, 0);
+    m->characterKind = levelKind;
+    m->damageFlashMode = 0;  // blinking
+    const tools::WorldClassRecord cls = tools::worldClassRecordOf(
+        fMainCharacterDescriptor, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
+    fDestroyEntityClass(defaults);
+    return cls;
+  }
+  static tools::WorldNode player(const std::string& name, const tools::WorldClassRecord& cls) {
+    tools::WorldSimBodyClass capsule;
+    capsule.name = "SimBodyCapsule";
+    return players::playerNode(name, "CPropMainCharacter", cls, capsule);
+  }
+  /// The pad and the player on the input script, the world of game type gameType; more nodes after them.
+  void loadWorld(const std::string& remote, int32_t gameType = MAINCHARACTER_ON_FOOT,
+                 const tools::WorldControllerRecord& pad = playerPad(), std::vector<tools::WorldNode> more = {},
+                 int32_t levelKind = 0, bool inSimulation = false) {
+    script(remote);
+    std::vector<tools::WorldNode> nodes = {players::controllerNode("Pad", pad),
+                                           player("Snivvet", playerClass("pad", levelKind))};
+    if (inSimulation) {
+      // Without gravity, so that the ground the test gives stays as given.
+      tools::WorldSimulationRecord still;
+      still.gravity[1] = 0.0f;
+      tools::WorldNode physics = players::simulationNode("Physics", still);
+      physics.children = {nodes[1]};
+      nodes[1] = physics;
+    }
+    for (tools::WorldNode& n : more) nodes.push_back(std::move(n));
+    log = LogOf([&] { ASSERT_TRUE(load(nodes)); });
+    ASSERT_EQ(log.find("ERROR"), std::string::npos) << log;
+    snivvet = as<CPropMainCharacter>("Snivvet");
+    ASSERT_NE(snivvet, nullptr);
+    gameWorld->m_eGameType = gameType;
+  }
+  /// One frame: the remotes, the players' input as the level reads it, then the nodes.
+  void playerFrame() {
+    input();
+    for (CFWorldNode* p : g_globalData.m_apxPlayers)
+      if (p && (gameWorld->m_unActiveMask & MAINCHARACTER_HOLD_BIT)) {
+        g_levelHooks.clearInput(p);
+        g_levelHooks.readInput(p);
+      }
+    runNodes();
+  }
+  /// Stands the player on level ground (or lifts it off) as its character sees it.
+  void ground(bool on, float normalY = 1.0f, float normalZ = 0.0f) {
+    ASSERT_NE(snivvet->character, nullptr);
+    snivvet->character->groundBody = on ? snivvet->body : nullptr;
+    if (on) snivvet->character->characterFlags &= ~CHARACTER_CONTROLLER_NOTSTANDING;  // a jump's step is over
+    snivvet->character->groundNormal[0] = 0.0f;
+    snivvet->character->groundNormal[1] = normalY;
+    snivvet->character->groundNormal[2] = normalZ;
+  }
+  /// The first frames: the player set up and in Move.
+  void start() {
+    playerFrame();
+    playerFrame();
+    ASSERT_EQ(snivvet->stateSystem.currentState, &snivvet->states.Move);
+  }
+  /// Makes the requested state current at once, as the player's post-update would.
+  void enter(CMainCharacterState* state) {
+    snivvet->stateSystem.ChangeToState(state);
+    snivvet->stateSystem.ApplyPendingState();
+  }
+  const char* current() const {
+    return snivvet->stateSystem.currentState ? snivvet->stateSystem.currentState->name : "";
+  }
+
+  CGameMode_World* gameWorld = nullptr;
+  CPropMainCharacter* snivvet = nullptr;
+  std::string log;
+};
+
+}  // namespace player_world
