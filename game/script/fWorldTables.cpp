@@ -18,7 +18,9 @@
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECPropBase.h"
+#include "game/entityclasses/props/CECPropPickup.h"
 #include "game/entityclasses/props/CECScenery.h"
+#include "game/entityclasses/props/CECSpritePickup.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
@@ -95,6 +97,11 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fConversationOverrideHeaderDescriptor, &fSpeechManagerDescriptor, &fSpeechManagerHeaderDescriptor,
     &fEffectPoolManagerDescriptor, &fEffectPoolManagerHeaderDescriptor, &fReactiveObjectHeaderDescriptor,
     &fReactiveObjectsManagerDescriptor, &fPlatformManagerDescriptor,
+    &fPropPickupDescriptor, &fPropPickupVelderCostumeDescriptor, &fPropSleepySeedDescriptor,
+    &fPropLevelObjectivePickupDescriptor, &fPropFuelPickupDescriptor, &fPropRegenFuelPickupDescriptor,
+    &fPropGiantHealthPickupDescriptor, &fPropGiantHealthPickupSpawnableDescriptor, &fDrivingSpeedupPadDescriptor,
+    &fRefPointSpriteDescriptor, &fSpritePickupDescriptor, &fSpritePickupSnoozeZDescriptor,
+    &fSpritePickupSnoozeZSpawnableDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };
