@@ -9,6 +9,7 @@
 
 #include "game/props/CPropCharacter.h"
 
+class CPickup;
 struct TECMainCharacterParameters;
 
 /// Walking speed at full stick, units per second.
@@ -36,12 +37,16 @@ class CPropMainCharacter : public CPropCharacter {
 
   /// The main-character values of the node's class, or null.
   TECMainCharacterParameters* MainCharacterSettings() const;
+  /// Takes a pickup that reached the player (1) or refuses it (0: health pickups at full health); a taken one
+  /// counts for its type and is collected.
+  int ProcessPickup(CPickup* pickup);
 
   int32_t gameType = MAINCHARACTER_ON_FOOT;
   float health = MAINCHARACTER_HEALTH;
   float maxHealth = MAINCHARACTER_HEALTH;
   const float pickupAttractionDistance = MAINCHARACTER_PICKUP_ATTRACTION;
   const float pickupCollectionDistance = MAINCHARACTER_PICKUP_COLLECTION;
+  CPickup* stretchArmsTarget = nullptr;  // the pickup the stretch arms fetch, or none
 
  private:
   void leavePlayerSlot();
