@@ -63,6 +63,8 @@ void CPickupManager::AddPlacedPickup(CPickup* p) {
 void CPickupManager::PostScriptParse() {
   const TECWorldSectorParameters* w = m_pxWorld ? m_pxWorld->WorldSettings() : nullptr;
   RestoreLevel(w ? w->levelReference : 0);
+  m_xSeedLocator.RefreshSleepySeeds();
+  m_xSeedLocator.ActivateTracker(1);
 }
 
 void CPickupManager::RestoreLevel(int32_t level) {
@@ -113,6 +115,11 @@ void CPickupManager::updateList(Util_CList& list, bool shownOnly) {
 }
 
 void CPickupManager::Update() {
+  updatePickups();
+  m_xSeedLocator.Update();
+}
+
+void CPickupManager::updatePickups() {
   for (int k = 0; k < m_nSpawnKinds; ++k) updateList(m_axActiveSpawned[k], false);
   updateList(m_xActive, true);
   for (Util_CListEntry* e = m_xWaiting.First(); e != m_xWaiting.End();) {

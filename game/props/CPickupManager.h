@@ -7,6 +7,7 @@
 
 #include "game/core/CGameProgress.h"
 #include "game/core/Util_CList.h"
+#include "game/props/CSleepySeedLocator.h"
 
 class CFTransform;
 class CGameMode_World;
@@ -28,6 +29,7 @@ class CPickupManager {
   /// Level start: which placed pickups are there, from the level's stored bits.
   virtual void PostScriptParse();
   virtual void PreShutdown(int) {}
+  /// The pickups' frame, then the seed locator's.
   virtual void Update();
 
   /// The collection test of one pickup against the player.
@@ -59,10 +61,12 @@ class CPickupManager {
   float m_fSpawnGravity = PICKUP_SPAWN_GRAVITY;
   float m_fSpawnBounce = PICKUP_SPAWN_BOUNCE;
   float m_fSpawnRestSpeed = PICKUP_SPAWN_REST_SPEED;
+  CSleepySeedLocator m_xSeedLocator;  // the level's seed locator, run after the pickups
 
  private:
   /// Walks a list calling UpdatePickup (only on shown pickups when `shownOnly`).
   static void updateList(Util_CList& list, bool shownOnly);
+  void updatePickups();
 };
 
 /// The current world's pickup manager, or null.

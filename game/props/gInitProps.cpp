@@ -11,6 +11,7 @@
 #include "game/props/CPickupManager.h"
 #include "game/props/CPropGameObject.h"
 #include "game/props/CPropPickup.h"
+#include "game/props/CPropSleepySeed.h"
 #include "game/props/CPropScenery.h"
 #include "game/props/CSectorBase.h"
 
@@ -29,6 +30,7 @@ void gInitProps() {
   gSetNodeFactory("CPropScenic", NodeFactory_CPropScenic);
   gSetNodeFactory("CPropLandscape", NodeFactory_CPropLandscape);
   gSetNodeFactory("CPropPickup", NodeFactory_CPropPickup);
+  gSetNodeFactory("CPropSleepySeed", NodeFactory_CPropSleepySeed);
   g_pickupManagerHooks = TPickupManagerHooks{createPickups, destroyPickups, pickupsParsed, updatePickups};
   g_levelParseFactories.plainProp = NodeFactory_CNonSimPropBase;
   g_levelParseFactories.sector = gMakeSectorBase;

@@ -4,6 +4,7 @@
 // start from the progress bits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/CFSystem.h"
@@ -18,6 +19,8 @@
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPickupManager.h"
 #include "game/props/CPropPickup.h"
+#include "game/props/CPropSleepySeed.h"
+#include "kernel/maths/vector.h"
 #include "tests/props/game_world_fixture.h"
 
 namespace {
@@ -66,6 +69,22 @@ struct PickupManagerTest : GameWorldTest {
     CFEntityClass* c = fCreateEntityClass(&fPropPickupDescriptor);
     fPropPickupValuesOf(c)->pickupType = type;
     fPropPickupValuesOf(c)->appearDelay = delay;
+    p->CFWorldNode::entityClass = c;
+    p->currentTransform = transformAt(x, 0, 0);
+    p->nextTransform = transformAt(x, 0, 0);
+    p->nodeFlags |= FNODE_SHOWN | FNODE_ENABLED;
+    LogOf([&] {
+      p->PostLoadFixup(world, fFirstFixupPassNumber);
+      p->PostLoadFixup(world, fLastFixupPassNumber);
+    });
+    return p;
+  }
+  /// A shown seed of type 7 at x with that locator range.
+  CPropSleepySeed* seed(float x, float range) {
+    auto* p = GAME_NEW CPropSleepySeed();
+    pickups.push_back(p);
+    CFEntityClass* c = fCreateEntityClass(&fPropSleepySeedDescriptor);
+    fSleepySeedSettings(c)->locatorRange = range;
     p->CFWorldNode::entityClass = c;
     p->currentTransform = transformAt(x, 0, 0);
     p->nextTransform = transformAt(x, 0, 0);
@@ -257,4 +276,112 @@ TEST_F(PickupManagerTest, ATypeOutsideTheTwelveIsAnOrdinaryProp) {
     EXPECT_EQ(p->list, nullptr);
   }
   EXPECT_EQ(manager->m_xActive.count, 0);
+}
+
+TEST_F(PickupManagerTest, AFuelPickupBobsWithoutShadowAZSpinsAndBothFadeNearTheCamera) {
+  me->nextTransform->position[0] = 5000.0f;
+  CPropPickup* fuel = pickup(0, 0.0f);
+  CPropPickup* z = pickup(1, 100.0f);
+  EXPECT_EQ(fuel->castsShadow, 0);
+  EXPECT_EQ(z->castsShadow, 1);
+  fuel->viewportVisible = z->viewportVisible = 1;
+  float low = 1e9f, high = -1e9f;
+  bool zTurned = false;
+  for (int n = 0; n < 180; ++n) {  // three seconds: more than a period of the bob
+    CFSystem::timeRunningSeconds = float(n) / 60.0f;
+    frame();
+    low = std::min(low, fuel->nextTransform->position[1]);
+    high = std::max(high, fuel->nextTransform->position[1]);
+    EXPECT_EQ(z->nextTransform->position[1], 0.0f);  // a Z does not bob
+    zTurned = zTurned || z->nextTransform->rotation[1] != 0.0f;
+  }
+  EXPECT_NEAR(high, 70.0f, 0.5f);
+  EXPECT_NEAR(low, -70.0f, 0.5f);
+  EXPECT_TRUE(zTurned);
+  struct Fade {
+    float distance, opacity;
+  };
+  for (const Fade& f : {Fade{0.0f, 0.0f}, Fade{249.0f, 0.0f}, Fade{450.0f, (450.0f * 450.0f - 62500.0f) / 360000.0f},
+                        Fade{651.0f, 1.0f}, Fade{5000.0f, 1.0f}})
+    EXPECT_NEAR(CPropPickup::FadeAt(f.distance * f.distance), f.opacity, 1e-6f) << f.distance;
+}
+
+TEST_F(PickupManagerTest, TheSeedLocatorsPulseRunsFromTwoToAQuarterAndHidesBeyondItsRange) {
+  CSleepySeedLocator& locator = manager->m_xSeedLocator;
+  me->nextTransform->position[0] = me->currentTransform->position[0] = -5000.0f;  // out of the pickups' reach
+  CPropSleepySeed* first = seed(0.0f, 3000.0f);
+  CPropSleepySeed* second = seed(-10000.0f, 3000.0f);  // as far on the other side
+  EXPECT_EQ(locator.m_ucSeedCount, 2);
+  EXPECT_EQ(locator.m_anSeedsOfKind[0], 2);
+  // Bonus 142 locked: the tracker never runs.
+  locator.ActivateTracker(1);
+  EXPECT_EQ(locator.m_boActive, 0);
+  ASSERT_GT(progress->m_xBonusBits.m_unBitCount, 142u);
+  progress->m_xBonusBits.Set(142);
+  locator.ActivateTracker(1);
+  ASSERT_EQ(locator.m_boActive, 1);
+  g_globalData.m_unFrameCounter = 0;
+  locator.Update();
+  EXPECT_EQ(locator.m_pxCurrentSeed, first);  // the first registered of two equal ones
+  (void)second;
+  // Closeness 1 - (d - 100) / 2900 with the approximate distance d: towards 2 at the range's edge, 0.25 within
+  // the offset, hidden at the range and beyond it.
+  for (float distance : {2960.0f, 1550.0f, 50.0f, 3100.0f, 4000.0f}) {
+    me->currentTransform->position[0] = -distance;
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    const float d = bmVanillaVectorDistanceApprox(me->currentTransform->position, origin);
+    const float c = std::min(1.0f, 1.0f - (d - 100.0f) / 2900.0f);
+    g_globalData.m_unFrameCounter = 1;  // not a retargeting frame
+    locator.Update();
+    EXPECT_EQ(locator.m_boOverlayShown, c > 0.0f ? 1 : 0) << distance;
+    EXPECT_NEAR(locator.m_fPulse, c > 0.0f ? 1.0f / (3.5f * c + 0.5f) : 0.0f, 1e-4f) << distance;
+    if (distance == 2960.0f) {
+      EXPECT_GT(locator.m_fPulse, 1.8f);
+    } else if (distance == 50.0f) {
+      EXPECT_EQ(locator.m_fPulse, 0.25f);
+    } else if (distance >= 3100.0f) {
+      EXPECT_EQ(locator.m_boOverlayShown, 0);
+    }
+  }
+}
+
+TEST_F(PickupManagerTest, TheSeedLocatorRetargetsEverySixteenthFrameAndRegistersThirtySeeds) {
+  CSleepySeedLocator& locator = manager->m_xSeedLocator;
+  progress->m_xBonusBits.Set(142);
+  me->nextTransform->position[0] = me->currentTransform->position[0] = -5000.0f;
+  CPropSleepySeed* near = seed(-4000.0f, 3000.0f);
+  CPropSleepySeed* far = seed(-7500.0f, 3000.0f);
+  locator.ActivateTracker(1);
+  g_globalData.m_unFrameCounter = 0;
+  locator.Update();
+  EXPECT_EQ(locator.m_pxCurrentSeed, near);
+  me->currentTransform->position[0] = -7400.0f;  // now by the far one
+  for (uint32_t f = 1; f < 16; ++f) {
+    g_globalData.m_unFrameCounter = f;
+    locator.Update();
+    EXPECT_EQ(locator.m_pxCurrentSeed, near) << f;
+  }
+  g_globalData.m_unFrameCounter = 16;
+  locator.Update();
+  EXPECT_EQ(locator.m_pxCurrentSeed, far);
+  for (int k = 2; k < 31; ++k) seed(20000.0f + float(k), 3000.0f);
+  EXPECT_EQ(locator.m_ucSeedCount, 30);  // the 31st is an ordinary pickup only
+  EXPECT_EQ(pickups.back()->list, &manager->m_xActive);
+}
+
+// A locator range of 100 leaves no room between the offset and the range: hot within the offset, cold beyond.
+TEST_F(PickupManagerTest, ASeedOfLocatorRangeOneHundredIsHotWithinTheOffsetOnly) {
+  CSleepySeedLocator& locator = manager->m_xSeedLocator;
+  progress->m_xBonusBits.Set(142);
+  me->nextTransform->position[0] = 5000.0f;
+  seed(0.0f, 100.0f);
+  locator.ActivateTracker(1);
+  for (float d : {50.0f, 150.0f}) {
+    me->currentTransform->position[0] = d;
+    g_globalData.m_unFrameCounter = 0;
+    locator.Update();
+    EXPECT_EQ(locator.m_fRange, 0.0f);
+    EXPECT_EQ(locator.m_fCloseness, d < 100.0f ? 1.0f : -1.0f) << d;
+    EXPECT_EQ(locator.m_boOverlayShown, d < 100.0f ? 1 : 0) << d;
+  }
 }
