@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "framework/CFSystem.h"
@@ -62,38 +63,34 @@ struct PickupManagerTest : GameWorldTest {
     delete progress;
     GameWorldTest::TearDown();
   }
-  /// A shown prop pickup of `type` at x along the x axis.
-  CPropPickup* pickup(int32_t type, float x, float delay = 0.0f) {
-    auto* p = GAME_NEW CPropPickup();
+  /// A shown pickup node of class `d` at x along the x axis, its class's values edited first, fixed up.
+  template <typename T, typename Edit>
+  T* place(const TFEntityClassDescriptor& d, float x, Edit edit) {
+    auto* p = GAME_NEW T();
     pickups.push_back(p);
-    CFEntityClass* c = fCreateEntityClass(&fPropPickupDescriptor);
-    fPropPickupValuesOf(c)->pickupType = type;
-    fPropPickupValuesOf(c)->appearDelay = delay;
+    CFEntityClass* c = fCreateEntityClass(&d);
+    edit(c);
     p->CFWorldNode::entityClass = c;
     p->currentTransform = transformAt(x, 0, 0);
     p->nextTransform = transformAt(x, 0, 0);
     p->nodeFlags |= FNODE_SHOWN | FNODE_ENABLED;
-    LogOf([&] {
+    fixupLog = LogOf([&] {
       p->PostLoadFixup(world, fFirstFixupPassNumber);
       p->PostLoadFixup(world, fLastFixupPassNumber);
     });
     return p;
   }
-  /// A shown seed of type 7 at x with that locator range.
-  CPropSleepySeed* seed(float x, float range) {
-    auto* p = GAME_NEW CPropSleepySeed();
-    pickups.push_back(p);
-    CFEntityClass* c = fCreateEntityClass(&fPropSleepySeedDescriptor);
-    fSleepySeedSettings(c)->locatorRange = range;
-    p->CFWorldNode::entityClass = c;
-    p->currentTransform = transformAt(x, 0, 0);
-    p->nextTransform = transformAt(x, 0, 0);
-    p->nodeFlags |= FNODE_SHOWN | FNODE_ENABLED;
-    LogOf([&] {
-      p->PostLoadFixup(world, fFirstFixupPassNumber);
-      p->PostLoadFixup(world, fLastFixupPassNumber);
+  /// A prop pickup of `type`.
+  CPropPickup* pickup(int32_t type, float x, float delay = 0.0f) {
+    return place<CPropPickup>(fPropPickupDescriptor, x, [&](CFEntityClass* c) {
+      fPropPickupValuesOf(c)->pickupType = type;
+      fPropPickupValuesOf(c)->appearDelay = delay;
     });
-    return p;
+  }
+  /// A seed of type 7 with that locator range.
+  CPropSleepySeed* seed(float x, float range) {
+    return place<CPropSleepySeed>(fPropSleepySeedDescriptor, x,
+                                  [&](CFEntityClass* c) { fSleepySeedSettings(c)->locatorRange = range; });
   }
   /// One frame: the manager's update, then every next placement taken as the current one.
   void frame() {
@@ -113,6 +110,7 @@ struct PickupManagerTest : GameWorldTest {
   CPropMainCharacter* me = nullptr;
   CFEntityClass* giantClass = nullptr;
   std::vector<CPropPickup*> pickups;
+  std::string fixupLog;  // of the last node placed
 };
 }  // namespace
 
@@ -259,18 +257,9 @@ TEST_F(PickupManagerTest, LevelStartFromTheStoredBits) {
 
 TEST_F(PickupManagerTest, ATypeOutsideTheTwelveIsAnOrdinaryProp) {
   for (int32_t type : {-1, 12, 1000}) {
-    CPropPickup* p = nullptr;
-    const std::string log = LogOf([&] {
-      p = GAME_NEW CPropPickup();
-      pickups.push_back(p);
-      CFEntityClass* c = fCreateEntityClass(&fPropPickupDescriptor);
-      fPropPickupValuesOf(c)->pickupType = type;
-      p->CFWorldNode::entityClass = c;
-      p->currentTransform = transformAt(0, 0, 0);
-      p->nextTransform = transformAt(0, 0, 0);
-      p->PostLoadFixup(world, fFirstFixupPassNumber);
-      p->PostLoadFixup(world, fLastFixupPassNumber);
-    });
+    CPropPickup* p = place<CPropPickup>(fPropPickupDescriptor, 0.0f,
+                                        [&](CFEntityClass* c) { fPropPickupValuesOf(c)->pickupType = type; });
+    const std::string& log = fixupLog;
     EXPECT_NE(log.find("CPickup::RegisterPickup: ERROR - pickup type"), std::string::npos) << log;
     EXPECT_EQ(p->registered, 0);
     EXPECT_EQ(p->list, nullptr);

@@ -23,6 +23,13 @@ struct TECPickupValues {
 };
 
 namespace pickup_rows {
+/// The parameter block of a class of id `id` or one deriving from it, or null.
+template <typename T>
+T* settingsOf(CFEntityClass* c, EFEntityClassId id) {
+  if (!c || (c->classId != id && !c->HasParentClass(id))) return nullptr;
+  return reinterpret_cast<T*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
+}
+
 constexpr uint32_t kGenericSoundPackage = 0xC7108801u;  // "s_generic"
 constexpr uint32_t kAppearSound = 0xEBC860BBu;
 constexpr int kPickupValues = 11;

@@ -9,12 +9,6 @@ TECPickupValues& pickupOf(uint8_t* parameters) {
 constexpr uint32_t kSleepySeedCollectSound = 0x7427CB92u;
 constexpr uint32_t kFuelSpareSound = 0x0EC0CACCu;
 constexpr uint32_t kFuelCollectSound = bkConstStringLwrCRC("s_fuel_pickup.wav");
-
-template <typename T>
-T* settingsOf(CFEntityClass* c, EFEntityClassId id) {
-  if (!c || (c->classId != id && !c->HasParentClass(id))) return nullptr;
-  return reinterpret_cast<T*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
-}
 }  // namespace
 
 void fInitVelderCostumePickup(CFEntityClass*, uint8_t* parameters) { pickupOf(parameters).pickupType = 6; }
@@ -45,12 +39,12 @@ void fInitGiantHealthPickup(CFEntityClass*, uint8_t* parameters) { pickupOf(para
 void fInitGiantHealthPickupSpawnable(CFEntityClass*, uint8_t* parameters) { pickupOf(parameters).spawnable = 1; }
 
 TECPropPickupParameters* fPropPickupSettings(CFEntityClass* c) {
-  return settingsOf<TECPropPickupParameters>(c, FENTCLASS_PROPPICKUP);
+  return pickup_rows::settingsOf<TECPropPickupParameters>(c, FENTCLASS_PROPPICKUP);
 }
 TECPickupValues* fPropPickupValuesOf(CFEntityClass* c) {
   TECPropPickupParameters* p = fPropPickupSettings(c);
   return p ? &p->pickup : nullptr;
 }
 TECSleepySeedParameters* fSleepySeedSettings(CFEntityClass* c) {
-  return settingsOf<TECSleepySeedParameters>(c, FENTCLASS_PROPSLEEPYSEED);
+  return pickup_rows::settingsOf<TECSleepySeedParameters>(c, FENTCLASS_PROPSLEEPYSEED);
 }

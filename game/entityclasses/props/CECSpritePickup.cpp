@@ -2,14 +2,6 @@
 
 #include "kernel/crc.h"
 
-namespace {
-template <typename T>
-T* settingsOf(CFEntityClass* c, EFEntityClassId id) {
-  if (!c || (c->classId != id && !c->HasParentClass(id))) return nullptr;
-  return reinterpret_cast<T*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
-}
-}  // namespace
-
 void fInitSnoozeZPickup(CFEntityClass*, uint8_t* parameters) {
   auto* p = reinterpret_cast<TECSpritePickupParameters*>(parameters);
   p->sprite.texture.nameCrc = 0xE3C3FDA5u;
@@ -32,8 +24,8 @@ void fInitSnoozeZSpawnable(CFEntityClass*, uint8_t* parameters) {
 }
 
 TECRefPointSpriteParameters* fRefPointSpriteSettings(CFEntityClass* c) {
-  return settingsOf<TECRefPointSpriteParameters>(c, FENTCLASS_REFPOINTSPRITE);
+  return pickup_rows::settingsOf<TECRefPointSpriteParameters>(c, FENTCLASS_REFPOINTSPRITE);
 }
 TECSpritePickupParameters* fSpritePickupSettings(CFEntityClass* c) {
-  return settingsOf<TECSpritePickupParameters>(c, FENTCLASS_SPRITEPICKUP);
+  return pickup_rows::settingsOf<TECSpritePickupParameters>(c, FENTCLASS_SPRITEPICKUP);
 }
