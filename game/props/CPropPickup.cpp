@@ -11,6 +11,8 @@
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/props/CECPropPickup.h"
 #include "game/player/CPropMainCharacter.h"
+#include "kernel/debug.h"
+#include "world/fSaveStream.h"
 
 namespace {
 constexpr float kTurn = 6.28318531f;
@@ -85,4 +87,29 @@ void CPropPickup::CollectPickup() {
                                               far ? 40000.0f : 3000.0f, nullptr,
                                               currentTransform ? currentTransform->position : nullptr, 0, 0, 0, 0,
                                               0.0f);
+}
+
+int CPropPickup::UserFunction1(void*) {
+  CFSaveCursor* c = g_ppSaveDataPos;
+  if (!c || !registered) return 0;
+  c->PutInt(nodeFlags);
+  c->PutFloat(appearTimer);
+  return 0;
+}
+
+int CPropPickup::UserFunction2(void*) {
+  CFSaveCursor* c = g_ppSaveDataPos;
+  if (!c || !registered) return 0;
+  const uint32_t flags = c->GetInt();
+  const float timer = c->GetFloat();
+  if (!c->ok()) {
+    bkPrintf("CPropPickup: ERROR - the saved record of node 0x%08X is short\n", nameCrc);
+    return 0;
+  }
+  // A timer counts down from the delay: anything else (not a number, negative, longer) is brought within.
+  appearTimer = timer >= 0.0f ? (timer <= appearDelay ? timer : appearDelay) : 0.0f;
+  ShowNode((flags & FNODE_SHOWN) ? 1 : 0);
+  EnableNode((flags & FNODE_ENABLED) ? 1 : 0);
+  SetPickupStatus();
+  return 0;
 }

@@ -19,6 +19,11 @@ class CPropPickup : public CPickup, public CPropBase {
   void PostLoadFixup(CFMode_World* world, int pass) override;
   void ShowNode(int show) override;
   int GetType() override { return QMVPROPTYPE_PICKUP; }
+  /// The snapshot record: the node's flag word and the appear timer.
+  int UserFunction1(void*) override;
+  /// Reads it back: shown and enabled as saved (a timer outside 0 to the delay brought within), then the list
+  /// its bit calls for.
+  int UserFunction2(void*) override;
   /// Spin, bob, fade, the flight, then the base's frame.
   CPickup* UpdatePickup() override;
   /// The base's, then the collect sound.

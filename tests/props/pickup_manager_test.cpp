@@ -23,6 +23,7 @@
 #include "game/props/CPropSleepySeed.h"
 #include "kernel/maths/vector.h"
 #include "tests/props/game_world_fixture.h"
+#include "world/fSaveStream.h"
 
 namespace {
 CFTransform* transformAt(float x, float y, float z) {
@@ -373,4 +374,29 @@ TEST_F(PickupManagerTest, ASeedOfLocatorRangeOneHundredIsHotWithinTheOffsetOnly)
     EXPECT_EQ(locator.m_fCloseness, d < 100.0f ? 1.0f : -1.0f) << d;
     EXPECT_EQ(locator.m_boOverlayShown, d < 100.0f ? 1 : 0) << d;
   }
+}
+
+TEST_F(PickupManagerTest, ThePropPickupsRecordBringsItsShownStateBackAndAShortOneIsRefused) {
+  me->nextTransform->position[0] = 5000.0f;
+  CPropPickup* p = pickup(1, 0.0f);
+  uint8_t bytes[16] = {};
+  CFSaveCursor out(bytes, sizeof bytes);
+  g_ppSaveDataPos = &out;
+  p->UserFunction1(nullptr);
+  EXPECT_EQ(out.pos(), 8u);
+  p->ShowNode(0);
+  ASSERT_FALSE(gPickupShown(p));
+  CFSaveCursor in(bytes, 8);
+  g_ppSaveDataPos = &in;
+  p->UserFunction2(nullptr);
+  EXPECT_TRUE(gPickupShown(p));
+  EXPECT_EQ(p->list, &manager->m_xActive);
+  // Cut short: logged, nothing applied.
+  p->ShowNode(0);
+  CFSaveCursor cut(bytes, 6);
+  g_ppSaveDataPos = &cut;
+  const std::string log = LogOf([&] { p->UserFunction2(nullptr); });
+  EXPECT_NE(log.find("CPropPickup: ERROR - the saved record of node"), std::string::npos) << log;
+  EXPECT_FALSE(gPickupShown(p));
+  g_ppSaveDataPos = nullptr;
 }
