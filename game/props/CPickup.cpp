@@ -4,6 +4,7 @@
 
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
+#include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/PowLookUpTables.h"
@@ -12,6 +13,7 @@
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPickupManager.h"
 #include "kernel/debug.h"
+#include "nodes/CFWorldNodeDecalSystem.h"
 #include "world/CFWorldNodeAdvanced.h"
 
 namespace {
@@ -29,6 +31,20 @@ void startPooledEffect(CFWorldNode* effect, const CFTransform* at, CFWorldNode* 
                                          steal, 0))
       return;
   }
+}
+}  // namespace
+
+uint8_t g_boPickupsHaveShadows = 1;
+
+namespace {
+constexpr float kShadowRaise = 50.0f;
+constexpr float kShadowAboveGround = 5.0f;
+constexpr float kShadowLife = 0.001f;  // renewed every frame the shadow is kept
+constexpr float kFreedShadowLife = 1.0f / 120.0f;
+
+CFWorldNodeDecalSystem* shadowSystem() {
+  CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  return w ? w->m_pxShadowDecalSystem : nullptr;
 }
 }  // namespace
 
@@ -54,6 +70,7 @@ int CPickup::RegisterPickup(CFWorldNodeAdvanced* owner, const TECPickupValues* v
 
 void CPickup::SetPickupStatus() {
   groundKnown = 0;
+  DropShadow();
   if (values && values->spawnable) return;
   CPickupManager* manager = gPickupManager();
   if (!manager) return;
@@ -123,6 +140,7 @@ CPickup* CPickup::UpdatePickup() {
     collectProgress += CFSystem::deltaT60ths / FP_PICKUP_COLLECTED_TIME;
   }
   if (collected) {
+    DropShadow();
     for (CFTransform* t : {node->currentTransform, node->nextTransform})
       if (t)
         for (int k = 0; k < 4; ++k) t->position[k] = homePosition[k];
@@ -130,12 +148,80 @@ CPickup* CPickup::UpdatePickup() {
     if (CPickupManager* manager = gPickupManager()) manager->DestroyPickup(this);
     return static_cast<CPickup*>(after);
   }
+  if (g_boPickupsHaveShadows && castsShadow) {
+    const float limit =
+        g_globalData.m_eMajorLevel == 5 ? PICKUP_SHADOW_DIST_SQUARED_GROUP5 : PICKUP_SHADOW_DIST_SQUARED;
+    if (node->cameraDistanceSquared < limit) {
+      // A pickup that moves measures its ground again; a still one keeps its decal.
+      if (collecting || moving) groundKnown = 0;
+      if (shadowDecal && !(collecting || moving)) {
+        shadowDecal->flags |= FDECAL_INUSE | FDECAL_FRESH;
+        shadowDecal->life = kShadowLife;
+      } else {
+        CreateShadow();
+      }
+    } else {
+      DropShadow();
+    }
+  }
   return this;
+}
+
+float CPickup::ShadowScale() const { return node->currentTransform ? node->currentTransform->scale[0] : 1.0f; }
+
+void CPickup::DropShadow() {
+  if (!shadowDecal) return;
+  shadowDecal->flags &= ~FDECAL_INUSE;
+  shadowDecal->life = kFreedShadowLife;
+  if (CFWorldNodeDecalSystem* system = shadowSystem()) system->FreeVertices(shadowDecal->firstVertex, 0);
+  shadowDecal = nullptr;
+}
+
+void CPickup::CreateShadow() {
+  CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  CFWorldNodeDecalSystem* system = shadowSystem();
+  if (!w || !system || !node->currentTransform) return;
+  const float scale = ShadowScale();
+  const float* at = node->currentTransform->position;
+  if (!groundKnown) {
+    const float start[4] = {at[0], at[1] + kShadowRaise, at[2], 1.0f};
+    const float sweep[4] = {0.0f, -(kShadowRaise + PICKUP_SHADOW_MAX_ALT * scale), 0.0f, 0.0f};
+    CSweptVolumeCollisioninfo hit;
+    groundAltitude = PICKUP_NO_GROUND;
+    if (w->TraceRayIntoWorld(start, sweep, &hit, 1, nullptr, 0, 0, 0)) {
+      groundAltitude = at[1] - hit.m_xCollision.point[1];
+      for (int k = 0; k < 4; ++k) groundNormal[k] = hit.m_xCollision.normal[k];
+    }
+    groundKnown = 1;
+  }
+  if (groundAltitude <= PICKUP_NO_GROUND) {
+    DropShadow();
+    return;
+  }
+  const float place[4] = {at[0], at[1] - (groundAltitude - kShadowAboveGround), at[2], 1.0f};
+  const float span = (PICKUP_SHADOW_MAX_ALT - PICKUP_SHADOW_MIN_ALT) * scale;
+  float t = (groundAltitude - PICKUP_SHADOW_MIN_ALT * scale) / span;
+  if (t > 1.0f) t = 1.0f;
+  const float size = (PICKUP_SHADOW_MIN_SIZE * (1.0f - t) + PICKUP_SHADOW_MAX_SIZE * t) * scale;
+  if (!(size > 0.0f)) {
+    DropShadow();
+    return;
+  }
+  if (shadowDecal)
+    system->AdjustSimpleDecal(shadowDecal, place, groundNormal, size, nullptr);
+  else
+    shadowDecal = system->AddSimpleDecal(place, groundNormal, size, PICKUP_SHADOW_R, PICKUP_SHADOW_G, PICKUP_SHADOW_B,
+                                         PICKUP_SHADOW_A, kShadowLife, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+  if (shadowDecal) {
+    shadowDecal->flags |= FDECAL_INUSE | FDECAL_FRESH;
+    shadowDecal->life = kShadowLife;
+  }
 }
 
 void CPickup::CollectPickup() {
   collected = 1;
   groundKnown = 0;
+  DropShadow();
   if (FP_CBitBlock* block = levelBlock(type); block && progressBit >= 0)
     block->Clear(static_cast<unsigned int>(progressBit));
   if (values && values->collectEffect.node)

@@ -10,11 +10,22 @@ class CFWorldNode;
 class CFWorldNodeAdvanced;
 class CPropMainCharacter;
 struct TECPickupValues;
+struct _TFDecalInfo;
 
 constexpr float FP_PICKUP_COLLECTED_TIME = 80.0f;  // sixtieths of a second
 constexpr float FP_PICKUP_COLLECTED_ACCEL_FAC = 0.1f;
 constexpr float FP_PICKUP_COLLECTED_Y_VEL = 15.0f;
 constexpr float FP_PICKUP_COLLECTED_INERTIA = 0.95f;
+
+extern uint8_t g_boPickupsHaveShadows;
+constexpr float PICKUP_SHADOW_DIST_SQUARED = 4000000.0f;         // 2,000 units of the camera
+constexpr float PICKUP_SHADOW_DIST_SQUARED_GROUP5 = 144000000.0f;  // 12,000 in the levels of group 5
+constexpr float PICKUP_SHADOW_MIN_ALT = 50.0f;
+constexpr float PICKUP_SHADOW_MAX_ALT = 250.0f;  // also the ground ray's reach below the raise
+constexpr float PICKUP_SHADOW_MIN_SIZE = 60.0f;  // at the lowest altitude: the larger one
+constexpr float PICKUP_SHADOW_MAX_SIZE = 20.0f;
+constexpr unsigned int PICKUP_SHADOW_R = 127, PICKUP_SHADOW_G = 127, PICKUP_SHADOW_B = 127, PICKUP_SHADOW_A = 127;
+constexpr float PICKUP_NO_GROUND = -1000000.0f;
 
 class CPickup : public Util_CListEntry {
  public:
@@ -35,6 +46,12 @@ class CPickup : public Util_CListEntry {
   /// The common registration of a placed or template pickup: node, values, progress bit, home position; `list`
   /// on the manager's active pickups. Refused (0, logged) when the type is none of the twelve.
   int RegisterPickup(CFWorldNodeAdvanced* owner, const TECPickupValues* values, int list);
+  /// Measures the ground below when it is not known, then places, moves or drops the shadow decal.
+  void CreateShadow();
+  /// Hands the shadow decal back to the decal system.
+  void DropShadow();
+  /// The shadow's scale: the node's, or the sprite's size / 32.
+  virtual float ShadowScale() const;
   /// One step of the flight towards the player.
   void CollectionFlight(CPropMainCharacter* player);
   /// The values of the node's class, kept at registration.
@@ -60,6 +77,8 @@ class CPickup : public Util_CListEntry {
   int32_t castsShadow = 1;
   float riseSpeed = 0.0f;
   float homePosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  _TFDecalInfo* shadowDecal = nullptr;
+  float groundNormal[4] = {0.0f, 1.0f, 0.0f, 0.0f};
 
  protected:
   const TECPickupValues* values = nullptr;

@@ -52,6 +52,7 @@ void CPropPickup::PostLoadFixup(CFMode_World* world, int pass) {
 void CPropPickup::ShowNode(int show) {
   CPropBase::ShowNode(show);
   CPropBase::EnableNode(show);
+  if (!show) DropShadow();
 }
 
 float CPropPickup::FadeAt(float d2) {

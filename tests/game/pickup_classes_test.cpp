@@ -141,7 +141,8 @@ TEST_F(PickupClassesTest, SharedRecordsWithoutValuesKeepEachVariantsDefaults) {
   EXPECT_EQ(plain->size, 64.0f);
   EXPECT_EQ(plain->cellSize, 64);
   EXPECT_EQ(plain->blendMode, 1);
-  EXPECT_EQ(fRefPointSpriteSettings(fGlobalEntityClasses[81]), &fSpritePickupSettings(fGlobalEntityClasses[81])->sprite);
+  EXPECT_EQ(fRefPointSpriteSettings(fGlobalEntityClasses[81]),
+            &fSpritePickupSettings(fGlobalEntityClasses[81])->sprite);
 }
 
 // The seed has one value more than the plain pickup: the plain pickup's record (57 values, its signature) under
@@ -149,7 +150,8 @@ TEST_F(PickupClassesTest, SharedRecordsWithoutValuesKeepEachVariantsDefaults) {
 TEST_F(PickupClassesTest, ASeedUnderThePlainPickupsSignatureIsAMismatch) {
   TFEntityClassDescriptor plainAsSeed = fPropPickupDescriptor;
   plainAsSeed.name = fPropSleepySeedDescriptor.name;
-  for (const TFEntityClassDescriptor* d : {&fPropSleepySeedDescriptor, static_cast<const TFEntityClassDescriptor*>(&plainAsSeed)}) {
+  const TFEntityClassDescriptor* records[] = {&fPropSleepySeedDescriptor, &plainAsSeed};
+  for (const TFEntityClassDescriptor* d : records) {
     const bool own = d == &fPropSleepySeedDescriptor;
     SCOPED_TRACE(own ? "own record" : "the plain pickup's record");
     tools::WorldScriptWriter w;

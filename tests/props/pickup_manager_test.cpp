@@ -22,6 +22,7 @@
 #include "game/props/CPropPickup.h"
 #include "game/props/CPropSleepySeed.h"
 #include "kernel/maths/vector.h"
+#include "nodes/CFWorldNodeDecalSystem.h"
 #include "tests/props/game_world_fixture.h"
 #include "world/fSaveStream.h"
 
@@ -39,8 +40,20 @@ struct PickupManagerTest : GameWorldTest {
     PowLookUpTablesInit();
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     CFSystem::deltaT60ths = 1.0f;
-    loadWorld({{simnode::simulationNode("Phys")}});
+    // A floor whose top is at y = 0.
+    tools::WorldSimBodyClass floor;
+    floor.size[0] = floor.size[2] = 20000.0f;
+    floor.size[1] = 2.0f;
+    floor.dynamic = 0;
+    tools::WorldNode sim = simnode::simulationNode("Phys");
+    sim.children = {simnode::bodyNode("Floor", floor, 0, -1, 0)};
+    loadWorld({{sim}});
     world->state = FWORLDSTATE_RUNNING;
+    decals = bkNew(0x100D) CFWorldNodeDecalSystem();
+    TFDecalSystemLimits limits{600, 40, 0, 6, 0, 0};
+    decals->InitialiseFromStructure(&limits);
+    game->m_pxShadowDecalSystem = decals;
+    g_globalData.m_pxCurrentWorld = game;
     if (!game->m_pxPickupManager) game->m_pxPickupManager = g_pickupManagerHooks.create(game);
     manager = static_cast<CPickupManager*>(game->m_pxPickupManager);
     g_globalData.m_pxPickupManager = manager;
@@ -62,6 +75,9 @@ struct PickupManagerTest : GameWorldTest {
     delete me;
     g_globalData.m_pxGameProgress = nullptr;
     delete progress;
+    game->m_pxShadowDecalSystem = nullptr;
+    delete decals;
+    g_globalData.m_pxCurrentWorld = nullptr;
     GameWorldTest::TearDown();
   }
   /// A shown pickup node of class `d` at x along the x axis, its class's values edited first, fixed up.
@@ -110,6 +126,7 @@ struct PickupManagerTest : GameWorldTest {
   CGameProgress* progress = nullptr;
   CPropMainCharacter* me = nullptr;
   CFEntityClass* giantClass = nullptr;
+  CFWorldNodeDecalSystem* decals = nullptr;
   std::vector<CPropPickup*> pickups;
   std::string fixupLog;  // of the last node placed
 };
@@ -399,4 +416,37 @@ TEST_F(PickupManagerTest, ThePropPickupsRecordBringsItsShownStateBackAndAShortOn
   EXPECT_NE(log.find("CPropPickup: ERROR - the saved record of node"), std::string::npos) << log;
   EXPECT_FALSE(gPickupShown(p));
   g_ppSaveDataPos = nullptr;
+}
+
+TEST_F(PickupManagerTest, ShadowsWithinTheirRangeOfTheGroundAndOfTheCamera) {
+  me->nextTransform->position[0] = 9000.0f;
+  struct Case {
+    int32_t type;
+    float height, cameraDistance;
+    int32_t majorLevel;
+    bool shadow;
+  };
+  const Case cases[] = {
+      {1, 100.0f, 500.0f, 0, true},       // a Z above the floor
+      {1, 290.0f, 500.0f, 0, false},      // the ray stops 50 + 250 below its raise: no ground
+      {0, 100.0f, 500.0f, 0, false},      // fuel casts none
+      {1, 100.0f, 2001.0f, 0, false},     // beyond 2,000 units of the camera
+      {1, 100.0f, 11000.0f, 5, true},     // 12,000 in level group 5
+      {1, 100.0f, 12001.0f, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    g_globalData.m_eMajorLevel = c.majorLevel;
+    CPropPickup* p = pickup(c.type, 100.0f * float(pickups.size()));
+    p->currentTransform->position[1] = p->nextTransform->position[1] = c.height;
+    p->cameraDistanceSquared = c.cameraDistance * c.cameraDistance;
+    p->UpdatePickup();
+    EXPECT_EQ(p->shadowDecal != nullptr, c.shadow) << c.type << " " << c.cameraDistance;
+    if (c.shadow) {
+      EXPECT_NEAR(p->groundAltitude, c.height, 1.5f);
+      p->ShowNode(0);  // hiding hands the decal back
+      EXPECT_EQ(p->shadowDecal, nullptr);
+    }
+  }
+  g_globalData.m_eMajorLevel = 0;
 }
