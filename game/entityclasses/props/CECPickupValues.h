@@ -30,6 +30,11 @@ T* settingsOf(CFEntityClass* c, EFEntityClassId id) {
   return reinterpret_cast<T*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
 }
 
+/// The hooks of a class whose only addition is its own defaults.
+constexpr TFEntityClassHooks initOnly(void (*init)(CFEntityClass*, uint8_t*)) {
+  return {nullptr, nullptr, nullptr, init};
+}
+
 constexpr uint32_t kGenericSoundPackage = 0xC7108801u;  // "s_generic"
 constexpr uint32_t kAppearSound = 0xEBC860BBu;
 constexpr int kPickupValues = 11;

@@ -62,9 +62,6 @@ void fInitGiantHealthPickup(CFEntityClass*, uint8_t* parameters);
 void fInitGiantHealthPickupSpawnable(CFEntityClass*, uint8_t* parameters);
 
 namespace pickup_rows {
-constexpr TFEntityClassHooks initOnly(void (*init)(CFEntityClass*, uint8_t*)) {
-  return {nullptr, nullptr, nullptr, init};
-}
 inline constexpr TFEntityClassHooks kVelderCostume = initOnly(fInitVelderCostumePickup);
 inline constexpr TFEntityClassHooks kSleepySeed = initOnly(fInitSleepySeed);
 inline constexpr TFEntityClassHooks kLevelObjective = initOnly(fInitLevelObjectivePickup);

@@ -60,8 +60,8 @@ inline constexpr std::array<TFValueDescriptor, pickup_rows::kPickupValues> kPick
 /// The Z sprites' defaults after the sprite pickup's; the spawnable one's after those.
 void fInitSnoozeZPickup(CFEntityClass*, uint8_t* parameters);
 void fInitSnoozeZSpawnable(CFEntityClass*, uint8_t* parameters);
-inline constexpr TFEntityClassHooks fSnoozeZHooks{nullptr, nullptr, nullptr, fInitSnoozeZPickup};
-inline constexpr TFEntityClassHooks fSnoozeZSpawnableHooks{nullptr, nullptr, nullptr, fInitSnoozeZSpawnable};
+inline constexpr TFEntityClassHooks fSnoozeZHooks = pickup_rows::initOnly(fInitSnoozeZPickup);
+inline constexpr TFEntityClassHooks fSnoozeZSpawnableHooks = pickup_rows::initOnly(fInitSnoozeZSpawnable);
 
 inline constexpr TFEntityClassDescriptor fRefPointSpriteDescriptor = fDescribeEntityClass(
     "Ref Point Sprite", FENTCLASS_REFPOINTSPRITE, nullptr, "CRefPointSprite", 0x352944FFu,
