@@ -3,6 +3,7 @@
 #include "kernel/debug.h"
 
 TCameraManagerHooks g_cameraManagerHooks;
+TPickupManagerHooks g_pickupManagerHooks;
 
 void CSFXManager::SetGlobalReverb(int type, int a, int b, int c, int) {
   const int32_t params[3] = {a, b, c};

@@ -49,3 +49,15 @@ struct TCameraManagerHooks {
   void (*cutTo)(CCameraManager* manager, CFWorldNode* camera);  // the start camera: a cut when it is a camera node
 };
 extern TCameraManagerHooks g_cameraManagerHooks;
+
+class CGameMode_World;
+
+/// The level's pickup manager, built above the core: the props fill the table at start-up. Without it a level
+/// has no pickup manager.
+struct TPickupManagerHooks {
+  void* (*create)(CGameMode_World* world);
+  void (*destroy)(void* manager);
+  void (*postScriptParse)(void* manager);  // the level start: which pickups are there
+  void (*update)(void* manager);           // once a frame, after the nodes' updates
+};
+extern TPickupManagerHooks g_pickupManagerHooks;

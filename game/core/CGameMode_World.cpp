@@ -92,6 +92,9 @@ CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int defer
   worldFlags &= ~FWORLD_KEEPLISTENER;
   g_globalData.m_unSubtitleInfo = 0;
   g_globalData.m_fSubtitleTime = 0.0f;
+  if (g_pickupManagerHooks.create) m_pxPickupManager = g_pickupManagerHooks.create(this);
+  // The pickups of the script about to be read register with it.
+  if (m_pxPickupManager) g_globalData.m_pxPickupManager = m_pxPickupManager;
 }
 
 CGameMode_World::~CGameMode_World() {
@@ -109,6 +112,7 @@ CGameMode_World::~CGameMode_World() {
   g_globalData.m_pxPreviousWorld = nullptr;
   // The restored world keeps no seed locator yet.
   g_globalData.m_pxSleepySeedLocator = nullptr;
+  if (m_pxPickupManager && g_pickupManagerHooks.destroy) g_pickupManagerHooks.destroy(m_pxPickupManager);
 }
 
 TECWorldSectorParameters* CGameMode_World::WorldSettings() const {
@@ -143,6 +147,8 @@ CFWorldSector* CGameMode_World::ReturnParseSector(const char* name, CFEntityClas
 
 void CGameMode_World::PostScriptParse() {
   CGameMode_WorldBase::PostScriptParse();
+  if (m_pxPickupManager && g_pickupManagerHooks.postScriptParse)
+    g_pickupManagerHooks.postScriptParse(m_pxPickupManager);
   TECWorldSectorParameters* w = WorldSettings();
   CFWorldNode* start = w ? w->startRoom.node : nullptr;
   if ((g_globalData.m_unGameFlags & GAMEFLAG_RESUME) && g_globalData.m_unCheckpointRoomCRC)
@@ -248,6 +254,7 @@ void CGameMode_World::SetFPSLock() {
 void CGameMode_World::GainedVisibility(TFModeStackFocusFlags flags) {
   CGameMode_WorldBase::GainedVisibility(flags);
   g_globalData.m_pxGrappleTargets = m_pxGrappleTargetManager;
+  if (m_pxPickupManager) g_globalData.m_pxPickupManager = m_pxPickupManager;
   if (flags & kInputKind)
     for (CFWorldNode* player : g_globalData.m_apxPlayers) setPointer(player, m_boPointerWanted);
 }
@@ -256,6 +263,7 @@ void CGameMode_World::LostVisibility(TFModeStackFocusFlags flags) {
   CGameMode_WorldBase::LostVisibility(flags);
   if (g_globalData.m_pxGrappleTargets == static_cast<void*>(m_pxGrappleTargetManager))
     g_globalData.m_pxGrappleTargets = nullptr;
+  if (g_globalData.m_pxPickupManager == m_pxPickupManager) g_globalData.m_pxPickupManager = nullptr;
   setPointer(g_globalData.m_apxPlayers[1], 0);
   setPointer(g_globalData.m_apxPlayers[0], 0);
 }
@@ -276,6 +284,7 @@ void CGameMode_World::Update_Main() {
   if (m_pxTriggerBoxManager && g_levelManagerHooks.updateTriggerBoxManager)
     g_levelManagerHooks.updateTriggerBoxManager(m_pxTriggerBoxManager);
   CGameMode_WorldBase::Update_Main();
+  if (m_pxPickupManager && g_pickupManagerHooks.update) g_pickupManagerHooks.update(m_pxPickupManager);
 }
 
 void CGameMode_World::EvalConditions() {

@@ -118,6 +118,7 @@ class CGameMode_World : public CGameMode_WorldBase {
   int32_t m_nWibbleSlot = -1;
   int32_t m_boMiniGameWorld = 0;
   TLevelSettings m_xLevelSettings;
+  void* m_pxPickupManager = nullptr;  // published in the global data while the world is shown
   CCheckpointManager m_xCheckpointInfo;
   CTriggerBoxManager* m_pxTriggerBoxManager = nullptr;  // made with the mode, deleted with it
   CGrappleTargetManager* m_pxGrappleTargetManager = nullptr;  // the same; published while the mode is visible

@@ -10,6 +10,7 @@
 #include "game/props/CPropCharacter.h"
 
 class CFController;
+class CPickup;
 struct TECMainCharacterParameters;
 
 /// Both collision group words of the player's body.
@@ -188,6 +189,10 @@ class CPropMainCharacter : public CPropCharacter {
   float sprintAngleBase = 45.0f;  // degrees
   float sprintForward = 1.5f;     // the forward threshold
   CFController* controller = nullptr;
+  /// Takes a pickup that reached the player (1) or refuses it (0: health pickups at full health); a taken one
+  /// counts for its type and is collected.
+  int ProcessPickup(CPickup* pickup);
+  CPickup* stretchArmsTarget = nullptr;  // the pickup the stretch arms fetch, or none
 
  private:
   void takePlayerSlot();

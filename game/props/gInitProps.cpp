@@ -1,14 +1,19 @@
 // The props' node factories, put in their rows at start-up, and the classes a
 // level makes for records of no class of their own.
+#include "game/core/CGameManagers.h"
 #include "game/core/CGameMode_World.h"
+#include "game/core/GameNew.h"
 #include "game/core/LevelParseClasses.h"
 #include "game/core/gNodeFactories.h"
 #include "game/props/CNonSimPropBase.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropBase.h"
 #include "game/props/CPropCharacter.h"
+#include "game/props/CPickupManager.h"
 #include "game/props/CPropGameObject.h"
 #include "game/props/CPropIntersectingObject.h"
+#include "game/props/CPropPickup.h"
+#include "game/props/CPropSleepySeed.h"
 #include "game/props/CPropScenery.h"
 #include "game/props/CPropSmartDoor.h"
 #include "game/props/CRefPointGrappleTarget.h"
@@ -21,6 +26,10 @@ void updateTriggerBoxManager(CTriggerBoxManager* manager) { manager->Update(); }
 void deleteTriggerBoxManager(CTriggerBoxManager* manager) { delete manager; }
 CGrappleTargetManager* createGrappleTargetManager() { return GAME_NEW CGrappleTargetManager(); }
 void deleteGrappleTargetManager(CGrappleTargetManager* manager) { delete manager; }
+void* createPickups(CGameMode_World* world) { return GAME_NEW CPickupManager(world); }
+void destroyPickups(void* manager) { delete static_cast<CPickupManager*>(manager); }
+void pickupsParsed(void* manager) { static_cast<CPickupManager*>(manager)->PostScriptParse(); }
+void updatePickups(void* manager) { static_cast<CPickupManager*>(manager)->Update(); }
 }  // namespace
 
 void gInitProps() {
@@ -40,6 +49,9 @@ void gInitProps() {
   gSetNodeFactory("CRefPointGrappleTarget", NodeFactory_CRefPointGrappleTarget);
   g_levelManagerHooks = {createTriggerBoxManager, updateTriggerBoxManager, deleteTriggerBoxManager,
                          createGrappleTargetManager, deleteGrappleTargetManager};
+  gSetNodeFactory("CPropPickup", NodeFactory_CPropPickup);
+  gSetNodeFactory("CPropSleepySeed", NodeFactory_CPropSleepySeed);
+  g_pickupManagerHooks = TPickupManagerHooks{createPickups, destroyPickups, pickupsParsed, updatePickups};
   g_levelParseFactories.plainProp = NodeFactory_CNonSimPropBase;
   g_levelParseFactories.sector = gMakeSectorBase;
 }

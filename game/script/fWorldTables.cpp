@@ -21,7 +21,9 @@
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
+#include "game/entityclasses/props/CECPropPickup.h"
 #include "game/entityclasses/props/CECScenery.h"
+#include "game/entityclasses/props/CECSpritePickup.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/entityclasses/sectors/CECPauseMenuSector.h"
@@ -105,6 +107,11 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fTriggerBoxOperatorDescriptor, &fSpawnPointDescriptor, &fRefPointGrappleTargetDescriptor, &fSmartDoorDescriptor,
     &fIntersectingPropDescriptor,
     &fLeafPileDescriptor, &fExplosionEffectDescriptor,
+    &fPropPickupDescriptor, &fPropPickupVelderCostumeDescriptor, &fPropSleepySeedDescriptor,
+    &fPropLevelObjectivePickupDescriptor, &fPropFuelPickupDescriptor, &fPropRegenFuelPickupDescriptor,
+    &fPropGiantHealthPickupDescriptor, &fPropGiantHealthPickupSpawnableDescriptor, &fDrivingSpeedupPadDescriptor,
+    &fRefPointSpriteDescriptor, &fSpritePickupDescriptor, &fSpritePickupSnoozeZDescriptor,
+    &fSpritePickupSnoozeZSpawnableDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

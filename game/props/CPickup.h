@@ -1,0 +1,88 @@
+// The pickup half mixed into prop pickups and sprite pickups: its type,
+// value, progress bit and timers, the flight to the player and the hand-over,
+// its removal and return. The manager keeps it on one of its lists.
+#pragma once
+#include <cstdint>
+
+#include "game/core/Util_CList.h"
+
+class CFWorldNode;
+class CFWorldNodeAdvanced;
+class CPropMainCharacter;
+struct TECPickupValues;
+struct _TFDecalInfo;
+
+constexpr float FP_PICKUP_COLLECTED_TIME = 80.0f;  // sixtieths of a second
+constexpr float FP_PICKUP_COLLECTED_ACCEL_FAC = 0.1f;
+constexpr float FP_PICKUP_COLLECTED_Y_VEL = 15.0f;
+constexpr float FP_PICKUP_COLLECTED_INERTIA = 0.95f;
+
+extern uint8_t g_boPickupsHaveShadows;
+constexpr float PICKUP_SHADOW_DIST_SQUARED = 4000000.0f;         // 2,000 units of the camera
+constexpr float PICKUP_SHADOW_DIST_SQUARED_GROUP5 = 144000000.0f;  // 12,000 in the levels of group 5
+constexpr float PICKUP_SHADOW_MIN_ALT = 50.0f;
+constexpr float PICKUP_SHADOW_MAX_ALT = 250.0f;  // also the ground ray's reach below the raise
+constexpr float PICKUP_SHADOW_MIN_SIZE = 60.0f;  // at the lowest altitude: the larger one
+constexpr float PICKUP_SHADOW_MAX_SIZE = 20.0f;
+constexpr unsigned int PICKUP_SHADOW_R = 127, PICKUP_SHADOW_G = 127, PICKUP_SHADOW_B = 127, PICKUP_SHADOW_A = 127;
+constexpr float PICKUP_NO_GROUND = -1000000.0f;
+
+class CPickup : public Util_CListEntry {
+ public:
+  ~CPickup() override = default;
+
+  /// One frame; the pickup the manager's walk goes on from: this one, or its former successor when it left the
+  /// list (null at the list's end).
+  virtual CPickup* UpdatePickup();
+  /// Taken by the player: collected, its progress bit cleared, the collect effect started.
+  virtual void CollectPickup();
+  /// Enabled and shown, with the warp-in effect.
+  virtual void Appear();
+  /// Starts the flight to the player; 0 when the player's stretch arms already fetch it.
+  virtual int StartCollection();
+
+  /// Level start: the list its progress bit calls for.
+  void SetPickupStatus();
+  /// The common registration of a placed or template pickup: node, values, progress bit, home position; `list`
+  /// on the manager's active pickups. Refused (0, logged) when the type is none of the twelve.
+  int RegisterPickup(CFWorldNodeAdvanced* owner, const TECPickupValues* values, int list);
+  /// Measures the ground below when it is not known, then places, moves or drops the shadow decal.
+  void CreateShadow();
+  /// Hands the shadow decal back to the decal system.
+  void DropShadow();
+  /// The shadow's scale: the node's, or the sprite's size / 32.
+  virtual float ShadowScale() const;
+  /// One step of the flight towards the player.
+  void CollectionFlight(CPropMainCharacter* player);
+  /// The values of the node's class, kept at registration.
+  const TECPickupValues* Values() const { return values; }
+
+  CFWorldNodeAdvanced* node = nullptr;
+  int32_t type = 0;
+  int8_t value = 0;
+  float appearDelay = 0.0f;
+  float appearTimer = 0.0f;
+  float lifetime = 0.0f;
+  float collectBlockTimer = 0.0f;
+  float baseHeight = 0.0f;
+  float bobPhase = 0.0f;
+  int32_t progressBit = -1;
+  int32_t collected = 0;
+  int32_t collectable = 1;
+  int32_t groundKnown = 0;
+  int32_t moving = 0;
+  float groundAltitude = 0.0f;
+  float collectProgress = 0.0f;
+  int32_t collecting = 0;
+  int32_t castsShadow = 1;
+  float riseSpeed = 0.0f;
+  float homePosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  _TFDecalInfo* shadowDecal = nullptr;
+  float groundNormal[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+
+ protected:
+  const TECPickupValues* values = nullptr;
+};
+
+/// The node is shown.
+bool gPickupShown(const CPickup* p);

@@ -1,0 +1,243 @@
+#include "game/props/CPickupManager.h"
+
+#include <cmath>
+
+#include "framework/CFSystem.h"
+#include "framework/CFTransform.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/SectorSettings.h"
+#include "game/entityclasses/props/CECCharacter.h"
+#include "game/entityclasses/props/CECPickupValues.h"
+#include "game/entityclasses/props/CECSpritePickup.h"
+#include "game/player/CPropMainCharacter.h"
+#include "game/props/CPickup.h"
+#include "kernel/maths/vector.h"
+#include "world/CFWorldNodeAdvanced.h"
+
+namespace {
+constexpr float kGiantReach = 1800.0f;
+constexpr float kGiantTake = 840.0f;
+constexpr int32_t kGiantKind = 7;
+
+CPropMainCharacter* player() {
+  CFWorldNode* p = g_globalData.m_apxPlayers[0];
+  if (!p || p->type != FNODETYPE_SIMULATIONOBJECT) return nullptr;
+  auto* prop = static_cast<CPropBase*>(p);
+  return prop->GetType() == QMVPROPTYPE_MAINCHARACTER ? static_cast<CPropMainCharacter*>(prop) : nullptr;
+}
+
+bool giantForm(CPropMainCharacter* p) {
+  const TECMainCharacterParameters* m = p->MainCharacterSettings();
+  return p->gameType == 1 && m && m->characterKind == kGiantKind;
+}
+
+/// Unlinks every entry without deleting it: the nodes are the sectors'.
+void unlinkAll(Util_CList& list) {
+  while (list.First() != list.End()) list.First()->RemoveEntry();
+}
+
+bool spawnedPickup(const CPickup* p) {
+  const CFEntityClass* c = p->node ? p->node->entityClass : nullptr;
+  const bool sprite = c && (c->classId == FENTCLASS_REFPOINTSPRITE || c->HasParentClass(FENTCLASS_REFPOINTSPRITE));
+  return sprite && p->Values() && p->Values()->spawnable;
+}
+}  // namespace
+
+CPickupManager* gPickupManager() { return static_cast<CPickupManager*>(g_globalData.m_pxPickupManager); }
+
+CPickupManager::~CPickupManager() {
+  for (Util_CList* list : {&m_xActive, &m_xWaiting, &m_xCollected}) unlinkAll(*list);
+  for (int k = 0; k < PICKUP_MAX_SPAWN_TYPES; ++k) {
+    unlinkAll(m_axActiveSpawned[k]);
+    unlinkAll(m_axFreeSpawned[k]);
+  }
+  if (g_globalData.m_pxPickupManager == this) g_globalData.m_pxPickupManager = nullptr;
+}
+
+void CPickupManager::AddPlacedPickup(CPickup* p) {
+  m_xActive.AddEntry(p, 1);
+  if (p->progressBit == -1) p->progressBit = m_anPlacedCount[p->type]++;
+}
+
+void CPickupManager::PostScriptParse() {
+  const TECWorldSectorParameters* w = m_pxWorld ? m_pxWorld->WorldSettings() : nullptr;
+  RestoreLevel(w ? w->levelReference : 0);
+  m_xSeedLocator.RefreshSleepySeeds();
+  m_xSeedLocator.ActivateTracker(1);
+}
+
+void CPickupManager::RestoreLevel(int32_t level) {
+  CGameProgress* progress = g_globalData.m_pxGameProgress;
+  if (!progress) return;
+  if (level <= 0 || level >= NOOF_LEVELREFERENCES) {
+    // No level of the progress: every pickup is there and nothing counts.
+    for (int type = 0; type < NOOF_PICKUPTYPES; ++type) {
+      progress->m_anLevelPickupCount[type] = 0;
+      progress->m_axLevelPickups[type].Init(static_cast<unsigned int>(g_anPickupMaximums[type]));
+      progress->m_axLevelPickups[type].SetAll();
+    }
+    return;
+  }
+  for (int type = 0; type < NOOF_PICKUPTYPES; ++type) {
+    FP_CBitBlock& current = progress->m_axLevelPickups[type];
+    const FP_CBitBlock& stored = progress->m_axPickups[type][level];
+    if (stored.m_unByteSize == current.m_unByteSize && stored.m_pbData && current.m_pbData) {
+      for (uint32_t b = 0; b < current.m_unByteSize; ++b) current.m_pbData[b] = stored.m_pbData[b];
+      current.Recount();
+    }
+    // Seeds keep what was collected; every other pickup of the level comes back.
+    if (type == PICKUPTYPE_SEEDA || type == PICKUPTYPE_SEEDB) continue;
+    progress->m_anLevelPickupCount[type] = 0;
+    for (int i = 0; i < g_anPickupMaximums[type]; ++i) current.Set(static_cast<unsigned int>(i));
+  }
+  // Each placed pickup once, in registration order: each moves to the tail of the list its bit calls for.
+  for (Util_CList* list : {&m_xActive, &m_xWaiting, &m_xCollected}) {
+    Util_CListEntry* e = list->First();
+    for (int32_t n = list->count; n > 0 && e != list->End(); --n) {
+      Util_CListEntry* after = e->next;
+      static_cast<CPickup*>(e)->SetPickupStatus();
+      e = after;
+    }
+  }
+}
+
+void CPickupManager::updateList(Util_CList& list, bool shownOnly) {
+  for (Util_CListEntry* e = list.First(); e && e != list.End();) {
+    auto* p = static_cast<CPickup*>(e);
+    if (shownOnly && !gPickupShown(p)) {
+      e = e->next;
+      continue;
+    }
+    CPickup* r = p->UpdatePickup();
+    e = r != p ? static_cast<Util_CListEntry*>(r) : p->next;
+  }
+}
+
+void CPickupManager::Update() {
+  updatePickups();
+  m_xSeedLocator.Update();
+}
+
+void CPickupManager::updatePickups() {
+  for (int k = 0; k < m_nSpawnKinds; ++k) updateList(m_axActiveSpawned[k], false);
+  updateList(m_xActive, true);
+  for (Util_CListEntry* e = m_xWaiting.First(); e != m_xWaiting.End();) {
+    auto* p = static_cast<CPickup*>(e);
+    e = e->next;
+    if (p->appearDelay <= 0.0f) continue;
+    p->appearTimer -= CFSystem::deltaTSeconds;
+    if (p->appearTimer < 0.0f) p->appearTimer = 0.0f;
+    if (p->appearTimer == 0.0f) {
+      m_xActive.AddEntry(p, 1);
+      if (p->progressBit == -1) p->progressBit = m_anPlacedCount[p->type]++;
+      p->appearTimer = p->appearDelay;
+      p->Appear();
+    }
+  }
+  for (Util_CListEntry* e = m_xActive.First(); e != m_xActive.End();) {
+    auto* p = static_cast<CPickup*>(e);
+    e = e->next;  // a pickup taken now stays on the list until its next update
+    if (p->collectable) CheckForPickupCollection(p);
+  }
+  for (int k = 0; k < m_nSpawnKinds; ++k)
+    for (Util_CListEntry* e = m_axActiveSpawned[k].First(); e != m_axActiveSpawned[k].End();) {
+      auto* p = static_cast<CPickup*>(e);
+      e = e->next;
+      if (p->collectBlockTimer <= 0.0f && p->collectable) CheckForPickupCollection(p);
+    }
+}
+
+void CPickupManager::CheckForPickupCollection(CPickup* p) {
+  CPropMainCharacter* me = player();
+  if (!me || !gPickupShown(p) || !me->nextTransform || !p->node->nextTransform) return;
+  bool eligible = true;
+  if ((p->type == 2 || p->type == 3) && !(me->health < me->tuning.maxHealth)) eligible = false;
+  if (p->type == 9 && !giantForm(me)) eligible = false;  // the roars held are the giant state's, not here yet
+  const float* a = me->nextTransform->position;
+  const float* b = p->node->nextTransform->position;
+  if (giantForm(me)) {
+    const float d = bmVectorXZDistanceApprox(a, b);
+    if (d >= kGiantReach) return;
+    if (!p->collecting) {
+      if (eligible) p->StartCollection();
+    } else if (d < kGiantTake) {
+      me->ProcessPickup(p);
+    }
+    return;
+  }
+  const float d = bmVanillaVectorDistanceApprox(a, b);
+  if (d >= me->tuning.pickupAttractionDistance) return;
+  if (me->gameType == 1 || me->gameType == 4) {
+    if (!p->collecting) {
+      if (eligible && !p->StartCollection()) me->ProcessPickup(p);
+    } else if (d < me->tuning.pickupCollectionDistance) {
+      me->ProcessPickup(p);
+    }
+    return;
+  }
+  me->ProcessPickup(p);
+}
+
+void CPickupManager::DestroyPickup(CPickup* p) {
+  if (!gPickupShown(p)) return;
+  p->RemoveEntry();
+  if (spawnedPickup(p)) {
+    p->moving = 0;
+    for (int k = 0; k < m_nSpawnKinds; ++k)
+      if (m_apxSpawnTemplates[k]->type == p->type) {
+        m_axFreeSpawned[k].AddEntry(p, 1);
+        break;
+      }
+  } else if (p->appearDelay > 0.0f) {
+    m_xWaiting.AddEntry(p, 1);
+    p->appearTimer = p->appearDelay;
+  } else {
+    p->appearTimer = 0.0f;
+    m_xCollected.AddEntry(p, 1);
+  }
+  p->node->ShowNode(0);
+  p->node->EnableNode(0);
+  p->collected = 0;
+}
+
+float CPickupManager::GetNearestPickupTarget(CPickup** out, CFTransform* from, float range) {
+  // Forward: the orientation's z axis turned half a turn about the vertical.
+  float m[4][4];
+  from->GetMatrixNoScale(m);
+  float forward[3] = {-m[2][0], 0.0f, -m[2][2]};
+  const float fl = std::sqrt(forward[0] * forward[0] + forward[2] * forward[2]);
+  if (fl > 0.0f) forward[0] /= fl, forward[2] /= fl;
+  CPickup* chosen = nullptr;
+  float best = -1.0f;
+  auto consider = [&](CPickup* p) {
+    if (!p->node || !p->node->currentTransform || p->collecting) return;
+    const float* at = p->node->currentTransform->position;
+    const float d[3] = {at[0] - from->position[0], at[1] - from->position[1], at[2] - from->position[2]};
+    if (std::fabs(d[0]) > range || std::fabs(d[1]) > range || std::fabs(d[2]) > range) return;
+    const float dist = bmVanillaVectorDistanceApprox(at, from->position);
+    if (dist > range || (chosen && !(dist < best))) return;
+    const float h = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+    if (h <= 0.0f) return;
+    float c = (d[0] * forward[0] + d[2] * forward[2]) / h;
+    c = c < -1.0f ? -1.0f : c > 1.0f ? 1.0f : c;
+    if (std::acos(c) >= 3.14159265f / 4.0f) return;
+    chosen = p;
+    best = dist;
+  };
+  for (Util_CListEntry* e = m_xActive.First(); e != m_xActive.End(); e = e->next) {
+    auto* p = static_cast<CPickup*>(e);
+    if (p->node && (p->node->nodeFlags & FNODE_ENABLED)) consider(p);
+  }
+  for (int k = 0; k < m_nSpawnKinds; ++k)
+    for (Util_CListEntry* e = m_axActiveSpawned[k].First(); e != m_axActiveSpawned[k].End(); e = e->next)
+      consider(static_cast<CPickup*>(e));
+  *out = chosen;
+  return chosen ? best : -1.0f;
+}
+
+void CPickupManager::EnableAllPickups() {
+  for (Util_CList* list : {&m_xActive, &m_xWaiting, &m_xCollected})
+    for (Util_CListEntry* e = list->First(); e != list->End(); e = e->next)
+      if (CFWorldNodeAdvanced* n = static_cast<CPickup*>(e)->node) n->EnableNode(1);
+}

@@ -1,0 +1,73 @@
+// The level's pickups: the lists of present, waiting and collected pickups,
+// which of them a level start brings back from the progress bits, the
+// per-frame collection test against the player, the regenerating pickups'
+// return, and the spawn templates' pools.
+#pragma once
+#include <cstdint>
+
+#include "game/core/CGameProgress.h"
+#include "game/core/Util_CList.h"
+#include "game/props/CSleepySeedLocator.h"
+
+class CFTransform;
+class CGameMode_World;
+class CPickup;
+
+constexpr int PICKUP_MAX_SPAWN_TYPES = 3;
+constexpr int PICKUP_MAX_SPAWN_CLONES = 100;
+constexpr float PICKUP_SPAWN_GRAVITY = -2000.0f;
+constexpr float PICKUP_SPAWN_BOUNCE = 0.6f;
+constexpr float PICKUP_SPAWN_REST_SPEED = 2.0f;
+/// The range of the stretch arms' nearest-pickup query.
+constexpr float PICKUP_STRETCH_ARMS_RANGE = 525.0f;
+
+class CPickupManager {
+ public:
+  explicit CPickupManager(CGameMode_World* world) : m_pxWorld(world) {}
+  /// Unlinks every pickup: the nodes are the sectors'.
+  virtual ~CPickupManager();
+  /// Level start: which placed pickups are there, from the level's stored bits.
+  virtual void PostScriptParse();
+  virtual void PreShutdown(int) {}
+  /// The pickups' frame, then the seed locator's.
+  virtual void Update();
+
+  /// The collection test of one pickup against the player.
+  void CheckForPickupCollection(CPickup* p);
+  /// A collected or expired pickup out of play: to its pool, to the waiting list, or collected for good.
+  void DestroyPickup(CPickup* p);
+  /// The nearest pickup within `range` in a quarter-turn either side of `from`'s forward; its distance, or -1.
+  float GetNearestPickupTarget(CPickup** out, CFTransform* from, float range);
+  /// Every placed pickup's node enabled (a snapshot's records are read back next).
+  void EnableAllPickups();
+
+  /// The level start of level `level` (0: none): the level's blocks from the stored ones, seeds kept, the rest
+  /// back, and every placed pickup on the list its bit calls for.
+  void RestoreLevel(int32_t level);
+  /// A registered pickup joins the active list and takes the next progress bit of its type when it has none.
+  void AddPlacedPickup(CPickup* p);
+
+  CGameMode_World* m_pxWorld;
+  Util_CList m_xActive;
+  Util_CList m_xWaiting;
+  Util_CList m_xCollected;
+  int32_t m_anPlacedCount[NOOF_PICKUPTYPES] = {};
+  CPickup* m_apxSpawnTemplates[PICKUP_MAX_SPAWN_TYPES] = {};
+  CPickup* m_apxSpawnClones[PICKUP_MAX_SPAWN_CLONES] = {};
+  int32_t m_nSpawnKinds = 0;
+  int32_t m_anSpawnPoolSize[PICKUP_MAX_SPAWN_TYPES] = {};
+  Util_CList m_axActiveSpawned[PICKUP_MAX_SPAWN_TYPES];
+  Util_CList m_axFreeSpawned[PICKUP_MAX_SPAWN_TYPES];
+  float m_fSpawnGravity = PICKUP_SPAWN_GRAVITY;
+  float m_fSpawnBounce = PICKUP_SPAWN_BOUNCE;
+  float m_fSpawnRestSpeed = PICKUP_SPAWN_REST_SPEED;
+  CSleepySeedLocator m_xSeedLocator;  // the level's seed locator, run after the pickups
+
+ private:
+  /// Walks a list calling UpdatePickup (only on shown pickups when `shownOnly`).
+  static void updateList(Util_CList& list, bool shownOnly);
+  void updatePickups();
+};
+
+/// The current world's pickup manager, or null.
+CPickupManager* gPickupManager();

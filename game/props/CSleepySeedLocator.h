@@ -1,0 +1,58 @@
+// The seed locator: a hot-or-cold tracker that picks the nearest seed still
+// out in the level and tells, by a pulse the HUD's seed overlay shows, how
+// close the player is to it. The hot-or-cold base is the least one until the
+// HUD's own comes: its closeness rule, and the seed overlay's shown state and
+// pulse recorded here.
+#pragma once
+#include <cstdint>
+
+class CFWorldNode;
+class CPropSleepySeed;
+
+constexpr int SLEEPYSEED_MAX_SEEDS = 30;
+constexpr float SLEEPYSEED_OFFSET = 100.0f;
+constexpr int SLEEPYSEED_TRACKER_BONUS = 142;  // the bonus item that lets the tracker run
+constexpr int SLEEPYSEED_MAX_GAME_SEEDS = 27;
+
+class CHotOrColdManager {
+ public:
+  virtual ~CHotOrColdManager() = default;
+  /// While active and targeted: closeness = 1 - (distance - offset) / range, within [-1, 1]. A range of 0 or
+  /// less counts as hot within the offset and cold beyond it.
+  virtual void Update();
+  virtual void ActivateTracker(int on) { m_boActive = on; }
+
+  float m_fCloseness = 0.0f;
+  float m_fRange = 0.0f;
+  float m_fOffsetDistance = 0.0f;
+  float m_fSpare = 0.0f;
+  int32_t m_boActive = 0;
+  CFWorldNode* m_pxTarget = nullptr;
+};
+
+class CSleepySeedLocator : public CHotOrColdManager {
+ public:
+  /// Every 16th frame the nearest seed; the closeness, then the overlay and its pulse.
+  void Update() override;
+  /// Runs only while bonus item 142 is unlocked; off, the overlay is hidden.
+  void ActivateTracker(int on) override;
+  /// The collected counts from the level's bits.
+  void RefreshSleepySeeds();
+  /// The nearest seed still present (the first registered of equal ones), or null.
+  CPropSleepySeed* FindNextClosestSeed();
+  void NextTargetSeed();
+  /// A seed at fix-up; not registered beyond the 30th.
+  void RegisterSeed(CPropSleepySeed* seed);
+
+  CPropSleepySeed* m_apxSeeds[SLEEPYSEED_MAX_SEEDS] = {};
+  uint8_t m_ucSeedCount = 0;
+  CFWorldNode* m_pxOverlaySet = nullptr;
+  int32_t m_boReporting = 0;
+  int32_t m_boHasTarget = 0;
+  CPropSleepySeed* m_pxCurrentSeed = nullptr;
+  int32_t m_anSeedsOfKind[2] = {};
+  int32_t m_anCollectedOfKind[2] = {};
+  // The seed overlay (game variable 41), as the HUD would show it.
+  int32_t m_boOverlayShown = 0;
+  float m_fPulse = 0.0f;
+};
