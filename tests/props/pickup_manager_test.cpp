@@ -64,6 +64,7 @@ struct PickupManagerTest : GameWorldTest {
     me = GAME_NEW CPropMainCharacter();
     me->currentTransform = transformAt(0, 0, 0);
     me->nextTransform = transformAt(0, 0, 0);
+    me->gameType = MAINCHARACTER_ON_FOOT;  // as its first frame in an on-foot level sets it
     g_globalData.m_apxPlayers[0] = me;
   }
   void TearDown() override {
