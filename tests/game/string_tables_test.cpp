@@ -5,15 +5,11 @@
 
 #include <cstddef>
 
-#include "framework/CFPackageHandler.h"
 #include "framework/CFResourceClient.h"
-#include "framework/CFResourceHandler.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CStringTableManager.h"
 #include "game/core/GameNew.h"
-#include "kernel/event.h"
-#include "kernel/resource.h"
-#include "tests/world/world_fixture.h"
+#include "tests/game/game_class_table_fixture.h"
 #include "world/CFMode_World.h"
 #include "world/values.h"
 #include "world/values_reader.h"
@@ -28,14 +24,9 @@ constexpr TFValueLayout kTables = fCompiledValueLayout<kTableValues, TTables>();
 
 uint8_t* bytes(TTables& t) { return reinterpret_cast<uint8_t*>(&t); }
 
-struct StringTablesTest : WorldTest {
+struct StringTablesTest : GameResourceClassTest {
   void SetUp() override {
-    WorldTest::SetUp();
-    bInitEvents();
-    bInitResourceTree();
-    fePackageHandler = bkNew(0x100D) CFPackageHandler();
-    fePackageHandler->fInitialise();
-    feResourceHandler = bkNew(0x100D) CFResourceHandler();
+    GameResourceClassTest::SetUp();
     const uint32_t keys[CStringTableManager::SLOTS] = {};
     g_globalData.m_pxStringTableManager = GAME_NEW CStringTableManager(keys);
     fSetValueClientMaker(FVALUECLIENT_STRINGTABLE, gNewLocalStringTable);
@@ -44,14 +35,7 @@ struct StringTablesTest : WorldTest {
     fSetValueClientMaker(FVALUECLIENT_STRINGTABLE, nullptr);
     delete g_globalData.m_pxStringTableManager;
     g_globalData.m_pxStringTableManager = nullptr;
-    fePackageHandler->fShutdown();
-    delete feResourceHandler;
-    feResourceHandler = nullptr;
-    delete fePackageHandler;
-    fePackageHandler = nullptr;
-    bDeleteAllResources(nullptr);
-    bShutdownEvents();
-    WorldTest::TearDown();
+    GameResourceClassTest::TearDown();
   }
   static int entries() {
     int n = 0;
