@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,13 @@ TEST_F(CameraClassesTest, ChasePitchWrapsIntoOneTurnAndYawConvertsUnchanged) {
     EXPECT_LE(w, 6.2831855f) << r;
     EXPECT_NEAR(std::remainder(w - r, 6.2831855f), 0.0f, 1e-4f) << r;
   }
+  // Script values that are no angle, or too large for a turn to change them, still end in one turn.
+  for (float r : {1e30f, -1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    const float w = fWrapCameraAngle(r);
+    EXPECT_GE(w, 0.0f) << r;
+    EXPECT_LE(w, 6.2831855f) << r;
+  }
+  EXPECT_FLOAT_EQ(fWrapCameraAngle(std::numeric_limits<float>::infinity()), 6.2831855f);
 }
 
 TEST_F(CameraClassesTest, FixupOnPassZeroCopyWithOwnListsBlendAndFree) {

@@ -1,8 +1,12 @@
 #include "game/entityclasses/cameras/CECCameraBase.h"
 
+#include <cmath>
+
 namespace {
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kTwoPi = 6.2831855f;
+// Turns taken off one at a time; beyond them the remainder is taken first.
+constexpr float kWholeTurnsWrappedByHand = 64.0f;
 
 uint8_t* parametersOf(CFEntityClass* c) { return static_cast<CECDescribedEntityClass*>(c)->Parameters(); }
 }  // namespace
@@ -18,7 +22,10 @@ uint32_t TECCameraBaseParameters::RunMask() const {
 }
 
 float fWrapCameraAngle(float radians) {
+  // A value that is no angle, or one so large that taking a turn off leaves it as it was, would never settle.
+  if (!std::isfinite(radians)) return kTwoPi;
   float a = radians + kTwoPi;
+  if (std::fabs(a) > kWholeTurnsWrappedByHand * kTwoPi) a = std::fmod(a, kTwoPi);
   while (a > kTwoPi) a -= kTwoPi;
   while (a < 0.0f) a += kTwoPi;
   return a;

@@ -82,7 +82,8 @@ struct TChaseCameraAngles {
 };
 
 /// An angle in radians wrapped into one turn: 2π added once, then 2π taken off while above it, added while below
-/// 0 (so 0 comes out as 2π, the same direction).
+/// 0 (so 0 comes out as 2π, the same direction). Beyond 64 turns the remainder is taken first; a value that is
+/// not finite comes out as 2π.
 float fWrapCameraAngle(float radians);
 TChaseCameraAngles fChaseCameraAngles(const TECChaseCameraParameters& chase);
 
