@@ -8,6 +8,7 @@
 #include "simulation/nodes/CFWorldNodeRollerBall.h"
 #include "simulation/nodes/CFWorldNodeSimulation.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
+#include "simulation/nodes/sector_ray_services.h"
 #include "world/fNodeFactories.h"
 
 namespace {
@@ -23,4 +24,7 @@ constexpr TFEngineNodeFactory kFactories[] = {
 };
 }  // namespace
 
-void frInitSimulationNodes() { frAddEngineNodeFactories(kFactories, sizeof kFactories / sizeof kFactories[0]); }
+void frInitSimulationNodes() {
+  frAddEngineNodeFactories(kFactories, sizeof kFactories / sizeof kFactories[0]);
+  frInitSectorRayServices();
+}
