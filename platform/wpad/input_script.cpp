@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dvd/dvd.h"
 #include "platform/kpad/kpad.h"
 
 namespace {
@@ -31,6 +32,15 @@ struct KindName {
 constexpr KindName kKinds[] = {
     {"none", HostRemoteKind::none},       {"remote", HostRemoteKind::remote}, {"nunchuk", HostRemoteKind::nunchuk},
     {"classic", HostRemoteKind::classic}, {"busy", HostRemoteKind::busy},
+};
+
+struct DriveName {
+  const char* name;
+  int32_t status;
+};
+constexpr DriveName kDriveStates[] = {
+    {"ready", DVD_STATE_END},          {"cover-open", DVD_STATE_COVER_OPEN}, {"no-disk", DVD_STATE_NO_DISK},
+    {"wrong-disk", DVD_STATE_WRONG_DISK}, {"retry", DVD_STATE_RETRY},     {"fatal-error", DVD_STATE_FATAL_ERROR},
 };
 
 std::vector<std::string> splitWords(const std::string& line) {
@@ -68,7 +78,8 @@ bool parseInt(const std::string& word, long lo, long hi, long& out) {
 
 // Parses one line into the running state; returns an empty string or the complaint.
 std::string parseLine(const std::vector<std::string>& w, bool inFrame,
-                      std::array<HostRemoteReading, HOST_REMOTE_PORTS>& state, long& frame, bool& newFrame) {
+                      std::array<HostRemoteReading, HOST_REMOTE_PORTS>& state, long& frame, bool& newFrame,
+                      std::vector<HostInputScriptEvent>& events) {
   newFrame = false;
   if (w[0] == "frame") {
     if (w.size() != 2) return "\"frame\" takes one number";
@@ -79,8 +90,22 @@ std::string parseLine(const std::vector<std::string>& w, bool inFrame,
     newFrame = true;
     return "";
   }
-  if (w[0] != "port") return "unknown statement \"" + w[0] + "\"";
-  if (!inFrame) return "\"port\" before the first \"frame\"";
+  if (w[0] != "port" && w[0] != "console" && w[0] != "drive") return "unknown statement \"" + w[0] + "\"";
+  if (!inFrame) return "\"" + w[0] + "\" before the first \"frame\"";
+  if (w[0] == "console") {
+    if (w.size() != 2 || w[1] != "reset") return "\"console\" takes the word reset";
+    events.push_back({HostInputScriptEvent::reset, DVD_STATE_END});
+    return "";
+  }
+  if (w[0] == "drive") {
+    if (w.size() != 2) return "\"drive\" takes one state";
+    for (const DriveName& d : kDriveStates)
+      if (w[1] == d.name) {
+        events.push_back({HostInputScriptEvent::drive, d.status});
+        return "";
+      }
+    return "unknown drive state \"" + w[1] + "\"";
+  }
   if (w.size() < 3) return "\"port\" needs a port number and a reading";
   long port = 0;
   if (!parseInt(w[1], 0, HOST_REMOTE_PORTS - 1, port)) return "bad port \"" + w[1] + "\" (0 to 3)";
@@ -155,6 +180,13 @@ std::string parseLine(const std::vector<std::string>& w, bool inFrame,
     r.pointerValid = true;
     return "";
   }
+  if (what == "distance") {
+    if (args != 1) return "\"distance\" takes one number";
+    float d = 0;
+    if (!parseFloat(w[3], 0.0f, 10.0f, d)) return "the distance must be a number from 0 to 10";
+    r.distance = d;
+    return "";
+  }
   return "unknown reading \"" + what + "\"";
 }
 
@@ -185,7 +217,8 @@ bool hostParseInputScript(const std::string& text, const std::string& name, Host
     const std::vector<std::string> words = splitWords(line);
     if (words.empty()) continue;
     bool newFrame = false;
-    const std::string complaint = parseLine(words, inFrame, state, frame, newFrame);
+    std::vector<HostInputScriptEvent> events;
+    const std::string complaint = parseLine(words, inFrame, state, frame, newFrame, events);
     if (!complaint.empty()) {
       error = name + " line " + std::to_string(lineNo) + ": " + complaint;
       return false;
@@ -194,8 +227,10 @@ bool hostParseInputScript(const std::string& text, const std::string& name, Host
       inFrame = true;
       script.frames.push_back(static_cast<int>(frame));
       script.states.push_back(state);
+      script.events.emplace_back();
     } else {
       script.states.back() = state;
+      script.events.back().insert(script.events.back().end(), events.begin(), events.end());
     }
   }
   out = std::move(script);
@@ -206,6 +241,12 @@ std::array<HostRemoteReading, HOST_REMOTE_PORTS> hostInputScriptAt(const HostInp
   const auto after = std::upper_bound(script.frames.begin(), script.frames.end(), pass);
   if (after == script.frames.begin()) return {};
   return script.states[static_cast<size_t>(after - script.frames.begin() - 1)];
+}
+
+const std::vector<HostInputScriptEvent>* hostInputScriptEventsAt(const HostInputScript& script, int pass) {
+  const auto at = std::lower_bound(script.frames.begin(), script.frames.end(), pass);
+  if (at == script.frames.end() || *at != pass) return nullptr;
+  return &script.events[static_cast<size_t>(at - script.frames.begin())];
 }
 
 bool hostReadInputScriptFile(const std::string& path, std::string& text, std::string& error) {

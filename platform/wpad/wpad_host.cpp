@@ -4,8 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/dvd/dvd.h"
 #include "platform/host/host_options.h"
 #include "platform/kpad/kpad.h"
+#include "platform/os/os_reset.h"
 #include "platform/os/os_system.h"
 #include "platform/wpad/input_script.h"
 #include "platform/wpad/wpad.h"
@@ -38,6 +40,7 @@ struct Port {
 Source source = Source::none;
 bool setUp = false;
 int pass = 0;
+int eventsPass = -1;  // the last pass whose script events ran
 HostInputScript script;
 Port ports[HOST_REMOTE_PORTS];
 int clampMin = 15, clampMax = 87;
@@ -73,7 +76,7 @@ KPADStatus makeSample(const HostRemoteReading& r, const KPADStatus* prev, bool d
   if (r.pointerValid && dpd) {
     s.pos = {r.pointerX, r.pointerY};
     s.dpdValid = 2;
-    s.dist = 2.0f;
+    s.dist = r.distance;
   } else {
     s.pos = prev ? prev->pos : KPADVec2{0.0f, 0.0f};
     s.dpdValid = 0;
@@ -93,6 +96,18 @@ KPADStatus makeSample(const HostRemoteReading& r, const KPADStatus* prev, bool d
     n.accSpeed = (prev && prev->devType == WPAD_DEV_FREESTYLE) ? n.accValue - prev->ex.nunchuk.accValue : 0.0f;
   }
   return s;
+}
+
+// The script's console and drive events of this pass.
+void runScriptEvents() {
+  const std::vector<HostInputScriptEvent>* events = hostInputScriptEventsAt(script, pass);
+  if (!events) return;
+  for (const HostInputScriptEvent& e : *events) {
+    if (e.kind == HostInputScriptEvent::reset)
+      hostOsPressReset();
+    else
+      hostDvdSetDriveStatus(e.driveStatus);
+  }
 }
 
 // Moves every port on to the next read pass.
@@ -138,6 +153,7 @@ void clearPorts() {
     p = Port{};
   }
   pass = 0;
+  eventsPass = -1;
 }
 
 }  // namespace
@@ -211,6 +227,11 @@ int hostWpadRead(int port, KPADStatus* samples, uint32_t length) {
   Port& p = ports[port];
   if (p.readThisPass) step();
   p.readThisPass = true;
+  // At the pass's first read, so that those of pass 0 come after start-up.
+  if (source == Source::script && eventsPass != pass) {
+    eventsPass = pass;
+    runScriptEvents();
+  }
   if (source == Source::live) {
     hostWpadLiveFill(port, p.queue);
     if (!p.queue.empty()) p.current = p.queue.back();

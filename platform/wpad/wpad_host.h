@@ -27,6 +27,7 @@ struct HostRemoteReading {
   float nunAccX = 0.0f, nunAccY = -1.0f, nunAccZ = 0.0f;  // nunchuk, g
   float pointerX = 0.0f, pointerY = 0.0f;      // -1..1, +y down
   bool pointerValid = false;
+  float distance = 2.0f;  // metres to the sensor bar, reported while the pointer is seen
 };
 
 /// Number of ports.

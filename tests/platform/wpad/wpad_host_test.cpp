@@ -7,9 +7,11 @@
 #include "input/input.h"
 #include "kernel/crc.h"
 #include "kernel/event.h"
+#include "platform/dvd/dvd.h"
 #include "platform/host/host_options.h"
 #include "platform/kpad/kpad.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/os/os_reset.h"
 #include "platform/os/os_time.h"
 #include "platform/wpad/input_script.h"
 #include "platform/wpad/wpad.h"
@@ -143,6 +145,11 @@ TEST_F(WpadHost, BadScriptLinesAreNamed) {
       {"frame 0\nport 0 rumble 1\n", "s.inp line 2: unknown reading \"rumble\""},
       {"jump 0\n", "s.inp line 1: unknown statement \"jump\""},
       {"frame 0\nport 0\x01 type remote\n", "s.inp line 2: control character in the line"},
+      {"frame 0\nport 0 distance 10.5\n", "s.inp line 2: the distance must be a number from 0 to 10"},
+      {"console reset\n", "s.inp line 1: \"console\" before the first \"frame\""},
+      {"frame 0\nconsole power\n", "s.inp line 2: \"console\" takes the word reset"},
+      {"frame 0\ndrive open\n", "s.inp line 2: unknown drive state \"open\""},
+      {"frame 0\ndrive\n", "s.inp line 2: \"drive\" takes one state"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -150,6 +157,43 @@ TEST_F(WpadHost, BadScriptLinesAreNamed) {
     EXPECT_EQ(error, c.message);
   }
   EXPECT_FALSE(hostWpadSourceChosen());  // a bad script leaves the source as it was
+}
+
+int scriptResets = 0;
+
+TEST_F(WpadHost, ScriptEventsHappenOnceWhenTheirPassIsRead) {
+  std::string error;
+  ASSERT_TRUE(hostWpadUseScriptText("frame 0\nport 0 type remote\ndrive cover-open\n"
+                                    "frame 2\nconsole reset\nport 0 pointer 0 0\nport 0 distance 4.05\n"
+                                    "frame 3\ndrive ready\nport 0 distance 3.9\nframe 4\nport 0 pointer off\n",
+                                    "e.inp", error))
+      << error;
+  scriptResets = 0;
+  OSSetResetCallback([] { ++scriptResets; });
+  // Loading runs nothing: the events wait for their pass.
+  EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+  struct Expect {
+    int32_t drive;
+    int resets;
+    float dist;
+  } expect[] = {
+      {DVD_STATE_COVER_OPEN, 0, 2.0f},  // pass 0: the drive's lid is open from the first read
+      {DVD_STATE_COVER_OPEN, 0, 2.0f},
+      {DVD_STATE_COVER_OPEN, 1, 4.05f},  // pass 2: reset, and the pointer seen at its distance
+      {DVD_STATE_END, 1, 3.9f},
+      {DVD_STATE_END, 1, 3.9f},  // the pointer lost: the last distance stays
+      {DVD_STATE_END, 1, 3.9f},
+  };
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    KPADStatus all[4][10];
+    pass(all);
+    EXPECT_EQ(DVDGetDriveStatus(), expect[i].drive);
+    EXPECT_EQ(scriptResets, expect[i].resets);
+    EXPECT_FLOAT_EQ(all[0][0].dist, expect[i].dist);
+  }
+  OSSetResetCallback(nullptr);
+  hostDvdSetDriveStatus(DVD_STATE_END);
 }
 
 TEST_F(WpadHost, ScriptFileIsReadFromDisk) {
