@@ -1,7 +1,7 @@
 // The console's built-in (ROM) font: our own bitmap font, one Latin sheet of
-// 4-bit intensity cells (characters 32-126, "?" for the rest), rasterised
-// from DejaVu Sans by tools/fontbuild and kept as a table in os_romfont.cpp,
-// so the host needs no font library at run time.
+// 4-bit intensity cells (characters 32-126 and 160-255 of ISO 8859-1, "?" for
+// the rest), rasterised from DejaVu Sans by tools/fontbuild and kept as a
+// table in os_romfont.cpp, so the host needs no font library at run time.
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,9 @@
 // Headless text against a golden image: a line in a font built with the
 // font writer (from the ROM font's own glyphs, doubled) and a line in the
-// ROM font, both with alpha blending over a dark background.
+// ROM font, both with alpha blending over a dark background; the ROM font's
+// cells.
+#include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,6 +133,45 @@ TEST_F(Text, TheRomFontMeasuresWithoutALoadedFontToo) {
   EXPECT_EQ(height, 16);
   // After the line break one A: half the pen of two, at twice the size.
   EXPECT_NEAR(w2, w1, 2);
+}
+
+// The French and German messages need ISO 8859-1's upper half; its control
+// codes 127-159 have no glyph and draw as "?".
+TEST(RomFont, TheUpperHalfOfLatin1HasItsOwnGlyphs) {
+  std::vector<uint8_t> buffer(OSGetFontBufferSize(OS_FONT_ENCODE_ANSI));
+  auto* font = reinterpret_cast<OSFontHeader*>(buffer.data());
+  ASSERT_EQ(OSInitFont(font, static_cast<uint32_t>(buffer.size())), 1);
+  auto cell = [&](unsigned c) {
+    int32_t x = -1, y = -1, w = -1;
+    OSGetFontTexture(font, static_cast<unsigned char>(c), &x, &y, &w);
+    return std::array<int32_t, 3>{x, y, w};
+  };
+  EXPECT_EQ(cell(127), cell('?'));
+  EXPECT_EQ(cell(159), cell('?'));
+  EXPECT_EQ(cell(31), cell('?'));
+  EXPECT_EQ(cell(160)[2], cell(' ')[2]);  // the no-break space is as wide as a space
+  std::set<std::pair<int32_t, int32_t>> places;
+  for (unsigned c = 32; c <= 255; ++c) {
+    if (c >= 127 && c < 160) continue;
+    const auto at = cell(c);
+    EXPECT_GT(at[2], 0) << c;
+    EXPECT_TRUE(places.insert({at[0], at[1]}).second) << c << " shares a cell";
+    EXPECT_LE(at[1] + font->cellHeight, font->sheetHeight) << c;
+  }
+  // é and ß are drawn, not blank.
+  for (unsigned c : {0xE9u, 0xDFu, 0xC4u}) {
+    const auto at = cell(c);
+    const auto* sheet = static_cast<const uint8_t*>(OSGetFontTexture(font, static_cast<unsigned char>(c), nullptr,
+                                                                     nullptr, nullptr));
+    int ink = 0;
+    for (int y = 0; y < font->cellHeight; ++y)
+      for (int x = 0; x < at[2]; ++x) {
+        const int tx = at[0] + x, ty = at[1] + y;
+        const uint8_t b = sheet[(size_t(ty / 8) * (font->sheetWidth / 8) + tx / 8) * 32 + (ty % 8) * 4 + (tx % 8) / 2];
+        ink += (tx & 1) ? (b & 0xF) : (b >> 4);
+      }
+    EXPECT_GT(ink, 100) << c;
+  }
 }
 
 }  // namespace
