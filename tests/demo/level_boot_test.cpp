@@ -39,7 +39,7 @@ TEST(LevelBoot, TheGameBootsIntoTheDemoLevel) {
   }
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("CDemoMode"), std::string::npos);
-  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 1 sectors, 34 nodes, 380 classes, 0 errors, "),
+  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 2 sectors, 37 nodes, 380 classes, 0 errors, "),
             std::string::npos)
       << log;
   // The crate is a prop base: its outline is measured against the start camera 8 units away, large on

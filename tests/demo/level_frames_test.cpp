@@ -6,7 +6,9 @@
 // fixed spot, a fountain that plays, is switched off and drains, and at last
 // the view of the panning camera that takes over as the fountain plays again,
 // from the watch room whose screen wobble ramps in over a second and holds;
-// all under the HUD's waving line.
+// all under the HUD's waving line. The HUD sector's Z count is shown as the
+// level comes in, hides itself after its 2 s, sliding out to the right, and
+// is gone before the ride's captures.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +28,10 @@ constexpr int kLastBlack = 139 + kLogoFrames;  // the level is in; its fade from
 constexpr int kHalf = kLastBlack + 4;
 constexpr int kFadedIn = kLastBlack + 9;  // the first frame the fade no longer darkens
 // Frames of the main loop, then the captures they give.
+constexpr int kZShownFrame = 240;    // the Z count shown at the top right
+constexpr int kZSlidingFrame = 270;  // half way through its slide out
+constexpr int kZShown = kZShownFrame + kLogoFrames;
+constexpr int kZSliding = kZSlidingFrame + kLogoFrames;
 constexpr int kRidingFrame = 300;   // the rider on its straight run, the box still tumbling, the fountain playing
 constexpr int kRunningFrame = 400;  // the box has come to rest; the rider hops
 constexpr int kDrainedFrame = 470;  // the fountain, off since the ride's fourth second, has drained
@@ -50,6 +56,17 @@ int tintedPixels(const std::vector<uint8_t>& rgba, int width, int top, int botto
     }
   return count;
 }
+
+// Near-white pixels of a half frame's top right, where the Z count's label stands.
+int labelPixels(const std::vector<uint8_t>& rgba, int width) {
+  int count = 0;
+  for (int y = 20; y < 55; ++y)
+    for (int x = 200; x < width; ++x) {
+      const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+      if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++count;
+    }
+  return count;
+}
 }  // namespace
 
 TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
@@ -60,15 +77,23 @@ TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   // The watch room's ambience takes over the global reverb as the security camera's view enters it.
   EXPECT_NE(log.find("CSFXManager::SetGlobalReverb: type 3 (40, 60, 80)\n"), std::string::npos) << log;
+  // The Z count's states in order: shown as it registers, then sliding out after its display time, hidden.
+  size_t at = 0;
+  for (const char* state : {"shown", "sliding out", "hidden"}) {
+    at = log.find(std::string("COverlayManager: overlay of variable 78 ") + state + "\n", at);
+    ASSERT_NE(at, std::string::npos) << state << "\n" << log;
+  }
 
   const int w = 320, h = 240;
   const std::vector<uint8_t> black = halfFrame(game, kLastBlack), half = halfFrame(game, kHalf),
                              faded = halfFrame(game, kFadedIn), riding = halfFrame(game, kRiding),
                              running = halfFrame(game, kRunning), drained = halfFrame(game, kDrained),
                              wobbling = halfFrame(game, kWobbling), panning = halfFrame(game, kPanning),
-                             held = halfFrame(game, kHeld);
+                             held = halfFrame(game, kHeld), zShown = halfFrame(game, kZShown),
+                             zSliding = halfFrame(game, kZSliding);
   ASSERT_FALSE(black.empty() || half.empty() || faded.empty() || riding.empty() || running.empty() ||
-               drained.empty() || wobbling.empty() || panning.empty() || held.empty());
+               drained.empty() || wobbling.empty() || panning.empty() || held.empty() || zShown.empty() ||
+               zSliding.empty());
   EXPECT_EQ(brightness(black), 0);
   // Half way through the fade the level shows at about half its brightness (the box moves meanwhile).
   const double ratio = double(brightness(half)) / double(brightness(faded));
@@ -76,8 +101,14 @@ TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   // The HUD's line at the foot of the screen, its middle word tinted.
   EXPECT_GE(tintedPixels(running, w, 205, 230), 5);
   EXPECT_EQ(tintedPixels(running, w, 0, 100), 0);
+  // The label whole, then part of it off the right edge, then none of it.
+  EXPECT_GT(labelPixels(zShown, w), labelPixels(zSliding, w));
+  EXPECT_GT(labelPixels(zSliding, w), 0);
+  EXPECT_EQ(labelPixels(riding, w), 0);
   expectMatchesGolden("level_black.png", w, h, black);
   expectMatchesGolden("level_half.png", w, h, half);
+  expectMatchesGolden("level_z_shown.png", w, h, zShown);
+  expectMatchesGolden("level_z_sliding.png", w, h, zSliding);
   expectMatchesGolden("level_riding.png", w, h, riding);
   expectMatchesGolden("level_running.png", w, h, running);
   expectMatchesGolden("level_drained.png", w, h, drained);

@@ -34,6 +34,13 @@ bool reaches(EQMVGameVariable variable, EQMVGameVariable recordVariable) {
 
 bool inTable(EQMVGameVariable variable) { return variable >= 0 && variable < NOOF_GAMEVARIABLES; }
 
+// One line per state the manager gives an overlay, so that a run's log shows the HUD coming and going.
+void logState(const TECVariableOverlaySetParameters* c, int32_t state) {
+  static const char* const kNames[] = {"shown", "hidden", "sliding in", "sliding out", "fading in", "fading out"};
+  if (!c || state < OVERLAYSTATE_SHOWN || state > OVERLAYSTATE_FADINGOUT) return;
+  bkPrintf("COverlayManager: overlay of variable %d %s\n", int(c->variable), kNames[state]);
+}
+
 bool propertiesAltering(const CFWorldNodeOverlay& overlay) {
   for (const _TFProperty& p : overlay.properties)
     if (p.task != FPROPERTY_NOTASK) return true;
@@ -296,6 +303,7 @@ void COverlayManager::SetState(COverlayData* record, int32_t state) {
   const TECVariableOverlaySetParameters* c = classOf(record);
   if (onlyRemembered(c, state)) return;
   record->m_eState = state;
+  logState(c, state);
   COverlayVariableSet* overlay = record->m_pxOverlay;
   auto tell = [&](int32_t s) {
     if (record->m_pfnCallback) record->m_pfnCallback(EOverlayState(s), record->m_pUser);
@@ -379,8 +387,9 @@ void COverlayManager::SetStateInstant(COverlayData* record, int32_t state) {
       record->m_eState = OVERLAYSTATE_HIDDEN;
       overlay->ShowNode(0);
       break;
-    default: break;
+    default: return;
   }
+  logState(c, record->m_eState);
 }
 
 void COverlayManager::PostUpdate() {

@@ -106,6 +106,37 @@ TEST_F(OverlayManagerTest, RequestsForAllReachEveryOverlayThatIsNotFixed) {
   EXPECT_EQ(a->m_boHeldHidden, 1);
 }
 
+// A transition that is neither fade nor slide: requests reach the overlay (its held-hidden flag follows them)
+// but nothing moves, fades or changes state.
+TEST_F(OverlayManagerTest, AnOverlayOfAnotherTransitionNeverSlidesOrFades) {
+  auto other = [](bool shown) {
+    return [shown](TECVariableOverlaySetParameters& p) {
+      p.variable = 12;
+      p.startsShown = shown;
+      p.transition = 2;
+      p.transitionTime = 1.0f;
+      p.displayTime = 0.0f;
+    };
+  };
+  COverlayVariableSet* hidden = overlay(other(false));
+  COverlayVariableSet* shown = overlay(other(true), true, nullptr, 30.0f, 40.0f);
+  EXPECT_EQ(record(hidden)->m_afHome[0], 0.0f) << "no home position of its own";
+  manager->HideOverlayByType(12, 0);
+  EXPECT_EQ(shown->m_boHeldHidden, 1);
+  manager->ShowOverlayByType(12);
+  EXPECT_EQ(hidden->m_boHeldHidden, 0);
+  manager->HideOverlay(12);
+  manager->ShowOverlay(12);
+  manager->HideOverlayByType(12, 1);
+  for (int f = 0; f < 90; ++f) frame();
+  EXPECT_EQ(record(hidden)->m_eState, OVERLAYSTATE_HIDDEN);
+  EXPECT_EQ(record(shown)->m_eState, OVERLAYSTATE_SHOWN);
+  EXPECT_EQ(alphaOf(hidden), 0.0f);
+  EXPECT_EQ(alphaOf(shown), 1.0f);
+  EXPECT_EQ(shown->root.properties[FOVERLAY_X].value, 30.0f) << "never slid";
+  EXPECT_EQ(hidden->nodeFlags & FNODE_SHOWN, 0u);
+}
+
 TEST_F(OverlayManagerTest, TheSubtitleLineShowsOnlyWithSubtitlesOnAndADisabledSlotBlocksItsVariable) {
   COverlayVariableSet* line = fading(26);
   manager->ShowOverlay(26);
