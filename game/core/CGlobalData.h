@@ -202,7 +202,7 @@ class CGlobalData {
   int32_t m_boControllerReady{1};    // the pause menu's pages take input
   int32_t m_boMenuSoundsAllowed{1};  // the menus' move, select and cancel sounds play
   int32_t m_nSavedFadeState{};
-  int32_t m_anSavedFadeValues[2]{};
+  uintptr_t m_anSavedFadeValues[2]{};  // the fade's callback and its data: pointers, so pointer-sized
   uint32_t m_unCheckpointRoomCRC{};
   uint16_t m_auSaveDescription[18]{};
   int32_t m_nDetectSaveResult{};

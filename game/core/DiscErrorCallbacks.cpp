@@ -5,6 +5,7 @@
 #include "display/renderstate.h"
 #include "display/view.h"
 #include "framework/CFModeStack.h"
+#include "framework/CFResourceClient.h"
 #include "framework/CFStreamHandler.h"
 #include "game/core/CGameMode_LegalScreens.h"
 #include "game/core/PauseMenuHooks.h"
@@ -18,6 +19,7 @@
 #include "game/core/CLoadSaveManager.h"
 #include "game/core/CMusicHandler.h"
 #include "game/core/CQLController.h"
+#include "game/core/CStringTableManager.h"
 #include "game/core/DiscErrorStrings.h"
 #include "game/core/GameNew.h"
 #include "game/core/gPushMode.h"
@@ -225,5 +227,64 @@ int RemoteDistanceVerdict(float distance, float limit, int screenShowing) {
   return -1;
 }
 
-// The checks' first good result: a controller is there.
-void PadRemovalCheck() { g_globalData.m_boControllerStatusPending = 1; }
+namespace {
+// What the checks need before they may speak: the pause menu with its status screen, and its texts.
+bool controllerChecksReady() {
+  const CGlobalData& g = g_globalData;
+  if (!gPauseMenuHasControllerStatusNode(g.m_pxPauseMenu)) return false;
+  if (!g.m_pxResidentStringTable || !g.m_pxResidentStringTable->IsLoaded()) return false;
+  return !g.m_pxStringTableManager || g.m_pxStringTableManager->AllLoaded();
+}
+
+// The status screen's fade is cut off: a fade in progress would cover it.
+void cutFade() {
+  if (CGameMode_ScreenFade* fade = g_globalData.m_pxScreenFade) fade->StartFade(FADETYPE_FROMBLACK, 0.0f, nullptr, nullptr);
+}
+}  // namespace
+
+void PadRemovalCheck() {
+  if (!controllerChecksReady()) return;
+  CGlobalData& g = g_globalData;
+  const EControllerStatus status =
+      GetControllerStatus(EBIDeviceType(biQueryDevice(0, nullptr)), g.m_boNunchukRequired);
+  CGameMode_ScreenFade* fade = g.m_pxScreenFade;
+  if (g.m_nControllerCheckState < 0) {
+    if (status == CONTROLLERSTATUS_OK) {
+      g.m_nControllerCheckState = 0;
+      if (g.m_boControllerCheckArmed) g.m_boControllerStatusPending = 1;
+      return;
+    }
+    g.m_boControllerCheckArmed = 0;
+    if (fade) {
+      if (g.m_nSavedFadeState == -1) g.m_nSavedFadeState = fade->m_eFadeType;
+      cutFade();
+    }
+    gPauseMenuSetControllerStatus(g.m_pxPauseMenu, CONTROLLERSTATUS_REMOVED);
+    return;
+  }
+  if (status != CONTROLLERSTATUS_OK) {
+    if (fade && fade->m_eFadeType != FADETYPE_NONE) return;
+    g.m_boControllerCheckArmed = 0;
+    if (g.m_nSavedFadeState == -1 && fade) {
+      g.m_nSavedFadeState = fade->m_eFadeType;
+      g.m_anSavedFadeValues[0] = reinterpret_cast<uintptr_t>(fade->m_pfnCallback);
+      g.m_anSavedFadeValues[1] = reinterpret_cast<uintptr_t>(fade->m_pUserData);
+    }
+    gPauseMenuSetControllerStatus(g.m_pxPauseMenu, status);
+    cutFade();
+    return;
+  }
+  if (g.m_unGameFlags & GAMEFLAG_REMOTEDISTANCE)
+    RemoteDistanceCheck(g.m_fRemoteDistanceLimit);
+  else if (!g.m_boControllerStatusPending)
+    gPauseMenuSetControllerStatus(g.m_pxPauseMenu, CONTROLLERSTATUS_OK);
+}
+
+void RemoteDistanceCheck(float limit) {
+  if (!controllerChecksReady()) return;
+  _TBIGCRevPadDPD pointer{};
+  if (!biGCRevPadReadDPD(0, &pointer) || pointer.valid <= -1) return;
+  const CGlobalData& g = g_globalData;
+  const int verdict = RemoteDistanceVerdict(pointer.distance, limit, gPauseMenuControllerStatusShown(g.m_pxPauseMenu));
+  if (verdict >= 0) gPauseMenuSetControllerStatus(g.m_pxPauseMenu, verdict);
+}

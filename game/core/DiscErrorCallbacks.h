@@ -40,8 +40,10 @@ void DisplayDiskError(int code);
 void ClientResetCallback(char* name, char* string, void* data, void* context);
 /// One step of a deferred reset; every frame.
 void ResetUpdate();
-/// Watches the controller on port 0; every frame once the checks are on.
+/// Watches the controller on port 0 and tells the pause menu's status screen; every frame once the checks are on.
 void PadRemovalCheck();
+/// Port 0's distance from the sensor bar against `limit`: the out-of-range screen shown or closed.
+void RemoteDistanceCheck(float limit);
 /// The status of the device on port 0 (`type`); a removal shorter than 10 frames keeps the last settled one.
 EControllerStatus GetControllerStatus(EBIDeviceType type, int nunchukRequired);
 /// The range check's answer for a remote `distance` from the sensor bar: 4 beyond `limit`, 0 when the

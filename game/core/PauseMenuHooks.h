@@ -27,6 +27,9 @@ struct TPauseMenuHooks {
   void (*helpAtLevelStart)(CFMode* menu);         // the help page was opened by the level's start
   CFController* (*controller)(const CFMode* menu);
   void (*abandon)(CFMode* menu);                  // a reset: closed, no quit pending
+  int (*hasControllerStatusNode)(const CFMode* menu);
+  void (*setControllerStatus)(CFMode* menu, int status);  // EControllerStatus
+  int (*controllerStatusShown)(const CFMode* menu);
 };
 extern TPauseMenuHooks g_pauseMenuHooks;
 
@@ -55,6 +58,15 @@ inline CFController* gPauseMenuController(const CFMode* m) {
 }
 inline void gPauseMenuAbandon(CFMode* m) {
   if (m && g_pauseMenuHooks.abandon) g_pauseMenuHooks.abandon(m);
+}
+inline bool gPauseMenuHasControllerStatusNode(const CFMode* m) {
+  return m && g_pauseMenuHooks.hasControllerStatusNode && g_pauseMenuHooks.hasControllerStatusNode(m);
+}
+inline void gPauseMenuSetControllerStatus(CFMode* m, int status) {
+  if (m && g_pauseMenuHooks.setControllerStatus) g_pauseMenuHooks.setControllerStatus(m, status);
+}
+inline bool gPauseMenuControllerStatusShown(const CFMode* m) {
+  return m && g_pauseMenuHooks.controllerStatusShown && g_pauseMenuHooks.controllerStatusShown(m);
 }
 /// The pause menu is open on a page other than its countdown: play stands still beneath it.
 inline bool gPauseMenuHoldsPlay(const CFMode* m) {

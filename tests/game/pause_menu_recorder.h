@@ -29,6 +29,9 @@ struct PauseMenuRecorder : CFMode {
         [](CFMode* m) { of(m)->m_boHelpShown = 1; },
         [](const CFMode* m) { return of(m)->m_pxController; },
         [](CFMode* m) { of(m)->m_boOpen = of(m)->m_boQuitting = 0; },
+        nullptr,
+        nullptr,
+        nullptr,
     };
   }
   ~PauseMenuRecorder() override { g_pauseMenuHooks = m_xSaved; }

@@ -496,9 +496,17 @@ void abandon(CFMode* m) {
   menu->m_boActive = 0;
   menu->m_boQuitRequest = menu->m_boQuitFadeRunning = 0;
 }
+int hasControllerStatusNode(const CFMode* m) { return self(m)->m_pxControllerRemovedSet ? 1 : 0; }
+void setControllerStatus(CFMode* m, int status) { self(m)->SetControllerStatus(status); }
+int controllerStatusShown(const CFMode* m) { return self(m)->m_boStatusScreenUp; }
 }  // namespace
 
 void fInstallPauseMenuHooks() {
-  g_pauseMenuHooks = TPauseMenuHooks{create,           open,       setupPage, isOpen,  currentPage, quitting,
-                                     queueObjectives, helpAtLevelStart, controller, abandon};
+  g_pauseMenuHooks = TPauseMenuHooks{create,          open,
+                                     setupPage,       isOpen,
+                                     currentPage,     quitting,
+                                     queueObjectives, helpAtLevelStart,
+                                     controller,      abandon,
+                                     hasControllerStatusNode, setControllerStatus,
+                                     controllerStatusShown};
 }
