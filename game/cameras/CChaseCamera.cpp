@@ -16,6 +16,7 @@
 #include "game/props/CPropBase.h"
 #include "nodes/CFWorldNodeController.h"
 #include "simulation/nodes/player_controls.h"
+#include "kernel/debug.h"
 #include "kernel/maths/angle.h"
 #include "simulation/body.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
@@ -793,19 +794,27 @@ void CChaseCameraNode::PostLoadFixup(CFMode_World* world, int pass) {
   auto* chase = static_cast<CChaseCamera*>(CCameraBase::OfNode(this));
   const TECChaseCameraParameters* s = fChaseCameraSettings(entityClass);
   if (pass == fFirstFixupPassNumber && chase && s) {
-    // Class values are checked once here: a bad distance or angle takes the default, rates stay in 0 to 1.
-    auto angle = [](float degrees, float fallback) {
-      return std::isfinite(degrees) ? degrees * kDegreesToRadians : fallback;
+    // Class values are checked once here: a bad distance or a value that is not a number takes the default,
+    // logged.
+    auto checked = [](const char* what, float value, float fallback) {
+      if (std::isfinite(value)) return value;
+      bkPrintf("CChaseCameraNode: ERROR - %s is not a number, %g used\n", what, double(fallback));
+      return fallback;
+    };
+    auto angle = [&](const char* what, float degrees, float fallback) {
+      return checked(what, degrees * kDegreesToRadians, fallback);
     };
     if (s->autoRotateBehind & 1) chase->m_unChaseFlags |= CHASE_ALWAYSROTATEBEHIND;
     chase->m_fBaseDistance = chase->m_fCurrentDistance = gChaseCameraDistance(s->distance);
-    chase->m_fTrackingHeight = std::isfinite(s->trackingHeight) ? s->trackingHeight : 0.0f;
-    chase->m_fYawLimitLow = angle(s->minYaw, -kTwoPi);
-    chase->m_fYawLimitHigh = angle(s->maxYaw, kTwoPi);
-    chase->m_fPitchLimitHigh = angle(s->pitchUpRange, 0.34906584f);
-    chase->m_fPitchLimitLow = angle(s->pitchDownRange, -0.39269909f);
-    chase->m_fDefaultPitch = chase->m_fDesiredPitch = wrap(angle(s->defaultPitch, -0.39269909f));
-    chase->m_fTargetHeightOffset = std::isfinite(s->lookAtHeight) ? s->lookAtHeight : 100.0f;
+    if (chase->m_fBaseDistance != s->distance)
+      bkPrintf("CChaseCameraNode: ERROR - distance %g is not a positive number, 425 used\n", double(s->distance));
+    chase->m_fTrackingHeight = checked("tracking height", s->trackingHeight, 0.0f);
+    chase->m_fYawLimitLow = angle("yaw limit", s->minYaw, -kTwoPi);
+    chase->m_fYawLimitHigh = angle("yaw limit", s->maxYaw, kTwoPi);
+    chase->m_fPitchLimitHigh = angle("pitch limit", s->pitchUpRange, 0.34906584f);
+    chase->m_fPitchLimitLow = angle("pitch limit", s->pitchDownRange, -0.39269909f);
+    chase->m_fDefaultPitch = chase->m_fDesiredPitch = wrap(angle("default pitch", s->defaultPitch, -0.39269909f));
+    chase->m_fTargetHeightOffset = checked("look-at height", s->lookAtHeight, 100.0f);
     g_globalData.m_fCameraPitch = chase->m_fDefaultPitch;
     g_globalData.m_fCameraPitchMin = wrap(chase->m_fDefaultPitch + chase->m_fPitchLimitLow);
     g_globalData.m_fCameraPitchMax = wrap(chase->m_fDefaultPitch + chase->m_fPitchLimitHigh);

@@ -31,7 +31,8 @@ struct CameraWorldTest : simnode::SimNodeTest {
     gInitCameras();
     gInitProps();
     // The runtime's start dropped the node classes registered after the engine's.
-    for (const char* name : {"CTriggerBoxCameraHint", "CPropScenic", "CPropGameObject"}) frRegisterNodeFactory(name, gBuiltNodeFactory(name));
+    for (const char* name : {"CTriggerBoxCameraHint", "CPropScenic", "CPropGameObject", "CChaseCameraNode"})
+      frRegisterNodeFactory(name, gBuiltNodeFactory(name));
     world->Release();
     world = game = bkNew(0x100D) CGameMode_World();
     world->SetWorld("Demo", "Disc", nullptr);

@@ -60,15 +60,21 @@ const TBadValue kBadValues[] = {
 TEST_F(Chase, TheClassValuesAreCheckedAtFixUp) {
   for (const TBadValue& v : kBadValues) {
     SCOPED_TRACE(v.distance);
-    auto* c = static_cast<CChaseCamera*>(camera<CChaseCameraNode>(
-                                             [&](TECCameraBaseParameters& s) {
-                                               auto& chase = reinterpret_cast<TECChaseCameraParameters&>(s);
-                                               chase.distance = v.distance;
-                                               chase.defaultPitch = v.defaultPitch;
-                                               chase.lookAtHeight = v.lookAt;
-                                             },
-                                             &fChaseCameraDescriptor)
-                                             ->m_pxCamera);
+    CChaseCamera* c = nullptr;
+    const std::string log = LogOf([&] {
+      c = static_cast<CChaseCamera*>(camera<CChaseCameraNode>(
+                                         [&](TECCameraBaseParameters& s) {
+                                           auto& chase = reinterpret_cast<TECChaseCameraParameters&>(s);
+                                           chase.distance = v.distance;
+                                           chase.defaultPitch = v.defaultPitch;
+                                           chase.lookAtHeight = v.lookAt;
+                                         },
+                                         &fChaseCameraDescriptor)
+                                         ->m_pxCamera);
+    });
+    // Every bad value is logged; good ones are not.
+    const bool bad = v.wantDistance != v.distance || !std::isfinite(v.defaultPitch) || !std::isfinite(v.lookAt);
+    EXPECT_EQ(log.find("CChaseCameraNode: ERROR - ") != std::string::npos, bad) << log;
     EXPECT_EQ(c->m_fBaseDistance, v.wantDistance);
     EXPECT_NEAR(c->m_fDefaultPitch, v.wantPitch, 1e-5f);
     EXPECT_EQ(c->m_fTargetHeightOffset, v.wantLookAt);

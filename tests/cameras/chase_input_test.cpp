@@ -16,6 +16,7 @@
 #include "tests/cameras/chase_fixture.h"
 #include "tests/props/trigger_box_fixture.h"
 #include "tools/world_writer_classes.h"
+#include "tools/world_writer_nodes.h"
 
 namespace {
 using Chase = chase::ChaseTest;
@@ -220,5 +221,25 @@ TEST_F(Chase, SteeringAgainstAHintQuietsTheBoxUntilTheTargetComesBack) {
   p[0] = 0.0f;
   boxes->Update();
   EXPECT_EQ(c->m_boHintActive, 1);  // back in: the hint again
+}
+TEST_F(Chase, AScriptsChaseCameraAndHintBoxTakeTheirClassValues) {
+  CFEntityClass* defaults = fCreateEntityClass(&fChaseCameraDescriptor);
+  fChaseCameraSettings(defaults)->distance = 300.0f;
+  const tools::WorldClassRecord cls = tools::worldClassRecordOf(
+      fChaseCameraDescriptor, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
+  fDestroyEntityClass(defaults);
+  build({}, {tools::worldCameraNode("Eye", "CChaseCameraNode", cls, {0.0f, 100.0f, 400.0f}, tools::WorldCameraRecord{}),
+             hintBox("Hint", 1, 250.0f, 2)});
+  auto* eye = static_cast<CChaseCamera*>(CCameraBase::OfNode(node("Eye")));
+  ASSERT_NE(eye, nullptr);
+  EXPECT_EQ(eye->m_fBaseDistance, 300.0f);
+  EXPECT_NE(eye->m_xHintWatcher.list, nullptr);
+  CTriggerBoxCameraHint* hint = gCameraHintBoxOf(node("Hint"));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->m_eTriggerType, QMVTRIGGER_CAMERAHINT);
+  EXPECT_EQ(hint->m_xHint.setDistance, 1);
+  EXPECT_EQ(hint->m_xHint.distance, 250.0f);
+  EXPECT_EQ(hint->m_xHint.steering, 2);
+  EXPECT_EQ(hint->m_xHint.turnSpeed, 1);
 }
 }  // namespace
