@@ -7,14 +7,12 @@
 #include <cmath>
 
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
-#include "game/entityclasses/props/CECPropBase.h"
-#include "game/entityclasses/props/CECScenery.h"
 #include "game/cameras/ReticuleHooks.h"
 #include "game/props/CFadePropMesh.h"
 #include "input/channelMap.h"
 #include "nodes/CFWorldNodeController.h"
 #include "tests/cameras/chase_fixture.h"
-#include "tests/props/trigger_box_fixture.h"
+#include "tests/support/player_world.h"
 #include "tools/world_writer_classes.h"
 #include "tools/world_writer_nodes.h"
 
@@ -142,14 +140,8 @@ TEST_F(ChaseInput, TheResetButtonAsksForASwingBehind) {
 
 // A scenic prop standing between the camera and the target, that fades before the camera or not.
 tools::WorldNode pillar(bool fades) {
-  CFEntityClass* defaults = fCreateEntityClass(&fScenicDescriptor);
-  fPropBaseSettings(defaults)->fadeWhenBlockingCamera = fades ? 1 : 0;
-  const tools::WorldClassRecord cls =
-      tools::worldClassRecordOf(fScenicDescriptor, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
-  fDestroyEntityClass(defaults);
-  tools::WorldNode n = chase::box("Pillar", 0, 150, 200, 300, 600, 20);
-  n.entityClass = cls;
-  n.className = "CPropScenic";
+  tools::WorldNode n = player_world::fadingPillar("Pillar", 0, 150, 200, 300, 600, 20);
+  if (!fades) n.entityClass = player_world::classRecord(fScenicDescriptor, [](CFEntityClass*) {});
   return n;
 }
 
@@ -172,14 +164,19 @@ TEST_F(Chase, APropThatFadesIsLookedThroughAndFades) {
   }
 }
 
-// A hint box over the origin, its values after the box's two.
+// A hint box over the origin that sets the distance.
 tools::WorldNode hintBox(const char* name, int active, float distance, int steering) {
-  triggerbox::Box b{name, "Trigger Box Camera Hint",
-                    {"0", "0", "1", "1", std::to_string(distance), std::to_string(steering)}};
-  b.active = active;
-  b.type = 3;
-  b.half = 100.0f;
-  return triggerbox::boxNode(b);
+  TECTriggerBoxCameraHintParameters hint{};
+  hint.turnSpeed = 1;
+  hint.setDistance = 1;
+  hint.distance = distance;
+  hint.steering = steering;
+  tools::WorldNode n = player_world::hintBox(name, {0.0f, 0.0f, 0.0f}, 100.0f, hint);
+  if (!active) n.entityClass = player_world::classRecord(fTriggerBoxCameraHintDescriptor, [&](CFEntityClass* c) {
+    *fTriggerBoxCameraHintSettings(c) = hint;
+    fTriggerBoxCameraHintSettings(c)->box.triggerType = 3;
+  });
+  return n;
 }
 
 TEST_F(Chase, AnInactiveHintBoxNeverHints) {
