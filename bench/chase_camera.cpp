@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/one_simulation_world.h"
 #include "collision/collision_mesh.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
@@ -18,11 +19,8 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/GameNew.h"
 #include "game/core/PowLookUpTables.h"
-#include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "simulation/body.h"
-#include "tests/simulation/simnode_fixture.h"
-#include "tests/support/node_subsystems.h"
 #include "tools/cmes_writer.h"
 
 namespace {
@@ -98,37 +96,12 @@ void addQuads(std::vector<std::array<float, 3>>& positions, std::vector<std::arr
 // One sector with one simulation holding the room's mesh, and the walker.
 struct ChaseRoom {
   ChaseRoom() {
-    bkInitCRCTable();
-    StartNodeSubsystems();
     PowLookUpTablesInit();
-    frSetEntityClassTable(&simnode::kTable);
-    frInitRuntimeEx(simnode::kClassCount);
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     CFSystem::deltaT60ths = 1.0f;
-    world = bkNew(0x100D) CGameMode_World();
-    world->SetWorld("Bench", "Disc", nullptr);
-    tools::WorldScriptWriter w;
-    w.comment("chase").header(tools::WorldHeader{});
-    tools::WorldBlock block;
-    block.sectorCount = 1;
-    w.worldBlock(block);
-    tools::WorldSectorBlock s;
-    s.name = "World";
-    s.nodes = {simnode::simulationNode("Phys")};
-    w.sectorBlock(s);
-    w.keyword("end");
-    script = w.text();
-    world->state = FWORLDSTATE_PARSINGSCRIPT;
-    world->parseBudget = 1e9f;
-    if (!world->ParseFETHeader(script.data(), script.size()) || !world->ParseFETData()) return;
-    world->BalanceBinarySearchTree();
-    for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass)
-      for (int k = 0; k < world->sectorCount; ++k) world->PostLoadFixup(pass, k);
-    CFWorldSector* sector = nullptr;
-    CFWorldNode* node = world->FindNode("Phys", &sector, 1);
-    _TBSimulation* simulation = node ? node->Simulation() : nullptr;
-    if (!simulation) return;
-    node->nodeFlags |= FNODE_SHOWN;
+    if (!base.build("chase")) return;
+    world = base.world;
+    _TBSimulation* simulation = base.simulation;
     if (!addRoom(simulation)) return;
     world->state = FWORLDSTATE_RUNNING;
     target = bkNew(0x100D) CFWorldNode(FNODETYPE_NODE, 0);
@@ -214,7 +187,8 @@ struct ChaseRoom {
   _TBCollisionMesh* mesh = nullptr;
   CFWorldNode* target = nullptr;
   RecordedChase* camera = nullptr;
-  std::vector<uint8_t> script, meshBytes;
+  OneSimulationWorld base;
+  std::vector<uint8_t> meshBytes;
   std::vector<TFrameTraces> frames;
   int triangleCount = 0;
   bool ready = false;

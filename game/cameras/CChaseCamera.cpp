@@ -172,7 +172,8 @@ void CChaseCamera::Input(float weight) {
       m_fManualYawOffset = right ? 1.5f : -1.5f;
     }
   } else {
-    m_unChaseFlags &= ~(CHASE_BLOCKEDRIGHT | CHASE_BLOCKEDLEFT | CHASE_MANUALRIGHT | CHASE_MANUALLEFT | CHASE_MANUALYAW);
+    m_unChaseFlags &=
+        ~(CHASE_BLOCKEDRIGHT | CHASE_BLOCKEDLEFT | CHASE_MANUALRIGHT | CHASE_MANUALLEFT | CHASE_MANUALYAW);
   }
   if (inputY != 0.0f) {
     m_unChaseFlags |= CHASE_MANUALPITCH;

@@ -2,10 +2,9 @@
 // return, the hold mask, and switches that would recurse without end.
 #include <string>
 
-#include "game/entityclasses/props/CECPropBase.h"
 #include "simulation/body.h"
 #include "tests/cameras/camera_fixture.h"
-#include "tools/world_writer_classes.h"
+#include "tests/support/player_world.h"
 
 namespace {
 using Manager = CameraWorldTest;
@@ -150,13 +149,10 @@ TEST_F(Manager, TheActiveCamerasHoldFlagsMakeTheHoldMask) {
 }
 
 TEST_F(Manager, HeldSimulationStopsEveryPropsBodies) {
-  CFEntityClass* defaults = fCreateEntityClass(&fGameObjectDescriptor);
   tools::WorldSimBodyClass crate;
   tools::WorldNode n = simnode::bodyNode("Crate", crate, 0, 100, 0);
-  n.entityClass =
-      tools::worldClassRecordOf(fGameObjectDescriptor, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
+  n.entityClass = player_world::classRecord(fGameObjectDescriptor, [](CFEntityClass*) {});
   n.className = "CPropGameObject";
-  fDestroyEntityClass(defaults);
   build({n});
   _TBBody* body = object("Crate")->body;
   ASSERT_NE(body, nullptr);

@@ -8,7 +8,7 @@
 
 namespace {
 using chase::kPi;
-using chase::box;
+using player_world::wall;
 using chase::ring;
 using Chase = chase::ChaseTest;
 
@@ -104,7 +104,7 @@ TEST_F(Chase, SightLostForEightyFramesResetsAndTooFarResetsAtOnce) {
 }
 
 TEST_F(Chase, StraightAboveTheTargetTheSideRaysStillStandApart) {
-  CChaseCamera* c = chase({box("Ledge", -80, 330, 0, 20, 20, 20)});  // in the way of the left ray only
+  CChaseCamera* c = chase({wall("Ledge", -80, 330, 0, 20, 20, 20)});  // in the way of the left ray only
   const float above[4] = {0.0f, 500.0f, 0.0f, 1.0f};
   for (int k = 0; k < 4; ++k) c->m_afCurrentPosition[k] = above[k];
   c->m_fCurrentYaw = 0.0f;
@@ -153,7 +153,7 @@ TEST_F(Chase, AfterACollisionTheZoomHoldsThenEasesBackWhileTheTargetMoves) {
 }
 
 TEST_F(Chase, ASlideAlongAWallSettlesAFifthInFrontOfIt) {
-  CChaseCamera* c = chase({box("Wall", 0, 0, 600, 2000, 2000, 100)});
+  CChaseCamera* c = chase({wall("Wall", 0, 0, 600, 2000, 2000, 100)});
   const float r = c->SweepRadius();
   float start[4] = {0.0f, 100.0f, 300.0f, 1.0f};
   float move[4] = {50.0f, 0.0f, 400.0f, 0.0f};

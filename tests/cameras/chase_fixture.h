@@ -1,5 +1,5 @@
 // A chase camera of the class's defaults behind a still target at the origin,
-// in a world of scenery boxes, with helpers to turn the target and run frames.
+// in a world of walls, with helpers to turn the target and run frames.
 #pragma once
 #include <cmath>
 #include <string>
@@ -8,24 +8,17 @@
 #include "game/cameras/CChaseCamera.h"
 #include "game/core/PowLookUpTables.h"
 #include "tests/cameras/camera_fixture.h"
+#include "tests/support/player_world.h"
 
 namespace chase {
 inline constexpr float kPi = 3.1415927f;
 
-inline tools::WorldNode box(const std::string& name, float x, float y, float z, float sx, float sy, float sz) {
-  tools::WorldSimBodyClass c;
-  c.size[0] = sx;
-  c.size[1] = sy;
-  c.size[2] = sz;
-  c.dynamic = 0;
-  return simnode::bodyNode(name, c, x, y, z);
-}
-
 // Four tall walls standing `r` from the origin on every side.
 inline std::vector<tools::WorldNode> ring(float r) {
   const float length = 2.0f * r + 20.0f;
-  return {box("East", r, 0, 0, 10, 2000, length), box("West", -r, 0, 0, 10, 2000, length),
-          box("North", 0, 0, r, length, 2000, 10), box("South", 0, 0, -r, length, 2000, 10)};
+  using player_world::wall;
+  return {wall("East", r, 0, 0, 10, 2000, length), wall("West", -r, 0, 0, 10, 2000, length),
+          wall("North", 0, 0, r, length, 2000, 10), wall("South", 0, 0, -r, length, 2000, 10)};
 }
 
 struct ChaseTest : CameraWorldTest {
@@ -34,7 +27,8 @@ struct ChaseTest : CameraWorldTest {
     PowLookUpTablesInit();
   }
   /// A still target at the origin facing yaw 0 and a current chase camera of the class's defaults behind it.
-  CChaseCamera* chase(const std::vector<tools::WorldNode>& scenery = {}, const std::vector<tools::WorldNode>& more = {}) {
+  CChaseCamera* chase(const std::vector<tools::WorldNode>& scenery = {},
+                      const std::vector<tools::WorldNode>& more = {}) {
     build(scenery, more);
     target = bkNew(0x100D) CFWorldNode(FNODETYPE_NODE, 0);
     target->currentTransform = bkNew(0x100D) CFTransform(FTRANSFORM_HAS_ROTATION);

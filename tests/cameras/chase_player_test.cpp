@@ -87,7 +87,8 @@ TEST_F(ChasePlayer, AHintBoxDrawsTheCameraInThroughAPillarThatFades) {
     c->Update(1.0f);
   }
   EXPECT_EQ(c->m_unChaseFlags & CHASE_LOSLOST, 0u);
-  const float dx = c->m_afIdealPosition[0] - c->m_afRawTracking[0], dz = c->m_afIdealPosition[2] - c->m_afRawTracking[2];
+  const float dx = c->m_afIdealPosition[0] - c->m_afRawTracking[0];
+  const float dz = c->m_afIdealPosition[2] - c->m_afRawTracking[2];
   EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 200.0f, 10.0f);
   // The camera is in front of the pillar now; while it was behind, the pillar faded.
   EXPECT_LT(c->m_afCurrentPosition[2], 290.0f);

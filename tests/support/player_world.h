@@ -68,7 +68,8 @@ inline tools::WorldNode wall(const std::string& name, float x, float y, float z,
 /// A scenic prop of that box that fades before the camera instead of blocking it, for a simulation's children.
 inline tools::WorldNode fadingPillar(const std::string& name, float x, float y, float z, float sx, float sy, float sz) {
   tools::WorldNode n = wall(name, x, y, z, sx, sy, sz);
-  n.entityClass = classRecord(fScenicDescriptor, [](CFEntityClass* c) { fPropBaseSettings(c)->fadeWhenBlockingCamera = 1; });
+  n.entityClass =
+      classRecord(fScenicDescriptor, [](CFEntityClass* c) { fPropBaseSettings(c)->fadeWhenBlockingCamera = 1; });
   n.className = "CPropScenic";
   return n;
 }
