@@ -15,6 +15,8 @@
 namespace {
 const char* kRemote = "frame 0\nport 0 type nunchuk\n";
 uint32_t g_reticuleFlags = RETICULE_CAMERACONTROL;
+uint32_t g_reticuleSet = 0, g_reticuleCleared = 0;
+float g_reticuleValues[2] = {};
 
 struct ChasePlayer : player_world::PlayerWorldTest {
   void SetUp() override {
@@ -23,6 +25,14 @@ struct ChasePlayer : player_world::PlayerWorldTest {
     PowLookUpTablesInit();
     g_reticuleHooks.isReticule = [](CFWorldNode*) { return 1; };
     g_reticuleHooks.displayFlags = [](CFWorldNode*) { return g_reticuleFlags; };
+    g_reticuleHooks.changeDisplayFlags = [](CFWorldNode*, uint32_t set, uint32_t clear) {
+      g_reticuleSet = set;
+      g_reticuleCleared = clear;
+    };
+    g_reticuleHooks.setDisplayValues = [](CFWorldNode*, float first, float second) {
+      g_reticuleValues[0] = first;
+      g_reticuleValues[1] = second;
+    };
   }
   void TearDown() override {
     g_reticuleHooks = {};
@@ -56,6 +66,15 @@ TEST_F(ChasePlayer, ThePlayersStickTurnsTheCameraWhileCameraControlIsHeld) {
   EXPECT_EQ(c->m_pxTarget, snivvet);
   EXPECT_EQ(c->m_pxSecondaryNode, snivvet);
   ASSERT_EQ(c->m_pxReticule, node("dpd-reticule"));
+  // Hidden at fix-up; the camera leaving the screen hides it, on screen it follows the pointer and shows.
+  EXPECT_EQ(c->m_pxReticule->nodeFlags & FNODE_SHOWN, 0u);
+  c->UnsetAsCurrentCamera();
+  EXPECT_EQ(g_reticuleSet, RETICULE_HIDDEN);
+  EXPECT_EQ(g_reticuleValues[0], 0.0f);
+  EXPECT_EQ(g_reticuleValues[1], 128.0f);
+  c->SetAsCurrentCamera();
+  EXPECT_EQ(g_reticuleSet, RETICULE_FOLLOWPOINTER);
+  EXPECT_EQ(g_reticuleCleared, RETICULE_HIDDEN);
   const float start = c->m_fCurrentYaw;
   channel(0)->value = 16380;  // half right
   EXPECT_NEAR(yawAfter(c, 10), start, 1e-4f);  // camera control not held: the stick only walks
