@@ -6,8 +6,8 @@
 // steers against is quiet until the target leaves the box and comes back.
 #include <cmath>
 
-#include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/cameras/ReticuleHooks.h"
+#include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/props/CFadePropMesh.h"
 #include "input/channelMap.h"
 #include "nodes/CFWorldNodeController.h"
