@@ -21,8 +21,7 @@
 #include "nodes/CFWorldNodeDecalSystem.h"
 #include "simulation/body.h"
 #include "simulation/simulation_query.h"
-#include "tests/simulation/simnode_fixture.h"
-#include "tests/support/node_subsystems.h"
+#include "bench/one_simulation_world.h"
 #include "tools/cmes_writer.h"
 
 namespace {
@@ -40,36 +39,11 @@ float next(unsigned& s, float lo, float hi) {
 // the game objects scattered over the floor at heights their rays reach.
 struct ShadowLevel {
   ShadowLevel() {
-    bkInitCRCTable();
-    StartNodeSubsystems();
-    frSetEntityClassTable(&simnode::kTable);
-    frInitRuntimeEx(simnode::kClassCount);
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     CFSystem::deltaT60ths = 1.0f;
-    world = bkNew(0x100D) CGameMode_World();
-    world->SetWorld("Bench", "Disc", nullptr);
-    tools::WorldScriptWriter w;
-    w.comment("shadows").header(tools::WorldHeader{});
-    tools::WorldBlock block;
-    block.sectorCount = 1;
-    w.worldBlock(block);
-    tools::WorldSectorBlock s;
-    s.name = "World";
-    s.nodes = {simnode::simulationNode("Phys")};
-    w.sectorBlock(s);
-    w.keyword("end");
-    script = w.text();
-    world->state = FWORLDSTATE_PARSINGSCRIPT;
-    world->parseBudget = 1e9f;
-    if (!world->ParseFETHeader(script.data(), script.size()) || !world->ParseFETData()) return;
-    world->BalanceBinarySearchTree();
-    for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass)
-      for (int k = 0; k < world->sectorCount; ++k) world->PostLoadFixup(pass, k);
-    CFWorldSector* sector = nullptr;
-    CFWorldNode* node = world->FindNode("Phys", &sector, 1);
-    simulation = node ? node->Simulation() : nullptr;
-    if (!simulation) return;
-    node->nodeFlags |= FNODE_SHOWN;
+    if (!base.build("shadows")) return;
+    world = base.world;
+    simulation = base.simulation;
     if (!addFloor()) return;
     world->state = FWORLDSTATE_RUNNING;
     decals = bkNew(0x100D) CFWorldNodeDecalSystem();
@@ -132,7 +106,8 @@ struct ShadowLevel {
   _TBCollisionMesh* mesh = nullptr;
   _TBBody* floor = nullptr;
   CFWorldNodeDecalSystem* decals = nullptr;
-  std::vector<uint8_t> script, meshBytes;
+  OneSimulationWorld base;
+  std::vector<uint8_t> meshBytes;
   std::vector<CPropGameObject*> objects;
   std::vector<std::array<float, 8>> rays;  // start (4), sweep (4)
   bool ready = false;

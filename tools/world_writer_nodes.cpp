@@ -88,4 +88,17 @@ WorldNode worldTriggerBoxNode(const std::string& name, const WorldClassRecord& e
   return n;
 }
 
+WorldNode worldCameraNode(const std::string& name, const std::string& nodeClass, const WorldClassRecord& entityClass,
+                          const float (&at)[3], const WorldCameraRecord& camera) {
+  WorldNode n;
+  n.keyword = "camera";
+  n.name = name;
+  n.className = nodeClass;
+  n.entityClass = entityClass;
+  n.record.transformKind = 1;
+  for (int i = 0; i < 3; ++i) n.record.placement.position[i] = at[i];
+  n.own.advanced(WorldAdvancedRecord{}).camera(camera);
+  return n;
+}
+
 }  // namespace tools

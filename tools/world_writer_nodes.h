@@ -94,9 +94,14 @@ struct WorldAudioStreamEmitterRecord {
   int32_t shareable = 0, joinShared = 0, streamFlag2 = 0, streamFlag80 = 0;
 };
 
-/// A trigger box node of a class of the game's (a trigger box, checkpoint, death or operator box: its record given
-/// whole), placed at `at`, a cube of half-size `half`; enabled and shown.
+/// A trigger box node of a class of the game's (a trigger box, checkpoint, death, operator or camera-hint box: its
+/// record given whole), placed at `at`, a cube of half-size `half`; enabled and shown.
 WorldNode worldTriggerBoxNode(const std::string& name, const WorldClassRecord& entityClass, const float (&at)[3],
                               float half = 1.0f);
+
+/// A camera node of a game camera class ("CCameraBaseNode", "CChaseCameraNode") with its class record given whole,
+/// placed at `at` with the camera record `camera`.
+WorldNode worldCameraNode(const std::string& name, const std::string& nodeClass, const WorldClassRecord& entityClass,
+                          const float (&at)[3], const WorldCameraRecord& camera);
 
 }  // namespace tools

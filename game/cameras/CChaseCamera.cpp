@@ -5,16 +5,24 @@
 #include "collision/collision.h"
 #include "framework/CFSystem.h"
 #include "game/cameras/CCameraManager.h"
+#include "game/cameras/ReticuleHooks.h"
 #include "game/core/CGameMode_WorldBase.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/cameras/CECCameraBase.h"
+#include "game/player/CPropMainCharacter.h"
+#include "game/props/CFadePropMesh.h"
+#include "game/props/CPropBase.h"
+#include "kernel/debug.h"
 #include "kernel/maths/angle.h"
+#include "nodes/CFWorldNodeController.h"
 #include "simulation/body.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
+#include "simulation/nodes/player_controls.h"
 
 float CChaseCamera::sfAngleBehind = 0.0f;
+TReticuleHooks g_reticuleHooks{};
 
 namespace {
 constexpr float kPi = 3.1415927f;
@@ -23,6 +31,7 @@ constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kOneDegreeSquared = 0.00030461742f;
 constexpr float kResetStep = 0.19634955f;  // π/16
 constexpr int kSweeps = 8;
+constexpr float kBlockFadeTime = 0.25f;  // seconds a prop in the way takes to fade
 
 float wrap(float a) {
   if (!std::isfinite(a)) return 0.0f;
@@ -80,11 +89,138 @@ void CChaseCamera::SetTarget(CFWorldNode* node) {
     m_fTargetHeightMaxStep = 9999.0f;
     m_pxTargetTransform = node->currentTransform;
     m_pxTarget = node;
+    m_xHintWatcher.node = node;
     Reset(RESET_BEHIND, 0.0f);
     CCameraBase::SetTarget(node);
   }
   // The look-at tracker aims at the smoothed tracking point.
   m_pfTargetPosition = m_afSmoothedTracking;
+}
+
+namespace {
+// The controller that steers a node: a controller node's own, or the player's.
+CFController* controllerOf(CFWorldNode* node) {
+  if (!node) return nullptr;
+  if (node->type == FNODETYPE_CONTROLLER) return static_cast<CFWorldNodeController*>(node)->controller;
+  CPropBase* prop = gPropBaseOf(node);
+  return prop && prop->GetType() == QMVPROPTYPE_MAINCHARACTER ? static_cast<CPropMainCharacter*>(prop)->controller
+                                                               : nullptr;
+}
+
+constexpr int kCameraControlChannel = 11;
+constexpr int kCameraResetChannel = 12;
+}  // namespace
+
+void CChaseCamera::SetAsCurrentCamera() {
+  CCameraBase::SetAsCurrentCamera();
+  if (m_pxReticule && g_reticuleHooks.changeDisplayFlags)
+    g_reticuleHooks.changeDisplayFlags(m_pxReticule, RETICULE_FOLLOWPOINTER, RETICULE_HIDDEN);
+}
+
+void CChaseCamera::UnsetAsCurrentCamera() {
+  CCameraBase::UnsetAsCurrentCamera();
+  if (!m_pxReticule) return;
+  if (g_reticuleHooks.changeDisplayFlags) g_reticuleHooks.changeDisplayFlags(m_pxReticule, RETICULE_HIDDEN, 0);
+  if (g_reticuleHooks.setDisplayValues) g_reticuleHooks.setDisplayValues(m_pxReticule, 0.0f, 128.0f);
+}
+
+void CChaseCamera::Input(float weight) {
+  CFController* controller = controllerOf(m_pxSecondaryNode);
+  if (!m_pxSecondaryNode) return;
+  const uint32_t options = g_globalData.m_pxGameOptions ? g_globalData.m_pxGameOptions->m_unFlags : 0u;
+  const float invertX = (options & GAMEOPTION_INVERTX) ? -1.0f : 1.0f;
+  const float invertY = (options & GAMEOPTION_INVERTY) ? -1.0f : 1.0f;
+  const float stickX = fPlayerAxis(controller, 0);
+  const float stickY = fPlayerAxis(controller, 1);
+  m_fLastStickX = stickX;
+  m_fLastStickY = -stickY;
+  const _TBIInputChannel* control =
+      controller && controller->channelCount > kCameraControlChannel ? controller->Channel(kCameraControlChannel)
+                                                                     : nullptr;
+  const bool reticuleSteers = m_pxReticule && g_reticuleHooks.displayFlags &&
+                              (g_reticuleHooks.displayFlags(m_pxReticule) & RETICULE_CAMERACONTROL);
+  float inputX = 0.0f, inputY = 0.0f;
+  if (reticuleSteers && control && control->value != 0) {
+    inputX = invertX * stickX * CFSystem::deltaT60ths;
+    inputY = invertY * m_fLastStickY * CFSystem::deltaT60ths;
+  }
+  if (m_unChaseFlags & CHASE_ALWAYSROTATEBEHIND) {
+    const _TBIInputChannel* reset = controller ? controller->Channel(kCameraResetChannel) : nullptr;
+    if (reset && reset->edge == 2)
+      m_unChaseFlags |= CHASE_ROTATEBEHINDREQUESTED;
+    else
+      m_unChaseFlags &= ~CHASE_ROTATEBEHINDREQUESTED;
+  }
+  if (inputX != 0.0f || inputY != 0.0f)
+    m_unChaseFlags |= CHASE_MANUALINPUT;
+  else
+    m_unChaseFlags &= ~CHASE_MANUALINPUT;
+  // Toward a side the camera is blocked on it zooms in instead of turning.
+  auto zoomIn = [&] {
+    m_fZoomFactor -= 0.025f * weight;
+    if (m_fZoomFactor < 0.55f) m_fZoomFactor = 0.55f;
+  };
+  if (inputX != 0.0f) {
+    m_unChaseFlags |= CHASE_MANUALYAW;
+    m_fYawRate = stickX != 0.0f ? 0.025f * std::fabs(stickX) : 0.025f;
+    const bool right = inputX > 0.0f;
+    if (m_unChaseFlags & (right ? CHASE_BLOCKEDRIGHT : CHASE_BLOCKEDLEFT)) {
+      m_unChaseFlags &= ~(right ? CHASE_MANUALRIGHT : CHASE_MANUALLEFT);
+      zoomIn();
+    } else {
+      m_unChaseFlags |= right ? CHASE_MANUALRIGHT : CHASE_MANUALLEFT;
+      m_fManualYawOffset = right ? 1.5f : -1.5f;
+    }
+  } else {
+    m_unChaseFlags &=
+        ~(CHASE_BLOCKEDRIGHT | CHASE_BLOCKEDLEFT | CHASE_MANUALRIGHT | CHASE_MANUALLEFT | CHASE_MANUALYAW);
+  }
+  if (inputY != 0.0f) {
+    m_unChaseFlags |= CHASE_MANUALPITCH;
+    m_fPitchRate = stickY != 0.0f ? 0.25f * std::fabs(stickY) : 0.25f;
+    const bool up = inputY > 0.0f;
+    if (m_unChaseFlags & (up ? CHASE_BLOCKEDUP : CHASE_BLOCKEDDOWN)) {
+      m_unChaseFlags &= ~(up ? CHASE_MANUALUP : CHASE_MANUALDOWN);
+      zoomIn();
+    } else {
+      m_unChaseFlags |= up ? CHASE_MANUALUP : CHASE_MANUALDOWN;
+      m_fManualPitchOffset = up ? -1.5f : 1.5f;
+    }
+  } else {
+    m_unChaseFlags &= ~(CHASE_BLOCKEDUP | CHASE_BLOCKEDDOWN | CHASE_MANUALUP | CHASE_MANUALDOWN | CHASE_MANUALPITCH);
+  }
+}
+
+void CChaseCamera::PostLoadFixup(CFMode_World* world, int pass) {
+  if (pass != fFirstFixupPassNumber) return;
+  m_xHintWatcher.node = m_pxTarget;
+  m_xHintWatcher.user = m_pxOwnerNode;
+  m_xHintWatcher.callback = TriggerBoxCameraHintCallback;
+  m_xHintWatcher.typeMask = fTriggerTypeBit(QMVTRIGGER_CAMERAHINT);
+  m_xHintWatcher.timer = 0.0f;
+  if (CTriggerBoxManager* boxes = gTriggerBoxManagerOf(world)) boxes->AddWatcher(&m_xHintWatcher);
+  CFWorldNode* reticule = world ? world->FindNode("dpd-reticule", nullptr, 0) : nullptr;
+  m_pxReticule = reticule && g_reticuleHooks.isReticule && g_reticuleHooks.isReticule(reticule) ? reticule : nullptr;
+  if (m_pxReticule) m_pxReticule->ShowNode(0);
+}
+
+void CChaseCamera::PreShutdown(int pass) {
+  if (pass != 0 || !m_xHintWatcher.list) return;
+  static_cast<CTriggerBoxList*>(m_xHintWatcher.list)->manager->RemoveWatcher(&m_xHintWatcher);
+}
+
+void CChaseCamera::TriggerBoxCameraHintCallback(ETriggerState state, EQMVTriggerType type, CFWorldNode*,
+                                                CFWorldNode* owner, CTriggerBoxBase* box) {
+  if (type != QMVTRIGGER_CAMERAHINT || state != TRIGGERSTATE_INSIDE) return;
+  auto* chase = static_cast<CChaseCamera*>(CCameraBase::OfNode(owner));
+  CTriggerBoxCameraHint* hint = gCameraHintBoxOf(box);
+  if (!chase || !hint) return;
+  if (!hint->m_bSuppressed && (chase->m_unChaseFlags & CHASE_HINTSTEERED)) {
+    hint->m_bSuppressed = 1;
+    chase->m_unChaseFlags &= ~CHASE_HINTSTEERED;
+    return;
+  }
+  chase->RequestHint(&hint->m_xHint);
 }
 
 void CChaseCamera::RefreshTrackingPosition(int snap) {
@@ -302,13 +438,34 @@ void CChaseCamera::UpdateCameraXRotation(float) {
 int CChaseCamera::traceSolid(const float* start, const float* sweep, bool volume, CSweptVolumeCollisioninfo* hit) {
   if (!m_pxWorld) return 0;
   _TBBody* ignore = nullptr;
-  if (m_pxTarget && m_pxTarget->type == FNODETYPE_SIMULATIONOBJECT)
-    ignore = static_cast<CFWorldNodeSimulationObject*>(m_pxTarget)->body;
-  if (!volume) return m_pxWorld->TraceRayIntoWorld(start, sweep, hit, 1, ignore, 0, 0, 0) ? 1 : 0;
-  _TBCollisionSphere sphere = {{start[0], start[1], start[2], 1.0f}, SweepRadius()};
-  _UBGeometryType shape;
-  shape.sphere = &sphere;
-  return m_pxWorld->TraceVolumeIntoWorld(BBODYTYPE_SPHERE, shape, sweep, hit, 1, kSweeps, ignore, 0, 0, 0) ? 1 : 0;
+  uint32_t groups = 0;
+  if (m_pxTarget && m_pxTarget->type == FNODETYPE_SIMULATIONOBJECT) {
+    auto* object = static_cast<CFWorldNodeSimulationObject*>(m_pxTarget);
+    ignore = object->body;
+    groups = object->collisionGroups;
+  }
+  CSweptVolumeCollisioninfo hits[kSweeps];
+  unsigned count;
+  if (volume) {
+    _TBCollisionSphere sphere = {{start[0], start[1], start[2], 1.0f}, SweepRadius()};
+    _UBGeometryType shape;
+    shape.sphere = &sphere;
+    count = m_pxWorld->TraceVolumeIntoWorld(BBODYTYPE_SPHERE, shape, sweep, hits, kSweeps, kSweeps, ignore, 0, 0,
+                                            groups);
+  } else {
+    count = m_pxWorld->TraceRayIntoWorld(start, sweep, hits, kSweeps, ignore, 0, 0, groups);
+  }
+  // Nearest first: a prop that fades before the camera fades and is looked through; the first other hit blocks.
+  for (unsigned i = 0; i < count; ++i) {
+    CPropBase* prop = hits[i].m_pxBody ? gPropBaseOf(static_cast<CFWorldNode*>(hits[i].m_pxBody->owner)) : nullptr;
+    if (prop && prop->blockFadeEnabled && prop->fade) {
+      prop->fade->FadeCameraAlpha(1, kBlockFadeTime);
+      continue;
+    }
+    *hit = hits[i];
+    return 1;
+  }
+  return 0;
 }
 
 void CChaseCamera::CheckCameraLOS(float) {
@@ -638,19 +795,27 @@ void CChaseCameraNode::PostLoadFixup(CFMode_World* world, int pass) {
   auto* chase = static_cast<CChaseCamera*>(CCameraBase::OfNode(this));
   const TECChaseCameraParameters* s = fChaseCameraSettings(entityClass);
   if (pass == fFirstFixupPassNumber && chase && s) {
-    // Class values are checked once here: a bad distance or angle takes the default, rates stay in 0 to 1.
-    auto angle = [](float degrees, float fallback) {
-      return std::isfinite(degrees) ? degrees * kDegreesToRadians : fallback;
+    // Class values are checked once here: a bad distance or a value that is not a number takes the default,
+    // logged.
+    auto checked = [](const char* what, float value, float fallback) {
+      if (std::isfinite(value)) return value;
+      bkPrintf("CChaseCameraNode: ERROR - %s is not a number, %g used\n", what, double(fallback));
+      return fallback;
+    };
+    auto angle = [&](const char* what, float degrees, float fallback) {
+      return checked(what, degrees * kDegreesToRadians, fallback);
     };
     if (s->autoRotateBehind & 1) chase->m_unChaseFlags |= CHASE_ALWAYSROTATEBEHIND;
     chase->m_fBaseDistance = chase->m_fCurrentDistance = gChaseCameraDistance(s->distance);
-    chase->m_fTrackingHeight = std::isfinite(s->trackingHeight) ? s->trackingHeight : 0.0f;
-    chase->m_fYawLimitLow = angle(s->minYaw, -kTwoPi);
-    chase->m_fYawLimitHigh = angle(s->maxYaw, kTwoPi);
-    chase->m_fPitchLimitHigh = angle(s->pitchUpRange, 0.34906584f);
-    chase->m_fPitchLimitLow = angle(s->pitchDownRange, -0.39269909f);
-    chase->m_fDefaultPitch = chase->m_fDesiredPitch = wrap(angle(s->defaultPitch, -0.39269909f));
-    chase->m_fTargetHeightOffset = std::isfinite(s->lookAtHeight) ? s->lookAtHeight : 100.0f;
+    if (chase->m_fBaseDistance != s->distance)
+      bkPrintf("CChaseCameraNode: ERROR - distance %g is not a positive number, 425 used\n", double(s->distance));
+    chase->m_fTrackingHeight = checked("tracking height", s->trackingHeight, 0.0f);
+    chase->m_fYawLimitLow = angle("yaw limit", s->minYaw, -kTwoPi);
+    chase->m_fYawLimitHigh = angle("yaw limit", s->maxYaw, kTwoPi);
+    chase->m_fPitchLimitHigh = angle("pitch limit", s->pitchUpRange, 0.34906584f);
+    chase->m_fPitchLimitLow = angle("pitch limit", s->pitchDownRange, -0.39269909f);
+    chase->m_fDefaultPitch = chase->m_fDesiredPitch = wrap(angle("default pitch", s->defaultPitch, -0.39269909f));
+    chase->m_fTargetHeightOffset = checked("look-at height", s->lookAtHeight, 100.0f);
     g_globalData.m_fCameraPitch = chase->m_fDefaultPitch;
     g_globalData.m_fCameraPitchMin = wrap(chase->m_fDefaultPitch + chase->m_fPitchLimitLow);
     g_globalData.m_fCameraPitchMax = wrap(chase->m_fDefaultPitch + chase->m_fPitchLimitHigh);

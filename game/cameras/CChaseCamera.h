@@ -8,6 +8,8 @@
 
 #include "game/cameras/CCameraBase.h"
 #include "game/cameras/CCameraBaseNode.h"
+#include "game/props/CTriggerBoxCameraHint.h"
+#include "game/props/CTriggerBoxManager.h"
 
 struct CSweptVolumeCollisioninfo;
 struct TECChaseCameraParameters;
@@ -46,16 +48,6 @@ enum : uint32_t {
 };
 constexpr uint32_t CHASE_MANUALDIRECTIONS = CHASE_MANUALRIGHT | CHASE_MANUALLEFT | CHASE_MANUALUP | CHASE_MANUALDOWN;
 
-/// What a camera-hint box asks of the chase camera while its target is inside.
-struct CCameraHintInfo {
-  int32_t faceNode = 0;              // the pitch and yaw come from the hint node's orientation
-  CFWorldNode* hintNode = nullptr;
-  int32_t turnSpeed = 1;             // 0 slow, 1 normal, 2 fast, 3 very fast; others normal
-  int32_t setDistance = 0;
-  float distance = 160.0f;           // world units
-  int32_t steering = 0;              // 0 none, 1 pitch only, 2 yaw only, 3 free, 4 steering cancels the box
-};
-
 /// The distance a chase camera class gives, 425 when it is not a positive finite number.
 float gChaseCameraDistance(float distance);
 
@@ -63,6 +55,18 @@ class CChaseCamera : public CCameraBase {
  public:
   CChaseCamera(const char* name, unsigned int flags);
   ~CChaseCamera() override = default;
+
+  /// The base's; the reticule follows the pointer and shows.
+  void SetAsCurrentCamera() override;
+  /// The base's; the reticule hides.
+  void UnsetAsCurrentCamera() override;
+  /// The stick of the controlling node's controller turns the camera while the camera-control channel (11) is
+  /// held and the reticule lets the stick steer; channel 12 pressed asks for a swing behind.
+  void Input(float weight) override;
+  /// First pass: the hint watcher joins the world's trigger-box manager, and the reticule is found and hidden.
+  void PostLoadFixup(CFMode_World* world, int pass) override;
+  /// First pass: the hint watcher leaves the manager.
+  void PreShutdown(int pass) override;
 
   /// The chase update, then the base's tracking and write-out.
   void Update(float weight) override;
@@ -93,6 +97,10 @@ class CChaseCamera : public CCameraBase {
   /// The yaw behind the target: from its rotation, else its velocity, else the last one seen.
   float BehindYaw() const;
 
+  /// The trigger-box manager's call for the hint watcher: a hint box the target is inside gives its hint,
+  /// unless the player steered against the hint, which quiets that box until the target leaves it.
+  static void TriggerBoxCameraHintCallback(ETriggerState state, EQMVTriggerType type, CFWorldNode* watched,
+                                           CFWorldNode* owner, CTriggerBoxBase* box);
   void RequestHint(const CCameraHintInfo* info);
   void UpdateHintInfo();
   void ResetHintInfo();
@@ -169,6 +177,11 @@ class CChaseCamera : public CCameraBase {
   int32_t m_boHintDistanceActive = 0;
   float m_fHintDistance = 0.0f;
   int32_t m_nHintSteering = 0;
+  // Input.
+  float m_fLastStickX = 0.0f;
+  float m_fLastStickY = 0.0f;
+  CFWorldNode* m_pxReticule = nullptr;
+  TTriggerBoxWatcher m_xHintWatcher;
 
   /// The yaw behind the last target whose velocity gave one, shared by all chase cameras.
   static float sfAngleBehind;

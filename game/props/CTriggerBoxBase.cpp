@@ -4,6 +4,7 @@
 #include "framework/CFTransform.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+#include "game/props/CTriggerBoxCameraHint.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
 #include "world/CFMode_World.h"
 
@@ -75,7 +76,8 @@ CTriggerBoxBase* gTriggerBoxOf(CFWorldNode* node) {
   // gets the script keyword's plain node).
   const TFNodeFactory made = fFindRegisteredNodeFactory(node->classNameCrc);
   for (TFNodeFactory box : {NodeFactory_CTriggerBoxBase, NodeFactory_CTriggerBoxCheckpoint,
-                            NodeFactory_CTriggerBoxDeathbox, NodeFactory_CTriggerBoxOperator})
+                            NodeFactory_CTriggerBoxDeathbox, NodeFactory_CTriggerBoxOperator,
+                            NodeFactory_CTriggerBoxCameraHint})
     if (made == box) return static_cast<CTriggerBoxBase*>(static_cast<CFWorldNodeTriggerBox*>(node));
   return nullptr;
 }

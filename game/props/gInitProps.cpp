@@ -18,6 +18,7 @@
 #include "game/props/CPropSmartDoor.h"
 #include "game/props/CRefPointGrappleTarget.h"
 #include "game/props/CSectorBase.h"
+#include "game/props/CTriggerBoxCameraHint.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
 
 namespace {
@@ -43,6 +44,7 @@ void gInitProps() {
   gSetNodeFactory("CTriggerBoxCheckpoint", NodeFactory_CTriggerBoxCheckpoint);
   gSetNodeFactory("CTriggerBoxDeathbox", NodeFactory_CTriggerBoxDeathbox);
   gSetNodeFactory("CTriggerBoxOperator", NodeFactory_CTriggerBoxOperator);
+  gSetNodeFactory("CTriggerBoxCameraHint", NodeFactory_CTriggerBoxCameraHint);
   gSetNodeFactory("CRefPointSpawn", NodeFactory_CRefPointSpawn);
   gSetNodeFactory("CPropSmartDoor", NodeFactory_CPropSmartDoor);
   gSetNodeFactory("CPropIntersectingObject", NodeFactory_CPropIntersectingObject);

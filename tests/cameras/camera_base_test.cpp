@@ -71,6 +71,9 @@ TEST_F(CameraBase, AtWeightOneTheEaseIsTheRateToTheTablesStep) {
   EXPECT_EQ(gCameraEase(0.1f, 1.0f), 1.0f - g_powLookUpTables[9][900]);
   EXPECT_NEAR(gCameraEase(0.1f, 3.0f), 1.0f - std::pow(0.9f, 3.0f), 1e-6f);  // beyond the tables: the power
   EXPECT_EQ(gCameraEase(std::nanf(""), 1.0f), 1.0f);
+  // Rates from classes and scripts outside 0 to 1 read the table's ends.
+  EXPECT_EQ(gCameraEase(2.0f, 1.0f), 1.0f - g_powLookUpTables[9][0]);
+  EXPECT_EQ(gCameraEase(-0.5f, 1.0f), 1.0f - g_powLookUpTables[9][1000]);
 }
 
 TEST_F(CameraBase, ACameraOnTheTrackedPointKeepsItsRotation) {

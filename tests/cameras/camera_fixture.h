@@ -11,9 +11,14 @@
 #include "game/cameras/CCameraBaseNode.h"
 #include "game/cameras/CCameraManager.h"
 #include "game/core/CGameMode_World.h"
+#include "game/core/CGameManagers.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/gNodeFactories.h"
 #include "game/entityclasses/cameras/CECCameraBase.h"
+#include "game/props/CPropBase.h"
+#include "game/props/CTriggerBoxManager.h"
 #include "game/script/fWorldTables.h"
+#include "world/fNodeFactories.h"
 #include "tests/support/log_capture.h"
 #include "tests/simulation/simnode_fixture.h"
 
@@ -24,6 +29,10 @@ struct CameraWorldTest : simnode::SimNodeTest {
     frSetEntityClassTable(&fGameEntityClassTable());
     LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
     gInitCameras();
+    gInitProps();
+    // The runtime's start dropped the node classes registered after the engine's.
+    for (const char* name : {"CTriggerBoxCameraHint", "CPropScenic", "CPropGameObject", "CChaseCameraNode"})
+      frRegisterNodeFactory(name, gBuiltNodeFactory(name));
     world->Release();
     world = game = bkNew(0x100D) CGameMode_World();
     world->SetWorld("Demo", "Disc", nullptr);
@@ -31,6 +40,7 @@ struct CameraWorldTest : simnode::SimNodeTest {
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     CFSystem::deltaT60ths = 1.0f;
     manager = game->m_pxCameraManager;
+    if (!game->m_pxTriggerBoxManager) game->m_pxTriggerBoxManager = g_levelManagerHooks.createTriggerBoxManager();
     build({});
   }
   void TearDown() override {
@@ -40,13 +50,16 @@ struct CameraWorldTest : simnode::SimNodeTest {
     for (CFEntityClass* c : classes) fDestroyEntityClass(c);
     SimNodeTest::TearDown();
   }
-  /// The world "World" of these nodes (simulations, bodies), running; the cameras go into its sector.
-  void build(const std::vector<tools::WorldNode>& scenery) {
+  /// The world "World" of these nodes (simulations, bodies) and more beside them, running; the cameras go into its
+  /// sector.
+  void build(const std::vector<tools::WorldNode>& scenery, const std::vector<tools::WorldNode>& more = {}) {
     for (CCameraBaseNode* n : nodes) n->entityClass = n->m_pxEntityClass = nullptr;
     nodes.clear();
     tools::WorldNode physics = simnode::simulationNode("Physics");
     physics.children = scenery;
-    const std::string log = LogOf([&] { ASSERT_TRUE(load({{physics}})); });
+    std::vector<tools::WorldNode> nodes{physics};
+    nodes.insert(nodes.end(), more.begin(), more.end());
+    const std::string log = LogOf([&] { ASSERT_TRUE(load({nodes})); });
     ASSERT_EQ(log.find("ERROR"), std::string::npos) << log;
     world->state = FWORLDSTATE_RUNNING;
     sector = world->sectorTable[0];

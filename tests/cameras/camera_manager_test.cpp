@@ -2,7 +2,9 @@
 // return, the hold mask, and switches that would recurse without end.
 #include <string>
 
+#include "simulation/body.h"
 #include "tests/cameras/camera_fixture.h"
+#include "tests/support/player_world.h"
 
 namespace {
 using Manager = CameraWorldTest;
@@ -144,6 +146,28 @@ TEST_F(Manager, TheActiveCamerasHoldFlagsMakeTheHoldMask) {
   manager->ActivateCamera(nodes[1]);
   EXPECT_EQ(game->m_unActiveMask, 0xFFFFFFFFu);
   game->m_boHoldLocked = 0;
+}
+
+TEST_F(Manager, HeldSimulationStopsEveryPropsBodies) {
+  tools::WorldSimBodyClass crate;
+  tools::WorldNode n = simnode::bodyNode("Crate", crate, 0, 100, 0);
+  n.entityClass = player_world::classRecord(fGameObjectDescriptor, [](CFEntityClass*) {});
+  n.className = "CPropGameObject";
+  build({n});
+  _TBBody* body = object("Crate")->body;
+  ASSERT_NE(body, nullptr);
+  struct {
+    uint32_t holds;
+    bool stopped;
+  } cases[] = {{CAMERAHOLD_APPLY | CAMERAHOLD_PLAYER, false}, {CAMERAHOLD_APPLY | CAMERAHOLD_SIMULATION, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.holds);
+    body->velocity[0] = 30.0f;
+    CCameraBaseNode* held = camera();
+    held->m_pxCamera->m_unHoldFlags = c.holds;
+    manager->ActivateCamera(held);
+    EXPECT_EQ(body->velocity[0] == 0.0f, c.stopped);
+  }
 }
 
 TEST_F(Manager, TheClassesHoldValuesReachTheCamera) {

@@ -3,63 +3,14 @@
 // zoom after a collision, the slide along a wall, and the hints.
 #include <cmath>
 
-#include "game/cameras/CChaseCamera.h"
-#include "game/core/PowLookUpTables.h"
 #include "kernel/maths/angle.h"
-#include "tests/cameras/camera_fixture.h"
+#include "tests/cameras/chase_fixture.h"
 
 namespace {
-constexpr float kPi = 3.1415927f;
-
-tools::WorldNode box(const std::string& name, float x, float y, float z, float sx, float sy, float sz) {
-  tools::WorldSimBodyClass c;
-  c.size[0] = sx;
-  c.size[1] = sy;
-  c.size[2] = sz;
-  c.dynamic = 0;
-  return simnode::bodyNode(name, c, x, y, z);
-}
-
-// Four tall walls standing `r` from the origin on every side.
-std::vector<tools::WorldNode> ring(float r) {
-  const float length = 2.0f * r + 20.0f;
-  return {box("East", r, 0, 0, 10, 2000, length), box("West", -r, 0, 0, 10, 2000, length),
-          box("North", 0, 0, r, length, 2000, 10), box("South", 0, 0, -r, length, 2000, 10)};
-}
-
-struct Chase : CameraWorldTest {
-  void SetUp() override {
-    CameraWorldTest::SetUp();
-    PowLookUpTablesInit();
-  }
-  /// A still target at the origin facing yaw 0 and a current chase camera of the class's defaults behind it.
-  CChaseCamera* chase(const std::vector<tools::WorldNode>& scenery = {}) {
-    build(scenery);
-    target = bkNew(0x100D) CFWorldNode(FNODETYPE_NODE, 0);
-    target->currentTransform = bkNew(0x100D) CFTransform(FTRANSFORM_HAS_ROTATION);
-    sector->AttachSiblingNode(target, nullptr);
-    auto* c = static_cast<CChaseCamera*>(
-        camera<CChaseCameraNode>([](TECCameraBaseParameters&) {}, &fChaseCameraDescriptor)->m_pxCamera);
-    c->SetWorld(game);
-    c->SetTarget(target);
-    c->m_unCameraFlags |= CAMERABASE_CURRENT;
-    c->Reset(CCameraBase::RESET_BEHIND, 0.0f);
-    return c;
-  }
-  void turnTarget(float yaw) {
-    float* q = target->currentTransform->rotation;
-    q[0] = q[2] = 0.0f;
-    q[1] = std::sin(-yaw / 2.0f);  // the behind yaw of this rotation is `yaw`
-    q[3] = std::cos(-yaw / 2.0f);
-  }
-  static float distance(const float* a, const float* b) {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-  }
-  void frames(CChaseCamera* c, int n) {
-    for (int i = 0; i < n; ++i) c->Update(1.0f);
-  }
-  CFWorldNode* target = nullptr;
-};
+using chase::kPi;
+using player_world::wall;
+using chase::ring;
+using Chase = chase::ChaseTest;
 
 TEST_F(Chase, AStillTargetIsSwungBehindAfterOneAndAHalfSeconds) {
   CChaseCamera* c = chase();
@@ -109,15 +60,21 @@ const TBadValue kBadValues[] = {
 TEST_F(Chase, TheClassValuesAreCheckedAtFixUp) {
   for (const TBadValue& v : kBadValues) {
     SCOPED_TRACE(v.distance);
-    auto* c = static_cast<CChaseCamera*>(camera<CChaseCameraNode>(
-                                             [&](TECCameraBaseParameters& s) {
-                                               auto& chase = reinterpret_cast<TECChaseCameraParameters&>(s);
-                                               chase.distance = v.distance;
-                                               chase.defaultPitch = v.defaultPitch;
-                                               chase.lookAtHeight = v.lookAt;
-                                             },
-                                             &fChaseCameraDescriptor)
-                                             ->m_pxCamera);
+    CChaseCamera* c = nullptr;
+    const std::string log = LogOf([&] {
+      c = static_cast<CChaseCamera*>(camera<CChaseCameraNode>(
+                                         [&](TECCameraBaseParameters& s) {
+                                           auto& chase = reinterpret_cast<TECChaseCameraParameters&>(s);
+                                           chase.distance = v.distance;
+                                           chase.defaultPitch = v.defaultPitch;
+                                           chase.lookAtHeight = v.lookAt;
+                                         },
+                                         &fChaseCameraDescriptor)
+                                         ->m_pxCamera);
+    });
+    // Every bad value is logged; good ones are not.
+    const bool bad = v.wantDistance != v.distance || !std::isfinite(v.defaultPitch) || !std::isfinite(v.lookAt);
+    EXPECT_EQ(log.find("CChaseCameraNode: ERROR - ") != std::string::npos, bad) << log;
     EXPECT_EQ(c->m_fBaseDistance, v.wantDistance);
     EXPECT_NEAR(c->m_fDefaultPitch, v.wantPitch, 1e-5f);
     EXPECT_EQ(c->m_fTargetHeightOffset, v.wantLookAt);
@@ -147,7 +104,7 @@ TEST_F(Chase, SightLostForEightyFramesResetsAndTooFarResetsAtOnce) {
 }
 
 TEST_F(Chase, StraightAboveTheTargetTheSideRaysStillStandApart) {
-  CChaseCamera* c = chase({box("Ledge", -80, 330, 0, 20, 20, 20)});  // in the way of the left ray only
+  CChaseCamera* c = chase({wall("Ledge", -80, 330, 0, 20, 20, 20)});  // in the way of the left ray only
   const float above[4] = {0.0f, 500.0f, 0.0f, 1.0f};
   for (int k = 0; k < 4; ++k) c->m_afCurrentPosition[k] = above[k];
   c->m_fCurrentYaw = 0.0f;
@@ -196,7 +153,7 @@ TEST_F(Chase, AfterACollisionTheZoomHoldsThenEasesBackWhileTheTargetMoves) {
 }
 
 TEST_F(Chase, ASlideAlongAWallSettlesAFifthInFrontOfIt) {
-  CChaseCamera* c = chase({box("Wall", 0, 0, 600, 2000, 2000, 100)});
+  CChaseCamera* c = chase({wall("Wall", 0, 0, 600, 2000, 2000, 100)});
   const float r = c->SweepRadius();
   float start[4] = {0.0f, 100.0f, 300.0f, 1.0f};
   float move[4] = {50.0f, 0.0f, 400.0f, 0.0f};

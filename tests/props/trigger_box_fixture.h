@@ -34,7 +34,8 @@ struct Box {
 
 inline const TFEntityClassDescriptor& descriptorOf(const char* className) {
   const TFEntityClassDescriptor* kinds[] = {&fTriggerBoxDescriptor, &fTriggerBoxCheckpointDescriptor,
-                                            &fTriggerBoxDeathboxDescriptor, &fTriggerBoxOperatorDescriptor};
+                                            &fTriggerBoxDeathboxDescriptor, &fTriggerBoxOperatorDescriptor,
+                                            &fTriggerBoxCameraHintDescriptor};
   for (const TFEntityClassDescriptor* d : kinds)
     if (std::string(d->name) == className) return *d;
   return fTriggerBoxDescriptor;

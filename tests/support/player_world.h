@@ -2,7 +2,9 @@
 // on port 0 with the player's thirteen channels (stick 0 and 1; A 4; C 5;
 // B 6; Z 7; 1 8; 2 10; MINUS 11; PLUS 12) and a "Main Character" player
 // "Snivvet" steered by it, on a capsule body. Each frame reads the remotes,
-// lets the level read the players' input, then runs the nodes.
+// lets the level read the players' input, then runs the nodes. For the
+// cameras: a chase camera on the player, walls, a pillar that fades before
+// the camera and camera-hint boxes.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,12 +14,17 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/gNodeFactories.h"
+#include "game/entityclasses/cameras/CECCameraBase.h"
+#include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
+#include "game/entityclasses/props/CECPropBase.h"
+#include "game/entityclasses/props/CECScenery.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
 #include "tests/simulation/player_fixture.h"
 #include "tools/world_writer_classes.h"
+#include "tools/world_writer_nodes.h"
 
 namespace player_world {
 
@@ -35,6 +42,57 @@ inline tools::WorldControllerRecord playerPad() {
   r.sticks[0] = {0, 1, 0.0f};
   r.sticks[1] = {2, 3, 0.0f};
   return r;
+}
+
+/// A record of the class `d` from its defaults as `edit` leaves them.
+template <class Edit>
+tools::WorldClassRecord classRecord(const TFEntityClassDescriptor& d, Edit edit) {
+  CFEntityClass* defaults = fCreateEntityClass(&d);
+  edit(defaults);
+  const tools::WorldClassRecord cls =
+      tools::worldClassRecordOf(d, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
+  fDestroyEntityClass(defaults);
+  return cls;
+}
+
+/// A fixed box of size (sx, sy, sz) centred on (x, y, z), for a simulation's children.
+inline tools::WorldNode wall(const std::string& name, float x, float y, float z, float sx, float sy, float sz) {
+  tools::WorldSimBodyClass c;
+  c.size[0] = sx;
+  c.size[1] = sy;
+  c.size[2] = sz;
+  c.dynamic = 0;
+  return players::bodyNode(name, c, x, y, z);
+}
+
+/// A scenic prop of that box that fades before the camera instead of blocking it, for a simulation's children.
+inline tools::WorldNode fadingPillar(const std::string& name, float x, float y, float z, float sx, float sy, float sz) {
+  tools::WorldNode n = wall(name, x, y, z, sx, sy, sz);
+  n.entityClass =
+      classRecord(fScenicDescriptor, [](CFEntityClass* c) { fPropBaseSettings(c)->fadeWhenBlockingCamera = 1; });
+  n.className = "CPropScenic";
+  return n;
+}
+
+/// An active camera-hint box, a cube of half-size `half` about `at`, its values given.
+inline tools::WorldNode hintBox(const std::string& name, const float (&at)[3], float half,
+                                const TECTriggerBoxCameraHintParameters& hint) {
+  const tools::WorldClassRecord cls = classRecord(fTriggerBoxCameraHintDescriptor, [&](CFEntityClass* c) {
+    TECTriggerBoxCameraHintParameters* s = fTriggerBoxCameraHintSettings(c);
+    *s = hint;
+    s->box.active = 1;
+    s->box.triggerType = 3;
+  });
+  return tools::worldTriggerBoxNode(name, cls, at, half);
+}
+
+/// A chase camera node of the class's defaults on the node `target`, which also steers it, at `at`.
+inline tools::WorldNode chaseCamera(const std::string& name, const char* target, const float (&at)[3]) {
+  const tools::WorldClassRecord cls = classRecord(fChaseCameraDescriptor, [&](CFEntityClass* c) {
+    TECCameraBaseParameters* s = fCameraBaseSettings(c);
+    s->targetNode.crc = s->controllerNode.crc = bkStringLwrCRC(target, 0);
+  });
+  return tools::worldCameraNode(name, "CChaseCameraNode", cls, at, tools::WorldCameraRecord{});
 }
 
 struct PlayerWorldTest : players::PlayerTest {
@@ -73,10 +131,11 @@ struct PlayerWorldTest : players::PlayerTest {
     capsule.name = "SimBodyCapsule";
     return players::playerNode(name, "CPropMainCharacter", cls, capsule);
   }
-  /// The pad and the player on the input script, the world of game type gameType; more nodes after them.
+  /// The pad and the player on the input script, the world of game type gameType; more nodes after them. In a
+  /// simulation, `bodies` join the player there.
   void loadWorld(const std::string& remote, int32_t gameType = MAINCHARACTER_ON_FOOT,
                  const tools::WorldControllerRecord& pad = playerPad(), std::vector<tools::WorldNode> more = {},
-                 int32_t levelKind = 0, bool inSimulation = false) {
+                 int32_t levelKind = 0, bool inSimulation = false, const std::vector<tools::WorldNode>& bodies = {}) {
     script(remote);
     std::vector<tools::WorldNode> nodes = {players::controllerNode("Pad", pad),
                                            player("Snivvet", playerClass("pad", levelKind))};
@@ -86,6 +145,7 @@ struct PlayerWorldTest : players::PlayerTest {
       still.gravity[1] = 0.0f;
       tools::WorldNode physics = players::simulationNode("Physics", still);
       physics.children = {nodes[1]};
+      physics.children.insert(physics.children.end(), bodies.begin(), bodies.end());
       nodes[1] = physics;
     }
     for (tools::WorldNode& n : more) nodes.push_back(std::move(n));
@@ -125,6 +185,8 @@ struct PlayerWorldTest : players::PlayerTest {
     snivvet->stateSystem.ChangeToState(state);
     snivvet->stateSystem.ApplyPendingState();
   }
+  /// Channel i of the player's controller.
+  _TBIInputChannel* channel(int i) const { return snivvet->controller ? snivvet->controller->Channel(i) : nullptr; }
   const char* current() const {
     return snivvet->stateSystem.currentState ? snivvet->stateSystem.currentState->name : "";
   }

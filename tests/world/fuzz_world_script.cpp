@@ -691,9 +691,18 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   };
   int boxSeed = 40;
   for (const TFEntityClassDescriptor* d : {&fTriggerBoxDescriptor, &fTriggerBoxCheckpointDescriptor,
-                                           &fTriggerBoxDeathboxDescriptor, &fTriggerBoxOperatorDescriptor}) {
+                                           &fTriggerBoxDeathboxDescriptor, &fTriggerBoxOperatorDescriptor,
+                                           &fTriggerBoxCameraHintDescriptor}) {
     const std::string name = "Box" + std::to_string(boxSeed);
     hall.nodes.push_back(tools::worldTriggerBoxNode(name, classRecord(*d, boxSeed), {float(boxSeed), 0.0f, 0.0f}));
+    ++boxSeed;
+  }
+  // The two game camera nodes with seeded class values: distances and angles their fix-up checks.
+  for (EFEntityClassId id : {166, 280}) {
+    const std::string name = "Camera" + std::to_string(boxSeed);
+    hall.nodes.push_back(tools::worldCameraNode(name, id == 166 ? "CCameraBaseNode" : "CChaseCameraNode",
+                                                classRecord(*fGameEntityClassTable().factories[id], boxSeed),
+                                                {float(boxSeed), 50.0f, 0.0f}, tools::WorldCameraRecord{}));
     ++boxSeed;
   }
   for (const TFEntityClassDescriptor* d : {&fSmartDoorDescriptor, &fIntersectingPropDescriptor, &fLeafPileDescriptor}) {

@@ -13,6 +13,10 @@ void fInitTriggerBoxOperatorClass(CFEntityClass*, uint8_t* parameters) {
   reinterpret_cast<TECTriggerBoxParameters*>(parameters)->triggerType = 2;
 }
 
+void fInitTriggerBoxCameraHintClass(CFEntityClass*, uint8_t* parameters) {
+  reinterpret_cast<TECTriggerBoxParameters*>(parameters)->triggerType = 3;
+}
+
 TECTriggerBoxParameters* fTriggerBoxSettings(CFEntityClass* c) {
   return isKind(c, FENTCLASS_TRIGGERBOX) ? reinterpret_cast<TECTriggerBoxParameters*>(parametersOf(c)) : nullptr;
 }
@@ -31,4 +35,10 @@ TECTriggerBoxDeathboxParameters* fTriggerBoxDeathboxSettings(CFEntityClass* c) {
 TECTriggerBoxOperatorParameters* fTriggerBoxOperatorSettings(CFEntityClass* c) {
   return isKind(c, FENTCLASS_TRIGGERBOXOPERATOR) ? reinterpret_cast<TECTriggerBoxOperatorParameters*>(parametersOf(c))
                                                  : nullptr;
+}
+
+TECTriggerBoxCameraHintParameters* fTriggerBoxCameraHintSettings(CFEntityClass* c) {
+  return isKind(c, FENTCLASS_TRIGGERBOXCAMERAHINT)
+             ? reinterpret_cast<TECTriggerBoxCameraHintParameters*>(parametersOf(c))
+             : nullptr;
 }

@@ -2,7 +2,9 @@
 // and the trigger type) and its kinds, each the box's two values first: the
 // checkpoint (169: respawn node, marker prop, commit flag), the death box
 // (305: its delay) and the operator box (250: the operated object and where
-// the player stands). Each kind sets its own trigger-type default. Also the
+// the player stands) and the camera-hint box (288: the view a chase camera
+// takes while its target is inside). Each kind sets its own trigger-type
+// default. Also the
 // value-less "Spawn Point" (320) and "Ref Point Grapple Target" (296).
 #pragma once
 #include <cstddef>
@@ -15,6 +17,7 @@ constexpr EFEntityClassId FENTCLASS_TRIGGERBOX = 336;
 constexpr EFEntityClassId FENTCLASS_TRIGGERBOXCHECKPOINT = 169;
 constexpr EFEntityClassId FENTCLASS_TRIGGERBOXDEATHBOX = 305;
 constexpr EFEntityClassId FENTCLASS_TRIGGERBOXOPERATOR = 250;
+constexpr EFEntityClassId FENTCLASS_TRIGGERBOXCAMERAHINT = 288;
 constexpr EFEntityClassId FENTCLASS_SPAWNPOINT = 320;
 constexpr EFEntityClassId FENTCLASS_REFPOINTGRAPPLETARGET = 296;
 
@@ -41,11 +44,24 @@ struct TECTriggerBoxOperatorParameters {
   TFNodeValue standNode;
 };
 
+struct TECTriggerBoxCameraHintParameters {
+  TECTriggerBoxParameters box;
+  uint8_t faceNode;        // the pitch and yaw come from the hint node's orientation
+  TFNodeValue hintNode;
+  int32_t turnSpeed;       // 0 slow, 2 fast, 3 very fast, any other normal
+  uint8_t setDistance;     // the hint also sets the orbit distance
+  float distance;          // world units
+  int32_t steering;        // 0 none, 1 pitch only, 2 yaw only, 3 free, 4 steering cancels the box
+};
+
 /// The kinds' trigger-type defaults, after their parent's.
 void fInitTriggerBoxDeathboxClass(CFEntityClass* instance, uint8_t* parameters);
 void fInitTriggerBoxOperatorClass(CFEntityClass* instance, uint8_t* parameters);
 inline constexpr TFEntityClassHooks fTriggerBoxDeathboxHooks{nullptr, nullptr, nullptr, fInitTriggerBoxDeathboxClass};
 inline constexpr TFEntityClassHooks fTriggerBoxOperatorHooks{nullptr, nullptr, nullptr, fInitTriggerBoxOperatorClass};
+void fInitTriggerBoxCameraHintClass(CFEntityClass* instance, uint8_t* parameters);
+inline constexpr TFEntityClassHooks fTriggerBoxCameraHintHooks{nullptr, nullptr, nullptr,
+                                                               fInitTriggerBoxCameraHintClass};
 
 inline constexpr TFValueDescriptor fTriggerBoxValues[] = {
     fValueUInt(offsetof(TECTriggerBoxParameters, active), 1, 0, FBLEND_KEEP),
@@ -63,6 +79,14 @@ inline constexpr TFValueDescriptor fTriggerBoxOperatorValues[] = {
     fValueNode(offsetof(TECTriggerBoxOperatorParameters, operatedObject)),
     fValueNode(offsetof(TECTriggerBoxOperatorParameters, standNode)),
 };
+inline constexpr TFValueDescriptor fTriggerBoxCameraHintValues[] = {
+    fValueUInt(offsetof(TECTriggerBoxCameraHintParameters, faceNode), 1, 0, FBLEND_KEEP),
+    fValueNode(offsetof(TECTriggerBoxCameraHintParameters, hintNode)),
+    fValueInt(offsetof(TECTriggerBoxCameraHintParameters, turnSpeed), 4, 1, FBLEND_KEEP),
+    fValueUInt(offsetof(TECTriggerBoxCameraHintParameters, setDistance), 1, 0, FBLEND_KEEP),
+    fValueFloat(offsetof(TECTriggerBoxCameraHintParameters, distance), 160.0f),
+    fValueInt(offsetof(TECTriggerBoxCameraHintParameters, steering), 4, 0, FBLEND_KEEP),
+};
 
 inline constexpr TFEntityClassDescriptor fTriggerBoxDescriptor = fDescribeEntityClass(
     "Trigger Box", FENTCLASS_TRIGGERBOX, nullptr, "CTriggerBoxBase", 0xB743B994u,
@@ -79,6 +103,10 @@ inline constexpr TFEntityClassDescriptor fTriggerBoxOperatorDescriptor = fDescri
     "Trigger Box Operator", FENTCLASS_TRIGGERBOXOPERATOR, &fTriggerBoxDescriptor, "CTriggerBoxOperator",
     0xE3765FA7u, TFValueLayout{fTriggerBoxOperatorValues, 2, sizeof(TECTriggerBoxOperatorParameters)},
     sizeof(TECTriggerBoxOperatorParameters), &fTriggerBoxOperatorHooks);
+inline constexpr TFEntityClassDescriptor fTriggerBoxCameraHintDescriptor = fDescribeEntityClass(
+    "Trigger Box Camera Hint", FENTCLASS_TRIGGERBOXCAMERAHINT, &fTriggerBoxDescriptor, "CTriggerBoxCameraHint",
+    0x9C135485u, TFValueLayout{fTriggerBoxCameraHintValues, 6, sizeof(TECTriggerBoxCameraHintParameters)},
+    sizeof(TECTriggerBoxCameraHintParameters), &fTriggerBoxCameraHintHooks);
 inline constexpr TFEntityClassDescriptor fSpawnPointDescriptor = fDescribeEntityClass(
     "Spawn Point", FENTCLASS_SPAWNPOINT, nullptr, "CRefPointSpawn", 0, TFValueLayout{nullptr, 0, 0}, 0);
 inline constexpr TFEntityClassDescriptor fRefPointGrappleTargetDescriptor = fDescribeEntityClass(
@@ -93,3 +121,5 @@ TECTriggerBoxCheckpointParameters* fTriggerBoxCheckpointSettings(CFEntityClass* 
 TECTriggerBoxDeathboxParameters* fTriggerBoxDeathboxSettings(CFEntityClass* c);
 /// The operator values of a class of id 250, else null.
 TECTriggerBoxOperatorParameters* fTriggerBoxOperatorSettings(CFEntityClass* c);
+/// The camera-hint values of a class of id 288, else null.
+TECTriggerBoxCameraHintParameters* fTriggerBoxCameraHintSettings(CFEntityClass* c);
