@@ -10,6 +10,7 @@
 #include "framework/CFSoundContext.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/PowLookUpTables.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/props/CPropMotionControlledObject.h"
@@ -91,6 +92,7 @@ struct MoverTest : GameWorldTest {
     for (const char* name : {"CPropMotionControlledObject", "CPropObjectMover"})
       frRegisterNodeFactory(name, gBuiltNodeFactory(name));
     g_globalData.m_pxCurrentWorld = game;
+    PowLookUpTablesInit();  // as the game's boot fills them
     CFSystem::deltaT60ths = 1.0f;
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     frSetVerbRegistries(&fGameFunctionTable(), &fGameActionTable());
