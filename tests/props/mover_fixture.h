@@ -12,13 +12,10 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/PowLookUpTables.h"
 #include "game/core/gNodeFactories.h"
-#include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
-#include "kernel/crc.h"
 #include "tests/props/game_world_fixture.h"
-#include "tools/world_writer_classes.h"
-#include "tools/world_writer_simulation.h"
+#include "tests/support/mechanism_nodes.h"
 #include "world/CFActionListEntry.h"
 #include "world/fNodeFactories.h"
 
@@ -43,37 +40,20 @@ struct SoundRecorder : CFSoundContext {
   std::vector<uint32_t> played;
 };
 
-inline TECMotionControlledObjectParameters motionDefaults() {
-  return *fMotionControlledObjectSettings(fGlobalEntityClasses[FENTCLASS_MOTIONCONTROLLEDOBJECT]);
-}
-inline TECObjectMoverParameters moverDefaults() {
-  return *fObjectMoverSettings(fGlobalEntityClasses[FENTCLASS_OBJECTMOVER]);
-}
-inline uint32_t crcOf(const char* name) { return bkStringLwrCRC(name, 0); }
+using mechanisms::crcOf;
+using mechanisms::moverDefaults;
+using mechanisms::motionDefaults;
 
 /// A node of the class with those values, as its own class record; on a fixed box body unless bodyless.
 template <class Block>
 tools::WorldNode mechanismNode(const char* name, const char* nodeClass, const TFEntityClassDescriptor& d,
                                const Block& values, float x = 0.0f, float y = 0.0f, float z = 0.0f,
                                bool withBody = true) {
-  tools::WorldNode n;
-  if (withBody) {
-    tools::WorldSimBodyClass fixed;
-    fixed.dynamic = 0;
-    n = simnode::bodyNode(name, fixed, x, y, z);
-  } else {
-    n.keyword = "simulation_object";
-    n.name = name;
-    n.record.transformKind = 1;
-    n.record.placement.position[0] = x;
-    n.record.placement.position[1] = y;
-    n.record.placement.position[2] = z;
-    tools::WorldSimObjectRecord plain;
-    plain.kind = 2;
-    n.own.simulationObject(plain);
-  }
-  n.className = nodeClass;
-  n.entityClass = tools::worldClassRecordOf(d, 1, reinterpret_cast<const uint8_t*>(&values));
+  if (!withBody) return mechanisms::plainNode(name, nodeClass, d, values, x, y, z);
+  tools::WorldSimBodyClass fixed;
+  fixed.dynamic = 0;
+  tools::WorldNode n = simnode::bodyNode(name, fixed, x, y, z);
+  mechanisms::giveClass(n, nodeClass, d, values);
   return n;
 }
 inline tools::WorldNode gateNode(const char* name, const TECMotionControlledObjectParameters& p, float x = 0.0f,
