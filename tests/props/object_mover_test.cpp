@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+#include "game/core/CGlobalData.h"
+#include "game/cameras/CCameraManager.h"
+#include "game/effects/CEffectPoolManager.h"
+#include "nodes/CFWorldNodeCamera.h"
 #include "tests/props/mover_fixture.h"
 #include "tools/world_writer_nodes.h"
 #include "world/fSaveStream.h"
@@ -273,4 +277,97 @@ TEST_F(MoverTest, ASaveMidTurnKeepsTheFlagsAndStartsStillAtCrankZero) {
   EXPECT_EQ(crank->m_fMovementSpeed, 0.0f);
   EXPECT_EQ(crank->m_nTurnCount, 0);
   EXPECT_EQ(crank->m_bOperated, 0);
+}
+
+TEST_F(MoverTest, CompletionStartsItsEffectOnceAndDropsTheWorkingEffect) {
+  TECObjectMoverParameters m = driving("A");
+  m.m_bLockWhenComplete = 1;
+  m.m_pWorkingEffectTemplate.crc = movers::crcOf("Spark");
+  m.m_fWorkingEffectHeight = 10.0f;
+  m.m_pCompletionEffectTemplate.crc = movers::crcOf("Burst");
+  m.m_fCompletionEffectHeight = 30.0f;
+  TECMotionControlledObjectParameters quick = rising();
+  quick.m_fTranslationSpeedScale = 0.5f;
+  std::vector<tools::WorldNode> effects;
+  for (const char* name : {"Spark", "Burst"}) {
+    tools::WorldNode e;
+    e.name = name;
+    e.record.transformKind = 1;
+    e.record.shown = false;  // free in its pool
+    effects.push_back(e);
+  }
+  loadNodes({movers::gateNode("A", quick), movers::crankNode("Crank", m)}, effects);
+  // One pool manager with a pool of each template, the template its only instance.
+  CFWorldNode* spark = node("Spark");
+  CFWorldNode* burst = node("Burst");
+  CFWorldNode* sparks[1] = {spark};
+  CFWorldNode* bursts[1] = {burst};
+  CEffectPool pools[2] = {{sparks, 1}, {bursts, 1}};
+  struct Listed : CEffectPoolManager {
+    ~Listed() override {
+      g_globalData.m_apxEffectPoolManagers[0] = nullptr;
+      pools = nullptr;  // the test's own
+      poolCount = 0;
+    }
+  } manager;
+  manager.pools = pools;
+  manager.poolCount = 2;
+  g_globalData.m_apxEffectPoolManagers[0] = &manager;
+
+  CPropObjectMover* crank = this->crank("Crank");
+  crank->Update();
+  ASSERT_EQ(crank->m_pWorkingEffect, spark);
+  EXPECT_EQ(spark->ptrToMe, &crank->m_pWorkingEffect);
+  for (int f = 0; f < 5 && !crank->m_bCompleted; ++f) {
+    crank->OperateEx(1.0f);
+    crank->Update();
+    gate("A")->Update();
+  }
+  ASSERT_EQ(crank->m_bCompleted, 1);
+  crank->Update();
+  EXPECT_EQ(crank->m_bCompletionEffectStarted, 1);
+  EXPECT_EQ(crank->m_pWorkingEffect, nullptr);
+  EXPECT_EQ(spark->ptrToMe, nullptr);  // the instance no longer clears the mover's pointer
+  const CFTransform* at = burst->nextTransform ? burst->nextTransform : burst->currentTransform;
+  EXPECT_FLOAT_EQ(at->position[1], crank->currentTransform->position[1] + 30.0f);
+  // Started once: moved away, it stays where it was put.
+  CFTransform* moved = burst->nextTransform ? burst->nextTransform : burst->currentTransform;
+  moved->position[1] = -500.0f;
+  crank->Update();
+  EXPECT_EQ(moved->position[1], -500.0f);
+}
+
+TEST_F(MoverTest, TakingUpAndLettingGoSwitchCamerasAndRunTheStartAndStopLists) {
+  tools::WorldNode flag;
+  flag.name = "Flag";
+  TECObjectMoverParameters m = driving("A");
+  m.m_bSwitchCamera = 1;
+  loadNodes({movers::gateNode("A", rising()), movers::crankNode("Crank", m)}, {flag});
+  CPropObjectMover* crank = this->crank("Crank");
+  struct Cameras : CCameraManager {
+    Cameras(CGameMode_World* w) : CCameraManager(w), world(w), held(w->m_pxCameraManager) {
+      w->m_pxCameraManager = this;
+    }
+    ~Cameras() { world->m_pxCameraManager = held; }
+    CGameMode_World* world;
+    CCameraManager* held;
+  } cameras(game);
+  CFWorldNodeCamera* near = bkNew(0x100D) CFWorldNodeCamera();
+  CFWorldNodeCamera* far = bkNew(0x100D) CFWorldNodeCamera();
+  game->globalSector->AttachSiblingNode(near, nullptr);
+  game->globalSector->AttachSiblingNode(far, nullptr);
+  crank->m_pMoverClass->m_pStartCamera.node = near;
+  crank->m_pMoverClass->m_pStopCamera.node = far;
+  crank->m_pMoverClass->m_pStartActions = flagList("Flag", {6});
+  crank->m_pMoverClass->m_pStopActions = flagList("Flag", {7});
+  crank->PerformActivationActions(1);
+  EXPECT_EQ(cameras.GetActiveCamera(), near);
+  EXPECT_EQ(node("Flag")->nodeFlags & 0xC0u, 0x40u);
+  crank->PerformActivationActions(0);
+  EXPECT_EQ(cameras.GetActiveCamera(), far);
+  EXPECT_EQ(node("Flag")->nodeFlags & 0xC0u, 0xC0u);
+  // Without the class's switch the cameras stay.
+  crank->m_pMoverClass->m_bSwitchCamera = 0;
+  crank->PerformActivationActions(1);
+  EXPECT_EQ(cameras.GetActiveCamera(), far);
 }
