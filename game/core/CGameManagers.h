@@ -22,6 +22,13 @@ class CSFXManager {
   int PlayPositionalRangeSound(unsigned int name, int volume, int loop, float minRange, float maxRange,
                                CFTransform* transform, const float* position, int a, int b, unsigned int id,
                                unsigned int level, float delay);
+  /// Sets a started sound's volume (0-255). Recorded: the handle and the volume.
+  void SetSoundVolume(int handle, int volume) {
+    m_nLastVolumeHandle = handle;
+    m_nLastVolume = volume;
+  }
+  /// Stops a started sound. Recorded: the number of calls.
+  void StopSound(int) { ++m_nStoppedSounds; }
 
   CFMode_World* m_pxWorld;
   int32_t m_nAdvancedSounds = 0;
@@ -30,6 +37,9 @@ class CSFXManager {
   unsigned int m_unLastPositionalSound = 0;
   float m_afLastSoundPosition[3] = {};
   int32_t m_nRefreshes = 0;
+  int32_t m_nLastVolumeHandle = 0;
+  int32_t m_nLastVolume = 0;
+  int32_t m_nStoppedSounds = 0;
   int32_t m_boPaused = 0;  // the pause menu holds the world's sounds
   int32_t m_nReverbType = 0;
   int32_t m_anReverbParams[3] = {};

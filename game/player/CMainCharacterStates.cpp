@@ -6,7 +6,7 @@ void CStates::Setup(Util_CStateSystem* system) {
     const char* name;
   };
   static constexpr Row kRows[MAINCHARACTER_STATE_COUNT] = {
-      {nullptr, "Move"},  // the two derived states are set up below, ahead of the others
+      {nullptr, "Move"},  // the derived states are set up on their own
       {nullptr, "Jump"},
       {&CStates::ButtBounce, "ButtBounce"},
       {&CStates::Sprint, "Sprint"},
@@ -14,7 +14,7 @@ void CStates::Setup(Util_CStateSystem* system) {
       {&CStates::Stall, "Stall"},
       {&CStates::Death, "Death"},
       {&CStates::Drive, "Drive"},
-      {&CStates::Operate, "Operate"},
+      {nullptr, "Operate"},
       {&CStates::GiantSnivvet, "GiantSnivvet"},
       {&CStates::Attack, "Attack"},
       {&CStates::StretchArms, "StretchArms"},
@@ -32,5 +32,10 @@ void CStates::Setup(Util_CStateSystem* system) {
   };
   Move.Setup(kRows[0].name, system);
   Jump.Setup(kRows[1].name, system);
-  for (int i = 2; i < MAINCHARACTER_STATE_COUNT; ++i) (this->*kRows[i].state).Setup(kRows[i].name, system);
+  for (int i = 2; i < MAINCHARACTER_STATE_COUNT; ++i)
+    if (kRows[i].state) {
+      (this->*kRows[i].state).Setup(kRows[i].name, system);
+    } else {
+      Operate.Setup(kRows[i].name, system);
+    }
 }

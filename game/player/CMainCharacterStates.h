@@ -4,6 +4,7 @@
 
 #include "game/player/CMainCharacterStateJump.h"
 #include "game/player/CMainCharacterStateMove.h"
+#include "game/player/CMainCharacterStateOperate.h"
 
 constexpr int MAINCHARACTER_STATE_COUNT = 23;
 
@@ -16,7 +17,7 @@ struct CStates {
   CMainCharacterState Stall;
   CMainCharacterState Death;
   CMainCharacterState Drive;
-  CMainCharacterState Operate;
+  CMainCharacterStateOperate Operate;
   CMainCharacterState GiantSnivvet;
   CMainCharacterState Attack;
   CMainCharacterState StretchArms;

@@ -6,7 +6,10 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
+#include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
+#include "game/props/CPropObjectMover.h"
+#include "game/props/CTriggerBoxBase.h"
 #include "kernel/debug.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/random.h"
@@ -80,6 +83,34 @@ void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
   gameType = MAINCHARACTER_NO_GAME_TYPE;
   stateSystem.ChangeToState(&states.Move);
   takePlayerSlot();
+  if (CTriggerBoxManager* boxes = gTriggerBoxManagerOf(w)) {
+    boxWatcher.node = boxWatcher.user = this;
+    boxWatcher.typeMask = fTriggerTypeBit(QMVTRIGGER_PLAIN) | fTriggerTypeBit(QMVTRIGGER_DEATH) |
+                          fTriggerTypeBit(QMVTRIGGER_OPERATOR);
+    boxWatcher.callback = InTriggerBoxCallback;
+    boxes->AddWatcher(&boxWatcher);
+  }
+}
+
+void CPropMainCharacter::InTriggerBoxCallback(ETriggerState state, EQMVTriggerType type, CFWorldNode*,
+                                              CFWorldNode* user, CTriggerBoxBase* box) {
+  if (state != TRIGGERSTATE_INSIDE || type != QMVTRIGGER_OPERATOR || !user || !box) return;
+  const TECTriggerBoxOperatorParameters* o = fTriggerBoxOperatorSettings(box->CFWorldNode::entityClass);
+  if (!o) return;
+  auto* p = static_cast<CPropMainCharacter*>(user);
+  p->offeredMover = o->operatedObject.node;
+  p->offeredStand = o->standNode.node;
+  p->offerFrames = 2;  // the box reports before or after the input is read: the offer outlasts one frame's end
+}
+
+int CPropMainCharacter::TryOperate() {
+  if (offerFrames <= 0 || !(inputWord & INPUT_JUMP_HELD)) return 0;
+  CPropObjectMover* mover = gObjectMoverOf(offeredMover);
+  if (!CMainCharacterStateOperate::CanTakeUp(mover)) return 0;
+  states.Operate.mover = mover;
+  states.Operate.standNode = offeredStand;
+  stateSystem.ChangeToState(&states.Operate);
+  return 1;
 }
 
 void CPropMainCharacter::PreShutdown(int pass) {
@@ -167,6 +198,7 @@ void CPropMainCharacter::PostUpdate() {
   CPropCharacter::PostUpdate();
   stateSystem.PostUpdate();
   stateSystem.ApplyPendingState();
+  if (offerFrames > 0) --offerFrames;
 }
 
 void CPropMainCharacter::Render_Midground(TFRoomViewInfo* view) {

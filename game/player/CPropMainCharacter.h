@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/player/CMainCharacterStates.h"
+#include "game/props/CTriggerBoxManager.h"
 #include "game/props/CPropCharacter.h"
 
 class CFController;
@@ -193,6 +194,17 @@ class CPropMainCharacter : public CPropCharacter {
   /// counts for its type and is collected.
   int ProcessPickup(CPickup* pickup);
   CPickup* stretchArmsTarget = nullptr;  // the pickup the stretch arms fetch, or none
+
+  /// The player's trigger-box watcher callback (types 0, 1 and 2): inside an operator box, its mover and stand
+  /// node are offered to the Move state.
+  static void InTriggerBoxCallback(ETriggerState state, EQMVTriggerType type, CFWorldNode* node, CFWorldNode* user,
+                                   CTriggerBoxBase* box);
+  /// From Move: the offered mover taken up when the operate button (A) is held and it can be; 1 then.
+  int TryOperate();
+  TTriggerBoxWatcher boxWatcher;
+  CFWorldNode* offeredMover = nullptr;  // the operator box's mover the player stands at
+  CFWorldNode* offeredStand = nullptr;
+  int32_t offerFrames = 0;  // frames the offer lasts: renewed by every report of the box
 
  private:
   void takePlayerSlot();

@@ -6,9 +6,9 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/gNodeFactories.h"
+#include "game/effects/UtilEffects.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "kernel/maths/geometry.h"
-#include "nodes/CFWorldNodeEffect.h"
 #include "world/CFWorldNodePortal.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
@@ -20,33 +20,14 @@ constexpr int kDoorPriority = -1;
 
 uint32_t fixed(int row) { return g_globalData.m_aunFixedNameCRCs[row]; }
 
-/// The effect node and the effects below it, switched without hiding.
-void switchEffects(CFWorldNode* node, bool on) {
-  if (!node) return;
-  if (node->type == FNODETYPE_EFFECT) {
-    auto* effect = static_cast<CFWorldNodeEffect*>(node);
-    if (on)
-      effect->SwitchOn();
-    else
-      effect->SwitchOff();
-  }
-  if (CFWorldNode* first = node->firstChild) {
-    CFWorldNode* child = first;
-    do {
-      switchEffects(child, on);
-      child = child->nextSibling;
-    } while (child && child != first);
-  }
-}
-
 bool roomLoaded(const CFWorldNodeRoom* room) { return room && room->sector && room->sector->IsLoaded(); }
 }  // namespace
 
 void CPropSmartDoor::SetLockEffects() {
   const TECSmartDoorParameters* s = fSmartDoorSettings(CFWorldNode::entityClass);
   if (!s) return;
-  switchEffects(s->lockedEffect.node, m_bLocked != 0);
-  switchEffects(s->unlockedEffect.node, m_bLocked == 0);
+  UtilSwitchEffectsRecursive(s->lockedEffect.node, m_bLocked != 0);
+  UtilSwitchEffectsRecursive(s->unlockedEffect.node, m_bLocked == 0);
 }
 
 void CPropSmartDoor::PostLoadFixup(CFMode_World* world, int pass) {

@@ -12,6 +12,8 @@
 #include "game/props/CPickupManager.h"
 #include "game/props/CPropGameObject.h"
 #include "game/props/CPropIntersectingObject.h"
+#include "game/props/CPropMotionControlledObject.h"
+#include "game/props/CPropObjectMover.h"
 #include "game/props/CPropPickup.h"
 #include "game/props/CPropSleepySeed.h"
 #include "game/props/CPropScenery.h"
@@ -49,6 +51,8 @@ void gInitProps() {
   gSetNodeFactory("CPropSmartDoor", NodeFactory_CPropSmartDoor);
   gSetNodeFactory("CPropIntersectingObject", NodeFactory_CPropIntersectingObject);
   gSetNodeFactory("CRefPointGrappleTarget", NodeFactory_CRefPointGrappleTarget);
+  gSetNodeFactory("CPropMotionControlledObject", NodeFactory_CPropMotionControlledObject);
+  gSetNodeFactory("CPropObjectMover", NodeFactory_CPropObjectMover);
   g_levelManagerHooks = {createTriggerBoxManager, updateTriggerBoxManager, deleteTriggerBoxManager,
                          createGrappleTargetManager, deleteGrappleTargetManager};
   gSetNodeFactory("CPropPickup", NodeFactory_CPropPickup);

@@ -20,6 +20,7 @@
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
+#include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/props/CECPropPickup.h"
 #include "game/entityclasses/props/CECScenery.h"
@@ -108,6 +109,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fRefPointGrappleTargetDescriptor, &fSmartDoorDescriptor,
     &fIntersectingPropDescriptor,
     &fLeafPileDescriptor, &fExplosionEffectDescriptor,
+    &fMotionControlledObjectDescriptor, &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor,
+    &fHitChargerDescriptor, &fCannonDescriptor,
     &fPropPickupDescriptor, &fPropPickupVelderCostumeDescriptor, &fPropSleepySeedDescriptor,
     &fPropLevelObjectivePickupDescriptor, &fPropFuelPickupDescriptor, &fPropRegenFuelPickupDescriptor,
     &fPropGiantHealthPickupDescriptor, &fPropGiantHealthPickupSpawnableDescriptor, &fDrivingSpeedupPadDescriptor,

@@ -99,8 +99,8 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // transition, showcase and credits sectors, the five conversation and speech classes with values, the pool row,
   // the reactive-object header and the platform manager, the five trigger boxes, the door, the intersecting prop
   // and the leaf pile, the explosion, the eight prop-pickup classes and the speed-up pad, the
-  // sprite, the sprite pickup and the two Z sprites, the demo's two.
-  EXPECT_EQ(described, 128);
+  // sprite, the sprite pickup and the two Z sprites, the six mechanism classes, the demo's two.
+  EXPECT_EQ(described, 134);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -143,6 +143,12 @@ TEST_F(EntityClassTableTest, ValueCountsAndSignaturesOfTheSimulationCollisionAnd
       {260, "RoofTop Manager", 5, 0xB654F6CEu},
       {114, "FootStep Sound Header", 30, 0xC65125ACu},
       {243, "Revolution Shader Texture Bump Map Header", 4, 0xB740B09Eu},
+      {285, "Motion Controlled Object", 72, 0x536DFBDFu},
+      {326, "Object Mover", 89, 0xB64C0404u},
+      {357, "Power Generator", 99, 0x36775B50u},
+      {257, "Windmill", 111, 0xEBBF1EE6u},
+      {101, "Hit Charger", 106, 0xCDBA5BA8u},
+      {321, "Cannon", 48, 0x946BF626u},
   };
   const TFEntityClassTable& table = fGameEntityClassTable();
   for (const Case& c : cases) {
@@ -215,7 +221,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
   // the five light sources, the override table's, speech manager's, pool manager's and reactive-objects manager's
   // classes, the spawn point and the grapple target.
-  EXPECT_EQ(named, 1 + 128 + 2 + 4 + 5 + 4 + 2);
+  EXPECT_EQ(named, 1 + 134 + 2 + 4 + 5 + 4 + 2);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

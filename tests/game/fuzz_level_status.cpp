@@ -2,8 +2,8 @@
 // buffer (up to its 92,160 bytes, the rest zero) and LoadLevelStatus restores
 // it into a small level whose nodes keep state: a condition with a two-entry
 // list, a portal, a snapshot-flagged effect, a checkpoint box, a scenic prop
-// with an animating actor. Seeds are snapshots of that level, one with the
-// prop's queue records.
+// with an animating actor, an object mover and a motion-controlled object.
+// Seeds are snapshots of that level, one with the prop's queue records.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -16,7 +16,10 @@
 #include "game/core/GameNew.h"
 #include "game/core/ProgressStreamLayout.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+#include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECScenery.h"
+#include "game/props/CPropMotionControlledObject.h"
+#include "game/props/CPropObjectMover.h"
 #include "game/props/CPropScenery.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
 #include "game/script/fWorldTables.h"
@@ -73,6 +76,12 @@ void startRuntime() {
     prop->actorResource = bkNew(0x100D) CFAnimatingActorResource(0u, "figure", 3, FPROP_ANIMATEDACTORFLAGS);
     prop->animationSlots = 3;
     attach(sector, prop, "prop");
+    CFWorldNode* mover = NodeFactory_CPropObjectMover();
+    mover->entityClass = frGetEntityClass(fObjectMoverDescriptor.nameCrc, 1);
+    attach(sector, mover, "mover");
+    CFWorldNode* gate = NodeFactory_CPropMotionControlledObject();
+    gate->entityClass = frGetEntityClass(fMotionControlledObjectDescriptor.nameCrc, 1);
+    attach(sector, gate, "gate");
     world->BalanceBinarySearchTree();
     g_globalData.m_pxCurrentWorld = world;
     s_progress = new CGameProgress();

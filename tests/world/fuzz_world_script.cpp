@@ -17,6 +17,7 @@
 
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
+#include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/script/fWorldTables.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
@@ -705,7 +706,10 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
                                                 {float(boxSeed), 50.0f, 0.0f}, tools::WorldCameraRecord{}));
     ++boxSeed;
   }
-  for (const TFEntityClassDescriptor* d : {&fSmartDoorDescriptor, &fIntersectingPropDescriptor, &fLeafPileDescriptor}) {
+  for (const TFEntityClassDescriptor* d :
+       {&fSmartDoorDescriptor, &fIntersectingPropDescriptor, &fLeafPileDescriptor, &fMotionControlledObjectDescriptor,
+        &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor, &fHitChargerDescriptor,
+        &fCannonDescriptor}) {
     tools::WorldNode n;
     n.name = std::string("Prop") + std::to_string(boxSeed);
     n.entityClass = classRecord(*d, boxSeed++);

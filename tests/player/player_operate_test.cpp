@@ -1,0 +1,135 @@
+// Working a mechanism: in an operator box, in Move with A held, the player
+// takes up a mover that can still work instead of jumping, operates it each
+// frame by its method, and lets go when A is released, playing the release
+// sound and giving the mover its release boost.
+#include "framework/CFSoundContext.h"
+#include "game/core/CGameManagers.h"
+#include "game/props/CPropMotionControlledObject.h"
+#include "game/props/CPropObjectMover.h"
+#include "tests/support/mechanism_nodes.h"
+#include "tests/support/player_world.h"
+
+namespace player_world {
+namespace {
+// A held from frame 3 to frame 12.
+const char* kRemote = "frame 0\nport 0 type nunchuk\nframe 3\nport 0 buttons A\nframe 12\nport 0 buttons none\n";
+
+struct Sounds : CFSoundContext {
+  Sounds() : CFSoundContext("Sounds") {}
+  int PlaySoundPositional(unsigned int crc, int, float*, float, float, unsigned int) override {
+    last = crc;
+    ++count;
+    return 1;
+  }
+  unsigned int last = 0;
+  int count = 0;
+};
+
+struct PlayerOperateTest : PlayerWorldTest {
+  void SetUp() override {
+    PlayerWorldTest::SetUp();
+    gameWorld->m_pxTriggerBoxManager = g_levelManagerHooks.createTriggerBoxManager();
+    for (const char* name : {"CTriggerBoxOperator", "CPropMotionControlledObject", "CPropObjectMover"})
+      frRegisterNodeFactory(name, gBuiltNodeFactory(name));
+    held = gameWorld->soundContext;
+    gameWorld->soundContext = &sounds;
+  }
+  void TearDown() override {
+    gameWorld->soundContext = held;
+    PlayerWorldTest::TearDown();
+  }
+  /// A crank of that object type and release boost driving "Gate", in a box around the player.
+  void loadCrank(int32_t objectType, float releaseBoost = 0.0f, int32_t method = 3) {
+    TECMotionControlledObjectParameters gate = mechanisms::motionDefaults();
+    gate.m_bTranslates = 1;
+    gate.m_vTranslationOffset[1] = 100.0f;
+    gate.m_fTranslationSpeedScale = 0.01f;
+    gate.m_fTranslationSmoothing = 1.0f;
+    TECObjectMoverParameters crank = mechanisms::moverDefaults();
+    crank.m_nObjectType = objectType;
+    crank.m_nOperationMethod = method;
+    crank.m_fMovementScale = 0.5f;
+    crank.m_fReleaseBoost = releaseBoost;
+    crank.m_uReleaseSoundCRC = mechanisms::crcOf("creak");
+    crank.m_pControlObject1.crc = mechanisms::crcOf("Gate");
+    tools::WorldNode stand;
+    stand.name = "Stand";
+    stand.record.transformKind = 1;
+    stand.record.placement.position[0] = 5.0f;
+    loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(),
+              {mechanisms::plainNode("Gate", "CPropMotionControlledObject", fMotionControlledObjectDescriptor, gate,
+                                     0.0f, 0.0f, 300.0f),
+               mechanisms::plainNode("Crank", "CPropObjectMover", fObjectMoverDescriptor, crank, 0.0f, 0.0f, 50.0f),
+               stand, mechanisms::operatorBox("Box", "Crank", "Stand", {0.0f, 0.0f, 0.0f}, 40.0f)});
+    mover = gObjectMoverOf(node("Crank"));
+    ASSERT_NE(mover, nullptr);
+    ASSERT_NE(node("Box"), nullptr);
+  }
+  void frameWithBoxes() {
+    gameWorld->m_pxTriggerBoxManager->Update();
+    playerFrame();
+  }
+  Sounds sounds;
+  CFSoundContext* held = nullptr;
+  CPropObjectMover* mover = nullptr;
+};
+}  // namespace
+
+TEST_F(PlayerOperateTest, HoldingAInTheBoxTakesTheCrankUpAndReleasingItLetsGo) {
+  loadCrank(0, 0.0f);
+  start();
+  ground(true);
+  int frames = 0;
+  while (snivvet->states.Operate.mover == nullptr) {
+    frameWithBoxes();
+    ground(true);
+    ASSERT_LT(++frames, 6);
+  }
+  EXPECT_STREQ(current(), "Operate");  // not a jump
+  EXPECT_EQ(snivvet->states.Operate.mover, mover);
+  EXPECT_FLOAT_EQ(snivvet->currentTransform->position[0], 5.0f);  // at the stand node
+  frameWithBoxes();
+  EXPECT_FLOAT_EQ(mover->m_fMovementSpeed, 0.5f);  // the direct method: the measure 1.0 x the scale
+  EXPECT_GT(mover->m_fCrankPosition, 0.0f);
+  for (int f = 0; f < 12 && std::string(current()) == "Operate"; ++f) frameWithBoxes();
+  EXPECT_STREQ(current(), "Move");
+  EXPECT_EQ(sounds.last, mechanisms::crcOf("creak"));
+  EXPECT_EQ(sounds.count, 1);
+  EXPECT_FLOAT_EQ(mover->m_fActiveReleaseBoost, OBJECTMOVER_DEFAULT_RELEASE_BOOST);  // the class gives none
+  EXPECT_EQ(snivvet->states.Operate.mover, nullptr);
+}
+
+TEST_F(PlayerOperateTest, AMoverOfTypeTwoOrFourIsNotTakenUp) {
+  for (int32_t type : {2, 4}) {
+    SCOPED_TRACE(type);
+    loadCrank(type);
+    start();
+    ground(true);
+    for (int f = 0; f < 4; ++f) {
+      frameWithBoxes();
+      ground(true);
+    }
+    EXPECT_EQ(snivvet->states.Operate.mover, nullptr);
+    EXPECT_STRNE(current(), "Operate");
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PlayerOperateTest, TheClassBoostIsGivenOnLettingGoAndOtherMethodsTakeTheGestureInput) {
+  loadCrank(1, 0.75f, 0);
+  start();
+  ground(true);
+  snivvet->states.Operate.gestureInput = 0.2f;
+  for (int f = 0; f < 8; ++f) {
+    frameWithBoxes();
+    ground(true);
+  }
+  ASSERT_STREQ(current(), "Operate");
+  EXPECT_GT(mover->m_fMovementSpeed, 0.2f);  // circling adds up
+  for (int f = 0; f < 3; ++f) frameWithBoxes();
+  EXPECT_STREQ(current(), "Move");
+  EXPECT_FLOAT_EQ(mover->m_fActiveReleaseBoost, 0.75f);
+}
+
+}  // namespace player_world
