@@ -11,6 +11,7 @@
 #include "display/view.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFPackageHandler.h"
+#include "framework/CFResourceClient.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameMode_Credits.h"
 #include "game/core/CGameMode_ResidentData.h"
@@ -20,6 +21,7 @@
 #include "game/core/CMusicHandler.h"
 #include "game/core/CPresentationManagers.h"
 #include "game/core/DiscErrorCallbacks.h"
+#include "game/core/PauseMenuHooks.h"
 #include "kernel/resource.h"
 #include "kernel/timer.h"
 #include "platform/gx/gx_record.h"
@@ -394,12 +396,25 @@ TEST_F(ResidentDataTest, TheBarsTargetDropsAfterTwentySixtieths) {
 }
 
 TEST_F(ResidentDataTest, ControllerChecksBeginAfterOneAndAHalfSeconds) {
+  // The check speaks to the pause menu once its status screen and texts are in: count what it tells.
+  static int told = 0;
+  const TPauseMenuHooks saved = g_pauseMenuHooks;
+  g_pauseMenuHooks = TPauseMenuHooks{};
+  g_pauseMenuHooks.hasControllerStatusNode = [](const CFMode*) { return 1; };
+  g_pauseMenuHooks.setControllerStatus = [](CFMode*, int) { ++told; };
+  CFResourceClient strings;
+  strings.flags |= FRESCLIENT_LOADED;
+  CFMode* menuWas = g_globalData.m_pxPauseMenu;
+  CFResourceClient* stringsWere = g_globalData.m_pxResidentStringTable;
+  CGameMode_ScreenFade menu;  // any mode stands for the menu
+  g_globalData.m_pxPauseMenu = &menu;
+  g_globalData.m_pxResidentStringTable = &strings;
   for (uint32_t flags : {0u, uint32_t(GAMEFLAG_CONTROLLERCHECKS)}) {
     CGameMode_ResidentData* fresh = bkNew(0x100D) CGameMode_ResidentData();
     g_globalData.m_unGameFlags = flags;
-    g_globalData.m_boControllerStatusPending = 0;
+    told = 0;
     int frames = 0;
-    while (!g_globalData.m_boControllerStatusPending && frames < 200) {
+    while (!told && frames < 200) {
       fresh->Update();
       ++frames;
     }
@@ -409,6 +424,11 @@ TEST_F(ResidentDataTest, ControllerChecksBeginAfterOneAndAHalfSeconds) {
       EXPECT_EQ(frames, 200) << "checks off: none";
     fresh->Release();
   }
+  g_globalData.m_pxPauseMenu = menuWas;
+  g_globalData.m_pxResidentStringTable = stringsWere;
+  strings.flags &= ~FRESCLIENT_LOADED;
+  g_pauseMenuHooks = saved;
+  ResetControllerStatus();
 }
 
 TEST(HomeMenuIcon, RampsHoldsAndFades) {
