@@ -412,6 +412,9 @@ TEST_F(ResidentDataTest, ControllerChecksBeginAfterOneAndAHalfSeconds) {
   for (uint32_t flags : {0u, uint32_t(GAMEFLAG_CONTROLLERCHECKS)}) {
     CGameMode_ResidentData* fresh = bkNew(0x100D) CGameMode_ResidentData();
     g_globalData.m_unGameFlags = flags;
+    g_globalData.m_unResetFlags = 0;
+    g_globalData.m_nControllerCheckState = -1;  // no remote seen: the first check reports it removed
+    ResetControllerStatus();
     told = 0;
     int frames = 0;
     while (!told && frames < 200) {
