@@ -406,6 +406,10 @@ TEST_F(ResidentDataTest, ControllerChecksBeginAfterOneAndAHalfSeconds) {
   strings.flags |= FRESCLIENT_LOADED;
   CFMode* menuWas = g_globalData.m_pxPauseMenu;
   CFResourceClient* stringsWere = g_globalData.m_pxResidentStringTable;
+  CStringTableManager* tablesWere = g_globalData.m_pxStringTableManager;
+  CGameMode_ScreenFade* fadeWas = g_globalData.m_pxScreenFade;
+  g_globalData.m_pxStringTableManager = nullptr;
+  g_globalData.m_pxScreenFade = nullptr;
   CGameMode_ScreenFade menu;  // any mode stands for the menu
   g_globalData.m_pxPauseMenu = &menu;
   g_globalData.m_pxResidentStringTable = &strings;
@@ -413,7 +417,9 @@ TEST_F(ResidentDataTest, ControllerChecksBeginAfterOneAndAHalfSeconds) {
     CGameMode_ResidentData* fresh = bkNew(0x100D) CGameMode_ResidentData();
     g_globalData.m_unGameFlags = flags;
     g_globalData.m_unResetFlags = 0;
-    g_globalData.m_nControllerCheckState = -1;  // no remote seen: the first check reports it removed
+    // Running, nothing pending: the first check tells the menu whatever port 0 holds.
+    g_globalData.m_nControllerCheckState = 0;
+    g_globalData.m_boControllerStatusPending = 0;
     ResetControllerStatus();
     told = 0;
     int frames = 0;
@@ -429,6 +435,9 @@ TEST_F(ResidentDataTest, ControllerChecksBeginAfterOneAndAHalfSeconds) {
   }
   g_globalData.m_pxPauseMenu = menuWas;
   g_globalData.m_pxResidentStringTable = stringsWere;
+  g_globalData.m_pxStringTableManager = tablesWere;
+  g_globalData.m_pxScreenFade = fadeWas;
+  g_globalData.m_nControllerCheckState = -1;
   strings.flags &= ~FRESCLIENT_LOADED;
   g_pauseMenuHooks = saved;
   ResetControllerStatus();
