@@ -194,6 +194,16 @@ class CPropMainCharacter : public CPropCharacter {
   int ProcessPickup(CPickup* pickup);
   CPickup* stretchArmsTarget = nullptr;  // the pickup the stretch arms fetch, or none
 
+  /// The vehicle the player drives: its speed factor is above 1 while it boosts.
+  struct TVehicleRecord {
+    float speedFactor = 1.0f;
+  };
+  // Driving, kept by the driving game type: seconds to the race's start (below 0 once it has run out), the
+  // race's current lap, and the vehicle (none on foot).
+  float drivingCountdown = 0.0f;
+  int32_t currentLap = 0;
+  TVehicleRecord* vehicle = nullptr;
+
  private:
   void takePlayerSlot();
   void leavePlayerSlot();
