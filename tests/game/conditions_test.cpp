@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/entityclasses/props/CECCharacter.h"
+#include "game/player/CPropMainCharacter.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "game/script/fWorldTables.h"
 #include "tests/support/fake_game_state.h"
@@ -234,4 +235,41 @@ TEST_F(ConditionsTest, LapsAreReadInSixteenBits) {
     EXPECT_EQ(other.parameters.lap, -3);
     EXPECT_EQ(s.parser.errors, 0);
   }
+}
+
+// The race and the vehicle, read from the main character.
+TEST_F(ConditionsTest, LapsCountdownAndBoostAreThePlayers) {
+  CPropMainCharacter* player = bkNew(0x100D) CPropMainCharacter();
+  g_globalData.m_apxPlayers[0] = player;
+  auto compare = [](int32_t comparison, int16_t lap) {
+    CFCompareLapNumber v;
+    v.parameters = {comparison, lap};
+    return CompareLapNumber(&v);
+  };
+  player->currentLap = 3;
+  const struct {
+    int32_t comparison;
+    int16_t lap;
+    int expected;
+  } laps[] = {{0, 3, 1}, {0, 2, 0}, {1, 3, 0}, {1, 4, 1}, {2, 3, 1}, {2, 4, 0}, {3, 2, 1}, {3, 3, 0},
+              {4, 3, 1}, {4, 2, 0}, {5, 3, 0}, {5, 2, 1}, {7, 3, 0}, {7, 4, 1}, {-1, 4, 1}};
+  for (const auto& c : laps) EXPECT_EQ(compare(c.comparison, c.lap), c.expected) << c.comparison << " " << c.lap;
+
+  player->drivingCountdown = 0.0f;
+  EXPECT_EQ(HasDrivingCountdownFinished(nullptr), 0);
+  player->drivingCountdown = -0.01f;
+  EXPECT_EQ(HasDrivingCountdownFinished(nullptr), 1);
+
+  EXPECT_EQ(IsVehicleBoosting(nullptr), 0);  // on foot
+  CPropMainCharacter::TVehicleRecord vehicle;
+  player->vehicle = &vehicle;
+  EXPECT_EQ(IsVehicleBoosting(nullptr), 0);  // a factor of 1.0
+  vehicle.speedFactor = 1.01f;
+  EXPECT_EQ(IsVehicleBoosting(nullptr), 1);
+  player->vehicle = nullptr;
+
+  g_globalData.m_apxPlayers[0] = nullptr;
+  delete player;
+  EXPECT_EQ(compare(5, 4), 0);  // no player: nothing is read
+  EXPECT_EQ(HasDrivingCountdownFinished(nullptr), 0);
 }
