@@ -4,6 +4,7 @@
 #pragma once
 #include "kernel/debug.h"
 #include "world/CFActionListEntry.h"
+#include "world/fVerbFactories.h"
 
 template <class Verb>
 int fConditionNotBuilt(CFFunctionActionParms* parms) {
@@ -14,3 +15,8 @@ int fConditionNotBuilt(CFFunctionActionParms* parms) {
   }
   return 0;
 }
+
+/// The implementation and factory of such a condition.
+#define FCONDITION_NOT_BUILT(Name)                                                         \
+  int Name(CFFunctionActionParms* parms) { return fConditionNotBuilt<CF##Name>(parms); } \
+  FVERB_FACTORY(Name)

@@ -61,7 +61,8 @@ class CFWorldNode;
 /// The node's entity class is class `id` or derives from it; false for no node or a node without a class.
 bool fIsNodeOfClass(const CFWorldNode* node, int id);
 
-// The class ids the conditions test.
+// The class ids the conditions test. The interactive object's and the sprint block's conditions test their
+// kind too before they read a field of it.
 enum : int {
   FCLASS_INTERACTIVEBOUNCEBUTTON = 110,
   FCLASS_INTERACTIVEBUTTON = 362,

@@ -128,8 +128,7 @@ int AreNumObjectivesFromGroupAchieved(CFFunctionActionParms* parms) {
 FVERB_FACTORY(AreNumObjectivesFromGroupAchieved)
 
 // Objective pickups and game objects do not keep their objective yet.
-int HudObjectiveCollected(CFFunctionActionParms* parms) { return fConditionNotBuilt<CFHudObjectiveCollected>(parms); }
-FVERB_FACTORY(HudObjectiveCollected)
+FCONDITION_NOT_BUILT(HudObjectiveCollected)
 
 int IsConversationActive(CFFunctionActionParms* parms) {
   const TFVerbConversation& p = parametersOf<CFIsConversationActive>(parms);
@@ -142,42 +141,21 @@ int IsConversationActive(CFFunctionActionParms* parms) {
 }
 FVERB_FACTORY(IsConversationActive)
 
-int HasConversationPlayed(CFFunctionActionParms* parms) { return fConditionNotBuilt<CFHasConversationPlayed>(parms); }
-FVERB_FACTORY(HasConversationPlayed)
+FCONDITION_NOT_BUILT(HasConversationPlayed)
 
 // The minigames' reference points, controllers, and the level's minigame manager are not built yet.
-int HasMiniGameFinished(CFFunctionActionParms* parms) { return fConditionNotBuilt<CFHasMiniGameFinished>(parms); }
-FVERB_FACTORY(HasMiniGameFinished)
-int HasWonMiniGame(CFFunctionActionParms* parms) { return fConditionNotBuilt<CFHasWonMiniGame>(parms); }
-FVERB_FACTORY(HasWonMiniGame)
-int PlacedPieceInCorrectBucket(CFFunctionActionParms* parms) {
-  return fConditionNotBuilt<CFPlacedPieceInCorrectBucket>(parms);
-}
-FVERB_FACTORY(PlacedPieceInCorrectBucket)
-int PlacedPieceInWrongBucket(CFFunctionActionParms* parms) {
-  return fConditionNotBuilt<CFPlacedPieceInWrongBucket>(parms);
-}
-FVERB_FACTORY(PlacedPieceInWrongBucket)
-int HasClearedFloorRev(CFFunctionActionParms* parms) { return fConditionNotBuilt<CFHasClearedFloorRev>(parms); }
-FVERB_FACTORY(HasClearedFloorRev)
-int CombinationWrongRev(CFFunctionActionParms* parms) { return fConditionNotBuilt<CFCombinationWrongRev>(parms); }
-FVERB_FACTORY(CombinationWrongRev)
-int AsteroidDestroyed(CFFunctionActionParms* parms) { return fConditionNotBuilt<CFAsteroidDestroyed>(parms); }
-FVERB_FACTORY(AsteroidDestroyed)
-int ShieldHasBeenHit(CFFunctionActionParms* parms) { return fConditionNotBuilt<CFShieldHasBeenHit>(parms); }
-FVERB_FACTORY(ShieldHasBeenHit)
-int NotDetectedByTheDumrel(CFFunctionActionParms* parms) {
-  return fConditionNotBuilt<CFNotDetectedByTheDumrel>(parms);
-}
-FVERB_FACTORY(NotDetectedByTheDumrel)
-int PickupCollectedBeforeHittingTheFloor(CFFunctionActionParms* parms) {
-  return fConditionNotBuilt<CFPickupCollectedBeforeHittingTheFloor>(parms);
-}
-FVERB_FACTORY(PickupCollectedBeforeHittingTheFloor)
-int SquashedByDumrel(CFFunctionActionParms* parms) { return fConditionNotBuilt<CFSquashedByDumrel>(parms); }
-FVERB_FACTORY(SquashedByDumrel)
-int VaseHitTheFloor(CFFunctionActionParms* parms) { return fConditionNotBuilt<CFVaseHitTheFloor>(parms); }
-FVERB_FACTORY(VaseHitTheFloor)
+FCONDITION_NOT_BUILT(HasMiniGameFinished)
+FCONDITION_NOT_BUILT(HasWonMiniGame)
+FCONDITION_NOT_BUILT(PlacedPieceInCorrectBucket)
+FCONDITION_NOT_BUILT(PlacedPieceInWrongBucket)
+FCONDITION_NOT_BUILT(HasClearedFloorRev)
+FCONDITION_NOT_BUILT(CombinationWrongRev)
+FCONDITION_NOT_BUILT(AsteroidDestroyed)
+FCONDITION_NOT_BUILT(ShieldHasBeenHit)
+FCONDITION_NOT_BUILT(NotDetectedByTheDumrel)
+FCONDITION_NOT_BUILT(PickupCollectedBeforeHittingTheFloor)
+FCONDITION_NOT_BUILT(SquashedByDumrel)
+FCONDITION_NOT_BUILT(VaseHitTheFloor)
 
 // The old floor game's two tests: nothing raises them.
 int CombinationWrong(CFFunctionActionParms*) { return 0; }
@@ -186,12 +164,8 @@ int HasClearedFloor(CFFunctionActionParms*) { return 0; }
 FVERB_FACTORY(HasClearedFloor)
 
 // The object mover and the motion-controlled object are not built yet.
-int IsObjectMoverLocked(CFFunctionActionParms* parms) { return fConditionNotBuilt<CFIsObjectMoverLocked>(parms); }
-FVERB_FACTORY(IsObjectMoverLocked)
-int IsMotionControlledObjectLocked(CFFunctionActionParms* parms) {
-  return fConditionNotBuilt<CFIsMotionControlledObjectLocked>(parms);
-}
-FVERB_FACTORY(IsMotionControlledObjectLocked)
+FCONDITION_NOT_BUILT(IsObjectMoverLocked)
+FCONDITION_NOT_BUILT(IsMotionControlledObjectLocked)
 
 int HasDrivingCountdownFinished(CFFunctionActionParms*) {
   const CPropMainCharacter* player = mainCharacter();
