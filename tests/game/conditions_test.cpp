@@ -7,12 +7,15 @@
 #include <functional>
 #include <string>
 
+#include "game/cameras/CCameraManager.h"
+#include "game/core/CGameMode_World.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "game/script/fWorldTables.h"
 #include "tests/support/fake_game_state.h"
 #include "tests/world/world_fixture.h"
+#include "nodes/CFWorldNodeCamera.h"
 #include "world/CFEntityClass.h"
 #include "world/CFWorldNode.h"
 
@@ -272,4 +275,28 @@ TEST_F(ConditionsTest, LapsCountdownAndBoostAreThePlayers) {
   delete player;
   EXPECT_EQ(compare(5, 4), 0);  // no player: nothing is read
   EXPECT_EQ(HasDrivingCountdownFinished(nullptr), 0);
+}
+
+// The camera test asks the current level's camera manager which camera is active.
+TEST_F(ConditionsTest, OnlyTheActiveCameraIsActive) {
+  frSetEntityClassTable(&fGameEntityClassTable());
+  LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
+  gInitCameras();
+  auto* world = bkNew(0x100D) CGameMode_World(0, "Level", 0);
+  ASSERT_NE(world->m_pxCameraManager, nullptr);
+  CFWorldNodeCamera first, second;
+  CFIsCameraActive v;
+  v.parameters.node.node = &first;
+  EXPECT_EQ(IsCameraActive(&v), 0);  // no current level
+  g_globalData.m_pxCurrentWorld = world;
+  EXPECT_EQ(IsCameraActive(&v), 0);  // no camera active
+  world->m_pxCameraManager->m_pxActiveNode = &first;
+  EXPECT_EQ(IsCameraActive(&v), 1);
+  world->m_pxCameraManager->m_pxActiveNode = &second;
+  EXPECT_EQ(IsCameraActive(&v), 0);
+  world->m_pxCameraManager->m_pxActiveNode = nullptr;
+  g_globalData.m_pxCurrentWorld = nullptr;
+  world->Release();
+  LogOf(frShutdownRuntime);
+  frSetEntityClassTable(nullptr);
 }
