@@ -38,6 +38,8 @@ class CConversationManager {
 
   int32_t m_boInitialised = 0;
   int32_t m_nUpdates = 0;
+  int32_t m_boPlaying = 0;         // a conversation plays
+  uint32_t m_unPlayingCrc = 0;     // its identifying CRC: the second of its class's
 };
 
 class CBloomEffect {

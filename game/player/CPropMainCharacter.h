@@ -205,6 +205,15 @@ class CPropMainCharacter : public CPropCharacter {
   CFWorldNode* offeredMover = nullptr;  // the operator box's mover the player stands at
   CFWorldNode* offeredStand = nullptr;
   int32_t offerFrames = 0;  // frames the offer lasts: renewed by every report of the box
+  /// The vehicle the player drives: its speed factor is above 1 while it boosts.
+  struct TVehicleRecord {
+    float speedFactor = 1.0f;
+  };
+  // Driving, kept by the driving game type: seconds to the race's start (below 0 once it has run out), the
+  // race's current lap, and the vehicle (none on foot).
+  float drivingCountdown = 0.0f;
+  int32_t currentLap = 0;
+  TVehicleRecord* vehicle = nullptr;
 
  private:
   void takePlayerSlot();

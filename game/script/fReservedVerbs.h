@@ -1,8 +1,7 @@
-// The game's verbs whose parameters and behaviour are not built yet. Each
+// The game's actions whose parameters and behaviour are not built yet. Each
 // has its row, so world scripts that name it read on: the reader passes over
-// its values, and run or evaluated it logs its name once and does nothing (a
-// condition answers false). Building a verb moves its name from here to rows
-// of its own.
+// its values, and run it logs its name once and does nothing. Building an
+// action moves its name from here to rows of its own.
 #pragma once
 #include <cstddef>
 #include <utility>
@@ -11,22 +10,6 @@
 #include "kernel/heap.h"
 #include "world/CFActionListEntry.h"
 
-inline constexpr const char* fReservedFunctionNames[] = {
-    "AreAllNodesDestroyedInGroup", "FinishedRoofTopBossAttack", "HasPowerBeenGenerated", "InFreeMode",
-    "IsBounceButtonActive", "IsBounceButtonLive", "IsButtonActive", "IsCameraActive", "IsCharacterDefeated",
-    "IsCharacterWinching", "IsDumrelCatchable", "IsGroupDefeated", "IsHazardDestroyed", "IsHitChargerFullyCharged",
-    "IsInRangeToActivateBounceButton", "IsInteractiveObjectActivated", "IsLaserBeingReflected", "IsOnShrinkRay",
-    "IsPlatformActive", "IsPlatformAtEndOfSpline", "IsPlatformComplete", "IsPowerFullyGenerated",
-    "IsReactiveObjectDestroyed", "IsSnivvetNetted", "IsSplinePlatformPastKnot", "IsSprintBlockAtEndOfSpline",
-    "IsVectorPlatformAtEndOfRun", "AreCutsceneBarsOnScreen", "AreNumObjectivesFromGroupAchieved", "AsteroidDestroyed",
-    "CollectedAllPickupsOfType", "CollectedNPickupsOfType", "CollectedPickup", "CombinationWrong",
-    "CombinationWrongRev", "CompareLapNumber", "HasClearedFloor", "HasClearedFloorRev", "HasConversationPlayed",
-    "HasDrivingCountdownFinished", "HasMiniGameFinished", "HasWonMiniGame", "HudObjectiveCollected",
-    "Is Screen Faded", "IsAnimating", "IsConversationActive", "IsCutsceneActive", "IsHUDObjectiveComplete",
-    "IsMotionControlledObjectLocked", "IsObjectMoverLocked", "IsVehicleBoosting", "NotDetectedByTheDumrel",
-    "PickupCollectedBeforeHittingTheFloor", "PlacedPieceInCorrectBucket", "PlacedPieceInWrongBucket",
-    "ShieldHasBeenHit", "SquashedByDumrel", "VaseHitTheFloor",
-};
 inline constexpr const char* fReservedActionNames[] = {
     "ActivateBounceButton", "ActivatePlatform", "ActivateTemporaryPlatform", "ActivateTurret", "ActivateTurretGroup",
     "ContinueVectorPlatformMovement", "EnableBounceButton", "FireCannonball",
@@ -107,7 +90,5 @@ constexpr TFReservedVerbRows<sizeof...(I)> fReservedVerbRows(std::index_sequence
   return {{fVerbRow(Names[I], fReservedVerbImplementation<Names, I>, fReservedVerbFactory<Base, Names, I>)...}};
 }
 
-inline constexpr auto fReservedFunctionRows = fReservedVerbRows<CFFunctionActionParms, fReservedFunctionNames>(
-    std::make_index_sequence<sizeof fReservedFunctionNames / sizeof fReservedFunctionNames[0]>());
 inline constexpr auto fReservedActionRows = fReservedVerbRows<CFActionListEntry, fReservedActionNames>(
     std::make_index_sequence<sizeof fReservedActionNames / sizeof fReservedActionNames[0]>());

@@ -33,6 +33,7 @@
 #include "game/script/fEffectVerbs.h"
 #include "game/script/fGameCoreVerbs.h"
 #include "game/script/fReservedVerbs.h"
+#include "game/script/conditions/fConditionVerbs.h"
 #include "kernel/debug.h"
 #include "nodes/CECDefaultEmitterClasses.h"
 #include "nodes/CECDefaultOrlixCameraClasses.h"
@@ -176,7 +177,7 @@ constexpr TFEntityClassTable kClassTable{kGameClassCount, kClassData.factories, 
                                          fInitGlobalEntityClassTable, kClassCount};
 
 constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fStandardNodeFunctionRows,
-                                                         fSimulationFunctionRows, fReservedFunctionRows.rows);
+                                                         fSimulationFunctionRows, fConditionFunctionRows);
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
                                                        fSimulationActionRows, fGameCoreActionRows, fEffectActionRows,
                                                        fDoorActionRows, fReservedActionRows.rows);
@@ -184,7 +185,7 @@ static_assert(kFunctions.count == 74 && kActions.count == 283, "the game's vocab
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
     fBuildVerbTable(fEngineFunctionRows, fStandardNodeFunctionRows, fSimulationFunctionRows,
-                    fReservedFunctionRows.rows, fDemoFunctionRows);
+                    fConditionFunctionRows, fDemoFunctionRows);
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fGameCoreActionRows,
                     fEffectActionRows, fDoorActionRows, fReservedActionRows.rows, fDemoActionRows);
@@ -202,8 +203,7 @@ void fInitGameWorldRuntime(bool demoVerbs) {
   const TFSimpleVerbTable* functions = demoVerbs ? &kDemoFunctions : &kFunctions;
   const TFSimpleVerbTable* actions = demoVerbs ? &kDemoActions : &kActions;
   frSetVerbRegistries(functions, actions);
-  constexpr size_t kReserved = sizeof fReservedFunctionNames / sizeof fReservedFunctionNames[0] +
-                               sizeof fReservedActionNames / sizeof fReservedActionNames[0];
+  constexpr size_t kReserved = sizeof fReservedActionNames / sizeof fReservedActionNames[0];
   bkPrintf("fInitGameWorldRuntime: %u conditions, %u actions, %d of them reserved\n", functions->count - 1,
            actions->count - 1, int(kReserved));
   frSetEntityClassTable(&kClassTable);

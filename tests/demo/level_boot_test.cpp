@@ -32,14 +32,14 @@ TEST(LevelBoot, TheGameBootsIntoTheDemoLevel) {
                            "CGameMode_ScreenFade::StartFade: from black over 0.2 s",
                            // The level's checkpoint watch at 2 s reaches the checkpoint box: the snapshot of
                            // the nodes that keep a record, the box's own and the scenic crate's among them.
-                           "CheckpointLevel: snapshot of 9792 bytes, 6 node records"}) {
+                           "CheckpointLevel: snapshot of 9848 bytes, 8 node records"}) {
     const size_t next = log.find(std::string(line) + "\n", p);
     ASSERT_NE(next, std::string::npos) << line << "\n" << log;
     p = next;
   }
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("CDemoMode"), std::string::npos);
-  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 2 sectors, 37 nodes, 380 classes, 0 errors, "),
+  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 2 sectors, 39 nodes, 380 classes, 0 errors, "),
             std::string::npos)
       << log;
   // The crate is a prop base: its outline is measured against the start camera 8 units away, large on

@@ -21,10 +21,16 @@ TEST(DemoLevel, TheLevelLoadsAndRunsWithoutAnError) {
   ASSERT_EQ(demo.run(kRest + 1, "tests/demo/demo_input.txt", "world=demolevel --capture-every 1000"), 0)
       << demo.text("log.txt");
   const std::string log = demo.text("debugLog.txt");
-  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 2 sectors, 37 nodes, 380 classes, 0 errors, "),
+  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 2 sectors, 39 nodes, 380 classes, 0 errors, "),
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  // The game-state watches each echo once: the screen clear of the fade, and free mode.
+  for (const char* echo : {"Demo echo: screen clear (frame ", "Demo echo: free mode (frame "}) {
+    const size_t at = log.find(echo);
+    EXPECT_NE(at, std::string::npos) << echo << "\n" << log;
+    EXPECT_EQ(log.find(echo, at + 1), std::string::npos) << echo;
+  }
   // No node of the demo's own classes: outside comments the script names none.
   std::ifstream script(std::string(TESS_SOURCE_DIR) + "/data/demo/packages/world/demolevel.txt");
   ASSERT_TRUE(script.good());

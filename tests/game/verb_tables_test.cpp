@@ -90,21 +90,18 @@ TEST_F(VerbTablesTest, ATableOfFewerThanTwoRowsFindsNothing) {
 }
 
 TEST_F(VerbTablesTest, AReservedVerbNamesItselfAndDoesNothing) {
-  for (const Table& t : kTables) {
-    const TFSimpleVerbRow* row = fFindSimpleFunction(fVerbKey("IsCutsceneActive"));
-    if (&t.table == &fGameActionTable()) row = fFindSimpleAction(fVerbKey("Start Conversation"));
+  {
+    const TFSimpleVerbRow* row = fFindSimpleAction(fVerbKey("Start Conversation"));
     ASSERT_NE(row, nullptr);
     CFFunctionActionParms* parms = row->factory();
     ASSERT_NE(parms, nullptr);
     EXPECT_TRUE(fIsReservedVerb(parms));
     EXPECT_STREQ(parms->GetObjectName(), row->name);
-    if (&t.table == &fGameActionTable()) {
-      CFActionListEntry* entry = static_cast<CFActionListEntry*>(parms);
-      EXPECT_EQ(entry->flags, 0u);
-      EXPECT_EQ(entry->verbRow, nullptr);
-      EXPECT_EQ(entry->next, entry);
-      EXPECT_EQ(entry->previous, entry);
-    }
+    CFActionListEntry* entry = static_cast<CFActionListEntry*>(parms);
+    EXPECT_EQ(entry->flags, 0u);
+    EXPECT_EQ(entry->verbRow, nullptr);
+    EXPECT_EQ(entry->next, entry);
+    EXPECT_EQ(entry->previous, entry);
     std::string first = LogOf([&] { EXPECT_EQ(row->implementation(parms), 0); });
     std::string second = LogOf([&] { EXPECT_EQ(row->implementation(parms), 0); });
     EXPECT_NE(first.find(std::string(row->name) + ": not built yet, does nothing\n"), std::string::npos) << first;
@@ -143,11 +140,12 @@ TEST_F(VerbTablesTest, ScriptsReadOnPastReservedVerbs) {
 
   tools::WorldExpressionOperator op;
   tools::WorldScriptWriter values;
-  values.hex8(0xABCDu).integer(5);
+  values.hex8(0xABCDu);
+  // A condition whose object is not built yet reads its values and answers false.
   tools::WorldExpressionOperand operand;
-  operand.key = fVerbKey("IsCutsceneActive");
-  operand.tokenCount = 3;
-  operand.signature = 0x12345678u;
+  operand.key = fVerbKey("IsBounceButtonLive");
+  operand.tokenCount = 2;
+  operand.signature = 0x59724EB8u;
   operand.parameters = &values;
   op.kind = 1;  // any
   op.operands = {operand, operand};

@@ -437,7 +437,7 @@ tools::WorldScriptWriter seedVocabularyList(int* count) {
   return w;
 }
 
-// Every condition as an operand of an any, then an unknown key, a wrong signature and a reserved verb.
+// Every condition as an operand of an any, then an unknown key and two conditions of a wrong signature.
 tools::WorldExpressionOperator seedVocabularyExpression(std::vector<tools::WorldScriptWriter>* values) {
   tools::WorldExpressionOperator any;
   any.kind = 1;

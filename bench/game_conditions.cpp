@@ -1,0 +1,119 @@
+// Game-state conditions: 2,000 operands a frame, a third each of "Is Screen
+// Faded", "CollectedNPickupsOfType" and "IsAnimating", each called through its
+// verb row as the expression evaluator calls it, beside a plain loop reading
+// the same fields of the same state; in the same run.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "game/core/CGameMode_ScreenFade.h"
+#include "game/core/CGameProgress.h"
+#include "game/core/CGlobalData.h"
+#include "game/script/conditions/fConditionVerbs.h"
+#include "kernel/crc.h"
+#include "kernel/heap.h"
+#include "framework/CFActorResource.h"
+#include "world/CFWorldNode.h"
+
+namespace {
+constexpr int kOperands = 2000;
+
+struct Node : CFWorldNode {
+  Node() : CFWorldNode(FNODETYPE_REFERENCEPOINT, 0) {}
+};
+
+struct State {
+  State() {
+    bkInitCRCTable();
+    bInitHeap(nullptr, 16u << 20);
+    progress.InitGameProgress();
+    progress.InitLevelProgress();
+    for (int type = 0; type < NOOF_PICKUPTYPES; ++type) progress.m_anLevelPickupCount[type] = type * 3;
+    fade = bkNew(0x100D) CGameMode_ScreenFade();
+    fade->m_fLevel = 0.5f;
+    g_globalData.m_pxGameProgress = &progress;
+    g_globalData.m_pxScreenFade = fade;
+    for (int i = 0; i < kOperands; ++i) {
+      switch (i % 3) {
+        case 0: {
+          auto* v = bkNew(0x100D) CFIsScreenFaded();
+          v->parameters.value = uint8_t(i & 1);
+          operands.push_back({IsScreenFaded, v});
+          break;
+        }
+        case 1: {
+          auto* v = bkNew(0x100D) CFCollectedNPickupsOfType();
+          v->parameters = {i % 14 - 1, i % 40};  // types -1 to 12: two of them out of range
+          operands.push_back({CollectedNPickupsOfType, v});
+          break;
+        }
+        default: {
+          auto* v = bkNew(0x100D) CFIsAnimating();
+          v->parameters.node.node = &nodes[i % 16];
+          operands.push_back({IsAnimating, v});
+          break;
+        }
+      }
+    }
+  }
+  struct Operand {
+    TFVerbImplementation implementation;
+    CFFunctionActionParms* parms;
+  };
+  CGameProgress progress;
+  CGameMode_ScreenFade* fade = nullptr;
+  Node nodes[16];
+  std::vector<Operand> operands;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void verbRows(benchmark::State& bench) {
+  State& s = state();
+  for (auto _ : bench) {
+    int trues = 0;
+    for (const State::Operand& o : s.operands) trues += o.implementation(o.parms) != 0;
+    benchmark::DoNotOptimize(trues);
+  }
+  bench.SetItemsProcessed(int64_t(bench.iterations()) * kOperands);
+}
+
+// The same reads written out: the fade level, the range-checked count, the node's actor.
+void plainLoop(benchmark::State& bench) {
+  State& s = state();
+  for (auto _ : bench) {
+    int trues = 0;
+    for (int i = 0; i < kOperands; ++i) {
+      const State::Operand& o = s.operands[size_t(i)];
+      switch (i % 3) {
+        case 0: {
+          const CGameMode_ScreenFade* fade = g_globalData.m_pxScreenFade;
+          const bool out = static_cast<CFIsScreenFaded*>(o.parms)->parameters.value != 0;
+          trues += !fade || (out ? fade->m_fLevel >= 1.0f : fade->m_fLevel == 0.0f);
+          break;
+        }
+        case 1: {
+          const TFVerbIntInt& p = static_cast<CFCollectedNPickupsOfType*>(o.parms)->parameters;
+          const CGameProgress* gp = g_globalData.m_pxGameProgress;
+          trues += gp && p.first >= 0 && p.first < NOOF_PICKUPTYPES && gp->m_anLevelPickupCount[p.first] >= p.second;
+          break;
+        }
+        default: {
+          CFWorldNode* node = static_cast<CFIsAnimating*>(o.parms)->parameters.node.node;
+          CFActorResource* actor = node ? node->AttachmentActor() : nullptr;
+          trues += actor && actor->IsAnimPlaying();
+          break;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(trues);
+  }
+  bench.SetItemsProcessed(int64_t(bench.iterations()) * kOperands);
+}
+}  // namespace
+
+BENCHMARK(verbRows);
+BENCHMARK(plainLoop);

@@ -1,0 +1,180 @@
+// The game-state conditions: what the progress, the screen fade, the resident
+// mode's managers, the level's managers and the main character hold now.
+// Script values index the progress's tables only after a range check.
+#include "framework/CFActorResource.h"
+#include "game/core/CGameMode_ResidentData.h"
+#include "game/core/CGameMode_ScreenFade.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGameProgress.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/CPresentationManagers.h"
+#include "game/player/CPropMainCharacter.h"
+#include "game/props/CPickupManager.h"
+#include "game/props/CPropPickup.h"
+#include "game/script/conditions/fConditionNotBuilt.h"
+#include "game/script/conditions/fConditionVerbs.h"
+#include "world/CFMode_World.h"
+#include "world/fNodeFactories.h"
+#include "world/fVerbFactories.h"
+
+namespace {
+template <class Verb>
+auto& parametersOf(CFFunctionActionParms* parms) {
+  return static_cast<Verb*>(parms)->parameters;
+}
+
+CGameProgress* progress() { return g_globalData.m_pxGameProgress; }
+bool isPickupType(int32_t type) { return type >= 0 && type < NOOF_PICKUPTYPES; }
+bool isObjectiveGroup(int32_t group) { return group >= 0 && group < NOOF_OBJECTIVEGROUPS; }
+CPropMainCharacter* mainCharacter() { return static_cast<CPropMainCharacter*>(g_globalData.m_apxPlayers[0]); }
+
+/// The placed pickup a node is, or null: only nodes the pickup factory made are pickups.
+CPickup* pickupOf(CFWorldNode* node) {
+  if (!fIsNodeOfClass(node, FCLASS_PROPPICKUP)) return nullptr;
+  if (fFindRegisteredNodeFactory(node->classNameCrc) != NodeFactory_CPropPickup) return nullptr;
+  return static_cast<CPropPickup*>(static_cast<CPropBase*>(node));
+}
+}  // namespace
+
+int CollectedNPickupsOfType(CFFunctionActionParms* parms) {
+  const TFVerbIntInt& p = parametersOf<CFCollectedNPickupsOfType>(parms);
+  const CGameProgress* gp = progress();
+  return gp && isPickupType(p.first) && gp->m_anLevelPickupCount[p.first] >= p.second ? 1 : 0;
+}
+FVERB_FACTORY(CollectedNPickupsOfType)
+
+int CollectedAllPickupsOfType(CFFunctionActionParms* parms) {
+  const int32_t type = parametersOf<CFCollectedAllPickupsOfType>(parms).value;
+  const CGameProgress* gp = progress();
+  if (!gp || !isPickupType(type)) return 0;
+  const CGameMode_World* world = g_globalData.m_pxCurrentWorld;
+  const auto* pickups = world ? static_cast<const CPickupManager*>(world->m_pxPickupManager) : nullptr;
+  const int32_t placed = pickups ? pickups->m_anPlacedCount[type] : 0;
+  return gp->m_anLevelPickupCount[type] >= placed ? 1 : 0;
+}
+FVERB_FACTORY(CollectedAllPickupsOfType)
+
+int CollectedPickup(CFFunctionActionParms* parms) {
+  CFWorldNode* node = parametersOf<CFCollectedPickup>(parms).node.node;
+  const CGameMode_World* world = g_globalData.m_pxCurrentWorld;
+  const CGameProgress* gp = progress();
+  if (!world || !world->globalSector || !gp) return 0;
+  // Sprite pickups are not nodes of their own yet: only prop pickups answer.
+  const CPickup* pickup = pickupOf(node);
+  if (!pickup || !isPickupType(pickup->type)) return 0;
+  const FP_CBitBlock& bits = gp->m_axLevelPickups[pickup->type];
+  const auto index = static_cast<unsigned int>(pickup->progressBit);
+  return index >= bits.m_unBitCount || !bits.Test(index) ? 1 : 0;
+}
+FVERB_FACTORY(CollectedPickup)
+
+int CompareLapNumber(CFFunctionActionParms* parms) {
+  const TFVerbLap& p = parametersOf<CFCompareLapNumber>(parms);
+  const CPropMainCharacter* player = mainCharacter();
+  if (!player) return 0;
+  // Codes 0 to 4 as the engine's comparisons; every other code is "not equal".
+  const int32_t comparison = p.comparison >= 0 && p.comparison <= 4 ? p.comparison : 5;
+  return fCompareByCode<int32_t>(player->currentLap, p.lap, comparison);
+}
+FVERB_FACTORY(CompareLapNumber)
+
+int IsCutsceneActive(CFFunctionActionParms* parms) {
+  CFWorldNode* node = parametersOf<CFIsCutsceneActive>(parms).node.node;
+  const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  const CCutsceneManager* cutscenes = resident ? resident->m_pxCutsceneManager : nullptr;
+  return node && cutscenes && cutscenes->Busy() && cutscenes->m_pxLastCutscene == node ? 1 : 0;
+}
+FVERB_FACTORY(IsCutsceneActive)
+
+int IsAnimating(CFFunctionActionParms* parms) {
+  CFWorldNode* node = parametersOf<CFIsAnimating>(parms).node.node;
+  CFActorResource* actor = node ? node->AttachmentActor() : nullptr;
+  return actor && actor->IsAnimPlaying() ? 1 : 0;
+}
+FVERB_FACTORY(IsAnimating)
+
+int AreCutsceneBarsOnScreen(CFFunctionActionParms*) {
+  const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  return resident && resident->m_fBarLevel > 0.0f ? 1 : 0;
+}
+FVERB_FACTORY(AreCutsceneBarsOnScreen)
+
+int IsScreenFaded(CFFunctionActionParms* parms) {
+  const CGameMode_ScreenFade* fade = g_globalData.m_pxScreenFade;
+  if (!fade) return 1;
+  if (parametersOf<CFIsScreenFaded>(parms).value) return fade->m_fLevel >= 1.0f ? 1 : 0;
+  return fade->m_fLevel == 0.0f ? 1 : 0;
+}
+FVERB_FACTORY(IsScreenFaded)
+
+int IsHUDObjectiveComplete(CFFunctionActionParms* parms) {
+  const int32_t group = parametersOf<CFIsHUDObjectiveComplete>(parms).value;
+  const CGameProgress* gp = progress();
+  if (!gp || !isObjectiveGroup(group)) return 0;
+  const int32_t count = gp->m_anObjectiveCount[group];
+  const FP_CBitBlock& bits = gp->m_axObjectives[group];
+  // Bits past the block are never achieved.
+  for (int32_t i = 0; i < count; ++i)
+    if (!bits.Test(static_cast<unsigned int>(i))) return 0;
+  return 1;
+}
+FVERB_FACTORY(IsHUDObjectiveComplete)
+
+int AreNumObjectivesFromGroupAchieved(CFFunctionActionParms* parms) {
+  const TFVerbGroupCount& p = parametersOf<CFAreNumObjectivesFromGroupAchieved>(parms);
+  const CGameProgress* gp = progress();
+  return gp && isObjectiveGroup(p.group) && gp->m_anObjectivesAchieved[p.group] >= int32_t(p.count) ? 1 : 0;
+}
+FVERB_FACTORY(AreNumObjectivesFromGroupAchieved)
+
+// Objective pickups and game objects do not keep their objective yet.
+FCONDITION_NOT_BUILT(HudObjectiveCollected)
+
+int IsConversationActive(CFFunctionActionParms* parms) {
+  const TFVerbConversation& p = parametersOf<CFIsConversationActive>(parms);
+  // Conversation nodes are not built yet: no node is one, so none is active.
+  if (p.node.node) return 0;
+  const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  const CConversationManager* conversations = resident ? resident->m_pxConversationManager : nullptr;
+  if (!conversations || !conversations->m_boPlaying) return 0;
+  return p.conversation == 0 || p.conversation == conversations->m_unPlayingCrc ? 1 : 0;
+}
+FVERB_FACTORY(IsConversationActive)
+
+FCONDITION_NOT_BUILT(HasConversationPlayed)
+
+// The minigames' reference points, controllers, and the level's minigame manager are not built yet.
+FCONDITION_NOT_BUILT(HasMiniGameFinished)
+FCONDITION_NOT_BUILT(HasWonMiniGame)
+FCONDITION_NOT_BUILT(PlacedPieceInCorrectBucket)
+FCONDITION_NOT_BUILT(PlacedPieceInWrongBucket)
+FCONDITION_NOT_BUILT(HasClearedFloorRev)
+FCONDITION_NOT_BUILT(CombinationWrongRev)
+FCONDITION_NOT_BUILT(AsteroidDestroyed)
+FCONDITION_NOT_BUILT(ShieldHasBeenHit)
+FCONDITION_NOT_BUILT(NotDetectedByTheDumrel)
+FCONDITION_NOT_BUILT(PickupCollectedBeforeHittingTheFloor)
+FCONDITION_NOT_BUILT(SquashedByDumrel)
+FCONDITION_NOT_BUILT(VaseHitTheFloor)
+
+// The old floor game's two tests: nothing raises them.
+int CombinationWrong(CFFunctionActionParms*) { return 0; }
+FVERB_FACTORY(CombinationWrong)
+int HasClearedFloor(CFFunctionActionParms*) { return 0; }
+FVERB_FACTORY(HasClearedFloor)
+
+// The object mover and the motion-controlled object are not built yet.
+FCONDITION_NOT_BUILT(IsObjectMoverLocked)
+FCONDITION_NOT_BUILT(IsMotionControlledObjectLocked)
+
+int HasDrivingCountdownFinished(CFFunctionActionParms*) {
+  const CPropMainCharacter* player = mainCharacter();
+  return player && player->drivingCountdown < 0.0f ? 1 : 0;
+}
+FVERB_FACTORY(HasDrivingCountdownFinished)
+
+int IsVehicleBoosting(CFFunctionActionParms*) {
+  const CPropMainCharacter* player = mainCharacter();
+  return player && player->vehicle && player->vehicle->speedFactor > 1.0f ? 1 : 0;
+}
+FVERB_FACTORY(IsVehicleBoosting)

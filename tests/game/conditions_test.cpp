@@ -1,0 +1,302 @@
+// The game's conditions: the kind test, the answers of the game-state tests
+// over the state they read, and the conditions whose objects are not built
+// yet, which log once and answer false.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "game/cameras/CCameraManager.h"
+#include "game/core/CGameMode_World.h"
+#include "game/entityclasses/props/CECCharacter.h"
+#include "game/player/CPropMainCharacter.h"
+#include "game/script/conditions/fConditionVerbs.h"
+#include "game/script/fWorldTables.h"
+#include "tests/support/fake_game_state.h"
+#include "tests/world/world_fixture.h"
+#include "nodes/CFWorldNodeCamera.h"
+#include "world/CFEntityClass.h"
+#include "world/CFWorldNode.h"
+
+namespace {
+constexpr EFEntityClassId kPlatform = 271;
+
+struct Node : CFWorldNode {
+  Node() : CFWorldNode(FNODETYPE_REFERENCEPOINT, 0) {}
+};
+
+struct ConditionsTest : WorldHeapTest {
+  void TearDown() override {
+    for (Node& n : nodes) n.entityClass = nullptr;
+    for (CFEntityClass* c : classes) fDestroyEntityClass(c);
+    WorldHeapTest::TearDown();
+  }
+  /// A node of an instance of class id (none for -1).
+  Node& nodeOf(int id) {
+    Node& n = nodes[used++];
+    if (id >= 0) {
+      classes.push_back(fCreateEntityClass(fGameEntityClassTable().factories[id]));
+      n.entityClass = classes.back();
+    }
+    return n;
+  }
+  Node nodes[8];
+  int used = 0;
+  std::vector<CFEntityClass*> classes;
+};
+
+const TFSimpleVerbRow& rowOf(const char* name) {
+  for (const TFSimpleVerbRow& row : fConditionFunctionRows)
+    if (std::strcmp(row.name, name) == 0) return row;
+  ADD_FAILURE() << name;
+  return fConditionFunctionRows[0];
+}
+}  // namespace
+
+// Each condition whose object is not built yet logs its name once and answers false. First of the file: the
+// other tests evaluate these conditions too, and each logs only once.
+TEST_F(ConditionsTest, ConditionsNotBuiltLogOnceAndAnswerFalse) {
+  const char* const names[] = {
+      "IsBounceButtonLive", "IsInRangeToActivateBounceButton", "IsBounceButtonActive", "IsButtonActive",
+      "IsInteractiveObjectActivated", "IsReactiveObjectDestroyed", "IsHazardDestroyed", "IsPlatformActive",
+      "IsPlatformComplete", "IsVectorPlatformAtEndOfRun", "IsPlatformAtEndOfSpline", "IsSplinePlatformPastKnot",
+      "IsSprintBlockAtEndOfSpline", "IsCharacterDefeated", "IsGroupDefeated", "IsCharacterWinching",
+      "HasPowerBeenGenerated", "IsPowerFullyGenerated", "IsHitChargerFullyCharged", "IsSnivvetNetted",
+      "FinishedRoofTopBossAttack", "IsLaserBeingReflected", "AreAllNodesDestroyedInGroup", "IsOnShrinkRay",
+      "IsDumrelCatchable", "HudObjectiveCollected", "HasConversationPlayed", "HasMiniGameFinished",
+      "HasWonMiniGame", "PlacedPieceInCorrectBucket", "PlacedPieceInWrongBucket", "HasClearedFloorRev",
+      "CombinationWrongRev", "AsteroidDestroyed", "ShieldHasBeenHit", "NotDetectedByTheDumrel",
+      "PickupCollectedBeforeHittingTheFloor", "SquashedByDumrel", "VaseHitTheFloor", "IsObjectMoverLocked",
+      "IsMotionControlledObjectLocked"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const TFSimpleVerbRow& row = rowOf(name);
+    CFFunctionActionParms* parms = row.factory();
+    std::string first = LogOf([&] { EXPECT_EQ(row.implementation(parms), 0); });
+    std::string second = LogOf([&] { EXPECT_EQ(row.implementation(parms), 0); });
+    EXPECT_NE(first.find(std::string(name) + ": not built yet, answers false\n"), std::string::npos) << first;
+    EXPECT_EQ(second, "");
+    delete parms;
+  }
+}
+
+TEST_F(ConditionsTest, TheKindTestTakesTheClassAndItsDescendants) {
+  EXPECT_TRUE(fIsNodeOfClass(&nodeOf(FENTCLASS_CHARACTER), FCLASS_CHARACTER));
+  EXPECT_TRUE(fIsNodeOfClass(&nodeOf(FENTCLASS_MAINCHARACTER), FCLASS_CHARACTER));  // Main Character is one
+  EXPECT_FALSE(fIsNodeOfClass(&nodeOf(kPlatform), FCLASS_INTERACTIVEBOUNCEBUTTON));
+  EXPECT_TRUE(fIsNodeOfClass(&nodeOf(kPlatform), FCLASS_PLATFORM));
+  EXPECT_FALSE(fIsNodeOfClass(&nodeOf(-1), FCLASS_PLATFORM));
+  EXPECT_FALSE(fIsNodeOfClass(nullptr, FCLASS_PLATFORM));
+}
+
+// Every condition with a node answers false while its node did not resolve, whatever the state says.
+TEST_F(ConditionsTest, AnUnresolvedNodeAnswersFalse) {
+  FakeGameState state;
+  state.Conversation(true, 0);
+  g_globalData.m_unGameFlags = 0;
+  for (const TFSimpleVerbRow& row : fConditionFunctionRows) {
+    SCOPED_TRACE(row.name);
+    CFFunctionActionParms* parms = row.factory();
+    bool hasNode = false;
+    for (int i = 0; i < parms->parameterLayout->count; ++i)
+      hasNode = hasNode || parms->parameterLayout->values[i].kind == FVALUE_NODE;
+    // IsConversationActive without a node asks the manager instead.
+    if (hasNode && std::strcmp(row.name, "IsConversationActive") != 0) {
+      LogOf([&] { EXPECT_EQ(row.implementation(parms), 0); });
+    }
+    delete parms;
+  }
+}
+
+TEST_F(ConditionsTest, GameStateAnswers) {
+  FakeGameState state;
+  Node& cutscene = nodeOf(-1);
+  Node& other = nodeOf(-1);
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::function<int()> answer;
+    int expected;
+  };
+  auto faded = [](int fadedOut) {
+    return [fadedOut] {
+      CFIsScreenFaded v;
+      v.parameters.value = uint8_t(fadedOut);
+      return IsScreenFaded(&v);
+    };
+  };
+  auto collectedN = [](int32_t type, int32_t count) {
+    return [type, count] {
+      CFCollectedNPickupsOfType v;
+      v.parameters = {type, count};
+      return CollectedNPickupsOfType(&v);
+    };
+  };
+  auto collectedAll = [](int32_t type) {
+    return [type] {
+      CFCollectedAllPickupsOfType v;
+      v.parameters.value = type;
+      return CollectedAllPickupsOfType(&v);
+    };
+  };
+  auto complete = [](int32_t group) {
+    return [group] {
+      CFIsHUDObjectiveComplete v;
+      v.parameters.value = group;
+      return IsHUDObjectiveComplete(&v);
+    };
+  };
+  auto achieved = [](int32_t group, uint8_t count) {
+    return [group, count] {
+      CFAreNumObjectivesFromGroupAchieved v;
+      v.parameters = {group, count};
+      return AreNumObjectivesFromGroupAchieved(&v);
+    };
+  };
+  auto conversation = [](uint32_t crc) {
+    return [crc] {
+      CFIsConversationActive v;
+      v.parameters.conversation = crc;
+      return IsConversationActive(&v);
+    };
+  };
+  auto cutsceneOf = [](CFWorldNode* node) {
+    return [node] {
+      CFIsCutsceneActive v;
+      v.parameters.node.node = node;
+      return IsCutsceneActive(&v);
+    };
+  };
+  auto none = [] {};
+  CGameProgress& gp = state.progress;
+  const Case cases[] = {
+      {"faded 0 at 0.001", [&] { state.FadeLevel(0.001f); }, faded(0), 0},
+      {"faded 0 at 0", [&] { state.FadeLevel(0.0f); }, faded(0), 1},
+      {"faded 1 at 0.999", [&] { state.FadeLevel(0.999f); }, faded(1), 0},
+      {"faded 1 at 1", [&] { state.FadeLevel(1.0f); }, faded(1), 1},
+      {"faded 0, no fade", [] { g_globalData.m_pxScreenFade = nullptr; }, faded(0), 1},
+      {"faded 1, no fade", [] { g_globalData.m_pxScreenFade = nullptr; }, faded(1), 1},
+      {"type 12", [&] { gp.m_anLevelPickupCount[11] = 5; }, collectedN(12, 0), 0},
+      {"type -1", none, collectedN(-1, -5), 0},
+      {"3 of 3", [&] { gp.m_anLevelPickupCount[3] = 3; }, collectedN(3, 3), 1},
+      {"3 of 4", [&] { gp.m_anLevelPickupCount[3] = 3; }, collectedN(3, 4), 0},
+      {"signed: 0 of -1", [&] { gp.m_anLevelPickupCount[3] = 0; }, collectedN(3, -1), 1},
+      {"all of a type the level has none of", none, collectedAll(4), 1},
+      {"all of type 12", none, collectedAll(12), 0},
+      {"objectives 0 and 2 of 3", [&] { state.Objectives(5, 3, 0b101); }, complete(5), 0},
+      {"objectives 0 to 2 of 3", [&] { state.Objectives(5, 3, 0b10111); }, complete(5), 1},
+      {"no objectives", [&] { state.Objectives(5, 0, 0); }, complete(5), 1},
+      {"group -1", [&] { state.Objectives(0, 0, 0); }, complete(-1), 0},
+      {"group 17", [&] { state.Objectives(16, 0, 0); }, complete(17), 0},
+      {"255 achieved of 255", [&] { gp.m_anObjectivesAchieved[2] = 255; }, achieved(2, 255), 1},
+      {"254 achieved of 255", [&] { gp.m_anObjectivesAchieved[2] = 254; }, achieved(2, 255), 0},
+      {"achieved, group 17", none, achieved(17, 0), 0},
+      {"any conversation playing", [&] { state.Conversation(true, 0x1234u); }, conversation(0), 1},
+      {"that conversation playing", [&] { state.Conversation(true, 0x1234u); }, conversation(0x1234u), 1},
+      {"another conversation playing", [&] { state.Conversation(true, 0x1234u); }, conversation(0x99u), 0},
+      {"no conversation playing", [&] { state.Conversation(false, 0); }, conversation(0), 0},
+      {"the cutscene runs", [&] { state.Cutscene(&cutscene); }, cutsceneOf(&cutscene), 1},
+      {"another cutscene runs", [&] { state.Cutscene(&other); }, cutsceneOf(&cutscene), 0},
+      {"no cutscene", [&] { state.Cutscene(nullptr); }, cutsceneOf(&cutscene), 0},
+      {"bars shown", [&] { state.resident->m_fBarLevel = 0.25f; }, [] { return AreCutsceneBarsOnScreen(nullptr); }, 1},
+      {"bars hidden", [&] { state.resident->m_fBarLevel = 0.0f; }, [] { return AreCutsceneBarsOnScreen(nullptr); }, 0},
+      {"story mode", [] { g_globalData.m_unGameFlags = GAMEFLAG_STORYMODE; }, [] { return InFreeMode(nullptr); }, 0},
+      {"free mode", [] { g_globalData.m_unGameFlags = ~GAMEFLAG_STORYMODE; }, [] { return InFreeMode(nullptr); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    EXPECT_EQ(c.answer(), c.expected);
+    g_globalData.m_pxScreenFade = state.fade;
+  }
+}
+
+TEST_F(ConditionsTest, TheFloorGameTestsAlwaysAnswerFalse) {
+  Node& node = nodeOf(FCLASS_WAKEYSHAKEYMANAGERREVOLUTION);
+  CFCombinationWrong wrong;
+  wrong.parameters.node.node = &node;
+  CFHasClearedFloor cleared;
+  cleared.parameters.node.node = &node;
+  EXPECT_EQ(CombinationWrong(&wrong), 0);
+  EXPECT_EQ(HasClearedFloor(&cleared), 0);
+}
+
+// The lap is kept in 16 bits as the script gives it; comparison codes past 4 are "not equal".
+TEST_F(ConditionsTest, LapsAreReadInSixteenBits) {
+  tools::WorldScriptWriter w;
+  w.integer(7).integer(70000).integer(2).integer(-3);
+  for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
+    ScriptParser s(bytes);
+    CFCompareLapNumber lap;
+    lap.Parse(&s.parser);
+    EXPECT_EQ(lap.parameters.comparison, 7);
+    EXPECT_EQ(lap.parameters.lap, 4464);
+    CFCompareLapNumber other;
+    other.Parse(&s.parser);
+    EXPECT_EQ(other.parameters.comparison, 2);
+    EXPECT_EQ(other.parameters.lap, -3);
+    EXPECT_EQ(s.parser.errors, 0);
+  }
+}
+
+// The race and the vehicle, read from the main character.
+TEST_F(ConditionsTest, LapsCountdownAndBoostAreThePlayers) {
+  CPropMainCharacter* player = bkNew(0x100D) CPropMainCharacter();
+  g_globalData.m_apxPlayers[0] = player;
+  auto compare = [](int32_t comparison, int16_t lap) {
+    CFCompareLapNumber v;
+    v.parameters = {comparison, lap};
+    return CompareLapNumber(&v);
+  };
+  player->currentLap = 3;
+  const struct {
+    int32_t comparison;
+    int16_t lap;
+    int expected;
+  } laps[] = {{0, 3, 1}, {0, 2, 0}, {1, 3, 0}, {1, 4, 1}, {2, 3, 1}, {2, 4, 0}, {3, 2, 1}, {3, 3, 0},
+              {4, 3, 1}, {4, 2, 0}, {5, 3, 0}, {5, 2, 1}, {7, 3, 0}, {7, 4, 1}, {-1, 4, 1}};
+  for (const auto& c : laps) EXPECT_EQ(compare(c.comparison, c.lap), c.expected) << c.comparison << " " << c.lap;
+
+  player->drivingCountdown = 0.0f;
+  EXPECT_EQ(HasDrivingCountdownFinished(nullptr), 0);
+  player->drivingCountdown = -0.01f;
+  EXPECT_EQ(HasDrivingCountdownFinished(nullptr), 1);
+
+  EXPECT_EQ(IsVehicleBoosting(nullptr), 0);  // on foot
+  CPropMainCharacter::TVehicleRecord vehicle;
+  player->vehicle = &vehicle;
+  EXPECT_EQ(IsVehicleBoosting(nullptr), 0);  // a factor of 1.0
+  vehicle.speedFactor = 1.01f;
+  EXPECT_EQ(IsVehicleBoosting(nullptr), 1);
+  player->vehicle = nullptr;
+
+  g_globalData.m_apxPlayers[0] = nullptr;
+  delete player;
+  EXPECT_EQ(compare(5, 4), 0);  // no player: nothing is read
+  EXPECT_EQ(HasDrivingCountdownFinished(nullptr), 0);
+}
+
+// The camera test asks the current level's camera manager which camera is active.
+TEST_F(ConditionsTest, OnlyTheActiveCameraIsActive) {
+  frSetEntityClassTable(&fGameEntityClassTable());
+  LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
+  gInitCameras();
+  auto* world = bkNew(0x100D) CGameMode_World(0, "Level", 0);
+  ASSERT_NE(world->m_pxCameraManager, nullptr);
+  CFWorldNodeCamera first, second;
+  CFIsCameraActive v;
+  v.parameters.node.node = &first;
+  EXPECT_EQ(IsCameraActive(&v), 0);  // no current level
+  g_globalData.m_pxCurrentWorld = world;
+  EXPECT_EQ(IsCameraActive(&v), 0);  // no camera active
+  world->m_pxCameraManager->m_pxActiveNode = &first;
+  EXPECT_EQ(IsCameraActive(&v), 1);
+  world->m_pxCameraManager->m_pxActiveNode = &second;
+  EXPECT_EQ(IsCameraActive(&v), 0);
+  world->m_pxCameraManager->m_pxActiveNode = nullptr;
+  g_globalData.m_pxCurrentWorld = nullptr;
+  world->Release();
+  LogOf(frShutdownRuntime);
+  frSetEntityClassTable(nullptr);
+}
