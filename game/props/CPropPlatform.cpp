@@ -16,6 +16,7 @@
 #include "kernel/maths/quaternion.h"
 #include "simulation/body.h"
 #include "simulation/collision_space.h"
+#include "world/CFWorldNodeAdvanced.h"
 #include "world/fSaveStream.h"
 
 namespace {
@@ -129,6 +130,15 @@ void CPropPlatform::tiltUnderLoad() {
 }
 
 void CPropPlatform::PostUpdate() {
+  // A fixed body goes where its node is put, and the node of a body in a simulation is left to the body: the
+  // platform's motion moves the node itself, which its body then follows.
+  CFTransform* current = currentTransform;
+  if (body && !(body->flags & BBODYFLAG_DYNAMIC) && current && (current->flags & FTRANSFORM_MOVING) &&
+      (current->flags & FTRANSFORM_DRIVEN)) {
+    CFTransform* next = nextTransform ? nextTransform : current;
+    const float* motion = static_cast<CFMovingTransform*>(current)->motion[0];
+    for (int k = 0; k < 3; ++k) next->position[k] += motion[k] * CFSystem::deltaT60ths;
+  }
   CPropGameObject::PostUpdate();
   tiltUnderLoad();
   if (!body || !currentTransform || !(currentTransform->flags & FTRANSFORM_MOVING)) return;
