@@ -17,6 +17,7 @@
 
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
+#include "game/entityclasses/props/CECPlatformClasses.h"
 #include "game/script/fWorldTables.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
@@ -675,8 +676,8 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
       simpleEffect("Bolt", "CFWorldNodeElectricityEffect", tools::singleElectricityEffectClass(boltClass)));
   hall.nodes.push_back(simpleEffect("Trail", "CFWorldNodeSingleTrailEffect", tools::singleTrailEffectClass(trailClass)));
   hall.nodes.push_back(simpleEffect("Sparks", "CFWorldNodeSparkEffect", tools::sparkEffectClass(sparkClass)));
-  // The trigger boxes' classes on boxes, the door's, the intersecting prop's and the leaf pile's on plain nodes,
-  // each with a distinct value in every field.
+  // The trigger boxes' classes on boxes; the door's, the intersecting prop's, the leaf pile's, the platforms' and
+  // the sprint block's on plain nodes; each with a distinct value in every field.
   auto classRecord = [](const TFEntityClassDescriptor& d, int seed) {
     const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(d);
     const TFValueLayout layout{rows.data(), int(rows.size()), d.blockSize};
@@ -696,7 +697,10 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
     hall.nodes.push_back(tools::worldTriggerBoxNode(name, classRecord(*d, boxSeed), {float(boxSeed), 0.0f, 0.0f}));
     ++boxSeed;
   }
-  for (const TFEntityClassDescriptor* d : {&fSmartDoorDescriptor, &fIntersectingPropDescriptor, &fLeafPileDescriptor}) {
+  for (const TFEntityClassDescriptor* d :
+       {&fSmartDoorDescriptor, &fIntersectingPropDescriptor, &fLeafPileDescriptor, &fPlatformDescriptor,
+        &fSplinePlatformDescriptor, &fRotatingPlatformDescriptor, &fSeeSawPlatformDescriptor,
+        &fSprintBlockDescriptor}) {
     tools::WorldNode n;
     n.name = std::string("Prop") + std::to_string(boxSeed);
     n.entityClass = classRecord(*d, boxSeed++);
