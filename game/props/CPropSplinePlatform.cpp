@@ -131,13 +131,17 @@ void CPropSplinePlatform::ResetSplineData() {
   TelportToDistance(m_fDistance);
 }
 
-void CPropSplinePlatform::pathOrientation(float* out) const {
+void CPropSplinePlatform::followedOrientation(float* out) const {
   std::memcpy(out, m_pSplineTransform->rotation, 4 * sizeof(float));
   if (m_uSplineFlags & SPLINEPLATFORM_BACKWARDS) {
     float half[4];
     bmVanillaQuatYRotation(half, kHalfTurn);
     bmVanillaQuatMultiply(out, half, out);
   }
+}
+
+void CPropSplinePlatform::pathOrientation(float* out) const {
+  followedOrientation(out);
   if (m_nOrientMode == 0) bmVanillaQuatYRotation(out, yawOf(out));
 }
 
@@ -375,12 +379,7 @@ void CPropSplinePlatform::turnAndMove() {
     float cx, cy, cz, tx, ty, tz;
     bmVanillaQuatToEulerZXY(current->rotation, &cx, &cy, &cz);
     float target[4];
-    std::memcpy(target, m_pSplineTransform->rotation, sizeof target);
-    if (m_uSplineFlags & SPLINEPLATFORM_BACKWARDS) {
-      float half[4];
-      bmVanillaQuatYRotation(half, kHalfTurn);
-      bmVanillaQuatMultiply(target, half, target);
-    }
+    followedOrientation(target);
     bmVanillaQuatToEulerZXY(target, &tx, &ty, &tz);
     float w[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     if (m_nOrientMode == 1) {

@@ -123,8 +123,9 @@ class CPropSplinePlatform : public CPropPlatform {
   TECSplinePlatformParameters* SplineSettings() const;
   bool forward() const { return (m_uSplineFlags & SPLINEPLATFORM_FORWARD) != 0; }
   float length() const;
-  /// The orientation the path gives: the spline transform's, turned about y when facing backwards, only its
-  /// yaw in orientation mode 0.
+  /// The spline transform's orientation, turned about y when facing backwards.
+  void followedOrientation(float* out) const;
+  /// The orientation the platform is placed with: the followed one, only its yaw in orientation mode 0.
   void pathOrientation(float* out) const;
   /// Makes or re-aims the spline transform and evaluates it at the distance.
   void aimTransform(float scale, float at);
