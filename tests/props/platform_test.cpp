@@ -1,7 +1,8 @@
 // The platform base and its manager: activation at load, the rider query
 // (order, radius, sides, a character standing on the body, platforms that
 // take no riders, a record left alone), switching on and off, completion
-// and reset, the tilt under load, carrying by velocity and the save record.
+// and reset, the nodes attached to a platform, the tilt under load, carrying
+// by velocity and the save record.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,20 @@ tools::WorldClassRecord platformClass(const std::function<void(TECPlatformParame
   });
 }
 
+/// A body attached to platform "B": a prop ("Cargo") or a plain simulation object.
+tools::WorldNode riding(const char* name, bool prop) {
+  tools::WorldSimBodyClass fixed;
+  fixed.dynamic = 0;
+  tools::WorldNode n = simnode::bodyNode(name, fixed, 10, 20, 0);
+  if (prop) {
+    n.className = "CPropBase";
+    n.entityClass = platforms::classRecord<TECPropBaseParameters>(fPropBaseDescriptor, [](TECPropBaseParameters&) {});
+  }
+  n.record.hasAttachment = true;
+  n.record.attachment.target = "B";
+  return n;
+}
+
 struct PlatformBaseTest : PlatformTest {
   void SetUp() override {
     PlatformTest::SetUp();
@@ -36,7 +51,8 @@ struct PlatformBaseTest : PlatformTest {
                                            0, 500),
                    platforms::platformNode("Aloof", "CPropPlatform",
                                            platformClass([](TECPlatformParameters& p) { p.ignoreContacts = 1; }), 0,
-                                           -500)});
+                                           -500),
+                   riding("Cargo", true), riding("Lamp", false)});
     a = platform("A");
     b = platform("B");
     ASSERT_NE(a, nullptr);
@@ -348,5 +364,30 @@ TEST_F(PlatformBaseTest, TheManagerUnlinksWhatIsListedAndFreesNoNode) {
   EXPECT_EQ(b->list, nullptr);
   EXPECT_EQ(g_globalData.m_pxPlatformManager, nullptr);
   EXPECT_EQ(platform("A"), a);  // still the sector's
+}
+TEST_F(PlatformBaseTest, AttachedNodesFollowAndOnlyPropsAreExcluded) {
+  CFWorldNodeSimulationObject* cargo = object("Cargo");
+  CFWorldNodeSimulationObject* lamp = object("Lamp");
+  ASSERT_NE(cargo, nullptr);
+  ASSERT_NE(lamp, nullptr);
+  ASSERT_NE(b->incomingAttachments, nullptr);
+  for (int apply : {0, 1}) {
+    SCOPED_TRACE(apply);
+    b->PlatformSettings()->applyToAttachments = int8_t(apply);
+    b->SetActiveState(1, 0, 1, 0);
+    b->m_nCompletionKind = 3;
+    b->ApplyCompletion();
+    EXPECT_EQ(b->nodeFlags & FNODE_SHOWN, 0u);
+    EXPECT_EQ((cargo->nodeFlags & FNODE_SHOWN) == 0, apply == 1);
+    EXPECT_EQ((lamp->nodeFlags & FNODE_SHOWN) == 0, apply == 1);
+    EXPECT_EQ((lamp->nodeFlags & FNODE_ENABLED) == 0, apply == 1);
+    EXPECT_EQ((cargo->simFlags & FSIMOBJ_EXCLUDED) != 0, apply == 1);
+    EXPECT_EQ(lamp->simFlags & FSIMOBJ_EXCLUDED, 0u);  // no prop: never excluded with the platform
+    b->Reset();
+    EXPECT_NE(b->nodeFlags & FNODE_SHOWN, 0u);
+    EXPECT_NE(cargo->nodeFlags & FNODE_SHOWN, 0u);
+    EXPECT_NE(lamp->nodeFlags & FNODE_SHOWN, 0u);
+    EXPECT_EQ(cargo->simFlags & FSIMOBJ_EXCLUDED, 0u);
+  }
 }
 }  // namespace
