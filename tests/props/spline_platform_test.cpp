@@ -2,7 +2,8 @@
 // and 1000 along +x): standing still yet turning, a timed run's distance,
 // the ping-pong turn on the frame after the end, stopping at the end, the
 // floor of the deceleration, knot teleports, the rider's turn, the end zone,
-// knot sounds, a run that cannot be timed, and the save record.
+// knot sounds, a run that cannot be timed, the save record and teleporting
+// to a spline.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -260,5 +261,31 @@ TEST_F(SplinePlatformTest, TheSaveRecordRoundTripsAndReplacesThePlatform) {
   EXPECT_NEAR(p->nextTransform->position[0], distance, 1e-3f);
   EXPECT_EQ(p->m_uSplineFlags, SPLINEPLATFORM_TIMED | SPLINEPLATFORM_FORWARD);
   EXPECT_EQ(save(p), bytes);
+}
+TEST_F(SplinePlatformTest, TeleportingToASplineTakesTheDataOrTheClassAndItsStartKnot) {
+  CPropSplinePlatform* p = at("Timed");
+  frames(10);
+  CSplineData data{p->m_pSpline, 1, 1, 0, 0, 2, 0, 0, 0.5f, 120.0f, 0.0f, 0.0f};
+  p->TelportToSpline(&data, 0, 0);
+  EXPECT_FLOAT_EQ(p->m_fDistance, 400.0f);  // at knot 1
+  EXPECT_EQ(p->m_nLoopMode, 1);
+  EXPECT_EQ(p->m_uSplineFlags & SPLINEPLATFORM_TIMED, 0u);
+  EXPECT_FLOAT_EQ(p->m_fSpeed, 120.0f);
+  frames(1);
+  EXPECT_NEAR(p->m_fDistance, 402.0f, 1e-3f);
+  // With shares the start knot is not taken; ignoring the data, the class's settings come back.
+  data.accelShare = 0.2f;
+  p->TelportToSpline(&data, 0, 0);
+  EXPECT_FLOAT_EQ(p->m_fDistance, 0.0f);
+  EXPECT_EQ(p->m_nNextKnot, 0);
+  p->TelportToSpline(&data, 1, 1);
+  EXPECT_EQ(p->m_nLoopMode, 3);
+  EXPECT_NE(p->m_uSplineFlags & SPLINEPLATFORM_TIMED, 0u);
+  EXPECT_FLOAT_EQ(p->m_fRunTime, 2.0f);
+  EXPECT_FLOAT_EQ(p->m_fAccelShare, 0.0f);
+  // Without a spline nothing changes.
+  data.spline = nullptr;
+  p->TelportToSpline(&data, 0, 0);
+  EXPECT_EQ(p->m_nLoopMode, 3);
 }
 }  // namespace
