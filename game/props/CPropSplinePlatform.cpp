@@ -20,7 +20,6 @@
 
 namespace {
 constexpr float kHalfTurn = 3.14159265f;
-const float kZero[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
 /// The spline travelled: a spline node of the knots-and-segments kind.
 CFWorldNodeSpline* splineOf(CFWorldNode* node) {
