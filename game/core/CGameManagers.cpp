@@ -4,6 +4,7 @@
 
 TCameraManagerHooks g_cameraManagerHooks;
 TPickupManagerHooks g_pickupManagerHooks;
+TPlatformManagerHooks g_platformManagerHooks;
 
 void CSFXManager::SetGlobalReverb(int type, int a, int b, int c, int) {
   const int32_t params[3] = {a, b, c};

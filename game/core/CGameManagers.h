@@ -27,8 +27,11 @@ class CSFXManager {
     m_nLastVolumeHandle = handle;
     m_nLastVolume = volume;
   }
-  /// Stops a started sound. Recorded: the number of calls.
-  void StopSound(int) { ++m_nStoppedSounds; }
+  /// Stops the sound of that handle. Recorded: the handle and the number of calls.
+  void StopSound(int handle) {
+    m_nLastStoppedSound = handle;
+    ++m_nStoppedSounds;
+  }
 
   CFMode_World* m_pxWorld;
   int32_t m_nAdvancedSounds = 0;
@@ -36,10 +39,11 @@ class CSFXManager {
   int32_t m_nPositionalSounds = 0;
   unsigned int m_unLastPositionalSound = 0;
   float m_afLastSoundPosition[3] = {};
+  int32_t m_nStoppedSounds = 0;
+  int32_t m_nLastStoppedSound = 0;
   int32_t m_nRefreshes = 0;
   int32_t m_nLastVolumeHandle = 0;
   int32_t m_nLastVolume = 0;
-  int32_t m_nStoppedSounds = 0;
   int32_t m_boPaused = 0;  // the pause menu holds the world's sounds
   int32_t m_nReverbType = 0;
   int32_t m_anReverbParams[3] = {};
@@ -71,3 +75,11 @@ struct TPickupManagerHooks {
   void (*update)(void* manager);           // once a frame, after the nodes' updates
 };
 extern TPickupManagerHooks g_pickupManagerHooks;
+
+/// The game's platform manager, built above the core: the props fill the table at start-up. Game start makes
+/// it (into the global data), game end deletes it; without it nothing rides a platform.
+struct TPlatformManagerHooks {
+  void* (*create)();
+  void (*destroy)(void* manager);
+};
+extern TPlatformManagerHooks g_platformManagerHooks;

@@ -12,6 +12,7 @@
 #include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTextureResource.h"
+#include "game/core/CGameManagers.h"
 #include "game/core/CGameMode_HealthScreen.h"
 #include "game/core/CGameMode_HomeButtonMenu.h"
 #include "game/core/PauseMenuHooks.h"
@@ -177,6 +178,7 @@ void CGlobalData::InitAtGameStart() {
   m_pxEffectPoolList = static_cast<uint32_t*>(required(gameAlloc(6 * sizeof(uint32_t)), "the effect pool list"));
   for (int i = 0; i < 6; ++i) m_pxEffectPoolList[i] = 0;
   m_pxLoadSaveManager = CREATE(CLoadSaveManager);
+  m_pxPlatformManager = g_platformManagerHooks.create ? g_platformManagerHooks.create() : nullptr;
   m_pxRenderParms = CREATE(CFRenderParms);
 
   *m_pxGameOptions = TGameOptions{180, 220, 220, 0, 0, GAMEOPTION_INFOTEXTTIME};
@@ -264,6 +266,8 @@ void CGlobalData::ShutdownAtGameEnd() {
   if (m_pxEffectPoolList) bkHeapFree(m_pxEffectPoolList);
   m_pxEffectPoolList = nullptr;
   destroy(m_pxLoadSaveManager);
+  if (m_pxPlatformManager && g_platformManagerHooks.destroy) g_platformManagerHooks.destroy(m_pxPlatformManager);
+  m_pxPlatformManager = nullptr;
   destroy(m_pxStringTableManager);
 
   if (m_pbSpeechStreamData) {

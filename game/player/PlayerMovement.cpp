@@ -1,11 +1,13 @@
 // The ground movement every on-foot state runs each frame: turning towards
 // the target facing, the drive along it (in the ground's plane on slopes),
-// the limited change of the planar velocity, and the movement class.
+// the limited change of the planar velocity, the ride on a platform, and the
+// movement class.
 #include <cmath>
 #include <cstring>
 
 #include "framework/CFSystem.h"
 #include "game/player/CPropMainCharacter.h"
+#include "game/props/CPlatformManager.h"
 #include "kernel/maths/quaternion.h"
 #include "simulation/body.h"
 #include "simulation/nodes/player_controls.h"
@@ -77,7 +79,16 @@ void CPropMainCharacter::CommonMovement() {
     change[2] *= limit / changeXZ;
   }
   for (int k = 0; k < 3; ++k) planarVelocity[k] += change[k];
-  const float input[4] = {planarVelocity[0] * 60.0f, 0.0f, planarVelocity[2] * 60.0f, 1.0f};
+  float input[4] = {planarVelocity[0] * 60.0f, 0.0f, planarVelocity[2] * 60.0f, 1.0f};
+  // The platform under the player carries it: its velocity joins the movement.
+  if (CPlatformManager* platforms = gPlatformManager()) {
+    CPlatformData ride;
+    onPlatform = platforms->InContactWithPlatform(*bodyHandle, currentTransform, &ride, onPlatform, 1, 1);
+    if (onPlatform)
+      for (int k = 0; k < 3; ++k) input[k] += ride.velocity[k] * 60.0f;
+  } else {
+    onPlatform = 0;
+  }
   Character_SetInputVelocity(input, 0);
   const float speed = std::sqrt(planarVelocity[0] * planarVelocity[0] + planarVelocity[2] * planarVelocity[2]);
   float f = speed / fullSpeed;

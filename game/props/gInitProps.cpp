@@ -10,11 +10,13 @@
 #include "game/props/CPropBase.h"
 #include "game/props/CPropCharacter.h"
 #include "game/props/CPickupManager.h"
+#include "game/props/CPlatformManager.h"
 #include "game/props/CPropGameObject.h"
 #include "game/props/CPropIntersectingObject.h"
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CPropPickup.h"
+#include "game/props/CPropSplinePlatform.h"
 #include "game/props/CPropSleepySeed.h"
 #include "game/props/CPropScenery.h"
 #include "game/props/CPropSmartDoor.h"
@@ -33,6 +35,8 @@ void* createPickups(CGameMode_World* world) { return GAME_NEW CPickupManager(wor
 void destroyPickups(void* manager) { delete static_cast<CPickupManager*>(manager); }
 void pickupsParsed(void* manager) { static_cast<CPickupManager*>(manager)->PostScriptParse(); }
 void updatePickups(void* manager) { static_cast<CPickupManager*>(manager)->Update(); }
+void* createPlatforms() { return GAME_NEW CPlatformManager(); }
+void destroyPlatforms(void* manager) { delete static_cast<CPlatformManager*>(manager); }
 }  // namespace
 
 void gInitProps() {
@@ -58,6 +62,9 @@ void gInitProps() {
   gSetNodeFactory("CPropPickup", NodeFactory_CPropPickup);
   gSetNodeFactory("CPropSleepySeed", NodeFactory_CPropSleepySeed);
   g_pickupManagerHooks = TPickupManagerHooks{createPickups, destroyPickups, pickupsParsed, updatePickups};
+  gSetNodeFactory("CPropPlatform", NodeFactory_CPropPlatform);
+  gSetNodeFactory("CPropSplinePlatform", NodeFactory_CPropSplinePlatform);
+  g_platformManagerHooks = TPlatformManagerHooks{createPlatforms, destroyPlatforms};
   g_levelParseFactories.plainProp = NodeFactory_CNonSimPropBase;
   g_levelParseFactories.sector = gMakeSectorBase;
 }

@@ -21,6 +21,7 @@
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
+#include "game/entityclasses/props/CECPlatformClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/props/CECPropPickup.h"
 #include "game/entityclasses/props/CECScenery.h"
@@ -117,6 +118,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fPropGiantHealthPickupDescriptor, &fPropGiantHealthPickupSpawnableDescriptor, &fDrivingSpeedupPadDescriptor,
     &fRefPointSpriteDescriptor, &fSpritePickupDescriptor, &fSpritePickupSnoozeZDescriptor,
     &fSpritePickupSnoozeZSpawnableDescriptor,
+    &fPlatformDescriptor, &fSplinePlatformDescriptor, &fRotatingPlatformDescriptor, &fSeeSawPlatformDescriptor,
+    &fSprintBlockDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

@@ -18,6 +18,7 @@
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
+#include "game/entityclasses/props/CECPlatformClasses.h"
 #include "game/script/fWorldTables.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
@@ -676,8 +677,8 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
       simpleEffect("Bolt", "CFWorldNodeElectricityEffect", tools::singleElectricityEffectClass(boltClass)));
   hall.nodes.push_back(simpleEffect("Trail", "CFWorldNodeSingleTrailEffect", tools::singleTrailEffectClass(trailClass)));
   hall.nodes.push_back(simpleEffect("Sparks", "CFWorldNodeSparkEffect", tools::sparkEffectClass(sparkClass)));
-  // The trigger boxes' classes on boxes, the door's, the intersecting prop's and the leaf pile's on plain nodes,
-  // each with a distinct value in every field.
+  // The trigger boxes' classes on boxes; the door's, the intersecting prop's, the leaf pile's, the platforms' and
+  // the sprint block's on plain nodes; each with a distinct value in every field.
   auto classRecord = [](const TFEntityClassDescriptor& d, int seed) {
     const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(d);
     const TFValueLayout layout{rows.data(), int(rows.size()), d.blockSize};
@@ -709,7 +710,8 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   for (const TFEntityClassDescriptor* d :
        {&fSmartDoorDescriptor, &fIntersectingPropDescriptor, &fLeafPileDescriptor, &fMotionControlledObjectDescriptor,
         &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor, &fHitChargerDescriptor,
-        &fCannonDescriptor}) {
+        &fCannonDescriptor, &fPlatformDescriptor, &fSplinePlatformDescriptor,
+        &fRotatingPlatformDescriptor, &fSeeSawPlatformDescriptor, &fSprintBlockDescriptor}) {
     tools::WorldNode n;
     n.name = std::string("Prop") + std::to_string(boxSeed);
     n.entityClass = classRecord(*d, boxSeed++);
