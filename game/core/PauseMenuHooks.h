@@ -27,6 +27,7 @@ struct TPauseMenuHooks {
   void (*helpAtLevelStart)(CFMode* menu);         // the help page was opened by the level's start
   CFController* (*controller)(const CFMode* menu);
   void (*abandon)(CFMode* menu);                  // a reset: closed, no quit pending
+  void (*clearPending)(CFMode* menu);             // the world goes: its pending and queued screens dropped
 };
 extern TPauseMenuHooks g_pauseMenuHooks;
 
@@ -55,6 +56,9 @@ inline CFController* gPauseMenuController(const CFMode* m) {
 }
 inline void gPauseMenuAbandon(CFMode* m) {
   if (m && g_pauseMenuHooks.abandon) g_pauseMenuHooks.abandon(m);
+}
+inline void gPauseMenuClearPending(CFMode* m) {
+  if (m && g_pauseMenuHooks.clearPending) g_pauseMenuHooks.clearPending(m);
 }
 /// The pause menu is open on a page other than its countdown: play stands still beneath it.
 inline bool gPauseMenuHoldsPlay(const CFMode* m) {

@@ -372,8 +372,7 @@ void CGameMode_PauseMenu::quitToFrontEnd() {
   CGlobalData& g = g_globalData;
   if (g.m_pxCurrentWorld) {
     if (g.m_pxGameProgress) g.m_pxGameProgress->m_unObjectiveTextCRC = 0;
-    m_boCountdownPending = m_boInfoPending = m_boObjectivesPending = 0;
-    m_boQueuedInfo = m_boQueuedObjectives = m_boQuitQuestionUp = 0;
+    ClearPendingScreens();
   }
   if (g.m_pxTransitionWorld) {
     feModeStack->ExtractMode(g.m_pxTransitionWorld, nullptr);
@@ -382,6 +381,11 @@ void CGameMode_PauseMenu::quitToFrontEnd() {
   if (!resetting()) g.ReturnToFrontEnd();
   if (g.m_pxOverlayManager) g.m_pxOverlayManager->ResetHudSuspension();
   m_boQuitRequest = 0;
+}
+
+void CGameMode_PauseMenu::ClearPendingScreens() {
+  m_boCountdownPending = m_boInfoPending = m_boObjectivesPending = 0;
+  m_boQueuedInfo = m_boQueuedObjectives = m_boQuitQuestionUp = 0;
 }
 
 void CGameMode_PauseMenu::Update() {
@@ -496,9 +500,10 @@ void abandon(CFMode* m) {
   menu->m_boActive = 0;
   menu->m_boQuitRequest = menu->m_boQuitFadeRunning = 0;
 }
+void clearPending(CFMode* m) { self(m)->ClearPendingScreens(); }
 }  // namespace
 
 void fInstallPauseMenuHooks() {
   g_pauseMenuHooks = TPauseMenuHooks{create,           open,       setupPage, isOpen,  currentPage, quitting,
-                                     queueObjectives, helpAtLevelStart, controller, abandon};
+                                     queueObjectives, helpAtLevelStart, controller, abandon, clearPending};
 }
