@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "display/displayeffect.h"
 #include "display/texture.h"
@@ -244,14 +245,18 @@ void CGameMode_ResidentData::PrepareWorldTransition(const char* world, const cha
     bkPrintf("CGameMode_ResidentData: ERROR - transition world name too long, not loaded\n");
   m_eTransitionType = type;
   m_nTransitionArg = 0;
-  CFMode* held = g_globalData.m_pxTransitionWorld;
-  auto* heldWorld = static_cast<CFMode_World*>(held);
-  if (held && gModeOnStack(held) && std::strcmp(heldWorld->worldName, m_szTransitionWorld) != 0) {
-    feModeStack->ExtractMode(held, nullptr);
-    m_boLoadTransitionWhenFree = 1;
-  } else {
+  // Held: on the stack, or its push still queued.
+  CGameMode_TransitionWorld* held = g_globalData.m_pxTransitionWorld;
+  if (!held) {
     LoadDeferredTransitionWorld();
+    return;
   }
+  const bool same = strcasecmp(held->worldName, m_szTransitionWorld) == 0 &&
+                    strcasecmp(held->m_szNextLevel, m_szNextLevel) == 0 &&
+                    held->m_eTransitionType == type;
+  if (same) return;
+  feModeStack->ExtractMode(held, nullptr);
+  m_boLoadTransitionWhenFree = 1;
 }
 
 void CGameMode_ResidentData::LoadDeferredTransitionWorld() {

@@ -32,6 +32,7 @@
 #include "game/script/fEffectVerbs.h"
 #include "game/script/fGameCoreVerbs.h"
 #include "game/script/fReservedVerbs.h"
+#include "game/script/fTransitionVerbs.h"
 #include "kernel/debug.h"
 #include "nodes/CECDefaultEmitterClasses.h"
 #include "nodes/CECDefaultOrlixCameraClasses.h"
@@ -175,7 +176,7 @@ constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fS
                                                          fSimulationFunctionRows, fReservedFunctionRows.rows);
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
                                                        fSimulationActionRows, fGameCoreActionRows, fEffectActionRows,
-                                                       fDoorActionRows, fReservedActionRows.rows);
+                                                       fDoorActionRows, fTransitionActionRows, fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 283, "the game's vocabulary is 73 conditions, 282 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
@@ -183,7 +184,8 @@ constexpr TFSimpleVerbTable kDemoFunctions =
                     fReservedFunctionRows.rows, fDemoFunctionRows);
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fGameCoreActionRows,
-                    fEffectActionRows, fDoorActionRows, fReservedActionRows.rows, fDemoActionRows);
+                    fEffectActionRows, fDoorActionRows, fTransitionActionRows, fReservedActionRows.rows,
+                    fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }
