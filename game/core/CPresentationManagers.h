@@ -37,6 +37,7 @@ class CSpeechManager {
   }
 
   int32_t m_nUpdates = 0;
+  int32_t m_boPaused = 0;  // a minigame's screen holds the speech
   int32_t m_nGroupLoads = 0;
   int32_t m_nGroupUnloads = 0;
   int32_t m_nCurrentGroup = SPEECHGROUP_NONE;
