@@ -98,6 +98,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fCharacterDescriptor, &fMainCharacterDescriptor,
     &fRoofTopManagerDescriptor, &fFootStepSoundHeaderDescriptor, &fBumpMapHeaderDescriptor,
     &fTransitionSectorDescriptor, &fShowcaseTransitionSectorDescriptor, &fCreditsWorldSectorDescriptor,
+    &fL7TransitionSectorDescriptor, &fL4TransitionSectorDescriptor, &fL3TransitionSectorDescriptor,
+    &fL8TransitionSectorDescriptor,
     &fConversationDescriptor, &fConversationSpeakersHeaderDescriptor,
     &fStandardConversationSpeakersHeaderDescriptor, &fConversationOverrideDescriptor,
     &fConversationOverrideHeaderDescriptor, &fSpeechManagerDescriptor, &fSpeechManagerHeaderDescriptor,
