@@ -14,7 +14,6 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/CMusicHandler.h"
 #include "game/core/CPresentationManagers.h"
-#include "game/core/HudHooks.h"
 #include "game/core/CRevolutionController.h"
 #include "input/channelMap.h"
 #include "kernel/crc.h"
@@ -246,14 +245,7 @@ void CGameMode_MiniGame::finish() {
   m_unMiniGameFlags &= ~MINIGAME_ENDED;
   if (m_unMiniGameFlags & MINIGAME_RETURNTOFRONTEND) {
     if (g.m_pxCurrentWorld != this) feModeStack->ExtractMode(this, nullptr);
-    g.CloseCurrentWorld();
-    if (g.m_pxTransitionWorld) {
-      feModeStack->ExtractMode(g.m_pxTransitionWorld, nullptr);
-      g.m_pxTransitionWorld = nullptr;
-    }
-    if (g.m_pxBandMode) feModeStack->ExtractMode(g.m_pxBandMode, nullptr);
-    if (!(g.m_unResetFlags & kResetInProgress)) g.PushFullFrontEnd();
-    gHudResetHidden(g.m_pxOverlayManager);
+    g.ExitToFrontEnd();
   } else if (m_unMiniGameFlags & MINIGAME_TRANSITIONLOADED) {
     g.ActivateTransitionWorld(1, 1);
   } else {

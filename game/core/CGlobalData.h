@@ -117,6 +117,9 @@ class CGlobalData {
   void CloseCurrentWorld();
   /// Closes the current world, takes the band off the stack and pushes the front end.
   void ReturnToFrontEnd();
+  /// Closes the current world, takes the transition world (no longer held) and the band off the stack, pushes the
+  /// front end unless a reset runs, and the HUD is hidden by nothing.
+  void ExitToFrontEnd();
   /// A new full front end on "Full Frontend Levels World", in the front-end pool when there is one, pushed.
   void PushFullFrontEnd();
   /// The node's sector into *outSector and its room into *outRoom (when given); with rooms in use, the room

@@ -9,6 +9,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/CLoadSaveManager.h"
 #include "game/core/CPresentationManagers.h"
+#include "game/core/HudHooks.h"
 #include "game/core/PauseMenuHooks.h"
 #include "game/core/gWorldQueries.h"
 #include "kernel/debug.h"
@@ -88,6 +89,17 @@ void CGlobalData::ReturnToFrontEnd() {
   CloseCurrentWorld();
   if (m_pxBandMode) feModeStack->ExtractMode(m_pxBandMode, nullptr);
   PushFullFrontEnd();
+}
+
+void CGlobalData::ExitToFrontEnd() {
+  CloseCurrentWorld();
+  if (m_pxTransitionWorld) {
+    feModeStack->ExtractMode(m_pxTransitionWorld, nullptr);
+    m_pxTransitionWorld = nullptr;
+  }
+  if (m_pxBandMode) feModeStack->ExtractMode(m_pxBandMode, nullptr);
+  if (!(m_unResetFlags & kResetInProgress)) PushFullFrontEnd();
+  gHudResetHidden(m_pxOverlayManager);
 }
 
 void CGlobalData::PushFullFrontEnd() {
