@@ -59,7 +59,8 @@ add_custom_command(OUTPUT ${TESS_DEMO_TEXTS_COPIED}
   DEPENDS ${TESS_DEMO_GENERATED_TEXTS} ${TESS_DEMO_PICTURES}
   COMMENT "Copying the demo's manifests and texts"
   VERBATIM)
-foreach(name media music dancer residentpackage s_generic legalscreen demolevel "pause menu world")
+foreach(name media music dancer residentpackage s_generic legalscreen demolevel "pause menu world" translevel
+        demotrans)
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/PACKAGES_REV

@@ -5,6 +5,11 @@
 
 class CFWorldNode;
 
+/// Bits of m_unFlags.
+enum : uint32_t {
+  CUTSCENE_FLAGGED = 0x04000000,  // from StartFullCutscene's flag, until the cutscene has fully ended
+};
+
 class CCutsceneManager {
  public:
   /// Starts the full cutscene of the camera node; the manager is busy from then on.
@@ -13,6 +18,7 @@ class CCutsceneManager {
     m_anLastArguments[0] = a;
     m_anLastArguments[1] = b;
     m_anLastArguments[2] = c;
+    if (b) m_unFlags |= CUTSCENE_FLAGGED;
     m_nState = 1;
   }
   /// Runs the cutscene playing, if any.
@@ -21,6 +27,7 @@ class CCutsceneManager {
   bool Busy() const { return m_nState != 0; }
 
   int32_t m_nState = 0;
+  uint32_t m_unFlags = 0;
   CFWorldNode* m_pxLastCutscene = nullptr;
   int32_t m_anLastArguments[3] = {};
   int32_t m_nUpdates = 0;

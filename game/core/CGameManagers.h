@@ -11,6 +11,8 @@ class CSFXManager {
   explicit CSFXManager(CFMode_World* world) : m_pxWorld(world) {}
   /// Drops the finished sound entries.
   void RefreshSoundList() { ++m_nRefreshes; }
+  /// Stops the world's sounds and empties the list.
+  void ClearSoundList() { ++m_nClears; }
   /// The global reverb: a reverb set's type (0 switches it off) and its three bytes; a change is logged.
   void SetGlobalReverb(int type, int a, int b, int c, int flag);
   /// Starts the sound `name` (looping when `loop`), attached to `transform` or at `position` when given, in
@@ -44,6 +46,7 @@ class CSFXManager {
   int32_t m_nRefreshes = 0;
   int32_t m_nLastVolumeHandle = 0;
   int32_t m_nLastVolume = 0;
+  int32_t m_nClears = 0;
   int32_t m_boPaused = 0;  // the pause menu holds the world's sounds
   int32_t m_nReverbType = 0;
   int32_t m_anReverbParams[3] = {};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "display/displayeffect.h"
 #include "display/texture.h"
@@ -12,6 +13,7 @@
 #include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameMode_Credits.h"
+#include "game/core/CGameMode_LevelTransWorlds.h"
 #include "game/core/PauseMenuHooks.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
@@ -43,12 +45,6 @@ constexpr uint32_t kGameStarted = 0x20000000u;  // reset flag: a reset now goes 
 constexpr uint32_t kDiscErrorOver = 0x80000000u;
 constexpr float kDiscErrorMemoryMs = 8000.0f;
 constexpr uint32_t kCameraMotionFresh = 0xC0000000u;
-
-bool onStack(const CFMode* mode) {
-  for (int i = 0; i < feModeStack->Count(); ++i)
-    if (feModeStack->ModeAt(i) == mode) return true;
-  return false;
-}
 
 // A name copied into a fixed field; false, with the field emptied, when it does not fit.
 bool copyName(char (&field)[128], const char* name) {
@@ -209,7 +205,7 @@ void CGameMode_ResidentData::Update() {
     m_fControllerCheckDelay += CFSystem::deltaTSeconds;
   else if (g_globalData.m_unGameFlags & GAMEFLAG_CONTROLLERCHECKS)
     PadRemovalCheck();
-  if (m_boLoadTransitionWhenFree && !onStack(g_globalData.m_pxTransitionWorld)) LoadDeferredTransitionWorld();
+  if (m_boLoadTransitionWhenFree && !gModeOnStack(g_globalData.m_pxTransitionWorld)) LoadDeferredTransitionWorld();
   creditsUpdate();
 }
 
@@ -249,14 +245,18 @@ void CGameMode_ResidentData::PrepareWorldTransition(const char* world, const cha
     bkPrintf("CGameMode_ResidentData: ERROR - transition world name too long, not loaded\n");
   m_eTransitionType = type;
   m_nTransitionArg = 0;
-  CFMode* held = g_globalData.m_pxTransitionWorld;
-  auto* heldWorld = static_cast<CFMode_World*>(held);
-  if (held && onStack(held) && std::strcmp(heldWorld->worldName, m_szTransitionWorld) != 0) {
-    feModeStack->ExtractMode(held, nullptr);
-    m_boLoadTransitionWhenFree = 1;
-  } else {
+  // Held: on the stack, or its push still queued.
+  CGameMode_TransitionWorld* held = g_globalData.m_pxTransitionWorld;
+  if (!held) {
     LoadDeferredTransitionWorld();
+    return;
   }
+  const bool same = strcasecmp(held->worldName, m_szTransitionWorld) == 0 &&
+                    strcasecmp(held->m_szNextLevel, m_szNextLevel) == 0 &&
+                    held->m_eTransitionType == type;
+  if (same) return;
+  feModeStack->ExtractMode(held, nullptr);
+  m_boLoadTransitionWhenFree = 1;
 }
 
 void CGameMode_ResidentData::LoadDeferredTransitionWorld() {

@@ -92,6 +92,22 @@ void CGameProgress::CommitLevelPickups(EQMVLevelReferenceName level) {
   }
 }
 
+void CGameProgress::GrantLevelBandUnlocks(EQMVLevelReferenceName level) {
+  for (const int32_t* row : g_xGameProgressFennBandUnlocks) {
+    if (row[0] != level) continue;
+    for (int k = 1; k <= 2; ++k)
+      if (row[k] != BONUSBIT_NONE) m_xBonusBits.Set(static_cast<unsigned int>(row[k]));
+    return;
+  }
+}
+
+void CGameProgress::CompleteLevel(EQMVLevelReferenceName level) {
+  if (level < 0 || level >= NOOF_LEVELREFERENCES) return;
+  m_anCommittedLevelState[level] = 1;
+  m_anLevelState[level] = 1;
+  GrantLevelBandUnlocks(level);
+}
+
 EQMVMajorLevelName CGameProgress::ConvertLevelReferenceToLevelMajorName(EQMVLevelReferenceName level) {
   // Unsigned, so that a negative reference is no level either.
   const auto reference = static_cast<uint32_t>(level);

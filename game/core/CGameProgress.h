@@ -76,6 +76,11 @@ class CGameProgress {
   /// Copies each type's current-level bits into level `level`'s block of the same byte size and recounts
   /// it. Levels outside 1 to 40 are left alone.
   void CommitLevelPickups(EQMVLevelReferenceName level);
+  /// The two band items of the first unlock row of `level`, each counted when it was clear.
+  void GrantLevelBandUnlocks(EQMVLevelReferenceName level);
+  /// Level `level` done, in the committed and the current level states, with its band items; levels outside
+  /// the table are left alone.
+  void CompleteLevel(EQMVLevelReferenceName level);
 
   /// The level group of a level; 11 for 0 and anything outside 1 to 40.
   static EQMVMajorLevelName ConvertLevelReferenceToLevelMajorName(EQMVLevelReferenceName level);

@@ -106,12 +106,22 @@ class CGlobalData {
   /// flag are cleared. Null, with a log line, for a name that is no plain world name on the disc.
   CGameMode_WorldBase* LoadLevel(const char* name, int fromTransition, int miniGameArg);
   /// Ends the current world. With a transition world prepared: it is entered through a 0.15 s fade to black,
-  /// the level's pickups committed; `leavingLevel` non-zero has the world left stopped and the progress saved,
-  /// `fromMiniGame` bit 0 says the world left is a minigame. Without one: a save before the credits or the
-  /// front end, or straight back to the front end. Nothing during a reset.
-  void ActivateTransitionWorld(int leavingLevel, int fromMiniGame);
-  /// Takes the current world (and a minigame's level) and the band off the stack and pushes the front end.
+  /// the level's pickups committed; `offerSave` non-zero has a save offered (the transition waits for it),
+  /// `extractWorld` bit 0 has the save flow take the current world off the stack first. Without one: a save
+  /// before the credits or the front end, or straight back to the front end. Nothing during a reset.
+  void ActivateTransitionWorld(int offerSave, int extractWorld);
+  /// The level a world minigame runs over, or null (none, or not a minigame).
+  CGameMode_World* LevelUnder(const CGameMode_World* world) const;
+  /// Takes the current world (and a minigame's level) off the stack: no objective text, the pause menu's
+  /// pending screens dropped, the conversation ended.
+  void CloseCurrentWorld();
+  /// Closes the current world, takes the band off the stack and pushes the front end.
   void ReturnToFrontEnd();
+  /// Closes the current world, takes the transition world (no longer held) and the band off the stack, pushes the
+  /// front end unless a reset runs, and the HUD is hidden by nothing.
+  void ExitToFrontEnd();
+  /// A new full front end on "Full Frontend Levels World", in the front-end pool when there is one, pushed.
+  void PushFullFrontEnd();
   /// The node's sector into *outSector and its room into *outRoom (when given); with rooms in use, the room
   /// beyond the first portal open from the room's side that the line from the node along `offset` (3 floats)
   /// passes instead. Nothing for a null node.

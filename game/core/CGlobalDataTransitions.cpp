@@ -1,12 +1,16 @@
 // Leaving a world: into the prepared transition world, into a save before the
 // credits or the front end, or straight back to the front end.
 #include "framework/CFModeStack.h"
+#include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameMode_TransitionWorld.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CLoadSaveManager.h"
+#include "game/core/CPresentationManagers.h"
+#include "game/core/HudHooks.h"
+#include "game/core/PauseMenuHooks.h"
 #include "game/core/gWorldQueries.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
@@ -19,22 +23,12 @@ constexpr uint32_t kResetInProgress = 0x40000000u;
 constexpr float kActivationFadeSeconds = 0.15f;
 constexpr int32_t kCreditsLevel = 38;
 
-// The band items the last level unlocks, which the credits grant.
-void grantCreditsLevelUnlocks(CGameProgress* progress) {
-  for (const int32_t* row : g_xGameProgressFennBandUnlocks) {
-    if (row[0] != kCreditsLevel) continue;
-    for (int k = 1; k <= 2; ++k)
-      if (row[k] != BONUSBIT_NONE) progress->m_xBonusBits.Set(static_cast<unsigned int>(row[k]));
-    return;
-  }
-}
-
 void startSave(ELoadSaveMode mode) {
   if (CLoadSaveManager* manager = g_globalData.m_pxLoadSaveManager) manager->Begin(LOADSAVE_SAVE, mode);
 }
 }  // namespace
 
-void CGlobalData::ActivateTransitionWorld(int leavingLevel, int fromMiniGame) {
+void CGlobalData::ActivateTransitionWorld(int offerSave, int extractWorld) {
   if (m_unResetFlags & (kResetRequested | kResetInProgress)) return;
   if (CGameMode_TransitionWorld* transition = m_pxTransitionWorld) {
     transition->InitBeforeTransition();
@@ -42,9 +36,9 @@ void CGlobalData::ActivateTransitionWorld(int leavingLevel, int fromMiniGame) {
     if (m_pxGameProgress && gWorldLevelReference(m_pxCurrentWorld, &level) && level != 0)
       m_pxGameProgress->CommitLevelPickups(level);
     uint32_t& flags = transition->m_unTransitionFlags;
-    flags &= ~TRANSITION_STOPWORLD;
-    flags = (flags & ~TRANSITION_FROMMINIGAME) | ((fromMiniGame & 1) ? uint32_t{TRANSITION_FROMMINIGAME} : 0u);
-    if (leavingLevel) flags |= TRANSITION_STOPWORLD | TRANSITION_SAVEPROGRESS;
+    flags &= ~TRANSITION_SAVEPENDING;
+    flags = (flags & ~TRANSITION_EXTRACTWORLD) | ((extractWorld & 1) ? uint32_t{TRANSITION_EXTRACTWORLD} : 0u);
+    if (offerSave) flags |= TRANSITION_SAVEPENDING | TRANSITION_OFFERSAVE;
     if (m_pxScreenFade)
       m_pxScreenFade->StartFade(FADETYPE_TOBLACK, kActivationFadeSeconds, CGameMode_TransitionWorld::StartFade,
                                 transition, transition->ShowScreenFadeWaitText(), 0);
@@ -54,7 +48,7 @@ void CGlobalData::ActivateTransitionWorld(int leavingLevel, int fromMiniGame) {
   const bool story = m_unGameFlags & GAMEFLAG_STORYMODE;
   const bool slot = m_unGameFlags & GAMEFLAG_SAVESLOTINUSE;
   if (m_unGameFlags & GAMEFLAG_CREDITSNEXT) {
-    if (m_pxGameProgress) grantCreditsLevelUnlocks(m_pxGameProgress);
+    if (m_pxGameProgress) m_pxGameProgress->GrantLevelBandUnlocks(kCreditsLevel);
     if (story) {
       if (m_pxGameProgress) {
         m_pxGameProgress->m_nSaveSlotWord = 1;
@@ -74,15 +68,41 @@ void CGlobalData::ActivateTransitionWorld(int leavingLevel, int fromMiniGame) {
   }
 }
 
+CGameMode_World* CGlobalData::LevelUnder(const CGameMode_World* world) const {
+  // A world minigame runs over the level it was started from.
+  return world && world->m_boMiniGameWorld && m_pxPreviousWorld != world ? m_pxPreviousWorld : nullptr;
+}
+
+void CGlobalData::CloseCurrentWorld() {
+  CGameMode_World* world = m_pxCurrentWorld;
+  if (!world) return;
+  CGameMode_World* startedFrom = LevelUnder(world);
+  if (m_pxGameProgress) m_pxGameProgress->m_unObjectiveTextCRC = 0;
+  gPauseMenuClearPending(m_pxPauseMenu);
+  if (m_pxResidentData && m_pxResidentData->m_pxConversationManager)
+    m_pxResidentData->m_pxConversationManager->EndConversation(1);
+  feModeStack->ExtractMode(world, nullptr);
+  if (startedFrom) feModeStack->ExtractMode(startedFrom, nullptr);
+}
+
 void CGlobalData::ReturnToFrontEnd() {
-  if (CGameMode_World* world = m_pxCurrentWorld) {
-    // A world minigame runs over the level it was started from, which goes with it.
-    CGameMode_World* startedFrom = world->m_boMiniGameWorld && m_pxPreviousWorld != world ? m_pxPreviousWorld : nullptr;
-    if (m_pxGameProgress) m_pxGameProgress->m_unObjectiveTextCRC = 0;
-    feModeStack->ExtractMode(world, nullptr);
-    if (startedFrom) feModeStack->ExtractMode(startedFrom, nullptr);
+  CloseCurrentWorld();
+  if (m_pxBandMode) feModeStack->ExtractMode(m_pxBandMode, nullptr);
+  PushFullFrontEnd();
+}
+
+void CGlobalData::ExitToFrontEnd() {
+  CloseCurrentWorld();
+  if (m_pxTransitionWorld) {
+    feModeStack->ExtractMode(m_pxTransitionWorld, nullptr);
+    m_pxTransitionWorld = nullptr;
   }
   if (m_pxBandMode) feModeStack->ExtractMode(m_pxBandMode, nullptr);
+  if (!(m_unResetFlags & kResetInProgress)) PushFullFrontEnd();
+  gHudResetHidden(m_pxOverlayManager);
+}
+
+void CGlobalData::PushFullFrontEnd() {
   if (!g_pfnCreateFullFrontEnd) {
     bkPrintf("CGlobalData::ReturnToFrontEnd: no front end to return to\n");
     return;

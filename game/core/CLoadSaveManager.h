@@ -17,7 +17,10 @@ constexpr int32_t GAMESAVESLOT_SIZE = 93056;
 /// What follows a flow.
 enum ELoadSaveMode : int32_t {
   LOADSAVEMODE_BOOT = 0,
-  LOADSAVEMODE_LEAVINGLEVEL = 4,   // a save on the way out of a level to the front end
+  LOADSAVEMODE_STORYLEVELEND = 3,  // a story game's save at a level's end, then its transition
+  LOADSAVEMODE_LEAVINGLEVEL = 4,   // a save on the way out of a level (the level taken off the stack first)
+  LOADSAVEMODE_FREELEVELEND = 9,   // a free game's save at a level's end, then its transition
+  LOADSAVEMODE_FREELEAVINGLEVEL = 10,  // the same, the level taken off the stack first
   LOADSAVEMODE_STORYCREDITS = 8,   // a story game's save, then the credits
   LOADSAVEMODE_FREECREDITS = 11,   // a free game's save, then the credits
   LOADSAVEMODE_FREEFRONTEND = 12,  // a free game's save, then the front end

@@ -19,12 +19,27 @@ class CSpeechManager {
  public:
   /// Plays the queued lines.
   void Update() { ++m_nUpdates; }
+  /// Loads the speech of a group with its string table; a group outside 0 to 18 is ignored.
+  void LoadGroup(int32_t group, CFStringTableResource* table, int) {
+    if (group < 0 || group >= SPEECHGROUP_NONE) return;
+    m_apxGroupStringTables[group] = table;
+    ++m_nGroupLoads;
+  }
+  /// Frees the speech of a group.
+  void UnloadGroup(int32_t group) {
+    if (group < 0 || group >= SPEECHGROUP_NONE) return;
+    m_apxGroupStringTables[group] = nullptr;
+    ++m_nGroupUnloads;
+  }
   /// The string table of a speech group, or null (none, or no group).
   CFStringTableResource* GroupStringTable(int32_t group) const {
     return group >= 0 && group < SPEECHGROUP_NONE ? m_apxGroupStringTables[group] : nullptr;
   }
 
   int32_t m_nUpdates = 0;
+  int32_t m_boPaused = 0;  // a minigame's screen holds the speech
+  int32_t m_nGroupLoads = 0;
+  int32_t m_nGroupUnloads = 0;
   int32_t m_nCurrentGroup = SPEECHGROUP_NONE;
   CFStringTableResource* m_apxGroupStringTables[SPEECHGROUP_NONE] = {};
 };
@@ -35,11 +50,14 @@ class CConversationManager {
   void Init() { m_boInitialised = 1; }
   /// Moves the conversation playing on.
   void Update() { ++m_nUpdates; }
+  /// Ends the conversation being played.
+  void EndConversation(int) { ++m_nEnded; }
 
   int32_t m_boInitialised = 0;
   int32_t m_nUpdates = 0;
   int32_t m_boPlaying = 0;         // a conversation plays
   uint32_t m_unPlayingCrc = 0;     // its identifying CRC: the second of its class's
+  int32_t m_nEnded = 0;
 };
 
 class CBloomEffect {

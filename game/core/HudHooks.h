@@ -14,6 +14,7 @@ struct THudHooks {
   void (*postUpdate)(COverlayManager* manager);   // once a frame, after the frame is drawn
   void (*setAspectRatio)(COverlayManager* manager, int numerator, int denominator);
   void (*clearObjectiveSlots)(COverlayManager* manager);  // a level is loading
+  void (*resetHudHidden)(COverlayManager* manager);       // back to the front end: the HUD hidden by nothing
 };
 extern THudHooks g_hudHooks;
 
@@ -31,6 +32,9 @@ inline void gHudPostUpdate(COverlayManager* m) {
 }
 inline void gHudSetAspectRatio(COverlayManager* m, int numerator, int denominator) {
   if (m && g_hudHooks.setAspectRatio) g_hudHooks.setAspectRatio(m, numerator, denominator);
+}
+inline void gHudResetHidden(COverlayManager* m) {
+  if (m && g_hudHooks.resetHudHidden) g_hudHooks.resetHudHidden(m);
 }
 inline void gHudClearObjectiveSlots(COverlayManager* m) {
   if (m && g_hudHooks.clearObjectiveSlots) g_hudHooks.clearObjectiveSlots(m);

@@ -30,6 +30,7 @@ struct TPauseMenuHooks {
   int (*hasControllerStatusNode)(const CFMode* menu);
   void (*setControllerStatus)(CFMode* menu, int status);  // EControllerStatus
   int (*controllerStatusShown)(const CFMode* menu);
+  void (*clearPending)(CFMode* menu);             // the world goes: its pending and queued screens dropped
 };
 extern TPauseMenuHooks g_pauseMenuHooks;
 
@@ -67,6 +68,9 @@ inline void gPauseMenuSetControllerStatus(CFMode* m, int status) {
 }
 inline bool gPauseMenuControllerStatusShown(const CFMode* m) {
   return m && g_pauseMenuHooks.controllerStatusShown && g_pauseMenuHooks.controllerStatusShown(m);
+}
+inline void gPauseMenuClearPending(CFMode* m) {
+  if (m && g_pauseMenuHooks.clearPending) g_pauseMenuHooks.clearPending(m);
 }
 /// The pause menu is open on a page other than its countdown: play stands still beneath it.
 inline bool gPauseMenuHoldsPlay(const CFMode* m) {

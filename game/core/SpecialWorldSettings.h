@@ -11,6 +11,10 @@
 constexpr EFEntityClassId FENTCLASS_TRANSITIONSECTOR = 141;
 constexpr EFEntityClassId FENTCLASS_SHOWCASETRANSITIONSECTOR = 378;
 constexpr EFEntityClassId FENTCLASS_CREDITSWORLDSECTOR = 232;
+constexpr EFEntityClassId FENTCLASS_L7TRANSITIONSECTOR = 82;
+constexpr EFEntityClassId FENTCLASS_L4TRANSITIONSECTOR = 119;
+constexpr EFEntityClassId FENTCLASS_L3TRANSITIONSECTOR = 63;
+constexpr EFEntityClassId FENTCLASS_L8TRANSITIONSECTOR = 127;
 
 struct TECTransitionSectorParameters {
   uint8_t loadSpeechGroup;   // the story transitions load speechGroup while they run
@@ -24,6 +28,52 @@ struct TECShowcaseTransitionSectorParameters {
   TECTransitionSectorParameters transition;
   TFNodeValue controllerNode;  // its controller's first two channels, held together, continue
   TFNodeValue reservedNode;    // resolved; nothing reads it
+};
+
+// The story transitions' own parts, after the shared one: the line they play, the controller whose first
+// channel confirms continuing, the prompt hidden until then, and the nodes and values of their display.
+struct TECL7TransitionSectorParameters {
+  TECTransitionSectorParameters transition;
+  uint32_t reservedCrc;       // kept; nothing reads it
+  uint32_t conversationLine;  // the speech line played as a one-line conversation
+  TFNodeValue panelNodes[3];  // overlays revealed in turn
+  float panelTimes[3];        // seconds after the line starts
+  TFNodeValue controllerNode;
+  TFNodeValue continueNode;
+  TFNodeValue panelExtraNodes[3];  // shown with their panel
+};
+struct TECL4TransitionSectorParameters {
+  TECTransitionSectorParameters transition;
+  uint32_t reservedCrc;
+  uint32_t conversationLine;
+  TFNodeValue panelNodes[2];  // pop in as the bar passes their percent
+  TFNodeValue controllerNode;
+  TFNodeValue continueNode;
+  TFNodeValue progressBarNode;  // a texture overlay that fills
+  uint8_t barReversed;          // the bar shows the lower part of its texture
+  float barTime;                // seconds to fill; 0 fills it at once
+  float panelPercents[2];
+};
+struct TECL3TransitionSectorParameters {
+  TECTransitionSectorParameters transition;
+  uint32_t reservedCrc;
+  uint32_t conversationLine;
+  TFNodeValue controllerNode;
+  TFNodeValue continueNode;
+  TFNodeValue counter1Node;
+  uint8_t counter1Start;
+  TFNodeValue counter2Node;
+  uint8_t counter2Start;
+  float countdownTime;     // seconds over which both counts run down
+  TFNodeValue reservedNode;  // resolved; nothing reads it
+};
+struct TECL8TransitionSectorParameters {
+  TECTransitionSectorParameters transition;
+  uint32_t reservedCrc;
+  uint32_t conversationLine;
+  TFNodeValue controllerNode;
+  TFNodeValue continueNode;
+  TFNodeValue transitionCameraNode;  // the scene is seen through its camera
 };
 
 struct TECCreditsWorldSectorParameters {

@@ -8,3 +8,10 @@ void gPushMode(CFMode* mode) {
   bkPrintf("gPushMode: \"%s\"\n", mode->className);
   feModeStack->Push(mode, nullptr);
 }
+
+bool gModeOnStack(const CFMode* mode) {
+  if (!mode || !feModeStack) return false;
+  for (int i = 0; i < feModeStack->Count(); ++i)
+    if (feModeStack->ModeAt(i) == mode) return true;
+  return false;
+}

@@ -35,6 +35,7 @@
 #include "game/script/fGameCoreVerbs.h"
 #include "game/script/fReservedVerbs.h"
 #include "game/script/conditions/fConditionVerbs.h"
+#include "game/script/fTransitionVerbs.h"
 #include "kernel/debug.h"
 #include "nodes/CECDefaultEmitterClasses.h"
 #include "nodes/CECDefaultOrlixCameraClasses.h"
@@ -100,6 +101,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fCharacterDescriptor, &fMainCharacterDescriptor,
     &fRoofTopManagerDescriptor, &fFootStepSoundHeaderDescriptor, &fBumpMapHeaderDescriptor,
     &fTransitionSectorDescriptor, &fShowcaseTransitionSectorDescriptor, &fCreditsWorldSectorDescriptor,
+    &fL7TransitionSectorDescriptor, &fL4TransitionSectorDescriptor, &fL3TransitionSectorDescriptor,
+    &fL8TransitionSectorDescriptor,
     &fConversationDescriptor, &fConversationSpeakersHeaderDescriptor,
     &fStandardConversationSpeakersHeaderDescriptor, &fConversationOverrideDescriptor,
     &fConversationOverrideHeaderDescriptor, &fSpeechManagerDescriptor, &fSpeechManagerHeaderDescriptor,
@@ -183,7 +186,7 @@ constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fS
                                                          fSimulationFunctionRows, fConditionFunctionRows);
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
                                                        fSimulationActionRows, fGameCoreActionRows, fEffectActionRows,
-                                                       fDoorActionRows, fReservedActionRows.rows);
+                                                       fDoorActionRows, fTransitionActionRows, fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 283, "the game's vocabulary is 73 conditions, 282 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
@@ -191,7 +194,8 @@ constexpr TFSimpleVerbTable kDemoFunctions =
                     fConditionFunctionRows, fDemoFunctionRows);
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fGameCoreActionRows,
-                    fEffectActionRows, fDoorActionRows, fReservedActionRows.rows, fDemoActionRows);
+                    fEffectActionRows, fDoorActionRows, fTransitionActionRows, fReservedActionRows.rows,
+                    fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }

@@ -9,7 +9,7 @@
 
 #include "framework/CFCamera.h"
 #include "game/core/CGameMode_FullFrontEnd.h"
-#include "game/core/CGameMode_TransitionWorld.h"
+#include "game/core/CGameMode_LevelTransWorlds.h"
 #include "game/core/CGameMode_Videos.h"
 #include "game/core/CGameMode_World.h"
 #include "tests/world/world_fixture.h"

@@ -39,6 +39,10 @@ TEST_F(ManagerClassesTest, CountsSignaturesNodeClassesAndParents) {
   } cases[] = {
       {141, "Transition Sector", nullptr, 7, 0x4B2836C9u, 0},
       {378, "Showcase Transition Sector", nullptr, 9, 0x06C3BDAFu, 141},
+      {82, "L7 Transition Sector", nullptr, 20, 0x6FE8509Fu, 141},
+      {119, "L4 Transition Sector", nullptr, 18, 0x94DE811Cu, 141},
+      {63, "L3 Transition Sector", nullptr, 17, 0xA360C014u, 141},
+      {127, "L8 Transition Sector", nullptr, 12, 0x24616C25u, 141},
       {232, "Credits World Sector", nullptr, 10, 0x1FBF5BDDu, 0},
       {135, "Conversation", "CConversation", 9, 0x1AA4DEE1u, 0},
       {369, "Conversation Speakers Header", nullptr, 17, 0xF915C64Du, 0},

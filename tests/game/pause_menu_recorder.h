@@ -32,6 +32,7 @@ struct PauseMenuRecorder : CFMode {
         nullptr,
         nullptr,
         nullptr,
+        [](CFMode* m) { ++of(m)->m_nPendingCleared; },
     };
   }
   ~PauseMenuRecorder() override { g_pauseMenuHooks = m_xSaved; }
@@ -43,6 +44,7 @@ struct PauseMenuRecorder : CFMode {
   int32_t m_boQuestionBusy = 0;     // a question is on screen
   int32_t m_boObjectivesAfter = 0;  // the objectives follow the question
   int32_t m_boHelpShown = 0;        // the help page was opened by the level's start
+  int32_t m_nPendingCleared = 0;    // times a world that went dropped its pending screens
   CFController* m_pxController = nullptr;
 
  private:

@@ -22,6 +22,7 @@
 #include "game/core/CPresentationManagers.h"
 #include "game/core/DiscErrorCallbacks.h"
 #include "game/core/PauseMenuHooks.h"
+#include "game/script/fTransitionVerbs.h"
 #include "kernel/resource.h"
 #include "kernel/timer.h"
 #include "platform/gx/gx_record.h"
@@ -453,3 +454,49 @@ TEST(HomeMenuIcon, RampsHoldsAndFades) {
     EXPECT_EQ(CGameMode_ResidentData::HomeIconAlpha(c.t), c.alpha) << c.t;
 }
 }  // namespace
+
+TEST_F(ResidentDataTest, TheTransitionVerbs) {
+  g_globalData.m_pxResidentData = resident;
+  CFPrepareWorldTransition prepare;
+  auto run = [&](const char* world, const char* next, int type, int skip) {
+    std::snprintf(prepare.parameters.transitionWorldName, 64, "%s", world);
+    std::snprintf(prepare.parameters.nextLevelName, 64, "%s", next);
+    prepare.parameters.transitionType = type;
+    prepare.parameters.skipInFreeMode = uint8_t(skip);
+    return PrepareWorldTransition(&prepare);
+  };
+  // Skipped in free mode: nothing at all, the credits request kept.
+  g_globalData.m_unGameFlags = GAMEFLAG_CREDITSNEXT;
+  EXPECT_EQ(run("Trans", "level2", 0, 1), 1);
+  EXPECT_EQ(g_globalData.m_pxTransitionWorld, nullptr);
+  EXPECT_EQ(g_globalData.m_unGameFlags, uint32_t{GAMEFLAG_CREDITSNEXT});
+  // In a story it goes ahead, and the credits request is dropped.
+  g_globalData.m_unGameFlags = GAMEFLAG_STORYMODE | GAMEFLAG_CREDITSNEXT;
+  run("Trans", "level2", 0, 1);
+  stack->fRunActionQueue();
+  CFMode* held = g_globalData.m_pxTransitionWorld;
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(g_globalData.m_unGameFlags, uint32_t{GAMEFLAG_STORYMODE});
+  // The same three, names in another case: the held world stays; a change of any one replaces it.
+  run("TRANS", "Level2", 0, 0);
+  EXPECT_EQ(stack->queueCount, 0);
+  EXPECT_EQ(resident->m_boLoadTransitionWhenFree, 0);
+  EXPECT_EQ(g_globalData.m_pxTransitionWorld, held);
+  for (int change = 0; change < 3; ++change) {
+    SCOPED_TRACE(change);
+    run(change == 0 ? "Other" : "Trans", change == 1 ? "level3" : "level2", change == 2 ? 1 : 0, 0);
+    EXPECT_EQ(resident->m_boLoadTransitionWhenFree, 1);
+    EXPECT_EQ(stack->queueCount, 1);  // the held one's extraction
+    stack->queueCount = 0;
+    resident->m_boLoadTransitionWhenFree = 0;
+  }
+  // "TransitionToNextWorld" enters it, its flag offering the save.
+  CFTransitionToNextWorld leave;
+  leave.parameters.endOfLevel = 1;
+  EXPECT_EQ(TransitionToNextWorld(&leave), 1);
+  const uint32_t flags = static_cast<CGameMode_TransitionWorld*>(held)->m_unTransitionFlags;
+  EXPECT_TRUE(flags & TRANSITION_ACTIVATED);
+  EXPECT_EQ(flags & (TRANSITION_SAVEPENDING | TRANSITION_OFFERSAVE | TRANSITION_EXTRACTWORLD),
+            uint32_t{TRANSITION_SAVEPENDING | TRANSITION_OFFERSAVE});
+  g_globalData.m_pxResidentData = nullptr;
+}

@@ -1,7 +1,9 @@
 // Leaving a world: into the prepared transition world (its flags, the fade to
 // black, the level's pickups committed), or without one into a save before
 // the credits or the front end, or back to the front end; the save request's
-// search for a buffer in the "TransWorld" blocks.
+// search for a buffer in the "TransWorld" blocks. The transition world's own
+// steps: the level marked done, the save offer, the set-up, the timed load of
+// the next level and the hand-over.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +12,7 @@
 
 #include "framework/CFModeStack.h"
 #include "framework/CFPackageHandler.h"
+#include "framework/CFSystem.h"
 #include "framework/CFReservedBlocks.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameMode_TransitionWorld.h"
@@ -17,7 +20,10 @@
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CLoadSaveManager.h"
+#include "game/core/SpecialWorldSettings.h"
 #include "game/core/gWorldQueries.h"
+#include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
+#include "kernel/resource.h"
 #include "tests/world/world_fixture.h"
 #include "world/CFEntityClass.h"
 #include "world/CFWorldSector.h"
@@ -41,6 +47,8 @@ CFMode_World* makeFrontEnd() {
 struct Leaving : WorldHeapTest {
   void SetUp() override {
     WorldHeapTest::SetUp();
+    savedSystem = feSystem;
+    feSystem = &system;  // the set-up's frame-rate lock
     stack = new CFModeStack();
     feModeStack = stack;
     handler = bkNew(0x100D) CFPackageHandler();
@@ -98,6 +106,7 @@ struct Leaving : WorldHeapTest {
     handler->groupCount = 0;
     fePackageHandler = nullptr;
     delete handler;
+    feSystem = savedSystem;
     WorldHeapTest::TearDown();
   }
   CGameMode_TransitionWorld* prepare(uint32_t flags) {
@@ -128,6 +137,8 @@ struct Leaving : WorldHeapTest {
     gFrontEnds.clear();
   }
   CGlobalData& g = g_globalData;
+  CFSystem system;
+  CFSystem* savedSystem = nullptr;
   CFModeStack* stack = nullptr;
   CFPackageHandler* handler = nullptr;
   CFReservedBlocks group{};
@@ -161,32 +172,33 @@ TEST_F(Leaving, NothingDuringAReset) {
 
 TEST_F(Leaving, IntoThePreparedTransitionWorld) {
   struct Case {
-    int leavingLevel, fromMiniGame;
+    int offerSave, extractWorld;
     uint32_t before, after;
   } cases[] = {
       {0, 0, 0x00C00000, 0x00400000 | TRANSITION_FADEDIN | TRANSITION_ACTIVATED},  // 0x00400000 kept as it was
       {0, 0, 0, TRANSITION_FADEDIN | TRANSITION_ACTIVATED},
       {1, 0, 0, 0x00C00000 | TRANSITION_FADEDIN | TRANSITION_ACTIVATED},
       {0, 1, TRANSITION_HOLDFADEIN, 0x00100000 | TRANSITION_FADEDIN | TRANSITION_ACTIVATED},
-      {0, 2, 0x00100000 | TRANSITION_OFFERSAVE, TRANSITION_OFFERSAVE | TRANSITION_FADEDIN | TRANSITION_ACTIVATED},
+      {0, 2, 0x00100000 | TRANSITION_LOADFLAG, TRANSITION_LOADFLAG | TRANSITION_FADEDIN | TRANSITION_ACTIVATED},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.leavingLevel) + " " + std::to_string(c.fromMiniGame));
+    SCOPED_TRACE(std::to_string(c.offerSave) + " " + std::to_string(c.extractWorld));
     CGameMode_TransitionWorld* t = g.m_pxTransitionWorld ? g.m_pxTransitionWorld : prepare(0);
     t->m_unTransitionFlags = c.before;
     g.m_pxScreenFade->m_eFadeType = FADETYPE_NONE;
     g.m_pxScreenFade->m_fLevel = 0.0f;
-    g.ActivateTransitionWorld(c.leavingLevel, c.fromMiniGame);
+    g.ActivateTransitionWorld(c.offerSave, c.extractWorld);
     EXPECT_EQ(t->m_unTransitionFlags, c.after);
     EXPECT_EQ(g.m_pxScreenFade->m_eFadeType, FADETYPE_TOBLACK);
     EXPECT_NEAR(g.m_pxScreenFade->m_fRate, 1.0f / (0.15f * 60.0f), 1e-4f);  // 0.15 s to black
     EXPECT_EQ(g.m_pxScreenFade->m_pfnCallback, &CGameMode_TransitionWorld::StartFade);
     EXPECT_EQ(g.m_pxScreenFade->m_pUserData, t);
   }
-  // Black reached: the fade-in may start.
+  // Black reached, no save offered: the transition sets up, the fade-in may start.
   g.m_pxScreenFade->m_pfnCallback(SCREENFADE_COMPLETED, g.m_pxScreenFade->m_pUserData);
   EXPECT_TRUE(g.m_pxTransitionWorld->m_unTransitionFlags & TRANSITION_FADEINPENDING);
-  EXPECT_TRUE(queued().empty());  // the transition world takes it from here
+  EXPECT_TRUE(g.m_pxTransitionWorld->m_unTransitionFlags & TRANSITION_SETUP);
+  EXPECT_EQ(queued(), std::vector<std::string>{"extract Level"});
 }
 
 TEST_F(Leaving, TheLevelsPickupsAreCommittedUnderItsReference) {
@@ -330,4 +342,243 @@ TEST_F(Leaving, BackToTheFrontEnd) {
   EXPECT_NE(log.find("CGlobalData::ReturnToFrontEnd: no front end to return to\n"), std::string::npos);
   mini->Release();
   band->Release();
+}
+
+namespace {
+// A transition world "Trans" leading to `next`, held as the prepared one, with its world flags as given.
+struct TransitionWorld : Leaving {
+  CGameMode_TransitionWorld* make(const char* next, uint32_t flags = 0) {
+    auto* t = bkNew(0x100D) CGameMode_TransitionWorld("Trans", next, QMVTRANSITION_GENERIC, 0);
+    t->m_unTransitionFlags = flags;
+    g.m_pxTransitionWorld = t;
+    labels[t] = "Trans";
+    return t;
+  }
+  // Frames of the world's update at one sixtieth each.
+  void frames(CGameMode_TransitionWorld* t, int n) {
+    for (int i = 0; i < n; ++i) t->Update();
+  }
+  void TearDown() override {
+    for (CFMode* m : made) m->Release();
+    CFSystem::deltaT60ths = 1.0f;
+    bLanguage = EBLanguageID(0);
+    Leaving::TearDown();
+  }
+  std::vector<CFMode*> made;  // released by the test
+};
+}  // namespace
+
+TEST_F(TransitionWorld, BlackReachedMarksTheLevelDoneAndSetsUpWithoutAnOffer) {
+  CGameMode_World* mini = bkNew(0x100D) CGameMode_World(0, "MiniGame");
+  made.push_back(mini);
+  mini->m_boMiniGameWorld = 1;
+  labels[mini] = "MiniGame";
+  for (bool overMiniGame : {false, true}) {
+    SCOPED_TRACE(overMiniGame ? "a minigame over the level" : "the level");
+    stack->queueCount = 0;
+    g.m_pxPreviousWorld = overMiniGame ? level : nullptr;
+    g.m_pxCurrentWorld = overMiniGame ? mini : level;
+    g.m_pxGameProgress->InitGameProgress();
+    CGameMode_TransitionWorld* t = make("Next");
+    g.ActivateTransitionWorld(0, 0);
+    g.m_pxScreenFade->m_pfnCallback(SCREENFADE_COMPLETED, t);
+    EXPECT_EQ(t->m_unTransitionFlags, TRANSITION_SETUP | TRANSITION_LOADPENDING | TRANSITION_FADEDIN |
+                                          TRANSITION_FADEINPENDING);
+    EXPECT_EQ(t->m_pxOldLevel, level);
+    EXPECT_EQ(t->m_pxOldMiniGame, overMiniGame ? mini : nullptr);
+    EXPECT_EQ(queued(), overMiniGame ? (std::vector<std::string>{"extract MiniGame", "extract Level"})
+                                     : std::vector<std::string>{"extract Level"});
+    EXPECT_TRUE(t->pollFlags & 0x10000000u);  // drawn from now on
+    const CGameProgress& p = *g.m_pxGameProgress;
+    EXPECT_EQ(p.m_anLevelState[12], overMiniGame ? 0 : 1);  // the minigame's world has no level reference
+    EXPECT_STREQ(p.m_szResumeTransitionWorld, "Trans");
+    t->Release();
+    g.m_pxTransitionWorld = nullptr;
+  }
+  // The level's reference marks it done, in both states, and grants its band items.
+  g.m_pxCurrentWorld = level;
+  g.m_pxGameProgress->InitGameProgress();
+  CGameMode_TransitionWorld* t = make("Next");
+  t->AfterFadeSaveCheck();
+  EXPECT_EQ(g.m_pxGameProgress->m_anCommittedLevelState[12], 1);
+  EXPECT_EQ(g.m_pxGameProgress->m_anLevelState[12], 1);
+}
+
+TEST_F(TransitionWorld, TheSaveOfferByGameMode) {
+  constexpr uint32_t kStory = GAMEFLAG_STORYMODE, kSlot = GAMEFLAG_SAVESLOTINUSE;
+  struct Case {
+    const char* what;
+    uint32_t gameFlags;
+    int extract;
+    int32_t mode;  // the flow's mode; 13: no flow, set up at once
+  } cases[] = {
+      {"story", kStory, 0, 3},
+      {"story, the world taken off first", kStory | kSlot, 1, 4},
+      {"free mode with a slot", kSlot, 0, 9},
+      {"free mode with a slot, the world taken off first", kSlot, 1, 10},
+      {"free mode without a slot", 0, 0, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    stack->queueCount = 0;
+    *g.m_pxLoadSaveManager = CLoadSaveManager();
+    level->SetPollFlags(0x10000000u, 0x10000000u);
+    g.m_unGameFlags = c.gameFlags;
+    g.m_pxGameProgress->m_unObjectiveTextCRC = 0x55;
+    CGameMode_TransitionWorld* t = make("Next");
+    g.ActivateTransitionWorld(1, c.extract);
+    g.m_pxScreenFade->m_pfnCallback(SCREENFADE_COMPLETED, t);
+    EXPECT_TRUE(t->m_unTransitionFlags & TRANSITION_SAVEDEALT);
+    EXPECT_EQ(g.m_pxLoadSaveManager->m_eLoadSaveMode, c.mode);
+    if (c.mode == 13) {
+      EXPECT_TRUE(t->m_unTransitionFlags & TRANSITION_SETUP);
+      EXPECT_FALSE(t->m_unTransitionFlags & (TRANSITION_SAVEPENDING | TRANSITION_OFFERSAVE));
+    } else {
+      EXPECT_EQ(g.m_pxLoadSaveManager->m_nState, LOADSAVE_SAVE);
+      EXPECT_EQ(t->m_unTransitionFlags & (TRANSITION_SETUP | TRANSITION_SAVEPENDING | TRANSITION_OFFERSAVE),
+                uint32_t{TRANSITION_SAVEPENDING | TRANSITION_OFFERSAVE});
+      EXPECT_FALSE(level->pollFlags & 0x10000000u);  // the ended level is no longer drawn under the offer
+      EXPECT_TRUE(queued().empty());
+      // The offer holds everything, the fade-in too.
+      frames(t, 3);
+      EXPECT_TRUE(t->m_unTransitionFlags & TRANSITION_FADEINPENDING);
+      EXPECT_EQ(g.m_pxScreenFade->m_eFadeType, FADETYPE_TOBLACK);
+      t->SaveFlowEnded();
+      EXPECT_TRUE(t->m_unTransitionFlags & TRANSITION_SETUP);
+      EXPECT_FALSE(t->m_unTransitionFlags & (TRANSITION_SAVEPENDING | TRANSITION_OFFERSAVE));
+      EXPECT_EQ(queued(), std::vector<std::string>{"extract Level"});
+      frames(t, 1);
+      EXPECT_EQ(g.m_pxScreenFade->m_eFadeType, FADETYPE_FROMBLACK);
+    }
+    EXPECT_EQ(g.m_pxGameProgress->m_unObjectiveTextCRC, (c.gameFlags & kStory) ? 0u : 0u);
+    t->Release();
+    g.m_pxTransitionWorld = nullptr;
+  }
+}
+
+TEST_F(TransitionWorld, TheNextLevelLoadsOnlyPastTwoSecondsOfRunningFrames) {
+  g.m_pxCurrentWorld = nullptr;
+  CGameMode_TransitionWorld* t = make("");
+  t->InitBeforeTransition();
+  t->state = FWORLDSTATE_WAITINGFORSCRIPT;
+  t->SetupTransition();
+  EXPECT_TRUE(t->m_unTransitionFlags & TRANSITION_OLDMODESGONE);  // nothing to wait for
+  frames(t, 200);  // not running: not counted
+  EXPECT_EQ(t->m_fLoadTimer, 0.0f);
+  t->state = FWORLDSTATE_RUNNING;
+  handler->flags |= FPACKAGEHANDLER_UNLOADSPENDING;
+  frames(t, 150);  // counted, but a package unloads
+  EXPECT_TRUE(t->m_unTransitionFlags & TRANSITION_LOADPENDING);
+  handler->flags &= ~FPACKAGEHANDLER_UNLOADSPENDING;
+  t->m_fLoadTimer = 0.0f;
+  frames(t, 120);
+  EXPECT_TRUE(t->m_unTransitionFlags & TRANSITION_LOADPENDING);
+  EXPECT_FALSE(t->m_unTransitionFlags & TRANSITION_NEXTREADY);
+  frames(t, 1);  // past 120: no next level, ready at once, the closing fade
+  EXPECT_FALSE(t->m_unTransitionFlags & TRANSITION_LOADPENDING);
+  EXPECT_TRUE(t->m_unTransitionFlags & TRANSITION_NEXTREADY);
+  EXPECT_TRUE(t->m_unTransitionFlags & TRANSITION_FADINGOUT);
+  EXPECT_EQ(g.m_pxScreenFade->m_eFadeType, FADETYPE_TOBLACK);
+  EXPECT_EQ(g.m_pxScreenFade->m_pfnCallback, &CGameMode_TransitionWorld::CompletedFade);
+  frames(t, 1);  // the fade is not started again while it runs
+  EXPECT_TRUE(queued().empty());
+  // Black: the hand-over to a new front end.
+  made.push_back(t);
+  const std::string log = LogOf([&] { g.m_pxScreenFade->m_pfnCallback(SCREENFADE_COMPLETED, t); });
+  EXPECT_EQ(g.m_pxTransitionWorld, nullptr);
+  ASSERT_EQ(gFrontEnds.size(), 1u);
+  EXPECT_STREQ(gFrontEnds[0]->worldName, "Full Frontend Levels World");
+  EXPECT_EQ(queued(), std::vector<std::string>{"push FullFrontEnd"});
+  EXPECT_NE(log.find("CGameMode_TransitionWorld: hand-over to \"front end\""), std::string::npos);
+}
+
+TEST_F(TransitionWorld, TheLoadWaitsForTheOldModesAndTheCurrentWorld) {
+  CGameMode_TransitionWorld* t = make("Next");
+  t->InitBeforeTransition();
+  t->state = FWORLDSTATE_RUNNING;
+  t->SetupTransition();
+  EXPECT_FALSE(t->m_unTransitionFlags & TRANSITION_OLDMODESGONE);
+  stack->queueCount = 0;
+  stack->Push(level, nullptr);
+  stack->fRunActionQueue();
+  frames(t, 130);  // the old level is still on the stack: nothing counted
+  EXPECT_EQ(t->m_fLoadTimer, 0.0f);
+  EXPECT_FALSE(t->m_unTransitionFlags & TRANSITION_OLDMODESGONE);
+  level->AddRef();  // the stack's extraction lets one reference go
+  stack->ExtractMode(level, nullptr);
+  stack->fRunActionQueue();
+  frames(t, 1);
+  EXPECT_TRUE(t->m_unTransitionFlags & TRANSITION_OLDMODESGONE);
+  frames(t, 130);  // still the current world: no load
+  EXPECT_TRUE(t->m_unTransitionFlags & TRANSITION_LOADPENDING);
+  // A name that is no plain world name loads nothing, with a log line, and the world goes on to the front end.
+  g.m_pxCurrentWorld = nullptr;
+  std::snprintf(t->m_szNextLevel, sizeof t->m_szNextLevel, "%s", "../outside");
+  const std::string log = LogOf([&] { frames(t, 1); });
+  EXPECT_NE(log.find("CGameMode_TransitionWorld: ERROR - next level \"../outside\" refused"), std::string::npos);
+  EXPECT_EQ(t->m_pxNextWorld, nullptr);
+  EXPECT_TRUE(t->m_unTransitionFlags & TRANSITION_NEXTREADY);
+}
+
+TEST_F(TransitionWorld, TheHandOverActivatesTheNextWorld) {
+  CGameMode_TransitionWorld* t = make("Next");
+  made.push_back(t);
+  g.m_pxCurrentWorld = nullptr;
+  CGameMode_World* next = bkNew(0x100D) CGameMode_World(0, "Next", 1);
+  made.push_back(next);
+  next->m_boDeferred = 1;
+  t->InitBeforeTransition();
+  t->state = FWORLDSTATE_RUNNING;
+  t->SetupTransition();
+  t->m_unTransitionFlags &= ~TRANSITION_LOADPENDING;
+  t->m_pxNextWorld = next;
+  frames(t, 1);
+  EXPECT_FALSE(t->m_unTransitionFlags & TRANSITION_NEXTREADY);  // still loading
+  next->state = FWORLDSTATE_RUNNINGWITHERRORS;
+  frames(t, 1);
+  EXPECT_TRUE(t->m_unTransitionFlags & TRANSITION_FADINGOUT);
+  g.m_pxScreenFade->m_pfnCallback(SCREENFADE_COMPLETED, t);
+  EXPECT_EQ(g.m_pxTransitionWorld, nullptr);
+  EXPECT_EQ(next->m_boDeferred, 0);
+  EXPECT_TRUE(next->pollFlags & 0x10000000u);
+  EXPECT_EQ(next->opaqueFlags & 0x90000000u, 0x90000000u);
+  EXPECT_TRUE(gFrontEnds.empty());
+}
+
+TEST_F(TransitionWorld, LoadingWaitsForTheSaveFlowAndAsksForTheScriptInTheTransWorldBlocks) {
+  CGameMode_TransitionWorld* t = make("Next");
+  g.m_pxLoadSaveManager->m_nState = LOADSAVE_SAVE;
+  EXPECT_EQ(t->FixupSectors(), 0);
+  g.m_pxLoadSaveManager->m_nState = LOADSAVE_IDLE;
+  EXPECT_NE(t->FixupSectors(), 0);
+  CFPackage script;
+  script.fConstruct("Trans_fetm");
+  handler->SetPackagePriority(&script, EFPackagePriority(1), nullptr, 0);
+  t->GainedVisibility(0x40000000u);
+  EXPECT_EQ(script.priority, 4);
+  EXPECT_EQ(script.reservedGroup, bkStringCRC("TransWorld", 0));
+  script.fUnlink();
+}
+
+TEST_F(TransitionWorld, InEnglishTheLanguageNodeIsHidden) {
+  CFEntityClass* c = fCreateEntityClass(&fTransitionSectorDescriptor);
+  ASSERT_NE(c, nullptr);
+  CFWorldNode node(FNODETYPE_NODE, 0);
+  auto* p = reinterpret_cast<TECTransitionSectorParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
+  p->localisedNode.node = &node;
+  CGameMode_TransitionWorld* t = make("Next");
+  CFWorldSector* sector = bkNew(0x100D) CFWorldSector("World", nullptr, t);
+  sector->entityClass = c;
+  t->globalSector = sector;
+  for (int language : {0, 10, 1, 3}) {
+    SCOPED_TRACE(language);
+    bLanguage = EBLanguageID(language);
+    node.ShowNode(1);
+    t->PostLoadFixup(fFirstFixupPassNumber, 0);
+    EXPECT_EQ((node.nodeFlags & FNODE_SHOWN) != 0, language != 0 && language != 10);
+  }
+  sector->entityClass = nullptr;
+  t->globalSector = nullptr;
+  sector->Release();
+  fDestroyEntityClass(c);
 }

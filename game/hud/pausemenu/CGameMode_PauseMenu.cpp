@@ -372,8 +372,7 @@ void CGameMode_PauseMenu::quitToFrontEnd() {
   CGlobalData& g = g_globalData;
   if (g.m_pxCurrentWorld) {
     if (g.m_pxGameProgress) g.m_pxGameProgress->m_unObjectiveTextCRC = 0;
-    m_boCountdownPending = m_boInfoPending = m_boObjectivesPending = 0;
-    m_boQueuedInfo = m_boQueuedObjectives = m_boQuitQuestionUp = 0;
+    ClearPendingScreens();
   }
   if (g.m_pxTransitionWorld) {
     feModeStack->ExtractMode(g.m_pxTransitionWorld, nullptr);
@@ -382,6 +381,11 @@ void CGameMode_PauseMenu::quitToFrontEnd() {
   if (!resetting()) g.ReturnToFrontEnd();
   if (g.m_pxOverlayManager) g.m_pxOverlayManager->ResetHudSuspension();
   m_boQuitRequest = 0;
+}
+
+void CGameMode_PauseMenu::ClearPendingScreens() {
+  m_boCountdownPending = m_boInfoPending = m_boObjectivesPending = 0;
+  m_boQueuedInfo = m_boQueuedObjectives = m_boQuitQuestionUp = 0;
 }
 
 void CGameMode_PauseMenu::Update() {
@@ -499,6 +503,7 @@ void abandon(CFMode* m) {
 int hasControllerStatusNode(const CFMode* m) { return self(m)->m_pxControllerRemovedSet ? 1 : 0; }
 void setControllerStatus(CFMode* m, int status) { self(m)->SetControllerStatus(status); }
 int controllerStatusShown(const CFMode* m) { return self(m)->m_boStatusScreenUp; }
+void clearPending(CFMode* m) { self(m)->ClearPendingScreens(); }
 }  // namespace
 
 void fInstallPauseMenuHooks() {
@@ -508,5 +513,5 @@ void fInstallPauseMenuHooks() {
                                      queueObjectives, helpAtLevelStart,
                                      controller,      abandon,
                                      hasControllerStatusNode, setControllerStatus,
-                                     controllerStatusShown};
+                                     controllerStatusShown,   clearPending};
 }

@@ -60,6 +60,8 @@ class CGameMode_PauseMenu : public CGameMode_WorldBase {
 
   /// Opens the menu (with effects: wobble, bubbles, the select sound); 0 while it is open already.
   int Activate(int effects);
+  /// The screens waiting to open (countdown, info, objectives, the queued ones) and the quit question dropped.
+  void ClearPendingScreens();
   /// Deletes the page and closes the menu; 0 when it was not open.
   int Deactivate(int restartBubbles);
   /// 1: the menu takes Input and Update (and is drawn), at the top of the stack, the audio held;
