@@ -2,6 +2,7 @@
 
 #include "game/player/CPropMainCharacter.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
+#include "kernel/debug.h"
 #include "simulation/body.h"
 #include "simulation/simulation.h"
 
@@ -49,6 +50,9 @@ void CMainCharacterStateJump::Input() {
     if (p->animSystem) p->animSystem->OverlaySingleAnim(kDoubleJump, 0.4f, 0.2f, 0);
     secondJumpAllowed = 0;
     falling = 0;
+    if (const CFTransform* t = p->currentTransform)
+      bkPrintf("CMainCharacterStateJump: double jump at (%.1f, %.1f, %.1f)\n", double(t->position[0]),
+               double(t->position[1]), double(t->position[2]));
   }
   if (in & INPUT_SPECIAL_PRESSED) {
     if (p->LevelKind() == 0) States()->ChangeToState(&s.StretchArms);

@@ -82,6 +82,7 @@ void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
   }
   gameType = MAINCHARACTER_NO_GAME_TYPE;
   stateSystem.ChangeToState(&states.Move);
+  if (*bodyHandle) SetCollisionCallback(CommonCollisionCallback);
   takePlayerSlot();
   if (CTriggerBoxManager* boxes = gTriggerBoxManagerOf(w)) {
     boxWatcher.node = boxWatcher.user = this;
@@ -197,8 +198,15 @@ void CPropMainCharacter::Update() {
 void CPropMainCharacter::PostUpdate() {
   CPropCharacter::PostUpdate();
   stateSystem.PostUpdate();
+  const bool changing = stateSystem.pendingState != nullptr;
   stateSystem.ApplyPendingState();
   if (offerFrames > 0) --offerFrames;
+  // Each change of state is logged with where it happened: the demo's runs are checked by it.
+  if (changing && currentTransform) {
+    const float* at = currentTransform->position;
+    bkPrintf("CPropMainCharacter: \"%s\" at (%.1f, %.1f, %.1f), movement class %d\n", stateSystem.currentState->name,
+             double(at[0]), double(at[1]), double(at[2]), int(moveState));
+  }
 }
 
 void CPropMainCharacter::Render_Midground(TFRoomViewInfo* view) {

@@ -11,6 +11,9 @@
 #include "game/props/CPropCharacter.h"
 
 class CFController;
+struct _TBBody;
+struct _TBSimulation;
+struct _TBSimulationCollision;
 class CPickup;
 struct TECMainCharacterParameters;
 
@@ -135,6 +138,13 @@ class CPropMainCharacter : public CPropCharacter {
   int CheckCurrentGameType();
   /// Freezes the player with its velocity and movement class saved (1), or gives them back (0).
   void HoldPlayer(int hold);
+  /// The body's collision callback on foot: a contact blow (kind 9) to the other prop, a recoil from an NPC met
+  /// from above or below, then the bounce handling; always 1.
+  static int CommonCollisionCallback(_TBSimulation* s, _TBBody* a, _TBBody* b, _TBSimulationCollision* contacts,
+                                     int count);
+  /// A bounce off the other prop when a contact's normal, seen from the player, is at least 0.707 upwards; 1.
+  static int BounceHandlingCollisionCallback(_TBSimulation* s, _TBBody* a, _TBBody* b,
+                                             _TBSimulationCollision* contacts, int count);
   /// A bounce off a prop whose class has the bounce flag: its speed and the request; 1 when requested.
   int ApplyBounce(CPropBase* other);
   void UpdateInvulnerable();

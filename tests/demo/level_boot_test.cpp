@@ -31,20 +31,24 @@ TEST(LevelBoot, TheGameBootsIntoTheDemoLevel) {
                            "CGameMode_World::WorldActivation: \"demolevel\"",
                            "CGameMode_ScreenFade::StartFade: from black over 0.2 s",
                            // The level's checkpoint watch at 2 s reaches the checkpoint box: the snapshot of
-                           // the nodes that keep a record, the box's own and the scenic crate's among them.
-                           "CheckpointLevel: snapshot of 9848 bytes, 8 node records"}) {
+                           // the nodes that keep a record, the box's own, the scenic crate's and the player's
+                           // among them.
+                           "CheckpointLevel: snapshot of 9860 bytes, 9 node records"}) {
     const size_t next = log.find(std::string(line) + "\n", p);
     ASSERT_NE(next, std::string::npos) << line << "\n" << log;
     p = next;
   }
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("CDemoMode"), std::string::npos);
-  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 2 sectors, 39 nodes, 380 classes, 0 errors, "),
+  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 2 sectors, 47 nodes, 380 classes, 0 errors, "),
             std::string::npos)
       << log;
-  // The crate is a prop base: its outline is measured against the start camera 8 units away, large on
-  // screen, so at the outline's thinnest (factor 1).
-  EXPECT_NE(log.find("CPropBase: outline of node 0x6D5A2933 on at factor 1.000 (apparent size 0.207)\n"),
+  // The crate is a prop base: its outline is measured against the camera on screen. The start camera
+  // follows the player far away, so the outline is off; the panning camera 9 units from it shows it large,
+  // at the outline's thinnest (factor 1).
+  const size_t off = log.find("CPropBase: outline of node 0x6D5A2933 off at factor 4.000 (apparent size 0.000)\n");
+  EXPECT_NE(off, std::string::npos) << log;
+  EXPECT_NE(log.find("CPropBase: outline of node 0x6D5A2933 on at factor 1.000 (apparent size 0.183)\n", off),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("Resource list is clean"), std::string::npos) << log;

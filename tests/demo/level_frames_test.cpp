@@ -1,14 +1,14 @@
 // The game's boot into the demo level, seen: black while the level loads, half
-// way through its fade from black, then the running level
-// with the walking figure, the lightmapped crate, the caster and the box that
-// fell from the sky resting on the ground, the small crate riding its path in
-// front of them with a trail behind it and a bolt to the crate, sparks at a
-// fixed spot, a fountain that plays, is switched off and drains, and at last
-// the view of the panning camera that takes over as the fountain plays again,
-// from the watch room whose screen wobble ramps in over a second and holds;
-// all under the HUD's waving line. The HUD sector's Z count is shown as the
-// level comes in, hides itself after its 2 s, sliding out to the right, and
-// is gone before the ride's captures.
+// way through its fade from black, then the player's character hopping in its
+// yard under the start camera, a chase camera (the remote holds A), while the
+// props run unseen; at last the view of the panning camera that takes over as
+// the fountain plays again: the walking figure, the lightmapped crate, the
+// caster, the box resting on the ground, the small crate riding its path with
+// a trail and a bolt, sparks at a fixed spot and the fountain, from the watch
+// room whose screen wobble ramps in over a second and holds; all under the
+// HUD's waving line.
+// The HUD sector's Z count is shown as the level comes in, hides itself after
+// its 2 s, sliding out to the right, and is gone before the ride's captures.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,7 +32,7 @@ constexpr int kZShownFrame = 240;    // the Z count shown at the top right
 constexpr int kZSlidingFrame = 270;  // half way through its slide out
 constexpr int kZShown = kZShownFrame + kLogoFrames;
 constexpr int kZSliding = kZSlidingFrame + kLogoFrames;
-constexpr int kRidingFrame = 300;   // the rider on its straight run, the box still tumbling, the fountain playing
+constexpr int kRidingFrame = 300;   // the player hops in its yard (so in the frames up to the pan)
 constexpr int kRunningFrame = 400;  // the box has come to rest; the rider hops
 constexpr int kDrainedFrame = 470;  // the fountain, off since the ride's fourth second, has drained
 constexpr int kWobblingFrame = 530;  // the security camera has taken over: its room's wobble ramps in
@@ -75,8 +75,9 @@ TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   ASSERT_EQ(game.run(kHeldFrame + 1, "tests/demo/demo_input.txt", "--capture-every 1"), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
-  // The watch room's ambience takes over the global reverb as the security camera's view enters it.
-  EXPECT_NE(log.find("CSFXManager::SetGlobalReverb: type 3 (40, 60, 80)\n"), std::string::npos) << log;
+  // The watch room's ambience would take over the global reverb only for the player standing in it: the
+  // security camera's view entering it leaves the reverb as it is.
+  EXPECT_EQ(log.find("CSFXManager::SetGlobalReverb: type 3 (40, 60, 80)\n"), std::string::npos) << log;
   // The Z count's states in order: shown as it registers, then sliding out after its display time, hidden.
   size_t at = 0;
   for (const char* state : {"shown", "sliding out", "hidden"}) {

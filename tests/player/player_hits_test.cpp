@@ -5,6 +5,8 @@
 #include "game/core/CGameManagers.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "simulation/body.h"
+#include "simulation/simulation_contact.h"
+#include "tools/world_writer_simulation.h"
 #include "tests/support/player_world.h"
 
 namespace player_world {
@@ -110,5 +112,53 @@ TEST_F(PlayerWorldTest, ABounceOffABouncyPropGrowsByItsBoostCappedAndSoundsOnlyA
   fDestroyEntityClass(cls);
   gameWorld->m_pxSFXManager = nullptr;
 }
+
+// The body's callback on foot: landing on a bouncing prop (the player either body of the record) requests a
+// bounce; a touch from the side or below does not; a pair without the player, or the player on no prop, is
+// left alone; every call keeps the contact.
+TEST_F(PlayerWorldTest, TheCollisionCallbackBouncesOffABouncingPropLandedOnOnly) {
+  CFEntityClass* defaults = EntityClassFactory_PropBase();
+  const tools::WorldClassRecord cls = tools::worldClassRecordOf(
+      fPropBaseDescriptor, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
+  fDestroyEntityClass(defaults);
+  tools::WorldSimBodyClass box;
+  box.dynamic = 0;
+  loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), {players::playerNode("Spring", "CPropBase", cls, box, 0, -2, 0)});
+  start();
+  CPropBase* spring = gPropBaseOf(node("Spring"));
+  ASSERT_NE(spring, nullptr);
+  ASSERT_NE(spring->body, nullptr);
+  TECPropBaseParameters* s = fPropBaseSettings(spring->CFWorldNode::entityClass);
+  s->bouncy = 1;
+  s->bounceBoost = 100.0f;
+  s->maxBounceSpeed = 1000.0f;
+  EXPECT_EQ(snivvet->body->collisionCallback, &CPropMainCharacter::CommonCollisionCallback);
+  struct Row {
+    const char* what;
+    bool playerFirst;  // the player is the record's A
+    float normalY;     // from B towards A
+    bool otherIsProp;
+    int bounced;
+  };
+  for (const Row& r : {Row{"landed on, the player A", true, 1.0f, true, 1}, Row{"landed on, the player B", false, -1.0f, true, 1},
+                       Row{"from the side", true, 0.5f, true, 0}, Row{"from below", false, 1.0f, true, 0},
+                       Row{"on no prop", true, 1.0f, false, 0}}) {
+    SCOPED_TRACE(r.what);
+    snivvet->bouncePending = 0;
+    _TBBody* other = r.otherIsProp ? spring->body : nullptr;
+    _TBSimulationCollision contact{};
+    contact.bodyA = r.playerFirst ? snivvet->body : other;
+    contact.bodyB = r.playerFirst ? other : snivvet->body;
+    contact.collision.normal[1] = r.normalY;
+    contact.collision.normal[3] = 1.0f;
+    EXPECT_EQ(CPropMainCharacter::CommonCollisionCallback(nullptr, contact.bodyA, contact.bodyB, &contact, 1), 1);
+    EXPECT_EQ(snivvet->bouncePending, r.bounced);
+  }
+  // Neither body the player's.
+  _TBSimulationCollision contact{};
+  contact.collision.normal[1] = 1.0f;
+  EXPECT_EQ(CPropMainCharacter::CommonCollisionCallback(nullptr, spring->body, nullptr, &contact, 1), 1);
+}
+
 }  // namespace
 }  // namespace player_world

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+#include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
@@ -221,14 +222,24 @@ tools::WorldNode seedPhysics() {
                       joint("Plane", planar),
                       system("Pool", "SimSystemBuoyancyBox", "none"),
                       system("Doll", "SimSystemRagDoll", "ragdoll"), ball};
-  // Props of the prop-base, game-object and scenery classes, each with a private class of distinct values.
+  // Props of the prop-base, game-object and scenery classes and the player (115), each with a private class of
+  // distinct values.
   const TFEntityClassTable& table = fGameEntityClassTable();
-  for (EFEntityClassId id : {64, 334, 282, 152, 201, 54}) {
+  for (EFEntityClassId id : {64, 334, 282, 152, 201, 54, 115}) {
     tools::WorldNode prop = object("Prop", box, 2.0f, 0, "<nomesh>");
     prop.name += std::to_string(id);
     prop.entityClass = tools::worldEntityClassRecord(*table.factories[id], 1, id);
     physics.children.push_back(prop);
   }
+  // The player's character of the game's defaults, steered by the "Pad" controller node, whose two channels
+  // leave the player's buttons beyond its set.
+  CFEntityClass* player = EntityClassFactory_MainCharacter();
+  fMainCharacterSettings(player)->controllerNode.crc = tools::nameCrc("pad");
+  tools::WorldNode snivvet = object("Snivvet", capsule, 1.0f, 0, "<nomesh>");
+  snivvet.entityClass = tools::worldClassRecordOf(fMainCharacterDescriptor, 1,
+                                                  static_cast<CECDescribedEntityClass*>(player)->Parameters());
+  fDestroyEntityClass(player);
+  physics.children.push_back(snivvet);
   return physics;
 }
 
