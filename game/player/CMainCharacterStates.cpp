@@ -1,36 +1,19 @@
 #include "game/player/CMainCharacterStates.h"
 
 void CStates::Setup(Util_CStateSystem* system) {
-  struct Row {
-    CMainCharacterState CStates::*state;
-    const char* name;
+  static constexpr const char* kNames[MAINCHARACTER_STATE_COUNT] = {
+      "Move",          "Jump",       "ButtBounce",           "Sprint",
+      "Fly",           "Stall",      "Death",                "Drive",
+      "Operate",       "GiantSnivvet", "Attack",             "StretchArms",
+      "Puff",          "GiantHit",   "Hit",                  "Grab",
+      "Trip",          "Teleport",   "MiniGame_Ownership",   "MiniGame_WakeyShakey",
+      "MiniGame_SneakySneaky", "MiniGame_TrainStopers", "ShrinkRay",
   };
-  static constexpr Row kRows[MAINCHARACTER_STATE_COUNT] = {
-      {nullptr, "Move"},  // the two derived states are set up below, ahead of the others
-      {nullptr, "Jump"},
-      {&CStates::ButtBounce, "ButtBounce"},
-      {&CStates::Sprint, "Sprint"},
-      {&CStates::Fly, "Fly"},
-      {&CStates::Stall, "Stall"},
-      {&CStates::Death, "Death"},
-      {&CStates::Drive, "Drive"},
-      {&CStates::Operate, "Operate"},
-      {&CStates::GiantSnivvet, "GiantSnivvet"},
-      {&CStates::Attack, "Attack"},
-      {&CStates::StretchArms, "StretchArms"},
-      {&CStates::Puff, "Puff"},
-      {&CStates::GiantHit, "GiantHit"},
-      {&CStates::Hit, "Hit"},
-      {&CStates::Grab, "Grab"},
-      {&CStates::Trip, "Trip"},
-      {&CStates::Teleport, "Teleport"},
-      {&CStates::MiniGame_Ownership, "MiniGame_Ownership"},
-      {&CStates::MiniGame_WakeyShakey, "MiniGame_WakeyShakey"},
-      {&CStates::MiniGame_SneakySneaky, "MiniGame_SneakySneaky"},
-      {&CStates::MiniGame_TrainStopers, "MiniGame_TrainStopers"},
-      {&CStates::ShrinkRay, "ShrinkRay"},
+  CMainCharacterState* const order[MAINCHARACTER_STATE_COUNT] = {
+      &Move,     &Jump,         &ButtBounce, &Sprint,      &Fly,  &Stall,
+      &Death,    &Drive,        &Operate,    &GiantSnivvet, &Attack, &StretchArms,
+      &Puff,     &GiantHit,     &Hit,        &Grab,        &Trip, &Teleport,
+      &MiniGame_Ownership, &MiniGame_WakeyShakey, &MiniGame_SneakySneaky, &MiniGame_TrainStopers, &ShrinkRay,
   };
-  Move.Setup(kRows[0].name, system);
-  Jump.Setup(kRows[1].name, system);
-  for (int i = 2; i < MAINCHARACTER_STATE_COUNT; ++i) (this->*kRows[i].state).Setup(kRows[i].name, system);
+  for (int i = 0; i < MAINCHARACTER_STATE_COUNT; ++i) order[i]->Setup(kNames[i], system);
 }

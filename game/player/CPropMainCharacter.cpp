@@ -80,19 +80,12 @@ void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
   gameType = MAINCHARACTER_NO_GAME_TYPE;
   stateSystem.ChangeToState(&states.Move);
   takePlayerSlot();
+  WatchTriggerBoxes();
 }
 
 void CPropMainCharacter::PreShutdown(int pass) {
   CPropCharacter::PreShutdown(pass);
   if (pass == fLastShutdownPassNumber) leavePlayerSlot();
-}
-
-int CPropMainCharacter::CheckCurrentGameType() {
-  const int32_t type = WorldGameType();
-  if (type == gameType) return 1;
-  gameType = type;
-  stateSystem.ChangeToState(&states.Move);
-  return 0;
 }
 
 void CPropMainCharacter::StopMovement() {

@@ -8,6 +8,7 @@
 
 #include "game/player/CMainCharacterStates.h"
 #include "game/props/CPropCharacter.h"
+#include "game/props/CTriggerBoxManager.h"
 
 class CFController;
 class CPickup;
@@ -66,6 +67,7 @@ constexpr uint32_t INPUT_TWO_PRESSED = 0x00080000u;
 constexpr uint32_t MOVE_BUTTBOUNCE = 0x80000000u;
 constexpr uint32_t MOVE_SPRINT = 0x40000000u;
 constexpr uint32_t MOVE_ATTACK = 0x10000000u;
+constexpr uint32_t MOVE_OPERATE = 0x08000000u;
 
 /// The movement tuning, in its order; the states of later work read the spare words.
 struct TMainCharacterTuning {
@@ -130,8 +132,28 @@ class CPropMainCharacter : public CPropCharacter {
   void UpdateRecoil();
   /// Each frame of an on-foot state: turning, drive, acceleration and the movement class.
   void CommonMovement();
-  /// Sets up the player when the world's game type changed: 0 then, else 1.
+  /// Sets up the player when the world's game type changed: 0 then, and without a world or its level
+  /// settings; else 1.
   int CheckCurrentGameType();
+  /// Tears the current game type down; shutting down skips flight and spline travel.
+  void DeleteGameTypeData(int shuttingDown);
+  /// The on-foot start at the level's checkpoint (its start checkpoint at the level start).
+  void InitPlatform(int atLevelStart, int fromSave);
+  void InitDriving(int restore);
+  void InitGiantSnivvet();
+  /// Previous active := active, active := the node (current too for a marked or the start checkpoint); the
+  /// first time, health refilled and the marker popped.
+  void ActivateCheckpoint(CFWorldNode* checkpoint);
+  /// 1 when the level's checkpoint manager holds a checkpoint to go back to.
+  int HasCheckpoints() const;
+  /// The death box kills, the operate box hands its mechanism over.
+  static void InTriggerBoxCallback(ETriggerState state, EQMVTriggerType type, CFWorldNode* boxNode,
+                                   CFWorldNode* user, CTriggerBoxBase* box);
+  /// The first player slot's main character, or null.
+  static CPropMainCharacter* FirstPlayer();
+  void ClearFlightMessages();
+  /// The planar direction the player faces (its orientation's forward), unit length.
+  void facingDirection(float* out) const;
   /// Freezes the player with its velocity and movement class saved (1), or gives them back (0).
   void HoldPlayer(int hold);
   /// A bounce off a prop whose class has the bounce flag: its speed and the request; 1 when requested.
@@ -193,14 +215,22 @@ class CPropMainCharacter : public CPropCharacter {
   /// counts for its type and is collected.
   int ProcessPickup(CPickup* pickup);
   CPickup* stretchArmsTarget = nullptr;  // the pickup the stretch arms fetch, or none
+  float fuel = 100.0f;  // 0 to 100
+  float flightMessageTimers[16] = {};
+  uint32_t flightMessageMask = 0;
+  int32_t flightRestartRequested = 0;
+  TBBodyCollisionCallback savedCollisionCallback = nullptr;
+  CFWorldNode* operateObject = nullptr;     // what the operate box hands over
+  CFWorldNode* operateStandNode = nullptr;
+  TTriggerBoxWatcher triggerWatcher;
 
  private:
   void takePlayerSlot();
+  /// Registers the trigger-box watcher for the plain, death and operate boxes.
+  void WatchTriggerBoxes();
   void leavePlayerSlot();
   void setCollisionGroups(uint32_t member, uint32_t ignored);
   void updateStumble();
-  /// The planar direction the player faces (its orientation's forward), unit length.
-  void facingDirection(float* out) const;
   int32_t loggedLevelKind = 0;
   int32_t worldGameTypeSeen = -1;
 };

@@ -13,6 +13,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/props/CECCharacter.h"
+#include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
@@ -56,6 +57,16 @@ struct PlayerWorldTest : players::PlayerTest {
     g_globalData.m_pxCurrentWorld = nullptr;
     PlayerTest::TearDown();
   }
+  /// The level's settings on the global sector (the runtime's "World Sector" class), as a level has them; the
+  /// player sets itself up only with them.
+  TECWorldSectorParameters* giveLevelInformation() {
+    CFEntityClass* levelInformation = fGlobalEntityClasses[FENTCLASS_WORLDSECTOR];
+    if (levelInformation && world->globalSector && !world->globalSector->entityClass) {
+      ++levelInformation->referenceCount;  // the sector's reference, released with it
+      world->globalSector->entityClass = levelInformation;
+    }
+    return gameWorld->WorldSettings();
+  }
   /// The "Main Character" class steered by the pad named padName, of that level kind.
   static tools::WorldClassRecord playerClass(const char* padName = "pad", int32_t levelKind = 0) {
     CFEntityClass* defaults = EntityClassFactory_MainCharacter();
@@ -94,6 +105,7 @@ struct PlayerWorldTest : players::PlayerTest {
     snivvet = as<CPropMainCharacter>("Snivvet");
     ASSERT_NE(snivvet, nullptr);
     gameWorld->m_eGameType = gameType;
+    giveLevelInformation();
   }
   /// One frame: the remotes, the players' input as the level reads it, then the nodes.
   void playerFrame() {
