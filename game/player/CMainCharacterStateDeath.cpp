@@ -122,7 +122,7 @@ void CMainCharacterStateDeath::Update() {
     }
   }
   if (fadeStarted && fadeComplete()) {
-    if (p->HasCheckpoints()) respawn();
+    respawn();
     startFade(FADETYPE_HOLDBLACK, ScreenFadeCallback, p);
     fadeStarted = 0;
   }

@@ -144,8 +144,6 @@ class CPropMainCharacter : public CPropCharacter {
   /// Previous active := active, active := the node (current too for a marked or the start checkpoint); the
   /// first time, health refilled and the marker popped.
   void ActivateCheckpoint(CFWorldNode* checkpoint);
-  /// 1 when the level's checkpoint manager holds a checkpoint to go back to.
-  int HasCheckpoints() const;
   /// The death box kills, the operate box hands its mechanism over.
   static void InTriggerBoxCallback(ETriggerState state, EQMVTriggerType type, CFWorldNode* boxNode,
                                    CFWorldNode* user, CTriggerBoxBase* box);

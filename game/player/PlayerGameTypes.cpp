@@ -44,9 +44,11 @@ CFWorldNode* markerOf(CFWorldNode* checkpoint) {
   return s ? s->checkpointMarker.node : nullptr;
 }
 
+/// The class's spawn node: read when needed, as the class's node values are resolved after the box's first pass.
 CFWorldNode* spawnNodeOf(CFWorldNode* checkpoint) {
-  const CTriggerBoxCheckpoint* box = gCheckpointBoxOf(checkpoint);
-  return box ? box->m_pRespawnNode : nullptr;
+  if (!gCheckpointBoxOf(checkpoint)) return nullptr;
+  const TECTriggerBoxCheckpointParameters* s = fTriggerBoxCheckpointSettings(checkpoint->entityClass);
+  return s ? s->respawnNode.node : nullptr;
 }
 }  // namespace
 
@@ -55,11 +57,6 @@ CPropMainCharacter* CPropMainCharacter::FirstPlayer() {
   return first && gPropBaseOf(first) && gPropBaseOf(first)->GetType() == QMVPROPTYPE_MAINCHARACTER
              ? static_cast<CPropMainCharacter*>(first)
              : nullptr;
-}
-
-int CPropMainCharacter::HasCheckpoints() const {
-  const CCheckpointManager* c = checkpointsOf(World());
-  return c && (c->m_pxActiveCheckpoint || c->m_pxCurrentCheckpoint) ? 1 : 0;
 }
 
 void CPropMainCharacter::ClearFlightMessages() {
@@ -116,17 +113,15 @@ void CPropMainCharacter::DeleteGameTypeData(int shuttingDown) {
 
 void CPropMainCharacter::ActivateCheckpoint(CFWorldNode* checkpoint) {
   CCheckpointManager* c = checkpointsOf(World());
-  if (!c || !checkpoint) return;
+  if (!c || !gCheckpointBoxOf(checkpoint)) return;
   c->m_pxPreviousCheckpoint = c->m_pxActiveCheckpoint;
   c->m_pxActiveCheckpoint = checkpoint;
   CTriggerBoxCheckpoint* box = gCheckpointBoxOf(checkpoint);
-  const TECTriggerBoxCheckpointParameters* s = fTriggerBoxCheckpointSettings(checkpoint->entityClass);
-  if ((s && (s->checkpointMarker.node || s->commitCheckpoint)) || checkpoint == startCheckpoint())
-    c->m_pxCurrentCheckpoint = checkpoint;
-  if (box && box->m_bReached) return;
+  if (box->Commits() || checkpoint == startCheckpoint()) c->m_pxCurrentCheckpoint = checkpoint;
+  if (box->m_bReached) return;
   if (CPropMainCharacter* first = FirstPlayer()) first->health = first->tuning.maxHealth;
   gPopCheckpointMarker(markerOf(checkpoint));
-  if (box) box->m_bReached = 1;
+  box->m_bReached = 1;
 }
 
 void CPropMainCharacter::InitPlatform(int atLevelStart, int fromSave) {
@@ -141,7 +136,8 @@ void CPropMainCharacter::InitPlatform(int atLevelStart, int fromSave) {
       progress->LoadLevelStatus(1);
       progress->SaveLevelStatus(0);
       CFMode_World* w = World();
-      for (uint32_t crc : {progress->m_unLatestCheckpointCRC, g_globalData.m_unCheckpointRoomCRC})
+      // The saved current checkpoint, then the saved active one, so that the active one ends active.
+      for (uint32_t crc : {progress->m_unLatestCheckpointCRC, progress->m_unRestartCheckpointCRC})
         if (crc && w) {
           CFWorldSector* sector = nullptr;
           ActivateCheckpoint(w->FindNodeByCrc(crc, &sector, 0));

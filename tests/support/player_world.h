@@ -2,7 +2,9 @@
 // on port 0 with the player's thirteen channels (stick 0 and 1; A 4; C 5;
 // B 6; Z 7; 1 8; 2 10; MINUS 11; PLUS 12) and a "Main Character" player
 // "Snivvet" steered by it, on a capsule body. Each frame reads the remotes,
-// lets the level read the players' input, then runs the nodes.
+// lets the level read the players' input, runs the trigger boxes, then the
+// nodes. The level's pieces a test may add: checkpoint boxes with spawn
+// points, death boxes, and the level's settings with its start checkpoint.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
+#include "tests/props/trigger_box_fixture.h"
 #include "tests/simulation/player_fixture.h"
 #include "tools/world_writer_classes.h"
 
@@ -47,6 +50,9 @@ struct PlayerWorldTest : players::PlayerTest {
     gRegisterNodeFactories();
     frSetEntityClassTable(&fGameEntityClassTable());
     LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
+    // The runtime's start dropped what was registered after the engine's classes.
+    for (const char* name : {"CTriggerBoxBase", "CTriggerBoxCheckpoint", "CTriggerBoxDeathbox", "CTriggerBoxOperator"})
+      frRegisterNodeFactory(name, gBuiltNodeFactory(name));
     world->Release();
     gameWorld = bkNew(0x100D) CGameMode_World();
     world = gameWorld;
@@ -78,6 +84,26 @@ struct PlayerWorldTest : players::PlayerTest {
         fMainCharacterDescriptor, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
     fDestroyEntityClass(defaults);
     return cls;
+  }
+  /// A checkpoint box centred at (x, y, z), naming its spawn node (empty: none); it commits when asked.
+  static tools::WorldNode checkpointBox(const char* name, const char* spawn, bool commits, float x, float y, float z,
+                                        float half = 50.0f) {
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "0x%08x", *spawn ? bkStringLwrCRC(spawn, 0) : 0u);
+    return triggerbox::boxNode(
+        {name, "Trigger Box Checkpoint", {crc, "0x00000000", commits ? "1" : "0"}, 1, 0, x, y, z, half});
+  }
+  /// A death box of no delay centred at (x, y, z).
+  static tools::WorldNode deathBox(const char* name, float x, float y, float z, float half = 50.0f) {
+    return triggerbox::boxNode({name, "Trigger Box Deathbox", {"0.0"}, 1, 1, x, y, z, half});
+  }
+  /// A place to be put at: a node with a transform at (x, y, z).
+  static tools::WorldNode spawnPoint(const char* name, float x, float y, float z) {
+    tools::WorldNode n;
+    n.name = name;
+    n.record.transformKind = 1;
+    n.record.placement.position[0] = x, n.record.placement.position[1] = y, n.record.placement.position[2] = z;
+    return n;
   }
   static tools::WorldNode player(const std::string& name, const tools::WorldClassRecord& cls) {
     tools::WorldSimBodyClass capsule;
@@ -115,6 +141,7 @@ struct PlayerWorldTest : players::PlayerTest {
         g_levelHooks.clearInput(p);
         g_levelHooks.readInput(p);
       }
+    if (gameWorld->m_pxTriggerBoxManager) gameWorld->m_pxTriggerBoxManager->Update();
     runNodes();
   }
   /// Stands the player on level ground (or lifts it off) as its character sees it.
