@@ -113,7 +113,7 @@ void CMainCharacterStateButtBounce::shockwave(float t) {
   if (!w || !p->currentTransform) return;
   const float* at = p->currentTransform->position;
   _TBCollisionAACylinder cylinder = {{at[0], at[1] - 0.5f * BUTTBOUNCE_SHOCKWAVE_HEIGHT, at[2], 1.0f},
-                                     t * BUTTBOUNCE_SHOCKWAVE_REACH * BUTTBOUNCE_SHOCKWAVE_EFFECT_FINAL_RADIUS,
+                                     ShockwaveRadius(t),
                                      BUTTBOUNCE_SHOCKWAVE_HEIGHT};
   _UBGeometryType shape;
   shape.aaCylinder = &cylinder;

@@ -36,6 +36,10 @@ class CMainCharacterStateButtBounce : public CMainCharacterState {
   /// props. 0 discards the contacts (a bounce asked for), else 1.
   static int ButtBounceContactCallback(_TBSimulation* simulation, _TBBody* a, _TBBody* b,
                                        _TBSimulationContact* contacts, int count);
+  /// The radius props are pushed within at t (0 to 1) of the shockwave.
+  static float ShockwaveRadius(float t) {
+    return t * BUTTBOUNCE_SHOCKWAVE_REACH * BUTTBOUNCE_SHOCKWAVE_EFFECT_FINAL_RADIUS;
+  }
 
   CWibbleEffectData wibble{{0.0f, 1.2f, 16.0f, 0.0f, 2.0f, 2.0f, 8.0f, 0.0f, 127.0f, 127.0f, 127.0f, 64.0f, 0.0f,
                             0.0f}};
