@@ -13,13 +13,12 @@ constexpr float MAINCHARACTER_DEATH_WAIT = 2.5f;
 constexpr float MAINCHARACTER_GIANT_DEATH_WAIT = 1.5f;
 /// Seconds of each half of the death's fade.
 constexpr float MAINCHARACTER_DEATH_FADE = 0.75f;
-class CMainCharacterStateDeath : public CMainCharacterState {
+
+class CMainCharacterStateDeath : public CMainCharacterStateUnhittable {
  public:
   void Update() override;
   void LoseFocus() override;
   void GainFocus() override;
-  int SafeToPlayOverlayAnim() override { return 0; }
-  int Hit(EQMVHitType, CPropBase*, float*, float*, float) override { return 0; }
 
   /// Of the fade-in: the first player's body let go when it starts; the controller checks back when done.
   static void ScreenFadeCallback(EScreenFadeReason reason, void* data);

@@ -15,13 +15,11 @@ constexpr float MAINCHARACTER_GIANTHIT_RECOVERY = 1.0f;
 /// 60ths off the ground after which a thrown giant dies.
 constexpr float MAINCHARACTER_GIANTHIT_FALL_DEATH_TIME = 360.0f;
 
-class CMainCharacterStateGiantHit : public CMainCharacterState {
+class CMainCharacterStateGiantHit : public CMainCharacterStateUnhittable {
  public:
   void Update() override;
   void LoseFocus() override;
   void GainFocus() override;
-  int SafeToPlayOverlayAnim() override { return 0; }
-  int Hit(EQMVHitType, CPropBase*, float*, float*, float) override { return 0; }
 
   float hitVector[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float hitPoint[4] = {0.0f, 0.0f, 0.0f, 1.0f};

@@ -7,12 +7,10 @@
 /// Units per 60th of the trip's slide.
 constexpr float MAINCHARACTER_TRIP_SLIDE_SPEED = 12.0f;
 
-class CMainCharacterStateTrip : public CMainCharacterState {
+class CMainCharacterStateTrip : public CMainCharacterStateUnhittable {
  public:
   void Update() override;
   void GainFocus() override;
-  int SafeToPlayOverlayAnim() override { return 0; }
-  int Hit(EQMVHitType, CPropBase*, float*, float*, float) override { return 0; }
 
   float slideVelocity[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // per 60th
 };

@@ -1,19 +1,34 @@
 #include "game/player/CMainCharacterStates.h"
 
 void CStates::Setup(Util_CStateSystem* system) {
-  static constexpr const char* kNames[MAINCHARACTER_STATE_COUNT] = {
-      "Move",          "Jump",       "ButtBounce",           "Sprint",
-      "Fly",           "Stall",      "Death",                "Drive",
-      "Operate",       "GiantSnivvet", "Attack",             "StretchArms",
-      "Puff",          "GiantHit",   "Hit",                  "Grab",
-      "Trip",          "Teleport",   "MiniGame_Ownership",   "MiniGame_WakeyShakey",
-      "MiniGame_SneakySneaky", "MiniGame_TrainStopers", "ShrinkRay",
+  struct Row {
+    CMainCharacterState* state;
+    const char* name;
   };
-  CMainCharacterState* const order[MAINCHARACTER_STATE_COUNT] = {
-      &Move,     &Jump,         &ButtBounce, &Sprint,      &Fly,  &Stall,
-      &Death,    &Drive,        &Operate,    &GiantSnivvet, &Attack, &StretchArms,
-      &Puff,     &GiantHit,     &Hit,        &Grab,        &Trip, &Teleport,
-      &MiniGame_Ownership, &MiniGame_WakeyShakey, &MiniGame_SneakySneaky, &MiniGame_TrainStopers, &ShrinkRay,
+  const Row rows[MAINCHARACTER_STATE_COUNT] = {
+      {&Move, "Move"},
+      {&Jump, "Jump"},
+      {&ButtBounce, "ButtBounce"},
+      {&Sprint, "Sprint"},
+      {&Fly, "Fly"},
+      {&Stall, "Stall"},
+      {&Death, "Death"},
+      {&Drive, "Drive"},
+      {&Operate, "Operate"},
+      {&GiantSnivvet, "GiantSnivvet"},
+      {&Attack, "Attack"},
+      {&StretchArms, "StretchArms"},
+      {&Puff, "Puff"},
+      {&GiantHit, "GiantHit"},
+      {&Hit, "Hit"},
+      {&Grab, "Grab"},
+      {&Trip, "Trip"},
+      {&Teleport, "Teleport"},
+      {&MiniGame_Ownership, "MiniGame_Ownership"},
+      {&MiniGame_WakeyShakey, "MiniGame_WakeyShakey"},
+      {&MiniGame_SneakySneaky, "MiniGame_SneakySneaky"},
+      {&MiniGame_TrainStopers, "MiniGame_TrainStopers"},
+      {&ShrinkRay, "ShrinkRay"},
   };
-  for (int i = 0; i < MAINCHARACTER_STATE_COUNT; ++i) order[i]->Setup(kNames[i], system);
+  for (const Row& r : rows) r.state->Setup(r.name, system);
 }

@@ -80,7 +80,7 @@ void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
   gameType = MAINCHARACTER_NO_GAME_TYPE;
   stateSystem.ChangeToState(&states.Move);
   takePlayerSlot();
-  WatchTriggerBoxes();
+  watchTriggerBoxes();
 }
 
 void CPropMainCharacter::PreShutdown(int pass) {

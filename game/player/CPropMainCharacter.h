@@ -209,8 +209,8 @@ class CPropMainCharacter : public CPropCharacter {
   float sprintAngleBase = 45.0f;  // degrees
   float sprintForward = 1.5f;     // the forward threshold
   CFController* controller = nullptr;
-  /// Takes a pickup that reached the player (1) or refuses it (0: health pickups at full health); a taken one
-  /// counts for its type and is collected.
+  /// Takes a pickup that reached the player (1) or refuses it (0: health pickups at full health; a type outside
+  /// 0-10 or a negative amount, logged); a taken one counts for its type and is collected.
   int ProcessPickup(CPickup* pickup);
   CPickup* stretchArmsTarget = nullptr;  // the pickup the stretch arms fetch, or none
   float fuel = 100.0f;  // 0 to 100
@@ -225,7 +225,7 @@ class CPropMainCharacter : public CPropCharacter {
  private:
   void takePlayerSlot();
   /// Registers the trigger-box watcher for the plain, death and operate boxes.
-  void WatchTriggerBoxes();
+  void watchTriggerBoxes();
   void leavePlayerSlot();
   void setCollisionGroups(uint32_t member, uint32_t ignored);
   void updateStumble();

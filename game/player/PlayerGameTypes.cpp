@@ -5,6 +5,8 @@
 // here too.
 #include <cmath>
 
+#include "game/core/CCutsceneManager.h"
+#include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
@@ -65,6 +67,8 @@ void CPropMainCharacter::ClearFlightMessages() {
 }
 
 int CPropMainCharacter::CheckCurrentGameType() {
+  const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  if (resident && resident->m_pxCutsceneManager && resident->m_pxCutsceneManager->Busy()) return 0;
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   if (!w || !w->WorldSettings()) return 0;
   if (gameType == w->m_eGameType) return 1;
@@ -210,7 +214,7 @@ void CPropMainCharacter::InTriggerBoxCallback(ETriggerState state, EQMVTriggerTy
   }
 }
 
-void CPropMainCharacter::WatchTriggerBoxes() {
+void CPropMainCharacter::watchTriggerBoxes() {
   CTriggerBoxManager* manager = gTriggerBoxManagerOf(World());
   if (!manager) return;
   triggerWatcher.node = this;

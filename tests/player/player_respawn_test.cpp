@@ -4,6 +4,10 @@
 
 #include "framework/CFPackageHandler.h"
 #include "framework/CFSystem.h"
+#include "game/cameras/CCameraManager.h"
+#include "game/core/CGameManagers.h"
+#include "game/cameras/CChaseCamera.h"
+#include "game/entityclasses/cameras/CECCameraBase.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameProgress.h"
 #include "simulation/body.h"
@@ -155,6 +159,42 @@ TEST_F(PlayerRespawnTest, TheRespawnIsAtTheActiveCheckpointWithHealthKeptOrRefil
     TearDown();
     SetUp();
   }
+}
+
+TEST_F(PlayerRespawnTest, AFallDeathFreezesTheChaseCameraUntilTheStateEnds) {
+  gInitCameras();
+  loadLevel();
+  if (!gameWorld->m_pxCameraManager) gameWorld->m_pxCameraManager = g_cameraManagerHooks.create(gameWorld);
+  ASSERT_NE(gameWorld->m_pxCameraManager, nullptr);
+  start();
+  auto* chase = bkNew(0x100D) CChaseCameraNode();
+  gameWorld->globalSector->AttachSiblingNode(chase, nullptr);
+  chase->currentTransform = bkNew(0x100D) CFTransform(FTRANSFORM_HAS_ROTATION);
+  chase->camera = chase->CreateCamera();
+  CFEntityClass* chaseClass = fCreateEntityClass(&fChaseCameraDescriptor);
+  chase->entityClass = chaseClass;
+  gameWorld->m_pxCameraManager->m_pxActiveNode = chase;
+  auto* camera = static_cast<CChaseCamera*>(chase->camera);
+  for (bool fall : {false, true}) {
+    SCOPED_TRACE(fall);
+    camera->m_unChaseFlags = 0;
+    snivvet->stateSystem.changeParameter = fall ? MAINCHARACTER_CHANGE_FALLING_DEATH : 0u;
+    enter(&snivvet->states.Death);
+    EXPECT_EQ((camera->m_unChaseFlags & CHASE_TRACKINGFROZEN) != 0, fall);
+    // Frozen through the fade, which clears the change parameter, and followed again once the state ends.
+    for (int f = 0; f < 400 && fade->m_eFadeType != FADETYPE_HOLDBLACK; ++f) {
+      frame();
+      if (snivvet->stateSystem.currentState == &snivvet->states.Death) {
+        EXPECT_EQ((camera->m_unChaseFlags & CHASE_TRACKINGFROZEN) != 0, fall) << f;
+      }
+    }
+    EXPECT_STREQ(current(), "Move");
+    EXPECT_EQ(camera->m_unChaseFlags & CHASE_TRACKINGFROZEN, 0u);
+    for (int f = 0; f < 100 && fade->m_eFadeType != FADETYPE_NONE; ++f) frame();
+  }
+  gameWorld->m_pxCameraManager->m_pxActiveNode = nullptr;
+  chase->entityClass = nullptr;
+  fDestroyEntityClass(chaseClass);
 }
 
 TEST_F(PlayerRespawnTest, WithoutAStartCheckpointThePlayerStartsAndComesBackWhereItStands) {
