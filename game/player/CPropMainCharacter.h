@@ -141,9 +141,13 @@ class CPropMainCharacter : public CPropCharacter {
   void InitPlatform(int atLevelStart, int fromSave);
   void InitDriving(int restore);
   void InitGiantSnivvet();
-  /// Previous active := active, active := the node (current too for a marked or the start checkpoint); the
-  /// first time, health refilled and the marker popped.
-  void ActivateCheckpoint(CFWorldNode* checkpoint);
+  /// In the level's checkpoint manager: previous active := active, active := the checkpoint box (current too
+  /// for a marked or the start checkpoint); the first time, health refilled and the marker popped. Nothing for
+  /// a node that is not a checkpoint box.
+  static void ActivateCheckpoint(CFMode_World* world, CFWorldNode* checkpoint);
+  /// A restart from the saved game: the checkpoint copy restored and taken as the snapshot, and the saved
+  /// checkpoints found in the world and activated again.
+  static void RestartLevelStatus(CFMode_World* world);
   /// The death box kills, the operate box hands its mechanism over.
   static void InTriggerBoxCallback(ETriggerState state, EQMVTriggerType type, CFWorldNode* boxNode,
                                    CFWorldNode* user, CTriggerBoxBase* box);

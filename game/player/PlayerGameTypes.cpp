@@ -115,8 +115,8 @@ void CPropMainCharacter::DeleteGameTypeData(int shuttingDown) {
   }
 }
 
-void CPropMainCharacter::ActivateCheckpoint(CFWorldNode* checkpoint) {
-  CCheckpointManager* c = checkpointsOf(World());
+void CPropMainCharacter::ActivateCheckpoint(CFMode_World* world, CFWorldNode* checkpoint) {
+  CCheckpointManager* c = checkpointsOf(world);
   if (!c || !gCheckpointBoxOf(checkpoint)) return;
   c->m_pxPreviousCheckpoint = c->m_pxActiveCheckpoint;
   c->m_pxActiveCheckpoint = checkpoint;
@@ -128,25 +128,29 @@ void CPropMainCharacter::ActivateCheckpoint(CFWorldNode* checkpoint) {
   box->m_bReached = 1;
 }
 
+void CPropMainCharacter::RestartLevelStatus(CFMode_World* world) {
+  CGameProgress* progress = g_globalData.m_pxGameProgress;
+  if (!progress || !world) return;
+  progress->LoadLevelStatus(1);
+  progress->SaveLevelStatus(0);
+  // The saved current checkpoint, then the saved active one, so that the active one ends active. The names come
+  // from the save: one that names anything but a checkpoint box is passed over.
+  for (uint32_t crc : {progress->m_unLatestCheckpointCRC, progress->m_unRestartCheckpointCRC})
+    if (crc) {
+      CFWorldSector* sector = nullptr;
+      ActivateCheckpoint(world, world->FindNodeByCrc(crc, &sector, 0));
+    }
+}
+
 void CPropMainCharacter::InitPlatform(int atLevelStart, int fromSave) {
   CCheckpointManager* c = checkpointsOf(World());
   CGameProgress* progress = g_globalData.m_pxGameProgress;
   const bool restart = !atLevelStart && (g_globalData.m_unGameFlags & kRestartFlag);
   if (atLevelStart) {
-    ActivateCheckpoint(startCheckpoint());
+    ActivateCheckpoint(World(), startCheckpoint());
     if (progress) progress->SaveLevelStatus(1);
   } else if (restart) {
-    if (progress) {
-      progress->LoadLevelStatus(1);
-      progress->SaveLevelStatus(0);
-      CFMode_World* w = World();
-      // The saved current checkpoint, then the saved active one, so that the active one ends active.
-      for (uint32_t crc : {progress->m_unLatestCheckpointCRC, progress->m_unRestartCheckpointCRC})
-        if (crc && w) {
-          CFWorldSector* sector = nullptr;
-          ActivateCheckpoint(w->FindNodeByCrc(crc, &sector, 0));
-        }
-    }
+    RestartLevelStatus(World());
   } else if (progress) {
     progress->LoadLevelStatus(fromSave);
   }

@@ -217,7 +217,7 @@ TEST_F(PlayerRespawnTest, WithoutAStartCheckpointThePlayerStartsAndComesBackWher
 TEST_F(PlayerRespawnTest, ACheckpointWithoutASpawnNodeRespawnsInPlace) {
   loadLevel();
   start();
-  snivvet->ActivateCheckpoint(node("Second"));
+  CPropMainCharacter::ActivateCheckpoint(world, node("Second"));
   progress->SaveLevelStatus(1);  // as reaching it does
   moveTo(-40.0f, 0.0f, 30.0f);
   // Health left: back at the active checkpoint (a death at none goes to the current one, as from a save).
@@ -241,10 +241,11 @@ TEST_F(PlayerRespawnTest, ActivationMovesActiveToPreviousAndRefillsOnlyTheFirstT
       {second, second, first, first, 5.0f},  // not marked, not the start: current stays
       {second, second, first, second, 2.0f},  // reached before: no refill
       {first, first, first, second, 2.0f},
+      {node("StartSpawn"), first, first, second, 2.0f},  // not a checkpoint box: nothing
   };
   for (const Row& r : rows) {
     snivvet->health = 2.0f;
-    snivvet->ActivateCheckpoint(r.checkpoint);
+    CPropMainCharacter::ActivateCheckpoint(world, r.checkpoint);
     EXPECT_EQ(checkpoints().m_pxActiveCheckpoint, r.active);
     EXPECT_EQ(checkpoints().m_pxCurrentCheckpoint, r.current);
     EXPECT_EQ(checkpoints().m_pxPreviousCheckpoint, r.previous);
