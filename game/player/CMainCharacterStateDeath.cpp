@@ -165,8 +165,8 @@ void CMainCharacterStateDeath::respawn() {
 
 void CMainCharacterStateDeath::ScreenFadeCallback(EScreenFadeReason reason, void*) {
   if (reason == SCREENFADE_STARTFADEIN) {
-    const int32_t type = CPropMainCharacter::WorldGameType();
-    if (type == MAINCHARACTER_ON_FOOT || type == kDriving || type == MAINCHARACTER_SPLINE_TRAVEL)
+    // Every type that respawns as on foot held the body too; flight keeps its own use of the flag.
+    if (CPropMainCharacter::WorldGameType() != kFlight)
       if (CPropMainCharacter* first = CPropMainCharacter::FirstPlayer()) holdBody(first, false);
   } else if (reason == SCREENFADE_COMPLETED) {
     g_globalData.m_unGameFlags |= GAMEFLAG_CONTROLLERCHECKS;

@@ -109,6 +109,7 @@ TEST_F(PlayerRespawnTest, TheFadeWaitsTwoAndAHalfSecondsOnFootLessInTheGiantForm
     for (int f = 0; f < 60 && fade->m_eFadeType != FADETYPE_NONE; ++f) frame();
     EXPECT_EQ(fade->m_eFadeType, FADETYPE_NONE);
     EXPECT_NE(g_globalData.m_unGameFlags & GAMEFLAG_CONTROLLERCHECKS, 0u);
+    EXPECT_FALSE(heldBody());
     TearDown();
     SetUp();
   }
