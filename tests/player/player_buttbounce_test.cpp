@@ -26,6 +26,7 @@ struct KindProp : CPropBase {
 };
 
 int someContact(_TBSimulation*, _TBBody*, _TBBody*, _TBSimulationContact*, int) { return 1; }
+int laterContact(_TBSimulation*, _TBBody*, _TBBody*, _TBSimulationContact*, int) { return 0; }
 
 struct ButtBounceTest : PlayerWorldTest {
   void SetUp() override {
@@ -150,10 +151,10 @@ TEST_F(ButtBounceTest, TheContactCallbackSavedAtTheStartGoesBackExactlyOnce) {
     if (landed) {
       bounce().Land();
       EXPECT_EQ(snivvet->character->userContactCallback, &someContact);
-      snivvet->character->userContactCallback = nullptr;  // whatever the body has since is left alone
+      snivvet->character->userContactCallback = laterContact;  // whatever the body has since is left alone
     }
     enter(&snivvet->states.Move);
-    EXPECT_EQ(snivvet->character->userContactCallback, landed ? nullptr : &someContact);
+    EXPECT_EQ(snivvet->character->userContactCallback, landed ? &laterContact : &someContact);
     TearDown();
     SetUp();
   }
