@@ -35,3 +35,10 @@ class CMainCharacterState : public Util_CState {
   CMainCharacterStateSystem* States() const { return static_cast<CMainCharacterStateSystem*>(system); }
   CPropMainCharacter* Player() const { return States()->player; }
 };
+
+/// A state that takes no hits and lets no overlay animation play over it.
+class CMainCharacterStateUnhittable : public CMainCharacterState {
+ public:
+  int SafeToPlayOverlayAnim() override { return 0; }
+  int Hit(EQMVHitType, CPropBase*, float*, float*, float) override { return 0; }
+};

@@ -46,7 +46,6 @@ void CMainCharacterStateMove::Input() {
     if (p->LevelKind() == 0) States()->ChangeToState(&s.StretchArms);
     if (p->LevelKind() == 1) States()->ChangeToState(&s.Puff);
   }
-  p->TryOperate();  // last: at a mover, A works it rather than jumps
 }
 
 void CMainCharacterStateMove::Update() {

@@ -2,40 +2,33 @@
 
 void CStates::Setup(Util_CStateSystem* system) {
   struct Row {
-    CMainCharacterState CStates::*state;
+    CMainCharacterState* state;
     const char* name;
   };
-  static constexpr Row kRows[MAINCHARACTER_STATE_COUNT] = {
-      {nullptr, "Move"},  // the derived states are set up on their own
-      {nullptr, "Jump"},
-      {&CStates::ButtBounce, "ButtBounce"},
-      {&CStates::Sprint, "Sprint"},
-      {&CStates::Fly, "Fly"},
-      {&CStates::Stall, "Stall"},
-      {&CStates::Death, "Death"},
-      {&CStates::Drive, "Drive"},
-      {nullptr, "Operate"},
-      {&CStates::GiantSnivvet, "GiantSnivvet"},
-      {&CStates::Attack, "Attack"},
-      {&CStates::StretchArms, "StretchArms"},
-      {&CStates::Puff, "Puff"},
-      {&CStates::GiantHit, "GiantHit"},
-      {&CStates::Hit, "Hit"},
-      {&CStates::Grab, "Grab"},
-      {&CStates::Trip, "Trip"},
-      {&CStates::Teleport, "Teleport"},
-      {&CStates::MiniGame_Ownership, "MiniGame_Ownership"},
-      {&CStates::MiniGame_WakeyShakey, "MiniGame_WakeyShakey"},
-      {&CStates::MiniGame_SneakySneaky, "MiniGame_SneakySneaky"},
-      {&CStates::MiniGame_TrainStopers, "MiniGame_TrainStopers"},
-      {&CStates::ShrinkRay, "ShrinkRay"},
+  const Row rows[MAINCHARACTER_STATE_COUNT] = {
+      {&Move, "Move"},
+      {&Jump, "Jump"},
+      {&ButtBounce, "ButtBounce"},
+      {&Sprint, "Sprint"},
+      {&Fly, "Fly"},
+      {&Stall, "Stall"},
+      {&Death, "Death"},
+      {&Drive, "Drive"},
+      {&Operate, "Operate"},
+      {&GiantSnivvet, "GiantSnivvet"},
+      {&Attack, "Attack"},
+      {&StretchArms, "StretchArms"},
+      {&Puff, "Puff"},
+      {&GiantHit, "GiantHit"},
+      {&Hit, "Hit"},
+      {&Grab, "Grab"},
+      {&Trip, "Trip"},
+      {&Teleport, "Teleport"},
+      {&MiniGame_Ownership, "MiniGame_Ownership"},
+      {&MiniGame_WakeyShakey, "MiniGame_WakeyShakey"},
+      {&MiniGame_SneakySneaky, "MiniGame_SneakySneaky"},
+      {&MiniGame_TrainStopers, "MiniGame_TrainStopers"},
+      {&ShrinkRay, "ShrinkRay"},
   };
-  Move.Setup(kRows[0].name, system);
-  Jump.Setup(kRows[1].name, system);
-  for (int i = 2; i < MAINCHARACTER_STATE_COUNT; ++i)
-    if (kRows[i].state) {
-      (this->*kRows[i].state).Setup(kRows[i].name, system);
-    } else {
-      Operate.Setup(kRows[i].name, system);
-    }
+  for (const Row& r : rows) r.state->Setup(r.name, system);
 }

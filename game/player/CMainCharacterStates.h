@@ -2,30 +2,35 @@
 // comes with later work are the base state until then.
 #pragma once
 
+#include "game/player/CMainCharacterStateButtBounce.h"
+#include "game/player/CMainCharacterStateDeath.h"
+#include "game/player/CMainCharacterStateGiantHit.h"
+#include "game/player/CMainCharacterStateHit.h"
 #include "game/player/CMainCharacterStateJump.h"
 #include "game/player/CMainCharacterStateMove.h"
 #include "game/player/CMainCharacterStateOperate.h"
+#include "game/player/CMainCharacterStateTrip.h"
 
 constexpr int MAINCHARACTER_STATE_COUNT = 23;
 
 struct CStates {
   CMainCharacterStateMove Move;
   CMainCharacterStateJump Jump;
-  CMainCharacterState ButtBounce;
+  CMainCharacterStateButtBounce ButtBounce;
   CMainCharacterState Sprint;
   CMainCharacterState Fly;
   CMainCharacterState Stall;
-  CMainCharacterState Death;
+  CMainCharacterStateDeath Death;
   CMainCharacterState Drive;
   CMainCharacterStateOperate Operate;
   CMainCharacterState GiantSnivvet;
   CMainCharacterState Attack;
   CMainCharacterState StretchArms;
   CMainCharacterState Puff;
-  CMainCharacterState GiantHit;
-  CMainCharacterState Hit;
+  CMainCharacterStateGiantHit GiantHit;
+  CMainCharacterStateHit Hit;
   CMainCharacterState Grab;
-  CMainCharacterState Trip;
+  CMainCharacterStateTrip Trip;
   CMainCharacterState Teleport;
   CMainCharacterState MiniGame_Ownership;
   CMainCharacterState MiniGame_WakeyShakey;

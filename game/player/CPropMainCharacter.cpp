@@ -84,47 +84,12 @@ void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
   stateSystem.ChangeToState(&states.Move);
   if (*bodyHandle) SetCollisionCallback(CommonCollisionCallback);
   takePlayerSlot();
-  if (CTriggerBoxManager* boxes = gTriggerBoxManagerOf(w)) {
-    boxWatcher.node = boxWatcher.user = this;
-    boxWatcher.typeMask = fTriggerTypeBit(QMVTRIGGER_PLAIN) | fTriggerTypeBit(QMVTRIGGER_DEATH) |
-                          fTriggerTypeBit(QMVTRIGGER_OPERATOR);
-    boxWatcher.callback = InTriggerBoxCallback;
-    boxes->AddWatcher(&boxWatcher);
-  }
-}
-
-void CPropMainCharacter::InTriggerBoxCallback(ETriggerState state, EQMVTriggerType type, CFWorldNode*,
-                                              CFWorldNode* user, CTriggerBoxBase* box) {
-  if (state != TRIGGERSTATE_INSIDE || type != QMVTRIGGER_OPERATOR || !user || !box) return;
-  const TECTriggerBoxOperatorParameters* o = fTriggerBoxOperatorSettings(box->CFWorldNode::entityClass);
-  if (!o) return;
-  auto* p = static_cast<CPropMainCharacter*>(user);
-  p->offeredMover = o->operatedObject.node;
-  p->offeredStand = o->standNode.node;
-  p->offerFrames = 2;  // the box reports before or after the input is read: the offer outlasts one frame's end
-}
-
-int CPropMainCharacter::TryOperate() {
-  if (offerFrames <= 0 || !(inputWord & INPUT_JUMP_HELD)) return 0;
-  CPropObjectMover* mover = gObjectMoverOf(offeredMover);
-  if (!CMainCharacterStateOperate::CanTakeUp(mover)) return 0;
-  states.Operate.mover = mover;
-  states.Operate.standNode = offeredStand;
-  stateSystem.ChangeToState(&states.Operate);
-  return 1;
+  watchTriggerBoxes();
 }
 
 void CPropMainCharacter::PreShutdown(int pass) {
   CPropCharacter::PreShutdown(pass);
   if (pass == fLastShutdownPassNumber) leavePlayerSlot();
-}
-
-int CPropMainCharacter::CheckCurrentGameType() {
-  const int32_t type = WorldGameType();
-  if (type == gameType) return 1;
-  gameType = type;
-  stateSystem.ChangeToState(&states.Move);
-  return 0;
 }
 
 void CPropMainCharacter::StopMovement() {
@@ -200,7 +165,6 @@ void CPropMainCharacter::PostUpdate() {
   stateSystem.PostUpdate();
   const bool changing = stateSystem.pendingState != nullptr;
   stateSystem.ApplyPendingState();
-  if (offerFrames > 0) --offerFrames;
   // Each change of state is logged with where it happened: the demo's runs are checked by it.
   if (changing && currentTransform) {
     const float* at = currentTransform->position;

@@ -9,6 +9,7 @@
 #include "game/player/CMainCharacterStates.h"
 #include "game/props/CTriggerBoxManager.h"
 #include "game/props/CPropCharacter.h"
+#include "game/props/CTriggerBoxManager.h"
 
 class CFController;
 struct _TBBody;
@@ -70,6 +71,7 @@ constexpr uint32_t INPUT_TWO_PRESSED = 0x00080000u;
 constexpr uint32_t MOVE_BUTTBOUNCE = 0x80000000u;
 constexpr uint32_t MOVE_SPRINT = 0x40000000u;
 constexpr uint32_t MOVE_ATTACK = 0x10000000u;
+constexpr uint32_t MOVE_OPERATE = 0x08000000u;
 
 /// The movement tuning, in its order; the states of later work read the spare words.
 struct TMainCharacterTuning {
@@ -134,8 +136,30 @@ class CPropMainCharacter : public CPropCharacter {
   void UpdateRecoil();
   /// Each frame of an on-foot state: turning, drive, acceleration and the movement class.
   void CommonMovement();
-  /// Sets up the player when the world's game type changed: 0 then, else 1.
+  /// Sets up the player when the world's game type changed: 0 then, and without a world or its level
+  /// settings; else 1.
   int CheckCurrentGameType();
+  /// Tears the current game type down; shutting down skips flight and spline travel.
+  void DeleteGameTypeData(int shuttingDown);
+  /// The on-foot start at the level's checkpoint (its start checkpoint at the level start).
+  void InitPlatform(int atLevelStart, int fromSave);
+  void InitDriving(int restore);
+  void InitGiantSnivvet();
+  /// In the level's checkpoint manager: previous active := active, active := the checkpoint box (current too
+  /// for a marked or the start checkpoint); the first time, health refilled and the marker popped. Nothing for
+  /// a node that is not a checkpoint box.
+  static void ActivateCheckpoint(CFMode_World* world, CFWorldNode* checkpoint);
+  /// A restart from the saved game: the checkpoint copy restored and taken as the snapshot, and the saved
+  /// checkpoints found in the world and activated again.
+  static void RestartLevelStatus(CFMode_World* world);
+  /// The death box kills, the operate box hands its mechanism over.
+  static void InTriggerBoxCallback(ETriggerState state, EQMVTriggerType type, CFWorldNode* boxNode,
+                                   CFWorldNode* user, CTriggerBoxBase* box);
+  /// The first player slot's main character, or null.
+  static CPropMainCharacter* FirstPlayer();
+  void ClearFlightMessages();
+  /// The planar direction the player faces (its orientation's forward), unit length.
+  void facingDirection(float* out) const;
   /// Freezes the player with its velocity and movement class saved (1), or gives them back (0).
   void HoldPlayer(int hold);
   /// The body's collision callback on foot: a contact blow (kind 9) to the other prop, a recoil from an NPC met
@@ -200,21 +224,19 @@ class CPropMainCharacter : public CPropCharacter {
   float sprintAngleBase = 45.0f;  // degrees
   float sprintForward = 1.5f;     // the forward threshold
   CFController* controller = nullptr;
-  /// Takes a pickup that reached the player (1) or refuses it (0: health pickups at full health); a taken one
-  /// counts for its type and is collected.
+  /// Takes a pickup that reached the player (1) or refuses it (0: health pickups at full health; a type outside
+  /// 0-10 or a negative amount, logged); a taken one counts for its type and is collected.
   int ProcessPickup(CPickup* pickup);
   CPickup* stretchArmsTarget = nullptr;  // the pickup the stretch arms fetch, or none
+  float fuel = 100.0f;  // 0 to 100
+  float flightMessageTimers[16] = {};
+  uint32_t flightMessageMask = 0;
+  int32_t flightRestartRequested = 0;
+  TBBodyCollisionCallback savedCollisionCallback = nullptr;
+  CFWorldNode* operateObject = nullptr;     // what the operate box hands over
+  CFWorldNode* operateStandNode = nullptr;
+  TTriggerBoxWatcher triggerWatcher;
 
-  /// The player's trigger-box watcher callback (types 0, 1 and 2): inside an operator box, its mover and stand
-  /// node are offered to the Move state.
-  static void InTriggerBoxCallback(ETriggerState state, EQMVTriggerType type, CFWorldNode* node, CFWorldNode* user,
-                                   CTriggerBoxBase* box);
-  /// From Move: the offered mover taken up when the operate button (A) is held and it can be; 1 then.
-  int TryOperate();
-  TTriggerBoxWatcher boxWatcher;
-  CFWorldNode* offeredMover = nullptr;  // the operator box's mover the player stands at
-  CFWorldNode* offeredStand = nullptr;
-  int32_t offerFrames = 0;  // frames the offer lasts: renewed by every report of the box
   /// The vehicle the player drives: its speed factor is above 1 while it boosts.
   struct TVehicleRecord {
     float speedFactor = 1.0f;
@@ -227,11 +249,11 @@ class CPropMainCharacter : public CPropCharacter {
 
  private:
   void takePlayerSlot();
+  /// Registers the trigger-box watcher for the plain, death and operate boxes.
+  void watchTriggerBoxes();
   void leavePlayerSlot();
   void setCollisionGroups(uint32_t member, uint32_t ignored);
   void updateStumble();
-  /// The planar direction the player faces (its orientation's forward), unit length.
-  void facingDirection(float* out) const;
   int32_t loggedLevelKind = 0;
   int32_t worldGameTypeSeen = -1;
 };

@@ -1,26 +1,48 @@
 // What a pickup that reaches the player gives it; the rest of the player
 // lives beside this.
+#include <cmath>
+
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPickup.h"
+#include "kernel/debug.h"
+
+namespace {
+/// The flying profiles' fuel step; every profile has 10.
+constexpr float kFuelStep = 10.0f;
+constexpr float kFullFuel = 100.0f;
+constexpr int32_t kPickupTypes = 11;  // 0 to 10 reach the player
+constexpr int32_t kFuel = 0, kZ = 1, kHealth = 2, kFullHealth = 3, kSecondZ = 5;
+}  // namespace
 
 int CPropMainCharacter::ProcessPickup(CPickup* pickup) {
+  if (!pickup) return 0;
   pickup->collecting = 0;
+  if (pickup->type < 0 || pickup->type >= kPickupTypes || pickup->value < 0) {
+    bkPrintf("CPropMainCharacter::ProcessPickup: ERROR - pickup type %d amount %d refused\n", int(pickup->type),
+             int(pickup->value));
+    return 0;
+  }
+  CGameProgress* progress = g_globalData.m_pxGameProgress;
   switch (pickup->type) {
-    case 2:  // health, up to the maximum
-      if (health >= tuning.maxHealth) return 0;
-      health = health + pickup->value < tuning.maxHealth ? health + pickup->value : tuning.maxHealth;
+    case kFuel:
+      fuel = std::fmin(kFuelStep * (std::trunc(fuel / kFuelStep) + 1.0f) + kFullFuel / kFuelStep, kFullFuel);
       break;
-    case 3:  // full health
+    case kHealth:
+      if (health >= tuning.maxHealth) return 0;
+      health = std::fmin(health + float(pickup->value), tuning.maxHealth);
+      break;
+    case kFullHealth:
       if (health >= tuning.maxHealth) return 0;
       health = tuning.maxHealth;
       break;
-    default: break;  // the rest count only until the player's gauges come
+    case kSecondZ:  // counts for its own type and towards the level's Z count, which is the Z type's counter
+      if (progress) progress->m_anLevelPickupCount[PICKUPTYPE_COLLECTIBLE] += pickup->value;
+      break;
+    default: break;  // Z counts below; the giant form's charge and growl come with the giant form
   }
-  if (CGameProgress* progress = g_globalData.m_pxGameProgress; progress && pickup->type >= 0 &&
-                                                               pickup->type < NOOF_PICKUPTYPES)
-    progress->m_anLevelPickupCount[pickup->type] += pickup->value;
+  if (progress) progress->m_anLevelPickupCount[pickup->type] += pickup->value;
   pickup->CollectPickup();
   return 1;
 }

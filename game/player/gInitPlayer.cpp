@@ -3,6 +3,7 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/gNodeFactories.h"
 #include "game/player/CPropMainCharacter.h"
+#include "game/props/CTriggerBoxCheckpoint.h"
 
 namespace {
 CPropMainCharacter* playerOf(CFWorldNode* node) { return static_cast<CPropMainCharacter*>(node); }
@@ -18,6 +19,9 @@ void gInitPlayer() {
     CPropMainCharacter* p = playerOf(node);
     if (p->controller) p->PlayerUpdate();
     p->stateSystem.Input();
+  };
+  g_checkpointPlayerHooks.refillHealth = [](CFWorldNode* node) {
+    playerOf(node)->health = playerOf(node)->tuning.maxHealth;
   };
   g_levelHooks.isDying = [](CFWorldNode* node) {
     return playerOf(node)->stateSystem.currentState == &playerOf(node)->states.Death ? 1 : 0;

@@ -18,15 +18,6 @@ TCheckpointPlayerHooks g_checkpointPlayerHooks{};
 namespace {
 constexpr float kMarkerBlend = 0.1f;
 
-void popMarker(CFWorldNode* marker) {
-  CPropBase* prop = gPropBaseOf(marker);
-  if (!prop || !prop->AnimatingActor()) return;
-  const uint32_t* crcs = g_globalData.m_aunFixedNameCRCs;
-  prop->PlayAnimOfType(crcs[CStringCRC::POP], FANIMLOOP_ONCE, FANIMIGNORE_NONE, 0, 0, kMarkerBlend, 1.0f, 0.0f);
-  prop->PlayAnimOfType(crcs[CStringCRC::ENDBREATHE], FANIMLOOP_LOOP_RANDOM, FANIMIGNORE_SAME_TYPE, FANIM_QUEUE, 0,
-                       kMarkerBlend, 1.0f, 0.0f);
-}
-
 void startActionList(CFWorldNode* box) {
   frResetActionList(box->actionList);
   box->nodeFlags |= FNODE_RUNACTIONLIST;
@@ -67,7 +58,7 @@ int CTriggerBoxCheckpoint::Reach() {
         bkPrintf("CTriggerBoxCheckpoint: first reached, health refilled\n");
       }
       const TECTriggerBoxCheckpointParameters* settings = fTriggerBoxCheckpointSettings(entityClass);
-      if (settings) popMarker(settings->checkpointMarker.node);
+      if (settings) gPopCheckpointMarker(settings->checkpointMarker.node);
       m_bReached = 1;
     }
   }
@@ -115,6 +106,15 @@ int CTriggerBoxCheckpoint::UserFunction2(void*) {
   if (flags & FNODE_RUNACTIONLIST) startActionList(this);
   SetActive(active ? 1 : 0);
   return 0;
+}
+
+void gPopCheckpointMarker(CFWorldNode* marker) {
+  CPropBase* prop = gPropBaseOf(marker);
+  if (!prop || !prop->AnimatingActor()) return;
+  const uint32_t* crcs = g_globalData.m_aunFixedNameCRCs;
+  prop->PlayAnimOfType(crcs[CStringCRC::POP], FANIMLOOP_ONCE, FANIMIGNORE_NONE, 0, 0, kMarkerBlend, 1.0f, 0.0f);
+  prop->PlayAnimOfType(crcs[CStringCRC::ENDBREATHE], FANIMLOOP_LOOP_RANDOM, FANIMIGNORE_SAME_TYPE, FANIM_QUEUE, 0,
+                       kMarkerBlend, 1.0f, 0.0f);
 }
 
 CTriggerBoxCheckpoint* gCheckpointBoxOf(CFWorldNode* node) {

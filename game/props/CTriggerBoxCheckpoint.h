@@ -54,6 +54,9 @@ class CRefPointSpawn : public CFWorldNodeRefPoint {
 /// Logs a snapshot a checkpoint took ("who: snapshot of N bytes, R node records"); nothing for records < 0.
 void gLogCheckpointSnapshot(const char* who, int records, int commit);
 
+/// The marker prop plays "pop" once, then "endbreathe" in a loop (nothing for null or a prop that does not animate).
+void gPopCheckpointMarker(CFWorldNode* marker);
+
 /// The node as a checkpoint box, or null (null is allowed).
 CTriggerBoxCheckpoint* gCheckpointBoxOf(CFWorldNode* node);
 

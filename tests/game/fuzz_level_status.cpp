@@ -1,9 +1,11 @@
 // Fuzz target for the level snapshot reader: the input becomes the snapshot
 // buffer (up to its 92,160 bytes, the rest zero) and LoadLevelStatus restores
-// it into a small level whose nodes keep state: a condition with a two-entry
+// it, then the checkpoint copy and the player's restart from a saved game
+// (which activates the checkpoints the copy names), into a small level whose nodes keep state: a condition with a two-entry
 // list, a portal, a snapshot-flagged effect, a checkpoint box, a scenic prop
 // with an animating actor, an object mover and a motion-controlled object.
-// Seeds are snapshots of that level, one with the prop's queue records.
+// Seeds are snapshots of that level, one with the prop's queue records, one
+// naming the checkpoint.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECScenery.h"
+#include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CPropScenery.h"
@@ -35,6 +38,7 @@
 #include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodePortal.h"
 #include "world/CFWorldSector.h"
+#include "world/fNodeFactories.h"
 
 namespace {
 
@@ -69,6 +73,9 @@ void startRuntime() {
     attach(sector, effect, "effect");
     CFWorldNode* checkpoint = NodeFactory_CTriggerBoxCheckpoint();
     checkpoint->entityClass = frGetEntityClass(fTriggerBoxCheckpointDescriptor.nameCrc, 1);
+    checkpoint->classNameCrc = fTriggerBoxCheckpointDescriptor.nodeClassCrc;
+    if (fFindRegisteredNodeFactory(checkpoint->classNameCrc) != NodeFactory_CTriggerBoxCheckpoint)
+      frRegisterNodeFactory("CTriggerBoxCheckpoint", NodeFactory_CTriggerBoxCheckpoint);
     attach(sector, checkpoint, "checkpoint");
     // Its actor has no instance: the records it reads are kept for the next save, never replayed.
     auto* prop = GAME_NEW CPropScenic();
@@ -98,6 +105,15 @@ std::vector<fuzz::Bytes> seeds() {
   s_progress->SaveLevelStatus(0);
   const uint32_t length = beGet32(g_savedTemporaryData + progress_layout::kLength);
   fuzz::Bytes snapshot(g_savedTemporaryData, g_savedTemporaryData + length);
+  // One that names the checkpoint as current and active, for the restart's activations.
+  CCheckpointManager& checkpoints = g_globalData.m_pxCurrentWorld->m_xCheckpointInfo;
+  CFWorldSector* sector = nullptr;
+  checkpoints.m_pxCurrentCheckpoint = checkpoints.m_pxActiveCheckpoint =
+      g_globalData.m_pxCurrentWorld->FindNode("checkpoint", &sector, 0);
+  s_progress->SaveLevelStatus(0);
+  checkpoints = CCheckpointManager{};
+  fuzz::Bytes named(g_savedTemporaryData,
+                    g_savedTemporaryData + beGet32(g_savedTemporaryData + progress_layout::kLength));
   fuzz::Bytes empty(progress_layout::kHeaderSize, 0);
   tools::PropRecordFields fields;
   fields.animation = true;
@@ -108,7 +124,7 @@ std::vector<fuzz::Bytes> seeds() {
   tools::ProgressStreamWriter queued;
   queued.progressPart().record(bkStringLwrCRC("prop", 0), tools::ProgressStreamWriter().propRecord(fields).body());
   queued.record(0, {});
-  return {snapshot, empty, queued.bytes()};
+  return {snapshot, empty, queued.bytes(), named};
 }
 
 }  // namespace
@@ -127,5 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memset(g_savedTemporaryData, 0, FSAVESTREAM_SIZE);
   std::copy_n(input.begin(), std::min<size_t>(input.size(), FSAVESTREAM_SIZE), g_savedTemporaryData);
   s_progress->LoadLevelStatus(0);
+  std::memset(g_savedData, 0, FSAVESTREAM_SIZE);
+  std::copy_n(input.begin(), std::min<size_t>(input.size(), FSAVESTREAM_SIZE), g_savedData);
+  CPropMainCharacter::RestartLevelStatus(g_globalData.m_pxCurrentWorld);
   return 0;
 }

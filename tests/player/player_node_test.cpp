@@ -117,6 +117,7 @@ TEST_F(PlayerWorldTest, AControllerValueNamingNoControllerLeavesThePlayerWithout
   ASSERT_TRUE(load({players::controllerNode("Pad", playerPad()), player("Snivvet", playerClass("snivvet"))}));
   snivvet = as<CPropMainCharacter>("Snivvet");
   gameWorld->m_eGameType = MAINCHARACTER_ON_FOOT;
+  giveLevelInformation();
   EXPECT_EQ(snivvet->controller, nullptr);
   for (int f = 0; f < 3; ++f) playerFrame();
   EXPECT_STREQ(current(), "Move");

@@ -1,6 +1,6 @@
-// Working a mechanism: in an operator box, in Move with A held, the player
-// takes up a mover that can still work instead of jumping, operates it each
-// frame by its method, and lets go when A is released, playing the release
+// Working a mechanism: in an operator box, in Move with B held, the player
+// takes up a mover that can still work, operates it each frame by its
+// method, and lets go when B is released, playing the release
 // sound and giving the mover its release boost.
 #include "framework/CFSoundContext.h"
 #include "game/core/CGameManagers.h"
@@ -11,8 +11,8 @@
 
 namespace player_world {
 namespace {
-// A held from frame 3 to frame 12.
-const char* kRemote = "frame 0\nport 0 type nunchuk\nframe 3\nport 0 buttons A\nframe 12\nport 0 buttons none\n";
+// B held from frame 3 to frame 12.
+const char* kRemote = "frame 0\nport 0 type nunchuk\nframe 3\nport 0 buttons B\nframe 12\nport 0 buttons none\n";
 
 struct Sounds : CFSoundContext {
   Sounds() : CFSoundContext("Sounds") {}

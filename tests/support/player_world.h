@@ -2,9 +2,11 @@
 // on port 0 with the player's thirteen channels (stick 0 and 1; A 4; C 5;
 // B 6; Z 7; 1 8; 2 10; MINUS 11; PLUS 12) and a "Main Character" player
 // "Snivvet" steered by it, on a capsule body. Each frame reads the remotes,
-// lets the level read the players' input, then runs the nodes. For the
-// cameras: a chase camera on the player, walls, a pillar that fades before
-// the camera and camera-hint boxes.
+// lets the level read the players' input, runs the trigger boxes, then the
+// nodes. For the cameras: a chase camera on the player, walls, a pillar that
+// fades before the camera and camera-hint boxes. The level's pieces a test may
+// add: checkpoint boxes with spawn points, death boxes, and the level's
+// settings with its start checkpoint.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -19,9 +21,11 @@
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/props/CECScenery.h"
+#include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
+#include "tests/props/trigger_box_fixture.h"
 #include "tests/simulation/player_fixture.h"
 #include "tools/world_writer_classes.h"
 #include "tools/world_writer_nodes.h"
@@ -104,6 +108,9 @@ struct PlayerWorldTest : players::PlayerTest {
     gRegisterNodeFactories();
     frSetEntityClassTable(&fGameEntityClassTable());
     LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
+    // The runtime's start dropped what was registered after the engine's classes.
+    for (const char* name : {"CTriggerBoxBase", "CTriggerBoxCheckpoint", "CTriggerBoxDeathbox", "CTriggerBoxOperator"})
+      frRegisterNodeFactory(name, gBuiltNodeFactory(name));
     world->Release();
     gameWorld = bkNew(0x100D) CGameMode_World();
     world = gameWorld;
@@ -113,6 +120,16 @@ struct PlayerWorldTest : players::PlayerTest {
   void TearDown() override {
     g_globalData.m_pxCurrentWorld = nullptr;
     PlayerTest::TearDown();
+  }
+  /// The level's settings on the global sector (the runtime's "World Sector" class), as a level has them; the
+  /// player sets itself up only with them.
+  TECWorldSectorParameters* giveLevelInformation() {
+    CFEntityClass* levelInformation = fGlobalEntityClasses[FENTCLASS_WORLDSECTOR];
+    if (levelInformation && world->globalSector && !world->globalSector->entityClass) {
+      ++levelInformation->referenceCount;  // the sector's reference, released with it
+      world->globalSector->entityClass = levelInformation;
+    }
+    return gameWorld->WorldSettings();
   }
   /// The "Main Character" class steered by the pad named padName, of that level kind.
   static tools::WorldClassRecord playerClass(const char* padName = "pad", int32_t levelKind = 0) {
@@ -125,6 +142,26 @@ struct PlayerWorldTest : players::PlayerTest {
         fMainCharacterDescriptor, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
     fDestroyEntityClass(defaults);
     return cls;
+  }
+  /// A checkpoint box centred at (x, y, z), naming its spawn node (empty: none); it commits when asked.
+  static tools::WorldNode checkpointBox(const char* name, const char* spawn, bool commits, float x, float y, float z,
+                                        float half = 50.0f) {
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "0x%08x", *spawn ? bkStringLwrCRC(spawn, 0) : 0u);
+    return triggerbox::boxNode(
+        {name, "Trigger Box Checkpoint", {crc, "0x00000000", commits ? "1" : "0"}, 1, 0, x, y, z, half});
+  }
+  /// A death box of no delay centred at (x, y, z).
+  static tools::WorldNode deathBox(const char* name, float x, float y, float z, float half = 50.0f) {
+    return triggerbox::boxNode({name, "Trigger Box Deathbox", {"0.0"}, 1, 1, x, y, z, half});
+  }
+  /// A place to be put at: a node with a transform at (x, y, z).
+  static tools::WorldNode spawnPoint(const char* name, float x, float y, float z) {
+    tools::WorldNode n;
+    n.name = name;
+    n.record.transformKind = 1;
+    n.record.placement.position[0] = x, n.record.placement.position[1] = y, n.record.placement.position[2] = z;
+    return n;
   }
   static tools::WorldNode player(const std::string& name, const tools::WorldClassRecord& cls) {
     tools::WorldSimBodyClass capsule;
@@ -154,6 +191,7 @@ struct PlayerWorldTest : players::PlayerTest {
     snivvet = as<CPropMainCharacter>("Snivvet");
     ASSERT_NE(snivvet, nullptr);
     gameWorld->m_eGameType = gameType;
+    giveLevelInformation();
   }
   /// One frame: the remotes, the players' input as the level reads it, then the nodes.
   void playerFrame() {
@@ -163,6 +201,7 @@ struct PlayerWorldTest : players::PlayerTest {
         g_levelHooks.clearInput(p);
         g_levelHooks.readInput(p);
       }
+    if (gameWorld->m_pxTriggerBoxManager) gameWorld->m_pxTriggerBoxManager->Update();
     runNodes();
   }
   /// Stands the player on level ground (or lifts it off) as its character sees it.

@@ -1,0 +1,400 @@
+// Death and the respawn at the level's checkpoints, the game types and their
+// set-ups, and the boxes that kill the player or offer it a mechanism.
+#include <cmath>
+
+#include "framework/CFPackageHandler.h"
+#include "framework/CFSystem.h"
+#include "game/cameras/CCameraManager.h"
+#include "game/core/CGameManagers.h"
+#include "game/cameras/CChaseCamera.h"
+#include "game/entityclasses/cameras/CECCameraBase.h"
+#include "game/core/CGameMode_ScreenFade.h"
+#include "game/core/CGameProgress.h"
+#include "simulation/body.h"
+#include "simulation/simulation.h"
+#include "tests/support/player_world.h"
+
+namespace player_world {
+namespace {
+const char* kRemote = "frame 0\nport 0 type nunchuk\n";
+constexpr float kStartSpawn[3] = {100.0f, 0.0f, 200.0f};
+
+// The level's fade and its package handler (nothing loading), the game progress, and a level of two checkpoints:
+// the start one with its spawn point, and a second without one; both far from the player.
+struct PlayerRespawnTest : PlayerWorldTest {
+  void SetUp() override {
+    PlayerWorldTest::SetUp();
+    handler = bkNew(0x100D) CFPackageHandler();
+    fePackageHandler = handler;
+    fade = bkNew(0x100D) CGameMode_ScreenFade();
+    g_globalData.m_pxScreenFade = fade;
+    progress = bkNew(0x100D) CGameProgress();
+    progress->InitGameProgress();
+    progress->InitLevelProgress();
+    g_globalData.m_pxGameProgress = progress;
+    g_globalData.m_unGameFlags = 0;
+  }
+  void TearDown() override {
+    g_globalData.m_pxGameProgress = nullptr;
+    delete progress;
+    g_globalData.m_pxScreenFade = nullptr;
+    delete fade;
+    fePackageHandler = nullptr;
+    delete handler;
+    g_globalData.m_unGameFlags = 0;
+    g_globalData.m_unCheckpointRoomCRC = 0;
+    PlayerWorldTest::TearDown();
+  }
+  void loadLevel(int32_t levelKind = 0, bool withStart = true, int32_t gameType = MAINCHARACTER_ON_FOOT,
+                 bool inSimulation = false) {
+    loadWorld(kRemote, gameType, playerPad(),
+              {checkpointBox("Start", "StartSpawn", true, 0.0f, 5000.0f, 0.0f),
+               checkpointBox("Second", "", false, 0.0f, 9000.0f, 0.0f),
+               spawnPoint("StartSpawn", kStartSpawn[0], kStartSpawn[1], kStartSpawn[2])},
+              levelKind, inSimulation);
+    if (withStart) giveLevelInformation()->platformNode.node = node("Start");
+  }
+  /// One frame of the level and its fade.
+  void frame() {
+    playerFrame();
+    fade->Update();
+  }
+  const float* at() const { return snivvet->currentTransform->position; }
+  void moveTo(float x, float y, float z) {
+    const float p[4] = {x, y, z, 1.0f};
+    snivvet->TeleportToPoint(p, nullptr, nullptr);
+  }
+  bool heldBody() const { return (snivvet->body->flags & BBODYFLAG_NOGRAVITY) != 0; }
+  const CCheckpointManager& checkpoints() const { return gameWorld->m_xCheckpointInfo; }
+
+  CFPackageHandler* handler = nullptr;
+  CGameMode_ScreenFade* fade = nullptr;
+  CGameProgress* progress = nullptr;
+};
+
+TEST_F(PlayerRespawnTest, TheFadeWaitsTwoAndAHalfSecondsOnFootLessInTheGiantFormNoneAfterAFall) {
+  struct Row {
+    const char* what;
+    int32_t levelKind, gameType;
+    uint32_t parameter;
+    int frames;  // of Death before the fade to black starts
+  };
+  const Row rows[] = {
+      {"on foot", 0, MAINCHARACTER_ON_FOOT, 0u, 150},
+      {"the giant form", 7, MAINCHARACTER_ON_FOOT, 0u, 90},
+      {"a fall", 0, MAINCHARACTER_ON_FOOT, MAINCHARACTER_CHANGE_FALLING_DEATH, 1},
+      // Game types of no set-up of their own fade as on foot, so that the player comes back.
+      {"game type 0", 0, 0, 0u, 150},
+      {"game type 5", 0, 5, 0u, 150},
+      {"game type 9", 0, 9, 0u, 150},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    loadLevel(r.levelKind, true, r.gameType);
+    frame();
+    frame();
+    snivvet->stateSystem.changeParameter = r.parameter;
+    enter(&snivvet->states.Death);
+    int frames = 0;
+    while (fade->m_eFadeType != FADETYPE_TOBLACK && frames < 400) {
+      frame();
+      ++frames;
+    }
+    EXPECT_NEAR(frames, r.frames, 1);
+    // Black in 0.75 s, then the player is set up again and the screen held black until it fades back.
+    for (int f = 0; f < 46 && fade->m_eFadeType == FADETYPE_TOBLACK; ++f) frame();
+    EXPECT_EQ(fade->m_eFadeType, FADETYPE_HOLDBLACK);
+    EXPECT_EQ(g_globalData.m_unGameFlags & GAMEFLAG_CONTROLLERCHECKS, 0u);
+    EXPECT_STREQ(current(), r.levelKind == 7 ? "GiantSnivvet" : "Move");
+    for (int f = 0; f < 60 && fade->m_eFadeType != FADETYPE_NONE; ++f) frame();
+    EXPECT_EQ(fade->m_eFadeType, FADETYPE_NONE);
+    EXPECT_NE(g_globalData.m_unGameFlags & GAMEFLAG_CONTROLLERCHECKS, 0u);
+    EXPECT_FALSE(heldBody());
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PlayerRespawnTest, TheRespawnIsAtTheActiveCheckpointWithHealthKeptOrRefilledAndTheBodyHeldUntilTheFadeIn) {
+  struct Row {
+    const char* what;
+    float healthBefore, damage;
+    float healthAfter;
+  };
+  for (const Row& r : {Row{"killed", 1.0f, 1.0f, 5.0f}, Row{"a death box at full health", 5.0f, 0.0f, 4.0f}}) {
+    SCOPED_TRACE(r.what);
+    loadLevel();
+    start();
+    // The level start activated the start checkpoint and put the player at its spawn point.
+    EXPECT_EQ(checkpoints().m_pxActiveCheckpoint, node("Start"));
+    EXPECT_EQ(checkpoints().m_pxCurrentCheckpoint, node("Start"));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(at()[k], kStartSpawn[k]) << k;
+    moveTo(-40.0f, 0.0f, 30.0f);
+    snivvet->health = r.healthBefore;
+    if (r.damage > 0.0f) {
+      snivvet->Hit(QMVHIT_DAMAGE, nullptr, nullptr, nullptr, r.damage);
+    } else {
+      // The box around the player kills it at once, as a fall.
+      CPropMainCharacter::InTriggerBoxCallback(TRIGGERSTATE_INSIDE, QMVTRIGGER_DEATH, nullptr, snivvet, nullptr);
+      EXPECT_EQ(snivvet->health, 4.0f);
+      EXPECT_EQ(snivvet->stateSystem.changeParameter, MAINCHARACTER_CHANGE_FALLING_DEATH);
+    }
+    int frames = 0;
+    while (fade->m_eFadeType != FADETYPE_HOLDBLACK && frames < 400) {
+      EXPECT_FALSE(heldBody()) << frames;
+      frame();
+      ++frames;
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(at()[k], kStartSpawn[k]) << k;
+    EXPECT_EQ(snivvet->health, r.healthAfter);
+    EXPECT_TRUE(heldBody());
+    // Held until the fade-in starts.
+    while (fade->m_eFadeType == FADETYPE_HOLDBLACK && frames < 500) {
+      EXPECT_TRUE(heldBody()) << frames;
+      frame();
+      ++frames;
+    }
+    EXPECT_EQ(fade->m_eFadeType, FADETYPE_FROMBLACK);
+    EXPECT_FALSE(heldBody());
+    EXPECT_STREQ(current(), "Move");
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PlayerRespawnTest, AFallDeathFreezesTheChaseCameraUntilTheStateEnds) {
+  gInitCameras();
+  loadLevel();
+  if (!gameWorld->m_pxCameraManager) gameWorld->m_pxCameraManager = g_cameraManagerHooks.create(gameWorld);
+  ASSERT_NE(gameWorld->m_pxCameraManager, nullptr);
+  start();
+  auto* chase = bkNew(0x100D) CChaseCameraNode();
+  gameWorld->globalSector->AttachSiblingNode(chase, nullptr);
+  chase->currentTransform = bkNew(0x100D) CFTransform(FTRANSFORM_HAS_ROTATION);
+  chase->camera = chase->CreateCamera();
+  CFEntityClass* chaseClass = fCreateEntityClass(&fChaseCameraDescriptor);
+  chase->entityClass = chaseClass;
+  gameWorld->m_pxCameraManager->m_pxActiveNode = chase;
+  auto* camera = static_cast<CChaseCamera*>(chase->camera);
+  for (bool fall : {false, true}) {
+    SCOPED_TRACE(fall);
+    camera->m_unChaseFlags = 0;
+    snivvet->stateSystem.changeParameter = fall ? MAINCHARACTER_CHANGE_FALLING_DEATH : 0u;
+    enter(&snivvet->states.Death);
+    EXPECT_EQ((camera->m_unChaseFlags & CHASE_TRACKINGFROZEN) != 0, fall);
+    // Frozen through the fade, which clears the change parameter, and followed again once the state ends.
+    for (int f = 0; f < 400 && fade->m_eFadeType != FADETYPE_HOLDBLACK; ++f) {
+      frame();
+      if (snivvet->stateSystem.currentState == &snivvet->states.Death) {
+        EXPECT_EQ((camera->m_unChaseFlags & CHASE_TRACKINGFROZEN) != 0, fall) << f;
+      }
+    }
+    EXPECT_STREQ(current(), "Move");
+    EXPECT_EQ(camera->m_unChaseFlags & CHASE_TRACKINGFROZEN, 0u);
+    for (int f = 0; f < 100 && fade->m_eFadeType != FADETYPE_NONE; ++f) frame();
+  }
+  gameWorld->m_pxCameraManager->m_pxActiveNode = nullptr;
+  chase->entityClass = nullptr;
+  fDestroyEntityClass(chaseClass);
+}
+
+TEST_F(PlayerRespawnTest, WithoutAStartCheckpointThePlayerStartsAndComesBackWhereItStands) {
+  loadLevel(0, false);
+  moveTo(-40.0f, 0.0f, 30.0f);
+  start();
+  EXPECT_EQ(checkpoints().m_pxActiveCheckpoint, nullptr);
+  EXPECT_EQ(at()[0], -40.0f);
+  snivvet->health = 0.5f;
+  ground(true);
+  snivvet->Hit(QMVHIT_DAMAGE, nullptr, nullptr, nullptr, 1.0f);
+  for (int f = 0; f < 400 && !(fade->m_eFadeType == FADETYPE_NONE && f > 200); ++f) frame();
+  EXPECT_EQ(fade->m_eFadeType, FADETYPE_NONE);
+  EXPECT_STREQ(current(), "Move");
+  EXPECT_EQ(snivvet->health, 5.0f);
+  EXPECT_EQ(at()[0], -40.0f);
+  EXPECT_EQ(at()[2], 30.0f);
+}
+
+TEST_F(PlayerRespawnTest, ACheckpointWithoutASpawnNodeRespawnsInPlace) {
+  loadLevel();
+  start();
+  CPropMainCharacter::ActivateCheckpoint(world, node("Second"));
+  progress->SaveLevelStatus(1);  // as reaching it does
+  moveTo(-40.0f, 0.0f, 30.0f);
+  // Health left: back at the active checkpoint (a death at none goes to the current one, as from a save).
+  CPropMainCharacter::InTriggerBoxCallback(TRIGGERSTATE_INSIDE, QMVTRIGGER_DEATH, nullptr, snivvet, nullptr);
+  for (int f = 0; f < 400 && fade->m_eFadeType != FADETYPE_HOLDBLACK; ++f) frame();
+  EXPECT_EQ(at()[0], -40.0f);
+  EXPECT_EQ(at()[2], 30.0f);
+}
+
+TEST_F(PlayerRespawnTest, ActivationMovesActiveToPreviousAndRefillsOnlyTheFirstTime) {
+  loadLevel();
+  start();
+  CFWorldNode* first = node("Start");
+  CFWorldNode* second = node("Second");
+  struct Row {
+    CFWorldNode* checkpoint;
+    CFWorldNode *active, *current, *previous;
+    float healthAfter;  // from 2
+  };
+  const Row rows[] = {
+      {second, second, first, first, 5.0f},  // not marked, not the start: current stays
+      {second, second, first, second, 2.0f},  // reached before: no refill
+      {first, first, first, second, 2.0f},
+      {node("StartSpawn"), first, first, second, 2.0f},  // not a checkpoint box: nothing
+  };
+  for (const Row& r : rows) {
+    snivvet->health = 2.0f;
+    CPropMainCharacter::ActivateCheckpoint(world, r.checkpoint);
+    EXPECT_EQ(checkpoints().m_pxActiveCheckpoint, r.active);
+    EXPECT_EQ(checkpoints().m_pxCurrentCheckpoint, r.current);
+    EXPECT_EQ(checkpoints().m_pxPreviousCheckpoint, r.previous);
+    EXPECT_EQ(snivvet->health, r.healthAfter);
+  }
+}
+
+TEST_F(PlayerRespawnTest, TheRestartFlagReactivatesTheSavedCheckpointsInOrderAndSpawnsSnapped) {
+  loadLevel(0, true, MAINCHARACTER_ON_FOOT, true);
+  start();
+  ASSERT_NE(snivvet->body->simulation, nullptr);
+  EXPECT_EQ(snivvet->body->simulation->contactSpring, 4000.0f);
+  // Saved with the second checkpoint current and the start one active; the start one not yet reached in this run.
+  gameWorld->m_xCheckpointInfo.m_pxCurrentCheckpoint = node("Second");
+  gameWorld->m_xCheckpointInfo.m_pxActiveCheckpoint = node("Start");
+  progress->SaveLevelStatus(1);
+  gameWorld->m_xCheckpointInfo = CCheckpointManager{};
+  gCheckpointBoxOf(node("Start"))->m_bReached = 0;
+  g_globalData.m_unGameFlags |= GAMEFLAG_RESUME;
+  float* rotation = node("StartSpawn")->currentTransform->rotation;
+  rotation[0] = 0.005f;
+  rotation[1] = -0.004f;
+  rotation[2] = 0.5f;
+  moveTo(-40.0f, 0.0f, 30.0f);
+  snivvet->health = 2.0f;
+  snivvet->InitPlatform(0, 0);
+  EXPECT_EQ(progress->m_unLatestCheckpointCRC, bkStringLwrCRC("Second", 0));
+  EXPECT_EQ(checkpoints().m_pxActiveCheckpoint, node("Start"));
+  EXPECT_EQ(checkpoints().m_pxPreviousCheckpoint, node("Second"));
+  EXPECT_EQ(checkpoints().m_pxCurrentCheckpoint, node("Start"));
+  EXPECT_EQ(snivvet->health, 5.0f);
+  EXPECT_EQ(rotation[0], 0.0f);
+  EXPECT_EQ(rotation[1], 0.0f);
+  EXPECT_EQ(rotation[2], 0.5f);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(at()[k], kStartSpawn[k]) << k;
+}
+
+TEST_F(PlayerRespawnTest, TheResumeFlagStartsFromTheSaveAndIsCleared) {
+  struct Row {
+    bool resume;
+    float x;  // where the player starts
+  };
+  for (const Row r : {Row{false, kStartSpawn[0]}, Row{true, -40.0f}}) {
+    SCOPED_TRACE(r.resume);
+    loadLevel();
+    moveTo(-40.0f, 0.0f, 30.0f);
+    if (r.resume) g_globalData.m_unGameFlags |= GAMEFLAG_SAVESLOTINUSE;
+    start();
+    EXPECT_EQ(g_globalData.m_unGameFlags & GAMEFLAG_SAVESLOTINUSE, 0u);
+    // From a save nothing was activated at the start: no checkpoint to be put at.
+    EXPECT_EQ(at()[0], r.x);
+    EXPECT_EQ(checkpoints().m_pxActiveCheckpoint, r.resume ? nullptr : node("Start"));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PlayerRespawnTest, LeavingDrivingOrAnotherTypeEndsOnFootAndLevelKind8SetsNothingUp) {
+  struct Row {
+    const char* what;
+    int32_t levelKind, from, worldType;
+    int32_t typeAfter;
+    const char* state;  // current after the set-up frame, from Jump
+  };
+  const Row rows[] = {
+      {"driving straight to flight", 0, 2, 3, MAINCHARACTER_ON_FOOT, "Move"},
+      {"flight to driving", 0, 3, 2, MAINCHARACTER_ON_FOOT, "Move"},
+      {"on foot to driving", 0, 1, 2, 2, "Drive"},
+      {"on foot to flight", 0, 1, 3, 3, "Fly"},
+      {"level kind 8 on foot", 8, 5, 1, MAINCHARACTER_ON_FOOT, "Jump"},
+      {"level kind 9 on foot", 9, 5, 1, MAINCHARACTER_ON_FOOT, "MiniGame_WakeyShakey"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    loadLevel(r.levelKind);
+    frame();
+    frame();
+    enter(&snivvet->states.Jump);
+    snivvet->gameType = r.from;
+    gameWorld->m_eGameType = r.worldType;
+    frame();
+    EXPECT_EQ(gameWorld->m_eGameType, r.typeAfter);
+    EXPECT_EQ(snivvet->gameType, r.typeAfter);
+    EXPECT_STREQ(current(), r.state);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PlayerRespawnTest, TheOperateBoxNeedsTheGrantedMoveTheButtonAndMove) {
+  loadLevel();
+  start();
+  CTriggerBoxOperator box;
+  CFWorldNode* mechanism = node("StartSpawn");
+  mechanism->nodeFlags |= FNODE_SHOWN;
+  box.m_pOperatedObject = mechanism;
+  struct Row {
+    uint32_t granted, input;
+    bool inMove;
+    bool operates;
+  };
+  const Row rows[] = {
+      {0xFFFFFFFFu, INPUT_ATTACK_ACTIVE, true, true},
+      {~MOVE_OPERATE, INPUT_ATTACK_ACTIVE, true, false},
+      {0xFFFFFFFFu, 0u, true, false},
+      {0xFFFFFFFFu, INPUT_ATTACK_ACTIVE, false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.granted << " " << r.input << " " << r.inMove);
+    enter(r.inMove ? static_cast<CMainCharacterState*>(&snivvet->states.Move) : &snivvet->states.Jump);
+    snivvet->stateSystem.pendingState = nullptr;
+    snivvet->grantedMoves = r.granted;
+    snivvet->inputWord = r.input;
+    CPropMainCharacter::InTriggerBoxCallback(TRIGGERSTATE_INSIDE, QMVTRIGGER_OPERATOR, &box, snivvet, &box);
+    EXPECT_EQ(snivvet->stateSystem.pendingState == &snivvet->states.Operate, r.operates);
+    EXPECT_EQ(snivvet->operateObject == mechanism, r.operates);
+    snivvet->operateObject = nullptr;
+  }
+}
+
+TEST_F(PlayerRespawnTest, ADeathBoxInTheLevelKillsAtFullHealth) {
+  loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), {deathBox("Pit", 0.0f, -3000.0f, 0.0f)});
+  start();
+  snivvet->health = 5.0f;
+  moveTo(0.0f, -3000.0f, 0.0f);
+  frame();
+  EXPECT_EQ(snivvet->health, 4.0f);
+  EXPECT_STREQ(current(), "Death");
+  frame();
+  EXPECT_EQ(snivvet->health, 4.0f);  // not again while dying
+}
+
+TEST_F(PlayerRespawnTest, HoldingAHeldPlayerOrReleasingAFreeOneChangesNothing) {
+  loadLevel();
+  start();
+  float moving[4] = {120.0f, 0.0f, 0.0f, 1.0f};
+  bcBodySetVelocity(snivvet->body, moving, BBODYAXES_WORLD);
+  snivvet->moveState = MAINCHARACTER_RUN;
+  snivvet->HoldPlayer(1);
+  snivvet->moveState = MAINCHARACTER_WALK;
+  snivvet->HoldPlayer(1);
+  EXPECT_EQ(snivvet->heldMoveState, MAINCHARACTER_RUN);
+  EXPECT_EQ(snivvet->heldVelocity[0], 120.0f);
+  snivvet->HoldPlayer(0);
+  EXPECT_EQ(snivvet->moveState, MAINCHARACTER_RUN);
+  snivvet->moveState = MAINCHARACTER_WALK;
+  snivvet->HoldPlayer(0);
+  EXPECT_EQ(snivvet->moveState, MAINCHARACTER_WALK);
+}
+}  // namespace
+}  // namespace player_world
