@@ -1,7 +1,7 @@
 // Working a mechanism: taken up from Move while the player stands in an
 // operator box with B held, on a mover that can still work. The mover is out
 // of the simulation and its start list runs; each frame the player operates
-// it by its method; letting go (A released, the mover completed, or a
+// it by its method; letting go (B released, the mover completed, or a
 // counted mover's objects all at their end) plays its release sound, puts it
 // back, runs its stop list and gives it its release boost.
 #pragma once
