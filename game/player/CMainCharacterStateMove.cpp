@@ -38,7 +38,9 @@ void CMainCharacterStateMove::Input() {
     if (const TECMainCharacterParameters* m = p->MainCharacterSettings()) playSprintSound(m->sprintSound);
   }
   const uint32_t attack = p->LevelKind() == 2 ? INPUT_ATTACK_PRESSED : INPUT_ATTACK_HELD;
-  if ((in & attack) && (p->grantedMoves & MOVE_ATTACK)) States()->ChangeToState(&s.Attack);
+  // The operate box runs before the nodes and asks for Operate on the same button: at a mover it stands.
+  if ((in & attack) && (p->grantedMoves & MOVE_ATTACK) && States()->pendingState != &s.Operate)
+    States()->ChangeToState(&s.Attack);
   if ((in & INPUT_BOUNCE_PRESSED) && !grounded && (p->grantedMoves & MOVE_BUTTBOUNCE) &&
       p->gameType != MAINCHARACTER_SPLINE_TRAVEL)
     States()->ChangeToState(&s.ButtBounce);

@@ -48,7 +48,7 @@ void CMainCharacterStateOperate::Input() {
   if (!mover) return;
   const TECObjectMoverParameters* s = mover->m_pMoverClass;
   const bool counted = s && !s->m_bFreeSpinning;
-  if (!(p->inputWord & INPUT_ATTACK_ACTIVE) || mover->m_bCompleted || (counted && mover->m_bAllAtEnd)) {
+  if (!(p->inputWord & INPUT_ATTACK_HELD) || mover->m_bCompleted || (counted && mover->m_bAllAtEnd)) {
     States()->ChangeToState(&p->states.Move);
     return;
   }

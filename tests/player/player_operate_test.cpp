@@ -75,7 +75,7 @@ struct PlayerOperateTest : PlayerWorldTest {
 };
 }  // namespace
 
-TEST_F(PlayerOperateTest, HoldingAInTheBoxTakesTheCrankUpAndReleasingItLetsGo) {
+TEST_F(PlayerOperateTest, HoldingBInTheBoxTakesTheCrankUpAndReleasingItLetsGo) {
   loadCrank(0, 0.0f);
   start();
   ground(true);
