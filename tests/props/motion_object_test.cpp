@@ -4,7 +4,10 @@
 // without a body.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game/core/CGameManagers.h"
+#include "game/script/conditions/fConditionVerbs.h"
 #include "tests/props/mover_fixture.h"
 #include "world/fSaveStream.h"
 
@@ -95,11 +98,25 @@ TEST_F(MoverTest, LockingAtTheEndRunsTheLockedListToItsEnd) {
   loadNodes({movers::gateNode("Gate", p)}, {flag});
   CPropMotionControlledObject* gate = this->gate("Gate");
   gate->m_pMotionClass->m_pLockedActions = flagList("Flag", {3, 4});
+  // The script's test of the lock, on the gate and on a node that is none.
+  auto locked = [](CFWorldNode* n) {
+    const TFSimpleVerbRow* row = nullptr;
+    for (const TFSimpleVerbRow& r : fConditionFunctionRows)
+      if (std::strcmp(r.name, "IsMotionControlledObjectLocked") == 0) row = &r;
+    CFFunctionActionParms* parms = row->factory();
+    static_cast<CFIsMotionControlledObjectLocked*>(parms)->parameters.node.node = n;
+    const int answer = row->implementation(parms);
+    delete parms;
+    return answer;
+  };
+  EXPECT_EQ(locked(gate), 0);
   for (int f = 0; f < 3 && !gate->IsLocked(); ++f) {
     gate->SetMovement(1.0f);
     gate->Update();
   }
   ASSERT_TRUE(gate->IsLocked());
+  EXPECT_EQ(locked(gate), 1);
+  EXPECT_EQ(locked(node("Flag")), 0);
   EXPECT_EQ(gate->m_bLockedActionsPending, 0);
   EXPECT_EQ(node("Flag")->nodeFlags & 0x18u, 0x18u);
   // Locked: speeds are no longer taken.

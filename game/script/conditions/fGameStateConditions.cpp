@@ -10,6 +10,7 @@
 #include "game/core/CPresentationManagers.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPickupManager.h"
+#include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropPickup.h"
 #include "game/script/conditions/fConditionNotBuilt.h"
 #include "game/script/conditions/fConditionVerbs.h"
@@ -163,9 +164,15 @@ FVERB_FACTORY(CombinationWrong)
 int HasClearedFloor(CFFunctionActionParms*) { return 0; }
 FVERB_FACTORY(HasClearedFloor)
 
-// The object mover and the motion-controlled object are not built yet.
+// The mover's locked value comes with its lock action.
 FCONDITION_NOT_BUILT(IsObjectMoverLocked)
-FCONDITION_NOT_BUILT(IsMotionControlledObjectLocked)
+
+int IsMotionControlledObjectLocked(CFFunctionActionParms* parms) {
+  const CPropMotionControlledObject* object =
+      gMotionControlledObjectOf(parametersOf<CFIsMotionControlledObjectLocked>(parms).node.node);
+  return object && object->IsLocked() ? 1 : 0;
+}
+FVERB_FACTORY(IsMotionControlledObjectLocked)
 
 int HasDrivingCountdownFinished(CFFunctionActionParms*) {
   const CPropMainCharacter* player = mainCharacter();
