@@ -13,7 +13,7 @@ namespace {
 constexpr float kFuelStep = 10.0f;
 constexpr float kFullFuel = 100.0f;
 constexpr int32_t kPickupTypes = 11;  // 0 to 10 reach the player
-constexpr int32_t kFuel = 0, kZ = 1, kHealth = 2, kFullHealth = 3, kSecondZ = 5;
+constexpr int32_t kFuel = 0, kHealth = 2, kFullHealth = 3, kSecondZ = 5;  // 1, the Z, only counts
 }  // namespace
 
 int CPropMainCharacter::ProcessPickup(CPickup* pickup) {
