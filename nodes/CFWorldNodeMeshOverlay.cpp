@@ -48,6 +48,11 @@ CFWorldNodeMeshOverlay::CFWorldNodeMeshOverlay()
 CFWorldNodeMeshOverlay::~CFWorldNodeMeshOverlay() {
   if (camera) camera->Release();
   camera = nullptr;
+  // Still held when the node never got as far as unregistering (a script that failed after its record).
+  if (actor) {
+    if (actor->ownerNode == this) actor->ownerNode = nullptr;
+    actor->Release();
+  }
   actor = nullptr;
 }
 

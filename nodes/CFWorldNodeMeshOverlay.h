@@ -21,7 +21,7 @@ struct TFMeshOverlayStructure {
 class CFWorldNodeMeshOverlay : public CFWorldNodeOverlay {
  public:
   CFWorldNodeMeshOverlay();
-  /// Releases the camera and drops the actor; UnregisterResourceClients is what releases the actor.
+  /// Releases the camera, and the actor when UnregisterResourceClients has not.
   ~CFWorldNodeMeshOverlay() override;
   /// Refuses a level-of-detail count outside 0 to what an actor client holds.
   void ParseNode(CFMode_World* world) override;
