@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "world/CFEntityClass.h"
+#include "world/values_reader.h"
 
 constexpr EFEntityClassId FENTCLASS_REFPOINTSPRITE = 60;
 constexpr EFEntityClassId FENTCLASS_REFPOINTSPRITETEST = 192;
@@ -70,8 +71,8 @@ inline constexpr TFEntityClassHooks fRefPointSpriteAsteroidHooks{nullptr, nullpt
 
 inline constexpr TFEntityClassDescriptor fRefPointSpriteDescriptor = fDescribeEntityClass(
     "Ref Point Sprite", FENTCLASS_REFPOINTSPRITE, nullptr, "CRefPointSprite", REFPOINTSPRITE_SIGNATURE,
-    TFValueLayout{sprite_rows::kSprite, sprite_rows::kSpriteValues, sizeof(TECRefPointSpriteParameters)},
-    sizeof(TECRefPointSpriteParameters), &fRefPointSpriteHooks);
+    fCompiledValueLayout<sprite_rows::kSprite, TECRefPointSpriteParameters>(), sizeof(TECRefPointSpriteParameters),
+    &fRefPointSpriteHooks);
 inline constexpr TFEntityClassDescriptor fRefPointSpriteTestDescriptor = fDescribeEntityClass(
     "Ref Point Sprite Test", FENTCLASS_REFPOINTSPRITETEST, &fRefPointSpriteDescriptor, "CRefPointSprite",
     REFPOINTSPRITE_SIGNATURE, TFValueLayout{nullptr, 0, sizeof(TECRefPointSpriteParameters)},

@@ -60,8 +60,13 @@ struct TECObjectiveSpritePickupParameters {
 static_assert(sizeof(TECObjectiveSpritePickupParameters) <= REFPOINTSPRITE_MAX_BLOCK, "the largest of the family");
 
 namespace sprite_rows {
-inline constexpr std::array<TFValueDescriptor, pickup_rows::kPickupValues> kPickup =
+inline constexpr std::array<TFValueDescriptor, pickup_rows::kPickupValues> kPickupRows =
     pickup_rows::pickupRows(offsetof(TECSpritePickupParameters, pickup), 0xAFCA4246u);
+// As a plain array, which the compiled reader takes.
+inline constexpr TFValueDescriptor kPickup[pickup_rows::kPickupValues] = {
+    kPickupRows[0], kPickupRows[1], kPickupRows[2], kPickupRows[3], kPickupRows[4], kPickupRows[5],
+    kPickupRows[6], kPickupRows[7], kPickupRows[8], kPickupRows[9], kPickupRows[10],
+};
 inline constexpr TFValueDescriptor kObjective[] = {
     fValueUInt(offsetof(TECObjectiveSpritePickupParameters, countsForObjective), 1, 0, FBLEND_KEEP),
     fValueInt(offsetof(TECObjectiveSpritePickupParameters, objectiveIndex), 4, 0, FBLEND_KEEP),
@@ -83,12 +88,12 @@ inline constexpr TFEntityClassHooks fSpritePickupVariantHooks = pickup_rows::ini
 inline constexpr TFEntityClassDescriptor fSpritePickupDescriptor = fDescribeEntityClass(
     "Sprite Pickup", FENTCLASS_SPRITEPICKUP, &fRefPointSpriteDescriptor, "CRefPointSpritePickup",
     SPRITEPICKUP_SIGNATURE,
-    TFValueLayout{sprite_rows::kPickup.data(), pickup_rows::kPickupValues, sizeof(TECSpritePickupParameters)},
+    fCompiledValueLayout<sprite_rows::kPickup, TECSpritePickupParameters>(),
     sizeof(TECSpritePickupParameters), &fSpritePickupHooks);
 inline constexpr TFEntityClassDescriptor fObjectiveSpritePickupDescriptor = fDescribeEntityClass(
     "Objective Sprite Pickup", FENTCLASS_OBJECTIVESPRITEPICKUP, &fSpritePickupDescriptor,
     "CRefPointObjectiveSpritePickup", 0xC83B526Au,
-    TFValueLayout{sprite_rows::kObjective, 2, sizeof(TECObjectiveSpritePickupParameters)},
+    fCompiledValueLayout<sprite_rows::kObjective, TECObjectiveSpritePickupParameters>(),
     sizeof(TECObjectiveSpritePickupParameters), &fObjectiveSpritePickupHooks);
 
 namespace sprite_rows {
