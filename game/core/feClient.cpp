@@ -6,6 +6,7 @@
 #include "demo/DemoBallWatch.h"
 #include "demo/DemoBoxWatch.h"
 #include "demo/DemoChainWatch.h"
+#include "demo/DemoClassCensus.h"
 #include "demo/DemoDancer.h"
 #include "demo/DemoFountain.h"
 #include "demo/DemoMode.h"
@@ -49,7 +50,7 @@ void feRegisterClientClasses() {
   feSystem->systemName = "Tessary";
   feRegisterClass("CDemoMode", ClassFactory_CDemoMode);
   if (hostOptions().demo) {
-    // The demo world needs none of the game's classes: its ten take their place, and the engine's all fit.
+    // The demo world needs none of the game's classes: its eleven take their place, and the engine's all fit.
     frRegisterNodeFactory("CDemoWalker", NodeFactory_CDemoWalker);
     frRegisterNodeFactory("CDemoDancer", NodeFactory_CDemoDancer);
     frRegisterNodeFactory("CDemoRoomTour", NodeFactory_CDemoRoomTour);
@@ -60,6 +61,7 @@ void feRegisterClientClasses() {
     frRegisterNodeFactory("CDemoVehicleWatch", NodeFactory_CDemoVehicleWatch);
     frRegisterNodeFactory("CDemoPoolWatch", NodeFactory_CDemoPoolWatch);
     frRegisterNodeFactory("CDemoRagdollWatch", NodeFactory_CDemoRagdollWatch);
+    frRegisterNodeFactory("CDemoClassCensus", NodeFactory_CDemoClassCensus);
   } else {
     gRegisterNodeFactories();
   }

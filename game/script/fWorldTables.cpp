@@ -6,6 +6,7 @@
 #include "game/entityclasses/effects/CECExplosionEffect.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
+#include "game/entityclasses/levelitems/CECRefPointClasses.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/managers/CECAsteroidsClasses.h"
 #include "game/entityclasses/managers/CECConversationClasses.h"
@@ -121,6 +122,19 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fPropGiantHealthPickupDescriptor, &fPropGiantHealthPickupSpawnableDescriptor, &fDrivingSpeedupPadDescriptor,
     &fRefPointSpriteDescriptor, &fSpritePickupDescriptor, &fSpritePickupSnoozeZDescriptor,
     &fSpritePickupSnoozeZSpawnableDescriptor,
+    &fSplineManagerDescriptor, &fRefPointSplineTriggerDescriptor, &fRefPointCutsceneActorDescriptor,
+    &fRefPointCutsceneCameraDescriptor, &fRefPointSpriteTestDescriptor, &fRefPointSpriteAsteroidDescriptor,
+    &fRefPointSpriteManagerDescriptor, &fObjectiveSpritePickupDescriptor,
+    &fSpritePickupSnoozeZGiantSpawnableDescriptor, &fSpritePickupSnoozeZGiantDescriptor,
+    &fSpritePickupSnoozeZLargeDescriptor, &fSpritePickupSnoozeZMediumDescriptor,
+    &fSpritePickupSnoozeZMediumRegenDescriptor, &fSpritePickupSnoozeZRedDescriptor, &fSpritePickupSnoozeZ10Descriptor,
+    &fSpritePickupSnoozeZ10SpawnableDescriptor, &fSpritePickupSnoozeZ10GiantDescriptor,
+    &fSpritePickupSnoozeZ10MediumDescriptor, &fSpritePickupSnoozeZ10MediumRegenDescriptor,
+    &fSpritePickupSnoozeZ2Descriptor, &fSpritePickupSnoozeZ10Spawnable2Descriptor, &fSpritePickupHealth1Descriptor,
+    &fSpritePickupHealth1SpawnableDescriptor, &fSpritePickupHealthLargeDescriptor,
+    &fSpritePickupHealthMaxDescriptor, &fSpritePickupHealthMaxSpawnableDescriptor, &fGiantHealthPickupDescriptor,
+    &fGiantHealthPickupSpawnableDescriptor, &fGiantRoarPickupDescriptor, &fGiantRoarPickupSpawnableDescriptor,
+    &fGiantSpeedPickupDescriptor,
     &fPlatformDescriptor, &fSplinePlatformDescriptor, &fRotatingPlatformDescriptor, &fSeeSawPlatformDescriptor,
     &fSprintBlockDescriptor,
     // The demo's own classes, past the game's last id.

@@ -82,8 +82,10 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
         EXPECT_EQ(instance->classId, id);
         EXPECT_EQ(instance == fGlobalEntityClasses[id], mode == 2);
         EXPECT_EQ(instance->layoutSignature, d->signature);
-        // A class whose parse mends what it cannot use has its own table of mended values.
-        if (!(d->hooks && d->hooks->parse)) {
+        // A class whose parse (or an ancestor's) mends what it cannot use has its own table of mended values.
+        bool mends = false;
+        for (const TFEntityClassDescriptor* a = d; a; a = a->parent) mends |= a->hooks && a->hooks->parse;
+        if (!mends) {
           const uint8_t* block = static_cast<CECDescribedEntityClass*>(instance)->Parameters();
           for (int i = 0; i < layout.count; ++i) expectField(block, rows[size_t(i)], id, i);
         }
@@ -100,8 +102,9 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // with values, the pool row, the reactive-object header and the platform manager, the five trigger boxes, the
   // door, the intersecting prop and the leaf pile, the explosion, the eight prop-pickup classes and the speed-up pad, the sprite, the
   // sprite pickup and the two Z sprites, the six mechanism classes, the four platforms and the sprint block,
-  // the demo's two.
-  EXPECT_EQ(described, 143);
+  // the spline manager, the two sprite variants, the objective sprite pickup and the other 23 sprite-pickup
+  // variants, the cutscene actor and camera places, the demo's two.
+  EXPECT_EQ(described, 172);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -221,8 +224,8 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   }
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
   // the five light sources, the override table's, speech manager's, pool manager's and reactive-objects manager's
-  // classes, the spawn point and the grapple target.
-  EXPECT_EQ(named, 1 + 143 + 2 + 4 + 5 + 4 + 2);
+  // classes, the spawn point, the grapple target, the spline trigger and the sprite manager.
+  EXPECT_EQ(named, 1 + 172 + 2 + 4 + 5 + 4 + 4);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

@@ -48,7 +48,7 @@ TEST(NodeFactories, RegistryAfterStartUp) {
   std::vector<uint32_t> demo;
   for (const char* name : {"CDemoWalker", "CDemoDancer", "CDemoRoomTour", "CDemoBoxWatch", "CDemoBallWatch",
                            "CDemoFountain", "CDemoChainWatch", "CDemoVehicleWatch", "CDemoPoolWatch",
-                           "CDemoRagdollWatch"})
+                           "CDemoRagdollWatch", "CDemoClassCensus"})
     demo.push_back(bkStringCRC(name, 0));
   for (const char* name : engine) demo.push_back(bkStringCRC(name, 0));
   EXPECT_EQ(std::string(gNodeFactories[0].className), "CPropBase");

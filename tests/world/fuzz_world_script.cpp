@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "game/entityclasses/levelitems/CECRefPointClasses.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+#include "game/entityclasses/props/CECSpritePickup.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
@@ -726,6 +728,17 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
     tools::WorldNode n;
     n.name = std::string("Prop") + std::to_string(boxSeed);
     n.entityClass = classRecord(*d, boxSeed++);
+    n.record.transformKind = 1;
+    hall.nodes.push_back(n);
+  }
+  // The sprite, sprite-pickup, spline-manager and reference-point classes on plain nodes, their seeded pickup
+  // types, objectives, frame counts and columns mostly out of range.
+  for (EFEntityClassId id : {195, 60, 192, 273, 202, 81, 341, 293, 142, 133, 289, 322, 92, 189, 350, 167, 233, 328,
+                             278, 146, 298, 312, 193, 68, 274, 185, 363, 87, 281, 170, 121, 325, 320, 180, 296, 161,
+                             137}) {
+    tools::WorldNode n;
+    n.name = std::string("Item") + std::to_string(id);
+    n.entityClass = classRecord(*fGameEntityClassTable().factories[id], boxSeed++);
     n.record.transformKind = 1;
     hall.nodes.push_back(n);
   }

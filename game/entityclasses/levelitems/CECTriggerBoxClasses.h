@@ -4,8 +4,8 @@
 // (305: its delay) and the operator box (250: the operated object and where
 // the player stands) and the camera-hint box (288: the view a chase camera
 // takes while its target is inside). Each kind sets its own trigger-type
-// default. Also the
-// value-less "Spawn Point" (320) and "Ref Point Grapple Target" (296).
+// default. Also the "Spline Manager" (195): the splines its travel continues
+// on past either end and its end mode.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +18,7 @@ constexpr EFEntityClassId FENTCLASS_TRIGGERBOXCHECKPOINT = 169;
 constexpr EFEntityClassId FENTCLASS_TRIGGERBOXDEATHBOX = 305;
 constexpr EFEntityClassId FENTCLASS_TRIGGERBOXOPERATOR = 250;
 constexpr EFEntityClassId FENTCLASS_TRIGGERBOXCAMERAHINT = 288;
-constexpr EFEntityClassId FENTCLASS_SPAWNPOINT = 320;
-constexpr EFEntityClassId FENTCLASS_REFPOINTGRAPPLETARGET = 296;
+constexpr EFEntityClassId FENTCLASS_SPLINEMANAGER = 195;
 
 struct TECTriggerBoxParameters {
   uint8_t active;       // the box starts in the trigger-box manager's list
@@ -52,6 +51,12 @@ struct TECTriggerBoxCameraHintParameters {
   uint8_t setDistance;     // the hint also sets the orbit distance
   float distance;          // world units
   int32_t steering;        // 0 none, 1 pitch only, 2 yaw only, 3 free, 4 steering cancels the box
+};
+
+struct TECSplineManagerParameters {
+  TFNodeValue nextSpline;      // continued on past the end; the manager's own spline when none
+  TFNodeValue previousSpline;  // continued on past the start when travelling backwards
+  int32_t endMode;             // 0, 1 or 2; 2 moves on only when a next spline is given
 };
 
 /// The kinds' trigger-type defaults, after their parent's.
@@ -107,11 +112,14 @@ inline constexpr TFEntityClassDescriptor fTriggerBoxCameraHintDescriptor = fDesc
     "Trigger Box Camera Hint", FENTCLASS_TRIGGERBOXCAMERAHINT, &fTriggerBoxDescriptor, "CTriggerBoxCameraHint",
     0x9C135485u, TFValueLayout{fTriggerBoxCameraHintValues, 6, sizeof(TECTriggerBoxCameraHintParameters)},
     sizeof(TECTriggerBoxCameraHintParameters), &fTriggerBoxCameraHintHooks);
-inline constexpr TFEntityClassDescriptor fSpawnPointDescriptor = fDescribeEntityClass(
-    "Spawn Point", FENTCLASS_SPAWNPOINT, nullptr, "CRefPointSpawn", 0, TFValueLayout{nullptr, 0, 0}, 0);
-inline constexpr TFEntityClassDescriptor fRefPointGrappleTargetDescriptor = fDescribeEntityClass(
-    "Ref Point Grapple Target", FENTCLASS_REFPOINTGRAPPLETARGET, nullptr, "CRefPointGrappleTarget", 0,
-    TFValueLayout{nullptr, 0, 0}, 0);
+inline constexpr TFValueDescriptor fSplineManagerValues[] = {
+    fValueNode(offsetof(TECSplineManagerParameters, nextSpline)),
+    fValueNode(offsetof(TECSplineManagerParameters, previousSpline)),
+    fValueInt(offsetof(TECSplineManagerParameters, endMode), 4, 0, FBLEND_KEEP),
+};
+inline constexpr TFEntityClassDescriptor fSplineManagerDescriptor = fDescribeEntityClass(
+    "Spline Manager", FENTCLASS_SPLINEMANAGER, nullptr, "CSplineManager", 0xC2F11845u,
+    TFValueLayout{fSplineManagerValues, 3, sizeof(TECSplineManagerParameters)}, sizeof(TECSplineManagerParameters));
 
 /// The box values of a class of id 336 or derived from it, else null (null is allowed).
 TECTriggerBoxParameters* fTriggerBoxSettings(CFEntityClass* c);
