@@ -93,7 +93,7 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   }
   // The twenty simulation classes, three players, three particle systems, the text holder, the pie chart,
   // three effects, the security, follow and tracking cameras, two string overlays, three sectors, the room base,
-  // eight render-state blocks, the prop base and the game object, the four scenery classes, the seven variable
+  // eight render-state blocks, the prop base and the game object, the four scenery classes, the thirteen variable
   // overlays, the ten game cameras, the six pause-menu classes, the pause menu sector, the ten minigame classes,
   // the sound sector, the two characters, the roof-top manager, the footstep row and the bump-map header, the
   // transition, four story transition, showcase and credits sectors, the five conversation and speech classes
@@ -101,7 +101,7 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // door, the intersecting prop and the leaf pile, the explosion, the eight prop-pickup classes and the speed-up pad, the sprite, the
   // sprite pickup and the two Z sprites, the six mechanism classes, the four platforms and the sprint block,
   // the demo's two.
-  EXPECT_EQ(described, 143);
+  EXPECT_EQ(described, 149);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -222,7 +222,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
   // the five light sources, the override table's, speech manager's, pool manager's and reactive-objects manager's
   // classes, the spawn point and the grapple target.
-  EXPECT_EQ(named, 1 + 143 + 2 + 4 + 5 + 4 + 2);
+  EXPECT_EQ(named, 1 + 149 + 2 + 4 + 5 + 4 + 2);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.
