@@ -2,6 +2,7 @@
 
 #include "game/core/gNodeFactories.h"
 #include "game/hud/overlays/COverlayManager.h"
+#include "game/hud/overlays/COverlayVariableCounter.h"
 #include "game/hud/overlays/COverlayVariableGauge.h"
 #include "game/hud/overlays/COverlayVariableSet.h"
 #include "game/hud/overlays/COverlayVariableSlider.h"
@@ -18,5 +19,6 @@ void gInitHud() {
   gSetNodeFactory("COverlayVariableSlider", NodeFactory_COverlayVariableSlider);
   gSetNodeFactory("COverlayVariableSwitch", NodeFactory_COverlayVariableSwitch);
   gSetNodeFactory("COverlayVariableTexture", NodeFactory_COverlayVariableTexture);
+  gSetNodeFactory("COverlayVariableCounter", NodeFactory_COverlayVariableCounter);
   gSetNodeFactory("CPauseOverlayMenu", NodeFactory_CPauseOverlayMenu);
 }

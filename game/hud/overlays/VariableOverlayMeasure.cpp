@@ -8,7 +8,8 @@
 bool fVariableOverlayFraction(COverlayVariableSet* overlay, float* fraction) {
   const TECVariableOverlaySetParameters* c = overlay->Settings();
   if (!c) return false;
-  const float lower = overlay->m_xVariable.m_xLower.f, upper = overlay->m_xVariable.m_xUpper.f;
+  const CVariablePointer& v = overlay->m_xVariable;
+  const float lower = v.LimitAsFloat(v.m_xLower), upper = v.LimitAsFloat(v.m_xUpper);
   const float value = overlay->m_xDisplay.f;
   float range, position;
   if (c->isAngle) {

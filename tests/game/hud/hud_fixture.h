@@ -59,11 +59,13 @@ struct HudTest : WorldHeapTest {
   }
 
   /// A fixed-up overlay of the class `descriptor` with the values `edit` sets, registered with the manager (made
-  /// on first use) when `registered`; the root overlay 40 by 20 at (hx, hy).
+  /// on first use) when `registered`; the root overlay 40 by 20 at (hx, hy); in the sector `in` when given.
   template <class T = COverlayVariableSet>
   T* overlay(const std::function<void(TECVariableOverlaySetParameters&)>& edit, bool registered = true,
-             CFWorldNodeOverlay* warning = nullptr, float hx = 100.0f, float hy = 50.0f) {
+             CFWorldNodeOverlay* warning = nullptr, float hx = 100.0f, float hy = 50.0f,
+             CFWorldSector* in = nullptr) {
     T* o = GAME_NEW T();
+    if (in) in->AttachSiblingNode(o, nullptr);
     o->entityClass = fCreateEntityClass(descriptor);
     o->entityClass->flags &= ~FENTCLASS_SHARED;
     edit(*fVariableOverlaySettings(o->entityClass));
