@@ -2,6 +2,7 @@
 
 #include "game/core/gNodeFactories.h"
 #include "game/hud/overlays/COverlayManager.h"
+#include "game/hud/overlays/COverlayColonAlignedTimer.h"
 #include "game/hud/overlays/COverlayVariableCounter.h"
 #include "game/hud/overlays/COverlayVariableGauge.h"
 #include "game/hud/overlays/COverlayVariableSet.h"
@@ -20,5 +21,6 @@ void gInitHud() {
   gSetNodeFactory("COverlayVariableSwitch", NodeFactory_COverlayVariableSwitch);
   gSetNodeFactory("COverlayVariableTexture", NodeFactory_COverlayVariableTexture);
   gSetNodeFactory("COverlayVariableCounter", NodeFactory_COverlayVariableCounter);
+  gSetNodeFactory("COverlayColonAlignedTimer", NodeFactory_COverlayColonAlignedTimer);
   gSetNodeFactory("CPauseOverlayMenu", NodeFactory_CPauseOverlayMenu);
 }

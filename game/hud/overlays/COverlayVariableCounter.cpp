@@ -54,7 +54,8 @@ float COverlayVariableCounter::zigzag(int i) const {
 void COverlayVariableCounter::SetUpCounter() {
   const TECVariableCounterOverlayParameters* c = m_pxCounterClass;
   CFWorldNodeTextureOverlay* icon = c ? fAsTextureOverlay(c->texture.indicator.node) : nullptr;
-  if (!icon) return;
+  // Once: a second set-up would leave the first one's icons in the set, out of the table.
+  if (!icon || m_boReady) return;
   const float range = std::trunc(m_xVariable.LimitAsFloat(m_xVariable.m_xUpper)) -
                       std::trunc(m_xVariable.LimitAsFloat(m_xVariable.m_xLower));
   // The icon table holds 32: a wider range is cut to it, a negative (or undefined) one makes none.

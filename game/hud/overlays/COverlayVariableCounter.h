@@ -20,7 +20,7 @@ class COverlayVariableCounter : public COverlayVariableTexture {
   void Update() override;
   /// Icons up to the value full, the others empty (no change sound); nothing before the set-up.
   void ValueChanged() override;
-  /// One replica of the template icon per unit of the range (at most 32), laid out in a row.
+  /// Once: one replica of the template icon per unit of the range (at most 32), laid out in a row.
   void SetUpCounter();
 
   TECVariableCounterOverlayParameters* m_pxCounterClass = nullptr;
