@@ -9,14 +9,16 @@ CFWorldNode* NodeFactory_COverlayVariableSlider() { return gNodeFactory<COverlay
 void COverlayVariableSlider::PostLoadFixup(CFMode_World* world, int pass) {
   COverlayVariableSet::PostLoadFixup(world, pass);
   if (pass != fFirstFixupPassNumber) return;
-  const auto* c = fVariableOverlayKindSettings<TECVariableSliderOverlayParameters>(this, FENTCLASS_VARIABLESLIDEROVERLAY);
+  const auto* c =
+      fVariableOverlayKindSettings<TECVariableSliderOverlayParameters>(this, FENTCLASS_VARIABLESLIDEROVERLAY);
   const CFWorldNodeOverlay* bar = c ? fAsOverlay(c->bar.node) : nullptr;
   m_fBarLength = bar ? (c->vertical ? bar->height : bar->width) : 0.0f;
 }
 
 void COverlayVariableSlider::ValueChanged() {
   COverlayVariableSet::ValueChanged();
-  const auto* c = fVariableOverlayKindSettings<TECVariableSliderOverlayParameters>(this, FENTCLASS_VARIABLESLIDEROVERLAY);
+  const auto* c =
+      fVariableOverlayKindSettings<TECVariableSliderOverlayParameters>(this, FENTCLASS_VARIABLESLIDEROVERLAY);
   CFWorldNodeOverlay* bar = c ? fAsOverlay(c->bar.node) : nullptr;
   float fraction;
   if (!bar || m_fBarLength == 0.0f || !fVariableOverlayFraction(this, &fraction)) return;

@@ -16,7 +16,8 @@ CFWorldNode* NodeFactory_COverlayVariableSwitch() { return gNodeFactory<COverlay
 
 void COverlayVariableSwitch::ValueChanged() {
   COverlayVariableSet::ValueChanged();
-  const auto* c = fVariableOverlayKindSettings<TECVariableSwitchOverlayParameters>(this, FENTCLASS_VARIABLESWITCHOVERLAY);
+  const auto* c =
+      fVariableOverlayKindSettings<TECVariableSwitchOverlayParameters>(this, FENTCLASS_VARIABLESWITCHOVERLAY);
   if (!c) return;
   const bool on = fVariableOverlayOn(this);
   switch (c->switchMode) {

@@ -26,7 +26,8 @@ void setAlpha(CFWorldNodeOverlay* a, CFWorldNodeOverlay* b, int alpha) {
 CFWorldNode* NodeFactory_COverlayVariableTexture() { return gNodeFactory<COverlayVariableTexture>(); }
 
 void COverlayVariableTexture::indicators(CFWorldNodeOverlay** indicator, CFWorldNodeOverlay** second) {
-  const auto* c = fVariableOverlayKindSettings<TECVariableTextureOverlayParameters>(this, FENTCLASS_VARIABLETEXTUREOVERLAY);
+  const auto* c =
+      fVariableOverlayKindSettings<TECVariableTextureOverlayParameters>(this, FENTCLASS_VARIABLETEXTUREOVERLAY);
   *indicator = c ? fAsOverlay(c->indicator.node) : nullptr;
   *second = c ? fAsOverlay(c->second.node) : nullptr;
 }
@@ -36,7 +37,8 @@ void COverlayVariableTexture::ValueChanged() {
   CFWorldNodeOverlay *indicator, *second;
   indicators(&indicator, &second);
   if (!indicator) return;
-  const auto* c = fVariableOverlayKindSettings<TECVariableTextureOverlayParameters>(this, FENTCLASS_VARIABLETEXTUREOVERLAY);
+  const auto* c =
+      fVariableOverlayKindSettings<TECVariableTextureOverlayParameters>(this, FENTCLASS_VARIABLETEXTUREOVERLAY);
   m_boOn = fVariableOverlayOn(this);
   indicator->ShowNode(m_boOn);
   if (second) second->ShowNode(m_boOn);
@@ -60,7 +62,8 @@ void COverlayVariableTexture::ValueChanged() {
 
 void COverlayVariableTexture::Update() {
   COverlayVariableSet::Update();
-  const auto* c = fVariableOverlayKindSettings<TECVariableTextureOverlayParameters>(this, FENTCLASS_VARIABLETEXTUREOVERLAY);
+  const auto* c =
+      fVariableOverlayKindSettings<TECVariableTextureOverlayParameters>(this, FENTCLASS_VARIABLETEXTUREOVERLAY);
   CFWorldNodeOverlay *indicator, *second;
   indicators(&indicator, &second);
   if (!m_boOn || !indicator || !(c->pulsePeriod > 0.0f)) return;
