@@ -2,7 +2,13 @@
 
 #include "game/core/gNodeFactories.h"
 #include "game/hud/overlays/COverlayManager.h"
+#include "game/hud/overlays/COverlayColonAlignedTimer.h"
+#include "game/hud/overlays/COverlayVariableCounter.h"
+#include "game/hud/overlays/COverlayVariableGauge.h"
 #include "game/hud/overlays/COverlayVariableSet.h"
+#include "game/hud/overlays/COverlayVariableSlider.h"
+#include "game/hud/overlays/COverlayVariableSwitch.h"
+#include "game/hud/overlays/COverlayVariableTexture.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 #include "game/hud/pausemenu/CPauseOverlayMenu.h"
 
@@ -10,5 +16,11 @@ void gInitHud() {
   fInstallOverlayManagerHooks();
   fInstallPauseMenuHooks();
   gSetNodeFactory("COverlayVariableSet", NodeFactory_COverlayVariableSet);
+  gSetNodeFactory("COverlayVariableGauge", NodeFactory_COverlayVariableGauge);
+  gSetNodeFactory("COverlayVariableSlider", NodeFactory_COverlayVariableSlider);
+  gSetNodeFactory("COverlayVariableSwitch", NodeFactory_COverlayVariableSwitch);
+  gSetNodeFactory("COverlayVariableTexture", NodeFactory_COverlayVariableTexture);
+  gSetNodeFactory("COverlayVariableCounter", NodeFactory_COverlayVariableCounter);
+  gSetNodeFactory("COverlayColonAlignedTimer", NodeFactory_COverlayColonAlignedTimer);
   gSetNodeFactory("CPauseOverlayMenu", NodeFactory_CPauseOverlayMenu);
 }

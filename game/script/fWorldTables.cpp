@@ -17,6 +17,7 @@
 #include "game/entityclasses/managers/CECSneakySneakyManager.h"
 #include "game/entityclasses/managers/CECWakeyShakeyClasses.h"
 #include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
+#include "game/entityclasses/overlays/CECVariableTextOverlayClasses.h"
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
@@ -89,7 +90,9 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fStaticCollisionNodeDescriptor, &fRoomBaseDescriptor,
     &fVariableOverlaySetDescriptor, &fVariableGaugeOverlayDescriptor, &fVariableSliderOverlayDescriptor,
     &fVariableSwitchOverlayDescriptor, &fVariableTextureOverlayDescriptor, &fVariableCounterOverlayDescriptor,
-    &fVariableGiantProgressDescriptor,
+    &fVariableGiantProgressDescriptor, &fVariableStringOverlayDescriptor, &fVariableDualStringOverlayDescriptor,
+    &fVariableStringHUDOverlayDescriptor, &fVariableZPickupHUDOverlayDescriptor, &fVariableInfoOverlayDescriptor,
+    &fVariableColonAlignedTimerDescriptor,
     &fCameraBaseDescriptor, &fChaseCameraDescriptor, &fDrivingCameraDescriptor, &fSplineCameraDescriptor,
     &fCutsceneCameraDescriptor, &fCamera2_5DDescriptor, &fTransitionCameraDescriptor, &fLANCameraDescriptor,
     &fRailCameraDescriptor, &fBandCameraDescriptor,

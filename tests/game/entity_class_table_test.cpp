@@ -95,16 +95,16 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   }
   // The twenty simulation classes, three players, three particle systems, the text holder, the pie chart,
   // three effects, the security, follow and tracking cameras, two string overlays, three sectors, the room base,
-  // eight render-state blocks, the prop base and the game object, the four scenery classes, the seven variable
+  // eight render-state blocks, the prop base and the game object, the four scenery classes, the thirteen variable
   // overlays, the ten game cameras, the six pause-menu classes, the pause menu sector, the ten minigame classes,
   // the sound sector, the two characters, the roof-top manager, the footstep row and the bump-map header, the
   // transition, four story transition, showcase and credits sectors, the five conversation and speech classes
   // with values, the pool row, the reactive-object header and the platform manager, the five trigger boxes, the
-  // door, the intersecting prop and the leaf pile, the explosion, the eight prop-pickup classes and the speed-up pad, the sprite, the
-  // sprite pickup and the two Z sprites, the six mechanism classes, the four platforms and the sprint block,
+  // door, the intersecting prop and the leaf pile, the explosion, the eight prop-pickup classes and the speed-up
+  // pad, the sprite, the sprite pickup and the two Z sprites, the six mechanism classes, the four platforms and the sprint block,
   // the spline manager, the two sprite variants, the objective sprite pickup and the other 23 sprite-pickup
   // variants, the cutscene actor and camera places, the demo's two.
-  EXPECT_EQ(described, 172);
+  EXPECT_EQ(described, 178);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -225,7 +225,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
   // the five light sources, the override table's, speech manager's, pool manager's and reactive-objects manager's
   // classes, the spawn point, the grapple target, the spline trigger and the sprite manager.
-  EXPECT_EQ(named, 1 + 172 + 2 + 4 + 5 + 4 + 4);
+  EXPECT_EQ(named, 1 + 178 + 2 + 4 + 5 + 4 + 4);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

@@ -17,6 +17,7 @@
 
 #include "game/entityclasses/levelitems/CECRefPointClasses.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+#include "game/entityclasses/overlays/CECVariableTextOverlayClasses.h"
 #include "game/entityclasses/props/CECSpritePickup.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
@@ -724,7 +725,9 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
        {&fSmartDoorDescriptor, &fIntersectingPropDescriptor, &fLeafPileDescriptor, &fMotionControlledObjectDescriptor,
         &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor, &fHitChargerDescriptor,
         &fCannonDescriptor, &fPlatformDescriptor, &fSplinePlatformDescriptor,
-        &fRotatingPlatformDescriptor, &fSeeSawPlatformDescriptor, &fSprintBlockDescriptor}) {
+        &fRotatingPlatformDescriptor, &fSeeSawPlatformDescriptor, &fSprintBlockDescriptor,
+        &fVariableStringOverlayDescriptor, &fVariableDualStringOverlayDescriptor, &fVariableStringHUDOverlayDescriptor,
+        &fVariableZPickupHUDOverlayDescriptor, &fVariableInfoOverlayDescriptor, &fVariableColonAlignedTimerDescriptor}) {
     tools::WorldNode n;
     n.name = std::string("Prop") + std::to_string(boxSeed);
     n.entityClass = classRecord(*d, boxSeed++);

@@ -46,6 +46,7 @@ constexpr int8_t kObjectiveGroup[20] = {0, 1, -1, 2, 3, -1, 0, 1, 0, 1, 2, -1, -
 void CVariablePointer::Reset() {
   m_xLower.f = 0.0f;
   m_xUpper.f = 0.0f;
+  m_boIntegerLimits = 0;
   if (m_eVariable < 0 || m_eVariable >= NOOF_GAMEVARIABLES) return;
   CGlobalData& g = g_globalData;
   CGameProgress* progress = g.m_pxGameProgress;
@@ -66,10 +67,12 @@ void CVariablePointer::Reset() {
   auto reals = [&](float lower, float upper) {
     m_xLower.f = lower;
     m_xUpper.f = upper;
+    m_boIntegerLimits = 0;
   };
   auto ints = [&](int32_t lower, int32_t upper) {
     m_xLower.i = lower;
     m_xUpper.i = upper;
+    m_boIntegerLimits = 1;
   };
   auto playerValue = [&](int32_t kind, const void* address) {
     bind(kind, player ? address : nullptr, VARSOURCE_PLAYER);
@@ -176,6 +179,10 @@ const void* CVariablePointer::LiveAddress() {
     if (now != m_pSourceObject || !now) m_boSourceGone = 1;
   }
   return m_boSourceGone ? nullptr : m_pAddress;
+}
+
+float CVariablePointer::LimitAsFloat(UVariableLimit limit) const {
+  return m_boIntegerLimits ? float(limit.i) : limit.f;
 }
 
 float CVariablePointer::ReturnVarAsFloat() {

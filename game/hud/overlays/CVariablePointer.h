@@ -57,6 +57,8 @@ class CVariablePointer {
   uint32_t ReturnVarAsCRC();
   /// Copies the live value into store when it differs: 1 when it copied, else 0.
   int FillVariableStore(UVariableStore* store);
+  /// A limit as a real, converted from the integer the binding gave when it gave integers.
+  float LimitAsFloat(UVariableLimit limit) const;
   /// The address while the source object is the one bound, else null.
   const void* LiveAddress();
 
@@ -65,6 +67,7 @@ class CVariablePointer {
   const void* m_pAddress = nullptr;
   UVariableLimit m_xLower{};
   UVariableLimit m_xUpper{};
+  int32_t m_boIntegerLimits = 0;  // the binding gave its limits as integers (levelCount's lower 0 reads alike)
   EVariableSource m_eSource = VARSOURCE_NONE;
   const void* m_pSourceObject = nullptr;  // that object at Reset
   int32_t m_boSourceGone = 0;             // it changed or went since Reset

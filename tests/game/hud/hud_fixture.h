@@ -58,13 +58,15 @@ struct HudTest : WorldHeapTest {
     WorldHeapTest::TearDown();
   }
 
-  /// A fixed-up overlay of the class descriptor with the values `edit` sets, registered with the manager (made
-  /// on first use) when `registered`; the root overlay 40 by 20 at (hx, hy).
+  /// A fixed-up overlay of the class `descriptor` with the values `edit` sets, registered with the manager (made
+  /// on first use) when `registered`; the root overlay 40 by 20 at (hx, hy); in the sector `in` when given.
   template <class T = COverlayVariableSet>
   T* overlay(const std::function<void(TECVariableOverlaySetParameters&)>& edit, bool registered = true,
-             CFWorldNodeOverlay* warning = nullptr, float hx = 100.0f, float hy = 50.0f) {
+             CFWorldNodeOverlay* warning = nullptr, float hx = 100.0f, float hy = 50.0f,
+             CFWorldSector* in = nullptr) {
     T* o = GAME_NEW T();
-    o->entityClass = fCreateEntityClass(&fVariableOverlaySetDescriptor);
+    if (in) in->AttachSiblingNode(o, nullptr);
+    o->entityClass = fCreateEntityClass(descriptor);
     o->entityClass->flags &= ~FENTCLASS_SHARED;
     edit(*fVariableOverlaySettings(o->entityClass));
     o->currentTransform = bkNew(0x100D) CFTransform(0u);
@@ -72,13 +74,13 @@ struct HudTest : WorldHeapTest {
     o->currentTransform->position[0] = hx;
     o->currentTransform->position[1] = -hy;  // the set's fix-up turns y upward
     o->root.width = 40.0f, o->root.height = 20.0f;
-    o->PostLoadFixup(nullptr, 0);
+    o->PostLoadFixup(fixupWorld, 0);
     fVariableOverlaySettings(o->entityClass)->warningNode.node = warning;
     if (registered) {
       if (!manager) manager = new COverlayManager();
       manager->RegisterOverlay(o);
     }
-    o->PostLoadFixup(nullptr, 1);
+    o->PostLoadFixup(fixupWorld, 1);
     overlays.push_back(o);
     return o;
   }
@@ -93,6 +95,8 @@ struct HudTest : WorldHeapTest {
     return nullptr;
   }
 
+  const TFEntityClassDescriptor* descriptor = &fVariableOverlaySetDescriptor;  // the class overlay() makes
+  CFMode_World* fixupWorld = nullptr;  // where its fix-up finds the nodes its class names
   CFSystem system;
   TGameOptions options{};
   CGameProgress* progress = nullptr;

@@ -85,6 +85,19 @@ TEST_F(VariablePointerTest, EveryVariableBindsItsKindAndLimits) {
   EXPECT_EQ(bound(79).m_xUpper.i, 27);
   EXPECT_EQ(bound(23).m_xLower.f, -1.0f);
   EXPECT_EQ(bound(23).ReturnVarAsFloat(), 0.25f);
+  // A limit as a number, whichever form the binding gave it in.
+  struct Limits {
+    int variable;
+    float lower, upper;
+  };
+  for (const Limits& l : {Limits{1, 0.0f, 255.0f}, Limits{66, -50.0f, 50.0f}, Limits{79, 0.0f, 27.0f},
+                          Limits{45, 0.0f, 9.0f}, Limits{6, 0.0f, 2147483647.0f}, Limits{23, -1.0f, 1.0f},
+                          Limits{31, 0.0f, 0.0f}}) {
+    SCOPED_TRACE(l.variable);
+    const CVariablePointer p = bound(l.variable);
+    EXPECT_EQ(p.LimitAsFloat(p.m_xLower), l.lower);
+    EXPECT_EQ(p.LimitAsFloat(p.m_xUpper), l.upper);
+  }
   // 81 and above change only the limits.
   CVariablePointer all;
   all.m_eVariable = 81;
