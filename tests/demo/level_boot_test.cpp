@@ -31,16 +31,16 @@ TEST(LevelBoot, TheGameBootsIntoTheDemoLevel) {
                            "CGameMode_World::WorldActivation: \"demolevel\"",
                            "CGameMode_ScreenFade::StartFade: from black over 0.2 s",
                            // The level's checkpoint watch at 2 s reaches the checkpoint box: the snapshot of
-                           // the nodes that keep a record, the box's own, the scenic crate's and the player's
-                           // among them.
-                           "CheckpointLevel: snapshot of 9860 bytes, 9 node records"}) {
+                           // the nodes that keep a record, the box's own, the scenic crate's, the pillar's and
+                           // the player's among them.
+                           "CheckpointLevel: snapshot of 9912 bytes, 10 node records"}) {
     const size_t next = log.find(std::string(line) + "\n", p);
     ASSERT_NE(next, std::string::npos) << line << "\n" << log;
     p = next;
   }
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("CDemoMode"), std::string::npos);
-  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 2 sectors, 47 nodes, 380 classes, 0 errors, "),
+  EXPECT_NE(log.find("CFMode_World: world \"demolevel\" running: 2 sectors, 51 nodes, 380 classes, 0 errors, "),
             std::string::npos)
       << log;
   // The crate is a prop base: its outline is measured against the camera on screen. The start camera
