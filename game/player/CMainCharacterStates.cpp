@@ -16,7 +16,7 @@ void CStates::Setup(Util_CStateSystem* system) {
       {&CStates::Drive, "Drive"},
       {nullptr, "Operate"},
       {&CStates::GiantSnivvet, "GiantSnivvet"},
-      {&CStates::Attack, "Attack"},
+      {nullptr, "Attack"},
       {&CStates::StretchArms, "StretchArms"},
       {&CStates::Puff, "Puff"},
       {&CStates::GiantHit, "GiantHit"},
@@ -30,12 +30,12 @@ void CStates::Setup(Util_CStateSystem* system) {
       {&CStates::MiniGame_TrainStopers, "MiniGame_TrainStopers"},
       {&CStates::ShrinkRay, "ShrinkRay"},
   };
-  Move.Setup(kRows[0].name, system);
-  Jump.Setup(kRows[1].name, system);
-  for (int i = 2; i < MAINCHARACTER_STATE_COUNT; ++i)
+  Util_CState* derived[] = {&Move, &Jump, &Operate, &Attack};  // in row order
+  int next = 0;
+  for (int i = 0; i < MAINCHARACTER_STATE_COUNT; ++i)
     if (kRows[i].state) {
       (this->*kRows[i].state).Setup(kRows[i].name, system);
-    } else {
-      Operate.Setup(kRows[i].name, system);
+    } else if (next < 4) {
+      derived[next++]->Setup(kRows[i].name, system);
     }
 }

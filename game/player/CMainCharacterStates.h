@@ -2,6 +2,7 @@
 // comes with later work are the base state until then.
 #pragma once
 
+#include "game/player/CMainCharacterStateAttack.h"
 #include "game/player/CMainCharacterStateJump.h"
 #include "game/player/CMainCharacterStateMove.h"
 #include "game/player/CMainCharacterStateOperate.h"
@@ -19,7 +20,7 @@ struct CStates {
   CMainCharacterState Drive;
   CMainCharacterStateOperate Operate;
   CMainCharacterState GiantSnivvet;
-  CMainCharacterState Attack;
+  CMainCharacterStateAttack Attack;
   CMainCharacterState StretchArms;
   CMainCharacterState Puff;
   CMainCharacterState GiantHit;

@@ -225,13 +225,13 @@ class CPropMainCharacter : public CPropCharacter {
   int32_t currentLap = 0;
   TVehicleRecord* vehicle = nullptr;
 
+  /// The planar direction the player faces (its orientation's forward), unit length.
+  void facingDirection(float* out) const;
  private:
   void takePlayerSlot();
   void leavePlayerSlot();
   void setCollisionGroups(uint32_t member, uint32_t ignored);
   void updateStumble();
-  /// The planar direction the player faces (its orientation's forward), unit length.
-  void facingDirection(float* out) const;
   int32_t loggedLevelKind = 0;
   int32_t worldGameTypeSeen = -1;
 };
