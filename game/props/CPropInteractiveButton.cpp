@@ -32,13 +32,13 @@ void switchOff(CFWorldNode* effect, bool hide) {
 
 void CPropInteractiveButton::PostLoadFixup(CFMode_World* w, int pass) {
   CPropInteractiveObject::PostLoadFixup(w, pass);
-  if (pass == fFirstFixupPassNumber) m_pButtonClass = fInteractiveButtonSettings(entityClass);
+  if (pass == fFirstFixupPassNumber) m_pButtonClass = fInteractiveButtonSettings(CFWorldNode::entityClass);
   if (pass != fLastFixupPassNumber || !m_pButtonClass) return;
   CFWorldNode* linked = m_pButtonClass->linkedObject.node;
   // Only an interactive object can be driven: any other node of that name is left alone.
   m_pLinkedObject = gInteractiveObjectOf(linked);
   if (linked && !m_pLinkedObject)
-    bkPrintf("CPropInteractiveButton: ERROR - node 0x%08X links node 0x%08X, which is no interactive object; it "
+    bkPrintf("CPropInteractiveButton: WARNING - node 0x%08X links node 0x%08X, which is no interactive object; it "
              "is not driven\n",
              unsigned(nameCrc), unsigned(linked->nameCrc));
   switchOff(m_pButtonClass->activeEffect.node, true);
@@ -201,7 +201,7 @@ int CPropInteractiveButton::UserFunction2(void* cursor) {
 
 CPropInteractiveButton* gInteractiveButtonOf(CFWorldNode* node) {
   CPropInteractiveObject* o = gInteractiveObjectOf(node);
-  return o && fInteractiveButtonSettings(o->entityClass) ? static_cast<CPropInteractiveButton*>(o) : nullptr;
+  return o && fInteractiveButtonSettings(node->entityClass) ? static_cast<CPropInteractiveButton*>(o) : nullptr;
 }
 
 CFWorldNode* NodeFactory_CPropInteractiveButton() { return gNodeFactory<CPropInteractiveButton>(); }

@@ -21,7 +21,7 @@ constexpr uint32_t kActorKeepsBoundsFlag = 0x40u;
 CPropInteractiveObject::CPropInteractiveObject() { progressTracked = 1; }
 
 TECInteractiveObjectParameters* CPropInteractiveObject::InteractiveSettings() const {
-  return fInteractiveObjectSettings(entityClass);
+  return fInteractiveObjectSettings(CFWorldNode::entityClass);
 }
 
 void CPropInteractiveObject::PostLoadFixup(CFMode_World* w, int pass) {
@@ -59,7 +59,9 @@ void CPropInteractiveObject::PostLoadFixup(CFMode_World* w, int pass) {
 
 void CPropInteractiveObject::Update() {
   CPropGameObject::Update();
-  if (!IsActivated()) {
+  // An activation of this frame reactivates at the earliest on the next.
+  const bool wasActivated = IsActivated();
+  if (!wasActivated) {
     const CFWorldNode* player = g_globalData.m_apxPlayers[0];
     bool candidate = false;
     if (player && m_nActivationMode == INTERACTIVE_MODE_ALWAYS) {
@@ -80,7 +82,7 @@ void CPropInteractiveObject::Update() {
       m_uInteractiveFlags &= ~INTERACTIVE_IN_ACTIVATION_ZONE;
     }
   }
-  if (IsActivated() && (m_uInteractiveFlags & INTERACTIVE_AUTO_REACTIVATE)) {
+  if (wasActivated && IsActivated() && (m_uInteractiveFlags & INTERACTIVE_AUTO_REACTIVATE)) {
     m_fReactivationTimer -= CFSystem::deltaTSeconds;
     if (m_fReactivationTimer <= 0.0f) {
       m_fReactivationTimer = 0.0f;
@@ -170,13 +172,9 @@ int CPropInteractiveObject::UserFunction2(void* cursor) {
 }
 
 CPropInteractiveObject* gInteractiveObjectOf(CFWorldNode* node) {
-  if (!node || !fInteractiveObjectSettings(node->entityClass)) return nullptr;
-  // Only the interactive factories make nodes of this class or one derived from it.
-  const TFNodeFactory made = fFindRegisteredNodeFactory(node->classNameCrc);
-  for (const char* name : {"CPropInteractiveObject", "CPropInteractiveButton", "CPropInteractiveSavePoint",
-                           "CPropInteractiveSpawnButton"})
-    if (made && made == gBuiltNodeFactory(name)) return static_cast<CPropInteractiveObject*>(node);
-  return nullptr;
+  // Every built factory of an interactive class makes a node of this class or one derived from it.
+  CPropBase* prop = gPropBaseOf(node);
+  return prop && fInteractiveObjectSettings(node->entityClass) ? static_cast<CPropInteractiveObject*>(prop) : nullptr;
 }
 
 CFWorldNode* NodeFactory_CPropInteractiveObject() { return gNodeFactory<CPropInteractiveObject>(); }

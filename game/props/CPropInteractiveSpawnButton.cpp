@@ -15,7 +15,7 @@ void includeInSimulation(CFWorldNode* node, bool include) {
 
 void CPropInteractiveSpawnButton::PostLoadFixup(CFMode_World* w, int pass) {
   CPropInteractiveButton::PostLoadFixup(w, pass);
-  const TECInteractiveSpawnButtonParameters* s = fInteractiveSpawnButtonSettings(entityClass);
+  const TECInteractiveSpawnButtonParameters* s = fInteractiveSpawnButtonSettings(CFWorldNode::entityClass);
   if (!s) return;
   if (pass == fFirstFixupPassNumber) {
     m_pSpawnedObject = s->spawnedObject.node;

@@ -77,7 +77,10 @@ TEST_F(InteractiveTest, ActivationModesDecideWhetherAnAcceptedHitPresses) {
       b.hitMask = kAttack;
     }));
   load(std::move(nodes));
-  for (const Case& c : cases) buttonNode(c.name)->Hit(QMVHIT_ATTACK, nullptr, nullptr, nullptr, 0.0f);
+  for (const Case& c : cases) {
+    ASSERT_NE(buttonNode(c.name), nullptr) << c.name;
+    buttonNode(c.name)->Hit(QMVHIT_ATTACK, nullptr, nullptr, nullptr, 0.0f);
+  }
   frame();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,9 +165,9 @@ TEST_F(InteractiveTest, TheSaveRecordRoundTrips) {
   restore(a, bytes);
   EXPECT_TRUE(a->IsActivated());
   EXPECT_FLOAT_EQ(a->m_fReactivationTimer, 2.5f);
-  // A short record changes nothing.
+  // A record cut short in the interactive words changes nothing.
   a->Activate(0);
-  restore(a, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(bytes.size()) - 4));
+  restore(a, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(bytes.size()) - 12));
   EXPECT_FALSE(a->IsActivated());
 }
 
