@@ -2,10 +2,13 @@
 // in for the player (any node makes the player a candidate).
 #include <gtest/gtest.h>
 
+#include "game/core/CGameProgress.h"
 #include "game/core/CLoadSaveManager.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/props/CPropInteractiveSavePoint.h"
 #include "game/props/CPropInteractiveSpawnButton.h"
+#include "game/script/conditions/fConditionVerbs.h"
+#include "game/script/fInteractiveVerbs.h"
 #include "tests/props/platform_fixture.h"
 
 namespace {
@@ -213,5 +216,63 @@ TEST_F(InteractiveTest, ASavePointRefusesOutsideAStoryGameAndFromOtherNodes) {
   EXPECT_EQ(manager.m_nRequestKind, LOADSAVEREQUEST_NONE);
   g_globalData.m_unGameFlags = flags;
   g_globalData.m_pxLoadSaveManager = nullptr;
+}
+}  // namespace
+
+namespace {
+// The conditions and the action act on interactive objects only: a missing node or any other class is false or
+// left alone.
+TEST_F(InteractiveTest, TheButtonVerbsTestTheirNodesKind) {
+  load({button("A", [](B&) {})});
+  CPropInteractiveButton* a = buttonNode("A");
+  a->Activate(1);
+  CFIsButtonActive active;
+  CFIsInteractiveObjectActivated activated;
+  CFReactivateInteractiveObject reactivate;
+  for (CFWorldNode* n : {static_cast<CFWorldNode*>(nullptr), static_cast<CFWorldNode*>(object("Crate"))}) {
+    active.parameters.node.node = activated.parameters.node.node = reactivate.parameters.node.node = n;
+    EXPECT_EQ(IsButtonActive(&active), 0);
+    EXPECT_EQ(IsInteractiveObjectActivated(&activated), 0);
+    EXPECT_EQ(ReactivateInteractiveObject(&reactivate), 1);
+  }
+  active.parameters.node.node = activated.parameters.node.node = reactivate.parameters.node.node = a;
+  EXPECT_EQ(IsButtonActive(&active), 1);
+  EXPECT_EQ(IsInteractiveObjectActivated(&activated), 1);
+  ReactivateInteractiveObject(&reactivate);
+  EXPECT_EQ(IsButtonActive(&active), 0);
+}
+
+// An objective activated twice sets its bit once and counts the level's counter twice; a type outside the twelve
+// is logged at load and records nothing.
+TEST_F(InteractiveTest, ProgressOfAnObjectiveAndOfABadType) {
+  CGameProgress progress;
+  progress.InitGameProgress();
+  g_globalData.m_pxGameProgress = &progress;
+  constexpr int32_t kType = 3;
+  progress.m_axLevelPickups[kType].Init(8);
+  progress.m_anLevelPickupCount[kType] = 0;
+  tools::WorldNode sim = simnode::simulationNode("Phys");
+  sim.children = {button("Goal",
+                         [](B& b) {
+                           b.interactive.object.tracksProgress = 1;
+                           b.interactive.object.progressType = kType;
+                         }),
+                  button("Bad", [](B& b) {
+                    b.interactive.object.tracksProgress = 1;
+                    b.interactive.object.progressType = 12;
+                  })};
+  std::string log = LogOf([&] { ASSERT_TRUE(simnode::SimNodeTest::load({{sim}})); });
+  EXPECT_NE(log.find("CPropInteractiveObject: ERROR - node 0x"), std::string::npos) << log;
+  EXPECT_NE(log.find("tracks progress type 12, none of the 12"), std::string::npos) << log;
+  CPropInteractiveButton* goal = buttonNode("Goal");
+  for (int i = 0; i < 2; ++i) {
+    goal->Activate(1);
+    goal->Reactivate();
+  }
+  EXPECT_EQ(progress.m_anLevelPickupCount[kType], 2);
+  EXPECT_TRUE(progress.m_axLevelPickups[kType].Test(static_cast<unsigned int>(goal->progressIndex)));
+  EXPECT_EQ(progress.m_axLevelPickups[kType].m_unSetCount, 1u);
+  buttonNode("Bad")->Activate(1);  // records nothing, reads nothing out of range
+  g_globalData.m_pxGameProgress = nullptr;
 }
 }  // namespace
