@@ -2,7 +2,8 @@
 // buffer (up to its 92,160 bytes, the rest zero) and LoadLevelStatus restores
 // it into a small level whose nodes keep state: a condition with a two-entry
 // list, a portal, a snapshot-flagged effect, a checkpoint box, a scenic prop
-// with an animating actor, an object mover and a motion-controlled object.
+// with an animating actor, an object mover, a motion-controlled object, an
+// interactive object and a button.
 // Seeds are snapshots of that level, one with the prop's queue records.
 #include <algorithm>
 #include <cstdint>
@@ -16,8 +17,10 @@
 #include "game/core/GameNew.h"
 #include "game/core/ProgressStreamLayout.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+#include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECScenery.h"
+#include "game/props/CPropInteractiveButton.h"
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CPropScenery.h"
@@ -82,6 +85,12 @@ void startRuntime() {
     CFWorldNode* gate = NodeFactory_CPropMotionControlledObject();
     gate->entityClass = frGetEntityClass(fMotionControlledObjectDescriptor.nameCrc, 1);
     attach(sector, gate, "gate");
+    CFWorldNode* lever = NodeFactory_CPropInteractiveObject();
+    lever->entityClass = frGetEntityClass(fInteractiveObjectDescriptor.nameCrc, 1);
+    attach(sector, lever, "lever");
+    CFWorldNode* button = NodeFactory_CPropInteractiveButton();
+    button->entityClass = frGetEntityClass(fInteractiveButtonDescriptor.nameCrc, 1);
+    attach(sector, button, "button");
     world->BalanceBinarySearchTree();
     g_globalData.m_pxCurrentWorld = world;
     s_progress = new CGameProgress();
