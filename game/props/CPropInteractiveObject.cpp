@@ -14,10 +14,6 @@
 #include "world/CFActionListEntry.h"
 #include "world/fSaveStream.h"
 
-namespace {
-constexpr uint32_t kActorKeepsBoundsFlag = 0x40u;
-}  // namespace
-
 CPropInteractiveObject::CPropInteractiveObject() { progressTracked = 1; }
 
 TECInteractiveObjectParameters* CPropInteractiveObject::InteractiveSettings() const {
@@ -54,7 +50,8 @@ void CPropInteractiveObject::PostLoadFixup(CFMode_World* w, int pass) {
       progressIndex = manager->m_anPlacedCount[type]++;
     }
   }
-  if (actorResource) actorResource->actorFlags &= ~kActorKeepsBoundsFlag;
+  // Its animations run off screen too: a press must finish where nobody looks.
+  if (actorResource) actorResource->actorFlags &= ~uint32_t(FACTOR_OFFSCREEN_SKIP);
 }
 
 void CPropInteractiveObject::Update() {
