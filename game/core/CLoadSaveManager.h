@@ -36,6 +36,11 @@ enum : int32_t {
   LOADSAVEBUFFER_UNAVAILABLE = 4,
 };
 
+/// Who asked for the flow: nobody, or a save point in the level.
+enum : int32_t { LOADSAVEREQUEST_NONE = 0, LOADSAVEREQUEST_SAVEPOINT = 1 };
+/// Frames the least in-game save keeps the buffer before it hands it back.
+constexpr int32_t LOADSAVE_INGAME_SAVE_FRAMES = 30;
+
 /// Flow states a request starts; 25 is idle.
 enum : int32_t { LOADSAVE_SAVE = 0, LOADSAVE_DETECT = 1, LOADSAVE_LOAD = 2, LOADSAVE_IDLE = 25 };
 
@@ -57,8 +62,12 @@ class CLoadSaveManager {
     m_eLoadSaveMode = LOADSAVEMODE_IDLE;
     m_boPlayerSettled = 0;
   }
-  /// Runs the load or save under way, if any.
-  void Update() { ++m_nUpdates; }
+  /// A save point's in-game save: the buffer is searched for when none is held (a package to give way is lowered
+  /// for `borrower`), the screen fade's type is recorded and the flow starts at its first step.
+  void BeginInGameSave(CFMode* borrower);
+  /// Runs the load or save under way, if any: the least in-game save hands its buffer back after
+  /// LOADSAVE_INGAME_SAVE_FRAMES frames.
+  void Update();
 
   CFPackage* m_pxBorrowedPackage = nullptr;  // to wait for, or null when a block was free
   void* m_pBuffer = nullptr;                 // the borrowed block while held
@@ -69,4 +78,6 @@ class CLoadSaveManager {
   int32_t m_nFadeStateAtStart = 0;  // the screen fade's type when the request was made
   int32_t m_boPlayerSettled = 0;    // the player has stood still long enough in the new level
   int32_t m_nUpdates = 0;
+  int32_t m_nRequestKind = LOADSAVEREQUEST_NONE;
+  int32_t m_nFlowStep = 0;
 };

@@ -2,6 +2,7 @@
 // comes with later work are the base state until then.
 #pragma once
 
+#include "game/player/CMainCharacterStateAttack.h"
 #include "game/player/CMainCharacterStateButtBounce.h"
 #include "game/player/CMainCharacterStateDeath.h"
 #include "game/player/CMainCharacterStateGiantHit.h"
@@ -24,7 +25,7 @@ struct CStates {
   CMainCharacterState Drive;
   CMainCharacterStateOperate Operate;
   CMainCharacterState GiantSnivvet;
-  CMainCharacterState Attack;
+  CMainCharacterStateAttack Attack;
   CMainCharacterState StretchArms;
   CMainCharacterState Puff;
   CMainCharacterStateGiantHit GiantHit;

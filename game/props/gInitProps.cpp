@@ -13,6 +13,8 @@
 #include "game/props/CPlatformManager.h"
 #include "game/props/CPropGameObject.h"
 #include "game/props/CPropIntersectingObject.h"
+#include "game/props/CPropInteractiveSavePoint.h"
+#include "game/props/CPropInteractiveSpawnButton.h"
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CPropPickup.h"
@@ -57,6 +59,10 @@ void gInitProps() {
   gSetNodeFactory("CRefPointGrappleTarget", NodeFactory_CRefPointGrappleTarget);
   gSetNodeFactory("CPropMotionControlledObject", NodeFactory_CPropMotionControlledObject);
   gSetNodeFactory("CPropObjectMover", NodeFactory_CPropObjectMover);
+  gSetNodeFactory("CPropInteractiveObject", NodeFactory_CPropInteractiveObject);
+  gSetNodeFactory("CPropInteractiveButton", NodeFactory_CPropInteractiveButton);
+  gSetNodeFactory("CPropInteractiveSavePoint", NodeFactory_CPropInteractiveSavePoint);
+  gSetNodeFactory("CPropInteractiveSpawnButton", NodeFactory_CPropInteractiveSpawnButton);
   g_levelManagerHooks = {createTriggerBoxManager, updateTriggerBoxManager, deleteTriggerBoxManager,
                          createGrappleTargetManager, deleteGrappleTargetManager};
   gSetNodeFactory("CPropPickup", NodeFactory_CPropPickup);

@@ -13,7 +13,7 @@
 inline constexpr const char* fReservedActionNames[] = {
     "ActivateBounceButton", "ActivatePlatform", "ActivateTemporaryPlatform", "ActivateTurret", "ActivateTurretGroup",
     "ContinueVectorPlatformMovement", "EnableBounceButton", "FireCannonball",
-    "ReactivateInteractiveObject", "ResetPlatform", "ResetTurretGroup", "ReverseSplinePlatformDirection",
+    "ResetPlatform", "ResetTurretGroup", "ReverseSplinePlatformDirection",
     "SetSplinePlatformSplineSpeed", "SetSplinePlatformSplineTime", "Show Platform", "SpawnNode",
     "TeleportSplinePlatformToKnot", "TeleportSplinePlatformToSpline", "ArmouredShieldSlam",
     "CreateAndActorAttachCurrentProjectile", "CreateAndActorAttachProjectile", "DamageEntity",

@@ -22,6 +22,7 @@
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
+#include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
@@ -33,6 +34,7 @@
 #include "game/entityclasses/sectors/CECPauseMenuSector.h"
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
 #include "game/script/fDoorVerbs.h"
+#include "game/script/fInteractiveVerbs.h"
 #include "game/script/fEffectVerbs.h"
 #include "game/script/fGameCoreVerbs.h"
 #include "game/script/fReservedVerbs.h"
@@ -140,6 +142,9 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fGiantSpeedPickupDescriptor,
     &fPlatformDescriptor, &fSplinePlatformDescriptor, &fRotatingPlatformDescriptor, &fSeeSawPlatformDescriptor,
     &fSprintBlockDescriptor,
+    &fInteractiveObjectDescriptor, &fInteractiveBounceButtonDescriptor, &fInteractiveButtonDescriptor,
+    &fInteractiveSpawnButtonDescriptor, &fInteractiveSavePointDescriptor, &fInteractiveBouncePegDescriptor,
+    &fBlowableObjectDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };
@@ -203,7 +208,7 @@ constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fS
                                                          fSimulationFunctionRows, fConditionFunctionRows);
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
                                                        fSimulationActionRows, fGameCoreActionRows, fEffectActionRows,
-                                                       fDoorActionRows, fTransitionActionRows, fReservedActionRows.rows);
+                                                       fDoorActionRows, fInteractiveActionRows, fTransitionActionRows, fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 283, "the game's vocabulary is 73 conditions, 282 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
@@ -211,7 +216,7 @@ constexpr TFSimpleVerbTable kDemoFunctions =
                     fConditionFunctionRows, fDemoFunctionRows);
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fGameCoreActionRows,
-                    fEffectActionRows, fDoorActionRows, fTransitionActionRows, fReservedActionRows.rows,
+                    fEffectActionRows, fDoorActionRows, fInteractiveActionRows, fTransitionActionRows, fReservedActionRows.rows,
                     fDemoActionRows);
 }  // namespace
 

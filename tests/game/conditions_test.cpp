@@ -58,8 +58,8 @@ const TFSimpleVerbRow& rowOf(const char* name) {
 // other tests evaluate these conditions too, and each logs only once.
 TEST_F(ConditionsTest, ConditionsNotBuiltLogOnceAndAnswerFalse) {
   const char* const names[] = {
-      "IsBounceButtonLive", "IsInRangeToActivateBounceButton", "IsBounceButtonActive", "IsButtonActive",
-      "IsInteractiveObjectActivated", "IsReactiveObjectDestroyed", "IsHazardDestroyed", "IsPlatformActive",
+      "IsBounceButtonLive", "IsInRangeToActivateBounceButton", "IsBounceButtonActive",
+      "IsReactiveObjectDestroyed", "IsHazardDestroyed", "IsPlatformActive",
       "IsPlatformComplete", "IsVectorPlatformAtEndOfRun", "IsPlatformAtEndOfSpline", "IsSplinePlatformPastKnot",
       "IsSprintBlockAtEndOfSpline", "IsCharacterDefeated", "IsGroupDefeated", "IsCharacterWinching",
       "HasPowerBeenGenerated", "IsPowerFullyGenerated", "IsHitChargerFullyCharged", "IsSnivvetNetted",

@@ -101,10 +101,10 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // transition, four story transition, showcase and credits sectors, the five conversation and speech classes
   // with values, the pool row, the reactive-object header and the platform manager, the five trigger boxes, the
   // door, the intersecting prop and the leaf pile, the explosion, the eight prop-pickup classes and the speed-up
-  // pad, the sprite, the sprite pickup and the two Z sprites, the six mechanism classes, the four platforms and the sprint block,
-  // the spline manager, the two sprite variants, the objective sprite pickup and the other 23 sprite-pickup
-  // variants, the cutscene actor and camera places, the demo's two.
-  EXPECT_EQ(described, 178);
+  // pad, the sprite, the sprite pickup and the two Z sprites, the six mechanism classes, the four platforms and
+  // the sprint block, the spline manager, the two sprite variants, the objective sprite pickup and the other 23
+  // sprite-pickup variants, the cutscene actor and camera places, the seven interactive objects, the demo's two.
+  EXPECT_EQ(described, 185);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -153,6 +153,13 @@ TEST_F(EntityClassTableTest, ValueCountsAndSignaturesOfTheSimulationCollisionAnd
       {257, "Windmill", 111, 0xEBBF1EE6u},
       {101, "Hit Charger", 106, 0xCDBA5BA8u},
       {321, "Cannon", 48, 0x946BF626u},
+      {159, "Interactive Object", 57, 0x49870143u},
+      {362, "Interactive Button", 78, 0xC07A1DD1u},
+      {375, "Interactive Spawn Button", 80, 0xA790A49Fu},
+      {242, "Interactive Save Point", 78, 0xC07A1DD1u},
+      {110, "Interactive Bounce Button", 73, 0x2EC975F9u},
+      {147, "Interactive Bounce Peg", 63, 0x27BB65D2u},
+      {69, "Blowable Object", 94, 0x39F9DFA7u},
   };
   const TFEntityClassTable& table = fGameEntityClassTable();
   for (const Case& c : cases) {
@@ -163,7 +170,7 @@ TEST_F(EntityClassTableTest, ValueCountsAndSignaturesOfTheSimulationCollisionAnd
     EXPECT_EQ(d->signature, c.signature);
     const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(*d);
     EXPECT_EQ(tools::worldVerbTokenCount(TFValueLayout{rows.data(), int(rows.size()), d->blockSize}), c.values);
-    if (c.id < 100 && c.id != 56) {
+    if (c.id < 100 && c.id != 56 && c.id != 69) {
       EXPECT_EQ(tools::simClassValueCount(c.name), c.values);
       ASSERT_NE(tools::simClassDescriptor(c.name), nullptr);
       EXPECT_EQ(tools::simClassDescriptor(c.name)->signature, c.signature);
@@ -225,7 +232,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
   // the five light sources, the override table's, speech manager's, pool manager's and reactive-objects manager's
   // classes, the spawn point, the grapple target, the spline trigger and the sprite manager.
-  EXPECT_EQ(named, 1 + 178 + 2 + 4 + 5 + 4 + 4);
+  EXPECT_EQ(named, 1 + 185 + 2 + 4 + 5 + 4 + 4);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

@@ -107,6 +107,7 @@ constexpr TExpectedVerb kExpected[] = {
     {"Force Door Open", 0x59724EB8u},
     {"Force Door Closed", 0x59724EB8u},
     {"Unforce Door", 0x59724EB8u},
+    {"ReactivateInteractiveObject", 0x59724EB8u},
     {"PrepareWorldTransition", 0x69148B3Fu},
     {"TransitionToNextWorld", 0xBC1A28D9u},
     {"faSwitchOffEffect", 0x59724EB8u},

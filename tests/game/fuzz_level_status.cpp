@@ -3,9 +3,9 @@
 // it, then the checkpoint copy and the player's restart from a saved game
 // (which activates the checkpoints the copy names), into a small level whose nodes keep state: a condition with a two-entry
 // list, a portal, a snapshot-flagged effect, a checkpoint box, a scenic prop
-// with an animating actor, an object mover and a motion-controlled object.
-// Seeds are snapshots of that level, one with the prop's queue records, one
-// naming the checkpoint.
+// with an animating actor, an object mover, a motion-controlled object, an
+// interactive object and a button. Seeds are snapshots of that level, one
+// with the prop's queue records, one naming the checkpoint.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -18,9 +18,11 @@
 #include "game/core/GameNew.h"
 #include "game/core/ProgressStreamLayout.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+#include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/player/CPropMainCharacter.h"
+#include "game/props/CPropInteractiveButton.h"
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CPropScenery.h"
@@ -89,6 +91,12 @@ void startRuntime() {
     CFWorldNode* gate = NodeFactory_CPropMotionControlledObject();
     gate->entityClass = frGetEntityClass(fMotionControlledObjectDescriptor.nameCrc, 1);
     attach(sector, gate, "gate");
+    CFWorldNode* lever = NodeFactory_CPropInteractiveObject();
+    lever->entityClass = frGetEntityClass(fInteractiveObjectDescriptor.nameCrc, 1);
+    attach(sector, lever, "lever");
+    CFWorldNode* button = NodeFactory_CPropInteractiveButton();
+    button->entityClass = frGetEntityClass(fInteractiveButtonDescriptor.nameCrc, 1);
+    attach(sector, button, "button");
     world->BalanceBinarySearchTree();
     g_globalData.m_pxCurrentWorld = world;
     s_progress = new CGameProgress();

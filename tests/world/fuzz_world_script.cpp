@@ -22,6 +22,7 @@
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
+#include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
 #include "game/script/fWorldTables.h"
 #include "kernel/crc.h"
@@ -692,7 +693,7 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   hall.nodes.push_back(simpleEffect("Trail", "CFWorldNodeSingleTrailEffect", tools::singleTrailEffectClass(trailClass)));
   hall.nodes.push_back(simpleEffect("Sparks", "CFWorldNodeSparkEffect", tools::sparkEffectClass(sparkClass)));
   // The trigger boxes' classes on boxes; the door's, the intersecting prop's, the leaf pile's, the platforms' and
-  // the sprint block's on plain nodes; each with a distinct value in every field.
+  // the sprint block's and the interactive objects' on plain nodes; each with a distinct value in every field.
   auto classRecord = [](const TFEntityClassDescriptor& d, int seed) {
     const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(d);
     const TFValueLayout layout{rows.data(), int(rows.size()), d.blockSize};
@@ -727,7 +728,10 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
         &fCannonDescriptor, &fPlatformDescriptor, &fSplinePlatformDescriptor,
         &fRotatingPlatformDescriptor, &fSeeSawPlatformDescriptor, &fSprintBlockDescriptor,
         &fVariableStringOverlayDescriptor, &fVariableDualStringOverlayDescriptor, &fVariableStringHUDOverlayDescriptor,
-        &fVariableZPickupHUDOverlayDescriptor, &fVariableInfoOverlayDescriptor, &fVariableColonAlignedTimerDescriptor}) {
+        &fVariableZPickupHUDOverlayDescriptor, &fVariableInfoOverlayDescriptor, &fVariableColonAlignedTimerDescriptor,
+        &fInteractiveObjectDescriptor, &fInteractiveBounceButtonDescriptor, &fInteractiveButtonDescriptor,
+        &fInteractiveSpawnButtonDescriptor, &fInteractiveSavePointDescriptor, &fInteractiveBouncePegDescriptor,
+        &fBlowableObjectDescriptor}) {
     tools::WorldNode n;
     n.name = std::string("Prop") + std::to_string(boxSeed);
     n.entityClass = classRecord(*d, boxSeed++);

@@ -1,9 +1,11 @@
 // The conditions on one game object. Most objects are not built yet: their
 // conditions read their values, log their name once and answer false until
-// their owners supply the bodies. The camera and the free-mode flag exist.
+// their owners supply the bodies. The buttons, the interactive objects, the
+// camera and the free-mode flag exist.
 #include "game/cameras/CCameraManager.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/props/CPropInteractiveButton.h"
 #include "game/script/conditions/fConditionNotBuilt.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "nodes/CFWorldNodeCamera.h"
@@ -14,8 +16,6 @@
 FCONDITION_NOT_BUILT(IsBounceButtonLive)
 FCONDITION_NOT_BUILT(IsInRangeToActivateBounceButton)
 FCONDITION_NOT_BUILT(IsBounceButtonActive)
-FCONDITION_NOT_BUILT(IsButtonActive)
-FCONDITION_NOT_BUILT(IsInteractiveObjectActivated)
 FCONDITION_NOT_BUILT(IsReactiveObjectDestroyed)
 FCONDITION_NOT_BUILT(IsHazardDestroyed)
 FCONDITION_NOT_BUILT(IsPlatformActive)
@@ -36,6 +36,20 @@ FCONDITION_NOT_BUILT(IsLaserBeingReflected)
 FCONDITION_NOT_BUILT(AreAllNodesDestroyedInGroup)
 FCONDITION_NOT_BUILT(IsOnShrinkRay)
 FCONDITION_NOT_BUILT(IsDumrelCatchable)
+
+// A node that is no button or interactive object, or none, answers false.
+int IsButtonActive(CFFunctionActionParms* parms) {
+  const CPropInteractiveButton* b = gInteractiveButtonOf(static_cast<CFIsButtonActive*>(parms)->parameters.node.node);
+  return b && b->IsActivated() ? 1 : 0;
+}
+FVERB_FACTORY(IsButtonActive)
+
+int IsInteractiveObjectActivated(CFFunctionActionParms* parms) {
+  const CPropInteractiveObject* o =
+      gInteractiveObjectOf(static_cast<CFIsInteractiveObjectActivated*>(parms)->parameters.node.node);
+  return o && o->IsActivated() ? 1 : 0;
+}
+FVERB_FACTORY(IsInteractiveObjectActivated)
 
 int IsCameraActive(CFFunctionActionParms* parms) {
   CFWorldNode* node = static_cast<CFIsCameraActive*>(parms)->parameters.node.node;
