@@ -247,8 +247,6 @@ class CPropMainCharacter : public CPropCharacter {
   int32_t currentLap = 0;
   TVehicleRecord* vehicle = nullptr;
 
-  /// The planar direction the player faces (its orientation's forward), unit length.
-  void facingDirection(float* out) const;
  private:
   void takePlayerSlot();
   /// Registers the trigger-box watcher for the plain, death and operate boxes.
