@@ -1,8 +1,8 @@
 // The actions on buttons, turrets, the cannon, platforms, hidden nodes and
 // checkpoints.
 #include "game/props/CTriggerBoxCheckpoint.h"
-#include "game/script/actions/fActionNotBuilt.h"
 #include "game/script/actions/fActionVerbs.h"
+#include "game/script/fVerbNotBuilt.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "simulation/nodes/fSimulationVerbs.h"
 
@@ -28,7 +28,7 @@ int ActivateTemporaryPlatform(CFFunctionActionParms* parms) {
   if (!fIsNodeOfClass(static_cast<CFActivateTemporaryPlatform*>(parms)->parameters.node.node,
                       FCLASS_TEMPORARYPLATFORM))
     return 1;
-  return fActionNotBuilt<CFActivateTemporaryPlatform>(parms);
+  return fVerbNotBuilt<CFActivateTemporaryPlatform>(parms, "does nothing", 1);
 }
 FVERB_FACTORY(ActivateTemporaryPlatform)
 
