@@ -8,6 +8,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/entityclasses/cameras/CECCameraBase.h"
 #include "game/props/CPropBase.h"
+#include "game/props/gSectorProps.h"
 #include "kernel/debug.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFWorldSector.h"
@@ -61,23 +62,6 @@ uint32_t holdMaskOf(const CCameraBase& camera) {
   return mask;
 }
 
-// Calls tell(prop) for every prop of every enabled sector of the world.
-template <typename Tell>
-void eachProp(CFMode_World* world, Tell tell) {
-  for (int s = 0; s < world->sectorCount; ++s) {
-    CFWorldSector* sector = world->sectorTable[s];
-    if (!sector || !(sector->sectorFlags & FSECTOR_ENABLED)) continue;
-    CFWorldNode* head = sector->typeRings[FNODETYPE_SIMULATIONOBJECT];
-    if (!head) continue;
-    CFWorldNode* node = head;
-    do {
-      CFWorldNode* next = node->nextOfType;
-      if (CPropBase* prop = gPropBaseOf(node)) tell(prop);
-      node = next;
-    } while (node != head);
-  }
-}
-
 void setPolled(CFWorldNodeCamera* node, bool on) {
   node->EnableNode(on);
   node->ShowNode(on);
@@ -120,13 +104,13 @@ void CCameraManager::applyHolds(CFWorldNodeCamera* node) {
   const CCameraBase* camera = CCameraBase::OfNode(node);
   if (!camera) {
     const uint32_t released = ~world->m_unActiveMask;
-    eachProp(world, [&](CPropBase* prop) { prop->ReturnFromHoldState(released); });
+    gForEachSectorProp(world, FSECTOR_ENABLED, [&](CPropBase* prop) { prop->ReturnFromHoldState(released); });
     world->m_unActiveMask = 0xFFFFFFFFu;
     return;
   }
   const uint32_t mask = holdMaskOf(*camera);
   world->m_unActiveMask = mask;
-  eachProp(world, [&](CPropBase* prop) { prop->PrepareForHoldState(~mask); });
+  gForEachSectorProp(world, FSECTOR_ENABLED, [&](CPropBase* prop) { prop->PrepareForHoldState(~mask); });
 }
 
 CFWorldNodeCamera* CCameraManager::SwitchToCamera(CFWorldNodeCamera* node, int type, int method, float time,

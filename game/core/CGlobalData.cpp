@@ -172,7 +172,8 @@ void CGlobalData::InitAtGameStart() {
   m_pxGameProgress->m_eSavedLevelReference = 0;
   m_pxLightingContext = CREATE(CFLightingContext, "CFLightingContext");
   m_pxSoundContext = CREATE(CFSoundContext, "CFSoundContext");
-  m_pxProjectileManager = m_pxBlockManager = m_pxPickupManager = m_pxSpriteManager = nullptr;
+  m_pxProjectileManager = nullptr;
+  m_pxBlockManager = m_pxPickupManager = m_pxSpriteManager = nullptr;
   m_pxGrappleTargets = m_pxHotOrColdManager = nullptr;
   m_pxElectricityLists = nullptr;
   m_pxEffectPoolList = static_cast<uint32_t*>(required(gameAlloc(6 * sizeof(uint32_t)), "the effect pool list"));

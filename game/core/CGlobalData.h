@@ -35,6 +35,7 @@ class CMusicHandler;
 class CGameMode_HomeButtonMenu;
 class CGameMode_ResidentData;
 class CGameProgress;
+class CProjectileManager;
 class CLocalStringTableResource;
 class CStringTableManager;
 struct _TBEventClient;
@@ -172,7 +173,7 @@ class CGlobalData {
   void* m_pxPlatformManager{};
   CFWorldNode* m_apxPlayers[2]{};
   CFWorldNode* m_pxBoss{};
-  void* m_pxProjectileManager{};
+  CProjectileManager* m_pxProjectileManager{};
   void* m_pxBlockManager{};
   void* m_pxPickupManager{};
   void* m_pxSpriteManager{};

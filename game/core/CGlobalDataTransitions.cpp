@@ -107,12 +107,17 @@ void CGlobalData::PushFullFrontEnd() {
     bkPrintf("CGlobalData::ReturnToFrontEnd: no front end to return to\n");
     return;
   }
+  // The front end is made in its pool; whatever allocated before goes on where it did.
+  _TBHeapPool* previous = bHeap.activePool;
   if (m_pxFrontEndPool) bkHeapActivatePool(m_pxFrontEndPool);
   CFMode_World* frontEnd = g_pfnCreateFullFrontEnd();
-  if (!frontEnd) {
-    if (m_pxFrontEndPool) bkHeapDeactivatePool(m_pxFrontEndPool, 0);
-    return;
+  if (m_pxFrontEndPool) {
+    if (previous && previous != m_pxFrontEndPool)
+      bkHeapActivatePool(previous);
+    else if (!previous)
+      bkHeapDeactivatePool(m_pxFrontEndPool, 0);
   }
+  if (!frontEnd) return;
   if (m_pxFrontEndPool) {
     // The parse allocates from the pool, which keeps its contents when the parse ends.
     frontEnd->heapPool = m_pxFrontEndPool;

@@ -3,6 +3,7 @@
 // mode of the stack; without a HUD (an empty table) there is no pause menu.
 #pragma once
 
+class CFActionListEntry;
 class CFController;
 class CFMode;
 
@@ -31,6 +32,9 @@ struct TPauseMenuHooks {
   void (*setControllerStatus)(CFMode* menu, int status);  // EControllerStatus
   int (*controllerStatusShown)(const CFMode* menu);
   void (*clearPending)(CFMode* menu);             // the world goes: its pending and queued screens dropped
+  // Opens the countdown page unless the menu is open; either way the list runs when the countdown ends.
+  void (*startCountdown)(CFMode* menu, CFActionListEntry* list);
+  void (*forgetCountdown)(CFMode* menu, const CFActionListEntry* list);  // the list goes: held no longer
 };
 extern TPauseMenuHooks g_pauseMenuHooks;
 
@@ -71,6 +75,12 @@ inline bool gPauseMenuControllerStatusShown(const CFMode* m) {
 }
 inline void gPauseMenuClearPending(CFMode* m) {
   if (m && g_pauseMenuHooks.clearPending) g_pauseMenuHooks.clearPending(m);
+}
+inline void gPauseMenuStartCountdown(CFMode* m, CFActionListEntry* list) {
+  if (m && g_pauseMenuHooks.startCountdown) g_pauseMenuHooks.startCountdown(m, list);
+}
+inline void gPauseMenuForgetCountdown(CFMode* m, const CFActionListEntry* list) {
+  if (m && g_pauseMenuHooks.forgetCountdown) g_pauseMenuHooks.forgetCountdown(m, list);
 }
 /// The pause menu is open on a page other than its countdown: play stands still beneath it.
 inline bool gPauseMenuHoldsPlay(const CFMode* m) {

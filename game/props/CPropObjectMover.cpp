@@ -200,7 +200,7 @@ void CPropObjectMover::UpdateMovement() {
 }
 
 void CPropObjectMover::Operate(float input, float maxSpeed) {
-  if (m_bCompleted || !m_pMoverClass) return;
+  if (m_bCompleted || m_bLocked || !m_pMoverClass) return;
   m_bOperated = 1;
   m_fActiveReleaseBoost = 0.0f;
   m_fHoldTimer = m_pMoverClass->m_fHoldTime;
@@ -217,7 +217,7 @@ void CPropObjectMover::Operate(float input, float maxSpeed) {
 }
 
 void CPropObjectMover::OperateEx(float speed) {
-  if (m_bCompleted || !m_pMoverClass) return;
+  if (m_bCompleted || m_bLocked || !m_pMoverClass) return;
   m_bOperated = 1;
   m_fActiveReleaseBoost = 0.0f;
   m_fHoldTimer = m_pMoverClass->m_fHoldTime;

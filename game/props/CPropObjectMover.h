@@ -82,6 +82,8 @@ class CPropObjectMover : public CPropGameObject {
   int32_t m_bCompleted = 0;
   int32_t m_bCompletionEffectStarted = 0;
   int32_t m_bCompletionActionsDone = 0;
+  int32_t m_bLocked = 0;     // locked by a script: operating it does nothing
+  int32_t m_bRecompute = 0;  // unlocked by a script: its movement is worked out anew
   CFWorldNode* m_pWorkingEffect = nullptr;
 
   /// A sound of the mover's at its place (the turn and release sounds), through the world's sound context.

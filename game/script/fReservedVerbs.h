@@ -11,12 +11,7 @@
 #include "world/CFActionListEntry.h"
 
 inline constexpr const char* fReservedActionNames[] = {
-    "ActivateBounceButton", "ActivatePlatform", "ActivateTemporaryPlatform", "ActivateTurret", "ActivateTurretGroup",
-    "ContinueVectorPlatformMovement", "EnableBounceButton", "FireCannonball",
-    "ResetPlatform", "ResetTurretGroup", "ReverseSplinePlatformDirection",
-    "SetSplinePlatformSplineSpeed", "SetSplinePlatformSplineTime", "Show Platform", "SpawnNode",
-    "TeleportSplinePlatformToKnot", "TeleportSplinePlatformToSpline", "ArmouredShieldSlam",
-    "CreateAndActorAttachCurrentProjectile", "CreateAndActorAttachProjectile", "DamageEntity",
+    "ArmouredShieldSlam", "CreateAndActorAttachCurrentProjectile", "CreateAndActorAttachProjectile", "DamageEntity",
     "DestroyActorAttachedProjectile", "DropOilSlick", "DropSmokeScreen", "EnableEnemyAttack", "ExplodeTetheredEnemy",
     "FireProjectileAtPlayer", "FireProjectileAtTarget", "FireProjectileForwards", "InflateBurstingEnemy",
     "LaunchActorAttachedProjectile", "ReSpawnGroup", "SetCurrentProjectile", "SetEnemyNavmesh", "SetupEnemyWave",
@@ -34,10 +29,7 @@ inline constexpr const char* fReservedActionNames[] = {
     "SetGiantSnivvetAnimationScale", "StartRoofTopBoosAttackSequence", "StartRoofTopBossLaserAttack",
     "StartRoofTopBossRoarAttack", "StartRoofTopBossShakeAttack", "StartRoofTopBossThrowAttack",
     "StopRoofTopBoosAttackSequence", "SynchroniseAnimation", "Unfreeze Anim Tremble", "CutsceneActorCut",
-    "CutsceneCameraCut", "NextCutsceneConversationLine", "PlayCutscene", "DebugMessageEcho", "ExitToFrontend",
-    "PerformCountdown", "PrepareTransitionToCredits", "SetHoldStates", "EvaluateConditionOnce",
-    "LockMotionControlledObject", "LockObjectMover", "MoveNodeToPlane", "PerformNodeActionList", "SetRoomSectors", "ShowAndActivateGroup",
-    "ShowAndActivateNode", "Staggered Activate", "Fade Screen", "Revolution Controller Help",
+    "CutsceneCameraCut", "NextCutsceneConversationLine", "PlayCutscene", "Fade Screen", "Revolution Controller Help",
     "Revolution Controller Help Animation List", "SetGameObjectiveText", "ShowGameInfoText", "ShowGameObjectiveText",
     "ShowHUDObjective", "Start Conversation", "Start Simple Conversation", "AnimEvent_EmitParticles",
     "AnimEvent_StartPooledEffect", "AnimEvent_SwitchOffEffect", "AnimEvent_SwitchOffEffectRecursive",
@@ -50,10 +42,9 @@ inline constexpr const char* fReservedActionNames[] = {
     "StartHotColdTracking", "StartPadRumble", "Fire Projectile", "FootDown", "Make Hazardous", "SpawnPickups",
     "SpawnPSDSetPickups", "PlayMusicStream", "PlaySound3DExtendedDistance", "PlaySpeech", "SetAudioPackages",
     "SetMusicSubStreamVolume", "StopSpeech", "CanEarlyOutCombo", "DoorCloseSound", "DoorOpenSound", "DumrelJumpEnd",
-    "DumrelJumpStart", "EnableDumrel", "EnableHitComboDamage", "EnablePunch", "EnableShockwave",
-    "HitComboCheck", "HoldCharacter", "HoldDumrel", "NPC Interaction",
-    "PlayAnimAdvanced", "PlayAnimTreeAnim", "StartMiniGame", "faPopStreamGroup",
-    "faPushStreamGroup",
+    "DumrelJumpStart", "EnableDumrel", "EnableHitComboDamage", "EnablePunch", "EnableShockwave", "HitComboCheck",
+    "HoldCharacter", "HoldDumrel", "NPC Interaction", "PlayAnimAdvanced", "PlayAnimTreeAnim", "StartMiniGame",
+    "faPopStreamGroup", "faPushStreamGroup",
 };
 
 /// The parameter block of a reserved verb: no values, its row's name.

@@ -33,13 +33,11 @@
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/entityclasses/sectors/CECPauseMenuSector.h"
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
+#include "game/script/actions/fActionVerbs.h"
 #include "game/script/fDoorVerbs.h"
-#include "game/script/fInteractiveVerbs.h"
 #include "game/script/fEffectVerbs.h"
-#include "game/script/fGameCoreVerbs.h"
 #include "game/script/fReservedVerbs.h"
 #include "game/script/conditions/fConditionVerbs.h"
-#include "game/script/fTransitionVerbs.h"
 #include "kernel/debug.h"
 #include "nodes/CECDefaultEmitterClasses.h"
 #include "nodes/CECDefaultOrlixCameraClasses.h"
@@ -207,17 +205,16 @@ constexpr TFEntityClassTable kClassTable{kGameClassCount, kClassData.factories, 
 constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fStandardNodeFunctionRows,
                                                          fSimulationFunctionRows, fConditionFunctionRows);
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
-                                                       fSimulationActionRows, fGameCoreActionRows, fEffectActionRows,
-                                                       fDoorActionRows, fInteractiveActionRows, fTransitionActionRows, fReservedActionRows.rows);
+                                                       fSimulationActionRows, fActionRows, fEffectActionRows,
+                                                       fDoorActionRows, fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 283, "the game's vocabulary is 73 conditions, 282 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
     fBuildVerbTable(fEngineFunctionRows, fStandardNodeFunctionRows, fSimulationFunctionRows,
                     fConditionFunctionRows, fDemoFunctionRows);
 constexpr TFSimpleVerbTable kDemoActions =
-    fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fGameCoreActionRows,
-                    fEffectActionRows, fDoorActionRows, fInteractiveActionRows, fTransitionActionRows, fReservedActionRows.rows,
-                    fDemoActionRows);
+    fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fActionRows,
+                    fEffectActionRows, fDoorActionRows, fReservedActionRows.rows, fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }

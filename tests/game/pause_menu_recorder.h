@@ -1,6 +1,7 @@
 // A pause menu for the core's tests: a plain mode whose table entries record
-// what the core asked (opened pages, help at level start, queued objectives)
-// in place of the HUD's. It installs its table while it lives.
+// what the core asked (opened pages, help at level start, queued objectives,
+// the countdown's list) in place of the HUD's. It installs its table while it
+// lives.
 #pragma once
 #include "framework/CFMode.h"
 #include "game/core/PauseMenuHooks.h"
@@ -33,6 +34,14 @@ struct PauseMenuRecorder : CFMode {
         nullptr,
         nullptr,
         [](CFMode* m) { ++of(m)->m_nPendingCleared; },
+        [](CFMode* m, CFActionListEntry* list) {
+          PauseMenuRecorder* r = of(m);
+          if (!r->m_boOpen) r->m_boOpen = 1, r->m_nPage = PAUSEPAGE_COUNTDOWN, ++r->m_nPagesSetUp;
+          r->m_pxCountdown = list;
+        },
+        [](CFMode* m, const CFActionListEntry* list) {
+          if (of(m)->m_pxCountdown == list) of(m)->m_pxCountdown = nullptr;
+        },
     };
   }
   ~PauseMenuRecorder() override { g_pauseMenuHooks = m_xSaved; }
@@ -46,6 +55,7 @@ struct PauseMenuRecorder : CFMode {
   int32_t m_boHelpShown = 0;        // the help page was opened by the level's start
   int32_t m_nPendingCleared = 0;    // times a world that went dropped its pending screens
   CFController* m_pxController = nullptr;
+  CFActionListEntry* m_pxCountdown = nullptr;  // the list the countdown runs when it ends
 
  private:
   static PauseMenuRecorder* of(const CFMode* m) { return static_cast<PauseMenuRecorder*>(const_cast<CFMode*>(m)); }

@@ -22,7 +22,7 @@
 #include "game/core/CPresentationManagers.h"
 #include "game/core/DiscErrorCallbacks.h"
 #include "game/core/PauseMenuHooks.h"
-#include "game/script/fTransitionVerbs.h"
+#include "game/script/actions/fActionVerbs.h"
 #include "kernel/resource.h"
 #include "kernel/timer.h"
 #include "platform/gx/gx_record.h"

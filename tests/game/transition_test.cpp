@@ -23,6 +23,7 @@
 #include "game/core/SpecialWorldSettings.h"
 #include "game/core/gWorldQueries.h"
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
+#include "game/script/actions/fActionVerbs.h"
 #include "kernel/resource.h"
 #include "tests/world/world_fixture.h"
 #include "world/CFEntityClass.h"
@@ -322,6 +323,7 @@ TEST_F(Leaving, BackToTheFrontEnd) {
   g.ReturnToFrontEnd();
   EXPECT_EQ(queued(), (std::vector<std::string>{"extract MiniGame", "extract Level", "extract FennBand World",
                                                 "push FullFrontEnd"}));
+  EXPECT_EQ(bHeap.activePool, nullptr);  // the front end was made in its pool; what follows is not
   ASSERT_EQ(gFrontEnds.size(), 1u);
   EXPECT_EQ(gFrontEnds[0]->heapPool, pool);
   EXPECT_TRUE(gFrontEnds[0]->worldFlags & FWORLD_POOLELSEWHERE);
@@ -330,6 +332,22 @@ TEST_F(Leaving, BackToTheFrontEnd) {
   bkHeapDeactivatePool(pool, 0);
   dropFrontEnds();
   bkHeapFreePool(pool);
+  g.m_pxFrontEndPool = nullptr;
+
+  // A pool active before goes on after the front end is made in its own.
+  _TBHeapPool* before = bHeapCreatePool(4096, nullptr);
+  _TBHeapPool* frontEndPool = bHeapCreatePool(20000, nullptr);
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(frontEndPool, nullptr);
+  g.m_pxFrontEndPool = frontEndPool;
+  bkHeapActivatePool(before);
+  g.PushFullFrontEnd();
+  EXPECT_EQ(bHeap.activePool, before);
+  bkHeapDeactivatePool(before, 0);
+  stack->queueCount = 0;
+  dropFrontEnds();
+  bkHeapFreePool(frontEndPool);
+  bkHeapFreePool(before);
   g.m_pxFrontEndPool = nullptr;
 
   // A level alone; without a front end to make, nothing is pushed.
@@ -581,4 +599,27 @@ TEST_F(TransitionWorld, InEnglishTheLanguageNodeIsHidden) {
   t->globalSector = nullptr;
   sector->Release();
   fDestroyEntityClass(c);
+}
+
+// "ExitToFrontend" during a console reset takes the level, its transition world and the band off the stack and
+// pushes no front end.
+TEST_F(Leaving, ExitToFrontendDuringAResetPushesNoFrontEnd) {
+  CFMode_World* band = bkNew(0x100D) CFMode_World(0, "FennBand World");
+  g.m_pxBandMode = band;
+  labels[band] = "FennBand World";
+  for (uint32_t reset : {0x40000000u, 0u}) {
+    SCOPED_TRACE(reset);
+    stack->queueCount = 0;
+    g.m_unResetFlags = reset;
+    g.m_pxCurrentWorld = level;
+    CFExitToFrontend verb;
+    ExitToFrontend(&verb);
+    std::vector<std::string> expected{"extract Level", "extract FennBand World"};
+    if (!reset) expected.push_back("push FullFrontEnd");
+    EXPECT_EQ(queued(), expected);
+  }
+  g.m_unResetFlags = 0;
+  g.m_pxBandMode = nullptr;
+  stack->queueCount = 0;
+  band->Release();
 }

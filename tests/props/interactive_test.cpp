@@ -7,8 +7,8 @@
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/props/CPropInteractiveSavePoint.h"
 #include "game/props/CPropInteractiveSpawnButton.h"
+#include "game/script/actions/fActionVerbs.h"
 #include "game/script/conditions/fConditionVerbs.h"
-#include "game/script/fInteractiveVerbs.h"
 #include "tests/props/platform_fixture.h"
 
 namespace {

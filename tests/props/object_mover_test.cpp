@@ -9,6 +9,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/cameras/CCameraManager.h"
 #include "game/effects/CEffectPoolManager.h"
+#include "game/script/actions/fActionVerbs.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "tests/props/mover_fixture.h"
 #include "tools/world_writer_nodes.h"
@@ -370,4 +371,80 @@ TEST_F(MoverTest, TakingUpAndLettingGoSwitchCamerasAndRunTheStartAndStopLists) {
   crank->m_pMoverClass->m_bSwitchCamera = 0;
   crank->PerformActivationActions(1);
   EXPECT_EQ(cameras.GetActiveCamera(), far);
+}
+
+// The script's locks: a locked mover ignores operation, unlocking it recomputes its movement at once with its
+// hold timer cleared; a motion-controlled object takes the lock as given; other nodes are left alone.
+TEST_F(MoverTest, ScriptLocksOnMoversAndTheirObjects) {
+  loadNodes({movers::gateNode("A", rising()), movers::crankNode("Crank", driving("A"))});
+  CPropObjectMover* m = crank("Crank");
+  CPropMotionControlledObject* g = gate("A");
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(g, nullptr);
+  CFLockObjectMover lock;
+  lock.parameters.node.node = m;
+  lock.parameters.flag = 1;
+  LockObjectMover(&lock);
+  EXPECT_EQ(m->m_bLocked, 1);
+  m->OperateEx(0.5f);
+  EXPECT_EQ(m->m_fMovementSpeed, 0.0f);
+  m->m_bOperated = 1;
+  m->m_fHoldTimer = 30.0f;
+  lock.parameters.flag = 0;
+  LockObjectMover(&lock);
+  EXPECT_EQ(m->m_bLocked, 0);
+  EXPECT_EQ(m->m_bRecompute, 1);
+  EXPECT_EQ(m->m_fHoldTimer, 0.0f);
+  EXPECT_EQ(m->m_bOperated, 0);  // updated once
+  lock.parameters.node.node = g;  // no mover
+  lock.parameters.flag = 1;
+  LockObjectMover(&lock);
+
+  CFLockMotionControlledObject hold;
+  hold.parameters.node.node = g;
+  hold.parameters.flag = 1;
+  LockMotionControlledObject(&hold);
+  EXPECT_TRUE(g->IsLocked());
+  hold.parameters.flag = 0;
+  LockMotionControlledObject(&hold);
+  EXPECT_FALSE(g->IsLocked());
+  hold.parameters.node.node = m;  // no motion-controlled object
+  hold.parameters.flag = 1;
+  LockMotionControlledObject(&hold);
+  EXPECT_FALSE(g->IsLocked());
+}
+
+// Hidden, a simulated object leaves its simulation; shown, it comes back. A spawned node comes to the running
+// list's node when asked, else stays where it is, shown, enabled and simulated.
+TEST_F(MoverTest, ShownSpawnedAndHiddenObjectsJoinAndLeaveTheSimulation) {
+  loadNodes({movers::gateNode("A", rising()), movers::gateNode("B", rising(), 100.0f)});
+  CPropMotionControlledObject* a = gate("A");
+  CPropMotionControlledObject* b = gate("B");
+  ASSERT_NE(a->BodySimulation(), nullptr);
+  CFShowAndActivateNode show;
+  show.parameters.node.node = a;
+  show.parameters.flag = 0;
+  ShowAndActivateNode(&show);
+  EXPECT_EQ(a->nodeFlags & (FNODE_ENABLED | FNODE_SHOWN), 0u);
+  EXPECT_NE(a->simFlags & FSIMOBJ_EXCLUDED, 0u);
+  show.parameters.flag = 1;
+  ShowAndActivateNode(&show);
+  EXPECT_EQ(a->nodeFlags & (FNODE_ENABLED | FNODE_SHOWN), FNODE_ENABLED | FNODE_SHOWN);
+  EXPECT_EQ(a->simFlags & FSIMOBJ_EXCLUDED, 0u);
+
+  for (int move : {0, 1}) {
+    SCOPED_TRACE(move);
+    show.parameters.flag = 0;
+    ShowAndActivateNode(&show);
+    const float x = a->nextTransform->position[0];
+    CFSpawnNode spawn;
+    spawn.parameters.node.node = a;
+    spawn.parameters.flag = int8_t(move);
+    fCurrentActionNode = b;
+    SpawnNode(&spawn);
+    fCurrentActionNode = nullptr;
+    EXPECT_EQ(a->nodeFlags & (FNODE_ENABLED | FNODE_SHOWN), FNODE_ENABLED | FNODE_SHOWN);
+    EXPECT_EQ(a->simFlags & FSIMOBJ_EXCLUDED, 0u);
+    EXPECT_FLOAT_EQ(a->nextTransform->position[0], move ? b->currentTransform->position[0] : x);
+  }
 }

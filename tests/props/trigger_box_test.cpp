@@ -8,7 +8,7 @@
 
 #include "game/core/ProgressStreamLayout.h"
 #include "kernel/bereader.h"
-#include "game/script/fGameCoreVerbs.h"
+#include "game/script/actions/fActionVerbs.h"
 #include "game/script/fWorldTables.h"
 #include "tests/props/trigger_box_fixture.h"
 #include "world/fSaveStream.h"

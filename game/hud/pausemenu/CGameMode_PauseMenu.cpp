@@ -383,6 +383,17 @@ void CGameMode_PauseMenu::quitToFrontEnd() {
   m_boQuitRequest = 0;
 }
 
+void CGameMode_PauseMenu::StartCountdown(CFActionListEntry* list) {
+  if (Activate(0)) {
+    m_eCurrentPage = PAUSEMENU_COUNTDOWN;
+    m_boInfoPending = m_boObjectivesPending = 0;
+    m_pxCompletionActions = nullptr;
+    SetupPageByEnum(PAUSEMENU_COUNTDOWN, 0);
+    SetOpaqueFlags(0, kUpdateKind);
+  }
+  m_pxCompletionActions = list;
+}
+
 void CGameMode_PauseMenu::ClearPendingScreens() {
   m_boCountdownPending = m_boInfoPending = m_boObjectivesPending = 0;
   m_boQueuedInfo = m_boQueuedObjectives = m_boQuitQuestionUp = 0;
@@ -504,6 +515,10 @@ int hasControllerStatusNode(const CFMode* m) { return self(m)->m_pxControllerRem
 void setControllerStatus(CFMode* m, int status) { self(m)->SetControllerStatus(status); }
 int controllerStatusShown(const CFMode* m) { return self(m)->m_boStatusScreenUp; }
 void clearPending(CFMode* m) { self(m)->ClearPendingScreens(); }
+void startCountdown(CFMode* m, CFActionListEntry* list) { self(m)->StartCountdown(list); }
+void forgetCountdown(CFMode* m, const CFActionListEntry* list) {
+  if (self(m)->m_pxCompletionActions == list) self(m)->m_pxCompletionActions = nullptr;
+}
 }  // namespace
 
 void fInstallPauseMenuHooks() {
@@ -513,5 +528,6 @@ void fInstallPauseMenuHooks() {
                                      queueObjectives, helpAtLevelStart,
                                      controller,      abandon,
                                      hasControllerStatusNode, setControllerStatus,
-                                     controllerStatusShown,   clearPending};
+                                     controllerStatusShown,   clearPending,
+                                     startCountdown,          forgetCountdown};
 }

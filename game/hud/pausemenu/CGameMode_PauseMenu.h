@@ -62,6 +62,9 @@ class CGameMode_PauseMenu : public CGameMode_WorldBase {
   int Activate(int effects);
   /// The screens waiting to open (countdown, info, objectives, the queued ones) and the quit question dropped.
   void ClearPendingScreens();
+  /// Opens the menu, without effects, on the 3-2-1 countdown, play going on beneath it; opened or not, `list`
+  /// becomes the list run when the countdown ends.
+  void StartCountdown(CFActionListEntry* list);
   /// Deletes the page and closes the menu; 0 when it was not open.
   int Deactivate(int restartBubbles);
   /// 1: the menu takes Input and Update (and is drawn), at the top of the stack, the audio held;
@@ -94,7 +97,7 @@ class CGameMode_PauseMenu : public CGameMode_WorldBase {
   void* m_pxCallbackUser = nullptr;
   CFWorldNode* m_pxControllerNode = nullptr;
   CPauseMenuScreen* m_pxCurrentScreen = nullptr;
-  CFActionListEntry* m_pxCompletionActions = nullptr;
+  CFActionListEntry* m_pxCompletionActions = nullptr;  // the countdown's list, its verb's own
   int32_t m_boActive = 0;
   int32_t m_boCountdownPending = 0;
   int32_t m_boInfoPending = 0;

@@ -6,8 +6,8 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/props/CPropInteractiveButton.h"
-#include "game/script/conditions/fConditionNotBuilt.h"
 #include "game/script/conditions/fConditionVerbs.h"
+#include "game/script/fVerbNotBuilt.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "world/fVerbFactories.h"
 

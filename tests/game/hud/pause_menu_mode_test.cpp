@@ -20,6 +20,7 @@
 #include "nodes/CFWorldNodeController.h"
 #include "nodes/CFWorldNodeOverlay.h"
 #include "tests/game/hud/hud_fixture.h"
+#include "world/CFActionListEntry.h"
 #include "world/CFWorldSector.h"
 
 namespace {
@@ -229,6 +230,26 @@ TEST_F(PauseModeTest, TheCoresTableOpensPagesAndAnswersForTheMode) {
   gPauseMenuAbandon(menu);
   EXPECT_FALSE(gPauseMenuIsOpen(menu));
   EXPECT_FALSE(gPauseMenuQuitting(menu));
+}
+
+// The countdown: opened on its page when the menu is closed, play going on beneath it; open or not, the list is
+// the one the countdown runs, and only that list is forgotten when its owner goes.
+TEST_F(PauseModeTest, TheCountdownTakesItsListOpenOrNot) {
+  CFActionListEntry first, second;
+  LogOf([&] { gPauseMenuStartCountdown(menu, &first); });
+  EXPECT_EQ(menu->m_pxCompletionActions, &first);
+  EXPECT_EQ(menu->m_eCurrentPage, PAUSEMENU_COUNTDOWN);
+  EXPECT_FALSE(gPauseMenuHoldsPlay(menu));
+  menu->Activate(1);  // open on another page
+  menu->m_eCurrentPage = PAUSEMENU_MAIN;
+  LogOf([&] { gPauseMenuStartCountdown(menu, &second); });
+  EXPECT_EQ(menu->m_pxCompletionActions, &second);
+  EXPECT_EQ(menu->m_eCurrentPage, PAUSEMENU_MAIN);
+  gPauseMenuForgetCountdown(menu, &first);
+  EXPECT_EQ(menu->m_pxCompletionActions, &second);
+  gPauseMenuForgetCountdown(menu, &second);
+  EXPECT_EQ(menu->m_pxCompletionActions, nullptr);
+  menu->Deactivate(0);
 }
 
 // A page whose sector or list is missing closes the menu; pages above 23 build nothing.
