@@ -12,6 +12,7 @@
 #include "game/props/CPickupManager.h"
 #include "game/props/CPlatformManager.h"
 #include "game/props/CPropGameObject.h"
+#include "game/props/CPropHazard.h"
 #include "game/props/CPropIntersectingObject.h"
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
@@ -57,6 +58,7 @@ void gInitProps() {
   gSetNodeFactory("CRefPointGrappleTarget", NodeFactory_CRefPointGrappleTarget);
   gSetNodeFactory("CPropMotionControlledObject", NodeFactory_CPropMotionControlledObject);
   gSetNodeFactory("CPropObjectMover", NodeFactory_CPropObjectMover);
+  gSetNodeFactory("CPropHazard", NodeFactory_CPropHazard);
   g_levelManagerHooks = {createTriggerBoxManager, updateTriggerBoxManager, deleteTriggerBoxManager,
                          createGrappleTargetManager, deleteGrappleTargetManager};
   gSetNodeFactory("CPropPickup", NodeFactory_CPropPickup);

@@ -100,8 +100,8 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // with values, the pool row, the reactive-object header and the platform manager, the five trigger boxes, the
   // door, the intersecting prop and the leaf pile, the explosion, the eight prop-pickup classes and the speed-up pad, the sprite, the
   // sprite pickup and the two Z sprites, the six mechanism classes, the four platforms and the sprint block,
-  // the demo's two.
-  EXPECT_EQ(described, 143);
+  // the six hazards, the demo's two.
+  EXPECT_EQ(described, 149);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -222,7 +222,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
   // the five light sources, the override table's, speech manager's, pool manager's and reactive-objects manager's
   // classes, the spawn point and the grapple target.
-  EXPECT_EQ(named, 1 + 143 + 2 + 4 + 5 + 4 + 2);
+  EXPECT_EQ(named, 1 + 149 + 2 + 4 + 5 + 4 + 2);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

@@ -4,6 +4,7 @@
 #include "game/cameras/CCameraManager.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/props/CPropHazard.h"
 #include "game/script/conditions/fConditionNotBuilt.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "nodes/CFWorldNodeCamera.h"
@@ -17,7 +18,6 @@ FCONDITION_NOT_BUILT(IsBounceButtonActive)
 FCONDITION_NOT_BUILT(IsButtonActive)
 FCONDITION_NOT_BUILT(IsInteractiveObjectActivated)
 FCONDITION_NOT_BUILT(IsReactiveObjectDestroyed)
-FCONDITION_NOT_BUILT(IsHazardDestroyed)
 FCONDITION_NOT_BUILT(IsPlatformActive)
 FCONDITION_NOT_BUILT(IsPlatformComplete)
 FCONDITION_NOT_BUILT(IsVectorPlatformAtEndOfRun)
@@ -36,6 +36,12 @@ FCONDITION_NOT_BUILT(IsLaserBeingReflected)
 FCONDITION_NOT_BUILT(AreAllNodesDestroyedInGroup)
 FCONDITION_NOT_BUILT(IsOnShrinkRay)
 FCONDITION_NOT_BUILT(IsDumrelCatchable)
+
+int IsHazardDestroyed(CFFunctionActionParms* parms) {
+  CPropHazard* hazard = gHazardOf(static_cast<CFIsHazardDestroyed*>(parms)->parameters.node.node);
+  return hazard && hazard->IsHazardDestroyed() ? 1 : 0;
+}
+FVERB_FACTORY(IsHazardDestroyed)
 
 int IsCameraActive(CFFunctionActionParms* parms) {
   CFWorldNode* node = static_cast<CFIsCameraActive*>(parms)->parameters.node.node;
