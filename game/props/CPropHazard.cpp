@@ -60,7 +60,8 @@ TECHazardParameters* CPropHazard::HazardSettings() const { return m_pHazardClass
 
 CPropMainCharacter* CPropHazard::Player() const {
   auto* p = static_cast<CPropBase*>(m_pCharacter);
-  if (!p || !p->entityClass || p->entityClass->classId != FENTCLASS_MAINCHARACTER) return nullptr;
+  const CFEntityClass* c = m_pCharacter ? m_pCharacter->entityClass : nullptr;
+  if (!c || c->classId != FENTCLASS_MAINCHARACTER) return nullptr;
   if (fFindRegisteredNodeFactory(p->classNameCrc) != NodeFactory_CPropMainCharacter) return nullptr;
   return p->GetType() == QMVPROPTYPE_MAINCHARACTER ? static_cast<CPropMainCharacter*>(p) : nullptr;
 }
@@ -331,8 +332,7 @@ void CPropHazard::UpdateDamage() {
   auto* target = static_cast<CPropBase*>(m_pCharacter);
   if (s->damageByHit) {
     // Only props take hits; the character is whatever node the world file names.
-    if (fFindRegisteredNodeFactory(target->classNameCrc) && target->entityClass &&
-        fPropBaseSettings(target->entityClass))
+    if (fFindRegisteredNodeFactory(target->classNameCrc) && fPropBaseSettings(m_pCharacter->entityClass))
       target->Hit(QMVHIT_DAMAGE, this, nullptr, m_vContactPoint, s->damage);
     return;
   }
