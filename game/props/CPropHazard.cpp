@@ -271,6 +271,11 @@ void CPropHazard::Activate(int active, int) {
     EnableHazard(0);
   }
   m_bActive = 0;
+  // Its travel ends with it: the last frame's motion would carry it on.
+  if (m_pSpline) settleBodies();
+  if (currentTransform)
+    bkPrintf("CPropHazard: 0x%08X switched off at (%.1f, %.1f, %.1f)\n", nameCrc, double(currentTransform->position[0]),
+             double(currentTransform->position[1]), double(currentTransform->position[2]));
 }
 
 void CPropHazard::ObjectVisibility(int show, int exclude) {
@@ -336,8 +341,12 @@ void CPropHazard::UpdateDamage() {
       target->Hit(QMVHIT_DAMAGE, this, nullptr, m_vContactPoint, s->damage);
     return;
   }
-  if (CPropMainCharacter* player = Player())
-    player->health = std::fmin(std::fmax(player->health - s->damage, 0.0f), HAZARD_MAX_HEALTH);
+  if (CPropMainCharacter* player = Player()) {
+    const float before = player->health;
+    player->health = std::fmin(std::fmax(before - s->damage, 0.0f), HAZARD_MAX_HEALTH);
+    bkPrintf("CPropHazard: 0x%08X damages the player by %.1f: health %.1f -> %.1f\n", nameCrc, double(s->damage),
+             double(before), double(player->health));
+  }
 }
 
 void CPropHazard::stopLoopSound() {
