@@ -1,5 +1,9 @@
 #include "game/props/CPropHazard.h"
 
+#include "game/props/CPropAnimHazard.h"
+#include "game/props/CPropEffectHazard.h"
+#include "game/props/CPropTripAnimHazard.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -12,7 +16,9 @@
 #include "game/effects/CEffectPoolManager.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
+#include "game/player/CMainCharacterState.h"
 #include "game/player/CPropMainCharacter.h"
+#include "game/presentation/CPropCharacterAnimSystem.h"
 #include "kernel/debug.h"
 #include "kernel/maths/quaternion.h"
 #include "nodes/CFWorldNodeSpline.h"
@@ -64,6 +70,12 @@ CPropMainCharacter* CPropHazard::Player() const {
   if (!c || c->classId != FENTCLASS_MAINCHARACTER) return nullptr;
   if (fFindRegisteredNodeFactory(p->classNameCrc) != NodeFactory_CPropMainCharacter) return nullptr;
   return p->GetType() == QMVPROPTYPE_MAINCHARACTER ? static_cast<CPropMainCharacter*>(p) : nullptr;
+}
+
+CPropBase* CPropHazard::CharacterProp() const {
+  // The character is whatever node the world file names: only a node a prop factory made takes hits.
+  if (!m_pCharacter || !fFindRegisteredNodeFactory(m_pCharacter->classNameCrc)) return nullptr;
+  return fPropBaseSettings(m_pCharacter->entityClass) ? static_cast<CPropBase*>(m_pCharacter) : nullptr;
 }
 
 float CPropHazard::splineLength() const { return m_pSpline ? m_pSpline->splineLength : 0.0f; }
@@ -317,28 +329,50 @@ int CPropHazard::IsHazardInContact() {
 void CPropHazard::HazardContactInit() {
   const TECHazardParameters* s = m_pHazardClass;
   if (!s) return;
-  if (s->playCharacterAnim && s->freezeCharacter)
-    if (CPropMainCharacter* player = Player()) player->EnableMovement(0);
+  CPropMainCharacter* player = s->playCharacterAnim ? Player() : nullptr;
+  if (player) {
+    if (PlayerAcceptsOverlay(player) && player->animSystem && overlayId() >= 0 &&
+        !player->animSystem->IsOverlayAnimActive(s->characterAnimId))
+      player->animSystem->OverlaySingleAnim(s->characterAnimId, 0.25f, 0.25f, 0);
+    if (s->freezeCharacter) player->EnableMovement(0);
+  }
   if (!s->damageEveryFrame) UpdateDamage();
+}
+
+int CPropHazard::PlayerAcceptsOverlay(CPropMainCharacter* player) {
+  auto* state = player ? static_cast<CMainCharacterState*>(player->stateSystem.currentState) : nullptr;
+  return state && state->SafeToPlayOverlayAnim() ? 1 : 0;
+}
+
+int32_t CPropHazard::overlayId() {
+  const TECHazardParameters* s = m_pHazardClass;
+  const int32_t id = s ? s->characterAnimId : -1;
+  if (id >= 0 && id < HAZARD_OVERLAY_ANIM_COUNT && id != HAZARD_NET_STRUGGLE_ANIM) return id;
+  // The net struggle is not built; an id the animation system does not hold plays nothing.
+  if (!m_bOverlayIdLogged)
+    bkPrintf("CPropHazard: ERROR - node 0x%08X: overlay animation %d is not played\n", nameCrc, int(id));
+  m_bOverlayIdLogged = 1;
+  return -1;
 }
 
 int CPropHazard::UpdateContact() {
   const TECHazardParameters* s = m_pHazardClass;
-  if (s && s->contactRepeats) {
+  if (!s) return 1;
+  if (s->contactRepeats) {
     HazardContactInit();
     return IsHazardInContact() ? 0 : 1;
   }
+  CPropMainCharacter* player = s->playCharacterAnim ? Player() : nullptr;
+  if (player && player->animSystem && overlayId() >= 0)
+    return player->animSystem->IsOverlayAnimActive(s->characterAnimId) ? 0 : 1;
   return 1;
 }
 
 void CPropHazard::UpdateDamage() {
   const TECHazardParameters* s = m_pHazardClass;
   if (!s || !(s->damage > 0.0f) || !m_pCharacter) return;
-  auto* target = static_cast<CPropBase*>(m_pCharacter);
   if (s->damageByHit) {
-    // Only props take hits; the character is whatever node the world file names.
-    if (fFindRegisteredNodeFactory(target->classNameCrc) && fPropBaseSettings(m_pCharacter->entityClass))
-      target->Hit(QMVHIT_DAMAGE, this, nullptr, m_vContactPoint, s->damage);
+    if (CPropBase* target = CharacterProp()) target->Hit(QMVHIT_DAMAGE, this, nullptr, m_vContactPoint, s->damage);
     return;
   }
   if (CPropMainCharacter* player = Player()) {
@@ -472,6 +506,9 @@ int CPropHazard::UserFunction2(void* cursor) {
 
 CPropHazard* gHazardOf(CFWorldNode* node) {
   if (!node || !fHazardSettings(node->entityClass)) return nullptr;
-  if (fFindRegisteredNodeFactory(node->classNameCrc) != NodeFactory_CPropHazard) return nullptr;
-  return static_cast<CPropHazard*>(node);
+  const TFNodeFactory made = fFindRegisteredNodeFactory(node->classNameCrc);
+  for (TFNodeFactory hazard : {NodeFactory_CPropHazard, NodeFactory_CPropAnimHazard, NodeFactory_CPropTripAnimHazard,
+                               NodeFactory_CPropEffectHazard})
+    if (made == hazard) return static_cast<CPropHazard*>(node);
+  return nullptr;
 }

@@ -37,6 +37,8 @@ constexpr int32_t HAZARDSPLINE_BACK = 2;
 constexpr float HAZARD_MAX_HEALTH = 5.0f;
 /// Overlay animation ids a character's animation system holds.
 constexpr int32_t HAZARD_OVERLAY_ANIM_COUNT = 104;
+/// The overlay id that asks for the net struggle instead of an animation.
+constexpr int32_t HAZARD_NET_STRUGGLE_ANIM = 53;
 
 class CPropHazard : public CPropGameObject {
  public:
@@ -89,6 +91,10 @@ class CPropHazard : public CPropGameObject {
   /// The character when it is the player (type 1 of the main-character class), else null: only the player's
   /// health, movement and overlay states are the hazard's to touch.
   CPropMainCharacter* Player() const;
+  /// The character when it is a prop (only props take hits), else null.
+  CPropBase* CharacterProp() const;
+  /// 1 when the player's current state allows an overlay animation.
+  static int PlayerAcceptsOverlay(CPropMainCharacter* player);
 
   TECHazardParameters* m_pHazardClass = nullptr;
   CFWorldNode* m_pCharacter = nullptr;
@@ -110,6 +116,8 @@ class CPropHazard : public CPropGameObject {
   uint32_t m_uHazardFlags = 0;
 
  protected:
+  /// The class's overlay id when it plays one (0 to 103, not the net struggle), else -1, logged once.
+  int32_t overlayId();
   /// The looping sound stopped when it plays.
   void stopLoopSound();
   /// The destroyed mesh when destroyed and the class has one, else the base mesh, on a loaded actor.
@@ -123,6 +131,7 @@ class CPropHazard : public CPropGameObject {
   void reachEnd(bool stopsHere, float pause);
   /// The spline orientation turned half a turn about y.
   void facingTarget(float* out) const;
+  int32_t m_bOverlayIdLogged = 0;
 };
 
 CFWorldNode* NodeFactory_CPropHazard();

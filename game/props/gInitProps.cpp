@@ -12,7 +12,10 @@
 #include "game/props/CPickupManager.h"
 #include "game/props/CPlatformManager.h"
 #include "game/props/CPropGameObject.h"
+#include "game/props/CPropAnimHazard.h"
+#include "game/props/CPropEffectHazard.h"
 #include "game/props/CPropHazard.h"
+#include "game/props/CPropTripAnimHazard.h"
 #include "game/props/CPropIntersectingObject.h"
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
@@ -59,6 +62,9 @@ void gInitProps() {
   gSetNodeFactory("CPropMotionControlledObject", NodeFactory_CPropMotionControlledObject);
   gSetNodeFactory("CPropObjectMover", NodeFactory_CPropObjectMover);
   gSetNodeFactory("CPropHazard", NodeFactory_CPropHazard);
+  gSetNodeFactory("CPropAnimHazard", NodeFactory_CPropAnimHazard);
+  gSetNodeFactory("CPropTripAnimHazard", NodeFactory_CPropTripAnimHazard);
+  gSetNodeFactory("CPropEffectHazard", NodeFactory_CPropEffectHazard);
   g_levelManagerHooks = {createTriggerBoxManager, updateTriggerBoxManager, deleteTriggerBoxManager,
                          createGrappleTargetManager, deleteGrappleTargetManager};
   gSetNodeFactory("CPropPickup", NodeFactory_CPropPickup);

@@ -12,7 +12,10 @@
 #include "game/core/CGameManagers.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
+#include "game/props/CPropAnimHazard.h"
 #include "game/props/CPropHazard.h"
+#include "game/props/CPropTripAnimHazard.h"
+#include "game/presentation/CPropCharacterAnimSystem.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "nodes/CFWorldNodeSpline.h"
 #include "tests/props/platform_fixture.h"
@@ -28,6 +31,20 @@ constexpr uint32_t kLoop = 0x4C4F4F50u;
 constexpr uint32_t kBit14 = 1u << (31 - 14);  // hit kind 14, as a stored mask
 constexpr uint32_t kBit4 = 1u << (31 - 4);
 constexpr float kBoxX = 3000.0f;  // away from where the player starts
+
+/// A hazard node of the class d (the hazard's values edited) and runtime class nodeClass.
+tools::WorldNode hazardNode(const char* name, const Edit& edit, const TFEntityClassDescriptor& d,
+                            const char* nodeClass) {
+  tools::WorldSimBodyClass fixed;
+  fixed.dynamic = 0;
+  tools::WorldNode n = players::bodyNode(name, fixed, 0, 0, 2000);
+  n.className = nodeClass;
+  n.entityClass = platforms::classRecord<TECHazardParameters>(d, [&](TECHazardParameters& s) {
+    s.character.crc = bkStringLwrCRC("Snivvet", 0);
+    edit(s);
+  });
+  return n;
+}
 
 tools::WorldNode hazardNode(const char* name, const Edit& edit, float x = 0.0f) {
   tools::WorldSimBodyClass fixed;
@@ -347,6 +364,59 @@ TEST_F(HazardTest, SaveRecordRoundTripKeepsTheSoundSilentAndRefusesBadWords) {
   const std::string log = LogOf([&] { h->UserFunction2(&bad); });
   EXPECT_NE(log.find("CPropHazard: ERROR"), std::string::npos) << log;
   EXPECT_EQ(h->m_nHazardState, HAZARDSTATE_ARMED);
+}
+/// A state of the player that refuses overlay animations.
+struct RefusingState : CMainCharacterState {
+  int SafeToPlayOverlayAnim() override { return 0; }
+};
+
+TEST_F(HazardTest, AnimHazardsWaitForTheCharactersStateAndTripHazardsCountAsDestroyed) {
+  const Edit byHit = [](TECHazardParameters& s) {
+    s.contactHitMask = kBit14;
+    s.playCharacterAnim = 1;
+    s.characterAnimId = 7;
+    s.freezeCharacter = 1;
+  };
+  loadHazards({hazardNode("Anim", byHit, fAnimHazardDescriptor, "CPropAnimHazard"),
+               hazardNode("Trip", byHit, fTripAnimHazardDescriptor, "CPropTripAnimHazard")});
+  auto* anim = static_cast<CPropAnimHazard*>(hazard("Anim"));
+  auto* trip = static_cast<CPropTripAnimHazard*>(hazard("Trip"));
+  ASSERT_NE(anim, nullptr);
+  ASSERT_NE(trip, nullptr);
+  CPropCharacterAnimSystem overlays(snivvet);
+  snivvet->animSystem = &overlays;
+  struct Lend {  // the player owns its animation system: it gets none of the test's
+    CPropMainCharacter* p;
+    ~Lend() { p->animSystem = nullptr; }
+  } lend{snivvet};
+  Util_CState* moving = snivvet->stateSystem.currentState;
+  RefusingState refusing;
+  // Whatever the hit says, a state that refuses overlays, or none, keeps the contact off.
+  EXPECT_EQ(anim->Hit(QMVHIT_DAMAGE, nullptr, nullptr, nullptr, 0.0f), 1);
+  for (Util_CState* state : {static_cast<Util_CState*>(&refusing), static_cast<Util_CState*>(nullptr)}) {
+    snivvet->stateSystem.currentState = state;
+    step(anim, 3);
+    EXPECT_EQ(anim->m_nHazardState, HAZARDSTATE_ARMED);
+  }
+  snivvet->stateSystem.currentState = moving;
+  step(anim);
+  EXPECT_EQ(anim->m_nHazardState, HAZARDSTATE_CONTACT);
+  EXPECT_EQ(overlays.IsOverlayAnimActive(7), 1);  // the overlay plays, the player is frozen
+  EXPECT_EQ(snivvet->movementFlags & MOVEFLAG_ENABLED, 0u);
+  step(anim, 3);
+  EXPECT_EQ(anim->m_nHazardState, HAZARDSTATE_CONTACT);  // until the overlay ends
+  overlays.active[7] = 0;
+  step(anim);
+  EXPECT_EQ(anim->m_bActive, 0);
+  EXPECT_NE(snivvet->movementFlags & MOVEFLAG_ENABLED, 0u);
+  // The trip hazard counts as destroyed from the frame its contact begins, without a destroying hit.
+  EXPECT_EQ(trip->IsHazardDestroyed(), 0);
+  ASSERT_EQ(trip->Hit(QMVHIT_DAMAGE, nullptr, nullptr, nullptr, 0.0f), 1);
+  step(trip);
+  EXPECT_EQ(trip->m_nHazardState, HAZARDSTATE_CONTACT);
+  EXPECT_EQ(trip->IsHazardDestroyed(), 1);
+  trip->ResetHazard(1, 1);
+  EXPECT_EQ(trip->IsHazardDestroyed(), 0);
 }
 }  // namespace
 }  // namespace player_world
