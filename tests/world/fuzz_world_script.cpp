@@ -18,6 +18,7 @@
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
+#include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
 #include "game/script/fWorldTables.h"
@@ -722,9 +723,12 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
        {&fSmartDoorDescriptor, &fIntersectingPropDescriptor, &fLeafPileDescriptor, &fMotionControlledObjectDescriptor,
         &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor, &fHitChargerDescriptor,
         &fCannonDescriptor, &fPlatformDescriptor, &fSplinePlatformDescriptor,
-        &fRotatingPlatformDescriptor, &fSeeSawPlatformDescriptor, &fSprintBlockDescriptor}) {
+        &fRotatingPlatformDescriptor, &fSeeSawPlatformDescriptor, &fSprintBlockDescriptor, &fHazardDescriptor,
+        &fAnimHazardDescriptor, &fNetCoptersAnimHazardDescriptor, &fTripAnimHazardDescriptor,
+        &fEffectHazardDescriptor, &fPylonHazardDescriptor}) {
     tools::WorldNode n;
     n.name = std::string("Prop") + std::to_string(boxSeed);
+    if (d == &fEffectHazardDescriptor) n.className = "CPropEffectHazard";  // a data-only class: the file names it
     n.entityClass = classRecord(*d, boxSeed++);
     n.record.transformKind = 1;
     hall.nodes.push_back(n);
