@@ -1,9 +1,5 @@
 #include "game/props/CPropHazard.h"
 
-#include "game/props/CPropAnimHazard.h"
-#include "game/props/CPropEffectHazard.h"
-#include "game/props/CPropTripAnimHazard.h"
-
 #include <cmath>
 #include <cstring>
 
@@ -19,6 +15,11 @@
 #include "game/player/CMainCharacterState.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
+#include "game/props/CPropAnimHazard.h"
+#include "game/props/CPropEffectHazard.h"
+#include "game/props/CPropPylonEffectHazard.h"
+#include "game/props/CPropTripAnimHazard.h"
+#include "game/props/PropSplines.h"
 #include "kernel/debug.h"
 #include "kernel/maths/quaternion.h"
 #include "nodes/CFWorldNodeSpline.h"
@@ -32,15 +33,6 @@ namespace {
 constexpr float kHalfTurn = 3.14159265f;
 /// Flag word of a loaded actor resource's client.
 constexpr uint32_t kActorLoaded = 0x80000000u;
-
-CFWorldNodeSpline* splineOf(CFWorldNode* node) {
-  return node && node->type == FNODETYPE_SPLINE && node->subType == 0 ? static_cast<CFWorldNodeSpline*>(node)
-                                                                      : nullptr;
-}
-
-EQMVEvalSplineLoopMode evaluationMode(int32_t loopMode) {
-  return loopMode >= 0 && loopMode <= 2 ? static_cast<EQMVEvalSplineLoopMode>(loopMode) : QMV_SPLINELOOP_CLAMP;
-}
 
 CSFXManager* soundEffects() {
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
@@ -89,7 +81,7 @@ void CPropHazard::PostLoadFixup(CFMode_World* w, int pass) {
     m_bHazardous = s->startsHazardous;
     m_nSplineLoopMode = s->splineLoopMode;
     m_fSplineDistance = 0.0f;
-    m_pSpline = s->followsSpline ? splineOf(s->spline.node) : nullptr;
+    m_pSpline = s->followsSpline ? gSplineNodeOf(s->spline.node) : nullptr;
     if (s->followsSpline && !m_pSpline && s->spline.crc)
       bkPrintf("CPropHazard: ERROR - node 0x%08X: its spline 0x%08X is no spline node; it stands still\n", nameCrc,
                s->spline.crc);
@@ -100,7 +92,7 @@ void CPropHazard::PostLoadFixup(CFMode_World* w, int pass) {
   if (m_pSpline && !m_pSplineTransform) {
     m_pSplineTransform = GAME_NEW CFSplineTransform(FTRANSFORM_HAS_ROTATION, m_pSpline);
     if (m_pSplineTransform)
-      m_pSplineTransform->SetEvaluation(evaluationMode(m_nSplineLoopMode), QMV_SPLINEPOS_DISTANCE, 1.0f,
+      m_pSplineTransform->SetEvaluation(gSplineEvaluationMode(m_nSplineLoopMode), QMV_SPLINEPOS_DISTANCE, 1.0f,
                                         m_fSplineDistance);
   }
   m_bStartedExcluded = (simFlags & FSIMOBJ_EXCLUDED) ? 1 : 0;
@@ -508,7 +500,7 @@ CPropHazard* gHazardOf(CFWorldNode* node) {
   if (!node || !fHazardSettings(node->entityClass)) return nullptr;
   const TFNodeFactory made = fFindRegisteredNodeFactory(node->classNameCrc);
   for (TFNodeFactory hazard : {NodeFactory_CPropHazard, NodeFactory_CPropAnimHazard, NodeFactory_CPropTripAnimHazard,
-                               NodeFactory_CPropEffectHazard})
+                               NodeFactory_CPropEffectHazard, NodeFactory_CPropPylonEffectHazard})
     if (made == hazard) return static_cast<CPropHazard*>(node);
   return nullptr;
 }

@@ -15,6 +15,7 @@
 #include "game/props/CPropAnimHazard.h"
 #include "game/props/CPropEffectHazard.h"
 #include "game/props/CPropHazard.h"
+#include "game/props/CPropPylonEffectHazard.h"
 #include "game/props/CPropTripAnimHazard.h"
 #include "game/props/CPropIntersectingObject.h"
 #include "game/props/CPropMotionControlledObject.h"
@@ -65,6 +66,7 @@ void gInitProps() {
   gSetNodeFactory("CPropAnimHazard", NodeFactory_CPropAnimHazard);
   gSetNodeFactory("CPropTripAnimHazard", NodeFactory_CPropTripAnimHazard);
   gSetNodeFactory("CPropEffectHazard", NodeFactory_CPropEffectHazard);
+  gSetNodeFactory("CPropPylonEffectHazard", NodeFactory_CPropPylonEffectHazard);
   g_levelManagerHooks = {createTriggerBoxManager, updateTriggerBoxManager, deleteTriggerBoxManager,
                          createGrappleTargetManager, deleteGrappleTargetManager};
   gSetNodeFactory("CPropPickup", NodeFactory_CPropPickup);

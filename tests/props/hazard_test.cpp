@@ -14,9 +14,12 @@
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/props/CPropAnimHazard.h"
 #include "game/props/CPropHazard.h"
+#include "game/props/CPropPylonEffectHazard.h"
 #include "game/props/CPropTripAnimHazard.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
 #include "game/script/conditions/fConditionVerbs.h"
+#include "kernel/bereader.h"
+#include "nodes/CFWorldNodeEffect.h"
 #include "nodes/CFWorldNodeSpline.h"
 #include "tests/props/platform_fixture.h"
 #include "tests/support/player_world.h"
@@ -417,6 +420,33 @@ TEST_F(HazardTest, AnimHazardsWaitForTheCharactersStateAndTripHazardsCountAsDest
   EXPECT_EQ(trip->IsHazardDestroyed(), 1);
   trip->ResetHazard(1, 1);
   EXPECT_EQ(trip->IsHazardDestroyed(), 0);
+}
+TEST_F(HazardTest, APylonSavesItsSetArcsAndRefusesACountAboveTwo) {
+  loadHazards({});
+  CPropPylonEffectHazard* pylon = static_cast<CPropPylonEffectHazard*>(NodeFactory_CPropPylonEffectHazard());
+  CFWorldNodeEffect arc;
+  arc.nodeFlags |= FNODE_ENABLED;
+  pylon->m_pArc[1] = &arc;  // only the second arc
+  std::vector<uint8_t> bytes(4096);
+  CFSaveCursor out(bytes.data(), bytes.size());
+  g_ppSaveDataPos = &out;
+  pylon->UserFunction1(&out);
+  const size_t end = out.pos();
+  ASSERT_GE(end, 8u);
+  EXPECT_EQ(beGet32(bytes.data() + end - 8), 1u);  // n = 1, then that arc's enabled bit
+  EXPECT_EQ(beGet32(bytes.data() + end - 4), 1u);
+  // A count above two: the rest is not read, logged, the arc ends as reset.
+  bytes[end - 8 + 3] = 3;
+  pylon->m_vArcStart[0] = 9.0f;
+  CFSaveCursor in(bytes.data(), end);
+  g_ppSaveDataPos = &in;
+  const std::string log = LogOf([&] { EXPECT_EQ(pylon->UserFunction2(&in), 0); });
+  EXPECT_NE(log.find("CPropPylonEffectHazard: ERROR - node 0x00000000: 3 arcs saved, at most 2"), std::string::npos)
+      << log;
+  EXPECT_EQ(in.pos(), end - 4);
+  EXPECT_EQ(pylon->m_vArcStart[0], 0.0f);
+  pylon->m_pArc[1] = nullptr;
+  delete pylon;
 }
 }  // namespace
 }  // namespace player_world
