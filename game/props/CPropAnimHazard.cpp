@@ -18,7 +18,7 @@ void CPropAnimHazard::playAnim(uint32_t a, EFAnimLoopStyle loop, EFAnimIgnore ig
 
 int CPropAnimHazard::animFinished(uint32_t a) const {
   CFAnimatingActorResource* actor = AnimatingActor();
-  return !a || !actor || !(actor->flags & FACTOR_ANIM_DATA) || !actor->IsAnimPlaying(a) ? 1 : 0;
+  return !a || !actor || !(actor->actorFlags & FACTOR_ANIM_DATA) || !actor->IsAnimPlaying(a) ? 1 : 0;
 }
 
 void CPropAnimHazard::showWhenFinished() {

@@ -31,8 +31,6 @@
 
 namespace {
 constexpr float kHalfTurn = 3.14159265f;
-/// Flag word of a loaded actor resource's client.
-constexpr uint32_t kActorLoaded = 0x80000000u;
 
 CSFXManager* soundEffects() {
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
@@ -407,7 +405,7 @@ void CPropHazard::CompleteDestroy() {
         break;
     }
   }
-  if (actorResource && (actorResource->flags & kActorLoaded) && s->destroyedMesh[0])
+  if (actorResource && actorResource->IsLoaded() && s->destroyedMesh[0])
     actorResource->SetMesh(s->destroyedMesh[0], 0, 0);
 }
 
@@ -420,7 +418,7 @@ void CPropHazard::FinaliseDestroy() {
 
 void CPropHazard::restoreMesh() {
   const TECHazardParameters* s = m_pHazardClass;
-  if (!actorResource || !(actorResource->flags & kActorLoaded)) return;
+  if (!actorResource || !actorResource->IsLoaded()) return;
   if ((m_uHazardFlags & HAZARD_DESTROYED) && s && s->destroyedMesh[0])
     actorResource->SetMesh(s->destroyedMesh[0], 0, 0);
   else if (m_uBaseMesh)
