@@ -3,7 +3,9 @@
 // box, a second contact hit, destruction and IsHazardDestroyed; one contact
 // with the defaults then switched off until "Make Hazardous" changes; damage
 // to the player, never to another character; the spline travel's pauses and
-// ends by loop mode; the looping sound; the save record.
+// ends by loop mode; the save record; the destroy sequence; the anim
+// hazard's overlay rule, the trip hazard's destroyed flag and the pylon's
+// record.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -421,6 +423,46 @@ TEST_F(HazardTest, AnimHazardsWaitForTheCharactersStateAndTripHazardsCountAsDest
   trip->ResetHazard(1, 1);
   EXPECT_EQ(trip->IsHazardDestroyed(), 0);
 }
+TEST_F(HazardTest, DestructionSoundsHidesAndRearmsOrSwitchesOff) {
+  constexpr uint32_t kBoom = 0x424F4F4Du;
+  struct Case {
+    const char* name;
+    bool hides, rearms;
+    bool shown;
+    int32_t active, destroyedAfter;
+  };
+  const Case cases[] = {
+      {"kept and switched off", false, false, true, 0, 1},
+      {"hidden", true, false, false, 0, 1},
+      {"re-armed", false, true, true, 1, 0},
+  };
+  std::vector<tools::WorldNode> nodes;
+  for (const Case& c : cases)
+    nodes.push_back(hazardNode(c.name, [&](TECHazardParameters& s) {
+      s.destructible = 1;
+      s.destroyHitMask = kBit4;
+      s.destroySound = kBoom;
+      s.hideWhenDestroyed = c.hides;
+      s.resetAfterDestroy = c.rearms;
+    }));
+  loadHazards(nodes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPropHazard* h = hazard(c.name);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->Hit(QMVHIT_ATTACK, nullptr, nullptr, nullptr, 0.0f), 0);  // not a destroying kind
+    ASSERT_EQ(h->Hit(QMVHIT_SPRINT, nullptr, nullptr, nullptr, 0.0f), 1);
+    EXPECT_EQ(h->IsHazardDestroyed(), 1);  // from the hit on
+    step(h);
+    EXPECT_EQ(h->m_nHazardState, HAZARDSTATE_DESTROYING);
+    step(h);  // the base's destruction ends at once
+    EXPECT_EQ(sfx->m_unLastPositionalSound, kBoom);
+    EXPECT_EQ((h->nodeFlags & FNODE_SHOWN) != 0, c.shown);
+    EXPECT_EQ(h->m_bActive, c.active);
+    EXPECT_EQ(h->IsHazardDestroyed(), c.destroyedAfter);
+  }
+}
+
 TEST_F(HazardTest, APylonSavesItsSetArcsAndRefusesACountAboveTwo) {
   loadHazards({});
   CPropPylonEffectHazard* pylon = static_cast<CPropPylonEffectHazard*>(NodeFactory_CPropPylonEffectHazard());
