@@ -35,7 +35,15 @@ class CSFXManager {
     ++m_nStoppedSounds;
   }
 
+  /// Stops the sounds started with that play id. Recorded: the id and the number of calls.
+  void StopSoundByID(unsigned int id) {
+    m_unLastStoppedID = id;
+    ++m_nStoppedByID;
+  }
+
   CFMode_World* m_pxWorld;
+  int32_t m_nStoppedByID = 0;
+  unsigned int m_unLastStoppedID = 0;
   int32_t m_nAdvancedSounds = 0;
   unsigned int m_unLastAdvancedSound = 0;
   int32_t m_nPositionalSounds = 0;

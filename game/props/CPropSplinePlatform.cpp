@@ -10,6 +10,7 @@
 #include "game/core/GameNew.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
+#include "game/props/PropSplines.h"
 #include "kernel/debug.h"
 #include "kernel/maths/angle.h"
 #include "kernel/maths/quaternion.h"
@@ -20,17 +21,6 @@
 
 namespace {
 constexpr float kHalfTurn = 3.14159265f;
-
-/// The spline travelled: a spline node of the knots-and-segments kind.
-CFWorldNodeSpline* splineOf(CFWorldNode* node) {
-  return node && node->type == FNODETYPE_SPLINE && node->subType == 0 ? static_cast<CFWorldNodeSpline*>(node)
-                                                                      : nullptr;
-}
-
-/// A loop mode the spline's evaluation takes; one of no end handling evaluates clamped.
-EQMVEvalSplineLoopMode evaluationMode(int32_t loopMode) {
-  return loopMode >= 0 && loopMode <= 2 ? static_cast<EQMVEvalSplineLoopMode>(loopMode) : QMV_SPLINELOOP_CLAMP;
-}
 
 float yawOf(const float* q) {
   float y = 0.0f;
@@ -73,7 +63,7 @@ void CPropSplinePlatform::PostLoadFixup(CFMode_World* w, int pass) {
     m_fReserved = s->reservedFloat75;
     m_fCurrentSpeed = m_fCruiseSpeed = m_fDistance = 0.0f;
     // No node is a spline manager yet: a path that names one stays unresolved and the platform halts.
-    m_pSpline = (m_uSplineFlags & SPLINEPLATFORM_MANAGER) ? nullptr : splineOf(s->pathNode.node);
+    m_pSpline = (m_uSplineFlags & SPLINEPLATFORM_MANAGER) ? nullptr : gSplineNodeOf(s->pathNode.node);
     if ((m_uSplineFlags & SPLINEPLATFORM_TURN) && body && (body->flags & BBODYFLAG_NOROTATION))
       m_uSplineFlags &= ~SPLINEPLATFORM_TURN;
     if (CFTransform* next = nextTransform ? nextTransform : currentTransform)
@@ -102,7 +92,7 @@ void CPropSplinePlatform::aimTransform(float scale, float at) {
   } else {
     m_pSplineTransform->SetSpline(m_pSpline);
   }
-  m_pSplineTransform->SetEvaluation(evaluationMode(m_nLoopMode), QMV_SPLINEPOS_DISTANCE, scale, at);
+  m_pSplineTransform->SetEvaluation(gSplineEvaluationMode(m_nLoopMode), QMV_SPLINEPOS_DISTANCE, scale, at);
 }
 
 void CPropSplinePlatform::PreShutdown(int pass) {
@@ -176,7 +166,7 @@ void CPropSplinePlatform::TelportToDistance(float d) {
 void CPropSplinePlatform::MyEvaluate(float d) {
   CFSplineTransform* t = m_pSplineTransform;
   if (!t || !m_pSpline) return;
-  const EQMVEvalSplineLoopMode loop = evaluationMode(m_nLoopMode);
+  const EQMVEvalSplineLoopMode loop = gSplineEvaluationMode(m_nLoopMode);
   t->parameter = d * t->splineScale;
   m_pSpline->EvalSpline(t->position, &t->twist, t->parameter, QMV_SPLINEPOS_DISTANCE, loop, 1, nullptr);
   t->flags |= FTRANSFORM_CHANGED;
@@ -520,7 +510,7 @@ int CPropSplinePlatform::UserFunction2(void* cursor) {
   if (!in->ok()) return 0;
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   CFWorldNode* found = w && splineCrc ? w->FindNodeByCrc(splineCrc, nullptr, 0) : nullptr;
-  if (!(flags & SPLINEPLATFORM_MANAGER)) m_pSpline = splineOf(found);
+  if (!(flags & SPLINEPLATFORM_MANAGER)) m_pSpline = gSplineNodeOf(found);
   std::memcpy(m_qLastOrientation, q, sizeof q);
   m_fSpeed = f[0], m_fCurrentSpeed = f[1], m_fCruiseSpeed = f[2], m_fDistance = f[3];
   m_fElapsed = f[6], m_fRunTime = f[7], m_fAcceleration = f[8], m_fDeceleration = f[9];

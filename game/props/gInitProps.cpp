@@ -12,6 +12,11 @@
 #include "game/props/CPickupManager.h"
 #include "game/props/CPlatformManager.h"
 #include "game/props/CPropGameObject.h"
+#include "game/props/CPropAnimHazard.h"
+#include "game/props/CPropEffectHazard.h"
+#include "game/props/CPropHazard.h"
+#include "game/props/CPropPylonEffectHazard.h"
+#include "game/props/CPropTripAnimHazard.h"
 #include "game/props/CPropIntersectingObject.h"
 #include "game/props/CPropInteractiveSavePoint.h"
 #include "game/props/CPropInteractiveSpawnButton.h"
@@ -63,6 +68,11 @@ void gInitProps() {
   gSetNodeFactory("CPropInteractiveButton", NodeFactory_CPropInteractiveButton);
   gSetNodeFactory("CPropInteractiveSavePoint", NodeFactory_CPropInteractiveSavePoint);
   gSetNodeFactory("CPropInteractiveSpawnButton", NodeFactory_CPropInteractiveSpawnButton);
+  gSetNodeFactory("CPropHazard", NodeFactory_CPropHazard);
+  gSetNodeFactory("CPropAnimHazard", NodeFactory_CPropAnimHazard);
+  gSetNodeFactory("CPropTripAnimHazard", NodeFactory_CPropTripAnimHazard);
+  gSetNodeFactory("CPropEffectHazard", NodeFactory_CPropEffectHazard);
+  gSetNodeFactory("CPropPylonEffectHazard", NodeFactory_CPropPylonEffectHazard);
   g_levelManagerHooks = {createTriggerBoxManager, updateTriggerBoxManager, deleteTriggerBoxManager,
                          createGrappleTargetManager, deleteGrappleTargetManager};
   gSetNodeFactory("CPropPickup", NodeFactory_CPropPickup);

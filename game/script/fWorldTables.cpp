@@ -22,6 +22,7 @@
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
+#include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
@@ -143,6 +144,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fInteractiveObjectDescriptor, &fInteractiveBounceButtonDescriptor, &fInteractiveButtonDescriptor,
     &fInteractiveSpawnButtonDescriptor, &fInteractiveSavePointDescriptor, &fInteractiveBouncePegDescriptor,
     &fBlowableObjectDescriptor,
+    &fHazardDescriptor, &fAnimHazardDescriptor, &fNetCoptersAnimHazardDescriptor, &fTripAnimHazardDescriptor,
+    &fEffectHazardDescriptor, &fPylonHazardDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

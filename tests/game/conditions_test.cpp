@@ -59,7 +59,7 @@ const TFSimpleVerbRow& rowOf(const char* name) {
 TEST_F(ConditionsTest, ConditionsNotBuiltLogOnceAndAnswerFalse) {
   const char* const names[] = {
       "IsBounceButtonLive", "IsInRangeToActivateBounceButton", "IsBounceButtonActive",
-      "IsReactiveObjectDestroyed", "IsHazardDestroyed", "IsPlatformActive",
+      "IsReactiveObjectDestroyed", "IsPlatformActive",
       "IsPlatformComplete", "IsVectorPlatformAtEndOfRun", "IsPlatformAtEndOfSpline", "IsSplinePlatformPastKnot",
       "IsSprintBlockAtEndOfSpline", "IsCharacterDefeated", "IsGroupDefeated", "IsCharacterWinching",
       "HasPowerBeenGenerated", "IsPowerFullyGenerated", "IsHitChargerFullyCharged", "IsSnivvetNetted",

@@ -18,10 +18,12 @@
 #include "game/core/GameNew.h"
 #include "game/core/ProgressStreamLayout.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+#include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/player/CPropMainCharacter.h"
+#include "game/props/CPropAnimHazard.h"
 #include "game/props/CPropInteractiveButton.h"
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
@@ -97,6 +99,13 @@ void startRuntime() {
     CFWorldNode* button = NodeFactory_CPropInteractiveButton();
     button->entityClass = frGetEntityClass(fInteractiveButtonDescriptor.nameCrc, 1);
     attach(sector, button, "button");
+    // Hazards: the base record and the anim hazard's, which adds a word.
+    CFWorldNode* hazard = NodeFactory_CPropHazard();
+    hazard->entityClass = frGetEntityClass(fHazardDescriptor.nameCrc, 1);
+    attach(sector, hazard, "hazard");
+    CFWorldNode* animHazard = NodeFactory_CPropAnimHazard();
+    animHazard->entityClass = frGetEntityClass(fAnimHazardDescriptor.nameCrc, 1);
+    attach(sector, animHazard, "anim hazard");
     world->BalanceBinarySearchTree();
     g_globalData.m_pxCurrentWorld = world;
     s_progress = new CGameProgress();

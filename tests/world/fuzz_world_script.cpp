@@ -21,6 +21,7 @@
 #include "game/entityclasses/props/CECSpritePickup.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
+#include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
@@ -731,9 +732,11 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
         &fVariableZPickupHUDOverlayDescriptor, &fVariableInfoOverlayDescriptor, &fVariableColonAlignedTimerDescriptor,
         &fInteractiveObjectDescriptor, &fInteractiveBounceButtonDescriptor, &fInteractiveButtonDescriptor,
         &fInteractiveSpawnButtonDescriptor, &fInteractiveSavePointDescriptor, &fInteractiveBouncePegDescriptor,
-        &fBlowableObjectDescriptor}) {
+        &fBlowableObjectDescriptor, &fHazardDescriptor, &fAnimHazardDescriptor,
+        &fNetCoptersAnimHazardDescriptor, &fTripAnimHazardDescriptor, &fEffectHazardDescriptor, &fPylonHazardDescriptor}) {
     tools::WorldNode n;
     n.name = std::string("Prop") + std::to_string(boxSeed);
+    if (d == &fEffectHazardDescriptor) n.className = "CPropEffectHazard";  // a data-only class: the file names it
     n.entityClass = classRecord(*d, boxSeed++);
     n.record.transformKind = 1;
     hall.nodes.push_back(n);

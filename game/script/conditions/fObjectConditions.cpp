@@ -5,6 +5,7 @@
 #include "game/cameras/CCameraManager.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/props/CPropHazard.h"
 #include "game/props/CPropInteractiveButton.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "game/script/fVerbNotBuilt.h"
@@ -17,7 +18,6 @@ FCONDITION_NOT_BUILT(IsBounceButtonLive)
 FCONDITION_NOT_BUILT(IsInRangeToActivateBounceButton)
 FCONDITION_NOT_BUILT(IsBounceButtonActive)
 FCONDITION_NOT_BUILT(IsReactiveObjectDestroyed)
-FCONDITION_NOT_BUILT(IsHazardDestroyed)
 FCONDITION_NOT_BUILT(IsPlatformActive)
 FCONDITION_NOT_BUILT(IsPlatformComplete)
 FCONDITION_NOT_BUILT(IsVectorPlatformAtEndOfRun)
@@ -50,6 +50,12 @@ int IsInteractiveObjectActivated(CFFunctionActionParms* parms) {
   return o && o->IsActivated() ? 1 : 0;
 }
 FVERB_FACTORY(IsInteractiveObjectActivated)
+
+int IsHazardDestroyed(CFFunctionActionParms* parms) {
+  CPropHazard* hazard = gHazardOf(static_cast<CFIsHazardDestroyed*>(parms)->parameters.node.node);
+  return hazard && hazard->IsHazardDestroyed() ? 1 : 0;
+}
+FVERB_FACTORY(IsHazardDestroyed)
 
 int IsCameraActive(CFFunctionActionParms* parms) {
   CFWorldNode* node = static_cast<CFIsCameraActive*>(parms)->parameters.node.node;

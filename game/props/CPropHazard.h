@@ -1,0 +1,139 @@
+// The hazard: a game object, armed or harmless, active or not, that watches
+// one character (normally the player). Contact comes by a hit of an
+// accepted kind or by the character standing in a trigger box; it then
+// damages the character (directly or by a hit), may play an overlay
+// animation on it and freeze it, and re-arms or switches itself off. A hit
+// of another accepted kind destroys it: sound, pooled effects, a destroyed
+// mesh, hidden or kept. It may travel a spline, pausing at the ends, with a
+// looping sound while it is shown. Subclasses stretch contact and
+// destruction through the virtual steps.
+#pragma once
+#include <cstdint>
+
+#include "game/props/CPropGameObject.h"
+
+class CFSplineTransform;
+class CFWorldNodeSpline;
+class CPropMainCharacter;
+struct TECHazardParameters;
+
+// m_uHazardFlags
+constexpr uint32_t HAZARD_IN_CONTACT = 0x80000000u;
+constexpr uint32_t HAZARD_DESTROYED = 0x40000000u;
+constexpr uint32_t HAZARD_SPLINE_STOPPED = 0x20000000u;
+
+// m_nHazardState
+constexpr int32_t HAZARDSTATE_IDLE = 0;
+constexpr int32_t HAZARDSTATE_ARMED = 1;
+constexpr int32_t HAZARDSTATE_CONTACT = 2;
+constexpr int32_t HAZARDSTATE_DESTROYING = 3;
+
+// m_nSplinePhase
+constexpr int32_t HAZARDSPLINE_PAUSING = 0;
+constexpr int32_t HAZARDSPLINE_OUT = 1;
+constexpr int32_t HAZARDSPLINE_BACK = 2;
+
+/// The player's health the hazards lower directly stays within this.
+constexpr float HAZARD_MAX_HEALTH = 5.0f;
+/// Overlay animation ids a character's animation system holds.
+constexpr int32_t HAZARD_OVERLAY_ANIM_COUNT = 104;
+/// The overlay id that asks for the net struggle instead of an animation.
+constexpr int32_t HAZARD_NET_STRUGGLE_ANIM = 53;
+
+class CPropHazard : public CPropGameObject {
+ public:
+  CPropHazard() = default;
+  ~CPropHazard() override;
+
+  /// The game object's; first pass: the class, arming, loop mode, spline and character; last pass: the spline
+  /// transform, the exclusion seen now, a reset and the base mesh.
+  void PostLoadFixup(CFMode_World* world, int pass) override;
+  /// Deletes the spline transform, then the game object's.
+  void PreShutdown(int pass) override;
+  /// The game object's; while active: the pending looping sound, the state step and the spline step.
+  void Update() override;
+  /// The game object's; an active hazard on a spline hands its motion to its body (units per second).
+  void PostUpdate() override;
+  /// Contact (by an accepted contact kind, unless contact is by trigger box) or destruction; 0 while inactive
+  /// or harmless. The source, vector and amount are not used.
+  int Hit(EQMVHitType kind, CPropBase* source, float* vector, float* contactPoint, float amount) override;
+  /// The common record and nine words; 0.
+  int UserFunction1(void* cursor) override;
+  /// Reads them back; the looping sound is not restarted, the mesh follows the destroyed flag; 0.
+  int UserFunction2(void* cursor) override;
+  /// The simulation object's; then the destroyed or the base mesh.
+  int Load(_TBPackageIndex* index) override;
+
+  /// A changed value arms or disarms the hazard and resets it; the same value does nothing.
+  virtual void MakeHazardous(int hazardous, int startMoving);
+  /// 0 switches the hazard off (hidden and disabled when its class hides deactivated hazards).
+  virtual void Activate(int active, int);
+  /// State, flags, activity, visibility and the looping sound from the class; the spline travel from its start
+  /// when restartSpline, standing when startMoving is 0.
+  virtual void ResetHazard(int startMoving, int restartSpline);
+  virtual void ObjectVisibility(int show, int exclude);
+  virtual void EnableHazard(int enable);
+  virtual int IsHazardInContact();
+  virtual void HazardContactInit();
+  virtual void HazardDestroyInit() {}
+  /// 1 when the contact is over.
+  virtual int UpdateContact();
+  /// 1 when the destruction is over.
+  virtual int UpdateDestroy() { return 1; }
+  virtual void UpdateDamage();
+  virtual void CompleteContact();
+  virtual void CompleteDestroy();
+  virtual void FinaliseDestroy();
+  virtual int IsHazardDestroyed() { return (m_uHazardFlags & HAZARD_DESTROYED) ? 1 : 0; }
+
+  /// The hazard values of the node's class, or null.
+  TECHazardParameters* HazardSettings() const;
+  /// The character when it is the player (type 1 of the main-character class), else null: only the player's
+  /// health, movement and overlay states are the hazard's to touch.
+  CPropMainCharacter* Player() const;
+  /// The character when it is a prop (only props take hits), else null.
+  CPropBase* CharacterProp() const;
+  /// 1 when the player's current state allows an overlay animation.
+  static int PlayerAcceptsOverlay(CPropMainCharacter* player);
+
+  TECHazardParameters* m_pHazardClass = nullptr;
+  CFWorldNode* m_pCharacter = nullptr;
+  int32_t m_nHazardState = HAZARDSTATE_IDLE;
+  int32_t m_nSplinePhase = HAZARDSPLINE_OUT;
+  CFSplineTransform* m_pSplineTransform = nullptr;  // owned
+  CFWorldNodeSpline* m_pSpline = nullptr;
+  float m_fSplineDistance = 0.0f;  // 0 to twice the spline's length over one cycle
+  float m_fPauseTimer = 0.0f;      // seconds
+  int32_t m_nSplineLoopMode = 3;
+  float m_vContactPoint[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  uint32_t m_uBaseMesh = 0;
+  int32_t m_bActive = 0;
+  int32_t m_bSoundStartPending = 0;
+  int32_t m_bSoundPlaying = 0;
+  int32_t m_bHazardous = 1;
+  int32_t m_nReserved = 0;  // saved and read back only
+  int32_t m_bStartedExcluded = 0;
+  uint32_t m_uHazardFlags = 0;
+
+ protected:
+  /// The class's overlay id when it plays one (0 to 103, not the net struggle), else -1, logged once.
+  int32_t overlayId();
+  /// The looping sound stopped when it plays.
+  void stopLoopSound();
+  /// The destroyed mesh when destroyed and the class has one, else the base mesh, on a loaded actor.
+  void restoreMesh();
+
+ private:
+  float splineLength() const;
+  /// One frame of the spline travel: advance, ends and pauses, then the motion towards the evaluated point.
+  void splineStep();
+  /// The end of a half cycle: the pause or the stop, and the re-arming when the loop mode ends cycles here.
+  void reachEnd(bool stopsHere, float pause);
+  /// The spline orientation turned half a turn about y.
+  void facingTarget(float* out) const;
+  int32_t m_bOverlayIdLogged = 0;
+};
+
+CFWorldNode* NodeFactory_CPropHazard();
+/// The node as a hazard: its class is 216 or derives from it and a hazard factory made it; else null.
+CPropHazard* gHazardOf(CFWorldNode* node);
