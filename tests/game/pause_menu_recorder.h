@@ -33,6 +33,7 @@ struct PauseMenuRecorder : CFMode {
         nullptr,
         nullptr,
         [](CFMode* m) { ++of(m)->m_nPendingCleared; },
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     };
   }
   ~PauseMenuRecorder() override { g_pauseMenuHooks = m_xSaved; }

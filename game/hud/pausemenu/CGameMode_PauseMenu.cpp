@@ -504,6 +504,42 @@ int hasControllerStatusNode(const CFMode* m) { return self(m)->m_pxControllerRem
 void setControllerStatus(CFMode* m, int status) { self(m)->SetControllerStatus(status); }
 int controllerStatusShown(const CFMode* m) { return self(m)->m_boStatusScreenUp; }
 void clearPending(CFMode* m) { self(m)->ClearPendingScreens(); }
+int openWithCallback(CFMode* m, int page, TPauseReport callback, void* user) {
+  CGameMode_PauseMenu* menu = self(m);
+  if (!menu->Activate(1)) return 0;
+  menu->m_eCurrentPage = page;
+  menu->m_pfnScreenCallback = callback;
+  menu->m_pxCallbackUser = user;
+  menu->SetupPageByEnum(page, 0);
+  return 1;
+}
+void requestNextPage(CFMode* m, int page, TPauseReport callback, void* user) {
+  CGameMode_PauseMenu* menu = self(m);
+  menu->m_eNextPage = page;
+  menu->m_pfnNextCallback = callback;
+  menu->m_pxNextUser = user;
+}
+void closeScreen(CFMode* m) {
+  if (CPauseMenuScreen* screen = self(m)->m_pxCurrentScreen) screen->CloseMenu(0);
+}
+void setScreenText(CFMode* m, const char* entry) {
+  CGameMode_PauseMenu* menu = self(m);
+  if (!menu->m_pxCurrentScreen) return;
+  if (menu->m_eCurrentPage == PAUSEMENU_QUESTION)
+    static_cast<CPauseMenuScreen_Question*>(menu->m_pxCurrentScreen)->SetText(entry);
+  else if (menu->m_eCurrentPage == PAUSEMENU_MESSAGE)
+    gShowResidentString(static_cast<CPauseMenuScreen_Message*>(menu->m_pxCurrentScreen)->m_pxText, entry, 0);
+}
+void startOnItem(CFMode* m, int index) {
+  CGameMode_PauseMenu* menu = self(m);
+  if (menu->m_pxCurrentScreen && menu->m_eCurrentPage == PAUSEMENU_QUESTION)
+    static_cast<CPauseMenuScreen_Question*>(menu->m_pxCurrentScreen)->StartOnItem(index);
+}
+void pauseAudio(CFMode* m, int pause, int restoreSaved) { self(m)->PauseAudio(pause, restoreSaved); }
+int worldRunning(const CFMode* m) {
+  const CGameMode_PauseMenu* menu = self(m);
+  return menu->state == FWORLDSTATE_RUNNING || menu->state == FWORLDSTATE_RUNNINGWITHERRORS;
+}
 }  // namespace
 
 void fInstallPauseMenuHooks() {
@@ -513,5 +549,9 @@ void fInstallPauseMenuHooks() {
                                      queueObjectives, helpAtLevelStart,
                                      controller,      abandon,
                                      hasControllerStatusNode, setControllerStatus,
-                                     controllerStatusShown,   clearPending};
+                                     controllerStatusShown,   clearPending,
+                                     openWithCallback,        requestNextPage,
+                                     closeScreen,             setScreenText,
+                                     startOnItem,             pauseAudio,
+                                     worldRunning};
 }
