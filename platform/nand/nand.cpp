@@ -29,6 +29,17 @@ struct Room {
   uint32_t homeBlocks = 4096, homeFiles = 64, systemBlocks = 65536, systemFiles = 4096;
 };
 
+// The default room, with the title's share as --nand-room gives it.
+Room optionRoom() {
+  Room r;
+  const HostOptions& o = hostOptions();
+  if (o.nandRoomBlocks >= 0 && o.nandRoomFiles >= 0) {
+    r.homeBlocks = uint32_t(o.nandRoomBlocks);
+    r.homeFiles = uint32_t(o.nandRoomFiles);
+  }
+  return r;
+}
+
 struct State {
   std::mutex lock;
   std::condition_variable wake;
@@ -43,7 +54,7 @@ struct State {
   uint32_t shortBytes[HOST_NAND_OPS] = {};
   bool shortPending[HOST_NAND_OPS] = {};
   bool failBeforeRename = false;
-  Room room;
+  Room room = optionRoom();
   unsigned tempCounter = 0;
   bool prepared = false;  // the medium at root has been looked over (prepareMedium)
 };
@@ -270,7 +281,7 @@ void hostNandResetControls() {
     s.failPending[i] = s.shortPending[i] = false;
   }
   s.failBeforeRename = false;
-  s.room = Room{};
+  s.room = optionRoom();
 }
 
 int32_t NANDGetCurrentDir(char path[NAND_MAX_PATH + 1]) {

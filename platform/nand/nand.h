@@ -116,5 +116,5 @@ void hostNandShortNext(HostNandOp op, uint32_t bytes);
 void hostNandSetRoom(uint32_t homeBlocks, uint32_t homeFiles, uint32_t systemBlocks, uint32_t systemFiles);
 /// The next safe close writes and flushes its copy but fails before the rename (the old file stays).
 void hostNandFailBeforeRename();
-/// Clears every injected result and puts the room back to its defaults.
+/// Clears every injected result and puts the room back to its defaults (the title's as --nand-room gives it).
 void hostNandResetControls();

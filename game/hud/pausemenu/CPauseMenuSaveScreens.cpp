@@ -64,7 +64,8 @@ void moves(const CFController* c, bool verticalStick, int* next, int* previous) 
 CLoadSaveManager* flow() { return g_globalData.m_pxLoadSaveManager; }
 }  // namespace
 
-CPauseMenuSaveSlotScreen::CPauseMenuSaveSlotScreen(CGameMode_PauseMenu* owner, const char* title)
+CPauseMenuSaveSlotScreen::CPauseMenuSaveSlotScreen(CGameMode_PauseMenu* owner, const char* title,
+                                                   const char* outcome, int32_t unbuiltAnswer)
     : CPauseMenuScreen(owner, "LoadSave Menu") {
   m_pxTitle = asText(Find("Load Game Title"));
   m_pxPanel = Find("Load Game PickGame Set");
@@ -89,6 +90,10 @@ CPauseMenuSaveSlotScreen::CPauseMenuSaveSlotScreen(CGameMode_PauseMenu* owner, c
   CFController* controller = owner ? owner->Controller() : nullptr;
   if (!isList || !controller) {
     bkPrintf("CPauseMenuScreen: \"LoadSave Menu\" has no slot list or no controller: the page closes\n");
+    // The opener still hears an end, or its flow would wait for ever.
+    m_boUnbuilt = 1;
+    int32_t record[2] = {unbuiltAnswer, 1};
+    Report(outcome, record);
     CloseMenu(0);
     return;
   }
@@ -225,7 +230,7 @@ int CPauseMenuSaveSlotScreen::FilesCallback(EBSaveMenuDisplayReason reason, _TBS
 
 // The boot check.
 CPauseMenuScreen_Bootcheck::CPauseMenuScreen_Bootcheck(CGameMode_PauseMenu* owner, int)
-    : CPauseMenuSaveSlotScreen(owner, "BOOTCHECK_TITLE") {}
+    : CPauseMenuSaveSlotScreen(owner, "BOOTCHECK_TITLE", "pausemenu", 1) {}
 
 void CPauseMenuScreen_Bootcheck::StatusCallback(int, void*) {}
 
@@ -249,11 +254,11 @@ int CPauseMenuScreen_Bootcheck::Update() {
 
 // The load and save pages.
 CPauseMenuScreen_LoadSaveGame::CPauseMenuScreen_LoadSaveGame(CGameMode_PauseMenu* owner, int save)
-    : CPauseMenuSaveSlotScreen(owner, save ? "CHOOSE_SAVESLOT" : "LOAD_TITLE") {
+    : CPauseMenuSaveSlotScreen(owner, save ? "CHOOSE_SAVESLOT" : "LOAD_TITLE", "LoadSave", 1) {
   m_boSavePage = save ? 1 : 0;
   m_boSlotPage = 1;
   CLoadSaveManager* f = flow();
-  if (save && f && f->Slot() && g_globalData.m_pxGameProgress)
+  if (!m_boUnbuilt && save && f && f->Slot() && g_globalData.m_pxGameProgress)
     g_globalData.m_pxGameProgress->WriteCommonDataToSave(f->Slot(), f->m_eLoadSaveMode);
 }
 
@@ -304,7 +309,8 @@ int CPauseMenuScreen_LoadSaveGame::Update() {
 
 // The save detection at boot.
 CPauseMenuScreen_DetectSave::CPauseMenuScreen_DetectSave(CGameMode_PauseMenu* owner)
-    : CPauseMenuSaveSlotScreen(owner, "BOOTCHECK_TITLE") {
+    : CPauseMenuSaveSlotScreen(owner, "BOOTCHECK_TITLE", "Detect Save", 3) {
+  if (m_boUnbuilt) return;
   SetupSaveStructure(SAVESTRUCTURE_DETECT, &m_xInfo);
   setCallbacks(nullptr);
   biSaveMenuStart(BSAVEMENU_DETECT, &m_xInfo, BSAVEMENU_THREESLOTS);
@@ -314,9 +320,10 @@ CPauseMenuScreen_DetectSave::CPauseMenuScreen_DetectSave(CGameMode_PauseMenu* ow
 }
 
 int CPauseMenuScreen_DetectSave::Update() {
-  // The look over the flash memory runs on its own thread: the answer waits for its end.
-  const int result = poll(false);
-  if (result != 1 && result != 2) return PAUSEMENU_DETECTSAVE;
+  // The look over the flash memory runs on its own thread: the answer waits until it has counted the files.
+  tidyForPoll();
+  biSaveMenuPoll(0, 0, 0, 0, 0);
+  if (bCurrentGameSaveStatus == BGAMESAVE_CHECKINGMEDIA) return PAUSEMENU_DETECTSAVE;
   int32_t record[1] = {bNoofMatchFiles != 0 ? 2 : 3};
   Report("Detect Save", record);
   CloseMenu(0);

@@ -17,8 +17,9 @@ constexpr int SAVESCREEN_MESSAGELINES = 6;
 class CPauseMenuSaveSlotScreen : public CPauseMenuScreen {
  public:
   /// Finds and hides the overlays (the slot list stays), wires the slot list to the pause controller and sets
-  /// the title to `title` of the save-text table; closes at once without a controller.
-  CPauseMenuSaveSlotScreen(CGameMode_PauseMenu* owner, const char* title);
+  /// the title to `title` of the save-text table. Without its slot list or a controller it reports (`outcome`,
+  /// `unbuiltAnswer`) and closes at once.
+  CPauseMenuSaveSlotScreen(CGameMode_PauseMenu* owner, const char* title, const char* outcome, int32_t unbuiltAnswer);
 
   /// A message line shown with the engine's entry; the slots hidden until the next slot report.
   static int TextCallback(int line, _TBStringTableString* text, const _TBFontFormatting* format, int highlight,
@@ -40,6 +41,7 @@ class CPauseMenuSaveSlotScreen : public CPauseMenuScreen {
   int32_t m_boDisplayReset = 0;
   int32_t m_boHighlightHidden = 0;  // a message took the slot list's highlight
   int32_t m_nStep = 0;
+  int32_t m_boUnbuilt = 0;  // closed in the making
   _TBSaveMenuInfo m_xInfo{};
 
  protected:
