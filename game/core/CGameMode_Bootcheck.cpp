@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "framework/CFEnvVars.h"
 #include "framework/CFModeStack.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGlobalData.h"
@@ -33,6 +34,8 @@ CGameMode_Bootcheck::CGameMode_Bootcheck() : CFMode("Bootcheck") { bootPollSetup
 void CGameMode_Bootcheck::Pushed(void* data) {
   CFMode::Pushed(data);
   m_boPageOpened = m_boFinished = 0;
+  // Until the front end is built the demo level stands in for it, and its runs are timed without the check.
+  m_boChecking = feEnvGetInt("bootcheck", "bchk", 0) != 0;
   if (!resetAsked() && g_globalData.m_pxScreenFade)
     g_globalData.m_pxScreenFade->StartFade(FADETYPE_FROMBLACK, 0.0f, nullptr, nullptr);
 }
@@ -40,7 +43,8 @@ void CGameMode_Bootcheck::Pushed(void* data) {
 void CGameMode_Bootcheck::Update() {
   CFMode::Update();
   CFMode* menu = g_globalData.m_pxPauseMenu;
-  if (!menu || !g_pauseMenuHooks.openWithCallback || !g_pauseMenuHooks.worldRunning) {
+  if (!m_boChecking || !menu || !g_pauseMenuHooks.openWithCallback || !g_pauseMenuHooks.worldRunning) {
+    m_boChecking = 0;
     feModeStack->ExtractMode(this, nullptr);
     return;
   }
@@ -58,7 +62,9 @@ void CGameMode_Bootcheck::BootCheckCallback(const char*, int32_t* data, void* us
 }
 
 void CGameMode_Bootcheck::PostPop(void*) {
-  if (!resetAsked()) gPushMode(GAME_NEW CGameMode_LoadSave());
+  if (resetAsked()) return;
+  if (m_boChecking) gPushMode(GAME_NEW CGameMode_LoadSave());
+  else if (g_pfnCreateFullFrontEnd) gPushMode(g_pfnCreateFullFrontEnd());
 }
 
 CGameMode_LoadSave::CGameMode_LoadSave() : CFMode("LoadSave") { bootPollSetup(*this); }

@@ -13,16 +13,17 @@ class CGameMode_Bootcheck : public CFMode {
   CGameMode_Bootcheck();
   /// Both words cleared; unless a reset is on, the screen fade cleared at once.
   void Pushed(void* data) override;
-  /// Opens the boot-check page once the pause world runs; leaves when the page answered. Without a pause menu
-  /// there is nothing to check on: it leaves at once.
+  /// Opens the boot-check page once the pause world runs; leaves when the page answered. Without a pause menu,
+  /// or without bootcheck=1, it leaves at once.
   void Update() override;
-  /// Unless a reset is on, the save detection.
+  /// Unless a reset is on, the save detection (without the check: the full front end, as before).
   void PostPop(void* data) override;
   /// The page's answer: 1 ends the check.
   static void BootCheckCallback(const char* name, int32_t* data, void* user);
 
   int32_t m_boPageOpened = 0;
   int32_t m_boFinished = 0;
+  int32_t m_boChecking = 0;  // the system key bootcheck=1: the check, the detection and the boot-time load run
 };
 
 class CGameMode_LoadSave : public CFMode {

@@ -57,6 +57,8 @@ struct State {
   Room room = optionRoom();
   unsigned tempCounter = 0;
   bool prepared = false;  // the medium at root has been looked over (prepareMedium)
+  int running = 0;        // jobs the worker has taken and not finished
+  std::condition_variable idle;
 };
 State& state() {
   static State* s = new State;  // lives for the whole run (the worker uses it)
@@ -72,8 +74,12 @@ void workerLoop() {
       s.wake.wait(guard, [&] { return !s.manual && !s.queue.empty(); });
       job = std::move(s.queue.front());
       s.queue.pop_front();
+      ++s.running;
     }
     job();
+    std::lock_guard<std::mutex> guard(s.lock);
+    --s.running;
+    if (s.queue.empty() && s.running == 0) s.idle.notify_all();
   }
 }
 
@@ -227,6 +233,13 @@ void hostNandSetManual(bool on) {
   std::lock_guard<std::mutex> guard(s.lock);
   s.manual = on;
   s.wake.notify_all();
+}
+
+void hostNandWaitIdle() {
+  State& s = state();
+  std::unique_lock<std::mutex> guard(s.lock);
+  if (s.manual || !s.workerStarted) return;
+  s.idle.wait(guard, [&] { return s.queue.empty() && s.running == 0; });
 }
 
 int hostNandPump() {

@@ -104,6 +104,8 @@ std::string hostNandRoot();
 std::string hostNandHostPath(const char* nandPath);
 /// Manual mode (tests): operations wait until hostNandPump; off: a worker thread runs them.
 void hostNandSetManual(bool on);
+/// Waits until the worker has run every operation queued so far and its callback (manual mode: at once).
+void hostNandWaitIdle();
 /// Runs every queued operation and its callback (at interrupt level) on the calling thread; the number run.
 int hostNandPump();
 /// The next `times` calls of op are not accepted and return result (NAND_RESULT_BUSY, say).

@@ -470,15 +470,6 @@ void CGameMode_PauseMenu::PreShutdown(int argument) {
 // The core's table.
 namespace {
 CFMode* create() { return GAME_NEW CGameMode_PauseMenu(); }
-int open(CFMode* m, int page) {
-  CGameMode_PauseMenu* menu = self(m);
-  if (!menu->Activate(1)) return 0;
-  menu->m_eCurrentPage = page;
-  menu->m_pfnScreenCallback = nullptr;
-  menu->m_pxCallbackUser = nullptr;
-  menu->SetupPageByEnum(page, 0);
-  return 1;
-}
 void setupPage(CFMode* m, int page) {
   self(m)->m_eCurrentPage = page;
   self(m)->SetupPageByEnum(page, 0);
@@ -513,6 +504,7 @@ int openWithCallback(CFMode* m, int page, TPauseReport callback, void* user) {
   menu->SetupPageByEnum(page, 0);
   return 1;
 }
+int open(CFMode* m, int page) { return openWithCallback(m, page, nullptr, nullptr); }
 void requestNextPage(CFMode* m, int page, TPauseReport callback, void* user) {
   CGameMode_PauseMenu* menu = self(m);
   menu->m_eNextPage = page;

@@ -18,9 +18,7 @@
 #include "kernel/stringtable.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
 #include "tests/game/hud/hud_fixture.h"
-#include "tools/name_crc.h"
-#include "tools/package_writer.h"
-#include "tools/stringtable_writer.h"
+#include "tests/game/string_table_package.h"
 
 namespace {
 struct Answer {
@@ -50,17 +48,7 @@ struct SaveSlotScreens : HudTest {
                              "SAVE_SLOT_DISPLAY_3", "SAVE_EMPTY_1", "SAVE_EMPTY_2", "SAVE_EMPTY_3", "SAVE_CREATE",
                              "SAVE_CORRUPT", "MCARD_BTN_LOAD", "MCARD_BTN_SAVE", "MCARD_BTN_CANCEL"})
       add(name, name);
-    tools::PackageSpec pack;
-    pack.id = 3;
-    tools::PackageEntrySpec entry;
-    entry.name = "savetext";
-    entry.tags.push_back(tools::fourCC("STAB"));
-    entry.data = tools::writeStringTable(strings);
-    pack.entries.push_back(entry);
-    const std::vector<uint8_t> image = tools::writePackage(pack);
-    auto* copy = static_cast<unsigned char*>(bkMalloc(image.size(), 0x2001));
-    std::memcpy(copy, image.data(), image.size());
-    package = bFixupPackage("tables", 0, copy, unsigned(image.size()));
+    package = gPackStringTables({{"savetext", strings}});
     ASSERT_NE(package, nullptr);
     table = new ("test", 0, 0x1001) CFStringTableResource(0u, "savetext");
     table->table = bLoadStringTableByCRC(package, bkStringCRC("savetext", 0));
