@@ -33,7 +33,8 @@ void closeScreen() {
   if (menu() && g_pauseMenuHooks.closeScreen) g_pauseMenuHooks.closeScreen(menu());
 }
 void clearNextPage() {
-  if (menu() && g_pauseMenuHooks.requestNextPage) g_pauseMenuHooks.requestNextPage(menu(), PAUSEPAGE_NONE, nullptr, nullptr);
+  if (menu() && g_pauseMenuHooks.requestNextPage)
+    g_pauseMenuHooks.requestNextPage(menu(), PAUSEPAGE_NONE, nullptr, nullptr);
 }
 }  // namespace
 
@@ -108,7 +109,10 @@ void CLoadSaveManager::openPage(int page, TPauseReport callback, bool alsoNext, 
   CFMode* m = menu();
   if (!m) return;
   const bool opened = g_pauseMenuHooks.openWithCallback && g_pauseMenuHooks.openWithCallback(m, page, callback, this);
-  if (alsoNext && g_pauseMenuHooks.requestNextPage) g_pauseMenuHooks.requestNextPage(m, page, callback, this);
+  // Refused (the menu open already): the menu opens the page itself at its next update. An opened page is not
+  // asked for again, which would build it anew and lose its text.
+  if (alsoNext && !opened && g_pauseMenuHooks.requestNextPage)
+    g_pauseMenuHooks.requestNextPage(m, page, callback, this);
   if (opened && text && g_pauseMenuHooks.setScreenText) g_pauseMenuHooks.setScreenText(m, text);
 }
 

@@ -176,9 +176,7 @@ TEST_F(LoadSaveFlow, TheSaveQuestionOpensWithItsTextAndTheSavePageAfterClosingIt
   answer(1);
   flow.Update();
   EXPECT_EQ(gMenu.calls, (std::vector<std::string>{"open 17", "text MENU_SAVE_QUESTION", "close", "open 6"}));
-  EXPECT_EQ(gMenu.nextPage, PAUSEPAGE_SAVEGAME);
-  answer(0);
-  EXPECT_EQ(gMenu.nextPage, PAUSEPAGE_NONE);
+  EXPECT_EQ(gMenu.nextPage, PAUSEPAGE_NONE) << "an opened page is not asked for again";
 }
 
 TEST_F(LoadSaveFlow, ARefusedOpeningLeavesTheNextPageRequestExceptForDetectAndLoad) {

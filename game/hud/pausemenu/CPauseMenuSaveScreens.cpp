@@ -136,8 +136,8 @@ int CPauseMenuSaveSlotScreen::poll(bool verticalStick) {
                         gPauseChannelPressed(c, PAUSECHANNEL_THIRD), next, previous);
 }
 
-int CPauseMenuSaveSlotScreen::TextCallback(int line, _TBStringTableString* text, const _TBFontFormatting*, int highlight,
-                                           int, void* user) {
+int CPauseMenuSaveSlotScreen::TextCallback(int line, _TBStringTableString* text, const _TBFontFormatting*,
+                                           int highlight, int, void* user) {
   auto* s = static_cast<CPauseMenuSaveSlotScreen*>(user);
   if (!s) return 0;
   if (CPauseOverlayMenu* list = s->m_pxList; list && !s->m_boHighlightHidden) {
