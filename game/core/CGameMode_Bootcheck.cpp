@@ -36,7 +36,7 @@ void CGameMode_Bootcheck::Pushed(void* data) {
   m_boPageOpened = m_boFinished = 0;
   // Until the front end is built the demo level stands in for it, and its runs are timed without the check.
   m_boChecking = feEnvGetInt("bootcheck", "bchk", 0) != 0;
-  if (!resetAsked() && g_globalData.m_pxScreenFade)
+  if (m_boChecking && !resetAsked() && g_globalData.m_pxScreenFade)
     g_globalData.m_pxScreenFade->StartFade(FADETYPE_FROMBLACK, 0.0f, nullptr, nullptr);
 }
 

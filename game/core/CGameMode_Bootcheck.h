@@ -11,7 +11,7 @@ class CGameMode_Bootcheck : public CFMode {
   /// Mode "Bootcheck": Input and Update polled, not Render; opaque and always in focus for Input, Update and
   /// Render; priorities -10, -10 and 70.
   CGameMode_Bootcheck();
-  /// Both words cleared; unless a reset is on, the screen fade cleared at once.
+  /// Both words cleared; checking and unless a reset is on, the screen fade cleared at once.
   void Pushed(void* data) override;
   /// Opens the boot-check page once the pause world runs; leaves when the page answered. Without a pause menu,
   /// or without bootcheck=1, it leaves at once.
