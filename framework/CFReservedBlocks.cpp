@@ -147,8 +147,19 @@ void CFReservedBlocks::fFakeHeaders() {
 int CFReservedBlocks::fFreeBlock() const {
   if (!(flags & FRESERVED_INUSE)) return -1;
   for (int i = 0; i < count; ++i)
-    if (blocks[i] && !owners[i]) return i;
+    if (blocks[i] && !owners[i] && !(i < 32 && (lent >> i & 1))) return i;
   return -1;
+}
+
+int CFReservedBlocks::fLend() {
+  const int i = fFreeBlock();
+  if (i < 0 || i >= 32) return -1;
+  lent |= 1u << i;
+  return i;
+}
+
+void CFReservedBlocks::fGiveBack(int index) {
+  if (index >= 0 && index < 32) lent &= ~(1u << index);
 }
 
 bool CFReservedBlocks::fRelease(const CFPackage* package) {
@@ -186,6 +197,10 @@ void CFReservedBlocks::fClearReservedBlocksNow() {
         owned = true;
         continue;
       }
+    }
+    if (i < 32 && (lent >> i & 1)) {
+      owned = true;
+      continue;
     }
     if (!blocks[i]) continue;
     if (flags & FRESERVED_AUDIOMEMORY) {

@@ -32,6 +32,11 @@ class CFReservedBlocks {
   void fFakeHeaders();
   /// The first present block without an owner, or -1.
   int fFreeBlock() const;
+  /// Lends the first free block to a user that is no package (a save buffer): no package load takes it until
+  /// it is given back. Its index, or -1 (only the first 32 blocks are lent).
+  int fLend();
+  /// Gives a lent block back.
+  void fGiveBack(int index);
   /// Releases the block that package owns (its owner entry becomes null); false when it owns none here.
   bool fRelease(const CFPackage* package);
 
@@ -42,6 +47,7 @@ class CFReservedBlocks {
   uint32_t flags;
   void** blocks;       // count block pointers; the owners follow in the same allocation
   CFPackage** owners;  // null: free
+  uint32_t lent;       // bit i: block i is lent (fLend)
 
  private:
   void fSetupDone();

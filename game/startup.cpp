@@ -20,6 +20,7 @@
 #include "world/CFMode_World.h"
 
 void gInitSubsystems() {
+  bGameSaveInit();  // the save layer's current directory: without it every look at the flash memory fails
   bGameSaveRegisterWithKernel();
   bInitCollision();
   bInitSimulation();

@@ -43,6 +43,7 @@
 #include "world/CFWorldSector.h"
 
 CGlobalData g_globalData;
+const TGameOptions g_defaultGameOptions{180, 220, 220, 0, 0, GAMEOPTION_INFOTEXTTIME};
 
 namespace {
 // The boot's and the game start's objects: the game does not run without them, and the heap is sized for
@@ -182,7 +183,7 @@ void CGlobalData::InitAtGameStart() {
   m_pxPlatformManager = g_platformManagerHooks.create ? g_platformManagerHooks.create() : nullptr;
   m_pxRenderParms = CREATE(CFRenderParms);
 
-  *m_pxGameOptions = TGameOptions{180, 220, 220, 0, 0, GAMEOPTION_INFOTEXTTIME};
+  *m_pxGameOptions = g_defaultGameOptions;
   if (feEnvGetInt("debuginvertxaxis", "dcix", 0) & 1) m_pxGameOptions->m_unFlags |= GAMEOPTION_INVERTX;
   if (feEnvGetInt("debuginvertyaxis", "dciy", 0) & 1) m_pxGameOptions->m_unFlags |= GAMEOPTION_INVERTY;
   ApplyGameOptions();

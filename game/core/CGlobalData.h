@@ -72,6 +72,9 @@ struct TGameOptions {
   uint32_t m_unFlags;
 };
 
+/// The options of a new game.
+extern const TGameOptions g_defaultGameOptions;
+
 /// Camera movement shared by the screen-space effects; only its start values are the game core's.
 struct TCameraMotion {
   uint32_t m_unFlags;

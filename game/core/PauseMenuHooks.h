@@ -2,6 +2,7 @@
 // the HUD fills the table at start-up. The core keeps the mode only as a
 // mode of the stack; without a HUD (an empty table) there is no pause menu.
 #pragma once
+#include <cstdint>
 
 class CFActionListEntry;
 class CFController;
@@ -11,11 +12,20 @@ class CFMode;
 enum EPauseMenuPageOpened : int {
   PAUSEPAGE_MAIN = 0,
   PAUSEPAGE_CUTSCENE = 2,
+  PAUSEPAGE_LOADGAME = 5,
+  PAUSEPAGE_SAVEGAME = 6,
+  PAUSEPAGE_BOOTCHECK = 7,
+  PAUSEPAGE_DETECTSAVE = 12,
+  PAUSEPAGE_QUESTION = 17,
+  PAUSEPAGE_NONE = 24,
   PAUSEPAGE_MESSAGE = 18,
   PAUSEPAGE_CONTROLLERHELP = 10,
   PAUSEPAGE_COUNTDOWN = 11,  // the page under which play goes on
   PAUSEPAGE_OBJECTIVES = 21,
 };
+
+/// How a page answers its opener: the page's name, its answer words, the opener's user.
+typedef void (*TPauseReport)(const char* name, int32_t* data, void* user);
 
 struct TPauseMenuHooks {
   CFMode* (*create)();                            // the long-lived mode, at game start and after a reset
@@ -35,6 +45,14 @@ struct TPauseMenuHooks {
   // Opens the countdown page unless the menu is open; either way the list runs when the countdown ends.
   void (*startCountdown)(CFMode* menu, CFActionListEntry* list);
   void (*forgetCountdown)(CFMode* menu, const CFActionListEntry* list);  // the list goes: held no longer
+  // The load and save flow's pages.
+  int (*openWithCallback)(CFMode* menu, int page, TPauseReport callback, void* user);  // 1 when it opened
+  void (*requestNextPage)(CFMode* menu, int page, TPauseReport callback, void* user);  // page 24: none
+  void (*closeScreen)(CFMode* menu);              // the current page's own close
+  void (*setScreenText)(CFMode* menu, const char* entry);  // the question's or message's text
+  void (*startOnItem)(CFMode* menu, int index);   // the question's first highlighted answer
+  void (*pauseAudio)(CFMode* menu, int pause, int restoreSaved);
+  int (*worldRunning)(const CFMode* menu);
 };
 extern TPauseMenuHooks g_pauseMenuHooks;
 

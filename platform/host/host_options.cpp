@@ -47,6 +47,8 @@ const char* hostUsage() {
          "  --input FILE       read the remotes from an input script instead of live devices\n"
          "  --nand DIR         directory that stands for the flash memory (default:\n"
          "                     $XDG_DATA_HOME/tessary/nand, else ~/.local/share/tessary/nand)\n"
+         "  --nand-room BLOCKS FILES  room the title still has on the flash memory: blocks and\n"
+         "                     files (default 4096 64); 0 0 makes the flash memory full\n"
          "  --audio-out FILE   write the mixed audio to a WAV file\n"
          "  --sc KEY=VALUE     console setting: language=japanese|english|german|french|spanish|\n"
          "                     italian|dutch|...  aspect=4:3|16:9  progressive=0|1  eurgb60=0|1\n"
@@ -90,8 +92,17 @@ bool hostParseOptions(int argc, char** argv, HostOptions& out, std::string& erro
       out.systemArgs.emplace_back(arg);
       continue;
     }
-    // Every other option takes one value.
     const std::string name = arg;
+    if (name == "--nand-room") {
+      int blocks = 0, files = 0;
+      if (i + 2 >= argc || !parseCount(argv[i + 1], 0, blocks) || !parseCount(argv[i + 2], 0, files))
+        return error = "--nand-room needs two counts of 0 or more (blocks, files)", false;
+      out.nandRoomBlocks = blocks;
+      out.nandRoomFiles = files;
+      i += 2;
+      continue;
+    }
+    // Every other option takes one value.
     static constexpr const char* kValued[] = {"--disc",  "--frames", "--capture",   "--capture-every",
                                               "--input", "--nand",   "--audio-out", "--sc"};
     bool known = false;

@@ -14,6 +14,8 @@ struct HostOptions {
   int captureEvery = 1;       // --capture-every K: capture every K-th frame
   std::string inputFile;      // --input FILE: an input script instead of live devices
   std::string nandDir;        // --nand DIR: the directory that stands for flash memory
+  int nandRoomBlocks = -1;    // --nand-room BLOCKS FILES: the title's room on the flash memory (-1: default)
+  int nandRoomFiles = -1;
   std::string audioOut;       // --audio-out FILE: write the mixed audio to a WAV file
   std::vector<std::string> settings;  // --sc KEY=VALUE: console settings (see platform/sc)
   std::vector<std::string> systemArgs;  // the system's command line, program name first

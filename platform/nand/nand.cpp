@@ -29,6 +29,17 @@ struct Room {
   uint32_t homeBlocks = 4096, homeFiles = 64, systemBlocks = 65536, systemFiles = 4096;
 };
 
+// The default room, with the title's share as --nand-room gives it.
+Room optionRoom() {
+  Room r;
+  const HostOptions& o = hostOptions();
+  if (o.nandRoomBlocks >= 0 && o.nandRoomFiles >= 0) {
+    r.homeBlocks = uint32_t(o.nandRoomBlocks);
+    r.homeFiles = uint32_t(o.nandRoomFiles);
+  }
+  return r;
+}
+
 struct State {
   std::mutex lock;
   std::condition_variable wake;
@@ -43,9 +54,11 @@ struct State {
   uint32_t shortBytes[HOST_NAND_OPS] = {};
   bool shortPending[HOST_NAND_OPS] = {};
   bool failBeforeRename = false;
-  Room room;
+  Room room = optionRoom();
   unsigned tempCounter = 0;
   bool prepared = false;  // the medium at root has been looked over (prepareMedium)
+  int running = 0;        // jobs the worker has taken and not finished
+  std::condition_variable idle;
 };
 State& state() {
   static State* s = new State;  // lives for the whole run (the worker uses it)
@@ -61,8 +74,12 @@ void workerLoop() {
       s.wake.wait(guard, [&] { return !s.manual && !s.queue.empty(); });
       job = std::move(s.queue.front());
       s.queue.pop_front();
+      ++s.running;
     }
     job();
+    std::lock_guard<std::mutex> guard(s.lock);
+    --s.running;
+    if (s.queue.empty() && s.running == 0) s.idle.notify_all();
   }
 }
 
@@ -218,6 +235,13 @@ void hostNandSetManual(bool on) {
   s.wake.notify_all();
 }
 
+void hostNandWaitIdle() {
+  State& s = state();
+  std::unique_lock<std::mutex> guard(s.lock);
+  if (s.manual || !s.workerStarted) return;
+  s.idle.wait(guard, [&] { return s.queue.empty() && s.running == 0; });
+}
+
 int hostNandPump() {
   State& s = state();
   int ran = 0;
@@ -270,7 +294,7 @@ void hostNandResetControls() {
     s.failPending[i] = s.shortPending[i] = false;
   }
   s.failBeforeRename = false;
-  s.room = Room{};
+  s.room = optionRoom();
 }
 
 int32_t NANDGetCurrentDir(char path[NAND_MAX_PATH + 1]) {

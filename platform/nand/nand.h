@@ -104,6 +104,8 @@ std::string hostNandRoot();
 std::string hostNandHostPath(const char* nandPath);
 /// Manual mode (tests): operations wait until hostNandPump; off: a worker thread runs them.
 void hostNandSetManual(bool on);
+/// Waits until the worker has run every operation queued so far and its callback (manual mode: at once).
+void hostNandWaitIdle();
 /// Runs every queued operation and its callback (at interrupt level) on the calling thread; the number run.
 int hostNandPump();
 /// The next `times` calls of op are not accepted and return result (NAND_RESULT_BUSY, say).
@@ -116,5 +118,5 @@ void hostNandShortNext(HostNandOp op, uint32_t bytes);
 void hostNandSetRoom(uint32_t homeBlocks, uint32_t homeFiles, uint32_t systemBlocks, uint32_t systemFiles);
 /// The next safe close writes and flushes its copy but fails before the rename (the old file stays).
 void hostNandFailBeforeRename();
-/// Clears every injected result and puts the room back to its defaults.
+/// Clears every injected result and puts the room back to its defaults (the title's as --nand-room gives it).
 void hostNandResetControls();

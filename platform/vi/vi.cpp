@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dvd/dvd.h"
+#include "platform/nand/nand.h"
 #include "platform/gx/gx_record.h"
 #include "platform/host/host_options.h"
 #include "platform/os/os_exit.h"
@@ -252,8 +253,10 @@ void VIWaitForRetrace() {
   const OSTime now = OSGetTime();
   OSTime next = vi.lastRetrace + period;
   if (hostClockIsFake()) {
-    // A repeatable run: disc reads begun in the frame end within it, whatever the host's speed.
+    // A repeatable run: disc reads and flash-memory operations begun in the frame end within it, whatever
+    // the host's speed.
     hostDvdWaitIdle();
+    hostNandWaitIdle();
     if (next <= now) next = now + period - (now - vi.lastRetrace) % period;
     hostClockAdvance(next - now);
   } else if (pacedInRealTime()) {

@@ -17,6 +17,7 @@
 #include "kernel/package.h"
 #include "kernel/stringtable.h"
 #include "tests/game/pause_menu_recorder.h"
+#include "tests/game/string_table_package.h"
 #include "tests/world/world_fixture.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
@@ -63,17 +64,7 @@ struct Cheats : WorldHeapTest {
     // Last, so that a variant beyond the count finds nothing.
     add("BONUS_UNLOCK_COSTUME_01", "costume 0");
     for (int v = 1; v <= costumeVariants; ++v) add("COSTUME_TEXT_" + std::to_string(v), "costume " + std::to_string(v));
-    tools::PackageSpec pack;
-    pack.id = 3;
-    tools::PackageEntrySpec entry;
-    entry.name = "resident";
-    entry.tags.push_back(tools::fourCC("STAB"));
-    entry.data = tools::writeStringTable(strings);
-    pack.entries.push_back(entry);
-    const std::vector<uint8_t> image = tools::writePackage(pack);
-    auto* copy = static_cast<unsigned char*>(bkMalloc(image.size(), 0x2001));
-    std::memcpy(copy, image.data(), image.size());
-    package = bFixupPackage("tables", 0, copy, unsigned(image.size()));
+    package = gPackStringTables({{"resident", strings}});
     ASSERT_NE(package, nullptr);
     table = new ("test", 0, 0x1001) CFStringTableResource(0u, "resident");
     table->table = bLoadStringTableByCRC(package, bkStringCRC("resident", 0));

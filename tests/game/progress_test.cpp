@@ -17,6 +17,7 @@
 #include "kernel/heap.h"
 #include "kernel/package.h"
 #include "kernel/stringtable.h"
+#include "tests/game/string_table_package.h"
 #include "tests/world/world_fixture.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
@@ -240,19 +241,7 @@ struct SaveDescription : HeapTest {
       std::string t = "Group " + std::to_string(g);
       saveText.entries.push_back({name, {}, std::u16string(t.begin(), t.end()), {}, {}, 0, {}});
     }
-    tools::PackageSpec pack;
-    pack.id = 3;
-    for (auto* table : {&resident, &saveText}) {
-      tools::PackageEntrySpec entry;
-      entry.name = table == &resident ? "resident" : "savetext";
-      entry.tags.push_back(tools::fourCC("STAB"));
-      entry.data = tools::writeStringTable(*table);
-      pack.entries.push_back(entry);
-    }
-    const std::vector<uint8_t> image = tools::writePackage(pack);
-    auto* copy = static_cast<unsigned char*>(bkMalloc(image.size(), 0x2001));
-    std::memcpy(copy, image.data(), image.size());
-    package = bFixupPackage("tables", 0, copy, unsigned(image.size()));
+    package = gPackStringTables({{"resident", resident}, {"savetext", saveText}});
     ASSERT_NE(package, nullptr);
     residentTable = new ("test", 0, 0x1001) CFStringTableResource(0u, "resident");
     saveTable = new ("test", 0, 0x1001) CFStringTableResource(0u, "savetext");

@@ -118,7 +118,8 @@ TEST_F(ResidentDataTest, PlayStandsStillUnderAPausePageAndDuringAResetWhileLoadS
     const uint32_t frames = g_globalData.m_unFrameCounter;
     const int cutscenes = resident->m_pxCutsceneManager->m_nUpdates, speech = resident->m_pxSpeechManager->m_nUpdates,
               talks = resident->m_pxConversationManager->m_nUpdates, bloom = resident->m_pxBloomEffect->m_nUpdates,
-              excitement = music.m_nExcitementUpdates, saves = loadSave.m_nUpdates;
+              excitement = music.m_nExcitementUpdates;
+    loadSave.m_nBufferState = LOADSAVEBUFFER_RETURNING;  // a block given back, no package to wait for
     CWibbleEffect& wobble = *resident->m_pxWibbleEffect;
     const int slot = wobble.StartWibble(-1.0f, 100.0f, 0.0f, CWibbleEffect::s_xNoWibbleData, 0);
     ASSERT_GE(slot, 0);
@@ -137,7 +138,7 @@ TEST_F(ResidentDataTest, PlayStandsStillUnderAPausePageAndDuringAResetWhileLoadS
     EXPECT_FLOAT_EQ(resident->m_fBarHoldTime, c.runs ? 15.0f : 20.0f);
     EXPECT_FLOAT_EQ(resident->m_fBarLevel, c.runs ? 0.5f : 0.0f);
     EXPECT_FLOAT_EQ(wobble.m_axSlots[slot].m_fClock, 5.0f) << "the wobble always moves";
-    EXPECT_EQ(loadSave.m_nUpdates - saves, 5) << "load and save run on";
+    EXPECT_EQ(loadSave.m_nBufferState, LOADSAVEBUFFER_NONE) << "load and save run on";
     EXPECT_EQ(g_globalData.m_unResetFlags, c.resetFlags) << "so does the reset step, still waiting";
     if (c.resetFlags & 0x80000000u) {
       EXPECT_EQ(fade.m_eFadeType, FADETYPE_TOBLACK);

@@ -1,4 +1,5 @@
 #include "platform/nand/nand.h"
+#include "platform/host/host_options.h"
 #include "platform/os/os_system.h"
 #include "platform/os/os_thread.h"
 #include "platform/os/os_time.h"
@@ -171,6 +172,22 @@ TEST_F(NandHost, InjectedResults) {
   ASSERT_EQ(complete(NANDOpenAsync("/d/x", &file, NAND_ACCESS_WRITE, record, &block)), NAND_RESULT_OK);
   EXPECT_EQ(complete(NANDWriteAsync(&file, "z", 1, record, &block)), NAND_RESULT_MAXBLOCKS);
   EXPECT_EQ(complete(NANDCloseAsync(&file, record, &block)), NAND_RESULT_OK);
+}
+
+TEST_F(NandHost, TheRoomOptionIsTheDefaultRoom) {
+  HostOptions options = hostOptions();
+  options.nandRoomBlocks = 0;
+  options.nandRoomFiles = 0;
+  hostSetOptions(options);
+  hostNandResetControls();
+  uint32_t answer = 0;
+  EXPECT_EQ(complete(NANDCheckAsync(1, 1, &answer, record, &block)), NAND_RESULT_OK);
+  EXPECT_EQ(answer, NAND_CHECK_HOME_NOSPACE | NAND_CHECK_HOME_NOINODE);
+  options.nandRoomBlocks = options.nandRoomFiles = -1;
+  hostSetOptions(options);
+  hostNandResetControls();
+  EXPECT_EQ(complete(NANDCheckAsync(1, 1, &answer, record, &block)), NAND_RESULT_OK);
+  EXPECT_EQ(answer, 0u);
 }
 
 TEST_F(NandHost, WorkerThreadCompletesAtInterruptLevel) {

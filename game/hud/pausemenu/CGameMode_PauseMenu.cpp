@@ -481,15 +481,6 @@ void CGameMode_PauseMenu::PreShutdown(int argument) {
 // The core's table.
 namespace {
 CFMode* create() { return GAME_NEW CGameMode_PauseMenu(); }
-int open(CFMode* m, int page) {
-  CGameMode_PauseMenu* menu = self(m);
-  if (!menu->Activate(1)) return 0;
-  menu->m_eCurrentPage = page;
-  menu->m_pfnScreenCallback = nullptr;
-  menu->m_pxCallbackUser = nullptr;
-  menu->SetupPageByEnum(page, 0);
-  return 1;
-}
 void setupPage(CFMode* m, int page) {
   self(m)->m_eCurrentPage = page;
   self(m)->SetupPageByEnum(page, 0);
@@ -519,6 +510,43 @@ void startCountdown(CFMode* m, CFActionListEntry* list) { self(m)->StartCountdow
 void forgetCountdown(CFMode* m, const CFActionListEntry* list) {
   if (self(m)->m_pxCompletionActions == list) self(m)->m_pxCompletionActions = nullptr;
 }
+int openWithCallback(CFMode* m, int page, TPauseReport callback, void* user) {
+  CGameMode_PauseMenu* menu = self(m);
+  if (!menu->Activate(1)) return 0;
+  menu->m_eCurrentPage = page;
+  menu->m_pfnScreenCallback = callback;
+  menu->m_pxCallbackUser = user;
+  menu->SetupPageByEnum(page, 0);
+  return 1;
+}
+int open(CFMode* m, int page) { return openWithCallback(m, page, nullptr, nullptr); }
+void requestNextPage(CFMode* m, int page, TPauseReport callback, void* user) {
+  CGameMode_PauseMenu* menu = self(m);
+  menu->m_eNextPage = page;
+  menu->m_pfnNextCallback = callback;
+  menu->m_pxNextUser = user;
+}
+void closeScreen(CFMode* m) {
+  if (CPauseMenuScreen* screen = self(m)->m_pxCurrentScreen) screen->CloseMenu(0);
+}
+void setScreenText(CFMode* m, const char* entry) {
+  CGameMode_PauseMenu* menu = self(m);
+  if (!menu->m_pxCurrentScreen) return;
+  if (menu->m_eCurrentPage == PAUSEMENU_QUESTION)
+    static_cast<CPauseMenuScreen_Question*>(menu->m_pxCurrentScreen)->SetText(entry);
+  else if (menu->m_eCurrentPage == PAUSEMENU_MESSAGE)
+    gShowResidentString(static_cast<CPauseMenuScreen_Message*>(menu->m_pxCurrentScreen)->m_pxText, entry, 0);
+}
+void startOnItem(CFMode* m, int index) {
+  CGameMode_PauseMenu* menu = self(m);
+  if (menu->m_pxCurrentScreen && menu->m_eCurrentPage == PAUSEMENU_QUESTION)
+    static_cast<CPauseMenuScreen_Question*>(menu->m_pxCurrentScreen)->StartOnItem(index);
+}
+void pauseAudio(CFMode* m, int pause, int restoreSaved) { self(m)->PauseAudio(pause, restoreSaved); }
+int worldRunning(const CFMode* m) {
+  const CGameMode_PauseMenu* menu = self(m);
+  return menu->state == FWORLDSTATE_RUNNING || menu->state == FWORLDSTATE_RUNNINGWITHERRORS;
+}
 }  // namespace
 
 void fInstallPauseMenuHooks() {
@@ -529,5 +557,9 @@ void fInstallPauseMenuHooks() {
                                      controller,      abandon,
                                      hasControllerStatusNode, setControllerStatus,
                                      controllerStatusShown,   clearPending,
-                                     startCountdown,          forgetCountdown};
+                                     startCountdown,          forgetCountdown,
+                                     openWithCallback,        requestNextPage,
+                                     closeScreen,             setScreenText,
+                                     startOnItem,             pauseAudio,
+                                     worldRunning};
 }

@@ -9,6 +9,7 @@
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
+#include "game/hud/pausemenu/CPauseMenuSaveScreens.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "nodes/CFWorldNodeOverlay.h"
@@ -37,13 +38,16 @@ CFStringTableResource* residentTable() {
 }
 // The resident entry's text copied into the overlay, in the resident font: the pause world's own clients of them
 // would not outlive the level's at the game's end. A missing table or entry leaves the text.
-void showResident(CFWorldNodeStringOverlay* text, unsigned int crc, int index) {
+void useResidentFont(CFWorldNodeStringOverlay* text) {
   if (text && !text->font) {
     // The resident font, shared by reference, as the texts name none.
     text->font = static_cast<CFResource*>(g_globalData.m_pxFontResource);
     if (text->font) text->font->AddRef();
     text->stringFlags |= FSTRING_LAYOUT;
   }
+}
+void showResident(CFWorldNodeStringOverlay* text, unsigned int crc, int index) {
+  useResidentFont(text);
   CFStringTableResource* table = residentTable();
   const unsigned short* entry = table && crc ? table->FindStringByCRC(crc, index) : nullptr;
   if (text && entry && entry != CFStringTableResource::badString) text->SetString(entry);
@@ -55,6 +59,12 @@ CFWorldNodeStringOverlay* residentText(CFWorldNode* node) {
   return text;
 }
 }  // namespace
+
+void gShowPauseText(CFWorldNodeStringOverlay* text, const unsigned short* wide) {
+  if (!text) return;
+  useResidentFont(text);
+  text->SetString(wide);
+}
 
 void gShowResidentString(CFWorldNodeStringOverlay* text, const char* entry, int index) {
   showResident(text, bkStringCRC(entry, 0), index);
@@ -394,7 +404,11 @@ CPauseMenuScreen* gBuildPauseMenuScreen(CGameMode_PauseMenu* owner, int page, in
     case PAUSEMENU_MESSAGE: screen = GAME_NEW CPauseMenuScreen_Message(owner); break;
     case PAUSEMENU_INFO: return GAME_NEW CPauseMenuScreen_Info(owner);
     case PAUSEMENU_FENNBAND: screen = GAME_NEW CPauseMenuScreen_FennBand(owner); break;
-    default: return nullptr;  // the pages of the save flow, the option pages and the rest come later
+    case PAUSEMENU_LOADGAME: screen = GAME_NEW CPauseMenuScreen_LoadSaveGame(owner, 0); break;
+    case PAUSEMENU_SAVEGAME: screen = GAME_NEW CPauseMenuScreen_LoadSaveGame(owner, 1); break;
+    case PAUSEMENU_BOOTCHECK: screen = GAME_NEW CPauseMenuScreen_Bootcheck(owner, 1); break;
+    case PAUSEMENU_DETECTSAVE: screen = GAME_NEW CPauseMenuScreen_DetectSave(owner); break;
+    default: return nullptr;  // the option pages and the rest come later
   }
   *holdsAudio = !(page == PAUSEMENU_MESSAGE && g_globalData.m_pxFullFrontEnd);
   return screen;

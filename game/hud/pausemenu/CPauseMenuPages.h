@@ -113,5 +113,7 @@ class CPauseMenuScreen_FennBand : public CPauseMenuScreen {
 
 /// The page's screen, or null for a page that builds none; *holdsAudio says whether the page holds the game's audio.
 CPauseMenuScreen* gBuildPauseMenuScreen(CGameMode_PauseMenu* owner, int page, int argument, bool* holdsAudio);
+/// Shows `wide` (null empties it) in `text`, in the resident font when the text names none.
+void gShowPauseText(CFWorldNodeStringOverlay* text, const unsigned short* wide);
 /// Shows the resident string-table entry named `entry` (entry `index` after it) in `text`.
 void gShowResidentString(CFWorldNodeStringOverlay* text, const char* entry, int index);

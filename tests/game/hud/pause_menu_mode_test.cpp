@@ -335,7 +335,8 @@ TEST_F(PauseModeTest, YesWithoutASlotFadesAndQuits) {
   LogOf([&] { fade->Release(); });
 }
 
-// The quit with a slot in use saves first, through the flow's own start.
+// The quit with a slot in use saves first, through the flow's own start; with no block to borrow for the save
+// the flow ends at once (logged) and the quit goes on rather than wait for ever.
 TEST_F(PauseModeTest, YesWithASlotSavesThroughTheFlowsStart) {
   listPage("Question Menu", "Question Menu Set", 2);
   CLoadSaveManager saves;
@@ -343,13 +344,12 @@ TEST_F(PauseModeTest, YesWithASlotSavesThroughTheFlowsStart) {
   g_globalData.m_unGameFlags = GAMEFLAG_SAVESLOTINUSE;
   LogOf([&] { menu->SetupPageByEnum(PAUSEMENU_QUIT, 0); });
   int32_t yes[1] = {1};
-  LogOf([&] { CGameMode_PauseMenu::QuitGameCallback("Question", yes, menu); });
+  const std::string log = LogOf([&] { CGameMode_PauseMenu::QuitGameCallback("Question", yes, menu); });
   EXPECT_EQ(menu->m_boQuitAfterSave, 1);
-  EXPECT_EQ(saves.m_nState, LOADSAVE_SAVE);
-  EXPECT_EQ(saves.m_eLoadSaveMode, LOADSAVEMODE_LEAVINGLEVEL);
-  EXPECT_EQ(saves.m_nBufferState, LOADSAVEBUFFER_UNAVAILABLE) << "no TransWorld group: the flow's rule says so";
+  EXPECT_NE(log.find("CLoadSaveManager: ERROR - no \"TransWorld\" block"), std::string::npos) << log;
+  EXPECT_EQ(saves.m_nState, LOADSAVE_IDLE);
+  EXPECT_EQ(saves.m_nBufferState, LOADSAVEBUFFER_NONE);
   EXPECT_EQ(menu->m_boQuitFadeRunning, 0);
-  saves.ReturnToIdle();
   update();
   EXPECT_EQ(menu->m_boQuitAfterSave, 0);
   EXPECT_EQ(menu->m_boQuitFadeRunning, 1) << "the saving done, the fade starts";

@@ -56,12 +56,27 @@ TEST(HostOptions, BadOptionsAreRefused) {
                         Case{{"game", "--sc", "language"}, "--sc needs KEY=VALUE"},
                         Case{{"game", "--bogus", "1"}, "unknown option --bogus"},
                         Case{{"game", "--bogus"}, "unknown option --bogus"},
-                        Case{{"game", "--frames", "1", "--nand"}, "option --nand needs a value"}}) {
+                        Case{{"game", "--frames", "1", "--nand"}, "option --nand needs a value"},
+                        Case{{"game", "--nand-room", "0"}, "--nand-room needs two counts of 0 or more (blocks, files)"},
+                        Case{{"game", "--nand-room", "-1", "2"},
+                             "--nand-room needs two counts of 0 or more (blocks, files)"},
+                        Case{{"game", "--nand-room", "3", "x"},
+                             "--nand-room needs two counts of 0 or more (blocks, files)"}}) {
     Parsed p = parse(c.args);
     EXPECT_FALSE(p.ok);
     EXPECT_EQ(p.error, c.error);
   }
   EXPECT_TRUE(parse({"game", "--help"}).help);
+}
+
+TEST(HostOptions, TheFlashMemorysRoomTakesTwoCounts) {
+  Parsed p = parse({"game", "--nand-room", "0", "7", "level=x"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_EQ(p.options.nandRoomBlocks, 0);
+  EXPECT_EQ(p.options.nandRoomFiles, 7);
+  EXPECT_EQ(p.options.systemArgs, (std::vector<std::string>{"game", "level=x"}));
+  EXPECT_EQ(parse({"game"}).options.nandRoomBlocks, -1);
+  EXPECT_NE(std::string(hostUsage()).find("--nand-room BLOCKS FILES"), std::string::npos);
 }
 
 TEST(HostOptions, SystemCommandLineAndDiscDefault) {

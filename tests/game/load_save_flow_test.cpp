@@ -1,0 +1,323 @@
+// The load and save flow: its states through the pause pages (a recording
+// table stands in for the pause menu), the borrowed "TransWorld" block held
+// and given back, a taken block's package lowered and reloaded, the records
+// a load reads or refuses, the empty record of a declined retry, the fade
+// put back, and the flow's end without any block to borrow.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/CFMode.h"
+#include "framework/CFPackageHandler.h"
+#include "framework/CFReservedBlocks.h"
+#include "game/core/CGameMode_ScreenFade.h"
+#include "game/core/CGameProgress.h"
+#include "game/core/CGameSaveSlot.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/CLoadSaveManager.h"
+#include "game/core/PauseMenuHooks.h"
+#include "kernel/bereader.h"
+#include "kernel/crc.h"
+#include "tests/support/log_capture.h"
+#include "tests/world/world_fixture.h"
+
+namespace {
+CGlobalData& g = g_globalData;
+
+// What the flow asked of the pause menu, in order.
+struct Menu {
+  std::vector<std::string> calls;
+  TPauseReport callback = nullptr;
+  void* user = nullptr;
+  int page = PAUSEPAGE_NONE;
+  int nextPage = PAUSEPAGE_NONE;
+  bool refuse = false;
+  int audioPauses = 0;
+} gMenu;
+
+int open(CFMode*, int page, TPauseReport callback, void* user) {
+  gMenu.calls.push_back("open " + std::to_string(page));
+  if (gMenu.refuse) return 0;
+  gMenu.page = page;
+  gMenu.callback = callback;
+  gMenu.user = user;
+  return 1;
+}
+void next(CFMode*, int page, TPauseReport, void*) { gMenu.nextPage = page; }
+void close(CFMode*) { gMenu.calls.push_back("close"); }
+void text(CFMode*, const char* entry) { gMenu.calls.push_back(std::string("text ") + entry); }
+void startOn(CFMode*, int index) { gMenu.calls.push_back("start on " + std::to_string(index)); }
+void audio(CFMode*, int, int) { ++gMenu.audioPauses; }
+int running(const CFMode*) { return 1; }
+
+struct LoadSaveFlow : WorldHeapTest {
+  void SetUp() override {
+    WorldHeapTest::SetUp();
+    gMenu = Menu{};
+    handler = bkNew(0x100D) CFPackageHandler();
+    fePackageHandler = handler;
+    group.flags = FRESERVED_INUSE;
+    group.nameCRC = bkStringCRC("TransWorld", 0);
+    group.count = 2;
+    group.blockSize = GAMESAVESLOT_SIZE;
+    group.blocks = blocks;
+    group.owners = owners;
+    group.lent = 0;
+    blocks[0] = storage[0].bytes;
+    blocks[1] = storage[1].bytes;
+    handler->groups = &group;
+    handler->groupCount = 1;
+    menu = bkNew(0x100D) CFMode("Pause Menu");
+    g.m_pxPauseMenu = menu;
+    g_pauseMenuHooks = TPauseMenuHooks{};
+    g_pauseMenuHooks.openWithCallback = open;
+    g_pauseMenuHooks.requestNextPage = next;
+    g_pauseMenuHooks.closeScreen = close;
+    g_pauseMenuHooks.setScreenText = text;
+    g_pauseMenuHooks.startOnItem = startOn;
+    g_pauseMenuHooks.pauseAudio = audio;
+    g_pauseMenuHooks.worldRunning = running;
+    g.m_pxScreenFade = bkNew(0x100D) CGameMode_ScreenFade();
+    g.m_pxGameProgress = bkNew(0x100D) CGameProgress();
+    g.m_pxGameProgress->InitGameProgress();
+    g.m_pxGameProgress->InitLevelProgress();
+    g.m_pxGameOptions = &options;
+    options = g_defaultGameOptions;
+  }
+  void TearDown() override {
+    g_pauseMenuHooks = TPauseMenuHooks{};
+    g.m_pxPauseMenu = nullptr;
+    menu->Release();
+    g.m_pxScreenFade->Release();
+    g.m_pxScreenFade = nullptr;
+    delete g.m_pxGameProgress;
+    g.m_pxGameProgress = nullptr;
+    g.m_pxGameOptions = nullptr;
+    g.m_unGameFlags = 0;
+    first.fUnlink();
+    handler->groups = nullptr;
+    handler->groupCount = 0;
+    fePackageHandler = nullptr;
+    delete handler;
+    WorldHeapTest::TearDown();
+  }
+  // The page's answer, as the page would give it.
+  void answer(int32_t value) {
+    ASSERT_NE(gMenu.callback, nullptr);
+    int32_t data[2] = {value, 0};
+    gMenu.callback("page", data, gMenu.user);
+  }
+  std::vector<int> run(const std::vector<int32_t>& answers) {
+    std::vector<int> states{flow.m_nState};
+    flow.Update();
+    states.push_back(flow.m_nState);
+    for (int32_t a : answers) {
+      answer(a);
+      if (states.back() != flow.m_nState) states.push_back(flow.m_nState);
+      flow.Update();
+      if (states.back() != flow.m_nState) states.push_back(flow.m_nState);
+    }
+    for (int i = 0; i < 3 && flow.m_nState != LOADSAVE_IDLE; ++i) {
+      flow.Update();
+      if (states.back() != flow.m_nState) states.push_back(flow.m_nState);
+    }
+    return states;
+  }
+  FP_CBitBlock& bits() { return g.m_pxGameProgress->m_xBonusBits; }
+
+  CFPackageHandler* handler = nullptr;
+  CFReservedBlocks group{};
+  void* blocks[2] = {};
+  CFPackage* owners[2] = {};
+  CGameSaveSlot storage[2]{};
+  CFPackage first{};
+  CFMode* menu = nullptr;
+  TGameOptions options{};
+  CLoadSaveManager flow;
+};
+
+TEST_F(LoadSaveFlow, SavesAndLoadsRunThroughTheirPages) {
+  struct Case {
+    const char* what;
+    int32_t request;
+    std::vector<int32_t> answers;
+    std::vector<int> states;
+    bool savingSet;
+  };
+  const Case cases[] = {
+      {"a save", LOADSAVE_SAVE, {1, 0}, {0, 6, 7, 18, 24, 25}, true},
+      {"a failed save given up", LOADSAVE_SAVE, {1, 1, 2}, {0, 6, 7, 18, 22, 24, 25}, false},
+      {"a failed save tried again", LOADSAVE_SAVE, {1, 1, 1, 0}, {0, 6, 7, 18, 22, 7, 18, 24, 25}, true},
+      {"a save declined", LOADSAVE_SAVE, {2}, {0, 6, 24, 25}, false},
+      {"a load declined", LOADSAVE_LOAD, {2}, {2, 13, 24, 25}, false},
+      {"a detect with none", LOADSAVE_DETECT, {3}, {1, 3, 24, 25}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g.m_unGameFlags = 0;
+    flow = CLoadSaveManager();
+    flow.Begin(c.request, LOADSAVEMODE_SAVEPOINT);
+    EXPECT_EQ(run(c.answers), c.states);
+    EXPECT_EQ((g.m_unGameFlags & GAMEFLAG_SAVESLOTINUSE) != 0, c.savingSet);
+    EXPECT_NE(g.m_unGameFlags & LOADSAVE_FLOWENDFLAG, 0u);
+    EXPECT_EQ(flow.m_nBufferState, LOADSAVEBUFFER_NONE);
+    EXPECT_EQ(group.lent, 0u);  // the block is back
+  }
+}
+
+TEST_F(LoadSaveFlow, TheSaveQuestionOpensWithItsTextAndTheSavePageAfterClosingIt) {
+  flow.Begin(LOADSAVE_SAVE, LOADSAVEMODE_SAVEPOINT);
+  flow.Update();
+  EXPECT_EQ(flow.m_nBufferState, LOADSAVEBUFFER_HELD);
+  EXPECT_EQ(flow.m_pBuffer, storage[0].bytes);
+  // Held, the block is no package's to take.
+  EXPECT_EQ(group.fFreeBlock(), 1);
+  answer(1);
+  flow.Update();
+  EXPECT_EQ(gMenu.calls, (std::vector<std::string>{"open 17", "text MENU_SAVE_QUESTION", "close", "open 6"}));
+  EXPECT_EQ(gMenu.nextPage, PAUSEPAGE_NONE) << "an opened page is not asked for again";
+}
+
+TEST_F(LoadSaveFlow, ARefusedOpeningLeavesTheNextPageRequestExceptForDetectAndLoad) {
+  gMenu.refuse = true;
+  flow.Begin(LOADSAVE_SAVE, LOADSAVEMODE_SAVEPOINT);
+  flow.Update();
+  EXPECT_EQ(gMenu.nextPage, PAUSEPAGE_QUESTION);
+  EXPECT_EQ(gMenu.calls, std::vector<std::string>{"open 17"});  // no text without a page
+  gMenu.nextPage = PAUSEPAGE_NONE;
+  flow.m_nState = LOADSAVE_DETECT;
+  flow.Update();
+  EXPECT_EQ(gMenu.nextPage, PAUSEPAGE_NONE);
+  EXPECT_EQ(flow.m_nState, LOADSAVE_DETECTING);
+}
+
+TEST_F(LoadSaveFlow, ADetectResetsTheUnlockFlagsKeepingTheCountRight) {
+  for (unsigned int bit : {138u, 140u, 141u, 143u, 144u, 145u, 3u}) bits().Set(bit);
+  const uint32_t before = bits().m_unSetCount;
+  flow.Begin(LOADSAVE_DETECT, LOADSAVEMODE_BOOT);
+  run({3});
+  for (unsigned int bit : {138u, 140u, 141u, 143u, 144u, 145u}) EXPECT_FALSE(bits().Test(bit)) << bit;
+  EXPECT_TRUE(bits().Test(142));
+  EXPECT_TRUE(bits().Test(3));
+  EXPECT_EQ(bits().m_unSetCount, before - 6 + 1);
+  const uint32_t set = bits().m_unSetCount;
+  bits().Recount();
+  EXPECT_EQ(bits().m_unSetCount, set);
+}
+
+TEST_F(LoadSaveFlow, AFoundSaveLoadsAndAnotherFormatIsRefusedUnapplied) {
+  g.m_pxGameProgress->m_nTokens = 77;
+  g.m_pxGameProgress->WriteCommonDataToSave(&storage[0], LOADSAVEMODE_FRONTENDSAVE);
+  g.m_pxGameProgress->m_nTokens = 5;
+  bePut32(storage[0].bytes + slot_layout::kFormat, 30);
+  flow.Begin(LOADSAVE_DETECT, LOADSAVEMODE_BOOT);
+  flow.Update();
+  answer(2);  // a save exists
+  flow.Update();
+  EXPECT_EQ(flow.m_nState, LOADSAVE_LOADING);
+  EXPECT_EQ(gMenu.page, PAUSEPAGE_LOADGAME);
+  LogOf([&] { answer(0); });  // the record read is of format 30
+  EXPECT_EQ(flow.m_nState, LOADSAVE_INVALID);
+  EXPECT_EQ(g.m_pxGameProgress->m_nTokens, 5);  // nothing of it applied
+  flow.Update();
+  EXPECT_EQ(flow.m_nState, LOADSAVE_INVALIDSHOWN);
+  EXPECT_EQ(gMenu.page, PAUSEPAGE_MESSAGE);
+  answer(1);
+  flow.Update();
+  EXPECT_EQ(flow.m_nState, LOADSAVE_LOADING);
+  EXPECT_EQ(gMenu.page, PAUSEPAGE_LOADGAME);
+
+  bePut32(storage[0].bytes + slot_layout::kFormat, slot_layout::kFormatNumber);
+  answer(0);
+  EXPECT_EQ(flow.m_nState, LOADSAVE_FINISHING);
+  EXPECT_EQ(g.m_pxGameProgress->m_nTokens, 77);
+  EXPECT_NE(g.m_unGameFlags & GAMEFLAG_SAVESLOTINUSE, 0u);  // the record's valid bit 0
+  EXPECT_TRUE(bits().Test(142));
+}
+
+TEST_F(LoadSaveFlow, ADeclinedRetryLeavesAnEmptyRecord) {
+  std::memset(storage[0].bytes, 0xAB, sizeof storage[0].bytes);
+  flow.Begin(LOADSAVE_LOAD, LOADSAVEMODE_FRONTENDLOAD);
+  flow.Update();
+  answer(1);  // yes, load
+  flow.Update();
+  answer(1);  // the load failed
+  flow.Update();
+  EXPECT_EQ(flow.m_nState, LOADSAVE_LOADRETRY);
+  EXPECT_EQ(gMenu.calls.back(), "start on 0");
+  answer(2);
+  const uint8_t* b = storage[0].bytes;
+  EXPECT_EQ(beGet32(b + slot_layout::kValid), 0u);
+  EXPECT_EQ(beGet32(b + slot_layout::kFormat), 31u);
+  EXPECT_EQ(beGet32(b + slot_layout::kSavedKind), 1u);
+  const uint32_t wanted[5] = {180, 220, 220, 0, 0};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(beGet32(b + slot_layout::kOptions + 4 * i), wanted[i]) << i;
+  for (uint32_t at : {slot_layout::kWorldName, slot_layout::kBonusBits, slot_layout::kStream + 100})
+    EXPECT_EQ(b[at], 0) << at;
+  EXPECT_EQ(flow.m_nState, LOADSAVE_FINISHING);
+}
+
+TEST_F(LoadSaveFlow, ATakenBlocksPackageIsLoweredAndTheEndWaitsForItsReload) {
+  owners[0] = &first;
+  owners[1] = &first;
+  handler->SetPackagePriority(&first, EFPackagePriority(3), nullptr, 0);
+  first.state = FPACKAGESTATE_LOADED;
+  flow.Begin(LOADSAVE_SAVE, LOADSAVEMODE_LEAVINGLEVEL);
+  EXPECT_EQ(flow.m_pxBorrowedPackage, &first);
+  EXPECT_EQ(first.priority, 0);
+  flow.Update();
+  EXPECT_EQ(flow.m_nBufferState, LOADSAVEBUFFER_REQUESTED);  // still there
+  first.state = FPACKAGESTATE_UNLOADED;
+  owners[0] = owners[1] = nullptr;
+  flow.Update();
+  EXPECT_EQ(flow.m_nBufferState, LOADSAVEBUFFER_HELD);
+  answer(2);  // no save
+  flow.Update();
+  EXPECT_EQ(flow.m_nBufferState, LOADSAVEBUFFER_RETURNING);
+  EXPECT_EQ(first.priority, 4);
+  const int pausesBefore = gMenu.audioPauses;
+  for (int i = 0; i < 3; ++i) flow.Update();
+  EXPECT_EQ(flow.m_nState, LOADSAVE_FINISHING);  // the follow-up waits for the package
+  EXPECT_EQ(gMenu.audioPauses, pausesBefore + 3);
+  first.state = FPACKAGESTATE_LOADED;
+  flow.Update();
+  flow.Update();
+  EXPECT_EQ(flow.m_nState, LOADSAVE_IDLE);
+  EXPECT_EQ(flow.m_eLoadSaveMode, LOADSAVEMODE_IDLE);
+}
+
+TEST_F(LoadSaveFlow, TheFadeIsPutBackAsItWasAtTheRequest) {
+  struct Case {
+    EFadeType atStart;
+    float level;
+  };
+  for (const Case& c : {Case{FADETYPE_TOBLACK, 1.0f}, Case{FADETYPE_NONE, 0.0f}, Case{FADETYPE_FROMBLACK, 0.0f}}) {
+    SCOPED_TRACE(int(c.atStart));
+    flow = CLoadSaveManager();
+    g.m_pxScreenFade->m_eFadeType = c.atStart;
+    g.m_pxScreenFade->m_fLevel = 0.5f;
+    flow.Begin(LOADSAVE_SAVE, LOADSAVEMODE_SAVEPOINT);
+    run({2});
+    EXPECT_EQ(g.m_pxScreenFade->m_fLevel, c.level);
+  }
+}
+
+TEST_F(LoadSaveFlow, WithoutABlockToBorrowTheFlowEndsAtOnce) {
+  group.blockSize = GAMESAVESLOT_SIZE - 1;
+  for (int32_t request : {LOADSAVE_SAVE, LOADSAVE_DETECT, LOADSAVE_LOAD}) {
+    SCOPED_TRACE(request);
+    flow = CLoadSaveManager();
+    bits().Clear(142);
+    flow.Begin(request, LOADSAVEMODE_SAVEPOINT);
+    EXPECT_EQ(flow.m_nBufferState, LOADSAVEBUFFER_UNAVAILABLE);
+    const std::string log = LogOf([&] { flow.Update(); });
+    EXPECT_NE(log.find("CLoadSaveManager: ERROR - no \"TransWorld\" block"), std::string::npos);
+    flow.Update();
+    EXPECT_EQ(flow.m_nState, LOADSAVE_IDLE);
+    EXPECT_EQ(flow.m_nBufferState, LOADSAVEBUFFER_NONE);
+    EXPECT_TRUE(gMenu.calls.empty());
+    EXPECT_EQ(bits().Test(142), request == LOADSAVE_DETECT);  // a detect finds none
+  }
+}
+}  // namespace
