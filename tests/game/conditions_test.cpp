@@ -67,7 +67,7 @@ TEST_F(ConditionsTest, ConditionsNotBuiltLogOnceAndAnswerFalse) {
       "IsDumrelCatchable", "HudObjectiveCollected", "HasConversationPlayed", "HasMiniGameFinished",
       "HasWonMiniGame", "PlacedPieceInCorrectBucket", "PlacedPieceInWrongBucket", "HasClearedFloorRev",
       "CombinationWrongRev", "AsteroidDestroyed", "ShieldHasBeenHit", "NotDetectedByTheDumrel",
-      "PickupCollectedBeforeHittingTheFloor", "SquashedByDumrel", "VaseHitTheFloor", "IsObjectMoverLocked"};
+      "PickupCollectedBeforeHittingTheFloor", "SquashedByDumrel", "VaseHitTheFloor"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     const TFSimpleVerbRow& row = rowOf(name);

@@ -10,6 +10,7 @@
 #include "game/cameras/CCameraManager.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/script/actions/fActionVerbs.h"
+#include "game/script/conditions/fConditionVerbs.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "tests/props/mover_fixture.h"
 #include "tools/world_writer_nodes.h"
@@ -386,6 +387,13 @@ TEST_F(MoverTest, ScriptLocksOnMoversAndTheirObjects) {
   lock.parameters.flag = 1;
   LockObjectMover(&lock);
   EXPECT_EQ(m->m_bLocked, 1);
+  // The script's test of the lock.
+  CFIsObjectMoverLocked locked;
+  locked.parameters.node.node = m;
+  EXPECT_EQ(IsObjectMoverLocked(&locked), 1);
+  locked.parameters.node.node = g;  // no mover
+  EXPECT_EQ(IsObjectMoverLocked(&locked), 0);
+  locked.parameters.node.node = m;
   m->OperateEx(0.5f);
   EXPECT_EQ(m->m_fMovementSpeed, 0.0f);
   m->m_bOperated = 1;
@@ -393,6 +401,7 @@ TEST_F(MoverTest, ScriptLocksOnMoversAndTheirObjects) {
   lock.parameters.flag = 0;
   LockObjectMover(&lock);
   EXPECT_EQ(m->m_bLocked, 0);
+  EXPECT_EQ(IsObjectMoverLocked(&locked), 0);
   EXPECT_EQ(m->m_bRecompute, 1);
   EXPECT_EQ(m->m_fHoldTimer, 0.0f);
   EXPECT_EQ(m->m_bOperated, 0);  // updated once

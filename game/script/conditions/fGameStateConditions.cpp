@@ -11,6 +11,7 @@
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPickupManager.h"
 #include "game/props/CPropMotionControlledObject.h"
+#include "game/props/CPropObjectMover.h"
 #include "game/props/CPropPickup.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "game/script/fVerbNotBuilt.h"
@@ -164,8 +165,11 @@ FVERB_FACTORY(CombinationWrong)
 int HasClearedFloor(CFFunctionActionParms*) { return 0; }
 FVERB_FACTORY(HasClearedFloor)
 
-// The mover's locked value comes with its lock action.
-FCONDITION_NOT_BUILT(IsObjectMoverLocked)
+int IsObjectMoverLocked(CFFunctionActionParms* parms) {
+  const CPropObjectMover* mover = gObjectMoverOf(parametersOf<CFIsObjectMoverLocked>(parms).node.node);
+  return mover && mover->m_bLocked ? 1 : 0;
+}
+FVERB_FACTORY(IsObjectMoverLocked)
 
 int IsMotionControlledObjectLocked(CFFunctionActionParms* parms) {
   const CPropMotionControlledObject* object =
