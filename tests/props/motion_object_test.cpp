@@ -4,8 +4,6 @@
 // without a body.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "game/core/CGameManagers.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "tests/props/mover_fixture.h"
@@ -100,14 +98,9 @@ TEST_F(MoverTest, LockingAtTheEndRunsTheLockedListToItsEnd) {
   gate->m_pMotionClass->m_pLockedActions = flagList("Flag", {3, 4});
   // The script's test of the lock, on the gate and on a node that is none.
   auto locked = [](CFWorldNode* n) {
-    const TFSimpleVerbRow* row = nullptr;
-    for (const TFSimpleVerbRow& r : fConditionFunctionRows)
-      if (std::strcmp(r.name, "IsMotionControlledObjectLocked") == 0) row = &r;
-    CFFunctionActionParms* parms = row->factory();
-    static_cast<CFIsMotionControlledObjectLocked*>(parms)->parameters.node.node = n;
-    const int answer = row->implementation(parms);
-    delete parms;
-    return answer;
+    CFIsMotionControlledObjectLocked test;
+    test.parameters.node.node = n;
+    return IsMotionControlledObjectLocked(&test);
   };
   EXPECT_EQ(locked(gate), 0);
   for (int f = 0; f < 3 && !gate->IsLocked(); ++f) {
