@@ -254,6 +254,8 @@ CFEntityClass* CFWorldFileParser::fGetNextEntityClass(int parse) {
   if (parse && (mode == 1 || mode == 2)) {
     if (signature != instance->layoutSignature) {
       ++errors;
+      // Back to the defaults; the lists an earlier record parsed into a shared instance go first.
+      instance->FreeData();
       instance->InitEntityClass();
     }
     if (instance->Parse(this)) instance->flags |= FENTCLASS_PARSEFAILED;

@@ -159,6 +159,21 @@ TEST_F(EntityClassTest, Records) {
   }
 }
 
+TEST_F(EntityClassTest, ASharedRecordWithTheWrongSignatureFreesTheListItHeld) {
+  tools::WorldScriptWriter w;
+  w.entityClass("Test Class 0", 2, 0, 0xBAD, 7).integer(8).real(0.5f).hex8(7).hex8(1).token("again").integer(0);
+  ScriptParser s(w.text());
+  CFEntityClass* shared = fGlobalEntityClasses[1];
+  // What an earlier record of the same shared instance parsed; the leak checker sees it if it is dropped.
+  base(shared)->actions = new CFActionListEntry;
+  CFEntityClass* refilled = s.parser.fGetNextEntityClass(1);
+  ASSERT_EQ(refilled, shared);
+  EXPECT_EQ(s.parser.errors, 1);
+  EXPECT_EQ(base(shared)->actions, nullptr);
+  EXPECT_STREQ(base(shared)->label, "again");
+  frReleaseEntityClass(refilled);
+}
+
 TEST_F(EntityClassTest, CopyAndBlendComeFromTheDescriptor) {
   CFEntityClass* a = frGetEntityClass(crc("Test Class 0"), 1);
   CFEntityClass* b = frGetEntityClass(crc("Test Class 0"), 1);
