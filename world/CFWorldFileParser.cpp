@@ -158,8 +158,9 @@ uint32_t CFWorldFileParser::fGetNextHex8(int reverse) {
     // Characters 2 to 9 are the digits; a shorter token gives only its own.
     size_t last = length < 10 ? length : 10;
     for (size_t i = 2; i < last; ++i) {
-      // Any non-digit counts as its code - 0x57, right for a-f only.
+      // Any non-digit counts as its code - 0x57, right for a-f; upper-case A-F are read as theirs.
       uint32_t c = static_cast<uint8_t>(token[i]);
+      if (c >= 'A' && c <= 'F') c += 'a' - 'A';
       v = v * 16u + (c >= '0' && c <= '9' ? c - '0' : c - 0x57u);
     }
   }

@@ -87,6 +87,11 @@ TEST(WorldFileParser, Cases) {
          EXPECT_EQ(p.fGetNextHex8(0), 0x0000AB12u);
          EXPECT_EQ(p.fGetNextHex8(0), 0xABu);
        }},
+      {"hex8 reads upper-case digits as lower-case ones", {bytes("# c\n0x5811A249 0xABCDEF00")},
+       [](CFWorldFileParser& p) {
+         EXPECT_EQ(p.fGetNextHex8(0), 0x5811A249u);
+         EXPECT_EQ(p.fGetNextHex8(0), 0xABCDEF00u);
+       }},
       {"integer tags 0-4", {tagged.binary()},
        [](CFWorldFileParser& p) {
          EXPECT_EQ(p.fGetNextInt(), -1);
