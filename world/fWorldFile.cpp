@@ -121,6 +121,7 @@ int CFMode_World::ParseFETHeader(const void* script, size_t size) {
 
 int CFMode_World::ParseFETData() {
   const uint64_t start = bkTimerRead();
+  bool straying = false;
   for (bool first = true;; first = false) {
     if (state == FWORLDSTATE_PARSEFAILED) return 1;
     if (!first && budgetUsed(start)) return 0;
@@ -131,6 +132,13 @@ int CFMode_World::ParseFETData() {
       return 1;
     }
     const uint32_t crc = bkStringCRC(token, 0);
+    const bool known = crc == kWorld || crc == kSector || crc == kGlobalClasses || crc == kEnd;
+    // What lies between blocks is passed over, as before, but said once a stretch: it is most often
+    // the records of a list longer than its count.
+    if (!known && !straying)
+      bkPrintf("CFMode_World: WARNING - world script of \"%s\" (line %d): \"%s\" outside any block passed over\n",
+               worldName, line, token);
+    straying = !known;
     if (crc == kWorld) {
       ParseWorldBlock();
     } else if (crc == kSector) {

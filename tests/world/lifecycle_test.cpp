@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <list>
@@ -257,6 +258,25 @@ TEST_F(LifecycleTest, ParseErrorsStillRun) {
   gLog.clear();
   world->Update();
   EXPECT_EQ(gLog, std::vector<std::string>{"update"});
+}
+
+TEST_F(LifecycleTest, WhatLiesBetweenBlocksIsPassedOverAndSaidOnce) {
+  WorldScriptWriter w = script(false);
+  // As the records past a node list's count would be read: tokens after the sector block, before "end".
+  std::vector<uint8_t> text = w.text();
+  const std::string tail = "end";
+  const auto at = std::search(text.begin(), text.end(), tail.begin(), tail.end());
+  ASSERT_NE(at, text.end());
+  const std::string stray = "node 7 \"late\" ";
+  text.insert(at, stray.begin(), stray.end());
+  LogCapture log;
+  runToTheEnd(text);
+  EXPECT_EQ(world->state, FWORLDSTATE_RUNNING);
+  const std::string warning = "CFMode_World: WARNING - world script of \"demo\" (line ";
+  const size_t first = log.Text().find(warning);
+  ASSERT_NE(first, std::string::npos) << log.Text();
+  EXPECT_NE(log.Text().find("\"node\" outside any block passed over", first), std::string::npos);
+  EXPECT_EQ(log.Text().find(warning, first + 1), std::string::npos);  // once for the stretch
 }
 
 TEST_F(LifecycleTest, AMissingScriptFails) {
