@@ -77,15 +77,21 @@ void DisplayDiskError(int code) {
   unsigned short lines[DISCERROR_LINES][kLineChars];
   for (int i = 0; i < DISCERROR_LINES; ++i) bkStringNSprintf16(lines[i], kLineChars, "%s", DiscErrorLine(table, code, i));
   bdPushProjectionMode(0);
-  bdSetIdentityObjectMatrix();
+  // The ROM font lays its glyphs out downward, the orthographic projection counts y upward: an object
+  // matrix turns y over, so the lines print upright with their baselines at y 16, 0 and -16.
+  static constexpr float kYDown[4][4] = {{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  bdPushRenderState(BDRENDERSTATE_ORTHOOBJECTMATRIX, 1, 0);
+  bdSetObjectMatrix(kYDown);
   bCalcTotalMatrix();
   bdPushRenderState(BDRENDERSTATE_BLENDING, 1, 0);
   bdPushRenderState(BDRENDERSTATE_BLENDMODE, 0, 0);
   for (int i = 0; i < DISCERROR_LINES; ++i)
-    bdPrintROMFont(lines[i], kLineChars, -200, 16 - 16 * i, 127, 127, 0, 127, 16, nullptr);
+    bdPrintROMFont(lines[i], kLineChars, -200, 16 * i - 16, 127, 127, 0, 127, 16, nullptr);
   bdFreeROMFont();
   bdPopRenderState(BDRENDERSTATE_BLENDMODE);
   bdPopRenderState(BDRENDERSTATE_BLENDING);
+  bdSetIdentityObjectMatrix();
+  bdPopRenderState(BDRENDERSTATE_ORTHOOBJECTMATRIX);
   bdPopProjectionMode();
   bdFlip(0, 0, 0, 128, 1);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/CFModeStack.h"
@@ -19,20 +20,35 @@
 #include "tests/display/display_fixture.h"
 
 namespace {
-// Which of the message's three line slots (y 16, 0 and -16 of a 480-line picture: rows 224, 240 and 256
-// down, 12 rows each) show text on the black.
-std::vector<int> linesShown() {
+// Lit pixels of the picture's row y (text is yellow on black).
+int inkOfRow(int y) {
   int w = 0, h = 0;
   const std::vector<uint8_t>& rgb = hostViPicture(&w, &h);
+  int n = 0;
+  if (y < 0 || y >= h) return 0;
+  for (int x = 0; x < w; ++x) {
+    const uint8_t* p = &rgb[size_t(3 * (y * w + x))];
+    if (p[0] >= 64 || p[1] >= 64) ++n;
+  }
+  return n;
+}
+
+// Which of the message's three lines (baselines at y 16, 0 and -16 of a 480-line picture: rows 224,
+// 240 and 256 down) show text above their baseline.
+std::vector<int> linesShown() {
   std::vector<int> shown(3, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint8_t* p = &rgb[size_t(3 * (y * w + x))];
-      if (p[0] < 64 && p[1] < 64) continue;
-      for (int line = 0; line < 3; ++line)
-        if (y >= 226 + 16 * line && y <= 234 + 16 * line) shown[size_t(line)] = 1;
-    }
+  for (int line = 0; line < 3; ++line)
+    for (int y = 212 + 16 * line; y <= 221 + 16 * line; ++y)
+      if (inkOfRow(y) > 0) shown[size_t(line)] = 1;
   return shown;
+}
+
+// Ink within `rows` above row `baseline` and within `rows` from it down.
+std::pair<int, int> inkAboveAndBelow(int baseline, int rows) {
+  std::pair<int, int> ink{0, 0};
+  for (int i = 1; i <= rows; ++i) ink.first += inkOfRow(baseline - i);
+  for (int i = 0; i < rows; ++i) ink.second += inkOfRow(baseline + i);
+  return ink;
 }
 
 int g_controllerAsks = 0;
@@ -96,6 +112,11 @@ TEST_F(DiscErrorTest, EachCodeAndLanguageDrawsItsLinesOnBlack) {
     LogOf([&] { DisplayDiskError(c.code); });
     EXPECT_EQ(linesShown(), c.lines);
   }
+  // Upright: the last line's letters stand on its baseline, and only descenders go below.
+  bLanguage = BLANGUAGE_US;
+  LogOf([] { DisplayDiskError(5); });
+  const auto [above, below] = inkAboveAndBelow(256, 12);
+  EXPECT_GT(above, 4 * below) << "above " << above << ", below " << below;
   EXPECT_STRNE(DiscErrorLine(g_discStringsNL, 1, 0), DiscErrorLine(g_discStringsUS, 1, 0))
       << "Dutch has a cover-open text of its own";
   EXPECT_STREQ(DiscErrorLine(g_discStringsUS, 4, 0), "The Game Disc could not be read. Please read the");
