@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 #include "platform/wpad/input_script.h"
@@ -31,6 +32,21 @@ bool parseCount(const char* text, int minimum, int& out) {
 }
 }  // namespace
 
+std::vector<std::string> hostRestartArgs(const std::vector<std::string>& given, int pass, int frames, int pictures) {
+  std::vector<std::string> args;
+  for (size_t i = 0; i < given.size(); ++i) {
+    if (given[i] == "--resume-at") {
+      i += 3;
+      continue;
+    }
+    args.push_back(given[i]);
+  }
+  if (args.empty()) return args;
+  args.insert(args.begin() + 1,
+              {"--resume-at", std::to_string(pass), std::to_string(frames), std::to_string(pictures)});
+  return args;
+}
+
 const char* hostUsage() {
   return "usage: game [options] [name=value ...]\n"
          "  --disc DIR         directory that stands for the game disc (default: the built demo disc)\n"
@@ -50,6 +66,8 @@ const char* hostUsage() {
          "  --nand-room BLOCKS FILES  room the title still has on the flash memory: blocks and\n"
          "                     files (default 4096 64); 0 0 makes the flash memory full\n"
          "  --audio-out FILE   write the mixed audio to a WAV file\n"
+         "  --resume-at PASS FRAMES PICTURES  set by the console's restart of a repeatable run: the\n"
+         "                     input script, the frame count and the captures go on from there\n"
          "  --sc KEY=VALUE     console setting: language=japanese|english|german|french|spanish|\n"
          "                     italian|dutch|...  aspect=4:3|16:9  progressive=0|1  eurgb60=0|1\n"
          "                     sound=mono|stereo|surround\n"
@@ -100,6 +118,17 @@ bool hostParseOptions(int argc, char** argv, HostOptions& out, std::string& erro
       out.nandRoomBlocks = blocks;
       out.nandRoomFiles = files;
       i += 2;
+      continue;
+    }
+    if (name == "--resume-at") {
+      int pass = 0, frames = 0, pictures = 0;
+      if (i + 3 >= argc || !parseCount(argv[i + 1], 0, pass) || !parseCount(argv[i + 2], 0, frames) ||
+          !parseCount(argv[i + 3], 0, pictures))
+        return error = "--resume-at needs three counts of 0 or more (pass, frames, pictures)", false;
+      out.resumePass = pass;
+      out.resumeFrames = frames;
+      out.resumePictures = pictures;
+      i += 3;
       continue;
     }
     // Every other option takes one value.

@@ -18,6 +18,11 @@ struct HostOptions {
   int nandRoomFiles = -1;
   std::string audioOut;       // --audio-out FILE: write the mixed audio to a WAV file
   std::vector<std::string> settings;  // --sc KEY=VALUE: console settings (see platform/sc)
+  // --resume-at PASS FRAMES PICTURES: what a restart of a repeatable run has already done (the input
+  // script's read pass, the frames run, the pictures shown), so that the new process goes on from there.
+  int resumePass = 0;
+  int resumeFrames = 0;
+  int resumePictures = 0;
   std::vector<std::string> systemArgs;  // the system's command line, program name first
   std::vector<std::string> programArgs;  // the whole command line as given (for a restart)
 };
@@ -31,6 +36,9 @@ bool hostCheckOptions(const HostOptions& options, std::string& error);
 /// Makes the capture folder and the audio file, once everything else was accepted, so that a refused start
 /// leaves nothing behind. False with a message in error, and nothing made.
 bool hostMakeOutputs(const HostOptions& options, std::string& error);
+/// The command line for a restart: the one given, with --resume-at PASS FRAMES PICTURES in place of
+/// any earlier one.
+std::vector<std::string> hostRestartArgs(const std::vector<std::string>& given, int pass, int frames, int pictures);
 /// The usage text printed by --help.
 const char* hostUsage();
 

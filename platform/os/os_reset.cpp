@@ -13,6 +13,7 @@ std::atomic<int> request{HOST_REQUEST_NONE};
 std::atomic<uint32_t> resetCode{0};
 bool buttonsInstalled = false;
 std::atomic<bool> runEnded{false};
+int framesOfRun = 0;
 
 void fire(void* slot) {
   auto* cb = static_cast<std::atomic<void (*)()>*>(slot);
@@ -50,12 +51,15 @@ void hostOsClearSystemRequest() {
 
 bool hostOsEndRequested(int framesDone) {
   const int limit = hostOptions().frames;
-  const bool end = request.load() != HOST_REQUEST_NONE || (limit > 0 && framesDone >= limit);
+  // A restarted run counts the frames of the processes before it.
+  framesOfRun = hostOptions().resumeFrames + framesDone;
+  const bool end = request.load() != HOST_REQUEST_NONE || (limit > 0 && framesOfRun >= limit);
   if (end) runEnded = true;
   return end;
 }
 
 bool hostOsRunEnded() { return runEnded; }
+int hostOsFramesOfRun() { return framesOfRun; }
 
 void hostOsPressReset() { hostOsRunAtInterruptLevel(fire, &resetCallback); }
 void hostOsPressPower() { hostOsRunAtInterruptLevel(fire, &powerCallback); }

@@ -37,6 +37,8 @@ void hostOsClearSystemRequest();
 bool hostOsEndRequested(int framesDone);
 /// True once hostOsEndRequested has answered true: the main loop is over and the program shuts down.
 bool hostOsRunEnded();
+/// The frames this run has counted, those of the processes before a restart included.
+int hostOsFramesOfRun();
 /// Presses the reset button: the installed callback runs at interrupt level and is forgotten.
 void hostOsPressReset();
 /// Presses the power button, as the window's close button does.

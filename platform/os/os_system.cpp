@@ -11,6 +11,8 @@
 #include "platform/os/os_exit.h"
 #include "platform/os/os_reset.h"
 #include "platform/sc/sc.h"
+#include "platform/vi/vi_host.h"
+#include "platform/wpad/wpad_host.h"
 
 namespace os_detail {
 thread_local constinit bool interruptsOff = false;
@@ -101,7 +103,8 @@ void OSPanic(const char* file, int line, const char* format, ...) {
   // as the console does: the same options, a new process.
   HostSystemRequest request = hostOsSystemRequest();
   if (request == HOST_REQUEST_RESTART || request == HOST_REQUEST_REBOOT) {
-    const std::vector<std::string>& args = hostOptions().programArgs;
+    const std::vector<std::string> args =
+        hostRestartArgs(hostOptions().programArgs, hostWpadReadPass(), hostOsFramesOfRun(), hostViShownFrames());
     if (!args.empty()) {
       std::vector<char*> argv;
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

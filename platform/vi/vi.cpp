@@ -212,6 +212,10 @@ void VIInit() {
   if (!captureSet) {
     captureDir = o.captureDir;
     captureEvery = o.captureEvery > 0 ? o.captureEvery : 1;
+    // After a restart the pictures go on being numbered from where the last process left them.
+    static bool resumed = false;
+    if (!resumed) shownFrames = o.resumePictures;
+    resumed = true;
   }
   const ViState keep = vi;
   vi = ViState();

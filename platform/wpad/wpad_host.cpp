@@ -142,6 +142,8 @@ void chooseDefaultSource() {
     std::string error;
     // The program checks the script before start-up; a script that went bad since is fatal.
     if (!hostWpadUseScript(file, error)) OSPanic(__FILE__, __LINE__, "%s\n", error.c_str());
+    // A restarted run goes on at the pass it had reached, whose events have run.
+    pass = eventsPass = hostOptions().resumePass;
     return;
   }
   hostWpadUseLive();

@@ -61,7 +61,9 @@ TEST(HostOptions, BadOptionsAreRefused) {
                         Case{{"game", "--nand-room", "-1", "2"},
                              "--nand-room needs two counts of 0 or more (blocks, files)"},
                         Case{{"game", "--nand-room", "3", "x"},
-                             "--nand-room needs two counts of 0 or more (blocks, files)"}}) {
+                             "--nand-room needs two counts of 0 or more (blocks, files)"},
+                        Case{{"game", "--resume-at", "1", "2"},
+                             "--resume-at needs three counts of 0 or more (pass, frames, pictures)"}}) {
     Parsed p = parse(c.args);
     EXPECT_FALSE(p.ok);
     EXPECT_EQ(p.error, c.error);
@@ -77,6 +79,19 @@ TEST(HostOptions, TheFlashMemorysRoomTakesTwoCounts) {
   EXPECT_EQ(p.options.systemArgs, (std::vector<std::string>{"game", "level=x"}));
   EXPECT_EQ(parse({"game"}).options.nandRoomBlocks, -1);
   EXPECT_NE(std::string(hostUsage()).find("--nand-room BLOCKS FILES"), std::string::npos);
+}
+
+TEST(HostOptions, ARestartGoesOnFromWhereTheRunWas) {
+  Parsed p = parse({"game", "--resume-at", "12", "30", "4", "--frames", "9"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_EQ(p.options.resumePass, 12);
+  EXPECT_EQ(p.options.resumeFrames, 30);
+  EXPECT_EQ(p.options.resumePictures, 4);
+  // A second restart replaces the first one's counts instead of piling them up.
+  const std::vector<std::string> given{"game", "--resume-at", "12", "30", "4", "--frames", "9", "level=x"};
+  EXPECT_EQ(hostRestartArgs(given, 40, 70, 8),
+            (std::vector<std::string>{"game", "--resume-at", "40", "70", "8", "--frames", "9", "level=x"}));
+  EXPECT_TRUE(hostRestartArgs({}, 1, 2, 3).empty());
 }
 
 TEST(HostOptions, SystemCommandLineAndDiscDefault) {
