@@ -54,17 +54,6 @@ constexpr TInputBit kInputBits[] = {
     {8, TInputBit::PRESSED, INPUT_ONE_PRESSED},      {8, TInputBit::HELD, INPUT_ONE_HELD},
     {10, TInputBit::PRESSED, INPUT_TWO_PRESSED},
 };
-constexpr int kButtonChannelList[] = {4, 5, 6, 7, 8, 10};
-constexpr int kButtonChannels = 11;
-constexpr bool readsEveryBit() {
-  for (const TInputBit& b : kInputBits) {
-    bool listed = false;
-    for (int channel : kButtonChannelList) listed = listed || channel == b.channel;
-    if (!listed || b.channel >= kButtonChannels) return false;
-  }
-  return true;
-}
-static_assert(readsEveryBit(), "every input bit's channel is read");
 }  // namespace
 
 void CPropMainCharacter::facingDirection(float* out) const {
@@ -110,11 +99,8 @@ void CPropMainCharacter::PlayerUpdate() {
   // Looking along the direction: the orientation's Z points the other way.
   bmVanillaQuatYRotation(targetFacing, std::atan2(direction[0], -direction[2]));
   if (gameType == MAINCHARACTER_SPLINE_TRAVEL && stickMagnitude > 0.0f) splineSide = x < 0.0f ? 1 : -1;
-  // Each button channel read once: most of them give several bits.
-  TChannelRead buttons[kButtonChannels];
-  for (int channel : kButtonChannelList) buttons[channel] = readChannel(controller, channel);
   for (const TInputBit& b : kInputBits) {
-    const TChannelRead& c = buttons[b.channel];
+    const TChannelRead c = readChannel(controller, b.channel);
     const bool set = b.test == TInputBit::PRESSED ? c.state == 2 : b.test == TInputBit::ACTIVE ? c.state >= 1
                                                                                                  : c.value != 0;
     if (set) inputWord |= b.mask;
