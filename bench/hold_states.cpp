@@ -1,7 +1,8 @@
 // Hold states: "SetHoldStates" holding and releasing every group over 2,000
 // props in 20 visible sectors (the run word worked out, stored, and each prop
 // of each sector's ring told), beside a plain loop calling PrepareForHoldState
-// on the same props from an array; in the same run.
+// on the same props from an array, and a walk of the same rings that tells
+// every prop untested; in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -90,4 +91,25 @@ void plainLoop(benchmark::State& bench) {
   bench.SetItemsProcessed(bench.iterations() * 2 * int64_t(s.props.size()));
 }
 BENCHMARK(plainLoop);
+
+// The same props reached as the verb reaches them, through each sector's ring, but untested: what is left of
+// the verb's time above this is its own (the word, the kind test of each node).
+void plainRingWalk(benchmark::State& bench) {
+  State& s = state();
+  for (auto _ : bench) {
+    for (unsigned int held : {0xD0000000u, 0x00000000u})
+      for (CFWorldSector* sector : s.sectors) {
+        CFWorldNode* head = sector->typeRings[FNODETYPE_SIMULATIONOBJECT];
+        CFWorldNode* node = head;
+        do {
+          CFWorldNode* next = node->nextOfType;
+          static_cast<CPropBase*>(node)->PrepareForHoldState(held);
+          node = next;
+        } while (node != head);
+      }
+    benchmark::ClobberMemory();
+  }
+  bench.SetItemsProcessed(bench.iterations() * 2 * int64_t(s.props.size()));
+}
+BENCHMARK(plainRingWalk);
 }  // namespace

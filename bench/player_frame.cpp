@@ -15,12 +15,14 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
 #include "game/entityclasses/props/CECCharacter.h"
+#include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/player/CPropMainCharacter.h"
 #include "input/channelMap.h"
 #include "kernel/crc.h"
 #include "kernel/event.h"
 #include "kernel/heap.h"
 #include "kernel/resource.h"
+#include "world/CFWorldSector.h"
 
 namespace {
 constexpr int kChannels = 13;
@@ -33,6 +35,11 @@ struct PlayerWorld {
     bInitResourceTree();
     world = bkNew(0x100D) CGameMode_World(0, "Player");
     world->m_eGameType = MAINCHARACTER_ON_FOOT;
+    // The level's settings on its global sector: without them the player sets itself up never and no state runs.
+    levelClass = fCreateEntityClass(&fWorldSectorDescriptor);
+    sector = bkNew(0x100D) CFWorldSector("Player", nullptr, world);
+    sector->entityClass = levelClass;
+    world->globalSector = sector;
     g_globalData.m_pxCurrentWorld = world;
     for (int i = 0; i < kChannels; ++i) channelList[i] = &channels[i];
     channels[0].value = 20000;  // the stick held to one side and forward
@@ -56,6 +63,10 @@ struct PlayerWorld {
     pad.channels = nullptr;  // the bench's
     pad.channelCount = 0;
     fDestroyEntityClass(playerClass);
+    world->globalSector = nullptr;
+    sector->entityClass = nullptr;
+    delete sector;
+    fDestroyEntityClass(levelClass);
     g_globalData.m_pxCurrentWorld = nullptr;
     world->Release();
   }
@@ -73,6 +84,8 @@ struct PlayerWorld {
   _TBIInputChannel* channelList[kChannels] = {};
   CFController pad;
   CFEntityClass* playerClass = nullptr;
+  CFEntityClass* levelClass = nullptr;
+  CFWorldSector* sector = nullptr;
   CPropMainCharacter* player = nullptr;
 };
 

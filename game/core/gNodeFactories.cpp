@@ -6,6 +6,11 @@
 #include "kernel/crc.h"
 #include "kernel/debug.h"
 
+namespace node_factory_detail {
+// Reached only while the CRC table is built at compile time, where it stops the build.
+void repeatedNameCrc();
+}  // namespace node_factory_detail
+
 namespace {
 
 constexpr const char* kNames[GAME_NODE_FACTORIES] = {
@@ -95,6 +100,37 @@ int rowOf(const char* className) {
   return -1;
 }
 
+// The rows keyed by bkStringCRC of their names, open addressing: the kind tests of props ask per node per frame.
+constexpr uint32_t kCrcSlots = 1024;
+static_assert((kCrcSlots & (kCrcSlots - 1)) == 0 && kCrcSlots >= 2 * GAME_NODE_FACTORIES);
+
+struct TCrcSlot {
+  uint32_t crc;
+  int16_t row;  // -1: empty
+};
+
+constexpr std::array<TCrcSlot, kCrcSlots> buildCrcSlots() {
+  std::array<TCrcSlot, kCrcSlots> slots{};
+  for (TCrcSlot& slot : slots) slot = {0u, -1};
+  for (int row = 0; row < GAME_NODE_FACTORIES; ++row) {
+    const uint32_t crc = bkConstStringCRC(kNames[row]);
+    uint32_t i = crc & (kCrcSlots - 1);
+    for (; slots[i].row >= 0; i = (i + 1) & (kCrcSlots - 1))
+      if (slots[i].crc == crc) node_factory_detail::repeatedNameCrc();
+    slots[i] = {crc, static_cast<int16_t>(row)};
+  }
+  return slots;
+}
+
+constexpr std::array<TCrcSlot, kCrcSlots> kCrcRows = buildCrcSlots();
+
+int rowOfCrc(uint32_t classNameCrc) {
+  for (uint32_t i = classNameCrc & (kCrcSlots - 1);; i = (i + 1) & (kCrcSlots - 1)) {
+    const TCrcSlot& slot = kCrcRows[i];
+    if (slot.row < 0 || slot.crc == classNameCrc) return slot.row;
+  }
+}
+
 }  // namespace
 
 const std::array<TGameNodeFactory, GAME_NODE_FACTORIES> gNodeFactories =
@@ -109,6 +145,11 @@ int gSetNodeFactory(const char* className, TFNodeFactory factory) {
 
 TFNodeFactory gBuiltNodeFactory(const char* className) {
   const int row = rowOf(className);
+  return row < 0 ? nullptr : sBuilt[row];
+}
+
+TFNodeFactory gBuiltNodeFactoryByCrc(uint32_t classNameCrc) {
+  const int row = rowOfCrc(classNameCrc);
   return row < 0 ? nullptr : sBuilt[row];
 }
 

@@ -25,6 +25,8 @@ extern const std::array<TGameNodeFactory, GAME_NODE_FACTORIES> gNodeFactories;
 int gSetNodeFactory(const char* className, TFNodeFactory factory);
 /// The factory of a built class's row, or null while the row holds its placeholder.
 TFNodeFactory gBuiltNodeFactory(const char* className);
+/// The same by bkStringCRC of the class name, as nodes and descriptors carry it.
+TFNodeFactory gBuiltNodeFactoryByCrc(uint32_t classNameCrc);
 
 /// Registers every row, built ones with their factory (the results are not looked at: the registry is empty).
 void gRegisterNodeFactories();

@@ -521,7 +521,7 @@ CFWorldNode* NodeFactory_CPropBase() { return gNodeFactory<CPropBase>(); }
 CPropBase* gPropBaseOf(CFWorldNode* node) {
   if (!node || node->type != FNODETYPE_SIMULATIONOBJECT || !fPropBaseSettings(node->entityClass)) return nullptr;
   const TFEntityClassDescriptor* d = static_cast<CECDescribedEntityClass*>(node->entityClass)->descriptor;
-  if (!d->nodeClassName || node->classNameCrc != d->nodeClassCrc || !gBuiltNodeFactory(d->nodeClassName))
+  if (!d->nodeClassName || node->classNameCrc != d->nodeClassCrc || !gBuiltNodeFactoryByCrc(d->nodeClassCrc))
     return nullptr;
   return static_cast<CPropBase*>(node);
 }

@@ -76,6 +76,27 @@ TEST(NodeFactories, AClassNotBuiltLogsItsNameAndMakesNothing) {
   EXPECT_NE(log.Text().find("NodeFactory_CPropPickup: class not built"), std::string::npos) << log.Text();
 }
 
+CFWorldNode* testFactory() { return nullptr; }
+
+// The keyed lookup the kind tests use answers as the lookup by name does, for every row, built or not.
+TEST(NodeFactories, TheLookupByCrcAnswersAsTheLookupByName) {
+  bkInitCRCTable();
+  const char* last = gNodeFactories[235].className;
+  ASSERT_EQ(gBuiltNodeFactory(last), nullptr);
+  ASSERT_EQ(gSetNodeFactory(last, testFactory), 1);
+  for (const TGameNodeFactory& row : gNodeFactories) {
+    SCOPED_TRACE(row.className);
+    EXPECT_EQ(gBuiltNodeFactoryByCrc(bkStringCRC(row.className, 0)), gBuiltNodeFactory(row.className));
+  }
+  EXPECT_EQ(gBuiltNodeFactoryByCrc(bkStringCRC(last, 0)), testFactory);
+  gSetNodeFactory(last, nullptr);
+  EXPECT_EQ(gBuiltNodeFactoryByCrc(bkStringCRC(last, 0)), nullptr);
+  // An engine class and the number row 43's scripts use are no row's name.
+  EXPECT_EQ(gBuiltNodeFactoryByCrc(bkStringCRC("CFWorldNodeProp", 0)), nullptr);
+  EXPECT_EQ(gBuiltNodeFactoryByCrc(gNodeFactories[42].classNameCrc), nullptr);
+  EXPECT_EQ(gBuiltNodeFactoryByCrc(0u), nullptr);
+}
+
 // A class with two bases, its record first, as the pickups are.
 struct TestRecord {
   virtual ~TestRecord() = default;

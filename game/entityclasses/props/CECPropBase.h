@@ -138,7 +138,11 @@ inline constexpr TFEntityClassDescriptor fGameObjectDescriptor = fDescribeEntity
     TFValueLayout{fGameObjectValues, 7, sizeof(TECGameObjectParameters)}, sizeof(TECGameObjectParameters), nullptr,
     EntityClassFactory_GameObject);
 
-/// The prop-base values of a class of id 64 or one derived from it; null for any other class.
-TECPropBaseParameters* fPropBaseSettings(CFEntityClass* c);
+/// The prop-base values of a class of id 64 or one derived from it; null for any other class. Inline: the kind
+/// test of props runs per node per frame.
+inline TECPropBaseParameters* fPropBaseSettings(CFEntityClass* c) {
+  if (!c || (c->classId != FENTCLASS_PROPBASE && !c->HasParentClass(FENTCLASS_PROPBASE))) return nullptr;
+  return reinterpret_cast<TECPropBaseParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
+}
 /// The game-object values of a class of id 334 or one derived from it; null for any other class.
 TECGameObjectParameters* fGameObjectSettings(CFEntityClass* c);
