@@ -42,7 +42,11 @@ int CPropMainCharacter::ProcessPickup(CPickup* pickup) {
       break;
     default: break;  // Z counts below; the giant form's charge and growl come with the giant form
   }
-  if (progress) progress->m_anLevelPickupCount[pickup->type] += pickup->value;
+  if (progress) {
+    progress->m_anLevelPickupCount[pickup->type] += pickup->value;
+    bkPrintf("CPropMainCharacter::ProcessPickup: type %d amount %d taken, Z count %d\n", int(pickup->type),
+             int(pickup->value), int(progress->m_anLevelPickupCount[PICKUPTYPE_COLLECTIBLE]));
+  }
   pickup->CollectPickup();
   return 1;
 }

@@ -48,11 +48,10 @@ CFWorldNode* markerOf(CFWorldNode* checkpoint) {
   return s ? s->checkpointMarker.node : nullptr;
 }
 
-/// The class's spawn node: read when needed, as the class's node values are resolved after the box's first pass.
+/// The box's spawn node, which it takes from its class at its first pass (the class resolves it first).
 CFWorldNode* spawnNodeOf(CFWorldNode* checkpoint) {
-  if (!gCheckpointBoxOf(checkpoint)) return nullptr;
-  const TECTriggerBoxCheckpointParameters* s = fTriggerBoxCheckpointSettings(checkpoint->entityClass);
-  return s ? s->respawnNode.node : nullptr;
+  const CTriggerBoxCheckpoint* box = gCheckpointBoxOf(checkpoint);
+  return box ? box->m_pRespawnNode : nullptr;
 }
 }  // namespace
 

@@ -112,7 +112,9 @@ void CPropMainCharacter::PlayerUpdate() {
     v[1] = bounceSpeed;
     Character_SetVelocity(v, 0, 0);
   }
+  // Served: the next bounce starts from the speed it lands with, not from this one's.
   bouncePending = 0;
+  bounceSpeed = 0.0f;
   UpdateRecoil();
 }
 

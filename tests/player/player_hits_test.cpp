@@ -73,7 +73,7 @@ TEST_F(PlayerWorldTest, BlinkingHidesAtTwentySevenHundredthsAndAHideRequestHolds
   EXPECT_EQ(snivvet->hideRequest, 0);
 }
 // Landing at 300 on a prop with the bounce flag: at least 300 plus its boost, capped by its maximum, and the
-// sound only above 450; the next input frame serves it as the body's upward speed.
+// sound only above 450; the next input frame serves it as the body's upward speed and forgets it.
 TEST_F(PlayerWorldTest, ABounceOffABouncyPropGrowsByItsBoostCappedAndSoundsOnlyAbove450) {
   loadWorld(kRemote);
   start();
@@ -95,7 +95,6 @@ TEST_F(PlayerWorldTest, ABounceOffABouncyPropGrowsByItsBoostCappedAndSoundsOnlyA
     SCOPED_TRACE(r.boost);
     s->bounceBoost = r.boost;
     s->maxBounceSpeed = r.maximum;
-    snivvet->bounceSpeed = 0.0f;
     float down[4] = {0.0f, -300.0f, 0.0f, 1.0f};
     bcBodySetVelocity(snivvet->body, down, BBODYAXES_WORLD);
     sfx.m_nPositionalSounds = 0;
@@ -107,6 +106,7 @@ TEST_F(PlayerWorldTest, ABounceOffABouncyPropGrowsByItsBoostCappedAndSoundsOnlyA
     snivvet->PlayerUpdate();
     EXPECT_EQ(snivvet->bouncePending, 0);
     EXPECT_EQ(snivvet->body->velocity[1], r.speed);
+    EXPECT_EQ(snivvet->bounceSpeed, 0.0f);  // served: the next row's landing starts afresh
   }
   prop.CFWorldNode::entityClass = nullptr;
   fDestroyEntityClass(cls);

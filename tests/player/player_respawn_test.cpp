@@ -10,6 +10,7 @@
 #include "game/entityclasses/cameras/CECCameraBase.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameProgress.h"
+#include "game/props/CTriggerBoxCheckpoint.h"
 #include "simulation/body.h"
 #include "simulation/simulation.h"
 #include "tests/support/player_world.h"
@@ -226,6 +227,16 @@ TEST_F(PlayerRespawnTest, ACheckpointWithoutASpawnNodeRespawnsInPlace) {
   for (int f = 0; f < 400 && fade->m_eFadeType != FADETYPE_HOLDBLACK; ++f) frame();
   EXPECT_EQ(at()[0], -40.0f);
   EXPECT_EQ(at()[2], 30.0f);
+}
+
+TEST_F(PlayerRespawnTest, ACheckpointKnowsItsSpawnNodeOnceLoaded) {
+  loadLevel();
+  const CTriggerBoxCheckpoint* start = gCheckpointBoxOf(node("Start"));
+  const CTriggerBoxCheckpoint* second = gCheckpointBoxOf(node("Second"));
+  ASSERT_NE(start, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(start->m_pRespawnNode, node("StartSpawn"));
+  EXPECT_EQ(second->m_pRespawnNode, nullptr);
 }
 
 TEST_F(PlayerRespawnTest, ActivationMovesActiveToPreviousAndRefillsOnlyTheFirstTime) {

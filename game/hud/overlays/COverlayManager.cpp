@@ -71,15 +71,19 @@ void COverlayManager::RegisterOverlay(COverlayVariableSet* overlay) {
   record->m_pxOverlay = overlay;
   overlay->m_pxManager = this;
   const int32_t state = c->startsShown ? OVERLAYSTATE_SHOWN : OVERLAYSTATE_HIDDEN;
-  overlay->root.AlterToAlpha(state == OVERLAYSTATE_SHOWN ? uint8_t(int(127.0f * c->shownAlpha)) : 0, 0.0f, 0);
-  SetState(record, state);
-  if ((c->transition == OVERLAYTRANSITION_FADE || c->transition == OVERLAYTRANSITION_SLIDE) &&
-      overlay->currentTransform) {
+  // A hidden overlay that slides waits off screen at its shown alpha: at alpha 0 its slide in would bring
+  // nothing into view, and from its home it would have no way to go.
+  const bool slides = c->transition == OVERLAYTRANSITION_SLIDE;
+  const bool opaque = state == OVERLAYSTATE_SHOWN || slides;
+  overlay->root.AlterToAlpha(opaque ? uint8_t(int(127.0f * c->shownAlpha)) : 0, 0.0f, 0);
+  if ((c->transition == OVERLAYTRANSITION_FADE || slides) && overlay->currentTransform) {
     for (int i = 0; i < 4; ++i) record->m_afHome[i] = overlay->currentTransform->position[i];
   } else {
     record->m_afHome[0] = record->m_afHome[1] = record->m_afHome[2] = 0.0f;
     record->m_afHome[3] = 1.0f;
   }
+  SetState(record, state);
+  if (state == OVERLAYSTATE_HIDDEN && slides) slide(record, false, true);
   m_xOverlays.AddEntry(record, 1);
   ++m_nOverlayCount;
   if (inTable(c->variable) && !m_apxFirst[c->variable]) m_apxFirst[c->variable] = record;

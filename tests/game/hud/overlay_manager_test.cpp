@@ -196,6 +196,44 @@ TEST_F(OverlayManagerTest, SlidesGoToTheirSidesOffScreenPositionAndBack) {
   }
 }
 
+TEST_F(OverlayManagerTest, AnOverlayThatStartsHiddenSlidesInFromOffScreenAndCanBeSeen) {
+  // Home x 100 on a 640-wide screen, the root 40 wide: off screen to the right at 360. A fading overlay that
+  // starts hidden stays transparent where it is.
+  struct Case {
+    int transition;
+    float alpha, x;
+  } cases[] = {{OVERLAYTRANSITION_SLIDE, 1.0f, 360.0f}, {OVERLAYTRANSITION_FADE, 0.0f, 100.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.transition);
+    COverlayVariableSet* o = overlay([&](TECVariableOverlaySetParameters& p) {
+      p.variable = 5;
+      p.transition = c.transition;
+      p.side = 1;
+      p.transitionTime = 0.5f;
+      p.displayTime = 0.0f;
+    });
+    EXPECT_EQ(record(o)->m_eState, OVERLAYSTATE_HIDDEN);
+    EXPECT_FLOAT_EQ(alphaOf(o), c.alpha);
+    EXPECT_FLOAT_EQ(o->root.properties[FOVERLAY_X].value, c.x);
+    overlays.pop_back();
+    o->Delete();
+  }
+  COverlayVariableSet* o = overlay([](TECVariableOverlaySetParameters& p) {
+    p.variable = 5;
+    p.transition = OVERLAYTRANSITION_SLIDE;
+    p.side = 1;
+    p.transitionTime = 0.5f;
+    p.displayTime = 0.0f;
+  });
+  manager->ShowOverlay(5);
+  for (int f = 0; f < 15; ++f) frame();
+  const float mid = o->root.properties[FOVERLAY_X].value;
+  EXPECT_TRUE(mid > 100.0f && mid < 360.0f) << mid;
+  EXPECT_NEAR(framesUntil(o, OVERLAYSTATE_SHOWN), 16, 2);
+  EXPECT_FLOAT_EQ(o->root.properties[FOVERLAY_X].value, 100.0f);
+  EXPECT_FLOAT_EQ(alphaOf(o), 1.0f);
+}
+
 TEST_F(OverlayManagerTest, TheAspectRatioScalesEveryOverlaySetOfTheWorldsOnTheStack) {
   CGameMode_World* world = bkNew(0x100D) CGameMode_World();
   CFWorldSector* sector = bkNew(0x100D) CFWorldSector("World", nullptr, world);
