@@ -1,6 +1,7 @@
 #include "game/script/fFootstepVerbs.h"
 
 #include "actor/actorinstance.h"
+#include "framework/CFTransform.h"
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/props/CPropCharacter.h"
@@ -36,6 +37,9 @@ int FootDown(CFFunctionActionParms* parms) {
     bmVanillaMatMultiplyVector2(at, instance->worldMatrix, bone->objectMatrix[3]);
     at[3] = 1.0f;
     foot = at;
+  } else if (character->currentTransform) {
+    // Logged only: the footfall itself takes the character's place.
+    for (int k = 0; k < 3; ++k) at[k] = character->currentTransform->position[k];
   }
   const int footprints = footprintsOf(*character);
   character->FootDown(foot, p.footFlag, p.footKind, p.evenInAir);
