@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "game/core/gNodeFactories.h"
+
 _TFDecalInfo* CDecalSystemAdvanced::AddDecal(const float* position, const float* normal, int variant, int mirrored,
                                              float heading, int fresh) {
   const int32_t images = imageCount > 0 ? imageCount : 1;
@@ -19,4 +21,12 @@ _TFDecalInfo* CDecalSystemAdvanced::AddDecal(const float* position, const float*
     if (!fresh) decal->flags &= ~FDECAL_FRESH;
   }
   return decal;
+}
+
+CFWorldNode* NodeFactory_CDecalSystemAdvanced() { return gNodeFactory<CDecalSystemAdvanced>(); }
+
+CDecalSystemAdvanced* gDecalSystemAdvancedOf(CFWorldNode* node) {
+  if (!node || node->type != FNODETYPE_DECALSYSTEM || node->classNameCrc != DECALSYSTEMADVANCED_CLASS_CRC)
+    return nullptr;
+  return static_cast<CDecalSystemAdvanced*>(node);
 }

@@ -1,11 +1,13 @@
 #include "game/effects/effects_startup.h"
 
 #include "game/core/gNodeFactories.h"
+#include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/effects/CFxExplosion.h"
 
 void gInitEffects() {
   gSetNodeFactory("CEffectPoolManager", NodeFactory_CEffectPoolManager);
   gSetNodeFactory("CFxExplosion", NodeFactory_CFxExplosion);
+  gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
   CFxExplosion::InitRenderStateBlock();
 }

@@ -180,6 +180,7 @@ unsigned CPropCharacter::contactSurface() const {
 }
 
 void CPropCharacter::FootDown(float* footPosition, int variant, int foot, int force) {
+  lastFootstepSound = 0;
   if (!force && !OnGround(nullptr, nullptr)) return;
   if (foot < 0 || foot > 2) return;
   if (CFWorldNode::entityClass && CFWorldNode::entityClass->classId == FENTCLASS_MAINCHARACTER && sprinting &&
@@ -200,9 +201,8 @@ void CPropCharacter::FootDown(float* footPosition, int variant, int foot, int fo
 
 void CPropCharacter::layFootprint(const TECCharacterParameters& c, const float* footPosition, int variant,
                                   int foot) {
-  CFWorldNode* node = c.footprintDecalSystem.node;
-  if (node->type != FNODETYPE_DECALSYSTEM) return;
-  auto* decals = static_cast<CDecalSystemAdvanced*>(node);
+  CDecalSystemAdvanced* decals = gDecalSystemAdvancedOf(c.footprintDecalSystem.node);
+  if (!decals) return;
   heightAboveGround = -1.0f;
   float position[3] = {0.0f, 0.0f, 0.0f};
   if (footPosition)
@@ -245,6 +245,7 @@ void CPropCharacter::playFootstep(const TECCharacterParameters& c, const float* 
   if (!sfx) return;
   const uint32_t sound = fFootStepSound(c.footstepSoundNode.node, foot, contactSurface());
   if (!sound) return;
+  lastFootstepSound = sound;
   if (footPosition)
     sfx->PlayPositionalRangeSound(sound, CHARACTER_FOOTSTEP_VOLUME, 0, CHARACTER_FOOTSTEP_NEAR,
                                   CHARACTER_FOOTSTEP_FAR, nullptr, footPosition, 1, 0, 0, 0xFFFFFFFFu, 0.0f);

@@ -87,6 +87,7 @@ class CPropCharacter : public CPropGameObject {
   int32_t footstepSoundsOff = 0;
   float footstepSoundsOffTime = 0.0f;
   int32_t sprinting = 0;  // the player's sprint state sets it: only foot 2 steps then
+  uint32_t lastFootstepSound = 0;  // the sound of the last FootDown, 0: none played
 
  private:
   void layFootprint(const TECCharacterParameters& settings, const float* footPosition, int variant, int foot);

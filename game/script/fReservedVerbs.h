@@ -39,7 +39,7 @@ inline constexpr const char* fReservedActionNames[] = {
     "Switch On Effect Recursive", "Add New Bloom", "Env Map Colour Fade", "Env Map Colour Flash", "Env Map Shimmer",
     "FadeMeshAlpha", "Lightning Sky Set Intervals", "Remove Bloom", "Screen Blur Set Alpha", "Screen Blur Set Scale",
     "Set Prop Texture Animation", "Sky Dome Set Ambient Colour", "SetHotColdNodeToTrack", "StartBoingEffect",
-    "StartHotColdTracking", "StartPadRumble", "Fire Projectile", "FootDown", "Make Hazardous", "SpawnPickups",
+    "StartHotColdTracking", "StartPadRumble", "Fire Projectile", "Make Hazardous", "SpawnPickups",
     "SpawnPSDSetPickups", "PlayMusicStream", "PlaySound3DExtendedDistance", "PlaySpeech", "SetAudioPackages",
     "SetMusicSubStreamVolume", "StopSpeech", "CanEarlyOutCombo", "DoorCloseSound", "DoorOpenSound", "DumrelJumpEnd",
     "DumrelJumpStart", "EnableDumrel", "EnableHitComboDamage", "EnablePunch", "EnableShockwave", "HitComboCheck",

@@ -37,6 +37,7 @@
 #include "game/script/actions/fActionVerbs.h"
 #include "game/script/fDoorVerbs.h"
 #include "game/script/fEffectVerbs.h"
+#include "game/script/fFootstepVerbs.h"
 #include "game/script/fReservedVerbs.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "kernel/debug.h"
@@ -209,7 +210,7 @@ constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fS
                                                          fSimulationFunctionRows, fConditionFunctionRows);
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
                                                        fSimulationActionRows, fActionRows, fEffectActionRows,
-                                                       fDoorActionRows, fReservedActionRows.rows);
+                                                       fFootstepActionRows, fDoorActionRows, fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 283, "the game's vocabulary is 73 conditions, 282 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
@@ -217,7 +218,8 @@ constexpr TFSimpleVerbTable kDemoFunctions =
                     fConditionFunctionRows, fDemoFunctionRows);
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fActionRows,
-                    fEffectActionRows, fDoorActionRows, fReservedActionRows.rows, fDemoActionRows);
+                    fEffectActionRows, fFootstepActionRows, fDoorActionRows, fReservedActionRows.rows,
+                    fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "actor/actorinstance.h"
 #include "display/renderstate.h"
 #include "framework/CFCameraContext.h"
 #include "framework/CFSystem.h"
@@ -14,6 +16,7 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
+#include "game/core/gNodeFactories.h"
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CWindManager.h"
 #include "game/entityclasses/managers/CECManagerClasses.h"
@@ -21,10 +24,12 @@
 #include "game/presentation/CCharacterExpression.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
 #include "game/props/CPropCharacter.h"
+#include "game/script/fFootstepVerbs.h"
 #include "nodes/CFWorldNodeDataTable.h"
 #include "simulation/body.h"
 #include "simulation/simulation_contact.h"
 #include "tests/simulation/simnode_fixture.h"
+#include "world/fAnimationEvents.h"
 #include "world/fSaveStream.h"
 
 namespace {
@@ -411,6 +416,83 @@ TEST_F(CharacterTest, DefeatedAndTheCommonRecordRoundTripForAPlainCharacter) {
     EXPECT_EQ(p->defeated, 1);
     EXPECT_EQ(p->currentTransform->position[0] != 0.0f, plain);
   }
+}
+
+// The "FootDown" action: the current action node's foot comes down at the animation event's bone (its place in
+// the actor's world), only for a character that its class's own node class built.
+TEST_F(CharacterTest, TheFootDownActionPutsTheAnimatingCharactersFootDownAtTheEventsBone) {
+  gSetNodeFactory("CPropCharacter", NodeFactory_CPropCharacter);
+  enum Node { kCharacter, kNoEvent, kNotACharacter, kOtherNodeClass, kNone };
+  struct Case {
+    const char* what;
+    Node node;
+    int footprints;
+    int positional;  // 3D footsteps
+    int flat;        // 2D footsteps
+  };
+  const Case cases[] = {
+      {"a character in an animation event", kCharacter, 1, 1, 0},
+      {"a character outside an event: no foot position", kNoEvent, 1, 0, 1},
+      {"a prop base", kNotACharacter, 0, 0, 0},
+      {"a character class on another node class", kOtherNodeClass, 0, 0, 0},
+      {"no current action node", kNone, 0, 0, 0},
+  };
+  CFFunctionActionParms* parms = PbfFootDown();
+  ASSERT_NE(parms, nullptr);
+  TFFootDown& v = static_cast<CFFootDown*>(parms)->parameters;
+  v.footFlag = 3;
+  v.footKind = 1;
+  v.evenInAir = 1;  // the test's character stands on no body
+  _TBActorInstance instance{};
+  _TBActorNodeInstance bone{};
+  for (int k = 0; k < 4; ++k) instance.worldMatrix[k][k] = bone.objectMatrix[k][k] = 1.0f;
+  instance.worldMatrix[3][0] = 100.0f;  // the actor stands at x 100; the bone is 10 above it
+  bone.objectMatrix[3][1] = 10.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPropCharacter* p = character();
+    p->CFWorldNode::classNameCrc = fCharacterDescriptor.nodeClassCrc;
+    if (c.node == kOtherNodeClass) p->CFWorldNode::classNameCrc = 0;
+    CFEntityClass* propBase = c.node == kNotACharacter ? EntityClassFactory_PropBase() : nullptr;
+    if (propBase) std::swap(propBase, p->CFWorldNode::entityClass);
+    fCurrentActionNode = c.node == kNone ? nullptr : p;
+    if (c.node != kNoEvent) fAnimEventParms = {&instance, &bone, nullptr, 0, 1};
+    const int decalsBefore = decals->decalsAdded;
+    const int positional = sounds().m_nPositionalSounds, flat = sounds().m_nAdvancedSounds;
+    EXPECT_EQ(FootDown(parms), 1);
+    fAnimEventParms = {};
+    fCurrentActionNode = nullptr;
+    EXPECT_EQ(decals->decalsAdded - decalsBefore, c.footprints);
+    EXPECT_EQ(sounds().m_nPositionalSounds - positional, c.positional);
+    EXPECT_EQ(sounds().m_nAdvancedSounds - flat, c.flat);
+    if (c.footprints) {
+      EXPECT_EQ(decals->lastVariant, 3);
+      EXPECT_EQ(p->lastFootstepSound, kSoundBase + 0x100) << "foot 1's row";
+    }
+    if (c.positional) {
+      EXPECT_EQ(sounds().m_afLastSoundPosition[0], 100.0f);
+      EXPECT_EQ(sounds().m_afLastSoundPosition[1], 10.0f);
+    }
+    if (propBase) {
+      std::swap(propBase, p->CFWorldNode::entityClass);
+      fDestroyEntityClass(propBase);
+    }
+  }
+  delete parms;
+}
+
+// A class may name a plain decal system where it wants the footprint one: no footprint, the footstep all the same.
+TEST_F(CharacterTest, APlainDecalSystemTakesNoFootprints) {
+  CPropCharacter* p = character();
+  CFWorldNodeDecalSystem plain;
+  fCharacterSettings(p->CFWorldNode::entityClass)->footprintDecalSystem.node = &plain;
+  const int before = sounds().m_nPositionalSounds;
+  float foot[3] = {0.0f, 10.0f, 0.0f};
+  p->FootDown(foot, 0, 0, 1);
+  EXPECT_EQ(plain.decalCount, 0);
+  EXPECT_EQ(sounds().m_nPositionalSounds - before, 1);
+  EXPECT_EQ(p->lastFootstepSound, kSoundBase);
+  fCharacterSettings(p->CFWorldNode::entityClass)->footprintDecalSystem.node = decals;
 }
 
 TEST_F(CharacterTest, AnOutlinedForegroundPassLeavesDepthWriteOffAndUnlocked) {

@@ -65,6 +65,30 @@ Picture sprite() {
   return p;
 }
 
+// A ground shadow's 32×32 disc: black, most opaque in the middle and fading to nothing at the rim.
+Picture shadow() {
+  Picture p(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int dx = 2 * x - 31, dy = 2 * y - 31, d2 = dx * dx + dy * dy;
+      if (d2 < 31 * 31) p.set(x, y, uint32_t(200 - 200 * d2 / (31 * 31)));
+    }
+  return p;
+}
+
+// A footprint, 16×32 with the toes at the top (v = 0): a dark brown sole and heel, transparent round them.
+Picture footprint() {
+  Picture p(16, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const int dx = 2 * x - 15;
+      const int sole = 2 * y - 22, heel = 2 * y - 52;
+      const bool on = dx * dx * 100 + sole * sole * 36 <= 36 * 400 || dx * dx * 100 + heel * heel * 100 <= 100 * 100;
+      if (on) p.set(x, y, 0x302010D0u);
+    }
+  return p;
+}
+
 // The particles' 32×32 atlas: 2 × 2 frames of 16×16, left to right, then top to bottom: a soft white disc, a
 // smaller pale-blue one, a ring and a plus sign; transparent round them.
 Picture particleAtlas() {
@@ -226,6 +250,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !savePicture(dir + "/particles.png", particleAtlas(), error) ||
       !savePicture(dir + "/cratewood.png", crateWood(), error) || !savePicture(dir + "/cratelight.png", crateLight(), error) ||
       !savePicture(dir + "/panel.png", panel(), error) || !savePicture(dir + "/gauge.png", gauge(), error) ||
+      !savePicture(dir + "/shadow.png", shadow(), error) || !savePicture(dir + "/footprint.png", footprint(), error) ||
       !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/music.wav", music(), error))
     return false;
   // The figure, and as models for the importer's other skins the same figure with two and three weights.
