@@ -104,6 +104,14 @@ class CPauseMenuScreen_Info : public CPauseMenuScreen {
   float m_fShownTime = 0.0f;
 };
 
+/// The cutscene's pause page: skip the cutscene (the level's help may follow) or go back to it.
+class CPauseMenuScreen_CutsceneMenu : public CPauseMenuListScreen {
+ public:
+  explicit CPauseMenuScreen_CutsceneMenu(CGameMode_PauseMenu* owner);
+  ~CPauseMenuScreen_CutsceneMenu() override;
+  int Update() override;
+};
+
 /// The band game's page, least until the band game: it closes on back.
 class CPauseMenuScreen_FennBand : public CPauseMenuScreen {
  public:
@@ -117,3 +125,5 @@ CPauseMenuScreen* gBuildPauseMenuScreen(CGameMode_PauseMenu* owner, int page, in
 void gShowPauseText(CFWorldNodeStringOverlay* text, const unsigned short* wide);
 /// Shows the resident string-table entry named `entry` (entry `index` after it) in `text`.
 void gShowResidentString(CFWorldNodeStringOverlay* text, const char* entry, int index);
+/// The same by the entry's name CRC; 0, a missing table or entry leaves the text.
+void gShowResidentStringId(CFWorldNodeStringOverlay* text, unsigned int crc, int index);
