@@ -188,6 +188,11 @@ void CPauseMenuScreen::DetachList() {
   m_pxList->m_pxCallbackUser = nullptr;
 }
 
+void CPauseMenuListScreen::ReportPauseMenu(int page, int index, int event) const {
+  int32_t record[4] = {page, index, event, 1};
+  Report("pausemenu", record);
+}
+
 void CPauseMenuListScreen::MenuCallback(EMenuCallbackReason reason, unsigned int item, void* user) {
   auto* page = static_cast<CPauseMenuListScreen*>(user);
   if (!page) return;
@@ -196,10 +201,7 @@ void CPauseMenuListScreen::MenuCallback(EMenuCallbackReason reason, unsigned int
     page->m_nHighlighted = int32_t(item);
     // The main and cutscene pages tell their opener what was chosen.
     const int shown = page->m_pxOwner ? page->m_pxOwner->m_eCurrentPage : PAUSEMENU_NONE;
-    if (shown == PAUSEMENU_MAIN || shown == PAUSEMENU_CUTSCENE) {
-      int32_t record[4] = {shown, int32_t(item), 2, 1};
-      page->Report("pausemenu", record);
-    }
+    if (shown == PAUSEMENU_MAIN || shown == PAUSEMENU_CUTSCENE) page->ReportPauseMenu(shown, int32_t(item), PAUSEMENUEVENT_CHOSEN);
   } else if (reason == MENUCALLBACK_MOVED) {
     page->m_nHighlighted = int32_t(item);
   } else {
@@ -213,14 +215,12 @@ CPauseMenuScreen_VariableMenu::CPauseMenuScreen_VariableMenu(CGameMode_PauseMenu
   if (!AttachList("Variable Menu Set", MenuCallback)) return;
   if (CFWorldNodeOverlay* quit = asOverlay(Find("5 Quit"))) quit->AlterToPosition(96.0f, -128.0f, 0.0f, 0, 0);
   select();
-  int32_t record[4] = {PAUSEMENU_MAIN, 0, 0, 1};
-  Report("pausemenu", record);
+  ReportPauseMenu(PAUSEMENU_MAIN, 0, PAUSEMENUEVENT_OPENED);
 }
 
 CPauseMenuScreen_VariableMenu::~CPauseMenuScreen_VariableMenu() {
   DetachList();
-  int32_t record[4] = {PAUSEMENU_MAIN, m_nHighlighted, 1, 1};
-  Report("pausemenu", record);
+  ReportPauseMenu(PAUSEMENU_MAIN, m_nHighlighted, PAUSEMENUEVENT_CLOSED);
 }
 
 int CPauseMenuScreen_VariableMenu::Update() {
@@ -262,15 +262,12 @@ int CPauseMenuScreen_VariableMenu::Update() {
 // The cutscene's page.
 CPauseMenuScreen_CutsceneMenu::CPauseMenuScreen_CutsceneMenu(CGameMode_PauseMenu* owner)
     : CPauseMenuListScreen(owner, "Cutscene Menu") {
-  if (!AttachList("Cutscene Menu Set", MenuCallback)) return;
-  int32_t record[4] = {PAUSEMENU_CUTSCENE, 0, 0, 1};
-  Report("pausemenu", record);
+  if (AttachList("Cutscene Menu Set", MenuCallback)) ReportPauseMenu(PAUSEMENU_CUTSCENE, 0, PAUSEMENUEVENT_OPENED);
 }
 
 CPauseMenuScreen_CutsceneMenu::~CPauseMenuScreen_CutsceneMenu() {
   DetachList();
-  int32_t record[4] = {PAUSEMENU_CUTSCENE, m_nHighlighted, 1, 1};
-  Report("pausemenu", record);
+  ReportPauseMenu(PAUSEMENU_CUTSCENE, m_nHighlighted, PAUSEMENUEVENT_CLOSED);
 }
 
 int CPauseMenuScreen_CutsceneMenu::Update() {

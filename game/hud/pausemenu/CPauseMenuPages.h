@@ -49,7 +49,10 @@ class CPauseMenuScreen {
 class CPauseMenuListScreen : public CPauseMenuScreen {
  public:
   using CPauseMenuScreen::CPauseMenuScreen;
+  enum EPauseMenuEvent : int { PAUSEMENUEVENT_OPENED = 0, PAUSEMENUEVENT_CLOSED = 1, PAUSEMENUEVENT_CHOSEN = 2 };
   static void MenuCallback(EMenuCallbackReason reason, unsigned int item, void* user);
+  /// The main and cutscene pages' "pausemenu" report {page, item, event, 1}.
+  void ReportPauseMenu(int page, int index, int event) const;
   int32_t m_nHighlighted = 0;
   int32_t m_boChosen = 0;
   int32_t m_boBackPressed = 0;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/CFStringTableResource.h"
 #include "game/core/CCutsceneManager.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_ScreenFade.h"
@@ -15,8 +14,6 @@
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/hud/pausemenu/CPauseMenuHelpScreens.h"
-#include "kernel/package.h"
-#include "kernel/stringtable.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
 #include "tests/game/hud/pause_mode_fixture.h"
 #include "tests/game/string_table_package.h"
@@ -100,8 +97,7 @@ struct PauseScreensTest : PauseModeTest {
     }
     package = gPackStringTables({{"resident", strings}});
     ASSERT_NE(package, nullptr);
-    table = new ("test", 0, 0x1001) CFStringTableResource(0u, "resident");
-    table->table = bLoadStringTableByCRC(package, bkStringCRC("resident", 0));
+    table = gStringTableResource(package, "resident");
     ASSERT_NE(table->table, nullptr);
     g_globalData.m_pxResidentStringTable = table;
   }
@@ -153,6 +149,30 @@ TEST_F(PauseScreensTest, TheCutscenePageSkipsTheCutsceneOrGoesBackToIt) {
   }
   g_globalData.m_pxResidentData = nullptr;
   LogOf([&] { resident->Release(); });
+}
+
+// Skip in a level whose help record asks to be shown: the help page replaces the cutscene's page at once, as
+// if opened at the level's start.
+TEST_F(PauseScreensTest, SkippingTheCutsceneShowsTheLevelsHelp) {
+  CPauseOverlayMenu* list = listPage("Cutscene Menu", "Cutscene Menu Set", 2);
+  pageSector("Controller Help Screen");
+  TECControllerHelpOverlayRefParameters* help = levelWithHelp();
+  help->enabled = help->shownByLevel = 1;
+  help->pages[0].present = 1;
+  g_levelHooks.helpEnabled = fControllerHelpShownByLevel;
+  ASSERT_EQ(open(PAUSEMENU_CUTSCENE), 1);
+  pressOnly({PAUSECHANNEL_CHOOSE});
+  LogOf([&] { list->Update(); });
+  pressOnly({});
+  update();
+  g_levelHooks = TLevelHooks{};
+  EXPECT_EQ(menu->m_boActive, 1);
+  EXPECT_EQ(menu->m_eCurrentPage, PAUSEMENU_CONTROLLERHELP);
+  auto* page = static_cast<CPauseMenuScreen_ControllerHelp*>(menu->m_pxCurrentScreen);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->m_boOpenedAtLevelStart, 1);
+  EXPECT_EQ(page->m_nPageCount, 1);
+  EXPECT_EQ(level->m_boHelpShown, 1);
 }
 
 // Each licence set fades in from black over 1 s, holds 3 s and fades to black over 1 s; then the opener hears
