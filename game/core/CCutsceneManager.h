@@ -21,6 +21,11 @@ class CCutsceneManager {
     if (b) m_unFlags |= CUTSCENE_FLAGGED;
     m_nState = 1;
   }
+  /// Ends the cutscene playing, if any (a skip): the manager is idle again.
+  void EndCutscene() {
+    m_nState = 0;
+    m_unFlags &= ~CUTSCENE_FLAGGED;
+  }
   /// Runs the cutscene playing, if any.
   void Update() { ++m_nUpdates; }
   /// Busy: a cutscene or conversation plays.

@@ -1,6 +1,8 @@
 #include "game/hud/hud_startup.h"
 
+#include "game/core/CGameMode_World.h"
 #include "game/core/gNodeFactories.h"
+#include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/overlays/COverlayColonAlignedTimer.h"
 #include "game/hud/overlays/COverlayVariableCounter.h"
@@ -15,6 +17,7 @@
 void gInitHud() {
   fInstallOverlayManagerHooks();
   fInstallPauseMenuHooks();
+  g_levelHooks.helpEnabled = fControllerHelpShownByLevel;
   gSetNodeFactory("COverlayVariableSet", NodeFactory_COverlayVariableSet);
   gSetNodeFactory("COverlayVariableGauge", NodeFactory_COverlayVariableGauge);
   gSetNodeFactory("COverlayVariableSlider", NodeFactory_COverlayVariableSlider);

@@ -7,8 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "framework/CFStringTableResource.h"
+#include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "kernel/package.h"
+#include "kernel/stringtable.h"
 #include "tools/name_crc.h"
 #include "tools/package_writer.h"
 #include "tools/stringtable_writer.h"
@@ -28,4 +31,11 @@ inline _TBPackageIndex* gPackStringTables(const std::vector<std::pair<std::strin
   auto* copy = static_cast<unsigned char*>(bkMalloc(image.size(), 0x2001));
   std::memcpy(copy, image.data(), image.size());
   return bFixupPackage("tables", 0, copy, unsigned(image.size()));
+}
+
+/// The package's table `name` as a string-table resource of that name, its table loaded (null when missing).
+inline CFStringTableResource* gStringTableResource(_TBPackageIndex* package, const char* name) {
+  auto* resource = new ("test", 0, 0x1001) CFStringTableResource(0u, name);
+  resource->table = bLoadStringTableByCRC(package, bkStringCRC(name, 0));
+  return resource;
 }

@@ -1,5 +1,7 @@
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
 
+#include "world/CFWorldNode.h"
+
 CFEntityClass* EntityClassFactory_ControllerHelpOverlayRef() {
   return fCreateEntityClass(&fControllerHelpOverlayRefDescriptor);
 }
@@ -8,4 +10,9 @@ TECControllerHelpOverlayRefParameters* fControllerHelpSettings(CFEntityClass* in
   if (!instance || instance->classId != FENTCLASS_CONTROLLERHELPOVERLAYREF) return nullptr;
   return reinterpret_cast<TECControllerHelpOverlayRefParameters*>(
       static_cast<CECDescribedEntityClass*>(instance)->Parameters());
+}
+
+int fControllerHelpShownByLevel(CFWorldNode* helpNode) {
+  const TECControllerHelpOverlayRefParameters* help = helpNode ? fControllerHelpSettings(helpNode->entityClass) : nullptr;
+  return help && help->enabled && help->shownByLevel ? 1 : 0;
 }

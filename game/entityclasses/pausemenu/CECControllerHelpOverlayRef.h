@@ -35,6 +35,8 @@ CFEntityClass* EntityClassFactory_ControllerHelpOverlayRef();
 
 /// The help parameters of a "Controller Help Overlay Ref" instance, or null.
 TECControllerHelpOverlayRefParameters* fControllerHelpSettings(CFEntityClass* instance);
+/// 1 when the node's help record is enabled and asks the level to show it by itself.
+int fControllerHelpShownByLevel(CFWorldNode* helpNode);
 
 namespace help_rows {
 using H = TECControllerHelpOverlayRefParameters;

@@ -4,11 +4,14 @@
 
 #include "framework/CFController.h"
 #include "framework/CFSystem.h"
+#include "game/core/CCutsceneManager.h"
+#include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
+#include "game/hud/pausemenu/CPauseMenuHelpScreens.h"
 #include "game/hud/pausemenu/CPauseMenuSaveScreens.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
@@ -59,6 +62,8 @@ CFWorldNodeStringOverlay* residentText(CFWorldNode* node) {
   return text;
 }
 }  // namespace
+
+void gShowResidentStringId(CFWorldNodeStringOverlay* text, unsigned int crc, int index) { showResident(text, crc, index); }
 
 void gShowPauseText(CFWorldNodeStringOverlay* text, const unsigned short* wide) {
   if (!text) return;
@@ -183,17 +188,20 @@ void CPauseMenuScreen::DetachList() {
   m_pxList->m_pxCallbackUser = nullptr;
 }
 
+void CPauseMenuListScreen::ReportPauseMenu(int page, int index, int event) const {
+  int32_t record[4] = {page, index, event, 1};
+  Report("pausemenu", record);
+}
+
 void CPauseMenuListScreen::MenuCallback(EMenuCallbackReason reason, unsigned int item, void* user) {
   auto* page = static_cast<CPauseMenuListScreen*>(user);
   if (!page) return;
   if (reason == MENUCALLBACK_CHOSEN) {
     page->m_boChosen = 1;
     page->m_nHighlighted = int32_t(item);
-    // The main page tells its opener what was chosen.
-    if (page->m_pxOwner && page->m_pxOwner->m_eCurrentPage == PAUSEMENU_MAIN) {
-      int32_t record[4] = {PAUSEMENU_MAIN, int32_t(item), 2, 1};
-      page->Report("pausemenu", record);
-    }
+    // The main and cutscene pages tell their opener what was chosen.
+    const int shown = page->m_pxOwner ? page->m_pxOwner->m_eCurrentPage : PAUSEMENU_NONE;
+    if (shown == PAUSEMENU_MAIN || shown == PAUSEMENU_CUTSCENE) page->ReportPauseMenu(shown, int32_t(item), PAUSEMENUEVENT_CHOSEN);
   } else if (reason == MENUCALLBACK_MOVED) {
     page->m_nHighlighted = int32_t(item);
   } else {
@@ -207,14 +215,12 @@ CPauseMenuScreen_VariableMenu::CPauseMenuScreen_VariableMenu(CGameMode_PauseMenu
   if (!AttachList("Variable Menu Set", MenuCallback)) return;
   if (CFWorldNodeOverlay* quit = asOverlay(Find("5 Quit"))) quit->AlterToPosition(96.0f, -128.0f, 0.0f, 0, 0);
   select();
-  int32_t record[4] = {PAUSEMENU_MAIN, 0, 0, 1};
-  Report("pausemenu", record);
+  ReportPauseMenu(PAUSEMENU_MAIN, 0, PAUSEMENUEVENT_OPENED);
 }
 
 CPauseMenuScreen_VariableMenu::~CPauseMenuScreen_VariableMenu() {
   DetachList();
-  int32_t record[4] = {PAUSEMENU_MAIN, m_nHighlighted, 1, 1};
-  Report("pausemenu", record);
+  ReportPauseMenu(PAUSEMENU_MAIN, m_nHighlighted, PAUSEMENUEVENT_CLOSED);
 }
 
 int CPauseMenuScreen_VariableMenu::Update() {
@@ -251,6 +257,35 @@ int CPauseMenuScreen_VariableMenu::Update() {
     default:
       return PAUSEMENU_MAIN;
   }
+}
+
+// The cutscene's page.
+CPauseMenuScreen_CutsceneMenu::CPauseMenuScreen_CutsceneMenu(CGameMode_PauseMenu* owner)
+    : CPauseMenuListScreen(owner, "Cutscene Menu") {
+  if (AttachList("Cutscene Menu Set", MenuCallback)) ReportPauseMenu(PAUSEMENU_CUTSCENE, 0, PAUSEMENUEVENT_OPENED);
+}
+
+CPauseMenuScreen_CutsceneMenu::~CPauseMenuScreen_CutsceneMenu() {
+  DetachList();
+  ReportPauseMenu(PAUSEMENU_CUTSCENE, m_nHighlighted, PAUSEMENUEVENT_CLOSED);
+}
+
+int CPauseMenuScreen_CutsceneMenu::Update() {
+  if (!m_boChosen) return PAUSEMENU_CUTSCENE;
+  m_boChosen = 0;
+  if (m_nHighlighted == 1) {
+    select();
+    return PAUSEMENU_CLOSE;
+  }
+  if (m_nHighlighted != 0) return PAUSEMENU_CUTSCENE;
+  // Skip: the cutscene ends and the level may show its help, which replaces this page (and deletes it) at once.
+  CGameMode_PauseMenu* owner = m_pxOwner;
+  CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  if (CCutsceneManager* cutscenes = resident ? resident->m_pxCutsceneManager : nullptr) cutscenes->EndCutscene();
+  select();
+  CGameMode_World* level = g_globalData.m_pxCurrentWorld;
+  const int opened = level ? level->ShowControllerHelpMenu(1) : 0;
+  return opened || owner->m_eCurrentPage == PAUSEMENU_CONTROLLERHELP ? PAUSEMENU_CONTROLLERHELP : PAUSEMENU_CLOSE;
 }
 
 // The options page.
@@ -400,6 +435,9 @@ CPauseMenuScreen* gBuildPauseMenuScreen(CGameMode_PauseMenu* owner, int page, in
   switch (page) {
     case PAUSEMENU_MAIN: screen = GAME_NEW CPauseMenuScreen_VariableMenu(owner); break;
     case PAUSEMENU_OPTIONS: screen = GAME_NEW CPauseMenuScreen_Options(owner); break;
+    case PAUSEMENU_CUTSCENE: screen = GAME_NEW CPauseMenuScreen_CutsceneMenu(owner); break;
+    case PAUSEMENU_LICENSE: screen = GAME_NEW CPauseMenuScreen_License(owner); break;
+    case PAUSEMENU_CONTROLLERHELP: screen = GAME_NEW CPauseMenuScreen_ControllerHelp(owner); break;
     case PAUSEMENU_QUESTION: screen = GAME_NEW CPauseMenuScreen_Question(owner); break;
     case PAUSEMENU_MESSAGE: screen = GAME_NEW CPauseMenuScreen_Message(owner); break;
     case PAUSEMENU_INFO: return GAME_NEW CPauseMenuScreen_Info(owner);

@@ -49,7 +49,10 @@ class CPauseMenuScreen {
 class CPauseMenuListScreen : public CPauseMenuScreen {
  public:
   using CPauseMenuScreen::CPauseMenuScreen;
+  enum EPauseMenuEvent : int { PAUSEMENUEVENT_OPENED = 0, PAUSEMENUEVENT_CLOSED = 1, PAUSEMENUEVENT_CHOSEN = 2 };
   static void MenuCallback(EMenuCallbackReason reason, unsigned int item, void* user);
+  /// The main and cutscene pages' "pausemenu" report {page, item, event, 1}.
+  void ReportPauseMenu(int page, int index, int event) const;
   int32_t m_nHighlighted = 0;
   int32_t m_boChosen = 0;
   int32_t m_boBackPressed = 0;
@@ -104,6 +107,14 @@ class CPauseMenuScreen_Info : public CPauseMenuScreen {
   float m_fShownTime = 0.0f;
 };
 
+/// The cutscene's pause page: skip the cutscene (the level's help may follow) or go back to it.
+class CPauseMenuScreen_CutsceneMenu : public CPauseMenuListScreen {
+ public:
+  explicit CPauseMenuScreen_CutsceneMenu(CGameMode_PauseMenu* owner);
+  ~CPauseMenuScreen_CutsceneMenu() override;
+  int Update() override;
+};
+
 /// The band game's page, least until the band game: it closes on back.
 class CPauseMenuScreen_FennBand : public CPauseMenuScreen {
  public:
@@ -117,3 +128,5 @@ CPauseMenuScreen* gBuildPauseMenuScreen(CGameMode_PauseMenu* owner, int page, in
 void gShowPauseText(CFWorldNodeStringOverlay* text, const unsigned short* wide);
 /// Shows the resident string-table entry named `entry` (entry `index` after it) in `text`.
 void gShowResidentString(CFWorldNodeStringOverlay* text, const char* entry, int index);
+/// The same by the entry's name CRC; 0, a missing table or entry leaves the text.
+void gShowResidentStringId(CFWorldNodeStringOverlay* text, unsigned int crc, int index);

@@ -10,8 +10,11 @@
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "kernel/crc.h"
+#include "framework/CFTextureResource.h"
+#include "game/hud/overlays/VariableOverlayMeasure.h"
 #include "nodes/CFWorldNodeOverlay.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
+#include "nodes/CFWorldNodeTextureOverlay.h"
 #include "sound/sound.h"
 
 CFWorldNode* NodeFactory_CPauseOverlayMenu() { return gNodeFactory<CPauseOverlayMenu>(); }
@@ -107,9 +110,14 @@ void CPauseOverlayMenu::moveHighlight() {
 void CPauseOverlayMenu::SetOverlaySelected(CFWorldNode* item, int selected) {
   CFWorldNodeOverlay* overlay = asOverlay(item);
   if (!overlay) return;
-  // The selected and unselected textures are shown by texture overlays, which this tree does not have yet; so
-  // far only the bubble's visibility follows the item.
-  (void)selected;
+  // A texture bubble shows the list's selected or unselected texture; a texture the class names none of (no
+  // client) leaves what the bubble shows.
+  if (CFWorldNodeTextureOverlay* texture = fAsTextureOverlay(overlay->firstChild); texture && m_pxParameters) {
+    const TFTextureClientValue& wanted =
+        selected && !m_boInputDisabled ? m_pxParameters->selectedTexture : m_pxParameters->unselectedTexture;
+    auto* client = static_cast<CFTextureResource*>(wanted.client);
+    if (client && texture->textureClient != client) texture->SetTexture(client);
+  }
   // The bubble behind the item shows only while the item can be chosen.
   if (CFWorldNode* bubble = overlay->firstChild) {
     const bool enabled = (overlay->nodeFlags & FNODE_ENABLED) != 0;

@@ -9,8 +9,11 @@
 
 #include "framework/CFController.h"
 #include "framework/CFSoundContext.h"
+#include "framework/CFTextureResource.h"
+#include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "game/hud/pausemenu/CPauseOverlayMenu.h"
 #include "nodes/CFWorldNodeOverlay.h"
+#include "nodes/CFWorldNodeTextureOverlay.h"
 #include "tests/game/hud/hud_fixture.h"
 
 namespace {
@@ -166,9 +169,9 @@ TEST_F(PauseListTest, FrozenListsControllersNotReadyAndDisallowedSounds) {
 // An item's bubble shows while the item can be chosen, frozen list or not.
 TEST_F(PauseListTest, BubblesShowOnlyBehindEnabledItems) {
   build({true, false});
-  CFWorldNodeOverlay* bubbles[2];
+  CFWorldNodeTextureOverlay* bubbles[2];
   for (int i = 0; i < 2; ++i) {
-    bubbles[i] = GAME_NEW CFWorldNodeOverlay(1);
+    bubbles[i] = GAME_NEW CFWorldNodeTextureOverlay();
     bubbles[i]->ShowNode(i == 1 ? 1 : 0);
     items[size_t(i)]->firstChild = bubbles[i];
   }
@@ -180,6 +183,49 @@ TEST_F(PauseListTest, BubblesShowOnlyBehindEnabledItems) {
     items[size_t(i)]->firstChild = nullptr;
     bubbles[i]->Delete();
   }
+}
+
+// The selected item's bubble shows the class's selected texture, the others the unselected one; a frozen list
+// shows every bubble unselected; a class naming no texture leaves what the bubble shows.
+TEST_F(PauseListTest, BubblesShowTheSelectedAndUnselectedTextures) {
+  build({true, true});
+  CFEntityClass* group = fCreateEntityClass(&fPauseMenuGroupDescriptor);
+  auto* parameters =
+      static_cast<TECPauseMenuGroupParameters*>(fPauseMenuClassSettings(group, FENTCLASS_PAUSEMENUGROUP));
+  auto* selected = bkNew(0x100D) CFTextureResource(0, "selected");
+  auto* unselected = bkNew(0x100D) CFTextureResource(0, "unselected");
+  auto* own = bkNew(0x100D) CFTextureResource(0, "own");
+  parameters->selectedTexture.client = selected;
+  parameters->unselectedTexture.client = unselected;
+  list->m_pxParameters = parameters;
+  CFWorldNodeTextureOverlay* bubbles[2];
+  for (int i = 0; i < 2; ++i) {
+    bubbles[i] = GAME_NEW CFWorldNodeTextureOverlay();
+    items[size_t(i)]->firstChild = bubbles[i];
+  }
+  frame({});
+  EXPECT_EQ(bubbles[0]->textureClient, selected);
+  EXPECT_EQ(bubbles[1]->textureClient, unselected);
+  frame({{PAUSECHANNEL_PADY, -1}});
+  EXPECT_EQ(bubbles[0]->textureClient, unselected);
+  EXPECT_EQ(bubbles[1]->textureClient, selected);
+  list->m_boInputDisabled = 1;
+  frame({});
+  EXPECT_EQ(bubbles[1]->textureClient, unselected) << "a frozen list shows every item unselected";
+  list->m_boInputDisabled = 0;
+  bubbles[0]->SetTexture(own);
+  parameters->unselectedTexture.client = nullptr;
+  frame({});
+  EXPECT_EQ(bubbles[0]->textureClient, own) << "no unselected texture: the bubble keeps its own";
+  list->m_pxParameters = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    bubbles[i]->SetTexture(static_cast<CFTextureResource*>(nullptr));
+    items[size_t(i)]->firstChild = nullptr;
+    bubbles[i]->Delete();
+  }
+  parameters->selectedTexture.client = nullptr;
+  fDestroyEntityClass(group);
+  for (CFTextureResource* t : {selected, unselected, own}) t->Release();
 }
 
 // A list without members takes no input and reports nothing.
