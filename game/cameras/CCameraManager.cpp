@@ -7,6 +7,7 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/entityclasses/cameras/CECCameraBase.h"
+#include "game/props/CProjectileManager.h"
 #include "game/props/CPropBase.h"
 #include "game/props/gSectorProps.h"
 #include "kernel/debug.h"
@@ -111,6 +112,8 @@ void CCameraManager::applyHolds(CFWorldNodeCamera* node) {
   const uint32_t mask = holdMaskOf(*camera);
   world->m_unActiveMask = mask;
   gForEachSectorProp(world, FSECTOR_ENABLED, [&](CPropBase* prop) { prop->PrepareForHoldState(~mask); });
+  if (CProjectileManager* projectiles = g_globalData.m_pxProjectileManager; projectiles && !(mask & CAMERA_RUN_PLAYER))
+    projectiles->DestroyAllActive();
 }
 
 CFWorldNodeCamera* CCameraManager::SwitchToCamera(CFWorldNodeCamera* node, int type, int method, float time,
