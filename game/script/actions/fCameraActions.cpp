@@ -26,6 +26,13 @@ CCameraManager* levelCameras() {
 CFWorldNodeCamera* cameraNodeOf(CFWorldNode* node) {
   return node && node->type == FNODETYPE_CAMERA ? static_cast<CFWorldNodeCamera*>(node) : nullptr;
 }
+
+// The side-on and rail cameras are not built: on a node of their kind the verb logs once, on any other it is
+// silent.
+template <class Verb>
+int waitsForKind(CFFunctionActionParms* parms, const CFWorldNode* node, int kind) {
+  return fIsNodeOfClass(node, kind) ? fVerbNotBuilt<Verb>(parms, "does nothing", 1) : 1;
+}
 }  // namespace
 
 int ActivateCamera(CFFunctionActionParms* parms) {
@@ -74,31 +81,26 @@ int SetCameraFOV(CFFunctionActionParms* parms) {
 FVERB_FACTORY(SetCameraFOV)
 
 int Set2_5DCameraOffsets(CFFunctionActionParms* parms) {
-  if (!fIsNodeOfClass(static_cast<CFSet2_5DCameraOffsets*>(parms)->parameters.camera.node, FENTCLASS_CAMERA2_5D))
-    return 1;
-  return fVerbNotBuilt<CFSet2_5DCameraOffsets>(parms, "does nothing", 1);
+  return waitsForKind<CFSet2_5DCameraOffsets>(
+      parms, static_cast<CFSet2_5DCameraOffsets*>(parms)->parameters.camera.node, FENTCLASS_CAMERA2_5D);
 }
 FVERB_FACTORY(Set2_5DCameraOffsets)
 
 int Set2_5DCameraDistance(CFFunctionActionParms* parms) {
-  if (!fIsNodeOfClass(static_cast<CFSet2_5DCameraDistance*>(parms)->parameters.node.node, FENTCLASS_CAMERA2_5D))
-    return 1;
-  return fVerbNotBuilt<CFSet2_5DCameraDistance>(parms, "does nothing", 1);
+  return waitsForKind<CFSet2_5DCameraDistance>(
+      parms, static_cast<CFSet2_5DCameraDistance*>(parms)->parameters.node.node, FENTCLASS_CAMERA2_5D);
 }
 FVERB_FACTORY(Set2_5DCameraDistance)
 
 int SetRailCameraSplineSpeed(CFFunctionActionParms* parms) {
-  if (!fIsNodeOfClass(static_cast<CFSetRailCameraSplineSpeed*>(parms)->parameters.node.node, FENTCLASS_RAILCAMERA))
-    return 1;
-  return fVerbNotBuilt<CFSetRailCameraSplineSpeed>(parms, "does nothing", 1);
+  return waitsForKind<CFSetRailCameraSplineSpeed>(
+      parms, static_cast<CFSetRailCameraSplineSpeed*>(parms)->parameters.node.node, FENTCLASS_RAILCAMERA);
 }
 FVERB_FACTORY(SetRailCameraSplineSpeed)
 
 int SetRailCameraOrientationSpeed(CFFunctionActionParms* parms) {
-  if (!fIsNodeOfClass(static_cast<CFSetRailCameraOrientationSpeed*>(parms)->parameters.node.node,
-                      FENTCLASS_RAILCAMERA))
-    return 1;
-  return fVerbNotBuilt<CFSetRailCameraOrientationSpeed>(parms, "does nothing", 1);
+  return waitsForKind<CFSetRailCameraOrientationSpeed>(
+      parms, static_cast<CFSetRailCameraOrientationSpeed*>(parms)->parameters.node.node, FENTCLASS_RAILCAMERA);
 }
 FVERB_FACTORY(SetRailCameraOrientationSpeed)
 
