@@ -4,9 +4,11 @@
 #include "framework/CFSystem.h"
 #include "game/cameras/CCameraBase.h"
 #include "game/cameras/CCameraBaseNode.h"
+#include "game/cameras/CTransitionCamera.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/entityclasses/cameras/CECCameraBase.h"
+#include "game/props/CProjectileManager.h"
 #include "game/props/CPropBase.h"
 #include "game/props/gSectorProps.h"
 #include "kernel/debug.h"
@@ -111,6 +113,8 @@ void CCameraManager::applyHolds(CFWorldNodeCamera* node) {
   const uint32_t mask = holdMaskOf(*camera);
   world->m_unActiveMask = mask;
   gForEachSectorProp(world, FSECTOR_ENABLED, [&](CPropBase* prop) { prop->PrepareForHoldState(~mask); });
+  if (CProjectileManager* projectiles = g_globalData.m_pxProjectileManager; projectiles && !(mask & CAMERA_RUN_PLAYER))
+    projectiles->DestroyAllActive();
 }
 
 CFWorldNodeCamera* CCameraManager::SwitchToCamera(CFWorldNodeCamera* node, int type, int method, float time,
@@ -131,17 +135,32 @@ CFWorldNodeCamera* CCameraManager::SwitchToCamera(CFWorldNodeCamera* node, int t
   m_pxPreviousNode = previous;
   const TReturnValues target = returnValuesOf(node);
   if (target.oneShot) m_fOneShotTimeLeft = target.oneShotTime;
-  // Blends cut until the world has a transition camera to carry them out.
-  if (type == SWITCHCAM_CUT || type == SWITCHCAM_BLEND) {
+  CTransitionCamera* blender = m_pxTransitionNode ? m_pxTransitionNode->TransitionCamera() : nullptr;
+  // A blend needs both views: from nothing, or to or from a node without a game camera, it would never run and
+  // leave the transition camera on screen, so it cuts as a world without a transition camera does.
+  const bool blends = type == SWITCHCAM_BLEND && blender && node != m_pxTransitionNode &&
+                      CCameraBase::OfNode(previous) && CCameraBase::OfNode(node);
+  if (blends) {
+    if (target.oneShot) m_boOneShotRunning = 0;  // counted from the blend's end
+    m_pxBlendDestination = node;
+    CCameraBase::OfNode(node)->SetWorld(m_pxWorld);
+    blender->PrepareTransition(this, previous, node, method, time, holdApply, holdSimulation, holdPlayer,
+                               holdCharacters, holdSplines);
+    ActivateCamera(m_pxTransitionNode);
+  } else if (type == SWITCHCAM_CUT || type == SWITCHCAM_BLEND) {
     CCameraBase* camera = CCameraBase::OfNode(node);
     if (camera) camera->SetupCamera(0, 1);
     ActivateCamera(node);
     if (camera) camera->SetupCamera(0, 1);
-    m_boOneShotRunning = target.oneShot;
-    if (m_boOneShotRunning) UpdateOneShotCamera();
+    StartOneShotOf(node);
   }
   --m_nSwitchDepth;
   return previous;
+}
+
+void CCameraManager::StartOneShotOf(CFWorldNodeCamera* node) {
+  m_boOneShotRunning = returnValuesOf(node).oneShot;
+  if (m_boOneShotRunning) UpdateOneShotCamera();
 }
 
 void CCameraManager::UpdateOneShotCamera() {

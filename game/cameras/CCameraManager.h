@@ -1,13 +1,15 @@
 // Each game world's camera manager: which camera node is on screen and which
-// was before, cuts between nodes (blends cut too until the transition camera
-// exists), runs the nodes' entry and exit lists, turns the active camera's
-// hold flags into the world's hold mask, and returns from one-shot cameras
-// when their time runs out.
+// was before, cuts between nodes or blends through the world's transition
+// camera (a world without one cuts), runs the nodes' entry and exit lists,
+// turns the active camera's hold flags into the world's hold mask (a held
+// player ends the live projectiles), and returns from one-shot cameras when
+// their time runs out.
 #pragma once
 #include <cstdint>
 
 class CFWorldNodeCamera;
 class CGameMode_WorldBase;
+class CTransitionCameraNode;
 
 /// How SwitchToCamera changes camera: 0 cuts, 1 blends through the transition camera; others change nothing.
 enum EQMVSwitchCamType : int32_t { SWITCHCAM_CUT = 0, SWITCHCAM_BLEND = 1 };
@@ -32,16 +34,19 @@ class CCameraManager {
   /// Makes `node` active at once: exit list of the old node, entry list of the new one, the hold mask. Null
   /// changes nothing. Returns the active node.
   CFWorldNodeCamera* ActivateCamera(CFWorldNodeCamera* node);
-  /// A cut to `node` (type 0, or 1 without a transition camera), or nothing but the previous node for other
-  /// types; `time` in seconds and the five hold flags are the blend's. Returns the node active before.
+  /// A cut to `node` (type 0, or 1 without a transition camera), a blend of `time` seconds through the transition
+  /// camera (type 1), or nothing but the previous node for other types; the five hold flags are the blend's.
+  /// Returns the node active before.
   CFWorldNodeCamera* SwitchToCamera(CFWorldNodeCamera* node, int type, int method, float time, int holdApply,
                                     int holdSimulation, int holdPlayer, int holdCharacters, int holdSplines);
   CFWorldNodeCamera* GetActiveCamera() const { return m_pxActiveNode; }
   /// The one-shot camera's countdown (CFSystem::deltaTSeconds); at 0 it switches back as its class says.
   void UpdateOneShotCamera();
+  /// After a cut to `node` or a blend's end on it: its one-shot countdown runs when its class makes it one.
+  void StartOneShotOf(CFWorldNodeCamera* node);
 
   CFWorldNodeCamera* m_pxPreviousNode = nullptr;
-  CFWorldNodeCamera* m_pxTransitionNode = nullptr;
+  CTransitionCameraNode* m_pxTransitionNode = nullptr;  // the first one fixed up; blends go through it
   CFWorldNodeCamera* m_pxActiveNode = nullptr;
   CFWorldNodeCamera* m_pxBlendDestination = nullptr;
   CGameMode_WorldBase* m_pxWorld;

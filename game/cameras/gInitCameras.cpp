@@ -1,6 +1,7 @@
 #include "game/cameras/CCameraBaseNode.h"
 #include "game/cameras/CChaseCamera.h"
 #include "game/cameras/CCameraManager.h"
+#include "game/cameras/CTransitionCamera.h"
 #include "game/core/CGameManagers.h"
 #include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
@@ -19,5 +20,6 @@ void cutTo(CCameraManager* manager, CFWorldNode* camera) {
 void gInitCameras() {
   gSetNodeFactory("CCameraBaseNode", NodeFactory_CCameraBaseNode);
   gSetNodeFactory("CChaseCameraNode", NodeFactory_CChaseCameraNode);
+  gSetNodeFactory("CTransitionCameraNode", NodeFactory_CTransitionCameraNode);
   g_cameraManagerHooks = TCameraManagerHooks{createManager, destroyManager, oneShotStep, frameEnded, cutTo};
 }

@@ -14,3 +14,11 @@ void CProjectileManager::DestroyProjectile(Util_CListEntry* projectile) {
     return;
   }
 }
+
+void CProjectileManager::DestroyAllActive() {
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    // A projectile that stays first after being destroyed would hold the loop for ever.
+    Util_CListEntry* last = nullptr;
+    for (Util_CListEntry* first; (first = FirstActive(kind)) && first != last; last = first) DestroyProjectile(first);
+  }
+}

@@ -15,6 +15,8 @@ class CProjectileManager {
   Util_CListEntry* FirstActive(int kind);
   /// Back to its kind's free list; nothing for null or a projectile on no active list of this manager.
   void DestroyProjectile(Util_CListEntry* projectile);
+  /// Every live projectile of every kind destroyed (the player is held).
+  void DestroyAllActive();
 
   int32_t m_nCreationBlocked = 0;
   Util_CList m_axActive[kKindCount];

@@ -1,7 +1,8 @@
 // The camera manager: cuts, the previous node, one-shot cameras and their
-// return, the hold mask, and switches that would recurse without end.
+// return, the hold mask with the projectiles a held player ends, and switches that would recurse without end.
 #include <string>
 
+#include "game/props/CProjectileManager.h"
 #include "simulation/body.h"
 #include "tests/cameras/camera_fixture.h"
 #include "tests/support/player_world.h"
@@ -128,15 +129,27 @@ constexpr THoldCase kHolds[] = {
     {CAMERAHOLD_APPLY | CAMERAHOLD_SIMULATION | CAMERAHOLD_PLAYER | CAMERAHOLD_CHARACTERS | CAMERAHOLD_SPLINES, 0},
 };
 
+// Holding the player also ends every live projectile, of every kind.
 TEST_F(Manager, TheActiveCamerasHoldFlagsMakeTheHoldMask) {
+  CProjectileManager projectiles;
+  g_globalData.m_pxProjectileManager = &projectiles;
+  Util_CListEntry shots[2];
   for (const THoldCase& c : kHolds) {
     SCOPED_TRACE(c.holds);
+    projectiles.m_axActive[0].AddEntry(&shots[0], 1);
+    projectiles.m_axActive[9].AddEntry(&shots[1], 1);
     CCameraBaseNode* n = camera();
     n->m_pxCamera->m_unHoldFlags = c.holds;
     game->m_unActiveMask = 0x12345678u;
     manager->ActivateCamera(n);
     EXPECT_EQ(game->m_unActiveMask, c.mask);
+    const bool ended = !(c.mask & CAMERA_RUN_PLAYER);
+    EXPECT_EQ(projectiles.FirstActive(0) == nullptr, ended);
+    EXPECT_EQ(projectiles.FirstActive(9) == nullptr, ended);
+    EXPECT_EQ(projectiles.m_axFree[9].count, ended ? 1 : 0);
+    for (Util_CListEntry& s : shots) s.RemoveEntry();
   }
+  g_globalData.m_pxProjectileManager = nullptr;
   // A node without a game camera releases every hold; the cutscene lock keeps the mask as it is.
   auto* plain = bkNew(0x100D) CFWorldNodeCamera();
   sector->AttachSiblingNode(plain, nullptr);

@@ -111,6 +111,19 @@ TEST_F(VerbTablesTest, AReservedVerbNamesItselfAndDoesNothing) {
   }
 }
 
+// The actions not built yet: every reserved name has its row, and no other row is reserved.
+TEST_F(VerbTablesTest, TheReservedActionsAreTheReservedNames) {
+  int reserved = 0;
+  const TFSimpleVerbTable& actions = fGameActionTable();
+  for (uint32_t i = 1; i < actions.count; ++i) {
+    CFFunctionActionParms* parms = actions.rows[i].factory();
+    reserved += fIsReservedVerb(parms) ? 1 : 0;
+    delete parms;
+  }
+  EXPECT_EQ(reserved, 140);
+  EXPECT_EQ(reserved, int(sizeof fReservedActionNames / sizeof fReservedActionNames[0]));
+}
+
 // Scripts naming reserved verbs read on past their values without an error, in both encodings and either form.
 TEST_F(VerbTablesTest, ScriptsReadOnPastReservedVerbs) {
   tools::WorldActionEntry reserved;

@@ -450,7 +450,17 @@ tools::WorldScriptWriter seedVocabularyList(int* count) {
   w.actionEntry(bad).hex8(1).integer(2).integer(3);
   bad.key = tools::worldVerbKey("Start Conversation");
   w.actionEntry(bad).hex8(1).quoted("two words").real(3.0f);
-  *count += 3;
+  // Camera values the actions refuse: a field of view past a half turn, a shake of negative strength.
+  bad.key = tools::worldVerbKey("SetCameraFOV");
+  bad.signature = 0x3906F5DCu;
+  bad.parameterCount = 2;
+  w.actionEntry(bad).hex8(tools::worldNameCrc("Lamp")).real(720.0f);
+  bad.key = tools::worldVerbKey("DistanceScaledCameraWobble");
+  bad.signature = 0xD051EECEu;
+  bad.parameterCount = 8;
+  w.actionEntry(bad).hex8(tools::worldNameCrc("Lamp")).hex8(tools::worldNameCrc("Clock")).real(-1.0f).real(-5.0f).real(1e30f)
+      .real(-2.0f).real(0.0f).integer(2);
+  *count += 5;
   return w;
 }
 

@@ -1,13 +1,15 @@
 // The game's actions on buttons, turrets, platforms and checkpoints, on the
 // way out of a level (transitions, the front end, the credits), on the
 // countdown and the hold states, and on nodes, groups, conditions, rooms,
-// planes and operated objects. A node that did not resolve leaves an action
-// doing nothing. The actions whose objects are not built yet read their
-// values and log their name once, doing nothing.
+// planes and operated objects, and on cameras (fCameraActionVerbs.h). A node
+// that did not resolve leaves an action doing nothing. The actions whose
+// objects are not built yet read their values and log their name once, doing
+// nothing.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "game/script/actions/fCameraActionVerbs.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "world/fEngineVerbs.h"
 
@@ -283,4 +285,17 @@ inline constexpr TFSimpleVerbRow fActionRows[] = {
     fVerbRow("MoveNodeToPlane", MoveNodeToPlane, PbfMoveNodeToPlane),
     fVerbRow("LockMotionControlledObject", LockMotionControlledObject, PbfLockMotionControlledObject),
     fVerbRow("LockObjectMover", LockObjectMover, PbfLockObjectMover),
+    fVerbRow("ActivateCamera", ActivateCamera, PbfActivateCamera),
+    fVerbRow("PushCamera", PushCamera, PbfPushCamera),
+    fVerbRow("PopCamera", PopCamera, PbfPopCamera),
+    fVerbRow("PushOneShotCamera", PushOneShotCamera, PbfPushOneShotCamera),
+    fVerbRow("SwitchToCamera", SwitchToCamera, PbfSwitchToCamera),
+    fVerbRow("SetCameraFOV", SetCameraFOV, PbfSetCameraFOV),
+    fVerbRow("Set2_5DCameraOffsets", Set2_5DCameraOffsets, PbfSet2_5DCameraOffsets),
+    fVerbRow("DistanceScaledCameraWobble", DistanceScaledCameraWobble, PbfDistanceScaledCameraWobble),
+    fVerbRow("SetCameraTarget", SetCameraTarget, PbfSetCameraTarget),
+    fVerbRow("Set2_5DCameraDistance", Set2_5DCameraDistance, PbfSet2_5DCameraDistance),
+    fVerbRow("SetRailCameraSplineSpeed", SetRailCameraSplineSpeed, PbfSetRailCameraSplineSpeed),
+    fVerbRow("SetRailCameraOrientationSpeed", SetRailCameraOrientationSpeed, PbfSetRailCameraOrientationSpeed),
+    fVerbRow("SetCameraTrackingState", SetCameraTrackingState, PbfSetCameraTrackingState),
 };

@@ -86,13 +86,7 @@ int SetHoldStates(CFFunctionActionParms* parms) {
   world->m_unActiveMask = word;
   gForEachSectorProp(world, FSECTOR_VISIBLE, [held = ~word](CPropBase* prop) { prop->PrepareForHoldState(held); });
   CProjectileManager* projectiles = g_globalData.m_pxProjectileManager;
-  if (!projectiles || (word & CAMERA_RUN_PLAYER)) return 1;
-  for (int kind = 0; kind < CProjectileManager::kKindCount; ++kind) {
-    // A projectile that stays first after being destroyed would hold the loop for ever.
-    Util_CListEntry* last = nullptr;
-    for (Util_CListEntry* first; (first = projectiles->FirstActive(kind)) && first != last; last = first)
-      projectiles->DestroyProjectile(first);
-  }
+  if (projectiles && !(word & CAMERA_RUN_PLAYER)) projectiles->DestroyAllActive();
   return 1;
 }
 FVERB_FACTORY(SetHoldStates)

@@ -1,0 +1,159 @@
+// The camera actions: switches through the level's camera manager, a
+// camera's field of view, target and tracking switches, and the shake that
+// falls with the distance between two nodes. The side-on and rail cameras'
+// settings test the node's kind and wait for those cameras.
+#include <cmath>
+
+#include "framework/CFCameraContext.h"
+#include "framework/CFTransform.h"
+#include "game/cameras/CCameraBase.h"
+#include "game/cameras/CCameraManager.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGlobalData.h"
+#include "game/entityclasses/cameras/CECCameraClasses.h"
+#include "game/script/actions/fActionVerbs.h"
+#include "game/script/fVerbNotBuilt.h"
+#include "kernel/debug.h"
+#include "kernel/maths/vector.h"
+#include "nodes/CFWorldNodeCamera.h"
+
+namespace {
+CCameraManager* levelCameras() {
+  CGameMode_World* world = g_globalData.m_pxCurrentWorld;
+  return world ? world->m_pxCameraManager : nullptr;
+}
+
+CFWorldNodeCamera* cameraNodeOf(CFWorldNode* node) {
+  return node && node->type == FNODETYPE_CAMERA ? static_cast<CFWorldNodeCamera*>(node) : nullptr;
+}
+
+// The side-on and rail cameras are not built: on a node of their kind the verb logs once, on any other it is
+// silent.
+template <class Verb>
+int waitsForKind(CFFunctionActionParms* parms, const CFWorldNode* node, int kind) {
+  return fIsNodeOfClass(node, kind) ? fVerbNotBuilt<Verb>(parms, "does nothing", 1) : 1;
+}
+}  // namespace
+
+int ActivateCamera(CFFunctionActionParms* parms) {
+  CFWorldNodeCamera* node = cameraNodeOf(static_cast<CFActivateCamera*>(parms)->parameters.node.node);
+  if (CCameraManager* cameras = levelCameras(); cameras && node) cameras->ActivateCamera(node);
+  return 1;
+}
+FVERB_FACTORY(ActivateCamera)
+
+// The camera stack was never used: the three verbs read their values and return.
+int PushCamera(CFFunctionActionParms*) { return 1; }
+FVERB_FACTORY(PushCamera)
+int PopCamera(CFFunctionActionParms*) { return 1; }
+FVERB_FACTORY(PopCamera)
+int PushOneShotCamera(CFFunctionActionParms*) { return 1; }
+FVERB_FACTORY(PushOneShotCamera)
+
+int SwitchToCamera(CFFunctionActionParms* parms) {
+  const TFVerbSwitchToCamera& p = static_cast<CFSwitchToCamera*>(parms)->parameters;
+  CFWorldNodeCamera* node = cameraNodeOf(p.camera.node);
+  CCameraManager* cameras = levelCameras();
+  if (!cameras || !node || cameras->GetActiveCamera() == node) return 1;
+  if (!std::isfinite(p.blendTime)) {
+    bkPrintf("SwitchToCamera: ERROR - blend time %f refused: not a number of seconds\n", double(p.blendTime));
+    return 1;
+  }
+  cameras->SwitchToCamera(node, p.switchType, p.blendMethod, p.blendTime, p.holdWorld, p.holdObjects, p.holdPlayer,
+                          p.holdEnemies, p.holdSplineMovers);
+  return 1;
+}
+FVERB_FACTORY(SwitchToCamera)
+
+int SetCameraFOV(CFFunctionActionParms* parms) {
+  const TFVerbNodeFloat& p = static_cast<CFSetCameraFOV*>(parms)->parameters;
+  CCameraBase* camera = CCameraBase::OfNode(p.node.node);
+  if (!camera) return 1;
+  // The display's projection has no view of 0 degrees or of a half turn and more.
+  if (!(p.value > 0.0f && p.value < 180.0f)) {
+    bkPrintf("SetCameraFOV: ERROR - field of view %f refused: not between 0 and 180 degrees\n", double(p.value));
+    return 1;
+  }
+  camera->m_fWorkingFov = p.value;
+  camera->ApplyFov(p.value);
+  return 1;
+}
+FVERB_FACTORY(SetCameraFOV)
+
+int Set2_5DCameraOffsets(CFFunctionActionParms* parms) {
+  return waitsForKind<CFSet2_5DCameraOffsets>(
+      parms, static_cast<CFSet2_5DCameraOffsets*>(parms)->parameters.camera.node, FENTCLASS_CAMERA2_5D);
+}
+FVERB_FACTORY(Set2_5DCameraOffsets)
+
+int Set2_5DCameraDistance(CFFunctionActionParms* parms) {
+  return waitsForKind<CFSet2_5DCameraDistance>(
+      parms, static_cast<CFSet2_5DCameraDistance*>(parms)->parameters.node.node, FENTCLASS_CAMERA2_5D);
+}
+FVERB_FACTORY(Set2_5DCameraDistance)
+
+int SetRailCameraSplineSpeed(CFFunctionActionParms* parms) {
+  return waitsForKind<CFSetRailCameraSplineSpeed>(
+      parms, static_cast<CFSetRailCameraSplineSpeed*>(parms)->parameters.node.node, FENTCLASS_RAILCAMERA);
+}
+FVERB_FACTORY(SetRailCameraSplineSpeed)
+
+int SetRailCameraOrientationSpeed(CFFunctionActionParms* parms) {
+  return waitsForKind<CFSetRailCameraOrientationSpeed>(
+      parms, static_cast<CFSetRailCameraOrientationSpeed*>(parms)->parameters.node.node, FENTCLASS_RAILCAMERA);
+}
+FVERB_FACTORY(SetRailCameraOrientationSpeed)
+
+float gWobbleScale(float d, float maxDistance, float fullStrengthPercent) {
+  if (!(d < maxDistance)) return 0.0f;
+  const float inner = fullStrengthPercent / 100.0f * maxDistance;
+  if (d < inner) return 1.0f;
+  // Here inner <= d < maxDistance: the divisor is above 0.
+  return (maxDistance - d) / (maxDistance - inner);
+}
+
+int DistanceScaledCameraWobble(CFFunctionActionParms* parms) {
+  const TFVerbDistanceScaledCameraWobble& p = static_cast<CFDistanceScaledCameraWobble*>(parms)->parameters;
+  const CFWorldNode* a = p.nodeA.node;
+  const CFWorldNode* b = p.nodeB.node;
+  CGameMode_World* world = g_globalData.m_pxCurrentWorld;
+  if (!a || !b || !a->currentTransform || !b->currentTransform || !world || !world->cameraContext) return 1;
+  const float values[] = {p.maxDistance, p.amplitude, p.fullStrengthPercent, p.duration, p.frequency};
+  bool finite = true;
+  for (float v : values) finite = finite && std::isfinite(v);
+  if (!finite || p.amplitude < 0.0f || p.duration < 0.0f) {
+    bkPrintf("DistanceScaledCameraWobble: ERROR - amplitude %f, duration %f refused: values must be finite, "
+             "amplitude and duration not below 0\n",
+             double(p.amplitude), double(p.duration));
+    return 1;
+  }
+  const float d = bmVanillaVectorDistanceApprox(a->currentTransform->position, b->currentTransform->position);
+  const float scale = gWobbleScale(d, p.maxDistance, p.fullStrengthPercent);
+  if (scale > 0.0f) world->cameraContext->Wobble(p.amplitude * scale, p.duration, p.kind, p.frequency);
+  return 1;
+}
+FVERB_FACTORY(DistanceScaledCameraWobble)
+
+int SetCameraTarget(CFFunctionActionParms* parms) {
+  const TFVerbSetCameraTarget& p = static_cast<CFSetCameraTarget*>(parms)->parameters;
+  CCameraBase* camera = CCameraBase::OfNode(p.camera.node);
+  if (!camera || !p.target.node) return 1;
+  camera->SetTarget(p.target.node);
+  camera->m_unCameraFlags |= CAMERABASE_TRACKING;
+  // The base's own snap, not a kind's: on the target at once, current for the step only.
+  if (p.snap) camera->CCameraBase::SetupCamera(0, 0);
+  return 1;
+}
+FVERB_FACTORY(SetCameraTarget)
+
+int SetCameraTrackingState(CFFunctionActionParms* parms) {
+  const TFVerbSetCameraTrackingState& p = static_cast<CFSetCameraTrackingState*>(parms)->parameters;
+  if (!fIsNodeOfClass(p.camera.node, FENTCLASS_CAMERABASE)) return 1;
+  CCameraBase* camera = CCameraBase::OfNode(p.camera.node);
+  if (!camera) return 1;
+  uint32_t& flags = camera->m_unCameraFlags;
+  flags = (flags & ~CAMERABASE_TRACKING) | (p.tracking & 1 ? CAMERABASE_TRACKING : 0u);
+  if (p.tracking) flags = (flags & ~CAMERABASE_REVERSED) | (p.trackReversed & 1 ? CAMERABASE_REVERSED : 0u);
+  return 1;
+}
+FVERB_FACTORY(SetCameraTrackingState)
