@@ -20,7 +20,7 @@ using demotest::halfFrame;
 
 namespace {
 constexpr int kFrames = 600;
-constexpr int kPastTheCorner = 500, kFarEnd = 570;  // captures: loop frame + 64
+constexpr int kPastTheCorner = 490, kFarEnd = 560;  // captures: loop frame + 64, every 70th
 constexpr float kStart[3] = {40.0f, -10.0f, 3650.0f}, kFar[3] = {-260.0f, -10.0f, 3050.0f};  // the slab's path ends
 constexpr float kHold = 12.0f;                                                                // units on the slab
 
@@ -52,7 +52,7 @@ float length(float x, float z) { return std::sqrt(x * x + z * z); }
 TEST(PlatformLevel, ThePlayerRidesTheSlabThereAndBack) {
   DemoRun game("platform_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/platform_input.txt", "level=platlevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/platform_input.txt", "level=platlevel --capture-every 70"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
