@@ -16,6 +16,7 @@ struct _TBBody;
 struct _TBSimulation;
 struct _TBSimulationCollision;
 class CPickup;
+class CPropPlatform;
 struct TECMainCharacterParameters;
 
 /// Both collision group words of the player's body.
@@ -136,6 +137,10 @@ class CPropMainCharacter : public CPropCharacter {
   void UpdateRecoil();
   /// Each frame of an on-foot state: turning, drive, acceleration and the movement class.
   void CommonMovement();
+  /// The ride's log line of this frame, if any: was the last frame's result, platform this frame's or null.
+  void logRide(int32_t was, const CPropPlatform* platform);
+  /// The node turned only about y and the body's spin stopped, as a platform's rider is kept.
+  void keepUpright();
   /// Sets up the player when the world's game type changed: 0 then, and without a world or its level
   /// settings; else 1.
   int CheckCurrentGameType();
@@ -204,6 +209,8 @@ class CPropMainCharacter : public CPropCharacter {
   uint32_t movementFlags = MOVEFLAGS_DEFAULT;
   float planarVelocity[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // units per 60th
   int32_t onPlatform = 0;
+  int32_t platformFrames = 0;    // frames on the present platform, for its log
+  uint32_t riddenPlatform = 0;  // its name
   float lastTurnRate = 0.0f;  // this frame's share of the turn per 60th
   float stumbleTime = 0.0f;
   float stumbleStepTime = 0.0f;

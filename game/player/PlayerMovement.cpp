@@ -1,16 +1,60 @@
 // The ground movement every on-foot state runs each frame: turning towards
 // the target facing, the drive along it (in the ground's plane on slopes),
-// the limited change of the planar velocity, the ride on a platform, and the
-// movement class.
+// the limited change of the planar velocity, the ride on a platform (its
+// velocity taken at once, the rider kept upright, boarding and the ride
+// logged), and the movement class.
 #include <cmath>
 #include <cstring>
 
 #include "framework/CFSystem.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPlatformManager.h"
+#include "game/props/CPropPlatform.h"
+#include "kernel/debug.h"
 #include "kernel/maths/quaternion.h"
 #include "simulation/body.h"
 #include "simulation/nodes/player_controls.h"
+
+namespace {
+constexpr int32_t kRideLogFrames = 30;
+}  // namespace
+
+// Boarding, every half second of the ride and leaving, with the player's place and the platform's while it
+// carries the player.
+void CPropMainCharacter::logRide(int32_t was, const CPropPlatform* platform) {
+  const CFTransform* t = currentTransform;
+  const CFTransform* p = platform ? platform->currentTransform : nullptr;
+  if (!t) return;
+  if (was && !platform) {
+    bkPrintf("CPropMainCharacter: leaves platform 0x%08X at (%.1f, %.1f, %.1f)\n", riddenPlatform, t->position[0],
+             t->position[1], t->position[2]);
+    return;
+  }
+  if (!p) return;
+  const char* what = !was ? "boards" : ++platformFrames % kRideLogFrames == 0 ? "rides" : nullptr;
+  if (!was) platformFrames = 0, riddenPlatform = platform->nameCrc;
+  if (!what) return;
+  bkPrintf("CPropMainCharacter: %s platform 0x%08X at (%.1f, %.1f, %.1f) facing (%.3f, %.3f, %.3f, %.3f), platform at "
+           "(%.1f, %.1f, %.1f)\n",
+           what, platform->nameCrc, t->position[0], t->position[1], t->position[2], t->rotation[0], t->rotation[1],
+           t->rotation[2], t->rotation[3], p->position[0], p->position[1], p->position[2]);
+}
+
+// The platform slides under the body's sphere, whose contact spins it: the spin, taken into the node, would
+// tip the player (and the camera behind it) over and swing the sphere's offset up. A rider keeps only its yaw.
+void CPropMainCharacter::keepUpright() {
+  CFTransform* next = nextTransform ? nextTransform : currentTransform;
+  if (next) {
+    float yaw = 0.0f;
+    bmVanillaQuatToEulerZXY(next->rotation, nullptr, &yaw, nullptr);
+    bmVanillaQuatYRotation(next->rotation, yaw);
+    next->flags |= FTRANSFORM_CHANGED;
+  }
+  if (_TBBody* b = *bodyHandle) {
+    float still[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    bcBodySetAngularVelocity(b, still, BBODYAXES_WORLD);
+  }
+}
 
 void CPropMainCharacter::CommonMovement() {
   if (tuning.forceStrafe) movementFlags |= MOVEFLAG_STRAFE;
@@ -83,13 +127,19 @@ void CPropMainCharacter::CommonMovement() {
   // The platform under the player carries it: its velocity joins the movement.
   if (CPlatformManager* platforms = gPlatformManager()) {
     CPlatformData ride;
+    const int32_t was = onPlatform;
     onPlatform = platforms->InContactWithPlatform(*bodyHandle, currentTransform, &ride, onPlatform, 1, 1);
-    if (onPlatform)
+    if (onPlatform) {
       for (int k = 0; k < 3; ++k) input[k] += ride.velocity[k] * 60.0f;
+      keepUpright();
+    }
+    logRide(was, onPlatform ? ride.platform : nullptr);
   } else {
     onPlatform = 0;
   }
-  Character_SetInputVelocity(input, 0);
+  // A rider's body takes the deck's velocity at once: eased in, it would lag every change of the deck's speed
+  // and direction and slide across it.
+  Character_SetInputVelocity(input, onPlatform);
   const float speed = std::sqrt(planarVelocity[0] * planarVelocity[0] + planarVelocity[2] * planarVelocity[2]);
   float f = speed / fullSpeed;
   if (f > 0.0f && f < 0.1f) f = 0.1f;

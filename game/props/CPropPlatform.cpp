@@ -44,6 +44,11 @@ float approach(float current, float target, float step) {
 
 CFWorldNode* NodeFactory_CPropPlatform() { return GAME_NEW CPropPlatform(); }
 
+CPropPlatform* gPlatformOf(CFWorldNode* node) {
+  CPropBase* prop = gPropBaseOf(node);
+  return prop && fPlatformSettings(node->entityClass) ? static_cast<CPropPlatform*>(prop) : nullptr;
+}
+
 CPropPlatform::~CPropPlatform() { RemoveEntry(); }
 
 TECPlatformParameters* CPropPlatform::PlatformSettings() const { return fPlatformSettings(m_pPlatformClass); }

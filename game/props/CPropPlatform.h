@@ -110,4 +110,7 @@ class CPropPlatform : public CPropGameObject, public Util_CListEntry {
   void tiltUnderLoad();
 };
 
+/// The node as a platform when its class is a platform kind whose node class is built, else null.
+CPropPlatform* gPlatformOf(CFWorldNode* node);
+
 CFWorldNode* NodeFactory_CPropPlatform();

@@ -326,6 +326,7 @@ int CPropSplinePlatform::handleEnd() {
 
 void CPropSplinePlatform::Update() {
   CPropPlatform::Update();
+  std::memcpy(m_qTurnFrom, m_qTurnTo, sizeof m_qTurnFrom);
   const bool managed = (m_uSplineFlags & SPLINEPLATFORM_MANAGER) != 0;
   if (managed || !m_pSplineTransform || !m_pSpline || !(m_uPlatformFlags & PLATFORM_ACTIVE)) {
     halt();
@@ -383,9 +384,12 @@ void CPropSplinePlatform::turnAndMove() {
       bcBodySetAngularVelocity(body, spin, BBODYAXES_WORLD);
     }
     // The turn is made within the frame: the node takes it too, as a fixed body's spin moves nothing.
+    std::memcpy(m_qTurnFrom, current->rotation, sizeof m_qTurnFrom);
+    std::memcpy(m_qTurnTo, current->rotation, sizeof m_qTurnTo);
     if (w[0] != 0.0f || w[1] != 0.0f || w[2] != 0.0f) {
       bmVanillaEulerToQuatZXY(next->rotation, cx + w[0], cy + w[1], cz + w[2]);
       next->flags |= FTRANSFORM_CHANGED;
+      std::memcpy(m_qTurnTo, next->rotation, sizeof m_qTurnTo);
     }
     bmVanillaQuatYRotation(m_qRiderOrientation,
                            bmVanillaFindShortestAngleSigned(yawOf(m_qLastOrientation), yawOf(current->rotation)));
@@ -398,16 +402,20 @@ void CPropSplinePlatform::turnAndMove() {
 }
 
 void CPropSplinePlatform::GetVelocity(float* out, CFTransform* rider) {
-  if (rider && currentTransform && body) {
-    const float r[3] = {rider->position[0] - currentTransform->position[0], 0.0f,
-                        rider->position[2] - currentTransform->position[2]};
-    const float* w = body->angularVelocity;
-    m_vVelocity[0] += (r[1] * w[2] - r[2] * w[1]) / 60.0f;
-    m_vVelocity[1] += (r[2] * w[0] - r[0] * w[2]) / 60.0f;
-    m_vVelocity[2] += (r[0] * w[1] - r[1] * w[0]) / 60.0f;
-  }
-  m_vVelocity[3] = 1.0f;
-  std::memcpy(out, m_vVelocity, sizeof m_vVelocity);
+  std::memcpy(out, m_vVelocity, 4 * sizeof(float));
+  out[3] = 1.0f;
+  if (!rider || !currentTransform) return;
+  // The offset turned as the platform's mesh is: into the platform's frame at the turn's start, out at its end.
+  // The spin's cross product is only the tangent, too long for the large turn of a frame at a sharp knot.
+  const float r[4] = {rider->position[0] - currentTransform->position[0],
+                      rider->position[1] - currentTransform->position[1],
+                      rider->position[2] - currentTransform->position[2], 1.0f};
+  const float back[4] = {-m_qTurnFrom[0], -m_qTurnFrom[1], -m_qTurnFrom[2], m_qTurnFrom[3]};
+  float turned[4];
+  bmVanillaQuatRotateVector2(turned, back, r);
+  bmVanillaQuatRotateVector(m_qTurnTo, turned);
+  const float frames = CFSystem::deltaT60ths > 0.0f ? CFSystem::deltaT60ths : 1.0f;
+  for (int k = 0; k < 3; ++k) out[k] += (turned[k] - r[k]) / frames;
 }
 
 int CPropSplinePlatform::IsPlatformAtEndOfSpline() {

@@ -68,7 +68,8 @@ class CPropSplinePlatform : public CPropPlatform {
   int UserFunction1(void* cursor) override;
   /// Reads what UserFunction1 wrote and places the platform where it was.
   int UserFunction2(void* cursor) override;
-  /// The platform's velocity, with the turn's at the rider's offset.
+  /// The platform's velocity, with the rider's share of this frame's turn: its offset from the platform's origin
+  /// carried round by the turn, per 60th. Riders each get their own sum; the platform's velocity is left as it is.
   void GetVelocity(float* out, CFTransform* rider) override;
 
   /// Distance and time back to the start of the direction of travel, the platform placed there.
@@ -118,6 +119,8 @@ class CPropSplinePlatform : public CPropPlatform {
   float m_fOvershoot = 0.0f;  // time past the run's end (or start) at the last advance
   float m_fReserved = 0.0f;   // the class's reserved float, kept in the save record
   int32_t m_bDegenerateLogged = 0;
+  float m_qTurnFrom[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // the orientation this frame's turn starts from
+  float m_qTurnTo[4] = {0.0f, 0.0f, 0.0f, 1.0f};    // and ends at (the same without a turn)
 
  private:
   TECSplinePlatformParameters* SplineSettings() const;

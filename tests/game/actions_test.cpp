@@ -114,7 +114,6 @@ TEST_F(ActionsTest, ActionsNotBuiltLogOnce) {
                                "ActivateTurret",
                                "ActivateTurretGroup",
                                "ResetTurretGroup",
-                               "ActivatePlatform",
                                "ResetPlatform",
                                "Show Platform",
                                "ContinueVectorPlatformMovement",

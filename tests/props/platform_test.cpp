@@ -1,6 +1,7 @@
 // The platform base and its manager: activation at load, the rider query
 // (order, radius, sides, a character standing on the body, platforms that
-// take no riders, a record left alone), switching on and off, completion
+// take no riders, a record left alone), switching on and off (by script
+// too), completion
 // and reset, the nodes attached to a platform, the tilt under load, carrying
 // by velocity and the save record.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/script/actions/fActionVerbs.h"
 #include "kernel/maths/quaternion.h"
 #include "tests/props/platform_fixture.h"
 
@@ -238,6 +240,35 @@ TEST_F(PlatformBaseTest, SwitchingOnAndOff) {
       EXPECT_FLOAT_EQ(b->m_vVelocity[0], 0.0f);
     }
   }
+}
+
+// The script's switch: a platform that starts off is switched on, listed and carries; off again, unlisted. A
+// node of another kind, or none, is left alone.
+TEST_F(PlatformBaseTest, TheScriptSwitchesAPlatformOnAndOff) {
+  CPropPlatform* idle = platform("Idle");
+  CFActivatePlatform verb;
+  struct Step {
+    CFWorldNode* node;
+    uint8_t active;
+    bool listed;
+    int32_t runState;
+  };
+  const Step steps[] = {
+      {object("Crate"), 1, false, PLATFORM_RUN_NEVER_ACTIVE},
+      {nullptr, 1, false, PLATFORM_RUN_NEVER_ACTIVE},
+      {idle, 1, true, PLATFORM_RUN_ACTIVE},
+      {idle, 0, false, PLATFORM_RUN_DEACTIVATED},
+  };
+  for (const Step& s : steps) {
+    verb.parameters.node.node = s.node;
+    verb.parameters.first = s.active;
+    verb.parameters.second = 1;
+    EXPECT_EQ(ActivatePlatform(&verb), 1);
+    EXPECT_EQ(idle->list == &manager->list, s.listed);
+    EXPECT_EQ(idle->m_nRunState, s.runState);
+  }
+  EXPECT_EQ(gPlatformOf(object("Crate")), nullptr);
+  EXPECT_EQ(gPlatformOf(a), a);
 }
 
 TEST_F(PlatformBaseTest, SoundsStartMoveAndStopOnce) {

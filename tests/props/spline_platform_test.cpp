@@ -206,6 +206,41 @@ TEST_F(SplinePlatformTest, ARiderGetsLastFramesTurn) {
   EXPECT_NEAR(yaw(out), 0.1f, 1e-4f);
 }
 
+// A turn of a quarter in one frame (the path's facing against the node's) carries a rider standing on the
+// platform's +Z axis round to where that axis points after it: the offset keeps its length. Each rider gets
+// its own sum: asking twice gives the same, and the platform's own velocity stays.
+TEST_F(SplinePlatformTest, ARiderIsCarriedRoundByALargeTurn) {
+  CPropSplinePlatform* p = at("Still");
+  frames(2);
+  float quarter[4];
+  bmVanillaQuatYRotation(quarter, yaw(p->currentTransform->rotation) + 1.5707963f);
+  std::memcpy(p->currentTransform->rotation, quarter, sizeof quarter);
+  std::memcpy(p->nextTransform->rotation, quarter, sizeof quarter);
+  float before[4];
+  bmVanillaQuatToForwardVector(before, p->currentTransform->rotation);
+  p->Update();
+  float after[4];
+  bmVanillaQuatToForwardVector(after, p->nextTransform->rotation);
+  ASSERT_LT(before[0] * after[0] + before[2] * after[2], 0.01f);  // it did turn a quarter back
+  CFTransform rider(FTRANSFORM_HAS_ROTATION);
+  for (int k = 0; k < 3; ++k) rider.position[k] = p->currentTransform->position[k] + 100.0f * before[k];
+  const float own[3] = {p->m_vVelocity[0], p->m_vVelocity[1], p->m_vVelocity[2]};
+  float first[4], second[4];
+  p->GetVelocity(first, &rider);
+  p->GetVelocity(second, &rider);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(100.0f * before[k] + first[k] - own[k], 100.0f * after[k], 1e-2f) << k;
+    EXPECT_FLOAT_EQ(second[k], first[k]) << k;
+    EXPECT_FLOAT_EQ(p->m_vVelocity[k], own[k]) << k;
+  }
+  // Without a rider, or in a frame without a turn, only the platform's velocity.
+  p->GetVelocity(first, nullptr);
+  for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(first[k], own[k]) << k;
+  frames(2);
+  p->GetVelocity(first, &rider);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(first[k], p->m_vVelocity[k], 1e-4f) << k;
+}
+
 TEST_F(SplinePlatformTest, TheEndZoneEndsFiveUnitsShortAndCompletes) {
   CPropSplinePlatform* p = at("EndZone");
   frames(120);

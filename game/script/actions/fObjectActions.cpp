@@ -1,6 +1,7 @@
 // The actions on buttons, turrets, the cannon, platforms, hidden nodes and
 // checkpoints.
 #include "game/props/CPropInteractiveObject.h"
+#include "game/props/CPropPlatform.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
 #include "game/script/actions/fActionVerbs.h"
 #include "game/script/fVerbNotBuilt.h"
@@ -22,7 +23,13 @@ FACTION_NOT_BUILT(FireCannonball)
 FACTION_NOT_BUILT(ActivateTurret)
 FACTION_NOT_BUILT(ActivateTurretGroup)
 FACTION_NOT_BUILT(ResetTurretGroup)
-FACTION_NOT_BUILT(ActivatePlatform)
+// Only a platform is switched; any other node, or none, is left alone.
+int ActivatePlatform(CFFunctionActionParms* parms) {
+  const TFVerbNodeTwoBytes& p = static_cast<CFActivatePlatform*>(parms)->parameters;
+  if (CPropPlatform* platform = gPlatformOf(p.node.node)) platform->SetActiveState(p.first, p.second, 0, 0);
+  return 1;
+}
+FVERB_FACTORY(ActivatePlatform)
 FACTION_NOT_BUILT(ResetPlatform)
 FACTION_NOT_BUILT(ShowPlatform)
 FACTION_NOT_BUILT(ContinueVectorPlatformMovement)

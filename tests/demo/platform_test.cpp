@@ -1,0 +1,105 @@
+// The game's boot into "platlevel": the player walks onto the slab waiting
+// in front of it, the starter's action list switches the slab on after
+// 2.5 s, and it carries the player along its path, round the corner to the
+// far end and back. The player logs boarding and every half second of the
+// ride with its place, its facing and the slab's place: boarded once, never
+// left, carried the whole way, kept upright at one height, and its place on
+// the slab held within a few units. Golden frames: the ride past the corner
+// and the far end.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/demo/demo_run.h"
+
+using demotest::DemoRun;
+using demotest::halfFrame;
+
+namespace {
+constexpr int kFrames = 600;
+constexpr int kPastTheCorner = 490, kFarEnd = 560;  // captures: loop frame + 64, every 70th
+constexpr float kStart[3] = {40.0f, -10.0f, 3650.0f}, kFar[3] = {-260.0f, -10.0f, 3050.0f};  // the slab's path ends
+constexpr float kHold = 12.0f;                                                                // units on the slab
+
+struct Ride {
+  std::string what;
+  float at[3] = {}, facing[4] = {}, platform[3] = {};
+};
+
+std::vector<Ride> ridesOf(const std::string& log) {
+  std::vector<Ride> out;
+  const std::string head = "CPropMainCharacter: ";
+  for (size_t p = log.find(head); p != std::string::npos; p = log.find(head, p + 1)) {
+    Ride r;
+    char what[16] = "";
+    if (std::sscanf(log.c_str() + p + head.size(),
+                    "%15s platform 0x8B45F5C3 at (%f, %f, %f) facing (%f, %f, %f, %f), platform at (%f, %f, %f)", what,
+                    &r.at[0], &r.at[1], &r.at[2], &r.facing[0], &r.facing[1], &r.facing[2], &r.facing[3],
+                    &r.platform[0], &r.platform[1], &r.platform[2]) == 11) {
+      r.what = what;
+      out.push_back(r);
+    }
+  }
+  return out;
+}
+
+float length(float x, float z) { return std::sqrt(x * x + z * z); }
+}  // namespace
+
+TEST(PlatformLevel, ThePlayerRidesTheSlabThereAndBack) {
+  DemoRun game("platform_level");
+  game.gameBoot = true;
+  ASSERT_EQ(game.run(kFrames, "tests/demo/platform_input.txt", "level=platlevel --capture-every 70"), 0)
+      << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_EQ(log.find("not built yet"), std::string::npos) << log;
+  EXPECT_NE(log.find("CFMode_World: world \"platlevel\" running: 1 sectors, 10 nodes, 380 classes, 0 errors"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("CPropMainCharacter: leaves platform"), std::string::npos) << log;
+  const std::vector<Ride> rides = ridesOf(log);
+  ASSERT_GE(rides.size(), 8u) << log;
+
+  // Boarded once, where the slab waited, when it was switched on.
+  EXPECT_EQ(rides[0].what, "boards");
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(rides[0].platform[k], kStart[k], 0.1f) << k;
+  // Carried to the far end and back: the slab and the player with it.
+  float farthest = 0.0f;
+  for (size_t i = 1; i < rides.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rides[i].what, "rides");
+    farthest = std::fmax(farthest, length(rides[i].at[0] - rides[0].at[0], rides[i].at[2] - rides[0].at[2]));
+  }
+  EXPECT_GT(farthest, 600.0f);  // 660 as the crow flies
+  bool reachedTheEnd = false;
+  for (const Ride& r : rides) reachedTheEnd |= length(r.platform[0] - kFar[0], r.platform[2] - kFar[2]) < 1.0f;
+  EXPECT_TRUE(reachedTheEnd) << log;
+  const Ride& last = rides.back();
+  EXPECT_NEAR(last.platform[2], kStart[2], 1.0f);
+
+  // From the first half second on (boarding stood the player up): one height, upright, and at the same distance
+  // from the slab's centre; back at the start, at the same place on it.
+  const Ride& first = rides[1];
+  const float radius = length(first.at[0] - first.platform[0], first.at[2] - first.platform[2]);
+  for (size_t i = 1; i < rides.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Ride& r = rides[i];
+    EXPECT_NEAR(r.at[1], first.at[1], 0.5f);
+    EXPECT_NEAR(r.facing[0], 0.0f, 0.01f);
+    EXPECT_NEAR(r.facing[2], 0.0f, 0.01f);
+    EXPECT_NEAR(length(r.at[0] - r.platform[0], r.at[2] - r.platform[2]), radius, kHold);
+  }
+  EXPECT_NEAR(last.at[0] - last.platform[0], first.at[0] - first.platform[0], kHold);
+  EXPECT_NEAR(last.at[2] - last.platform[2], first.at[2] - first.platform[2], kHold);
+
+  const int w = 320, h = 240;
+  const std::vector<uint8_t> corner = halfFrame(game, kPastTheCorner), far = halfFrame(game, kFarEnd);
+  ASSERT_FALSE(corner.empty() || far.empty());
+  EXPECT_NE(corner, far);
+  expectMatchesGolden("platform_past_the_corner.png", w, h, corner);
+  expectMatchesGolden("platform_far_end.png", w, h, far);
+}
