@@ -465,8 +465,6 @@ void CFMode_World::releaseWorldPackages() {
 
 void CFMode_World::Free() {
   actorPrepareCount = 0;  // the nodes that queued them go
-  // A viewport's camera belongs to its node, which the context does not hold: it must not stay active.
-  if (cameraContext) cameraContext->SetActiveCamera(nullptr, FCHANGE_NONE, 1.0f);
   forEachSector(this, [](CFWorldSector* s) {
     if (s->topLevelRing) s->topLevelRing->fUnregisterResourceClientsList();
     s->UnregisterResourceClients();

@@ -255,7 +255,7 @@ class CFMode_World : public CFMode, public CFWorldFileParser {
   /// active camera; for viewport 0 the node's room, or without one its sector, becomes current.
   void SetViewportCamera(CFWorldNode* cameraNode, int viewport);
   /// Every viewport holding the camera node lets it go (the node is shutting down).
-  void fForgetViewportCamera(const CFWorldNode* cameraNode);
+  void fForgetViewportCamera(CFWorldNode* cameraNode);
 
   /// The node of that name CRC in the name tree (nearest the root among equals), its sector into sectorOut.
   /// Without such a node: null, and unless noSectorFallback the sector of that name (or null) into sectorOut.

@@ -229,9 +229,14 @@ void CFMode_World::SetViewportCamera(CFWorldNode* cameraNode, int viewport) {
     SetCurrentSector(cameraNode->sector);
 }
 
-void CFMode_World::fForgetViewportCamera(const CFWorldNode* cameraNode) {
+void CFMode_World::fForgetViewportCamera(CFWorldNode* cameraNode) {
   for (TFWorldViewport& v : viewports)
     if (v.cameraNode == cameraNode) v.cameraNode = nullptr;
+  // The context need not hold the node's camera (one made after the node was read, or a game camera's):
+  // it must not stay active once the node is gone.
+  CFCamera* camera = cameraNode ? cameraNode->ViewportCamera() : nullptr;
+  if (camera && cameraContext && cameraContext->activeCamera == camera)
+    cameraContext->SetActiveCamera(nullptr, FCHANGE_NONE, 1.0f);
 }
 
 void CFMode_World::releaseViewports() {

@@ -447,6 +447,19 @@ TEST_F(ViewportTest, ViewportCameras) {
   world->SetViewportCamera(nullptr, 1);
 }
 
+TEST_F(ViewportTest, ACameraNodeThatGoesTakesItsActiveCameraWithIt) {
+  // Made without being read, so the context does not hold its camera; a game camera's may not be either.
+  CFWorldNodeCamera* a = addCamera(one);
+  CFWorldNodeCamera* b = addCamera(one);
+  world->SetViewportCamera(a, 0);
+  ASSERT_EQ(cameras->activeCamera, a->camera);
+  b->Delete();
+  EXPECT_EQ(cameras->activeCamera, a->camera) << "another node's going changes nothing";
+  a->Delete();
+  EXPECT_EQ(cameras->activeCamera, nullptr);
+  EXPECT_EQ(world->viewports[0].cameraNode, nullptr);
+}
+
 TEST_F(ViewportTest, EnabledViewportsAdvanceTheirDisplayContextsWithTheUpdate) {
   CFDisplayContext* contexts[2] = {bkNew(0x100D) CFDisplayContext("v0"), bkNew(0x100D) CFDisplayContext("v1")};
   const int before = contexts[0]->flipColour[0];

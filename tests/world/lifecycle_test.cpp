@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/CFCamera.h"
-#include "framework/CFCameraContext.h"
 #include "framework/CFDataResource.h"
 #include "framework/CFPackage.h"
 #include "framework/CFPackageHandler.h"
@@ -279,22 +277,6 @@ TEST_F(LifecycleTest, WhatLiesBetweenBlocksIsPassedOverAndSaidOnce) {
   ASSERT_NE(first, std::string::npos) << log.Text();
   EXPECT_NE(log.Text().find("\"node\" outside any block passed over", first), std::string::npos);
   EXPECT_EQ(log.Text().find(warning, first + 1), std::string::npos);  // once for the stretch
-}
-
-TEST_F(LifecycleTest, APoppedWorldLeavesNoCameraActive) {
-  CFCameraContext* cameras = bkNew(0x100D) CFCameraContext("CFCameraContext");
-  world->SetCameraContext(cameras);
-  runToTheEnd(script(false).text());
-  // One the context does not hold, as a game camera's or the showcase's may be: it goes with the world.
-  CFCamera* own = bkNew(0x100D) CFCamera();
-  cameras->SetActiveCamera(own, FCHANGE_NONE, 1.0f);
-  world->LostVisibility(0x40000000u);
-  world->PostPop(nullptr);
-  EXPECT_EQ(cameras->activeCamera, nullptr);
-  EXPECT_EQ(own->activeCount, 0);
-  delete own;
-  world->SetCameraContext(nullptr);
-  cameras->Release();
 }
 
 TEST_F(LifecycleTest, AMissingScriptFails) {
