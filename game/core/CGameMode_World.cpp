@@ -174,10 +174,21 @@ void CGameMode_World::PostScriptParse() {
 
 void CGameMode_World::PreShutdown(int stage) {
   CGameMode_WorldBase::PreShutdown(stage);
+  if (stage != 0) return;
   CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
-  if (stage != 0 || !resident) return;
-  const TECWorldSectorParameters* w = resident->m_pxSpeechManager ? WorldSettings() : nullptr;
-  if (w && w->loadSpeechGroup) resident->m_pxSpeechManager->UnloadGroup(w->speechGroup);
+  CMusicHandler* music = g_globalData.m_pxMusicHandler;
+  const TECWorldSectorParameters* w = (resident && resident->m_pxSpeechManager) || music ? WorldSettings() : nullptr;
+  if (music) {
+    music->EnableExcitement(0, 1);
+    if (music->m_pxStreamHandle && feStreamHandler) feStreamHandler->StopStream(music->m_pxStreamHandle, 0.0f);
+    music->m_pxStreamHandle = nullptr;
+    music->m_unStream = 0;
+    // The package the level start loaded goes with the level.
+    if (w && w->musicPackage[0] && feStreamHandler) feStreamHandler->RemoveStreamPackage(w->musicPackage);
+  }
+  if (!resident) return;
+  if (w && resident->m_pxSpeechManager && w->loadSpeechGroup)
+    resident->m_pxSpeechManager->UnloadGroup(w->speechGroup);
   // A request that never runs out would hold its slot for good: the next level could not take one.
   CBloomEffect* bloom = resident->m_pxBloomEffect;
   if (bloom && m_pxLevelBloom && m_pxLevelBloom == &bloom->m_axRequests[bloom->m_nRequestCount])

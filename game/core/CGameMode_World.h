@@ -87,7 +87,8 @@ class CGameMode_World : public CGameMode_WorldBase {
   void EvalConditions() override;
   /// Nothing while deferred; else the world base's.
   void PostUpdate_Main() override;
-  /// Stage 0: the level's speech group unloaded and its bloom request given back.
+  /// Stage 0: the music's excitement off at once, its stream stopped and the level's stream package removed; the
+  /// level's speech group unloaded and its bloom request given back.
   void PreShutdown(int stage) override;
   /// Nothing while deferred; else culling off and the texture filter around the world base's drawing.
   void RenderNodes() override;

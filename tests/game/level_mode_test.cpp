@@ -684,7 +684,8 @@ TEST_F(LevelModeTest, StringsComeFromTheLevelItsSpeechGroupOrTheResidentTable) {
 
 // The level's music volumes, bloom and speech group from its world sector class: the volumes whether or not a
 // stream plays; a bloom only above 0 and while a request is free, given back as the level goes; the speech group
-// loaded after the script and unloaded as the level goes, only when the class asks for it.
+// loaded after the script and unloaded as the level goes, only when the class asks for it; the music stopped as
+// it goes.
 TEST_F(LevelModeTest, TheLevelsVolumesBloomAndSpeechGroupComeFromItsWorldSector) {
   NamedTable speechTable{{"SPOKEN", "speech"}};
   TECWorldSectorParameters* s = settings();
@@ -750,7 +751,11 @@ TEST_F(LevelModeTest, TheLevelsVolumesBloomAndSpeechGroupComeFromItsWorldSector)
       EXPECT_EQ(r.m_unMode, 5u);
       EXPECT_EQ(r.m_fIntensity, c.factor);
     }
+    music.m_unStream = 0x1234u;
     world->PreShutdown(0);
+    EXPECT_EQ(music.m_boExcitement, 0);
+    EXPECT_EQ(music.m_boExcitementImmediate, 1);
+    EXPECT_EQ(music.m_unStream, 0u) << "the music goes with the level";
     EXPECT_EQ(speech.m_nGroupUnloads, unloads + c.loadSpeech);
     EXPECT_EQ(speech.GroupStringTable(4), nullptr);
     EXPECT_EQ(bloom.m_nRequestCount, c.takenBefore) << "the level's request is free again";
