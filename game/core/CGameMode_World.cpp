@@ -1,9 +1,11 @@
 #include "game/core/CGameMode_World.h"
 
+#include <cfloat>
 #include <cstdio>
 
 #include "display/renderstate.h"
 #include "framework/CFStreamHandler.h"
+#include "framework/CFStringTableResource.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameManagers.h"
 #include "game/core/PauseMenuHooks.h"
@@ -164,6 +166,36 @@ void CGameMode_World::PostScriptParse() {
   g_globalData.InitAtLevelStart();
   if (w && m_pxCameraManager && g_cameraManagerHooks.cutTo)
     g_cameraManagerHooks.cutTo(m_pxCameraManager, w->playerCameraNode.node);
+  m_pxLevelStringTable = w ? static_cast<CFStringTableResource*>(w->levelStringTable.client) : nullptr;
+  CSpeechManager* speech = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxSpeechManager : nullptr;
+  if (w && speech && w->loadSpeechGroup)
+    speech->LoadGroup(w->speechGroup, static_cast<CFStringTableResource*>(w->speechStringTable.client), 0);
+}
+
+void CGameMode_World::PreShutdown(int stage) {
+  CGameMode_WorldBase::PreShutdown(stage);
+  if (stage != 0) return;
+  CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  CMusicHandler* music = g_globalData.m_pxMusicHandler;
+  const TECWorldSectorParameters* w = (resident && resident->m_pxSpeechManager) || music ? WorldSettings() : nullptr;
+  if (music) {
+    music->EnableExcitement(0, 1);
+    if (music->m_pxStreamHandle && feStreamHandler) feStreamHandler->StopStream(music->m_pxStreamHandle, 0.0f);
+    music->m_pxStreamHandle = nullptr;
+    music->m_unStream = 0;
+    // The package the level start loaded goes with the level.
+    if (w && w->musicPackage[0] && feStreamHandler) feStreamHandler->RemoveStreamPackage(w->musicPackage);
+  }
+  if (!resident) return;
+  if (w && resident->m_pxSpeechManager && w->loadSpeechGroup)
+    resident->m_pxSpeechManager->UnloadGroup(w->speechGroup);
+  // A request that never runs out would hold its slot for good: the next level could not take one.
+  CBloomEffect* bloom = resident->m_pxBloomEffect;
+  if (bloom && m_pxLevelBloom && m_pxLevelBloom == &bloom->m_axRequests[bloom->m_nRequestCount])
+    --bloom->m_nRequestCount;
+  else if (m_pxLevelBloom)
+    m_pxLevelBloom->m_fIntensity = 0.0f;
+  m_pxLevelBloom = nullptr;
 }
 
 void CGameMode_World::PostLoadFixup(int pass, int sector) {
@@ -216,6 +248,13 @@ void CGameMode_World::WorldActivation() {
     music->PlayStream(w->musicTrack, 1.0f, v[0] / 255.0f, 0.0f, v[1] / 255.0f, 0.0f, v[2] / 255.0f, 0.0f,
                       v[3] / 255.0f, 0.0f);
   }
+  if (w && music) {
+    const uint8_t* b = w->normal.excitedVolume;
+    const float* v = w->musicVolume;
+    music->InitStreamVolumes(b[0] / 255.0f, b[1] / 255.0f, b[2] / 255.0f, b[3] / 255.0f, v[0] / 255.0f,
+                             v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f);
+  }
+  if (w && w->bloomFactor > 0.0f) startBloom(*w);
   if (w && w->levelReference && g_globalData.m_pxGameProgress)
     g_globalData.m_pxGameProgress->m_eSavedLevelReference = w->levelReference;
   if (w && w->introCutsceneNode.node && !resume && cutscenes()) {
@@ -241,6 +280,19 @@ void CGameMode_World::WorldActivation() {
   m_boPointerWanted = m_boMiniGameWorld ? 1 : (currentGameType() >= 2 && currentGameType() <= 4 ? 0 : 1);
   setPointer(g_globalData.m_apxPlayers[0], m_boPointerWanted);
   SetFPSLock();
+}
+
+void CGameMode_World::startBloom(const TECWorldSectorParameters& w) {
+  CBloomEffect* bloom = g_globalData.m_pxResidentData ? g_globalData.m_pxResidentData->m_pxBloomEffect : nullptr;
+  CBloomRequest* request = bloom ? bloom->TakeRequest() : nullptr;
+  if (!request) return;
+  *request = CBloomRequest{{0.0f, 0.0f, FLT_MAX, 1.0f},
+                           {w.bloomColour[0], w.bloomColour[1], w.bloomColour[2]},
+                           {w.bloomValue[0], w.bloomValue[1]},
+                           {16u, 16u},
+                           w.bloomCount,
+                           w.bloomFactor};
+  m_pxLevelBloom = request;
 }
 
 void CGameMode_World::SetFPSLock() {

@@ -12,7 +12,9 @@
 #include "game/core/CGameMode_WorldBase.h"
 #include "game/core/SectorSettings.h"
 
+class CFStringTableResource;
 class CFWorldNodeDecalSystem;
+struct CBloomRequest;
 class CQLController;
 class CTriggerBoxManager;
 class CGrappleTargetManager;
@@ -85,12 +87,16 @@ class CGameMode_World : public CGameMode_WorldBase {
   void EvalConditions() override;
   /// Nothing while deferred; else the world base's.
   void PostUpdate_Main() override;
+  /// Stage 0: the music's excitement off at once, its stream stopped and the level's stream package removed; the
+  /// level's speech group unloaded and its bloom request given back.
+  void PreShutdown(int stage) override;
   /// Nothing while deferred; else culling off and the texture filter around the world base's drawing.
   void RenderNodes() override;
   int SetupRenderCallbacks() override { return 1; }
   /// While running: 60 frames a second in a minigame or a cutscene; else 30 for a half-rate level, else 60.
   void SetFPSLock() override;
-  /// Music, level reference, intro or fade-in with the objectives or help, excitement, pointer, frame rate.
+  /// Music and its volumes, bloom, level reference, intro or fade-in with the objectives or help, excitement,
+  /// pointer, frame rate.
   void WorldActivation() override;
   /// Called on the current world when a deferred transition world has been created; nothing here.
   virtual void TransitionWorldLoaded() {}
@@ -117,6 +123,8 @@ class CGameMode_World : public CGameMode_WorldBase {
   int32_t m_boHoldLocked = 0;
   int32_t m_nWibbleSlot = -1;
   int32_t m_boMiniGameWorld = 0;
+  CFStringTableResource* m_pxLevelStringTable = nullptr;  // the level's own strings, from its world sector class
+  CBloomRequest* m_pxLevelBloom = nullptr;  // the level's bloom request for its whole run, or none
   TLevelSettings m_xLevelSettings;
   void* m_pxPickupManager = nullptr;  // published in the global data while the world is shown
   CCheckpointManager m_xCheckpointInfo;
@@ -124,6 +132,8 @@ class CGameMode_World : public CGameMode_WorldBase {
   CGrappleTargetManager* m_pxGrappleTargetManager = nullptr;  // the same; published while the mode is visible
 
  private:
+  /// The level's bloom request from its settings, when it has a bloom and a request is free.
+  void startBloom(const TECWorldSectorParameters& settings);
   /// The music's excitement from a settings block.
   static void applyExcitement(const TECNormalSectorParameters& settings);
   /// Opens the pause menu on a page; 0 when it did not open.

@@ -11,10 +11,7 @@ TECWorldSectorParameters* levelSettings(const CGameMode_World* world) {
   return world ? world->WorldSettings() : nullptr;
 }
 
-CFStringTableResource* levelTable(const CGameMode_World* world) {
-  const TECWorldSectorParameters* s = levelSettings(world);
-  return s ? static_cast<CFStringTableResource*>(s->levelStringTable.client) : nullptr;
-}
+CFStringTableResource* levelTable(const CGameMode_World* world) { return world ? world->m_pxLevelStringTable : nullptr; }
 
 CSpeechManager* speechManager() {
   const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;

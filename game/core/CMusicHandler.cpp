@@ -16,3 +16,13 @@ void CMusicHandler::SetNextExcitementValues(const float (&values)[11], int8_t fl
   m_ancExcitementFlags[0] = flag1;
   m_ancExcitementFlags[1] = flag2;
 }
+
+void CMusicHandler::InitStreamVolumes(float excited0, float excited1, float excited2, float excited3, float plain0,
+                                      float plain1, float plain2, float plain3) {
+  const float excited[4] = {excited0, excited1, excited2, excited3}, plain[4] = {plain0, plain1, plain2, plain3};
+  for (int i = 0; i < 4; ++i) {
+    m_afExcitedVolume[i] = excited[i];
+    m_afPlainVolume[i] = plain[i];
+  }
+  ++m_nVolumeInits;
+}

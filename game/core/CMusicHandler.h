@@ -12,6 +12,10 @@ class CMusicHandler {
   void PlayStream(uint32_t stream, float fade, float volume1, float fade1, float volume2, float fade2, float volume3,
                   float fade3, float volume4, float fade4);
 
+  /// The sub-streams' volumes (0 to 1): four for the excited music, then four plain ones.
+  void InitStreamVolumes(float excited0, float excited1, float excited2, float excited3, float plain0, float plain1,
+                         float plain2, float plain3);
+
   /// Excitement on or off (`immediately`: without the fade).
   void EnableExcitement(int on, int immediately) {
     m_boExcitement = on;
@@ -29,6 +33,9 @@ class CMusicHandler {
   _TFStreamHandle* m_pxStreamHandle = nullptr;  // the stream playing, null when none
   uint32_t m_unStream = 0;                      // the stream's name CRC, 0 when none
   float m_afStreamVolume[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  float m_afExcitedVolume[4] = {1.0f, 1.0f, 1.0f, 1.0f};  // as InitStreamVolumes gave them
+  float m_afPlainVolume[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  int32_t m_nVolumeInits = 0;  // InitStreamVolumes calls so far
   float m_fLastFade = 0.0f;  // the fade-in of the last PlayStream
   int32_t m_nPlayCalls = 0;  // PlayStream calls so far
   int32_t m_boExcitement = 0;

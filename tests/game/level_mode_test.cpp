@@ -6,6 +6,7 @@
 // deferred levels and the current-world role at destruction.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -638,6 +639,8 @@ TEST_F(LevelModeTest, StringsComeFromTheLevelItsSpeechGroupOrTheResidentTable) {
   TECWorldSectorParameters* s = settings();
   ASSERT_NE(s, nullptr);
   s->levelStringTable.client = &level.client;
+  LogOf([&] { world->PostScriptParse(); });
+  EXPECT_EQ(world->m_pxLevelStringTable, &level.client);
   s->speechGroup = 3;
   CSpeechManager* manager = g_globalData.m_pxResidentData->m_pxSpeechManager;
   manager->m_apxGroupStringTables[3] = &speech.client;
@@ -675,7 +678,91 @@ TEST_F(LevelModeTest, StringsComeFromTheLevelItsSpeechGroupOrTheResidentTable) {
   g_globalData.m_pxResidentStringTable = nullptr;
   EXPECT_EQ(g.GetStringByCRC(crc("MISSING"), 0, 0), nullptr) << "no resident table: null";
   s->levelStringTable.client = nullptr;
+  world->m_pxLevelStringTable = nullptr;
   manager->m_apxGroupStringTables[3] = nullptr;
+}
+
+// The level's music volumes, bloom and speech group from its world sector class: the volumes whether or not a
+// stream plays; a bloom only above 0 and while a request is free, given back as the level goes; the speech group
+// loaded after the script and unloaded as the level goes, only when the class asks for it; the music stopped as
+// it goes.
+TEST_F(LevelModeTest, TheLevelsVolumesBloomAndSpeechGroupComeFromItsWorldSector) {
+  NamedTable speechTable{{"SPOKEN", "speech"}};
+  TECWorldSectorParameters* s = settings();
+  ASSERT_NE(s, nullptr);
+  progress.m_unObjectiveTextCRC = 1;  // no help in the way
+  const uint8_t excited[4] = {255, 51, 0, 102};
+  const float plain[4] = {255.0f, 127.5f, 0.0f, 25.5f};
+  std::memcpy(s->normal.excitedVolume, excited, sizeof excited);
+  std::memcpy(s->musicVolume, plain, sizeof plain);
+  s->bloomColour[0] = 10;
+  s->bloomColour[1] = 20;
+  s->bloomColour[2] = 30;
+  s->bloomCount = 5;
+  s->bloomValue[0] = 300;
+  s->bloomValue[1] = 200;
+  s->speechGroup = 4;
+  s->speechStringTable.client = &speechTable.client;
+  CBloomEffect& bloom = *resident->m_pxBloomEffect;
+  CSpeechManager& speech = *resident->m_pxSpeechManager;
+  struct Case {
+    const char* name;
+    float factor;
+    int takenBefore;  // requests other owners hold
+    int loadSpeech;
+    bool bloomed;
+  } const cases[] = {
+      {"bloom and speech", 0.75f, 0, 1, true},
+      {"no bloom at 0", 0.0f, 0, 0, false},
+      {"three taken: the last one", 0.5f, 3, 0, true},
+      {"all taken", 0.5f, 4, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s->bloomFactor = c.factor;
+    s->loadSpeechGroup = uint8_t(c.loadSpeech);
+    bloom.m_nRequestCount = c.takenBefore;
+    const int loads = speech.m_nGroupLoads, unloads = speech.m_nGroupUnloads, inits = music.m_nVolumeInits;
+    LogOf([&] { world->PostScriptParse(); });
+    EXPECT_EQ(speech.m_nGroupLoads, loads + c.loadSpeech);
+    EXPECT_EQ(speech.GroupStringTable(4), c.loadSpeech ? &speechTable.client : nullptr);
+    LogOf([&] { world->WorldActivation(); });
+    EXPECT_EQ(music.m_nVolumeInits, inits + 1) << "no stream plays, the volumes are set";
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_FLOAT_EQ(music.m_afExcitedVolume[i], excited[i] / 255.0f) << i;
+      EXPECT_FLOAT_EQ(music.m_afPlainVolume[i], plain[i] / 255.0f) << i;
+    }
+    EXPECT_EQ(bloom.m_nRequestCount, c.takenBefore + (c.bloomed ? 1 : 0));
+    ASSERT_EQ(world->m_pxLevelBloom != nullptr, c.bloomed);
+    if (c.bloomed) {
+      const CBloomRequest& r = *world->m_pxLevelBloom;
+      EXPECT_EQ(&r, &bloom.m_axRequests[c.takenBefore + 1]);
+      EXPECT_EQ(r.m_afTimes[0], 0.0f);
+      EXPECT_EQ(r.m_afTimes[1], 0.0f);
+      EXPECT_EQ(r.m_afTimes[2], FLT_MAX) << "it never runs out";
+      EXPECT_EQ(r.m_afTimes[3], 1.0f);
+      EXPECT_EQ(r.m_aunColour[0], 10u);
+      EXPECT_EQ(r.m_aunColour[1], 20u);
+      EXPECT_EQ(r.m_aunColour[2], 30u);
+      EXPECT_EQ(r.m_aunSize[0], 300u);
+      EXPECT_EQ(r.m_aunSize[1], 200u);
+      EXPECT_EQ(r.m_aunSteps[0], 16u);
+      EXPECT_EQ(r.m_aunSteps[1], 16u);
+      EXPECT_EQ(r.m_unMode, 5u);
+      EXPECT_EQ(r.m_fIntensity, c.factor);
+    }
+    music.m_unStream = 0x1234u;
+    world->PreShutdown(0);
+    EXPECT_EQ(music.m_boExcitement, 0);
+    EXPECT_EQ(music.m_boExcitementImmediate, 1);
+    EXPECT_EQ(music.m_unStream, 0u) << "the music goes with the level";
+    EXPECT_EQ(speech.m_nGroupUnloads, unloads + c.loadSpeech);
+    EXPECT_EQ(speech.GroupStringTable(4), nullptr);
+    EXPECT_EQ(bloom.m_nRequestCount, c.takenBefore) << "the level's request is free again";
+    EXPECT_EQ(world->m_pxLevelBloom, nullptr);
+  }
+  bloom.m_nRequestCount = 0;
+  s->speechStringTable.client = nullptr;
 }
 
 TEST_F(LevelModeTest, TheSaveMenuRecordNamesTheGameAndDescribesEnglishSaves) {

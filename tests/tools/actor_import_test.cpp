@@ -1,5 +1,6 @@
 // revtool's `actor` lines, run through the built revtool: the demo's figure
-// packs into an "ACTR" entry, or into an actor of its clips and events alone,
+// packs into an "ACTR" entry (marked as carrying vertex data, which lets a
+// faded actor draw), or into an actor of its clips and events alone,
 // skins take their kind from the model's weights (one- and two-weight display-list
 // skins, blended vertices for three), and bad models and events files are
 // refused with their file and line.
@@ -66,6 +67,7 @@ TEST_F(ActorImport, AClipsOnlyActorHasNoMeshesAndKeepsMultiLineParameters) {
   _TBActor* a = bLoadActorByCRC(p, tools::nameCrc("figure"));
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->flags & 1u, 0u);  // no soft skin
+  EXPECT_EQ(a->flags & BACTORFLAG_VERTEXDATA, 0u);  // no meshes, no vertex data
   EXPECT_EQ(a->segmentCount, 3u);  // walk, wave, grow
   int meshes = 0;
   const _TBActorAnimEvent* wave = nullptr;
@@ -98,6 +100,7 @@ TEST_F(ActorImport, TheCrateAndItsLightmapLayerPackIntoTwoActors) {
     _TBActor* a = bLoadActorByCRC(p, tools::nameCrc(name));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->flags & 1u, 0u);  // rigid
+    EXPECT_NE(a->flags & BACTORFLAG_VERTEXDATA, 0u);  // so that a faded crate draws in the alpha pass
     int corners = 0;
     for (int n = 0; n < a->nodeCount; ++n)
       for (int32_t i = 0; i < a->nodes[n]->mesh.primCount; ++i) corners += a->nodes[n]->mesh.prims[i].vertexCount;
@@ -133,6 +136,7 @@ TEST_F(ActorImport, SkinsTakeTheirKindFromTheWeightsOfTheModel) {
     _TBActor* a = bLoadActorByCRC(p, tools::nameCrc("figure"));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->flags & 1u, 1u);  // a soft skin
+    EXPECT_NE(a->flags & BACTORFLAG_VERTEXDATA, 0u);
     if (c.vertexType == 8) EXPECT_EQ(a->vertexType, 8);
     else EXPECT_NE(a->vertexType, 8);
     EXPECT_EQ(a->skin.maxWeights, c.maxWeights);

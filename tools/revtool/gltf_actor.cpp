@@ -565,6 +565,8 @@ bool Import::run(const std::string& eventsPath, bool clipsOnly, std::vector<uint
   tools::ActrActor actor;
   if ((!clipsOnly && !meshes(actor)) || !clips(actor)) return false;
   if (!clipsOnly && !morphs(actor)) return false;
+  // "vertex data": the meshes carry their vertices, which is what lets a faded copy draw in the alpha pass.
+  if (!clipsOnly) actor.flags |= 1u << 13;
   if (!eventsPath.empty() && !events(eventsPath)) return false;
   // Children into their parents, deepest first, so each moves in whole.
   for (size_t f = flat_.size(); f-- > 0;)
