@@ -126,8 +126,8 @@ class CFWorldNodeDecalSystem : public CFWorldNodeAdvanced, public CFResourceClie
   void UpdateCameraFacingDecal(_TFDecalInfo* decal, const float* eye);
   void PositionDecalFromNode(_TFDecalInfo* decal);
   /// The replaceable decal of that kind with the least life (the first record on a tie), or null: the first of
-  /// that kind in the age list. Flags that take a decal out of the running count at once; a life changed from
-  /// outside, or a decal made replaceable again from outside, counts from the next Update.
+  /// that kind in the age list. Flags set from outside that take a decal out of the running count at once; a
+  /// life changed from outside, or a permanent decal made replaceable from outside, counts from the next Update.
   _TFDecalInfo* FindOldestDecal(EFDecalType type);
   /// 1 when a decal was removed to make room, 0 when none could be.
   int RemoveOldestDecal(EFDecalType type);
