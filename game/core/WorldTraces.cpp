@@ -143,8 +143,8 @@ unsigned int CGameMode_WorldBase::TraceRayIntoWorld(const float* start, const fl
   std::memcpy(along, sweep, sizeof along);
   eachSimulation(this, true, [&](_TBSimulation* simulation) {
     // One record: each simulation's nearest, its bodies filtered inside the query, instead of all its hits.
-    _TBCollision hit;
     if (n == 1) {
+      _TBCollision hit;
       if (bcSimulationNearestFilteredRayHit(simulation, from, along, &params, TraceAcceptsBody, &c, &hit))
         TraceCollisionCallback(&c, simulation, params.hitBody, &hit, 1);
       return;
