@@ -134,7 +134,7 @@ void BM_CharacterFrame(benchmark::State& state) {
 BENCHMARK(BM_CharacterFrame)->Unit(benchmark::kMicrosecond);
 
 // The same frame with the footprints' decal system unnamed: footfalls wobble and sound only, so the decal
-// system's own cost (its search for the oldest decal once full) stays out.
+// system's own cost (laying each footprint, in place of the oldest once full) stays out.
 void BM_CharacterFrameNoFootprints(benchmark::State& state) {
   CharacterWorld& w = characterWorld();
   TECCharacterParameters* c = fCharacterSettings(w.characterClass);

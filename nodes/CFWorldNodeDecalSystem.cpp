@@ -102,6 +102,8 @@ void CFWorldNodeDecalSystem::freeMemory() {
   decals = nullptr;
   movingInfos = nullptr;
   facingInfos = nullptr;
+  ageLinks = nullptr;
+  ageFirst = ageLast = -1;
   if (vertexBuffer) bdVertexBufferDestroy(vertexBuffer);
   vertexBuffer = nullptr;
 }
@@ -158,9 +160,10 @@ void CFWorldNodeDecalSystem::AllocateMemory() {
   const size_t tableBytes = aligned(sizeof(int16_t) * size_t(maxVertices));
   const size_t decalBytes = aligned(sizeof(_TFDecalInfo) * size_t(infoCount));
   const size_t movingBytes = aligned(sizeof(_TFDecalMovingInfo) * size_t(maxMovingDecals));
-  const size_t facingBytes = sizeof(_TFDecalCameraFacingInfo) * size_t(maxFacingDecals);
-  memory = bkHeapAlloc(static_cast<unsigned int>(tableBytes + decalBytes + movingBytes + facingBytes), "File", 0,
-                       kBlockTag);
+  const size_t facingBytes = aligned(sizeof(_TFDecalCameraFacingInfo) * size_t(maxFacingDecals));
+  const size_t linkBytes = sizeof(AgeLink) * size_t(infoCount);
+  memory = bkHeapAlloc(static_cast<unsigned int>(tableBytes + decalBytes + movingBytes + facingBytes + linkBytes),
+                       "File", 0, kBlockTag);
   if (!memory) {
     bkPrintf("CFWorldNodeDecalSystem::AllocateMemory: ERROR - Out of memory\n");
     maxVertices = maxDecals = maxMovingDecals = maxFacingDecals = infoCount = 0;
@@ -174,8 +177,10 @@ void CFWorldNodeDecalSystem::AllocateMemory() {
   facingInfos = maxFacingDecals > 0
                     ? reinterpret_cast<_TFDecalCameraFacingInfo*>(at + tableBytes + decalBytes + movingBytes)
                     : nullptr;
+  ageLinks = reinterpret_cast<AgeLink*>(at + tableBytes + decalBytes + movingBytes + facingBytes);
   for (int32_t i = 0; i < maxVertices; ++i) runTable[i] = int16_t(maxVertices - i);
   for (int32_t i = 0; i < infoCount; ++i) decals[i] = _TFDecalInfo{0, 0, 0.0f, 0u, nullptr};
+  for (int32_t i = 0; i < infoCount; ++i) ageLinks[i] = AgeLink{-1, -1, 0};
   for (int32_t i = 0; i < maxMovingDecals; ++i) movingInfos[i].inUse = 0;
   for (int32_t i = 0; i < maxFacingDecals; ++i) facingInfos[i].inUse = 0;
 }
@@ -274,6 +279,8 @@ int CFWorldNodeDecalSystem::AllocateVertices(uint8_t count) {
 
 void CFWorldNodeDecalSystem::FreeVertices(int first, int) {
   if (!runTable || first < 0 || first >= maxVertices || runTable[first] >= 0) return;
+  // Callers free a decal's run without its record: the record leaves the age list with it.
+  if (recordAt(first)->firstVertex == first) unlistAge(first / blockSize);
   const int n = -runTable[first];
   const int end = first + n;
   const bool freeAfter = end < maxVertices && runTable[end] > 0;
@@ -305,6 +312,9 @@ _TFDecalInfo* CFWorldNodeDecalSystem::takeRecord(int first, int count, float lif
   decal->extra = nullptr;
   decal->firstVertex = int16_t(first);
   decal->vertexCount = uint8_t(count);
+  const int32_t i = int32_t(decal - decals);
+  unlistAge(i);
+  if (!(decal->flags & FDECAL_PERMANENT)) listAge(i);
   return decal;
 }
 
@@ -555,7 +565,7 @@ _TFDecalInfo* CFWorldNodeDecalSystem::FindOldestDecal(EFDecalType type) {
   if (decalCount == 0) return nullptr;
   _TFDecalInfo* oldest = nullptr;
   oldestLife = FLT_MAX;
-  for (int32_t i = firstRecordToScan(); i < infoCount; ++i) {
+  for (int32_t i = ageFirst; i >= 0; i = ageLinks[i].after) {
     _TFDecalInfo& decal = decals[i];
     const uint32_t flags = decal.flags;
     if (!(flags & FDECAL_INUSE) || (flags & (FDECAL_PERMANENT | FDECAL_FRESH))) continue;
@@ -563,10 +573,9 @@ _TFDecalInfo* CFWorldNodeDecalSystem::FindOldestDecal(EFDecalType type) {
     const bool kind = type == FDECALTYPE_ANY || (type == FDECALTYPE_PLAIN && !moving && !facing) ||
                       (type == FDECALTYPE_MOVING && moving) || (type == FDECALTYPE_CAMERAFACING && facing);
     if (!kind) continue;
-    if (!oldest || decal.life < oldestLife) {
-      oldest = &decal;
-      oldestLife = decal.life;
-    }
+    oldest = &decal;
+    oldestLife = decal.life;
+    break;
   }
   if (type == FDECALTYPE_ANY) oldestDecal = oldest;
   return oldest;
@@ -582,6 +591,7 @@ int CFWorldNodeDecalSystem::RemoveOldestDecal(EFDecalType type) {
 }
 
 void CFWorldNodeDecalSystem::removeDecal(_TFDecalInfo* decal) {
+  unlistAge(int32_t(decal - decals));
   decal->flags &= ~FDECAL_INUSE;
   FreeVertices(decal->firstVertex, 0);
   if ((decal->flags & FDECAL_MOVING) && decal->extra) {
@@ -609,7 +619,10 @@ void CFWorldNodeDecalSystem::Update() {
   oldestLife = FLT_MAX;
   for (int32_t i = firstRecordToScan(); i < infoCount; ++i) {
     _TFDecalInfo& decal = decals[i];
-    if (!(decal.flags & FDECAL_INUSE)) continue;
+    if (!(decal.flags & FDECAL_INUSE)) {
+      unlistAge(i);
+      continue;
+    }
     if (decal.flags & FDECAL_FRESH) {
       decal.flags &= ~FDECAL_FRESH;
     } else if (!(decal.flags & FDECAL_PERMANENT)) {
@@ -625,10 +638,67 @@ void CFWorldNodeDecalSystem::Update() {
         oldestLife = decal.life;
       }
     }
+    // Out of order here is put right below.
+    if (decal.flags & FDECAL_PERMANENT)
+      unlistAge(i);
+    else if (!ageLinks[i].listed)
+      linkAgeAfter(i, ageLast);
     if ((decal.flags & FDECAL_CAMERAFACING) && eye && --countdown == 0) {
       UpdateCameraFacingDecal(&decal, eye);
       countdown = uint32_t(interval);
     }
+  }
+  sortAges();
+}
+
+// --- The age list ----------------------------------------------------------------------------------------------
+
+bool CFWorldNodeDecalSystem::agesBefore(int32_t a, int32_t b) const {
+  const float la = decals[a].life, lb = decals[b].life;
+  return la < lb || (!(lb < la) && a < b);
+}
+
+void CFWorldNodeDecalSystem::linkAgeAfter(int32_t i, int32_t before) {
+  AgeLink& link = ageLinks[i];
+  link.before = before;
+  link.after = before < 0 ? ageFirst : ageLinks[before].after;
+  (link.after < 0 ? ageLast : ageLinks[link.after].before) = i;
+  (before < 0 ? ageFirst : ageLinks[before].after) = i;
+  link.listed = 1;
+}
+
+void CFWorldNodeDecalSystem::unlistAge(int32_t i) {
+  if (!ageLinks || !ageLinks[i].listed) return;
+  AgeLink& link = ageLinks[i];
+  (link.before < 0 ? ageFirst : ageLinks[link.before].after) = link.after;
+  (link.after < 0 ? ageLast : ageLinks[link.after].before) = link.before;
+  link = AgeLink{-1, -1, 0};
+}
+
+void CFWorldNodeDecalSystem::listAge(int32_t i) {
+  // front: the first that does not come before i; back: the last that does.
+  for (int32_t front = ageFirst, back = ageLast;; front = ageLinks[front].after, back = ageLinks[back].before) {
+    if (front < 0 || !agesBefore(front, i)) {
+      linkAgeAfter(i, front < 0 ? ageLast : ageLinks[front].before);
+      return;
+    }
+    if (back < 0 || agesBefore(back, i)) {
+      linkAgeAfter(i, back);
+      return;
+    }
+  }
+}
+
+void CFWorldNodeDecalSystem::sortAges() {
+  for (int32_t i = ageFirst; i >= 0;) {
+    const int32_t next = ageLinks[i].after;
+    int32_t before = ageLinks[i].before;
+    if (before >= 0 && agesBefore(i, before)) {
+      unlistAge(i);
+      while (before >= 0 && agesBefore(i, before)) before = ageLinks[before].before;
+      linkAgeAfter(i, before);
+    }
+    i = next;
   }
 }
 

@@ -3,7 +3,9 @@
 // the foreground pass. Each decal takes a run of the buffer, found through a
 // run-length free table; runs repeat their end vertices so that the strip's
 // joining triangles have no area. Decals age, may follow a node or turn to
-// face the camera, and the oldest replaceable one can make room when full.
+// face the camera, and the oldest replaceable one can make room when full:
+// the replaceable decals are kept in a list ordered by life, so that the
+// choice is the list's first instead of a search of every record.
 #pragma once
 #include <cstdint>
 
@@ -123,7 +125,9 @@ class CFWorldNodeDecalSystem : public CFWorldNodeAdvanced, public CFResourceClie
   /// Turns the decal towards eye when it is close enough or has drifted past its angle.
   void UpdateCameraFacingDecal(_TFDecalInfo* decal, const float* eye);
   void PositionDecalFromNode(_TFDecalInfo* decal);
-  /// The replaceable decal of that kind with the least life (the first on a tie), or null.
+  /// The replaceable decal of that kind with the least life (the first record on a tie), or null: the first of
+  /// that kind in the age list. Flags set from outside that take a decal out of the running count at once; a
+  /// life changed from outside, or a permanent decal made replaceable from outside, counts from the next Update.
   _TFDecalInfo* FindOldestDecal(EFDecalType type);
   /// 1 when a decal was removed to make room, 0 when none could be.
   int RemoveOldestDecal(EFDecalType type);
@@ -164,8 +168,16 @@ class CFWorldNodeDecalSystem : public CFWorldNodeAdvanced, public CFResourceClie
   float facingDistance = 0.0f;
 
  private:
-  /// The memory block of the run table and records.
+  /// A record's place in the age list: the in-use decals that are neither permanent nor fresh, by life, then
+  /// by record (a decal made fresh or permanent from outside stays in place until Update takes it out).
+  struct AgeLink {
+    int32_t before, after;  // record indices, -1 at the ends
+    int32_t listed;
+  };
+  /// The memory block of the run table, records and age links.
   void* memory = nullptr;
+  AgeLink* ageLinks = nullptr;
+  int32_t ageFirst = -1, ageLast = -1;
   _TBPrimVertex* vertices() const;
   /// The record of the run at first.
   _TFDecalInfo* recordAt(int first) const;
@@ -182,6 +194,15 @@ class CFWorldNodeDecalSystem : public CFWorldNodeAdvanced, public CFResourceClie
   int firstRecordToScan() const;
   void setDecalPolling(bool on);
   void freeMemory();
+  /// Whether record a comes before record b in the age list (less life, or as much and an earlier record).
+  bool agesBefore(int32_t a, int32_t b) const;
+  /// Links record i at its place, sought from both ends at once: a new decal usually goes at one of them.
+  void listAge(int32_t i);
+  void linkAgeAfter(int32_t i, int32_t before);
+  void unlistAge(int32_t i);
+  /// Puts the list back in order after Update has aged it (uniform ageing keeps the order; ties it may make,
+  /// and lives changed from outside, are sorted here).
+  void sortAges();
 };
 
 CFWorldNode* NodeFactory_CFWorldNodeDecalSystem();

@@ -140,14 +140,10 @@ int bCheckGeometryRayCollision(_TBCollisionSpace*, _TBCollisionNode* node, _TBCo
   return 1;
 }
 
-int bcSimulationCheckRayCollisions(_TBSimulation* simulation, float* start, float* delta, TBSimRayTestParams* params,
-                                   TBSimRayCallback callback, void* userData) {
-  _TBSimQueryContext c;
-  prepare(&c, simulation, params, callback != nullptr, userData);
-  c.rayCallback = callback;
-  c.start = start;
-  c.delta = delta;
+namespace {
 
+// The segment as the collision space walks it.
+_TBCollRay segmentRay(const float* start, const float* delta, const TBSimRayTestParams* params) {
   _TBCollRay ray{};
   bmVanillaVectorSet(ray.start, start[0], start[1], start[2], 1.0f);
   const float length = std::sqrt(bmVanillaVectorSquaredLen(delta));
@@ -163,8 +159,75 @@ int bcSimulationCheckRayCollisions(_TBSimulation* simulation, float* start, floa
   ray.groups = params->groups | BSIMRAY_QUERYGROUP;
   ray.ignoredGroups = params->ignoredGroups;
   ray.fraction = 1.0f;
+  return ray;
+}
+
+// What the nearest filtered hit's candidates share.
+struct NearestFilteredRay {
+  TBSimBodyFilter filter;
+  void* filterData;
+  int flags, maxResults, triangleMask;
+  _TBCollision* best;
+  _TBBody* bestBody;
+};
+
+// A body tested as bCheckGeometryRayCollision tests it for a query reporting every hit, on the whole segment:
+// the hit is kept only when strictly nearer, so that ties go to the first body proposed.
+int nearestFilteredCandidate(_TBCollisionSpace*, _TBCollisionNode* node, _TBCollRay* ray, void* context) {
+  auto* c = static_cast<NearestFilteredRay*>(context);
+  auto* body = static_cast<_TBBody*>(node->owner);
+  if (!body || !body->geometry || (c->filter && !c->filter(body, c->filterData))) return 0;
+  int flags = c->flags, mode = 0;
+  if (body->geometry->type == BBODYTYPE_PLANE) {
+    flags |= BCOLLFLAG_POINT;
+    mode = kPlaneMode;
+  }
+  _TBCollision local[BSIMRAY_MAXRESULTS];
+  const int n = bSimulationCollideRay(body, ray, flags, local, c->maxResults, mode, c->triangleMask);
+  if (n == 0) return 0;
+  // A body's records need not come in order of time.
+  int first = 0;
+  for (int i = 1; i < n; ++i)
+    if (local[i].time < local[first].time) first = i;
+  if (!c->bestBody || local[first].time < c->best->time) {
+    *c->best = local[first];
+    c->bestBody = body;
+  }
+  // Times are at least 0: nothing comes before a hit at the start.
+  return c->best->time == 0.0f ? -1 : 1;
+}
+
+}  // namespace
+
+int bcSimulationCheckRayCollisions(_TBSimulation* simulation, float* start, float* delta, TBSimRayTestParams* params,
+                                   TBSimRayCallback callback, void* userData) {
+  _TBSimQueryContext c;
+  prepare(&c, simulation, params, callback != nullptr, userData);
+  c.rayCallback = callback;
+  c.start = start;
+  c.delta = delta;
+  _TBCollRay ray = segmentRay(start, delta, params);
   if (simulation && simulation->space) bCollisionSpaceCheckRay(simulation->space, &ray, bCheckGeometryRayCollision, &c);
   return finish(&c, _UBGeometryType{}, BBODYTYPE_POINT, nullptr);
+}
+
+int bcSimulationNearestFilteredRayHit(_TBSimulation* simulation, float* start, float* delta,
+                                      TBSimRayTestParams* params, TBSimBodyFilter filter, void* filterData,
+                                      _TBCollision* out) {
+  params->hitBody = nullptr;
+  if (!out) return 0;
+  NearestFilteredRay c{filter,
+                       filterData,
+                       int(params->flags & ~BSIMRAY_NEAREST) | (params->triangleMask ? BCOLLFLAG_USERWORD : 0),
+                       std::clamp(params->maxResults, 0, BSIMRAY_MAXRESULTS),
+                       int(params->triangleMask),
+                       out,
+                       nullptr};
+  _TBCollRay ray = segmentRay(start, delta, params);
+  if (simulation && simulation->space)
+    bCollisionSpaceCheckRay(simulation->space, &ray, nearestFilteredCandidate, &c);
+  params->hitBody = c.bestBody;
+  return c.bestBody ? 1 : 0;
 }
 
 int bCheckGeometrySweptVolumeCollision(_TBCollisionSpace*, _TBCollisionNode* query, _TBCollisionNode* candidate,

@@ -27,6 +27,8 @@ struct TBSimRayTestParams {
   uint32_t triangleMask;  // mesh hits on triangles whose user word has any of these bits are dropped
 };
 
+/// Whether a query tests a body: non-zero, tested.
+typedef int (*TBSimBodyFilter)(const _TBBody* body, void* userData);
 typedef int (*TBSimRayCallback)(_TBSimulation* simulation, _TBBody* body, const float* start, const float* delta,
                                 _TBCollision* hits, int count, void* userData);
 typedef int (*TBSimSweptVolumeCallback)(_TBSimulation* simulation, _TBBody* body, EBBodyType type,
@@ -63,6 +65,13 @@ void bcSimRayTestParamsReset(TBSimRayTestParams* params);
 /// The hit count of the segment from start along delta.
 int bcSimulationCheckRayCollisions(_TBSimulation* simulation, float* start, float* delta, TBSimRayTestParams* params,
                                    TBSimRayCallback callback, void* userData);
+/// The nearest hit of the segment among the bodies filter passes (every body when null), each tested on the
+/// whole segment with params' flags and maxResults as a query reporting every hit tests it: the least time, on a
+/// tie the first body proposed and its first record. So it is the first of the hits such a query's caller would
+/// keep nearest first. Writes it to *out and its body to params->hitBody; returns 1, or 0 without a hit.
+int bcSimulationNearestFilteredRayHit(_TBSimulation* simulation, float* start, float* delta,
+                                      TBSimRayTestParams* params, TBSimBodyFilter filter, void* filterData,
+                                      _TBCollision* out);
 /// The hit count of the shape moved by motion (null: at rest); 0 for shape kinds without a centre and radius.
 int bcSimulationCheckSweptVolumeCollisions(_TBSimulation* simulation, EBBodyType type, _UBGeometryType shape,
                                            float* motion, TBSimRayTestParams* params, TBSimSweptVolumeCallback callback,

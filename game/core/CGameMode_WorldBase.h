@@ -114,6 +114,8 @@ class CGameMode_WorldBase : public CFMode_World {
                                     _TBBody* ignore, int ignoreGroup8, unsigned int includedGroups,
                                     unsigned int excludedGroups);
 
+  /// Whether a trace with this context (a CSweptVolumeCollisionContext) takes the body's hits.
+  static int TraceAcceptsBody(const _TBBody* body, void* context);
   /// Keeps the batch's hits that are among the n nearest so far, in order of time; always 0 (the query goes on).
   static int TraceCollisionCallback(CSweptVolumeCollisionContext* context, _TBSimulation* simulation, _TBBody* body,
                                     _TBCollision* hits, int count);

@@ -77,15 +77,20 @@ bool acceptedVolume(EBBodyType type) {
 }
 }  // namespace
 
-int CGameMode_WorldBase::TraceCollisionCallback(CSweptVolumeCollisionContext* c, _TBSimulation* simulation,
-                                                _TBBody* body, _TBCollision* hits, int count) {
+int CGameMode_WorldBase::TraceAcceptsBody(const _TBBody* body, void* context) {
+  const auto* c = static_cast<const CSweptVolumeCollisionContext*>(context);
   if (body == c->m_pxIgnore) return 0;
   auto* owner = static_cast<CFWorldNode*>(body->owner);
   if (owner && c->m_unExcludedGroups && owner->type == FNODETYPE_SIMULATIONOBJECT &&
       (static_cast<CFWorldNodeSimulationObject*>(owner)->collisionGroups & c->m_unExcludedGroups))
     return 0;
   const uint32_t met = (body->collisionNode ? body->collisionNode->memberGroups : 0u) & c->m_unIncludedGroups;
-  if (met && (met & ~c->m_unExcludedGroups) == 0) return 0;
+  return !met || (met & ~c->m_unExcludedGroups) != 0;
+}
+
+int CGameMode_WorldBase::TraceCollisionCallback(CSweptVolumeCollisionContext* c, _TBSimulation* simulation,
+                                                _TBBody* body, _TBCollision* hits, int count) {
+  if (!TraceAcceptsBody(body, c)) return 0;
 
   CSweptVolumeCollisioninfo* records = c->m_pxResults;
   const unsigned n = c->m_unCapacity;
@@ -137,6 +142,13 @@ unsigned int CGameMode_WorldBase::TraceRayIntoWorld(const float* start, const fl
   std::memcpy(from, start, sizeof from);
   std::memcpy(along, sweep, sizeof along);
   eachSimulation(this, true, [&](_TBSimulation* simulation) {
+    // One record: each simulation's nearest, its bodies filtered inside the query, instead of all its hits.
+    if (n == 1) {
+      _TBCollision hit;
+      if (bcSimulationNearestFilteredRayHit(simulation, from, along, &params, TraceAcceptsBody, &c, &hit))
+        TraceCollisionCallback(&c, simulation, params.hitBody, &hit, 1);
+      return;
+    }
     bcSimulationCheckRayCollisions(simulation, from, along, &params, RayCollisionCallback, &c);
   });
   finishRecords(c, sweep, BBODYTYPE_POINT, from, sizeof from);

@@ -1,6 +1,7 @@
 // The world traces over a world of two sectors, each with its own simulation
 // and bodies: the n nearest hits of all sectors in order, the filters, the
-// sweep's length, in-place tests and the inputs that give nothing.
+// sweep's length, in-place tests and the inputs that give nothing; one nearest
+// hit equal to the first of the every-hit trace over a fan of rays.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -158,6 +159,74 @@ TEST_F(WorldTraceTest, RefusedInputsGiveNothing) {
   }
   game->state = FWORLDSTATE_RUNNINGWITHERRORS;
   EXPECT_GT(game->TraceRayIntoWorld(start, sweep, records, 4, nullptr, 0, 0, 0), 0u);
+}
+
+// The one-record trace asks each simulation for its nearest hit with the filter inside the query; the trace of more
+// records gathers every hit. Over a fan of rays, from before, inside and past the first boxes and through their
+// edges and corners, the first must be the second's first record, field for field. Returns the rays that hit.
+int expectNearestIsFirstOfEvery(CGameMode_World* game, _TBBody* ignore, uint32_t excluded) {
+  int hits = 0;
+  for (int i = 0; i < 9 * 9 * 5; ++i) {
+    const float y = -1.0f + 0.25f * float(i % 9), z = -1.0f + 0.25f * float(i / 9 % 9);
+    const float start[4] = {-4.0f + 2.5f * float(i / 81), y, z, 1};
+    const float sweep[4] = {100, 0.5f * y, -0.25f * z, 0};
+    CSweptVolumeCollisioninfo one[1] = {}, every[2] = {};
+    const unsigned n1 = game->TraceRayIntoWorld(start, sweep, one, 1, ignore, 0, 0, excluded);
+    const unsigned n2 = game->TraceRayIntoWorld(start, sweep, every, 2, ignore, 0, 0, excluded);
+    EXPECT_EQ(n1, n2 ? 1u : 0u) << i;
+    if (!n1 || !n2) continue;
+    ++hits;
+    const CSweptVolumeCollisioninfo &a = one[0], &b = every[0];
+    EXPECT_EQ(a.m_pxBody, b.m_pxBody) << i;
+    EXPECT_EQ(a.m_pxSimulationNode, b.m_pxSimulationNode) << i;
+    EXPECT_EQ(a.m_xCollision.time, b.m_xCollision.time) << i;
+    EXPECT_EQ(std::memcmp(a.m_xCollision.point, b.m_xCollision.point, sizeof a.m_xCollision.point), 0) << i;
+    EXPECT_EQ(std::memcmp(a.m_xCollision.normal, b.m_xCollision.normal, sizeof a.m_xCollision.normal), 0) << i;
+    EXPECT_EQ(a.m_xCollision.b.part, b.m_xCollision.b.part) << i;
+    EXPECT_EQ(a.m_unSurface, b.m_unSurface) << i;
+    EXPECT_EQ(a.m_fDistance, b.m_fDistance) << i;
+  }
+  return hits;
+}
+
+// Equal boxes of two sectors (A10 and B10), and every filter.
+TEST_F(WorldTraceTest, TheNearestHitIsTheFirstOfEveryHitOverAFanOfRays) {
+  struct Filter {
+    const char* ignore;
+    uint32_t ownerGroupsOfA30, excluded;
+  };
+  const Filter kFilters[] = {{nullptr, 0, 0}, {"A10", 0, 0}, {"B5", 0, 0}, {nullptr, 0x4, 0x4}};
+  for (const Filter& f : kFilters) {
+    SCOPED_TRACE(f.ignore ? f.ignore : "no body ignored");
+    object("A30")->collisionGroups = f.ownerGroupsOfA30;
+    EXPECT_GT(expectNearestIsFirstOfEvery(game, f.ignore ? object(f.ignore)->body : nullptr, f.excluded), 300);
+  }
+}
+
+// Equal bodies of one simulation: two boxes in one place, and a sphere in a box's face.
+struct TiedTraceTest : simnode::SimNodeTest {
+  void SetUp() override {
+    SimNodeTest::SetUp();
+    world->Release();
+    world = game = bkNew(0x100D) CGameMode_World();
+    world->SetWorld("Demo", "Disc", nullptr);
+    tools::WorldNode a = simnode::simulationNode("PhysA");
+    WorldSimBodyClass ball;
+    ball.name = "SimBodySphere";
+    ball.radius = 1.0f;
+    ball.dynamic = 0;
+    a.children = {box("A10", 10), box("C10", 10), simnode::bodyNode("S10", ball, 10, 0, 0), box("A30", 30)};
+    ASSERT_TRUE(LogOf([&] { ASSERT_TRUE(load({{a}})); }).find("ERROR") == std::string::npos);
+    world->state = FWORLDSTATE_RUNNING;
+  }
+  CGameMode_World* game = nullptr;
+};
+
+TEST_F(TiedTraceTest, TheNearestHitIsTheFirstOfEveryHitOverAFanOfRays) {
+  for (const char* ignore : {static_cast<const char*>(nullptr), "A10", "C10"}) {
+    SCOPED_TRACE(ignore ? ignore : "no body ignored");
+    EXPECT_GT(expectNearestIsFirstOfEvery(game, ignore ? object(ignore)->body : nullptr, 0), 300);
+  }
 }
 
 // A batch of one body need not come in order of time: a hit that does not fit must not drop the later ones.

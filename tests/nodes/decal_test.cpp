@@ -1,7 +1,8 @@
 // The decal system: its limits from the record (clamped with a log line), the
 // run-length free table against a plain per-vertex model over a seeded run,
 // lone free vertices, replacement of the oldest, ageing, fresh and permanent
-// decals, camera-facing turns, moving decals, custom runs and polling.
+// decals, the choice of the oldest against a search of every record over a
+// seeded run, camera-facing turns, moving decals, custom runs and polling.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -437,6 +438,82 @@ TEST_F(DecalTest, ASeededRunKeepsTheTableEqualToAPerVertexModel) {
       ASSERT_EQ(d->highWater, live.rbegin()->first + live.rbegin()->second->vertexCount - 1);
     }
   }
+  d->Delete();
+}
+
+// The choice a search of every record makes: the least life among the replaceable of the kind, the first record on
+// a tie.
+_TFDecalInfo* searchedOldest(const CFWorldNodeDecalSystem* d, EFDecalType type) {
+  _TFDecalInfo* oldest = nullptr;
+  for (int32_t i = 0; i < d->infoCount; ++i) {
+    _TFDecalInfo& decal = d->decals[i];
+    if (!(decal.flags & FDECAL_INUSE) || (decal.flags & (FDECAL_PERMANENT | FDECAL_FRESH))) continue;
+    const bool facing = (decal.flags & FDECAL_CAMERAFACING) != 0;
+    if ((type == FDECALTYPE_PLAIN && facing) || (type == FDECALTYPE_CAMERAFACING && !facing) ||
+        type == FDECALTYPE_MOVING)
+      continue;
+    if (!oldest || decal.life < oldest->life) oldest = &decal;
+  }
+  return oldest;
+}
+
+TEST_F(DecalTest, TheOldestIsTheDecalASearchOfEveryRecordFindsOverASeededRun) {
+  tools::WorldDecalSystemRecord r = limits(240, 40);
+  r.maxFacingDecals = 6;
+  CFWorldNodeDecalSystem* d = parse(r);
+  fCurrentCamera = nullptr;  // facing decals keep their place
+  std::mt19937 random(20261228u);
+  // Few lives, so that ties are common; large negative ones that ageing rounds into ties; permanent ones.
+  const float lives[] = {1.0f, 2.0f, 2.0f, 3.0f, 0.0f, -1.0f, -3.0e7f, -3.0e7f - 2.0f, -3.0e7f + 2.0f, FLT_MAX};
+  const float steps[] = {0.0f, 0.5f, 1.0f, 1.5f, 1.0f / 60.0f};
+  int replaced = 0, wraps = 0;
+  for (int step = 0; step < 6000; ++step) {
+    const unsigned action = random() % 20;
+    if (action < 12) {
+      // Once full, the system makes room: the decal Update noted when it is still there, else the oldest.
+      const bool full = d->decalCount >= d->maxDecals;
+      _TFDecalInfo* expected = full && d->oldestDecal && (d->oldestDecal->flags & FDECAL_INUSE)
+                                   ? d->oldestDecal
+                                   : full ? searchedOldest(d, FDECALTYPE_ANY) : nullptr;
+      const int16_t expectedFirst = expected ? expected->firstVertex : -1;
+      _TFDecalInfo* added = square(d, lives[random() % std::size(lives)]);
+      if (expected) {
+        ASSERT_NE(added, nullptr) << "step " << step;
+        // The new decal takes the freed run's start when it was the first free one; else the old one is gone.
+        EXPECT_TRUE(added == expected ? added->firstVertex == expectedFirst : !(expected->flags & FDECAL_INUSE))
+            << "step " << step;
+        ++replaced;
+      }
+      if (added && random() % 4 == 0) d->MakeDecalCameraFacing(added, -1.0f, -1.0f);
+    } else if (action < 15) {
+      CFSystem::deltaTSeconds = steps[random() % std::size(steps)];
+      wraps += d->decalCount == d->maxDecals;
+      d->Update();
+    } else if (action < 17) {
+      // What callers do from outside: make a decal fresh until the next Update, or free its run.
+      _TFDecalInfo& decal = d->decals[random() % unsigned(d->infoCount)];
+      if (!(decal.flags & FDECAL_INUSE)) continue;
+      if (action == 15) {
+        decal.flags |= FDECAL_FRESH;
+      } else if (!(decal.flags & FDECAL_CAMERAFACING)) {
+        decal.flags &= ~FDECAL_INUSE;
+        d->FreeVertices(decal.firstVertex, 0);
+      }
+    } else {
+      const EFDecalType type = EFDecalType(random() % 4);
+      _TFDecalInfo* expected = searchedOldest(d, type);
+      EXPECT_EQ(d->FindOldestDecal(type), expected) << "step " << step << " type " << type;
+      if (expected && action == 19) {
+        ASSERT_EQ(d->RemoveOldestDecal(type), 1);
+        EXPECT_FALSE(expected->flags & FDECAL_INUSE) << "step " << step;
+      }
+    }
+    for (EFDecalType type : {FDECALTYPE_PLAIN, FDECALTYPE_CAMERAFACING})
+      ASSERT_EQ(d->FindOldestDecal(type), searchedOldest(d, type)) << "step " << step << " type " << type;
+  }
+  EXPECT_GT(replaced, 1000);
+  EXPECT_GT(wraps, 100);
+  fCurrentCamera = camera;
   d->Delete();
 }
 
