@@ -120,6 +120,17 @@ inline std::vector<uint8_t> halfFrame(const DemoRun& run, int number) {
   return halfSize(rgba, width, height);
 }
 
+/// Near-white pixels of a half frame's top right, where a level's Z-count label stands.
+inline int labelPixels(const std::vector<uint8_t>& rgba, int width) {
+  int count = 0;
+  for (int y = 20; y < 55; ++y)
+    for (int x = 200; x < width; ++x) {
+      const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+      if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++count;
+    }
+  return count;
+}
+
 /// The sum of every pixel's red, green and blue.
 inline long brightness(const std::vector<uint8_t>& rgba) {
   long sum = 0;

@@ -19,6 +19,7 @@
 using demotest::brightness;
 using demotest::DemoRun;
 using demotest::halfFrame;
+using demotest::labelPixels;
 
 namespace {
 // The boot's four logo movies are shown before the level: 15 frames each and a black one before each, captured
@@ -57,16 +58,6 @@ int tintedPixels(const std::vector<uint8_t>& rgba, int width, int top, int botto
   return count;
 }
 
-// Near-white pixels of a half frame's top right, where the Z count's label stands.
-int labelPixels(const std::vector<uint8_t>& rgba, int width) {
-  int count = 0;
-  for (int y = 20; y < 55; ++y)
-    for (int x = 200; x < width; ++x) {
-      const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-      if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++count;
-    }
-  return count;
-}
 }  // namespace
 
 TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {

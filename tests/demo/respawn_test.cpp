@@ -16,21 +16,11 @@
 using demotest::brightness;
 using demotest::DemoRun;
 using demotest::halfFrame;
+using demotest::labelPixels;
 
 namespace {
 constexpr int kFrames = 560;
 constexpr int kZShown = 270, kBeforeFade = 430, kHalfFade = 455, kBlack = 485, kRespawned = 540;  // captures
-
-// Near-white pixels of a half frame's top right, where the Z count's label stands.
-int labelPixels(const std::vector<uint8_t>& rgba, int width) {
-  int count = 0;
-  for (int y = 20; y < 55; ++y)
-    for (int x = 200; x < width; ++x) {
-      const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-      if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++count;
-    }
-  return count;
-}
 
 /// The position of `text` in `log` at or after `from`, with a failure naming it when it is missing.
 size_t expectAfter(const std::string& log, const std::string& text, size_t from) {
