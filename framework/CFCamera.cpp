@@ -44,6 +44,8 @@ CFCamera::~CFCamera() {
   heldTransform = nullptr;
   transform = nullptr;
   if (context && context->activeCamera == this) context->SetActiveCamera(nullptr, FCHANGE_NONE, 1.0f);
+  // A node deletes its camera whoever holds it: a camera blending from this one must not reach it later.
+  if (context) context->ForgetBlendSource(this);
   previous->next = next;
   next->previous = previous;
   next = previous = this;

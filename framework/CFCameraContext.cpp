@@ -42,6 +42,17 @@ void CFCameraContext::AddCamera(CFCamera* camera) {
   camera->AddRef();
 }
 
+void CFCameraContext::ForgetBlendSource(const CFCamera* camera) {
+  auto forget = [camera](CFCamera* c) {
+    if (!c || c->blendSource != camera) return;
+    // Its reference went with it: the blend ends where it is.
+    c->blendSource = nullptr;
+    c->blendState = FCHANGE_NONE;
+  };
+  for (CFCamera* c = anchor.next; c != &anchor; c = c->next) forget(c);
+  forget(activeCamera);
+}
+
 void CFCameraContext::fInput(float dt) {
   for (CFCamera* camera = anchor.next; camera != &anchor;) {
     CFCamera* following = camera->next;

@@ -35,6 +35,8 @@ class CFCameraContext : public CFFactoryClass {
 
   /// Appends the camera to the ring (walked in the order added) and takes a reference on it.
   void AddCamera(CFCamera* camera);
+  /// A camera that goes stops being the blend source of any camera of this context (the active one too).
+  void ForgetBlendSource(const CFCamera* camera);
 
   int32_t word = 3;  // not read by the framework
   CFCamera anchor;   // its links anchor the ring of cameras

@@ -306,6 +306,22 @@ TEST_F(Cameras, LifetimesOfCamerasAndContexts) {
   b->Release();
 }
 
+TEST_F(Cameras, ACameraDeletedMidBlendIsNoLongerTheBlendsSource) {
+  // A world node deletes its camera whoever holds it; the camera blending from it ends its blend.
+  auto* ctx = new CFCameraContext("CFCameraContext");
+  CFCamera* a = place(*ctx, 0, 0, 0);
+  CFCamera* b = place(*ctx, 100, 0, 0);
+  ctx->SetActiveCamera(a, FCHANGE_NONE, 0);
+  ctx->SetActiveCamera(b, FCHANGE_LINEAR, 2.0f);
+  ASSERT_EQ(b->blendSource, a);
+  delete a;
+  EXPECT_EQ(b->blendSource, nullptr);
+  EXPECT_EQ(b->blendState, FCHANGE_NONE);
+  ctx->SetupView();
+  EXPECT_FLOAT_EQ(bViewInfo.position[0], 100.0f);
+  delete ctx;  // lets b go, reading no blend source
+}
+
 TEST_F(Cameras, ReplicationAndSharedTransforms) {
   CFCamera source("CFCamera", FCAMERA_MANAGES_FOV);
   source.userWord = 9;
