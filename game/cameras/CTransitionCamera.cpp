@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/CFDisplayContext.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/cameras/CCameraManager.h"
@@ -27,9 +28,10 @@ int takesOverFrom(CFWorldNodeCamera* node) {
 float gBlendFactor(int method, float u) {
   switch (method) {
     case 0:
-    case 3: return 0.5f * (1.0f - std::cos(kPi * u));
-    case 1: return 1.0f - std::cos(kPi * u * 0.5f);
-    case 2: return std::sin(kPi * u * 0.5f);
+    case 3: return fChangeWeight(FCHANGE_EASEINOUT, u, 1.0f);
+    case 1: return fChangeWeight(FCHANGE_EASEIN, u, 1.0f);
+    case 2: return fChangeWeight(FCHANGE_EASEOUT, u, 1.0f);
+    // Ease out to the middle, then in: no framework change curve has this one.
     case 4: return u <= 0.5f ? 0.5f * std::sin(kPi * u) : 1.0f - 0.5f * std::sin(kPi * u);
     default: return 1.0f;
   }
