@@ -11,6 +11,7 @@
 #include "platform/vi/png_io.h"
 #include "tools/revtool/demo_crate.h"
 #include "tools/revtool/demo_figure.h"
+#include "tools/revtool/demo_sky.h"
 #include "tools/manifest.h"
 #include "tools/ragdoll_recipe.h"
 #include "tools/wav_file.h"
@@ -251,7 +252,8 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !savePicture(dir + "/cratewood.png", crateWood(), error) || !savePicture(dir + "/cratelight.png", crateLight(), error) ||
       !savePicture(dir + "/panel.png", panel(), error) || !savePicture(dir + "/gauge.png", gauge(), error) ||
       !savePicture(dir + "/shadow.png", shadow(), error) || !savePicture(dir + "/footprint.png", footprint(), error) ||
-      !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/music.wav", music(), error))
+      !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/music.wav", music(), error) ||
+      !writeDemoSky(dir, error))
     return false;
   // The figure, and as models for the importer's other skins the same figure with two and three weights.
   for (int weights = 1; weights <= 3; ++weights) {
