@@ -3,7 +3,8 @@
 // sprites, a lit textured mesh, a movie, music and sounds, input, a save, a
 // collision mesh, a skinned figure, a morphed figure, a set, what the camera's
 // view meets, the demo world's falling box, its hanging chain, its vehicle, its
-// roller ball, its particle fountain, its pool and its rag doll).
+// roller ball, its particle fountain, its pool and its rag doll, and decals in
+// a world that has a decal system).
 #include "demo/DemoMode.h"
 
 extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, demoChimeSection, demoInputSection,
@@ -12,6 +13,7 @@ extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, de
     demoChainSection, demoVehicleSection, demoRollerSection, demoFountainSection;
 extern const DemoSection demoPoolSection;
 extern const DemoSection demoRagdollSection;
+extern const DemoSection demoDecalsSection;
 
 const DemoSection* const demoSections[] = {
     &demoMovieSection, &demoFadeSection,  &demoMediaSection, &demoChimeSection,   &demoInputSection,
@@ -22,5 +24,6 @@ const DemoSection* const demoSections[] = {
     &demoVehicleSection, &demoRollerSection, &demoFountainSection,
     &demoPoolSection,
     &demoRagdollSection,
+    &demoDecalsSection,
 };
 const int demoSectionCount = static_cast<int>(sizeof demoSections / sizeof demoSections[0]);

@@ -709,6 +709,9 @@ void CFWorldNodeDecalSystem::Render_Foreground(TFRoomViewInfo*) {
   }
   UpdateMovingDecals();
   if (zBias != 0.0f) bdSetZBias(zBias);
+  // Decals lie in the world: a node drawn before in the pass (the sky's sun, a sprite batch) may have left
+  // the screen's or the sprites' projection set.
+  bdSetProjectionMode(1, 0);
   bdSetIdentityObjectMatrix();
   bdSetTexture(0, texture);
   if (!fApplyNodeRenderStates(this)) {

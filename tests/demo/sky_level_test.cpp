@@ -26,7 +26,7 @@ TEST(SkyLevel, TheSkyTurnsBehindTheSunAndTheSpriteBatches) {
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
-  EXPECT_NE(log.find("CFMode_World: world \"skylevel\" running: 1 sectors, 6 nodes, 380 classes, 0 errors"),
+  EXPECT_NE(log.find("CFMode_World: world \"skylevel\" running: 1 sectors, 7 nodes, 380 classes, 0 errors"),
             std::string::npos)
       << log;
 
@@ -36,4 +36,27 @@ TEST(SkyLevel, TheSkyTurnsBehindTheSunAndTheSpriteBatches) {
   EXPECT_NE(first, later);
   expectMatchesGolden("sky_sun.png", w, h, first);
   expectMatchesGolden("sky_turned.png", w, h, later);
+}
+
+// The engine's showcase over the sky level: it lays a square on the floor once a second, each aged out after
+// 2.5 s, so the system holds the triangle, the facing decal and at most three squares; golden frames a second
+// apart show the squares moving along the floor.
+TEST(SkyLevel, TheShowcaseLaysAgingTriangleAndFacingDecals) {
+  DemoRun demo("sky_decals");
+  ASSERT_EQ(demo.run(330, "tests/demo/demo_input.txt", "world=skylevel --capture-every 10"), 0)
+      << demo.text("log.txt");
+  const std::string log = demo.text("debugLog.txt");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_NE(log.find("Demo decals: a triangle and a facing decal laid (frame 0), 2 decals"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Demo decals: square 3 laid (frame 120), 5 decals"), std::string::npos) << log;
+  // The first square has aged out by the fourth.
+  EXPECT_NE(log.find("Demo decals: square 4 laid (frame 180), 5 decals"), std::string::npos) << log;
+
+  const int w = 320, h = 240;
+  const std::vector<uint8_t> first = halfFrame(demo, 280), later = halfFrame(demo, 340);
+  ASSERT_FALSE(first.empty() || later.empty());
+  EXPECT_NE(first, later);
+  expectMatchesGolden("sky_decals.png", w, h, first);
+  expectMatchesGolden("sky_decals_later.png", w, h, later);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "display/primitive.h"
+#include "display/view.h"
 #include "nodes/CFWorldNodeDecalSystem.h"
 #include "tests/nodes/drawn_world_fixture.h"
 #include "tools/world_writer_sky.h"
@@ -208,6 +209,19 @@ TEST_F(DecalTest, WithNoDecalsLeftTheNodeIsNotPolledUntilTheNextAdd) {
   EXPECT_EQ(d->pollingFlags & kPolled, 0u);
   square(d, 1.0f);
   EXPECT_EQ(d->pollingFlags & kPolled, kPolled);
+  d->Delete();
+}
+
+// Nodes drawn earlier in the foreground pass (the sky's sun and lens, sprite batches) leave other projections set;
+// the decals are drawn in the view's perspective whatever came before.
+TEST_F(DecalTest, DecalsAreDrawnInPerspectiveWhateverProjectionThePassLeft) {
+  CFWorldNodeDecalSystem* d = parse(limits(60, 10));
+  square(d, 1.0f);
+  for (unsigned left : {0u, 2u}) {
+    bdSetProjectionMode(left, 1);
+    d->Render_Foreground(nullptr);
+    EXPECT_EQ(bViewInfo.projectionMode, 1u) << "after projection " << left;
+  }
   d->Delete();
 }
 
