@@ -451,4 +451,13 @@ TEST_F(ActionsTest, AddingToAGameVariableCountsOnlyTheProgressRecordsIntegers) {
     EXPECT_EQ(log.find("AddToGameVariable: ERROR") != std::string::npos, c.refused) << log;
     EXPECT_EQ(c.variable == 79 ? progress->m_nSeedCountA : progress->m_nTokens, c.refused ? c.start : c.expected);
   }
+  // Outside a game there is no record to count into: nothing is added, and that is no fault of the script.
+  g_globalData.m_pxGameProgress = nullptr;
+  CFAddToGameVariable verb;
+  verb.parameters.variable = 78;
+  verb.parameters.amount = 10;
+  const std::string log = LogOf([&] { AddToGameVariable(&verb); });
+  EXPECT_NE(log.find("AddToGameVariable: no progress record, variable 78 left\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  g_globalData.m_pxGameProgress = progress;
 }

@@ -9,9 +9,15 @@ int AddToGameVariable(CFFunctionActionParms* parms) {
   CVariablePointer v;
   v.m_eVariable = p.variable;
   v.Reset();
-  int32_t now = 0;
-  if (p.variable < 0 || p.variable >= NOOF_GAMEVARIABLES || !v.AddToProgressCounter(p.amount, &now)) {
+  if (p.variable < 0 || p.variable >= NOOF_GAMEVARIABLES || v.m_eKind != VARKIND_INT ||
+      v.m_eSource != VARSOURCE_PROGRESS) {
     bkPrintf("AddToGameVariable: ERROR - variable %d refused: no counter of the progress record\n", int(p.variable));
+    return 1;
+  }
+  int32_t now = 0;
+  // A world run outside a game (the engine's demo) has no progress record: nothing to count into.
+  if (!v.AddToProgressCounter(p.amount, &now)) {
+    bkPrintf("AddToGameVariable: no progress record, variable %d left\n", int(p.variable));
     return 1;
   }
   bkPrintf("AddToGameVariable: variable %d now %d\n", int(p.variable), int(now));
