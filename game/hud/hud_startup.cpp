@@ -7,10 +7,14 @@
 #include "game/hud/overlays/COverlayColonAlignedTimer.h"
 #include "game/hud/overlays/COverlayVariableCounter.h"
 #include "game/hud/overlays/COverlayVariableGauge.h"
+#include "game/hud/overlays/COverlayVariableHUDString.h"
+#include "game/hud/overlays/COverlayVariableInfo.h"
 #include "game/hud/overlays/COverlayVariableSet.h"
 #include "game/hud/overlays/COverlayVariableSlider.h"
+#include "game/hud/overlays/COverlayVariableString.h"
 #include "game/hud/overlays/COverlayVariableSwitch.h"
 #include "game/hud/overlays/COverlayVariableTexture.h"
+#include "game/hud/overlays/COverlayVariableZPickup.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 #include "game/hud/pausemenu/CPauseOverlayMenu.h"
 
@@ -25,5 +29,9 @@ void gInitHud() {
   gSetNodeFactory("COverlayVariableTexture", NodeFactory_COverlayVariableTexture);
   gSetNodeFactory("COverlayVariableCounter", NodeFactory_COverlayVariableCounter);
   gSetNodeFactory("COverlayColonAlignedTimer", NodeFactory_COverlayColonAlignedTimer);
+  gSetNodeFactory("COverlayVariableString", NodeFactory_COverlayVariableString);
+  gSetNodeFactory("COverlayVariableHUDString", NodeFactory_COverlayVariableHUDString);
+  gSetNodeFactory("COverlayVariableInfo", NodeFactory_COverlayVariableInfo);
+  gSetNodeFactory("COverlayVariableZPickup", NodeFactory_COverlayVariableZPickup);
   gSetNodeFactory("CPauseOverlayMenu", NodeFactory_CPauseOverlayMenu);
 }

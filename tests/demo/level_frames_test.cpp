@@ -7,8 +7,10 @@
 // a trail and a bolt, sparks at a fixed spot and the fountain, from the watch
 // room whose screen wobble ramps in over a second and holds; all under the
 // HUD's waving line.
-// The HUD sector's Z count is shown as the level comes in, hides itself after
-// its 2 s, sliding out to the right, and is gone before the ride's captures.
+// The HUD sector's Z count is hidden as the level comes in; 2 s later an
+// action adds 10 Zs, on which it slides in from the right, stays its 2 s
+// (over the ride's first captures), slides out and is gone by the drained
+// fountain.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,8 +31,8 @@ constexpr int kLastBlack = 139 + kLogoFrames;  // the level is in; its fade from
 constexpr int kHalf = kLastBlack + 4;
 constexpr int kFadedIn = kLastBlack + 9;  // the first frame the fade no longer darkens
 // Frames of the main loop, then the captures they give.
-constexpr int kZShownFrame = 240;    // the Z count shown at the top right
-constexpr int kZSlidingFrame = 270;  // half way through its slide out
+constexpr int kZSlidingFrame = 276;  // half way through its slide in
+constexpr int kZShownFrame = 350;    // the Z count shown at the top right
 constexpr int kZShown = kZShownFrame + kLogoFrames;
 constexpr int kZSliding = kZSlidingFrame + kLogoFrames;
 constexpr int kRidingFrame = 300;   // the player hops in its yard (so in the frames up to the pan)
@@ -69,11 +71,16 @@ TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   // The watch room's ambience would take over the global reverb only for the player standing in it: the
   // security camera's view entering it leaves the reverb as it is.
   EXPECT_EQ(log.find("CSFXManager::SetGlobalReverb: type 3 (40, 60, 80)\n"), std::string::npos) << log;
-  // The Z count's states in order: shown as it registers, then sliding out after its display time, hidden.
+  // The Z count's states in order: hidden as it registers, the 10 Zs added, sliding in, shown, then sliding out
+  // after its display time, hidden.
   size_t at = 0;
-  for (const char* state : {"shown", "sliding out", "hidden"}) {
-    at = log.find(std::string("COverlayManager: overlay of variable 78 ") + state + "\n", at);
-    ASSERT_NE(at, std::string::npos) << state << "\n" << log;
+  for (const char* line : {"COverlayManager: overlay of variable 78 hidden", "AddToGameVariable: variable 78 now 10",
+                           "COverlayManager: overlay of variable 78 sliding in",
+                           "COverlayManager: overlay of variable 78 shown",
+                           "COverlayManager: overlay of variable 78 sliding out",
+                           "COverlayManager: overlay of variable 78 hidden"}) {
+    at = log.find(std::string(line) + "\n", at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << log;
   }
 
   const int w = 320, h = 240;
@@ -93,10 +100,11 @@ TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   // The HUD's line at the foot of the screen, its middle word tinted.
   EXPECT_GE(tintedPixels(running, w, 205, 230), 5);
   EXPECT_EQ(tintedPixels(running, w, 0, 100), 0);
-  // The label whole, then part of it off the right edge, then none of it.
+  // None of the label before the Zs, part of it in from the right edge, the whole of it, then none again.
+  EXPECT_EQ(labelPixels(faded, w), 0);
   EXPECT_GT(labelPixels(zShown, w), labelPixels(zSliding, w));
   EXPECT_GT(labelPixels(zSliding, w), 0);
-  EXPECT_EQ(labelPixels(riding, w), 0);
+  EXPECT_EQ(labelPixels(drained, w), 0);
   expectMatchesGolden("level_black.png", w, h, black);
   expectMatchesGolden("level_half.png", w, h, half);
   expectMatchesGolden("level_z_shown.png", w, h, zShown);

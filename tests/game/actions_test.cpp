@@ -2,8 +2,9 @@
 // the props of the visible sectors and the live projectiles, the countdown's
 // list and its owner, leaving for the front end, transition requests from
 // script names, nodes shown and hidden, conditions evaluated on demand, room
-// sectors, a node slid through a plane and locked movers; the actions whose
-// objects are not built yet log once.
+// sectors, a node slid through a plane, locked movers and additions to the
+// progress record's counters; the actions whose objects are not built yet
+// log once.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameMode_World.h"
+#include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/props/CPropBase.h"
@@ -425,4 +427,37 @@ TEST_F(ActionsTest, ANodeSlidesThroughAPlane) {
   CFSystem::deltaTSeconds = 1.0f / 60.0f;
   delete crate->currentTransform;
   crate->currentTransform = crate->nextTransform = nullptr;
+}
+
+// The Z count and the seed count take additions bounded to the ints; a variable the progress record does not
+// count, or none at all, is refused and left.
+TEST_F(ActionsTest, AddingToAGameVariableCountsOnlyTheProgressRecordsIntegers) {
+  FakeGameState state;
+  CGameProgress* progress = g_globalData.m_pxGameProgress;
+  ASSERT_NE(progress, nullptr);
+  struct Case {
+    int32_t variable, amount, start, expected;
+    bool refused;
+  };
+  for (const Case& c : {Case{78, 10, 0, 10, false}, Case{78, 10, 2147483640, 2147483647, false},
+                        Case{78, -20, -2147483640, -2147483647 - 1, false}, Case{79, 5, 0, 5, false},
+                        Case{5, 10, 0, 0, true}, Case{81, 10, 0, 0, true}, Case{-1, 10, 0, 0, true}}) {
+    SCOPED_TRACE(std::to_string(c.variable) + " " + std::to_string(c.amount));
+    progress->m_nTokens = progress->m_nSeedCountA = c.start;
+    CFAddToGameVariable verb;
+    verb.parameters.variable = c.variable;
+    verb.parameters.amount = c.amount;
+    const std::string log = LogOf([&] { EXPECT_EQ(AddToGameVariable(&verb), 1); });
+    EXPECT_EQ(log.find("AddToGameVariable: ERROR") != std::string::npos, c.refused) << log;
+    EXPECT_EQ(c.variable == 79 ? progress->m_nSeedCountA : progress->m_nTokens, c.refused ? c.start : c.expected);
+  }
+  // Outside a game there is no record to count into: nothing is added, and that is no fault of the script.
+  g_globalData.m_pxGameProgress = nullptr;
+  CFAddToGameVariable verb;
+  verb.parameters.variable = 78;
+  verb.parameters.amount = 10;
+  const std::string log = LogOf([&] { AddToGameVariable(&verb); });
+  EXPECT_NE(log.find("AddToGameVariable: no progress record, variable 78 left\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  g_globalData.m_pxGameProgress = progress;
 }

@@ -132,6 +132,7 @@ constexpr TExpectedVerb kExpected[] = {
     {"PrepareTransitionToCredits", 0x00000000u},
     {"PerformCountdown", 0x6E8907C7u},
     {"SetHoldStates", 0x00000000u},
+    {"AddToGameVariable", 0x00000000u},
     {"DebugMessageEcho", 0x851FD40Fu},
     {"ShowAndActivateNode", 0x597147B2u},
     {"ShowAndActivateGroup", 0x597147B2u},

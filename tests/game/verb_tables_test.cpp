@@ -20,7 +20,7 @@ struct Table {
   const TFSimpleVerbRow* (*find)(unsigned key);
 };
 const Table kTables[] = {{"conditions", fGameFunctionTable(), 74, fFindSimpleFunction},
-                         {"actions", fGameActionTable(), 283, fFindSimpleAction}};
+                         {"actions", fGameActionTable(), 284, fFindSimpleAction}};
 
 struct VerbTablesTest : WorldHeapTest {
   void SetUp() override {

@@ -14,12 +14,9 @@
 
 namespace {
 constexpr float kTwoPi = 6.28318530717958f;
-constexpr float kRandomUnit = 3.0518509447574615e-05f;  // a 15-bit draw to 0..1
 constexpr float kBobAmplitude = 3.0f;
 constexpr float kPhaseRange = 1.2f;
 constexpr char kScaleCurve = 2;
-
-float draw() { return float(bkRandomDraw()) * kRandomUnit; }
 
 void halfTexture(CFWorldNodeTextureOverlay* icon, bool full) {
   if (full)
@@ -75,7 +72,7 @@ void COverlayVariableCounter::SetUpCounter() {
     made->properties[FOVERLAY_X].compositionFlags &= uint8_t(~FPROPERTY_COMPOSE);
     made->properties[FOVERLAY_Y].compositionFlags &= uint8_t(~FPROPERTY_COMPOSE);
     made->ShowNode(s && s->startsShown);
-    m_afPhases[i] = draw() * kPhaseRange;
+    m_afPhases[i] = fRandomUnitDraw() * kPhaseRange;
     m_apxIcons[m_nCount++] = made;
   }
   const float spacing = icon->width + c->gap;
@@ -116,9 +113,9 @@ void COverlayVariableCounter::Update() {
       if (texture && texture->frameCount > 1) icon->frame = bkRandomDraw() % texture->frameCount;
       if (mode == 2) {
         if (m_afScaleTimers[i] == 0.0f) {
-          const float sx = m_afScaleRange[0] + (m_afScaleRange[1] - m_afScaleRange[0]) * draw();
-          const float sy = m_afScaleRange[2] + (m_afScaleRange[3] - m_afScaleRange[2]) * draw();
-          const float time = 0.5f + 0.5f * draw();
+          const float sx = m_afScaleRange[0] + (m_afScaleRange[1] - m_afScaleRange[0]) * fRandomUnitDraw();
+          const float sy = m_afScaleRange[2] + (m_afScaleRange[3] - m_afScaleRange[2]) * fRandomUnitDraw();
+          const float time = 0.5f + 0.5f * fRandomUnitDraw();
           icon->AlterToScale(sx, sy, time, kScaleCurve, 0);
           m_afScaleTimers[i] = time;
         } else {

@@ -50,15 +50,12 @@ void COverlayVariableSet::PostLoadFixup(CFMode_World* world, int pass) {
   if (c) {
     m_xVariable.m_eVariable = c->variable;
     m_xVariable.Reset();
-    if (bitWord()) {
+    if (bitWord() || m_boStringIdMode) {
+      // The raw word, as Update compares it: a CRC as a real would lose its low bits.
       m_xDisplay.u = m_xVariable.ReturnVarAsCRC();
     } else {
-      if (m_boStringIdMode) {
-        m_xDisplay.f = m_fTarget = float(m_xVariable.ReturnVarAsCRC());
-      } else {
-        const float value = m_xVariable.ReturnVarAsFloat();
-        m_xDisplay.f = m_fTarget = c->isAngle ? bmVanillaAngularLimit(value) : value;
-      }
+      const float value = m_xVariable.ReturnVarAsFloat();
+      m_xDisplay.f = m_fTarget = c->isAngle ? bmVanillaAngularLimit(value) : value;
       // The rate indexes the power table's columns: outside 0 to 1 it would read past them.
       float rate = c->smoothingRate;
       if (!(rate >= 0.0f && rate <= 1.0f)) {
@@ -143,7 +140,9 @@ bool COverlayVariableSet::updateWarning(bool changed) {
   if (!m_pxWarningOverlay || !c) return true;
   switch (c->warningMode) {
     case OVERLAYWARNING_THRESHOLD: {
-      const float lower = m_xVariable.m_xLower.f, upper = m_xVariable.m_xUpper.f;
+      // Limits given as integers are numbers, not bit patterns of reals.
+      const float lower = m_xVariable.LimitAsFloat(m_xVariable.m_xLower),
+                  upper = m_xVariable.LimitAsFloat(m_xVariable.m_xUpper);
       // Equal limits: an infinite fraction while the display differs from them, NaN (never true) while equal.
       const float fraction = std::fabs(m_xDisplay.f - lower) / std::fabs(upper - lower);
       const float threshold = c->warningThreshold * 0.01f;

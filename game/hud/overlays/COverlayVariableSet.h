@@ -58,13 +58,16 @@ class COverlayVariableSet : public CFWorldNodeOverlaySet {
   float m_fFactorRate = -1.0f;
   float m_fFactor = 1.0f;
 
+ protected:
+  /// The sample on the current world's sound context at full volume; nothing for 0.
+  void playSound(uint32_t sound);
+
  private:
   bool bitWord() const { return m_xVariable.m_eKind == VARKIND_BITWORD; }
   // One smoothing step of the display toward the target.
   void smooth(float dt);
   // The warning overlay; false when it expired this frame (the show on change is skipped).
   bool updateWarning(bool changed);
-  void playSound(uint32_t sound);
 };
 
 CFWorldNode* NodeFactory_COverlayVariableSet();

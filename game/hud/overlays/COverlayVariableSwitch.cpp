@@ -26,8 +26,7 @@ void COverlayVariableSwitch::ValueChanged() {
         texture->SetTexture(static_cast<CFTextureResource*>(on ? c->textureOn.client : c->textureOff.client));
       break;
     case 1: {
-      CFWorldNodeOverlay* overlay = fAsOverlay(c->textOverlay.node);
-      if (CFWorldNodeStringOverlay* text = overlay ? overlay->AsStringOverlay() : nullptr)
+      if (CFWorldNodeStringOverlay* text = fAsStringOverlay(c->textOverlay.node))
         text->SetString(g_globalData.GetStringByCRC(on ? c->textOn : c->textOff, 0, 0));
       break;
     }

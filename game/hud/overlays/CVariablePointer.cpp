@@ -185,6 +185,19 @@ float CVariablePointer::LimitAsFloat(UVariableLimit limit) const {
   return m_boIntegerLimits ? float(limit.i) : limit.f;
 }
 
+int CVariablePointer::AddToProgressCounter(int32_t amount, int32_t* now) {
+  const void* a = LiveAddress();
+  if (!a || m_eKind != VARKIND_INT || m_eSource != VARSOURCE_PROGRESS) return 0;
+  // The progress record is the game's own state; the binding only keeps its address read-only.
+  int64_t sum = int64_t(loadAt<int32_t>(a)) + amount;
+  if (sum > INT32_MAX) sum = INT32_MAX;
+  if (sum < INT32_MIN) sum = INT32_MIN;
+  const int32_t value = int32_t(sum);
+  std::memcpy(const_cast<void*>(a), &value, sizeof value);
+  if (now) *now = value;
+  return 1;
+}
+
 float CVariablePointer::ReturnVarAsFloat() {
   const void* a = LiveAddress();
   if (!a) return 0.0f;

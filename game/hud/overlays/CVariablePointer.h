@@ -59,6 +59,9 @@ class CVariablePointer {
   int FillVariableStore(UVariableStore* store);
   /// A limit as a real, converted from the integer the binding gave when it gave integers.
   float LimitAsFloat(UVariableLimit limit) const;
+  /// Adds amount, bounded to the ints, to an integer the progress record holds, the sum into now: 1 when it
+  /// added, 0 (nothing changed) for any other binding.
+  int AddToProgressCounter(int32_t amount, int32_t* now);
   /// The address while the source object is the one bound, else null.
   const void* LiveAddress();
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "kernel/maths/angle.h"
+#include "kernel/random.h"
+#include "nodes/CFWorldNodeStringOverlay.h"
 #include "nodes/CFWorldNodeTextureOverlay.h"
 
 bool fVariableOverlayFraction(COverlayVariableSet* overlay, float* fraction) {
@@ -34,6 +36,18 @@ bool fVariableOverlayOn(COverlayVariableSet* overlay) {
 
 CFWorldNodeOverlay* fAsOverlay(CFWorldNode* node) {
   return node && node->type == FNODETYPE_OVERLAY ? static_cast<CFWorldNodeOverlay*>(node) : nullptr;
+}
+
+int32_t fTruncatedToInt(float v) {
+  if (!(std::fabs(v) < 2147483520.0f)) return 0;
+  return int32_t(v);
+}
+
+float fRandomUnitDraw() { return float(bkRandomDraw()) * 3.0518509447574615e-05f; }
+
+CFWorldNodeStringOverlay* fAsStringOverlay(CFWorldNode* node) {
+  CFWorldNodeOverlay* overlay = fAsOverlay(node);
+  return overlay ? overlay->AsStringOverlay() : nullptr;
 }
 
 CFWorldNodeTextureOverlay* fAsTextureOverlay(CFWorldNode* node) {

@@ -58,6 +58,10 @@ struct TFVerbSetHoldStates {
   int32_t enemiesHold;
   int32_t splinesHold;
 };
+struct TFVerbAddToGameVariable {
+  int32_t variable;  // EQMVGameVariable
+  int32_t amount;
+};
 struct TFVerbDebugMessageEcho {
   char message[512];
 };
@@ -114,6 +118,9 @@ inline constexpr TFValueDescriptor fVerbSetHoldStatesValues[] = {
     fValueInt(offsetof(TFVerbSetHoldStates, playerHold), 4, 0),
     fValueInt(offsetof(TFVerbSetHoldStates, enemiesHold), 4, 0),
     fValueInt(offsetof(TFVerbSetHoldStates, splinesHold), 4, 0)};
+inline constexpr TFValueDescriptor fVerbAddToGameVariableValues[] = {
+    fValueInt(offsetof(TFVerbAddToGameVariable, variable), 4, 0),
+    fValueInt(offsetof(TFVerbAddToGameVariable, amount), 4, 0)};
 inline constexpr TFValueDescriptor fVerbDebugMessageEchoValues[] = {
     fValueToken(offsetof(TFVerbDebugMessageEcho, message), sizeof(TFVerbDebugMessageEcho::message), "")};
 inline constexpr TFValueDescriptor fVerbStaggeredActivateValues[] = {
@@ -140,6 +147,8 @@ inline constexpr TFValueLayout VerbPerformCountdownLayout =
     fCompiledValueLayout<fVerbPerformCountdownValues, TFVerbPerformCountdown>();
 inline constexpr TFValueLayout VerbSetHoldStatesLayout =
     fCompiledValueLayout<fVerbSetHoldStatesValues, TFVerbSetHoldStates>();
+inline constexpr TFValueLayout VerbAddToGameVariableLayout =
+    fCompiledValueLayout<fVerbAddToGameVariableValues, TFVerbAddToGameVariable>();
 inline constexpr TFValueLayout VerbDebugMessageEchoLayout =
     fCompiledValueLayout<fVerbDebugMessageEchoValues, TFVerbDebugMessageEcho>();
 inline constexpr TFValueLayout VerbStaggeredActivateLayout =
@@ -201,6 +210,9 @@ FENGINE_ACTION(PrepareTransitionToCredits, "PrepareTransitionToCredits", VerbNon
 /// "SetHoldStates": 1 holds a group, 2 lets it run, anything else keeps it; the props of the visible sectors
 /// are told, and holding the player destroys the live projectiles.
 FENGINE_ACTION(SetHoldStates, "SetHoldStates", VerbSetHoldStates, 0u)
+/// "AddToGameVariable": adds the amount to a counter of the progress record (the Z count, 78, and the seed
+/// count, 79, among them), bounded to the ints; any other variable is refused, logged.
+FENGINE_ACTION(AddToGameVariable, "AddToGameVariable", VerbAddToGameVariable, 0u)
 /// "DebugMessageEcho": its message is kept; running it does nothing.
 FENGINE_ACTION(DebugMessageEcho, "DebugMessageEcho", VerbDebugMessageEcho, 0x851FD40Fu)
 
@@ -274,6 +286,7 @@ inline constexpr TFSimpleVerbRow fActionRows[] = {
     fVerbRow("PrepareTransitionToCredits", PrepareTransitionToCredits, PbfPrepareTransitionToCredits),
     fVerbRow("PerformCountdown", PerformCountdown, PbfPerformCountdown),
     fVerbRow("SetHoldStates", SetHoldStates, PbfSetHoldStates),
+    fVerbRow("AddToGameVariable", AddToGameVariable, PbfAddToGameVariable),
     fVerbRow("DebugMessageEcho", DebugMessageEcho, PbfDebugMessageEcho),
     fVerbRow("ShowAndActivateNode", ShowAndActivateNode, PbfShowAndActivateNode),
     fVerbRow("ShowAndActivateGroup", ShowAndActivateGroup, PbfShowAndActivateGroup),

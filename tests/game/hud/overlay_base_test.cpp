@@ -94,6 +94,31 @@ TEST_F(OverlayBaseTest, EqualLimitsLightTheWarningOnlyAboveAndOnlyWhileTheValueD
   }
 }
 
+TEST_F(OverlayBaseTest, IntegerLimitsSetTheWarningThresholdAsNumbers) {
+  struct Case {
+    int32_t seeds;
+    bool on;
+  };
+  // Variable 79 counts seeds against the integers 0 and 27: 5 is under a quarter of that, 20 is not.
+  for (const Case& c : {Case{5, true}, Case{20, false}, Case{0, true}}) {
+    SCOPED_TRACE(c.seeds);
+    progress->m_nSeedCountA = c.seeds;
+    COverlayVariableSet* o = overlay(
+        [&](TECVariableOverlaySetParameters& p) {
+          p.variable = 79;
+          p.warnBelow = 1;
+          p.noShowOnChange = 1;
+        },
+        true, makeWarning());
+    o->Update();
+    EXPECT_EQ(shown(warning), c.on);
+    overlays.pop_back();
+    o->Delete();
+    warning->Delete();
+    warning = nullptr;
+  }
+}
+
 TEST_F(OverlayBaseTest, ATwoSecondWarningPulsesFadesAndComesBackOnlyAfterAFrameOff) {
   for (bool pulses : {true, false}) {
   SCOPED_TRACE(pulses);
