@@ -139,19 +139,26 @@ TEST_F(PlayerWorldTest, ABounceOffABouncyPropGrowsByItsBoostCappedAndSoundsOnlyA
   gameWorld->m_pxSFXManager = nullptr;
 }
 
+/// The world with a fixed plain prop of the name just under the player, the player started.
+struct PlayerPropTest : PlayerWorldTest {
+  CPropBase* propUnderThePlayer(const char* name) {
+    CFEntityClass* defaults = EntityClassFactory_PropBase();
+    const tools::WorldClassRecord cls = tools::worldClassRecordOf(
+        fPropBaseDescriptor, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
+    fDestroyEntityClass(defaults);
+    tools::WorldSimBodyClass box;
+    box.dynamic = 0;
+    loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), {players::playerNode(name, "CPropBase", cls, box, 0, -2, 0)});
+    start();
+    return gPropBaseOf(node(name));
+  }
+};
+
 // The body's callback on foot: landing on a bouncing prop (the player either body of the record) requests a
 // bounce; a touch from the side or below does not; a pair without the player, or the player on no prop, is
 // left alone; every call keeps the contact.
-TEST_F(PlayerWorldTest, TheCollisionCallbackBouncesOffABouncingPropLandedOnOnly) {
-  CFEntityClass* defaults = EntityClassFactory_PropBase();
-  const tools::WorldClassRecord cls = tools::worldClassRecordOf(
-      fPropBaseDescriptor, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
-  fDestroyEntityClass(defaults);
-  tools::WorldSimBodyClass box;
-  box.dynamic = 0;
-  loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), {players::playerNode("Spring", "CPropBase", cls, box, 0, -2, 0)});
-  start();
-  CPropBase* spring = gPropBaseOf(node("Spring"));
+TEST_F(PlayerPropTest, TheCollisionCallbackBouncesOffABouncingPropLandedOnOnly) {
+  CPropBase* spring = propUnderThePlayer("Spring");
   ASSERT_NE(spring, nullptr);
   ASSERT_NE(spring->body, nullptr);
   TECPropBaseParameters* s = fPropBaseSettings(spring->CFWorldNode::entityClass);
@@ -188,16 +195,8 @@ TEST_F(PlayerWorldTest, TheCollisionCallbackBouncesOffABouncingPropLandedOnOnly)
 
 // Touching a plain prop while swinging on the stretch arms (approach or swing) sends each extending or holding
 // arm back and lands the player, or lets it fall; other modes and other states keep the arms.
-TEST_F(PlayerWorldTest, TheCollisionCallbackEndsASwingOnTheArmsAgainstAPlainProp) {
-  CFEntityClass* defaults = EntityClassFactory_PropBase();
-  const tools::WorldClassRecord cls = tools::worldClassRecordOf(
-      fPropBaseDescriptor, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
-  fDestroyEntityClass(defaults);
-  tools::WorldSimBodyClass box;
-  box.dynamic = 0;
-  loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), {players::playerNode("Crate", "CPropBase", cls, box, 0, -2, 0)});
-  start();
-  CPropBase* crate = gPropBaseOf(node("Crate"));
+TEST_F(PlayerPropTest, TheCollisionCallbackEndsASwingOnTheArmsAgainstAPlainProp) {
+  CPropBase* crate = propUnderThePlayer("Crate");
   ASSERT_NE(crate, nullptr);
   ASSERT_EQ(crate->GetType(), QMVPROPTYPE_PROPBASE);
   EXPECT_EQ(snivvet->arms[0].side, 0);
