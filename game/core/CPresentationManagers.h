@@ -1,11 +1,12 @@
-// The resident mode's long-lived services: cutscenes, speech, conversations,
-// the screen wobble (its own file), the bloom; and the menus' load-and-save
-// manager. Least forms, but the wobble, until the presentation, the effects
-// and the menus are built: the state the game core reads and a count of the
-// calls it makes.
+// The resident mode's long-lived services: cutscenes, speech, conversations
+// and the screen wobble (their own files), the bloom; and the menus'
+// load-and-save manager. Least forms until the presentation, the effects and
+// the menus are built: the state the game core reads and a count of the calls
+// it makes.
 #pragma once
 #include <cstdint>
 
+#include "game/core/CConversationManager.h"
 #include "game/core/CCutsceneManager.h"
 #include "game/core/CLoadSaveManager.h"
 #include "game/core/CWibbleEffect.h"
@@ -42,22 +43,6 @@ class CSpeechManager {
   int32_t m_nGroupUnloads = 0;
   int32_t m_nCurrentGroup = SPEECHGROUP_NONE;
   CFStringTableResource* m_apxGroupStringTables[SPEECHGROUP_NONE] = {};
-};
-
-class CConversationManager {
- public:
-  /// Ready to run conversations.
-  void Init() { m_boInitialised = 1; }
-  /// Moves the conversation playing on.
-  void Update() { ++m_nUpdates; }
-  /// Ends the conversation being played.
-  void EndConversation(int) { ++m_nEnded; }
-
-  int32_t m_boInitialised = 0;
-  int32_t m_nUpdates = 0;
-  int32_t m_boPlaying = 0;         // a conversation plays
-  uint32_t m_unPlayingCrc = 0;     // its identifying CRC: the second of its class's
-  int32_t m_nEnded = 0;
 };
 
 /// One bloom request: its times, colour, sizes and strength.

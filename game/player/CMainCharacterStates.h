@@ -10,6 +10,7 @@
 #include "game/player/CMainCharacterStateJump.h"
 #include "game/player/CMainCharacterStateMove.h"
 #include "game/player/CMainCharacterStateOperate.h"
+#include "game/player/CMainCharacterStateStretchArms.h"
 #include "game/player/CMainCharacterStateTrip.h"
 
 constexpr int MAINCHARACTER_STATE_COUNT = 23;
@@ -26,7 +27,7 @@ struct CStates {
   CMainCharacterStateOperate Operate;
   CMainCharacterState GiantSnivvet;
   CMainCharacterStateAttack Attack;
-  CMainCharacterState StretchArms;
+  CMainCharacterStateStretchArms StretchArms;
   CMainCharacterState Puff;
   CMainCharacterStateGiantHit GiantHit;
   CMainCharacterStateHit Hit;

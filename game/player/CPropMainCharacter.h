@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/player/CMainCharacterStates.h"
-#include "game/props/CTriggerBoxManager.h"
+#include "game/player/CStretchArm.h"
 #include "game/props/CPropCharacter.h"
 #include "game/props/CTriggerBoxManager.h"
 
@@ -235,6 +235,7 @@ class CPropMainCharacter : public CPropCharacter {
   /// 0-10 or a negative amount, logged); a taken one counts for its type and is collected.
   int ProcessPickup(CPickup* pickup);
   CPickup* stretchArmsTarget = nullptr;  // the pickup the stretch arms fetch, or none
+  CStretchArm arms[2] = {{0}, {1}};  // right, then left (their sides)
   float fuel = 100.0f;  // 0 to 100
   float flightMessageTimers[16] = {};
   uint32_t flightMessageMask = 0;

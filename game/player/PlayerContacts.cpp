@@ -1,7 +1,7 @@
 // The player's body callbacks outside driving, flight and spline travel: a
-// touch passes a contact blow on to the other prop, an NPC met from above or
-// below knocks the player back, and landing on a prop of a bouncing class
-// bounces.
+// touch passes a contact blow on to the other prop, ends a swing on the
+// stretch arms against a plain prop, an NPC met from above or below knocks
+// the player back, and landing on a prop of a bouncing class bounces.
 #include "game/player/CPropMainCharacter.h"
 #include "simulation/body.h"
 #include "simulation/simulation_contact.h"
@@ -37,6 +37,19 @@ int CPropMainCharacter::CommonCollisionCallback(_TBSimulation* s, _TBBody* a, _T
     return BounceHandlingCollisionCallback(s, a, b, contacts, count);
   float* point = contacts[0].collision.point;
   const float normalY = contacts[0].collision.normal[1];
+  // Touching a plain prop ends a swing on the arms: both arms come back, the player lands or falls.
+  if (other->GetType() == QMVPROPTYPE_PROPBASE) {
+    CMainCharacterStateSystem& machine = player->stateSystem;
+    if (machine.currentState == &player->states.StretchArms && player->states.StretchArms.Swinging()) {
+      for (CStretchArm& arm : player->arms) arm.Retract();
+      if (player->OnGround(nullptr, nullptr)) {
+        machine.ChangeToState(&player->states.Move);
+      } else {
+        machine.changeParameter = MAINCHARACTER_CHANGE_FALL;
+        machine.ChangeToState(&player->states.Jump);
+      }
+    }
+  }
   if (other->GetType() == QMVPROPTYPE_NPC && !player->recoilActive &&
       (normalY >= kNpcRecoilNormal || normalY <= -kNpcRecoilNormal)) {
     player->recoilActive = 1;

@@ -4,7 +4,9 @@
 
 #include "framework/CFSystem.h"
 #include "game/core/CGameManagers.h"
+#include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_World.h"
+#include "game/core/CPresentationManagers.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/entityclasses/props/CECCharacter.h"
@@ -61,6 +63,13 @@ int CPropMainCharacter::Hit(EQMVHitType kind, CPropBase* hitter, float* offset, 
       planarVelocity[0] = planarVelocity[1] = planarVelocity[2] = 0.0f;
     }
   }
+  // Every hit the state took may be remarked on, a killing one too.
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  CConversationManager* conversations = resident ? resident->m_pxConversationManager : nullptr;
+  if (conversations && m && m->hitRemark)
+    conversations->StartSimpleConversation(m->hitRemark, this, m->hitRemarkChance, m->hitRemarkSpeaker, nullptr,
+                                           char(-100), SPEECHGROUP_NONE, 0, 0);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "simulation/body.h"
 #include "simulation/simulation_contact.h"
 #include "tools/world_writer_simulation.h"
+#include "tests/support/fake_game_state.h"
 #include "tests/support/player_world.h"
 
 namespace player_world {
@@ -16,6 +17,13 @@ const char* kRemote = "frame 0\nport 0 type nunchuk\n";
 TEST_F(PlayerWorldTest, HitsByKindHealthAndFlash) {
   loadWorld(kRemote);
   start();
+  FakeGameState game;
+  CConversationManager* talk = game.resident->m_pxConversationManager;
+  ASSERT_NE(talk, nullptr);
+  TECMainCharacterParameters* m = fMainCharacterSettings(snivvet->CFWorldNode::entityClass);
+  m->hitRemark = 0x0C0C0C0Cu;
+  m->hitRemarkChance = 100;
+  m->hitRemarkSpeaker = 3;
   struct Row {
     const char* what;
     EQMVHitType kind;
@@ -24,18 +32,19 @@ TEST_F(PlayerWorldTest, HitsByKindHealthAndFlash) {
     const char* pending;  // the state requested, "" none
     bool recoil;
     float flashAfter;
+    bool remarked;  // the hit speech started
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Row rows[] = {
-      {"damage", QMVHIT_DAMAGE, 5.0f, 0.0f, 1.0f, 4.0f, "Hit", true, 2.0f},
-      {"sprint impact damages", QMVHIT_SPRINT, 5.0f, 0.0f, 1.0f, 4.0f, "Hit", true, 2.0f},
-      {"none while flashing", QMVHIT_DAMAGE, 5.0f, 0.5f, 1.0f, 5.0f, "", false, 0.5f},
-      {"health above the maximum lowered first", QMVHIT_DAMAGE, 7.0f, 0.0f, 1.0f, 4.0f, "Hit", true, 2.0f},
-      {"kind 19 recoils without loss", EQMVHitType(19), 5.0f, 0.0f, 0.0f, 5.0f, "Hit", true, 0.0f},
-      {"a kill requests Death and no Hit", QMVHIT_DAMAGE, 1.0f, 0.0f, 1.0f, 0.0f, "Death", false, 0.0f},
-      {"no damage, no reaction", QMVHIT_DAMAGE, 5.0f, 0.0f, 0.0f, 5.0f, "", false, 2.0f},
-      {"other kinds do nothing", QMVHIT_CONTACT, 5.0f, 0.0f, 1.0f, 5.0f, "", false, 0.0f},
-      {"non-finite damage is ignored", QMVHIT_DAMAGE, 5.0f, 0.0f, nan, 5.0f, "", false, 0.0f},
+      {"damage", QMVHIT_DAMAGE, 5.0f, 0.0f, 1.0f, 4.0f, "Hit", true, 2.0f, true},
+      {"sprint impact damages", QMVHIT_SPRINT, 5.0f, 0.0f, 1.0f, 4.0f, "Hit", true, 2.0f, true},
+      {"none while flashing", QMVHIT_DAMAGE, 5.0f, 0.5f, 1.0f, 5.0f, "", false, 0.5f, true},
+      {"health above the maximum lowered first", QMVHIT_DAMAGE, 7.0f, 0.0f, 1.0f, 4.0f, "Hit", true, 2.0f, true},
+      {"kind 19 recoils without loss", EQMVHitType(19), 5.0f, 0.0f, 0.0f, 5.0f, "Hit", true, 0.0f, true},
+      {"a kill requests Death and no Hit", QMVHIT_DAMAGE, 1.0f, 0.0f, 1.0f, 0.0f, "Death", false, 0.0f, true},
+      {"no damage, no reaction", QMVHIT_DAMAGE, 5.0f, 0.0f, 0.0f, 5.0f, "", false, 2.0f, true},
+      {"other kinds do nothing", QMVHIT_CONTACT, 5.0f, 0.0f, 1.0f, 5.0f, "", false, 0.0f, true},
+      {"non-finite damage is ignored", QMVHIT_DAMAGE, 5.0f, 0.0f, nan, 5.0f, "", false, 0.0f, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -43,13 +52,30 @@ TEST_F(PlayerWorldTest, HitsByKindHealthAndFlash) {
     snivvet->flashTime = r.flash;
     snivvet->recoilActive = 0;
     snivvet->stateSystem.pendingState = nullptr;
+    talk->EndConversation(1);
     EXPECT_EQ(snivvet->Hit(r.kind, nullptr, nullptr, nullptr, r.damage), 0);
     EXPECT_EQ(snivvet->health, r.healthAfter);
     const Util_CState* pending = snivvet->stateSystem.pendingState;
     EXPECT_STREQ(pending ? pending->name : "", r.pending);
     EXPECT_EQ(snivvet->recoilActive, r.recoil ? 1 : 0);
     EXPECT_EQ(snivvet->flashTime, r.flashAfter);
+    EXPECT_EQ(talk->m_boPlaying, r.remarked ? 1 : 0);
+    if (r.remarked) {
+      EXPECT_EQ(talk->m_unCurrentLineCrc, m->hitRemark);
+      EXPECT_EQ(talk->m_pxSpeaker, snivvet);
+      EXPECT_EQ(talk->m_eSpeakerType, 3);
+      EXPECT_EQ(talk->m_eSpeechGroup, SPEECHGROUP_NONE);
+    }
   }
+  // A state that refuses the hit: no speech. Without a hit speech: none.
+  talk->EndConversation(1);
+  enter(&snivvet->states.Stall);
+  snivvet->Hit(QMVHIT_DAMAGE, nullptr, nullptr, nullptr, 1.0f);
+  EXPECT_EQ(talk->m_boPlaying, 0);
+  enter(&snivvet->states.Move);
+  m->hitRemark = 0;
+  snivvet->Hit(QMVHIT_DAMAGE, nullptr, nullptr, nullptr, 1.0f);
+  EXPECT_EQ(talk->m_boPlaying, 0);
 }
 
 TEST_F(PlayerWorldTest, BlinkingHidesAtTwentySevenHundredthsAndAHideRequestHoldsUntilShown) {
@@ -113,19 +139,26 @@ TEST_F(PlayerWorldTest, ABounceOffABouncyPropGrowsByItsBoostCappedAndSoundsOnlyA
   gameWorld->m_pxSFXManager = nullptr;
 }
 
+/// The world with a fixed plain prop of the name just under the player, the player started.
+struct PlayerPropTest : PlayerWorldTest {
+  CPropBase* propUnderThePlayer(const char* name) {
+    CFEntityClass* defaults = EntityClassFactory_PropBase();
+    const tools::WorldClassRecord cls = tools::worldClassRecordOf(
+        fPropBaseDescriptor, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
+    fDestroyEntityClass(defaults);
+    tools::WorldSimBodyClass box;
+    box.dynamic = 0;
+    loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), {players::playerNode(name, "CPropBase", cls, box, 0, -2, 0)});
+    start();
+    return gPropBaseOf(node(name));
+  }
+};
+
 // The body's callback on foot: landing on a bouncing prop (the player either body of the record) requests a
 // bounce; a touch from the side or below does not; a pair without the player, or the player on no prop, is
 // left alone; every call keeps the contact.
-TEST_F(PlayerWorldTest, TheCollisionCallbackBouncesOffABouncingPropLandedOnOnly) {
-  CFEntityClass* defaults = EntityClassFactory_PropBase();
-  const tools::WorldClassRecord cls = tools::worldClassRecordOf(
-      fPropBaseDescriptor, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
-  fDestroyEntityClass(defaults);
-  tools::WorldSimBodyClass box;
-  box.dynamic = 0;
-  loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), {players::playerNode("Spring", "CPropBase", cls, box, 0, -2, 0)});
-  start();
-  CPropBase* spring = gPropBaseOf(node("Spring"));
+TEST_F(PlayerPropTest, TheCollisionCallbackBouncesOffABouncingPropLandedOnOnly) {
+  CPropBase* spring = propUnderThePlayer("Spring");
   ASSERT_NE(spring, nullptr);
   ASSERT_NE(spring->body, nullptr);
   TECPropBaseParameters* s = fPropBaseSettings(spring->CFWorldNode::entityClass);
@@ -158,6 +191,57 @@ TEST_F(PlayerWorldTest, TheCollisionCallbackBouncesOffABouncingPropLandedOnOnly)
   _TBSimulationCollision contact{};
   contact.collision.normal[1] = 1.0f;
   EXPECT_EQ(CPropMainCharacter::CommonCollisionCallback(nullptr, spring->body, nullptr, &contact, 1), 1);
+}
+
+// Touching a plain prop while swinging on the stretch arms (approach or swing) sends each extending or holding
+// arm back and lands the player, or lets it fall; other modes and other states keep the arms.
+TEST_F(PlayerPropTest, TheCollisionCallbackEndsASwingOnTheArmsAgainstAPlainProp) {
+  CPropBase* crate = propUnderThePlayer("Crate");
+  ASSERT_NE(crate, nullptr);
+  ASSERT_EQ(crate->GetType(), QMVPROPTYPE_PROPBASE);
+  EXPECT_EQ(snivvet->arms[0].side, 0);
+  EXPECT_EQ(snivvet->arms[1].side, 1);
+  struct Row {
+    const char* what;
+    bool inState;  // in StretchArms, else Move
+    int32_t mode;
+    bool onGround;
+    int32_t before[2], after[2];  // the arms' phases
+    const char* pending;
+  };
+  const Row rows[] = {
+      {"approach in the air falls", true, STRETCHARMS_APPROACH, false, {1, 3}, {5, 5}, "Jump"},
+      {"swing on the ground lands", true, STRETCHARMS_SWING, true, {3, 0}, {5, 0}, "Move"},
+      {"a retracting arm stays", true, STRETCHARMS_SWING, false, {5, 1}, {5, 5}, "Jump"},
+      {"reaching keeps the arms", true, STRETCHARMS_REACH, false, {1, 1}, {1, 1}, ""},
+      {"fetching keeps the arms", true, STRETCHARMS_FETCH, true, {3, 3}, {3, 3}, ""},
+      {"another state keeps the arms", false, STRETCHARMS_SWING, false, {1, 3}, {1, 3}, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    enter(r.inState ? static_cast<CMainCharacterState*>(&snivvet->states.StretchArms) : &snivvet->states.Move);
+    snivvet->states.StretchArms.mode = r.mode;
+    ground(r.onGround);
+    for (int i = 0; i < 2; ++i) {
+      snivvet->arms[i].phase = r.before[i];
+      snivvet->arms[i].time = 0.3f;
+    }
+    snivvet->stateSystem.changeParameter = 0;
+    _TBSimulationCollision contact{};
+    contact.bodyA = snivvet->body;
+    contact.bodyB = crate->body;
+    contact.collision.normal[0] = 1.0f;
+    contact.collision.normal[3] = 1.0f;
+    EXPECT_EQ(CPropMainCharacter::CommonCollisionCallback(nullptr, contact.bodyA, contact.bodyB, &contact, 1), 1);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(snivvet->arms[i].phase, r.after[i]) << i;
+      EXPECT_EQ(snivvet->arms[i].time, r.after[i] != r.before[i] ? 0.0f : 0.3f) << i;
+    }
+    const Util_CState* pending = snivvet->stateSystem.pendingState;
+    EXPECT_STREQ(pending ? pending->name : "", r.pending);
+    EXPECT_EQ(snivvet->stateSystem.changeParameter, std::string(r.pending) == "Jump" ? MAINCHARACTER_CHANGE_FALL : 0u);
+    snivvet->stateSystem.pendingState = nullptr;
+  }
 }
 
 }  // namespace

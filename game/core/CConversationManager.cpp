@@ -1,0 +1,48 @@
+#include "game/core/CConversationManager.h"
+
+#include "framework/CFSystem.h"
+#include "game/core/CGlobalData.h"
+#include "kernel/random.h"
+
+uint32_t CConversationManager::StartSimpleConversation(uint32_t lineCrc, CFWorldNode* speaker, uint8_t chance,
+                                                       int32_t speakerType, TFColour*, char, int32_t speechGroup,
+                                                       int, int) {
+  if (!m_boInitialised || lineCrc == 0 || m_boPlaying) return 0;
+  if (chance < 100 && bkRandomDraw() % 100 >= chance) return 0;
+  m_unFlags = CONVERSATION_RUNNING | CONVERSATION_FIRST_LINE;
+  m_boPlaying = 1;
+  m_unPlayingCrc = 0;
+  m_unCurrentLineCrc = lineCrc;
+  m_nLineIndex = 0;
+  m_nLineCount = 1;
+  m_fLineTime = 0.0f;
+  m_pxSpeaker = speaker;
+  m_eSpeakerType = speakerType;
+  m_eSpeechGroup = speechGroup;
+  // Handles never repeat 0, which means none.
+  if (++m_unLastHandle == 0) m_unLastHandle = 1;
+  m_unHandle = m_unLastHandle;
+  return m_unHandle;
+}
+
+void CConversationManager::Update() {
+  ++m_nUpdates;
+  if (!m_boPlaying) return;
+  m_fLineTime += CFSystem::deltaTSeconds;
+  if (m_fLineTime < kLineSeconds) return;
+  // Its only line has played.
+  if (++m_nLineIndex >= m_nLineCount) EndConversation(0);
+}
+
+void CConversationManager::EndConversation(int) {
+  ++m_nEnded;
+  m_unFlags = 0;
+  m_boPlaying = 0;
+  m_unPlayingCrc = 0;
+  m_unCurrentLineCrc = 0;
+  m_nLineIndex = m_nLineCount = 0;
+  m_fLineTime = 0.0f;
+  m_pxSpeaker = nullptr;
+  m_unHandle = 0;
+  g_globalData.m_unSubtitleInfo = 0;
+}

@@ -1,0 +1,47 @@
+// The resident mode's conversations, least form: one conversation at a time,
+// each of one line that plays for a fixed time (the line's speech is not
+// streamed yet), then ends. Its flags word is what the player and the script
+// conditions read.
+#pragma once
+#include <cstdint>
+
+class CFWorldNode;
+struct TFColour;
+
+/// Flags of the conversation manager.
+constexpr uint32_t CONVERSATION_RUNNING = 0x10000000u;     // a conversation runs or plays
+constexpr uint32_t CONVERSATION_FIRST_LINE = 0x00800000u;  // its first line has started
+
+class CConversationManager {
+ public:
+  /// How long a line plays while lines have no sound of their own, in seconds.
+  static constexpr float kLineSeconds = 2.0f;
+
+  /// Ready to run conversations.
+  void Init() { m_boInitialised = 1; }
+  /// Moves the conversation playing on: its line ends once it has played for its time.
+  void Update();
+  /// Plays the one line lineCrc for the speaker with a percent chance (100 and above always, no draw). The
+  /// handle of the conversation, or 0 when it cannot start: not initialised, no line, one already playing, or
+  /// the chance failed.
+  uint32_t StartSimpleConversation(uint32_t lineCrc, CFWorldNode* speaker, uint8_t chance, int32_t speakerType,
+                                   TFColour* colour, char option, int32_t speechGroup, int, int);
+  /// Ends the conversation being played (interrupted or not); the subtitle goes with it.
+  void EndConversation(int interrupted);
+
+  int32_t m_boInitialised = 0;
+  int32_t m_nUpdates = 0;
+  uint32_t m_unFlags = 0;
+  int32_t m_boPlaying = 0;      // a conversation plays
+  uint32_t m_unPlayingCrc = 0;  // its identifying CRC: the second of its class's; 0 for a one-line one
+  uint32_t m_unCurrentLineCrc = 0;
+  int32_t m_nLineIndex = 0;
+  int32_t m_nLineCount = 0;
+  float m_fLineTime = 0.0f;  // seconds the current line has played
+  CFWorldNode* m_pxSpeaker = nullptr;
+  int32_t m_eSpeakerType = 0;
+  int32_t m_eSpeechGroup = 0;
+  uint32_t m_unHandle = 0;     // the playing conversation's; 0 none
+  uint32_t m_unLastHandle = 0;  // the last one given out
+  int32_t m_nEnded = 0;
+};
