@@ -47,9 +47,11 @@ void draw(const Quad& q, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   bdDrawPrimitive(BDPRIMTYPE_TRIANGLESTRIP, v, 4);
 }
 
-/// The whole of a screen texture over the rectangle (0, 0)-(width, height), moved by (dx, dy) pixels.
+/// A screen texture over the rectangle (0, 0)-(width, height), sampled (dx, dy) pixels of the rectangle away:
+/// a moved tap stays inside the rectangle (its edges repeat).
 Quad covering(const _TBScreenAsTextureInfo& t, float width, float height, float dx = 0.0f, float dy = 0.0f) {
-  return {dx, dy, width + dx, height + dy, 0.0f, 0.0f, t.uScale, t.vScale};
+  const float du = dx / width * t.uScale, dv = dy / height * t.vScale;
+  return {0.0f, 0.0f, width, height, du, dv, t.uScale + du, t.vScale + dv};
 }
 
 void blending(uint32_t on, uint32_t mode) {
@@ -61,7 +63,7 @@ void blending(uint32_t on, uint32_t mode) {
 
 CBloomEffect::~CBloomEffect() {
   bdEndScreenAsTexture(&m_xReduced);
-  bdEndScreenAsTexture(&m_xSaved);
+  bdEndScreenAsTexture(&m_xScreen);
 }
 
 float CBloomEffect::Weight(const CBloomRequest& r) {
@@ -122,26 +124,28 @@ void CBloomEffect::Update() {
   bEffectBloom.targetHeight = s.m_anSize[1];
 }
 
-bool CBloomEffect::reducedCopies(int width, int height) {
-  for (_TBScreenAsTextureInfo* t : {&m_xReduced, &m_xSaved}) {
-    if (t->target && t->width == width && t->height == height) continue;
-    bdEndScreenAsTexture(t);
-    t->width = width;
-    t->height = height;
-    if (!bdBeginScreenAsTexture(BSCREENTEX_GIVENSIZE, t)) return false;
-    bMakeScreenTextureActive(0, t);  // fixes its u and v scales
+bool CBloomEffect::copies(int width, int height) {
+  // 32 bits a pixel: fewer would shift the colours near the threshold apart.
+  if (!m_xScreen.target) {
+    if (!bdBeginScreenAsTexture(BSCREENTEX_32BITS, &m_xScreen)) return false;
+    bMakeScreenTextureActive(0, &m_xScreen);  // fixes its u and v scales
   }
+  if (m_xReduced.target && m_xReduced.width == width && m_xReduced.height == height) return true;
+  bdEndScreenAsTexture(&m_xReduced);
+  m_xReduced.width = width;
+  m_xReduced.height = height;
+  if (!bdBeginScreenAsTexture(BSCREENTEX_GIVENSIZE | BSCREENTEX_32BITS, &m_xReduced)) return false;
+  bMakeScreenTextureActive(0, &m_xReduced);
   return true;
 }
 
 void CBloomEffect::ApplyRenderTargetBloom() {
   ++m_nApplied;
   const CBloomSettings& s = m_xCurrent;
-  _TBScreenAsTextureInfo* screen = bEffectUserScreenAsTextureInfo;
   const int screenW = bDisplayInfo.width, screenH = bDisplayInfo.height;
-  if (s.m_fIntensity <= 0.0f || !screen || !screen->target || screenW < kMinSize || screenH < kMinSize) return;
+  if (s.m_fIntensity <= 0.0f || screenW < kMinSize || screenH < kMinSize) return;
   const int w = std::clamp(s.m_anSize[0], kMinSize, screenW), h = std::clamp(s.m_anSize[1], kMinSize, screenH);
-  if (!reducedCopies(w, h)) return;
+  if (!copies(w, h)) return;
   const float fw = float(w), fh = float(h);
 
   bdSetProjectionMode(BDPROJECTION_ORTHO, 0);
@@ -152,11 +156,10 @@ void CBloomEffect::ApplyRenderTargetBloom() {
   bdSetRenderState(BDRENDERSTATE_ORTHOOBJECTMATRIX, 0, 0);
   bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_ALWAYS, 0);
   bdSetIdentityObjectMatrix();
-  // The reduced copy is made in the screen's top left: what was drawn there is kept to be put back.
-  if (bCopyScreenIntoBuffer(0, &m_xSaved) && bdSetScreenAsTexture(0, screen)) {
+  if (bdSetScreenAsTexture(0, &m_xScreen)) {
     const uint8_t one = uint8_t(kUnchanged);
     blending(0, 0);
-    draw(covering(*screen, fw, fh), one, one, one, 127);
+    draw(covering(m_xScreen, fw, fh), one, one, one, 127);
     // Only what is brighter than the threshold is left.
     bdSetTexture(0, nullptr);
     blending(1, kBlendSubtract);
@@ -175,8 +178,10 @@ void CBloomEffect::ApplyRenderTargetBloom() {
     }
     bCopyScreenIntoBuffer(0, &m_xReduced);
     blending(0, 0);
-    bMakeScreenTextureActive(0, &m_xSaved);
-    draw(covering(m_xSaved, fw, fh), one, one, one, 127);
+    // The reduced copy was made in the screen's top left: the frame's own pixels go back there.
+    bMakeScreenTextureActive(0, &m_xScreen);
+    draw({0.0f, 0.0f, fw, fh, 0.0f, 0.0f, m_xScreen.uScale * fw / float(screenW), m_xScreen.vScale * fh / float(screenH)},
+         one, one, one, 127);
     // The glow over the whole frame.
     const uint8_t glow = uint8_t(std::min(kUnchanged * s.m_fIntensity, 255.0f));
     bMakeScreenTextureActive(0, &m_xReduced);

@@ -65,9 +65,9 @@ class CBloomEffect {
   int32_t m_nApplied = 0;  // passes drawn
 
  private:
-  /// The reduced copy and the keep of the screen's top left at the size in force; false when not made.
-  bool reducedCopies(int width, int height);
+  /// The frame's copy and the reduced copy at the size in force; false when one could not be made.
+  bool copies(int width, int height);
 
+  _TBScreenAsTextureInfo m_xScreen{};   // the frame as drawn
   _TBScreenAsTextureInfo m_xReduced{};
-  _TBScreenAsTextureInfo m_xSaved{};  // what the reduced copy was drawn over
 };

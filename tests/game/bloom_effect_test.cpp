@@ -14,7 +14,6 @@
 #include "display/renderstate.h"
 #include "framework/CFSystem.h"
 #include "game/core/CBloomEffect.h"
-#include "game/core/CWibbleEffect.h"
 #include "platform/gx/gx_host.h"
 #include "platform/gx/gx_record.h"
 #include "tests/display/display_fixture.h"
@@ -166,7 +165,6 @@ TEST_F(BloomTest, ValuesOutOfRangeAreCut) {
 // A white square on a dark frame: it glows out past its edges; the frame away from it, the top left the pass
 // works in too, is as it was; the render states are the world's again.
 TEST_F(BloomTest, ThePassMakesWhatIsBrighterThanTheThresholdGlow) {
-  CWibbleEffect wobble;  // shares its screen copy with the bloom
   const int darkLevel = 40;
   auto frame = [&] {
     bdClear(darkLevel, darkLevel, darkLevel, 255, 1.0f, 0, 31);
@@ -184,7 +182,7 @@ TEST_F(BloomTest, ThePassMakesWhatIsBrighterThanTheThresholdGlow) {
   const GXColor beforeNear = hostGxEfbPixel(295, 240);
   hostGxClearRecordedCalls();
   bloom->ApplyRenderTargetBloom();
-  EXPECT_EQ(hostGxCountCalls("GXCopyTex("), 2 + 3 + 1) << "the keep, the screen, one a pass, the result";
+  EXPECT_EQ(hostGxCountCalls("GXCopyTex("), 1 + 3 + 1) << "the frame, one a pass, the result";
   const GXColor centre = hostGxEfbPixel(320, 240), near = hostGxEfbPixel(295, 240);
   EXPECT_EQ(centre.r, 255);
   EXPECT_EQ(beforeNear.r, darkLevel);
