@@ -126,6 +126,8 @@ void CBloomEffect::Update() {
 
 bool CBloomEffect::copies(int width, int height) {
   // 32 bits a pixel: fewer would shift the colours near the threshold apart.
+  if (m_xScreen.target && (m_xScreen.width != bDisplayInfo.width || m_xScreen.height != bDisplayInfo.height))
+    bdEndScreenAsTexture(&m_xScreen);
   if (!m_xScreen.target) {
     if (!bdBeginScreenAsTexture(BSCREENTEX_32BITS, &m_xScreen)) return false;
     bMakeScreenTextureActive(0, &m_xScreen);  // fixes its u and v scales
@@ -180,8 +182,8 @@ void CBloomEffect::ApplyRenderTargetBloom() {
     blending(0, 0);
     // The reduced copy was made in the screen's top left: the frame's own pixels go back there.
     bMakeScreenTextureActive(0, &m_xScreen);
-    draw({0.0f, 0.0f, fw, fh, 0.0f, 0.0f, m_xScreen.uScale * fw / float(screenW), m_xScreen.vScale * fh / float(screenH)},
-         one, one, one, 127);
+    const float u = m_xScreen.uScale * fw / float(screenW), v = m_xScreen.vScale * fh / float(screenH);
+    draw({0.0f, 0.0f, fw, fh, 0.0f, 0.0f, u, v}, one, one, one, 127);
     // The glow over the whole frame.
     const uint8_t glow = uint8_t(std::min(kUnchanged * s.m_fIntensity, 255.0f));
     bMakeScreenTextureActive(0, &m_xReduced);
