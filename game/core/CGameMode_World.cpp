@@ -191,8 +191,8 @@ void CGameMode_World::PreShutdown(int stage) {
     resident->m_pxSpeechManager->UnloadGroup(w->speechGroup);
   // A request that never runs out would hold its slot for good: the next level could not take one.
   CBloomEffect* bloom = resident->m_pxBloomEffect;
-  if (bloom && m_pxLevelBloom && m_pxLevelBloom == &bloom->m_axRequests[bloom->m_nRequestCount])
-    --bloom->m_nRequestCount;
+  if (bloom && m_pxLevelBloom && bloom->m_nNewest >= 0 && m_pxLevelBloom == &bloom->m_axRequests[bloom->m_nNewest])
+    --bloom->m_nNewest;
   else if (m_pxLevelBloom)
     m_pxLevelBloom->m_fIntensity = 0.0f;
   m_pxLevelBloom = nullptr;

@@ -1,11 +1,12 @@
-// The resident mode's long-lived services: cutscenes, speech, conversations
-// and the screen wobble (their own files), the bloom; and the menus'
-// load-and-save manager. Least forms until the presentation, the effects and
-// the menus are built: the state the game core reads and a count of the calls
-// it makes.
+// The resident mode's long-lived services: cutscenes, speech, conversations,
+// the screen wobble and the bloom (their own files); and the menus'
+// load-and-save manager. Least forms, but the wobble and the bloom, until the
+// presentation and the menus are built: the state the game core reads and a
+// count of the calls it makes.
 #pragma once
 #include <cstdint>
 
+#include "game/core/CBloomEffect.h"
 #include "game/core/CConversationManager.h"
 #include "game/core/CCutsceneManager.h"
 #include "game/core/CLoadSaveManager.h"
@@ -43,35 +44,5 @@ class CSpeechManager {
   int32_t m_nGroupUnloads = 0;
   int32_t m_nCurrentGroup = SPEECHGROUP_NONE;
   CFStringTableResource* m_apxGroupStringTables[SPEECHGROUP_NONE] = {};
-};
-
-/// One bloom request: its times, colour, sizes and strength.
-struct CBloomRequest {
-  float m_afTimes[4];         // fade-in, time held so far, hold (the largest float: for ever), fade-out
-  uint32_t m_aunColour[3];    // red, green, blue, 0 to 255
-  uint32_t m_aunSize[2];      // the two render values
-  uint32_t m_aunSteps[2];     // 16 and 16
-  uint32_t m_unMode;          // the bloom count
-  float m_fIntensity;
-};
-
-class CBloomEffect {
- public:
-  static constexpr int32_t kRequests = 5;  // the first is the bloom's own
-
-  /// Moves the bloom's requests on.
-  void Update() { ++m_nUpdates; }
-  /// Blooms the frame drawn so far; inside bBeginDisplayEffects and bEndDisplayEffects.
-  void ApplyRenderTargetBloom() { ++m_nApplied; }
-  /// The next request, counted in; null when all are taken.
-  CBloomRequest* TakeRequest() {
-    if (m_nRequestCount >= kRequests - 1) return nullptr;
-    return &m_axRequests[++m_nRequestCount];
-  }
-
-  int32_t m_nUpdates = 0;
-  int32_t m_nApplied = 0;
-  int32_t m_nRequestCount = 0;
-  CBloomRequest m_axRequests[kRequests] = {};
 };
 

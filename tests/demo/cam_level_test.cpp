@@ -3,7 +3,8 @@
 // and narrows its view, cuts to it after 1 s and after 2 s blends back to the
 // chase camera in half a second through the level's transition camera.
 // Golden frames: the yard from above with the player in the middle, half-way
-// down the blend, then from behind the player again.
+// down the blend, then from behind the player again; all under the level's
+// bloom, the floor and the figure glowing.
 #include <gtest/gtest.h>
 
 #include <string>

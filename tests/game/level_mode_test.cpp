@@ -714,14 +714,14 @@ TEST_F(LevelModeTest, TheLevelsVolumesBloomAndSpeechGroupComeFromItsWorldSector)
   } const cases[] = {
       {"bloom and speech", 0.75f, 0, 1, true},
       {"no bloom at 0", 0.0f, 0, 0, false},
-      {"three taken: the last one", 0.5f, 3, 0, true},
-      {"all taken", 0.5f, 4, 1, false},
+      {"four taken: the last one", 0.5f, 4, 0, true},
+      {"all taken", 0.5f, 5, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     s->bloomFactor = c.factor;
     s->loadSpeechGroup = uint8_t(c.loadSpeech);
-    bloom.m_nRequestCount = c.takenBefore;
+    bloom.m_nNewest = c.takenBefore - 1;
     const int loads = speech.m_nGroupLoads, unloads = speech.m_nGroupUnloads, inits = music.m_nVolumeInits;
     LogOf([&] { world->PostScriptParse(); });
     EXPECT_EQ(speech.m_nGroupLoads, loads + c.loadSpeech);
@@ -732,11 +732,11 @@ TEST_F(LevelModeTest, TheLevelsVolumesBloomAndSpeechGroupComeFromItsWorldSector)
       EXPECT_FLOAT_EQ(music.m_afExcitedVolume[i], excited[i] / 255.0f) << i;
       EXPECT_FLOAT_EQ(music.m_afPlainVolume[i], plain[i] / 255.0f) << i;
     }
-    EXPECT_EQ(bloom.m_nRequestCount, c.takenBefore + (c.bloomed ? 1 : 0));
+    EXPECT_EQ(bloom.m_nNewest, c.takenBefore - 1 + (c.bloomed ? 1 : 0));
     ASSERT_EQ(world->m_pxLevelBloom != nullptr, c.bloomed);
     if (c.bloomed) {
       const CBloomRequest& r = *world->m_pxLevelBloom;
-      EXPECT_EQ(&r, &bloom.m_axRequests[c.takenBefore + 1]);
+      EXPECT_EQ(&r, &bloom.m_axRequests[c.takenBefore]);
       EXPECT_EQ(r.m_afTimes[0], 0.0f);
       EXPECT_EQ(r.m_afTimes[1], 0.0f);
       EXPECT_EQ(r.m_afTimes[2], FLT_MAX) << "it never runs out";
@@ -758,10 +758,10 @@ TEST_F(LevelModeTest, TheLevelsVolumesBloomAndSpeechGroupComeFromItsWorldSector)
     EXPECT_EQ(music.m_unStream, 0u) << "the music goes with the level";
     EXPECT_EQ(speech.m_nGroupUnloads, unloads + c.loadSpeech);
     EXPECT_EQ(speech.GroupStringTable(4), nullptr);
-    EXPECT_EQ(bloom.m_nRequestCount, c.takenBefore) << "the level's request is free again";
+    EXPECT_EQ(bloom.m_nNewest, c.takenBefore - 1) << "the level's request is free again";
     EXPECT_EQ(world->m_pxLevelBloom, nullptr);
   }
-  bloom.m_nRequestCount = 0;
+  bloom.ClearRequests();
   s->speechStringTable.client = nullptr;
 }
 
