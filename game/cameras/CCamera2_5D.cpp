@@ -19,8 +19,9 @@ void CCamera2_5D::ReadTrack(TCamera2_5DTrack* track) const {
     for (int k = 0; k < 3; ++k) track->point[k] = m_afTrackPoint[k];
     return;
   }
+  // The player's own track along its spline (spline travel) is not built: the target's place and the way it
+  // faces, level, stand in; a target facing straight up or down keeps +Z.
   for (int k = 0; k < 3; ++k) track->point[k] = t->position[k];
-  // The way the target faces, level; a target facing straight up or down keeps +Z.
   float facing[4];
   bmVanillaQuatToDirection(facing, t->rotation, nullptr);
   const float l = std::sqrt(facing[0] * facing[0] + facing[2] * facing[2]);
@@ -85,12 +86,16 @@ void CCamera2_5D::Update(float weight) {
   m_fDistanceScale += step;
 }
 
-void CCamera2_5D::snap() {
+void CCamera2_5D::placeAtOnce() {
   SetCameraPosition(1.0f);
   const uint32_t current = m_unCameraFlags & CAMERABASE_CURRENT;
   m_unCameraFlags |= CAMERABASE_CURRENT;
   Update(1.0f);
   m_unCameraFlags = (m_unCameraFlags & ~CAMERABASE_CURRENT) | current;
+}
+
+void CCamera2_5D::snap() {
+  placeAtOnce();
   SetCurrentRoomAndSectorBasedOnOffsetFromTarget();
 }
 
@@ -118,11 +123,7 @@ void CCamera2_5D::Reset(EChaseCam_ResetState state, float value) {
 void CCamera2_5D::SetupCamera(int takeOver, int place) {
   if (m_pfTargetPosition)
     for (int k = 0; k < 3; ++k) m_afTrackPoint[k] = m_pfTargetPosition[k];
-  SetCameraPosition(1.0f);
-  const uint32_t current = m_unCameraFlags & CAMERABASE_CURRENT;
-  m_unCameraFlags |= CAMERABASE_CURRENT;
-  Update(1.0f);
-  m_unCameraFlags = (m_unCameraFlags & ~CAMERABASE_CURRENT) | current;
+  placeAtOnce();
   CCameraBase::SetupCamera(takeOver, place);
 }
 

@@ -51,7 +51,9 @@ class CCamera2_5D : public CCameraBase {
   float m_fLookHeight = 150.0f;
 
  private:
-  /// `SetCameraPosition(1)`, one update counting as current, then the room and sector from the target.
+  /// `SetCameraPosition(1)` and one update counting as current (written out).
+  void placeAtOnce();
+  /// Placed at once, then the room and sector from the target.
   void snap();
 };
 

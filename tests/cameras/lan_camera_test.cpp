@@ -20,21 +20,14 @@ struct LANCamera : CameraWorldTest {
     CameraWorldTest::SetUp();
     PowLookUpTablesInit();
   }
-  CFWorldNode* placed(float x, float y, float z) {
-    auto* n = bkNew(0x100D) CFWorldNode(FNODETYPE_NODE, 0);
-    const float at[4] = {x, y, z, 1.0f};
-    n->currentTransform = bkNew(0x100D) CFTransform(at, FTRANSFORM_HAS_ROTATION);
-    sector->AttachSiblingNode(n, nullptr);
-    return n;
-  }
   /// A LAN camera with the world, on a target at the origin and an anchor 1000 along -Z.
   CLANCamera* lan(float distance, float elevation, int lower) {
     CCameraBaseNode* n = camera<CLANCameraNode>([](TECCameraBaseParameters&) {}, &fLANCameraDescriptor);
     auto* c = static_cast<CLANCamera*>(n->m_pxCamera);
     c->SetWorld(game);
-    target = placed(0.0f, 0.0f, 0.0f);
+    target = placedNode(0.0f, 0.0f, 0.0f);
     c->SetTarget(target);
-    anchor = placed(0.0f, 0.0f, -1000.0f);
+    anchor = placedNode(0.0f, 0.0f, -1000.0f);
     c->m_pxAnchorNode = anchor;
     c->m_pxAnchorTransform = anchor->currentTransform;
     c->m_fAnchorDistance = distance;

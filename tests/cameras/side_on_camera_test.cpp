@@ -23,14 +23,6 @@ struct SideOn : CameraWorldTest {
     CameraWorldTest::SetUp();
     PowLookUpTablesInit();
   }
-  /// A target node at `at` facing -Z (the identity), in the sector.
-  CFWorldNode* placeTarget(float x, float y, float z) {
-    auto* n = bkNew(0x100D) CFWorldNode(FNODETYPE_NODE, 0);
-    const float at[4] = {x, y, z, 1.0f};
-    n->currentTransform = bkNew(0x100D) CFTransform(at, FTRANSFORM_HAS_ROTATION);
-    sector->AttachSiblingNode(n, nullptr);
-    return n;
-  }
   /// A side-on camera node of a private class, its side-on values edited, with the world and `target`.
   template <class Edit>
   CCamera2_5D* sideOn(CFWorldNode* target, Edit edit) {
@@ -60,7 +52,7 @@ TEST_F(SideOn, StandsBesideTheTrackAndLooksAtThePointAboveIt) {
   } cases[] = {{0, {1100.0f, 400.0f, 50.0f}}, {1, {-900.0f, 400.0f, 50.0f}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.otherSide));
-    CFWorldNode* target = placeTarget(100.0f, 0.0f, 50.0f);
+    CFWorldNode* target = placedNode(100.0f, 0.0f, 50.0f);
     CCamera2_5D* cam = sideOn(target, [&](TECCamera2_5DParameters& s) { s.oppositeSide = c.otherSide; });
     EXPECT_EQ(cam->m_fDistance, 1000.0f);
     cam->SetCameraPosition(1.0f);
@@ -80,7 +72,7 @@ TEST_F(SideOn, StandsBesideTheTrackAndLooksAtThePointAboveIt) {
 
 // A target turned to face +X puts the eye on the other axis; the view offset is taken in the camera's frame.
 TEST_F(SideOn, TheTracksDirectionTurnsTheSideAndTheOffsetTurnsWithTheView) {
-  CFWorldNode* target = placeTarget(0.0f, 0.0f, 0.0f);
+  CFWorldNode* target = placedNode(0.0f, 0.0f, 0.0f);
   float* q = target->currentTransform->rotation;
   q[1] = -0.70710678f;  // a quarter turn about y: facing +X
   q[3] = 0.70710678f;
@@ -112,7 +104,7 @@ TEST_F(SideOn, TheDistanceScaleEasesWithinItsLimit) {
   } cases[] = {{1.0f, 1.0f, 1, 0.5f}, {1.0f, 0.1f, 4, 0.6f}, {1.0f, 0.1f, 5, 0.5f}, {0.5f, 1.0f, 2, 0.625f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frames);
-    CCamera2_5D* cam = sideOn(placeTarget(0.0f, 0.0f, 0.0f));
+    CCamera2_5D* cam = sideOn(placedNode(0.0f, 0.0f, 0.0f));
     cam->m_fTargetDistanceScale = 0.5f;
     cam->m_fDistanceRate = c.rate;
     cam->m_fDistanceLimit = c.limit;
@@ -123,7 +115,7 @@ TEST_F(SideOn, TheDistanceScaleEasesWithinItsLimit) {
 
 // Updates move the track point 5% of the way a frame; activation places the camera on a far target at once.
 TEST_F(SideOn, UpdatesFollowAtFivePercentAndActivationSnaps) {
-  CFWorldNode* target = placeTarget(0.0f, 0.0f, 0.0f);
+  CFWorldNode* target = placedNode(0.0f, 0.0f, 0.0f);
   CCamera2_5D* cam = sideOn(target);
   target->currentTransform->position[2] = -2000.0f;
   cam->Update(1.0f);
@@ -147,7 +139,7 @@ TEST_F(SideOn, APropInTheViewFadesButNotTheTarget) {
   CPropBase* pillar = gPropBaseOf(world->FindNode("Pillar", nullptr, 0));
   ASSERT_NE(pillar, nullptr);
   ASSERT_NE(pillar->fade, nullptr);
-  CCamera2_5D* cam = sideOn(placeTarget(0.0f, 0.0f, 0.0f));
+  CCamera2_5D* cam = sideOn(placedNode(0.0f, 0.0f, 0.0f));
   cam->SetCameraPosition(1.0f);
   cam->CheckCameraLOS();
   EXPECT_EQ(pillar->fade->cameraFadeRequested, 1);
@@ -165,7 +157,7 @@ TEST_F(SideOn, APropInTheViewFadesButNotTheTarget) {
 TEST_F(SideOn, ClassValuesThatAreNoNumbersTakeTheDefaults) {
   CCamera2_5D* cam = nullptr;
   const std::string log = LogOf([&] {
-    cam = sideOn(placeTarget(0.0f, 0.0f, 0.0f), [](TECCamera2_5DParameters& s) {
+    cam = sideOn(placedNode(0.0f, 0.0f, 0.0f), [](TECCamera2_5DParameters& s) {
       s.distance = kNaN;
       s.cameraHeight = 250.0f;
       s.lookAtHeight = std::numeric_limits<float>::infinity();
@@ -182,7 +174,7 @@ TEST_F(SideOn, ClassValuesThatAreNoNumbersTakeTheDefaults) {
 // and the rate in percent, the rate clamped to 0-100. Values that are no numbers are refused, logged; nodes of
 // other kinds are left alone.
 TEST_F(SideOn, TheScriptVerbsSetOffsetsAndDistances) {
-  CCamera2_5D* cam = sideOn(placeTarget(0.0f, 0.0f, 0.0f));
+  CCamera2_5D* cam = sideOn(placedNode(0.0f, 0.0f, 0.0f));
   CFWorldNode* node = cam->m_pxOwnerNode;
   CFSet2_5DCameraOffsets offsets;
   offsets.parameters.camera.node = node;

@@ -164,10 +164,8 @@ int DistanceScaledCameraWobble(CFFunctionActionParms* parms) {
   const CFWorldNode* b = p.nodeB.node;
   CGameMode_World* world = g_globalData.m_pxCurrentWorld;
   if (!a || !b || !a->currentTransform || !b->currentTransform || !world || !world->cameraContext) return 1;
-  const float values[] = {p.maxDistance, p.amplitude, p.fullStrengthPercent, p.duration, p.frequency};
-  bool finite = true;
-  for (float v : values) finite = finite && std::isfinite(v);
-  if (!finite || p.amplitude < 0.0f || p.duration < 0.0f) {
+  if (!allFinite({p.maxDistance, p.amplitude, p.fullStrengthPercent, p.duration, p.frequency}) ||
+      p.amplitude < 0.0f || p.duration < 0.0f) {
     bkPrintf("DistanceScaledCameraWobble: ERROR - amplitude %f, duration %f refused: values must be finite, "
              "amplitude and duration not below 0\n",
              double(p.amplitude), double(p.duration));
