@@ -4,6 +4,7 @@
 
 #include "collision/collision.h"
 #include "display/view.h"
+#include "framework/CFActorResource.h"
 #include "framework/CFSystem.h"
 #include "game/cameras/CCameraBaseNode.h"
 #include "game/cameras/CCameraManager.h"
@@ -11,8 +12,13 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/PowLookUpTables.h"
 #include "game/entityclasses/cameras/CECCameraBase.h"
+#include "game/props/CFadePropMesh.h"
+#include "game/props/CPropBase.h"
+#include "kernel/debug.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/random.h"
+#include "simulation/body.h"
+#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
 #include "world/simulation_rays.h"
@@ -23,7 +29,31 @@ namespace {
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kPi = 3.1415927f;
+constexpr float kBlockFadeTime = 0.25f;  // seconds a prop in the way takes to fade
 }  // namespace
+
+float gCameraCheckedValue(const char* nodeClass, const char* what, float value, float fallback) {
+  if (std::isfinite(value)) return value;
+  bkPrintf("%s: ERROR - %s is not a number, %g used\n", nodeClass, what, double(fallback));
+  return fallback;
+}
+
+int gCameraFadeBlockingProp(_TBBody* body) {
+  CPropBase* prop = body ? gPropBaseOf(static_cast<CFWorldNode*>(body->owner)) : nullptr;
+  if (!prop || !prop->blockFadeEnabled || !prop->fade) return 0;
+  prop->fade->FadeCameraAlpha(1, kBlockFadeTime);
+  return 1;
+}
+
+void CCameraBase::TargetBody(_TBBody** body, uint32_t* groups) const {
+  *body = nullptr;
+  *groups = 0;
+  if (m_pxTarget && m_pxTarget->type == FNODETYPE_SIMULATIONOBJECT) {
+    const auto* object = static_cast<const CFWorldNodeSimulationObject*>(m_pxTarget);
+    *body = object->body;
+    *groups = object->collisionGroups;
+  }
+}
 
 float gCameraEase(float rate, float weight) {
   const int table = int((weight - 0.05f) / 0.1f);
@@ -102,14 +132,36 @@ void CCameraBase::Update(float weight) {
 void CCameraBase::SetTarget(CFWorldNode* node) {
   if (!node || node == m_pxTarget) return;
   m_pxTarget = node;
+  m_pxTargetBone = nullptr;
   m_pfTargetPosition = node->currentTransform ? node->currentTransform->position : nullptr;
   m_unCameraFlags |= CAMERABASE_TARGETISNODE;
 }
 
+void CCameraBase::SetTargetNodeInstance(_TFNodeInstancePtr* bone) {
+  if (!bone || (bone == m_pxTargetBone && !(m_unCameraFlags & CAMERABASE_TARGETISNODE))) return;
+  m_pxTargetBone = bone;
+  m_pxTarget = nullptr;
+  m_pfTargetPosition = nullptr;
+  m_unCameraFlags &= ~CAMERABASE_TARGETISNODE;
+}
+
+int CCameraBase::TrackedPoint(float* out) const {
+  if (m_pfTargetPosition) {
+    for (int k = 0; k < 3; ++k) out[k] = m_pfTargetPosition[k];
+    out[3] = 1.0f;
+    return 1;
+  }
+  if ((m_unCameraFlags & CAMERABASE_TARGETISNODE) || !m_pxTargetBone || !m_pxTargetBone->owner) return 0;
+  if (!m_pxTargetBone->owner->GetNodeInfo(m_pxTargetBone, out, nullptr, nullptr)) return 0;
+  out[3] = 1.0f;
+  return 1;
+}
+
 void CCameraBase::TrackTarget(float weight, int snap) {
-  if (!m_pfTargetPosition) return;
-  float tracked[4] = {m_pfTargetPosition[0], m_pfTargetPosition[1], m_pfTargetPosition[2], 1.0f};
-  if ((m_unCameraFlags & CAMERABASE_GROUNDFOLLOWING) && m_pxTarget) FollowGround(tracked, weight, snap);
+  float tracked[4];
+  if (!TrackedPoint(tracked)) return;
+  if ((m_unCameraFlags & CAMERABASE_GROUNDFOLLOWING) && (m_pxTarget || m_pxTargetBone))
+    FollowGround(tracked, weight, snap);
   tracked[1] += m_fTargetHeightOffset;
   float v[4] = {m_afWorkingPosition[0] - tracked[0], m_afWorkingPosition[1] - tracked[1],
                 m_afWorkingPosition[2] - tracked[2], 1.0f};
@@ -248,11 +300,15 @@ void CCameraBase::SetRoom(CFWorldNodeRoom* room, CFWorldSector* sector, int tell
 }
 
 void CCameraBase::SetCurrentRoomAndSectorBasedOnOffsetFromTarget() {
-  if (m_pfTargetPosition && transform) {
-    const float offset[3] = {transform->position[0] - m_pfTargetPosition[0],
-                             transform->position[1] - m_pfTargetPosition[1],
-                             transform->position[2] - m_pfTargetPosition[2]};
-    g_globalData.FindRoomAndSectorFromNodeAndOffset(m_pxTarget, offset, &m_pxRoom, &m_pxSector);
+  float tracked[4];
+  if (transform && TrackedPoint(tracked)) {
+    const float offset[3] = {transform->position[0] - tracked[0], transform->position[1] - tracked[1],
+                             transform->position[2] - tracked[2]};
+    // A bone's rooms are those of the node that shows its actor.
+    CFWorldNode* reference = m_pxTarget;
+    if (!reference && m_pxTargetBone && m_pxTargetBone->owner)
+      reference = static_cast<CFWorldNode*>(m_pxTargetBone->owner->ownerNode);
+    g_globalData.FindRoomAndSectorFromNodeAndOffset(reference, offset, &m_pxRoom, &m_pxSector);
   }
   SetRoom(m_pxRoom, m_pxSector, 1);
 }

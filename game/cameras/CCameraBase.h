@@ -15,6 +15,8 @@ class CFWorldNode;
 class CFWorldNodeRoom;
 class CFWorldSector;
 class CGameMode_WorldBase;
+struct _TBBody;
+struct _TFNodeInstancePtr;
 
 // Camera flags.
 enum : uint32_t {
@@ -42,6 +44,13 @@ void gCameraStepToward(float* current, const float* goal, float k, float maxStep
 /// 1 - (1 - rate)^weight, the share of a remaining distance taken in a frame of `weight` sixtieths; the power
 /// comes from the game's tables when the weight lies within them, at an entry clamped to the table.
 float gCameraEase(float rate, float weight);
+/// A class value of a camera node: `value` when finite, else `fallback`, logged in the node class's name.
+float gCameraCheckedValue(const char* nodeClass, const char* what, float value, float fallback);
+/// Fades the prop of a ray's `body` when it fades before the camera rather than blocking it: 1 when it did.
+int gCameraFadeBlockingProp(_TBBody* body);
+
+/// What a game camera is, for callers that act on one kind only.
+enum ECameraKind { CAMERAKIND_OTHER, CAMERAKIND_2_5D };
 
 class CCameraBase : public CFCamera, public Util_CDebugObject {
  public:
@@ -69,11 +78,17 @@ class CCameraBase : public CFCamera, public Util_CDebugObject {
   virtual void SetWorld(CGameMode_WorldBase* world) { m_pxWorld = world; }
   /// Tracks `node` from now on; null or the present target changes nothing.
   virtual void SetTarget(CFWorldNode* node);
+  /// Tracks an actor's bone from now on in place of a node; null or the present bone changes nothing.
+  void SetTargetNodeInstance(_TFNodeInstancePtr* bone);
+  /// The point tracked: the target node's position (or a kind's own point), else the target bone's world
+  /// position. 0 without a target, or with a bone whose actor is not loaded.
+  int TrackedPoint(float* out) const;
   /// The base only notes where the portal test starts from.
   virtual void Reset(EChaseCam_ResetState state, float value);
   /// Snaps onto the target and writes out, counting as current for the call; the arguments are the kinds'.
   virtual void SetupCamera(int takeOver, int place);
   virtual void DrawDebug() {}
+  virtual ECameraKind Kind() const { return CAMERAKIND_OTHER; }
 
   /// The room (its sector) or else `sector`; with `tellWorld`, the world's current room or sector follows
   /// while this is the active camera. The owner node moves under the room.
@@ -88,6 +103,8 @@ class CCameraBase : public CFCamera, public Util_CDebugObject {
   void ApplyFov(float fov);
   /// The game camera of a camera node: null unless the node's camera is one.
   static CCameraBase* OfNode(CFWorldNode* node);
+  /// The target's body and collision groups, which the camera's rays leave out (null and 0 without one).
+  void TargetBody(_TBBody** body, uint32_t* groups) const;
 
   float m_fShakeAmplitude = 0.0f;  // world units
   float m_fShakeTimeLeft = 0.0f;   // seconds
@@ -115,6 +132,7 @@ class CCameraBase : public CFCamera, public Util_CDebugObject {
   CGameMode_WorldBase* m_pxWorld = nullptr;
   CFWorldNode* m_pxSecondaryNode = nullptr;
   CFWorldNode* m_pxTarget = nullptr;
+  _TFNodeInstancePtr* m_pxTargetBone = nullptr;  // tracked while the target is not a node
   const float* m_pfTargetPosition = nullptr;  // the point tracked: the target's position, or a kind's own point
   float m_fTargetHeightOffset = 0.0f;
   int32_t m_nFrameRateToggle = 0;

@@ -12,13 +12,11 @@
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/cameras/CECCameraBase.h"
 #include "game/player/CPropMainCharacter.h"
-#include "game/props/CFadePropMesh.h"
 #include "game/props/CPropBase.h"
 #include "kernel/debug.h"
 #include "kernel/maths/angle.h"
 #include "nodes/CFWorldNodeController.h"
 #include "simulation/body.h"
-#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "simulation/nodes/player_controls.h"
 
 float CChaseCamera::sfAngleBehind = 0.0f;
@@ -31,7 +29,6 @@ constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kOneDegreeSquared = 0.00030461742f;
 constexpr float kResetStep = 0.19634955f;  // π/16
 constexpr int kSweeps = 8;
-constexpr float kBlockFadeTime = 0.25f;  // seconds a prop in the way takes to fade
 
 float wrap(float a) {
   if (!std::isfinite(a)) return 0.0f;
@@ -437,13 +434,9 @@ void CChaseCamera::UpdateCameraXRotation(float) {
 
 int CChaseCamera::traceSolid(const float* start, const float* sweep, bool volume, CSweptVolumeCollisioninfo* hit) {
   if (!m_pxWorld) return 0;
-  _TBBody* ignore = nullptr;
-  uint32_t groups = 0;
-  if (m_pxTarget && m_pxTarget->type == FNODETYPE_SIMULATIONOBJECT) {
-    auto* object = static_cast<CFWorldNodeSimulationObject*>(m_pxTarget);
-    ignore = object->body;
-    groups = object->collisionGroups;
-  }
+  _TBBody* ignore;
+  uint32_t groups;
+  TargetBody(&ignore, &groups);
   CSweptVolumeCollisioninfo hits[kSweeps];
   unsigned count;
   if (volume) {
@@ -457,11 +450,7 @@ int CChaseCamera::traceSolid(const float* start, const float* sweep, bool volume
   }
   // Nearest first: a prop that fades before the camera fades and is looked through; the first other hit blocks.
   for (unsigned i = 0; i < count; ++i) {
-    CPropBase* prop = hits[i].m_pxBody ? gPropBaseOf(static_cast<CFWorldNode*>(hits[i].m_pxBody->owner)) : nullptr;
-    if (prop && prop->blockFadeEnabled && prop->fade) {
-      prop->fade->FadeCameraAlpha(1, kBlockFadeTime);
-      continue;
-    }
+    if (gCameraFadeBlockingProp(hits[i].m_pxBody)) continue;
     *hit = hits[i];
     return 1;
   }
@@ -798,9 +787,7 @@ void CChaseCameraNode::PostLoadFixup(CFMode_World* world, int pass) {
     // Class values are checked once here: a bad distance or a value that is not a number takes the default,
     // logged.
     auto checked = [](const char* what, float value, float fallback) {
-      if (std::isfinite(value)) return value;
-      bkPrintf("CChaseCameraNode: ERROR - %s is not a number, %g used\n", what, double(fallback));
-      return fallback;
+      return gCameraCheckedValue("CChaseCameraNode", what, value, fallback);
     };
     auto angle = [&](const char* what, float degrees, float fallback) {
       return checked(what, degrees * kDegreesToRadians, fallback);

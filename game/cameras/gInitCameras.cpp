@@ -1,5 +1,7 @@
+#include "game/cameras/CCamera2_5D.h"
 #include "game/cameras/CCameraBaseNode.h"
 #include "game/cameras/CChaseCamera.h"
+#include "game/cameras/CLANCamera.h"
 #include "game/cameras/CCameraManager.h"
 #include "game/cameras/CTransitionCamera.h"
 #include "game/core/CGameManagers.h"
@@ -21,5 +23,7 @@ void gInitCameras() {
   gSetNodeFactory("CCameraBaseNode", NodeFactory_CCameraBaseNode);
   gSetNodeFactory("CChaseCameraNode", NodeFactory_CChaseCameraNode);
   gSetNodeFactory("CTransitionCameraNode", NodeFactory_CTransitionCameraNode);
+  gSetNodeFactory("CCamera2_5DNode", NodeFactory_CCamera2_5DNode);
+  gSetNodeFactory("CLANCameraNode", NodeFactory_CLANCameraNode);
   g_cameraManagerHooks = TCameraManagerHooks{createManager, destroyManager, oneShotStep, frameEnded, cutTo};
 }

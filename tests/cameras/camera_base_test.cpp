@@ -1,7 +1,8 @@
-// The camera base: its target, the look-at tracker's rates and the power
+// The camera base: its target node or bone, the look-at tracker's rates and the power
 // rule's table, the locked transform, the alternate frame rate and the shake.
 #include <cmath>
 
+#include "framework/CFActorResource.h"
 #include "game/core/PowLookUpTables.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/random.h"
@@ -9,6 +10,12 @@
 #include "tests/cameras/camera_fixture.h"
 
 namespace {
+void translation(float m[4][4], float x, float y, float z) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) m[r][c] = r == c ? 1.0f : 0.0f;
+  m[3][0] = x, m[3][1] = y, m[3][2] = z;
+}
+
 struct CameraBase : CameraWorldTest {
   void SetUp() override {
     CameraWorldTest::SetUp();
@@ -87,6 +94,55 @@ TEST_F(CameraBase, ACameraOnTheTrackedPointKeepsItsRotation) {
     EXPECT_EQ(c->m_afDesiredTrackingRotation[k], before[k]);
     EXPECT_TRUE(std::isfinite(c->m_afWorkingRotation[k]));
   }
+}
+
+// A bone target is tracked at its world position (the actor's world matrix over the bone's); while its actor
+// is not loaded the rotation stays; null or the same bone change nothing, and a node target takes over again.
+TEST_F(CameraBase, ABoneTargetIsTrackedAtItsWorldPosition) {
+  const FEActorHooks saved = feActorHooks;
+  feActorHooks.nodeMatrix = [](const _TBActorNodeInstance*, float m[4][4]) { translation(m, 0.0f, 100.0f, 0.0f); };
+  feActorHooks.instanceWorldMatrix = [](const _TBActorInstance*, float m[4][4]) {
+    translation(m, 300.0f, 0.0f, 0.0f);
+  };
+  auto* actor = new CFActorResource(0, "figure", 4, 0);
+  _TFNodeInstancePtr bone{nullptr, 0, actor, nullptr};
+
+  CCameraBase* c = tracker(1.0f);
+  c->SetTargetNodeInstance(nullptr);
+  EXPECT_EQ(c->m_pxTarget, target);
+  c->SetTargetNodeInstance(&bone);
+  EXPECT_EQ(c->m_pxTarget, nullptr);
+  EXPECT_EQ(c->m_pxTargetBone, &bone);
+  EXPECT_EQ(c->m_unCameraFlags & CAMERABASE_TARGETISNODE, 0u);
+  float before[4];
+  for (int k = 0; k < 4; ++k) before[k] = c->m_afWorkingRotation[k];
+  float p[4];
+  EXPECT_EQ(c->TrackedPoint(p), 0);  // not loaded
+  c->Update(1.0f);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(c->m_afWorkingRotation[k], before[k]);
+
+  // Any instance and node: the hooks are the test's.
+  actor->instance = reinterpret_cast<_TBActorInstance*>(&bone);
+  bone.node = reinterpret_cast<_TBActorNodeInstance*>(&bone);
+  ASSERT_EQ(c->TrackedPoint(p), 1);
+  EXPECT_NEAR(p[0], 300.0f, 1e-3f);
+  EXPECT_NEAR(p[1], 100.0f, 1e-3f);
+  EXPECT_NEAR(p[2], 0.0f, 1e-3f);
+  c->Update(1.0f);
+  const float at[4] = {300.0f, 100.0f, 0.0f, 1.0f};
+  for (int k = 0; k < 4; ++k) target->currentTransform->position[k] = at[k];
+  CCameraBase* byNode = tracker(1.0f);
+  byNode->Update(1.0f);
+  EXPECT_NEAR(std::fabs(bmVanillaQuatDot(c->m_afWorkingRotation, byNode->m_afWorkingRotation)), 1.0f, 1e-5f);
+  EXPECT_GT(angleBetween(c->m_afWorkingRotation, before), 0.1f);
+
+  c->SetTarget(target);
+  EXPECT_EQ(c->m_pxTarget, target);
+  EXPECT_EQ(c->m_pxTargetBone, nullptr);
+  EXPECT_NE(c->m_unCameraFlags & CAMERABASE_TARGETISNODE, 0u);
+  actor->instance = nullptr;
+  actor->Release();
+  feActorHooks = saved;
 }
 
 TEST_F(CameraBase, ALockedTransformIsNeverWritten) {

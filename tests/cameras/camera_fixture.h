@@ -83,6 +83,14 @@ struct CameraWorldTest : simnode::SimNodeTest {
   CCameraBaseNode* camera() {
     return camera([](TECCameraBaseParameters&) {});
   }
+  /// A plain node at (x, y, z) in the sector, turned as the identity (facing -Z).
+  CFWorldNode* placedNode(float x, float y, float z) {
+    auto* n = bkNew(0x100D) CFWorldNode(FNODETYPE_NODE, 0);
+    const float at[4] = {x, y, z, 1.0f};
+    n->currentTransform = bkNew(0x100D) CFTransform(at, FTRANSFORM_HAS_ROTATION);
+    sector->AttachSiblingNode(n, nullptr);
+    return n;
+  }
   CCameraBaseNode* classless() {
     return camera([](TECCameraBaseParameters&) {}, nullptr);
   }

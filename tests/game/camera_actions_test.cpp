@@ -276,8 +276,8 @@ TEST_F(CameraActions, TrackingSwitches) {
   }
 }
 
-// The side-on and rail cameras' verbs test the node's kind; on their own kinds they log once that they wait for
-// those cameras.
+// The side-on and rail cameras' verbs test the node's kind; the rail camera's log once on their own kind that
+// they wait for that camera.
 TEST_F(CameraActions, SideOnAndRailVerbsTestTheKind) {
   CCameraBaseNode* plain = camera();
   CCameraBaseNode* sideOn = camera([](TECCameraBaseParameters&) {}, &fCamera2_5DDescriptor);
@@ -299,8 +299,7 @@ TEST_F(CameraActions, SideOnAndRailVerbsTestTheKind) {
   EXPECT_EQ(runAll(plain, sideOn), "");
   EXPECT_EQ(runAll(rail, plain), "");
   const std::string first = runAll(sideOn, rail);
-  for (const char* name :
-       {"Set2_5DCameraOffsets", "Set2_5DCameraDistance", "SetRailCameraSplineSpeed", "SetRailCameraOrientationSpeed"})
+  for (const char* name : {"SetRailCameraSplineSpeed", "SetRailCameraOrientationSpeed"})
     EXPECT_NE(first.find(std::string(name) + ": not built yet, does nothing\n"), std::string::npos) << first;
   EXPECT_EQ(runAll(sideOn, rail), "");
 }

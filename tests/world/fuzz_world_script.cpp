@@ -725,11 +725,11 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
     hall.nodes.push_back(tools::worldTriggerBoxNode(name, classRecord(*d, boxSeed), {float(boxSeed), 0.0f, 0.0f}));
     ++boxSeed;
   }
-  // The two game camera nodes with seeded class values: distances and angles their fix-up checks.
-  for (EFEntityClassId id : {166, 280}) {
+  // The game camera nodes with seeded class values: distances, heights and angles their fix-up checks.
+  for (EFEntityClassId id : {166, 280, 315, 364}) {
     const std::string name = "Camera" + std::to_string(boxSeed);
-    hall.nodes.push_back(tools::worldCameraNode(name, id == 166 ? "CCameraBaseNode" : "CChaseCameraNode",
-                                                classRecord(*fGameEntityClassTable().factories[id], boxSeed),
+    const TFEntityClassDescriptor& d = *fGameEntityClassTable().factories[id];
+    hall.nodes.push_back(tools::worldCameraNode(name, d.nodeClassName, classRecord(d, boxSeed),
                                                 {float(boxSeed), 50.0f, 0.0f}, tools::WorldCameraRecord{}));
     ++boxSeed;
   }

@@ -40,3 +40,9 @@ TECCutsceneCameraParameters* fCutsceneCameraSettings(CFEntityClass* c) {
 TECRailCameraParameters* fRailCameraSettings(CFEntityClass* c) {
   return settingsOf<TECRailCameraParameters>(c, FENTCLASS_RAILCAMERA);
 }
+TECCamera2_5DParameters* fCamera2_5DSettings(CFEntityClass* c) {
+  return settingsOf<TECCamera2_5DParameters>(c, FENTCLASS_CAMERA2_5D);
+}
+TECLANCameraParameters* fLANCameraSettings(CFEntityClass* c) {
+  return settingsOf<TECLANCameraParameters>(c, FENTCLASS_LANCAMERA);
+}

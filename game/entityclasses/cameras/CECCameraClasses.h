@@ -186,3 +186,5 @@ inline constexpr TFEntityClassDescriptor fBandCameraDescriptor = fDescribeEntity
 /// The values of a class of that id; null for an instance of any other class.
 TECCutsceneCameraParameters* fCutsceneCameraSettings(CFEntityClass* c);
 TECRailCameraParameters* fRailCameraSettings(CFEntityClass* c);
+TECCamera2_5DParameters* fCamera2_5DSettings(CFEntityClass* c);
+TECLANCameraParameters* fLANCameraSettings(CFEntityClass* c);

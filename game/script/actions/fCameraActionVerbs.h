@@ -119,7 +119,9 @@ FENGINE_ACTION(PushOneShotCamera, "PushOneShotCamera", VerbPushOneShotCamera, 0x
 FENGINE_ACTION(SwitchToCamera, "SwitchToCamera", VerbSwitchToCamera, 0xE7A415D2u)
 /// "SetCameraFOV": degrees, applied at once when it changes. A value outside (0, 180) is refused, logged.
 FENGINE_ACTION(SetCameraFOV, "SetCameraFOV", VerbNodeFloat, 0x3906F5DCu)
-/// "Set2_5DCameraOffsets", "Set2_5DCameraDistance": only on a "Camera 2.5D" node or one derived from it.
+/// "Set2_5DCameraOffsets", "Set2_5DCameraDistance": only on a side-on camera of a "Camera 2_5D" class or one
+/// derived from it; the distance verb takes a target scale and an easing rate (clamped to 0-100), in percent.
+/// Values that are not numbers are refused, logged.
 FENGINE_ACTION(Set2_5DCameraOffsets, "Set2_5DCameraOffsets", VerbSet2_5DCameraOffsets, 0xFA9ABB3Bu)
 /// "DistanceScaledCameraWobble": whole inside the full-strength share of the distance, falling linearly to
 /// nothing at `maxDistance`; nothing with either node missing. Values that are not finite are refused, logged.

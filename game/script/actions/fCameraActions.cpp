@@ -1,11 +1,14 @@
 // The camera actions: switches through the level's camera manager, a
 // camera's field of view, target and tracking switches, and the shake that
-// falls with the distance between two nodes. The side-on and rail cameras'
-// settings test the node's kind and wait for those cameras.
+// falls with the distance between two nodes, the side-on camera's view
+// offset and distance. The rail camera's settings test the node's kind and
+// wait for that camera.
 #include <cmath>
+#include <initializer_list>
 
 #include "framework/CFCameraContext.h"
 #include "framework/CFTransform.h"
+#include "game/cameras/CCamera2_5D.h"
 #include "game/cameras/CCameraBase.h"
 #include "game/cameras/CCameraManager.h"
 #include "game/core/CGameMode_World.h"
@@ -14,6 +17,7 @@
 #include "game/script/actions/fActionVerbs.h"
 #include "game/script/fVerbNotBuilt.h"
 #include "kernel/debug.h"
+#include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
 #include "nodes/CFWorldNodeCamera.h"
 
@@ -27,12 +31,25 @@ CFWorldNodeCamera* cameraNodeOf(CFWorldNode* node) {
   return node && node->type == FNODETYPE_CAMERA ? static_cast<CFWorldNodeCamera*>(node) : nullptr;
 }
 
-// The side-on and rail cameras are not built: on a node of their kind the verb logs once, on any other it is
-// silent.
+// The rail camera is not built: on a node of its kind the verb logs once, on any other it is silent.
 template <class Verb>
 int waitsForKind(CFFunctionActionParms* parms, const CFWorldNode* node, int kind) {
   return fIsNodeOfClass(node, kind) ? fVerbNotBuilt<Verb>(parms, "does nothing", 1) : 1;
 }
+// The side-on camera of a node of that class (or one derived from it) that made one.
+CCamera2_5D* sideOnCamera(CFWorldNode* node) {
+  if (!fIsNodeOfClass(node, FENTCLASS_CAMERA2_5D)) return nullptr;
+  CCameraBase* camera = CCameraBase::OfNode(node);
+  return camera && camera->Kind() == CAMERAKIND_2_5D ? static_cast<CCamera2_5D*>(camera) : nullptr;
+}
+
+bool allFinite(std::initializer_list<float> values) {
+  for (float v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+constexpr float kDegreesToRadians = 0.017453292f;
 }  // namespace
 
 int ActivateCamera(CFFunctionActionParms* parms) {
@@ -81,14 +98,43 @@ int SetCameraFOV(CFFunctionActionParms* parms) {
 FVERB_FACTORY(SetCameraFOV)
 
 int Set2_5DCameraOffsets(CFFunctionActionParms* parms) {
-  return waitsForKind<CFSet2_5DCameraOffsets>(
-      parms, static_cast<CFSet2_5DCameraOffsets*>(parms)->parameters.camera.node, FENTCLASS_CAMERA2_5D);
+  const TFVerbSet2_5DCameraOffsets& p = static_cast<CFSet2_5DCameraOffsets*>(parms)->parameters;
+  CCamera2_5D* camera = sideOnCamera(p.camera.node);
+  if (!camera) return 1;
+  const float* o = p.offset;
+  const float* r = p.rotation;
+  if (!allFinite({o[0], o[1], o[2], r[0], r[1], r[2]})) {
+    bkPrintf("Set2_5DCameraOffsets: ERROR - offset (%f, %f, %f), angles (%f, %f, %f) refused: not numbers\n",
+             double(o[0]), double(o[1]), double(o[2]), double(r[0]), double(r[1]), double(r[2]));
+    return 1;
+  }
+  for (int k = 0; k < 3; ++k) camera->m_afViewOffset[k] = o[k];
+  camera->m_afViewOffset[3] = 1.0f;
+  bmVanillaEulerToQuatYXZ(camera->m_afViewRotation, r[0] * kDegreesToRadians, r[1] * kDegreesToRadians,
+                          r[2] * kDegreesToRadians);
+  return 1;
 }
 FVERB_FACTORY(Set2_5DCameraOffsets)
 
 int Set2_5DCameraDistance(CFFunctionActionParms* parms) {
-  return waitsForKind<CFSet2_5DCameraDistance>(
-      parms, static_cast<CFSet2_5DCameraDistance*>(parms)->parameters.node.node, FENTCLASS_CAMERA2_5D);
+  const TFVerbNodeFloatFloat& p = static_cast<CFSet2_5DCameraDistance*>(parms)->parameters;
+  CCamera2_5D* camera = sideOnCamera(p.node.node);
+  if (!camera) return 1;
+  if (!allFinite({p.first, p.second})) {
+    bkPrintf("Set2_5DCameraDistance: ERROR - distance %f%%, rate %f%% refused: not numbers\n", double(p.first),
+             double(p.second));
+    return 1;
+  }
+  // A share of the remaining change outside 0-100% would overshoot or run away.
+  float rate = p.second / 100.0f;
+  if (rate < 0.0f || rate > 1.0f) {
+    rate = rate < 0.0f ? 0.0f : 1.0f;
+    bkPrintf("Set2_5DCameraDistance: ERROR - rate %f%% is outside 0-100%%, %g%% used\n", double(p.second),
+             double(rate * 100.0f));
+  }
+  camera->m_fTargetDistanceScale = p.first / 100.0f;
+  camera->m_fDistanceRate = rate;
+  return 1;
 }
 FVERB_FACTORY(Set2_5DCameraDistance)
 
@@ -118,10 +164,8 @@ int DistanceScaledCameraWobble(CFFunctionActionParms* parms) {
   const CFWorldNode* b = p.nodeB.node;
   CGameMode_World* world = g_globalData.m_pxCurrentWorld;
   if (!a || !b || !a->currentTransform || !b->currentTransform || !world || !world->cameraContext) return 1;
-  const float values[] = {p.maxDistance, p.amplitude, p.fullStrengthPercent, p.duration, p.frequency};
-  bool finite = true;
-  for (float v : values) finite = finite && std::isfinite(v);
-  if (!finite || p.amplitude < 0.0f || p.duration < 0.0f) {
+  if (!allFinite({p.maxDistance, p.amplitude, p.fullStrengthPercent, p.duration, p.frequency}) ||
+      p.amplitude < 0.0f || p.duration < 0.0f) {
     bkPrintf("DistanceScaledCameraWobble: ERROR - amplitude %f, duration %f refused: values must be finite, "
              "amplitude and duration not below 0\n",
              double(p.amplitude), double(p.duration));
