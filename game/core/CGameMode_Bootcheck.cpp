@@ -34,8 +34,8 @@ CGameMode_Bootcheck::CGameMode_Bootcheck() : CFMode("Bootcheck") { bootPollSetup
 void CGameMode_Bootcheck::Pushed(void* data) {
   CFMode::Pushed(data);
   m_boPageOpened = m_boFinished = 0;
-  // Until the front end is built the demo level stands in for it, and its runs are timed without the check.
-  m_boChecking = feEnvGetInt("bootcheck", "bchk", 0) != 0;
+  // bootcheck=0 (the timed demo runs) goes straight on to the front end.
+  m_boChecking = feEnvGetInt("bootcheck", "bchk", 1) != 0;
   if (m_boChecking && !resetAsked() && g_globalData.m_pxScreenFade)
     g_globalData.m_pxScreenFade->StartFade(FADETYPE_FROMBLACK, 0.0f, nullptr, nullptr);
 }

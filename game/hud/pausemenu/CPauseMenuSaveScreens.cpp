@@ -90,8 +90,10 @@ CPauseMenuSaveSlotScreen::CPauseMenuSaveSlotScreen(CGameMode_PauseMenu* owner, c
   CFController* controller = owner ? owner->Controller() : nullptr;
   if (!isList || !controller) {
     bkPrintf("CPauseMenuScreen: \"LoadSave Menu\" has no slot list or no controller: the page closes\n");
-    // The opener still hears an end, or its flow would wait for ever.
+    // The opener still hears an end, or its flow would wait for ever; the flow is told the page cannot be made,
+    // so that it does not offer a retry that would meet the same page.
     m_boUnbuilt = 1;
+    if (CLoadSaveManager* f = flow()) f->m_boPageUnbuilt = 1;
     int32_t record[2] = {unbuiltAnswer, 1};
     Report(outcome, record);
     CloseMenu(0);
