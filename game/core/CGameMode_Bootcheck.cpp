@@ -45,6 +45,7 @@ void CGameMode_Bootcheck::Update() {
   CFMode* menu = g_globalData.m_pxPauseMenu;
   if (!m_boChecking || !menu || !g_pauseMenuHooks.openWithCallback || !g_pauseMenuHooks.worldRunning) {
     m_boChecking = 0;
+    m_boFinished = 1;
     feModeStack->ExtractMode(this, nullptr);
     return;
   }
@@ -62,7 +63,8 @@ void CGameMode_Bootcheck::BootCheckCallback(const char*, int32_t* data, void* us
 }
 
 void CGameMode_Bootcheck::PostPop(void*) {
-  if (resetAsked()) return;
+  // A flush (the program's end) takes the mode off unfinished: nothing follows it then.
+  if (!m_boFinished || resetAsked()) return;
   if (m_boChecking) gPushMode(GAME_NEW CGameMode_LoadSave());
   else if (g_pfnCreateFullFrontEnd) gPushMode(g_pfnCreateFullFrontEnd());
 }
@@ -77,12 +79,15 @@ void CGameMode_LoadSave::Pushed(void* data) {
 void CGameMode_LoadSave::Update() {
   CFMode::Update();
   const CLoadSaveManager* flow = g_globalData.m_pxLoadSaveManager;
-  if (!flow || (flow->m_nBufferState == LOADSAVEBUFFER_NONE && flow->m_nState == LOADSAVE_IDLE))
+  if (!flow || (flow->m_nBufferState == LOADSAVEBUFFER_NONE && flow->m_nState == LOADSAVE_IDLE)) {
+    m_boDone = 1;
     feModeStack->ExtractMode(this, nullptr);
+  }
 }
 
 void CGameMode_LoadSave::PostPop(void*) {
-  if (resetAsked()) return;
+  // A flush (the program's end) takes the mode off unfinished: nothing follows it then.
+  if (!m_boDone || resetAsked()) return;
   // The front end is the demo level's until the front end itself is built.
   if (g_pfnCreateFullFrontEnd) gPushMode(g_pfnCreateFullFrontEnd());
 }

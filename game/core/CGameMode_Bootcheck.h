@@ -34,6 +34,8 @@ class CGameMode_LoadSave : public CFMode {
   void Pushed(void* data) override;
   /// Leaves once the flow has ended and its buffer is back.
   void Update() override;
-  /// Unless a reset is on, the full front end.
+  /// Once the flow has ended and unless a reset is on, the full front end.
   void PostPop(void* data) override;
+
+  int32_t m_boDone = 0;  // the flow ended and the mode took itself off
 };

@@ -19,7 +19,7 @@ constexpr int kFrames = 700;
 constexpr int kFirstPage = 50;    // A at loop frame 20 came too early: the page stays
 constexpr int kSecondPage = 150;  // after A at 70
 constexpr int kLegal = 400;
-constexpr int kLegalStillHeld = 600;  // 5 s after its fade-in ended the page is still up
+constexpr int kLegalStillHeld = 558;  // 5 s after its fade-in ended the page is still up
 constexpr int kBootCheck = 690;   // after the four logo movies
 }  // namespace
 
