@@ -302,8 +302,11 @@ int CPauseMenuScreen_LoadSaveGame::Update() {
     int32_t record[2] = {m_nResult, m_boSavePage ? 0 : 1};
     CGameMode_PauseMenu* owner = m_pxOwner;
     Report("LoadSave", record);
+    // The answer may have closed this page already (a callback that closes the current screen): then it is
+    // gone and nothing of it may be touched.
+    const bool gone = owner && owner->m_pxCurrentScreen != this;
     if (owner) owner->PauseAudio(1, 0);
-    CloseMenu(0);
+    if (!gone) CloseMenu(0);
     if (owner) gPauseMenuSound("s_select.wav");
   }
   return page;
