@@ -2,7 +2,8 @@
 // the detection finding it and the load page's slot list with the save's
 // description and date; A loads it. A save whose header is broken lists as
 // damaged; one whose data is broken is refused by the save menu when chosen,
-// and backing out of its message shows the slot list again.
+// and backing out of its message shows the slot list again; leaving the load
+// page then ends the run in order (its answer closes the page beneath it).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,8 +24,8 @@ constexpr uint64_t kSecond = 60750000;  // OS ticks
 constexpr uint64_t kSaveTime = 850000000ull * kSecond;
 
 enum Damage { NONE, HEADER, DATA };
-constexpr int kFrames = 330;
-constexpr int kBackToList = 340;  // B took the damaged save's message away
+constexpr int kFrames = 360;
+constexpr int kBackToList = 310;  // B took the damaged save's message away
 
 // The save in the first slot of the title's folder on the run's flash memory.
 void putSave(const DemoRun& run, Damage damage) {
