@@ -74,6 +74,17 @@ foreach(name media music dancer residentpackage s_generic legalscreen demolevel 
     VERBATIM)
   list(APPEND TESS_DEMO_PACKAGES ${out})
 endforeach()
+# The health pages are localised: one copy in the folder of each language the game boots in.
+foreach(language us f e)
+  set(out ${TESS_DISC_DIR}/PACKAGES_REV/${language}/healthwarningscreen.rev)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/PACKAGES_REV/${language}
+    COMMAND revtool pack ${TESS_DEMO_GENERATED}/healthwarningscreen.manifest ${out}
+    DEPENDS revtool ${TESS_DEMO_PICTURES} ${TESS_DEMO_TEXTS_COPIED}
+    COMMENT "Packing ${language}/healthwarningscreen.rev"
+    VERBATIM)
+  list(APPEND TESS_DEMO_PACKAGES ${out})
+endforeach()
 set(TESS_DEMO_MOVIE ${TESS_DISC_DIR}/MOVIES/demo.thp)
 add_custom_command(OUTPUT ${TESS_DEMO_MOVIE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/MOVIES

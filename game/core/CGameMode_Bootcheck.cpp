@@ -34,8 +34,8 @@ CGameMode_Bootcheck::CGameMode_Bootcheck() : CFMode("Bootcheck") { bootPollSetup
 void CGameMode_Bootcheck::Pushed(void* data) {
   CFMode::Pushed(data);
   m_boPageOpened = m_boFinished = 0;
-  // Until the front end is built the demo level stands in for it, and its runs are timed without the check.
-  m_boChecking = feEnvGetInt("bootcheck", "bchk", 0) != 0;
+  // bootcheck=0 (the timed demo runs) goes straight on to the front end.
+  m_boChecking = feEnvGetInt("bootcheck", "bchk", 1) != 0;
   if (m_boChecking && !resetAsked() && g_globalData.m_pxScreenFade)
     g_globalData.m_pxScreenFade->StartFade(FADETYPE_FROMBLACK, 0.0f, nullptr, nullptr);
 }
@@ -45,6 +45,7 @@ void CGameMode_Bootcheck::Update() {
   CFMode* menu = g_globalData.m_pxPauseMenu;
   if (!m_boChecking || !menu || !g_pauseMenuHooks.openWithCallback || !g_pauseMenuHooks.worldRunning) {
     m_boChecking = 0;
+    m_boFinished = 1;
     feModeStack->ExtractMode(this, nullptr);
     return;
   }
@@ -62,7 +63,8 @@ void CGameMode_Bootcheck::BootCheckCallback(const char*, int32_t* data, void* us
 }
 
 void CGameMode_Bootcheck::PostPop(void*) {
-  if (resetAsked()) return;
+  // A flush (the program's end) takes the mode off unfinished: nothing follows it then.
+  if (!m_boFinished || resetAsked()) return;
   if (m_boChecking) gPushMode(GAME_NEW CGameMode_LoadSave());
   else if (g_pfnCreateFullFrontEnd) gPushMode(g_pfnCreateFullFrontEnd());
 }
@@ -77,12 +79,15 @@ void CGameMode_LoadSave::Pushed(void* data) {
 void CGameMode_LoadSave::Update() {
   CFMode::Update();
   const CLoadSaveManager* flow = g_globalData.m_pxLoadSaveManager;
-  if (!flow || (flow->m_nBufferState == LOADSAVEBUFFER_NONE && flow->m_nState == LOADSAVE_IDLE))
+  if (!flow || (flow->m_nBufferState == LOADSAVEBUFFER_NONE && flow->m_nState == LOADSAVE_IDLE)) {
+    m_boDone = 1;
     feModeStack->ExtractMode(this, nullptr);
+  }
 }
 
 void CGameMode_LoadSave::PostPop(void*) {
-  if (resetAsked()) return;
+  // A flush (the program's end) takes the mode off unfinished: nothing follows it then.
+  if (!m_boDone || resetAsked()) return;
   // The front end is the demo level's until the front end itself is built.
   if (g_pfnCreateFullFrontEnd) gPushMode(g_pfnCreateFullFrontEnd());
 }

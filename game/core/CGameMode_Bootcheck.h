@@ -14,7 +14,7 @@ class CGameMode_Bootcheck : public CFMode {
   /// Both words cleared; checking and unless a reset is on, the screen fade cleared at once.
   void Pushed(void* data) override;
   /// Opens the boot-check page once the pause world runs; leaves when the page answered. Without a pause menu,
-  /// or without bootcheck=1, it leaves at once.
+  /// or with bootcheck=0, it leaves at once.
   void Update() override;
   /// Unless a reset is on, the save detection (without the check: the full front end, as before).
   void PostPop(void* data) override;
@@ -23,7 +23,7 @@ class CGameMode_Bootcheck : public CFMode {
 
   int32_t m_boPageOpened = 0;
   int32_t m_boFinished = 0;
-  int32_t m_boChecking = 0;  // the system key bootcheck=1: the check, the detection and the boot-time load run
+  int32_t m_boChecking = 0;  // the check, the detection and the boot-time load run (not with bootcheck=0)
 };
 
 class CGameMode_LoadSave : public CFMode {
@@ -34,6 +34,8 @@ class CGameMode_LoadSave : public CFMode {
   void Pushed(void* data) override;
   /// Leaves once the flow has ended and its buffer is back.
   void Update() override;
-  /// Unless a reset is on, the full front end.
+  /// Once the flow has ended and unless a reset is on, the full front end.
   void PostPop(void* data) override;
+
+  int32_t m_boDone = 0;  // the flow ended and the mode took itself off
 };

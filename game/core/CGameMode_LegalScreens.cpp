@@ -1,7 +1,6 @@
 #include "game/core/CGameMode_LegalScreens.h"
 
-#include "display/primitive.h"
-#include "display/texture.h"
+#include "framework/CFEnvVars.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFPackageHandler.h"
 #include "framework/CFResourceHandler.h"
@@ -42,11 +41,15 @@ void CGameMode_LegalScreens::Pushed(void*) {
   m_pxPackage = fePackageHandler->SetPackagePriority("legalscreen", EFPackagePriority(4), this, 0);
   if (m_pxPackage) m_pxPackage->SetReservedBlockGroup(bkStringCRC("TransWorld", 0));
   m_boInitialised = m_boFinished = m_boShown = 0;
+  // bootscreens=0 (the timed demo runs) lets the page go as soon as the game is in.
+  m_fLeastHold = feEnvGetInt("bootscreens", "bscr", 1) ? kLeastHoldSeconds : 0.0f;
   fade(FADETYPE_TOBLACK, 0.0f, nullptr, nullptr);
 }
 
 void CGameMode_LegalScreens::Update() {
   CFMode::Update();
+  // A remote being reported missing holds the page where it is, the package wait too.
+  if (!g_globalData.m_boControllerReady) return;
   if (!m_boInitialised) {
     // A package that cannot load leaves the page out rather than holding the boot for ever.
     if (m_pxPackage && m_pxPackage->state != FPACKAGESTATE_LOADED && !(m_pxPackage->flags & FPACKAGE_FAILED))
@@ -92,7 +95,7 @@ void CGameMode_LegalScreens::UpdateLicenseScreens() {
       break;
     case HOLDING:
       m_fTimer += CFSystem::deltaTSeconds;
-      if (residentDataReady()) {
+      if (m_fTimer >= m_fLeastHold && residentDataReady()) {
         m_nState = FADINGOUT;
         m_fTimer = 0.0f;
         fade(FADETYPE_TOBLACK, 1.0f, nullptr, nullptr);
@@ -112,22 +115,7 @@ void CGameMode_LegalScreens::UpdateLicenseScreens() {
 
 void CGameMode_LegalScreens::Render() {
   CFMode::Render();
-  if (!m_boShown || !m_pxPageTexture || !m_pxPageTexture->texture) return;
-  const float w = float(feSystem->width / 2), h = float(feSystem->height / 2);
-  const float corners[4][4] = {{-w, h, 0, 0}, {-w, -h, 0, 1}, {w, h, 1, 0}, {w, -h, 1, 1}};  // x, y, u, v
-  _TBPrimVertex quad[4];
-  for (int i = 0; i < 4; ++i) {
-    quad[i] = _TBPrimVertex{};
-    quad[i].x = corners[i][0];
-    quad[i].y = corners[i][1];
-    quad[i].u = corners[i][2];
-    quad[i].v = corners[i][3];
-    quad[i].r = quad[i].g = quad[i].b = quad[i].a = 127;
-  }
-  UtilSetScreenPictureStates();
-  bdSetTexture(0, m_pxPageTexture->texture);
-  bdDrawPrimitive(BDPRIMTYPE_TRIANGLESTRIP, quad, 4, 0);
-  bdSetTexture(0, nullptr);
+  if (m_boShown && m_pxPageTexture) UtilDrawScreenPicture(m_pxPageTexture->texture);
 }
 
 void CGameMode_LegalScreens::PostPop(void*) {

@@ -1,6 +1,6 @@
 // The legal page, shown while the game's resident data loads behind it. Its
-// fade-in starts the game (CGlobalData::InitAtGameStart, once); it holds until
-// the resident package, the pause menu and the string tables are in, fades out
+// fade-in starts the game (CGlobalData::InitAtGameStart, once); it holds 5 s
+// and until the resident package, the pause menu and the string tables are in, fades out
 // and leaves, turning the controller checks on, and the logo movies follow
 // it.
 #pragma once
@@ -32,6 +32,9 @@ class CGameMode_LegalScreens : public CFMode {
   int m_boFinished = 0;
   int m_nState = DONE;
   float m_fTimer = 0.0f;  // seconds in the state
+  /// Seconds the page holds at least after its fade-in.
+  static constexpr float kLeastHoldSeconds = 5.0f;
+  float m_fLeastHold = kLeastHoldSeconds;
   CFPackage* m_pxPackage = nullptr;
   CFTextureResource* m_pxPageTexture = nullptr;  // "legal", the mode's own client
 

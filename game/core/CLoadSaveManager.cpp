@@ -115,6 +115,7 @@ bool CLoadSaveManager::ready() const {
 void CLoadSaveManager::openPage(int page, TPauseReport callback, bool alsoNext, const char* text) {
   CFMode* m = menu();
   if (!m) return;
+  m_boPageUnbuilt = 0;  // the mark is the page's about to be made
   const bool opened = g_pauseMenuHooks.openWithCallback && g_pauseMenuHooks.openWithCallback(m, page, callback, this);
   // Refused (the menu open already): the menu opens the page itself at its next update. An opened page is not
   // asked for again, which would build it anew and lose its text.
@@ -188,6 +189,7 @@ void CLoadSaveManager::UpdateLoadSaveMode() {
         g_pauseMenuHooks.pauseAudio(menu(), 1, 0);
       if (m_nBufferState != LOADSAVEBUFFER_NONE) break;
       followUp();
+      if (menu() && g_pauseMenuHooks.showHeldBack) g_pauseMenuHooks.showHeldBack(menu());
       m_nState = LOADSAVE_IDLE;
       m_eLoadSaveMode = LOADSAVEMODE_IDLE;
       break;
@@ -261,10 +263,30 @@ void CLoadSaveManager::DetectingCallback(const char*, int32_t* data, void* user)
   }
 }
 
+bool CLoadSaveManager::takePageUnbuilt() {
+  const bool unbuilt = m_boPageUnbuilt != 0;
+  m_boPageUnbuilt = 0;
+  return unbuilt;
+}
+
+void CLoadSaveManager::declineLoad() {
+  FillEmptyRecord(Slot());
+  ResetUnlockFlags();
+  clearNextPage();
+  closeScreen();
+  finish();
+}
+
 void CLoadSaveManager::LoadingCallback(const char*, int32_t* data, void* user) {
   CLoadSaveManager* m = self(user);
   if (!m) return;
   if (answer(data) == 1) {
+    // A page that cannot be made fails again however often it is retried: the load counts as declined.
+    if (m->takePageUnbuilt()) {
+      bkPrintf("CLoadSaveManager: ERROR - the load page cannot be made: the load is given up\n");
+      m->declineLoad();
+      return;
+    }
     m->m_nState = LOADSAVE_LOADRETRY;
     return;
   }
@@ -280,6 +302,8 @@ void CLoadSaveManager::LoadingCallback(const char*, int32_t* data, void* user) {
   const uint32_t valid = beGet32(slot->bytes + slot_layout::kValid);
   if (valid & 1) g_globalData.m_unGameFlags |= GAMEFLAG_SAVESLOTINUSE;
   else g_globalData.m_unGameFlags &= ~GAMEFLAG_SAVESLOTINUSE;
+  bkPrintf("CLoadSaveManager: the save of \"%.63s\" is loaded, saving %s\n", progress->m_szWorldName,
+           (valid & 1) ? "on" : "off");
   ResetUnlockFlags();
   clearNextPage();
   m->finish();
@@ -293,11 +317,7 @@ void CLoadSaveManager::LoadingRetryCallback(const char*, int32_t* data, void* us
     clearNextPage();
     closeScreen();
   } else if (answer(data) == 2) {
-    FillEmptyRecord(m->Slot());
-    ResetUnlockFlags();
-    clearNextPage();
-    closeScreen();
-    m->finish();
+    m->declineLoad();
   }
 }
 
@@ -330,6 +350,15 @@ void CLoadSaveManager::SaveCallback(const char*, int32_t* data, void* user) {
   CLoadSaveManager* m = self(user);
   if (!m) return;
   if (answer(data) == 1) {
+    // As for the load page: no retry of a page that cannot be made; the save fails, nothing written.
+    if (m->takePageUnbuilt()) {
+      bkPrintf("CLoadSaveManager: ERROR - the save page cannot be made: the save is given up\n");
+      ResetUnlockFlags();
+      closeScreen();
+      m->finish();
+      clearNextPage();
+      return;
+    }
     m->m_nState = LOADSAVE_SAVERETRY;
     return;
   }

@@ -121,10 +121,15 @@ class CLoadSaveManager {
   int32_t m_nRequestKind = LOADSAVEREQUEST_NONE;
   int32_t m_nBlock = -1;            // the borrowed block's index in its group
   CFMode* m_pxBorrower = nullptr;   // the mode the borrowed package was lowered for
+  int32_t m_boPageUnbuilt = 0;      // the page that just answered could not be made: no retry is offered
 
  private:
   void openPage(int page, void (*callback)(const char*, int32_t*, void*), bool alsoNext, const char* text = nullptr);
   void finish();
+  /// A load given up: an empty record in the buffer, the unlock flags reset, the flow ended.
+  void declineLoad();
+  /// Whether the page that just answered could not be made (the mark is taken).
+  bool takePageUnbuilt();
   void restoreFade() const;
   void takeBuffer();
   void giveBack();

@@ -53,6 +53,7 @@ struct TPauseMenuHooks {
   void (*startOnItem)(CFMode* menu, int index);   // the question's first highlighted answer
   void (*pauseAudio)(CFMode* menu, int pause, int restoreSaved);
   int (*worldRunning)(const CFMode* menu);
+  void (*showHeldBack)(CFMode* menu);             // what waited for the quit question or a load or save
 };
 extern TPauseMenuHooks g_pauseMenuHooks;
 

@@ -74,6 +74,8 @@ const char* hostUsage() {
          "  --help             this text\n"
          "  name=value         configuration keys of the system (xres=320, timeout=10, mode=NAME, ...)\n"
          "  level=NAME         the level the game starts in (default: demolevel, the demo disc's)\n"
+         "  bootscreens=0      boot without the health pages and the legal page's 5 s hold\n"
+         "  bootcheck=0        boot without the flash-memory check and the boot-time load\n"
          "exit status:\n"
          "  0  the run ended in order\n"
          "  1  the program stopped on a panic\n"

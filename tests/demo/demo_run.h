@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,11 +56,16 @@ struct DemoRun {
     const fs::path game = fs::path(TESS_DISC_DIR).parent_path() / "game";
     const std::string limit = timeLimit > 0 ? "timeout -s KILL " + std::to_string(timeLimit) + " " : "";
     const std::string script = input.starts_with('/') ? input : std::string(TESS_SOURCE_DIR) + "/" + input;
+    // The timed runs boot without the health pages, the legal page's least hold and the flash-memory check,
+    // unless a test names them.
+    std::string boot;
+    for (const char* key : {"bootscreens", "bootcheck"})
+      if (extra.find(key) == std::string::npos) boot += std::string(" ") + key + "=0";
     const std::string command = "cd " + out.string() + " && " + limit + game.string() + " --disc " + disc +
                                 (gameBoot ? "" : " --demo") + " --headless --frames " + std::to_string(frames) + " --input " +
                                 script + " --capture " + (out / "frames").string() + " --nand " +
                                 (out / "nand").string() + " --audio-out " + (out / "demo.wav").string() + " " +
-                                extra + " > " + (out / "log.txt").string() + " 2>&1";
+                                extra + boot + " > " + (out / "log.txt").string() + " 2>&1";
     return std::system(command.c_str());
   }
 

@@ -1,6 +1,7 @@
 #include "tests/game/boot_run.h"
 
 #include <cstdarg>
+#include <initializer_list>
 
 #include "framework/CFClassRegistry.h"
 #include "framework/CFEnvVars.h"
@@ -180,6 +181,13 @@ void probeShutdown() {
   hostOsClearRunFailures();
   options.systemArgs = {"game"};
   for (const std::string& s : boot.system) options.systemArgs.push_back(s);
+  // The runs are timed without the health pages, the legal page's least hold and the flash-memory check,
+  // unless a test names them.
+  for (const char* key : {"bootscreens", "bootcheck"}) {
+    bool named = false;
+    for (const std::string& s : boot.system) named = named || s.starts_with(std::string(key) + "=");
+    if (!named) options.systemArgs.push_back(std::string(key) + "=0");
+  }
   hostSetOptions(options);
   hostClockUseFake(true, OSGetTime());
   hostCalendarSetBase(946684800);

@@ -321,3 +321,48 @@ TEST_F(LoadSaveFlow, WithoutABlockToBorrowTheFlowEndsAtOnce) {
   }
 }
 }  // namespace
+
+// A load or save page that cannot be made answers "failed" as it closes; asking to retry would only meet the
+// same page again, so the flow ends there: a load as declined (an empty record), a save as failed, with a
+// log line each. What the pause menu held back is shown once the flow has ended.
+TEST_F(LoadSaveFlow, APageThatCannotBeMadeEndsTheFlowWithoutARetry) {
+  static int heldBackShown;
+  heldBackShown = 0;
+  g_pauseMenuHooks.showHeldBack = [](CFMode*) { ++heldBackShown; };
+  struct Case {
+    const char* what;
+    int32_t request;
+    std::vector<int> states;
+    const char* line;
+  };
+  for (const Case& c : {Case{"load", LOADSAVE_LOAD, {2, 13, 5, 9, 24, 25}, "the load page cannot be made"},
+                        Case{"save", LOADSAVE_SAVE, {0, 6, 7, 18, 24, 25}, "the save page cannot be made"}}) {
+    SCOPED_TRACE(c.what);
+    heldBackShown = 0;
+    g.m_unGameFlags = 0;
+    flow = CLoadSaveManager();
+    std::memset(storage[0].bytes, 0xAB, sizeof storage[0].bytes);
+    flow.Begin(c.request, LOADSAVEMODE_FRONTENDLOAD);
+    std::vector<int> states{flow.m_nState};
+    auto step = [&] {
+      flow.Update();
+      if (states.back() != flow.m_nState) states.push_back(flow.m_nState);
+    };
+    step();
+    answer(1);  // yes
+    if (states.back() != flow.m_nState) states.push_back(flow.m_nState);
+    step();
+    flow.m_boPageUnbuilt = 1;  // as the page does when it has no slot list or controller
+    std::string log = LogOf([&] { answer(1); });
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    if (states.back() != flow.m_nState) states.push_back(flow.m_nState);
+    for (int i = 0; i < 3 && flow.m_nState != LOADSAVE_IDLE; ++i) step();
+    EXPECT_EQ(states, c.states);
+    EXPECT_EQ(flow.m_boPageUnbuilt, 0);
+    EXPECT_EQ(heldBackShown, 1);
+    EXPECT_EQ(g.m_unGameFlags & GAMEFLAG_SAVESLOTINUSE, 0u);
+    if (c.request == LOADSAVE_LOAD) {
+      EXPECT_EQ(beGet32(storage[0].bytes + slot_layout::kFormat), 31u);
+    }
+  }
+}

@@ -254,24 +254,30 @@ void CGameMode_PauseMenu::QuitGameCallback(const char*, int32_t* data, void* use
   } else if (answer == 2) {
     if (menu->m_pxCurrentScreen) menu->m_pxCurrentScreen->CloseMenu(0);
     menu->m_boOpenRequest = 1;
-    if (!menu->m_boQuitQuestionUp) return;
-    menu->m_boQuitQuestionUp = 0;
-    if (menu->m_boQueuedInfo) {
-      menu->m_boQueuedInfo = 0;
-      menu->ActivateInfoScreen(menu->m_pfnQueuedCallback, menu->m_pxQueuedUser, menu->m_unQueuedInfoString);
-      menu->m_boOpenRequest = 0;
-    } else if (menu->m_boQueuedObjectives) {
-      menu->m_boQueuedObjectives = 0;
-      const CGameProgress* progress = g_globalData.m_pxGameProgress;
-      if (progress && progress->m_unObjectiveTextCRC && menu->Activate(1)) {
-        menu->m_eCurrentPage = PAUSEMENU_OBJECTIVES;
-        menu->SetupPageByEnum(PAUSEMENU_OBJECTIVES, 0);
-        menu->m_boOpenRequest = 0;
-      }
-    }
-    menu->m_pfnQueuedCallback = nullptr;
-    menu->m_pxQueuedUser = nullptr;
+    if (menu->ShowHeldBackScreen()) menu->m_boOpenRequest = 0;
   }
+}
+
+int CGameMode_PauseMenu::ShowHeldBackScreen() {
+  if (!m_boQuitQuestionUp) return 0;
+  m_boQuitQuestionUp = 0;
+  int shown = 0;
+  if (m_boQueuedInfo) {
+    m_boQueuedInfo = 0;
+    ActivateInfoScreen(m_pfnQueuedCallback, m_pxQueuedUser, m_unQueuedInfoString);
+    shown = 1;
+  } else if (m_boQueuedObjectives) {
+    m_boQueuedObjectives = 0;
+    const CGameProgress* progress = g_globalData.m_pxGameProgress;
+    if (progress && progress->m_unObjectiveTextCRC && Activate(1)) {
+      m_eCurrentPage = PAUSEMENU_OBJECTIVES;
+      SetupPageByEnum(PAUSEMENU_OBJECTIVES, 0);
+      shown = 1;
+    }
+  }
+  m_pfnQueuedCallback = nullptr;
+  m_pxQueuedUser = nullptr;
+  return shown;
 }
 
 void CGameMode_PauseMenu::QuitFadeCallback(EScreenFadeReason reason, void* user) {
@@ -547,6 +553,7 @@ int worldRunning(const CFMode* m) {
   const CGameMode_PauseMenu* menu = self(m);
   return menu->state == FWORLDSTATE_RUNNING || menu->state == FWORLDSTATE_RUNNINGWITHERRORS;
 }
+void showHeldBack(CFMode* m) { self(m)->ShowHeldBackScreen(); }
 }  // namespace
 
 void fInstallPauseMenuHooks() {
@@ -561,5 +568,5 @@ void fInstallPauseMenuHooks() {
                                      openWithCallback,        requestNextPage,
                                      closeScreen,             setScreenText,
                                      startOnItem,             pauseAudio,
-                                     worldRunning};
+                                     worldRunning,            showHeldBack};
 }

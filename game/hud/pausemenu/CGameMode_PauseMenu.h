@@ -74,6 +74,9 @@ class CGameMode_PauseMenu : public CGameMode_WorldBase {
   void SetupPageByEnum(int page, int argument);
   /// The info page with the text `stringId`; queued behind the quit question, refused while fading to black.
   int ActivateInfoScreen(TPauseScreenCallback callback, void* user, unsigned int stringId);
+  /// What was held back behind the quit question or a load or save: the queued info screen, else the queued
+  /// objectives when there is an objective text; the queue emptied. 1 when a screen was opened.
+  int ShowHeldBackScreen();
   /// 0 back, 1 removed, 2 wrong kind, 4 pointer out of range.
   void SetControllerStatus(int status);
   void CloseControllerStatusScreen();

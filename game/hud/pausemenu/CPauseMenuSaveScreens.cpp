@@ -90,8 +90,10 @@ CPauseMenuSaveSlotScreen::CPauseMenuSaveSlotScreen(CGameMode_PauseMenu* owner, c
   CFController* controller = owner ? owner->Controller() : nullptr;
   if (!isList || !controller) {
     bkPrintf("CPauseMenuScreen: \"LoadSave Menu\" has no slot list or no controller: the page closes\n");
-    // The opener still hears an end, or its flow would wait for ever.
+    // The opener still hears an end, or its flow would wait for ever; the flow is told the page cannot be made,
+    // so that it does not offer a retry that would meet the same page.
     m_boUnbuilt = 1;
+    if (CLoadSaveManager* f = flow()) f->m_boPageUnbuilt = 1;
     int32_t record[2] = {unbuiltAnswer, 1};
     Report(outcome, record);
     CloseMenu(0);
@@ -300,8 +302,11 @@ int CPauseMenuScreen_LoadSaveGame::Update() {
     int32_t record[2] = {m_nResult, m_boSavePage ? 0 : 1};
     CGameMode_PauseMenu* owner = m_pxOwner;
     Report("LoadSave", record);
+    // The answer may have closed this page already (a callback that closes the current screen): then it is
+    // gone and nothing of it may be touched.
+    const bool gone = owner && owner->m_pxCurrentScreen != this;
     if (owner) owner->PauseAudio(1, 0);
-    CloseMenu(0);
+    if (!gone) CloseMenu(0);
     if (owner) gPauseMenuSound("s_select.wav");
   }
   return page;
