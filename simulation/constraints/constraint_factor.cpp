@@ -7,32 +7,12 @@
 // time in proportion to its length instead of to its cube.
 #include <cmath>
 
+#include "simulation/constraints/constraint_lanes.h"
 #include "simulation/constraints/constraint_solver.h"
 
 const float* bcFactoredMatrix = nullptr;
 
 namespace {
-constexpr float kSmallestPivot = 0.0001f;
-
-typedef float Lanes __attribute__((vector_size(16)));
-
-Lanes load(const float* p) {
-  Lanes v;
-  __builtin_memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// The first j in [0, to) with row[j] != 0, else to; four entries to a step.
-int firstNonZero(const float* row, int to) {
-  int j = 0;
-  for (; j + 4 <= to; j += 4) {
-    const auto nonzero = load(row + j) != 0.0f;
-    if (nonzero[0] | nonzero[1] | nonzero[2] | nonzero[3]) break;
-  }
-  while (j < to && row[j] == 0.0f) ++j;
-  return j;
-}
-
 // The sum of a[k] * b[k] for k in [from, to).
 float dot(const float* a, const float* b, int from, int to) {
   float sum = 0.0f;
@@ -45,7 +25,7 @@ void bcFactorEnvelope(const float* A, float* F, int32_t* first, float* scaled, i
   for (int i = 0; i < n; ++i) {
     const float* a = A + i * n;
     float* l = F + i * n;
-    const int fi = firstNonZero(a, i);
+    const int fi = bConstraintFirstNonZero(a, 0, i);
     first[i] = fi;
     // scaled[j] = L[i][j] D[j], then l[j] = L[i][j].
     for (int j = fi; j < i; ++j) {
@@ -55,7 +35,7 @@ void bcFactorEnvelope(const float* A, float* F, int32_t* first, float* scaled, i
       l[j] = scaled[j] * lj[j];
     }
     const float p = a[i] - dot(scaled, l, fi, i);
-    if (std::fabs(p) > kSmallestPivot) {
+    if (std::fabs(p) > bcSmallestPivot) {
       l[i] = 1.0f / p;
     } else {
       l[i] = 0.0f;

@@ -21,6 +21,8 @@ enum : int32_t {
   BROWMARK_DEGENERATE = 2,  // left out of the rest of the solve
 };
 
+/// The smallest pivot an equality solve divides by.
+constexpr float bcSmallestPivot = 0.0001f;
 /// The tolerance of the current pass, set by the caller before each one.
 extern float constraintEpsilon;
 /// Where the elimination records a degenerate row (the solving system's row marks), or null.
