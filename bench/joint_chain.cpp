@@ -1,13 +1,22 @@
 // A chain of 20 bodies joined by ball and hinge joints, hanging from the
 // world at one end and let fall from the horizontal, stepped at 1/240 s with
-// its joints as constraint rows (method 1), beside the same chain in ODE
-// (dWorldStep). Each reports steps per second and, once ten simulated
-// seconds have run, the largest separation of a joint's two anchors.
+// its joints as constraint rows (method 1: force and impulse passes), beside
+// the same chain in ODE (dWorldStep). Each reports steps per second
+// and, over ten simulated seconds, the separation of a joint's two anchors
+// (the largest of the joints after each step: its mean over the steps, its
+// largest, and at the end; the chain's motion is chaotic, so a single
+// moment says little); a table after the benchmarks gives each one's
+// processor time a step beside ODE's and those separations.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <ode/ode.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "kernel/heap.h"
@@ -33,6 +42,49 @@ float anchorX(int i) { return kSpacing * float(i) + 0.5f * kSpacing; }
 float bodyX(int i) { return kSpacing * float(i + 1); }
 
 const int heapReady = bInitHeap(nullptr, 64u << 20);
+
+// Processor seconds a step of each repetition and the separations over ten seconds, by benchmark.
+struct Figures {
+  std::vector<double> seconds;
+  double meanSeparation = 0, worstSeparation = 0, endSeparation = 0;
+};
+std::map<std::string, Figures> figures;
+
+double processorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Ten simulated seconds of a fresh chain: its separations, and the counters.
+template <typename Stepped, typename EndY>
+void tenSeconds(benchmark::State& state, const char* who, EndY endY) {
+  Stepped chain;
+  Figures& f = figures[who];
+  double sum = 0, worst = 0, last = 0;
+  while (chain.steps < kTenSeconds) {
+    chain.step();
+    last = double(chain.worstSeparation());
+    sum += last;
+    worst = std::fmax(worst, last);
+  }
+  f.meanSeparation = sum / kTenSeconds;
+  f.worstSeparation = worst;
+  f.endSeparation = last;
+  state.counters["meanSeparation"] = f.meanSeparation;
+  state.counters["worstSeparation"] = worst;
+  state.counters["endSeparation"] = last;
+  state.counters["endY"] = endY(chain);  // the chain has fallen and swings
+}
+
+template <typename Step>
+void measure(benchmark::State& state, const char* who, Step step) {
+  const double start = processorSeconds();
+  for (auto _ : state) step();
+  if (state.iterations() > 0)
+    figures[who].seconds.push_back((processorSeconds() - start) / static_cast<double>(state.iterations()));
+  state.SetItemsProcessed(state.iterations());
+}
 
 struct Chain {
   _TBSimulation* sim = nullptr;
@@ -95,16 +147,13 @@ struct Chain {
 };
 
 void BM_JointChain_Simulation(benchmark::State& state) {
+  const char* who = "ours";
   benchmark::DoNotOptimize(heapReady);
   {
     Chain chain;
-    for (auto _ : state) chain.step();
+    measure(state, who, [&] { chain.step(); });
   }
-  state.SetItemsProcessed(state.iterations());
-  Chain tenSeconds;
-  while (tenSeconds.steps < kTenSeconds) tenSeconds.step();
-  state.counters["separation"] = double(tenSeconds.worstSeparation());
-  state.counters["endY"] = double(tenSeconds.bodies.back()->position[1]);  // the chain has fallen and swings
+  tenSeconds<Chain>(state, who, [](const Chain& c) { return double(c.bodies.back()->position[1]); });
 }
 
 struct OdeChain {
@@ -171,16 +220,44 @@ struct OdeChain {
 void BM_JointChain_ODE(benchmark::State& state) {
   {
     OdeChain chain;
-    for (auto _ : state) chain.step();
+    measure(state, "ODE", [&] { chain.step(); });
   }
-  state.SetItemsProcessed(state.iterations());
-  OdeChain tenSeconds;
-  while (tenSeconds.steps < kTenSeconds) tenSeconds.step();
-  state.counters["separation"] = double(tenSeconds.worstSeparation());
-  state.counters["endY"] = dBodyGetPosition(tenSeconds.bodies.back())[1];
+  tenSeconds<OdeChain>(state, "ODE", [](const OdeChain& c) { return dBodyGetPosition(c.bodies.back())[1]; });
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void printTable() {
+  const auto ode = figures.find("ODE");
+  if (ode == figures.end() || ode->second.seconds.empty()) return;
+  const double odeStep = median(ode->second.seconds);
+  std::printf("\n%-6s %10s %8s %15s %8s %15s %8s %15s   (processor time, medians of the repetitions)\n", "chain",
+              "us a step", "÷ ODE", "mean separation", "÷ ODE", "most separation", "÷ ODE", "at the end");
+  const Figures& o = ode->second;
+  for (const char* who : {"ours", "ODE"}) {
+    const auto f = figures.find(who);
+    if (f == figures.end() || f->second.seconds.empty()) continue;
+    const Figures& x = f->second;
+    const double step = median(x.seconds);
+    std::printf("%-6s %10.2f %7.2fx %15.6f %7.2fx %15.6f %7.2fx %15.6f\n", who, step * 1e6, step / odeStep,
+                x.meanSeparation, x.meanSeparation / o.meanSeparation, x.worstSeparation,
+                x.worstSeparation / o.worstSeparation, x.endSeparation);
+  }
 }
 
 }  // namespace
 
 BENCHMARK(BM_JointChain_Simulation);
 BENCHMARK(BM_JointChain_ODE);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  printTable();
+  return 0;
+}

@@ -4,44 +4,26 @@
 #include <cfloat>
 #include <cmath>
 
+#include "simulation/constraints/constraint_lanes.h"
 #include "simulation/constraints/constraint_solver.h"
 
 float constraintEpsilon = 0.0f;
 int32_t* bcDegenerateRowMarks = nullptr;
 
 namespace {
-constexpr float kSmallestPivot = 0.0001f;
-
-typedef float Lanes __attribute__((vector_size(16)));
-
-Lanes load(const float* p) {
-  Lanes v;
-  __builtin_memcpy(&v, p, sizeof v);
-  return v;
-}
-
 // other[j] -= f * row[j] for j in [from, to), four entries to a step; each entry's product and difference are
 // its own, as one at a time.
 void subtractScaled(float* __restrict other, const float* __restrict row, float f, int from, int to) {
   int j = from;
   for (; j + 4 <= to; j += 4) {
-    const Lanes v = load(other + j) - f * load(row + j);
+    const BConstraintLanes v = bConstraintLoad(other + j) - f * bConstraintLoad(row + j);
     __builtin_memcpy(other + j, &v, sizeof v);
   }
   for (; j < to; ++j) other[j] -= f * row[j];
 }
 
-// Whether row[j] == 0 for every j in [from, to), four entries to a step.
-bool zeros(const float* row, int from, int to) {
-  int j = from;
-  for (; j + 4 <= to; j += 4) {
-    const auto nonzero = load(row + j) != 0.0f;
-    if (nonzero[0] | nonzero[1] | nonzero[2] | nonzero[3]) return false;
-  }
-  for (; j < to; ++j)
-    if (row[j] != 0.0f) return false;
-  return true;
-}
+// Whether row[j] == 0 for every j in [from, to).
+bool zeros(const float* row, int from, int to) { return bConstraintFirstNonZero(row, from, to) == to; }
 }  // namespace
 
 void bcGaussianEliminate(float* A, float* r, int n, int k, int m) {
@@ -50,7 +32,7 @@ void bcGaussianEliminate(float* A, float* r, int n, int k, int m) {
     float* row = A + c * n;
     const float p = row[c];
     float s = 0.0f;
-    if (std::fabs(p) > kSmallestPivot) {
+    if (std::fabs(p) > bcSmallestPivot) {
       s = 1.0f / p;
     } else if (bcDegenerateRowMarks) {
       bcDegenerateRowMarks[c] = BROWMARK_DEGENERATE;

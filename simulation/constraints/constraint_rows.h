@@ -43,6 +43,11 @@ struct BConstraintRowWalk {
     }
     settleJoint();
   }
+  /// On to the first row of the next contact or joint.
+  void nextItem() {
+    while (!(flags() & BROW_LAST) && row + 1 < n) ++row;
+    next();
+  }
 
  private:
   int rowlessBefore() const { return int(direction()[3]); }

@@ -219,30 +219,57 @@ float response(const BConstraintRowWalk& j, float sign, const float* arm, const 
   return sign * bmVanillaVectorDot(j.direction(), v);
 }
 
+// A unit multiplier on a row: the accelerations of its bodies.
+struct RowEffect {
+  float linearA[4], linearB[4], angularA[4], angularB[4];
+};
+
+// The effects of the rows of the contact or joint the walk is at (at most kMostJointRows), and the bodies
+// they move; the row count.
+int itemEffects(BConstraintRowWalk w, RowEffect* effects, _TBBody** a, _TBBody** b) {
+  int count = 0;
+  for (;;) {
+    RowEffect& e = effects[count++];
+    if (w.isJoint())
+      accDueToForceOnJoint(w.joint, e.linearA, e.linearB, e.angularA, e.angularB, a, b, int(w.flags()),
+                           w.direction(), w.armA(), w.armB());
+    else
+      accDueToForceOnContact(w.contact, e.linearA, e.linearB, e.angularA, e.angularB, a, b, w.row);
+    if ((w.flags() & BROW_LAST) || w.row + 1 >= w.n || count == kMostJointRows) return count;
+    w.next();
+  }
+}
+
+// Entries couple only rows whose contacts or joints share a moving body, so the walk pairs contacts and
+// joints and fills in the rows of those that share one (the rest stay 0).
 void fillMatrix(_TBSimulation* s, int n) {
   float* A = s->workspace.matrices[BCM_MATRIX];
-  for (BConstraintRowWalk i(s, n); !i.done(); i.next()) {
-    float linA[4], linB[4], angA[4], angB[4];
+  for (BConstraintRowWalk i(s, n); !i.done(); i.nextItem()) {
+    RowEffect effects[kMostJointRows];
     _TBBody *a, *b;
-    if (i.isJoint())
-      accDueToForceOnJoint(i.joint, linA, linB, angA, angB, &a, &b, int(i.flags()), i.direction(), i.armA(),
-                           i.armB());
-    else
-      accDueToForceOnContact(i.contact, linA, linB, angA, angB, &a, &b, i.row);
-    for (BConstraintRowWalk j = i; !j.done(); j.next()) {
+    const int rows = itemEffects(i, effects, &a, &b);
+    for (BConstraintRowWalk item = i; !item.done(); item.nextItem()) {
       _TBBody *ja, *jb;
-      rowBodies(j, &ja, &jb);
-      float sum = 0.0f;
-      for (int side = 0; side < 2; ++side) {
-        _TBBody* body = side ? b : a;
-        if (!body) continue;
-        const float* lin = side ? linB : linA;
-        const float* ang = side ? angB : angA;
-        if (body == ja) sum += response(j, 1.0f, j.armA(), lin, ang);
-        if (body == jb) sum += response(j, -1.0f, j.armB(), lin, ang);
+      rowBodies(item, &ja, &jb);
+      if (!((a && (a == ja || a == jb)) || (b && (b == ja || b == jb)))) continue;
+      for (BConstraintRowWalk j = item;;) {
+        for (int k = 0; k < rows && i.row + k <= j.row; ++k) {
+          const RowEffect& e = effects[k];
+          float sum = 0.0f;
+          for (int side = 0; side < 2; ++side) {
+            _TBBody* body = side ? b : a;
+            if (!body) continue;
+            const float* lin = side ? e.linearB : e.linearA;
+            const float* ang = side ? e.angularB : e.angularA;
+            if (body == ja) sum += response(j, 1.0f, j.armA(), lin, ang);
+            if (body == jb) sum += response(j, -1.0f, j.armB(), lin, ang);
+          }
+          A[j.row * n + i.row + k] = sum;
+          A[(i.row + k) * n + j.row] = sum;
+        }
+        if ((j.flags() & BROW_LAST) || j.row + 1 >= n) break;
+        j.next();
       }
-      A[j.row * n + i.row] = sum;
-      A[i.row * n + j.row] = sum;
     }
   }
 }
@@ -304,6 +331,7 @@ int bSetupContactsInConstraintMatrix(_TBSimulation* s) {
   }
   std::memset(bConstraintVector(s, BCV_TOTALS), 0, sizeof(float) * size_t(n));
   std::memset(s->workspace.matrices[BCM_MATRIX], 0, sizeof(float) * size_t(n) * size_t(n));
+  bcFactoredMatrix = nullptr;
   std::memset(bConstraintRowInts(s, BCV_ROWMARKS), 0, sizeof(int32_t) * size_t(n));
   fillMatrix(s, n);
   return n;

@@ -1,7 +1,6 @@
 // One solving pass over a group: its right-hand side, the equality solve,
 // the pivoting when any row is unilateral, and the application.
 #include <algorithm>
-#include <cstring>
 
 #include "simulation/constraints/constraint_setup.h"
 #include "simulation/constraints/constraint_solver.h"
@@ -47,11 +46,17 @@ int commonSolve(_TBSimulation* s, int n, TBConstraintPassFunction apply, TBConst
     }
     bcLCPIterativeSolveGS(A, values, solution, inverse, n, 0.0f, 0, false);
   } else {
-    float* copy = s->workspace.matrices[BCM_ELIMINATION];
-    std::memcpy(copy, A, sizeof(float) * size_t(n) * size_t(n));
+    // The set-up's matrix is symmetric, and the passes over one group share it, so it is factored once. The
+    // factor's row envelopes go in the coefficient array, which nothing else reads; its scratch row in the
+    // sub right-hand side, which the pivoting sets before it reads it.
+    float* factor = s->workspace.matrices[BCM_ELIMINATION];
+    int32_t* envelopes = bConstraintRowInts(s, BCV_COEFFICIENTS);
+    if (bcFactoredMatrix != A) {
+      bcFactorEnvelope(A, factor, envelopes, bConstraintVector(s, BCV_SUBRHS), n);
+      bcFactoredMatrix = A;
+    }
     for (int i = 0; i < n; ++i) negated[i] = -values[i];
-    for (int k = 0; k < n; ++k) bcGaussianEliminate(copy, negated, n, k, 1);
-    bcLCPSolve(copy, negated, solution, n);
+    bcSolveEnvelope(factor, envelopes, negated, solution, n);
   }
   for (int i = 0; i < n; ++i) totals[i] = doIncremental ? totals[i] + solution[i] : solution[i];
   if (doContacts || doJointContacts) {

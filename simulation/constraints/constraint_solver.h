@@ -1,8 +1,8 @@
 // The constraint solver's numeric core: for n rows with matrix A (row-major,
 // stride n) and values b, the multipliers f such that a = A f + b satisfies
 // every row — equality rows a = 0, unilateral rows a >= 0, f >= 0 and f = 0
-// where a > 0. An equality solve (Gauss-Jordan elimination or three
-// Gauss-Seidel sweeps) treats every row as an equality; active-set pivoting
+// where a > 0. An equality solve (elimination of the symmetric matrix in row
+// order, or three Gauss-Seidel sweeps) treats every row as an equality; active-set pivoting
 // then drives each inadmissible row to an admissible state while keeping the
 // others admissible. Every comparison uses `constraintEpsilon`.
 #pragma once
@@ -21,6 +21,8 @@ enum : int32_t {
   BROWMARK_DEGENERATE = 2,  // left out of the rest of the solve
 };
 
+/// The smallest pivot an equality solve divides by.
+constexpr float bcSmallestPivot = 0.0001f;
 /// The tolerance of the current pass, set by the caller before each one.
 extern float constraintEpsilon;
 /// Where the elimination records a degenerate row (the solving system's row marks), or null.
@@ -30,6 +32,14 @@ extern int32_t* bcDegenerateRowMarks;
 void bcGaussianEliminate(float* A, float* r, int n, int k, int m);
 /// Reads the variables x off a system reduced by bcGaussianEliminate (M and r are used up).
 void bcLCPSolve(float* M, float* r, float* x, int n);
+/// Factors the symmetric n x n matrix A as L D L^T within each row's envelope, rows in index order: L below
+/// F's diagonal, 1 / D on it (0 for a pivot too small to divide by, whose row is recorded degenerate as the
+/// elimination records it); first (n entries) gets each row's first column, scaled is n entries of scratch.
+void bcFactorEnvelope(const float* A, float* F, int32_t* first, float* scaled, int n);
+/// The matrix whose factor the elimination copy holds, or null; the set-up clears it whenever it builds one.
+extern const float* bcFactoredMatrix;
+/// Solves A x = r with the factor of bcFactorEnvelope: a degenerate row's variable is 0.
+void bcSolveEnvelope(const float* F, const int32_t* first, const float* r, float* x, int n);
 /// Gauss-Seidel sweeps over A x = r with d the inverse diagonal; tolerance 0: none; sweeps 0: 3.
 void bcLCPIterativeSolveGS(float* A, float* r, float* x, float* d, int n, float tolerance, int sweeps, bool warm);
 

@@ -95,8 +95,19 @@ int _CFNavMeshRouteFinder::SearchRouteOnce(_TFNavMeshPoint* target, _TFNavMeshPo
     return 0;
   }
   const TFNavMeshSearchNode* parent = n->parent;
+  // On a large mesh the records read below lie far apart and mostly out of the caches: all are asked for
+  // before the first is used, the edges first, then what each edge leads to.
+  _TFNavMeshEdge* const* edges = z->Edges();
+  for (int32_t i = 0; i < z->edgeCount; ++i) __builtin_prefetch(edges[i]);
   for (int32_t i = 0; i < z->edgeCount; ++i) {
-    _TFNavMeshEdge* e = z->Edges()[i];
+    const _TFNavMeshEdge* e = edges[i];
+    __builtin_prefetch(e->Across(z));
+    __builtin_prefetch(e->searchNode);
+    __builtin_prefetch(e->pointA);
+    __builtin_prefetch(e->pointB);
+  }
+  for (int32_t i = 0; i < z->edgeCount; ++i) {
+    _TFNavMeshEdge* e = edges[i];
     const bool isLink = link && e == link->edge;
     if (!(e->flags & FNAVEDGE_SOFT) && !isLink) continue;
     if ((e->flags & FNAVEDGE_BLOCKED) || e == n->edge) continue;

@@ -31,9 +31,10 @@ struct System {
       for (size_t i = 0; i < w; ++i) inverse[i] = A[i * w + i] != 0.0f ? 1.0f / A[i * w + i] : 0.0f;
       bcLCPIterativeSolveGS(A.data(), values.data(), solution.data(), inverse.data(), n, 0.0f, 0, false);
     } else {
+      std::vector<int32_t> envelopes(w);
       for (size_t i = 0; i < w; ++i) negated[i] = -b[i];
-      for (int k = 0; k < n; ++k) bcGaussianEliminate(copy.data(), negated.data(), n, k, 1);
-      bcLCPSolve(copy.data(), negated.data(), solution.data(), n);
+      bcFactorEnvelope(A.data(), copy.data(), envelopes.data(), subRhs.data(), n);
+      bcSolveEnvelope(copy.data(), envelopes.data(), negated.data(), solution.data(), n);
     }
     f = solution;
     bool unilateral = false;
@@ -172,6 +173,72 @@ TEST_F(ConstraintSolver, EliminationMatchesOneEntryAtATime) {
     bcLCPSolve(I.data(), rhs.data(), x.data(), n);
     const size_t at = off / size_t(n);
     EXPECT_NE(x[at], 2.0f) << "entry " << off;
+  }
+}
+
+// The pass's equality solve factors the symmetric matrix within each row's envelope; it must give what the
+// elimination gives (to rounding), the same rows marked degenerate with variable 0, for chains of coupled
+// blocks, bands, full matrices, empty rows and rows that repeat another.
+TEST_F(ConstraintSolver, TheEnvelopeFactorSolvesAsTheEliminationDoes) {
+  std::mt19937 random(31);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  for (int trial = 0; trial < 240; ++trial) {
+    SCOPED_TRACE(trial);
+    const int n = 1 + trial % 41;
+    // J: each row touches a band of "bodies" (chain: neighbours), A = J J^T + a little on the diagonal.
+    const int reach = trial % 3 == 0 ? n : 1 + trial % 4;
+    const int bodies = n + 2;
+    std::vector<float> J(static_cast<size_t>(n * bodies), 0.0f);
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < bodies; ++k)
+        if (k >= i && k <= i + reach) J[size_t(i * bodies + k)] = u(random);
+    const int repeated = trial % 5 == 1 && n > 2 ? n / 2 : -1;  // a row the same as the one before it
+    const int empty = trial % 7 == 3 ? trial % n : -1;         // a row coupling to nothing
+    if (repeated > 0)
+      for (int k = 0; k < bodies; ++k) J[size_t(repeated * bodies + k)] = J[size_t((repeated - 1) * bodies + k)];
+    if (empty >= 0)
+      for (int k = 0; k < bodies; ++k) J[size_t(empty * bodies + k)] = 0.0f;
+    std::vector<float> A(static_cast<size_t>(n * n), 0.0f), r(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      r[size_t(i)] = u(random);
+      for (int j = 0; j < n; ++j) {
+        float sum = 0.0f;
+        for (int k = 0; k < bodies; ++k) sum += J[size_t(i * bodies + k)] * J[size_t(j * bodies + k)];
+        A[size_t(i * n + j)] = sum;
+      }
+      if (i != repeated - 1 && i != repeated && i != empty) A[size_t(i * n + i)] += 0.5f;
+    }
+    std::vector<float> E(A), re(r), x(static_cast<size_t>(n)), F(static_cast<size_t>(n * n)), scratch(static_cast<size_t>(n)),
+        y(static_cast<size_t>(n));
+    std::vector<int32_t> marksE(static_cast<size_t>(n), 0), marksF(static_cast<size_t>(n), 0),
+        envelopes(static_cast<size_t>(n));
+    bcDegenerateRowMarks = marksE.data();
+    for (int k = 0; k < n; ++k) bcGaussianEliminate(E.data(), re.data(), n, k, 1);
+    bcLCPSolve(E.data(), re.data(), x.data(), n);
+    bcDegenerateRowMarks = marksF.data();
+    bcFactorEnvelope(A.data(), F.data(), envelopes.data(), scratch.data(), n);
+    bcSolveEnvelope(F.data(), envelopes.data(), r.data(), y.data(), n);
+    bcDegenerateRowMarks = nullptr;
+    EXPECT_EQ(marksF, marksE);
+    float scale = 1.0f;
+    for (float v : x) scale = std::fmax(scale, std::fabs(v));
+    for (int i = 0; i < n; ++i) {
+      if (marksE[size_t(i)] == BROWMARK_DEGENERATE) {
+        EXPECT_EQ(y[size_t(i)], 0.0f) << i;
+      }
+      EXPECT_NEAR(y[size_t(i)], x[size_t(i)], 2e-4f * scale) << i;
+    }
+    // (In a full matrix the earlier pivots may leave the repeat more rounding than the smallest pivot.)
+    if (repeated > 0 && reach < n) {
+      EXPECT_EQ(marksF[size_t(repeated)], BROWMARK_DEGENERATE);
+    }
+    if (empty >= 0) {
+      EXPECT_EQ(marksF[size_t(empty)], BROWMARK_DEGENERATE);
+    }
+    // A chain's rows start within its reach of the diagonal.
+    if (reach < n && empty < 0 && repeated < 0) {
+      for (int i = 0; i < n; ++i) EXPECT_GE(envelopes[size_t(i)], i - reach) << i;
+    }
   }
 }
 
