@@ -1,7 +1,8 @@
 // The smart door: the lock and forcing rules of its script actions, opening
 // as the player, or the camera's line to it, comes near and closing behind,
 // locking an open door by closing it first, staying shut for a portal that
-// did not resolve, and its save record. The intersecting prop's groups.
+// did not resolve, its save record and the sound actions that only the door
+// running them obeys. The intersecting prop's groups.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "tests/props/trigger_box_fixture.h"
 #include "simulation/body.h"
 #include "simulation/collision_space.h"
+#include "world/CFActionListEntry.h"
 #include "world/fSaveStream.h"
 
 namespace {
@@ -173,6 +175,32 @@ TEST_F(SmartDoorTest, TheSaveRecordHoldsFiveWordsAfterTheCommonPart) {
   EXPECT_EQ(door_->m_bLockWhenUnforced, 1);
   EXPECT_EQ(door_->m_nForced, DOORFORCE_CLOSED);
   EXPECT_EQ(door_->m_bStarted, 1);
+}
+
+TEST_F(SmartDoorTest, TheSoundActionsEndTheSoundOfTheDoorRunningThemOnly) {
+  struct Case {
+    const char* name;
+    CFWorldNode* running;
+    int (*action)(CFFunctionActionParms*);
+    int32_t soundAfter;
+  };
+  CFWorldNode* ghost = node("Ghost");
+  const Case cases[] = {
+      {"the door, opened", door_, DoorOpenSound, 0},
+      {"the door, closed", door_, DoorCloseSound, 0},
+      {"another node", ghost, DoorOpenSound, 7},
+      {"no node", nullptr, DoorCloseSound, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    door_->m_pDoorSound = 7;
+    CFWorldNode* saved = fCurrentActionNode;
+    fCurrentActionNode = c.running;
+    CFDoorOpenSound parms;
+    c.action(&parms);
+    fCurrentActionNode = saved;
+    EXPECT_EQ(door_->m_pDoorSound, c.soundAfter);
+  }
 }
 
 TEST_F(SmartDoorTest, AnIntersectingPropTakesItsOwnGroups) {
