@@ -227,14 +227,17 @@ void CSFXManager::SetGlobalReverb(int type, int a, int b, int c, int) {
   }
   m_nReverbType = type;
   for (int k = 0; k < 3; ++k) m_anReverbParams[k] = params[k];
+  // Without the sound up the setting is only kept: an effect made then would outlive the sound's memory.
+  const bool soundUp = bSoundInfo.initialised != 0;
   if (type == 0) {
     bkPrintf("CSFXManager::SetGlobalReverb: off\n");
-    bsDisableGlobalReverb();
+    if (soundUp) bsDisableGlobalReverb();
     return;
   }
   bkPrintf("CSFXManager::SetGlobalReverb: type %d (%d, %d, %d)\n", type, a, b, c);
+  if (!soundUp) return;
   TBGlobalReverbSetting setting{};
   setting.type = uint32_t(type);
-  setting.level = a < 0 ? 0 : a > 255 ? 255 : a;
+  setting.level = a;  // the engine keeps it to 0-255
   bsEnableGlobalReverb(&setting);
 }
