@@ -1,7 +1,9 @@
 // The music handler over the engine's stream handler: a track plays in the
 // group "music" (made by the first one) with its four sub-stream volumes, the
 // next track takes over from it, and an unknown track is logged and leaves no
-// handle.
+// handle. It lives beside the stream handler's tests: the kernel streams'
+// fixture leaves the disc's thread running, which the game program's forked
+// boot runs cannot have.
 #include "game/core/CMusicHandler.h"
 
 #include "framework/CFStreamHandler.h"
