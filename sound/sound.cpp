@@ -475,17 +475,20 @@ void bsStopAllChannels() {
   for (int i = 0; i < noofSampleChannels; ++i) stopAndClear(i);
 }
 
-void bsPauseAllChannels(int pause) {
-  for (int i = 0; i < noofSampleChannels; ++i) {
-    TBSoundChannel& c = bSoundChannel[i];
-    if (pause == 1 && c.state == 1) {
-      bPauseChannel(i, 1);
-      c.state = 2;
-    } else if (pause != 1 && c.state == 2) {
-      bPauseChannel(i, 0);
-      c.state = 1;
-    }
+void bsPauseChannel(int channel, int pause) {
+  if (!validChannel(channel)) return;
+  TBSoundChannel& c = bSoundChannel[channel];
+  if (pause == 1 && c.state == 1) {
+    bPauseChannel(channel, 1);
+    c.state = 2;
+  } else if (pause != 1 && c.state == 2) {
+    bPauseChannel(channel, 0);
+    c.state = 1;
   }
+}
+
+void bsPauseAllChannels(int pause) {
+  for (int i = 0; i < noofSampleChannels; ++i) bsPauseChannel(i, pause);
 }
 
 void bsSetChannelVolume(int channel, int volume) {

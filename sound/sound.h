@@ -104,6 +104,8 @@ void bsStopChannel(int channel);
 void bsStopAllChannels();
 /// 1 pauses every playing channel, any other value resumes every paused one.
 void bsPauseAllChannels(int pause);
+/// The same for one channel.
+void bsPauseChannel(int channel, int pause);
 /// Sets requested and effective volume (0–255) and applies them.
 void bsSetChannelVolume(int channel, int volume);
 /// Sets the base frequency in Hz (0: the sample's rate) and applies it.

@@ -1,14 +1,27 @@
 #include "game/core/CMusicHandler.h"
 
-void CMusicHandler::PlayStream(uint32_t stream, float fade, float volume1, float, float volume2, float, float volume3,
-                               float, float volume4, float) {
+#include "framework/CFStreamHandler.h"
+#include "kernel/crc.h"
+#include "kernel/debug.h"
+
+void CMusicHandler::PlayStream(uint32_t stream, float fade, float volume1, float fade1, float volume2, float fade2,
+                               float volume3, float fade3, float volume4, float fade4) {
   m_unStream = stream;
   m_fLastFade = fade;
-  m_afStreamVolume[0] = volume1;
-  m_afStreamVolume[1] = volume2;
-  m_afStreamVolume[2] = volume3;
-  m_afStreamVolume[3] = volume4;
+  const float volumes[4] = {volume1, volume2, volume3, volume4}, fades[4] = {fade1, fade2, fade3, fade4};
+  for (int k = 0; k < 4; ++k) m_afStreamVolume[k] = volumes[k];
   ++m_nPlayCalls;
+  if (!feStreamHandler) return;
+  // The group is made by the first track that plays; a new track cross-fades from the one playing.
+  const unsigned int group = bkStringCRC(kMusicGroup, 0);
+  if (!feStreamHandler->FindGroup(group)) feStreamHandler->PushStreamGroup(kMusicGroup, 0.0f, 127);
+  m_pxStreamHandle =
+      feStreamHandler->PlayStream(stream, group, EFSTREAMMODE_CROSSFADE, 0, fade, 1.0f, nullptr, nullptr, 0);
+  if (!m_pxStreamHandle) {
+    bkPrintf("CMusicHandler::PlayStream: no music stream 0x%08X\n", stream);
+    return;
+  }
+  for (int k = 0; k < 4; ++k) feStreamHandler->SetStreamVolume(m_pxStreamHandle, volumes[k], k, fades[k]);
 }
 
 void CMusicHandler::SetNextExcitementValues(const float (&values)[11], int8_t flag1, int8_t flag2) {

@@ -1,6 +1,7 @@
-// The music handler: which stream plays and at what volumes. Least form
-// until the presentation's music exists: it records the last stream asked
-// for, the volumes it was given and the time its excitement was given.
+// The music handler: which stream plays and at what volumes. A track plays
+// through the engine's stream handler in the stream group "music"; the
+// excitement is recorded (the values and the time it was given) until the
+// excited music is mixed.
 #pragma once
 #include <cstdint>
 
@@ -8,7 +9,11 @@ struct _TFStreamHandle;
 
 class CMusicHandler {
  public:
-  /// Plays `stream`, fading in over `fade` seconds; each of the four volumes with its own fade time.
+  static constexpr const char* kMusicGroup = "music";
+
+  /// Plays `stream` in the group "music" (made when missing), fading in over `fade` seconds from the track
+  /// playing; each of the four sub-streams' volumes reached over its own fade time. An unknown stream is logged
+  /// and leaves no handle.
   void PlayStream(uint32_t stream, float fade, float volume1, float fade1, float volume2, float fade2, float volume3,
                   float fade3, float volume4, float fade4);
 

@@ -1,6 +1,7 @@
 #include "game/props/CPropSmartDoor.h"
 
 #include "framework/CFCamera.h"
+#include "framework/CFSoundContext.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameManagers.h"
 #include "game/core/CGameMode_World.h"
@@ -81,6 +82,16 @@ void CPropSmartDoor::startSound(uint32_t sound) {
   if (!level || !level->m_pxSFXManager || !currentTransform) return;
   m_pDoorSound = level->m_pxSFXManager->PlayAdvancedSound(sound, 255, 1, currentTransform, currentTransform->position,
                                                           0, 0, 0, 0xFFFFFFFFu, 0.0f);
+}
+
+void CPropSmartDoor::EndDoorSound(int opened) {
+  CGameMode_World* level = g_globalData.m_pxCurrentWorld;
+  CSFXManager* sfx = level ? level->m_pxSFXManager : nullptr;
+  m_pDoorSound = 0;
+  if (!sfx) return;
+  sfx->StopSoundByName(opened ? m_uOpeningSound : m_uClosingSound);
+  const uint32_t after = opened ? m_uOpenedSound : m_uClosedSound;
+  if (after && sfx->m_pxWorld && sfx->m_pxWorld->soundContext) sfx->m_pxWorld->soundContext->PlaySound(after, 255, 0);
 }
 
 void CPropSmartDoor::Update() {

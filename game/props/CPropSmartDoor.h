@@ -36,6 +36,10 @@ class CPropSmartDoor : public CPropGameObject {
   void ForceOpen();
   void ForceClosed();
   void Unforce();
+  /// The end of the opening (`opened`) or closing sound, run by the door's own action list ("DoorOpenSound",
+  /// "DoorCloseSound"): every sound of the opening (closing) sound stopped and the opened (closed) sound, when
+  /// the class names one, played once through the world's sound context.
+  void EndDoorSound(int opened);
 
   int32_t m_nDoorState = DOORSTATE_CLOSED;
   int32_t m_bLocked = 0;

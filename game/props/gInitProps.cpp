@@ -28,6 +28,7 @@
 #include "game/props/CPropScenery.h"
 #include "game/props/CPropSmartDoor.h"
 #include "game/props/CRefPointGrappleTarget.h"
+#include "game/props/CSmartDoorHelper.h"
 #include "game/props/CSectorBase.h"
 #include "game/props/CTriggerBoxCameraHint.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
@@ -62,6 +63,7 @@ void gInitProps() {
   gSetNodeFactory("CPropSmartDoor", NodeFactory_CPropSmartDoor);
   gSetNodeFactory("CPropIntersectingObject", NodeFactory_CPropIntersectingObject);
   gSetNodeFactory("CRefPointGrappleTarget", NodeFactory_CRefPointGrappleTarget);
+  gSetNodeFactory("CSmartDoorHelper", NodeFactory_CSmartDoorHelper);
   gSetNodeFactory("CPropMotionControlledObject", NodeFactory_CPropMotionControlledObject);
   gSetNodeFactory("CPropObjectMover", NodeFactory_CPropObjectMover);
   gSetNodeFactory("CPropInteractiveObject", NodeFactory_CPropInteractiveObject);

@@ -1,12 +1,22 @@
 #include "game/script/fDoorVerbs.h"
 
+#include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/props/CPropSmartDoor.h"
+#include "world/CFActionListEntry.h"
+#include "world/CFEntityClass.h"
 #include "world/fVerbFactories.h"
 
 namespace {
 template <class Parms>
 CPropSmartDoor* doorOf(CFFunctionActionParms* parms) {
   return gSmartDoorOf(static_cast<Parms*>(parms)->parameters.node.node);
+}
+
+// The door running the action, of the class "Smart Door" itself (not one derived from it).
+CPropSmartDoor* runningDoor() {
+  CFWorldNode* node = fCurrentActionNode;
+  if (!node || !node->entityClass || node->entityClass->classId != FENTCLASS_SMARTDOOR) return nullptr;
+  return gSmartDoorOf(node);
 }
 }  // namespace
 
@@ -39,3 +49,15 @@ int UnforceDoor(CFFunctionActionParms* parms) {
   return 1;
 }
 FVERB_FACTORY(UnforceDoor)
+
+int DoorOpenSound(CFFunctionActionParms*) {
+  if (CPropSmartDoor* door = runningDoor()) door->EndDoorSound(1);
+  return 1;
+}
+FVERB_FACTORY(DoorOpenSound)
+
+int DoorCloseSound(CFFunctionActionParms*) {
+  if (CPropSmartDoor* door = runningDoor()) door->EndDoorSound(0);
+  return 1;
+}
+FVERB_FACTORY(DoorCloseSound)

@@ -39,7 +39,7 @@ inline constexpr const char* fReservedActionNames[] = {
     "Set Prop Texture Animation", "Sky Dome Set Ambient Colour", "SetHotColdNodeToTrack", "StartBoingEffect",
     "StartHotColdTracking", "StartPadRumble", "Fire Projectile", "Make Hazardous", "SpawnPickups",
     "SpawnPSDSetPickups", "PlayMusicStream", "PlaySound3DExtendedDistance", "PlaySpeech", "SetAudioPackages",
-    "SetMusicSubStreamVolume", "StopSpeech", "CanEarlyOutCombo", "DoorCloseSound", "DoorOpenSound", "DumrelJumpEnd",
+    "SetMusicSubStreamVolume", "StopSpeech", "CanEarlyOutCombo", "DumrelJumpEnd",
     "DumrelJumpStart", "EnableDumrel", "EnableHitComboDamage", "EnablePunch", "EnableShockwave", "HitComboCheck",
     "HoldCharacter", "HoldDumrel", "NPC Interaction", "PlayAnimAdvanced", "PlayAnimTreeAnim", "StartMiniGame",
     "faPopStreamGroup", "faPushStreamGroup",

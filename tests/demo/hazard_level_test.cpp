@@ -2,7 +2,8 @@
 // blade's path while the blade travels it. The one contact lowers the
 // player's health from 5 to 4 and switches the blade off where it is; it
 // stays shown. Golden frames: the blade on its way, then standing behind the
-// player who walked on through it.
+// player who walked on through it. The blade's looping hum (160 Hz) is heard
+// until the contact and not after it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "tests/demo/demo_run.h"
+#include "tests/demo/heard_sound.h"
 
 using demotest::DemoRun;
 using demotest::halfFrame;
@@ -43,6 +45,22 @@ TEST(HazardLevel, TheBladeDamagesThePlayerOnceAndStops) {
   EXPECT_GE(at[0], kPathLeft);
   EXPECT_LE(at[0], kPathRight);
   EXPECT_NEAR(at[2], kPathZ, 0.01f);
+
+  demotest::HeardSound sound;
+  ASSERT_TRUE(sound.read(game));
+  const int loud = sound.loudest() / 2;
+  ASSERT_GT(loud, 1000) << "the hum is not heard";
+  size_t first = 0, last = 0;
+  for (size_t k = 0; k < sound.peaks.size(); ++k)
+    if (sound.peaks[k] >= loud) {
+      if (!first) first = k;
+      last = k;
+    }
+  EXPECT_GE(last - first, 30u) << "half a second of hum at least";
+  EXPECT_NEAR(sound.crossings(first + 1), 13, 3);
+  for (size_t k = first + 1; k < last; ++k) EXPECT_GE(sound.peaks[k], loud) << "unbroken, at window " << k;
+  ASSERT_GE(sound.peaks.size() - last, 20u) << "it has ended before the run does";
+  for (size_t k = last + 2; k < sound.peaks.size(); ++k) EXPECT_EQ(sound.peaks[k], 0) << "silent, at window " << k;
 
   const int w = 320, h = 240;
   const std::vector<uint8_t> moving = halfFrame(game, kMoving), later = halfFrame(game, kMovingLater),

@@ -3,8 +3,10 @@
 // down; each footfall is logged with its footstep, which is the boards' on the
 // boards and the tiles' on the tiles, and leaves a footprint. The glider, a
 // game object, glides over the tiles onto the step with its ground shadow
-// below it. Golden frames: the glider's shadow on the tiles, then on the
-// step, with the footprints left on the tiles.
+// below it. The footfalls are heard: each is a knock in the mixed sound, low
+// on the boards and high on the tiles, in the order the log gives them.
+// Golden frames: the glider's shadow on the tiles, then on the step, with the
+// footprints left on the tiles.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "tests/demo/demo_run.h"
+#include "tests/demo/heard_sound.h"
 
 using demotest::DemoRun;
 using demotest::halfFrame;
@@ -41,6 +44,18 @@ std::vector<Footfall> footfalls(const std::string& log) {
   }
   return all;
 }
+
+// The knocks heard, in order: 'b' for a low one (the boards' 220 Hz), 't' for a high one (the tiles' 1320 Hz).
+// A knock begins where a window rises above a quarter of the loudest after a quiet one.
+std::string knocks(const demotest::HeardSound& sound) {
+  const int loudest = sound.loudest();
+  std::string heard;
+  for (size_t w = 1; w < sound.peaks.size(); ++w) {
+    if (loudest == 0 || sound.peaks[w] < loudest / 4 || sound.peaks[w - 1] >= loudest / 16) continue;
+    heard += sound.crossings(w) > 50 ? 't' : 'b';  // 17 or 105
+  }
+  return heard;
+}
 }  // namespace
 
 TEST(StepLevel, FootfallsSoundByTheirSurfaceAndTheShadowClimbsTheStep) {
@@ -56,7 +71,9 @@ TEST(StepLevel, FootfallsSoundByTheirSurfaceAndTheShadowClimbsTheStep) {
       << log;
 
   int boards = 0, tiles = 0, lastFoot = -1;
+  std::string stepped;
   for (const Footfall& f : footfalls(log)) {
+    stepped += f.sound == kTilesStep ? 't' : 'b';
     SCOPED_TRACE(f.at[2]);
     EXPECT_NE(f.foot, lastFoot);  // left and right by turns
     lastFoot = f.foot;
@@ -72,6 +89,10 @@ TEST(StepLevel, FootfallsSoundByTheirSurfaceAndTheShadowClimbsTheStep) {
   }
   EXPECT_GE(boards, 2) << log;
   EXPECT_GE(tiles, 3) << log;
+
+  demotest::HeardSound sound;
+  ASSERT_TRUE(sound.read(game));
+  EXPECT_EQ(knocks(sound), stepped);
 
   const int w = 320, h = 240;
   const std::vector<uint8_t> onTiles = halfFrame(game, kOnTiles), onStep = halfFrame(game, kOnStep);

@@ -108,6 +108,8 @@ constexpr TExpectedVerb kExpected[] = {
     {"Force Door Open", 0x59724EB8u},
     {"Force Door Closed", 0x59724EB8u},
     {"Unforce Door", 0x59724EB8u},
+    {"DoorOpenSound", 0x00000000u},
+    {"DoorCloseSound", 0x00000000u},
     {"PrepareWorldTransition", 0x69148B3Fu},
     {"TransitionToNextWorld", 0xBC1A28D9u},
     {"ActivateBounceButton", 0x597147B2u},

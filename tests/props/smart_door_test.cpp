@@ -1,7 +1,9 @@
 // The smart door: the lock and forcing rules of its script actions, opening
 // as the player, or the camera's line to it, comes near and closing behind,
 // locking an open door by closing it first, staying shut for a portal that
-// did not resolve, and its save record. The intersecting prop's groups.
+// did not resolve, its save record and the sound actions that only the door
+// running them obeys; the helper that draws its target's passes. The
+// intersecting prop's groups.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,10 +12,13 @@
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/props/CPropIntersectingObject.h"
 #include "game/props/CPropSmartDoor.h"
+#include "game/props/CSmartDoorHelper.h"
 #include "game/script/fDoorVerbs.h"
 #include "tests/props/trigger_box_fixture.h"
 #include "simulation/body.h"
 #include "simulation/collision_space.h"
+#include "world/CFActionListEntry.h"
+#include "world/CFWorldSector.h"
 #include "world/fSaveStream.h"
 
 namespace {
@@ -173,6 +178,72 @@ TEST_F(SmartDoorTest, TheSaveRecordHoldsFiveWordsAfterTheCommonPart) {
   EXPECT_EQ(door_->m_bLockWhenUnforced, 1);
   EXPECT_EQ(door_->m_nForced, DOORFORCE_CLOSED);
   EXPECT_EQ(door_->m_bStarted, 1);
+}
+
+TEST_F(SmartDoorTest, TheSoundActionsEndTheSoundOfTheDoorRunningThemOnly) {
+  struct Case {
+    const char* name;
+    CFWorldNode* running;
+    int (*action)(CFFunctionActionParms*);
+    int32_t soundAfter;
+  };
+  CFWorldNode* ghost = node("Ghost");
+  const Case cases[] = {
+      {"the door, opened", door_, DoorOpenSound, 0},
+      {"the door, closed", door_, DoorCloseSound, 0},
+      {"another node", ghost, DoorOpenSound, 7},
+      {"no node", nullptr, DoorCloseSound, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    door_->m_pDoorSound = 7;
+    CFWorldNode* saved = fCurrentActionNode;
+    fCurrentActionNode = c.running;
+    CFDoorOpenSound parms;
+    c.action(&parms);
+    fCurrentActionNode = saved;
+    EXPECT_EQ(door_->m_pDoorSound, c.soundAfter);
+  }
+}
+
+// A node that counts the passes drawn for it.
+struct PassCounter : CFWorldNodeRefPoint {
+  int passes = 0;
+  void Render_Background(TFRoomViewInfo*) override { ++passes; }
+  void Render_Midground(TFRoomViewInfo*) override { ++passes; }
+  void Render_Foreground(TFRoomViewInfo*) override { ++passes; }
+};
+
+TEST_F(SmartDoorTest, TheHelperDrawsItsTargetsPassesUnlessItsSectorDrawsThem) {
+  CSmartDoorHelper helper;
+  EXPECT_EQ(helper.pollingFlags & 0x1C800000u, 0x1C800000u);
+  PassCounter target;
+  target.sector = door_->sector;
+  ASSERT_NE(target.sector, nullptr);
+  const uint32_t flags = target.sector->sectorFlags;
+  struct Case {
+    const char* name;
+    bool targeted;
+    uint32_t sectorFlags;
+    int passes;
+  };
+  const Case cases[] = {
+      {"no target", false, flags & ~SMARTDOORHELPER_SECTOR_SKIPS, 0},
+      {"a target", true, flags & ~SMARTDOORHELPER_SECTOR_SKIPS, 3},
+      {"a target whose sector draws it", true, flags | SMARTDOORHELPER_SECTOR_SKIPS, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    helper.m_pRenderTarget = c.targeted ? &target : nullptr;
+    target.sector->sectorFlags = c.sectorFlags;
+    target.passes = 0;
+    helper.Render_Background(nullptr);
+    helper.Render_Midground(nullptr);
+    helper.Render_Foreground(nullptr);
+    EXPECT_EQ(target.passes, c.passes);
+  }
+  target.sector->sectorFlags = flags;
+  target.sector = nullptr;
 }
 
 TEST_F(SmartDoorTest, AnIntersectingPropTakesItsOwnGroups) {

@@ -192,6 +192,23 @@ tools::WavData chime() {
   return wav;
 }
 
+// A footfall: a short knock, low on the boards and high on the tiles.
+tools::WavData footstep(double hz) {
+  tools::WavData wav;
+  addTone(&wav.samples, 0, hz, 0.1, 0.6);
+  return wav;
+}
+
+// The blade's hum, 0.5 s of whole cycles (200 samples each) so that it loops without a click.
+tools::WavData bladeLoop() {
+  tools::WavData wav;
+  constexpr size_t kFrames = 16000;
+  wav.samples.resize(kFrames);
+  for (size_t i = 0; i < kFrames; ++i)
+    wav.samples[i] = int16_t(std::lround(0.3 * 32767.0 * std::sin(2 * kPi * 160.0 * double(i) / kRate)));
+  return wav;
+}
+
 // An arpeggio (C E G C G E C G) played four times, 7.168 s: exactly one stream
 // block of a mono stream (229376 samples), so that the loop has no gap.
 tools::WavData music() {
@@ -253,6 +270,9 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !savePicture(dir + "/panel.png", panel(), error) || !savePicture(dir + "/gauge.png", gauge(), error) ||
       !savePicture(dir + "/shadow.png", shadow(), error) || !savePicture(dir + "/footprint.png", footprint(), error) ||
       !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/music.wav", music(), error) ||
+      !saveWav(dir + "/footstep_boards.wav", footstep(220.0), error) ||
+      !saveWav(dir + "/footstep_tiles.wav", footstep(1320.0), error) ||
+      !saveWav(dir + "/bladeloop.wav", bladeLoop(), error) ||
       !writeDemoSky(dir, error))
     return false;
   // The figure, and as models for the importer's other skins the same figure with two and three weights.

@@ -1,0 +1,53 @@
+// What a demo run's mixed sound holds, frame by frame: the WAV as one channel,
+// the loudest sample of each 1/60 s and the zero crossings that tell a tone's
+// pitch.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/demo/demo_run.h"
+#include "tools/wav_file.h"
+
+namespace demotest {
+
+struct HeardSound {
+  std::vector<int> mono;   // left + right
+  std::vector<int> peaks;  // the loudest |sample| of each 1/60 s window
+  size_t window = 0;       // samples of a window
+  uint32_t rate = 0;
+
+  /// Reads the run's "demo.wav"; false with a failure when it cannot be read.
+  bool read(const DemoRun& run) {
+    tools::WavData wav;
+    std::string why;
+    if (!tools::readWavFile((run.out / "demo.wav").string(), wav, &why)) {
+      ADD_FAILURE() << why;
+      return false;
+    }
+    rate = wav.rate;
+    window = wav.rate / 60;
+    mono.assign(wav.frames(), 0);
+    for (size_t i = 0; i < mono.size(); ++i)
+      for (int c = 0; c < wav.channels; ++c) mono[i] += wav.samples[i * size_t(wav.channels) + size_t(c)];
+    peaks.clear();
+    for (size_t at = 0; window > 0 && at + window <= mono.size(); at += window) {
+      int peak = 0;
+      for (size_t i = at; i < at + window; ++i) peak = std::max(peak, std::abs(mono[i]));
+      peaks.push_back(peak);
+    }
+    return true;
+  }
+  int loudest() const { return peaks.empty() ? 0 : *std::max_element(peaks.begin(), peaks.end()); }
+  /// Zero crossings in the 40 ms from the start of window w (a tone of f Hz crosses 0.08 f times).
+  int crossings(size_t w) const {
+    const size_t from = w * window, to = std::min(mono.size(), from + rate / 25);
+    int n = 0;
+    for (size_t i = from + 1; i < to; ++i) n += (mono[i - 1] < 0) != (mono[i] < 0);
+    return n;
+  }
+};
+
+}  // namespace demotest
