@@ -196,7 +196,8 @@ void* bKernelWorkerThread(void*) {
   OSLockMutex(&runningMutex);
   bool awaited = false;
   while (!workerQuit) {
-    workerWaiting = true;
+    // A pass asked for before the worker first came here is still to run: it is not waiting yet.
+    if (!passRequested) workerWaiting = true;
     if (awaited) OSSignalSemaphore(&passEnded);
     // A wait can end without a signal; only a signal starts a pass.
     while (!passRequested && !workerQuit) OSWaitCond(&wakeCondition, &runningMutex);

@@ -143,10 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int frame = 0; frame < 3 && count; ++frame) {
       hostClockAdvance(OS_TIMER_CLOCK / 60);
-      // One 5 ms mix a frame rather than a frame's three and a third (mixing was most of an input's time):
-      // the three pass the shorter stream's end.
-      hostAxMixFrames(1);
+      // The loads first, so that the first frame's mix hears the voices its blocks start. One 5 ms mix a
+      // frame rather than a frame's three and a third (mixing was most of an input's time): the three pass
+      // the shorter stream's end.
       pumpLoads();
+      hostAxMixFrames(1);
       bUpdateMusic();
     }
     for (int i = 0; i < count; ++i) bsStopAudioStream(playing[i]);
