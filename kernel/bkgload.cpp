@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "kernel/crc.h"
 #include "kernel/debug.h"
@@ -32,12 +33,14 @@ const char* const kChannelName[BKGCHANNEL_COUNT] = {"DATA", "AUDIO1", "AUDIO2"};
 OSMutex queueMutex;
 OSMutex runningMutex;
 OSCond wakeCondition;
+OSSemaphore passEnded;  // a count for each pass whose caller waits for its end
 OSThread workerThread;
 std::atomic<bool> workerRunning{false};
 std::atomic<bool> workerWaiting{false};
 std::atomic<bool> workerQuit{false};
 std::atomic<bool> wakeRequested{false};
 bool passRequested = false;  // under runningMutex: a signal asks the worker for one pass
+bool passAwaited = false;    // under runningMutex: its caller waits for the pass to end
 std::atomic<bool> readInFlight{false};
 std::atomic<int> inFlightChannel{-1};
 int startChannel = 0;
@@ -191,35 +194,41 @@ void runScheduler() {
 
 void* bKernelWorkerThread(void*) {
   OSLockMutex(&runningMutex);
+  bool awaited = false;
   while (!workerQuit) {
-    workerWaiting = true;
+    // A pass asked for before the worker first came here is still to run: it is not waiting yet.
+    if (!passRequested) workerWaiting = true;
+    if (awaited) OSSignalSemaphore(&passEnded);
     // A wait can end without a signal; only a signal starts a pass.
     while (!passRequested && !workerQuit) OSWaitCond(&wakeCondition, &runningMutex);
     passRequested = false;
+    awaited = std::exchange(passAwaited, false);
     if (workerQuit) break;
     runScheduler();
   }
   workerWaiting = false;
-  OSUnlockMutex(&runningMutex);
   workerRunning = false;
+  OSUnlockMutex(&runningMutex);
+  if (awaited) OSSignalSemaphore(&passEnded);  // a pass asked for as the worker was told to stop
   return nullptr;
 }
 
-// The worker hears a signal only while it waits; holding the running mutex means it does.
+// The worker holds the running mutex except while it waits, so a pass asked for under it is never
+// missed; the signal comes after the unlock, so that the worker wakes to a free mutex.
 // In a repeatable run the pass, and the disc read it starts, end before the caller goes
 // on: the pass sees the queue as it stands at the signal, and the finished loads that
 // the caller then frees do not depend on how fast the disc's thread was.
 void signalWorker() {
-  while (workerRunning && !workerWaiting) OSYieldThread();
   OSLockMutex(&runningMutex);
+  const bool wait = workerRunning && hostClockIsFake();
   workerWaiting = false;
   passRequested = true;
-  OSSignalCond(&wakeCondition);
+  passAwaited = wait;
   OSUnlockMutex(&runningMutex);
-  if (hostClockIsFake()) {
-    while (workerRunning && !workerWaiting) OSYieldThread();
-    hostDvdWaitIdle();
-  }
+  OSSignalCond(&wakeCondition);
+  if (!wait) return;
+  OSWaitSemaphore(&passEnded);
+  hostDvdWaitIdle();
 }
 
 // Main thread: completes the channel's finished command, raises its event, removes it, schedules the next.
@@ -343,8 +352,10 @@ void bKernelInitBkgLoad() {
   bkCreateMutex(&queueMutex);
   OSInitMutex(&runningMutex);
   OSInitCond(&wakeCondition);
+  OSInitSemaphore(&passEnded, 0);
   workerQuit = false;
   passRequested = false;
+  passAwaited = false;
   workerWaiting = false;
   wakeRequested = false;
   readInFlight = false;
@@ -357,15 +368,11 @@ void bKernelInitBkgLoad() {
 
 void bKernelShutdownBkgLoad() {
   if (workerRunning) {
+    // Asked under the mutex, so a worker about to wait sees it first.
+    OSLockMutex(&runningMutex);
     workerQuit = true;
-    while (workerRunning) {
-      if (workerWaiting) {
-        OSLockMutex(&runningMutex);
-        OSSignalCond(&wakeCondition);
-        OSUnlockMutex(&runningMutex);
-      }
-      OSYieldThread();
-    }
+    OSSignalCond(&wakeCondition);
+    OSUnlockMutex(&runningMutex);
     OSJoinThread(&workerThread, nullptr);
   }
   bkDeleteMutex(&runningMutex);

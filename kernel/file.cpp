@@ -13,6 +13,7 @@
 #include "kernel/reset.h"
 #include "kernel/thread.h"
 #include "platform/os/os_thread.h"
+#include "platform/os/os_time.h"
 #include "platform/vi/vi.h"
 
 int bFileSearchFlags = 0;
@@ -43,20 +44,32 @@ void serviceStopAllAudioStreams() {
 constexpr int kBounceSize = 64 * 1024;
 constexpr int kDiscPriority = 2;
 
-// Foreground request state: set by the completion callback at interrupt level.
+// Foreground request state: set by the completion callback at interrupt level, which then wakes the waiter.
 std::atomic<int> fileRequestDone{0};
 std::atomic<int32_t> fileRequestResult{0};
+OSSemaphore fileRequestEnded;
 
 void fileRequestCallback(int32_t result, DVDFileInfo*) {
   fileRequestResult.store(result);
   fileRequestDone.store(1);
+  OSSignalSemaphore(&fileRequestEnded);
 }
+
+// Before a request is queued. A wake-up the last request gave after its waiter had gone costs one
+// pass more of the next wait, no more.
+void beginRequest() {
+  fileRequestDone.store(0);
+  OSInitSemaphore(&fileRequestEnded, 0);
+}
+
+// The console's services run at least this often while a request is waited for.
+constexpr int64_t kServiceMilliseconds = 1;
 
 // Waits for the queued request while the console stays responsive; the request's result.
 int32_t waitForRequest() {
   uint32_t retrace = retraceCount();
   while (!fileRequestDone.load()) {
-    OSYieldThread();
+    hostThreadWaitSemaphoreFor(&fileRequestEnded, OSMillisecondsToTicks(kServiceMilliseconds));
     uint32_t now = retraceCount();
     if (now != retrace) {
       retrace = now;
@@ -69,7 +82,7 @@ int32_t waitForRequest() {
 }
 
 int32_t syncRead(_TBFileHandleType* handle, void* buffer, int size, uint32_t offset) {
-  fileRequestDone.store(0);
+  beginRequest();
   if (!DVDReadAsyncPrio(&handle->info, buffer, size, int32_t(offset), fileRequestCallback, kDiscPriority))
     return DVD_RESULT_FATAL_ERROR;
   return waitForRequest();
@@ -226,7 +239,7 @@ int bkSeekFile(_TBFileHandleType* handle, int offset, EBHostSeekMode mode) {
     default: return 0;
   }
   if (target < 0 || target > INT32_MAX) return 0;
-  fileRequestDone.store(0);
+  beginRequest();
   if (!DVDSeekAsyncPrio(&handle->info, int32_t(target), fileRequestCallback, kDiscPriority)) return 0;
   if (waitForRequest() < 0) return 0;
   handle->position = uint32_t(target);

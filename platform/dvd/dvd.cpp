@@ -122,16 +122,23 @@ void workerLoop() {
     else run(c);
     g.lock();
     d.running = false;
-    if (d.queue.empty()) d.idle.notify_all();
+    if (d.queue.empty()) {
+      // Told with the lock let go, so that the woken waiter does not wait again for it.
+      g.unlock();
+      d.idle.notify_all();
+      g.lock();
+    }
   }
 }
 
 BOOL enqueue(const Command& c) {
   Drive& d = drive();
   DVDInit();
-  std::lock_guard<std::mutex> g(d.lock);
-  c.block->state = DVD_STATE_WAITING;
-  d.queue.push_back(c);
+  {
+    std::lock_guard<std::mutex> g(d.lock);
+    c.block->state = DVD_STATE_WAITING;
+    d.queue.push_back(c);
+  }
   d.wake.notify_all();
   return 1;
 }

@@ -209,38 +209,68 @@ void OSSignalCond(OSCond* cond) {
   futexWake(&cond->sequence, INT32_MAX);
 }
 
+namespace {
+// One count taken if there is one; its value before in before.
+bool takeCount(OSSemaphore* sem, int* before) {
+  uint32_t count = sem->count.load(std::memory_order_relaxed);
+  while (count > 0) {
+    if (sem->count.compare_exchange_weak(count, count - 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+      *before = int(count);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Sleeps while the count is 0, at most for timeout when one is given (it may also wake for no reason).
+// A signal adds to the count and then reads the waiters, a waiter counts itself and then reads the
+// count (in the kernel): one of the two sees the other.
+void sleepOnCount(OSSemaphore* sem, const timespec* timeout) {
+  std::atomic<uint32_t>& waiters = os_detail::waitersOf(sem);
+  waiters.fetch_add(1, std::memory_order_seq_cst);
+  futexWait(&sem->count, 0, timeout);
+  waiters.fetch_sub(1, std::memory_order_relaxed);
+}
+}  // namespace
+
 void OSInitSemaphore(OSSemaphore* sem, int count) {
-  std::lock_guard<std::mutex> guard(sem->lock);
-  sem->count = count;
+  sem->count.store(count > 0 ? uint32_t(count) : 0, std::memory_order_release);
 }
 
 int OSWaitSemaphore(OSSemaphore* sem) {
-  {
-    std::lock_guard<std::mutex> guard(sem->lock);
-    if (sem->count > 0) return sem->count--;
-  }
+  int before;
+  if (takeCount(sem, &before)) return before;
   BlockingSection unblock;
-  std::unique_lock<std::mutex> guard(sem->lock);
-  sem->changed.wait(guard, [sem] { return sem->count > 0; });
-  return sem->count--;
+  while (!takeCount(sem, &before)) sleepOnCount(sem, nullptr);
+  return before;
+}
+
+int hostThreadWaitSemaphoreFor(OSSemaphore* sem, int64_t ticks) {
+  int before;
+  if (takeCount(sem, &before)) return before;
+  BlockingSection unblock;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(OSTicksToMicroseconds(ticks));
+  while (!takeCount(sem, &before)) {
+    const int64_t left =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(until - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return 0;
+    const timespec timeout{time_t(left / 1000000000), long(left % 1000000000)};
+    sleepOnCount(sem, &timeout);
+  }
+  return before;
 }
 
 int OSTryWaitSemaphore(OSSemaphore* sem) {
-  std::lock_guard<std::mutex> guard(sem->lock);
-  const int before = sem->count;
-  if (sem->count > 0) --sem->count;
-  return before;
+  int before;
+  return takeCount(sem, &before) ? before : 0;
 }
 
 int OSSignalSemaphore(OSSemaphore* sem) {
-  // Notified under the lock: the waiter may free the semaphore once it returns.
-  std::lock_guard<std::mutex> guard(sem->lock);
-  const int before = sem->count++;
-  sem->changed.notify_one();
-  return before;
+  // Nothing of the semaphore is read after the add: the waiter that takes the count may free it.
+  std::atomic<uint32_t>& waiters = os_detail::waitersOf(sem);
+  const uint32_t before = sem->count.fetch_add(1, std::memory_order_seq_cst);
+  if (waiters.load(std::memory_order_seq_cst)) futexWake(&sem->count, 1);
+  return int(before);
 }
 
-int OSGetSemaphoreCount(OSSemaphore* sem) {
-  std::lock_guard<std::mutex> guard(sem->lock);
-  return sem->count;
-}
+int OSGetSemaphoreCount(OSSemaphore* sem) { return int(sem->count.load(std::memory_order_acquire)); }

@@ -39,10 +39,10 @@ struct OSCond {
   std::atomic<uint32_t> sequence{0};  // bumped by every signal; waiters sleep on it
 };
 
+// A futex word as the count: taking a count is one atomic operation, giving one an add and a read of the
+// waiter count (kept outside, as the mutexes' are, since a waiter may free the semaphore once it returns).
 struct OSSemaphore {
-  std::mutex lock;
-  std::condition_variable changed;
-  int count = 0;
+  std::atomic<uint32_t> count{0};
 };
 
 /// Sets the thread up suspended; stack and stack size are the console's and unused here. 1 on success.
@@ -82,14 +82,14 @@ inline bool tryAcquire(OSMutex* mutex) {
 // Takes the word after a failed first try, letting interrupt-level work run meanwhile.
 void lockContended(OSMutex* mutex);
 void wakeWaiter(OSMutex* mutex);
-// Threads waiting for a mutex, counted in a slot chosen by its address. The
-// counts live outside the mutexes: once its word is free a mutex may be
-// freed by its next holder, so the unlock reads nothing of it after that
-// (two mutexes sharing a slot only cost a needless wake-up).
+// Threads waiting for a mutex (or a semaphore), counted in a slot chosen by its
+// address. The counts live outside the mutexes: once its word is free a mutex
+// may be freed by its next holder, so the unlock reads nothing of it after
+// that (two mutexes sharing a slot only cost a needless wake-up).
 constexpr int kWaiterSlots = 64;
 extern std::atomic<uint32_t> waiting[kWaiterSlots];
-inline std::atomic<uint32_t>& waitersOf(const OSMutex* mutex) {
-  return waiting[(reinterpret_cast<uintptr_t>(mutex) >> 4) % kWaiterSlots];
+inline std::atomic<uint32_t>& waitersOf(const void* object) {
+  return waiting[(reinterpret_cast<uintptr_t>(object) >> 4) % kWaiterSlots];
 }
 // An unlock frees the word with a plain store and then reads the waiter
 // count (see os_thread.cpp for why no wake-up is missed).
@@ -132,6 +132,9 @@ void OSInitSemaphore(OSSemaphore* sem, int count);
 int OSWaitSemaphore(OSSemaphore* sem);
 /// Lowers the count only when it is above 0; returns the count before the call.
 int OSTryWaitSemaphore(OSSemaphore* sem);
+/// Host: as OSWaitSemaphore, but back after ticks without a count (a wait that must also look at other
+/// things now and then); the count before the call when it took one, else 0.
+int hostThreadWaitSemaphoreFor(OSSemaphore* sem, int64_t ticks);
 /// Raises the count; returns the count before the call.
 int OSSignalSemaphore(OSSemaphore* sem);
 int OSGetSemaphoreCount(OSSemaphore* sem);

@@ -3,6 +3,7 @@
 // the disc's threads happen to be, so a chain of loads (each queued by the
 // completion of the one before, as a stream's blocks are) keeps its pace.
 #include "kernel/bkgload.h"
+#include "platform/os/os_thread.h"
 #include "platform/os/os_time.h"
 #include "tests/kernel/package_test_util.h"
 
@@ -49,8 +50,11 @@ struct RepeatableLoads : DiscFixture {
 TEST_F(RepeatableLoads, EachLoadOfAChainEndsInTheUpdateThatWakesTheWorker) {
   writeDiscFile("chain.bin", std::vector<uint8_t>(4096, 0x3C));
   queueNext();
-  // No waiting between the updates: only the updates themselves may settle the threads.
+  // No waiting between the updates: only the updates themselves may settle the threads, and they wait to
+  // be woken by the worker and the disc rather than yielding until they are done.
+  const uint64_t yields = hostThreadYieldCount();
   for (updates = 0; updates < 2 * kLoads && int(doneAt.size()) < kLoads; ++updates) bUpdateBkgLoad();
+  EXPECT_EQ(hostThreadYieldCount(), yields);
   std::vector<int> expected;
   for (int i = 0; i < kLoads; ++i) expected.push_back(i);
   EXPECT_EQ(doneAt, expected);

@@ -1,5 +1,6 @@
 #include <numeric>
 
+#include "platform/os/os_thread.h"
 #include "tests/kernel/package_test_util.h"
 
 namespace {
@@ -130,6 +131,23 @@ TEST_F(Files, ReadsOfEveryShape) {
     EXPECT_EQ(buffer[c.size], 0xCD);  // nothing past the bytes asked for
     bkCloseFile(h);
   }
+}
+
+// A read and a seek wait for the disc's thread to end them, woken by it rather than yielding until then.
+TEST_F(Files, RequestsWaitForTheDiscWithoutYielding) {
+  const std::vector<uint8_t> data = pattern(8192);
+  writeDiscFile("wait.bin", data);
+  _TBFileHandleType* h = nullptr;
+  ASSERT_EQ(bkOpenFileReadOnly("wait.bin", &h), 1);
+  const uint64_t yields = hostThreadYieldCount();
+  std::vector<uint8_t> buffer(4096);
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(bkSeekFile(h, 4096 * (i % 2), BHOSTSEEK_SET), 1);
+    ASSERT_EQ(bkReadFromFile(h, buffer.data(), 4096), 4096);
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), data.begin() + 4096 * (i % 2)));
+  }
+  EXPECT_EQ(hostThreadYieldCount(), yields);
+  bkCloseFile(h);
 }
 
 TEST_F(Files, ReadsPastTheEnd) {

@@ -1,4 +1,5 @@
 #include "kernel/thread.h"
+#include "platform/os/os_time.h"
 #include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,48 @@ TEST(OSMutexContention, EveryHolderInTurn) {
   }
   for (OSThread& t : threads) OSJoinThread(&t, nullptr);
   EXPECT_EQ(counter, kThreads * kRounds);
+}
+
+// Counts given by two threads, each taken by the waiter in turn: a lost wake-up hangs the test, a lost or
+// doubled count leaves the end count other than 0.
+TEST(OSSemaphores, EveryCountGivenIsTakenOnce) {
+  static OSSemaphore sem;
+  constexpr int kThreads = 2, kCounts = 20000;
+  OSInitSemaphore(&sem, 0);
+  OSThread threads[kThreads];
+  for (OSThread& t : threads) {
+    OSCreateThread(&t, [](void*) -> void* {
+      for (int i = 0; i < kCounts; ++i) {
+        OSSignalSemaphore(&sem);
+        if (i % 64 == 0) OSYieldThread();
+      }
+      return nullptr;
+    }, nullptr, nullptr, 0, 16, 0);
+    OSResumeThread(&t);
+  }
+  for (int i = 0; i < kThreads * kCounts; ++i) EXPECT_GE(OSWaitSemaphore(&sem), 1);
+  for (OSThread& t : threads) OSJoinThread(&t, nullptr);
+  EXPECT_EQ(OSGetSemaphoreCount(&sem), 0);
+  EXPECT_EQ(OSTryWaitSemaphore(&sem), 0);
+}
+
+// A wait with a bound takes a count there is or one given meanwhile, and gives up on none.
+TEST(OSSemaphores, BoundedWaitTakesACountOrGivesUp) {
+  static OSSemaphore sem;
+  OSInitSemaphore(&sem, 2);
+  EXPECT_EQ(hostThreadWaitSemaphoreFor(&sem, OSMicrosecondsToTicks(100)), 2);
+  EXPECT_EQ(hostThreadWaitSemaphoreFor(&sem, OSMicrosecondsToTicks(100)), 1);
+  EXPECT_EQ(hostThreadWaitSemaphoreFor(&sem, OSMicrosecondsToTicks(100)), 0);
+  EXPECT_EQ(OSGetSemaphoreCount(&sem), 0);
+  OSThread t;
+  OSCreateThread(&t, [](void*) -> void* {
+    OSSignalSemaphore(&sem);
+    return nullptr;
+  }, nullptr, nullptr, 0, 16, 0);
+  OSResumeThread(&t);
+  EXPECT_EQ(hostThreadWaitSemaphoreFor(&sem, OSMillisecondsToTicks(60000)), 1);
+  OSJoinThread(&t, nullptr);
+  EXPECT_EQ(OSGetSemaphoreCount(&sem), 0);
 }
 
 TEST(KernelCache, LockedCacheTransferCopies) {

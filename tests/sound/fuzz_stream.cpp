@@ -1,16 +1,15 @@
 // Fuzz target for audio streams: a stream package on the disc, its headers and its ADPCM blocks,
-// is opened, its streams registered and each played for three game frames (past the looped stream's
-// first loop and its markers, and past the other stream's end) with the background
-// loader reading the blocks, then stopped. The package is one our writer made (the first
+// is opened, its streams registered and played two at a time (one in each slot) for three game frames
+// (past the looped stream's first loop and its markers, and past the other stream's end) with the
+// background loader reading the blocks, then stopped. The package is one our writer made (the first
 // byte picks it: headers in the array entry, or one "ASTR" entry per stream), patched by the rest
 // of the input in 4-byte records (offset in the file, 3 bytes, then a byte to xor there).
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "kernel/bkgload.h"
@@ -59,13 +58,12 @@ std::vector<fuzz::Bytes> packages() {
 }
 
 std::string root;
+std::vector<int> packageFile;  // each package's file, open for writing
 
+// In a repeatable run each update ends the loader's pass and the disc read it starts, so every pass
+// ends a read, or frees a finished one and queues the next; a few passes drain any queue.
 void pumpLoads() {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (bkgLoadQueueCount > 0 && std::chrono::steady_clock::now() < until) {
-    bUpdateBkgLoad();
-    std::this_thread::yield();  // the loader's thread works beside this one
-  }
+  for (int pass = 0; pass < 64 && bkgLoadQueueCount > 0; ++pass) bUpdateBkgLoad();
   bUpdateBkgLoad();
 }
 
@@ -90,9 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     root = pattern;
     std::atexit([] { std::filesystem::remove_all(root); });
     std::filesystem::create_directories(root + "/AUDIOREV");
-    for (size_t i = 0; i < templates.size(); ++i)
-      std::ofstream(root + "/AUDIOREV/fuzz" + std::to_string(i) + ".rev", std::ios::binary)
-          .write(reinterpret_cast<const char*>(templates[i].data()), std::streamsize(templates[i].size()));
+    for (size_t i = 0; i < templates.size(); ++i) {
+      const std::string path = root + "/AUDIOREV/fuzz" + std::to_string(i) + ".rev";
+      packageFile.push_back(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+      if (packageFile.back() < 0 ||
+          pwrite(packageFile.back(), templates[i].data(), templates[i].size(), 0) != ssize_t(templates[i].size()))
+        std::abort();
+    }
     DVDInit();
     hostDvdSetRoot(root);
     hostDvdSetDriveStatus(DVD_STATE_END);
@@ -105,34 +107,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::dropLog();
   if (size < 2) return 0;
   // Patched in place and put back after the write: a package is a quarter of a megabyte, too much to copy
-  // for every input.
+  // for every input. Each package its own file of a fixed length, held open; only the bytes this input
+  // patches and the last one to it patched are written, unless there are many.
   static std::vector<fuzz::Bytes> patched = templates;
+  static std::vector<std::vector<size_t>> dirty(templates.size());
   const size_t pick = data[1] % templates.size();
   fuzz::Bytes& file = patched[pick];
-  for (size_t i = 2; i + 4 <= size; i += 4)
-    file[(size_t(data[i]) << 16 | size_t(data[i + 1]) << 8 | data[i + 2]) % file.size()] ^= data[i + 3];
-  // Each package its own file of a fixed length, written over rather than cut and grown again.
-  const std::string name = "fuzz" + std::to_string(pick);
-  std::fstream(root + "/AUDIOREV/" + name + ".rev", std::ios::binary | std::ios::in | std::ios::out)
-      .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  std::vector<size_t>& written = dirty[pick];
+  const size_t before = written.size();
   for (size_t i = 2; i + 4 <= size; i += 4) {
     const size_t at = (size_t(data[i]) << 16 | size_t(data[i + 1]) << 8 | data[i + 2]) % file.size();
-    file[at] = templates[pick][at];
+    file[at] ^= data[i + 3];
+    written.push_back(at);
   }
+  if (written.size() > 64) {
+    if (pwrite(packageFile[pick], file.data(), file.size(), 0) != ssize_t(file.size())) std::abort();
+  } else {
+    for (size_t at : written)
+      if (pwrite(packageFile[pick], &file[at], 1, off_t(at)) != 1) std::abort();
+  }
+  written.erase(written.begin(), written.begin() + ptrdiff_t(before));
+  for (size_t at : written) file[at] = templates[pick][at];
+  const std::string name = "fuzz" + std::to_string(pick);
   _TBPackageIndex* package = bkOpenPackage(name.c_str());
   if (!package) return 0;
   bLoadPackageResources(package, 0x100, BRESGROUP_KEEP, 0);
-  for (_TBResourceInfo* r = bkWalkResourceList(EBRESTYPE_AUDIOSTREAM, nullptr); r;
-       r = bkWalkResourceList(EBRESTYPE_AUDIOSTREAM, r)) {
-    auto* stream = reinterpret_cast<_TBAudioStream*>(r);
-    if (!bsPlayAudioStream(stream, 0, 255, 0, 0, nullptr, nullptr, 0)) continue;
-    for (int frame = 0; frame < 3; ++frame) {
+  // The streams two at a time, one in each slot, so that a mix and a loader pass serve both.
+  _TBResourceInfo* r = bkWalkResourceList(EBRESTYPE_AUDIOSTREAM, nullptr);
+  while (r) {
+    _TBAudioStream* playing[2];
+    int count = 0;
+    for (; r && count < 2; r = bkWalkResourceList(EBRESTYPE_AUDIOSTREAM, r)) {
+      auto* stream = reinterpret_cast<_TBAudioStream*>(r);
+      if (bsPlayAudioStream(stream, 0, 255, 0, 0, nullptr, nullptr, 0)) playing[count++] = stream;
+    }
+    for (int frame = 0; frame < 3 && count; ++frame) {
       hostClockAdvance(OS_TIMER_CLOCK / 60);
-      hostAxGameFrame();
+      // The loads first, so that the first frame's mix hears the voices its blocks start. One 5 ms mix a
+      // frame rather than a frame's three and a third (mixing was most of an input's time): the three pass
+      // the shorter stream's end.
       pumpLoads();
+      hostAxMixFrames(1);
       bUpdateMusic();
     }
-    bsStopAudioStream(stream);
+    for (int i = 0; i < count; ++i) bsStopAudioStream(playing[i]);
     pumpLoads();
   }
   bStopAllAudioStreams();
