@@ -29,6 +29,23 @@ struct OverlayBaseTest : HudTest {
     warning->InitialiseProperties();
     return warning;
   }
+  /// Whether one update of a warning overlay of the variable, warning below warnBelow, shows its warning.
+  bool warningShownAfterAnUpdate(int32_t variable, uint8_t warnBelow) {
+    COverlayVariableSet* o = overlay(
+        [&](TECVariableOverlaySetParameters& p) {
+          p.variable = variable;
+          p.warnBelow = warnBelow;
+          p.noShowOnChange = 1;
+        },
+        true, makeWarning());
+    o->Update();
+    const bool on = shown(warning);
+    overlays.pop_back();
+    o->Delete();
+    warning->Delete();
+    warning = nullptr;
+    return on;
+  }
   Warning* warning = nullptr;
 };
 
@@ -78,19 +95,7 @@ TEST_F(OverlayBaseTest, EqualLimitsLightTheWarningOnlyAboveAndOnlyWhileTheValueD
                         Case{false, 0.0f, false}}) {
     SCOPED_TRACE(std::to_string(c.warnBelow) + " " + std::to_string(c.value));
     g_xHudStaticValues.wakeyShakeyTimeRemaining = c.value;  // variable 31: limits 0 and 0
-    COverlayVariableSet* o = overlay(
-        [&](TECVariableOverlaySetParameters& p) {
-          p.variable = 31;
-          p.warnBelow = c.warnBelow;
-          p.noShowOnChange = 1;
-        },
-        true, makeWarning());
-    o->Update();
-    EXPECT_EQ(shown(warning), c.on);
-    overlays.pop_back();
-    o->Delete();
-    warning->Delete();
-    warning = nullptr;
+    EXPECT_EQ(warningShownAfterAnUpdate(31, c.warnBelow), c.on);
   }
 }
 
@@ -103,19 +108,7 @@ TEST_F(OverlayBaseTest, IntegerLimitsSetTheWarningThresholdAsNumbers) {
   for (const Case& c : {Case{5, true}, Case{20, false}, Case{0, true}}) {
     SCOPED_TRACE(c.seeds);
     progress->m_nSeedCountA = c.seeds;
-    COverlayVariableSet* o = overlay(
-        [&](TECVariableOverlaySetParameters& p) {
-          p.variable = 79;
-          p.warnBelow = 1;
-          p.noShowOnChange = 1;
-        },
-        true, makeWarning());
-    o->Update();
-    EXPECT_EQ(shown(warning), c.on);
-    overlays.pop_back();
-    o->Delete();
-    warning->Delete();
-    warning = nullptr;
+    EXPECT_EQ(warningShownAfterAnUpdate(79, 1), c.on);
   }
 }
 
