@@ -1,5 +1,7 @@
 #include "actor/animqueue.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "actor/animevent.h"
@@ -22,8 +24,8 @@ void collect(EBQueueCallbackReason reason, _TBActorInstance* instance, const _TB
   actorCallbackQueue[actorCallbackQueueSize++] = {reason, instance, entry->segment, entry->context, entry->callback};
 }
 
-int floorDiv(int a, int b) {
-  const int q = a / b;
+int64_t floorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
@@ -132,21 +134,23 @@ int advance(_TBActorInstance* instance, float* remaining, float step, bool first
   int prev = prev0;
   // A share below nothing (an entry that began late in the update) plays nothing.
   const float share = *remaining > 0.0f ? *remaining : 0.0f;
-  const int delta = static_cast<int>(static_cast<float>(entry->rate) * share);
+  // Times from the file may lie anywhere in 32 bits: the sums and spans are taken in 64.
+  const float scaled = std::clamp(static_cast<float>(entry->rate) * share, -2.0e9f, 2.0e9f);
+  const int64_t delta = static_cast<int64_t>(scaled);
   const int direction = delta < 0 ? -1 : 1;
-  int time = prev + delta;
+  int64_t time = int64_t(prev) + delta;
   _TBActorAnimSegment* clip = entry->segment;
-  const int S = clip->frameTimeStep;
+  const int64_t S = clip->frameTimeStep;
   if ((instance->flags & BACTORINST_SNAPTIME) && S > 0) {
-    const int base = floorDiv(time, S) * S;
+    const int64_t base = floorDiv(time, S) * S;
     if (time != base) time = float(time - base) >= 0.5f * float(S) ? base + S : base;
   }
   const bool loops = blend ? ((entry->flags & BANIMQUEUE_LOOP) || entry->playCount > 1)
                            : (entry->flags & BANIMQUEUE_LOOP) != 0;
   if (loops) {
-    const int length = clip->endTime - clip->startTime + 1;
+    const int64_t length = int64_t(clip->endTime) - clip->startTime + 1;
     if (time > clip->endTime) {
-      const int overshoot = (time - clip->endTime) % length;
+      const int64_t overshoot = (time - clip->endTime) % length;
       if (picksMember(entry)) {
         raiseEvents(instance, clip, prev, clip->endTime, direction, first);
         pickMember(entry);
@@ -158,7 +162,7 @@ int advance(_TBActorInstance* instance, float* remaining, float step, bool first
       if (const Motion m(instance, clip); m) m.wrap(instance, clip->endTime, clip->startTime);
       if (blend && entry->playCount >= 2) --entry->playCount;
     } else if (time < clip->startTime) {
-      const int overshoot = (clip->startTime - time) % length;
+      const int64_t overshoot = (clip->startTime - time) % length;
       pickMember(entry);
       clip = entry->segment;
       time = clip->endTime - overshoot;
@@ -166,14 +170,14 @@ int advance(_TBActorInstance* instance, float* remaining, float step, bool first
       if (const Motion m(instance, clip); m) m.wrap(instance, clip->startTime, clip->endTime);
       if (blend && entry->playCount >= 2) --entry->playCount;
     }
-    raiseEvents(instance, clip, prev, time, direction, first);
+    raiseEvents(instance, clip, prev, static_cast<int>(time), direction, first);
   } else if (time > clip->endTime || time < clip->startTime) {
     const bool forward = time > clip->endTime;
     const int edge = forward ? clip->endTime : clip->startTime;
     raiseEvents(instance, clip, prev, edge, forward ? 1 : -1, first);
     if (--entry->playCount > 0) {
-      const int length = clip->endTime - clip->startTime + 1;
-      const int overshoot = (forward ? time - clip->endTime : clip->startTime - time) % length;
+      const int64_t length = int64_t(clip->endTime) - clip->startTime + 1;
+      const int64_t overshoot = (forward ? time - clip->endTime : clip->startTime - time) % length;
       pickMember(entry);
       clip = entry->segment;
       time = forward ? clip->startTime + overshoot : clip->endTime - overshoot;
@@ -182,8 +186,8 @@ int advance(_TBActorInstance* instance, float* remaining, float step, bool first
         m.wrap(instance, forward ? clip->endTime : clip->startTime, forward ? clip->startTime : clip->endTime);
     } else {
       // The entry ends; what is left of the step goes to the next one.
-      const int span = forward ? time - prev : prev - time;  // 0 only for an entry queued past its clip
-      if (span > 0) *remaining -= step * float(forward ? clip->endTime - prev : prev - clip->startTime) / float(span);
+      const int64_t span = forward ? time - prev : prev - time;  // 0 only for an entry queued past its clip
+      if (span > 0) *remaining -= step * float(forward ? int64_t(clip->endTime) - prev : int64_t(prev) - clip->startTime) / float(span);
       collect(BQUEUECALLBACK_FINISHED, instance, entry);
       entry->inUse = 0;
       entry->time = edge;
@@ -193,10 +197,11 @@ int advance(_TBActorInstance* instance, float* remaining, float step, bool first
       time = edge;
     }
   } else {
-    raiseEvents(instance, clip, prev, time, direction, first);
+    raiseEvents(instance, clip, prev, static_cast<int>(time), direction, first);
   }
-  entry->time = time;
-  if (const Motion m(instance, clip); m) m.step(instance, time);
+  // A wrap into a shorter member may leave it past that clip's end; the next step wraps it again.
+  entry->time = static_cast<int>(std::clamp<int64_t>(time, INT32_MIN, INT32_MAX));
+  if (const Motion m(instance, clip); m) m.step(instance, entry->time);
   return 1;
 }
 

@@ -2,6 +2,7 @@
 // for a time range, the kernel events and hooks they reach, and how queued
 // entries play, wrap, end, blend, snap, measure root motion and call back.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -211,6 +212,27 @@ TEST_F(Queue, TimesSnapToTheFrameGrid) {
     baQueueAnimNormal(inst, walk, c.rate, c.start, BANIMQUEUE_LOOP, nullptr, nullptr, 0);
     update(1);
     EXPECT_EQ(inst->queue[0].time, c.want) << c.start << " + " << c.rate;
+  }
+}
+
+// A file's clip may span nearly all of 32 bits and a rate may be huge: the sums, spans and wraps
+// must not overflow, and the time stays inside the clip.
+TEST_F(Queue, ClipsAcrossTheWholeTimeRangeWrapWithoutOverflow) {
+  walk->startTime = INT32_MIN;
+  walk->endTime = 4096;
+  const struct {
+    unsigned flags;
+    int rate, plays;
+  } cases[] = {{BANIMQUEUE_LOOP, INT32_MAX, 0}, {BANIMQUEUE_LOOP, INT32_MIN, 0}, {0, INT32_MAX, 3}, {0, INT32_MIN, 3}};
+  for (const auto& c : cases) {
+    baFlushAnimQueue(inst, 0);
+    ASSERT_EQ(baQueueAnimNormal(inst, walk, c.rate, 0, c.flags, nullptr, nullptr, c.plays), 1);
+    for (int i = 0; i < 5; ++i) {
+      update(3.5f);
+      if (!inst->queue[inst->currentSlot].inUse) break;
+      EXPECT_GE(inst->queue[inst->currentSlot].time, walk->startTime) << c.rate;
+      EXPECT_LE(inst->queue[inst->currentSlot].time, walk->endTime) << c.rate;
+    }
   }
 }
 
