@@ -56,6 +56,13 @@ struct TexMap {
   int wmask[12] = {}, hmask[12] = {};  // size − 1 for power-of-two sizes, else 0
   uint8_t wrapS = GX_CLAMP, wrapT = GX_CLAMP, minFilter = GX_LINEAR, magFilter = GX_LINEAR;
   float minLod = 0, maxLod = 0, lodBias = 0;
+
+  /// On a single level a mip filter reads that level alone: it is plain bilinear or nearest.
+  static uint8_t oneLevel(uint8_t filter) {
+    return filter == GX_LINEAR || filter == GX_LIN_MIP_NEAR || filter == GX_LIN_MIP_LIN ? GX_LINEAR : GX_NEAR;
+  }
+  /// Whether the level of detail can change what a sample reads.
+  bool needsLod() const { return levels > 1 || oneLevel(minFilter) != oneLevel(magFilter); }
 };
 
 struct State {

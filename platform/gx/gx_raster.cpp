@@ -44,7 +44,7 @@ void computeNeeds() {
     if (st.texMap != GX_TEXMAP_NULL && st.texCoord < kMaxTexCoords) {
       needs.tex[st.texCoord] = true;
       const TexMap& m = g.texMap[st.texMap];
-      if (m.levels > 1 || m.minFilter != m.magFilter) needs.lod[st.texCoord] = true;
+      if (m.needsLod()) needs.lod[st.texCoord] = true;
     }
   }
   needs.valid = true;

@@ -1,5 +1,5 @@
 // Packed spans: the usual pixel states (one combiner stage of a fast form, at
-// most one single-level texture whose two filters agree, no fog, no logic
+// most one single-level texture whose two filters read alike, no fog, no logic
 // operation) shaded 4 or 8 pixels at a time on packed lanes. Every lane does
 // shadePixel's arithmetic in the same order and precision (depth in double,
 // the rest in float and integers), so the pixels are the same; depth tests,
@@ -694,8 +694,7 @@ SpanFn packedSpan(const PixelState& ps, int lanes) {
                        st.texCoord < kMaxTexCoords && ps.texMap[st.texMap].valid;
   if (wantTex) {
     const TexMap& m = ps.texMap[st.texMap];
-    if (m.levels != 1 || m.minFilter != m.magFilter) return nullptr;
-    if (m.magFilter != GX_NEAR && m.magFilter != GX_LINEAR) return nullptr;
+    if (m.needsLod()) return nullptr;
     if (!wrapPacked(m.wrapS, m.width[0]) || !wrapPacked(m.wrapT, m.height[0])) return nullptr;
   }
   if ((lanes == 8 && packedLanes() != 8) || (lanes != 8 && lanes != 4)) return nullptr;
@@ -707,7 +706,7 @@ SpanFn packedSpan(const PixelState& ps, int lanes) {
                         : kCopy;
   const bool earlyZ = ps.zEnable && ps.zBeforeTex;
   if (!wantTex) return spanOf<kNoTexture>(blend, earlyZ, lanes);
-  if (ps.texMap[st.texMap].magFilter == GX_LINEAR) return spanOf<kBilinear>(blend, earlyZ, lanes);
+  if (TexMap::oneLevel(ps.texMap[st.texMap].magFilter) == GX_LINEAR) return spanOf<kBilinear>(blend, earlyZ, lanes);
   return spanOf<kNearest>(blend, earlyZ, lanes);
 }
 

@@ -415,7 +415,7 @@ void sampleTexture(const TexMap& m, float s, float t, const float* d, int out[4]
   if (std::fabs(t) > 32768.0f) t = std::fmod(t, 32768.0f);
   float lod = 0;
   const bool mip = m.levels > 1;
-  if (mip || m.minFilter != m.magFilter) {
+  if (m.needsLod()) {
     const float w = static_cast<float>(m.width[0]), h = static_cast<float>(m.height[0]);
     const float x2 = d[0] * w * d[0] * w + d[1] * h * d[1] * h;
     const float y2 = d[2] * w * d[2] * w + d[3] * h * d[3] * h;

@@ -36,10 +36,12 @@ std::vector<uint8_t>& textureBytes() {
   return bytes;
 }
 
-void texture(GXTexFilter filter, GXTexWrapMode s, GXTexWrapMode t, uint16_t width = 16) {
+void texture(GXTexFilter filter, GXTexWrapMode s, GXTexWrapMode t, uint16_t width = 16,
+             GXTexFilter minFilter = GXTexFilter(-1)) {
   static GXTexObj obj;
   GXInitTexObj(&obj, textureBytes().data(), width, 8, GX_TF_RGBA8, s, t, GX_FALSE);
-  GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+  GXInitTexObjLOD(&obj, minFilter == GXTexFilter(-1) ? filter : minFilter, filter, 0, 0, 0, GX_FALSE, GX_FALSE,
+                  GX_ANISO_1);
   GXLoadTexObj(&obj, GX_TEXMAP0);
   GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
 }
@@ -134,6 +136,18 @@ const std::vector<Case>& cases() {
          texture(GX_LINEAR, GX_CLAMP, GX_CLAMP, 12);
          GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
          GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+       }},
+      // A screen copy has one level under a mip filter: the filter reads that level alone.
+      {"one level under a bilinear mip filter, additive blend",
+       [] {
+         texture(GX_LINEAR, GX_CLAMP, GX_CLAMP, 12, GX_LIN_MIP_NEAR);
+         GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+       }},
+      {"one level under a nearest mip filter",
+       [] {
+         texture(GX_NEAR, GX_REPEAT, GX_REPEAT, 16, GX_NEAR_MIP_LIN);
+         GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
        }},
       {"texture without a colour channel, source colour blend, alpha kept",
        [] {
@@ -275,6 +289,11 @@ TEST(PackedSpanTest, OtherStatesKeepTheGeneralSpan) {
       {"fog", [] { GXSetFog(GX_FOG_LIN, 0, 1, 0.1f, 10, GXColor{1, 2, 3, 4}); }},
       {"logic operation", [] { GXSetBlendMode(GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GX_LO_XOR); }},
       {"two stages", [] { GXSetNumTevStages(2); }},
+      {"one level under a mip filter that reads otherwise than the magnifying one",
+       [] {
+         texture(GX_LINEAR, GX_REPEAT, GX_REPEAT, 16, GX_NEAR_MIP_NEAR);
+         GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+       }},
       {"minifying filter of its own",
        [] {
          static GXTexObj obj;
