@@ -32,6 +32,8 @@ class DebugLog : public ::testing::Test {
     dir = pattern;
     std::snprintf(bHomeDirectory, sizeof bHomeDirectory, "%s/", dir.c_str());
     hostOsCaptureReport(true);
+    // The calendar is pinned at tick 0, so the clock stands there: earlier tests in the program moved it on.
+    hostClockUseFake(true, 0);
     hostCalendarSetBase(1790000000);  // 2026-09-21 14:13:20 UTC, a Monday
   }
   void TearDown() override {
@@ -39,6 +41,7 @@ class DebugLog : public ::testing::Test {
     bBkInitFlags = 0;
     bHomeDirectory[0] = 0;
     hostCalendarUseReal();
+    hostClockUseFake(false);
     hostOsCaptureReport(false);
     std::remove(logPath().c_str());
     rmdir(dir.c_str());
