@@ -1,9 +1,10 @@
 // Fuzz target for audio streams: a stream package on the disc, its headers and its ADPCM blocks,
-// is opened, its streams registered and played two at a time (one in each slot) for three game frames, mixed in the first two,
+// is opened, its streams registered and played two at a time (one in each slot) for three game frames
 // (past the looped stream's first loop and its markers, and past the other stream's end) with the
-// background loader reading the blocks, then stopped. The package is one our writer made (the first
-// byte picks it: headers in the array entry, or one "ASTR" entry per stream), patched by the rest
-// of the input in 4-byte records (offset in the file, 3 bytes, then a byte to xor there).
+// background loader reading the blocks and a mix in each of the first two, then stopped. The package
+// is one our writer made (the first byte picks it: headers in the array entry, or one "ASTR" entry
+// per stream), patched by the rest of the input in 4-byte records (offset in the file, 3 bytes, then a
+// byte to xor there).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -148,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // The loads first, so that the first mix hears the voices their blocks start. One 5 ms mix in each of
       // the first two frames (mixing was most of an input's time): the first starts each voice, the second
       // carries it on from its held samples with its gains ramped; more decoded more frames of the same
-      // kind, and no voice comes near the other half of its buffer within a few. The third frame's clock
-      // passes the looped stream's first loop.
+      // kind, and no voice comes near the other half of its buffer within a few. The three frames' clock
+      // passes the shorter stream's end and the looped stream's first loop.
       pumpLoads();
       if (frame < 2) hostAxMixFrames(1);
       bUpdateMusic();
