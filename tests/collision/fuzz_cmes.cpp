@@ -10,6 +10,7 @@
 #include "collision/collision_mesh.h"
 #include "collision/mesh_hierarchy.h"
 #include "collision/mesh_traversal.h"
+#include "tests/support/fuzz_input.h"
 #include "tools/cmes_writer.h"
 
 namespace {
@@ -86,6 +87,7 @@ void exercise(_TBCollisionMesh* m) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::dropLog();
   if (size < 1) return 0;
   const int mode = data[0] % 4;
   std::vector<uint8_t> bytes;

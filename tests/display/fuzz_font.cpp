@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::dropLog();
   if (size < 1) return 0;
   startOnce();
   static const std::vector<fuzz::Bytes> templates = {templateFont(0), templateFont(1)};

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -73,8 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   fuzz::dropLog();
   const fuzz::Bytes movie = fuzz::fileFrom(data, size, templates);
-  std::ofstream(disc + "/fuzz.thp", std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(movie.data()), std::streamsize(movie.size()));
+  fuzz::putFile(disc + "/fuzz.thp", movie);
   char path[] = "fuzz.thp";
   bdVideoPlayStream(path, BVIDEOFLAG_PLAY | BVIDEOFLAG_NOSKIP | BVIDEOFLAG_NOINPUT, nullptr, nullptr, 255, 0);
   return 0;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -74,8 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bkFreePackageMemory(&p);
     bkClosePackage(p);
   }
-  std::ofstream(discRoot + "/PACKAGES_REV/names.rev", std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  fuzz::putFile(discRoot + "/PACKAGES_REV/names.rev", bytes);
   if (_TBPackageIndex* p = bkOpenPackage("names")) {
     lookUp(p);
     bkClosePackage(p);

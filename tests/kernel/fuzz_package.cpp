@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "kernel/stringtable.h"
 #include "platform/dvd/dvd.h"
 #include "platform/os/os_system.h"
+#include "tests/support/fuzz_input.h"
 #include "tests/support/package_entry.h"
 #include "tests/support/resource_types.h"
 #include "tools/name_crc.h"
@@ -122,8 +122,7 @@ void openImage(const std::vector<uint8_t>& bytes) {
 }
 
 void openFile(const std::vector<uint8_t>& bytes) {
-  std::ofstream(discRoot + "/PACKAGES_REV/fuzz.rev", std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  fuzz::putFile(discRoot + "/PACKAGES_REV/fuzz.rev", bytes);
   if (_TBPackageIndex* p = bkOpenPackage("fuzz")) exercise(p);
 }
 

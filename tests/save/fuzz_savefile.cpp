@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -60,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<fuzz::Bytes> templates = seeds();
   fuzz::dropLog();
   const fuzz::Bytes file = fuzz::fileFrom(data, size, templates);
-  std::ofstream(dir + "/TessA", std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  fuzz::putFile(dir + "/TessA", file);
   static _TBGameSaveDirEntry entries[8];
   static _TBGameSaveInfo info{};
   int found = 0;

@@ -12,6 +12,7 @@
 #include "simulation/systems/simulation_data.h"
 #include "simulation/systems/simulation_system.h"
 #include "tests/simulation/simd_fixture.h"
+#include "tests/support/fuzz_input.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void simulate(_TBSimulationData* d, uint8_t choice) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::dropLog();
   if (size < 1) return 0;
   std::vector<uint8_t> bytes;
   if (data[0] % 2 == 0) {

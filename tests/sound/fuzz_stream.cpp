@@ -1,14 +1,17 @@
 // Fuzz target for audio streams: a stream package on the disc, its headers and its ADPCM blocks,
 // is opened, its streams registered and played two at a time (one in each slot) for three game frames
 // (past the looped stream's first loop and its markers, and past the other stream's end) with the
-// background loader reading the blocks, then stopped. The package is one our writer made (the first
-// byte picks it: headers in the array entry, or one "ASTR" entry per stream), patched by the rest
-// of the input in 4-byte records (offset in the file, 3 bytes, then a byte to xor there).
+// background loader reading the blocks and a mix in each of the first two, then stopped. The package
+// is one our writer made (the first byte picks it: headers in the array entry, or one "ASTR" entry
+// per stream), patched by the rest of the input in 4-byte records (offset in the file, 3 bytes, then a
+// byte to xor there).
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -58,7 +61,7 @@ std::vector<fuzz::Bytes> packages() {
 }
 
 std::string root;
-std::vector<int> packageFile;  // each package's file, open for writing
+std::vector<uint8_t*> packageBytes;  // each package's file, mapped shared
 
 // In a repeatable run each update ends the loader's pass and the disc read it starts, so every pass
 // ends a read, or frees a finished one and queues the next; a few passes drain any queue.
@@ -90,10 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::create_directories(root + "/AUDIOREV");
     for (size_t i = 0; i < templates.size(); ++i) {
       const std::string path = root + "/AUDIOREV/fuzz" + std::to_string(i) + ".rev";
-      packageFile.push_back(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-      if (packageFile.back() < 0 ||
-          pwrite(packageFile.back(), templates[i].data(), templates[i].size(), 0) != ssize_t(templates[i].size()))
-        std::abort();
+      const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (fd < 0 || ftruncate(fd, off_t(templates[i].size())) != 0) std::abort();
+      void* bytes = mmap(nullptr, templates[i].size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      close(fd);
+      if (bytes == MAP_FAILED) std::abort();
+      std::memcpy(bytes, templates[i].data(), templates[i].size());
+      packageBytes.push_back(static_cast<uint8_t*>(bytes));
     }
     DVDInit();
     hostDvdSetRoot(root);
@@ -106,28 +112,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   fuzz::dropLog();
   if (size < 2) return 0;
-  // Patched in place and put back after the write: a package is a quarter of a megabyte, too much to copy
-  // for every input. Each package its own file of a fixed length, held open; only the bytes this input
-  // patches and the last one to it patched are written, unless there are many.
-  static std::vector<fuzz::Bytes> patched = templates;
-  static std::vector<std::vector<size_t>> dirty(templates.size());
+  // Patched in place, in the package file's shared mapping (the disc's reads see it at once, with no write),
+  // and put back after the run: a package is a quarter of a megabyte, too much to copy for every input.
   const size_t pick = data[1] % templates.size();
-  fuzz::Bytes& file = patched[pick];
-  std::vector<size_t>& written = dirty[pick];
-  const size_t before = written.size();
+  uint8_t* file = packageBytes[pick];
+  const size_t length = templates[pick].size();
+  std::vector<size_t> patched;
   for (size_t i = 2; i + 4 <= size; i += 4) {
-    const size_t at = (size_t(data[i]) << 16 | size_t(data[i + 1]) << 8 | data[i + 2]) % file.size();
+    const size_t at = (size_t(data[i]) << 16 | size_t(data[i + 1]) << 8 | data[i + 2]) % length;
     file[at] ^= data[i + 3];
-    written.push_back(at);
+    patched.push_back(at);
   }
-  if (written.size() > 64) {
-    if (pwrite(packageFile[pick], file.data(), file.size(), 0) != ssize_t(file.size())) std::abort();
-  } else {
-    for (size_t at : written)
-      if (pwrite(packageFile[pick], &file[at], 1, off_t(at)) != 1) std::abort();
-  }
-  written.erase(written.begin(), written.begin() + ptrdiff_t(before));
-  for (size_t at : written) file[at] = templates[pick][at];
+  const struct Restore {
+    uint8_t* file;
+    const uint8_t* from;
+    const std::vector<size_t>& at;
+    ~Restore() {
+      for (size_t i : at) file[i] = from[i];
+    }
+  } restore{file, templates[pick].data(), patched};
   const std::string name = "fuzz" + std::to_string(pick);
   _TBPackageIndex* package = bkOpenPackage(name.c_str());
   if (!package) return 0;
@@ -143,11 +146,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int frame = 0; frame < 3 && count; ++frame) {
       hostClockAdvance(OS_TIMER_CLOCK / 60);
-      // The loads first, so that the first frame's mix hears the voices its blocks start. One 5 ms mix a
-      // frame rather than a frame's three and a third (mixing was most of an input's time): the three pass
-      // the shorter stream's end.
+      // The loads first, so that the first mix hears the voices their blocks start. One 5 ms mix in each of
+      // the first two frames (mixing was most of an input's time): the first starts each voice, the second
+      // carries it on from its held samples with its gains ramped; more decoded more frames of the same
+      // kind, and no voice comes near the other half of its buffer within a few. The three frames' clock
+      // passes the shorter stream's end and the looped stream's first loop.
       pumpLoads();
-      hostAxMixFrames(1);
+      if (frame < 2) hostAxMixFrames(1);
       bUpdateMusic();
     }
     for (int i = 0; i < count; ++i) bsStopAudioStream(playing[i]);

@@ -2,9 +2,13 @@
 // two ways an input becomes the bytes of a file (taken whole, or patching one of the seeds).
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/os/os_system.h"
@@ -37,6 +41,18 @@ inline Bytes fileFrom(const uint8_t* data, size_t size, const std::vector<Bytes>
   if (out.empty()) return out;
   for (size_t i = 2; i + 3 <= size; i += 3) out[(size_t(data[i]) << 8 | data[i + 1]) % out.size()] ^= data[i + 2];
   return out;
+}
+
+/// Puts the bytes in the file at path, written over on a descriptor held open and cut to their length. A
+/// file cut to nothing and written again is flushed to the disk when it closes (ext4 does so for files
+/// replaced in place), which took more time than the input it held.
+inline void putFile(const std::string& path, const Bytes& bytes) {
+  static std::map<std::string, int> held;
+  int& fd = held.try_emplace(path, -1).first->second;
+  if (fd < 0) fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0 || ftruncate(fd, off_t(bytes.size())) != 0 ||
+      (!bytes.empty() && pwrite(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())))
+    std::abort();
 }
 
 /// The log of an input, dropped: a refused input's line each time would swamp the run's output.
