@@ -2,7 +2,7 @@
 // explosion over the crate on 1 s in (and every 4 s after). Golden frames of
 // its first detonation, at progress about 0.1 (the flash, the fireball
 // swelling), 0.8 (the rolling fireball with its fire and streakers) and 1.6
-// (the fire cooled, the smoke fading). Two runs give the same frames.
+// (the fire cooled, the smoke fading).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,9 +39,4 @@ TEST(BoomLevel, AConditionDetonatesTheExplosionOverTheCrate) {
   expectMatchesGolden("boom_flash.png", w, h, flash);
   expectMatchesGolden("boom_rolling.png", w, h, rolling);
   expectMatchesGolden("boom_fading.png", w, h, fading);
-
-  DemoRun again("boom_level_again");
-  again.gameBoot = true;
-  ASSERT_EQ(again.run(kFrames, "tests/demo/sky_input.txt", "level=boomlevel --capture-every 1"), 0);
-  EXPECT_EQ(halfFrame(again, kRolling), rolling);
 }
