@@ -15,8 +15,8 @@ using demotest::halfFrame;
 
 namespace {
 constexpr int kFrames = 252;
-// Captures (loop frame + 64): the explosion goes off at capture 265, and its progress runs at 2 a second.
-constexpr int kFlash = 268, kRolling = 289, kFading = 313;
+// Captures (loop frame + 64): the explosion goes off in capture 266 (p = 0), and its progress runs at 2 a second.
+constexpr int kFlash = 269, kRolling = 290, kFading = 314;
 }  // namespace
 
 TEST(BoomLevel, AConditionDetonatesTheExplosionOverTheCrate) {
