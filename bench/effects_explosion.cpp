@@ -99,7 +99,7 @@ void drawPlain(CFxExplosion* e) {
     bdDrawPrimitive(BDPRIMTYPE_QUADLIST, v, 4);
   };
   bdSetRenderStateBlock(&CFxExplosion::ms_xInitialRenderStateBlock);
-  bdSetProjectionMode(0, 0);
+  bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
   bdSetObjectMatrix(e->matrix);
   bdSetRenderState(BDRENDERSTATE_BLENDMODE, 1, 0);
   for (int i = e->streakerCount - 1; i >= 0; --i) {
@@ -146,7 +146,7 @@ void BM_ExplosionsThroughTheNode(benchmark::State& state) {
   for (auto _ : state) {
     w.step();
     for (CFxExplosion* e : w.explosions) e->Render_Foreground(nullptr);
-    bdSetProjectionMode(0, 0);
+    bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
   }
 }
 BENCHMARK(BM_ExplosionsThroughTheNode)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "collision/collision.h"
 #include "display/gcDisplay.h"
@@ -291,7 +292,8 @@ void CFxExplosion::Explode() {
     }
   }
   if (v.rumbleOn) {
-    for (CFWorldNode* player : g_globalData.m_apxPlayers) {
+    for (int slot = 0; slot < int(std::size(g_globalData.m_apxPlayers)); ++slot) {
+      CFWorldNode* player = g_globalData.m_apxPlayers[slot];
       CQLController* controller = player && g_levelHooks.controller ? g_levelHooks.controller(player) : nullptr;
       if (!controller) continue;
       CControllerRumble* rumble = GAME_NEW CControllerRumble();
@@ -306,6 +308,8 @@ void CFxExplosion::Explode() {
       rumble->delay = 0.0f;
       rumble->state = 0;
       controller->AddRumble(rumble);
+      bkPrintf("CFxExplosion: rumble %.2f for %.2f s on player %d\n", double(rumble->amplitude),
+               double(rumble->duration), slot);
     }
   }
   CGameMode_World* world = g_globalData.m_pxCurrentWorld;
@@ -467,7 +471,7 @@ void CFxExplosion::Render_Foreground(TFRoomViewInfo*) {
   const TECExplosionEffectParameters& v = Values();
   for (int c = 0; c < 3; ++c) cameraOffset[c] = bViewInfo.position[c] - matrix[3][c];
   bdSetRenderStateBlock(&ms_xInitialRenderStateBlock);
-  bdSetProjectionMode(0, 0);
+  bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
   if (groundGlowOn) {
     DrawGroundGlow();
     bdSetRenderState(BDRENDERSTATE_BLENDMODE, 0, 0);

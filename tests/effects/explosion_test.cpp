@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "display/renderstate.h"
+#include "display/view.h"
 #include "explosion_fixture.h"
 #include "game/core/CControllerRumble.h"
 #include "kernel/heap.h"
@@ -73,8 +75,10 @@ TEST_F(ExplosionTest, TheShakeFallsOffWithDistanceOnlyWhenAskedTo) {
 TEST_F(ExplosionTest, TheRumbleIsLimitedToOneAndThreeSecondsOnEachPlayer) {
   struct Case {
     float strength, duration, wantStrength, wantDuration;
+    const char* logged;  // each player's line
   };
-  const Case cases[] = {{1.4f, 5.0f, 1.0f, 3.0f}, {0.5f, 0.4f, 0.5f, 0.4f}};
+  const Case cases[] = {{1.4f, 5.0f, 1.0f, 3.0f, "rumble 1.00 for 3.00 s on player "},
+                        {0.5f, 0.4f, 0.5f, 0.4f, "rumble 0.50 for 0.40 s on player "}};
   g_globalData.m_apxPlayers[1] = reinterpret_cast<CFWorldNode*>(players[1]);
   for (const Case& k : cases) {
     SCOPED_TRACE(k.strength);
@@ -85,7 +89,10 @@ TEST_F(ExplosionTest, TheRumbleIsLimitedToOneAndThreeSecondsOnEachPlayer) {
     CFxExplosion* e = explosion(c);
     ASSERT_NE(e, nullptr);
     for (CQLController* p : players) p->StopRumble();
-    e->SwitchOn();
+    const std::string log = LogOf([&] { e->SwitchOn(); });
+    for (int slot = 0; slot < 2; ++slot)
+      EXPECT_NE(log.find("CFxExplosion: " + std::string(k.logged) + std::to_string(slot) + "\n"), std::string::npos)
+          << log;
     for (CQLController* p : players) {
       ASSERT_EQ(p->rumbles.count, 1);
       const auto* r = static_cast<const CControllerRumble*>(p->rumbles.head.prev);
@@ -397,6 +404,28 @@ TEST_F(ExplosionTest, LayersWithoutATextureDrawUntextured) {
   ASSERT_EQ(d.size(), 4u);
   for (const Draw& x : d) EXPECT_GT(x.count, 0);
   EXPECT_EQ(bRenderState.stageTexture[0], nullptr);
+}
+
+// The layers are world-space quads: whatever projection the frame was in, they are drawn in perspective.
+TEST_F(ExplosionTest, TheLayersAreDrawnInPerspective) {
+  CFxExplosion* e = explosion(quiet());
+  ASSERT_NE(e, nullptr);
+  e->SwitchOn();
+  run(e, 5);
+  bdSetProjectionMode(BDPROJECTION_ORTHO, 0);
+  hostGxRecord(true);
+  e->Render_Foreground(nullptr);
+  std::string projection;
+  int draws = 0;
+  for (const std::string& call : hostGxRecordedCalls()) {
+    if (call.starts_with("GXSetProjection(")) projection = call;
+    if (!call.starts_with("GXBegin(")) continue;
+    ++draws;
+    EXPECT_TRUE(projection.ends_with(", 0)")) << "drawn after " << projection;  // GX_PERSPECTIVE
+  }
+  hostGxRecord(false);
+  EXPECT_EQ(draws, 4);
+  EXPECT_EQ(bViewInfo.projectionMode, unsigned(BDPROJECTION_PERSPECTIVE));
 }
 
 TEST_F(ExplosionTest, ArraysThatCouldNotBeAllocatedLeaveTheExplosionInert) {
