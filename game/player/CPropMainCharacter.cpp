@@ -5,6 +5,7 @@
 #include "framework/CFSystem.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/CQLController.h"
 #include "game/core/GameNew.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
@@ -76,6 +77,8 @@ void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
   if (pass != fFirstFixupPassNumber) return;
   const TECMainCharacterParameters* m = MainCharacterSettings();
   controller = m ? fPlayerController(m->controllerNode) : nullptr;
+  // The game's controllers mix rumbles; the player turns that on for its own.
+  if (CQLController* rumbler = dynamic_cast<CQLController*>(controller)) rumbler->rumbleEnabled = 1;
   if (m && (m->characterKind < 0 || m->characterKind >= MAINCHARACTER_LEVEL_KINDS) && !loggedLevelKind) {
     loggedLevelKind = 1;
     bkPrintf("CPropMainCharacter: level kind %d outside 0-11, none used\n", int(m->characterKind));

@@ -1,6 +1,7 @@
 // The player's start-up: its factory row and what the level asks of it each
 // frame (its input cleared, then read and handed to its state).
 #include "game/core/CGameMode_World.h"
+#include "game/core/CQLController.h"
 #include "game/core/gNodeFactories.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
@@ -23,6 +24,7 @@ void gInitPlayer() {
   g_checkpointPlayerHooks.refillHealth = [](CFWorldNode* node) {
     playerOf(node)->health = playerOf(node)->tuning.maxHealth;
   };
+  g_levelHooks.controller = [](CFWorldNode* node) { return dynamic_cast<CQLController*>(playerOf(node)->controller); };
   g_levelHooks.isDying = [](CFWorldNode* node) {
     return playerOf(node)->stateSystem.currentState == &playerOf(node)->states.Death ? 1 : 0;
   };

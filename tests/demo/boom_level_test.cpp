@@ -27,6 +27,9 @@ TEST(BoomLevel, AConditionDetonatesTheExplosionOverTheCrate) {
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+  // The player's controller takes the detonation's rumble.
+  EXPECT_NE(log.find("CFxExplosion: rumble "), std::string::npos) << log;
+  EXPECT_EQ(log.find("CFxExplosion: rumble "), log.rfind("CFxExplosion: rumble ")) << "one detonation, one player";
   EXPECT_NE(log.find("CFMode_World: world \"boomlevel\" running: 1 sectors, 11 nodes, 380 classes, 0 errors"),
             std::string::npos)
       << log;
