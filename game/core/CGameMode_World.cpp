@@ -16,6 +16,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/CMusicHandler.h"
 #include "game/core/CRevolutionController.h"
+#include "game/core/CWibbleEffect.h"
 #include "game/core/GameNew.h"
 #include "game/core/LevelParseClasses.h"
 #include "game/core/gNodeFactories.h"
@@ -174,8 +175,14 @@ void CGameMode_World::PostScriptParse() {
 
 void CGameMode_World::PreShutdown(int stage) {
   CGameMode_WorldBase::PreShutdown(stage);
+  g_globalData.m_boNunchukRequired = 0;
   if (stage != 0) return;
+  bkPrintf("CGameMode_World::PreShutdown: \"%s\" stops its wobble, music, sounds and speech\n", worldName);
   CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  if (CWibbleEffect* wibble = resident ? resident->m_pxWibbleEffect : nullptr) {
+    wibble->m_nCurrentSlot = -1;
+    wibble->m_xCurrent = CWibbleEffect::s_xNoWibbleData;
+  }
   CMusicHandler* music = g_globalData.m_pxMusicHandler;
   const TECWorldSectorParameters* w = (resident && resident->m_pxSpeechManager) || music ? WorldSettings() : nullptr;
   if (music) {
@@ -185,6 +192,10 @@ void CGameMode_World::PreShutdown(int stage) {
     music->m_unStream = 0;
     // The package the level start loaded goes with the level.
     if (w && w->musicPackage[0] && feStreamHandler) feStreamHandler->RemoveStreamPackage(w->musicPackage);
+  }
+  if (m_pxSFXManager) {
+    m_pxSFXManager->SetGlobalReverb(0, 127, 127, 127, 0);
+    m_pxSFXManager->ClearSoundList();
   }
   if (!resident) return;
   if (w && resident->m_pxSpeechManager && w->loadSpeechGroup)

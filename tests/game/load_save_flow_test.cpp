@@ -2,11 +2,16 @@
 // table stands in for the pause menu), the borrowed "TransWorld" block held
 // and given back, a taken block's package lowered and reloaded, the records
 // a load reads or refuses, the empty record of a declined retry, the fade
-// put back, and the flow's end without any block to borrow.
+// put back, the flow's end without any block to borrow, and a load that
+// fails on the flash memory retried through the engine's save menu.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "framework/CFMode.h"
 #include "framework/CFPackageHandler.h"
@@ -17,10 +22,16 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/CLoadSaveManager.h"
 #include "game/core/PauseMenuHooks.h"
+#include "game/core/SaveMenuSetup.h"
 #include "kernel/bereader.h"
 #include "kernel/crc.h"
+#include "platform/nand/nand.h"
+#include "save/gamesave.h"
+#include "save/savemenu.h"
 #include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
+#include "tools/progress_writer.h"
+#include "tools/savefile_writer.h"
 
 namespace {
 CGlobalData& g = g_globalData;
@@ -365,4 +376,97 @@ TEST_F(LoadSaveFlow, APageThatCannotBeMadeEndsTheFlowWithoutARetry) {
       EXPECT_EQ(beGet32(storage[0].bytes + slot_layout::kFormat), 31u);
     }
   }
+}
+
+namespace {
+// The load page over the engine's save menu on a flash memory whose calls complete when pumped: opened, it
+// starts the menu in load mode on the flow's buffer; each frame it polls the menu with the frame's buttons and,
+// once the menu ends, answers as the load page does (0 loaded, 1 failed).
+struct FlashLoadPage {
+  bool running = false;
+  _TBSaveMenuInfo info{};
+  int opened = 0;
+} gLoadPage;
+
+int openOnFlash(CFMode* m, int page, TPauseReport callback, void* user) {
+  open(m, page, callback, user);
+  if (page != PAUSEPAGE_LOADGAME) return 1;
+  ++gLoadPage.opened;
+  SetupSaveStructure(SAVESTRUCTURE_LOAD, &gLoadPage.info);
+  biSaveMenuStart(BSAVEMENU_LOAD, &gLoadPage.info, 3);
+  gLoadPage.running = true;
+  return 1;
+}
+}  // namespace
+
+// A load whose read fails twice: each failure backs out of the save menu, the flow asks "MENU_LOAD_RETRY",
+// "yes" opens the load page again under the same callback, and the third read loads the save.
+TEST_F(LoadSaveFlow, EachFailedLoadAsksToRetryAndYesTriesTheLoadPageAgain) {
+  char dir[] = "/tmp/tess_load_retry_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  hostNandSetRoot(dir);
+  hostNandSetManual(true);
+  hostNandResetControls();
+  gLoadPage = FlashLoadPage{};
+  g_pauseMenuHooks.openWithCallback = openOnFlash;
+  g.m_pxLoadSaveManager = &flow;
+  int failuresLeft = 2, armedOn = 0;
+  std::vector<int> states;
+  const std::string log = LogOf([&] {
+    bGameSaveInit();
+    const std::string data = std::string(dir) + nandCurrentDir;
+    std::filesystem::create_directories(data);
+    const std::vector<uint8_t> file =
+        tools::writeSaveFile(850000000ull * 60750000ull, u"Demo level", tools::writeSaveSlot(tools::SaveSlotFields{}));
+    std::ofstream(data + "/FENNEA", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+
+    flow.Begin(LOADSAVE_LOAD, LOADSAVEMODE_SAVEPOINT);
+    flow.Update();
+    answer(1);  // yes, load
+    states.push_back(flow.m_nState);
+    for (int frame = 0; frame < 600 && flow.m_nState != LOADSAVE_IDLE; ++frame) {
+      flow.Update();
+      if (states.back() != flow.m_nState) states.push_back(flow.m_nState);
+      if (flow.m_nState == LOADSAVE_LOADRETRY && gMenu.page == PAUSEPAGE_QUESTION && !gLoadPage.running) {
+        answer(1);  // yes, try again
+      } else if (gLoadPage.running) {
+        const int status = bCurrentGameSaveStatus;
+        if (status == BGAMESAVE_LOADYN && failuresLeft > 0 && armedOn != gLoadPage.opened) {
+          --failuresLeft;
+          armedOn = gLoadPage.opened;
+          hostNandFailNext(HOST_NAND_READ, NAND_RESULT_FATAL_ERROR);
+        }
+        const bool accept = status == BGAMESAVE_LOADYN || status == BGAMESAVE_LOADOK;
+        const int result = biSaveMenuPoll(accept, status == BGAMESAVE_LOADFAILED, 0, 0, 0);
+        hostNandPump();
+        if (result == 1 || result == 2) {
+          gLoadPage.running = false;
+          answer(result == 2 ? 1 : 0);
+        }
+      }
+      if (states.back() != flow.m_nState) states.push_back(flow.m_nState);
+    }
+  });
+  hostNandResetControls();
+  hostNandPump();
+  std::filesystem::remove_all(dir);
+  g.m_pxLoadSaveManager = nullptr;
+
+  EXPECT_EQ(failuresLeft, 0);
+  EXPECT_EQ(gLoadPage.opened, 3) << log;
+  EXPECT_EQ(states, (std::vector<int>{5, 9, 10, 5, 9, 10, 5, 9, 24, 25})) << log;
+  int retries = 0;
+  for (const std::string& call : gMenu.calls) retries += call == "text MENU_LOAD_RETRY";
+  EXPECT_EQ(retries, 2);
+  // Each failure was the flash memory's read, met by the save menu, and each retry question is logged.
+  auto count = [&log](const std::string& line) {
+    size_t n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("-> BGAMESAVE_LOADFAILED\n"), 2u) << log;
+  EXPECT_EQ(count("CLoadSaveManager: the load failed: \"MENU_LOAD_RETRY\" asked\n"), 2u) << log;
+  EXPECT_NE(log.find("CLoadSaveManager: the save of \"demolevel\" is loaded, saving on\n"), std::string::npos) << log;
+  EXPECT_STREQ(g.m_pxGameProgress->m_szWorldName, "demolevel");
 }
