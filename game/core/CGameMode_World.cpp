@@ -62,15 +62,6 @@ void setPointer(CFWorldNode* player, int wanted) {
   if (port >= 0 && port < 4) CRevolutionController::ms_Controllers[port].pointerWanted = wanted;
 }
 
-/// The fade counts as settled: idle, a hold, black after a fade to black, clear after a fade from black.
-bool fadeSettled(const CGameMode_ScreenFade* fade) {
-  switch (fade->m_eFadeType) {
-    case FADETYPE_TOBLACK: return fade->m_fLevel >= 1.0f;
-    case FADETYPE_FROMBLACK: return fade->m_fLevel <= 0.0f;
-    default: return true;
-  }
-}
-
 /// Every effect node of the tree below (and including) node is finished.
 void finishEffects(CFWorldNode* node) {
   if (node->type == FNODETYPE_EFFECT) static_cast<CFWorldNodeEffect*>(node)->effectFlags |= FEFFECT_FINISHED;
@@ -339,7 +330,7 @@ void CGameMode_World::Update() {
 void CGameMode_World::Update_Main() {
   if (m_boHelpPending && g_globalData.m_pxScreenFade) {
     const CGameMode_ScreenFade* fade = g_globalData.m_pxScreenFade;
-    if (fadeSettled(fade) && (fade->m_eFadeType == FADETYPE_NONE || fade->m_eFadeType == FADETYPE_FROMBLACK)) {
+    if (fade->Settled() && (fade->m_eFadeType == FADETYPE_NONE || fade->m_eFadeType == FADETYPE_FROMBLACK)) {
       showHelpPage();
       m_boHelpPending = 0;
     }
