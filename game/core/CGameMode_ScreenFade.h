@@ -31,6 +31,12 @@ class CGameMode_ScreenFade : public CFMode {
                  int music = 0);
   /// Moves the level, ends a hold once the level is ready, calls back at the fade's end.
   void Update() override;
+  /// The fade counts as settled: idle, a hold, black after a fade to black, clear after a fade from black.
+  bool Settled() const {
+    if (m_eFadeType == FADETYPE_TOBLACK) return m_fLevel >= 1.0f;
+    if (m_eFadeType == FADETYPE_FROMBLACK) return m_fLevel <= 0.0f;
+    return true;
+  }
   /// Input goes opaque while a fade runs; draws the black quad and, while a hold waits, the loading text.
   void Render() override;
 

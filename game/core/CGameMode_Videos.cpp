@@ -21,10 +21,8 @@
 
 namespace {
 constexpr uint32_t kResetAsked = 0xC0000000u;  // requested or in progress
-constexpr unsigned int kMovieFlags = 0x48;
-constexpr unsigned int kFirstLogoFlags = kMovieFlags | BVIDEOFLAG_NOSKIP;  // the first logo cannot be skipped
+constexpr unsigned int kFirstLogoFlags = CGameMode_Videos::kMovieFlags | BVIDEOFLAG_NOSKIP;  // the first logo cannot be skipped
 constexpr int kPathLength = 1024;
-constexpr float kMovieFrameSeconds = 1.0f / 30.0f;
 constexpr float kFrontEndFadeIn = 0.5f;
 
 bool noReset() { return !(g_globalData.m_unResetFlags & kResetAsked); }
@@ -77,7 +75,7 @@ void CGameMode_Videos::Pushed(void* data) {
 int CGameMode_Videos::VideoCallback(EBVideoReasonCode reason, int, void*, void*) {
   if (reason != EBVIDEOREASON_FRAME_DRAWN) return 1;
   if (CGameMode_ResidentData* resident = g_globalData.m_pxResidentData)
-    resident->CheckAndRenderHomeMenuIcon(kMovieFrameSeconds);
+    resident->CheckAndRenderHomeMenuIcon(CGameMode_Videos::kMovieFrameSeconds);
   gEndDiscErrorPause();
   return 1;
 }

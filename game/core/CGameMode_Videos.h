@@ -23,6 +23,11 @@ class CGameMode_Videos : public CFMode {
   /// Per movie frame: the home icon at 1/30 s a frame and the end of a disc error's pause. Always 1.
   static int VideoCallback(EBVideoReasonCode reason, int frame, void* info, void* context);
 
+  /// How the game's movies play: skippable (but the first logo), through the movie player.
+  static constexpr unsigned int kMovieFlags = 0x48;
+  /// The time a movie frame stands for, by which the home icon counts down.
+  static constexpr float kMovieFrameSeconds = 1.0f / 30.0f;
+
   /// The logo movies in playing order, relative to the home directory.
   static const char* const g_aszVideoName[4];
 

@@ -16,6 +16,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/CMusicHandler.h"
 #include "game/core/CRevolutionController.h"
+#include "game/core/CWibbleEffect.h"
 #include "game/core/GameNew.h"
 #include "game/core/LevelParseClasses.h"
 #include "game/core/gNodeFactories.h"
@@ -59,15 +60,6 @@ void setPointer(CFWorldNode* player, int wanted) {
   if (!player || !g_levelHooks.controllerPort) return;
   const int port = g_levelHooks.controllerPort(player);
   if (port >= 0 && port < 4) CRevolutionController::ms_Controllers[port].pointerWanted = wanted;
-}
-
-/// The fade counts as settled: idle, a hold, black after a fade to black, clear after a fade from black.
-bool fadeSettled(const CGameMode_ScreenFade* fade) {
-  switch (fade->m_eFadeType) {
-    case FADETYPE_TOBLACK: return fade->m_fLevel >= 1.0f;
-    case FADETYPE_FROMBLACK: return fade->m_fLevel <= 0.0f;
-    default: return true;
-  }
 }
 
 /// Every effect node of the tree below (and including) node is finished.
@@ -174,8 +166,14 @@ void CGameMode_World::PostScriptParse() {
 
 void CGameMode_World::PreShutdown(int stage) {
   CGameMode_WorldBase::PreShutdown(stage);
+  g_globalData.m_boNunchukRequired = 0;
   if (stage != 0) return;
+  bkPrintf("CGameMode_World::PreShutdown: \"%s\" stops its wobble, music, sounds and speech\n", worldName);
   CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  if (CWibbleEffect* wibble = resident ? resident->m_pxWibbleEffect : nullptr) {
+    wibble->m_nCurrentSlot = -1;
+    wibble->m_xCurrent = CWibbleEffect::s_xNoWibbleData;
+  }
   CMusicHandler* music = g_globalData.m_pxMusicHandler;
   const TECWorldSectorParameters* w = (resident && resident->m_pxSpeechManager) || music ? WorldSettings() : nullptr;
   if (music) {
@@ -185,6 +183,10 @@ void CGameMode_World::PreShutdown(int stage) {
     music->m_unStream = 0;
     // The package the level start loaded goes with the level.
     if (w && w->musicPackage[0] && feStreamHandler) feStreamHandler->RemoveStreamPackage(w->musicPackage);
+  }
+  if (m_pxSFXManager) {
+    m_pxSFXManager->SetGlobalReverb(0, 127, 127, 127, 0);
+    m_pxSFXManager->ClearSoundList();
   }
   if (!resident) return;
   if (w && resident->m_pxSpeechManager && w->loadSpeechGroup)
@@ -328,7 +330,7 @@ void CGameMode_World::Update() {
 void CGameMode_World::Update_Main() {
   if (m_boHelpPending && g_globalData.m_pxScreenFade) {
     const CGameMode_ScreenFade* fade = g_globalData.m_pxScreenFade;
-    if (fadeSettled(fade) && (fade->m_eFadeType == FADETYPE_NONE || fade->m_eFadeType == FADETYPE_FROMBLACK)) {
+    if (fade->Settled() && (fade->m_eFadeType == FADETYPE_NONE || fade->m_eFadeType == FADETYPE_FROMBLACK)) {
       showHelpPage();
       m_boHelpPending = 0;
     }

@@ -21,6 +21,7 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CLoadSaveManager.h"
+#include "game/core/CMusicHandler.h"
 #include "game/core/CRevolutionController.h"
 #include "game/core/HudHooks.h"
 #include "game/core/CStringTableManager.h"
@@ -173,6 +174,9 @@ void CGlobalData::InitAtGameStart() {
   m_pxGameProgress->m_eSavedLevelReference = 0;
   m_pxLightingContext = CREATE(CFLightingContext, "CFLightingContext");
   m_pxSoundContext = CREATE(CFSoundContext, "CFSoundContext");
+  m_pxMusicHandler = CREATE(CMusicHandler);
+  m_pxMusicHandler->Start();
+  m_pxPlatformManager = g_platformManagerHooks.create ? g_platformManagerHooks.create() : nullptr;
   m_pxProjectileManager = nullptr;
   m_pxBlockManager = m_pxPickupManager = m_pxSpriteManager = nullptr;
   m_pxGrappleTargets = m_pxHotOrColdManager = nullptr;
@@ -180,7 +184,6 @@ void CGlobalData::InitAtGameStart() {
   m_pxEffectPoolList = static_cast<uint32_t*>(required(gameAlloc(6 * sizeof(uint32_t)), "the effect pool list"));
   for (int i = 0; i < 6; ++i) m_pxEffectPoolList[i] = 0;
   m_pxLoadSaveManager = CREATE(CLoadSaveManager);
-  m_pxPlatformManager = g_platformManagerHooks.create ? g_platformManagerHooks.create() : nullptr;
   m_pxRenderParms = CREATE(CFRenderParms);
 
   *m_pxGameOptions = g_defaultGameOptions;
@@ -243,6 +246,7 @@ void CGlobalData::ApplyGameOptions() {
 }
 
 void CGlobalData::ShutdownAtGameEnd() {
+  bkPrintf("CGlobalData::ShutdownAtGameEnd: pools, resources, render target\n");
   // The pools go with the game: nothing else gives their blocks back.
   if (m_pxPackageCallbackPool) m_pxPackageCallbackPool->callerOwned = 0;
   for (_TBHeapPool** pool : {&m_pxPackageCallbackPool, &m_pxFrontEndPool, &m_pxTransitionWorldPool}) {
@@ -260,18 +264,22 @@ void CGlobalData::ShutdownAtGameEnd() {
   if (m_pxRenderParms) m_pxRenderParms->Release();
   m_pxRenderParms = nullptr;
 
+  bkPrintf("CGlobalData::ShutdownAtGameEnd: records, contexts, music, managers\n");
   destroy(m_pxGameOptions);
   destroy(m_pxCameraMotion);
   destroy(m_pxGameProgress);
   destroy(m_pxLightingContext);
   destroy(m_pxSoundContext);
+  if (m_pxMusicHandler) m_pxMusicHandler->Shutdown();
+  destroy(m_pxMusicHandler);
+  if (m_pxPlatformManager && g_platformManagerHooks.destroy) g_platformManagerHooks.destroy(m_pxPlatformManager);
+  m_pxPlatformManager = nullptr;
   if (m_pxEffectPoolList) bkHeapFree(m_pxEffectPoolList);
   m_pxEffectPoolList = nullptr;
   destroy(m_pxLoadSaveManager);
-  if (m_pxPlatformManager && g_platformManagerHooks.destroy) g_platformManagerHooks.destroy(m_pxPlatformManager);
-  m_pxPlatformManager = nullptr;
   destroy(m_pxStringTableManager);
 
+  bkPrintf("CGlobalData::ShutdownAtGameEnd: speech, generic sounds\n");
   if (m_pbSpeechStreamData) {
     feStreamHandler->SetStreamGroupStaticData(kSpeechGroup, nullptr);
     bkHeapFree(m_pbSpeechStreamData);

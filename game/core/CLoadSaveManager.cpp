@@ -209,6 +209,7 @@ void CLoadSaveManager::UpdateLoadSaveMode() {
         m_nState = LOADSAVE_SAVING;
         break;
       case LOADSAVE_LOADRETRY:
+        bkPrintf("CLoadSaveManager: the load failed: \"MENU_LOAD_RETRY\" asked\n");
         openPage(PAUSEPAGE_QUESTION, LoadingRetryCallback, true, "MENU_LOAD_RETRY");
         if (menu() && g_pauseMenuHooks.startOnItem) g_pauseMenuHooks.startOnItem(menu(), 0);
         break;
@@ -217,6 +218,7 @@ void CLoadSaveManager::UpdateLoadSaveMode() {
         m_nState = LOADSAVE_INVALIDSHOWN;
         break;
       case LOADSAVE_SAVERETRY:
+        bkPrintf("CLoadSaveManager: the save failed: \"MENU_SAVE_RETRY\" asked\n");
         openPage(PAUSEPAGE_QUESTION, SaveRetryCallback, true, "MENU_SAVE_RETRY");
         break;
       case LOADSAVE_FINISHING:

@@ -4,15 +4,43 @@
 #include "kernel/crc.h"
 #include "kernel/debug.h"
 
+namespace {
+// The handle still plays its track (queued, fading in or playing), not on its way out.
+bool playing(const _TFStreamHandle* handle) {
+  return handle && handle->state != EFSTREAM_STOPPED && handle->state != EFSTREAM_FADINGOUT;
+}
+}  // namespace
+
+void CMusicHandler::Start() {
+  if (feStreamHandler && !feStreamHandler->FindGroup(bkStringCRC(kMusicGroup, 0)))
+    feStreamHandler->PushStreamGroup(kMusicGroup, 0.0f, 127);
+}
+
+void CMusicHandler::Shutdown() {
+  m_pxStreamHandle = nullptr;
+  m_unStream = 0;
+  if (!feStreamHandler) return;
+  feStreamHandler->SetStreamGroupStaticData(kMusicGroup, nullptr);
+  feStreamHandler->RemoveStreamPackage(kMusicPackage);
+  feStreamHandler->PopStreamGroup(bkStringCRC(kMusicGroup, 0), 1.0f);
+}
+
 void CMusicHandler::PlayStream(uint32_t stream, float fade, float volume1, float fade1, float volume2, float fade2,
                                float volume3, float fade3, float volume4, float fade4) {
+  ++m_nPlayCalls;
+  if (stream == 0) {
+    if (playing(m_pxStreamHandle) && feStreamHandler) feStreamHandler->StopStream(m_pxStreamHandle, fade);
+    m_pxStreamHandle = nullptr;
+    m_unStream = 0;
+    return;
+  }
+  if (stream == m_unStream && playing(m_pxStreamHandle)) return;
   m_unStream = stream;
   m_fLastFade = fade;
   const float volumes[4] = {volume1, volume2, volume3, volume4}, fades[4] = {fade1, fade2, fade3, fade4};
   for (int k = 0; k < 4; ++k) m_afStreamVolume[k] = volumes[k];
-  ++m_nPlayCalls;
   if (!feStreamHandler) return;
-  // The group is made by the first track that plays; a new track cross-fades from the one playing.
+  // The group is made at the game's start, else by the first track; a new track cross-fades from the one playing.
   const unsigned int group = bkStringCRC(kMusicGroup, 0);
   if (!feStreamHandler->FindGroup(group)) feStreamHandler->PushStreamGroup(kMusicGroup, 0.0f, 127);
   m_pxStreamHandle =

@@ -10,10 +10,19 @@ struct _TFStreamHandle;
 class CMusicHandler {
  public:
   static constexpr const char* kMusicGroup = "music";
+  /// The stream package a level's music may leave open.
+  static constexpr const char* kMusicPackage = "m_music";
+
+  /// The game's start: the group "music" is made at once, so that the options' music volume reaches it before
+  /// any track plays.
+  void Start();
+  /// The game's end: the group's lent data taken back, the package "m_music" closed, the group popped over
+  /// 1.0 s.
+  void Shutdown();
 
   /// Plays `stream` in the group "music" (made when missing), fading in over `fade` seconds from the track
-  /// playing; each of the four sub-streams' volumes reached over its own fade time. An unknown stream is logged
-  /// and leaves no handle.
+  /// playing; each of the four sub-streams' volumes reached over its own fade time. Stream 0 stops the track
+  /// playing; the track already playing is left playing. An unknown stream is logged and leaves no handle.
   void PlayStream(uint32_t stream, float fade, float volume1, float fade1, float volume2, float fade2, float volume3,
                   float fade3, float volume4, float fade4);
 

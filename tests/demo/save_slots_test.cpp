@@ -3,7 +3,7 @@
 // description and date; A loads it. A save whose header is broken lists as
 // damaged; one whose data is broken is refused by the save menu when chosen,
 // and backing out of its message shows the slot list again; leaving the load
-// page then ends the run in order (its answer closes the page beneath it).
+// page then asks "MENU_LOAD_RETRY" (its answer closes the page beneath it).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,6 +70,10 @@ TEST(SaveSlots, TheBootLoadsASaveAndListsDamagedOnes) {
     if (c.loads) {
       EXPECT_NE(log.find("CGlobalData::LoadLevel: \"demolevel\"", loaded), std::string::npos) << log;
     }
+    // Leaving the load page without a load asks whether to try again.
+    EXPECT_EQ(log.find("CLoadSaveManager: the load failed: \"MENU_LOAD_RETRY\" asked\n") != std::string::npos,
+              c.damage == DATA)
+        << log;
     for (const Shot& s : c.shots) {
       const std::vector<uint8_t> picture = halfFrame(game, s.capture);
       ASSERT_FALSE(picture.empty());

@@ -8,6 +8,7 @@
 #include "framework/CFModeStack.h"
 #include "framework/CFPackageHandler.h"
 #include "framework/CFResourceClient.h"
+#include "framework/CFStreamHandler.h"
 #include "framework/fMain.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameProgress.h"
@@ -87,6 +88,13 @@ void seeGenericPackage(const char* key) {
   see(key, "%d,%d", p->priority, (p->flags & FPACKAGE_RESIDENT) ? 1 : 0);
 }
 
+// The music group's volume, "none" without the group; whether the handler exists.
+void seeMusic(const char* key) {
+  const _TFStreamGroup* group = feStreamHandler ? feStreamHandler->FindGroup(bkStringCRC("music", 0)) : nullptr;
+  if (!group) return see(key, "%d,none", g_globalData.m_pxMusicHandler ? 1 : 0);
+  see(key, "%d,%d", g_globalData.m_pxMusicHandler ? 1 : 0, group->volume);
+}
+
 void probeRegisterClasses() {
   feRegisterClientClasses();
   feRegisterClass("CTestBottomMode", makeBottomMode);
@@ -156,11 +164,13 @@ void probeExitMainLoop() {
       loaded(d.m_pxFontResource), loaded(d.m_pxResidentStringTable), loaded(d.m_pxSaveTextStringTable),
       loaded(d.m_pxSaveIconTexture), loaded(d.m_pxSaveBannerTexture));
   see("infobar", "%d", loaded(d.m_pxInfoBarTexture));
+  seeMusic("music.running");
 }
 
 void probeShutdown() {
   feClientShutdown();
   seeGenericPackage("s_generic.end");
+  seeMusic("music.end");
   seeEvents("events.end");
 }
 

@@ -80,9 +80,22 @@ TEST(GameBoot, TheGameStartsBehindTheLegalPageAndEndsInOrder) {
     EXPECT_EQ(boot.at("resident"), "1,1,1,1,1,1");
     EXPECT_EQ(boot.at("infobar"), "1");
     EXPECT_EQ(boot.at("s_generic.end"), "0,0");
+    // The music handler made at the game's start, its group at the options' volume; both gone at the end.
+    EXPECT_EQ(boot.at("music.running"), "1,180");
+    EXPECT_EQ(boot.at("music.end"), "0,none");
     const std::string log = boot.debugLog();
     EXPECT_EQ(log.find(" bytes ["), std::string::npos) << log;
     EXPECT_NE(log.find("Resource list is clean"), std::string::npos) << log;
+    // The level stops what it started before the game lets go of its own, in this order.
+    size_t at = 0;
+    for (const char* step : {"CGameMode_World::PreShutdown: \"demolevel\" stops its wobble, music, sounds and speech",
+                             "CGlobalData::ShutdownAtGameEnd: pools, resources, render target",
+                             "CGlobalData::ShutdownAtGameEnd: records, contexts, music, managers",
+                             "CGlobalData::ShutdownAtGameEnd: speech, generic sounds"}) {
+      const size_t next = log.find(step, at);
+      ASSERT_NE(next, std::string::npos) << step << " (in order)\n" << log;
+      at = next;
+    }
   }
 }
 

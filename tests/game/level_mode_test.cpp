@@ -752,7 +752,23 @@ TEST_F(LevelModeTest, TheLevelsVolumesBloomAndSpeechGroupComeFromItsWorldSector)
       EXPECT_EQ(r.m_fIntensity, c.factor);
     }
     music.m_unStream = 0x1234u;
-    world->PreShutdown(0);
+    CWibbleEffect& wibble = *resident->m_pxWibbleEffect;
+    wibble.m_nCurrentSlot = 1;
+    wibble.m_xCurrent.m_af[0] = 9.0f;
+    CSFXManager& sfx = *world->m_pxSFXManager;
+    LogOf([&] { sfx.SetGlobalReverb(3, 10, 20, 30, 0); });
+    const int clears = sfx.m_nClears;
+    g_globalData.m_boNunchukRequired = 1;
+    world->PreShutdown(1);
+    EXPECT_EQ(g_globalData.m_boNunchukRequired, 0) << "at every stage";
+    EXPECT_EQ(music.m_unStream, 0x1234u) << "the rest at stage 0 only";
+    const std::string log = LogOf([&] { world->PreShutdown(0); });
+    EXPECT_NE(log.find("stops its wobble, music, sounds and speech"), std::string::npos) << log;
+    EXPECT_EQ(wibble.m_nCurrentSlot, -1);
+    EXPECT_EQ(std::memcmp(&wibble.m_xCurrent, &CWibbleEffect::s_xNoWibbleData, sizeof wibble.m_xCurrent), 0);
+    EXPECT_EQ(sfx.m_nReverbType, 0);
+    EXPECT_EQ(sfx.m_anReverbParams[0], 127);
+    EXPECT_EQ(sfx.m_nClears, clears + 1) << "the level's sounds go with it";
     EXPECT_EQ(music.m_boExcitement, 0);
     EXPECT_EQ(music.m_boExcitementImmediate, 1);
     EXPECT_EQ(music.m_unStream, 0u) << "the music goes with the level";

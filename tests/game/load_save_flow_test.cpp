@@ -2,11 +2,16 @@
 // table stands in for the pause menu), the borrowed "TransWorld" block held
 // and given back, a taken block's package lowered and reloaded, the records
 // a load reads or refuses, the empty record of a declined retry, the fade
-// put back, and the flow's end without any block to borrow.
+// put back, the flow's end without any block to borrow, and a load that
+// fails on the flash memory retried through the engine's save menu.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "framework/CFMode.h"
 #include "framework/CFPackageHandler.h"
@@ -17,10 +22,16 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/CLoadSaveManager.h"
 #include "game/core/PauseMenuHooks.h"
+#include "game/core/SaveMenuSetup.h"
 #include "kernel/bereader.h"
 #include "kernel/crc.h"
+#include "platform/nand/nand.h"
+#include "save/gamesave.h"
+#include "save/savemenu.h"
 #include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
+#include "tools/progress_writer.h"
+#include "tools/savefile_writer.h"
 
 namespace {
 CGlobalData& g = g_globalData;
@@ -363,6 +374,134 @@ TEST_F(LoadSaveFlow, APageThatCannotBeMadeEndsTheFlowWithoutARetry) {
     EXPECT_EQ(g.m_unGameFlags & GAMEFLAG_SAVESLOTINUSE, 0u);
     if (c.request == LOADSAVE_LOAD) {
       EXPECT_EQ(beGet32(storage[0].bytes + slot_layout::kFormat), 31u);
+    }
+  }
+}
+
+namespace {
+// The load and save pages over the engine's save menu on a flash memory whose calls complete when pumped:
+// opened, a page starts the menu in its mode on the flow's buffer; each frame it polls the menu with the
+// frame's buttons and, once the menu ends, answers as the pages do: 1 failed, 0 done.
+struct FlashSlotPage {
+  bool running = false;
+  _TBSaveMenuInfo info{};
+  int opened = 0;
+} gSlotPage;
+
+int openOnFlash(CFMode* m, int page, TPauseReport callback, void* user) {
+  open(m, page, callback, user);
+  if (page != PAUSEPAGE_LOADGAME && page != PAUSEPAGE_SAVEGAME) return 1;
+  ++gSlotPage.opened;
+  const bool save = page == PAUSEPAGE_SAVEGAME;
+  SetupSaveStructure(save ? SAVESTRUCTURE_SAVE : SAVESTRUCTURE_LOAD, &gSlotPage.info);
+  biSaveMenuStart(save ? BSAVEMENU_SAVE : BSAVEMENU_LOAD, &gSlotPage.info, 3);
+  gSlotPage.running = true;
+  return 1;
+}
+}  // namespace
+
+// A load or save whose flash-memory call fails twice: each failure backs out of the save menu, the flow asks
+// to retry, "yes" opens the slot page again under the same callback, and the third try goes through.
+TEST_F(LoadSaveFlow, EachFailureOnTheFlashMemoryAsksToRetryAndYesTriesThePageAgain) {
+  struct Case {
+    const char* what;
+    int32_t request;
+    HostNandOp op;
+    std::vector<int> states;  // from the question's "yes" on
+    const char* question;
+    const char* failed;  // the save menu's status of each failure
+  };
+  const Case cases[] = {
+      {"a read", LOADSAVE_LOAD, HOST_NAND_READ, {5, 9, 10, 5, 9, 10, 5, 9, 24, 25}, "MENU_LOAD_RETRY",
+       "-> BGAMESAVE_LOADFAILED\n"},
+      {"a write", LOADSAVE_SAVE, HOST_NAND_WRITE, {7, 18, 22, 7, 18, 22, 7, 18, 24, 25}, "MENU_SAVE_RETRY",
+       "-> BGAMESAVE_SAVEFAILED\n"},
+      {"a safe close", LOADSAVE_SAVE, HOST_NAND_SAFECLOSE, {7, 18, 22, 7, 18, 22, 7, 18, 24, 25}, "MENU_SAVE_RETRY",
+       "-> BGAMESAVE_SAVEFAILED\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    char dir[] = "/tmp/tess_flash_retry_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    hostNandSetRoot(dir);
+    hostNandSetManual(true);
+    hostNandResetControls();
+    gMenu = Menu{};
+    gSlotPage = FlashSlotPage{};
+    g_pauseMenuHooks.openWithCallback = openOnFlash;
+    g.m_unGameFlags = 0;
+    flow = CLoadSaveManager();
+    g.m_pxLoadSaveManager = &flow;
+    const bool load = c.request == LOADSAVE_LOAD;
+    std::string data;  // the title's folder, known once the save layer is up
+    int failuresLeft = 2, armedOn = 0;
+    std::vector<int> states;
+    const std::string log = LogOf([&] {
+      bGameSaveInit();
+      data = std::string(dir) + nandCurrentDir;
+      std::filesystem::create_directories(data);
+      if (load) {
+        const std::vector<uint8_t> file = tools::writeSaveFile(850000000ull * 60750000ull, u"Demo level",
+                                                               tools::writeSaveSlot(tools::SaveSlotFields{}));
+        std::ofstream(data + "/FENNEA", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+      }
+      flow.Begin(c.request, LOADSAVEMODE_SAVEPOINT);
+      flow.Update();
+      answer(1);  // yes
+      states.push_back(flow.m_nState);
+      for (int frame = 0; frame < 600 && flow.m_nState != LOADSAVE_IDLE; ++frame) {
+        flow.Update();
+        if (states.back() != flow.m_nState) states.push_back(flow.m_nState);
+        const bool retry = flow.m_nState == LOADSAVE_LOADRETRY || flow.m_nState == LOADSAVE_SAVERETRY;
+        if (retry && gMenu.page == PAUSEPAGE_QUESTION && !gSlotPage.running) {
+          answer(1);  // yes, try again
+        } else if (gSlotPage.running) {
+          const int status = bCurrentGameSaveStatus;
+          const bool list = status == BGAMESAVE_LOADYN || status == BGAMESAVE_SAVEYN;
+          if (list && failuresLeft > 0 && armedOn != gSlotPage.opened) {
+            --failuresLeft;
+            armedOn = gSlotPage.opened;
+            hostNandFailNext(c.op, NAND_RESULT_FATAL_ERROR);
+          }
+          const bool accept = list || status == BGAMESAVE_LOADOK || status == BGAMESAVE_SAVEOK;
+          const bool back = status == BGAMESAVE_LOADFAILED || status == BGAMESAVE_SAVEFAILED;
+          const int result = biSaveMenuPoll(accept, back, 0, 0, 0);
+          hostNandPump();
+          if (result == 1 || result == 2) {
+            gSlotPage.running = false;
+            answer(result == 2 ? 1 : 0);
+          }
+        }
+        if (states.back() != flow.m_nState) states.push_back(flow.m_nState);
+      }
+    });
+    hostNandResetControls();
+    hostNandPump();
+    const bool written = std::filesystem::exists(data + "/FENNEA");
+    std::filesystem::remove_all(dir);
+    g.m_pxLoadSaveManager = nullptr;
+
+    EXPECT_EQ(failuresLeft, 0);
+    EXPECT_EQ(gSlotPage.opened, 3) << log;
+    EXPECT_EQ(states, c.states) << log;
+    int retries = 0;
+    for (const std::string& call : gMenu.calls) retries += call == std::string("text ") + c.question;
+    EXPECT_EQ(retries, 2);
+    // Each failure was the flash memory's, met by the save menu, and each retry question is logged.
+    auto count = [&log](const std::string& line) {
+      size_t n = 0;
+      for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count(c.failed), 2u) << log;
+    EXPECT_EQ(count(std::string("failed: \"") + c.question + "\" asked\n"), 2u) << log;
+    EXPECT_NE(g.m_unGameFlags & GAMEFLAG_SAVESLOTINUSE, 0u);
+    EXPECT_TRUE(written);
+    if (load) {
+      EXPECT_NE(log.find("CLoadSaveManager: the save of \"demolevel\" is loaded, saving on\n"), std::string::npos)
+          << log;
+      EXPECT_STREQ(g.m_pxGameProgress->m_szWorldName, "demolevel");
     }
   }
 }

@@ -1,7 +1,8 @@
 // The movie mode through the real movie player on a headless display: small
 // movies from the movie writer in a scratch disc's videorev folder, remotes
 // from an input script. The logo sequence, skips, a reset, the boot check
-// that follows, the home icon, a disc error's end and the front end's return.
+// that follows, the home icon, a disc error's end and the front end's return;
+// the front end's attract movie.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,10 +12,12 @@
 #include <vector>
 
 #include "display/movie.h"
+#include "framework/CFController.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFSoundContext.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameManagers.h"
+#include "game/core/CGameMode_Attract.h"
 #include "game/core/CGameMode_Bootcheck.h"
 #include "game/core/CGameMode_FullFrontEnd.h"
 #include "game/core/CGameMode_ResidentData.h"
@@ -289,5 +292,52 @@ TEST_F(Videos, AFrontEndNameThatIsNoPlainFileNameIsRefused) {
     EXPECT_NE(log.find("CGameMode_Videos: ERROR - movie name refused"), std::string::npos) << log;
     EXPECT_EQ(stackNames(), "");
   }
+}
+
+// The attract movie plays to its end inside the push; then the front end's controller is debounced (the skip
+// press does not reach the menu), the front end hears once and the mode has gone. Without a callback or a
+// controller it still plays and goes.
+TEST_F(Videos, TheAttractMovieReturnsDebouncedAndCallsBackOnce) {
+  writeMovie("Attract.thp", kLogoFrames);
+  static int calls;
+  static void* heard;
+  calls = 0;
+  heard = nullptr;
+  int frontEnd = 0;
+  CFController controller;
+  _TBIInputChannel skip{};
+  _TBIInputChannel* channels[1] = {&skip};
+  controller.channels = channels;
+  controller.channelCount = 1;
+  skip.value = 1;
+  skip.edge = 2;
+  auto finished = [](void* user) {
+    ++calls;
+    heard = user;
+  };
+  log = LogOf([&] {
+    stack->Push(new ("test", 0, 0x1001) CGameMode_Attract(finished, &frontEnd, &controller), nullptr);
+    stack->fRunActionQueue();
+    stack->fRunActionQueue();
+  });
+  EXPECT_NE(log.find("videorev\\Attract.thp result 0\n"), std::string::npos) << log;
+  ASSERT_FALSE(g_opened.empty());
+  EXPECT_NE(g_opened.back().find("Attract.thp"), std::string::npos);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(heard, &frontEnd);
+  EXPECT_EQ(skip.edge, 0) << "debounced";
+  EXPECT_EQ(skip.value, 0);
+  EXPECT_EQ(stackNames(), "");
+
+  log = LogOf([&] {
+    stack->Push(new ("test", 0, 0x1001) CGameMode_Attract(nullptr, nullptr, nullptr), nullptr);
+    stack->fRunActionQueue();
+    stack->fRunActionQueue();
+  });
+  EXPECT_NE(log.find("videorev\\Attract.thp result 0\n"), std::string::npos) << log;
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(stackNames(), "");
+  controller.channels = nullptr;
+  controller.channelCount = 0;
 }
 }  // namespace

@@ -1,7 +1,9 @@
 // The save-slot pause pages: what the engine's slot and message reports put
 // on their overlays (texts from the save-text table by name and slot index,
-// the damaged and empty slots, the description cut at its field), and the
-// answer a page that cannot be built still gives its opener.
+// the damaged and empty slots, the description cut at its field, the
+// question lines' highlight), the save menu's categories holding or freeing
+// the slot list, and the answer a page that cannot be built still gives its
+// opener.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,13 +12,16 @@
 
 #include "framework/CFStringTableResource.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/CLoadSaveManager.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 #include "game/hud/pausemenu/CPauseMenuSaveScreens.h"
+#include "game/hud/pausemenu/CPauseOverlayMenu.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "kernel/package.h"
 #include "kernel/stringtable.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
+#include "save/savemenu.h"
 #include "tests/game/hud/hud_fixture.h"
 #include "tests/game/string_table_package.h"
 
@@ -152,5 +157,56 @@ TEST_F(SaveSlotScreens, TheSlotsShowByStatusAndAMessageHidesThemUntilTheNextRepo
     EXPECT_EQ(page->m_nLastSelection, 1);
     delete page;
   }
+}
+
+// The yes and no lines of the save menu's questions: red when highlighted, else the dim colour; and the menu's
+// categories: while it works the slot list takes no input and the flow is not at its end, at the slot choice
+// the list is free again and the hints show.
+TEST_F(SaveSlotScreens, QuestionLinesShowTheirHighlightAndTheCategoriesHoldOrFreeTheList) {
+  CPauseMenuScreen_LoadSaveGame* page = nullptr;
+  LogOf([&] { page = GAME_NEW CPauseMenuScreen_LoadSaveGame(menu, 0); });
+  wire(*page);
+  auto colour = [](const CFWorldNodeStringOverlay* t) {
+    std::string out;
+    for (int i = 0; i < 4; ++i)
+      out += (i ? "," : "") + std::to_string(int(t->properties[FOVERLAY_RED + i].value * 127.0f + 0.5f));
+    return out;
+  };
+  _TBStringTableString line{};
+  const unsigned short yes[] = {'y', 0};
+  line.text = yes;
+  struct Case {
+    int line, highlight;
+    const char* colour;
+  };
+  for (const Case& c : {Case{4, 1, "127,0,0,127"}, Case{4, 0, "127,0,68,64"}, Case{5, 1, "127,0,0,127"},
+                        Case{5, 0, "127,0,68,64"}}) {
+    SCOPED_TRACE(std::to_string(c.line) + (c.highlight ? " highlighted" : ""));
+    CPauseMenuSaveSlotScreen::TextCallback(c.line, &line, nullptr, c.highlight, 0, page);
+    EXPECT_EQ(colour(page->m_apxLines[c.line]), c.colour);
+    EXPECT_TRUE(shown(page->m_apxLines[c.line]));
+  }
+
+  auto* list = bkNew(0x100D) CPauseOverlayMenu();
+  texts.push_back(list);
+  page->m_pxList = list;
+  for (CFWorldNodeStringOverlay* hint : page->m_apxHints) hint->ShowNode(0);
+  g_globalData.m_unGameFlags |= LOADSAVE_FLOWENDFLAG;
+  CPauseMenuScreen_LoadSaveGame::StatusCallback(BSAVEMENUCAT_WORKING, page);
+  EXPECT_EQ(list->m_boInputDisabled, 1);
+  EXPECT_EQ(g_globalData.m_unGameFlags & LOADSAVE_FLOWENDFLAG, 0u);
+  CPauseMenuScreen_LoadSaveGame::StatusCallback(BSAVEMENUCAT_FAILED, page);
+  EXPECT_EQ(list->m_boInputDisabled, 1) << "only the slot choice frees it";
+  EXPECT_NE(g_globalData.m_unGameFlags & LOADSAVE_FLOWENDFLAG, 0u);
+  EXPECT_FALSE(shown(page->m_apxHints[0]));
+  CPauseMenuScreen_LoadSaveGame::StatusCallback(BSAVEMENUCAT_PICKSLOT, page);
+  EXPECT_EQ(list->m_boInputDisabled, 0);
+  for (CFWorldNodeStringOverlay* hint : page->m_apxHints) {
+    EXPECT_TRUE(shown(hint));
+    EXPECT_TRUE(enabled(hint));
+  }
+  g_globalData.m_unGameFlags = 0;
+  page->m_pxList = nullptr;
+  delete page;
 }
 }  // namespace
