@@ -1,5 +1,7 @@
 #include "platform/gx/gx_workers.h"
 
+#include <unistd.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -72,9 +74,17 @@ class Pool {
   bool open_ = false, stop_ = false;
 };
 
+// Freed at exit only by the process that made it: a forked child's copy holds threads and waits that live
+// in the parent alone, which the child can neither join nor destroy (it stays reachable, so it is no leak).
 Pool& pool() {
-  static Pool p;
-  return p;
+  static Pool* const p = new Pool;
+  static const struct Release {
+    pid_t owner = getpid();
+    ~Release() {
+      if (getpid() == owner) delete p;
+    }
+  } release;
+  return *p;
 }
 
 }  // namespace
