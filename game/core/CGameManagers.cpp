@@ -3,3 +3,4 @@
 TCameraManagerHooks g_cameraManagerHooks;
 TPickupManagerHooks g_pickupManagerHooks;
 TPlatformManagerHooks g_platformManagerHooks;
+TWindManagerHooks g_windManagerHooks;

@@ -181,6 +181,7 @@ void CGlobalData::InitAtGameStart() {
   for (int i = 0; i < 6; ++i) m_pxEffectPoolList[i] = 0;
   m_pxLoadSaveManager = CREATE(CLoadSaveManager);
   m_pxPlatformManager = g_platformManagerHooks.create ? g_platformManagerHooks.create() : nullptr;
+  m_pxWindManager = g_windManagerHooks.create ? g_windManagerHooks.create() : nullptr;
   m_pxRenderParms = CREATE(CFRenderParms);
 
   *m_pxGameOptions = g_defaultGameOptions;
@@ -270,6 +271,8 @@ void CGlobalData::ShutdownAtGameEnd() {
   destroy(m_pxLoadSaveManager);
   if (m_pxPlatformManager && g_platformManagerHooks.destroy) g_platformManagerHooks.destroy(m_pxPlatformManager);
   m_pxPlatformManager = nullptr;
+  if (m_pxWindManager && g_windManagerHooks.destroy) g_windManagerHooks.destroy(m_pxWindManager);
+  m_pxWindManager = nullptr;
   destroy(m_pxStringTableManager);
 
   if (m_pbSpeechStreamData) {

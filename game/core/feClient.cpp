@@ -31,11 +31,13 @@
 #include "kernel/event.h"
 #include "kernel/file.h"
 #include "kernel/gcKernel.h"
+#include "kernel/random.h"
 #include "kernel/revHeap.h"
 #include "platform/host/host_options.h"
 #include "world/fNodeFactories.h"
 
 void (*gStartWorldRuntime)(bool demoVerbs) = nullptr;
+void (*gInitNoiseTables)() = nullptr;
 
 void feClientInit(int*, unsigned int*, void**) {
   // No HOME + MINUS + PLUS reset; the emulated audio RAM in the second arena,
@@ -44,6 +46,9 @@ void feClientInit(int*, unsigned int*, void**) {
   bRvlMem2WorldSize = 0x1900000;
   bRvlMem2UseForRenderTargets = 1;
   bRvlHeapInitFlags &= ~0x4u;
+  // The same tables on every run: nothing has drawn yet, so the generator is set to its first state here.
+  bHoldRand = 1;
+  if (gInitNoiseTables) gInitNoiseTables();
 }
 
 void feRegisterClientClasses() {

@@ -4,10 +4,12 @@
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/effects/CFxExplosion.h"
+#include "game/effects/CWindManager.h"
 
 void gInitEffects() {
   gSetNodeFactory("CEffectPoolManager", NodeFactory_CEffectPoolManager);
   gSetNodeFactory("CFxExplosion", NodeFactory_CFxExplosion);
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
   CFxExplosion::InitRenderStateBlock();
+  gInstallWindManagerHooks();
 }
