@@ -4,12 +4,14 @@
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/effects/CFxExplosion.h"
+#include "game/effects/CPropFoliage.h"
 #include "game/effects/CWindManager.h"
 
 void gInitEffects() {
   gSetNodeFactory("CEffectPoolManager", NodeFactory_CEffectPoolManager);
   gSetNodeFactory("CFxExplosion", NodeFactory_CFxExplosion);
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
+  gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
   CFxExplosion::InitRenderStateBlock();
   gInstallWindManagerHooks();
 }
