@@ -200,7 +200,7 @@ void CPropSkyDome::drawLayer(int k, TFRoomViewInfo* view) {
       if (d != 0 && !lit) activateLighting();
       baSetAmbientLight(std::max(0, int(lighting->ambient[0]) - d), std::max(0, int(lighting->ambient[1]) - d),
                         std::max(0, int(lighting->ambient[2]) - d));
-      darkened = true;
+      darkened = d != 0;
     }
     bdSetRenderState(BDRENDERSTATE_LIGHTING, lit ? 1 : 0, 0);
   } else {
