@@ -46,9 +46,12 @@ void feClientInit(int*, unsigned int*, void**) {
   bRvlMem2WorldSize = 0x1900000;
   bRvlMem2UseForRenderTargets = 1;
   bRvlHeapInitFlags &= ~0x4u;
-  // The same tables on every run: nothing has drawn yet, so the generator is set to its first state here.
+  // The same tables on every run: filled from the generator's first state; what draws later starts where it
+  // always has, so recorded runs keep their sequences.
+  const unsigned int drawsFrom = bHoldRand;
   bHoldRand = 1;
   if (gInitNoiseTables) gInitNoiseTables();
+  bHoldRand = drawsFrom;
 }
 
 void feRegisterClientClasses() {

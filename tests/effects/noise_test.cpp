@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/core/feClient.h"
 #include "game/effects/CNoiseGenerator.h"
 #include "kernel/random.h"
 
@@ -84,6 +85,19 @@ TEST_F(NoiseTest, StateOneGivesAPermutationAndUnitGradientsFromItsDraws) {
   for (int i = 0; i < 256; ++i) perm[i] = i;
   for (int i = 255, k = 1536; i > 0; --i, ++k) std::swap(perm[i], perm[draws[k] % 256]);
   EXPECT_TRUE(std::equal(perm, perm + 256, CNoiseGenerator::p));
+}
+
+TEST_F(NoiseTest, TheClientsFirstHookFillsTheTablesFromStateOneAndPutsTheStateBack) {
+  int32_t expected[NOISE_TABLE];
+  std::copy(CNoiseGenerator::p, CNoiseGenerator::p + NOISE_TABLE, expected);
+  std::fill(CNoiseGenerator::p, CNoiseGenerator::p + NOISE_TABLE, 0);
+  void (*saved)() = gInitNoiseTables;
+  gInitNoiseTables = CNoiseGenerator::Init;
+  bHoldRand = 77;
+  feClientInit(nullptr, nullptr, nullptr);
+  gInitNoiseTables = saved;
+  EXPECT_EQ(bHoldRand, 77u) << "later draws start where they would have";
+  EXPECT_TRUE(std::equal(expected, expected + NOISE_TABLE, CNoiseGenerator::p));
 }
 
 TEST_F(NoiseTest, ZeroAtTheLatticeAndPeriodic256) {
