@@ -18,7 +18,11 @@
 #include "game/entityclasses/props/CECScenery.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/random.h"
+#include "game/core/gNodeFactories.h"
+#include "simulation/body.h"
+#include "simulation/collision_space.h"
 #include "tests/props/game_world_fixture.h"
+#include "tests/props/platform_fixture.h"
 
 namespace {
 
@@ -175,6 +179,45 @@ TEST_F(FoliageTest, WithoutAnInstanceOrAWindNothingBends) {
   q->UserFunction3(nullptr);
   EXPECT_EQ(q->sway[0], 0.0f);
   EXPECT_EQ(q->pollingFlags & (FPOLL_POSTUPDATE | FPOLL_PRERENDER), FPOLL_POSTUPDATE | FPOLL_PRERENDER);
+}
+
+struct FoliageLoadTest : GameWorldTest {
+  void SetUp() override {
+    GameWorldTest::SetUp();
+    // The game's node classes by name ahead of the runtime's, as the game's start-up has them.
+    gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
+    frShutdownRuntime();
+    gRegisterNodeFactories();
+    frSetEntityClassTable(&fGameEntityClassTable());
+    LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
+    world->Release();
+    world = game = bkNew(0x100D) CGameMode_World();
+    world->SetWorld("Demo", "Disc", nullptr);
+  }
+};
+
+TEST_F(FoliageLoadTest, AScriptsFoliageBodyJoinsTheFoliageGroupsAndMovesItsStiffness) {
+  tools::WorldSimBodyClass fixed;
+  fixed.dynamic = 0;
+  tools::WorldNode tuft = simnode::bodyNode("Tuft", fixed, 0, 0, 0);
+  tuft.className = "CPropFoliage";
+  tuft.entityClass = platforms::classRecord<TECFoliageParameters>(
+      fFoliageDescriptor, [](TECFoliageParameters& f) { f.foliageStiffness = 4.0f; });
+  tools::WorldNode sim = simnode::simulationNode("Phys");
+  sim.children = {tuft};
+  loadWorld({{sim}});
+  auto* p = static_cast<CPropFoliage*>(object("Tuft"));
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->body, nullptr);
+  EXPECT_EQ(p->collisionGroups >> 16, FOLIAGE_GROUPS);
+  EXPECT_EQ(p->ignoredGroups >> 16, FOLIAGE_IGNORED_GROUPS);
+  ASSERT_NE(p->body->collisionNode, nullptr);
+  EXPECT_EQ(p->body->collisionNode->memberGroups >> 16, FOLIAGE_GROUPS);
+  EXPECT_EQ(p->body->collisionNode->ignoredGroups >> 16, FOLIAGE_IGNORED_GROUPS);
+  const float s = fFoliageSettings(p->CFWorldNode::entityClass)->foliageStiffness;
+  EXPECT_GE(s, 4.0f * 0.975f);
+  EXPECT_LE(s, 4.0f * 1.025f);
+  EXPECT_EQ(p->pollingFlags & (FPOLL_POSTUPDATE | FPOLL_PRERENDER), FPOLL_POSTUPDATE | FPOLL_PRERENDER);
 }
 
 }  // namespace
