@@ -102,6 +102,31 @@ TEST_F(FoliageTest, NodesSharingAClassMoveItsStiffnessOnceEach) {
   }
 }
 
+TEST_F(FoliageTest, OneDrawAtFixUpAndNonePerFrame) {
+  auto drawsOfFixUp = [&](CPropBase* p) {
+    p->CFWorldNode::entityClass = frGetEntityClass(fGlobalEntityClasses[FENTCLASS_FOLIAGE]->nameCrc, 1);
+    p->currentTransform = bkNew(0x100D) CFTransform(0);
+    p->currentTransform->AddRef(FREF_STRONG);
+    unsigned x = bHoldRand;
+    p->PostLoadFixup(world, fFirstFixupPassNumber);
+    int n = 0;
+    while (x != bHoldRand && n < 1000) x = x * 214013u + 2531011u, ++n;
+    return n;
+  };
+  auto* base = GAME_NEW CPropBase();  // the prop base's own fix-up of the same class
+  const int plain = drawsOfFixUp(base);
+  delete base;
+  auto* p = static_cast<CPropFoliage*>(NodeFactory_CPropFoliage());
+  props.push_back(p);
+  EXPECT_EQ(drawsOfFixUp(p), plain + 1);
+  const unsigned x = bHoldRand;
+  for (int f = 0; f < 5; ++f) {
+    p->PostUpdate();
+    p->UserFunction3(nullptr);
+  }
+  EXPECT_EQ(bHoldRand, x);
+}
+
 TEST_F(FoliageTest, AMovingPropFeelsTheWindRelativeToItsMotion) {
   for (bool moving : {false, true}) {
     SCOPED_TRACE(moving);

@@ -251,6 +251,28 @@ TEST_F(SkyDomeTest, ADomeWithoutItsLightingOrALayerStillDraws) {
   for (int i = 0; i < BDRENDERSTATE_COUNT; ++i) EXPECT_EQ(after.depth[i], before.depth[i]) << i;
 }
 
+/// How many times the shared generator stepped from `before` to its state now (at most a million).
+int drawsSince(unsigned before) {
+  int n = 0;
+  while (before != bHoldRand && n < 1000000) before = before * 214013u + 2531011u, ++n;
+  return n;
+}
+
+TEST_F(SkyDomeTest, OneDrawPerLayerAtFixUpAndNonePerFrame) {
+  unsigned before = bHoldRand;
+  dome({});
+  const int plain = drawsSince(before);
+  before = bHoldRand;
+  CPropSkyDome* d = dome({layer(1), layer(0), layer(2), layer(3)});
+  EXPECT_EQ(drawsSince(before), plain + 3) << "a random start heading for each of the three layers";
+  before = bHoldRand;
+  for (int f = 0; f < 5; ++f) {
+    d->Update();
+    drawn(d);
+  }
+  EXPECT_EQ(bHoldRand, before);
+}
+
 TEST_F(SkyDomeTest, TheNodeDrawsInTheBackgroundPassOnlyWithoutAVisibilityTest) {
   CPropSkyDome* d = dome({layer(0x1234u)});
   EXPECT_EQ(d->pollingFlags & (FPOLL_BACKGROUND | FPOLL_MIDGROUND | FPOLL_FOREGROUND), FPOLL_BACKGROUND);
