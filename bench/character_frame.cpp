@@ -1,5 +1,5 @@
 // One frame of 200 walking characters (`CPropCharacter`): each one's update
-// and post-update, the post-update adding it to the wind's movers (the list
+// and post-update, the post-update adding it to the wind's sources (the list
 // emptied each frame), and a footfall from one in fifteen of them each frame
 // (a footprint decal from its class's table of kinds, the footstep sound of
 // its footstep table), beside the same frame of 200 game objects
@@ -91,7 +91,7 @@ struct CharacterWorld {
     return p;
   }
   void characterFrame() {
-    wind.ClearMovers();
+    wind.sourceCount = 0;
     for (size_t i = 0; i < characters.size(); ++i) {
       CPropCharacter* p = characters[i];
       p->Update();
@@ -129,7 +129,7 @@ void BM_CharacterFrame(benchmark::State& state) {
   for (auto _ : state) w.characterFrame();
   state.counters["footprints"] =
       benchmark::Counter(double(w.decals->decalsAdded - before), benchmark::Counter::kAvgIterations);
-  state.counters["movers"] = double(w.wind.moverCount);
+  state.counters["movers"] = double(w.wind.sourceCount);
 }
 BENCHMARK(BM_CharacterFrame)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 #include "framework/fMain.h"
 #include "game/cameras/CCameraManager.h"
 #include "game/core/feClient.h"
+#include "game/effects/CNoiseGenerator.h"
 #include "game/effects/effects_startup.h"
 #include "game/hud/hud_startup.h"
 #include "game/props/CPropBase.h"
@@ -50,6 +51,7 @@ BKStartupTable gEngineStartupTable() {
 void gInstallEngine() {
   bkStartupTable = gEngineStartupTable();
   gStartWorldRuntime = fInitGameWorldRuntime;
+  gInitNoiseTables = CNoiseGenerator::Init;
   gInitHud();
   feClientHooks = {feClientInit, feRegisterClientClasses, feClientEnterMainLoop, feClientExitMainLoop,
                    feClientShutdown};

@@ -1,5 +1,9 @@
 #include "game/core/CGameManagers.h"
 
+#include "game/core/EffectBatches.h"
+
 TCameraManagerHooks g_cameraManagerHooks;
 TPickupManagerHooks g_pickupManagerHooks;
 TPlatformManagerHooks g_platformManagerHooks;
+TWindManagerHooks g_windManagerHooks;
+TSkyDomeBatchHooks g_skyDomeBatchHooks;

@@ -39,3 +39,14 @@ struct TPlatformManagerHooks {
   void (*destroy)(void* manager);
 };
 extern TPlatformManagerHooks g_platformManagerHooks;
+
+class CFMode_World;
+
+/// The game's wind manager, built above the core: the effects fill the table at start-up. Game start makes it
+/// (global data word 527), game end deletes it; the world mode runs its update first in every post-update step.
+struct TWindManagerHooks {
+  void* (*create)();
+  void (*destroy)(void* manager);
+  void (*update)(void* manager, CFMode_World* world);
+};
+extern TWindManagerHooks g_windManagerHooks;

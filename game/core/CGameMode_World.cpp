@@ -346,7 +346,11 @@ void CGameMode_World::EvalConditions() {
 }
 
 void CGameMode_World::PostUpdate_Main() {
-  if (!m_boDeferred) CGameMode_WorldBase::PostUpdate_Main();
+  if (m_boDeferred) return;
+  // Before the nodes' post-updates: the sources of the last frame go, the characters add this frame's.
+  if (g_globalData.m_pxWindManager && g_windManagerHooks.update)
+    g_windManagerHooks.update(g_globalData.m_pxWindManager, this);
+  CGameMode_WorldBase::PostUpdate_Main();
 }
 
 void CGameMode_World::RenderNodes() {

@@ -39,8 +39,8 @@ struct TRenderCallbackRow {
 constexpr intptr_t kTheWorld = INTPTR_MIN;
 
 const TRenderCallbackRow kRenderCallbacks[] = {
-    {-96, CPropSkyDome::RenderCallback_StartBatch, 0, 5, nullptr},
-    {-96, CPropSkyDome::RenderCallback_EndBatch, 0, 6, nullptr},
+    {-96, CSkyDomeBatch::RenderCallback_StartBatch, 0, 5, nullptr},
+    {-96, CSkyDomeBatch::RenderCallback_EndBatch, 0, 6, nullptr},
     {-54, CFxHalftone::RenderCallback_StartBatch, 0, 5, &CGameMode_WorldBase::t_halftoneprops},
     {-54, CFxHalftone::RenderCallback_EndBatch, 0, 6, &CGameMode_WorldBase::t_halftoneprops},
     {-52, CFxHalftone::RenderCallback_StartBatch, 1, 5, &CGameMode_WorldBase::t_halftoneprops},

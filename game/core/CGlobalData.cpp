@@ -177,6 +177,7 @@ void CGlobalData::InitAtGameStart() {
   m_pxMusicHandler = CREATE(CMusicHandler);
   m_pxMusicHandler->Start();
   m_pxPlatformManager = g_platformManagerHooks.create ? g_platformManagerHooks.create() : nullptr;
+  m_pxWindManager = g_windManagerHooks.create ? g_windManagerHooks.create() : nullptr;
   m_pxProjectileManager = nullptr;
   m_pxBlockManager = m_pxPickupManager = m_pxSpriteManager = nullptr;
   m_pxGrappleTargets = m_pxHotOrColdManager = nullptr;
@@ -274,6 +275,8 @@ void CGlobalData::ShutdownAtGameEnd() {
   destroy(m_pxMusicHandler);
   if (m_pxPlatformManager && g_platformManagerHooks.destroy) g_platformManagerHooks.destroy(m_pxPlatformManager);
   m_pxPlatformManager = nullptr;
+  if (m_pxWindManager && g_windManagerHooks.destroy) g_windManagerHooks.destroy(m_pxWindManager);
+  m_pxWindManager = nullptr;
   if (m_pxEffectPoolList) bkHeapFree(m_pxEffectPoolList);
   m_pxEffectPoolList = nullptr;
   destroy(m_pxLoadSaveManager);

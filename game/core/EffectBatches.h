@@ -1,6 +1,8 @@
 // The render-callback pairs of the game's batched effects: the sky dome, the
-// screen-tone batches, tint volumes and halos. Least forms until the effects
-// are built: each pair counts its calls and remembers the last data.
+// screen-tone batches, tint volumes and halos. The sky domes' pair is the
+// effects' own, reached through a table; the others are least forms until
+// the effects are built: each pair counts its calls and remembers the last
+// data.
 #pragma once
 #include <cstdint>
 
@@ -26,8 +28,25 @@ struct TEffectBatchCalls {
     }                                                             \
     static inline TEffectBatchCalls s_xCalls;                     \
   };
-GAME_EFFECT_BATCH(CPropSkyDome)
 GAME_EFFECT_BATCH(CFxHalftone)
 GAME_EFFECT_BATCH(CFxTintVolume)
 GAME_EFFECT_BATCH(CFxHalo)
 #undef GAME_EFFECT_BATCH
+
+/// The sky domes' batch at layer -96, built above the core: the effects fill the table at start-up; an empty
+/// entry is skipped.
+struct TSkyDomeBatchHooks {
+  void (*start)(CFMode_World* world, void* data);
+  void (*end)(CFMode_World* world, void* data);
+};
+extern TSkyDomeBatchHooks g_skyDomeBatchHooks;
+
+/// The world modes' rows of the sky domes' batch: they run the table's pair.
+struct CSkyDomeBatch {
+  static void RenderCallback_StartBatch(CFMode_World* world, void* data) {
+    if (g_skyDomeBatchHooks.start) g_skyDomeBatchHooks.start(world, data);
+  }
+  static void RenderCallback_EndBatch(CFMode_World* world, void* data) {
+    if (g_skyDomeBatchHooks.end) g_skyDomeBatchHooks.end(world, data);
+  }
+};

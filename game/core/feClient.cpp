@@ -31,11 +31,13 @@
 #include "kernel/event.h"
 #include "kernel/file.h"
 #include "kernel/gcKernel.h"
+#include "kernel/random.h"
 #include "kernel/revHeap.h"
 #include "platform/host/host_options.h"
 #include "world/fNodeFactories.h"
 
 void (*gStartWorldRuntime)(bool demoVerbs) = nullptr;
+void (*gInitNoiseTables)() = nullptr;
 
 void feClientInit(int*, unsigned int*, void**) {
   // No HOME + MINUS + PLUS reset; the emulated audio RAM in the second arena,
@@ -44,6 +46,12 @@ void feClientInit(int*, unsigned int*, void**) {
   bRvlMem2WorldSize = 0x1900000;
   bRvlMem2UseForRenderTargets = 1;
   bRvlHeapInitFlags &= ~0x4u;
+  // The same tables on every run: filled from the generator's first state; what draws later starts where it
+  // always has, so recorded runs keep their sequences.
+  const unsigned int drawsFrom = bHoldRand;
+  bHoldRand = 1;
+  if (gInitNoiseTables) gInitNoiseTables();
+  bHoldRand = drawsFrom;
 }
 
 void feRegisterClientClasses() {

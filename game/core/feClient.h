@@ -15,3 +15,7 @@ void feClientShutdown();
 /// Starts the world runtime with the game's vocabulary and entity classes (demoVerbs: the demo's own verbs
 /// too). The script tier above fills it at start-up (game/startup.cpp); left empty, no runtime starts.
 extern void (*gStartWorldRuntime)(bool demoVerbs);
+
+/// Fills the effects' noise tables; feClientInit runs it from generator state 1 and then puts the state back.
+/// The effects tier fills it at start-up (game/startup.cpp); left empty, the tables stay zero.
+extern void (*gInitNoiseTables)();

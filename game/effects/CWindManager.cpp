@@ -1,11 +1,97 @@
 #include "game/effects/CWindManager.h"
 
-int CWindManager::AddMover(const float* position, const float* velocity, float radiusSquared) {
-  if (moverCount >= WIND_MAX_MOVERS) return 0;
-  TWindMover& m = movers[moverCount++];
-  for (int k = 0; k < 4; ++k) m.position[k] = position[k];
-  for (int k = 0; k < 3; ++k) m.velocity[k] = velocity[k];
-  m.radiusSquared = radiusSquared;
-  m.active = 1;
+#include <cmath>
+
+#include "framework/CFSystem.h"
+#include "game/core/CGameManagers.h"
+#include "game/core/GameNew.h"
+#include "game/core/SectorSettings.h"
+#include "game/effects/CNoiseGenerator.h"
+#include "world/CFMode_World.h"
+#include "world/CFWorldNodeRoom.h"
+#include "world/CFWorldSector.h"
+
+namespace {
+
+constexpr float kDegrees = 0.017453292f;
+constexpr float kStrengthPhase = 1000.0f;
+
+const TECNormalSectorParameters* overriding(CFEntityClass* c) {
+  const TECNormalSectorParameters* s = fNormalSectorSettings(c);
+  return s && s->windEnabled ? s : nullptr;
+}
+
+}  // namespace
+
+const TECNormalSectorParameters* CWindManager::Settings(CFMode_World* world) {
+  if (!world) return nullptr;
+  if (world->currentRoom)
+    if (const TECNormalSectorParameters* s = overriding(world->currentRoom->entityClass)) return s;
+  if (world->currentSector)
+    if (const TECNormalSectorParameters* s = overriding(world->currentSector->entityClass)) return s;
+  // A global sector without a block counts as none: the wind keeps its value.
+  return world->globalSector ? fNormalSectorSettings(world->globalSector->entityClass) : nullptr;
+}
+
+void CWindManager::Update(CFMode_World* world) {
+  const TECNormalSectorParameters* s = Settings(world);
+  if (!s) return;
+  phase += CFSystem::deltaTSeconds * s->windChangeRate;
+  float angle = s->windDirection * kDegrees;
+  if (s->windDirectionRange > 0.0f)
+    angle += 0.5f * (s->windDirectionRange * kDegrees) * CNoiseGenerator::Noise1(phase);
+  const float strength =
+      s->windMinStrength +
+      (s->windMaxStrength - s->windMinStrength) * std::fabs(CNoiseGenerator::Noise1(phase + kStrengthPhase));
+  windX = static_cast<float>(WIND_MULTIPLIER * strength * std::cos(double(angle)));
+  windZ = static_cast<float>(WIND_MULTIPLIER * strength * std::sin(double(angle)));
+  sourceCount = 0;
+}
+
+void CWindManager::GetWindForPosition(float* out, const float* position, float) const {
+  out[0] = windX;
+  out[1] = 0.0f;
+  out[2] = windZ;
+  out[3] = 1.0f;
+  for (int i = 0; i < sourceCount; ++i) {
+    const TWindSource& src = sources[i];
+    const float d[3] = {position[0] - src.position[0], position[1] - src.position[1], position[2] - src.position[2]};
+    const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    // Not greater than the radius; a zero radius reaches nothing (no division by it).
+    if (!(d2 <= src.radiusSquared) || !(src.radiusSquared > 0.0f)) continue;
+    const float f = (src.radiusSquared - d2) / src.radiusSquared;
+    if (src.kind != WINDSOURCE_RADIAL) {
+      for (int k = 0; k < 3; ++k) out[k] += src.vector[k] * f;
+      continue;
+    }
+    // At the source itself the outward vector has no direction: it adds nothing.
+    const float length = std::sqrt(d2);
+    if (!(length > 0.0f)) continue;
+    const float scale = f * src.vector[0] / length;
+    for (int k = 0; k < 3; ++k) out[k] += d[k] * scale;
+  }
+}
+
+int CWindManager::AddSource(const float* position, const float* vector, float radiusSquared, int32_t kind) {
+  if (sourceCount >= WIND_MAX_SOURCES) return 0;
+  TWindSource& src = sources[sourceCount++];
+  for (int k = 0; k < 3; ++k) src.position[k] = position[k];
+  src.position[3] = 1.0f;
+  for (int k = 0; k < 3; ++k) src.vector[k] = vector[k];
+  src.vector[3] = 0.0f;
+  src.radiusSquared = radiusSquared;
+  src.kind = kind;
   return 1;
 }
+
+namespace {
+
+void* createWind() { return GAME_NEW CWindManager(); }
+
+void destroyWind(void* manager) { delete static_cast<CWindManager*>(manager); }
+
+void updateWind(void* manager, CFMode_World* world) { static_cast<CWindManager*>(manager)->Update(world); }
+
+}  // namespace
+
+void gInstallWindManagerHooks() { g_windManagerHooks = TWindManagerHooks{createWind, destroyWind, updateWind}; }

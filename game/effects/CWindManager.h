@@ -1,25 +1,45 @@
-// The wind the level's movers stir: each frame every moving character adds
-// itself (place, velocity and reach) to one list that the swaying plants read;
-// the list takes at most WIND_MAX_MOVERS a frame.
+// The game's one wind: a horizontal gust that turns and swells by noise under
+// the wind settings of the place the camera is in (the room, else the sector,
+// else the world), plus the local sources that moving characters add each
+// frame. Anything may ask for the wind at a point.
 #pragma once
 #include <cstdint>
 
-constexpr int WIND_MAX_MOVERS = 99;
+class CFMode_World;
+struct TECNormalSectorParameters;
 
-struct TWindMover {
+constexpr int WIND_MAX_SOURCES = 99;
+constexpr float WIND_MULTIPLIER = 100.0f;  // strength to world units
+
+enum EWindSourceKind : int32_t { WINDSOURCE_RADIAL = 0, WINDSOURCE_DIRECTIONAL = 1 };
+
+struct TWindSource {
   float position[4];
-  float velocity[3];  // units per second
+  float vector[4];  // directional: the wind at the centre; radial: [0] is the strength outward
   float radiusSquared;
-  int32_t active;
+  int32_t kind;  // 0 radial, anything else directional
 };
 
 class CWindManager {
  public:
-  /// Adds a mover for this frame; 0 when the list is full.
-  int AddMover(const float* position, const float* velocity, float radiusSquared);
-  /// Empties the list for the next frame.
-  void ClearMovers() { moverCount = 0; }
+  /// Once a frame, before the nodes' post-updates: the gust under the world's current settings; the sources
+  /// cleared. Without settings (no world, no global sector block) nothing changes.
+  void Update(CFMode_World* world);
+  /// The wind at a point into out (x, y, z, 1): the gust plus every source that reaches it.
+  void GetWindForPosition(float* out, const float* position, float unused = 0.0f) const;
+  /// Adds a source for this frame; 0 (and dropped) when the list is full.
+  int AddSource(const float* position, const float* vector, float radiusSquared, int32_t kind);
 
-  TWindMover movers[WIND_MAX_MOVERS] = {};
-  int32_t moverCount = 0;
+  /// The settings that drive the gust: the current room's when it overrides, else the current sector's when
+  /// it overrides, else the global sector's; null when the world has no global sector block.
+  static const TECNormalSectorParameters* Settings(CFMode_World* world);
+
+  TWindSource sources[WIND_MAX_SOURCES + 1] = {};
+  float phase = 0.0f;
+  float windX = 0.0f;
+  float windZ = 1.0f;
+  int32_t sourceCount = 0;
 };
+
+/// The manager's hooks for the world modes (creation at game start, the frame's update).
+void gInstallWindManagerHooks();

@@ -4,10 +4,18 @@
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/effects/CFxExplosion.h"
+#include "game/effects/CPropFoliage.h"
+#include "game/effects/PropSkyDome.h"
+#include "game/effects/CWindManager.h"
 
 void gInitEffects() {
   gSetNodeFactory("CEffectPoolManager", NodeFactory_CEffectPoolManager);
   gSetNodeFactory("CFxExplosion", NodeFactory_CFxExplosion);
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
+  gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
+  gSetNodeFactory("CPropSkyDome", NodeFactory_CPropSkyDome);
+  gSetNodeFactory("CLightningSkyEffect", NodeFactory_CLightningSkyEffect);
+  gInstallSkyDomeBatch();
   CFxExplosion::InitRenderStateBlock();
+  gInstallWindManagerHooks();
 }

@@ -1,5 +1,5 @@
-// The effects' start-up: their node factories and the render states they
-// share, at game start.
+// The effects' start-up: their node factories, the render states they share,
+// and the hooks through which the core reaches the wind and the sky domes.
 #pragma once
 
 void gInitEffects();

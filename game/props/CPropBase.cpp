@@ -31,14 +31,14 @@
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
 
+bool gs_boTextureScrollMatrixSet = false;
+
 namespace {
 constexpr float kPi = 3.14159265358979f;
 // Props' bodies belong to the props' collision group and meet everything else.
 constexpr uint32_t kPropCollisionGroup = 0x20000;
 // A node whose transform keeps its velocity through a teleport.
 constexpr uint32_t kKeepVelocityOnTeleport = 0x00100000;
-// Every prop that scrolls its texture this frame shares one lock of the stage-0 wrap state.
-bool sWrapLocked = false;
 
 float randomTen() { return float(bkRandomDraw()) / 32767.0f * 10.0f; }
 
@@ -349,10 +349,10 @@ void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
     bdEnableTextureMatrix(0, BTEXGEN_TEXCOORD);
     bdSetTextureMatrix(0, m, nullptr);
     scrolled = true;
-    if (!sWrapLocked) {
+    if (!gs_boTextureScrollMatrixSet) {
       bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, 3, 0);
       bdLockRenderState(BDRENDERSTATE_TEXTUREWRAP);
-      sWrapLocked = true;
+      gs_boTextureScrollMatrixSet = true;
       ownsScrollLock = 1;
     }
   }
@@ -392,7 +392,7 @@ void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
     bdDisableTextureMatrix(0);
     if (ownsScrollLock) {
       bdUnlockRenderState(BDRENDERSTATE_TEXTUREWRAP);
-      sWrapLocked = false;
+      gs_boTextureScrollMatrixSet = false;
       ownsScrollLock = 0;
     }
   }

@@ -57,6 +57,10 @@ struct TPropQueueRecord {
 
 class CFSaveCursor;
 
+/// Set while a draw holds the one lock of the stage-0 wrap state that every texture scroll of a frame shares,
+/// so that a nested scroller does not unlock it early.
+extern bool gs_boTextureScrollMatrixSet;
+
 class CPropBase : public CFWorldNodeSimulationObject {
  public:
   CPropBase();

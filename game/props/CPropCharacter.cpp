@@ -26,7 +26,7 @@ namespace {
 constexpr float kUp[3] = {0.0f, 1.0f, 0.0f};
 // Squared speed (per sixtieth) below which a character stirs no wind.
 constexpr float kStillSpeedSquared = 0.0001f;
-// A mover's reach: of the body's collision radius, else of the node's bounding radius.
+// A wind source's reach: of the body's collision radius, else of the node's bounding radius.
 constexpr float kBodyReach = 3.0f;
 constexpr float kBoundsReach = 1.5f;
 
@@ -141,7 +141,7 @@ void CPropCharacter::PostUpdate() {
   const float perSecond[3] = {v[0] * 60.0f, v[1] * 60.0f, v[2] * 60.0f};
   const float radius =
       body && body->geometry ? kBodyReach * body->geometry->radius : kBoundsReach * boundingRadius;
-  wind->AddMover(t->position, perSecond, radius * radius);
+  wind->AddSource(t->position, perSecond, radius * radius, WINDSOURCE_DIRECTIONAL);
 }
 
 void CPropCharacter::HeightCalculated(float altitude, float, float* hitPosition, float* hitNormal) {

@@ -49,7 +49,7 @@ class CPropCharacter : public CPropGameObject {
   void PostLoadFixup(CFMode_World* world, int pass) override;
   void PreShutdown(int pass) override;
   void Update() override;
-  /// The simulated object's, then this frame's wind mover when the character moves.
+  /// The simulated object's, then this frame's wind source when the character moves.
   void PostUpdate() override;
   /// `defeated`, then for a plain character the common prop record.
   int UserFunction1(void* cursor) override;

@@ -87,7 +87,7 @@ TEST_F(WorldBaseTest, RegistersTheGameRenderCallbacksOnlyWhenItsSubclassAsks) {
     if (c.rows == 17) {
       const TFRenderCallback& first = w->renderCallbackTable[0];
       EXPECT_EQ(first.layer, -96);
-      EXPECT_EQ(first.function, &CPropSkyDome::RenderCallback_StartBatch);
+      EXPECT_EQ(first.function, &CSkyDomeBatch::RenderCallback_StartBatch);
       EXPECT_EQ(first.flags, 5);
       const TFRenderCallback& last = w->renderCallbackTable[16];
       EXPECT_EQ(last.layer, 99);

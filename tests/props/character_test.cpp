@@ -356,7 +356,7 @@ TEST_F(CharacterTest, TheBodysContactGivesTheGroundAndTheFootstepsSurface) {
   EXPECT_EQ(p->OnGround(nullptr, nullptr), 0);
 }
 
-TEST_F(CharacterTest, TheWindListTakesNinetyNineMoversAFrame) {
+TEST_F(CharacterTest, TheWindListTakesNinetyNineSourcesAFrame) {
   CWindManager wind;
   g_globalData.m_pxWindManager = &wind;
   CPropCharacter* p = character();
@@ -366,19 +366,19 @@ TEST_F(CharacterTest, TheWindListTakesNinetyNineMoversAFrame) {
   p->currentTransform->Release(FREF_STRONG);
   p->currentTransform = moving;
   moving->AddRef(FREF_STRONG);
-  for (int i = 0; i < WIND_MAX_MOVERS; ++i) p->PostUpdate();
-  ASSERT_EQ(wind.moverCount, WIND_MAX_MOVERS);
-  EXPECT_EQ(wind.movers[0].velocity[0], 120.0f) << "per second";
-  EXPECT_NEAR(wind.movers[0].radiusSquared, 4.5f * 4.5f, 1e-4f);
-  EXPECT_EQ(wind.movers[0].active, 1);
-  const TWindMover last = wind.movers[WIND_MAX_MOVERS - 1];
+  for (int i = 0; i < WIND_MAX_SOURCES; ++i) p->PostUpdate();
+  ASSERT_EQ(wind.sourceCount, WIND_MAX_SOURCES);
+  EXPECT_EQ(wind.sources[0].vector[0], 120.0f) << "per second";
+  EXPECT_NEAR(wind.sources[0].radiusSquared, 4.5f * 4.5f, 1e-4f);
+  EXPECT_EQ(wind.sources[0].kind, WINDSOURCE_DIRECTIONAL);
+  const TWindSource last = wind.sources[WIND_MAX_SOURCES - 1];
   p->PostUpdate();
-  EXPECT_EQ(wind.moverCount, WIND_MAX_MOVERS) << "the 100th adds nothing";
-  EXPECT_EQ(wind.movers[WIND_MAX_MOVERS - 1].velocity[0], last.velocity[0]);
-  wind.ClearMovers();
+  EXPECT_EQ(wind.sourceCount, WIND_MAX_SOURCES) << "the 100th adds nothing";
+  EXPECT_EQ(wind.sources[WIND_MAX_SOURCES - 1].vector[0], last.vector[0]);
+  wind.sourceCount = 0;
   moving->motion[0][0] = 0.001f;
   p->PostUpdate();
-  EXPECT_EQ(wind.moverCount, 0) << "too slow";
+  EXPECT_EQ(wind.sourceCount, 0) << "too slow";
 }
 
 TEST_F(CharacterTest, DefeatedAndTheCommonRecordRoundTripForAPlainCharacter) {

@@ -25,6 +25,7 @@
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
+#include "game/entityclasses/props/CECScenery.h"
 #include "game/script/fWorldTables.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
@@ -743,7 +744,8 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
         &fInteractiveObjectDescriptor, &fInteractiveBounceButtonDescriptor, &fInteractiveButtonDescriptor,
         &fInteractiveSpawnButtonDescriptor, &fInteractiveSavePointDescriptor, &fInteractiveBouncePegDescriptor,
         &fBlowableObjectDescriptor, &fHazardDescriptor, &fAnimHazardDescriptor,
-        &fNetCoptersAnimHazardDescriptor, &fTripAnimHazardDescriptor, &fEffectHazardDescriptor, &fPylonHazardDescriptor}) {
+        &fNetCoptersAnimHazardDescriptor, &fTripAnimHazardDescriptor, &fEffectHazardDescriptor, &fPylonHazardDescriptor,
+        &fFoliageDescriptor, &fSkyDomeDescriptor}) {
     tools::WorldNode n;
     n.name = std::string("Prop") + std::to_string(boxSeed);
     if (d == &fEffectHazardDescriptor) n.className = "CPropEffectHazard";  // a data-only class: the file names it

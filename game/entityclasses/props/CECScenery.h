@@ -114,3 +114,7 @@ inline constexpr TFEntityClassDescriptor fSkyDomeDescriptor = fDescribeEntityCla
 
 /// The landscape values of a class of id 201, or null.
 TECLandscapeParameters* fLandscapeSettings(CFEntityClass* c);
+/// The foliage values of a class of id 54, or null.
+TECFoliageParameters* fFoliageSettings(CFEntityClass* c);
+/// The sky-dome values of a class of id 152, or null.
+TECSkyDomeParameters* fSkyDomeSettings(CFEntityClass* c);

@@ -1,0 +1,39 @@
+// A plant, grass tuft or tree that bends its actor with the wind at its place:
+// one shear of the actor's matrix (height times the sway), lagging behind the
+// wind by the class's stiffness.
+#pragma once
+#include <cstdint>
+
+#include "game/props/CPropBase.h"
+
+constexpr uint32_t FOLIAGE_GROUPS = 0x0002u;          // high half of the member groups
+constexpr uint32_t FOLIAGE_IGNORED_GROUPS = 0x0013u;  // high half of the ignored groups
+constexpr float FOLIAGE_STIFFNESS_SPREAD = 0.025f;     // each node moves its class's stiffness by up to this share
+constexpr float FOLIAGE_LAG = 0.25f;                   // over the stiffness: the sway's step toward the wind
+
+class CPropFoliage : public CPropBase {
+ public:
+  /// The prop base's, then the foliage collision groups on the body or system.
+  void ParseNode(CFMode_World* world) override;
+  /// First pass: still, and the class's stiffness moved by one draw.
+  void PostLoadFixup(CFMode_World* world, int pass) override;
+  /// Once a frame from the render pass: the sway toward the wind and the actor's matrix sheared by it; 0.
+  int UserFunction3(void*) override;
+  /// The simulated object's, the parent's end of update and the attachment, then the frame's motion.
+  void PostUpdate() override;
+  void Render_Midground(TFRoomViewInfo* view) override;
+  void Render_Foreground(TFRoomViewInfo* view) override;
+
+  /// The class's stiffness when it can divide (above 0 and finite), else 0 (logged once per node).
+  float Stiffness();
+
+  float motion[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float sway[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+ private:
+  /// The actor's placement marks cleared so that its pass does not undo the sway.
+  void keepSway();
+  int32_t stiffnessLogged = 0;
+};
+
+CFWorldNode* NodeFactory_CPropFoliage();
