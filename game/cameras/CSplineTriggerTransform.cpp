@@ -47,7 +47,8 @@ void CFSplineTriggerTransform::Evaluate(float t, int fire) {
     const float step = owner->ActiveSpeed() * CFSystem::deltaTSeconds;
     while (corrections < SPLINE_SPEED_CORRECTIONS) {
       const float error = std::fabs(step) - bmVanillaVectorDistance(position, last);
-      if (!(std::fabs(error) < std::fabs(step)) || owner->time + error <= 0.0f) break;
+      // No error left, or one as large as the step itself: nothing to correct.
+      if (error == 0.0f || !(std::fabs(error) < std::fabs(step)) || owner->time + error <= 0.0f) break;
       owner->time += step < 0.0f ? -error : error;
       const float length = followed->Length();
       owner->time = owner->time < 0.0f ? 0.0f : owner->time > length ? length : owner->time;
