@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/script/actions/fActionVerbs.h"
 #include "tests/cameras/spline_fixture.h"
 
 namespace {
@@ -246,6 +247,33 @@ TEST_F(SplineManagers, TheTriggerSearchIsBounded) {
   });
   EXPECT_NE(log.find("is searched for triggers every 3 units"), std::string::npos) << log;
   EXPECT_NEAR(trigger("Far")->triggerTime, 0.75f * length, 3.0f);
+}
+
+// "SetNextSpline" changes the class's next spline, so every manager of the class follows it; a second node that
+// is no manager clears it, and a first that is none changes nothing, logged once.
+TEST_F(SplineManagers, SetNextSplineRelinksTheClass) {
+  loadSplines({managerNode("A", straight({0.0f, 300.0f}), {"", "", 0}), managerNode("B", straight({0.0f, 200.0f}))});
+  CSplineManager* a = manager("A");
+  CSplineManager* b = manager("B");
+  CFSetNextSpline verb;
+  verb.parameters.node.node = a;
+  verb.parameters.other.node = b;
+  EXPECT_EQ(SetNextSpline(&verb), 1);
+  EXPECT_EQ(a->Settings()->nextSpline.node, b);
+  a->SetSpeed(600.0f);
+  a->ResetSplineTime(295.0f);
+  frames(a, 1);
+  EXPECT_EQ(a->FollowedSpline(), b);
+  verb.parameters.other.node = named("Physics");
+  SetNextSpline(&verb);
+  EXPECT_EQ(a->Settings()->nextSpline.node, nullptr);
+  verb.parameters.node.node = named("Physics");
+  verb.parameters.other.node = b;
+  std::string log = LogOf([&] { SetNextSpline(&verb); });
+  log += LogOf([&] { SetNextSpline(&verb); });
+  EXPECT_EQ(a->Settings()->nextSpline.node, nullptr);
+  EXPECT_NE(log.find("SetNextSpline: ERROR - node 0x"), std::string::npos) << log;
+  EXPECT_EQ(log.find("SetNextSpline", log.find("SetNextSpline") + 1), std::string::npos) << "logged once: " << log;
 }
 
 }  // namespace
