@@ -120,11 +120,26 @@ inline tools::WorldNode managerNode(const std::string& name, const tools::WorldS
   return n;
 }
 
+/// The spline classes made by their built factories. The registry outlives a test, and the first entry of a
+/// name wins: an entry an earlier test registered unbuilt takes the built factory.
+inline void useBuiltSplineClasses() {
+  gInitCameras();
+  for (const char* name : {"CSplineManager", "CRefPointSplineTrigger"}) {
+    const uint32_t crc = bkStringCRC(name, 0);
+    bool found = false;
+    for (int i = 0; i < fNoofRegisteredNodeFactories; ++i)
+      if (fRegisteredNodeFactories[i].classNameCrc == crc) {
+        fRegisteredNodeFactories[i].factory = gBuiltNodeFactory(name);
+        found = true;
+      }
+    if (!found) frRegisterNodeFactory(name, gBuiltNodeFactory(name));
+  }
+}
+
 struct SplineWorldTest : CameraWorldTest {
   void SetUp() override {
     CameraWorldTest::SetUp();
-    for (const char* name : {"CSplineManager", "CRefPointSplineTrigger"})
-      frRegisterNodeFactory(name, gBuiltNodeFactory(name));
+    useBuiltSplineClasses();
   }
   /// Loads the managers beside the camera world's physics; no error logged.
   void loadSplines(const std::vector<tools::WorldNode>& managers) { build({}, managers); }
