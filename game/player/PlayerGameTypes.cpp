@@ -115,6 +115,7 @@ void CPropMainCharacter::DeleteGameTypeData(int shuttingDown) {
     if (lead) lead->collisionCallback = savedCollisionCallback;
     if (w) w->m_eGameType = MAINCHARACTER_ON_FOOT;
   } else if ((gameType == kFlight || gameType == MAINCHARACTER_SPLINE_TRAVEL) && !shuttingDown) {
+    if (gameType == MAINCHARACTER_SPLINE_TRAVEL) EndSplineTravel();
     if (lead) {
       lead->flags &= ~BBODYFLAG_NOGRAVITY;
       lead->collisionCallback = savedCollisionCallback;

@@ -6,7 +6,51 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/SectorSettings.h"
 #include "nodes/CFWorldNodeCamera.h"
+#include "simulation/body.h"
+#include "simulation/simulation_contact.h"
 #include "game/player/CPropMainCharacter.h"
+
+namespace {
+CPropMainCharacter* playerOfBody(_TBBody* body) {
+  CPropBase* prop = body ? gPropBaseOf(static_cast<CFWorldNode*>(body->owner)) : nullptr;
+  return prop && prop->GetType() == QMVPROPTYPE_MAINCHARACTER ? static_cast<CPropMainCharacter*>(prop) : nullptr;
+}
+
+TBBodyContactCallback* contactSlot(CPropMainCharacter* p) {
+  if (p->character) return &p->character->userContactCallback;
+  _TBBody* b = *p->bodyHandle;
+  return b ? &b->contactCallback : nullptr;
+}
+}  // namespace
+
+int CPropMainCharacter::Level2_5DContactCallback(_TBSimulation*, _TBBody* a, _TBBody* b, _TBSimulationContact* first,
+                                                 int count) {
+  CPropMainCharacter* player = playerOfBody(a);
+  _TBBody* own = a;
+  if (!player) {
+    player = playerOfBody(b);
+    own = b;
+  }
+  if (!player) return 1;
+  _TBSimulationContact* c = first;
+  for (int i = 0; i < count && c; ++i, c = c->next) {
+    // The normal runs out of B towards A: from the player's side it points out of the wall.
+    float normal[4] = {c->collision.normal[0], c->collision.normal[1], c->collision.normal[2], 1.0f};
+    if (c->bodyB == own)
+      for (int k = 0; k < 3; ++k) normal[k] = -normal[k];
+    player->splineTravel.ContactWall(normal);
+  }
+  return 1;
+}
+
+void CPropMainCharacter::EndSplineTravel() {
+  if (TBBodyContactCallback* slot = contactSlot(this); slot && *slot == Level2_5DContactCallback)
+    *slot = savedContactCallback;
+  savedContactCallback = nullptr;
+  if (splineTravel.manager) splineTravel.manager->EnableNode(0);
+  splineTravel.manager = nullptr;
+  splineTravelCamera = nullptr;
+}
 
 int CPropMainCharacter::InitSplineTravelLevel() {
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
@@ -17,6 +61,10 @@ int CPropMainCharacter::InitSplineTravelLevel() {
   if (!spline) return 0;
   splineTravelCamera = active;
   spline->EnableNode(1);
+  if (TBBodyContactCallback* slot = contactSlot(this); slot && *slot != Level2_5DContactCallback) {
+    savedContactCallback = *slot;
+    *slot = Level2_5DContactCallback;
+  }
   splineTravel.Start(spline);
   float place[4];
   spline->GetCurrentSplinePosition(place, nullptr, nullptr);

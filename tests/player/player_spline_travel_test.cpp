@@ -6,6 +6,7 @@
 #include "game/core/CGameManagers.h"
 #include "game/core/GameNew.h"
 #include "nodes/CFWorldNodeCamera.h"
+#include "simulation/simulation_contact.h"
 #include "tests/cameras/spline_fixture.h"
 #include "tests/support/player_world.h"
 
@@ -47,6 +48,49 @@ TEST_F(PlayerSplineTravel, WaitsForAnActiveCameraThenRidesTheLevelSpline) {
   EXPECT_EQ(snivvet->splineTravelCamera, camera);
   EXPECT_TRUE(track->nodeFlags & FNODE_ENABLED);
   EXPECT_NEAR(snivvet->currentTransform->position[0], 500.0f, 1e-3f);
+}
+
+// In spline travel the body's contacts tell walls: a contact within 45° of level is a wall, ahead when its
+// normal (seen from the player) faces against the way of travel; a floor is none. Leaving spline travel puts
+// the contact callback back.
+TEST_F(PlayerSplineTravel, ContactsTellWallsAheadAndBehind) {
+  const TBBodyContactCallback before =
+      snivvet->character ? snivvet->character->userContactCallback : (*snivvet->bodyHandle)->contactCallback;
+  camera = bkNew(0x100D) CFWorldNodeCamera();
+  gameWorld->m_pxCameraManager->m_pxActiveNode = camera;
+  playerFrame();
+  ASSERT_EQ(snivvet->splineTravel.manager, track);
+  const TBBodyContactCallback installed =
+      snivvet->character ? snivvet->character->userContactCallback : (*snivvet->bodyHandle)->contactCallback;
+  EXPECT_EQ(installed, &CPropMainCharacter::Level2_5DContactCallback);
+  _TBBody* own = *snivvet->bodyHandle;
+  ASSERT_NE(own, nullptr);
+  _TBBody other{};
+  struct Case {
+    float normal[3];
+    bool playerIsA;
+    int wall, ahead;
+  } cases[] = {{{-1.0f, 0.0f, 0.0f}, true, 1, 1}, {{1.0f, 0.0f, 0.0f}, true, 1, 0},
+               {{1.0f, 0.0f, 0.0f}, false, 1, 1}, {{-0.6f, 0.8f, 0.0f}, true, 0, 0},
+               {{0.0f, 1.0f, 0.0f}, true, 0, 0}, {{-0.8f, 0.6f, 0.0f}, true, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.normal[0] << " " << c.normal[1] << " " << c.playerIsA);
+    snivvet->splineTravel.wall = snivvet->splineTravel.wallAhead = 0;
+    _TBSimulationContact contact{};
+    for (int k = 0; k < 3; ++k) contact.collision.normal[k] = c.normal[k];
+    contact.bodyA = c.playerIsA ? own : &other;
+    contact.bodyB = c.playerIsA ? &other : own;
+    EXPECT_EQ(CPropMainCharacter::Level2_5DContactCallback(nullptr, contact.bodyA, contact.bodyB, &contact, 1), 1);
+    EXPECT_EQ(snivvet->splineTravel.wall, c.wall);
+    EXPECT_EQ(snivvet->splineTravel.wallAhead, c.ahead);
+  }
+  gameWorld->m_eGameType = MAINCHARACTER_ON_FOOT;
+  playerFrame();
+  const TBBodyContactCallback after =
+      snivvet->character ? snivvet->character->userContactCallback : (*snivvet->bodyHandle)->contactCallback;
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(snivvet->splineTravel.manager, nullptr);
+  EXPECT_FALSE(track->nodeFlags & FNODE_ENABLED);
 }
 
 }  // namespace
