@@ -481,24 +481,35 @@ void CSplineManager::Update() {
   std::memcpy(lastPosition, trackingTransform->position, sizeof lastPosition);
 }
 
+namespace {
+// The record's plain float items and the fields they hold (the time is set through ResetSplineTime).
+struct TFloatItem {
+  size_t item;
+  float CSplineManager::*field;
+};
+constexpr TFloatItem kFloatItems[] = {
+    {ITEM_SPEED, &CSplineManager::speed},
+    {ITEM_TARGETSPEED, &CSplineManager::targetSpeed},
+    {ITEM_ACCELERATION, &CSplineManager::acceleration},
+    {ITEM_TWISTLAG, &CSplineManager::twistLag},
+    {ITEM_CATCHUPNEAR, &CSplineManager::catchupNear},
+    {ITEM_CATCHUPFAR, &CSplineManager::catchupFar},
+    {ITEM_CATCHUPACCELERATION, &CSplineManager::catchupAcceleration},
+    {ITEM_CATCHUPSPEED, &CSplineManager::catchupSpeed},
+    {ITEM_LASTCATCHUPDISTANCE, &CSplineManager::lastCatchupDistance},
+};
+}  // namespace
+
 int CSplineManager::UserFunction1(void*) {
   if (!g_ppSaveDataPos || !splineTransform) return 0;
   const TECSplineManagerParameters* s = Settings();
   TSaveValue v[SPLINEMANAGER_RECORD_ITEMS] = {};
   v[ITEM_SPLINE].u = FollowedSpline()->nameCrc;
   v[ITEM_TIME].f = time;
-  v[ITEM_SPEED].f = speed;
-  v[ITEM_TARGETSPEED].f = targetSpeed;
-  v[ITEM_ACCELERATION].f = acceleration;
-  v[ITEM_TWISTLAG].f = twistLag;
+  for (const TFloatItem& f : kFloatItems) v[f.item].f = this->*f.field;
   v[ITEM_ADVANCEMODE].s = advanceMode;
   v[ITEM_NEXTTRIGGER].u = FollowedSpline()->nextTrigger ? FollowedSpline()->nextTrigger->nameCrc : 0u;
   v[ITEM_CATCHUPTARGET].u = catchupTarget ? catchupTarget->nameCrc : 0u;
-  v[ITEM_CATCHUPNEAR].f = catchupNear;
-  v[ITEM_CATCHUPFAR].f = catchupFar;
-  v[ITEM_CATCHUPACCELERATION].f = catchupAcceleration;
-  v[ITEM_CATCHUPSPEED].f = catchupSpeed;
-  v[ITEM_LASTCATCHUPDISTANCE].f = lastCatchupDistance;
   v[ITEM_TRIGGERSENABLED].s = triggersEnabled;
   v[ITEM_FORWARD].s = forward;
   v[ITEM_NEXTSPLINE].u = s && s->nextSpline.node ? s->nextSpline.node->nameCrc : 0u;
@@ -535,16 +546,8 @@ int CSplineManager::UserFunction2(void*) {
     bkPrintf("CSplineManager: ERROR - node 0x%08X: the saved spline 0x%08X is no spline manager; the current one "
              "is kept\n", nameCrc, v[ITEM_SPLINE].u);
   catchupTarget = find(v[ITEM_CATCHUPTARGET].u);
-  speed = v[ITEM_SPEED].f;
-  targetSpeed = v[ITEM_TARGETSPEED].f;
-  acceleration = v[ITEM_ACCELERATION].f;
-  twistLag = v[ITEM_TWISTLAG].f;
+  for (const TFloatItem& f : kFloatItems) this->*f.field = v[f.item].f;
   advanceMode = v[ITEM_ADVANCEMODE].s;
-  catchupNear = v[ITEM_CATCHUPNEAR].f;
-  catchupFar = v[ITEM_CATCHUPFAR].f;
-  catchupAcceleration = v[ITEM_CATCHUPACCELERATION].f;
-  catchupSpeed = v[ITEM_CATCHUPSPEED].f;
-  lastCatchupDistance = v[ITEM_LASTCATCHUPDISTANCE].f;
   CSplineManager* followed = FollowedSpline();
   followed->triggersEnabled = v[ITEM_TRIGGERSENABLED].s ? 1 : 0;
   followed->forward = forward = v[ITEM_FORWARD].s ? 1 : 0;
