@@ -7,6 +7,7 @@
 #include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/cameras/CECCameraClasses.h"
+#include "game/player/CPropMainCharacter.h"
 #include "kernel/maths/quaternion.h"
 
 namespace {
@@ -19,8 +20,17 @@ void CCamera2_5D::ReadTrack(TCamera2_5DTrack* track) const {
     for (int k = 0; k < 3; ++k) track->point[k] = m_afTrackPoint[k];
     return;
   }
-  // The player's own track along its spline (spline travel) is not built: the target's place and the way it
-  // faces, level, stand in; a target facing straight up or down keeps +Z.
+  // A player riding a spline: its point on the spline and the way the spline runs (turning with a jump pad).
+  CPropBase* prop = gPropBaseOf(m_pxTarget);
+  if (prop && prop->GetType() == QMVPROPTYPE_MAINCHARACTER) {
+    const CPlayerSplineTravel& travel = static_cast<CPropMainCharacter*>(prop)->splineTravel;
+    if (travel.manager) {
+      for (int k = 0; k < 3; ++k) track->point[k] = travel.splinePosition[k];
+      travel.TrackDirection(track->direction);
+      return;
+    }
+  }
+  // Off a spline, the target's place and the way it faces, level; a target facing straight up or down keeps +Z.
   for (int k = 0; k < 3; ++k) track->point[k] = t->position[k];
   float facing[4];
   bmVanillaQuatToDirection(facing, t->rotation, nullptr);

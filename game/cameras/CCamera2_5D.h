@@ -34,7 +34,8 @@ class CCamera2_5D : public CCameraBase {
   void SetCameraPosition(float f);
   /// Fades the prop that blocks the view from the camera to the look-at point.
   void CheckCameraLOS();
-  /// The target's track: its position, and the level direction it faces (none: +Z).
+  /// The target's track: a player riding a spline its point on it and the way the spline runs (a jump pad's
+  /// turn while one carries it); any other target its position and the level direction it faces (none: +Z).
   void ReadTrack(TCamera2_5DTrack* track) const;
 
   int32_t m_boOtherSide = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/player/CMainCharacterStates.h"
+#include "game/player/CPlayerSplineTravel.h"
 #include "game/player/CStretchArm.h"
 #include "game/props/CPropCharacter.h"
 #include "game/props/CTriggerBoxManager.h"
@@ -149,6 +150,18 @@ class CPropMainCharacter : public CPropCharacter {
   /// The on-foot start at the level's checkpoint (its start checkpoint at the level start).
   void InitPlatform(int atLevelStart, int fromSave);
   void InitDriving(int restore);
+  /// Spline travel's set-up: the level's spline manager switched on and ridden from its start. 0 (nothing set
+  /// up) while the world has no active camera or no level spline; else 1.
+  int InitSplineTravelLevel();
+  /// A frame of spline travel (game type 4): the spline's speed from the motion, and the pull back onto the
+  /// spline added to the input velocity; a jump pad places the player itself.
+  void Update2_5D(int fromMovement, float* inputVelocity);
+  /// The body's contact callback in spline travel: each contact whose normal, seen from the player, lies within
+  /// 45° of level is a wall, ahead when it faces against the way of travel; 1.
+  /// Spline travel's teardown: the contact callback it replaced back, its manager switched off.
+  void EndSplineTravel();
+  static int Level2_5DContactCallback(_TBSimulation* s, _TBBody* a, _TBBody* b, _TBSimulationContact* first,
+                                      int count);
   void InitGiantSnivvet();
   /// In the level's checkpoint manager: previous active := active, active := the checkpoint box (current too
   /// for a marked or the start checkpoint); the first time, health refilled and the marker popped. Nothing for
@@ -244,6 +257,9 @@ class CPropMainCharacter : public CPropCharacter {
   CFWorldNode* operateObject = nullptr;     // what the operate box hands over
   CFWorldNode* operateStandNode = nullptr;
   TTriggerBoxWatcher triggerWatcher;
+  CPlayerSplineTravel splineTravel;
+  CFWorldNode* splineTravelCamera = nullptr;  // the camera active when spline travel was set up
+  TBBodyContactCallback savedContactCallback = nullptr;  // the one spline travel replaced
 
   /// The vehicle the player drives: its speed factor is above 1 while it boosts.
   struct TVehicleRecord {

@@ -72,7 +72,11 @@ int CPropMainCharacter::CheckCurrentGameType() {
   if (resident && resident->m_pxCutsceneManager && resident->m_pxCutsceneManager->Busy()) return 0;
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   if (!w || !w->WorldSettings()) return 0;
-  if (gameType == w->m_eGameType) return 1;
+  if (gameType == w->m_eGameType) {
+    // Spline travel waits for an active camera: set up on the first frame that has one.
+    if (gameType == MAINCHARACTER_SPLINE_TRAVEL && !splineTravel.manager) InitSplineTravelLevel();
+    return 1;
+  }
   DeleteGameTypeData(0);
   gameType = w->m_eGameType;
   switch (gameType) {
@@ -94,7 +98,11 @@ int CPropMainCharacter::CheckCurrentGameType() {
     }
     case kDriving: InitDriving(0); break;
     case kFlight: stateSystem.ChangeToState(&states.Fly); break;
-    default: stateSystem.ChangeToState(&states.Move); break;  // spline travel, and types of no set-up
+    case MAINCHARACTER_SPLINE_TRAVEL:
+      InitSplineTravelLevel();
+      stateSystem.ChangeToState(&states.Move);
+      break;
+    default: stateSystem.ChangeToState(&states.Move); break;  // types of no set-up
   }
   return 0;
 }
@@ -107,6 +115,7 @@ void CPropMainCharacter::DeleteGameTypeData(int shuttingDown) {
     if (lead) lead->collisionCallback = savedCollisionCallback;
     if (w) w->m_eGameType = MAINCHARACTER_ON_FOOT;
   } else if ((gameType == kFlight || gameType == MAINCHARACTER_SPLINE_TRAVEL) && !shuttingDown) {
+    if (gameType == MAINCHARACTER_SPLINE_TRAVEL) EndSplineTravel();
     if (lead) {
       lead->flags &= ~BBODYFLAG_NOGRAVITY;
       lead->collisionCallback = savedCollisionCallback;

@@ -137,6 +137,7 @@ void CPropMainCharacter::CommonMovement() {
   } else {
     onPlatform = 0;
   }
+  if (gameType == MAINCHARACTER_SPLINE_TRAVEL) Update2_5D(1, input);
   // A rider's body takes the deck's velocity at once: eased in, it would lag every change of the deck's speed
   // and direction and slide across it.
   Character_SetInputVelocity(input, onPlatform);

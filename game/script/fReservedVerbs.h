@@ -20,7 +20,7 @@ inline constexpr const char* fReservedActionNames[] = {
     "DrivingEndRace", "DrivingReachCheckpoint", "DrivingSetOpponentSpeed", "DrivingSetOpponentSpline",
     "SpeedupPlayer", "StartDrivingCountdown", "ZeroCarVelocity", "ClearAllFlightMessages", "EnableCatchup",
     "EnableShooting", "FreezeSplineTravel",
-    "SetActiveSplineCheckpoint", "SetCatchupToPlayer", "SetFlightBorders", "SetFlightDirection", "SetNextSpline",
+    "SetActiveSplineCheckpoint", "SetCatchupToPlayer", "SetFlightBorders", "SetFlightDirection",
     "SetSplineTrackingSpeed", "SetTargetFlightSpeed", "ShowFlightMessage", "StartPlayerLaser", "SwitchHeadlight",
     "TeleportPlayerToSpline", "ActivateSatellite", "BreakRoofTopWindow", "EnableLaser", "HurtRoofTopBossSnivvet",
     "RotateNodeSafe", "Set Snivvet Level", "SetBossVerticalAlignment", "SetCurrentLaser",

@@ -155,6 +155,7 @@ constexpr TExpectedVerb kExpected[] = {
     {"DistanceScaledCameraWobble", 0xD051EECEu},
     {"SetCameraTarget", 0x7EEB309Cu},
     {"Set2_5DCameraDistance", 0xA0563153u},
+    {"SetNextSpline", 0xBC1921D3u},
     {"SetRailCameraSplineSpeed", 0x3906F5DCu},
     {"SetRailCameraOrientationSpeed", 0x3906F5DCu},
     {"SetCameraTrackingState", 0x2CC3E663u},

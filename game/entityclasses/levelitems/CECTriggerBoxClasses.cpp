@@ -42,3 +42,7 @@ TECTriggerBoxCameraHintParameters* fTriggerBoxCameraHintSettings(CFEntityClass* 
              ? reinterpret_cast<TECTriggerBoxCameraHintParameters*>(parametersOf(c))
              : nullptr;
 }
+
+TECSplineManagerParameters* fSplineManagerSettings(CFEntityClass* c) {
+  return isKind(c, FENTCLASS_SPLINEMANAGER) ? reinterpret_cast<TECSplineManagerParameters*>(parametersOf(c)) : nullptr;
+}

@@ -131,3 +131,5 @@ TECTriggerBoxDeathboxParameters* fTriggerBoxDeathboxSettings(CFEntityClass* c);
 TECTriggerBoxOperatorParameters* fTriggerBoxOperatorSettings(CFEntityClass* c);
 /// The camera-hint values of a class of id 288, else null.
 TECTriggerBoxCameraHintParameters* fTriggerBoxCameraHintSettings(CFEntityClass* c);
+/// The spline-manager values of a class of id 195 or derived from it, else null.
+TECSplineManagerParameters* fSplineManagerSettings(CFEntityClass* c);

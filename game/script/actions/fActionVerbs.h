@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "game/script/actions/fCameraActionVerbs.h"
+#include "game/script/actions/fSplineActionVerbs.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "world/fEngineVerbs.h"
 
@@ -311,4 +312,5 @@ inline constexpr TFSimpleVerbRow fActionRows[] = {
     fVerbRow("SetRailCameraSplineSpeed", SetRailCameraSplineSpeed, PbfSetRailCameraSplineSpeed),
     fVerbRow("SetRailCameraOrientationSpeed", SetRailCameraOrientationSpeed, PbfSetRailCameraOrientationSpeed),
     fVerbRow("SetCameraTrackingState", SetCameraTrackingState, PbfSetCameraTrackingState),
+    fVerbRow("SetNextSpline", SetNextSpline, PbfSetNextSpline),
 };

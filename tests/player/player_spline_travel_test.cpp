@@ -1,0 +1,96 @@
+// The player set up for spline travel: nothing happens while no camera is
+// active; once one is, the level's spline manager runs and the player starts
+// at its start, and the player's motion along it drives its time.
+#include "game/cameras/CCameraManager.h"
+#include "game/cameras/CSplineManager.h"
+#include "game/core/CGameManagers.h"
+#include "game/core/GameNew.h"
+#include "nodes/CFWorldNodeCamera.h"
+#include "simulation/simulation_contact.h"
+#include "tests/cameras/spline_fixture.h"
+#include "tests/support/player_world.h"
+
+namespace {
+
+struct PlayerSplineTravel : player_world::PlayerWorldTest {
+  void SetUp() override {
+    PlayerWorldTest::SetUp();
+    splines::useBuiltSplineClasses();
+    loadWorld("", MAINCHARACTER_SPLINE_TRAVEL, player_world::playerPad(),
+              {splines::managerNode("Track", splines::straight({500.0f, 1500.0f}))});
+    track = gSplineManagerOf(world->FindNodeByCrc(tools::worldNameCrc("Track"), nullptr, 1));
+    ASSERT_NE(track, nullptr);
+    giveLevelInformation()->splineTravelNode.node = track;
+    if (!gameWorld->m_pxCameraManager) gameWorld->m_pxCameraManager = GAME_NEW CCameraManager(gameWorld);
+  }
+  void TearDown() override {
+    if (gameWorld->m_pxCameraManager) gameWorld->m_pxCameraManager->m_pxActiveNode = nullptr;
+    delete camera;
+    PlayerWorldTest::TearDown();
+  }
+  CSplineManager* track = nullptr;
+  CFWorldNodeCamera* camera = nullptr;
+};
+
+TEST_F(PlayerSplineTravel, WaitsForAnActiveCameraThenRidesTheLevelSpline) {
+  const float start[3] = {snivvet->currentTransform->position[0], snivvet->currentTransform->position[1],
+                          snivvet->currentTransform->position[2]};
+  for (int i = 0; i < 3; ++i) playerFrame();
+  EXPECT_EQ(snivvet->InitSplineTravelLevel(), 0);
+  EXPECT_EQ(snivvet->splineTravel.manager, nullptr);
+  EXPECT_FALSE(track->nodeFlags & FNODE_ENABLED);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(snivvet->currentTransform->position[k], start[k]);
+
+  camera = bkNew(0x100D) CFWorldNodeCamera();
+  gameWorld->m_pxCameraManager->m_pxActiveNode = camera;
+  playerFrame();
+  EXPECT_EQ(snivvet->splineTravel.manager, track);
+  EXPECT_EQ(snivvet->splineTravelCamera, camera);
+  EXPECT_TRUE(track->nodeFlags & FNODE_ENABLED);
+  EXPECT_NEAR(snivvet->currentTransform->position[0], 500.0f, 1e-3f);
+}
+
+// In spline travel the body's contacts tell walls: a contact within 45° of level is a wall, ahead when its
+// normal (seen from the player) faces against the way of travel; a floor is none. Leaving spline travel puts
+// the contact callback back.
+TEST_F(PlayerSplineTravel, ContactsTellWallsAheadAndBehind) {
+  const TBBodyContactCallback before =
+      snivvet->character ? snivvet->character->userContactCallback : (*snivvet->bodyHandle)->contactCallback;
+  camera = bkNew(0x100D) CFWorldNodeCamera();
+  gameWorld->m_pxCameraManager->m_pxActiveNode = camera;
+  playerFrame();
+  ASSERT_EQ(snivvet->splineTravel.manager, track);
+  const TBBodyContactCallback installed =
+      snivvet->character ? snivvet->character->userContactCallback : (*snivvet->bodyHandle)->contactCallback;
+  EXPECT_EQ(installed, &CPropMainCharacter::Level2_5DContactCallback);
+  _TBBody* own = *snivvet->bodyHandle;
+  ASSERT_NE(own, nullptr);
+  _TBBody other{};
+  struct Case {
+    float normal[3];
+    bool playerIsA;
+    int wall, ahead;
+  } cases[] = {{{-1.0f, 0.0f, 0.0f}, true, 1, 1}, {{1.0f, 0.0f, 0.0f}, true, 1, 0},
+               {{1.0f, 0.0f, 0.0f}, false, 1, 1}, {{-0.6f, 0.8f, 0.0f}, true, 0, 0},
+               {{0.0f, 1.0f, 0.0f}, true, 0, 0}, {{-0.8f, 0.6f, 0.0f}, true, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.normal[0] << " " << c.normal[1] << " " << c.playerIsA);
+    snivvet->splineTravel.wall = snivvet->splineTravel.wallAhead = 0;
+    _TBSimulationContact contact{};
+    for (int k = 0; k < 3; ++k) contact.collision.normal[k] = c.normal[k];
+    contact.bodyA = c.playerIsA ? own : &other;
+    contact.bodyB = c.playerIsA ? &other : own;
+    EXPECT_EQ(CPropMainCharacter::Level2_5DContactCallback(nullptr, contact.bodyA, contact.bodyB, &contact, 1), 1);
+    EXPECT_EQ(snivvet->splineTravel.wall, c.wall);
+    EXPECT_EQ(snivvet->splineTravel.wallAhead, c.ahead);
+  }
+  gameWorld->m_eGameType = MAINCHARACTER_ON_FOOT;
+  playerFrame();
+  const TBBodyContactCallback after =
+      snivvet->character ? snivvet->character->userContactCallback : (*snivvet->bodyHandle)->contactCallback;
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(snivvet->splineTravel.manager, nullptr);
+  EXPECT_FALSE(track->nodeFlags & FNODE_ENABLED);
+}
+
+}  // namespace
