@@ -28,7 +28,7 @@ constexpr float kStopNow = 0.01f;
 constexpr float kTurnDivisor = 4.0f;
 constexpr uint32_t kSkippedGroups = 0x190000u;
 constexpr float kTurn = 6.2831853f;
-constexpr EQMVHitType kGustHit = EQMVHitType(6);
+constexpr EQMVHitType kGustHit = QMVHIT_BLOW;
 constexpr const char* kLoopSound = "s_brl_blow_loop.wav";
 
 void stopOverlay(CPropCharacterAnimSystem* anims, EQMVOverlayAnimID id, float time) {

@@ -30,8 +30,8 @@ constexpr unsigned kAttachFlags = 0xC0000000u;
 constexpr float kBlowUpright = 0.9f;  // normals this steep get no dash blow
 constexpr float kWallCos = 0.5f;      // cos(pi / 3): a wall within 60 degrees of the heading
 constexpr float kPi = 3.14159265f;
-constexpr EQMVHitType kStartBlow = EQMVHitType(9);
-constexpr EQMVHitType kDashBlow = EQMVHitType(4);
+constexpr EQMVHitType kStartBlow = QMVHIT_CONTACT;
+constexpr EQMVHitType kDashBlow = QMVHIT_SPRINT;
 constexpr int kRemotePorts = 4;
 // Sounds of the two character groups, by level kind: the charge and the dash, and the loop a dash leaves.
 constexpr const char* kChargeSounds[] = {"ql_sprint_charge.wav", "brl_charge_start.wav"};

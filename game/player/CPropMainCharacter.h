@@ -236,6 +236,7 @@ class CPropMainCharacter : public CPropCharacter {
   int ProcessPickup(CPickup* pickup);
   CPickup* stretchArmsTarget = nullptr;  // the pickup the stretch arms fetch, or none
   CStretchArm arms[2] = {{0}, {1}};  // right, then left (their sides)
+  int32_t costume = -1;  // the costume shown; -1 before the first
   float fuel = 100.0f;  // 0 to 100
   float flightMessageTimers[16] = {};
   uint32_t flightMessageMask = 0;
