@@ -21,3 +21,23 @@ void CMainCharacterState::SetContactCallback(CPropMainCharacter* p, TBBodyContac
   else if (_TBBody* b = *p->bodyHandle)
     b->contactCallback = callback;
 }
+
+bool CMainCharacterState::FallAfter(float delay) {
+  CPropMainCharacter* p = Player();
+  if (p->OnGround(nullptr, nullptr)) {
+    p->timeInAir = 0.0f;
+    return true;
+  }
+  if (p->timeInAir > delay) {
+    States()->changeParameter = MAINCHARACTER_CHANGE_FALL;
+    States()->ChangeToState(&p->states.Jump);
+  }
+  return false;
+}
+
+void CMainCharacterState::JumpIfAsked(bool grounded) {
+  CPropMainCharacter* p = Player();
+  if ((p->inputWord & INPUT_JUMP_HELD) && (grounded || p->timeInAir < p->tuning.fallDelay) &&
+      p->states.Jump.firstJumpAllowed)
+    States()->ChangeToState(&p->states.Jump);
+}

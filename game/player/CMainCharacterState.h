@@ -39,6 +39,13 @@ class CMainCharacterState : public Util_CState {
   static TBBodyContactCallback ContactCallbackOf(CPropMainCharacter* player);
   static void SetContactCallback(CPropMainCharacter* player, TBBodyContactCallback callback);
 
+  /// Off the ground for longer than delay (seconds): a fall into Jump; on the ground the time in the air starts
+  /// again. Whether the player is on the ground.
+  bool FallAfter(float delay);
+  /// The jump button held on the ground, or within the falling delay of leaving it, with the first jump allowed:
+  /// Jump.
+  void JumpIfAsked(bool grounded);
+
   CMainCharacterStateSystem* States() const { return static_cast<CMainCharacterStateSystem*>(system); }
   CPropMainCharacter* Player() const { return States()->player; }
 };

@@ -152,15 +152,7 @@ void CMainCharacterStateAttack::chainOrLeave(bool withSprint) {
   CPropMainCharacter* p = Player();
   CStates& s = p->states;
   if (p->inputWord & INPUT_ATTACK_PRESSED) StartAttack();
-  const bool grounded = p->OnGround(nullptr, nullptr) != 0;
-  if (!grounded) {
-    if (p->timeInAir > p->tuning.fallDelay) {
-      States()->changeParameter = MAINCHARACTER_CHANGE_FALL;
-      States()->ChangeToState(&s.Jump);
-    }
-  } else {
-    p->timeInAir = 0.0f;
-  }
+  const bool grounded = FallAfter(p->tuning.fallDelay);
   if (withSprint && p->SprintTestRevolution() && grounded && (p->grantedMoves & MOVE_SPRINT)) {
     States()->ChangeToState(&s.Sprint);
     s.Move.PlaySprintSound();
@@ -168,16 +160,12 @@ void CMainCharacterStateAttack::chainOrLeave(bool withSprint) {
 }
 
 void CMainCharacterStateAttack::Input() {
-  CPropMainCharacter* p = Player();
-  CStates& s = p->states;
   const float t = States()->timeInState;
   if (attackKind == ATTACK_SHOT) return;
   if (attackKind == ATTACK_PUNCH && t > ATTACK_PUNCH_TIME) chainOrLeave(true);
   if (attackKind == ATTACK_SPIN && t <= ATTACK_SPIN_CHAIN_TIME) return;
   if (attackKind == ATTACK_SPIN) chainOrLeave(false);
-  const bool grounded = p->OnGround(nullptr, nullptr) != 0;
-  if ((p->inputWord & INPUT_JUMP_HELD) && (grounded || p->timeInAir < p->tuning.fallDelay) && s.Jump.firstJumpAllowed)
-    States()->ChangeToState(&s.Jump);
+  JumpIfAsked(Player()->OnGround(nullptr, nullptr) != 0);
 }
 
 int CMainCharacterStateAttack::HitCylinder(float radius) {

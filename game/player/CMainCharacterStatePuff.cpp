@@ -61,19 +61,8 @@ void CMainCharacterStatePuff::GainFocus() {
 
 void CMainCharacterStatePuff::Input() {
   CPropMainCharacter* p = Player();
-  CStates& s = p->states;
   const uint32_t in = p->inputWord;
-  const bool grounded = p->OnGround(nullptr, nullptr) != 0;
-  if (!grounded) {
-    if (p->timeInAir > p->tuning.fallDelay) {
-      States()->changeParameter = MAINCHARACTER_CHANGE_FALL;
-      States()->ChangeToState(&s.Jump);
-    }
-  } else {
-    p->timeInAir = 0.0f;
-  }
-  if ((in & INPUT_JUMP_HELD) && (grounded || p->timeInAir < p->tuning.fallDelay) && s.Jump.firstJumpAllowed)
-    States()->ChangeToState(&s.Jump);
+  JumpIfAsked(FallAfter(p->tuning.fallDelay));
   CPropCharacterAnimSystem* anims = p->animSystem;
   if (!(in & INPUT_SPECIAL_HELD)) {
     if (phase == DYING) return;

@@ -120,17 +120,7 @@ void CMainCharacterStateSprint::Input() {
     const TECMainCharacterParameters* m = p->MainCharacterSettings();
     if (CSFXManager* sfx = sounds(); sfx && m && m->sprintSound) sfx->StopSoundByName(m->sprintSound);
   }
-  const bool grounded = p->OnGround(nullptr, nullptr) != 0;
-  if (!grounded) {
-    if (p->timeInAir > p->tuning.spare5) {
-      States()->changeParameter = MAINCHARACTER_CHANGE_FALL;
-      States()->ChangeToState(&s.Jump);
-    }
-  } else {
-    p->timeInAir = 0.0f;
-  }
-  if ((in & INPUT_JUMP_HELD) && (grounded || p->timeInAir < p->tuning.fallDelay) && s.Jump.firstJumpAllowed)
-    States()->ChangeToState(&s.Jump);
+  JumpIfAsked(FallAfter(p->tuning.spare5));
   s.Jump.secondJumpAllowed = 0;
 }
 

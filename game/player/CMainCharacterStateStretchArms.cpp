@@ -80,14 +80,7 @@ void CMainCharacterStateStretchArms::Update() {
   CheckCollisions();
   if (p->arms[0].phase != STRETCHARM_IDLE || p->arms[1].phase != STRETCHARM_IDLE) return;
   States()->ChangeToState(&p->states.Move);
-  if (!p->OnGround(nullptr, nullptr)) {
-    if (p->timeInAir > p->tuning.fallDelay) {
-      States()->changeParameter = MAINCHARACTER_CHANGE_FALL;
-      States()->ChangeToState(&p->states.Jump);
-    }
-  } else {
-    p->timeInAir = 0.0f;
-  }
+  FallAfter(p->tuning.fallDelay);
 }
 
 bool CMainCharacterStateStretchArms::handsMidpoint(float* out) const {

@@ -13,6 +13,7 @@
 #include "game/props/CPickup.h"
 #include "game/props/CPropBase.h"
 #include "kernel/crc.h"
+#include "kernel/maths/quaternion.h"
 
 namespace {
 constexpr float kPi = 3.14159265f;
@@ -24,6 +25,16 @@ constexpr float kReachStart = 0.03f, kReachSpan = 0.94f;
 constexpr float kPullSpeed = 3.0f;  // arm lengths per second
 constexpr float kWiggleWidth = 0.15f, kWiggleHeight = 0.03f;
 constexpr const char* kInSound = "s_grapple_in.wav";
+constexpr float kDegenerate = 1e-12f;  // squared lengths at or below this give no direction
+
+void cross(float* out, const float* a, const float* b) {
+  out[0] = a[1] * b[2] - a[2] * b[1];
+  out[1] = a[2] * b[0] - a[0] * b[2];
+  out[2] = a[0] * b[1] - a[1] * b[0];
+  out[3] = 1.0f;
+}
+
+float lengthSquared(const float* v) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2]; }
 }  // namespace
 
 void CStretchArm::reset() {
@@ -158,4 +169,36 @@ int CStretchArm::Update() {
     frameCounts[frameIndex] = pointCount;
   }
   return phase != STRETCHARM_IDLE;
+}
+
+void CStretchArm::PreRenderUpdate(const float* orientation, const float* shoulder) {
+  if (phase == STRETCHARM_IDLE) return;
+  float scale = length;
+  float half[4];
+  if (!hasTarget && !pickup) {
+    bmVanillaQuatYRotation(half, kPi);
+    bmVanillaQuatMultiply(rotation, orientation, half);
+  } else {
+    const float v[4] = {target[0] - shoulder[0], target[1] - shoulder[1], target[2] - shoulder[2], 1.0f};
+    scale = std::sqrt(lengthSquared(v));
+    float right[4], u[4];
+    const float x[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    bmVanillaQuatRotateVector2(right, orientation, x);
+    cross(u, right, v);
+    // Along the right vector, or at the shoulder, there is no frame to look along: the last one stays.
+    if (lengthSquared(u) > kDegenerate) {
+      float look[4];
+      bmVanillaDirectionToQuat(look, v, u);
+      bmVanillaQuatYRotation(half, side == 0 ? kPi : -kPi);
+      bmVanillaQuatMultiply(rotation, look, half);
+    }
+  }
+  const int count = frameCounts[frameIndex];
+  for (int k = 0; k < count && k < STRETCHARM_POINTS; ++k) {
+    const float p[4] = {shape[frameIndex][k][0] * scale, shape[frameIndex][k][1] * scale,
+                        shape[frameIndex][k][2] * scale, 1.0f};
+    bmVanillaQuatRotateVector2(world[frameIndex][k], rotation, p);
+    for (int c = 0; c < 3; ++c) world[frameIndex][k][c] += shoulder[c];
+    world[frameIndex][k][3] = 1.0f;
+  }
 }

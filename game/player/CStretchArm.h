@@ -38,6 +38,10 @@ class CStretchArm {
   void StartArm(float armLength, const float* targetPoint, CPickup* fetched);
   /// One frame of the shape; 1 while the arm is out.
   int Update();
+  /// The current frame's points in the world: along the player's orientation without a target, else from the
+  /// shoulder to the target point. A target on the line of the shoulder's right vector (or at the shoulder) gives
+  /// no frame of its own: the last one is kept.
+  void PreRenderUpdate(const float* orientation, const float* shoulder);
   /// Pulls an extending or holding arm back from the start of its retraction; other phases stay.
   void Retract() {
     if (phase != STRETCHARM_EXTENDING && phase != STRETCHARM_HOLDING) return;
@@ -56,6 +60,8 @@ class CStretchArm {
   CPropBase* upperArm = nullptr;
   float shape[STRETCHARM_FRAMES][STRETCHARM_POINTS][4] = {};
   int32_t pointCount = 0;
+  float world[STRETCHARM_FRAMES][STRETCHARM_POINTS][4] = {};
+  float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // the arm's frame last placed
   int32_t frameCounts[STRETCHARM_FRAMES] = {};
   int32_t frameIndex = 0;
   int32_t hasTarget = 0;

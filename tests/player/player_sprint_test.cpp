@@ -7,24 +7,12 @@
 #include "game/presentation/CPropCharacterAnimSystem.h"
 #include "simulation/body.h"
 #include "simulation/simulation_contact.h"
+#include "tests/support/player_props.h"
 #include "tests/support/player_world.h"
 
 namespace player_world {
 namespace {
 const char* kRemote = "frame 0\nport 0 type nunchuk\n";
-
-/// A prop answering as a kind of prop, which counts the hits it takes.
-struct KindProp : CPropBase {
-  int GetType() override { return kind; }
-  int Hit(EQMVHitType hitKind, CPropBase*, float*, float*, float) override {
-    ++hits;
-    lastHit = hitKind;
-    return 0;
-  }
-  int kind = QMVPROPTYPE_PROPBASE;
-  int hits = 0;
-  EQMVHitType lastHit = EQMVHitType(-1);
-};
 
 int someContact(_TBSimulation*, _TBBody*, _TBBody*, _TBSimulationContact*, int) { return 1; }
 

@@ -1,19 +1,17 @@
 // The stretch arms: a free reach out over 0.4 s and back with a wiggle, the
 // hand that shows from the fifth frame, an arm pulled back before it has a
 // shape, and a pickup ahead fetched or, collected meanwhile, put back.
+#include <cmath>
+
 #include "framework/CFSystem.h"
 #include "game/props/CPickup.h"
 #include "game/props/CPickupManager.h"
+#include "tests/support/player_props.h"
 #include "tests/support/player_world.h"
 
 namespace player_world {
 namespace {
 const char* kRemote = "frame 0\nport 0 type nunchuk\n";
-
-struct CountingPickup : CPickup {
-  void CollectPickup() override { ++collections; }
-  int collections = 0;
-};
 
 struct StretchArmsTest : PlayerWorldTest {
   void SetUp() override {
@@ -133,6 +131,33 @@ TEST_F(StretchArmsTest, APickupAheadIsFetchedAndOneCollectedMeanwhileGoesBack) {
     gameWorld->m_pxPickupManager = nullptr;
     TearDown();
     SetUp();
+  }
+}
+TEST(StretchArmPlacement, TheArmRunsFromTheShoulderToTheTargetAndKeepsItsFrameWhereNoneCanBeMade) {
+  CFSystem::deltaTSeconds = 1.0f / 60.0f;
+  CStretchArm arm(0);
+  const float target[4] = {0.0f, 100.0f, -200.0f, 1.0f};
+  arm.StartArm(300.0f, target, nullptr);
+  for (int i = 0; i < 30; ++i) arm.Update();  // out and holding on
+  ASSERT_EQ(arm.phase, STRETCHARM_HOLDING);
+  const float identity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  const float shoulder[4] = {0.0f, 100.0f, 0.0f, 1.0f};
+  arm.PreRenderUpdate(identity, shoulder);
+  const float* tip = arm.world[arm.frameIndex][STRETCHARM_POINTS - 1];
+  const float reach = arm.shape[arm.frameIndex][STRETCHARM_POINTS - 1][2];
+  EXPECT_NEAR(tip[2], -200.0f * reach, 1.0f);
+  EXPECT_NEAR(tip[1], 100.0f, 10.0f);
+  float kept[4];
+  for (int k = 0; k < 4; ++k) kept[k] = arm.rotation[k];
+  // A target straight along the right vector, then one at the shoulder: the frame stays as it was.
+  for (float x : {150.0f, 0.0f}) {
+    SCOPED_TRACE(x);
+    arm.target[0] = x, arm.target[1] = 100.0f, arm.target[2] = 0.0f;
+    arm.PreRenderUpdate(identity, shoulder);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(arm.rotation[k], kept[k]) << k;
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(arm.world[arm.frameIndex][STRETCHARM_POINTS - 1][k]));
   }
 }
 }  // namespace
