@@ -19,15 +19,10 @@ int laterContact(_TBSimulation*, _TBBody*, _TBBody*, _TBSimulationContact*, int)
 struct ButtBounceTest : PlayerWorldTest {
   void SetUp() override {
     PlayerWorldTest::SetUp();
-    propClass = EntityClassFactory_PropBase();
-    prop.CFWorldNode::entityClass = propClass;
-    prop.classNameCrc = fPropBaseDescriptor.nodeClassCrc;
-    std::memset(&propBody, 0, sizeof propBody);
-    propBody.owner = static_cast<CFWorldNode*>(&prop);
+    touched.SetUp();
   }
   void TearDown() override {
-    prop.CFWorldNode::entityClass = nullptr;
-    fDestroyEntityClass(propClass);
+    touched.TearDown();
     PlayerWorldTest::TearDown();
   }
   void startBounce() {
@@ -50,9 +45,9 @@ struct ButtBounceTest : PlayerWorldTest {
   }
   CMainCharacterStateButtBounce& bounce() { return snivvet->states.ButtBounce; }
 
-  CFEntityClass* propClass = nullptr;
-  KindProp prop;
-  _TBBody propBody;
+  TouchableProp touched;
+  KindProp& prop = touched.prop;
+  _TBBody& propBody = touched.body;
 };
 
 TEST_F(ButtBounceTest, InvulnerableForTheWholeBounceAndNormalAfterItHoweverItEnds) {

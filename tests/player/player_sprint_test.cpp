@@ -19,17 +19,12 @@ int someContact(_TBSimulation*, _TBBody*, _TBBody*, _TBSimulationContact*, int) 
 struct SprintTest : PlayerWorldTest {
   void SetUp() override {
     PlayerWorldTest::SetUp();
-    propClass = EntityClassFactory_PropBase();
-    prop.CFWorldNode::entityClass = propClass;
-    prop.classNameCrc = fPropBaseDescriptor.nodeClassCrc;
-    std::memset(&propBody, 0, sizeof propBody);
-    propBody.owner = static_cast<CFWorldNode*>(&prop);
+    touched.SetUp();
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     CFSystem::deltaT60ths = 1.0f;
   }
   void TearDown() override {
-    prop.CFWorldNode::entityClass = nullptr;
-    fDestroyEntityClass(propClass);
+    touched.TearDown();
     PlayerWorldTest::TearDown();
   }
   /// A dash begun on the ground with that input word.
@@ -69,9 +64,9 @@ struct SprintTest : PlayerWorldTest {
     return snivvet->stateSystem.pendingState ? snivvet->stateSystem.pendingState->name : "";
   }
 
-  CFEntityClass* propClass = nullptr;
-  KindProp prop;
-  _TBBody propBody;
+  TouchableProp touched;
+  KindProp& prop = touched.prop;
+  _TBBody& propBody = touched.body;
 };
 
 TEST_F(SprintTest, WhatKeepsTheDashUpAndWhatStopsItAfterTheStart) {
