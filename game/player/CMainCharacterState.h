@@ -8,6 +8,7 @@
 
 #include "game/core/Util_CStateSystem.h"
 #include "game/props/CPropBase.h"
+#include "simulation/body.h"
 
 class CPropMainCharacter;
 
@@ -31,6 +32,19 @@ class CMainCharacterState : public Util_CState {
   /// 1 lets the hit go on to the player's own handling.
   virtual int Hit(EQMVHitType, CPropBase*, float*, float*, float) { return 1; }
   virtual void EnableMovement(int) {}
+
+  /// The prop a body belongs to, or null.
+  static CPropBase* PropOfBody(_TBBody* body);
+  /// The contact callback of the player's body (its character's user callback when it has one), and setting it.
+  static TBBodyContactCallback ContactCallbackOf(CPropMainCharacter* player);
+  static void SetContactCallback(CPropMainCharacter* player, TBBodyContactCallback callback);
+
+  /// Off the ground for longer than delay (seconds): a fall into Jump; on the ground the time in the air starts
+  /// again. Whether the player is on the ground.
+  bool FallAfter(float delay);
+  /// The jump button held on the ground, or within the falling delay of leaving it, with the first jump allowed:
+  /// Jump.
+  void JumpIfAsked(bool grounded);
 
   CMainCharacterStateSystem* States() const { return static_cast<CMainCharacterStateSystem*>(system); }
   CPropMainCharacter* Player() const { return States()->player; }

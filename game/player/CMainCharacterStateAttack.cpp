@@ -1,63 +1,197 @@
 #include "game/player/CMainCharacterStateAttack.h"
 
 #include <cmath>
+#include <utility>
 
-#include "framework/CFSystem.h"
+#include "framework/CFActorResource.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/effects/UtilEffects.h"
+#include "game/entityclasses/props/CECCharacter.h"
 #include "game/player/CPropMainCharacter.h"
+#include "game/presentation/CPropCharacterAnimSystem.h"
+#include "actor/actorinstance.h"
+#include "kernel/crc.h"
+#include "kernel/debug.h"
+#include "kernel/maths/quaternion.h"
+#include "kernel/maths/vector.h"
+#include "simulation/collision_geometry.h"
 #include "world/CFWorldSector.h"
 
-namespace {
-constexpr int kMaxTargets = 64;
+const int32_t CMainCharacterStateAttack::nCostumeSequence[4] = {0, 2, 0, 3};
 
-/// The props of a sector's simulation-object ring within reach of `at` and in front along `forward`.
-void gatherAhead(CFWorldSector* sector, const CPropMainCharacter* self, const float* at, const float* forward,
-                 CPropBase** out, int* count) {
-  CFWorldNode* head = sector ? sector->typeRings[FNODETYPE_SIMULATIONOBJECT] : nullptr;
-  CFWorldNode* node = head;
-  while (node && *count < kMaxTargets) {
-    CPropBase* prop = gPropBaseOf(node);
-    if (prop && prop != self && prop->currentTransform) {
-      float d[3];
-      for (int k = 0; k < 3; ++k) d[k] = prop->currentTransform->position[k] - at[k];
-      const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-      if (d2 < MAINCHARACTER_ATTACK_REACH * MAINCHARACTER_ATTACK_REACH && d[0] * forward[0] + d[2] * forward[2] >= 0.0f)
-        out[(*count)++] = prop;
-    }
-    node = node->nextOfType;
-    if (node == head) break;
+namespace {
+constexpr EQMVOverlayAnimID kPunchAnims[] = {5, 6};
+constexpr EQMVOverlayAnimID kSpinAnim = 37;  // and 38: both "spinattack"
+constexpr float kBlend = 0.2f;
+constexpr float kSpinBlend = 0.1f;
+constexpr float kStopNow = 0.01f;
+constexpr float kTurnDivisor = 4.0f;
+constexpr unsigned kAttachFlags = 0xC0000000u;
+constexpr unsigned kMaxHits = 16;
+constexpr float kPushTurn = -0.78539816f;  // the push swings a quarter of a half turn about y
+constexpr int32_t kShotLevelKind = 2;
+constexpr float kSpinGrow = 8.0f, kSpinHold = 26.0f, kSpinShrinkFrom = 34.0f;
+constexpr uint32_t kTargetSectors = 0x04000000u;
+constexpr uint32_t kTargetNodeFlags = FNODE_ENABLED | FNODE_SHOWN;
+constexpr const char* kCapeNodes[] = {"rgtcape1", "rgtcape2", "lftcape1", "lftcape2"};
+constexpr int32_t kCapeCostume = 1;
+
+void stopOverlay(CPropCharacterAnimSystem* anims, EQMVOverlayAnimID id, float time) {
+  if (anims && anims->IsOverlayAnimActive(id)) anims->OverlaySingleAnimFinalise(id, 0.0f, time);
+}
+
+CPropBase* settingsNode(const CPropMainCharacter* p, TFNodeValue TECMainCharacterParameters::*value) {
+  const TECMainCharacterParameters* m = p->MainCharacterSettings();
+  return m ? gPropBaseOf((m->*value).node) : nullptr;
+}
+
+void playSpinAttack(CPropBase* node) {
+  node->PlayAnimOfType(bkStringCRC("spinattack", 0), FANIMLOOP_ONCE, FANIMIGNORE_NONE, 0, -1, 0.0f, 1.0f, 0.0f);
+}
+
+void showAttached(CPropBase* node, CPropMainCharacter* p, const char* at) {
+  node->EnableNode(1);
+  node->ShowNode(1);
+  node->MakeAttachment(p, bkStringCRC(at, 0), kAttachFlags, nullptr);
+}
+
+void hideDetached(CPropBase* node) {
+  node->BreakAttachment();
+  node->EnableNode(0);
+  node->ShowNode(0);
+}
+
+/// The kinds of prop the 2.5D shot aims at.
+bool aimedAt(int type) {
+  switch (type) {
+    case QMVPROPTYPE_PLATFORMENEMY:
+    case QMVPROPTYPE_RAMMINGENEMY:
+    case QMVPROPTYPE_FLYINGENEMY:
+    case 14:
+    case 15:
+    case 16:
+      return true;
+    default:
+      return false;
   }
+}
+
+void scaleCapes(CFActorResource* actor, float s) {
+  _TBActorInstance* instance = actor ? actor->instance : nullptr;
+  if (!instance) return;
+  const float scale[4] = {s, s, s, 1.0f};
+  for (const char* name : kCapeNodes)
+    if (_TBActorNodeInstance* node = baFindNodeByCRC(instance->nodes, bkStringCRC(name, 0)))
+      baSetActorNodeScale(node, scale, instance);
 }
 }  // namespace
 
-void CMainCharacterStateAttack::GainFocus() {
-  timer = 0.0f;
-  HitObjectsAhead();
+float CMainCharacterStateAttack::PunchRadius(float t) {
+  const float k = t < 2.0f ? t / 2.0f : std::fmax(0.0f, 1.0f - (t - 2.0f) / 38.0f);
+  return ATTACK_BASE_RADIUS + ATTACK_RADIUS_GROWTH * k;
 }
 
-int CMainCharacterStateAttack::HitObjectsAhead() {
+float CMainCharacterStateAttack::SpinRadius(float t) {
+  float k = 1.0f;
+  if (t < kSpinGrow)
+    k = t / kSpinGrow;
+  else if (t > kSpinHold)
+    k = std::fmin(1.0f, std::fmax(0.0f, 1.0f - (t - kSpinShrinkFrom) / kSpinGrow));
+  return ATTACK_BASE_RADIUS + ATTACK_RADIUS_GROWTH * k;
+}
+
+void CMainCharacterStateAttack::GainFocus() { StartAttack(); }
+
+void CMainCharacterStateAttack::StartAttack() {
   CPropMainCharacter* p = Player();
-  CGameMode_World* world = g_globalData.m_pxCurrentWorld;
-  if (!world || !p->currentTransform) return 0;
-  float forward[4];
-  p->facingDirection(forward);
-  const float* at = p->currentTransform->position;
-  // Gathered first: a hit may show, hide or move nodes between rings.
-  CPropBase* targets[kMaxTargets];
-  int count = 0;
-  for (int i = 0; i < world->sectorCount && world->sectorTable; ++i)
-    gatherAhead(world->sectorTable[i], p, at, forward, targets, &count);
-  if (world->globalSector) {
-    bool listed = false;
-    for (int i = 0; i < world->sectorCount && world->sectorTable; ++i) listed |= world->sectorTable[i] == world->globalSector;
-    if (!listed) gatherAhead(world->globalSector, p, at, forward, targets, &count);
+  CPropCharacterAnimSystem* anims = p->animSystem;
+  const int32_t kind = p->LevelKind();
+  if (kind == 0) {
+    attackKind = ATTACK_PUNCH;
+    if (anims && anims->IsOverlayAnimActive(kPunchAnims[0])) anims->OverlaySingleAnimFinalise(kPunchAnims[0], 0.0f, 0.0f);
+  } else if (kind == 1) {
+    costumeStep = (costumeStep + 1) % 4;
+    attackKind = ATTACK_SPIN;
+  } else if (kind == kShotLevelKind && CPropMainCharacter::WorldGameType() == MAINCHARACTER_SPLINE_TRAVEL) {
+    attackKind = ATTACK_SHOT;
+  } else {
+    States()->ChangeToState(&p->states.Move);
+    return;
   }
-  for (int i = 0; i < count; ++i) {
-    float point[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    for (int k = 0; k < 3; ++k) point[k] = targets[i]->currentTransform->position[k];
-    targets[i]->Hit(QMVHIT_ATTACK, p, forward, point, 0.0f);
+  if (!anims) return;
+  if (attackKind == ATTACK_PUNCH) {
+    anims->OverlaySingleAnim(anims->IsOverlayAnimActive(kPunchAnims[0]) ? kPunchAnims[1] : kPunchAnims[0], 0.0f, kBlend,
+                             0);
+    if (CPropBase* node = settingsNode(p, &TECMainCharacterParameters::attackProp)) {
+      node->EnableNode(1);
+      node->ShowNode(1);
+      if (!node->attachment) node->MakeAttachment(p, bkStringCRC("neck", 0), kAttachFlags, nullptr);
+      playSpinAttack(node);
+      node->ReattachNode(p->room, nullptr);
+    }
+  } else if (attackKind == ATTACK_SPIN) {
+    p->movementFlags |= MOVEFLAG_SLOW_TURN;
+    p->turnDivisor = kTurnDivisor;
+    stopOverlay(anims, kSpinAnim + spinToggle, kSpinBlend);
+    spinToggle ^= 1;
+    anims->OverlaySingleAnim(kSpinAnim + spinToggle, kSpinBlend, 0.0f, 0);
+    if (CPropBase* node = settingsNode(p, &TECMainCharacterParameters::spinAttackProp)) {
+      node->EnableNode(1);
+      node->ShowNode(1);
+      if (p->room) node->ReattachNode(p->room, nullptr);
+      node->MakeAttachment(p, bkStringCRC("motion", 0), kAttachFlags, nullptr);
+      playSpinAttack(node);
+    }
+  }
+  States()->timeInState = 0.0f;
+}
+
+void CMainCharacterStateAttack::chainOrLeave(bool withSprint) {
+  CPropMainCharacter* p = Player();
+  CStates& s = p->states;
+  if (p->inputWord & INPUT_ATTACK_PRESSED) StartAttack();
+  const bool grounded = FallAfter(p->tuning.fallDelay);
+  if (withSprint && p->SprintTestRevolution() && grounded && (p->grantedMoves & MOVE_SPRINT)) {
+    States()->ChangeToState(&s.Sprint);
+    s.Move.PlaySprintSound();
+  }
+}
+
+void CMainCharacterStateAttack::Input() {
+  const float t = States()->timeInState;
+  if (attackKind == ATTACK_SHOT) return;
+  if (attackKind == ATTACK_PUNCH && t > ATTACK_PUNCH_TIME) chainOrLeave(true);
+  if (attackKind == ATTACK_SPIN && t <= ATTACK_SPIN_CHAIN_TIME) return;
+  if (attackKind == ATTACK_SPIN) chainOrLeave(false);
+  JumpIfAsked(Player()->OnGround(nullptr, nullptr) != 0);
+}
+
+int CMainCharacterStateAttack::HitCylinder(float radius) {
+  CPropMainCharacter* p = Player();
+  CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  if (!w || !p->currentTransform) return 0;
+  const float* at = p->currentTransform->position;
+  const float centre[4] = {at[0], at[1] + ATTACK_LIFT, at[2], 1.0f};
+  _TBCollisionAACylinder cylinder = {{centre[0], centre[1] - 0.5f * ATTACK_HEIGHT, centre[2], 1.0f}, radius, ATTACK_HEIGHT};
+  _UBGeometryType shape;
+  shape.aaCylinder = &cylinder;
+  CSweptVolumeCollisioninfo hits[kMaxHits];
+  const unsigned n = w->TraceVolumeIntoWorld(BBODYTYPE_AACYLINDER, shape, nullptr, hits, kMaxHits, kMaxHits,
+                                             *p->bodyHandle, 0, 0, 0);
+  int count = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    CPropBase* prop = PropOfBody(hits[i].m_pxBody);
+    if (!prop || prop == p) continue;
+    float* point = hits[i].m_xCollision.point;
+    float push[4] = {point[0] - centre[0], point[1] - centre[1], point[2] - centre[2], 1.0f};
+    const float d = std::sqrt(push[0] * push[0] + push[1] * push[1] + push[2] * push[2]);
+    // A hit at the centre itself has no direction to push in.
+    for (int k = 0; k < 3; ++k) push[k] = d > 0.0f ? push[k] * ATTACK_PUSH / d : 0.0f;
+    bmVanillaVectorRotateY(push, kPushTurn);
+    prop->Hit(QMVHIT_ATTACK, p, push, point, 1.0f);
+    ++count;
   }
   return count;
 }
@@ -65,6 +199,114 @@ int CMainCharacterStateAttack::HitObjectsAhead() {
 void CMainCharacterStateAttack::Update() {
   CPropMainCharacter* p = Player();
   p->CommonMovement();
-  timer += CFSystem::deltaTSeconds;
-  if (timer >= MAINCHARACTER_ATTACK_TIME) States()->ChangeToState(&p->states.Move);
+  const float t = States()->timeInState;
+  if (attackKind == ATTACK_PUNCH) {
+    HitCylinder(PunchRadius(t));
+    if (t > ATTACK_PUNCH_TIME)
+      for (EQMVOverlayAnimID id : kPunchAnims) stopOverlay(p->animSystem, id, kBlend);
+    if (t >= ATTACK_PUNCH_TIME) States()->ChangeToState(&p->states.Move);
+  } else if (attackKind == ATTACK_SPIN) {
+    if (t >= kSpinGrow && t <= kSpinHold) SetCostume(nCostumeSequence[costumeStep]);
+    HitCylinder(SpinRadius(t));
+    if (t >= ATTACK_SPIN_TIME) States()->ChangeToState(&p->states.Move);
+  } else {
+    States()->ChangeToState(&p->states.Move);
+  }
+}
+
+void CMainCharacterStateAttack::LoseFocus() {
+  CPropMainCharacter* p = Player();
+  if (attackKind == ATTACK_PUNCH) {
+    if (CPropBase* node = settingsNode(p, &TECMainCharacterParameters::attackProp)) {
+      hideDetached(node);
+      UtilSwitchEffectsRecursive(node->firstChild, true);
+    }
+    for (EQMVOverlayAnimID id : kPunchAnims) stopOverlay(p->animSystem, id, kBlend);
+  } else if (attackKind == ATTACK_SPIN) {
+    p->movementFlags &= ~MOVEFLAG_SLOW_TURN;
+    if (CPropBase* node = settingsNode(p, &TECMainCharacterParameters::spinAttackProp)) hideDetached(node);
+  }
+}
+
+void CMainCharacterStateAttack::SetCostume(int costume) {
+  CPropMainCharacter* p = Player();
+  if (costume == p->costume) return;
+  if (costume < 0 || costume >= ATTACK_COSTUMES) {
+    bkPrintf("CMainCharacterStateAttack: costume %d is not one of the player's 0 to %d, left at %d\n", costume,
+             ATTACK_COSTUMES - 1, int(p->costume));
+    return;
+  }
+  CPropBase* spinNode = settingsNode(p, &TECMainCharacterParameters::spinAttackProp);
+  for (CFActorResource* actor : {p->ActorResource(), spinNode ? spinNode->ActorResource() : nullptr}) {
+    if (!actor) continue;
+    actor->textureSpeed = 0.0f;
+    actor->textureFrame = int16_t(costume);
+  }
+  CPropBase* neck = settingsNode(p, &TECMainCharacterParameters::attackCostumeNeck);
+  CPropBase* head = settingsNode(p, &TECMainCharacterParameters::attackCostumeHead);
+  if (costume == kCapeCostume) {
+    scaleCapes(p->ActorResource(), 0.0f);
+    for (auto [node, at] : {std::pair{neck, "neck"}, std::pair{head, "head2"}}) {
+      if (!node) continue;
+      showAttached(node, p, at);
+      if (p->room) node->ReattachNode(p->room, nullptr);
+    }
+  } else if (p->costume == kCapeCostume) {
+    scaleCapes(p->ActorResource(), 1.0f);
+    for (CPropBase* node : {neck, head})
+      if (node) hideDetached(node);
+  }
+  p->costume = costume;
+}
+
+int CMainCharacterStateAttack::CalculateNearestProjectileTarget2_5D(const float* origin, float* orientation,
+                                                                    int flatten) {
+  bmVanillaQuatNorm(orientation, orientation);
+  const float ahead[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  float f[4];
+  bmVanillaQuatRotateVector2(f, orientation, ahead);
+  f[1] = 0.0f;
+  const float fl = std::sqrt(f[0] * f[0] + f[2] * f[2]);
+  if (fl > 0.0f) f[0] /= fl, f[2] /= fl;
+  const float cosLimit = std::cos(ATTACK_AIM_HALF_ANGLE);
+  CGameMode_World* world = g_globalData.m_pxCurrentWorld;
+  float best[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float bestD2 = ATTACK_AIM_RANGE * ATTACK_AIM_RANGE;
+  bool found = false;
+  for (int s = 0; world && world->sectorTable && s < world->sectorCount; ++s) {
+    CFWorldSector* sector = world->sectorTable[s];
+    if (!sector || !(sector->sectorFlags & kTargetSectors)) continue;
+    CFWorldNode* head = sector->typeRings[FNODETYPE_SIMULATIONOBJECT];
+    CFWorldNode* node = head;
+    while (node) {
+      if ((node->nodeFlags & kTargetNodeFlags) == kTargetNodeFlags && node->currentTransform) {
+        CPropBase* prop = gPropBaseOf(node);
+        if (prop && aimedAt(prop->GetType())) {
+          const float* at = node->currentTransform->position;
+          // From the target back to the origin: it lies ahead when this points against the shooting direction.
+          float d[4] = {origin[0] - at[0], origin[1] - at[1], origin[2] - at[2], 1.0f};
+          const _TBBody* body = *prop->bodyHandle;
+          if (body && body->geometry) d[1] -= body->geometry->radius;
+          const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+          const float along = -(d[0] * f[0] + d[2] * f[2]);
+          if (d2 < bestD2 && d2 > 0.0f && along > cosLimit * std::sqrt(d2)) {
+            bestD2 = d2;
+            for (int k = 0; k < 3; ++k) best[k] = d[k];
+            found = true;
+          }
+        }
+      }
+      node = node->nextOfType;
+      if (node == head) break;
+    }
+  }
+  float up[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  if (found) {
+    if (flatten) best[1] = 0.0f;
+    bmVanillaDirectionToQuat(orientation, best, up);
+    return 1;
+  }
+  const float back[4] = {-f[0], 0.0f, -f[2], 1.0f};
+  bmVanillaDirectionToQuat(orientation, back, up);
+  return 0;
 }

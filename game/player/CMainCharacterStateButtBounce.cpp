@@ -25,22 +25,6 @@ CMainCharacterStateButtBounce* current(CPropMainCharacter* p) {
   return p->stateSystem.currentState == &p->states.ButtBounce ? &p->states.ButtBounce : nullptr;
 }
 
-CPropBase* propOfBody(_TBBody* body) {
-  return body ? gPropBaseOf(static_cast<CFWorldNode*>(body->owner)) : nullptr;
-}
-
-void setContact(CPropMainCharacter* p, TBBodyContactCallback callback) {
-  if (p->character)
-    p->character->userContactCallback = callback;
-  else if (_TBBody* b = *p->bodyHandle)
-    b->contactCallback = callback;
-}
-
-TBBodyContactCallback contactOf(CPropMainCharacter* p) {
-  if (p->character) return p->character->userContactCallback;
-  const _TBBody* b = *p->bodyHandle;
-  return b ? b->contactCallback : nullptr;
-}
 }  // namespace
 
 void CMainCharacterStateButtBounce::GainFocus() {
@@ -53,9 +37,9 @@ void CMainCharacterStateButtBounce::GainFocus() {
   p->flashTime = kYear;
   p->flashMode = 0;
   p->UpdateFlashState();
-  savedContact = contactOf(p);
+  savedContact = ContactCallbackOf(p);
   contactSaved = 1;
-  setContact(p, ButtBounceContactCallback);
+  SetContactCallback(p, ButtBounceContactCallback);
   if (body) {
     savedCollision = body->collisionCallback;
     body->collisionCallback = nullptr;
@@ -122,7 +106,7 @@ void CMainCharacterStateButtBounce::shockwave(float t) {
                                              kMaxShockwaveHits, *p->bodyHandle, 0, 0, 0);
   const float length = kPushBase * (0.5f + 0.5f * t);
   for (unsigned i = 0; i < n; ++i) {
-    CPropBase* prop = propOfBody(hits[i].m_pxBody);
+    CPropBase* prop = PropOfBody(hits[i].m_pxBody);
     if (!prop || prop == p) continue;
     float* point = hits[i].m_xCollision.point;
     float push[4] = {point[0] - at[0], point[1] - at[1], point[2] - at[2], 1.0f};
@@ -150,7 +134,7 @@ void CMainCharacterStateButtBounce::Land() {
                         wibble, WIBBLEFLAG_KEEP_COLOUR);
   // The callback saved at GainFocus goes back once; LoseFocus then has nothing left to restore.
   if (contactSaved) {
-    setContact(p, savedContact);
+    SetContactCallback(p, savedContact);
     contactSaved = 0;
   }
   landingTime = States()->timeInState;
@@ -158,8 +142,8 @@ void CMainCharacterStateButtBounce::Land() {
 
 int CMainCharacterStateButtBounce::ButtBounceContactCallback(_TBSimulation*, _TBBody* a, _TBBody* b,
                                                              _TBSimulationContact* contacts, int count) {
-  CPropBase* ownerA = propOfBody(a);
-  CPropBase* player = ownerA && ownerA->GetType() == QMVPROPTYPE_MAINCHARACTER ? ownerA : propOfBody(b);
+  CPropBase* ownerA = PropOfBody(a);
+  CPropBase* player = ownerA && ownerA->GetType() == QMVPROPTYPE_MAINCHARACTER ? ownerA : PropOfBody(b);
   if (!player || player->GetType() != QMVPROPTYPE_MAINCHARACTER) return 1;
   auto* p = static_cast<CPropMainCharacter*>(player);
   CMainCharacterStateButtBounce* state = current(p);
@@ -172,7 +156,7 @@ int CMainCharacterStateButtBounce::ButtBounceContactCallback(_TBSimulation*, _TB
     _TBSimulationContact& c = contacts[i];
     const bool first = c.bodyA == mine;
     _TBBody* otherBody = first ? c.bodyB : c.bodyA;
-    CPropBase* other = propOfBody(otherBody);
+    CPropBase* other = PropOfBody(otherBody);
     const float up = c.collision.normal[1];
     bool landing = false;
     if ((first && up > kLandingNormal) || (!first && up < -kLandingNormal)) {
@@ -217,7 +201,7 @@ int CMainCharacterStateButtBounce::ButtBounceContactCallback(_TBSimulation*, _TB
 void CMainCharacterStateButtBounce::LoseFocus() {
   CPropMainCharacter* p = Player();
   if (contactSaved) {
-    setContact(p, savedContact);
+    SetContactCallback(p, savedContact);
     contactSaved = 0;
   }
   _TBBody* body = *p->bodyHandle;

@@ -13,12 +13,14 @@ namespace {
 constexpr EQMVOverlayAnimID kIdleAnims[] = {101, 102, 103};  // "idle1" to "idle3"
 constexpr int kIdleAttempts = 3;
 constexpr float kStopNow = 0.01f;
-
-void playSprintSound(unsigned int sound) {
-  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
-  if (w && w->m_pxSFXManager && sound) w->m_pxSFXManager->PlayAdvancedSound(sound, 255, 0, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
-}
 }  // namespace
+
+void CMainCharacterStateMove::PlaySprintSound() {
+  const TECMainCharacterParameters* m = Player()->MainCharacterSettings();
+  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  if (m && m->sprintSound && w && w->m_pxSFXManager)
+    w->m_pxSFXManager->PlayAdvancedSound(m->sprintSound, 255, 0, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
+}
 
 void CMainCharacterStateMove::GainFocus() {
   idleAnimPlaying = 0;
@@ -35,7 +37,7 @@ void CMainCharacterStateMove::Input() {
     States()->ChangeToState(&s.Jump);
   if (p->SprintTestRevolution() && grounded && (p->grantedMoves & MOVE_SPRINT)) {
     States()->ChangeToState(&s.Sprint);
-    if (const TECMainCharacterParameters* m = p->MainCharacterSettings()) playSprintSound(m->sprintSound);
+    PlaySprintSound();
   }
   const uint32_t attack = p->LevelKind() == 2 ? INPUT_ATTACK_PRESSED : INPUT_ATTACK_HELD;
   // The operate box runs before the nodes and asks for Operate on the same button: at a mover it stands.

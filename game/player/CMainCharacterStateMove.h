@@ -15,6 +15,8 @@ class CMainCharacterStateMove : public CMainCharacterState {
   void Update() override;
   void LoseFocus() override;
   void GainFocus() override;
+  /// The dash sound of the player's class, as a dash starts.
+  void PlaySprintSound();
 
   int32_t idleAnimPlaying = 0;
   float idleTimer = 0.0f;

@@ -1,19 +1,49 @@
-// The player shooting its arms out: what the arms do is its mode. A touch
-// while the player swings on them ends the swing (the body callback).
+// The player shooting its arms out: at a pickup ahead they fetch it back
+// between the hands, else they reach out as an attack. A reach stops on what
+// it hits; the state returns to Move once both arms are back. What the arms
+// do is its mode. A touch while the player swings on them ends the swing (the
+// body callback).
 #pragma once
 
 #include "game/player/CMainCharacterState.h"
+
+class CPickup;
+class CPickupManager;
 
 // Modes of the stretch arms.
 constexpr int32_t STRETCHARMS_REACH = 1;
 constexpr int32_t STRETCHARMS_APPROACH = 2;  // flying towards the grapple point
 constexpr int32_t STRETCHARMS_SWING = 3;
 constexpr int32_t STRETCHARMS_FETCH = 4;
+/// How far ahead the arms look for a pickup.
+constexpr float STRETCHARMS_RANGE = 525.0f;
+/// The reach's hit sphere about the hands, its push, and how near the hands' height a level prop stops it.
+constexpr float STRETCHARMS_HIT_RADIUS = 30.0f;
+constexpr float STRETCHARMS_PUSH = 400.0f;
+constexpr float STRETCHARMS_LEVEL_STOP = 15.0f;
 
 class CMainCharacterStateStretchArms : public CMainCharacterState {
  public:
+  void Input() override;
+  void Update() override;
+  void LoseFocus() override;
+  void GainFocus() override;
+
   /// On the way to a grapple point or swinging from it.
   bool Swinging() const { return mode == STRETCHARMS_APPROACH || mode == STRETCHARMS_SWING; }
+  /// A fetched pickup rides back between the hands; one collected meanwhile goes back to where it was.
+  void UpdateCollection();
+  /// The reach's blows while the right arm extends; what stops the arms.
+  void CheckCollisions();
+  /// Stops both arms where they are: holding on to a target point, else pulled back; no pickup any more.
+  void StopArms();
 
   int32_t mode = 0;
+  float pickupStart[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  CPickup* pickup = nullptr;
+
+ private:
+  /// The midpoint of the two hand nodes; false without both.
+  bool handsMidpoint(float* out) const;
+  void forgetPickup();
 };

@@ -10,6 +10,8 @@
 #include "game/player/CMainCharacterStateJump.h"
 #include "game/player/CMainCharacterStateMove.h"
 #include "game/player/CMainCharacterStateOperate.h"
+#include "game/player/CMainCharacterStatePuff.h"
+#include "game/player/CMainCharacterStateSprint.h"
 #include "game/player/CMainCharacterStateStretchArms.h"
 #include "game/player/CMainCharacterStateTrip.h"
 
@@ -19,7 +21,7 @@ struct CStates {
   CMainCharacterStateMove Move;
   CMainCharacterStateJump Jump;
   CMainCharacterStateButtBounce ButtBounce;
-  CMainCharacterState Sprint;
+  CMainCharacterStateSprint Sprint;
   CMainCharacterState Fly;
   CMainCharacterState Stall;
   CMainCharacterStateDeath Death;
@@ -28,7 +30,7 @@ struct CStates {
   CMainCharacterState GiantSnivvet;
   CMainCharacterStateAttack Attack;
   CMainCharacterStateStretchArms StretchArms;
-  CMainCharacterState Puff;
+  CMainCharacterStatePuff Puff;
   CMainCharacterStateGiantHit GiantHit;
   CMainCharacterStateHit Hit;
   CMainCharacterState Grab;

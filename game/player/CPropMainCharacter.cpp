@@ -159,8 +159,21 @@ void CPropMainCharacter::Update() {
     teleportRequested = 0;
     stateSystem.ChangeToState(&states.Teleport);
   }
-  if (ready) stateSystem.Update();
+  if (ready) {
+    stateSystem.Update();
+    updateArms();
+  }
   if (!ready || (body && body->simulation)) updateStumble();
+}
+
+void CPropMainCharacter::updateArms() {
+  bool wereOut = false, out = false;
+  for (CStretchArm& arm : arms) {
+    wereOut = wereOut || arm.phase != STRETCHARM_IDLE;
+    out = arm.Update() != 0 || out;
+  }
+  // Both back: the slow turning they asked for ends with them.
+  if (wereOut && !out) movementFlags &= ~MOVEFLAG_SLOW_TURN;
 }
 
 void CPropMainCharacter::PostUpdate() {

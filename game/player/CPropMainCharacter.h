@@ -248,7 +248,8 @@ class CPropMainCharacter : public CPropCharacter {
   /// 0-10 or a negative amount, logged); a taken one counts for its type and is collected.
   int ProcessPickup(CPickup* pickup);
   CPickup* stretchArmsTarget = nullptr;  // the pickup the stretch arms fetch, or none
-  CStretchArm arms[2] = {{0}, {1}};  // right, then left (their sides)
+  CStretchArm arms[2] = {CStretchArm(0), CStretchArm(1)};  // right, then left (their sides)
+  int32_t costume = -1;  // the costume shown; -1 before the first
   float fuel = 100.0f;  // 0 to 100
   float flightMessageTimers[16] = {};
   uint32_t flightMessageMask = 0;
@@ -278,6 +279,8 @@ class CPropMainCharacter : public CPropCharacter {
   void leavePlayerSlot();
   void setCollisionGroups(uint32_t member, uint32_t ignored);
   void updateStumble();
+  /// The arms' frame, whatever the state.
+  void updateArms();
   int32_t loggedLevelKind = 0;
   int32_t worldGameTypeSeen = -1;
 };

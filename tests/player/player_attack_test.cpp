@@ -1,9 +1,16 @@
-// The player's least attack: B puts it in Attack for a third of a second and
-// hits the game objects within reach ahead of it with the attack kind; a save
-// point so hit in a story game opens an in-game save.
+// The attack on foot: the punch's cylinder and what it hits (a save point so
+// hit in a story game opens an in-game save), the level kinds without an
+// attack, the chains of punches and spins, the costumes the spins cycle, and
+// the 2.5D aim without a target.
+#include <cmath>
+
+#include "framework/CFSystem.h"
 #include "game/core/CLoadSaveManager.h"
+#include "game/core/GameNew.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
+#include "game/presentation/CPropCharacterAnimSystem.h"
 #include "game/props/CPropInteractiveSavePoint.h"
+#include "kernel/maths/quaternion.h"
 #include "tests/support/player_world.h"
 
 namespace player_world {
@@ -20,7 +27,17 @@ tools::WorldNode buttonBody(const char* name, const char* nodeClass, const TFEnt
 struct PlayerAttackTest : PlayerWorldTest {
   void SetUp() override {
     PlayerWorldTest::SetUp();
-    loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), {}, 0, true,
+    CFSystem::deltaTSeconds = 1.0f / 60.0f;
+    CFSystem::deltaT60ths = 1.0f;
+  }
+  void TearDown() override {
+    g_globalData.m_unGameFlags = storyFlags;
+    g_globalData.m_pxLoadSaveManager = nullptr;
+    PlayerWorldTest::TearDown();
+  }
+  /// The player of that level kind among buttons ahead, behind, far and a save point.
+  void loadButtons(int32_t levelKind = 0) {
+    loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), {}, levelKind, true,
               {buttonBody("Ahead", "CPropInteractiveButton", fInteractiveButtonDescriptor),
                buttonBody("Behind", "CPropInteractiveButton", fInteractiveButtonDescriptor),
                buttonBody("Far", "CPropInteractiveButton", fInteractiveButtonDescriptor),
@@ -41,25 +58,55 @@ struct PlayerAttackTest : PlayerWorldTest {
     storyFlags = g_globalData.m_unGameFlags;
     g_globalData.m_unGameFlags |= GAMEFLAG_STORYMODE;
   }
-  void TearDown() override {
-    g_globalData.m_unGameFlags = storyFlags;
-    g_globalData.m_pxLoadSaveManager = nullptr;
-    PlayerWorldTest::TearDown();
+  /// The attack begun in that level kind and game type, with an animated character.
+  void startAttack(int32_t levelKind, int32_t gameType = MAINCHARACTER_ON_FOOT) {
+    loadWorld("frame 0\nport 0 type nunchuk\n", gameType, playerPad(), {}, levelKind, true);
+    start();
+    gameWorld->m_eGameType = gameType;
+    if (!snivvet->animSystem) snivvet->animSystem = GAME_NEW CPropCharacterAnimSystem(snivvet);
+    ground(true);
+    snivvet->stateSystem.pendingState = nullptr;
+    enter(&snivvet->states.Attack);
   }
+  /// One frame of the state machine with that input word.
+  void frame(uint32_t in) {
+    snivvet->inputWord = in;
+    snivvet->stateSystem.pendingState = nullptr;
+    snivvet->stateSystem.Input();
+    snivvet->stateSystem.Update();
+  }
+  const char* pending() const {
+    return snivvet->stateSystem.pendingState ? snivvet->stateSystem.pendingState->name : "";
+  }
+  CMainCharacterStateAttack& attack() { return snivvet->states.Attack; }
   CPropInteractiveButton* button(const char* name) { return gInteractiveButtonOf(as<CFWorldNode>(name)); }
   CLoadSaveManager manager;
   uint32_t storyFlags = 0;
 };
 
-TEST_F(PlayerAttackTest, BHitsWhatIsWithinReachAheadAndASavePointOpensASave) {
+TEST(AttackSize, ThePunchCylinderGrowsToItsFullSizeAtTwoThenShrinksToItsLeastAtForty) {
+  const struct {
+    float t, punch, spin;
+  } rows[] = {{0.0f, 25.0f, 25.0f},  {1.0f, 75.0f, 37.5f},   {2.0f, 125.0f, 50.0f}, {8.0f, 109.2105f, 125.0f},
+              {21.0f, 75.0f, 125.0f}, {34.0f, 40.789474f, 125.0f}, {38.0f, 30.263158f, 75.0f},
+              {40.0f, 25.0f, 50.0f},  {45.0f, 25.0f, 25.0f}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.t);
+    EXPECT_NEAR(CMainCharacterStateAttack::PunchRadius(r.t), r.punch, 1e-3f);
+    EXPECT_NEAR(CMainCharacterStateAttack::SpinRadius(r.t), r.spin, 1e-3f);
+  }
+}
+
+TEST_F(PlayerAttackTest, BPunchesAllAroundWithinTheCylinderAndASavePointOpensASave) {
+  loadButtons();
   std::string said;
   int attackFrames = 0;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 70; ++i) {
     said += LogOf([&] { playerFrame(); });
     if (snivvet->stateSystem.currentState == &snivvet->states.Attack) ++attackFrames;
   }
   EXPECT_TRUE(button("Ahead")->IsActivated());
-  EXPECT_FALSE(button("Behind")->IsActivated());
+  EXPECT_TRUE(button("Behind")->IsActivated());  // the cylinder is all round the character
   EXPECT_FALSE(button("Far")->IsActivated());
   auto* save = static_cast<CPropInteractiveSavePoint*>(button("Save"));
   ASSERT_NE(save, nullptr);
@@ -67,12 +114,99 @@ TEST_F(PlayerAttackTest, BHitsWhatIsWithinReachAheadAndASavePointOpensASave) {
   EXPECT_EQ(save->m_bSaveRequested, 1);
   EXPECT_EQ(manager.m_nRequestKind, LOADSAVEREQUEST_SAVEPOINT);
   EXPECT_NE(said.find("in-game save requested (request kind 1, buffer state 4)"), std::string::npos) << said;
-  EXPECT_GE(attackFrames, 19);  // a third of a second, then back through Move
-  EXPECT_LE(attackFrames, 21);
+  EXPECT_GE(attackFrames, 50);  // 50 sixtieths, then back through Move
+  EXPECT_LE(attackFrames, 52);
   EXPECT_NE(snivvet->stateSystem.currentState, &snivvet->states.Attack);
-  // A second attack while the save is requested is refused.
+}
+
+TEST_F(PlayerAttackTest, APropInsideIsHitEveryFrame) {
+  loadButtons();
   enter(&snivvet->states.Attack);
-  EXPECT_EQ(save->Hit(QMVHIT_ATTACK, snivvet, nullptr, nullptr, 0.0f), 0);
+  for (float t : {2.0f, 3.0f, 4.0f}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(attack().HitCylinder(CMainCharacterStateAttack::PunchRadius(t)), 3);  // ahead, behind, the save point
+  }
+  EXPECT_EQ(attack().HitCylinder(CMainCharacterStateAttack::PunchRadius(40.0f)), 0);
+}
+
+TEST_F(PlayerAttackTest, LevelKindsWithoutAnAttackReturnToMoveOnTheFirstFrame) {
+  struct Row {
+    int32_t kind, gameType;
+    bool attacks;
+  };
+  const Row rows[] = {{0, MAINCHARACTER_ON_FOOT, true},  {1, MAINCHARACTER_ON_FOOT, true},
+                      {2, MAINCHARACTER_ON_FOOT, false}, {2, MAINCHARACTER_SPLINE_TRAVEL, true},
+                      {3, MAINCHARACTER_ON_FOOT, false}, {4, MAINCHARACTER_ON_FOOT, false},
+                      {8, MAINCHARACTER_ON_FOOT, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "level kind " << r.kind << " game type " << r.gameType);
+    startAttack(r.kind, r.gameType);
+    EXPECT_STREQ(pending(), r.attacks ? "" : "Move");
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PlayerAttackTest, APunchChainsOnlyOnANewPressAboveFifty) {
+  startAttack(0);
+  while (snivvet->stateSystem.timeInState <= 50.0f) {
+    frame(INPUT_ATTACK_PRESSED);
+    EXPECT_NE(snivvet->stateSystem.timeInState, 0.0f);  // no chain below
+  }
+  // Held, not newly pressed: the punch ends.
+  frame(INPUT_ATTACK_HELD);
+  EXPECT_STREQ(pending(), "Move");
+  TearDown();
+  SetUp();
+  startAttack(0);
+  while (snivvet->stateSystem.timeInState <= 50.0f) frame(0);
+  frame(INPUT_ATTACK_PRESSED);
+  EXPECT_STREQ(pending(), "");
+  EXPECT_EQ(snivvet->stateSystem.timeInState, 1.0f);  // restarted at 0, then this frame's 60th
+}
+
+TEST_F(PlayerAttackTest, SpinsChainBetweenFortyNineAndFiftyThreeAndCycleTheCostume) {
+  startAttack(1);
+  const int expected[] = {2, 0, 3, 0, 2};
+  for (int spin = 0; spin < 5; ++spin) {
+    SCOPED_TRACE(spin);
+    while (snivvet->stateSystem.timeInState <= 49.0f) {
+      frame(INPUT_ATTACK_PRESSED);
+      if (snivvet->stateSystem.timeInState > 1.0f) {
+        EXPECT_STREQ(pending(), "");
+      }
+    }
+    EXPECT_EQ(snivvet->costume, expected[spin]);
+    frame(INPUT_ATTACK_PRESSED);  // a new press past 49 chains the next spin
+    EXPECT_STREQ(pending(), "");
+    EXPECT_EQ(snivvet->stateSystem.timeInState, 1.0f);
+  }
+}
+
+TEST_F(PlayerAttackTest, ACostumeOutsideTheSetIsRefusedLogged) {
+  startAttack(1);
+  attack().SetCostume(2);
+  EXPECT_EQ(snivvet->costume, 2);
+  for (int bad : {-1, 4, 99}) {
+    SCOPED_TRACE(bad);
+    const std::string said = LogOf([&] { attack().SetCostume(bad); });
+    EXPECT_EQ(snivvet->costume, 2);
+    EXPECT_NE(said.find("is not one of the player's"), std::string::npos) << said;
+  }
+}
+
+TEST_F(PlayerAttackTest, WithoutATargetTheShotFliesStraightAlongTheShootingDirection) {
+  startAttack(0);
+  float q[4];
+  bmVanillaQuatYRotation(q, 0.5f);
+  float expected[4];
+  const float ahead[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  bmVanillaQuatRotateVector2(expected, q, ahead);
+  const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  EXPECT_EQ(CMainCharacterStateAttack::CalculateNearestProjectileTarget2_5D(origin, q, 1), 0);
+  float got[4];
+  bmVanillaQuatRotateVector2(got, q, ahead);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], expected[k], 1e-4f) << k;
 }
 }  // namespace
 }  // namespace player_world

@@ -6,24 +6,12 @@
 #include "simulation/body.h"
 #include "simulation/simulation.h"
 #include "simulation/simulation_contact.h"
+#include "tests/support/player_props.h"
 #include "tests/support/player_world.h"
 
 namespace player_world {
 namespace {
 const char* kRemote = "frame 0\nport 0 type nunchuk\n";
-
-/// A prop answering as a kind of prop, which counts the hits it takes.
-struct KindProp : CPropBase {
-  int GetType() override { return kind; }
-  int Hit(EQMVHitType hitKind, CPropBase*, float*, float*, float) override {
-    ++hits;
-    lastHit = hitKind;
-    return 0;
-  }
-  int kind = 0;
-  int hits = 0;
-  EQMVHitType lastHit = EQMVHitType(-1);
-};
 
 int someContact(_TBSimulation*, _TBBody*, _TBBody*, _TBSimulationContact*, int) { return 1; }
 int laterContact(_TBSimulation*, _TBBody*, _TBBody*, _TBSimulationContact*, int) { return 0; }
@@ -31,15 +19,10 @@ int laterContact(_TBSimulation*, _TBBody*, _TBBody*, _TBSimulationContact*, int)
 struct ButtBounceTest : PlayerWorldTest {
   void SetUp() override {
     PlayerWorldTest::SetUp();
-    propClass = EntityClassFactory_PropBase();
-    prop.CFWorldNode::entityClass = propClass;
-    prop.classNameCrc = fPropBaseDescriptor.nodeClassCrc;
-    std::memset(&propBody, 0, sizeof propBody);
-    propBody.owner = static_cast<CFWorldNode*>(&prop);
+    touched.SetUp();
   }
   void TearDown() override {
-    prop.CFWorldNode::entityClass = nullptr;
-    fDestroyEntityClass(propClass);
+    touched.TearDown();
     PlayerWorldTest::TearDown();
   }
   void startBounce() {
@@ -62,9 +45,9 @@ struct ButtBounceTest : PlayerWorldTest {
   }
   CMainCharacterStateButtBounce& bounce() { return snivvet->states.ButtBounce; }
 
-  CFEntityClass* propClass = nullptr;
-  KindProp prop;
-  _TBBody propBody;
+  TouchableProp touched;
+  KindProp& prop = touched.prop;
+  _TBBody& propBody = touched.body;
 };
 
 TEST_F(ButtBounceTest, InvulnerableForTheWholeBounceAndNormalAfterItHoweverItEnds) {

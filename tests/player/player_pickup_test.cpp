@@ -2,17 +2,12 @@
 // in the world.
 #include "game/core/CGameProgress.h"
 #include "game/props/CPickup.h"
+#include "tests/support/player_props.h"
 #include "tests/support/player_world.h"
 
 namespace player_world {
 namespace {
 const char* kRemote = "frame 0\nport 0 type nunchuk\n";
-
-/// A pickup that only counts its collections.
-struct CountingPickup : CPickup {
-  void CollectPickup() override { ++collections; }
-  int collections = 0;
-};
 
 struct PlayerPickupTest : PlayerWorldTest {
   void SetUp() override {

@@ -1,0 +1,164 @@
+// The stretch arms: a free reach out over 0.4 s and back with a wiggle, the
+// hand that shows from the fifth frame, an arm pulled back before it has a
+// shape, and a pickup ahead fetched or, collected meanwhile, put back.
+#include <cmath>
+
+#include "framework/CFSystem.h"
+#include "game/props/CPickup.h"
+#include "game/props/CPickupManager.h"
+#include "tests/support/player_props.h"
+#include "tests/support/player_world.h"
+
+namespace player_world {
+namespace {
+const char* kRemote = "frame 0\nport 0 type nunchuk\n";
+
+struct StretchArmsTest : PlayerWorldTest {
+  void SetUp() override {
+    PlayerWorldTest::SetUp();
+    CFSystem::deltaTSeconds = 1.0f / 60.0f;
+    CFSystem::deltaT60ths = 1.0f;
+  }
+  void TearDown() override {
+    if (gameWorld) gameWorld->m_pxPickupManager = nullptr;
+    pickup.RemoveEntry();
+    PlayerWorldTest::TearDown();
+  }
+  void startWorld(const std::vector<tools::WorldNode>& bodies = {}) {
+    loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), {}, 0, true, bodies);
+    start();
+    ground(true);
+  }
+  /// One frame of the state and the arms, as the player's update runs them.
+  void frame() {
+    snivvet->stateSystem.pendingState = nullptr;
+    snivvet->states.StretchArms.Update();
+    for (CStretchArm& arm : snivvet->arms) arm.Update();
+  }
+  const char* pending() const {
+    return snivvet->stateSystem.pendingState ? snivvet->stateSystem.pendingState->name : "";
+  }
+  CountingPickup pickup;
+};
+
+TEST_F(StretchArmsTest, AFreeReachGoesOutOverFourTenthsOfASecondWigglesBackAndReturnsToMove) {
+  startWorld();
+  enter(&snivvet->states.StretchArms);
+  EXPECT_EQ(snivvet->states.StretchArms.mode, STRETCHARMS_REACH);
+  EXPECT_NE(snivvet->movementFlags & MOVEFLAG_SLOW_TURN, 0u);
+  int out = 0;
+  while (snivvet->arms[0].phase == STRETCHARM_EXTENDING && out < 60) {
+    frame();
+    ++out;
+  }
+  EXPECT_GE(out, 24);  // 0.4 s of 60ths, give or take the rounding
+  EXPECT_LE(out, 25);
+  EXPECT_EQ(snivvet->arms[1].phase, STRETCHARM_RETRACTING);
+  const CStretchArm& right = snivvet->arms[0];
+  EXPECT_NEAR(right.shape[right.frameIndex][STRETCHARM_POINTS - 1][2], 0.03f + 0.94f * 39.0f / 40.0f, 1e-3f);
+  // Back within the wiggle's time and a little more, the wiggle swapping sides every frame.
+  int back = 0, lastSign = right.wiggleSign;
+  while (!*pending() && back < 60) {
+    frame();
+    ++back;
+    if (right.phase == STRETCHARM_RETRACTING) {
+      EXPECT_EQ(right.wiggleSign, -lastSign);
+      lastSign = right.wiggleSign;
+    }
+  }
+  EXPECT_GE(back, 15);
+  EXPECT_LE(back, 25);
+  EXPECT_STREQ(pending(), "Move");
+  snivvet->movementFlags |= MOVEFLAG_SLOW_TURN;
+  snivvet->Update();
+  EXPECT_NE(snivvet->movementFlags & MOVEFLAG_SLOW_TURN, 0u);  // arms already in: the bit is not theirs
+}
+
+TEST_F(StretchArmsTest, TheHandShowsFromTheFifthFrame) {
+  startWorld({fadingPillar("Hand", 0.0f, 500.0f, 0.0f, 2.0f, 2.0f, 2.0f)});
+  CPropBase* hand = as<CPropBase>("Hand");
+  ASSERT_NE(hand, nullptr);
+  CStretchArm arm;
+  arm.GlobalInit(nullptr, hand, nullptr, nullptr, 0);
+  arm.StartArm(300.0f, nullptr, nullptr);
+  for (int f = 1; f <= 6; ++f) {
+    SCOPED_TRACE(f);
+    arm.Update();
+    EXPECT_EQ((hand->nodeFlags & FNODE_SHOWN) != 0, f >= 5);
+  }
+}
+
+TEST_F(StretchArmsTest, AnArmPulledBackBeforeItHasAShapeIsBackAtOnce) {
+  startWorld();
+  CStretchArm arm(1);
+  arm.StartArm(300.0f, nullptr, nullptr);
+  arm.Retract();
+  EXPECT_EQ(arm.Update(), 0);
+  EXPECT_EQ(arm.phase, STRETCHARM_IDLE);
+}
+
+TEST_F(StretchArmsTest, APickupAheadIsFetchedAndOneCollectedMeanwhileGoesBack) {
+  for (bool collected : {false, true}) {
+    SCOPED_TRACE(collected);
+    startWorld({fadingPillar("Gem", 0.0f, 0.0f, -200.0f, 2.0f, 2.0f, 2.0f)});
+    CPickupManager manager(gameWorld);
+    gameWorld->m_pxPickupManager = &manager;
+    pickup.collections = 0;
+    pickup.node = as<CFWorldNodeAdvanced>("Gem");
+    ASSERT_NE(pickup.node, nullptr);
+    manager.m_xActive.AddEntry(&pickup, 1);
+    enter(&snivvet->states.StretchArms);
+    CMainCharacterStateStretchArms& s = snivvet->states.StretchArms;
+    EXPECT_EQ(s.mode, STRETCHARMS_FETCH);
+    EXPECT_EQ(s.pickup, &pickup);
+    EXPECT_EQ(snivvet->stretchArmsTarget, &pickup);
+    EXPECT_EQ(pickup.StartCollection(), 0);  // the arms fetch it: no flight of its own
+    EXPECT_EQ(snivvet->arms[0].target[2], -200.0f);
+    while (snivvet->arms[0].phase != STRETCHARM_RETRACTING) frame();
+    float* at = pickup.node->currentTransform->position;
+    at[2] = -150.0f;  // carried some way
+    if (collected) manager.m_xCollected.AddEntry(&pickup, 1);
+    frame();
+    EXPECT_EQ(at[2], collected ? -200.0f : -150.0f);
+    EXPECT_EQ(s.pickup, collected ? nullptr : &pickup);
+    // Leaving with the pickup still held collects it where it was.
+    at[2] = -120.0f;
+    enter(&snivvet->states.Move);
+    EXPECT_EQ(pickup.collections, collected ? 0 : 1);
+    EXPECT_EQ(at[2], collected ? -120.0f : -200.0f);
+    EXPECT_EQ(snivvet->stretchArmsTarget, nullptr);
+    pickup.RemoveEntry();
+    gameWorld->m_pxPickupManager = nullptr;
+    TearDown();
+    SetUp();
+  }
+}
+TEST(StretchArmPlacement, TheArmRunsFromTheShoulderToTheTargetAndKeepsItsFrameWhereNoneCanBeMade) {
+  CFSystem::deltaTSeconds = 1.0f / 60.0f;
+  CStretchArm arm(0);
+  const float target[4] = {0.0f, 100.0f, -200.0f, 1.0f};
+  arm.StartArm(300.0f, target, nullptr);
+  for (int i = 0; i < 30; ++i) arm.Update();  // out and holding on
+  ASSERT_EQ(arm.phase, STRETCHARM_HOLDING);
+  const float identity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  const float shoulder[4] = {0.0f, 100.0f, 0.0f, 1.0f};
+  arm.PreRenderUpdate(identity, shoulder);
+  const float* tip = arm.world[arm.frameIndex][STRETCHARM_POINTS - 1];
+  const float reach = arm.shape[arm.frameIndex][STRETCHARM_POINTS - 1][2];
+  EXPECT_NEAR(tip[2], -200.0f * reach, 1.0f);
+  EXPECT_NEAR(tip[1], 100.0f, 10.0f);
+  float kept[4];
+  for (int k = 0; k < 4; ++k) kept[k] = arm.rotation[k];
+  // A target straight along the right vector, then one at the shoulder: the frame stays as it was.
+  for (float x : {150.0f, 0.0f}) {
+    SCOPED_TRACE(x);
+    arm.target[0] = x, arm.target[1] = 100.0f, arm.target[2] = 0.0f;
+    arm.PreRenderUpdate(identity, shoulder);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(arm.rotation[k], kept[k]) << k;
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(arm.world[arm.frameIndex][STRETCHARM_POINTS - 1][k]));
+  }
+}
+}  // namespace
+}  // namespace player_world
