@@ -269,3 +269,30 @@ TEST_F(ParticleClassesTest, TheActorClassRegistersItsTextureThenItsActor) {
   EXPECT_EQ(p.base.actor.client, nullptr);
   frReleaseEntityClass(c);
 }
+
+TEST_F(ParticleClassesTest, ARecordCutShortReadsZeroForWhatIsMissingAndSaysSoOnce) {
+  const TFEntityClassDescriptor& d = descriptor(FENTCLASS_QLDEFAULTPARTICLESYSTEM);
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    tools::WorldScriptWriter w;
+    w.entityClass(d.name, 1, d.nodeClassCrc, d.signature, 90);
+    w.hex8(0x7E47E400u).integer(2).integer(1).integer(4);  // four values of ninety, then the script ends
+    const std::vector<uint8_t> bytes = binary ? w.binary() : w.text();
+    ScriptParser s(bytes);
+    CFEntityClass* c = nullptr;
+    const std::string log = LogOf([&] { c = s.parser.fGetNextEntityClass(1); });
+    ASSERT_NE(c, nullptr);
+    const auto& p = *reinterpret_cast<const TECQLDefaultParticleSystemParameters*>(block(c));
+    EXPECT_EQ(p.base.texture.nameCrc, 0x7E47E400u);
+    EXPECT_EQ(p.base.frameCount, 4);
+    EXPECT_EQ(p.base.frameRate, 0.0f);
+    EXPECT_EQ(p.ql.soundMaxRange, 0.0f);
+    EXPECT_EQ(p.ql.keepSwirlRadius, 0);
+    // One line for the record, however many values it lacks.
+    size_t lines = 0;
+    for (size_t at = log.find("cut short"); at != std::string::npos; at = log.find("cut short", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_TRUE(s.parser.fFailed());
+    frReleaseEntityClass(c);
+  }
+}
