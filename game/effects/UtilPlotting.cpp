@@ -163,7 +163,7 @@ int UtilPlotMultiStreak3D(int count, const float (*points)[4], const float* widt
   auto wrap = [&](int index) { return ringSize > 0 ? (index % ringSize + ringSize) % ringSize : index; };
   float eye[4];
   eyePoint(eye);
-  float previous[3] = {}, next[3], tangent[3];
+  float previous[3] = {}, next[3] = {}, tangent[3];
   int i = wrap(first);
   for (int n = 0; n < count; ++n, i = wrap(i + 1)) {
     if (n + 1 < count) segment(next, points[i], points[wrap(i + 1)]);
@@ -194,7 +194,7 @@ int UtilPlotMultiStreak3D_Reduced(int count, const float (*points)[4], const flo
   if (count < 2) return 0;
   float eye[4];
   eyePoint(eye);
-  float previous[3] = {}, next[3], tangent[3];
+  float previous[3] = {}, next[3] = {}, tangent[3];
   for (int i = 0; i < count; ++i) {
     if (i + 1 < count) segment(next, points[i], points[i + 1]);
     if (i == 0) {
