@@ -3,8 +3,10 @@
 // strtol/strtof tokenizer of the text; 10,000 verb parameter sets over 20
 // layouts read through their value rows beside hand-written reads of the same
 // layouts; 1,000 simulation box classes through their rows beside the
-// hand-written read they replaced; and verb lookup over the 283 action rows
-// beside std::lower_bound on the same keys; in the same run.
+// hand-written read they replaced; 1,000 records of the game's sprite particle
+// class (90 values) through its compiled rows beside a plain read of the same
+// tokens into a struct; and verb lookup over the 283 action rows beside
+// std::lower_bound on the same keys; in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
 #include "game/script/fWorldTables.h"
 #include "simulation/nodes/CECSimBody.h"
 #include "tools/world_writer.h"
@@ -397,6 +400,132 @@ void BM_SimBodyBoxThroughRows(benchmark::State& state) { boxClasses<true>(state)
 void BM_SimBodyBoxHandWritten(benchmark::State& state) { boxClasses<false>(state); }
 BENCHMARK(BM_SimBodyBoxThroughRows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimBodyBoxHandWritten)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// 1,000 "QLDefaultParticleSystem" records of 90 values: the engine's and the game's compiled rows, as the class's
+// Parse reads them, beside a plain read of the same tokens into a struct.
+constexpr int kParticleRecords = 1000;
+
+const std::vector<uint8_t>& particleScript(bool binary) {
+  static const tools::WorldScriptWriter w = [] {
+    tools::WorldScriptWriter s;
+    s.comment("particle classes");
+    const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(fQLDefaultParticleSystemDescriptor);
+    const TFValueLayout layout{rows.data(), int(rows.size()), fQLDefaultParticleSystemDescriptor.blockSize};
+    for (int i = 0; i < kParticleRecords; ++i) s.verbValues(layout, i);
+    return s;
+  }();
+  static const std::vector<uint8_t> text = w.text(), bytes = w.binary();
+  return binary ? bytes : text;
+}
+
+uint8_t byteOf(CFWorldFileParser& p) { return static_cast<uint8_t>(p.fGetNextInt()); }
+TFNodeValue nodeOf(CFWorldFileParser& p) { return TFNodeValue{p.fGetNextHex8(0), nullptr, nullptr}; }
+
+void readParticlesByHand(TECQLDefaultParticleSystemParameters& s, CFWorldFileParser& p) {
+  TECDefaultParticleSystemParameters& b = s.base;
+  b.texture.nameCrc = p.fGetNextHex8(0);
+  b.texture.location = p.fGetNextInt();
+  b.normalMapped = byteOf(p);
+  b.frameCount = p.fGetNextInt();
+  b.frameByRate = byteOf(p);
+  b.frameRate = p.fGetNextFloat();
+  b.randomStartFrame = byteOf(p);
+  b.blendMode = p.fGetNextInt();
+  for (uint8_t& c : b.startColour) c = byteOf(p);
+  for (uint8_t& c : b.endColour) c = byteOf(p);
+  b.maxParticles = p.fGetNextInt();
+  b.allocateWithPackage = byteOf(p);
+  b.particleLife = p.fGetNextFloat();
+  b.lifeRange = p.fGetNextFloat();
+  b.fadeIn = p.fGetNextFloat();
+  b.fadeOut = p.fGetNextFloat();
+  b.emitInterval = p.fGetNextFloat();
+  b.emitCount = p.fGetNextInt();
+  b.fadeNear = p.fGetNextFloat();
+  b.fadeFar = p.fGetNextFloat();
+  b.speed = p.fGetNextFloat();
+  b.speedRange = p.fGetNextFloat();
+  b.inheritVelocity = byteOf(p);
+  b.drag = p.fGetNextFloat();
+  b.spreadX = p.fGetNextFloat();
+  b.spreadY = p.fGetNextFloat();
+  b.evenSpread = byteOf(p);
+  b.emitRadiusMin = p.fGetNextFloat();
+  b.emitRadiusMax = p.fGetNextFloat();
+  b.useAcceleration = byteOf(p);
+  for (int k = 0; k < 3; ++k) b.acceleration[k] = p.fGetNextFloat();
+  b.acceleration[3] = 1.0f;
+  b.particleSize = p.fGetNextFloat();
+  b.sizeRange = p.fGetNextFloat();
+  b.sizeGrowth = p.fGetNextFloat();
+  b.startAngle = p.fGetNextFloat();
+  b.startAngleRange = p.fGetNextFloat();
+  b.particleSpin = p.fGetNextFloat();
+  b.spinRange = p.fGetNextFloat();
+  b.minSpin = p.fGetNextFloat();
+  b.floorBounce = byteOf(p);
+  b.restitution = p.fGetNextFloat();
+  b.floorHeight = p.fGetNextFloat();
+  b.simulatedCollision = byteOf(p);
+  TECQLParticleValues& q = s.ql;
+  q.floorFriction = p.fGetNextFloat();
+  q.floorSpinFriction = p.fGetNextFloat();
+  q.unusedSound = p.fGetNextHex8(0);
+  q.loopSound = p.fGetNextHex8(0);
+  q.loopSoundFadeOut = p.fGetNextFloat();
+  q.unusedSound2 = p.fGetNextHex8(0);
+  q.emissionSound = p.fGetNextHex8(0);
+  q.soundMinRange = p.fGetNextFloat();
+  q.soundMaxRange = p.fGetNextFloat();
+  q.stayAtEmitter = byteOf(p);
+  q.scale = p.fGetNextFloat();
+  q.startVolume = nodeOf(p);
+  q.bornOnSurface = byteOf(p);
+  q.velocityFromCentre = byteOf(p);
+  q.volumeAtOwnTransform = byteOf(p);
+  q.impactDecals = nodeOf(p);
+  q.alphaTest = byteOf(p);
+  q.alphaReference = byteOf(p);
+  q.noBlendWithAlphaTest = byteOf(p);
+  q.spinDamping = p.fGetNextFloat();
+  q.drawFlat = byteOf(p);
+  q.flags = p.fGetNextHex8(1);
+  q.intensityRampSpeed = p.fGetNextFloat();
+  q.colourVariationOn = byteOf(p);
+  for (uint8_t& c : q.colourVariation.base) c = byteOf(p);
+  q.colourVariation.hsvMode = byteOf(p);
+  for (uint8_t& c : q.colourVariation.ranges) c = byteOf(p);
+  for (float& r : q.colourVariation.hsvRanges) r = p.fGetNextFloat();
+  q.alignToScreenMotion = byteOf(p);
+  q.swirl = byteOf(p);
+  q.keepSwirlRadius = byteOf(p);
+}
+
+template <bool Rows>
+void particleClasses(benchmark::State& state) {
+  const std::vector<uint8_t>& bytes = particleScript(state.range(0) != 0);
+  TECQLDefaultParticleSystemParameters block{};
+  for (auto _ : state) {
+    CFWorldFileParser p;
+    p.fBeginScript(bytes.data(), bytes.size());
+    for (int i = 0; i < kParticleRecords; ++i) {
+      if (Rows) {
+        uint8_t* at = reinterpret_cast<uint8_t*>(&block);
+        fParseValues(at, fDefaultParticleSystemDescriptor.values, &p);
+        fParseValues(at, fQLDefaultParticleSystemDescriptor.values, &p);
+      } else {
+        readParticlesByHand(block, p);
+      }
+      benchmark::DoNotOptimize(block);
+    }
+    if (p.fFailed() || !p.fAtEnd()) state.SkipWithError("the script did not read to its end");
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kParticleRecords);
+}
+void BM_QLParticleSystemThroughRows(benchmark::State& state) { particleClasses<true>(state); }
+void BM_QLParticleSystemPlainRead(benchmark::State& state) { particleClasses<false>(state); }
+BENCHMARK(BM_QLParticleSystemThroughRows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QLParticleSystemPlainRead)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Keys of every action row and some keys no row has, shuffled.
 std::vector<uint32_t> lookupKeys() {

@@ -57,7 +57,7 @@ struct TECDefaultParticleSystemParameters {
 
 #define PS_AT(field) offsetof(TECDefaultParticleSystemParameters, field)
 inline constexpr TFValueDescriptor fDefaultParticleSystemValues[] = {
-    fValueResource(PS_AT(texture), FRESCLIENT_TEXTURE),
+    fValueSharedResource(PS_AT(texture), FRESCLIENT_TEXTURE),
     fValueInt(PS_AT(normalMapped), 1, 0, FBLEND_KEEP),
     fValueInt(PS_AT(frameCount), 4, 1),
     fValueInt(PS_AT(frameByRate), 1, 0, FBLEND_KEEP),

@@ -259,7 +259,13 @@ CFEntityClass* CFWorldFileParser::fGetNextEntityClass(int parse) {
       instance->FreeData();
       instance->InitEntityClass();
     }
+    const bool endedBefore = failed != 0;
     if (instance->Parse(this)) instance->flags |= FENTCLASS_PARSEFAILED;
+    // Values past the script's end read 0: said once for the record, not once per value.
+    if (!endedBefore && failed)
+      bkPrintf("CFWorldFileParser: ERROR - world script of \"%s\" (line %d): entity class \"%s\" cut short, "
+               "its missing values read 0\n",
+               scriptName ? scriptName : "", nameLine, name);
   }
   return instance;
 }

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include "framework/CFSystem.h"
 #include "kernel/random.h"
 
 namespace {
@@ -10,18 +11,28 @@ constexpr float kViewDistanceScale = 1.0f;
 }  // namespace
 
 int CLODRes::UpdateForDistance(float d, int force) {
-  if (!force && timer <= interval) return 0;
   distance = d;
+  if (!force && timer <= interval) {
+    timer += CFSystem::deltaTSeconds;
+    return 0;
+  }
   scaledDistance = d * kViewDistanceScale;
   apparentSize = scaledDistance != 0.0f ? objectSize / scaledDistance : FLT_MAX;
   if (!(flags & LODRES_NOFACTOR)) {
     const float range = upperSize - lowerSize;
-    float t = range != 0.0f ? (apparentSize - lowerSize) / range : 1.0f;
+    float t = range != 0.0f ? (apparentSize - lowerSize) / range : 0.0f;
     if (flags & LODRES_CLAMP) t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
-    factor = valueAtSmallSize + (valueAtLargeSize - valueAtSmallSize) * t;
+    factor = valueAtSmallSize + t * (valueAtLargeSize - valueAtSmallSize);
   }
-  // Props made on the same frame would all measure on the same frame again: the first delay is spread.
-  timer = !measured && (flags & LODRES_RANDOMFIRSTTIMER) ? interval * float(bkRandomDraw()) / 32767.0f : 0.0f;
+  // Records set up on the same frame would all measure on the same frame again: a flagged one starts its
+  // timer somewhere in the interval, once.
+  if (flags & LODRES_RANDOMFIRSTTIMER) {
+    flags &= ~LODRES_RANDOMFIRSTTIMER;
+    timer = interval * float(bkRandomDraw()) / 32767.0f;
+  } else {
+    timer = 0.0f;
+  }
+  timer += CFSystem::deltaTSeconds;
   measured = 1;
   return 1;
 }

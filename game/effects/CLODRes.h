@@ -1,12 +1,13 @@
-// A level-of-detail record: every `interval` seconds the owner measures its
-// distance to the camera and the record turns it into an apparent size
-// (object size over distance) and a factor between the values at small and
-// at large apparent size. Props drive their outline width with it.
+// A level-of-detail record: the owner hands it its distance to the camera
+// every frame; once `interval` seconds have passed (or when forced) the record
+// turns it into an apparent size (object size over distance) and a factor
+// between the values at the lower and the upper apparent size. Props drive
+// their outline width with it.
 #pragma once
 #include <cstdint>
 
 enum : uint32_t {
-  LODRES_RANDOMFIRSTTIMER = 0x80000000u,  // the first re-measure restarts the timer at a random part of the interval
+  LODRES_RANDOMFIRSTTIMER = 0x80000000u,  // the next re-measure restarts the timer at a random part of the interval
   LODRES_CLAMP = 0x40000000,              // the size's place between the two sizes is kept within 0 to 1
   LODRES_NOFACTOR = 0x20000000,           // only the size is measured; the factor stays
 };
@@ -25,9 +26,9 @@ struct CLODRes {
   float distance = 0.0f;
   int32_t exactDistance = 0;  // the owner measures the true distance, not the depth along the view
   float objectSize = 50.0f;
-  int32_t measured = 0;  // the timer has restarted once
+  int32_t measured = 0;  // it has re-measured once
 
-  /// Takes the distance when forced or when the timer has passed the interval: apparent size, factor, timer
-  /// restarted. 1 when it re-measured.
+  /// Keeps the distance; when forced or once the timer has passed the interval, re-measures: apparent size,
+  /// factor, timer restarted. The timer then runs on by the frame time. 1 when it re-measured.
   int UpdateForDistance(float distance, int force);
 };

@@ -225,10 +225,12 @@ void CPropBase::updateOutline(const TECPropBaseParameters& s, float dt) {
   const bool first = !outlineLod.measured;
   // Without a camera there is nothing to measure against: the outline waits for one.
   const bool camera = fCurrentCamera && fCurrentCamera->transform && currentTransform;
-  if (camera &&
-      (forceLodUpdate || outlineLod.timer > outlineLod.interval || (cameras && cameras->m_boChangedThisFrame)))
-    outlineLod.UpdateForDistance(distanceBetween(fCurrentCamera->transform->position, currentTransform->position), 1);
-  outlineLod.timer += dt;
+  // The record keeps its own time and measures once its interval has passed.
+  if (camera)
+    outlineLod.UpdateForDistance(distanceBetween(fCurrentCamera->transform->position, currentTransform->position),
+                                 forceLodUpdate || (cameras && cameras->m_boChangedThisFrame));
+  else
+    outlineLod.timer += dt;
   forceLodUpdate = 0;
   const int32_t wasOn = outlineOn;
   if (outlineLod.apparentSize < PROP_BASE_OUTLINE_OFF_THRESHOLD) {

@@ -331,8 +331,8 @@ TEST_F(PropBaseTest, TheOutlineFollowsTheApparentSizeEveryQuarterSecond) {
   // Unforced, the distance is measured again only once the timer passes the quarter second.
   placeCamera(50.0f, 0.0f, 0.0f);
   int frames = 0;
-  const float before = p->outlineLod.distance;
-  while (p->outlineLod.distance == before && frames < 60) {
+  const float before = p->outlineLod.apparentSize;
+  while (p->outlineLod.apparentSize == before && frames < 60) {
     p->Update();
     ++frames;
   }
