@@ -7,6 +7,7 @@
 #include "game/cameras/CCameraManager.h"
 #include "game/core/feClient.h"
 #include "game/effects/effects_startup.h"
+#include "game/enemies/gInitEnemies.h"
 #include "game/hud/hud_startup.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
@@ -30,6 +31,7 @@ void gInitSubsystems() {
   gInitProps();
   gInitCameras();
   gInitEffects();
+  gInitEnemies();
 }
 
 BKStartupTable gEngineStartupTable() {
