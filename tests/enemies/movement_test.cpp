@@ -4,10 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "game/enemies/EnemyEntry.h"
 #include "game/enemies/EnemyNavZones.h"
 #include "game/enemies/EnemySteering.h"
 #include "game/enemies/PatrolRoute.h"
 #include "simulation/nodes/CFWorldNodeNavMesh.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -147,6 +149,31 @@ TEST(EnemyNavZones, AMeshWithoutZonesGivesNoDestination) {
   CFWorldNodeNavMesh empty;
   EXPECT_EQ(EnemyZoneByDraw(&empty, 17), nullptr);
   EXPECT_EQ(EnemyZoneByDraw(nullptr, 17), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A walk onto the mesh that never arrives ends after 10 s, logged, instead of keeping the enemy locked.
+TEST(EnemyEntry, AWalkOntoTheMeshArrivesOrGivesUpAfterTenSeconds) {
+  struct Case {
+    float distance, seconds;
+    EEnemyEntryWalk outcome;
+    const char* log;
+  };
+  const Case cases[] = {
+      {55.9f, 0.0f, ENTRYWALK_ARRIVED, ""},
+      {56.0f, 9.99f, ENTRYWALK_WALKING, ""},
+      {300.0f, 10.0f, ENTRYWALK_GAVE_UP,
+       "CPatrollingStateEntry: walk onto the mesh ended after 10.0 s, 300.0 short of its zone centre\n"},
+      {20.0f, 12.0f, ENTRYWALK_ARRIVED, ""},
+  };
+  for (const Case& c : cases) {
+    EEnemyEntryWalk outcome{};
+    EXPECT_EQ(LogOf([&] { outcome = EnemyEntryWalk(c.distance, 6.0f, c.seconds); }), c.log);
+    EXPECT_EQ(outcome, c.outcome) << c.distance << " at " << c.seconds;
+  }
 }
 
 }  // namespace
