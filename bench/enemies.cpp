@@ -1,11 +1,11 @@
 // One frame of 200 ground enemies' movement and attack budget: 100 walking
-// 4-knot patrol splines, 60 wandering over a 100 × 100 zone mesh along their
-// planned routes (each waypoint's steering point looked up in the mesh), 40
-// sharing the attack budget (sorted and distributed every frame); beside a
-// plain reference of ours running the same steering rule over flat arrays and
-// a std::stable_sort with the greedy budget. A last case adds, to the frame, a
-// wanderer's route search that fails after searching the whole mesh (a wall
-// cuts it in two).
+// 4-knot patrol splines, 60 wandering over a 100 × 100 zone mesh along routes
+// planned a few cells long (each waypoint's steering point looked up in the
+// mesh), 40 sharing the attack budget (sorted and distributed every frame);
+// beside a plain reference of ours running the same steering rule over flat
+// arrays and a std::stable_sort with the greedy budget. A last case adds, to
+// the frame, a wanderer's route search that fails after searching the whole
+// mesh (a wall cuts it in two).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/script_world.h"
 #include "game/enemies/CEnemyAttackPriorityList.h"
 #include "game/enemies/EnemyRoutes.h"
 #include "game/enemies/EnemySteering.h"
@@ -25,7 +26,6 @@
 #include "simulation/nodes/navmesh_route.h"
 #include "tests/support/navmesh_generator.h"
 #include "tests/support/node_subsystems.h"
-#include "world/CFMode_World.h"
 #include "world/CFWorldSector.h"
 
 namespace {
@@ -61,15 +61,7 @@ struct Scene {
     layout = navgen::MakeGrid(g);
     const std::vector<uint8_t> script = navgen::WorldOf({{layout.node}}).binary();
     world = bkNew(0x100D) CFMode_World();
-    world->SetWorld("bench", "", nullptr);
-    world->parseBudget = 1e9f;
-    world->state = FWORLDSTATE_PARSINGSCRIPT;
-    world->ParseFETHeader(script.data(), script.size());
-    while (!world->ParseFETData()) {
-    }
-    world->BalanceBinarySearchTree();
-    for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass)
-      for (int s = 0; s < world->sectorCount; ++s) world->PostLoadFixup(pass, s);
+    LoadScriptWorld(world, script);
     mesh = static_cast<CFWorldNodeNavMesh*>(world->sectorTable[0]->typeRings[FNODETYPE_NAVIGATIONMESH]);
 
     std::uniform_real_distribution<float> at(50.0f, kSide * kCell - 50.0f);
@@ -90,8 +82,10 @@ struct Scene {
       w.position[2] = at(random) * 0.2f + 100.0f;
       w.position[1] = 0.0f;
       w.position[3] = 1.0f;
+      // A wander a few cells off: a route of 20 points holds it.
       _TFNavMeshRoute* route = nullptr;
-      EnemyPlanRandomRoute(mesh, &route, w.position, int(random() % 32768));
+      const float to[4] = {w.position[0] + 450.0f, 0.0f, w.position[2] + 350.0f, 1.0f};
+      EnemyPlanRoute(mesh, &route, w.position, to, nullptr);
       routes.push_back(route);
       wanderers.push_back(w);
     }
