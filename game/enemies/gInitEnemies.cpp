@@ -5,6 +5,8 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
+#include "game/core/gNodeFactories.h"
+#include "game/enemies/CPropEnemyAttachment.h"
 #include "game/enemies/CEnemyRegistry.h"
 
 namespace {
@@ -22,7 +24,10 @@ void destroyRegistry(CEnemyRegistry* registry) { delete registry; }
 
 }  // namespace
 
-void gInitEnemies() { g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry}; }
+void gInitEnemies() {
+  gSetNodeFactory("CPropEnemyAttachment", NodeFactory_CPropEnemyAttachment);
+  g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry};
+}
 
 CEnemyRegistry* gCurrentEnemyRegistry() {
   CGameMode_World* world = g_globalData.m_pxCurrentWorld;

@@ -22,6 +22,7 @@
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
+#include "game/entityclasses/props/CECEnemyAttachment.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
@@ -118,7 +119,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fTriggerBoxDescriptor, &fTriggerBoxCheckpointDescriptor, &fTriggerBoxDeathboxDescriptor,
     &fTriggerBoxOperatorDescriptor, &fTriggerBoxCameraHintDescriptor, &fSpawnPointDescriptor,
     &fRefPointGrappleTargetDescriptor, &fSmartDoorDescriptor,
-    &fIntersectingPropDescriptor,
+    &fIntersectingPropDescriptor, &fEnemyAttachmentDescriptor,
     &fLeafPileDescriptor, &fExplosionEffectDescriptor,
     &fMotionControlledObjectDescriptor, &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor,
     &fHitChargerDescriptor, &fCannonDescriptor,

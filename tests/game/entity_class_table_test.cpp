@@ -104,8 +104,8 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // pad, the sprite, the sprite pickup and the two Z sprites, the six mechanism classes, the four platforms and
   // the sprint block, the spline manager, the two sprite variants, the objective sprite pickup and the other 23
   // sprite-pickup variants, the cutscene actor and camera places, the seven interactive objects, the six hazards,
-  // the demo's two.
-  EXPECT_EQ(described, 191);
+  // the enemy attachment, the demo's two.
+  EXPECT_EQ(described, 192);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
