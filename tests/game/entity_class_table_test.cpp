@@ -233,7 +233,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
   // the five light sources, the override table's, speech manager's, pool manager's and reactive-objects manager's
   // classes, the spawn point, the grapple target, the spline trigger and the sprite manager.
-  EXPECT_EQ(named, 1 + 191 + 2 + 4 + 5 + 4 + 4);
+  EXPECT_EQ(named, 1 + 192 + 2 + 4 + 5 + 4 + 4);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.
