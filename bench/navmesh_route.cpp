@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/script_world.h"
 #include "game/script/fWorldTables.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
@@ -39,18 +40,6 @@ constexpr int kSides[] = {50, 100, 200};
 constexpr int kPairs = 64;
 constexpr int kRandomCases = 400;
 
-void loadWorld(CFMode_World* world, const std::vector<uint8_t>& script) {
-  world->SetWorld("bench", "", nullptr);
-  world->parseBudget = 1e9f;
-  world->state = FWORLDSTATE_PARSINGSCRIPT;
-  world->ParseFETHeader(script.data(), script.size());
-  while (!world->ParseFETData()) {
-  }
-  world->BalanceBinarySearchTree();
-  for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass)
-    for (int s = 0; s < world->sectorCount; ++s) world->PostLoadFixup(pass, s);
-}
-
 struct Bench {
   explicit Bench(int side) {
     navgen::Grid g;
@@ -61,7 +50,7 @@ struct Bench {
     layout = navgen::MakeGrid(g);
     script = navgen::WorldOf({{layout.node}}).binary();
     world = bkNew(0x100D) CFMode_World();
-    loadWorld(world, script);
+    LoadScriptWorld(world, script);
     CFWorldNode* n = world->sectorTable[0]->typeRings[FNODETYPE_NAVIGATIONMESH];
     mesh = static_cast<CFWorldNodeNavMesh*>(n);
     for (int e = 0; e < layout.softCount; ++e)
@@ -255,7 +244,7 @@ int dump(const char* path) {
     std::vector<tools::WorldNode> nodes;
     for (const navgen::Layout& l : c.layouts) nodes.push_back(l.node);
     world->Free();
-    loadWorld(world, navgen::WorldOf({nodes}).binary());
+    LoadScriptWorld(world, navgen::WorldOf({nodes}).binary());
     std::vector<CFWorldNodeNavMesh*> meshes;
     for (const std::string& name : c.names) {
       CFWorldSector* sector = nullptr;

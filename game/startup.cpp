@@ -8,6 +8,7 @@
 #include "game/core/feClient.h"
 #include "game/effects/CNoiseGenerator.h"
 #include "game/effects/effects_startup.h"
+#include "game/enemies/gInitEnemies.h"
 #include "game/hud/hud_startup.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
@@ -31,6 +32,7 @@ void gInitSubsystems() {
   gInitProps();
   gInitCameras();
   gInitEffects();
+  gInitEnemies();
 }
 
 BKStartupTable gEngineStartupTable() {

@@ -31,6 +31,7 @@
 
 TLevelHooks g_levelHooks{};
 TLevelManagerHooks g_levelManagerHooks{};
+TEnemyRegistryHooks g_enemyRegistryHooks{};
 int CGameMode_World::s_textureFilterMode = 4;
 
 namespace {
@@ -77,6 +78,7 @@ CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int defer
     m_pxTriggerBoxManager = g_levelManagerHooks.createTriggerBoxManager();
   if (g_levelManagerHooks.createGrappleTargetManager)
     m_pxGrappleTargetManager = g_levelManagerHooks.createGrappleTargetManager();
+  if (g_enemyRegistryHooks.create) m_pxEnemyRegistry = g_enemyRegistryHooks.create();
   SetPollFlags(kInputKind, kInputKind);
   if (m_boDeferred) {
     SetPollFlags(0, kRenderKind);
@@ -100,6 +102,8 @@ CGameMode_World::~CGameMode_World() {
   if (m_pxGrappleTargetManager && g_levelManagerHooks.deleteGrappleTargetManager)
     g_levelManagerHooks.deleteGrappleTargetManager(m_pxGrappleTargetManager);
   m_pxGrappleTargetManager = nullptr;
+  if (m_pxEnemyRegistry && g_enemyRegistryHooks.destroy) g_enemyRegistryHooks.destroy(m_pxEnemyRegistry);
+  m_pxEnemyRegistry = nullptr;
   // The role goes back to the previous world, but never to this one, which is going: a level can be both the
   // current and the previous world.
   g_globalData.m_pxCurrentWorld = g_globalData.m_pxPreviousWorld != this ? g_globalData.m_pxPreviousWorld : nullptr;
@@ -337,6 +341,7 @@ void CGameMode_World::Update_Main() {
   }
   if (m_pxTriggerBoxManager && g_levelManagerHooks.updateTriggerBoxManager)
     g_levelManagerHooks.updateTriggerBoxManager(m_pxTriggerBoxManager);
+  if (m_pxEnemyRegistry && g_enemyRegistryHooks.refresh) g_enemyRegistryHooks.refresh(m_pxEnemyRegistry, m_eGameType);
   CGameMode_WorldBase::Update_Main();
   if (m_pxPickupManager && g_pickupManagerHooks.update) g_pickupManagerHooks.update(m_pxPickupManager);
 }

@@ -18,6 +18,7 @@ struct CBloomRequest;
 class CQLController;
 class CTriggerBoxManager;
 class CGrappleTargetManager;
+class CEnemyRegistry;
 
 /// The level's own settings, from its world script.
 struct TLevelSettings {
@@ -47,6 +48,16 @@ struct TLevelManagerHooks {
   void (*deleteGrappleTargetManager)(CGrappleTargetManager* manager);
 };
 extern TLevelManagerHooks g_levelManagerHooks;
+
+/// The level's enemy registry (the attack budget and the enemies' list), which the enemies' tier builds and
+/// fills these with at start-up; an empty entry is skipped.
+struct TEnemyRegistryHooks {
+  CEnemyRegistry* (*create)();
+  /// Once a frame before the nodes update: the attack budget's refresh for the level's game type.
+  void (*refresh)(CEnemyRegistry* registry, int gameType);
+  void (*destroy)(CEnemyRegistry* registry);
+};
+extern TEnemyRegistryHooks g_enemyRegistryHooks;
 
 class CGameMode_World : public CGameMode_WorldBase {
  public:
@@ -130,6 +141,7 @@ class CGameMode_World : public CGameMode_WorldBase {
   CCheckpointManager m_xCheckpointInfo;
   CTriggerBoxManager* m_pxTriggerBoxManager = nullptr;  // made with the mode, deleted with it
   CGrappleTargetManager* m_pxGrappleTargetManager = nullptr;  // the same; published while the mode is visible
+  CEnemyRegistry* m_pxEnemyRegistry = nullptr;  // made with the mode, deleted with it
 
  private:
   /// The level's bloom request from its settings, when it has a bloom and a request is free.

@@ -31,6 +31,8 @@
 #include "game/props/CNonSimPropBase.h"
 #include "game/props/CSectorBase.h"
 #include "game/core/gNodeFactories.h"
+#include "game/enemies/CEnemyRegistry.h"
+#include "game/enemies/gInitEnemies.h"
 #include "game/props/CPropBase.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/script/fWorldTables.h"
@@ -594,6 +596,37 @@ TEST_F(LevelModeTest, ADyingLevelNeverStaysTheCurrentWorld) {
     if (other) destroy(other);
   }
   g_globalData.m_pxCurrentWorld = world;
+}
+
+namespace {
+struct BudgetedAttacker : CEnemyAttackCandidate {
+  float position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  int attacks = 0;
+  int ChangeToAttack(int) override { return ++attacks; }
+  int ChangeToRetreat() override { return 1; }
+  const float* CandidatePosition() override { return position; }
+};
+}  // namespace
+
+// The level makes its enemy registry, hands out the attack budget before its nodes update (on foot only) and
+// deletes the registry with itself.
+TEST_F(LevelModeTest, TheLevelRunsItsEnemiesAttackBudgetBeforeTheNodes) {
+  gInitEnemies();
+  CGameMode_World* level = make(0);
+  ASSERT_NE(level->m_pxEnemyRegistry, nullptr);
+  EXPECT_EQ(gCurrentEnemyRegistry(), level->m_pxEnemyRegistry);
+  BudgetedAttacker attacker;
+  level->m_pxEnemyRegistry->priorityList.AddEnemy(&attacker, 2);
+  level->m_eGameType = 2;  // driving: no budget
+  level->Update_Main();
+  EXPECT_EQ(attacker.attacks, 0);
+  level->m_eGameType = 1;
+  level->Update_Main();
+  EXPECT_EQ(attacker.attacks, 1);
+  destroy(level);
+  g_enemyRegistryHooks = TEnemyRegistryHooks{};
+  g_globalData.m_pxCurrentWorld = world;
+  EXPECT_EQ(gCurrentEnemyRegistry(), nullptr);  // the fixture's level was made without the hooks
 }
 
 namespace {

@@ -1,0 +1,35 @@
+#include "game/enemies/gInitEnemies.h"
+
+#include "framework/CFSystem.h"
+#include "framework/CFTransform.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/GameNew.h"
+#include "game/core/gNodeFactories.h"
+#include "game/enemies/CPropEnemyAttachment.h"
+#include "game/enemies/CEnemyRegistry.h"
+
+namespace {
+
+CEnemyRegistry* createRegistry() { return GAME_NEW CEnemyRegistry; }
+
+// The distances are to the first player; without one the keys stay as they were.
+void refreshRegistry(CEnemyRegistry* registry, int gameType) {
+  const CFWorldNode* player = g_globalData.m_apxPlayers[0];
+  const float* at = player && player->currentTransform ? player->currentTransform->position : nullptr;
+  registry->priorityList.Refresh(gameType, CFSystem::deltaTSeconds, at);
+}
+
+void destroyRegistry(CEnemyRegistry* registry) { delete registry; }
+
+}  // namespace
+
+void gInitEnemies() {
+  gSetNodeFactory("CPropEnemyAttachment", NodeFactory_CPropEnemyAttachment);
+  g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry};
+}
+
+CEnemyRegistry* gCurrentEnemyRegistry() {
+  CGameMode_World* world = g_globalData.m_pxCurrentWorld;
+  return world ? world->m_pxEnemyRegistry : nullptr;
+}
