@@ -151,13 +151,7 @@ struct ExplosionTest : WorldTest {
     scriptBytes = w.text();
     bool ok = false;
     const std::string text = LogOf([&] {
-      world->state = FWORLDSTATE_PARSINGSCRIPT;
-      world->parseBudget = 1e9f;
-      if (!world->ParseFETHeader(scriptBytes.data(), scriptBytes.size())) return;
-      if (!world->ParseFETData() || world->state == FWORLDSTATE_PARSEFAILED) return;
-      world->BalanceBinarySearchTree();
-      for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass)
-        for (int i = 0; i < world->sectorCount; ++i) world->PostLoadFixup(pass, i);
+      if (!parseAndFixUp(world, scriptBytes)) return;
       ok = true;
     });
     if (log) *log = text;

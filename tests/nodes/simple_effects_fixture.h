@@ -132,13 +132,7 @@ struct EffectsTest : WorldTest {
     w.sectorBlock(s);
     w.keyword("end");
     scriptBytes = w.text();
-    world->state = FWORLDSTATE_PARSINGSCRIPT;
-    world->parseBudget = 1e9f;
-    if (!world->ParseFETHeader(scriptBytes.data(), scriptBytes.size())) return false;
-    if (!world->ParseFETData() || world->state == FWORLDSTATE_PARSEFAILED) return false;
-    world->BalanceBinarySearchTree();
-    for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass)
-      for (int i = 0; i < world->sectorCount; ++i) world->PostLoadFixup(pass, i);
+    if (!parseAndFixUp(world, scriptBytes)) return false;
     return true;
   }
   template <class T>

@@ -54,13 +54,7 @@ struct NavMeshTest : WorldTest {
   bool load(const std::vector<uint8_t>& bytes) {
     world->Free();
     scriptBytes = bytes;
-    world->state = FWORLDSTATE_PARSINGSCRIPT;
-    world->parseBudget = 1e9f;
-    if (!world->ParseFETHeader(scriptBytes.data(), scriptBytes.size())) return false;
-    if (!world->ParseFETData() || world->state == FWORLDSTATE_PARSEFAILED) return false;
-    world->BalanceBinarySearchTree();
-    for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass)
-      for (int s = 0; s < world->sectorCount; ++s) world->PostLoadFixup(pass, s);
+    if (!parseAndFixUp(world, scriptBytes)) return false;
     return true;
   }
   bool load(const std::vector<tools::WorldNode>& nodes, bool binary = false) {

@@ -102,13 +102,7 @@ struct SimNodeTest : WorldTest {
     w.keyword("end");
     world->Free();
     scriptBytes = w.text();
-    world->state = FWORLDSTATE_PARSINGSCRIPT;
-    world->parseBudget = 1e9f;
-    if (!world->ParseFETHeader(scriptBytes.data(), scriptBytes.size())) return false;
-    if (!world->ParseFETData() || world->state == FWORLDSTATE_PARSEFAILED) return false;
-    world->BalanceBinarySearchTree();
-    for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass)
-      for (int s = 0; s < world->sectorCount; ++s) world->PostLoadFixup(pass, s);
+    if (!parseAndFixUp(world, scriptBytes)) return false;
     return true;
   }
   CFWorldNode* node(const char* name) {

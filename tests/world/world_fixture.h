@@ -49,6 +49,19 @@ inline std::vector<std::vector<uint8_t>> bothEncodings(const tools::WorldScriptW
 #include "world/CFWorldNode.h"
 #include "world/CFWorldSector.h"
 
+/// Reads a whole script into the world and fixes its sectors up in every pass, as a level's load does without
+/// the loader; the bytes must outlive the world. False when the script is refused.
+inline bool parseAndFixUp(CFMode_World* world, const std::vector<uint8_t>& bytes) {
+  world->state = FWORLDSTATE_PARSINGSCRIPT;
+  world->parseBudget = 1e9f;
+  if (!world->ParseFETHeader(bytes.data(), bytes.size())) return false;
+  if (!world->ParseFETData() || world->state == FWORLDSTATE_PARSEFAILED) return false;
+  world->BalanceBinarySearchTree();
+  for (int pass = fFirstFixupPassNumber; pass <= fLastFixupPassNumber; ++pass)
+    for (int i = 0; i < world->sectorCount; ++i) world->PostLoadFixup(pass, i);
+  return true;
+}
+
 /// A world with sectors of its own (table filled by the test), over the engine heap.
 struct WorldTest : WorldHeapTest {
   void SetUp() override {
