@@ -26,7 +26,6 @@ constexpr EQMVOverlayAnimID kPunchAnims[] = {5, 6};
 constexpr EQMVOverlayAnimID kSpinAnim = 37;  // and 38: both "spinattack"
 constexpr float kBlend = 0.2f;
 constexpr float kSpinBlend = 0.1f;
-constexpr float kStopNow = 0.01f;
 constexpr float kTurnDivisor = 4.0f;
 constexpr unsigned kAttachFlags = 0xC0000000u;
 constexpr unsigned kMaxHits = 16;

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Attacker : CEnemyAttackCandidate {
+struct Attacker final : CEnemyAttackCandidate {
   float position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   std::string calls;  // 'A' per ChangeToAttack, 'R' per ChangeToRetreat
   int ChangeToAttack(int force) override {
