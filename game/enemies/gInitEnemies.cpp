@@ -8,6 +8,7 @@
 #include "game/core/gNodeFactories.h"
 #include "game/enemies/CPropEnemyAttachment.h"
 #include "game/enemies/CEnemyRegistry.h"
+#include "game/enemies/CPropSplineDumrelNPC.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ void destroyRegistry(CEnemyRegistry* registry) { delete registry; }
 
 void gInitEnemies() {
   gSetNodeFactory("CPropEnemyAttachment", NodeFactory_CPropEnemyAttachment);
+  gSetNodeFactory("CPropSplineDumrelNPC", NodeFactory_CPropSplineDumrelNPC);
   g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry};
 }
 

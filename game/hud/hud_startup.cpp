@@ -6,17 +6,20 @@
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/overlays/COverlayColonAlignedTimer.h"
 #include "game/hud/overlays/COverlayVariableCounter.h"
+#include "game/hud/overlays/COverlayVariableDualString.h"
 #include "game/hud/overlays/COverlayVariableGauge.h"
 #include "game/hud/overlays/COverlayVariableHUDString.h"
 #include "game/hud/overlays/COverlayVariableInfo.h"
 #include "game/hud/overlays/COverlayVariableSet.h"
 #include "game/hud/overlays/COverlayVariableSlider.h"
+#include "game/hud/overlays/COverlayVariableSplineProgress.h"
 #include "game/hud/overlays/COverlayVariableString.h"
 #include "game/hud/overlays/COverlayVariableSwitch.h"
 #include "game/hud/overlays/COverlayVariableTexture.h"
 #include "game/hud/overlays/COverlayVariableZPickup.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 #include "game/hud/pausemenu/CPauseOverlayMenu.h"
+#include "game/presentation/COverlaySubtitleScrolling.h"
 
 void gInitHud() {
   fInstallOverlayManagerHooks();
@@ -30,6 +33,9 @@ void gInitHud() {
   gSetNodeFactory("COverlayVariableCounter", NodeFactory_COverlayVariableCounter);
   gSetNodeFactory("COverlayColonAlignedTimer", NodeFactory_COverlayColonAlignedTimer);
   gSetNodeFactory("COverlayVariableString", NodeFactory_COverlayVariableString);
+  gSetNodeFactory("COverlayVariableDualString", NodeFactory_COverlayVariableDualString);
+  gSetNodeFactory("COverlayVariableSplineProgress", NodeFactory_COverlayVariableSplineProgress);
+  gSetNodeFactory("COverlaySubtitleScrolling", NodeFactory_COverlaySubtitleScrolling);
   gSetNodeFactory("COverlayVariableHUDString", NodeFactory_COverlayVariableHUDString);
   gSetNodeFactory("COverlayVariableInfo", NodeFactory_COverlayVariableInfo);
   gSetNodeFactory("COverlayVariableZPickup", NodeFactory_COverlayVariableZPickup);

@@ -7,6 +7,7 @@
 #include "game/entityclasses/overlays/CECVariableTextOverlayClasses.h"
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/overlays/VariableOverlayMeasure.h"
+#include "game/presentation/COverlaySubtitleScrolling.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
 
 namespace {
@@ -39,17 +40,24 @@ void COverlayVariableInfo::Update() {
 void COverlayVariableInfo::SetInfo(unsigned int text, int priority, float seconds) {
   if (!m_pxText || text == 0 || priority < m_nPriority) return;
   m_nPriority = priority;
+  const bool changed = m_pxText->stringId != text;
   m_pxText->SetString(static_cast<CFStringTableResource*>(g_globalData.m_pxResidentStringTable), text, 0);
   m_fTimeLeft = infoTextsTimed() ? seconds : 0.0f;
   const TECVariableOverlaySetParameters* c = Settings();
-  if (!m_pxManager || !c) return;
-  const EQMVGameVariable variable = c->variable;
-  if (m_fTimeLeft > 0.0f) {
-    if (variable >= GAMEVARIABLE_ALL) m_pxManager->ShowAllNonExclusiveOverlays();
-    else m_pxManager->ShowOverlayByType(variable);
-  } else {
-    if (variable >= GAMEVARIABLE_ALL) m_pxManager->HideAllNonExclusiveOverlay(0);
-    else m_pxManager->HideOverlayByType(variable, 0);
-    m_nPriority = 0;
+  bool wasHidden = false;
+  if (m_pxManager && c) {
+    const EQMVGameVariable variable = c->variable;
+    const COverlayData* first = m_pxManager->FindOverlayByGameType(variable, OVERLAYFIND_ANY, nullptr);
+    wasHidden = first && !fOverlayStateShowing(first->m_eState);
+    if (m_fTimeLeft > 0.0f) {
+      if (variable >= GAMEVARIABLE_ALL) m_pxManager->ShowAllNonExclusiveOverlays();
+      else m_pxManager->ShowOverlayByType(variable);
+    } else {
+      if (variable >= GAMEVARIABLE_ALL) m_pxManager->HideAllNonExclusiveOverlay(0);
+      else m_pxManager->HideOverlayByType(variable, 0);
+      m_nPriority = 0;
+    }
   }
+  if (changed || wasHidden)
+    if (COverlaySubtitleScrolling* paging = fAsPagingText(m_pxText)) paging->Init(m_fTimeLeft, 1);
 }

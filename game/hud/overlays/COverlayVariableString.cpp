@@ -5,6 +5,7 @@
 #include "game/core/gNodeFactories.h"
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/overlays/VariableOverlayMeasure.h"
+#include "game/presentation/COverlaySubtitleScrolling.h"
 #include "kernel/crc.h"
 #include "kernel/strings.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
@@ -105,12 +106,13 @@ void COverlayVariableString::ValueChanged() {
       m_pxText->SetString(table, id, 0);
     else
       m_pxText->SetString(CFStringTableResource::badString);
-    return;
+  } else {
+    // Only numbers have a text; a flag, bit word or colour leaves the text as it is.
+    const int32_t kind = m_xVariable.m_eKind;
+    if (kind != VARKIND_INT && kind != VARKIND_REAL && kind != VARKIND_REAL2) return;
+    unsigned short text[kTextLength];
+    printNumber(text, kTextLength);
+    m_pxText->SetString(text);
   }
-  // Only numbers have a text; a flag, bit word or colour leaves the text as it is.
-  const int32_t kind = m_xVariable.m_eKind;
-  if (kind != VARKIND_INT && kind != VARKIND_REAL && kind != VARKIND_REAL2) return;
-  unsigned short text[kTextLength];
-  printNumber(text, kTextLength);
-  m_pxText->SetString(text);
+  if (COverlaySubtitleScrolling* paging = fAsPagingText(m_pxText)) paging->Init(0.0f, 0);
 }
