@@ -90,6 +90,11 @@ std::string hostOsTakeReport() {
   return out;
 }
 
+void hostOsDropReport() {
+  std::lock_guard<std::mutex> guard(reportLock);
+  captured.clear();
+}
+
 void hostOsSetEndStatus(int status) { endStatus = status; }
 
 void OSPanic(const char* file, int line, const char* format, ...) {

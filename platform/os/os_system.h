@@ -41,5 +41,8 @@ void hostOsRunAtInterruptLevel(void (*fn)(void*), void* context);
 bool hostOsCaptureReport(bool on);
 /// The captured system-console text so far, emptying the buffer.
 std::string hostOsTakeReport();
+/// Drops the captured text and keeps the buffer's room, so that a caller dropping it again and again
+/// (a fuzz target's every input) allocates nothing once the room suffices.
+void hostOsDropReport();
 /// The process exit status the final panic uses (1 until the program ends in order).
 void hostOsSetEndStatus(int status);

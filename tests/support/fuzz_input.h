@@ -56,11 +56,12 @@ inline void putFile(const std::string& path, const Bytes& bytes) {
 }
 
 /// The log of an input, dropped: a refused input's line each time would swamp the run's output.
-/// Call at the start of each input.
+/// Call at the start of each input. The buffer keeps its room: libFuzzer scans the whole heap for leaks
+/// after any input that allocated more than it freed, which a buffer given back each time made most inputs.
 inline void dropLog() {
   static const bool capturing = (hostOsCaptureReport(true), true);
   (void)capturing;
-  hostOsTakeReport();
+  hostOsDropReport();
 }
 
 }  // namespace fuzz

@@ -93,6 +93,10 @@ TEST(SystemConsole, ReportCanBeCaptured) {
   OSReport("b\n");
   EXPECT_EQ(hostOsTakeReport(), "a1b\n");
   EXPECT_EQ(hostOsTakeReport(), "");
+  OSReport("dropped");
+  hostOsDropReport();
+  OSReport("c");
+  EXPECT_EQ(hostOsTakeReport(), "c");
   hostOsCaptureReport(false);
 }
 
