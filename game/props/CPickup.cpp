@@ -233,3 +233,9 @@ void CPickup::Appear() {
   node->ShowNode(1);
   startPooledEffect(g_globalData.m_pxWarpInEffect, node->currentTransform, node, 0, 0);
 }
+
+void CPickup::Launch(const float* position, const float*, _TBBody*) {
+  for (CFTransform* t : {node->currentTransform, node->nextTransform})
+    if (t)
+      for (int k = 0; k < 3; ++k) t->position[k] = position[k];
+}

@@ -11,6 +11,7 @@ class CFWorldNodeAdvanced;
 class CPropMainCharacter;
 struct TECPickupValues;
 struct _TFDecalInfo;
+struct _TBBody;
 
 constexpr float FP_PICKUP_COLLECTED_TIME = 80.0f;  // sixtieths of a second
 constexpr float FP_PICKUP_COLLECTED_ACCEL_FAC = 0.1f;
@@ -54,6 +55,11 @@ class CPickup : public Util_CListEntry {
   virtual float ShadowScale() const;
   /// One step of the flight towards the player.
   void CollectionFlight(CPropMainCharacter* player);
+  /// The pickup half of `copy`, a clone of this pickup's node; null when it is none.
+  virtual CPickup* PickupOfClone(CFWorldNode*) { return nullptr; }
+  /// A pool's pickup put out at `position` (w = 1) with `velocity` in units per second, ignoring `spawner`'s body
+  /// until its first hit.
+  virtual void Launch(const float* position, const float* velocity, _TBBody* spawner);
   /// The values of the node's class, kept at registration.
   const TECPickupValues* Values() const { return values; }
 

@@ -12,7 +12,9 @@
 #include "game/entityclasses/props/CECSpritePickup.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPickup.h"
+#include "kernel/debug.h"
 #include "kernel/maths/vector.h"
+#include "kernel/random.h"
 #include "world/CFWorldNodeAdvanced.h"
 
 namespace {
@@ -61,6 +63,7 @@ void CPickupManager::AddPlacedPickup(CPickup* p) {
 }
 
 void CPickupManager::PostScriptParse() {
+  buildPools();
   const TECWorldSectorParameters* w = m_pxWorld ? m_pxWorld->WorldSettings() : nullptr;
   RestoreLevel(w ? w->levelReference : 0);
   m_xSeedLocator.RefreshSleepySeeds();
@@ -240,4 +243,100 @@ void CPickupManager::EnableAllPickups() {
   for (Util_CList* list : {&m_xActive, &m_xWaiting, &m_xCollected})
     for (Util_CListEntry* e = list->First(); e != list->End(); e = e->next)
       if (CFWorldNodeAdvanced* n = static_cast<CPickup*>(e)->node) n->EnableNode(1);
+}
+
+int CPickupManager::RegisterSpawnTemplate(CPickup* p) {
+  for (int k = 0; k < m_nSpawnKinds; ++k)
+    if (m_apxSpawnTemplates[k]->type == p->type) return 0;
+  if (m_nSpawnKinds >= PICKUP_MAX_SPAWN_TYPES) {
+    bkPrintf("CPickupManager::RegisterSpawnTemplate: ERROR - node 0x%08X would be a spawnable type beyond %d; "
+             "not a template\n",
+             p->node ? p->node->nameCrc : 0u, PICKUP_MAX_SPAWN_TYPES);
+    return 0;
+  }
+  p->node->ShowNode(0);
+  p->node->EnableNode(0);
+  m_apxSpawnTemplates[m_nSpawnKinds] = p;
+  m_anSpawnPoolSize[m_nSpawnKinds] = p->Values() ? p->Values()->spawnPoolSize : 0;
+  ++m_nSpawnKinds;
+  return 1;
+}
+
+void CPickupManager::buildPools() {
+  int made = 0;
+  for (int k = 0; k < m_nSpawnKinds; ++k) {
+    CPickup* t = m_apxSpawnTemplates[k];
+    int n = 0;
+    for (; n < m_anSpawnPoolSize[k] && made < PICKUP_MAX_SPAWN_CLONES; ++n) {
+      CFWorldNode* copy = m_pxWorld ? m_pxWorld->CloneNode(t->node, 0, nullptr, 0, nullptr, 0) : nullptr;
+      CPickup* clone = copy ? t->PickupOfClone(copy) : nullptr;
+      if (!clone || clone->type != t->type) {
+        if (copy) copy->Delete();
+        break;
+      }
+      copy->ShowNode(0);
+      copy->EnableNode(0);
+      m_apxSpawnClones[made++] = clone;
+      m_axFreeSpawned[k].AddEntry(clone, 1);
+    }
+    if (n < m_anSpawnPoolSize[k]) {
+      bkPrintf("CPickupManager::PostScriptParse: ERROR - the pool of pickup type %d holds %d of %d: %s\n",
+               static_cast<int>(t->type), n, static_cast<int>(m_anSpawnPoolSize[k]),
+               made >= PICKUP_MAX_SPAWN_CLONES ? "the pools are full" : "a clone could not be made");
+      m_anSpawnPoolSize[k] = n;
+    }
+  }
+}
+
+CPickup* CPickupManager::ActivateSpawnablePickup(int32_t type, const float* position, _TBBody* spawner,
+                                                 const float* velocity, int count, int recycle) {
+  int k = 0;
+  while (k < m_nSpawnKinds && m_apxSpawnTemplates[k]->type != type) ++k;
+  if (k == m_nSpawnKinds) return nullptr;
+  CPickup* first = nullptr;
+  for (int n = 0; n < count; ++n) {
+    CPickup* p = nullptr;
+    if (m_axActiveSpawned[k].count < m_anSpawnPoolSize[k] && m_axFreeSpawned[k].count > 0)
+      p = static_cast<CPickup*>(m_axFreeSpawned[k].First());
+    else if (recycle && m_axActiveSpawned[k].count > 0)
+      p = static_cast<CPickup*>(m_axActiveSpawned[k].First());
+    if (!p) continue;
+    if (!first) first = p;
+    m_axActiveSpawned[k].AddEntry(p, 1);
+    p->collecting = 0;
+    p->Appear();
+    p->moving = 1;
+    p->collectBlockTimer = 0.5f;
+    p->collected = 0;
+    p->lifetime = p->Values() ? p->Values()->spawnLifetime : 0.0f;
+    float v[3];
+    if (velocity) {
+      for (int i = 0; i < 3; ++i) v[i] = velocity[i];
+    } else {
+      const float a = 6.28318531f * (float(bkRandomDraw()) / 32767.0f);
+      v[0] = 500.0f * std::sin(a);
+      v[1] = 300.0f;
+      v[2] = 500.0f * std::cos(a);
+    }
+    p->Launch(position, v, spawner);
+  }
+  return first;
+}
+
+CPickup* CPickupManager::ActivateSpawnablePickup(int32_t type, const float* position, _TBBody* spawner,
+                                                 float horizontalSpeed, float verticalSpeed, int count,
+                                                 int recycle) {
+  if (count <= 0) return nullptr;
+  constexpr float kTurn = 6.28318531f;
+  const float step = kTurn / float(count);
+  float angle = kTurn * (float(bkRandomDraw()) / 32767.0f);
+  CPickup* first = nullptr;
+  for (int n = 0; n < count; ++n) {
+    const float v[3] = {horizontalSpeed * std::sin(angle), verticalSpeed, horizontalSpeed * std::cos(angle)};
+    CPickup* p = ActivateSpawnablePickup(type, position, spawner, v, 1, recycle);
+    if (!first) first = p;
+    angle += step;
+    if (angle >= kTurn) angle -= kTurn;
+  }
+  return first;
 }

@@ -12,6 +12,7 @@
 class CFTransform;
 class CGameMode_World;
 class CPickup;
+struct _TBBody;
 
 constexpr int PICKUP_MAX_SPAWN_TYPES = 3;
 constexpr int PICKUP_MAX_SPAWN_CLONES = 100;
@@ -40,6 +41,18 @@ class CPickupManager {
   float GetNearestPickupTarget(CPickup** out, CFTransform* from, float range);
   /// Every placed pickup's node enabled (a snapshot's records are read back next).
   void EnableAllPickups();
+  /// Spawns `count` pickups of `type` at `position` (w = 1) with `velocity` (units per second; null: a random
+  /// horizontal one), ignoring `spawner`'s body until their first hit; an exhausted pool gives its oldest out
+  /// with `recycle`, else spawns nothing more. The first spawned, or null.
+  CPickup* ActivateSpawnablePickup(int32_t type, const float* position, _TBBody* spawner, const float* velocity,
+                                   int count, int recycle);
+  /// The same, `count` pickups spread evenly on a circle from a random start angle, thrown out at
+  /// `horizontalSpeed` and up at `verticalSpeed`.
+  CPickup* ActivateSpawnablePickup(int32_t type, const float* position, _TBBody* spawner, float horizontalSpeed,
+                                   float verticalSpeed, int count, int recycle);
+  /// A spawnable pickup (hidden and disabled here) as its type's template; 0 when its type has one already, or
+  /// when three types have (logged).
+  int RegisterSpawnTemplate(CPickup* p);
 
   /// The level start of level `level` (0: none): the level's blocks from the stored ones, seeds kept, the rest
   /// back, and every placed pickup on the list its bit calls for.
@@ -67,6 +80,8 @@ class CPickupManager {
   /// Walks a list calling UpdatePickup (only on shown pickups when `shownOnly`).
   static void updateList(Util_CList& list, bool shownOnly);
   void updatePickups();
+  /// Clones every template's pool into the world, at most PICKUP_MAX_SPAWN_CLONES in all.
+  void buildPools();
 };
 
 /// The current world's pickup manager, or null.

@@ -23,6 +23,7 @@
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CPropPickup.h"
+#include "game/props/CRefPointSpritePickup.h"
 #include "game/props/CPropSplinePlatform.h"
 #include "game/props/CPropSleepySeed.h"
 #include "game/props/CPropScenery.h"
@@ -79,6 +80,8 @@ void gInitProps() {
                          createGrappleTargetManager, deleteGrappleTargetManager};
   gSetNodeFactory("CPropPickup", NodeFactory_CPropPickup);
   gSetNodeFactory("CPropSleepySeed", NodeFactory_CPropSleepySeed);
+  gSetNodeFactory("CRefPointSprite", NodeFactory_CRefPointSprite);
+  gSetNodeFactory("CRefPointSpritePickup", NodeFactory_CRefPointSpritePickup);
   g_pickupManagerHooks = TPickupManagerHooks{createPickups, destroyPickups, pickupsParsed, updatePickups};
   gSetNodeFactory("CPropPlatform", NodeFactory_CPropPlatform);
   gSetNodeFactory("CPropSplinePlatform", NodeFactory_CPropSplinePlatform);

@@ -39,6 +39,7 @@
 #include "game/script/actions/fActionVerbs.h"
 #include "game/script/fDoorVerbs.h"
 #include "game/script/fEffectVerbs.h"
+#include "game/script/fPickupVerbs.h"
 #include "game/script/fFootstepVerbs.h"
 #include "game/script/fReservedVerbs.h"
 #include "game/script/conditions/fConditionVerbs.h"
@@ -213,7 +214,7 @@ constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fS
                                                          fSimulationFunctionRows, fConditionFunctionRows);
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
                                                        fSimulationActionRows, fActionRows, fEffectActionRows,
-                                                       fFootstepActionRows, fDoorActionRows, fReservedActionRows.rows);
+                                                       fPickupActionRows, fFootstepActionRows, fDoorActionRows, fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 284, "the game's vocabulary is 73 conditions, 283 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
@@ -221,7 +222,7 @@ constexpr TFSimpleVerbTable kDemoFunctions =
                     fConditionFunctionRows, fDemoFunctionRows);
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fActionRows,
-                    fEffectActionRows, fFootstepActionRows, fDoorActionRows, fReservedActionRows.rows,
+                    fEffectActionRows, fPickupActionRows, fFootstepActionRows, fDoorActionRows, fReservedActionRows.rows,
                     fDemoActionRows);
 }  // namespace
 

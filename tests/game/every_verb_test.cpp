@@ -101,6 +101,7 @@ constexpr TExpectedVerb kExpected[] = {
     {"faSwitchOnEffect", 0x59724EB8u},
     {"CheckpointLevel", 0x59724EB8u},
     {"Start Pooled Effect", 0xD85DCFE5u},
+    {"SpawnPickups", 0x4DAC95C9u},
     {"FootDown", 0xB3F7EED5u},
     {"ActivateTriggerBox", 0x597147B2u},
     {"Lock Door", 0x59724EB8u},

@@ -150,6 +150,26 @@ Picture panel() {
   return p;
 }
 
+// The pickup level's Z sheet, 128×64: eight frames of a 4 × 2 grid of 32×32 cells, each a yellow Z with a dark
+// rim on transparent, its diagonal a little steeper from frame to frame.
+Picture zSheet() {
+  Picture p(128, 64);
+  for (int frame = 0; frame < 8; ++frame) {
+    const int cx = (frame % 4) * 32, cy = (frame / 4) * 32;
+    const int lean = frame - 4;  // the diagonal's slant, -4 to 3 pixels
+    for (int y = 4; y < 28; ++y)
+      for (int x = 4; x < 28; ++x) {
+        const bool bar = y < 9 || y >= 23;
+        const int diagonalX = 27 - (y - 4) + lean * (y - 16) / 12;
+        const bool diagonal = x >= diagonalX - 3 && x <= diagonalX + 3;
+        if (!bar && !diagonal) continue;
+        const bool rim = y == 4 || y == 27 || x == 4 || x == 27 || (!bar && (x == diagonalX - 3 || x == diagonalX + 3));
+        p.set(cx + x, cy + y, rim ? 0x604000FFu : 0xFFE040FFu);
+      }
+  }
+  return p;
+}
+
 // The HUD's 32×32 gauge: an amber disc inscribed in the picture, lighter towards its rim, transparent outside.
 Picture gauge() {
   Picture p(32, 32);
@@ -269,6 +289,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !savePicture(dir + "/particles.png", particleAtlas(), error) ||
       !savePicture(dir + "/cratewood.png", crateWood(), error) || !savePicture(dir + "/cratelight.png", crateLight(), error) ||
       !savePicture(dir + "/panel.png", panel(), error) || !savePicture(dir + "/gauge.png", gauge(), error) ||
+      !savePicture(dir + "/zsheet.png", zSheet(), error) ||
       !savePicture(dir + "/shadow.png", shadow(), error) || !savePicture(dir + "/footprint.png", footprint(), error) ||
       !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/music.wav", music(), error) ||
       !saveWav(dir + "/footstep_boards.wav", footstep(220.0), error) ||
