@@ -30,7 +30,7 @@ CPropCannon* gCannonOf(CFWorldNode* node) {
 
 void CPropCannon::PostLoadFixup(CFMode_World* w, int pass) {
   CPropGameObject::PostLoadFixup(w, pass);
-  const TECCannonParameters* s = fCannonSettings(entityClass);
+  const TECCannonParameters* s = fCannonSettings(CFWorldNode::entityClass);
   if (pass == fFirstFixupPassNumber && s) {
     m_fElevationRadians = s->m_fElevation * kDegreesToRadians;
     m_pMuzzleFlash = s->m_pMuzzleFlashEffect.node;

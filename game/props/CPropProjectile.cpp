@@ -58,7 +58,7 @@ void turnAbout(float* v, int axis, float angle) {
 
 CFWorldNode* NodeFactory_CPropProjectile() { return gNodeFactory<CPropProjectile>(); }
 
-TECProjectileParameters* CPropProjectile::ProjectileSettings() const { return fProjectileSettings(entityClass); }
+TECProjectileParameters* CPropProjectile::ProjectileSettings() const { return fProjectileSettings(CFWorldNode::entityClass); }
 
 float* CPropProjectile::TransformVelocity() const {
   CFTransform* t = currentTransform;

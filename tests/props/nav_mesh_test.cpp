@@ -147,7 +147,9 @@ TEST_F(NavMeshWorldTest, ThePlayerIsInAZoneStrictlyInsideTheMeshRectangle) {
     mesh->m_bPlayerInZone = 7;
     mesh->Update();
     EXPECT_EQ(mesh->m_bPlayerInZone, c.inZone);
-    if (c.inZone) EXPECT_EQ(mesh->m_pPlayerZone, mesh->m_pTestZone);
+    if (c.inZone) {
+      EXPECT_EQ(mesh->m_pPlayerZone, mesh->m_pTestZone);
+    }
   }
 }
 

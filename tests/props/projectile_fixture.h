@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "framework/CFSystem.h"
+#include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/GameNew.h"
 #include "game/entityclasses/props/CECProjectileClasses.h"
 #include "game/props/CProjectileManager.h"
 #include "tests/props/platform_fixture.h"
@@ -39,7 +41,9 @@ inline tools::WorldNode effectNode(const std::string& name) {
   tools::WorldParticleSystemClass spray;
   tools::WorldEffectRecord e;
   e.noLifetime = 1;
-  return tools::worldParticleSystemNode(name, spray, e);
+  tools::WorldNodeRecord placed;
+  placed.transformKind = 1;
+  return tools::worldParticleSystemNode(name, spray, e, placed);
 }
 
 struct ProjectileTest : platforms::PlatformTest {
@@ -55,9 +59,12 @@ struct ProjectileTest : platforms::PlatformTest {
     templates.push_back(simnode::bodyNode("Crate", crate, 0, 0, 500));
     sim.children = std::move(templates);
     effects.insert(effects.begin(), sim);
+    // A fresh manager for each level, as each level world makes its own.
+    world->Free();
+    delete game->m_pxProjectileManager;
+    manager = game->m_pxProjectileManager = GAME_NEW CProjectileManager(game);
+    g_globalData.m_pxProjectileManager = manager;
     loadWorld({effects});
-    manager = g_globalData.m_pxProjectileManager;
-    ASSERT_NE(manager, nullptr);
     manager->PostScriptParse();
   }
   CPropProjectile* fire(EQMVProjectileType type, int recycle = 0, CFWorldNode* owner = nullptr) {

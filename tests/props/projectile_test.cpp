@@ -255,15 +255,17 @@ struct CallbackTest : ProjectileTest {
   }
   HitRecorder* recorder(bool secondaryImpact = false) {
     auto* r = bkNew(0x100D) HitRecorder();
-    r->entityClass = fCreateEntityClass(&fPropBaseDescriptor);
-    fPropBaseSettings(r->entityClass)->secondaryImpactEffect = secondaryImpact ? 1 : 0;
+    CFEntityClass*& c = static_cast<CFWorldNode*>(r)->entityClass;  // the node's class, not its body's
+    c = fCreateEntityClass(&fPropBaseDescriptor);
+    fPropBaseSettings(c)->secondaryImpactEffect = secondaryImpact ? 1 : 0;
     made.push_back(r);
     return r;
   }
   void TearDown() override {
     for (HitRecorder* r : made) {
-      fDestroyEntityClass(r->entityClass);
-      r->entityClass = nullptr;
+      CFEntityClass*& c = static_cast<CFWorldNode*>(r)->entityClass;
+      fDestroyEntityClass(c);
+      c = nullptr;
       delete r;
     }
     ProjectileTest::TearDown();
@@ -339,7 +341,9 @@ TEST_F(CallbackTest, ADestroyOnHitEndsAtTheNextUpdateWithItsImpactEffect) {
     CFWorldNodeEffect* quiet = c.alternative ? bang : puff;
     EXPECT_EQ(played->effectFlags & FEFFECT_FINISHED, 0u);
     EXPECT_NE(quiet->effectFlags & (FEFFECT_FINISHED | FEFFECT_SWITCHINGOFF), 0u);
-    EXPECT_FLOAT_EQ(played->nextTransform->position[1], 45.0f);  // the point moved along the normal
+    CFTransform* playedAt = played->nextTransform ? played->nextTransform : played->currentTransform;
+    ASSERT_NE(playedAt, nullptr);
+    EXPECT_FLOAT_EQ(playedAt->position[1], 45.0f);  // the point moved along the normal
     EXPECT_EQ(activeCount(manager, 0), 1);  // the callback leaves the lists alone
     step();
     EXPECT_EQ(activeCount(manager, 0), 0);
@@ -446,7 +450,9 @@ TEST_F(ProjectileTest, ACannonWithoutBonesFiresABallFromItsOwnPlaceAlongItsEleva
   EXPECT_EQ(spy->calls[0], (std::array<float, 4>{15.0f, 0.5f, 2.0f, 4.0f}));
   delete spy;
   EXPECT_EQ(flash->effectFlags & FEFFECT_FINISHED, 0u);
-  EXPECT_FLOAT_EQ(flash->nextTransform->position[0], 300.0f);
+  CFTransform* flashAt = flash->nextTransform ? flash->nextTransform : flash->currentTransform;
+  ASSERT_NE(flashAt, nullptr);
+  EXPECT_FLOAT_EQ(flashAt->position[0], 300.0f);
   CPropProjectile* ball = manager->FirstActive(0);
   ASSERT_NE(ball, nullptr);
   EXPECT_EQ(activeCount(manager, 0), 1);

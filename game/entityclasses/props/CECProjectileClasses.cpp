@@ -2,8 +2,7 @@
 
 void fInitProjectileClass(CFEntityClass*, uint8_t* parameters) {
   auto* p = reinterpret_cast<TECProjectileParameters*>(parameters);
-  p->LaunchVelocity[3] = 1.0f;
-  p->AttachOffset[3] = 1.0f;
+  p->LaunchVelocity[2] = 10.0f;
 }
 
 TECProjectileParameters* fProjectileSettings(CFEntityClass* c) {

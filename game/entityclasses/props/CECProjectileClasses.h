@@ -23,7 +23,7 @@ struct TECProjectileParameters {
   TECGameObjectParameters object;
   int32_t ProjectileType;
   uint32_t ProjectileFlags;
-  float LaunchVelocity[4];  // the fourth a fixed 1.0, never read from the file or copied
+  float LaunchVelocity[4];  // the fourth a fixed 1.0 that no record gives
   float Lifetime;           // 0: no limit
   int32_t PoolSize;
   float Damage;
@@ -52,7 +52,7 @@ struct TECRooftopProjectileParameters {
   TFNodeValue DropTargetNode;
 };
 
-/// The fixed fourth components of the two vectors.
+/// The launch speed's default along z (the other components and the offset default to 0).
 void fInitProjectileClass(CFEntityClass* instance, uint8_t* parameters);
 
 namespace projectile_rows {
@@ -68,15 +68,11 @@ inline constexpr TFEntityClassHooks kHooks = pickup_rows::initOnly(fInitProjecti
 inline constexpr TFValueDescriptor fProjectileValues[] = {
     projectile_rows::word(offsetof(projectile_rows::P, ProjectileType), 0),
     fValueBits(offsetof(projectile_rows::P, ProjectileFlags), 14),
-    fValueFloat(offsetof(projectile_rows::P, LaunchVelocity[0]), 0.0f),
-    fValueFloat(offsetof(projectile_rows::P, LaunchVelocity[1]), 0.0f),
-    fValueFloat(offsetof(projectile_rows::P, LaunchVelocity[2]), 10.0f),
+    fValueVector3(offsetof(projectile_rows::P, LaunchVelocity), 0.0f),
     fValueFloat(offsetof(projectile_rows::P, Lifetime), 5.0f),
     projectile_rows::word(offsetof(projectile_rows::P, PoolSize), 1, FBLEND_LERP),
     fValueFloat(offsetof(projectile_rows::P, Damage), 1.0f),
-    fValueFloat(offsetof(projectile_rows::P, AttachOffset[0]), 0.0f),
-    fValueFloat(offsetof(projectile_rows::P, AttachOffset[1]), 0.0f),
-    fValueFloat(offsetof(projectile_rows::P, AttachOffset[2]), 0.0f),
+    fValueVector3(offsetof(projectile_rows::P, AttachOffset), 0.0f),
     fValueNode(offsetof(projectile_rows::P, ImpactEffect)),
     fValueFloat(offsetof(projectile_rows::P, ImpactOffset), 0.0f),
     fValueNode(offsetof(projectile_rows::P, AltImpactEffect)),
@@ -101,7 +97,7 @@ inline constexpr TFValueDescriptor fRooftopProjectileValues[] = {
 
 inline constexpr TFEntityClassDescriptor fProjectileDescriptor = fDescribeEntityClass(
     "Projectile", FENTCLASS_PROJECTILE, &fGameObjectDescriptor, "CPropProjectile", 0x5FD4B977u,
-    TFValueLayout{fProjectileValues, 28, sizeof(TECProjectileParameters)}, sizeof(TECProjectileParameters),
+    TFValueLayout{fProjectileValues, 24, sizeof(TECProjectileParameters)}, sizeof(TECProjectileParameters),
     &projectile_rows::kHooks);
 inline constexpr TFEntityClassDescriptor fRooftopProjectileDescriptor = fDescribeEntityClass(
     "Rooftop Projectile", FENTCLASS_ROOFTOPPROJECTILE, &fProjectileDescriptor, "CPropRoofTopProjectile",
