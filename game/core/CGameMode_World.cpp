@@ -113,7 +113,8 @@ CGameMode_World::~CGameMode_World() {
   // The restored world keeps no seed locator yet.
   g_globalData.m_pxSleepySeedLocator = nullptr;
   if (m_pxPickupManager && g_pickupManagerHooks.destroy) g_pickupManagerHooks.destroy(m_pxPickupManager);
-  if (m_pxProjectileManager && g_projectileManagerHooks.destroy) g_projectileManagerHooks.destroy(m_pxProjectileManager);
+  if (m_pxProjectileManager && g_projectileManagerHooks.destroy)
+    g_projectileManagerHooks.destroy(m_pxProjectileManager);
   m_pxProjectileManager = nullptr;
 }
 
@@ -351,7 +352,8 @@ void CGameMode_World::Update_Main() {
     g_levelManagerHooks.updateTriggerBoxManager(m_pxTriggerBoxManager);
   if (m_pxEnemyRegistry && g_enemyRegistryHooks.refresh) g_enemyRegistryHooks.refresh(m_pxEnemyRegistry, m_eGameType);
   CGameMode_WorldBase::Update_Main();
-  if (m_pxProjectileManager && g_projectileManagerHooks.update) g_projectileManagerHooks.update(m_pxProjectileManager);
+  if (m_pxProjectileManager && g_projectileManagerHooks.update)
+    g_projectileManagerHooks.update(m_pxProjectileManager);
   if (m_pxPickupManager && g_pickupManagerHooks.update) g_pickupManagerHooks.update(m_pxPickupManager);
 }
 

@@ -58,7 +58,9 @@ void turnAbout(float* v, int axis, float angle) {
 
 CFWorldNode* NodeFactory_CPropProjectile() { return gNodeFactory<CPropProjectile>(); }
 
-TECProjectileParameters* CPropProjectile::ProjectileSettings() const { return fProjectileSettings(CFWorldNode::entityClass); }
+TECProjectileParameters* CPropProjectile::ProjectileSettings() const {
+  return fProjectileSettings(CFWorldNode::entityClass);  // the node's class, not its body's
+}
 
 float* CPropProjectile::TransformVelocity() const {
   CFTransform* t = currentTransform;

@@ -29,11 +29,12 @@ inline tools::WorldNode projectileNode(const std::string& name, int32_t type, in
   ball.radius = 10.0f;
   tools::WorldNode n = simnode::bodyNode(name, ball, x, 100, 0);
   n.className = "CPropProjectile";
-  n.entityClass = platforms::classRecord<TECProjectileParameters>(fProjectileDescriptor, [&](TECProjectileParameters& s) {
-    s.ProjectileType = type;
-    s.PoolSize = pool;
-    if (edit) edit(s);
-  });
+  n.entityClass =
+      platforms::classRecord<TECProjectileParameters>(fProjectileDescriptor, [&](TECProjectileParameters& s) {
+        s.ProjectileType = type;
+        s.PoolSize = pool;
+        if (edit) edit(s);
+      });
   return n;
 }
 

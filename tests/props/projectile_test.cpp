@@ -160,7 +160,8 @@ TEST_F(ProjectileTest, CollisionGroupsFollowWhoFires) {
   const float at[4] = {0.0f, 100.0f, 0.0f, 1.0f};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + (c.fromPlayer ? " from the player" : ""));
-    CPropProjectile* p = manager->Create(c.type, nullptr, at, nullptr, 1, c.fromPlayer, PROJECTILE_TARGET_NONE, nullptr);
+    CPropProjectile* p =
+        manager->Create(c.type, nullptr, at, nullptr, 1, c.fromPlayer, PROJECTILE_TARGET_NONE, nullptr);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->body->collisionNode->memberGroups & 0xFFFF0000u, c.member);
     EXPECT_EQ(p->body->collisionNode->ignoredGroups & 0xFFFF0000u, c.ignored);
@@ -418,12 +419,12 @@ struct WobbleSpy : CFCameraContext {
 };
 
 TEST_F(ProjectileTest, ACannonWithoutBonesFiresABallFromItsOwnPlaceAlongItsElevation) {
-  tools::WorldNode cannon = platforms::platformNode(
-      "Cannon", "CPropCannon", platforms::classRecord<TECCannonParameters>(fCannonDescriptor, [](TECCannonParameters& c) {
+  tools::WorldClassRecord cls =
+      platforms::classRecord<TECCannonParameters>(fCannonDescriptor, [](TECCannonParameters& c) {
         c.m_fElevation = 30.0f;
         c.m_pMuzzleFlashEffect.crc = tools::worldNameCrc("Flash");
-      }),
-      300.0f, 40.0f);
+      });
+  tools::WorldNode cannon = platforms::platformNode("Cannon", "CPropCannon", cls, 300.0f, 40.0f);
   loadProjectiles({projectileNode("Ball", PROJECTILE_TYPE_CANNONBALL, 2,
                                   [](TECProjectileParameters& s) { s.LaunchVelocity[2] = 600.0f; }),
                    cannon},

@@ -738,7 +738,8 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   for (const TFEntityClassDescriptor* d :
        {&fSmartDoorDescriptor, &fIntersectingPropDescriptor, &fLeafPileDescriptor, &fMotionControlledObjectDescriptor,
         &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor, &fHitChargerDescriptor,
-        &fCannonDescriptor, &fProjectileDescriptor, &fRooftopProjectileDescriptor, &fPlatformDescriptor, &fSplinePlatformDescriptor,
+        &fCannonDescriptor, &fProjectileDescriptor, &fRooftopProjectileDescriptor, &fPlatformDescriptor,
+        &fSplinePlatformDescriptor,
         &fRotatingPlatformDescriptor, &fSeeSawPlatformDescriptor, &fSprintBlockDescriptor,
         &fVariableStringOverlayDescriptor, &fVariableDualStringOverlayDescriptor, &fVariableStringHUDOverlayDescriptor,
         &fVariableZPickupHUDOverlayDescriptor, &fVariableInfoOverlayDescriptor, &fVariableColonAlignedTimerDescriptor,
