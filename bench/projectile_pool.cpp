@@ -37,7 +37,7 @@ struct Scene {
     target->currentTransform->position[2] = 1.0e6f;  // never reached: homing goes on
     for (int i = 0; i <= kProjectiles; ++i) {
       CPropProjectile* p = GAME_NEW CPropProjectile();
-      p->entityClass = cls;
+      static_cast<CFWorldNode*>(p)->entityClass = cls;  // the node's class, not its body's
       p->currentTransform = bkNew(0x100D) CFMovingTransform(FTRANSFORM_MOVING);
       p->currentTransform->position[0] = float(i);
       p->nextTransform = bkNew(0x100D) CFTransform(0u);
