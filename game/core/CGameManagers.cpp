@@ -4,6 +4,7 @@
 
 TCameraManagerHooks g_cameraManagerHooks;
 TPickupManagerHooks g_pickupManagerHooks;
+TProjectileManagerHooks g_projectileManagerHooks;
 TPlatformManagerHooks g_platformManagerHooks;
 TWindManagerHooks g_windManagerHooks;
 TSkyDomeBatchHooks g_skyDomeBatchHooks;

@@ -32,6 +32,18 @@ struct TPickupManagerHooks {
 };
 extern TPickupManagerHooks g_pickupManagerHooks;
 
+class CProjectileManager;
+
+/// The level's projectile manager, built above the core: the props fill the table at start-up. Without it a
+/// level has no pooled projectiles.
+struct TProjectileManagerHooks {
+  CProjectileManager* (*create)(CGameMode_World* world);
+  void (*destroy)(CProjectileManager* manager);
+  void (*postScriptParse)(CProjectileManager* manager);  // the pools built from the templates
+  void (*update)(CProjectileManager* manager);           // once a frame, after the nodes' updates
+};
+extern TProjectileManagerHooks g_projectileManagerHooks;
+
 /// The game's platform manager, built above the core: the props fill the table at start-up. Game start makes
 /// it (into the global data), game end deletes it; without it nothing rides a platform.
 struct TPlatformManagerHooks {

@@ -89,8 +89,10 @@ CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int defer
   g_globalData.m_unSubtitleInfo = 0;
   g_globalData.m_fSubtitleTime = 0.0f;
   if (g_pickupManagerHooks.create) m_pxPickupManager = g_pickupManagerHooks.create(this);
-  // The pickups of the script about to be read register with it.
+  // The pickups and projectile templates of the script about to be read register with them.
   if (m_pxPickupManager) g_globalData.m_pxPickupManager = m_pxPickupManager;
+  if (g_projectileManagerHooks.create) m_pxProjectileManager = g_projectileManagerHooks.create(this);
+  if (m_pxProjectileManager) g_globalData.m_pxProjectileManager = m_pxProjectileManager;
 }
 
 CGameMode_World::~CGameMode_World() {
@@ -111,6 +113,9 @@ CGameMode_World::~CGameMode_World() {
   // The restored world keeps no seed locator yet.
   g_globalData.m_pxSleepySeedLocator = nullptr;
   if (m_pxPickupManager && g_pickupManagerHooks.destroy) g_pickupManagerHooks.destroy(m_pxPickupManager);
+  if (m_pxProjectileManager && g_projectileManagerHooks.destroy)
+    g_projectileManagerHooks.destroy(m_pxProjectileManager);
+  m_pxProjectileManager = nullptr;
 }
 
 TECWorldSectorParameters* CGameMode_World::WorldSettings() const {
@@ -130,7 +135,7 @@ CFWorldNode* CGameMode_World::ReturnParseNode(char type, char subType, unsigned 
         if (g_levelParseFactories.plainProp) return g_levelParseFactories.plainProp();
         break;
       case FNODETYPE_NAVIGATIONMESH:
-        if (subType == 0) return GAME_NEW CNavMeshBase();
+        if (subType == 0 && g_levelParseFactories.navMesh) return g_levelParseFactories.navMesh();
         break;
       default: break;  // decal systems and splines: the framework's until the game's exist
     }
@@ -145,6 +150,8 @@ CFWorldSector* CGameMode_World::ReturnParseSector(const char* name, CFEntityClas
 
 void CGameMode_World::PostScriptParse() {
   CGameMode_WorldBase::PostScriptParse();
+  if (m_pxProjectileManager && g_projectileManagerHooks.postScriptParse)
+    g_projectileManagerHooks.postScriptParse(m_pxProjectileManager);
   if (m_pxPickupManager && g_pickupManagerHooks.postScriptParse)
     g_pickupManagerHooks.postScriptParse(m_pxPickupManager);
   TECWorldSectorParameters* w = WorldSettings();
@@ -313,6 +320,7 @@ void CGameMode_World::GainedVisibility(TFModeStackFocusFlags flags) {
   CGameMode_WorldBase::GainedVisibility(flags);
   g_globalData.m_pxGrappleTargets = m_pxGrappleTargetManager;
   if (m_pxPickupManager) g_globalData.m_pxPickupManager = m_pxPickupManager;
+  if (m_pxProjectileManager) g_globalData.m_pxProjectileManager = m_pxProjectileManager;
   if (flags & kInputKind)
     for (CFWorldNode* player : g_globalData.m_apxPlayers) setPointer(player, m_boPointerWanted);
 }
@@ -322,6 +330,7 @@ void CGameMode_World::LostVisibility(TFModeStackFocusFlags flags) {
   if (g_globalData.m_pxGrappleTargets == static_cast<void*>(m_pxGrappleTargetManager))
     g_globalData.m_pxGrappleTargets = nullptr;
   if (g_globalData.m_pxPickupManager == m_pxPickupManager) g_globalData.m_pxPickupManager = nullptr;
+  if (g_globalData.m_pxProjectileManager == m_pxProjectileManager) g_globalData.m_pxProjectileManager = nullptr;
   setPointer(g_globalData.m_apxPlayers[1], 0);
   setPointer(g_globalData.m_apxPlayers[0], 0);
 }
@@ -343,6 +352,8 @@ void CGameMode_World::Update_Main() {
     g_levelManagerHooks.updateTriggerBoxManager(m_pxTriggerBoxManager);
   if (m_pxEnemyRegistry && g_enemyRegistryHooks.refresh) g_enemyRegistryHooks.refresh(m_pxEnemyRegistry, m_eGameType);
   CGameMode_WorldBase::Update_Main();
+  if (m_pxProjectileManager && g_projectileManagerHooks.update)
+    g_projectileManagerHooks.update(m_pxProjectileManager);
   if (m_pxPickupManager && g_pickupManagerHooks.update) g_pickupManagerHooks.update(m_pxPickupManager);
 }
 

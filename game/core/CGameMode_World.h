@@ -19,6 +19,7 @@ class CQLController;
 class CTriggerBoxManager;
 class CGrappleTargetManager;
 class CEnemyRegistry;
+class CProjectileManager;
 
 /// The level's own settings, from its world script.
 struct TLevelSettings {
@@ -138,6 +139,7 @@ class CGameMode_World : public CGameMode_WorldBase {
   CBloomRequest* m_pxLevelBloom = nullptr;  // the level's bloom request for its whole run, or none
   TLevelSettings m_xLevelSettings;
   void* m_pxPickupManager = nullptr;  // published in the global data while the world is shown
+  CProjectileManager* m_pxProjectileManager = nullptr;  // likewise
   CCheckpointManager m_xCheckpointInfo;
   CTriggerBoxManager* m_pxTriggerBoxManager = nullptr;  // made with the mode, deleted with it
   CGrappleTargetManager* m_pxGrappleTargetManager = nullptr;  // the same; published while the mode is visible

@@ -5,12 +5,15 @@
 #include "game/core/GameNew.h"
 #include "game/core/LevelParseClasses.h"
 #include "game/core/gNodeFactories.h"
+#include "game/props/CNavMeshBase.h"
 #include "game/props/CNonSimPropBase.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropBase.h"
+#include "game/props/CPropCannon.h"
 #include "game/props/CPropCharacter.h"
 #include "game/props/CPickupManager.h"
 #include "game/props/CPlatformManager.h"
+#include "game/props/CProjectileManager.h"
 #include "game/props/CPropGameObject.h"
 #include "game/props/CPropAnimHazard.h"
 #include "game/props/CPropEffectHazard.h"
@@ -44,6 +47,10 @@ void* createPickups(CGameMode_World* world) { return GAME_NEW CPickupManager(wor
 void destroyPickups(void* manager) { delete static_cast<CPickupManager*>(manager); }
 void pickupsParsed(void* manager) { static_cast<CPickupManager*>(manager)->PostScriptParse(); }
 void updatePickups(void* manager) { static_cast<CPickupManager*>(manager)->Update(); }
+CProjectileManager* createProjectiles(CGameMode_World* world) { return GAME_NEW CProjectileManager(world); }
+void destroyProjectiles(CProjectileManager* manager) { delete manager; }
+void projectilesParsed(CProjectileManager* manager) { manager->PostScriptParse(); }
+void updateProjectiles(CProjectileManager* manager) { manager->Update(); }
 void* createPlatforms() { return GAME_NEW CPlatformManager(); }
 void destroyPlatforms(void* manager) { delete static_cast<CPlatformManager*>(manager); }
 }  // namespace
@@ -83,9 +90,14 @@ void gInitProps() {
   gSetNodeFactory("CRefPointSprite", NodeFactory_CRefPointSprite);
   gSetNodeFactory("CRefPointSpritePickup", NodeFactory_CRefPointSpritePickup);
   g_pickupManagerHooks = TPickupManagerHooks{createPickups, destroyPickups, pickupsParsed, updatePickups};
+  gSetNodeFactory("CPropProjectile", NodeFactory_CPropProjectile);
+  gSetNodeFactory("CPropCannon", NodeFactory_CPropCannon);
+  g_projectileManagerHooks =
+      TProjectileManagerHooks{createProjectiles, destroyProjectiles, projectilesParsed, updateProjectiles};
   gSetNodeFactory("CPropPlatform", NodeFactory_CPropPlatform);
   gSetNodeFactory("CPropSplinePlatform", NodeFactory_CPropSplinePlatform);
   g_platformManagerHooks = TPlatformManagerHooks{createPlatforms, destroyPlatforms};
   g_levelParseFactories.plainProp = NodeFactory_CNonSimPropBase;
+  g_levelParseFactories.navMesh = NodeFactory_CNavMeshBase;
   g_levelParseFactories.sector = gMakeSectorBase;
 }

@@ -27,6 +27,7 @@
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
+#include "game/entityclasses/props/CECProjectileClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/props/CECPropPickup.h"
@@ -121,7 +122,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fTriggerBoxDescriptor, &fTriggerBoxCheckpointDescriptor, &fTriggerBoxDeathboxDescriptor,
     &fTriggerBoxOperatorDescriptor, &fTriggerBoxCameraHintDescriptor, &fSpawnPointDescriptor,
     &fRefPointGrappleTargetDescriptor, &fSmartDoorDescriptor,
-    &fIntersectingPropDescriptor, &fEnemyAttachmentDescriptor,
+    &fIntersectingPropDescriptor, &fEnemyAttachmentDescriptor, &fProjectileDescriptor,
+    &fRooftopProjectileDescriptor,
     &fLeafPileDescriptor, &fExplosionEffectDescriptor,
     &fQLDefaultParticleSystemDescriptor, &fQLDefaultActorParticleSystemDescriptor, &fBubbleParticleSystemDescriptor,
     &fMotionControlledObjectDescriptor, &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor,

@@ -133,9 +133,11 @@ constexpr THoldCase kHolds[] = {
 TEST_F(Manager, TheActiveCamerasHoldFlagsMakeTheHoldMask) {
   CProjectileManager projectiles;
   g_globalData.m_pxProjectileManager = &projectiles;
-  Util_CListEntry shots[2];
+  CPropProjectile shots[2];
+  shots[1].kind = 9;
   for (const THoldCase& c : kHolds) {
     SCOPED_TRACE(c.holds);
+    for (CPropProjectile& shot : shots) shot.nodeFlags |= FNODE_ENABLED;  // in play
     projectiles.m_axActive[0].AddEntry(&shots[0], 1);
     projectiles.m_axActive[9].AddEntry(&shots[1], 1);
     CCameraBaseNode* n = camera();
@@ -147,7 +149,7 @@ TEST_F(Manager, TheActiveCamerasHoldFlagsMakeTheHoldMask) {
     EXPECT_EQ(projectiles.FirstActive(0) == nullptr, ended);
     EXPECT_EQ(projectiles.FirstActive(9) == nullptr, ended);
     EXPECT_EQ(projectiles.m_axFree[9].count, ended ? 1 : 0);
-    for (Util_CListEntry& s : shots) s.RemoveEntry();
+    for (CPropProjectile& s : shots) s.RemoveEntry();
   }
   g_globalData.m_pxProjectileManager = nullptr;
   // A node without a game camera releases every hold; the cutscene lock keeps the mask as it is.

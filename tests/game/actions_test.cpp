@@ -112,7 +112,6 @@ const TFSimpleVerbRow& rowOf(const char* name) {
 TEST_F(ActionsTest, ActionsNotBuiltLogOnce) {
   const char* const names[] = {"ActivateBounceButton",
                                "EnableBounceButton",
-                               "FireCannonball",
                                "ActivateTurret",
                                "ActivateTurretGroup",
                                "ResetTurretGroup",
@@ -184,7 +183,9 @@ TEST_F(ActionsTest, HoldStatesTellTheVisibleSectorsPropsAndEndTheProjectiles) {
   HoldRecorder* h = prop(hidden);
   CProjectileManager projectiles;
   g_globalData.m_pxProjectileManager = &projectiles;
-  Util_CListEntry shots[3];
+  CPropProjectile shots[3];
+  shots[2].kind = 9;
+  for (CPropProjectile& shot : shots) shot.nodeFlags |= FNODE_ENABLED;  // in play
   projectiles.m_axActive[0].AddEntry(&shots[0], 1);
   projectiles.m_axActive[0].AddEntry(&shots[1], 1);
   projectiles.m_axActive[9].AddEntry(&shots[2], 1);
@@ -220,7 +221,7 @@ TEST_F(ActionsTest, HoldStatesTellTheVisibleSectorsPropsAndEndTheProjectiles) {
   SetHoldStates(&verb);
   EXPECT_EQ(a->told, 2);
   g_globalData.m_pxCurrentWorld = level;
-  for (Util_CListEntry& s : shots) s.RemoveEntry();
+  for (CPropProjectile& s : shots) s.RemoveEntry();
 }
 
 // The countdown's list goes to the pause menu, open or not, and a new countdown replaces it; freeing the verb

@@ -28,6 +28,7 @@
 #include "game/core/LevelParseClasses.h"
 #include "game/core/ProgressStreamLayout.h"
 #include "game/core/SaveMenuSetup.h"
+#include "game/props/CNavMeshBase.h"
 #include "game/props/CNonSimPropBase.h"
 #include "game/props/CSectorBase.h"
 #include "game/core/gNodeFactories.h"

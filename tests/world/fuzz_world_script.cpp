@@ -23,6 +23,7 @@
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
+#include "game/entityclasses/props/CECProjectileClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
 #include "game/entityclasses/props/CECScenery.h"
@@ -737,7 +738,8 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   for (const TFEntityClassDescriptor* d :
        {&fSmartDoorDescriptor, &fIntersectingPropDescriptor, &fLeafPileDescriptor, &fMotionControlledObjectDescriptor,
         &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor, &fHitChargerDescriptor,
-        &fCannonDescriptor, &fPlatformDescriptor, &fSplinePlatformDescriptor,
+        &fCannonDescriptor, &fProjectileDescriptor, &fRooftopProjectileDescriptor, &fPlatformDescriptor,
+        &fSplinePlatformDescriptor,
         &fRotatingPlatformDescriptor, &fSeeSawPlatformDescriptor, &fSprintBlockDescriptor,
         &fVariableStringOverlayDescriptor, &fVariableDualStringOverlayDescriptor, &fVariableStringHUDOverlayDescriptor,
         &fVariableZPickupHUDOverlayDescriptor, &fVariableInfoOverlayDescriptor, &fVariableColonAlignedTimerDescriptor,

@@ -1,5 +1,6 @@
 // The actions on buttons, turrets, the cannon, platforms, hidden nodes and
 // checkpoints.
+#include "game/props/CPropCannon.h"
 #include "game/props/CPropInteractiveObject.h"
 #include "game/props/CPropPlatform.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
@@ -19,7 +20,13 @@ int ReactivateInteractiveObject(CFFunctionActionParms* parms) {
 }
 FVERB_FACTORY(ReactivateInteractiveObject)
 
-FACTION_NOT_BUILT(FireCannonball)
+// Only a cannon fires; any other node, or none, is left alone.
+int FireCannonball(CFFunctionActionParms* parms) {
+  if (CPropCannon* cannon = gCannonOf(static_cast<CFFireCannonball*>(parms)->parameters.node.node))
+    cannon->FireCannonball();
+  return 1;
+}
+FVERB_FACTORY(FireCannonball)
 FACTION_NOT_BUILT(ActivateTurret)
 FACTION_NOT_BUILT(ActivateTurretGroup)
 FACTION_NOT_BUILT(ResetTurretGroup)
