@@ -43,15 +43,6 @@ float distanceSquared(const float* a, const float* b) {
 }
 }  // namespace
 
-float Blend(int i, float t) {
-  static const float kBinomial[4] = {1.0f, 3.0f, 3.0f, 1.0f};
-  if (i < 0 || i > 3) return 0.0f;
-  float w = kBinomial[i];
-  for (int k = 0; k < i; ++k) w *= t;
-  for (int k = i; k < 3; ++k) w *= 1.0f - t;
-  return std::fabs(w) < 1e-15f ? 0.0f : w;
-}
-
 CFxParticleArea::CFxParticleArea() : CFWorldNodeEffect(0) {
   SetPollingFlags(FPOLL_UPDATE | FPOLL_FOREGROUND | FPOLL_VISIBLE,
                   FPOLL_UPDATE | FPOLL_FOREGROUND | FPOLL_TESTVISIBILITY | FPOLL_VISIBLE);

@@ -19,9 +19,6 @@ constexpr float PARTICLE_AREA_EFFECT_FADE_OFF_SPEED = 10.0f;
 /// Multiplies the radius in the camera offset.
 constexpr float PARTICLE_AREA_EFFECT_CAM_OFFSET_FAC = 1.0f;
 
-/// The cubic Bernstein weight (1, 3, 3, 1)[i] t^i (1 - t)^(3 - i) for i 0-3; 0 below 1e-15.
-float Blend(int i, float t);
-
 class CFxParticleArea : public CFWorldNodeEffect {
  public:
   // Particle flags: two counts of draws that still rewrite the alpha or the texture coordinates.
