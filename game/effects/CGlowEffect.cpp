@@ -88,6 +88,8 @@ int CGlowEffect::UserFunction4(void* value) {
 }
 
 void CGlowEffect::EffectCallback(CFWorldNodeEffect* node, void*, EFEffectCallbackReason reason) {
+  // The destroyed report comes from the base's destructor, when the glow is gone.
+  if (reason != FEFFECT_SWITCHEDON && reason != FEFFECT_SWITCHINGOFFREASON) return;
   auto* glow = static_cast<CGlowEffect*>(node);
   const TECGlowEffectParameters& v = glow->Values();
   if (reason == FEFFECT_SWITCHEDON) {
