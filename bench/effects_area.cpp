@@ -28,6 +28,7 @@
 #include "game/entityclasses/effects/CECParticleAreaEffect.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
+#include "kernel/maths/vector.h"
 #include "kernel/random.h"
 #include "kernel/resource.h"
 #include "world/CFWorldSector.h"
@@ -79,6 +80,11 @@ struct AreaWorld {
       e->SwitchOn();
       areas.push_back(e);
     }
+    // Steady state: every particle placed and faded in, the sweep under way.
+    for (int f = 0; f < 480; ++f) {
+      turn();
+      for (CFxParticleArea* e : areas) e->Update();
+    }
     TECGlowEffectParameters* g = nullptr;
     glowClass = block(fGlowEffectDescriptor, &g);
     g->alphaDiscs = 2, g->colourDiscs = 2;
@@ -87,7 +93,7 @@ struct AreaWorld {
     for (int i = 0; i < kGlows; ++i) {
       auto* e = static_cast<CGlowEffect*>(NodeFactory_CGlowEffect());
       e->entityClass = e->currentParameters = glowClass;
-      const float at[3] = {float(i % 10 - 5) * 400.0f, float(i / 10 - 2) * 400.0f, 5000.0f};
+      const float at[3] = {float(i % 10 - 5) * 400.0f, float(i / 10 - 2) * 400.0f, 3000.0f};
       e->currentTransform = bkNew(0x100D) CFTransform(at, FTRANSFORM_HAS_ROTATION);
       sector->AttachSiblingNode(e, nullptr);
       e->PostLoadFixup(world, 0);
@@ -95,10 +101,10 @@ struct AreaWorld {
       glows.push_back(e);
     }
   }
-  /// The camera turned a little further, as a tour would.
+  /// The camera swept on, as a tour would: half a radian either way every 4 s.
   void turn() {
     ++frame;
-    const float angle = 0.01f * float(frame);
+    const float angle = 0.5f * std::sin(float(frame) * 6.2831853f / 240.0f);
     const float from[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     const float to[4] = {1000.0f * std::sin(angle), 0.0f, 1000.0f * std::cos(angle), 1.0f};
     camera->transform->SetLookAt(from, to, 0.0f);
@@ -163,8 +169,16 @@ void BM_AreasOneDrawPerParticle(benchmark::State& state) {
 }
 BENCHMARK(BM_AreasOneDrawPerParticle)->Unit(benchmark::kMillisecond);
 
+/// The camera at the origin looking at the glows' wall, 3000 ahead.
+void faceTheGlows(AreaWorld& w) {
+  const float from[4] = {0.0f, 0.0f, 0.0f, 1.0f}, to[4] = {0.0f, 0.0f, 1000.0f, 1.0f};
+  w.camera->transform->SetLookAt(from, to, 0.0f);
+  w.camera->SetupView(nullptr);
+}
+
 void BM_GlowsWithMasks(benchmark::State& state) {
   AreaWorld& w = areaWorld();
+  faceTheGlows(w);
   for (auto _ : state) {
     for (CGlowEffect* g : w.glows) {
       g->Update();
@@ -177,6 +191,7 @@ BENCHMARK(BM_GlowsWithMasks)->Unit(benchmark::kMillisecond);
 /// The plain reference: each glow as one additive camera-facing quad.
 void BM_GlowsAsPlainQuads(benchmark::State& state) {
   AreaWorld& w = areaWorld();
+  faceTheGlows(w);
   for (auto _ : state) {
     bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
     bdSetIdentityObjectMatrix();
