@@ -10,6 +10,7 @@
 
 #include "actor/actorinstance.h"
 #include "framework/CFResourceClient.h"
+#include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
 #include "game/props/CPropBase.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "world/CFEntityClass.h"
@@ -17,7 +18,6 @@
 class CFLightingContext;
 struct TECSkyDomeParameters;
 
-constexpr EFEntityClassId FENTCLASS_LIGHTNINGSKYEFFECT = 266;
 constexpr int8_t SKYDOME_BACKGROUND_LAYER = -96;
 
 /// One layer's actor, loaded into an instance that the dome places on the camera.

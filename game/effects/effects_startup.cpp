@@ -4,6 +4,8 @@
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/effects/CFxExplosion.h"
+#include "game/effects/CFxParticleArea.h"
+#include "game/effects/CGlowEffect.h"
 #include "game/effects/CPropFoliage.h"
 #include "game/effects/PropSkyDome.h"
 #include "game/effects/CWindManager.h"
@@ -11,6 +13,8 @@
 void gInitEffects() {
   gSetNodeFactory("CEffectPoolManager", NodeFactory_CEffectPoolManager);
   gSetNodeFactory("CFxExplosion", NodeFactory_CFxExplosion);
+  gSetNodeFactory("CFxParticleArea", NodeFactory_CFxParticleArea);
+  gSetNodeFactory("CGlowEffect", NodeFactory_CGlowEffect);
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
   gSetNodeFactory("CPropSkyDome", NodeFactory_CPropSkyDome);

@@ -4,6 +4,11 @@
 #include "game/core/CStringTableManager.h"
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/effects/CECExplosionEffect.h"
+#include "game/entityclasses/effects/CECFlashSwipeBlurClasses.h"
+#include "game/entityclasses/effects/CECGlowEffect.h"
+#include "game/entityclasses/effects/CECParticleAreaEffect.h"
+#include "game/entityclasses/effects/CECRevolutionGraphicalEffectClasses.h"
+#include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
 #include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
@@ -124,7 +129,11 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fRefPointGrappleTargetDescriptor, &fSmartDoorDescriptor,
     &fIntersectingPropDescriptor, &fEnemyAttachmentDescriptor, &fProjectileDescriptor,
     &fRooftopProjectileDescriptor,
-    &fLeafPileDescriptor, &fExplosionEffectDescriptor,
+    &fLeafPileDescriptor, &fExplosionEffectDescriptor, &fParticleAreaEffectDescriptor, &fGlowEffectDescriptor,
+    &fFlashEffectDescriptor, &fSwipeEffectDescriptor, &fScreenBlurEffectDescriptor, &fTeleportEffectDescriptor,
+    &fTwisterEffectDescriptor, &fLightningSkyEffectDescriptor, &fFireEffectDescriptor,
+    &fRevolutionGraphicalEffectDescriptor, &fRevolutionRefractionEffectDescriptor,
+    &fRevolutionBumpEffectDescriptor, &fRevolutionBumpEffectNBTDescriptor,
     &fQLDefaultParticleSystemDescriptor, &fQLDefaultActorParticleSystemDescriptor, &fBubbleParticleSystemDescriptor,
     &fMotionControlledObjectDescriptor, &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor,
     &fHitChargerDescriptor, &fCannonDescriptor,

@@ -46,6 +46,7 @@
 #include "tools/world_writer_simulation.h"
 #include "tools/world_writer_sky.h"
 #include "tools/world_writer_explosion.h"
+#include "tools/world_writer_glows.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
@@ -893,6 +894,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   explosion.particleCount = 300;
   explosion.streakerCount = -4;
   classes.classRecord(tools::explosionEffectClass(explosion));
+  // The area's and the glow's records with the values their nodes mend: an empty sheet, more discs than a
+  // ring draws, scale factors that would divide by 0.
+  TECParticleAreaEffectParameters area = tools::particleAreaDefaults();
+  area.rows = 0, area.columns = 0, area.frameRate = 10.0f;
+  tools::writeEntityClassRecordOf(classes, fParticleAreaEffectDescriptor, 1, reinterpret_cast<const uint8_t*>(&area));
+  TECGlowEffectParameters glow = tools::glowDefaults();
+  glow.alphaDiscs = 13, glow.colourDiscs = 14, glow.alphaScaleFactor = 0.0f, glow.colourScaleFactor = -1.0f;
+  tools::writeEntityClassRecordOf(classes, fGlowEffectDescriptor, 1, reinterpret_cast<const uint8_t*>(&glow));
   const std::vector<uint8_t> seeds[8] = {w.text(),    w.binary(),    deep.text(),     deep.binary(),
                                          list.text(), list.binary(), classes.text(), classes.binary()};
   for (int a = 1; a < *argc; ++a) {
