@@ -13,6 +13,7 @@
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 #include "input/channelMap.h"
 #include "kernel/crc.h"
+#include "kernel/debug.h"
 #include "sound/sound.h"
 
 namespace {
@@ -163,6 +164,8 @@ int CPauseMenuScreen_AudioOptions::Update() {
     if (const int move = HorizontalMove(false)) {
       m_boChanged = 1;
       gApplyVolumeOption(o, m_nCurrentItem, *volumeField(o, m_nCurrentItem) + move * AUDIO_OPTIONS_SLIDER_STEP);
+      static constexpr const char* kNames[3] = {"music", "effects", "speech"};
+      bkPrintf("CPauseMenuScreen_AudioOptions: %s volume %d\n", kNames[m_nCurrentItem], *volumeField(o, m_nCurrentItem));
     }
   TakeChosen();
   return PAUSEMENU_AUDIOOPTIONS;
@@ -185,6 +188,7 @@ int CPauseMenuScreen_VideoOptions::Update() {
     if (const int move = HorizontalMove(false)) {
       m_boChanged = 1;
       gApplyScreenOffsetOption(o, o->m_nScreenOffsetX + move);
+      bkPrintf("CPauseMenuScreen_VideoOptions: screen offset %d\n", o->m_nScreenOffsetX);
     }
   static constexpr uint32_t kBits[3] = {0, GAMEOPTION_HUDVARIABLE26, GAMEOPTION_INFOTEXTTIME};
   if (o && m_nCurrentItem >= 0 && m_nCurrentItem < 3 && ToggleSwitch(kBits[m_nCurrentItem]) &&
