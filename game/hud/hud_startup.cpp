@@ -17,6 +17,7 @@
 #include "game/hud/overlays/COverlayVariableZPickup.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 #include "game/hud/pausemenu/CPauseOverlayMenu.h"
+#include "game/hud/pausemenu/COverlayCharacterEntry.h"
 #include "game/hud/pausemenu/COverlayPauseMenuTextureBox.h"
 
 void gInitHud() {
@@ -36,4 +37,5 @@ void gInitHud() {
   gSetNodeFactory("COverlayVariableZPickup", NodeFactory_COverlayVariableZPickup);
   gSetNodeFactory("CPauseOverlayMenu", NodeFactory_CPauseOverlayMenu);
   gSetNodeFactory("COverlayPauseMenuTextureBox", NodeFactory_COverlayPauseMenuTextureBox);
+  gSetNodeFactory("COverlayCharacterEntry", NodeFactory_COverlayCharacterEntry);
 }

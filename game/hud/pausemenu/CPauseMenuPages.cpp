@@ -15,6 +15,7 @@
 #include "game/hud/pausemenu/CPauseMenuOptionScreens.h"
 #include "game/hud/pausemenu/CPauseMenuProgressScreens.h"
 #include "game/hud/pausemenu/CPauseMenuScreen_321Go.h"
+#include "game/hud/pausemenu/CPauseMenuScreen_CharacterEntry.h"
 #include "game/hud/pausemenu/CPauseMenuSaveScreens.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
@@ -449,6 +450,7 @@ CPauseMenuScreen* gBuildPauseMenuScreen(CGameMode_PauseMenu* owner, int page, in
     case PAUSEMENU_SAVEGAME: screen = GAME_NEW CPauseMenuScreen_LoadSaveGame(owner, 1); break;
     case PAUSEMENU_BOOTCHECK: screen = GAME_NEW CPauseMenuScreen_Bootcheck(owner, 1); break;
     case PAUSEMENU_DETECTSAVE: screen = GAME_NEW CPauseMenuScreen_DetectSave(owner); break;
+    case PAUSEMENU_CHARACTERENTRY: screen = GAME_NEW CPauseMenuScreen_CharacterEntry(owner); break;
     case PAUSEMENU_COUNTDOWN: return GAME_NEW CPauseMenuScreen_321Go(owner, argument);
     case PAUSEMENU_OBJECTIVES: screen = GAME_NEW CPauseMenuScreen_Objectives(owner); break;
     case PAUSEMENU_AUDIOOPTIONS: screen = GAME_NEW CPauseMenuScreen_AudioOptions(owner); break;
