@@ -19,6 +19,8 @@
 #include "game/hud/overlays/COverlayVariableZPickup.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 #include "game/hud/pausemenu/CPauseOverlayMenu.h"
+#include "game/hud/pausemenu/COverlayCharacterEntry.h"
+#include "game/hud/pausemenu/COverlayPauseMenuTextureBox.h"
 #include "game/presentation/COverlaySubtitleScrolling.h"
 
 void gInitHud() {
@@ -40,4 +42,6 @@ void gInitHud() {
   gSetNodeFactory("COverlayVariableInfo", NodeFactory_COverlayVariableInfo);
   gSetNodeFactory("COverlayVariableZPickup", NodeFactory_COverlayVariableZPickup);
   gSetNodeFactory("CPauseOverlayMenu", NodeFactory_CPauseOverlayMenu);
+  gSetNodeFactory("COverlayPauseMenuTextureBox", NodeFactory_COverlayPauseMenuTextureBox);
+  gSetNodeFactory("COverlayCharacterEntry", NodeFactory_COverlayCharacterEntry);
 }

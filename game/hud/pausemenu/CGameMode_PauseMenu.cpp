@@ -172,6 +172,17 @@ void CGameMode_PauseMenu::PauseAudio(int pause, int restoreSaved) {
   }
 }
 
+void CGameMode_PauseMenu::PlayVolumeAdjustSound(int variable) {
+  const TGameOptions* options = g_globalData.m_pxGameOptions;
+  if (variable < 1 || variable > 3 || !options) return;
+  bsSetGlobalSampleVolume(255);
+  const int32_t volumes[3] = {options->m_nMusicVolume, options->m_nEffectsVolume, options->m_nSpeechVolume};
+  CFMode* heard = g_globalData.m_pxCurrentWorld ? static_cast<CFMode*>(g_globalData.m_pxCurrentWorld)
+                                                : g_globalData.m_pxFullFrontEnd;
+  if (heard && heard->soundContext)
+    heard->soundContext->PlaySound(bkStringCRC("s_slider.wav", 0), volumes[variable - 1], 0);
+}
+
 void CGameMode_PauseMenu::makeOpaque(bool update) {
   SetOpaqueFlags(update ? kInputKind | kUpdateKind : kInputKind, kInputKind | kUpdateKind);
   SetPollFlags(kRenderKind, kRenderKind);

@@ -82,6 +82,9 @@ class CGameMode_PauseMenu : public CGameMode_WorldBase {
   void CloseControllerStatusScreen();
   /// 1 when the rest of Update must wait for the controller-status screen.
   int CheckForRemovedControllerSTARTButton();
+  /// "s_slider.wav" at the volume of option variable 1, 2 or 3 (music, effects, speech), effects at full
+  /// volume meanwhile; other variables nothing.
+  void PlayVolumeAdjustSound(int variable);
   /// Holds or gives back music, speech and the world's sounds; restoreSaved gives back only what the opening held.
   void PauseAudio(int pause, int restoreSaved);
 

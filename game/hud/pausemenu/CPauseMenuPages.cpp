@@ -12,6 +12,10 @@
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 #include "game/hud/pausemenu/CPauseMenuHelpScreens.h"
+#include "game/hud/pausemenu/CPauseMenuOptionScreens.h"
+#include "game/hud/pausemenu/CPauseMenuProgressScreens.h"
+#include "game/hud/pausemenu/CPauseMenuScreen_321Go.h"
+#include "game/hud/pausemenu/CPauseMenuScreen_CharacterEntry.h"
 #include "game/hud/pausemenu/CPauseMenuSaveScreens.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
@@ -429,7 +433,7 @@ int CPauseMenuScreen_FennBand::Update() {
   return PAUSEMENU_FENNBAND;
 }
 
-CPauseMenuScreen* gBuildPauseMenuScreen(CGameMode_PauseMenu* owner, int page, int, bool* holdsAudio) {
+CPauseMenuScreen* gBuildPauseMenuScreen(CGameMode_PauseMenu* owner, int page, int argument, bool* holdsAudio) {
   *holdsAudio = false;
   CPauseMenuScreen* screen = nullptr;
   switch (page) {
@@ -446,6 +450,12 @@ CPauseMenuScreen* gBuildPauseMenuScreen(CGameMode_PauseMenu* owner, int page, in
     case PAUSEMENU_SAVEGAME: screen = GAME_NEW CPauseMenuScreen_LoadSaveGame(owner, 1); break;
     case PAUSEMENU_BOOTCHECK: screen = GAME_NEW CPauseMenuScreen_Bootcheck(owner, 1); break;
     case PAUSEMENU_DETECTSAVE: screen = GAME_NEW CPauseMenuScreen_DetectSave(owner); break;
+    case PAUSEMENU_CHARACTERENTRY: screen = GAME_NEW CPauseMenuScreen_CharacterEntry(owner); break;
+    case PAUSEMENU_COUNTDOWN: return GAME_NEW CPauseMenuScreen_321Go(owner, argument);
+    case PAUSEMENU_OBJECTIVES: screen = GAME_NEW CPauseMenuScreen_Objectives(owner); break;
+    case PAUSEMENU_AUDIOOPTIONS: screen = GAME_NEW CPauseMenuScreen_AudioOptions(owner); break;
+    case PAUSEMENU_VIDEOOPTIONS: screen = GAME_NEW CPauseMenuScreen_VideoOptions(owner); break;
+    case PAUSEMENU_CONTROLLEROPTIONS: screen = GAME_NEW CPauseMenuScreen_ControllerOptions(owner); break;
     default: return nullptr;  // the option pages and the rest come later
   }
   *holdsAudio = !(page == PAUSEMENU_MESSAGE && g_globalData.m_pxFullFrontEnd);
