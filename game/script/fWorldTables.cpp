@@ -5,6 +5,7 @@
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/effects/CECExplosionEffect.h"
 #include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
+#include "game/entityclasses/effects/CECScreenPatternClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/levelitems/CECRefPointClasses.h"
@@ -123,6 +124,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fIntersectingPropDescriptor, &fEnemyAttachmentDescriptor,
     &fLeafPileDescriptor, &fExplosionEffectDescriptor,
     &fQLDefaultParticleSystemDescriptor, &fQLDefaultActorParticleSystemDescriptor, &fBubbleParticleSystemDescriptor,
+    &fHalftoneEffectDescriptor, &fHalftoneEffectLevel1Descriptor, &fHalftoneEffectLevel2Descriptor,
+    &fOldFilmEffectDescriptor, &fStarFieldEffectDescriptor, &fHeatHazeParticleEffectDescriptor,
     &fMotionControlledObjectDescriptor, &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor,
     &fHitChargerDescriptor, &fCannonDescriptor,
     &fPropPickupDescriptor, &fPropPickupVelderCostumeDescriptor, &fPropSleepySeedDescriptor,
