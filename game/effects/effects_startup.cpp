@@ -4,6 +4,7 @@
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/effects/CFxExplosion.h"
+#include "game/effects/CHeatHazeParticleEffect.h"
 #include "game/effects/CPropFoliage.h"
 #include "game/effects/PropSkyDome.h"
 #include "game/effects/CWindManager.h"
@@ -11,6 +12,7 @@
 void gInitEffects() {
   gSetNodeFactory("CEffectPoolManager", NodeFactory_CEffectPoolManager);
   gSetNodeFactory("CFxExplosion", NodeFactory_CFxExplosion);
+  gSetNodeFactory("CHeatHazeParticleEffect", NodeFactory_CHeatHazeParticleEffect);
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
   gSetNodeFactory("CPropSkyDome", NodeFactory_CPropSkyDome);
