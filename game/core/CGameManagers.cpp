@@ -7,3 +7,4 @@ TPickupManagerHooks g_pickupManagerHooks;
 TPlatformManagerHooks g_platformManagerHooks;
 TWindManagerHooks g_windManagerHooks;
 TSkyDomeBatchHooks g_skyDomeBatchHooks;
+THalftoneBatchHooks g_halftoneBatchHooks;

@@ -4,6 +4,7 @@
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/effects/CFxExplosion.h"
+#include "game/effects/CFxHalftone.h"
 #include "game/effects/CHeatHazeParticleEffect.h"
 #include "game/effects/CPropFoliage.h"
 #include "game/effects/PropSkyDome.h"
@@ -13,11 +14,13 @@ void gInitEffects() {
   gSetNodeFactory("CEffectPoolManager", NodeFactory_CEffectPoolManager);
   gSetNodeFactory("CFxExplosion", NodeFactory_CFxExplosion);
   gSetNodeFactory("CHeatHazeParticleEffect", NodeFactory_CHeatHazeParticleEffect);
+  gSetNodeFactory("CFxHalftone", NodeFactory_CFxHalftone);
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
   gSetNodeFactory("CPropSkyDome", NodeFactory_CPropSkyDome);
   gSetNodeFactory("CLightningSkyEffect", NodeFactory_CLightningSkyEffect);
   gInstallSkyDomeBatch();
+  gInstallHalftoneBatch();
   CFxExplosion::InitRenderStateBlock();
   gInstallWindManagerHooks();
 }
