@@ -11,6 +11,7 @@
 #include "platform/vi/png_io.h"
 #include "tools/revtool/demo_crate.h"
 #include "tools/revtool/demo_explosion.h"
+#include "tools/revtool/demo_halftone.h"
 #include "tools/revtool/demo_figure.h"
 #include "tools/revtool/demo_sky.h"
 #include "tools/manifest.h"
@@ -274,7 +275,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !saveWav(dir + "/footstep_boards.wav", footstep(220.0), error) ||
       !saveWav(dir + "/footstep_tiles.wav", footstep(1320.0), error) ||
       !saveWav(dir + "/bladeloop.wav", bladeLoop(), error) ||
-      !writeDemoSky(dir, error) || !writeDemoExplosion(dir, error))
+      !writeDemoSky(dir, error) || !writeDemoExplosion(dir, error) || !writeDemoHalftone(dir, error))
     return false;
   // The figure, and as models for the importer's other skins the same figure with two and three weights.
   for (int weights = 1; weights <= 3; ++weights) {
