@@ -13,6 +13,7 @@
 #include "game/effects/CFxHalftone.h"
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
 #include "platform/gx/gx.h"
+#include "tests/effects/registered_factory.h"
 #include "tests/support/effects_fixture.h"
 #include "tools/world_writer_classes.h"
 #include "world/fNodeFactories.h"
@@ -22,7 +23,7 @@ namespace {
 struct HalftoneTest : EffectsWorldTest {
   void SetUp() override {
     EffectsWorldTest::SetUp();
-    frRegisterNodeFactory("CFxHalftone", NodeFactory_CFxHalftone);
+    fxUseNodeFactory("CFxHalftone", NodeFactory_CFxHalftone);
     still();
   }
   void TearDown() override {

@@ -15,6 +15,7 @@
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "kernel/maths/matrix.h"
+#include "tests/effects/registered_factory.h"
 #include "tests/support/effects_fixture.h"
 #include "tools/world_writer_classes.h"
 #include "tools/world_writer_nodes.h"
@@ -25,7 +26,7 @@ namespace {
 struct HeatHazeTest : EffectsWorldTest {
   void SetUp() override {
     EffectsWorldTest::SetUp();
-    frRegisterNodeFactory("CHeatHazeParticleEffect", NodeFactory_CHeatHazeParticleEffect);
+    fxUseNodeFactory("CHeatHazeParticleEffect", NodeFactory_CHeatHazeParticleEffect);
     wobble = new CWibbleEffect();  // lends the screen texture
   }
   void TearDown() override {
