@@ -8,3 +8,4 @@ TProjectileManagerHooks g_projectileManagerHooks;
 TPlatformManagerHooks g_platformManagerHooks;
 TWindManagerHooks g_windManagerHooks;
 TSkyDomeBatchHooks g_skyDomeBatchHooks;
+THalftoneBatchHooks g_halftoneBatchHooks;

@@ -44,7 +44,6 @@ constexpr uint32_t kResetRunning = 0x40000000u;
 constexpr uint32_t kGameStarted = 0x20000000u;  // reset flag: a reset now goes through the frames
 constexpr uint32_t kDiscErrorOver = 0x80000000u;
 constexpr float kDiscErrorMemoryMs = 8000.0f;
-constexpr uint32_t kCameraMotionFresh = 0xC0000000u;
 
 // A name copied into a fixed field; false, with the field emptied, when it does not fit.
 bool copyName(char (&field)[128], const char* name) {
@@ -210,9 +209,9 @@ void CGameMode_ResidentData::Update() {
 }
 
 void CGameMode_ResidentData::PreRender() {
-  TCameraMotion* motion = g_globalData.m_pxCameraMotion;
+  CGameDisplay* motion = g_globalData.m_pxCameraMotion;
   if (!motion) return;
-  motion->m_unFlags |= kCameraMotionFresh;
+  motion->m_unFlags |= GAMEDISPLAY_INVERSEVIEWSTALE | GAMEDISPLAY_NEARCENTRESTALE;
   float d[4];
   for (int i = 0; i < 4; ++i) d[i] = motion->m_afLastCameraPos[i] - bViewInfo.position[i];
   bmGCMatMultiply33Vector(bViewInfo.viewMatrix, d);

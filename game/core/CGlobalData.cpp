@@ -165,7 +165,7 @@ void CGlobalData::InitAtGameStart() {
   m_pxGenericSoundPackage = keptPackage("s_generic");
 
   m_pxGameOptions = CREATE(TGameOptions);
-  m_pxCameraMotion = CREATE(TCameraMotion);
+  m_pxCameraMotion = CREATE(CGameDisplay);
   m_pxGameProgress = CREATE(CGameProgress);
   m_pxGameProgress->InitGameProgress();
   m_pxGameProgress->InitLevelProgress();
@@ -192,8 +192,9 @@ void CGlobalData::InitAtGameStart() {
   if (feEnvGetInt("debuginvertyaxis", "dciy", 0) & 1) m_pxGameOptions->m_unFlags |= GAMEOPTION_INVERTY;
   ApplyGameOptions();
 
-  m_pxCameraMotion->m_unFlags = 0xE0000000u;
-  m_pxCameraMotion->m_nValue = 14;
+  m_pxCameraMotion->m_unFlags =
+      GAMEDISPLAY_INVERSEVIEWSTALE | GAMEDISPLAY_NEARCENTRESTALE | GAMEDISPLAY_NEARDIAGONALSTALE;
+  m_pxCameraMotion->m_nColourWriteMode = 14;
   m_pxCameraMotion->m_afLastCameraPos[0] = m_pxCameraMotion->m_afLastCameraPos[1] = 0.0f;
   m_pxCameraMotion->m_afLastCameraPos[2] = 0.0f;
   m_pxCameraMotion->m_afLastCameraPos[3] = 1.0f;

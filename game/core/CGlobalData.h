@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/core/CGameDisplay.h"
 #include "game/core/CStringCRC.h"
 
 class CFMode;
@@ -75,14 +76,6 @@ struct TGameOptions {
 /// The options of a new game.
 extern const TGameOptions g_defaultGameOptions;
 
-/// Camera movement shared by the screen-space effects; only its start values are the game core's.
-struct TCameraMotion {
-  uint32_t m_unFlags;
-  int32_t m_nValue;
-  float m_afLastCameraPos[4];
-  float m_fTravel;
-};
-
 class CGlobalData {
  public:
   CGlobalData();
@@ -146,7 +139,7 @@ class CGlobalData {
   uint32_t m_unGameFlags{};
   uint32_t m_aunFixedNameCRCs[CStringCRC::NOOF_STRINGS]{};
   TGameOptions* m_pxGameOptions{};
-  TCameraMotion* m_pxCameraMotion{};
+  CGameDisplay* m_pxCameraMotion{};
   CGameProgress* m_pxGameProgress{};
   CFMode* m_pxPauseMenu{};  // the HUD's pause mode, reached through g_pauseMenuHooks
   CGameMode_World* m_pxCurrentWorld{};

@@ -1,8 +1,8 @@
 // The render-callback pairs of the game's batched effects: the sky dome, the
-// screen-tone batches, tint volumes and halos. The sky domes' pair is the
-// effects' own, reached through a table; the others are least forms until
-// the effects are built: each pair counts its calls and remembers the last
-// data.
+// halftone batches, tint volumes and halos. The sky domes' and the halftone's
+// pairs are the effects' own, reached through tables; the others are least
+// forms until the effects are built: each pair counts its calls and remembers
+// the last data.
 #pragma once
 #include <cstdint>
 
@@ -28,7 +28,6 @@ struct TEffectBatchCalls {
     }                                                             \
     static inline TEffectBatchCalls s_xCalls;                     \
   };
-GAME_EFFECT_BATCH(CFxHalftone)
 GAME_EFFECT_BATCH(CFxTintVolume)
 GAME_EFFECT_BATCH(CFxHalo)
 #undef GAME_EFFECT_BATCH
@@ -48,5 +47,23 @@ struct CSkyDomeBatch {
   }
   static void RenderCallback_EndBatch(CFMode_World* world, void* data) {
     if (g_skyDomeBatchHooks.end) g_skyDomeBatchHooks.end(world, data);
+  }
+};
+
+/// The halftone pattern's batches at layers -54 and -52 (data: the style) and 92 (data: -1), built above the
+/// core: the effects fill the table at start-up; an empty entry is skipped.
+struct THalftoneBatchHooks {
+  void (*start)(CFMode_World* world, void* data);
+  void (*end)(CFMode_World* world, void* data);
+};
+extern THalftoneBatchHooks g_halftoneBatchHooks;
+
+/// The world modes' rows of the halftone batches: they run the table's pair.
+struct CHalftoneBatch {
+  static void RenderCallback_StartBatch(CFMode_World* world, void* data) {
+    if (g_halftoneBatchHooks.start) g_halftoneBatchHooks.start(world, data);
+  }
+  static void RenderCallback_EndBatch(CFMode_World* world, void* data) {
+    if (g_halftoneBatchHooks.end) g_halftoneBatchHooks.end(world, data);
   }
 };

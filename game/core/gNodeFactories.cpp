@@ -75,10 +75,6 @@ constexpr const char* kNames[GAME_NODE_FACTORIES] = {
     "CBandSynthLEDLightOverlay", "CBandReticuleOverlay", "CRefBandFlower", "CRefPointFlyingReticule",
 };
 
-// Row 43's scripts name it by the CRC of the class's former name.
-constexpr int kHalftoneRow = 42;
-constexpr uint32_t kHalftoneScriptCrc = 0xE9FACFCDu;
-
 template <int Row>
 CFWorldNode* notBuilt() {
   bkPrintf("NodeFactory_%s: class not built\n", kNames[Row]);
@@ -88,7 +84,7 @@ CFWorldNode* notBuilt() {
 template <int... Rows>
 constexpr auto rows(std::integer_sequence<int, Rows...>) {
   return std::array<TGameNodeFactory, GAME_NODE_FACTORIES>{
-      TGameNodeFactory{kNames[Rows], Rows == kHalftoneRow ? kHalftoneScriptCrc : 0u, notBuilt<Rows>}...};
+      TGameNodeFactory{kNames[Rows], 0u, notBuilt<Rows>}...};
 }
 
 // The factories of the built classes, by row.

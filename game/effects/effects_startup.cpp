@@ -6,6 +6,8 @@
 #include "game/effects/CFxExplosion.h"
 #include "game/effects/CFxParticleArea.h"
 #include "game/effects/CGlowEffect.h"
+#include "game/effects/CFxHalftone.h"
+#include "game/effects/CHeatHazeParticleEffect.h"
 #include "game/effects/CPropFoliage.h"
 #include "game/effects/PropSkyDome.h"
 #include "game/effects/CWindManager.h"
@@ -15,11 +17,14 @@ void gInitEffects() {
   gSetNodeFactory("CFxExplosion", NodeFactory_CFxExplosion);
   gSetNodeFactory("CFxParticleArea", NodeFactory_CFxParticleArea);
   gSetNodeFactory("CGlowEffect", NodeFactory_CGlowEffect);
+  gSetNodeFactory("CHeatHazeParticleEffect", NodeFactory_CHeatHazeParticleEffect);
+  gSetNodeFactory("CFxHalftone", NodeFactory_CFxHalftone);
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
   gSetNodeFactory("CPropSkyDome", NodeFactory_CPropSkyDome);
   gSetNodeFactory("CLightningSkyEffect", NodeFactory_CLightningSkyEffect);
   gInstallSkyDomeBatch();
+  gInstallHalftoneBatch();
   CFxExplosion::InitRenderStateBlock();
   gInstallWindManagerHooks();
 }

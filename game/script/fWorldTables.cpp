@@ -10,6 +10,7 @@
 #include "game/entityclasses/effects/CECRevolutionGraphicalEffectClasses.h"
 #include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
 #include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
+#include "game/entityclasses/effects/CECScreenPatternClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/levelitems/CECRefPointClasses.h"
@@ -135,6 +136,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fRevolutionGraphicalEffectDescriptor, &fRevolutionRefractionEffectDescriptor,
     &fRevolutionBumpEffectDescriptor, &fRevolutionBumpEffectNBTDescriptor,
     &fQLDefaultParticleSystemDescriptor, &fQLDefaultActorParticleSystemDescriptor, &fBubbleParticleSystemDescriptor,
+    &fHalftoneEffectDescriptor, &fHalftoneEffectLevel1Descriptor, &fHalftoneEffectLevel2Descriptor,
+    &fOldFilmEffectDescriptor, &fStarFieldEffectDescriptor, &fHeatHazeParticleEffectDescriptor,
     &fMotionControlledObjectDescriptor, &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor,
     &fHitChargerDescriptor, &fCannonDescriptor,
     &fPropPickupDescriptor, &fPropPickupVelderCostumeDescriptor, &fPropSleepySeedDescriptor,

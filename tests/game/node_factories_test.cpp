@@ -53,7 +53,7 @@ TEST(NodeFactories, RegistryAfterStartUp) {
   for (const char* name : engine) demo.push_back(bkStringCRC(name, 0));
   EXPECT_EQ(std::string(gNodeFactories[0].className), "CPropBase");
   EXPECT_EQ(std::string(gNodeFactories[235].className), "CRefPointFlyingReticule");
-  EXPECT_EQ(gNodeFactories[42].classNameCrc, 0xE9FACFCDu);
+  EXPECT_EQ(std::string(gNodeFactories[42].className), "CFxHalftone");
   EXPECT_EQ(std::string(engine[20]), "CFWorldNodeDecalSystem");
 
   struct Case {
@@ -91,9 +91,8 @@ TEST(NodeFactories, TheLookupByCrcAnswersAsTheLookupByName) {
   EXPECT_EQ(gBuiltNodeFactoryByCrc(bkStringCRC(last, 0)), testFactory);
   gSetNodeFactory(last, nullptr);
   EXPECT_EQ(gBuiltNodeFactoryByCrc(bkStringCRC(last, 0)), nullptr);
-  // An engine class and the number row 43's scripts use are no row's name.
+  // An engine class is no row's name.
   EXPECT_EQ(gBuiltNodeFactoryByCrc(bkStringCRC("CFWorldNodeProp", 0)), nullptr);
-  EXPECT_EQ(gBuiltNodeFactoryByCrc(gNodeFactories[42].classNameCrc), nullptr);
   EXPECT_EQ(gBuiltNodeFactoryByCrc(0u), nullptr);
 }
 

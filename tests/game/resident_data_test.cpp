@@ -367,7 +367,7 @@ TEST_F(ResidentDataTest, TheBloomIsAppliedOnceAFrameByTheWorldsOrElseByTheReside
 
 TEST_F(ResidentDataTest, TheCamerasTravelAddsItsLargerHorizontalMove) {
   const _TBViewInfo saved = bViewInfo;
-  TCameraMotion motion{0, 14, {10, 0, 2, 1}, 0};
+  CGameDisplay motion{0, 14, {10, 0, 2, 1}, 0, {}};
   g_globalData.m_pxCameraMotion = &motion;
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) bViewInfo.viewMatrix[r][c] = r == c ? 1.0f : 0.0f;

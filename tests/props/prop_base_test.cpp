@@ -611,8 +611,8 @@ TEST_F(PropBaseTest, TheEnvironmentMatrixOfEachKind) {
   delete sun;
 
   // Turning with the camera's travel, whole turns dropped, the class's scale applied.
-  TCameraMotion motion{};
-  TCameraMotion* savedMotion = g_globalData.m_pxCameraMotion;
+  CGameDisplay motion{};
+  CGameDisplay* savedMotion = g_globalData.m_pxCameraMotion;
   g_globalData.m_pxCameraMotion = &motion;
   const float still[4] = {0.0f, -0.70710678f, 0.70710678f, 0.0f};
   float basis[4][4];

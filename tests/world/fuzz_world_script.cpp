@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/entityclasses/effects/CECScreenPatternClasses.h"
 #include "game/entityclasses/levelitems/CECRefPointClasses.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/overlays/CECVariableTextOverlayClasses.h"
@@ -902,6 +903,22 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   TECGlowEffectParameters glow = tools::glowDefaults();
   glow.alphaDiscs = 13, glow.colourDiscs = 14, glow.alphaScaleFactor = 0.0f, glow.colourScaleFactor = -1.0f;
   tools::writeEntityClassRecordOf(classes, fGlowEffectDescriptor, 1, reinterpret_cast<const uint8_t*>(&glow));
+  // The heat haze with no grid (its steps divide by columns and rows) and a buffer past its limit, and a
+  // halftone of a style past the instance table.
+  for (const auto& [patches, columns] : {std::pair{uint16_t(4), uint8_t(0)}, std::pair{uint16_t(65535), uint8_t(255)}}) {
+    TECHeatHazeParticleEffectParameters haze{};
+    fInitValues(reinterpret_cast<uint8_t*>(&haze), fHeatHazeParticleEffectDescriptor.values);
+    haze.patchCount = patches;
+    haze.columns = columns;
+    haze.rows = columns;
+    haze.volume.crc = bkStringLwrCRC("Hall", 0);
+    haze.flags = HEATHAZE_HEIGHTFADE | HEATHAZE_REWARPEACHFRAME;
+    tools::writeEntityClassRecordOf(classes, fHeatHazeParticleEffectDescriptor, 1, reinterpret_cast<uint8_t*>(&haze));
+  }
+  TECHalftoneEffectParameters halftone{};
+  fInitValues(reinterpret_cast<uint8_t*>(&halftone), fHalftoneEffectDescriptor.values);
+  halftone.style = 7;
+  tools::writeEntityClassRecordOf(classes, fHalftoneEffectDescriptor, 1, reinterpret_cast<uint8_t*>(&halftone));
   const std::vector<uint8_t> seeds[8] = {w.text(),    w.binary(),    deep.text(),     deep.binary(),
                                          list.text(), list.binary(), classes.text(), classes.binary()};
   for (int a = 1; a < *argc; ++a) {
