@@ -27,6 +27,7 @@
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
+#include "game/entityclasses/props/CECLiftPlatformClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/props/CECPropPickup.h"
@@ -144,7 +145,9 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fGiantHealthPickupSpawnableDescriptor, &fGiantRoarPickupDescriptor, &fGiantRoarPickupSpawnableDescriptor,
     &fGiantSpeedPickupDescriptor,
     &fPlatformDescriptor, &fSplinePlatformDescriptor, &fRotatingPlatformDescriptor, &fSeeSawPlatformDescriptor,
-    &fSprintBlockDescriptor,
+    &fSprintBlockDescriptor, &fLiftPlatformDescriptor, &fSlowdownLiftPlatformDescriptor,
+    &fBouncyLiftPlatformDescriptor, &fCrumblingPlatformDescriptor, &fTemporaryPlatformDescriptor,
+    &fMotionVectorPlatformDescriptor,
     &fInteractiveObjectDescriptor, &fInteractiveBounceButtonDescriptor, &fInteractiveButtonDescriptor,
     &fInteractiveSpawnButtonDescriptor, &fInteractiveSavePointDescriptor, &fInteractiveBouncePegDescriptor,
     &fBlowableObjectDescriptor,

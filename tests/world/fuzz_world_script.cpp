@@ -24,6 +24,7 @@
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
+#include "game/entityclasses/props/CECLiftPlatformClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/script/fWorldTables.h"
@@ -739,6 +740,8 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
         &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor, &fHitChargerDescriptor,
         &fCannonDescriptor, &fPlatformDescriptor, &fSplinePlatformDescriptor,
         &fRotatingPlatformDescriptor, &fSeeSawPlatformDescriptor, &fSprintBlockDescriptor,
+        &fLiftPlatformDescriptor, &fSlowdownLiftPlatformDescriptor, &fBouncyLiftPlatformDescriptor,
+        &fCrumblingPlatformDescriptor, &fTemporaryPlatformDescriptor, &fMotionVectorPlatformDescriptor,
         &fVariableStringOverlayDescriptor, &fVariableDualStringOverlayDescriptor, &fVariableStringHUDOverlayDescriptor,
         &fVariableZPickupHUDOverlayDescriptor, &fVariableInfoOverlayDescriptor, &fVariableColonAlignedTimerDescriptor,
         &fInteractiveObjectDescriptor, &fInteractiveBounceButtonDescriptor, &fInteractiveButtonDescriptor,
