@@ -19,7 +19,9 @@ int CPlatformManager::InContactWithPlatform(_TBBody* body, CFTransform* transfor
   for (Util_CListEntry* e = list.First(); e != list.End(); e = e->next) {
     auto* p = static_cast<CPropPlatform*>(e);
     if (p->m_uPlatformFlags & PLATFORM_NO_RIDERS) continue;
-    if (!p->RidesOnBody(body) && !p->CheckContactWithBody(body, transform)) continue;
+    // The contact test runs even under a rider standing on the body: a kind may act on it (a crumbling
+    // platform starts to give way).
+    if (!p->CheckContactWithBody(body, transform) && !p->RidesOnBody(body)) continue;
     if (!wasInContact) p->InContactInit();
     if (fillData) {
       std::memcpy(out->reference, p->m_vContactReference, sizeof out->reference);

@@ -230,7 +230,10 @@ void CPropPlatform::halt() {
 }
 
 void CPropPlatform::stopSounds() {
-  if (m_bSilent) return;
+  if (!m_bSilent) releaseSounds();
+}
+
+void CPropPlatform::releaseSounds() {
   CSFXManager* sfx = effects();
   if (m_pMoveSound) {
     if (sfx) sfx->StopSound(m_pMoveSound);

@@ -101,6 +101,8 @@ class CPropPlatform : public CPropGameObject, public Util_CListEntry {
   void halt();
   /// The move sound stopped and forgotten, the stop sound played when armed (unless silent).
   void stopSounds();
+  /// The same, silent or not: for kinds whose own timing starts and stops their sounds.
+  void releaseSounds();
   /// A one-shot sound at the platform, as the start, stop and knot sounds play.
   void playOneShot(uint32_t sound);
 

@@ -27,7 +27,11 @@
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CPropPickup.h"
 #include "game/props/CRefPointSpritePickup.h"
+#include "game/props/CPropBouncyLiftPlatform.h"
+#include "game/props/CPropCrumblingPlatform.h"
+#include "game/props/CPropSlowdownLiftPlatform.h"
 #include "game/props/CPropSplinePlatform.h"
+#include "game/props/CPropTemporaryPlatform.h"
 #include "game/props/CPropSleepySeed.h"
 #include "game/props/CPropScenery.h"
 #include "game/props/CPropSmartDoor.h"
@@ -96,6 +100,11 @@ void gInitProps() {
       TProjectileManagerHooks{createProjectiles, destroyProjectiles, projectilesParsed, updateProjectiles};
   gSetNodeFactory("CPropPlatform", NodeFactory_CPropPlatform);
   gSetNodeFactory("CPropSplinePlatform", NodeFactory_CPropSplinePlatform);
+  gSetNodeFactory("CPropLiftPlatform", NodeFactory_CPropLiftPlatform);
+  gSetNodeFactory("CPropSlowdownLiftPlatform", NodeFactory_CPropSlowdownLiftPlatform);
+  gSetNodeFactory("CPropBouncyLiftPlatform", NodeFactory_CPropBouncyLiftPlatform);
+  gSetNodeFactory("CPropCrumblingPlatform", NodeFactory_CPropCrumblingPlatform);
+  gSetNodeFactory("CPropTemporaryPlatform", NodeFactory_CPropTemporaryPlatform);
   g_platformManagerHooks = TPlatformManagerHooks{createPlatforms, destroyPlatforms};
   g_levelParseFactories.plainProp = NodeFactory_CNonSimPropBase;
   g_levelParseFactories.navMesh = NodeFactory_CNavMeshBase;

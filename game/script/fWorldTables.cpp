@@ -34,6 +34,7 @@
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECProjectileClasses.h"
+#include "game/entityclasses/props/CECLiftPlatformClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/props/CECPropPickup.h"
@@ -159,7 +160,9 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fGiantHealthPickupSpawnableDescriptor, &fGiantRoarPickupDescriptor, &fGiantRoarPickupSpawnableDescriptor,
     &fGiantSpeedPickupDescriptor,
     &fPlatformDescriptor, &fSplinePlatformDescriptor, &fRotatingPlatformDescriptor, &fSeeSawPlatformDescriptor,
-    &fSprintBlockDescriptor,
+    &fSprintBlockDescriptor, &fLiftPlatformDescriptor, &fSlowdownLiftPlatformDescriptor,
+    &fBouncyLiftPlatformDescriptor, &fCrumblingPlatformDescriptor, &fTemporaryPlatformDescriptor,
+    &fMotionVectorPlatformDescriptor,
     &fInteractiveObjectDescriptor, &fInteractiveBounceButtonDescriptor, &fInteractiveButtonDescriptor,
     &fInteractiveSpawnButtonDescriptor, &fInteractiveSavePointDescriptor, &fInteractiveBouncePegDescriptor,
     &fBlowableObjectDescriptor,

@@ -4,7 +4,7 @@
 // (which activates the checkpoints the copy names), into a small level whose nodes keep state: a condition with a two-entry
 // list, a portal, a snapshot-flagged effect, a checkpoint box, a scenic prop
 // with an animating actor, an object mover, a motion-controlled object, an
-// interactive object and a button. Seeds are snapshots of that level, one
+// interactive object, a button, a lift and a crumbling platform. Seeds are snapshots of that level, one
 // with the prop's queue records, one naming the checkpoint.
 #include <algorithm>
 #include <cstdint>
@@ -20,11 +20,14 @@
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
+#include "game/entityclasses/props/CECLiftPlatformClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropAnimHazard.h"
+#include "game/props/CPropCrumblingPlatform.h"
 #include "game/props/CPropInteractiveButton.h"
+#include "game/props/CPropLiftPlatform.h"
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CPropScenery.h"
@@ -106,6 +109,14 @@ void startRuntime() {
     CFWorldNode* animHazard = NodeFactory_CPropAnimHazard();
     animHazard->entityClass = frGetEntityClass(fAnimHazardDescriptor.nameCrc, 1);
     attach(sector, animHazard, "anim hazard");
+    // Platforms: the lift's record (the platform's, the common record again, its own words) and the
+    // crumbling platform's (its words ahead of the platform's).
+    CFWorldNode* lift = NodeFactory_CPropLiftPlatform();
+    lift->entityClass = frGetEntityClass(fLiftPlatformDescriptor.nameCrc, 1);
+    attach(sector, lift, "lift");
+    CFWorldNode* crumbling = NodeFactory_CPropCrumblingPlatform();
+    crumbling->entityClass = frGetEntityClass(fCrumblingPlatformDescriptor.nameCrc, 1);
+    attach(sector, crumbling, "crumbling");
     world->BalanceBinarySearchTree();
     g_globalData.m_pxCurrentWorld = world;
     s_progress = new CGameProgress();

@@ -26,6 +26,7 @@
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECProjectileClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
+#include "game/entityclasses/props/CECLiftPlatformClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/script/fWorldTables.h"
@@ -743,6 +744,8 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
         &fCannonDescriptor, &fProjectileDescriptor, &fRooftopProjectileDescriptor, &fPlatformDescriptor,
         &fSplinePlatformDescriptor,
         &fRotatingPlatformDescriptor, &fSeeSawPlatformDescriptor, &fSprintBlockDescriptor,
+        &fLiftPlatformDescriptor, &fSlowdownLiftPlatformDescriptor, &fBouncyLiftPlatformDescriptor,
+        &fCrumblingPlatformDescriptor, &fTemporaryPlatformDescriptor, &fMotionVectorPlatformDescriptor,
         &fVariableStringOverlayDescriptor, &fVariableDualStringOverlayDescriptor, &fVariableStringHUDOverlayDescriptor,
         &fVariableZPickupHUDOverlayDescriptor, &fVariableInfoOverlayDescriptor, &fVariableColonAlignedTimerDescriptor,
         &fInteractiveObjectDescriptor, &fInteractiveBounceButtonDescriptor, &fInteractiveButtonDescriptor,
