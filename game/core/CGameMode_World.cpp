@@ -132,7 +132,10 @@ CFWorldNode* CGameMode_World::ReturnParseNode(char type, char subType, unsigned 
       case FNODETYPE_NAVIGATIONMESH:
         if (subType == 0) return GAME_NEW CNavMeshBase();
         break;
-      default: break;  // decal systems and splines: the framework's until the game's exist
+      case FNODETYPE_DECALSYSTEM:
+        if (subType == 0 && g_levelParseFactories.plainDecalSystem) return g_levelParseFactories.plainDecalSystem();
+        break;
+      default: break;  // splines: the framework's until the game's exist
     }
   }
   return CFMode_World::ReturnParseNode(type, subType, nameCrc, entityClass);

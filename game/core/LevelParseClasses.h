@@ -20,6 +20,7 @@ class CNavMeshBase : public CFWorldNodeNavMesh {
 /// are made then).
 struct TLevelParseFactories {
   TFNodeFactory plainProp = nullptr;  // node type 1
+  TFNodeFactory plainDecalSystem = nullptr;  // node type 8, subtype 0
   CFWorldSector* (*sector)(const char* name, CFEntityClass* entityClass, CFMode_World* world) = nullptr;
 };
 extern TLevelParseFactories g_levelParseFactories;

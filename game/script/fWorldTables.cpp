@@ -3,6 +3,7 @@
 #include "demo/DemoWorldClasses.h"
 #include "game/core/CStringTableManager.h"
 #include "game/entityclasses/cameras/CECCameraClasses.h"
+#include "game/entityclasses/effects/CECDecalSystemClasses.h"
 #include "game/entityclasses/effects/CECExplosionEffect.h"
 #include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
@@ -122,6 +123,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fRefPointGrappleTargetDescriptor, &fSmartDoorDescriptor,
     &fIntersectingPropDescriptor, &fEnemyAttachmentDescriptor,
     &fLeafPileDescriptor, &fExplosionEffectDescriptor,
+    &fDecalSystemAdvancedDescriptor, &fDecalSystemVeryAdvancedDescriptor, &fScorchEffectDescriptor,
     &fQLDefaultParticleSystemDescriptor, &fQLDefaultActorParticleSystemDescriptor, &fBubbleParticleSystemDescriptor,
     &fMotionControlledObjectDescriptor, &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor,
     &fHitChargerDescriptor, &fCannonDescriptor,
