@@ -137,7 +137,10 @@ CFWorldNode* CGameMode_World::ReturnParseNode(char type, char subType, unsigned 
       case FNODETYPE_NAVIGATIONMESH:
         if (subType == 0 && g_levelParseFactories.navMesh) return g_levelParseFactories.navMesh();
         break;
-      default: break;  // decal systems and splines: the framework's until the game's exist
+      case FNODETYPE_DECALSYSTEM:
+        if (subType == 0 && g_levelParseFactories.plainDecalSystem) return g_levelParseFactories.plainDecalSystem();
+        break;
+      default: break;  // splines: the framework's until the game's exist
     }
   }
   return CFMode_World::ReturnParseNode(type, subType, nameCrc, entityClass);

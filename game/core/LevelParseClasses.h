@@ -14,6 +14,7 @@ class CFWorldSector;
 struct TLevelParseFactories {
   TFNodeFactory plainProp = nullptr;  // node type 1
   TFNodeFactory navMesh = nullptr;    // node type 22, subtype 0
+  TFNodeFactory plainDecalSystem = nullptr;  // node type 8, subtype 0
   CFWorldSector* (*sector)(const char* name, CFEntityClass* entityClass, CFMode_World* world) = nullptr;
 };
 extern TLevelParseFactories g_levelParseFactories;

@@ -1,13 +1,16 @@
 #include "game/effects/effects_startup.h"
 
+#include "game/core/LevelParseClasses.h"
 #include "game/core/gNodeFactories.h"
 #include "game/effects/CDecalSystemAdvanced.h"
+#include "game/effects/CDecalSystemBase.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/effects/CFxExplosion.h"
 #include "game/effects/CFxParticleArea.h"
 #include "game/effects/CGlowEffect.h"
 #include "game/effects/CFxHalftone.h"
 #include "game/effects/CHeatHazeParticleEffect.h"
+#include "game/effects/CFxScorch.h"
 #include "game/effects/CPropFoliage.h"
 #include "game/effects/PropSkyDome.h"
 #include "game/effects/CWindManager.h"
@@ -19,7 +22,9 @@ void gInitEffects() {
   gSetNodeFactory("CGlowEffect", NodeFactory_CGlowEffect);
   gSetNodeFactory("CHeatHazeParticleEffect", NodeFactory_CHeatHazeParticleEffect);
   gSetNodeFactory("CFxHalftone", NodeFactory_CFxHalftone);
+  gSetNodeFactory("CFxScorch", NodeFactory_CFxScorch);
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
+  g_levelParseFactories.plainDecalSystem = NodeFactory_CDecalSystemBase;
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
   gSetNodeFactory("CPropSkyDome", NodeFactory_CPropSkyDome);
   gSetNodeFactory("CLightningSkyEffect", NodeFactory_CLightningSkyEffect);

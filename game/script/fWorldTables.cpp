@@ -3,6 +3,7 @@
 #include "demo/DemoWorldClasses.h"
 #include "game/core/CStringTableManager.h"
 #include "game/entityclasses/cameras/CECCameraClasses.h"
+#include "game/entityclasses/effects/CECDecalSystemClasses.h"
 #include "game/entityclasses/effects/CECExplosionEffect.h"
 #include "game/entityclasses/effects/CECFlashSwipeBlurClasses.h"
 #include "game/entityclasses/effects/CECGlowEffect.h"
@@ -136,6 +137,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fTwisterEffectDescriptor, &fLightningSkyEffectDescriptor, &fFireEffectDescriptor,
     &fRevolutionGraphicalEffectDescriptor, &fRevolutionRefractionEffectDescriptor,
     &fRevolutionBumpEffectDescriptor, &fRevolutionBumpEffectNBTDescriptor,
+    &fDecalSystemAdvancedDescriptor, &fDecalSystemVeryAdvancedDescriptor, &fScorchEffectDescriptor,
     &fQLDefaultParticleSystemDescriptor, &fQLDefaultActorParticleSystemDescriptor, &fBubbleParticleSystemDescriptor,
     &fHalftoneEffectDescriptor, &fHalftoneEffectLevel1Descriptor, &fHalftoneEffectLevel2Descriptor,
     &fOldFilmEffectDescriptor, &fStarFieldEffectDescriptor, &fHeatHazeParticleEffectDescriptor,
