@@ -3,6 +3,9 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
+#include "game/hud/frontend/COverlayFrontEndBubbleLabel.h"
+#include "game/hud/frontend/CFullFrontEndBubbleParticle.h"
+#include "game/hud/frontend/CFullFrontEndOverlay.h"
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/overlays/COverlayColonAlignedTimer.h"
 #include "game/hud/overlays/COverlayVariableCounter.h"
@@ -34,4 +37,7 @@ void gInitHud() {
   gSetNodeFactory("COverlayVariableInfo", NodeFactory_COverlayVariableInfo);
   gSetNodeFactory("COverlayVariableZPickup", NodeFactory_COverlayVariableZPickup);
   gSetNodeFactory("CPauseOverlayMenu", NodeFactory_CPauseOverlayMenu);
+  gSetNodeFactory("COverlayFrontEndBubbleLabel", NodeFactory_COverlayFrontEndBubbleLabel);
+  gSetNodeFactory("CFullFrontEndOverlay", NodeFactory_CFullFrontEndOverlay);
+  gSetNodeFactory("CFullFrontEndBubbleParticle", NodeFactory_CFullFrontEndBubbleParticle);
 }

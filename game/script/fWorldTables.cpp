@@ -7,6 +7,7 @@
 #include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
+#include "game/entityclasses/frontend/CECFrontEndClasses.h"
 #include "game/entityclasses/levelitems/CECRefPointClasses.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/managers/CECAsteroidsClasses.h"
@@ -150,6 +151,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fBlowableObjectDescriptor,
     &fHazardDescriptor, &fAnimHazardDescriptor, &fNetCoptersAnimHazardDescriptor, &fTripAnimHazardDescriptor,
     &fEffectHazardDescriptor, &fPylonHazardDescriptor,
+    &fPropFrontEndMenuBubbleDescriptor, &fPropLockedFrontendMenuBubbleDescriptor,
+    &fOverlayFrontEndBubbleLabelDescriptor, &fFullFrontEndOverlayDescriptor, &fGroupFrontEndMenuDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

@@ -104,8 +104,8 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // pad, the sprite, the sprite pickup and the two Z sprites, the six mechanism classes, the four platforms and
   // the sprint block, the spline manager, the two sprite variants, the objective sprite pickup and the other 23
   // sprite-pickup variants, the cutscene actor and camera places, the seven interactive objects, the six hazards,
-  // the enemy attachment, the demo's two.
-  EXPECT_EQ(described, 195);
+  // the enemy attachment, the five front-end classes, the demo's two.
+  EXPECT_EQ(described, 200);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -233,7 +233,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
   // the five light sources, the override table's, speech manager's, pool manager's and reactive-objects manager's
   // classes, the spawn point, the grapple target, the spline trigger and the sprite manager.
-  EXPECT_EQ(named, 1 + 195 + 2 + 4 + 5 + 4 + 4);
+  EXPECT_EQ(named, 1 + 200 + 2 + 4 + 5 + 4 + 4);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.
