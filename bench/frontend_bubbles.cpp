@@ -22,6 +22,12 @@
 namespace {
 constexpr int kParticles = 512;
 
+int live(const CFWorldNodeParticleSystem* ps) {
+  int n = 0;
+  for (int i = 0; i < ps->particleCount; ++i) n += ps->particles[i].life > 0.0f ? 1 : 0;
+  return n;
+}
+
 struct Scene {
   Scene() {
     bkInitCRCTable();
@@ -52,6 +58,7 @@ struct Scene {
     p->lifeRange = 0.0f;
     p->fadeIn = p->fadeOut = 0.0f;
     p->emitInterval = 0.0001f;
+    p->emitCount = 4;  // every slot filled by the first emission
     p->speed = 1.0f;
     p->speedRange = 0.0f;
     p->useAcceleration = 0;
@@ -67,7 +74,7 @@ struct Scene {
     sector->AttachSiblingNode(ps, nullptr);
     ps->PostLoadFixup(world, fFirstFixupPassNumber);
     ps->PostLoadFixup(world, fLastFixupPassNumber);
-    for (int i = 0; i < 120; ++i) ps->Update();
+    for (int i = 0; i < 5000 && live(ps) < kParticles; ++i) ps->Update();
     return ps;
   }
   CFWorldNodeParticleSystem* plain = nullptr;
@@ -80,12 +87,6 @@ struct Scene {
 Scene& theScene() {
   static Scene s;
   return s;
-}
-
-int live(const CFWorldNodeParticleSystem* ps) {
-  int n = 0;
-  for (int i = 0; i < ps->particleCount; ++i) n += ps->particles[i].life > 0.0f ? 1 : 0;
-  return n;
 }
 
 void foreground(benchmark::State& state, CFWorldNodeParticleSystem* ps) {

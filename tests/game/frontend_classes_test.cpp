@@ -218,3 +218,38 @@ TEST_F(FrontEndClassTest, ReferencesAtTheFirstPassAndBlendsMixOnlyTheirValues) {
     for (CFEntityClass* c : {a, z, m}) fDestroyEntityClass(c);
   }
 }
+
+// A bubble whose three names are longer than their fields: each keeps its first 31 characters and its zero, and
+// the values after them still land in their own fields.
+TEST_F(FrontEndClassTest, LongNamesAreCutToThirtyOneCharacters) {
+  const std::string level = "a_level_name_well_beyond_thirty_one_characters";
+  const std::string video = "videorev/a_very_long_attract_movie_name.thp";
+  const std::string loading = "Some Very Long Loading Transition World";
+  const TFEntityClassDescriptor& d = fPropFrontEndMenuBubbleDescriptor;
+  tools::WorldScriptWriter w;
+  w.entityClass(d.name, 1, d.nodeClassCrc, d.signature, 28);
+  for (int i = 0; i < 4; ++i) w.hex8(0).integer(4);         // 1-8: textures and their deploy locations
+  w.hex8(0xDC0E0F20u).integer(4);                           // 9-10
+  w.hex8(0).hex8(0);                                        // 11-12: label and selected overlay
+  w.integer(FEBUBBLE_STARTLEVEL).integer(3);                // 13-14
+  w.token(level).token(video).integer(0).token(loading);   // 15-18
+  w.integer(1).integer(0).hex8(0).integer(40);              // 19-22
+  w.real(6.0f).real(5.0f).real(0.25f).real(0.5f).real(0.4f).real(0.06f);  // 23-28
+  w.integer(4242);
+  for (const std::vector<uint8_t>& bytes : {w.text(), w.binary()}) {
+    ScriptParser s(bytes);
+    CFEntityClass* c = nullptr;
+    LogOf([&] { c = s.parser.fGetNextEntityClass(1); });
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(s.parser.fGetNextInt(), 4242);
+    const TECPropFrontEndMenuBubbleParameters* out = fFrontEndBubbleSettings(c);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(std::string(out->m_szLevelWorld), level.substr(0, 31));
+    EXPECT_EQ(std::string(out->m_szVideoName), video.substr(0, 31));
+    EXPECT_EQ(std::string(out->m_szLoadingWorld), loading.substr(0, 31));
+    EXPECT_EQ(out->m_bTransitionFlag, 1);
+    EXPECT_EQ(out->m_iUnlockIndex, 40);
+    EXPECT_EQ(out->m_fDriftRadius, 6.0f);
+    frReleaseEntityClass(c);
+  }
+}
