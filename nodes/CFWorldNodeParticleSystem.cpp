@@ -434,7 +434,9 @@ int CFWorldNodeParticleSystem::writeQuads(_TBPrimVertex* out, int available, con
   int written = 0, batched = 0;
   for (int i = 0; i < particleCount && available - written - batched >= 4; ++i) {
     if (!(particles[i].life > 0.0f)) continue;
-    WriteQuad(particles[i], scratch ? scratch + batched : out + written, up, right);
+    _TBPrimVertex* quad = scratch ? scratch + batched : out + written;
+    WriteQuad(particles[i], quad, up, right);
+    ReshapeQuad(i, quad, up, right);
     if (!scratch) {
       written += 4;
       continue;

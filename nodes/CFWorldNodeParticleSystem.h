@@ -67,6 +67,8 @@ class CFWorldNodeParticleSystem : public CFWorldNodeEffect {
   static void ParticleSystemLoadUnloadCallback(EFResourceClientReason reason, CFResourceClient* client,
                                                CFResourceClient* other, void* node);
 
+  /// A derived system's own shape for the quad WriteQuad just wrote for particle `index`; nothing here.
+  virtual void ReshapeQuad(int, _TBPrimVertex*, const float*, const float*) {}
   /// A live particle's four vertices (corner order 1 to 4) facing a camera of those axes; advances its frame.
   void WriteQuad(_TFParticle& particle, _TBPrimVertex* vertices, const float* up, const float* right);
 

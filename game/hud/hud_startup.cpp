@@ -3,6 +3,9 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
+#include "game/hud/frontend/COverlayFrontEndBubbleLabel.h"
+#include "game/hud/frontend/CFullFrontEndBubbleParticle.h"
+#include "game/hud/frontend/CFullFrontEndOverlay.h"
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/overlays/COverlayColonAlignedTimer.h"
 #include "game/hud/overlays/COverlayVariableCounter.h"
@@ -44,4 +47,7 @@ void gInitHud() {
   gSetNodeFactory("CPauseOverlayMenu", NodeFactory_CPauseOverlayMenu);
   gSetNodeFactory("COverlayPauseMenuTextureBox", NodeFactory_COverlayPauseMenuTextureBox);
   gSetNodeFactory("COverlayCharacterEntry", NodeFactory_COverlayCharacterEntry);
+  gSetNodeFactory("COverlayFrontEndBubbleLabel", NodeFactory_COverlayFrontEndBubbleLabel);
+  gSetNodeFactory("CFullFrontEndOverlay", NodeFactory_CFullFrontEndOverlay);
+  gSetNodeFactory("CFullFrontEndBubbleParticle", NodeFactory_CFullFrontEndBubbleParticle);
 }
