@@ -8,7 +8,10 @@
 #include <cmath>
 #include <string>
 
+#include "game/props/CLoopingLiftController.h"
+#include "kernel/crc.h"
 #include "tests/props/lift_fixture.h"
+#include "world/fNodeFactories.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -327,4 +330,10 @@ TEST_F(LiftTest, ABackwardCursorBeyondThePathIsRefusedAndTheLiftResets) {
     frame();
     EXPECT_EQ(p->m_nSegmentCursor, 1);  // set off again from segment 0
   }
+}
+
+TEST(LoopingLiftController, IsADataTableThatNoScriptCanMake) {
+  CLoopingLiftController controller;
+  EXPECT_EQ(controller.type, FNODETYPE_DATATABLE);
+  EXPECT_EQ(fFindRegisteredNodeFactory(bkStringCRC("CLoopingLiftController", 0)), nullptr);
 }
