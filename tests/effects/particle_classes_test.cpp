@@ -128,23 +128,9 @@ TEST_F(ParticleClassesTest, EveryFieldReadsBackInBothEncodingsAndTheHeadsAndPare
     EXPECT_EQ(shared->HasParentClass(50), c.ofActorClass);
     EXPECT_FALSE(shared->HasParentClass(0));
     EXPECT_EQ(fQLParticleValues(shared) != nullptr, c.id != 318);
-    for (int mode : {1, 2}) {
-      tools::WorldScriptWriter w;
-      tools::writeEntityClassRecord(w, d, mode, c.id);
-      w.integer(kSentinel);
-      for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
-        SCOPED_TRACE(bytes[0] == '#' ? "text" : "binary");
-        ScriptParser s(bytes);
-        CFEntityClass* instance = nullptr;
-        LogOf([&] { instance = s.parser.fGetNextEntityClass(1); });
-        ASSERT_NE(instance, nullptr);
-        EXPECT_EQ(s.parser.errors, 0);
-        EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
-        EXPECT_EQ(instance == shared, mode == 2);
-        for (size_t i = 0; i < rows.size(); ++i) expectField(block(instance), rows[i], c.id, int(i));
-        frReleaseEntityClass(instance);
-      }
-    }
+    readBackEveryWay(d, c.id, c.id, [&](CFEntityClass* instance) {
+      for (size_t i = 0; i < rows.size(); ++i) expectField(block(instance), rows[i], c.id, int(i));
+    });
   }
 }
 

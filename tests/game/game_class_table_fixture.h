@@ -3,13 +3,17 @@
 // With the resource and package handlers and a level's world mode for the
 // classes that register resource clients.
 #pragma once
+#include <functional>
+
 #include "framework/CFPackageHandler.h"
 #include "framework/CFResourceHandler.h"
 #include "game/core/CGameMode_World.h"
 #include "game/script/fWorldTables.h"
 #include "kernel/event.h"
 #include "kernel/resource.h"
+#include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
+#include "tools/world_writer_classes.h"
 #include "world/CFEntityClass.h"
 
 struct GameClassTableTest : WorldHeapTest {
@@ -22,6 +26,31 @@ struct GameClassTableTest : WorldHeapTest {
     frShutdownRuntime();
     frSetEntityClassTable(nullptr);
     WorldHeapTest::TearDown();
+  }
+  /// A record of class `id` (values seeded by `seed`) naming its own values (mode 1) and the shared class (mode
+  /// 2), each read back in text and binary: no error, the word after it still there, the shared instance only
+  /// in mode 2. `check` sees each instance before it is released.
+  static void readBackEveryWay(const TFEntityClassDescriptor& d, EFEntityClassId id, int seed,
+                               const std::function<void(CFEntityClass*)>& check) {
+    constexpr int32_t kAfter = 0x7EADBEEF;
+    for (int mode : {1, 2}) {
+      SCOPED_TRACE(mode == 1 ? "own values" : "the shared class");
+      tools::WorldScriptWriter w;
+      tools::writeEntityClassRecord(w, d, mode, seed);
+      w.integer(kAfter);
+      for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
+        SCOPED_TRACE(bytes[0] == '#' ? "text" : "binary");
+        ScriptParser s(bytes);
+        CFEntityClass* instance = nullptr;
+        LogOf([&] { instance = s.parser.fGetNextEntityClass(1); });
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(s.parser.errors, 0);
+        EXPECT_EQ(s.parser.fGetNextInt(), kAfter);
+        EXPECT_EQ(instance == fGlobalEntityClasses[id], mode == 2);
+        check(instance);
+        frReleaseEntityClass(instance);
+      }
+    }
   }
 };
 
