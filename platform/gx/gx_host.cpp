@@ -32,6 +32,8 @@ std::vector<uint8_t> hostGxReadEfb(int x, int y, int width, int height) {
   return out;
 }
 
+void hostGxFinish() { gxh::flushRaster(); }
+
 void hostGxFillEfb(GXColor color, uint32_t depth) {
   gxh::flushRaster();
   const uint32_t word = static_cast<uint32_t>(color.r) | static_cast<uint32_t>(color.g) << 8 |

@@ -17,6 +17,8 @@ GXColor hostGxEfbPixel(int x, int y);
 uint32_t hostGxEfbDepth(int x, int y);
 /// Copies a rectangle of the EFB out as RGBA bytes, row after row.
 std::vector<uint8_t> hostGxReadEfb(int x, int y, int width, int height);
+/// Draws every triangle still queued, so that nothing of one caller's drawing is left for the next.
+void hostGxFinish();
 /// Fills the whole EFB with a colour and depth, ignoring every mask.
 void hostGxFillEfb(GXColor color, uint32_t depth);
 /// Threads that draw (each takes tiles of the screen in turn); the picture is the same for any count.

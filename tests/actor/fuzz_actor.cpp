@@ -259,6 +259,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   fuzzStartDisplayOnce();
+  const FuzzDrawingEnd drawingEnd;
   startEventsOnce();
   // Patches tessellate coarsely and the view is small: the same tessellators, draws and raster stages, with a few
   // vertices rather than 289 a patch and a few pixels rather than a screenful a triangle.
