@@ -15,7 +15,7 @@ inline void fuzzStartDisplayOnce(int width = 640, int height = 480) {
   bkInitCRCTable();
   hostViSetHeadless(true);
   // No decoded textures kept between inputs: a mutated texture is new each time, so the cache would only grow
-  // (to its 128 MB), and an input leaving an entry behind is one libFuzzer scans the whole heap after.
+  // (to its 128 MB), and an input that leaves an entry behind is one libFuzzer runs again to look for a leak.
   hostGxSetTextureCacheLimit(0);
   bInitHeap(nullptr, 8u << 20);
   bInitResourceTree();
