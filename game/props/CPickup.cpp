@@ -10,6 +10,7 @@
 #include "game/core/PowLookUpTables.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/entityclasses/props/CECPickupValues.h"
+#include "world/fSaveStream.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPickupManager.h"
 #include "kernel/debug.h"
@@ -238,4 +239,27 @@ void CPickup::Launch(const float* position, const float*, _TBBody*) {
   for (CFTransform* t : {node->currentTransform, node->nextTransform})
     if (t)
       for (int k = 0; k < 3; ++k) t->position[k] = position[k];
+}
+
+void CPickup::WriteSaveRecord() {
+  CFSaveCursor* c = g_ppSaveDataPos;
+  if (!c || !node) return;
+  c->PutInt(node->nodeFlags);
+  c->PutFloat(appearTimer);
+}
+
+void CPickup::ReadSaveRecord(const char* className) {
+  CFSaveCursor* c = g_ppSaveDataPos;
+  if (!c || !node) return;
+  const uint32_t flags = c->GetInt();
+  const float timer = c->GetFloat();
+  if (!c->ok()) {
+    bkPrintf("%s: ERROR - the saved record of node 0x%08X is short\n", className, node->nameCrc);
+    return;
+  }
+  // A timer counts down from the delay: anything else (not a number, negative, longer) is brought within.
+  appearTimer = timer >= 0.0f ? (timer <= appearDelay ? timer : appearDelay) : 0.0f;
+  node->ShowNode((flags & FNODE_SHOWN) ? 1 : 0);
+  node->EnableNode((flags & FNODE_ENABLED) ? 1 : 0);
+  SetPickupStatus();
 }

@@ -60,6 +60,11 @@ class CPickup : public Util_CListEntry {
   /// A pool's pickup put out at `position` (w = 1) with `velocity` in units per second, ignoring `spawner`'s body
   /// until its first hit.
   virtual void Launch(const float* position, const float* velocity, _TBBody* spawner);
+  /// Its record of the level snapshot: the node's flags and the appear timer.
+  void WriteSaveRecord();
+  /// Reads the record back: a short one changes nothing (logged with `className`); the timer is brought within
+  /// the delay, then the node is shown, enabled and listed as the record says.
+  void ReadSaveRecord(const char* className);
   /// The values of the node's class, kept at registration.
   const TECPickupValues* Values() const { return values; }
 

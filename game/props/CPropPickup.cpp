@@ -91,26 +91,11 @@ void CPropPickup::CollectPickup() {
 }
 
 int CPropPickup::UserFunction1(void*) {
-  CFSaveCursor* c = g_ppSaveDataPos;
-  if (!c || !registered) return 0;
-  c->PutInt(nodeFlags);
-  c->PutFloat(appearTimer);
+  if (registered) WriteSaveRecord();
   return 0;
 }
 
 int CPropPickup::UserFunction2(void*) {
-  CFSaveCursor* c = g_ppSaveDataPos;
-  if (!c || !registered) return 0;
-  const uint32_t flags = c->GetInt();
-  const float timer = c->GetFloat();
-  if (!c->ok()) {
-    bkPrintf("CPropPickup: ERROR - the saved record of node 0x%08X is short\n", nameCrc);
-    return 0;
-  }
-  // A timer counts down from the delay: anything else (not a number, negative, longer) is brought within.
-  appearTimer = timer >= 0.0f ? (timer <= appearDelay ? timer : appearDelay) : 0.0f;
-  ShowNode((flags & FNODE_SHOWN) ? 1 : 0);
-  EnableNode((flags & FNODE_ENABLED) ? 1 : 0);
-  SetPickupStatus();
+  if (registered) ReadSaveRecord("CPropPickup");
   return 0;
 }

@@ -241,25 +241,11 @@ void CRefPointSpritePickup::Appear() {
 }
 
 int CRefPointSpritePickup::UserFunction1(void*) {
-  CFSaveCursor* c = g_ppSaveDataPos;
-  if (!c || !registered) return 0;
-  c->PutInt(nodeFlags);
-  c->PutFloat(appearTimer);
+  if (registered) WriteSaveRecord();
   return 0;
 }
 
 int CRefPointSpritePickup::UserFunction2(void*) {
-  CFSaveCursor* c = g_ppSaveDataPos;
-  if (!c || !registered) return 0;
-  const uint32_t flags = c->GetInt();
-  const float timer = c->GetFloat();
-  if (!c->ok()) {
-    bkPrintf("CRefPointSpritePickup: ERROR - the saved record of node 0x%08X is short\n", nameCrc);
-    return 0;
-  }
-  appearTimer = timer >= 0.0f ? (timer <= appearDelay ? timer : appearDelay) : 0.0f;
-  ShowNode((flags & FNODE_SHOWN) ? 1 : 0);
-  EnableNode((flags & FNODE_ENABLED) ? 1 : 0);
-  SetPickupStatus();
+  if (registered) ReadSaveRecord("CRefPointSpritePickup");
   return 0;
 }
