@@ -84,7 +84,7 @@ CFWorldNode* notBuilt() {
 template <int... Rows>
 constexpr auto rows(std::integer_sequence<int, Rows...>) {
   return std::array<TGameNodeFactory, GAME_NODE_FACTORIES>{
-      TGameNodeFactory{kNames[Rows], 0u, notBuilt<Rows>}...};
+      TGameNodeFactory{kNames[Rows], notBuilt<Rows>}...};
 }
 
 // The factories of the built classes, by row.
@@ -152,10 +152,6 @@ TFNodeFactory gBuiltNodeFactoryByCrc(uint32_t classNameCrc) {
 void gRegisterNodeFactories() {
   for (size_t i = 0; i < gNodeFactories.size(); ++i) {
     const TGameNodeFactory& row = gNodeFactories[i];
-    const TFNodeFactory factory = sBuilt[i] ? sBuilt[i] : row.factory;
-    if (row.classNameCrc)
-      frRegisterNodeFactoryCrc(row.classNameCrc, factory);
-    else
-      frRegisterNodeFactory(row.className, factory);
+    frRegisterNodeFactory(row.className, sBuilt[i] ? sBuilt[i] : row.factory);
   }
 }

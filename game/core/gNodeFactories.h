@@ -13,7 +13,6 @@ constexpr int GAME_NODE_FACTORIES = 236;
 
 struct TGameNodeFactory {
   const char* className;
-  uint32_t classNameCrc;  // 0: registered under the name's CRC; else the number the scripts use
   TFNodeFactory factory;
 };
 

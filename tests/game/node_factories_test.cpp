@@ -43,7 +43,7 @@ TEST(NodeFactories, RegistryAfterStartUp) {
   ASSERT_EQ(engine.size(), 30u);
   std::vector<uint32_t> game;
   for (const TGameNodeFactory& row : gNodeFactories)
-    game.push_back(row.classNameCrc ? row.classNameCrc : bkStringCRC(row.className, 0));
+    game.push_back(bkStringCRC(row.className, 0));
   for (size_t i = 0; i < 20; ++i) game.push_back(bkStringCRC(engine[i], 0));  // the last ten do not fit
   std::vector<uint32_t> demo;
   for (const char* name : {"CDemoWalker", "CDemoDancer", "CDemoRoomTour", "CDemoBoxWatch", "CDemoBallWatch",
