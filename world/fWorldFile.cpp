@@ -153,7 +153,12 @@ int CFMode_World::ParseFETData() {
         if (std::strcmp(name, "<noentclass>") == 0 || fFailed()) break;
         cursor = at;
         line = atLine;
-        frReleaseEntityClass(fGetNextEntityClass(1));
+        CFEntityClass* global = fGetNextEntityClass(1);
+        // Said by name, so that a level's log shows which shared blocks it holds.
+        if (global)
+          bkPrintf("CFMode_World: global class \"%s\" %s\n", global->displayName ? global->displayName : "",
+                   (global->flags & FENTCLASS_PARSEFAILED) ? "refused" : "read");
+        frReleaseEntityClass(global);
         if (fFailed()) break;
       }
       if (fFailed()) fRefuseScript("a \"globalclasses\" block is cut short");

@@ -16,6 +16,16 @@ using demotest::halfFrame;
 namespace {
 constexpr int kFrames = 300;
 constexpr int kFirst = 300, kLater = 360;  // captured numbers: the boot's frames come first
+
+// The shared blocks of the effects whose nodes are not built, each named as the level loads.
+void expectTheGlobalClassesRead(const std::string& log) {
+  for (const char* name : {"Flash Effect", "Swipe Effect", "Screen Blur Effect", "Teleport Effect", "Twister Effect",
+                           "LightningSkyEffect", "FireEffect", "Revolution Graphical Effect",
+                           "Revolution Refraction Effect", "Revolution Bump Effect", "Revolution Bump Effect NBT"})
+    EXPECT_NE(log.find("CFMode_World: global class \"" + std::string(name) + "\" read\n"), std::string::npos)
+        << name;
+  EXPECT_EQ(log.find("\" refused\n"), std::string::npos) << log;
+}
 }  // namespace
 
 TEST(GlowLevel, SnowFollowsTheSweepingCameraAndTheLampsGlow) {
@@ -29,6 +39,7 @@ TEST(GlowLevel, SnowFollowsTheSweepingCameraAndTheLampsGlow) {
   EXPECT_NE(log.find("CFMode_World: world \"glowlevel\" running: 1 sectors, 9 nodes, 380 classes, 0 errors"),
             std::string::npos)
       << log;
+  expectTheGlobalClassesRead(log);
 
   const int w = 320, h = 240;
   const std::vector<uint8_t> first = halfFrame(game, kFirst), later = halfFrame(game, kLater);
@@ -49,4 +60,21 @@ TEST(GlowLevel, TwoRunsGiveTheSameFrames) {
     ASSERT_FALSE(frames[i].empty());
   }
   EXPECT_EQ(frames[0], frames[1]);
+}
+
+// The same script converted to tagged binary loads the same blocks and draws the same picture.
+TEST(GlowLevel, TheBinaryCopyReadsTheSameBlocksAndDrawsTheSame) {
+  DemoRun game("glow_level_binary");
+  game.gameBoot = true;
+  ASSERT_EQ(game.run(kFrames, "tests/demo/glow_input.txt", "level=glowbinary --capture-every 10"), 0)
+      << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_NE(log.find("CFMode_World: world \"glowbinary\" running: 1 sectors, 9 nodes, 380 classes, 0 errors"),
+            std::string::npos)
+      << log;
+  expectTheGlobalClassesRead(log);
+  const std::vector<uint8_t> later = halfFrame(game, kLater);
+  ASSERT_FALSE(later.empty());
+  expectMatchesGolden("glow_snow_turned.png", 320, 240, later);
 }

@@ -233,6 +233,10 @@ TEST_F(EffectBlockClassesTest, ResourcesInOrderAndNodesResolvedOnPassZeroOnly) {
        0},
       {&fSwipeEffectDescriptor, {offsetof(TECSwipeEffectParameters, texture)}, {FRESCLIENT_TEXTURE},
        offsetof(TECSwipeEffectParameters, prop)},
+      {&fRevolutionBumpEffectDescriptor, {offsetof(TECRevolutionBumpEffectParameters, texture)},
+       {FRESCLIENT_TEXTURE}, offsetof(TECRevolutionBumpEffectParameters, node)},
+      {&fRevolutionBumpEffectNBTDescriptor, {offsetof(TECRevolutionBumpEffectParameters, texture)},
+       {FRESCLIENT_TEXTURE}, offsetof(TECRevolutionBumpEffectParameters, node)},
   };
   for (const TCase& t : cases) {
     SCOPED_TRACE(t.d->name);
@@ -287,6 +291,22 @@ TEST_F(EffectBlockClassesTest, AFlashRecordCutShortReadsZeroForTheRestAndSaysSoO
     size_t lines = 0;
     for (size_t at = log.find("cut short"); at != std::string::npos; at = log.find("cut short", at + 1)) ++lines;
     EXPECT_EQ(lines, 1u) << log;
+    frReleaseEntityClass(c);
+  }
+}
+
+// A bump block whose texture names nothing registers no client, and its release has nothing to give back.
+TEST_F(EffectBlockClassesTest, ABumpTextureNamingNothingKeepsANullClient) {
+  for (const TFEntityClassDescriptor* d : {&fRevolutionBumpEffectDescriptor, &fRevolutionBumpEffectNBTDescriptor}) {
+    SCOPED_TRACE(d->name);
+    CFEntityClass* c = fresh(*d);
+    ASSERT_NE(c, nullptr);
+    TFResourceValue& texture = values<TECRevolutionBumpEffectParameters>(c).texture;
+    texture.nameCrc = 0;
+    c->RegisterResourceClients(world, 0x6100u, 0x6200u);
+    EXPECT_EQ(texture.client, nullptr);
+    c->UnregisterResourceClients();
+    EXPECT_EQ(texture.client, nullptr);
     frReleaseEntityClass(c);
   }
 }
