@@ -9,6 +9,8 @@
 #include "game/effects/CFxParticleArea.h"
 #include "game/effects/CGlowEffect.h"
 #include "game/effects/CFxHalftone.h"
+#include "game/effects/CFxOldFilm.h"
+#include "game/effects/CFxStarField.h"
 #include "game/effects/CHeatHazeParticleEffect.h"
 #include "game/effects/CFxScorch.h"
 #include "game/effects/CPropFoliage.h"
@@ -22,6 +24,8 @@ void gInitEffects() {
   gSetNodeFactory("CGlowEffect", NodeFactory_CGlowEffect);
   gSetNodeFactory("CHeatHazeParticleEffect", NodeFactory_CHeatHazeParticleEffect);
   gSetNodeFactory("CFxHalftone", NodeFactory_CFxHalftone);
+  gSetNodeFactory("CFxOldFilm", NodeFactory_CFxOldFilm);
+  gSetNodeFactory("CFxStarField", NodeFactory_CFxStarField);
   gSetNodeFactory("CFxScorch", NodeFactory_CFxScorch);
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
   g_levelParseFactories.plainDecalSystem = NodeFactory_CDecalSystemBase;
