@@ -7,12 +7,9 @@
 #include "display/texture.h"
 #include "display/view.h"
 #include "framework/CFCamera.h"
-#include "framework/CFCameraContext.h"
-#include "framework/CFTransform.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
 #include "kernel/random.h"
-#include "world/CFMode_World.h"
 
 namespace {
 constexpr uint8_t kStarGrey = 120;
@@ -29,9 +26,8 @@ void place(float* star, const float* centre, float offset, float spread) {
 
 CFxStarField::CFxStarField() = default;
 
-void CFxStarField::PostLoadFixup(CFMode_World* w, int pass) {
-  CFWorldNodeRefPoint::PostLoadFixup(w, pass);
-  world = w;
+void CFxStarField::PostLoadFixup(CFMode_World* world, int pass) {
+  CFWorldNodeRefPoint::PostLoadFixup(world, pass);
   nodeFlags |= FNODE_SHOWN;
   SetPollingFlags(FPOLL_UPDATE | FPOLL_FOREGROUND | FPOLL_VISIBLE,
                   FPOLL_UPDATE | FPOLL_FOREGROUND | FPOLL_VISIBLE | FPOLL_TESTVISIBILITY);
@@ -48,13 +44,13 @@ void CFxStarField::PostLoadFixup(CFMode_World* w, int pass) {
 
 void CFxStarField::Update() {
   CFWorldNodeRefPoint::Update();
-  const CFCameraContext* context = world ? world->cameraContext : nullptr;
-  const CFCamera* camera = context ? context->activeCamera : nullptr;
   // Without a camera the field keeps its stars where they are.
-  if (!camera || !camera->transform) return;
-  float m[4][4];
-  camera->transform->GetMatrixNoScale(m);
-  const float centre[3] = {m[3][0] + m[2][0] * radius, m[3][1] + m[2][1] * radius, m[3][2] + m[2][2] * radius};
+  if (!fCurrentCamera) return;
+  // The view the camera last set up: its place and its forward axis (a level's camera node may hold its
+  // transform turned about from the way the view looks).
+  const float* eye = bViewInfo.position;
+  const float* forward = bViewInfo.cameraOrientation[2];
+  const float centre[3] = {eye[0] + forward[0] * radius, eye[1] + forward[1] * radius, eye[2] + forward[2] * radius};
   for (int i = 0; i < count; ++i) {
     float* star = stars[i];
     if (std::fabs(centre[0] - star[0]) > radius || std::fabs(centre[1] - star[1]) > radius ||

@@ -18,7 +18,7 @@ class CFxStarField : public CFWorldNodeRefPoint {
   /// Every pass: shown, updated and drawn every frame. The last pass takes the block's radius, count (at most
   /// 300) and alpha and scatters the stars in the cube of half-size R about the node.
   void PostLoadFixup(CFMode_World* world, int pass) override;
-  /// Places again each star farther than R on an axis from the point R ahead of the camera.
+  /// Places again each star farther than R on an axis from the point R ahead of the camera's view.
   void Update() override;
   void Render_Foreground(TFRoomViewInfo* view) override;
 
@@ -27,7 +27,6 @@ class CFxStarField : public CFWorldNodeRefPoint {
   float radius = 0.0f;
   int32_t count = 0;
   int32_t alpha = 0;
-  CFMode_World* world = nullptr;  // whose camera the field follows
 };
 
 CFWorldNode* NodeFactory_CFxStarField();

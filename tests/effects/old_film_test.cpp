@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "framework/CFCamera.h"
-#include "framework/CFCameraContext.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/core/CCutsceneManager.h"
@@ -244,9 +243,6 @@ TEST_F(StarFieldTest, StarsFillTheNodesCubeThenKeepOrMoveAboutThePointAhead) {
   // The camera at (0, 0, -1000) looking along +z: the centre is R ahead, at (0, 0, -900).
   const float from[4] = {0, 0, -1000, 1}, to[4] = {0, 0, 0, 1};
   placeCamera(from, to);
-  CFCameraContext context("Stars");
-  world->SetCameraContext(&context);
-  context.activeCamera = camera;
   stars->stars[0][0] = 100.0f, stars->stars[0][1] = 0.0f, stars->stars[0][2] = -900.0f;  // exactly R away
   stars->stars[1][0] = 0.0f, stars->stars[1][1] = -100.5f, stars->stars[1][2] = -900.0f;  // beyond R
   stars->Update();
@@ -266,6 +262,11 @@ TEST_F(StarFieldTest, StarsFillTheNodesCubeThenKeepOrMoveAboutThePointAhead) {
   for (const std::string& call : hostGxRecordedCalls()) points += call.rfind("GXBegin(0xb8", 0) == 0;
   hostGxRecord(false);
   EXPECT_EQ(points, 1) << "one draw of every star as points";
-  context.activeCamera = nullptr;
-  world->SetCameraContext(nullptr);
+
+  // Without a camera the stars stay put.
+  fCurrentCamera = nullptr;
+  stars->stars[2][0] = 5000.0f;
+  stars->Update();
+  EXPECT_EQ(stars->stars[2][0], 5000.0f);
+  fCurrentCamera = camera;
 }
