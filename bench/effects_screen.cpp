@@ -1,8 +1,9 @@
 // The screen-space patterns at 640 x 480 on the software rasteriser, each
 // beside a plain reference of ours in the same run: the halftone's object
 // batch (the alpha clear, the five locked states and the pattern quad) beside
-// one full-screen textured quad, and ten 3 x 3 heat-haze patches beside a
-// screen copy drawn back as one quad. All draw through the headless display
+// one full-screen textured quad, the old film's frame (its overlay, four
+// scratch lines and eight blemishes) beside the same quad, and ten 3 x 3
+// heat-haze patches beside a screen copy drawn back as one quad. All draw through the headless display
 // and wait for the rasteriser.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "framework/CFTransform.h"
 #include "game/core/CWibbleEffect.h"
 #include "game/effects/CFxHalftone.h"
+#include "game/effects/CFxOldFilm.h"
 #include "game/effects/CHeatHazeParticleEffect.h"
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
 #include "kernel/crc.h"
@@ -68,6 +70,21 @@ struct ScreenWorld {
     haze->volume = box;
     while (haze->SetupNewParticle()) {
     }
+
+    // The old film at its busiest: every scratch line and blemish running for good.
+    film = static_cast<CFxOldFilm*>(NodeFactory_CFxOldFilm());
+    film->entityClass = EntityClassFactory_OldFilmEffect();
+    film->PostLoadFixup(world, fFirstFixupPassNumber);
+    film->blemishChance = 1.0f;
+    for (int i = 0; i < OLDFILM_BLEMISHES; ++i) film->StartBlemish();
+    for (CFxOldFilm::TScratchLine& line : film->scratchLines) {
+      line.active = 1;
+      line.lifetime = 1e9f;
+      line.x = float(&line - film->scratchLines) * 100.0f - 150.0f;
+      film->UpdateScratchLine(line);
+      line.alpha = 40;
+    }
+    for (CFxOldFilm::TBlemish& b : film->blemishes) b.lifetime = 1e9f;
   }
   CWibbleEffect* wibble;
   CFMode_World* world;
@@ -76,6 +93,7 @@ struct ScreenWorld {
   CFxHalftone* halftone;
   CFWorldNodeTriggerBox* box;
   CHeatHazeParticleEffect* haze;
+  CFxOldFilm* film;
 };
 
 ScreenWorld& screenWorld() {
@@ -133,6 +151,18 @@ void BM_PlainTexturedQuad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainTexturedQuad)->Unit(benchmark::kMicrosecond);
+
+void BM_OldFilmFrame(benchmark::State& state) {
+  ScreenWorld& s = screenWorld();
+  for (auto _ : state) {
+    bdBeginScene();
+    s.film->Update();
+    s.film->Render_Foreground(nullptr);
+    bdEndScene();
+    GXDrawDone();
+  }
+}
+BENCHMARK(BM_OldFilmFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_HeatHazeTenPatches(benchmark::State& state) {
   ScreenWorld& s = screenWorld();
