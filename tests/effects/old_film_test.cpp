@@ -270,3 +270,31 @@ TEST_F(StarFieldTest, StarsFillTheNodesCubeThenKeepOrMoveAboutThePointAhead) {
   EXPECT_EQ(stars->stars[2][0], 5000.0f);
   fCurrentCamera = camera;
 }
+
+// What a frame takes of the shared generator: the old film two draws, 62 more for each running line (63 when
+// its alpha is drawn again); a star placed again three.
+TEST_F(OldFilmTest, AFramesDrawsOfTheSharedGenerator) {
+  film->blemishChance = 0.0f;
+  bHoldRand = seedWhere([](float u) { return u >= 0.005f; });
+  EXPECT_EQ(generatorDraws([&] { film->Update(); }), 2);
+  CFxOldFilm::TScratchLine& line = film->scratchLines[0];
+  line.active = 1, line.lifetime = 100.0f;
+  // The draws: a scratch start missed, the blemish chance, the line's speed, its flicker.
+  bHoldRand = seedWhere([](float u) { return u >= 0.005f; }, [](float) { return true; }, [](float) { return true; },
+                        [](float u) { return u >= 0.05f; });
+  EXPECT_EQ(generatorDraws([&] { film->Update(); }), 2 + 62);
+  bHoldRand = seedWhere([](float u) { return u >= 0.005f; }, [](float) { return true; }, [](float) { return true; },
+                        [](float u) { return u < 0.05f; });
+  EXPECT_EQ(generatorDraws([&] { film->Update(); }), 2 + 63);
+}
+
+TEST_F(StarFieldTest, AStarPlacedAgainTakesThreeDraws) {
+  values().starCount = 1;
+  values().radius = 100.0f;
+  stars->PostLoadFixup(world, fLastFixupPassNumber);
+  const float from[4] = {0, 0, 0, 1}, to[4] = {0, 0, 1000, 1};
+  placeCamera(from, to);
+  stars->stars[0][0] = 1000.0f;  // far out of the cube
+  EXPECT_EQ(generatorDraws([&] { stars->Update(); }), 3);
+  EXPECT_EQ(generatorDraws([&] { stars->Update(); }), 0) << "inside the cube now: kept";
+}
