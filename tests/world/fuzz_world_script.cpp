@@ -923,6 +923,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fInitValues(reinterpret_cast<uint8_t*>(&halftone), fHalftoneEffectDescriptor.values);
   halftone.style = 7;
   tools::writeEntityClassRecordOf(classes, fHalftoneEffectDescriptor, 1, reinterpret_cast<uint8_t*>(&halftone));
+  // The old film with a scratch alpha range of 0 (its flicker divides by it) and more stars than a field holds.
+  TECOldFilmEffectParameters film{};
+  fInitValues(reinterpret_cast<uint8_t*>(&film), fOldFilmEffectDescriptor.values);
+  film.scratchAlphaRange = 0;
+  tools::writeEntityClassRecordOf(classes, fOldFilmEffectDescriptor, 1, reinterpret_cast<uint8_t*>(&film));
+  TECStarFieldEffectParameters stars{};
+  fInitValues(reinterpret_cast<uint8_t*>(&stars), fStarFieldEffectDescriptor.values);
+  stars.starCount = 1000;
+  tools::writeEntityClassRecordOf(classes, fStarFieldEffectDescriptor, 1, reinterpret_cast<uint8_t*>(&stars));
   const std::vector<uint8_t> seeds[8] = {w.text(),    w.binary(),    deep.text(),     deep.binary(),
                                          list.text(), list.binary(), classes.text(), classes.binary()};
   for (int a = 1; a < *argc; ++a) {
