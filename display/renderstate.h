@@ -103,6 +103,14 @@ extern _TBRenderState bRenderState;
 
 /// Sets a state through the checks: 0 applied, 1 unchanged, 2 locked.
 unsigned int bdSetRenderState(unsigned int id, unsigned int value, unsigned int param);
+/// True when bdSetRenderState(id, value, param) would do nothing: the state is locked, or holds the pair already
+/// and is not invalidated. Not for the texture-stage state, whose pair names a stage. Inline, for callers that set
+/// many states a draw and may skip the call.
+inline bool bdRenderStateIsSetOrLocked(unsigned int id, unsigned int value, unsigned int param) {
+  const _TBRenderState& rs = bRenderState;
+  return id < BDRENDERSTATE_COUNT &&
+         (rs.lock[id] != 0 || (!rs.invalid[id] && rs.current[id].value == value && rs.current[id].param == param));
+}
 /// The recorded value; the parameter goes to param when it is not null.
 unsigned int bdGetRenderState(unsigned int id, unsigned int* param);
 /// Saves the current pair (up to 15 deep) and sets the new one; results as bdSetRenderState.

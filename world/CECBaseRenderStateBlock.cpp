@@ -87,7 +87,9 @@ void frSetRenderStateBlock(CECBaseRenderStateBlock* block) {
     const Override& o = kOverrides[std::countr_zero(pending)];
     int32_t word;
     std::memcpy(&word, values + o.offset, sizeof word);
-    bdSetRenderState(o.state, static_cast<unsigned int>(static_cast<int32_t>(static_cast<uint32_t>(word) << o.shift) >> o.shift), 0);
+    const auto value = static_cast<unsigned int>(static_cast<int32_t>(static_cast<uint32_t>(word) << o.shift) >> o.shift);
+    // Most of a block's states are as the block before left them: those need no call.
+    if (!bdRenderStateIsSetOrLocked(o.state, value, 0)) bdSetRenderState(o.state, value, 0);
   }
   // The stage enable, last, names stage 0 and takes the block's byte as its parameter.
   if (order & kStage) bdSetRenderState(BDRENDERSTATE_TEXTURESTAGE, 0, static_cast<unsigned int>(int32_t(v.stageEnable)));

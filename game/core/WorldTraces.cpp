@@ -64,6 +64,18 @@ void finishRecords(const CSweptVolumeCollisionContext& c, const float* sweep, EB
   }
 }
 
+// A record whose collision is in place: the rest of what the hit's body and simulation give it.
+void fillRecord(CSweptVolumeCollisioninfo& r, _TBSimulation* simulation, _TBBody* body) {
+  r.m_xCollision.point[3] = 1.0f;
+  r.m_xCollision.normal[3] = 1.0f;
+  r.m_pxBody = body;
+  const _TBRenderGeometry* render = body->renderGeometry;
+  r.m_pRenderOwner = render && !render->word ? render->data : nullptr;
+  const bool mesh = body->geometry && body->geometry->type == BBODYTYPE_MESH;
+  r.m_unSurface = mesh ? r.m_xCollision.b.userWord : uint32_t(body->material);
+  r.m_pxSimulationNode = simulation ? static_cast<CFWorldNodeSimulation*>(simulation->owner) : nullptr;
+}
+
 bool acceptedVolume(EBBodyType type) {
   switch (type) {
     case BBODYTYPE_POINT: case BBODYTYPE_LINE: case BBODYTYPE_TRIANGLE: case BBODYTYPE_PLANE:
@@ -104,16 +116,8 @@ int CGameMode_WorldBase::TraceCollisionCallback(CSweptVolumeCollisionContext* c,
     const unsigned last = std::min(c->m_unCount, n - 1);
     for (unsigned k = last; k > j; --k) records[k] = records[k - 1];
     if (c->m_unCount < n) ++c->m_unCount;
-    hit.point[3] = 1.0f;
-    hit.normal[3] = 1.0f;
-    CSweptVolumeCollisioninfo& r = records[j];
-    r.m_xCollision = hit;
-    r.m_pxBody = body;
-    const _TBRenderGeometry* render = body->renderGeometry;
-    r.m_pRenderOwner = render && !render->word ? render->data : nullptr;
-    const bool mesh = body->geometry && body->geometry->type == BBODYTYPE_MESH;
-    r.m_unSurface = mesh ? hit.b.userWord : uint32_t(body->material);
-    r.m_pxSimulationNode = simulation ? static_cast<CFWorldNodeSimulation*>(simulation->owner) : nullptr;
+    records[j].m_xCollision = hit;
+    fillRecord(records[j], simulation, body);
   }
   return 0;
 }
@@ -144,9 +148,17 @@ unsigned int CGameMode_WorldBase::TraceRayIntoWorld(const float* start, const fl
   eachSimulation(this, true, [&](_TBSimulation* simulation) {
     // One record: each simulation's nearest, its bodies filtered inside the query, instead of all its hits.
     if (n == 1) {
+      // While the record is empty the query writes its hit into it (it writes nothing without one), so the
+      // record is not filled from a copy on the stack.
       _TBCollision hit;
-      if (bcSimulationNearestFilteredRayHit(simulation, from, along, &params, TraceAcceptsBody, &c, &hit))
+      _TBCollision* into = c.m_unCount == 0 ? &results[0].m_xCollision : &hit;
+      if (!bcSimulationNearestFilteredRayHit(simulation, from, along, &params, TraceAcceptsBody, &c, into)) return;
+      if (into == &hit) {
         TraceCollisionCallback(&c, simulation, params.hitBody, &hit, 1);
+      } else {
+        c.m_unCount = 1;
+        fillRecord(results[0], simulation, params.hitBody);
+      }
       return;
     }
     bcSimulationCheckRayCollisions(simulation, from, along, &params, RayCollisionCallback, &c);

@@ -3,9 +3,12 @@
 // flags and its animation, each in the progress stream's big-endian form.
 #include <cstdint>
 
+#include "actor/actor.h"
 #include "framework/CFAnimatingActorResource.h"
+#include "framework/CFAnimationResource.h"
 #include "game/core/GameNew.h"
 #include "game/props/CPropBase.h"
+#include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "simulation/body.h"
@@ -25,7 +28,26 @@ constexpr uint32_t kQueueRecordFlag = 0x80000000u;
 // Queue-entry flags: looping, and a random member of the group at every loop.
 constexpr uint16_t kEntryLoop = 0x1, kEntryRandomMember = 0x10;
 
+// The clip a restore poses at its first frame when the remembered one is not there: the one of this name, else
+// the clips' first. The demo disc's figures name their resting clip so.
+constexpr const char* kFallbackClipName = "idle";
+
 bool savesAnimation(const CFActorResource* actor) { return actor && !(actor->actorFlags & kActorNotSaved); }
+
+// After a restore that replayed nothing: the remembered clip at its frame when the clips hold it, else, with the
+// clips loaded, the fallback clip at frame 0.
+void poseRemembered(CFAnimatingActorResource* a) {
+  CFResourceClient* clips = a->animationResource;
+  if (a->restSegment && fFindAnimSegmentOfType(clips, a->restSegment, -1)) {
+    a->SetAnimFrame(a->restSegment, a->restPosition);
+    return;
+  }
+  _TBActor* actor = fAnimationActorOf(clips);
+  if (!actor || !a->instance || !feActorHooks.setAnimSegmentFrame) return;
+  _TBActorAnimSegment* fallback = fFindAnimSegment(clips, bkStringCRC(kFallbackClipName, 0));
+  if (!fallback && actor->segments && actor->segmentCount > 0) fallback = actor->segments[0];
+  if (fallback) feActorHooks.setAnimSegmentFrame(a->instance, fallback, 0.0f);
+}
 
 size_t alignedUp(size_t at) { return (at + 3u) & ~size_t(3); }
 
@@ -158,7 +180,7 @@ void CPropBase::LoadGraphicStatus(void*) {
     keptQueueCount = 0;
     if (!replayed) {
       a->PlayDefaultAnim(0.0f, 0);
-      if (a->restSegment) a->SetAnimFrame(a->restSegment, a->restPosition);
+      poseRemembered(a);
     }
   }
 }

@@ -3,17 +3,21 @@
 // shorter record without a body; restoring place, shown and enabled bits,
 // exclusion and body flags; an unknown room and a short record; the
 // animation part's queue records, replayed last to first, kept without an
-// instance, and ended where they run past the node's record.
+// instance, and ended where they run past the node's record; with nothing
+// replayed, the remembered clip posed, else the fallback clip.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "actor/actor.h"
 #include "framework/CFAnimatingActorResource.h"
+#include "framework/CFResourceClient.h"
 #include "game/core/GameNew.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/props/CPropScenery.h"
+#include "kernel/crc.h"
 #include "simulation/body.h"
 #include "tests/props/game_world_fixture.h"
 #include "tools/progress_writer.h"
@@ -263,6 +267,78 @@ TEST_F(PropRecordTest, TheAnimationPartWritesTheQueueAndReplaysItLastToFirst) {
   EXPECT_TRUE(still->plays.empty());
   EXPECT_EQ(static_cast<CFAnimatingActorResource*>(still->actorResource)->restSegment, 0xA0A0A0A0u);
   EXPECT_EQ(static_cast<CFAnimatingActorResource*>(still->actorResource)->restPosition, 0.5f);
+  feActorHooks = savedHooks;
+}
+
+// Nothing replayed: the remembered clip at its frame when the clips hold it; else, once they are loaded, frame 0
+// of the clip named "idle", else of the first clip; without loaded clips nothing is posed and the remembered clip
+// waits for them.
+TEST_F(PropRecordTest, WithNothingReplayedTheRestorePosesTheRememberedClipElseTheFallback) {
+  const FEActorHooks savedHooks = feActorHooks;
+  fakeQueueHooks();
+  static std::vector<_TBActorAnimSegment*> sHeld;
+  static std::vector<std::pair<const _TBActorAnimSegment*, float>> sPosed;
+  feActorHooks.findSegmentByCRC = [](_TBActor*, unsigned int crc) -> _TBActorAnimSegment* {
+    for (_TBActorAnimSegment* s : sHeld)
+      if (reinterpret_cast<const TFAnimSegmentInfo*>(s)->nameCrc == crc) return s;
+    return nullptr;
+  };
+  feActorHooks.findSegmentOfTypeByCRC = [](_TBActor*, unsigned int, int) -> _TBActorAnimSegment* { return nullptr; };
+  feActorHooks.setAnimSegmentFrame = [](_TBActorInstance*, _TBActorAnimSegment* s, float at) {
+    sPosed.push_back({s, at});
+  };
+  const uint32_t wave = bkStringCRC("wave", 0), idle = bkStringCRC("idle", 0), jump = bkStringCRC("jump", 0);
+  TFAnimSegmentInfo clips[3] = {};
+  clips[0].nameCrc = jump;
+  clips[1].nameCrc = wave;
+  clips[2].nameCrc = idle;
+  auto segment = [&](int i) { return reinterpret_cast<_TBActorAnimSegment*>(&clips[i]); };
+  const struct {
+    const char* what;
+    std::vector<int> held;  // the clips' segments, in order
+    bool loaded;
+    uint32_t remembered;
+    int posed;  // -1: none
+    float at;
+  } cases[] = {
+      {"the remembered clip", {0, 1, 2}, true, wave, 1, 0.75f},
+      {"the fallback by name", {0, 2}, true, wave, 2, 0.0f},
+      {"the first clip", {0}, true, wave, 0, 0.0f},
+      {"no remembered clip", {0, 2}, true, 0u, 2, 0.0f},
+      {"clips not loaded", {0, 1, 2}, false, wave, -1, 0.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sHeld.clear();
+    sPosed.clear();
+    for (int i : c.held) sHeld.push_back(segment(i));
+    _TBActor actor{};
+    actor.segments = sHeld.data();
+    actor.segmentCount = uint32_t(sHeld.size());
+    CFResource source(0u, "figure", FRESCLIENT_ACTOR);
+    source.resource = reinterpret_cast<_TBResourceInfo*>(&actor);
+    if (c.loaded) source.flags |= FRESCLIENT_LOADED;
+    sQueue[0] = sQueue[1] = sQueue[2] = {};
+    ReplayingScenic* p = animated(true);
+    auto* a = static_cast<CFAnimatingActorResource*>(p->actorResource);
+    a->animationResource = &source;
+    tools::PropRecordFields fields;
+    fields.animation = true;
+    fields.frame = 0.75f;
+    fields.segment = c.remembered;
+    load(p, tools::ProgressStreamWriter().propRecord(fields).body());
+    a->animationResource = nullptr;
+    EXPECT_TRUE(p->plays.empty());
+    if (c.posed < 0) {
+      EXPECT_TRUE(sPosed.empty());
+    } else {
+      ASSERT_EQ(sPosed.size(), 1u);
+      EXPECT_EQ(sPosed[0].first, segment(c.posed));
+      EXPECT_EQ(sPosed[0].second, c.at);
+    }
+    EXPECT_EQ(a->restSegment, c.remembered);
+    EXPECT_EQ(a->restPosition, 0.75f);
+  }
   feActorHooks = savedHooks;
 }
 
