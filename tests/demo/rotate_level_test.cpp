@@ -3,7 +3,7 @@
 // the rotating platform to the left turns and the motion-vector platform
 // beyond runs out, pauses and comes back. The player logs boarding and riding
 // the see-saw with its place. Golden frames: the see-saws at rest with the spinner
-// turned beside them, and the see-saw down under the player with its partner up.
+// turned beside them, and the see-saw sunk under the player.
 #include <gtest/gtest.h>
 
 #include <cmath>
