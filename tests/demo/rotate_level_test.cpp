@@ -1,9 +1,14 @@
 // The game's boot into "rotatelevel": the player walks onto the see-saw in
 // front of it, which sinks under the player while its partner rises as far;
-// the rotating platform to the left turns and the motion-vector platform
-// beyond runs out, pauses and comes back. The player logs boarding and riding
-// the see-saw with its place. Golden frames: the see-saws at rest with the spinner
-// turned beside them, and the see-saw sunk under the player.
+// the rotating platform to the left turns; the spline platform on the left
+// runs to the end of its rail, where a condition on "IsPlatformAtEndOfSpline"
+// echoes and switches on the motion-vector platform on the right, which runs
+// out, pauses and comes back; the player entering the zone round the see-saw
+// makes a condition run "ActivateTemporaryPlatform" on the ghost beyond it,
+// which turns solid. The player logs boarding and riding the see-saw with its
+// place. Golden frames: the see-saws at rest with the spinner turned, the
+// glider at its rail's end and the shuttle out; then the see-saw sunk under
+// the player with the ghost solid beyond it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,7 +33,7 @@ TEST(RotateLevel, ThePlayerSinksTheSeeSawBesideTheTurningAndShuttlingPlatforms) 
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("not built yet"), std::string::npos) << log;
-  EXPECT_NE(log.find("CFMode_World: world \"rotatelevel\" running: 1 sectors, 10 nodes, 380 classes, 0 errors"),
+  EXPECT_NE(log.find("CFMode_World: world \"rotatelevel\" running: 1 sectors, 18 nodes, 380 classes, 0 errors"),
             std::string::npos)
       << log;
   // Boards the see-saw, which sinks under the player: a line of the ride has it well below its rest height.
