@@ -243,7 +243,7 @@ TEST_F(MotionTest, ARiderTurnsWithinAFullTurnAndIsSweptAsThePlatformTurns) {
   frame();
   float after[4] = {local[0], local[1], local[2], 1.0f};
   bmVanillaQuatRotateVector(p->currentTransform->rotation, after);
-  EXPECT_NEAR(after[0] - before[0], v[0], 0.2f);  // the chord's second-order part
+  EXPECT_NEAR(after[0] - before[0], v[0], 0.2f);  // the chord's second-order share
   EXPECT_NEAR(after[2] - before[2], v[2], 0.05f);
   EXPECT_GT(std::fabs(v[2]), 3.0f);
   // Off, it keeps still; a reset takes it back to where it started.
