@@ -229,3 +229,12 @@ TEST_F(PlatformVerbsTest, ANodeOfAnotherKindIsLeftAlone) {
   EXPECT_EQ(on->m_nRunState, PLATFORM_RUN_COMPLETE);
   EXPECT_NE(on->nodeFlags & FNODE_SHOWN, 0u);
 }
+
+// A platform that stops at the end of its path answers at the end once it gets there, and not before.
+TEST_F(PlatformVerbsTest, AStoppingPlatformIsAtTheEndOnceItGetsThere) {
+  CPropSplinePlatform* p = slide();
+  for (int f = 0; f < 400; ++f) frame();  // 800 of its 1000 units
+  EXPECT_EQ(run<CFIsPlatformAtEndOfSpline>(IsPlatformAtEndOfSpline, p), 0);
+  for (int f = 0; f < 160; ++f) frame();
+  EXPECT_EQ(run<CFIsPlatformAtEndOfSpline>(IsPlatformAtEndOfSpline, p), 1);
+}
