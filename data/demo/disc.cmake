@@ -66,7 +66,7 @@ add_custom_command(OUTPUT ${TESS_DEMO_TEXTS_COPIED}
   COMMENT "Copying the demo's manifests and texts"
   VERBATIM)
 foreach(name media music dancer residentpackage s_generic legalscreen demolevel "pause menu world" translevel
-        demotrans hazardlevel respawnlevel steplevel camlevel platlevel skylevel hudlevel liftlevel
+        demotrans hazardlevel respawnlevel steplevel camlevel platlevel skylevel hudlevel liftlevel rotatelevel
         boomlevel pickuplevel glowlevel glowbinary hazelevel filmlevel)
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)
   add_custom_command(OUTPUT ${out}

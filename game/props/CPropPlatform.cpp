@@ -192,7 +192,7 @@ void CPropPlatform::GetVelocity(float* out, CFTransform*) { std::memcpy(out, m_v
 
 void CPropPlatform::GetOrientation(float* out) { std::memcpy(out, m_qRiderOrientation, sizeof m_qRiderOrientation); }
 
-void CPropPlatform::showAll(int on) {
+void CPropPlatform::ShowAll(int on) {
   ShowNode(on);
   EnableNode(on);
   ExcludeFromSimulation(on ? 0 : 1);
@@ -213,8 +213,8 @@ void CPropPlatform::showAll(int on) {
 
 void CPropPlatform::Reset() {
   const TECPlatformParameters* s = PlatformSettings();
-  if (m_nCompletionKind == 3) showAll(1);
-  if (s && s->hiddenUntilActive) showAll(0);
+  if (m_nCompletionKind == 3) ShowAll(1);
+  if (s && s->hiddenUntilActive) ShowAll(0);
   std::memcpy(m_vLoad, kZero, sizeof m_vLoad);
   m_fTiltX = m_fTiltZ = 0.0f;
 }
@@ -260,7 +260,7 @@ void CPropPlatform::SetActiveState(int active, int reset, int force, int restori
     if (!(s && s->keepRestOrientation) && currentTransform)
       std::memcpy(m_qRestOrientation, currentTransform->rotation, sizeof m_qRestOrientation);
     if (reset) Reset();
-    if (hiddenUntilActive) showAll(1);
+    if (hiddenUntilActive) ShowAll(1);
     if (restoring && !m_bStopSoundArmed) return;
     if (m_bSilent) return;
     m_bMoveSoundRequest = m_bStartSoundRequest = m_bStopSoundArmed = 1;
@@ -281,7 +281,7 @@ int CPropPlatform::ApplyCompletion() {
       Reset();
       return 1;
     case 3:
-      showAll(0);
+      ShowAll(0);
       [[fallthrough]];
     case 2:
       SetActiveState(0, 0, 0, 0);

@@ -73,6 +73,8 @@ class CPropPlatform : public CPropGameObject, public Util_CListEntry {
   int RidesOnBody(_TBBody* body) const;
   /// The platform values of the node's class, or null.
   TECPlatformParameters* PlatformSettings() const;
+  /// Shown, enabled and included (or not), on the attached nodes too when the class asks.
+  void ShowAll(int on);
 
   uint32_t m_uPlatformFlags = 0;
   float m_vLoad[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -107,8 +109,6 @@ class CPropPlatform : public CPropGameObject, public Util_CListEntry {
   void playOneShot(uint32_t sound);
 
  private:
-  /// Shown, enabled and included (or not), on the attached nodes too when the class asks.
-  void showAll(int on);
   void tiltUnderLoad();
 };
 

@@ -29,7 +29,11 @@
 #include "game/props/CRefPointSpritePickup.h"
 #include "game/props/CPropBouncyLiftPlatform.h"
 #include "game/props/CPropCrumblingPlatform.h"
+#include "game/props/CPropMotionVectorPlatform.h"
+#include "game/props/CPropRotatingPlatform.h"
+#include "game/props/CPropSeeSawPlatform.h"
 #include "game/props/CPropSlowdownLiftPlatform.h"
+#include "game/props/CPropSprintBlock.h"
 #include "game/props/CPropSplinePlatform.h"
 #include "game/props/CPropTemporaryPlatform.h"
 #include "game/props/CPropSleepySeed.h"
@@ -105,6 +109,10 @@ void gInitProps() {
   gSetNodeFactory("CPropBouncyLiftPlatform", NodeFactory_CPropBouncyLiftPlatform);
   gSetNodeFactory("CPropCrumblingPlatform", NodeFactory_CPropCrumblingPlatform);
   gSetNodeFactory("CPropTemporaryPlatform", NodeFactory_CPropTemporaryPlatform);
+  gSetNodeFactory("CPropRotatingPlatform", NodeFactory_CPropRotatingPlatform);
+  gSetNodeFactory("CPropSeeSawPlatform", NodeFactory_CPropSeeSawPlatform);
+  gSetNodeFactory("CPropMotionVectorPlatform", NodeFactory_CPropMotionVectorPlatform);
+  gSetNodeFactory("CPropSprintBlock", NodeFactory_CPropSprintBlock);
   g_platformManagerHooks = TPlatformManagerHooks{createPlatforms, destroyPlatforms};
   g_levelParseFactories.plainProp = NodeFactory_CNonSimPropBase;
   g_levelParseFactories.navMesh = NodeFactory_CNavMeshBase;

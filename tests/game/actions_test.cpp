@@ -115,14 +115,6 @@ TEST_F(ActionsTest, ActionsNotBuiltLogOnce) {
                                "ActivateTurret",
                                "ActivateTurretGroup",
                                "ResetTurretGroup",
-                               "ResetPlatform",
-                               "Show Platform",
-                               "ContinueVectorPlatformMovement",
-                               "ReverseSplinePlatformDirection",
-                               "SetSplinePlatformSplineSpeed",
-                               "SetSplinePlatformSplineTime",
-                               "TeleportSplinePlatformToKnot",
-                               "TeleportSplinePlatformToSpline",
                                "Staggered Activate"};
   for (const char* name : names) {
     SCOPED_TRACE(name);

@@ -59,9 +59,7 @@ const TFSimpleVerbRow& rowOf(const char* name) {
 TEST_F(ConditionsTest, ConditionsNotBuiltLogOnceAndAnswerFalse) {
   const char* const names[] = {
       "IsBounceButtonLive", "IsInRangeToActivateBounceButton", "IsBounceButtonActive",
-      "IsReactiveObjectDestroyed", "IsPlatformActive",
-      "IsPlatformComplete", "IsVectorPlatformAtEndOfRun", "IsPlatformAtEndOfSpline", "IsSplinePlatformPastKnot",
-      "IsSprintBlockAtEndOfSpline", "IsCharacterDefeated", "IsGroupDefeated", "IsCharacterWinching",
+      "IsReactiveObjectDestroyed", "IsCharacterDefeated", "IsGroupDefeated", "IsCharacterWinching",
       "HasPowerBeenGenerated", "IsPowerFullyGenerated", "IsHitChargerFullyCharged", "IsSnivvetNetted",
       "FinishedRoofTopBossAttack", "IsLaserBeingReflected", "AreAllNodesDestroyedInGroup", "IsOnShrinkRay",
       "IsDumrelCatchable", "HudObjectiveCollected", "HasConversationPlayed", "HasMiniGameFinished",

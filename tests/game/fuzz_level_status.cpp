@@ -28,6 +28,8 @@
 #include "game/props/CPropCrumblingPlatform.h"
 #include "game/props/CPropInteractiveButton.h"
 #include "game/props/CPropLiftPlatform.h"
+#include "game/props/CPropMotionVectorPlatform.h"
+#include "game/props/CPropSprintBlock.h"
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CPropScenery.h"
@@ -117,6 +119,13 @@ void startRuntime() {
     CFWorldNode* crumbling = NodeFactory_CPropCrumblingPlatform();
     crumbling->entityClass = frGetEntityClass(fCrumblingPlatformDescriptor.nameCrc, 1);
     attach(sector, crumbling, "crumbling");
+    // The motion-vector platform's run words and packed run start, and the sprint block's slide.
+    CFWorldNode* shuttle = NodeFactory_CPropMotionVectorPlatform();
+    shuttle->entityClass = frGetEntityClass(fMotionVectorPlatformDescriptor.nameCrc, 1);
+    attach(sector, shuttle, "shuttle");
+    CFWorldNode* block = NodeFactory_CPropSprintBlock();
+    block->entityClass = frGetEntityClass(fSprintBlockDescriptor.nameCrc, 1);
+    attach(sector, block, "sprint block");
     world->BalanceBinarySearchTree();
     g_globalData.m_pxCurrentWorld = world;
     s_progress = new CGameProgress();

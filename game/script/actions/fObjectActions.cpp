@@ -2,7 +2,12 @@
 // checkpoints.
 #include "game/props/CPropCannon.h"
 #include "game/props/CPropInteractiveObject.h"
+#include "game/entityclasses/props/CECPlatformClasses.h"
+#include "game/props/CPropMotionVectorPlatform.h"
 #include "game/props/CPropPlatform.h"
+#include "game/props/CPropSplinePlatform.h"
+#include "game/props/CPropTemporaryPlatform.h"
+#include "game/props/PropSplines.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
 #include "game/script/actions/fActionVerbs.h"
 #include "game/script/fVerbNotBuilt.h"
@@ -37,21 +42,97 @@ int ActivatePlatform(CFFunctionActionParms* parms) {
   return 1;
 }
 FVERB_FACTORY(ActivatePlatform)
-FACTION_NOT_BUILT(ResetPlatform)
-FACTION_NOT_BUILT(ShowPlatform)
-FACTION_NOT_BUILT(ContinueVectorPlatformMovement)
-FACTION_NOT_BUILT(ReverseSplinePlatformDirection)
-FACTION_NOT_BUILT(SetSplinePlatformSplineSpeed)
-FACTION_NOT_BUILT(SetSplinePlatformSplineTime)
-FACTION_NOT_BUILT(TeleportSplinePlatformToKnot)
-FACTION_NOT_BUILT(TeleportSplinePlatformToSpline)
+// The platform verbs leave a node of another kind, or none, alone.
+int ResetPlatform(CFFunctionActionParms* parms) {
+  const TFVerbNodeFlag& p = static_cast<CFResetPlatform*>(parms)->parameters;
+  CPropPlatform* platform = gPlatformOf(p.node.node);
+  if (!platform) return 1;
+  platform->Reset();
+  if (p.flag)
+    if (const TECPlatformParameters* s = platform->PlatformSettings()) platform->SetActiveState(s->startActive, 0, 0, 0);
+  return 1;
+}
+FVERB_FACTORY(ResetPlatform)
 
+// Shown or hidden with the attached nodes as the class asks; on or off stays as it was.
+int ShowPlatform(CFFunctionActionParms* parms) {
+  const TFVerbNodeFlag& p = static_cast<CFShowPlatform*>(parms)->parameters;
+  if (CPropPlatform* platform = gPlatformOf(p.node.node)) platform->ShowAll(p.flag ? 1 : 0);
+  return 1;
+}
+FVERB_FACTORY(ShowPlatform)
+
+int ContinueVectorPlatformMovement(CFFunctionActionParms* parms) {
+  CFWorldNode* node = static_cast<CFContinueVectorPlatformMovement*>(parms)->parameters.node.node;
+  if (fIsNodeOfClass(node, FCLASS_MOTIONVECTORPLATFORM))
+    if (CPropPlatform* platform = gPlatformOf(node)) static_cast<CPropMotionVectorPlatform*>(platform)->ContinueMovement();
+  return 1;
+}
+FVERB_FACTORY(ContinueVectorPlatformMovement)
+
+namespace {
+CPropSplinePlatform* splinePlatformOf(CFWorldNode* node) {
+  CPropPlatform* platform = fIsNodeOfClass(node, FCLASS_SPLINEPLATFORM) ? gPlatformOf(node) : nullptr;
+  return static_cast<CPropSplinePlatform*>(platform);
+}
+/// A run with eased phases keeps its direction and its time.
+bool hasShares(const CPropSplinePlatform* p) { return p->m_fAccelShare > 0.0f || p->m_fDecelShare > 0.0f; }
+}  // namespace
+
+int ReverseSplinePlatformDirection(CFFunctionActionParms* parms) {
+  const TFVerbNodeFlag& p = static_cast<CFReverseSplinePlatformDirection*>(parms)->parameters;
+  CPropSplinePlatform* platform = splinePlatformOf(p.node.node);
+  if (!platform || hasShares(platform)) return 1;
+  platform->m_uSplineFlags = (p.flag & 1) ? platform->m_uSplineFlags | SPLINEPLATFORM_FORWARD
+                                          : platform->m_uSplineFlags & ~SPLINEPLATFORM_FORWARD;
+  return 1;
+}
+FVERB_FACTORY(ReverseSplinePlatformDirection)
+
+int SetSplinePlatformSplineSpeed(CFFunctionActionParms* parms) {
+  const TFVerbNodeFloat& p = static_cast<CFSetSplinePlatformSplineSpeed*>(parms)->parameters;
+  if (CPropSplinePlatform* platform = splinePlatformOf(p.node.node)) platform->m_fSpeed = p.value;
+  return 1;
+}
+FVERB_FACTORY(SetSplinePlatformSplineSpeed)
+
+// The time into the run keeps its share of the run; a platform whose run had no time stays at its start.
+int SetSplinePlatformSplineTime(CFFunctionActionParms* parms) {
+  const TFVerbNodeFloat& p = static_cast<CFSetSplinePlatformSplineTime*>(parms)->parameters;
+  CPropSplinePlatform* platform = splinePlatformOf(p.node.node);
+  if (!platform || hasShares(platform)) return 1;
+  const float old = platform->m_fRunTime;
+  platform->m_fElapsed = old != 0.0f ? p.value * platform->m_fElapsed / old : 0.0f;
+  platform->m_fRunTime = p.value;
+  return 1;
+}
+FVERB_FACTORY(SetSplinePlatformSplineTime)
+
+int TeleportSplinePlatformToKnot(CFFunctionActionParms* parms) {
+  const TFVerbNodeKnot& p = static_cast<CFTeleportSplinePlatformToKnot*>(parms)->parameters;
+  if (CPropSplinePlatform* platform = splinePlatformOf(p.node.node)) platform->TelportToSplineKnot(p.knot);
+  return 1;
+}
+FVERB_FACTORY(TeleportSplinePlatformToKnot)
+
+int TeleportSplinePlatformToSpline(CFFunctionActionParms* parms) {
+  const TFVerbTeleportToSpline& p = static_cast<CFTeleportSplinePlatformToSpline*>(parms)->parameters;
+  CPropSplinePlatform* platform = splinePlatformOf(p.node.node);
+  if (!platform) return 1;
+  CSplineData data{gSplineNodeOf(p.spline.node), p.startKnot, p.evaluationMode, p.switchA, p.switchB,
+                   p.setting, p.switchC, p.switchD, p.splineTime, p.splineSpeed, p.speedValue1, p.speedValue2};
+  platform->TelportToSpline(&data, p.keepCurrentSettings, p.useClassDefaults);
+  return 1;
+}
+FVERB_FACTORY(TeleportSplinePlatformToSpline)
+
+// Only a ghost of a temporary platform turns solid.
 int ActivateTemporaryPlatform(CFFunctionActionParms* parms) {
-  // Any other node, a plain platform above all, has no lifetime to set.
-  if (!fIsNodeOfClass(static_cast<CFActivateTemporaryPlatform*>(parms)->parameters.node.node,
-                      FCLASS_TEMPORARYPLATFORM))
-    return 1;
-  return fVerbNotBuilt<CFActivateTemporaryPlatform>(parms, "does nothing", 1);
+  const TFVerbNodeFloat& p = static_cast<CFActivateTemporaryPlatform*>(parms)->parameters;
+  if (fIsNodeOfClass(p.node.node, FCLASS_TEMPORARYPLATFORM))
+    if (CPropPlatform* platform = gPlatformOf(p.node.node))
+      static_cast<CPropTemporaryPlatform*>(platform)->ActivateTemporaryPlatform(p.value);
+  return 1;
 }
 FVERB_FACTORY(ActivateTemporaryPlatform)
 

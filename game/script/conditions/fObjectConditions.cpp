@@ -6,24 +6,22 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/props/CPropHazard.h"
+#include "game/props/CPropMotionVectorPlatform.h"
+#include "game/props/CPropSplinePlatform.h"
+#include "game/props/CPropSprintBlock.h"
+#include "game/cameras/CSplineManager.h"
 #include "game/props/CPropInteractiveButton.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "game/script/fVerbNotBuilt.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "world/fVerbFactories.h"
 
-// Buttons, reactive objects and hazards, platforms and sprint blocks, characters and groups, winches and
+// Buttons, reactive objects and hazards, characters and groups, winches and
 // power, the net-copter, the roof-top boss, destroyable objects, the shrink ray and the Dumrel.
 FCONDITION_NOT_BUILT(IsBounceButtonLive)
 FCONDITION_NOT_BUILT(IsInRangeToActivateBounceButton)
 FCONDITION_NOT_BUILT(IsBounceButtonActive)
 FCONDITION_NOT_BUILT(IsReactiveObjectDestroyed)
-FCONDITION_NOT_BUILT(IsPlatformActive)
-FCONDITION_NOT_BUILT(IsPlatformComplete)
-FCONDITION_NOT_BUILT(IsVectorPlatformAtEndOfRun)
-FCONDITION_NOT_BUILT(IsPlatformAtEndOfSpline)
-FCONDITION_NOT_BUILT(IsSplinePlatformPastKnot)
-FCONDITION_NOT_BUILT(IsSprintBlockAtEndOfSpline)
 FCONDITION_NOT_BUILT(IsCharacterDefeated)
 FCONDITION_NOT_BUILT(IsGroupDefeated)
 FCONDITION_NOT_BUILT(IsCharacterWinching)
@@ -68,3 +66,54 @@ FVERB_FACTORY(IsCameraActive)
 
 int InFreeMode(CFFunctionActionParms*) { return g_globalData.m_unGameFlags & GAMEFLAG_STORYMODE ? 0 : 1; }
 FVERB_FACTORY(InFreeMode)
+
+// The platform conditions answer false for a node of another kind, or none.
+int IsPlatformActive(CFFunctionActionParms* parms) {
+  const CPropPlatform* p = gPlatformOf(static_cast<CFIsPlatformActive*>(parms)->parameters.node.node);
+  return p && (p->m_uPlatformFlags & PLATFORM_ACTIVE) ? 1 : 0;
+}
+FVERB_FACTORY(IsPlatformActive)
+
+int IsPlatformComplete(CFFunctionActionParms* parms) {
+  const CPropPlatform* p = gPlatformOf(static_cast<CFIsPlatformComplete*>(parms)->parameters.node.node);
+  return p && p->m_nRunState == PLATFORM_RUN_COMPLETE ? 1 : 0;
+}
+FVERB_FACTORY(IsPlatformComplete)
+
+int IsVectorPlatformAtEndOfRun(CFFunctionActionParms* parms) {
+  CFWorldNode* node = static_cast<CFIsVectorPlatformAtEndOfRun*>(parms)->parameters.node.node;
+  if (!fIsNodeOfClass(node, FCLASS_MOTIONVECTORPLATFORM)) return 0;
+  const auto* p = static_cast<const CPropMotionVectorPlatform*>(gPlatformOf(node));
+  return p && p->m_bAtEndOfRun ? 1 : 0;
+}
+FVERB_FACTORY(IsVectorPlatformAtEndOfRun)
+
+namespace {
+CPropSplinePlatform* splinePlatformOf(CFWorldNode* node) {
+  return fIsNodeOfClass(node, FCLASS_SPLINEPLATFORM) ? static_cast<CPropSplinePlatform*>(gPlatformOf(node)) : nullptr;
+}
+}  // namespace
+
+int IsSplinePlatformPastKnot(CFFunctionActionParms* parms) {
+  const TFVerbNodeByte& v = static_cast<CFIsSplinePlatformPastKnot*>(parms)->parameters;
+  const CPropSplinePlatform* p = splinePlatformOf(v.node.node);
+  if (!p) return 0;
+  const int forward = (p->m_uSplineFlags & SPLINEPLATFORM_FORWARD) ? 1 : 0;
+  // A platform driven by a spline manager asks where the manager is; no node drives one yet.
+  if (p->m_uSplineFlags & SPLINEPLATFORM_MANAGER) return 0;
+  const float at = p->m_pSplineTransform ? p->m_fDistance : 0.0f;
+  return CSplineManager::IsDistancePastSplineKnot(p->m_pSpline, v.value, at, forward);
+}
+FVERB_FACTORY(IsSplinePlatformPastKnot)
+
+int IsPlatformAtEndOfSpline(CFFunctionActionParms* parms) {
+  CPropSplinePlatform* p = splinePlatformOf(static_cast<CFIsPlatformAtEndOfSpline*>(parms)->parameters.node.node);
+  return p ? p->IsPlatformAtEndOfSpline() : 0;
+}
+FVERB_FACTORY(IsPlatformAtEndOfSpline)
+
+int IsSprintBlockAtEndOfSpline(CFFunctionActionParms* parms) {
+  const CPropSprintBlock* b = gSprintBlockOf(static_cast<CFIsSprintBlockAtEndOfSpline*>(parms)->parameters.node.node);
+  return b ? b->IsAtEndOfSpline() : 0;
+}
+FVERB_FACTORY(IsSprintBlockAtEndOfSpline)
