@@ -67,7 +67,7 @@ add_custom_command(OUTPUT ${TESS_DEMO_TEXTS_COPIED}
   VERBATIM)
 foreach(name media music dancer residentpackage s_generic legalscreen demolevel "pause menu world" translevel
         demotrans hazardlevel respawnlevel steplevel camlevel platlevel skylevel hudlevel liftlevel
-        boomlevel pickuplevel glowlevel hazelevel)
+        boomlevel pickuplevel glowlevel hazelevel enemylevel)
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/PACKAGES_REV

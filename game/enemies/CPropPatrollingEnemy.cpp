@@ -190,9 +190,15 @@ float CPropPatrollingEnemy::Steer(const float* target, float* speedUsed, bool tu
   float* v = Velocity();
   CFTransform* next = nextTransform ? nextTransform : currentTransform;
   if (!v || !next || !currentTransform) return 0.0f;
-  const float dist = EnemySteerToward(next->rotation, v, currentTransform->position, target, speed, sidestepPush,
+  float turned[4];
+  std::memcpy(turned, next->rotation, sizeof turned);
+  const float dist = EnemySteerToward(turned, v, currentTransform->position, target, speed, sidestepPush,
                                       GetTurnSpeed() * CFSystem::deltaT60ths);
-  next->flags |= FTRANSFORM_CHANGED;
+  // A changed transform puts the body back where the node is: only a turn marks it.
+  if (std::memcmp(turned, next->rotation, sizeof turned) != 0) {
+    std::memcpy(next->rotation, turned, sizeof turned);
+    next->flags |= FTRANSFORM_CHANGED;
+  }
   return dist;
 }
 
@@ -303,10 +309,11 @@ int CPropPatrollingEnemy::Hit(EQMVHitType kindIn, CPropBase* attacker, float* pu
     if (hasAttachment && !ignoreHits) stateSystem.ChangeToState(&HitState);
     return 0;
   }
-  const float len = std::sqrt(p[0] * p[0] + p[2] * p[2] + kKnockbackLift * kKnockbackLift);
-  if (p[0] != 0.0f || p[1] != 0.0f || p[2] != 0.0f) {
+  // The push's direction, lifted: 800 along it and 0.7 × 800 up. Coinciding points give no push at all.
+  const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+  if (len > 0.0f) {
     knockbackVelocity[0] = kKnockback * p[0] / len;
-    knockbackVelocity[1] = kKnockback * kKnockbackLift / len;
+    knockbackVelocity[1] = kKnockback * kKnockbackLift;
     knockbackVelocity[2] = kKnockback * p[2] / len;
   } else {
     knockbackVelocity[0] = knockbackVelocity[1] = knockbackVelocity[2] = 0.0f;
@@ -325,7 +332,7 @@ int CPropPatrollingEnemy::Hit(EQMVHitType kindIn, CPropBase* attacker, float* pu
   }
   if (hitCooldown > 0.0f) return 0;
   health -= 1.0f;
-  bkPrintf("CPropPatrollingEnemy: 0x%08X hit (kind %d): health %.1f\n", nameCrc, int(kind), double(health));
+  if (!defeated) bkPrintf("CPropPatrollingEnemy: 0x%08X hit (kind %d): health %.1f\n", nameCrc, int(kind), double(health));
   if (health > 0.0f) {
     blown = kind == kHitBlown ? 1 : 0;
     stateSystem.ChangeToState(&HitState);
