@@ -29,7 +29,8 @@ class CPropPlatformEnemy : public CPropCharacter {
   void Update() override;
   /// The character's, then the pending state taken over and the controller given the node's velocity.
   void PostUpdate() override;
-  virtual void Reset();
+  /// The world's reset: back to its start, unlocked, whole and in play.
+  void Reset() override;
   /// The save record: dead flag, graphic status, enabled flag, health.
   int UserFunction1(void* cursor) override;
   int UserFunction2(void* cursor) override;

@@ -17,6 +17,7 @@
 #include "game/enemies/gInitEnemies.h"
 #include "game/entityclasses/props/CECEnemyClasses.h"
 #include "tests/simulation/simnode_fixture.h"
+#include "world/fSaveStream.h"
 
 namespace {
 
@@ -255,6 +256,53 @@ TEST(EnemyClasses, ThePatrollingClassesDefaults) {
   ASSERT_NE(fPlatformEnemySettings(p), nullptr);
   EXPECT_EQ(fPlatformEnemySettings(p)->startHealth, 1);
   fDestroyEntityClass(p);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PatrollingEnemyTest, AWalkOntoAMissingMeshEndsTheEntryAtOnce) {
+  CPropPatrollingEnemy* e = make(0.0f, [](TECPatrollingEnemyParameters& s) { s.entryMode = 2; });
+  EXPECT_EQ(e->stateSystem.currentState, &e->Entry);
+  EXPECT_EQ(e->stateSystem.lock, 0);  // no mesh: the entry let go at once
+  e->PrepareForHoldState(ENEMY_HOLD_BIT);  // a hold while entering leaves the entry alone
+  EXPECT_EQ(e->held, 0);
+  e->PostUpdate();
+  EXPECT_EQ(e->stateSystem.currentState, &e->Idle);
+}
+
+// The record: dead flag, graphic status, enabled flag, health. A dead enemy saved while enabled comes back out
+// of play; an entering one comes back into its entry, locked.
+TEST_F(PatrollingEnemyTest, ALoadPutsADeadEnemyOutOfPlayAndAnEnteringOneBackInItsEntry) {
+  for (const int32_t entry : {0, 1, 2}) {
+    SCOPED_TRACE(entry);
+    CPropPatrollingEnemy* e = make(0.0f, [&](TECPatrollingEnemyParameters& s) { s.entryMode = entry; });
+    e->stateSystem.lock = 0;
+    e->defeated = 1;
+    e->health = -1.0f;
+    std::vector<uint8_t> bytes(4096);
+    CFSaveCursor cursor(bytes.data(), bytes.size());
+    CFSaveCursor* was = g_ppSaveDataPos;
+    g_ppSaveDataPos = &cursor;
+    EXPECT_EQ(e->UserFunction1(nullptr), 0);
+    ASSERT_TRUE(cursor.ok());
+    cursor.Seek(0);
+    e->defeated = 0;
+    e->health = 5.0f;
+    EXPECT_EQ(e->UserFunction2(nullptr), 0);
+    g_ppSaveDataPos = was;
+    EXPECT_EQ(e->defeated, 1);
+    EXPECT_FLOAT_EQ(e->health, -1.0f);
+    EXPECT_EQ(e->nodeFlags & (FNODE_ENABLED | FNODE_SHOWN), 0u);
+    EXPECT_NE(e->simFlags & FSIMOBJ_EXCLUDED, 0u);
+    if (entry == 0) {
+      EXPECT_EQ(e->stateSystem.pendingState, &e->Idle);
+    } else {
+      EXPECT_EQ(e->stateSystem.pendingState, &e->Entry);
+      EXPECT_EQ(e->stateSystem.lock, 1);
+    }
+  }
 }
 
 }  // namespace
