@@ -352,7 +352,7 @@ void CPropPatrollingEnemy::TouchPlayer(float normalY, float* contact) {
   const float* pp = PlayerPosition();
   if (!at || !pp) return;
   float push[4];
-  EnemyContactPush(push, pp, at);  // from the enemy toward the player
+  EnemyContactPush(push, at, pp);
   push[3] = 1.0f;
   const bool fromAbove = normalY < kFromAboveNormal;
   if (fromAbove) {
