@@ -66,8 +66,12 @@ add_custom_command(OUTPUT ${TESS_DEMO_TEXTS_COPIED}
   COMMENT "Copying the demo's manifests and texts"
   VERBATIM)
 foreach(name media music dancer residentpackage s_generic legalscreen demolevel "pause menu world" translevel
-        demotrans hazardlevel respawnlevel steplevel camlevel platlevel skylevel hudlevel liftlevel rotatelevel
-        boomlevel pickuplevel glowlevel glowbinary hazelevel filmlevel)
+        demotrans hazardlevel respawnlevel steplevel camlevel platlevel skylevel hudlevel liftlevel
+        boomlevel pickuplevel glowlevel glowbinary hazelevel
+        filmlevel
+        rotatelevel
+        enemylevel
+        )
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/PACKAGES_REV

@@ -7,7 +7,7 @@
 
 int EnemyHasSidestepPush(const float* push) {
   if (!push) return 0;
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 3; ++i)  // w is the vector's 1, not part of the push
     if (push[i] > ENEMY_SIDESTEP_EPSILON || push[i] < -ENEMY_SIDESTEP_EPSILON) return 1;
   return 0;
 }

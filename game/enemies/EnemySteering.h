@@ -15,5 +15,5 @@ constexpr float ENEMY_SIDESTEP_BLEND = 0.8f;
 float EnemySteerToward(float* orientation, float* velocity, const float* position, const float* target,
                        float speed, const float* sidestepPush, float maxTurn);
 
-/// 1 when any component of the push lies outside the epsilon.
+/// 1 when any of the push's x, y and z lies outside the epsilon (its w is 1 in a reset push).
 int EnemyHasSidestepPush(const float* push);

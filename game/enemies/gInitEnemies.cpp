@@ -7,6 +7,8 @@
 #include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
 #include "game/enemies/CPropEnemyAttachment.h"
+#include "game/enemies/CPropPatrollingEnemy.h"
+#include "game/enemies/CPropPlatformEnemy.h"
 #include "game/enemies/CEnemyRegistry.h"
 #include "game/enemies/CPropSplineDumrelNPC.h"
 
@@ -27,6 +29,8 @@ void destroyRegistry(CEnemyRegistry* registry) { delete registry; }
 
 void gInitEnemies() {
   gSetNodeFactory("CPropEnemyAttachment", NodeFactory_CPropEnemyAttachment);
+  gSetNodeFactory("CPropPlatformEnemy", NodeFactory_CPropPlatformEnemy);
+  gSetNodeFactory("CPropPatrollingEnemy", NodeFactory_CPropPatrollingEnemy);
   gSetNodeFactory("CPropSplineDumrelNPC", NodeFactory_CPropSplineDumrelNPC);
   g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry};
 }

@@ -32,6 +32,7 @@
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/entityclasses/props/CECEnemyAttachment.h"
+#include "game/entityclasses/props/CECEnemyClasses.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
@@ -131,7 +132,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fTriggerBoxDescriptor, &fTriggerBoxCheckpointDescriptor, &fTriggerBoxDeathboxDescriptor,
     &fTriggerBoxOperatorDescriptor, &fTriggerBoxCameraHintDescriptor, &fSpawnPointDescriptor,
     &fRefPointGrappleTargetDescriptor, &fSmartDoorDescriptor,
-    &fIntersectingPropDescriptor, &fEnemyAttachmentDescriptor, &fProjectileDescriptor,
+    &fIntersectingPropDescriptor, &fEnemyAttachmentDescriptor, &fPlatformEnemyDescriptor,
+    &fPatrollingEnemyDescriptor, &fProjectileDescriptor,
     &fRooftopProjectileDescriptor,
     &fLeafPileDescriptor, &fExplosionEffectDescriptor, &fParticleAreaEffectDescriptor, &fGlowEffectDescriptor,
     &fFlashEffectDescriptor, &fSwipeEffectDescriptor, &fScreenBlurEffectDescriptor, &fTeleportEffectDescriptor,

@@ -177,3 +177,15 @@ TEST(EnemyEntry, AWalkOntoTheMeshArrivesOrGivesUpAfterTenSeconds) {
 }
 
 }  // namespace
+
+namespace {
+// A push reset to (0, 0, 0, 1) is no push: its w does not bend the walk.
+TEST(EnemySteering, AResetPushLeavesTheWalkAlone) {
+  const float reset[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  EXPECT_EQ(EnemyHasSidestepPush(reset), 0);
+  float orientation[4] = {0.0f, 0.0f, 0.0f, 1.0f}, velocity[4] = {};
+  const float from[4] = {0.0f, 0.0f, 0.0f, 1.0f}, to[4] = {100.0f, 0.0f, 0.0f, 1.0f};
+  EnemySteerToward(orientation, velocity, from, to, 3.0f, reset, 10.0f);
+  EXPECT_FLOAT_EQ(velocity[0], 3.0f);
+}
+}  // namespace
