@@ -35,6 +35,13 @@ class CMainCharacterStateStretchArms : public CMainCharacterState {
   void UpdateCollection();
   /// The reach's blows while the right arm extends; what stops the arms.
   void CheckCollisions();
+  /// What the arms were doing, forgotten: no mode, pickup or starting place.
+  void ClearArms() {
+    mode = 0;
+    pickup = nullptr;
+    for (int k = 0; k < 3; ++k) pickupStart[k] = 0.0f;
+    pickupStart[3] = 1.0f;
+  }
   /// Stops both arms where they are: holding on to a target point, else pulled back; no pickup any more.
   void StopArms();
 

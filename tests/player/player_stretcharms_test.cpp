@@ -3,6 +3,7 @@
 // shape, and a pickup ahead fetched or, collected meanwhile, put back.
 #include <cmath>
 
+#include "display/primitive.h"
 #include "framework/CFSystem.h"
 #include "game/props/CPickup.h"
 #include "game/props/CPickupManager.h"
@@ -159,6 +160,41 @@ TEST(StretchArmPlacement, TheArmRunsFromTheShoulderToTheTargetAndKeepsItsFrameWh
     }
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(arm.world[arm.frameIndex][STRETCHARM_POINTS - 1][k]));
   }
+}
+TEST(StretchArmDrawing, FourFramesNewestFirstTwoVerticesAPointHalvingAlphaAndFadedTrailEnds) {
+  CFSystem::deltaTSeconds = 1.0f / 60.0f;
+  CStretchArm arm(0);
+  arm.StartArm(300.0f, nullptr, nullptr);
+  const float identity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  const float shoulder[4] = {0.0f, 100.0f, 0.0f, 1.0f};
+  const float up[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  for (int f = 0; f < 6; ++f) {
+    arm.Update();
+    arm.PreRenderUpdate(identity, shoulder);
+  }
+  _TBPrimVertex strip[2 * STRETCHARM_POINTS];
+  for (int pass = 0; pass < 4; ++pass) {
+    SCOPED_TRACE(pass);
+    const int n = arm.BuildStrip(pass, up, strip);
+    ASSERT_EQ(n, 2 * STRETCHARM_POINTS);
+    const int alpha = 127 >> pass;  // 127, 63, 31, 15
+    EXPECT_EQ(strip[n / 2].a, alpha);
+    EXPECT_EQ(strip[0].a, pass == 0 ? alpha : 0);
+    EXPECT_EQ(strip[n - 1].a, pass == 0 ? alpha : 0);
+    EXPECT_EQ(strip[4].a, pass == 0 ? alpha : alpha * 4 / 10);
+    EXPECT_EQ(strip[n / 2].ny, 1.0f);
+    const float uv[][3] = {{0, 0.0f, 1.0f}, {1, 0.0f, 0.0f}, {2, 0.5f, 1.0f}, {3, 0.5f, 0.0f},
+                           {float(n - 2), 1.0f, 1.0f}, {float(n - 1), 1.0f, 0.0f}};
+    for (const auto& row : uv) {
+      EXPECT_EQ(strip[int(row[0])].u, row[1]) << row[0];
+      EXPECT_EQ(strip[int(row[0])].v, row[2]) << row[0];
+    }
+  }
+  // A frame not yet drawn gives no strip.
+  CStretchArm fresh(1);
+  fresh.StartArm(300.0f, nullptr, nullptr);
+  fresh.Update();
+  EXPECT_EQ(fresh.BuildStrip(1, up, strip), 0);
 }
 }  // namespace
 }  // namespace player_world
