@@ -7,6 +7,8 @@
 #include "framework/CFSystem.h"
 #include "game/props/CPickup.h"
 #include "game/props/CPickupManager.h"
+#include "game/props/CRefPointGrappleTarget.h"
+#include "kernel/maths/quaternion.h"
 #include "tests/support/player_props.h"
 #include "tests/support/player_world.h"
 
@@ -134,6 +136,72 @@ TEST_F(StretchArmsTest, APickupAheadIsFetchedAndOneCollectedMeanwhileGoesBack) {
     SetUp();
   }
 }
+TEST_F(StretchArmsTest, AGrapplePointAheadIsSwungFromOnlyWhenGrantedAndAReleaseJustPastTheBottomJumps) {
+  for (bool granted : {false, true}) {
+    SCOPED_TRACE(granted);
+    startWorld();
+    CGrappleTargetManager manager;
+    gameWorld->m_pxGrappleTargetManager = &manager;
+    auto* target = static_cast<CRefPointGrappleTarget*>(NodeFactory_CRefPointGrappleTarget());
+    ASSERT_NE(target, nullptr);
+    target->currentTransform = bkNew(0x100D) CFTransform(0u);
+    float f[4];
+    snivvet->facingDirection(f);
+    const float* from = snivvet->currentTransform->position;
+    for (int k = 0; k < 3; ++k) target->currentTransform->position[k] = from[k] + 300.0f * f[k];
+    target->currentTransform->position[1] = from[1] + 200.0f;
+    // Its own forward axis along the line from the player: taken from side 0.
+    bmVanillaQuatYRotation(target->currentTransform->rotation, std::atan2(f[0], f[2]));
+    target->nodeFlags |= FNODE_ENABLED;
+    manager.AddEntry(target, 1);
+    snivvet->grantedMoves = granted ? 0xFFFFFFFFu : ~STRETCHARMS_SWING_MOVE;
+    enter(&snivvet->states.StretchArms);
+    CMainCharacterStateStretchArms& s = snivvet->states.StretchArms;
+    if (!granted) {
+      EXPECT_EQ(s.mode, STRETCHARMS_REACH);
+    } else {
+      EXPECT_EQ(s.mode, STRETCHARMS_APPROACH);
+      EXPECT_EQ(s.grappleTarget, target);
+      EXPECT_EQ(s.approachSide, 0);
+      EXPECT_EQ(snivvet->movementFlags & MOVEFLAG_ENABLED, 0u);
+      // The hands 25 either side of the point.
+      const float* at = target->currentTransform->position;
+      for (CStretchArm& arm : snivvet->arms) {
+        EXPECT_EQ(arm.hasTarget, 1);
+        const float d[3] = {arm.target[0] - at[0], arm.target[1] - at[1], arm.target[2] - at[2]};
+        EXPECT_NEAR(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), STRETCHARMS_HAND_SPREAD, 0.01f);
+      }
+      for (int i = 0; i < 30; ++i)
+        for (CStretchArm& arm : snivvet->arms) arm.Update();
+      for (CStretchArm& arm : snivvet->arms) EXPECT_EQ(arm.phase, STRETCHARM_HOLDING);  // out and holding on
+      // Swinging: the rope shortens toward the stretch length at 6 a 60th, and no release before the bottom.
+      s.mode = STRETCHARMS_SWING;
+      s.ropeLength = 400.0f;
+      s.ropeTargetLength = 300.0f;
+      s.ropeRate = STRETCHARMS_ROPE_RATE;
+      s.swingAngle = 2.0f;
+      s.swingRate = 0.01f;
+      frame();
+      EXPECT_FLOAT_EQ(s.ropeLength, 394.0f);
+      EXPECT_STREQ(pending(), "");
+      // Just past the bottom on its side: into Jump, falling, with the double jump, the arms coming back.
+      s.swingAngle = -0.05f;
+      frame();
+      EXPECT_STREQ(pending(), "Jump");
+      EXPECT_EQ(snivvet->stateSystem.changeParameter, MAINCHARACTER_CHANGE_FALL);
+      EXPECT_EQ(snivvet->states.Jump.secondJumpAllowed, 1);
+      for (CStretchArm& arm : snivvet->arms) EXPECT_EQ(arm.phase, STRETCHARM_RETRACTING);
+      EXPECT_NE(snivvet->movementFlags & MOVEFLAG_KEEP_VERTICAL, 0u);
+    }
+    enter(&snivvet->states.Move);
+    target->RemoveEntry();
+    gameWorld->m_pxGrappleTargetManager = nullptr;
+    target->Delete();
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST(StretchArmPlacement, TheArmRunsFromTheShoulderToTheTargetAndKeepsItsFrameWhereNoneCanBeMade) {
   CFSystem::deltaTSeconds = 1.0f / 60.0f;
   CStretchArm arm(0);
