@@ -123,7 +123,7 @@ void CMainCharacterStateAttack::StartAttack() {
   if (attackKind == ATTACK_PUNCH) {
     anims->OverlaySingleAnim(anims->IsOverlayAnimActive(kPunchAnims[0]) ? kPunchAnims[1] : kPunchAnims[0], 0.0f, kBlend,
                              0);
-    if (CPropBase* node = settingsNode(p, &TECMainCharacterParameters::attackProp)) {
+    if (CPropBase* node = settingsNode(p, &TECMainCharacterParameters::attackEffectProp)) {
       node->EnableNode(1);
       node->ShowNode(1);
       if (!node->attachment) node->MakeAttachment(p, bkStringCRC("neck", 0), kAttachFlags, nullptr);
@@ -216,7 +216,7 @@ void CMainCharacterStateAttack::Update() {
 void CMainCharacterStateAttack::LoseFocus() {
   CPropMainCharacter* p = Player();
   if (attackKind == ATTACK_PUNCH) {
-    if (CPropBase* node = settingsNode(p, &TECMainCharacterParameters::attackProp)) {
+    if (CPropBase* node = settingsNode(p, &TECMainCharacterParameters::attackEffectProp)) {
       hideDetached(node);
       UtilSwitchEffectsRecursive(node->firstChild, true);
     }

@@ -9,6 +9,7 @@
 
 class CPickup;
 class CPickupManager;
+class CRefPointGrappleTarget;
 
 // Modes of the stretch arms.
 constexpr int32_t STRETCHARMS_REACH = 1;
@@ -21,6 +22,13 @@ constexpr float STRETCHARMS_RANGE = 525.0f;
 constexpr float STRETCHARMS_HIT_RADIUS = 30.0f;
 constexpr float STRETCHARMS_PUSH = 400.0f;
 constexpr float STRETCHARMS_LEVEL_STOP = 15.0f;
+/// The granted move of the swing, the hands' spread about a grapple point, the rope's pull-in per 60th.
+constexpr uint32_t STRETCHARMS_SWING_MOVE = 0x20000000u;
+constexpr float STRETCHARMS_HAND_SPREAD = 25.0f;
+constexpr float STRETCHARMS_ROPE_RATE = 6.0f;
+/// The swing's rate change per 60th and its bound (radians per 60th).
+constexpr float STRETCHARMS_SWING_ACCEL = 0.002f;
+constexpr float STRETCHARMS_SWING_MAX_RATE = 0.05f;
 
 class CMainCharacterStateStretchArms : public CMainCharacterState {
  public:
@@ -35,14 +43,35 @@ class CMainCharacterStateStretchArms : public CMainCharacterState {
   void UpdateCollection();
   /// The reach's blows while the right arm extends; what stops the arms.
   void CheckCollisions();
+  /// What the arms were doing, forgotten: no mode, pickup or starting place.
+  void ClearArms() {
+    mode = 0;
+    pickup = nullptr;
+    grappleTarget = nullptr;
+    approachSide = 0;
+    for (int k = 0; k < 3; ++k) pickupStart[k] = 0.0f;
+    pickupStart[3] = 1.0f;
+  }
   /// Stops both arms where they are: holding on to a target point, else pulled back; no pickup any more.
   void StopArms();
+  /// A frame of the swing: the heading eased round the grapple point, the approach and the swing itself, the
+  /// release into Jump on the far side.
+  void UpdateSwing();
 
   int32_t mode = 0;
   float pickupStart[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   CPickup* pickup = nullptr;
+  int32_t approachSide = 0;
+  CRefPointGrappleTarget* grappleTarget = nullptr;
+  float ropeLength = 0.0f, ropeTargetLength = 0.0f, ropeRate = 0.0f;
+  float heading = 0.0f, headingTarget = 0.0f, headingFollowRate = 0.0f, headingMaxStep = 0.0f;  // radians
+  float swingAngle = 0.0f, swingRate = 0.0f;  // radians, per 60th
 
  private:
+  /// Takes hold of the grapple point with both hands and jumps (on the ground) towards it.
+  void startSwing(CRefPointGrappleTarget* target, int side);
+  /// The chase camera looks down a little while the player swings.
+  void hintCamera();
   /// The midpoint of the two hand nodes; false without both.
   bool handsMidpoint(float* out) const;
   void forgetPickup();

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "actor/actorinstance.h"
+#include "framework/CFActorResource.h"
+#include "framework/CFResourceClient.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
@@ -11,7 +14,9 @@
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CTriggerBoxBase.h"
+#include "kernel/crc.h"
 #include "kernel/debug.h"
+#include "kernel/maths/matrix.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/random.h"
 #include "simulation/body.h"
@@ -92,7 +97,40 @@ void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
 
 void CPropMainCharacter::PreShutdown(int pass) {
   CPropCharacter::PreShutdown(pass);
-  if (pass == fLastShutdownPassNumber) leavePlayerSlot();
+  if (pass != fLastShutdownPassNumber) return;
+  leavePlayerSlot();
+  if (gameType == MAINCHARACTER_DRIVING) return;
+  for (CStretchArm& arm : arms)
+    if (arm.upperArm && arm.upperArm->attachment) {
+      arm.upperArm->SetAttachmentOffset(nullptr);
+      arm.upperArm->BreakAttachment();
+    }
+}
+
+void CPropMainCharacter::RegisterResourceClients(CFMode_World* w, unsigned int packageA, unsigned int packageB) {
+  CPropCharacter::RegisterResourceClients(w, packageA, packageB);
+  if (gameType == MAINCHARACTER_DRIVING) return;
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  if (!m) return;
+  states.StretchArms.ClearArms();
+  shoulderCrcs[0] = bkStringCRC("rshoulder", 0);
+  shoulderCrcs[1] = bkStringCRC("lshoulder", 0);
+  auto* texture = static_cast<CFResource*>(m->stretchArmTexture.client);
+  // The right arm's hand and upper arm are the class's third and fourth arm nodes, the left's its first two.
+  arms[0].GlobalInit(this, gPropBaseOf(m->stretchArmNode[2].node), gPropBaseOf(m->stretchArmNode[3].node), texture, 0);
+  arms[1].GlobalInit(this, gPropBaseOf(m->stretchArmNode[0].node), gPropBaseOf(m->stretchArmNode[1].node), texture, 1);
+}
+
+bool CPropMainCharacter::shoulderPosition(int side, float* out) const {
+  const CFActorResource* actor = const_cast<CPropMainCharacter*>(this)->ActorResource();
+  _TBActorInstance* instance = actor ? actor->instance : nullptr;
+  const _TBActorNodeInstance* node =
+      instance && shoulderCrcs[side] ? baFindNodeByCRC(instance->nodes, shoulderCrcs[side]) : nullptr;
+  if (!node) return false;
+  const float local[4] = {node->objectMatrix[3][0], node->objectMatrix[3][1], node->objectMatrix[3][2], 1.0f};
+  bmVanillaMatMultiplyVector2(out, instance->worldMatrix, local);
+  out[3] = 1.0f;
+  return true;
 }
 
 void CPropMainCharacter::StopMovement() {
@@ -197,6 +235,14 @@ void CPropMainCharacter::Render_Midground(TFRoomViewInfo* view) {
 void CPropMainCharacter::Render_Foreground(TFRoomViewInfo* view) {
   CPropCharacter::Render_Foreground(view);
   stateSystem.Render_Foreground(view);
+  float shoulders[2][4];
+  if (LevelKind() != 0 || !currentTransform || !shoulderPosition(0, shoulders[0]) || !shoulderPosition(1, shoulders[1]))
+    return;
+  const CFTransform* pending = nextTransform ? nextTransform : currentTransform;
+  for (int side = 0; side < 2; ++side) {
+    arms[side].PreRenderUpdate(pending->rotation, shoulders[side]);
+    arms[side].RenderArm(currentTransform);
+  }
 }
 
 static CMainCharacterState* currentOf(const CMainCharacterStateSystem& s) {

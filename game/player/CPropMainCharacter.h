@@ -29,6 +29,7 @@ constexpr int32_t MAINCHARACTER_LEVEL_KIND_NONE = 8;
 constexpr int32_t MAINCHARACTER_LEVEL_KINDS = 12;
 // Game types.
 constexpr int32_t MAINCHARACTER_ON_FOOT = 1;
+constexpr int32_t MAINCHARACTER_DRIVING = 2;
 constexpr int32_t MAINCHARACTER_SPLINE_TRAVEL = 4;
 /// The hold-mask bit of the player.
 constexpr uint32_t MAINCHARACTER_HOLD_BIT = 0x20000000u;
@@ -112,8 +113,10 @@ class CPropMainCharacter : public CPropCharacter {
   void ParseNode(CFMode_World* world) override;
   /// First pass: the controller, game type 5, Move requested and a player slot.
   void PostLoadFixup(CFMode_World* world, int pass) override;
-  /// Gives the slot up on the last pass.
+  /// Gives the slot up on the last pass, and lets the upper arms go.
   void PreShutdown(int pass) override;
+  /// The prop's, then, outside driving, the two stretch arms on their class nodes and the shoulders.
+  void RegisterResourceClients(CFMode_World* world, unsigned int packageA, unsigned int packageB) override;
   /// Holds and releases, the teleport request, then the state update unless the game type was just set up.
   void Update() override;
   /// The character's, the state's, then the pending state change.
@@ -249,6 +252,7 @@ class CPropMainCharacter : public CPropCharacter {
   int ProcessPickup(CPickup* pickup);
   CPickup* stretchArmsTarget = nullptr;  // the pickup the stretch arms fetch, or none
   CStretchArm arms[2] = {CStretchArm(0), CStretchArm(1)};  // right, then left (their sides)
+  uint32_t shoulderCrcs[2] = {0, 0};  // the actor's shoulder nodes the arms leave from, once set up
   int32_t costume = -1;  // the costume shown; -1 before the first
   float fuel = 100.0f;  // 0 to 100
   float flightMessageTimers[16] = {};
@@ -281,6 +285,8 @@ class CPropMainCharacter : public CPropCharacter {
   void updateStumble();
   /// The arms' frame, whatever the state.
   void updateArms();
+  /// The shoulder node's place in the world; false without the actor's node.
+  bool shoulderPosition(int side, float* out) const;
   int32_t loggedLevelKind = 0;
   int32_t worldGameTypeSeen = -1;
 };

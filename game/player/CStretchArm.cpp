@@ -1,8 +1,14 @@
 #include "game/player/CStretchArm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "display/primitive.h"
+#include "display/renderstate.h"
+#include "display/texture.h"
+#include "display/view.h"
+#include "framework/CFResourceClient.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameMode_World.h"
@@ -10,6 +16,7 @@
 #include "game/core/CSFXManager.h"
 #include "game/core/GameNew.h"
 #include "game/effects/UtilEffects.h"
+#include "game/effects/UtilPlotting.h"
 #include "game/props/CPickup.h"
 #include "game/props/CPropBase.h"
 #include "kernel/crc.h"
@@ -35,6 +42,24 @@ void cross(float* out, const float* a, const float* b) {
 }
 
 float lengthSquared(const float* v) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2]; }
+
+char kLabel[] = "Arm";
+constexpr int kStripColour[3] = {127, 127, 0};
+
+/// The rotation looking along dir with up (right × dir), turned by turn about y; false (out untouched) when the
+/// two are parallel or dir is none.
+bool lookAlong(float* out, const float* orientation, const float* dir, float turn) {
+  float right[4], up[4];
+  const float x[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  bmVanillaQuatRotateVector2(right, orientation, x);
+  cross(up, right, dir);
+  if (lengthSquared(up) <= kDegenerate) return false;
+  float look[4], spin[4];
+  bmVanillaDirectionToQuat(look, dir, up);
+  bmVanillaQuatYRotation(spin, turn);
+  bmVanillaQuatMultiply(out, look, spin);
+  return true;
+}
 }  // namespace
 
 void CStretchArm::reset() {
@@ -200,5 +225,87 @@ void CStretchArm::PreRenderUpdate(const float* orientation, const float* shoulde
     bmVanillaQuatRotateVector2(world[frameIndex][k], rotation, p);
     for (int c = 0; c < 3; ++c) world[frameIndex][k][c] += shoulder[c];
     world[frameIndex][k][3] = 1.0f;
+  }
+  const float(*w)[4] = world[frameIndex];
+  if (count >= 2 && hand) {
+    const float d[4] = {w[count - 1][0] - w[count - 2][0], w[count - 1][1] - w[count - 2][1],
+                        w[count - 1][2] - w[count - 2][2], 1.0f};
+    float handRotation[4];
+    const bool turned = lookAlong(handRotation, orientation, d, side == 0 ? 0.5f * kPi : -0.5f * kPi);
+    hand->TeleportToPoint(w[count - 2], turned ? handRotation : nullptr,
+                          upperArm && upperArm->room ? upperArm->room : nullptr);
+  }
+  if (count >= 2 && upperArm && upperArm->attachment && upperArm->attachment->offset) {
+    const float d[4] = {w[1][0] - w[0][0], w[1][1] - w[0][1], w[1][2] - w[0][2], 1.0f};
+    float offsetRotation[4];
+    if (lookAlong(offsetRotation, orientation, d, 0.5f * kPi)) {
+      CFTransform* offset = upperArm->attachment->offset;
+      std::memcpy(offset->rotation, offsetRotation, sizeof offsetRotation);
+      offset->flags |= FTRANSFORM_CHANGED;
+    }
+  }
+}
+
+int CStretchArm::BuildStrip(int pass, const float* up, _TBPrimVertex* out) const {
+  const int frame = (frameIndex + STRETCHARM_FRAMES - pass % STRETCHARM_FRAMES) % STRETCHARM_FRAMES;
+  const int count = std::min(frameCounts[frame], STRETCHARM_POINTS);
+  const float width = STRETCHARM_WIDTH;
+  const int colour[1][4] = {{kStripColour[0], kStripColour[1], kStripColour[2], STRETCHARM_ALPHA >> pass}};
+  const int n = UtilPlotMultiStreak3D(count, world[frame], &width, colour, out, 1, 0, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    _TBPrimVertex& v = out[i];
+    v.nx = up[0], v.ny = up[1], v.nz = up[2];
+    const bool even = (i & 1) == 0;
+    v.u = i < 2 ? 0.0f : i >= n - 2 ? 1.0f : 0.5f;
+    v.v = even ? 1.0f : 0.0f;
+    if (i == n - 1) v.v = 0.0f;
+    if (i == n - 2) v.v = 1.0f;
+    if (pass == 0) continue;
+    // A trail's ends fade in and out.
+    const int left = n - 1 - i;
+    int scale = STRETCHARM_FADE_VERTICES;
+    if (i < STRETCHARM_FADE_VERTICES) scale = i & ~1;
+    if (left < STRETCHARM_FADE_VERTICES) scale = std::min(scale, left & ~1);
+    v.a = uint8_t(int(v.a) * scale / STRETCHARM_FADE_VERTICES);
+  }
+  return n;
+}
+
+void CStretchArm::RenderArm(CFTransform* playerTransform) {
+  if (phase == STRETCHARM_IDLE || frameCounts[frameIndex] < 2) return;
+  CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  if (!w) return;
+  float up[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  if (playerTransform) {
+    const float y[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    bmVanillaQuatRotateVector2(up, playerTransform->rotation, y);
+    const float l = std::sqrt(lengthSquared(up));
+    if (l > 0.0f)
+      for (int k = 0; k < 3; ++k) up[k] /= l;
+  }
+  // A texture client of the kernel's texture type: its resource record begins the texture's.
+  _TBTexture* armTexture =
+      texture && texture->IsLoaded() && texture->resource ? reinterpret_cast<_TBTexture*>(texture->resource) : nullptr;
+  for (int pass = 0; pass < STRETCHARM_FRAMES; ++pass) {
+    int available = 0;
+    auto* v = static_cast<_TBPrimVertex*>(w->Lock3DVertexBuffer(&available, 2 * STRETCHARM_POINTS));
+    if (!v) return;
+    int n = available >= 2 * STRETCHARM_POINTS ? BuildStrip(pass, up, v) : 0;
+    if (n < 4) n = 0;
+    bdSetTexture(0, armTexture);
+    bdSetIdentityObjectMatrix();
+    bdSetProjectionMode(1, 0);
+    bdSetRenderState(BDRENDERSTATE_LIGHTING, 1, 0);
+    bdSetRenderState(BDRENDERSTATE_CULL, 0, 0);
+    bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_LESSEQUAL, 0);
+    if (pass == 0) {
+      bdSetRenderState(BDRENDERSTATE_BLENDING, 0, 0);
+      bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 1, 0);
+    } else {
+      bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
+      bdSetRenderState(BDRENDERSTATE_BLENDMODE, 0, 0);
+      bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 0, 0);
+    }
+    w->UnlockAndDraw3DVertexBuffer(n, BDPRIMTYPE_TRIANGLESTRIP, kLabel);
   }
 }

@@ -8,9 +8,11 @@
 #include <cstdint>
 
 class CFWorldNodeAdvanced;
+class CFTransform;
 class CPickup;
 class CPropBase;
 class CFResource;
+struct _TBPrimVertex;
 
 // Phases of a shot.
 constexpr int32_t STRETCHARM_IDLE = 0;
@@ -27,6 +29,11 @@ constexpr float STRETCHARM_WIGGLE_TIME = 0.3f;
 constexpr float STRETCHARM_RETRACTED = 0.1f;
 /// A left arm's retraction this long after its start sounds.
 constexpr float STRETCHARM_SOUND_AFTER = 0.2f;
+/// The drawn strip's width, and the alpha of its newest frame (halved for each older one).
+constexpr float STRETCHARM_WIDTH = 3.0f;
+constexpr int STRETCHARM_ALPHA = 127;
+/// The ends of a trailing frame fade over this many vertices.
+constexpr int STRETCHARM_FADE_VERTICES = 10;
 
 class CStretchArm {
  public:
@@ -41,7 +48,13 @@ class CStretchArm {
   /// The current frame's points in the world: along the player's orientation without a target, else from the
   /// shoulder to the target point. A target on the line of the shoulder's right vector (or at the shoulder) gives
   /// no frame of its own: the last one is kept.
+  /// The hand goes to the tip, turned along its last segment, and the upper arm's offset along its first.
   void PreRenderUpdate(const float* orientation, const float* shoulder);
+  /// Draws the ring's four frames, newest first, as fading strips through the world's 3-D vertex buffer.
+  void RenderArm(CFTransform* playerTransform);
+  /// The strip of ring pass 0-3 (0 the current frame) with normals up: its vertices (2 a point), 0 when the
+  /// frame has fewer than 2 points. out has room for 2 × STRETCHARM_POINTS.
+  int BuildStrip(int pass, const float* up, _TBPrimVertex* out) const;
   /// Pulls an extending or holding arm back from the start of its retraction; other phases stay.
   void Retract() {
     if (phase != STRETCHARM_EXTENDING && phase != STRETCHARM_HOLDING) return;

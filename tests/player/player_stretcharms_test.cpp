@@ -3,9 +3,12 @@
 // shape, and a pickup ahead fetched or, collected meanwhile, put back.
 #include <cmath>
 
+#include "display/primitive.h"
 #include "framework/CFSystem.h"
 #include "game/props/CPickup.h"
 #include "game/props/CPickupManager.h"
+#include "game/props/CRefPointGrappleTarget.h"
+#include "kernel/maths/quaternion.h"
 #include "tests/support/player_props.h"
 #include "tests/support/player_world.h"
 
@@ -133,6 +136,72 @@ TEST_F(StretchArmsTest, APickupAheadIsFetchedAndOneCollectedMeanwhileGoesBack) {
     SetUp();
   }
 }
+TEST_F(StretchArmsTest, AGrapplePointAheadIsSwungFromOnlyWhenGrantedAndAReleaseJustPastTheBottomJumps) {
+  for (bool granted : {false, true}) {
+    SCOPED_TRACE(granted);
+    startWorld();
+    CGrappleTargetManager manager;
+    gameWorld->m_pxGrappleTargetManager = &manager;
+    auto* target = static_cast<CRefPointGrappleTarget*>(NodeFactory_CRefPointGrappleTarget());
+    ASSERT_NE(target, nullptr);
+    target->currentTransform = bkNew(0x100D) CFTransform(0u);
+    float f[4];
+    snivvet->facingDirection(f);
+    const float* from = snivvet->currentTransform->position;
+    for (int k = 0; k < 3; ++k) target->currentTransform->position[k] = from[k] + 300.0f * f[k];
+    target->currentTransform->position[1] = from[1] + 200.0f;
+    // Its own forward axis along the line from the player: taken from side 0.
+    bmVanillaQuatYRotation(target->currentTransform->rotation, std::atan2(f[0], f[2]));
+    target->nodeFlags |= FNODE_ENABLED;
+    manager.AddEntry(target, 1);
+    snivvet->grantedMoves = granted ? 0xFFFFFFFFu : ~STRETCHARMS_SWING_MOVE;
+    enter(&snivvet->states.StretchArms);
+    CMainCharacterStateStretchArms& s = snivvet->states.StretchArms;
+    if (!granted) {
+      EXPECT_EQ(s.mode, STRETCHARMS_REACH);
+    } else {
+      EXPECT_EQ(s.mode, STRETCHARMS_APPROACH);
+      EXPECT_EQ(s.grappleTarget, target);
+      EXPECT_EQ(s.approachSide, 0);
+      EXPECT_EQ(snivvet->movementFlags & MOVEFLAG_ENABLED, 0u);
+      // The hands 25 either side of the point.
+      const float* at = target->currentTransform->position;
+      for (CStretchArm& arm : snivvet->arms) {
+        EXPECT_EQ(arm.hasTarget, 1);
+        const float d[3] = {arm.target[0] - at[0], arm.target[1] - at[1], arm.target[2] - at[2]};
+        EXPECT_NEAR(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), STRETCHARMS_HAND_SPREAD, 0.01f);
+      }
+      for (int i = 0; i < 30; ++i)
+        for (CStretchArm& arm : snivvet->arms) arm.Update();
+      for (CStretchArm& arm : snivvet->arms) EXPECT_EQ(arm.phase, STRETCHARM_HOLDING);  // out and holding on
+      // Swinging: the rope shortens toward the stretch length at 6 a 60th, and no release before the bottom.
+      s.mode = STRETCHARMS_SWING;
+      s.ropeLength = 400.0f;
+      s.ropeTargetLength = 300.0f;
+      s.ropeRate = STRETCHARMS_ROPE_RATE;
+      s.swingAngle = 2.0f;
+      s.swingRate = 0.01f;
+      frame();
+      EXPECT_FLOAT_EQ(s.ropeLength, 394.0f);
+      EXPECT_STREQ(pending(), "");
+      // Just past the bottom on its side: into Jump, falling, with the double jump, the arms coming back.
+      s.swingAngle = -0.05f;
+      frame();
+      EXPECT_STREQ(pending(), "Jump");
+      EXPECT_EQ(snivvet->stateSystem.changeParameter, MAINCHARACTER_CHANGE_FALL);
+      EXPECT_EQ(snivvet->states.Jump.secondJumpAllowed, 1);
+      for (CStretchArm& arm : snivvet->arms) EXPECT_EQ(arm.phase, STRETCHARM_RETRACTING);
+      EXPECT_NE(snivvet->movementFlags & MOVEFLAG_KEEP_VERTICAL, 0u);
+    }
+    enter(&snivvet->states.Move);
+    target->RemoveEntry();
+    gameWorld->m_pxGrappleTargetManager = nullptr;
+    target->Delete();
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST(StretchArmPlacement, TheArmRunsFromTheShoulderToTheTargetAndKeepsItsFrameWhereNoneCanBeMade) {
   CFSystem::deltaTSeconds = 1.0f / 60.0f;
   CStretchArm arm(0);
@@ -159,6 +228,41 @@ TEST(StretchArmPlacement, TheArmRunsFromTheShoulderToTheTargetAndKeepsItsFrameWh
     }
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(arm.world[arm.frameIndex][STRETCHARM_POINTS - 1][k]));
   }
+}
+TEST(StretchArmDrawing, FourFramesNewestFirstTwoVerticesAPointHalvingAlphaAndFadedTrailEnds) {
+  CFSystem::deltaTSeconds = 1.0f / 60.0f;
+  CStretchArm arm(0);
+  arm.StartArm(300.0f, nullptr, nullptr);
+  const float identity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  const float shoulder[4] = {0.0f, 100.0f, 0.0f, 1.0f};
+  const float up[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  for (int f = 0; f < 6; ++f) {
+    arm.Update();
+    arm.PreRenderUpdate(identity, shoulder);
+  }
+  _TBPrimVertex strip[2 * STRETCHARM_POINTS];
+  for (int pass = 0; pass < 4; ++pass) {
+    SCOPED_TRACE(pass);
+    const int n = arm.BuildStrip(pass, up, strip);
+    ASSERT_EQ(n, 2 * STRETCHARM_POINTS);
+    const int alpha = 127 >> pass;  // 127, 63, 31, 15
+    EXPECT_EQ(strip[n / 2].a, alpha);
+    EXPECT_EQ(strip[0].a, pass == 0 ? alpha : 0);
+    EXPECT_EQ(strip[n - 1].a, pass == 0 ? alpha : 0);
+    EXPECT_EQ(strip[4].a, pass == 0 ? alpha : alpha * 4 / 10);
+    EXPECT_EQ(strip[n / 2].ny, 1.0f);
+    const float uv[][3] = {{0, 0.0f, 1.0f}, {1, 0.0f, 0.0f}, {2, 0.5f, 1.0f}, {3, 0.5f, 0.0f},
+                           {float(n - 2), 1.0f, 1.0f}, {float(n - 1), 1.0f, 0.0f}};
+    for (const auto& row : uv) {
+      EXPECT_EQ(strip[int(row[0])].u, row[1]) << row[0];
+      EXPECT_EQ(strip[int(row[0])].v, row[2]) << row[0];
+    }
+  }
+  // A frame not yet drawn gives no strip.
+  CStretchArm fresh(1);
+  fresh.StartArm(300.0f, nullptr, nullptr);
+  fresh.Update();
+  EXPECT_EQ(fresh.BuildStrip(1, up, strip), 0);
 }
 }  // namespace
 }  // namespace player_world

@@ -41,7 +41,7 @@ std::vector<float> turn(double degrees, double x, double y, double z) {
 
 }  // namespace
 
-std::string demoFigureGltf(int weightCount) {
+std::string demoFigureGltf(int weightCount, bool shoulders) {
   Buffer buf;
   Accessors acc;
 
@@ -167,7 +167,10 @@ std::string demoFigureGltf(int weightCount) {
         if (!children.empty()) children += ',';
         children += std::to_string(2 + k);
       }
-    nodes += ",{\"name\":\"" + std::string(J.name) + "\",\"translation\":" +
+    std::string name = J.name;
+    if (shoulders && name == "arm_l") name = "lshoulder";
+    if (shoulders && name == "arm_r") name = "rshoulder";
+    nodes += ",{\"name\":\"" + name + "\",\"translation\":" +
              list({J.at[0] - (from ? from[0] : 0), J.at[1] - (from ? from[1] : 0), J.at[2] - (from ? from[2] : 0)}) +
              (children.empty() ? "" : ",\"children\":[" + children + "]") + "}";
   }

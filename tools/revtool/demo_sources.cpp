@@ -310,6 +310,12 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       return false;
     }
   }
+  // The figure whose arms are named as shoulders, for the level of the player's stretch arms.
+  const std::string armFigure = demoFigureGltf(1, true);
+  if (!tools::writeFile(dir + "/armfigure.gltf", std::vector<uint8_t>(armFigure.begin(), armFigure.end()))) {
+    *error = "cannot write " + dir + "/armfigure.gltf";
+    return false;
+  }
   // The crate and its lightmap layer: a lightmapped prop's level "crate.lmp" draws both.
   for (const auto& [name, texture] : {std::pair{"/crate.gltf", "cratewood"}, std::pair{"/crate.lmp.gltf", "cratelight"}}) {
     const std::string model = demoCrateGltf(texture);
