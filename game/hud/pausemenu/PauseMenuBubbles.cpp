@@ -71,7 +71,7 @@ void gPauseMenuBurstBubbles(CFWorldNodeOverlay* bubble) {
   const float(&m)[4][4] = bubble->objectMatrix;
   const float x = cx * m[0][0] + cy * m[1][0] + m[3][0];
   const float y = cx * m[0][1] + cy * m[1][1] + m[3][1];
-  // Unprojected through the camera's perspective: the point on that ray at the burst's distance.
+  // Unprojected through the camera's projection: the point on that ray at the burst's distance.
   bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
   float position[4];
   bdScreenToWorldPointOffset(x, y, PAUSE_BUBBLE_DIST - bViewInfo.nearClip, position, BSCREENTOWORLD_DISTANCE);
