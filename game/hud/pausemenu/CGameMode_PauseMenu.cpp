@@ -105,6 +105,7 @@ int CGameMode_PauseMenu::Activate(int effects) {
                                     127.0f, 0.1f, 0.0f}};
     m_nWibbleSlot = wobble->StartWibble(-1, PAUSE_WIBBLE_TRANSITION_TIME, 0, target, 0xC0000000u);
   }
+  findEffects();
   gPlayMenuSound(soundContext, bkStringCRC("s_select.wav", 0));
   return 1;
 }
@@ -118,10 +119,11 @@ int CGameMode_PauseMenu::Deactivate(int restartBubbles) {
   if (CWibbleEffect* wobble = resident ? resident->m_pxWibbleEffect : nullptr; wobble && m_nWibbleSlot >= 0)
     wobble->EndWibble(m_nWibbleSlot, 0.0f);
   m_nWibbleSlot = -1;
-  (void)restartBubbles;  // the bubbles come with the effects
+  stopVolumetricParticles();
   if (!m_boActive) return 0;
   SetPauseMenuFocus(0, 0);
   m_boActive = 0;
+  if (restartBubbles) StartBubbles();
   return 1;
 }
 
@@ -214,6 +216,7 @@ void CGameMode_PauseMenu::SetupPageByEnum(int page, int argument) {
   }
   if (CFWorldNodeOverlay* root = m_pxCurrentScreen ? m_pxCurrentScreen->RootOverlay() : nullptr; root && m_fPanelFade == 0.0f)
     root->AlterColour(127, 127, 127, 0, 127, 127, 127, 127, 1.0f / PAUSE_FADE_SPEED, 0.0f, 0, 0);
+  StartBubbles();
   PauseAudio(holdsAudio ? 1 : 0, 0);
   if (page == PAUSEMENU_MAIN) {
     feSystem->frameRates[0] = 60.0f;

@@ -53,6 +53,8 @@ class CGameMode_PauseMenu : public CGameMode_WorldBase {
   static constexpr float PAUSE_FADE_SPEED = 2.0f;  // panel fade per second
   static constexpr float PAUSE_WIBBLE_TRANSITION_TIME = 30.0f;
   static constexpr int kVisibleListCapacity = 100;
+  static constexpr float PAUSE_MENU_TRANSITION_BUBBLE_DIST_Z = 100.0f;  // ahead of the camera
+  static constexpr float PAUSE_MENU_TRANSITION_BUBBLE_DIST_Y = -20.0f;  // along its up axis
 
   /// Priorities -10, -10, 70; Input and Update polled, not opaque; the world "Pause Menu World".
   CGameMode_PauseMenu();
@@ -88,6 +90,10 @@ class CGameMode_PauseMenu : public CGameMode_WorldBase {
   /// Holds or gives back music, speech and the world's sounds; restoreSaved gives back only what the opening held.
   void PauseAudio(int pause, int restoreSaved);
 
+  /// The rising bubbles: the emitter a little ahead of and below the level's camera, half its particles at a
+  /// time rising at 300 along the camera's up axis, every effect under it switched on.
+  void StartBubbles();
+
   static void QuitGameCallback(const char* name, int32_t* data, void* user);
   static void QuitFadeCallback(EScreenFadeReason reason, void* user);
 
@@ -95,9 +101,13 @@ class CGameMode_PauseMenu : public CGameMode_WorldBase {
   void Input(int input) override;
   void PostLoadFixup(int pass, int sector) override;
   void PreShutdown(int argument) override;
+  /// The frame's bloom unless a world applied it already; while closed the bubbles keep rising with the view.
+  void RenderNodes() override;
 
   CFController* Controller() const;
 
+  CFWorldNode* m_pxVolumetricParticles = nullptr;  // "Volumetric Particles", found on each opening with effects
+  CFWorldNode* m_pxBubbleSpawn = nullptr;          // "Bubble Spawn", likewise
   TPauseScreenCallback m_pfnScreenCallback = nullptr;
   int32_t m_nWibbleSlot = -1;
   void* m_pxCallbackUser = nullptr;
@@ -145,6 +155,8 @@ class CGameMode_PauseMenu : public CGameMode_WorldBase {
   void openRequested();
   void makeOpaque(bool update);
   void setStatusText(const char* entry, int index);
+  void findEffects();
+  void stopVolumetricParticles();
 };
 
 /// Fills the core's pause-menu table; the HUD's start-up calls it.

@@ -104,6 +104,7 @@ CPauseMenuSaveSlotScreen::CPauseMenuSaveSlotScreen(CGameMode_PauseMenu* owner, c
   m_pxList->m_pxController = controller;
   m_pxList->m_pfnCallback = nullptr;
   m_pxList->m_pxCallbackUser = nullptr;
+  m_pxList->m_boBubblesOnMove = 1;
   for (int i = 0; i < m_pxList->memberCount; ++i) m_pxList->SetOverlaySelected(m_pxList->members[i], 0);
   m_pxList->SelectIndex(0);
   m_pxList->SetPollingFlags(FPOLL_UPDATE, FPOLL_UPDATE);

@@ -12,6 +12,7 @@
 #include "kernel/crc.h"
 #include "framework/CFTextureResource.h"
 #include "game/hud/overlays/VariableOverlayMeasure.h"
+#include "game/hud/pausemenu/PauseMenuBubbles.h"
 #include "nodes/CFWorldNodeOverlay.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
 #include "nodes/CFWorldNodeTextureOverlay.h"
@@ -164,6 +165,8 @@ void CPauseOverlayMenu::Update() {
     if (m_pxCurrentItem) SetOverlaySelected(m_pxCurrentItem, 0);
     SelectIndex(m_nSelectedIndex);
     call(MENUCALLBACK_MOVED);
+    if (CFWorldNodeOverlay* item = asOverlay(m_pxCurrentItem); item && m_boBubblesOnMove)
+      if (CFWorldNodeTextureOverlay* bubble = fAsTextureOverlay(item->firstChild)) gPauseMenuBurstBubbles(bubble);
   }
   if (pressed(m_pxController, PAUSECHANNEL_CHOOSE)) call(MENUCALLBACK_CHOSEN);
   if (pressed(m_pxController, PAUSECHANNEL_BACK)) call(MENUCALLBACK_BACK);
