@@ -18,7 +18,7 @@
 namespace {
 CGlobalData& g = g_globalData;
 
-struct LegalPage : WorldHeapTest {
+struct LegalScreensPage : WorldHeapTest {
   void SetUp() override {
     WorldHeapTest::SetUp();
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
@@ -70,7 +70,7 @@ struct LegalPage : WorldHeapTest {
   CGameMode_LegalScreens* page = nullptr;
 };
 
-TEST_F(LegalPage, HoldsSixSecondsWhenAllIsInThenFadesOutOverOne) {
+TEST_F(LegalScreensPage, HoldsSixSecondsWhenAllIsInThenFadesOutOverOne) {
   EXPECT_NEAR(framesUntilFadeOut(1000), 360, 1);  // 1 s in, 5 s held
   int frames = 0;
   while (!page->m_boFinished && frames < 100) {
@@ -81,7 +81,7 @@ TEST_F(LegalPage, HoldsSixSecondsWhenAllIsInThenFadesOutOverOne) {
   EXPECT_EQ(page->m_nState, CGameMode_LegalScreens::DONE);
 }
 
-TEST_F(LegalPage, HoldsWhileTheResidentPackageIsNotInAndWhileTheControllersAreReported) {
+TEST_F(LegalScreensPage, HoldsWhileTheResidentPackageIsNotInAndWhileTheControllersAreReported) {
   package.state = FPACKAGESTATE_LOADING;
   EXPECT_EQ(framesUntilFadeOut(1200), 1201);
   EXPECT_EQ(page->m_nState, CGameMode_LegalScreens::HOLDING);
@@ -92,7 +92,7 @@ TEST_F(LegalPage, HoldsWhileTheResidentPackageIsNotInAndWhileTheControllersAreRe
   EXPECT_EQ(framesUntilFadeOut(2), 1) << "in now: it goes at once";
 }
 
-TEST_F(LegalPage, OnlyAFinishedPageOutsideAResetPushesTheLogos) {
+TEST_F(LegalScreensPage, OnlyAFinishedPageOutsideAResetPushesTheLogos) {
   struct Case {
     const char* what;
     int finished;
