@@ -448,7 +448,7 @@ bool readStringSource(const std::string& path, StringTableSpec* recipe, std::str
       for (int k = 0; k < 4; ++k)
         if (!parseNumber(words4[k], 255, &p[k])) return where(error, path, lineNo, "@command needs four bytes");
       recipe->links.push_back({uint8_t(kind), p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]});
-    } else if (head == "@audio" || head == "@extra" || head == "@param" || head == "@value") {
+    } else if (head == "@audio" || head == "@extra" || head == "@param" || head == "@value" || head == "@crc") {
       StringTableEntrySpec* e = entryFor(name);
       if (!e) return where(error, path, lineNo, "\"" + name + "\" is not an entry above");
       if (eq == std::string::npos) return where(error, path, lineNo, head + " needs \"= VALUE\"");
@@ -458,6 +458,11 @@ bool readStringSource(const std::string& path, StringTableSpec* recipe, std::str
         if (!utf8ToUtf16(unescape(right), &e->extra)) return where(error, path, lineNo, "text is not UTF-8");
       } else if (head == "@value") {
         if (!parseNumber(right, 0xFFFFFFFFu, &e->value)) return where(error, path, lineNo, "bad number");
+      } else if (head == "@crc") {
+        // An id known only by its CRC: the entry answers to that in place of its name's.
+        uint32_t crc;
+        if (!parseNumber(right, 0xFFFFFFFFu, &crc)) return where(error, path, lineNo, "bad number");
+        e->crc = crc;
       } else {
         words >> index;
         uint32_t slot;

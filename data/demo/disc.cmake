@@ -66,7 +66,7 @@ add_custom_command(OUTPUT ${TESS_DEMO_TEXTS_COPIED}
   DEPENDS ${TESS_DEMO_GENERATED_TEXTS} ${TESS_DEMO_PICTURES}
   COMMENT "Copying the demo's manifests and texts"
   VERBATIM)
-foreach(name media music dancer residentpackage s_generic legalscreen demolevel "pause menu world" translevel
+foreach(name media music dancer residentpackage s_generic demolevel "pause menu world" translevel
         demotrans hazardlevel respawnlevel steplevel camlevel platlevel skylevel hudlevel liftlevel
         boomlevel pickuplevel glowlevel glowbinary hazelevel
         filmlevel
@@ -83,16 +83,18 @@ foreach(name media music dancer residentpackage s_generic legalscreen demolevel 
     VERBATIM)
   list(APPEND TESS_DEMO_PACKAGES ${out})
 endforeach()
-# The health pages are localised: one copy in the folder of each language the game boots in.
+# The health pages and the legal page are localised: one copy in the folder of each language the game boots in.
 foreach(language us f e)
-  set(out ${TESS_DISC_DIR}/PACKAGES_REV/${language}/healthwarningscreen.rev)
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/PACKAGES_REV/${language}
-    COMMAND revtool pack ${TESS_DEMO_GENERATED}/healthwarningscreen.manifest ${out}
-    DEPENDS revtool ${TESS_DEMO_PICTURES} ${TESS_DEMO_TEXTS_COPIED}
-    COMMENT "Packing ${language}/healthwarningscreen.rev"
-    VERBATIM)
-  list(APPEND TESS_DEMO_PACKAGES ${out})
+  foreach(name healthwarningscreen legalscreen)
+    set(out ${TESS_DISC_DIR}/PACKAGES_REV/${language}/${name}.rev)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/PACKAGES_REV/${language}
+      COMMAND revtool pack ${TESS_DEMO_GENERATED}/${name}.manifest ${out}
+      DEPENDS revtool ${TESS_DEMO_PICTURES} ${TESS_DEMO_FONT} ${TESS_DEMO_TEXTS_COPIED}
+      COMMENT "Packing ${language}/${name}.rev"
+      VERBATIM)
+    list(APPEND TESS_DEMO_PACKAGES ${out})
+  endforeach()
 endforeach()
 set(TESS_DEMO_MOVIE ${TESS_DISC_DIR}/MOVIES/demo.thp)
 add_custom_command(OUTPUT ${TESS_DEMO_MOVIE}

@@ -1,5 +1,6 @@
 #include "game/core/CGameMode_LegalScreens.h"
 
+#include "display/gcDisplay.h"
 #include "framework/CFEnvVars.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFPackageHandler.h"
@@ -31,6 +32,9 @@ bool residentDataReady() {
 }  // namespace
 
 CGameMode_LegalScreens::CGameMode_LegalScreens() : CFMode("LegalScreens") {
+  // After a soft reset the picture keeps the offset the player chose.
+  if (const TGameOptions* o = g_globalData.m_pxGameOptions)
+    bdSetScreenOffset(o->m_nScreenOffsetX, o->m_nScreenOffsetY, 0);
   g_globalData.m_unGameFlags &= ~GAMEFLAG_CONTROLLERCHECKS;
   const uint32_t polls = fModeFocusBit(FMODESTACKFOCUS_UPDATE) | fModeFocusBit(FMODESTACKFOCUS_RENDER);
   SetPollFlags(polls, polls);
@@ -39,7 +43,10 @@ CGameMode_LegalScreens::CGameMode_LegalScreens() : CFMode("LegalScreens") {
 
 void CGameMode_LegalScreens::Pushed(void*) {
   m_pxPackage = fePackageHandler->SetPackagePriority("legalscreen", EFPackagePriority(4), this, 0);
-  if (m_pxPackage) m_pxPackage->SetReservedBlockGroup(bkStringCRC("TransWorld", 0));
+  if (m_pxPackage) {
+    m_pxPackage->flags |= FPACKAGE_LOCALISED;
+    m_pxPackage->SetReservedBlockGroup(bkStringCRC("TransWorld", 0));
+  }
   m_boInitialised = m_boFinished = m_boShown = 0;
   // bootscreens=0 (the timed demo runs) lets the page go as soon as the game is in.
   m_fLeastHold = feEnvGetInt("bootscreens", "bscr", 1) ? kLeastHoldSeconds : 0.0f;

@@ -298,6 +298,8 @@ void CLoadSaveManager::LoadingCallback(const char*, int32_t* data, void* user) {
   // The record is checked whole before anything is applied; a refusal leaves the game as it was.
   if (!slot || !progress || !progress->ReadDataFromSave(slot)) {
     bkPrintf("CLoadSaveManager: the loaded save is not valid: not applied\n");
+    // Nothing is left to continue from: the front end's continue stays locked.
+    if (progress) progress->m_szWorldName[0] = 0;
     m->m_nState = LOADSAVE_INVALID;
     return;
   }

@@ -114,7 +114,7 @@ TEST(GameBoot, WithoutTheLegalPageTheGameStillStarts) {
   boot.frames = 60;
   const gametest::fs::path disc = boot.out / "disc";
   gametest::fs::copy(TESS_DISC_DIR, disc, gametest::fs::copy_options::recursive);
-  gametest::fs::remove(disc / "PACKAGES_REV" / "legalscreen.rev");
+  gametest::fs::remove(disc / "PACKAGES_REV" / "us" / "legalscreen.rev");
   boot.disc = disc.string();
   boot.run();
   EXPECT_EQ(boot.at("options"), "180,220,220,0,0,0x08000000");

@@ -6,8 +6,10 @@
 // fails on the flash memory retried through the engine's save menu.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,7 @@ TEST_F(LoadSaveFlow, AFoundSaveLoadsAndAnotherFormatIsRefusedUnapplied) {
   g.m_pxGameProgress->m_nTokens = 77;
   g.m_pxGameProgress->WriteCommonDataToSave(&storage[0], LOADSAVEMODE_FRONTENDSAVE);
   g.m_pxGameProgress->m_nTokens = 5;
+  std::snprintf(g.m_pxGameProgress->m_szWorldName, 64, "%s", "level before");
   bePut32(storage[0].bytes + slot_layout::kFormat, 30);
   flow.Begin(LOADSAVE_DETECT, LOADSAVEMODE_BOOT);
   flow.Update();
@@ -231,6 +234,7 @@ TEST_F(LoadSaveFlow, AFoundSaveLoadsAndAnotherFormatIsRefusedUnapplied) {
   LogOf([&] { answer(0); });  // the record read is of format 30
   EXPECT_EQ(flow.m_nState, LOADSAVE_INVALID);
   EXPECT_EQ(g.m_pxGameProgress->m_nTokens, 5);  // nothing of it applied
+  EXPECT_STREQ(g.m_pxGameProgress->m_szWorldName, "") << "no level left to continue";
   flow.Update();
   EXPECT_EQ(flow.m_nState, LOADSAVE_INVALIDSHOWN);
   EXPECT_EQ(gMenu.page, PAUSEPAGE_MESSAGE);
@@ -393,6 +397,9 @@ int openOnFlash(CFMode* m, int page, TPauseReport callback, void* user) {
   if (page != PAUSEPAGE_LOADGAME && page != PAUSEPAGE_SAVEGAME) return 1;
   ++gSlotPage.opened;
   const bool save = page == PAUSEPAGE_SAVEGAME;
+  // As the save page does when it is built: the record written into the flow's buffer.
+  if (CGameSaveSlot* slot = static_cast<CLoadSaveManager*>(user)->Slot(); save && slot && g.m_pxGameProgress)
+    g.m_pxGameProgress->WriteCommonDataToSave(slot, LOADSAVEMODE_FRONTENDSAVE);
   SetupSaveStructure(save ? SAVESTRUCTURE_SAVE : SAVESTRUCTURE_LOAD, &gSlotPage.info);
   biSaveMenuStart(save ? BSAVEMENU_SAVE : BSAVEMENU_LOAD, &gSlotPage.info, 3);
   gSlotPage.running = true;
@@ -504,4 +511,89 @@ TEST_F(LoadSaveFlow, EachFailureOnTheFlashMemoryAsksToRetryAndYesTriesThePageAga
       EXPECT_STREQ(g.m_pxGameProgress->m_szWorldName, "demolevel");
     }
   }
+}
+
+namespace {
+// One flow on the flash memory: "yes" to its question, the slot list's first slot taken and each "ok" given;
+// a failure or a full medium is backed out of, and a retry question gets `retry`. The states from the
+// question's answer on.
+std::vector<int> runOnFlash(CLoadSaveManager& flow, int32_t request, int32_t retry,
+                            const std::function<void(int32_t)>& answer) {
+  gMenu = Menu{};
+  gSlotPage = FlashSlotPage{};
+  g_pauseMenuHooks.openWithCallback = openOnFlash;
+  flow = CLoadSaveManager();
+  g_globalData.m_pxLoadSaveManager = &flow;
+  flow.Begin(request, LOADSAVEMODE_SAVEPOINT);
+  flow.Update();
+  answer(1);
+  std::vector<int> states{flow.m_nState};
+  for (int frame = 0; frame < 600 && flow.m_nState != LOADSAVE_IDLE; ++frame) {
+    flow.Update();
+    if (states.back() != flow.m_nState) states.push_back(flow.m_nState);
+    const bool retrying = flow.m_nState == LOADSAVE_LOADRETRY || flow.m_nState == LOADSAVE_SAVERETRY;
+    if (retrying && gMenu.page == PAUSEPAGE_QUESTION && !gSlotPage.running) {
+      answer(retry);
+    } else if (gSlotPage.running) {
+      const int status = bCurrentGameSaveStatus;
+      const bool accept = status == BGAMESAVE_LOADYN || status == BGAMESAVE_SAVEYN || status == BGAMESAVE_LOADOK ||
+                          status == BGAMESAVE_SAVEOK;
+      const bool back = status == BGAMESAVE_MEDIAFULL || status == BGAMESAVE_SAVEFAILED;
+      const int result = biSaveMenuPoll(accept, back, 0, 0, 0);
+      hostNandPump();
+      if (result == 1 || result == 2) {
+        gSlotPage.running = false;
+        answer(result == 2 ? 1 : 0);
+      }
+    }
+    if (states.back() != flow.m_nState) states.push_back(flow.m_nState);
+  }
+  g_globalData.m_pxLoadSaveManager = nullptr;
+  return states;
+}
+}  // namespace
+
+// A save on a full flash memory (as --nand-room 0 0 gives it): the save menu says the medium is full, backing
+// out of it asks "MENU_SAVE_RETRY", "no" ends the save with nothing written and saving left off. With room the
+// same save writes its file, and a load then reads it back.
+TEST_F(LoadSaveFlow, AFullFlashMemoryAsksToRetryAndNoWritesNothing) {
+  char dir[] = "/tmp/tess_flash_full_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  hostNandSetRoot(dir);
+  hostNandSetManual(true);
+  hostNandResetControls();
+  g.m_unGameFlags = 0;
+  std::snprintf(g.m_pxGameProgress->m_szWorldName, 64, "%s", "demolevel");
+  std::string data;
+  auto reply = [this](int32_t value) { answer(value); };
+  std::vector<int> full, roomy, loaded;
+  bool writtenWhenFull = true;
+  const std::string log = LogOf([&] {
+    bGameSaveInit();
+    data = std::string(dir) + nandCurrentDir;
+    std::filesystem::create_directories(data);
+    hostNandSetRoom(0, 0, 1000, 1000);
+    full = runOnFlash(flow, LOADSAVE_SAVE, 2, reply);
+    writtenWhenFull = std::filesystem::exists(data + "/FENNEA");
+    EXPECT_EQ(g.m_unGameFlags & GAMEFLAG_SAVESLOTINUSE, 0u);
+    hostNandResetControls();
+    roomy = runOnFlash(flow, LOADSAVE_SAVE, 2, reply);
+    g.m_pxGameProgress->m_szWorldName[0] = 0;
+    g.m_unGameFlags = 0;
+    loaded = runOnFlash(flow, LOADSAVE_LOAD, 2, reply);
+  });
+  hostNandResetControls();
+  hostNandPump();
+  const bool written = std::filesystem::exists(data + "/FENNEA");
+  std::filesystem::remove_all(dir);
+
+  EXPECT_EQ(full, (std::vector<int>{7, 18, 22, 24, 25})) << log;
+  EXPECT_NE(log.find("-> BGAMESAVE_MEDIAFULL\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("CLoadSaveManager: the save failed: \"MENU_SAVE_RETRY\" asked\n"), std::string::npos) << log;
+  EXPECT_FALSE(writtenWhenFull);
+  EXPECT_EQ(roomy, (std::vector<int>{7, 18, 24, 25})) << log;
+  EXPECT_TRUE(written);
+  EXPECT_EQ(loaded, (std::vector<int>{5, 9, 24, 25})) << log;
+  EXPECT_STREQ(g.m_pxGameProgress->m_szWorldName, "demolevel");
+  EXPECT_NE(g.m_unGameFlags & GAMEFLAG_SAVESLOTINUSE, 0u);
 }

@@ -159,6 +159,7 @@ TEST_F(Revtool, StringSourceDirectives) {
         "hello = Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80\\n\n"
         "@extra hello = x\n"
         "@value hello = 0x10\n"
+        "@crc hello = 0xC98F5907\n"
         "@param hello 1 = second\n"
         "@texture icon\n"
         "@command 4 64 128 128 255\n"
@@ -170,6 +171,8 @@ TEST_F(Revtool, StringSourceDirectives) {
   EXPECT_EQ(recipe.entries[0].text, u"Gr\u00fc\u00dfe \U0001F600\n");
   EXPECT_EQ(recipe.entries[0].extra, u"x");
   EXPECT_EQ(recipe.entries[0].value, 0x10u);
+  EXPECT_EQ(recipe.entries[0].crc, 0xC98F5907u);  // keyed by the CRC given
+  EXPECT_FALSE(recipe.entries[1].crc);            // by its name's
   ASSERT_EQ(recipe.entries[0].params.size(), 2u);
   EXPECT_EQ(recipe.entries[0].params[1], u"second");
   // Links in source order; \uE000 + n places link n; a surrogate is no escape.
@@ -178,7 +181,8 @@ TEST_F(Revtool, StringSourceDirectives) {
   EXPECT_EQ(recipe.links[1].crc, 0x408080FFu);
   EXPECT_EQ(recipe.entries[1].text, u"\uE001A\u00e9uD800");
   for (const char* bad : {"@param nobody 0 = x\n", "a = b\n@param a 5 = x\n", "a = \xff\n", "@slots 99\n", "@what a = b\n",
-                          "@command 7 0 0 0 0\n", "@command 2 1 2\n", "@command 3 0 0 0 256\n"}) {
+                          "@command 7 0 0 0 0\n", "@command 2 1 2\n", "@command 3 0 0 0 256\n", "@crc nobody = 1\n",
+                          "a = b\n@crc a = 0x100000000\n"}) {
     write("s.txt", bad);
     EXPECT_FALSE(tools::readStringSource(path("s.txt"), &recipe, &error)) << bad;
   }

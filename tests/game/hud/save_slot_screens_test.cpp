@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@
 #include "save/savemenu.h"
 #include "tests/game/hud/hud_fixture.h"
 #include "tests/game/string_table_package.h"
+#include "tools/manifest.h"
+#include "tools/name_crc.h"
 
 namespace {
 struct Answer {
@@ -208,5 +211,29 @@ TEST_F(SaveSlotScreens, QuestionLinesShowTheirHighlightAndTheCategoriesHoldOrFre
   g_globalData.m_unGameFlags = 0;
   page->m_pxList = nullptr;
   delete page;
+}
+
+// The demo disc's save texts answer every message the save menu shows (by the id's CRC, as the menu asks), so
+// none of its pages reads "NO STRING"; the ids the menu fills but never shows may stay out.
+TEST(SaveTexts, TheDemoDiscHoldsEveryMessageTheSaveMenuShows) {
+  tools::StringTableSpec recipe;
+  std::string error;
+  ASSERT_TRUE(tools::readStringSource(TESS_SOURCE_DIR "/data/demo/generated/savetext.us.txt", &recipe, &error))
+      << error;
+  std::set<uint32_t> ids;
+  for (const tools::StringTableEntrySpec& e : recipe.entries) {
+    EXPECT_FALSE(e.text.empty()) << e.name;
+    ids.insert(e.crc ? *e.crc : tools::nameCrc(e.name));
+  }
+  const std::set<int> neverShown = {19, 29, 35, 36, 44, 45};
+  for (int n = 0; n < BSAVEMENU_MESSAGES; ++n)
+    EXPECT_EQ(ids.count(bDefaultSaveMessageIDs[n]) == 1, neverShown.count(n) == 0) << "message " << n;
+  // The slot texts are read by the first one's name and the slot index: each three stay side by side, in order.
+  for (const std::string first : {"SAVE_SLOT_", "SAVE_SLOT_DISPLAY_", "SAVE_EMPTY_"}) {
+    size_t at = 0;
+    while (at < recipe.entries.size() && recipe.entries[at].name != first + "1") ++at;
+    ASSERT_LE(at + 3, recipe.entries.size()) << first;
+    for (int i = 1; i < 3; ++i) EXPECT_EQ(recipe.entries[at + size_t(i)].name, first + std::to_string(i + 1));
+  }
 }
 }  // namespace
