@@ -13,6 +13,7 @@
 #include "actor/lights.h"
 #include "display/renderstate.h"
 #include "explosion_fixture.h"
+#include "framework/CFSystem.h"
 #include "framework/CFLightingContext.h"
 #include "game/effects/PropSkyDome.h"
 #include "game/entityclasses/props/CECScenery.h"
@@ -279,6 +280,39 @@ TEST_F(SkyDomeTest, TheNodeDrawsInTheBackgroundPassOnlyWithoutAVisibilityTest) {
   EXPECT_EQ(d->pollingFlags & (FPOLL_TESTVISIBILITY | FPOLL_VISIBLE), FPOLL_VISIBLE);
   EXPECT_EQ(d->drawLayers[FRENDERPASS_BACKGROUND], SKYDOME_BACKGROUND_LAYER);
   EXPECT_EQ(d->previousHeading, -1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The least lightning sky flashes a quarter of a second, 1.5 s into every 5 s; at a period of 0 the
+// brightness stays as set.
+TEST(LightningSky, FlashesOnceAPeriodAndHoldsASetBrightnessWithoutOne) {
+  CFSystem::deltaTSeconds = 1.0f / 60.0f;
+  CLightningSkyEffect sky;
+  std::vector<int> flashFrames;
+  for (int frame = 1; frame <= 600; ++frame) {
+    sky.Update();
+    if (sky.flashBrightness) {
+      EXPECT_EQ(sky.flashBrightness, LIGHTNINGSKY_FLASH_BRIGHTNESS);
+      flashFrames.push_back(frame);
+    }
+  }
+  // Two flashes of 15 frames (a frame either way as the clock's sum rounds).
+  ASSERT_GE(flashFrames.size(), 28u);
+  ASSERT_LE(flashFrames.size(), 32u);
+  EXPECT_NEAR(flashFrames.front(), 90, 1);
+  const auto gap = std::adjacent_find(flashFrames.begin(), flashFrames.end(), [](int a, int b) { return b != a + 1; });
+  ASSERT_NE(gap, flashFrames.end());
+  EXPECT_NEAR(*(gap + 1), 390, 1);
+  EXPECT_NEAR(gap - flashFrames.begin() + 1, 15, 1);
+
+  CLightningSkyEffect held;
+  held.flashPeriod = 0.0f;
+  held.flashBrightness = 40;
+  for (int frame = 0; frame < 120; ++frame) held.Update();
+  EXPECT_EQ(held.flashBrightness, 40);
 }
 
 }  // namespace
