@@ -318,6 +318,11 @@ void CPropSkyDome::RenderCallback_EndBatch(CFMode_World*, void*) {
   bdUnlockRenderState(BDRENDERSTATE_DEPTHWRITE);
 }
 
+CPropSkyDome* gSkyDomeOf(CFWorldNode* node) {
+  CPropBase* prop = gPropBaseOf(node);
+  return prop && fSkyDomeSettings(node->entityClass) ? static_cast<CPropSkyDome*>(prop) : nullptr;
+}
+
 CFWorldNode* NodeFactory_CPropSkyDome() { return gNodeFactory<CPropSkyDome>(); }
 CFWorldNode* NodeFactory_CLightningSkyEffect() { return gNodeFactory<CLightningSkyEffect>(); }
 

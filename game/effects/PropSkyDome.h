@@ -88,6 +88,8 @@ class CPropSkyDome : public CPropBase {
   void drawBetween(int k, TFRoomViewInfo* view, bool before);
 };
 
+/// The node as a sky dome when the dome's class made it, else null.
+CPropSkyDome* gSkyDomeOf(CFWorldNode* node);
 CFWorldNode* NodeFactory_CPropSkyDome();
 CFWorldNode* NodeFactory_CLightningSkyEffect();
 /// The domes' batch pair into the world modes' render table.

@@ -15,7 +15,9 @@
 #include "explosion_fixture.h"
 #include "framework/CFSystem.h"
 #include "framework/CFLightingContext.h"
+#include "game/core/gNodeFactories.h"
 #include "game/effects/PropSkyDome.h"
+#include "game/script/actions/fActionVerbs.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "kernel/maths/quaternion.h"
 
@@ -250,6 +252,40 @@ TEST_F(SkyDomeTest, ADomeWithoutItsLightingOrALayerStillDraws) {
   EXPECT_EQ(d->lit, 0);
   EXPECT_EQ(world->GetLightingContext(), worldLighting);
   for (int i = 0; i < BDRENDERSTATE_COUNT; ++i) EXPECT_EQ(after.depth[i], before.depth[i]) << i;
+}
+
+// The script's colour change eases the dome's own lighting over the seconds (alpha unread); a node that is no
+// dome made by the dome's factory, or a dome without its lighting, is left alone.
+TEST_F(SkyDomeTest, TheAmbientColourActionEasesTheDomesLighting) {
+  gSetNodeFactory("CPropSkyDome", NodeFactory_CPropSkyDome);  // the game's start-up does so
+  CPropSkyDome* d = dome({layer(0x1234u)});
+  d->classNameCrc = bkStringCRC("CPropSkyDome", 0);
+  ASSERT_EQ(gSkyDomeOf(d), d);
+  CFFunctionActionParms* action = PbfSkyDomeSetAmbientColour();
+  auto& p = static_cast<CFSkyDomeSetAmbientColour*>(action)->parameters;
+  p.node.node = d;
+  p.red = 40, p.green = 60, p.blue = 80, p.alpha = 7, p.seconds = 0.5f;
+  SkyDomeSetAmbientColour(action);
+  for (int frame = 0; frame < 15; ++frame) d->lighting->fUpdate(1.0f);
+  EXPECT_GT(d->lighting->ambient[0], 40.0f) << "half way";
+  EXPECT_LT(d->lighting->ambient[0], 127.0f);
+  for (int frame = 0; frame < 16; ++frame) d->lighting->fUpdate(1.0f);
+  const float expected[3] = {40.0f, 60.0f, 80.0f};
+  for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(d->lighting->ambient[c], expected[c]) << c;
+
+  d->classNameCrc = bkStringCRC("CPropScenic", 0);  // another factory's node under the dome's class
+  EXPECT_EQ(gSkyDomeOf(d), nullptr);
+  p.red = 0;
+  SkyDomeSetAmbientColour(action);
+  d->lighting->fUpdate(60.0f);
+  EXPECT_FLOAT_EQ(d->lighting->ambient[0], 40.0f);
+  d->classNameCrc = bkStringCRC("CPropSkyDome", 0);
+  delete d->lighting;
+  d->lighting = nullptr;
+  EXPECT_EQ(SkyDomeSetAmbientColour(action), 1);
+  p.node.node = nullptr;
+  EXPECT_EQ(SkyDomeSetAmbientColour(action), 1);
+  delete action;
 }
 
 /// How many times the shared generator stepped from `before` to its state now (at most a million).
