@@ -33,9 +33,11 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/ragdoll.simdata ${TESS_DEMO_GENERATED}/ragdoll.actor
     ${TESS_DEMO_GENERATED}/crate.gltf ${TESS_DEMO_GENERATED}/crate.lmp.gltf ${TESS_DEMO_GENERATED}/cratewood.png
     ${TESS_DEMO_GENERATED}/cratelight.png ${TESS_DEMO_GENERATED}/panel.png ${TESS_DEMO_GENERATED}/gauge.png
-    ${TESS_DEMO_GENERATED}/shadow.png ${TESS_DEMO_GENERATED}/footprint.png ${TESS_DEMO_GENERATED}/zsheet.png)
+    ${TESS_DEMO_GENERATED}/shadow.png ${TESS_DEMO_GENERATED}/footprint.png ${TESS_DEMO_GENERATED}/zsheet.png
+    ${TESS_DEMO_GENERATED}/skydome.gltf ${TESS_DEMO_GENERATED}/horizonband.gltf ${TESS_DEMO_GENERATED}/cloudshell.gltf
+    ${TESS_DEMO_GENERATED}/grasstuft.gltf)
 foreach(picture sky_top sky_bottom sky_nx sky_px sky_pz sky_nz sun lens fireball fire streak glow snowflakes glowdisc
-        halftone oldfilm blemish0 blemish1 blemish2 blemish3)
+        halftone oldfilm blemish0 blemish1 blemish2 blemish3 domesky horizon clouds grass)
   list(APPEND TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/${picture}.png)
 endforeach()
 add_custom_command(OUTPUT ${TESS_DEMO_PICTURES}
@@ -73,6 +75,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         rotatelevel
         enemylevel
         moveslevel
+        domelevel
         )
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)
   add_custom_command(OUTPUT ${out}

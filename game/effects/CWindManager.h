@@ -10,6 +10,7 @@ struct TECNormalSectorParameters;
 
 constexpr int WIND_MAX_SOURCES = 99;
 constexpr float WIND_MULTIPLIER = 100.0f;  // strength to world units
+constexpr int WIND_PROBE_EVERY = 60;       // updates between the probe's log lines
 
 enum EWindSourceKind : int32_t { WINDSOURCE_RADIAL = 0, WINDSOURCE_DIRECTIONAL = 1 };
 
@@ -33,12 +34,18 @@ class CWindManager {
   /// The settings that drive the gust: the current room's when it overrides, else the current sector's when
   /// it overrides, else the global sector's; null when the world has no global sector block.
   static const TECNormalSectorParameters* Settings(CFMode_World* world);
+  /// The point whose wind every 60th update logs, from "X,Y,Z" (the windprobe key); false, with no probe, when
+  /// the text is not three finite numbers.
+  bool SetProbe(const char* text);
 
   TWindSource sources[WIND_MAX_SOURCES + 1] = {};
   float phase = 0.0f;
   float windX = 0.0f;
   float windZ = 1.0f;
   int32_t sourceCount = 0;
+  bool probing = false;
+  float probe[3] = {};
+  int32_t updates = 0;  // since the game started, counted for the probe
 };
 
 /// The manager's hooks for the world modes (creation at game start, the frame's update).

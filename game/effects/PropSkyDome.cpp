@@ -16,6 +16,7 @@
 #include "game/core/EffectBatches.h"
 #include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
+#include "game/effects/MybClear.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "kernel/debug.h"
 #include "kernel/maths/quaternion.h"
@@ -85,6 +86,15 @@ CLightningSkyEffect* CLightningSkyEffect::From(CFWorldNode* node) {
       node->entityClass->classId != FENTCLASS_LIGHTNINGSKYEFFECT)
     return nullptr;
   return static_cast<CLightningSkyEffect*>(node);
+}
+
+void CLightningSkyEffect::Update() {
+  if (flashPeriod > 0.0f) {
+    flashClock = std::fmod(flashClock + CFSystem::deltaTSeconds, flashPeriod);
+    const float into = flashClock - LIGHTNINGSKY_FLASH_AT;
+    flashBrightness = into >= 0.0f && into < LIGHTNINGSKY_FLASH_SECONDS ? LIGHTNINGSKY_FLASH_BRIGHTNESS : 0;
+  }
+  CFWorldNodeEffect::Update();
 }
 
 CPropSkyDome::CPropSkyDome() {
@@ -218,7 +228,7 @@ void CPropSkyDome::drawLayer(int k, TFRoomViewInfo* view) {
     bdSetRenderState(BDRENDERSTATE_BLENDMODE, unsigned(r.layerBlendMode), 0);
   }
   if (r.layerAlphaOnly) {
-    bdClear(0, 0, 0, 0, 1.0f, 0, kClearAlpha);
+    MybClear(0, 0, 0, 0, 0.0f, 0, kClearAlpha, 0, 0, bDisplayInfo.width, bDisplayInfo.height);
     bdPushRenderState(BDRENDERSTATE_COLOURWRITE, kAlphaOnly, 0);
     bdLockRenderState(BDRENDERSTATE_COLOURWRITE);
     bdPushRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_ALWAYS, 0);
@@ -306,6 +316,11 @@ void CPropSkyDome::RenderCallback_StartBatch(CFMode_World*, void*) {
 void CPropSkyDome::RenderCallback_EndBatch(CFMode_World*, void*) {
   bdPopRenderState(BDRENDERSTATE_FOG);
   bdUnlockRenderState(BDRENDERSTATE_DEPTHWRITE);
+}
+
+CPropSkyDome* gSkyDomeOf(CFWorldNode* node) {
+  CPropBase* prop = gPropBaseOf(node);
+  return prop && fSkyDomeSettings(node->entityClass) ? static_cast<CPropSkyDome*>(prop) : nullptr;
 }
 
 CFWorldNode* NodeFactory_CPropSkyDome() { return gNodeFactory<CPropSkyDome>(); }

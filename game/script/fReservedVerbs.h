@@ -36,7 +36,7 @@ inline constexpr const char* fReservedActionNames[] = {
     "SetSplineTubeEffectAlpha", "SetSplineTubeEffectTexture", "Switch Off Effect Recursive",
     "Switch On Effect Recursive", "Add New Bloom", "Env Map Colour Fade", "Env Map Colour Flash", "Env Map Shimmer",
     "FadeMeshAlpha", "Lightning Sky Set Intervals", "Remove Bloom", "Screen Blur Set Alpha", "Screen Blur Set Scale",
-    "Set Prop Texture Animation", "Sky Dome Set Ambient Colour", "SetHotColdNodeToTrack", "StartBoingEffect",
+    "Set Prop Texture Animation", "SetHotColdNodeToTrack", "StartBoingEffect",
     "StartHotColdTracking", "StartPadRumble", "Fire Projectile", "Make Hazardous",
     "SpawnPSDSetPickups", "PlayMusicStream", "PlaySound3DExtendedDistance", "PlaySpeech", "SetAudioPackages",
     "SetMusicSubStreamVolume", "StopSpeech", "CanEarlyOutCombo", "DumrelJumpEnd",

@@ -76,6 +76,7 @@ const char* hostUsage() {
          "  level=NAME         the level the game starts in (default: demolevel, the demo disc's)\n"
          "  bootscreens=0      boot without the health pages and the legal page's 5 s hold\n"
          "  bootcheck=0        boot without the flash-memory check and the boot-time load\n"
+         "  windprobe=X,Y,Z    log the wind at that point every 60 frames\n"
          "exit status:\n"
          "  0  the run ended in order\n"
          "  1  the program stopped on a panic\n"

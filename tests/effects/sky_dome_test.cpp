@@ -13,8 +13,11 @@
 #include "actor/lights.h"
 #include "display/renderstate.h"
 #include "explosion_fixture.h"
+#include "framework/CFSystem.h"
 #include "framework/CFLightingContext.h"
+#include "game/core/gNodeFactories.h"
 #include "game/effects/PropSkyDome.h"
+#include "game/script/actions/fActionVerbs.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "kernel/maths/quaternion.h"
 
@@ -251,6 +254,40 @@ TEST_F(SkyDomeTest, ADomeWithoutItsLightingOrALayerStillDraws) {
   for (int i = 0; i < BDRENDERSTATE_COUNT; ++i) EXPECT_EQ(after.depth[i], before.depth[i]) << i;
 }
 
+// The script's colour change eases the dome's own lighting over the seconds (alpha unread); a node that is no
+// dome made by the dome's factory, or a dome without its lighting, is left alone.
+TEST_F(SkyDomeTest, TheAmbientColourActionEasesTheDomesLighting) {
+  gSetNodeFactory("CPropSkyDome", NodeFactory_CPropSkyDome);  // the game's start-up does so
+  CPropSkyDome* d = dome({layer(0x1234u)});
+  d->classNameCrc = bkStringCRC("CPropSkyDome", 0);
+  ASSERT_EQ(gSkyDomeOf(d), d);
+  CFFunctionActionParms* action = PbfSkyDomeSetAmbientColour();
+  auto& p = static_cast<CFSkyDomeSetAmbientColour*>(action)->parameters;
+  p.node.node = d;
+  p.red = 40, p.green = 60, p.blue = 80, p.alpha = 7, p.seconds = 0.5f;
+  SkyDomeSetAmbientColour(action);
+  for (int frame = 0; frame < 15; ++frame) d->lighting->fUpdate(1.0f);
+  EXPECT_GT(d->lighting->ambient[0], 40.0f) << "half way";
+  EXPECT_LT(d->lighting->ambient[0], 127.0f);
+  for (int frame = 0; frame < 16; ++frame) d->lighting->fUpdate(1.0f);
+  const float expected[3] = {40.0f, 60.0f, 80.0f};
+  for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(d->lighting->ambient[c], expected[c]) << c;
+
+  d->classNameCrc = bkStringCRC("CPropScenic", 0);  // another factory's node under the dome's class
+  EXPECT_EQ(gSkyDomeOf(d), nullptr);
+  p.red = 0;
+  SkyDomeSetAmbientColour(action);
+  d->lighting->fUpdate(60.0f);
+  EXPECT_FLOAT_EQ(d->lighting->ambient[0], 40.0f);
+  d->classNameCrc = bkStringCRC("CPropSkyDome", 0);
+  delete d->lighting;
+  d->lighting = nullptr;
+  EXPECT_EQ(SkyDomeSetAmbientColour(action), 1);
+  p.node.node = nullptr;
+  EXPECT_EQ(SkyDomeSetAmbientColour(action), 1);
+  delete action;
+}
+
 /// How many times the shared generator stepped from `before` to its state now (at most a million).
 int drawsSince(unsigned before) {
   int n = 0;
@@ -279,6 +316,39 @@ TEST_F(SkyDomeTest, TheNodeDrawsInTheBackgroundPassOnlyWithoutAVisibilityTest) {
   EXPECT_EQ(d->pollingFlags & (FPOLL_TESTVISIBILITY | FPOLL_VISIBLE), FPOLL_VISIBLE);
   EXPECT_EQ(d->drawLayers[FRENDERPASS_BACKGROUND], SKYDOME_BACKGROUND_LAYER);
   EXPECT_EQ(d->previousHeading, -1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The least lightning sky flashes a quarter of a second, 1.5 s into every 5 s; at a period of 0 the
+// brightness stays as set.
+TEST(LightningSky, FlashesOnceAPeriodAndHoldsASetBrightnessWithoutOne) {
+  CFSystem::deltaTSeconds = 1.0f / 60.0f;
+  CLightningSkyEffect sky;
+  std::vector<int> flashFrames;
+  for (int frame = 1; frame <= 600; ++frame) {
+    sky.Update();
+    if (sky.flashBrightness) {
+      EXPECT_EQ(sky.flashBrightness, LIGHTNINGSKY_FLASH_BRIGHTNESS);
+      flashFrames.push_back(frame);
+    }
+  }
+  // Two flashes of 15 frames (a frame either way as the clock's sum rounds).
+  ASSERT_GE(flashFrames.size(), 28u);
+  ASSERT_LE(flashFrames.size(), 32u);
+  EXPECT_NEAR(flashFrames.front(), 90, 1);
+  const auto gap = std::adjacent_find(flashFrames.begin(), flashFrames.end(), [](int a, int b) { return b != a + 1; });
+  ASSERT_NE(gap, flashFrames.end());
+  EXPECT_NEAR(*(gap + 1), 390, 1);
+  EXPECT_NEAR(gap - flashFrames.begin() + 1, 15, 1);
+
+  CLightningSkyEffect held;
+  held.flashPeriod = 0.0f;
+  held.flashBrightness = 40;
+  for (int frame = 0; frame < 120; ++frame) held.Update();
+  EXPECT_EQ(held.flashBrightness, 40);
 }
 
 }  // namespace

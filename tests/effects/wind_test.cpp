@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "framework/CFSystem.h"
 #include "game/core/SectorSettings.h"
@@ -13,6 +14,7 @@
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "kernel/random.h"
+#include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
 #include "world/CFWorldNodeRoom.h"
 
@@ -190,6 +192,32 @@ TEST_F(WindTest, AVariedWindTurnsAndSwellsWithinItsSettings) {
   EXPECT_NEAR(wind.phase, 600 * 3.0f / 60.0f, 1e-3f);
   EXPECT_TRUE(turned);
   EXPECT_TRUE(swelled);
+}
+
+// The probe's point comes from the command line: three finite numbers or no probe at all.
+TEST_F(WindTest, TheProbeTakesThreeFiniteNumbersAndLogsEverySixtiethUpdate) {
+  struct Case {
+    const char* text;
+    bool taken;
+  };
+  for (const Case& c : {Case{"0,0,-350", true}, Case{"1.5,-2e3,7", true}, Case{"0,0", false}, Case{"0,0,1,", false},
+                        Case{"0,0,1x", false}, Case{"a,b,c", false}, Case{"0,nan,1", false}, Case{"0,inf,1", false},
+                        Case{"0,1e39,1", false}, Case{"", false}, Case{" 0, 0, 0", true}}) {
+    SCOPED_TRACE(c.text);
+    CWindManager probe;
+    EXPECT_EQ(probe.SetProbe(c.text), c.taken);
+    EXPECT_EQ(probe.probing, c.taken);
+  }
+  EXPECT_FALSE(wind.SetProbe(nullptr));
+
+  ASSERT_TRUE(wind.SetProbe("1,2,3"));
+  const std::string log = LogOf([&] {
+    for (int i = 0; i < 121; ++i) wind.Update(world);
+  });
+  const std::string line = "CWindManager: wind at (1.0, 2.0, 3.0): (50.00, 0.00, 0.00)\n";  // the world's
+  size_t at = log.find(line), count = 0;
+  for (; at != std::string::npos; at = log.find(line, at + 1)) ++count;
+  EXPECT_EQ(count, 3u) << log;  // updates 0, 60 and 120
 }
 
 }  // namespace

@@ -146,6 +146,7 @@ constexpr TExpectedVerb kExpected[] = {
     {"MoveNodeToPlane", 0x598119F4u},
     {"LockMotionControlledObject", 0x597147B2u},
     {"LockObjectMover", 0x597147B2u},
+    {"Sky Dome Set Ambient Colour", 0x562F4A52u},
     {"ActivateCamera", 0x59724EB8u},
     {"PushCamera", 0x597147B2u},
     {"PopCamera", 0x00000000u},

@@ -75,6 +75,14 @@ struct TFVerbSetRoomSectors {
   TFNodeValue room;
   TFSectorValue sectors[3];
 };
+struct TFVerbNodeColourTime {
+  TFNodeValue node;
+  uint8_t red;
+  uint8_t green;
+  uint8_t blue;
+  uint8_t alpha;  // read, not used
+  float seconds;
+};
 struct TFVerbMoveNodeToPlane {
   TFNodeValue node;
   TFNodeValue plane;
@@ -131,6 +139,10 @@ inline constexpr TFValueDescriptor fVerbSetRoomSectorsValues[] = {
     fValueNode(offsetof(TFVerbSetRoomSectors, room)), fValueSector(offsetof(TFVerbSetRoomSectors, sectors)),
     fValueSector(offsetof(TFVerbSetRoomSectors, sectors) + sizeof(TFSectorValue)),
     fValueSector(offsetof(TFVerbSetRoomSectors, sectors) + 2 * sizeof(TFSectorValue))};
+inline constexpr TFValueDescriptor fVerbNodeColourTimeValues[] = {
+    fValueNode(offsetof(TFVerbNodeColourTime, node)), fValueUInt(offsetof(TFVerbNodeColourTime, red), 1, 0),
+    fValueUInt(offsetof(TFVerbNodeColourTime, green), 1, 0), fValueUInt(offsetof(TFVerbNodeColourTime, blue), 1, 0),
+    fValueUInt(offsetof(TFVerbNodeColourTime, alpha), 1, 0), fValueFloat(offsetof(TFVerbNodeColourTime, seconds), 0.0f)};
 inline constexpr TFValueDescriptor fVerbMoveNodeToPlaneValues[] = {
     fValueNode(offsetof(TFVerbMoveNodeToPlane, node)), fValueNode(offsetof(TFVerbMoveNodeToPlane, plane)),
     fValueVector3(offsetof(TFVerbMoveNodeToPlane, velocity), 0.0f),
@@ -156,6 +168,8 @@ inline constexpr TFValueLayout VerbStaggeredActivateLayout =
     fCompiledValueLayout<fVerbStaggeredActivateValues, TFVerbStaggeredActivate>();
 inline constexpr TFValueLayout VerbSetRoomSectorsLayout =
     fCompiledValueLayout<fVerbSetRoomSectorsValues, TFVerbSetRoomSectors>();
+inline constexpr TFValueLayout VerbNodeColourTimeLayout =
+    fCompiledValueLayout<fVerbNodeColourTimeValues, TFVerbNodeColourTime>();
 inline constexpr TFValueLayout VerbMoveNodeToPlaneLayout =
     fCompiledValueLayout<fVerbMoveNodeToPlaneValues, TFVerbMoveNodeToPlane>();
 
@@ -254,6 +268,10 @@ FENGINE_ACTION(LockMotionControlledObject, "LockMotionControlledObject", VerbNod
 /// "LockObjectMover": the mover's lock; unlocking recomputes its movement at once. Nothing for a node that is
 /// no object mover.
 FENGINE_ACTION(LockObjectMover, "LockObjectMover", VerbNodeFlag, 0x597147B2u)
+// Effects.
+/// "Sky Dome Set Ambient Colour": the dome's own lighting eases to the colour over the seconds; nothing for a
+/// node that is no sky dome, or a dome without its lighting.
+FENGINE_ACTION(SkyDomeSetAmbientColour, "Sky Dome Set Ambient Colour", VerbNodeColourTime, 0x562F4A52u)
 
 /// The run word "SetHoldStates" makes from the current one: every bit set but the four groups', each held (1),
 /// running (2) or as it was (anything else).
@@ -299,6 +317,7 @@ inline constexpr TFSimpleVerbRow fActionRows[] = {
     fVerbRow("MoveNodeToPlane", MoveNodeToPlane, PbfMoveNodeToPlane),
     fVerbRow("LockMotionControlledObject", LockMotionControlledObject, PbfLockMotionControlledObject),
     fVerbRow("LockObjectMover", LockObjectMover, PbfLockObjectMover),
+    fVerbRow("Sky Dome Set Ambient Colour", SkyDomeSetAmbientColour, PbfSkyDomeSetAmbientColour),
     fVerbRow("ActivateCamera", ActivateCamera, PbfActivateCamera),
     fVerbRow("PushCamera", PushCamera, PbfPushCamera),
     fVerbRow("PopCamera", PopCamera, PbfPopCamera),
