@@ -32,7 +32,8 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/ragdoll.simdata ${TESS_DEMO_GENERATED}/ragdoll.actor
     ${TESS_DEMO_GENERATED}/crate.gltf ${TESS_DEMO_GENERATED}/crate.lmp.gltf ${TESS_DEMO_GENERATED}/cratewood.png
     ${TESS_DEMO_GENERATED}/cratelight.png ${TESS_DEMO_GENERATED}/panel.png ${TESS_DEMO_GENERATED}/gauge.png
-    ${TESS_DEMO_GENERATED}/shadow.png ${TESS_DEMO_GENERATED}/footprint.png ${TESS_DEMO_GENERATED}/zsheet.png)
+    ${TESS_DEMO_GENERATED}/shadow.png ${TESS_DEMO_GENERATED}/footprint.png ${TESS_DEMO_GENERATED}/zsheet.png
+    ${TESS_DEMO_GENERATED}/bubbleskin.png ${TESS_DEMO_GENERATED}/bubble.gltf)
 foreach(picture sky_top sky_bottom sky_nx sky_px sky_pz sky_nz sun lens fireball fire streak glow snowflakes glowdisc
         halftone)
   list(APPEND TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/${picture}.png)
@@ -67,7 +68,7 @@ add_custom_command(OUTPUT ${TESS_DEMO_TEXTS_COPIED}
   VERBATIM)
 foreach(name media music dancer residentpackage s_generic legalscreen demolevel "pause menu world" translevel
         demotrans hazardlevel respawnlevel steplevel camlevel platlevel skylevel hudlevel liftlevel
-        boomlevel pickuplevel glowlevel hazelevel)
+        boomlevel pickuplevel glowlevel hazelevel "full frontend levels world" s_front_end m_fnd)
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/PACKAGES_REV
@@ -78,15 +79,18 @@ foreach(name media music dancer residentpackage s_generic legalscreen demolevel 
   list(APPEND TESS_DEMO_PACKAGES ${out})
 endforeach()
 # The health pages are localised: one copy in the folder of each language the game boots in.
+# So is the front end's logo package.
 foreach(language us f e)
-  set(out ${TESS_DISC_DIR}/PACKAGES_REV/${language}/healthwarningscreen.rev)
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/PACKAGES_REV/${language}
-    COMMAND revtool pack ${TESS_DEMO_GENERATED}/healthwarningscreen.manifest ${out}
-    DEPENDS revtool ${TESS_DEMO_PICTURES} ${TESS_DEMO_TEXTS_COPIED}
-    COMMENT "Packing ${language}/healthwarningscreen.rev"
-    VERBATIM)
-  list(APPEND TESS_DEMO_PACKAGES ${out})
+  foreach(name healthwarningscreen localfrontendlogo_world)
+    set(out ${TESS_DISC_DIR}/PACKAGES_REV/${language}/${name}.rev)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/PACKAGES_REV/${language}
+      COMMAND revtool pack ${TESS_DEMO_GENERATED}/${name}.manifest ${out}
+      DEPENDS revtool ${TESS_DEMO_PICTURES} ${TESS_DEMO_TEXTS_COPIED}
+      COMMENT "Packing ${language}/${name}.rev"
+      VERBATIM)
+    list(APPEND TESS_DEMO_PACKAGES ${out})
+  endforeach()
 endforeach()
 set(TESS_DEMO_MOVIE ${TESS_DISC_DIR}/MOVIES/demo.thp)
 add_custom_command(OUTPUT ${TESS_DEMO_MOVIE}
@@ -117,6 +121,15 @@ foreach(name lbnin vmr plor quarn)
   list(APPEND TESS_DEMO_PACKAGES ${out})
   math(EXPR logo "${logo} + 1")
 endforeach()
+# The front end's attract movie, played after 30 s without input: the demo movie's frames, one second.
+set(TESS_DEMO_ATTRACT ${TESS_DISC_DIR}/videorev/Attract.thp)
+add_custom_command(OUTPUT ${TESS_DEMO_ATTRACT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/videorev
+  COMMAND revtool movie ${TESS_DEMO_ATTRACT} 8 ${TESS_DEMO_MOVIE_FRAMES}
+  DEPENDS revtool ${TESS_DEMO_PICTURES}
+  COMMENT "Writing the attract movie"
+  VERBATIM)
+list(APPEND TESS_DEMO_PACKAGES ${TESS_DEMO_ATTRACT})
 
 add_custom_target(disc ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}
