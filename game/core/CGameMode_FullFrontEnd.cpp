@@ -161,6 +161,14 @@ void CGameMode_FullFrontEnd::Pushed(void* data) {
   CGameMode_WorldBase::Pushed(data);
 }
 
+void CGameMode_FullFrontEnd::GainedVisibility(TFModeStackFocusFlags flags) {
+  if (m_boDirectLevel) {
+    CFMode::GainedVisibility(flags);
+    return;
+  }
+  CGameMode_WorldBase::GainedVisibility(flags);
+}
+
 void CGameMode_FullFrontEnd::GainedFocus(TFModeStackFocusFlags flags) {
   CFMode::GainedFocus(flags);
   if (m_boDirectLevel) return;

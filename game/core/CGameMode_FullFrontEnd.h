@@ -51,6 +51,8 @@ class CGameMode_FullFrontEnd : public CGameMode_WorldBase {
 
   /// The world's push, unless "level" is given: then nothing loads.
   void Pushed(void* data) override;
+  /// Without a world ("level" given) only the mode's own handling: no script is asked for.
+  void GainedVisibility(TFModeStackFocusFlags flags) override;
   /// The bloom on gaining render focus; the music start pending.
   void GainedFocus(TFModeStackFocusFlags flags) override;
   /// The bloom queue emptied on losing render focus.
