@@ -132,11 +132,12 @@ CGameMode_FullFrontEnd::CGameMode_FullFrontEnd(unsigned int flags, const char* n
   const uint32_t polls = fModeFocusBit(FMODESTACKFOCUS_UPDATE) | fModeFocusBit(FMODESTACKFOCUS_PRERENDER);
   SetPollFlags(polls, polls);
   g_globalData.m_pxFullFrontEnd = this;
-  m_axWaveSlots[0] = {bkRandomDraw() % kWaves, 0, 1};
-  int second = bkRandomDraw() % kWaves;
+  m_boDirectLevel = feEnvGetText("level", nullptr, nullptr) != nullptr;
+  // Without a world nothing draws from the generator: the level started at once sees the same sequence.
+  m_axWaveSlots[0] = {m_boDirectLevel ? 0 : bkRandomDraw() % kWaves, 0, 1};
+  int second = m_boDirectLevel ? 1 : bkRandomDraw() % kWaves;
   while (second == m_axWaveSlots[0].index) second = bkRandomDraw() % kWaves;
   m_axWaveSlots[1] = {second, kWaveTop, 1};
-  m_boDirectLevel = feEnvGetText("level", nullptr, nullptr) != nullptr;
 }
 
 CGameMode_FullFrontEnd::~CGameMode_FullFrontEnd() {
