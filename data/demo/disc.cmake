@@ -35,7 +35,8 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/cratelight.png ${TESS_DEMO_GENERATED}/panel.png ${TESS_DEMO_GENERATED}/gauge.png
     ${TESS_DEMO_GENERATED}/shadow.png ${TESS_DEMO_GENERATED}/footprint.png ${TESS_DEMO_GENERATED}/zsheet.png
     ${TESS_DEMO_GENERATED}/skydome.gltf ${TESS_DEMO_GENERATED}/horizonband.gltf ${TESS_DEMO_GENERATED}/cloudshell.gltf
-    ${TESS_DEMO_GENERATED}/grasstuft.gltf)
+    ${TESS_DEMO_GENERATED}/grasstuft.gltf
+    ${TESS_DEMO_GENERATED}/bubbleskin.png ${TESS_DEMO_GENERATED}/bubble.gltf)
 foreach(picture sky_top sky_bottom sky_nx sky_px sky_pz sky_nz sun lens fireball fire streak glow snowflakes glowdisc
         halftone oldfilm blemish0 blemish1 blemish2 blemish3 domesky horizon clouds grass)
   list(APPEND TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/${picture}.png)
@@ -76,6 +77,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         enemylevel
         moveslevel
         domelevel
+        "full frontend levels world" s_front_end m_fnd
         )
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)
   add_custom_command(OUTPUT ${out}
@@ -87,8 +89,9 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
   list(APPEND TESS_DEMO_PACKAGES ${out})
 endforeach()
 # The health pages and the legal page are localised: one copy in the folder of each language the game boots in.
+# So is the front end's logo package.
 foreach(language us f e)
-  foreach(name healthwarningscreen legalscreen)
+  foreach(name healthwarningscreen legalscreen localfrontendlogo_world)
     set(out ${TESS_DISC_DIR}/PACKAGES_REV/${language}/${name}.rev)
     add_custom_command(OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/PACKAGES_REV/${language}
@@ -128,6 +131,15 @@ foreach(name lbnin vmr plor quarn)
   list(APPEND TESS_DEMO_PACKAGES ${out})
   math(EXPR logo "${logo} + 1")
 endforeach()
+# The front end's attract movie, played after 30 s without input: the demo movie's frames, one second.
+set(TESS_DEMO_ATTRACT ${TESS_DISC_DIR}/videorev/Attract.thp)
+add_custom_command(OUTPUT ${TESS_DEMO_ATTRACT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/videorev
+  COMMAND revtool movie ${TESS_DEMO_ATTRACT} 8 ${TESS_DEMO_MOVIE_FRAMES}
+  DEPENDS revtool ${TESS_DEMO_PICTURES}
+  COMMENT "Writing the attract movie"
+  VERBATIM)
+list(APPEND TESS_DEMO_PACKAGES ${TESS_DEMO_ATTRACT})
 
 add_custom_target(disc ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}

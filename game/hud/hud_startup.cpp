@@ -6,6 +6,8 @@
 #include "game/hud/frontend/COverlayFrontEndBubbleLabel.h"
 #include "game/hud/frontend/CFullFrontEndBubbleParticle.h"
 #include "game/hud/frontend/CFullFrontEndOverlay.h"
+#include "game/hud/frontend/CGroupFrontEndMenu.h"
+#include "game/hud/frontend/CPropFrontEndMenuBubble.h"
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/overlays/COverlayColonAlignedTimer.h"
 #include "game/hud/overlays/COverlayVariableCounter.h"
@@ -29,6 +31,7 @@
 void gInitHud() {
   fInstallOverlayManagerHooks();
   fInstallPauseMenuHooks();
+  fInstallFrontEndHooks();
   g_levelHooks.helpEnabled = fControllerHelpShownByLevel;
   gSetNodeFactory("COverlayVariableSet", NodeFactory_COverlayVariableSet);
   gSetNodeFactory("COverlayVariableGauge", NodeFactory_COverlayVariableGauge);
@@ -50,4 +53,7 @@ void gInitHud() {
   gSetNodeFactory("COverlayFrontEndBubbleLabel", NodeFactory_COverlayFrontEndBubbleLabel);
   gSetNodeFactory("CFullFrontEndOverlay", NodeFactory_CFullFrontEndOverlay);
   gSetNodeFactory("CFullFrontEndBubbleParticle", NodeFactory_CFullFrontEndBubbleParticle);
+  gSetNodeFactory("CGroupFrontEndMenu", NodeFactory_CGroupFrontEndMenu);
+  gSetNodeFactory("CPropFrontEndMenuBubble", NodeFactory_CPropFrontEndMenuBubble);
+  gSetNodeFactory("CPropLockedFrontEndMenuBubble", NodeFactory_CPropLockedFrontEndMenuBubble);
 }

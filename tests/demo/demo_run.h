@@ -47,6 +47,9 @@ struct DemoRun {
   int timeLimit = 0;
   /// False: the engine's demo mode (the run passes --demo); true: the game's own boot.
   bool gameBoot = false;
+  /// With gameBoot: boot into the front end's menu. Otherwise a game boot goes straight into "demolevel"
+  /// unless the run names a level itself.
+  bool frontEnd = false;
   /// The disc the game runs on.
   std::string disc = TESS_DISC_DIR;
 
@@ -61,6 +64,7 @@ struct DemoRun {
     std::string boot;
     for (const char* key : {"bootscreens", "bootcheck"})
       if (extra.find(key) == std::string::npos) boot += std::string(" ") + key + "=0";
+    if (gameBoot && !frontEnd && extra.find("level=") == std::string::npos) boot += " level=demolevel";
     const std::string command = "cd " + out.string() + " && " + limit + game.string() + " --disc " + disc +
                                 (gameBoot ? "" : " --demo") + " --headless --frames " + std::to_string(frames) + " --input " +
                                 script + " --capture " + (out / "frames").string() + " --nand " +

@@ -198,6 +198,10 @@ void probeShutdown() {
     for (const std::string& s : boot.system) named = named || s.starts_with(std::string(key) + "=");
     if (!named) options.systemArgs.push_back(std::string(key) + "=0");
   }
+  // The boots end in the demo disc's level rather than the front end's menu unless a test names a level.
+  bool level = false;
+  for (const std::string& s : boot.system) level = level || s.starts_with("level=");
+  if (!level) options.systemArgs.push_back("level=demolevel");
   hostSetOptions(options);
   hostClockUseFake(true, OSGetTime());
   hostCalendarSetBase(946684800);

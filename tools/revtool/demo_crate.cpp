@@ -1,5 +1,6 @@
 #include "tools/revtool/demo_crate.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +38,49 @@ std::string demoCrateGltf(const std::string& texture) {
   return "{\"asset\":{\"version\":\"2.0\",\"generator\":\"revtool demo-sources\"},\"scene\":0,"
          "\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"name\":\"crate\",\"mesh\":0}],"
          "\"meshes\":[{\"name\":\"crate\",\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(aPos) +
+         ",\"NORMAL\":" + std::to_string(aNrm) + ",\"TEXCOORD_0\":" + std::to_string(aUv) +
+         "},\"indices\":" + std::to_string(aIdx) + ",\"material\":0}]}],"
+         "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],"
+         "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"" + texture + ".png\"}],"
+         "\"buffers\":[{\"byteLength\":" + std::to_string(buf.data().size()) +
+         ",\"uri\":\"data:application/octet-stream;base64," + base64(buf.data()) + "\"}],"
+         "\"bufferViews\":[" + acc.views + "],\"accessors\":[" + acc.accessors + "]}\n";
+}
+
+std::string demoBubbleGltf(const std::string& texture) {
+  Buffer buf;
+  Accessors acc;
+  std::vector<float> positions, normals, uvs;
+  std::vector<uint16_t> indices;
+  constexpr int kRings = 12, kSegments = 16;
+  constexpr float kPi = 3.14159265f;
+  for (int r = 0; r <= kRings; ++r) {
+    const float v = float(r) / kRings, phi = v * kPi;
+    for (int s = 0; s <= kSegments; ++s) {
+      const float u = float(s) / kSegments, theta = u * 2.0f * kPi;
+      const float n[3] = {std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+      for (int k = 0; k < 3; ++k) {
+        positions.push_back(0.5f * n[k]);
+        normals.push_back(n[k]);
+      }
+      uvs.push_back(u);
+      uvs.push_back(v);
+    }
+  }
+  for (int r = 0; r < kRings; ++r)
+    for (int s = 0; s < kSegments; ++s) {
+      const uint16_t a = uint16_t(r * (kSegments + 1) + s), b = uint16_t(a + kSegments + 1);
+      indices.insert(indices.end(), {a, uint16_t(a + 1), b, uint16_t(a + 1), uint16_t(b + 1), b});
+    }
+  const int vertices = int(positions.size() / 3);
+  const int aPos = acc.add(buf.floats(positions), positions.size() * 4, kFloat, vertices, "VEC3",
+                           ",\"min\":[-0.5,-0.5,-0.5],\"max\":[0.5,0.5,0.5]");
+  const int aNrm = acc.add(buf.floats(normals), normals.size() * 4, kFloat, vertices, "VEC3");
+  const int aUv = acc.add(buf.floats(uvs), uvs.size() * 4, kFloat, vertices, "VEC2");
+  const int aIdx = acc.add(buf.shorts(indices), indices.size() * 2, kUShort, int(indices.size()), "SCALAR");
+  return "{\"asset\":{\"version\":\"2.0\",\"generator\":\"revtool demo-sources\"},\"scene\":0,"
+         "\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"name\":\"joint1\",\"mesh\":0}],"
+         "\"meshes\":[{\"name\":\"bubble\",\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(aPos) +
          ",\"NORMAL\":" + std::to_string(aNrm) + ",\"TEXCOORD_0\":" + std::to_string(aUv) +
          "},\"indices\":" + std::to_string(aIdx) + ",\"material\":0}]}],"
          "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],"

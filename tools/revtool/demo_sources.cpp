@@ -49,6 +49,20 @@ bool saveWav(const std::string& path, const tools::WavData& wav, std::string* er
   return false;
 }
 
+// The menu bubble's skin, 64×32 by longitude and latitude: sea blue, lighter toward the top, with a white
+// glint high on the front.
+Picture bubbleSkin() {
+  Picture p(64, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const double dx = (x - 16) / 6.0, dy = (y - 22) / 4.0;
+      const bool glint = dx * dx + dy * dy < 1.0;
+      const uint32_t g = uint32_t(120 + 4 * y), b = 230;
+      p.set(x, y, glint ? 0xFFFFFFFFu : (0x30u << 24) | (g << 16) | (b << 8) | 0xFFu);
+    }
+  return p;
+}
+
 // A 64×64 checker of 8-texel squares, orange and blue, with a white border.
 Picture checker() {
   Picture p(64, 64);
@@ -293,7 +307,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !savePicture(dir + "/particles.png", particleAtlas(), error) ||
       !savePicture(dir + "/cratewood.png", crateWood(), error) || !savePicture(dir + "/cratelight.png", crateLight(), error) ||
       !savePicture(dir + "/panel.png", panel(), error) || !savePicture(dir + "/gauge.png", gauge(), error) ||
-      !savePicture(dir + "/zsheet.png", zSheet(), error) ||
+      !savePicture(dir + "/zsheet.png", zSheet(), error) || !savePicture(dir + "/bubbleskin.png", bubbleSkin(), error) ||
       !savePicture(dir + "/shadow.png", shadow(), error) || !savePicture(dir + "/footprint.png", footprint(), error) ||
       !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/music.wav", music(), error) ||
       !saveWav(dir + "/footstep_boards.wav", footstep(220.0), error) ||
@@ -325,6 +339,11 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       *error = "cannot write " + dir + name;
       return false;
     }
+  }
+  const std::string bubble = demoBubbleGltf("bubbleskin");
+  if (!tools::writeFile(dir + "/bubble.gltf", std::vector<uint8_t>(bubble.begin(), bubble.end()))) {
+    *error = "cannot write " + dir + "/bubble.gltf";
+    return false;
   }
   constexpr int kMovieFrames = 8;
   for (int i = 0; i < kMovieFrames; ++i) {

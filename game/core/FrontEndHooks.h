@@ -1,0 +1,19 @@
+// What the front-end mode asks of its bubble menus, which the HUD builds above
+// the game core: the HUD fills the table at start-up. An empty entry is
+// skipped, so the mode runs (without menus) when no HUD is linked.
+#pragma once
+
+class CFController;
+class CFWorldNode;
+class CGroupFrontEndMenu;
+
+struct TFrontEndHooks {
+  void (*input)(CGroupFrontEndMenu* group, int player);
+  void (*preRender)(CGroupFrontEndMenu* group);
+  CFController* (*controller)(const CGroupFrontEndMenu* group);
+  /// Each bubble of the group gets a random shake offset of that length (0: none).
+  void (*shake)(CGroupFrontEndMenu* group, float amount);
+  /// Locks or unlocks a locked menu bubble; any other node is left alone.
+  void (*setLocked)(CFWorldNode* bubble, int locked);
+};
+extern TFrontEndHooks g_frontEndHooks;

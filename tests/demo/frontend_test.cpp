@@ -1,0 +1,81 @@
+// The game's own boot without a level named goes through the boot screens into
+// the front end: its root ring of four bubbles rises and settles (the demo
+// level's bubble at the front, the back one faded out), LEFT turns the ring
+// to "More Levels Bubble" and A opens its sub-menu, whose one level bubble is
+// locked and drawn at half brightness. In a second run A on the demo level's
+// bubble bursts it, fades to black over 2 s and enters the demo level through
+// the demo's transition world. The boot alone takes some 250 frames, so these
+// runs are longer than most.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/demo/demo_run.h"
+#include "tests/support/golden.h"
+
+using demotest::DemoRun;
+using demotest::halfFrame;
+
+namespace {
+constexpr int kMenuFrames = 430;
+constexpr int kLevelFrames = 600;
+constexpr int kAtRest = 322;    // the ring settled, the demo level's bubble in front
+constexpr int kMidTurn = 340;   // LEFT at 310: on its way to "More Levels Bubble"
+constexpr int kSubMenu = 480;   // A at 350: the sub-menu's locked bubble
+
+bool appearInOrder(const std::string& log, std::initializer_list<const char*> lines) {
+  size_t p = 0;
+  for (const char* line : lines) {
+    const size_t next = log.find(std::string(line) + "\n", p);
+    if (next == std::string::npos) {
+      ADD_FAILURE() << "missing or out of order: " << line << "\n" << log;
+      return false;
+    }
+    p = next;
+  }
+  return true;
+}
+}  // namespace
+
+TEST(FrontEnd, TheRingTurnsAndOpensItsSubMenu) {
+  DemoRun game("frontend_menu");
+  game.gameBoot = true;
+  game.frontEnd = true;
+  ASSERT_EQ(game.run(kMenuFrames, "tests/demo/frontend_input.txt", "--capture-every 1"), 0) << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_EQ(log.find("CGameMode_FullFrontEnd: new game"), std::string::npos) << log;
+  EXPECT_NE(log.find("CFMode_World: world \"Full Frontend Levels World\" running: 1 sectors, 11 nodes"),
+            std::string::npos)
+      << log;
+  appearInOrder(log, {"gPushMode: \"FullFrontEnd\"", "CGroupFrontEndMenu: menu 0xC86FD03A opens",
+                      "CGameMode_ScreenFade::StartFade: from black over 1.0 s", "CGameMode_FullFrontEnd: state 1",
+                      "CGameMode_FullFrontEnd: state 2", "CGroupFrontEndMenu: menu 0xC86FD03A Idle",
+                      "CGroupFrontEndMenu: menu 0xC86FD03A Rotating", "CGroupFrontEndMenu: menu 0xC86FD03A Idle",
+                      "CGroupFrontEndMenu: menu 0xC86FD03A Closing", "CPropFrontEndMenuBubble: action 0",
+                      "CGroupFrontEndMenu: menu 0xFED2CB87 opens", "CGroupFrontEndMenu: menu 0xFED2CB87 Opening"});
+  const int w = 320, h = 240;
+  const std::vector<uint8_t> rest = halfFrame(game, kAtRest), turn = halfFrame(game, kMidTurn),
+                             sub = halfFrame(game, kSubMenu);
+  ASSERT_FALSE(rest.empty() || turn.empty() || sub.empty());
+  expectMatchesGolden("frontend_ring.png", w, h, rest);
+  expectMatchesGolden("frontend_turning.png", w, h, turn);
+  expectMatchesGolden("frontend_submenu.png", w, h, sub);
+}
+
+TEST(FrontEnd, ChoosingTheDemoLevelGoesThroughTheTransitionWorld) {
+  DemoRun game("frontend_level");
+  game.gameBoot = true;
+  game.frontEnd = true;
+  ASSERT_EQ(game.run(kLevelFrames, "tests/demo/frontend_level_input.txt", "--capture-every 1000"), 0)
+      << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  appearInOrder(log, {"CGroupFrontEndMenu: menu 0xC86FD03A Idle", "CGroupFrontEndMenu: menu 0xC86FD03A Closing",
+                      "CPropFrontEndMenuBubble: action 1", "CGameMode_ScreenFade::StartFade: to black over 2.0 s",
+                      "CGameMode_FullFrontEnd: state 3", "CGameMode_FullFrontEnd: \"demolevel\" through \"demotrans\"",
+                      "gPushMode: \"CGameMode_TransitionWorld\"", "CGlobalData::LoadLevel: \"demolevel\"",
+                      "gPushMode: \"Level\"", "CGameMode_World::WorldActivation: \"demolevel\""});
+  EXPECT_NE(log.find("Resource list is clean"), std::string::npos) << log;
+}
