@@ -10,8 +10,6 @@
 namespace revtool {
 
 std::string demoCrateGltf(const std::string& texture) {
-  Buffer buf;
-  Accessors acc;
   std::vector<float> positions, normals, uvs;
   std::vector<uint16_t> indices;
   const float half[3] = {0.5f, 0.5f, 0.5f};
@@ -29,27 +27,11 @@ std::string demoCrateGltf(const std::string& texture) {
     indices.insert(indices.end(), {first, uint16_t(first + 1), uint16_t(first + 3), first, uint16_t(first + 3),
                                    uint16_t(first + 2)});
   }
-  const int vertices = int(positions.size() / 3);
-  const int aPos = acc.add(buf.floats(positions), positions.size() * 4, kFloat, vertices, "VEC3",
-                           ",\"min\":[-0.5,0,-0.5],\"max\":[0.5,1,0.5]");
-  const int aNrm = acc.add(buf.floats(normals), normals.size() * 4, kFloat, vertices, "VEC3");
-  const int aUv = acc.add(buf.floats(uvs), uvs.size() * 4, kFloat, vertices, "VEC2");
-  const int aIdx = acc.add(buf.shorts(indices), indices.size() * 2, kUShort, int(indices.size()), "SCALAR");
-  return "{\"asset\":{\"version\":\"2.0\",\"generator\":\"revtool demo-sources\"},\"scene\":0,"
-         "\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"name\":\"crate\",\"mesh\":0}],"
-         "\"meshes\":[{\"name\":\"crate\",\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(aPos) +
-         ",\"NORMAL\":" + std::to_string(aNrm) + ",\"TEXCOORD_0\":" + std::to_string(aUv) +
-         "},\"indices\":" + std::to_string(aIdx) + ",\"material\":0}]}],"
-         "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],"
-         "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"" + texture + ".png\"}],"
-         "\"buffers\":[{\"byteLength\":" + std::to_string(buf.data().size()) +
-         ",\"uri\":\"data:application/octet-stream;base64," + base64(buf.data()) + "\"}],"
-         "\"bufferViews\":[" + acc.views + "],\"accessors\":[" + acc.accessors + "]}\n";
+  return texturedMeshGltf("crate", "crate", texture, positions, normals, uvs, indices,
+                          ",\"min\":[-0.5,0,-0.5],\"max\":[0.5,1,0.5]");
 }
 
 std::string demoBubbleGltf(const std::string& texture) {
-  Buffer buf;
-  Accessors acc;
   std::vector<float> positions, normals, uvs;
   std::vector<uint16_t> indices;
   constexpr int kRings = 12, kSegments = 16;
@@ -72,22 +54,8 @@ std::string demoBubbleGltf(const std::string& texture) {
       const uint16_t a = uint16_t(r * (kSegments + 1) + s), b = uint16_t(a + kSegments + 1);
       indices.insert(indices.end(), {a, uint16_t(a + 1), b, uint16_t(a + 1), uint16_t(b + 1), b});
     }
-  const int vertices = int(positions.size() / 3);
-  const int aPos = acc.add(buf.floats(positions), positions.size() * 4, kFloat, vertices, "VEC3",
-                           ",\"min\":[-0.5,-0.5,-0.5],\"max\":[0.5,0.5,0.5]");
-  const int aNrm = acc.add(buf.floats(normals), normals.size() * 4, kFloat, vertices, "VEC3");
-  const int aUv = acc.add(buf.floats(uvs), uvs.size() * 4, kFloat, vertices, "VEC2");
-  const int aIdx = acc.add(buf.shorts(indices), indices.size() * 2, kUShort, int(indices.size()), "SCALAR");
-  return "{\"asset\":{\"version\":\"2.0\",\"generator\":\"revtool demo-sources\"},\"scene\":0,"
-         "\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"name\":\"joint1\",\"mesh\":0}],"
-         "\"meshes\":[{\"name\":\"bubble\",\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(aPos) +
-         ",\"NORMAL\":" + std::to_string(aNrm) + ",\"TEXCOORD_0\":" + std::to_string(aUv) +
-         "},\"indices\":" + std::to_string(aIdx) + ",\"material\":0}]}],"
-         "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],"
-         "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"" + texture + ".png\"}],"
-         "\"buffers\":[{\"byteLength\":" + std::to_string(buf.data().size()) +
-         ",\"uri\":\"data:application/octet-stream;base64," + base64(buf.data()) + "\"}],"
-         "\"bufferViews\":[" + acc.views + "],\"accessors\":[" + acc.accessors + "]}\n";
+  return texturedMeshGltf("joint1", "bubble", texture, positions, normals, uvs, indices,
+                          ",\"min\":[-0.5,-0.5,-0.5],\"max\":[0.5,0.5,0.5]");
 }
 
 }  // namespace revtool

@@ -37,24 +37,8 @@ struct Mesh {
 };
 
 std::string gltf(const Mesh& m, const std::string& name, const std::string& texture) {
-  Buffer buf;
-  Accessors acc;
-  const int vertices = int(m.positions.size() / 3);
   const std::string bounds = ",\"min\":" + list({m.lo[0], m.lo[1], m.lo[2]}) + ",\"max\":" + list({m.hi[0], m.hi[1], m.hi[2]});
-  const int aPos = acc.add(buf.floats(m.positions), m.positions.size() * 4, kFloat, vertices, "VEC3", bounds);
-  const int aNrm = acc.add(buf.floats(m.normals), m.normals.size() * 4, kFloat, vertices, "VEC3");
-  const int aUv = acc.add(buf.floats(m.uvs), m.uvs.size() * 4, kFloat, vertices, "VEC2");
-  const int aIdx = acc.add(buf.shorts(m.indices), m.indices.size() * 2, kUShort, int(m.indices.size()), "SCALAR");
-  return "{\"asset\":{\"version\":\"2.0\",\"generator\":\"revtool demo-sources\"},\"scene\":0,"
-         "\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"name\":\"" + name + "\",\"mesh\":0}],"
-         "\"meshes\":[{\"name\":\"" + name + "\",\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(aPos) +
-         ",\"NORMAL\":" + std::to_string(aNrm) + ",\"TEXCOORD_0\":" + std::to_string(aUv) +
-         "},\"indices\":" + std::to_string(aIdx) + ",\"material\":0}]}],"
-         "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],"
-         "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"" + texture + ".png\"}],"
-         "\"buffers\":[{\"byteLength\":" + std::to_string(buf.data().size()) +
-         ",\"uri\":\"data:application/octet-stream;base64," + base64(buf.data()) + "\"}],"
-         "\"bufferViews\":[" + acc.views + "],\"accessors\":[" + acc.accessors + "]}\n";
+  return texturedMeshGltf(name, name, texture, m.positions, m.normals, m.uvs, m.indices, bounds);
 }
 
 // A shell of the given radius from elevation `low` to `high` (radians), seen from inside: u runs round it

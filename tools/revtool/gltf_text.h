@@ -88,4 +88,29 @@ inline void boxCorner(int face, int corner, const float half[3], float p[3], flo
 
 constexpr int kFloat = 5126, kUShort = 5123, kUByte = 5121;
 
+/// One mesh of positions, normals, texture coordinates and 16-bit indices on one node, its one material naming
+/// the picture at texture (a PNG beside it); bounds is the position accessor's "min" and "max" text.
+inline std::string texturedMeshGltf(const std::string& nodeName, const std::string& meshName,
+                                    const std::string& texture, const std::vector<float>& positions,
+                                    const std::vector<float>& normals, const std::vector<float>& uvs,
+                                    const std::vector<uint16_t>& indices, const std::string& bounds) {
+  Buffer buf;
+  Accessors acc;
+  const int vertices = int(positions.size() / 3);
+  const int aPos = acc.add(buf.floats(positions), positions.size() * 4, kFloat, vertices, "VEC3", bounds);
+  const int aNrm = acc.add(buf.floats(normals), normals.size() * 4, kFloat, vertices, "VEC3");
+  const int aUv = acc.add(buf.floats(uvs), uvs.size() * 4, kFloat, vertices, "VEC2");
+  const int aIdx = acc.add(buf.shorts(indices), indices.size() * 2, kUShort, int(indices.size()), "SCALAR");
+  return "{\"asset\":{\"version\":\"2.0\",\"generator\":\"revtool demo-sources\"},\"scene\":0,"
+         "\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"name\":\"" + nodeName + "\",\"mesh\":0}],"
+         "\"meshes\":[{\"name\":\"" + meshName + "\",\"primitives\":[{\"attributes\":{\"POSITION\":" +
+         std::to_string(aPos) + ",\"NORMAL\":" + std::to_string(aNrm) + ",\"TEXCOORD_0\":" + std::to_string(aUv) +
+         "},\"indices\":" + std::to_string(aIdx) + ",\"material\":0}]}],"
+         "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],"
+         "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"" + texture + ".png\"}],"
+         "\"buffers\":[{\"byteLength\":" + std::to_string(buf.data().size()) +
+         ",\"uri\":\"data:application/octet-stream;base64," + base64(buf.data()) + "\"}],"
+         "\"bufferViews\":[" + acc.views + "],\"accessors\":[" + acc.accessors + "]}\n";
+}
+
 }  // namespace revtool
