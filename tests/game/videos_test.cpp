@@ -257,8 +257,8 @@ TEST_F(Videos, AFrontEndMovieBringsTheFrontEndBackWithoutRestartingARunningLoop)
   auto* frontEnd = new ("test", 0, 0x1001) CGameMode_FullFrontEnd(0, "FullFrontEnd");
   auto* sound = new ("test", 0, 0x1001) CountingSoundContext();
   frontEnd->SetSoundContext(sound);
-  CSFXManager sfx(frontEnd);
-  frontEnd->m_pxSFXManager = &sfx;
+  ASSERT_NE(frontEnd->m_pxSFXManager, nullptr);  // the front end's own, freed with it
+  CSFXManager& sfx = *frontEnd->m_pxSFXManager;
   frontEnd->m_anWaterLoopHandles[0] = 7;  // still running
   run(new ("test", 0, 0x1001) CGameMode_Videos(1), "vmr");
   EXPECT_EQ(results(), std::vector<int>{BVIDEORESULT_END}) << log;
