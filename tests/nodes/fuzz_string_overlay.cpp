@@ -13,6 +13,7 @@
 #include "framework/CFSystem.h"
 #include "nodes/CECStringOverlayClasses.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
+#include "tests/display/fuzz_display_setup.h"
 #include "tests/support/fuzz_input.h"
 #include "tests/support/text_stage.h"
 #include "world/CFMode_World.h"
@@ -65,6 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Stage& s = stage();
   fuzz::dropLog();
+  const FuzzDrawingEnd drawn;
   const fuzz::Bytes in = fuzz::fileFrom(data, size, seeds());
   if (in.size() < 17) return 0;
   const uint8_t* h = in.data();
