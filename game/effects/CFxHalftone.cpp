@@ -14,6 +14,7 @@
 #include "game/core/EffectBatches.h"
 #include "game/core/gNodeFactories.h"
 #include "game/effects/MybClear.h"
+#include "game/effects/UtilPlotting.h"
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
 #include "kernel/debug.h"
 #include "nodes/effect_drawing.h"
@@ -42,18 +43,11 @@ constexpr unsigned kColourWriteColour = 14;  // red, green and blue: the alpha m
 constexpr int kLocked[] = {BDRENDERSTATE_BLENDING, BDRENDERSTATE_BLENDMODE, BDRENDERSTATE_ALPHATEST,
                            BDRENDERSTATE_DEPTHWRITE, BDRENDERSTATE_DEPTHCOMPARE};
 
+// The pattern repeats `repeats` times across the screen, in square cells.
 void buildQuad(_TBPrimVertex (&q)[4], float repeats, int grey) {
-  const float w = feSystem ? feSystem->halfWidth : float(bDisplayInfo.width) * 0.5f;
-  const float h = feSystem ? feSystem->halfHeight : float(bDisplayInfo.height) * 0.5f;
-  const float corners[4][2] = {{-w, -h}, {-w, h}, {w, -h}, {w, h}};
-  const float uvs[4][2] = {{0, 0}, {0, repeats * h / w}, {repeats, 0}, {repeats, repeats * h / w}};
-  for (int i = 0; i < 4; ++i) {
-    q[i] = _TBPrimVertex{};
-    q[i].x = corners[i][0], q[i].y = corners[i][1], q[i].z = 0.0f;
-    q[i].r = q[i].g = q[i].b = uint8_t(grey);
-    q[i].a = 127;
-    q[i].u = uvs[i][0], q[i].v = uvs[i][1];
-  }
+  float w, h;
+  UtilScreenHalfSize(&w, &h);
+  UtilPlotScreenQuad(q, repeats, repeats * h / w, grey);
 }
 
 /// The style a batch draws (-1: the effects batch) and its node, or null.

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "display/gcDisplay.h"
 #include "display/renderstate.h"
 #include "display/texture.h"
 #include "display/view.h"
@@ -12,6 +11,7 @@
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/gNodeFactories.h"
+#include "game/effects/UtilPlotting.h"
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
 #include "kernel/maths/vector.h"
 #include "kernel/random.h"
@@ -26,8 +26,6 @@ constexpr unsigned kBlendAlpha = 0, kBlendAdd = 1, kBlendSubtract = 3;
 constexpr unsigned kWrapRepeat = 3, kWrapClamp = 12;
 
 float fraction() { return float(bkRandomDraw()) / 32767.0f; }
-float halfWidth() { return feSystem ? feSystem->halfWidth : float(bDisplayInfo.width) * 0.5f; }
-float halfHeight() { return feSystem ? feSystem->halfHeight : float(bDisplayInfo.height) * 0.5f; }
 
 void setPoint(_TBPrimVertex& v, float x, float y, uint8_t grey, int alpha) {
   v.x = x, v.y = y, v.z = 0.0f;
@@ -41,15 +39,7 @@ bool cutscenePlaying() {
 }
 }  // namespace
 
-CFxOldFilm::CFxOldFilm() {
-  const float w = halfWidth(), h = halfHeight();
-  const float corners[4][2] = {{-w, -h}, {-w, h}, {w, -h}, {w, h}};
-  const float uvs[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
-  for (int i = 0; i < 4; ++i) {
-    setPoint(overlayQuad[i], corners[i][0], corners[i][1], kOverlayGrey, 127);
-    overlayQuad[i].u = uvs[i][0], overlayQuad[i].v = uvs[i][1];
-  }
-}
+CFxOldFilm::CFxOldFilm() { UtilPlotScreenQuad(overlayQuad, 1.0f, 1.0f, kOverlayGrey); }
 
 void CFxOldFilm::PostLoadFixup(CFMode_World* world, int pass) {
   CFWorldNodeRefPoint::PostLoadFixup(world, pass);
@@ -66,7 +56,8 @@ void CFxOldFilm::PostLoadFixup(CFMode_World* world, int pass) {
 
 void CFxOldFilm::Update() {
   CFWorldNodeRefPoint::Update();
-  const float w = halfWidth();
+  float w, h;
+  UtilScreenHalfSize(&w, &h);
   if (fraction() < kScratchStartChance)
     for (TScratchLine& line : scratchLines) {
       if (line.active) continue;
@@ -102,7 +93,8 @@ void CFxOldFilm::UpdateScratchLine(TScratchLine& line) {
   }
   // A range of 0 or less would divide by zero: such scratches stay at alpha 0.
   if (fraction() < kScratchFlickerChance) line.alpha = scratchAlphaRange > 0 ? bkRandomDraw() % scratchAlphaRange : 0;
-  const float h = halfHeight();
+  float w, h;
+  UtilScreenHalfSize(&w, &h);
   for (int j = 0; j < OLDFILM_SCRATCH_VERTICES; ++j) {
     const float y = j == 0 ? -h : -h + 2.0f * h * float(j + 1) / float(OLDFILM_SCRATCH_VERTICES);
     const float x = line.x + 7.0f * fraction();
@@ -118,7 +110,8 @@ void CFxOldFilm::StartBlemish() {
       break;
     }
   if (!b) return;
-  const float w = halfWidth(), h = halfHeight();
+  float w, h;
+  UtilScreenHalfSize(&w, &h);
   b->active = 1;
   b->centre[1] = -h + 2.0f * h * fraction();
   b->centre[0] = -w + 2.0f * w * fraction();

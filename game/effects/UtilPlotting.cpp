@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "display/gcDisplay.h"
 #include "display/view.h"
 #include "framework/CFSystem.h"
 #include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
@@ -236,4 +237,23 @@ void UtilColourVariation(const TColourVariation& variation, uint8_t* colour) {
   }
   fuHSVtoRGB(rgb, hsv);
   colour[0] = uint8_t(rgb.r / 2), colour[1] = uint8_t(rgb.g / 2), colour[2] = uint8_t(rgb.b / 2);
+}
+
+void UtilScreenHalfSize(float* halfWidth, float* halfHeight) {
+  *halfWidth = feSystem ? feSystem->halfWidth : float(bDisplayInfo.width) * 0.5f;
+  *halfHeight = feSystem ? feSystem->halfHeight : float(bDisplayInfo.height) * 0.5f;
+}
+
+void UtilPlotScreenQuad(_TBPrimVertex (&quad)[4], float uMax, float vMax, int grey) {
+  float w, h;
+  UtilScreenHalfSize(&w, &h);
+  const float corners[4][2] = {{-w, -h}, {-w, h}, {w, -h}, {w, h}};
+  const float uvs[4][2] = {{0, 0}, {0, vMax}, {uMax, 0}, {uMax, vMax}};
+  for (int i = 0; i < 4; ++i) {
+    quad[i] = _TBPrimVertex{};
+    quad[i].x = corners[i][0], quad[i].y = corners[i][1], quad[i].z = 0.0f;
+    quad[i].r = quad[i].g = quad[i].b = uint8_t(grey);
+    quad[i].a = 127;
+    quad[i].u = uvs[i][0], quad[i].v = uvs[i][1];
+  }
 }

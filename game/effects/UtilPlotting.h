@@ -39,3 +39,8 @@ int UtilPlotMultiStreak3D_Reduced(int count, const float (*points)[4], const flo
 void UtilColourVariation(const TColourVariation& variation, uint8_t* colour);
 /// A hue brought back into 0-1 by a whole turn.
 float UtilWrapHue(float hue);
+/// The screen's half width and half height in the orthographic projection: the system object's, else the display's.
+void UtilScreenHalfSize(float* halfWidth, float* halfHeight);
+/// A quad over the whole screen in the orthographic projection, strip order (-w, -h), (-w, h), (w, -h), (w, h) at
+/// depth 0, grey with alpha 127, texture coordinates from (0, 0) to (uMax, vMax).
+void UtilPlotScreenQuad(_TBPrimVertex (&quad)[4], float uMax, float vMax, int grey);
