@@ -108,6 +108,7 @@ void CPropInteractiveButton::showStateEffects(bool active) {
 void CPropInteractiveButton::Activate(int activate) {
   const bool on = (activate & 1) != 0;
   if (!m_pButtonClass || IsActivated() == on) return;
+  bkPrintf("CPropInteractiveButton: 0x%08X %s\n", unsigned(nameCrc), on ? "activated" : "deactivated");
   CPropInteractiveObject::Activate(activate);
   const TECInteractiveButtonParameters* s = m_pButtonClass;
   showStateEffects(on);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/vi/png_io.h"
+#include "tools/revtool/demo_button.h"
 #include "tools/revtool/demo_crate.h"
 #include "tools/revtool/demo_dome.h"
 #include "tools/revtool/demo_explosion.h"
@@ -340,10 +341,12 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       return false;
     }
   }
-  const std::string bubble = demoBubbleGltf("bubbleskin");
-  if (!tools::writeFile(dir + "/bubble.gltf", std::vector<uint8_t>(bubble.begin(), bubble.end()))) {
-    *error = "cannot write " + dir + "/bubble.gltf";
-    return false;
+  for (const auto& [name, model] : {std::pair{"/bubble.gltf", demoBubbleGltf("bubbleskin")},
+                                     std::pair{"/button.gltf", demoButtonGltf("cratewood")}}) {
+    if (!tools::writeFile(dir + name, std::vector<uint8_t>(model.begin(), model.end()))) {
+      *error = std::string("cannot write ") + dir + name;
+      return false;
+    }
   }
   constexpr int kMovieFrames = 8;
   for (int i = 0; i < kMovieFrames; ++i) {

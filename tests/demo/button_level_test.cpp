@@ -1,0 +1,71 @@
+// The game's boot into "buttonlevel": the player walks up to the push button
+// and punches it. The button plays its press, shows its lamp and drives the
+// spawn button beside it, which presses too and shows the hidden crate that
+// stands on it. Golden frames: the buttons up with no lamp and no crate, then
+// both pressed with the lamp and the crate shown. A second run walks on to the
+// save point and punches it: the story game's in-game save is asked for, and
+// the save question shows over the level.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/demo/demo_run.h"
+#include "tools/world_writer.h"
+
+using demotest::DemoRun;
+using demotest::halfFrame;
+
+namespace {
+constexpr int kFrames = 300;
+constexpr int kBefore = 230, kAfter = 360, kQuestion = 360;  // captures: every 10th, loop frame + 64
+}  // namespace
+
+TEST(ButtonLevel, APunchPressesTheButtonWhichSpawnsTheCrate) {
+  DemoRun game("button_level");
+  game.gameBoot = true;
+  ASSERT_EQ(game.run(kFrames, "tests/demo/button_input.txt", "level=buttonlevel --capture-every 10"), 0)
+      << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_NE(log.find("CFMode_World: world \"buttonlevel\" running: 1 sectors, 17 nodes, 380 classes, 0 errors"),
+            std::string::npos)
+      << log;
+  // The punch, then the push button, then the spawn button it drives, each once.
+  size_t at = log.find("CPropMainCharacter: \"Attack\" at (");
+  ASSERT_NE(at, std::string::npos) << log;
+  for (const char* name : {"Button", "SpawnButton"}) {
+    char line[96];
+    std::snprintf(line, sizeof line, "CPropInteractiveButton: 0x%08X activated\n", tools::worldNameCrc(name));
+    const size_t next = log.find(line, at);
+    ASSERT_NE(next, std::string::npos) << line << log;
+    EXPECT_EQ(log.find(line, next + 1), std::string::npos) << line;
+    at = next;
+  }
+  EXPECT_EQ(log.find("deactivated"), std::string::npos) << log;
+  EXPECT_EQ(log.find("in-game save requested"), std::string::npos) << log;  // the save point is out of reach
+
+  const int w = 320, h = 240;
+  const std::vector<uint8_t> before = halfFrame(game, kBefore), after = halfFrame(game, kAfter);
+  ASSERT_FALSE(before.empty() || after.empty());
+  EXPECT_NE(before, after);
+  expectMatchesGolden("button_up.png", w, h, before);
+  expectMatchesGolden("button_pressed.png", w, h, after);
+}
+
+TEST(ButtonLevel, APunchOnTheSavePointAsksForASave) {
+  DemoRun game("button_save");
+  game.gameBoot = true;
+  ASSERT_EQ(game.run(kFrames, "tests/demo/button_save_input.txt", "level=buttonlevel --capture-every 10"), 0)
+      << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  const std::string save = "CLoadSaveManager: in-game save requested (request kind 1, buffer state 1)\n";
+  const size_t asked = log.find(save);
+  ASSERT_NE(asked, std::string::npos) << log;
+  EXPECT_EQ(log.find("in-game save requested", asked + save.size()), std::string::npos) << log;
+  const std::vector<uint8_t> question = halfFrame(game, kQuestion);
+  ASSERT_FALSE(question.empty());
+  expectMatchesGolden("button_save_question.png", 320, 240, question);
+}

@@ -1,0 +1,13 @@
+// The demo's push button as a glTF 2.0 file of our own making: a wide base and
+// a cap on it, two rigid meshes, with the clips "idle", "press" (the cap sinks
+// into the base) and "release" (it comes back up).
+#pragma once
+#include <string>
+
+namespace revtool {
+
+/// The button's glTF text, its buffer embedded as a data URI; both meshes are textured with the picture
+/// `texture` (a PNG beside it).
+std::string demoButtonGltf(const std::string& texture);
+
+}  // namespace revtool
