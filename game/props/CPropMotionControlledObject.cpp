@@ -237,6 +237,7 @@ void CPropMotionControlledObject::UpdateMovement() {
   if (s->m_bLockAtEnd && IsAtEnd()) {
     frResetActionList(s->m_pLockedActions);
     m_uMotionFlags |= MOTION_LOCKED;
+    bkPrintf("CPropMotionControlledObject: 0x%08X locked at its end\n", unsigned(nameCrc));
     m_bLockedActionsPending = s->m_pLockedActions ? 1 : 0;
     if (CFAnimatingActorResource* actor = AnimatingActor()) actor->FlushAnims();
   }

@@ -165,6 +165,7 @@ void CPropObjectMover::UpdateMovement() {
   CheckObjectsStatus();
   if (m_bAllAtEnd) {
     if (s->m_bLockWhenComplete) {
+      bkPrintf("CPropObjectMover: 0x%08X complete after %d turns\n", unsigned(nameCrc), int(m_nTurnCount));
       m_bCompleted = 1;
       m_fActiveReleaseBoost = 0.0f;
     }
