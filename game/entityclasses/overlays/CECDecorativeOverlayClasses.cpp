@@ -25,3 +25,9 @@ TECPulsingOverlayParameters* fPulsingOverlaySettings(CFEntityClass* instance) {
     return nullptr;
   return reinterpret_cast<TECPulsingOverlayParameters*>(static_cast<CECDescribedEntityClass*>(instance)->Parameters());
 }
+
+void fInitRevolutionControlHelpOverlaySet(CFEntityClass*, uint8_t* parameters) {
+  auto* p = reinterpret_cast<TECRevolutionControlHelpOverlaySetParameters*>(parameters);
+  p->first.nameCrc = FCONTROLHELPSET_FIRSTTEXTURE;
+  p->second.nameCrc = FCONTROLHELPSET_SECONDTEXTURE;
+}

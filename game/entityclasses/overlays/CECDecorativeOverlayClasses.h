@@ -57,6 +57,13 @@ CFEntityClass* EntityClassFactory_InfoTextOverlay();
 CFEntityClass* EntityClassFactory_OverlayPagingText();
 CFEntityClass* EntityClassFactory_RevolutionControlHelpOverlaySet();
 
+/// The help set's two texture names until a record gives others (a texture row holds no name of its own).
+void fInitRevolutionControlHelpOverlaySet(CFEntityClass* instance, uint8_t* parameters);
+inline constexpr uint32_t FCONTROLHELPSET_FIRSTTEXTURE = 0xF1CA615Fu;
+inline constexpr uint32_t FCONTROLHELPSET_SECONDTEXTURE = 0x9E155A49u;
+inline constexpr TFEntityClassHooks fRevolutionControlHelpOverlaySetHooks{nullptr, nullptr, nullptr,
+                                                                          fInitRevolutionControlHelpOverlaySet};
+
 /// The pulse of a pulsing overlay's or pulsing string overlay's instance, or null for any other class.
 TECPulsingOverlayParameters* fPulsingOverlaySettings(CFEntityClass* instance);
 
@@ -118,7 +125,7 @@ inline constexpr TFEntityClassDescriptor fRevolutionControlHelpOverlaySetDescrip
       "Revolution Control Help Overlay Set", FENTCLASS_REVOLUTIONCONTROLHELPOVERLAYSET, nullptr, nullptr,
       0xB740B09Eu,
       DECORATIVE_LAYOUT(fRevolutionControlHelpOverlaySetValues, TECRevolutionControlHelpOverlaySetParameters),
-      nullptr, EntityClassFactory_RevolutionControlHelpOverlaySet);
+      &fRevolutionControlHelpOverlaySetHooks, EntityClassFactory_RevolutionControlHelpOverlaySet);
   d.nodeClassCrc = FCONTROLHELPSET_NODECLASS;
   return d;
 }();
