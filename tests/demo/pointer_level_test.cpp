@@ -29,7 +29,7 @@ TEST(PointerLevel, ThePointerHoldsTheEdgeFacingTheCentreAndTheBadgePulses) {
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("class not built"), std::string::npos) << log;
 
-  const int w = 320, h = 224;
+  const int w = 320, h = 240;
   const std::vector<uint8_t> full = halfFrame(game, kFull), half = halfFrame(game, kHalfFaded);
   ASSERT_FALSE(full.empty() || half.empty());
   EXPECT_NE(full, half) << "the badge's alpha moves";
