@@ -8,7 +8,15 @@
 #include "game/hud/frontend/CFullFrontEndOverlay.h"
 #include "game/hud/frontend/CGroupFrontEndMenu.h"
 #include "game/hud/frontend/CPropFrontEndMenuBubble.h"
+#include "game/hud/overlays/CAnimatedTextureOverlay.h"
+#include "game/hud/overlays/COverlayDrivingGeneralMessage.h"
+#include "game/hud/overlays/COverlayDrivingStartCountdown.h"
+#include "game/hud/overlays/COverlayFloatingText.h"
+#include "game/hud/overlays/COverlayInfoText.h"
 #include "game/hud/overlays/COverlayManager.h"
+#include "game/hud/overlays/COverlayTargetPointer.h"
+#include "game/hud/overlays/CPulsingOverlay.h"
+#include "game/hud/overlays/CTextureOverlayAlphaThreshold.h"
 #include "game/hud/overlays/COverlayColonAlignedTimer.h"
 #include "game/hud/overlays/COverlayVariableCounter.h"
 #include "game/hud/overlays/COverlayVariableDualString.h"
@@ -47,6 +55,15 @@ void gInitHud() {
   gSetNodeFactory("COverlayVariableHUDString", NodeFactory_COverlayVariableHUDString);
   gSetNodeFactory("COverlayVariableInfo", NodeFactory_COverlayVariableInfo);
   gSetNodeFactory("COverlayVariableZPickup", NodeFactory_COverlayVariableZPickup);
+  gSetNodeFactory("COverlayTargetPointer", NodeFactory_COverlayTargetPointer);
+  gSetNodeFactory("COverlayFloatingText", NodeFactory_COverlayFloatingText);
+  gSetNodeFactory("COverlayDrivingStartCountdown", NodeFactory_COverlayDrivingStartCountdown);
+  gSetNodeFactory("COverlayDrivingGeneralMessage", NodeFactory_COverlayDrivingGeneralMessage);
+  gSetNodeFactory("CTextureOverlayAlphaThreshold", NodeFactory_CTextureOverlayAlphaThreshold);
+  gSetNodeFactory("CAnimatedTextureOverlay", NodeFactory_CAnimatedTextureOverlay);
+  gSetNodeFactory("CPulsingOverlay", NodeFactory_CPulsingOverlay);
+  gSetNodeFactory("CPulsingStringOverlay", NodeFactory_CPulsingStringOverlay);
+  gSetNodeFactory("COverlayInfoText", NodeFactory_COverlayInfoText);
   gSetNodeFactory("CPauseOverlayMenu", NodeFactory_CPauseOverlayMenu);
   gSetNodeFactory("COverlayPauseMenuTextureBox", NodeFactory_COverlayPauseMenuTextureBox);
   gSetNodeFactory("COverlayCharacterEntry", NodeFactory_COverlayCharacterEntry);

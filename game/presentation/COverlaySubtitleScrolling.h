@@ -4,11 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/entityclasses/overlays/CECDecorativeOverlayClasses.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
-#include "world/CFEntityClass.h"
-
-/// The paging text's class id; texts of it, or of a class on it, restart their paging with each new text.
-constexpr EFEntityClassId FENTCLASS_OVERLAYPAGINGTEXT = 83;
 
 class COverlaySubtitleScrolling : public CFWorldNodeStringOverlay {
  public:

@@ -25,20 +25,6 @@ bool cutsceneShowing() {
 int kindOf(int32_t type) { return type == PICKUPTYPE_SEEDA ? 0 : type == PICKUPTYPE_SEEDB ? 1 : -1; }
 }  // namespace
 
-void CHotOrColdManager::Update() {
-  if (!m_boActive || !m_pxTarget || !m_pxTarget->currentTransform) return;
-  const float* me = playerPosition();
-  if (!me) return;
-  const float d = bmVanillaVectorDistanceApprox(me, m_pxTarget->currentTransform->position) - m_fOffsetDistance;
-  if (m_fRange <= 0.0f) {
-    // No room between the offset and the range: hot within the offset, cold beyond it.
-    m_fCloseness = d <= 0.0f ? 1.0f : -1.0f;
-    return;
-  }
-  const float c = 1.0f - d / m_fRange;
-  m_fCloseness = c < -1.0f ? -1.0f : c > 1.0f ? 1.0f : c;
-}
-
 void CSleepySeedLocator::RegisterSeed(CPropSleepySeed* seed) {
   if (m_ucSeedCount >= SLEEPYSEED_MAX_SEEDS) return;
   m_apxSeeds[m_ucSeedCount++] = seed;

@@ -1,10 +1,11 @@
 // The seed locator: a hot-or-cold tracker that picks the nearest seed still
 // out in the level and tells, by a pulse the HUD's seed overlay shows, how
-// close the player is to it. The hot-or-cold base is the least one until the
-// HUD's own comes: its closeness rule, and the seed overlay's shown state and
-// pulse recorded here.
+// close the player is to it: the seed overlay's shown state and pulse are
+// recorded here.
 #pragma once
 #include <cstdint>
+
+#include "game/props/CHotOrColdManager.h"
 
 class CFWorldNode;
 class CPropSleepySeed;
@@ -13,22 +14,6 @@ constexpr int SLEEPYSEED_MAX_SEEDS = 30;
 constexpr float SLEEPYSEED_OFFSET = 100.0f;
 constexpr int SLEEPYSEED_TRACKER_BONUS = 142;  // the bonus item that lets the tracker run
 constexpr int SLEEPYSEED_MAX_GAME_SEEDS = 27;
-
-class CHotOrColdManager {
- public:
-  virtual ~CHotOrColdManager() = default;
-  /// While active and targeted: closeness = 1 - (distance - offset) / range, within [-1, 1]. A range of 0 or
-  /// less counts as hot within the offset and cold beyond it.
-  virtual void Update();
-  virtual void ActivateTracker(int on) { m_boActive = on; }
-
-  float m_fCloseness = 0.0f;
-  float m_fRange = 0.0f;
-  float m_fOffsetDistance = 0.0f;
-  float m_fSpare = 0.0f;
-  int32_t m_boActive = 0;
-  CFWorldNode* m_pxTarget = nullptr;
-};
 
 class CSleepySeedLocator : public CHotOrColdManager {
  public:

@@ -25,8 +25,10 @@
 #include "game/entityclasses/managers/CECScrapScrambleClasses.h"
 #include "game/entityclasses/managers/CECSneakySneakyManager.h"
 #include "game/entityclasses/managers/CECWakeyShakeyClasses.h"
+#include "game/entityclasses/overlays/CECDecorativeOverlayClasses.h"
 #include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
 #include "game/entityclasses/overlays/CECVariableTextOverlayClasses.h"
+#include "game/entityclasses/overlays/CECWorldOverlayClasses.h"
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
@@ -109,6 +111,11 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fVariableGiantProgressDescriptor, &fVariableStringOverlayDescriptor, &fVariableDualStringOverlayDescriptor,
     &fVariableStringHUDOverlayDescriptor, &fVariableZPickupHUDOverlayDescriptor, &fVariableInfoOverlayDescriptor,
     &fVariableColonAlignedTimerDescriptor,
+    &fTargetPointerOverlayDescriptor, &fFloatingTextOverlayDescriptor, &fDrivingCountdownOverlayDescriptor,
+    &fDrivingGeneralMessageOverlaySetDescriptor, &fAlphaThresholdTextureOverlayDescriptor,
+    &fAnimatedTextureOverlayDescriptor, &fParticleEmitterOverlayDescriptor, &fHotOrColdManagerDescriptor,
+    &fPulsingOverlayDescriptor, &fPulsingStringOverlayDescriptor, &fInfoTextOverlayDescriptor,
+    &fOverlayPagingTextDescriptor, &fRevolutionControlHelpOverlaySetDescriptor,
     &fCameraBaseDescriptor, &fChaseCameraDescriptor, &fDrivingCameraDescriptor, &fSplineCameraDescriptor,
     &fCutsceneCameraDescriptor, &fCamera2_5DDescriptor, &fTransitionCameraDescriptor, &fLANCameraDescriptor,
     &fRailCameraDescriptor, &fBandCameraDescriptor,

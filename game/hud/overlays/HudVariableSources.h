@@ -5,6 +5,15 @@
 #pragma once
 #include <cstdint>
 
+/// The driving message flags the checkpoint timer and the wrong-way tracker set.
+enum EDrivingMessageFlag : uint32_t {
+  DRIVINGFLAG_WRONGWAY = 0x80000000u,
+  DRIVINGFLAG_CHECKPOINT = 0x40000000u,
+  DRIVINGFLAG_LAPCOMPLETE = 0x20000000u,
+  DRIVINGFLAG_TIMERANOUT = 0x04000000u,
+  DRIVINGFLAG_LOWTIME = 0x02000000u,
+};
+
 /// The player's values (read while the main character, global data word 518, exists).
 struct THudPlayerValues {
   float health;                 // 0 to 5
@@ -14,6 +23,11 @@ struct THudPlayerValues {
   float carSpeed;
   float nitroCount;
   float checkpointTimeLeft;     // seconds to the next checkpoint
+  int32_t checkpointTimeGained; // seconds gained at the last checkpoint
+  float lapTime;                // seconds; the lap message sets it back to 0
+  int32_t drivingCountdownRunning;  // set by the action that starts the countdown, cleared when it ends
+  float drivingCountdownTime;   // seconds, from 3.0 down through 0
+  uint32_t drivingMessageFlags; // EDrivingMessageFlag
   int32_t lapNumber;
   float giantMeter;             // 0 to 1
   float giantStompMeter;        // 0 to 1
