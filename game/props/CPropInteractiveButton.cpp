@@ -41,8 +41,29 @@ void CPropInteractiveButton::PostLoadFixup(CFMode_World* w, int pass) {
     bkPrintf("CPropInteractiveButton: WARNING - node 0x%08X links node 0x%08X, which is no interactive object; it "
              "is not driven\n",
              unsigned(nameCrc), unsigned(linked->nameCrc));
+  if (CFWorldNode* effect = m_pButtonClass->stateEffect.node) {
+    // One copy a button, attached to it, so that buttons of one class show their states apart.
+    char suffix[] = "CopyOf";
+    m_pStateEffectCopy = effect->ReplicateNode(this, sector, FWORLDNODEATTACH_CHILD, suffix, 1, 0);
+    if (m_pStateEffectCopy) {
+      UtilSetFinishedRecursive(m_pStateEffectCopy, 1);
+      switchStateEffectCopy(m_pButtonClass->stateEffectWhenInactive && (nodeFlags & FNODE_ENABLED), true);
+    }
+  }
   switchOff(m_pButtonClass->activeEffect.node, true);
   switchOn(m_pButtonClass->inactiveEffect.node);
+}
+
+void CPropInteractiveButton::switchStateEffectCopy(bool on, bool hide) {
+  if (!m_pStateEffectCopy) return;
+  if (on) {
+    m_pStateEffectCopy->EnableNode(1);
+    m_pStateEffectCopy->ShowNode(1);
+    UtilSwitchOnEffectRecursive(m_pStateEffectCopy, currentTransform ? currentTransform->position : nullptr, nullptr,
+                                0, 0, nullptr, 0, nullptr, 0, 0, 0);
+  } else {
+    UtilSwitchOffEffectRecursive(m_pStateEffectCopy, hide ? 1 : 0, 0, 0);
+  }
 }
 
 void CPropInteractiveButton::Update() {
@@ -105,6 +126,13 @@ void CPropInteractiveButton::showStateEffects(bool active) {
   }
 }
 
+void CPropInteractiveButton::showStateEffectCopy(bool active) {
+  if (!m_pButtonClass) return;
+  // The copy shows the state its class names: on while inactive, or on while active; else hidden.
+  const bool on = (m_pButtonClass->stateEffectWhenInactive != 0) != active;
+  switchStateEffectCopy(on, !on);
+}
+
 void CPropInteractiveButton::Activate(int activate) {
   const bool on = (activate & 1) != 0;
   if (!m_pButtonClass || IsActivated() == on) return;
@@ -113,6 +141,8 @@ void CPropInteractiveButton::Activate(int activate) {
   const TECInteractiveButtonParameters* s = m_pButtonClass;
   showStateEffects(on);
   if (on) {
+    // Pressed, the copy turns to the active state; it is left as it is on deactivation.
+    switchStateEffectCopy(!s->stateEffectWhenInactive, false);
     if (s->drivesLinked && s->linkMode == 0 && m_pLinkedObject) m_pLinkedObject->Activate(1);
     fCurrentActionNode = this;
     m_bActivateListRunning = 1;
@@ -159,6 +189,7 @@ void CPropInteractiveButton::Reactivate() {
 void CPropInteractiveButton::EnableNode(int enable) {
   CPropInteractiveObject::EnableNode(enable);
   showStateEffects(IsActivated());
+  showStateEffectCopy(IsActivated());
 }
 
 int CPropInteractiveButton::UserFunction1(void* cursor) {
@@ -191,12 +222,14 @@ int CPropInteractiveButton::UserFunction2(void* cursor) {
   if (_TBBody* body = *bodyHandle) body->gravityFactor = gravity;
   if (IsActivated()) {
     showStateEffects(true);
+    showStateEffectCopy(true);
     return 0;
   }
   showStateEffects(false);
   stopLists();
   restoreAfterActivation();
   Activate(0);
+  showStateEffectCopy(false);
   return 0;
 }
 

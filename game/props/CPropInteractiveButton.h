@@ -44,10 +44,13 @@ class CPropInteractiveButton : public CPropInteractiveObject {
   int32_t m_bActivateListRunning = 0;
   int32_t m_bDeactivateListRunning = 0;
   CPropInteractiveObject* m_pLinkedObject = nullptr;  // the class's linked object when it is interactive
+  CFWorldNode* m_pStateEffectCopy = nullptr;          // the button's own copy of the class's state effect
 
  private:
   /// The active and inactive effects as the state says.
   void showStateEffects(bool active);
+  void showStateEffectCopy(bool active);
+  void switchStateEffectCopy(bool on, bool hide);
   void stopLists();
   void restoreAfterActivation();
 };

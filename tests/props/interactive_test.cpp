@@ -9,7 +9,9 @@
 #include "game/props/CPropInteractiveSpawnButton.h"
 #include "game/script/actions/fActionVerbs.h"
 #include "game/script/conditions/fConditionVerbs.h"
+#include "nodes/CFWorldNodeEffect.h"
 #include "tests/props/platform_fixture.h"
+#include "tests/props/projectile_fixture.h"
 
 namespace {
 using platforms::classRecord;
@@ -276,3 +278,38 @@ TEST_F(InteractiveTest, ProgressOfAnObjectiveAndOfABadType) {
   g_globalData.m_pxGameProgress = nullptr;
 }
 }  // namespace
+
+// Each button of a class gets a copy of its state effect of its own, finished until switched on, shown in the
+// state the class names.
+TEST_F(InteractiveTest, EachButtonShowsItsOwnCopyOfTheStateEffect) {
+  auto glowing = [](B& b) {
+    b.hitMask = kAttack;
+    b.stateEffect.crc = bkStringLwrCRC("Glow", 0);
+    b.stateEffectWhenInactive = 1;
+  };
+  tools::WorldSimBodyClass crate;
+  tools::WorldNode sim = simnode::simulationNode("Phys");
+  sim.children = {button("A", glowing), button("Other", glowing, 300.0f), simnode::bodyNode("Crate", crate, 0, 50, 0)};
+  loadWorld({{platforms::pathNode(), sim, projectiles::effectNode("Glow")}});
+  g_globalData.m_apxPlayers[0] = object("Crate");
+  CPropInteractiveButton* a = buttonNode("A");
+  CPropInteractiveButton* other = buttonNode("Other");
+  ASSERT_NE(a->m_pStateEffectCopy, nullptr);
+  ASSERT_NE(other->m_pStateEffectCopy, nullptr);
+  EXPECT_NE(a->m_pStateEffectCopy, other->m_pStateEffectCopy);
+  EXPECT_EQ(a->m_pStateEffectCopy->nameCrc, bkStringLwrCRC("CopyOf", bkStringLwrCRC("Glow", 0)));
+  EXPECT_EQ(a->m_pStateEffectCopy->parent, a);
+  auto* copy = static_cast<CFWorldNodeEffect*>(a->m_pStateEffectCopy);
+  // Inactive, the class shows the copy: on, at the button.
+  EXPECT_TRUE(copy->nodeFlags & FNODE_SHOWN);
+  EXPECT_FALSE(copy->effectFlags & FEFFECT_FINISHED);
+  a->Activate(1);
+  EXPECT_TRUE(copy->effectFlags & (FEFFECT_FINISHED | FEFFECT_SWITCHINGOFF));  // switched off by the press,
+  EXPECT_TRUE(copy->nodeFlags & FNODE_SHOWN);                                    // not hidden
+  a->EnableNode(1);
+  EXPECT_FALSE(copy->nodeFlags & FNODE_SHOWN);  // the state set again: off and hidden
+  a->Activate(0);
+  EXPECT_FALSE(copy->nodeFlags & FNODE_SHOWN);  // deactivation leaves it
+  auto* untouched = static_cast<CFWorldNodeEffect*>(other->m_pStateEffectCopy);
+  EXPECT_TRUE(untouched->nodeFlags & FNODE_SHOWN);
+}
