@@ -85,6 +85,10 @@ void CLoadSaveManager::takeBuffer() {
   m_nBufferState = LOADSAVEBUFFER_HELD;
 }
 
+CLoadSaveManager::~CLoadSaveManager() {
+  if (CFReservedBlocks* group = transWorldGroup(); group && m_nBlock >= 0) group->fGiveBack(m_nBlock);
+}
+
 void CLoadSaveManager::giveBack() {
   if (CFReservedBlocks* group = transWorldGroup(); group && m_nBlock >= 0) group->fGiveBack(m_nBlock);
   m_nBlock = -1;

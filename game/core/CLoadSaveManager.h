@@ -69,7 +69,8 @@ constexpr uint32_t LOADSAVE_FLOWENDFLAG = 0x01000000u;
 
 class CLoadSaveManager {
  public:
-  virtual ~CLoadSaveManager() = default;
+  /// A block still held (the game ending mid-flow) goes back to its group, which can then be cleared.
+  virtual ~CLoadSaveManager();
 
   /// Starts a flow in `state` (save, detect or load) followed by `mode`: the buffer is searched for when
   /// none is held (a package to give way is lowered for `borrower`), the screen fade's type is recorded. A

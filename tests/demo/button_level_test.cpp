@@ -65,6 +65,8 @@ TEST(ButtonLevel, APunchOnTheSavePointAsksForASave) {
   const size_t asked = log.find(save);
   ASSERT_NE(asked, std::string::npos) << log;
   EXPECT_EQ(log.find("in-game save requested", asked + save.size()), std::string::npos) << log;
+  // The game ends with the save's buffer held: the manager gives it back, so the heap is clean at the end.
+  EXPECT_EQ(log.find(" bytes ["), std::string::npos) << log;
   const std::vector<uint8_t> question = halfFrame(game, kQuestion);
   ASSERT_FALSE(question.empty());
   expectMatchesGolden("button_save_question.png", 320, 240, question);
