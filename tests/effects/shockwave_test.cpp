@@ -102,11 +102,15 @@ TEST_F(ShockwaveTest, WithoutAFadeItVanishesAtFullAlpha) {
   v.fadeFraction = 0.0f;
   CFxShockwave* s = wave(v);
   ASSERT_NE(s, nullptr);
-  s->SwitchOn();
+  int frames = 0;
+  // The shockwave draws no random numbers.
+  EXPECT_EQ(generatorDraws([&] {
+              s->SwitchOn();
+              while (!(s->effectFlags & FEFFECT_FINISHED) && frames < 60) run(s, 1), ++frames;
+            }),
+            0);
   EXPECT_FALSE(s->effectFlags & FEFFECT_LINGERING);
   EXPECT_FLOAT_EQ(s->lifetime, 0.5f);
-  int frames = 0;
-  while (!(s->effectFlags & FEFFECT_FINISHED) && frames < 60) run(s, 1), ++frames;
   EXPECT_NEAR(frames, 30, 1);
   EXPECT_EQ(s->alpha, 127.0f);
 }

@@ -616,6 +616,11 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   decals.own.advanced(tools::WorldAdvancedRecord{});
   tools::writeDecalSystem(decals.own, decalRecord);
   world.nodes.insert(world.nodes.end(), {sky, splash, decals});
+  // A halo, a laser with a halo as its impact child, and a shockwave, with their own blocks.
+  tools::WorldNode beam = tools::lazerNode("Beam", tools::lazerDefaults(), 0.0f, 0.0f, 0.0f);
+  beam.children.push_back(tools::haloNode("BeamHalo", tools::haloDefaults(), 0.0f, 0.0f, 0.0f));
+  world.nodes.insert(world.nodes.end(), {tools::haloNode("Halo", tools::haloDefaults(), 0.0f, 50.0f, 0.0f), beam,
+                                         tools::shockwaveNode("Wave", tools::shockwaveDefaults(), 0.0f, 0.0f, 0.0f)});
   // Two rooms joined by a fading portal, one with an entry list.
   tools::WorldNode front;
   front.keyword = "room";
