@@ -73,7 +73,7 @@ struct HaloWorld {
       v->texture.client = clients[b % kTextures];
       v->blendMode = b / kTextures;
       v->pulseMode = HALO_PULSE_REGULAR;
-      v->halfSize = 30.0f;
+      v->halfSize = 20.0f;
       v->randomStart = 0;
     }
     for (int i = 0; i < kHalos; ++i) {
