@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "display/texture.h"
+#include "framework/CFResourceClient.h"
 #include "game/effects/CFxHalo.h"
 #include "game/effects/CFxLazer.h"
 #include "game/entityclasses/effects/CECLazerEffectClasses.h"
 #include "kernel/maths/quaternion.h"
 #include "tests/effects/registered_factory.h"
 #include "tests/support/effects_fixture.h"
+#include "tools/texr_writer.h"
 #include "tools/world_writer_halos.h"
 
 namespace {
@@ -233,4 +236,29 @@ TEST_F(LazerTest, ALaserWithoutABlockIsInert) {
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(generatorDraws([&] { EXPECT_TRUE(frame(l).empty()); }), 0);
   EXPECT_EQ(l->frameWidth, 0.0f);
+}
+
+TEST_F(LazerTest, TheMuzzleFrameIsChosenByTheEffectsTime) {
+  tools::TexrSpec recipe;
+  for (int f = 0; f < 2; ++f) recipe.frames.push_back(tools::TexrImage{4, 4, std::vector<uint8_t>(64, uint8_t(0x40 * f))});
+  recipe.durations = {500, 500};
+  const std::vector<uint8_t> bytes = tools::writeTexture(recipe);
+  _TBTexture* texture = bDecodeTexture(bytes.data(), int(bytes.size()), 0, 0x4D5A4Cu);
+  ASSERT_NE(texture, nullptr);
+  ASSERT_EQ(texture->frameCount, 2);
+  CFResource client(0u, 0x4D5A4Cu, FRESCLIENT_TEXTURE);
+  client.flags |= FRESCLIENT_LOADED;
+  client.resource = &texture->info;
+  CFxLazer* l = laser(beam());
+  ASSERT_NE(l, nullptr);
+  auto& v = const_cast<TECLazerEffectParameters&>(*fLazerEffectParameters(l->currentParameters));
+  CFResourceClient* own = v.muzzleTexture.client;
+  v.muzzleTexture.client = &client;
+  for (const auto& [seconds, frame] : {std::pair{0.2f, 0}, std::pair{0.7f, 1}, std::pair{1.1f, 0}}) {
+    l->phaseTimer = seconds;
+    l->Render_Foreground(nullptr);
+    EXPECT_EQ(texture->currentFrame, frame) << seconds;
+  }
+  v.muzzleTexture.client = own;
+  bDeleteTexture(texture);
 }
