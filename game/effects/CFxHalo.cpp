@@ -120,8 +120,10 @@ void CFxHalo::Update() {
     case HALO_PULSE_STEADY: std::copy(v->colour1, v->colour1 + 4, colour); break;
     case HALO_PULSE_DOUBLEBLINK:
     case HALO_PULSE_LATEDOUBLEBLINK: {
+      // Only 0 and 2 pick colour 1: any count past those is 3 (a period near 0 would overflow the count).
       const float q = p / 15.0f;
-      const int k = q != 0.0f ? int(phaseTime / q) : 0;
+      const float blinks = q > 0.0f ? phaseTime / q : 0.0f;
+      const int k = blinks > -1.0f && blinks < 3.0f ? int(blinks) : 3;
       if (phaseTime > p) phaseTime -= p;
       const uint8_t* shown = k == 0 || k == 2 ? v->colour1 : v->colour2;
       std::copy(shown, shown + 4, colour);

@@ -131,7 +131,9 @@ void CFxLazer::Update() {
     spinAngle += v->spinSpeed * dt;
     if (spinAngle > kTwoPi) spinAngle -= kTwoPi;
     frameWidth = v->width + v->widthVariation * signedDraw();
-    frameAlpha = std::clamp(int(127.0f * (v->alpha + v->alphaVariation * signedDraw())), 0, 127);
+    // Clamped before the cast: a block's alpha far out of range would overflow it.
+    const float alpha = 127.0f * (v->alpha + v->alphaVariation * signedDraw());
+    frameAlpha = alpha > 0.0f ? (alpha < 127.0f ? int(alpha) : 127) : 0;
     follow(impactEffect, impactShown != 0);
     follow(hitEffect, impactShown != 0 && targetHit != 0);
   }
@@ -194,7 +196,9 @@ void CFxLazer::Render_Foreground(TFRoomViewInfo*) {
   }
 
   if (v->spriteSpacing != 0.0f) {
-    const int m = int(beamLength / v->spriteSpacing);
+    // No shared buffer holds a million sprites; a count past that would overflow the vertex count.
+    const float count = beamLength / v->spriteSpacing;
+    const int m = count >= 2.0f && count < 1.0e6f ? int(count) : 0;
     CFMode_World* world = g_globalData.m_pxCurrentWorld;
     int available = 0;
     auto* verts = m > 1 && world ? static_cast<_TBPrimVertex*>(world->Lock3DVertexBuffer(&available, 4 * m)) : nullptr;

@@ -143,9 +143,11 @@ void CFxShockwave::Render_Foreground(TFRoomViewInfo*) {
   bdSetObjectMatrix(m);
   // A block without a texture, or one not loaded, draws the rings untextured.
   bdSetTexture(0, fEffectTexture(v->texture));
-  const int shown = int(alpha);
+  // The last frame of a fade may take the alpha below 0.
+  const float a = std::clamp(alpha, 0.0f, 127.0f);
+  const int shown = int(a);
   if (v->dissolve) {
-    bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_GREATEREQUAL, uint32_t(int(255.0f * (1.0f - alpha / 127.0f))));
+    bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_GREATEREQUAL, uint32_t(int(255.0f * (1.0f - a / 127.0f))));
   } else {
     bSetGlobalAlpha(shown);
     bGlobalActorAlphaScale = shown;

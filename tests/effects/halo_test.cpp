@@ -123,6 +123,16 @@ TEST_F(HaloTest, ThePulseOfEachMode) {
     }
     world->Free();
   }
+  {  // mode 4 with a period near 0: the blink count stays in range, the colour is c2
+    TECHaloEffectParameters v = steady();
+    v.pulseMode = HALO_PULSE_DOUBLEBLINK;
+    v.period = 1e-30f;
+    CFxHalo* h = halo(v);
+    ASSERT_NE(h, nullptr);
+    run(h, 3);
+    EXPECT_EQ(colourOf(h), c2);
+    world->Free();
+  }
   {  // mode 1, ramp 0, no random start: c1 for two holds, then c2 and c1 by turns
     TECHaloEffectParameters v = steady();
     v.pulseMode = HALO_PULSE_REGULAR;

@@ -262,3 +262,21 @@ TEST_F(LazerTest, TheMuzzleFrameIsChosenByTheEffectsTime) {
   v.muzzleTexture.client = own;
   bDeleteTexture(texture);
 }
+
+TEST_F(LazerTest, ValuesFarOutOfRangeGiveAFullAlphaAndNoSprites) {
+  TECLazerEffectParameters v = beam();
+  v.alpha = 1e30f;
+  v.spriteSpacing = 1e-30f;
+  CFxLazer* l = laser(v);
+  ASSERT_NE(l, nullptr);
+  l->impactShown = 0;
+  const std::vector<Draw> draws = frame(l);
+  EXPECT_EQ(l->frameAlpha, 127);
+  EXPECT_EQ(draws.size(), 2u);  // the ribbon and the muzzle disc: no sprites
+  world->Free();
+  v.alpha = -1e30f;
+  l = laser(v);
+  ASSERT_NE(l, nullptr);
+  l->Update();
+  EXPECT_EQ(l->frameAlpha, 0);
+}
