@@ -219,6 +219,27 @@ TEST_F(LazerTest, TheImpactEffectFollowsTheFlagAndGoesOffWhenTheBeamFinishes) {
   EXPECT_TRUE(l->hitEffect->effectFlags & (FEFFECT_SWITCHINGOFF | FEFFECT_FINISHED));
 }
 
+TEST_F(LazerTest, TheFirstNodeAttachedToTheBeamIsItsHitEffect) {
+  if (!game->vertices3D.buffer) game->vertices3D.Create(0, kVertexCapacity);
+  tools::WorldNode hit = tools::haloNode("Hit", tools::haloDefaults(), 0.0f, 0.0f, 0.0f);
+  hit.record.hasAttachment = true;
+  hit.record.attachment.target = "Beam";
+  ASSERT_TRUE(load({tools::lazerNode("Beam", beam(), 0.0f, 0.0f, 0.0f), hit}));
+  auto* l = as<CFxLazer>("Beam");
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->hitEffect, as<CFWorldNodeEffect>("Hit"));
+  EXPECT_EQ(l->impactEffect, nullptr);
+  EXPECT_EQ(l->effectCallback, &CFxLazer::EffectCallback);
+  // Switched off at the fix-up; on while the impact is shown and the target hit.
+  l->Update();
+  EXPECT_TRUE(l->hitEffect->effectFlags & FEFFECT_SWITCHINGOFF);
+  l->hitEffect->Update();  // a halo finishes as soon as it is switched off
+  EXPECT_FALSE(l->hitEffect->nodeFlags & FNODE_ENABLED);
+  l->targetHit = 1;
+  l->Update();
+  EXPECT_TRUE(l->hitEffect->nodeFlags & FNODE_ENABLED);
+}
+
 TEST_F(LazerTest, ALaserWithoutABlockIsInert) {
   tools::WorldNode node;
   node.keyword = "effect";
