@@ -19,6 +19,7 @@
 #include "tests/effects/registered_factory.h"
 #include "tests/support/effects_fixture.h"
 #include "tools/texr_writer.h"
+#include "world/CFWorldNodeRoom.h"
 #include "tools/world_writer_halos.h"
 
 namespace {
@@ -184,6 +185,22 @@ TEST_F(LazerTest, SetTargetAimsAndWithoutARoomKeepsTheParent) {
     EXPECT_NEAR(local->position[c], start[c], 1e-3f);
     EXPECT_NEAR(local->position[c] + r[2][c] * l->beamLength, target[c], 1e-2f) << c;
   }
+}
+
+TEST_F(LazerTest, SetTargetWithARoomMovesTheBeamUnderIt) {
+  if (!game->vertices3D.buffer) game->vertices3D.Create(0, kVertexCapacity);
+  tools::WorldNode room;
+  room.keyword = "room";
+  room.name = "Hall";
+  room.own.advanced(tools::WorldAdvancedRecord{}).room(tools::WorldRoomRecord{});
+  ASSERT_TRUE(load({tools::lazerNode("Beam", beam(), 0.0f, 0.0f, 0.0f), room}));
+  auto* l = as<CFxLazer>("Beam");
+  auto* hall = as<CFWorldNodeRoom>("Hall");
+  ASSERT_TRUE(l && hall);
+  float start[4] = {0.0f, 0.0f, 0.0f, 1.0f}, target[4] = {0.0f, 300.0f, 400.0f, 1.0f};
+  l->SetTarget(start, target, hall);
+  EXPECT_EQ(l->parent, hall);
+  EXPECT_FLOAT_EQ(l->beamLength, 500.0f);
 }
 
 TEST_F(LazerTest, TheImpactEffectFollowsTheFlagAndGoesOffWhenTheBeamFinishes) {
