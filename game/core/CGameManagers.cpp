@@ -9,3 +9,4 @@ TPlatformManagerHooks g_platformManagerHooks;
 TWindManagerHooks g_windManagerHooks;
 TSkyDomeBatchHooks g_skyDomeBatchHooks;
 THalftoneBatchHooks g_halftoneBatchHooks;
+THaloBatchHooks g_haloBatchHooks;

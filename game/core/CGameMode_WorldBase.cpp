@@ -53,8 +53,8 @@ const TRenderCallbackRow kRenderCallbacks[] = {
     {20, CGameMode_WorldBase::CharacterLightCallback_EndBatch, kTheWorld, 2, nullptr},
     {72, CFxTintVolume::RenderCallback_StartBatch, 0, 5, nullptr},
     {72, CFxTintVolume::RenderCallback_EndBatch, 0, 6, nullptr},
-    {80, CFxHalo::RenderCallback_StartBatch, 0, 5, nullptr},
-    {80, CFxHalo::RenderCallback_EndBatch, 0, 6, nullptr},
+    {80, CHaloBatch::RenderCallback_StartBatch, 0, 5, nullptr},
+    {80, CHaloBatch::RenderCallback_EndBatch, 0, 6, nullptr},
     {99, CGameMode_WorldBase::DisplayEffectsRenderCallback, kTheWorld, 2, nullptr},
 };
 

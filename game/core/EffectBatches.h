@@ -1,8 +1,8 @@
 // The render-callback pairs of the game's batched effects: the sky dome, the
-// halftone batches, tint volumes and halos. The sky domes' and the halftone's
-// pairs are the effects' own, reached through tables; the others are least
-// forms until the effects are built: each pair counts its calls and remembers
-// the last data.
+// halftone batches, tint volumes and halos. The sky domes', the halftone's
+// and the halos' pairs are the effects' own, reached through tables; the tint
+// volumes' is a least form until the effect is built: the pair counts its
+// calls and remembers the last data.
 #pragma once
 #include <cstdint>
 
@@ -29,7 +29,6 @@ struct TEffectBatchCalls {
     static inline TEffectBatchCalls s_xCalls;                     \
   };
 GAME_EFFECT_BATCH(CFxTintVolume)
-GAME_EFFECT_BATCH(CFxHalo)
 #undef GAME_EFFECT_BATCH
 
 /// The sky domes' batch at layer -96, built above the core: the effects fill the table at start-up; an empty
@@ -65,5 +64,23 @@ struct CHalftoneBatch {
   }
   static void RenderCallback_EndBatch(CFMode_World* world, void* data) {
     if (g_halftoneBatchHooks.end) g_halftoneBatchHooks.end(world, data);
+  }
+};
+
+/// The halos' batch at layer 80, built above the core: the effects fill the table at start-up; an empty entry is
+/// skipped.
+struct THaloBatchHooks {
+  void (*start)(CFMode_World* world, void* data);
+  void (*end)(CFMode_World* world, void* data);
+};
+extern THaloBatchHooks g_haloBatchHooks;
+
+/// The world modes' rows of the halos' batch: they run the table's pair.
+struct CHaloBatch {
+  static void RenderCallback_StartBatch(CFMode_World* world, void* data) {
+    if (g_haloBatchHooks.start) g_haloBatchHooks.start(world, data);
+  }
+  static void RenderCallback_EndBatch(CFMode_World* world, void* data) {
+    if (g_haloBatchHooks.end) g_haloBatchHooks.end(world, data);
   }
 };

@@ -9,6 +9,9 @@
 #include "game/effects/CFxParticleArea.h"
 #include "game/effects/CGlowEffect.h"
 #include "game/effects/CFxHalftone.h"
+#include "game/effects/CFxHalo.h"
+#include "game/effects/CFxLazer.h"
+#include "game/effects/CFxShockwave.h"
 #include "game/effects/CFxOldFilm.h"
 #include "game/effects/CFxStarField.h"
 #include "game/effects/CHeatHazeParticleEffect.h"
@@ -26,6 +29,9 @@ void gInitEffects() {
   gSetNodeFactory("CFxHalftone", NodeFactory_CFxHalftone);
   gSetNodeFactory("CFxOldFilm", NodeFactory_CFxOldFilm);
   gSetNodeFactory("CFxStarField", NodeFactory_CFxStarField);
+  gSetNodeFactory("CFxHalo", NodeFactory_CFxHalo);
+  gSetNodeFactory("CFxLazer", NodeFactory_CFxLazer);
+  gSetNodeFactory("CFxShockwave", NodeFactory_CFxShockwave);
   gSetNodeFactory("CFxScorch", NodeFactory_CFxScorch);
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
   g_levelParseFactories.plainDecalSystem = NodeFactory_CDecalSystemBase;
@@ -34,6 +40,7 @@ void gInitEffects() {
   gSetNodeFactory("CLightningSkyEffect", NodeFactory_CLightningSkyEffect);
   gInstallSkyDomeBatch();
   gInstallHalftoneBatch();
+  gInstallHaloBatch();
   CFxExplosion::InitRenderStateBlock();
   gInstallWindManagerHooks();
 }

@@ -7,6 +7,8 @@
 #include "game/entityclasses/effects/CECExplosionEffect.h"
 #include "game/entityclasses/effects/CECFlashSwipeBlurClasses.h"
 #include "game/entityclasses/effects/CECGlowEffect.h"
+#include "game/entityclasses/effects/CECHaloShockwaveClasses.h"
+#include "game/entityclasses/effects/CECLazerEffectClasses.h"
 #include "game/entityclasses/effects/CECParticleAreaEffect.h"
 #include "game/entityclasses/effects/CECRevolutionGraphicalEffectClasses.h"
 #include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
@@ -151,6 +153,9 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fQLDefaultParticleSystemDescriptor, &fQLDefaultActorParticleSystemDescriptor, &fBubbleParticleSystemDescriptor,
     &fHalftoneEffectDescriptor, &fHalftoneEffectLevel1Descriptor, &fHalftoneEffectLevel2Descriptor,
     &fOldFilmEffectDescriptor, &fStarFieldEffectDescriptor, &fHeatHazeParticleEffectDescriptor,
+    &fHaloEffectDescriptor, &fPlayerProjectileHaloEffectDescriptor, &fShockwaveEffectDescriptor,
+    &fLazerEffectDescriptor, &fGiantSnivvetLazerEffectDescriptor, &fSpaceSatelliteLazerEffectDescriptor,
+    &fAsteroidsTurretLazerEffectDescriptor,
     &fMotionControlledObjectDescriptor, &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor,
     &fHitChargerDescriptor, &fCannonDescriptor,
     &fPropPickupDescriptor, &fPropPickupVelderCostumeDescriptor, &fPropSleepySeedDescriptor,

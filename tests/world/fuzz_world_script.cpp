@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
@@ -49,6 +50,7 @@
 #include "tools/world_writer_sky.h"
 #include "tools/world_writer_explosion.h"
 #include "tools/world_writer_glows.h"
+#include "tools/world_writer_halos.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
@@ -614,6 +616,11 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   decals.own.advanced(tools::WorldAdvancedRecord{});
   tools::writeDecalSystem(decals.own, decalRecord);
   world.nodes.insert(world.nodes.end(), {sky, splash, decals});
+  // A halo, a laser with a halo as its impact child, and a shockwave, with their own blocks.
+  tools::WorldNode beam = tools::lazerNode("Beam", tools::lazerDefaults(), 0.0f, 0.0f, 0.0f);
+  beam.children.push_back(tools::haloNode("BeamHalo", tools::haloDefaults(), 0.0f, 0.0f, 0.0f));
+  world.nodes.insert(world.nodes.end(), {tools::haloNode("Halo", tools::haloDefaults(), 0.0f, 50.0f, 0.0f), beam,
+                                         tools::shockwaveNode("Wave", tools::shockwaveDefaults(), 0.0f, 0.0f, 0.0f)});
   // Two rooms joined by a fading portal, one with an entry list.
   tools::WorldNode front;
   front.keyword = "room";
@@ -934,6 +941,21 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fInitValues(reinterpret_cast<uint8_t*>(&stars), fStarFieldEffectDescriptor.values);
   stars.starCount = 1000;
   tools::writeEntityClassRecordOf(classes, fStarFieldEffectDescriptor, 1, reinterpret_cast<uint8_t*>(&stars));
+  // Shockwaves whose lifetime and fade would divide by 0 or below it, and one of no rings; a laser whose sprite
+  // spacing asks for more sprites than the shared buffer holds; a halo whose fade distances are the wrong way
+  // round.
+  for (const auto& [lifetime, fade, rings] : {std::tuple{0.0f, 0.2f, 1}, std::tuple{0.5f, -1.0f, 3},
+                                               std::tuple{-2.0f, 0.0f, 255}, std::tuple{0.5f, 0.2f, 0}}) {
+    TECShockwaveEffectParameters wave = tools::shockwaveDefaults();
+    wave.lifetime = lifetime, wave.fadeFraction = fade, wave.ringCount = uint8_t(rings);
+    tools::writeEntityClassRecordOf(classes, fShockwaveEffectDescriptor, 1, reinterpret_cast<uint8_t*>(&wave));
+  }
+  TECLazerEffectParameters lazer = tools::lazerDefaults();
+  lazer.beamLength = 1e7f, lazer.spriteSpacing = 1.0f, lazer.repeatDivisor = 0.0f, lazer.width = 0.0f;
+  tools::writeEntityClassRecordOf(classes, fLazerEffectDescriptor, 1, reinterpret_cast<uint8_t*>(&lazer));
+  TECHaloEffectParameters halo = tools::haloDefaults();
+  halo.fadeStart = 100.0f, halo.fadeEnd = 10.0f, halo.pulseMode = 9, halo.period = 0.0f;
+  tools::writeEntityClassRecordOf(classes, fHaloEffectDescriptor, 1, reinterpret_cast<uint8_t*>(&halo));
   const std::vector<uint8_t> seeds[8] = {w.text(),    w.binary(),    deep.text(),     deep.binary(),
                                          list.text(), list.binary(), classes.text(), classes.binary()};
   for (int a = 1; a < *argc; ++a) {
