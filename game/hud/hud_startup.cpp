@@ -22,6 +22,8 @@
 #include "game/hud/overlays/COverlayVariableSwitch.h"
 #include "game/hud/overlays/COverlayVariableTexture.h"
 #include "game/hud/overlays/COverlayVariableZPickup.h"
+#include "game/hud/overlays/CRefPointDPDReticule.h"
+#include "game/hud/overlays/CRefPointFlyingReticule.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 #include "game/hud/pausemenu/CPauseOverlayMenu.h"
 #include "game/hud/pausemenu/COverlayCharacterEntry.h"
@@ -32,6 +34,7 @@ void gInitHud() {
   fInstallOverlayManagerHooks();
   fInstallPauseMenuHooks();
   fInstallFrontEndHooks();
+  fInstallReticuleHooks();
   g_levelHooks.helpEnabled = fControllerHelpShownByLevel;
   gSetNodeFactory("COverlayVariableSet", NodeFactory_COverlayVariableSet);
   gSetNodeFactory("COverlayVariableGauge", NodeFactory_COverlayVariableGauge);
@@ -47,6 +50,8 @@ void gInitHud() {
   gSetNodeFactory("COverlayVariableHUDString", NodeFactory_COverlayVariableHUDString);
   gSetNodeFactory("COverlayVariableInfo", NodeFactory_COverlayVariableInfo);
   gSetNodeFactory("COverlayVariableZPickup", NodeFactory_COverlayVariableZPickup);
+  gSetNodeFactory("CRefPointDPDReticule", NodeFactory_CRefPointDPDReticule);
+  gSetNodeFactory("CRefPointFlyingReticule", NodeFactory_CRefPointFlyingReticule);
   gSetNodeFactory("CPauseOverlayMenu", NodeFactory_CPauseOverlayMenu);
   gSetNodeFactory("COverlayPauseMenuTextureBox", NodeFactory_COverlayPauseMenuTextureBox);
   gSetNodeFactory("COverlayCharacterEntry", NodeFactory_COverlayCharacterEntry);

@@ -25,6 +25,7 @@
 #include "game/entityclasses/managers/CECScrapScrambleClasses.h"
 #include "game/entityclasses/managers/CECSneakySneakyManager.h"
 #include "game/entityclasses/managers/CECWakeyShakeyClasses.h"
+#include "game/entityclasses/overlays/CECReticuleClasses.h"
 #include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
 #include "game/entityclasses/overlays/CECVariableTextOverlayClasses.h"
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
@@ -109,6 +110,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fVariableGiantProgressDescriptor, &fVariableStringOverlayDescriptor, &fVariableDualStringOverlayDescriptor,
     &fVariableStringHUDOverlayDescriptor, &fVariableZPickupHUDOverlayDescriptor, &fVariableInfoOverlayDescriptor,
     &fVariableColonAlignedTimerDescriptor,
+    &fRefPointDPDReticuleDescriptor, &fRefPointFlyingReticuleDescriptor, &fBandReticuleOverlayDescriptor,
     &fCameraBaseDescriptor, &fChaseCameraDescriptor, &fDrivingCameraDescriptor, &fSplineCameraDescriptor,
     &fCutsceneCameraDescriptor, &fCamera2_5DDescriptor, &fTransitionCameraDescriptor, &fLANCameraDescriptor,
     &fRailCameraDescriptor, &fBandCameraDescriptor,
