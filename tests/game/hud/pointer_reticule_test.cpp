@@ -345,6 +345,12 @@ TEST_F(ReticuleTest, TheLifeRingDrawsWedgesAndTheArrowOnlyWithTheLookChannelHeld
   // Hidden: nothing.
   r->ShowNode(0);
   EXPECT_TRUE(reticule_test::begunCounts(drawn(r)).empty());
+  // The ring's package gone: no texture is kept from before, nothing is drawn.
+  r->ShowNode(1);
+  s->ring.client->flags &= ~FRESCLIENT_LOADED;
+  EXPECT_TRUE(reticule_test::begunCounts(drawn(r)).empty());
+  EXPECT_EQ(r->ringTexture, nullptr);
+  s->ring.client->flags |= FRESCLIENT_LOADED;
 }
 
 TEST_F(ReticuleTest, WithoutAnArrowTextureTheWedgesDrawAloneAndWithoutTheRingNothingDraws) {
