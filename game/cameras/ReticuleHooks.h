@@ -21,5 +21,9 @@ struct TReticuleHooks {
   void (*changeDisplayFlags)(CFWorldNode* reticule, uint32_t set, uint32_t clear);
   /// The two display values a camera sets when it hides the reticule.
   void (*setDisplayValues)(CFWorldNode* reticule, float first, float second);
+  /// The look stretched toward the player in flight, on (non-zero) or off.
+  void (*setSquidgy)(CFWorldNode* reticule, int on);
+  /// The reticule's screen position (x, y, 0, 1), origin at the screen's centre and y up.
+  const float* (*position)(CFWorldNode* reticule);
 };
 extern TReticuleHooks g_reticuleHooks;

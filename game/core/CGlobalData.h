@@ -155,6 +155,7 @@ class CGlobalData {
   CGameMode_HomeButtonMenu* m_pxHomeButtonMenu{};
   CFMode* m_pxBandMode{};
   CFWorldNode* m_pxDPDReticule{};
+  int32_t m_boWideScreen{};  // the display is 16:9
   int32_t m_boNunchukRequired{};
   float m_fRemoteDistanceLimit{};
   CFMode* m_pxCredits{};

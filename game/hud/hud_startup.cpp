@@ -30,6 +30,8 @@
 #include "game/hud/overlays/COverlayVariableSwitch.h"
 #include "game/hud/overlays/COverlayVariableTexture.h"
 #include "game/hud/overlays/COverlayVariableZPickup.h"
+#include "game/hud/overlays/CRefPointDPDReticule.h"
+#include "game/hud/overlays/CRefPointFlyingReticule.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 #include "game/hud/pausemenu/CPauseOverlayMenu.h"
 #include "game/hud/pausemenu/COverlayCharacterEntry.h"
@@ -40,6 +42,7 @@ void gInitHud() {
   fInstallOverlayManagerHooks();
   fInstallPauseMenuHooks();
   fInstallFrontEndHooks();
+  fInstallReticuleHooks();
   g_levelHooks.helpEnabled = fControllerHelpShownByLevel;
   gSetNodeFactory("COverlayVariableSet", NodeFactory_COverlayVariableSet);
   gSetNodeFactory("COverlayVariableGauge", NodeFactory_COverlayVariableGauge);
@@ -64,6 +67,8 @@ void gInitHud() {
   gSetNodeFactory("CPulsingOverlay", NodeFactory_CPulsingOverlay);
   gSetNodeFactory("CPulsingStringOverlay", NodeFactory_CPulsingStringOverlay);
   gSetNodeFactory("COverlayInfoText", NodeFactory_COverlayInfoText);
+  gSetNodeFactory("CRefPointDPDReticule", NodeFactory_CRefPointDPDReticule);
+  gSetNodeFactory("CRefPointFlyingReticule", NodeFactory_CRefPointFlyingReticule);
   gSetNodeFactory("CPauseOverlayMenu", NodeFactory_CPauseOverlayMenu);
   gSetNodeFactory("COverlayPauseMenuTextureBox", NodeFactory_COverlayPauseMenuTextureBox);
   gSetNodeFactory("COverlayCharacterEntry", NodeFactory_COverlayCharacterEntry);

@@ -24,6 +24,9 @@ void gInitPlayer() {
   g_checkpointPlayerHooks.refillHealth = [](CFWorldNode* node) {
     playerOf(node)->health = playerOf(node)->tuning.maxHealth;
   };
+  g_levelHooks.controllerPort = [](CFWorldNode* node) {
+    return playerOf(node)->controller ? int(playerOf(node)->controller->pad) : -1;
+  };
   g_levelHooks.controller = [](CFWorldNode* node) { return dynamic_cast<CQLController*>(playerOf(node)->controller); };
   g_levelHooks.isDying = [](CFWorldNode* node) {
     return playerOf(node)->stateSystem.currentState == &playerOf(node)->states.Death ? 1 : 0;

@@ -28,6 +28,7 @@
 #include "game/entityclasses/managers/CECSneakySneakyManager.h"
 #include "game/entityclasses/managers/CECWakeyShakeyClasses.h"
 #include "game/entityclasses/overlays/CECDecorativeOverlayClasses.h"
+#include "game/entityclasses/overlays/CECReticuleClasses.h"
 #include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
 #include "game/entityclasses/overlays/CECVariableTextOverlayClasses.h"
 #include "game/entityclasses/overlays/CECWorldOverlayClasses.h"
@@ -118,6 +119,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fAnimatedTextureOverlayDescriptor, &fParticleEmitterOverlayDescriptor, &fHotOrColdManagerDescriptor,
     &fPulsingOverlayDescriptor, &fPulsingStringOverlayDescriptor, &fInfoTextOverlayDescriptor,
     &fOverlayPagingTextDescriptor, &fRevolutionControlHelpOverlaySetDescriptor,
+    &fRefPointDPDReticuleDescriptor, &fRefPointFlyingReticuleDescriptor, &fBandReticuleOverlayDescriptor,
     &fCameraBaseDescriptor, &fChaseCameraDescriptor, &fDrivingCameraDescriptor, &fSplineCameraDescriptor,
     &fCutsceneCameraDescriptor, &fCamera2_5DDescriptor, &fTransitionCameraDescriptor, &fLANCameraDescriptor,
     &fRailCameraDescriptor, &fBandCameraDescriptor,

@@ -107,9 +107,9 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // the enemy attachment, the two ground enemies and the two projectile classes, the six lift and platform classes, the six
   // screen-effect classes, the three decal and scorch classes, the five front-end classes, the demo's two, the
   // particle area and the glow, the eleven blocks of the effects whose nodes are not built, the nine HUD
-  // overlay classes with values tied to the world, pulsing, paging and helping, and the two halos, the shockwave
-  // and the four lasers.
-  EXPECT_EQ(described, 248);
+  // overlay classes with values tied to the world, pulsing, paging and helping, the two halos, the shockwave
+  // and the four lasers, and the pointer and flying reticules.
+  EXPECT_EQ(described, 250);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -236,9 +236,9 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   }
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
   // the five light sources, the override table's, speech manager's, pool manager's and reactive-objects manager's
-  // classes, the spawn point, the grapple target, the spline trigger and the sprite manager, and the four HUD
-  // classes without values.
-  EXPECT_EQ(named, 1 + 248 + 2 + 4 + 5 + 4 + 4 + 4);
+  // classes, the spawn point, the grapple target, the spline trigger and the sprite manager, the four HUD
+  // classes without values and the band's reticule overlay.
+  EXPECT_EQ(named, 1 + 250 + 2 + 4 + 5 + 4 + 4 + 4 + 1);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

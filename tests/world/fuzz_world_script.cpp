@@ -770,12 +770,13 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   // The sprite, sprite-pickup, spline-manager and reference-point classes on plain nodes, their seeded pickup
   // types, objectives, frame counts and columns mostly out of range; then the pause world's (texture box, screen
   // sector, character entry, menu group, countdown, controller help with its counted flags) and the front end's
-  // (menu bubble, locked bubble, bubble label, pulsing overlay, bubble ring); and the HUD's overlays tied to the
-  // world, its small overlays and the tracker's and the controller help set's.
+  // (menu bubble, locked bubble, bubble label, pulsing overlay, bubble ring); the HUD's overlays tied to the
+  // world, its small overlays and the tracker's and the controller help set's; then the pointer, flying and band
+  // reticules.
   for (EFEntityClassId id : {195, 60, 192, 273, 202, 81, 341, 293, 142, 133, 289, 322, 92, 189, 350, 167, 233, 328,
                              278, 146, 298, 312, 193, 68, 274, 185, 363, 87, 281, 170, 121, 325, 320, 180, 296, 161,
                              137, 198, 253, 254, 356, 368, 99, 140, 75, 182, 223, 370, 129, 130, 74, 245, 323,
-                             184, 73, 316, 290, 344, 181, 83, 131}) {
+                             184, 73, 316, 290, 344, 181, 83, 131, 94, 244, 372}) {
     tools::WorldNode n;
     n.name = std::string("Item") + std::to_string(id);
     n.entityClass = classRecord(*fGameEntityClassTable().factories[id], boxSeed++);

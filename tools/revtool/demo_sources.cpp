@@ -15,6 +15,7 @@
 #include "tools/revtool/demo_explosion.h"
 #include "tools/revtool/demo_glows.h"
 #include "tools/revtool/demo_halos.h"
+#include "tools/revtool/demo_reticule.h"
 #include "tools/revtool/demo_halftone.h"
 #include "tools/revtool/demo_oldfilm.h"
 #include "tools/revtool/demo_figure.h"
@@ -317,7 +318,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !saveWav(dir + "/bladeloop.wav", bladeLoop(), error) ||
       !writeDemoSky(dir, error) || !writeDemoExplosion(dir, error) ||
       !writeDemoGlows(dir, error) || !writeDemoHalos(dir, error) || !writeDemoHalftone(dir, error) || !writeDemoOldFilm(dir, error) ||
-      !writeDemoDome(dir, error))
+      !writeDemoDome(dir, error) || !writeDemoReticule(dir, error))
     return false;
   // The figure, and as models for the importer's other skins the same figure with two and three weights.
   for (int weights = 1; weights <= 3; ++weights) {
