@@ -75,6 +75,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         filmlevel
         rotatelevel
         enemylevel
+        npclevel
         moveslevel
         domelevel
         "full frontend levels world" s_front_end m_fnd
