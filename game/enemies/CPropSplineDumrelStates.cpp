@@ -122,9 +122,10 @@ void CPropSplineDumrelStateJump::GainFocus() {
   CSplineManager* m = npc->m_pxSplineManager;
   if (m) m->SetSpeed(0.0f);
   npc->RunSpline(0);
-  // The end point is read only once it resolves; Update sends an unresolved one back to Move.
-  endPointRead = fSplinePointTime(endPoint, &endTime);
-  if (m && endPointRead) m->GetSplinePosition(endTime, landingPosition, nullptr, nullptr);
+  // The end point is read only once it resolves (and there is a spline to land on); Update sends an
+  // unresolved one back to Move.
+  endPointRead = m && fSplinePointTime(endPoint, &endTime) ? 1 : 0;
+  if (endPointRead) m->GetSplinePosition(endTime, landingPosition, nullptr, nullptr);
 }
 
 void CPropSplineDumrelStateJump::Update() {

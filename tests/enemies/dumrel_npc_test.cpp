@@ -9,6 +9,8 @@
 #include <string>
 
 #include "game/core/CGameMode_World.h"
+#include "game/entityclasses/props/CECCharacter.h"
+#include "game/player/CPropMainCharacter.h"
 #include "game/script/actions/fNPCActionVerbs.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "tests/enemies/npc_fixture.h"
@@ -263,6 +265,23 @@ TEST_F(DumrelTest, HitsNeverAffectItAndHoldCharacterWaitsForFlight) {
     EXPECT_EQ(HoldCharacter(&hold), 1);
   }
   EXPECT_EQ(n->enabled, 1);
+
+  // The player's movement is switched only in a flight level.
+  auto* hero = GAME_NEW CPropMainCharacter();
+  hero->CFWorldNode::entityClass = fCreateEntityClass(&fMainCharacterDescriptor);
+  hero->classNameCrc = fMainCharacterDescriptor.nodeClassCrc;
+  hero->movementFlags |= MOVEFLAG_ENABLED;
+  hold.parameters.node.node = hero;
+  game->m_eGameType = 1;
+  HoldCharacter(&hold);
+  EXPECT_TRUE(hero->movementFlags & MOVEFLAG_ENABLED);
+  game->m_eGameType = 3;
+  HoldCharacter(&hold);
+  EXPECT_FALSE(hero->movementFlags & MOVEFLAG_ENABLED);
+  hold.parameters.flag = 0;
+  HoldCharacter(&hold);
+  EXPECT_TRUE(hero->movementFlags & MOVEFLAG_ENABLED);
+  delete hero;
 }
 
 }  // namespace
