@@ -78,6 +78,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         filmlevel
         rotatelevel
         enemylevel
+        npclevel
         moveslevel
         domelevel
         buttonlevel

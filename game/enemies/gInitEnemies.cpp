@@ -10,6 +10,7 @@
 #include "game/enemies/CPropPatrollingEnemy.h"
 #include "game/enemies/CPropPlatformEnemy.h"
 #include "game/enemies/CEnemyRegistry.h"
+#include "game/enemies/CPropNPCExtra.h"
 #include "game/enemies/CPropSplineDumrelNPC.h"
 
 namespace {
@@ -32,6 +33,7 @@ void gInitEnemies() {
   gSetNodeFactory("CPropPlatformEnemy", NodeFactory_CPropPlatformEnemy);
   gSetNodeFactory("CPropPatrollingEnemy", NodeFactory_CPropPatrollingEnemy);
   gSetNodeFactory("CPropSplineDumrelNPC", NodeFactory_CPropSplineDumrelNPC);
+  gSetNodeFactory("CPropNPCExtra", NodeFactory_CPropNPCExtra);
   g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry};
 }
 

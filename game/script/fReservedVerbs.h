@@ -39,9 +39,9 @@ inline constexpr const char* fReservedActionNames[] = {
     "Set Prop Texture Animation", "SetHotColdNodeToTrack", "StartBoingEffect",
     "StartHotColdTracking", "StartPadRumble", "Fire Projectile", "Make Hazardous",
     "SpawnPSDSetPickups", "PlayMusicStream", "PlaySound3DExtendedDistance", "PlaySpeech", "SetAudioPackages",
-    "SetMusicSubStreamVolume", "StopSpeech", "CanEarlyOutCombo", "DumrelJumpEnd",
-    "DumrelJumpStart", "EnableDumrel", "EnableHitComboDamage", "EnablePunch", "EnableShockwave", "HitComboCheck",
-    "HoldCharacter", "HoldDumrel", "NPC Interaction", "PlayAnimAdvanced", "PlayAnimTreeAnim", "StartMiniGame",
+    "SetMusicSubStreamVolume", "StopSpeech", "CanEarlyOutCombo",
+    "EnableHitComboDamage", "EnablePunch", "EnableShockwave", "HitComboCheck",
+    "PlayAnimAdvanced", "PlayAnimTreeAnim", "StartMiniGame",
     "faPopStreamGroup", "faPushStreamGroup",
 };
 

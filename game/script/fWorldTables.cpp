@@ -38,6 +38,7 @@
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/entityclasses/props/CECEnemyAttachment.h"
 #include "game/entityclasses/props/CECEnemyClasses.h"
+#include "game/entityclasses/props/CECNPCClasses.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
@@ -53,6 +54,7 @@
 #include "game/entityclasses/sectors/CECPauseMenuSector.h"
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
 #include "game/script/actions/fActionVerbs.h"
+#include "game/script/actions/fNPCActionVerbs.h"
 #include "game/script/fDoorVerbs.h"
 #include "game/script/fEffectVerbs.h"
 #include "game/script/fPickupVerbs.h"
@@ -144,7 +146,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fTriggerBoxOperatorDescriptor, &fTriggerBoxCameraHintDescriptor, &fSpawnPointDescriptor,
     &fRefPointGrappleTargetDescriptor, &fSmartDoorDescriptor,
     &fIntersectingPropDescriptor, &fEnemyAttachmentDescriptor, &fPlatformEnemyDescriptor,
-    &fPatrollingEnemyDescriptor, &fProjectileDescriptor,
+    &fPatrollingEnemyDescriptor, &fProjectileDescriptor, &fDumrelSplineNPCDescriptor, &fNPCExtraDescriptor,
     &fRooftopProjectileDescriptor,
     &fLeafPileDescriptor, &fExplosionEffectDescriptor, &fParticleAreaEffectDescriptor, &fGlowEffectDescriptor,
     &fFlashEffectDescriptor, &fSwipeEffectDescriptor, &fScreenBlurEffectDescriptor, &fTeleportEffectDescriptor,
@@ -252,7 +254,8 @@ constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fS
                                                          fSimulationFunctionRows, fConditionFunctionRows);
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
                                                        fSimulationActionRows, fActionRows, fEffectActionRows,
-                                                       fPickupActionRows, fFootstepActionRows, fDoorActionRows, fReservedActionRows.rows);
+                                                       fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows,
+                                                       fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 284, "the game's vocabulary is 73 conditions, 283 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
@@ -260,8 +263,8 @@ constexpr TFSimpleVerbTable kDemoFunctions =
                     fConditionFunctionRows, fDemoFunctionRows);
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fActionRows,
-                    fEffectActionRows, fPickupActionRows, fFootstepActionRows, fDoorActionRows, fReservedActionRows.rows,
-                    fDemoActionRows);
+                    fEffectActionRows, fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows,
+                    fReservedActionRows.rows, fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }

@@ -62,7 +62,7 @@ TEST_F(ConditionsTest, ConditionsNotBuiltLogOnceAndAnswerFalse) {
       "IsReactiveObjectDestroyed", "IsCharacterDefeated", "IsGroupDefeated", "IsCharacterWinching",
       "HasPowerBeenGenerated", "IsPowerFullyGenerated", "IsHitChargerFullyCharged", "IsSnivvetNetted",
       "FinishedRoofTopBossAttack", "IsLaserBeingReflected", "AreAllNodesDestroyedInGroup", "IsOnShrinkRay",
-      "IsDumrelCatchable", "HudObjectiveCollected", "HasConversationPlayed", "HasMiniGameFinished",
+      "HudObjectiveCollected", "HasConversationPlayed", "HasMiniGameFinished",
       "HasWonMiniGame", "PlacedPieceInCorrectBucket", "PlacedPieceInWrongBucket", "HasClearedFloorRev",
       "CombinationWrongRev", "AsteroidDestroyed", "ShieldHasBeenHit", "NotDetectedByTheDumrel",
       "PickupCollectedBeforeHittingTheFloor", "SquashedByDumrel", "VaseHitTheFloor"};

@@ -5,6 +5,7 @@
 #include "game/cameras/CCameraManager.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/enemies/CPropSplineDumrelNPC.h"
 #include "game/props/CPropHazard.h"
 #include "game/props/CPropMotionVectorPlatform.h"
 #include "game/props/CPropSplinePlatform.h"
@@ -17,7 +18,7 @@
 #include "world/fVerbFactories.h"
 
 // Buttons, reactive objects and hazards, characters and groups, winches and
-// power, the net-copter, the roof-top boss, destroyable objects, the shrink ray and the Dumrel.
+// power, the net-copter, the roof-top boss, destroyable objects, the shrink ray; and the spline NPC's catch.
 FCONDITION_NOT_BUILT(IsBounceButtonLive)
 FCONDITION_NOT_BUILT(IsInRangeToActivateBounceButton)
 FCONDITION_NOT_BUILT(IsBounceButtonActive)
@@ -33,7 +34,13 @@ FCONDITION_NOT_BUILT(FinishedRoofTopBossAttack)
 FCONDITION_NOT_BUILT(IsLaserBeingReflected)
 FCONDITION_NOT_BUILT(AreAllNodesDestroyedInGroup)
 FCONDITION_NOT_BUILT(IsOnShrinkRay)
-FCONDITION_NOT_BUILT(IsDumrelCatchable)
+
+// True only for a spline NPC whose class lets it be caught and whose last catch test passed.
+int IsDumrelCatchable(CFFunctionActionParms* parms) {
+  CPropSplineDumrelNPC* npc = fAsSplineDumrelNPC(static_cast<CFIsDumrelCatchable*>(parms)->parameters.node.node);
+  return npc ? npc->IsCatchable() : 0;
+}
+FVERB_FACTORY(IsDumrelCatchable)
 
 // A node that is no button or interactive object, or none, answers false.
 int IsButtonActive(CFFunctionActionParms* parms) {
