@@ -12,6 +12,7 @@
 #include "game/effects/CFxOldFilm.h"
 #include "game/effects/CFxStarField.h"
 #include "game/effects/CHeatHazeParticleEffect.h"
+#include "game/effects/CTextEffect.h"
 #include "game/effects/CFxScorch.h"
 #include "game/effects/CPropFoliage.h"
 #include "game/effects/PropSkyDome.h"
@@ -27,6 +28,7 @@ void gInitEffects() {
   gSetNodeFactory("CFxOldFilm", NodeFactory_CFxOldFilm);
   gSetNodeFactory("CFxStarField", NodeFactory_CFxStarField);
   gSetNodeFactory("CFxScorch", NodeFactory_CFxScorch);
+  gSetNodeFactory("CTextEffect", NodeFactory_CTextEffect);
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
   g_levelParseFactories.plainDecalSystem = NodeFactory_CDecalSystemBase;
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
