@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "display/font.h"
+#include "framework/CFLightingContext.h"
 #include "framework/CFResourceClient.h"
 #include "framework/CFStringTableResource.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/PowLookUpTables.h"
 #include "game/effects/CTextEffect.h"
 #include "game/entityclasses/effects/CECTextEffect.h"
 #include "kernel/crc.h"
@@ -59,6 +61,7 @@ struct TextEffectTest : EffectsWorldTest {
   void SetUp() override {
     EffectsWorldTest::SetUp();
     fxUseNodeFactory("CTextEffect", NodeFactory_CTextEffect);
+    PowLookUpTablesInit();
     for (int code = BFONT_FIRSTCODE; code < 128; ++code)
       glyphs.push_back(_TBFontGlyphW{uint16_t(code), 0, 0, uint8_t(kGlyphWidth), uint8_t(kLineHeight)});
     font.type = 1;  // a Unicode glyph list
