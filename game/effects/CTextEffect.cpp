@@ -221,8 +221,7 @@ void CTextEffect::Update(float dt) {
   bmVanillaMatZRotation(nodeMatrix, tilt.value);
   nodeMatrix[3][0] = viewPosition[0];
   nodeMatrix[3][1] = viewPosition[1] + v.verticalOffset;
-  // Depth back into the view's own frame, in which the camera looks down -z.
-  nodeMatrix[3][2] = -viewPosition[2];
+  nodeMatrix[3][2] = viewPosition[2];
   nodeMatrix[3][3] = viewPosition[3];
 
   if (hasText) text.Update(dt);

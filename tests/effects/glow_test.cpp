@@ -11,6 +11,7 @@
 #include "game/effects/CGlowEffect.h"
 #include "game/effects/CLoopArray.h"
 #include "game/entityclasses/effects/CECGlowEffect.h"
+#include "tests/effects/registered_factory.h"
 #include "tests/support/effects_fixture.h"
 #include "tools/world_writer_glows.h"
 #include "world/fNodeFactories.h"
@@ -19,7 +20,7 @@ namespace {
 struct GlowTest : EffectsWorldTest {
   void SetUp() override {
     EffectsWorldTest::SetUp();
-    frRegisterNodeFactory("CGlowEffect", NodeFactory_CGlowEffect);
+    fxUseNodeFactory("CGlowEffect", NodeFactory_CGlowEffect);
     const float from[4] = {0.0f, 0.0f, 0.0f, 1.0f}, to[4] = {0.0f, 0.0f, 100.0f, 1.0f};
     placeCamera(from, to);
   }

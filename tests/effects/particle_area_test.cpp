@@ -14,6 +14,7 @@
 #include "game/effects/CFxParticleArea.h"
 #include "game/entityclasses/effects/CECParticleAreaEffect.h"
 #include "nodes/splineBasis.h"
+#include "tests/effects/registered_factory.h"
 #include "tests/support/effects_fixture.h"
 #include "world/fNodeFactories.h"
 #include "tools/world_writer_glows.h"
@@ -22,7 +23,7 @@ namespace {
 struct ParticleAreaTest : EffectsWorldTest {
   void SetUp() override {
     EffectsWorldTest::SetUp();
-    frRegisterNodeFactory("CFxParticleArea", NodeFactory_CFxParticleArea);
+    fxUseNodeFactory("CFxParticleArea", NodeFactory_CFxParticleArea);
     const float from[4] = {0.0f, 0.0f, 0.0f, 1.0f}, to[4] = {0.0f, 0.0f, 100.0f, 1.0f};
     placeCamera(from, to);
   }

@@ -75,7 +75,7 @@ TEST_F(TextEffectNodeTest, NodeTable) {
          EXPECT_FLOAT_EQ(e->viewPosition[2], 200.0f);
          EXPECT_NEAR(e->viewPosition[0], 0.0f, 1e-4f);
          EXPECT_NEAR(e->viewPosition[1], 0.0f, 1e-4f);
-         EXPECT_FLOAT_EQ(e->nodeMatrix[3][2], -200.0f) << "in the view's frame the camera looks down -z";
+         EXPECT_FLOAT_EQ(e->nodeMatrix[3][2], 200.0f);
        }},
       {"1000 ahead stays at 1000, pulled 100 further", [] {
          TECTextEffectParameters v = textOnly(0);
