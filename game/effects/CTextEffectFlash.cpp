@@ -60,7 +60,9 @@ void shrink(CHomerBouncy& s, float gain) {
   s.speed = 0.0f;
 }
 
+/// A rate from the world file may be negative: the value still moves towards its target.
 void approach(float& value, float target, float step) {
+  step = std::fabs(step);
   if (std::fabs(target - value) <= step)
     value = target;
   else

@@ -246,6 +246,13 @@ TEST_F(TextEffectPartsTest, FlashAndSpritesTable) {
          for (const _TBPrimVertex& v : e->flash.verts) EXPECT_EQ(v.a, 127);
          EXPECT_GT(e->flash.width.value, 200.0f);
        }},
+      {"a negative burst-out rate from the file still fades the flash to 0", 2,
+       [](TECTextEffectParameters& v) { v.flashBurstFade = -0.05f; },
+       [](TextEffectPartsTest&, CTextEffect* e) {
+         e->flash.Shutdown();
+         for (int i = 0; i < 20; ++i) e->flash.Update(1.0f, float(i));
+         EXPECT_EQ(e->flash.alpha, 0.0f);
+       }},
       {"mode 4 fades the disc after 14 sixtieths and all after 16", 4, [](TECTextEffectParameters&) {},
        [](TextEffectPartsTest&, CTextEffect* e) {
          for (int t = 0; t <= 14; ++t) e->flash.Update(1.0f, float(t));
