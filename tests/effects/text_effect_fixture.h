@@ -1,5 +1,5 @@
 // Text effects in a test world: a resident font of fixed glyphs (every
-// character 10 wide, the line 20 high, over no texture), a resident string
+// character 10 wide and a line height of 20, over no texture), a resident string
 // table held in memory, and text-effect nodes read from a world script.
 #pragma once
 #include <cstring>
