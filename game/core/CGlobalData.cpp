@@ -25,7 +25,7 @@
 #include "game/core/CRevolutionController.h"
 #include "game/core/HudHooks.h"
 #include "game/core/CStringTableManager.h"
-#include "game/core/CTextEffect.h"
+#include "game/core/CTextEffectShared.h"
 #include "game/core/GameNew.h"
 #include "game/core/PowLookUpTables.h"
 #include "game/core/gPushMode.h"
@@ -173,6 +173,7 @@ void CGlobalData::InitAtGameStart() {
   m_pxGameProgress->m_nLoadedLocatorCountB = 0;
   m_pxGameProgress->m_eSavedLevelReference = 0;
   m_pxLightingContext = CREATE(CFLightingContext, "CFLightingContext");
+  CTextEffectShared::s_pxLightingContext = CREATE(CFLightingContext, "CFLightingContext");
   m_pxSoundContext = CREATE(CFSoundContext, "CFSoundContext");
   m_pxMusicHandler = CREATE(CMusicHandler);
   m_pxMusicHandler->Start();
@@ -216,7 +217,7 @@ void CGlobalData::InitAtGameStart() {
 void CGlobalData::InitAtLevelStart() {
   CFWorldSector* global = m_pxCurrentWorld ? m_pxCurrentWorld->globalSector : nullptr;
   auto find = [global](const char* name) { return global ? global->FindNode(name) : nullptr; };
-  for (TTextEffectSourceNode& source : CTextEffect::s_axStandardSourceNodes) {
+  for (TTextEffectSourceNode& source : CTextEffectShared::s_axStandardSourceNodes) {
     source.m_pxNode = find(source.m_szName);
     if (source.m_pxNode) source.m_pxNode->SetPtrToMe(&source.m_pxNode);
   }
@@ -271,6 +272,7 @@ void CGlobalData::ShutdownAtGameEnd() {
   destroy(m_pxCameraMotion);
   destroy(m_pxGameProgress);
   destroy(m_pxLightingContext);
+  destroy(CTextEffectShared::s_pxLightingContext);
   destroy(m_pxSoundContext);
   if (m_pxMusicHandler) m_pxMusicHandler->Shutdown();
   destroy(m_pxMusicHandler);

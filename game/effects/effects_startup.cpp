@@ -15,6 +15,7 @@
 #include "game/effects/CFxOldFilm.h"
 #include "game/effects/CFxStarField.h"
 #include "game/effects/CHeatHazeParticleEffect.h"
+#include "game/effects/CTextEffect.h"
 #include "game/effects/CFxScorch.h"
 #include "game/effects/CPropFoliage.h"
 #include "game/effects/PropSkyDome.h"
@@ -33,6 +34,7 @@ void gInitEffects() {
   gSetNodeFactory("CFxLazer", NodeFactory_CFxLazer);
   gSetNodeFactory("CFxShockwave", NodeFactory_CFxShockwave);
   gSetNodeFactory("CFxScorch", NodeFactory_CFxScorch);
+  gSetNodeFactory("CTextEffect", NodeFactory_CTextEffect);
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
   g_levelParseFactories.plainDecalSystem = NodeFactory_CDecalSystemBase;
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);

@@ -12,6 +12,7 @@
 #include "game/entityclasses/effects/CECParticleAreaEffect.h"
 #include "game/entityclasses/effects/CECRevolutionGraphicalEffectClasses.h"
 #include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
+#include "game/entityclasses/effects/CECTextEffect.h"
 #include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
@@ -149,6 +150,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fPatrollingEnemyDescriptor, &fProjectileDescriptor, &fDumrelSplineNPCDescriptor, &fNPCExtraDescriptor,
     &fRooftopProjectileDescriptor,
     &fLeafPileDescriptor, &fExplosionEffectDescriptor, &fParticleAreaEffectDescriptor, &fGlowEffectDescriptor,
+    &fTextEffectDescriptor,
     &fFlashEffectDescriptor, &fSwipeEffectDescriptor, &fScreenBlurEffectDescriptor, &fTeleportEffectDescriptor,
     &fTwisterEffectDescriptor, &fLightningSkyEffectDescriptor, &fFireEffectDescriptor,
     &fRevolutionGraphicalEffectDescriptor, &fRevolutionRefractionEffectDescriptor,

@@ -6,7 +6,7 @@
 
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
-#include "game/core/CTextEffect.h"
+#include "game/core/CTextEffectShared.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "nodes/CFWorldNodeOverlay.h"
@@ -73,7 +73,7 @@ TEST_F(LevelStart, TextEffectSourcesAreBoundAndLetGoWhenTheirNodeGoes) {
   Plain* pow = add<Plain>("gfxTextPow");
   Plain* zap = add<Plain>("gfxTextZap");
   g_globalData.InitAtLevelStart();
-  const TTextEffectSourceNode* sources = CTextEffect::s_axStandardSourceNodes;
+  const TTextEffectSourceNode* sources = CTextEffectShared::s_axStandardSourceNodes;
   EXPECT_STREQ(sources[0].m_szName, "gfxTextPow");
   EXPECT_EQ(sources[0].m_pxNode, pow);
   EXPECT_EQ(sources[1].m_pxNode, nullptr);  // "gfxTextWhack" is not in the level

@@ -51,6 +51,7 @@
 #include "tools/world_writer_explosion.h"
 #include "tools/world_writer_glows.h"
 #include "tools/world_writer_halos.h"
+#include "tools/world_writer_text.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
@@ -710,6 +711,17 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   hall.nodes.push_back(eye);
   hall.nodes.push_back(glow);
   hall.nodes.push_back(flash);
+  {
+    // A caption placed running, with text, a flash and sparkles, its values past their tables.
+    TECTextEffectParameters v = tools::textEffectDefaults();
+    v.animationMode = 7, v.textStyle = 12, v.flashTextureRepeats = 0, v.sparkleDrag = 1.5f;
+    v.stringId = bkStringCRC("POW", 0);
+    v.flashFrontTexture.nameCrc = 0x70000001u;
+    v.sparkleTexture.nameCrc = 0x70000003u;
+    tools::WorldEffectRecord life;
+    life.repeat = 1, life.lifetime = 0.05f, life.restartDelay = 0.02f;
+    hall.nodes.push_back(tools::textEffectNode("Caption", v, 0.0f, 0.0f, 0.0f, true, life));
+  }
   for (const tools::WorldNode& n : seedStandardNodes()) hall.nodes.push_back(n);
   hall.nodes.push_back(
       simpleEffect("Bolt", "CFWorldNodeElectricityEffect", tools::singleElectricityEffectClass(boltClass)));
@@ -917,6 +929,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   TECGlowEffectParameters glow = tools::glowDefaults();
   glow.alphaDiscs = 13, glow.colourDiscs = 14, glow.alphaScaleFactor = 0.0f, glow.colourScaleFactor = -1.0f;
   tools::writeEntityClassRecordOf(classes, fGlowEffectDescriptor, 1, reinterpret_cast<const uint8_t*>(&glow));
+  // The caption's record with the values its node mends: no texture repeats, a mode and a style past their
+  // tables, drags outside the power tables.
+  TECTextEffectParameters caption = tools::textEffectDefaults();
+  caption.animationMode = 9, caption.textStyle = 40, caption.flashTextureRepeats = 0;
+  caption.sparkleDrag = 1.5f, caption.blobDrag = -2.0f;
+  tools::writeEntityClassRecordOf(classes, fTextEffectDescriptor, 1, reinterpret_cast<const uint8_t*>(&caption));
   // The heat haze with no grid (its steps divide by columns and rows) and a buffer past its limit, and a
   // halftone of a style past the instance table.
   for (const auto& [patches, columns] : {std::pair{uint16_t(4), uint8_t(0)}, std::pair{uint16_t(65535), uint8_t(255)}}) {
