@@ -6,6 +6,8 @@
 #include "framework/CFActorResource.h"
 #include "framework/CFResourceClient.h"
 #include "framework/CFSystem.h"
+#include "game/core/CCutsceneManager.h"
+#include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CQLController.h"
@@ -34,7 +36,10 @@ CPropMainCharacter::CPropMainCharacter() {
   bmVanillaQuatYRotation(targetFacing, 0.0f);
 }
 
-CPropMainCharacter::~CPropMainCharacter() { leavePlayerSlot(); }
+CPropMainCharacter::~CPropMainCharacter() {
+  leavePlayerSlot();
+  if (flight.laser.soundTransform) flight.laser.soundTransform->Release(FREF_STRONG);
+}
 
 TECMainCharacterParameters* CPropMainCharacter::MainCharacterSettings() const {
   return fMainCharacterSettings(CFWorldNode::entityClass);
@@ -201,6 +206,10 @@ void CPropMainCharacter::Update() {
     stateSystem.Update();
     updateArms();
   }
+  // The giant boss's level flies the craft on behalf of the node outside its states.
+  const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  const bool cutscene = resident && resident->m_pxCutsceneManager && resident->m_pxCutsceneManager->Busy();
+  if (LevelKind() == 5 && !cutscene) FlightUpdate(1);
   if (!ready || (body && body->simulation)) updateStumble();
 }
 

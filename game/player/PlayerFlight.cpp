@@ -1,0 +1,432 @@
+// The player's flight in game type 3: the craft rides the flying camera's
+// spline manager while the player steers it in a window about the spline,
+// banks, shoots salvos, switches its headlight, sounds its horn and burns fuel.
+#include <cmath>
+
+#include "framework/CFSystem.h"
+#include "framework/CFTransform.h"
+#include "game/cameras/CCameraBase.h"
+#include "game/cameras/CSplineManager.h"
+#include "game/cameras/CSplineTriggerTransform.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGameProgress.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/CRevolutionController.h"
+#include "game/core/CSFXManager.h"
+#include "game/core/GameNew.h"
+#include "game/effects/UtilEffects.h"
+#include "game/entityclasses/props/CECCharacter.h"
+#include "game/player/CPropMainCharacter.h"
+#include "game/props/CProjectileManager.h"
+#include "kernel/crc.h"
+#include "kernel/maths/quaternion.h"
+#include "nodes/CFWorldNodeCamera.h"
+#include "nodes/CFWorldNodeEffect.h"
+#include "nodes/CFWorldNodeOverlay.h"
+#include "simulation/body.h"
+#include "world/CFWorldNodeRoom.h"
+
+namespace {
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831853f;
+constexpr float kDegrees = 0.017453292f;
+const char* const kCountdownSounds[6] = {"s_timer_ping_05.wav", "s_timer_ping_04.wav", "s_timer_ping_03.wav",
+                                         "s_timer_ping_02.wav", "s_timer_ping_01.wav", "s_timer_ping_fail.wav"};
+
+CSFXManager* sounds() {
+  CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  return w ? w->m_pxSFXManager : nullptr;
+}
+
+void playSound(const char* name, CFTransform* at) {
+  if (CSFXManager* s = sounds()) s->PlayAdvancedSound(bkStringCRC(name, 0), 255, 0, at, nullptr, 0, 0, 0, 0, 0.0f);
+}
+
+float clampUnit(float v) { return v < -1.0f ? -1.0f : v > 1.0f ? 1.0f : v; }
+
+void rotated(float* out, const float* q, const float* v) {
+  float in[4] = {v[0], v[1], v[2], 1.0f};
+  bmVanillaQuatRotateVector2(out, q, in);
+}
+
+}  // namespace
+
+const float* gFlyingProfile(int index) {
+  return defFlyingProfiles[index >= 0 && index < FLYING_PLAYER_PROFILES ? index : 0];
+}
+
+void CPropMainCharacter::FlyingCameraOrientation(float* out) const {
+  const CCameraBase* camera = CCameraBase::OfNode(flight.camera);
+  const CFTransform* t = camera ? camera->transform : nullptr;
+  for (int k = 0; k < 4; ++k) out[k] = t ? t->rotation[k] : (k == 3 ? 1.0f : 0.0f);
+}
+
+void CPropMainCharacter::GetFlyingPosition(float* position, float* orientation, float forwardOffset, int ignoreOffset) {
+  CSplineManager* m = flight.spline;
+  const CFTransform* t = m ? (m->trackingTransform ? static_cast<CFTransform*>(m->trackingTransform)
+                                                   : static_cast<CFTransform*>(m->splineTransform))
+                           : nullptr;
+  float point[4] = {0.0f, 0.0f, 0.0f, 1.0f}, q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  if (t)
+    for (int k = 0; k < 4; ++k) point[k] = t->position[k], q[k] = t->rotation[k];
+  float turned[4];
+  bmVanillaQuatMultiply(turned, q, flight.extraRotation);
+  if (orientation)
+    for (int k = 0; k < 4; ++k) orientation[k] = turned[k];
+  float camera[4], forward[4];
+  FlyingCameraOrientation(camera);
+  static const float kForward[3] = {0.0f, 0.0f, 1.0f};
+  rotated(forward, camera, kForward);
+  const float along = forwardOffset + ProfileWord(FLY_FORWARD_OFFSET) * (1.0f - ProfileWord(FLY_FORWARD_FACTOR));
+  for (int k = 0; k < 3; ++k) position[k] = point[k] + forward[k] * along;
+  if (!ignoreOffset) {
+    float offset[4];
+    rotated(offset, turned, flight.offset.position);
+    for (int k = 0; k < 3; ++k) position[k] += offset[k];
+  }
+  position[3] = 1.0f;
+}
+
+void CPropMainCharacter::FlightInput(int kind) {
+  float demandX = 0.0f, demandZ = 0.0f;
+  const int port = controller ? controller->pad : -1;
+  // The pointer's steering needs the reticule's screen place, which the HUD keeps: it is not built here.
+  if (flight.travelOption != 1 && port >= 0 && port < 4) {
+    CRevolutionController& remote = CRevolutionController::ms_Controllers[port];
+    float a[4] = {};
+    remote.GetAccPosition(a, CONTROLLERPART_REMOTE, ACCSAMPLING_AVERAGE, 4);
+    const float d = clampUnit(std::atan2(a[0], -a[2]) / (ProfileWord(FLY_TILT_ROLL_RANGE) * kDegrees));
+    const float p = clampUnit((std::atan2(a[1], -a[2]) + ProfileWord(FLY_TILT_PITCH_OFFSET) * kDegrees) /
+                              (ProfileWord(FLY_TILT_PITCH_RANGE) * kDegrees));
+    stick[0] = d * (1.0f + std::fabs(d));
+    stick[1] = 0.0f;
+    stick[2] = -p * (1.0f + std::fabs(p));
+    demandX = stick[0];
+    demandZ = stick[2];
+  }
+  const float r = kind == 1 ? ProfileWord(FLY_TILT_RESPONSE) : kind == 2 ? 0.1f : 1.0f;
+  float cameraQ[4], normalised[4];
+  FlyingCameraOrientation(cameraQ);
+  bmVanillaQuatNorm(normalised, cameraQ);
+  float a = 0.0f, b = 0.0f, c = 0.0f;
+  bmVanillaQuatToEulerXYZ(normalised, &a, &b, &c);
+  const CPropMainCharacter* first = FirstPlayer();
+  const float way = first && first->flight.direction > 0.5f ? 1.0f : -1.0f;
+  const float steer = ProfileWord(FLY_STEER_SCALE) * r;
+  const float target[2] = {way * demandX * steer + b * ProfileWord(FLY_CAMERA_STEER),
+                           -demandZ * steer + a * ProfileWord(FLY_CAMERA_STEER)};
+  const float limits[2] = {ProfileWord(FLY_STEER_LIMIT), ProfileWord(FLY_STEER_LIMIT_VERTICAL)};
+  TFlightOffset& o = flight.offset;
+  for (int k = 0; k < 2; ++k) {
+    const float change = target[k] - o.velocity[k];
+    o.velocity[k] += change > limits[k] ? limits[k] : change < -limits[k] ? -limits[k] : change;
+  }
+  // The window: near its edge the speed outwards fades to nothing at the edge.
+  const float edges[2] = {std::fmax(ProfileWord(FLY_WINDOW_WIDTH) * flight.borders[0] / 100.0f, 0.0f),
+                          std::fmax(ProfileWord(FLY_WINDOW_HEIGHT) * flight.borders[1] / 100.0f, 0.0f)};
+  const float soft = ProfileWord(FLY_EDGE_SOFTENING);
+  for (int k = 0; k < 2; ++k) {
+    const float edge = edges[k];
+    if (o.position[k] > edge) o.position[k] = edge;
+    if (o.position[k] < -edge) o.position[k] = -edge;
+    const float start = soft * edge, out = std::fabs(o.position[k]);
+    const bool outwards = (o.position[k] > 0.0f) == (o.velocity[k] > 0.0f);
+    if (outwards && out > start && edge > start) o.velocity[k] *= (edge - out) / (edge - start);
+  }
+  if (inputWord & INPUT_SPECIAL_PRESSED) SwitchHeadlight(-1, -1);
+  if (inputWord & INPUT_BOUNCE_ACTIVE) {
+    const unsigned int horn = bkStringCRC("s_ql_horn.wav", 0);
+    if (CSFXManager* s = sounds(); s && !s->IsSoundPlaying(horn))
+      s->PlayAdvancedSound(horn, 255, 0, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
+  }
+  if (!(o.flags & FLIGHTOFFSET_PAUSED)) {
+    const float t = CFSystem::deltaT60ths;
+    for (int k = 0; k < 3; ++k) {
+      o.position[k] += o.velocity[k] * t + o.acceleration[k] * t * t * 0.5f;
+      o.velocity[k] += o.acceleration[k] * t;
+    }
+    if (o.flags & FLIGHTOFFSET_EXTRAS) {
+      for (int k = 0; k < 3; ++k) o.position[k] += o.extraOffset[k];
+      float q[4];
+      bmVanillaQuatMultiply(q, o.orientation, o.extraRotation);
+      for (int k = 0; k < 4; ++k) o.orientation[k] = q[k];
+    }
+    // The window holds whatever the step did.
+    for (int k = 0; k < 2; ++k) {
+      if (o.position[k] > edges[k]) o.position[k] = edges[k];
+      if (o.position[k] < -edges[k]) o.position[k] = -edges[k];
+    }
+    o.flags |= FLIGHTOFFSET_CHANGED;
+  }
+}
+
+void CPropMainCharacter::FlightUpdate(int fromUpdate) {
+  CSplineManager* m = flight.spline;
+  if (!m) return;
+  if (flightRestartRequested) {
+    flightRestartRequested = 0;
+    stateSystem.ChangeToState(&states.Fly);
+    ResetFlight(0);
+    return;
+  }
+  const float dt = CFSystem::deltaTSeconds, t60 = CFSystem::deltaT60ths;
+  if (flight.scrapeTimer > 0.0f) {
+    flight.scrapeTimer = std::fmax(flight.scrapeTimer - dt, 0.0f);
+    if (flight.scrapeTimer == 0.0f)
+      if (CSFXManager* s = sounds()) s->StopSoundByName(bkStringCRC("s_plane_scrape_loop.wav", 0));
+  }
+  const bool stalling = stateSystem.currentState == &states.Stall;
+  if (!fromUpdate && flight.travelOption != 1) {
+    const CGameProgress* progress = g_globalData.m_pxGameProgress;
+    const bool infinite = progress && progress->m_bFlightCheat;
+    if (!infinite && !held && m->ActiveSpeed() > 0.0f) fuel -= ProfileWord(FLY_FUEL_BURN) * dt;
+    UpdateFuelBeepWarning();
+    if (fuel <= 0.0f) {
+      fuel = 0.0f;
+      stateSystem.ChangeToState(&states.Stall);
+    }
+  }
+  flight.roll += 400.0f * m->twistLag;
+  for (float t = 0.0f; t < dt && t < 0.4f; t += 1.0f / 60.0f) flight.roll *= 0.98f;
+  // One full turn over the first second of a stall.
+  const float n = stateSystem.timeInState;
+  if (stalling)
+    flight.tumble = n < 60.0f && flight.travelOption != 1 ? 180.0f * (1.0f - std::cos(kPi * n / 60.0f)) : 0.0f;
+  else
+    flight.tumble *= 0.9f;
+  const CPropMainCharacter* first = FirstPlayer();
+  const float direction = first ? first->flight.direction : flight.direction;
+  const float basePitch = defFlyingProfiles[0][FLY_BASE_PITCH] +
+                          direction * (defFlyingProfiles[1][FLY_BASE_PITCH] - defFlyingProfiles[0][FLY_BASE_PITCH]);
+  float lateral = flight.offset.velocity[0] / 25.0f * t60;
+  lateral = lateral < -0.6f ? -0.6f : lateral > 0.6f ? 0.6f : lateral;
+  if (direction > 0.5f) lateral = -lateral;
+  float turn[4];
+  bmVanillaEulerToQuatYZX(turn, (basePitch + flight.tumble) * kDegrees, kPi,
+                          -(flight.tumble * kDegrees + std::tan(lateral)));
+  float bx = 0.0f, by = 0.0f, bz = 0.0f;
+  bmVanillaQuatToEulerXYZ(turn, &bx, &by, &bz);
+  flight.bank = bz;
+  const CFTransform* tracking = m->trackingTransform ? static_cast<CFTransform*>(m->trackingTransform)
+                                                     : static_cast<CFTransform*>(m->splineTransform);
+  float target[4] = {turn[0], turn[1], turn[2], turn[3]};
+  if (tracking) bmVanillaQuatMultiply(target, turn, tracking->rotation);
+  if (first && first->flight.spinRate > 0.0f) {
+    float spin[4], extra[4];
+    bmVanillaQuatZRotation(spin, first->flight.spinRate * t60);
+    bmVanillaQuatMultiply(extra, flight.extraRotation, spin);
+    bmVanillaQuatNorm(flight.extraRotation, extra);
+    float q[4];
+    bmVanillaQuatMultiply(q, target, flight.extraRotation);
+    for (int k = 0; k < 4; ++k) target[k] = q[k];
+  }
+  if (currentTransform) {
+    float q[4];
+    bmVanillaQuatSlerpApprox(q, currentTransform->rotation, target, 0.3f);
+    bmVanillaQuatNorm(currentTransform->rotation, q);
+  }
+  float place[4];
+  GetFlyingPosition(place, nullptr, 0.0f, 0);
+  float d[3] = {0.0f, 0.0f, 0.0f};
+  if (currentTransform)
+    for (int k = 0; k < 3; ++k) d[k] = place[k] - currentTransform->position[k];
+  const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  flight.distanceFromPlace = length;
+  if (m->targetSpeed > 0.0f && length > 0.1f * m->targetSpeed && length > 0.0f)
+    for (float& c : d) c *= 100.0f / length;
+  float* v = flight.craftVelocity;
+  for (int k = 0; k < 3; ++k) v[k] += (d[k] - v[k]) * 0.3f;
+  if (!fromUpdate && flight.distanceFromPlace > ProfileWord(FLY_DEATH_DISTANCE))
+    stateSystem.ChangeToState(&states.Death);
+  flight.shake = flight.flags & FLIGHTFLAG_STALLING ? std::fmin(flight.shake + dt, 1.0f)
+                                                     : std::fmax(flight.shake - dt, 0.0f);
+  if (flight.shake != 0.0f) {
+    const float s = CFSystem::timeRunningSeconds;
+    v[0] += flight.shake * 5.0f * std::sin(188.0f * s);
+    v[1] += flight.shake * 3.0f * std::sin(11.73f * s);
+    v[2] += flight.shake * 5.0f * std::sin(56.0f * s);
+  }
+  flight.bobPhase += dt;
+  if (flight.bobPhase > kTwoPi) flight.bobPhase -= kTwoPi;
+  const float p = flight.bobPhase;
+  v[0] += 8.0f * std::sin(2.8f * p);
+  v[1] += 2.0f * (std::cos(3.9f * p) + std::sin(4.8f * p));
+  v[2] += 8.0f * std::cos(2.3f * p);
+  updateFlightMessages(stalling);
+  updatePlayerLaser();
+  moveCraft();
+  UpdateInvulnerable();
+}
+
+void CPropMainCharacter::updateFlightMessages(bool stalling) {
+  const float dt = CFSystem::deltaTSeconds;
+  flightMessageTimers[7] = flight.overheated ? -1.0f : 0.0f;
+  for (int i = 10; i < FLIGHT_MESSAGES; ++i) flightMessageTimers[i] = 0.0f;
+  if (stalling && fuel == 0.0f) {
+    flightMessageTimers[10] = -1.0f;
+    const float c = stateSystem.timeInState / 60.0f / ProfileWord(FLY_STALL_COUNTDOWN);
+    if (c >= 0.2f) {
+      const int k = int(std::trunc(5.0f * (c - 0.2f) / 0.8f));
+      flightMessageTimers[k >= 0 && k <= 3 ? 11 + k : 15] = -1.0f;
+      if (k == flight.stallCountdown && k >= 0 && k < 6) {
+        playSound(kCountdownSounds[k], nullptr);
+        ++flight.stallCountdown;
+      }
+    }
+  }
+  flightMessageMask = 0;
+  for (int i = 0; i < FLIGHT_MESSAGES; ++i) {
+    float& timer = flightMessageTimers[i];
+    if (timer > 0.0f) timer = std::fmax(timer - dt, 0.0f);
+    if (timer != 0.0f) flightMessageMask |= 0x80000000u >> i;
+  }
+}
+
+void CPropMainCharacter::updatePlayerLaser() {
+  TPlayerLaser& l = flight.laser;
+  if (!l.active) return;
+  // The beam is the giant boss's effect, which no flight level here has: only its time runs.
+  l.runningTime += CFSystem::deltaTSeconds;
+  if (l.runningTime >= l.duration) {
+    l.active = 0;
+    l.runningTime = -1.0f;
+  }
+}
+
+void CPropMainCharacter::moveCraft() {
+  const float* v = flight.craftVelocity;
+  if (!currentTransform) return;
+  if (currentTransform->flags & FTRANSFORM_MOVING) {
+    float* motion = static_cast<CFMovingTransform*>(currentTransform)->motion[0];
+    for (int k = 0; k < 3; ++k) motion[k] = v[k];
+  }
+  _TBBody* lead = *bodyHandle;
+  if (lead && lead->simulation) {
+    float perSecond[4] = {v[0] * 60.0f, v[1] * 60.0f, v[2] * 60.0f, 1.0f};
+    if (character)
+      Character_SetVelocity(perSecond, 0, 0);
+    else
+      bcBodySetVelocity(lead, perSecond, BBODYAXES_WORLD);
+    return;
+  }
+  // Out of a simulation the craft moves itself.
+  for (int k = 0; k < 3; ++k) currentTransform->position[k] += v[k] * CFSystem::deltaT60ths;
+  currentTransform->flags |= FTRANSFORM_CHANGED;
+}
+
+void CPropMainCharacter::FlightShootingUpdate() {
+  const float now = CFSystem::timeRunningSeconds;
+  if (!flight.shootingEnabled || !(now - flight.lastShotTime > ProfileWord(FLY_SHOT_INTERVAL)) ||
+      !(inputWord & INPUT_JUMP_HELD))
+    return;
+  const int n = int(ProfileWord(FLY_SALVO));
+  float place[4], camera[4], turn[4], aim[4], bank[4];
+  GetFlyingPosition(place, nullptr, 0.0f, 0);
+  FlyingCameraOrientation(camera);
+  bmVanillaQuatYRotation(turn, -kPi * ProfileWord(FLY_ORIENTATION_FLAG));
+  bmVanillaQuatMultiply(aim, camera, turn);
+  bmVanillaQuatZRotation(bank, -flight.bank);
+  CProjectileManager* projectiles = g_globalData.m_pxProjectileManager;
+  for (int i = 0; i <= n; ++i) {
+    const float x = n > 1 ? -80.0f + 160.0f * float(i) / float(n - 1) : 0.0f;
+    const float local[3] = {x, 0.0f, 100.0f};
+    float banked[4], offset[4], at[4];
+    rotated(banked, bank, local);
+    rotated(offset, aim, banked);
+    for (int k = 0; k < 3; ++k) at[k] = place[k] + offset[k];
+    at[3] = 1.0f;
+    if (i < n) {
+      // The alternative shot (type 16) needs a game-progress flag that is not kept: every shot is type 0.
+      ++flight.shotsFired;
+      float orientation[4] = {aim[0], aim[1], aim[2], aim[3]};
+      if (projectiles) projectiles->Create(0, room, at, orientation, 0, 1, PROJECTILE_TARGET_NONE, this);
+      continue;
+    }
+    const TECMainCharacterParameters* m = MainCharacterSettings();
+    const unsigned int shot = m ? m->flightSoundPair[1] : 0u;
+    if (CSFXManager* s = sounds(); s && shot)
+      s->PlayPositionalRangeSound(shot, 255, 0, 300.0f, 3000.0f, nullptr, at, 0, 0, 0, 0, 0.0f);
+  }
+  flight.lastShotTime = now;
+}
+
+void CPropMainCharacter::SwitchHeadlight(int on, int suppressed) {
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  CFWorldNode* effect = m ? m->headlightEffect.node : nullptr;
+  if (!effect) return;
+  flight.headlightOn = on == -1 ? !flight.headlightOn : on;
+  if (suppressed != -1) flight.headlightSuppressed = suppressed;
+  CFWorldNode* light = m->headlightProp.node;
+  if (!flight.headlightOn) {
+    UtilSwitchEffectsRecursive(effect, false);
+    if (light) light->EnableNode(0);
+    return;
+  }
+  if (flight.headlightSuppressed) return;
+  UtilSwitchEffectsRecursive(effect, true);
+  if (room) effect->ReattachNode(room, nullptr);
+  if (!light) return;
+  light->EnableNode(1);
+  if (room) light->ReattachNode(room, nullptr);
+  if (light->attachment) light->BreakAttachment();
+  if (flight.camera) {
+    CFTransform* offset = GAME_NEW CFTransform(0u);
+    if (!offset) return;
+    offset->position[2] = 1500.0f;
+    light->MakeAttachment(flight.camera, 0, 0xD0000000u, offset);
+    offset->Release(FREF_STRONG);
+  }
+}
+
+void CPropMainCharacter::UpdateFuelBeepWarning() {
+  if (stateSystem.currentState == &states.Stall || held) return;
+  const float f = fuel / 100.0f;
+  const int warn = f < FLIGHT_LOW_FUEL ? 1 : 0;
+  if (warn != flight.lowFuelWarning || !warn) {
+    if (warn != flight.lowFuelWarning) flight.warningTimer = 0.0f, flight.beepInterval = FLIGHT_BEEP_INTERVAL;
+    flight.lowFuelWarning = warn;
+    if (!warn) return;
+  }
+  flight.warningTimer += CFSystem::deltaTSeconds;
+  if (flight.warningTimer < flight.beepInterval) return;
+  if (CFWorldNodeOverlay* gauge = g_globalData.m_pxFuelPipeSlider)
+    gauge->AlterAlpha(0, 127, 0.85f * flight.beepInterval, 0.0f, 0, 0);
+  playSound("s_low_fuel_bleep.wav", nullptr);
+  ++flight.fuelBeeps;
+  flight.beepInterval = std::fmax(FLIGHT_BEEP_INTERVAL - 0.04f * 100.0f * (FLIGHT_LOW_FUEL - f), FLIGHT_FASTEST_BEEP);
+  flight.warningTimer = 0.0f;
+}
+
+void CPropMainCharacter::PlayLaserSFX(int on, const float* position) {
+  TPlayerLaser& l = flight.laser;
+  CSFXManager* s = sounds();
+  const unsigned int laser = bkStringLwrCRC("laser", 0);
+  if (!on) {
+    if (s && l.soundId) s->StopSoundByID(unsigned(l.soundId));
+    return;
+  }
+  if (!l.soundTransform) l.soundTransform = GAME_NEW CFTransform(0u);
+  if (!l.soundTransform) return;
+  float at[4];
+  if (position) {
+    for (int k = 0; k < 3; ++k) at[k] = position[k];
+  } else {
+    float orientation[4], offset[4];
+    GetFlyingPosition(at, orientation, 0.0f, 1);
+    const float a = l.angle * kDegrees;
+    const float local[3] = {-1000.0f * std::sin(a), 1000.0f * std::cos(a), 0.0f};
+    rotated(offset, orientation, local);
+    for (int k = 0; k < 3; ++k) at[k] += offset[k];
+  }
+  for (int k = 0; k < 3; ++k) l.soundTransform->position[k] = at[k];
+  if (s && !s->IsSoundPlaying(laser)) {
+    l.soundId = int32_t(laser);
+    s->PlayAdvancedSound(laser, 255, 1, l.soundTransform, nullptr, 0, 0, laser, 0, 0.0f);
+  }
+}
+
+int CPropMainCharacter::ShowFlightMessage(int message, float time) {
+  if (message < 0 || message >= FLIGHT_SCRIPT_MESSAGES) return 0;
+  flightMessageTimers[message] = time;
+  return 1;
+}
