@@ -51,6 +51,29 @@ void rotated(float* out, const float* q, const float* v) {
 
 }  // namespace
 
+void gFlightTiltDemand(const float* acceleration, const float* profile, float* stickOut) {
+  const float ax = acceleration[0], ay = acceleration[1], az = acceleration[2];
+  // No reading yet (a remote not sampled): no demand.
+  if (ax == 0.0f && ay == 0.0f && az == 0.0f) {
+    stickOut[0] = stickOut[1] = stickOut[2] = 0.0f;
+    return;
+  }
+  const float d = clampUnit(std::atan2(ax, -az) / (profile[FLY_TILT_ROLL_RANGE] * kDegrees));
+  const float p = clampUnit((std::atan2(ay, -az) + profile[FLY_TILT_PITCH_OFFSET] * kDegrees) /
+                            (profile[FLY_TILT_PITCH_RANGE] * kDegrees));
+  stickOut[0] = d * (1.0f + std::fabs(d));
+  stickOut[1] = 0.0f;
+  stickOut[2] = -p * (1.0f + std::fabs(p));
+}
+
+void gFlightWindow(float& position, float& velocity, float edge, float softening) {
+  if (position > edge) position = edge;
+  if (position < -edge) position = -edge;
+  const float start = softening * edge, out = std::fabs(position);
+  const bool outwards = position != 0.0f && (position > 0.0f) == (velocity > 0.0f);
+  if (outwards && out > start && edge > start) velocity *= (edge - out) / (edge - start);
+}
+
 const float* gFlyingProfile(int index) {
   return defFlyingProfiles[index >= 0 && index < FLYING_PLAYER_PROFILES ? index : 0];
 }
@@ -95,12 +118,7 @@ void CPropMainCharacter::FlightInput(int kind) {
     CRevolutionController& remote = CRevolutionController::ms_Controllers[port];
     float a[4] = {};
     remote.GetAccPosition(a, CONTROLLERPART_REMOTE, ACCSAMPLING_AVERAGE, 4);
-    const float d = clampUnit(std::atan2(a[0], -a[2]) / (ProfileWord(FLY_TILT_ROLL_RANGE) * kDegrees));
-    const float p = clampUnit((std::atan2(a[1], -a[2]) + ProfileWord(FLY_TILT_PITCH_OFFSET) * kDegrees) /
-                              (ProfileWord(FLY_TILT_PITCH_RANGE) * kDegrees));
-    stick[0] = d * (1.0f + std::fabs(d));
-    stick[1] = 0.0f;
-    stick[2] = -p * (1.0f + std::fabs(p));
+    gFlightTiltDemand(a, flight.profile, stick);
     demandX = stick[0];
     demandZ = stick[2];
   }
@@ -124,15 +142,7 @@ void CPropMainCharacter::FlightInput(int kind) {
   // The window: near its edge the speed outwards fades to nothing at the edge.
   const float edges[2] = {std::fmax(ProfileWord(FLY_WINDOW_WIDTH) * flight.borders[0] / 100.0f, 0.0f),
                           std::fmax(ProfileWord(FLY_WINDOW_HEIGHT) * flight.borders[1] / 100.0f, 0.0f)};
-  const float soft = ProfileWord(FLY_EDGE_SOFTENING);
-  for (int k = 0; k < 2; ++k) {
-    const float edge = edges[k];
-    if (o.position[k] > edge) o.position[k] = edge;
-    if (o.position[k] < -edge) o.position[k] = -edge;
-    const float start = soft * edge, out = std::fabs(o.position[k]);
-    const bool outwards = (o.position[k] > 0.0f) == (o.velocity[k] > 0.0f);
-    if (outwards && out > start && edge > start) o.velocity[k] *= (edge - out) / (edge - start);
-  }
+  for (int k = 0; k < 2; ++k) gFlightWindow(o.position[k], o.velocity[k], edges[k], ProfileWord(FLY_EDGE_SOFTENING));
   if (inputWord & INPUT_SPECIAL_PRESSED) SwitchHeadlight(-1, -1);
   if (inputWord & INPUT_BOUNCE_ACTIVE) {
     const unsigned int horn = bkStringCRC("s_ql_horn.wav", 0);
@@ -220,10 +230,11 @@ void CPropMainCharacter::FlightUpdate(int fromUpdate) {
     bmVanillaQuatMultiply(q, target, flight.extraRotation);
     for (int k = 0; k < 4; ++k) target[k] = q[k];
   }
-  if (currentTransform) {
+  if (CFTransform* pending = nextTransform ? nextTransform : currentTransform) {
     float q[4];
-    bmVanillaQuatSlerpApprox(q, currentTransform->rotation, target, 0.3f);
-    bmVanillaQuatNorm(currentTransform->rotation, q);
+    bmVanillaQuatSlerpApprox(q, pending->rotation, target, 0.3f);
+    bmVanillaQuatNorm(pending->rotation, q);
+    pending->flags |= FTRANSFORM_CHANGED;
   }
   float place[4];
   GetFlyingPosition(place, nullptr, 0.0f, 0);
@@ -310,8 +321,9 @@ void CPropMainCharacter::moveCraft() {
     return;
   }
   // Out of a simulation the craft moves itself.
-  for (int k = 0; k < 3; ++k) currentTransform->position[k] += v[k] * CFSystem::deltaT60ths;
-  currentTransform->flags |= FTRANSFORM_CHANGED;
+  CFTransform* pending = nextTransform ? nextTransform : currentTransform;
+  for (int k = 0; k < 3; ++k) pending->position[k] += v[k] * CFSystem::deltaT60ths;
+  pending->flags |= FTRANSFORM_CHANGED;
 }
 
 void CPropMainCharacter::FlightShootingUpdate() {

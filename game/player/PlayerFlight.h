@@ -89,5 +89,11 @@ struct TPlayerFlight {
   CSplineManager* spline = nullptr;     // the flying camera's spline manager
 };
 
+/// The stick of a tilted remote (its mean acceleration in g): roll and pitch demands mapped by the profile's
+/// tilt ranges, each clamped to [-1, 1] and grown by its own size; x steers sideways, z up and down.
+void gFlightTiltDemand(const float* acceleration, const float* profile, float* stickOut);
+/// One axis of the window: the position held within +-edge, and its speed outwards scaled down linearly from
+/// softening x edge to nothing at the edge.
+void gFlightWindow(float& position, float& velocity, float edge, float softening);
 /// A flying profile: indices outside 0-3 give profile 0.
 const float* gFlyingProfile(int index);

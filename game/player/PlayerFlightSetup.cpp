@@ -115,11 +115,7 @@ int CPropMainCharacter::TeleportToFlightSpline(CSplineManager* spline, CFWorldNo
   m->triggersEnabled = 1;
   float place[4], orientation[4];
   GetFlyingPosition(place, orientation, 0.0f, 0);
-  if (currentTransform) {
-    for (int k = 0; k < 4; ++k) currentTransform->position[k] = place[k], currentTransform->rotation[k] = orientation[k];
-    currentTransform->flags |= FTRANSFORM_CHANGED;
-  }
-  Teleport();
+  TeleportToPoint(place, orientation, nullptr);
   if (newRoom) ReattachNode(newRoom, nullptr);
   if (*bodyHandle) {
     UpdatePositionInSimulation(1, 1, -1.0f);
