@@ -16,6 +16,7 @@
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/player/CPropMainCharacter.h"
 #include "kernel/crc.h"
+#include "kernel/debug.h"
 #include "kernel/random.h"
 
 namespace {
@@ -68,6 +69,8 @@ void CMainCharacterStateStall::GainFocus() {
     }
   }
   p->flight.flags |= FLIGHTFLAG_STALLING;
+  // Each stall is logged with the fuel it left: the demo's runs are checked by it.
+  bkPrintf("CMainCharacterStateStall: fuel %.1f, health %.1f\n", double(p->fuel), double(p->health));
   const unsigned int spin = bkStringCRC("s_plane_crash_spin.wav", 0);
   if (CSFXManager* s = sounds()) {
     if (p->currentTransform)

@@ -11,6 +11,7 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CQLController.h"
+#include "game/core/CRevolutionController.h"
 #include "game/core/GameNew.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
@@ -191,6 +192,9 @@ void CPropMainCharacter::updateStumble() {
 
 void CPropMainCharacter::Update() {
   CPropCharacter::Update();
+  // The remote's motion: its samples, shakes and gestures, which flight's tilt and the sprint's shake read.
+  if (controller && controller->pad >= 0 && controller->pad < 4)
+    CRevolutionController::ms_Controllers[controller->pad].Update(CFSystem::deltaT60ths, false);
   const int ready = CheckCurrentGameType();
   const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   if (w && !(w->m_unActiveMask & MAINCHARACTER_HOLD_BIT)) {

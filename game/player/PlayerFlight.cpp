@@ -314,10 +314,13 @@ void CPropMainCharacter::moveCraft() {
   _TBBody* lead = *bodyHandle;
   if (lead && lead->simulation) {
     float perSecond[4] = {v[0] * 60.0f, v[1] * 60.0f, v[2] * 60.0f, 1.0f};
-    if (character)
+    // The character steers its body by its input velocity; the velocity set too carries the vertical part.
+    if (character) {
+      Character_SetInputVelocity(perSecond, 1);
       Character_SetVelocity(perSecond, 0, 0);
-    else
+    } else {
       bcBodySetVelocity(lead, perSecond, BBODYAXES_WORLD);
+    }
     return;
   }
   // Out of a simulation the craft moves itself.
