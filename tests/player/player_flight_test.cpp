@@ -137,3 +137,22 @@ TEST_F(FlightTest, AtTheWindowsEdgeTheCraftGoesNoFurther) {
 }
 
 }  // namespace
+
+namespace {
+// Without the giant boss's beam only the laser's time runs: started with no target nodes, it ends after its
+// duration and stands stopped (-1).
+TEST_F(FlightTest, WithoutTheBossesBeamOnlyTheLasersTimeRuns) {
+  loadFlight();
+  TPlayerLaser& l = snivvet->flight.laser;
+  l.active = 1;
+  l.duration = 0.5f;
+  l.runningTime = 0.0f;
+  l.firstTarget = l.secondTarget = l.source = nullptr;
+  frames(29);
+  EXPECT_EQ(l.active, 1);
+  EXPECT_NEAR(l.runningTime, 29.0f / 60.0f, 1e-4f);
+  frames(1);
+  EXPECT_EQ(l.active, 0);
+  EXPECT_EQ(l.runningTime, -1.0f);
+}
+}  // namespace
