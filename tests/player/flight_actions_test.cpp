@@ -199,3 +199,18 @@ TEST_F(FlightTest, TheViewRidesTheTrackingPointFromBehind) {
 }
 
 }  // namespace
+
+namespace {
+// Without a player the view stands exactly on the tracking point with its orientation.
+TEST_F(FlightTest, WithoutAPlayerTheViewStandsOnTheTrackingPoint) {
+  loadFlight();
+  frames(10);
+  CFWorldNode* first = g_globalData.m_apxPlayers[0];
+  g_globalData.m_apxPlayers[0] = nullptr;
+  camera->UpdateCameraPosition();
+  g_globalData.m_apxPlayers[0] = first;
+  const CFTransform* t = spline->trackingTransform;
+  for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(camera->viewTransform->position[k], t->position[k]);
+  for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(camera->viewTransform->rotation[k], t->rotation[k]);
+}
+}  // namespace
