@@ -4,6 +4,7 @@
 #include "game/cameras/CLANCamera.h"
 #include "game/cameras/CCameraManager.h"
 #include "game/cameras/CRefPointSplineTrigger.h"
+#include "game/cameras/CSplineCamera.h"
 #include "game/cameras/CSplineManager.h"
 #include "game/cameras/CTransitionCamera.h"
 #include "game/core/CGameManagers.h"
@@ -27,6 +28,7 @@ void gInitCameras() {
   gSetNodeFactory("CTransitionCameraNode", NodeFactory_CTransitionCameraNode);
   gSetNodeFactory("CCamera2_5DNode", NodeFactory_CCamera2_5DNode);
   gSetNodeFactory("CLANCameraNode", NodeFactory_CLANCameraNode);
+  gSetNodeFactory("CSplineCamera", NodeFactory_CSplineCamera);
   gSetNodeFactory("CSplineManager", NodeFactory_CSplineManager);
   gSetNodeFactory("CRefPointSplineTrigger", NodeFactory_CRefPointSplineTrigger);
   g_cameraManagerHooks = TCameraManagerHooks{createManager, destroyManager, oneShotStep, frameEnded, cutTo};

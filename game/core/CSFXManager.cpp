@@ -187,6 +187,12 @@ int CSFXManager::HeldSounds() const {
   return n;
 }
 
+int CSFXManager::IsSoundPlaying(unsigned int name) {
+  for (TSound& s : m_axSounds)
+    if (s.handle && s.name == name && playing(s)) return 1;
+  return 0;
+}
+
 void CSFXManager::SetSoundVolume(int handle, int volume) {
   m_nLastVolumeHandle = handle;
   m_nLastVolume = volume;

@@ -49,6 +49,8 @@ class CSFXManager {
   void StopSoundByName(unsigned int name);
   /// Sounds in the list (started and not yet seen to end).
   int HeldSounds() const;
+  /// 1 while a sound of that name that this manager started still plays.
+  int IsSoundPlaying(unsigned int name);
 
   CFMode_World* m_pxWorld;
   int32_t m_nStoppedByID = 0;

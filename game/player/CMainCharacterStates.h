@@ -5,6 +5,7 @@
 #include "game/player/CMainCharacterStateAttack.h"
 #include "game/player/CMainCharacterStateButtBounce.h"
 #include "game/player/CMainCharacterStateDeath.h"
+#include "game/player/CMainCharacterStateFly.h"
 #include "game/player/CMainCharacterStateGiantHit.h"
 #include "game/player/CMainCharacterStateHit.h"
 #include "game/player/CMainCharacterStateJump.h"
@@ -12,6 +13,7 @@
 #include "game/player/CMainCharacterStateOperate.h"
 #include "game/player/CMainCharacterStatePuff.h"
 #include "game/player/CMainCharacterStateSprint.h"
+#include "game/player/CMainCharacterStateStall.h"
 #include "game/player/CMainCharacterStateStretchArms.h"
 #include "game/player/CMainCharacterStateTrip.h"
 
@@ -22,8 +24,8 @@ struct CStates {
   CMainCharacterStateJump Jump;
   CMainCharacterStateButtBounce ButtBounce;
   CMainCharacterStateSprint Sprint;
-  CMainCharacterState Fly;
-  CMainCharacterState Stall;
+  CMainCharacterStateFly Fly;
+  CMainCharacterStateStall Stall;
   CMainCharacterStateDeath Death;
   CMainCharacterState Drive;
   CMainCharacterStateOperate Operate;

@@ -6,6 +6,8 @@
 #include "framework/CFActorResource.h"
 #include "framework/CFResourceClient.h"
 #include "framework/CFSystem.h"
+#include "game/core/CCutsceneManager.h"
+#include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CQLController.h"
@@ -35,7 +37,10 @@ CPropMainCharacter::CPropMainCharacter() {
   bmVanillaQuatYRotation(targetFacing, 0.0f);
 }
 
-CPropMainCharacter::~CPropMainCharacter() { leavePlayerSlot(); }
+CPropMainCharacter::~CPropMainCharacter() {
+  leavePlayerSlot();
+  if (flight.laser.soundTransform) flight.laser.soundTransform->Release(FREF_STRONG);
+}
 
 TECMainCharacterParameters* CPropMainCharacter::MainCharacterSettings() const {
   return fMainCharacterSettings(CFWorldNode::entityClass);
@@ -187,7 +192,8 @@ void CPropMainCharacter::updateStumble() {
 
 void CPropMainCharacter::Update() {
   CPropCharacter::Update();
-  // The remote's motion record: its pointer, samples and gestures for this frame.
+  // The remote's motion record for this frame: its pointer, samples, shakes and gestures, which the reticule,
+  // flight's tilt and the sprint's shake read.
   if (controller && controller->pad >= 0 && controller->pad < 4)
     CRevolutionController::ms_Controllers[controller->pad].Update(CFSystem::deltaT60ths, false);
   const int ready = CheckCurrentGameType();
@@ -205,6 +211,10 @@ void CPropMainCharacter::Update() {
     stateSystem.Update();
     updateArms();
   }
+  // The giant boss's level flies the craft on behalf of the node outside its states.
+  const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  const bool cutscene = resident && resident->m_pxCutsceneManager && resident->m_pxCutsceneManager->Busy();
+  if (LevelKind() == 5 && !cutscene) FlightUpdate(1);
   if (!ready || (body && body->simulation)) updateStumble();
 }
 

@@ -8,6 +8,7 @@
 
 #include "game/player/CMainCharacterStates.h"
 #include "game/player/CPlayerSplineTravel.h"
+#include "game/player/PlayerFlight.h"
 #include "game/player/CStretchArm.h"
 #include "game/props/CPropCharacter.h"
 #include "game/props/CTriggerBoxManager.h"
@@ -30,6 +31,7 @@ constexpr int32_t MAINCHARACTER_LEVEL_KINDS = 12;
 // Game types.
 constexpr int32_t MAINCHARACTER_ON_FOOT = 1;
 constexpr int32_t MAINCHARACTER_DRIVING = 2;
+constexpr int32_t MAINCHARACTER_FLIGHT = 3;
 constexpr int32_t MAINCHARACTER_SPLINE_TRAVEL = 4;
 /// The hold-mask bit of the player.
 constexpr uint32_t MAINCHARACTER_HOLD_BIT = 0x20000000u;
@@ -166,6 +168,36 @@ class CPropMainCharacter : public CPropCharacter {
   static int Level2_5DContactCallback(_TBSimulation* s, _TBBody* a, _TBBody* b, _TBSimulationContact* first,
                                       int count);
   void InitGiantSnivvet();
+  /// Flight's part of the set-up (game type 3) on the flying camera's spline manager.
+  void InitFlightLevel(CSplineManager* spline);
+  /// In flight, the flying camera's manager rides `spline` from its start (nothing fired) and the craft is placed
+  /// on it, moved into newRoom when given; 0 (nothing done) outside flight or without a spline.
+  int TeleportToFlightSpline(CSplineManager* spline, CFWorldNodeRoom* newRoom);
+  /// Flight's teardown: its manager switched off and forgotten.
+  void EndFlight();
+  /// Flight's restart: fuel, laser and shooting reset, the spline's speed, the spline at its start (atStart,
+  /// saving the level) or at the checkpoint (the level loaded), and the craft at its flying place.
+  void ResetFlight(int atStart);
+  /// The Fly state's input step: kind 1 takes the profile's tilt response, kind 2 0.1, others 1.0.
+  void FlightInput(int kind);
+  /// The frame of flight; fromUpdate when the node's own update runs it (no fuel, no death by distance).
+  void FlightUpdate(int fromUpdate);
+  /// A salvo while channel 4 is held, shooting is on and the shot interval has passed.
+  void FlightShootingUpdate();
+  /// The place on the flying spline plus forwardOffset ahead, plus the craft's offset unless ignoreOffset;
+  /// orientation (optional) the spline's turned by the extra flight rotation.
+  void GetFlyingPosition(float* position, float* orientation, float forwardOffset, int ignoreOffset);
+  /// on -1 toggles; suppressed -1 keeps the previous value.
+  void SwitchHeadlight(int on, int suppressed);
+  void UpdateFuelBeepWarning();
+  /// The looping laser sound on (at position, or the beam's start) or off.
+  void PlayLaserSFX(int on, const float* position);
+  /// Shows the flight message for time seconds (-1 until cleared); messages outside 0-6 are refused (0).
+  int ShowFlightMessage(int message, float time);
+  /// The flying camera's orientation, or identity.
+  void FlyingCameraOrientation(float* out) const;
+  /// The current profile word.
+  float ProfileWord(int word) const { return flight.profile[word]; }
   /// In the level's checkpoint manager: previous active := active, active := the checkpoint box (current too
   /// for a marked or the start checkpoint); the first time, health refilled and the marker popped. Nothing for
   /// a node that is not a checkpoint box.
@@ -258,6 +290,7 @@ class CPropMainCharacter : public CPropCharacter {
   float flightMessageTimers[16] = {};
   uint32_t flightMessageMask = 0;
   int32_t flightRestartRequested = 0;
+  TPlayerFlight flight;
   TBBodyCollisionCallback savedCollisionCallback = nullptr;
   CFWorldNode* operateObject = nullptr;     // what the operate box hands over
   CFWorldNode* operateStandNode = nullptr;
@@ -278,6 +311,12 @@ class CPropMainCharacter : public CPropCharacter {
 
  private:
   void takePlayerSlot();
+  /// The flight messages of this frame: the overheat, the stall's countdown, then the timers and the mask.
+  void updateFlightMessages(bool stalling);
+  /// The laser's time while it is on.
+  void updatePlayerLaser();
+  /// The node moved by the craft's velocity: through its body in a simulation, else by itself.
+  void moveCraft();
   /// Registers the trigger-box watcher for the plain, death and operate boxes.
   void watchTriggerBoxes();
   void leavePlayerSlot();

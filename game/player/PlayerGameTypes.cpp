@@ -75,6 +75,7 @@ int CPropMainCharacter::CheckCurrentGameType() {
   if (gameType == w->m_eGameType) {
     // Spline travel waits for an active camera: set up on the first frame that has one.
     if (gameType == MAINCHARACTER_SPLINE_TRAVEL && !splineTravel.manager) InitSplineTravelLevel();
+    if (gameType == kFlight && !flight.spline) InitSplineTravelLevel();
     return 1;
   }
   DeleteGameTypeData(0);
@@ -97,7 +98,10 @@ int CPropMainCharacter::CheckCurrentGameType() {
       break;
     }
     case kDriving: InitDriving(0); break;
-    case kFlight: stateSystem.ChangeToState(&states.Fly); break;
+    case kFlight:
+      InitSplineTravelLevel();
+      stateSystem.ChangeToState(&states.Fly);
+      break;
     case MAINCHARACTER_SPLINE_TRAVEL:
       InitSplineTravelLevel();
       stateSystem.ChangeToState(&states.Move);
@@ -116,6 +120,7 @@ void CPropMainCharacter::DeleteGameTypeData(int shuttingDown) {
     if (w) w->m_eGameType = MAINCHARACTER_ON_FOOT;
   } else if ((gameType == kFlight || gameType == MAINCHARACTER_SPLINE_TRAVEL) && !shuttingDown) {
     if (gameType == MAINCHARACTER_SPLINE_TRAVEL) EndSplineTravel();
+    if (gameType == kFlight) EndFlight();
     if (lead) {
       lead->flags &= ~BBODYFLAG_NOGRAVITY;
       lead->collisionCallback = savedCollisionCallback;

@@ -1,6 +1,7 @@
 // The player's side of spline travel: setting it up on the level's spline
 // manager once a camera is active, and each frame of the 2.5D sections.
 #include "game/cameras/CCameraManager.h"
+#include "game/cameras/CSplineCamera.h"
 #include "game/cameras/CSplineManager.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
@@ -56,6 +57,14 @@ int CPropMainCharacter::InitSplineTravelLevel() {
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   CFWorldNodeCamera* active = w && w->m_pxCameraManager ? w->m_pxCameraManager->GetActiveCamera() : nullptr;
   if (!active) return 0;
+  if (gameType == MAINCHARACTER_FLIGHT) {
+    // Flight rides the flying camera's own spline manager.
+    CSplineCamera* camera = gSplineCameraOf(active);
+    if (!camera || !camera->splineManager) return 0;
+    flight.camera = active;
+    InitFlightLevel(camera->splineManager);
+    return 1;
+  }
   const TECWorldSectorParameters* settings = w->WorldSettings();
   CSplineManager* spline = settings ? gSplineManagerOf(settings->splineTravelNode.node) : nullptr;
   if (!spline) return 0;

@@ -60,6 +60,7 @@
 #include "game/script/fEffectVerbs.h"
 #include "game/script/fPickupVerbs.h"
 #include "game/script/fFootstepVerbs.h"
+#include "game/script/actions/fFlightActionVerbs.h"
 #include "game/script/fReservedVerbs.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "kernel/debug.h"
@@ -257,7 +258,7 @@ constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fS
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
                                                        fSimulationActionRows, fActionRows, fEffectActionRows,
                                                        fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows,
-                                                       fReservedActionRows.rows);
+                                                       fFlightActionRows, fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 284, "the game's vocabulary is 73 conditions, 283 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
@@ -266,7 +267,7 @@ constexpr TFSimpleVerbTable kDemoFunctions =
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fActionRows,
                     fEffectActionRows, fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows,
-                    fReservedActionRows.rows, fDemoActionRows);
+                    fFlightActionRows, fReservedActionRows.rows, fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }

@@ -147,3 +147,20 @@ TEST_F(Transition, ABlendWithoutBothViewsCuts) {
   manager->SwitchToCamera(to, SWITCHCAM_BLEND, 0, 1.0f, 0, 0, 0, 0, 0);
   EXPECT_EQ(manager->GetActiveCamera(), to);
 }
+
+// The blended field of view is taken from the two cameras' last applied values each step, so a destination
+// whose field of view changes during the blend is followed.
+TEST_F(Transition, TheBlendedFieldOfViewFollowsTheDestinationsChanges) {
+  CCameraBaseNode* from = at(0.0f, 60.0f);
+  CCameraBaseNode* to = at(1000.0f, 40.0f);
+  manager->ActivateCamera(from);
+  manager->SwitchToCamera(to, SWITCHCAM_BLEND, 0, 1.0f, 0, 0, 0, 0, 0);
+  CTransitionCamera* t = blender->TransitionCamera();
+  t->Activate();
+  step(0.5f);
+  EXPECT_NEAR(t->m_fLastAppliedFov, 50.0f, 1e-4f);
+  to->m_pxCamera->m_fLastAppliedFov = 80.0f;
+  step(0.25f);
+  const float b = gBlendFactor(0, 0.75f);
+  EXPECT_NEAR(t->m_fLastAppliedFov, 60.0f * (1.0f - b) + 80.0f * b, 1e-4f);
+}

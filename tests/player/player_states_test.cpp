@@ -72,7 +72,8 @@ TEST_F(PlayerWorldTest, AHitIsRefusedInDeathAndStallAndWithoutAState) {
   snivvet->health = 3.0f;
   EXPECT_EQ(snivvet->Hit(QMVHIT_DAMAGE, nullptr, nullptr, nullptr, 1.0f), 0);
   EXPECT_EQ(snivvet->health, 3.0f);
-  for (CMainCharacterState* refusing : {static_cast<CMainCharacterState*>(&snivvet->states.Death), &snivvet->states.Stall}) {
+  for (CMainCharacterState* refusing : {static_cast<CMainCharacterState*>(&snivvet->states.Death),
+                                       static_cast<CMainCharacterState*>(&snivvet->states.Stall)}) {
     snivvet->stateSystem.ChangeToState(refusing);
     snivvet->stateSystem.ApplyPendingState();
     snivvet->Hit(QMVHIT_DAMAGE, nullptr, nullptr, nullptr, 1.0f);

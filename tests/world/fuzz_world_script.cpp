@@ -749,8 +749,9 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
     hall.nodes.push_back(tools::worldTriggerBoxNode(name, classRecord(*d, boxSeed), {float(boxSeed), 0.0f, 0.0f}));
     ++boxSeed;
   }
-  // The game camera nodes with seeded class values: distances, heights and angles their fix-up checks.
-  for (EFEntityClassId id : {166, 280, 315, 364}) {
+  // The game camera nodes with seeded class values: distances, heights and angles their fix-up checks, the spline
+  // camera naming its manager and the transition camera.
+  for (EFEntityClassId id : {166, 268, 275, 280, 315, 364}) {
     const std::string name = "Camera" + std::to_string(boxSeed);
     const TFEntityClassDescriptor& d = *fGameEntityClassTable().factories[id];
     hall.nodes.push_back(tools::worldCameraNode(name, d.nodeClassName, classRecord(d, boxSeed),

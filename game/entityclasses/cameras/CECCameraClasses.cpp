@@ -34,6 +34,9 @@ void fInitCutsceneCameraClass(CFEntityClass*, uint8_t* parameters) {
   reinterpret_cast<TECCutsceneCameraParameters*>(parameters)->base.holdWorld = 1;
 }
 
+TECSplineCameraParameters* fSplineCameraSettings(CFEntityClass* c) {
+  return settingsOf<TECSplineCameraParameters>(c, FENTCLASS_SPLINECAMERA);
+}
 TECCutsceneCameraParameters* fCutsceneCameraSettings(CFEntityClass* c) {
   return settingsOf<TECCutsceneCameraParameters>(c, FENTCLASS_CUTSCENECAMERA);
 }

@@ -1,0 +1,136 @@
+// The craft's arms in flight: its salvos, its headlight and the time and
+// sound of the laser the script starts.
+#include <cmath>
+
+#include "framework/CFSystem.h"
+#include "framework/CFTransform.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/CSFXManager.h"
+#include "game/core/GameNew.h"
+#include "game/effects/UtilEffects.h"
+#include "game/entityclasses/props/CECCharacter.h"
+#include "game/player/CPropMainCharacter.h"
+#include "game/props/CProjectileManager.h"
+#include "kernel/crc.h"
+#include "kernel/maths/quaternion.h"
+#include "nodes/CFWorldNodeCamera.h"
+#include "world/CFWorldNodeRoom.h"
+
+namespace {
+constexpr float kPi = 3.1415927f;
+constexpr float kDegrees = 0.017453292f;
+
+CSFXManager* sounds() {
+  CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  return w ? w->m_pxSFXManager : nullptr;
+}
+
+void rotated(float* out, const float* q, const float* v) {
+  float in[4] = {v[0], v[1], v[2], 1.0f};
+  bmVanillaQuatRotateVector2(out, q, in);
+}
+}  // namespace
+
+void CPropMainCharacter::updatePlayerLaser() {
+  TPlayerLaser& l = flight.laser;
+  if (!l.active) return;
+  // The beam is the giant boss's effect, which no flight level here has: only its time runs.
+  l.runningTime += CFSystem::deltaTSeconds;
+  if (l.runningTime >= l.duration) {
+    l.active = 0;
+    l.runningTime = -1.0f;
+  }
+}
+
+void CPropMainCharacter::FlightShootingUpdate() {
+  const float now = CFSystem::timeRunningSeconds;
+  if (!flight.shootingEnabled || !(now - flight.lastShotTime > ProfileWord(FLY_SHOT_INTERVAL)) ||
+      !(inputWord & INPUT_JUMP_HELD))
+    return;
+  const int n = int(ProfileWord(FLY_SALVO));
+  float place[4], camera[4], turn[4], aim[4], bank[4];
+  GetFlyingPosition(place, nullptr, 0.0f, 0);
+  FlyingCameraOrientation(camera);
+  bmVanillaQuatYRotation(turn, -kPi * ProfileWord(FLY_ORIENTATION_FLAG));
+  bmVanillaQuatMultiply(aim, camera, turn);
+  bmVanillaQuatZRotation(bank, -flight.bank);
+  CProjectileManager* projectiles = g_globalData.m_pxProjectileManager;
+  for (int i = 0; i <= n; ++i) {
+    const float x = n > 1 ? -80.0f + 160.0f * float(i) / float(n - 1) : 0.0f;
+    const float local[3] = {x, 0.0f, 100.0f};
+    float banked[4], offset[4], at[4];
+    rotated(banked, bank, local);
+    rotated(offset, aim, banked);
+    for (int k = 0; k < 3; ++k) at[k] = place[k] + offset[k];
+    at[3] = 1.0f;
+    if (i < n) {
+      // The alternative shot (type 16) needs a game-progress flag that is not kept: every shot is type 0.
+      ++flight.shotsFired;
+      float orientation[4] = {aim[0], aim[1], aim[2], aim[3]};
+      if (projectiles) projectiles->Create(0, room, at, orientation, 0, 1, PROJECTILE_TARGET_NONE, this);
+      continue;
+    }
+    const TECMainCharacterParameters* m = MainCharacterSettings();
+    const unsigned int shot = m ? m->flightSoundPair[1] : 0u;
+    if (CSFXManager* s = sounds(); s && shot)
+      s->PlayPositionalRangeSound(shot, 255, 0, 300.0f, 3000.0f, nullptr, at, 0, 0, 0, 0, 0.0f);
+  }
+  flight.lastShotTime = now;
+}
+
+void CPropMainCharacter::SwitchHeadlight(int on, int suppressed) {
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  CFWorldNode* effect = m ? m->headlightEffect.node : nullptr;
+  if (!effect) return;
+  flight.headlightOn = on == -1 ? !flight.headlightOn : on;
+  if (suppressed != -1) flight.headlightSuppressed = suppressed;
+  CFWorldNode* light = m->headlightProp.node;
+  if (!flight.headlightOn) {
+    UtilSwitchEffectsRecursive(effect, false);
+    if (light) light->EnableNode(0);
+    return;
+  }
+  if (flight.headlightSuppressed) return;
+  UtilSwitchEffectsRecursive(effect, true);
+  if (room) effect->ReattachNode(room, nullptr);
+  if (!light) return;
+  light->EnableNode(1);
+  if (room) light->ReattachNode(room, nullptr);
+  if (light->attachment) light->BreakAttachment();
+  if (flight.camera) {
+    CFTransform* offset = GAME_NEW CFTransform(0u);
+    if (!offset) return;
+    offset->position[2] = 1500.0f;
+    light->MakeAttachment(flight.camera, 0, 0xD0000000u, offset);
+    offset->Release(FREF_STRONG);
+  }
+}
+
+void CPropMainCharacter::PlayLaserSFX(int on, const float* position) {
+  TPlayerLaser& l = flight.laser;
+  CSFXManager* s = sounds();
+  const unsigned int laser = bkStringLwrCRC("laser", 0);
+  if (!on) {
+    if (s && l.soundId) s->StopSoundByID(unsigned(l.soundId));
+    return;
+  }
+  if (!l.soundTransform) l.soundTransform = GAME_NEW CFTransform(0u);
+  if (!l.soundTransform) return;
+  float at[4];
+  if (position) {
+    for (int k = 0; k < 3; ++k) at[k] = position[k];
+  } else {
+    float orientation[4], offset[4];
+    GetFlyingPosition(at, orientation, 0.0f, 1);
+    const float a = l.angle * kDegrees;
+    const float local[3] = {-1000.0f * std::sin(a), 1000.0f * std::cos(a), 0.0f};
+    rotated(offset, orientation, local);
+    for (int k = 0; k < 3; ++k) at[k] += offset[k];
+  }
+  for (int k = 0; k < 3; ++k) l.soundTransform->position[k] = at[k];
+  if (s && !s->IsSoundPlaying(laser)) {
+    l.soundId = int32_t(laser);
+    s->PlayAdvancedSound(laser, 255, 1, l.soundTransform, nullptr, 0, 0, laser, 0, 0.0f);
+  }
+}

@@ -1,0 +1,158 @@
+// The player's flight on a flight level: set up on the flying camera's spline,
+// fuel burning only while the spline moves, the low-fuel warning, salvos, the
+// headlight, and dying when thrown far from its place.
+#include "framework/CFSystem.h"
+#include "tests/player/flight_fixture.h"
+
+namespace {
+using flight::FlightTest;
+
+TEST_F(FlightTest, SetsUpOnTheFlyingCamerasSplineAndFlies) {
+  loadFlight();
+  EXPECT_EQ(snivvet->gameType, MAINCHARACTER_FLIGHT);
+  EXPECT_EQ(snivvet->flight.camera, camera);
+  EXPECT_EQ(snivvet->flight.profileIndex, 0);
+  EXPECT_EQ(snivvet->stateSystem.currentState, &snivvet->states.Fly);
+  EXPECT_TRUE(spline->nodeFlags & FNODE_ENABLED);
+  EXPECT_FLOAT_EQ(spline->targetSpeed, 1000.0f);
+  EXPECT_EQ(snivvet->CheckCurrentGameType(), 1);
+}
+
+// The fuel burns 2.6 a second while the spline moves, and not at all while it stands.
+TEST_F(FlightTest, FuelBurnsOnlyWhileTheSplineMoves) {
+  loadFlight();
+  snivvet->fuel = 100.0f;
+  frames(60);
+  EXPECT_NEAR(snivvet->fuel, 100.0f - 2.6f, 0.01f);
+  spline->SetSpeed(0.0f);
+  const float kept = snivvet->fuel;
+  frames(60);
+  EXPECT_FLOAT_EQ(snivvet->fuel, kept);
+}
+
+// At 24 the warning starts; its beeps come faster as the fuel falls, never closer than 0.3 s.
+TEST_F(FlightTest, TheLowFuelWarningBeepsFasterButNeverUnderAThirdOfASecond) {
+  loadFlight();
+  spline->SetSpeed(0.0f);
+  snivvet->fuel = 25.0f;
+  frames(60);
+  EXPECT_EQ(snivvet->flight.lowFuelWarning, 0);
+  EXPECT_EQ(snivvet->flight.fuelBeeps, 0);
+  snivvet->fuel = 24.0f;
+  frames(46);
+  EXPECT_EQ(snivvet->flight.lowFuelWarning, 1);
+  EXPECT_EQ(snivvet->flight.fuelBeeps, 1);
+  EXPECT_NEAR(snivvet->flight.beepInterval, 0.71f, 1e-4f);
+  snivvet->fuel = 1.0f;
+  const int before = snivvet->flight.fuelBeeps;
+  frames(180);
+  EXPECT_FLOAT_EQ(snivvet->flight.beepInterval, FLIGHT_FASTEST_BEEP);
+  // The first at the old interval, then one each 0.3 s.
+  EXPECT_GE(snivvet->flight.fuelBeeps - before, 8);
+  EXPECT_LE(snivvet->flight.fuelBeeps - before, 10);
+  snivvet->fuel = 60.0f;
+  frames(1);
+  EXPECT_EQ(snivvet->flight.lowFuelWarning, 0);
+  EXPECT_FLOAT_EQ(snivvet->flight.beepInterval, FLIGHT_BEEP_INTERVAL);
+}
+
+// Holding channel 4 with shooting on fires two shots every 0.2 s; off, or without the channel, none.
+TEST_F(FlightTest, HoldingChannelFourFiresASalvoOfTwoEveryFifthOfASecond) {
+  loadFlight();
+  const int start = snivvet->flight.shotsFired;
+  struct Step {
+    float advance;
+    uint32_t input;
+    int32_t enabled;
+    int fired;
+  } steps[] = {{0.0f, INPUT_JUMP_HELD, 1, 2},  {0.1f, INPUT_JUMP_HELD, 1, 2}, {0.11f, INPUT_JUMP_HELD, 1, 4},
+               {0.21f, 0u, 1, 4},              {0.0f, INPUT_JUMP_HELD, 0, 4}, {0.0f, INPUT_JUMP_HELD, 1, 6}};
+  for (const Step& s : steps) {
+    CFSystem::timeRunningSeconds += s.advance;
+    snivvet->inputWord = s.input;
+    snivvet->flight.shootingEnabled = s.enabled;
+    snivvet->FlightShootingUpdate();
+    EXPECT_EQ(snivvet->flight.shotsFired - start, s.fired) << s.advance << " " << s.enabled;
+  }
+}
+
+// The headlight needs its effect; toggled twice it is as before, and suppressed it stays dark when switched on.
+TEST_F(FlightTest, TheHeadlightToggledTwiceIsAsBefore) {
+  loadFlight({player_world::PlayerWorldTest::spawnPoint("Headlight", 0.0f, 0.0f, 0.0f)});
+  TECMainCharacterParameters* m = snivvet->MainCharacterSettings();
+  const int32_t before = snivvet->flight.headlightOn;
+  snivvet->SwitchHeadlight(-1, -1);
+  EXPECT_EQ(snivvet->flight.headlightOn, before);  // no effect: nothing
+  m->headlightEffect.node = world->FindNodeByCrc(tools::worldNameCrc("Headlight"), nullptr, 1);
+  ASSERT_NE(m->headlightEffect.node, nullptr);
+  snivvet->SwitchHeadlight(-1, -1);
+  EXPECT_EQ(snivvet->flight.headlightOn, before ? 0 : 1);
+  snivvet->SwitchHeadlight(-1, -1);
+  EXPECT_EQ(snivvet->flight.headlightOn, before);
+  snivvet->SwitchHeadlight(1, 1);
+  EXPECT_EQ(snivvet->flight.headlightSuppressed, 1);
+  snivvet->SwitchHeadlight(0, -1);
+  EXPECT_EQ(snivvet->flight.headlightOn, 0);
+  EXPECT_EQ(snivvet->flight.headlightSuppressed, 1);
+  m->headlightEffect.node = nullptr;
+}
+
+// More than the profile's distance from its place the craft dies; not when the node's own update runs the
+// flight, and profile 1 (level kind 4) allows 3000.
+TEST_F(FlightTest, ThrownFarFromItsPlaceTheCraftDiesUnlessTheNodeRunsTheFlight) {
+  struct Case {
+    int32_t kind;
+    float away;
+    int fromUpdate;
+    bool dies;
+  } cases[] = {{3, 1500.0f, 0, true}, {3, 1500.0f, 1, false}, {3, 800.0f, 0, false},
+               {4, 1500.0f, 0, false}, {4, 3500.0f, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.away << " " << c.fromUpdate);
+    TearDown();
+    SetUp();
+    loadFlight({}, c.kind);
+    EXPECT_EQ(snivvet->flight.profileIndex, c.kind == 4 ? 1 : 0);
+    float place[4];
+    snivvet->GetFlyingPosition(place, nullptr, 0.0f, 0);
+    for (int k = 0; k < 3; ++k) snivvet->currentTransform->position[k] = place[k];
+    snivvet->currentTransform->position[1] += c.away;
+    snivvet->FlightUpdate(c.fromUpdate);
+    EXPECT_NEAR(snivvet->flight.distanceFromPlace, c.away, 1.0f);
+    EXPECT_EQ(snivvet->stateSystem.pendingState == &snivvet->states.Death, c.dies);
+  }
+}
+
+// The window holds the craft: pushed outwards at the edge it goes no further.
+TEST_F(FlightTest, AtTheWindowsEdgeTheCraftGoesNoFurther) {
+  loadFlight();
+  TFlightOffset& o = snivvet->flight.offset;
+  o.position[0] = 500.0f;
+  o.velocity[0] = 2.0f;
+  snivvet->FlightInput(0);
+  EXPECT_LE(o.position[0], 500.0f);
+  snivvet->flight.borders[0] = 50.0f;
+  snivvet->FlightInput(0);
+  EXPECT_LE(o.position[0], 250.0f);
+}
+
+}  // namespace
+
+namespace {
+// Without the giant boss's beam only the laser's time runs: started with no target nodes, it ends after its
+// duration and stands stopped (-1).
+TEST_F(FlightTest, WithoutTheBossesBeamOnlyTheLasersTimeRuns) {
+  loadFlight();
+  TPlayerLaser& l = snivvet->flight.laser;
+  l.active = 1;
+  l.duration = 0.5f;
+  l.runningTime = 0.0f;
+  l.firstTarget = l.secondTarget = l.source = nullptr;
+  frames(29);
+  EXPECT_EQ(l.active, 1);
+  EXPECT_NEAR(l.runningTime, 29.0f / 60.0f, 1e-4f);
+  frames(1);
+  EXPECT_EQ(l.active, 0);
+  EXPECT_EQ(l.runningTime, -1.0f);
+}
+}  // namespace
