@@ -51,6 +51,7 @@
 #include "game/script/fDoorVerbs.h"
 #include "game/script/fEffectVerbs.h"
 #include "game/script/fPickupVerbs.h"
+#include "game/script/fPlayerVerbs.h"
 #include "game/script/fFootstepVerbs.h"
 #include "game/script/fReservedVerbs.h"
 #include "game/script/conditions/fConditionVerbs.h"
@@ -238,7 +239,8 @@ constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fS
                                                          fSimulationFunctionRows, fConditionFunctionRows);
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
                                                        fSimulationActionRows, fActionRows, fEffectActionRows,
-                                                       fPickupActionRows, fFootstepActionRows, fDoorActionRows, fReservedActionRows.rows);
+                                                       fPickupActionRows, fFootstepActionRows, fDoorActionRows,
+                                                       fPlayerActionRows, fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 284, "the game's vocabulary is 73 conditions, 283 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
@@ -246,7 +248,8 @@ constexpr TFSimpleVerbTable kDemoFunctions =
                     fConditionFunctionRows, fDemoFunctionRows);
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fActionRows,
-                    fEffectActionRows, fPickupActionRows, fFootstepActionRows, fDoorActionRows, fReservedActionRows.rows,
+                    fEffectActionRows, fPickupActionRows, fFootstepActionRows, fDoorActionRows, fPlayerActionRows,
+                    fReservedActionRows.rows,
                     fDemoActionRows);
 }  // namespace
 
