@@ -77,6 +77,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         enemylevel
         moveslevel
         domelevel
+        lanlevel
         "full frontend levels world" s_front_end m_fnd
         )
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)
