@@ -35,14 +35,15 @@ inline constexpr TFValueDescriptor fVerbStartPlayerLaserValues[] = {
     fValueNode(offsetof(TFVerbStartPlayerLaser, secondTarget)),
     fValueFloat(offsetof(TFVerbStartPlayerLaser, duration), 0.0f),
     fValueNode(offsetof(TFVerbStartPlayerLaser, source))};
-inline constexpr TFValueDescriptor fVerbSet2_5DSkidValues[] = {fValueInt(offsetof(TFVerbSet2_5DSkid, direction), 1, 0),
-                                                               fValueFloat(offsetof(TFVerbSet2_5DSkid, speed), 0.0f)};
+inline constexpr TFValueDescriptor fVerbSet2_5DSkidValues[] = {
+    fValueInt(offsetof(TFVerbSet2_5DSkid, direction), 1, 0), fValueFloat(offsetof(TFVerbSet2_5DSkid, speed), 0.0f)};
 
 inline constexpr TFValueLayout VerbMakeInvulnerableLayout =
     fCompiledValueLayout<fVerbMakeInvulnerableValues, TFVerbMakeInvulnerable>();
 inline constexpr TFValueLayout VerbStartPlayerLaserLayout =
     fCompiledValueLayout<fVerbStartPlayerLaserValues, TFVerbStartPlayerLaser>();
-inline constexpr TFValueLayout VerbSet2_5DSkidLayout = fCompiledValueLayout<fVerbSet2_5DSkidValues, TFVerbSet2_5DSkid>();
+inline constexpr TFValueLayout VerbSet2_5DSkidLayout =
+    fCompiledValueLayout<fVerbSet2_5DSkidValues, TFVerbSet2_5DSkid>();
 
 /// "HidePlayer": a non-zero byte keeps the player hidden; 0 (256 too, as a byte) shows it once.
 FENGINE_ACTION(HidePlayer, "HidePlayer", VerbByte, 0xBC1A28D9u)

@@ -56,7 +56,8 @@ struct RailCamera : SplineWorldTest {
   }
   /// The turn left between the camera's rotation and the rail's, radians.
   static float turnLeft(const CRailCamera* c) {
-    const float dot = std::fabs(bmVanillaQuatDot(c->m_afCurrentTrackingRotation, c->m_pxSplineManager->splineTransform->rotation));
+    const float* rail = c->m_pxSplineManager->splineTransform->rotation;
+    const float dot = std::fabs(bmVanillaQuatDot(c->m_afCurrentTrackingRotation, rail));
     return 2.0f * std::acos(dot > 1.0f ? 1.0f : dot);
   }
   /// The rail's orientation turned `angle` about y away from the camera's.
