@@ -3,6 +3,7 @@
 #include "game/cameras/CChaseCamera.h"
 #include "game/cameras/CLANCamera.h"
 #include "game/cameras/CCameraManager.h"
+#include "game/cameras/CRailCamera.h"
 #include "game/cameras/CRefPointSplineTrigger.h"
 #include "game/cameras/CSplineCamera.h"
 #include "game/cameras/CSplineManager.h"
@@ -29,6 +30,7 @@ void gInitCameras() {
   gSetNodeFactory("CCamera2_5DNode", NodeFactory_CCamera2_5DNode);
   gSetNodeFactory("CLANCameraNode", NodeFactory_CLANCameraNode);
   gSetNodeFactory("CSplineCamera", NodeFactory_CSplineCamera);
+  gSetNodeFactory("CRailCameraNode", NodeFactory_CRailCameraNode);
   gSetNodeFactory("CSplineManager", NodeFactory_CSplineManager);
   gSetNodeFactory("CRefPointSplineTrigger", NodeFactory_CRefPointSplineTrigger);
   g_cameraManagerHooks = TCameraManagerHooks{createManager, destroyManager, oneShotStep, frameEnded, cutTo};

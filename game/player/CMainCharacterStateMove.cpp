@@ -65,6 +65,18 @@ void CMainCharacterStateMove::Update() {
   }
   const int32_t type = CPropMainCharacter::WorldGameType();
   if (type == MAINCHARACTER_ON_FOOT || type == MAINCHARACTER_SPLINE_TRAVEL) updateIdle();
+  handOverToLedge();
+}
+
+void CMainCharacterStateMove::handOverToLedge() {
+  CPropMainCharacter* p = Player();
+  if (!ledgeDropRequest || (p->animSystem && p->animSystem->IsOverlayAnimActive(ledgeDropAnim))) return;
+  CMainCharacterStateGrab& grab = p->states.Grab;
+  States()->ChangeToState(&grab);
+  grab.SetLedge(ledgeDrop.ledgePoint, ledgeDrop.ledgeNormal, ledgeDrop.ledgeKind);
+  grab.flags |= GRAB_LEDGE_FOUND;
+  ledgeDropRequest = 0;
+  p->movementFlags |= MOVEFLAG_ENABLED;
 }
 
 void CMainCharacterStateMove::updateIdle() {

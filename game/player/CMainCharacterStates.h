@@ -7,6 +7,7 @@
 #include "game/player/CMainCharacterStateDeath.h"
 #include "game/player/CMainCharacterStateFly.h"
 #include "game/player/CMainCharacterStateGiantHit.h"
+#include "game/player/CMainCharacterStateGrab.h"
 #include "game/player/CMainCharacterStateHit.h"
 #include "game/player/CMainCharacterStateJump.h"
 #include "game/player/CMainCharacterStateMove.h"
@@ -35,7 +36,7 @@ struct CStates {
   CMainCharacterStatePuff Puff;
   CMainCharacterStateGiantHit GiantHit;
   CMainCharacterStateHit Hit;
-  CMainCharacterState Grab;
+  CMainCharacterStateGrab Grab;
   CMainCharacterStateTrip Trip;
   CMainCharacterState Teleport;
   CMainCharacterState MiniGame_Ownership;

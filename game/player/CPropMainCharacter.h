@@ -9,6 +9,9 @@
 #include "game/player/CMainCharacterStates.h"
 #include "game/player/CPlayerSplineTravel.h"
 #include "game/player/PlayerFlight.h"
+#include "game/player/PlayerActions.h"
+#include "game/player/PlayerLedgeGrab.h"
+#include "game/player/PlayerSaveRecord.h"
 #include "game/player/CStretchArm.h"
 #include "game/props/CPropCharacter.h"
 #include "game/props/CTriggerBoxManager.h"
@@ -108,6 +111,8 @@ struct TMainCharacterTuning {
 
 class CPropMainCharacter : public CPropCharacter {
  public:
+  using TLEDGEGRABDATA = TLedgeGrabData;
+
   CPropMainCharacter();
   ~CPropMainCharacter() override;
 
@@ -132,6 +137,10 @@ class CPropMainCharacter : public CPropCharacter {
   int GetMoveState() override { return moveState; }
   void PrepareForHoldState(unsigned int flags) override;
   void PrepareForCutscene() override;
+  /// The record of PlayerSaveRecord.h at the stream's cursor; 0.
+  int UserFunction1(void* context) override;
+  /// Reads the record back and restores the player; a cut record keeps what is not read whole, logged. 0.
+  int UserFunction2(void* context) override;
   /// Bit 31 of the movement flags; 0 stops the player in place.
   virtual void EnableMovement(int enable);
 
@@ -208,6 +217,9 @@ class CPropMainCharacter : public CPropCharacter {
   /// The death box kills, the operate box hands its mechanism over.
   static void InTriggerBoxCallback(ETriggerState state, EQMVTriggerType type, CFWorldNode* boxNode,
                                    CFWorldNode* user, CTriggerBoxBase* box);
+  /// 1 when a wall with a grabbable edge and room to hang below it stands in front of the record's probe (its
+  /// output fields then filled); 0 otherwise, at once while the body still rises.
+  int CheckForLedgeGrab(TLEDGEGRABDATA* record);
   /// The first player slot's main character, or null.
   static CPropMainCharacter* FirstPlayer();
   void ClearFlightMessages();
@@ -234,6 +246,8 @@ class CPropMainCharacter : public CPropCharacter {
   int32_t LevelKind() const;
   /// The world's game type, 0 without a world.
   static int32_t WorldGameType();
+  /// The collision groups word as the body's member and ignored groups.
+  void ApplyCollisionGroups() { setCollisionGroups(collisionGroups, collisionGroups); }
   /// Stops the body and the character's velocities, and the transform's unless it keeps them.
   void StopMovement();
 
@@ -289,6 +303,8 @@ class CPropMainCharacter : public CPropCharacter {
   float fuel = 100.0f;  // 0 to 100
   float flightMessageTimers[16] = {};
   uint32_t flightMessageMask = 0;
+  CFWorldNode* flyingCamera = nullptr;  // the camera node flight rides, whose record follows the player's
+  float ledgeGrabWallLimit = 0.02f;  // a wall whose normal rises more is not steep enough to hang from
   int32_t flightRestartRequested = 0;
   TPlayerFlight flight;
   TBBodyCollisionCallback savedCollisionCallback = nullptr;

@@ -33,6 +33,7 @@ struct TFlightOffset {
   float acceleration[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float extraOffset[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float extraRotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float previousFacing[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // kept by the save record
   uint32_t flags = 0;
 };
 
@@ -78,6 +79,7 @@ struct TPlayerFlight {
   float direction = 0.0f;  // blends the base pitch, flips the steering above 0.5
   int32_t stallCountdown = 0;
   float extraRotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float previousFacing[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // kept by the save record
   float speedScale = 1.0f;
   int32_t colourIndex = 0;
   int32_t shakeSounded = 0;

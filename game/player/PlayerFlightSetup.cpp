@@ -100,6 +100,7 @@ void CPropMainCharacter::EndFlight() {
   if (flight.spline) flight.spline->EnableNode(0);
   flight.spline = nullptr;
   flight.camera = nullptr;
+  flyingCamera = nullptr;
 }
 
 int CPropMainCharacter::TeleportToFlightSpline(CSplineManager* spline, CFWorldNodeRoom* newRoom) {

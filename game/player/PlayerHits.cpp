@@ -76,9 +76,9 @@ int CPropMainCharacter::Hit(EQMVHitType kind, CPropBase* hitter, float* offset, 
 void CPropMainCharacter::UpdateInvulnerable() {
   if (flashTime > 0.0f) {
     flashTime = std::fmax(flashTime - CFSystem::deltaTSeconds, 0.0f);
-    if (flashTime == 0.0f) setCollisionGroups(MAINCHARACTER_COLLISION_GROUP, MAINCHARACTER_COLLISION_GROUP);
+    if (flashTime == 0.0f) ApplyCollisionGroups();
   } else {
-    setCollisionGroups(MAINCHARACTER_COLLISION_GROUP, MAINCHARACTER_COLLISION_GROUP);
+    ApplyCollisionGroups();
   }
   UpdateFlashState();
 }

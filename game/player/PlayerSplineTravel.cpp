@@ -62,6 +62,7 @@ int CPropMainCharacter::InitSplineTravelLevel() {
     CSplineCamera* camera = gSplineCameraOf(active);
     if (!camera || !camera->splineManager) return 0;
     flight.camera = active;
+    flyingCamera = active;
     InitFlightLevel(camera->splineManager);
     return 1;
   }

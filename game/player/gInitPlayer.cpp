@@ -1,8 +1,9 @@
-// The player's start-up: its factory row and what the level asks of it each
+// The player's start-up: its factory rows (and the asteroid character's) and what the level asks of it each
 // frame (its input cleared, then read and handed to its state).
 #include "game/core/CGameMode_World.h"
 #include "game/core/CQLController.h"
 #include "game/core/gNodeFactories.h"
+#include "game/player/CPropAsteroidCharacter.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
 
@@ -12,6 +13,7 @@ CPropMainCharacter* playerOf(CFWorldNode* node) { return static_cast<CPropMainCh
 
 void gInitPlayer() {
   gSetNodeFactory("CPropMainCharacter", NodeFactory_CPropMainCharacter);
+  gSetNodeFactory("CPropAsteroidCharacter", NodeFactory_CPropAsteroidCharacter);
   g_levelHooks.clearInput = [](CFWorldNode* node) {
     playerOf(node)->inputWord = 0;
     playerOf(node)->stickMagnitude = 0.0f;

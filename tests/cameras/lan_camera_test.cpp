@@ -94,6 +94,12 @@ TEST_F(LANCamera, SetupWritesAtOnceAndUpdatesOnTheNextFrame) {
   EXPECT_NEAR(cam->transform->position[2], -1500.0f, 0.05f);
   cam->Update(1.0f);
   EXPECT_NEAR(cam->transform->position[2], -2500.0f, 0.05f);
+  anchor->currentTransform->position[2] = -3000.0f;
+  cam->Reset(CCameraBase::RESET_PLACE, 0.0f);
+  EXPECT_NEAR(cam->m_afWorkingPosition[2], -3500.0f, 0.05f);
+  EXPECT_NEAR(cam->transform->position[2], -2500.0f, 0.05f);
+  cam->Update(1.0f);
+  EXPECT_NEAR(cam->transform->position[2], -3500.0f, 0.05f);
 }
 
 // Both fading props on the line to the target fade in one frame; one within the near plane's distance and 4

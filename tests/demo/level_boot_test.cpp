@@ -32,8 +32,8 @@ TEST(LevelBoot, TheGameBootsIntoTheDemoLevel) {
                            "CGameMode_ScreenFade::StartFade: from black over 0.2 s",
                            // The level's checkpoint watch at 2 s reaches the checkpoint box: the snapshot of
                            // the nodes that keep a record, the box's own, the scenic crate's, the pillar's and
-                           // the player's among them.
-                           "CheckpointLevel: snapshot of 9912 bytes, 10 node records"}) {
+                           // the player's (its dead flag and granted moves) among them.
+                           "CheckpointLevel: snapshot of 9916 bytes, 10 node records"}) {
     const size_t next = log.find(std::string(line) + "\n", p);
     ASSERT_NE(next, std::string::npos) << line << "\n" << log;
     p = next;

@@ -1,7 +1,7 @@
 // The camera actions over a level's camera manager and game camera nodes:
 // switches and activations, the field of view, a new target with and without
 // a snap, the tracking switches, the shake that falls with distance, values
-// refused with a log line, and the verbs that wait for their camera kinds.
+// refused with a log line, and the verbs of the side-on and rail cameras.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/CFCameraContext.h"
+#include "game/cameras/CRailCamera.h"
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/script/actions/fActionVerbs.h"
 #include "tests/cameras/camera_fixture.h"
@@ -276,16 +277,19 @@ TEST_F(CameraActions, TrackingSwitches) {
   }
 }
 
-// The side-on and rail cameras' verbs test the node's kind; the rail camera's log once on their own kind that
-// they wait for that camera.
+// The side-on and rail cameras' verbs act only on their own kinds; on a rail camera the two speeds are set, the
+// spline speed on the camera alone while it has no timeline. A speed that is not a number is refused, logged.
 TEST_F(CameraActions, SideOnAndRailVerbsTestTheKind) {
   CCameraBaseNode* plain = camera();
   CCameraBaseNode* sideOn = camera([](TECCameraBaseParameters&) {}, &fCamera2_5DDescriptor);
-  CCameraBaseNode* rail = camera([](TECCameraBaseParameters&) {}, &fRailCameraDescriptor);
+  CCameraBaseNode* rail = camera<CRailCameraNode>([](TECCameraBaseParameters&) {}, &fRailCameraDescriptor);
+  auto* railCamera = static_cast<CRailCamera*>(rail->m_pxCamera);
   CFSet2_5DCameraOffsets offsets;
   CFSet2_5DCameraDistance distance;
   CFSetRailCameraSplineSpeed speed;
   CFSetRailCameraOrientationSpeed orientation;
+  speed.parameters.value = 250.0f;
+  orientation.parameters.value = 0.5f;
   auto runAll = [&](CFWorldNode* sideOnNode, CFWorldNode* railNode) {
     offsets.parameters.camera.node = distance.parameters.node.node = sideOnNode;
     speed.parameters.node.node = orientation.parameters.node.node = railNode;
@@ -297,9 +301,16 @@ TEST_F(CameraActions, SideOnAndRailVerbsTestTheKind) {
     });
   };
   EXPECT_EQ(runAll(plain, sideOn), "");
+  EXPECT_EQ(plain->m_pxCamera->m_fRotationTrackingRate, 0.1f);
   EXPECT_EQ(runAll(rail, plain), "");
-  const std::string first = runAll(sideOn, rail);
-  for (const char* name : {"SetRailCameraSplineSpeed", "SetRailCameraOrientationSpeed"})
-    EXPECT_NE(first.find(std::string(name) + ": not built yet, does nothing\n"), std::string::npos) << first;
+  EXPECT_EQ(railCamera->m_fSplineSpeed, 0.0f);
   EXPECT_EQ(runAll(sideOn, rail), "");
+  EXPECT_EQ(railCamera->m_fSplineSpeed, 250.0f);
+  EXPECT_EQ(railCamera->m_fRotationTrackingRate, 0.5f);
+  speed.parameters.value = orientation.parameters.value = kNaN;
+  const std::string log = runAll(sideOn, rail);
+  EXPECT_NE(log.find("SetRailCameraSplineSpeed: ERROR - speed nan refused: not a number\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("SetRailCameraOrientationSpeed: ERROR - speed nan refused"), std::string::npos) << log;
+  EXPECT_EQ(railCamera->m_fSplineSpeed, 250.0f);
+  EXPECT_EQ(railCamera->m_fRotationTrackingRate, 0.5f);
 }

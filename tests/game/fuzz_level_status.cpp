@@ -4,7 +4,8 @@
 // (which activates the checkpoints the copy names), into a small level whose nodes keep state: a condition with a two-entry
 // list, a portal, a snapshot-flagged effect, a checkpoint box, a scenic prop
 // with an animating actor, an object mover, a motion-controlled object, an
-// interactive object, a button, a lift and a crumbling platform. Seeds are snapshots of that level, one
+// interactive object, a button, a lift, a crumbling platform and the player in flight, whose record ends
+// with its flying camera's. Seeds are snapshots of that level, one
 // with the prop's queue records, one naming the checkpoint.
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "game/core/GameNew.h"
 #include "game/core/ProgressStreamLayout.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+#include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECLiftPlatformClasses.h"
@@ -126,6 +128,12 @@ void startRuntime() {
     CFWorldNode* block = NodeFactory_CPropSprintBlock();
     block->entityClass = frGetEntityClass(fSprintBlockDescriptor.nameCrc, 1);
     attach(sector, block, "sprint block");
+    // The player in flight: its record's flight part, then the flying camera's record (the mover's words).
+    auto* player = static_cast<CPropMainCharacter*>(NodeFactory_CPropMainCharacter());
+    player->CFWorldNode::entityClass = frGetEntityClass(fMainCharacterDescriptor.nameCrc, 1);
+    player->gameType = 3;
+    player->flyingCamera = mover;
+    attach(sector, player, "player");
     world->BalanceBinarySearchTree();
     g_globalData.m_pxCurrentWorld = world;
     s_progress = new CGameProgress();

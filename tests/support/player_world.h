@@ -4,12 +4,13 @@
 // "Snivvet" steered by it, on a capsule body. Each frame reads the remotes,
 // lets the level read the players' input, runs the trigger boxes, then the
 // nodes. For the cameras: a chase camera on the player, walls, a pillar that
-// fades before the camera and camera-hint boxes. The level's pieces a test may
+// fades before the camera, camera-hint boxes and walls with ledges. The level's pieces a test may
 // add: checkpoint boxes with spawn points, death boxes, and the level's
 // settings with its start checkpoint.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,27 @@ inline tools::WorldNode wall(const std::string& name, float x, float y, float z,
   c.dynamic = 0;
   return players::bodyNode(name, c, x, y, z);
 }
+
+/// A ledge for the ledge test: a fixed wall whose face looks along +Z at z = -100 and whose top stands `top` above
+/// the floor at y = 0, `width` wide about x, 100 deep; tilted `tiltDegrees` about Z (along its edge) or sloped
+/// back `slopeDegrees` about X (its face's normal then rises).
+inline tools::WorldNode ledgeWall(const std::string& name, float top, float width = 400.0f, float tiltDegrees = 0.0f,
+                                  float slopeDegrees = 0.0f, float x = 0.0f) {
+  tools::WorldSimBodyClass c;
+  c.size[0] = width;
+  c.size[1] = top;
+  c.size[2] = 100.0f;
+  c.dynamic = 0;
+  tools::WorldNode n = players::bodyNode(name, c, x, top / 2.0f, -150.0f);
+  // One turn or the other, as a quaternion about its axis.
+  const float half = 0.5f * 0.017453292f * (tiltDegrees != 0.0f ? tiltDegrees : slopeDegrees);
+  float* q = n.record.placement.rotation;
+  q[tiltDegrees != 0.0f ? 2 : 0] = std::sin(half);
+  q[3] = std::cos(half);
+  return n;
+}
+/// The floor the ledges stand on: its top at y = 0.
+inline tools::WorldNode ledgeFloor() { return wall("Floor", 0.0f, -50.0f, 0.0f, 4000.0f, 100.0f, 4000.0f); }
 
 /// A scenic prop of that box that fades before the camera instead of blocking it, for a simulation's children.
 inline tools::WorldNode fadingPillar(const std::string& name, float x, float y, float z, float sx, float sy, float sz) {

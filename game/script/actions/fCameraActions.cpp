@@ -1,8 +1,7 @@
 // The camera actions: switches through the level's camera manager, a
 // camera's field of view, target and tracking switches, and the shake that
 // falls with the distance between two nodes, the side-on camera's view
-// offset and distance. The rail camera's settings test the node's kind and
-// wait for that camera.
+// offset and distance, and the rail camera's two speeds.
 #include <cmath>
 #include <initializer_list>
 
@@ -11,15 +10,16 @@
 #include "game/cameras/CCamera2_5D.h"
 #include "game/cameras/CCameraBase.h"
 #include "game/cameras/CCameraManager.h"
+#include "game/cameras/CRailCamera.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/script/actions/fActionVerbs.h"
-#include "game/script/fVerbNotBuilt.h"
 #include "kernel/debug.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
 #include "nodes/CFWorldNodeCamera.h"
+#include "world/fVerbFactories.h"
 
 namespace {
 CCameraManager* levelCameras() {
@@ -31,10 +31,11 @@ CFWorldNodeCamera* cameraNodeOf(CFWorldNode* node) {
   return node && node->type == FNODETYPE_CAMERA ? static_cast<CFWorldNodeCamera*>(node) : nullptr;
 }
 
-// The rail camera is not built: on a node of its kind the verb logs once, on any other it is silent.
-template <class Verb>
-int waitsForKind(CFFunctionActionParms* parms, const CFWorldNode* node, int kind) {
-  return fIsNodeOfClass(node, kind) ? fVerbNotBuilt<Verb>(parms, "does nothing", 1) : 1;
+// The rail camera of a node of that class (or one derived from it) that made one.
+CRailCamera* railCamera(CFWorldNode* node) {
+  if (!fIsNodeOfClass(node, FENTCLASS_RAILCAMERA)) return nullptr;
+  CCameraBase* camera = CCameraBase::OfNode(node);
+  return camera && camera->Kind() == CAMERAKIND_RAIL ? static_cast<CRailCamera*>(camera) : nullptr;
 }
 // The side-on camera of a node of that class (or one derived from it) that made one.
 CCamera2_5D* sideOnCamera(CFWorldNode* node) {
@@ -139,14 +140,28 @@ int Set2_5DCameraDistance(CFFunctionActionParms* parms) {
 FVERB_FACTORY(Set2_5DCameraDistance)
 
 int SetRailCameraSplineSpeed(CFFunctionActionParms* parms) {
-  return waitsForKind<CFSetRailCameraSplineSpeed>(
-      parms, static_cast<CFSetRailCameraSplineSpeed*>(parms)->parameters.node.node, FENTCLASS_RAILCAMERA);
+  const TFVerbNodeFloat& p = static_cast<CFSetRailCameraSplineSpeed*>(parms)->parameters;
+  CRailCamera* camera = railCamera(p.node.node);
+  if (!camera) return 1;
+  if (!std::isfinite(p.value)) {
+    bkPrintf("SetRailCameraSplineSpeed: ERROR - speed %f refused: not a number\n", double(p.value));
+    return 1;
+  }
+  camera->SetSplineSpeed(p.value);
+  return 1;
 }
 FVERB_FACTORY(SetRailCameraSplineSpeed)
 
 int SetRailCameraOrientationSpeed(CFFunctionActionParms* parms) {
-  return waitsForKind<CFSetRailCameraOrientationSpeed>(
-      parms, static_cast<CFSetRailCameraOrientationSpeed*>(parms)->parameters.node.node, FENTCLASS_RAILCAMERA);
+  const TFVerbNodeFloat& p = static_cast<CFSetRailCameraOrientationSpeed*>(parms)->parameters;
+  CRailCamera* camera = railCamera(p.node.node);
+  if (!camera) return 1;
+  if (!std::isfinite(p.value)) {
+    bkPrintf("SetRailCameraOrientationSpeed: ERROR - speed %f refused: not a number\n", double(p.value));
+    return 1;
+  }
+  camera->m_fRotationTrackingRate = p.value;
+  return 1;
 }
 FVERB_FACTORY(SetRailCameraOrientationSpeed)
 

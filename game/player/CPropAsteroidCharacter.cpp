@@ -1,0 +1,5 @@
+#include "game/player/CPropAsteroidCharacter.h"
+
+#include "game/core/gNodeFactories.h"
+
+CFWorldNode* NodeFactory_CPropAsteroidCharacter() { return gNodeFactory<CPropAsteroidCharacter>(); }

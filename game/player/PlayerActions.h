@@ -1,0 +1,21 @@
+// What the player's script actions do to the first player: hide or show it,
+// switch its flight shooting, make it invulnerable for a time, start its
+// laser and skid it sideways in the side-on sections. Without a first player
+// each does nothing.
+#pragma once
+#include <cstdint>
+
+class CFWorldNode;
+
+/// A non-zero `hide` keeps the player hidden every frame; 0 shows it once.
+void gPlayerHide(int8_t hide);
+/// The flight's shooting runs while this is not 0.
+void gPlayerEnableShooting(int8_t enable);
+/// No damage for `seconds`; flash mode 0 shows no flashing, 1 flashes.
+void gPlayerMakeInvulnerable(float seconds, int8_t flashMode);
+/// Starts (or restarts) the laser at `angle` degrees for `seconds`. 0 (refused, logged) without a first target;
+/// else 1, also when there is no first player.
+int gPlayerStartLaser(float angle, CFWorldNode* firstTarget, CFWorldNode* secondTarget, float seconds,
+                      CFWorldNode* source);
+/// The side-on skid: direction 0 or 1, speed signed along the travel spline.
+void gPlayerSet2_5DSkid(int8_t direction, float speed);

@@ -1,0 +1,37 @@
+#include "game/script/fPlayerVerbs.h"
+
+#include "game/player/PlayerActions.h"
+#include "world/fVerbFactories.h"
+
+int HidePlayer(CFFunctionActionParms* parms) {
+  gPlayerHide(static_cast<CFHidePlayer*>(parms)->parameters.value);
+  return 1;
+}
+FVERB_FACTORY(HidePlayer)
+
+int EnableShooting(CFFunctionActionParms* parms) {
+  gPlayerEnableShooting(static_cast<CFEnableShooting*>(parms)->parameters.value);
+  return 1;
+}
+FVERB_FACTORY(EnableShooting)
+
+int MakeInvulnerable(CFFunctionActionParms* parms) {
+  const TFVerbMakeInvulnerable& p = static_cast<CFMakeInvulnerable*>(parms)->parameters;
+  gPlayerMakeInvulnerable(p.duration, p.flashMode);
+  return 1;
+}
+FVERB_FACTORY(MakeInvulnerable)
+
+int StartPlayerLaser(CFFunctionActionParms* parms) {
+  const TFVerbStartPlayerLaser& p = static_cast<CFStartPlayerLaser*>(parms)->parameters;
+  gPlayerStartLaser(p.angle, p.firstTarget.node, p.secondTarget.node, p.duration, p.source.node);
+  return 1;
+}
+FVERB_FACTORY(StartPlayerLaser)
+
+int Set2_5DSkid(CFFunctionActionParms* parms) {
+  const TFVerbSet2_5DSkid& p = static_cast<CFSet2_5DSkid*>(parms)->parameters;
+  gPlayerSet2_5DSkid(p.direction, p.speed);
+  return 1;
+}
+FVERB_FACTORY(Set2_5DSkid)
