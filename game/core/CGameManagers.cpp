@@ -8,4 +8,5 @@ TProjectileManagerHooks g_projectileManagerHooks;
 TPlatformManagerHooks g_platformManagerHooks;
 TWindManagerHooks g_windManagerHooks;
 TSkyDomeBatchHooks g_skyDomeBatchHooks;
+TTintVolumeBatchHooks g_tintVolumeBatchHooks;
 THalftoneBatchHooks g_halftoneBatchHooks;

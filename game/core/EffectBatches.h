@@ -1,8 +1,8 @@
 // The render-callback pairs of the game's batched effects: the sky dome, the
-// halftone batches, tint volumes and halos. The sky domes' and the halftone's
-// pairs are the effects' own, reached through tables; the others are least
-// forms until the effects are built: each pair counts its calls and remembers
-// the last data.
+// halftone batches, tint volumes and halos. The sky domes', the halftone's and
+// the tint volumes' pairs are the effects' own, reached through tables; the
+// halos' is a least form until the effect is built: it counts its calls and
+// remembers the last data.
 #pragma once
 #include <cstdint>
 
@@ -28,7 +28,6 @@ struct TEffectBatchCalls {
     }                                                             \
     static inline TEffectBatchCalls s_xCalls;                     \
   };
-GAME_EFFECT_BATCH(CFxTintVolume)
 GAME_EFFECT_BATCH(CFxHalo)
 #undef GAME_EFFECT_BATCH
 
@@ -65,5 +64,23 @@ struct CHalftoneBatch {
   }
   static void RenderCallback_EndBatch(CFMode_World* world, void* data) {
     if (g_halftoneBatchHooks.end) g_halftoneBatchHooks.end(world, data);
+  }
+};
+
+/// The tint volumes' batch at layer 72, built above the core: the effects fill the table at start-up; an empty
+/// entry is skipped.
+struct TTintVolumeBatchHooks {
+  void (*start)(CFMode_World* world, void* data);
+  void (*end)(CFMode_World* world, void* data);
+};
+extern TTintVolumeBatchHooks g_tintVolumeBatchHooks;
+
+/// The world modes' rows of the tint volumes' batch: they run the table's pair.
+struct CTintVolumeBatch {
+  static void RenderCallback_StartBatch(CFMode_World* world, void* data) {
+    if (g_tintVolumeBatchHooks.start) g_tintVolumeBatchHooks.start(world, data);
+  }
+  static void RenderCallback_EndBatch(CFMode_World* world, void* data) {
+    if (g_tintVolumeBatchHooks.end) g_tintVolumeBatchHooks.end(world, data);
   }
 };

@@ -10,7 +10,10 @@
 #include "game/effects/CGlowEffect.h"
 #include "game/effects/CFxHalftone.h"
 #include "game/effects/CFxOldFilm.h"
+#include "game/effects/CFxSpeedStreakArea.h"
 #include "game/effects/CFxStarField.h"
+#include "game/effects/CFxTintVolume.h"
+#include "game/effects/CSpriteManager.h"
 #include "game/effects/CHeatHazeParticleEffect.h"
 #include "game/effects/CFxScorch.h"
 #include "game/effects/CPropFoliage.h"
@@ -27,6 +30,10 @@ void gInitEffects() {
   gSetNodeFactory("CFxOldFilm", NodeFactory_CFxOldFilm);
   gSetNodeFactory("CFxStarField", NodeFactory_CFxStarField);
   gSetNodeFactory("CFxScorch", NodeFactory_CFxScorch);
+  gSetNodeFactory("CSpriteManager", NodeFactory_CSpriteManager);
+  gSetNodeFactory("CFxTintVolume", NodeFactory_CFxTintVolume);
+  gSetNodeFactory("CFxSphereTintVolume", NodeFactory_CFxSphereTintVolume);
+  gSetNodeFactory("CFxSpeedStreakArea", NodeFactory_CFxSpeedStreakArea);
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
   g_levelParseFactories.plainDecalSystem = NodeFactory_CDecalSystemBase;
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
@@ -34,6 +41,7 @@ void gInitEffects() {
   gSetNodeFactory("CLightningSkyEffect", NodeFactory_CLightningSkyEffect);
   gInstallSkyDomeBatch();
   gInstallHalftoneBatch();
+  gInstallTintVolumeBatch();
   CFxExplosion::InitRenderStateBlock();
   gInstallWindManagerHooks();
 }

@@ -7,6 +7,7 @@
 #include "game/entityclasses/effects/CECExplosionEffect.h"
 #include "game/entityclasses/effects/CECFlashSwipeBlurClasses.h"
 #include "game/entityclasses/effects/CECGlowEffect.h"
+#include "game/entityclasses/effects/CECTintVolumeSpeedStreakClasses.h"
 #include "game/entityclasses/effects/CECParticleAreaEffect.h"
 #include "game/entityclasses/effects/CECRevolutionGraphicalEffectClasses.h"
 #include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
@@ -144,6 +145,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fQLDefaultParticleSystemDescriptor, &fQLDefaultActorParticleSystemDescriptor, &fBubbleParticleSystemDescriptor,
     &fHalftoneEffectDescriptor, &fHalftoneEffectLevel1Descriptor, &fHalftoneEffectLevel2Descriptor,
     &fOldFilmEffectDescriptor, &fStarFieldEffectDescriptor, &fHeatHazeParticleEffectDescriptor,
+    &fTintVolumeEffectDescriptor, &fSphereLightEffectDescriptor, &fSpeedStreakAreaEffectDescriptor,
     &fMotionControlledObjectDescriptor, &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor,
     &fHitChargerDescriptor, &fCannonDescriptor,
     &fPropPickupDescriptor, &fPropPickupVelderCostumeDescriptor, &fPropSleepySeedDescriptor,

@@ -1,0 +1,32 @@
+// World-script records of the sprite manager, sprite reference points, tint
+// volumes, sphere tint volumes and speed-streak areas: the node records with
+// their own class records holding a parameter block's values.
+#pragma once
+#include <string>
+
+#include "game/entityclasses/effects/CECTintVolumeSpeedStreakClasses.h"
+#include "game/entityclasses/levelitems/CECRefPointSpriteClasses.h"
+#include "tools/world_writer.h"
+
+namespace tools {
+
+/// The class defaults of each block, for a record to start from.
+TECRefPointSpriteParameters refPointSpriteDefaults();
+TECTintVolumeEffectParameters tintVolumeDefaults();
+TECSphereLightEffectParameters sphereLightDefaults();
+TECSpeedStreakAreaEffectParameters speedStreakDefaults();
+
+/// The world's sprite manager ("refpoint" of the value-less "Ref Point Sprite Manager").
+WorldNode spriteManagerNode(const std::string& name);
+/// A sprite reference point at (x, y, z), enabled or not.
+WorldNode refPointSpriteNode(const std::string& name, const TECRefPointSpriteParameters& values, float x, float y,
+                             float z, bool enabled = true);
+/// Effect nodes at (x, y, z) with scale (sx, sy, sz), enabled, without a lifetime limit.
+WorldNode tintVolumeNode(const std::string& name, const TECTintVolumeEffectParameters& values, float x, float y,
+                         float z);
+WorldNode sphereTintVolumeNode(const std::string& name, const TECSphereLightEffectParameters& values, float x, float y,
+                               float z, float sx, float sy, float sz);
+WorldNode speedStreakNode(const std::string& name, const TECSpeedStreakAreaEffectParameters& values, float x, float y,
+                          float z, bool enabled = true);
+
+}  // namespace tools
