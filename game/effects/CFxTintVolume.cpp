@@ -158,7 +158,9 @@ void CFxTintVolume::DrawMesh(CFActorResource* mesh, bool front) {
   mesh->actorFlags &= ~FACTOR_PLACED;
   mesh->PreparePosition();
   mesh->PrepareRenderModes();
-  if (front && drawsSolid(mesh))
+  // The clients' pass flags come from the mesh's own data at load: an opaque mask mesh has only the solid one.
+  const bool solid = front ? drawsSolid(mesh) : !drawsAlpha(mesh) && drawsSolid(mesh);
+  if (solid)
     mesh->fRenderSolid();
   else if (drawsAlpha(mesh))
     mesh->fRenderAlpha();
