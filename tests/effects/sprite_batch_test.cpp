@@ -14,6 +14,8 @@
 #include "display/texture.h"
 #include "framework/CFTextureResource.h"
 #include "game/effects/CSpriteManager.h"
+#include "game/entityclasses/levelitems/CECRefPointSpriteClasses.h"
+#include "game/props/CRefPointSprite.h"
 #include "tests/support/effects_fixture.h"
 #include "tools/texr_writer.h"
 #include "world/CFWorldNodeRoom.h"
@@ -285,4 +287,99 @@ TEST_F(SpriteBatchTest, SheetsThatWouldOverrunTheFrameTablesAreHeld) {
       EXPECT_EQ(d[0].size(), 10u);
     }
   }
+}
+
+namespace {
+struct RefPointSpriteBatchTest : SpriteBatchTest {
+  void TearDown() override {
+    for (CRefPointSprite* p : points) delete p;
+    points.clear();
+    SpriteBatchTest::TearDown();
+  }
+  /// A sprite point of the class's defaults on the sheet at (x, 0, 500), fixed up, shown as enabled.
+  CRefPointSprite* point(float x, bool enabled = true) {
+    auto* p = new ("File", 0, 0x100D) CRefPointSprite();
+    points.push_back(p);
+    CFEntityClass* c = frGetEntityClass(fRefPointSpriteDescriptor.nameCrc, 1);  // the node lets it go
+    fRefPointSpriteSettings(c)->texture.client = sheet;
+    p->entityClass = c;
+    p->currentTransform = bkNew(0x100D) CFTransform(0);
+    p->currentTransform->AddRef(FREF_STRONG);
+    p->currentTransform->position[0] = x;
+    p->currentTransform->position[2] = 500.0f;
+    if (enabled) p->nodeFlags |= FNODE_ENABLED;
+    p->PostLoadFixup(world, fFirstFixupPassNumber);
+    return p;
+  }
+  std::vector<CRefPointSprite*> points;
+};
+}  // namespace
+
+TEST_F(RefPointSpriteBatchTest, PointsAddTheirSpriteOnceAndFollowShowAndSectors) {
+  // One draw of the generator for each point made.
+  EXPECT_EQ(generatorDraws([&] { point(-40.0f); }), 1);
+  CRefPointSprite* a = points[0];
+  // No manager: nothing, and it keeps trying.
+  CSpriteManager* kept = manager;
+  g_globalData.m_pxSpriteManager = nullptr;
+  a->Update();
+  EXPECT_EQ(a->sprite, nullptr);
+  g_globalData.m_pxSpriteManager = kept;
+  // A texture not loaded yet: nothing until it is.
+  sheet->flags &= ~FRESCLIENT_LOADED;
+  a->Update();
+  EXPECT_EQ(a->sprite, nullptr);
+  sheet->flags |= FRESCLIENT_LOADED;
+  a->Update();
+  ASSERT_NE(a->sprite, nullptr);
+  EXPECT_EQ(a->sprite->startFrame, a->startFrame);
+  EXPECT_GE(a->startFrame, 0);
+  EXPECT_LT(a->startFrame, 100);
+  EXPECT_EQ(a->sprite->position, a->currentTransform->position);
+  CRefPointSprite* b = point(0.0f);
+  CRefPointSprite* c = point(40.0f);
+  b->Update();
+  c->Update();
+  EXPECT_EQ(b->spriteList, a->spriteList);
+  // Hidden, then shown again: drawn last.
+  a->ShowNode(0);
+  EXPECT_EQ(int(render()[0].size()), 10);
+  a->ShowNode(1);
+  std::vector<Vertices> d = render();
+  ASSERT_EQ(d[0].size(), 16u);
+  EXPECT_LT(d[0][12].x, d[0][0].x);
+  // An unloaded sector takes it out while enabled, a loaded one puts it back.
+  b->SectorUnloaded();
+  EXPECT_EQ(int(render()[0].size()), 10);
+  b->SectorLoaded();
+  EXPECT_EQ(int(render()[0].size()), 16);
+  // A point made hidden shows nothing until shown.
+  CRefPointSprite* hidden = point(80.0f, false);
+  hidden->Update();
+  ASSERT_NE(hidden->sprite, nullptr);
+  EXPECT_EQ(int(render()[0].size()), 16);
+  // The fade-in raises the alpha to 127 and ends.
+  c->StartFade(1, 0.0f, 0.5f);
+  EXPECT_EQ(c->sprite->alpha, 0);
+  for (int i = 0; i < 15; ++i) c->Update();
+  EXPECT_EQ(c->sprite->alpha, 63);
+  for (int i = 0; i < 15; ++i) c->Update();
+  EXPECT_EQ(c->sprite->alpha, 127);
+  EXPECT_EQ(c->fadeOn, 0);
+  EXPECT_EQ(c->fadeDuration, 0.0f);
+  // Deleting a point takes its sprite out of the list.
+  CSpriteList* list = b->spriteList;
+  const int before = list->count;
+  points.erase(std::find(points.begin(), points.end(), b));
+  delete b;
+  EXPECT_EQ(list->count, before - 1);
+  // The manager's end leaves the points without a sprite, and nothing more happens to them.
+  delete manager;
+  manager = nullptr;
+  EXPECT_EQ(a->sprite, nullptr);
+  EXPECT_EQ(hidden->sprite, nullptr);
+  a->ShowNode(0);
+  a->ShowNode(1);
+  a->Update();
+  EXPECT_EQ(a->sprite, nullptr);
 }
