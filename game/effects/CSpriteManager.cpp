@@ -74,19 +74,21 @@ CSpriteList::CSpriteList(CSpriteManager* owner, CFResourceClient* textureClient,
     bkPrintf("CSpriteList: ERROR - a sheet of %d columns, 1 kept\n", columns);
     columns = 1;
   }
-  int width = 0;
-  if (_TBTexture* t = textureOf(texture)) bdGetTextureInfo(t, &width, nullptr, nullptr, nullptr, nullptr);
-  if (width <= 0) {
+  int width = 0, height = 0;
+  if (_TBTexture* t = textureOf(texture)) bdGetTextureInfo(t, &width, &height, nullptr, nullptr, nullptr);
+  if (width <= 0 || height <= 0) {
     // Nothing to cut frames from: the plotted coordinates, the whole texture, stay.
     frameCount = frameCount > 1 ? 1 : frameCount;
     return;
   }
   if (frameSize == 0) frameSize = width / columns;
+  // Square sheets cut the same by width and height; a sheet of fewer rows than columns is cut by its own height.
   for (int i = 0; i < frameCount; ++i) {
     frameU[i] = float((i % columns) * frameSize) / float(width);
-    frameV[i] = float((i / columns) * frameSize) / float(width);
+    frameV[i] = float((i / columns) * frameSize) / float(height);
   }
   frameExtent = float(frameSize - 1) / float(width);
+  frameExtentV = float(frameSize - 1) / float(height);
 }
 
 CSprite* CSpriteList::AddSprite(float* at, float spriteSize, float second, float spriteAngle, unsigned char fu,
@@ -143,9 +145,9 @@ int CSpriteList::Render() {
                          quad);
     if (frameCount > 1) {
       const int k = (frame + s->startFrame) % frameCount;
-      const float u = frameU[k], v = frameV[k], x = frameExtent;
-      quad[0].u = u + x, quad[0].v = v + x;
-      quad[1].u = u, quad[1].v = v + x;
+      const float u = frameU[k], v = frameV[k], x = frameExtent, y = frameExtentV;
+      quad[0].u = u + x, quad[0].v = v + y;
+      quad[1].u = u, quad[1].v = v + y;
       quad[2].u = u + x, quad[2].v = v;
       quad[3].u = u, quad[3].v = v;
     }

@@ -70,7 +70,8 @@ class CSpriteList : public Util_CList, public Util_CListEntry {
   int32_t frameSize;  // texels
   float frameU[SPRITELIST_MAX_FRAMES] = {};
   float frameV[SPRITELIST_MAX_FRAMES] = {};
-  float frameExtent = 0.0f;  // one texel short of a frame
+  float frameExtent = 0.0f;   // one texel short of a frame, across
+  float frameExtentV = 0.0f;  // and down
   int32_t depthWrite;        // render state 5 while drawn
   Util_CList hidden;         // the list's sprites not drawn now
 };
