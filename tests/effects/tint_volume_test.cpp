@@ -207,7 +207,8 @@ TEST_F(TintVolumeTest, PassesInOrderAndTheCameraInside) {
     standIn(v);
     const float at[3] = {0.0f, 0.0f, 1000.0f - c.distance};
     nearPlane(at, 10.0f);
-    const std::vector<std::string> calls = render(v);
+    std::vector<std::string> calls;
+    EXPECT_EQ(generatorDraws([&] { calls = render(v); }), 0);  // a tint volume draws no random numbers
     EXPECT_EQ((v->tintFlags & TINTVOLUME_INSIDE) != 0, c.inside);
     EXPECT_NEAR(v->maskScale, c.maskScale, 1e-4f);
     // The alpha filled with the block's (prepared) alpha, then the mask into the alpha alone, then the tint.
