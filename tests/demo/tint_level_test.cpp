@@ -1,8 +1,10 @@
 // The game's boot into "tintlevel": a security camera sweeping over a floor
 // with a lamp post and a crate inside a sphere of warm light, forty coins
-// turning about them in two sprite lists, and speed streaks rushing at the
-// camera. Golden frames a sixth of a second apart: the view has turned, the
-// coins have turned and the streaks have moved.
+// turning about them in two sprite lists, speed streaks rushing at the
+// camera, and a sphere of cold light riding across the camera's place, which
+// tints what lies inside it from within. Golden frames a second apart: the
+// view has turned, the coins have turned, the streaks have moved and the cold
+// sphere has come over the camera.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +17,7 @@ using demotest::halfFrame;
 
 namespace {
 constexpr int kFrames = 300;
-constexpr int kFirst = 300, kLater = 360;  // captured numbers: the boot's frames come first
+constexpr int kFirst = 300, kLater = 360;  // the cold sphere then lies over the camera  // captured numbers: the boot's frames come first
 }  // namespace
 
 TEST(TintLevel, CoinsTurnTheLampTintsItsCrateAndStreaksRush) {
@@ -26,7 +28,7 @@ TEST(TintLevel, CoinsTurnTheLampTintsItsCrateAndStreaksRush) {
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
-  EXPECT_NE(log.find("CFMode_World: world \"tintlevel\" running: 1 sectors, 49 nodes, 380 classes, 0 errors"),
+  EXPECT_NE(log.find("CFMode_World: world \"tintlevel\" running: 1 sectors, 51 nodes, 380 classes, 0 errors"),
             std::string::npos)
       << log;
 
