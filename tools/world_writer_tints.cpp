@@ -5,10 +5,10 @@
 namespace tools {
 
 namespace {
-WorldNode placed(const char* keyword, const std::string& name, const char* className, WorldClassRecord entityClass,
-                 float x, float y, float z, bool enabled) {
+WorldNode effectNode(const std::string& name, const char* className, WorldClassRecord entityClass, float x, float y,
+                     float z, bool enabled, const float (&scale)[3]) {
   WorldNode n;
-  n.keyword = keyword;
+  n.keyword = "effect";
   n.name = name;
   n.className = className;
   n.entityClass = std::move(entityClass);
@@ -16,14 +16,8 @@ WorldNode placed(const char* keyword, const std::string& name, const char* class
   n.record.placement.position[0] = x;
   n.record.placement.position[1] = y;
   n.record.placement.position[2] = z;
-  n.record.enabled = enabled ? 1 : 0;
-  return n;
-}
-
-WorldNode effectNode(const std::string& name, const char* className, WorldClassRecord entityClass, float x, float y,
-                     float z, bool enabled, const float (&scale)[3]) {
-  WorldNode n = placed("effect", name, className, std::move(entityClass), x, y, z, enabled);
   for (int k = 0; k < 3; ++k) n.record.placement.scale[k] = scale[k];
+  n.record.enabled = enabled ? 1 : 0;
   WorldEffectRecord e;
   e.noLifetime = 1;
   n.own.advanced(WorldAdvancedRecord{}).effect(e);
@@ -59,22 +53,6 @@ TECSphereLightEffectParameters sphereLightDefaults() {
 }
 TECSpeedStreakAreaEffectParameters speedStreakDefaults() {
   return defaultsOf<TECSpeedStreakAreaEffectParameters>(fSpeedStreakAreaEffectDescriptor);
-}
-
-WorldNode spriteManagerNode(const std::string& name) {
-  WorldClassRecord none;
-  none.name = fRefPointSpriteManagerDescriptor.name;
-  WorldNode n = placed("refpoint", name, "CSpriteManager", none, 0.0f, 0.0f, 0.0f, true);
-  n.own.advanced(WorldAdvancedRecord{});
-  return n;
-}
-
-WorldNode refPointSpriteNode(const std::string& name, const TECRefPointSpriteParameters& values, float x, float y,
-                             float z, bool enabled) {
-  WorldNode n =
-      placed("refpoint", name, "CRefPointSprite", recordOf(fRefPointSpriteDescriptor, values), x, y, z, enabled);
-  n.own.advanced(WorldAdvancedRecord{});
-  return n;
 }
 
 WorldNode tintVolumeNode(const std::string& name, const TECTintVolumeEffectParameters& values, float x, float y,

@@ -1,6 +1,6 @@
-// World-script records of the sprite manager, sprite reference points, tint
-// volumes, sphere tint volumes and speed-streak areas: the node records with
-// their own class records holding a parameter block's values.
+// World-script records of tint volumes, sphere tint volumes and speed-streak
+// areas: the node records with their own class records holding a parameter
+// block's values; and the defaults of those blocks and of the sprite point's.
 #pragma once
 #include <string>
 
@@ -16,11 +16,6 @@ TECTintVolumeEffectParameters tintVolumeDefaults();
 TECSphereLightEffectParameters sphereLightDefaults();
 TECSpeedStreakAreaEffectParameters speedStreakDefaults();
 
-/// The world's sprite manager ("refpoint" of the value-less "Ref Point Sprite Manager").
-WorldNode spriteManagerNode(const std::string& name);
-/// A sprite reference point at (x, y, z), enabled or not.
-WorldNode refPointSpriteNode(const std::string& name, const TECRefPointSpriteParameters& values, float x, float y,
-                             float z, bool enabled = true);
 /// Effect nodes at (x, y, z) with scale (sx, sy, sz), enabled, without a lifetime limit.
 WorldNode tintVolumeNode(const std::string& name, const TECTintVolumeEffectParameters& values, float x, float y,
                          float z);
