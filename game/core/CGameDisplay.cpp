@@ -1,5 +1,6 @@
 #include "game/core/CGameDisplay.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "display/view.h"
@@ -31,4 +32,24 @@ void CGameDisplay::AdjustDepth(float* out, const float* in, float depthOffset) {
     m_unFlags &= ~GAMEDISPLAY_INVERSEVIEWSTALE;
   }
   transform(out, v, m_afInverseView);
+}
+
+const float* CGameDisplay::NearPlaneCentre() {
+  if (m_unFlags & GAMEDISPLAY_NEARCENTRESTALE) {
+    const float* forward = bViewInfo.cameraOrientation[2];
+    for (int k = 0; k < 3; ++k)
+      m_afNearPlaneCentre[k] = bViewInfo.position[k] + forward[k] * bViewInfo.nearClip;
+    m_afNearPlaneCentre[3] = 1.0f;
+    m_unFlags &= ~GAMEDISPLAY_NEARCENTRESTALE;
+  }
+  return m_afNearPlaneCentre;
+}
+
+float CGameDisplay::NearPlaneHalfDiagonal() {
+  if (m_unFlags & GAMEDISPLAY_NEARDIAGONALSTALE) {
+    const float x = bViewInfo.nearClip * bViewInfo.tanHalfH, y = bViewInfo.nearClip * bViewInfo.tanHalfV;
+    m_fNearPlaneHalfDiagonal = std::sqrt(x * x + y * y);
+    m_unFlags &= ~GAMEDISPLAY_NEARDIAGONALSTALE;
+  }
+  return m_fNearPlaneHalfDiagonal;
 }

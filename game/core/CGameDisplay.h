@@ -18,6 +18,11 @@ struct CGameDisplay {
   /// components, world space). A point at view depth 0 comes back unchanged.
   void AdjustDepth(float* out, const float* in, float depthOffset);
 
+  /// The view's camera position plus its forward axis times the near-plane distance (w 1), rebuilt when stale.
+  const float* NearPlaneCentre();
+  /// Half the diagonal of the near-plane rectangle, computed when stale.
+  float NearPlaneHalfDiagonal();
+
   static constexpr float offsetFromNearPlane = 0.01f;
 
   uint32_t m_unFlags;
@@ -25,4 +30,6 @@ struct CGameDisplay {
   float m_afLastCameraPos[4];  // the camera of the previous frame
   float m_fTravel;             // the camera's running travel, for the props
   float m_afInverseView[4][4];  // of the view's world-to-view matrix, while not stale
+  float m_afNearPlaneCentre[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float m_fNearPlaneHalfDiagonal = 0.0f;
 };

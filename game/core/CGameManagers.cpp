@@ -8,5 +8,6 @@ TProjectileManagerHooks g_projectileManagerHooks;
 TPlatformManagerHooks g_platformManagerHooks;
 TWindManagerHooks g_windManagerHooks;
 TSkyDomeBatchHooks g_skyDomeBatchHooks;
+TTintVolumeBatchHooks g_tintVolumeBatchHooks;
 THalftoneBatchHooks g_halftoneBatchHooks;
 THaloBatchHooks g_haloBatchHooks;

@@ -1,86 +1,44 @@
 // The render-callback pairs of the game's batched effects: the sky dome, the
-// halftone batches, tint volumes and halos. The sky domes', the halftone's
-// and the halos' pairs are the effects' own, reached through tables; the tint
-// volumes' is a least form until the effect is built: the pair counts its
-// calls and remembers the last data.
+// halftone batches, tint volumes and halos. Each pair is the effect's own,
+// built above the core and reached through a table that the effects fill at
+// start-up; an empty entry is skipped.
 #pragma once
-#include <cstdint>
 
 class CFMode_World;
 
-/// The calls one effect's pair has had.
-struct TEffectBatchCalls {
-  int32_t m_nStarts = 0;
-  int32_t m_nEnds = 0;
-  void* m_pLastData = nullptr;
-};
-
-#define GAME_EFFECT_BATCH(Class)                                  \
-  class Class {                                                   \
-   public:                                                        \
-    static void RenderCallback_StartBatch(CFMode_World*, void* data) { \
-      ++s_xCalls.m_nStarts;                                       \
-      s_xCalls.m_pLastData = data;                                \
-    }                                                             \
-    static void RenderCallback_EndBatch(CFMode_World*, void* data) { \
-      ++s_xCalls.m_nEnds;                                         \
-      s_xCalls.m_pLastData = data;                                \
-    }                                                             \
-    static inline TEffectBatchCalls s_xCalls;                     \
-  };
-GAME_EFFECT_BATCH(CFxTintVolume)
-#undef GAME_EFFECT_BATCH
-
-/// The sky domes' batch at layer -96, built above the core: the effects fill the table at start-up; an empty
-/// entry is skipped.
-struct TSkyDomeBatchHooks {
+/// One batched effect's pair of render callbacks.
+struct TEffectBatchHooks {
   void (*start)(CFMode_World* world, void* data);
   void (*end)(CFMode_World* world, void* data);
 };
+
+/// The world modes' rows of one batch: they run its table's pair.
+template <TEffectBatchHooks& hooks>
+struct CEffectBatch {
+  static void RenderCallback_StartBatch(CFMode_World* world, void* data) {
+    if (hooks.start) hooks.start(world, data);
+  }
+  static void RenderCallback_EndBatch(CFMode_World* world, void* data) {
+    if (hooks.end) hooks.end(world, data);
+  }
+};
+
+/// The sky domes' batch at layer -96.
+using TSkyDomeBatchHooks = TEffectBatchHooks;
 extern TSkyDomeBatchHooks g_skyDomeBatchHooks;
+using CSkyDomeBatch = CEffectBatch<g_skyDomeBatchHooks>;
 
-/// The world modes' rows of the sky domes' batch: they run the table's pair.
-struct CSkyDomeBatch {
-  static void RenderCallback_StartBatch(CFMode_World* world, void* data) {
-    if (g_skyDomeBatchHooks.start) g_skyDomeBatchHooks.start(world, data);
-  }
-  static void RenderCallback_EndBatch(CFMode_World* world, void* data) {
-    if (g_skyDomeBatchHooks.end) g_skyDomeBatchHooks.end(world, data);
-  }
-};
-
-/// The halftone pattern's batches at layers -54 and -52 (data: the style) and 92 (data: -1), built above the
-/// core: the effects fill the table at start-up; an empty entry is skipped.
-struct THalftoneBatchHooks {
-  void (*start)(CFMode_World* world, void* data);
-  void (*end)(CFMode_World* world, void* data);
-};
+/// The halftone pattern's batches at layers -54 and -52 (data: the style) and 92 (data: -1).
+using THalftoneBatchHooks = TEffectBatchHooks;
 extern THalftoneBatchHooks g_halftoneBatchHooks;
+using CHalftoneBatch = CEffectBatch<g_halftoneBatchHooks>;
 
-/// The world modes' rows of the halftone batches: they run the table's pair.
-struct CHalftoneBatch {
-  static void RenderCallback_StartBatch(CFMode_World* world, void* data) {
-    if (g_halftoneBatchHooks.start) g_halftoneBatchHooks.start(world, data);
-  }
-  static void RenderCallback_EndBatch(CFMode_World* world, void* data) {
-    if (g_halftoneBatchHooks.end) g_halftoneBatchHooks.end(world, data);
-  }
-};
-
-/// The halos' batch at layer 80, built above the core: the effects fill the table at start-up; an empty entry is
-/// skipped.
-struct THaloBatchHooks {
-  void (*start)(CFMode_World* world, void* data);
-  void (*end)(CFMode_World* world, void* data);
-};
+/// The halos' batch at layer 80.
+using THaloBatchHooks = TEffectBatchHooks;
 extern THaloBatchHooks g_haloBatchHooks;
+using CHaloBatch = CEffectBatch<g_haloBatchHooks>;
 
-/// The world modes' rows of the halos' batch: they run the table's pair.
-struct CHaloBatch {
-  static void RenderCallback_StartBatch(CFMode_World* world, void* data) {
-    if (g_haloBatchHooks.start) g_haloBatchHooks.start(world, data);
-  }
-  static void RenderCallback_EndBatch(CFMode_World* world, void* data) {
-    if (g_haloBatchHooks.end) g_haloBatchHooks.end(world, data);
-  }
-};
+/// The tint volumes' batch at layer 72.
+using TTintVolumeBatchHooks = TEffectBatchHooks;
+extern TTintVolumeBatchHooks g_tintVolumeBatchHooks;
+using CTintVolumeBatch = CEffectBatch<g_tintVolumeBatchHooks>;

@@ -13,7 +13,10 @@
 #include "game/effects/CFxLazer.h"
 #include "game/effects/CFxShockwave.h"
 #include "game/effects/CFxOldFilm.h"
+#include "game/effects/CFxSpeedStreakArea.h"
 #include "game/effects/CFxStarField.h"
+#include "game/effects/CFxTintVolume.h"
+#include "game/effects/CSpriteManager.h"
 #include "game/effects/CHeatHazeParticleEffect.h"
 #include "game/effects/CTextEffect.h"
 #include "game/effects/CFxScorch.h"
@@ -35,6 +38,10 @@ void gInitEffects() {
   gSetNodeFactory("CFxShockwave", NodeFactory_CFxShockwave);
   gSetNodeFactory("CFxScorch", NodeFactory_CFxScorch);
   gSetNodeFactory("CTextEffect", NodeFactory_CTextEffect);
+  gSetNodeFactory("CSpriteManager", NodeFactory_CSpriteManager);
+  gSetNodeFactory("CFxTintVolume", NodeFactory_CFxTintVolume);
+  gSetNodeFactory("CFxSphereTintVolume", NodeFactory_CFxSphereTintVolume);
+  gSetNodeFactory("CFxSpeedStreakArea", NodeFactory_CFxSpeedStreakArea);
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
   g_levelParseFactories.plainDecalSystem = NodeFactory_CDecalSystemBase;
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
@@ -43,6 +50,7 @@ void gInitEffects() {
   gInstallSkyDomeBatch();
   gInstallHalftoneBatch();
   gInstallHaloBatch();
+  gInstallTintVolumeBatch();
   CFxExplosion::InitRenderStateBlock();
   gInstallWindManagerHooks();
 }

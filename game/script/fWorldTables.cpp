@@ -9,6 +9,7 @@
 #include "game/entityclasses/effects/CECGlowEffect.h"
 #include "game/entityclasses/effects/CECHaloShockwaveClasses.h"
 #include "game/entityclasses/effects/CECLazerEffectClasses.h"
+#include "game/entityclasses/effects/CECTintVolumeSpeedStreakClasses.h"
 #include "game/entityclasses/effects/CECParticleAreaEffect.h"
 #include "game/entityclasses/effects/CECRevolutionGraphicalEffectClasses.h"
 #include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
@@ -164,6 +165,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fHaloEffectDescriptor, &fPlayerProjectileHaloEffectDescriptor, &fShockwaveEffectDescriptor,
     &fLazerEffectDescriptor, &fGiantSnivvetLazerEffectDescriptor, &fSpaceSatelliteLazerEffectDescriptor,
     &fAsteroidsTurretLazerEffectDescriptor,
+    &fTintVolumeEffectDescriptor, &fSphereLightEffectDescriptor, &fSpeedStreakAreaEffectDescriptor,
     &fMotionControlledObjectDescriptor, &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor,
     &fHitChargerDescriptor, &fCannonDescriptor,
     &fPropPickupDescriptor, &fPropPickupVelderCostumeDescriptor, &fPropSleepySeedDescriptor,

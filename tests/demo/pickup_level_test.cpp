@@ -26,7 +26,7 @@ TEST(PickupLevel, ThePlayerTakesFiveZsAndTheThrownSpriteZsSettle) {
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
-  EXPECT_NE(log.find("CFMode_World: world \"pickuplevel\" running: 2 sectors, 22 nodes, 380 classes, 0 errors"),
+  EXPECT_NE(log.find("CFMode_World: world \"pickuplevel\" running: 2 sectors, 23 nodes, 380 classes, 0 errors"),
             std::string::npos)
       << log;
   size_t at = 0;

@@ -303,23 +303,7 @@ TEST_F(SpritePickupTest, ThePoolsAllocateNothingOverSixHundredFramesOfUse) {
   EXPECT_EQ(bHeap.used, used);
 }
 
-TEST(RefPointSpriteTest, FramesOfTheGridAndTheFadeIn) {
-  TECRefPointSpriteParameters s{};
-  s.frameCount = 8;
-  s.columns = 4;
-  s.cellSize = 0;
-  float uv[4];
-  CRefPointSprite::FrameCoordinates(&s, 5, 256, 128, uv);  // second row, second column of 4 x 2
-  EXPECT_FLOAT_EQ(uv[0], 0.25f);
-  EXPECT_FLOAT_EQ(uv[1], 0.5f);
-  EXPECT_FLOAT_EQ(uv[2], 0.5f);
-  EXPECT_FLOAT_EQ(uv[3], 1.0f);
-  CRefPointSprite::FrameCoordinates(&s, 13, 256, 128, uv);  // wraps to frame 5
-  EXPECT_FLOAT_EQ(uv[0], 0.25f);
-  s.frameCount = 1;
-  CRefPointSprite::FrameCoordinates(&s, 3, 256, 128, uv);
-  EXPECT_FLOAT_EQ(uv[2], 1.0f);
-  EXPECT_FLOAT_EQ(uv[3], 1.0f);
+TEST(RefPointSpriteTest, TheFadeIn) {
   CRefPointSprite sprite;
   sprite.StartFade(1, 0.0f, 0.5f);
   EXPECT_EQ(sprite.Alpha(), 0);

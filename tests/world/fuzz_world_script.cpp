@@ -52,6 +52,7 @@
 #include "tools/world_writer_glows.h"
 #include "tools/world_writer_halos.h"
 #include "tools/world_writer_text.h"
+#include "tools/world_writer_tints.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
@@ -976,6 +977,28 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   TECHaloEffectParameters halo = tools::haloDefaults();
   halo.fadeStart = 100.0f, halo.fadeEnd = 10.0f, halo.pulseMode = 9, halo.period = 0.0f;
   tools::writeEntityClassRecordOf(classes, fHaloEffectDescriptor, 1, reinterpret_cast<uint8_t*>(&halo));
+  // Tint volumes of a mode outside 0 to 3 and a sphere with no camera check, streaks with no streaks and lines
+  // only, and sprite points of a sheet past the frame tables and of no columns.
+  TECTintVolumeEffectParameters tint = tools::tintVolumeDefaults();
+  tint.tintMode = 9;
+  tools::writeEntityClassRecordOf(classes, fTintVolumeEffectDescriptor, 1, reinterpret_cast<const uint8_t*>(&tint));
+  TECSphereLightEffectParameters sphere = tools::sphereLightDefaults();
+  sphere.tint.tintMode = -1;
+  tools::writeEntityClassRecordOf(classes, fSphereLightEffectDescriptor, 1, reinterpret_cast<const uint8_t*>(&sphere));
+  for (const auto& [count, width] : {std::pair{uint16_t(0), 4.0f}, std::pair{uint16_t(65535), 0.0f}}) {
+    TECSpeedStreakAreaEffectParameters streaks = tools::speedStreakDefaults();
+    streaks.streakCount = count;
+    streaks.width = width;
+    streaks.radius = 0.0f;
+    tools::writeEntityClassRecordOf(classes, fSpeedStreakAreaEffectDescriptor, 1,
+                                    reinterpret_cast<const uint8_t*>(&streaks));
+  }
+  for (const auto& [frames, columns] : {std::pair{uint8_t(200), uint8_t(4)}, std::pair{uint8_t(8), uint8_t(0)}}) {
+    TECRefPointSpriteParameters sprite = tools::refPointSpriteDefaults();
+    sprite.frameCount = frames;
+    sprite.columns = columns;
+    tools::writeEntityClassRecordOf(classes, fRefPointSpriteDescriptor, 1, reinterpret_cast<const uint8_t*>(&sprite));
+  }
   const std::vector<uint8_t> seeds[8] = {w.text(),    w.binary(),    deep.text(),     deep.binary(),
                                          list.text(), list.binary(), classes.text(), classes.binary()};
   for (int a = 1; a < *argc; ++a) {

@@ -21,6 +21,7 @@
 #include "tools/revtool/demo_reticule.h"
 #include "tools/revtool/demo_sky.h"
 #include "tools/revtool/demo_textfx.h"
+#include "tools/revtool/demo_tints.h"
 #include "tools/manifest.h"
 #include "tools/ragdoll_recipe.h"
 #include "tools/wav_file.h"
@@ -319,7 +320,8 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !saveWav(dir + "/bladeloop.wav", bladeLoop(), error) ||
       !writeDemoSky(dir, error) || !writeDemoExplosion(dir, error) ||
       !writeDemoGlows(dir, error) || !writeDemoHalos(dir, error) || !writeDemoHalftone(dir, error) || !writeDemoOldFilm(dir, error) ||
-      !writeDemoDome(dir, error) || !writeDemoReticule(dir, error) || !writeDemoTextEffects(dir, error))
+      !writeDemoDome(dir, error) || !writeDemoReticule(dir, error) || !writeDemoTextEffects(dir, error) ||
+      !writeDemoTints(dir, error))
     return false;
   // The figure, and as models for the importer's other skins the same figure with two and three weights.
   for (int weights = 1; weights <= 3; ++weights) {
