@@ -7,5 +7,6 @@ TPickupManagerHooks g_pickupManagerHooks;
 TProjectileManagerHooks g_projectileManagerHooks;
 TPlatformManagerHooks g_platformManagerHooks;
 TWindManagerHooks g_windManagerHooks;
+TLeafManagerHooks g_leafManagerHooks;
 TSkyDomeBatchHooks g_skyDomeBatchHooks;
 THalftoneBatchHooks g_halftoneBatchHooks;

@@ -5,6 +5,7 @@
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CDecalSystemBase.h"
 #include "game/effects/CEffectPoolManager.h"
+#include "game/effects/CFallingLeaves.h"
 #include "game/effects/CFxExplosion.h"
 #include "game/effects/CFxParticleArea.h"
 #include "game/effects/CGlowEffect.h"
@@ -12,6 +13,7 @@
 #include "game/effects/CFxOldFilm.h"
 #include "game/effects/CFxStarField.h"
 #include "game/effects/CHeatHazeParticleEffect.h"
+#include "game/effects/CLeafManager.h"
 #include "game/effects/CFxScorch.h"
 #include "game/effects/CPropFoliage.h"
 #include "game/effects/PropSkyDome.h"
@@ -20,6 +22,7 @@
 void gInitEffects() {
   gSetNodeFactory("CEffectPoolManager", NodeFactory_CEffectPoolManager);
   gSetNodeFactory("CFxExplosion", NodeFactory_CFxExplosion);
+  gSetNodeFactory("CFallingLeaves", NodeFactory_CFallingLeaves);
   gSetNodeFactory("CFxParticleArea", NodeFactory_CFxParticleArea);
   gSetNodeFactory("CGlowEffect", NodeFactory_CGlowEffect);
   gSetNodeFactory("CHeatHazeParticleEffect", NodeFactory_CHeatHazeParticleEffect);
@@ -36,4 +39,5 @@ void gInitEffects() {
   gInstallHalftoneBatch();
   CFxExplosion::InitRenderStateBlock();
   gInstallWindManagerHooks();
+  gInstallLeafManagerHooks();
 }

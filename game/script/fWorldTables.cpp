@@ -5,6 +5,7 @@
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/effects/CECDecalSystemClasses.h"
 #include "game/entityclasses/effects/CECExplosionEffect.h"
+#include "game/entityclasses/effects/CECFallingLeavesEffect.h"
 #include "game/entityclasses/effects/CECFlashSwipeBlurClasses.h"
 #include "game/entityclasses/effects/CECGlowEffect.h"
 #include "game/entityclasses/effects/CECParticleAreaEffect.h"
@@ -12,6 +13,7 @@
 #include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
 #include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
+#include "game/entityclasses/effects/CECWindConeEffect.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/frontend/CECFrontEndClasses.h"
@@ -144,6 +146,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fQLDefaultParticleSystemDescriptor, &fQLDefaultActorParticleSystemDescriptor, &fBubbleParticleSystemDescriptor,
     &fHalftoneEffectDescriptor, &fHalftoneEffectLevel1Descriptor, &fHalftoneEffectLevel2Descriptor,
     &fOldFilmEffectDescriptor, &fStarFieldEffectDescriptor, &fHeatHazeParticleEffectDescriptor,
+    &fWindConeEffectDescriptor, &fFallingLeavesEffectDescriptor,
     &fMotionControlledObjectDescriptor, &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor,
     &fHitChargerDescriptor, &fCannonDescriptor,
     &fPropPickupDescriptor, &fPropPickupVelderCostumeDescriptor, &fPropSleepySeedDescriptor,
