@@ -12,6 +12,7 @@
 #include "game/effects/CFxHalftone.h"
 #include "game/effects/CFxOldFilm.h"
 #include "game/effects/CFxStarField.h"
+#include "game/effects/CFxWindCone.h"
 #include "game/effects/CHeatHazeParticleEffect.h"
 #include "game/effects/CLeafManager.h"
 #include "game/effects/CFxScorch.h"
@@ -23,6 +24,7 @@ void gInitEffects() {
   gSetNodeFactory("CEffectPoolManager", NodeFactory_CEffectPoolManager);
   gSetNodeFactory("CFxExplosion", NodeFactory_CFxExplosion);
   gSetNodeFactory("CFallingLeaves", NodeFactory_CFallingLeaves);
+  gSetNodeFactory("CFxWindCone", NodeFactory_CFxWindCone);
   gSetNodeFactory("CFxParticleArea", NodeFactory_CFxParticleArea);
   gSetNodeFactory("CGlowEffect", NodeFactory_CGlowEffect);
   gSetNodeFactory("CHeatHazeParticleEffect", NodeFactory_CHeatHazeParticleEffect);
