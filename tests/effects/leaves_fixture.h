@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/core/PowLookUpTables.h"
+#include "game/core/gNodeFactories.h"
 #include "game/effects/CFallingLeaves.h"
 #include "game/effects/CLeafManager.h"
 #include "tests/support/effects_fixture.h"
@@ -18,6 +19,8 @@ struct LeavesWorldTest : EffectsWorldTest {
   void SetUp() override {
     EffectsWorldTest::SetUp();
     PowLookUpTablesInit();
+    // The game's row as well: a test before may have registered every row of the game first.
+    gSetNodeFactory("CFallingLeaves", NodeFactory_CFallingLeaves);
     frRegisterNodeFactory("CFallingLeaves", NodeFactory_CFallingLeaves);
     g_globalData.m_pxLeafManager = &manager;
   }

@@ -15,6 +15,7 @@ namespace {
 struct WindConeTest : LeavesWorldTest {
   void SetUp() override {
     LeavesWorldTest::SetUp();
+    gSetNodeFactory("CFxWindCone", NodeFactory_CFxWindCone);
     frRegisterNodeFactory("CFxWindCone", NodeFactory_CFxWindCone);
   }
   CFxWindCone* cone(TECWindConeEffectParameters v = tools::windConeDefaults()) {
