@@ -39,7 +39,7 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/bubbleskin.png ${TESS_DEMO_GENERATED}/bubble.gltf
     ${TESS_DEMO_GENERATED}/button.gltf)
 foreach(picture sky_top sky_bottom sky_nx sky_px sky_pz sky_nz sun lens fireball fire streak glow snowflakes glowdisc
-        halftone oldfilm blemish0 blemish1 blemish2 blemish3 domesky horizon clouds grass)
+        halftone oldfilm blemish0 blemish1 blemish2 blemish3 domesky horizon clouds grass leaves windcone1 windcone2)
   list(APPEND TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/${picture}.png)
 endforeach()
 add_custom_command(OUTPUT ${TESS_DEMO_PICTURES}
@@ -80,6 +80,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         domelevel
         buttonlevel
         cranklevel
+        leaflevel
         "full frontend levels world" s_front_end m_fnd
         )
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)

@@ -14,6 +14,7 @@
 #include "tools/revtool/demo_dome.h"
 #include "tools/revtool/demo_explosion.h"
 #include "tools/revtool/demo_glows.h"
+#include "tools/revtool/demo_leaves.h"
 #include "tools/revtool/demo_halftone.h"
 #include "tools/revtool/demo_oldfilm.h"
 #include "tools/revtool/demo_figure.h"
@@ -315,7 +316,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !saveWav(dir + "/footstep_tiles.wav", footstep(1320.0), error) ||
       !saveWav(dir + "/bladeloop.wav", bladeLoop(), error) ||
       !writeDemoSky(dir, error) || !writeDemoExplosion(dir, error) ||
-      !writeDemoGlows(dir, error) || !writeDemoHalftone(dir, error) || !writeDemoOldFilm(dir, error) ||
+      !writeDemoGlows(dir, error) || !writeDemoLeaves(dir, error) || !writeDemoHalftone(dir, error) || !writeDemoOldFilm(dir, error) ||
       !writeDemoDome(dir, error))
     return false;
   // The figure, and as models for the importer's other skins the same figure with two and three weights.
