@@ -106,8 +106,9 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // sprite-pickup variants, the cutscene actor and camera places, the seven interactive objects, the six hazards,
   // the enemy attachment, the two ground enemies and the two projectile classes, the six lift and platform classes, the six
   // screen-effect classes, the three decal and scorch classes, the five front-end classes, the demo's two, the
-  // particle area and the glow, and the eleven blocks of the effects whose nodes are not built.
-  EXPECT_EQ(described, 232);
+  // particle area and the glow, the wind cone and the falling leaves, and the eleven blocks of the effects whose
+  // nodes are not built.
+  EXPECT_EQ(described, 234);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -235,7 +236,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
   // the five light sources, the override table's, speech manager's, pool manager's and reactive-objects manager's
   // classes, the spawn point, the grapple target, the spline trigger and the sprite manager.
-  EXPECT_EQ(named, 1 + 232 + 2 + 4 + 5 + 4 + 4);
+  EXPECT_EQ(named, 1 + 234 + 2 + 4 + 5 + 4 + 4);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.
