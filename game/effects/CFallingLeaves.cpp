@@ -7,6 +7,7 @@
 #include "display/renderstate.h"
 #include "display/texture.h"
 #include "display/view.h"
+#include "framework/CFEnvVars.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/core/PowLookUpTables.h"
@@ -120,6 +121,7 @@ void CFallingLeaves::PostLoadFixup(CFMode_World* world, int pass) {
   // A copy brought its leaves along; a second last pass would divide the count again.
   if (pass != fLastFixupPassNumber || !v || leaves) return;
   areaNode = v->area.node;
+  logging = feEnvGetInt("leaflog", nullptr, 0) & 1;
   if (!v->ground && !v->pileType) SetPollingFlags(FPOLL_ALWAYSVISIBLE, FPOLL_ALWAYSVISIBLE);
   if (v->frames != 1 && v->frames != 2 && v->frames != 4 && v->frames != 8 && v->frames != 16) v->frames = 1;
   if (areaNode) {
@@ -328,6 +330,9 @@ void CFallingLeaves::Update() {
       rate = 1.0f / std::trunc((1.0f - t) + FALLING_LEAVES_SLOWEST_DIVISOR * t);
     }
   }
+  if (logging && ++updates % FALLING_LEAVES_LOG_EVERY == 0)
+    bkPrintf("CFallingLeaves: 0x%08x: %d leaves in play, %d resting\n", unsigned(nameCrc), int(activeCount),
+             int(restingCount));
   if (activeCount != 0 && !v.ground && !v.pileType) SetPollingFlags(FPOLL_ALWAYSVISIBLE, FPOLL_ALWAYSVISIBLE);
   activeList = activeStore;
   activeListCount = 0;

@@ -20,6 +20,7 @@ constexpr float FALLING_LEAVES_SLOWEST_DIVISOR = 4.0f;
 constexpr int FALLING_LEAVES_ALPHA_THRESHOLD = 0;
 constexpr int FALLING_LEAVES_MAX_GROUP = 5;  // a leaf and four companions
 constexpr int FALLING_LEAVES_MAX_EXCLUSIONS = 2;
+constexpr int FALLING_LEAVES_LOG_EVERY = 60;  // updates between the counts' log lines (leaflog=1)
 
 /// 10 units above a pile, in the effect's frame.
 inline constexpr float FP_FALLING_LEAVES_LEAF_PILE_VECTOR[4] = {0.0f, 10.0f, 0.0f, 1.0f};
@@ -104,6 +105,8 @@ class CFallingLeaves : public CFWorldNodeEffect {
   float rate = 1.0f;
   float cursor = 0.0f;
   int32_t nextExtra = 0;  // where the search for an extra leaf out of play goes on
+  int32_t logging = 0;    // the leaflog key at fix-up: the counts logged every FALLING_LEAVES_LOG_EVERY updates
+  int32_t updates = 0;
 
  private:
   /// The arrays for total leaves of which main are main; false (and none) when the heap has no room.
