@@ -76,6 +76,8 @@ void forgetSimulated(_TBSimulationSystem* system) {
 }
 }  // namespace
 
+void fParticleAtlasRectangle(int frames, int f, float* r) { atlasRectangle(frames, f, r); }
+
 /// What an emission hands each particle it makes: its place among them and the spread angles.
 struct CFWorldNodeParticleSystem::Emission {
   float k, n;      // the particle's index and the emission's count

@@ -104,4 +104,7 @@ class CFWorldNodeParticleSystem : public CFWorldNodeEffect {
   void nodePosition(float* out) const;
 };
 
+/// Frame f's rectangle {uMin, vMin, uMax, vMax} in a texture of frames (2, 4, 8 or 16; else one) laid out left to
+/// right, then top to bottom.
+void fParticleAtlasRectangle(int frames, int f, float* r);
 CFWorldNode* NodeFactory_CFWorldNodeParticleSystem();

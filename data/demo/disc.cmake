@@ -40,7 +40,8 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/button.gltf ${TESS_DEMO_GENERATED}/spherefront.gltf ${TESS_DEMO_GENERATED}/sphereback.gltf)
 foreach(picture sky_top sky_bottom sky_nx sky_px sky_pz sky_nz sun lens fireball fire streak glow snowflakes glowdisc
         halo laser muzzle ring halftone oldfilm blemish0 blemish1 blemish2 blemish3 domesky horizon clouds grass
-        reticlering reticlewedge reticlearrow textflash textsprite textsparkle textblob coins tintwhite tintclear)
+        reticlering reticlewedge reticlearrow textflash textsprite textsparkle textblob coins tintwhite tintclear
+        leaves windcone1 windcone2)
   list(APPEND TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/${picture}.png)
 endforeach()
 add_custom_command(OUTPUT ${TESS_DEMO_PICTURES}
@@ -89,6 +90,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         flightlevel
         lanlevel
         tintlevel
+        leaflevel
         "full frontend levels world" s_front_end m_fnd
         )
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)

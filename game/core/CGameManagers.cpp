@@ -7,6 +7,7 @@ TPickupManagerHooks g_pickupManagerHooks;
 TProjectileManagerHooks g_projectileManagerHooks;
 TPlatformManagerHooks g_platformManagerHooks;
 TWindManagerHooks g_windManagerHooks;
+TLeafManagerHooks g_leafManagerHooks;
 TSkyDomeBatchHooks g_skyDomeBatchHooks;
 TTintVolumeBatchHooks g_tintVolumeBatchHooks;
 THalftoneBatchHooks g_halftoneBatchHooks;

@@ -62,3 +62,14 @@ struct TWindManagerHooks {
   void (*update)(void* manager, CFMode_World* world);
 };
 extern TWindManagerHooks g_windManagerHooks;
+
+/// The game's leaf manager, built above the core: the effects fill the table at start-up. Game start makes it
+/// (global data word 529), game end deletes it; the level world ages its spheres in every update and empties it
+/// when it goes.
+struct TLeafManagerHooks {
+  void* (*create)();
+  void (*destroy)(void* manager);
+  void (*age)(void* manager);       // once a frame
+  void (*levelEnd)(void* manager);  // spheres and pile slots emptied
+};
+extern TLeafManagerHooks g_leafManagerHooks;

@@ -116,6 +116,8 @@ CGameMode_World::~CGameMode_World() {
   if (m_pxProjectileManager && g_projectileManagerHooks.destroy)
     g_projectileManagerHooks.destroy(m_pxProjectileManager);
   m_pxProjectileManager = nullptr;
+  if (g_globalData.m_pxLeafManager && g_leafManagerHooks.levelEnd)
+    g_leafManagerHooks.levelEnd(g_globalData.m_pxLeafManager);
 }
 
 TECWorldSectorParameters* CGameMode_World::WorldSettings() const {
@@ -355,6 +357,7 @@ void CGameMode_World::Update_Main() {
     g_levelManagerHooks.updateTriggerBoxManager(m_pxTriggerBoxManager);
   if (m_pxEnemyRegistry && g_enemyRegistryHooks.refresh) g_enemyRegistryHooks.refresh(m_pxEnemyRegistry, m_eGameType);
   CGameMode_WorldBase::Update_Main();
+  if (g_globalData.m_pxLeafManager && g_leafManagerHooks.age) g_leafManagerHooks.age(g_globalData.m_pxLeafManager);
   if (m_pxProjectileManager && g_projectileManagerHooks.update)
     g_projectileManagerHooks.update(m_pxProjectileManager);
   if (m_pxPickupManager && g_pickupManagerHooks.update) g_pickupManagerHooks.update(m_pxPickupManager);

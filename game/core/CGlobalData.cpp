@@ -179,6 +179,7 @@ void CGlobalData::InitAtGameStart() {
   m_pxMusicHandler->Start();
   m_pxPlatformManager = g_platformManagerHooks.create ? g_platformManagerHooks.create() : nullptr;
   m_pxWindManager = g_windManagerHooks.create ? g_windManagerHooks.create() : nullptr;
+  m_pxLeafManager = g_leafManagerHooks.create ? g_leafManagerHooks.create() : nullptr;
   m_pxProjectileManager = nullptr;
   m_pxBlockManager = m_pxPickupManager = m_pxSpriteManager = nullptr;
   m_pxGrappleTargets = m_pxHotOrColdManager = nullptr;
@@ -280,6 +281,8 @@ void CGlobalData::ShutdownAtGameEnd() {
   m_pxPlatformManager = nullptr;
   if (m_pxWindManager && g_windManagerHooks.destroy) g_windManagerHooks.destroy(m_pxWindManager);
   m_pxWindManager = nullptr;
+  if (m_pxLeafManager && g_leafManagerHooks.destroy) g_leafManagerHooks.destroy(m_pxLeafManager);
+  m_pxLeafManager = nullptr;
   if (m_pxEffectPoolList) bkHeapFree(m_pxEffectPoolList);
   m_pxEffectPoolList = nullptr;
   destroy(m_pxLoadSaveManager);

@@ -5,6 +5,7 @@
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CDecalSystemBase.h"
 #include "game/effects/CEffectPoolManager.h"
+#include "game/effects/CFallingLeaves.h"
 #include "game/effects/CFxExplosion.h"
 #include "game/effects/CFxParticleArea.h"
 #include "game/effects/CGlowEffect.h"
@@ -17,8 +18,10 @@
 #include "game/effects/CFxStarField.h"
 #include "game/effects/CFxTintVolume.h"
 #include "game/effects/CSpriteManager.h"
+#include "game/effects/CFxWindCone.h"
 #include "game/effects/CHeatHazeParticleEffect.h"
 #include "game/effects/CTextEffect.h"
+#include "game/effects/CLeafManager.h"
 #include "game/effects/CFxScorch.h"
 #include "game/effects/CPropFoliage.h"
 #include "game/effects/PropSkyDome.h"
@@ -27,6 +30,8 @@
 void gInitEffects() {
   gSetNodeFactory("CEffectPoolManager", NodeFactory_CEffectPoolManager);
   gSetNodeFactory("CFxExplosion", NodeFactory_CFxExplosion);
+  gSetNodeFactory("CFallingLeaves", NodeFactory_CFallingLeaves);
+  gSetNodeFactory("CFxWindCone", NodeFactory_CFxWindCone);
   gSetNodeFactory("CFxParticleArea", NodeFactory_CFxParticleArea);
   gSetNodeFactory("CGlowEffect", NodeFactory_CGlowEffect);
   gSetNodeFactory("CHeatHazeParticleEffect", NodeFactory_CHeatHazeParticleEffect);
@@ -53,4 +58,5 @@ void gInitEffects() {
   gInstallTintVolumeBatch();
   CFxExplosion::InitRenderStateBlock();
   gInstallWindManagerHooks();
+  gInstallLeafManagerHooks();
 }

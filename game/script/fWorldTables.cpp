@@ -5,6 +5,7 @@
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/effects/CECDecalSystemClasses.h"
 #include "game/entityclasses/effects/CECExplosionEffect.h"
+#include "game/entityclasses/effects/CECFallingLeavesEffect.h"
 #include "game/entityclasses/effects/CECFlashSwipeBlurClasses.h"
 #include "game/entityclasses/effects/CECGlowEffect.h"
 #include "game/entityclasses/effects/CECHaloShockwaveClasses.h"
@@ -16,6 +17,7 @@
 #include "game/entityclasses/effects/CECTextEffect.h"
 #include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
+#include "game/entityclasses/effects/CECWindConeEffect.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/frontend/CECFrontEndClasses.h"
@@ -166,6 +168,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fLazerEffectDescriptor, &fGiantSnivvetLazerEffectDescriptor, &fSpaceSatelliteLazerEffectDescriptor,
     &fAsteroidsTurretLazerEffectDescriptor,
     &fTintVolumeEffectDescriptor, &fSphereLightEffectDescriptor, &fSpeedStreakAreaEffectDescriptor,
+    &fWindConeEffectDescriptor, &fFallingLeavesEffectDescriptor,
     &fMotionControlledObjectDescriptor, &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor,
     &fHitChargerDescriptor, &fCannonDescriptor,
     &fPropPickupDescriptor, &fPropPickupVelderCostumeDescriptor, &fPropSleepySeedDescriptor,

@@ -53,6 +53,7 @@
 #include "tools/world_writer_halos.h"
 #include "tools/world_writer_text.h"
 #include "tools/world_writer_tints.h"
+#include "tools/world_writer_leaves.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
@@ -823,6 +824,20 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   crates.className = "CFWorldNodeActorParticleSystem";
   crates.entityClass = tools::worldActorParticleSystemClass(boxes);
   hall.nodes.push_back(crates);
+  // Falling leaves over a box with a post, one with the group size, counts, frames and pile type it mends; a
+  // wind cone.
+  TECFallingLeavesEffectParameters leaves = tools::fallingLeavesDefaults();
+  leaves.leafCount = 12, leaves.extraLeaves = 6, leaves.groupSize = 3;
+  leaves.area.crc = tools::nameCrc("LeafBox");
+  hall.nodes.push_back(tools::leafAreaBoxNode("LeafBox", 0.0f, 0.0f, 0.0f, {-50.0f, 0.0f, -50.0f}, {50.0f, 80.0f, 50.0f}));
+  tools::WorldNode leafNode = tools::fallingLeavesNode("Leaves", leaves, 0.0f, 0.0f, 0.0f);
+  leafNode.children.push_back(tools::leafPostNode("LeafPost", 10.0f, 0.0f, 0.0f, 5.0f, 80.0f));
+  hall.nodes.push_back(leafNode);
+  TECFallingLeavesEffectParameters oddLeaves = tools::fallingLeavesDefaults();
+  oddLeaves.leafCount = -4, oddLeaves.extraLeaves = -1, oddLeaves.groupSize = 0, oddLeaves.frames = 3;
+  oddLeaves.pileType = 9;
+  hall.nodes.push_back(tools::fallingLeavesNode("OddLeaves", oddLeaves, 0.0f, 0.0f, 0.0f));
+  hall.nodes.push_back(tools::windConeNode("Gust", tools::windConeDefaults(), 0.0f, 20.0f, 0.0f));
   w.sectorBlock(world).sectorBlock(hall).keyword("end");
   return w;
 }

@@ -17,6 +17,7 @@
 #include "tools/revtool/demo_glows.h"
 #include "tools/revtool/demo_halftone.h"
 #include "tools/revtool/demo_halos.h"
+#include "tools/revtool/demo_leaves.h"
 #include "tools/revtool/demo_oldfilm.h"
 #include "tools/revtool/demo_reticule.h"
 #include "tools/revtool/demo_sky.h"
@@ -321,7 +322,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !writeDemoSky(dir, error) || !writeDemoExplosion(dir, error) ||
       !writeDemoGlows(dir, error) || !writeDemoHalos(dir, error) || !writeDemoHalftone(dir, error) || !writeDemoOldFilm(dir, error) ||
       !writeDemoDome(dir, error) || !writeDemoReticule(dir, error) || !writeDemoTextEffects(dir, error) ||
-      !writeDemoTints(dir, error))
+      !writeDemoTints(dir, error) || !writeDemoLeaves(dir, error))
     return false;
   // The figure, and as models for the importer's other skins the same figure with two and three weights.
   for (int weights = 1; weights <= 3; ++weights) {
