@@ -6,27 +6,12 @@
 #include <functional>
 #include <vector>
 
-#include "platform/vi/png_io.h"
+#include "tools/revtool/alpha_picture.h"
 
 namespace revtool {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-
-/// A white picture of w × h texels whose alpha comes from the texel's centre in 0-1 coordinates.
-bool save(const std::string& path, int w, int h, const std::function<double(double u, double v)>& alpha,
-          std::string* error) {
-  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = uint8_t(std::lround(255.0 * std::clamp(alpha((x + 0.5) / w, (y + 0.5) / h), 0.0, 1.0)));
-    }
-  if (hostPngWrite(path, w, h, 4, rgba.data())) return true;
-  *error = "cannot write " + path;
-  return false;
-}
 
 /// One flake in its cell's own 0-1 coordinates, turned by `turn` radians: six arms and a core.
 double flake(double u, double v, double turn) {
@@ -59,8 +44,8 @@ double glowDisc(double u, double v) {
 }  // namespace
 
 bool writeDemoGlows(const std::string& dir, std::string* error) {
-  return save(dir + "/snowflakes.png", 128, 64, snowflakes, error) &&
-         save(dir + "/glowdisc.png", 64, 64, glowDisc, error);
+  return saveAlphaPicture(dir + "/snowflakes.png", 128, 64, snowflakes, error) &&
+         saveAlphaPicture(dir + "/glowdisc.png", 64, 64, glowDisc, error);
 }
 
 }  // namespace revtool

@@ -6,27 +6,12 @@
 #include <functional>
 #include <vector>
 
-#include "platform/vi/png_io.h"
+#include "tools/revtool/alpha_picture.h"
 
 namespace revtool {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-
-/// A white picture of w × h texels whose alpha comes from the texel's centre in 0-1 coordinates.
-bool save(const std::string& path, int w, int h, const std::function<double(double u, double v)>& alpha,
-          std::string* error) {
-  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = uint8_t(std::lround(255.0 * std::clamp(alpha((x + 0.5) / w, (y + 0.5) / h), 0.0, 1.0)));
-    }
-  if (hostPngWrite(path, w, h, 4, rgba.data())) return true;
-  *error = "cannot write " + path;
-  return false;
-}
 
 double halo(double u, double v) {
   const double r = std::hypot(u - 0.5, v - 0.5) / 0.5;
@@ -64,8 +49,8 @@ double ring(double u, double v) {
 }  // namespace
 
 bool writeDemoHalos(const std::string& dir, std::string* error) {
-  return save(dir + "/halo.png", 64, 64, halo, error) && save(dir + "/laser.png", 32, 64, laser, error) &&
-         save(dir + "/muzzle.png", 64, 64, muzzle, error) && save(dir + "/ring.png", 128, 128, ring, error);
+  return saveAlphaPicture(dir + "/halo.png", 64, 64, halo, error) && saveAlphaPicture(dir + "/laser.png", 32, 64, laser, error) &&
+         saveAlphaPicture(dir + "/muzzle.png", 64, 64, muzzle, error) && saveAlphaPicture(dir + "/ring.png", 128, 128, ring, error);
 }
 
 }  // namespace revtool

@@ -6,28 +6,12 @@
 #include <functional>
 #include <vector>
 
-#include "platform/vi/png_io.h"
+#include "tools/revtool/alpha_picture.h"
 
 namespace revtool {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-
-/// A white picture of w × h texels whose alpha comes from the texel's centre in 0-1 coordinates.
-bool save(const std::string& path, int w, int h, const std::function<double(double u, double v)>& alpha,
-          std::string* error) {
-  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
-      const double a = std::clamp(alpha((x + 0.5) / w, (y + 0.5) / h), 0.0, 1.0);
-      p[0] = p[1] = p[2] = 255;
-      p[3] = uint8_t(std::lround(255.0 * a));
-    }
-  if (hostPngWrite(path, w, h, 4, rgba.data())) return true;
-  *error = "cannot write " + path;
-  return false;
-}
 
 /// A leaf in its cell's 0-1 coordinates along the diagonal, turned by `turn`: a pointed oval and a midrib.
 double leaf(double u, double v, double turn) {
@@ -57,9 +41,9 @@ double streaks(double u, double v, double bands, double wobble) {
 }  // namespace
 
 bool writeDemoLeaves(const std::string& dir, std::string* error) {
-  return save(dir + "/leaves.png", 64, 64, leaves, error) &&
-         save(dir + "/windcone1.png", 64, 64, [](double u, double v) { return streaks(u, v, 3.0, 0.15); }, error) &&
-         save(dir + "/windcone2.png", 64, 64, [](double u, double v) { return streaks(u, v, 5.0, -0.1); }, error);
+  return saveAlphaPicture(dir + "/leaves.png", 64, 64, leaves, error) &&
+         saveAlphaPicture(dir + "/windcone1.png", 64, 64, [](double u, double v) { return streaks(u, v, 3.0, 0.15); }, error) &&
+         saveAlphaPicture(dir + "/windcone2.png", 64, 64, [](double u, double v) { return streaks(u, v, 5.0, -0.1); }, error);
 }
 
 }  // namespace revtool

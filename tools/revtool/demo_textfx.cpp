@@ -6,27 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "platform/vi/png_io.h"
+#include "tools/revtool/alpha_picture.h"
 
 namespace revtool {
 namespace {
-
-/// A white picture of w × h texels whose alpha comes from the texel's centre in 0-1 coordinates.
-bool save(const std::string& path, int w, int h, const std::function<double(double u, double v)>& alpha,
-          std::string* error, double rim = 0.0) {
-  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
-      const double a = std::clamp(alpha((x + 0.5) / w, (y + 0.5) / h), 0.0, 1.0);
-      // Faint texels are darker, by `rim` at the edge: an outline that shows on a flash of the same colour.
-      p[0] = p[1] = p[2] = uint8_t(std::lround(255.0 * (1.0 - rim * (1.0 - std::min(1.0, 2.0 * a)))));
-      p[3] = uint8_t(std::lround(255.0 * a));
-    }
-  if (hostPngWrite(path, w, h, 4, rgba.data())) return true;
-  *error = "cannot write " + path;
-  return false;
-}
 
 /// Solid towards the disc, dissolving in bands towards the ray tips (v 0), so the alpha test eats it outside in.
 double flash(double u, double v) {
@@ -54,8 +37,8 @@ double blob(double u, double v) {
 }  // namespace
 
 bool writeDemoTextEffects(const std::string& dir, std::string* error) {
-  return save(dir + "/textflash.png", 64, 64, flash, error, 0.2) && save(dir + "/textsprite.png", 32, 32, star, error, 0.8) &&
-         save(dir + "/textsparkle.png", 32, 32, sparkle, error) && save(dir + "/textblob.png", 32, 32, blob, error);
+  return saveAlphaPicture(dir + "/textflash.png", 64, 64, flash, error, 0.2) && saveAlphaPicture(dir + "/textsprite.png", 32, 32, star, error, 0.8) &&
+         saveAlphaPicture(dir + "/textsparkle.png", 32, 32, sparkle, error) && saveAlphaPicture(dir + "/textblob.png", 32, 32, blob, error);
 }
 
 }  // namespace revtool
