@@ -43,7 +43,7 @@ class CPropNPCExtra : public CPropCharacter {
   /// 1 when the actor no longer plays animCrc (no actor: finished).
   int AnimFinished(uint32_t animCrc);
   /// Stops the bodies where the node is, controller velocities and (unless kept) the node velocity cleared.
-  void Stop();
+  void Stop() override;
   /// Switches the spline manager's own update on or off.
   void RunSpline(int on);
   /// The script's "NPC Interaction": the two animations and the partner, then the Interact state asked for.
