@@ -101,6 +101,8 @@ void CGlobalData::InitAtGameBoot() {
   bRvlPadGetInfoEnabled = 0;
   bkEnableFilenameTables(0);
   bkHeapGroupPush("GlobalData_GB");
+  // The console's 16:9 setting, as the kernel read it at start-up.
+  m_boWideScreen = (bIPLCSFlags & 0x4u) ? 1 : 0;
 
   m_pxScreenFade = CREATE(CGameMode_ScreenFade);
   gPushMode(m_pxScreenFade);
