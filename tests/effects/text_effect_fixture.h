@@ -19,6 +19,7 @@
 #include "kernel/stringtable.h"
 #include "tests/effects/registered_factory.h"
 #include "tests/support/effects_fixture.h"
+#include "tools/name_crc.h"
 #include "tools/world_writer_text.h"
 
 /// An in-memory string table whose entries keep the order given (so "_A" and "_B" follow their base).
@@ -28,7 +29,7 @@ struct TextEffectStrings {
       texts.emplace_back(text.begin(), text.end());
       texts.back().push_back(0);
       entries.push_back(_TBStringTableString{});
-      entries.back().crc = bkStringCRC(name.c_str(), 0);
+      entries.back().crc = tools::nameCrc(name);  // made before the engine starts: the tools' own CRC
     }
     for (size_t i = 0; i < entries.size(); ++i) entries[i].text = texts[i].data();
     hash.assign(2 * entries.size(), nullptr);
