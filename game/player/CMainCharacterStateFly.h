@@ -32,6 +32,12 @@ class CMainCharacterStateFly : public CMainCharacterState {
   int32_t firstEntry = 1;
   CFWorldNode* reticule = nullptr;
 
+  /// A restored record's flames: the strength factor 1, each flame with a recorded base back at that base.
+  void RestoreFlameStrengths() {
+    flameScale = 1.0f;
+    scaleFlames();
+  }
+
  private:
   /// The flame nodes' scale: flame scale times each one's base.
   void scaleFlames();

@@ -91,6 +91,7 @@ int CPropMainCharacter::UserFunction2(void* context) {
   CFSaveCursor* c = g_ppSaveDataPos;
   if (!c) return 0;
   CPropCharacter::UserFunction2(context);
+  states.Fly.RestoreFlameStrengths();
   TSaveValue moves;
   if (!gReadSaveItems(c, &gPlayerRecordWords[1], 1, &moves)) {
     bkPrintf("CPropMainCharacter: ERROR - node 0x%08X: record cut short, the player is kept\n", nameCrc);
@@ -110,6 +111,7 @@ int CPropMainCharacter::UserFunction2(void* context) {
   flight.roll = v[ITEM_ROLL].f;
   flight.headlightOn = v[ITEM_HEADLIGHT_ON].s;
   flight.headlightSuppressed = v[ITEM_HEADLIGHT_SUPPRESSED].s;
+  SwitchHeadlight(flight.headlightOn, flight.headlightSuppressed);
   flight.shootingEnabled = v[ITEM_SHOOTING].s;
   flight.borders[0] = v[ITEM_BORDER_1].f;
   flight.borders[1] = v[ITEM_BORDER_2].f;

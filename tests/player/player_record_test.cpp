@@ -177,9 +177,9 @@ TEST_F(PlayerRecord, TheFlightPartAlignsItsWordsFromAnyOffset) {
   }
 }
 
-// A flight record read back restores every value, with the wall flag cleared, the flight messages cleared, the
-// skid blends at 0 and rate 0.05; the largest component 31999.9 packs with scale 1; the flying camera's record
-// follows the player's and is read back by it.
+// A flight record read back restores every value and the flames' strength, with the wall flag cleared, the flight
+// messages cleared, the skid blends at 0 and rate 0.05; the largest component 31999.9 packs with scale 1; the
+// flying camera's record follows the player's and is read back by it.
 TEST_F(PlayerRecord, AFlightRecordRestoresTheFlight) {
   for (int32_t type : {3, 4}) {
     SCOPED_TRACE(type);
@@ -192,10 +192,12 @@ TEST_F(PlayerRecord, AFlightRecordRestoresTheFlight) {
     EXPECT_EQ(Bytes(b.end() - 4, b.end()), (Bytes{0xCA, 0x3E, 0x7A, 0x00}));
     EXPECT_EQ(Bytes(b.begin() + long(start + 44), b.begin() + long(start + 46)), (Bytes{0, 1}));
     scramble();
+    snivvet->states.Fly.flameScale = 2.5f;
     bool ok = false;
     EXPECT_EQ(read(b, 0, &ok), "");
     EXPECT_TRUE(ok);
     const CPropMainCharacter& p = *snivvet;
+    EXPECT_EQ(p.states.Fly.flameScale, 1.0f);  // the flames back at their recorded strengths
     EXPECT_EQ(camera.read, 0xCA3E7A00u);
     EXPECT_EQ(p.flight.direction, 1.0f);
     EXPECT_EQ(p.flight.roll, -0.5f);
