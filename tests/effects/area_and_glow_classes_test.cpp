@@ -19,22 +19,7 @@
 namespace {
 constexpr int32_t kSentinel = 0x7EADBEEF;
 
-struct AreaGlowClassesTest : GameResourceClassTest {
-  static uint8_t* block(CFEntityClass* c) { return static_cast<CECDescribedEntityClass*>(c)->Parameters(); }
-  /// A private instance read from a record of the block's values, the sentinel checked after it.
-  template <class Block>
-  CFEntityClass* read(const TFEntityClassDescriptor& d, const Block& values) {
-    tools::WorldScriptWriter w;
-    tools::writeEntityClassRecordOf(w, d, 1, reinterpret_cast<const uint8_t*>(&values));
-    w.integer(kSentinel);
-    ScriptParser s(w.text());
-    CFEntityClass* c = nullptr;
-    LogOf([&] { c = s.parser.fGetNextEntityClass(1); });
-    EXPECT_EQ(s.parser.errors, 0);
-    EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
-    return c;
-  }
-};
+struct AreaGlowClassesTest : DescribedClassTest {};
 }  // namespace
 
 TEST_F(AreaGlowClassesTest, HeadsCountsAndEveryFieldReadBackInBothEncodings) {

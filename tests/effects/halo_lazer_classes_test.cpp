@@ -14,19 +14,7 @@
 #include "tools/world_writer_classes.h"
 
 namespace {
-struct HaloLazerClassesTest : GameResourceClassTest {
-  static const TFEntityClassDescriptor& descriptor(EFEntityClassId id) { return *fGameEntityClassTable().factories[id]; }
-  static uint8_t* block(CFEntityClass* c) { return static_cast<CECDescribedEntityClass*>(c)->Parameters(); }
-  template <class T>
-  static T& values(CFEntityClass* c) {
-    return *reinterpret_cast<T*>(block(c));
-  }
-  CFEntityClass* fresh(EFEntityClassId id) {
-    CFEntityClass* c = frGetEntityClass(descriptor(id).nameCrc, 1);
-    EXPECT_NE(c, nullptr);
-    return c;
-  }
-};
+struct HaloLazerClassesTest : DescribedClassTest {};
 }  // namespace
 
 TEST_F(HaloLazerClassesTest, HeadsParentsAndEveryFieldInBothEncodings) {

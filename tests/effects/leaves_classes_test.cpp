@@ -17,21 +17,7 @@
 namespace {
 constexpr int32_t kSentinel = 0x7EADBEEF;
 
-struct LeavesClassesTest : GameResourceClassTest {
-  static uint8_t* block(CFEntityClass* c) { return static_cast<CECDescribedEntityClass*>(c)->Parameters(); }
-  template <class Block>
-  CFEntityClass* read(const TFEntityClassDescriptor& d, const Block& values) {
-    tools::WorldScriptWriter w;
-    tools::writeEntityClassRecordOf(w, d, 1, reinterpret_cast<const uint8_t*>(&values));
-    w.integer(kSentinel);
-    ScriptParser s(w.text());
-    CFEntityClass* c = nullptr;
-    LogOf([&] { c = s.parser.fGetNextEntityClass(1); });
-    EXPECT_EQ(s.parser.errors, 0);
-    EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
-    return c;
-  }
-};
+struct LeavesClassesTest : DescribedClassTest {};
 }  // namespace
 
 TEST_F(LeavesClassesTest, HeadsCountsAndEveryFieldReadBackInBothEncodings) {

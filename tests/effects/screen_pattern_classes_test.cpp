@@ -20,18 +20,7 @@ constexpr int32_t kSentinel = 0x7EADBEEF;
 
 using Rows = std::vector<TFValueDescriptor>;
 
-struct ScreenPatternClassesTest : GameResourceClassTest {
-  static const TFEntityClassDescriptor& descriptor(EFEntityClassId id) { return *fGameEntityClassTable().factories[id]; }
-  static uint8_t* block(CFEntityClass* c) { return static_cast<CECDescribedEntityClass*>(c)->Parameters(); }
-  template <class T>
-  static T& values(CFEntityClass* c) {
-    return *reinterpret_cast<T*>(block(c));
-  }
-  CFEntityClass* fresh(EFEntityClassId id) {
-    CFEntityClass* c = frGetEntityClass(descriptor(id).nameCrc, 1);
-    EXPECT_NE(c, nullptr);
-    return c;
-  }
+struct ScreenPatternClassesTest : DescribedClassTest {
   /// An instance read from a record of the class holding `p`'s values; null when refused.
   template <class T>
   CFEntityClass* readBack(EFEntityClassId id, const T& p) {

@@ -15,19 +15,7 @@
 namespace {
 using Rows = std::vector<TFValueDescriptor>;
 
-struct TintStreakClassesTest : GameResourceClassTest {
-  static const TFEntityClassDescriptor& descriptor(EFEntityClassId id) { return *fGameEntityClassTable().factories[id]; }
-  static uint8_t* block(CFEntityClass* c) { return static_cast<CECDescribedEntityClass*>(c)->Parameters(); }
-  template <class T>
-  static T& values(CFEntityClass* c) {
-    return *reinterpret_cast<T*>(block(c));
-  }
-  CFEntityClass* fresh(EFEntityClassId id) {
-    CFEntityClass* c = frGetEntityClass(descriptor(id).nameCrc, 1);
-    EXPECT_NE(c, nullptr);
-    return c;
-  }
-};
+struct TintStreakClassesTest : DescribedClassTest {};
 }  // namespace
 
 TEST_F(TintStreakClassesTest, HeadsParentsCountsAndEveryFieldReadBack) {

@@ -77,3 +77,33 @@ struct GameResourceClassTest : GameClassTableTest {
   }
   CGameMode_World* world = nullptr;
 };
+
+/// The class table's described classes: a class's descriptor, its parameter block as the block's type, and a
+/// fresh instance by the class's name.
+struct DescribedClassTest : GameResourceClassTest {
+  static const TFEntityClassDescriptor& descriptor(EFEntityClassId id) { return *fGameEntityClassTable().factories[id]; }
+  static uint8_t* block(CFEntityClass* c) { return static_cast<CECDescribedEntityClass*>(c)->Parameters(); }
+  template <class T>
+  static T& values(CFEntityClass* c) {
+    return *reinterpret_cast<T*>(block(c));
+  }
+  CFEntityClass* fresh(EFEntityClassId id) {
+    CFEntityClass* c = frGetEntityClass(descriptor(id).nameCrc, 1);
+    EXPECT_NE(c, nullptr);
+    return c;
+  }
+  /// A private instance read from a record of the block's values, a sentinel after it checked unread.
+  template <class Block>
+  CFEntityClass* read(const TFEntityClassDescriptor& d, const Block& values) {
+    constexpr int32_t kAfterRecord = 0x7EADBEEF;
+    tools::WorldScriptWriter w;
+    tools::writeEntityClassRecordOf(w, d, 1, reinterpret_cast<const uint8_t*>(&values));
+    w.integer(kAfterRecord);
+    ScriptParser s(w.text());
+    CFEntityClass* c = nullptr;
+    LogOf([&] { c = s.parser.fGetNextEntityClass(1); });
+    EXPECT_EQ(s.parser.errors, 0);
+    EXPECT_EQ(s.parser.fGetNextInt(), kAfterRecord);
+    return c;
+  }
+};
