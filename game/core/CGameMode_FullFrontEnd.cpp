@@ -424,10 +424,18 @@ void CGameMode_FullFrontEnd::UpdateStateFadingOut() {
       bkPrintf("CGameMode_FullFrontEnd: the credits\n");
       feModeStack->ExtractMode(this, nullptr);
       break;
-    case FRONTENDNEXT_SHOP:
-      bkPrintf("CGameMode_FullFrontEnd: the shop is not built\n");
+    case FRONTENDNEXT_SHOP: {
+      CFMode_World* shop = g_frontEndHooks.makeShop ? g_frontEndHooks.makeShop() : nullptr;
       m_nNextAction = FRONTENDNEXT_NONE;
+      if (!shop) {
+        bkPrintf("CGameMode_FullFrontEnd: no shop to go to\n");
+        break;
+      }
+      bkPrintf("CGameMode_FullFrontEnd: the shop\n");
+      feModeStack->Push(shop, nullptr);
+      feModeStack->ExtractMode(this, nullptr);
       break;
+    }
     case FRONTENDNEXT_LEVEL:
       if (!g.m_pxTransitionWorld) {
         if (CGameMode_ResidentData* resident = g.m_pxResidentData) {

@@ -59,6 +59,7 @@ class CMusicHandler {
   int8_t m_ancExcitementFlags[2] = {};
   int32_t m_boPausedByCutscene = 0;  // a cutscene paused the music group
   int32_t m_boPaused = 0;            // a minigame's screen or a story transition holds the music
+  int32_t m_boMuted = 0;             // the music plays at a quarter of its volumes
   float m_fExcitementTime = 0.0f;  // seconds given to UpdateExcitment
   int32_t m_nExcitementUpdates = 0;
 };

@@ -19,7 +19,13 @@ class CStringCRC {
     DOOR_LOCK = 143,
     DOOR_LOCK_BREATHE = 144,
     DOOR_UNLOCK = 145,
+    JUMBLESUCK = 343,            // the prize machine's pay animation
+    MOLLET_SCARED = 344,         // the shop viewer's reactions to a picture, then its dance
+    MOLLET_SHOCK = 345,
+    MOLLET_HAPPY = 346,
+    MOLLET_DANCE = 347,
     CODE_WORD_FIRST = 348,       // the 31 code words of the code-entry page
+    SHOP_GALLERY_FIRST = 379,    // the seventeen shop galleries' sector packages
     TITLE_LOADING = 423,         // the default loading text
     MINI_ASTEROIDS_BONUS = 424,  // the sixteen minigame worlds, in table order
     MINI_ASTEROIDS = 425,

@@ -4,6 +4,7 @@
 #pragma once
 
 class CFController;
+class CFMode_World;
 class CFWorldNode;
 class CGroupFrontEndMenu;
 
@@ -15,5 +16,7 @@ struct TFrontEndHooks {
   void (*shake)(CGroupFrontEndMenu* group, float amount);
   /// Locks or unlocks a locked menu bubble; any other node is left alone.
   void (*setLocked)(CFWorldNode* bubble, int locked);
+  /// A new shop mode over "Full FrontEnd Shop World", its world set; null when none could be made.
+  CFMode_World* (*makeShop)();
 };
 extern TFrontEndHooks g_frontEndHooks;

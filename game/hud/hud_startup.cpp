@@ -8,6 +8,7 @@
 #include "game/hud/frontend/CFullFrontEndOverlay.h"
 #include "game/hud/frontend/CGroupFrontEndMenu.h"
 #include "game/hud/frontend/CPropFrontEndMenuBubble.h"
+#include "game/hud/frontend/CRefPointShopConceptViewer.h"
 #include "game/hud/overlays/CAnimatedTextureOverlay.h"
 #include "game/hud/overlays/COverlayDrivingGeneralMessage.h"
 #include "game/hud/overlays/COverlayDrivingStartCountdown.h"
@@ -78,4 +79,5 @@ void gInitHud() {
   gSetNodeFactory("CGroupFrontEndMenu", NodeFactory_CGroupFrontEndMenu);
   gSetNodeFactory("CPropFrontEndMenuBubble", NodeFactory_CPropFrontEndMenuBubble);
   gSetNodeFactory("CPropLockedFrontEndMenuBubble", NodeFactory_CPropLockedFrontEndMenuBubble);
+  gSetNodeFactory("CRefPointShopConceptViewer", NodeFactory_CRefPointShopConceptViewer);
 }

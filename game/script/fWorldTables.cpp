@@ -21,6 +21,7 @@
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/frontend/CECFrontEndClasses.h"
+#include "game/entityclasses/frontend/CECShopCreditsClasses.h"
 #include "game/entityclasses/levelitems/CECRefPointClasses.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/managers/CECAsteroidsClasses.h"
@@ -200,6 +201,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fEffectHazardDescriptor, &fPylonHazardDescriptor,
     &fPropFrontEndMenuBubbleDescriptor, &fPropLockedFrontendMenuBubbleDescriptor,
     &fOverlayFrontEndBubbleLabelDescriptor, &fFullFrontEndOverlayDescriptor, &fGroupFrontEndMenuDescriptor,
+    &fGameCreditsOverlayDescriptor, &fCharacterSelectionControllerDescriptor, &fRefPointShopConceptViewerDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "framework/CFAnimationResource.h"
+#include "framework/CFStringTableResource.h"
 #include "game/core/CameraActorResource.h"
 #include "kernel/heap.h"
 #include "world/CFMode_World.h"
@@ -15,6 +16,7 @@ CFResourceClient* newOwnClient(EFResourceClientType type, uint32_t nameCrc) {
   switch (type) {
     case FRESCLIENT_ACTOR: return gNewCameraActorResource(nameCrc);
     case FRESCLIENT_ANIMDATA: return bkNew(kObjectTag) CFAnimationResource(0, nameCrc);
+    case FRESCLIENT_STRINGTABLE: return bkNew(kObjectTag) CFStringTableResource(0, nameCrc);
     default: return nullptr;
   }
 }

@@ -10,7 +10,9 @@
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/FrontEndHooks.h"
+#include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
+#include "game/hud/frontend/CGameMode_Shop.h"
 #include "game/hud/frontend/CPropFrontEndMenuBubble.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 #include "kernel/crc.h"
@@ -100,8 +102,14 @@ void hookSetLocked(CFWorldNode* node, int locked) {
 }
 }  // namespace
 
+CFMode_World* hookMakeShop() {
+  auto* shop = GAME_NEW CGameMode_Shop();
+  if (shop) shop->SetWorld("Full FrontEnd Shop World", "", nullptr);
+  return shop;
+}
+
 void fInstallFrontEndHooks() {
-  g_frontEndHooks = {hookInput, hookPreRender, hookController, hookShake, hookSetLocked};
+  g_frontEndHooks = {hookInput, hookPreRender, hookController, hookShake, hookSetLocked, hookMakeShop};
 }
 
 CFWorldNode* NodeFactory_CGroupFrontEndMenu() { return gNodeFactory<CGroupFrontEndMenu>(); }

@@ -406,6 +406,8 @@ void CPropFrontEndMenuBubble::PerformAction() {
       if (g.m_pxGameProgress) g.m_pxGameProgress->LoadSavedGame();
       break;
     case FEBUBBLE_SHOP:
+      FadeOutTo(FRONTENDNEXT_SHOP);
+      break;
     case FEBUBBLE_BONUSITEMS:
     case FEBUBBLE_GAMESTATUS:
       bkPrintf("CPropFrontEndMenuBubble: action %d opens a screen that is not built\n", action);
