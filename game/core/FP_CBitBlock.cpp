@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/core/GameNew.h"
+#include "kernel/heap.h"
 
 FP_CBitBlock::~FP_CBitBlock() { release(); }
 
@@ -22,7 +23,13 @@ void FP_CBitBlock::Init(unsigned int bits, unsigned char* storage) {
   if (storage) {
     m_pbData = storage;
   } else {
+    // The progress outlives every mode: its bytes never come from the pool a world is parsing into (the
+    // front end re-initialises the progress while its world's parse has its pool active, and that pool goes
+    // first at the game's end).
+    _TBHeapPool* pool = bHeap.activePool;
+    if (pool) bkHeapDeactivatePool(pool, 0);
     m_pbData = GAME_NEW uint8_t[m_unByteSize];
+    if (pool) bkHeapActivatePool(pool);
     m_bOwnsData = m_pbData != nullptr;
   }
   if (!m_pbData) {

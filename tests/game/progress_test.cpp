@@ -72,6 +72,25 @@ TEST_F(BitBlocks, SizesOwnershipAndCounts) {
   }
 }
 
+// A block sized while a mode's pool is active keeps its bytes outside the pool: the pool can go first (as the
+// front end's does at the game's end) and the block still frees its own bytes, and the pool stays active.
+TEST_F(BitBlocks, OwnBytesNeverComeFromAnActivePool) {
+  _TBHeapPool* pool = bHeapCreatePool(4096, nullptr);
+  ASSERT_NE(pool, nullptr);
+  auto* block = new FP_CBitBlock();
+  bkHeapActivatePool(pool);
+  block->Init(184);
+  EXPECT_EQ(bHeap.activePool, pool);
+  bkHeapDeactivatePool(pool, 0);
+  ASSERT_TRUE(block->m_bOwnsData);
+  const uint8_t* bytes = block->m_pbData;
+  EXPECT_FALSE(bytes >= pool->base && bytes < pool->end);
+  bkHeapFreePool(pool);
+  block->Set(183);
+  EXPECT_TRUE(block->Test(183));
+  delete block;
+}
+
 TEST_F(BitBlocks, ACallersBufferIsClearedAndNeverFreed) {
   // On the stack: freeing it would be reported by the sanitizer.
   unsigned char buffer[4] = {0xFF, 0xFF, 0xFF, 0xFF};
