@@ -257,6 +257,11 @@ void CGameMode_Shop::PreShutdown(int pass) {
     if (*t) (*t)->Release();
     *t = nullptr;
   }
+  for (CFTextureResource*& t : m_apxGalleryTextures) {
+    if (t) t->Release();
+    t = nullptr;
+  }
+  for (CFTextureResource*& t : m_apxConceptTextures) t = nullptr;
 }
 
 void CGameMode_Shop::Update_Main() {

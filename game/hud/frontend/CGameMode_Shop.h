@@ -192,6 +192,8 @@ class CGameMode_Shop : public CGameMode_WorldBase {
   int32_t m_nPendingMessageBit = 0;
   int32_t m_nPlayingRow = -1;          // the track row whose package is loaded or asked for
   int32_t m_boTrackWaiting = 0;        // its package is on its way
+  // Every gallery's picture clients once registered; all are let go when the mode ends.
+  CFTextureResource* m_apxGalleryTextures[kGalleries * kPictures] = {};
 
  private:
   void updateGallery();

@@ -98,12 +98,15 @@ void CGameMode_Shop::registerGalleryPictures() {
   for (int i = 0; i < kPictures; ++i) {
     m_apxConceptTextures[i] = nullptr;
     if (!present) continue;
-    char name[24];
-    std::snprintf(name, sizeof name, "L%d_Concept0%d", m_nCurrentGallery + 1, i + 1);
-    // Earlier galleries' clients stay registered with the mode until it ends.
-    m_apxConceptTextures[i] = static_cast<CFTextureResource*>(fRegisterResourceClientEx(
-        GAME_NEW CFTextureResource(package, name), this, package, package,
-        FDEPLOY_FIRST, 0));
+    // A gallery seen before keeps the clients it registered then.
+    CFTextureResource*& kept = m_apxGalleryTextures[kPictures * m_nCurrentGallery + i];
+    if (!kept) {
+      char name[24];
+      std::snprintf(name, sizeof name, "L%d_Concept0%d", m_nCurrentGallery + 1, i + 1);
+      kept = static_cast<CFTextureResource*>(fRegisterResourceClientEx(GAME_NEW CFTextureResource(package, name), this,
+                                                                       package, package, FDEPLOY_FIRST, 0));
+    }
+    m_apxConceptTextures[i] = kept;
   }
 }
 
