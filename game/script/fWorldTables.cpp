@@ -22,6 +22,9 @@
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/frontend/CECFrontEndClasses.h"
 #include "game/entityclasses/frontend/CECShopCreditsClasses.h"
+#include "game/entityclasses/levelitems/CECGroupClasses.h"
+#include "game/entityclasses/levelitems/CECLevelSupportClasses.h"
+#include "game/entityclasses/levelitems/CECMiniGameClasses.h"
 #include "game/entityclasses/levelitems/CECRefPointClasses.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/managers/CECAsteroidsClasses.h"
@@ -32,6 +35,7 @@
 #include "game/entityclasses/managers/CECScrapScrambleClasses.h"
 #include "game/entityclasses/managers/CECSneakySneakyManager.h"
 #include "game/entityclasses/managers/CECWakeyShakeyClasses.h"
+#include "game/entityclasses/overlays/CECBandOverlayClasses.h"
 #include "game/entityclasses/overlays/CECDecorativeOverlayClasses.h"
 #include "game/entityclasses/overlays/CECReticuleClasses.h"
 #include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
@@ -202,6 +206,17 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fPropFrontEndMenuBubbleDescriptor, &fPropLockedFrontendMenuBubbleDescriptor,
     &fOverlayFrontEndBubbleLabelDescriptor, &fFullFrontEndOverlayDescriptor, &fGroupFrontEndMenuDescriptor,
     &fGameCreditsOverlayDescriptor, &fCharacterSelectionControllerDescriptor, &fRefPointShopConceptViewerDescriptor,
+    &fRefPointMiniGameDescriptor, &fMiniGameBusinessOwnershipDescriptor, &fWorldMiniGameDescriptor,
+    &fTrainStopersMiniGameDescriptor, &fMiniGameOverlaySetDescriptor,
+    &fBandSelectionOverlaySetDescriptor, &fBandInstrumentOverlayStringsDescriptor,
+    &fBandInstrumentOverlaySetDescriptor, &fBandInstrumentOverlaySetDrumsDescriptor,
+    &fBandInstrumentOverlaySetGuitarDescriptor, &fBandInstrumentOverlaySetHarmonicaDescriptor,
+    &fBandInstrumentOverlaySetHarpDescriptor, &fBandInstrumentOverlaySetSynthDescriptor,
+    &fBandInstrumentOverlaySetMaracasDescriptor, &fBandInstrumentOverlaySetTromboneDescriptor,
+    &fBandInstrumentOverlaySetWhistleDescriptor, &fBandInstrumentOverlaySynthMainLightDescriptor,
+    &fSmartDoorHelperDescriptor, &fFleeingCrowdManagerDescriptor, &fFleeingCrowdWaypointDescriptor,
+    &fRefPointElectricConductorDescriptor, &fSecondCutsceneRoomDescriptor, &fRefPointRoofTopShadowDescriptor,
+    &fFennBandFlowerDescriptor, &fAdvancedGroupDescriptor, &fTurretGroupDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

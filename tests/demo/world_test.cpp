@@ -34,14 +34,14 @@ TEST(DemoWorld, TheWorldLoadsAndItsClockTicks) {
     ASSERT_EQ(demo.run(kFrames, "tests/demo/demo_input.txt", std::string("world=") + name), 0) << demo.text("log.txt");
     const std::string log = demo.text("debugLog.txt");
     const std::string running = std::string("CFMode_World: world \"") + name +
-                                "\" running: 3 sectors, 100 nodes, 380 classes, 0 errors, ";
+                                "\" running: 3 sectors, 126 nodes, 380 classes, 0 errors, ";
     const size_t at = log.find(running);
     ASSERT_NE(at, std::string::npos) << log;
     const int loadFrames = std::stoi(log.substr(at + running.size()));
     EXPECT_GT(loadFrames, 0);
     EXPECT_LT(loadFrames, 60);
     // One record of each level-item class, every one read whole.
-    EXPECT_NE(log.find("CDemoClassCensus: sector \"Classes\": 42 classes parsed, 0 refused\n"), std::string::npos)
+    EXPECT_NE(log.find("CDemoClassCensus: sector \"Classes\": 68 classes parsed, 0 refused\n"), std::string::npos)
         << log;
     // After the first second of running, then once a second.
     std::vector<int> ticks;
@@ -134,7 +134,7 @@ TEST(DemoWorld, TheChimeWatchPlaysTheChimeByVerbAtTwoSeconds) {
   const DemoRun demo("chime_demoworld");
   ASSERT_EQ(demo.run(220, "tests/demo/demo_input.txt", "world=demoworld"), 0) << demo.text("log.txt");
   const std::string log = demo.text("debugLog.txt");
-  const std::string running = "CFMode_World: world \"demoworld\" running: 3 sectors, 100 nodes, 380 classes, 0 errors, ";
+  const std::string running = "CFMode_World: world \"demoworld\" running: 3 sectors, 126 nodes, 380 classes, 0 errors, ";
   const size_t at = log.find(running);
   ASSERT_NE(at, std::string::npos) << log;
   const int started = std::stoi(log.substr(at + running.size()));

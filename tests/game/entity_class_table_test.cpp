@@ -110,9 +110,11 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // particle area, the glow and the text effect, the tint volume, the sphere light and the speed streaks, the
   // wind cone and the falling leaves, the eleven blocks of the effects whose nodes are not built, the nine HUD
   // overlay classes with values tied to the world, pulsing, paging and helping, the two halos, the shockwave and
-  // the four lasers, the pointer and flying reticules, the NPC extra and the catchable spline NPC, and the
-  // credits overlay and the character-selection controller.
-  EXPECT_EQ(described, 260);
+  // the four lasers, the pointer and flying reticules, the NPC extra and the catchable spline NPC, the four
+  // in-level minigame classes and the minigame overlay set, the band's selection set, instrument set and its eight
+  // instruments and the synth's light, the crowd's manager and waypoint, the conductor and the roof-top shadow,
+  // the flower and the turret group, and the credits overlay and the character-selection controller.
+  EXPECT_EQ(described, 282);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -240,8 +242,9 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   // The null class, the described ones, the two emitter classes without values, the four collision-node classes,
   // the five light sources, the override table's, speech manager's, pool manager's and reactive-objects manager's
   // classes, the spawn point, the grapple target, the spline trigger and the sprite manager, the four HUD
-  // classes without values, the band's reticule overlay and the shop's picture place.
-  EXPECT_EQ(named, 1 + 260 + 2 + 4 + 5 + 4 + 4 + 4 + 1 + 1);
+  // classes without values and the band's reticule overlay, the band's strings overlay, the smart door's helper,
+  // the second cutscene room and the advanced group, and the shop's picture place.
+  EXPECT_EQ(named, 1 + 282 + 2 + 4 + 5 + 4 + 4 + 4 + 1 + 4 + 1);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

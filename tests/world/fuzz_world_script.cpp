@@ -787,11 +787,14 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   // sector, character entry, menu group, countdown, controller help with its counted flags) and the front end's
   // (menu bubble, locked bubble, bubble label, pulsing overlay, bubble ring); the HUD's overlays tied to the
   // world, its small overlays and the tracker's and the controller help set's; then the pointer, flying and band
-  // reticules.
+  // reticules; the in-level minigames and their overlay set, the band game's overlay sets, the level's support
+  // nodes, the band flower and the two groups.
   for (EFEntityClassId id : {195, 60, 192, 273, 202, 81, 341, 293, 142, 133, 289, 322, 92, 189, 350, 167, 233, 328,
                              278, 146, 298, 312, 193, 68, 274, 185, 363, 87, 281, 170, 121, 325, 320, 180, 296, 161,
                              137, 198, 253, 254, 356, 368, 99, 140, 75, 182, 223, 370, 129, 130, 74, 245, 323,
-                             184, 73, 316, 290, 344, 181, 83, 131, 94, 244, 372}) {
+                             184, 73, 316, 290, 344, 181, 83, 131, 94, 244, 372, 337, 279, 187, 171, 222, 236,
+                             118, 259, 79, 102, 374, 317, 300, 132, 190, 209, 349, 359, 148, 377, 219, 179, 78,
+                             89, 308, 208}) {
     tools::WorldNode n;
     n.name = std::string("Item") + std::to_string(id);
     n.entityClass = classRecord(*fGameEntityClassTable().factories[id], boxSeed++);
@@ -931,6 +934,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const std::vector<uint8_t> block(table.factories[id]->blockSize);
     tools::writeEntityClassRecordOf(classes, *table.factories[id], 1, block.data(),
                                     {{1, &deepest}, {1, &deepest}, {1, &deepest}, {1, &deepest}});
+  }
+  // The turret group with its start list nested to the limit and its end list past it; then with counts below 0.
+  {
+    const std::vector<uint8_t> block(table.factories[208]->blockSize);
+    tools::writeEntityClassRecordOf(classes, *table.factories[208], 1, block.data(), {{1, &deepest}, {1, &tooDeep}});
+    tools::writeEntityClassRecordOf(classes, *table.factories[208], 1, block.data(), {{-1, nullptr}, {-40, nullptr}});
   }
   // The explosion's record with the values its node mends: no radius, counts past both ends.
   tools::WorldExplosionEffectClass explosion;
