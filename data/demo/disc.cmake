@@ -41,7 +41,8 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
 foreach(picture sky_top sky_bottom sky_nx sky_px sky_pz sky_nz sun lens fireball fire streak glow snowflakes glowdisc
         halo laser muzzle ring halftone oldfilm blemish0 blemish1 blemish2 blemish3 domesky horizon clouds grass
         reticlering reticlewedge reticlearrow textflash textsprite textsparkle textblob coins tintwhite tintclear
-        leaves windcone1 windcone2)
+        leaves windcone1 windcone2 L1_Concept01 L1_Concept02 L1_Concept03 L1_Concept04 L1_Concept05 L2_Concept01
+        L2_Concept02 L2_Concept03 L2_Concept04 L2_Concept05 concept_card concept_gray concept_colour music_note_gray music_note_colour)
   list(APPEND TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/${picture}.png)
 endforeach()
 add_custom_command(OUTPUT ${TESS_DEMO_PICTURES}
@@ -92,6 +93,12 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         tintlevel
         leaflevel
         "full frontend levels world" s_front_end m_fnd
+        "full frontend shop world_world" "full frontend shop world_l1_sector" "full frontend shop world_l2_sector"
+        "full frontend shop world_l3_sector" "full frontend shop world_l4_sector" "full frontend shop world_l5_sector"
+        "full frontend shop world_l6_sector" "full frontend shop world_l7_sector" "full frontend shop world_l8_sector"
+        "full frontend shop world_l9_sector" "full frontend shop world_ex1_sector" "full frontend shop world_ex2_sector"
+        "full frontend shop world_ex3_sector" "full frontend shop world_ex4_sector" "full frontend shop world_ex5_sector"
+        "full frontend shop world_ex6_sector" "full frontend shop world_ex7_sector" "full frontend shop world_ex8_sector"
         )
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)
   add_custom_command(OUTPUT ${out}

@@ -1,8 +1,8 @@
 // The game's own boot without a level named goes through the boot screens into
 // the front end: its root ring of four bubbles rises and settles (the demo
 // level's bubble at the front, the back one faded out), LEFT turns the ring
-// to "More Levels Bubble" and A opens its sub-menu, whose one level bubble is
-// locked and drawn at half brightness. In a second run A on the demo level's
+// to "More Levels Bubble" and A opens its sub-menu of a locked level bubble,
+// drawn at half brightness, and the shop's bubble. In a second run A on the demo level's
 // bubble bursts it, fades to black over 2 s and enters the demo level through
 // the demo's transition world. The boot alone takes some 250 frames, so these
 // runs are longer than most.
@@ -46,7 +46,7 @@ TEST(FrontEnd, TheRingTurnsAndOpensItsSubMenu) {
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("CGameMode_FullFrontEnd: new game"), std::string::npos) << log;
-  EXPECT_NE(log.find("CFMode_World: world \"Full Frontend Levels World\" running: 1 sectors, 11 nodes"),
+  EXPECT_NE(log.find("CFMode_World: world \"Full Frontend Levels World\" running: 1 sectors, 12 nodes"),
             std::string::npos)
       << log;
   appearInOrder(log, {"gPushMode: \"FullFrontEnd\"", "CGroupFrontEndMenu: menu 0xC86FD03A opens",

@@ -268,6 +268,10 @@ void CGameMode_Shop::Update_Main() {
   CGameMode_WorldBase::Update_Main();
   UpdateState();
   updateArrowRestore();
+  // A gallery's pictures finish loading after they are registered: the shown one takes its texture once in.
+  if (m_pxPicture && m_pxPicture->m_boVisible && m_nRow == 0 && m_nPicture >= 0 && m_nPicture < kPictures)
+    if (const CFTextureResource* client = m_apxConceptTextures[m_nPicture]; client && client->texture)
+      m_pxPicture->m_pxTexture = client->texture;
 }
 
 void CGameMode_Shop::UpdateState() {
