@@ -4,7 +4,7 @@
 // collision mesh, a skinned figure, a morphed figure, a set, what the camera's
 // view meets, the demo world's falling box, its hanging chain, its vehicle, its
 // roller ball, its particle fountain, its pool and its rag doll, and decals in
-// a world that has a decal system).
+// a world that has a decal system, and, when asked, a row of plotted shapes).
 #include "demo/DemoMode.h"
 
 extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, demoChimeSection, demoInputSection,
@@ -14,6 +14,7 @@ extern const DemoSection demoMovieSection, demoFadeSection, demoMediaSection, de
 extern const DemoSection demoPoolSection;
 extern const DemoSection demoRagdollSection;
 extern const DemoSection demoDecalsSection;
+extern const DemoSection demoPlotRowSection;
 
 const DemoSection* const demoSections[] = {
     &demoMovieSection, &demoFadeSection,  &demoMediaSection, &demoChimeSection,   &demoInputSection,
@@ -25,5 +26,6 @@ const DemoSection* const demoSections[] = {
     &demoPoolSection,
     &demoRagdollSection,
     &demoDecalsSection,
+    &demoPlotRowSection,
 };
 const int demoSectionCount = static_cast<int>(sizeof demoSections / sizeof demoSections[0]);

@@ -2,13 +2,9 @@
 
 #include <cfloat>
 
+#include "display/view.h"
 #include "framework/CFSystem.h"
 #include "kernel/random.h"
-
-namespace {
-// The view's scale of distances; the camera's own distance is taken as it is.
-constexpr float kViewDistanceScale = 1.0f;
-}  // namespace
 
 int CLODRes::UpdateForDistance(float d, int force) {
   distance = d;
@@ -16,7 +12,8 @@ int CLODRes::UpdateForDistance(float d, int force) {
     timer += CFSystem::deltaTSeconds;
     return 0;
   }
-  scaledDistance = d * kViewDistanceScale;
+  // A wider view shows a thing smaller at the same distance.
+  scaledDistance = d * bViewInfo.sinHalfH;
   apparentSize = scaledDistance != 0.0f ? objectSize / scaledDistance : FLT_MAX;
   if (!(flags & LODRES_NOFACTOR)) {
     const float range = upperSize - lowerSize;

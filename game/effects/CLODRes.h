@@ -1,8 +1,8 @@
 // A level-of-detail record: the owner hands it its distance to the camera
 // every frame; once `interval` seconds have passed (or when forced) the record
-// turns it into an apparent size (object size over distance) and a factor
-// between the values at the lower and the upper apparent size. Props drive
-// their outline width with it.
+// turns it into an apparent size (object size over the distance times the
+// sine of half the view's width) and a factor between the values at the lower
+// and the upper apparent size. Props drive their outline width with it.
 #pragma once
 #include <cstdint>
 
@@ -17,7 +17,7 @@ struct CLODRes {
   float timer = 0.0f;
   float factor = 1.0f;
   uint32_t flags = 0;
-  float scaledDistance = 0.0f;
+  float scaledDistance = 0.0f;  // distance × the sine of half the view's width
   float valueAtSmallSize = 1.0f;
   float valueAtLargeSize = 1.0f;
   float lowerSize = 0.0f;

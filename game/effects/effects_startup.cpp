@@ -25,6 +25,7 @@
 #include "game/effects/CFxScorch.h"
 #include "game/effects/CPropFoliage.h"
 #include "game/effects/PropSkyDome.h"
+#include "game/effects/gDemoPlotRow.h"
 #include "game/effects/CWindManager.h"
 
 void gInitEffects() {
@@ -59,4 +60,5 @@ void gInitEffects() {
   CFxExplosion::InitRenderStateBlock();
   gInstallWindManagerHooks();
   gInstallLeafManagerHooks();
+  gLendDemoPlotRow();
 }

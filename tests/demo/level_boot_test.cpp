@@ -46,9 +46,9 @@ TEST(LevelBoot, TheGameBootsIntoTheDemoLevel) {
   // The crate is a prop base: its outline is measured against the camera on screen. The start camera
   // follows the player far away, so the outline is off; the panning camera 9 units from it shows it large,
   // at the outline's thinnest (factor 1).
-  const size_t off = log.find("CPropBase: outline of node 0x6D5A2933 off at factor 4.000 (apparent size 0.000)\n");
+  const size_t off = log.find("CPropBase: outline of node 0x6D5A2933 off at factor 4.000 (apparent size 0.001)\n");
   EXPECT_NE(off, std::string::npos) << log;
-  EXPECT_NE(log.find("CPropBase: outline of node 0x6D5A2933 on at factor 1.000 (apparent size 0.183)\n", off),
+  EXPECT_NE(log.find("CPropBase: outline of node 0x6D5A2933 on at factor 1.000 (apparent size 0.421)\n", off),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("Resource list is clean"), std::string::npos) << log;

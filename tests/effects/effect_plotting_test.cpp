@@ -218,7 +218,18 @@ TEST_F(PlottingTest, ColourVariationDrawsOncePerChannelRangeOrThriceByHue) {
     EXPECT_EQ(EffectsWorldTest::generatorDraws([&] { UtilColourVariation(v, colour); }), 3);
     for (int c = 0; c < 3; ++c) ASSERT_LE(colour[c], 127);
   }
-  // The hue wraps by a whole turn.
+  // The hue wraps by a whole turn: a red of hue 0.9895 pushed by the top draw of a range of 0.02 turns to
+  // 0.0095, a red with a little green, not the red a clamp at 1 would give.
+  v.base[0] = 127, v.base[1] = 0, v.base[2] = 8;
+  v.hsvRanges[0] = 0.02f * 255.0f, v.hsvRanges[1] = v.hsvRanges[2] = 0.0f;
+  unsigned state = 0;
+  while (((state * 214013u + 2531011u) >> 16 & 0x7FFFu) != 32767u) ++state;
+  bHoldRand = state;
+  UtilColourVariation(v, colour);
+  EXPECT_EQ(colour[0], 127);
+  EXPECT_GE(colour[1], 6);
+  EXPECT_LE(colour[1], 8);
+  EXPECT_LE(colour[2], 1);
   EXPECT_NEAR(UtilWrapHue(0.99f + 0.02f), 0.01f, 1e-6f);
   EXPECT_NEAR(UtilWrapHue(0.01f - 0.02f), 0.99f, 1e-6f);
   EXPECT_EQ(UtilWrapHue(0.5f), 0.5f);

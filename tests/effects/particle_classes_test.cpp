@@ -223,9 +223,12 @@ TEST_F(ParticleClassesTest, TexturesShareOneClientFixUpClearsTheNodesAndACopyTak
   v.soundMaxRange = 1234.0f;
   CFEntityClass* copy = blocks[0]->ReplicateEntityClass();
   ASSERT_NE(copy, nullptr);
+  v.startVolume.node = marker;
   copy->CopyEntityClass(blocks[0]);
   EXPECT_EQ(copy->referenceCount, 1);
   EXPECT_EQ(client->refCount, 2);
+  EXPECT_EQ(fQLParticleValues(copy)->startVolume.node, marker);
+  v.startVolume.node = nullptr;
   EXPECT_EQ(fQLParticleValues(copy)->soundMaxRange, 1234.0f);
   EXPECT_EQ(reinterpret_cast<TECQLDefaultParticleSystemParameters*>(block(copy))->base.texture.nameCrc, kTexture);
   copy->RegisterResourceClients(world, 0x6100u, 0x6200u);

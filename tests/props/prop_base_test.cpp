@@ -306,16 +306,22 @@ TEST_F(PropBaseTest, TheOutlineFollowsTheApparentSizeEveryQuarterSecond) {
   CFRenderParms* parms = p->actorResource->renderParms;
   ASSERT_NE(parms, nullptr);
   const int slot = p->outlineSlot;
-  // Apparent size 10 / d against 0.02 to 0.14: factor 4 + (1 - 4) t.
+  // A view whose distance scale (the sine of half its width) is 0.5: apparent size 10 / (d / 2) against 0.02
+  // to 0.14, factor 4 + (1 - 4) t.
+  struct SavedScale {
+    float scale = bViewInfo.sinHalfH;
+    ~SavedScale() { bViewInfo.sinHalfH = scale; }
+  } saved;
+  bViewInfo.sinHalfH = 0.5f;
   struct Step {
     float distance;
     bool on;
     float width;
   } steps[] = {
-      {50.0f, true, 2.0f * 1.0f},                                   // 0.2: large, factor 1
-      {125.0f, true, 2.0f * (4.0f - 3.0f * ((0.08f - 0.02f) / 0.12f))},  // 0.08: half way
-      {1000.0f, false, 0.0f},                                        // 0.01: no outline
-      {100.0f, true, 2.0f * (4.0f - 3.0f * ((0.1f - 0.02f) / 0.12f))},   // back at width × factor
+      {100.0f, true, 2.0f * 1.0f},                                   // 0.2: large, factor 1
+      {250.0f, true, 2.0f * (4.0f - 3.0f * ((0.08f - 0.02f) / 0.12f))},  // 0.08: half way
+      {2000.0f, false, 0.0f},                                        // 0.01: no outline
+      {200.0f, true, 2.0f * (4.0f - 3.0f * ((0.1f - 0.02f) / 0.12f))},   // back at width × factor
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.distance);
@@ -329,7 +335,7 @@ TEST_F(PropBaseTest, TheOutlineFollowsTheApparentSizeEveryQuarterSecond) {
     }
   }
   // Unforced, the distance is measured again only once the timer passes the quarter second.
-  placeCamera(50.0f, 0.0f, 0.0f);
+  placeCamera(100.0f, 0.0f, 0.0f);
   int frames = 0;
   const float before = p->outlineLod.apparentSize;
   while (p->outlineLod.apparentSize == before && frames < 60) {
@@ -340,7 +346,7 @@ TEST_F(PropBaseTest, TheOutlineFollowsTheApparentSizeEveryQuarterSecond) {
   EXPECT_LE(frames, 17);  // 0.25 s at 60 frames a second, and one more
   EXPECT_NEAR(parms->parms[slot][0].f, 2.0f, 1e-4f);
   // In a cutscene the outline keeps its full width however far the camera is.
-  placeCamera(1000.0f, 0.0f, 0.0f);
+  placeCamera(2000.0f, 0.0f, 0.0f);
   p->PrepareForCutscene();
   p->forceLodUpdate = 1;
   p->Update();

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
 #include "game/entityclasses/levelitems/CECRefPointClasses.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
@@ -827,6 +828,38 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   crates.className = "CFWorldNodeActorParticleSystem";
   crates.entityClass = tools::worldActorParticleSystemClass(boxes);
   hall.nodes.push_back(crates);
+  // The game's three particle classes on the engine's nodes: sprites born in the leaf box with an impact decal
+  // system that is not there, every flag bit and variation by hue; actors of an actor not on the disc; bubbles.
+  auto defaults = [](const TFEntityClassDescriptor& d) {
+    std::vector<uint8_t> block(d.blockSize);
+    for (const TFEntityClassDescriptor* c = &d; c; c = c->parent) fInitValues(block.data(), c->values);
+    return block;
+  };
+  std::vector<uint8_t> qlSprites = defaults(fQLDefaultParticleSystemDescriptor);
+  auto& sprites = *reinterpret_cast<TECQLDefaultParticleSystemParameters*>(qlSprites.data());
+  sprites.base.maxParticles = 8;
+  sprites.ql.startVolume.crc = tools::nameCrc("LeafBox");
+  sprites.ql.impactDecals.crc = tools::nameCrc("NoDecals");
+  sprites.ql.flags = 0xFFFFFFFFu;
+  sprites.ql.colourVariationOn = 1;
+  sprites.ql.colourVariation.hsvMode = 1;
+  sprites.ql.colourVariation.hsvRanges[0] = 300.0f;
+  tools::WorldNode qlSpray = tools::worldParticleSystemNode("QLSpray", spray, glowRecord);
+  qlSpray.entityClass = tools::worldClassRecordOf(fQLDefaultParticleSystemDescriptor, 1, qlSprites.data());
+  hall.nodes.push_back(qlSpray);
+  std::vector<uint8_t> qlActors = defaults(fQLDefaultActorParticleSystemDescriptor);
+  auto& actors = *reinterpret_cast<TECQLDefaultActorParticleSystemParameters*>(qlActors.data());
+  actors.base.base.maxParticles = 4;
+  actors.base.actor.nameCrc = tools::nameCrc("nothere");
+  actors.ql.startVolume.crc = tools::nameCrc("QLSpray");  // not a volume: dropped
+  tools::WorldNode qlCrates = tools::worldParticleSystemNode("QLCrates", spray, glowRecord);
+  qlCrates.className = "CFWorldNodeActorParticleSystem";
+  qlCrates.entityClass = tools::worldClassRecordOf(fQLDefaultActorParticleSystemDescriptor, 1, qlActors.data());
+  hall.nodes.push_back(qlCrates);
+  tools::WorldNode bubbles = tools::worldParticleSystemNode("Bubbles", spray, glowRecord);
+  bubbles.entityClass = tools::worldClassRecordOf(fBubbleParticleSystemDescriptor, 1,
+                                                  defaults(fBubbleParticleSystemDescriptor).data());
+  hall.nodes.push_back(bubbles);
   // Falling leaves over a box with a post, one with the group size, counts, frames and pile type it mends; a
   // wind cone.
   TECFallingLeavesEffectParameters leaves = tools::fallingLeavesDefaults();
@@ -1023,6 +1056,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     sprite.columns = columns;
     tools::writeEntityClassRecordOf(classes, fRefPointSpriteDescriptor, 1, reinterpret_cast<const uint8_t*>(&sprite));
   }
+  // Last, a sprite particle record cut short: its header counts 90 values, four follow before the script ends.
+  classes.entityClass(fQLDefaultParticleSystemDescriptor.name, 1, fQLDefaultParticleSystemDescriptor.nodeClassCrc,
+                      fQLDefaultParticleSystemDescriptor.signature, 90);
+  classes.hex8(tools::nameCrc("particles")).integer(4).integer(2).integer(2);
   const std::vector<uint8_t> seeds[8] = {w.text(),    w.binary(),    deep.text(),     deep.binary(),
                                          list.text(), list.binary(), classes.text(), classes.binary()};
   for (int a = 1; a < *argc; ++a) {
