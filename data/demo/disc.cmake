@@ -37,11 +37,12 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/skydome.gltf ${TESS_DEMO_GENERATED}/horizonband.gltf ${TESS_DEMO_GENERATED}/cloudshell.gltf
     ${TESS_DEMO_GENERATED}/grasstuft.gltf
     ${TESS_DEMO_GENERATED}/bubbleskin.png ${TESS_DEMO_GENERATED}/bubble.gltf
-    ${TESS_DEMO_GENERATED}/button.gltf ${TESS_DEMO_GENERATED}/spherefront.gltf ${TESS_DEMO_GENERATED}/sphereback.gltf)
+    ${TESS_DEMO_GENERATED}/button.gltf ${TESS_DEMO_GENERATED}/spherefront.gltf ${TESS_DEMO_GENERATED}/sphereback.gltf
+    ${TESS_DEMO_GENERATED}/floatcrate.gltf ${TESS_DEMO_GENERATED}/pool.gltf)
 foreach(picture sky_top sky_bottom sky_nx sky_px sky_pz sky_nz sun lens fireball fire streak glow snowflakes glowdisc
         halo laser muzzle ring halftone oldfilm blemish0 blemish1 blemish2 blemish3 domesky horizon clouds grass
         reticlering reticlewedge reticlearrow textflash textsprite textsparkle textblob coins tintwhite tintclear
-        leaves windcone1 windcone2)
+        leaves windcone1 windcone2 ripple water)
   list(APPEND TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/${picture}.png)
 endforeach()
 add_custom_command(OUTPUT ${TESS_DEMO_PICTURES}
@@ -91,6 +92,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         lanlevel
         tintlevel
         leaflevel
+        boblevel
         "full frontend levels world" s_front_end m_fnd
         )
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)
