@@ -5,6 +5,7 @@
 #include "game/player/CMainCharacterStateAttack.h"
 #include "game/player/CMainCharacterStateButtBounce.h"
 #include "game/player/CMainCharacterStateDeath.h"
+#include "game/player/CMainCharacterStateDrive.h"
 #include "game/player/CMainCharacterStateFly.h"
 #include "game/player/CMainCharacterStateGiantHit.h"
 #include "game/player/CMainCharacterStateGrab.h"
@@ -28,7 +29,7 @@ struct CStates {
   CMainCharacterStateFly Fly;
   CMainCharacterStateStall Stall;
   CMainCharacterStateDeath Death;
-  CMainCharacterState Drive;
+  CMainCharacterStateDrive Drive;
   CMainCharacterStateOperate Operate;
   CMainCharacterState GiantSnivvet;
   CMainCharacterStateAttack Attack;

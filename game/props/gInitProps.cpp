@@ -9,6 +9,8 @@
 #include "game/props/CNonSimPropBase.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropBase.h"
+#include "game/props/CPropBobbingObject.h"
+#include "game/props/CPropDrivingSpeedupPad.h"
 #include "game/props/CPropCannon.h"
 #include "game/props/CPropCharacter.h"
 #include "game/props/CPickupManager.h"
@@ -113,6 +115,9 @@ void gInitProps() {
   gSetNodeFactory("CPropSeeSawPlatform", NodeFactory_CPropSeeSawPlatform);
   gSetNodeFactory("CPropMotionVectorPlatform", NodeFactory_CPropMotionVectorPlatform);
   gSetNodeFactory("CPropSprintBlock", NodeFactory_CPropSprintBlock);
+  gSetNodeFactory("CPropBobbingObject", NodeFactory_CPropBobbingObject);
+  gSetNodeFactory("CPropWaftingFan", NodeFactory_CPropWaftingFan);
+  gSetNodeFactory("CPropDrivingSpeedupPad", NodeFactory_CPropDrivingSpeedupPad);
   g_platformManagerHooks = TPlatformManagerHooks{createPlatforms, destroyPlatforms};
   g_levelParseFactories.plainProp = NodeFactory_CNonSimPropBase;
   g_levelParseFactories.navMesh = NodeFactory_CNavMeshBase;

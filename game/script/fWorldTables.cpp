@@ -43,14 +43,17 @@
 #include "game/entityclasses/overlays/CECWorldOverlayClasses.h"
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
+#include "game/entityclasses/props/CECBobbingObjectClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/entityclasses/props/CECEnemyAttachment.h"
 #include "game/entityclasses/props/CECEnemyClasses.h"
+#include "game/entityclasses/props/CECFennBandClasses.h"
 #include "game/entityclasses/props/CECNPCClasses.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
+#include "game/entityclasses/props/CECMinigamePropClasses.h"
 #include "game/entityclasses/props/CECProjectileClasses.h"
 #include "game/entityclasses/props/CECLiftPlatformClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
@@ -217,6 +220,13 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fSmartDoorHelperDescriptor, &fFleeingCrowdManagerDescriptor, &fFleeingCrowdWaypointDescriptor,
     &fRefPointElectricConductorDescriptor, &fSecondCutsceneRoomDescriptor, &fRefPointRoofTopShadowDescriptor,
     &fFennBandFlowerDescriptor, &fAdvancedGroupDescriptor, &fTurretGroupDescriptor,
+    &fSelectableCharacterDescriptor, &fBobbingObjectDescriptor, &fWaftingFanDescriptor,
+    &fWakeyShakeyTowerDescriptor, &fScrapJunkPieceDescriptor, &fTrainStopersTrainDescriptor,
+    &fAsteroidsTurretDescriptor, &fFennBandCharacterDescriptor, &fFennBandInstrumentDescriptor,
+    &fFennBandInstrumentDrumsDescriptor, &fFennBandInstrumentMaracasDescriptor, &fFennBandInstrumentSynthDescriptor,
+    &fFennBandInstrumentTromboneDescriptor, &fFennBandInstrumentHarpDescriptor,
+    &fFennBandInstrumentWhistleDescriptor, &fFennBandInstrumentGuitarDescriptor,
+    &fFennBandInstrumentHarmonicaDescriptor, &fFennBandOverlayMeshDescriptor,
     // The demo's own classes, past the game's last id.
     &fDemoBeaconDescriptor, &fDemoSettingsDescriptor,
 };

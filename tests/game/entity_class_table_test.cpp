@@ -113,8 +113,10 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // the four lasers, the pointer and flying reticules, the NPC extra and the catchable spline NPC, the four
   // in-level minigame classes and the minigame overlay set, the band's selection set, instrument set and its eight
   // instruments and the synth's light, the crowd's manager and waypoint, the conductor and the roof-top shadow,
-  // the flower and the turret group, and the credits overlay and the character-selection controller.
-  EXPECT_EQ(described, 282);
+  // the flower and the turret group, the credits overlay and the character-selection controller, the bobbing
+  // object and the wafting fan, the tower, junk piece, train and turret of the minigames, the selectable
+  // character, and the band character, the instrument and its eight kinds.
+  EXPECT_EQ(described, 299);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -243,8 +245,8 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   // the five light sources, the override table's, speech manager's, pool manager's and reactive-objects manager's
   // classes, the spawn point, the grapple target, the spline trigger and the sprite manager, the four HUD
   // classes without values and the band's reticule overlay, the band's strings overlay, the smart door's helper,
-  // the second cutscene room and the advanced group, and the shop's picture place.
-  EXPECT_EQ(named, 1 + 282 + 2 + 4 + 5 + 4 + 4 + 4 + 1 + 4 + 1);
+  // the second cutscene room and the advanced group, the shop's picture place and the band's overlay mesh.
+  EXPECT_EQ(named, 1 + 299 + 2 + 4 + 5 + 4 + 4 + 4 + 1 + 4 + 1 + 1);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

@@ -22,11 +22,13 @@
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/overlays/CECVariableTextOverlayClasses.h"
 #include "game/entityclasses/props/CECSpritePickup.h"
+#include "game/entityclasses/props/CECBobbingObjectClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECProjectileClasses.h"
+#include "game/entityclasses/props/CECPropPickup.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECLiftPlatformClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
@@ -775,7 +777,8 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
         &fInteractiveSpawnButtonDescriptor, &fInteractiveSavePointDescriptor, &fInteractiveBouncePegDescriptor,
         &fBlowableObjectDescriptor, &fHazardDescriptor, &fAnimHazardDescriptor,
         &fNetCoptersAnimHazardDescriptor, &fTripAnimHazardDescriptor, &fEffectHazardDescriptor, &fPylonHazardDescriptor,
-        &fFoliageDescriptor, &fSkyDomeDescriptor}) {
+        &fFoliageDescriptor, &fSkyDomeDescriptor, &fBobbingObjectDescriptor, &fWaftingFanDescriptor,
+        &fDrivingSpeedupPadDescriptor}) {
     tools::WorldNode n;
     n.name = std::string("Prop") + std::to_string(boxSeed);
     if (d == &fEffectHazardDescriptor) n.className = "CPropEffectHazard";  // a data-only class: the file names it
@@ -795,10 +798,34 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
                              137, 198, 253, 254, 356, 368, 99, 140, 75, 182, 223, 370, 129, 130, 74, 245, 323,
                              184, 73, 316, 290, 344, 181, 83, 131, 94, 244, 372, 337, 279, 187, 171, 222, 236,
                              118, 259, 79, 102, 374, 317, 300, 132, 190, 209, 349, 359, 148, 377, 219, 179, 78,
-                             89, 308, 208}) {
+                             89, 308, 208, 58, 347, 302, 211, 329, 324, 314, 156, 162, 214, 91, 122, 238, 332, 145,
+                             277}) {
     tools::WorldNode n;
     n.name = std::string("Item") + std::to_string(id);
     n.entityClass = classRecord(*fGameEntityClassTable().factories[id], boxSeed++);
+    n.record.transformKind = 1;
+    hall.nodes.push_back(n);
+  }
+  // A selectable character, a menu bubble and a locked one whose names are longer than their 32-byte fields.
+  for (EFEntityClassId id : {329, 140, 75}) {
+    const TFEntityClassDescriptor& d = *fGameEntityClassTable().factories[id];
+    const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(d);
+    const TFValueLayout layout{rows.data(), int(rows.size()), d.blockSize};
+    tools::WorldClassRecord c;
+    c.name = d.name;
+    c.mode = 1;
+    c.nodeClassCrc = d.nodeClassCrc;
+    c.signature = d.signature;
+    c.valueCount = tools::worldVerbTokenCount(layout);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].kind == FVALUE_TOKEN)
+        c.values.token("a_world_name_of_forty_characters_0123456");
+      else
+        c.values.verbValues(TFValueLayout{&rows[i], 1, d.blockSize}, boxSeed + int(i));
+    }
+    tools::WorldNode n;
+    n.name = std::string("LongNames") + std::to_string(id);
+    n.entityClass = c;
     n.record.transformKind = 1;
     hall.nodes.push_back(n);
   }

@@ -19,6 +19,7 @@
 #include "tools/revtool/demo_halos.h"
 #include "tools/revtool/demo_leaves.h"
 #include "tools/revtool/demo_oldfilm.h"
+#include "tools/revtool/demo_pool.h"
 #include "tools/revtool/demo_reticule.h"
 #include "tools/revtool/demo_shop.h"
 #include "tools/revtool/demo_sky.h"
@@ -323,7 +324,8 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !writeDemoSky(dir, error) || !writeDemoExplosion(dir, error) ||
       !writeDemoGlows(dir, error) || !writeDemoHalos(dir, error) || !writeDemoHalftone(dir, error) || !writeDemoOldFilm(dir, error) ||
       !writeDemoDome(dir, error) || !writeDemoReticule(dir, error) || !writeDemoTextEffects(dir, error) ||
-      !writeDemoTints(dir, error) || !writeDemoLeaves(dir, error) || !writeDemoShop(dir, error))
+      !writeDemoTints(dir, error) || !writeDemoLeaves(dir, error) || !writeDemoPool(dir, error) ||
+      !writeDemoShop(dir, error))
     return false;
   // The figure, and as models for the importer's other skins the same figure with two and three weights.
   for (int weights = 1; weights <= 3; ++weights) {

@@ -22,6 +22,9 @@ CFEntityClass* EntityClassFactory_OverlayFrontEndBubbleLabel() {
 }
 CFEntityClass* EntityClassFactory_FullFrontEndOverlay() { return fCreateEntityClass(&fFullFrontEndOverlayDescriptor); }
 CFEntityClass* EntityClassFactory_GroupFrontEndMenu() { return fCreateEntityClass(&fGroupFrontEndMenuDescriptor); }
+CFEntityClass* EntityClassFactory_SelectableCharacter() {
+  return fCreateEntityClass(&fSelectableCharacterDescriptor);
+}
 
 TECPropFrontEndMenuBubbleParameters* fFrontEndBubbleSettings(CFEntityClass* instance) {
   if (!instance || (instance->classId != FENTCLASS_PROPFRONTENDMENUBUBBLE &&

@@ -1,12 +1,15 @@
 // The classes the front-end world's nodes carry: the menu bubble "Prop
 // FrontEnd Menu Bubble" (140) and its locked form "Prop Locked Frontend Menu
 // Bubble" (75), the bent bubble label "Overlay FrontEnd Bubble Label" (182),
-// the pulsing backdrop "FullFrontEndOverlay" (223) and the bubble ring "Group
-// FrontEnd Menu" (370). Only the locked bubble has a parent: the menu bubble.
+// the pulsing backdrop "FullFrontEndOverlay" (223), the bubble ring "Group
+// FrontEnd Menu" (370) and the "Selectable Character" (329) the character
+// selection offers. The locked bubble's parent is the menu bubble; the
+// selectable character is a game object; the others stand on no class.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "game/entityclasses/props/CECPropBase.h"
 #include "world/CFEntityClass.h"
 
 constexpr EFEntityClassId FENTCLASS_PROPFRONTENDMENUBUBBLE = 140;
@@ -14,6 +17,7 @@ constexpr EFEntityClassId FENTCLASS_PROPLOCKEDFRONTENDMENUBUBBLE = 75;
 constexpr EFEntityClassId FENTCLASS_OVERLAYFRONTENDBUBBLELABEL = 182;
 constexpr EFEntityClassId FENTCLASS_FULLFRONTENDOVERLAY = 223;
 constexpr EFEntityClassId FENTCLASS_GROUPFRONTENDMENU = 370;
+constexpr EFEntityClassId FENTCLASS_SELECTABLECHARACTER = 329;
 
 /// Menu bubble actions (m_iAction).
 enum EFrontEndBubbleAction : int32_t {
@@ -114,17 +118,25 @@ struct TECGroupFrontEndMenuParameters {
   uint32_t titleStringCrc;
 };
 
+struct TECSelectableCharacterParameters {
+  TECGameObjectParameters object;
+  int32_t m_iUnlockPickupType;  // 7 or 8: selectable from 25 seeds of that type on
+  char m_szDestinationWorld[FRONTEND_NAME_BYTES];
+  TFNodeValue m_pHighlightNode;
+};
+
 CFEntityClass* EntityClassFactory_PropFrontEndMenuBubble();
 CFEntityClass* EntityClassFactory_PropLockedFrontendMenuBubble();
 CFEntityClass* EntityClassFactory_OverlayFrontEndBubbleLabel();
 CFEntityClass* EntityClassFactory_FullFrontEndOverlay();
 CFEntityClass* EntityClassFactory_GroupFrontEndMenu();
+CFEntityClass* EntityClassFactory_SelectableCharacter();
 
 /// The bubble values of a menu bubble or a locked one, else null.
 TECPropFrontEndMenuBubbleParameters* fFrontEndBubbleSettings(CFEntityClass* instance);
 /// The locked values of a locked bubble, else null.
 TECPropLockedFrontendMenuBubbleParameters* fLockedFrontEndBubbleSettings(CFEntityClass* instance);
-/// The parameters of an instance of exactly class `id` (182, 223 or 370), or null.
+/// The parameters of an instance of exactly class `id` (182, 223, 370 or 329), or null.
 void* fFrontEndClassSettings(CFEntityClass* instance, EFEntityClassId id);
 
 namespace frontend_rows {
@@ -133,6 +145,7 @@ using L = TECPropLockedFrontendMenuBubbleParameters;
 using O = TECOverlayFrontEndBubbleLabelParameters;
 using P = TECFullFrontEndOverlayParameters;
 using G = TECGroupFrontEndMenuParameters;
+using S = TECSelectableCharacterParameters;
 constexpr TFValueDescriptor deploy(size_t offset) { return fValueInt(offset, 4, 4, FBLEND_KEEP); }
 constexpr TFValueDescriptor keptInt(size_t offset, size_t width) { return fValueInt(offset, width, 0, FBLEND_KEEP); }
 constexpr TFValueDescriptor flag(size_t offset) { return fValueUInt(offset, 1, 0, FBLEND_KEEP); }
@@ -219,6 +232,12 @@ inline constexpr TFValueDescriptor fGroupFrontEndMenuValues[] = {
     fValueHex8(offsetof(FR::G, unusedWord), 0),
     fValueHex8(offsetof(FR::G, titleStringCrc), 0),
 };
+
+inline constexpr TFValueDescriptor fSelectableCharacterValues[] = {
+    fValueInt(offsetof(FR::S, m_iUnlockPickupType), 4, 9, FBLEND_KEEP),
+    fValueToken(offsetof(FR::S, m_szDestinationWorld), FRONTEND_NAME_BYTES, ""),
+    fValueNode(offsetof(FR::S, m_pHighlightNode)),
+};
 #undef FR
 
 #define FRONT_END_LAYOUT(values, record) \
@@ -248,4 +267,8 @@ inline constexpr TFEntityClassDescriptor fGroupFrontEndMenuDescriptor = fDescrib
     "Group FrontEnd Menu", FENTCLASS_GROUPFRONTENDMENU, nullptr, "CGroupFrontEndMenu", 0x1E1F2AF4u,
     FRONT_END_LAYOUT(fGroupFrontEndMenuValues, TECGroupFrontEndMenuParameters), nullptr,
     EntityClassFactory_GroupFrontEndMenu);
+inline constexpr TFEntityClassDescriptor fSelectableCharacterDescriptor = fDescribeEntityClass(
+    "Selectable Character", FENTCLASS_SELECTABLECHARACTER, &fGameObjectDescriptor, "CPropSelectableCharacter",
+    0x97BD3ED4u, FRONT_END_LAYOUT(fSelectableCharacterValues, TECSelectableCharacterParameters), nullptr,
+    EntityClassFactory_SelectableCharacter);
 #undef FRONT_END_LAYOUT
