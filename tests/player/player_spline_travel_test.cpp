@@ -5,6 +5,7 @@
 #include "game/cameras/CSplineManager.h"
 #include "game/core/CGameManagers.h"
 #include "game/core/GameNew.h"
+#include "game/player/PlayerActions.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "simulation/simulation_contact.h"
 #include "tests/cameras/spline_fixture.h"
@@ -17,7 +18,8 @@ struct PlayerSplineTravel : player_world::PlayerWorldTest {
     PlayerWorldTest::SetUp();
     splines::useBuiltSplineClasses();
     loadWorld("", MAINCHARACTER_SPLINE_TRAVEL, player_world::playerPad(),
-              {splines::managerNode("Track", splines::straight({500.0f, 1500.0f}))});
+              {splines::managerNode("Track", splines::straight({500.0f, 1500.0f}), {},
+                                         {splines::triggerNode("Landing", 1000.0f)})});
     track = gSplineManagerOf(world->FindNodeByCrc(tools::worldNameCrc("Track"), nullptr, 1));
     ASSERT_NE(track, nullptr);
     giveLevelInformation()->splineTravelNode.node = track;
@@ -91,6 +93,31 @@ TEST_F(PlayerSplineTravel, ContactsTellWallsAheadAndBehind) {
   EXPECT_EQ(after, before);
   EXPECT_EQ(snivvet->splineTravel.manager, nullptr);
   EXPECT_FALSE(track->nodeFlags & FNODE_ENABLED);
+}
+
+// "JumpPadLaunch" onto a trigger of the travel spline: the player flies from where it stands to the trigger's
+// point and lands there 1.25 s later with the spline's time at the trigger's; a landing that is no trigger
+// launches nothing.
+TEST_F(PlayerSplineTravel, AJumpPadThrowsThePlayerOntoTheTriggersPoint) {
+  camera = bkNew(0x100D) CFWorldNodeCamera();
+  gameWorld->m_pxCameraManager->m_pxActiveNode = camera;
+  playerFrame();
+  ASSERT_EQ(snivvet->splineTravel.manager, track);
+  gPlayerJumpPadLaunch(track, 1);
+  EXPECT_EQ(snivvet->splineTravel.jump.active, 0);
+  CFWorldNode* landing = world->FindNodeByCrc(tools::worldNameCrc("Landing"), nullptr, 1);
+  ASSERT_NE(gSplineTriggerOf(landing), nullptr);
+  gPlayerJumpPadLaunch(landing, 1);
+  ASSERT_EQ(snivvet->splineTravel.jump.active, 1);
+  EXPECT_NEAR(track->time, 500.0f, 1.0f);
+  int frames = 0;
+  while (snivvet->splineTravel.jump.active && frames < 200) {
+    playerFrame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 76);
+  EXPECT_NEAR(snivvet->currentTransform->position[0], 1000.0f, 1.0f);
+  EXPECT_NEAR(track->time, 500.0f, 1.0f);
 }
 
 }  // namespace
