@@ -91,6 +91,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         lanlevel
         tintlevel
         leaflevel
+        sidelevel
         "full frontend levels world" s_front_end m_fnd
         )
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)
