@@ -1,5 +1,9 @@
 #include "tools/world_writer_spline.h"
 
+#include <utility>
+
+#include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+
 namespace tools {
 
 namespace {
@@ -36,6 +40,41 @@ WorldScriptWriter& writeSpline(WorldScriptWriter& w, const WorldSplineRecord& r)
     parameters(w, s.parameters);
   }
   return w;
+}
+
+WorldNode splineManagerNode(const std::string& name, const WorldSplineRecord& record,
+                            const WorldSplineManagerClass& values, std::vector<WorldNode> children) {
+  WorldNode n;
+  n.keyword = "spline";
+  n.name = name;
+  n.className = fSplineManagerDescriptor.nodeClassName;
+  n.entityClass.name = fSplineManagerDescriptor.name;
+  n.entityClass.mode = 1;
+  n.entityClass.nodeClassCrc = fSplineManagerDescriptor.nodeClassCrc;
+  n.entityClass.signature = fSplineManagerDescriptor.signature;
+  n.entityClass.valueCount = 3;
+  n.entityClass.values.hex8(worldNameCrc(values.next)).hex8(worldNameCrc(values.previous)).integer(values.endMode);
+  n.record.transformKind = 1;
+  n.own.advanced(WorldAdvancedRecord{});
+  writeSpline(n.own, record);
+  n.children = std::move(children);
+  return n;
+}
+
+WorldNode splineTriggerNode(const std::string& name, float x, float y, float z, int32_t actionCount,
+                            const WorldScriptWriter* actions) {
+  WorldNode n;
+  n.keyword = "refpoint";
+  n.name = name;
+  n.className = "CRefPointSplineTrigger";
+  n.record.transformKind = 1;
+  n.record.placement.position[0] = x;
+  n.record.placement.position[1] = y;
+  n.record.placement.position[2] = z;
+  n.record.actionCount = actionCount;
+  n.record.actions = actions;
+  n.own.advanced(WorldAdvancedRecord{});
+  return n;
 }
 
 }  // namespace tools

@@ -1,9 +1,12 @@
 // The world-script record of a spline node after its advanced record: the
 // spline length, the knot and segment class headers, the knots, then the
-// segments, each element followed by its parameter record when it has one.
+// segments, each element followed by its parameter record when it has one;
+// and the game's spline managers over such a record with their trigger
+// children.
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tools/world_writer.h"
@@ -46,5 +49,20 @@ struct WorldSplineRecord {
 };
 
 WorldScriptWriter& writeSpline(WorldScriptWriter& w, const WorldSplineRecord& record);
+
+/// A spline manager's class values: the next and previous managers by name (none when empty), the end mode.
+struct WorldSplineManagerClass {
+  std::string next, previous;
+  int32_t endMode = 3;
+};
+
+/// A "spline" node of class CSplineManager at the origin over the record, its private "Spline Manager" class
+/// the values given, the children (its triggers) below it.
+WorldNode splineManagerNode(const std::string& name, const WorldSplineRecord& record,
+                            const WorldSplineManagerClass& values = {}, std::vector<WorldNode> children = {});
+/// A spline trigger (a "refpoint" node of class CRefPointSplineTrigger) placed at (x, y, z), for a spline
+/// manager's children; its action list, when given, holds `actionCount` entries.
+WorldNode splineTriggerNode(const std::string& name, float x, float y = 0.0f, float z = 0.0f,
+                            int32_t actionCount = 0, const WorldScriptWriter* actions = nullptr);
 
 }  // namespace tools

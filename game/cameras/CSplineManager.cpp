@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/CFEnvVars.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/cameras/CRefPointSplineTrigger.h"
@@ -108,6 +109,7 @@ void CSplineManager::PostLoadFixup(CFMode_World* world, int pass) {
       splineTransform->AddRef(FREF_STRONG);
     }
     splineTransform->SetEvaluation(QMV_SPLINELOOP_CLAMP, QMV_SPLINEPOS_DISTANCE, 1.0f, 0.0f);
+    logTriggers = feEnvGetInt("splinelog", nullptr, 0) & 1;
     trackingTransform->SetSource(splineTransform);
     trackingTransform->SetTarget(splineTransform);
     lastTriggerTime = 0.0f;
@@ -252,7 +254,11 @@ void CSplineManager::EvaluateTriggers(float t) {
     CRefPointSplineTrigger* fired = nextTrigger;
     Util_CListEntry* e = forward ? fired->next : fired->prev;
     nextTrigger = e != end ? triggerOf(e) : nullptr;
-    if (triggersEnabled && (fired->nodeFlags & FNODE_ENABLED)) fired->Fire();
+    if (!triggersEnabled || !(fired->nodeFlags & FNODE_ENABLED)) continue;
+    fired->Fire();
+    if (logTriggers)
+      bkPrintf("CSplineManager: trigger 0x%08X at %.1f fired going %s\n", fired->nameCrc,
+               double(fired->triggerTime), forward ? "forward" : "backward");
   }
 }
 

@@ -104,6 +104,7 @@ class CSplineManager : public CSplineBase {
   float pendingTime = 0.0f;
   float pauseTimer = 0.0f;
   float lastPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  int32_t logTriggers = 0;  // the splinelog key at fix-up: each trigger fired is logged
 
  private:
   void advance(float dt);

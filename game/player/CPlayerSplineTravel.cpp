@@ -60,8 +60,10 @@ void CPlayerSplineTravel::Start(CSplineManager* m) {
 void CPlayerSplineTravel::SplineForward(float* out) const {
   out[0] = 0.0f, out[1] = 0.0f, out[2] = 1.0f, out[3] = 1.0f;
   if (!manager) return;
-  const float t = manager->time;
-  const bool atEnd = t + kForwardReach > manager->FollowedSpline()->Length();
+  // Past an end the transform holds the end's place, so the way there is the end's.
+  const float length = manager->FollowedSpline()->Length();
+  const float t = std::fmin(std::fmax(manager->time, 0.0f), length);
+  const bool atEnd = t + kForwardReach > length;
   float a[4], b[4];
   manager->GetSplinePosition(atEnd ? t - kForwardReach : t, a, nullptr, nullptr);
   manager->GetSplinePosition(atEnd ? t : t + kForwardReach, b, nullptr, nullptr);
@@ -90,8 +92,30 @@ void CPlayerSplineTravel::SetSkid(int direction, float speed) {
   }
 }
 
+void CPlayerSplineTravel::Launch(const float* start, const float* rotation, float landingTime, int turnCamera) {
+  if (!manager) return;
+  jump.active = 1;
+  jump.progress = 0.0f;
+  jump.landingTime = landingTime;
+  jump.turnCamera = turnCamera;
+  copy4(jump.start, start);
+  jump.start[3] = 1.0f;
+  copy4(jump.startOrientation, rotation);
+  manager->ResetSplineTime(landingTime);
+  manager->GetCurrentSplinePosition(jump.end, jump.endOrientation, nullptr);
+  jump.end[3] = 1.0f;
+  splineSpeed = 0.0f;
+  manager->SetSpeed(0.0f);
+  float d[4] = {jump.end[0] - jump.start[0], 0.0f, jump.end[2] - jump.start[2], 1.0f};
+  jump.height = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+  if (levelUnit(d))
+    bmVanillaDirectionToQuat(jump.orientation, d, 0.0f);
+  else
+    copy4(jump.orientation, rotation);
+}
+
 void CPlayerSplineTravel::TrackDirection(float* out) const {
-  if (!jump.active) {
+  if (!jump.active || !jump.turnCamera) {
     copy4(out, facing);
     return;
   }

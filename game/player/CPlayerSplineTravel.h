@@ -15,8 +15,10 @@ struct TSplineJumpPad {
   float end[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float startOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // the facings the side-on camera turns between
   float endOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float orientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};      // the player's, along the flight
   float height = 0.0f;
   float landingTime = -1.0f;  // -1: the spline's start
+  int32_t turnCamera = 0;     // the side-on camera turns from the start facing to the end facing
   int32_t setsSide = 0;  // the landing also sets the player's side to `side`
   int32_t side = 0;
 };
@@ -43,6 +45,10 @@ class CPlayerSplineTravel {
   /// One frame of a jump pad: the position on the arc; 1 while it runs, 2 on the frame it lands (at its end
   /// point, the manager at the landing time), 0 without one.
   int ProcessJumpPad(float* position);
+  /// A jump pad's launch from `start` turned `rotation` onto the spline at `landingTime` (-1: its start): the
+  /// manager moves there and stops, and the arc is as high as the level distance to it is long, at its top
+  /// half of that above the line.
+  void Launch(const float* start, const float* rotation, float landingTime, int turnCamera);
   /// A contact whose normal (seen from the player) is within 45° of level is a wall; ahead when it faces
   /// against the direction of travel.
   void ContactWall(const float* normal);

@@ -156,6 +156,8 @@ class CPropMainCharacter : public CPropCharacter {
   void logRide(int32_t was, const CPropPlatform* platform);
   /// The node turned only about y and the body's spin stopped, as a platform's rider is kept.
   void keepUpright();
+  /// Side-on, the orientation eases towards the spline's way (turned on side -1) instead of the stick's.
+  void faceAlongSpline(CFTransform* next);
   /// Sets up the player when the world's game type changed: 0 then, and without a world or its level
   /// settings; else 1.
   int CheckCurrentGameType();

@@ -1,5 +1,9 @@
 #include "game/player/PlayerActions.h"
 
+#include "framework/CFTransform.h"
+#include "game/cameras/CRefPointSplineTrigger.h"
+#include "game/effects/UtilEffects.h"
+#include "game/entityclasses/props/CECCharacter.h"
 #include "game/player/CPropMainCharacter.h"
 #include "kernel/debug.h"
 
@@ -40,4 +44,26 @@ int gPlayerStartLaser(float angle, CFWorldNode* firstTarget, CFWorldNode* second
 
 void gPlayerSet2_5DSkid(int8_t direction, float speed) {
   if (CPropMainCharacter* p = CPropMainCharacter::FirstPlayer()) p->splineTravel.SetSkid(direction, speed);
+}
+
+void gPlayerJumpPadLaunch(CFWorldNode* landing, int8_t turnCamera) {
+  CPropMainCharacter* p = CPropMainCharacter::FirstPlayer();
+  if (!p) return;
+  const CRefPointSplineTrigger* trigger = gSplineTriggerOf(landing);
+  if (!trigger || !p->splineTravel.manager || !p->currentTransform) {
+    static bool logged = false;
+    if (!logged) {
+      logged = true;
+      bkPrintf("JumpPadLaunch: ERROR - %s; no launch\n",
+               trigger ? "the player rides no spline" : "the landing is no spline trigger");
+    }
+    return;
+  }
+  if (TECMainCharacterParameters* m = p->MainCharacterSettings(); m && m->jumpPadEffect.node)
+    UtilSwitchOnEffectRecursive(m->jumpPadEffect.node, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, 0);
+  p->splineTravel.Launch(p->currentTransform->position, p->currentTransform->rotation, trigger->triggerTime,
+                         turnCamera);
+  const TSplineJumpPad& j = p->splineTravel.jump;
+  bkPrintf("CPropMainCharacter: jump pad from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f)\n", double(j.start[0]),
+           double(j.start[1]), double(j.start[2]), double(j.end[0]), double(j.end[1]), double(j.end[2]));
 }

@@ -19,3 +19,7 @@ int gPlayerStartLaser(float angle, CFWorldNode* firstTarget, CFWorldNode* second
                       CFWorldNode* source);
 /// The side-on skid: direction 0 or 1, speed signed along the travel spline.
 void gPlayerSet2_5DSkid(int8_t direction, float speed);
+/// A jump pad throws the player in an arc to the point of its travel spline where the trigger `landing` lies,
+/// its jump effect on; turnCamera turns the side-on camera with it. A landing that is no spline trigger, or a
+/// player not riding a spline, launches nothing (logged once).
+void gPlayerJumpPadLaunch(CFWorldNode* landing, int8_t turnCamera);

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "framework/CFSystem.h"
+#include "game/cameras/CSplineManager.h"
+#include "game/core/PowLookUpTables.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPlatformManager.h"
 #include "game/props/CPropPlatform.h"
@@ -56,6 +58,34 @@ void CPropMainCharacter::keepUpright() {
   }
 }
 
+void CPropMainCharacter::faceAlongSpline(CFTransform* next) {
+  // Side-on the player turns with the spline, not the stick: along it on side 1, back along it on side -1 (and
+  // on no side yet, while the travel runs forward).
+  CSplineManager* m = splineTravel.manager;
+  float q[4];
+  m->GetCurrentSplinePosition(splineTravel.splinePosition, q, nullptr);
+  if (splineSide == -1 || (splineSide != 1 && m->FollowedSpline()->forward)) {
+    float half[4], turned[4];
+    bmVanillaQuatYRotation(half, 3.14159265f);
+    bmVanillaQuatMultiply(turned, half, q);
+    std::memcpy(q, turned, sizeof q);
+  }
+  float d[4];
+  bmVanillaQuatToDirection(d, q, nullptr);
+  d[1] = 0.0f;
+  const float l = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+  if (!(l > 0.0f)) return;
+  d[0] /= l;
+  d[2] /= l;
+  float target[4], blended[4];
+  bmVanillaDirectionToQuat(target, d, 0.0f);
+  const float t = CFSystem::deltaT60ths;
+  const float k = 1.0f - (t < 2.05f ? PowLookUp(0.8f, t) : std::pow(0.8f, t));
+  bmVanillaQuatSlerp(blended, next->rotation, target, k);
+  bmVanillaQuatNorm(next->rotation, blended);
+  next->flags |= FTRANSFORM_CHANGED;
+}
+
 void CPropMainCharacter::CommonMovement() {
   if (tuning.forceStrafe) movementFlags |= MOVEFLAG_STRAFE;
   const bool grounded = OnGround(nullptr, nullptr) != 0;
@@ -82,6 +112,7 @@ void CPropMainCharacter::CommonMovement() {
     bmVanillaQuatNorm(next->rotation, q);
     next->flags |= FTRANSFORM_CHANGED;
   }
+  if (gameType == MAINCHARACTER_SPLINE_TRAVEL && next && splineTravel.manager) faceAlongSpline(next);
   float w = 0.0f;
   if (movementFlags & MOVEFLAG_FULL_DRIVE)
     w = 1.0f;

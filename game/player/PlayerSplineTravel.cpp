@@ -6,6 +6,9 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/SectorSettings.h"
+#include "game/effects/UtilEffects.h"
+#include "game/entityclasses/props/CECCharacter.h"
+#include "kernel/debug.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "simulation/body.h"
 #include "simulation/simulation_contact.h"
@@ -79,6 +82,8 @@ int CPropMainCharacter::InitSplineTravelLevel() {
   float place[4];
   spline->GetCurrentSplinePosition(place, nullptr, nullptr);
   TeleportToPoint(place, nullptr, nullptr);
+  bkPrintf("CPropMainCharacter: spline travel from (%.1f, %.1f, %.1f)\n", double(place[0]), double(place[1]),
+           double(place[2]));
   return 1;
 }
 
@@ -97,8 +102,14 @@ void CPropMainCharacter::Update2_5D(int fromMovement, float* inputVelocity) {
   float pull[4];
   splineTravel.Update(frame, position, pull);
   if (jumping) {
-    TeleportToPoint(position, nullptr, nullptr);
-    if (!splineTravel.jump.active && splineTravel.jump.setsSide) splineSide = splineTravel.jump.side;
+    TeleportToPoint(position, splineTravel.jump.orientation, nullptr);
+    if (splineTravel.jump.active) return;
+    // Landed: the pad's effect goes out.
+    bkPrintf("CPropMainCharacter: landed at (%.1f, %.1f, %.1f), spline time %.1f\n", double(position[0]),
+             double(position[1]), double(position[2]), double(splineTravel.manager->time));
+    if (TECMainCharacterParameters* m = MainCharacterSettings(); m && m->jumpPadEffect.node)
+      UtilSwitchOffEffectRecursive(m->jumpPadEffect.node, 0, 0, 0);
+    if (splineTravel.jump.setsSide) splineSide = splineTravel.jump.side;
     return;
   }
   for (int k = 0; k < 3; ++k) inputVelocity[k] += pull[k];

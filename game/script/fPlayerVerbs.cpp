@@ -35,3 +35,10 @@ int Set2_5DSkid(CFFunctionActionParms* parms) {
   return 1;
 }
 FVERB_FACTORY(Set2_5DSkid)
+
+int JumpPadLaunch(CFFunctionActionParms* parms) {
+  const TFVerbJumpPadLaunch& p = static_cast<CFJumpPadLaunch*>(parms)->parameters;
+  gPlayerJumpPadLaunch(p.landing.node, p.turnCamera);
+  return 1;
+}
+FVERB_FACTORY(JumpPadLaunch)

@@ -1,7 +1,7 @@
 // The player's script actions that the player carries out itself: hide it,
 // switch its flight shooting, make it invulnerable, start its laser and skid
-// it in the side-on sections. Each acts on the first player; without one it
-// does nothing.
+// it in the side-on sections or throw it from a jump pad. Each acts on the
+// first player; without one it does nothing.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +25,11 @@ struct TFVerbSet2_5DSkid {
   int8_t direction;
   float speed;
 };
+struct TFVerbJumpPadLaunch {
+  TFNodeValue landing;  // a spline trigger on the player's travel spline
+  int8_t recordLanding;
+  int8_t turnCamera;
+};
 
 inline constexpr TFValueDescriptor fVerbMakeInvulnerableValues[] = {
     fValueFloat(offsetof(TFVerbMakeInvulnerable, duration), 0.0f),
@@ -37,6 +42,9 @@ inline constexpr TFValueDescriptor fVerbStartPlayerLaserValues[] = {
     fValueNode(offsetof(TFVerbStartPlayerLaser, source))};
 inline constexpr TFValueDescriptor fVerbSet2_5DSkidValues[] = {
     fValueInt(offsetof(TFVerbSet2_5DSkid, direction), 1, 0), fValueFloat(offsetof(TFVerbSet2_5DSkid, speed), 0.0f)};
+inline constexpr TFValueDescriptor fVerbJumpPadLaunchValues[] = {
+    fValueNode(offsetof(TFVerbJumpPadLaunch, landing)), fValueInt(offsetof(TFVerbJumpPadLaunch, recordLanding), 1, 0),
+    fValueInt(offsetof(TFVerbJumpPadLaunch, turnCamera), 1, 0)};
 
 inline constexpr TFValueLayout VerbMakeInvulnerableLayout =
     fCompiledValueLayout<fVerbMakeInvulnerableValues, TFVerbMakeInvulnerable>();
@@ -44,6 +52,8 @@ inline constexpr TFValueLayout VerbStartPlayerLaserLayout =
     fCompiledValueLayout<fVerbStartPlayerLaserValues, TFVerbStartPlayerLaser>();
 inline constexpr TFValueLayout VerbSet2_5DSkidLayout =
     fCompiledValueLayout<fVerbSet2_5DSkidValues, TFVerbSet2_5DSkid>();
+inline constexpr TFValueLayout VerbJumpPadLaunchLayout =
+    fCompiledValueLayout<fVerbJumpPadLaunchValues, TFVerbJumpPadLaunch>();
 
 /// "HidePlayer": a non-zero byte keeps the player hidden; 0 (256 too, as a byte) shows it once.
 FENGINE_ACTION(HidePlayer, "HidePlayer", VerbByte, 0xBC1A28D9u)
@@ -55,6 +65,9 @@ FENGINE_ACTION(MakeInvulnerable, "MakeInvulnerable", VerbMakeInvulnerable, 0xE7B
 FENGINE_ACTION(StartPlayerLaser, "StartPlayerLaser", VerbStartPlayerLaser, 0xF95ECD3Fu)
 /// "Set2_5DSkid": the side-on skid's direction (0 or 1) and signed speed.
 FENGINE_ACTION(Set2_5DSkid, "Set2_5DSkid", VerbSet2_5DSkid, 0x6B2E2323u)
+/// "JumpPadLaunch": an arc onto the travel spline where the landing trigger lies; the landing is recorded with
+/// the first byte, the side-on camera turns with the second.
+FENGINE_ACTION(JumpPadLaunch, "JumpPadLaunch", VerbJumpPadLaunch, 0x2CC3E663u)
 
 inline constexpr TFSimpleVerbRow fPlayerActionRows[] = {
     fVerbRow("HidePlayer", HidePlayer, PbfHidePlayer),
@@ -62,4 +75,5 @@ inline constexpr TFSimpleVerbRow fPlayerActionRows[] = {
     fVerbRow("MakeInvulnerable", MakeInvulnerable, PbfMakeInvulnerable),
     fVerbRow("StartPlayerLaser", StartPlayerLaser, PbfStartPlayerLaser),
     fVerbRow("Set2_5DSkid", Set2_5DSkid, PbfSet2_5DSkid),
+    fVerbRow("JumpPadLaunch", JumpPadLaunch, PbfJumpPadLaunch),
 };

@@ -63,6 +63,7 @@ TEST_F(SideOnSpline, StandsOffTheSplinesDirectionAndTurnsWithAJumpPad) {
   bmVanillaDirectionToQuat(jump.startOrientation, alongZ, 0.0f);
   bmVanillaDirectionToQuat(jump.endOrientation, alongX, 0.0f);
   jump.active = 1;
+  jump.turnCamera = 1;
   for (float progress : {0.0f, 0.5f, 1.0f}) {
     SCOPED_TRACE(progress);
     jump.progress = progress;
@@ -79,6 +80,11 @@ TEST_F(SideOnSpline, StandsOffTheSplinesDirectionAndTurnsWithAJumpPad) {
   jump.progress = 1.0f;
   snivvet->splineTravel.TrackDirection(d1);
   EXPECT_NEAR(std::fabs(d0[0] * d1[0] + d0[2] * d1[2]), 0.0f, 1e-3f) << "a quarter turn";
+  // A launch that leaves the camera alone keeps the spline's way.
+  jump.turnCamera = 0;
+  jump.progress = 0.5f;
+  snivvet->splineTravel.TrackDirection(d0);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(d0[k], snivvet->splineTravel.facing[k]);
   jump.active = 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/cameras/CRefPointSplineTrigger.h"
@@ -81,43 +82,15 @@ inline tools::WorldSplineRecord straight(const std::vector<float>& at) {
 
 /// A trigger child placed at (x, y, z).
 inline tools::WorldNode triggerNode(const std::string& name, float x, float y = 0.0f, float z = 0.0f) {
-  tools::WorldNode n;
-  n.keyword = "refpoint";
-  n.name = name;
-  n.className = "CRefPointSplineTrigger";
-  n.record.transformKind = 1;
-  n.record.placement.position[0] = x;
-  n.record.placement.position[1] = y;
-  n.record.placement.position[2] = z;
-  n.own.advanced(tools::WorldAdvancedRecord{});
-  return n;
+  return tools::splineTriggerNode(name, x, y, z);
 }
 
-struct ManagerClass {
-  std::string next, previous;
-  int32_t endMode = 3;
-};
+using ManagerClass = tools::WorldSplineManagerClass;
 
 /// A spline manager of a private class over the record, with trigger children.
 inline tools::WorldNode managerNode(const std::string& name, const tools::WorldSplineRecord& r,
                                     const ManagerClass& c = {}, std::vector<tools::WorldNode> children = {}) {
-  CFEntityClass* defaults = fCreateEntityClass(&fSplineManagerDescriptor);
-  auto* block = static_cast<CECDescribedEntityClass*>(defaults)->Parameters();
-  auto* s = reinterpret_cast<TECSplineManagerParameters*>(block);
-  s->nextSpline.crc = c.next.empty() ? 0u : tools::worldNameCrc(c.next);
-  s->previousSpline.crc = c.previous.empty() ? 0u : tools::worldNameCrc(c.previous);
-  s->endMode = c.endMode;
-  tools::WorldNode n;
-  n.entityClass = tools::worldClassRecordOf(fSplineManagerDescriptor, 1, block);
-  fDestroyEntityClass(defaults);
-  n.keyword = "spline";
-  n.name = name;
-  n.className = "CSplineManager";
-  n.record.transformKind = 1;
-  n.own.advanced(tools::WorldAdvancedRecord{});
-  tools::writeSpline(n.own, r);
-  n.children = std::move(children);
-  return n;
+  return tools::splineManagerNode(name, r, c, std::move(children));
 }
 
 /// The spline classes made by their built factories. The registry outlives a test, and the first entry of a

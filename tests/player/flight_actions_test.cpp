@@ -11,6 +11,7 @@
 #include "framework/CFSystem.h"
 #include "game/entityclasses/levelitems/CECRefPointClasses.h"
 #include "game/script/actions/fFlightActionVerbs.h"
+#include "game/script/actions/fSplineActionVerbs.h"
 #include "kernel/crc.h"
 #include "tests/player/flight_fixture.h"
 #include "world/fSaveStream.h"
@@ -79,6 +80,33 @@ TEST_F(FlightTest, BordersAndDirectionThatAreNoNumbersAreRefused) {
   out = LogOf([&] { SetFlightDirection(&direction); });
   EXPECT_NE(out.find("SetFlightDirection: ERROR"), std::string::npos) << out;
   EXPECT_FLOAT_EQ(snivvet->flight.direction, 1.0f);
+}
+
+// "SetTargetFlightSpeed" eases the spline camera's manager to the speed at the acceleration; a node that is no
+// spline camera, or values that are no numbers, change nothing, logged once.
+TEST_F(FlightTest, TheTargetFlightSpeedEasesTheCamerasSpline) {
+  loadFlight();
+  spline->SetSpeed(1000.0f);
+  CFWorldNode* flyCam = world->FindNodeByCrc(tools::worldNameCrc("FlyCam"), nullptr, 1);
+  CFSetTargetFlightSpeed verb;
+  verb.parameters.node.node = flyCam;
+  verb.parameters.first = 400.0f;
+  verb.parameters.second = 600.0f;
+  EXPECT_EQ(SetTargetFlightSpeed(&verb), 1);
+  EXPECT_FLOAT_EQ(spline->targetSpeed, 400.0f);
+  EXPECT_FLOAT_EQ(spline->acceleration, 600.0f);
+  spline->Update();
+  EXPECT_FLOAT_EQ(spline->speed, 990.0f);  // 600 a second over a 60th
+  verb.parameters.node.node = spline;
+  verb.parameters.first = 50.0f;
+  std::string out = LogOf([&] { SetTargetFlightSpeed(&verb); });
+  verb.parameters.node.node = flyCam;
+  verb.parameters.first = kNaN;
+  out += LogOf([&] { SetTargetFlightSpeed(&verb); });
+  EXPECT_FLOAT_EQ(spline->targetSpeed, 400.0f);
+  EXPECT_NE(out.find("SetTargetFlightSpeed: ERROR - node 0x"), std::string::npos) << out;
+  EXPECT_EQ(out.find("SetTargetFlightSpeed", out.find("SetTargetFlightSpeed") + 1), std::string::npos)
+      << "logged once: " << out;
 }
 
 // Outside flight the teleport does nothing; in flight the manager rides the new spline from its start, firing

@@ -1,10 +1,15 @@
 // The player set up for spline travel: nothing happens while no camera is
 // active; once one is, the level's spline manager runs and the player starts
 // at its start, and the player's motion along it drives its time.
+#include <cmath>
+#include <cstring>
+
 #include "game/cameras/CCameraManager.h"
 #include "game/cameras/CSplineManager.h"
 #include "game/core/CGameManagers.h"
 #include "game/core/GameNew.h"
+#include "game/player/PlayerActions.h"
+#include "kernel/maths/quaternion.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "simulation/simulation_contact.h"
 #include "tests/cameras/spline_fixture.h"
@@ -17,7 +22,8 @@ struct PlayerSplineTravel : player_world::PlayerWorldTest {
     PlayerWorldTest::SetUp();
     splines::useBuiltSplineClasses();
     loadWorld("", MAINCHARACTER_SPLINE_TRAVEL, player_world::playerPad(),
-              {splines::managerNode("Track", splines::straight({500.0f, 1500.0f}))});
+              {splines::managerNode("Track", splines::straight({500.0f, 1500.0f}), {},
+                                         {splines::triggerNode("Landing", 1000.0f)})});
     track = gSplineManagerOf(world->FindNodeByCrc(tools::worldNameCrc("Track"), nullptr, 1));
     ASSERT_NE(track, nullptr);
     giveLevelInformation()->splineTravelNode.node = track;
@@ -91,6 +97,54 @@ TEST_F(PlayerSplineTravel, ContactsTellWallsAheadAndBehind) {
   EXPECT_EQ(after, before);
   EXPECT_EQ(snivvet->splineTravel.manager, nullptr);
   EXPECT_FALSE(track->nodeFlags & FNODE_ENABLED);
+}
+
+// "JumpPadLaunch" onto a trigger of the travel spline: the player flies from where it stands to the trigger's
+// point and lands there 1.25 s later with the spline's time at the trigger's; a landing that is no trigger
+// launches nothing.
+TEST_F(PlayerSplineTravel, AJumpPadThrowsThePlayerOntoTheTriggersPoint) {
+  camera = bkNew(0x100D) CFWorldNodeCamera();
+  gameWorld->m_pxCameraManager->m_pxActiveNode = camera;
+  playerFrame();
+  ASSERT_EQ(snivvet->splineTravel.manager, track);
+  gPlayerJumpPadLaunch(track, 1);
+  EXPECT_EQ(snivvet->splineTravel.jump.active, 0);
+  CFWorldNode* landing = world->FindNodeByCrc(tools::worldNameCrc("Landing"), nullptr, 1);
+  ASSERT_NE(gSplineTriggerOf(landing), nullptr);
+  gPlayerJumpPadLaunch(landing, 1);
+  ASSERT_EQ(snivvet->splineTravel.jump.active, 1);
+  EXPECT_NEAR(track->time, 500.0f, 1.0f);
+  int frames = 0;
+  while (snivvet->splineTravel.jump.active && frames < 200) {
+    playerFrame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 76);
+  EXPECT_NEAR(snivvet->currentTransform->position[0], 1000.0f, 1.0f);
+  EXPECT_NEAR(track->time, 500.0f, 1.0f);
+}
+
+// Side-on the player turns with the spline, not with its body: tipped over, it comes back upright facing along
+// the track (back along it on side -1).
+TEST_F(PlayerSplineTravel, ThePlayerFacesAlongTheSpline) {
+  camera = bkNew(0x100D) CFWorldNodeCamera();
+  gameWorld->m_pxCameraManager->m_pxActiveNode = camera;
+  playerFrame();
+  ASSERT_EQ(snivvet->splineTravel.manager, track);
+  float d0[2] = {0.0f, 0.0f};
+  for (int side : {1, -1}) {
+    SCOPED_TRACE(side);
+    snivvet->splineSide = side;
+    const float tipped[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    std::memcpy(snivvet->currentTransform->rotation, tipped, sizeof tipped);
+    for (int i = 0; i < 60; ++i) playerFrame();
+    float d[4];
+    bmVanillaQuatToDirection(d, snivvet->currentTransform->rotation, nullptr);
+    EXPECT_NEAR(std::fabs(d[0]), 1.0f, 1e-2f);
+    EXPECT_NEAR(d[1], 0.0f, 1e-2f);
+    d0[side > 0 ? 0 : 1] = d[0];
+  }
+  EXPECT_LT(d0[0] * d0[1], 0.0f) << "the two sides face opposite ways";
 }
 
 }  // namespace

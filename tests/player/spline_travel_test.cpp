@@ -3,9 +3,11 @@
 // point, a skid with blend 1 moves at its own speed (within its bounds of the
 // input), and a jump pad takes 1.25 s to land on its end point with the top of
 // its arc half its height above the line.
+#include <algorithm>
 #include <cmath>
 
 #include "game/player/CPlayerSplineTravel.h"
+#include "kernel/maths/quaternion.h"
 #include "tests/cameras/spline_fixture.h"
 
 namespace {
@@ -94,6 +96,52 @@ TEST_F(SplineTravel, AJumpPadTakesOnePointTwoFiveSecondsAlongItsArc) {
   EXPECT_EQ(position[1], 0.0f);
   EXPECT_FLOAT_EQ(track->time, 300.0f);
   EXPECT_EQ(travel.ProcessJumpPad(position), 0);
+}
+
+// A launch 10 units ahead, level: the manager moves to the landing and stops, the arc rises at most 5 above
+// the line and lands after 1.25 s on the landing point, the flight turned along the way it goes.
+TEST_F(SplineTravel, ALaunchTenAheadRisesFiveAndLandsWhereTheTriggerLies) {
+  track->SetSpeed(300.0f);
+  const float start[4] = {0.0f, 0.0f, 0.0f, 1.0f}, facing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  travel.Launch(start, facing, 10.0f, 1);
+  EXPECT_EQ(travel.jump.active, 1);
+  EXPECT_FLOAT_EQ(track->time, 10.0f);
+  EXPECT_EQ(track->speed, 0.0f);
+  EXPECT_EQ(track->targetSpeed, 0.0f);
+  EXPECT_NEAR(travel.jump.end[0], 10.0f, 1e-4f);
+  EXPECT_NEAR(travel.jump.height, 10.0f, 1e-4f);
+  float along[4];
+  bmVanillaQuatToDirection(along, travel.jump.orientation, nullptr);
+  EXPECT_NEAR(along[0], 1.0f, 1e-4f);
+  float position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float highest = 0.0f;
+  int frames = 0, result = 1;
+  while (result == 1 && frames < 200) {
+    result = travel.ProcessJumpPad(position);
+    highest = std::max(highest, position[1]);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 76);
+  EXPECT_LE(highest, 5.0f + 1e-4f);
+  EXPECT_GT(highest, 4.99f);
+  EXPECT_NEAR(position[0], 10.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(track->time, 10.0f);
+  // Without a spline there is nothing to land on.
+  CPlayerSplineTravel none;
+  none.Launch(start, facing, 10.0f, 1);
+  EXPECT_EQ(none.jump.active, 0);
+}
+
+// Past either end the transform holds the end's place: the way along the spline is the end's, not lost.
+TEST_F(SplineTravel, PastTheEndsTheWayIsTheEnds) {
+  for (float t : {-300.0f, 0.0f, 2000.0f, 2600.0f}) {
+    SCOPED_TRACE(t);
+    track->time = t;
+    float forward[4];
+    travel.SplineForward(forward);
+    EXPECT_NEAR(forward[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(forward[2], 0.0f, 1e-5f);
+  }
 }
 
 }  // namespace

@@ -51,6 +51,7 @@
 #include "tools/world_writer_particles.h"
 #include "tools/world_writer_simulation.h"
 #include "tools/world_writer_sky.h"
+#include "tools/world_writer_spline.h"
 #include "tools/world_writer_explosion.h"
 #include "tools/world_writer_glows.h"
 #include "tools/world_writer_halos.h"
@@ -901,6 +902,43 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   oddLeaves.pileType = 9;
   hall.nodes.push_back(tools::fallingLeavesNode("OddLeaves", oddLeaves, 0.0f, 0.0f, 0.0f));
   hall.nodes.push_back(tools::windConeNode("Gust", tools::windConeDefaults(), 0.0f, 20.0f, 0.0f));
+  // Spline managers and their triggers: a track of a linear run and a Bezier whose chord has no length, chained
+  // to a closed loop and back, with end modes to mend (9 and -1); two triggers at one point, one far off the
+  // track, one whose list launches a jump pad onto another and one setting the target flight speed of a node
+  // that is no spline camera.
+  tools::WorldSplineRecord run;
+  run.knots.resize(3);
+  run.knots[1].position[0] = 300.0f;
+  run.knots[2].position[0] = 300.0f;
+  run.segments.resize(2);
+  run.segments[0].controlPoint1[0] = run.segments[0].length = 300.0f;
+  run.segments[1].type = 1;
+  run.segments[1].startKnot = 1;
+  run.segments[1].endKnot = 2;
+  run.segments[1].controlPoint1[1] = 50.0f;
+  run.segments[1].controlPoint2[1] = 50.0f;
+  run.segments[1].length = 40.0f;
+  run.splineLength = 340.0f;
+  tools::WorldSplineRecord loop = run;
+  loop.segments[1].endKnot = 0;
+  tools::WorldScriptWriter launch, speed;
+  tools::WorldActionEntry pad;
+  pad.key = tools::worldVerbKey("JumpPadLaunch");
+  pad.parameterCount = 4;
+  pad.signature = 0x2CC3E663u;
+  launch.actionEntry(pad).hex8(tools::worldNameCrc("Twin")).integer(1).integer(1);
+  tools::WorldActionEntry flight;
+  flight.key = tools::worldVerbKey("SetTargetFlightSpeed");
+  flight.parameterCount = 4;
+  flight.signature = 0xA0563153u;
+  speed.actionEntry(flight).hex8(tools::worldNameCrc("Run")).real(-5.0f).real(1e30f);
+  hall.nodes.push_back(tools::splineManagerNode(
+      "Run", run, {"Loop", "Loop", 9},
+      {tools::splineTriggerNode("Twin", 150.0f), tools::splineTriggerNode("Twain", 150.0f),
+       tools::splineTriggerNode("Faraway", 0.0f, 1e6f, -1e6f),
+       tools::splineTriggerNode("Launch", 320.0f, 0.0f, 0.0f, 1, &launch),
+       tools::splineTriggerNode("Speed", 10.0f, 0.0f, 0.0f, 1, &speed)}));
+  hall.nodes.push_back(tools::splineManagerNode("Loop", loop, {"Run", "Nowhere", -1}));
   w.sectorBlock(world).sectorBlock(hall).keyword("end");
   return w;
 }

@@ -332,4 +332,5 @@ inline constexpr TFSimpleVerbRow fActionRows[] = {
     fVerbRow("SetRailCameraOrientationSpeed", SetRailCameraOrientationSpeed, PbfSetRailCameraOrientationSpeed),
     fVerbRow("SetCameraTrackingState", SetCameraTrackingState, PbfSetCameraTrackingState),
     fVerbRow("SetNextSpline", SetNextSpline, PbfSetNextSpline),
+    fVerbRow("SetTargetFlightSpeed", SetTargetFlightSpeed, PbfSetTargetFlightSpeed),
 };
