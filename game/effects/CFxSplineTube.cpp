@@ -534,11 +534,10 @@ void CFxSplineTube::Update() {
   const float dt = CFSystem::deltaTSeconds, dt60 = CFSystem::deltaT60ths;
   phaseTimer += dt;
   const float step = alphaSpeed * dt;
-  if (std::fabs(targetAlpha - alpha) < step || alphaSpeed == 0.0f)
-    alpha = alphaSpeed == 0.0f ? alpha : targetAlpha;
+  if (std::fabs(targetAlpha - alpha) < step)
+    alpha = targetAlpha;
   else
     alpha += alpha < targetAlpha ? step : -step;
-  if (alphaSpeed != 0.0f && std::fabs(targetAlpha - alpha) <= 0.0f) alphaSpeed = 0.0f;
   if (flash != 0.0f) flash = std::max(0.0f, flash - SPLINE_TUBE_EFFECT_HUE_SHIFT_FLASH_SPEED * dt);
   float stickAngle = 0.0f, stickStrength = 0.0f;
   StickOf(&stickAngle, &stickStrength);
