@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/CFTransform.h"
+#include "kernel/crc.h"
 #include "kernel/maths/matrix.h"
 #include "kernel/maths/vector.h"
 
@@ -46,6 +47,14 @@ float chordFraction(float along, float length) {
 }  // namespace
 
 CSplineBase::~CSplineBase() { RemoveEntry(); }
+
+CSplineBase* gSplineBaseOf(CFWorldNode* node) {
+  // The spline manager's factory makes the game's only spline nodes.
+  static const uint32_t kClassCrc = bkStringCRC("CSplineManager", 0);
+  if (!node || node->type != FNODETYPE_SPLINE || node->subType != 0 || node->classNameCrc != kClassCrc)
+    return nullptr;
+  return static_cast<CSplineBase*>(node);
+}
 
 void CSplineBase::nodeMatrix(float out[4][4]) const {
   if (currentTransform)

@@ -39,3 +39,6 @@ class CSplineBase : public CFWorldNodeSpline, public Util_CListEntry {
  private:
   void nodeMatrix(float out[4][4]) const;
 };
+
+/// The node as a game spline (a node its factory made as one, whatever its class), else null.
+CSplineBase* gSplineBaseOf(CFWorldNode* node);

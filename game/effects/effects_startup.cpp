@@ -23,6 +23,10 @@
 #include "game/effects/CTextEffect.h"
 #include "game/effects/CLeafManager.h"
 #include "game/effects/CFxScorch.h"
+#include "game/effects/CFxHotRodSmoke.h"
+#include "game/effects/CFxProjectileTrail.h"
+#include "game/effects/CFxSkidMarks.h"
+#include "game/effects/CFxSplineTube.h"
 #include "game/effects/CPropFoliage.h"
 #include "game/effects/PropSkyDome.h"
 #include "game/effects/gDemoPlotRow.h"
@@ -43,6 +47,10 @@ void gInitEffects() {
   gSetNodeFactory("CFxLazer", NodeFactory_CFxLazer);
   gSetNodeFactory("CFxShockwave", NodeFactory_CFxShockwave);
   gSetNodeFactory("CFxScorch", NodeFactory_CFxScorch);
+  gSetNodeFactory("CFxProjectileTrail", NodeFactory_CFxProjectileTrail);
+  gSetNodeFactory("CFxSkidMarks", NodeFactory_CFxSkidMarks);
+  gSetNodeFactory("CFxHotRodSmoke", NodeFactory_CFxHotRodSmoke);
+  gSetNodeFactory("CFxSplineTube", NodeFactory_CFxSplineTube);
   gSetNodeFactory("CTextEffect", NodeFactory_CTextEffect);
   gSetNodeFactory("CSpriteManager", NodeFactory_CSpriteManager);
   gSetNodeFactory("CFxTintVolume", NodeFactory_CFxTintVolume);

@@ -3,6 +3,8 @@
 #include "framework/CFTransform.h"
 #include "game/core/CGlobalData.h"
 #include "game/effects/CEffectPoolManager.h"
+#include "game/effects/CFxSplineTube.h"
+#include "kernel/debug.h"
 #include "kernel/maths/gcmatrix.h"
 #include "world/fVerbFactories.h"
 
@@ -29,3 +31,26 @@ int StartPooledEffect(CFFunctionActionParms* parms) {
   return 1;
 }
 FVERB_FACTORY(StartPooledEffect)
+
+namespace {
+/// The action's node as a tube; any other node is logged once per call and left alone.
+CFxSplineTube* tubeOf(const TFNodeValue& node, const char* verb) {
+  CFxSplineTube* tube = gSplineTubeOf(node.node);
+  if (!tube) bkPrintf("%s: node 0x%08X is not a spline tube; nothing changes\n", verb, node.crc);
+  return tube;
+}
+}  // namespace
+
+int SetSplineTubeEffectAlpha(CFFunctionActionParms* parms) {
+  const TFSetSplineTubeEffectAlpha& p = static_cast<CFSetSplineTubeEffectAlpha*>(parms)->parameters;
+  if (CFxSplineTube* tube = tubeOf(p.tube, "SetSplineTubeEffectAlpha")) tube->SetAlpha(p.alpha, p.seconds);
+  return 1;
+}
+FVERB_FACTORY(SetSplineTubeEffectAlpha)
+
+int SetSplineTubeEffectTexture(CFFunctionActionParms* parms) {
+  const TFSetSplineTubeEffectTexture& p = static_cast<CFSetSplineTubeEffectTexture*>(parms)->parameters;
+  if (CFxSplineTube* tube = tubeOf(p.tube, "SetSplineTubeEffectTexture")) tube->SetTextures(p.texture1, p.texture2);
+  return 1;
+}
+FVERB_FACTORY(SetSplineTubeEffectTexture)

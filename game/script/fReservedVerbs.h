@@ -33,7 +33,7 @@ inline constexpr const char* fReservedActionNames[] = {
     "AnimEvent_StartPooledEffect", "AnimEvent_SwitchOffEffect", "AnimEvent_SwitchOffEffectRecursive",
     "AnimEvent_SwitchOffStunnedEffect", "AnimEvent_SwitchOnEffect", "AnimEvent_SwitchOnEffectRecursive",
     "Make Effect Intermittent", "Move Light Shaft", "Set Effect Duration", "Set Effect Intensity",
-    "SetSplineTubeEffectAlpha", "SetSplineTubeEffectTexture", "Switch Off Effect Recursive",
+    "Switch Off Effect Recursive",
     "Switch On Effect Recursive", "Add New Bloom", "Env Map Colour Fade", "Env Map Colour Flash", "Env Map Shimmer",
     "FadeMeshAlpha", "Lightning Sky Set Intervals", "Remove Bloom", "Screen Blur Set Alpha", "Screen Blur Set Scale",
     "Set Prop Texture Animation", "SetHotColdNodeToTrack", "StartBoingEffect",

@@ -17,6 +17,7 @@
 #include "game/entityclasses/effects/CECTextEffect.h"
 #include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
+#include "game/entityclasses/effects/CECTrailEffectClasses.h"
 #include "game/entityclasses/effects/CECWindConeEffect.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
@@ -177,6 +178,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fAsteroidsTurretLazerEffectDescriptor,
     &fTintVolumeEffectDescriptor, &fSphereLightEffectDescriptor, &fSpeedStreakAreaEffectDescriptor,
     &fWindConeEffectDescriptor, &fFallingLeavesEffectDescriptor,
+    &fProjectileTrailEffectDescriptor, &fHotRodSmokeEffectDescriptor, &fSplineTubeEffectDescriptor,
+    &fSkidmarkEffectDescriptor,
     &fMotionControlledObjectDescriptor, &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor,
     &fHitChargerDescriptor, &fCannonDescriptor,
     &fPropPickupDescriptor, &fPropPickupVelderCostumeDescriptor, &fPropSleepySeedDescriptor,

@@ -101,6 +101,8 @@ constexpr TExpectedVerb kExpected[] = {
     {"faSwitchOnEffect", 0x59724EB8u},
     {"CheckpointLevel", 0x59724EB8u},
     {"Start Pooled Effect", 0xD85DCFE5u},
+    {"SetSplineTubeEffectAlpha", 0xA0563153u},
+    {"SetSplineTubeEffectTexture", 0x312955B4u},
     {"SpawnPickups", 0x4DAC95C9u},
     {"FootDown", 0xB3F7EED5u},
     {"ActivateTriggerBox", 0x597147B2u},

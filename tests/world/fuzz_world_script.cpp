@@ -58,6 +58,7 @@
 #include "tools/world_writer_text.h"
 #include "tools/world_writer_tints.h"
 #include "tools/world_writer_leaves.h"
+#include "tools/world_writer_trails.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
@@ -939,6 +940,24 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
        tools::splineTriggerNode("Launch", 320.0f, 0.0f, 0.0f, 1, &launch),
        tools::splineTriggerNode("Speed", 10.0f, 0.0f, 0.0f, 1, &speed)}));
   hall.nodes.push_back(tools::splineManagerNode("Loop", loop, {"Run", "Nowhere", -1}));
+  // Two chained manager splines with a tube along them and one of counts to mend, smoke shaped by the first
+  // and smoke naming no spline, a projectile trail and skid marks.
+  for (tools::WorldNode& n : tools::splineManagerChain("TubePath", 2, 3000.0f)) hall.nodes.push_back(n);
+  TECSplineTubeEffectParameters tube = tools::splineTubeDefaults();
+  tube.spline.crc = tools::nameCrc("TubePath1");
+  hall.nodes.push_back(tools::splineTubeNode("Tube", tube, 0.0f, 0.0f, 0.0f));
+  TECSplineTubeEffectParameters oddTube = tube;
+  oddTube.sides = 0, oddTube.sections = -1, oddTube.wisps = 2;
+  hall.nodes.push_back(tools::splineTubeNode("OddTube", oddTube, 0.0f, 0.0f, 0.0f, false));
+  TECHotRodSmokeEffectParameters smoke = tools::hotRodSmokeDefaults();
+  smoke.spline.crc = tools::nameCrc("TubePath1");
+  smoke.particleCount = 8, smoke.ribbonTexture.nameCrc = 0x1234u;
+  hall.nodes.push_back(tools::hotRodSmokeNode("Smoke", smoke, 0.0f, 10.0f, 0.0f));
+  TECHotRodSmokeEffectParameters shapeless = tools::hotRodSmokeDefaults();
+  shapeless.particleCount = 4, shapeless.particleFrames = 0;
+  hall.nodes.push_back(tools::hotRodSmokeNode("Shapeless", shapeless, 0.0f, 10.0f, 0.0f));
+  hall.nodes.push_back(tools::projectileTrailNode("Streak", tools::projectileTrailDefaults(), 0.0f, 30.0f, 0.0f));
+  hall.nodes.push_back(tools::skidmarkNode("Skids", tools::skidmarkDefaults(), 0.0f, 0.0f, 0.0f));
   w.sectorBlock(world).sectorBlock(hall).keyword("end");
   return w;
 }
