@@ -18,6 +18,7 @@
 #include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
 #include "game/entityclasses/effects/CECWindConeEffect.h"
+#include "game/entityclasses/effects/CECLiquidEffectClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/frontend/CECFrontEndClasses.h"
@@ -169,6 +170,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fAsteroidsTurretLazerEffectDescriptor,
     &fTintVolumeEffectDescriptor, &fSphereLightEffectDescriptor, &fSpeedStreakAreaEffectDescriptor,
     &fWindConeEffectDescriptor, &fFallingLeavesEffectDescriptor,
+    &fDripEffectDescriptor, &fPlumeEffectDescriptor, &fGloopStreamEffectDescriptor, &fGooSurfaceEffectDescriptor,
     &fMotionControlledObjectDescriptor, &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor,
     &fHitChargerDescriptor, &fCannonDescriptor,
     &fPropPickupDescriptor, &fPropPickupVelderCostumeDescriptor, &fPropSleepySeedDescriptor,
