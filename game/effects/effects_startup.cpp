@@ -6,8 +6,11 @@
 #include "game/effects/CDecalSystemBase.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/effects/CFallingLeaves.h"
+#include "game/effects/CFxDrip.h"
 #include "game/effects/CFxExplosion.h"
+#include "game/effects/CFxGloopStream.h"
 #include "game/effects/CFxParticleArea.h"
+#include "game/effects/CFxPlume.h"
 #include "game/effects/CGlowEffect.h"
 #include "game/effects/CFxHalftone.h"
 #include "game/effects/CFxHalo.h"
@@ -37,6 +40,10 @@ void gInitEffects() {
   gSetNodeFactory("CFxExplosion", NodeFactory_CFxExplosion);
   gSetNodeFactory("CFallingLeaves", NodeFactory_CFallingLeaves);
   gSetNodeFactory("CFxWindCone", NodeFactory_CFxWindCone);
+  gSetNodeFactory("CFxDrip", NodeFactory_CFxDrip);
+  gSetNodeFactory("CFxPlume", NodeFactory_CFxPlume);
+  gSetNodeFactory("CFxGloopStream", NodeFactory_CFxGloopStream);
+  gSetNodeFactory("CFxGooSurface", NodeFactory_CFxGooSurface);
   gSetNodeFactory("CFxParticleArea", NodeFactory_CFxParticleArea);
   gSetNodeFactory("CGlowEffect", NodeFactory_CGlowEffect);
   gSetNodeFactory("CHeatHazeParticleEffect", NodeFactory_CHeatHazeParticleEffect);

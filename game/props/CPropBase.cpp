@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "actor/animqueue.h"
+#include "actor/animsegment.h"
 #include "actor/lights.h"
 #include "actor/rendermodes.h"
 #include "display/renderstate.h"
@@ -454,6 +456,13 @@ int CPropBase::SetAnimFrame(unsigned int animCrc, float t) {
   return 1;
 }
 
+void CPropBase::SetAnimSpeed(int speed, float blendRate, float blendWeight, unsigned int flags) {
+  _TBActorInstance* instance = actorResource ? actorResource->instance : nullptr;
+  _TBActorAnimSegment* playing = nullptr;
+  if (!instance || !baIsActorAnimPlaying(instance, &playing)) return;
+  baSetAnimSpeed(instance, speed, blendRate, blendWeight, flags);
+}
+
 void CPropBase::Teleport() {
   forceLodUpdate = 1;
   CFWorldNodeSimulationObject::Teleport();
@@ -517,6 +526,8 @@ void CPropBase::TeleportToNode(CFWorldNode* target, bool withRotation, bool with
   settleBodies();
   if (*bodyHandle) UpdatePositionInSimulation(1, 1, -1.0f);
 }
+
+_TBCollision g_axAltitudeCollInfo[4];
 
 CFWorldNode* NodeFactory_CPropBase() { return gNodeFactory<CPropBase>(); }
 

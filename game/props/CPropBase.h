@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "collision/collision.h"
 #include "framework/CFAnimatingActorResource.h"
 #include "game/effects/CLODRes.h"
 #include "game/props/PropTypes.h"
@@ -93,6 +94,9 @@ class CPropBase : public CFWorldNodeSimulationObject {
   void TeleportToPoint(const float* position, const float* rotation, CFWorldNodeRoom* room);
   /// Shows the animation at t (kept within 0 to 1) of its length; 1.
   int SetAnimFrame(unsigned int animCrc, float t);
+  /// Changes the animation playing on the actor's instance: flag 1 its speed (1024 normal), 2 its blend rate,
+  /// 4 its blend weight; nothing without an instance or an animation playing.
+  void SetAnimSpeed(int speed, float blendRate, float blendWeight, unsigned int flags);
   /// The prop-base values of the node's class, or null.
   TECPropBaseParameters* PropSettings() const;
   /// The costume the class selects (worked out once; a fault is logged then), or null.
@@ -173,6 +177,8 @@ class CPropBase : public CFWorldNodeSimulationObject {
 };
 
 CFWorldNode* NodeFactory_CPropBase();
+/// The four hits of the game's downward altitude rays; read at once after the ray.
+extern _TBCollision g_axAltitudeCollInfo[4];
 /// The node as a prop: a simulation object of a prop class whose node class is built and made it; else null
 /// (null is allowed). A prop class whose node class is not built yet gets the script keyword's plain node.
 CPropBase* gPropBaseOf(CFWorldNode* node);

@@ -19,6 +19,7 @@
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
 #include "game/entityclasses/effects/CECTrailEffectClasses.h"
 #include "game/entityclasses/effects/CECWindConeEffect.h"
+#include "game/entityclasses/effects/CECLiquidEffectClasses.h"
 #include "game/entityclasses/engine/CECCollisionNodeClasses.h"
 #include "game/entityclasses/engine/CECRoomBase.h"
 #include "game/entityclasses/frontend/CECFrontEndClasses.h"
@@ -180,6 +181,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fWindConeEffectDescriptor, &fFallingLeavesEffectDescriptor,
     &fProjectileTrailEffectDescriptor, &fHotRodSmokeEffectDescriptor, &fSplineTubeEffectDescriptor,
     &fSkidmarkEffectDescriptor,
+    &fDripEffectDescriptor, &fPlumeEffectDescriptor, &fGloopStreamEffectDescriptor, &fGooSurfaceEffectDescriptor,
     &fMotionControlledObjectDescriptor, &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor,
     &fHitChargerDescriptor, &fCannonDescriptor,
     &fPropPickupDescriptor, &fPropPickupVelderCostumeDescriptor, &fPropSleepySeedDescriptor,

@@ -108,16 +108,16 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // the six lift and platform classes, the six
   // screen-effect classes, the three decal and scorch classes, the five front-end classes, the demo's two, the
   // particle area, the glow and the text effect, the tint volume, the sphere light and the speed streaks, the
-  // wind cone and the falling leaves, the eleven blocks of the effects whose nodes are not built, the nine HUD
+  // wind cone and the falling leaves, the four liquid effects, the eleven blocks of the effects whose nodes are not built, the nine HUD
   // overlay classes with values tied to the world, pulsing, paging and helping, the two halos, the shockwave and
   // the four lasers, the pointer and flying reticules, the NPC extra and the catchable spline NPC, the four
   // in-level minigame classes and the minigame overlay set, the band's selection set, instrument set and its eight
   // instruments and the synth's light, the crowd's manager and waypoint, the conductor and the roof-top shadow,
   // the flower and the turret group, the credits overlay and the character-selection controller, the bobbing
   // object and the wafting fan, the tower, junk piece, train and turret of the minigames, the selectable
-  // character, the band character, the instrument and its eight kinds, and the projectile trail, hot-rod smoke,
-  // spline tube and skid marks.
-  EXPECT_EQ(described, 303);
+  // character, the band character, the instrument and its eight kinds, the projectile trail, hot-rod smoke,
+  // spline tube and skid marks, and the drip, plume, gloop stream and goo surface.
+  EXPECT_EQ(described, 307);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -247,7 +247,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   // classes, the spawn point, the grapple target, the spline trigger and the sprite manager, the four HUD
   // classes without values and the band's reticule overlay, the band's strings overlay, the smart door's helper,
   // the second cutscene room and the advanced group, the shop's picture place and the band's overlay mesh.
-  EXPECT_EQ(named, 1 + 303 + 2 + 4 + 5 + 4 + 4 + 4 + 1 + 4 + 1 + 1);
+  EXPECT_EQ(named, 1 + 307 + 2 + 4 + 5 + 4 + 4 + 4 + 1 + 4 + 1 + 1);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

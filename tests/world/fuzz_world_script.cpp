@@ -59,6 +59,7 @@
 #include "tools/world_writer_tints.h"
 #include "tools/world_writer_leaves.h"
 #include "tools/world_writer_trails.h"
+#include "tools/world_writer_liquids.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
@@ -958,6 +959,25 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   hall.nodes.push_back(tools::hotRodSmokeNode("Shapeless", shapeless, 0.0f, 10.0f, 0.0f));
   hall.nodes.push_back(tools::projectileTrailNode("Streak", tools::projectileTrailDefaults(), 0.0f, 30.0f, 0.0f));
   hall.nodes.push_back(tools::skidmarkNode("Skids", tools::skidmarkDefaults(), 0.0f, 0.0f, 0.0f));
+  // A drip from a point and a ceiling box onto a splash copy; a plume of a ring of none; a gloop stream; a goo
+  // surface of a cell it mends over a box.
+  TECDripEffectParameters drip = tools::dripDefaults();
+  drip.splashTemplate.crc = tools::nameCrc("crates");
+  drip.sourcesPerPoint = 3;
+  drip.density = 1.0e9f;
+  hall.nodes.push_back(tools::dripNode("Drip", drip, 0.0f, 200.0f, 0.0f,
+                                       {tools::dripPointNode("DripPoint", 0.0f, 200.0f, 0.0f),
+                                        tools::liquidBoxNode("DripCeiling", 0.0f, 200.0f, 0.0f, {-50.0f, 0.0f, -50.0f},
+                                                             {50.0f, 10.0f, 50.0f})}));
+  TECPlumeEffectParameters plume = tools::plumeDefaults();
+  plume.ringSize = 0, plume.steps = 0;
+  hall.nodes.push_back(tools::plumeNode("Steam", plume, 0.0f, 0.0f, 0.0f));
+  hall.nodes.push_back(tools::gloopStreamNode("Gloop", tools::gloopStreamDefaults(), 0.0f, 150.0f, 0.0f));
+  TECGooSurfaceEffectParameters goo = tools::gooSurfaceDefaults();
+  goo.cellSize = -1.0f;
+  goo.box.crc = tools::nameCrc("goobox");
+  hall.nodes.push_back(tools::liquidBoxNode("GooBox", 0.0f, 0.0f, 0.0f, {-500.0f, -50.0f, -500.0f}, {500.0f, 0.0f, 500.0f}));
+  hall.nodes.push_back(tools::gooSurfaceNode("Goo", goo, 0.0f, 0.0f, 0.0f));
   w.sectorBlock(world).sectorBlock(hall).keyword("end");
   return w;
 }
