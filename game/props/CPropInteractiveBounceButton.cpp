@@ -179,9 +179,13 @@ void CPropInteractiveBounceButton::Reactivate() {
   rearmLists();
 }
 
+int CPropInteractiveBounceButton::ShownTextureFrame() const {
+  return m_pBounceClass && m_pBounceClass->countsPresses ? m_nPressCount : IsActivated() ? 1 : 0;
+}
+
 void CPropInteractiveBounceButton::Render_Midground(TFRoomViewInfo* view) {
   if (actorResource && actorResource->IsLoaded() && m_pBounceClass)
-    actorResource->textureFrame = int16_t(m_pBounceClass->countsPresses ? m_nPressCount : IsActivated() ? 1 : 0);
+    actorResource->textureFrame = int16_t(ShownTextureFrame());
   CPropInteractiveObject::Render_Midground(view);
 }
 

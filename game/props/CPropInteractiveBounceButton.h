@@ -60,6 +60,8 @@ class CPropInteractiveBounceButton : public CPropInteractiveObject {
   void UpdateActions();
 
   bool IsEnabled() const { return (m_uBounceFlags & BOUNCEBUTTON_ENABLED) != 0; }
+  /// The texture frame the actor shows: the press count of a counting button, else 1 down and 0 up.
+  int ShownTextureFrame() const;
 
   TECInteractiveBounceButtonParameters* m_pBounceClass = nullptr;
   int32_t m_nButtonState = BOUNCEBUTTON_UP;
