@@ -11,6 +11,7 @@
 #include "game/props/CPropBlowableObject.h"
 #include "game/props/CPropHitCharger.h"
 #include "tests/props/platform_fixture.h"
+#include "tests/support/hit_driver.h"
 #include "tests/world/world_fixture.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
@@ -88,11 +89,14 @@ TEST_F(BlowTest, WithTheDefaultsABlowOf500AddsFiveAndAnIdleFrameDrainsSevenTenth
   EXPECT_EQ(blows, 20);
   EXPECT_FLOAT_EQ(every->m_fCharge, 100.0f - 0.7f);  // the frame it activated, nobody blew
   // Every other frame: each blow gains 4.3.
-  for (int b = 1; b <= 5; ++b) {
-    blow(other, 500.0f);
+  HitDriver everyOther;
+  everyOther.repeat(0, 10, 2, QMVHIT_BLOW, {0.0f, 0.0f, 500.0f}, 1.0f);
+  for (int f = 0; f < 10; ++f) {
+    everyOther.send(other, f);
     frame();
-    frame();
-    EXPECT_NEAR(other->m_fCharge, 4.3f * float(b), 1e-4f) << b;
+    if (f % 2) {
+      EXPECT_NEAR(other->m_fCharge, 4.3f * float(f / 2 + 1), 1e-4f) << f;
+    }
   }
   // Blows of a kind in neither mask are ignored.
   const float before = other->m_fCharge;

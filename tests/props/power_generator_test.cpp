@@ -14,6 +14,7 @@
 #include "game/props/CPropWindmill.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "tests/props/mover_fixture.h"
+#include "tests/support/hit_driver.h"
 #include "world/fSaveStream.h"
 
 namespace {
@@ -405,7 +406,9 @@ TEST_F(PowerTest, AChargerRunsDownPerSecondSoundsHalfASecondAndDrivesItsObjectsA
   h.generator.m_fPowerDecayRate = 6.0f;  // per second
   loadNodes({movers::gateNode("Gate", rising()), chargerNode("Charger", h)});
   CPropHitCharger* c = hitCharger("Charger");
-  c->Hit(QMVHIT_BOUNCE, nullptr, nullptr, nullptr, 5.0f);
+  HitDriver ball;
+  ball.repeat(0, 1, 1, QMVHIT_BOUNCE, {0.0f, 0.0f, -1.0f}, 5.0f);
+  EXPECT_EQ(ball.send(c, 0), 0);  // a charger answers 0
   c->Update();
   EXPECT_FLOAT_EQ(c->m_fPower, 4.9f);
   EXPECT_EQ(sfx->m_nPositionalSounds, 1);  // the charging sound
