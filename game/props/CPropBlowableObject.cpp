@@ -28,13 +28,19 @@ CSFXManager* sounds() {
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   return w ? w->m_pxSFXManager : nullptr;
 }
+/// The sound manager of the node's own world while it is the current one: a world that is going has moved the
+/// role on (its sounds are cleared with it), and another world's handles are not ours.
+CSFXManager* ownWorldSounds(const CFWorldNode* node) {
+  CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  return w && static_cast<CFMode_World*>(w) == node->World() ? w->m_pxSFXManager : nullptr;
+}
 CFWorldNodeCamera* cameraOf(CFWorldNode* node) {
   return node && node->type == FNODETYPE_CAMERA ? static_cast<CFWorldNodeCamera*>(node) : nullptr;
 }
 }  // namespace
 
 CPropBlowableObject::~CPropBlowableObject() {
-  stopSpinSound();
+  if (CSFXManager* m = m_pSpinSound ? ownWorldSounds(this) : nullptr) m->StopSound(m_pSpinSound);
   if (m_pSpinEffect && m_pSpinEffect->ptrToMe == &m_pSpinEffect) m_pSpinEffect->ptrToMe = nullptr;
 }
 
