@@ -204,6 +204,22 @@ void CSFXManager::SetSoundVolume(int handle, int volume) {
     bsSetChannelVolume(int(s->voice), volume);
 }
 
+void CSFXManager::ShiftSoundResourceFrequency(int handle, float semitones) {
+  TSound* s = find(handle);
+  if (!s || !playing(*s)) return;
+  if (s->patch) {
+    bsSetPatchPitchShift(s->voice, semitones);
+    return;
+  }
+  const int channel = int(s->voice);
+  bsSetChannelPitchShift(channel, semitones, bSoundChannel[channel].distancePitchShift);
+}
+
+int CSFXManager::IsSoundHandlePlaying(int handle) {
+  TSound* s = find(handle);
+  return s && playing(*s) ? 1 : 0;
+}
+
 void CSFXManager::StopSound(int handle) {
   m_nLastStoppedSound = handle;
   ++m_nStoppedSounds;

@@ -41,6 +41,10 @@ class CSFXManager {
                                unsigned int level, float delay);
   /// Sets a started sound's volume (0-255).
   void SetSoundVolume(int handle, int volume);
+  /// Shifts a started sound's frequency by semitones (12 an octave; a patch's kept within ±24).
+  void ShiftSoundResourceFrequency(int handle, float semitones);
+  /// 1 while the sound of that handle, started by this manager, still plays.
+  int IsSoundHandlePlaying(int handle);
   /// Stops the sound of that handle; a finished or unknown handle does nothing.
   void StopSound(int handle);
   /// Stops the sounds started with that play id.

@@ -10,6 +10,8 @@ class CStringCRC {
   enum : int {
     MENU_ON = 0,
     BREATHE = 2,
+    CHARGE = 18,                 // the hit charger's charging, with
+    ACTIVATED = 341,             // its full loop
     POP = 120,                   // a checkpoint marker's first reach, then
     ENDBREATHE = 121,
     DOOR_OPEN = 139,             // the smart door's transitions and idles

@@ -5,7 +5,10 @@
 #include "framework/CFTransform.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/player/CPropMainCharacter.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/HudHooks.h"
 #include "game/props/CPropObjectMover.h"
+#include "game/props/CPropPowerGenerator.h"
 
 namespace {
 constexpr int32_t kMethodDirect = 3;
@@ -41,6 +44,15 @@ void CMainCharacterStateOperate::GainFocus() {
   }
   mover->ExcludeFromSimulation(1);
   mover->PerformActivationActions(1);
+  if (CPropPowerGenerator* g = measuredGenerator()) {
+    CPropPowerGenerator::ms_fPowerGenerated = g->PowerFraction();
+    gHudShowOverlayByType(g_globalData.m_pxOverlayManager, POWERGENERATOR_HUD_VARIABLE);
+  }
+}
+
+CPropPowerGenerator* CMainCharacterStateOperate::measuredGenerator() const {
+  CPropPowerGenerator* g = gPowerGeneratorOf(mover);
+  return g && g->m_pMoverClass && g->m_pMoverClass->m_nOperationMethod == kMethodDirect ? g : nullptr;
 }
 
 void CMainCharacterStateOperate::Input() {
@@ -66,6 +78,7 @@ void CMainCharacterStateOperate::Update() { Player()->StopMovement(); }
 
 void CMainCharacterStateOperate::LoseFocus() {
   if (!mover) return;
+  if (measuredGenerator()) gHudHideOverlayByType(g_globalData.m_pxOverlayManager, POWERGENERATOR_HUD_VARIABLE, 0);
   mover->PlayMoverSound(mover->m_uReleaseSound);
   mover->ExcludeFromSimulation(0);
   mover->PerformActivationActions(0);

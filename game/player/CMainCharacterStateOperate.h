@@ -3,13 +3,15 @@
 // of the simulation and its start list runs; each frame the player operates
 // it by its method; letting go (B released, the mover completed, or a
 // counted mover's objects all at their end) plays its release sound, puts it
-// back, runs its stop list and gives it its release boost.
+// back, runs its stop list and gives it its release boost. A power generator
+// worked by the direct measure shows the HUD's power bar while worked.
 #pragma once
 #include <cstdint>
 
 #include "game/player/CMainCharacterState.h"
 
 class CPropObjectMover;
+class CPropPowerGenerator;
 class CFWorldNode;
 
 class CMainCharacterStateOperate : public CMainCharacterState {
@@ -29,4 +31,8 @@ class CMainCharacterStateOperate : public CMainCharacterState {
   float gestureInput = 0.0f;
   /// The measure of the direct method (3), 0 to 2.
   float directMeasure = 1.0f;
+
+ private:
+  /// The mover as a power generator worked by the direct measure, whose power the HUD's bar shows; else null.
+  CPropPowerGenerator* measuredGenerator() const;
 };

@@ -14,6 +14,7 @@
 #include "game/effects/UtilEffects.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/props/CPropMotionControlledObject.h"
+#include "game/props/CPropPowerGenerator.h"
 #include "kernel/debug.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeGroup.h"
@@ -351,8 +352,9 @@ int CPropObjectMover::UserFunction2(void* cursor) {
 
 CPropObjectMover* gObjectMoverOf(CFWorldNode* node) {
   if (!node || !fObjectMoverSettings(node->entityClass)) return nullptr;
-  if (fFindRegisteredNodeFactory(node->classNameCrc) != NodeFactory_CPropObjectMover) return nullptr;
-  return static_cast<CPropObjectMover*>(node);
+  if (fFindRegisteredNodeFactory(node->classNameCrc) == NodeFactory_CPropObjectMover)
+    return static_cast<CPropObjectMover*>(node);
+  return gPowerGeneratorOf(node);
 }
 
 CFWorldNode* NodeFactory_CPropObjectMover() { return gNodeFactory<CPropObjectMover>(); }

@@ -100,7 +100,7 @@ class CPropObjectMover : public CPropGameObject {
   void showCrank();
 };
 
-/// The node as an object mover (its factory made it, its class 326 or derived), else null.
+/// The node as an object mover (its factory or a power generator's made it, its class 326 or derived), else null.
 CPropObjectMover* gObjectMoverOf(CFWorldNode* node);
 
 CFWorldNode* NodeFactory_CPropObjectMover();

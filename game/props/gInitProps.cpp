@@ -27,6 +27,12 @@
 #include "game/props/CPropInteractiveSpawnButton.h"
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
+#include "game/props/CPropPowerGenerator.h"
+#include "game/props/CPropWindmill.h"
+#include "game/props/CPropHitCharger.h"
+#include "game/props/CPropInteractiveBounceButton.h"
+#include "game/props/CPropInteractiveBouncePeg.h"
+#include "game/props/CPropBlowableObject.h"
 #include "game/props/CPropPickup.h"
 #include "game/props/CRefPointSpritePickup.h"
 #include "game/props/CPropBouncyLiftPlatform.h"
@@ -84,10 +90,16 @@ void gInitProps() {
   gSetNodeFactory("CSmartDoorHelper", NodeFactory_CSmartDoorHelper);
   gSetNodeFactory("CPropMotionControlledObject", NodeFactory_CPropMotionControlledObject);
   gSetNodeFactory("CPropObjectMover", NodeFactory_CPropObjectMover);
+  gSetNodeFactory("CPropPowerGenerator", NodeFactory_CPropPowerGenerator);
+  gSetNodeFactory("CPropWindmill", NodeFactory_CPropWindmill);
+  gSetNodeFactory("CPropHitCharger", NodeFactory_CPropHitCharger);
   gSetNodeFactory("CPropInteractiveObject", NodeFactory_CPropInteractiveObject);
   gSetNodeFactory("CPropInteractiveButton", NodeFactory_CPropInteractiveButton);
   gSetNodeFactory("CPropInteractiveSavePoint", NodeFactory_CPropInteractiveSavePoint);
   gSetNodeFactory("CPropInteractiveSpawnButton", NodeFactory_CPropInteractiveSpawnButton);
+  gSetNodeFactory("CPropInteractiveBounceButton", NodeFactory_CPropInteractiveBounceButton);
+  gSetNodeFactory("CPropInteractiveBouncePeg", NodeFactory_CPropInteractiveBouncePeg);
+  gSetNodeFactory("CPropBlowableObject", NodeFactory_CPropBlowableObject);
   gSetNodeFactory("CPropHazard", NodeFactory_CPropHazard);
   gSetNodeFactory("CPropAnimHazard", NodeFactory_CPropAnimHazard);
   gSetNodeFactory("CPropTripAnimHazard", NodeFactory_CPropTripAnimHazard);

@@ -110,9 +110,7 @@ const TFSimpleVerbRow& rowOf(const char* name) {
 // Each action whose object is not built yet logs its name once and does nothing. First of the file: each logs
 // only once in the process.
 TEST_F(ActionsTest, ActionsNotBuiltLogOnce) {
-  const char* const names[] = {"ActivateBounceButton",
-                               "EnableBounceButton",
-                               "ActivateTurret",
+  const char* const names[] = {"ActivateTurret",
                                "ActivateTurretGroup",
                                "ResetTurretGroup",
                                "Staggered Activate"};

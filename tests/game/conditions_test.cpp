@@ -58,9 +58,7 @@ const TFSimpleVerbRow& rowOf(const char* name) {
 // other tests evaluate these conditions too, and each logs only once.
 TEST_F(ConditionsTest, ConditionsNotBuiltLogOnceAndAnswerFalse) {
   const char* const names[] = {
-      "IsBounceButtonLive", "IsInRangeToActivateBounceButton", "IsBounceButtonActive",
-      "IsReactiveObjectDestroyed", "IsCharacterDefeated", "IsGroupDefeated", "IsCharacterWinching",
-      "HasPowerBeenGenerated", "IsPowerFullyGenerated", "IsHitChargerFullyCharged", "IsSnivvetNetted",
+      "IsReactiveObjectDestroyed", "IsCharacterDefeated", "IsGroupDefeated", "IsSnivvetNetted",
       "FinishedRoofTopBossAttack", "IsLaserBeingReflected", "AreAllNodesDestroyedInGroup", "IsOnShrinkRay",
       "HudObjectiveCollected", "HasConversationPlayed", "HasMiniGameFinished",
       "HasWonMiniGame", "PlacedPieceInCorrectBucket", "PlacedPieceInWrongBucket", "HasClearedFloorRev",

@@ -4,7 +4,8 @@
 // (which activates the checkpoints the copy names), into a small level whose nodes keep state: a condition with a two-entry
 // list, a portal, a snapshot-flagged effect, a checkpoint box, a scenic prop
 // with an animating actor, an object mover, a motion-controlled object, an
-// interactive object, a button, a lift, a crumbling platform and the player in flight, whose record ends
+// interactive object, a button, a power generator, a windmill, a hit charger, a bounce button, a bounce peg,
+// a lift, a crumbling platform and the player in flight, whose record ends
 // with its flying camera's. Seeds are snapshots of that level, one
 // with the prop's queue records, one naming the checkpoint.
 #include <algorithm>
@@ -28,7 +29,11 @@
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropAnimHazard.h"
 #include "game/props/CPropCrumblingPlatform.h"
+#include "game/props/CPropHitCharger.h"
+#include "game/props/CPropInteractiveBounceButton.h"
+#include "game/props/CPropInteractiveBouncePeg.h"
 #include "game/props/CPropInteractiveButton.h"
+#include "game/props/CPropWindmill.h"
 #include "game/props/CPropLiftPlatform.h"
 #include "game/props/CPropMotionVectorPlatform.h"
 #include "game/props/CPropSprintBlock.h"
@@ -106,6 +111,22 @@ void startRuntime() {
     CFWorldNode* button = NodeFactory_CPropInteractiveButton();
     button->entityClass = frGetEntityClass(fInteractiveButtonDescriptor.nameCrc, 1);
     attach(sector, button, "button");
+    // The power generators' words after the mover's, and the bounce button's and peg's after the interactive
+    // object's.
+    const struct {
+      TFNodeFactory factory;
+      const TFEntityClassDescriptor* descriptor;
+      const char* name;
+    } charged[] = {{NodeFactory_CPropPowerGenerator, &fPowerGeneratorDescriptor, "generator"},
+                   {NodeFactory_CPropWindmill, &fWindmillDescriptor, "windmill"},
+                   {NodeFactory_CPropHitCharger, &fHitChargerDescriptor, "charger"},
+                   {NodeFactory_CPropInteractiveBounceButton, &fInteractiveBounceButtonDescriptor, "bounce button"},
+                   {NodeFactory_CPropInteractiveBouncePeg, &fInteractiveBouncePegDescriptor, "peg"}};
+    for (const auto& c : charged) {
+      CFWorldNode* n = c.factory();
+      n->entityClass = frGetEntityClass(c.descriptor->nameCrc, 1);
+      attach(sector, n, c.name);
+    }
     // Hazards: the base record and the anim hazard's, which adds a word.
     CFWorldNode* hazard = NodeFactory_CPropHazard();
     hazard->entityClass = frGetEntityClass(fHazardDescriptor.nameCrc, 1);

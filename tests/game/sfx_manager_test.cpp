@@ -189,3 +189,19 @@ TEST_F(SFXManager, TheReverbReachesTheEngine) {
 }
 
 }  // namespace
+
+TEST_F(SFXManager, AShiftReachesItsChannelAndAStoppedHandleIsNoLongerPlaying) {
+  const int loop = sfx->PlayAdvancedSound(kBeep, 200, 1, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
+  const int channel = channelOf(beep);
+  ASSERT_GE(channel, 0);
+  EXPECT_EQ(sfx->IsSoundHandlePlaying(loop), 1);
+  const int before = bsGetChannelFrequency(channel);
+  sfx->ShiftSoundResourceFrequency(loop, 12.0f);
+  EXPECT_FLOAT_EQ(bSoundChannel[channel].pitchShift, 12.0f);
+  EXPECT_NEAR(bsGetChannelFrequency(channel), 2 * before, 2);
+  sfx->ShiftSoundResourceFrequency(0, -12.0f);  // no sound's handle
+  EXPECT_FLOAT_EQ(bSoundChannel[channel].pitchShift, 12.0f);
+  sfx->StopSound(loop);
+  EXPECT_EQ(sfx->IsSoundHandlePlaying(loop), 0);
+  EXPECT_EQ(sfx->IsSoundHandlePlaying(0), 0);
+}

@@ -6,6 +6,8 @@
 #include "game/core/CGameManagers.h"
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
+#include "game/props/CPropPowerGenerator.h"
+#include "tests/game/hud_call_log.h"
 #include "tests/support/mechanism_nodes.h"
 #include "tests/support/player_world.h"
 
@@ -29,7 +31,8 @@ struct PlayerOperateTest : PlayerWorldTest {
   void SetUp() override {
     PlayerWorldTest::SetUp();
     gameWorld->m_pxTriggerBoxManager = g_levelManagerHooks.createTriggerBoxManager();
-    for (const char* name : {"CTriggerBoxOperator", "CPropMotionControlledObject", "CPropObjectMover"})
+    for (const char* name :
+         {"CTriggerBoxOperator", "CPropMotionControlledObject", "CPropObjectMover", "CPropPowerGenerator"})
       frRegisterNodeFactory(name, gBuiltNodeFactory(name));
     held = gameWorld->soundContext;
     gameWorld->soundContext = &sounds;
@@ -39,7 +42,7 @@ struct PlayerOperateTest : PlayerWorldTest {
     PlayerWorldTest::TearDown();
   }
   /// A crank of that object type and release boost driving "Gate", in a box around the player.
-  void loadCrank(int32_t objectType, float releaseBoost = 0.0f, int32_t method = 3) {
+  void loadCrank(int32_t objectType, float releaseBoost = 0.0f, int32_t method = 3, bool generator = false) {
     TECMotionControlledObjectParameters gate = mechanisms::motionDefaults();
     gate.m_bTranslates = 1;
     gate.m_vTranslationOffset[1] = 100.0f;
@@ -52,6 +55,9 @@ struct PlayerOperateTest : PlayerWorldTest {
     crank.m_fReleaseBoost = releaseBoost;
     crank.m_uReleaseSoundCRC = mechanisms::crcOf("creak");
     crank.m_pControlObject1.crc = mechanisms::crcOf("Gate");
+    TECPowerGeneratorParameters power = *fPowerGeneratorSettings(fGlobalEntityClasses[FENTCLASS_POWERGENERATOR]);
+    power.mover = crank;
+    power.m_fMaxPower = 200.0f;
     tools::WorldNode stand;
     stand.name = "Stand";
     stand.record.transformKind = 1;
@@ -59,7 +65,10 @@ struct PlayerOperateTest : PlayerWorldTest {
     loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(),
               {mechanisms::plainNode("Gate", "CPropMotionControlledObject", fMotionControlledObjectDescriptor, gate,
                                      0.0f, 0.0f, 300.0f),
-               mechanisms::plainNode("Crank", "CPropObjectMover", fObjectMoverDescriptor, crank, 0.0f, 0.0f, 50.0f),
+               generator ? mechanisms::plainNode("Crank", "CPropPowerGenerator", fPowerGeneratorDescriptor, power, 0.0f,
+                                                 0.0f, 50.0f)
+                         : mechanisms::plainNode("Crank", "CPropObjectMover", fObjectMoverDescriptor, crank, 0.0f,
+                                                 0.0f, 50.0f),
                stand, mechanisms::operatorBox("Box", "Crank", "Stand", {0.0f, 0.0f, 0.0f}, 40.0f)});
     mover = gObjectMoverOf(node("Crank"));
     ASSERT_NE(mover, nullptr);
@@ -130,6 +139,34 @@ TEST_F(PlayerOperateTest, TheClassBoostIsGivenOnLettingGoAndOtherMethodsTakeTheG
   for (int f = 0; f < 3; ++f) frameWithBoxes();
   EXPECT_STREQ(current(), "Move");
   EXPECT_FLOAT_EQ(mover->m_fActiveReleaseBoost, 0.75f);
+}
+
+// Worked by the measure, a power generator shows the HUD's power bar from its fraction while it is worked.
+TEST_F(PlayerOperateTest, AGeneratorWorkedByTheMeasureShowsThePowerBarWhileWorked) {
+  HudCallLog::install();
+  COverlayManager* overlays = g_hudHooks.create();
+  g_globalData.m_pxOverlayManager = overlays;
+  loadCrank(0, 0.0f, 3, true);
+  CPropPowerGenerator* g = gPowerGeneratorOf(node("Crank"));
+  ASSERT_NE(g, nullptr);
+  g->m_pGeneratorClass->m_nPowerDecayMode = POWERGENERATOR_DECAY_KEEP;
+  g->m_fPower = 50.0f;
+  CPropPowerGenerator::ms_fPowerGenerated = 0.0f;
+  start();
+  ground(true);
+  for (int f = 0; f < 6 && snivvet->states.Operate.mover == nullptr; ++f) {
+    frameWithBoxes();
+    ground(true);
+  }
+  ASSERT_STREQ(current(), "Operate");
+  EXPECT_EQ(HudCallLog::shown[POWERGENERATOR_HUD_VARIABLE], 1);
+  EXPECT_GE(CPropPowerGenerator::ms_fPowerGenerated, 0.25f);  // and more as it is worked
+  for (int f = 0; f < 12 && std::string(current()) == "Operate"; ++f) frameWithBoxes();
+  EXPECT_STREQ(current(), "Move");
+  EXPECT_EQ(HudCallLog::hidden[POWERGENERATOR_HUD_VARIABLE], 1);
+  g_globalData.m_pxOverlayManager = nullptr;
+  g_hudHooks.destroy(overlays);
+  HudCallLog::uninstall();
 }
 
 }  // namespace player_world

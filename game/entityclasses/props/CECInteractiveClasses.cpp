@@ -32,3 +32,12 @@ TECInteractiveButtonParameters* fInteractiveButtonSettings(CFEntityClass* c) {
 TECInteractiveSpawnButtonParameters* fInteractiveSpawnButtonSettings(CFEntityClass* c) {
   return pickup_rows::settingsOf<TECInteractiveSpawnButtonParameters>(c, FENTCLASS_INTERACTIVESPAWNBUTTON);
 }
+TECInteractiveBounceButtonParameters* fInteractiveBounceButtonSettings(CFEntityClass* c) {
+  return pickup_rows::settingsOf<TECInteractiveBounceButtonParameters>(c, FENTCLASS_INTERACTIVEBOUNCEBUTTON);
+}
+TECInteractiveBouncePegParameters* fInteractiveBouncePegSettings(CFEntityClass* c) {
+  return pickup_rows::settingsOf<TECInteractiveBouncePegParameters>(c, FENTCLASS_INTERACTIVEBOUNCEPEG);
+}
+TECBlowableObjectParameters* fBlowableObjectSettings(CFEntityClass* c) {
+  return pickup_rows::settingsOf<TECBlowableObjectParameters>(c, FENTCLASS_BLOWABLEOBJECT);
+}

@@ -310,3 +310,9 @@ TECInteractiveObjectParameters* fInteractiveObjectSettings(CFEntityClass* c);
 TECInteractiveButtonParameters* fInteractiveButtonSettings(CFEntityClass* c);
 /// The spawn-button values of a class of id 375 or derived from it, else null.
 TECInteractiveSpawnButtonParameters* fInteractiveSpawnButtonSettings(CFEntityClass* c);
+/// The bounce-button values of a class of id 110 or derived from it, else null.
+TECInteractiveBounceButtonParameters* fInteractiveBounceButtonSettings(CFEntityClass* c);
+/// The bounce-peg values of a class of id 147 or derived from it, else null.
+TECInteractiveBouncePegParameters* fInteractiveBouncePegSettings(CFEntityClass* c);
+/// The blowable values of a class of id 69 or derived from it, else null.
+TECBlowableObjectParameters* fBlowableObjectSettings(CFEntityClass* c);

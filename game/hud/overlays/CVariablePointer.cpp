@@ -7,6 +7,7 @@
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/hud/overlays/HudVariableSources.h"
+#include "game/props/CPropPowerGenerator.h"
 
 THudPlayerValues g_xHudPlayerValues{};
 THudStaticValues g_xHudStaticValues{};
@@ -144,7 +145,7 @@ void CVariablePointer::Reset() {
     case 64: bind(VARKIND_STRINGID, &s.trainCountdownCRC); break;
     case 65: bind(VARKIND_STRINGID, &s.ownershipInfoStringCRC); break;
     case 68: playerValue(VARKIND_REAL, &p.giantGrowlCount); reals(0.0f, 3.0f); break;
-    case 69: bind(VARKIND_REAL, &s.powerGenerated); reals(0.0f, 1.0f); break;
+    case 69: bind(VARKIND_REAL, &CPropPowerGenerator::ms_fPowerGenerated); reals(0.0f, 1.0f); break;
     case 71: case 72: {
       const int type = v == 71 ? PICKUPTYPE_SEEDA : PICKUPTYPE_SEEDB;
       bind(VARKIND_INT, world && progress ? &progress->m_anLevelPickupCount[type] : nullptr, VARSOURCE_WORLD);

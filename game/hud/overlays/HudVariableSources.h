@@ -62,7 +62,6 @@ struct THudStaticValues {
   float trainState;
   uint32_t trainCountdownCRC;
   uint32_t ownershipInfoStringCRC;
-  float powerGenerated;
   float stationHealth;
   float maxStationHealth;
   float asteroidsTimeRemaining;

@@ -1,6 +1,7 @@
-// The actions on buttons, turrets, the cannon, platforms, hidden nodes and
+// The actions on buttons, bounce buttons, turrets, the cannon, platforms, hidden nodes and
 // checkpoints.
 #include "game/props/CPropCannon.h"
+#include "game/props/CPropInteractiveBounceButton.h"
 #include "game/props/CPropInteractiveObject.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
 #include "game/props/CPropMotionVectorPlatform.h"
@@ -14,8 +15,26 @@
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "simulation/nodes/fSimulationVerbs.h"
 
-FACTION_NOT_BUILT(ActivateBounceButton)
-FACTION_NOT_BUILT(EnableBounceButton)
+// The bounce-button actions leave a node of another kind, or none, alone.
+namespace {
+CPropInteractiveBounceButton* bounceButtonOf(CFWorldNode* node) {
+  return fIsNodeOfClass(node, FCLASS_INTERACTIVEBOUNCEBUTTON) ? gBounceButtonOf(node) : nullptr;
+}
+}  // namespace
+
+int EnableBounceButton(CFFunctionActionParms* parms) {
+  const TFVerbNodeTwoBytes& p = static_cast<CFEnableBounceButton*>(parms)->parameters;
+  if (CPropInteractiveBounceButton* b = bounceButtonOf(p.node.node)) b->EnableButton(p.first, 0, p.second);
+  return 1;
+}
+FVERB_FACTORY(EnableBounceButton)
+
+int ActivateBounceButton(CFFunctionActionParms* parms) {
+  const TFVerbNodeFlag& p = static_cast<CFActivateBounceButton*>(parms)->parameters;
+  if (CPropInteractiveBounceButton* b = bounceButtonOf(p.node.node)) b->Activate(uint8_t(p.flag));
+  return 1;
+}
+FVERB_FACTORY(ActivateBounceButton)
 // Only an interactive object is reactivated; any other node, or none, is left alone.
 int ReactivateInteractiveObject(CFFunctionActionParms* parms) {
   if (CPropInteractiveObject* o =

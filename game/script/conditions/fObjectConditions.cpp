@@ -11,24 +11,21 @@
 #include "game/props/CPropSplinePlatform.h"
 #include "game/props/CPropSprintBlock.h"
 #include "game/cameras/CSplineManager.h"
+#include "game/player/CPropMainCharacter.h"
+#include "game/props/CPropHitCharger.h"
+#include "game/props/CPropInteractiveBounceButton.h"
 #include "game/props/CPropInteractiveButton.h"
+#include "game/props/CPropWindmill.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "game/script/fVerbNotBuilt.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "world/fVerbFactories.h"
 
-// Buttons, reactive objects and hazards, characters and groups, winches and
-// power, the net-copter, the roof-top boss, destroyable objects, the shrink ray; and the spline NPC's catch.
-FCONDITION_NOT_BUILT(IsBounceButtonLive)
-FCONDITION_NOT_BUILT(IsInRangeToActivateBounceButton)
-FCONDITION_NOT_BUILT(IsBounceButtonActive)
+// Reactive objects, characters and groups, the net-copter, the roof-top boss, destroyable objects, the shrink
+// ray; and the spline NPC's catch.
 FCONDITION_NOT_BUILT(IsReactiveObjectDestroyed)
 FCONDITION_NOT_BUILT(IsCharacterDefeated)
 FCONDITION_NOT_BUILT(IsGroupDefeated)
-FCONDITION_NOT_BUILT(IsCharacterWinching)
-FCONDITION_NOT_BUILT(HasPowerBeenGenerated)
-FCONDITION_NOT_BUILT(IsPowerFullyGenerated)
-FCONDITION_NOT_BUILT(IsHitChargerFullyCharged)
 FCONDITION_NOT_BUILT(IsSnivvetNetted)
 FCONDITION_NOT_BUILT(FinishedRoofTopBossAttack)
 FCONDITION_NOT_BUILT(IsLaserBeingReflected)
@@ -41,6 +38,72 @@ int IsDumrelCatchable(CFFunctionActionParms* parms) {
   return npc ? npc->IsCatchable() : 0;
 }
 FVERB_FACTORY(IsDumrelCatchable)
+
+// The bounce buttons' bits; a node that is no bounce button, or none, answers false.
+namespace {
+int bounceButtonBit(CFWorldNode* node, uint32_t bit) {
+  const CPropInteractiveBounceButton* b = fIsNodeOfClass(node, FCLASS_INTERACTIVEBOUNCEBUTTON) ? gBounceButtonOf(node)
+                                                                                               : nullptr;
+  return b && (b->m_uInteractiveFlags & bit) ? 1 : 0;
+}
+}  // namespace
+
+int IsBounceButtonLive(CFFunctionActionParms* parms) {
+  return bounceButtonBit(static_cast<CFIsBounceButtonLive*>(parms)->parameters.node.node,
+                         INTERACTIVE_IN_ACTIVATION_ZONE);
+}
+FVERB_FACTORY(IsBounceButtonLive)
+
+// Nothing sets the bit it reads: it answers false for every button.
+int IsInRangeToActivateBounceButton(CFFunctionActionParms* parms) {
+  return bounceButtonBit(static_cast<CFIsInRangeToActivateBounceButton*>(parms)->parameters.node.node,
+                         INTERACTIVE_ACTIVATION_READY);
+}
+FVERB_FACTORY(IsInRangeToActivateBounceButton)
+
+int IsBounceButtonActive(CFFunctionActionParms* parms) {
+  return bounceButtonBit(static_cast<CFIsBounceButtonActive*>(parms)->parameters.node.node, INTERACTIVE_ACTIVATED);
+}
+FVERB_FACTORY(IsBounceButtonActive)
+
+// Power: only a windmill reports power made; a plain generator or a charger, or any other node, answers false.
+int HasPowerBeenGenerated(CFFunctionActionParms* parms) {
+  const TFVerbNodeFloat& p = static_cast<CFHasPowerBeenGenerated*>(parms)->parameters;
+  const CPropPowerGenerator* g = fIsNodeOfClass(p.node.node, FCLASS_WINDMILL) ? gPowerGeneratorOf(p.node.node)
+                                                                              : nullptr;
+  return g && g->m_fPower >= p.value ? 1 : 0;
+}
+FVERB_FACTORY(HasPowerBeenGenerated)
+
+// A generator's store at its maximum; a charger's controlled objects at their end.
+int IsPowerFullyGenerated(CFFunctionActionParms* parms) {
+  CFWorldNode* node = static_cast<CFIsPowerFullyGenerated*>(parms)->parameters.node.node;
+  const CPropPowerGenerator* g = fIsNodeOfClass(node, FCLASS_POWERGENERATOR) ? gPowerGeneratorOf(node) : nullptr;
+  return g && g->m_bAllAtEnd ? 1 : 0;
+}
+FVERB_FACTORY(IsPowerFullyGenerated)
+
+int IsHitChargerFullyCharged(CFFunctionActionParms* parms) {
+  CFWorldNode* node = static_cast<CFIsHitChargerFullyCharged*>(parms)->parameters.node.node;
+  const CPropHitCharger* c = fIsNodeOfClass(node, FCLASS_HITCHARGER) ? gHitChargerOf(node) : nullptr;
+  return c && c->m_bFullyCharged ? 1 : 0;
+}
+FVERB_FACTORY(IsHitChargerFullyCharged)
+
+// The player working that very mover now: its operating state current, no change to another pending.
+int IsCharacterWinching(CFFunctionActionParms* parms) {
+  const TFVerbNodeNode& p = static_cast<CFIsCharacterWinching*>(parms)->parameters;
+  CPropObjectMover* mover = fIsNodeOfClass(p.other.node, FCLASS_OBJECTMOVER) ? gObjectMoverOf(p.other.node) : nullptr;
+  CPropBase* prop = gPropBaseOf(p.node.node);
+  if (!mover || !prop || prop->GetType() != QMVPROPTYPE_MAINCHARACTER) return 0;
+  auto* player = static_cast<CPropMainCharacter*>(prop);
+  const Util_CStateSystem& states = player->stateSystem;
+  return states.GetCurrentState() == &player->states.Operate && !states.pendingState &&
+                 player->states.Operate.mover == mover
+             ? 1
+             : 0;
+}
+FVERB_FACTORY(IsCharacterWinching)
 
 // A node that is no button or interactive object, or none, answers false.
 int IsButtonActive(CFFunctionActionParms* parms) {

@@ -3,6 +3,7 @@
 // smoothing rate that would read past the power table.
 #include <cmath>
 
+#include "game/props/CPropPowerGenerator.h"
 #include "tests/game/hud/hud_fixture.h"
 
 namespace {
@@ -65,6 +66,17 @@ TEST_F(OverlayBaseTest, ARateOfHalfCoversHalfTheGapInOneSixtiethAndThreeQuarters
     o->Update();
     EXPECT_FLOAT_EQ(o->m_xDisplay.f, c.expected) << c.dt;
   }
+}
+
+// The power bar reads the fraction of the generator last powered up or run down.
+TEST_F(OverlayBaseTest, ThePowerBarShowsTheGeneratorsSharedFraction) {
+  CPropPowerGenerator::ms_fPowerGenerated = 0.25f;
+  COverlayVariableSet* o = overlay([](TECVariableOverlaySetParameters& p) {
+    p.variable = POWERGENERATOR_HUD_VARIABLE;
+    p.noShowOnChange = 1;
+  });
+  EXPECT_FLOAT_EQ(o->m_xDisplay.f, 0.25f);
+  CPropPowerGenerator::ms_fPowerGenerated = 0.0f;
 }
 
 TEST_F(OverlayBaseTest, AnAngleTakesTheShortWayThroughPi) {
