@@ -111,7 +111,7 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // wind cone and the falling leaves, the eleven blocks of the effects whose nodes are not built, the nine HUD
   // overlay classes with values tied to the world, pulsing, paging and helping, the two halos, the shockwave and
   // the four lasers, the pointer and flying reticules, and the NPC extra and the catchable spline NPC.
-  EXPECT_EQ(described, 258);
+  EXPECT_EQ(described, 262);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -240,7 +240,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   // the five light sources, the override table's, speech manager's, pool manager's and reactive-objects manager's
   // classes, the spawn point, the grapple target, the spline trigger and the sprite manager, the four HUD
   // classes without values and the band's reticule overlay.
-  EXPECT_EQ(named, 1 + 258 + 2 + 4 + 5 + 4 + 4 + 4 + 1);
+  EXPECT_EQ(named, 1 + 262 + 2 + 4 + 5 + 4 + 4 + 4 + 1);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

@@ -6,7 +6,6 @@
 #include "game/entityclasses/overlays/CECWorldOverlayClasses.h"
 #include "game/hud/overlays/WorldOverlayProjection.h"
 #include "game/props/CMessageManager.h"
-#include "world/fNodeFactories.h"
 
 CFWorldNode* NodeFactory_COverlayFloatingText() { return gNodeFactory<COverlayFloatingText>(); }
 
@@ -14,10 +13,7 @@ namespace {
 COverlayFloatingText* floating(CFWorldNodeOverlay* o) { return static_cast<COverlayFloatingText*>(o); }
 const COverlayFloatingText* floating(const CFWorldNodeOverlay* o) { return static_cast<const COverlayFloatingText*>(o); }
 
-CFWorldNodeOverlay* asFloatingText(CFWorldNode* node) {
-  if (!node || fFindRegisteredNodeFactory(node->classNameCrc) != NodeFactory_COverlayFloatingText) return nullptr;
-  return static_cast<COverlayFloatingText*>(node);
-}
+CFWorldNodeOverlay* asFloatingText(CFWorldNode* node) { return dynamic_cast<COverlayFloatingText*>(node); }
 void setOverlayString(CFWorldNodeOverlay* o, unsigned short* text, unsigned int owner) {
   floating(o)->SetOverlayString(text, owner);
 }
