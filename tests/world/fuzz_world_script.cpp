@@ -26,6 +26,7 @@
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECProjectileClasses.h"
+#include "game/entityclasses/props/CECReactiveClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECLiftPlatformClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
@@ -774,7 +775,8 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
         &fInteractiveSpawnButtonDescriptor, &fInteractiveSavePointDescriptor, &fInteractiveBouncePegDescriptor,
         &fBlowableObjectDescriptor, &fHazardDescriptor, &fAnimHazardDescriptor,
         &fNetCoptersAnimHazardDescriptor, &fTripAnimHazardDescriptor, &fEffectHazardDescriptor, &fPylonHazardDescriptor,
-        &fFoliageDescriptor, &fSkyDomeDescriptor}) {
+        &fReactiveObjectDescriptor, &fReactiveObjectBossFlasherDescriptor, &fPropDestructableObjectDescriptor,
+        &fBlockObjectDescriptor, &fFoliageDescriptor, &fSkyDomeDescriptor}) {
     tools::WorldNode n;
     n.name = std::string("Prop") + std::to_string(boxSeed);
     if (d == &fEffectHazardDescriptor) n.className = "CPropEffectHazard";  // a data-only class: the file names it
