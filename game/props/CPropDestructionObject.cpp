@@ -96,8 +96,9 @@ void CPropDestructionObject::switchAttachedEffects() {
       if (!ofClass(n, DESTRUCTION_CHAIN_EFFECT_CLASS)) effect->SwitchOff();
       continue;
     }
-    if (ofClass(n, FENTCLASS_DEFAULTPARTICLESYSTEM)) {
-      auto* system = static_cast<CFWorldNodeParticleSystem*>(n);
+    // A particle class on a node no particle factory made (the keyword's plain effect) has no emitter.
+    auto* system = ofClass(n, FENTCLASS_DEFAULTPARTICLESYSTEM) ? dynamic_cast<CFWorldNodeParticleSystem*>(n) : nullptr;
+    if (system) {
       system->SwitchOff();
       system->UpdateAttachment();
       // No trail from where it was.

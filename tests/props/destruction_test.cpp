@@ -10,6 +10,8 @@
 #include "game/core/CGameProgress.h"
 #include "game/props/CPickupManager.h"
 #include "game/props/CRefPointSpritePickup.h"
+#include "nodes/CFWorldNodeEffect.h"
+#include "tests/props/projectile_fixture.h"
 #include "tests/props/reactive_fixture.h"
 
 namespace reactive {
@@ -170,6 +172,25 @@ TEST_F(DestructionTest, TheCameraShakesWithTheClassesFourValuesAndFiveZsFlyFromT
     ASSERT_NE(z->currentTransform, nullptr);
     EXPECT_NEAR(z->currentTransform->position[1], crate->currentTransform->position[1] + 60.0f, 1.0f);
   }
+}
+
+TEST_F(DestructionTest, AShownEffectAttachedGoesOffAndAHiddenOneComesOn) {
+  load({destructionNode("Crate", [](TECPropDestructableObjectParameters&) {})},
+       {projectiles::effectNode("Smoke"), projectiles::effectNode("Sparks")});
+  CPropDestructionObject* crate = object("Crate");
+  auto* smoke = static_cast<CFWorldNodeEffect*>(node("Smoke"));
+  auto* sparks = static_cast<CFWorldNodeEffect*>(node("Sparks"));
+  ASSERT_EQ(smoke->type, FNODETYPE_EFFECT);
+  smoke->MakeAttachment(crate, 0, 0, nullptr);
+  sparks->MakeAttachment(crate, 0, 0, nullptr);
+  smoke->ShowNode(1);
+  smoke->effectFlags &= ~FEFFECT_SWITCHINGOFF;
+  sparks->ShowNode(0);
+  destroy(crate);
+  EXPECT_TRUE(smoke->effectFlags & FEFFECT_SWITCHINGOFF);
+  EXPECT_TRUE(sparks->nodeFlags & FNODE_SHOWN);
+  EXPECT_TRUE(sparks->nodeFlags & FNODE_ENABLED);
+  EXPECT_FALSE(sparks->effectFlags & FEFFECT_SWITCHINGOFF);
 }
 
 TEST_F(DestructionTest, ASaveMadeBeforeTheFinalStepRunsItAfterLoading) {
