@@ -21,7 +21,9 @@ void CPropBlock::PostLoadFixup(CFMode_World* w, int pass) {
   CPropBase::PostLoadFixup(w, pass);
   if (pass != fFirstFixupPassNumber || (nodeFlags & FNODE_RUNTIMECLONE)) return;
   CBlockManager* manager = gBlockManager();
-  if (!manager || !BlockSettings() || !manager->RegisterTemplate(this)) return;
+  if (!manager || !BlockSettings()) return;
+  manager->RegisterTemplate(this);
+  // Placed as it is, a template stays in the simulation.
   ExcludeFromSimulation(0);
 }
 

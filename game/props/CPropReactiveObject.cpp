@@ -518,7 +518,7 @@ int CPropReactiveObject::UserFunction2(void* cursor) {
   LoadGraphicStatus(cursor);
   CFSaveCursor* in = g_ppSaveDataPos;
   if (!in) return 0;
-  uint32_t w[REACTIVE_SAVE_WORDS];
+  uint32_t w[7];  // the words of the record besides its floats and the mesh
   float f[8];
   auto word = [in]() { return in->Align(), in->GetInt(); };
   auto real = [in]() { return in->Align(), in->GetFloat(); };

@@ -37,9 +37,6 @@ constexpr float REACTIVE_TEXT_FADE_TIME = 0.5f;
 /// Characters of a hit text, its terminator included.
 constexpr int REACTIVE_TEXT_LENGTH = 16;
 
-/// The node's state words a save record holds after the common prop record.
-constexpr int REACTIVE_SAVE_WORDS = 16;
-
 class CPropReactiveObject : public CPropGameObject {
  public:
   CPropReactiveObject();
