@@ -5,6 +5,8 @@
 TCameraManagerHooks g_cameraManagerHooks;
 TPickupManagerHooks g_pickupManagerHooks;
 TProjectileManagerHooks g_projectileManagerHooks;
+TBlockManagerHooks g_blockManagerHooks;
+TMessageManagerHooks g_messageManagerHooks;
 TPlatformManagerHooks g_platformManagerHooks;
 TWindManagerHooks g_windManagerHooks;
 TLeafManagerHooks g_leafManagerHooks;

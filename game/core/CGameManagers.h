@@ -44,6 +44,28 @@ struct TProjectileManagerHooks {
 };
 extern TProjectileManagerHooks g_projectileManagerHooks;
 
+class CBlockManager;
+
+/// The level's block pools, built above the core: the props fill the table at start-up. Without it a level has
+/// no pooled blocks.
+struct TBlockManagerHooks {
+  CBlockManager* (*create)(CGameMode_World* world);
+  void (*destroy)(CBlockManager* manager);
+  void (*postScriptParse)(CBlockManager* manager);  // the copies made from the templates
+};
+extern TBlockManagerHooks g_blockManagerHooks;
+
+class CMessageManager;
+
+/// The level's floating hit texts, built above the core: the props fill the table at start-up. Without it no
+/// reactive object shows a text.
+struct TMessageManagerHooks {
+  CMessageManager* (*create)();
+  void (*destroy)(CMessageManager* manager);
+  void (*worldFixedUp)(CMessageManager* manager, CGameMode_World* world);  // the strings node found
+};
+extern TMessageManagerHooks g_messageManagerHooks;
+
 /// The game's platform manager, built above the core: the props fill the table at start-up. Game start makes
 /// it (into the global data), game end deletes it; without it nothing rides a platform.
 struct TPlatformManagerHooks {

@@ -93,6 +93,9 @@ CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int defer
   if (m_pxPickupManager) g_globalData.m_pxPickupManager = m_pxPickupManager;
   if (g_projectileManagerHooks.create) m_pxProjectileManager = g_projectileManagerHooks.create(this);
   if (m_pxProjectileManager) g_globalData.m_pxProjectileManager = m_pxProjectileManager;
+  if (g_blockManagerHooks.create) m_pxBlockManager = g_blockManagerHooks.create(this);
+  if (m_pxBlockManager) g_globalData.m_pxBlockManager = m_pxBlockManager;
+  if (g_messageManagerHooks.create) m_pxMessageManager = g_messageManagerHooks.create();
 }
 
 CGameMode_World::~CGameMode_World() {
@@ -116,6 +119,10 @@ CGameMode_World::~CGameMode_World() {
   if (m_pxProjectileManager && g_projectileManagerHooks.destroy)
     g_projectileManagerHooks.destroy(m_pxProjectileManager);
   m_pxProjectileManager = nullptr;
+  if (m_pxBlockManager && g_blockManagerHooks.destroy) g_blockManagerHooks.destroy(m_pxBlockManager);
+  m_pxBlockManager = nullptr;
+  if (m_pxMessageManager && g_messageManagerHooks.destroy) g_messageManagerHooks.destroy(m_pxMessageManager);
+  m_pxMessageManager = nullptr;
   if (g_globalData.m_pxLeafManager && g_leafManagerHooks.levelEnd)
     g_leafManagerHooks.levelEnd(g_globalData.m_pxLeafManager);
 }
@@ -159,6 +166,9 @@ void CGameMode_World::PostScriptParse() {
     g_projectileManagerHooks.postScriptParse(m_pxProjectileManager);
   if (m_pxPickupManager && g_pickupManagerHooks.postScriptParse)
     g_pickupManagerHooks.postScriptParse(m_pxPickupManager);
+  if (m_pxBlockManager && g_blockManagerHooks.postScriptParse) g_blockManagerHooks.postScriptParse(m_pxBlockManager);
+  if (m_pxMessageManager && g_messageManagerHooks.worldFixedUp)
+    g_messageManagerHooks.worldFixedUp(m_pxMessageManager, this);
   TECWorldSectorParameters* w = WorldSettings();
   CFWorldNode* start = w ? w->startRoom.node : nullptr;
   if ((g_globalData.m_unGameFlags & GAMEFLAG_RESUME) && g_globalData.m_unCheckpointRoomCRC)
@@ -326,6 +336,7 @@ void CGameMode_World::GainedVisibility(TFModeStackFocusFlags flags) {
   g_globalData.m_pxGrappleTargets = m_pxGrappleTargetManager;
   if (m_pxPickupManager) g_globalData.m_pxPickupManager = m_pxPickupManager;
   if (m_pxProjectileManager) g_globalData.m_pxProjectileManager = m_pxProjectileManager;
+  if (m_pxBlockManager) g_globalData.m_pxBlockManager = m_pxBlockManager;
   if (flags & kInputKind)
     for (CFWorldNode* player : g_globalData.m_apxPlayers) setPointer(player, m_boPointerWanted);
 }
@@ -336,6 +347,7 @@ void CGameMode_World::LostVisibility(TFModeStackFocusFlags flags) {
     g_globalData.m_pxGrappleTargets = nullptr;
   if (g_globalData.m_pxPickupManager == m_pxPickupManager) g_globalData.m_pxPickupManager = nullptr;
   if (g_globalData.m_pxProjectileManager == m_pxProjectileManager) g_globalData.m_pxProjectileManager = nullptr;
+  if (g_globalData.m_pxBlockManager == m_pxBlockManager) g_globalData.m_pxBlockManager = nullptr;
   setPointer(g_globalData.m_apxPlayers[1], 0);
   setPointer(g_globalData.m_apxPlayers[0], 0);
 }

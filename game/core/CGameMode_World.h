@@ -20,6 +20,8 @@ class CTriggerBoxManager;
 class CGrappleTargetManager;
 class CEnemyRegistry;
 class CProjectileManager;
+class CBlockManager;
+class CMessageManager;
 
 /// The level's own settings, from its world script.
 struct TLevelSettings {
@@ -140,6 +142,8 @@ class CGameMode_World : public CGameMode_WorldBase {
   TLevelSettings m_xLevelSettings;
   void* m_pxPickupManager = nullptr;  // published in the global data while the world is shown
   CProjectileManager* m_pxProjectileManager = nullptr;  // likewise
+  CBlockManager* m_pxBlockManager = nullptr;            // likewise
+  CMessageManager* m_pxMessageManager = nullptr;        // made with the mode, deleted with it
   CCheckpointManager m_xCheckpointInfo;
   CTriggerBoxManager* m_pxTriggerBoxManager = nullptr;  // made with the mode, deleted with it
   CGrappleTargetManager* m_pxGrappleTargetManager = nullptr;  // the same; published while the mode is visible

@@ -183,7 +183,8 @@ void CGlobalData::InitAtGameStart() {
   m_pxWindManager = g_windManagerHooks.create ? g_windManagerHooks.create() : nullptr;
   m_pxLeafManager = g_leafManagerHooks.create ? g_leafManagerHooks.create() : nullptr;
   m_pxProjectileManager = nullptr;
-  m_pxBlockManager = m_pxPickupManager = m_pxSpriteManager = nullptr;
+  m_pxBlockManager = nullptr;
+  m_pxPickupManager = m_pxSpriteManager = nullptr;
   m_pxGrappleTargets = m_pxHotOrColdManager = nullptr;
   m_pxElectricityLists = nullptr;
   m_pxEffectPoolList = static_cast<uint32_t*>(required(gameAlloc(6 * sizeof(uint32_t)), "the effect pool list"));

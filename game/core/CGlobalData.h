@@ -37,6 +37,7 @@ class CGameMode_HomeButtonMenu;
 class CGameMode_ResidentData;
 class CGameProgress;
 class CProjectileManager;
+class CBlockManager;
 class CLocalStringTableResource;
 class CStringTableManager;
 struct _TBEventClient;
@@ -171,7 +172,7 @@ class CGlobalData {
   CFWorldNode* m_apxPlayers[2]{};
   CFWorldNode* m_pxBoss{};
   CProjectileManager* m_pxProjectileManager{};
-  void* m_pxBlockManager{};
+  CBlockManager* m_pxBlockManager{};
   void* m_pxPickupManager{};
   void* m_pxSpriteManager{};
   void* m_pxGrappleTargets{};

@@ -61,6 +61,7 @@ void gInitHud() {
   gSetNodeFactory("COverlayVariableZPickup", NodeFactory_COverlayVariableZPickup);
   gSetNodeFactory("COverlayTargetPointer", NodeFactory_COverlayTargetPointer);
   gSetNodeFactory("COverlayFloatingText", NodeFactory_COverlayFloatingText);
+  fInstallFloatingTextHooks();
   gSetNodeFactory("COverlayDrivingStartCountdown", NodeFactory_COverlayDrivingStartCountdown);
   gSetNodeFactory("COverlayDrivingGeneralMessage", NodeFactory_COverlayDrivingGeneralMessage);
   gSetNodeFactory("CTextureOverlayAlphaThreshold", NodeFactory_CTextureOverlayAlphaThreshold);

@@ -11,7 +11,10 @@
 #include "game/props/CPropBase.h"
 #include "game/props/CPropBobbingObject.h"
 #include "game/props/CPropDrivingSpeedupPad.h"
+#include "game/props/CPropBlock.h"
 #include "game/props/CPropCannon.h"
+#include "game/props/CPropDestructionObject.h"
+#include "game/props/CMessageManager.h"
 #include "game/props/CPropCharacter.h"
 #include "game/props/CPickupManager.h"
 #include "game/props/CPlatformManager.h"
@@ -67,6 +70,12 @@ CProjectileManager* createProjectiles(CGameMode_World* world) { return GAME_NEW 
 void destroyProjectiles(CProjectileManager* manager) { delete manager; }
 void projectilesParsed(CProjectileManager* manager) { manager->PostScriptParse(); }
 void updateProjectiles(CProjectileManager* manager) { manager->Update(); }
+CBlockManager* createBlocks(CGameMode_World* world) { return GAME_NEW CBlockManager(world); }
+void destroyBlocks(CBlockManager* manager) { delete manager; }
+void blocksParsed(CBlockManager* manager) { manager->PostScriptParse(); }
+CMessageManager* createMessages() { return GAME_NEW CMessageManager(); }
+void destroyMessages(CMessageManager* manager) { delete manager; }
+void messagesFixedUp(CMessageManager* manager, CGameMode_World* world) { manager->WorldFixedUp(world); }
 void* createPlatforms() { return GAME_NEW CPlatformManager(); }
 void destroyPlatforms(void* manager) { delete static_cast<CPlatformManager*>(manager); }
 }  // namespace
@@ -116,6 +125,11 @@ void gInitProps() {
   gSetNodeFactory("CPropCannon", NodeFactory_CPropCannon);
   g_projectileManagerHooks =
       TProjectileManagerHooks{createProjectiles, destroyProjectiles, projectilesParsed, updateProjectiles};
+  gSetNodeFactory("CPropReactiveObject", NodeFactory_CPropReactiveObject);
+  gSetNodeFactory("CPropDestructionObject", NodeFactory_CPropDestructionObject);
+  g_messageManagerHooks = TMessageManagerHooks{createMessages, destroyMessages, messagesFixedUp};
+  gSetNodeFactory("CPropBlock", NodeFactory_CPropBlock);
+  g_blockManagerHooks = TBlockManagerHooks{createBlocks, destroyBlocks, blocksParsed};
   gSetNodeFactory("CPropPlatform", NodeFactory_CPropPlatform);
   gSetNodeFactory("CPropSplinePlatform", NodeFactory_CPropSplinePlatform);
   gSetNodeFactory("CPropLiftPlatform", NodeFactory_CPropLiftPlatform);

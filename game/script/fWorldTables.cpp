@@ -61,6 +61,7 @@
 #include "game/entityclasses/props/CECPlatformClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/props/CECPropPickup.h"
+#include "game/entityclasses/props/CECReactiveClasses.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/entityclasses/props/CECSpritePickup.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
@@ -211,6 +212,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fBlowableObjectDescriptor,
     &fHazardDescriptor, &fAnimHazardDescriptor, &fNetCoptersAnimHazardDescriptor, &fTripAnimHazardDescriptor,
     &fEffectHazardDescriptor, &fPylonHazardDescriptor,
+    &fReactiveObjectDescriptor, &fReactiveObjectBossFlasherDescriptor, &fPropDestructableObjectDescriptor,
+    &fBlockObjectDescriptor,
     &fPropFrontEndMenuBubbleDescriptor, &fPropLockedFrontendMenuBubbleDescriptor,
     &fOverlayFrontEndBubbleLabelDescriptor, &fFullFrontEndOverlayDescriptor, &fGroupFrontEndMenuDescriptor,
     &fGameCreditsOverlayDescriptor, &fCharacterSelectionControllerDescriptor, &fRefPointShopConceptViewerDescriptor,

@@ -22,12 +22,14 @@
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
+#include "game/entityclasses/props/CECReactiveClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECLiftPlatformClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropAnimHazard.h"
+#include "game/props/CPropDestructionObject.h"
 #include "game/props/CPropCrumblingPlatform.h"
 #include "game/props/CPropHitCharger.h"
 #include "game/props/CPropInteractiveBounceButton.h"
@@ -134,6 +136,13 @@ void startRuntime() {
     CFWorldNode* animHazard = NodeFactory_CPropAnimHazard();
     animHazard->entityClass = frGetEntityClass(fAnimHazardDescriptor.nameCrc, 1);
     attach(sector, animHazard, "anim hazard");
+    // The reactive object's sixteen words, and the destruction object's two after them.
+    CFWorldNode* crate = NodeFactory_CPropReactiveObject();
+    crate->entityClass = frGetEntityClass(fReactiveObjectDescriptor.nameCrc, 1);
+    attach(sector, crate, "reactive");
+    CFWorldNode* barrel = NodeFactory_CPropDestructionObject();
+    barrel->entityClass = frGetEntityClass(fPropDestructableObjectDescriptor.nameCrc, 1);
+    attach(sector, barrel, "destruction");
     // Platforms: the lift's record (the platform's, the common record again, its own words) and the
     // crumbling platform's (its words ahead of the platform's).
     CFWorldNode* lift = NodeFactory_CPropLiftPlatform();

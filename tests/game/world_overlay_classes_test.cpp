@@ -65,8 +65,8 @@ TEST_F(WorldOverlayClassTest, TheDefaults) {
   EXPECT_EQ(pointer->flip, 0);
   EXPECT_EQ(pointer->flipTime, 1.0f);
   const auto* text = params<TECFloatingTextOverlayParameters>(fGlobalEntityClasses[130]);
-  EXPECT_EQ(text->unusedA, 2.0f);
-  EXPECT_EQ(text->unusedB, 2.5f);
+  EXPECT_EQ(text->displayTime, 2.0f);
+  EXPECT_EQ(text->textScale, 2.5f);
   EXPECT_EQ(text->speedX, 0.0f);
   EXPECT_EQ(text->speedY, 50.0f);
   for (EFEntityClassId id : {290, 344}) {

@@ -29,6 +29,7 @@
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECProjectileClasses.h"
 #include "game/entityclasses/props/CECPropPickup.h"
+#include "game/entityclasses/props/CECReactiveClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECLiftPlatformClasses.h"
 #include "game/entityclasses/props/CECPlatformClasses.h"
@@ -780,8 +781,9 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
         &fInteractiveSpawnButtonDescriptor, &fInteractiveSavePointDescriptor, &fInteractiveBouncePegDescriptor,
         &fBlowableObjectDescriptor, &fHazardDescriptor, &fAnimHazardDescriptor,
         &fNetCoptersAnimHazardDescriptor, &fTripAnimHazardDescriptor, &fEffectHazardDescriptor, &fPylonHazardDescriptor,
-        &fFoliageDescriptor, &fSkyDomeDescriptor, &fBobbingObjectDescriptor, &fWaftingFanDescriptor,
-        &fDrivingSpeedupPadDescriptor}) {
+        &fReactiveObjectDescriptor, &fReactiveObjectBossFlasherDescriptor, &fPropDestructableObjectDescriptor,
+        &fBlockObjectDescriptor, &fFoliageDescriptor, &fSkyDomeDescriptor, &fBobbingObjectDescriptor,
+        &fWaftingFanDescriptor, &fDrivingSpeedupPadDescriptor}) {
     tools::WorldNode n;
     n.name = std::string("Prop") + std::to_string(boxSeed);
     if (d == &fEffectHazardDescriptor) n.className = "CPropEffectHazard";  // a data-only class: the file names it

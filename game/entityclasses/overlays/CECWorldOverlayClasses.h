@@ -22,8 +22,8 @@ struct TECTargetPointerOverlayParameters {
 };
 
 struct TECFloatingTextOverlayParameters {
-  float unusedA;
-  float unusedB;
+  float displayTime;  // seconds a text a prop gives it stays shown
+  float textScale;    // the scale it grows to over that time
   float speedX;  // of the text's world position, units per second
   float speedY;
 };
@@ -55,8 +55,8 @@ inline constexpr TFValueDescriptor fTargetPointerOverlayValues[] = {
     fValueFloat(offsetof(TECTargetPointerOverlayParameters, flipTime), 1.0f),
 };
 inline constexpr TFValueDescriptor fFloatingTextOverlayValues[] = {
-    fValueFloat(offsetof(TECFloatingTextOverlayParameters, unusedA), 2.0f),
-    fValueFloat(offsetof(TECFloatingTextOverlayParameters, unusedB), 2.5f),
+    fValueFloat(offsetof(TECFloatingTextOverlayParameters, displayTime), 2.0f),
+    fValueFloat(offsetof(TECFloatingTextOverlayParameters, textScale), 2.5f),
     fValueFloat(offsetof(TECFloatingTextOverlayParameters, speedX), 0.0f),
     fValueFloat(offsetof(TECFloatingTextOverlayParameters, speedY), 50.0f),
 };

@@ -5,8 +5,32 @@
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/overlays/CECWorldOverlayClasses.h"
 #include "game/hud/overlays/WorldOverlayProjection.h"
+#include "game/props/CMessageManager.h"
 
 CFWorldNode* NodeFactory_COverlayFloatingText() { return gNodeFactory<COverlayFloatingText>(); }
+
+namespace {
+COverlayFloatingText* floating(CFWorldNodeOverlay* o) { return static_cast<COverlayFloatingText*>(o); }
+const COverlayFloatingText* floating(const CFWorldNodeOverlay* o) { return static_cast<const COverlayFloatingText*>(o); }
+
+CFWorldNodeOverlay* asFloatingText(CFWorldNode* node) { return dynamic_cast<COverlayFloatingText*>(node); }
+void setOverlayString(CFWorldNodeOverlay* o, unsigned short* text, unsigned int owner) {
+  floating(o)->SetOverlayString(text, owner);
+}
+unsigned int ownerOf(const CFWorldNodeOverlay* o) { return floating(o)->m_unValue; }
+void showAt(CFWorldNodeOverlay* o, const float* position, float seconds) { floating(o)->ShowAt(position, seconds); }
+float* displayTime(CFWorldNodeOverlay* o) { return &floating(o)->m_fTimeLeft; }
+void classTiming(const CFWorldNodeOverlay* o, float* seconds, float* scale) {
+  const auto* c = fWorldOverlayClassSettings<TECFloatingTextOverlayParameters>(o->entityClass,
+                                                                                FENTCLASS_FLOATINGTEXTOVERLAY);
+  *seconds = c ? c->displayTime : 0.0f;
+  *scale = c ? c->textScale : 1.0f;
+}
+}  // namespace
+
+void fInstallFloatingTextHooks() {
+  g_floatingTextHooks = TFloatingTextHooks{asFloatingText, setOverlayString, ownerOf, showAt, displayTime, classTiming};
+}
 
 COverlayFloatingText::COverlayFloatingText() { SetPollingFlags(FPOLL_UPDATE, FPOLL_UPDATE); }
 

@@ -24,3 +24,5 @@ class COverlayFloatingText : public CFWorldNodeStringOverlay {
 };
 
 CFWorldNode* NodeFactory_COverlayFloatingText();
+/// Fills the props' table of what the floating hit texts ask of this overlay.
+void fInstallFloatingTextHooks();
