@@ -15,6 +15,7 @@
 #include "kernel/package.h"
 #include "kernel/stringtable.h"
 #include "tests/support/fuzz_input.h"
+#include "tools/name_crc.h"
 #include "tools/package_writer.h"
 #include "tools/stringtable_writer.h"
 
