@@ -9,7 +9,9 @@
 #include "game/entityclasses/effects/CECFlashSwipeBlurClasses.h"
 #include "game/entityclasses/effects/CECGlowEffect.h"
 #include "game/entityclasses/effects/CECHaloShockwaveClasses.h"
+#include "game/entityclasses/effects/CECArcPointerClasses.h"
 #include "game/entityclasses/effects/CECLazerEffectClasses.h"
+#include "game/entityclasses/effects/CECSuperNovaEffect.h"
 #include "game/entityclasses/effects/CECTintVolumeSpeedStreakClasses.h"
 #include "game/entityclasses/effects/CECParticleAreaEffect.h"
 #include "game/entityclasses/effects/CECRevolutionGraphicalEffectClasses.h"
@@ -178,6 +180,9 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fHaloEffectDescriptor, &fPlayerProjectileHaloEffectDescriptor, &fShockwaveEffectDescriptor,
     &fLazerEffectDescriptor, &fGiantSnivvetLazerEffectDescriptor, &fSpaceSatelliteLazerEffectDescriptor,
     &fAsteroidsTurretLazerEffectDescriptor,
+    &fElectricEffectDescriptor, &fJacobsLadderEffectDescriptor, &fChainEffectDescriptor,
+    &fLightShaftEffectDescriptor, &fTargetPointEffectDescriptor, &fTargetPointListEffectDescriptor,
+    &fSuperNovaEffectDescriptor,
     &fTintVolumeEffectDescriptor, &fSphereLightEffectDescriptor, &fSpeedStreakAreaEffectDescriptor,
     &fWindConeEffectDescriptor, &fFallingLeavesEffectDescriptor,
     &fProjectileTrailEffectDescriptor, &fHotRodSmokeEffectDescriptor, &fSplineTubeEffectDescriptor,

@@ -115,10 +115,16 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // instruments and the synth's light, the crowd's manager and waypoint, the conductor and the roof-top shadow,
   // the flower and the turret group, the credits overlay and the character-selection controller, the bobbing
   // object and the wafting fan, the tower, junk piece, train and turret of the minigames, the selectable
+  // the four lasers, the pointer and flying reticules, the NPC extra and the catchable spline NPC, the four
+  // in-level minigame classes and the minigame overlay set, the band's selection set, instrument set and its eight
+  // instruments and the synth's light, the crowd's manager and waypoint, the conductor and the roof-top shadow,
+  // the flower and the turret group, the credits overlay and the character-selection controller, the bobbing
+  // object and the wafting fan, the tower, junk piece, train and turret of the minigames, the selectable
   // character, the band character, the instrument and its eight kinds, the projectile trail, hot-rod smoke,
-  // spline tube and skid marks, the drip, plume, gloop stream and goo surface, and the reactive, destructable,
-  // destruction and block classes.
-  EXPECT_EQ(described, 311);
+  // spline tube and skid marks, the drip, plume, gloop stream and goo surface, the reactive, destructable,
+  // destruction and block classes, the electric arc and its ladder, the chain, the light shaft, the target point
+  // and its list, and the super nova.
+  EXPECT_EQ(described, 318);
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -248,7 +254,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   // classes, the spawn point, the grapple target, the spline trigger and the sprite manager, the four HUD
   // classes without values and the band's reticule overlay, the band's strings overlay, the smart door's helper,
   // the second cutscene room and the advanced group, the shop's picture place and the band's overlay mesh.
-  EXPECT_EQ(named, 1 + 311 + 2 + 4 + 5 + 4 + 4 + 4 + 1 + 4 + 1 + 1);
+  EXPECT_EQ(named, 1 + 318 + 2 + 4 + 5 + 4 + 4 + 4 + 1 + 4 + 1 + 1);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

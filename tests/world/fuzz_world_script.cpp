@@ -16,8 +16,10 @@
 #include <tuple>
 #include <vector>
 
+#include "game/entityclasses/effects/CECArcPointerClasses.h"
 #include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
+#include "game/entityclasses/effects/CECSuperNovaEffect.h"
 #include "game/entityclasses/levelitems/CECRefPointClasses.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/overlays/CECVariableTextOverlayClasses.h"
@@ -1140,6 +1142,27 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   TECHaloEffectParameters halo = tools::haloDefaults();
   halo.fadeStart = 100.0f, halo.fadeEnd = 10.0f, halo.pulseMode = 9, halo.period = 0.0f;
   tools::writeEntityClassRecordOf(classes, fHaloEffectDescriptor, 1, reinterpret_cast<uint8_t*>(&halo));
+  // Arcs of one point and of more than an arc holds, a ladder that never climbs on rails it does not name, and
+  // super novas of no spokes and of spokes that live no time.
+  for (int8_t points : {int8_t(1), int8_t(100), int8_t(-5)}) {
+    TECElectricEffectParameters arc{};
+    fInitValues(reinterpret_cast<uint8_t*>(&arc), fElectricEffectDescriptor.values);
+    arc.pointsPerArc = points, arc.arcCount = int8_t(-points);
+    tools::writeEntityClassRecordOf(classes, fElectricEffectDescriptor, 1, reinterpret_cast<uint8_t*>(&arc));
+  }
+  {
+    TECJacobsLadderEffectParameters ladder{};
+    fInitValues(reinterpret_cast<uint8_t*>(&ladder), fElectricEffectDescriptor.values);
+    fInitValues(reinterpret_cast<uint8_t*>(&ladder), fJacobsLadderEffectDescriptor.values);
+    ladder.climbTime = -1.0f, ladder.endMode = 7, ladder.startRail1.crc = tools::nameCrc("NoSuchRail");
+    tools::writeEntityClassRecordOf(classes, fJacobsLadderEffectDescriptor, 1, reinterpret_cast<uint8_t*>(&ladder));
+  }
+  for (const auto& [spokes, life] : {std::pair{uint8_t(0), 1.0f}, std::pair{uint8_t(255), 0.0f}}) {
+    TECSuperNovaEffectParameters nova{};
+    fInitValues(reinterpret_cast<uint8_t*>(&nova), fSuperNovaEffectDescriptor.values);
+    nova.spokeCount = spokes, nova.minLife = nova.maxLife = life, nova.type = 9;
+    tools::writeEntityClassRecordOf(classes, fSuperNovaEffectDescriptor, 1, reinterpret_cast<uint8_t*>(&nova));
+  }
   // Tint volumes of a mode outside 0 to 3 and a sphere with no camera check, streaks with no streaks and lines
   // only, and sprite points of a sheet past the frame tables and of no columns.
   TECTintVolumeEffectParameters tint = tools::tintVolumeDefaults();
