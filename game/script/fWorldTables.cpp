@@ -48,6 +48,7 @@
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/entityclasses/props/CECEnemyAttachment.h"
 #include "game/entityclasses/props/CECEnemyClasses.h"
+#include "game/entityclasses/props/CECFlyingEnemyClasses.h"
 #include "game/entityclasses/props/CECFennBandClasses.h"
 #include "game/entityclasses/props/CECNPCClasses.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
@@ -161,6 +162,11 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fRefPointGrappleTargetDescriptor, &fSmartDoorDescriptor,
     &fIntersectingPropDescriptor, &fEnemyAttachmentDescriptor, &fPlatformEnemyDescriptor,
     &fPatrollingEnemyDescriptor, &fProjectileDescriptor, &fDumrelSplineNPCDescriptor, &fNPCExtraDescriptor,
+    &fTetheredEnemyDescriptor, &fArmouredEnemyDescriptor, &fTallEnemyDescriptor, &fBurstingEnemyDescriptor,
+    &fRammingEnemyDescriptor, &fSpittingEnemyDescriptor, &fMeleeEnemyArmourDescriptor,
+    &fDrivingOpponentDescriptor, &fAsteroidCharacterDescriptor, &fSneakyDumrelCharacterDescriptor,
+    &fTrainStopersCharacterDescriptor, &fDreadedBurlowCharacterDescriptor, &fVelderBurlowCharacterDescriptor,
+    &fFlyingEnemyDescriptor, &fFlyingHoverEnemyDescriptor, &fFlyingSplineEnemyDescriptor,
     &fRooftopProjectileDescriptor,
     &fLeafPileDescriptor, &fExplosionEffectDescriptor, &fParticleAreaEffectDescriptor, &fGlowEffectDescriptor,
     &fTextEffectDescriptor,
