@@ -47,6 +47,7 @@
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/entityclasses/props/CECEnemyAttachment.h"
+#include "game/entityclasses/props/CECBossLevelClasses.h"
 #include "game/entityclasses/props/CECEnemyClasses.h"
 #include "game/entityclasses/props/CECFlyingEnemyClasses.h"
 #include "game/entityclasses/props/CECFennBandClasses.h"
@@ -167,6 +168,9 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fDrivingOpponentDescriptor, &fAsteroidCharacterDescriptor, &fSneakyDumrelCharacterDescriptor,
     &fTrainStopersCharacterDescriptor, &fDreadedBurlowCharacterDescriptor, &fVelderBurlowCharacterDescriptor,
     &fFlyingEnemyDescriptor, &fFlyingHoverEnemyDescriptor, &fFlyingSplineEnemyDescriptor,
+    &fGiantSnivvetBossDescriptor, &fRoofTopSnivvetDescriptor, &fGiantSnivvetEnemyDescriptor,
+    &fGiantSnivvetHelicopterDescriptor, &fGiantSnivvetVehicleDescriptor, &fRoofTopSatelliteDescriptor,
+    &fRoofTopShrinkRayDescriptor, &fRoofTopBreakableWindowDescriptor, &fGiantSnivvetCollisionCylinderDescriptor,
     &fRooftopProjectileDescriptor,
     &fLeafPileDescriptor, &fExplosionEffectDescriptor, &fParticleAreaEffectDescriptor, &fGlowEffectDescriptor,
     &fTextEffectDescriptor,

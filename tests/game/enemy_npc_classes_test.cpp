@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/entityclasses/props/CECBossLevelClasses.h"
 #include "game/entityclasses/props/CECEnemyClasses.h"
 #include "game/entityclasses/props/CECFlyingEnemyClasses.h"
 #include "game/entityclasses/props/CECNPCClasses.h"
@@ -61,6 +62,15 @@ const std::vector<Case>& cases() {
       {108, "Flying Enemy", nullptr, 0x871531A6u, 80, character, {0, 3}},
       {249, "Flying Hover Enemy", "CPropFlyingHoverEnemy", 0x8968AEC9u, 90, on({108}), {0, 1, 2, 3, 4, 5, 8, 9}},
       {272, "Flying Spline Enemy", "CPropFlyingSplineEnemy", 0xD7CAF31Du, 83, on({108}), {1, 2}},
+      {252, "Giant Snivvet Boss", "CPropGiantSnivvetBoss", 0x25972548u, 83, character, {4}},
+      {291, "RoofTop Snivvet", "CPropRoofTopSnivvet", 0x08927E1Au, 86, on({252}), {}},
+      {230, "Giant Snivvet Enemy", nullptr, 0x0776BCF0u, 76, character, {}},
+      {84, "Giant Snivvet Helicopter", "CPropGiantSnivvetHelicopter", 0x33C11DA0u, 80, on({230}), {0, 1, 2}},
+      {52, "Giant Snivvet Vehicle", "CPropGiantSnivvetVehicleEnemy", 0x33C11DA0u, 80, on({230}), {0, 1, 2}},
+      {207, "RoofTop Satellite", "CPropRoofTopSatellite", 0x4376D1BFu, 53, {334, 64}, {0, 1}},
+      {203, "RoofTop ShrinkRay", "CPropRoofTopShrinkRay", 0x1CF9BA37u, 55, {207, 334, 64}, {}},
+      {106, "RoofTop Breakable Window", "CPropRoofTopBreakableWindow", 0xA2F1A457u, 46, {334, 64}, {}},
+      {304, "Giant Snivvet Collision Cylinder", "CPropGiantSnivvetCollisionCylinder", 0x03692348u, 39, {64}, {}},
   };
   return all;
 }
@@ -168,6 +178,36 @@ TEST_F(EnemyClassesTest, DefaultsAndTheInheritedOnesEachClassChanges) {
   EXPECT_EQ(spline->splineFireInterval, 0.0f);
   EXPECT_NE(fFlyingEnemySettings(fGlobalEntityClasses[272]), nullptr);
   EXPECT_EQ(fFlyingHoverEnemySettings(fGlobalEntityClasses[272]), nullptr);
+  // The boss names its laser by default, and so does its roof-top form.
+  for (EFEntityClassId id : {252, 291}) {
+    SCOPED_TRACE(id);
+    const TECGiantSnivvetBossParameters* boss = fGiantSnivvetBossSettings(fGlobalEntityClasses[id]);
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->laserEffectNode.crc, 0x83F0C747u);
+    EXPECT_EQ(boss->laserEffectNode.node, nullptr);
+    EXPECT_EQ(boss->travelSpline.crc, 0u);
+    EXPECT_EQ(boss->resumeTravelDelay, 0.0f);
+  }
+  EXPECT_EQ(fRoofTopSnivvetSettings(fGlobalEntityClasses[291])->turnToPlayer, 1);
+  EXPECT_EQ(fRoofTopSnivvetSettings(fGlobalEntityClasses[291])->laserStyle, 0);
+  const TECGiantSnivvetHelicopterParameters* heli = fGiantSnivvetHelicopterSettings(fGlobalEntityClasses[84]);
+  ASSERT_NE(heli, nullptr);
+  EXPECT_EQ(heli->character.projectileType, 13);
+  EXPECT_EQ(heli->engageRange, 13000.0f);
+  EXPECT_EQ(heli->hoverDistanceMin, 3500.0f);
+  EXPECT_EQ(heli->hoverDistanceMax, 5000.0f);
+  const TECGiantSnivvetVehicleParameters* vehicle = fGiantSnivvetVehicleSettings(fGlobalEntityClasses[52]);
+  ASSERT_NE(vehicle, nullptr);
+  EXPECT_EQ(vehicle->character.projectileType, 4);
+  EXPECT_EQ(vehicle->engageRange, 7000.0f);
+  EXPECT_EQ(vehicle->splineSpeed, 7.0f);
+  EXPECT_EQ(vehicle->movingShotInterval, 2.0f);
+  const TECRoofTopSatelliteParameters* satellite = fRoofTopSatelliteSettings(fGlobalEntityClasses[203]);
+  ASSERT_NE(satellite, nullptr);
+  EXPECT_EQ(satellite->reservedFloat47, 4.0f);
+  EXPECT_EQ(satellite->activeTime, 10.0f);
+  EXPECT_EQ(satellite->brokenActor.nameCrc, 0xD6AE76E7u);
+  EXPECT_EQ(satellite->brokenActor.location, FDEPLOY_ANY);
   // Each class's settings are its own and its children's only.
   EXPECT_NE(fPlatformEnemySettings(fGlobalEntityClasses[105]), nullptr);
   EXPECT_EQ(fPlatformEnemySettings(fGlobalEntityClasses[116]), nullptr);
@@ -248,6 +288,53 @@ TEST_F(EnemyClassesTest, TheBurstingEnemysGlowIsAClientRegisteredAndReleasedOnce
   EXPECT_EQ(fBurstingEnemySettings(none)->inflateGlowTexture.client, nullptr);
   none->UnregisterResourceClients();
   frReleaseEntityClass(none);
+}
+
+// The helicopter's and the vehicle's records are read alike, each into its own values.
+TEST_F(EnemyClassesTest, HelicopterAndVehicleRecordsShareTheirShape) {
+  const std::vector<TFValueDescriptor> heli = tools::worldEntityClassRows(descriptor(84));
+  const std::vector<TFValueDescriptor> vehicle = tools::worldEntityClassRows(descriptor(52));
+  ASSERT_EQ(heli.size(), vehicle.size());
+  for (size_t i = 0; i < heli.size(); ++i) {
+    EXPECT_EQ(heli[i].kind, vehicle[i].kind) << i;
+    EXPECT_EQ(heli[i].width, vehicle[i].width) << i;
+  }
+  TECGiantSnivvetVehicleParameters v = *fGiantSnivvetVehicleSettings(fGlobalEntityClasses[52]);
+  v.splineSpeed = 9.0f;
+  v.hasRocketLauncher = 1;
+  CFEntityClass* c = read(descriptor(52), v);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(fGiantSnivvetVehicleSettings(c)->splineSpeed, 9.0f);
+  EXPECT_EQ(fGiantSnivvetVehicleSettings(c)->hasRocketLauncher, 1);
+  EXPECT_EQ(fGiantSnivvetHelicopterSettings(c), nullptr);
+  frReleaseEntityClass(c);
+}
+
+// The satellite's broken actor is an actor client, shared by the shrink ray's copy of it and released once each.
+TEST_F(EnemyClassesTest, TheSatellitesBrokenActorIsAnActorClient) {
+  for (EFEntityClassId id : {207, 203}) {
+    SCOPED_TRACE(id);
+    std::vector<uint8_t> values(descriptor(id).blockSize);
+    std::memcpy(values.data(), block(fGlobalEntityClasses[id]), values.size());
+    reinterpret_cast<TECRoofTopSatelliteParameters*>(values.data())->brokenActor.location = FDEPLOY_FIRST;
+    tools::WorldScriptWriter w;
+    tools::writeEntityClassRecordOf(w, descriptor(id), 1, values.data());
+    ScriptParser s(w.text());
+    CFEntityClass* c = nullptr;
+    LogOf([&] { c = s.parser.fGetNextEntityClass(1); });
+    ASSERT_NE(c, nullptr);
+    TFResourceValue& broken = fRoofTopSatelliteSettings(c)->brokenActor;
+    EXPECT_EQ(broken.nameCrc, 0xD6AE76E7u);
+    c->RegisterResourceClients(world, 0x6100u, 0x6200u);
+    ASSERT_NE(broken.client, nullptr);
+    EXPECT_EQ(broken.client->type, FRESCLIENT_ACTOR);
+    EXPECT_EQ(broken.client->nameCRC, 0xD6AE76E7u);
+    EXPECT_EQ(broken.client->packageCRC, 0x6200u);
+    EXPECT_EQ(broken.client->refCount, 1);
+    c->UnregisterResourceClients();
+    EXPECT_EQ(broken.client, nullptr);
+    frReleaseEntityClass(c);
+  }
 }
 
 // A name longer than the field is cut to 31 characters with a warning; nothing past the field is written.
