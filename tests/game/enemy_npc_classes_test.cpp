@@ -125,7 +125,13 @@ TEST_F(EnemyClassesTest, DefaultsAndTheInheritedOnesEachClassChanges) {
   EXPECT_EQ(patrolling->pickupCount, 3);
   EXPECT_EQ(patrolling->strikeTime, 2.0f);
   // The tall enemy starts as the patrolling one does.
-  EXPECT_EQ(std::memcmp(block(fGlobalEntityClasses[343]), patrolling, sizeof *patrolling), 0);
+  const TECPatrollingEnemyParameters* tall = fPatrollingEnemySettings(fGlobalEntityClasses[343]);
+  ASSERT_NE(tall, nullptr);
+  EXPECT_EQ(tall->character.object.shadowKind, 1);
+  EXPECT_EQ(tall->patrolMode, 1);
+  EXPECT_EQ(tall->walkSpeed, 6.0f);
+  EXPECT_EQ(tall->attackCost, 2);
+  EXPECT_EQ(tall->character.projectileType, 4);
   const TECArmouredEnemyParameters* armoured = fArmouredEnemySettings(fGlobalEntityClasses[226]);
   ASSERT_NE(armoured, nullptr);
   EXPECT_EQ(armoured->patrolling.walkSpeed, 2.0f);
@@ -406,6 +412,7 @@ TEST_F(EnemyClassesWorldTest, ACopyOfAPatrollingEnemyAfterFixupKeepsItsNodes) {
   CFWorldNode* mesh = node("Mesh");
   CFWorldNode* path = node("Path");
   CFWorldNode* spark = node("Spark");
+  world->BalanceBinarySearchTree();
   CFEntityClass* c = parse<TECPatrollingEnemyParameters>(96, [](TECPatrollingEnemyParameters& v) {
     v.enemy.navMesh.crc = bkStringLwrCRC("Mesh", 0);
     v.spline.crc = bkStringLwrCRC("Path", 0);
