@@ -51,7 +51,9 @@
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/entityclasses/props/CECEnemyAttachment.h"
+#include "game/entityclasses/props/CECBossLevelClasses.h"
 #include "game/entityclasses/props/CECEnemyClasses.h"
+#include "game/entityclasses/props/CECFlyingEnemyClasses.h"
 #include "game/entityclasses/props/CECFennBandClasses.h"
 #include "game/entityclasses/props/CECNPCClasses.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
@@ -166,6 +168,14 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fRefPointGrappleTargetDescriptor, &fSmartDoorDescriptor,
     &fIntersectingPropDescriptor, &fEnemyAttachmentDescriptor, &fPlatformEnemyDescriptor,
     &fPatrollingEnemyDescriptor, &fProjectileDescriptor, &fDumrelSplineNPCDescriptor, &fNPCExtraDescriptor,
+    &fTetheredEnemyDescriptor, &fArmouredEnemyDescriptor, &fTallEnemyDescriptor, &fBurstingEnemyDescriptor,
+    &fRammingEnemyDescriptor, &fSpittingEnemyDescriptor, &fMeleeEnemyArmourDescriptor,
+    &fDrivingOpponentDescriptor, &fAsteroidCharacterDescriptor, &fSneakyDumrelCharacterDescriptor,
+    &fTrainStopersCharacterDescriptor, &fDreadedBurlowCharacterDescriptor, &fVelderBurlowCharacterDescriptor,
+    &fFlyingEnemyDescriptor, &fFlyingHoverEnemyDescriptor, &fFlyingSplineEnemyDescriptor,
+    &fGiantSnivvetBossDescriptor, &fRoofTopSnivvetDescriptor, &fGiantSnivvetEnemyDescriptor,
+    &fGiantSnivvetHelicopterDescriptor, &fGiantSnivvetVehicleDescriptor, &fRoofTopSatelliteDescriptor,
+    &fRoofTopShrinkRayDescriptor, &fRoofTopBreakableWindowDescriptor, &fGiantSnivvetCollisionCylinderDescriptor,
     &fRooftopProjectileDescriptor,
     &fLeafPileDescriptor, &fExplosionEffectDescriptor, &fParticleAreaEffectDescriptor, &fGlowEffectDescriptor,
     &fTextEffectDescriptor,

@@ -799,14 +799,16 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   // (menu bubble, locked bubble, bubble label, pulsing overlay, bubble ring); the HUD's overlays tied to the
   // world, its small overlays and the tracker's and the controller help set's; then the pointer, flying and band
   // reticules; the in-level minigames and their overlay set, the band game's overlay sets, the level's support
-  // nodes, the band flower and the two groups.
+  // nodes, the band flower and the two groups; the ground enemies, the armour, the race opponent and the
+  // asteroid, sneaky and train-stoppers characters, the flying enemies and the boss level's classes.
   for (EFEntityClassId id : {195, 60, 192, 273, 202, 81, 341, 293, 142, 133, 289, 322, 92, 189, 350, 167, 233, 328,
                              278, 146, 298, 312, 193, 68, 274, 185, 363, 87, 281, 170, 121, 325, 320, 180, 296, 161,
                              137, 198, 253, 254, 356, 368, 99, 140, 75, 182, 223, 370, 129, 130, 74, 245, 323,
                              184, 73, 316, 290, 344, 181, 83, 131, 94, 244, 372, 337, 279, 187, 171, 222, 236,
                              118, 259, 79, 102, 374, 317, 300, 132, 190, 209, 349, 359, 148, 377, 219, 179, 78,
                              89, 308, 208, 58, 347, 302, 211, 329, 324, 314, 156, 162, 214, 91, 122, 238, 332, 145,
-                             277}) {
+                             277, 71, 226, 343, 365, 90, 105, 116, 206, 128, 70, 292, 376, 310,
+                             108, 249, 272, 252, 291, 230, 84, 52, 207, 203, 106, 304}) {
     tools::WorldNode n;
     n.name = std::string("Item") + std::to_string(id);
     n.entityClass = classRecord(*fGameEntityClassTable().factories[id], boxSeed++);
