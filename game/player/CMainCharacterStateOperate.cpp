@@ -41,6 +41,7 @@ void CMainCharacterStateOperate::GainFocus() {
   }
   mover->ExcludeFromSimulation(1);
   mover->PerformActivationActions(1);
+  operating = 1;
 }
 
 void CMainCharacterStateOperate::Input() {
@@ -65,6 +66,7 @@ void CMainCharacterStateOperate::Input() {
 void CMainCharacterStateOperate::Update() { Player()->StopMovement(); }
 
 void CMainCharacterStateOperate::LoseFocus() {
+  operating = 0;
   if (!mover) return;
   mover->PlayMoverSound(mover->m_uReleaseSound);
   mover->ExcludeFromSimulation(0);

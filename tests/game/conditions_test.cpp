@@ -59,7 +59,7 @@ const TFSimpleVerbRow& rowOf(const char* name) {
 TEST_F(ConditionsTest, ConditionsNotBuiltLogOnceAndAnswerFalse) {
   const char* const names[] = {
       "IsBounceButtonLive", "IsInRangeToActivateBounceButton", "IsBounceButtonActive",
-      "IsReactiveObjectDestroyed", "IsCharacterDefeated", "IsGroupDefeated", "IsCharacterWinching",
+      "IsReactiveObjectDestroyed", "IsCharacterDefeated", "IsGroupDefeated",
       "HasPowerBeenGenerated", "IsPowerFullyGenerated", "IsHitChargerFullyCharged", "IsSnivvetNetted",
       "FinishedRoofTopBossAttack", "IsLaserBeingReflected", "AreAllNodesDestroyedInGroup", "IsOnShrinkRay",
       "HudObjectiveCollected", "HasConversationPlayed", "HasMiniGameFinished",

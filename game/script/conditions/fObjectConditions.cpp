@@ -6,6 +6,7 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/enemies/CPropSplineDumrelNPC.h"
+#include "game/player/PlayerActions.h"
 #include "game/props/CPropHazard.h"
 #include "game/props/CPropMotionVectorPlatform.h"
 #include "game/props/CPropSplinePlatform.h"
@@ -25,7 +26,6 @@ FCONDITION_NOT_BUILT(IsBounceButtonActive)
 FCONDITION_NOT_BUILT(IsReactiveObjectDestroyed)
 FCONDITION_NOT_BUILT(IsCharacterDefeated)
 FCONDITION_NOT_BUILT(IsGroupDefeated)
-FCONDITION_NOT_BUILT(IsCharacterWinching)
 FCONDITION_NOT_BUILT(HasPowerBeenGenerated)
 FCONDITION_NOT_BUILT(IsPowerFullyGenerated)
 FCONDITION_NOT_BUILT(IsHitChargerFullyCharged)
@@ -41,6 +41,13 @@ int IsDumrelCatchable(CFFunctionActionParms* parms) {
   return npc ? npc->IsCatchable() : 0;
 }
 FVERB_FACTORY(IsDumrelCatchable)
+
+// True only while the character works that object mover.
+int IsCharacterWinching(CFFunctionActionParms* parms) {
+  const TFVerbNodeNode& p = static_cast<CFIsCharacterWinching*>(parms)->parameters;
+  return gPlayerIsWinching(p.node.node, p.other.node);
+}
+FVERB_FACTORY(IsCharacterWinching)
 
 // A node that is no button or interactive object, or none, answers false.
 int IsButtonActive(CFFunctionActionParms* parms) {
