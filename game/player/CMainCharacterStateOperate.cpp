@@ -6,6 +6,7 @@
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropObjectMover.h"
+#include "kernel/maths/quaternion.h"
 
 namespace {
 constexpr int32_t kMethodDirect = 3;
@@ -29,8 +30,14 @@ void CMainCharacterStateOperate::GainFocus() {
   CFTransform* me = p->currentTransform;
   if (s && at && me && (s->m_bOperateFromAnySide || mover->GetObjectType() == 3)) {
     // On the line from the mover to the player, the class's distance out.
-    float d[3] = {me->position[0] - at->position[0], 0.0f, me->position[2] - at->position[2]};
-    const float length = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+    float d[4] = {me->position[0] - at->position[0], 0.0f, me->position[2] - at->position[2], 1.0f};
+    float length = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+    if (length == 0.0f) {
+      // Standing on the mover's axis gives no line: its facing does.
+      bmVanillaQuatToDirection(d, at->rotation, nullptr);
+      d[1] = 0.0f;
+      length = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+    }
     if (length > 0.0f) {
       const float place[4] = {at->position[0] + d[0] / length * s->m_fOperateDistance, me->position[1],
                               at->position[2] + d[2] / length * s->m_fOperateDistance, 1.0f};

@@ -136,6 +136,32 @@ TEST_F(PlayerOperateTest, ABoxWithoutAStandNodeForAFixedPlaceMoverIsRefused) {
   EXPECT_STRNE(current(), "Operate");
 }
 
+// A mover worked from any side puts the player on the line from it to the player, its distance out; a player
+// on the mover's axis has no line and goes out along the mover's facing.
+TEST_F(PlayerOperateTest, FromAnySideThePlayerGoesOutAlongTheLineOrTheMoversFacing) {
+  const struct {
+    float from[2];   // x, z
+    float place[2];  // x, z
+  } cases[] = {{{30.0f, 50.0f}, {60.0f, 50.0f}}, {{0.0f, 50.0f}, {0.0f, -10.0f}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from[0]);
+    loadCrank(0);
+    TECObjectMoverParameters* s = fObjectMoverSettings(node("Crank")->entityClass);
+    s->m_bOperateFromAnySide = 1;
+    s->m_fOperateDistance = 60.0f;
+    start();
+    const float from[4] = {c.from[0], 0.0f, c.from[1], 1.0f};
+    snivvet->TeleportToPoint(from, nullptr, nullptr);
+    snivvet->states.Operate.mover = mover;
+    enter(&snivvet->states.Operate);
+    const float* at = snivvet->currentTransform->position;
+    EXPECT_FLOAT_EQ(at[0], c.place[0]);
+    EXPECT_FLOAT_EQ(at[2], c.place[1]);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(PlayerOperateTest, AMoverOfTypeTwoOrFourIsNotTakenUp) {
   for (int32_t type : {2, 4}) {
     SCOPED_TRACE(type);
