@@ -9,6 +9,7 @@
 #include "game/core/HudHooks.h"
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CPropPowerGenerator.h"
+#include "kernel/maths/quaternion.h"
 
 namespace {
 constexpr int32_t kMethodDirect = 3;
@@ -32,8 +33,14 @@ void CMainCharacterStateOperate::GainFocus() {
   CFTransform* me = p->currentTransform;
   if (s && at && me && (s->m_bOperateFromAnySide || mover->GetObjectType() == 3)) {
     // On the line from the mover to the player, the class's distance out.
-    float d[3] = {me->position[0] - at->position[0], 0.0f, me->position[2] - at->position[2]};
-    const float length = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+    float d[4] = {me->position[0] - at->position[0], 0.0f, me->position[2] - at->position[2], 1.0f};
+    float length = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+    if (length == 0.0f) {
+      // Standing on the mover's axis gives no line: its facing does.
+      bmVanillaQuatToDirection(d, at->rotation, nullptr);
+      d[1] = 0.0f;
+      length = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+    }
     if (length > 0.0f) {
       const float place[4] = {at->position[0] + d[0] / length * s->m_fOperateDistance, me->position[1],
                               at->position[2] + d[2] / length * s->m_fOperateDistance, 1.0f};
@@ -44,6 +51,7 @@ void CMainCharacterStateOperate::GainFocus() {
   }
   mover->ExcludeFromSimulation(1);
   mover->PerformActivationActions(1);
+  operating = 1;
   if (CPropPowerGenerator* g = measuredGenerator()) {
     CPropPowerGenerator::ms_fPowerGenerated = g->PowerFraction();
     gHudShowOverlayByType(g_globalData.m_pxOverlayManager, POWERGENERATOR_HUD_VARIABLE);
@@ -77,6 +85,7 @@ void CMainCharacterStateOperate::Input() {
 void CMainCharacterStateOperate::Update() { Player()->StopMovement(); }
 
 void CMainCharacterStateOperate::LoseFocus() {
+  operating = 0;
   if (!mover) return;
   if (measuredGenerator()) gHudHideOverlayByType(g_globalData.m_pxOverlayManager, POWERGENERATOR_HUD_VARIABLE, 0);
   mover->PlayMoverSound(mover->m_uReleaseSound);

@@ -26,6 +26,7 @@ class CMainCharacterStateOperate : public CMainCharacterState {
 
   CPropObjectMover* mover = nullptr;  // set by the requester before the change
   CFWorldNode* standNode = nullptr;   // where the player stands, or null
+  int32_t operating = 0;              // 1 from taking the mover up to letting it go
   /// The rate the circling and stroke methods (0, 1 and 2) hand the mover each frame: what the gestures measure
   /// once they come; until then what a test sets.
   float gestureInput = 0.0f;

@@ -15,6 +15,7 @@
 #include "game/player/CMainCharacterStateOperate.h"
 #include "game/player/CMainCharacterStatePuff.h"
 #include "game/player/CMainCharacterStateSprint.h"
+#include "game/player/CMainCharacterStateTeleport.h"
 #include "game/player/CMainCharacterStateStall.h"
 #include "game/player/CMainCharacterStateStretchArms.h"
 #include "game/player/CMainCharacterStateTrip.h"
@@ -39,7 +40,7 @@ struct CStates {
   CMainCharacterStateHit Hit;
   CMainCharacterStateGrab Grab;
   CMainCharacterStateTrip Trip;
-  CMainCharacterState Teleport;
+  CMainCharacterStateTeleport Teleport;
   CMainCharacterState MiniGame_Ownership;
   CMainCharacterState MiniGame_WakeyShakey;
   CMainCharacterState MiniGame_SneakySneaky;

@@ -202,7 +202,8 @@ void CPropMainCharacter::Update() {
     HoldPlayer(1);
     return;
   }
-  HoldPlayer(0);
+  // The teleport keeps its own hold until it ends.
+  HoldPlayer(states.Teleport.holding);
   if (teleportRequested) {
     teleportRequested = 0;
     stateSystem.ChangeToState(&states.Teleport);

@@ -5,6 +5,8 @@
 #include "game/effects/UtilEffects.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/player/CPropMainCharacter.h"
+#include "game/props/CPropObjectMover.h"
+#include "nodes/CFWorldNodeCamera.h"
 #include "kernel/debug.h"
 
 void gPlayerHide(int8_t hide) {
@@ -66,4 +68,28 @@ void gPlayerJumpPadLaunch(CFWorldNode* landing, int8_t turnCamera) {
   const TSplineJumpPad& j = p->splineTravel.jump;
   bkPrintf("CPropMainCharacter: jump pad from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f)\n", double(j.start[0]),
            double(j.start[1]), double(j.start[2]), double(j.end[0]), double(j.end[1]), double(j.end[2]));
+}
+
+void gPlayerTeleportFade(CFWorldNode* destination, float fadeTime, int8_t showMenu, CFWorldNode* camera) {
+  CPropMainCharacter* p = CPropMainCharacter::FirstPlayer();
+  if (!p) return;
+  if (!destination) {
+    bkPrintf("TeleportFadePlayer: ERROR - the destination names no node; no teleport\n");
+    return;
+  }
+  CMainCharacterStateTeleport& t = p->states.Teleport;
+  t.destination = destination;
+  t.fadeTime = fadeTime > 0.0f ? fadeTime : 0.0f;
+  t.showMenu = showMenu ? 1 : 0;
+  t.camera = camera && camera->type == FNODETYPE_CAMERA ? static_cast<CFWorldNodeCamera*>(camera) : nullptr;
+  p->teleportRequested = 1;
+}
+
+int gPlayerIsWinching(CFWorldNode* character, CFWorldNode* object) {
+  CPropBase* prop = gPropBaseOf(character);
+  if (!prop || !object || prop->GetType() != QMVPROPTYPE_MAINCHARACTER) return 0;
+  const CPropMainCharacter* p = static_cast<CPropMainCharacter*>(prop);
+  const CMainCharacterStateOperate& op = p->states.Operate;
+  return p->stateSystem.currentState == &op && op.operating && op.mover && op.mover == gObjectMoverOf(object) ? 1
+                                                                                                           : 0;
 }

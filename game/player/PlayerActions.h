@@ -23,3 +23,9 @@ void gPlayerSet2_5DSkid(int8_t direction, float speed);
 /// its jump effect on; turnCamera turns the side-on camera with it. A landing that is no spline trigger, or a
 /// player not riding a spline, launches nothing (logged once).
 void gPlayerJumpPadLaunch(CFWorldNode* landing, int8_t turnCamera);
+/// Fills the first player's teleport and asks for it at its next update: fade seconds (below 0 taken as 0), the
+/// countdown page when showMenu is set, a cut to `camera` when it is a camera node. Without a destination nothing
+/// happens (logged).
+void gPlayerTeleportFade(CFWorldNode* destination, float fadeTime, int8_t showMenu, CFWorldNode* camera);
+/// 1 while `character` is a main character working `object` in its operating state, else 0 (null nodes too).
+int gPlayerIsWinching(CFWorldNode* character, CFWorldNode* object);

@@ -4,8 +4,11 @@
 #include "framework/CFTransform.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+#include "game/entityclasses/props/CECMechanismClasses.h"
+#include "game/props/CPropObjectMover.h"
 #include "game/props/CTriggerBoxCameraHint.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
+#include "kernel/debug.h"
 #include "world/CFMode_World.h"
 
 CTriggerBoxBase::~CTriggerBoxBase() {
@@ -67,6 +70,15 @@ void CTriggerBoxOperator::PostLoadFixup(CFMode_World* world, int pass) {
   if (const TECTriggerBoxOperatorParameters* settings = fTriggerBoxOperatorSettings(entityClass)) {
     m_pOperatedObject = settings->operatedObject.node;
     m_pStandNode = settings->standNode.node;
+  }
+  // A mover worked from a fixed place needs that place: without one the box hands nothing over.
+  const TECObjectMoverParameters* mover =
+      m_pOperatedObject && gObjectMoverOf(m_pOperatedObject) ? fObjectMoverSettings(m_pOperatedObject->entityClass)
+                                                             : nullptr;
+  if (mover && !mover->m_bOperateFromAnySide && !m_pStandNode) {
+    bkPrintf("CTriggerBoxOperator: ERROR - node 0x%08X: mover 0x%08X needs a stand node; refused\n", nameCrc,
+             m_pOperatedObject->nameCrc);
+    m_pOperatedObject = nullptr;
   }
 }
 

@@ -42,3 +42,10 @@ int JumpPadLaunch(CFFunctionActionParms* parms) {
   return 1;
 }
 FVERB_FACTORY(JumpPadLaunch)
+
+int TeleportFadePlayer(CFFunctionActionParms* parms) {
+  const TFVerbTeleportFadePlayer& p = static_cast<CFTeleportFadePlayer*>(parms)->parameters;
+  gPlayerTeleportFade(p.destination.node, p.fadeTime, p.showMenu, p.camera.node);
+  return 1;
+}
+FVERB_FACTORY(TeleportFadePlayer)

@@ -25,6 +25,12 @@ struct TFVerbSet2_5DSkid {
   int8_t direction;
   float speed;
 };
+struct TFVerbTeleportFadePlayer {
+  TFNodeValue destination;
+  float fadeTime;  // seconds
+  int8_t showMenu;  // the countdown page once the screen is back
+  TFNodeValue camera;
+};
 struct TFVerbJumpPadLaunch {
   TFNodeValue landing;  // a spline trigger on the player's travel spline
   int8_t recordLanding;
@@ -45,6 +51,10 @@ inline constexpr TFValueDescriptor fVerbSet2_5DSkidValues[] = {
 inline constexpr TFValueDescriptor fVerbJumpPadLaunchValues[] = {
     fValueNode(offsetof(TFVerbJumpPadLaunch, landing)), fValueInt(offsetof(TFVerbJumpPadLaunch, recordLanding), 1, 0),
     fValueInt(offsetof(TFVerbJumpPadLaunch, turnCamera), 1, 0)};
+inline constexpr TFValueDescriptor fVerbTeleportFadePlayerValues[] = {
+    fValueNode(offsetof(TFVerbTeleportFadePlayer, destination)),
+    fValueFloat(offsetof(TFVerbTeleportFadePlayer, fadeTime), 0.0f),
+    fValueInt(offsetof(TFVerbTeleportFadePlayer, showMenu), 1, 0), fValueNode(offsetof(TFVerbTeleportFadePlayer, camera))};
 
 inline constexpr TFValueLayout VerbMakeInvulnerableLayout =
     fCompiledValueLayout<fVerbMakeInvulnerableValues, TFVerbMakeInvulnerable>();
@@ -52,6 +62,8 @@ inline constexpr TFValueLayout VerbStartPlayerLaserLayout =
     fCompiledValueLayout<fVerbStartPlayerLaserValues, TFVerbStartPlayerLaser>();
 inline constexpr TFValueLayout VerbSet2_5DSkidLayout =
     fCompiledValueLayout<fVerbSet2_5DSkidValues, TFVerbSet2_5DSkid>();
+inline constexpr TFValueLayout VerbTeleportFadePlayerLayout =
+    fCompiledValueLayout<fVerbTeleportFadePlayerValues, TFVerbTeleportFadePlayer>();
 inline constexpr TFValueLayout VerbJumpPadLaunchLayout =
     fCompiledValueLayout<fVerbJumpPadLaunchValues, TFVerbJumpPadLaunch>();
 
@@ -68,6 +80,10 @@ FENGINE_ACTION(Set2_5DSkid, "Set2_5DSkid", VerbSet2_5DSkid, 0x6B2E2323u)
 /// "JumpPadLaunch": an arc onto the travel spline where the landing trigger lies; the landing is recorded with
 /// the first byte, the side-on camera turns with the second.
 FENGINE_ACTION(JumpPadLaunch, "JumpPadLaunch", VerbJumpPadLaunch, 0x2CC3E663u)
+/// "TeleportFadePlayer": the player moves to the destination behind a fade of the given seconds (below 0: 0),
+/// cutting to the camera node when one is given and opening the countdown page when the byte is set. A
+/// destination that names nothing moves nobody (logged).
+FENGINE_ACTION(TeleportFadePlayer, "TeleportFadePlayer", VerbTeleportFadePlayer, 0x01D2B39Fu)
 
 inline constexpr TFSimpleVerbRow fPlayerActionRows[] = {
     fVerbRow("HidePlayer", HidePlayer, PbfHidePlayer),
@@ -76,4 +92,5 @@ inline constexpr TFSimpleVerbRow fPlayerActionRows[] = {
     fVerbRow("StartPlayerLaser", StartPlayerLaser, PbfStartPlayerLaser),
     fVerbRow("Set2_5DSkid", Set2_5DSkid, PbfSet2_5DSkid),
     fVerbRow("JumpPadLaunch", JumpPadLaunch, PbfJumpPadLaunch),
+    fVerbRow("TeleportFadePlayer", TeleportFadePlayer, PbfTeleportFadePlayer),
 };

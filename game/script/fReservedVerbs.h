@@ -16,7 +16,7 @@ inline constexpr const char* fReservedActionNames[] = {
     "FireProjectileAtPlayer", "FireProjectileAtTarget", "FireProjectileForwards", "InflateBurstingEnemy",
     "LaunchActorAttachedProjectile", "ReSpawnGroup", "SetCurrentProjectile", "SetEnemyNavmesh", "SetupEnemyWave",
     "TriggerFlyingEnemy", "Grant New Move", "HitPlayer", "HoldPlayer",
-    "PlaySinglePlayerAnim", "TeleportFadePlayer", "ChangeCameraAccuracy",
+    "PlaySinglePlayerAnim", "ChangeCameraAccuracy",
     "DrivingEndRace", "DrivingReachCheckpoint", "DrivingSetOpponentSpeed", "DrivingSetOpponentSpline",
     "SpeedupPlayer", "StartDrivingCountdown", "ZeroCarVelocity", "EnableCatchup",
     "FreezeSplineTravel",

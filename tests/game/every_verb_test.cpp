@@ -180,6 +180,7 @@ constexpr TExpectedVerb kExpected[] = {
     {"StartPlayerLaser", 0xF95ECD3Fu},
     {"Set2_5DSkid", 0x6B2E2323u},
     {"JumpPadLaunch", 0x2CC3E663u},
+    {"TeleportFadePlayer", 0x01D2B39Fu},
     {"SetRailCameraSplineSpeed", 0x3906F5DCu},
     {"SetRailCameraOrientationSpeed", 0x3906F5DCu},
     {"SetCameraTrackingState", 0x2CC3E663u},

@@ -8,6 +8,9 @@
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CPropPowerGenerator.h"
 #include "tests/game/hud_call_log.h"
+#include "game/props/CTriggerBoxBase.h"
+#include "game/script/conditions/fConditionVerbs.h"
+#include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "tests/support/mechanism_nodes.h"
 #include "tests/support/player_world.h"
 
@@ -74,6 +77,13 @@ struct PlayerOperateTest : PlayerWorldTest {
     ASSERT_NE(mover, nullptr);
     ASSERT_NE(node("Box"), nullptr);
   }
+  /// "IsCharacterWinching" on those nodes.
+  static int winching(CFWorldNode* character, CFWorldNode* object) {
+    CFIsCharacterWinching condition;
+    condition.parameters.node.node = character;
+    condition.parameters.other.node = object;
+    return IsCharacterWinching(&condition);
+  }
   void frameWithBoxes() {
     gameWorld->m_pxTriggerBoxManager->Update();
     playerFrame();
@@ -96,6 +106,10 @@ TEST_F(PlayerOperateTest, HoldingBInTheBoxTakesTheCrankUpAndReleasingItLetsGo) {
   }
   EXPECT_STREQ(current(), "Operate");  // not a jump
   EXPECT_EQ(snivvet->states.Operate.mover, mover);
+  EXPECT_EQ(winching(snivvet, node("Crank")), 1);
+  EXPECT_EQ(winching(snivvet, node("Gate")), 0);  // not the object worked
+  EXPECT_EQ(winching(node("Crank"), node("Crank")), 0);  // no character
+  EXPECT_EQ(winching(snivvet, nullptr), 0);
   EXPECT_FLOAT_EQ(snivvet->currentTransform->position[0], 5.0f);  // at the stand node
   frameWithBoxes();
   EXPECT_FLOAT_EQ(mover->m_fMovementSpeed, 0.5f);  // the direct method: the measure 1.0 x the scale
@@ -106,6 +120,55 @@ TEST_F(PlayerOperateTest, HoldingBInTheBoxTakesTheCrankUpAndReleasingItLetsGo) {
   EXPECT_EQ(sounds.count, 1);
   EXPECT_FLOAT_EQ(mover->m_fActiveReleaseBoost, OBJECTMOVER_DEFAULT_RELEASE_BOOST);  // the class gives none
   EXPECT_EQ(snivvet->states.Operate.mover, nullptr);
+  EXPECT_EQ(winching(snivvet, node("Crank")), 0);
+}
+
+// A mover worked from a fixed place whose box names no stand node is refused at the box's fix-up, logged, and
+// the box never hands it over.
+TEST_F(PlayerOperateTest, ABoxWithoutAStandNodeForAFixedPlaceMoverIsRefused) {
+  loadCrank(0);
+  auto* box = static_cast<CTriggerBoxOperator*>(gTriggerBoxOf(node("Box")));
+  ASSERT_NE(box, nullptr);
+  TFNodeValue& stand = fTriggerBoxOperatorSettings(box->entityClass)->standNode;
+  stand.crc = 0;
+  stand.node = nullptr;
+  const std::string said = LogOf([&] { box->PostLoadFixup(world, fFirstFixupPassNumber); });
+  EXPECT_NE(said.find("CTriggerBoxOperator: ERROR"), std::string::npos) << said;
+  EXPECT_EQ(box->m_pOperatedObject, nullptr);
+  start();
+  ground(true);
+  for (int f = 0; f < 6; ++f) {
+    frameWithBoxes();
+    ground(true);
+  }
+  EXPECT_EQ(snivvet->states.Operate.mover, nullptr);
+  EXPECT_STRNE(current(), "Operate");
+}
+
+// A mover worked from any side puts the player on the line from it to the player, its distance out; a player
+// on the mover's axis has no line and goes out along the mover's facing.
+TEST_F(PlayerOperateTest, FromAnySideThePlayerGoesOutAlongTheLineOrTheMoversFacing) {
+  const struct {
+    float from[2];   // x, z
+    float place[2];  // x, z
+  } cases[] = {{{30.0f, 50.0f}, {60.0f, 50.0f}}, {{0.0f, 50.0f}, {0.0f, -10.0f}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from[0]);
+    loadCrank(0);
+    TECObjectMoverParameters* s = fObjectMoverSettings(node("Crank")->entityClass);
+    s->m_bOperateFromAnySide = 1;
+    s->m_fOperateDistance = 60.0f;
+    start();
+    const float from[4] = {c.from[0], 0.0f, c.from[1], 1.0f};
+    snivvet->TeleportToPoint(from, nullptr, nullptr);
+    snivvet->states.Operate.mover = mover;
+    enter(&snivvet->states.Operate);
+    const float* at = snivvet->currentTransform->position;
+    EXPECT_FLOAT_EQ(at[0], c.place[0]);
+    EXPECT_FLOAT_EQ(at[2], c.place[1]);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(PlayerOperateTest, AMoverOfTypeTwoOrFourIsNotTakenUp) {

@@ -913,7 +913,8 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   // Spline managers and their triggers: a track of a linear run and a Bezier whose chord has no length, chained
   // to a closed loop and back, with end modes to mend (9 and -1); two triggers at one point, one far off the
   // track, one whose list launches a jump pad onto another and one setting the target flight speed of a node
-  // that is no spline camera.
+  // that is no spline camera, and one moving the player behind a fade to a destination that names nothing, of a
+  // negative time, onto a camera that is no camera.
   tools::WorldSplineRecord run;
   run.knots.resize(3);
   run.knots[1].position[0] = 300.0f;
@@ -929,7 +930,13 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   run.splineLength = 340.0f;
   tools::WorldSplineRecord loop = run;
   loop.segments[1].endKnot = 0;
-  tools::WorldScriptWriter launch, speed;
+  tools::WorldScriptWriter launch, speed, teleport;
+  tools::WorldActionEntry fade;
+  fade.key = tools::worldVerbKey("TeleportFadePlayer");
+  fade.parameterCount = 5;
+  fade.signature = 0x01D2B39Fu;
+  teleport.actionEntry(fade).hex8(tools::worldNameCrc("Nowhere")).real(-3.0f).integer(1).hex8(
+      tools::worldNameCrc("Run"));
   tools::WorldActionEntry pad;
   pad.key = tools::worldVerbKey("JumpPadLaunch");
   pad.parameterCount = 4;
@@ -945,7 +952,8 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
       {tools::splineTriggerNode("Twin", 150.0f), tools::splineTriggerNode("Twain", 150.0f),
        tools::splineTriggerNode("Faraway", 0.0f, 1e6f, -1e6f),
        tools::splineTriggerNode("Launch", 320.0f, 0.0f, 0.0f, 1, &launch),
-       tools::splineTriggerNode("Speed", 10.0f, 0.0f, 0.0f, 1, &speed)}));
+       tools::splineTriggerNode("Speed", 10.0f, 0.0f, 0.0f, 1, &speed),
+       tools::splineTriggerNode("Teleport", 20.0f, 0.0f, 0.0f, 1, &teleport)}));
   hall.nodes.push_back(tools::splineManagerNode("Loop", loop, {"Run", "Nowhere", -1}));
   // Two chained manager splines with a tube along them and one of counts to mend, smoke shaped by the first
   // and smoke naming no spline, a projectile trail and skid marks.

@@ -6,6 +6,7 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/enemies/CPropSplineDumrelNPC.h"
+#include "game/player/PlayerActions.h"
 #include "game/props/CPropHazard.h"
 #include "game/props/CPropMotionVectorPlatform.h"
 #include "game/props/CPropSplinePlatform.h"
@@ -90,18 +91,10 @@ int IsHitChargerFullyCharged(CFFunctionActionParms* parms) {
 }
 FVERB_FACTORY(IsHitChargerFullyCharged)
 
-// The player working that very mover now: its operating state current, no change to another pending.
+// True only while the character works that object mover.
 int IsCharacterWinching(CFFunctionActionParms* parms) {
   const TFVerbNodeNode& p = static_cast<CFIsCharacterWinching*>(parms)->parameters;
-  CPropObjectMover* mover = fIsNodeOfClass(p.other.node, FCLASS_OBJECTMOVER) ? gObjectMoverOf(p.other.node) : nullptr;
-  CPropBase* prop = gPropBaseOf(p.node.node);
-  if (!mover || !prop || prop->GetType() != QMVPROPTYPE_MAINCHARACTER) return 0;
-  auto* player = static_cast<CPropMainCharacter*>(prop);
-  const Util_CStateSystem& states = player->stateSystem;
-  return states.GetCurrentState() == &player->states.Operate && !states.pendingState &&
-                 player->states.Operate.mover == mover
-             ? 1
-             : 0;
+  return gPlayerIsWinching(p.node.node, p.other.node);
 }
 FVERB_FACTORY(IsCharacterWinching)
 
