@@ -346,6 +346,7 @@ TEST_F(PowerTest, WinchingIsThePlayerOperatingThatMover) {
   frRegisterNodeFactory("CPropMainCharacter", NodeFactory_CPropMainCharacter);
   player->states.Operate.mover = crank("Crank");
   player->stateSystem.currentState = &player->states.Operate;
+  player->states.Operate.operating = 1;
   CFIsCharacterWinching w;
   w.parameters.node.node = player;
   w.parameters.other.node = node("Crank");
@@ -355,9 +356,8 @@ TEST_F(PowerTest, WinchingIsThePlayerOperatingThatMover) {
   w.parameters.other.node = node("Gate");  // no mover
   EXPECT_EQ(IsCharacterWinching(&w), 0);
   w.parameters.other.node = node("Crank");
-  player->stateSystem.pendingState = &player->states.Move;  // letting go
+  player->states.Operate.operating = 0;  // letting go
   EXPECT_EQ(IsCharacterWinching(&w), 0);
-  player->stateSystem.pendingState = nullptr;
   player->stateSystem.currentState = &player->states.Move;
   EXPECT_EQ(IsCharacterWinching(&w), 0);
   w.parameters.node.node = node("Gate");  // no character

@@ -12,6 +12,7 @@
 #include "kernel/package.h"
 #include "tests/game/string_table_package.h"
 #include "tests/support/log_capture.h"
+#include "tests/world/world_fixture.h"
 
 namespace {
 
@@ -122,11 +123,9 @@ TEST(CreditsCommands, PageLinesAreCentred) {
   EXPECT_EQ(fCreditsPageLineY(1, 0, h), 0.0f);
 }
 
-struct CreditsHeaderTest : ::testing::Test {
-  static void SetUpTestSuite() {
-    bkInitCRCTable();
-    bInitHeap(nullptr, 2u << 20);
-  }
+// Each test has a heap of its own, which it gives back: a test after it starts its own.
+struct CreditsHeaderTest : WorldHeapTest {
+  CreditsHeaderTest() { withNodeSubsystems = false; }
   // The header's table: "TEXTURE_HEADER", `count`, then the names and two lines.
   _TBStringTable* load(const std::u16string& count, const std::vector<std::u16string>& names) {
     tools::StringTableSpec spec;
@@ -147,9 +146,14 @@ struct CreditsHeaderTest : ::testing::Test {
     table = bLoadStringTableByCRC(package, bkStringCRC("GameCreditsStringTable", 0));
     return table;
   }
-  void TearDown() override {
+  void release() {
     if (table) bDeleteStringTable(table);
     if (package) bkClosePackage(package);
+    package = nullptr, table = nullptr;
+  }
+  void TearDown() override {
+    release();
+    WorldHeapTest::TearDown();
   }
   _TBPackageIndex* package = nullptr;
   _TBStringTable* table = nullptr;
@@ -181,16 +185,14 @@ TEST_F(CreditsHeaderTest, BadHeaders) {
     EXPECT_STREQ(h.pictureNames[6], "pic6");
     EXPECT_EQ(h.firstLine, 11);
     EXPECT_NE(log.Text().find("CGameCreditsOverlay: the header names 9 pictures; keeping 7"), std::string::npos);
-    TearDown();
-    package = nullptr, table = nullptr;
+    release();
   }
   {
     ASSERT_NE(load(u"(1)", {std::u16string(40, u'n')}), nullptr);
     TCreditsHeader h;
     fReadCreditsHeader(table, &h);
     EXPECT_EQ(std::string(h.pictureNames[0]), std::string(31, 'n'));
-    TearDown();
-    package = nullptr, table = nullptr;
+    release();
   }
   for (const char16_t* count : {u"2", u"(-3)", u"()"}) {
     ASSERT_NE(load(count, {}), nullptr);
@@ -198,8 +200,7 @@ TEST_F(CreditsHeaderTest, BadHeaders) {
     fReadCreditsHeader(table, &h);
     EXPECT_EQ(h.pictureCount, 0);
     EXPECT_EQ(h.firstLine, 2);
-    TearDown();
-    package = nullptr, table = nullptr;
+    release();
   }
   ASSERT_NE(load(u"(2147483647)", {u"a"}), nullptr);
   TCreditsHeader h;
