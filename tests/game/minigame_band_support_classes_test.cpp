@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/CFAnimationResource.h"
@@ -124,7 +125,20 @@ TEST_F(ItemClassesTest, Defaults) {
   // Each child starts with the parent's defaults.
   for (EFEntityClassId id : {279, 187, 171}) {
     SCOPED_TRACE(id);
-    EXPECT_EQ(std::memcmp(fRefPointMiniGameSettings(fGlobalEntityClasses[id]), m, sizeof *m), 0);
+    const TECRefPointMiniGameParameters* c = fRefPointMiniGameSettings(fGlobalEntityClasses[id]);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->useCamera, m->useCamera);
+    EXPECT_EQ(c->cutToCamera, m->cutToCamera);
+    EXPECT_EQ(c->cutBack, m->cutBack);
+    EXPECT_EQ(c->backToPrevious, m->backToPrevious);
+    // Field by field: the blocks' padding bytes are no defaults.
+    for (const auto& [child, parent] :
+         {std::pair{&c->camera, &m->camera}, std::pair{&c->introCutscene, &m->introCutscene},
+          std::pair{&c->wonCutscene, &m->wonCutscene}, std::pair{&c->lostCutscene, &m->lostCutscene}}) {
+      EXPECT_EQ(child->crc, parent->crc);
+      EXPECT_EQ(child->node, parent->node);
+      EXPECT_EQ(child->sector, parent->sector);
+    }
   }
   const TECMiniGameBusinessOwnershipParameters* b = fMiniGameBusinessOwnershipSettings(fGlobalEntityClasses[279]);
   EXPECT_EQ(b->winEffect.crc, 0x3E4831C1u);
