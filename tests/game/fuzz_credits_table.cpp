@@ -31,15 +31,15 @@ void startRuntime() {
 }
 
 fuzz::Bytes table(const std::vector<std::pair<std::u16string, std::u16string>>& lines) {
-  tools::StringTableSpec spec;
+  tools::StringTableSpec source;
   for (const auto& [text, extra] : lines) {
     tools::StringTableEntrySpec e;
-    e.name = "line" + std::to_string(spec.entries.size());
+    e.name = "line" + std::to_string(source.entries.size());
     e.text = text;
     e.extra = extra;
-    spec.entries.push_back(e);
+    source.entries.push_back(e);
   }
-  return tools::writeStringTable(spec);
+  return tools::writeStringTable(source);
 }
 
 std::vector<fuzz::Bytes> seeds() {

@@ -62,10 +62,10 @@ bool fFormatSelectionPoints(const unsigned short* format, int count, int need, u
       continue;
     }
     // The conversion is plain ASCII by now: printf formats it, its digits widened back.
-    char spec[16], text[32];
-    for (int k = 0; k < length; ++k) spec[k] = char(f[i + k]);
-    spec[length] = '\0';
-    std::snprintf(text, sizeof text, spec, values[next++]);
+    char conversion[16], text[32];
+    for (int k = 0; k < length; ++k) conversion[k] = char(f[i + k]);
+    conversion[length] = '\0';
+    std::snprintf(text, sizeof text, conversion, values[next++]);
     for (const char* c = text; *c; ++c) put((unsigned char)*c);
     i += length;
   }

@@ -128,20 +128,20 @@ struct CreditsHeaderTest : WorldHeapTest {
   CreditsHeaderTest() { withNodeSubsystems = false; }
   // The header's table: "TEXTURE_HEADER", `count`, then the names and two lines.
   _TBStringTable* load(const std::u16string& count, const std::vector<std::u16string>& names) {
-    tools::StringTableSpec spec;
+    tools::StringTableSpec source;
     auto add = [&](const std::u16string& text, const std::u16string& extra = {}) {
       tools::StringTableEntrySpec e;
-      e.name = "e" + std::to_string(spec.entries.size());
+      e.name = "e" + std::to_string(source.entries.size());
       e.text = text;
       e.extra = extra;
-      spec.entries.push_back(e);
+      source.entries.push_back(e);
     };
     add(u"TEXTURE_HEADER");
     add(count);
     for (const auto& n : names) add(n);
     add(u"First line", u"G(2)");
     add(u"Second line");
-    package = gPackStringTables({{"GameCreditsStringTable", spec}});
+    package = gPackStringTables({{"GameCreditsStringTable", source}});
     if (!package) return nullptr;
     table = bLoadStringTableByCRC(package, bkStringCRC("GameCreditsStringTable", 0));
     return table;
