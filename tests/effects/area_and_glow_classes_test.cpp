@@ -23,48 +23,11 @@ struct AreaGlowClassesTest : DescribedClassTest {};
 }  // namespace
 
 TEST_F(AreaGlowClassesTest, HeadsCountsAndEveryFieldReadBackInBothEncodings) {
-  struct TClass {
-    EFEntityClassId id;
-    const char* name;
-    const char* nodeClass;
-    uint32_t signature;
-    int values;
-  };
-  const TClass classes[] = {
+  const THead classes[] = {
       {149, "Particle Area Effect", "CFxParticleArea", 0xA5C40E98u, 40},
       {373, "Glow Effect", "CGlowEffect", 0x07E43CD2u, 45},
   };
-  for (const TClass& c : classes) {
-    SCOPED_TRACE(c.name);
-    const TFEntityClassDescriptor& d = *fGameEntityClassTable().factories[c.id];
-    EXPECT_EQ(d.id, c.id);
-    EXPECT_STREQ(d.name, c.name);
-    EXPECT_EQ(d.nameCrc, bkStringLwrCRC(c.name, 0));
-    EXPECT_EQ(d.nodeClassCrc, bkStringCRC(c.nodeClass, 0));
-    EXPECT_EQ(d.signature, c.signature);
-    const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(d);
-    int values = 0;
-    for (const TFValueDescriptor& v : rows) values += fValueTokenCount(v);
-    EXPECT_EQ(values, c.values);
-    CFEntityClass* shared = fGlobalEntityClasses[c.id];
-    ASSERT_NE(shared, nullptr);
-    for (EFEntityClassId other : {EFEntityClassId(0), c.id, EFEntityClassId(9), EFEntityClassId(227)})
-      EXPECT_FALSE(shared->HasParentClass(other));
-    tools::WorldScriptWriter w;
-    tools::writeEntityClassRecord(w, d, 1, c.id);
-    w.integer(kSentinel);
-    for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
-      SCOPED_TRACE(bytes[0] == '#' ? "text" : "binary");
-      ScriptParser s(bytes);
-      CFEntityClass* instance = nullptr;
-      LogOf([&] { instance = s.parser.fGetNextEntityClass(1); });
-      ASSERT_NE(instance, nullptr);
-      EXPECT_EQ(s.parser.errors, 0);
-      EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
-      for (size_t i = 0; i < rows.size(); ++i) expectField(block(instance), rows[i], c.id, int(i));
-      frReleaseEntityClass(instance);
-    }
-  }
+  for (const THead& c : classes) expectDescribedClass(c, {0, 9, 227});
 }
 
 TEST_F(AreaGlowClassesTest, DefaultsHoldTheDriftsFourthComponentAndCountsKeepTheirStoredWidth) {

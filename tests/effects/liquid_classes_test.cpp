@@ -19,50 +19,13 @@ constexpr int32_t kSentinel = 0x7EADBEEF;
 struct LiquidClassesTest : DescribedClassTest {};
 
 TEST_F(LiquidClassesTest, HeadsCountsAndEveryFieldReadBackInBothEncodings) {
-  struct TClass {
-    EFEntityClassId id;
-    const char* name;
-    const char* nodeClass;
-    uint32_t signature;
-    int values;
-  };
-  const TClass classes[] = {
+  const THead classes[] = {
       {164, "Drip Effect", "CFxDrip", 0x456275FDu, 13},
       {77, "Plume Effect", "CFxPlume", 0x5516D43Cu, 23},
       {221, "Gloop Stream Effect", "CFxGloopStream", 0x6315B651u, 23},
       {224, "Goo Surface Effect", "CFxGooSurface", 0x0BAFB4E0u, 13},
   };
-  for (const TClass& c : classes) {
-    SCOPED_TRACE(c.name);
-    const TFEntityClassDescriptor& d = descriptor(c.id);
-    EXPECT_EQ(d.id, c.id);
-    EXPECT_STREQ(d.name, c.name);
-    EXPECT_EQ(d.nameCrc, bkStringLwrCRC(c.name, 0));
-    EXPECT_EQ(d.nodeClassCrc, bkStringCRC(c.nodeClass, 0));
-    EXPECT_EQ(d.signature, c.signature);
-    const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(d);
-    int values = 0;
-    for (const TFValueDescriptor& v : rows) values += fValueTokenCount(v);
-    EXPECT_EQ(values, c.values);
-    CFEntityClass* shared = fGlobalEntityClasses[c.id];
-    ASSERT_NE(shared, nullptr);
-    for (EFEntityClassId other : {EFEntityClassId(0), c.id, EFEntityClassId(64), EFEntityClassId(172)})
-      EXPECT_FALSE(shared->HasParentClass(other));
-    tools::WorldScriptWriter w;
-    tools::writeEntityClassRecord(w, d, 1, c.id);
-    w.integer(kSentinel);
-    for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
-      SCOPED_TRACE(bytes[0] == '#' ? "text" : "binary");
-      ScriptParser s(bytes);
-      CFEntityClass* instance = nullptr;
-      LogOf([&] { instance = s.parser.fGetNextEntityClass(1); });
-      ASSERT_NE(instance, nullptr);
-      EXPECT_EQ(s.parser.errors, 0);
-      EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
-      for (size_t i = 0; i < rows.size(); ++i) expectField(block(instance), rows[i], c.id, int(i));
-      frReleaseEntityClass(instance);
-    }
-  }
+  for (const THead& c : classes) expectDescribedClass(c, {0, 64, 172});
 }
 
 TEST_F(LiquidClassesTest, Defaults) {

@@ -38,42 +38,15 @@ struct ScreenPatternClassesTest : DescribedClassTest {
 }  // namespace
 
 TEST_F(ScreenPatternClassesTest, EveryFieldReadsBackInBothEncodingsAndTheHeadsAndParentsHold) {
-  struct TClass {
-    EFEntityClassId id;
-    const char* name;
-    const char* nodeClass;
-    uint32_t signature;
-    int values;
-    EFEntityClassId parent;  // 0: none
-  };
-  const TClass classes[] = {
-      {313, "Halftone Effect", "CFxHalftone", 0x5228D6FFu, 3, 0},
+  const THead classes[] = {
+      {313, "Halftone Effect", "CFxHalftone", 0x5228D6FFu, 3},
       {199, "Halftone Effect Level 1", "CFxHalftone", 0x5228D6FFu, 3, 313},
       {197, "Halftone Effect Level 2", "CFxHalftone", 0x5228D6FFu, 3, 313},
-      {154, "Old Film Effect", "CFxOldFilm", 0xA7448515u, 19, 0},
-      {173, "StarField Effect", "CFxStarField", 0x968987E1u, 3, 0},
-      {103, "Heat Haze Particle Effect", "CHeatHazeParticleEffect", 0x39C1473Cu, 13, 0},
+      {154, "Old Film Effect", "CFxOldFilm", 0xA7448515u, 19},
+      {173, "StarField Effect", "CFxStarField", 0x968987E1u, 3},
+      {103, "Heat Haze Particle Effect", "CHeatHazeParticleEffect", 0x39C1473Cu, 13},
   };
-  for (const TClass& c : classes) {
-    SCOPED_TRACE(c.name);
-    const TFEntityClassDescriptor& d = descriptor(c.id);
-    ASSERT_EQ(d.id, c.id);
-    EXPECT_STREQ(d.name, c.name);
-    EXPECT_EQ(d.nameCrc, bkStringLwrCRC(c.name, 0));
-    EXPECT_EQ(d.nodeClassCrc, bkStringCRC(c.nodeClass, 0));
-    EXPECT_EQ(d.signature, c.signature);
-    const Rows rows = tools::worldEntityClassRows(d);
-    int values = 0;
-    for (const TFValueDescriptor& v : rows) values += fValueTokenCount(v);
-    EXPECT_EQ(values, c.values);
-    CFEntityClass* shared = fGlobalEntityClasses[c.id];
-    ASSERT_NE(shared, nullptr);
-    for (EFEntityClassId other : {EFEntityClassId(0), EFEntityClassId(313), c.id, EFEntityClassId(9)})
-      EXPECT_EQ(shared->HasParentClass(other), c.parent != 0 && other == c.parent) << other;
-    readBackEveryWay(d, c.id, c.id, [&](CFEntityClass* instance) {
-      for (size_t i = 0; i < rows.size(); ++i) expectField(block(instance), rows[i], c.id, int(i));
-    });
-  }
+  for (const THead& c : classes) expectDescribedClass(c, {0, 313, 9});
 }
 
 TEST_F(ScreenPatternClassesTest, FactoriesGiveTheirOwnDefaults) {

@@ -17,7 +17,7 @@
 namespace {
 constexpr int32_t kSentinel = 0x7EADBEEF;
 
-struct TextEffectClassTest : GameResourceClassTest {
+struct TextEffectClassTest : DescribedClassTest {
   static TECTextEffectParameters& block(CFEntityClass* c) { return *fTextEffectBlock(c); }
   CFEntityClass* read(const TECTextEffectParameters& values) {
     tools::WorldScriptWriter w;
@@ -34,35 +34,7 @@ struct TextEffectClassTest : GameResourceClassTest {
 }  // namespace
 
 TEST_F(TextEffectClassTest, HeadSixtyTwoValuesAndEveryFieldReadBackInBothEncodings) {
-  const TFEntityClassDescriptor& d = *fGameEntityClassTable().factories[FENTCLASS_TEXTEFFECT];
-  EXPECT_EQ(d.id, 346);
-  EXPECT_STREQ(d.name, "Text Effect");
-  EXPECT_EQ(d.nameCrc, bkStringLwrCRC("Text Effect", 0));
-  EXPECT_EQ(d.nodeClassCrc, bkStringCRC("CTextEffect", 0));
-  EXPECT_EQ(d.signature, 0xC523AECBu);
-  const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(d);
-  int values = 0;
-  for (const TFValueDescriptor& v : rows) values += fValueTokenCount(v);
-  EXPECT_EQ(values, 62);
-  CFEntityClass* shared = fGlobalEntityClasses[FENTCLASS_TEXTEFFECT];
-  ASSERT_NE(shared, nullptr);
-  for (EFEntityClassId other : {EFEntityClassId(0), EFEntityClassId(346), EFEntityClassId(373)})
-    EXPECT_FALSE(shared->HasParentClass(other));
-  tools::WorldScriptWriter w;
-  tools::writeEntityClassRecord(w, d, 1, 346);
-  w.integer(kSentinel);
-  for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
-    SCOPED_TRACE(bytes[0] == '#' ? "text" : "binary");
-    ScriptParser s(bytes);
-    CFEntityClass* instance = nullptr;
-    LogOf([&] { instance = s.parser.fGetNextEntityClass(1); });
-    ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(s.parser.errors, 0);
-    EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
-    for (size_t i = 0; i < rows.size(); ++i)
-      expectField(static_cast<CECDescribedEntityClass*>(instance)->Parameters(), rows[i], 346, int(i));
-    frReleaseEntityClass(instance);
-  }
+  expectDescribedClass({346, "Text Effect", "CTextEffect", 0xC523AECBu, 62}, {0, 373});
 }
 
 TEST_F(TextEffectClassTest, DefaultsAreTheClasses) {

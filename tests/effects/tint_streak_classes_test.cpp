@@ -13,45 +13,17 @@
 #include "tools/world_writer_verbs.h"
 
 namespace {
-using Rows = std::vector<TFValueDescriptor>;
 
 struct TintStreakClassesTest : DescribedClassTest {};
 }  // namespace
 
 TEST_F(TintStreakClassesTest, HeadsParentsCountsAndEveryFieldReadBack) {
-  struct TClass {
-    EFEntityClassId id;
-    const char* name;
-    const char* nodeClass;
-    uint32_t signature;
-    int values;
-    EFEntityClassId parent;  // 0: none
-  };
-  const TClass classes[] = {
-      {264, "Tint Volume Effect", "CFxTintVolume", 0x5CD60D5Du, 10, 0},
+  const THead classes[] = {
+      {264, "Tint Volume Effect", "CFxTintVolume", 0x5CD60D5Du, 10},
       {65, "Sphere Light Effect", "CFxSphereTintVolume", 0x90DC0453u, 11, 264},
-      {210, "Speed Streak Area Effect", "CFxSpeedStreakArea", 0xE74F80CAu, 27, 0},
+      {210, "Speed Streak Area Effect", "CFxSpeedStreakArea", 0xE74F80CAu, 27},
   };
-  for (const TClass& c : classes) {
-    SCOPED_TRACE(c.name);
-    const TFEntityClassDescriptor& d = descriptor(c.id);
-    ASSERT_EQ(d.id, c.id);
-    EXPECT_STREQ(d.name, c.name);
-    EXPECT_EQ(d.nameCrc, bkStringLwrCRC(c.name, 0));
-    EXPECT_EQ(d.nodeClassCrc, bkStringCRC(c.nodeClass, 0));
-    EXPECT_EQ(d.signature, c.signature);
-    const Rows rows = tools::worldEntityClassRows(d);
-    int values = 0;
-    for (const TFValueDescriptor& v : rows) values += fValueTokenCount(v);
-    EXPECT_EQ(values, c.values);
-    CFEntityClass* shared = fGlobalEntityClasses[c.id];
-    ASSERT_NE(shared, nullptr);
-    for (EFEntityClassId other : {EFEntityClassId(0), EFEntityClassId(264), c.id, EFEntityClassId(65)})
-      EXPECT_EQ(shared->HasParentClass(other), c.parent != 0 && other == c.parent) << other;
-    readBackEveryWay(d, c.id, c.id, [&](CFEntityClass* instance) {
-      for (size_t i = 0; i < rows.size(); ++i) expectField(block(instance), rows[i], c.id, int(i));
-    });
-  }
+  for (const THead& c : classes) expectDescribedClass(c, {0, 264, 65});
 }
 
 TEST_F(TintStreakClassesTest, FactoriesGiveTheirMeshesAndTheGuideSphereIsSetOnce) {

@@ -14,45 +14,18 @@
 #include "tools/world_writer_verbs.h"
 
 namespace {
-using Rows = std::vector<TFValueDescriptor>;
 
 struct TrailClassesTest : DescribedClassTest {};
 }  // namespace
 
 TEST_F(TrailClassesTest, HeadsCountsAndEveryFieldReadBack) {
-  struct TClass {
-    EFEntityClassId id;
-    const char* name;
-    const char* nodeClass;
-    uint32_t signature;
-    int values;
-  };
-  const TClass classes[] = {
+  const THead classes[] = {
       {269, "Projectile Trail Effect", "CFxProjectileTrail", 0xF8A2761Du, 6},
       {158, "HotRod Smoke Effect", "CFxHotRodSmoke", 0xD86C667Bu, 36},
       {204, "Spline Tube Effect", "CFxSplineTube", 0x59B6D545u, 25},
       {297, "Skidmark Effect", "CFxSkidMarks", 0x8E454C48u, 3},
   };
-  for (const TClass& c : classes) {
-    SCOPED_TRACE(c.name);
-    const TFEntityClassDescriptor& d = descriptor(c.id);
-    ASSERT_EQ(d.id, c.id);
-    EXPECT_STREQ(d.name, c.name);
-    EXPECT_EQ(d.nameCrc, bkStringLwrCRC(c.name, 0));
-    EXPECT_EQ(d.nodeClassCrc, bkStringCRC(c.nodeClass, 0));
-    EXPECT_EQ(d.signature, c.signature);
-    const Rows rows = tools::worldEntityClassRows(d);
-    int values = 0;
-    for (const TFValueDescriptor& v : rows) values += fValueTokenCount(v);
-    EXPECT_EQ(values, c.values);
-    CFEntityClass* shared = fGlobalEntityClasses[c.id];
-    ASSERT_NE(shared, nullptr);
-    for (EFEntityClassId other : {EFEntityClassId(0), EFEntityClassId(195), c.id})
-      EXPECT_FALSE(shared->HasParentClass(other)) << other;
-    readBackEveryWay(d, c.id, c.id, [&](CFEntityClass* instance) {
-      for (size_t i = 0; i < rows.size(); ++i) expectField(block(instance), rows[i], c.id, int(i));
-    });
-  }
+  for (const THead& c : classes) expectDescribedClass(c, {0, 195});
 }
 
 TEST_F(TrailClassesTest, DefaultsAreTheClassesOwn) {

@@ -13,6 +13,7 @@
 #include "game/core/CameraActorResource.h"
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/script/fWorldTables.h"
+#include "tests/game/game_class_table_fixture.h"
 #include "tests/game/game_world_fixture.h"
 #include "tools/world_writer_classes.h"
 #include "tools/world_writer_verbs.h"
@@ -105,14 +106,8 @@ constexpr TDefault kDefaults[] = {
 }  // namespace
 
 TEST_F(CameraClassesTest, EveryCameraClassItsRowDefaultsAndParent) {
-  struct TClass {
-    EFEntityClassId id;
-    const char* name;
-    const char* nodeClass;
-    uint32_t signature;
-    int values;
-  };
-  const TClass classes[] = {
+  using THead = DescribedClassTest::THead;
+  const THead classes[] = {
       {166, "Camera Base", "CCameraBaseNode", 0x550FD990u, 29},
       {280, "Chase Camera", "CChaseCameraNode", 0x81C739A6u, 38},
       {124, "Driving Camera", "CDrivingCameraNode", 0x31AEE38Cu, 34},
@@ -124,18 +119,9 @@ TEST_F(CameraClassesTest, EveryCameraClassItsRowDefaultsAndParent) {
       {307, "Rail Camera", "CRailCameraNode", 0x35A97E9Du, 34},
       {174, "Band Camera", "CBandCamera", 0x59724EB8u, 1},
   };
-  for (const TClass& c : classes) {
+  for (const THead& c : classes) {
     SCOPED_TRACE(c.name);
-    const TFEntityClassDescriptor* d = fGameEntityClassTable().factories[c.id];
-    ASSERT_EQ(d->id, c.id);
-    EXPECT_STREQ(d->name, c.name);
-    EXPECT_EQ(d->signature, c.signature);
-    EXPECT_EQ(d->nodeClassCrc, bkStringCRC(c.nodeClass, 0));
-    // The values a record reads: a deployed resource is a CRC and its location.
-    const std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(*d);
-    int values = 0;
-    for (const TFValueDescriptor& v : rows) values += fValueTokenCount(v);
-    EXPECT_EQ(values, c.values);
+    DescribedClassTest::expectHead(c);
     CFEntityClass* shared = fGlobalEntityClasses[c.id];
     ASSERT_NE(shared, nullptr);
     EXPECT_FALSE(shared->HasParentClass(c.id));

@@ -4,6 +4,8 @@
 // classes that register resource clients.
 #pragma once
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "framework/CFPackageHandler.h"
 #include "framework/CFResourceHandler.h"
@@ -11,6 +13,7 @@
 #include "game/script/fWorldTables.h"
 #include "kernel/event.h"
 #include "kernel/resource.h"
+#include "tests/game/value_fields.h"
 #include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
 #include "tools/world_writer_classes.h"
@@ -91,6 +94,49 @@ struct DescribedClassTest : GameResourceClassTest {
     CFEntityClass* c = frGetEntityClass(descriptor(id).nameCrc, 1);
     EXPECT_NE(c, nullptr);
     return c;
+  }
+  /// A class's head as the table's row gives it.
+  struct THead {
+    EFEntityClassId id;
+    const char* name;
+    const char* nodeClass;
+    uint32_t signature;
+    int values;                  // the values a record reads
+    EFEntityClassId parent = 0;  // 0: none
+  };
+  /// The descriptor holds `h`; returns its rows.
+  static std::vector<TFValueDescriptor> expectHead(const THead& h) {
+    const TFEntityClassDescriptor& d = descriptor(h.id);
+    EXPECT_EQ(d.id, h.id);
+    EXPECT_STREQ(d.name, h.name);
+    EXPECT_EQ(d.nameCrc, bkStringLwrCRC(h.name, 0));
+    EXPECT_EQ(d.nodeClassCrc, bkStringCRC(h.nodeClass, 0));
+    EXPECT_EQ(d.signature, h.signature);
+    std::vector<TFValueDescriptor> rows = tools::worldEntityClassRows(d);
+    int values = 0;
+    for (const TFValueDescriptor& v : rows) values += fValueTokenCount(v);
+    EXPECT_EQ(values, h.values);
+    return rows;
+  }
+  /// The head holds, the shared instance has `h.parent` and none of `others` as its parent, and a record seeded
+  /// by the id reads every field back in both encodings, as own values and as the shared class.
+  static void expectDescribedClass(const THead& h, std::initializer_list<EFEntityClassId> others) {
+    SCOPED_TRACE(h.name);
+    const std::vector<TFValueDescriptor> rows = expectHead(h);
+    CFEntityClass* shared = fGlobalEntityClasses[h.id];
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(shared->HasParentClass(h.id));
+    if (h.parent != 0) {
+      EXPECT_TRUE(shared->HasParentClass(h.parent));
+    }
+    for (EFEntityClassId other : others) {
+      if (other != h.parent) {
+        EXPECT_FALSE(shared->HasParentClass(other)) << other;
+      }
+    }
+    readBackEveryWay(descriptor(h.id), h.id, h.id, [&](CFEntityClass* instance) {
+      for (size_t i = 0; i < rows.size(); ++i) expectField(block(instance), rows[i], h.id, int(i));
+    });
   }
   /// A private instance read from a record of the block's values, a sentinel after it checked unread.
   template <class Block>
