@@ -14,6 +14,7 @@
 #include "framework/CFSystem.h"
 #include "game/core/CGameMode_Credits.h"
 #include "game/core/CGameMode_LevelTransWorlds.h"
+#include "game/core/FrontEndHooks.h"
 #include "game/core/PauseMenuHooks.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
@@ -61,7 +62,9 @@ CGameMode_TransitionWorld* createTransitionWorld(EQMVTransitionType type, const 
     case QMVTRANSITION_L4: return GAME_NEW CGameMode_L4TransWorld(world, next, type, arg);
     case QMVTRANSITION_L3: return GAME_NEW CGameMode_L3TransWorld(world, next, type, arg);
     case QMVTRANSITION_L8: return GAME_NEW CGameMode_L8TransWorld(world, next, type, arg);
-    default: return nullptr;  // the trade-show transition is not in this game, nor is any other number
+    case QMVTRANSITION_SHOWCASE:
+      return g_frontEndHooks.makeShowcaseTransition ? g_frontEndHooks.makeShowcaseTransition(world, next, arg) : nullptr;
+    default: return nullptr;
   }
 }
 

@@ -37,7 +37,7 @@ enum EQMVTransitionType : int32_t {
   QMVTRANSITION_L4 = 2,
   QMVTRANSITION_L3 = 3,
   QMVTRANSITION_L8 = 4,
-  QMVTRANSITION_SHOWCASE = 5,  // the trade-show build's: not in this game, so none is made
+  QMVTRANSITION_SHOWCASE = 5,  // waits for the player to hold two buttons once the next level is ready
 };
 
 constexpr int NOOF_OBJECTIVEGROUPS = 17;

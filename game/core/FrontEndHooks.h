@@ -6,6 +6,7 @@
 class CFController;
 class CFMode_World;
 class CFWorldNode;
+class CGameMode_TransitionWorld;
 class CGroupFrontEndMenu;
 
 struct TFrontEndHooks {
@@ -18,5 +19,8 @@ struct TFrontEndHooks {
   void (*setLocked)(CFWorldNode* bubble, int locked);
   /// A new shop mode over "Full FrontEnd Shop World", its world set; null when none could be made.
   CFMode_World* (*makeShop)();
+  /// The press-to-continue transition world on `world`, leading to `next` (bit 0 of `flag` as the plain
+  /// transition's); null when none could be made.
+  CGameMode_TransitionWorld* (*makeShowcaseTransition)(const char* world, const char* next, int flag);
 };
 extern TFrontEndHooks g_frontEndHooks;

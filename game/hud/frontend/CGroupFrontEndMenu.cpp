@@ -13,6 +13,7 @@
 #include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
 #include "game/hud/frontend/CGameMode_Shop.h"
+#include "game/hud/frontend/CGameMode_ShowcaseTransWorld.h"
 #include "game/hud/frontend/CPropFrontEndMenuBubble.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 #include "kernel/crc.h"
@@ -100,6 +101,9 @@ void hookShake(CGroupFrontEndMenu* group, float amount) {
 void hookSetLocked(CFWorldNode* node, int locked) {
   if (CPropFrontEndMenuBubble* b = fFrontEndBubble(node)) b->SetLocked(locked);
 }
+CGameMode_TransitionWorld* hookMakeShowcaseTransition(const char* world, const char* next, int flag) {
+  return GAME_NEW CGameMode_ShowcaseTransWorld(world, next, QMVTRANSITION_SHOWCASE, flag & 1);
+}
 }  // namespace
 
 CFMode_World* hookMakeShop() {
@@ -109,7 +113,9 @@ CFMode_World* hookMakeShop() {
 }
 
 void fInstallFrontEndHooks() {
-  g_frontEndHooks = {hookInput, hookPreRender, hookController, hookShake, hookSetLocked, hookMakeShop};
+  g_frontEndHooks = {hookInput,     hookPreRender, hookController,
+                     hookShake,     hookSetLocked, hookMakeShop,
+                     hookMakeShowcaseTransition};
 }
 
 CFWorldNode* NodeFactory_CGroupFrontEndMenu() { return gNodeFactory<CGroupFrontEndMenu>(); }
