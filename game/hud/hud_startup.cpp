@@ -9,6 +9,8 @@
 #include "game/hud/frontend/CGroupFrontEndMenu.h"
 #include "game/hud/frontend/CPropFrontEndMenuBubble.h"
 #include "game/hud/frontend/CRefPointShopConceptViewer.h"
+#include "game/hud/frontend/CCharacterSelectionController.h"
+#include "game/hud/frontend/CPropSelectableCharacter.h"
 #include "game/hud/overlays/CAnimatedTextureOverlay.h"
 #include "game/hud/overlays/COverlayDrivingGeneralMessage.h"
 #include "game/hud/overlays/COverlayDrivingStartCountdown.h"
@@ -81,4 +83,6 @@ void gInitHud() {
   gSetNodeFactory("CPropFrontEndMenuBubble", NodeFactory_CPropFrontEndMenuBubble);
   gSetNodeFactory("CPropLockedFrontEndMenuBubble", NodeFactory_CPropLockedFrontEndMenuBubble);
   gSetNodeFactory("CRefPointShopConceptViewer", NodeFactory_CRefPointShopConceptViewer);
+  gSetNodeFactory("CCharacterSelectionController", NodeFactory_CCharacterSelectionController);
+  gSetNodeFactory("CPropSelectableCharacter", NodeFactory_CPropSelectableCharacter);
 }

@@ -77,6 +77,15 @@ void CFadePropMesh::UpdateCameraAlphaFade() {
   }
 }
 
+void CFadePropMesh::FadeActorAlpha(float target, float duration) {
+  actorFadeStart = actorAlpha;
+  actorFadeDelta = target - actorAlpha;
+  actorFadeElapsed = 0.0f;
+  actorFadeDuration = duration > 0.0f ? duration : 0.0f;
+  actorFadeState = 1;
+  actorFadeStarted = 1;
+}
+
 void CFadePropMesh::UpdateActorAlphaFade() {
   if (actorFadeState == 0) {
     actorFadeStarted = 0;

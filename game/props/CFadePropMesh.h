@@ -24,6 +24,8 @@ class CFadePropMesh {
   void FadeCameraAlpha(int fadeOut, float duration);
   /// The camera fade and its hold by the frame's seconds.
   void UpdateCameraAlphaFade();
+  /// The actor's alpha from where it stands to `target` over `duration` seconds (0: at once).
+  void FadeActorAlpha(float target, float duration);
   /// The actor fade by the frame's seconds.
   void UpdateActorAlphaFade();
   /// Writes the whole record at the stream cursor; 0.

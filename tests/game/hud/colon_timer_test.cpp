@@ -8,14 +8,6 @@
 #include "nodes/CFWorldNodeStringOverlay.h"
 #include "tests/game/hud/hud_fixture.h"
 
-namespace {
-std::string narrow(const unsigned short* text) {
-  std::string s;
-  for (; text && *text; ++text) s += char(*text);
-  return s;
-}
-}  // namespace
-
 struct ColonTimerTest : HudTest {
   void SetUp() override {
     HudTest::SetUp();

@@ -29,11 +29,6 @@ struct RecordingSounds : CFSoundContext {
   std::vector<unsigned> played;
 };
 
-std::string narrow(const unsigned short* text) {
-  std::string out;
-  for (; text && *text; ++text) out += char(*text);
-  return out;
-}
 std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 unsigned crc(const char* name) { return bkStringCRC(name, 0); }
 bool shown(const CFWorldNode* n) { return (n->nodeFlags & FNODE_SHOWN) != 0; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "framework/CFProperty.h"
 #include "framework/CFSystem.h"
@@ -19,6 +20,13 @@
 #include "kernel/heap.h"
 #include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
+
+/// A UTF-16 text as its 8-bit characters (null: empty).
+inline std::string narrow(const unsigned short* text) {
+  std::string out;
+  for (; text && *text; ++text) out += char(*text);
+  return out;
+}
 
 struct HudPlainNode : CFWorldNode {
   HudPlainNode() : CFWorldNode(FNODETYPE_NODE, 0) {}

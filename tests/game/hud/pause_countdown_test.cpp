@@ -35,12 +35,6 @@ struct RecordingSounds : CFSoundContext {
 int g_runs = 0;
 int countRun(CFFunctionActionParms*) { return ++g_runs; }
 
-std::string narrow(const unsigned short* text) {
-  std::string out;
-  for (; text && *text; ++text) out += char(*text);
-  return out;
-}
-
 struct CountdownTest : PauseModeTest {
   void SetUp() override {
     PauseModeTest::SetUp();

@@ -20,12 +20,6 @@
 
 namespace {
 
-std::string narrow(const unsigned short* text) {
-  std::string out;
-  for (; text && *text; ++text) out += char(*text);
-  return out;
-}
-
 struct PauseScreensTest : PauseModeTest {
   void SetUp() override {
     PauseModeTest::SetUp();

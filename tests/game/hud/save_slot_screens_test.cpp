@@ -36,12 +36,6 @@ struct Answer {
 std::vector<Answer> gAnswers;
 void recordAnswer(const char* name, int32_t* data, void*) { gAnswers.push_back({name, data ? data[0] : -1}); }
 
-std::string narrow(const unsigned short* text) {
-  std::string out;
-  for (; text && *text; ++text) out += char(*text);
-  return out;
-}
-
 struct SaveSlotScreens : HudTest {
   void SetUp() override {
     HudTest::SetUp();

@@ -24,11 +24,6 @@ std::pair<float, float> heading(const _TFProperty& p) {
   const _TFPropertyTask& t = propertyTaskPool[p.task];
   return {t.to, t.duration};
 }
-std::string narrow(const unsigned short* text) {
-  std::string s;
-  for (; text && *text; ++text) s += char(*text);
-  return s;
-}
 }  // namespace
 
 struct TextOverlaysTest : HudTest {
