@@ -108,8 +108,7 @@ void creditsUpdate() {
   if (feModeStack->queueCount != 0) return;
   g.m_unGameFlags &= ~GAMEFLAG_PUSHCREDITS;
   const int32_t outsideStory = (g.m_unGameFlags & GAMEFLAG_CREDITSBYSTORY) ? 0 : 1;
-  auto* credits = GAME_NEW CGameMode_Credits("Credits World", 4, outsideStory);
-  g.m_pxCredits = credits;
+  auto* credits = GAME_NEW CGameMode_Credits(outsideStory);
   if (credits) {
     credits->SetWorld("Credits World", "", nullptr);
     gPushMode(credits);

@@ -204,9 +204,7 @@ void CGameMode_World::PreShutdown(int stage) {
   const TECWorldSectorParameters* w = (resident && resident->m_pxSpeechManager) || music ? WorldSettings() : nullptr;
   if (music) {
     music->EnableExcitement(0, 1);
-    if (music->m_pxStreamHandle && feStreamHandler) feStreamHandler->StopStream(music->m_pxStreamHandle, 0.0f);
-    music->m_pxStreamHandle = nullptr;
-    music->m_unStream = 0;
+    music->StopAndForget(0.0f);
     // The package the level start loaded goes with the level.
     if (w && w->musicPackage[0] && feStreamHandler) feStreamHandler->RemoveStreamPackage(w->musicPackage);
   }

@@ -52,6 +52,12 @@ void CMusicHandler::PlayStream(uint32_t stream, float fade, float volume1, float
   for (int k = 0; k < 4; ++k) feStreamHandler->SetStreamVolume(m_pxStreamHandle, volumes[k], k, fades[k]);
 }
 
+void CMusicHandler::StopAndForget(float fade) {
+  if (m_pxStreamHandle && feStreamHandler) feStreamHandler->StopStream(m_pxStreamHandle, fade);
+  m_pxStreamHandle = nullptr;
+  m_unStream = 0;
+}
+
 void CMusicHandler::SetNextExcitementValues(const float (&values)[11], int8_t flag1, int8_t flag2) {
   for (int i = 0; i < 11; ++i) m_afExcitement[i] = values[i];
   m_ancExcitementFlags[0] = flag1;

@@ -26,6 +26,9 @@ class CMusicHandler {
   void PlayStream(uint32_t stream, float fade, float volume1, float fade1, float volume2, float fade2, float volume3,
                   float fade3, float volume4, float fade4);
 
+  /// Stops the track playing over `fade` seconds and forgets it.
+  void StopAndForget(float fade);
+
   /// The sub-streams' volumes (0 to 1): four for the excited music, then four plain ones.
   void InitStreamVolumes(float excited0, float excited1, float excited2, float excited3, float plain0, float plain1,
                          float plain2, float plain3);

@@ -4,6 +4,7 @@
 #pragma once
 
 class CFController;
+class CFStringTableResource;
 class CFMode_World;
 class CFWorldNode;
 class CGameMode_TransitionWorld;
@@ -22,5 +23,8 @@ struct TFrontEndHooks {
   /// The press-to-continue transition world on `world`, leading to `next` (bit 0 of `flag` as the plain
   /// transition's); null when none could be made.
   CGameMode_TransitionWorld* (*makeShowcaseTransition)(const char* world, const char* next, int flag);
+  /// The credits overlay node is given the table (when there is one), made ready and started; any other node
+  /// is left alone.
+  void (*startCredits)(CFWorldNode* overlay, CFStringTableResource* table);
 };
 extern TFrontEndHooks g_frontEndHooks;

@@ -10,6 +10,7 @@
 #include "game/hud/frontend/CPropFrontEndMenuBubble.h"
 #include "game/hud/frontend/CRefPointShopConceptViewer.h"
 #include "game/hud/frontend/CCharacterSelectionController.h"
+#include "game/hud/frontend/CGameCreditsOverlay.h"
 #include "game/hud/frontend/CPropSelectableCharacter.h"
 #include "game/hud/overlays/CAnimatedTextureOverlay.h"
 #include "game/hud/overlays/COverlayDrivingGeneralMessage.h"
@@ -84,5 +85,6 @@ void gInitHud() {
   gSetNodeFactory("CPropLockedFrontEndMenuBubble", NodeFactory_CPropLockedFrontEndMenuBubble);
   gSetNodeFactory("CRefPointShopConceptViewer", NodeFactory_CRefPointShopConceptViewer);
   gSetNodeFactory("CCharacterSelectionController", NodeFactory_CCharacterSelectionController);
+  gSetNodeFactory("CGameCreditsOverlay", NodeFactory_CGameCreditsOverlay);
   gSetNodeFactory("CPropSelectableCharacter", NodeFactory_CPropSelectableCharacter);
 }

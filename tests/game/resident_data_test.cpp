@@ -296,8 +296,8 @@ TEST_F(ResidentDataTest, TheCreditsWaitForAnIdleHandlerAndAnEmptyQueue) {
     ASSERT_NE(credits, nullptr);
     EXPECT_STREQ(credits->className, "Credits World");
     EXPECT_STREQ(credits->worldName, "Credits World");
-    EXPECT_EQ(credits->m_nSettingA, 4);
-    EXPECT_EQ(credits->m_nSettingB, byStory ? 0 : 1);
+    EXPECT_EQ(credits->m_nState, CREDITSSTATE_IDLE);
+    EXPECT_EQ(credits->m_bSkipEndingCutscene, byStory ? 0 : 1);
     EXPECT_EQ(g_globalData.m_unGameFlags, 0u) << "both flags cleared";
     EXPECT_EQ(stack->queueCount, 1);
     stack->fRunActionQueue();

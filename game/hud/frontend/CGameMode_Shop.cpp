@@ -521,9 +521,7 @@ void CGameMode_Shop::startShopMusic() {
 
 void CGameMode_Shop::stopShopMusic() {
   if (CMusicHandler* music = g_globalData.m_pxMusicHandler) {
-    if (music->m_pxStreamHandle && feStreamHandler) feStreamHandler->StopStream(music->m_pxStreamHandle, 1.0f);
-    music->m_pxStreamHandle = nullptr;
-    music->m_unStream = 0;
+    music->StopAndForget(1.0f);
   }
   if (feStreamHandler) feStreamHandler->RemoveStreamPackage(kShopMusicPackage);
 }

@@ -453,9 +453,7 @@ void CGameMode_Shop::MusicPlaybackInput() {
   menuSound("s_cancel.wav");
   CMusicHandler* music = g_globalData.m_pxMusicHandler;
   if (music) {
-    if (music->m_pxStreamHandle && feStreamHandler) feStreamHandler->StopStream(music->m_pxStreamHandle, 1.0f);
-    music->m_pxStreamHandle = nullptr;
-    music->m_unStream = 0;
+    music->StopAndForget(1.0f);
   }
   if (m_nPlayingRow >= 0 && feStreamHandler) feStreamHandler->RemoveStreamPackage(g_axMusicTracks[m_nPlayingRow].package);
   m_nPlayingRow = -1;

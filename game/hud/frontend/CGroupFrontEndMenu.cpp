@@ -12,6 +12,7 @@
 #include "game/core/FrontEndHooks.h"
 #include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
+#include "game/hud/frontend/CGameCreditsOverlay.h"
 #include "game/hud/frontend/CGameMode_Shop.h"
 #include "game/hud/frontend/CGameMode_ShowcaseTransWorld.h"
 #include "game/hud/frontend/CPropFrontEndMenuBubble.h"
@@ -104,6 +105,13 @@ void hookSetLocked(CFWorldNode* node, int locked) {
 CGameMode_TransitionWorld* hookMakeShowcaseTransition(const char* world, const char* next, int flag) {
   return GAME_NEW CGameMode_ShowcaseTransWorld(world, next, QMVTRANSITION_SHOWCASE, flag & 1);
 }
+void hookStartCredits(CFWorldNode* node, CFStringTableResource* table) {
+  CGameCreditsOverlay* overlay = fGameCreditsOverlay(node);
+  if (!overlay) return;
+  if (table) overlay->m_pxStringTable = table;
+  overlay->Init();
+  overlay->Start();
+}
 }  // namespace
 
 CFMode_World* hookMakeShop() {
@@ -115,7 +123,7 @@ CFMode_World* hookMakeShop() {
 void fInstallFrontEndHooks() {
   g_frontEndHooks = {hookInput,     hookPreRender, hookController,
                      hookShake,     hookSetLocked, hookMakeShop,
-                     hookMakeShowcaseTransition};
+                     hookMakeShowcaseTransition, hookStartCredits};
 }
 
 CFWorldNode* NodeFactory_CGroupFrontEndMenu() { return gNodeFactory<CGroupFrontEndMenu>(); }

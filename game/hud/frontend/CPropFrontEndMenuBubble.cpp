@@ -378,9 +378,7 @@ void CPropFrontEndMenuBubble::PerformAction() {
       break;
     case FEBUBBLE_VIDEOS: {
       if (CMusicHandler* music = g.m_pxMusicHandler) {
-        if (music->m_pxStreamHandle && feStreamHandler) feStreamHandler->StopStream(music->m_pxStreamHandle, 0.0f);
-        music->m_pxStreamHandle = nullptr;
-        music->m_unStream = 0;
+        music->StopAndForget(0.0f);
       }
       bsStopAllSoundPatches();
       bsStopAllChannels();
