@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "display/displayeffect.h"
 #include "display/gcDisplay.h"
@@ -13,6 +14,7 @@
 #include "framework/CFPackageHandler.h"
 #include "framework/CFResourceClient.h"
 #include "framework/CFSystem.h"
+#include "game/core/CCutsceneManager.h"
 #include "game/core/CGameMode_Credits.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_ScreenFade.h"
@@ -22,6 +24,8 @@
 #include "game/core/CPresentationManagers.h"
 #include "game/core/DiscErrorCallbacks.h"
 #include "game/core/PauseMenuHooks.h"
+#include "game/core/SpecialWorldSettings.h"
+#include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
 #include "game/script/actions/fActionVerbs.h"
 #include "kernel/resource.h"
 #include "kernel/timer.h"
@@ -31,6 +35,7 @@
 #include "tests/game/hud_call_log.h"
 #include "tests/game/pause_menu_recorder.h"
 #include "tests/world/world_fixture.h"
+#include "world/CFWorldSector.h"
 
 namespace {
 struct ResidentDataTest : WorldHeapTest {
@@ -500,4 +505,112 @@ TEST_F(ResidentDataTest, TheTransitionVerbs) {
   EXPECT_EQ(flags & (TRANSITION_SAVEPENDING | TRANSITION_OFFERSAVE | TRANSITION_EXTRACTWORLD),
             uint32_t{TRANSITION_SAVEPENDING | TRANSITION_OFFERSAVE});
   g_globalData.m_pxResidentData = nullptr;
+}
+
+namespace {
+std::vector<CFMode_World*> gCreditsFrontEnds;  // made by the credits' return, owned by the test
+CFMode_World* makeCreditsFrontEnd() {
+  gCreditsFrontEnds.push_back(bkNew(0x100D) CFMode_World(0, "FullFrontEnd"));
+  return gCreditsFrontEnds.back();
+}
+
+// The credits mode over a "Credits World Sector" class naming an overlay, a node hidden for the ending and the
+// ending cutscene's camera; the resident mode's cutscene manager and a screen fade.
+struct CreditsModeTest : ResidentDataTest {
+  void SetUp() override {
+    ResidentDataTest::SetUp();
+    g_globalData.m_pxResidentData = resident;
+    resident->m_pxCutsceneManager = &cutscenes;
+    g_globalData.m_pxScreenFade = bkNew(0x100D) CGameMode_ScreenFade();
+    g_pfnCreateFullFrontEnd = makeCreditsFrontEnd;
+    sectorClass = fCreateEntityClass(&fCreditsWorldSectorDescriptor);
+    TECCreditsWorldSectorParameters* p = fCreditsWorldSettings(sectorClass);
+    p->creditsOverlayNode.node = &overlay;
+    p->endHideNode.node = &hidden;
+    p->endCutsceneNode.node = &camera;
+  }
+  void TearDown() override {
+    for (CGameMode_Credits* c : made) {
+      if (c->globalSector) {
+        c->globalSector->entityClass = nullptr;
+        c->globalSector->Release();
+        c->globalSector = nullptr;
+      }
+    }
+    stack->fFlushNow(1, nullptr);
+    for (CGameMode_Credits* c : made) c->Release();
+    for (CFMode_World* f : gCreditsFrontEnds) f->Release();
+    gCreditsFrontEnds.clear();
+    fDestroyEntityClass(sectorClass);
+    g_pfnCreateFullFrontEnd = nullptr;
+    g_globalData.m_pxScreenFade->Release();
+    g_globalData.m_pxScreenFade = nullptr;
+    resident->m_pxCutsceneManager = nullptr;
+    g_globalData.m_pxResidentData = nullptr;
+    ResidentDataTest::TearDown();
+  }
+  CGameMode_Credits* make(int32_t skipEnding) {
+    auto* c = bkNew(0x100D) CGameMode_Credits(skipEnding);
+    c->globalSector = bkNew(0x100D) CFWorldSector("World", nullptr, c);
+    c->globalSector->entityClass = sectorClass;
+    c->m_pxOverlay = &overlay;
+    c->m_pxHiddenNode = &hidden;
+    made.push_back(c);
+    return c;
+  }
+
+  CCutsceneManager cutscenes;
+  CFEntityClass* sectorClass = nullptr;
+  CFWorldNode overlay{FNODETYPE_OVERLAYSET, 0};
+  CFWorldNode hidden{FNODETYPE_NODE, 0};
+  CFWorldNode camera{FNODETYPE_CAMERA, 0};
+  std::vector<CGameMode_Credits*> made;
+};
+}  // namespace
+
+TEST_F(CreditsModeTest, FadesInOnceStartedAndOutWithItsCallbackOnceEnded) {
+  CGameMode_Credits* c = make(1);
+  EXPECT_EQ(g_globalData.m_pxCredits, c);
+  c->m_nState = CREDITSSTATE_START;
+  c->Update_Main();
+  EXPECT_EQ(c->m_nState, CREDITSSTATE_RUNNING);
+  EXPECT_EQ(g_globalData.m_pxScreenFade->m_eFadeType, FADETYPE_FROMBLACK);
+  c->m_nState = CREDITSSTATE_ENDING;
+  c->Update_Main();
+  EXPECT_EQ(c->m_nState, CREDITSSTATE_IDLE);
+  EXPECT_EQ(g_globalData.m_pxScreenFade->m_eFadeType, FADETYPE_TOBLACK);
+  EXPECT_EQ(g_globalData.m_pxScreenFade->m_pfnCallback, &CGameMode_Credits::CreditsFadeOutCallback);
+}
+
+TEST_F(CreditsModeTest, OutsideTheStoryTheFadeGoesStraightBackToTheFrontEnd) {
+  CGameMode_Credits* c = make(1);
+  overlay.ShowNode(1);
+  CGameMode_Credits::CreditsFadeOutCallback(SCREENFADE_COMPLETED, c);
+  EXPECT_FALSE(cutscenes.Busy());
+  EXPECT_EQ(c->m_nState, CREDITSSTATE_IDLE);
+  ASSERT_EQ(gCreditsFrontEnds.size(), 1u);
+  EXPECT_TRUE(overlay.nodeFlags & FNODE_SHOWN);
+}
+
+TEST_F(CreditsModeTest, AfterTheStoryTheEndingCutscenePlaysBeforeTheFrontEnd) {
+  CGameMode_Credits* c = make(0);
+  overlay.ShowNode(1);
+  hidden.ShowNode(1);
+  CGameMode_Credits::CreditsFadeOutCallback(SCREENFADE_COMPLETED, c);
+  EXPECT_EQ(c->m_nState, CREDITSSTATE_CUTSCENE);
+  EXPECT_EQ(cutscenes.m_pxLastCutscene, &camera);
+  EXPECT_FALSE(overlay.nodeFlags & FNODE_SHOWN);
+  EXPECT_FALSE(hidden.nodeFlags & FNODE_SHOWN);
+  c->Update_Main();
+  EXPECT_EQ(c->m_nState, CREDITSSTATE_CUTSCENE);
+  EXPECT_TRUE(gCreditsFrontEnds.empty());
+  cutscenes.EndCutscene();
+  c->Update_Main();
+  EXPECT_EQ(c->m_nState, CREDITSSTATE_IDLE);
+  EXPECT_EQ(gCreditsFrontEnds.size(), 1u);
+  // Without an ending camera the story's credits go straight back as well.
+  CGameMode_Credits* other = make(0);
+  fCreditsWorldSettings(sectorClass)->endCutsceneNode.node = nullptr;
+  CGameMode_Credits::CreditsFadeOutCallback(SCREENFADE_COMPLETED, other);
+  EXPECT_EQ(gCreditsFrontEnds.size(), 2u);
 }
