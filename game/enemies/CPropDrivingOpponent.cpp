@@ -85,6 +85,7 @@ void CPropDrivingOpponent::PostLoadFixup(CFMode_World* w, int pass) {
     bcCollisionNodeSetCollisionGroups(body->collisionNode, int(0xFFFF0000u), 0x00040000, int(0xFFFF0000u),
                                       int(0xFFFE0000u), 1, 1);
   if (*bodyHandle) SetCharacter(1, 1, 1, 1);
+  if (waitForPackages && *bodyHandle) (*bodyHandle)->flags |= OPPONENT_BODY_WAITING;
 }
 
 void CPropDrivingOpponent::PlaceAtManager() {

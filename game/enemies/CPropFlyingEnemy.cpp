@@ -454,7 +454,9 @@ int CPropFlyingHoverEnemy::UserFunction2(void*) {
     return 0;
   }
   defeated = v[0].s ? 1 : 0;
-  // It waits to be triggered again, from its home.
+  // It waits to be triggered again, and then starts its approach over from its home.
   Park();
+  stateSystem.pendingState = nullptr;
+  stateSystem.currentState = nullptr;
   return 0;
 }

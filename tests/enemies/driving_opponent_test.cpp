@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/CFPackageHandler.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/PauseMenuHooks.h"
 #include "game/enemies/CPropDrivingOpponent.h"
@@ -282,6 +283,34 @@ TEST_F(DrivingOpponentTest, ItsRecordComesBackAndABadOneIsRefused) {
     EXPECT_NE(log.find("ERROR"), std::string::npos) << fault;
     EXPECT_FLOAT_EQ(o->speed, 1.0f) << fault;
   }
+}
+
+// The body keeps its flag while the world is not running or the packages of priority 4 have not loaded.
+TEST_F(DrivingOpponentTest, TheBodyWaitsForTheRunningWorldAndItsPackages) {
+  CPropDrivingOpponent* o = opponent();
+  _TBBody stand{};
+  stand.flags = OPPONENT_BODY_WAITING;
+  o->body = &stand;
+  CFPackageHandler* saved = fePackageHandler;
+  const int32_t savedState = game->state;
+  fePackageHandler = nullptr;
+  game->state = FWORLDSTATE_RUNNING;
+  frame(o);
+  EXPECT_TRUE(stand.flags & OPPONENT_BODY_WAITING) << "no package handler: nothing has loaded";
+  fePackageHandler = bkNew(0x100D) CFPackageHandler();
+  fePackageHandler->fInitialise();
+  game->state = FWORLDSTATE_PARSINGSCRIPT;
+  frame(o);
+  EXPECT_TRUE(stand.flags & OPPONENT_BODY_WAITING) << "not running yet";
+  game->state = FWORLDSTATE_RUNNING;
+  frame(o);
+  EXPECT_FALSE(stand.flags & OPPONENT_BODY_WAITING);
+  EXPECT_EQ(o->waitForPackages, 0);
+  o->body = nullptr;
+  fePackageHandler->fShutdown();
+  delete fePackageHandler;
+  fePackageHandler = saved;
+  game->state = savedState;
 }
 
 TEST_F(DrivingOpponentTest, ClassValuesThatAreNoNumbersTakeTheDefaults) {

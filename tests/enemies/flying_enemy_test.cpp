@@ -233,6 +233,13 @@ TEST_F(FlyingEnemyTest, AfterAReloadTheHoverEnemyWaitsAndTheSplineEnemyReappears
   EXPECT_NEAR(s->currentTransform->position[0], saved * 100.0f, 1.0f);
   EXPECT_FALSE(shown(h)) << "the hover enemy waits to be triggered again";
   EXPECT_FALSE(enabled(h));
+  h->currentTransform->position[0] = 9999.0f;
+  trigger(h);
+  h->PostUpdate();
+  EXPECT_EQ(h->stateSystem.currentState, &h->InitAttack);
+  EXPECT_EQ(h->InitAttack.phase, 0);
+  EXPECT_FLOAT_EQ(h->currentTransform->position[0], 500.0f) << "its approach starts over from home";
+  EXPECT_TRUE(shown(h));
 }
 
 TEST_F(FlyingEnemyTest, ACutOrBadSplineRecordIsRefused) {
