@@ -6,7 +6,9 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
+#include "game/enemies/CPropDrivingOpponent.h"
 #include "game/enemies/CPropEnemyAttachment.h"
+#include "game/enemies/CPropFlyingEnemy.h"
 #include "game/enemies/CPropPatrollingEnemy.h"
 #include "game/enemies/CPropPlatformEnemy.h"
 #include "game/enemies/CEnemyRegistry.h"
@@ -34,6 +36,9 @@ void gInitEnemies() {
   gSetNodeFactory("CPropPatrollingEnemy", NodeFactory_CPropPatrollingEnemy);
   gSetNodeFactory("CPropSplineDumrelNPC", NodeFactory_CPropSplineDumrelNPC);
   gSetNodeFactory("CPropNPCExtra", NodeFactory_CPropNPCExtra);
+  gSetNodeFactory("CPropFlyingSplineEnemy", NodeFactory_CPropFlyingSplineEnemy);
+  gSetNodeFactory("CPropFlyingHoverEnemy", NodeFactory_CPropFlyingHoverEnemy);
+  gSetNodeFactory("CPropDrivingOpponent", NodeFactory_CPropDrivingOpponent);
   g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry};
 }
 

@@ -6,7 +6,7 @@
 // with an animating actor, an object mover, a motion-controlled object, an
 // interactive object, a button, a power generator, a windmill, a hit charger, a bounce button, a bounce peg,
 // a lift, a crumbling platform and the player in flight, whose record ends
-// with its flying camera's. Seeds are snapshots of that level, one
+// with its flying camera's, and the flying enemies and the driving opponent. Seeds are snapshots of that level, one
 // with the prop's queue records, one naming the checkpoint.
 #include <algorithm>
 #include <cstdint>
@@ -19,7 +19,11 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
 #include "game/core/ProgressStreamLayout.h"
+#include "game/enemies/CPropDrivingOpponent.h"
+#include "game/enemies/CPropFlyingEnemy.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+#include "game/entityclasses/props/CECFlyingEnemyClasses.h"
+#include "game/entityclasses/props/CECNPCClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECReactiveClasses.h"
@@ -158,6 +162,20 @@ void startRuntime() {
     CFWorldNode* block = NodeFactory_CPropSprintBlock();
     block->entityClass = frGetEntityClass(fSprintBlockDescriptor.nameCrc, 1);
     attach(sector, block, "sprint block");
+    // The flying enemies' records (the spline enemy's time and graphic status, the hover enemy's two words)
+    // and the driving opponent's, after its graphic status.
+    const struct {
+      TFNodeFactory factory;
+      const TFEntityClassDescriptor* descriptor;
+      const char* name;
+    } racers[] = {{NodeFactory_CPropFlyingSplineEnemy, &fFlyingSplineEnemyDescriptor, "spline enemy"},
+                  {NodeFactory_CPropFlyingHoverEnemy, &fFlyingHoverEnemyDescriptor, "hover enemy"},
+                  {NodeFactory_CPropDrivingOpponent, &fDrivingOpponentDescriptor, "opponent"}};
+    for (const auto& c : racers) {
+      CFWorldNode* n = c.factory();
+      n->entityClass = frGetEntityClass(c.descriptor->nameCrc, 1);
+      attach(sector, n, c.name);
+    }
     // The player in flight: its record's flight part, then the flying camera's record (the mover's words).
     auto* player = static_cast<CPropMainCharacter*>(NodeFactory_CPropMainCharacter());
     player->CFWorldNode::entityClass = frGetEntityClass(fMainCharacterDescriptor.nameCrc, 1);
