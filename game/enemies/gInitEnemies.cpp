@@ -6,9 +6,12 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
+#include "game/enemies/CPropBurstingEnemy.h"
 #include "game/enemies/CPropEnemyAttachment.h"
 #include "game/enemies/CPropPatrollingEnemy.h"
 #include "game/enemies/CPropPlatformEnemy.h"
+#include "game/enemies/CPropRammingEnemy.h"
+#include "game/enemies/CPropTetheredEnemy.h"
 #include "game/enemies/CEnemyRegistry.h"
 #include "game/enemies/CPropNPCExtra.h"
 #include "game/enemies/CPropSplineDumrelNPC.h"
@@ -32,6 +35,9 @@ void gInitEnemies() {
   gSetNodeFactory("CPropEnemyAttachment", NodeFactory_CPropEnemyAttachment);
   gSetNodeFactory("CPropPlatformEnemy", NodeFactory_CPropPlatformEnemy);
   gSetNodeFactory("CPropPatrollingEnemy", NodeFactory_CPropPatrollingEnemy);
+  gSetNodeFactory("CPropTetheredEnemy", NodeFactory_CPropTetheredEnemy);
+  gSetNodeFactory("CPropRammingEnemy", NodeFactory_CPropRammingEnemy);
+  gSetNodeFactory("CPropBurstingEnemy", NodeFactory_CPropBurstingEnemy);
   gSetNodeFactory("CPropSplineDumrelNPC", NodeFactory_CPropSplineDumrelNPC);
   gSetNodeFactory("CPropNPCExtra", NodeFactory_CPropNPCExtra);
   g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry};
