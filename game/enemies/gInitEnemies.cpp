@@ -15,6 +15,7 @@
 #include "game/enemies/CEnemyRegistry.h"
 #include "game/enemies/CPropNPCExtra.h"
 #include "game/enemies/CPropSplineDumrelNPC.h"
+#include "game/enemies/CPropSpittingEnemy.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void gInitEnemies() {
   gSetNodeFactory("CPropTetheredEnemy", NodeFactory_CPropTetheredEnemy);
   gSetNodeFactory("CPropRammingEnemy", NodeFactory_CPropRammingEnemy);
   gSetNodeFactory("CPropBurstingEnemy", NodeFactory_CPropBurstingEnemy);
+  gSetNodeFactory("CPropSpittingEnemy", NodeFactory_CPropSpittingEnemy);
   gSetNodeFactory("CPropSplineDumrelNPC", NodeFactory_CPropSplineDumrelNPC);
   gSetNodeFactory("CPropNPCExtra", NodeFactory_CPropNPCExtra);
   g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry};
