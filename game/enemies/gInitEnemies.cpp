@@ -6,6 +6,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
+#include "game/enemies/CPropArmouredEnemy.h"
 #include "game/enemies/CPropBurstingEnemy.h"
 #include "game/enemies/CPropEnemyAttachment.h"
 #include "game/enemies/CPropPatrollingEnemy.h"
@@ -38,6 +39,7 @@ void gInitEnemies() {
   gSetNodeFactory("CPropPatrollingEnemy", NodeFactory_CPropPatrollingEnemy);
   gSetNodeFactory("CPropTetheredEnemy", NodeFactory_CPropTetheredEnemy);
   gSetNodeFactory("CPropRammingEnemy", NodeFactory_CPropRammingEnemy);
+  gSetNodeFactory("CPropArmouredEnemy", NodeFactory_CPropArmouredEnemy);
   gSetNodeFactory("CPropBurstingEnemy", NodeFactory_CPropBurstingEnemy);
   gSetNodeFactory("CPropSpittingEnemy", NodeFactory_CPropSpittingEnemy);
   gSetNodeFactory("CPropSplineDumrelNPC", NodeFactory_CPropSplineDumrelNPC);
