@@ -9,6 +9,7 @@
 #include "game/enemies/CPropArmouredEnemy.h"
 #include "game/enemies/CPropBurstingEnemy.h"
 #include "game/enemies/CPropEnemyAttachment.h"
+#include "game/enemies/CPropMeleeEnemyArmour.h"
 #include "game/enemies/CPropPatrollingEnemy.h"
 #include "game/enemies/CPropPlatformEnemy.h"
 #include "game/enemies/CPropRammingEnemy.h"
@@ -42,6 +43,7 @@ void gInitEnemies() {
   gSetNodeFactory("CPropArmouredEnemy", NodeFactory_CPropArmouredEnemy);
   gSetNodeFactory("CPropBurstingEnemy", NodeFactory_CPropBurstingEnemy);
   gSetNodeFactory("CPropSpittingEnemy", NodeFactory_CPropSpittingEnemy);
+  gSetNodeFactory("CPropMeleeEnemyArmour", NodeFactory_CPropMeleeEnemyArmour);
   gSetNodeFactory("CPropSplineDumrelNPC", NodeFactory_CPropSplineDumrelNPC);
   gSetNodeFactory("CPropNPCExtra", NodeFactory_CPropNPCExtra);
   g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry};

@@ -5,7 +5,7 @@
 // list, a portal, a snapshot-flagged effect, a checkpoint box, a scenic prop
 // with an animating actor, an object mover, a motion-controlled object, an
 // interactive object, a button, a power generator, a windmill, a hit charger, a bounce button, a bounce peg,
-// a lift, a crumbling platform and the player in flight, whose record ends
+// a lift, a crumbling platform, a spitting and a chained enemy and the player in flight, whose record ends
 // with its flying camera's. Seeds are snapshots of that level, one
 // with the prop's queue records, one naming the checkpoint.
 #include <algorithm>
@@ -19,8 +19,11 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
 #include "game/core/ProgressStreamLayout.h"
+#include "game/enemies/CPropSpittingEnemy.h"
+#include "game/enemies/CPropTetheredEnemy.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
+#include "game/entityclasses/props/CECEnemyClasses.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECReactiveClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
@@ -158,6 +161,14 @@ void startRuntime() {
     CFWorldNode* block = NodeFactory_CPropSprintBlock();
     block->entityClass = frGetEntityClass(fSprintBlockDescriptor.nameCrc, 1);
     attach(sector, block, "sprint block");
+    // Two ground enemies on the platform enemy's record: the spitter (hidden again, or gone when dead) and the
+    // chained one (its chain shown or hidden to match).
+    CFWorldNode* spitter = NodeFactory_CPropSpittingEnemy();
+    spitter->entityClass = frGetEntityClass(fSpittingEnemyDescriptor.nameCrc, 1);
+    attach(sector, spitter, "spitter");
+    CFWorldNode* chained = NodeFactory_CPropTetheredEnemy();
+    chained->entityClass = frGetEntityClass(fTetheredEnemyDescriptor.nameCrc, 1);
+    attach(sector, chained, "chained");
     // The player in flight: its record's flight part, then the flying camera's record (the mover's words).
     auto* player = static_cast<CPropMainCharacter*>(NodeFactory_CPropMainCharacter());
     player->CFWorldNode::entityClass = frGetEntityClass(fMainCharacterDescriptor.nameCrc, 1);
