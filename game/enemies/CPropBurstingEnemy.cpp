@@ -92,7 +92,14 @@ void CBurstingEnemyStateExplode::Update() {
 
 CPropBurstingEnemy::CPropBurstingEnemy() {
   freeAttacker = 1;
-  nodeFlags |= BURSTING_POLL_FLAG;
+  SetPollingFlags(BURSTING_POLL_FLAG, BURSTING_POLL_FLAG);
+}
+
+int CPropBurstingEnemy::UserFunction2(void* cursor) {
+  CPropPatrollingEnemy::UserFunction2(cursor);
+  // From the first record on, a class with an attack cost waits for the budget like any patroller.
+  if (attackCost != 0) SetPollingFlags(0, BURSTING_POLL_FLAG);
+  return 0;
 }
 
 CPropBurstingEnemy::~CPropBurstingEnemy() { delete states; }

@@ -17,7 +17,7 @@ constexpr float BURSTING_CHASE_DISTANCE = 350.0f;
 constexpr float BURSTING_RADIUS = 300.0f;
 constexpr float BURSTING_PUSH = 400.0f;
 constexpr int BURSTING_MAX_HITS = 32;
-/// The node flag added at construction and cleared by a read record of a class with an attack cost.
+/// The polling flag added at construction and cleared by a read record of a class with an attack cost.
 constexpr uint32_t BURSTING_POLL_FLAG = 0x04000000u;
 
 class CBurstingEnemyStateInflate : public CPatrollingEnemyState {
@@ -55,6 +55,8 @@ class CPropBurstingEnemy : public CPropPatrollingEnemy {
   ~CPropBurstingEnemy() override;
 
   void PostLoadFixup(CFMode_World* world, int pass) override;
+  /// The patrolling enemy's record; a class with an attack cost loses the polling flag.
+  int UserFunction2(void* cursor) override;
   /// The patrolling enemy's, then the "bubble" node looked up while it is missing.
   void Update() override;
   /// Kinds 0 to 5 and 15 burst it; nothing else touches it. Always 0.

@@ -44,7 +44,7 @@ TEST_F(BurstingEnemyTest, DamagingKindsBurstItAtOnceEvenOnPatrolAndOthersDoNothi
 TEST_F(BurstingEnemyTest, ItSwellsOnItsOwnUntilARecordIsReadThenWaitsForTheBudget) {
   CPropBurstingEnemy* e = burster();  // the class's attack cost 2
   EXPECT_EQ(e->freeAttacker, 1);
-  EXPECT_NE(e->nodeFlags & BURSTING_POLL_FLAG, 0u);
+  EXPECT_NE(e->pollingFlags & BURSTING_POLL_FLAG, 0u);
   heroAt(300.0f, 0.0f, 0.0f);  // inside the 500 the class notices at
   frame(e);
   EXPECT_STREQ(stateName(e->stateSystem.currentState), "Inflate");
@@ -56,6 +56,7 @@ TEST_F(BurstingEnemyTest, ItSwellsOnItsOwnUntilARecordIsReadThenWaitsForTheBudge
   heroAt(5000.0f, 0.0f, 0.0f);
   loaded->UserFunction2(nullptr);
   EXPECT_EQ(loaded->freeAttacker, 0);
+  EXPECT_EQ(loaded->pollingFlags & BURSTING_POLL_FLAG, 0u);
   loaded->PostUpdate();
   heroAt(300.0f, 0.0f, 0.0f);
   frames(loaded, 3);
