@@ -71,28 +71,31 @@ TEST_F(RammingEnemyTest, AFarPlayerSetsTheRunsLength) {
 }
 
 TEST_F(RammingEnemyTest, ASprintingBlowDazesItForASecondThenItTurnsAndChargesAnew) {
-  CPropRammingEnemy* e = rammer();
-  heroAt(0.0f, 0.0f, -100.0f);
-  enter(e, &e->Charge);
-  frames(e, 70);  // into the run
-  EXPECT_EQ(e->Hit(QMVHIT_ATTACK, nullptr, nullptr, nullptr, 1.0f), 0);
-  EXPECT_EQ(e->stateSystem.pendingState, nullptr);  // other kinds do nothing
-  float push[4] = {10.0f, 5.0f, -20.0f, 1.0f};
-  EXPECT_EQ(e->Hit(QMVHIT_SPRINT, nullptr, push, nullptr, 1.0f), 0);
-  e->PostUpdate();
-  EXPECT_STREQ(stateName(e->stateSystem.currentState), "Daze");
-  const float* v = e->Velocity();
-  EXPECT_FLOAT_EQ(v[0], 6.0f);
-  EXPECT_FLOAT_EQ(v[1], 12.0f);
-  EXPECT_FLOAT_EQ(v[2], -12.0f);
-  frames(e, 59);
-  EXPECT_STREQ(stateName(e->stateSystem.currentState), "Daze");
-  frames(e, 2);
-  EXPECT_STREQ(stateName(e->stateSystem.currentState), "Turn");
-  int turnFrames = 0;
-  while (e->stateSystem.currentState == &e->Turn && turnFrames < 600) frame(e), ++turnFrames;
-  EXPECT_STREQ(stateName(e->stateSystem.currentState), "Charge");
-  EXPECT_NEAR(e->Charge.windUpTimer, RAMMING_WIND_UP, 1e-6f);  // a new wind-up
+  for (int into : {10, 70}) {  // in the wind-up, in the run
+    SCOPED_TRACE(into);
+    CPropRammingEnemy* e = rammer();
+    heroAt(0.0f, 0.0f, -100.0f);
+    enter(e, &e->Charge);
+    frames(e, into);
+    EXPECT_EQ(e->Hit(QMVHIT_ATTACK, nullptr, nullptr, nullptr, 1.0f), 0);
+    EXPECT_EQ(e->stateSystem.pendingState, nullptr);  // other kinds do nothing
+    float push[4] = {10.0f, 5.0f, -20.0f, 1.0f};
+    EXPECT_EQ(e->Hit(QMVHIT_SPRINT, nullptr, push, nullptr, 1.0f), 0);
+    e->PostUpdate();
+    EXPECT_STREQ(stateName(e->stateSystem.currentState), "Daze");
+    const float* v = e->Velocity();
+    EXPECT_FLOAT_EQ(v[0], 6.0f);
+    EXPECT_FLOAT_EQ(v[1], 12.0f);
+    EXPECT_FLOAT_EQ(v[2], -12.0f);
+    frames(e, 59);
+    EXPECT_STREQ(stateName(e->stateSystem.currentState), "Daze");
+    frames(e, 2);
+    EXPECT_STREQ(stateName(e->stateSystem.currentState), "Turn");
+    int turnFrames = 0;
+    while (e->stateSystem.currentState == &e->Turn && turnFrames < 600) frame(e), ++turnFrames;
+    EXPECT_STREQ(stateName(e->stateSystem.currentState), "Charge");
+    EXPECT_NEAR(e->Charge.windUpTimer, RAMMING_WIND_UP, 1e-6f);  // a new wind-up
+  }
 }
 
 TEST_F(RammingEnemyTest, ACirclingPlayerHoldsItInTurn) {
