@@ -14,6 +14,7 @@
 #include "game/effects/CEffectPoolManager.h"
 #include "game/enemies/CEnemyRegistry.h"
 #include "game/enemies/CPropEnemyAttachment.h"
+#include "game/enemies/CPropMeleeEnemyArmour.h"
 #include "game/enemies/EnemySteering.h"
 #include "game/enemies/EnemyStrike.h"
 #include "game/enemies/gInitEnemies.h"
@@ -230,6 +231,8 @@ void CPropPatrollingEnemy::Update() {
     engageOrRegister();
     excitementRange = saved;
   }
+  for (int i = 0; i < armourCount; ++i)
+    if (armourPieces[i]) armourPieces[i]->UpdateAttachment();
   if (hitCooldown > 0.0f) hitCooldown -= dt;
   if (explodeRequest || (defeated && timeDead > PATROLLING_REMOVE_TIME)) ExplodeAndRemove();
   if (attachment && ((attachment->nodeFlags ^ nodeFlags) & FNODE_SHOWN) && hasAttachment)
@@ -331,7 +334,13 @@ int CPropPatrollingEnemy::Hit(EQMVHitType kindIn, CPropBase* attacker, float* pu
     return 0;
   }
   if (hitCooldown > 0.0f) return 0;
-  health -= 1.0f;
+  if (armourCount > 0) {
+    // The armour takes the blow: the last piece put on breaks off.
+    CPropMeleeEnemyArmour* piece = armourPieces[--armourCount];
+    if (piece) piece->BreakOff(currentTransform ? currentTransform->position[1] : 0.0f);
+  } else {
+    health -= 1.0f;
+  }
   if (!defeated) bkPrintf("CPropPatrollingEnemy: 0x%08X hit (kind %d): health %.1f\n", nameCrc, int(kind), double(health));
   if (health > 0.0f) {
     blown = kind == kHitBlown ? 1 : 0;
@@ -435,6 +444,14 @@ int CPropPatrollingEnemy::UserFunction2(void* cursor) {
   freeAttacker = attackCost == 0 ? 1 : 0;
   removeFromBudget();
   enterPlay();
+  // Pieces that had flown off are whole again, hidden until they hang themselves back on.
+  for (CPropMeleeEnemyArmour* piece : armourPieces)
+    if (piece && piece->flying) {
+      piece->flying = 0;
+      piece->attached = 0;
+      piece->ShowNode(0);
+      piece->EnableNode(1);
+    }
   return 0;
 }
 

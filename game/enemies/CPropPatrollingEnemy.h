@@ -14,6 +14,7 @@
 class CFWorldNodeNavMesh;
 class CFWorldNodeSpline;
 class CPropEnemyAttachment;
+class CPropMeleeEnemyArmour;
 struct _TFNavMeshRoute;
 struct TECPatrollingEnemyParameters;
 struct _TBSimulation;
@@ -115,6 +116,8 @@ class CPropPatrollingEnemy : public CPropPlatformEnemy, public CEnemyAttackCandi
   int32_t contactKind = 0;
   int32_t attackCost = 0;
   int32_t pickupCount = 0;
+  int32_t armourCount = 0;  // pieces registered; the last breaks first
+  CPropMeleeEnemyArmour* armourPieces[3] = {};
 
   static int32_t m_snEnemiesThisWave;
   static int32_t m_snEnemiesKilledThisWave;

@@ -7,13 +7,19 @@
 #include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
 #include "game/enemies/CPropDrivingOpponent.h"
+#include "game/enemies/CPropArmouredEnemy.h"
+#include "game/enemies/CPropBurstingEnemy.h"
 #include "game/enemies/CPropEnemyAttachment.h"
 #include "game/enemies/CPropFlyingEnemy.h"
+#include "game/enemies/CPropMeleeEnemyArmour.h"
 #include "game/enemies/CPropPatrollingEnemy.h"
 #include "game/enemies/CPropPlatformEnemy.h"
+#include "game/enemies/CPropRammingEnemy.h"
+#include "game/enemies/CPropTetheredEnemy.h"
 #include "game/enemies/CEnemyRegistry.h"
 #include "game/enemies/CPropNPCExtra.h"
 #include "game/enemies/CPropSplineDumrelNPC.h"
+#include "game/enemies/CPropSpittingEnemy.h"
 
 namespace {
 
@@ -34,6 +40,12 @@ void gInitEnemies() {
   gSetNodeFactory("CPropEnemyAttachment", NodeFactory_CPropEnemyAttachment);
   gSetNodeFactory("CPropPlatformEnemy", NodeFactory_CPropPlatformEnemy);
   gSetNodeFactory("CPropPatrollingEnemy", NodeFactory_CPropPatrollingEnemy);
+  gSetNodeFactory("CPropTetheredEnemy", NodeFactory_CPropTetheredEnemy);
+  gSetNodeFactory("CPropRammingEnemy", NodeFactory_CPropRammingEnemy);
+  gSetNodeFactory("CPropArmouredEnemy", NodeFactory_CPropArmouredEnemy);
+  gSetNodeFactory("CPropBurstingEnemy", NodeFactory_CPropBurstingEnemy);
+  gSetNodeFactory("CPropSpittingEnemy", NodeFactory_CPropSpittingEnemy);
+  gSetNodeFactory("CPropMeleeEnemyArmour", NodeFactory_CPropMeleeEnemyArmour);
   gSetNodeFactory("CPropSplineDumrelNPC", NodeFactory_CPropSplineDumrelNPC);
   gSetNodeFactory("CPropNPCExtra", NodeFactory_CPropNPCExtra);
   gSetNodeFactory("CPropFlyingSplineEnemy", NodeFactory_CPropFlyingSplineEnemy);

@@ -5,8 +5,9 @@
 // list, a portal, a snapshot-flagged effect, a checkpoint box, a scenic prop
 // with an animating actor, an object mover, a motion-controlled object, an
 // interactive object, a button, a power generator, a windmill, a hit charger, a bounce button, a bounce peg,
-// a lift, a crumbling platform and the player in flight, whose record ends
-// with its flying camera's, and the flying enemies and the driving opponent. Seeds are snapshots of that level, one
+// a lift, a crumbling platform, a spitting and a chained enemy and the player in flight, whose record ends
+// with its flying camera's, and the flying enemies and the driving opponent. Seeds are snapshots of that level,
+// one
 // with the prop's queue records, one naming the checkpoint.
 #include <algorithm>
 #include <cstdint>
@@ -21,10 +22,13 @@
 #include "game/core/ProgressStreamLayout.h"
 #include "game/enemies/CPropDrivingOpponent.h"
 #include "game/enemies/CPropFlyingEnemy.h"
+#include "game/enemies/CPropSpittingEnemy.h"
+#include "game/enemies/CPropTetheredEnemy.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECFlyingEnemyClasses.h"
 #include "game/entityclasses/props/CECNPCClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
+#include "game/entityclasses/props/CECEnemyClasses.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECReactiveClasses.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
@@ -176,6 +180,14 @@ void startRuntime() {
       n->entityClass = frGetEntityClass(c.descriptor->nameCrc, 1);
       attach(sector, n, c.name);
     }
+    // Two ground enemies on the platform enemy's record: the spitter (hidden again, or gone when dead) and the
+    // chained one (its chain shown or hidden to match).
+    CFWorldNode* spitter = NodeFactory_CPropSpittingEnemy();
+    spitter->entityClass = frGetEntityClass(fSpittingEnemyDescriptor.nameCrc, 1);
+    attach(sector, spitter, "spitter");
+    CFWorldNode* chained = NodeFactory_CPropTetheredEnemy();
+    chained->entityClass = frGetEntityClass(fTetheredEnemyDescriptor.nameCrc, 1);
+    attach(sector, chained, "chained");
     // The player in flight: its record's flight part, then the flying camera's record (the mover's words).
     auto* player = static_cast<CPropMainCharacter*>(NodeFactory_CPropMainCharacter());
     player->CFWorldNode::entityClass = frGetEntityClass(fMainCharacterDescriptor.nameCrc, 1);
