@@ -12,6 +12,8 @@
 #include "game/enemies/CEnemyRegistry.h"
 #include "game/enemies/CPropNPCExtra.h"
 #include "game/enemies/CPropSplineDumrelNPC.h"
+#include "game/enemies/CPropTurret.h"
+#include "game/enemies/CTurretGroup.h"
 
 namespace {
 
@@ -34,6 +36,8 @@ void gInitEnemies() {
   gSetNodeFactory("CPropPatrollingEnemy", NodeFactory_CPropPatrollingEnemy);
   gSetNodeFactory("CPropSplineDumrelNPC", NodeFactory_CPropSplineDumrelNPC);
   gSetNodeFactory("CPropNPCExtra", NodeFactory_CPropNPCExtra);
+  gSetNodeFactory("CPropTurret", NodeFactory_CPropTurret);
+  gSetNodeFactory("CTurretGroup", NodeFactory_CTurretGroup);
   g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry};
 }
 
