@@ -31,7 +31,8 @@ std::vector<Hop> hopsIn(const std::string& log) {
 }
 
 struct TurretGroupTest : TurretTest {
-  /// Turrets T0 to T(n-1) and the group "G" over them.
+  /// Turrets T0 to T(n-1) and the group "G" over them; a turret "Spare" outside the group, which the group's
+  /// finish list arms for 2 shots.
   CTurretGroup* loadGroup(int n, const GroupEdit& edit, const Edit& turretEdit = {}) {
     std::vector<tools::WorldNode> nodes;
     std::vector<std::string> names;
@@ -39,9 +40,19 @@ struct TurretGroupTest : TurretTest {
       names.push_back("T" + std::to_string(i));
       nodes.push_back(turretNode(names.back(), turretEdit, float(i) * 200.0f));
     }
+    nodes.push_back(turretNode("Spare", {}, -500.0f));
     loadTurrets(nodes, {groupNode("G", names, edit)});
     CTurretGroup* g = group("G");
     EXPECT_NE(g, nullptr);
+    // The group's class is its own: the list goes with it.
+    const TFSimpleVerbRow* row = nullptr;
+    for (const TFSimpleVerbRow& r : fActionRows)
+      if (std::string(r.name) == "ActivateTurret") row = &r;
+    auto* arm = static_cast<CFActivateTurret*>(row->factory());
+    arm->verbRow = row;
+    arm->parameters.node.node = node("Spare");
+    arm->parameters.value = 2;
+    g->m_pGroupClass->endActions = arm;
     for (int i = 0; i < n; ++i) frames(turret(names[size_t(i)].c_str()), 1);  // live
     return g;
   }
@@ -138,6 +149,8 @@ TEST_F(TurretGroupTest, EveryTurretDestroyedMidCycleFinishesTheGroupOnce) {
     }
     const std::string log = LogOf([&] { frames(g, 20); });
     EXPECT_EQ(count(log, "finished"), 1) << log;
+    EXPECT_EQ(count(log, "armed for 2 shots"), 1) << log;  // the finish list ran, once
+    EXPECT_TRUE(turret("Spare")->IsArmed());
     EXPECT_EQ(g->m_uGroupFlags, TURRETGROUP_FINISHED);
     EXPECT_EQ(g->ArmedListCount(), 0);
     // A finished group ignores activation until it is switched off.
