@@ -20,6 +20,8 @@
 #include "game/enemies/CPropNPCExtra.h"
 #include "game/enemies/CPropSplineDumrelNPC.h"
 #include "game/enemies/CPropSpittingEnemy.h"
+#include "game/enemies/CPropTurret.h"
+#include "game/enemies/CTurretGroup.h"
 
 namespace {
 
@@ -51,6 +53,8 @@ void gInitEnemies() {
   gSetNodeFactory("CPropFlyingSplineEnemy", NodeFactory_CPropFlyingSplineEnemy);
   gSetNodeFactory("CPropFlyingHoverEnemy", NodeFactory_CPropFlyingHoverEnemy);
   gSetNodeFactory("CPropDrivingOpponent", NodeFactory_CPropDrivingOpponent);
+  gSetNodeFactory("CPropTurret", NodeFactory_CPropTurret);
+  gSetNodeFactory("CTurretGroup", NodeFactory_CTurretGroup);
   g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry};
 }
 

@@ -66,6 +66,7 @@
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/props/CECPropPickup.h"
 #include "game/entityclasses/props/CECReactiveClasses.h"
+#include "game/entityclasses/props/CECTurretClasses.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/entityclasses/props/CECSpritePickup.h"
 #include "game/entityclasses/renderstates/CECRenderStateBlocks.h"
@@ -229,6 +230,7 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fHazardDescriptor, &fAnimHazardDescriptor, &fNetCoptersAnimHazardDescriptor, &fTripAnimHazardDescriptor,
     &fEffectHazardDescriptor, &fPylonHazardDescriptor,
     &fReactiveObjectDescriptor, &fReactiveObjectBossFlasherDescriptor, &fPropDestructableObjectDescriptor,
+    &fTurretDescriptor,
     &fBlockObjectDescriptor,
     &fPropFrontEndMenuBubbleDescriptor, &fPropLockedFrontendMenuBubbleDescriptor,
     &fOverlayFrontEndBubbleLabelDescriptor, &fFullFrontEndOverlayDescriptor, &fGroupFrontEndMenuDescriptor,

@@ -110,10 +110,7 @@ const TFSimpleVerbRow& rowOf(const char* name) {
 // Each action whose object is not built yet logs its name once and does nothing. First of the file: each logs
 // only once in the process.
 TEST_F(ActionsTest, ActionsNotBuiltLogOnce) {
-  const char* const names[] = {"ActivateTurret",
-                               "ActivateTurretGroup",
-                               "ResetTurretGroup",
-                               "Staggered Activate"};
+  const char* const names[] = {"Staggered Activate"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     const TFSimpleVerbRow& row = rowOf(name);

@@ -5,9 +5,9 @@
 // list, a portal, a snapshot-flagged effect, a checkpoint box, a scenic prop
 // with an animating actor, an object mover, a motion-controlled object, an
 // interactive object, a button, a power generator, a windmill, a hit charger, a bounce button, a bounce peg,
-// a lift, a crumbling platform, a spitting and a chained enemy and the player in flight, whose record ends
-// with its flying camera's, and the flying enemies and the driving opponent. Seeds are snapshots of that level,
-// one
+// a turret and a turret group, a lift, a crumbling platform, a spitting and a chained enemy and the player in
+// flight, whose record ends with its flying camera's, and the flying enemies and the driving opponent. Seeds are
+// snapshots of that level, one
 // with the prop's queue records, one naming the checkpoint.
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +24,9 @@
 #include "game/enemies/CPropFlyingEnemy.h"
 #include "game/enemies/CPropSpittingEnemy.h"
 #include "game/enemies/CPropTetheredEnemy.h"
+#include "game/enemies/CPropTurret.h"
+#include "game/enemies/CTurretGroup.h"
+#include "game/entityclasses/levelitems/CECGroupClasses.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECFlyingEnemyClasses.h"
 #include "game/entityclasses/props/CECNPCClasses.h"
@@ -35,6 +38,7 @@
 #include "game/entityclasses/props/CECLiftPlatformClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECScenery.h"
+#include "game/entityclasses/props/CECTurretClasses.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropAnimHazard.h"
 #include "game/props/CPropDestructionObject.h"
@@ -151,6 +155,20 @@ void startRuntime() {
     CFWorldNode* barrel = NodeFactory_CPropDestructionObject();
     barrel->entityClass = frGetEntityClass(fPropDestructableObjectDescriptor.nameCrc, 1);
     attach(sector, barrel, "destruction");
+    // The turret's words after the destruction object's, and a group of two members, the turret and none,
+    // whose record lists member indices (one listed in the seed).
+    auto* turret = static_cast<CPropTurret*>(NodeFactory_CPropTurret());
+    turret->CFWorldNode::entityClass = frGetEntityClass(fTurretDescriptor.nameCrc, 1);
+    attach(sector, turret, "turret");
+    auto* turrets = static_cast<CTurretGroup*>(NodeFactory_CTurretGroup());
+    turrets->entityClass = frGetEntityClass(fTurretGroupDescriptor.nameCrc, 1);
+    turrets->members = static_cast<CFWorldNode**>(
+        bkHeapCalloc(unsigned(2 * sizeof(CFWorldNode*)), 0, __FILE__, __LINE__, 0x2001));
+    turrets->memberCapacity = turrets->memberCount = 2;
+    turrets->members[0] = turret;
+    turrets->m_uChildCount = 2;
+    turrets->armedList.AddEntry(GAME_NEW CTurretData(0), 1);
+    attach(sector, turrets, "turret group");
     // Platforms: the lift's record (the platform's, the common record again, its own words) and the
     // crumbling platform's (its words ahead of the platform's).
     CFWorldNode* lift = NodeFactory_CPropLiftPlatform();

@@ -633,15 +633,15 @@ TEST_F(ItemClassesWorldTest, TheDefaultEffectCrcResolvesLikeOneFromTheFile) {
   frReleaseEntityClass(game);
 }
 
-TEST(TurretGroupRoulette, HopsWithinTheirBoundsAndNoneWithoutADivisor) {
+TEST(TurretGroupRoulette, HopsWithinTheirBoundsAndTheLeastWithoutARange) {
   struct HopCase {
     uint8_t least, bound;
     int r, hops;
   } cases[] = {
       {3, 7, 0, 3},      {3, 7, 5, 4},     {3, 7, 32767, 6},  // 3 + r mod 4
-      {5, 5, 12, 7},     {7, 3, 20, 13},                      // a bound not above: mod the least number
+      {5, 5, 12, 5},     {7, 3, 20, 7},                       // a bound not above: the least number
       {0, 4, 9, 1},      {0, 1, 32767, 0},                    // 0 + r mod 4, mod 1
-      {0, 0, 0, 0},      {0, 0, 32767, 0},                    // nothing to divide by: no hops
+      {0, 0, 0, 0},      {0, 0, 32767, 0},                    // no range and no least number: no hops
   };
   for (const HopCase& c : cases) {
     TECTurretGroupParameters t{};

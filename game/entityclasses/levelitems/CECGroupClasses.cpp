@@ -3,11 +3,9 @@
 #include "game/entityclasses/props/CECPickupValues.h"
 
 int TECTurretGroupParameters::RouletteHops(int r) const {
-  // A bound not above the least number hops modulo the least number; with that 0 too there is nothing to
-  // divide by, and the wave makes no hops.
-  const int divisor = hopBound > leastHops ? hopBound - leastHops : leastHops;
-  if (divisor <= 0) return 0;
-  return leastHops + r % divisor;
+  // A bound not above the least number leaves no range to draw from: the least number it is.
+  if (hopBound <= leastHops) return leastHops;
+  return leastHops + r % (hopBound - leastHops);
 }
 
 CFEntityClass* EntityClassFactory_FennBandFlower() { return fCreateEntityClass(&fFennBandFlowerDescriptor); }

@@ -39,7 +39,7 @@ struct TECTurretGroupParameters {
   uint8_t attackCycles;   // each activated turret's cycles before it is done
 
   /// The hops of a roulette wave for a random r from 0 to 32767: leastHops + r mod (hopBound - leastHops), or
-  /// mod leastHops when hopBound is not above leastHops; none when that divisor is 0.
+  /// leastHops when hopBound is not above it.
   int RouletteHops(int r) const;
 };
 

@@ -1,5 +1,7 @@
 // The actions on buttons, bounce buttons, turrets, the cannon, platforms, hidden nodes and
 // checkpoints.
+#include "game/enemies/CPropTurret.h"
+#include "game/enemies/CTurretGroup.h"
 #include "game/props/CPropCannon.h"
 #include "game/props/CPropInteractiveBounceButton.h"
 #include "game/props/CPropInteractiveObject.h"
@@ -11,8 +13,8 @@
 #include "game/props/PropSplines.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
 #include "game/script/actions/fActionVerbs.h"
-#include "game/script/fVerbNotBuilt.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
+#include "world/fVerbFactories.h"
 #include "simulation/nodes/fSimulationVerbs.h"
 
 // The bounce-button actions leave a node of another kind, or none, alone.
@@ -51,9 +53,28 @@ int FireCannonball(CFFunctionActionParms* parms) {
   return 1;
 }
 FVERB_FACTORY(FireCannonball)
-FACTION_NOT_BUILT(ActivateTurret)
-FACTION_NOT_BUILT(ActivateTurretGroup)
-FACTION_NOT_BUILT(ResetTurretGroup)
+// Only a turret is armed, and only one not armed yet; any other node, or none, is left alone.
+int ActivateTurret(CFFunctionActionParms* parms) {
+  const TFVerbNodeByte& p = static_cast<CFActivateTurret*>(parms)->parameters;
+  if (CPropTurret* turret = gTurretOf(p.node.node)) turret->Arm(p.value);
+  return 1;
+}
+FVERB_FACTORY(ActivateTurret)
+
+// Only a turret group is switched; any other node, or none, is left alone.
+int ActivateTurretGroup(CFFunctionActionParms* parms) {
+  const TFVerbNodeFlag& p = static_cast<CFActivateTurretGroup*>(parms)->parameters;
+  if (CTurretGroup* group = gTurretGroupOf(p.node.node)) group->Activate(p.flag != 0);
+  return 1;
+}
+FVERB_FACTORY(ActivateTurretGroup)
+
+int ResetTurretGroup(CFFunctionActionParms* parms) {
+  if (CTurretGroup* group = gTurretGroupOf(static_cast<CFResetTurretGroup*>(parms)->parameters.node.node))
+    group->ResetGroup();
+  return 1;
+}
+FVERB_FACTORY(ResetTurretGroup)
 // Only a platform is switched; any other node, or none, is left alone.
 int ActivatePlatform(CFFunctionActionParms* parms) {
   const TFVerbNodeTwoBytes& p = static_cast<CFActivatePlatform*>(parms)->parameters;
