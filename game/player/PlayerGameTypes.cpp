@@ -117,6 +117,8 @@ void CPropMainCharacter::DeleteGameTypeData(int shuttingDown) {
   const bool giant = gameType == MAINCHARACTER_ON_FOOT && LevelKind() == kGiantLevelKind;
   if (giant || gameType == kDriving) {
     if (lead) lead->collisionCallback = savedCollisionCallback;
+    if (gameType == kDriving && CMainCharacterState::ContactCallbackOf(this) == CMainCharacterStateDrive::DrivingContactCallback)
+      CMainCharacterState::SetContactCallback(this, savedContactCallback);
     if (w) w->m_eGameType = MAINCHARACTER_ON_FOOT;
   } else if ((gameType == kFlight || gameType == MAINCHARACTER_SPLINE_TRAVEL) && !shuttingDown) {
     if (gameType == MAINCHARACTER_SPLINE_TRAVEL) EndSplineTravel();
@@ -192,7 +194,16 @@ void CPropMainCharacter::InitPlatform(int atLevelStart, int fromSave) {
 }
 
 void CPropMainCharacter::InitDriving(int restore) {
-  if (_TBBody* lead = *bodyHandle) savedCollisionCallback = lead->collisionCallback;
+  // A respawn comes back through here: the callbacks saved are those from before driving.
+  if (_TBBody* lead = *bodyHandle) {
+    if (lead->collisionCallback != CMainCharacterStateDrive::DrivingCollisionCallback)
+      savedCollisionCallback = lead->collisionCallback;
+    lead->collisionCallback = CMainCharacterStateDrive::DrivingCollisionCallback;
+  }
+  if (CMainCharacterState::ContactCallbackOf(this) != CMainCharacterStateDrive::DrivingContactCallback) {
+    savedContactCallback = CMainCharacterState::ContactCallbackOf(this);
+    CMainCharacterState::SetContactCallback(this, CMainCharacterStateDrive::DrivingContactCallback);
+  }
   if (CGameProgress* progress = g_globalData.m_pxGameProgress) {
     if (restore)
       progress->LoadLevelStatus(1);
