@@ -5,6 +5,7 @@
 // here too.
 #include <cmath>
 
+#include "game/cameras/CDrivingCamera.h"
 #include "game/core/CCutsceneManager.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_World.h"
@@ -210,6 +211,10 @@ void CPropMainCharacter::InitDriving(int restore) {
     else
       progress->SaveLevelStatus(1);
   }
+  // The level's driving camera follows the car.
+  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  if (const TECWorldSectorParameters* settings = w ? w->WorldSettings() : nullptr)
+    if (CDrivingCamera* camera = gDrivingCameraOf(settings->playerCameraNode.node)) camera->drivingTarget = this;
   stateSystem.ChangeToState(&states.Drive);
 }
 
