@@ -10,6 +10,8 @@
 #include "simulation/body.h"
 #include "simulation/simulation_contact.h"
 #include "tests/support/player_world.h"
+#include "nodes/CFWorldNodeSpline.h"
+#include "tools/world_writer_spline.h"
 
 namespace player_world {
 namespace {
@@ -257,6 +259,63 @@ TEST_F(DriveStateTest, AVehicleKindNeitherCarNorHoverTakesTheCarsTuningLoggedOnc
   snivvet->MainCharacterSettings()->drivingHandlingSet = 1;
   d->GainFocus();
   EXPECT_FLOAT_EQ(d->tuning.topSpeed, 56.0f);
+}
+}  // namespace
+}  // namespace player_world
+
+namespace player_world {
+namespace {
+/// A plain spline node of `count` knots round a loop 4000 across, segments joining them in order.
+tools::WorldNode raceSpline(const std::string& name, int count) {
+  tools::WorldSplineRecord r;
+  r.knots.resize(size_t(count));
+  for (int i = 0; i < count; ++i) {
+    const float a = 6.2831853f * float(i) / float(count > 0 ? count : 1);
+    r.knots[size_t(i)].position[0] = 2000.0f * std::sin(a);
+    r.knots[size_t(i)].position[2] = -2000.0f * std::cos(a);
+  }
+  for (int i = 0; i + 1 < count; ++i) {
+    tools::WorldSplineSegment s;
+    s.startKnot = i;
+    s.endKnot = i + 1;
+    s.length = 1000.0f;
+    r.segments.push_back(s);
+  }
+  r.splineLength = 1000.0f * float(r.segments.size());
+  tools::WorldNode n;
+  n.keyword = "spline";
+  n.name = name;
+  n.record.transformKind = 1;
+  n.own.advanced(tools::WorldAdvancedRecord{});
+  tools::writeSpline(n.own, r);
+  return n;
+}
+
+TEST_F(DriveStateTest, ARaceSplineOfEightKnotsIsTrackedOneOfOneKnotOrNoneIsNot) {
+  struct {
+    int knots;
+    bool tracked;
+  } cases[] = {{8, true}, {1, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.knots);
+    loadWorld(kRemote, MAINCHARACTER_DRIVING, playerPad(), {raceSpline("Race", c.knots)}, 0, true, {});
+    TECWorldSectorParameters* level = giveLevelInformation();
+    level->driveNode.node = node("Race");
+    ASSERT_NE(level->driveNode.node, nullptr);
+    d = &snivvet->states.Drive;
+    const std::string log = LogOf([&] { enter(d); });
+    EXPECT_EQ(static_cast<CFWorldNode*>(d->raceSpline), level->driveNode.node);
+    EXPECT_EQ(d->wrongWayTracking, c.tracked ? 1 : 0);
+    EXPECT_EQ(d->wrongWayTracker != nullptr, c.tracked);
+    if (c.tracked) {
+      EXPECT_EQ(d->wrongWayTracker->currentKnot, 1);
+      EXPECT_NEAR(d->wrongWayTracker->currentPosition[0], 2000.0f * std::sin(6.2831853f / 8.0f), 0.5f);
+    } else {
+      EXPECT_NE(log.find("too few to tell the wrong way"), std::string::npos) << log;
+    }
+    TearDown();
+    SetUp();
+  }
 }
 }  // namespace
 }  // namespace player_world
