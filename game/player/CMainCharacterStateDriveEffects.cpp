@@ -13,6 +13,7 @@
 #include "game/core/CQLController.h"
 #include "game/core/CSFXManager.h"
 #include "game/core/GameNew.h"
+#include "game/core/gNodeFactories.h"
 #include "game/effects/CFxHotRodSmoke.h"
 #include "game/effects/CFxSkidMarks.h"
 #include "game/effects/UtilEffects.h"
@@ -25,7 +26,6 @@
 #include "kernel/random.h"
 #include "simulation/body.h"
 #include "simulation/simulation_contact.h"
-#include "world/fNodeFactories.h"
 
 namespace {
 constexpr float DRIVING_STATE_SKID_THRESHOLD = 0.27f;
@@ -69,13 +69,13 @@ float* velocityOf(CFWorldNode* node) {
 }
 
 CFxHotRodSmoke* hotRodSmokeOf(CFWorldNode* node) {
-  return node && fFindRegisteredNodeFactory(node->classNameCrc) == NodeFactory_CFxHotRodSmoke
+  return node && gBuiltNodeFactoryByCrc(node->classNameCrc) == NodeFactory_CFxHotRodSmoke
              ? static_cast<CFxHotRodSmoke*>(node)
              : nullptr;
 }
 
 CFxSkidMarks* skidMarksOf(CFWorldNode* node) {
-  return node && fFindRegisteredNodeFactory(node->classNameCrc) == NodeFactory_CFxSkidMarks
+  return node && gBuiltNodeFactoryByCrc(node->classNameCrc) == NodeFactory_CFxSkidMarks
              ? static_cast<CFxSkidMarks*>(node)
              : nullptr;
 }

@@ -319,3 +319,94 @@ TEST_F(DriveStateTest, ARaceSplineOfEightKnotsIsTrackedOneOfOneKnotOrNoneIsNot) 
 }
 }  // namespace
 }  // namespace player_world
+
+#include "game/effects/CFxSkidMarks.h"
+#include "game/entityclasses/props/CECPropPickup.h"
+#include "game/props/CPropDrivingSpeedupPad.h"
+#include "tests/props/platform_fixture.h"
+#include "game/core/gNodeFactories.h"
+
+namespace player_world {
+namespace {
+// The two rear wheels' skid-mark strips, made here and handed to the player's class.
+struct DriveMarksTest : DriveStateTest {
+  void marks() {
+    drive();
+    started();
+    gSetNodeFactory("CFxSkidMarks", NodeFactory_CFxSkidMarks);  // as the effects' start-up does
+    TECMainCharacterParameters* m = snivvet->MainCharacterSettings();
+    for (int w = 0; w < 2; ++w) {
+      strips[w] = static_cast<CFxSkidMarks*>(NodeFactory_CFxSkidMarks());
+      strips[w]->classNameCrc = bkStringCRC("CFxSkidMarks", 0);
+      m->drivingNode[2 + w].node = strips[w];
+    }
+    d->allWheelsDown = 1;
+  }
+  void TearDown() override {
+    if (snivvet)
+      for (int w = 0; w < 2; ++w) snivvet->MainCharacterSettings()->drivingNode[2 + w].node = nullptr;
+    for (CFxSkidMarks*& s : strips) {
+      delete s;
+      s = nullptr;
+    }
+    DriveStateTest::TearDown();
+  }
+  CFxSkidMarks* strips[2] = {};
+};
+
+TEST_F(DriveMarksTest, ARunningTrailTimerLaysMarksWithoutASkid) {
+  marks();
+  snivvet->trailTime = 0.5f;
+  // The strip starts with a break, then takes a point of its shade every 4 sixtieths.
+  for (int f = 0; f < 5; ++f) d->UpdateEffects();
+  EXPECT_EQ(d->skidding, 0);
+  for (CFxSkidMarks* s : strips) {
+    EXPECT_EQ(s->pointCount, 2);
+    EXPECT_FLOAT_EQ(s->points[s->oldest][3], 0.0f);
+    EXPECT_EQ(s->shades[s->current], 32);  // strength 0.5 of 64
+  }
+  EXPECT_EQ(d->skidMarks[0].marking, 1);
+  // Off the ground no mark is laid and the strip ends.
+  d->allWheelsDown = 0;
+  d->UpdateEffects();
+  EXPECT_EQ(d->skidMarks[0].marking, 0);
+  snivvet->trailTime = 0.0f;
+}
+
+TEST_F(DriveMarksTest, AnAlphaThatTruncatesToZeroEndsTheStrip) {
+  marks();
+  snivvet->trailTime = 0.5f;
+  d->UpdateEffects();
+  ASSERT_EQ(d->skidMarks[1].marking, 1);
+  const int laid = strips[1]->pointCount;
+  snivvet->trailTime = 0.01f;  // strength 0.01: alpha 0.64, truncated to 0
+  d->UpdateEffects();
+  EXPECT_EQ(d->skidMarks[1].marking, 0);
+  EXPECT_EQ(strips[1]->pointCount, laid);
+  snivvet->trailTime = 0.0f;
+}
+
+TEST_F(DriveStateTest, TheCarsHitOfKindFiveReachesASpeedPad) {
+  tools::WorldSimBodyClass fixed;
+  fixed.dynamic = 0;
+  tools::WorldNode pad = players::bodyNode("Booster", fixed, 0, 0, 2000);
+  pad.className = "CPropDrivingSpeedupPad";
+  pad.entityClass = platforms::classRecord<TECDrivingSpeedupPadParameters>(
+      fDrivingSpeedupPadDescriptor, [](TECDrivingSpeedupPadParameters& s) { s.boostScaleA = 1.5f; });
+  loadWorld(kRemote, MAINCHARACTER_DRIVING, playerPad(), {}, 0, true, {pad});
+  giveLevelInformation();
+  d = &snivvet->states.Drive;
+  snivvet->InitDriving(0);
+  snivvet->stateSystem.ApplyPendingState();
+  ASSERT_EQ(snivvet->stateSystem.currentState, d);
+  auto* booster = static_cast<CPropDrivingSpeedupPad*>(node("Booster"));
+  ASSERT_NE(booster, nullptr);
+  ASSERT_NE(booster->body, nullptr);
+  EXPECT_EQ(snivvet->body->collisionCallback, CMainCharacterStateDrive::DrivingCollisionCallback);
+  EXPECT_EQ(CMainCharacterStateDrive::DrivingCollisionCallback(nullptr, snivvet->body, booster->body, nullptr, 0), 1);
+  ASSERT_NE(d->boost, nullptr);
+  EXPECT_FLOAT_EQ(d->boost->topSpeedFactor, 1.5f);
+  EXPECT_TRUE(d->driveFlags & DRIVEFLAG_BOOSTING);
+}
+}  // namespace
+}  // namespace player_world
