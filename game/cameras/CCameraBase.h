@@ -50,7 +50,7 @@ float gCameraCheckedValue(const char* nodeClass, const char* what, float value, 
 int gCameraFadeBlockingProp(_TBBody* body);
 
 /// What a game camera is, for callers that act on one kind only.
-enum ECameraKind { CAMERAKIND_OTHER, CAMERAKIND_2_5D, CAMERAKIND_RAIL };
+enum ECameraKind { CAMERAKIND_OTHER, CAMERAKIND_2_5D, CAMERAKIND_RAIL, CAMERAKIND_DRIVING };
 
 class CCameraBase : public CFCamera, public Util_CDebugObject {
  public:

@@ -1,6 +1,7 @@
 #include "game/cameras/CCamera2_5D.h"
 #include "game/cameras/CCameraBaseNode.h"
 #include "game/cameras/CChaseCamera.h"
+#include "game/cameras/CDrivingCamera.h"
 #include "game/cameras/CLANCamera.h"
 #include "game/cameras/CCameraManager.h"
 #include "game/cameras/CRailCamera.h"
@@ -26,6 +27,7 @@ void cutTo(CCameraManager* manager, CFWorldNode* camera) {
 void gInitCameras() {
   gSetNodeFactory("CCameraBaseNode", NodeFactory_CCameraBaseNode);
   gSetNodeFactory("CChaseCameraNode", NodeFactory_CChaseCameraNode);
+  gSetNodeFactory("CDrivingCameraNode", NodeFactory_CDrivingCameraNode);
   gSetNodeFactory("CTransitionCameraNode", NodeFactory_CTransitionCameraNode);
   gSetNodeFactory("CCamera2_5DNode", NodeFactory_CCamera2_5DNode);
   gSetNodeFactory("CLANCameraNode", NodeFactory_CLANCameraNode);

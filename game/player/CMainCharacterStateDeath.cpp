@@ -142,6 +142,8 @@ void CMainCharacterStateDeath::respawn() {
     return;
   }
   if (type == kDriving) {
+    // The car is halted and silenced before the driving set-up puts it back at the line.
+    s.Drive.EndRace();
     p->InitDriving(1);
     p->StopMovement();
     holdBody(p, true);

@@ -321,9 +321,8 @@ class CPropMainCharacter : public CPropCharacter {
   struct TVehicleRecord {
     float speedFactor = 1.0f;
   };
-  // Driving, kept by the driving game type: seconds to the race's start (below 0 once it has run out), the
-  // race's current lap, and the vehicle (none on foot).
-  float drivingCountdown = 0.0f;
+  // Driving, kept by the driving game type: the race's current lap and the vehicle (none on foot). The start
+  // countdown is the Drive state's.
   int32_t currentLap = 0;
   TVehicleRecord* vehicle = nullptr;
 

@@ -5,6 +5,7 @@
 // here too.
 #include <cmath>
 
+#include "game/cameras/CDrivingCamera.h"
 #include "game/core/CCutsceneManager.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_World.h"
@@ -117,6 +118,8 @@ void CPropMainCharacter::DeleteGameTypeData(int shuttingDown) {
   const bool giant = gameType == MAINCHARACTER_ON_FOOT && LevelKind() == kGiantLevelKind;
   if (giant || gameType == kDriving) {
     if (lead) lead->collisionCallback = savedCollisionCallback;
+    if (gameType == kDriving && CMainCharacterState::ContactCallbackOf(this) == CMainCharacterStateDrive::DrivingContactCallback)
+      CMainCharacterState::SetContactCallback(this, savedContactCallback);
     if (w) w->m_eGameType = MAINCHARACTER_ON_FOOT;
   } else if ((gameType == kFlight || gameType == MAINCHARACTER_SPLINE_TRAVEL) && !shuttingDown) {
     if (gameType == MAINCHARACTER_SPLINE_TRAVEL) EndSplineTravel();
@@ -192,13 +195,26 @@ void CPropMainCharacter::InitPlatform(int atLevelStart, int fromSave) {
 }
 
 void CPropMainCharacter::InitDriving(int restore) {
-  if (_TBBody* lead = *bodyHandle) savedCollisionCallback = lead->collisionCallback;
+  // A respawn comes back through here: the callbacks saved are those from before driving.
+  if (_TBBody* lead = *bodyHandle) {
+    if (lead->collisionCallback != CMainCharacterStateDrive::DrivingCollisionCallback)
+      savedCollisionCallback = lead->collisionCallback;
+    lead->collisionCallback = CMainCharacterStateDrive::DrivingCollisionCallback;
+  }
+  if (CMainCharacterState::ContactCallbackOf(this) != CMainCharacterStateDrive::DrivingContactCallback) {
+    savedContactCallback = CMainCharacterState::ContactCallbackOf(this);
+    CMainCharacterState::SetContactCallback(this, CMainCharacterStateDrive::DrivingContactCallback);
+  }
   if (CGameProgress* progress = g_globalData.m_pxGameProgress) {
     if (restore)
       progress->LoadLevelStatus(1);
     else
       progress->SaveLevelStatus(1);
   }
+  // The level's driving camera follows the car.
+  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  if (const TECWorldSectorParameters* settings = w ? w->WorldSettings() : nullptr)
+    if (CDrivingCamera* camera = gDrivingCameraOf(settings->playerCameraNode.node)) camera->drivingTarget = this;
   stateSystem.ChangeToState(&states.Drive);
 }
 

@@ -79,6 +79,7 @@
 #include "game/script/fDoorVerbs.h"
 #include "game/script/fEffectVerbs.h"
 #include "game/script/fPickupVerbs.h"
+#include "game/script/fDrivingVerbs.h"
 #include "game/script/fPlayerVerbs.h"
 #include "game/script/fFootstepVerbs.h"
 #include "game/script/actions/fFlightActionVerbs.h"
@@ -317,7 +318,7 @@ constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fS
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
                                                        fSimulationActionRows, fActionRows, fEffectActionRows,
                                                        fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
-                                                       fFlightActionRows, fPlayerActionRows, fReservedActionRows.rows);
+                                                       fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 284, "the game's vocabulary is 73 conditions, 283 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
@@ -326,7 +327,7 @@ constexpr TFSimpleVerbTable kDemoFunctions =
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fActionRows,
                     fEffectActionRows, fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
-                    fFlightActionRows, fPlayerActionRows, fReservedActionRows.rows, fDemoActionRows);
+                    fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fReservedActionRows.rows, fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }

@@ -253,9 +253,9 @@ TEST_F(ConditionsTest, LapsCountdownAndBoostAreThePlayers) {
               {4, 3, 1}, {4, 2, 0}, {5, 3, 0}, {5, 2, 1}, {7, 3, 0}, {7, 4, 1}, {-1, 4, 1}};
   for (const auto& c : laps) EXPECT_EQ(compare(c.comparison, c.lap), c.expected) << c.comparison << " " << c.lap;
 
-  player->drivingCountdown = 0.0f;
+  player->states.Drive.countdown = 0.0f;
   EXPECT_EQ(HasDrivingCountdownFinished(nullptr), 0);
-  player->drivingCountdown = -0.01f;
+  player->states.Drive.countdown = -0.01f;
   EXPECT_EQ(HasDrivingCountdownFinished(nullptr), 1);
 
   EXPECT_EQ(IsVehicleBoosting(nullptr), 0);  // on foot

@@ -35,7 +35,16 @@ struct SpeedupPadTest : PlayerWorldTest {
     EXPECT_EQ(pad->GetType(), QMVPROPTYPE_DRIVINGSPEEDUPPAD);
     return pad;
   }
-  int boosts() const { return snivvet->states.Drive.boostsReceived; }
+  /// A hit that gives a boost leaves a fresh record (its whole length left); the old one is marked spent first.
+  int hit(CPropDrivingSpeedupPad* pad, EQMVHitType kind, CPropBase* source) {
+    CMainCharacterStateDrive& d = snivvet->states.Drive;
+    if (d.boost) d.boost->timeLeft = -1.0f;
+    const int answer = pad->Hit(kind, source, nullptr, nullptr, 0.0f);
+    if (d.boost && d.boost->timeLeft == d.boost->length) ++given;
+    return answer;
+  }
+  int boosts() const { return given; }
+  int given = 0;
 };
 }  // namespace
 
@@ -44,7 +53,7 @@ TEST_F(SpeedupPadTest, ACarTouchingFrameAfterFrameGetsOneBoostThenTheNextThreeSe
   int secondAt = -1;
   for (int f = 0; f < 240; ++f) {
     const int before = boosts();
-    EXPECT_EQ(pad->Hit(QMVHIT_CAR, snivvet, nullptr, nullptr, 0.0f), 0);
+    EXPECT_EQ(hit(pad, QMVHIT_CAR, snivvet), 0);
     if (f > 0 && boosts() > before && secondAt < 0) secondAt = f;
     pad->Update();
   }
@@ -52,20 +61,21 @@ TEST_F(SpeedupPadTest, ACarTouchingFrameAfterFrameGetsOneBoostThenTheNextThreeSe
   EXPECT_GE(secondAt, 180);
   EXPECT_LE(secondAt, 181);
   // The defaults: a 1.05 s boost scaling both drive values by 1.05.
-  EXPECT_FLOAT_EQ(snivvet->states.Drive.boostTime, 1.05f);
-  EXPECT_FLOAT_EQ(snivvet->states.Drive.boostScaleA, 1.05f);
-  EXPECT_FLOAT_EQ(snivvet->states.Drive.boostScaleB, 1.05f);
+  ASSERT_NE(snivvet->states.Drive.boost, nullptr);
+  EXPECT_FLOAT_EQ(snivvet->states.Drive.boost->length, 1.05f);
+  EXPECT_FLOAT_EQ(snivvet->states.Drive.boost->topSpeedFactor, 1.05f);
+  EXPECT_FLOAT_EQ(snivvet->states.Drive.boost->accelerationFactor, 1.05f);
 }
 
 TEST_F(SpeedupPadTest, OtherKindsAndOtherSourcesGiveNothingAndStartNoCooldown) {
   CPropDrivingSpeedupPad* pad = load();
   for (EQMVHitType kind : {QMVHIT_ATTACK, QMVHIT_BOUNCE, QMVHIT_SPRINT, QMVHIT_BLOW, QMVHIT_CONTACT, QMVHIT_DAMAGE})
-    EXPECT_EQ(pad->Hit(kind, snivvet, nullptr, nullptr, 0.0f), 0);
-  EXPECT_EQ(pad->Hit(QMVHIT_CAR, nullptr, nullptr, nullptr, 0.0f), 0);
-  EXPECT_EQ(pad->Hit(QMVHIT_CAR, pad, nullptr, nullptr, 0.0f), 0);
+    EXPECT_EQ(hit(pad, kind, snivvet), 0);
+  EXPECT_EQ(hit(pad, QMVHIT_CAR, nullptr), 0);
+  EXPECT_EQ(hit(pad, QMVHIT_CAR, pad), 0);
   EXPECT_EQ(boosts(), 0);
   EXPECT_EQ(pad->m_fCooldown, 0.0f);
-  pad->Hit(QMVHIT_CAR, snivvet, nullptr, nullptr, 0.0f);
+  hit(pad, QMVHIT_CAR, snivvet);
   EXPECT_EQ(boosts(), 1);
   EXPECT_EQ(pad->m_fCooldown, SPEEDUPPAD_COOLDOWN);
 }

@@ -6,6 +6,7 @@
 // otherwise the first byte seeds an order of single reads, entity-class
 // records, action lists and expressions included, until the script ends or a
 // read fails.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/effects/CECArcPointerClasses.h"
 #include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
@@ -769,6 +771,11 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
                                                 {float(boxSeed), 50.0f, 0.0f}, tools::WorldCameraRecord{}));
     ++boxSeed;
   }
+  // The driving camera with seeded distances and rates (its rates kept to 0 to 5 at fix-up).
+  hall.nodes.push_back(tools::worldCameraNode("DrivingCamera", fDrivingCameraDescriptor.nodeClassName,
+                                              classRecord(fDrivingCameraDescriptor, boxSeed),
+                                              {float(boxSeed), 50.0f, 0.0f}, tools::WorldCameraRecord{}));
+  ++boxSeed;
   for (const TFEntityClassDescriptor* d :
        {&fSmartDoorDescriptor, &fIntersectingPropDescriptor, &fLeafPileDescriptor, &fMotionControlledObjectDescriptor,
         &fObjectMoverDescriptor, &fPowerGeneratorDescriptor, &fWindmillDescriptor, &fHitChargerDescriptor,
@@ -937,6 +944,30 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   fade.signature = 0x01D2B39Fu;
   teleport.actionEntry(fade).hex8(tools::worldNameCrc("Nowhere")).real(-3.0f).integer(1).hex8(
       tools::worldNameCrc("Run"));
+  // The driving actions with values to refuse or keep in range: a bonus that is no number for checkpoint -128,
+  // a boost of negative and infinite factors, an accuracy far past 5 with a negative rise.
+  tools::WorldScriptWriter race;
+  tools::WorldActionEntry checkpoint;
+  checkpoint.key = tools::worldVerbKey("DrivingReachCheckpoint");
+  checkpoint.parameterCount = 5;
+  checkpoint.signature = 0x70A234B1u;
+  race.actionEntry(checkpoint).real(std::nanf("")).integer(7).integer(-128).integer(1);
+  tools::WorldActionEntry boost;
+  boost.key = tools::worldVerbKey("SpeedupPlayer");
+  boost.parameterCount = 4;
+  boost.signature = 0x803AA57Bu;
+  race.actionEntry(boost).real(5.0f).real(-1.0f).real(INFINITY);
+  tools::WorldActionEntry accuracy;
+  accuracy.key = tools::worldVerbKey("ChangeCameraAccuracy");
+  accuracy.parameterCount = 5;
+  accuracy.signature = 0xAF8D1A41u;
+  race.actionEntry(accuracy).real(-1.0f).real(0.0f).real(1.0f).real(99.0f);
+  for (const char* verb : {"StartDrivingCountdown", "ZeroCarVelocity", "DrivingEndRace"}) {
+    tools::WorldActionEntry plain;
+    plain.key = tools::worldVerbKey(verb);
+    plain.parameterCount = 1;
+    race.actionEntry(plain);
+  }
   tools::WorldActionEntry pad;
   pad.key = tools::worldVerbKey("JumpPadLaunch");
   pad.parameterCount = 4;
@@ -953,7 +984,8 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
        tools::splineTriggerNode("Faraway", 0.0f, 1e6f, -1e6f),
        tools::splineTriggerNode("Launch", 320.0f, 0.0f, 0.0f, 1, &launch),
        tools::splineTriggerNode("Speed", 10.0f, 0.0f, 0.0f, 1, &speed),
-       tools::splineTriggerNode("Teleport", 20.0f, 0.0f, 0.0f, 1, &teleport)}));
+       tools::splineTriggerNode("Teleport", 20.0f, 0.0f, 0.0f, 1, &teleport),
+       tools::splineTriggerNode("Race", 30.0f, 0.0f, 0.0f, 1, &race)}));
   hall.nodes.push_back(tools::splineManagerNode("Loop", loop, {"Run", "Nowhere", -1}));
   // Two chained manager splines with a tube along them and one of counts to mend, smoke shaped by the first
   // and smoke naming no spline, a projectile trail and skid marks.

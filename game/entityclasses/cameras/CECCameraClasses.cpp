@@ -40,6 +40,9 @@ TECSplineCameraParameters* fSplineCameraSettings(CFEntityClass* c) {
 TECCutsceneCameraParameters* fCutsceneCameraSettings(CFEntityClass* c) {
   return settingsOf<TECCutsceneCameraParameters>(c, FENTCLASS_CUTSCENECAMERA);
 }
+TECDrivingCameraParameters* fDrivingCameraSettings(CFEntityClass* c) {
+  return settingsOf<TECDrivingCameraParameters>(c, FENTCLASS_DRIVINGCAMERA);
+}
 TECRailCameraParameters* fRailCameraSettings(CFEntityClass* c) {
   return settingsOf<TECRailCameraParameters>(c, FENTCLASS_RAILCAMERA);
 }

@@ -184,6 +184,7 @@ inline constexpr TFEntityClassDescriptor fBandCameraDescriptor = fDescribeEntity
     EntityClassFactory_BandCamera);
 
 /// The values of a class of that id; null for an instance of any other class.
+TECDrivingCameraParameters* fDrivingCameraSettings(CFEntityClass* c);
 TECSplineCameraParameters* fSplineCameraSettings(CFEntityClass* c);
 TECCutsceneCameraParameters* fCutsceneCameraSettings(CFEntityClass* c);
 TECRailCameraParameters* fRailCameraSettings(CFEntityClass* c);

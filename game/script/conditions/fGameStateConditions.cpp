@@ -180,7 +180,7 @@ FVERB_FACTORY(IsMotionControlledObjectLocked)
 
 int HasDrivingCountdownFinished(CFFunctionActionParms*) {
   const CPropMainCharacter* player = mainCharacter();
-  return player && player->drivingCountdown < 0.0f ? 1 : 0;
+  return player && player->states.Drive.countdown < 0.0f ? 1 : 0;
 }
 FVERB_FACTORY(HasDrivingCountdownFinished)
 
