@@ -40,6 +40,8 @@ TEST(TubeLevel, TheCameraFliesThroughTheTubeAndTheStickTintsIt) {
   ASSERT_EQ(std::sscanf(log.c_str() + at + onto.size(), "%d travelled", &travelled), 1);
   EXPECT_GE(travelled, 3000);
   EXPECT_LE(travelled, 3021);
+  // The managers give back their transforms: nothing is left on the heap at the end.
+  EXPECT_EQ(log.find(" bytes ["), std::string::npos) << log;
 
   const int w = 320, h = 240;
   const std::vector<uint8_t> plain = halfFrame(game, kPlain), tinted = halfFrame(game, kTinted),
