@@ -1,8 +1,9 @@
 // The game's boot into "liquidslevel": a goo surface over its box, its cells
-// wobbling and its picture scrolling, and a plume of steam rising from a vent
-// in its middle; a drip's drops land on the floor plane under the goo, each
-// landing logged. Golden frames: the goo with the steam's first puffs, then
-// the goo moved on and the column risen higher.
+// wobbling and its picture scrolling, a plume of steam rising from a vent in
+// its middle, a gloop stream pouring from above, and a drip whose drops land
+// on the floor plane under the goo, each landing logged. Golden frames: the
+// goo with the steam's first puffs, then the goo moved on and the column
+// risen higher.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +26,7 @@ TEST(LiquidsLevel, TheGooWobblesAndTheSteamRises) {
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
-  EXPECT_NE(log.find("CFMode_World: world \"liquidslevel\" running: 1 sectors, 10 nodes, 380 classes, 0 errors"),
+  EXPECT_NE(log.find("CFMode_World: world \"liquidslevel\" running: 1 sectors, 11 nodes, 380 classes, 0 errors"),
             std::string::npos)
       << log;
   EXPECT_EQ(log.find(" bytes ["), std::string::npos) << log;
