@@ -100,14 +100,10 @@ float CSplineManager::ActiveSpeed() const {
 void CSplineManager::PostLoadFixup(CFMode_World* world, int pass) {
   CSplineBase::PostLoadFixup(world, pass);
   if (pass == fFirstFixupPassNumber) {
-    if (!trackingTransform) {
+    // A new transform starts with one reference: the manager's, given back in its destructor.
+    if (!trackingTransform)
       trackingTransform = bkNew(0x100D) CFTrackingTransform(nullptr, nullptr, FTRANSFORM_HAS_ROTATION);
-      trackingTransform->AddRef(FREF_STRONG);
-    }
-    if (!splineTransform) {
-      splineTransform = bkNew(0x100D) CFSplineTriggerTransform(this, this);
-      splineTransform->AddRef(FREF_STRONG);
-    }
+    if (!splineTransform) splineTransform = bkNew(0x100D) CFSplineTriggerTransform(this, this);
     splineTransform->SetEvaluation(QMV_SPLINELOOP_CLAMP, QMV_SPLINEPOS_DISTANCE, 1.0f, 0.0f);
     logTriggers = feEnvGetInt("splinelog", nullptr, 0) & 1;
     trackingTransform->SetSource(splineTransform);

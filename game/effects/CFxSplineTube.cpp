@@ -613,6 +613,9 @@ void CFxSplineTube::Update() {
   for (int s = 0; s < index && s < segmentCount; ++s) along += currentSpline->segments[s].length;
   if (segmentCount > 0) along += currentSpline->segments[index].length * fraction;
   travelled = baseDistance + along;
+  if (changed)
+    bkPrintf("CFxSplineTube: node 0x%08X: on spline 0x%08X, %.0f travelled\n", nameCrc, currentSpline->nameCrc,
+             double(travelled));
   const float L = v.sectionLength;
   if (changed && !SectionOn(currentSpline)) {
     head = 0;

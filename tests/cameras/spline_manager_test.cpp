@@ -238,6 +238,18 @@ TEST_F(SplineManagers, AnEndModeOutOfRangeStops) {
   EXPECT_EQ(m->endMode, SPLINEEND_NONE);
 }
 
+// The manager holds one reference to each of its transforms (the tracking one holds two more to the spline
+// one), so its destructor's release frees both and a level's end leaves nothing of them on the heap.
+TEST_F(SplineManagers, TheManagerHoldsOneReferenceToEachTransform) {
+  CSplineManager* m = line({}, {});
+  ASSERT_NE(m->trackingTransform, nullptr);
+  ASSERT_NE(m->splineTransform, nullptr);
+  EXPECT_EQ(m->trackingTransform->refs, 1);
+  EXPECT_EQ(m->trackingTransform->strongRefs, 1);
+  EXPECT_EQ(m->splineTransform->refs, 3);
+  EXPECT_EQ(m->splineTransform->strongRefs, 3);
+}
+
 // A spline longer than the most samples is searched for its triggers with a longer step, logged.
 TEST_F(SplineManagers, TheTriggerSearchIsBounded) {
   const float length = 3.0f * float(SPLINE_TRIGGER_SAMPLES);
