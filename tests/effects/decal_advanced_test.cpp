@@ -2,7 +2,8 @@
 // (a block asking for more than 64 cells keeps 64), collapsed quads, the
 // animation's end modes (an unknown one stops), taking and stealing slots,
 // the passes of each blend style and the strip's join vertices; the very
-// advanced system's fixed and emitted decals, growth, ageing and fading.
+// advanced system's fixed and emitted decals, growth, ageing and fading, and
+// the trail of the player standing on one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,9 @@
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CDecalSystemVeryAdvanced.h"
 #include "game/effects/UtilPlotting.h"
+#include "game/entityclasses/props/CECCharacter.h"
+#include "game/props/CPropCharacter.h"
+#include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "tests/effects/registered_factory.h"
 #include "tests/support/effects_fixture.h"
 #include "tools/world_writer_decals.h"
@@ -26,6 +30,7 @@ struct DecalAdvancedTest : EffectsWorldTest {
     EffectsWorldTest::SetUp();
     gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
     gSetNodeFactory("CDecalSystemVeryAdvanced", NodeFactory_CDecalSystemVeryAdvanced);
+    gSetNodeFactory("CPropCharacter", NodeFactory_CPropCharacter);  // a prop only when its class's node is built
     fxUseNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
     fxUseNodeFactory("CDecalSystemVeryAdvanced", NodeFactory_CDecalSystemVeryAdvanced);
   }
@@ -324,4 +329,47 @@ TEST_F(DecalAdvancedTest, ShrinkingToNothingFreesADecalAndNoChildrenMeansNoDecal
   EXPECT_EQ(live(d), 1);
   d->Update();
   EXPECT_EQ(live(d), 0);
+}
+
+TEST_F(DecalAdvancedTest, ThePlayerStandingOnADecalTakesTheTrail) {
+  struct Case {
+    const char* what;
+    float ground[3];  // the player's place, on the ground
+    bool standing;
+    int32_t trailKind;  // of the block
+    int32_t expected;   // the player's after the update
+  };
+  const Case cases[] = {
+      {"on the decal", {5.0f, 0.0f, 0.0f}, true, 1, 1},
+      {"beside it", {20.0f, 0.0f, 0.0f}, true, 1, CHARACTER_NO_TRAIL},
+      {"above it", {0.0f, 20.0f, 0.0f}, true, 1, CHARACTER_NO_TRAIL},
+      {"50 or more below it", {0.0f, -45.0f, 0.0f}, true, 1, CHARACTER_NO_TRAIL},
+      {"in the air", {5.0f, 0.0f, 0.0f}, false, 1, CHARACTER_NO_TRAIL},
+      {"a block of no trail", {5.0f, 0.0f, 0.0f}, true, CHARACTER_NO_TRAIL, CHARACTER_NO_TRAIL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TECDecalSystemVeryAdvancedParameters v = veryValues();
+    v.trailKind = c.trailKind;
+    CDecalSystemVeryAdvanced* d = veryAdvanced(v, {});
+    ASSERT_NE(d, nullptr);
+    const float at[4] = {0.0f, 10.0f, 0.0f, 1.0f};
+    ASSERT_NE(d->AddDecal(at, kUp, 0, 0, 0.0f, 0), nullptr);
+    auto* player = GAME_NEW CPropCharacter();
+    player->CFWorldNode::entityClass = EntityClassFactory_Character();
+    player->CFWorldNode::classNameCrc = fCharacterDescriptor.nodeClassCrc;
+    player->currentTransform = bkNew(0x100D) CFTransform(c.ground, 0);
+    player->currentTransform->AddRef(FREF_STRONG);
+    TFSimObjectCharacter controller{};
+    uint64_t ground = 0;  // only its presence is asked about
+    controller.groundBody = c.standing ? reinterpret_cast<_TBBody*>(&ground) : nullptr;
+    player->character = &controller;
+    g_globalData.m_apxPlayers[0] = player;
+    d->Update();
+    EXPECT_EQ(player->trailKind, c.expected);
+    EXPECT_EQ(player->trailTime, c.expected == CHARACTER_NO_TRAIL ? 0.0f : CHARACTER_TRAIL_DURATION);
+    g_globalData.m_apxPlayers[0] = nullptr;
+    player->character = nullptr;
+    delete player;
+  }
 }
