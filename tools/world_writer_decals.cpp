@@ -56,3 +56,33 @@ WorldNode decalSystemVeryAdvancedNode(const std::string& name, const TECDecalSys
 }
 
 }  // namespace tools
+
+#include "tools/world_writer_particles.h"
+
+namespace tools {
+
+TECQLDefaultParticleSystemParameters qlParticleSystemDefaults() {
+  TECQLDefaultParticleSystemParameters d{};
+  for (const TFEntityClassDescriptor* c = &fQLDefaultParticleSystemDescriptor; c; c = c->parent)
+    fInitValues(reinterpret_cast<uint8_t*>(&d), c->values);
+  d.base.acceleration[3] = 1.0f;
+  return d;
+}
+
+WorldNode qlParticleSystemNode(const std::string& name, const TECQLDefaultParticleSystemParameters& values, float x,
+                               float y, float z) {
+  WorldEffectRecord e;
+  e.noLifetime = 1;
+  WorldNodeRecord r;
+  r.transformKind = 1;
+  r.placement.position[0] = x;
+  r.placement.position[1] = y;
+  r.placement.position[2] = z;
+  WorldNode n = worldParticleSystemNode(name, WorldParticleSystemClass{}, e, r);
+  n.className = "CQLDefaultParticleSystem";
+  n.entityClass =
+      worldClassRecordOf(fQLDefaultParticleSystemDescriptor, 1, reinterpret_cast<const uint8_t*>(&values));
+  return n;
+}
+
+}  // namespace tools

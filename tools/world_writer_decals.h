@@ -1,5 +1,6 @@
-// World-script records of the animated decal systems: a "refpoint" node of
-// class CDecalSystemAdvanced or CDecalSystemVeryAdvanced with its own block.
+// World-script records of the animated decal systems (a "refpoint" node of
+// class CDecalSystemAdvanced or CDecalSystemVeryAdvanced with its own block)
+// and of the game's sprite particle systems that lay decals.
 #pragma once
 #include <string>
 #include <vector>
@@ -19,5 +20,18 @@ WorldNode decalSystemAdvancedNode(const std::string& name, const TECDecalSystemA
 /// A very advanced one; its children place or emit its decals.
 WorldNode decalSystemVeryAdvancedNode(const std::string& name, const TECDecalSystemVeryAdvancedParameters& values,
                                       float x, float y, float z, std::vector<WorldNode> children);
+
+}  // namespace tools
+
+#include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
+
+namespace tools {
+
+/// The game's sprite particle class defaults (the engine's values first).
+TECQLDefaultParticleSystemParameters qlParticleSystemDefaults();
+/// An "effect" node of class CQLDefaultParticleSystem at (x, y, z) over those values, placed enabled and of no
+/// lifetime.
+WorldNode qlParticleSystemNode(const std::string& name, const TECQLDefaultParticleSystemParameters& values,
+                               float x = 0.0f, float y = 0.0f, float z = 0.0f);
 
 }  // namespace tools

@@ -4,6 +4,7 @@
 #include "game/core/gNodeFactories.h"
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CDecalSystemVeryAdvanced.h"
+#include "game/effects/CQLDefaultParticleSystem.h"
 #include "game/effects/CDecalSystemBase.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/effects/CFallingLeaves.h"
@@ -66,6 +67,7 @@ void gInitEffects() {
   gSetNodeFactory("CFxSpeedStreakArea", NodeFactory_CFxSpeedStreakArea);
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
   gSetNodeFactory("CDecalSystemVeryAdvanced", NodeFactory_CDecalSystemVeryAdvanced);
+  gSetNodeFactory("CQLDefaultParticleSystem", NodeFactory_CQLDefaultParticleSystem);
   g_levelParseFactories.plainDecalSystem = NodeFactory_CDecalSystemBase;
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
   gSetNodeFactory("CPropSkyDome", NodeFactory_CPropSkyDome);
