@@ -406,4 +406,22 @@ void CQLDefaultParticleSystem::Render_Foreground(TFRoomViewInfo* view) {
   bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_NOTEQUAL, 0);
 }
 
+void CQLDefaultParticleSystem::ReshapeQuad(int index, _TBPrimVertex* quad, const float*, const float*) {
+  const TECQLParticleValues* q = GameValues();
+  const TECDefaultParticleSystemParameters* p = Parameters();
+  if (!q || !p || !q->colourVariationOn || !particleColours || index < 0 || index >= particleCount) return;
+  const _TFParticle& a = particles[index];
+  float fade = 256.0f;
+  if (a.life < p->fadeOut) fade = 256.0f * a.life / p->fadeOut;
+  else if (a.life + p->fadeIn > a.totalLife) fade = 256.0f * (a.totalLife - a.life) / p->fadeIn;
+  const int k = fade > 0.0f ? (fade < 256.0f ? int(fade) : 256) : 0;
+  const uint8_t alpha = uint8_t((int(p->startColour[3]) * k) >> 8);
+  for (int i = 0; i < 4; ++i) {
+    quad[i].r = particleColours[index][0];
+    quad[i].g = particleColours[index][1];
+    quad[i].b = particleColours[index][2];
+    quad[i].a = alpha;
+  }
+}
+
 CFWorldNode* NodeFactory_CQLDefaultParticleSystem() { return gNodeFactory<CQLDefaultParticleSystem>(); }

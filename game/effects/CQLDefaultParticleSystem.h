@@ -24,6 +24,8 @@ class CQLDefaultParticleSystem : public CFWorldNodeParticleSystem {
   int UserFunction4(void* data) override;
   /// The alpha test locked round the engine's drawing when the block asks for it.
   void Render_Foreground(TFRoomViewInfo* view) override;
+  /// With colour variation, the quad takes its particle's own colour and the start alpha faded in and out.
+  void ReshapeQuad(int index, _TBPrimVertex* quad, const float* up, const float* right) override;
 
   /// Where a newborn starts: the emitter with even spread, else fraction of the way from the emitter's last
   /// place to its current one.

@@ -4,7 +4,8 @@
 // damping (the power tables only for bases they hold), intensity stopping
 // emission, bounce, impact decals, swirl keeping its radius, start volumes
 // (a sphere or beam of no radius births at its centre), volumes and decal
-// systems of the wrong kind dropped, and the alpha test let go after drawing.
+// systems of the wrong kind dropped, the alpha test let go after drawing,
+// and colour variation drawing each particle in its own colour.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -371,4 +372,35 @@ TEST_F(QLParticlesTest, TheAlphaTestIsLockedOnlyWhileDrawingAndThenSetBack) {
   EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_ALPHATEST, &reference), unsigned(BDCOMPARE_LESS)) << "unlocked";
   bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
   EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_BLENDING, nullptr), 1u) << "unlocked";
+}
+
+TEST_F(QLParticlesTest, ColourVariationDrawsEachParticleInItsOwnColour) {
+  TECQLDefaultParticleSystemParameters v = still();
+  v.base.emitCount = 2;
+  v.base.emitInterval = 100.0f;
+  v.base.fadeIn = v.base.fadeOut = 0.0001f;
+  v.ql.colourVariationOn = 1;
+  v.ql.colourVariation.hsvMode = 0;
+  const uint8_t base[4] = {10, 20, 30, 127};
+  for (int k = 0; k < 4; ++k) v.ql.colourVariation.base[k] = base[k], v.ql.colourVariation.ranges[k] = 0;
+  CQLDefaultParticleSystem* s = spray(v);
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(s->particleColours, nullptr);
+  for (int i = 0; i < s->particleCount; ++i) s->particles[i].life = 0.0f;
+  s->emissionTimer = -0.05f;
+  stillUpdate(s);
+  s->Update();
+  ASSERT_EQ(live(s), 2);
+  const float from[4] = {0.0f, 0.0f, -500.0f, 1.0f}, to[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  placeCamera(from, to);
+  const auto drawn = draws([&] { s->Render_Foreground(nullptr); });
+  ASSERT_EQ(drawn.size(), 1u);
+  ASSERT_EQ(drawn[0].size(), 8u) << "four vertices a particle";
+  ASSERT_NE(s->particleColours[0][0], v.base.startColour[0]) << "not the block's own colour";
+  for (const _TBPrimVertex& q : drawn[0]) {
+    EXPECT_EQ(q.r, s->particleColours[0][0]);
+    EXPECT_EQ(q.g, s->particleColours[0][1]);
+    EXPECT_EQ(q.b, s->particleColours[0][2]);
+    EXPECT_EQ(q.a, 127) << "the start alpha, not faded";
+  }
 }
