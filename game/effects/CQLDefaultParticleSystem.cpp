@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/gcDisplay.h"
+#include "display/primitive.h"
 #include "display/renderstate.h"
+#include "display/texture.h"
+#include "display/view.h"
 #include "framework/CFCamera.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
@@ -19,12 +23,22 @@
 #include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
 #include "kernel/random.h"
+#include "kernel/thread.h"
 #include "nodes/CFWorldNodeTrigger.h"
 #include "simulation/systems/particle_system.h"
+#include "world/CECBaseRenderStateBlock.h"
+#include "world/CFMode_World.h"
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDegrees = 0.017453292f;
+constexpr int kBatch = 256;  // vertices staged in the locked cache per copy
+constexpr uint32_t kKeepRenderStates = 0x00000020u;
+// Flat particles lie in the XZ plane: a quarter turn about X.
+constexpr float kFlatOrient[3][4] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f, 0.0f}};
+
+int truncated(float x) { return x > -2147483520.0f && x < 2147483520.0f ? int(x) : 0; }
+uint8_t channel(float x) { return uint8_t(x > 0.0f ? (x < 255.0f ? int(x) : 255) : 0); }
 
 float u() { return float(bkRandomDraw()) / 32767.0f; }
 float w() { return float(bkRandomDraw()) * 2.0f / 32767.0f - 1.0f; }
@@ -398,12 +412,99 @@ void CQLDefaultParticleSystem::Render_Foreground(TFRoomViewInfo* view) {
       bdLockRenderState(BDRENDERSTATE_BLENDING);
     }
   }
-  CFWorldNodeParticleSystem::Render_Foreground(view);
+  const TECDefaultParticleSystemParameters* p = Parameters();
+  if (q->drawFlat && !q->colourVariationOn && p) renderFlat(*p, *q);
+  else CFWorldNodeParticleSystem::Render_Foreground(view);
   if (q->alphaTest) {
     if (q->noBlendWithAlphaTest) bdUnlockRenderState(BDRENDERSTATE_BLENDING);
     bdUnlockRenderState(BDRENDERSTATE_ALPHATEST);
   }
   bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_NOTEQUAL, 0);
+}
+
+void CQLDefaultParticleSystem::renderFlat(const TECDefaultParticleSystemParameters& p, const TECQLParticleValues&) {
+  if (p.normalMapped) {
+    fRenderNormalMapped();
+    return;
+  }
+  _TBTexture* texture = nullptr;
+  if (p.texture.client && p.texture.client->IsLoaded())
+    texture = reinterpret_cast<_TBTexture*>(static_cast<CFResource*>(p.texture.client)->resource);
+  if (texture && texture->frameCount > 1) bdSetTextureFrameByTime(texture, truncated(1000.0f * phaseTimer));
+  bdSetTexture(0, texture);
+  bdSetIdentityObjectMatrix();
+  CFMode_World* world = World();
+  int available = 0;
+  auto* out = static_cast<_TBPrimVertex*>(world ? world->Lock3DVertexBuffer(&available, 4) : nullptr);
+  if (!out) return;
+  const int frames = p.frameCount == 2 || p.frameCount == 4 || p.frameCount == 8 || p.frameCount == 16 ? p.frameCount : 1;
+  auto* scratch = static_cast<_TBPrimVertex*>(bLockedCache);
+  const bool byIntensity = (GameValues()->flags & QLPARTICLE_FLATALPHABYINTENSITY) != 0;
+  int written = 0, batched = 0;
+  for (int i = 0; i < particleCount && available - written - batched >= 4; ++i) {
+    _TFParticle& a = particles[i];
+    if (!(a.life > 0.0f)) continue;
+    const float k = a.life / a.totalLife;
+    float fade = 1.0f;
+    if (a.life < p.fadeOut) fade = a.life / p.fadeOut;
+    else if (a.life + p.fadeIn > a.totalLife) fade = (a.totalLife - a.life) / p.fadeIn;
+    int colour[4];
+    if (!(particleFlags & FPARTICLESYS_SAMECOLOURS)) {
+      for (int c = 0; c < 4; ++c) colour[c] = channel(float(p.startColour[c]) * k + float(p.endColour[c]) * (1.0f - k));
+      colour[3] = channel(float(colour[3]) * fade * (byIntensity ? currentIntensity : 1.0f));
+    } else {
+      const int full = byIntensity ? truncated(256.0f * currentIntensity) : 256;
+      const int faded = fade < 1.0f ? truncated(float(full) * fade) : full;
+      for (int c = 0; c < 3; ++c) colour[c] = p.startColour[c];
+      colour[3] = channel(float((int(p.startColour[3]) * faded) >> 8));
+    }
+    _TBPrimVertex* quad = scratch ? scratch + batched : out + written;
+    UtilPlotRotatedQuad3D(a.position, kFlatOrient, a.size, a.rotation, 0, 0, colour[0], colour[1], colour[2], colour[3],
+                          quad);
+    if (frames > 1) {
+      if (!p.frameByRate || p.frameRate > 0.0f) {
+        const float t = p.frameByRate ? p.frameRate * (a.totalLife - a.life) : 1.0f - a.life / a.totalLife;
+        const int f = (a.startFrame + truncated(t * float(frames))) % frames;
+        a.frame = int8_t(f < 0 ? f + frames : f);
+      }
+      float r[4];
+      fParticleAtlasRectangle(frames, ((a.frame % frames) + frames) % frames, r);
+      const float uv[4][2] = {{r[0], r[1]}, {r[0], r[3]}, {r[2], r[1]}, {r[2], r[3]}};
+      for (int v = 0; v < 4; ++v) quad[v].u = uv[v][0], quad[v].v = uv[v][1];
+    }
+    if (!scratch) {
+      written += 4;
+      continue;
+    }
+    batched += 4;
+    if (batched == kBatch) {
+      bkSRAMReadToCachedMemory(out + written, scratch, kBatch * sizeof(_TBPrimVertex));
+      bkSRAMWait();
+      written += kBatch;
+      batched = 0;
+    }
+  }
+  if (batched) {
+    bkSRAMReadToCachedMemory(out + written, scratch, unsigned(batched) * sizeof(_TBPrimVertex));
+    bkSRAMWait();
+    written += batched;
+  }
+  char* label = const_cast<char*>("3D Verts");
+  if (written == 0) {
+    world->UnlockAndDraw3DVertexBuffer(0, BDPRIMTYPE_QUADLIST, label);
+    return;
+  }
+  if (CECBaseRenderStateBlock* block = fRenderStateBlockOf(secondEntityClass)) {
+    frSetRenderStateBlock(block);
+  } else if (!(nodeFlags & kKeepRenderStates)) {
+    bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
+    bdSetRenderState(BDRENDERSTATE_CULL, 0, 0);
+    bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 0, 0);
+    bdSetRenderState(BDRENDERSTATE_BLENDING, p.blendMode == 4 ? 0 : 1, 0);
+    bdSetRenderState(BDRENDERSTATE_BLENDMODE, unsigned(p.blendMode), 0);
+  }
+  bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
+  world->UnlockAndDraw3DVertexBuffer(written, BDPRIMTYPE_QUADLIST, label);
 }
 
 void CQLDefaultParticleSystem::ReshapeQuad(int index, _TBPrimVertex* quad, const float*, const float*) {

@@ -46,6 +46,8 @@ class CQLDefaultParticleSystem : public CFWorldNodeParticleSystem {
   static float ms_mObject[4][4];
 
  private:
+  /// Horizontal quads, one per live particle, drawn as quads in strip order.
+  void renderFlat(const TECDefaultParticleSystemParameters& p, const TECQLParticleValues& q);
   void emitBatch(const TECDefaultParticleSystemParameters& p, const TECQLParticleValues& q);
   void moveParticles(const TECDefaultParticleSystemParameters& p, const TECQLParticleValues& q, float damping);
   const CFTransform* volumeTransform(const TECQLParticleValues& q) const;

@@ -5,7 +5,8 @@
 // emission, bounce, impact decals, swirl keeping its radius, start volumes
 // (a sphere or beam of no radius births at its centre), volumes and decal
 // systems of the wrong kind dropped, the alpha test let go after drawing,
-// and colour variation drawing each particle in its own colour.
+// colour variation drawing each particle in its own colour, and flat
+// particles drawn level, staged a batch at a time.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -403,4 +404,51 @@ TEST_F(QLParticlesTest, ColourVariationDrawsEachParticleInItsOwnColour) {
     EXPECT_EQ(q.b, s->particleColours[0][2]);
     EXPECT_EQ(q.a, 127) << "the start alpha, not faded";
   }
+}
+
+TEST_F(QLParticlesTest, FlatParticlesLieLevelAsQuadsOfFourVertices) {
+  TECQLDefaultParticleSystemParameters v = still();
+  v.ql.drawFlat = 1;
+  v.base.emitInterval = 100.0f;
+  v.base.fadeIn = v.base.fadeOut = 0.0001f;
+  CQLDefaultParticleSystem* s = spray(v);
+  ASSERT_NE(s, nullptr);
+  s->emissionTimer = 100.0f;
+  for (int i = 0; i < 3; ++i) {
+    _TFParticle& a = s->particles[i];
+    a.life = 1.0f, a.totalLife = 2.0f;
+    a.size = 5.0f;
+    a.rotation = 0.3f * float(i);
+    a.position[0] = 40.0f * float(i), a.position[1] = 7.0f, a.position[2] = 0.0f, a.position[3] = 1.0f;
+  }
+  const float from[4] = {0.0f, 300.0f, -300.0f, 1.0f}, to[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  placeCamera(from, to);
+  const auto drawn = draws([&] { s->Render_Foreground(nullptr); });
+  ASSERT_EQ(drawn.size(), 1u);
+  ASSERT_EQ(drawn[0].size(), 12u);
+  for (size_t k = 0; k < drawn[0].size(); ++k) {
+    const _TBPrimVertex& q = drawn[0][k];
+    EXPECT_FLOAT_EQ(q.y, 7.0f) << k;
+    EXPECT_LE(std::hypot(q.x - 40.0f * float(k / 4), q.z), 5.0f * 1.5f) << k;
+    EXPECT_EQ(q.a, 127) << "the start alpha";
+  }
+}
+
+TEST_F(QLParticlesTest, FlatQuadsPastTheStagingBatchArriveWhole) {
+  TECQLDefaultParticleSystemParameters v = still();
+  v.ql.drawFlat = 1;
+  v.base.maxParticles = 70;
+  v.base.emitInterval = 100.0f;
+  CQLDefaultParticleSystem* s = spray(v);
+  ASSERT_NE(s, nullptr);
+  s->emissionTimer = 100.0f;
+  for (int i = 0; i < 70; ++i) {
+    _TFParticle& a = s->particles[i];
+    a.life = 1.0f, a.totalLife = 2.0f, a.size = 1.0f;
+    a.position[0] = float(i), a.position[1] = float(i), a.position[2] = 0.0f, a.position[3] = 1.0f;
+  }
+  const auto drawn = draws([&] { s->Render_Foreground(nullptr); });
+  ASSERT_EQ(drawn.size(), 1u);
+  ASSERT_EQ(drawn[0].size(), 280u);
+  for (int i = 0; i < 70; ++i) EXPECT_FLOAT_EQ(drawn[0][4 * i + 3].y, float(i)) << i;
 }
