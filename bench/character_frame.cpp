@@ -15,6 +15,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
 #include "game/effects/CDecalSystemAdvanced.h"
+#include "game/entityclasses/effects/CECDecalSystemClasses.h"
 #include "game/effects/CWindManager.h"
 #include "game/entityclasses/managers/CECManagerClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
@@ -40,9 +41,10 @@ struct CharacterWorld {
     g_globalData.m_pxCurrentWorld = world;
     g_globalData.m_pxWindManager = &wind;
     decals = bkNew(0x100D) CDecalSystemAdvanced();
-    TFDecalSystemLimits limits{6000, 1000, 0, 6, 0, 0};
-    decals->InitialiseFromStructure(&limits);
-    decals->imageCount = 2;
+    decals->entityClass = EntityClassFactory_DecalSystemAdvanced();
+    fDecalSystemAdvancedParameters(decals->entityClass)->cells = 2;  // two footprint images
+    fDecalSystemAdvancedParameters(decals->entityClass)->slotCount = 1000;
+    decals->Initialise();
     for (CFEntityClass*& row : rows) {
       row = EntityClassFactory_FootStepSoundHeader();
       for (TECFootStepSoundEntry& e : fFootStepSoundHeaderSettings(row)->entries) e.surfaceSound = 0x1234u;

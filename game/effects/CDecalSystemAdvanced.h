@@ -1,33 +1,69 @@
-// The decal system that lays images of one texture strip: the texture holds
-// imageCount images side by side, and each decal shows the image of
-// imageIndex, turned to a heading about its normal (footprints, marks).
+// A pool of animated, turned decals drawn from a texture atlas, in one of
+// four blend styles: footprints, ripples, splashes and impact marks. Each
+// decal plays the atlas's cells in turn (stopping, looping or turning back at
+// the end), and all of a system's decals go out as one triangle strip.
 #pragma once
 #include <cstdint>
 
 #include "kernel/crc.h"
-#include "nodes/CFWorldNodeDecalSystem.h"
+#include "nodes/CFWorldNodeRefPoint.h"
 
-/// The name of its node class, which every one carries (also one made in code).
+struct TECDecalSystemAdvancedParameters;
+
+/// The names of the node classes, which every one carries (also one made in code).
 inline constexpr uint32_t DECALSYSTEMADVANCED_CLASS_CRC = bkConstStringCRC("CDecalSystemAdvanced");
+inline constexpr uint32_t DECALSYSTEMVERYADVANCED_CLASS_CRC = bkConstStringCRC("CDecalSystemVeryAdvanced");
 
-class CDecalSystemAdvanced : public CFWorldNodeDecalSystem {
+/// Cells an atlas may hold; a block asking for more keeps this many.
+constexpr int DECALSYSTEM_CELL_LIMIT = 64;
+
+class CDecalSystemAdvanced : public CFWorldNodeRefPoint {
  public:
-  CDecalSystemAdvanced() { classNameCrc = DECALSYSTEMADVANCED_CLASS_CRC; }
-  /// Lays one decal of decalSize at position facing normal, turned by heading (radians about the normal, 0
-  /// along +z), mirrored across its length when `mirrored`; the image is imageIndex's (kept within the
-  /// strip). `variant` and `fresh` are recorded. Null when the system has no room.
-  virtual _TFDecalInfo* AddDecal(const float* position, const float* normal, int variant, int mirrored,
-                                 float heading, int fresh);
+  struct SDecal {
+    float position[4];
+    float normal[4];
+    int32_t cell;
+    int32_t cellStep;  // +1 or -1
+    float age;         // sixtieths; negative: the slot is free
+    float angle;       // radians, in the decal's plane
+    int32_t flip;      // mirrored in U
+    int32_t alternate; // the alternate speed and size
+    float size;        // half the side
+    uint8_t alpha;     // 0 to 127
+    uint8_t spinByte;
+    uint8_t growthByte;
+  };
 
-  int32_t imageCount = 1;
-  int32_t imageIndex = 0;
-  float decalSize = 12.0f;
-  float decalLife = 20.0f;  // seconds
-  int32_t lastVariant = 0;
-  int32_t decalsAdded = 0;
+  CDecalSystemAdvanced();
+  ~CDecalSystemAdvanced() override;
+  /// The first pass draws the system in foreground layer 60 (under the usual 64) and initialises it.
+  void PostLoadFixup(CFMode_World* world, int pass) override;
+  /// Initialises while that has not worked yet; then ages and animates every live decal.
+  void Update() override;
+  /// One strip per pass of the blend style; the second pass of style 3 displaced by the block's offset.
+  void Render_Foreground(TFRoomViewInfo* view) override;
+
+  /// Takes a slot (the first free; with steal, else the oldest) and lays a decal in it; null when none is free
+  /// and steal is 0, or when the system has no slots.
+  virtual SDecal* AddDecal(const float* position, const float* normal, int flip, int alternate, float angle,
+                           int steal);
+
+  /// Builds the cell table and the slots from the block; false (and slotCount -1) while a texture measured in
+  /// texels is not loaded.
+  bool Initialise();
+  /// The block's cell count, at most DECALSYSTEM_CELL_LIMIT.
+  int CellCount() const;
+  /// The node's block, or the class defaults when it has none of this kind.
+  const TECDecalSystemAdvancedParameters& Values() const;
+
+  SDecal* decals = nullptr;
+  int32_t slotCount = -1;
+  float cellU[DECALSYSTEM_CELL_LIMIT] = {};
+  float cellV[DECALSYSTEM_CELL_LIMIT] = {};
+  float cellExtent = 1.0f;
+  int32_t decalsAdded = 0;  // for the footsteps' log
 };
 
 CFWorldNode* NodeFactory_CDecalSystemAdvanced();
-/// The node as a footprint decal system, or null: a world script may name any decal system where a class wants
-/// this one, and only this class's nodes carry its name.
+/// The node as an advanced (or very advanced) decal system, or null for any other node.
 CDecalSystemAdvanced* gDecalSystemAdvancedOf(CFWorldNode* node);

@@ -3,6 +3,8 @@
 #include "game/core/LevelParseClasses.h"
 #include "game/core/gNodeFactories.h"
 #include "game/effects/CDecalSystemAdvanced.h"
+#include "game/effects/CDecalSystemVeryAdvanced.h"
+#include "game/effects/CQLDefaultParticleSystem.h"
 #include "game/effects/CDecalSystemBase.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/effects/CFallingLeaves.h"
@@ -64,6 +66,8 @@ void gInitEffects() {
   gSetNodeFactory("CFxSphereTintVolume", NodeFactory_CFxSphereTintVolume);
   gSetNodeFactory("CFxSpeedStreakArea", NodeFactory_CFxSpeedStreakArea);
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
+  gSetNodeFactory("CDecalSystemVeryAdvanced", NodeFactory_CDecalSystemVeryAdvanced);
+  gSetNodeFactory("CQLDefaultParticleSystem", NodeFactory_CQLDefaultParticleSystem);
   g_levelParseFactories.plainDecalSystem = NodeFactory_CDecalSystemBase;
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
   gSetNodeFactory("CPropSkyDome", NodeFactory_CPropSkyDome);

@@ -228,15 +228,15 @@ void CPropCharacter::layFootprint(const TECCharacterParameters& c, const float* 
                                                                         : (surface & 0xFFu);
   if (entry >= unsigned(CHARACTER_FOOTPRINT_ENTRIES)) entry = 0;
   const int kind = c.footprintKind[entry];
-  if (kind == 0 || !allowed || kind > decals->imageCount) return;
+  if (kind == 0 || !allowed || kind > decals->CellCount()) return;
   for (int k = 0; k < 3; ++k) position[k] += FOOTPRINT_Y_OFFSET * normal[k];
   float heading = 0.0f;
   if (currentTransform) {
     const float* q = currentTransform->rotation;
     heading = std::atan2(-2.0f * (q[0] * q[2] - q[3] * q[1]), 1.0f - 2.0f * (q[0] * q[0] + q[1] * q[1]));
   }
-  decals->imageIndex = kind - 1;
-  decals->AddDecal(position, normal, variant, foot > 0, heading, 1);
+  if (CDecalSystemAdvanced::SDecal* d = decals->AddDecal(position, normal, variant, foot > 0, heading, 1))
+    d->cell = kind - 1;
 }
 
 void CPropCharacter::playFootstep(const TECCharacterParameters& c, const float* footPosition, int foot) {

@@ -118,17 +118,17 @@ TEST_F(GloopTest, LandingsStampDecalsAndCarryTheImpactNodesOverTheDecalsLayer) {
   v.impacts[1].crc = tools::nameCrc("splash2");
   v.decalSystem.crc = tools::nameCrc("decals");
   v.secondImpactHeight = 30.0f;
-  CFxGloopStream* s = stream(v, {decalNode("Decals", 10), tools::dripPointNode("Splash1", 0, 0, 0),
+  CFxGloopStream* s = stream(v, {decalNode("Decals"), tools::dripPointNode("Splash1", 0, 0, 0),
                                  tools::dripPointNode("Splash2", 0, 0, 0)});
   ASSERT_NE(s, nullptr);
   auto* d = as<CDecalSystemAdvanced>("Decals");
   ASSERT_NE(gDecalSystemAdvancedOf(d), nullptr);
-  EXPECT_EQ(d->drawLayers[FRENDERPASS_FOREGROUND], 10);
-  EXPECT_EQ(s->drawLayers[FRENDERPASS_FOREGROUND], 11);
+  EXPECT_EQ(d->drawLayers[FRENDERPASS_FOREGROUND], 60);
+  EXPECT_EQ(s->drawLayers[FRENDERPASS_FOREGROUND], 61);
   auto* one = as<CFWorldNodeAdvanced>("Splash1");
   auto* two = as<CFWorldNodeAdvanced>("Splash2");
-  EXPECT_EQ(one->drawLayers[FRENDERPASS_FOREGROUND], 12);
-  EXPECT_EQ(two->drawLayers[FRENDERPASS_FOREGROUND], 12);
+  EXPECT_EQ(one->drawLayers[FRENDERPASS_FOREGROUND], 62);
+  EXPECT_EQ(two->drawLayers[FRENDERPASS_FOREGROUND], 62);
   for (int i = 0; i < 30; ++i) s->Update();  // half a second: decals at 0, 0.2 and 0.4
   EXPECT_EQ(d->decalsAdded, 3);
   const float z = s->flowSpeed * s->impactPoint[2];

@@ -15,6 +15,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/gNodeFactories.h"
 #include "game/effects/CDecalSystemAdvanced.h"
+#include "tools/world_writer_decals.h"
 #include "game/effects/CFxDrip.h"
 #include "game/effects/CFxGloopStream.h"
 #include "game/effects/CFxPlume.h"
@@ -64,12 +65,12 @@ struct PlayerStandIn : CPropBase {
 
 /// A decal system that notes where each decal was laid.
 struct DecalRecorder : CDecalSystemAdvanced {
-  _TFDecalInfo* AddDecal(const float* position, const float* normal, int variant, int mirrored, float heading,
-                         int fresh) override {
+  SDecal* AddDecal(const float* position, const float* normal, int flip, int alternate, float angle,
+                   int steal) override {
     std::vector<float> at(position, position + 3);
     at.insert(at.end(), normal, normal + 3);
     laid.push_back(at);
-    return CDecalSystemAdvanced::AddDecal(position, normal, variant, mirrored, heading, fresh);
+    return CDecalSystemAdvanced::AddDecal(position, normal, flip, alternate, angle, steal);
   }
   std::vector<std::vector<float>> laid;  // position and normal of each
 };
@@ -122,21 +123,12 @@ struct LiquidsTest : EffectsWorldTest {
     r.enabled = false;
     return tools::worldParticleSystemNode(name, tools::WorldParticleSystemClass{}, e, r);
   }
-  /// A footprint-style decal system node drawn in that foreground layer.
-  static tools::WorldNode decalNode(const std::string& name, int32_t foregroundLayer) {
-    tools::WorldNode n;
-    n.keyword = "decalsystem";
-    n.name = name;
-    n.className = "CDecalSystemAdvanced";
-    tools::WorldAdvancedRecord a;
-    a.layerPresent[2] = true;
-    a.layers[2] = foregroundLayer;
-    tools::WorldDecalSystemRecord r;
-    r.maxVertices = 600;
-    r.maxDecals = 40;
-    n.own.advanced(a);
-    tools::writeDecalSystem(n.own, r);
-    return n;
+  /// An advanced decal system node of 40 slots (drawn in foreground layer 60, as they all are).
+  static tools::WorldNode decalNode(const std::string& name) {
+    TECDecalSystemAdvancedParameters v = tools::decalSystemAdvancedDefaults();
+    v.slotCount = 40;
+    v.size = 12.0f;
+    return tools::decalSystemAdvancedNode(name, v);
   }
   /// The player stand-in at (x, y, z) of bounding radius `radius`, in the player's slot.
   PlayerStandIn* standIn(float x, float y, float z, float radius) {
@@ -155,8 +147,7 @@ struct LiquidsTest : EffectsWorldTest {
   /// A decal system made in code with room for decals.
   DecalRecorder* decalSystem() {
     decals = bkNew(0x100D) DecalRecorder();
-    TFDecalSystemLimits limits{600, 40, 0, 6, 0, 0};
-    decals->InitialiseFromStructure(&limits);
+    decals->Initialise();
     return decals;
   }
   /// The block an effect reads now.

@@ -78,8 +78,7 @@ struct BobbingObjectTest : PlatformTest {
   void giveDecals(CPropBobbingObject* b) {
     if (!decals) {
       decals = bkNew(0x100D) CDecalSystemAdvanced();
-      TFDecalSystemLimits limits{200, 40, 0, 6, 0, 0};
-      decals->InitialiseFromStructure(&limits);
+      decals->Initialise();
     }
     fBobbingObjectSettings(b->CFWorldNode::entityClass)->periodicDecalSystem.node = decals;
   }
@@ -274,7 +273,7 @@ TEST_F(BobbingObjectTest, DecalsComeAtTheirIntervalOnlyWhileVisibleAndEveryFrame
     every->Update();
     EXPECT_EQ(decals->decalsAdded, f);
   }
-  EXPECT_EQ(decals->lastVariant, 0);
+  EXPECT_EQ(decals->decals[0].flip, 0);
 
   CPropBobbingObject* timed = bobber("Timed");
   giveDecals(timed);

@@ -18,6 +18,8 @@
 #include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
 #include "game/effects/CDecalSystemAdvanced.h"
+#include "nodes/CFWorldNodeDecalSystem.h"
+#include "game/entityclasses/effects/CECDecalSystemClasses.h"
 #include "game/effects/CWindManager.h"
 #include "game/entityclasses/managers/CECManagerClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
@@ -70,9 +72,10 @@ struct CharacterTest : simnode::SimNodeTest {
     ASSERT_TRUE(LogOf([&] { ASSERT_TRUE(load({{sim}})); }).find("ERROR") == std::string::npos);
     world->state = FWORLDSTATE_RUNNING;
     decals = bkNew(0x100D) CDecalSystemAdvanced();
-    TFDecalSystemLimits limits{600, 40, 0, 6, 0, 0};
-    decals->InitialiseFromStructure(&limits);
-    decals->imageCount = 3;
+    decals->entityClass = EntityClassFactory_DecalSystemAdvanced();
+    fDecalSystemAdvancedParameters(decals->entityClass)->cells = 3;  // three footprint images
+    fDecalSystemAdvancedParameters(decals->entityClass)->slotCount = 40;
+    decals->Initialise();
     g_globalData.m_pxCurrentWorld = game;
     for (int r = 0; r < FOOTSTEP_KINDS; ++r) {
       footsteps[r] = EntityClassFactory_FootStepSoundHeader();
@@ -90,7 +93,7 @@ struct CharacterTest : simnode::SimNodeTest {
       p->character = nullptr;
       delete p;
     }
-    delete decals;
+    delete decals;  // and its class
     table.rows = nullptr;
     table.rowCount = 0;
     for (CFEntityClass* c : footsteps) fDestroyEntityClass(c);
@@ -121,6 +124,10 @@ struct CharacterTest : simnode::SimNodeTest {
   CSFXManager& sounds() { return *game->m_pxSFXManager; }
 
   CGameMode_World* game = nullptr;
+  /// Frees every footprint slot, so that the next footprint takes slot 0.
+  void clearDecals() {
+    for (int i = 0; i < decals->slotCount; ++i) decals->decals[i].age = -1.0f;
+  }
   CDecalSystemAdvanced* decals = nullptr;
   CFEntityClass* footsteps[FOOTSTEP_KINDS] = {};
   CFWorldNodeDataTable table;
@@ -257,13 +264,13 @@ TEST_F(CharacterTest, FootDown) {
     const int wobblesBefore = camera.count;
     const int soundsBefore = sounds().m_nPositionalSounds;
     float foot[3] = {p->currentTransform->position[0], 10.0f, 0.0f};
-    decals->imageIndex = -1;
+    clearDecals();
     p->FootDown(foot, 0, c.foot, c.force);
     EXPECT_EQ(decals->decalsAdded - decalsBefore, c.footprints);
     EXPECT_EQ(camera.count - wobblesBefore, c.wobbles);
     EXPECT_EQ(sounds().m_nPositionalSounds - soundsBefore, c.sounds);
     if (c.footprints) {
-      EXPECT_EQ(decals->imageIndex, c.image);
+      EXPECT_EQ(decals->decals[0].cell, c.image);
       EXPECT_EQ(p->heightAboveGround, -1.0f);
     }
     if (c.wobbles) {
@@ -457,6 +464,7 @@ TEST_F(CharacterTest, TheFootDownActionPutsTheAnimatingCharactersFootDownAtTheEv
     if (propBase) std::swap(propBase, p->CFWorldNode::entityClass);
     fCurrentActionNode = c.node == kNone ? nullptr : p;
     if (c.node != kNoEvent) fAnimEventParms = {&instance, &bone, nullptr, 0, 1};
+    clearDecals();
     const int decalsBefore = decals->decalsAdded;
     const int positional = sounds().m_nPositionalSounds, flat = sounds().m_nAdvancedSounds;
     EXPECT_EQ(FootDown(parms), 1);
@@ -466,7 +474,7 @@ TEST_F(CharacterTest, TheFootDownActionPutsTheAnimatingCharactersFootDownAtTheEv
     EXPECT_EQ(sounds().m_nPositionalSounds - positional, c.positional);
     EXPECT_EQ(sounds().m_nAdvancedSounds - flat, c.flat);
     if (c.footprints) {
-      EXPECT_EQ(decals->lastVariant, 3);
+      EXPECT_EQ(decals->decals[0].flip, 3) << "the variant";
       EXPECT_EQ(p->lastFootstepSound, kSoundBase + 0x100) << "foot 1's row";
     }
     if (c.positional) {

@@ -49,6 +49,7 @@
 #include "tools/world_writer.h"
 #include "tools/world_writer_classes.h"
 #include "tools/world_writer_controller.h"
+#include "tools/world_writer_decals.h"
 #include "tools/world_writer_sectors.h"
 #include "tools/world_writer_nodes.h"
 #include "tools/world_writer_overlay.h"
@@ -903,6 +904,23 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   bubbles.entityClass = tools::worldClassRecordOf(fBubbleParticleSystemDescriptor, 1,
                                                   defaults(fBubbleParticleSystemDescriptor).data());
   hall.nodes.push_back(bubbles);
+  // Decal systems: more cells than an atlas keeps with an end mode of no kind, no slots, a cell size in texels
+  // of a texture not on the disc, and a very advanced one whose children emit at no interval decals that
+  // shrink, age at once and trail the player in a kind of no entry.
+  TECDecalSystemAdvancedParameters atlas = tools::decalSystemAdvancedDefaults();
+  atlas.cells = 200, atlas.endMode = 9, atlas.cellTime = 0.5f, atlas.blendStyle = 3, atlas.size = 8.0f;
+  hall.nodes.push_back(tools::decalSystemAdvancedNode("Atlas", atlas));
+  atlas.slotCount = 0;
+  hall.nodes.push_back(tools::decalSystemAdvancedNode("NoSlots", atlas));
+  atlas.slotCount = 4, atlas.cellTexels = 16, atlas.texture.nameCrc = tools::nameCrc("nothere");
+  hall.nodes.push_back(tools::decalSystemAdvancedNode("Waiting", atlas));
+  TECDecalSystemVeryAdvancedParameters puddles = tools::decalSystemVeryAdvancedDefaults();
+  puddles.base.cells = 4, puddles.base.endMode = 2, puddles.base.cellTime = 1.0f, puddles.base.size = 5.0f;
+  puddles.growth = -100.0f, puddles.lifeVariation = 0.5f, puddles.fadeStart = 1.0f;
+  puddles.minInterval = -1.0f, puddles.maxInterval = 0.0f, puddles.trailKind = 7;
+  hall.nodes.push_back(tools::decalSystemVeryAdvancedNode(
+      "Puddles", puddles, 0.0f, 0.0f, 0.0f,
+      {tools::dripPointNode("PuddleA", 0.0f, 0.0f, 0.0f), tools::dripPointNode("PuddleB", 10.0f, 0.0f, 0.0f)}));
   // Falling leaves over a box with a post, one with the group size, counts, frames and pile type it mends; a
   // wind cone.
   TECFallingLeavesEffectParameters leaves = tools::fallingLeavesDefaults();
