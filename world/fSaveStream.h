@@ -58,6 +58,19 @@ class CFSaveCursor {
 /// The cursor of the stream operation running; valid only during one.
 extern CFSaveCursor* g_ppSaveDataPos;
 
+/// Points g_ppSaveDataPos at a cursor for a scope and puts back what it pointed at when the scope ends, so that
+/// the global never outlives the cursor.
+class CFSaveCursorScope {
+ public:
+  explicit CFSaveCursorScope(CFSaveCursor* cursor) : previous_(g_ppSaveDataPos) { g_ppSaveDataPos = cursor; }
+  ~CFSaveCursorScope() { g_ppSaveDataPos = previous_; }
+  CFSaveCursorScope(const CFSaveCursorScope&) = delete;
+  CFSaveCursorScope& operator=(const CFSaveCursorScope&) = delete;
+
+ private:
+  CFSaveCursor* previous_;
+};
+
 /// A vector (x, y, z, w at value) as a 16-bit scale and three 16-bit components, or a unit quaternion
 /// (isQuaternion) as x, y, z in 32000ths with w made positive; no alignment. 8 whatever was written.
 int UtilWriteShortVector(CFSaveCursor* cursor, const float* value, bool isQuaternion);

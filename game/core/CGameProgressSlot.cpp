@@ -68,7 +68,7 @@ void CGameProgress::UpdateDataFromInGameSave() {
   }
   CFSaveCursor cursor(g_loadedData, FSAVESTREAM_SIZE);
   cursor.Seek(progress_layout::kHeaderSize);
-  g_ppSaveDataPos = &cursor;
+  CFSaveCursorScope scope(&cursor);
   SaveGameProgressStatus(progress_layout::GamePartOnly(mode));
   if (story) {
     std::memcpy(m_szSavedPendingNextLevel, m_szPendingNextLevel, sizeof m_szSavedPendingNextLevel);
@@ -133,7 +133,7 @@ int CGameProgress::ReadDataFromSave(CGameSaveSlot* slot) {
     // The progress part is read (and so checked) from the slot itself, before anything else changes.
     CFSaveCursor check(slot->bytes + kStream, length);
     check.Seek(progress_layout::kHeaderSize);
-    g_ppSaveDataPos = &check;
+    CFSaveCursorScope scope(&check);
     if (!readProgressPart() || !recordsSound(stream, static_cast<uint32_t>(check.pos()), length)) {
       bkPrintf("CGameProgress: ERROR - save slot's progress damaged, not loaded\n");
       return 0;

@@ -313,7 +313,7 @@ int CGameProgress::SaveSectorNodeData(CFWorldSector* sector, unsigned int) {
 int CGameProgress::SaveLevelStatus(int toCheckpoint) {
   int records = 0;
   CFSaveCursor cursor(g_savedTemporaryData, FSAVESTREAM_SIZE);
-  g_ppSaveDataPos = &cursor;
+  CFSaveCursorScope scope(&cursor);
   bePut32(g_savedTemporaryData + kReserved, 0);
   cursor.Seek(kHeaderSize);
   SaveGameProgressStatus();
@@ -339,7 +339,7 @@ int CGameProgress::LoadLevelStatus(int fromCheckpoint) {
     return 0;
   }
   CFSaveCursor cursor(stream, length);
-  g_ppSaveDataPos = &cursor;
+  CFSaveCursorScope scope(&cursor);
   cursor.Seek(kHeaderSize);
   // The whole structure first: the progress part read to its end, then the records walked.
   if (!readProgressPart() || !recordsSound(stream, static_cast<uint32_t>(cursor.pos()), length)) {

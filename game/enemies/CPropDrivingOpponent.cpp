@@ -101,7 +101,7 @@ int CPropDrivingOpponent::RaceStarted() {
   const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   if (w && w->m_eGameType == MAINCHARACTER_DRIVING) {
     const CPropMainCharacter* p = CPropMainCharacter::FirstPlayer();
-    return p && p->drivingCountdown < 0.0f ? 1 : 0;
+    return p && p->states.Drive.countdown < 0.0f ? 1 : 0;
   }
   const CFMode* menu = g_globalData.m_pxPauseMenu;
   const bool open = menu && g_pauseMenuHooks.isOpen && g_pauseMenuHooks.isOpen(menu);

@@ -121,7 +121,7 @@ TEST_F(DrivingOpponentTest, BeforeTheStartItsManagerStaysStillAndFiresNothing) {
   hero->classNameCrc = fMainCharacterDescriptor.nodeClassCrc;
   g_globalData.m_apxPlayers[0] = hero;
   game->m_eGameType = MAINCHARACTER_DRIVING;
-  hero->drivingCountdown = 3.0f;
+  hero->states.Drive.countdown = 3.0f;
   CPropDrivingOpponent* o = opponent();
   o->speed = o->targetSpeed = 50.0f;
   for (int i = 0; i < 120; ++i) {
@@ -132,10 +132,10 @@ TEST_F(DrivingOpponentTest, BeforeTheStartItsManagerStaysStillAndFiresNothing) {
   EXPECT_EQ(line->speed, 0.0f);
   EXPECT_EQ(line->time, 0.0f);
   EXPECT_TRUE(fired({"Mark"}).empty());
-  hero->drivingCountdown = 0.0f;
+  hero->states.Drive.countdown = 0.0f;
   frame(o);
   EXPECT_EQ(o->raceState, 0) << "only below 0";
-  hero->drivingCountdown = -0.01f;
+  hero->states.Drive.countdown = -0.01f;
   frame(o);
   EXPECT_EQ(o->raceState, 1);
   EXPECT_EQ(o->speedMode, OPPONENTSPEED_AUTOMATIC);

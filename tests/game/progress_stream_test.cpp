@@ -646,3 +646,23 @@ TEST_F(ProgressStreamTest, ASavedGameResumesThroughItsTransitionWorld) {
   g_globalData.m_pxCurrentWorld = world;
 }
 }  // namespace
+
+// Saving, restoring and a damaged snapshot all leave the stream pointer as they found it: never at a cursor
+// that lived on their stack.
+TEST_F(ProgressStreamTest, TheStreamPointerIsPutBackAfterEverySaveAndRestore) {
+  std::vector<uint8_t> bytes(16);
+  CFSaveCursor outer(bytes.data(), bytes.size());
+  for (CFSaveCursor* before : {static_cast<CFSaveCursor*>(nullptr), &outer}) {
+    g_ppSaveDataPos = before;
+    LogOf([&] { progress.SaveLevelStatus(1); });
+    EXPECT_EQ(g_ppSaveDataPos, before);
+    LogOf([&] { progress.LoadLevelStatus(1); });
+    EXPECT_EQ(g_ppSaveDataPos, before);
+    const uint32_t whole = length(g_savedData);
+    bePut32(g_savedData + kLength, kHeaderSize + 4);  // cut inside the progress part: refused part-way
+    EXPECT_NE(LogOf([&] { EXPECT_EQ(progress.LoadLevelStatus(1), 0); }).find("damaged"), std::string::npos);
+    EXPECT_EQ(g_ppSaveDataPos, before);
+    bePut32(g_savedData + kLength, whole);
+  }
+  g_ppSaveDataPos = nullptr;
+}
