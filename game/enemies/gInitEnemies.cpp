@@ -10,6 +10,7 @@
 #include "game/enemies/CPropPatrollingEnemy.h"
 #include "game/enemies/CPropPlatformEnemy.h"
 #include "game/enemies/CEnemyRegistry.h"
+#include "game/enemies/CFleeingCrowdManager.h"
 #include "game/enemies/CPropNPCExtra.h"
 #include "game/enemies/CPropSplineDumrelNPC.h"
 
@@ -34,6 +35,8 @@ void gInitEnemies() {
   gSetNodeFactory("CPropPatrollingEnemy", NodeFactory_CPropPatrollingEnemy);
   gSetNodeFactory("CPropSplineDumrelNPC", NodeFactory_CPropSplineDumrelNPC);
   gSetNodeFactory("CPropNPCExtra", NodeFactory_CPropNPCExtra);
+  gSetNodeFactory("CFleeingCrowdManager", NodeFactory_CFleeingCrowdManager);
+  gSetNodeFactory("CFleeingCrowdWaypoint", NodeFactory_CFleeingCrowdWaypoint);
   g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry};
 }
 
