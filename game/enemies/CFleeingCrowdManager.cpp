@@ -141,9 +141,8 @@ void CFleeingCrowdManager::Render_Midground(TFRoomViewInfo*) {
       CFActorResource* actor = actors[type][mode];
       if (!actor || !actor->instance || !renderLists[type][mode]) continue;
       if (!drawTransform) {
-        drawTransform = GAME_NEW CFTransform(0u);
+        drawTransform = GAME_NEW CFTransform(0u);  // made holding the one reference the manager keeps
         if (!drawTransform) return;
-        drawTransform->AddRef(FREF_STRONG);
       }
       _TBActorInstance* instance = actor->instance;
       for (TCrowdRenderRecord* r = renderLists[type][mode]; r; r = r->next) {

@@ -141,7 +141,6 @@ struct CrowdWorldTest : WorldTest {
     auto* t = bkNew(0x100D) CFTransform(0u);
     const float at[4] = {x, 0.0f, z, 1.0f};
     std::memcpy(t->position, at, sizeof at);
-    t->AddRef(FREF_STRONG);
     w->currentTransform = t;
     w->PostLoadFixup(game, fFirstFixupPassNumber);
     w->PostLoadFixup(game, fLastFixupPassNumber);
