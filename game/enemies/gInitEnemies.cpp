@@ -11,6 +11,7 @@
 #include "game/enemies/CPropPlatformEnemy.h"
 #include "game/enemies/CEnemyRegistry.h"
 #include "game/enemies/CFleeingCrowdManager.h"
+#include "game/enemies/CPropGiantSnivvetCollisionCylinder.h"
 #include "game/enemies/CPropNPCExtra.h"
 #include "game/enemies/CPropSplineDumrelNPC.h"
 
@@ -37,6 +38,7 @@ void gInitEnemies() {
   gSetNodeFactory("CPropNPCExtra", NodeFactory_CPropNPCExtra);
   gSetNodeFactory("CFleeingCrowdManager", NodeFactory_CFleeingCrowdManager);
   gSetNodeFactory("CFleeingCrowdWaypoint", NodeFactory_CFleeingCrowdWaypoint);
+  gSetNodeFactory("CPropGiantSnivvetCollisionCylinder", NodeFactory_CPropGiantSnivvetCollisionCylinder);
   g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry};
 }
 
