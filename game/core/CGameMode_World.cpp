@@ -35,6 +35,9 @@ TEnemyRegistryHooks g_enemyRegistryHooks{};
 int CGameMode_World::s_textureFilterMode = 4;
 
 namespace {
+
+constexpr int kFleeingCrowdManagerClassId = 148;  // "Fleeing Crowd Manager"
+
 constexpr uint32_t kInputKind = 0x80000000u;
 constexpr uint32_t kRenderKind = 0x10000000u;
 constexpr uint32_t kLevelOpaqueBit = 0x01000000u;
@@ -195,6 +198,7 @@ void CGameMode_World::PreShutdown(int stage) {
   g_globalData.m_boNunchukRequired = 0;
   if (stage != 0) return;
   bkPrintf("CGameMode_World::PreShutdown: \"%s\" stops its wobble, music, sounds and speech\n", worldName);
+  m_pxFleeingCrowdManager = nullptr;
   CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
   if (CWibbleEffect* wibble = resident ? resident->m_pxWibbleEffect : nullptr) {
     wibble->m_nCurrentSlot = -1;
@@ -227,6 +231,7 @@ void CGameMode_World::PreShutdown(int stage) {
 void CGameMode_World::PostLoadFixup(int pass, int sector) {
   CFMode_World::PostLoadFixup(pass, sector);
   if (pass != 0 || sector != 0) return;
+  m_pxFleeingCrowdManager = entityClassRings[kFleeingCrowdManagerClassId];
   TECWorldSectorParameters* w = WorldSettings();
   if (!w) return;
   m_pxCharacterLight = w->characterLightNode.node && w->characterLightNode.node->type == FNODETYPE_LIGHT

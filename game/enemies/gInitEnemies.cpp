@@ -17,6 +17,8 @@
 #include "game/enemies/CPropRammingEnemy.h"
 #include "game/enemies/CPropTetheredEnemy.h"
 #include "game/enemies/CEnemyRegistry.h"
+#include "game/enemies/CFleeingCrowdManager.h"
+#include "game/enemies/CPropGiantSnivvetCollisionCylinder.h"
 #include "game/enemies/CPropNPCExtra.h"
 #include "game/enemies/CPropSplineDumrelNPC.h"
 #include "game/enemies/CPropSpittingEnemy.h"
@@ -55,6 +57,9 @@ void gInitEnemies() {
   gSetNodeFactory("CPropDrivingOpponent", NodeFactory_CPropDrivingOpponent);
   gSetNodeFactory("CPropTurret", NodeFactory_CPropTurret);
   gSetNodeFactory("CTurretGroup", NodeFactory_CTurretGroup);
+  gSetNodeFactory("CFleeingCrowdManager", NodeFactory_CFleeingCrowdManager);
+  gSetNodeFactory("CFleeingCrowdWaypoint", NodeFactory_CFleeingCrowdWaypoint);
+  gSetNodeFactory("CPropGiantSnivvetCollisionCylinder", NodeFactory_CPropGiantSnivvetCollisionCylinder);
   g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry};
 }
 

@@ -11,6 +11,7 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
+#include "game/enemies/CFleeingCrowdManager.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/player/CMainCharacterStateOperate.h"
 #include "game/player/CPropMainCharacter.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int32_t kDriving = 2;
 constexpr int32_t kFlight = 3;
 constexpr int32_t kGiantLevelKind = 7;
+constexpr float kGiantCrowdRange = 16000000.0f;  // added to the squared range of every crowd test
 constexpr float kContactSpring = 4000.0f;
 /// Orientation parts smaller than this in size are taken as none.
 constexpr float kOrientationSnap = 0.01f;
@@ -117,6 +119,8 @@ void CPropMainCharacter::DeleteGameTypeData(int shuttingDown) {
   _TBBody* lead = *bodyHandle;
   const bool giant = gameType == MAINCHARACTER_ON_FOOT && LevelKind() == kGiantLevelKind;
   if (giant || gameType == kDriving) {
+    if (giant && currentTransform)
+      if (CFleeingCrowdManager* crowd = gFleeingCrowdManager()) crowd->RemoveFollowingThreat(currentTransform->position);
     if (lead) lead->collisionCallback = savedCollisionCallback;
     if (gameType == kDriving && CMainCharacterState::ContactCallbackOf(this) == CMainCharacterStateDrive::DrivingContactCallback)
       CMainCharacterState::SetContactCallback(this, savedContactCallback);
@@ -221,6 +225,10 @@ void CPropMainCharacter::InitDriving(int restore) {
 void CPropMainCharacter::InitGiantSnivvet() {
   if (_TBBody* lead = *bodyHandle) savedCollisionCallback = lead->collisionCallback;
   stateSystem.ChangeToState(&states.GiantSnivvet);
+  // The crowd runs from the giant for as long as it is one; a full threat table takes no more.
+  if (currentTransform)
+    if (CFleeingCrowdManager* crowd = gFleeingCrowdManager())
+      crowd->AddFollowingThreat(currentTransform->position, kGiantCrowdRange);
 }
 
 void CPropMainCharacter::InTriggerBoxCallback(ETriggerState state, EQMVTriggerType type, CFWorldNode*,

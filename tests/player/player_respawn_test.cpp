@@ -2,6 +2,8 @@
 // set-ups, and the boxes that kill the player or offer it a mechanism.
 #include <cmath>
 
+#include "game/enemies/CFleeingCrowdManager.h"
+#include "kernel/crc.h"
 #include "framework/CFPackageHandler.h"
 #include "framework/CFSystem.h"
 #include "game/cameras/CCameraManager.h"
@@ -407,5 +409,48 @@ TEST_F(PlayerRespawnTest, HoldingAHeldPlayerOrReleasingAFreeOneChangesNothing) {
   snivvet->HoldPlayer(0);
   EXPECT_EQ(snivvet->moveState, MAINCHARACTER_WALK);
 }
+
+struct GiantCrowdTest : PlayerRespawnTest {
+  void SetUp() override {
+    PlayerRespawnTest::SetUp();
+    loadLevel(7);
+    crowd = bkNew(0x100D) CFleeingCrowdManager();
+    crowd->classNameCrc = bkConstStringCRC("CFleeingCrowdManager");
+    gameWorld->m_pxFleeingCrowdManager = crowd;
+  }
+  void TearDown() override {
+    delete crowd;
+    EXPECT_EQ(gameWorld->m_pxFleeingCrowdManager, nullptr);
+    PlayerRespawnTest::TearDown();
+  }
+  CFleeingCrowdManager* crowd = nullptr;
+};
+
+TEST_F(GiantCrowdTest, TheGiantIsAThreatThatFollowsItUntilItsTypeEnds) {
+  frame();
+  ASSERT_EQ(crowd->threatCount, 1u);
+  EXPECT_EQ(crowd->threats[0].followed, snivvet->currentTransform->position);
+  EXPECT_LT(crowd->threats[0].lifetime, 0.0f);
+  EXPECT_EQ(crowd->threats[0].extraRange, 16000000.0f);
+  frame();
+  EXPECT_EQ(crowd->threatCount, 1u);  // for good, not for a lifetime
+  EXPECT_EQ(crowd->threats[0].followed, snivvet->currentTransform->position);
+  // Leaving the type takes the threat away; here the level sets the giant up again at once, with one threat.
+  gameWorld->m_eGameType = 2;
+  frame();
+  EXPECT_STREQ(current(), "GiantSnivvet");
+  EXPECT_EQ(crowd->threatCount, 1u);
+  snivvet->DeleteGameTypeData(1);
+  EXPECT_EQ(crowd->threatCount, 0u);
+}
+
+TEST_F(GiantCrowdTest, AFullThreatTableTakesNoGiant) {
+  const float at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  for (uint32_t i = 0; i < FLEEINGCROWD_MAX_THREATS; ++i) crowd->AddThreat(at, -1.0f, 0.0f);
+  frame();
+  EXPECT_EQ(crowd->threatCount, FLEEINGCROWD_MAX_THREATS);
+  for (uint32_t i = 0; i < crowd->threatCount; ++i) EXPECT_EQ(crowd->threats[i].followed, nullptr);
+}
+
 }  // namespace
 }  // namespace player_world
