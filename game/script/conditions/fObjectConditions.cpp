@@ -22,8 +22,8 @@
 #include "nodes/CFWorldNodeCamera.h"
 #include "world/fVerbFactories.h"
 
-// Reactive objects, characters and groups, the net-copter, the roof-top boss, destroyable objects, the shrink
-// ray; and the spline NPC's catch.
+// Reactive objects, characters and groups, the net-copter, the roof-top boss, destroyable objects; and the
+// spline NPC's catch.
 FCONDITION_NOT_BUILT(IsReactiveObjectDestroyed)
 FCONDITION_NOT_BUILT(IsCharacterDefeated)
 FCONDITION_NOT_BUILT(IsGroupDefeated)
@@ -31,7 +31,15 @@ FCONDITION_NOT_BUILT(IsSnivvetNetted)
 FCONDITION_NOT_BUILT(FinishedRoofTopBossAttack)
 FCONDITION_NOT_BUILT(IsLaserBeingReflected)
 FCONDITION_NOT_BUILT(AreAllNodesDestroyedInGroup)
-FCONDITION_NOT_BUILT(IsOnShrinkRay)
+
+// True while the node is a main character whose current state is its ShrinkRay state.
+int IsOnShrinkRay(CFFunctionActionParms* parms) {
+  CPropBase* prop = gPropBaseOf(static_cast<CFIsOnShrinkRay*>(parms)->parameters.node.node);
+  if (!prop || prop->GetType() != QMVPROPTYPE_MAINCHARACTER) return 0;
+  const CPropMainCharacter* p = static_cast<CPropMainCharacter*>(prop);
+  return p->stateSystem.currentState == &p->states.ShrinkRay ? 1 : 0;
+}
+FVERB_FACTORY(IsOnShrinkRay)
 
 // True only for a spline NPC whose class lets it be caught and whose last catch test passed.
 int IsDumrelCatchable(CFFunctionActionParms* parms) {
