@@ -11,6 +11,11 @@
 #include "game/enemies/CPropPlatformEnemy.h"
 #include "game/enemies/CEnemyRegistry.h"
 #include "game/enemies/CPropNPCExtra.h"
+#include "game/enemies/CPropRoofTopBreakableWindow.h"
+#include "game/enemies/CPropRoofTopSatellite.h"
+#include "game/enemies/CPropRoofTopShadow.h"
+#include "game/enemies/CPropRoofTopShrinkRay.h"
+#include "game/enemies/CPropRoofTopSnivvet.h"
 #include "game/enemies/CPropSplineDumrelNPC.h"
 
 namespace {
@@ -34,6 +39,11 @@ void gInitEnemies() {
   gSetNodeFactory("CPropPatrollingEnemy", NodeFactory_CPropPatrollingEnemy);
   gSetNodeFactory("CPropSplineDumrelNPC", NodeFactory_CPropSplineDumrelNPC);
   gSetNodeFactory("CPropNPCExtra", NodeFactory_CPropNPCExtra);
+  gSetNodeFactory("CPropRoofTopSnivvet", NodeFactory_CPropRoofTopSnivvet);
+  gSetNodeFactory("CPropRoofTopShadow", NodeFactory_CPropRoofTopShadow);
+  gSetNodeFactory("CPropRoofTopSatellite", NodeFactory_CPropRoofTopSatellite);
+  gSetNodeFactory("CPropRoofTopShrinkRay", NodeFactory_CPropRoofTopShrinkRay);
+  gSetNodeFactory("CPropRoofTopBreakableWindow", NodeFactory_CPropRoofTopBreakableWindow);
   g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry};
 }
 

@@ -73,6 +73,7 @@
 #include "game/entityclasses/sectors/CECPauseMenuSector.h"
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
 #include "game/script/actions/fActionVerbs.h"
+#include "game/script/actions/fBossActionVerbs.h"
 #include "game/script/actions/fNPCActionVerbs.h"
 #include "game/script/fDoorVerbs.h"
 #include "game/script/fEffectVerbs.h"
@@ -314,7 +315,7 @@ constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fS
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
                                                        fSimulationActionRows, fActionRows, fEffectActionRows,
                                                        fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows,
-                                                       fFlightActionRows, fPlayerActionRows, fReservedActionRows.rows);
+                                                       fFlightActionRows, fPlayerActionRows, fBossActionRows, fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 284, "the game's vocabulary is 73 conditions, 283 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
@@ -323,7 +324,7 @@ constexpr TFSimpleVerbTable kDemoFunctions =
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fActionRows,
                     fEffectActionRows, fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows,
-                    fFlightActionRows, fPlayerActionRows, fReservedActionRows.rows, fDemoActionRows);
+                    fFlightActionRows, fPlayerActionRows, fBossActionRows, fReservedActionRows.rows, fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }
