@@ -83,27 +83,32 @@ void CPropRoofTopSatellite::playOnActor(uint32_t anim) {
   if (CFAnimatingActorResource* a = AnimatingActor()) a->PlayAnim(anim, FANIMLOOP_ONCE, 0, 0.12f, 1.0f, 0.0f, nullptr);
 }
 
-void CPropRoofTopSatellite::PushOut() {
-  CPropMainCharacter* player = CPropMainCharacter::FirstPlayer();
-  const _TBCollisionNode* c = body ? body->collisionNode : nullptr;
-  if (!player || !player->currentTransform || !currentTransform || !c) {
-    ExcludeFromSimulation(0);
-    return;
-  }
-  const float* me = currentTransform->position;
-  const float* at = player->currentTransform->position;
-  float d[4] = {me[0] - at[0], me[1] - at[1], me[2] - at[2], 1.0f};
+int gSatellitePushOut(const float* satellite, const float* player, float radius, float* push) {
+  float d[3] = {satellite[0] - player[0], satellite[1] - player[1], satellite[2] - player[2]};
   const float squared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-  if (squared > c->radius * c->radius) {
-    ExcludeFromSimulation(0);
-    return;
-  }
+  push[0] = push[1] = push[2] = 0.0f;
+  push[3] = 1.0f;
+  if (squared > radius * radius) return 0;
   // A player standing on the dish's centre has no way out to be pushed along: no push then.
   if (squared > 0.0f) {
     const float scale = SATELLITE_PUSH_SPEED / std::sqrt(squared);
-    for (int k = 0; k < 3; ++k) d[k] *= scale;
-    float where[4] = {me[0], me[1], me[2], 1.0f};
-    player->Hit(QMVHIT_DAMAGE, this, d, where, 1.0f);
+    for (int k = 0; k < 3; ++k) push[k] = d[k] * scale;
+  }
+  return 1;
+}
+
+void CPropRoofTopSatellite::PushOut() {
+  CPropMainCharacter* player = CPropMainCharacter::FirstPlayer();
+  const _TBCollisionNode* c = body ? body->collisionNode : nullptr;
+  float push[4];
+  if (!player || !player->currentTransform || !currentTransform || !c ||
+      !gSatellitePushOut(currentTransform->position, player->currentTransform->position, c->radius, push)) {
+    ExcludeFromSimulation(0);
+    return;
+  }
+  if (push[0] != 0.0f || push[1] != 0.0f || push[2] != 0.0f) {
+    float where[4] = {currentTransform->position[0], currentTransform->position[1], currentTransform->position[2], 1.0f};
+    player->Hit(QMVHIT_DAMAGE, this, push, where, 1.0f);
   }
   ExcludeFromSimulation(1);
 }

@@ -84,6 +84,9 @@ class CPropRoofTopSatellite : public CPropGameObject {
   void switchEffect(CFWorldNode* node, bool on);
 };
 
+/// A player within radius of the dish: 1, and push (w 1) from the player toward the dish at the push speed, zero
+/// when the two points coincide; else 0.
+int gSatellitePushOut(const float* satellite, const float* player, float radius, float* push);
 /// The node as a rooftop satellite (a shrink ray is one), or null.
 CPropRoofTopSatellite* gRoofTopSatelliteOf(CFWorldNode* node);
 CFWorldNode* NodeFactory_CPropRoofTopSatellite();

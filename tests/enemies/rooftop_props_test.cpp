@@ -3,6 +3,7 @@
 // front of it, its target once the buildings are done, and its rider put down
 // when it is disabled; the window broken once and its record; the shadow's
 // growth and fade.
+#include <cmath>
 #include <string>
 
 #include "game/script/actions/fBossActionVerbs.h"
@@ -62,6 +63,23 @@ TEST_F(RooftopTest, ASatelliteRecordComesBackAndACutOneChangesNothing) {
   const std::string log = LogOf([&] { roundTrip(a, cut, 12); });
   EXPECT_NE(log.find("CPropRoofTopSatellite: bad record"), std::string::npos) << log;
   EXPECT_EQ(cut->state, SATELLITE_CLOSING);
+}
+
+// Within the radius the push is 700 along the way from the player to the dish; on the dish's centre there is none.
+TEST(SatellitePushOut, AlongTheWayToTheDishAndNoneOnItsCentre) {
+  const float dish[4] = {100.0f, 0.0f, 0.0f, 1.0f};
+  float push[4];
+  const float near[4] = {40.0f, 0.0f, 0.0f, 1.0f};
+  EXPECT_EQ(gSatellitePushOut(dish, near, 60.0f, push), 1);
+  EXPECT_FLOAT_EQ(push[0], 700.0f);
+  EXPECT_EQ(push[1], 0.0f);
+  const float far[4] = {39.0f, 0.0f, 0.0f, 1.0f};
+  EXPECT_EQ(gSatellitePushOut(dish, far, 60.0f, push), 0);
+  EXPECT_EQ(gSatellitePushOut(dish, dish, 60.0f, push), 1);
+  EXPECT_EQ(push[0], 0.0f);
+  EXPECT_EQ(push[1], 0.0f);
+  EXPECT_EQ(push[2], 0.0f);
+  EXPECT_FALSE(std::isnan(push[0]));
 }
 
 struct ShrinkRayTest : RooftopTest {
