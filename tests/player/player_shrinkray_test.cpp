@@ -3,6 +3,7 @@
 // the fire flag once; the gauge is the charge's fraction; leaving puts the
 // player at its return point with its own collision groups again.
 #include "framework/CFSystem.h"
+#include "game/hud/overlays/CVariablePointer.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "tests/support/player_world.h"
 #include "tools/name_crc.h"
@@ -125,5 +126,18 @@ TEST_F(PlayerShrinkRayTest, TheConditionAsksThePlayersCurrentState) {
   EXPECT_EQ(IsOnShrinkRay(&verb), 0);
   verb.parameters.node.node = nullptr;
   EXPECT_EQ(IsOnShrinkRay(&verb), 0);
+}
+}  // namespace player_world
+
+namespace player_world {
+// The HUD's gauge and prompt read the rider state's own charge fraction and prompt key.
+TEST_F(PlayerShrinkRayTest, TheHudReadsTheGaugeAndThePromptFromTheState) {
+  for (int v : {SHRINKRAY_HUD_GAUGE, SHRINKRAY_HUD_PROMPT}) {
+    CVariablePointer p;
+    p.m_eVariable = v;
+    p.Reset();
+    EXPECT_EQ(p.m_pAddress, v == SHRINKRAY_HUD_GAUGE ? static_cast<const void*>(&ray->chargeFraction)
+                                                     : static_cast<const void*>(&ray->promptKey));
+  }
 }
 }  // namespace player_world
