@@ -431,6 +431,7 @@ void CPropRoofTopSnivvet::serveAttack() {
       }
       attackActive = 1;
       UpdateLaser();
+      if (attack != ROOFTOP_ATTACK_LASER_ON) break;  // switched off at once (the player is dead)
       switchEffect(laserEffect, true);
       setImpact(laserEffect, 0);
       attack = ROOFTOP_ATTACK_LASER_FIRING;
