@@ -20,6 +20,11 @@
 #include "game/enemies/CFleeingCrowdManager.h"
 #include "game/enemies/CPropGiantSnivvetCollisionCylinder.h"
 #include "game/enemies/CPropNPCExtra.h"
+#include "game/enemies/CPropRoofTopBreakableWindow.h"
+#include "game/enemies/CPropRoofTopSatellite.h"
+#include "game/enemies/CPropRoofTopShadow.h"
+#include "game/enemies/CPropRoofTopShrinkRay.h"
+#include "game/enemies/CPropRoofTopSnivvet.h"
 #include "game/enemies/CPropSplineDumrelNPC.h"
 #include "game/enemies/CPropSpittingEnemy.h"
 #include "game/enemies/CPropTurret.h"
@@ -60,6 +65,11 @@ void gInitEnemies() {
   gSetNodeFactory("CFleeingCrowdManager", NodeFactory_CFleeingCrowdManager);
   gSetNodeFactory("CFleeingCrowdWaypoint", NodeFactory_CFleeingCrowdWaypoint);
   gSetNodeFactory("CPropGiantSnivvetCollisionCylinder", NodeFactory_CPropGiantSnivvetCollisionCylinder);
+  gSetNodeFactory("CPropRoofTopSnivvet", NodeFactory_CPropRoofTopSnivvet);
+  gSetNodeFactory("CPropRoofTopShadow", NodeFactory_CPropRoofTopShadow);
+  gSetNodeFactory("CPropRoofTopSatellite", NodeFactory_CPropRoofTopSatellite);
+  gSetNodeFactory("CPropRoofTopShrinkRay", NodeFactory_CPropRoofTopShrinkRay);
+  gSetNodeFactory("CPropRoofTopBreakableWindow", NodeFactory_CPropRoofTopBreakableWindow);
   g_enemyRegistryHooks = {createRegistry, refreshRegistry, destroyRegistry};
 }
 

@@ -15,6 +15,7 @@
 #include "game/player/CMainCharacterStateOperate.h"
 #include "game/player/CMainCharacterStatePuff.h"
 #include "game/player/CMainCharacterStateSprint.h"
+#include "game/player/CMainCharacterStateShrinkRay.h"
 #include "game/player/CMainCharacterStateTeleport.h"
 #include "game/player/CMainCharacterStateStall.h"
 #include "game/player/CMainCharacterStateStretchArms.h"
@@ -45,7 +46,7 @@ struct CStates {
   CMainCharacterState MiniGame_WakeyShakey;
   CMainCharacterState MiniGame_SneakySneaky;
   CMainCharacterState MiniGame_TrainStopers;
-  CMainCharacterState ShrinkRay;
+  CMainCharacterStateShrinkRay ShrinkRay;
 
   /// Names each state and links it into the machine, in the order above.
   void Setup(Util_CStateSystem* system);

@@ -250,6 +250,8 @@ class CPropMainCharacter : public CPropCharacter {
   static int32_t WorldGameType();
   /// The collision groups word as the body's member and ignored groups.
   void ApplyCollisionGroups() { setCollisionGroups(collisionGroups, collisionGroups); }
+  /// The body's member and ignored collision groups set apart, as a mounted rider needs.
+  void ApplyCollisionGroups(uint32_t member, uint32_t ignored) { setCollisionGroups(member, ignored); }
   /// Stops the body and the character's velocities, and the transform's unless it keeps them.
   void StopMovement();
 

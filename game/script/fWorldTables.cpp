@@ -74,6 +74,7 @@
 #include "game/entityclasses/sectors/CECPauseMenuSector.h"
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
 #include "game/script/actions/fActionVerbs.h"
+#include "game/script/actions/fBossActionVerbs.h"
 #include "game/script/actions/fNPCActionVerbs.h"
 #include "game/script/actions/fEnemyActionVerbs.h"
 #include "game/script/fDoorVerbs.h"
@@ -318,7 +319,8 @@ constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fS
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
                                                        fSimulationActionRows, fActionRows, fEffectActionRows,
                                                        fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
-                                                       fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fReservedActionRows.rows);
+                                                       fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows,
+                                                       fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 284, "the game's vocabulary is 73 conditions, 283 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
@@ -327,7 +329,8 @@ constexpr TFSimpleVerbTable kDemoFunctions =
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fActionRows,
                     fEffectActionRows, fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
-                    fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fReservedActionRows.rows, fDemoActionRows);
+                    fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows, fReservedActionRows.rows,
+                    fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }

@@ -59,7 +59,6 @@ const TFSimpleVerbRow& rowOf(const char* name) {
 TEST_F(ConditionsTest, ConditionsNotBuiltLogOnceAndAnswerFalse) {
   const char* const names[] = {
       "IsReactiveObjectDestroyed", "IsCharacterDefeated", "IsGroupDefeated", "IsSnivvetNetted",
-      "FinishedRoofTopBossAttack", "IsLaserBeingReflected", "AreAllNodesDestroyedInGroup", "IsOnShrinkRay",
       "HudObjectiveCollected", "HasConversationPlayed", "HasMiniGameFinished",
       "HasWonMiniGame", "PlacedPieceInCorrectBucket", "PlacedPieceInWrongBucket", "HasClearedFloorRev",
       "CombinationWrongRev", "AsteroidDestroyed", "ShieldHasBeenHit", "NotDetectedByTheDumrel",

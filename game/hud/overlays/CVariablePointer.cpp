@@ -7,6 +7,7 @@
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/hud/overlays/HudVariableSources.h"
+#include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropPowerGenerator.h"
 
 THudPlayerValues g_xHudPlayerValues{};
@@ -137,8 +138,18 @@ void CVariablePointer::Reset() {
     case 40: bind(VARKIND_INT, &s.sneakyTargetPickups); break;
     case 41: bind(VARKIND_FLAG, &s.seedLocatorVisible); break;
     case 53: bind(VARKIND_INT, &s.enemiesKilledThisWave); ints(0, s.enemiesThisWave); break;
-    case 54: playerValue(VARKIND_STRINGID, &p.shrinkRayStringId); break;
-    case 55: playerValue(VARKIND_REAL, &p.shrinkRayMeter); reals(0.0f, 1.0f); break;
+    case 54: case 55: {
+      // The shrink ray's prompt and gauge are its rider state's own.
+      CPropMainCharacter* rider = CPropMainCharacter::FirstPlayer();
+      CMainCharacterStateShrinkRay* ray = rider ? &rider->states.ShrinkRay : nullptr;
+      if (v == 54) {
+        playerValue(VARKIND_STRINGID, ray ? &ray->promptKey : nullptr);
+      } else {
+        playerValue(VARKIND_REAL, ray ? &ray->chargeFraction : nullptr);
+        reals(0.0f, 1.0f);
+      }
+      break;
+    }
     case 56: levelCount(PICKUPTYPE_TOKEN); break;
     case 62: bind(VARKIND_REAL, &s.laserFilterAngle); reals(0.0f, 6.2831854820251465f); break;
     case 63: bind(VARKIND_REAL, &s.trainState); reals(0.0f, 1.0f); break;

@@ -38,8 +38,6 @@ struct THudPlayerValues {
   float ownershipMaximum[2];
   float stallValue;
   float stallLimit;             // from the flight parameters
-  uint32_t shrinkRayStringId;
-  float shrinkRayMeter;         // 0 to 1
 };
 
 /// The static values of the minigame, enemy and prop classes that the HUD shows.

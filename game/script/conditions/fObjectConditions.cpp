@@ -5,7 +5,9 @@
 #include "game/cameras/CCameraManager.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/enemies/CPropRoofTopSnivvet.h"
 #include "game/enemies/CPropSplineDumrelNPC.h"
+#include "game/script/actions/fBossActionVerbs.h"
 #include "game/player/PlayerActions.h"
 #include "game/props/CPropHazard.h"
 #include "game/props/CPropMotionVectorPlatform.h"
@@ -22,16 +24,39 @@
 #include "nodes/CFWorldNodeCamera.h"
 #include "world/fVerbFactories.h"
 
-// Reactive objects, characters and groups, the net-copter, the roof-top boss, destroyable objects, the shrink
-// ray; and the spline NPC's catch.
+// Reactive objects, characters and groups, the net-copter, destroyable objects; and the spline NPC's catch.
 FCONDITION_NOT_BUILT(IsReactiveObjectDestroyed)
 FCONDITION_NOT_BUILT(IsCharacterDefeated)
 FCONDITION_NOT_BUILT(IsGroupDefeated)
 FCONDITION_NOT_BUILT(IsSnivvetNetted)
-FCONDITION_NOT_BUILT(FinishedRoofTopBossAttack)
-FCONDITION_NOT_BUILT(IsLaserBeingReflected)
-FCONDITION_NOT_BUILT(AreAllNodesDestroyedInGroup)
-FCONDITION_NOT_BUILT(IsOnShrinkRay)
+
+// The rooftop boss's attack over, its laser reflected; the satellites of a group all destroyed. A node that is
+// no rooftop boss answers false.
+int FinishedRoofTopBossAttack(CFFunctionActionParms* parms) {
+  const CPropRoofTopSnivvet* b = gRoofTopSnivvetOf(static_cast<CFFinishedRoofTopBossAttack*>(parms)->parameters.node.node);
+  return b && b->attackActive == 0 ? 1 : 0;
+}
+FVERB_FACTORY(FinishedRoofTopBossAttack)
+
+int IsLaserBeingReflected(CFFunctionActionParms* parms) {
+  const CPropRoofTopSnivvet* b = gRoofTopSnivvetOf(static_cast<CFIsLaserBeingReflected*>(parms)->parameters.node.node);
+  return b && b->reflected ? 1 : 0;
+}
+FVERB_FACTORY(IsLaserBeingReflected)
+
+int AreAllNodesDestroyedInGroup(CFFunctionActionParms* parms) {
+  return gAllSatellitesDestroyed(static_cast<CFAreAllNodesDestroyedInGroup*>(parms)->parameters.node.node);
+}
+FVERB_FACTORY(AreAllNodesDestroyedInGroup)
+
+// True while the node is a main character whose current state is its ShrinkRay state.
+int IsOnShrinkRay(CFFunctionActionParms* parms) {
+  CPropBase* prop = gPropBaseOf(static_cast<CFIsOnShrinkRay*>(parms)->parameters.node.node);
+  if (!prop || prop->GetType() != QMVPROPTYPE_MAINCHARACTER) return 0;
+  const CPropMainCharacter* p = static_cast<CPropMainCharacter*>(prop);
+  return p->stateSystem.currentState == &p->states.ShrinkRay ? 1 : 0;
+}
+FVERB_FACTORY(IsOnShrinkRay)
 
 // True only for a spline NPC whose class lets it be caught and whose last catch test passed.
 int IsDumrelCatchable(CFFunctionActionParms* parms) {
