@@ -98,6 +98,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         sidelevel
         contlevel democontinue
         "credits world" m_crd
+        selectlevel
         tubelevel
         trailslevel
         liquidslevel

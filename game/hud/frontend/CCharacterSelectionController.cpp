@@ -1,8 +1,10 @@
 #include "game/hud/frontend/CCharacterSelectionController.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/CFController.h"
+#include "framework/CFTransform.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameMode_TransitionWorld.h"
 #include "game/core/CGameProgress.h"
@@ -104,6 +106,9 @@ void CCharacterSelectionController::PutHighlightOn(CPropSelectableCharacter* cha
   CFWorldNode* target = character ? character->HighlightTarget() : nullptr;
   if (!m_pxHighlight || !target || !target->currentTransform) return;
   m_pxHighlight->MakeAttachment(target, 0, FATTACH_COPYPOSITION, nullptr);
+  // There at once, whether or not the highlight updates itself every frame.
+  for (CFTransform* t : {m_pxHighlight->currentTransform, m_pxHighlight->nextTransform})
+    if (t) std::copy(target->currentTransform->position, target->currentTransform->position + 3, t->position);
   m_pxHighlight->Reset();
   if (m_pxHighlight->type == FNODETYPE_EFFECT) static_cast<CFWorldNodeEffect*>(m_pxHighlight)->SwitchOn();
 }

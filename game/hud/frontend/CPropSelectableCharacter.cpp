@@ -11,7 +11,8 @@ constexpr uint32_t kClass = bkConstStringCRC("CPropSelectableCharacter");
 
 void CPropSelectableCharacter::PostLoadFixup(CFMode_World* world, int pass) {
   CPropGameObject::PostLoadFixup(world, pass);
-  if (pass == fFirstFixupPassNumber) m_pxEntityClass = entityClass;
+  // The world node's class: the simulated object's own class pointer is another field of that name.
+  if (pass == fFirstFixupPassNumber) m_pxEntityClass = CFWorldNode::entityClass;
 }
 
 const TECSelectableCharacterParameters* CPropSelectableCharacter::Settings() const {
