@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/CFModeStack.h"
 #include "framework/CFPackage.h"
 #include "framework/CFPackageHandler.h"
 #include "framework/CFReservedBlocks.h"
@@ -155,6 +156,11 @@ void CLoadSaveManager::followUp() {
       break;
     case LOADSAVEMODE_STORYCREDITS:
     case LOADSAVEMODE_FREECREDITS:
+      // The save before the credits: the level goes, and the resident mode pushes the credits once loading is idle.
+      g.CloseCurrentWorld();
+      if (g.m_pxBandMode && feModeStack) feModeStack->ExtractMode(g.m_pxBandMode, nullptr);
+      g.m_unGameFlags |= GAMEFLAG_PUSHCREDITS;
+      break;
     case LOADSAVEMODE_FREEFRONTEND:
       g.ReturnToFrontEnd();
       break;

@@ -597,3 +597,22 @@ TEST_F(LoadSaveFlow, AFullFlashMemoryAsksToRetryAndNoWritesNothing) {
   EXPECT_STREQ(g.m_pxGameProgress->m_szWorldName, "demolevel");
   EXPECT_NE(g.m_unGameFlags & GAMEFLAG_SAVESLOTINUSE, 0u);
 }
+
+// A save before the credits ends by asking for the credits world (the resident mode pushes it); a free game's save
+// with no credits due returns to the front end instead.
+TEST_F(LoadSaveFlow, ASaveBeforeTheCreditsAsksForTheCreditsWorld) {
+  struct Case {
+    ELoadSaveMode mode;
+    bool credits;
+  } cases[] = {{LOADSAVEMODE_STORYCREDITS, true}, {LOADSAVEMODE_FREECREDITS, true}, {LOADSAVEMODE_SAVEPOINT, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    g.m_unGameFlags = GAMEFLAG_CREDITSBYSTORY;
+    flow = CLoadSaveManager();
+    flow.Begin(LOADSAVE_SAVE, c.mode);
+    run({1, 0});
+    EXPECT_EQ(flow.m_nState, LOADSAVE_IDLE);
+    EXPECT_EQ((g.m_unGameFlags & GAMEFLAG_PUSHCREDITS) != 0, c.credits);
+    EXPECT_NE(g.m_unGameFlags & GAMEFLAG_CREDITSBYSTORY, 0u);  // for the credits' ending cutscene
+  }
+}
