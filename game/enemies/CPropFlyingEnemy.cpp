@@ -43,7 +43,6 @@ const TSaveItem gFlyingHoverEnemyRecord[FLYINGHOVER_RECORD_ITEMS] = {
 };
 
 namespace {
-constexpr float kPi = 3.14159265f;
 constexpr float kDegrees = 0.01745329238474369f;
 constexpr float kStill = 1e-6f;
 
