@@ -413,6 +413,18 @@ struct WorldNode {
   std::vector<WorldNode> children;
 };
 
+/// A node of `keyword` placed at (x, y, z) by a transform of its own.
+inline WorldNode placedNode(const std::string& keyword, const std::string& name, float x, float y, float z) {
+  WorldNode n;
+  n.keyword = keyword;
+  n.name = name;
+  n.record.transformKind = 1;
+  n.record.placement.position[0] = x;
+  n.record.placement.position[1] = y;
+  n.record.placement.position[2] = z;
+  return n;
+}
+
 /// A sector block in file order, its node list last.
 struct WorldSectorBlock {
   std::string name;

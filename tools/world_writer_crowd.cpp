@@ -9,15 +9,9 @@ namespace {
 template <class Block>
 WorldNode refPoint(const std::string& name, const TFEntityClassDescriptor& d, const Block& values, float x, float y,
                    float z) {
-  WorldNode n;
-  n.keyword = "refpoint";
-  n.name = name;
+  WorldNode n = placedNode("refpoint", name, x, y, z);
   n.className = d.nodeClassName;
   n.entityClass = worldClassRecordOf(d, 1, reinterpret_cast<const uint8_t*>(&values));
-  n.record.transformKind = 1;
-  n.record.placement.position[0] = x;
-  n.record.placement.position[1] = y;
-  n.record.placement.position[2] = z;
   n.own.advanced(WorldAdvancedRecord{});
   return n;
 }

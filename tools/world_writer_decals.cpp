@@ -9,15 +9,9 @@ namespace tools {
 namespace {
 WorldNode refPointNode(const std::string& name, const char* className, WorldClassRecord entityClass, float x, float y,
                        float z) {
-  WorldNode n;
-  n.keyword = "refpoint";
-  n.name = name;
+  WorldNode n = placedNode("refpoint", name, x, y, z);
   n.className = className;
   n.entityClass = std::move(entityClass);
-  n.record.transformKind = 1;
-  n.record.placement.position[0] = x;
-  n.record.placement.position[1] = y;
-  n.record.placement.position[2] = z;
   n.own.advanced(WorldAdvancedRecord{});
   return n;
 }

@@ -7,15 +7,9 @@ namespace tools {
 namespace {
 WorldNode effectNode(const std::string& name, const char* className, WorldClassRecord entityClass, float x, float y,
                      float z, bool enabled, float scale) {
-  WorldNode n;
-  n.keyword = "effect";
-  n.name = name;
+  WorldNode n = placedNode("effect", name, x, y, z);
   n.className = className;
   n.entityClass = std::move(entityClass);
-  n.record.transformKind = 1;
-  n.record.placement.position[0] = x;
-  n.record.placement.position[1] = y;
-  n.record.placement.position[2] = z;
   for (int k = 0; k < 3; ++k) n.record.placement.scale[k] = scale;
   n.record.enabled = enabled ? 1 : 0;
   WorldEffectRecord e;

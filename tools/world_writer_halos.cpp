@@ -14,15 +14,9 @@ T defaultsOf(const TFEntityClassDescriptor& d) {
 
 WorldNode effectNode(const std::string& name, const char* className, WorldClassRecord entityClass, float x, float y,
                      float z, bool enabled) {
-  WorldNode n;
-  n.keyword = "effect";
-  n.name = name;
+  WorldNode n = placedNode("effect", name, x, y, z);
   n.className = className;
   n.entityClass = std::move(entityClass);
-  n.record.transformKind = 1;
-  n.record.placement.position[0] = x;
-  n.record.placement.position[1] = y;
-  n.record.placement.position[2] = z;
   n.record.enabled = enabled ? 1 : 0;
   WorldEffectRecord e;
   e.noLifetime = 1;

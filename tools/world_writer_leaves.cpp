@@ -10,15 +10,9 @@ namespace tools {
 namespace {
 WorldNode effectNode(const std::string& name, const char* className, WorldClassRecord entityClass, float x, float y,
                      float z, bool enabled) {
-  WorldNode n;
-  n.keyword = "effect";
-  n.name = name;
+  WorldNode n = placedNode("effect", name, x, y, z);
   n.className = className;
   n.entityClass = std::move(entityClass);
-  n.record.transformKind = 1;
-  n.record.placement.position[0] = x;
-  n.record.placement.position[1] = y;
-  n.record.placement.position[2] = z;
   n.record.enabled = enabled ? 1 : 0;
   WorldEffectRecord e;
   e.noLifetime = 1;
@@ -28,13 +22,7 @@ WorldNode effectNode(const std::string& name, const char* className, WorldClassR
 
 WorldNode triggerNode(const char* keyword, const std::string& name, float x, float y, float z,
                       const WorldTriggerRecord& r, const float (&min)[3], const float (&max)[3]) {
-  WorldNode n;
-  n.keyword = keyword;
-  n.name = name;
-  n.record.transformKind = 1;
-  n.record.placement.position[0] = x;
-  n.record.placement.position[1] = y;
-  n.record.placement.position[2] = z;
+  WorldNode n = placedNode(keyword, name, x, y, z);
   n.record.boundsGiven = true;
   for (int i = 0; i < 3; ++i) n.record.boundsMin[i] = min[i], n.record.boundsMax[i] = max[i];
   n.own.trigger(r);

@@ -19,15 +19,9 @@ Block defaultsOf(const TFEntityClassDescriptor& d) {
 template <class Block>
 WorldNode effectNode(const std::string& name, const char* className, const TFEntityClassDescriptor& d,
                      const Block& values, float x, float y, float z, bool enabled) {
-  WorldNode n;
-  n.keyword = "effect";
-  n.name = name;
+  WorldNode n = placedNode("effect", name, x, y, z);
   n.className = className;
   n.entityClass = worldClassRecordOf(d, 1, reinterpret_cast<const uint8_t*>(&values));
-  n.record.transformKind = 1;
-  n.record.placement.position[0] = x;
-  n.record.placement.position[1] = y;
-  n.record.placement.position[2] = z;
   n.record.enabled = enabled ? 1 : 0;
   WorldEffectRecord e;
   e.noLifetime = 1;
@@ -71,26 +65,14 @@ WorldNode gooSurfaceNode(const std::string& name, const TECGooSurfaceEffectParam
 }
 
 WorldNode dripPointNode(const std::string& name, float x, float y, float z) {
-  WorldNode n;
-  n.keyword = "refpoint";
-  n.name = name;
-  n.record.transformKind = 1;
-  n.record.placement.position[0] = x;
-  n.record.placement.position[1] = y;
-  n.record.placement.position[2] = z;
+  WorldNode n = placedNode("refpoint", name, x, y, z);
   n.own.advanced(WorldAdvancedRecord{});
   return n;
 }
 
 WorldNode liquidBoxNode(const std::string& name, float x, float y, float z, const float (&min)[3],
                         const float (&max)[3]) {
-  WorldNode n;
-  n.keyword = "trigger_box";
-  n.name = name;
-  n.record.transformKind = 1;
-  n.record.placement.position[0] = x;
-  n.record.placement.position[1] = y;
-  n.record.placement.position[2] = z;
+  WorldNode n = placedNode("trigger_box", name, x, y, z);
   n.record.boundsGiven = true;
   WorldTriggerRecord r;
   for (int i = 0; i < 3; ++i) {

@@ -63,14 +63,8 @@ WorldNode splineManagerNode(const std::string& name, const WorldSplineRecord& re
 
 WorldNode splineTriggerNode(const std::string& name, float x, float y, float z, int32_t actionCount,
                             const WorldScriptWriter* actions) {
-  WorldNode n;
-  n.keyword = "refpoint";
-  n.name = name;
+  WorldNode n = placedNode("refpoint", name, x, y, z);
   n.className = "CRefPointSplineTrigger";
-  n.record.transformKind = 1;
-  n.record.placement.position[0] = x;
-  n.record.placement.position[1] = y;
-  n.record.placement.position[2] = z;
   n.record.actionCount = actionCount;
   n.record.actions = actions;
   n.own.advanced(WorldAdvancedRecord{});
