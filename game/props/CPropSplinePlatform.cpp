@@ -5,6 +5,7 @@
 
 #include "framework/CFSystem.h"
 #include "game/cameras/CSplineManager.h"
+#include "game/cameras/CSplineTriggerTransform.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
@@ -62,8 +63,9 @@ void CPropSplinePlatform::PostLoadFixup(CFMode_World* w, int pass) {
     m_fDecelShare = s->decelPercent / 100.0f;
     m_fReserved = s->reservedFloat75;
     m_fCurrentSpeed = m_fCruiseSpeed = m_fDistance = 0.0f;
-    // No node is a spline manager yet: a path that names one stays unresolved and the platform halts.
-    m_pSpline = (m_uSplineFlags & SPLINEPLATFORM_MANAGER) ? nullptr : gSplineNodeOf(s->pathNode.node);
+    const bool managed = (m_uSplineFlags & SPLINEPLATFORM_MANAGER) != 0;
+    m_pSplineManager = managed ? gSplineManagerOf(s->pathNode.node) : nullptr;
+    m_pSpline = managed ? nullptr : gSplineNodeOf(s->pathNode.node);
     if ((m_uSplineFlags & SPLINEPLATFORM_TURN) && body && (body->flags & BBODYFLAG_NOROTATION))
       m_uSplineFlags &= ~SPLINEPLATFORM_TURN;
     if (CFTransform* next = nextTransform ? nextTransform : currentTransform)
@@ -72,7 +74,12 @@ void CPropSplinePlatform::PostLoadFixup(CFMode_World* w, int pass) {
   }
   if (pass != fLastFixupPassNumber) return;
   const TECSplinePlatformParameters* s = SplineSettings();
-  if (!s || !m_pSpline) return;
+  if (!s) return;
+  if (m_uSplineFlags & SPLINEPLATFORM_MANAGER) {
+    if (m_pSplineManager) Reset();
+    return;
+  }
+  if (!m_pSpline) return;
   aimTransform(s->distanceScale, m_fDistance);
   if (!m_pSplineTransform) return;
   Reset();
@@ -113,6 +120,10 @@ void CPropSplinePlatform::Reset() {
 void CPropSplinePlatform::ResetSplineData() {
   m_fDistance = m_fElapsed = 0.0f;
   m_uSplineFlags &= ~SPLINEPLATFORM_HOLDING;
+  if (m_uSplineFlags & SPLINEPLATFORM_MANAGER) {
+    resetManager();
+    return;
+  }
   if (!forward()) {
     m_fElapsed = m_fRunTime;
     m_fDistance = length() - SPLINEPLATFORM_END_MARGIN;
@@ -120,8 +131,38 @@ void CPropSplinePlatform::ResetSplineData() {
   TelportToDistance(m_fDistance);
 }
 
+void CPropSplinePlatform::resetManager() {
+  CSplineManager* m = m_pSplineManager;
+  if (!m) return;
+  m->ResetSplineTime(-1.0f);
+  m->SetSpeed(m_fSpeed);
+  m->SetPollingFlags(FPOLL_UPDATE, FPOLL_UPDATE);
+  m->EnableNode(1);
+  const CFTransform* path = pathTransform();
+  CFTransform* next = nextTransform ? nextTransform : currentTransform;
+  float q[4];
+  if (path && (m_uSplineFlags & SPLINEPLATFORM_TURN))
+    pathOrientation(q);
+  else
+    std::memcpy(q, m_qRestOrientation, sizeof q);
+  if (next) {
+    if (path) std::memcpy(next->position, path->position, 3 * sizeof(float));
+    std::memcpy(next->rotation, q, sizeof q);
+    next->flags |= FTRANSFORM_CHANGED;
+  }
+  std::memcpy(m_qLastOrientation, q, sizeof q);
+}
+
+const CFTransform* CPropSplinePlatform::pathTransform() const {
+  if (!(m_uSplineFlags & SPLINEPLATFORM_MANAGER)) return m_pSplineTransform;
+  if (!m_pSplineManager) return nullptr;
+  // The tracking transform is the manager's smoothed point; before it exists, the spline point itself.
+  if (m_pSplineManager->trackingTransform) return m_pSplineManager->trackingTransform;
+  return m_pSplineManager->splineTransform;
+}
+
 void CPropSplinePlatform::followedOrientation(float* out) const {
-  std::memcpy(out, m_pSplineTransform->rotation, 4 * sizeof(float));
+  std::memcpy(out, pathTransform()->rotation, 4 * sizeof(float));
   if (m_uSplineFlags & SPLINEPLATFORM_BACKWARDS) {
     float half[4];
     bmVanillaQuatYRotation(half, kHalfTurn);
@@ -328,11 +369,13 @@ void CPropSplinePlatform::Update() {
   CPropPlatform::Update();
   std::memcpy(m_qTurnFrom, m_qTurnTo, sizeof m_qTurnFrom);
   const bool managed = (m_uSplineFlags & SPLINEPLATFORM_MANAGER) != 0;
-  if (managed || !m_pSplineTransform || !m_pSpline || !(m_uPlatformFlags & PLATFORM_ACTIVE)) {
+  const bool path = managed ? pathTransform() != nullptr : m_pSplineTransform && m_pSpline;
+  if (!path || !(m_uPlatformFlags & PLATFORM_ACTIVE)) {
     halt();
     return;
   }
-  if (!m_bStationary) {
+  // A manager drives its own time: the platform only follows its point.
+  if (!managed && !m_bStationary) {
     const float dt = CFSystem::deltaTSeconds;
     if (m_uSplineFlags & SPLINEPLATFORM_TIMED) {
       const float T = m_fRunTime;
@@ -395,7 +438,8 @@ void CPropSplinePlatform::turnAndMove() {
                            bmVanillaFindShortestAngleSigned(yawOf(m_qLastOrientation), yawOf(current->rotation)));
     std::memcpy(m_qLastOrientation, current->rotation, sizeof m_qLastOrientation);
   }
-  for (int k = 0; k < 3; ++k) m_vVelocity[k] = (m_pSplineTransform->position[k] - current->position[k]) / frames;
+  const CFTransform* path = pathTransform();
+  for (int k = 0; k < 3; ++k) m_vVelocity[k] = (path->position[k] - current->position[k]) / frames;
   m_vVelocity[3] = 1.0f;
   if (current->flags & FTRANSFORM_MOVING)
     std::memcpy(static_cast<CFMovingTransform*>(current)->motion[0], m_vVelocity, sizeof m_vVelocity);
@@ -419,6 +463,12 @@ void CPropSplinePlatform::GetVelocity(float* out, CFTransform* rider) {
 }
 
 int CPropSplinePlatform::IsPlatformAtEndOfSpline() {
+  if (m_uSplineFlags & SPLINEPLATFORM_MANAGER) {
+    const CSplineManager* m = m_pSplineManager;
+    if (!m || !m->splineTransform) return 0;
+    const CSplineManager* followed = m->FollowedSpline();
+    return followed->forward ? (m->time >= followed->Length() ? 1 : 0) : (m->time <= 0.0f ? 1 : 0);
+  }
   if (!m_pSpline || !m_pSplineTransform) return 0;
   return forward() ? (m_fDistance >= length() ? 1 : 0) : (m_fDistance <= 0.0f ? 1 : 0);
 }

@@ -93,7 +93,7 @@ class CPropSplinePlatform : public CPropPlatform {
 
   float m_qLastOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   CFEntityClass* m_pSplineClass = nullptr;
-  CSplineManager* m_pSplineManager = nullptr;  // no node is a spline manager yet: such a path halts
+  CSplineManager* m_pSplineManager = nullptr;
   CFSplineTransform* m_pSplineTransform = nullptr;  // owned
   CFWorldNodeSpline* m_pSpline = nullptr;
   float m_fSpeed = 0.0f;
@@ -126,7 +126,12 @@ class CPropSplinePlatform : public CPropPlatform {
   TECSplinePlatformParameters* SplineSettings() const;
   bool forward() const { return (m_uSplineFlags & SPLINEPLATFORM_FORWARD) != 0; }
   float length() const;
-  /// The spline transform's orientation, turned about y when facing backwards.
+  /// What the platform follows: its own spline transform, or the manager's tracking transform; null without.
+  const CFTransform* pathTransform() const;
+  /// Restarts the manager at the start of its direction of travel at the platform's speed, switched on, and
+  /// places the platform on its point.
+  void resetManager();
+  /// The path transform's orientation, turned about y when facing backwards.
   void followedOrientation(float* out) const;
   /// The orientation the platform is placed with: the followed one, only its yaw in orientation mode 0.
   void pathOrientation(float* out) const;

@@ -2,8 +2,8 @@
 // and 1000 along +x): standing still yet turning, a timed run's distance,
 // the ping-pong turn on the frame after the end, stopping at the end, the
 // floor of the deceleration, knot teleports, the rider's turn, the end zone,
-// knot sounds, a run that cannot be timed, the save record and teleporting
-// to a spline.
+// knot sounds, a run that cannot be timed, the save record, teleporting
+// to a spline, and following a spline manager.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +15,8 @@
 #include "nodes/CFWorldNodeSpline.h"
 #include "tests/props/platform_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/cameras/spline_fixture.h"
+#include "tools/world_writer_spline.h"
 #include "world/CFSplineTransform.h"
 
 namespace {
@@ -322,5 +324,75 @@ TEST_F(SplinePlatformTest, TeleportingToASplineTakesTheDataOrTheClassAndItsStart
   data.spline = nullptr;
   p->TelportToSpline(&data, 0, 0);
   EXPECT_EQ(p->m_nLoopMode, 3);
+}
+
+// A platform whose path is a spline manager along +x, 1000 long: the manager drives the time at the platform's
+// speed and the platform follows its point; a second names a path that is no manager and halts.
+struct ManagedPlatformTest : PlatformTest {
+  void SetUp() override {
+    PlatformTest::SetUp();
+    splines::useBuiltSplineClasses();
+    tools::WorldSplineRecord r;
+    r.knots.resize(2);
+    r.knots[1].position[0] = 1000.0f;
+    tools::WorldSplineSegment seg;
+    seg.startKnot = 0;
+    seg.endKnot = 1;
+    seg.length = r.splineLength = 1000.0f;
+    seg.controlPoint1[0] = 1000.0f;
+    r.segments.push_back(seg);
+    auto managed = [](const char* path) {
+      return [path](TECSplinePlatformParameters& s) {
+        s.pathIsSplineManager = 1;
+        s.pathNode.crc = bkStringLwrCRC(path, 0);
+        s.speed = 600.0f;
+      };
+    };
+    tools::WorldNode sim = simnode::simulationNode("Phys");
+    sim.children = {splineNode("Managed", managed("Track")), splineNode("Lost", managed("Path"))};
+    loadWorld({{platforms::pathNode(), tools::splineManagerNode("Track", r), sim}});
+  }
+};
+
+TEST_F(ManagedPlatformTest, APlatformFollowsItsManagersPointAndEndsWithItsTime) {
+  CPropSplinePlatform* p = splinePlatform("Managed");
+  ASSERT_NE(p, nullptr);
+  CSplineManager* m = p->m_pSplineManager;
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(p->m_pSpline, nullptr);
+  // The reset switched the manager on at its start with the platform's speed, and placed the platform there.
+  EXPECT_TRUE(m->nodeFlags & FNODE_ENABLED);
+  EXPECT_FLOAT_EQ(m->time, 0.0f);
+  EXPECT_FLOAT_EQ(m->speed, 600.0f);
+  EXPECT_FLOAT_EQ(m->targetSpeed, 600.0f);
+  EXPECT_NEAR(p->nextTransform->position[0], 0.0f, 1e-3f);
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_NEAR(m->time, 300.0f, 12.0f);
+  EXPECT_FLOAT_EQ(p->m_fDistance, 0.0f);  // the platform's own travel does not run
+  const CFTransform* point = m->trackingTransform;
+  ASSERT_NE(point, nullptr);
+  EXPECT_NEAR(p->m_vVelocity[0], point->position[0] - p->currentTransform->position[0], 1e-3f);
+  EXPECT_GT(p->currentTransform->position[0], 250.0f);
+  EXPECT_EQ(p->IsPlatformAtEndOfSpline(), 0);
+  m->time = 1000.0f;
+  EXPECT_EQ(p->IsPlatformAtEndOfSpline(), 1);
+  m->forward = 0;
+  EXPECT_EQ(p->IsPlatformAtEndOfSpline(), 0);
+  m->time = 0.0f;
+  EXPECT_EQ(p->IsPlatformAtEndOfSpline(), 1);
+  // The teleports belong to the platform's own spline: on a managed one they do nothing.
+  p->TelportToSplineKnot(1);
+  EXPECT_FLOAT_EQ(p->m_fDistance, 0.0f);
+}
+
+TEST_F(ManagedPlatformTest, APathThatIsNoManagerHalts) {
+  CPropSplinePlatform* p = splinePlatform("Lost");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->m_pSplineManager, nullptr);
+  const float x = p->currentTransform->position[0];
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_FLOAT_EQ(p->currentTransform->position[0], x);
+  EXPECT_FLOAT_EQ(p->m_vVelocity[0], 0.0f);
+  EXPECT_EQ(p->IsPlatformAtEndOfSpline(), 0);
 }
 }  // namespace
