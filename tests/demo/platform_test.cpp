@@ -1,11 +1,13 @@
 // The game's boot into "platlevel": the player walks onto the slab waiting
 // in front of it, the starter's action list switches the slab on after
 // 2.5 s, and it carries the player along its path, round the corner to the
-// far end and back. The player logs boarding and every half second of the
-// ride with its place, its facing and the slab's place: boarded once, never
-// left, carried the whole way, kept upright at one height, and its place on
-// the slab held within a few units. Golden frames: the ride past the corner
-// and the far end.
+// far end and back, where the starter switches it off. The player logs
+// boarding and every half second of the ride with its place, its facing and
+// the slab's place: boarded once, left only when the slab stopped back at
+// its start, carried the whole way, kept upright at one height, and its
+// place on the slab held within a few units. The slab sounds as it starts,
+// hums as it moves and sounds as it stops. Golden frames: the ride past the
+// corner and the far end.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,12 +16,13 @@
 #include <vector>
 
 #include "tests/demo/demo_run.h"
+#include "tests/demo/heard_sound.h"
 
 using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 600;
+constexpr int kFrames = 660;  // the stop and the quiet after it
 constexpr int kPastTheCorner = 490, kFarEnd = 560;  // captures: loop frame + 64, every 70th
 constexpr float kStart[3] = {40.0f, -10.0f, 3650.0f}, kFar[3] = {-260.0f, -10.0f, 3050.0f};  // the slab's path ends
 constexpr float kHold = 12.0f;                                                                // units on the slab
@@ -60,7 +63,6 @@ TEST(PlatformLevel, ThePlayerRidesTheSlabThereAndBack) {
   EXPECT_NE(log.find("CFMode_World: world \"platlevel\" running: 1 sectors, 10 nodes, 380 classes, 0 errors"),
             std::string::npos)
       << log;
-  EXPECT_EQ(log.find("CPropMainCharacter: leaves platform"), std::string::npos) << log;
   const std::vector<Ride> rides = ridesOf(log);
   ASSERT_GE(rides.size(), 8u) << log;
 
@@ -79,7 +81,6 @@ TEST(PlatformLevel, ThePlayerRidesTheSlabThereAndBack) {
   for (const Ride& r : rides) reachedTheEnd |= length(r.platform[0] - kFar[0], r.platform[2] - kFar[2]) < 1.0f;
   EXPECT_TRUE(reachedTheEnd) << log;
   const Ride& last = rides.back();
-  EXPECT_NEAR(last.platform[2], kStart[2], 1.0f);
 
   // From the first half second on (boarding stood the player up): one height, upright, and at the same distance
   // from the slab's centre; back at the start, at the same place on it.
@@ -95,6 +96,29 @@ TEST(PlatformLevel, ThePlayerRidesTheSlabThereAndBack) {
   }
   EXPECT_NEAR(last.at[0] - last.platform[0], first.at[0] - first.platform[0], kHold);
   EXPECT_NEAR(last.at[2] - last.platform[2], first.at[2] - first.platform[2], kHold);
+
+  // Left once, after the last of the ride, where the slab stopped: back at its start, the player in its place.
+  const std::string leaves = "CPropMainCharacter: leaves platform 0x8B45F5C3 at (";
+  const size_t left = log.find(leaves);
+  ASSERT_NE(left, std::string::npos) << log;
+  EXPECT_EQ(log.find(leaves, left + 1), std::string::npos) << log;
+  EXPECT_GT(left, log.rfind("CPropMainCharacter: rides platform")) << log;
+  float at[3] = {};
+  ASSERT_EQ(std::sscanf(log.c_str() + left + leaves.size(), "%f, %f, %f", &at[0], &at[1], &at[2]), 3);
+  EXPECT_NEAR(at[0] - kStart[0], first.at[0] - first.platform[0], kHold);
+  EXPECT_NEAR(at[2] - kStart[2], first.at[2] - first.platform[2], kHold);
+
+  // Heard from the switch on: the start's chirp (1500 Hz), the hum (100 Hz) while it moves, the stop's chirp
+  // (3000 Hz) 5 s later as it is switched off, then nothing.
+  demotest::HeardSound sound;
+  ASSERT_TRUE(sound.read(game));
+  size_t on = 0;
+  while (on < sound.peaks.size() && sound.peaks[on] == 0) ++on;
+  ASSERT_LT(on + 340, sound.peaks.size());
+  EXPECT_NEAR(sound.crossings(on + 1), 120, 15);
+  EXPECT_NEAR(sound.crossings(on + 120), 8, 2);
+  EXPECT_NEAR(sound.crossings(on + 301), 240, 25);
+  EXPECT_EQ(sound.peaks[on + 330], 0);
 
   const int w = 320, h = 240;
   const std::vector<uint8_t> corner = halfFrame(game, kPastTheCorner), far = halfFrame(game, kFarEnd);

@@ -256,6 +256,23 @@ tools::WavData bladeLoop() {
   return wav;
 }
 
+// The platform level's slab: a bright start chirp, a low hum of whole cycles (320 samples each) while it moves,
+// and a higher stop chirp, so that a listener tells the three apart by their pitch.
+tools::WavData liftChirp(double hz) {
+  tools::WavData wav;
+  addTone(&wav.samples, 0, hz, 0.25, 0.5);
+  return wav;
+}
+
+tools::WavData liftHum() {
+  tools::WavData wav;
+  constexpr size_t kFrames = 16000;
+  wav.samples.resize(kFrames);
+  for (size_t i = 0; i < kFrames; ++i)
+    wav.samples[i] = int16_t(std::lround(0.15 * 32767.0 * std::sin(2 * kPi * 100.0 * double(i) / kRate)));
+  return wav;
+}
+
 // An arpeggio (C E G C G E C G) played four times, 7.168 s: exactly one stream
 // block of a mono stream (229376 samples), so that the loop has no gap.
 tools::WavData music() {
@@ -321,6 +338,8 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !saveWav(dir + "/footstep_boards.wav", footstep(220.0), error) ||
       !saveWav(dir + "/footstep_tiles.wav", footstep(1320.0), error) ||
       !saveWav(dir + "/bladeloop.wav", bladeLoop(), error) ||
+      !saveWav(dir + "/liftstart.wav", liftChirp(1500.0), error) || !saveWav(dir + "/liftmove.wav", liftHum(), error) ||
+      !saveWav(dir + "/liftstop.wav", liftChirp(3000.0), error) ||
       !writeDemoSky(dir, error) || !writeDemoExplosion(dir, error) ||
       !writeDemoGlows(dir, error) || !writeDemoHalos(dir, error) || !writeDemoHalftone(dir, error) || !writeDemoOldFilm(dir, error) ||
       !writeDemoDome(dir, error) || !writeDemoReticule(dir, error) || !writeDemoTextEffects(dir, error) ||
