@@ -6,8 +6,8 @@
 // the slab's place: boarded once, left only when the slab stopped back at
 // its start, carried the whole way, kept upright at one height, and its
 // place on the slab held within a few units. The slab sounds as it starts,
-// hums as it moves and sounds as it stops. Golden frames: the ride past the
-// corner and the far end.
+// hums as it moves and sounds as it stops. Golden frames: the player on the
+// slab at its start, the ride past the corner and the far end.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,7 +23,7 @@ using demotest::halfFrame;
 
 namespace {
 constexpr int kFrames = 660;  // the stop and the quiet after it
-constexpr int kPastTheCorner = 490, kFarEnd = 560;  // captures: loop frame + 64, every 70th
+constexpr int kAtTheStart = 350, kPastTheCorner = 490, kFarEnd = 560;  // captures: loop frame + 64, every 70th
 constexpr float kStart[3] = {40.0f, -10.0f, 3650.0f}, kFar[3] = {-260.0f, -10.0f, 3050.0f};  // the slab's path ends
 constexpr float kHold = 12.0f;                                                                // units on the slab
 
@@ -121,9 +121,11 @@ TEST(PlatformLevel, ThePlayerRidesTheSlabThereAndBack) {
   EXPECT_EQ(sound.peaks[on + 330], 0);
 
   const int w = 320, h = 240;
-  const std::vector<uint8_t> corner = halfFrame(game, kPastTheCorner), far = halfFrame(game, kFarEnd);
-  ASSERT_FALSE(corner.empty() || far.empty());
+  const std::vector<uint8_t> start = halfFrame(game, kAtTheStart), corner = halfFrame(game, kPastTheCorner),
+                             far = halfFrame(game, kFarEnd);
+  ASSERT_FALSE(start.empty() || corner.empty() || far.empty());
   EXPECT_NE(corner, far);
+  expectMatchesGolden("platform_start.png", w, h, start);
   expectMatchesGolden("platform_past_the_corner.png", w, h, corner);
   expectMatchesGolden("platform_far_end.png", w, h, far);
 }
