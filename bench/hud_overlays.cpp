@@ -16,19 +16,17 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
 #include "game/core/PowLookUpTables.h"
+#include "game/core/gNodeFactories.h"
+#include "game/entityclasses/props/CECCharacter.h"
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/overlays/COverlayVariableSet.h"
-#include "game/hud/overlays/HudVariableSources.h"
+#include "game/player/CPropMainCharacter.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
 
 namespace {
 
 constexpr int kOverlays = 128;
-
-struct PlainNode : CFWorldNode {
-  PlainNode() : CFWorldNode(FNODETYPE_NODE, 0) {}
-};
 
 struct Hud {
   Hud() {
@@ -41,7 +39,13 @@ struct Hud {
     feSystem = &system;
     g_globalData.m_pxGameOptions = &options;
     g_globalData.m_pxGameProgress = &progress;
-    g_globalData.m_apxPlayers[0] = &player;
+    // The player as a level makes it: the HUD reads its health and fuel.
+    gSetNodeFactory("CPropMainCharacter", NodeFactory_CPropMainCharacter);
+    player = GAME_NEW CPropMainCharacter();
+    player->CFWorldNode::entityClass = fCreateEntityClass(&fMainCharacterDescriptor);
+    player->CFWorldNode::entityClass->flags &= ~FENTCLASS_SHARED;
+    player->classNameCrc = fMainCharacterDescriptor.nodeClassCrc;
+    g_globalData.m_apxPlayers[0] = player;
     // Health, fuel, the Z count and the option flags, smoothed or raw, shown, hidden and fading.
     constexpr int kVariables[4] = {5, 8, 78, 4};
     for (int i = 0; i < kOverlays; ++i) {
@@ -70,6 +74,7 @@ struct Hud {
     for (COverlayVariableSet* o : overlays) o->Delete();
     for (CFWorldNodeOverlaySet* s : sets) s->Delete();
     g_globalData.m_apxPlayers[0] = nullptr;
+    player->Delete();
     g_globalData.m_pxGameProgress = nullptr;
     g_globalData.m_pxGameOptions = nullptr;
     feShutdownPropertyHandler();
@@ -77,15 +82,15 @@ struct Hud {
   }
   void move() {
     ++frameNumber;
-    g_xHudPlayerValues.health = 2.5f + 2.5f * std::sin(float(frameNumber) * 0.05f);
-    g_xHudPlayerValues.flightFuel = float(frameNumber % 100);
+    player->health = 2.5f + 2.5f * std::sin(float(frameNumber) * 0.05f);
+    player->fuel = float(frameNumber % 100);
     progress.m_nTokens = frameNumber / 30;
     options.m_unFlags = (frameNumber / 90) & 1 ? 0x10000000u : 0u;
   }
   CFSystem system;
   TGameOptions options{};
   CGameProgress progress;
-  PlainNode player;
+  CPropMainCharacter* player = nullptr;
   COverlayManager manager;
   std::vector<COverlayVariableSet*> overlays;
   std::vector<CFWorldNodeOverlaySet*> sets;

@@ -419,7 +419,6 @@ void CMainCharacterStateDrive::Update() {
     }
   }
   checkpointTimer.Update();
-  p->currentLap = checkpointTimer.lap;
   if (boost) {
     boost->timeLeft -= dt;
     if (boost->timeLeft < 0.0f) dropBoost();

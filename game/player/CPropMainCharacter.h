@@ -323,9 +323,8 @@ class CPropMainCharacter : public CPropCharacter {
   struct TVehicleRecord {
     float speedFactor = 1.0f;
   };
-  // Driving, kept by the driving game type: the race's current lap and the vehicle (none on foot). The start
-  // countdown is the Drive state's.
-  int32_t currentLap = 0;
+  // Driving, kept by the driving game type: the vehicle (none on foot). The lap and the start countdown are the
+  // Drive state's.
   TVehicleRecord* vehicle = nullptr;
 
  private:

@@ -81,7 +81,7 @@ int CPropMainCharacter::UserFunction1(void* context) {
   copy4(v[ITEM_FACING].v, t.facing);
   copy4(v[ITEM_PREVIOUS_FACING].v, flight.previousFacing);
   copy4(v[ITEM_EXTRA_ROTATION].v, flight.extraRotation);
-  v[ITEM_LAP].s = currentLap;
+  v[ITEM_LAP].s = states.Drive.checkpointTimer.lap;
   gWriteSaveItems(c, gPlayerFlightRecord, PLAYER_FLIGHT_RECORD_ITEMS, v);
   if (flyingCamera) flyingCamera->UserFunction1(context);
   return 0;
@@ -123,7 +123,7 @@ int CPropMainCharacter::UserFunction2(void* context) {
   copy4(flight.previousFacing, v[ITEM_PREVIOUS_FACING].v);
   t.wall = 0;
   copy4(flight.extraRotation, v[ITEM_EXTRA_ROTATION].v);
-  currentLap = v[ITEM_LAP].s;
+  states.Drive.checkpointTimer.lap = v[ITEM_LAP].s;
   // The camera's record is bounded by the player's: one that runs past it fails the cursor, and the stream
   // reports the record; what the player read stays.
   if (flyingCamera) flyingCamera->UserFunction2(context);

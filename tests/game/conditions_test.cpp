@@ -243,7 +243,7 @@ TEST_F(ConditionsTest, LapsCountdownAndBoostAreThePlayers) {
     v.parameters = {comparison, lap};
     return CompareLapNumber(&v);
   };
-  player->currentLap = 3;
+  player->states.Drive.checkpointTimer.lap = 3;
   const struct {
     int32_t comparison;
     int16_t lap;

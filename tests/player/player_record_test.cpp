@@ -94,7 +94,7 @@ struct PlayerRecord : PlayerWorldTest {
     // A rotation with negative w: it is stored negated.
     const float q[4] = {0.0f, -0.6f, 0.0f, -0.8f};
     std::memcpy(p.flight.extraRotation, q, sizeof q);
-    p.currentLap = 3;
+    p.states.Drive.checkpointTimer.lap = 3;
   }
   /// Changes every value the flight part holds and what reading redoes.
   void scramble() {
@@ -104,7 +104,7 @@ struct PlayerRecord : PlayerWorldTest {
     p.splineTravel.freeTime = p.splineTravel.previousFreeTime = 0.0f;
     for (float* v : {p.splineTravel.freePosition, p.splineTravel.previousFreePosition, p.splineTravel.facing})
       v[0] = v[1] = v[2] = 0.0f;
-    p.currentLap = 0;
+    p.states.Drive.checkpointTimer.lap = 0;
     p.splineTravel.wall = 1;
     p.flightMessageTimers[5] = 2.0f;
     p.flightMessageMask = 0x20u;
@@ -209,7 +209,7 @@ TEST_F(PlayerRecord, AFlightRecordRestoresTheFlight) {
     EXPECT_EQ(p.splineTravel.freePosition[2], -100.0f);
     EXPECT_EQ(p.flight.previousFacing[0], 1.0f);
     EXPECT_GT(p.flight.extraRotation[3], 0.0f);
-    EXPECT_EQ(p.currentLap, 3);
+    EXPECT_EQ(p.states.Drive.checkpointTimer.lap, 3);
     EXPECT_EQ(p.splineTravel.wall, 0);
     EXPECT_EQ(p.flightMessageTimers[5], 0.0f);
     EXPECT_EQ(p.flightMessageMask, 0u);
@@ -234,14 +234,14 @@ TEST_F(PlayerRecord, CutRecordsKeepWhatIsNotReadWhole) {
   EXPECT_NE(log.find("CPropMainCharacter: ERROR - node 0x"), std::string::npos) << log;
   EXPECT_NE(log.find("flight record cut short, the flight is kept"), std::string::npos) << log;
   EXPECT_EQ(snivvet->flight.direction, 0.0f);
-  EXPECT_EQ(snivvet->currentLap, 0);
+  EXPECT_EQ(snivvet->states.Drive.checkpointTimer.lap, 0);
   bool ok = true;
   camera.read = 7;
   EXPECT_EQ(read(Bytes(b.begin(), b.end() - 2), 0, &ok), "");
   EXPECT_FALSE(ok);
   EXPECT_EQ(camera.read, 0u);
   EXPECT_EQ(snivvet->flight.direction, 1.0f);
-  EXPECT_EQ(snivvet->currentLap, 3);
+  EXPECT_EQ(snivvet->states.Drive.checkpointTimer.lap, 3);
   Bytes tilted = b;
   const size_t q = b.size() - 16;  // the rotation's x, y and z
   for (size_t k : {q, q + 2, q + 4}) {

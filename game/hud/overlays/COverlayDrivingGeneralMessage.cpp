@@ -8,8 +8,8 @@
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/overlays/CECWorldOverlayClasses.h"
 #include "game/hud/overlays/DrivingNumberLine.h"
-#include "game/hud/overlays/HudVariableSources.h"
 #include "game/hud/overlays/VariableOverlayMeasure.h"
+#include "game/player/CPropMainCharacter.h"
 #include "kernel/crc.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
 
@@ -34,11 +34,11 @@ struct TMessageFlag {
   bool cleared;
 };
 constexpr TMessageFlag kFlagOrder[] = {
-    {DRIVINGFLAG_TIMERANOUT, DRIVINGMESSAGE_LOSER, false},
-    {DRIVINGFLAG_CHECKPOINT, DRIVINGMESSAGE_CHECKPOINT, true},
-    {DRIVINGFLAG_LAPCOMPLETE, DRIVINGMESSAGE_LAPCOMPLETE, true},
-    {DRIVINGFLAG_WRONGWAY, DRIVINGMESSAGE_WRONGWAY, false},
-    {DRIVINGFLAG_LOWTIME, DRIVINGMESSAGE_LOWTIME, true},
+    {RACEFLAG_OUTOFTIME, DRIVINGMESSAGE_LOSER, false},
+    {RACEFLAG_CHECKPOINT, DRIVINGMESSAGE_CHECKPOINT, true},
+    {RACEFLAG_NEWLAP, DRIVINGMESSAGE_LAPCOMPLETE, true},
+    {RACEFLAG_WRONGWAY, DRIVINGMESSAGE_WRONGWAY, false},
+    {RACEFLAG_LOWTIME, DRIVINGMESSAGE_LOWTIME, true},
 };
 
 void show(CFWorldNode* overlay, bool on) {
@@ -88,8 +88,9 @@ void COverlayDrivingGeneralMessage::Update() {
     }
     return;
   }
-  if (!g_globalData.m_apxPlayers[0]) return;
-  uint32_t& flags = g_xHudPlayerValues.drivingMessageFlags;
+  CPropMainCharacter* mc = CPropMainCharacter::FirstPlayer();
+  if (!mc) return;
+  uint32_t& flags = mc->states.Drive.raceFlags;
   for (const TMessageFlag& f : kFlagOrder) {
     if (!(flags & f.flag)) continue;
     if (f.cleared) flags &= ~f.flag;
@@ -107,11 +108,13 @@ void COverlayDrivingGeneralMessage::DisplayMessage(EDrivingGeneralMessages kind)
     show(m_pxMainOverlay, true);
   }
   if (m.numberFormat && (kind == DRIVINGMESSAGE_CHECKPOINT || kind == DRIVINGMESSAGE_LAPCOMPLETE)) {
-    THudPlayerValues& player = g_xHudPlayerValues;
-    int32_t number = player.checkpointTimeGained;
+    // The lap time is the race clock's running time: the lap message starts it again.
+    CPropMainCharacter* mc = CPropMainCharacter::FirstPlayer();
+    CDrivingCheckpointTimer* timer = mc ? &mc->states.Drive.checkpointTimer : nullptr;
+    int32_t number = timer ? timer->lastBonus : 0;
     if (kind == DRIVINGMESSAGE_LAPCOMPLETE) {
-      number = fTruncatedToInt(player.lapTime);
-      player.lapTime = 0.0f;
+      number = timer ? fTruncatedToInt(timer->elapsed) : 0;
+      if (timer) timer->elapsed = 0.0f;
     }
     unsigned short line[FDRIVINGNUMBERLINE_SIZE];
     fFormatDrivingNumberLine(line, m.numberFormat, number);

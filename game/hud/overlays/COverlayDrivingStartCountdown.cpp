@@ -8,8 +8,8 @@
 #include "game/core/gNodeFactories.h"
 #include "game/effects/UtilEffects.h"
 #include "game/entityclasses/overlays/CECWorldOverlayClasses.h"
-#include "game/hud/overlays/HudVariableSources.h"
 #include "game/hud/overlays/VariableOverlayMeasure.h"
+#include "game/player/CPropMainCharacter.h"
 #include "kernel/crc.h"
 #include "kernel/resource.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
@@ -71,26 +71,27 @@ void COverlayDrivingStartCountdown::FixupStrings() {
 }
 
 void COverlayDrivingStartCountdown::Update() {
-  THudPlayerValues& player = g_xHudPlayerValues;
-  const float c = player.drivingCountdownTime;
+  CPropMainCharacter* mc = CPropMainCharacter::FirstPlayer();
+  CMainCharacterStateDrive* drive = mc ? &mc->states.Drive : nullptr;
+  const float c = drive ? drive->countdown : 0.0f;
   m_nPreviousNumber = m_nNumber;
   if (!m_boStringsFixed) FixupStrings();
   CFWorldNodeOverlaySet::Update();
-  if (!g_globalData.m_apxPlayers[0]) return;
+  if (!drive) return;
 
-  if (!player.drivingCountdownRunning) {
+  if (!drive->countdownRunning) {
     if (m_pxGoOverlay && (m_pxGoOverlay->nodeFlags & FNODE_SHOWN)) {
       m_pxGoOverlay->ShowNode(0);
       showThree();
     }
   } else {
     if (c <= -1.0f) {
-      player.drivingCountdownRunning = 0;
+      drive->countdownRunning = 0;
       return;
     }
     showOverlay(m_pxGoOverlay, true);
     if (c < 3.0f) m_nNumber = int(1.0f + c);
-    if (player.checkpointTimeLeft > 0.0f && m_nNumber != m_nPreviousNumber && m_nNumber >= 0 && m_nNumber < 4) {
+    if (drive->checkpointTimer.clock > 0.0f && m_nNumber != m_nPreviousNumber && m_nNumber >= 0 && m_nNumber < 4) {
       if (m_apTexts[m_nNumber] && m_pxGoOverlay) m_pxGoOverlay->SetString(m_apTexts[m_nNumber]);
       CGameMode_World* level = g_globalData.m_pxCurrentWorld;
       if (level && level->soundContext)

@@ -55,6 +55,9 @@ void CVariablePointer::Reset() {
   CGameMode_World* world = g.m_pxCurrentWorld;
   TGameOptions* options = g.m_pxGameOptions;
   const bool player = g.m_apxPlayers[0] != nullptr;
+  // The player's own fields and its Drive state's, for a main character; the rest from the stand-in record.
+  CPropMainCharacter* mc = CPropMainCharacter::FirstPlayer();
+  CMainCharacterStateDrive* drive = mc ? &mc->states.Drive : nullptr;
   THudPlayerValues& p = g_xHudPlayerValues;
   THudStaticValues& s = g_xHudStaticValues;
 
@@ -100,23 +103,23 @@ void CVariablePointer::Reset() {
       break;
     }
     case 4: bind(VARKIND_BITWORD, options ? &options->m_unFlags : nullptr); break;
-    case 5: playerValue(VARKIND_REAL, &p.health); reals(0.0f, 5.0f); break;
+    case 5: playerValue(VARKIND_REAL, mc ? &mc->health : nullptr); reals(0.0f, 5.0f); break;
     case 6: levelCount(PICKUPTYPE_COLLECTIBLE); break;
     case 7:
       bind(VARKIND_REAL, &g.m_fCameraPitch);
       reals(g.m_fCameraPitchMin, g.m_fCameraPitchMax);
       break;
-    case 8: playerValue(VARKIND_REAL, &p.flightFuel); reals(0.0f, 100.0f); break;
+    case 8: playerValue(VARKIND_REAL, mc ? &mc->fuel : nullptr); reals(0.0f, 100.0f); break;
     case 9: playerValue(VARKIND_REAL, &p.flightGauge); reals(0.0f, 100.0f); break;
     case 10: levelCount(0); break;
-    case 11: playerValue(VARKIND_REAL, &p.carSpeed); reals(0.0f, 70.0f); break;
-    case 12: playerValue(VARKIND_REAL, &p.checkpointTimeLeft); reals(0.0f, 100000.0f); break;
-    case 14: playerValue(VARKIND_INT, &p.lapNumber); ints(0, 100); break;
-    case 15: playerValue(VARKIND_REAL, &p.nitroCount); reals(0.0f, 5.0f); break;
+    case 11: playerValue(VARKIND_REAL, drive ? &drive->speed : nullptr); reals(0.0f, 70.0f); break;
+    case 12: playerValue(VARKIND_REAL, drive ? &drive->checkpointTimer.clock : nullptr); reals(0.0f, 100000.0f); break;
+    case 14: playerValue(VARKIND_INT, drive ? &drive->checkpointTimer.lap : nullptr); ints(0, 100); break;
+    case 15: playerValue(VARKIND_REAL, drive ? &drive->nitroCountFloat : nullptr); reals(0.0f, 5.0f); break;
     case 18: playerValue(VARKIND_REAL, &p.giantMeter); reals(0.0f, 1.0f); break;
     case 19: playerValue(VARKIND_REAL, &p.ownershipMeter[1]); reals(0.0f, p.ownershipMaximum[1]); break;
     case 20: playerValue(VARKIND_REAL, &p.giantStompMeter); reals(0.0f, 1.0f); break;
-    case 21: playerValue(VARKIND_BITWORD, &p.flightMessageFlags); break;
+    case 21: playerValue(VARKIND_BITWORD, mc ? &mc->flightMessageMask : nullptr); break;
     case 22: playerValue(VARKIND_REAL, &p.stallValue); reals(0.0f, p.stallLimit); break;
     case 23: bind(VARKIND_REAL, g.m_pxHotOrColdManager, VARSOURCE_HOTORCOLD); reals(-1.0f, 1.0f); break;
     case 24: playerValue(VARKIND_REAL, &p.ownershipMeter[0]); reals(0.0f, p.ownershipMaximum[0]); break;

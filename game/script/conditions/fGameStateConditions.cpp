@@ -76,7 +76,7 @@ int CompareLapNumber(CFFunctionActionParms* parms) {
   if (!player) return 0;
   // Codes 0 to 4 as the engine's comparisons; every other code is "not equal".
   const int32_t comparison = p.comparison >= 0 && p.comparison <= 4 ? p.comparison : 5;
-  return fCompareByCode<int32_t>(player->currentLap, p.lap, comparison);
+  return fCompareByCode<int32_t>(player->states.Drive.checkpointTimer.lap, p.lap, comparison);
 }
 FVERB_FACTORY(CompareLapNumber)
 

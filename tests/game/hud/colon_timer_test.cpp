@@ -49,7 +49,7 @@ TEST_F(ColonTimerTest, MinutesSecondsFrozenAndAnIntegerVariable) {
     const char *left, *right;
   };
   g_xHudStaticValues.wakeyShakeyTimeRemaining = 83.456f;  // variable 31, a real
-  g_xHudPlayerValues.lapNumber = 75;                      // variable 14, an integer
+  player->states.Drive.checkpointTimer.lap = 75;                      // variable 14, an integer
   for (const Case& c : {Case{31, true, false, "1", ":23"}, Case{31, false, false, "83", ":45"},
                         Case{31, true, true, "0", ":00"}, Case{14, true, false, "1", ":15"}}) {
     SCOPED_TRACE(std::to_string(c.variable) + " " + std::to_string(c.minutes) + " " + std::to_string(c.frozen));

@@ -59,14 +59,14 @@ struct CounterOverlayTest : HudTest {
 };
 
 TEST_F(CounterOverlayTest, FiveUnitsAtThreeShowThreeFullAndTwoEmptyAndTwoPointNineTwo) {
-  g_xHudPlayerValues.health = 3.0f;  // variable 5: 0 to 5
+  player->health = 3.0f;  // variable 5: 0 to 5
   COverlayVariableCounter* o = counter(5);
   ASSERT_EQ(o->m_nCount, 5);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(full(o->m_apxIcons[i]), i < 3) << i;
     EXPECT_EQ(o->m_apxIcons[i]->parent, o) << "in the set";
   }
-  g_xHudPlayerValues.health = 2.9f;
+  player->health = 2.9f;
   frame();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(full(o->m_apxIcons[i]), i < 2) << i;
 }
@@ -92,7 +92,7 @@ TEST_F(CounterOverlayTest, IntegerLimitsAndTheRowsSpacing) {
 }
 
 TEST_F(CounterOverlayTest, AZigzagStartsDownThenUpAndTheBobAddsToIt) {
-  g_xHudPlayerValues.health = 5.0f;
+  player->health = 5.0f;
   COverlayVariableCounter* o = counter(5, 1, 1);
   ASSERT_EQ(o->m_nCount, 5);
   EXPECT_EQ(o->m_apxIcons[0]->properties[FOVERLAY_Y].value, -5.0f);

@@ -42,7 +42,7 @@ struct DrivingOverlayTest : WorldOverlayTest {
     g_globalData.m_pxCurrentWorld = world;
     global = bkNew(0x100D) CFWorldSector("Global", nullptr, world);
     world->globalSector = global;
-    g_xHudPlayerValues.checkpointTimeLeft = 30.0f;
+    player->states.Drive.checkpointTimer.clock = 30.0f;
   }
   void TearDown() override {
     world->globalSector = nullptr;
@@ -115,9 +115,9 @@ TEST_F(DrivingOverlayTest, ACountdownFromThreeShowsEachStepWithItsSoundAndEndsAt
   levelTexts(kCountdownTexts);
   COverlayDrivingStartCountdown* set = countdown();
   EXPECT_FALSE(on(go)) << "the go effect off at the last pass";
-  THudPlayerValues& player = g_xHudPlayerValues;
-  player.drivingCountdownRunning = 1;
-  player.drivingCountdownTime = 3.0f;
+  CMainCharacterStateDrive& drive = player->states.Drive;
+  drive.countdownRunning = 1;
+  drive.countdown = 3.0f;
   CFSystem::deltaTSeconds = 0.1f;
   set->Update();
   EXPECT_EQ(narrow(goText->textBuffer), "3");
@@ -126,9 +126,9 @@ TEST_F(DrivingOverlayTest, ACountdownFromThreeShowsEachStepWithItsSoundAndEndsAt
   EXPECT_TRUE(on(waiting));
   std::vector<std::pair<int, std::string>> steps;
   int goOnAt = -1, frame = 0;
-  while (player.drivingCountdownRunning && frame < 60) {
+  while (drive.countdownRunning && frame < 60) {
     ++frame;
-    player.drivingCountdownTime = 3.0f - 0.1f * float(frame) - 0.01f;
+    drive.countdown = 3.0f - 0.1f * float(frame) - 0.01f;
     const size_t before = sounds.played.size();
     set->Update();
     if (sounds.played.size() != before) steps.push_back({frame, narrow(goText->textBuffer)});
@@ -140,7 +140,7 @@ TEST_F(DrivingOverlayTest, ACountdownFromThreeShowsEachStepWithItsSoundAndEndsAt
   EXPECT_EQ(goOnAt, 30) << "the go effect once c is 0 or less";
   EXPECT_FALSE(on(waiting));
   EXPECT_EQ(frame, 40) << "ended when c reached -1";
-  EXPECT_EQ(player.drivingCountdownRunning, 0);
+  EXPECT_EQ(drive.countdownRunning, 0);
 }
 
 TEST_F(DrivingOverlayTest, OtherLanguagesHearThePlainAnnouncer) {
@@ -157,8 +157,8 @@ TEST_F(DrivingOverlayTest, OtherLanguagesHearThePlainAnnouncer) {
   }
   bLanguage = BLANGUAGE_FRENCH;
   COverlayDrivingStartCountdown* set = countdown();
-  g_xHudPlayerValues.drivingCountdownRunning = 1;
-  g_xHudPlayerValues.drivingCountdownTime = 1.5f;
+  player->states.Drive.countdownRunning = 1;
+  player->states.Drive.countdown = 1.5f;
   set->Update();
   EXPECT_EQ(sounds.played, (std::vector<unsigned>{crc("s_sfx_race_announcer_2.wav")}));
 }
@@ -166,11 +166,11 @@ TEST_F(DrivingOverlayTest, OtherLanguagesHearThePlainAnnouncer) {
 TEST_F(DrivingOverlayTest, WithTheRaceClockAtNoneTheDigitsNeitherChangeNorSoundButTheEffectsSwitch) {
   levelTexts(kCountdownTexts);
   COverlayDrivingStartCountdown* set = countdown();
-  THudPlayerValues& player = g_xHudPlayerValues;
-  player.checkpointTimeLeft = 0.0f;
-  player.drivingCountdownRunning = 1;
+  CMainCharacterStateDrive& drive = player->states.Drive;
+  drive.checkpointTimer.clock = 0.0f;
+  drive.countdownRunning = 1;
   for (float c : {2.5f, 1.5f, 0.5f, -0.5f}) {
-    player.drivingCountdownTime = c;
+    drive.countdown = c;
     set->Update();
     EXPECT_EQ(narrow(goText->textBuffer), "3") << c;
     EXPECT_EQ(on(go), c <= 0.0f) << c;
@@ -180,11 +180,11 @@ TEST_F(DrivingOverlayTest, WithTheRaceClockAtNoneTheDigitsNeitherChangeNorSoundB
 
 TEST_F(DrivingOverlayTest, ACountdownWhoseGoEffectNamesNoNodeSwitchesOnlyTheWaitingEffect) {
   COverlayDrivingStartCountdown* set = countdown(false);
-  g_xHudPlayerValues.drivingCountdownRunning = 1;
-  g_xHudPlayerValues.drivingCountdownTime = 1.0f;
+  player->states.Drive.countdownRunning = 1;
+  player->states.Drive.countdown = 1.0f;
   set->Update();
   EXPECT_TRUE(on(waiting));
-  g_xHudPlayerValues.drivingCountdownTime = -0.5f;
+  player->states.Drive.countdown = -0.5f;
   set->Update();
   EXPECT_FALSE(on(waiting));
   EXPECT_TRUE(narrow(goText->textBuffer).empty()) << "no table: no text, sounds all the same";
@@ -199,8 +199,8 @@ TEST_F(DrivingOverlayTest, NotRunningTheGoTextIsHiddenAndWithoutAPlayerNothingHa
   EXPECT_FALSE(shown(goText));
   EXPECT_EQ(narrow(goText->textBuffer), "3");
   g_globalData.m_apxPlayers[0] = nullptr;
-  g_xHudPlayerValues.drivingCountdownRunning = 1;
-  g_xHudPlayerValues.drivingCountdownTime = 2.5f;
+  player->states.Drive.countdownRunning = 1;
+  player->states.Drive.countdown = 2.5f;
   set->Update();
   EXPECT_FALSE(shown(goText));
   EXPECT_TRUE(sounds.played.empty());
@@ -220,7 +220,7 @@ TEST_F(DrivingOverlayTest, AMessageShowsHidesShowsAndHidesHalfASecondApart) {
   levelTexts(kMessageTexts);
   COverlayDrivingGeneralMessage* set = messages();
   EXPECT_FALSE(shown(mainText));
-  g_xHudPlayerValues.drivingMessageFlags = DRIVINGFLAG_LOWTIME;
+  player->states.Drive.raceFlags = RACEFLAG_LOWTIME;
   CFSystem::deltaTSeconds = 0.1f;
   std::string seen;
   for (int frame = 0; frame < 25; ++frame) {
@@ -229,23 +229,23 @@ TEST_F(DrivingOverlayTest, AMessageShowsHidesShowsAndHidesHalfASecondApart) {
   }
   EXPECT_EQ(seen, "######......######.......") << "each toggle once the timer falls below 0";
   EXPECT_EQ(narrow(mainText->textBuffer), "Hurry");
-  EXPECT_EQ(g_xHudPlayerValues.drivingMessageFlags, 0u) << "low time is cleared";
+  EXPECT_EQ(player->states.Drive.raceFlags, 0u) << "low time is cleared";
   EXPECT_FALSE(shown(numberText)) << "no number line";
 }
 
 TEST_F(DrivingOverlayTest, CheckpointAndLapInOneFrameShowTheCheckpointFirstAndTheLapTwoSecondsLater) {
   levelTexts(kMessageTexts);
   COverlayDrivingGeneralMessage* set = messages();
-  THudPlayerValues& player = g_xHudPlayerValues;
-  player.checkpointTimeGained = 5;
-  player.lapTime = 61.9f;
-  player.drivingMessageFlags = DRIVINGFLAG_CHECKPOINT | DRIVINGFLAG_LAPCOMPLETE;
+  CMainCharacterStateDrive& drive = player->states.Drive;
+  drive.checkpointTimer.lastBonus = 5;
+  drive.checkpointTimer.elapsed = 61.9f;
+  drive.raceFlags = RACEFLAG_CHECKPOINT | RACEFLAG_NEWLAP;
   CFSystem::deltaTSeconds = 0.1f;
   set->Update();
   EXPECT_EQ(narrow(mainText->textBuffer), "Checkpoint");
   EXPECT_EQ(narrow(numberText->textBuffer), "+5 s");
   EXPECT_TRUE(shown(numberText));
-  EXPECT_EQ(player.drivingMessageFlags, uint32_t(DRIVINGFLAG_LAPCOMPLETE));
+  EXPECT_EQ(drive.raceFlags, uint32_t(RACEFLAG_NEWLAP));
   int lapAt = -1;
   for (int frame = 1; frame < 40 && lapAt < 0; ++frame) {
     set->Update();
@@ -253,14 +253,14 @@ TEST_F(DrivingOverlayTest, CheckpointAndLapInOneFrameShowTheCheckpointFirstAndTh
   }
   EXPECT_EQ(lapAt, 25) << "about two seconds later";
   EXPECT_EQ(narrow(numberText->textBuffer), "Lap time 61");
-  EXPECT_EQ(player.lapTime, 0.0f);
-  EXPECT_EQ(player.drivingMessageFlags, 0u);
+  EXPECT_EQ(drive.checkpointTimer.elapsed, 0.0f);
+  EXPECT_EQ(drive.raceFlags, 0u);
 }
 
 TEST_F(DrivingOverlayTest, WrongWayAndTimeRanOutStaySetAndRepeatTimeRanOutFirst) {
   levelTexts(kMessageTexts);
   COverlayDrivingGeneralMessage* set = messages();
-  g_xHudPlayerValues.drivingMessageFlags = DRIVINGFLAG_WRONGWAY;
+  player->states.Drive.raceFlags = RACEFLAG_WRONGWAY;
   CFSystem::deltaTSeconds = 0.1f;
   int starts = 0;
   for (int frame = 0; frame < 63; ++frame) {
@@ -269,8 +269,8 @@ TEST_F(DrivingOverlayTest, WrongWayAndTimeRanOutStaySetAndRepeatTimeRanOutFirst)
     if (set->m_nFlashesLeft == 4 && before == 0) ++starts;
   }
   EXPECT_EQ(starts, 3) << "again after every two seconds of flashing";
-  EXPECT_EQ(g_xHudPlayerValues.drivingMessageFlags, uint32_t(DRIVINGFLAG_WRONGWAY));
-  g_xHudPlayerValues.drivingMessageFlags |= DRIVINGFLAG_TIMERANOUT | DRIVINGFLAG_CHECKPOINT;
+  EXPECT_EQ(player->states.Drive.raceFlags, uint32_t(RACEFLAG_WRONGWAY));
+  player->states.Drive.raceFlags |= RACEFLAG_OUTOFTIME | RACEFLAG_CHECKPOINT;
   while (set->m_nFlashesLeft > 0) set->Update();
   set->Update();
   EXPECT_EQ(narrow(mainText->textBuffer), "Out of time");
@@ -278,7 +278,7 @@ TEST_F(DrivingOverlayTest, WrongWayAndTimeRanOutStaySetAndRepeatTimeRanOutFirst)
 
 TEST_F(DrivingOverlayTest, WithoutATableTheMessagesFlashWithNoTextAndNoNumberLine) {
   COverlayDrivingGeneralMessage* set = messages();
-  g_xHudPlayerValues.drivingMessageFlags = DRIVINGFLAG_CHECKPOINT;
+  player->states.Drive.raceFlags = RACEFLAG_CHECKPOINT;
   set->Update();
   EXPECT_EQ(set->m_nFlashesLeft, 4);
   EXPECT_FALSE(shown(mainText));

@@ -66,7 +66,7 @@ struct GraphicOverlayTest : HudTest {
 TEST_F(GraphicOverlayTest, TheGaugeNeedleStandsAtTheFractionOfItsSweepAndNeverMovesWithEqualLimits) {
   descriptor = &fVariableGaugeOverlayDescriptor;
   Plain* needle = node();
-  g_xHudPlayerValues.flightFuel = 50.0f;  // variable 8: 0 to 100
+  player->fuel = 50.0f;  // variable 8: 0 to 100
   overlay<COverlayVariableGauge>([&](TECVariableOverlaySetParameters& p) {
     p.variable = 8;
     p.noShowOnChange = 1;
@@ -75,7 +75,7 @@ TEST_F(GraphicOverlayTest, TheGaugeNeedleStandsAtTheFractionOfItsSweepAndNeverMo
     g.lowerAngle = -90.0f, g.upperAngle = 90.0f;
   });
   EXPECT_NEAR(needle->properties[FOVERLAY_ROTATION].value, 0.0f, 1e-3f);
-  g_xHudPlayerValues.flightFuel = 25.0f;
+  player->fuel = 25.0f;
   frame();
   EXPECT_NEAR(needle->properties[FOVERLAY_ROTATION].value, 315.0f, 1e-3f) << "-45 degrees, one turn added";
 
@@ -107,7 +107,7 @@ TEST_F(GraphicOverlayTest, AHorizontalSliderGrowsItsBarCutsItsTextureAndPlacesIt
     auto* bar = node<CFWorldNodeTextureOverlay>(30.0f, 7.0f, 200.0f, 10.0f);
     bar->SetUVs(c.mirrored ? 1.0f : 0.0f, 0.0f, c.mirrored ? 0.0f : 1.0f, 1.0f);
     Plain* marker = node(0.0f, 9.0f);
-    g_xHudPlayerValues.flightFuel = 25.0f;
+    player->fuel = 25.0f;
     COverlayVariableSlider* o = overlay<COverlayVariableSlider>([&](TECVariableOverlaySetParameters& p) {
       p.variable = 8;
       p.noShowOnChange = 1;
@@ -132,7 +132,7 @@ TEST_F(GraphicOverlayTest, AVerticalSliderCutsAnUpsideDownTextureFromItsOtherEnd
   auto* bar = node<CFWorldNodeTextureOverlay>(0.0f, 40.0f, 10.0f, 100.0f);
   bar->SetUVs(0.0f, 1.0f, 1.0f, 0.0f);
   Plain* marker = node();
-  g_xHudPlayerValues.flightFuel = 25.0f;
+  player->fuel = 25.0f;
   overlay<COverlayVariableSlider>([&](TECVariableOverlaySetParameters& p) {
     p.variable = 8;
     p.noShowOnChange = 1;
@@ -159,7 +159,7 @@ TEST_F(GraphicOverlayTest, ASwitchInBitModeTestsFromTheMostSignificantBit) {
     Plain* on = node(10.0f, 20.0f);
     Plain* off = node(50.0f, 60.0f);
     Plain* marker = node();
-    g_xHudPlayerValues.flightMessageFlags = c.word;  // variable 21: a bit word
+    player->flightMessageMask = c.word;  // variable 21: a bit word
     overlay<COverlayVariableSwitch>([&](TECVariableOverlaySetParameters& p) {
       p.variable = 21;
       p.noShowOnChange = 1;
@@ -178,7 +178,7 @@ TEST_F(GraphicOverlayTest, AnAnimatedSwitchSnapsItsFirstValueAndGrowsLaterOnesOv
   Plain* on = node(10.0f, 0.0f);
   Plain* off = node(50.0f, 0.0f);
   Plain* marker = node();
-  g_xHudPlayerValues.lapNumber = 0;  // variable 14, an integer
+  player->states.Drive.checkpointTimer.lap = 0;  // variable 14, an integer
   overlay<COverlayVariableSwitch>([&](TECVariableOverlaySetParameters& p) {
     p.variable = 14;
     p.noShowOnChange = 1;
@@ -192,7 +192,7 @@ TEST_F(GraphicOverlayTest, AnAnimatedSwitchSnapsItsFirstValueAndGrowsLaterOnesOv
   EXPECT_EQ(first.to, 2.0f);
   EXPECT_EQ(first.duration, 0.0f) << "snapped";
   EXPECT_EQ(heading(on->properties[FOVERLAY_XSCALE]).to, 1.0f);
-  g_xHudPlayerValues.lapNumber = 1;
+  player->states.Drive.checkpointTimer.lap = 1;
   frame();
   const Heading grow = heading(on->properties[FOVERLAY_YSCALE]);
   EXPECT_EQ(grow.to, 2.0f);
@@ -207,7 +207,7 @@ TEST_F(GraphicOverlayTest, AnIndicatorStartsItsSoundOnceWhileOnStopsItOffAndPuls
   descriptor = &fVariableTextureOverlayDescriptor;
   Plain* indicator = node();
   Plain* second = node();
-  g_xHudPlayerValues.lapNumber = 0;
+  player->states.Drive.checkpointTimer.lap = 0;
   COverlayVariableTexture* o = overlay<COverlayVariableTexture>([&](TECVariableOverlaySetParameters& p) {
     p.variable = 14;
     p.noShowOnChange = 1;
@@ -217,13 +217,13 @@ TEST_F(GraphicOverlayTest, AnIndicatorStartsItsSoundOnceWhileOnStopsItOffAndPuls
   });
   EXPECT_FALSE(shown(indicator));
   EXPECT_EQ(sounds.m_nAdvancedSounds, 0);
-  g_xHudPlayerValues.lapNumber = 3;
+  player->states.Drive.checkpointTimer.lap = 3;
   frame();
   EXPECT_TRUE(shown(indicator));
   EXPECT_TRUE(shown(second));
   EXPECT_EQ(sounds.m_nAdvancedSounds, 1);
   EXPECT_EQ(sounds.m_unLastAdvancedSound, 0xABCD1234u);
-  g_xHudPlayerValues.lapNumber = 5;
+  player->states.Drive.checkpointTimer.lap = 5;
   frame();
   EXPECT_EQ(sounds.m_nAdvancedSounds, 1) << "3 and 5 are both on";
   EXPECT_EQ(sounds.m_nStoppedSounds, 0);
@@ -238,7 +238,7 @@ TEST_F(GraphicOverlayTest, AnIndicatorStartsItsSoundOnceWhileOnStopsItOffAndPuls
   EXPECT_NEAR(o->m_fIndicatorPulse, 0.0f, 1e-5f) << "wrapped at the period";
   EXPECT_NEAR(alpha(indicator), 0.0f, 1.0f);
   CFSystem::deltaTSeconds = 1.0f / 60.0f;
-  g_xHudPlayerValues.lapNumber = 0;
+  player->states.Drive.checkpointTimer.lap = 0;
   frame();
   EXPECT_FALSE(shown(indicator));
   EXPECT_EQ(sounds.m_nStoppedSounds, 1);

@@ -1,4 +1,4 @@
-// A game state for the HUD: options, a progress record, a player node and a
+// A game state for the HUD: options, a progress record, a main character and a
 // level world in the global data; the property tasks, the power tables and a
 // stepped clock; variable overlays made from a class whose values a test sets.
 #pragma once
@@ -14,9 +14,12 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
 #include "game/core/PowLookUpTables.h"
+#include "game/core/gNodeFactories.h"
+#include "game/entityclasses/props/CECCharacter.h"
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/overlays/COverlayVariableSet.h"
 #include "game/hud/overlays/HudVariableSources.h"
+#include "game/player/CPropMainCharacter.h"
 #include "kernel/heap.h"
 #include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
@@ -45,7 +48,12 @@ struct HudTest : WorldHeapTest {
     g_globalData.m_pxGameOptions = &options;
     progress = new CGameProgress();
     g_globalData.m_pxGameProgress = progress;
-    player = bkNew(0x100D) HudPlainNode();
+    // A main character as the level makes it: its built factory row and its class.
+    gSetNodeFactory("CPropMainCharacter", NodeFactory_CPropMainCharacter);
+    player = bkNew(0x100D) CPropMainCharacter();
+    player->CFWorldNode::entityClass = fCreateEntityClass(&fMainCharacterDescriptor);
+    player->CFWorldNode::entityClass->flags &= ~FENTCLASS_SHARED;
+    player->classNameCrc = fMainCharacterDescriptor.nodeClassCrc;
     g_globalData.m_apxPlayers[0] = player;
     g_xHudPlayerValues = THudPlayerValues{};
     g_xHudStaticValues = THudStaticValues{};
@@ -108,7 +116,7 @@ struct HudTest : WorldHeapTest {
   CFSystem system;
   TGameOptions options{};
   CGameProgress* progress = nullptr;
-  HudPlainNode* player = nullptr;
+  CPropMainCharacter* player = nullptr;  // the HUD reads its fields and its Drive state's
   COverlayManager* manager = nullptr;
   std::vector<COverlayVariableSet*> overlays;
 };

@@ -55,13 +55,13 @@ TEST_F(OverlayBaseTest, ARateOfHalfCoversHalfTheGapInOneSixtiethAndThreeQuarters
     float dt, expected;
   };
   for (const Case& c : {Case{1.0f, 5.0f}, Case{2.0f, 7.5f}}) {
-    g_xHudPlayerValues.health = 0.0f;
+    player->health = 0.0f;
     COverlayVariableSet* o = overlay([](TECVariableOverlaySetParameters& p) {
       p.variable = 5;
       p.smoothingRate = 0.5f;
       p.noShowOnChange = 1;
     });
-    g_xHudPlayerValues.health = 10.0f;
+    player->health = 10.0f;
     CFSystem::deltaT60ths = c.dt;
     o->Update();
     EXPECT_FLOAT_EQ(o->m_xDisplay.f, c.expected) << c.dt;
@@ -127,7 +127,7 @@ TEST_F(OverlayBaseTest, IntegerLimitsSetTheWarningThresholdAsNumbers) {
 TEST_F(OverlayBaseTest, ATwoSecondWarningPulsesFadesAndComesBackOnlyAfterAFrameOff) {
   for (bool pulses : {true, false}) {
   SCOPED_TRACE(pulses);
-  g_xHudPlayerValues.health = 0.5f;  // a tenth of 0 to 5: below 25 %
+  player->health = 0.5f;  // a tenth of 0 to 5: below 25 %
   COverlayVariableSet* o = overlay(
       [&](TECVariableOverlaySetParameters& p) {
         p.variable = 5;
@@ -157,11 +157,11 @@ TEST_F(OverlayBaseTest, ATwoSecondWarningPulsesFadesAndComesBackOnlyAfterAFrameO
   EXPECT_EQ(warning->properties[FOVERLAY_ALPHA].value, 0.0f);
   for (int f = 0; f < 30; ++f) o->Update();
   EXPECT_EQ(warning->properties[FOVERLAY_ALPHA].value, 0.0f) << "stays faded while the value stays low";
-  g_xHudPlayerValues.health = 5.0f;
+  player->health = 5.0f;
   o->Update();
   EXPECT_FALSE(shown(warning));
   EXPECT_EQ(o->m_boWarningExpired, 0);
-  g_xHudPlayerValues.health = 0.5f;
+  player->health = 0.5f;
   o->Update();
   EXPECT_TRUE(shown(warning));
   // Seen again: the pulse starts over, a steady warning is opaque (not left at the 0 it faded to).
@@ -174,7 +174,7 @@ TEST_F(OverlayBaseTest, ATwoSecondWarningPulsesFadesAndComesBackOnlyAfterAFrameO
 }
 
 TEST_F(OverlayBaseTest, UpdateEveryFrameCallsValueChangedEachFrameAndNeverShowsOrWarns) {
-  g_xHudPlayerValues.health = 0.1f;
+  player->health = 0.1f;
   Counting* o = overlay<Counting>(
       [](TECVariableOverlaySetParameters& p) {
         p.variable = 5;
@@ -183,7 +183,7 @@ TEST_F(OverlayBaseTest, UpdateEveryFrameCallsValueChangedEachFrameAndNeverShowsO
       true, makeWarning());
   const int atFixup = o->changes;
   for (int f = 0; f < 5; ++f) {
-    g_xHudPlayerValues.health = 0.1f * float(f + 2);
+    player->health = 0.1f * float(f + 2);
     frame();
   }
   EXPECT_EQ(o->changes - atFixup, 5);
@@ -222,7 +222,7 @@ TEST_F(OverlayBaseTest, ASmoothingRateOutsideZeroToOneIsClampedAndLogged) {
     });
     EXPECT_EQ(o->m_fSmoothingRate, c.kept);
     EXPECT_EQ(log.find("smoothing rate") != std::string::npos, c.kept != c.rate) << log;
-    g_xHudPlayerValues.health = 3.0f;
+    player->health = 3.0f;
     o->Update();  // reads the table inside its columns
     EXPECT_TRUE(std::isfinite(o->m_xDisplay.f));
   }

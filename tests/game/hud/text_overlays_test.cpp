@@ -69,8 +69,8 @@ TEST_F(TextOverlaysTest, NumbersPrintPlainAsPercentOverTheirLimitAndAsTimes) {
   };
   progress->m_nSeedCountA = 3;       // 79: an integer of 0 to 27
   options.m_nMusicVolume = 100;      // 1: an integer whose limits are the reals 0 and 255
-  g_xHudPlayerValues.health = 2.5f;  // 5: a real of 0 to 5
-  g_xHudPlayerValues.lapNumber = 75;  // 14: an integer
+  player->health = 2.5f;  // 5: a real of 0 to 5
+  player->states.Drive.checkpointTimer.lap = 75;  // 14: an integer
   for (const Case& c : {Case{79, 0, true, "3/27"}, Case{1, 0, true, "100/255"}, Case{5, 0, true, "2.50/5.00"},
                         Case{79, 0, false, "3"}, Case{79, 2, false, "3%"}, Case{5, 2, false, "2.50%"},
                         Case{5, 0, false, "2.50"}, Case{14, 1, false, "1:15"}}) {
@@ -84,14 +84,14 @@ TEST_F(TextOverlaysTest, NumbersPrintPlainAsPercentOverTheirLimitAndAsTimes) {
 }
 
 TEST_F(TextOverlaysTest, ATimeTicksOnlyOnceItChangesAfterItsFirstText) {
-  g_xHudPlayerValues.lapNumber = 75;
+  player->states.Drive.checkpointTimer.lap = 75;
   COverlayVariableString* o =
       stringOverlay(&fVariableStringOverlayDescriptor, 14,
                     [](TECVariableStringOverlayParameters& s) { s.numberFormat = VARNUMBER_TIME; });
   EXPECT_EQ(shown(), "1:15");
   const uint32_t first = o->m_unLastTimeCrc;
   EXPECT_NE(first, 0u);
-  g_xHudPlayerValues.lapNumber = 74;
+  player->states.Drive.checkpointTimer.lap = 74;
   o->Update();
   EXPECT_EQ(shown(), "1:14");
   EXPECT_NE(o->m_unLastTimeCrc, first);

@@ -118,10 +118,10 @@ TEST_F(VariablePointerTest, ReadsByKind) {
   EXPECT_EQ(flag.ReturnVarAsCRC(), 1u);
   progress->m_axBonusSelection[NOOF_MAJORLEVELS].anChoice[2] = 1;
   EXPECT_EQ(bound(74).ReturnVarAsCRC(), 1u);  // the vehicle switch is word 2
-  g_xHudPlayerValues.health = 3.9f;
+  player->health = 3.9f;
   CVariablePointer real = bound(5);
   EXPECT_EQ(real.ReturnVarAsCRC(), 3u);
-  g_xHudPlayerValues.health = -1.0f;
+  player->health = -1.0f;
   EXPECT_EQ(real.ReturnVarAsCRC(), 0u);
   EXPECT_EQ(real.ReturnVarAsFloat(), -1.0f);
   g_globalData.m_aucSubtitleColour[0] = 9;
@@ -142,13 +142,13 @@ TEST_F(VariablePointerTest, TheHotOrColdReadingReadsNothingUntilAResetFindsItPub
 }
 
 TEST_F(VariablePointerTest, TheStoreTakesOnlyAChange) {
-  g_xHudPlayerValues.health = 2.5f;
+  player->health = 2.5f;
   CVariablePointer p = bound(5);
   UVariableStore store{};
   store.f = 2.5f;
   EXPECT_EQ(p.FillVariableStore(&store), 0);
   EXPECT_EQ(store.f, 2.5f);
-  g_xHudPlayerValues.health = std::nanf("");
+  player->health = std::nanf("");
   EXPECT_EQ(p.FillVariableStore(&store), 1);
   EXPECT_EQ(p.FillVariableStore(&store), 1) << "NaN is never equal to itself";
   options.m_nEffectsVolume = 12;
@@ -185,7 +185,7 @@ TEST_F(VariablePointerTest, ABindingReadsNothingOnceItsObjectWentUntilTheNextRes
     SCOPED_TRACE(c.variable);
     progress->m_nTokens = 40;
     progress->m_anLevelPickupCount[PICKUPTYPE_SEEDA] = 2;
-    g_xHudPlayerValues.health = 4.0f;
+    player->health = 4.0f;
     CVariablePointer p = bound(c.variable);
     EXPECT_NE(p.ReturnVarAsFloat(), 0.0f);
     c.replace();
