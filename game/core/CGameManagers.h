@@ -29,6 +29,7 @@ struct TPickupManagerHooks {
   void (*destroy)(void* manager);
   void (*postScriptParse)(void* manager);  // the level start: which pickups are there
   void (*update)(void* manager);           // once a frame, after the nodes' updates
+  void* (*tracker)(void* manager);         // the level's hot-or-cold tracker (its seed locator), published
 };
 extern TPickupManagerHooks g_pickupManagerHooks;
 

@@ -338,6 +338,8 @@ void CGameMode_World::GainedVisibility(TFModeStackFocusFlags flags) {
   CGameMode_WorldBase::GainedVisibility(flags);
   g_globalData.m_pxGrappleTargets = m_pxGrappleTargetManager;
   if (m_pxPickupManager) g_globalData.m_pxPickupManager = m_pxPickupManager;
+  if (m_pxPickupManager && g_pickupManagerHooks.tracker)
+    g_globalData.m_pxHotOrColdManager = g_pickupManagerHooks.tracker(m_pxPickupManager);
   if (m_pxProjectileManager) g_globalData.m_pxProjectileManager = m_pxProjectileManager;
   if (m_pxBlockManager) g_globalData.m_pxBlockManager = m_pxBlockManager;
   if (flags & kInputKind)
@@ -349,6 +351,9 @@ void CGameMode_World::LostVisibility(TFModeStackFocusFlags flags) {
   if (g_globalData.m_pxGrappleTargets == static_cast<void*>(m_pxGrappleTargetManager))
     g_globalData.m_pxGrappleTargets = nullptr;
   if (g_globalData.m_pxPickupManager == m_pxPickupManager) g_globalData.m_pxPickupManager = nullptr;
+  if (m_pxPickupManager && g_pickupManagerHooks.tracker &&
+      g_globalData.m_pxHotOrColdManager == g_pickupManagerHooks.tracker(m_pxPickupManager))
+    g_globalData.m_pxHotOrColdManager = nullptr;
   if (g_globalData.m_pxProjectileManager == m_pxProjectileManager) g_globalData.m_pxProjectileManager = nullptr;
   if (g_globalData.m_pxBlockManager == m_pxBlockManager) g_globalData.m_pxBlockManager = nullptr;
   setPointer(g_globalData.m_apxPlayers[1], 0);

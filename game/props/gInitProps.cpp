@@ -66,6 +66,9 @@ void* createPickups(CGameMode_World* world) { return GAME_NEW CPickupManager(wor
 void destroyPickups(void* manager) { delete static_cast<CPickupManager*>(manager); }
 void pickupsParsed(void* manager) { static_cast<CPickupManager*>(manager)->PostScriptParse(); }
 void updatePickups(void* manager) { static_cast<CPickupManager*>(manager)->Update(); }
+void* pickupsTracker(void* manager) {
+  return static_cast<CHotOrColdManager*>(&static_cast<CPickupManager*>(manager)->m_xSeedLocator);
+}
 CProjectileManager* createProjectiles(CGameMode_World* world) { return GAME_NEW CProjectileManager(world); }
 void destroyProjectiles(CProjectileManager* manager) { delete manager; }
 void projectilesParsed(CProjectileManager* manager) { manager->PostScriptParse(); }
@@ -120,7 +123,8 @@ void gInitProps() {
   gSetNodeFactory("CPropSleepySeed", NodeFactory_CPropSleepySeed);
   gSetNodeFactory("CRefPointSprite", NodeFactory_CRefPointSprite);
   gSetNodeFactory("CRefPointSpritePickup", NodeFactory_CRefPointSpritePickup);
-  g_pickupManagerHooks = TPickupManagerHooks{createPickups, destroyPickups, pickupsParsed, updatePickups};
+  g_pickupManagerHooks =
+      TPickupManagerHooks{createPickups, destroyPickups, pickupsParsed, updatePickups, pickupsTracker};
   gSetNodeFactory("CPropProjectile", NodeFactory_CPropProjectile);
   gSetNodeFactory("CPropCannon", NodeFactory_CPropCannon);
   g_projectileManagerHooks =

@@ -314,6 +314,21 @@ TEST_F(PickupManagerTest, AFuelPickupBobsWithoutShadowAZSpinsAndBothFadeNearTheC
     EXPECT_NEAR(CPropPickup::FadeAt(f.distance * f.distance), f.opacity, 1e-6f) << f.distance;
 }
 
+// The HUD's tracker variable reads what the world publishes: its seed locator while the world is shown.
+TEST_F(PickupManagerTest, TheWorldPublishesItsSeedLocatorAsTheTrackerWhileShown) {
+  g_globalData.m_pxHotOrColdManager = nullptr;
+  game->GainedVisibility(0);
+  EXPECT_EQ(g_globalData.m_pxHotOrColdManager, static_cast<CHotOrColdManager*>(&manager->m_xSeedLocator));
+  game->LostVisibility(0);
+  EXPECT_EQ(g_globalData.m_pxHotOrColdManager, nullptr);
+  // Another world's tracker is left alone.
+  CHotOrColdManager other;
+  g_globalData.m_pxHotOrColdManager = &other;
+  game->LostVisibility(0);
+  EXPECT_EQ(g_globalData.m_pxHotOrColdManager, &other);
+  g_globalData.m_pxHotOrColdManager = nullptr;
+}
+
 TEST_F(PickupManagerTest, TheSeedLocatorsPulseRunsFromTwoToAQuarterAndHidesBeyondItsRange) {
   CSleepySeedLocator& locator = manager->m_xSeedLocator;
   me->nextTransform->position[0] = me->currentTransform->position[0] = -5000.0f;  // out of the pickups' reach
