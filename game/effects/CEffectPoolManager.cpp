@@ -175,3 +175,14 @@ CFWorldNode* CEffectPoolManager::StartEffectByCRC(uint32_t templateCrc, const fl
 }
 
 CFWorldNode* NodeFactory_CEffectPoolManager() { return gNodeFactory<CEffectPoolManager>(); }
+
+CFWorldNode* gStartPooledEffect(uint32_t templateCrc, const float* position, const float* rotation,
+                                CFWorldNode* attachTo, int positionRelative, int rotationRelative, int reuseFarthest,
+                                int onlyIfNearer) {
+  for (int k = 0; k < g_globalData.m_nEffectPoolManagers && k < 5; ++k)
+    if (CEffectPoolManager* pools = g_globalData.m_apxEffectPoolManagers[k])
+      if (CFWorldNode* started = pools->StartEffectByCRC(templateCrc, position, rotation, attachTo, positionRelative,
+                                                         rotationRelative, reuseFarthest, onlyIfNearer))
+        return started;
+  return nullptr;
+}

@@ -42,3 +42,9 @@ class CEffectPoolManager : public CFWorldNodeDataTable {
 };
 
 CFWorldNode* NodeFactory_CEffectPoolManager();
+
+/// StartEffectByCRC asked of the world's pool managers (global data word 530) in their order, until one starts
+/// the effect; the instance, or null when none does.
+CFWorldNode* gStartPooledEffect(uint32_t templateCrc, const float* position, const float* rotation,
+                                CFWorldNode* attachTo, int positionRelative, int rotationRelative, int reuseFarthest,
+                                int onlyIfNearer);

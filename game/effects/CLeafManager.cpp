@@ -106,6 +106,15 @@ void CLeafManager::ForgetNode(const CFWorldNode* node) {
       if (slot == node) slot = nullptr;
 }
 
+void CLeafManager::ForgetOwner(const CFWorldNode* pile) {
+  for (auto& type : pileSlots)
+    for (CFallingLeaves* slot : type)
+      if (slot && slot->owner == pile) {
+        slot->owner = nullptr;
+        slot->ownerSlot = nullptr;
+      }
+}
+
 CLeafManager* gLeafManager() { return static_cast<CLeafManager*>(g_globalData.m_pxLeafManager); }
 
 namespace {

@@ -61,6 +61,8 @@ class CLeafManager {
   CFallingLeaves* AssignLeafPile(int32_t type, CFWorldNode* node, CFWorldNode** ownerSlot, float radius);
   /// Forgets a node that is going (its spheres stay with their owners).
   void ForgetNode(const CFWorldNode* node);
+  /// Forgets a pile that is going as the owner of the effect it borrowed; the effect stays where it is.
+  void ForgetOwner(const CFWorldNode* pile);
 
   int32_t sphereCount = 0;
   CLeafCheckSphere* spheres[LEAF_MANAGER_MAX_SPHERES] = {};

@@ -26,12 +26,7 @@ FP_CBitBlock* levelBlock(int32_t type) {
 /// Starts the pooled effect of `effect`'s name at `at`, asking each pool manager in turn.
 void startPooledEffect(CFWorldNode* effect, const CFTransform* at, CFWorldNode* attachTo, int relative, int steal) {
   if (!effect || !at) return;
-  for (int k = 0; k < g_globalData.m_nEffectPoolManagers && k < 5; ++k) {
-    CEffectPoolManager* pools = g_globalData.m_apxEffectPoolManagers[k];
-    if (pools && pools->StartEffectByCRC(effect->nameCrc, at->position, at->rotation, attachTo, relative, relative,
-                                         steal, 0))
-      return;
-  }
+  gStartPooledEffect(effect->nameCrc, at->position, at->rotation, attachTo, relative, relative, steal, 0);
 }
 }  // namespace
 

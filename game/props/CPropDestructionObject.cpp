@@ -25,9 +25,7 @@ bool ofClass(const CFWorldNode* n, EFEntityClassId id) {
 }
 
 void startEffect(CFWorldNode* source, const CFWorldNode* effect, const float* position, const float* rotation) {
-  for (int k = 0; k < g_globalData.m_nEffectPoolManagers && k < 5; ++k)
-    if (CEffectPoolManager* pools = g_globalData.m_apxEffectPoolManagers[k])
-      if (pools->StartEffectByCRC(effect->nameCrc, position, rotation, source, 1, 1, 1, 0)) return;
+  gStartPooledEffect(effect->nameCrc, position, rotation, source, 1, 1, 1, 0);
 }
 }  // namespace
 

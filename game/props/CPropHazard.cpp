@@ -398,12 +398,7 @@ void CPropHazard::CompleteDestroy() {
   const CFWorldNode* effects[2] = {s->destroyEffect1.node, s->destroyEffect2.node};
   for (int e = 0; e < 2; ++e) {
     if (!effects[e] || !currentTransform) continue;
-    for (int k = 0; k < g_globalData.m_nEffectPoolManagers && k < 5; ++k) {
-      CEffectPoolManager* pools = g_globalData.m_apxEffectPoolManagers[k];
-      if (pools && pools->StartEffectByCRC(effects[e]->nameCrc, currentTransform->position,
-                                           currentTransform->rotation, this, 1, 1, e, 0))
-        break;
-    }
+    gStartPooledEffect(effects[e]->nameCrc, currentTransform->position, currentTransform->rotation, this, 1, 1, e, 0);
   }
   if (actorResource && actorResource->IsLoaded() && s->destroyedMesh[0])
     actorResource->SetMesh(s->destroyedMesh[0], 0, 0);

@@ -104,9 +104,7 @@ void CPropInteractiveObject::startActivationEffect() {
   if (!effect || !currentTransform) return;
   float at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   for (int k = 0; k < 3; ++k) at[k] = currentTransform->position[k] + s->activationEffectOffset[k];
-  for (int k = 0; k < g_globalData.m_nEffectPoolManagers && k < 5; ++k)
-    if (CEffectPoolManager* pools = g_globalData.m_apxEffectPoolManagers[k])
-      if (pools->StartEffectByCRC(effect->nameCrc, at, nullptr, this, 0, 0, 1, 0)) return;
+  gStartPooledEffect(effect->nameCrc, at, nullptr, this, 0, 0, 1, 0);
 }
 
 void CPropInteractiveObject::Activate(int activate) {

@@ -354,9 +354,7 @@ void CPropReactiveObject::timers() {
 
 void CPropReactiveObject::startPooledEffect(const CFWorldNode* effect, const float* position, const float* orientation,
                                             int last) {
-  for (int k = 0; k < g_globalData.m_nEffectPoolManagers && k < 5; ++k)
-    if (CEffectPoolManager* pools = g_globalData.m_apxEffectPoolManagers[k])
-      if (pools->StartEffectByCRC(effect->nameCrc, position, orientation, this, 1, 1, 1, last)) return;
+  gStartPooledEffect(effect->nameCrc, position, orientation, this, 1, 1, 1, last);
 }
 
 void CPropReactiveObject::InitStage() {

@@ -288,10 +288,7 @@ void CPropSplinePlatform::PlayKnotSoundAndEffect() {
     if (effect && currentTransform) {
       float at[4] = {currentTransform->position[0], currentTransform->position[1] + s->knotEffectHeight,
                      currentTransform->position[2], 1.0f};
-      for (int k = 0; k < g_globalData.m_nEffectPoolManagers && k < 5; ++k) {
-        CEffectPoolManager* pools = g_globalData.m_apxEffectPoolManagers[k];
-        if (pools && pools->StartEffectByCRC(effect->nameCrc, at, nullptr, this, 1, 0, 1, 0)) break;
-      }
+      gStartPooledEffect(effect->nameCrc, at, nullptr, this, 1, 0, 1, 0);
     }
   }
   m_nNextKnot += forward() ? 1 : -1;

@@ -9,6 +9,7 @@
 #include "game/props/CNonSimPropBase.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropBase.h"
+#include "game/props/CAdvancedGroup.h"
 #include "game/props/CPropBobbingObject.h"
 #include "game/props/CPropDrivingSpeedupPad.h"
 #include "game/props/CPropBlock.h"
@@ -23,6 +24,7 @@
 #include "game/props/CPropAnimHazard.h"
 #include "game/props/CPropEffectHazard.h"
 #include "game/props/CPropHazard.h"
+#include "game/props/CPropLeafPile.h"
 #include "game/props/CPropPylonEffectHazard.h"
 #include "game/props/CPropTripAnimHazard.h"
 #include "game/props/CPropIntersectingObject.h"
@@ -146,6 +148,8 @@ void gInitProps() {
   gSetNodeFactory("CPropMotionVectorPlatform", NodeFactory_CPropMotionVectorPlatform);
   gSetNodeFactory("CPropSprintBlock", NodeFactory_CPropSprintBlock);
   gSetNodeFactory("CPropBobbingObject", NodeFactory_CPropBobbingObject);
+  gSetNodeFactory("CAdvancedGroup", NodeFactory_CAdvancedGroup);
+  gSetNodeFactory("CPropLeafPile", NodeFactory_CPropLeafPile);
   gSetNodeFactory("CPropWaftingFan", NodeFactory_CPropWaftingFan);
   gSetNodeFactory("CPropDrivingSpeedupPad", NodeFactory_CPropDrivingSpeedupPad);
   g_platformManagerHooks = TPlatformManagerHooks{createPlatforms, destroyPlatforms};

@@ -9,6 +9,8 @@
 
 #include "game/entityclasses/effects/CECFallingLeavesEffect.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
+#include "game/core/GameNew.h"
+#include "game/props/CPropLeafPile.h"
 #include "tests/effects/leaves_fixture.h"
 
 namespace {
@@ -241,4 +243,43 @@ TEST_F(LeafSpheresTest, ABlastPushesAwayFromItsCentreAndNotAtIt) {
   for (int c = 0; c < 3; ++c) EXPECT_EQ(l->leaves[0].velocity[c], 0.0f) << c;
   EXPECT_FLOAT_EQ(l->leaves[1].velocity[0], 4.0f * 0.75f);
   EXPECT_FLOAT_EQ(l->leaves[1].velocity[2], 0.0f);
+}
+
+// A leaf pile 50 tall borrows an effect within 500 + its radius of the player, below it or beside it but not
+// higher above it than it is tall; a pile that goes is forgotten as the effect's owner.
+TEST_F(LeafSpheresTest, ALeafPileBorrowsItsEffectWhenThePlayerComesNearAndIsForgottenWhenItGoes) {
+  ASSERT_NE(pool(), nullptr);
+  auto* pile = GAME_NEW CPropLeafPile();
+  pile->CFWorldNode::entityClass = frGetEntityClass(fLeafPileDescriptor.nameCrc, 1);
+  fLeafPileSettings(pile->CFWorldNode::entityClass)->pileType = 1;
+  fLeafPileSettings(pile->CFWorldNode::entityClass)->pileRadius = 100.0f;
+  const float origin[3] = {0.0f, 0.0f, 0.0f};
+  pile->currentTransform = bkNew(0x100D) CFTransform(origin, 0);
+  pile->currentTransform->AddRef(FREF_STRONG);
+  pile->boundsMax[1] = 50.0f;
+  CFWorldNode* player = as("Area");
+  CFWorldNode* const before = g_globalData.m_apxPlayers[0];
+  g_globalData.m_apxPlayers[0] = player;
+  float* p = player->currentTransform->position;
+  const struct {
+    float x, y;
+    bool lends;
+  } cases[] = {{601.0f, 0.0f, false}, {599.0f, 49.0f, true}, {599.0f, 50.0f, false}, {300.0f, -5000.0f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x + c.y);
+    p[0] = c.x, p[1] = c.y, p[2] = 0.0f;
+    pile->m_pLeafEffect = nullptr;
+    for (auto& slot : manager.pileSlots[0]) slot->owner = nullptr, slot->ownerSlot = nullptr;
+    pile->Update();
+    EXPECT_EQ(pile->m_pLeafEffect != nullptr, c.lends);
+  }
+  CFallingLeaves* lent = static_cast<CFallingLeaves*>(pile->m_pLeafEffect);
+  ASSERT_NE(lent, nullptr);
+  EXPECT_EQ(lent->owner, pile);
+  EXPECT_EQ(lent->ownerSlot, &pile->m_pLeafEffect);
+  pile->CFWorldNode::entityClass = nullptr;  // the shared class stays
+  pile->Delete();
+  EXPECT_EQ(lent->owner, nullptr);
+  EXPECT_EQ(lent->ownerSlot, nullptr);
+  g_globalData.m_apxPlayers[0] = before;
 }

@@ -99,29 +99,7 @@ struct ActionsTest : WorldTest {
   std::vector<CFEntityClass*> classes;
 };
 
-const TFSimpleVerbRow& rowOf(const char* name) {
-  for (const TFSimpleVerbRow& row : fActionRows)
-    if (std::strcmp(row.name, name) == 0) return row;
-  ADD_FAILURE() << name;
-  return fActionRows[0];
-}
 }  // namespace
-
-// Each action whose object is not built yet logs its name once and does nothing. First of the file: each logs
-// only once in the process.
-TEST_F(ActionsTest, ActionsNotBuiltLogOnce) {
-  const char* const names[] = {"Staggered Activate"};
-  for (const char* name : names) {
-    SCOPED_TRACE(name);
-    const TFSimpleVerbRow& row = rowOf(name);
-    CFFunctionActionParms* parms = row.factory();
-    const std::string first = LogOf([&] { row.implementation(parms); });
-    const std::string second = LogOf([&] { row.implementation(parms); });
-    EXPECT_NE(first.find(std::string(name) + ": not built yet, does nothing\n"), std::string::npos) << first;
-    EXPECT_EQ(second, "");
-    delete parms;
-  }
-}
 
 // The temporary platform's action tests its kind: a plain platform, a node without a class or none are left
 // alone without a word.

@@ -58,8 +58,7 @@ const TFSimpleVerbRow& rowOf(const char* name) {
 // other tests evaluate these conditions too, and each logs only once.
 TEST_F(ConditionsTest, ConditionsNotBuiltLogOnceAndAnswerFalse) {
   const char* const names[] = {
-      "IsReactiveObjectDestroyed", "IsCharacterDefeated", "IsGroupDefeated", "IsSnivvetNetted",
-      "HudObjectiveCollected", "HasConversationPlayed", "HasMiniGameFinished",
+      "IsSnivvetNetted", "HudObjectiveCollected", "HasConversationPlayed", "HasMiniGameFinished",
       "HasWonMiniGame", "PlacedPieceInCorrectBucket", "PlacedPieceInWrongBucket", "HasClearedFloorRev",
       "CombinationWrongRev", "AsteroidDestroyed", "ShieldHasBeenHit", "NotDetectedByTheDumrel",
       "PickupCollectedBeforeHittingTheFloor", "SquashedByDumrel", "VaseHitTheFloor"};

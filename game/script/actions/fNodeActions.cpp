@@ -4,17 +4,18 @@
 #include <cmath>
 
 #include "framework/CFSystem.h"
+#include "game/props/CAdvancedGroup.h"
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CTriggerBoxBase.h"
 #include "game/script/actions/fActionVerbs.h"
-#include "game/script/fVerbNotBuilt.h"
 #include "nodes/CFWorldNodeGroup.h"
 #include "nodes/CFWorldNodeTrigger.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodeCondition.h"
 #include "world/CFWorldNodeRoom.h"
 #include "world/CFWorldSector.h"
+#include "world/fVerbFactories.h"
 
 namespace {
 void showAndActivate(CFWorldNode* node, int show) {
@@ -42,7 +43,12 @@ int ShowAndActivateGroup(CFFunctionActionParms* parms) {
 }
 FVERB_FACTORY(ShowAndActivateGroup)
 
-FACTION_NOT_BUILT(StaggeredActivate)
+int StaggeredActivate(CFFunctionActionParms* parms) {
+  const TFVerbStaggeredActivate& p = static_cast<CFStaggeredActivate*>(parms)->parameters;
+  if (CAdvancedGroup* group = gAdvancedGroupOf(p.group.node)) group->StartStaggering(int8_t(p.activate), p.interval);
+  return 1;
+}
+FVERB_FACTORY(StaggeredActivate)
 
 int ActivateTriggerBox(CFFunctionActionParms* parms) {
   const TFVerbNodeFlag& p = static_cast<CFActivateTriggerBox*>(parms)->parameters;

@@ -1,11 +1,11 @@
-// The conditions on one game object. Most objects are not built yet: their
-// conditions read their values, log their name once and answer false until
-// their owners supply the bodies. The buttons, the interactive objects, the
-// camera and the free-mode flag exist.
+// The conditions on one game object. Those whose objects are not built yet
+// read their values, log their name once and answer false until their owners
+// supply the bodies.
 #include "game/cameras/CCameraManager.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/enemies/CPropRoofTopSnivvet.h"
+#include "game/entityclasses/props/CECCharacter.h"
 #include "game/enemies/CPropSplineDumrelNPC.h"
 #include "game/script/actions/fBossActionVerbs.h"
 #include "game/player/PlayerActions.h"
@@ -18,16 +18,50 @@
 #include "game/props/CPropHitCharger.h"
 #include "game/props/CPropInteractiveBounceButton.h"
 #include "game/props/CPropInteractiveButton.h"
+#include "game/props/CPropReactiveObject.h"
 #include "game/props/CPropWindmill.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "game/script/fVerbNotBuilt.h"
 #include "nodes/CFWorldNodeCamera.h"
+#include "nodes/CFWorldNodeGroup.h"
 #include "world/fVerbFactories.h"
 
 // Reactive objects, characters and groups, the net-copter, destroyable objects; and the spline NPC's catch.
-FCONDITION_NOT_BUILT(IsReactiveObjectDestroyed)
-FCONDITION_NOT_BUILT(IsCharacterDefeated)
-FCONDITION_NOT_BUILT(IsGroupDefeated)
+int IsReactiveObjectDestroyed(CFFunctionActionParms* parms) {
+  const CPropReactiveObject* o = gReactiveObjectOf(static_cast<CFIsReactiveObjectDestroyed*>(parms)->parameters.node.node);
+  return o ? o->IsDestroyed() : 0;
+}
+FVERB_FACTORY(IsReactiveObjectDestroyed)
+
+namespace {
+// A character: a prop whose class is "Character" or derives from it; null for anything else or nothing.
+const CPropCharacter* characterOf(CFWorldNode* node) {
+  CPropBase* prop = gPropBaseOf(node);
+  const CFEntityClass* c = prop ? prop->CFWorldNode::entityClass : nullptr;
+  if (!c || (c->classId != FENTCLASS_CHARACTER && !c->HasParentClass(FENTCLASS_CHARACTER))) return nullptr;
+  return static_cast<const CPropCharacter*>(prop);
+}
+}  // namespace
+
+// A missing node or one that is no character answers false.
+int IsCharacterDefeated(CFFunctionActionParms* parms) {
+  const CPropCharacter* c = characterOf(static_cast<CFIsCharacterDefeated*>(parms)->parameters.node.node);
+  return c && c->defeated ? 1 : 0;
+}
+FVERB_FACTORY(IsCharacterDefeated)
+
+// Defeated unless a character among the members stands; a node that is no group answers false.
+int IsGroupDefeated(CFFunctionActionParms* parms) {
+  CFWorldNode* node = static_cast<CFIsGroupDefeated*>(parms)->parameters.node.node;
+  if (!node || node->type != FNODETYPE_GROUP) return 0;
+  const CFWorldNodeGroup* group = static_cast<CFWorldNodeGroup*>(node);
+  for (int32_t i = 0; i < group->memberCount && group->members; ++i) {
+    const CPropCharacter* c = characterOf(group->members[i]);
+    if (c && !c->defeated) return 0;
+  }
+  return 1;
+}
+FVERB_FACTORY(IsGroupDefeated)
 FCONDITION_NOT_BUILT(IsSnivvetNetted)
 
 // The rooftop boss's attack over, its laser reflected; the satellites of a group all destroyed. A node that is
