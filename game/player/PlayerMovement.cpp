@@ -18,7 +18,7 @@
 #include "simulation/nodes/player_controls.h"
 
 namespace {
-constexpr int32_t kRideLogFrames = 30;
+constexpr int32_t kRideLogFrames = 10;
 }  // namespace
 
 // Boarding, every half second of the ride and leaving, with the player's place and the platform's while it

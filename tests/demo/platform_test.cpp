@@ -2,7 +2,7 @@
 // in front of it, the starter's action list switches the slab on after
 // 2.5 s, and it carries the player along its path, round the corner to the
 // far end and back, where the starter switches it off. The player logs
-// boarding and every half second of the ride with its place, its facing and
+// boarding and every 10 frames of the ride with its place, its facing and
 // the slab's place: boarded once, left only when the slab stopped back at
 // its start, carried the whole way, kept upright at one height, and its
 // place on the slab held within a few units. The slab sounds as it starts,
@@ -25,6 +25,7 @@ namespace {
 constexpr int kFrames = 660;  // the stop and the quiet after it
 constexpr int kAtTheStart = 350, kPastTheCorner = 490, kFarEnd = 560;  // captures: loop frame + 64, every 70th
 constexpr float kStart[3] = {40.0f, -10.0f, 3650.0f}, kFar[3] = {-260.0f, -10.0f, 3050.0f};  // the slab's path ends
+constexpr size_t kSettled = 3;  // the ride logged half a second after boarding
 constexpr float kHold = 12.0f;                                                                // units on the slab
 
 struct Ride {
@@ -64,7 +65,7 @@ TEST(PlatformLevel, ThePlayerRidesTheSlabThereAndBack) {
             std::string::npos)
       << log;
   const std::vector<Ride> rides = ridesOf(log);
-  ASSERT_GE(rides.size(), 8u) << log;
+  ASSERT_GE(rides.size(), 24u) << log;
 
   // Boarded once, where the slab waited, when it was switched on.
   EXPECT_EQ(rides[0].what, "boards");
@@ -84,9 +85,9 @@ TEST(PlatformLevel, ThePlayerRidesTheSlabThereAndBack) {
 
   // From the first half second on (boarding stood the player up): one height, upright, and at the same distance
   // from the slab's centre; back at the start, at the same place on it.
-  const Ride& first = rides[1];
+  const Ride& first = rides[kSettled];
   const float radius = length(first.at[0] - first.platform[0], first.at[2] - first.platform[2]);
-  for (size_t i = 1; i < rides.size(); ++i) {
+  for (size_t i = kSettled; i < rides.size(); ++i) {
     SCOPED_TRACE(i);
     const Ride& r = rides[i];
     EXPECT_NEAR(r.at[1], first.at[1], 0.5f);
