@@ -8,6 +8,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/hud/overlays/HudVariableSources.h"
 #include "game/player/CPropMainCharacter.h"
+#include "game/props/CHotOrColdManager.h"
 #include "game/props/CPropPowerGenerator.h"
 
 THudPlayerValues g_xHudPlayerValues{};
@@ -118,7 +119,11 @@ void CVariablePointer::Reset() {
     case 20: playerValue(VARKIND_REAL, &p.giantStompMeter); reals(0.0f, 1.0f); break;
     case 21: playerValue(VARKIND_BITWORD, &p.flightMessageFlags); break;
     case 22: playerValue(VARKIND_REAL, &p.stallValue); reals(0.0f, p.stallLimit); break;
-    case 23: bind(VARKIND_REAL, g.m_pxHotOrColdManager, VARSOURCE_HOTORCOLD); reals(-1.0f, 1.0f); break;
+    case 23:
+      bind(VARKIND_REAL, g.m_pxHotOrColdManager ? &g.m_pxHotOrColdManager->m_fCloseness : nullptr,
+           VARSOURCE_HOTORCOLD);
+      reals(-1.0f, 1.0f);
+      break;
     case 24: playerValue(VARKIND_REAL, &p.ownershipMeter[0]); reals(0.0f, p.ownershipMaximum[0]); break;
     case 26: bind(VARKIND_STRINGID, &g.m_unSubtitleInfo); break;
     case 27: bind(VARKIND_COLOUR, g.m_aucSubtitleColour); break;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/props/CHotOrColdManager.h"
 #include "tests/game/hud/hud_fixture.h"
 
 namespace {
@@ -31,7 +32,7 @@ struct VariablePointerTest : HudTest {
   void SetUp() override {
     HudTest::SetUp();
     float hot = 0.25f;
-    hotValue = hot;
+    hotValue.m_fCloseness = hot;
     g_globalData.m_pxHotOrColdManager = &hotValue;
     world = bkNew(0x100D) CGameMode_World();
     g_globalData.m_pxCurrentWorld = world;
@@ -47,7 +48,7 @@ struct VariablePointerTest : HudTest {
     p.Reset();
     return p;
   }
-  float hotValue = 0.0f;
+  CHotOrColdManager hotValue;
   CGameMode_World* world = nullptr;
 };
 
@@ -172,7 +173,8 @@ TEST_F(VariablePointerTest, ABindingReadsNothingOnceItsObjectWentUntilTheNextRes
   CGameProgress* other = new CGameProgress();
   other->m_nTokens = 3;
   HudPlainNode* newPlayer = bkNew(0x100D) HudPlainNode();
-  float otherHot = 0.75f;
+  CHotOrColdManager otherHot;
+  otherHot.m_fCloseness = 0.75f;
   const Case cases[] = {
       {78, [&] { g_globalData.m_pxGameProgress = other; }},
       {78, [&] { g_globalData.m_pxGameProgress = nullptr; }},
