@@ -98,7 +98,8 @@ void CLightningSkyEffect::Update() {
       if (flashPeriod <= 0.0f) flashPeriod = high;
     }
     flashClock = std::fmod(flashClock, flashPeriod);
-    const float into = flashClock - LIGHTNINGSKY_FLASH_AT;
+    // Drawn periods are the gaps between flashes: each flashes as it begins.
+    const float into = flashClock - (maxInterval > 0.0f ? 0.0f : LIGHTNINGSKY_FLASH_AT);
     flashBrightness = into >= 0.0f && into < LIGHTNINGSKY_FLASH_SECONDS ? LIGHTNINGSKY_FLASH_BRIGHTNESS : 0;
   }
   CFWorldNodeEffect::Update();

@@ -21,7 +21,11 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/CQLController.h"
 #include "game/core/SectorSettings.h"
+#include "game/effects/CFxLightShaft.h"
 #include "game/effects/CScreenBlur.h"
+#include "game/effects/PropSkyDome.h"
+#include "game/entityclasses/effects/CECArcPointerClasses.h"
+#include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
 #include "game/entityclasses/effects/CECFlashSwipeBlurClasses.h"
 #include "game/entityclasses/props/CECEnemyClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
@@ -536,4 +540,46 @@ TEST_F(PresentationActionsTest, HotColdTrackerIsPreparedAndStartedApart) {
   SetHotColdNodeToTrack(&v);
   EXPECT_EQ(tracker.m_fOffsetDistance, 20.0f);
   EXPECT_EQ(tracker.m_fCloseness, 0.3f);
+}
+
+// The sky's next periods are drawn between the two intervals once they are set.
+TEST_F(PresentationActionsTest, LightningSkyIntervalsBoundItsNextPeriods) {
+  auto* sky = place(bkNew(0x100D) CLightningSkyEffect(), "Sky", nullptr, FENTCLASS_LIGHTNINGSKYEFFECT);
+  CFLightningSkySetIntervals v;
+  v.parameters = {ref(sky), 0.5f, 1.0f};
+  LightningSkySetIntervals(&v);
+  EXPECT_EQ(sky->minInterval, 0.5f);
+  EXPECT_EQ(sky->maxInterval, 1.0f);
+  int flashes = 0;
+  for (int frame = 0, was = 0; frame < 60 * 20; ++frame) {
+    sky->Update();
+    ASSERT_GE(sky->flashPeriod, 0.5f);
+    ASSERT_LE(sky->flashPeriod, 5.0f);
+    flashes += sky->flashBrightness != 0 && !was;
+    was = sky->flashBrightness;
+  }
+  EXPECT_GE(flashes, 18);  // about one a period, the first after the default period's wait
+  EXPECT_LE(flashes, 41);
+  EXPECT_LE(sky->flashPeriod, 1.0f);  // the default period of 5 s has given way
+}
+
+// The shaft aims at a target with a transform, moves under it and restarts; a target without one changes nothing.
+TEST_F(PresentationActionsTest, MoveLightShaftNeedsATargetWithATransform) {
+  auto* shaft = place(bkNew(0x100D) CFxLightShaft(), "Shaft", nullptr, FENTCLASS_LIGHTSHAFTEFFECT);
+  CFWorldNode* bare = node("Bare");
+  CFWorldNode* lamp = placedNode("Lamp");
+  CFMoveLightShaft v;
+  v.parameters = {ref(shaft), ref(bare)};
+  MoveLightShaft(&v);
+  EXPECT_EQ(shaft->target, nullptr);
+  EXPECT_FALSE(on(shaft));
+  v.parameters.other = ref(lamp);
+  MoveLightShaft(&v);
+  EXPECT_EQ(shaft->target, lamp);
+  EXPECT_EQ(shaft->parent, lamp);
+  EXPECT_TRUE(on(shaft));
+  CFWorldNodeEffect* plain = effect("Plain");  // an effect of another kind is no shaft
+  v.parameters.node = ref(plain);
+  MoveLightShaft(&v);
+  EXPECT_FALSE(on(plain));
 }
