@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "actor/actorinstance.h"
+#include "framework/CFActorResource.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/core/CBloomEffect.h"
@@ -582,4 +584,24 @@ TEST_F(PresentationActionsTest, MoveLightShaftNeedsATargetWithATransform) {
   v.parameters.node = ref(plain);
   MoveLightShaft(&v);
   EXPECT_FALSE(on(plain));
+}
+
+// The texture animation goes to the actor's instance; without one nothing changes.
+TEST_F(PresentationActionsTest, TextureAnimationNeedsTheActorsInstance) {
+  auto* p = prop<CPropGameObject>(fGameObjectDescriptor);
+  CFActorResource actor(0, "figure", 0, 0);
+  p->actorResource = &actor;
+  const int16_t frame = actor.textureFrame;
+  CFSetPropTextureAnimation v;
+  v.parameters = {ref(p), 2.5f, 0x12345};
+  SetPropTextureAnimation(&v);
+  EXPECT_EQ(actor.textureFrame, frame);
+  EXPECT_EQ(actor.textureSpeed, 1.0f);
+  _TBActorInstance instance{};
+  actor.instance = &instance;
+  SetPropTextureAnimation(&v);
+  EXPECT_EQ(actor.textureFrame, int16_t(0x2345));  // the frame's 16 bits
+  EXPECT_EQ(actor.textureSpeed, 2.5f);
+  actor.instance = nullptr;
+  p->actorResource = nullptr;
 }
