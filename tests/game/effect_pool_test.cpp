@@ -264,6 +264,7 @@ TEST_F(EffectPoolTest, TheAnimationEventStartTakesOverTheFarthestInstance) {
   world->cameraPosition[0] = 0.0f;
   const float at[2][3] = {{10.0f, 0.0f, 0.0f}, {30.0f, 0.0f, 0.0f}};
   for (const auto& place : at) ASSERT_NE(m->StartEffectByCRC(fountain->nameCrc, place, nullptr, nullptr, 0, 0, 0, 0), nullptr);
+  fCurrentActionNode = nullptr;  // another test's list may have left its node
   CFAnimEvent_StartPooledEffect v;
   v.parameters.templateNode.node = fountain;
   v.parameters.offset[0] = 2.0f;

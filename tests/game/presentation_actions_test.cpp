@@ -56,6 +56,8 @@ struct PresentationActionsTest : GameWorldTest {
     CFSystem::deltaT60ths = 1.0f;
     state = new FakeGameState();
     gInitProps();
+    fCurrentActionNode = nullptr;  // another test's list may have left its node
+    fAnimEventParms = TFAnimEventParms{};
   }
   void TearDown() override {
     fCurrentActionNode = nullptr;
