@@ -21,6 +21,7 @@ struct TCameraManagerHooks {
 extern TCameraManagerHooks g_cameraManagerHooks;
 
 class CGameMode_World;
+class CHotOrColdManager;
 
 /// The level's pickup manager, built above the core: the props fill the table at start-up. Without it a level
 /// has no pickup manager.
@@ -29,7 +30,7 @@ struct TPickupManagerHooks {
   void (*destroy)(void* manager);
   void (*postScriptParse)(void* manager);  // the level start: which pickups are there
   void (*update)(void* manager);           // once a frame, after the nodes' updates
-  void* (*tracker)(void* manager);         // the level's hot-or-cold tracker (its seed locator), published
+  CHotOrColdManager* (*tracker)(void* manager);  // the level's hot-or-cold tracker (its seed locator)
 };
 extern TPickupManagerHooks g_pickupManagerHooks;
 

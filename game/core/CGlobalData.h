@@ -36,6 +36,7 @@ class CMusicHandler;
 class CGameMode_HomeButtonMenu;
 class CGameMode_ResidentData;
 class CGameProgress;
+class CHotOrColdManager;
 class CProjectileManager;
 class CBlockManager;
 class CLocalStringTableResource;
@@ -176,7 +177,7 @@ class CGlobalData {
   void* m_pxPickupManager{};
   void* m_pxSpriteManager{};
   void* m_pxGrappleTargets{};
-  void* m_pxHotOrColdManager{};
+  CHotOrColdManager* m_pxHotOrColdManager{};  // the level's tracker, or none
   void* m_pxWindManager{};
   void* m_pxElectricityLists{};
   void* m_pxLeafManager{};

@@ -90,8 +90,16 @@ CLightningSkyEffect* CLightningSkyEffect::From(CFWorldNode* node) {
 
 void CLightningSkyEffect::Update() {
   if (flashPeriod > 0.0f) {
-    flashClock = std::fmod(flashClock + CFSystem::deltaTSeconds, flashPeriod);
-    const float into = flashClock - LIGHTNINGSKY_FLASH_AT;
+    flashClock += CFSystem::deltaTSeconds;
+    if (flashClock >= flashPeriod && maxInterval > 0.0f) {
+      flashClock -= flashPeriod;
+      const float low = std::min(minInterval, maxInterval), high = std::max(minInterval, maxInterval);
+      flashPeriod = low + (high - low) * float(bkRandomDraw()) * (1.0f / 32767.0f);
+      if (flashPeriod <= 0.0f) flashPeriod = high;
+    }
+    flashClock = std::fmod(flashClock, flashPeriod);
+    // Drawn periods are the gaps between flashes: each flashes as it begins.
+    const float into = flashClock - (maxInterval > 0.0f ? 0.0f : LIGHTNINGSKY_FLASH_AT);
     flashBrightness = into >= 0.0f && into < LIGHTNINGSKY_FLASH_SECONDS ? LIGHTNINGSKY_FLASH_BRIGHTNESS : 0;
   }
   CFWorldNodeEffect::Update();

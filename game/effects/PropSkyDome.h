@@ -54,6 +54,10 @@ class CLightningSkyEffect : public CFWorldNodeEffect {
   int32_t flashBrightness = 0;  // 0 while no flash shows
   float flashPeriod = LIGHTNINGSKY_FLASH_PERIOD;
   float flashClock = 0.0f;  // seconds into the period
+  // Shortest and longest period the scripts set; while the longest is above 0 each next period is drawn
+  // between them.
+  float minInterval = 0.0f;
+  float maxInterval = 0.0f;
 };
 
 class CPropSkyDome : public CPropBase {

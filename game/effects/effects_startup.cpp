@@ -9,6 +9,7 @@
 #include "game/effects/CEffectPoolManager.h"
 #include "game/effects/CFallingLeaves.h"
 #include "game/effects/CFxDrip.h"
+#include "game/effects/CFxLightShaft.h"
 #include "game/effects/CFxExplosion.h"
 #include "game/effects/CFxGloopStream.h"
 #include "game/effects/CFxParticleArea.h"
@@ -22,6 +23,7 @@
 #include "game/effects/CFxSpeedStreakArea.h"
 #include "game/effects/CFxStarField.h"
 #include "game/effects/CFxTintVolume.h"
+#include "game/effects/CScreenBlur.h"
 #include "game/effects/CSpriteManager.h"
 #include "game/effects/CFxWindCone.h"
 #include "game/effects/CHeatHazeParticleEffect.h"
@@ -43,6 +45,8 @@ void gInitEffects() {
   gSetNodeFactory("CFallingLeaves", NodeFactory_CFallingLeaves);
   gSetNodeFactory("CFxWindCone", NodeFactory_CFxWindCone);
   gSetNodeFactory("CFxDrip", NodeFactory_CFxDrip);
+  gSetNodeFactory("CFxLightShaft", NodeFactory_CFxLightShaft);
+  gSetNodeFactory("CScreenBlur", NodeFactory_CScreenBlur);
   gSetNodeFactory("CFxPlume", NodeFactory_CFxPlume);
   gSetNodeFactory("CFxGloopStream", NodeFactory_CFxGloopStream);
   gSetNodeFactory("CFxGooSurface", NodeFactory_CFxGooSurface);

@@ -25,6 +25,7 @@ class CHotOrColdManager {
   float m_fRange = 0.0f;
   float m_fOffsetDistance = 0.0f;
   float m_fSpare = 0.0f;
+  float m_fLastDistance = -1.0f;  // -1: none measured since the target was set
   int32_t m_boActive = 0;
   CFWorldNode* m_pxTarget = nullptr;
 };

@@ -68,9 +68,7 @@ void* createPickups(CGameMode_World* world) { return GAME_NEW CPickupManager(wor
 void destroyPickups(void* manager) { delete static_cast<CPickupManager*>(manager); }
 void pickupsParsed(void* manager) { static_cast<CPickupManager*>(manager)->PostScriptParse(); }
 void updatePickups(void* manager) { static_cast<CPickupManager*>(manager)->Update(); }
-void* pickupsTracker(void* manager) {
-  return static_cast<CHotOrColdManager*>(&static_cast<CPickupManager*>(manager)->m_xSeedLocator);
-}
+CHotOrColdManager* pickupsTracker(void* manager) { return &static_cast<CPickupManager*>(manager)->m_xSeedLocator; }
 CProjectileManager* createProjectiles(CGameMode_World* world) { return GAME_NEW CProjectileManager(world); }
 void destroyProjectiles(CProjectileManager* manager) { delete manager; }
 void projectilesParsed(CProjectileManager* manager) { manager->PostScriptParse(); }

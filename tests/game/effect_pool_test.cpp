@@ -13,6 +13,7 @@
 #include "game/core/GameNew.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/entityclasses/managers/CECEffectPoolClasses.h"
+#include "game/script/actions/fPresentationActionVerbs.h"
 #include "game/script/fEffectVerbs.h"
 #include "game/script/fWorldTables.h"
 #include "nodes/CFWorldNodeEffect.h"
@@ -250,4 +251,30 @@ TEST_F(EffectPoolTest, StartPooledEffectTakesAFreeInstanceOfTheListedPools) {
   EXPECT_EQ(x(pool->instances[0]), 100.0f);
   EXPECT_EQ(x(pool->instances[1]), 7.0f);
   frFreeActionList(static_cast<CFActionListEntry*>(parms));
+}
+
+// The animation-event start takes over the farthest busy instance, placed by the acting node and under it;
+// with no acting node the offset is a world position.
+TEST_F(EffectPoolTest, TheAnimationEventStartTakesOverTheFarthestInstance) {
+  CFWorldNodeEffect* fountain = effect("Fountain", 0.0f);
+  CFWorldNodeEffect* actor = effect("Actor", 40.0f);
+  CEffectPoolManager* m = manager({{"Fountain", 2}});
+  CEffectPool* pool = m->FindPool(fountain->nameCrc);
+  ASSERT_NE(pool, nullptr);
+  world->cameraPosition[0] = 0.0f;
+  const float at[2][3] = {{10.0f, 0.0f, 0.0f}, {30.0f, 0.0f, 0.0f}};
+  for (const auto& place : at) ASSERT_NE(m->StartEffectByCRC(fountain->nameCrc, place, nullptr, nullptr, 0, 0, 0, 0), nullptr);
+  fCurrentActionNode = nullptr;  // another test's list may have left its node
+  CFAnimEvent_StartPooledEffect v;
+  v.parameters.templateNode.node = fountain;
+  v.parameters.offset[0] = 2.0f;
+  v.parameters.offset[3] = 1.0f;
+  AnimEvent_StartPooledEffect(&v);  // no acting node: at the offset in the world
+  EXPECT_EQ(x(pool->instances[1]), 2.0f);  // the farthest, at 30, taken over
+  EXPECT_EQ(pool->instances[1]->parent, nullptr);
+  fCurrentActionNode = actor;
+  AnimEvent_StartPooledEffect(&v);
+  EXPECT_EQ(pool->instances[0]->parent, actor);  // now the farthest, at 10
+  EXPECT_EQ(x(pool->instances[0]), 42.0f);
+  fCurrentActionNode = nullptr;
 }

@@ -40,6 +40,7 @@
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/entityclasses/props/CECTurretClasses.h"
 #include "game/player/CPropMainCharacter.h"
+#include "game/props/CAdvancedGroup.h"
 #include "game/props/CPropAnimHazard.h"
 #include "game/props/CPropDestructionObject.h"
 #include "game/props/CPropCrumblingPlatform.h"
@@ -169,6 +170,14 @@ void startRuntime() {
     turrets->m_uChildCount = 2;
     turrets->armedList.AddEntry(GAME_NEW CTurretData(0), 1);
     attach(sector, turrets, "turret group");
+    // The advanced group's flag word and staggered run, over the turret and a member that is missing.
+    auto* staggered = static_cast<CAdvancedGroup*>(NodeFactory_CAdvancedGroup());
+    staggered->entityClass = frGetEntityClass(fAdvancedGroupDescriptor.nameCrc, 1);
+    staggered->members = static_cast<CFWorldNode**>(
+        bkHeapCalloc(unsigned(2 * sizeof(CFWorldNode*)), 0, __FILE__, __LINE__, 0x2001));
+    staggered->memberCapacity = staggered->memberCount = 2;
+    staggered->members[0] = turret;
+    attach(sector, staggered, "advanced group");
     // Platforms: the lift's record (the platform's, the common record again, its own words) and the
     // crumbling platform's (its words ahead of the platform's).
     CFWorldNode* lift = NodeFactory_CPropLiftPlatform();

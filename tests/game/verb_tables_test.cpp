@@ -91,7 +91,7 @@ TEST_F(VerbTablesTest, ATableOfFewerThanTwoRowsFindsNothing) {
 
 TEST_F(VerbTablesTest, AReservedVerbNamesItselfAndDoesNothing) {
   {
-    const TFSimpleVerbRow* row = fFindSimpleAction(fVerbKey("Start Conversation"));
+    const TFSimpleVerbRow* row = fFindSimpleAction(fVerbKey(fReservedActionNames[0]));
     ASSERT_NE(row, nullptr);
     CFFunctionActionParms* parms = row->factory();
     ASSERT_NE(parms, nullptr);
@@ -120,14 +120,14 @@ TEST_F(VerbTablesTest, TheReservedActionsAreTheReservedNames) {
     reserved += fIsReservedVerb(parms) ? 1 : 0;
     delete parms;
   }
-  EXPECT_EQ(reserved, 93);
+  EXPECT_EQ(reserved, 57);
   EXPECT_EQ(reserved, int(sizeof fReservedActionNames / sizeof fReservedActionNames[0]));
 }
 
 // Scripts naming reserved verbs read on past their values without an error, in both encodings and either form.
 TEST_F(VerbTablesTest, ScriptsReadOnPastReservedVerbs) {
   tools::WorldActionEntry reserved;
-  reserved.key = fVerbKey("Start Conversation");
+  reserved.key = fVerbKey(fReservedActionNames[0]);
   reserved.parameterCount = 3;
   reserved.signature = 0x12345678u;
   tools::WorldActionEntry built;

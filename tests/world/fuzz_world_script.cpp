@@ -482,7 +482,17 @@ tools::WorldScriptWriter seedVocabularyList(int* count) {
   bad.parameterCount = 8;
   w.actionEntry(bad).hex8(tools::worldNameCrc("Lamp")).hex8(tools::worldNameCrc("Clock")).real(-1.0f).real(-5.0f).real(1e30f)
       .real(-2.0f).real(0.0f).integer(2);
-  *count += 5;
+  // An objective slot past the 17 and a bloom whose colour and count bytes overflow.
+  bad.key = tools::worldVerbKey("ShowHUDObjective");
+  bad.signature = 0xBC1A28D9u;
+  bad.parameterCount = 2;
+  w.actionEntry(bad).integer(17).integer(1);
+  bad.key = tools::worldVerbKey("Add New Bloom");
+  bad.signature = 0xB2862959u;
+  bad.parameterCount = 12;
+  w.actionEntry(bad).real(0.0f).real(-1.0f).real(0.0f).integer(511).integer(-1).integer(256).integer(0).real(1e30f)
+      .integer(300).integer(70000).integer(-70000).integer(1);
+  *count += 7;
   return w;
 }
 

@@ -122,13 +122,12 @@ void CVariablePointer::Reset() {
     case 20: playerValue(VARKIND_REAL, &p.giantStompMeter); reals(0.0f, 1.0f); break;
     case 21: playerValue(VARKIND_BITWORD, mc ? &mc->flightMessageMask : nullptr); break;
     case 22: playerValue(VARKIND_REAL, &p.stallValue); reals(0.0f, p.stallLimit); break;
-    case 23: {
+    case 23:
       // The tracker's reading, not the object's first word.
-      auto* tracker = static_cast<CHotOrColdManager*>(g.m_pxHotOrColdManager);
-      bind(VARKIND_REAL, tracker ? &tracker->m_fCloseness : nullptr, VARSOURCE_HOTORCOLD);
+      bind(VARKIND_REAL, g.m_pxHotOrColdManager ? &g.m_pxHotOrColdManager->m_fCloseness : nullptr,
+           VARSOURCE_HOTORCOLD);
       reals(-1.0f, 1.0f);
       break;
-    }
     case 24: playerValue(VARKIND_REAL, &p.ownershipMeter[0]); reals(0.0f, p.ownershipMaximum[0]); break;
     case 26: bind(VARKIND_STRINGID, &g.m_unSubtitleInfo); break;
     case 27: bind(VARKIND_COLOUR, g.m_aucSubtitleColour); break;

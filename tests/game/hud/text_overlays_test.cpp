@@ -5,10 +5,14 @@
 #include <string>
 
 #include "framework/CFStringTableResource.h"
+#include "game/core/CGameMode_ResidentData.h"
+#include "game/core/CGameProgress.h"
+#include "game/core/CGlobalData.h"
 #include "game/entityclasses/overlays/CECVariableTextOverlayClasses.h"
 #include "game/hud/overlays/COverlayVariableHUDString.h"
 #include "game/hud/overlays/COverlayVariableInfo.h"
 #include "game/hud/overlays/COverlayVariableZPickup.h"
+#include "game/script/actions/fPresentationActionVerbs.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
 #include "tests/game/hud/hud_fixture.h"
 #include "world/fSaveStream.h"
@@ -226,4 +230,34 @@ TEST_F(TextOverlaysTest, TheZIconPopsInThenWobblesAndASlideHidesItWithTheText) {
   o->Delete();
   text->treeRight = nullptr;
   icon->Delete();
+}
+
+// The info-line verbs find the line as the first overlay of variable 70: a text at its priority, the objective
+// at 100.
+TEST_F(TextOverlaysTest, TheInfoTextVerbsWriteTheInfoLine) {
+  descriptor = &fVariableInfoOverlayDescriptor;
+  auto* o = overlay<COverlayVariableInfo>([&](TECVariableOverlaySetParameters& p) {
+    reinterpret_cast<TECVariableInfoOverlayParameters&>(p).text.crc = text->nameCrc;
+  });
+  options.m_unFlags |= GAMEOPTION_INFOTEXTTIME;
+  auto* resident = bkNew(0x100D) CGameMode_ResidentData();
+  resident->m_pxOverlayManager = manager;
+  g_globalData.m_pxResidentData = resident;
+  CGameProgress progress;
+  progress.m_unObjectiveTextCRC = 0xD4u;
+  g_globalData.m_pxGameProgress = &progress;
+  CFShowGameInfoText info;
+  info.parameters = {0, 0xA1u, 0, 2.0f, 50};
+  ShowGameInfoText(&info);
+  EXPECT_EQ(text->stringId, 0xA1u);
+  EXPECT_EQ(o->m_nPriority, 50);
+  CFShowGameObjectiveText objective;
+  objective.parameters = {0, 3.0f};
+  ShowGameObjectiveText(&objective);
+  EXPECT_EQ(text->stringId, 0xD4u);
+  EXPECT_EQ(o->m_nPriority, 100);
+  g_globalData.m_pxGameProgress = nullptr;
+  g_globalData.m_pxResidentData = nullptr;
+  resident->m_pxOverlayManager = nullptr;
+  resident->Release();
 }
