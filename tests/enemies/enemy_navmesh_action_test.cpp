@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/CFTransform.h"
+#include "game/enemies/gInitEnemies.h"
 #include "game/core/GameNew.h"
 #include "game/core/LevelParseClasses.h"
 #include "game/enemies/CPropPatrollingEnemy.h"
@@ -23,6 +24,7 @@ struct EnemyNavmeshActionTest : navtest::NavMeshTest {
   CPropPatrollingEnemy* enemy = nullptr;
   void SetUp() override {
     NavMeshTest::SetUp();
+    gInitEnemies();  // the enemy classes made by their own node classes
     navgen::Grid g;
     g.name = "Strip";
     g.columns = 3;

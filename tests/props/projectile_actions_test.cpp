@@ -10,7 +10,8 @@
 
 #include "actor/actorinstance.h"
 #include "framework/CFTransform.h"
-#include "game/enemies/CPropPlatformEnemy.h"
+#include "game/enemies/gInitEnemies.h"
+#include "game/enemies/CPropPatrollingEnemy.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECEnemyClasses.h"
 #include "game/player/CPropMainCharacter.h"
@@ -28,6 +29,7 @@ constexpr float kLaunch = 600.0f;  // along -Z, the facing: 10 a 60th
 struct ProjectileActionsTest : ProjectileTest {
   void SetUp() override {
     ProjectileTest::SetUp();
+    gInitEnemies();  // the enemy classes made by their own node classes
     const Edit ahead = [](TECProjectileParameters& s) {
       s.LaunchVelocity[0] = s.LaunchVelocity[1] = 0.0f;
       s.LaunchVelocity[2] = -kLaunch;
@@ -179,7 +181,8 @@ TEST_F(ProjectileActionsTest, AShotAtThePlayerAimsAtItsPlacePlusTheOffset) {
 }
 
 TEST_F(ProjectileActionsTest, AShotAtTheTargetNeedsAPlatformEnemyElseItIsLoggedOnceAndNothingFlies) {
-  auto* enemy = prop<CPropPlatformEnemy>(fPlatformEnemyDescriptor, 3);
+  // A patrolling enemy is a platform enemy by its class's parent.
+  auto* enemy = prop<CPropPatrollingEnemy>(fPatrollingEnemyDescriptor, 3);
   const float target[4] = {100.0f, 50.0f, -300.0f, 1.0f};
   std::memcpy(enemy->attackTargetPoint, target, sizeof target);
   fCurrentActionNode = enemy;
