@@ -138,3 +138,23 @@ TEST_F(EnemyNavmeshActionTest, NoMeshOrNoPatrollingEnemyChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script's mesh of no zones reads as a mesh, and a wanderer given it plans nothing.
+TEST_F(EnemyNavmeshActionTest, AReadMeshOfNoZonesGivesAWandererNoRoute) {
+  navgen::Grid bare;
+  bare.name = "Bare";
+  bare.columns = bare.rows = 0;
+  ASSERT_TRUE(load({navgen::MakeGrid(bare).node}));
+  CFWorldNodeNavMesh* none = mesh("bare");
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->zoneCount, 0);
+  enemy->stateSystem.currentState = &enemy->RandomNav;
+  EXPECT_EQ(run(enemy, none), 1);
+  EXPECT_EQ(enemy->routeMesh, none);
+  EXPECT_TRUE(enemy->route == nullptr || enemy->route->pointCount == 0);
+  enemy->routeMesh = nullptr;
+}
+
+}  // namespace
