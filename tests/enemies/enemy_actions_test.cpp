@@ -11,6 +11,7 @@
 #include "actor/actorinstance.h"
 #include "framework/CFCameraContext.h"
 #include "game/core/CGameProgress.h"
+#include "game/effects/CEffectPoolManager.h"
 #include "game/enemies/CPropArmouredEnemy.h"
 #include "game/enemies/CPropBurstingEnemy.h"
 #include "game/enemies/CPropTetheredEnemy.h"
@@ -30,6 +31,44 @@ struct WobbleSpy : CFCameraContext {
     calls.push_back({amplitude, duration, float(type), frequency});
   }
   std::vector<std::array<float, 4>> calls;
+};
+
+/// Two listed effect-pool managers, the first without pools, the second with one instance of `crc`.
+struct PoolPair {
+  explicit PoolPair(uint32_t crc) : instance(FNODETYPE_GROUP, 0) {
+    instance.nameCrc = crc;
+    instance.currentTransform = bkNew(0x100D) CFMovingTransform(FTRANSFORM_MOVING);
+    slot = &instance;
+    pool.instances = &slot;
+    pool.count = 1;
+    full.pools = &pool;
+    full.poolCount = 1;
+    saved[0] = g_globalData.m_apxEffectPoolManagers[0];
+    saved[1] = g_globalData.m_apxEffectPoolManagers[1];
+    savedCount = g_globalData.m_nEffectPoolManagers;
+    g_globalData.m_apxEffectPoolManagers[0] = &empty;
+    g_globalData.m_apxEffectPoolManagers[1] = &full;
+    g_globalData.m_nEffectPoolManagers = 2;
+  }
+  ~PoolPair() {
+    full.pools = nullptr;
+    full.poolCount = 0;
+    g_globalData.m_apxEffectPoolManagers[0] = saved[0];
+    g_globalData.m_apxEffectPoolManagers[1] = saved[1];
+    g_globalData.m_nEffectPoolManagers = savedCount;
+  }
+  /// The instance put back far away, so that a start shows where it was placed.
+  void clear() {
+    float* p = instance.currentTransform->position;
+    p[0] = p[1] = p[2] = -9999.0f;
+  }
+  const float* at() const { return instance.currentTransform->position; }
+  CEffectPoolManager empty, full;
+  CFWorldNode instance;
+  CFWorldNode* slot = nullptr;
+  CEffectPool pool;
+  CEffectPoolManager* saved[2] = {};
+  int32_t savedCount = 0;
 };
 
 /// A node that counts its resets.
@@ -128,16 +167,22 @@ TEST_F(EnemyActionsTest, TheShieldSlamHitsWithin220AcrossAnd80UpOrDownAndShakesA
   const Case cases[] = {{219.0f, -79.0f, true}, {220.0f, 0.0f, false}, {0.0f, -80.0f, false},
                         {-100.0f, 79.0f, true}, {155.0f, 0.0f, true}};
   CPropArmouredEnemy* e = armoured();
+  if (!e->shieldSmashEffect) e->shieldSmashEffect = 0x5A5A0001u;
+  PoolPair pools(e->shieldSmashEffect);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
     SCOPED_TRACE(c.y);
     hero->hits.clear();
     spy.calls.clear();
+    pools.clear();
     heroAt(c.x, c.y, 0.0f);
     event(e, 0.0f, 30.0f, 0.0f);  // the bone's height gives way to the enemy's own
     EXPECT_EQ(ArmouredShieldSlam(nullptr), 1);
     ASSERT_EQ(spy.calls.size(), 1u);
     EXPECT_EQ(spy.calls[0], (std::array<float, 4>{15.0f, 0.5f, 2.0f, 4.0f}));
+    // The smash 50 above the bone's point at the enemy's height, from the first manager that has it.
+    EXPECT_FLOAT_EQ(pools.at()[0], 0.0f);
+    EXPECT_FLOAT_EQ(pools.at()[1], 50.0f);
     ASSERT_EQ(hero->hits.size(), c.hit ? 1u : 0u);
     if (!c.hit) continue;
     const families::TakenHit& h = hero->hits[0];
@@ -235,7 +280,13 @@ TEST_F(EnemyActionsTest, TheTetheredPopHidesDisablesAndExcludesAndStopsItsLogic)
   frame(e);
   ASSERT_FLOAT_EQ(e->playerDistanceSquared, 90000.0f) << "a live enemy follows the player";
   ASSERT_NE(e->nodeFlags & FNODE_SHOWN, 0u);
+  if (!e->popEffect) e->popEffect = 0x5A5A0002u;
+  PoolPair pools(e->popEffect);
+  pools.clear();
+  placeAt(e, 70.0f, 5.0f, -20.0f);
   EXPECT_EQ(ExplodeTetheredEnemy(&action), 1);
+  EXPECT_FLOAT_EQ(pools.at()[0], 70.0f) << "the pop where the enemy stands";
+  EXPECT_FLOAT_EQ(pools.at()[2], -20.0f);
   EXPECT_EQ(e->dying, 1);
   EXPECT_EQ(e->nodeFlags & (FNODE_SHOWN | FNODE_ENABLED), 0u);
   const float before = e->playerDistanceSquared;
