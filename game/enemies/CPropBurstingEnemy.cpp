@@ -1,5 +1,6 @@
 #include "game/enemies/CPropBurstingEnemy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -126,8 +127,13 @@ void CPropBurstingEnemy::PostLoadFixup(CFMode_World* w, int pass) {
   bubbleNode = nullptr;
 }
 
+float CPropBurstingEnemy::BubbleScale() const { return wobbleBase + wobbleAmplitude * std::sin(wobblePhase); }
+
 void CPropBurstingEnemy::Update() {
   CPropPatrollingEnemy::Update();
+  wobblePhase += BURSTING_WOBBLE_RATE * CFSystem::deltaTSeconds;
+  if (wobbleAmplitude > 0.0f)
+    wobbleAmplitude = std::max(0.0f, wobbleAmplitude - BURSTING_WOBBLE_DECAY * CFSystem::deltaT60ths);
   if (bubbleNode || !actorResource || !actorResource->instance) return;
   bubbleNode = baFindNodeByCRC(actorResource->instance->nodes, bkStringCRC("bubble", 0));
 }
@@ -142,7 +148,7 @@ int CPropBurstingEnemy::ChangeToAttack(int force) {
   if (!force && navMeshConfinement && navMesh && !navMesh->m_bPlayerInZone) return 0;
   if (inflating || defeated || !states) return 0;
   inflating = 1;
-  bubbleWobble[0] = bubbleWobble[1] = 0.0f;
+  wobblePhase = wobbleAmplitude = 0.0f;
   stateSystem.ChangeToState(&states->inflate);
   return 1;
 }

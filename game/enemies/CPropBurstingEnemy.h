@@ -16,6 +16,8 @@ constexpr float BURSTING_STOP_DISTANCE = 250.0f;
 constexpr float BURSTING_CHASE_DISTANCE = 350.0f;
 constexpr float BURSTING_RADIUS = 300.0f;
 constexpr float BURSTING_PUSH = 400.0f;
+constexpr float BURSTING_WOBBLE_RATE = 10.0f;   // radians a second
+constexpr float BURSTING_WOBBLE_DECAY = 0.25f;  // amplitude a 60th
 constexpr int BURSTING_MAX_HITS = 32;
 /// The polling flag added at construction and cleared by a read record of a class with an attack cost.
 constexpr uint32_t BURSTING_POLL_FLAG = 0x04000000u;
@@ -70,8 +72,14 @@ class CPropBurstingEnemy : public CPropPatrollingEnemy {
   /// One node of the burst: kind 15, pushed 400 away from the enemy (no push from its very centre).
   void BurstHit(CPropBase* prop, float* point);
 
+  /// The bubble's size as drawn: base + amplitude x sin(phase).
+  float BubbleScale() const;
+
   int32_t inflating = 0;
-  float bubbleWobble[2] = {0.0f, 0.0f};
+  // The bubble's wobble: the phase runs at 10 a second, the amplitude falls by 0.25 a 60th while positive.
+  float wobbleBase = 0.0f;
+  float wobblePhase = 0.0f;
+  float wobbleAmplitude = 0.0f;
   _TBActorNodeInstance* bubbleNode = nullptr;
   TBurstingStates* states = nullptr;  // owned
   CFWorldNode* burstParticles = nullptr;

@@ -38,6 +38,8 @@ float playerRadius(const CPropMainCharacter* p) {
 
 CFWorldNode* NodeFactory_CPropPlatformEnemy() { return GAME_NEW CPropPlatformEnemy(); }
 
+CNavMeshBase* gGameNavMeshOf(CFWorldNode* node) { return gameNavMeshOf(node); }
+
 CPropPlatformEnemy* gPlatformEnemyOf(CFWorldNode* node) {
   CPropBase* prop = gPropBaseOf(node);
   if (!prop || !fPlatformEnemySettings(prop->CFWorldNode::entityClass)) return nullptr;
@@ -110,7 +112,7 @@ void CPropPlatformEnemy::PreShutdown(int pass) {
 
 void CPropPlatformEnemy::Update() {
   CPropCharacter::Update();
-  if (!EnemiesUpdate()) return;
+  if (!EnemiesUpdate() || dying) return;
   if (player && player->currentTransform && currentTransform) {
     const float* a = currentTransform->position;
     const float* b = player->currentTransform->position;
@@ -220,6 +222,7 @@ void CPropPlatformEnemy::Reset() {
     health = float(s->startHealth);
   }
   defeated = 0;
+  dying = 0;
   TeleportToPoint(startPosition, startOrientation, nullptr);
   StopBody();
   SetActive(1);

@@ -79,6 +79,7 @@ class CPropPlatformEnemy : public CPropCharacter {
   int32_t textureFollowsHealth = 0;
   int32_t textureFrameShown = 0;
   float health = 0.0f;
+  int32_t dying = 0;  // set by a scripted pop: the enemy's own logic stops until it is reset
 
  protected:
   /// 1 when the level's hold mask lets enemies update.
@@ -101,3 +102,5 @@ class CPropPlatformEnemy : public CPropCharacter {
 CFWorldNode* NodeFactory_CPropPlatformEnemy();
 /// The node as a platform enemy when an enemy factory made it, else null.
 CPropPlatformEnemy* gPlatformEnemyOf(CFWorldNode* node);
+/// The node as one of the game's navigation meshes (the level's parse factory made it), else null.
+CNavMeshBase* gGameNavMeshOf(CFWorldNode* node);

@@ -38,6 +38,14 @@ constexpr int CHARACTER_FOOTSTEP_VOLUME = 255;
 constexpr float CHARACTER_FOOTSTEP_NEAR = 300.0f;
 constexpr float CHARACTER_FOOTSTEP_FAR = 3000.0f;
 
+/// The projectile a character's animation events hang at a bone and throw: what "SetCurrentProjectile" stored.
+struct TCharacterCurrentProjectile {
+  int32_t type = 0;        // EQMVProjectileType
+  int32_t targetKind = 0;  // EQMVProjectileTarget, the launch mode
+  float spin[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // angular velocity at the launch
+  CFWorldNode* targetNode = nullptr;
+};
+
 class CPropCharacter : public CPropGameObject {
  public:
   CPropCharacter();
@@ -88,6 +96,7 @@ class CPropCharacter : public CPropGameObject {
   float footstepSoundsOffTime = 0.0f;
   int32_t sprinting = 0;  // the player's sprint state sets it: only foot 2 steps then
   uint32_t lastFootstepSound = 0;  // the sound of the last FootDown, 0: none played
+  TCharacterCurrentProjectile currentProjectile;
 
  private:
   void layFootprint(const TECCharacterParameters& settings, const float* footPosition, int variant, int foot);

@@ -11,12 +11,7 @@
 #include "world/CFActionListEntry.h"
 
 inline constexpr const char* fReservedActionNames[] = {
-    "ArmouredShieldSlam", "CreateAndActorAttachCurrentProjectile", "CreateAndActorAttachProjectile", "DamageEntity",
-    "DestroyActorAttachedProjectile", "DropOilSlick", "DropSmokeScreen", "EnableEnemyAttack", "ExplodeTetheredEnemy",
-    "FireProjectileAtPlayer", "FireProjectileAtTarget", "FireProjectileForwards", "InflateBurstingEnemy",
-    "LaunchActorAttachedProjectile", "ReSpawnGroup", "SetCurrentProjectile", "SetEnemyNavmesh", "SetupEnemyWave",
-    "Grant New Move", "HitPlayer", "HoldPlayer",
-    "PlaySinglePlayerAnim", "EnableCatchup",
+    "EnableCatchup",
     "FreezeSplineTravel",
     "SetCatchupToPlayer",
     "SetSplineTrackingSpeed",

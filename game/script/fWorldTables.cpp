@@ -78,6 +78,8 @@
 #include "game/script/actions/fNPCActionVerbs.h"
 #include "game/script/actions/fPresentationActionVerbs.h"
 #include "game/script/actions/fEnemyActionVerbs.h"
+#include "game/script/actions/fEnemyAttackVerbs.h"
+#include "game/script/actions/fPlayerActionVerbs.h"
 #include "game/script/fDoorVerbs.h"
 #include "game/script/fEffectVerbs.h"
 #include "game/script/fPickupVerbs.h"
@@ -321,7 +323,8 @@ constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStand
                                                        fSimulationActionRows, fActionRows, fEffectActionRows,
                                                        fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
                                                        fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows,
-                                                       fPresentationActionRows, fReservedActionRows.rows);
+                                                       fPresentationActionRows, fEnemyAttackActionRows, fPlayerScriptActionRows,
+                                                       fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 284, "the game's vocabulary is 73 conditions, 283 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
@@ -331,7 +334,7 @@ constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fActionRows,
                     fEffectActionRows, fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
                     fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows, fPresentationActionRows,
-                    fReservedActionRows.rows, fDemoActionRows);
+                    fEnemyAttackActionRows, fPlayerScriptActionRows, fReservedActionRows.rows, fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }

@@ -44,6 +44,7 @@
 #include "nodes/fStandardNodeVerbs.h"
 #include "simulation/nodes/fSimulationVerbs.h"
 #include "tests/support/fuzz_input.h"
+#include "tests/support/navmesh_generator.h"
 #include "tests/support/node_subsystems.h"
 #include "tools/name_crc.h"
 #include "tools/world_writer.h"
@@ -996,6 +997,40 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
     plain.parameterCount = 1;
     race.actionEntry(plain);
   }
+  // The enemy, projectile and player actions with values to refuse: an attack radius that is no number, shots
+  // from no bone, a mesh that is a spline, a move past the set, a hit kind and strength at their ends.
+  tools::WorldScriptWriter enemies;
+  const auto entry = [&](const char* verb, int count, uint32_t signature) -> tools::WorldScriptWriter& {
+    tools::WorldActionEntry e;
+    e.key = tools::worldVerbKey(verb);
+    e.parameterCount = count;
+    e.signature = signature;
+    return enemies.actionEntry(e);
+  };
+  entry("EnableEnemyAttack", 5, 0xD40C4A42u).integer(1).real(std::nanf("")).integer(-128).integer(300);
+  for (const char* verb : {"FireProjectileAtTarget", "FireProjectileAtPlayer"})
+    entry(verb, 4, 0x2B79B714u).real(INFINITY).real(-1e30f).real(std::nanf(""));
+  entry("FireProjectileForwards", 2, 0xBC1A28D9u).integer(1);
+  entry("ReSpawnGroup", 2, 0x59724EB8u).hex8(tools::worldNameCrc("Run"));
+  entry("ExplodeTetheredEnemy", 2, 0x59724EB8u).hex8(tools::worldNameCrc("Nowhere"));
+  entry("DamageEntity", 3, 0x3906F5DCu).hex8(tools::worldNameCrc("Run")).real(INFINITY);
+  entry("SetEnemyNavmesh", 3, 0xBC1921D3u).hex8(tools::worldNameCrc("Run")).hex8(tools::worldNameCrc("Bare"));
+  entry("SetupEnemyWave", 2, 0x6077B26Eu).integer(-129);
+  entry("SetCurrentProjectile", 7, 0xEFD6E630u)
+      .hex8(tools::worldNameCrc("Run")).integer(-1).integer(99).real(1.0f).real(2.0f).real(3.0f)
+      .hex8(tools::worldNameCrc("Twin"));
+  entry("CreateAndActorAttachCurrentProjectile", 2, 0xBC1A28D9u).integer(1);
+  entry("CreateAndActorAttachProjectile", 3, 0xBC1A28D9u).integer(-5).integer(1);
+  entry("HitPlayer", 6, 0xEAFB856Au).integer(-7).real(std::nanf("")).real(0.0f).real(0.0f).integer(INT32_MIN);
+  entry("HoldPlayer", 2, 0xBC1A28D9u).integer(1);
+  entry("HoldPlayer", 2, 0xBC1A28D9u).integer(0);
+  entry("Grant New Move", 4, 0x9B805FF7u).hex8(tools::worldNameCrc("Nowhere")).integer(1000).integer(1);
+  entry("Grant New Move", 4, 0x9B805FF7u).hex8(tools::worldNameCrc("Twin")).integer(-1).integer(0);
+  entry("PlaySinglePlayerAnim", 6, 0xE4E75234u).hex8(1u).hex8(0xDEADu).real(-1.0f).real(INFINITY).integer(0);
+  entry("PlaySinglePlayerAnim", 6, 0xE4E75234u).hex8(0u).hex8(0u).real(0.0f).real(0.0f).integer(-3);
+  for (const char* verb : {"ArmouredShieldSlam", "InflateBurstingEnemy", "DropOilSlick", "DropSmokeScreen",
+                           "LaunchActorAttachedProjectile", "DestroyActorAttachedProjectile"})
+    entry(verb, 1, 0u);
   tools::WorldActionEntry pad;
   pad.key = tools::worldVerbKey("JumpPadLaunch");
   pad.parameterCount = 4;
@@ -1013,7 +1048,13 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
        tools::splineTriggerNode("Launch", 320.0f, 0.0f, 0.0f, 1, &launch),
        tools::splineTriggerNode("Speed", 10.0f, 0.0f, 0.0f, 1, &speed),
        tools::splineTriggerNode("Teleport", 20.0f, 0.0f, 0.0f, 1, &teleport),
-       tools::splineTriggerNode("Race", 30.0f, 0.0f, 0.0f, 1, &race)}));
+       tools::splineTriggerNode("Race", 30.0f, 0.0f, 0.0f, 1, &race),
+       tools::splineTriggerNode("Enemies", 40.0f, 0.0f, 0.0f, 1, &enemies)}));
+  // A navigation mesh of no zones, which the enemy actions must not divide by.
+  navgen::Grid bare;
+  bare.name = "Bare";
+  bare.columns = bare.rows = 0;
+  hall.nodes.push_back(navgen::MakeGrid(bare).node);
   hall.nodes.push_back(tools::splineManagerNode("Loop", loop, {"Run", "Nowhere", -1}));
   // Two chained manager splines with a tube along them and one of counts to mend, smoke shaped by the first
   // and smoke naming no spline, a projectile trail and skid marks.
