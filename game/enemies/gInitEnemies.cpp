@@ -18,6 +18,7 @@
 #include "game/enemies/CPropTetheredEnemy.h"
 #include "game/enemies/CEnemyRegistry.h"
 #include "game/enemies/CFleeingCrowdManager.h"
+#include "game/enemies/CPropGiantSnivvetBoss.h"
 #include "game/enemies/CPropGiantSnivvetCollisionCylinder.h"
 #include "game/enemies/CPropNPCExtra.h"
 #include "game/enemies/CPropRoofTopBreakableWindow.h"
@@ -65,6 +66,7 @@ void gInitEnemies() {
   gSetNodeFactory("CFleeingCrowdManager", NodeFactory_CFleeingCrowdManager);
   gSetNodeFactory("CFleeingCrowdWaypoint", NodeFactory_CFleeingCrowdWaypoint);
   gSetNodeFactory("CPropGiantSnivvetCollisionCylinder", NodeFactory_CPropGiantSnivvetCollisionCylinder);
+  gSetNodeFactory("CPropGiantSnivvetBoss", NodeFactory_CPropGiantSnivvetBoss);
   gSetNodeFactory("CPropRoofTopSnivvet", NodeFactory_CPropRoofTopSnivvet);
   gSetNodeFactory("CPropRoofTopShadow", NodeFactory_CPropRoofTopShadow);
   gSetNodeFactory("CPropRoofTopSatellite", NodeFactory_CPropRoofTopSatellite);

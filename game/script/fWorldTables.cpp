@@ -75,6 +75,7 @@
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
 #include "game/script/actions/fActionVerbs.h"
 #include "game/script/actions/fBossActionVerbs.h"
+#include "game/script/actions/fGiantBossActionVerbs.h"
 #include "game/script/actions/fNPCActionVerbs.h"
 #include "game/script/actions/fEnemyActionVerbs.h"
 #include "game/script/fDoorVerbs.h"
@@ -319,7 +320,7 @@ constexpr TFSimpleVerbTable kFunctions = fBuildVerbTable(fEngineFunctionRows, fS
 constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows,
                                                        fSimulationActionRows, fActionRows, fEffectActionRows,
                                                        fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
-                                                       fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows,
+                                                       fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows, fGiantBossActionRows,
                                                        fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 284, "the game's vocabulary is 73 conditions, 283 actions");
 // The demo's own two verbs beside the game's.
@@ -329,7 +330,7 @@ constexpr TFSimpleVerbTable kDemoFunctions =
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fActionRows,
                     fEffectActionRows, fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
-                    fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows, fReservedActionRows.rows,
+                    fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows, fGiantBossActionRows, fReservedActionRows.rows,
                     fDemoActionRows);
 }  // namespace
 
