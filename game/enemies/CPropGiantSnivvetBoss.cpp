@@ -365,7 +365,8 @@ void CPropGiantSnivvetBoss::Update() {
       if (CFWorldNodeEffect* e = effectOf(effect)) e->SwitchOff();
       laserTimer = -1.0f;
     }
-    if (player && player->currentTransform) std::memcpy(lookAt, player->currentTransform->position, sizeof lookAt);
+    const CFWorldNode* first = g_globalData.m_apxPlayers[0];
+    if (first && first->currentTransform) std::memcpy(lookAt, first->currentTransform->position, sizeof lookAt);
   }
   const CFActorResource* a = ActorResource();
   _TBActorInstance* instance = a ? a->instance : nullptr;
