@@ -30,6 +30,7 @@ class CPropRoofTopShadow : public CFWorldNodeRefPoint {
   int32_t mode = ROOFTOPSHADOW_IDLE;
   float alpha = 0.0f;     // 0 to 1
   float halfSize = 0.0f;  // world units
+  int32_t taken = 0;      // a projectile drops with it: the next one takes a copy
 };
 
 /// The node as a rooftop shadow, or null.

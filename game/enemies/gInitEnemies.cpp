@@ -22,6 +22,7 @@
 #include "game/enemies/CPropGiantSnivvetCollisionCylinder.h"
 #include "game/enemies/CPropNPCExtra.h"
 #include "game/enemies/CPropRoofTopBreakableWindow.h"
+#include "game/enemies/CPropRoofTopProjectile.h"
 #include "game/enemies/CPropRoofTopSatellite.h"
 #include "game/enemies/CPropRoofTopShadow.h"
 #include "game/enemies/CPropRoofTopShrinkRay.h"
@@ -68,6 +69,7 @@ void gInitEnemies() {
   gSetNodeFactory("CPropGiantSnivvetCollisionCylinder", NodeFactory_CPropGiantSnivvetCollisionCylinder);
   gSetNodeFactory("CPropGiantSnivvetBoss", NodeFactory_CPropGiantSnivvetBoss);
   gSetNodeFactory("CPropRoofTopSnivvet", NodeFactory_CPropRoofTopSnivvet);
+  gSetNodeFactory("CPropRoofTopProjectile", NodeFactory_CPropRoofTopProjectile);
   gSetNodeFactory("CPropRoofTopShadow", NodeFactory_CPropRoofTopShadow);
   gSetNodeFactory("CPropRoofTopSatellite", NodeFactory_CPropRoofTopSatellite);
   gSetNodeFactory("CPropRoofTopShrinkRay", NodeFactory_CPropRoofTopShrinkRay);
