@@ -18,6 +18,7 @@
 #include "game/effects/CFxLazer.h"
 #include "game/enemies/CFleeingCrowdManager.h"
 #include "game/enemies/CPropPlatformEnemy.h"
+#include "game/enemies/CPropRoofTopSnivvet.h"
 #include "game/entityclasses/props/CECBossLevelClasses.h"
 #include "game/player/CPropMainCharacter.h"
 #include "kernel/crc.h"
@@ -81,8 +82,10 @@ const float fLaserTracking[2 * GIANT_SNIVVET_TRACK_POINTS][2] = {
 };
 
 CPropGiantSnivvetBoss* gGiantSnivvetBossOf(CFWorldNode* node) {
-  if (!node || fFindRegisteredNodeFactory(node->classNameCrc) != NodeFactory_CPropGiantSnivvetBoss) return nullptr;
-  return static_cast<CPropGiantSnivvetBoss*>(node);
+  if (!node) return nullptr;
+  const TFNodeFactory made = fFindRegisteredNodeFactory(node->classNameCrc);
+  if (made == NodeFactory_CPropGiantSnivvetBoss) return static_cast<CPropGiantSnivvetBoss*>(node);
+  return made == NodeFactory_CPropRoofTopSnivvet ? static_cast<CPropRoofTopSnivvet*>(node) : nullptr;
 }
 
 CPropGiantSnivvetBoss* gCurrentGiantSnivvetBoss() { return gGiantSnivvetBossOf(g_globalData.m_pxBoss); }
@@ -101,7 +104,7 @@ const TECGiantSnivvetBossParameters* CPropGiantSnivvetBoss::Settings() const {
   return fGiantSnivvetBossSettings(CFWorldNode::entityClass);
 }
 
-CFWorldNode* CPropGiantSnivvetBoss::laserEffect() const {
+CFWorldNode* CPropGiantSnivvetBoss::classLaserEffect() const {
   const TECGiantSnivvetBossParameters* s = Settings();
   return s ? s->laserEffectNode.node : nullptr;
 }
@@ -143,7 +146,7 @@ void CPropGiantSnivvetBoss::PostLoadFixup(CFMode_World* world, int pass) {
   const CFActorResource* a = ActorResource();
   _TBActorInstance* instance = a ? a->instance : nullptr;
   pupilNode = instance ? baFindNodeByCRC(instance->nodes, crc("pupil")) : nullptr;
-  if (CFWorldNode* effect = laserEffect()) effect->ShowNode(0);
+  if (CFWorldNode* effect = classLaserEffect()) effect->ShowNode(0);
   CFleeingCrowdManager* crowd = gFleeingCrowdManager();
   if (crowd && currentTransform && !threatAdded)
     threatAdded = crowd->AddFollowingThreat(currentTransform->position, boundingRadius * boundingRadius) ? 1 : 0;
@@ -273,7 +276,7 @@ bool CPropGiantSnivvetBoss::pupilPosition(float* out) const {
 }
 
 void CPropGiantSnivvetBoss::updateLaser(CPropMainCharacter* player) {
-  CFWorldNode* effect = laserEffect();
+  CFWorldNode* effect = classLaserEffect();
   if (effect && laserTimer == 0.0f) {
     if (CFWorldNodeEffect* e = effectOf(effect)) e->SwitchOn();
     effect->ShowNode(1);
@@ -360,7 +363,7 @@ void CPropGiantSnivvetBoss::Update() {
   if (laserEnabled) {
     updateLaser(player);
   } else {
-    CFWorldNode* effect = laserEffect();
+    CFWorldNode* effect = classLaserEffect();
     if (effect && laserTimer >= 0.0f) {
       if (CFWorldNodeEffect* e = effectOf(effect)) e->SwitchOff();
       laserTimer = -1.0f;
@@ -390,7 +393,7 @@ void CPropGiantSnivvetBoss::PostUpdate() {
     }
   }
   CPropMainCharacter* player = CPropMainCharacter::FirstPlayer();
-  CFWorldNode* effect = laserEffect();
+  CFWorldNode* effect = classLaserEffect();
   if (laserEnabled && effect && player && player->room && effect->room != player->room)
     effect->ReattachNode(player->room, nullptr);
 }

@@ -110,7 +110,7 @@ class CPropGiantSnivvetBoss : public CPropCharacter {
  private:
   void updateLaser(CPropMainCharacter* player);
   bool pupilPosition(float* out) const;
-  CFWorldNode* laserEffect() const;
+  CFWorldNode* classLaserEffect() const;
   void stopLaserSound();
 };
 

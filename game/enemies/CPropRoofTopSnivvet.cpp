@@ -82,7 +82,7 @@ const TECRoofTopManagerParameters* CPropRoofTopSnivvet::ManagerSettings() const 
 }
 
 void CPropRoofTopSnivvet::PostLoadFixup(CFMode_World* world, int pass) {
-  CPropCharacter::PostLoadFixup(world, pass);
+  CPropGiantSnivvetBoss::PostLoadFixup(world, pass);
   if (pass == fFirstFixupPassNumber) {
     const TECRoofTopSnivvetParameters* s = Settings();
     roofTopManager = s ? s->roofTopManagerNode.node : nullptr;
@@ -505,13 +505,14 @@ void CPropRoofTopSnivvet::serveAttack() {
 
 void CPropRoofTopSnivvet::Update() {
   if (laserHits < ROOFTOP_SNIVVET_LAST_DODGE) serveAttack();
-  CPropCharacter::Update();
+  CPropGiantSnivvetBoss::Update();
   UpdateHeadTrackPlayer();
 }
 
 int CPropRoofTopSnivvet::UserFunction1(void* context) {
   CFSaveCursor* out = g_ppSaveDataPos;
   if (!out) return 0;
+  CPropGiantSnivvetBoss::UserFunction1(context);
   SaveGraphicStatus(context);
   out->Align();
   for (int32_t v : {aimAhead, throwCount, attack, projectilesInFlight, attackActive, throwsPerAttack})
@@ -525,6 +526,7 @@ int CPropRoofTopSnivvet::UserFunction1(void* context) {
 int CPropRoofTopSnivvet::UserFunction2(void* context) {
   CFSaveCursor* in = g_ppSaveDataPos;
   if (!in) return 0;
+  CPropGiantSnivvetBoss::UserFunction2(context);
   LoadGraphicStatus(context);
   in->Align();
   int32_t v[6];

@@ -1,8 +1,9 @@
 // The giant boss's eye laser beside the player's world: the sweep patterns'
 // offsets in the flight window at the start, middle and end of the sweep, the
 // tracks clamped past their duration and patterns of no sweep, the craft hit
-// near the beam's point in its window, the player hit near the beam, and
-// "EnableLaser" on the running node and on a rooftop boss.
+// near the beam's point in its window, the player hit near the beam,
+// "EnableLaser" on the running node and on a rooftop boss, and the player's
+// contact with the boss.
 #include <cmath>
 #include <string>
 
@@ -205,6 +206,62 @@ TEST_F(GiantLaserTest, EnableLaserActsOnTheRunningNodeThenOnTheRooftopBoss) {
   EXPECT_NE(log.find("EnableLaser: the giant form's laser"), std::string::npos) << log;
   fCurrentActionNode = nullptr;
   snivvet->stateSystem.currentState = &snivvet->states.Move;
+}
+
+// Within 320 across and from 345 below to 1155 above the boss (both ends left out) the player dies, unless the
+// boss's contact node is set to push or the boss is attacking; nothing until the boss's contact node is found.
+TEST_F(GiantLaserTest, TouchingTheBossKillsUnlessItPushesOrAttacks) {
+  CPropGiantSnivvetBoss* b = giant();
+  ASSERT_EQ(gCurrentGiantSnivvetBoss(), b);
+  const float* at = b->currentTransform->position;
+  placePlayer(at[0], at[1], at[2]);
+  const float before = snivvet->health;
+  snivvet->BossContactCheck();
+  EXPECT_EQ(snivvet->health, before) << "the boss's actor has no contact node yet";
+  static const int kFound = 0;
+  snivvet->bossContactNode = &kFound;
+  const struct {
+    float dx, dy;
+    bool dies;
+  } cases[] = {{0.0f, 0.0f, true},     {319.0f, 0.0f, true},  {320.0f, 0.0f, false}, {0.0f, -344.0f, true},
+               {0.0f, -345.0f, false}, {0.0f, 1154.0f, true}, {0.0f, 1155.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    snivvet->health = 5.0f;
+    snivvet->stateSystem.pendingState = nullptr;
+    placePlayer(at[0] + c.dx, at[1] + c.dy, at[2]);
+    snivvet->BossContactCheck();
+    EXPECT_EQ(snivvet->health == 4.0f, c.dies);
+    EXPECT_EQ(snivvet->stateSystem.pendingState == &snivvet->states.Death, c.dies);
+    EXPECT_EQ(snivvet->bossContact, 0);
+  }
+  // The push node's flag: contact, no harm.
+  CFWorldNode* push = make<CPropBase, TECPropBaseParameters>(fPropBaseDescriptor, 0.0f, 0.0f, nullptr, false);
+  fGiantSnivvetBossSettings(b->CFWorldNode::entityClass)->reservedNode80.node = push;
+  push->nodeFlags |= 0x20000000u;
+  snivvet->health = 5.0f;
+  snivvet->stateSystem.pendingState = nullptr;
+  placePlayer(at[0], at[1], at[2]);
+  snivvet->BossContactCheck();
+  EXPECT_EQ(snivvet->bossContact, 1);
+  EXPECT_EQ(snivvet->health, 5.0f);
+  EXPECT_EQ(snivvet->stateSystem.pendingState, nullptr);
+  snivvet->stateSystem.pendingState = nullptr;
+}
+
+TEST_F(GiantLaserTest, TouchingARooftopBossWhileItAttacksIsOnlyContact) {
+  CPropRoofTopSnivvet* r = boss();
+  ASSERT_EQ(gCurrentGiantSnivvetBoss(), r);
+  static const int kFound = 0;
+  snivvet->bossContactNode = &kFound;
+  const float* at = r->currentTransform->position;
+  placePlayer(at[0], at[1], at[2]);
+  r->StartRoarAttack(40.0f, 4.0f);
+  snivvet->health = 5.0f;
+  snivvet->BossContactCheck();
+  EXPECT_EQ(snivvet->bossContact, 1);
+  EXPECT_EQ(snivvet->health, 5.0f);
+  snivvet->stateSystem.pendingState = nullptr;
 }
 
 }  // namespace

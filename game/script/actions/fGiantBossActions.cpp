@@ -152,7 +152,7 @@ int SetCatchupToPlayer(CFFunctionActionParms* parms) {
   m->advanceMode = SPLINEADVANCE_CATCHUP;
   m->catchupInverted = p.inverted;
   CPropMainCharacter* player = CPropMainCharacter::FirstPlayer();
-  m->catchupTarget = !player ? nullptr : p.followPlayer ? static_cast<CFWorldNode*>(player) : player->flyingCamera;
+  m->catchupTarget = !player ? nullptr : p.followPlayer ? static_cast<CFWorldNode*>(player) : player->splineTravelCamera;
   return 1;
 }
 FVERB_FACTORY(SetCatchupToPlayer)
