@@ -86,6 +86,7 @@ void CPropRoofTopSnivvet::PostLoadFixup(CFMode_World* world, int pass) {
   if (pass == fFirstFixupPassNumber) {
     const TECRoofTopSnivvetParameters* s = Settings();
     roofTopManager = s ? s->roofTopManagerNode.node : nullptr;
+    CheckManagerValues();
     if (const TECRoofTopManagerParameters* m = ManagerSettings()) {
       laserEffect = m->projectileNode.node;
       if (!laserEffect && m->projectileNode.crc && world) laserEffect = world->FindNodeByCrc(m->projectileNode.crc, nullptr, 0);
@@ -99,6 +100,14 @@ void CPropRoofTopSnivvet::PostLoadFixup(CFMode_World* world, int pass) {
     neckNode = instance ? baFindNodeByCRC(instance->nodes, crc("neck")) : nullptr;
     headNode = instance ? baFindNodeByCRC(instance->nodes, crc("head")) : nullptr;
   }
+}
+
+void CPropRoofTopSnivvet::CheckManagerValues() {
+  const TECRoofTopManagerParameters* m = ManagerSettings();
+  if (!m || std::isfinite(m->hurtRecoveryTime)) return;
+  bkPrintf("CPropRoofTopSnivvet: the rooftop manager's laser countdown is no number, %g taken\n",
+           double(ROOFTOP_SNIVVET_DEFAULT_COUNTDOWN));
+  const_cast<TECRoofTopManagerParameters*>(m)->hurtRecoveryTime = ROOFTOP_SNIVVET_DEFAULT_COUNTDOWN;
 }
 
 bool CPropRoofTopSnivvet::animPlaying(uint32_t anim) const {

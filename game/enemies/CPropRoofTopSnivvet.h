@@ -76,6 +76,8 @@ class CPropRoofTopSnivvet : public CPropGiantSnivvetBoss {
 
   const TECRoofTopSnivvetParameters* Settings() const;
   const TECRoofTopManagerParameters* ManagerSettings() const;
+  /// The manager's laser countdown, when it is no number, takes the default, logged (done at fix-up).
+  void CheckManagerValues();
   /// The dodge table's row for the current laser hits: min(hits - 1, 2), at least 0.
   int DodgeIndex() const;
 

@@ -6,7 +6,11 @@
 // manager is taken by one car only.
 #include "game/enemies/CPropRoofTopProjectile.h"
 #include "game/entityclasses/props/CECProjectileClasses.h"
+#include <limits>
+#include <string>
+
 #include "tests/enemies/rooftop_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace rooftop {
 namespace {
@@ -163,6 +167,31 @@ TEST_F(ProjectileTest, TheManagersShadowIsTakenByOneCarOnly) {
   // The copy is made in the shadow's sector; one made in code belongs to none, so the second car has none.
   CPropRoofTopProjectile* second = car();
   EXPECT_NE(second->shadow, shadow);
+}
+
+// Values that are no numbers take the defaults at fix-up, logged: the shadow's rates and size, the manager's
+// laser countdown.
+TEST_F(ProjectileTest, RatesSizesAndCountdownsThatAreNoNumbersTakeTheDefaults) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  CPropRoofTopShadow* s = nullptr;
+  std::string log = LogOf([&] {
+    s = make<CPropRoofTopShadow, TECRefPointRoofTopShadowParameters>(
+        fRefPointRoofTopShadowDescriptor, 0, 0, [&](TECRefPointRoofTopShadowParameters& v) {
+          v.fadeRate = nan;
+          v.growthRate = std::numeric_limits<float>::infinity();
+          v.maxHalfSize = nan;
+        });
+  });
+  EXPECT_NE(log.find("CPropRoofTopShadow: 0x"), std::string::npos) << log;
+  s->mode = ROOFTOPSHADOW_GROWING;
+  step(s, 100);
+  EXPECT_FLOAT_EQ(s->halfSize, 180.0f);
+  EXPECT_FLOAT_EQ(s->alpha, 1.0f);
+  TECRoofTopManagerParameters* m = fRoofTopManagerSettings(thrower->roofTopManager->entityClass);
+  m->hurtRecoveryTime = nan;
+  log = LogOf([&] { thrower->CheckManagerValues(); });
+  EXPECT_NE(log.find("laser countdown is no number"), std::string::npos) << log;
+  EXPECT_FLOAT_EQ(m->hurtRecoveryTime, 3.0f);
 }
 
 }  // namespace
