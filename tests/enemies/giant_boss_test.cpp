@@ -2,7 +2,7 @@
 // tracking point, the half-turned and the levelled orientation, the tremble
 // after an unfreeze and the spline's animation speed, hits ignored, the laser
 // that a duration of 0 switches off and the node-to-node pattern, its record
-// and its bad values; the traveller's catch-up and tracking speed actions.
+// and its bad values, the follower's light and the collision node's groups; the traveller's catch-up and tracking speed actions.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -270,6 +270,21 @@ TEST_F(GiantBossTest, CatchupActionsSteerTheTravellersSpline) {
   speed.parameters.first = std::numeric_limits<float>::quiet_NaN();
   SetSplineTrackingSpeed(&speed);
   EXPECT_FLOAT_EQ(flat->targetSpeed, 900.0f);
+}
+
+// The follower's light is the boss's plus 5, kept to 127; a collision node gives the boss its groups.
+TEST_F(GiantBossTest, TheFollowerIsLitAboveTheBossAndTheCollisionNodeSetsItsGroups) {
+  CPropGiantSnivvetBoss* b = boss(nullptr);
+  CPropGiantSnivvetBoss* follower = boss(nullptr);
+  values(b)->overlayPropNode.node = follower;
+  values(b)->collisionCylinderNode.node = follower;
+  b->colour[0] = 10, b->colour[1] = 124, b->colour[2] = 127;
+  b->RegisterResourceClients(game, 0u, 0u);
+  EXPECT_EQ(follower->colour[0], 15);
+  EXPECT_EQ(follower->colour[1], 127);
+  EXPECT_EQ(follower->colour[2], 127);
+  EXPECT_EQ(b->collisionGroups, 0x00040000u);
+  EXPECT_EQ(b->ignoredGroups, 0xFFDF0000u);
 }
 
 }  // namespace
