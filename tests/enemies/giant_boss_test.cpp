@@ -2,7 +2,8 @@
 // tracking point, the half-turned and the levelled orientation, the tremble
 // after an unfreeze and the spline's animation speed, hits ignored, the laser
 // that a duration of 0 switches off and the node-to-node pattern, its record
-// and its bad values, the follower's light and the collision node's groups; the traveller's catch-up and tracking speed actions.
+// and its bad values, the follower's light and the collision node's groups;
+// the traveller's catch-up and tracking speed actions.
 #include <cmath>
 #include <limits>
 #include <string>
