@@ -1,5 +1,7 @@
 #include "game/enemies/CPropRoofTopShadow.h"
 
+#include <cmath>
+
 #include "display/primitive.h"
 #include "display/renderstate.h"
 #include "display/texture.h"
@@ -7,6 +9,7 @@
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/core/gNodeFactories.h"
+#include "kernel/debug.h"
 #include "game/entityclasses/levelitems/CECLevelSupportClasses.h"
 #include "nodes/effect_drawing.h"
 
@@ -27,6 +30,24 @@ CPropRoofTopShadow::CPropRoofTopShadow() {
 
 const TECRefPointRoofTopShadowParameters* CPropRoofTopShadow::Settings() const {
   return fRoofTopShadowSettings(entityClass);
+}
+
+void CPropRoofTopShadow::PostLoadFixup(CFMode_World* world, int pass) {
+  CFWorldNodeRefPoint::PostLoadFixup(world, pass);
+  auto* s = const_cast<TECRefPointRoofTopShadowParameters*>(Settings());
+  if (pass != fLastFixupPassNumber || !s) return;
+  const struct {
+    float* value;
+    float fallback;
+    const char* name;
+  } checks[] = {{&s->fadeRate, ROOFTOPSHADOW_DEFAULT_FADE_RATE, "alpha rate"},
+                {&s->growthRate, ROOFTOPSHADOW_DEFAULT_GROWTH_RATE, "growth rate"},
+                {&s->maxHalfSize, ROOFTOPSHADOW_DEFAULT_MAX_HALF_SIZE, "largest half-size"}};
+  for (const auto& c : checks) {
+    if (std::isfinite(*c.value)) continue;
+    bkPrintf("CPropRoofTopShadow: 0x%08X %s is no number, %g taken\n", nameCrc, c.name, double(c.fallback));
+    *c.value = c.fallback;
+  }
 }
 
 void CPropRoofTopShadow::SetShown(bool shown) {

@@ -9,6 +9,10 @@
 
 struct TECRefPointRoofTopShadowParameters;
 
+constexpr float ROOFTOPSHADOW_DEFAULT_FADE_RATE = 1.0f;     // per second
+constexpr float ROOFTOPSHADOW_DEFAULT_GROWTH_RATE = 2.5f;   // per 60th
+constexpr float ROOFTOPSHADOW_DEFAULT_MAX_HALF_SIZE = 180.0f;
+
 enum ERoofTopShadowMode : int32_t {
   ROOFTOPSHADOW_IDLE = 0,
   ROOFTOPSHADOW_GROWING = 1,
@@ -19,6 +23,8 @@ class CPropRoofTopShadow : public CFWorldNodeRefPoint {
  public:
   /// Updated and drawn in the foreground every frame.
   CPropRoofTopShadow();
+  /// Last pass: rates and a size that are no numbers take the class's defaults, logged.
+  void PostLoadFixup(CFMode_World* world, int pass) override;
   void Update() override;
   void Render_Foreground(TFRoomViewInfo* view) override;
 
@@ -30,6 +36,7 @@ class CPropRoofTopShadow : public CFWorldNodeRefPoint {
   int32_t mode = ROOFTOPSHADOW_IDLE;
   float alpha = 0.0f;     // 0 to 1
   float halfSize = 0.0f;  // world units
+  int32_t taken = 0;      // a projectile drops with it: the next one takes a copy
 };
 
 /// The node as a rooftop shadow, or null.

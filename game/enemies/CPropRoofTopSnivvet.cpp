@@ -82,10 +82,11 @@ const TECRoofTopManagerParameters* CPropRoofTopSnivvet::ManagerSettings() const 
 }
 
 void CPropRoofTopSnivvet::PostLoadFixup(CFMode_World* world, int pass) {
-  CPropCharacter::PostLoadFixup(world, pass);
+  CPropGiantSnivvetBoss::PostLoadFixup(world, pass);
   if (pass == fFirstFixupPassNumber) {
     const TECRoofTopSnivvetParameters* s = Settings();
     roofTopManager = s ? s->roofTopManagerNode.node : nullptr;
+    CheckManagerValues();
     if (const TECRoofTopManagerParameters* m = ManagerSettings()) {
       laserEffect = m->projectileNode.node;
       if (!laserEffect && m->projectileNode.crc && world) laserEffect = world->FindNodeByCrc(m->projectileNode.crc, nullptr, 0);
@@ -99,6 +100,14 @@ void CPropRoofTopSnivvet::PostLoadFixup(CFMode_World* world, int pass) {
     neckNode = instance ? baFindNodeByCRC(instance->nodes, crc("neck")) : nullptr;
     headNode = instance ? baFindNodeByCRC(instance->nodes, crc("head")) : nullptr;
   }
+}
+
+void CPropRoofTopSnivvet::CheckManagerValues() {
+  const TECRoofTopManagerParameters* m = ManagerSettings();
+  if (!m || std::isfinite(m->hurtRecoveryTime)) return;
+  bkPrintf("CPropRoofTopSnivvet: the rooftop manager's laser countdown is no number, %g taken\n",
+           double(ROOFTOP_SNIVVET_DEFAULT_COUNTDOWN));
+  const_cast<TECRoofTopManagerParameters*>(m)->hurtRecoveryTime = ROOFTOP_SNIVVET_DEFAULT_COUNTDOWN;
 }
 
 bool CPropRoofTopSnivvet::animPlaying(uint32_t anim) const {
@@ -505,13 +514,14 @@ void CPropRoofTopSnivvet::serveAttack() {
 
 void CPropRoofTopSnivvet::Update() {
   if (laserHits < ROOFTOP_SNIVVET_LAST_DODGE) serveAttack();
-  CPropCharacter::Update();
+  CPropGiantSnivvetBoss::Update();
   UpdateHeadTrackPlayer();
 }
 
 int CPropRoofTopSnivvet::UserFunction1(void* context) {
   CFSaveCursor* out = g_ppSaveDataPos;
   if (!out) return 0;
+  CPropGiantSnivvetBoss::UserFunction1(context);
   SaveGraphicStatus(context);
   out->Align();
   for (int32_t v : {aimAhead, throwCount, attack, projectilesInFlight, attackActive, throwsPerAttack})
@@ -525,6 +535,7 @@ int CPropRoofTopSnivvet::UserFunction1(void* context) {
 int CPropRoofTopSnivvet::UserFunction2(void* context) {
   CFSaveCursor* in = g_ppSaveDataPos;
   if (!in) return 0;
+  CPropGiantSnivvetBoss::UserFunction2(context);
   LoadGraphicStatus(context);
   in->Align();
   int32_t v[6];

@@ -4,13 +4,12 @@
 // electrifies it; each hit of the shrink ray makes it dodge, and after the
 // fourth dodge it only idles. Two hurts start the manager's laser countdown.
 //
-// The giant boss's spline riding and pupil tracking it is built on come
-// later; until then it stands on the character and keeps its own two flags
-// of that base (pupil tracking and tremble).
+// It is a giant boss without a spline: the giant boss's pupil tracking,
+// tremble switch and record come with it.
 #pragma once
 #include <cstdint>
 
-#include "game/props/CPropCharacter.h"
+#include "game/enemies/CPropGiantSnivvetBoss.h"
 
 struct TECRoofTopSnivvetParameters;
 struct TECRoofTopManagerParameters;
@@ -47,16 +46,16 @@ constexpr float ROOFTOP_SNIVVET_CYCLE_AMPLITUDE = 40.0f;
 constexpr float ROOFTOP_SNIVVET_CYCLE_DURATION = 4.0f;  // seconds
 constexpr float ROOFTOP_SNIVVET_DEFAULT_COUNTDOWN = 3.0f;
 
-class CPropRoofTopSnivvet : public CPropCharacter {
+class CPropRoofTopSnivvet : public CPropGiantSnivvetBoss {
  public:
   CPropRoofTopSnivvet();
   ~CPropRoofTopSnivvet() override;
   /// First pass: the manager, its laser effect and the reflected beam cloned from it; last pass: the neck and
   /// head nodes.
   void PostLoadFixup(CFMode_World* world, int pass) override;
-  /// The attack's step (unless the last dodge has been taken), then the character's.
+  /// The attack's step (unless the last dodge has been taken), then the giant boss's, then the head's aim.
   void Update() override;
-  /// The graphic status and the boss's record.
+  /// The giant boss's record, the graphic status and the rooftop boss's own.
   int UserFunction1(void* context) override;
   /// Reads the record back; a cut record or an attack code outside 0-10 keeps the boss as it was, logged.
   int UserFunction2(void* context) override;
@@ -77,6 +76,8 @@ class CPropRoofTopSnivvet : public CPropCharacter {
 
   const TECRoofTopSnivvetParameters* Settings() const;
   const TECRoofTopManagerParameters* ManagerSettings() const;
+  /// The manager's laser countdown, when it is no number, takes the default, logged (done at fix-up).
+  void CheckManagerValues();
   /// The dodge table's row for the current laser hits: min(hits - 1, 2), at least 0.
   int DodgeIndex() const;
 
@@ -107,9 +108,6 @@ class CPropRoofTopSnivvet : public CPropCharacter {
   int32_t laserHits = 0;
   float aimPoint[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float aimDelay = 0.0f;  // seconds
-  // Of the giant boss it will stand on.
-  int32_t pupilTracking = 1;
-  int32_t trembleEnabled = 1;
 
  private:
   void turnTowardPlayer();

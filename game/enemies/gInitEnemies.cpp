@@ -18,9 +18,11 @@
 #include "game/enemies/CPropTetheredEnemy.h"
 #include "game/enemies/CEnemyRegistry.h"
 #include "game/enemies/CFleeingCrowdManager.h"
+#include "game/enemies/CPropGiantSnivvetBoss.h"
 #include "game/enemies/CPropGiantSnivvetCollisionCylinder.h"
 #include "game/enemies/CPropNPCExtra.h"
 #include "game/enemies/CPropRoofTopBreakableWindow.h"
+#include "game/enemies/CPropRoofTopProjectile.h"
 #include "game/enemies/CPropRoofTopSatellite.h"
 #include "game/enemies/CPropRoofTopShadow.h"
 #include "game/enemies/CPropRoofTopShrinkRay.h"
@@ -65,7 +67,9 @@ void gInitEnemies() {
   gSetNodeFactory("CFleeingCrowdManager", NodeFactory_CFleeingCrowdManager);
   gSetNodeFactory("CFleeingCrowdWaypoint", NodeFactory_CFleeingCrowdWaypoint);
   gSetNodeFactory("CPropGiantSnivvetCollisionCylinder", NodeFactory_CPropGiantSnivvetCollisionCylinder);
+  gSetNodeFactory("CPropGiantSnivvetBoss", NodeFactory_CPropGiantSnivvetBoss);
   gSetNodeFactory("CPropRoofTopSnivvet", NodeFactory_CPropRoofTopSnivvet);
+  gSetNodeFactory("CPropRoofTopProjectile", NodeFactory_CPropRoofTopProjectile);
   gSetNodeFactory("CPropRoofTopShadow", NodeFactory_CPropRoofTopShadow);
   gSetNodeFactory("CPropRoofTopSatellite", NodeFactory_CPropRoofTopSatellite);
   gSetNodeFactory("CPropRoofTopShrinkRay", NodeFactory_CPropRoofTopShrinkRay);

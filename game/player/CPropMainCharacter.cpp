@@ -211,6 +211,7 @@ void CPropMainCharacter::Update() {
   if (ready) {
     stateSystem.Update();
     updateArms();
+    if (gameType == MAINCHARACTER_SPLINE_TRAVEL && LevelKind() == 2) BossContactCheck();
   }
   // The giant boss's level flies the craft on behalf of the node outside its states.
   const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;

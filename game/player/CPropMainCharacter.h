@@ -318,6 +318,11 @@ class CPropMainCharacter : public CPropCharacter {
   CPlayerSplineTravel splineTravel;
   CFWorldNode* splineTravelCamera = nullptr;  // the camera active when spline travel was set up
   TBBodyContactCallback savedContactCallback = nullptr;  // the one spline travel replaced
+  /// The giant boss's level on its spline: touching the boss kills, unless its contact node is set to push or
+  /// it is attacking (the contact flag then says the player touches it).
+  void BossContactCheck();
+  const void* bossContactNode = nullptr;  // the boss actor's "bottom_bun_control", once found
+  int32_t bossContact = 0;
 
   /// The vehicle the player drives: its speed factor is above 1 while it boosts.
   struct TVehicleRecord {

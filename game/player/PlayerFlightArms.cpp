@@ -8,12 +8,18 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/CSFXManager.h"
 #include "game/core/GameNew.h"
+#include "game/effects/CFxLazer.h"
 #include "game/effects/UtilEffects.h"
+#include "game/enemies/CPropGiantSnivvetBoss.h"
+#include "game/entityclasses/props/CECBossLevelClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CProjectileManager.h"
 #include "kernel/crc.h"
+#include "kernel/maths/geometry.h"
 #include "kernel/maths/quaternion.h"
+#include "nodes/CFWorldNodeEffect.h"
+#include "world/fNodeFactories.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "world/CFWorldNodeRoom.h"
 
@@ -35,12 +41,62 @@ void rotated(float* out, const float* q, const float* v) {
 void CPropMainCharacter::updatePlayerLaser() {
   TPlayerLaser& l = flight.laser;
   if (!l.active) return;
-  // The beam is the giant boss's effect, which no flight level here has: only its time runs.
+  // The beam is the laser effect the level's giant boss names; without one only its time runs.
+  const CPropGiantSnivvetBoss* boss = gCurrentGiantSnivvetBoss();
+  const TECGiantSnivvetBossParameters* bossValues = boss ? boss->Settings() : nullptr;
+  CFWorldNode* effect = bossValues ? bossValues->laserEffectNode.node : nullptr;
+  if (effect && l.runningTime == 0.0f) {
+    PlayLaserSFX(1, nullptr);
+    if (effect->type == FNODETYPE_EFFECT) static_cast<CFWorldNodeEffect*>(effect)->SwitchOn();
+  }
   l.runningTime += CFSystem::deltaTSeconds;
   if (l.runningTime >= l.duration) {
     l.active = 0;
+    if (effect) {
+      PlayLaserSFX(0, nullptr);
+      if (effect->type == FNODETYPE_EFFECT) static_cast<CFWorldNodeEffect*>(effect)->SwitchOff();
+    }
     l.runningTime = -1.0f;
+    return;
   }
+  if (!effect || !(l.duration > 0.0f)) return;
+  float from[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  if (l.source && l.source->currentTransform) {
+    for (int k = 0; k < 3; ++k) from[k] = l.source->currentTransform->position[k];
+  } else {
+    float orientation[4], offset[4];
+    GetFlyingPosition(from, orientation, 0.0f, 1);
+    const float a = l.angle * kDegrees;
+    const float local[3] = {-1000.0f * std::sin(a), 1000.0f * std::cos(a), 0.0f};
+    rotated(offset, orientation, local);
+    for (int k = 0; k < 3; ++k) from[k] += offset[k];
+  }
+  from[3] = 1.0f;
+  if (l.soundTransform)
+    for (int k = 0; k < 3; ++k) l.soundTransform->position[k] = from[k];
+  // Without a first target there is nothing to aim at: the beam waits where it is.
+  const CFTransform* first = l.firstTarget ? l.firstTarget->currentTransform : nullptr;
+  if (!first) return;
+  const CFTransform* second = l.secondTarget ? l.secondTarget->currentTransform : nullptr;
+  const float f = l.runningTime / l.duration;
+  float to[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  for (int k = 0; k < 3; ++k) to[k] = first->position[k] + (second ? (second->position[k] - first->position[k]) * f : 0.0f);
+  if (currentTransform) {
+    _TBCollisionLine line{};
+    for (int k = 0; k < 4; ++k) line.start[k] = from[k], line.end[k] = to[k];
+    float closest[4];
+    if (bmGeomDistanceFromLine(&line, currentTransform->position, closest) < 170.0f)
+      Hit(EQMVHitType(12), nullptr, nullptr, nullptr, 1.0f);
+  }
+  if (CFxLazer* lazer = fFindRegisteredNodeFactory(effect->classNameCrc) == NodeFactory_CFxLazer
+                            ? static_cast<CFxLazer*>(effect)
+                            : nullptr) {
+    lazer->SetTarget(from, to, nullptr);
+  } else if (effect->currentTransform) {
+    for (int k = 0; k < 3; ++k) effect->currentTransform->position[k] = from[k];
+    effect->currentTransform->SetLookAt(from, to, 0.0f);
+  }
+  if (parent) effect->ReattachNode(parent, nullptr);
 }
 
 void CPropMainCharacter::FlightShootingUpdate() {

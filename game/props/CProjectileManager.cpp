@@ -107,7 +107,7 @@ void CProjectileManager::buildPool(int k) {
     clone->EnableNode(0);
     clone->ExcludeFromSimulation(1);
     if (clone->body) {
-      clone->body->collisionCallback = CPropProjectile::CollisionCallback;
+      clone->body->collisionCallback = clone->BodyCollisionCallback();
       bcBodySetFlags(clone->body, BBODYFLAG_NOGRAVITY,
                      (s->ProjectileFlags & PROJECTILEFLAG_GRAVITY) ? 0u : BBODYFLAG_NOGRAVITY);
     }

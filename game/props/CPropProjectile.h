@@ -7,6 +7,7 @@
 
 #include "game/core/Util_CList.h"
 #include "game/props/CPropGameObject.h"
+#include "simulation/body.h"
 
 struct TECProjectileParameters;
 struct _TBSimulation;
@@ -56,6 +57,8 @@ class CPropProjectile : public CPropGameObject, public Util_CListEntry {
   void FireAtPosition(const float* point);
   /// The physics callback of every clone's body: 0 ignores the contact, 1 lets the physics resolve it.
   static int CollisionCallback(_TBSimulation* simulation, _TBBody* a, _TBBody* b, _TBSimulationCollision* c, int);
+  /// The callback the manager gives the clones' bodies: a kind with contacts of its own names its own.
+  virtual TBBodyCollisionCallback BodyCollisionCallback() const { return CollisionCallback; }
 
   /// The class's projectile values, or null.
   TECProjectileParameters* ProjectileSettings() const;

@@ -11,16 +11,8 @@
 #include "world/CFActionListEntry.h"
 
 inline constexpr const char* fReservedActionNames[] = {
-    "EnableCatchup",
-    "FreezeSplineTravel",
-    "SetCatchupToPlayer",
-    "SetSplineTrackingSpeed",
-    "EnableLaser",
-    "RotateNodeSafe", "Set Snivvet Level", "SetBossVerticalAlignment", "SetCurrentLaser",
-    "SetGiantSnivvetAnimationScale",
-    "SynchroniseAnimation", "Unfreeze Anim Tremble", "CutsceneActorCut",
-    "CutsceneCameraCut", "NextCutsceneConversationLine", "PlayCutscene",
-    "Fire Projectile", "Make Hazardous",
+    "RotateNodeSafe", "Set Snivvet Level", "SynchroniseAnimation", "CutsceneActorCut", "CutsceneCameraCut",
+    "NextCutsceneConversationLine", "PlayCutscene", "Fire Projectile", "Make Hazardous",
     "SpawnPSDSetPickups", "PlayMusicStream", "PlaySound3DExtendedDistance", "PlaySpeech", "SetAudioPackages",
     "SetMusicSubStreamVolume", "StopSpeech", "CanEarlyOutCombo",
     "EnableHitComboDamage", "EnablePunch", "EnableShockwave", "HitComboCheck",

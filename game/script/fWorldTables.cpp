@@ -75,6 +75,7 @@
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
 #include "game/script/actions/fActionVerbs.h"
 #include "game/script/actions/fBossActionVerbs.h"
+#include "game/script/actions/fGiantBossActionVerbs.h"
 #include "game/script/actions/fNPCActionVerbs.h"
 #include "game/script/actions/fPresentationActionVerbs.h"
 #include "game/script/actions/fEnemyActionVerbs.h"
@@ -324,6 +325,7 @@ constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStand
                                                        fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
                                                        fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows,
                                                        fPresentationActionRows, fEnemyAttackActionRows, fPlayerScriptActionRows,
+                                                       fGiantBossActionRows,
                                                        fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 284, "the game's vocabulary is 73 conditions, 283 actions");
 // The demo's own two verbs beside the game's.
@@ -334,7 +336,8 @@ constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fActionRows,
                     fEffectActionRows, fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
                     fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows, fPresentationActionRows,
-                    fEnemyAttackActionRows, fPlayerScriptActionRows, fReservedActionRows.rows, fDemoActionRows);
+                    fEnemyAttackActionRows, fPlayerScriptActionRows, fGiantBossActionRows, fReservedActionRows.rows,
+                    fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }

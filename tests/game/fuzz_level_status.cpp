@@ -5,7 +5,8 @@
 // list, a portal, a snapshot-flagged effect, a checkpoint box, a scenic prop
 // with an animating actor, an object mover, a motion-controlled object, an
 // interactive object, a button, a power generator, a windmill, a hit charger, a bounce button, a bounce peg,
-// a turret and a turret group, a lift, a crumbling platform, a spitting and a chained enemy and the player in
+// a turret and a turret group, a lift, a crumbling platform, the giant and the rooftop boss, the rooftop's window
+// and satellite, a spitting and a chained enemy and the player in
 // flight, whose record ends with its flying camera's, and the flying enemies and the driving opponent. Seeds are
 // snapshots of that level, one
 // with the prop's queue records, one naming the checkpoint.
@@ -22,12 +23,17 @@
 #include "game/core/ProgressStreamLayout.h"
 #include "game/enemies/CPropDrivingOpponent.h"
 #include "game/enemies/CPropFlyingEnemy.h"
+#include "game/enemies/CPropGiantSnivvetBoss.h"
+#include "game/enemies/CPropRoofTopBreakableWindow.h"
+#include "game/enemies/CPropRoofTopSatellite.h"
+#include "game/enemies/CPropRoofTopSnivvet.h"
 #include "game/enemies/CPropSpittingEnemy.h"
 #include "game/enemies/CPropTetheredEnemy.h"
 #include "game/enemies/CPropTurret.h"
 #include "game/enemies/CTurretGroup.h"
 #include "game/entityclasses/levelitems/CECGroupClasses.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+#include "game/entityclasses/props/CECBossLevelClasses.h"
 #include "game/entityclasses/props/CECFlyingEnemyClasses.h"
 #include "game/entityclasses/props/CECNPCClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
@@ -209,6 +215,20 @@ void startRuntime() {
     }
     // Two ground enemies on the platform enemy's record: the spitter (hidden again, or gone when dead) and the
     // chained one (its chain shown or hidden to match).
+    // The bosses of both fights and the rooftop's window and satellite.
+    const struct {
+      TFNodeFactory factory;
+      const TFEntityClassDescriptor* descriptor;
+      const char* name;
+    } bosses[] = {{NodeFactory_CPropGiantSnivvetBoss, &fGiantSnivvetBossDescriptor, "giant boss"},
+                  {NodeFactory_CPropRoofTopSnivvet, &fRoofTopSnivvetDescriptor, "rooftop boss"},
+                  {NodeFactory_CPropRoofTopBreakableWindow, &fRoofTopBreakableWindowDescriptor, "window"},
+                  {NodeFactory_CPropRoofTopSatellite, &fRoofTopSatelliteDescriptor, "satellite"}};
+    for (const auto& c : bosses) {
+      CFWorldNode* n = c.factory();
+      n->entityClass = frGetEntityClass(c.descriptor->nameCrc, 1);
+      attach(sector, n, c.name);
+    }
     CFWorldNode* spitter = NodeFactory_CPropSpittingEnemy();
     spitter->entityClass = frGetEntityClass(fSpittingEnemyDescriptor.nameCrc, 1);
     attach(sector, spitter, "spitter");
