@@ -34,12 +34,8 @@ inline constexpr const char* fReservedActionNames[] = {
     "Switch On Effect Recursive", "Add New Bloom", "Env Map Colour Fade", "Env Map Colour Flash", "Env Map Shimmer",
     "FadeMeshAlpha", "Lightning Sky Set Intervals", "Remove Bloom", "Screen Blur Set Alpha", "Screen Blur Set Scale",
     "Set Prop Texture Animation", "SetHotColdNodeToTrack", "StartBoingEffect",
-    "StartHotColdTracking", "StartPadRumble", "Fire Projectile", "Make Hazardous",
-    "SpawnPSDSetPickups", "PlayMusicStream", "PlaySound3DExtendedDistance", "PlaySpeech", "SetAudioPackages",
-    "SetMusicSubStreamVolume", "StopSpeech", "CanEarlyOutCombo",
+    "StartHotColdTracking", "StartPadRumble", "CanEarlyOutCombo",
     "EnableHitComboDamage", "EnablePunch", "EnableShockwave", "HitComboCheck",
-    "PlayAnimAdvanced", "PlayAnimTreeAnim", "StartMiniGame",
-    "faPopStreamGroup", "faPushStreamGroup",
 };
 
 /// The parameter block of a reserved verb: no values, its row's name.

@@ -483,6 +483,16 @@ tools::WorldScriptWriter seedVocabularyList(int* count) {
   w.actionEntry(bad).hex8(tools::worldNameCrc("Lamp")).hex8(tools::worldNameCrc("Clock")).real(-1.0f).real(-5.0f).real(1e30f)
       .real(-2.0f).real(0.0f).integer(2);
   *count += 5;
+  // Names past their 31 characters, and audio package names that are no plain names on the disc.
+  bad.key = tools::worldVerbKey("faPushStreamGroup");
+  bad.signature = 0xF9EA980Au;
+  bad.parameterCount = 1;
+  w.actionEntry(bad).token(std::string(40, 'g'));
+  bad.key = tools::worldVerbKey("SetAudioPackages");
+  bad.signature = 0x73860C9Au;
+  bad.parameterCount = 6;
+  w.actionEntry(bad).token(std::string(48, 'p')).token("..\\x").quoted("").token("a/b").quoted("").token("sfx");
+  *count += 2;
   return w;
 }
 
