@@ -203,6 +203,9 @@ struct TFVerbReverb {
   int32_t setting;
   uint8_t a, b, c;
 };
+struct TFVerbStreamGroup {
+  char streamGroup[32];  // 31 characters at most
+};
 struct TFVerbCameraWobble {
   float amplitude;
   float duration;
@@ -323,6 +326,8 @@ inline constexpr TFValueDescriptor fVerbSoundPackagesValues[] = {
     fValueToken(offsetof(TFVerbSoundPackages, names) + 128, 128, ""),
     fValueToken(offsetof(TFVerbSoundPackages, names) + 256, 128, ""),
     fValueToken(offsetof(TFVerbSoundPackages, names) + 384, 128, "")};
+inline constexpr TFValueDescriptor fVerbStreamGroupValues[] = {
+    fValueToken(offsetof(TFVerbStreamGroup, streamGroup), sizeof(TFVerbStreamGroup::streamGroup), "")};
 inline constexpr TFValueDescriptor fVerbReverbValues[] = {
     fValueInt(offsetof(TFVerbReverb, setting), 4, 0), fValueUInt(offsetof(TFVerbReverb, a), 1, 0),
     fValueUInt(offsetof(TFVerbReverb, b), 1, 0), fValueUInt(offsetof(TFVerbReverb, c), 1, 0)};
@@ -604,6 +609,7 @@ FVERB_LAYOUT(VerbStartAmbientSound)
 FVERB_LAYOUT(VerbStopAmbientSound)
 FVERB_LAYOUT(VerbSoundPackages)
 FVERB_LAYOUT(VerbReverb)
+FVERB_LAYOUT(VerbStreamGroup)
 FVERB_LAYOUT(VerbCameraWobble)
 FVERB_LAYOUT(VerbRequiredSectors)
 FVERB_LAYOUT(VerbWorld)
@@ -691,6 +697,12 @@ FENGINE_ACTION(FaSetReverbGameCube, "faSetReverbGameCube", VerbReverb, 0x0968AE8
 FENGINE_ACTION(FaSetReverbPC, "faSetReverbPC", VerbReverb, 0x0968AE82u)
 FENGINE_ACTION(FaSetReverbPS2, "faSetReverbPS2", VerbReverb, 0x0968AE82u)
 FENGINE_ACTION(FaSetReverbXbox, "faSetReverbXbox", VerbReverb, 0x0968AE82u)
+/// "faPushStreamGroup": the stream handler pushes the group of that name (made when missing, else one level up,
+/// its streams held) with a fade of 1 s.
+FENGINE_ACTION(FaPushStreamGroup, "faPushStreamGroup", VerbStreamGroup, 0xF9EA980Au)
+/// "faPopStreamGroup": the stream handler ends the group's current level over 1 s; the name is matched as
+/// written (bkStringCRC), so another letter case finds nothing.
+FENGINE_ACTION(FaPopStreamGroup, "faPopStreamGroup", VerbStreamGroup, 0xF9EA980Au)
 FENGINE_ACTION(FaEnableStencilShadows, "faEnableStencilShadows", VerbTwoFloats, 0x87CC467Du)
 FENGINE_ACTION(FaDisableStencilShadows, "faDisableStencilShadows", VerbIntensity, 0x1C82FE6Bu)
 FENGINE_ACTION(FaCameraWobble, "faCameraWobble", VerbCameraWobble, 0x73E080F6u)
@@ -809,6 +821,8 @@ inline constexpr TFSimpleVerbRow fEngineActionRows[] = {
     fVerbRow("faSetReverbPC", FaSetReverbPC, PbfFaSetReverbPC),
     fVerbRow("faSetReverbPS2", FaSetReverbPS2, PbfFaSetReverbPS2),
     fVerbRow("faSetReverbXbox", FaSetReverbXbox, PbfFaSetReverbXbox),
+    fVerbRow("faPushStreamGroup", FaPushStreamGroup, PbfFaPushStreamGroup),
+    fVerbRow("faPopStreamGroup", FaPopStreamGroup, PbfFaPopStreamGroup),
     fVerbRow("faEnableStencilShadows", FaEnableStencilShadows, PbfFaEnableStencilShadows),
     fVerbRow("faDisableStencilShadows", FaDisableStencilShadows, PbfFaDisableStencilShadows),
     fVerbRow("faCameraWobble", FaCameraWobble, PbfFaCameraWobble),

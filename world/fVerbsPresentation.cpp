@@ -12,7 +12,9 @@
 #include "framework/CFResourceHandler.h"
 #include "framework/CFSoundContext.h"
 #include "framework/CFSoundResource.h"
+#include "framework/CFStreamHandler.h"
 #include "framework/CFTransform.h"
+#include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "sound/reverb.h"
 #include "world/CFMode_World.h"
@@ -129,6 +131,18 @@ int FaSetReverbGeneric(CFFunctionActionParms* parms) {
 
 int FaSetReverbGameCube(CFFunctionActionParms* parms) {
   enableReverb(parametersOf<CFFaSetReverbGameCube>(parms));
+  return 1;
+}
+
+int FaPushStreamGroup(CFFunctionActionParms* parms) {
+  const TFVerbStreamGroup& p = parametersOf<CFFaPushStreamGroup>(parms);
+  if (feStreamHandler) feStreamHandler->PushStreamGroup(p.streamGroup, 1.0f, 127);
+  return 1;
+}
+
+int FaPopStreamGroup(CFFunctionActionParms* parms) {
+  const TFVerbStreamGroup& p = parametersOf<CFFaPopStreamGroup>(parms);
+  if (feStreamHandler) feStreamHandler->PopStreamGroup(bkStringCRC(p.streamGroup, 0), 1.0f);
   return 1;
 }
 
@@ -273,6 +287,8 @@ FVERB_FACTORY(FaSetReverbGameCube)
 FVERB_FACTORY(FaSetReverbPC)
 FVERB_FACTORY(FaSetReverbPS2)
 FVERB_FACTORY(FaSetReverbXbox)
+FVERB_FACTORY(FaPushStreamGroup)
+FVERB_FACTORY(FaPopStreamGroup)
 FVERB_FACTORY(FaEnableStencilShadows)
 FVERB_FACTORY(FaDisableStencilShadows)
 FVERB_FACTORY(FaCameraWobble)

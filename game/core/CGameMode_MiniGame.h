@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "game/core/CGameMode_World.h"
+#include "game/core/CMiniGameManager.h"
 
 class CFController;
 class CFWorldNode;
@@ -25,11 +26,6 @@ enum : uint32_t {
 /// What the world's controller node is asked to fill.
 enum EMINIGAMECALLBACKREASON : int32_t { MINIGAMECALLBACK_INTRO = 0, MINIGAMECALLBACK_RESULTS = 2 };
 typedef void (*TMiniGameCallback)(EMINIGAMECALLBACKREASON reason, void* data);
-
-/// The level's queue of minigames (the minigames build it); its first word is the one running.
-struct CMiniGameManager {
-  CFMode* m_pxCurrentMiniGame = nullptr;
-};
 
 /// What the minigame mode asks of the minigames' nodes, which are built above the core: the minigames fill the
 /// table at start-up; an empty entry is skipped (the overlay set then has no items and no prompt).

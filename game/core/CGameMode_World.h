@@ -10,6 +10,7 @@
 
 #include "game/core/CCheckpointManager.h"
 #include "game/core/CGameMode_WorldBase.h"
+#include "game/core/CMiniGameManager.h"
 #include "game/core/SectorSettings.h"
 
 class CFStringTableResource;
@@ -149,6 +150,7 @@ class CGameMode_World : public CGameMode_WorldBase {
   CGrappleTargetManager* m_pxGrappleTargetManager = nullptr;  // the same; published while the mode is visible
   CEnemyRegistry* m_pxEnemyRegistry = nullptr;  // made with the mode, deleted with it
   CFWorldNode* m_pxFleeingCrowdManager = nullptr;  // the level's first node of the crowd manager's class
+  CMiniGameManager m_xMiniGameManager;  // the minigames played inside the level
 
  private:
   /// The level's bloom request from its settings, when it has a bloom and a request is free.

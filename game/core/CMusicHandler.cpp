@@ -58,6 +58,15 @@ void CMusicHandler::StopAndForget(float fade) {
   m_unStream = 0;
 }
 
+void CMusicHandler::SetSubStreamVolume(int subStream, float volume, float fade) {
+  if (subStream < 0 || subStream >= 4) return;
+  if (!(volume > 0.0f)) volume = 0.0f;
+  m_afStreamVolume[subStream] = volume;
+  const float sent = m_boMuted ? volume * 0.25f : volume;
+  if (playing(m_pxStreamHandle) && feStreamHandler)
+    feStreamHandler->SetStreamVolume(m_pxStreamHandle, sent, subStream, fade);
+}
+
 void CMusicHandler::SetNextExcitementValues(const float (&values)[11], int8_t flag1, int8_t flag2) {
   for (int i = 0; i < 11; ++i) m_afExcitement[i] = values[i];
   m_ancExcitementFlags[0] = flag1;

@@ -28,6 +28,9 @@ class CMusicHandler {
 
   /// Stops the track playing over `fade` seconds and forgets it.
   void StopAndForget(float fade);
+  /// Sub-stream `subStream` (0 to 3; others: nothing) at `volume` (not below 0), a quarter of it sent while
+  /// muted; the track playing fades that channel to it over `fade` seconds.
+  void SetSubStreamVolume(int subStream, float volume, float fade);
 
   /// The sub-streams' volumes (0 to 1): four for the excited music, then four plain ones.
   void InitStreamVolumes(float excited0, float excited1, float excited2, float excited3, float plain0, float plain1,

@@ -16,9 +16,27 @@
 constexpr int32_t SPEECHGROUP_NONE = 19;
 
 class CFStringTableResource;
+struct _TFStreamHandle;
+
+/// The speech manager's state flags.
+enum : uint32_t {
+  SPEECH_PLAYING = 0x80000000u,
+  SPEECH_STOPPING = 0x40000000u,
+};
+
+/// How far a speaker's lip or head animation has gone with the line.
+struct TSpeechAnimRecord {
+  uint32_t animCrc = 0;
+  float elapsed = 0.0f;  // seconds
+  float weight = 0.0f;
+};
 
 class CSpeechManager {
  public:
+  /// Stops the line `line` when it is the one playing (and not already being stopped): its stream at once, the
+  /// speaker's lip and head animations back to rest, the manager idle. 1 when it stopped; any other line: 0.
+  int StopLine(uint32_t line);
+
   /// Plays the queued lines.
   void Update() { ++m_nUpdates; }
   /// Loads the speech of a group with its string table; a group outside 0 to 18 is ignored.
@@ -44,5 +62,10 @@ class CSpeechManager {
   int32_t m_nGroupUnloads = 0;
   int32_t m_nCurrentGroup = SPEECHGROUP_NONE;
   CFStringTableResource* m_apxGroupStringTables[SPEECHGROUP_NONE] = {};
+  uint32_t m_unStateFlags = 0;   // SPEECH_PLAYING, SPEECH_STOPPING
+  uint32_t m_unPlayingLine = 0;  // the line's CRC while playing
+  _TFStreamHandle* m_pxLineStream = nullptr;
+  TSpeechAnimRecord m_xLipAnim;
+  TSpeechAnimRecord m_xHeadAnim;
 };
 

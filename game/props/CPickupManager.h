@@ -44,12 +44,12 @@ class CPickupManager {
   /// Spawns `count` pickups of `type` at `position` (w = 1) with `velocity` (units per second; null: a random
   /// horizontal one), ignoring `spawner`'s body until their first hit; an exhausted pool gives its oldest out
   /// with `recycle`, else spawns nothing more. The first spawned, or null.
-  CPickup* ActivateSpawnablePickup(int32_t type, const float* position, _TBBody* spawner, const float* velocity,
-                                   int count, int recycle);
+  virtual CPickup* ActivateSpawnablePickup(int32_t type, const float* position, _TBBody* spawner,
+                                           const float* velocity, int count, int recycle);
   /// The same, `count` pickups spread evenly on a circle from a random start angle, thrown out at
   /// `horizontalSpeed` and up at `verticalSpeed`.
-  CPickup* ActivateSpawnablePickup(int32_t type, const float* position, _TBBody* spawner, float horizontalSpeed,
-                                   float verticalSpeed, int count, int recycle);
+  virtual CPickup* ActivateSpawnablePickup(int32_t type, const float* position, _TBBody* spawner,
+                                           float horizontalSpeed, float verticalSpeed, int count, int recycle);
   /// A spawnable pickup (hidden and disabled here) as its type's template; 0 when its type has one already, or
   /// when three types have (logged).
   int RegisterSpawnTemplate(CPickup* p);

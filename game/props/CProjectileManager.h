@@ -30,9 +30,9 @@ class CProjectileManager {
   /// A template of a type not registered yet, while fewer than 10 are: 1 when it became one.
   int RegisterTemplate(CPropProjectile* p);
   /// A projectile of the type, placed, launched and owned; null when none can be had or creation is blocked.
-  CPropProjectile* Create(EQMVProjectileType type, CFWorldNodeRoom* room, const float* position,
-                          float* orientation, int recycle, int fromPlayer, EQMVProjectileTarget target,
-                          CFWorldNode* owner);
+  virtual CPropProjectile* Create(EQMVProjectileType type, CFWorldNodeRoom* room, const float* position,
+                                  float* orientation, int recycle, int fromPlayer, EQMVProjectileTarget target,
+                                  CFWorldNode* owner);
   /// A free projectile of the type (or with recycle the oldest active one when the pool is all out), now active.
   CPropProjectile* GetProjectile(EQMVProjectileType type, int recycle);
   /// Back to its free list, hidden, disabled and out of the simulation; nothing for one out of play.

@@ -22,8 +22,8 @@ inline constexpr TFValueLayout FootDownLayout = fCompiledValueLayout<fFootDownVa
 
 /// "FootDown": the current action node, when it is a character ("Character" or a class derived from it) made
 /// by its class's own node class, puts a foot down at the animation event's bone (its position in the
-/// animated actor's world), or with no foot position outside an animation event. Each footfall is logged
-/// with the footstep sound it played. Any other node: nothing.
+/// animated actor's world). Each footfall is logged with the footstep sound it played. Any other node, or no
+/// animation event with a bone: nothing.
 FENGINE_ACTION(FootDown, "FootDown", FootDown, 0xB3F7EED5u)
 
 inline constexpr TFSimpleVerbRow fFootstepActionRows[] = {

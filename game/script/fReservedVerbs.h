@@ -12,12 +12,8 @@
 
 inline constexpr const char* fReservedActionNames[] = {
     "RotateNodeSafe", "Set Snivvet Level", "SynchroniseAnimation", "CutsceneActorCut", "CutsceneCameraCut",
-    "NextCutsceneConversationLine", "PlayCutscene", "Fire Projectile", "Make Hazardous",
-    "SpawnPSDSetPickups", "PlayMusicStream", "PlaySound3DExtendedDistance", "PlaySpeech", "SetAudioPackages",
-    "SetMusicSubStreamVolume", "StopSpeech", "CanEarlyOutCombo",
+    "NextCutsceneConversationLine", "PlayCutscene", "CanEarlyOutCombo",
     "EnableHitComboDamage", "EnablePunch", "EnableShockwave", "HitComboCheck",
-    "PlayAnimAdvanced", "PlayAnimTreeAnim", "StartMiniGame",
-    "faPopStreamGroup", "faPushStreamGroup",
 };
 
 /// The parameter block of a reserved verb: no values, its row's name.

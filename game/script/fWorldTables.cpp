@@ -74,6 +74,9 @@
 #include "game/entityclasses/sectors/CECPauseMenuSector.h"
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
 #include "game/script/actions/fActionVerbs.h"
+#include "game/script/actions/fAnimationActionVerbs.h"
+#include "game/script/actions/fAudioActionVerbs.h"
+#include "game/script/actions/fPropActionVerbs.h"
 #include "game/script/actions/fBossActionVerbs.h"
 #include "game/script/actions/fGiantBossActionVerbs.h"
 #include "game/script/actions/fNPCActionVerbs.h"
@@ -325,7 +328,7 @@ constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStand
                                                        fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
                                                        fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows,
                                                        fPresentationActionRows, fEnemyAttackActionRows, fPlayerScriptActionRows,
-                                                       fGiantBossActionRows,
+                                                       fGiantBossActionRows, fPropActionRows, fAudioActionRows, fAnimationActionRows,
                                                        fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 284, "the game's vocabulary is 73 conditions, 283 actions");
 // The demo's own two verbs beside the game's.
@@ -336,8 +339,8 @@ constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fActionRows,
                     fEffectActionRows, fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
                     fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows, fPresentationActionRows,
-                    fEnemyAttackActionRows, fPlayerScriptActionRows, fGiantBossActionRows, fReservedActionRows.rows,
-                    fDemoActionRows);
+                    fEnemyAttackActionRows, fPlayerScriptActionRows, fGiantBossActionRows, fPropActionRows,
+                    fAudioActionRows, fAnimationActionRows, fReservedActionRows.rows, fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }

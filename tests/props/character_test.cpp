@@ -426,10 +426,10 @@ TEST_F(CharacterTest, DefeatedAndTheCommonRecordRoundTripForAPlainCharacter) {
 }
 
 // The "FootDown" action: the current action node's foot comes down at the animation event's bone (its place in
-// the actor's world), only for a character that its class's own node class built.
+// the actor's world), only for a character that its class's own node class built, and only inside an event.
 TEST_F(CharacterTest, TheFootDownActionPutsTheAnimatingCharactersFootDownAtTheEventsBone) {
   gSetNodeFactory("CPropCharacter", NodeFactory_CPropCharacter);
-  enum Node { kCharacter, kNoEvent, kNotACharacter, kOtherNodeClass, kNone };
+  enum Node { kCharacter, kNoEvent, kNoBone, kNotACharacter, kOtherNodeClass, kNone };
   struct Case {
     const char* what;
     Node node;
@@ -439,7 +439,8 @@ TEST_F(CharacterTest, TheFootDownActionPutsTheAnimatingCharactersFootDownAtTheEv
   };
   const Case cases[] = {
       {"a character in an animation event", kCharacter, 1, 1, 0},
-      {"a character outside an event: no foot position", kNoEvent, 1, 0, 1},
+      {"a character outside an event: no foot to put down", kNoEvent, 0, 0, 0},
+      {"an event without a bone", kNoBone, 0, 0, 0},
       {"a prop base", kNotACharacter, 0, 0, 0},
       {"a character class on another node class", kOtherNodeClass, 0, 0, 0},
       {"no current action node", kNone, 0, 0, 0},
@@ -463,7 +464,7 @@ TEST_F(CharacterTest, TheFootDownActionPutsTheAnimatingCharactersFootDownAtTheEv
     CFEntityClass* propBase = c.node == kNotACharacter ? EntityClassFactory_PropBase() : nullptr;
     if (propBase) std::swap(propBase, p->CFWorldNode::entityClass);
     fCurrentActionNode = c.node == kNone ? nullptr : p;
-    if (c.node != kNoEvent) fAnimEventParms = {&instance, &bone, nullptr, 0, 1};
+    if (c.node != kNoEvent) fAnimEventParms = {&instance, c.node == kNoBone ? nullptr : &bone, nullptr, 0, 1};
     clearDecals();
     const int decalsBefore = decals->decalsAdded;
     const int positional = sounds().m_nPositionalSounds, flat = sounds().m_nAdvancedSounds;

@@ -494,6 +494,16 @@ tools::WorldScriptWriter seedVocabularyList(int* count) {
   w.actionEntry(bad).real(0.0f).real(-1.0f).real(0.0f).integer(511).integer(-1).integer(256).integer(0).real(1e30f)
       .integer(300).integer(70000).integer(-70000).integer(1);
   *count += 7;
+  // Names past their 31 characters, and audio package names that are no plain names on the disc.
+  bad.key = tools::worldVerbKey("faPushStreamGroup");
+  bad.signature = 0xF9EA980Au;
+  bad.parameterCount = 1;
+  w.actionEntry(bad).token(std::string(40, 'g'));
+  bad.key = tools::worldVerbKey("SetAudioPackages");
+  bad.signature = 0x73860C9Au;
+  bad.parameterCount = 6;
+  w.actionEntry(bad).token(std::string(48, 'p')).token("..\\x").quoted("").token("a/b").quoted("").token("sfx");
+  *count += 2;
   return w;
 }
 

@@ -934,6 +934,34 @@ TEST_F(Verbs, Sounds) {
   world->soundContext = nullptr;
 }
 
+// Stream groups: a push makes the group, a second push raises its level; a pop matches the name as written, so
+// another letter case ends nothing; a name past 31 characters is cut to them, logged.
+TEST_F(Verbs, StreamGroupsArePushedAndPoppedByTheirNamesAsWritten) {
+  CFStreamHandler handler;
+  feStreamHandler = &handler;
+  run("faPushStreamGroup", "Music");
+  _TFStreamGroup* group = handler.FindGroup(bkStringCRC("Music", 0));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->level, 1);
+  EXPECT_EQ(group->volume, 127);
+  run("faPushStreamGroup", "Music");
+  EXPECT_EQ(group->level, 2);
+  run("faPopStreamGroup", "music");
+  EXPECT_EQ(group->level, 2) << "another letter case finds nothing";
+  run("faPopStreamGroup", "Music");
+  EXPECT_EQ(group->level, 1);
+  const std::string longName(40, 'g');
+  {
+    LogCapture log;
+    run("faPushStreamGroup", longName);
+    EXPECT_NE(log.Text().find("cut to 31"), std::string::npos) << log.Text();
+  }
+  _TFStreamGroup* cut = handler.FindGroup(bkStringCRC(longName.substr(0, 31).c_str(), 0));
+  ASSERT_NE(cut, nullptr);
+  EXPECT_STREQ(cut->name, longName.substr(0, 31).c_str());
+  feStreamHandler = nullptr;
+}
+
 TEST_F(Verbs, MaterialsReverbAndEvents) {
   const float saved = bSimDefaultMaterialTable[3].friction;
   run("faSetMaterialFriction", "3 0.25");
@@ -1172,7 +1200,8 @@ TEST_F(Verbs, EveryRowHasItsLayoutSignature) {
       {"faStartAmbientSound", 0x28E00DABu}, {"faStopAmbientSound", 0x61B7F20Au},
       {"faSetAudioStreamEmitterVolume", 0x999E236Eu}, {"faSetSoundPackages", 0x30769056u},
       {"faSetReverbGeneric", 0x0968AE82u}, {"faSetReverbGameCube", 0x0968AE82u}, {"faSetReverbPC", 0x0968AE82u},
-      {"faSetReverbPS2", 0x0968AE82u}, {"faSetReverbXbox", 0x0968AE82u}, {"faSwitchOnEffect", 0x59724EB8u},
+      {"faSetReverbPS2", 0x0968AE82u}, {"faSetReverbXbox", 0x0968AE82u}, {"faPushStreamGroup", 0xF9EA980Au},
+      {"faPopStreamGroup", 0xF9EA980Au}, {"faSwitchOnEffect", 0x59724EB8u},
       {"faSwitchOffEffect", 0x59724EB8u}, {"faRestartEffect", 0x59724EB8u}, {"faOffsetEffect", 0x3906F5DCu},
       {"faSetLightColour", 0x127F42C8u}, {"faSetSystemControllerPower", 0x2F7B30A7u},
       {"faSetSystemControllerPowerFromInput", 0x2E4B2E85u}, {"faSetGearboxTorque", 0x3906F5DCu},
