@@ -194,7 +194,7 @@ void CSuperNovaEffect::Reset() {
   if (block && spokes) {
     if (type == SUPERNOVA_RAYS) {
       for (int i = 0; i < spokeCount; ++i) InitialiseRaySpoke(i, &spokes[i], 1);
-    } else {
+    } else if (type == SUPERNOVA_GLOW) {
       for (int i = 0; i < spokeCount; ++i) RollGlowSpoke(spokes[i]);
     }
   }

@@ -1,0 +1,187 @@
+// The super nova: rays over the whole circle, random phases or a stagger, the
+// spokes allowed to start, a short delay advancing by the rest of the frame,
+// a life of 0 lasting a 60th, the collapse forcing hold and a stagger, the
+// pulse's stages in order (an empty ray counting for its start), a still
+// disc for any other type, and the strip's count.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/core/PowLookUpTables.h"
+#include "game/effects/CSuperNovaEffect.h"
+#include "game/entityclasses/effects/CECSuperNovaEffect.h"
+#include "tests/effects/registered_factory.h"
+#include "tests/support/effects_fixture.h"
+#include "tools/world_writer_arcs.h"
+
+namespace {
+struct SuperNovaTest : EffectsWorldTest {
+  void SetUp() override {
+    EffectsWorldTest::SetUp();
+    PowLookUpTablesInit();
+    fxUseNodeFactory("CSuperNovaEffect", NodeFactory_CSuperNovaEffect);
+    const float from[4] = {0.0f, 0.0f, -1000.0f, 1.0f}, to[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    placeCamera(from, to);
+  }
+  CSuperNovaEffect* nova(const TECSuperNovaEffectParameters& v, bool enabled = true, const char* name = "Nova") {
+    if (!load({tools::superNovaNode(name, v, 0.0f, 0.0f, 0.0f, enabled)})) return nullptr;
+    return as<CSuperNovaEffect>(name);
+  }
+};
+
+std::vector<int>* stages = nullptr;
+void recordStage(void*, int stage) { stages->push_back(stage); }
+}  // namespace
+
+TEST_F(SuperNovaTest, RaysLieOverTheWholeCircleAndStartAtRandomPhases) {
+  TECSuperNovaEffectParameters v = tools::superNovaDefaults();
+  v.spokeCount = 64;
+  // Left off by the script, so no start rolls the rays again.
+  CSuperNovaEffect* n = nova(v, false);
+  ASSERT_NE(n, nullptr);
+  ASSERT_EQ(n->spokeCount, 64);
+  EXPECT_EQ(n->vertexCount, 6 * 64);
+  float lo = 10.0f, hi = -10.0f;
+  for (int i = 0; i < 64; ++i) {
+    const CSuperNovaEffect::SSpoke& s = n->spokes[i];
+    lo = std::min(lo, s.angle), hi = std::max(hi, s.angle);
+    EXPECT_GE(s.t, 0.5f);
+    EXPECT_LE(s.t, 1.0f);
+    EXPECT_EQ(s.delay, 0.0f);
+  }
+  EXPECT_LT(lo, -2.6f);
+  EXPECT_GT(hi, 2.6f);
+}
+
+TEST_F(SuperNovaTest, AStaggerDelaysRayIAfterEachReset) {
+  TECSuperNovaEffectParameters v = tools::superNovaDefaults();
+  v.stagger = 0.25f;
+  CSuperNovaEffect* n = nova(v);
+  ASSERT_NE(n, nullptr);
+  n->Reset();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FLOAT_EQ(n->spokes[i].delay, 0.25f * float(i));
+    EXPECT_EQ(n->spokes[i].t, 0.0f);
+  }
+}
+
+TEST_F(SuperNovaTest, OnlyTheActiveSpokesStartAndNoneWithNull) {
+  TECSuperNovaEffectParameters v = tools::superNovaDefaults();
+  v.minLife = v.maxLife = 0.5f;
+  CSuperNovaEffect* n = nova(v);
+  ASSERT_NE(n, nullptr);
+  const float half = 0.5f;
+  EXPECT_EQ(n->UserFunction4(const_cast<float*>(&half)), 1);
+  EXPECT_EQ(n->activeCount, 2);
+  n->UserFunction4(nullptr);
+  EXPECT_EQ(n->activeCount, 0);
+  n->Update();  // initialises
+  for (int f = 0; f < 120; ++f) n->Update();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(n->spokes[i].t, 0.0f) << "every ray finished its life and stays dormant";
+  const float all = 1.0f;
+  n->UserFunction4(const_cast<float*>(&all));
+  n->Update();
+  for (int i = 0; i < 5; ++i) EXPECT_GT(n->spokes[i].t, 0.0f);
+}
+
+TEST_F(SuperNovaTest, AShortDelayAdvancesByTheRestOfTheFrame) {
+  TECSuperNovaEffectParameters v = tools::superNovaDefaults();
+  v.minLife = v.maxLife = 2.0f;
+  CSuperNovaEffect* n = nova(v);
+  ASSERT_NE(n, nullptr);
+  n->Update();
+  for (int i = 0; i < 5; ++i) n->spokes[i].t = 0.1f, n->spokes[i].delay = 0.0f;
+  n->spokes[1].delay = 0.005f;
+  n->spokes[3].delay = 1.0f;
+  n->Update();
+  const float dt = 1.0f / 60.0f;
+  EXPECT_NEAR(n->spokes[0].t, 0.1f + 0.5f * dt, 1e-6f);
+  EXPECT_NEAR(n->spokes[1].t, 0.1f + 0.5f * (dt - 0.005f), 1e-6f);
+  EXPECT_NEAR(n->spokes[2].t, 0.1f + 0.5f * dt, 1e-6f);
+  EXPECT_EQ(n->spokes[3].t, 0.1f);
+  EXPECT_NEAR(n->spokes[3].delay, 1.0f - dt, 1e-6f);
+}
+
+TEST_F(SuperNovaTest, ASpokeOfNoLifeLastsASixtieth) {
+  TECSuperNovaEffectParameters v = tools::superNovaDefaults();
+  v.minLife = -1.0f;
+  v.maxLife = 0.0f;
+  CSuperNovaEffect* n = nova(v);
+  ASSERT_NE(n, nullptr);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(n->spokes[i].rate, 60.0f);
+}
+
+TEST_F(SuperNovaTest, CollapseForcesHoldAndAStaggerAndPulsesThroughItsStages) {
+  TECSuperNovaEffectParameters v = tools::superNovaDefaults();
+  v.collapse = 1;
+  // No length and no offset: every ray is empty, yet counts for the pulse.
+  v.startOffset = 0.0f;
+  v.outerExtent = 0.0f;
+  CSuperNovaEffect* n = nova(v);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->block->hold, 1);
+  EXPECT_FLOAT_EQ(n->block->stagger, 0.05f);
+  std::vector<int> seen;
+  stages = &seen;
+  n->pulseCallback = recordStage;
+  n->Update();
+  int frames = 0;
+  while (frames < 2000 && seen.size() < 3) {
+    n->Update();
+    const auto d = draws([&] { n->Render_Foreground(nullptr); });
+    EXPECT_TRUE(d.empty()) << "empty rays draw nothing";
+    frames++;
+  }
+  stages = nullptr;
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(n->effectFlags & FEFFECT_SWITCHINGOFF);
+  EXPECT_LE(n->widthFactor, v.maxWidening);
+}
+
+TEST_F(SuperNovaTest, RaysDrawOneStripWithUnseenJoins) {
+  TECSuperNovaEffectParameters v = tools::superNovaDefaults();
+  v.colour2[3] = 100;
+  CSuperNovaEffect* n = nova(v);
+  ASSERT_NE(n, nullptr);
+  n->Update();
+  n->Update();
+  const auto d = draws([&] { n->Render_Foreground(nullptr); });
+  ASSERT_EQ(d.size(), 1u);
+  ASSERT_EQ(d[0].size(), size_t(6 * 5 - 2));
+  for (int k = 1; k < 5; ++k) {
+    EXPECT_EQ(d[0][6 * k - 2].a, 0);
+    EXPECT_EQ(d[0][6 * k - 1].a, 0);
+  }
+  // Too little room: nothing.
+  world->vertices3D.Flip();
+  world->vertices3D.used = kVertexCapacity - (6 * 5 - 1);
+  hostGxRecord(true);
+  n->Render_Foreground(nullptr);
+  int begins = 0;
+  for (const std::string& c : hostGxRecordedCalls()) begins += c.rfind("GXBegin", 0) == 0;
+  hostGxRecord(false);
+  EXPECT_EQ(begins, 0);
+}
+
+TEST_F(SuperNovaTest, AnotherTypeDrawsAStillDisc) {
+  TECSuperNovaEffectParameters v = tools::superNovaDefaults();
+  v.type = 7;
+  CSuperNovaEffect* n = nova(v);
+  ASSERT_NE(n, nullptr);
+  n->Update();
+  n->Update();
+  const auto d = draws([&] { n->Render_Foreground(nullptr); });
+  ASSERT_EQ(d.size(), 1u);
+  ASSERT_EQ(d[0].size(), size_t(2 * (5 + 1)));
+  for (size_t k = 1; k < d[0].size(); k += 2)
+    EXPECT_NEAR(std::hypot(d[0][k].x, d[0][k].y), v.startOffset, 1e-3f);
+  world->vertices3D.Flip();
+  world->vertices3D.used = kVertexCapacity - 11;
+  hostGxRecord(true);
+  n->Render_Foreground(nullptr);
+  int begins = 0;
+  for (const std::string& c : hostGxRecordedCalls()) begins += c.rfind("GXBegin", 0) == 0;
+  hostGxRecord(false);
+  EXPECT_EQ(begins, 0);
+}
