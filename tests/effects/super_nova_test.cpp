@@ -185,3 +185,63 @@ TEST_F(SuperNovaTest, AnotherTypeDrawsAStillDisc) {
   hostGxRecord(false);
   EXPECT_EQ(begins, 0);
 }
+
+TEST_F(SuperNovaTest, TheRayRollsFollowTheirDrawsInOrder) {
+  TECSuperNovaEffectParameters v = tools::superNovaDefaults();
+  v.minSpin = 10.0f, v.maxSpin = 30.0f, v.stagger = 0.1f, v.fixedTilt = 0.6f, v.minLengthFraction = 0.25f;
+  CSuperNovaEffect* n = nova(v, false);
+  ASSERT_NE(n, nullptr);
+  const float d = 0.017453292f;
+  unsigned x = 4242u;
+  const auto next = [&] {
+    x = x * 214013u + 2531011u;
+    return float((x >> 16) & 0x7FFFu) / 32767.0f;
+  };
+  bHoldRand = 4242u;
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    CSuperNovaEffect::SSpoke s{};
+    EXPECT_EQ(generatorDraws([&] { n->InitialiseRaySpoke(i, &s, 1); }), 7) << "no flip draw without a texture";
+    const float angle = 360.0f * d * (next() - 0.5f);
+    float spin = (10.0f + 20.0f * next()) * d;
+    const float uv = next();
+    if (next() > 0.5f) spin = -spin;
+    const float offset = 20.0f * next();
+    const float u2 = next();
+    const float rate = 1.0f / (1.0f + 2.0f * next());
+    EXPECT_FLOAT_EQ(s.angle, angle);
+    EXPECT_FLOAT_EQ(s.spin, spin);
+    EXPECT_FLOAT_EQ(s.uvPhase, uv);
+    EXPECT_FLOAT_EQ(s.offset, offset);
+    EXPECT_FLOAT_EQ(s.length, 60.0f * (0.25f * (1.0f - u2) + u2));
+    EXPECT_FLOAT_EQ(s.width, (5.0f + 15.0f * u2) * d);
+    EXPECT_FLOAT_EQ(s.rate, rate);
+    EXPECT_FLOAT_EQ(s.delay, 0.1f * float(i));
+    EXPECT_FLOAT_EQ(s.tiltCos, 0.6f);
+    EXPECT_FLOAT_EQ(s.tiltSin, 0.8f);
+  }
+}
+
+TEST_F(SuperNovaTest, TheGlowBreathesAboutItsRing) {
+  TECSuperNovaEffectParameters v = tools::superNovaDefaults();
+  v.type = SUPERNOVA_GLOW;
+  v.spokeCount = 8;
+  v.colour2[3] = 90;
+  CSuperNovaEffect* n = nova(v);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->vertexCount, 18);
+  n->Update();
+  for (int f = 0; f < 30; ++f) n->Update();
+  const auto d = draws([&] { n->Render_Foreground(nullptr); });
+  ASSERT_EQ(d.size(), 1u);
+  ASSERT_EQ(d[0].size(), 18u);
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(d[0][2 * k].x, 0.0f);
+    const float r = std::hypot(d[0][2 * k + 1].x, d[0][2 * k + 1].y);
+    EXPECT_GE(r, 20.0f - 1e-3f);
+    EXPECT_LE(r, 80.0f + 1e-3f);
+    EXPECT_EQ(d[0][2 * k + 1].a, 90);
+  }
+  EXPECT_EQ(d[0][16].x, d[0][0].x);
+  EXPECT_EQ(d[0][17].x, d[0][1].x) << "the ring closes on its first pair";
+}
