@@ -116,9 +116,32 @@ CElectricConductorManager* gElectricConductorManager() {
 }
 
 namespace {
-void* createManager(CFMode_World* world) { return GAME_NEW CElectricConductorManager(world); }
-void destroyManager(void* manager) { delete static_cast<CElectricConductorManager*>(manager); }
+// The managers alive, one per level world mode (a level and the pause menu's world may both be up).
+constexpr int kMaxManagers = 8;
+CElectricConductorManager* s_apxManagers[kMaxManagers];
+
+void* createManager(CFMode_World* world) {
+  CElectricConductorManager** slot = std::find(s_apxManagers, s_apxManagers + kMaxManagers, nullptr);
+  if (slot == s_apxManagers + kMaxManagers) {
+    bkPrintf("CElectricConductorManager: WARNING - more than %d level worlds, no conductors in this one\n",
+             kMaxManagers);
+    return nullptr;
+  }
+  *slot = GAME_NEW CElectricConductorManager(world);
+  return *slot;
+}
+void destroyManager(void* manager) {
+  auto* m = static_cast<CElectricConductorManager*>(manager);
+  std::replace(s_apxManagers, s_apxManagers + kMaxManagers, m, static_cast<CElectricConductorManager*>(nullptr));
+  delete m;
+}
 }  // namespace
+
+CElectricConductorManager* gElectricConductorManagerOf(CFMode_World* world) {
+  for (CElectricConductorManager* m : s_apxManagers)
+    if (m && world && m->world == world) return m;
+  return gElectricConductorManager();
+}
 
 void gInstallElectricConductorHooks() { g_electricConductorHooks = TElectricConductorHooks{createManager, destroyManager}; }
 
@@ -148,7 +171,7 @@ void CFxElectric::PostLoadFixup(CFMode_World* world, int pass) {
   if (currentTransform) std::copy(currentTransform->position, currentTransform->position + 4, startCopy);
   drawLayers[FRENDERPASS_FOREGROUND] = 82;
   const TECElectricEffectParameters* v = Values();
-  CElectricConductorManager* manager = gElectricConductorManager();
+  CElectricConductorManager* manager = gElectricConductorManagerOf(world);
   if (v && v->conductorWeight > 0.0f && manager) manager->electrics.AddEntry(this, 1);
   SetEndPoint(nullptr, 0.0f);
 }
@@ -180,7 +203,7 @@ void CFxElectric::SeedAndSeek() {
   const uint32_t x = bHoldRand;
   arcSeed = int32_t(x + ((x >> 16) & 0x7FFFu) % 10u);
   const TECElectricEffectParameters* v = Values();
-  CElectricConductorManager* manager = gElectricConductorManager();
+  CElectricConductorManager* manager = gElectricConductorManagerOf(World());
   if (v && v->conductorSearchRadius > 0.0f && manager)
     SetEndPoint(manager->GetNearestElectricConductor(currentTransform, v->conductorSearchRadius), 0.0f);
 }
@@ -504,7 +527,7 @@ CRefPointElectricConductor::~CRefPointElectricConductor() { RemoveEntry(); }
 void CRefPointElectricConductor::PostLoadFixup(CFMode_World* world, int pass) {
   CFWorldNodeRefPoint::PostLoadFixup(world, pass);
   if (pass != fFirstFixupPassNumber) return;
-  if (CElectricConductorManager* manager = gElectricConductorManager()) manager->conductors.AddEntry(this, 1);
+  if (CElectricConductorManager* manager = gElectricConductorManagerOf(world)) manager->conductors.AddEntry(this, 1);
 }
 
 float CRefPointElectricConductor::Weight() const {

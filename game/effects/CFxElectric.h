@@ -38,6 +38,9 @@ class CElectricConductorManager {
 
 /// The manager published in the global data, or null.
 CElectricConductorManager* gElectricConductorManager();
+/// The manager a world mode made for itself (a level's nodes list themselves while it loads, before it is the
+/// one shown); the published one for a world that made none; null without either.
+CElectricConductorManager* gElectricConductorManagerOf(CFMode_World* world);
 
 class CFxElectric : public CFWorldNodeEffect, public Util_CListEntry {
  public:
