@@ -315,8 +315,9 @@ void CFxElectric::Render_Foreground(TFRoomViewInfo*) {
 
     int available = 0;
     auto* out = world ? static_cast<_TBPrimVertex*>(world->Lock3DVertexBuffer(&available, 0)) : nullptr;
-    if (!out || available <= 2 * n + 2) {
-      if (world) world->UnlockAndDraw3DVertexBuffer(0, BDPRIMTYPE_TRIANGLESTRIP, kLabel);
+    if (!out) continue;
+    if (available <= 2 * n + 2) {
+      world->UnlockAndDraw3DVertexBuffer(0, BDPRIMTYPE_TRIANGLESTRIP, kLabel);
       continue;
     }
     float colour[3][4];
@@ -386,7 +387,7 @@ void CFxElectric::Render_Foreground(TFRoomViewInfo*) {
         sprite(end);
       }
     }
-    if (world) world->UnlockAndDraw3DVertexBuffer(count, BDPRIMTYPE_QUADLIST, kLabel);
+    if (out) world->UnlockAndDraw3DVertexBuffer(count, BDPRIMTYPE_QUADLIST, kLabel);
     if (v->glowDepthBias != 0.0f) bdSetZBias(0.0f);
   }
   bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, kWrapRepeat, 0);

@@ -208,7 +208,7 @@ void CSuperNovaEffect::Update() {
   }
   if (!(flags & INITIALISED)) {
     if (type == SUPERNOVA_RAYS && block->spread != 360.0f && currentTransform) {
-      float p[2][4], screen[2][4], fw[3];
+      float p[2][4], screen[2][4], fw[4];
       bmVanillaQuatToForwardVector(fw, currentTransform->rotation);
       for (int c = 0; c < 3; ++c) {
         p[0][c] = currentTransform->position[c];
@@ -283,10 +283,12 @@ void CSuperNovaEffect::UpdateTypeRay() {
           shrinking = 0;
           if (pulseCallback) pulseCallback(pulseData, 1);
         }
-      } else {
+      } else if (!(effectFlags & FEFFECT_SWITCHINGOFF)) {
         local->scale[0] *= std::pow(v->growthFactor, dt60);
+        // The pulse ends the effect once: its held rays would never finish, and the growth would go on.
         if (local->scale[0] >= v->growthEndScale) {
           SwitchOff();
+          effectFlags |= FEFFECT_FINISHED;
           if (pulseCallback) pulseCallback(pulseData, 2);
         }
       }

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/CFFrustum.h"
 #include "framework/CFTransform.h"
+#include "game/core/CGameManagers.h"
 #include "game/effects/CFxElectric.h"
 #include "tests/effects/registered_factory.h"
 #include "tests/support/effects_fixture.h"
@@ -300,4 +302,44 @@ TEST_F(ElectricTest, AnArcAlongYHasAFrameAndGlowSpritesAtBothEnds) {
   EXPECT_EQ(CFxElectric::ms_boBezierFilled, 1);
   EXPECT_FLOAT_EQ(CFxElectric::ms_afBezier[1][100], 0.375f);
   EXPECT_EQ(CFxElectric::ms_afBezier[0][200], 0.0f);
+}
+
+TEST_F(ElectricTest, TheLevelWorldsListsArePublishedAndLetTheirNodesGoWhole) {
+  CElectricConductorManager* m = manager();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->world, game);
+  EXPECT_EQ(gElectricConductorManagerOf(game), m);
+  ASSERT_TRUE(load({tools::conductorNode("C", 0.5f, 0, 0, 0)}));
+  auto* c = as<CRefPointElectricConductor>("C");
+  EXPECT_EQ(c->list, &m->conductors);
+  // Hidden, the world withdraws its lists; shown, it publishes them again.
+  game->LostVisibility(0);
+  EXPECT_EQ(g_globalData.m_pxElectricityLists, nullptr);
+  game->GainedVisibility(0);
+  EXPECT_EQ(g_globalData.m_pxElectricityLists, m);
+  // Lists going first leave the node listed nowhere, and its own end later unlinks nothing.
+  void* lists = game->m_pxElectricityLists;
+  g_electricConductorHooks.destroy(lists);
+  game->m_pxElectricityLists = nullptr;
+  g_globalData.m_pxElectricityLists = nullptr;
+  EXPECT_EQ(c->list, nullptr);
+  EXPECT_EQ(c->next, nullptr);
+}
+
+TEST_F(ElectricTest, MovingEitherEndRefreshesTheBounds) {
+  ASSERT_TRUE(load({tools::electricNode("Arc", freeArcs(), 0.0f, 0.0f, 0.0f), tools::conductorNode("End", 0.5f, 0, 0, 300)}));
+  auto* e = as<CFxElectric>("Arc");
+  CFTransform* end = as("End")->currentTransform;
+  e->SetEndPoint(end, 0.0f);
+  EXPECT_FLOAT_EQ(e->boundsMax[2], 300.0f);
+  CFFrustum frustum;
+  end->position[2] = 500.0f;
+  e->TestVisibility(&frustum, nullptr);
+  EXPECT_FLOAT_EQ(e->boundsMax[2], 500.0f);
+  EXPECT_FLOAT_EQ(e->endCopy[2], 500.0f);
+  e->currentTransform->position[0] = 100.0f;
+  e->TestVisibility(&frustum, nullptr);
+  EXPECT_FLOAT_EQ(e->boundsMin[0], -100.0f);
+  EXPECT_FLOAT_EQ(e->startCopy[0], 100.0f);
+  EXPECT_FLOAT_EQ(e->boundingRadius, std::sqrt(100.0f * 100.0f + 500.0f * 500.0f));
 }

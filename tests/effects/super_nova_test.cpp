@@ -1,14 +1,16 @@
 // The super nova: rays over the whole circle, random phases or a stagger, the
 // spokes allowed to start, a short delay advancing by the rest of the frame,
 // a life of 0 lasting a 60th, the collapse forcing hold and a stagger, the
-// pulse's stages in order (an empty ray counting for its start), a still
-// disc for any other type, and the strip's count.
+// pulse's stages in order (an empty ray counting for its start) and its end
+// finishing the effect once, a still disc for any other type, the strip's
+// count, the rolls' draw order, the glow's ring and the aimed fan.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "game/core/PowLookUpTables.h"
+#include "kernel/maths/quaternion.h"
 #include "game/effects/CSuperNovaEffect.h"
 #include "game/entityclasses/effects/CECSuperNovaEffect.h"
 #include "tests/effects/registered_factory.h"
@@ -133,9 +135,14 @@ TEST_F(SuperNovaTest, CollapseForcesHoldAndAStaggerAndPulsesThroughItsStages) {
     EXPECT_TRUE(d.empty()) << "empty rays draw nothing";
     frames++;
   }
-  stages = nullptr;
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
   EXPECT_TRUE(n->effectFlags & FEFFECT_SWITCHINGOFF);
+  EXPECT_TRUE(n->effectFlags & FEFFECT_FINISHED) << "held rays never finish: the pulse's end does";
+  const float scale = (n->nextTransform ? n->nextTransform : n->currentTransform)->scale[0];
+  for (int f = 0; f < 30; ++f) n->Update();
+  stages = nullptr;
+  EXPECT_EQ(seen.size(), 3u) << "the pulse ends once";
+  EXPECT_EQ((n->nextTransform ? n->nextTransform : n->currentTransform)->scale[0], scale);
   EXPECT_LE(n->widthFactor, v.maxWidening);
 }
 
@@ -244,4 +251,28 @@ TEST_F(SuperNovaTest, TheGlowBreathesAboutItsRing) {
   }
   EXPECT_EQ(d[0][16].x, d[0][0].x);
   EXPECT_EQ(d[0][17].x, d[0][1].x) << "the ring closes on its first pair";
+}
+
+TEST_F(SuperNovaTest, ANarrowSpreadFansTowardsWhereTheNodePointsOnTheScreen) {
+  TECSuperNovaEffectParameters v = tools::superNovaDefaults();
+  v.spread = 60.0f;
+  v.spokeCount = 32;
+  CSuperNovaEffect* n = nova(v);
+  ASSERT_NE(n, nullptr);
+  // The node's forward axis is +Z, straight away from the camera, so it is turned to lie along X.
+  const float turn[4] = {0.0f, 0.70710678f, 0.0f, 0.70710678f};
+  for (int k = 0; k < 4; ++k) n->currentTransform->rotation[k] = turn[k];
+  n->Update();
+  ASSERT_TRUE(n->flags & CSuperNovaEffect::INITIALISED);
+  const float half = 30.0f * 0.017453292f;
+  for (int i = 0; i < 32; ++i) {
+    float off = n->spokes[i].angle - n->baseAngle;
+    EXPECT_LE(std::fabs(off), half + 1e-4f) << i;
+  }
+  EXPECT_LE(std::fabs(n->baseAngle), 3.1415927f);
+  float fw[4];
+  bmVanillaQuatToForwardVector(fw, turn);
+  EXPECT_GT(std::fabs(fw[0]), 0.9f) << "the turn points the node along X";
+  // Along the screen's X axis, to the right or the left: an angle of 0 or pi.
+  EXPECT_TRUE(std::fabs(n->baseAngle) < 0.1f || std::fabs(n->baseAngle) > 3.1415927f - 0.1f) << n->baseAngle;
 }
