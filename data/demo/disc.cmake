@@ -41,7 +41,7 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/button.gltf ${TESS_DEMO_GENERATED}/spherefront.gltf ${TESS_DEMO_GENERATED}/sphereback.gltf
     ${TESS_DEMO_GENERATED}/floatcrate.gltf ${TESS_DEMO_GENERATED}/pool.gltf)
 foreach(picture sky_top sky_bottom sky_nx sky_px sky_pz sky_nz sun lens fireball fire streak glow snowflakes glowdisc
-        halo laser muzzle ring halftone oldfilm blemish0 blemish1 blemish2 blemish3 domesky horizon clouds grass
+        halo laser muzzle ring arc arcglow ray halftone oldfilm blemish0 blemish1 blemish2 blemish3 domesky horizon clouds grass
         reticlering reticlewedge reticlearrow textflash textsprite textsparkle textblob coins tintwhite tintclear
         leaves windcone1 windcone2 ripple water L1_Concept01 L1_Concept02 L1_Concept03 L1_Concept04 L1_Concept05
         L2_Concept01 L2_Concept02 L2_Concept03 L2_Concept04 L2_Concept05 concept_card concept_gray concept_colour
@@ -80,6 +80,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         demotrans hazardlevel respawnlevel steplevel camlevel platlevel skylevel hudlevel liftlevel
         boomlevel pickuplevel glowlevel glowbinary hazelevel
         halolevel
+        arclevel
         filmlevel
         rotatelevel
         enemylevel

@@ -10,6 +10,7 @@ TMessageManagerHooks g_messageManagerHooks;
 TPlatformManagerHooks g_platformManagerHooks;
 TWindManagerHooks g_windManagerHooks;
 TLeafManagerHooks g_leafManagerHooks;
+TElectricConductorHooks g_electricConductorHooks;
 TSkyDomeBatchHooks g_skyDomeBatchHooks;
 TTintVolumeBatchHooks g_tintVolumeBatchHooks;
 THalftoneBatchHooks g_halftoneBatchHooks;

@@ -97,3 +97,12 @@ struct TLeafManagerHooks {
   void (*levelEnd)(void* manager);  // spheres and pile slots emptied
 };
 extern TLeafManagerHooks g_leafManagerHooks;
+
+/// The level world's electric-conductor lists, built above the core: the effects fill the table at start-up.
+/// The level's world mode makes them with itself (published in global data word 528 while it is the one
+/// shown) and destroys them with itself; the nodes listed are only unlinked.
+struct TElectricConductorHooks {
+  void* (*create)(CFMode_World* world);
+  void (*destroy)(void* manager);
+};
+extern TElectricConductorHooks g_electricConductorHooks;

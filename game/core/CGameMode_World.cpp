@@ -99,6 +99,9 @@ CGameMode_World::CGameMode_World(unsigned int flags, const char* name, int defer
   if (g_blockManagerHooks.create) m_pxBlockManager = g_blockManagerHooks.create(this);
   if (m_pxBlockManager) g_globalData.m_pxBlockManager = m_pxBlockManager;
   if (g_messageManagerHooks.create) m_pxMessageManager = g_messageManagerHooks.create();
+  // The arcs and conductors of the script about to be read list themselves in it.
+  if (g_electricConductorHooks.create) m_pxElectricityLists = g_electricConductorHooks.create(this);
+  if (m_pxElectricityLists) g_globalData.m_pxElectricityLists = m_pxElectricityLists;
 }
 
 CGameMode_World::~CGameMode_World() {
@@ -128,6 +131,9 @@ CGameMode_World::~CGameMode_World() {
   m_pxMessageManager = nullptr;
   if (g_globalData.m_pxLeafManager && g_leafManagerHooks.levelEnd)
     g_leafManagerHooks.levelEnd(g_globalData.m_pxLeafManager);
+  if (g_globalData.m_pxElectricityLists == m_pxElectricityLists) g_globalData.m_pxElectricityLists = nullptr;
+  if (m_pxElectricityLists && g_electricConductorHooks.destroy) g_electricConductorHooks.destroy(m_pxElectricityLists);
+  m_pxElectricityLists = nullptr;
 }
 
 TECWorldSectorParameters* CGameMode_World::WorldSettings() const {
@@ -342,6 +348,7 @@ void CGameMode_World::GainedVisibility(TFModeStackFocusFlags flags) {
     g_globalData.m_pxHotOrColdManager = g_pickupManagerHooks.tracker(m_pxPickupManager);
   if (m_pxProjectileManager) g_globalData.m_pxProjectileManager = m_pxProjectileManager;
   if (m_pxBlockManager) g_globalData.m_pxBlockManager = m_pxBlockManager;
+  if (m_pxElectricityLists) g_globalData.m_pxElectricityLists = m_pxElectricityLists;
   if (flags & kInputKind)
     for (CFWorldNode* player : g_globalData.m_apxPlayers) setPointer(player, m_boPointerWanted);
 }
@@ -356,6 +363,7 @@ void CGameMode_World::LostVisibility(TFModeStackFocusFlags flags) {
     g_globalData.m_pxHotOrColdManager = nullptr;
   if (g_globalData.m_pxProjectileManager == m_pxProjectileManager) g_globalData.m_pxProjectileManager = nullptr;
   if (g_globalData.m_pxBlockManager == m_pxBlockManager) g_globalData.m_pxBlockManager = nullptr;
+  if (g_globalData.m_pxElectricityLists == m_pxElectricityLists) g_globalData.m_pxElectricityLists = nullptr;
   setPointer(g_globalData.m_apxPlayers[1], 0);
   setPointer(g_globalData.m_apxPlayers[0], 0);
 }

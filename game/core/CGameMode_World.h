@@ -149,6 +149,7 @@ class CGameMode_World : public CGameMode_WorldBase {
   CTriggerBoxManager* m_pxTriggerBoxManager = nullptr;  // made with the mode, deleted with it
   CGrappleTargetManager* m_pxGrappleTargetManager = nullptr;  // the same; published while the mode is visible
   CEnemyRegistry* m_pxEnemyRegistry = nullptr;  // made with the mode, deleted with it
+  void* m_pxElectricityLists = nullptr;  // the conductors and arcs; made and deleted with the mode, published while shown
   CFWorldNode* m_pxFleeingCrowdManager = nullptr;  // the level's first node of the crowd manager's class
   CMiniGameManager m_xMiniGameManager;  // the minigames played inside the level
 

@@ -9,6 +9,7 @@
 #include "game/effects/CEffectPoolManager.h"
 #include "game/effects/CFallingLeaves.h"
 #include "game/effects/CFxDrip.h"
+#include "game/effects/CFxElectric.h"
 #include "game/effects/CFxLightShaft.h"
 #include "game/effects/CFxExplosion.h"
 #include "game/effects/CFxGloopStream.h"
@@ -25,6 +26,7 @@
 #include "game/effects/CFxTintVolume.h"
 #include "game/effects/CScreenBlur.h"
 #include "game/effects/CSpriteManager.h"
+#include "game/effects/CSuperNovaEffect.h"
 #include "game/effects/CFxWindCone.h"
 #include "game/effects/CHeatHazeParticleEffect.h"
 #include "game/effects/CTextEffect.h"
@@ -59,6 +61,10 @@ void gInitEffects() {
   gSetNodeFactory("CFxHalo", NodeFactory_CFxHalo);
   gSetNodeFactory("CFxLazer", NodeFactory_CFxLazer);
   gSetNodeFactory("CFxShockwave", NodeFactory_CFxShockwave);
+  gSetNodeFactory("CFxElectric", NodeFactory_CFxElectric);
+  gSetNodeFactory("CFxJacobsLadder", NodeFactory_CFxJacobsLadder);
+  gSetNodeFactory("CRefPointElectricConductor", NodeFactory_CRefPointElectricConductor);
+  gSetNodeFactory("CSuperNovaEffect", NodeFactory_CSuperNovaEffect);
   gSetNodeFactory("CFxScorch", NodeFactory_CFxScorch);
   gSetNodeFactory("CFxProjectileTrail", NodeFactory_CFxProjectileTrail);
   gSetNodeFactory("CFxSkidMarks", NodeFactory_CFxSkidMarks);
@@ -83,5 +89,6 @@ void gInitEffects() {
   CFxExplosion::InitRenderStateBlock();
   gInstallWindManagerHooks();
   gInstallLeafManagerHooks();
+  gInstallElectricConductorHooks();
   gLendDemoPlotRow();
 }

@@ -62,6 +62,7 @@
 #include "tools/world_writer_explosion.h"
 #include "tools/world_writer_glows.h"
 #include "tools/world_writer_halos.h"
+#include "tools/world_writer_arcs.h"
 #include "tools/world_writer_text.h"
 #include "tools/world_writer_tints.h"
 #include "tools/world_writer_leaves.h"
@@ -657,6 +658,22 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   beam.children.push_back(tools::haloNode("BeamHalo", tools::haloDefaults(), 0.0f, 0.0f, 0.0f));
   world.nodes.insert(world.nodes.end(), {tools::haloNode("Halo", tools::haloDefaults(), 0.0f, 50.0f, 0.0f), beam,
                                          tools::shockwaveNode("Wave", tools::shockwaveDefaults(), 0.0f, 0.0f, 0.0f)});
+  // An arc of one point seeking a conductor, a ladder on rails of which one is missing and with no climb time,
+  // and super novas of no spoke life and of a type that is neither rays nor glow.
+  {
+    TECElectricEffectParameters arc = tools::electricDefaults();
+    arc.pointsPerArc = 1, arc.conductorSearchRadius = 1000.0f;
+    TECJacobsLadderEffectParameters ladder = tools::ladderDefaults();
+    ladder.climbTime = 0.0f, ladder.startRail1.crc = ladder.startRail2.crc = tools::worldNameCrc("Conductor");
+    ladder.endRail1.crc = tools::worldNameCrc("Halo"), ladder.endRail2.crc = tools::worldNameCrc("NoSuchRail");
+    TECSuperNovaEffectParameters rays = tools::superNovaDefaults(), odd = tools::superNovaDefaults();
+    rays.minLife = rays.maxLife = 0.0f, rays.collapse = 1, rays.spread = 90.0f;
+    odd.type = 5, odd.spokeCount = 255;
+    world.nodes.insert(world.nodes.end(),
+                       {tools::electricNode("Arc", arc, 0.0f, 0.0f, 0.0f), tools::conductorNode("Conductor", 0.0f, 0, 0, 9),
+                        tools::ladderNode("Ladder", ladder, 0.0f, 0.0f, 0.0f),
+                        tools::superNovaNode("Nova", rays, 0.0f, 0.0f, 0.0f), tools::superNovaNode("OddNova", odd, 0, 0, 0)});
+  }
   // Two rooms joined by a fading portal, one with an entry list.
   tools::WorldNode front;
   front.keyword = "room";

@@ -17,6 +17,7 @@
 #include "tools/revtool/demo_glows.h"
 #include "tools/revtool/demo_halftone.h"
 #include "tools/revtool/demo_halos.h"
+#include "tools/revtool/demo_arcs.h"
 #include "tools/revtool/demo_leaves.h"
 #include "tools/revtool/demo_oldfilm.h"
 #include "tools/revtool/demo_pool.h"
@@ -341,7 +342,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !saveWav(dir + "/liftstart.wav", liftChirp(1500.0), error) || !saveWav(dir + "/liftmove.wav", liftHum(), error) ||
       !saveWav(dir + "/liftstop.wav", liftChirp(3000.0), error) ||
       !writeDemoSky(dir, error) || !writeDemoExplosion(dir, error) ||
-      !writeDemoGlows(dir, error) || !writeDemoHalos(dir, error) || !writeDemoHalftone(dir, error) || !writeDemoOldFilm(dir, error) ||
+      !writeDemoGlows(dir, error) || !writeDemoHalos(dir, error) || !writeDemoArcs(dir, error) || !writeDemoHalftone(dir, error) || !writeDemoOldFilm(dir, error) ||
       !writeDemoDome(dir, error) || !writeDemoReticule(dir, error) || !writeDemoTextEffects(dir, error) ||
       !writeDemoTints(dir, error) || !writeDemoLeaves(dir, error) || !writeDemoPool(dir, error) ||
       !writeDemoShop(dir, error))
