@@ -75,6 +75,8 @@
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
 #include "game/script/actions/fActionVerbs.h"
 #include "game/script/actions/fBossActionVerbs.h"
+#include "game/script/actions/fCutsceneActionVerbs.h"
+#include "game/script/actions/fNodeAnimationActionVerbs.h"
 #include "game/script/actions/fNPCActionVerbs.h"
 #include "game/script/actions/fEnemyActionVerbs.h"
 #include "game/script/fDoorVerbs.h"
@@ -320,6 +322,7 @@ constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStand
                                                        fSimulationActionRows, fActionRows, fEffectActionRows,
                                                        fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
                                                        fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows,
+                                                       fNodeAnimationActionRows, fCutsceneActionRows,
                                                        fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 284, "the game's vocabulary is 73 conditions, 283 actions");
 // The demo's own two verbs beside the game's.
@@ -329,7 +332,8 @@ constexpr TFSimpleVerbTable kDemoFunctions =
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fActionRows,
                     fEffectActionRows, fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
-                    fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows, fReservedActionRows.rows,
+                    fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows,
+                    fNodeAnimationActionRows, fCutsceneActionRows, fReservedActionRows.rows,
                     fDemoActionRows);
 }  // namespace
 
