@@ -482,7 +482,25 @@ tools::WorldScriptWriter seedVocabularyList(int* count) {
   bad.parameterCount = 8;
   w.actionEntry(bad).hex8(tools::worldNameCrc("Lamp")).hex8(tools::worldNameCrc("Clock")).real(-1.0f).real(-5.0f).real(1e30f)
       .real(-2.0f).real(0.0f).integer(2);
-  *count += 5;
+  // Node and cutscene values to pass over: a node turned that no world holds, by huge angles; two nodes without
+  // actors kept in step; a cut of negative time on the cutscene camera and on a node that is no cutscene actor.
+  bad.key = tools::worldVerbKey("RotateNodeSafe");
+  bad.signature = 0x6DF924F6u;
+  bad.parameterCount = 5;
+  w.actionEntry(bad).hex8(tools::worldNameCrc("Nowhere")).real(1e30f).real(-1e30f).real(0.0f).integer(-7);
+  bad.key = tools::worldVerbKey("SynchroniseAnimation");
+  bad.signature = 0xBC1921D3u;
+  bad.parameterCount = 2;
+  w.actionEntry(bad).hex8(tools::worldNameCrc("Lamp")).hex8(tools::worldNameCrc("Clock"));
+  bad.key = tools::worldVerbKey("CutsceneCameraCut");
+  bad.signature = 0xDC6D9AB7u;
+  bad.parameterCount = 1;
+  w.actionEntry(bad).real(-3.0f);
+  bad.key = tools::worldVerbKey("CutsceneActorCut");
+  bad.signature = 0x3906F5DCu;
+  bad.parameterCount = 2;
+  w.actionEntry(bad).hex8(tools::worldNameCrc("Lamp")).real(-60.0f);
+  *count += 9;
   return w;
 }
 
