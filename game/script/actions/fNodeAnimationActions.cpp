@@ -4,6 +4,7 @@
 
 #include "framework/CFActorResource.h"
 #include "framework/CFAnimatingActorResource.h"
+#include "framework/CFEnvVars.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
@@ -38,6 +39,11 @@ int SynchroniseAnimation(CFFunctionActionParms* parms) {
   TFAnimSegmentInfo clip{};
   feActorHooks.segmentInfo(entry.segment, &clip);
   follower->SetAnimFrame(clip.nameCrc, progress);
+  // Under synclog=1 each run logs where it put the follower.
+  static const int logged = feEnvGetInt("synclog", nullptr, 0) & 1;
+  if (logged)
+    bkPrintf("SynchroniseAnimation: 0x%08X at %.3f of clip 0x%08X, as 0x%08X\n", p.node.crc, double(progress),
+             clip.nameCrc, p.other.crc);
   // Playing or blending in: the entry stands at that frame and does not step on over it this frame.
   if (entry.active && (entry.mode == 1 || entry.mode == 2)) {
     entry.frame = clip.start + int(double(progress) * double(clip.end - clip.start));
@@ -52,7 +58,10 @@ int RotateNodeSafe(CFFunctionActionParms* parms) {
   TFVerbNodeVector& p = static_cast<CFRotateNodeSafe*>(parms)->parameters;
   // Kept once found: nodes live as long as their world, so the pointer stays good for the verb's life.
   CGameMode_World* world = g_globalData.m_pxCurrentWorld;
-  if (!p.node.node && p.node.crc && world) p.node.node = world->FindNodeByCrc(p.node.crc, nullptr, 0);
+  if (!p.node.node && p.node.crc && world) {
+    p.node.node = world->FindNodeByCrc(p.node.crc, nullptr, 0);
+    if (p.node.node) bkPrintf("RotateNodeSafe: 0x%08X found after its fix-up, kept\n", p.node.crc);
+  }
   CFWorldNode* node = p.node.node;
   if (!node || !node->currentTransform || !node->nextTransform) return 1;
   if (!std::isfinite(p.vector[0]) || !std::isfinite(p.vector[1]) || !std::isfinite(p.vector[2])) {
