@@ -12,7 +12,7 @@ uint32_t CConversationManager::StartSimpleConversation(uint32_t lineCrc, CFWorld
   m_unFlags = CONVERSATION_RUNNING | CONVERSATION_FIRST_LINE;
   m_boPlaying = 1;
   m_unPlayingCrc = 0;
-  m_unCurrentLineCrc = lineCrc;
+  m_unCurrentLineCrc = m_unBaseCrc = lineCrc;
   m_nLineIndex = 0;
   m_nLineCount = 1;
   m_fLineTime = 0.0f;
@@ -29,9 +29,15 @@ void CConversationManager::Update() {
   ++m_nUpdates;
   if (!m_boPlaying) return;
   m_fLineTime += CFSystem::deltaTSeconds;
-  if (m_fLineTime < kLineSeconds) return;
+  if (m_fLineTime < kLineSeconds || (m_unFlags & CONVERSATION_CUTSCENE)) return;
   // Its only line has played.
   if (++m_nLineIndex >= m_nLineCount) EndConversation(0);
+}
+
+void CConversationManager::PlayLine() {
+  m_boPlaying = 1;
+  m_fLineTime = 0.0f;
+  ++m_nLinesPlayed;
 }
 
 void CConversationManager::EndConversation(int) {
@@ -39,7 +45,7 @@ void CConversationManager::EndConversation(int) {
   m_unFlags = 0;
   m_boPlaying = 0;
   m_unPlayingCrc = 0;
-  m_unCurrentLineCrc = 0;
+  m_unCurrentLineCrc = m_unBaseCrc = 0;
   m_nLineIndex = m_nLineCount = 0;
   m_fLineTime = 0.0f;
   m_pxSpeaker = nullptr;

@@ -1,7 +1,8 @@
-// The resident mode's conversations, least form: one conversation at a time,
-// each of one line that plays for a fixed time (the line's speech is not
-// streamed yet), then ends. Its flags word is what the player and the script
-// conditions read.
+// The resident mode's conversations, least form: one conversation at a time.
+// A simple one is one line that plays for a fixed time (the line's speech is
+// not streamed yet), then ends; one that a cutscene drives stays on each line
+// until the cutscene's script moves it on. Its flags word is what the player
+// and the script conditions read.
 #pragma once
 #include <cstdint>
 
@@ -10,6 +11,7 @@ struct TFColour;
 
 /// Flags of the conversation manager.
 constexpr uint32_t CONVERSATION_RUNNING = 0x10000000u;     // a conversation runs or plays
+constexpr uint32_t CONVERSATION_CUTSCENE = 0x01000000u;    // a cutscene moves it from line to line
 constexpr uint32_t CONVERSATION_FIRST_LINE = 0x00800000u;  // its first line has started
 
 class CConversationManager {
@@ -19,8 +21,11 @@ class CConversationManager {
 
   /// Ready to run conversations.
   void Init() { m_boInitialised = 1; }
-  /// Moves the conversation playing on: its line ends once it has played for its time.
+  /// Moves the conversation playing on: its line ends once it has played for its time (not one a cutscene
+  /// drives: its script moves it on).
   void Update();
+  /// Plays the current line from its start.
+  void PlayLine();
   /// Plays the one line lineCrc for the speaker with a percent chance (100 and above always, no draw). The
   /// handle of the conversation, or 0 when it cannot start: not initialised, no line, one already playing, or
   /// the chance failed.
@@ -35,6 +40,7 @@ class CConversationManager {
   int32_t m_boPlaying = 0;      // a conversation plays
   uint32_t m_unPlayingCrc = 0;  // its identifying CRC: the second of its class's; 0 for a one-line one
   uint32_t m_unCurrentLineCrc = 0;
+  uint32_t m_unBaseCrc = 0;  // line 0's CRC; line n's continues it with "_n"
   int32_t m_nLineIndex = 0;
   int32_t m_nLineCount = 0;
   float m_fLineTime = 0.0f;  // seconds the current line has played
@@ -44,4 +50,5 @@ class CConversationManager {
   uint32_t m_unHandle = 0;     // the playing conversation's; 0 none
   uint32_t m_unLastHandle = 0;  // the last one given out
   int32_t m_nEnded = 0;
+  int32_t m_nLinesPlayed = 0;
 };

@@ -11,8 +11,7 @@
 #include "world/CFActionListEntry.h"
 
 inline constexpr const char* fReservedActionNames[] = {
-    "RotateNodeSafe", "Set Snivvet Level", "SynchroniseAnimation", "CutsceneActorCut", "CutsceneCameraCut",
-    "NextCutsceneConversationLine", "PlayCutscene", "CanEarlyOutCombo",
+    "CanEarlyOutCombo",
     "EnableHitComboDamage", "EnablePunch", "EnableShockwave", "HitComboCheck",
 };
 

@@ -78,7 +78,9 @@
 #include "game/script/actions/fAudioActionVerbs.h"
 #include "game/script/actions/fPropActionVerbs.h"
 #include "game/script/actions/fBossActionVerbs.h"
+#include "game/script/actions/fCutsceneActionVerbs.h"
 #include "game/script/actions/fGiantBossActionVerbs.h"
+#include "game/script/actions/fNodeAnimationActionVerbs.h"
 #include "game/script/actions/fNPCActionVerbs.h"
 #include "game/script/actions/fPresentationActionVerbs.h"
 #include "game/script/actions/fEnemyActionVerbs.h"
@@ -329,6 +331,7 @@ constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStand
                                                        fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows,
                                                        fPresentationActionRows, fEnemyAttackActionRows, fPlayerScriptActionRows,
                                                        fGiantBossActionRows, fPropActionRows, fAudioActionRows, fAnimationActionRows,
+                                                       fNodeAnimationActionRows, fCutsceneActionRows,
                                                        fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 284, "the game's vocabulary is 73 conditions, 283 actions");
 // The demo's own two verbs beside the game's.
@@ -340,7 +343,8 @@ constexpr TFSimpleVerbTable kDemoActions =
                     fEffectActionRows, fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
                     fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows, fPresentationActionRows,
                     fEnemyAttackActionRows, fPlayerScriptActionRows, fGiantBossActionRows, fPropActionRows,
-                    fAudioActionRows, fAnimationActionRows, fReservedActionRows.rows, fDemoActionRows);
+                    fAudioActionRows, fAnimationActionRows, fNodeAnimationActionRows, fCutsceneActionRows,
+                    fReservedActionRows.rows, fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }

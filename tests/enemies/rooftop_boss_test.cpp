@@ -9,6 +9,7 @@
 
 #include "game/script/actions/fBossActionVerbs.h"
 #include "kernel/crc.h"
+#include "kernel/random.h"
 #include "tests/enemies/rooftop_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -210,6 +211,38 @@ TEST_F(RooftopTest, ActivateSatelliteOpensOneClosedDishAtATime) {
   EXPECT_EQ(a->state, SATELLITE_DESTROYED);
   EXPECT_EQ(c->state, SATELLITE_DESTROYED);
   EXPECT_EQ(gAllSatellitesDestroyed(nullptr), 0);
+}
+
+// A wide group whose closed dishes the draws keep missing: after the last draw the first closed one in slot order
+// opens, and no more draws are made.
+TEST_F(RooftopTest, ActivateSatelliteStopsDrawingAndTakesTheFirstClosedDish) {
+  CPropRoofTopSnivvet* b = boss();
+  CPropRoofTopSatellite* first = satellite(b, 300.0f);
+  CPropRoofTopSatellite* second = satellite(b, 600.0f);
+  step(first), step(second);
+  ASSERT_EQ(first->state, SATELLITE_CLOSED);
+  constexpr unsigned kSlots = 500;
+  bHoldRand = 77;
+  // The slots the draws will name, by the generator's own rule.
+  std::vector<bool> drawn(kSlots, false);
+  unsigned seed = bHoldRand;
+  for (int d = 0; d < kSatelliteDraws; ++d) {
+    seed = seed * 214013u + 2531011u;
+    drawn[((seed >> 16) & 0x7fffu) % kSlots] = true;
+  }
+  std::vector<CFWorldNode*> members(kSlots, nullptr);
+  int placed = 0;
+  unsigned firstSlot = 0;
+  for (unsigned i = kSlots; i-- > 0 && placed < 2;)
+    if (!drawn[i]) {
+      members[i] = placed++ == 0 ? second : first;
+      firstSlot = i;
+    }
+  ASSERT_EQ(placed, 2);
+  gActivateSatelliteInGroup(group(members));
+  EXPECT_EQ(first->state, SATELLITE_ACTIVATED) << "slot " << firstSlot;
+  EXPECT_EQ(second->state, SATELLITE_CLOSED);
+  EXPECT_EQ(bHoldRand, seed) << "exactly the bounded number of draws";
 }
 }  // namespace
 }  // namespace rooftop

@@ -8,6 +8,7 @@
 
 #include "game/script/actions/fBossActionVerbs.h"
 #include "kernel/crc.h"
+#include "nodes/CFWorldNodeEffect.h"
 #include "tests/enemies/rooftop_fixture.h"
 #include "tests/support/log_capture.h"
 #include "world/CFActionListEntry.h"
@@ -216,6 +217,41 @@ TEST_F(RooftopTest, AWindowBreaksOnceAndKeepsItsStateInItsRecord) {
   const std::string log = LogOf([&] { roundTrip(w, cut, 4); });
   EXPECT_NE(log.find("CPropRoofTopBreakableWindow: bad record"), std::string::npos) << log;
   EXPECT_EQ(cut->windowState, ROOFTOPWINDOW_INTACT);
+}
+
+// The break attaches the shatter effect to the window with the attachment flags 0xE0000000 and switches it on,
+// once: a second break while it breaks or once broken leaves the effect alone.
+TEST_F(RooftopTest, ABreakAttachesTheShatterEffectAndSwitchesItOnOnce) {
+  struct Shatter : CFWorldNodeEffect {
+    void MakeAttachment(CFWorldNode* target, unsigned int subNodeCrc, unsigned int flags, CFTransform* offset) override {
+      ++attachments;
+      attachedTo = target, attachedSubNode = subNodeCrc, attachedFlags = flags, attachedOffset = offset;
+    }
+    int attachments = 0;
+    CFWorldNode* attachedTo = nullptr;
+    unsigned int attachedSubNode = 1, attachedFlags = 0;
+    CFTransform* attachedOffset = reinterpret_cast<CFTransform*>(this);
+  };
+  auto* w = make<CPropRoofTopBreakableWindow, TECGameObjectParameters>(fRoofTopBreakableWindowDescriptor, 0, 0,
+                                                                        [](TECGameObjectParameters& p) { p.shadowKind = 0; });
+  auto* shatter = bkNew(0x100D) Shatter();
+  w->shatterEffect = shatter;
+  ASSERT_NE(shatter->effectFlags & FEFFECT_FINISHED, 0u);
+  CFBreakRoofTopWindow verb;
+  verb.parameters.node.node = w;
+  BreakRoofTopWindow(&verb);
+  EXPECT_EQ(w->windowState, ROOFTOPWINDOW_BREAKING);
+  EXPECT_EQ(shatter->attachments, 1);
+  EXPECT_EQ(shatter->attachedTo, w);
+  EXPECT_EQ(shatter->attachedSubNode, 0u);
+  EXPECT_EQ(shatter->attachedFlags, 0xE0000000u);
+  EXPECT_EQ(shatter->attachedOffset, nullptr);
+  EXPECT_EQ(shatter->effectFlags & FEFFECT_FINISHED, 0u) << "switched on";
+  EXPECT_NE(shatter->nodeFlags & FNODE_ENABLED, 0u);
+  BreakRoofTopWindow(&verb);
+  EXPECT_EQ(shatter->attachments, 1) << "breaking already: once";
+  w->shatterEffect = nullptr;
+  shatter->Delete();
 }
 
 // 2.5 a 60th up to 180 while growing, its alpha by the class's rate per second; hidden once faded out.

@@ -505,6 +505,25 @@ tools::WorldScriptWriter seedVocabularyList(int* count) {
   bad.parameterCount = 6;
   w.actionEntry(bad).token(std::string(48, 'p')).token("..\\x").quoted("").token("a/b").quoted("").token("sfx");
   *count += 2;
+  // Node and cutscene values to pass over: a node turned that no world holds, by huge angles; two nodes without
+  // actors kept in step; a cut of negative time on the cutscene camera and on a node that is no cutscene actor.
+  bad.key = tools::worldVerbKey("RotateNodeSafe");
+  bad.signature = 0x6DF924F6u;
+  bad.parameterCount = 5;
+  w.actionEntry(bad).hex8(tools::worldNameCrc("Nowhere")).real(1e30f).real(-1e30f).real(0.0f).integer(-7);
+  bad.key = tools::worldVerbKey("SynchroniseAnimation");
+  bad.signature = 0xBC1921D3u;
+  bad.parameterCount = 2;
+  w.actionEntry(bad).hex8(tools::worldNameCrc("Lamp")).hex8(tools::worldNameCrc("Clock"));
+  bad.key = tools::worldVerbKey("CutsceneCameraCut");
+  bad.signature = 0xDC6D9AB7u;
+  bad.parameterCount = 1;
+  w.actionEntry(bad).real(-3.0f);
+  bad.key = tools::worldVerbKey("CutsceneActorCut");
+  bad.signature = 0x3906F5DCu;
+  bad.parameterCount = 2;
+  w.actionEntry(bad).hex8(tools::worldNameCrc("Lamp")).real(-60.0f);
+  *count += 4;
   return w;
 }
 

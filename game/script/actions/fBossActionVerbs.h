@@ -43,7 +43,10 @@ inline constexpr TFSimpleVerbRow fBossActionRows[] = {
     fVerbRow("BreakRoofTopWindow", BreakRoofTopWindow, PbfBreakRoofTopWindow),
 };
 
-/// Opens one closed satellite of the group, drawn at random; nothing while one is open or when all are destroyed.
+/// Random slots drawn before the first closed satellite in slot order is taken.
+inline constexpr int kSatelliteDraws = 64;
+/// Opens one closed satellite of the group, drawn at random (empty slots passed over; after kSatelliteDraws
+/// draws the first closed one); nothing while one is open or when all are destroyed.
 void gActivateSatelliteInGroup(CFWorldNode* group);
 /// 1 when every member of the group is a destroyed satellite; 0 without a group.
 int gAllSatellitesDestroyed(CFWorldNode* group);

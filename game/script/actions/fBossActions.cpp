@@ -95,8 +95,17 @@ void gActivateSatelliteInGroup(CFWorldNode* node) {
     if (s->state == SATELLITE_CLOSED) ++idle, allDestroyed = false;
   }
   if (allDestroyed || idle == 0) return;
-  for (;;) {
+  // A group of many slots and few closed dishes could draw for long: after so many draws the first closed
+  // one in slot order opens.
+  for (int draw = 0; draw < kSatelliteDraws; ++draw) {
     CPropRoofTopSatellite* s = gRoofTopSatelliteOf(g->members[unsigned(bkRandomDraw()) % unsigned(g->memberCount)]);
+    if (s && s->state == SATELLITE_CLOSED) {
+      s->state = SATELLITE_ACTIVATED;
+      return;
+    }
+  }
+  for (int i = 0; i < g->memberCount; ++i) {
+    CPropRoofTopSatellite* s = gRoofTopSatelliteOf(g->members[i]);
     if (s && s->state == SATELLITE_CLOSED) {
       s->state = SATELLITE_ACTIVATED;
       return;

@@ -125,6 +125,7 @@ FENGINE_ACTION(SetCameraFOV, "SetCameraFOV", VerbNodeFloat, 0x3906F5DCu)
 FENGINE_ACTION(Set2_5DCameraOffsets, "Set2_5DCameraOffsets", VerbSet2_5DCameraOffsets, 0xFA9ABB3Bu)
 /// "DistanceScaledCameraWobble": whole inside the full-strength share of the distance, falling linearly to
 /// nothing at `maxDistance`; nothing with either node missing. Values that are not finite are refused, logged.
+/// Under wobblelog=1 each run logs the distance and the amplitude asked for.
 FENGINE_ACTION(DistanceScaledCameraWobble, "DistanceScaledCameraWobble", VerbDistanceScaledCameraWobble,
                0xD051EECEu)
 /// "SetCameraTarget": the camera tracks the target from now on; with `snap` it is on it at once.

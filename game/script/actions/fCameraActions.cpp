@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "framework/CFCameraContext.h"
+#include "framework/CFEnvVars.h"
 #include "framework/CFTransform.h"
 #include "game/cameras/CCamera2_5D.h"
 #include "game/cameras/CCameraBase.h"
@@ -188,6 +189,11 @@ int DistanceScaledCameraWobble(CFFunctionActionParms* parms) {
   }
   const float d = bmVanillaVectorDistanceApprox(a->currentTransform->position, b->currentTransform->position);
   const float scale = gWobbleScale(d, p.maxDistance, p.fullStrengthPercent);
+  // Under wobblelog=1 each run logs the distance and the amplitude it asked for.
+  static const int logged = feEnvGetInt("wobblelog", nullptr, 0) & 1;
+  if (logged)
+    bkPrintf("DistanceScaledCameraWobble: 0x%08X to 0x%08X %.1f apart, amplitude %.2f\n", p.nodeA.crc, p.nodeB.crc,
+             double(d), double(p.amplitude * scale));
   if (scale > 0.0f) world->cameraContext->Wobble(p.amplitude * scale, p.duration, p.kind, p.frequency);
   return 1;
 }

@@ -1,0 +1,88 @@
+// The cutscene actions, over the resident mode's cutscene and conversation
+// managers.
+#include <cmath>
+#include <cstdio>
+
+#include "game/core/CConversationManager.h"
+#include "game/core/CCutsceneManager.h"
+#include "game/core/CGameMode_ResidentData.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/CameraActorResource.h"
+#include "game/entityclasses/cameras/CECCameraClasses.h"
+#include "game/presentation/CRefPointCutsceneActor.h"
+#include "game/script/actions/fCutsceneActionVerbs.h"
+#include "kernel/crc.h"
+#include "kernel/debug.h"
+#include "world/CFWorldNode.h"
+#include "world/fVerbFactories.h"
+
+namespace {
+CCutsceneManager* cutscenes() {
+  CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  return resident ? resident->m_pxCutsceneManager : nullptr;
+}
+CConversationManager* conversations() {
+  CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  return resident ? resident->m_pxConversationManager : nullptr;
+}
+}  // namespace
+
+uint32_t gConversationLineCrc(uint32_t baseCrc, int32_t index) {
+  if (index == 0) return baseCrc;
+  char text[16];
+  const int length = std::snprintf(text, sizeof text, "_%d", int(index));
+  return bkCRC32(reinterpret_cast<const unsigned char*>(text), length, baseCrc);
+}
+
+int PlayCutscene(CFFunctionActionParms* parms) {
+  const TFVerbNodeFlag& p = static_cast<CFPlayCutscene*>(parms)->parameters;
+  if (CCutsceneManager* c = cutscenes(); c && p.node.node) c->StartFullCutscene(p.node.node, 0, p.flag, 1);
+  return 1;
+}
+FVERB_FACTORY(PlayCutscene)
+
+int CutsceneCameraCut(CFFunctionActionParms* parms) {
+  const float cutTime = static_cast<CFCutsceneCameraCut*>(parms)->parameters.value;
+  CCutsceneManager* c = cutscenes();
+  CFWorldNode* camera = c ? c->CurrentCamera() : nullptr;
+  const TECCutsceneCameraParameters* k = camera ? fCutsceneCameraSettings(camera->entityClass) : nullptr;
+  auto* client = k ? dynamic_cast<CCameraActorResource*>(k->cameraActor.client) : nullptr;
+  if (!client) return 1;
+  if (!std::isfinite(cutTime)) {
+    bkPrintf("CutsceneCameraCut: ERROR - cut time %f refused: not a number of seconds\n", double(cutTime));
+    return 1;
+  }
+  client->cutTime = cutTime;
+  return 1;
+}
+FVERB_FACTORY(CutsceneCameraCut)
+
+int CutsceneActorCut(CFFunctionActionParms* parms) {
+  const TFVerbNodeFloat& p = static_cast<CFCutsceneActorCut*>(parms)->parameters;
+  if (CRefPointCutsceneActor* actor = gCutsceneActorOf(p.node.node)) actor->SetCutTime(p.value);
+  return 1;
+}
+FVERB_FACTORY(CutsceneActorCut)
+
+int NextCutsceneConversationLine(CFFunctionActionParms*) {
+  CConversationManager* c = conversations();
+  constexpr uint32_t kCutsceneTalk = CONVERSATION_RUNNING | CONVERSATION_CUTSCENE;
+  if (!c || (c->m_unFlags & kCutsceneTalk) != kCutsceneTalk) return 1;
+  if (!(c->m_unFlags & CONVERSATION_FIRST_LINE)) {
+    c->m_unFlags |= CONVERSATION_FIRST_LINE;
+    c->PlayLine();
+    return 1;
+  }
+  // The line count comes from the conversation's string table: past it, or before the first line, it ends.
+  const int64_t next = int64_t(c->m_nLineIndex) + 1;
+  c->m_fLineTime = 0.0f;
+  if (next < 0 || next >= c->m_nLineCount) {
+    c->EndConversation(0);
+    return 1;
+  }
+  c->m_nLineIndex = int32_t(next);
+  c->m_unCurrentLineCrc = gConversationLineCrc(c->m_unBaseCrc, c->m_nLineIndex);
+  c->PlayLine();
+  return 1;
+}
+FVERB_FACTORY(NextCutsceneConversationLine)
