@@ -57,4 +57,16 @@ WorldNode coverAreaActorNode(const std::string& name, const TECCoverAreaActorEff
   return effectNode(name, "CCoverAreaActorEffect", fCoverAreaActorEffectDescriptor, &values, x, y, z);
 }
 
+TECDangerousParticleSystemParameters dangerousParticleDefaults() {
+  TECDangerousParticleSystemParameters v =
+      defaultsOf<TECDangerousParticleSystemParameters>(fDangerousParticleSystemDescriptor);
+  v.parent.base.acceleration[3] = 1.0f;
+  return v;
+}
+
+WorldNode dangerousParticleNode(const std::string& name, const TECDangerousParticleSystemParameters& values, float x,
+                                float y, float z) {
+  return effectNode(name, "CFxDangerousParticle", fDangerousParticleSystemDescriptor, &values, x, y, z);
+}
+
 }  // namespace tools

@@ -1,5 +1,6 @@
 // World-script records of the particle-system variants: cover-area sprite
-// and actor effects on "effect" nodes with their own class blocks.
+// and actor effects and dangerous particles on "effect" nodes with their own
+// class blocks.
 #pragma once
 #include <string>
 
@@ -17,5 +18,10 @@ WorldNode coverAreaSpriteNode(const std::string& name, const TECCoverAreaSpriteE
                               float x = 0.0f, float y = 0.0f, float z = 0.0f);
 WorldNode coverAreaActorNode(const std::string& name, const TECCoverAreaActorEffectParameters& values,
                              float x = 0.0f, float y = 0.0f, float z = 0.0f);
+
+/// The dangerous class defaults and its "effect" node of class CFxDangerousParticle.
+TECDangerousParticleSystemParameters dangerousParticleDefaults();
+WorldNode dangerousParticleNode(const std::string& name, const TECDangerousParticleSystemParameters& values,
+                                float x = 0.0f, float y = 0.0f, float z = 0.0f);
 
 }  // namespace tools

@@ -57,6 +57,10 @@ class CQLDefaultParticleSystem : public CFWorldNodeParticleSystem {
   /// The start volume's transform for the current emission (a box's whole matrix, a beam's without translation).
   static float ms_mObject[4][4];
 
+ protected:
+  /// Stops and forgets the looping sound, if one plays.
+  void stopLoopingSound();
+
  private:
   /// Horizontal quads, one per live particle, drawn as quads in strip order.
   void renderFlat(const TECDefaultParticleSystemParameters& p, const TECQLParticleValues& q);
@@ -66,7 +70,6 @@ class CQLDefaultParticleSystem : public CFWorldNodeParticleSystem {
   /// In range, starts the looping sound or drops one that does not play; out of range, stops it.
   void keepLoopingSound(const TECQLParticleValues& q);
   void fadeLoopingSound(const TECQLParticleValues& q);
-  void stopLoopingSound();
 };
 
 /// The factor b^dt60 a rate per 60th gives over dt60: from the shared power tables only for 0 <= b <= 1 and

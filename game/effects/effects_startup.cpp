@@ -5,6 +5,7 @@
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CDecalSystemVeryAdvanced.h"
 #include "game/effects/CCoverAreaEffect.h"
+#include "game/effects/CFxDangerousParticle.h"
 #include "game/effects/CQLDefaultActorParticleSystem.h"
 #include "game/effects/CQLDefaultParticleSystem.h"
 #include "game/effects/CDecalSystemBase.h"
@@ -73,6 +74,7 @@ void gInitEffects() {
   gSetNodeFactory("CQLDefaultActorParticleSystem", NodeFactory_CQLDefaultActorParticleSystem);
   gSetNodeFactory("CCoverAreaSpriteEffect", NodeFactory_CCoverAreaSpriteEffect);
   gSetNodeFactory("CCoverAreaActorEffect", NodeFactory_CCoverAreaActorEffect);
+  gSetNodeFactory("CFxDangerousParticle", NodeFactory_CFxDangerousParticle);
   g_levelParseFactories.plainDecalSystem = NodeFactory_CDecalSystemBase;
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
   gSetNodeFactory("CPropSkyDome", NodeFactory_CPropSkyDome);
