@@ -69,4 +69,15 @@ WorldNode dangerousParticleNode(const std::string& name, const TECDangerousParti
   return effectNode(name, "CFxDangerousParticle", fDangerousParticleSystemDescriptor, &values, x, y, z);
 }
 
+TECSplineParticleEffectParameters splineParticleDefaults() {
+  TECSplineParticleEffectParameters v = defaultsOf<TECSplineParticleEffectParameters>(fSplineParticleEffectDescriptor);
+  v.parent.acceleration[3] = 1.0f;
+  return v;
+}
+
+WorldNode splineParticleNode(const std::string& name, const TECSplineParticleEffectParameters& values, float x,
+                             float y, float z) {
+  return effectNode(name, "CFxSplineParticleSystem", fSplineParticleEffectDescriptor, &values, x, y, z);
+}
+
 }  // namespace tools

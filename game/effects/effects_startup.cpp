@@ -6,6 +6,7 @@
 #include "game/effects/CDecalSystemVeryAdvanced.h"
 #include "game/effects/CCoverAreaEffect.h"
 #include "game/effects/CFxDangerousParticle.h"
+#include "game/effects/CFxSplineParticleSystem.h"
 #include "game/effects/CQLDefaultActorParticleSystem.h"
 #include "game/effects/CQLDefaultParticleSystem.h"
 #include "game/effects/CDecalSystemBase.h"
@@ -75,6 +76,7 @@ void gInitEffects() {
   gSetNodeFactory("CCoverAreaSpriteEffect", NodeFactory_CCoverAreaSpriteEffect);
   gSetNodeFactory("CCoverAreaActorEffect", NodeFactory_CCoverAreaActorEffect);
   gSetNodeFactory("CFxDangerousParticle", NodeFactory_CFxDangerousParticle);
+  gSetNodeFactory("CFxSplineParticleSystem", NodeFactory_CFxSplineParticleSystem);
   g_levelParseFactories.plainDecalSystem = NodeFactory_CDecalSystemBase;
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
   gSetNodeFactory("CPropSkyDome", NodeFactory_CPropSkyDome);
