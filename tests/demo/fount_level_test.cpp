@@ -1,7 +1,8 @@
 // The game's boot into "fountlevel": a security camera sweeping over a floor
 // where the fountain, the game's sprite particle system, throws drops out
 // from the surface of its trigger sphere, swirling and varied in colour;
-// drops that reach the floor die into splashes of an advanced decal system.
+// drops that reach the floor die into splashes of an advanced decal system;
+// beside it, glints of a cover-area effect sparkle on a crate's faces.
 // Golden frames a sixth of a second apart, and two runs give the same frames.
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST(FountLevel, DropsLeaveTheBallSwirlAndSplashOnTheFloor) {
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
-  EXPECT_NE(log.find("CFMode_World: world \"fountlevel\" running: 1 sectors, 7 nodes, 380 classes, 0 errors"),
+  EXPECT_NE(log.find("CFMode_World: world \"fountlevel\" running: 1 sectors, 9 nodes, 380 classes, 0 errors"),
             std::string::npos)
       << log;
   const int w = 320, h = 240;
