@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/gcDisplay.h"
 #include "display/primitive.h"
 #include "display/renderstate.h"
 #include "display/texture.h"
@@ -19,7 +18,7 @@
 #include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
 #include "kernel/random.h"
-#include "kernel/thread.h"
+#include "nodes/fVertexStaging.h"
 #include "simulation/body.h"
 #include "simulation/nodes/CFWorldNodeSimulation.h"
 #include "simulation/systems/particle_system.h"
@@ -29,7 +28,6 @@
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-constexpr int kBatch = 256;  // vertices assembled in the locked cache per copy
 constexpr uint32_t kKeepRenderStates = 0x00000020u;
 constexpr uint32_t kEmitterBodyFlag = 0x100;
 
@@ -431,32 +429,15 @@ void CFWorldNodeParticleSystem::WriteQuad(_TFParticle& q, _TBPrimVertex* v, cons
 }
 
 int CFWorldNodeParticleSystem::writeQuads(_TBPrimVertex* out, int available, const float* up, const float* right) {
-  // Assembled in the locked cache and copied out a batch at a time, when the cache is there.
-  auto* scratch = static_cast<_TBPrimVertex*>(bLockedCache);
-  int written = 0, batched = 0;
-  for (int i = 0; i < particleCount && available - written - batched >= 4; ++i) {
+  CFVertexStaging staging(out, available);
+  for (int i = 0; i < particleCount && staging.HasRoom(); ++i) {
     if (!(particles[i].life > 0.0f)) continue;
-    _TBPrimVertex* quad = scratch ? scratch + batched : out + written;
+    _TBPrimVertex* quad = staging.NextQuad();
     WriteQuad(particles[i], quad, up, right);
     ReshapeQuad(i, quad, up, right);
-    if (!scratch) {
-      written += 4;
-      continue;
-    }
-    batched += 4;
-    if (batched == kBatch) {
-      bkSRAMReadToCachedMemory(out + written, scratch, kBatch * sizeof(_TBPrimVertex));
-      bkSRAMWait();
-      written += kBatch;
-      batched = 0;
-    }
+    staging.Commit();
   }
-  if (batched) {
-    bkSRAMReadToCachedMemory(out + written, scratch, unsigned(batched) * sizeof(_TBPrimVertex));
-    bkSRAMWait();
-    written += batched;
-  }
-  return written;
+  return staging.Finish();
 }
 
 void CFWorldNodeParticleSystem::Render_Foreground(TFRoomViewInfo*) {

@@ -79,4 +79,28 @@ WorldNode qlParticleSystemNode(const std::string& name, const TECQLDefaultPartic
   return n;
 }
 
+TECQLDefaultActorParticleSystemParameters qlActorParticleSystemDefaults() {
+  TECQLDefaultActorParticleSystemParameters d{};
+  for (const TFEntityClassDescriptor* c = &fQLDefaultActorParticleSystemDescriptor; c; c = c->parent)
+    fInitValues(reinterpret_cast<uint8_t*>(&d), c->values);
+  d.base.base.acceleration[3] = 1.0f;
+  return d;
+}
+
+WorldNode qlActorParticleSystemNode(const std::string& name, const TECQLDefaultActorParticleSystemParameters& values,
+                                    float x, float y, float z) {
+  WorldEffectRecord e;
+  e.noLifetime = 1;
+  WorldNodeRecord r;
+  r.transformKind = 1;
+  r.placement.position[0] = x;
+  r.placement.position[1] = y;
+  r.placement.position[2] = z;
+  WorldNode n = worldParticleSystemNode(name, WorldParticleSystemClass{}, e, r);
+  n.className = "CQLDefaultActorParticleSystem";
+  n.entityClass =
+      worldClassRecordOf(fQLDefaultActorParticleSystemDescriptor, 1, reinterpret_cast<const uint8_t*>(&values));
+  return n;
+}
+
 }  // namespace tools

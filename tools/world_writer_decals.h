@@ -33,5 +33,10 @@ TECQLDefaultParticleSystemParameters qlParticleSystemDefaults();
 /// lifetime.
 WorldNode qlParticleSystemNode(const std::string& name, const TECQLDefaultParticleSystemParameters& values,
                                float x = 0.0f, float y = 0.0f, float z = 0.0f);
+/// The game's actor particle class defaults.
+TECQLDefaultActorParticleSystemParameters qlActorParticleSystemDefaults();
+/// The same node of class CQLDefaultActorParticleSystem.
+WorldNode qlActorParticleSystemNode(const std::string& name, const TECQLDefaultActorParticleSystemParameters& values,
+                                    float x = 0.0f, float y = 0.0f, float z = 0.0f);
 
 }  // namespace tools

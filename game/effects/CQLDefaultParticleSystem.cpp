@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/gcDisplay.h"
 #include "display/primitive.h"
 #include "display/renderstate.h"
 #include "display/texture.h"
@@ -11,6 +10,9 @@
 #include "framework/CFCamera.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/CSFXManager.h"
 #include "game/core/GameNew.h"
 #include "game/core/PowLookUpTables.h"
 #include "game/core/gNodeFactories.h"
@@ -23,16 +25,17 @@
 #include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
 #include "kernel/random.h"
-#include "kernel/thread.h"
 #include "nodes/CFWorldNodeTrigger.h"
+#include "nodes/fVertexStaging.h"
 #include "simulation/systems/particle_system.h"
+#include "sound/sound3d.h"
+#include "world/fSaveStream.h"
 #include "world/CECBaseRenderStateBlock.h"
 #include "world/CFMode_World.h"
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDegrees = 0.017453292f;
-constexpr int kBatch = 256;  // vertices staged in the locked cache per copy
 constexpr uint32_t kKeepRenderStates = 0x00000020u;
 // Flat particles lie in the XZ plane: a quarter turn about X.
 constexpr float kFlatOrient[3][4] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f, 0.0f}};
@@ -61,6 +64,12 @@ bool isStartVolume(const CFWorldNode* node) {
          (node->subType == FTRIGGER_BOX || node->subType == FTRIGGER_SPHERE || node->subType == FTRIGGER_BEAM);
 }
 
+/// The sound manager of the node's own world while it is the current one.
+CSFXManager* sounds(const CFWorldNode* node) {
+  CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  return w && static_cast<CFMode_World*>(w) == node->World() ? w->m_pxSFXManager : nullptr;
+}
+
 bool isImpactDecalSystem(CFWorldNode* node) {
   const CFEntityClass* c = gDecalSystemAdvancedOf(node) ? node->entityClass : nullptr;
   return c && (c->classId == FENTCLASS_DECALSYSTEMADVANCED || c->HasParentClass(FENTCLASS_DECALSYSTEMADVANCED));
@@ -76,7 +85,12 @@ float gFrameFactor(float b, float dt60) {
   return std::pow(b, dt60);
 }
 
-CQLDefaultParticleSystem::~CQLDefaultParticleSystem() { delete[] particleColours; }
+CQLDefaultParticleSystem::~CQLDefaultParticleSystem() {
+  // The effect's own destructor reports to the callback after this part is gone.
+  stopLoopingSound();
+  if (effectCallback == SoundEffectsCallback) effectCallback = nullptr;
+  delete[] particleColours;
+}
 
 const TECQLParticleValues* CQLDefaultParticleSystem::GameValues() const { return fQLParticleValues(entityClass); }
 
@@ -89,8 +103,14 @@ void CQLDefaultParticleSystem::PostLoadFixup(CFMode_World* world, int pass) {
     particleColours = GAME_NEW uint8_t[particleCount][4];
     if (particleColours) std::memset(particleColours, 0, size_t(particleCount) * 4);
   }
+  if (q->loopSound) nodeFlags |= FNODE_SNAPSHOTTED;
   currentIntensity = targetIntensity = 1.0f;
   intensityRampSpeed = q->intensityRampSpeed;
+  if (q->loopSound) {
+    SetPollingFlags(FPOLL_SECTORLOADING, FPOLL_SECTORLOADING);
+    effectCallback = SoundEffectsCallback;
+    effectCallbackData = this;
+  }
   if (q->startVolume.node) {
     if (isStartVolume(q->startVolume.node)) {
       addedCallback = ParticleAddedCallbackStatic;
@@ -107,6 +127,77 @@ void CQLDefaultParticleSystem::PostLoadFixup(CFMode_World* world, int pass) {
              q->impactDecals.crc);
     q->impactDecals.node = nullptr;
   }
+}
+
+void CQLDefaultParticleSystem::stopLoopingSound() {
+  if (!loopingSound) return;
+  if (CSFXManager* sfx = sounds(this)) sfx->StopSound(loopingSound);
+  loopingSound = 0;
+}
+
+void CQLDefaultParticleSystem::SoundEffectsCallback(CFWorldNodeEffect*, void* data, EFEffectCallbackReason reason) {
+  auto* self = static_cast<CQLDefaultParticleSystem*>(data);
+  if (!self || !self->loopingSound) return;
+  if (reason == FEFFECT_SWITCHINGOFFREASON) {
+    const TECQLParticleValues* q = self->GameValues();
+    if (q && q->loopSoundFadeOut > 0.0f) return;  // it fades out in Update
+  } else if (reason != FEFFECT_FINISHEDREASON && reason != FEFFECT_DESTROYED) {
+    return;
+  }
+  self->stopLoopingSound();
+}
+
+void CQLDefaultParticleSystem::SectorUnloaded() {
+  stopLoopingSound();
+}
+
+int CQLDefaultParticleSystem::UserFunction1(void*) {
+  if (!(nodeFlags & FNODE_SNAPSHOTTED) || !g_ppSaveDataPos) return 0;
+  g_ppSaveDataPos->Align();
+  g_ppSaveDataPos->PutInt(loopingSound ? 1u : 0u);
+  return 0;
+}
+
+int CQLDefaultParticleSystem::UserFunction2(void*) {
+  if (!(nodeFlags & FNODE_SNAPSHOTTED) || !g_ppSaveDataPos) return 0;
+  g_ppSaveDataPos->Align();
+  const uint32_t playing = g_ppSaveDataPos->GetInt();
+  if (!g_ppSaveDataPos->ok()) {
+    bkPrintf("CQLDefaultParticleSystem: ERROR - node 0x%08X: the saved record is cut short\n", nameCrc);
+    return 0;
+  }
+  if (playing == 0) stopLoopingSound();
+  return 0;
+}
+
+void CQLDefaultParticleSystem::keepLoopingSound(const TECQLParticleValues& q) {
+  CSFXManager* sfx = sounds(this);
+  if (!sfx || !currentTransform) return;
+  float d2 = 0.0f;
+  for (int k = 0; k < 3; ++k) {
+    const float d = currentTransform->position[k] - bSoundListenerPosition[k];
+    d2 += d * d;
+  }
+  if (!(d2 < q.soundMaxRange * q.soundMaxRange)) {
+    stopLoopingSound();
+    return;
+  }
+  if (!loopingSound) {
+    loopingSound = sfx->PlayPositionalRangeSound(q.loopSound, 255, 1, q.soundMinRange, q.soundMaxRange,
+                                                 currentTransform, nullptr, 1, 0, nameCrc, 0xFFFFFFFFu, 0.0f);
+    loopingSoundVolume = 255.0f;
+  } else if (!sfx->IsSoundHandlePlaying(loopingSound)) {
+    stopLoopingSound();  // never heard or ended: the next frame in range tries again
+  }
+}
+
+void CQLDefaultParticleSystem::fadeLoopingSound(const TECQLParticleValues& q) {
+  if (!loopingSound) return;
+  if (q.loopSoundFadeOut > 0.0f) loopingSoundVolume -= 255.0f * CFSystem::deltaTSeconds / q.loopSoundFadeOut;
+  else loopingSoundVolume = 0.0f;
+  CSFXManager* sfx = sounds(this);
+  if (loopingSoundVolume > 0.0f && sfx) sfx->SetSoundVolume(loopingSound, int(loopingSoundVolume));
+  else stopLoopingSound();
 }
 
 int CQLDefaultParticleSystem::UserFunction4(void* data) {
@@ -241,6 +332,10 @@ void CQLDefaultParticleSystem::emitBatch(const TECDefaultParticleSystemParameter
     if (a.life > 0.0f) continue;
     const float offset = (rangedOffset ? p.emitRadiusMin + (p.emitRadiusMax - p.emitRadiusMin) * u() : p.emitRadiusMin) *
                          q.scale;
+    if (remaining == total && q.emissionSound)
+      if (CSFXManager* sfx = sounds(this))
+        sfx->PlayPositionalRangeSound(q.emissionSound, 255, 0, q.soundMinRange, q.soundMaxRange, nullptr, emitter, 1,
+                                      0, nameCrc, 0xFFFFFFFFu, 0.0f);
     a.flags |= FPARTICLE_NEW;
     if (q.colourVariationOn && particleColours) UtilColourVariation(q.colourVariation, particleColours[i]);
     SetParticleStartPosition(&a, remaining / total);
@@ -390,8 +485,13 @@ void CQLDefaultParticleSystem::Update() {
   if (p->fadeFar <= p->fadeNear) f = d < p->fadeFar ? 1.0f : 0.0f;
   else f = d < p->fadeNear ? 1.0f : d > p->fadeFar ? 0.0f : (p->fadeFar - d) / (p->fadeFar - p->fadeNear);
   if (q->flags & QLPARTICLE_EMITBYINTENSITY) f *= currentIntensity;
-  if (effectFlags & FEFFECT_SWITCHINGOFF) emissionTimer = 0.0f;
-  else emissionTimer -= dt * f;
+  if (effectFlags & FEFFECT_SWITCHINGOFF) {
+    emissionTimer = 0.0f;
+    fadeLoopingSound(*q);
+  } else {
+    if (q->loopSound) keepLoopingSound(*q);
+    emissionTimer -= dt * f;
+  }
   if (emissionTimer < 0.0f) emitBatch(*p, *q);
   moveParticles(*p, *q, damping);
   bool live = false;
@@ -438,10 +538,9 @@ void CQLDefaultParticleSystem::renderFlat(const TECDefaultParticleSystemParamete
   auto* out = static_cast<_TBPrimVertex*>(world ? world->Lock3DVertexBuffer(&available, 4) : nullptr);
   if (!out) return;
   const int frames = p.frameCount == 2 || p.frameCount == 4 || p.frameCount == 8 || p.frameCount == 16 ? p.frameCount : 1;
-  auto* scratch = static_cast<_TBPrimVertex*>(bLockedCache);
+  CFVertexStaging staging(out, available);
   const bool byIntensity = (GameValues()->flags & QLPARTICLE_FLATALPHABYINTENSITY) != 0;
-  int written = 0, batched = 0;
-  for (int i = 0; i < particleCount && available - written - batched >= 4; ++i) {
+  for (int i = 0; i < particleCount && staging.HasRoom(); ++i) {
     _TFParticle& a = particles[i];
     if (!(a.life > 0.0f)) continue;
     const float k = a.life / a.totalLife;
@@ -458,7 +557,7 @@ void CQLDefaultParticleSystem::renderFlat(const TECDefaultParticleSystemParamete
       for (int c = 0; c < 3; ++c) colour[c] = p.startColour[c];
       colour[3] = channel(float((int(p.startColour[3]) * faded) >> 8));
     }
-    _TBPrimVertex* quad = scratch ? scratch + batched : out + written;
+    _TBPrimVertex* quad = staging.NextQuad();
     UtilPlotRotatedQuad3D(a.position, kFlatOrient, a.size, a.rotation, 0, 0, colour[0], colour[1], colour[2], colour[3],
                           quad);
     if (frames > 1) {
@@ -472,23 +571,9 @@ void CQLDefaultParticleSystem::renderFlat(const TECDefaultParticleSystemParamete
       const float uv[4][2] = {{r[0], r[1]}, {r[0], r[3]}, {r[2], r[1]}, {r[2], r[3]}};
       for (int v = 0; v < 4; ++v) quad[v].u = uv[v][0], quad[v].v = uv[v][1];
     }
-    if (!scratch) {
-      written += 4;
-      continue;
-    }
-    batched += 4;
-    if (batched == kBatch) {
-      bkSRAMReadToCachedMemory(out + written, scratch, kBatch * sizeof(_TBPrimVertex));
-      bkSRAMWait();
-      written += kBatch;
-      batched = 0;
-    }
+    staging.Commit();
   }
-  if (batched) {
-    bkSRAMReadToCachedMemory(out + written, scratch, unsigned(batched) * sizeof(_TBPrimVertex));
-    bkSRAMWait();
-    written += batched;
-  }
+  const int written = staging.Finish();
   char* label = const_cast<char*>("3D Verts");
   if (written == 0) {
     world->UnlockAndDraw3DVertexBuffer(0, BDPRIMTYPE_QUADLIST, label);

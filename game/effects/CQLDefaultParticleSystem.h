@@ -2,7 +2,8 @@
 // births spread along the emitter's path, even arcs, a scaled start offset,
 // births inside or on a trigger box, sphere or beam, swirl about the
 // emitter, a floor with bounce and friction or impact decals, spin damping,
-// and an intensity game code ramps that can drive the rate, spin and alpha.
+// an intensity game code ramps that can drive the rate, spin and alpha, and
+// a looping sound heard within range that fades out after switch-off.
 #pragma once
 #include <cstdint>
 
@@ -20,6 +21,12 @@ class CQLDefaultParticleSystem : public CFWorldNodeParticleSystem {
   void PostLoadFixup(CFMode_World* world, int pass) override;
   /// Emission, motion and ageing in place of the engine's, then the effect's life cycle.
   void Update() override;
+  /// Stops and forgets the looping sound.
+  void SectorUnloaded() override;
+  /// With a looping sound, whether it plays (one int); nothing else is kept.
+  int UserFunction1(void* data) override;
+  /// Reads that int back: a sound saved as not playing is stopped.
+  int UserFunction2(void* data) override;
   /// The target intensity: *data (a float), or 0 without data.
   int UserFunction4(void* data) override;
   /// The alpha test locked round the engine's drawing when the block asks for it.
@@ -33,6 +40,9 @@ class CQLDefaultParticleSystem : public CFWorldNodeParticleSystem {
   /// Places a newborn in the start volume.
   void ParticleAddedCallback(_TFParticle* particle);
   static void ParticleAddedCallbackStatic(CFWorldNodeParticleSystem* system, _TFParticle* particle, void* data);
+  /// The effect callback while a looping sound is given: switched off (with no fade-out), finished or
+  /// destroyed, the sound stops.
+  static void SoundEffectsCallback(CFWorldNodeEffect* node, void* data, EFEffectCallbackReason reason);
 
   /// The game's values of the node's class, or null.
   const TECQLParticleValues* GameValues() const;
@@ -41,9 +51,15 @@ class CQLDefaultParticleSystem : public CFWorldNodeParticleSystem {
   float targetIntensity = 1.0f;
   float intensityRampSpeed = 0.0f;
   uint8_t (*particleColours)[4] = nullptr;
+  int loopingSound = 0;  // the sound manager's handle while the looping sound plays
+  float loopingSoundVolume = 0.0f;
 
   /// The start volume's transform for the current emission (a box's whole matrix, a beam's without translation).
   static float ms_mObject[4][4];
+
+ protected:
+  /// Stops and forgets the looping sound, if one plays.
+  void stopLoopingSound();
 
  private:
   /// Horizontal quads, one per live particle, drawn as quads in strip order.
@@ -51,6 +67,9 @@ class CQLDefaultParticleSystem : public CFWorldNodeParticleSystem {
   void emitBatch(const TECDefaultParticleSystemParameters& p, const TECQLParticleValues& q);
   void moveParticles(const TECDefaultParticleSystemParameters& p, const TECQLParticleValues& q, float damping);
   const CFTransform* volumeTransform(const TECQLParticleValues& q) const;
+  /// In range, starts the looping sound or drops one that does not play; out of range, stops it.
+  void keepLoopingSound(const TECQLParticleValues& q);
+  void fadeLoopingSound(const TECQLParticleValues& q);
 };
 
 /// The factor b^dt60 a rate per 60th gives over dt60: from the shared power tables only for 0 <= b <= 1 and

@@ -4,6 +4,10 @@
 #include "game/core/gNodeFactories.h"
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CDecalSystemVeryAdvanced.h"
+#include "game/effects/CCoverAreaEffect.h"
+#include "game/effects/CFxDangerousParticle.h"
+#include "game/effects/CFxSplineParticleSystem.h"
+#include "game/effects/CQLDefaultActorParticleSystem.h"
 #include "game/effects/CQLDefaultParticleSystem.h"
 #include "game/effects/CDecalSystemBase.h"
 #include "game/effects/CEffectPoolManager.h"
@@ -78,6 +82,11 @@ void gInitEffects() {
   gSetNodeFactory("CDecalSystemAdvanced", NodeFactory_CDecalSystemAdvanced);
   gSetNodeFactory("CDecalSystemVeryAdvanced", NodeFactory_CDecalSystemVeryAdvanced);
   gSetNodeFactory("CQLDefaultParticleSystem", NodeFactory_CQLDefaultParticleSystem);
+  gSetNodeFactory("CQLDefaultActorParticleSystem", NodeFactory_CQLDefaultActorParticleSystem);
+  gSetNodeFactory("CCoverAreaSpriteEffect", NodeFactory_CCoverAreaSpriteEffect);
+  gSetNodeFactory("CCoverAreaActorEffect", NodeFactory_CCoverAreaActorEffect);
+  gSetNodeFactory("CFxDangerousParticle", NodeFactory_CFxDangerousParticle);
+  gSetNodeFactory("CFxSplineParticleSystem", NodeFactory_CFxSplineParticleSystem);
   g_levelParseFactories.plainDecalSystem = NodeFactory_CDecalSystemBase;
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
   gSetNodeFactory("CPropSkyDome", NodeFactory_CPropSkyDome);

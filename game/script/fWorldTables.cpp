@@ -17,6 +17,7 @@
 #include "game/entityclasses/effects/CECRevolutionGraphicalEffectClasses.h"
 #include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
 #include "game/entityclasses/effects/CECTextEffect.h"
+#include "game/entityclasses/effects/CECParticleVariantClasses.h"
 #include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
 #include "game/entityclasses/effects/CECScreenPatternClasses.h"
 #include "game/entityclasses/effects/CECTrailEffectClasses.h"
@@ -198,6 +199,8 @@ constexpr const TFEntityClassDescriptor* kBuilt[] = {
     &fRevolutionBumpEffectDescriptor, &fRevolutionBumpEffectNBTDescriptor,
     &fDecalSystemAdvancedDescriptor, &fDecalSystemVeryAdvancedDescriptor, &fScorchEffectDescriptor,
     &fQLDefaultParticleSystemDescriptor, &fQLDefaultActorParticleSystemDescriptor, &fBubbleParticleSystemDescriptor,
+    &fCoverAreaSpriteEffectDescriptor, &fCoverAreaActorEffectDescriptor, &fDangerousParticleSystemDescriptor,
+    &fCloudParticleEffectDescriptor, &fSplineParticleEffectDescriptor, &fAsteroidsShieldEffectDescriptor,
     &fHalftoneEffectDescriptor, &fHalftoneEffectLevel1Descriptor, &fHalftoneEffectLevel2Descriptor,
     &fOldFilmEffectDescriptor, &fStarFieldEffectDescriptor, &fHeatHazeParticleEffectDescriptor,
     &fHaloEffectDescriptor, &fPlayerProjectileHaloEffectDescriptor, &fShockwaveEffectDescriptor,

@@ -126,7 +126,7 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // and its list, the super nova, the tethered, armoured, tall, bursting, ramming and spitting enemies and the
   // armour, the race opponent, the asteroid and sneaky characters, the three train-stoppers characters, the three
   // flying-enemy classes and the boss level's nine, and the turret.
-  EXPECT_EQ(described, 344);
+  EXPECT_EQ(described, 344 + 6);  // and the six particle-system variants
 }
 
 // The records of world scripts name these counts and signatures; the simulation writer's records take theirs
@@ -256,7 +256,7 @@ TEST_F(EntityClassTableTest, EveryBuiltNameInAnyCaseFindsItsClassAndTheHashStays
   // classes, the spawn point, the grapple target, the spline trigger and the sprite manager, the four HUD
   // classes without values and the band's reticule overlay, the band's strings overlay, the smart door's helper,
   // the second cutscene room and the advanced group, the shop's picture place and the band's overlay mesh.
-  EXPECT_EQ(named, 1 + 344 + 2 + 4 + 5 + 4 + 4 + 4 + 1 + 4 + 1 + 1);
+  EXPECT_EQ(named, 1 + 344 + 6 + 2 + 4 + 5 + 4 + 4 + 4 + 1 + 4 + 1 + 1);
   // The second name's row makes class 177.
   EXPECT_EQ(fGlobalEntityClasses[379]->classId, 177);
   // Names absent from the table whose home slot is the last one or past it: null, no read beyond slot 758.

@@ -2,7 +2,9 @@
 // 51 values of a "DefaultParticleSystem" class record (ints as written,
 // floats by their bits, so NaNs and infinities too), read through the class's
 // parse; its last bytes give the frame time, the random seed and the camera's
-// distance. The system is fixed up, switched on and stepped through 20
+// distance, and two more the kind of system (the engine's, or the game's
+// sprite, actor, cover-area, dangerous or spline particles over the same
+// engine values) and the game's switches. The system is fixed up, switched on and stepped through 20
 // Updates (up to four seconds, as 120 of a thirtieth would be, in a sixth of
 // the steps), each followed by its draw and the quads of every live particle;
 // half way it is switched off, and once an Update it adds a particle itself.
@@ -14,6 +16,12 @@
 #include "framework/CFCamera.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
+#include "game/effects/CCoverAreaEffect.h"
+#include "game/effects/CFxDangerousParticle.h"
+#include "game/effects/CFxSplineParticleSystem.h"
+#include "game/effects/CQLDefaultActorParticleSystem.h"
+#include "game/effects/CQLDefaultParticleSystem.h"
+#include "game/entityclasses/effects/CECParticleVariantClasses.h"
 #include "game/script/fWorldTables.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
@@ -101,8 +109,52 @@ fuzz::Bytes wordsOf(const tools::WorldParticleSystemClass& v) {
     else word = uint32_t(value.integer);
     out.insert(out.end(), reinterpret_cast<uint8_t*>(&word), reinterpret_cast<uint8_t*>(&word) + 4);
   }
-  out.insert(out.end(), {128, 7, 3, 40});
+  out.insert(out.end(), {128, 7, 3, 40, 0, 0});
   return out;
+}
+
+constexpr int kKinds = 6;
+
+/// The node of that kind; 0 the engine's own.
+CFWorldNodeParticleSystem* nodeOfKind(int kind) {
+  switch (kind) {
+    case 1: return static_cast<CFWorldNodeParticleSystem*>(NodeFactory_CQLDefaultParticleSystem());
+    case 2: return static_cast<CFWorldNodeParticleSystem*>(NodeFactory_CQLDefaultActorParticleSystem());
+    case 3: return static_cast<CFWorldNodeParticleSystem*>(NodeFactory_CCoverAreaSpriteEffect());
+    case 4: return static_cast<CFWorldNodeParticleSystem*>(NodeFactory_CFxDangerousParticle());
+    case 5: return static_cast<CFWorldNodeParticleSystem*>(NodeFactory_CFxSplineParticleSystem());
+    default:
+      return static_cast<CFWorldNodeParticleSystem*>(
+          fFindRegisteredNodeFactory(bkStringCRC("CFWorldNodeParticleSystem", 0))());
+  }
+}
+
+/// The game's class of that kind over the parsed engine values, its own switches from the bits; the engine's
+/// class itself for kind 0.
+CFEntityClass* classOfKind(int kind, CFEntityClass* engine, uint8_t bits) {
+  static const TFEntityClassDescriptor* const kClasses[kKinds] = {
+      nullptr, &fQLDefaultParticleSystemDescriptor, &fQLDefaultActorParticleSystemDescriptor,
+      &fCoverAreaSpriteEffectDescriptor, &fDangerousParticleSystemDescriptor, &fSplineParticleEffectDescriptor};
+  if (kind == 0 || !kClasses[kind]) return engine;
+  CFEntityClass* c = fCreateEntityClass(kClasses[kind]);
+  if (!c) return engine;
+  uint8_t* block = static_cast<CECDescribedEntityClass*>(c)->Parameters();
+  std::memcpy(block, static_cast<CECDescribedEntityClass*>(engine)->Parameters(),
+              sizeof(TECDefaultParticleSystemParameters));
+  if (TECQLParticleValues* q = fQLParticleValues(c)) {
+    q->swirl = bits & 1, q->keepSwirlRadius = (bits >> 1) & 1, q->colourVariationOn = (bits >> 2) & 1;
+    q->stayAtEmitter = (bits >> 3) & 1, q->drawFlat = (bits >> 4) & 1, q->alphaTest = (bits >> 5) & 1;
+    q->floorFriction = bits & 0x40 ? -2.0f : 0.25f;
+    q->spinDamping = bits & 0x80 ? 3.0f : 0.9f;
+  }
+  if (TECCoverAreaValues* a = fCoverAreaValues(c)) a->shape = bits % 5;
+  if (TECDangerousParticleSystemParameters* d = fDangerousParticleValues(c)) d->testStride = bits;
+  if (kind == 5) {
+    auto* v = reinterpret_cast<TECSplineParticleEffectParameters*>(block);
+    v->flat = bits & 1, v->randomPlacement = (bits >> 1) & 1;
+  }
+  frReleaseEntityClass(engine);
+  return c;
 }
 
 std::vector<fuzz::Bytes> seeds() {
@@ -121,7 +173,15 @@ std::vector<fuzz::Bytes> seeds() {
   simulated.frameCount = 16;
   simulated.frameByRate = 1;
   simulated.startColour[0] = 3;
-  return {wordsOf(plain), wordsOf(odd), wordsOf(simulated)};
+  std::vector<fuzz::Bytes> out = {wordsOf(plain), wordsOf(odd), wordsOf(simulated)};
+  // The game's kinds over the plain and odd values, every switch of theirs on in one of them.
+  for (int kind = 1; kind < kKinds; ++kind)
+    for (uint8_t bits : {uint8_t(0x07), uint8_t(0xF9)}) {
+      fuzz::Bytes b = wordsOf(bits & 0x80 ? odd : plain);
+      b[b.size() - 2] = uint8_t(kind), b.back() = bits;
+      out.push_back(b);
+    }
+  return out;
 }
 
 }  // namespace
@@ -139,8 +199,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::Bytes input = fuzz::fileFrom(data, size, templates);
   const uint8_t* p = input.data();
   const size_t n = input.size();
-  const uint8_t tail[4] = {n > 4 * kWords ? p[4 * kWords] : uint8_t(128), n > 4 * kWords + 1 ? p[4 * kWords + 1] : uint8_t(1),
-                           n > 4 * kWords + 2 ? p[4 * kWords + 2] : uint8_t(0), n > 4 * kWords + 3 ? p[4 * kWords + 3] : uint8_t(0)};
+  uint8_t tail[6] = {128, 1, 0, 0, 0, 0};
+  for (size_t k = 0; k < 6; ++k)
+    if (n > 4 * kWords + k) tail[k] = p[4 * kWords + k];
   tools::WorldScriptWriter w;
   w.classRecord(tools::worldParticleSystemClass(valuesFrom(p, n)));
   const std::vector<uint8_t> script = w.binary();
@@ -152,14 +213,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   world->fBeginScript(script.data(), script.size());
   world->version = 124;
   CFEntityClass* parameters = world->fGetNextEntityClass(1);
+  const int kind = tail[4] % kKinds;
+  if (parameters) parameters = classOfKind(kind, parameters, tail[5]);
   CFCamera* camera = bkNew(0x100D) CFCamera();
   camera->transform->position[0] = 100.0f * float(tail[3]);
   fCurrentCamera = camera;
   bHoldRand = tail[1] | uint32_t(tail[2]) << 8;
   CFSystem::deltaTSeconds = float(tail[0]) / 255.0f / 5.0f;
   if (parameters) {
-    auto* ps = static_cast<CFWorldNodeParticleSystem*>(
-        fFindRegisteredNodeFactory(bkStringCRC("CFWorldNodeParticleSystem", 0))());
+    CFWorldNodeParticleSystem* ps = nodeOfKind(kind);
     ps->entityClass = parameters;
     ps->currentParameters = parameters;
     ++parameters->referenceCount;

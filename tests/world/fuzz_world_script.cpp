@@ -68,6 +68,7 @@
 #include "tools/world_writer_leaves.h"
 #include "tools/world_writer_trails.h"
 #include "tools/world_writer_liquids.h"
+#include "tools/world_writer_particle_variants.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFEntityClass.h"
@@ -961,6 +962,34 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   bubbles.entityClass = tools::worldClassRecordOf(fBubbleParticleSystemDescriptor, 1,
                                                   defaults(fBubbleParticleSystemDescriptor).data());
   hall.nodes.push_back(bubbles);
+  // The game's actor particles with floor frictions the power tables do not hold; cover areas over a node not
+  // there and of a shape of no kind; dangerous particles of a box turned inside out testing a byte's stride;
+  // spline particles on no spline and on a node that is not one, at a density below 0.
+  actors.ql.floorFriction = -3.0f, actors.ql.floorSpinFriction = 7.0f;
+  tools::WorldNode qlActorNode = tools::qlActorParticleSystemNode("QLActors", actors);
+  hall.nodes.push_back(qlActorNode);
+  TECCoverAreaSpriteEffectParameters cover = tools::coverAreaSpriteDefaults();
+  cover.parent.base.maxParticles = 6;
+  cover.area.coveredNode.crc = tools::nameCrc("nothere");
+  hall.nodes.push_back(tools::coverAreaSpriteNode("CoverNothing", cover));
+  cover.area.shape = 9;
+  hall.nodes.push_back(tools::coverAreaSpriteNode("CoverOdd", cover));
+  TECCoverAreaActorEffectParameters coverActors = tools::coverAreaActorDefaults();
+  coverActors.parent.base.base.maxParticles = 3;
+  coverActors.area.shape = COVERAREA_SPHERE, coverActors.area.sphereRadius = 0.0f;
+  hall.nodes.push_back(tools::coverAreaActorNode("CoverActors", coverActors));
+  TECDangerousParticleSystemParameters danger = tools::dangerousParticleDefaults();
+  danger.parent.base.maxParticles = 12;
+  danger.testStride = 255;
+  danger.dangerSize[0] = -50.0f;
+  hall.nodes.push_back(tools::dangerousParticleNode("Danger", danger));
+  TECSplineParticleEffectParameters sparks = tools::splineParticleDefaults();
+  sparks.parent.maxParticles = 5;
+  sparks.spline.crc = tools::nameCrc("nothere");
+  hall.nodes.push_back(tools::splineParticleNode("SparksNowhere", sparks));
+  sparks.spline.crc = tools::nameCrc("QLSpray");
+  sparks.density = -3.0f, sparks.randomPlacement = 1, sparks.flat = 1;
+  hall.nodes.push_back(tools::splineParticleNode("SparksOnSpray", sparks));
   // Decal systems: more cells than an atlas keeps with an end mode of no kind, no slots, a cell size in texels
   // of a texture not on the disc, and a very advanced one whose children emit at no interval decals that
   // shrink, age at once and trail the player in a kind of no entry.
