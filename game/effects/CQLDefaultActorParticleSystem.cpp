@@ -20,7 +20,6 @@
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-constexpr float kDegrees = 0.017453292f;
 
 float u() { return float(bkRandomDraw()) / 32767.0f; }
 
