@@ -11,6 +11,7 @@
 #include "framework/CFTransform.h"
 #include "game/core/gNodeFactories.h"
 #include "game/effects/CQLDefaultParticleSystem.h"
+#include "game/effects/QLParticleEmission.h"
 #include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
 #include "kernel/maths/matrix.h"
 #include "kernel/maths/quaternion.h"
@@ -74,9 +75,7 @@ void CQLDefaultActorParticleSystem::emitBatch(const TECDefaultParticleSystemPara
   emissionTimer = timed ? emissionTimer + n * p.emitInterval : 0.0f;
   const float total = n * float(p.emitCount);
   float remaining = total;
-  float angleX = -kPi * p.spreadX / 360.0f, angleY = -kPi * p.spreadY / 360.0f;
-  const float stepX = total > 0.0f ? -2.0f * kPi * p.spreadX / 360.0f / total : 0.0f;
-  const float stepY = total > 0.0f ? -2.0f * kPi * p.spreadY / 360.0f / total : 0.0f;
+  TQLSpread spread(p, total);
   const bool rangedOffset = p.emitRadiusMax > p.emitRadiusMin;
   const int frames = atlasFrames(p.frameCount);
   for (int i = 0; i < particleCount && remaining > 0.05f; ++i) {
@@ -91,49 +90,22 @@ void CQLDefaultActorParticleSystem::emitBatch(const TECDefaultParticleSystemPara
     a.life = a.totalLife = life;
     if (p.particleSpin != 0.0f || p.spinRange != 0.0f) {
       a.rotation = 2.0f * kPi * u();
-      float s = p.particleSpin + p.spinRange * (u() - 0.5f);
-      if (std::fabs(s) < p.minSpin) s = s > 0.0f ? p.minSpin : -p.minSpin;
-      a.spin = s * 2.0f * kPi / life;
+      a.spin = fQLParticleSpin(p, life);
     } else {
       a.rotation = a.spin = 0.0f;
     }
     a.size = 0.5f * p.particleSize + p.sizeRange * u();
     a.sizeRate = p.sizeGrowth != 0.0f ? 0.5f * p.sizeGrowth + p.sizeRange * u() / life : 0.0f;
     float turn[4][4];
-    if (p.evenSpread) {
-      bmVanillaMatXYRotation(turn, angleX, angleY);
-      angleX += stepX, angleY += stepY;
-    } else {
-      const float x = 2.0f * kPi * p.spreadX * (u() - 0.5f) / 360.0f;
-      const float y = 2.0f * kPi * p.spreadY * (u() - 0.5f) / 360.0f;
-      bmVanillaMatXYRotation(turn, x, y);
-    }
-    const float forward[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    float along[4], direction[4];
-    bmVanillaMatMultiply33Vector2(along, turn, forward);
-    bmVanillaMatMultiply33Vector2(direction, orientation, along);
-    for (int k = 0; k < 3; ++k) a.position[k] += direction[k] * offset;
-    const float speed = p.speed + p.speedRange * u();
-    for (int k = 0; k < 3; ++k) a.velocity[k] = direction[k] * speed;
-    a.velocity[3] = 1.0f;
-    if (p.inheritVelocity && currentTransform && (currentTransform->flags & FTRANSFORM_MOVING)) {
-      const float* v = static_cast<CFMovingTransform*>(currentTransform)->motion[0];
-      for (int k = 0; k < 3; ++k) a.velocity[k] += v[k] * 60.0f;
-    }
+    spread.Next(p, turn);
+    fQLLaunchParticle(a, p, orientation, turn, offset, p.speed + p.speedRange * u(), currentTransform);
     a.simParticle = nullptr;
     remaining -= 1.0f;
     if (!(life > 0.0f)) {
       a.life = 0.0f;  // no life to live: the slot stays free
       continue;
     }
-    if (simSystem) {
-      a.simParticle = bcParticleSystemEmitManual(simSystem, life);
-      if (a.simParticle) {
-        std::memcpy(a.simParticle->position, a.position, sizeof a.position);
-        std::memcpy(a.simParticle->previousPosition, a.position, sizeof a.position);
-        std::memcpy(a.simParticle->velocity, a.velocity, sizeof a.velocity);
-      }
-    }
+    fQLEmitSimParticle(simSystem, a, life);
   }
 }
 

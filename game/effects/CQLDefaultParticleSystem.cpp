@@ -17,6 +17,7 @@
 #include "game/core/PowLookUpTables.h"
 #include "game/core/gNodeFactories.h"
 #include "game/effects/CDecalSystemAdvanced.h"
+#include "game/effects/QLParticleEmission.h"
 #include "game/effects/UtilPlotting.h"
 #include "game/entityclasses/effects/CECDecalSystemClasses.h"
 #include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
@@ -314,9 +315,7 @@ void CQLDefaultParticleSystem::emitBatch(const TECDefaultParticleSystemParameter
   emissionTimer = timed ? emissionTimer + n * p.emitInterval : 0.0f;
   const float total = n * float(p.emitCount);
   float remaining = total;
-  float angleX = -kPi * p.spreadX / 360.0f, angleY = -kPi * p.spreadY / 360.0f;
-  const float stepX = total > 0.0f ? -2.0f * kPi * p.spreadX / 360.0f / total : 0.0f;
-  const float stepY = total > 0.0f ? -2.0f * kPi * p.spreadY / 360.0f / total : 0.0f;
+  TQLSpread spread(p, total);
   const bool rangedOffset = p.emitRadiusMax > p.emitRadiusMin;
   if (q.startVolume.node) {
     const CFTransform* t = volumeTransform(q);
@@ -344,9 +343,7 @@ void CQLDefaultParticleSystem::emitBatch(const TECDefaultParticleSystemParameter
     const float life = p.particleLife + p.lifeRange * u();
     a.life = a.totalLife = life;
     if (p.particleSpin != 0.0f || p.spinRange != 0.0f) {
-      float s = p.particleSpin + p.spinRange * (u() - 0.5f);
-      if (std::fabs(s) < p.minSpin) s = s > 0.0f ? p.minSpin : -p.minSpin;
-      a.spin = s * 2.0f * kPi / life;
+      a.spin = fQLParticleSpin(p, life);
       if (q.flags & QLPARTICLE_SPINBYINTENSITY) a.spin *= currentIntensity;
     } else {
       a.spin = 0.0f;
@@ -354,31 +351,13 @@ void CQLDefaultParticleSystem::emitBatch(const TECDefaultParticleSystemParameter
     a.size = (0.5f * p.particleSize + p.sizeRange * u()) * q.scale;
     a.sizeRate = (0.5f * p.sizeGrowth + p.sizeRange * u() / life) * q.scale;
     float turn[4][4];
-    if (p.evenSpread) {
-      bmVanillaMatXYRotation(turn, angleX, angleY);
-      angleX += stepX, angleY += stepY;
-    } else {
-      const float x = 2.0f * kPi * p.spreadX * (u() - 0.5f) / 360.0f;
-      const float y = 2.0f * kPi * p.spreadY * (u() - 0.5f) / 360.0f;
-      bmVanillaMatXYRotation(turn, x, y);
-    }
+    spread.Next(p, turn);
     if (q.stayAtEmitter) {
       std::memcpy(a.position, emitter, sizeof emitter);
       a.velocity[0] = a.velocity[1] = a.velocity[2] = 0.0f;
       a.velocity[3] = 1.0f;
     } else {
-      const float forward[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-      float along[4], direction[4];
-      bmVanillaMatMultiply33Vector2(along, turn, forward);
-      bmVanillaMatMultiply33Vector2(direction, orientation, along);
-      for (int k = 0; k < 3; ++k) a.position[k] += direction[k] * offset;
-      const float speed = q.scale * (p.speed + p.speedRange * u());
-      for (int k = 0; k < 3; ++k) a.velocity[k] = direction[k] * speed;
-      a.velocity[3] = 1.0f;
-      if (p.inheritVelocity && currentTransform && (currentTransform->flags & FTRANSFORM_MOVING)) {
-        const float* v = static_cast<CFMovingTransform*>(currentTransform)->motion[0];
-        for (int k = 0; k < 3; ++k) a.velocity[k] += v[k] * 60.0f;
-      }
+      fQLLaunchParticle(a, p, orientation, turn, offset, q.scale * (p.speed + p.speedRange * u()), currentTransform);
     }
     a.simParticle = nullptr;
     remaining -= 1.0f;
@@ -386,14 +365,7 @@ void CQLDefaultParticleSystem::emitBatch(const TECDefaultParticleSystemParameter
       a.life = 0.0f;  // no life to live: the slot stays free
       continue;
     }
-    if (simSystem) {
-      a.simParticle = bcParticleSystemEmitManual(simSystem, life);
-      if (a.simParticle) {
-        std::memcpy(a.simParticle->position, a.position, sizeof a.position);
-        std::memcpy(a.simParticle->previousPosition, a.position, sizeof a.position);
-        std::memcpy(a.simParticle->velocity, a.velocity, sizeof a.velocity);
-      }
-    }
+    fQLEmitSimParticle(simSystem, a, life);
     if (addedCallback) addedCallback(this, &a, addedCallbackData);
   }
 }
