@@ -19,6 +19,7 @@
 #include "game/enemies/CEnemyRegistry.h"
 #include "game/enemies/CFleeingCrowdManager.h"
 #include "game/enemies/CPropGiantSnivvetCollisionCylinder.h"
+#include "game/enemies/CPropGiantSnivvetEnemy.h"
 #include "game/enemies/CPropNPCExtra.h"
 #include "game/enemies/CPropRoofTopBreakableWindow.h"
 #include "game/enemies/CPropRoofTopSatellite.h"
@@ -65,6 +66,8 @@ void gInitEnemies() {
   gSetNodeFactory("CFleeingCrowdManager", NodeFactory_CFleeingCrowdManager);
   gSetNodeFactory("CFleeingCrowdWaypoint", NodeFactory_CFleeingCrowdWaypoint);
   gSetNodeFactory("CPropGiantSnivvetCollisionCylinder", NodeFactory_CPropGiantSnivvetCollisionCylinder);
+  gSetNodeFactory("CPropGiantSnivvetHelicopter", NodeFactory_CPropGiantSnivvetHelicopter);
+  gSetNodeFactory("CPropGiantSnivvetVehicleEnemy", NodeFactory_CPropGiantSnivvetVehicleEnemy);
   gSetNodeFactory("CPropRoofTopSnivvet", NodeFactory_CPropRoofTopSnivvet);
   gSetNodeFactory("CPropRoofTopShadow", NodeFactory_CPropRoofTopShadow);
   gSetNodeFactory("CPropRoofTopSatellite", NodeFactory_CPropRoofTopSatellite);

@@ -289,7 +289,7 @@ void CMainCharacterStateGiantSnivvet::cylinderHits(const float* at, const float*
     float* point = hits[i].m_xCollision.point;
     float offset[4] = {point[0] - at[0], point[1] - at[1], point[2] - at[2], 1.0f};
     EQMVHitType k = kind;
-    if (chargers && gIsClassOrDerived(prop->entityClass, FENTCLASS_HITCHARGER)) k = EQMVHitType(10);
+    if (chargers && gIsClassOrDerived(prop->CFWorldNode::entityClass, FENTCLASS_HITCHARGER)) k = EQMVHitType(10);
     prop->Hit(k, p, offset, point, strength);
   }
 }

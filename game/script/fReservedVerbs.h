@@ -36,8 +36,7 @@ inline constexpr const char* fReservedActionNames[] = {
     "Set Prop Texture Animation", "SetHotColdNodeToTrack", "StartBoingEffect",
     "StartHotColdTracking", "StartPadRumble", "Fire Projectile", "Make Hazardous",
     "SpawnPSDSetPickups", "PlayMusicStream", "PlaySound3DExtendedDistance", "PlaySpeech", "SetAudioPackages",
-    "SetMusicSubStreamVolume", "StopSpeech", "CanEarlyOutCombo",
-    "EnableHitComboDamage", "EnablePunch", "EnableShockwave", "HitComboCheck",
+    "SetMusicSubStreamVolume", "StopSpeech",
     "PlayAnimAdvanced", "PlayAnimTreeAnim", "StartMiniGame",
     "faPopStreamGroup", "faPushStreamGroup",
 };

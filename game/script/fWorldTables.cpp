@@ -75,6 +75,7 @@
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
 #include "game/script/actions/fActionVerbs.h"
 #include "game/script/actions/fBossActionVerbs.h"
+#include "game/script/actions/fGiantFormActionVerbs.h"
 #include "game/script/actions/fNPCActionVerbs.h"
 #include "game/script/actions/fEnemyActionVerbs.h"
 #include "game/script/fDoorVerbs.h"
@@ -320,7 +321,7 @@ constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStand
                                                        fSimulationActionRows, fActionRows, fEffectActionRows,
                                                        fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
                                                        fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows,
-                                                       fReservedActionRows.rows);
+                                                       fGiantFormActionRows, fReservedActionRows.rows);
 static_assert(kFunctions.count == 74 && kActions.count == 284, "the game's vocabulary is 73 conditions, 283 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
@@ -329,8 +330,8 @@ constexpr TFSimpleVerbTable kDemoFunctions =
 constexpr TFSimpleVerbTable kDemoActions =
     fBuildVerbTable(fEngineActionRows, fStandardNodeActionRows, fSimulationActionRows, fActionRows,
                     fEffectActionRows, fPickupActionRows, fFootstepActionRows, fDoorActionRows, fNPCActionRows, fEnemyActionRows,
-                    fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows, fReservedActionRows.rows,
-                    fDemoActionRows);
+                    fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows, fGiantFormActionRows,
+                    fReservedActionRows.rows, fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }

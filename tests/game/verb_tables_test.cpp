@@ -120,7 +120,7 @@ TEST_F(VerbTablesTest, TheReservedActionsAreTheReservedNames) {
     reserved += fIsReservedVerb(parms) ? 1 : 0;
     delete parms;
   }
-  EXPECT_EQ(reserved, 93);
+  EXPECT_EQ(reserved, 88);
   EXPECT_EQ(reserved, int(sizeof fReservedActionNames / sizeof fReservedActionNames[0]));
 }
 
