@@ -3,6 +3,7 @@
 // needs its two effects, the wind-up that ends without a roar, a stomp whose
 // downward jerk never comes, and the growl effect's height factor.
 #include <cmath>
+#include <vector>
 
 #include "framework/CFSystem.h"
 #include "game/core/CRevolutionController.h"
@@ -26,7 +27,7 @@ struct GiantFormTest : PlayerWorldTest {
     CFSystem::deltaTSeconds = 1.0f / 60.0f;
     CFSystem::deltaT60ths = 1.0f;
     CRevolutionController::ms_Controllers[0].Init();
-    loadWorld("frame 0\nport 0 type nunchuk\n", MAINCHARACTER_ON_FOOT, playerPad(), {}, kGiantKind, true);
+    loadWorld("frame 0\nport 0 type nunchuk\n", MAINCHARACTER_ON_FOOT, playerPad(), {}, kGiantKind, true, bodies);
     playerFrame();
     playerFrame();
     ASSERT_STREQ(current(), "GiantSnivvet");
@@ -55,6 +56,22 @@ struct GiantFormTest : PlayerWorldTest {
     std::memcpy(snivvet->targetFacing, snivvet->currentTransform->rotation, sizeof snivvet->targetFacing);
   }
   CFWorldNodeEffect shockwave, growl;
+  std::vector<tools::WorldNode> bodies;
+};
+
+/// The giant with a plain wall, which no prop is, to the side of it along +X.
+struct GiantFormWallTest : GiantFormTest {
+  void SetUp() override {
+    bodies = {wall("Wall", 600.0f, 0.0f, 0.0f, 100.0f, 2000.0f, 2000.0f)};
+    GiantFormTest::SetUp();
+    world->state = FWORLDSTATE_RUNNING;  // rays are cast only into a running world
+  }
+  /// The trails begun among the scorch's points.
+  static int trails(const CFxScorch& s) {
+    int n = 0;
+    for (int k = 0; k < s.pointCount; ++k) n += s.points[s.RingIndex(k)].joined == 0.0f ? 1 : 0;
+    return n;
+  }
 };
 
 TEST_F(GiantFormTest, FocusLeavesTheAttacksIdleAndClaimsTwoSwipeDetectors) {
@@ -347,20 +364,38 @@ TEST_F(GiantFormTest, AHeadOnRunIntoAWallBumpsWithTwentyFiveAGlancingOneScalesTh
   }
 }
 
-TEST_F(GiantFormTest, TheBeamStaysLevelAndARefusingWallGetsOneNewScorchTrailPerFiring) {
-  TearDown();
-  SetUp();
+TEST_F(GiantFormWallTest, TheBeamStaysLevelAndARefusingWallGetsOneNewScorchTrailPerFiring) {
   CFxScorch scorch;
   CFWorldNodeEffect beam;
   giant().scorchEffect = &scorch;
   giant().laserEffect = &beam;
   const float* at = snivvet->currentTransform->position;
   const float eye[4] = {at[0], at[1] + 300.0f, at[2], 1.0f};
-  const float down[4] = {0.8f, -0.6f, 0.0f, 1.0f};  // the head bowed: the beam still goes level
-  giant().FireBeam(eye, down);
+  const float bowed[4] = {0.8f, -0.6f, 0.0f, 1.0f};  // the head bowed: the beam still goes level
+  giant().FireBeam(eye, bowed);
   EXPECT_EQ(giant().beamEnd[1], giant().beamStart[1]);
-  EXPECT_FLOAT_EQ(giant().beamEnd[0], at[0] + 0.8f * 6000.0f);
   EXPECT_FLOAT_EQ(giant().beamStart[0], eye[0] + 0.8f * 150.0f);
+  EXPECT_FLOAT_EQ(giant().beamEnd[0], at[0] + 0.8f * 6000.0f);
+  const float ahead[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  const float away[4] = {-1.0f, 0.0f, 0.0f, 1.0f};
+  // A firing that sweeps along the wall, 150 units a frame from z0.
+  auto sweep = [&](float z0) {
+    for (int i = 0; i < 4; ++i) {
+      const float from[4] = {eye[0], eye[1], eye[2] + z0 + 150.0f * float(i), 1.0f};
+      giant().FireBeam(from, ahead);
+      EXPECT_EQ(giant().scorchStarted, 1);
+    }
+  };
+  giant().FireBeam(eye, away);
+  EXPECT_EQ(giant().scorchStarted, 0);
+  const int before = trails(scorch);
+  sweep(-600.0f);
+  EXPECT_EQ(trails(scorch), before + 1);
+  giant().FireBeam(eye, away);  // nothing met: the next firing at the wall starts a trail of its own
+  EXPECT_EQ(giant().scorchStarted, 0);
+  sweep(0.0f);
+  EXPECT_EQ(trails(scorch), before + 2);
+  giant().scorchEffect = nullptr;
   giant().laserEffect = nullptr;
 }
 }  // namespace
