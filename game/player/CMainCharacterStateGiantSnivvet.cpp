@@ -554,6 +554,13 @@ void CMainCharacterStateGiantSnivvet::ResetState() {
   stompPhase = GIANT_STOMP_COOLDOWN;
 }
 
+void CMainCharacterStateGiantSnivvet::ChargeBoost() {
+  if (!LaserIdle() || !GrowlIdle() || !ComboIdle() || !StompIdle()) return;
+  boostActive = 1;
+  boostTime = kBoostSeconds;
+  speed = 1.0f;
+}
+
 void CMainCharacterStateGiantSnivvet::HitComboCheck(int open) {
   if (ComboIdle()) return;
   flags = open ? (flags | GIANT_COMBO_WINDOW) & ~GIANT_NEXT_PUNCH : flags & ~GIANT_COMBO_WINDOW;

@@ -119,6 +119,8 @@ class CMainCharacterStateGiantSnivvet : public CMainCharacterState {
   void UpdateStompDetect();
   /// Growl charge: a gift (amount ≥ 1, set or added, at most 3; refused at a full 3 when added) or a spend.
   int AddGrowl(int amount, int set);
+  /// The charge pickup's boost (5 s at full speed), only while laser, growl, combo and stomp are all idle.
+  void ChargeBoost();
   /// The stomp's impact: the shockwave at the right foot, its rumble and the screen wobble.
   void EnableShockwave();
   /// The beam of this frame from the eye at `eye` looking along `dir`: level, 6000 out from the giant; what it

@@ -15,6 +15,7 @@
 #include "kernel/crc.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "simulation/simulation_contact.h"
+#include "tests/support/player_props.h"
 #include "tests/support/player_world.h"
 
 namespace player_world {
@@ -228,6 +229,28 @@ TEST_F(GiantFormTest, GrowlChargeIsGivenSetAndSpent) {
     EXPECT_EQ(giant().AddGrowl(r.amount, r.set), r.result);
     EXPECT_FLOAT_EQ(giant().growlCharge, r.after);
   }
+}
+
+TEST_F(GiantFormTest, TheChargePickupBoostsOnlyWhileEveryAttackIsIdleAndAGrowlPickupIsLeftAtFullCharge) {
+  CountingPickup charge;
+  charge.type = 4;
+  charge.value = 1;
+  giant().flags &= ~GIANT_STOMP_IDLE;  // a stomp runs: no boost, still taken
+  EXPECT_EQ(snivvet->ProcessPickup(&charge), 1);
+  EXPECT_EQ(giant().boostActive, 0);
+  giant().flags |= GIANT_STOMP_IDLE;
+  EXPECT_EQ(snivvet->ProcessPickup(&charge), 1);
+  EXPECT_EQ(giant().boostActive, 1);
+  EXPECT_EQ(giant().boostTime, 5.0f);
+  EXPECT_EQ(giant().speed, 1.0f);
+  CountingPickup growlPickup;
+  growlPickup.type = 9;
+  growlPickup.value = 1;
+  giant().growlCharge = 2.5f;
+  EXPECT_EQ(snivvet->ProcessPickup(&growlPickup), 1);
+  EXPECT_FLOAT_EQ(giant().growlCharge, 3.0f);
+  EXPECT_EQ(snivvet->ProcessPickup(&growlPickup), 0);
+  EXPECT_EQ(growlPickup.collections, 1);
 }
 
 TEST_F(GiantFormTest, WithoutItsTwoEffectsNoGrowlIsAskedForAndTheOtherAttacksStayFree) {
