@@ -204,3 +204,103 @@ TEST_F(MachinesTest, AHelicopterRightAboveTheGiantDoesNotTurn) {
   for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(heli->Velocity()[k]));
 }
 }  // namespace
+
+// The vehicle on a route: a straight spline from x = 1000 to x = 3000, the giant at the origin.
+#include "game/cameras/CSplineManager.h"
+#include "tests/cameras/spline_fixture.h"
+
+namespace {
+struct VehicleRouteTest : splines::SplineWorldTest {
+  void SetUp() override {
+    SplineWorldTest::SetUp();
+    CFSystem::deltaTSeconds = 1.0f / 60.0f;
+    CFSystem::deltaT60ths = 1.0f;
+    loadSplines({splines::managerNode("Route", splines::straight({1000.0f, 3000.0f}))});
+    route = manager("Route");
+    ASSERT_NE(route, nullptr);
+    van = GAME_NEW CPropGiantSnivvetVehicleEnemy();
+    van->CFWorldNode::entityClass = fCreateEntityClass(&fGiantSnivvetVehicleDescriptor);
+    van->classNameCrc = fGiantSnivvetVehicleDescriptor.nodeClassCrc;
+    fGiantSnivvetVehicleSettings(van->CFWorldNode::entityClass)->character.object.shadowKind = 0;
+    van->currentTransform = place(1000.0f);
+    van->nodeFlags |= FNODE_ENABLED | FNODE_SHOWN;
+    giant = GAME_NEW CPropBase();
+    giant->currentTransform = place(0.0f);
+    g_globalData.m_apxPlayers[0] = giant;
+    LogOf([&] {
+      van->PostLoadFixup(game, fFirstFixupPassNumber);
+      van->splineManager = route;  // the route as its child would be found
+      van->PostLoadFixup(game, fLastFixupPassNumber);
+    });
+  }
+  void TearDown() override {
+    g_globalData.m_apxPlayers[0] = nullptr;
+    van->PreShutdown(fFirstShutdownPassNumber);
+    delete van;
+    delete giant;
+    SplineWorldTest::TearDown();
+  }
+  static CFTransform* place(float x) {
+    auto* t = bkNew(0x100D) CFMovingTransform(FTRANSFORM_MOVING);
+    const float at[4] = {x, 0.0f, 0.0f, 1.0f};
+    std::memcpy(t->position, at, sizeof at);
+    t->AddRef(FREF_STRONG);
+    return t;
+  }
+  /// A frame: the vehicle, its route, then the vehicle carried by its velocity as its body would be.
+  void frame() {
+    van->Update();
+    route->Update();
+    van->PostUpdate();
+    const float* v = van->Velocity();
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_TRUE(std::isfinite(v[k]));
+      van->currentTransform->position[k] += v[k];
+    }
+  }
+  const char* state() const { return van->stateSystem.currentState ? van->stateSystem.currentState->name : ""; }
+  CSplineManager* route = nullptr;
+  CPropGiantSnivvetVehicleEnemy* van = nullptr;
+  CPropBase* giant = nullptr;
+};
+
+TEST_F(VehicleRouteTest, OnItsRoutePointTheVehicleTakesNoStepAndDrivesOnOnceTheRouteMoves) {
+  frame();
+  ASSERT_STREQ(state(), "Idle And Track");
+  EXPECT_EQ(van->routeSpeed, 420.0f);
+  frame();  // the route point is where the vehicle stands: no step, however the route then moves
+  EXPECT_EQ(van->Velocity()[0], 0.0f);
+  EXPECT_GT(route->time, 0.0f);
+  frame();
+  EXPECT_GT(van->currentTransform->position[0], 1000.0f);
+}
+
+TEST_F(VehicleRouteTest, ItStopsWhenTheGiantLeavesItsRangeAndResumesFromThePlaceOnItsReturn) {
+  for (int i = 0; i < 60; ++i) frame();
+  const float t = route->time;
+  ASSERT_GT(t, 0.0f);
+  giant->currentTransform->position[0] = -20000.0f;
+  frame();
+  const float stoppedAt = van->currentTransform->position[0];
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(van->IdleAndTrackSpline.stopped, 1);
+  EXPECT_NEAR(route->time, t, 8.0f);  // the frame it left in
+  EXPECT_EQ(van->currentTransform->position[0], stoppedAt);
+  giant->currentTransform->position[0] = 0.0f;
+  frame();
+  EXPECT_EQ(van->IdleAndTrackSpline.stopped, 0);
+  EXPECT_GT(route->time, t);
+}
+
+TEST_F(VehicleRouteTest, ItTurnsToFireOnlyNearTheEndOfItsRouteAndNearItsPoint) {
+  int frames = 0;
+  while (std::strcmp(state(), "Fire") != 0 && frames < 2000) {
+    frame();
+    ++frames;
+  }
+  ASSERT_STREQ(state(), "Fire");
+  EXPECT_GT(route->time + GIANTENEMY_ROUTE_END, route->Length());
+  EXPECT_LT(std::fabs(van->currentTransform->position[0] - 3000.0f), GIANTENEMY_ROUTE_NEAR + 25.0f);
+  EXPECT_GT(frames, 280);  // 2000 units at 7 a 60th
+}
+}  // namespace
