@@ -286,6 +286,30 @@ TEST_F(GiantFormTest, FiftyOneShakenSamplesWindUpAndAWindUpEndingShortOfFullChar
   EXPECT_FLOAT_EQ(giant().growlCharge, 2.0f);
 }
 
+TEST_F(GiantFormTest, ShakingStillGoingAtTheEndOfTheWindUpRoarsAndSpendsACharge) {
+  giant().shockwaveEffect = &shockwave;
+  giant().growlEffect = &growl;
+  giant().growlCharge = 2.0f;
+  remote().shakeDuration[CONTROLLERPART_NUNCHUK] = 60;
+  step();
+  ASSERT_EQ(giant().growlCharging, 1);
+  remote().shakeDuration[CONTROLLERPART_NUNCHUK] = 125;
+  step();
+  EXPECT_EQ(giant().growlCharging, 1);  // the wind-up still plays
+  anims().OverlaySingleAnimFinalise(GIANT_UPPER_OVERLAY, 0.0f, 0.2f);
+  const std::string said = LogOf([&] { step(); });
+  EXPECT_NE(said.find("GiantSnivvet: roar, growl charge 1.00"), std::string::npos) << said;
+  EXPECT_FLOAT_EQ(giant().growlCharge, 1.0f);
+  EXPECT_EQ(giant().growlAnim, bkStringCRC("growlstanding_rev", 0));
+  EXPECT_TRUE(growl.nodeFlags & FNODE_ENABLED);
+  EXPECT_FALSE(giant().GrowlIdle());
+  // The roar runs while its effect does; once both are over the growl is idle again.
+  anims().OverlaySingleAnimFinalise(GIANT_UPPER_OVERLAY, 0.0f, 0.2f);
+  growl.EnableNode(0);
+  step();
+  EXPECT_TRUE(giant().GrowlIdle());
+}
+
 TEST_F(GiantFormTest, WithNoChargeNoGrowlStartsHoweverLongTheShaking) {
   giant().shockwaveEffect = &shockwave;
   giant().growlEffect = &growl;
