@@ -100,6 +100,9 @@ TEST_F(MachinesTest, AParkedHelicopterRumblesASecondClimbsAtSixteenToNearItsHeig
   ASSERT_NE(heli->Velocity(), nullptr);
   EXPECT_EQ(heli->activationRange, 13000.0f);
   EXPECT_EQ(heli->takeoffPending, 1);
+  EXPECT_GE(heli->hoverDistance, 3500.0f);
+  EXPECT_LE(heli->hoverDistance, 5000.0f);
+  heli->hoverDistance = 3500.0f;  // nearer than it stands, whatever the draw: it approaches
   frame(heli);  // the first state is taken over
   EXPECT_STREQ(state(heli), "Idle");
   frame(heli);

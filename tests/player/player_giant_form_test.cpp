@@ -3,6 +3,7 @@
 // needs its two effects, the wind-up that ends without a roar, a stomp whose
 // downward jerk never comes, and the growl effect's height factor.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "framework/CFSystem.h"
@@ -12,6 +13,8 @@
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/core/GameNew.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
+#include "game/script/conditions/fConditionVerbs.h"
+#include "game/script/fWorldTables.h"
 #include "kernel/crc.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "simulation/simulation_contact.h"
@@ -166,6 +169,23 @@ TEST_F(GiantFormTest, TheComboTableDealsOneTwoAndThreeAndTheThirdSweepsBothArms)
   }
   EXPECT_EQ(rows[2].sweepEnd[1], bkStringCRC("lf1", 0));
   EXPECT_EQ(rows[0].sweepStart[0], bkStringCRC("relbow", 0));
+}
+
+TEST_F(GiantFormTest, IsSnivvetNettedReadsTheNetFlagOfTheNodesGiantForm) {
+  const TFSimpleVerbRow* row = nullptr;
+  const TFSimpleVerbTable& table = fGameFunctionTable();
+  for (uint32_t i = 0; i < table.count; ++i)
+    if (table.rows[i].key == fVerbKey("IsSnivvetNetted")) row = &table.rows[i];
+  ASSERT_NE(row, nullptr);
+  CFFunctionActionParms* parms = row->factory();
+  auto& p = static_cast<CFIsSnivvetNetted*>(parms)->parameters;
+  p.node.node = snivvet;
+  EXPECT_EQ(row->implementation(parms), 0);
+  giant().netted = 1;
+  EXPECT_EQ(row->implementation(parms), 1);
+  p.node.node = nullptr;
+  EXPECT_EQ(row->implementation(parms), 0);
+  delete parms;
 }
 
 TEST_F(GiantFormTest, TheComboActionsWaitForARunningCombo) {

@@ -28,7 +28,6 @@
 FCONDITION_NOT_BUILT(IsReactiveObjectDestroyed)
 FCONDITION_NOT_BUILT(IsCharacterDefeated)
 FCONDITION_NOT_BUILT(IsGroupDefeated)
-FCONDITION_NOT_BUILT(IsSnivvetNetted)
 
 // The rooftop boss's attack over, its laser reflected; the satellites of a group all destroyed. A node that is
 // no rooftop boss answers false.
@@ -48,6 +47,14 @@ int AreAllNodesDestroyedInGroup(CFFunctionActionParms* parms) {
   return gAllSatellitesDestroyed(static_cast<CFAreAllNodesDestroyedInGroup*>(parms)->parameters.node.node);
 }
 FVERB_FACTORY(AreAllNodesDestroyedInGroup)
+
+// The giant form's netted flag of the node's main character; false for any other node.
+int IsSnivvetNetted(CFFunctionActionParms* parms) {
+  CPropBase* prop = gPropBaseOf(static_cast<CFIsSnivvetNetted*>(parms)->parameters.node.node);
+  if (!prop || prop->GetType() != QMVPROPTYPE_MAINCHARACTER) return 0;
+  return static_cast<CPropMainCharacter*>(prop)->states.GiantSnivvet.netted ? 1 : 0;
+}
+FVERB_FACTORY(IsSnivvetNetted)
 
 // True while the node is a main character whose current state is its ShrinkRay state.
 int IsOnShrinkRay(CFFunctionActionParms* parms) {
