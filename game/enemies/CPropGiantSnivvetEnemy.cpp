@@ -27,7 +27,6 @@
 #include "world/fNodeFactories.h"
 
 namespace {
-constexpr float kPi = 3.14159265f;
 constexpr float kRotorNear = 10000.0f;
 constexpr uint32_t kEnemyHoldBit = 0x40000000u;
 constexpr uint32_t kKeepsVelocity = 0x00200000u;  // the node keeps its velocity when stopped

@@ -275,7 +275,7 @@ void CMainCharacterStateGiantSnivvet::UpdateCombo() {
           flags |= GIANT_COMBO_IDLE;
         } else {
           stepPhase = GIANT_STEP_PLAYING;
-          if (p) gLogComboStep(p, comboStep + 1, comboAnim);
+          gLogComboStep(comboStep + 1, comboAnim);
         }
       } else {
         stepPhase = GIANT_STEP_FINISHING;

@@ -123,8 +123,7 @@ void gGiantRumble(CPropMainCharacter* player, float power, float duration, float
   c->AddRumble(r);
 }
 
-void gLogComboStep(CPropMainCharacter* player, uint32_t step, int32_t anim) {
-  (void)player;
+void gLogComboStep(uint32_t step, int32_t anim) {
   bkPrintf("GiantSnivvet: punch %u (overlay %d)\n", unsigned(step), int(anim));
 }
 

@@ -22,4 +22,4 @@ CFxScorch* gGiantScorchOf(CFWorldNode* node);
 /// A rumble on the player's controller, its values kept to what a rumble record takes.
 void gGiantRumble(CPropMainCharacter* player, float power, float duration, float attack, float delay);
 /// "GiantSnivvet: punch <step> (overlay <anim>)".
-void gLogComboStep(CPropMainCharacter* player, uint32_t step, int32_t anim);
+void gLogComboStep(uint32_t step, int32_t anim);
