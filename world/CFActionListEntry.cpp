@@ -48,10 +48,6 @@ void frSetVerbRegistries(const TFSimpleVerbTable* functions, const TFSimpleVerbT
   fSimpleActionRegistry = actions;
 }
 
-const TFValueLayout fReservedVerbLayout{nullptr, 0, 0};
-
-bool fIsReservedVerb(const CFFunctionActionParms* parms) { return parms->parameterLayout == &fReservedVerbLayout; }
-
 const TFSimpleVerbRow* fFindSimpleFunction(unsigned key) { return findRow(fSimpleFunctionRegistry, key); }
 const TFSimpleVerbRow* fFindSimpleAction(unsigned key) { return findRow(fSimpleActionRegistry, key); }
 
@@ -143,11 +139,7 @@ CFActionListEntry* CFWorldFileParser::fParseActionList(int count) {
     if (version < 123) fGetNextInt();
     int32_t tokens = fGetNextInt();
     uint32_t signature = fGetNextHex8(0);
-    if (fIsReservedVerb(entry)) {
-      // Not built yet: it runs (and does nothing) without the values it was written with.
-      entry->world = world;
-      for (int32_t k = 1; k < tokens && !failed; ++k) fSkipNextToken();
-    } else if (entry->layoutSignature == 0xFFFFFFFFu || entry->layoutSignature == signature) {
+    if (entry->layoutSignature == 0xFFFFFFFFu || entry->layoutSignature == signature) {
       entry->Parse(this);
     } else {
       // Its parameters stay at their defaults and it never runs.

@@ -83,11 +83,6 @@ constexpr TFSimpleVerbTable fBuildVerbTable(const TFSimpleVerbRow (&... lists)[N
   return table;
 }
 
-/// The layout of a verb whose parameters are not built yet: readers pass over its n - 1 values without an error.
-extern const TFValueLayout fReservedVerbLayout;
-/// True for the parameter block of a reserved verb.
-bool fIsReservedVerb(const CFFunctionActionParms* parms);
-
 /// The game's two tables, registered at start-up; null until then.
 extern const TFSimpleVerbTable* fSimpleFunctionRegistry;
 extern const TFSimpleVerbTable* fSimpleActionRegistry;

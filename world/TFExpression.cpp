@@ -49,21 +49,14 @@ void parseFunction(CFWorldFileParser* parser, TFExpressionOperand* record) {
     return;
   }
   const uint32_t signature = parser->fGetNextHex8(0);
-  const bool reserved = fIsReservedVerb(parameters);
-  if (!reserved && parameters->layoutSignature != 0xFFFFFFFFu && parameters->layoutSignature != signature) {
+  if (parameters->layoutSignature != 0xFFFFFFFFu && parameters->layoutSignature != signature) {
     // Parameters nothing has read are never used: the operand evaluates false.
     ++parser->errors;
     for (int32_t k = 1; k < tokens && !parser->fFailed(); ++k) parser->fSkipNextToken();
     freeParameters(parameters);
     return;
   }
-  if (reserved) {
-    // Not built yet: the operand keeps its verb, which answers false.
-    parameters->world = parser->world;
-    for (int32_t k = 1; k < tokens && !parser->fFailed(); ++k) parser->fSkipNextToken();
-  } else {
-    parameters->Parse(parser);
-  }
+  parameters->Parse(parser);
   record->function.verbRow = row;
   record->function.parameters = parameters;
 }

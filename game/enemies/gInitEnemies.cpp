@@ -20,6 +20,7 @@
 #include "game/enemies/CFleeingCrowdManager.h"
 #include "game/enemies/CPropGiantSnivvetBoss.h"
 #include "game/enemies/CPropGiantSnivvetCollisionCylinder.h"
+#include "game/enemies/CPropGiantSnivvetEnemy.h"
 #include "game/enemies/CPropNPCExtra.h"
 #include "game/enemies/CPropRoofTopBreakableWindow.h"
 #include "game/enemies/CPropRoofTopProjectile.h"
@@ -68,6 +69,8 @@ void gInitEnemies() {
   gSetNodeFactory("CFleeingCrowdWaypoint", NodeFactory_CFleeingCrowdWaypoint);
   gSetNodeFactory("CPropGiantSnivvetCollisionCylinder", NodeFactory_CPropGiantSnivvetCollisionCylinder);
   gSetNodeFactory("CPropGiantSnivvetBoss", NodeFactory_CPropGiantSnivvetBoss);
+  gSetNodeFactory("CPropGiantSnivvetHelicopter", NodeFactory_CPropGiantSnivvetHelicopter);
+  gSetNodeFactory("CPropGiantSnivvetVehicleEnemy", NodeFactory_CPropGiantSnivvetVehicleEnemy);
   gSetNodeFactory("CPropRoofTopSnivvet", NodeFactory_CPropRoofTopSnivvet);
   gSetNodeFactory("CPropRoofTopProjectile", NodeFactory_CPropRoofTopProjectile);
   gSetNodeFactory("CPropRoofTopShadow", NodeFactory_CPropRoofTopShadow);

@@ -8,6 +8,7 @@
 #include "game/player/CMainCharacterStateDrive.h"
 #include "game/player/CMainCharacterStateFly.h"
 #include "game/player/CMainCharacterStateGiantHit.h"
+#include "game/player/CMainCharacterStateGiantSnivvet.h"
 #include "game/player/CMainCharacterStateGrab.h"
 #include "game/player/CMainCharacterStateHit.h"
 #include "game/player/CMainCharacterStateJump.h"
@@ -33,7 +34,7 @@ struct CStates {
   CMainCharacterStateDeath Death;
   CMainCharacterStateDrive Drive;
   CMainCharacterStateOperate Operate;
-  CMainCharacterState GiantSnivvet;
+  CMainCharacterStateGiantSnivvet GiantSnivvet;
   CMainCharacterStateAttack Attack;
   CMainCharacterStateStretchArms StretchArms;
   CMainCharacterStatePuff Puff;

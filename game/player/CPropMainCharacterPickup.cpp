@@ -13,7 +13,7 @@ namespace {
 constexpr float kFuelStep = 10.0f;
 constexpr float kFullFuel = 100.0f;
 constexpr int32_t kPickupTypes = 11;  // 0 to 10 reach the player
-constexpr int32_t kFuel = 0, kHealth = 2, kFullHealth = 3, kSecondZ = 5;  // 1, the Z, only counts
+constexpr int32_t kFuel = 0, kHealth = 2, kFullHealth = 3, kGiantCharge = 4, kSecondZ = 5, kGrowl = 9;  // 1, the Z, only counts
 }  // namespace
 
 int CPropMainCharacter::ProcessPickup(CPickup* pickup) {
@@ -40,7 +40,13 @@ int CPropMainCharacter::ProcessPickup(CPickup* pickup) {
     case kSecondZ:  // counts for its own type and towards the level's Z count, which is the Z type's counter
       if (progress) progress->m_anLevelPickupCount[PICKUPTYPE_COLLECTIBLE] += pickup->value;
       break;
-    default: break;  // Z counts below; the giant form's charge and growl come with the giant form
+    case kGiantCharge:
+      if (stateSystem.currentState == &states.GiantSnivvet) states.GiantSnivvet.ChargeBoost();
+      break;
+    case kGrowl:
+      if (stateSystem.currentState == &states.GiantSnivvet && !states.GiantSnivvet.AddGrowl(1, 0)) return 0;
+      break;
+    default: break;  // Z counts below
   }
   if (progress) {
     progress->m_anLevelPickupCount[pickup->type] += pickup->value;

@@ -81,6 +81,7 @@
 #include "game/script/actions/fBossActionVerbs.h"
 #include "game/script/actions/fCutsceneActionVerbs.h"
 #include "game/script/actions/fGiantBossActionVerbs.h"
+#include "game/script/actions/fGiantFormActionVerbs.h"
 #include "game/script/actions/fNodeAnimationActionVerbs.h"
 #include "game/script/actions/fNPCActionVerbs.h"
 #include "game/script/actions/fPresentationActionVerbs.h"
@@ -94,7 +95,6 @@
 #include "game/script/fPlayerVerbs.h"
 #include "game/script/fFootstepVerbs.h"
 #include "game/script/actions/fFlightActionVerbs.h"
-#include "game/script/fReservedVerbs.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "kernel/debug.h"
 #include "nodes/CECDefaultEmitterClasses.h"
@@ -334,8 +334,7 @@ constexpr TFSimpleVerbTable kActions = fBuildVerbTable(fEngineActionRows, fStand
                                                        fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows,
                                                        fPresentationActionRows, fEnemyAttackActionRows, fPlayerScriptActionRows,
                                                        fGiantBossActionRows, fPropActionRows, fAudioActionRows, fAnimationActionRows,
-                                                       fNodeAnimationActionRows, fCutsceneActionRows,
-                                                       fReservedActionRows.rows);
+                                                       fNodeAnimationActionRows, fCutsceneActionRows, fGiantFormActionRows);
 static_assert(kFunctions.count == 74 && kActions.count == 284, "the game's vocabulary is 73 conditions, 283 actions");
 // The demo's own two verbs beside the game's.
 constexpr TFSimpleVerbTable kDemoFunctions =
@@ -347,7 +346,7 @@ constexpr TFSimpleVerbTable kDemoActions =
                     fFlightActionRows, fPlayerActionRows, fDrivingActionRows, fBossActionRows, fPresentationActionRows,
                     fEnemyAttackActionRows, fPlayerScriptActionRows, fGiantBossActionRows, fPropActionRows,
                     fAudioActionRows, fAnimationActionRows, fNodeAnimationActionRows, fCutsceneActionRows,
-                    fReservedActionRows.rows, fDemoActionRows);
+                    fGiantFormActionRows, fDemoActionRows);
 }  // namespace
 
 const TFSimpleVerbTable& fGameFunctionTable() { return kFunctions; }
@@ -362,9 +361,7 @@ void fInitGameWorldRuntime(bool demoVerbs) {
   const TFSimpleVerbTable* functions = demoVerbs ? &kDemoFunctions : &kFunctions;
   const TFSimpleVerbTable* actions = demoVerbs ? &kDemoActions : &kActions;
   frSetVerbRegistries(functions, actions);
-  constexpr size_t kReserved = sizeof fReservedActionNames / sizeof fReservedActionNames[0];
-  bkPrintf("fInitGameWorldRuntime: %u conditions, %u actions, %d of them reserved\n", functions->count - 1,
-           actions->count - 1, int(kReserved));
+  bkPrintf("fInitGameWorldRuntime: %u conditions, %u actions\n", functions->count - 1, actions->count - 1);
   frSetEntityClassTable(&kClassTable);
   frInitRuntimeEx(kGameClassCount);
   fSetValueClientMaker(FVALUECLIENT_STRINGTABLE, gNewLocalStringTable);

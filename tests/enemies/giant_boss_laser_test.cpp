@@ -198,12 +198,16 @@ TEST_F(GiantLaserTest, EnableLaserActsOnTheRunningNodeThenOnTheRooftopBoss) {
   verb.parameters.boss.node = nullptr;
   EnableLaser(&verb);
   EXPECT_EQ(r->attack, ROOFTOP_ATTACK_LASER_ON);
-  // The player outside its giant form changes nothing; in it, the giant form's laser is reported once.
+  // The player outside its giant form changes nothing; in it, the giant form's laser goes live and off again.
   fCurrentActionNode = snivvet;
   EnableLaser(&verb);
+  EXPECT_EQ(snivvet->states.GiantSnivvet.flags & GIANT_LASER_LIVE, 0u);
   snivvet->stateSystem.currentState = &snivvet->states.GiantSnivvet;
-  const std::string log = LogOf([&] { EnableLaser(&verb); });
-  EXPECT_NE(log.find("EnableLaser: the giant form's laser"), std::string::npos) << log;
+  EnableLaser(&verb);
+  EXPECT_NE(snivvet->states.GiantSnivvet.flags & GIANT_LASER_LIVE, 0u);
+  verb.parameters.on = 0;
+  EnableLaser(&verb);
+  EXPECT_EQ(snivvet->states.GiantSnivvet.flags & GIANT_LASER_LIVE, 0u);
   fCurrentActionNode = nullptr;
   snivvet->stateSystem.currentState = &snivvet->states.Move;
 }

@@ -195,6 +195,11 @@ constexpr TExpectedVerb kExpected[] = {
     {"CutsceneCameraCut", 0xDC6D9AB7u},
     {"CutsceneActorCut", 0x3906F5DCu},
     {"NextCutsceneConversationLine", 0u},
+    {"EnablePunch", 0x0B59914Du},
+    {"EnableShockwave", 0u},
+    {"HitComboCheck", 0xBC1A28D9u},
+    {"EnableHitComboDamage", 0xBC1A28D9u},
+    {"CanEarlyOutCombo", 0u},
     {"ShowFlightMessage", 0xDC6D9AB7u},
     {"ClearAllFlightMessages", 0u},
     {"SetFlightDirection", 0xDC6D9AB7u},
@@ -434,22 +439,6 @@ struct EveryVerbTest : WorldHeapTest {
   std::map<std::string, uint32_t> expected;
 };
 
-// A reserved verb's entry or operand with three values of different kinds.
-tools::WorldScriptWriter reservedUse(const TFSimpleVerbRow& row, bool action) {
-  tools::WorldScriptWriter w;
-  if (action) {
-    tools::WorldActionEntry e;
-    e.key = row.key;
-    e.parameterCount = 3;
-    e.signature = 0x0BADF00Du;
-    w.actionEntry(e);
-  } else {
-    w.integer(0).integer(0).integer(1).integer(0).hex8(row.key).integer(4).hex8(0x0BADF00Du);
-  }
-  w.hex8(0x1234u).quoted("two words").real(2.5f);
-  if (!action) w.integer(0);
-  return w.integer(kSentinel);
-}
 }  // namespace
 
 TEST_F(EveryVerbTest, EveryVerbReadsItsFieldsAndNothingMore) {
@@ -462,7 +451,6 @@ TEST_F(EveryVerbTest, EveryVerbReadsItsFieldsAndNothingMore) {
       SCOPED_TRACE(row.name);
       CFFunctionActionParms* made = row.factory();
       ASSERT_NE(made, nullptr);
-      const bool reserved = fIsReservedVerb(made);
       const uint32_t signature = made->layoutSignature;
       EXPECT_STREQ(made->GetObjectName(), row.name);
       if (action) {
@@ -473,16 +461,12 @@ TEST_F(EveryVerbTest, EveryVerbReadsItsFieldsAndNothingMore) {
       }
       const TFValueLayout layout = made->parameterLayout ? *made->parameterLayout : TFValueLayout{nullptr, 0, 0};
       delete made;
-      if (!reserved) {
-        ++built;
-        ASSERT_EQ(expected.count(row.name), 1u) << "a built verb without its expected row";
-        EXPECT_EQ(signature, expected[row.name]);
-      }
+      ++built;
+      ASSERT_EQ(expected.count(row.name), 1u) << "a verb without its expected row";
+      EXPECT_EQ(signature, expected[row.name]);
 
       tools::WorldScriptWriter w;
-      if (reserved) {
-        w = reservedUse(row, action);
-      } else if (action) {
+      if (action) {
         tools::WorldActionEntry timing;
         timing.key = row.key;
         timing.signature = signature;
@@ -499,7 +483,7 @@ TEST_F(EveryVerbTest, EveryVerbReadsItsFieldsAndNothingMore) {
           EXPECT_EQ(list->verbRow, &row);
           EXPECT_EQ(list->flags & FACTION_PARAMETERSUNREAD, 0u);
           EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
-          if (!reserved) expectParsed(list, seed);
+          expectParsed(list, seed);
           frFreeActionList(list);
         } else {
           TFExpressionOperator op{};
@@ -507,7 +491,7 @@ TEST_F(EveryVerbTest, EveryVerbReadsItsFieldsAndNothingMore) {
           ASSERT_EQ(op.operandCount, 1);
           EXPECT_EQ(op.operands[0].function.verbRow, &row);
           EXPECT_EQ(s.parser.fGetNextInt(), kSentinel);
-          if (!reserved && op.operands[0].function.parameters) expectParsed(op.operands[0].function.parameters, seed);
+          if (op.operands[0].function.parameters) expectParsed(op.operands[0].function.parameters, seed);
           fFreeOperator(&op);
         }
         EXPECT_EQ(s.parser.errors, 0);

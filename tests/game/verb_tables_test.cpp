@@ -6,7 +6,6 @@
 #include <string>
 
 #include "game/script/fWorldTables.h"
-#include "game/script/fReservedVerbs.h"
 #include "kernel/crc.h"
 #include "tests/world/world_fixture.h"
 #include "world/CFActionListEntry.h"
@@ -89,93 +88,3 @@ TEST_F(VerbTablesTest, ATableOfFewerThanTwoRowsFindsNothing) {
   }
 }
 
-TEST_F(VerbTablesTest, AReservedVerbNamesItselfAndDoesNothing) {
-  {
-    const TFSimpleVerbRow* row = fFindSimpleAction(fVerbKey(fReservedActionNames[0]));
-    ASSERT_NE(row, nullptr);
-    CFFunctionActionParms* parms = row->factory();
-    ASSERT_NE(parms, nullptr);
-    EXPECT_TRUE(fIsReservedVerb(parms));
-    EXPECT_STREQ(parms->GetObjectName(), row->name);
-    CFActionListEntry* entry = static_cast<CFActionListEntry*>(parms);
-    EXPECT_EQ(entry->flags, 0u);
-    EXPECT_EQ(entry->verbRow, nullptr);
-    EXPECT_EQ(entry->next, entry);
-    EXPECT_EQ(entry->previous, entry);
-    std::string first = LogOf([&] { EXPECT_EQ(row->implementation(parms), 0); });
-    std::string second = LogOf([&] { EXPECT_EQ(row->implementation(parms), 0); });
-    EXPECT_NE(first.find(std::string(row->name) + ": not built yet, does nothing\n"), std::string::npos) << first;
-    EXPECT_EQ(second, "");
-    parms->FreeData();
-    delete parms;
-  }
-}
-
-// The actions not built yet: every reserved name has its row, and no other row is reserved.
-TEST_F(VerbTablesTest, TheReservedActionsAreTheReservedNames) {
-  int reserved = 0;
-  const TFSimpleVerbTable& actions = fGameActionTable();
-  for (uint32_t i = 1; i < actions.count; ++i) {
-    CFFunctionActionParms* parms = actions.rows[i].factory();
-    reserved += fIsReservedVerb(parms) ? 1 : 0;
-    delete parms;
-  }
-  EXPECT_EQ(reserved, 5);
-  EXPECT_EQ(reserved, int(sizeof fReservedActionNames / sizeof fReservedActionNames[0]));
-}
-
-// Scripts naming reserved verbs read on past their values without an error, in both encodings and either form.
-TEST_F(VerbTablesTest, ScriptsReadOnPastReservedVerbs) {
-  tools::WorldActionEntry reserved;
-  reserved.key = fVerbKey(fReservedActionNames[0]);
-  reserved.parameterCount = 3;
-  reserved.signature = 0x12345678u;
-  tools::WorldActionEntry built;
-  built.key = fVerbKey("faSetUserFlag");
-  built.parameterCount = 3;
-  built.signature = 0x9B805FF7u;
-  tools::WorldScriptWriter w;
-  w.actionEntry(reserved).hex8(0xABCDu).quoted("two words").real(2.5f);
-  w.actionEntry(built).hex8(0).integer(3).integer(1);
-  w.integer(77);
-  for (const std::vector<uint8_t>& bytes : bothEncodings(w)) {
-    ScriptParser s(bytes);
-    CFActionListEntry* list = s.parser.fParseActionList(2);
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(s.parser.fGetNextInt(), 77);
-    EXPECT_EQ(s.parser.errors, 0);
-    EXPECT_TRUE(fIsReservedVerb(list));
-    EXPECT_EQ(list->flags & FACTION_PARAMETERSUNREAD, 0u);  // it runs, doing nothing
-    EXPECT_STREQ(list->next->GetObjectName(), "faSetUserFlag");
-    EXPECT_NE(list->next, list);
-    frFreeActionList(list);
-  }
-
-  tools::WorldExpressionOperator op;
-  tools::WorldScriptWriter values;
-  values.hex8(0xABCDu);
-  // A condition whose object is not built yet reads its values and answers false.
-  tools::WorldExpressionOperand operand;
-  operand.key = fVerbKey("IsBounceButtonLive");
-  operand.tokenCount = 2;
-  operand.signature = 0x59724EB8u;
-  operand.parameters = &values;
-  op.kind = 1;  // any
-  op.operands = {operand, operand};
-  op.operands[1].trigger = 1;  // inverted: the only true answer
-  tools::WorldScriptWriter e;
-  e.expressionOperator(op).integer(77);
-  for (const std::vector<uint8_t>& bytes : bothEncodings(e)) {
-    ScriptParser s(bytes);
-    TFExpressionOperator parsed{};
-    fParseOperator(&s.parser, &parsed);
-    EXPECT_EQ(s.parser.fGetNextInt(), 77);
-    EXPECT_EQ(s.parser.errors, 0);
-    ASSERT_EQ(parsed.operandCount, 2);
-    ASSERT_NE(parsed.operands[0].function.verbRow, nullptr);  // the operand keeps its verb
-    TFExpressionOperand* cursor = parsed.operands;
-    EXPECT_EQ(EvaluateOperand(&cursor), 0);
-    EXPECT_EQ(EvaluateOperand(&cursor), 1);
-    fFreeOperator(&parsed);
-  }
-}

@@ -93,14 +93,8 @@ void gEnableLaserOn(CFWorldNode* node, int on) {
   CPropMainCharacter* p = CPropMainCharacter::FirstPlayer();
   if (!p || static_cast<CFWorldNode*>(p) != node) return;
   const Util_CState* s = p->stateSystem.currentState;
-  if (s != &p->states.GiantSnivvet && s != &p->states.MiniGame_WakeyShakey) return;
-  // The giant form's laser: its flag, sound and effect belong to the giant form's state, whose laser is
-  // wired here by its builder. Until then the request is only reported.
-  static bool logged = false;
-  if (!logged) {
-    logged = true;
-    bkPrintf("EnableLaser: the giant form's laser %s is not wired yet\n", on ? "on" : "off");
-  }
+  // The giant form owns its laser's flag, sound and effect; the wakey-shakey minigame's state has none yet.
+  if (s == &p->states.GiantSnivvet) p->states.GiantSnivvet.EnableLaser(on);
 }
 
 void gEnableRoofTopLaser(CFWorldNode* node, int on) {

@@ -21,7 +21,6 @@
 #include "game/props/CPropReactiveObject.h"
 #include "game/props/CPropWindmill.h"
 #include "game/script/conditions/fConditionVerbs.h"
-#include "game/script/fVerbNotBuilt.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeGroup.h"
 #include "world/fVerbFactories.h"
@@ -62,7 +61,6 @@ int IsGroupDefeated(CFFunctionActionParms* parms) {
   return 1;
 }
 FVERB_FACTORY(IsGroupDefeated)
-FCONDITION_NOT_BUILT(IsSnivvetNetted)
 
 // The rooftop boss's attack over, its laser reflected; the satellites of a group all destroyed. A node that is
 // no rooftop boss answers false.
@@ -82,6 +80,14 @@ int AreAllNodesDestroyedInGroup(CFFunctionActionParms* parms) {
   return gAllSatellitesDestroyed(static_cast<CFAreAllNodesDestroyedInGroup*>(parms)->parameters.node.node);
 }
 FVERB_FACTORY(AreAllNodesDestroyedInGroup)
+
+// The giant form's netted flag of the node's main character; false for any other node.
+int IsSnivvetNetted(CFFunctionActionParms* parms) {
+  CPropBase* prop = gPropBaseOf(static_cast<CFIsSnivvetNetted*>(parms)->parameters.node.node);
+  if (!prop || prop->GetType() != QMVPROPTYPE_MAINCHARACTER) return 0;
+  return static_cast<CPropMainCharacter*>(prop)->states.GiantSnivvet.netted ? 1 : 0;
+}
+FVERB_FACTORY(IsSnivvetNetted)
 
 // True while the node is a main character whose current state is its ShrinkRay state.
 int IsOnShrinkRay(CFFunctionActionParms* parms) {
