@@ -35,7 +35,6 @@
 #include "world/CFMode_World.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kDegrees = 0.017453292f;
 constexpr uint32_t kKeepRenderStates = 0x00000020u;
 // Flat particles lie in the XZ plane: a quarter turn about X.
