@@ -305,14 +305,9 @@ void CQLDefaultParticleSystem::ParticleAddedCallback(_TFParticle* particle) {
 }
 
 void CQLDefaultParticleSystem::emitBatch(const TECDefaultParticleSystemParameters& p, const TECQLParticleValues& q) {
-  static const float kNoTurn[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float orientation[4][4];
-  bmVanillaQuatToMatrix(orientation, currentTransform ? currentTransform->rotation : kNoTurn);
-  // An interval that is not a positive number emits once an Update.
-  const bool timed = p.emitInterval > 0.0f && std::isfinite(p.emitInterval);
-  const float n = timed ? std::ceil(-emissionTimer / p.emitInterval) : 1.0f;
-  emissionTimer = timed ? emissionTimer + n * p.emitInterval : 0.0f;
-  const float total = n * float(p.emitCount);
+  fQLEmitterOrientation(orientation, currentTransform);
+  const float total = fQLBatchCount(p, &emissionTimer);
   float remaining = total;
   TQLSpread spread(p, total);
   const bool rangedOffset = p.emitRadiusMax > p.emitRadiusMin;

@@ -5,6 +5,7 @@
 
 #include "framework/CFTransform.h"
 #include "kernel/maths/matrix.h"
+#include "kernel/maths/quaternion.h"
 #include "kernel/random.h"
 #include "nodes/CECDefaultParticleSystem.h"
 #include "nodes/CFWorldNodeParticleSystem.h"
@@ -14,6 +15,18 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 float u() { return float(bkRandomDraw()) / 32767.0f; }
 }  // namespace
+
+void fQLEmitterOrientation(float out[4][4], const CFTransform* emitter) {
+  static const float kNoTurn[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  bmVanillaQuatToMatrix(out, emitter ? emitter->rotation : kNoTurn);
+}
+
+float fQLBatchCount(const TECDefaultParticleSystemParameters& p, float* emissionTimer) {
+  const bool timed = p.emitInterval > 0.0f && std::isfinite(p.emitInterval);
+  const float n = timed ? std::ceil(-*emissionTimer / p.emitInterval) : 1.0f;
+  *emissionTimer = timed ? *emissionTimer + n * p.emitInterval : 0.0f;
+  return n * float(p.emitCount);
+}
 
 TQLSpread::TQLSpread(const TECDefaultParticleSystemParameters& p, float total)
     : angleX(-kPi * p.spreadX / 360.0f),

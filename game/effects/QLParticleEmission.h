@@ -9,6 +9,12 @@ struct _TFParticle;
 struct _TBSimParticleSystem;
 class CFTransform;
 
+/// The emitter's turn as a matrix (none without a transform).
+void fQLEmitterOrientation(float out[4][4], const CFTransform* emitter);
+/// The particles of this Update's batch: the emit count for each interval the timer has run past (the timer
+/// moved on by them), once an Update for an interval that is not a positive number.
+float fQLBatchCount(const TECDefaultParticleSystemParameters& p, float* emissionTimer);
+
 /// The spread of a batch: fixed steps across the cone with even spread, else a random turn each particle.
 struct TQLSpread {
   TQLSpread(const TECDefaultParticleSystemParameters& p, float total);
