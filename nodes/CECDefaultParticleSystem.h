@@ -112,7 +112,7 @@ inline constexpr TFValueDescriptor fDefaultParticleSystemValues[] = {
 static_assert(sizeof fDefaultParticleSystemValues / sizeof fDefaultParticleSystemValues[0] == 50,
               "51 script values: the texture's row reads two");
 
-/// Parse sets the acceleration's fourth component to 1.
+/// Parse and the defaults set the acceleration's fourth component to 1.
 extern const TFEntityClassHooks fDefaultParticleSystemHooks;
 
 inline constexpr TFEntityClassDescriptor fDefaultParticleSystemDescriptor = fDescribeEntityClass(

@@ -115,11 +115,6 @@ TEST_F(EntityClassTableTest, EveryClassReadsItsFieldsAndNothingMore) {
   // instruments and the synth's light, the crowd's manager and waypoint, the conductor and the roof-top shadow,
   // the flower and the turret group, the credits overlay and the character-selection controller, the bobbing
   // object and the wafting fan, the tower, junk piece, train and turret of the minigames, the selectable
-  // the four lasers, the pointer and flying reticules, the NPC extra and the catchable spline NPC, the four
-  // in-level minigame classes and the minigame overlay set, the band's selection set, instrument set and its eight
-  // instruments and the synth's light, the crowd's manager and waypoint, the conductor and the roof-top shadow,
-  // the flower and the turret group, the credits overlay and the character-selection controller, the bobbing
-  // object and the wafting fan, the tower, junk piece, train and turret of the minigames, the selectable
   // character, the band character, the instrument and its eight kinds, the projectile trail, hot-rod smoke,
   // spline tube and skid marks, the drip, plume, gloop stream and goo surface, the reactive, destructable,
   // destruction and block classes, the electric arc and its ladder, the chain, the light shaft, the target point

@@ -87,8 +87,16 @@ TEST_F(EffectClassTest, TheTextureIsAClientAndTheBoltsNodesAreFoundAtFixUp) {
   c.texture = 0x1234u;
   c.startNode = "From";
   c.endNode = "Nowhere";
+  tools::WorldSingleElectricityEffectClass lone;
+  lone.startNode = "";
+  lone.endNode = "";
   ASSERT_TRUE(load({plainNode("From", 1.0f, 2.0f, 3.0f),
-                    effectNode("Bolt", "CFWorldNodeElectricityEffect", tools::singleElectricityEffectClass(c))}));
+                    effectNode("Bolt", "CFWorldNodeElectricityEffect", tools::singleElectricityEffectClass(c)),
+                    effectNode("Lone", "CFWorldNodeElectricityEffect", tools::singleElectricityEffectClass(lone))}));
+  auto* alone = as<CFWorldNodeElectricityEffect>("Lone");
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(alone->startTransform, alone->currentTransform);  // naming no nodes it runs from itself to itself
+  EXPECT_EQ(alone->endTransform, alone->currentTransform);
   auto* bolt = as<CFWorldNodeElectricityEffect>("Bolt");
   ASSERT_NE(bolt, nullptr);
   const TECDefaultSingleElectricityEffectParameters& p = fSingleElectricityEffectParameters(bolt->currentParameters);

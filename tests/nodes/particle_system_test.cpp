@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "kernel/random.h"
 #include "kernel/resource.h"
 #include "framework/CFActorResource.h"
+#include "nodes/CECParticleSystemClasses.h"
 #include "nodes/CFWorldNodeActorParticleSystem.h"
 #include "nodes/CFWorldNodeParticleSystem.h"
 #include "nodes/CFWorldNodeTrailParticleSystem.h"
@@ -142,6 +144,111 @@ TEST_F(ParticleSystemTest, TheClassReadsItsValuesInOrder) {
   EXPECT_FLOAT_EQ(plain->boundingRadius, 5590.0f);
   EXPECT_FLOAT_EQ(plain->boundsMax[1], 5590.0f);
   EXPECT_FLOAT_EQ(plain->boundsMin[2], -5590.0f);
+}
+
+// The family's classes: the written defaults are the class's own, and a default system emits one particle a
+// tenth of a second straight along its axis at 100 to 120, living 2 to 3 s; the trail class registers its ribbon's
+// texture only when it names one; blends truncate integers, take colour bytes as unsigned and gravity as a
+// vector, and a copy leaves the stored fourth component alone.
+TEST_F(ParticleSystemTest, TheFamilysClassesDefaultRegisterBlendAndCopy) {
+  tools::WorldScriptWriter w;
+  w.classRecord(tools::worldParticleSystemClass({})).integer(77);
+  script(w.text());
+  CFEntityClass* plain = world->fGetNextEntityClass(1);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(world->fGetNextInt(), 77);
+  const auto* shared = reinterpret_cast<const TECDefaultParticleSystemParameters*>(
+      static_cast<CECDescribedEntityClass*>(fGlobalEntityClasses[FENTCLASS_DEFAULTPARTICLESYSTEM])->Parameters());
+  const auto* read = reinterpret_cast<const TECDefaultParticleSystemParameters*>(
+      static_cast<CECDescribedEntityClass*>(plain)->Parameters());
+  for (const TFValueDescriptor& row : fDefaultParticleSystemValues) {
+    const auto* x = reinterpret_cast<const uint8_t*>(shared) + row.offset;
+    const auto* y = reinterpret_cast<const uint8_t*>(read) + row.offset;
+    if (row.kind == FVALUE_RESOURCE) {
+      EXPECT_EQ(reinterpret_cast<const TFResourceValue*>(x)->nameCrc, reinterpret_cast<const TFResourceValue*>(y)->nameCrc);
+      EXPECT_EQ(reinterpret_cast<const TFResourceValue*>(x)->location, reinterpret_cast<const TFResourceValue*>(y)->location);
+    } else {
+      EXPECT_EQ(std::memcmp(x, y, row.width), 0) << "the value at " << row.offset;
+    }
+  }
+  EXPECT_FLOAT_EQ(shared->acceleration[3], 1.0f);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(shared->startColour[c], 127);
+  frReleaseEntityClass(plain);
+
+  CFWorldNodeParticleSystem* ps = make(tools::WorldParticleSystemClass{});
+  update(ps, 0.01f);
+  ASSERT_EQ(live(ps), 1);
+  update(ps, 0.05f);
+  EXPECT_EQ(live(ps), 1);
+  update(ps, 0.05f);
+  EXPECT_EQ(live(ps), 2);
+  const _TFParticle& q = ps->particles[0];
+  EXPECT_GE(q.totalLife, 2.0f);
+  EXPECT_LE(q.totalLife, 3.0f);
+  // Gravity has acted on y for two frames; the rest of the start velocity lies along one axis.
+  const float gx = q.velocity[0], gz = q.velocity[2];
+  const float along = std::fabs(gx) > std::fabs(gz) ? gx : gz;
+  EXPECT_FLOAT_EQ(std::fabs(gx) > std::fabs(gz) ? gz : gx, 0.0f);
+  EXPECT_GE(std::fabs(along), 100.0f * 0.99f);
+  EXPECT_LE(std::fabs(along), 120.0f);
+
+  for (EFEntityClassId id : {FENTCLASS_DEFAULTTRAILPARTICLESYSTEM, FENTCLASS_DEFAULTACTORPARTICLESYSTEM}) {
+    EXPECT_TRUE(fGlobalEntityClasses[id]->HasParentClass(FENTCLASS_DEFAULTPARTICLESYSTEM)) << id;
+    EXPECT_FALSE(fGlobalEntityClasses[id]->HasParentClass(id)) << id;
+  }
+  EXPECT_FALSE(fGlobalEntityClasses[FENTCLASS_DEFAULTPARTICLESYSTEM]->HasParentClass(FENTCLASS_DEFAULTPARTICLESYSTEM));
+
+  auto trailOf = [&](uint32_t trailTexture, int maxParticles, uint8_t red, float gravityX) {
+    tools::WorldTrailParticleSystemClass t;
+    t.base.texture = bkStringLwrCRC("spark", 0);
+    t.base.maxParticles = maxParticles;
+    t.base.startColour[0] = red;
+    t.base.acceleration[0] = gravityX;
+    t.trailTexture = trailTexture;
+    tools::WorldScriptWriter tw;
+    tw.classRecord(tools::worldTrailParticleSystemClass(t)).integer(77);
+    script(tw.text());
+    CFEntityClass* c = world->fGetNextEntityClass(1);
+    EXPECT_EQ(world->fGetNextInt(), 77);
+    return c;
+  };
+  auto trailParameters = [](CFEntityClass* c) {
+    return reinterpret_cast<TECDefaultTrailParticleSystemParameters*>(
+        static_cast<CECDescribedEntityClass*>(c)->Parameters());
+  };
+  CFEntityClass* a = trailOf(0, 50, 0, 0.0f);
+  CFEntityClass* b = trailOf(bkStringLwrCRC("ribbon", 0), 51, 255, 100.0f);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  a->RegisterResourceClients(world, 0, 0);
+  b->RegisterResourceClients(world, 0, 0);
+  EXPECT_NE(trailParameters(a)->base.texture.client, nullptr);
+  EXPECT_EQ(trailParameters(a)->trailTexture.client, nullptr);  // names none: only the sprite's
+  EXPECT_NE(trailParameters(b)->base.texture.client, nullptr);
+  ASSERT_NE(trailParameters(b)->trailTexture.client, nullptr);
+  EXPECT_EQ(trailParameters(b)->trailTexture.client->nameCRC, bkStringLwrCRC("ribbon", 0));
+  b->UnregisterResourceClients();
+  EXPECT_EQ(trailParameters(b)->base.texture.client, nullptr);
+  EXPECT_EQ(trailParameters(b)->trailTexture.client, nullptr);
+  a->UnregisterResourceClients();
+
+  CFEntityClass* blend = a->ReplicateEntityClass();
+  ASSERT_NE(blend, nullptr);
+  blend->CopyEntityClass(a);
+  blend->BlendValues(a, b, 0.5f);
+  const TECDefaultParticleSystemParameters& mixed = trailParameters(blend)->base;
+  EXPECT_EQ(mixed.maxParticles, 50);   // 50.5 truncated
+  EXPECT_EQ(mixed.startColour[0], 127);  // 0 and 255 as unsigned bytes
+  EXPECT_FLOAT_EQ(mixed.acceleration[0], 50.0f);
+  EXPECT_FLOAT_EQ(mixed.acceleration[1], -980.0f);
+  EXPECT_EQ(mixed.texture.nameCrc, bkStringLwrCRC("spark", 0));
+  EXPECT_EQ(trailParameters(blend)->trailTexture.nameCrc, 0u);  // not blended
+  // A copy takes the values and leaves the fourth component where it was.
+  trailParameters(blend)->base.acceleration[3] = 2.0f;
+  blend->CopyEntityClass(b);
+  EXPECT_FLOAT_EQ(trailParameters(blend)->base.acceleration[0], 100.0f);
+  EXPECT_FLOAT_EQ(trailParameters(blend)->base.acceleration[3], 2.0f);
+  for (CFEntityClass* c : {blend, a, b}) frReleaseEntityClass(c);
 }
 
 TEST_F(ParticleSystemTest, Emission) {

@@ -320,6 +320,21 @@ TEST_F(StringOverlayTest, ScrollingHidesOnlyWhollyOutsideWithoutFade) {
   _TFGlyphPosColour g = glyphPositions[2];
   o->glyphCallback(o, nullptr, &g, 1);
   EXPECT_FLOAT_EQ(g.x[0], glyphPositions[2].x[0]);
+  // With both speeds 0 the text stands still however long the level runs.
+  p->scrollSpeedX = 0.0f;
+  p->scrollSpeedY = 0.0f;
+  o->width = 25.0f;
+  float still[2] = {};
+  for (float t : {0.0f, 60.0f, 6000.0f}) {
+    world->timeInMode = t;
+    ASSERT_EQ(lay(o), 4);
+    const float laid = glyphPositions[1].x[0];
+    o->glyphCallback(o, nullptr, glyphPositions, 4);
+    EXPECT_FLOAT_EQ(glyphPositions[1].x[0], laid) << t;
+    if (t == 0.0f) still[0] = glyphPositions[1].x[0], still[1] = glyphPositions[1].y[0];
+    EXPECT_FLOAT_EQ(glyphPositions[1].x[0], still[0]) << t;
+    EXPECT_FLOAT_EQ(glyphPositions[1].y[0], still[1]) << t;
+  }
   o->entityClass = nullptr;
   frReleaseEntityClass(c);
 }

@@ -1,6 +1,6 @@
 // The text-holding reference point and its entity class: every value of the
 // class written by the world-script writer and read back exactly, its
-// defaults, a text longer than its field cut, and the node that copies the
+// defaults, a text longer than its field cut, blends of the colour alone, and the node that copies the
 // text at fix-up, drawn in midground layer 1 only while enabled.
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ TEST_F(TextHolder, ClassValuesReadBackExactly) {
   fDestroyEntityClass(c);
 
   // An empty text stays empty; one past 127 characters is cut to fit.
-  for (const std::string& text : {std::string(), std::string(200, 'x')}) {
+  for (const std::string& text : {std::string(), std::string(127, 'y'), std::string(128, 'z'), std::string(200, 'x')}) {
     tools::WorldScriptWriter v;
     v.quoted(text).integer(1).integer(2).integer(3).integer(4);
     LogOf([&] { c = parsedClass(v); });
@@ -62,6 +62,25 @@ TEST_F(TextHolder, ClassValuesReadBackExactly) {
   EXPECT_EQ(fTextHolderParameters(other), nullptr);
   EXPECT_EQ(fTextHolderParameters(nullptr), nullptr);
   fDestroyEntityClass(other);
+}
+
+TEST_F(TextHolder, ABlendMixesTheColourAndKeepsTheText) {
+  tools::WorldScriptWriter w;
+  w.token("first").integer(0).integer(100).integer(127).integer(255);
+  CFEntityClass* a = parsedClass(w);
+  tools::WorldScriptWriter v;
+  v.token("second").integer(100).integer(0).integer(127).integer(1);
+  CFEntityClass* b = parsedClass(v);
+  CFEntityClass* blend = fCreateEntityClass(&fWorldNodeTextHolderRefPointDescriptor);
+  blend->CopyEntityClass(a);
+  blend->BlendValues(a, b, 0.5f);
+  const TECWorldNodeTextHolderRefPointParameters* p = fTextHolderParameters(blend);
+  EXPECT_STREQ(p->text, "first");
+  EXPECT_EQ(p->textColour[0], 50);
+  EXPECT_EQ(p->textColour[1], 50);
+  EXPECT_EQ(p->textColour[2], 127);
+  EXPECT_EQ(p->textColour[3], 128);  // unsigned bytes: 255 and 1
+  for (CFEntityClass* c : {blend, a, b}) fDestroyEntityClass(c);
 }
 
 TEST_F(TextHolder, NodeCopiesTheTextAtFixup) {
