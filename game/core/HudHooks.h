@@ -15,6 +15,7 @@ struct THudHooks {
   void (*setAspectRatio)(COverlayManager* manager, int numerator, int denominator);
   void (*clearObjectiveSlots)(COverlayManager* manager);  // a level is loading
   void (*resetHudHidden)(COverlayManager* manager);       // back to the front end: the HUD hidden by nothing
+  void (*showObjectiveCounter)(COverlayManager* manager, int kind);  // an objective of the kind was collected
 };
 extern THudHooks g_hudHooks;
 
@@ -38,4 +39,7 @@ inline void gHudResetHidden(COverlayManager* m) {
 }
 inline void gHudClearObjectiveSlots(COverlayManager* m) {
   if (m && g_hudHooks.clearObjectiveSlots) g_hudHooks.clearObjectiveSlots(m);
+}
+inline void gHudShowObjectiveCounter(COverlayManager* m, int kind) {
+  if (m && g_hudHooks.showObjectiveCounter) g_hudHooks.showObjectiveCounter(m, kind);
 }

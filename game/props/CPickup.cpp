@@ -13,6 +13,7 @@
 #include "world/fSaveStream.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPickupManager.h"
+#include "game/props/UtilAttachedNodes.h"
 #include "kernel/debug.h"
 #include "nodes/CFWorldNodeDecalSystem.h"
 #include "world/CFWorldNodeAdvanced.h"
@@ -61,6 +62,7 @@ int CPickup::RegisterPickup(CFWorldNodeAdvanced* owner, const TECPickupValues* v
     for (int k = 0; k < 4; ++k) homePosition[k] = t->position[k];
   if (list)
     if (CPickupManager* manager = gPickupManager()) manager->AddPlacedPickup(this);
+  UtilSwitchAttachedEffects(owner, (owner->nodeFlags & FNODE_SHOWN) != 0);
   return 1;
 }
 
@@ -142,6 +144,7 @@ CPickup* CPickup::UpdatePickup() {
         for (int k = 0; k < 4; ++k) t->position[k] = homePosition[k];
     Util_CListEntry* after = list && next != list->End() ? next : nullptr;
     if (CPickupManager* manager = gPickupManager()) manager->DestroyPickup(this);
+    UtilSwitchAttachedEffects(node, false, true);
     return static_cast<CPickup*>(after);
   }
   if (g_boPickupsHaveShadows && castsShadow) {
@@ -228,6 +231,7 @@ void CPickup::Appear() {
   node->EnableNode(1);
   node->ShowNode(1);
   startPooledEffect(g_globalData.m_pxWarpInEffect, node->currentTransform, node, 0, 0);
+  UtilSwitchAttachedEffects(node, true);
 }
 
 void CPickup::Launch(const float* position, const float*, _TBBody*) {

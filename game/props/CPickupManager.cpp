@@ -12,6 +12,7 @@
 #include "game/entityclasses/props/CECSpritePickup.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPickup.h"
+#include "game/props/UtilAttachedNodes.h"
 #include "kernel/debug.h"
 #include "kernel/maths/vector.h"
 #include "kernel/random.h"
@@ -138,28 +139,36 @@ void CPickupManager::updatePickups() {
       p->Appear();
     }
   }
+  // The player and its form are the frame's: asked once, not for every pickup.
+  CPropMainCharacter* me = player();
+  if (!me || !me->nextTransform) return;
+  const bool giant = giantForm(me);
   for (Util_CListEntry* e = m_xActive.First(); e != m_xActive.End();) {
     auto* p = static_cast<CPickup*>(e);
     e = e->next;  // a pickup taken now stays on the list until its next update
-    if (p->collectable) CheckForPickupCollection(p);
+    if (p->collectable) checkCollection(p, me, giant);
   }
   for (int k = 0; k < m_nSpawnKinds; ++k)
     for (Util_CListEntry* e = m_axActiveSpawned[k].First(); e != m_axActiveSpawned[k].End();) {
       auto* p = static_cast<CPickup*>(e);
       e = e->next;
-      if (p->collectBlockTimer <= 0.0f && p->collectable) CheckForPickupCollection(p);
+      if (p->collectBlockTimer <= 0.0f && p->collectable) checkCollection(p, me, giant);
     }
 }
 
 void CPickupManager::CheckForPickupCollection(CPickup* p) {
   CPropMainCharacter* me = player();
-  if (!me || !gPickupShown(p) || !me->nextTransform || !p->node->nextTransform) return;
+  if (me && me->nextTransform) checkCollection(p, me, giantForm(me));
+}
+
+void CPickupManager::checkCollection(CPickup* p, CPropMainCharacter* me, bool giant) {
+  if (!gPickupShown(p) || !p->node->nextTransform) return;
   bool eligible = true;
   if ((p->type == 2 || p->type == 3) && !(me->health < me->tuning.maxHealth)) eligible = false;
-  if (p->type == 9 && !giantForm(me)) eligible = false;  // the roars held are the giant state's, not here yet
+  if (p->type == 9 && !giant) eligible = false;  // the roars held are the giant state's, not here yet
   const float* a = me->nextTransform->position;
   const float* b = p->node->nextTransform->position;
-  if (giantForm(me)) {
+  if (giant) {
     const float d = bmVectorXZDistanceApprox(a, b);
     if (d >= kGiantReach) return;
     if (!p->collecting) {
@@ -274,6 +283,7 @@ void CPickupManager::buildPools() {
         if (copy) copy->Delete();
         break;
       }
+      UtilCloneAttachedNodes(m_pxWorld, t->node, copy);
       copy->ShowNode(0);
       copy->EnableNode(0);
       m_apxSpawnClones[made++] = clone;

@@ -12,6 +12,7 @@
 class CFTransform;
 class CGameMode_World;
 class CPickup;
+class CPropMainCharacter;
 struct _TBBody;
 
 constexpr int PICKUP_MAX_SPAWN_TYPES = 3;
@@ -80,6 +81,8 @@ class CPickupManager {
   /// Walks a list calling UpdatePickup (only on shown pickups when `shownOnly`).
   static void updateList(Util_CList& list, bool shownOnly);
   void updatePickups();
+  /// The collection test against the player `me` (with a transform), in its giant form or not.
+  void checkCollection(CPickup* p, CPropMainCharacter* me, bool giant);
   /// Clones every template's pool into the world, at most PICKUP_MAX_SPAWN_CLONES in all.
   void buildPools();
 };

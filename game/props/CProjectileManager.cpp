@@ -6,6 +6,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/effects/UtilEffects.h"
 #include "game/entityclasses/props/CECProjectileClasses.h"
+#include "game/props/UtilAttachedNodes.h"
 #include "nodes/CECDefaultParticleSystem.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "nodes/CFWorldNodeParticleSystem.h"
@@ -13,15 +14,6 @@
 #include "world/CFWorldNodeRoom.h"
 
 namespace {
-constexpr int kMostAttached = 16;
-
-/// The nodes attached to node (at most kMostAttached); how many.
-int attachedTo(CFWorldNode* node, CFWorldNode** out) {
-  int count = kMostAttached;
-  node->GetNodeAttachments(&count, out);
-  return count;
-}
-
 bool isEffect(const CFWorldNode* n) { return n && n->type == FNODETYPE_EFFECT; }
 
 bool isParticleSystem(const CFWorldNode* n) {
@@ -70,8 +62,8 @@ int CProjectileManager::RegisterTemplate(CPropProjectile* p) {
 void CProjectileManager::buildPool(int k) {
   CPropProjectile* t = m_apxTemplates[k];
   const TECProjectileParameters* s = t->ProjectileSettings();
-  CFWorldNode* attached[kMostAttached];
-  const int attachedCount = attachedTo(t, attached);
+  CFWorldNode* attached[UTIL_MOST_ATTACHED];
+  const int attachedCount = UtilAttachedNodes(t, attached);
   for (int i = 0; i < attachedCount; ++i) {
     attached[i]->EnableNode(0);
     attached[i]->ShowNode(0);
@@ -85,15 +77,7 @@ void CProjectileManager::buildPool(int k) {
     auto* clone = static_cast<CPropProjectile*>(copy);
     m_apxClones[m_nCloneCount++] = clone;
     clone->kind = k;
-    for (int i = 0; i < attachedCount; ++i) {
-      const TFAttachment* a = attached[i]->attachment;
-      CFWorldNode* c = m_pxWorld->CloneNode(attached[i], 0, nullptr, 0, nullptr, 0);
-      if (!c || !a) continue;
-      c->MakeAttachment(clone, a->subNodeCrc, a->flags, a->offset);
-      c->Reset();
-      c->EnableNode(0);
-      c->ShowNode(0);
-    }
+    UtilCloneAttachedNodes(m_pxWorld, t, clone);
     CFWorldNode** slots[3] = {&clone->impactEffect, &clone->altImpactEffect, &clone->trailEffect};
     for (int e = 0; e < 3; ++e) {
       if (!effects[e]->crc) continue;
@@ -158,8 +142,8 @@ CPropProjectile* CProjectileManager::Create(EQMVProjectileType type, CFWorldNode
   if (m_nCreationBlocked || !position) return nullptr;
   CPropProjectile* p = GetProjectile(type, recycle);
   if (!p) return nullptr;
-  CFWorldNode* attached[kMostAttached];
-  const int attachedCount = attachedTo(p, attached);
+  CFWorldNode* attached[UTIL_MOST_ATTACHED];
+  const int attachedCount = UtilAttachedNodes(p, attached);
   if (room) {
     p->ReattachNode(room, nullptr);
     for (int i = 0; i < attachedCount; ++i) attached[i]->ReattachNode(room, nullptr);
@@ -221,8 +205,8 @@ void CProjectileManager::DestroyProjectile(CPropProjectile* p) {
   }
   const TECProjectileParameters* s = p->ProjectileSettings();
   const bool finish = s && (s->ProjectileFlags & PROJECTILEFLAG_FINISHEFFECTS);
-  CFWorldNode* attached[kMostAttached];
-  const int attachedCount = attachedTo(p, attached);
+  CFWorldNode* attached[UTIL_MOST_ATTACHED];
+  const int attachedCount = UtilAttachedNodes(p, attached);
   for (int i = 0; i < attachedCount; ++i) {
     if (!isEffect(attached[i])) continue;
     auto* effect = static_cast<CFWorldNodeEffect*>(attached[i]);

@@ -11,6 +11,7 @@
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/props/CECPropPickup.h"
 #include "game/player/CPropMainCharacter.h"
+#include "game/props/UtilAttachedNodes.h"
 #include "kernel/debug.h"
 #include "world/fSaveStream.h"
 
@@ -52,6 +53,7 @@ void CPropPickup::PostLoadFixup(CFMode_World* world, int pass) {
 void CPropPickup::ShowNode(int show) {
   CPropBase::ShowNode(show);
   CPropBase::EnableNode(show);
+  UtilSwitchAttachedEffects(this, (nodeFlags & FNODE_SHOWN) != 0);
   if (!show) DropShadow();
 }
 
@@ -69,11 +71,11 @@ CPickup* CPropPickup::UpdatePickup() {
       nextTransform->position[1] = baseHeight + PROPPICKUP_BOB_HEIGHT * std::sin(phase);
     }
   }
-  const TECPropBaseParameters* s = PropSettings();
-  if (actorResource && s) {
-    const float opacity = FadeAt(cameraDistanceSquared) * s->opacity;
-    if (actorResource->alpha != opacity) actorResource->alpha = opacity;
-  }
+  if (actorResource)
+    if (const TECPropBaseParameters* s = PropSettings()) {
+      const float opacity = FadeAt(cameraDistanceSquared) * s->opacity;
+      if (actorResource->alpha != opacity) actorResource->alpha = opacity;
+    }
   if (collecting) CollectionFlight(static_cast<CPropMainCharacter*>(g_globalData.m_apxPlayers[0]));
   return CPickup::UpdatePickup();
 }

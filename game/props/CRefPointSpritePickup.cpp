@@ -13,6 +13,7 @@
 #include "game/entityclasses/props/CECSpritePickup.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPickupManager.h"
+#include "game/props/UtilAttachedNodes.h"
 #include "kernel/debug.h"
 #include "world/fSaveStream.h"
 
@@ -81,6 +82,7 @@ void CRefPointSpritePickup::PostLoadFixup(CFMode_World* w, int pass) {
 void CRefPointSpritePickup::ShowNode(int show) {
   CRefPointSprite::ShowNode(show);
   CRefPointSprite::EnableNode(show);
+  UtilSwitchAttachedEffects(this, (nodeFlags & FNODE_SHOWN) != 0);
   if (!show) DropShadow();
 }
 

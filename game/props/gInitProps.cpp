@@ -51,6 +51,8 @@
 #include "game/props/CPropSplinePlatform.h"
 #include "game/props/CPropTemporaryPlatform.h"
 #include "game/props/CPropSleepySeed.h"
+#include "game/props/CPropLevelObjectivePickup.h"
+#include "game/props/CRefPointObjectiveSpritePickup.h"
 #include "game/props/CPropScenery.h"
 #include "game/props/CPropSmartDoor.h"
 #include "game/props/CRefPointGrappleTarget.h"
@@ -123,8 +125,10 @@ void gInitProps() {
                          createGrappleTargetManager, deleteGrappleTargetManager};
   gSetNodeFactory("CPropPickup", NodeFactory_CPropPickup);
   gSetNodeFactory("CPropSleepySeed", NodeFactory_CPropSleepySeed);
+  gSetNodeFactory("CPropLevelObjectivePickup", NodeFactory_CPropLevelObjectivePickup);
   gSetNodeFactory("CRefPointSprite", NodeFactory_CRefPointSprite);
   gSetNodeFactory("CRefPointSpritePickup", NodeFactory_CRefPointSpritePickup);
+  gSetNodeFactory("CRefPointObjectiveSpritePickup", NodeFactory_CRefPointObjectiveSpritePickup);
   g_pickupManagerHooks =
       TPickupManagerHooks{createPickups, destroyPickups, pickupsParsed, updatePickups, pickupsTracker};
   gSetNodeFactory("CPropProjectile", NodeFactory_CPropProjectile);

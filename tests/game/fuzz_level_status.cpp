@@ -5,7 +5,7 @@
 // list, a portal, a snapshot-flagged effect, a checkpoint box, a scenic prop
 // with an animating actor, an object mover, a motion-controlled object, an
 // interactive object, a button, a power generator, a windmill, a hit charger, a bounce button, a bounce peg,
-// a turret and a turret group, a lift, a crumbling platform, the giant and the rooftop boss, the rooftop's window
+// a turret and a turret group, a Z and an objective pickup, a lift, a crumbling platform, the giant and the rooftop boss, the rooftop's window
 // and satellite, a spitting and a chained enemy and the player in
 // flight, whose record ends with its flying camera's, and the flying enemies and the driving opponent. Seeds are
 // snapshots of that level, one
@@ -43,6 +43,7 @@
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/entityclasses/props/CECLiftPlatformClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
+#include "game/entityclasses/props/CECPropPickup.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/entityclasses/props/CECTurretClasses.h"
 #include "game/player/CPropMainCharacter.h"
@@ -51,6 +52,7 @@
 #include "game/props/CPropDestructionObject.h"
 #include "game/props/CPropCrumblingPlatform.h"
 #include "game/props/CPropHitCharger.h"
+#include "game/props/CPropLevelObjectivePickup.h"
 #include "game/props/CPropInteractiveBounceButton.h"
 #include "game/props/CPropInteractiveBouncePeg.h"
 #include "game/props/CPropInteractiveButton.h"
@@ -228,6 +230,22 @@ void startRuntime() {
       CFWorldNode* n = c.factory();
       n->entityClass = frGetEntityClass(c.descriptor->nameCrc, 1);
       attach(sector, n, c.name);
+    }
+    // A Z and an objective pickup: the flag word and appear timer, the objective's packed place after them.
+    const struct {
+      TFNodeFactory factory;
+      const TFEntityClassDescriptor* descriptor;
+      const char* name;
+    } pickups[] = {{NodeFactory_CPropPickup, &fPropPickupDescriptor, "pickup"},
+                   {NodeFactory_CPropLevelObjectivePickup, &fPropLevelObjectivePickupDescriptor, "objective pickup"}};
+    for (const auto& c : pickups) {
+      auto* pickup = static_cast<CPropPickup*>(c.factory());
+      pickup->CFWorldNode::entityClass = frGetEntityClass(c.descriptor->nameCrc, 1);
+      pickup->currentTransform = pickup->nextTransform = bkNew(0x100D) CFTransform(0u);
+      pickup->currentTransform->AddRef(FREF_STRONG);
+      pickup->nextTransform->AddRef(FREF_STRONG);
+      pickup->registered = pickup->RegisterPickup(pickup, fPropPickupValuesOf(pickup->CFWorldNode::entityClass), 0);
+      attach(sector, pickup, c.name);
     }
     CFWorldNode* spitter = NodeFactory_CPropSpittingEnemy();
     spitter->entityClass = frGetEntityClass(fSpittingEnemyDescriptor.nameCrc, 1);

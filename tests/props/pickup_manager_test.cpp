@@ -14,16 +14,21 @@
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
+#include "game/core/HudHooks.h"
 #include "game/core/PowLookUpTables.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECPropPickup.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPickupManager.h"
+#include "game/props/CPropLevelObjectivePickup.h"
+#include "game/props/LevelObjectives.h"
 #include "game/props/CPropPickup.h"
 #include "game/props/CPropSleepySeed.h"
+#include "kernel/crc.h"
 #include "kernel/maths/vector.h"
 #include "nodes/CFWorldNodeDecalSystem.h"
 #include "tests/props/game_world_fixture.h"
+#include "world/fNodeFactories.h"
 #include "world/fSaveStream.h"
 
 namespace {
@@ -465,4 +470,89 @@ TEST_F(PickupManagerTest, ShadowsWithinTheirRangeOfTheGroundAndOfTheCamera) {
     }
   }
   g_globalData.m_eMajorLevel = 0;
+}
+
+// Objective pickups of one kind take its indices in fix-up order; each collection sets its bit once, raises the
+// kind's collected count every time and shows the kind's HUD counter; a kind outside the 17 is an ordinary prop.
+TEST_F(PickupManagerTest, ObjectivePickupsCountForTheirKindAndShowItsCounter) {
+  static int shownKind;
+  shownKind = -1;
+  const THudHooks saved = g_hudHooks;
+  g_hudHooks.showObjectiveCounter = [](COverlayManager*, int kind) { shownKind = kind; };
+  int overlays = 0;
+  g_globalData.m_pxOverlayManager = reinterpret_cast<COverlayManager*>(&overlays);  // only passed through
+  me->nextTransform->position[0] = 5000.0f;
+  auto objective = [&](float x, int32_t kind) {
+    return place<CPropLevelObjectivePickup>(fPropLevelObjectivePickupDescriptor, x, [&](CFEntityClass* c) {
+      fPropPickupValuesOf(c)->pickupType = 1;
+      fGameObjectSettings(c)->progressType = kind;
+    });
+  };
+  CPropLevelObjectivePickup* a = objective(0.0f, 4);
+  CPropLevelObjectivePickup* b = objective(100.0f, 4);
+  CPropLevelObjectivePickup* c = objective(200.0f, 2);
+  EXPECT_EQ(a->objectiveIndex, 0);
+  EXPECT_EQ(b->objectiveIndex, 1);
+  EXPECT_EQ(c->objectiveIndex, 0);
+  EXPECT_EQ(progress->m_anObjectiveCount[4], 2);
+  for (int32_t kind : {-1, 17}) {
+    CPropLevelObjectivePickup* bad = objective(300.0f, kind);
+    EXPECT_NE(fixupLog.find("CPropLevelObjectivePickup: ERROR - objective kind"), std::string::npos) << fixupLog;
+    EXPECT_EQ(bad->registered, 0);
+    EXPECT_EQ(bad->objectiveKind, -1);
+  }
+  // Asked by the HUD objective condition through the node's class, as a script names it.
+  frRegisterNodeFactory("CPropLevelObjectivePickup", NodeFactory_CPropLevelObjectivePickup);
+  b->classNameCrc = bkStringCRC("CPropLevelObjectivePickup", 0);
+  EXPECT_FALSE(gLevelObjectiveCollected(b));
+  b->CollectPickup();
+  EXPECT_TRUE(gLevelObjectiveCollected(b));
+  EXPECT_TRUE(progress->m_axObjectives[4].Test(1));
+  EXPECT_FALSE(progress->m_axObjectives[4].Test(0));
+  EXPECT_EQ(progress->m_axObjectives[4].m_unSetCount, 1u);
+  EXPECT_EQ(progress->m_anObjectivesAchieved[4], 1);
+  EXPECT_EQ(shownKind, 4);
+  b->CollectPickup();  // again, after a reactivation: the bit once, the count each time
+  EXPECT_EQ(progress->m_axObjectives[4].m_unSetCount, 1u);
+  EXPECT_EQ(progress->m_anObjectivesAchieved[4], 2);
+  // An index past the block sets nothing and still counts.
+  c->objectiveIndex = 64;
+  c->CollectPickup();
+  EXPECT_EQ(progress->m_axObjectives[2].m_unSetCount, 0u);
+  EXPECT_EQ(progress->m_anObjectivesAchieved[2], 1);
+  EXPECT_EQ(shownKind, 2);
+  // A class that tracks nothing counts for no objective.
+  CPropLevelObjectivePickup* plain = place<CPropLevelObjectivePickup>(
+      fPropLevelObjectivePickupDescriptor, 400.0f, [&](CFEntityClass* k) { fGameObjectSettings(k)->tracksProgress = 0; });
+  EXPECT_EQ(plain->registered, 1);
+  EXPECT_EQ(plain->objectiveIndex, -1);
+  g_globalData.m_pxOverlayManager = nullptr;
+  g_hudHooks = saved;
+}
+
+TEST_F(PickupManagerTest, TheObjectivePickupsRecordCarriesItsPlace) {
+  me->nextTransform->position[0] = 5000.0f;
+  CPropLevelObjectivePickup* p =
+      place<CPropLevelObjectivePickup>(fPropLevelObjectivePickupDescriptor, 120.0f, [](CFEntityClass*) {});
+  p->nextTransform->position[1] = 30.0f;
+  uint8_t bytes[32] = {};
+  CFSaveCursor out(bytes, sizeof bytes);
+  g_ppSaveDataPos = &out;
+  p->UserFunction1(nullptr);
+  EXPECT_EQ(out.pos(), 16u);  // the flag word, the timer, then the packed position
+  const size_t written = out.pos();
+  p->nextTransform->position[0] = p->nextTransform->position[1] = 0.0f;
+  CFSaveCursor in(bytes, written);
+  g_ppSaveDataPos = &in;
+  p->UserFunction2(nullptr);
+  EXPECT_NEAR(p->nextTransform->position[0], 120.0f, 0.5f);
+  EXPECT_NEAR(p->nextTransform->position[1], 30.0f, 0.5f);
+  // Without its position: logged, the place kept.
+  p->nextTransform->position[0] = 7.0f;
+  CFSaveCursor cut(bytes, 8);
+  g_ppSaveDataPos = &cut;
+  const std::string log = LogOf([&] { p->UserFunction2(nullptr); });
+  EXPECT_NE(log.find("CPropLevelObjectivePickup: ERROR - the saved record of node"), std::string::npos) << log;
+  EXPECT_EQ(p->nextTransform->position[0], 7.0f);
+  g_ppSaveDataPos = nullptr;
 }

@@ -20,10 +20,15 @@
 #include "game/entityclasses/props/CECSpritePickup.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPickupManager.h"
+#include "game/props/CRefPointObjectiveSpritePickup.h"
+#include "game/props/LevelObjectives.h"
 #include "game/props/CRefPointSprite.h"
+#include "game/props/UtilAttachedNodes.h"
+#include "nodes/CFWorldNodeEffect.h"
 #include "game/props/CRefPointSpritePickup.h"
 #include "kernel/heap.h"
 #include "tests/props/game_world_fixture.h"
+#include "tools/world_writer_particles.h"
 
 namespace {
 /// The kernel heap's live allocations: its allocated blocks and the pools' bump allocations.
@@ -311,4 +316,82 @@ TEST(RefPointSpriteTest, TheFadeIn) {
   EXPECT_EQ(sprite.Alpha(), 63);
   sprite.fadeTime = 0.5f;
   EXPECT_EQ(sprite.Alpha(), 127);
+}
+
+// Objective sprites that their class counts take the kind's indices in fix-up order and set their bits when taken.
+TEST_F(SpritePickupTest, ObjectiveSpritesCountForTheKindTheirClassNames) {
+  frRegisterNodeFactory("CRefPointObjectiveSpritePickup", gBuiltNodeFactory("CRefPointObjectiveSpritePickup"));
+  TECObjectiveSpritePickupParameters* shared =
+      fObjectiveSpritePickupSettings(fGlobalEntityClasses[FENTCLASS_OBJECTIVESPRITEPICKUP]);
+  ASSERT_NE(shared, nullptr);
+  shared->countsForObjective = 1;
+  shared->objectiveIndex = 5;
+  std::vector<tools::WorldNode> nodes;
+  for (const char* name : {"GoalA", "GoalB"}) {
+    nodes.push_back(spritePickupNode(name, "Objective Sprite Pickup", name[4] == 'A' ? 0.0f : 100.0f, 0, 0));
+    nodes.back().className = "CRefPointObjectiveSpritePickup";
+  }
+  level(nodes);
+  auto* a = static_cast<CRefPointObjectiveSpritePickup*>(node("GoalA"));
+  auto* b = static_cast<CRefPointObjectiveSpritePickup*>(node("GoalB"));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->objectiveKind, 5);
+  EXPECT_EQ(b->objectiveKind, 5);
+  EXPECT_EQ(b->objectiveIndex - a->objectiveIndex, 1);
+  EXPECT_EQ(progress->m_anObjectiveCount[5], 2);
+  EXPECT_FALSE(gLevelObjectiveCollected(b));
+  b->CollectPickup();
+  EXPECT_TRUE(gLevelObjectiveCollected(b));
+  EXPECT_FALSE(gLevelObjectiveCollected(a));
+  EXPECT_FALSE(gLevelObjectiveCollected(node("Phys")));  // no objective pickup
+  EXPECT_FALSE(gLevelObjectiveCollected(nullptr));
+  EXPECT_TRUE(progress->m_axObjectives[5].Test(static_cast<unsigned int>(b->objectiveIndex)));
+  EXPECT_EQ(progress->m_axObjectives[5].m_unSetCount, 1u);
+  EXPECT_EQ(progress->m_anObjectivesAchieved[5], 1);
+}
+
+// The effects attached to a pickup run while it is shown: a placed pickup's from the start; a pool's clones carry
+// clones of the template's, off and hidden until they are thrown out; a taken pickup's are switched off and hidden.
+TEST_F(SpritePickupTest, AttachedEffectsFollowThePickupAndThePoolsClonesCarryTheirOwn) {
+  auto attachedEffect = [](const char* name, const char* to) {
+    tools::WorldEffectRecord e;
+    e.noLifetime = 1;
+    tools::WorldNodeRecord placed;
+    placed.transformKind = 1;
+    placed.hasAttachment = true;
+    placed.attachment.target = to;
+    return tools::worldParticleSystemNode(name, tools::WorldParticleSystemClass{}, e, placed);
+  };
+  level({spritePickupNode("ZT", kSpawnableZ, 0, 100, 0), attachedEffect("Glint", "ZT"),
+         spritePickupNode("Placed", "Sprite Pickup SnoozeZ", 300, 50, 0), attachedEffect("Sparkle", "Placed")});
+  auto running = [](CFWorldNode* n) {
+    return !(static_cast<CFWorldNodeEffect*>(n)->effectFlags & (FEFFECT_FINISHED | FEFFECT_SWITCHINGOFF));
+  };
+  CFWorldNode* sparkle = node("Sparkle");
+  ASSERT_NE(sparkle, nullptr);
+  ASSERT_NE(sparkle->attachment, nullptr);
+  EXPECT_TRUE(running(sparkle));
+  CFWorldNode* glint = node("Glint");
+  ASSERT_NE(glint, nullptr);
+  const int pool = manager->m_anSpawnPoolSize[0];
+  ASSERT_GT(pool, 0);
+  for (int k = 0; k < pool; ++k) {
+    CFWorldNode* attached[UTIL_MOST_ATTACHED];
+    ASSERT_EQ(UtilAttachedNodes(manager->m_apxSpawnClones[k]->node, attached), 1) << k;
+    EXPECT_NE(attached[0], glint);
+    EXPECT_FALSE(attached[0]->nodeFlags & (FNODE_SHOWN | FNODE_ENABLED));
+  }
+  const float at[4] = {0.0f, 200.0f, 0.0f, 1.0f};
+  CPickup* thrown = manager->ActivateSpawnablePickup(1, at, nullptr, 300.0f, 600.0f, 1, 0);
+  ASSERT_NE(thrown, nullptr);
+  CFWorldNode* carried[UTIL_MOST_ATTACHED];
+  ASSERT_EQ(UtilAttachedNodes(thrown->node, carried), 1);
+  EXPECT_TRUE(running(carried[0]));
+  // Taken: switched off and hidden once its update hands it over.
+  CRefPointSpritePickup* placed = pickupNamed("Placed");
+  placed->CollectPickup();
+  frame();
+  EXPECT_FALSE(running(sparkle));
+  EXPECT_FALSE(sparkle->nodeFlags & FNODE_SHOWN);
 }

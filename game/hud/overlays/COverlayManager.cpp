@@ -263,6 +263,12 @@ void COverlayManager::ClearObjectiveSlots() {
   for (TObjectiveSlot& slot : m_axObjectiveSlots) slot = TObjectiveSlot{};
 }
 
+void COverlayManager::ShowObjectiveCounter(int kind) {
+  if (kind < 0 || kind >= OBJECTIVESLOTS) return;
+  const COverlayVariableSet* overlay = m_axObjectiveSlots[kind].m_pxOverlay;
+  if (const TECVariableOverlaySetParameters* c = overlay ? overlay->Settings() : nullptr) ShowOverlayByType(c->variable);
+}
+
 void COverlayManager::slide(COverlayData* record, bool in, bool instant) {
   const TECVariableOverlaySetParameters* c = classOf(record);
   CFWorldNodeOverlay& root = record->m_pxOverlay->root;
@@ -477,4 +483,5 @@ void fInstallOverlayManagerHooks() {
   g_hudHooks.postUpdate = [](COverlayManager* m) { m->PostUpdate(); };
   g_hudHooks.setAspectRatio = [](COverlayManager* m, int n, int d) { m->SetAspectRatio(n, d); };
   g_hudHooks.clearObjectiveSlots = [](COverlayManager* m) { m->ClearObjectiveSlots(); };
+  g_hudHooks.showObjectiveCounter = [](COverlayManager* m, int kind) { m->ShowObjectiveCounter(kind); };
 }

@@ -74,6 +74,8 @@ class COverlayManager {
   void SetHudObjectiveEnabled(int slot, int enabled);
   /// Empties the 17 slots (a level is loading).
   void ClearObjectiveSlots();
+  /// Shows the HUD counter that slot `kind` holds, unless it is showing; an empty slot or a kind outside: nothing.
+  void ShowObjectiveCounter(int kind);
 
   void SetState(COverlayData* record, int32_t state);
   void SetStateInstant(COverlayData* record, int32_t state);

@@ -13,6 +13,7 @@
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CPropPickup.h"
+#include "game/props/LevelObjectives.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "game/script/fVerbNotBuilt.h"
 #include "world/CFMode_World.h"
@@ -129,8 +130,11 @@ int AreNumObjectivesFromGroupAchieved(CFFunctionActionParms* parms) {
 }
 FVERB_FACTORY(AreNumObjectivesFromGroupAchieved)
 
-// Objective pickups and game objects do not keep their objective yet.
-FCONDITION_NOT_BUILT(HudObjectiveCollected)
+// The objective pickups keep their objective; a game object keeps none here, so it never counts.
+int HudObjectiveCollected(CFFunctionActionParms* parms) {
+  return gLevelObjectiveCollected(parametersOf<CFHudObjectiveCollected>(parms).node.node) ? 1 : 0;
+}
+FVERB_FACTORY(HudObjectiveCollected)
 
 int IsConversationActive(CFFunctionActionParms* parms) {
   const TFVerbConversation& p = parametersOf<CFIsConversationActive>(parms);

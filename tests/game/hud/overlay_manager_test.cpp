@@ -157,6 +157,13 @@ TEST_F(OverlayManagerTest, TheSubtitleLineShowsOnlyWithSubtitlesOnAndADisabledSl
   manager->SetHudObjectiveEnabled(17, 1);  // no such slot
   manager->SetHudObjectiveEnabled(-1, 1);
   EXPECT_EQ(manager->m_axObjectiveSlots[3].m_boEnabled, 0);
+  // A collected objective shows its slot's counter; a kind outside or an empty slot does nothing.
+  manager->ShowObjectiveCounter(17);
+  manager->ShowObjectiveCounter(-1);
+  manager->ShowObjectiveCounter(4);  // an empty slot
+  EXPECT_EQ(record(objective)->m_eState, OVERLAYSTATE_HIDDEN);
+  manager->ShowObjectiveCounter(3);
+  EXPECT_EQ(record(objective)->m_eState, OVERLAYSTATE_FADINGIN);
   manager->ClearObjectiveSlots();
   EXPECT_EQ(manager->m_axObjectiveSlots[3].m_pxOverlay, nullptr);
 }
