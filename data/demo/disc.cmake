@@ -84,6 +84,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         filmlevel
         rotatelevel
         enemylevel
+        enemyyard
         npclevel
         moveslevel
         domelevel
