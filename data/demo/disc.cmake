@@ -85,6 +85,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         rotatelevel
         enemylevel
         enemyyard
+        familyyard
         npclevel
         moveslevel
         domelevel
