@@ -84,6 +84,8 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         filmlevel
         rotatelevel
         enemylevel
+        enemyyard
+        familyyard
         npclevel
         moveslevel
         domelevel

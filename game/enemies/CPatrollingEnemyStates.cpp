@@ -4,14 +4,19 @@
 
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
+#include "framework/CFActorResource.h"
+#include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/CSFXManager.h"
 #include "game/enemies/CPropEnemyAttachment.h"
 #include "game/enemies/CPropPatrollingEnemy.h"
+#include "game/enemies/EnemyCombatRules.h"
 #include "game/enemies/EnemyEntry.h"
 #include "game/enemies/EnemyNavZones.h"
 #include "game/enemies/EnemyRoutes.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CNavMeshBase.h"
+#include "game/props/CPropBlock.h"
 #include "game/core/CStringCRC.h"
 #include "game/enemies/CEnemyRegistry.h"
 #include "game/enemies/gInitEnemies.h"
@@ -50,6 +55,22 @@ float xzDistanceSquared(const float* a, const float* b) {
 bool offMeshTooLong(const CPropPatrollingEnemy* e) { return e->playerOffMeshTime > kOffMeshGiveUp; }
 
 uint32_t idleAnim() { return bkStringCRC("idle", 0); }
+
+void playIceSound(const CPropPatrollingEnemy* e, const char* name) {
+  CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  CSFXManager* sfx = w ? w->m_pxSFXManager : nullptr;
+  if (!sfx) return;
+  sfx->PlayPositionalRangeSound(bkStringCRC(name, 0), 255, 0, 1000.0f, 5000.0f, nullptr,
+                                e->currentTransform ? e->currentTransform->position : nullptr, 0, 0, 0, 0xFFFFFFFFu,
+                                0.0f);
+}
+
+// The ice cracks open with a sound, and the enemy moves again.
+void thaw(CPropPatrollingEnemy* e) {
+  if (!e->iceBlock) return;
+  playIceSound(e, "s_jelly_unfreeze.wav");
+  e->ReleaseIce();
+}
 }  // namespace
 
 void CPatrollingEnemyState::Setup(const char* stateName, Util_CStateSystem* stateSystem) {
@@ -477,6 +498,8 @@ void CPatrollingStateDeath::Update() {
     e->deathKnockbackPending = 0;
   }
   e->timeDead += CFSystem::deltaTSeconds;
+  // A body lying on the floor reports no more contacts: lying there is touching something.
+  if (e->OnGround(nullptr, nullptr)) e->TouchedSomething();
 }
 
 // Iced and IceDeath: without a block to encase it the enemy thaws at once.
@@ -485,22 +508,30 @@ void CPatrollingStateIced::GainFocus() {
   CPatrollingEnemyState::GainFocus();
   enemy->SetIce();
   enemy->stateSystem.lock = 1;
+  playIceSound(enemy, "s_jelly_freeze.wav");
 }
 
 void CPatrollingStateIced::Update() {
   CPropPatrollingEnemy* e = enemy;
   if (e->iceTime > 0.0f && e->iceBlock) {
     e->iceTime -= CFSystem::deltaTSeconds;
+    if (CFActorResource* ice = e->iceBlock->actorResource)
+      ice->textureFrame = int16_t(EnemyIceCrackStage(e->iceTime, ice->textureFrame));
     return;
   }
+  thaw(e);
   e->stateSystem.lock = 0;
   if (!e->ChangeToAttack(1)) e->stateSystem.ChangeToState(&e->Idle);
 }
 
-void CPatrollingStateIced::LoseFocus() { enemy->iceBlock = nullptr; }
+void CPatrollingStateIced::LoseFocus() {
+  if (enemy->health <= 0.0f) thaw(enemy);
+  enemy->ReleaseIce();
+}
 
 void CPatrollingStateIceDeath::GainFocus() {
   CPatrollingEnemyState::GainFocus();
-  enemy->iceBlock = nullptr;
+  thaw(enemy);
   enemy->explodeRequest = 1;
+  playIceSound(enemy, "s_jelly_die.wav");
 }

@@ -5,6 +5,10 @@
 #include <cstring>
 
 #include "actor/actorinstance.h"
+#include "display/primitive.h"
+#include "display/renderstate.h"
+#include "display/texture.h"
+#include "display/view.h"
 #include "collision/collision.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
@@ -12,12 +16,14 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
 #include "game/effects/UtilEffects.h"
+#include "game/effects/UtilPlotting.h"
 #include "game/enemies/EnemyFamilyHelpers.h"
 #include "game/entityclasses/props/CECEnemyClasses.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CNavMeshBase.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
+#include "nodes/effect_drawing.h"
 #include "simulation/body.h"
 
 namespace {
@@ -25,6 +31,7 @@ constexpr const char* kAnimNames[BURSTANIM_COUNT] = {"breathe", "run",    "run",
                                                      "hitbig",  nullptr,  "inflate", "inflate_start", "unibreathe"};
 constexpr EFEntityClassId kDefaultParticleSystemClass = 9;
 constexpr EQMVHitType kHitBurst = EQMVHitType(15);
+char kBubbleVerts[] = "3D Verts";
 
 const float* playerAt(const CPropMainCharacter* p) {
   return p && p->currentTransform ? p->currentTransform->position : nullptr;
@@ -128,6 +135,37 @@ void CPropBurstingEnemy::PostLoadFixup(CFMode_World* w, int pass) {
 }
 
 float CPropBurstingEnemy::BubbleScale() const { return wobbleBase + wobbleAmplitude * std::sin(wobblePhase); }
+
+int CPropBurstingEnemy::BubbleSprite(float* at, float* size) const {
+  if (!inflating || !bubbleNode || !states) return 0;
+  const float s = states->inflate.inflationSize + wobbleAmplitude * std::sin(wobblePhase);
+  ActorNodeWorldPosition(bubbleNode, at);
+  at[1] += s;
+  *size = s;
+  return 1;
+}
+
+void CPropBurstingEnemy::Render_Foreground(TFRoomViewInfo* view) {
+  CPropPatrollingEnemy::Render_Foreground(view);
+  const TECBurstingEnemyParameters* p = fBurstingEnemySettings(CFWorldNode::entityClass);
+  CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  float at[4], size = 0.0f;
+  if (!p || !w || !BubbleSprite(at, &size)) return;
+  _TBTexture* texture = fEffectTexture(p->inflateGlowTexture);
+  if (!texture) return;
+  bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
+  bdSetIdentityObjectMatrix();
+  bdSetTexture(0, texture);
+  bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
+  bdSetRenderState(BDRENDERSTATE_BLENDMODE, 1, 0);
+  bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 1, 0);
+  int available = 0;
+  auto* out = static_cast<_TBPrimVertex*>(w->Lock3DVertexBuffer(&available, 4));
+  if (!out) return;
+  const int count = available >= 4 ? 4 : 0;
+  if (count) UtilPlotFlatSprite3D(at, size, 0.0f, 0, 0, 127, 127, 127, 127, out);
+  w->UnlockAndDraw3DVertexBuffer(count, BDPRIMTYPE_TRIANGLESTRIP, kBubbleVerts);
+}
 
 void CPropBurstingEnemy::Update() {
   CPropPatrollingEnemy::Update();

@@ -74,6 +74,11 @@ class CPropBurstingEnemy : public CPropPatrollingEnemy {
 
   /// The bubble's size as drawn: base + amplitude x sin(phase).
   float BubbleScale() const;
+  /// The character's, then while it swells the bubble: a camera-facing square of the class's texture.
+  void Render_Foreground(TFRoomViewInfo* view) override;
+  /// Where the bubble is drawn (the "bubble" node raised by the size) and its size, the inflation's plus the
+  /// wobble; 0 while not swelling or without the node.
+  int BubbleSprite(float* at, float* size) const;
 
   int32_t inflating = 0;
   // The bubble's wobble: the phase runs at 10 a second, the amplitude falls by 0.25 a 60th while positive.

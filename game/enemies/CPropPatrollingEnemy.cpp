@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "actor/actorinstance.h"
+#include "framework/CFActorResource.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameMode_World.h"
@@ -12,6 +14,8 @@
 #include "game/core/GameNew.h"
 #include "game/core/HudHooks.h"
 #include "game/effects/CEffectPoolManager.h"
+#include "game/effects/CFxElectric.h"
+#include "game/effects/UtilEffects.h"
 #include "game/enemies/CEnemyRegistry.h"
 #include "game/enemies/CPropEnemyAttachment.h"
 #include "game/enemies/CPropMeleeEnemyArmour.h"
@@ -19,6 +23,7 @@
 #include "game/enemies/EnemyStrike.h"
 #include "game/enemies/gInitEnemies.h"
 #include "game/entityclasses/props/CECEnemyAttachment.h"
+#include "game/entityclasses/effects/CECArcPointerClasses.h"
 #include "game/entityclasses/props/CECEnemyClasses.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPickupManager.h"
@@ -53,6 +58,9 @@ CSFXManager* soundEffects() {
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   return w ? w->m_pxSFXManager : nullptr;
 }
+
+// The hurt effect's arc ends this high on the player.
+constexpr float kHurtArcHeight = 50.0f;
 
 void playSound(const char* name, const CFTransform* at, float nearRange, float farRange) {
   CSFXManager* sfx = soundEffects();
@@ -122,6 +130,7 @@ void CPropPatrollingEnemy::PostLoadFixup(CFMode_World* w, int pass) {
     idleVariants = s->idleVariants;
     contactKind = s->contactKind;
     contactSound = s->contactSound;
+    hurtEffectNode = s->hurtEffect.node;
     findAttachment();
     return;
   }
@@ -144,6 +153,8 @@ void CPropPatrollingEnemy::PostLoadFixup(CFMode_World* w, int pass) {
   if (*bodyHandle) SetCollisionCallback(EnemyColCallback);
   timeDead = 0.0f;
   popEffect = bkStringCRC("enemy_pop_effect", 0);
+  if (actorResource && actorResource->instance)
+    headTopNode = baFindNodeByCRC(actorResource->instance->nodes, bkStringCRC("headtop", 0));
   enterPlay();
 }
 
@@ -216,7 +227,10 @@ void CPropPatrollingEnemy::engageOrRegister() {
       bkPrintf("CPropPatrollingEnemy: 0x%08X asks for an attack of cost %d\n", nameCrc, int(attackCost));
     }
   }
-  (void)noticed;  // the spotting effect has no head-top node to show at in this build
+  if (!noticed || !(nodeFlags & FNODE_ENABLED) || !headTopNode) return;
+  float at[4];
+  ActorNodeWorldPosition(headTopNode, at);
+  startPooledEffect(bkStringCRC("enemy_spot_player", 0), at);
 }
 
 void CPropPatrollingEnemy::Update() {
@@ -364,16 +378,30 @@ void CPropPatrollingEnemy::TouchPlayer(float normalY, float* contact) {
   EnemyContactPush(push, at, pp);
   push[3] = 1.0f;
   const bool fromAbove = normalY < kFromAboveNormal;
+  bool hurts = false;
   if (fromAbove) {
-    if ((contactKind == 2 || contactKind == 3) && player->flashTime <= 0.0f)
-      player->Hit(EQMVHitType(ENEMY_STRIKE_HIT_KIND), this, push, contact, 1.0f);
-    else
-      player->Hit(EQMVHitType(kHitBump), this, push, contact, 0.0f);
+    hurts = (contactKind == 2 || contactKind == 3) && player->flashTime <= 0.0f;
+    if (!hurts) player->Hit(EQMVHitType(kHitBump), this, push, contact, 0.0f);
   } else if (contactKind == 3) {
-    player->Hit(EQMVHitType(ENEMY_STRIKE_HIT_KIND), this, push, contact, 1.0f);
+    hurts = true;
   } else if (contactKind == 1) {
     player->Hit(EQMVHitType(kHitBump), this, push, contact, 0.0f);
   }
+  if (!hurts) return;
+  player->Hit(EQMVHitType(ENEMY_STRIKE_HIT_KIND), this, push, contact, 1.0f);
+  startHurtEffect(contact);
+}
+
+void CPropPatrollingEnemy::startHurtEffect(const float* contact) {
+  CFWorldNode* fx = hurtEffectNode;
+  if (!fx || !player) return;
+  if (fx->parent != player) fx->ReattachNode(player, nullptr);
+  UtilSwitchOnEffectRecursive(fx, contact, nullptr, 0, 0, nullptr, 0, nullptr, 1, 0, 0);
+  // An arc runs from where it struck to the player.
+  const CFEntityClass* c = fx->entityClass;
+  if (fx->type == FNODETYPE_EFFECT && c &&
+      (c->classId == FENTCLASS_ELECTRICEFFECT || c->HasParentClass(FENTCLASS_ELECTRICEFFECT)))
+    static_cast<CFxElectric*>(fx)->SetEndPoint(player->currentTransform, kHurtArcHeight);
 }
 
 int CPropPatrollingEnemy::EnemyColCallback(_TBSimulation*, _TBBody* self, _TBBody* other,

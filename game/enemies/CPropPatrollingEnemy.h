@@ -106,6 +106,8 @@ class CPropPatrollingEnemy : public CPropPlatformEnemy, public CEnemyAttackCandi
   int32_t engaged = 0;
   uint32_t popEffect = 0;
   uint32_t contactSound = 0;
+  CFWorldNode* hurtEffectNode = nullptr;        // started on the player where a contact hurt it
+  _TBActorNodeInstance* headTopNode = nullptr;  // "headtop": where it shows that it spotted the player
   CPropEnemyAttachment* attachment = nullptr;
   CFWorldNodeSpline* spline = nullptr;
   CFWorldNodeNavMesh* routeMesh = nullptr;
@@ -131,6 +133,7 @@ class CPropPatrollingEnemy : public CPropPlatformEnemy, public CEnemyAttackCandi
   void enterPlay();
   void removeFromBudget();
   void engageOrRegister();
+  void startHurtEffect(const float* contact);
 };
 
 CFWorldNode* NodeFactory_CPropPatrollingEnemy();

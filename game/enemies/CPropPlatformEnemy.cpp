@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "actor/actorinstance.h"
+#include "actor/animqueue.h"
+#include "actor/animsegment.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameMode_World.h"
@@ -13,12 +15,15 @@
 #include "game/enemies/EnemyNavZones.h"
 #include "game/enemies/EnemyStrike.h"
 #include "game/enemies/gInitEnemies.h"
+#include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECEnemyClasses.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CNavMeshBase.h"
+#include "game/props/CPropBlock.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "simulation/body.h"
+#include "simulation/collision_space.h"
 #include "world/fNodeFactories.h"
 #include "world/fSaveStream.h"
 
@@ -29,6 +34,14 @@ CNavMeshBase* gameNavMeshOf(CFWorldNode* node) {
   if (g_levelParseFactories.navMesh != NodeFactory_CNavMeshBase) return nullptr;
   return static_cast<CNavMeshBase*>(node);
 }
+
+// The ice block's collision: a member of the block's group, passing through none of the player's moves.
+constexpr uint32_t kIceGroupMask = 0xFFFF0000u;
+constexpr uint32_t kIceGroups = 0x00010000u;
+constexpr uint32_t kIceIgnored = 0xFFD30000u;
+constexpr float kIceHeldFrame = 0.5f;
+// How long the player's freeze holds an enemy.
+constexpr float kIceDuration = 5.0f;
 
 float playerRadius(const CPropMainCharacter* p) {
   const _TBBody* b = p->body;
@@ -105,7 +118,11 @@ void CPropPlatformEnemy::showFixedTexture() {
 
 void CPropPlatformEnemy::PreShutdown(int pass) {
   CPropCharacter::PreShutdown(pass);
-  if (pass != fFirstShutdownPassNumber || !registeredInList) return;
+  if (pass != fFirstShutdownPassNumber) return;
+  // A block outlives its owner's sector: it must not pass its hits on to a freed enemy.
+  if (iceBlock) iceBlock->m_pOwner = nullptr;
+  iceBlock = nullptr;
+  if (!registeredInList) return;
   if (CEnemyRegistry* registry = gCurrentEnemyRegistry()) registry->Unregister(this, AttackCandidate());
   registeredInList = 0;
 }
@@ -162,12 +179,9 @@ void CPropPlatformEnemy::ArmHitNode(int armed, _TBActorNodeInstance* node, float
   hitType = ENEMY_STRIKE_HIT_KIND;
 }
 
-void CPropPlatformEnemy::UpdateHitNode() {
-  hitDelivered = 0;
-  if (!hitNodeArmed || !hitNode || !player || !player->currentTransform || !currentTransform) return;
-  float at[4];
+void CPropPlatformEnemy::ActorNodeWorldPosition(const _TBActorNodeInstance* node, float* at) const {
   const _TBActorInstance* instance = actorResource ? actorResource->instance : nullptr;
-  const float* row = hitNode->objectMatrix[3];
+  const float* row = node->objectMatrix[3];
   if (instance) {
     const float(*m)[4] = instance->worldMatrix;
     for (int k = 0; k < 3; ++k) at[k] = row[0] * m[0][k] + row[1] * m[1][k] + row[2] * m[2][k] + m[3][k];
@@ -175,6 +189,13 @@ void CPropPlatformEnemy::UpdateHitNode() {
     for (int k = 0; k < 3; ++k) at[k] = row[k];
   }
   at[3] = 1.0f;
+}
+
+void CPropPlatformEnemy::UpdateHitNode() {
+  hitDelivered = 0;
+  if (!hitNodeArmed || !hitNode || !player || !player->currentTransform || !currentTransform) return;
+  float at[4];
+  ActorNodeWorldPosition(hitNode, at);
   TEnemyBlow blow;
   if (!EnemyStrikeTest(at, currentTransform->position, player->currentTransform->position, hitRadius,
                        playerRadius(player), hitPushStrength, &blow))
@@ -211,8 +232,62 @@ void CPropPlatformEnemy::SetActive(int on) {
   ShowNode(on);
 }
 
-// The level has no pools of ice blocks: the enemy stays as it is and the Iced state ends at its first update.
-void CPropPlatformEnemy::SetIce() { iceBlock = nullptr; }
+void CPropPlatformEnemy::SetIce() {
+  iceBlock = nullptr;
+  CBlockManager* blocks = gBlockManager();
+  const TECMainCharacterParameters* p = player ? fMainCharacterSettings(player->CFWorldNode::entityClass) : nullptr;
+  CPropBlock* block = blocks && p ? blocks->FindFreeCopy(p->iceBlockTemplate.node) : nullptr;
+  if (!block || !currentTransform) return;
+  if (parent && block->parent != parent) block->ReattachNode(parent, nullptr);
+  StopBody();
+  if (*bodyHandle) UpdatePositionInSimulation(1, 1, -1.0f);
+  block->TeleportToNode(this, true, false);
+  if (block->body && block->body->collisionNode)
+    bcCollisionNodeSetCollisionGroups(block->body->collisionNode, int(kIceGroupMask), int(kIceGroups),
+                                      int(kIceGroupMask), int(kIceIgnored), 1, 1);
+  block->ExcludeFromSimulation(0);
+  block->EnableNode(1);
+  block->ShowNode(1);
+  block->m_pOwner = this;
+  iceTime = kIceDuration;
+  if (block->actorResource) block->actorResource->textureFrame = 0;
+  holdAnimation(1);
+  ExcludeFromSimulation(1);
+  iceBlock = block;
+  bkPrintf("%s: 0x%08X frozen in block 0x%08X for %.1f s\n", LogName(), nameCrc, block->nameCrc, double(iceTime));
+}
+
+void CPropPlatformEnemy::ReleaseIce() {
+  CPropBlock* block = iceBlock;
+  if (!block) return;
+  block->ExcludeFromSimulation(1);
+  block->EnableNode(0);
+  block->ShowNode(0);
+  block->m_pOwner = nullptr;
+  iceBlock = nullptr;
+  holdAnimation(0);
+  ExcludeFromSimulation(0);
+  StopBody();
+  if (*bodyHandle) UpdatePositionInSimulation(1, 1, -1.0f);
+}
+
+// Frozen, the animation stands at the middle of its clip and a looping one stops at its end; thawed, it loops
+// again.
+void CPropPlatformEnemy::holdAnimation(int hold) {
+  _TBActorInstance* instance = actorResource ? actorResource->instance : nullptr;
+  if (!instance || !instance->queue || instance->currentSlot >= instance->queueSize) return;
+  _TBQueuedAnim& entry = instance->queue[instance->currentSlot];
+  if (!entry.inUse || !entry.segment) return;
+  if (!hold) {
+    if (iceHeldLoop) entry.flags |= BANIMQUEUE_LOOP;
+    iceHeldLoop = 0;
+    return;
+  }
+  baSetAnimSegmentFrame(instance, entry.segment, kIceHeldFrame);
+  entry.time = baAnimSegmentDeltaToFrame(entry.segment, kIceHeldFrame);
+  iceHeldLoop = (entry.flags & BANIMQUEUE_LOOP) ? 1 : 0;
+  entry.flags &= uint16_t(~BANIMQUEUE_LOOP);
+}
 
 void CPropPlatformEnemy::Reset() {
   stateSystem.lock = 0;

@@ -10,6 +10,7 @@
 #include "game/props/CPropCharacter.h"
 
 class CNavMeshBase;
+class CPropBlock;
 class CPropMainCharacter;
 struct _TFNavMeshZone;
 struct _TBActorNodeInstance;
@@ -44,8 +45,13 @@ class CPropPlatformEnemy : public CPropCharacter {
   void UpdateHitNode();
   /// Arms (with its node, strike radius, damage and push) or disarms the hit node.
   void ArmHitNode(int armed, _TBActorNodeInstance* node, float radius, int32_t damage, int32_t pushStrength);
-  /// Freezes the enemy in a free ice block of the level; none here, so it stays unfrozen (iceBlock null).
+  /// Freezes the enemy in a free copy of the player's ice block, held where it stands; without a free copy
+  /// (or a player, or a block manager) it stays as it is and iceBlock is null.
   void SetIce();
+  /// Hides and frees the ice block and lets the enemy move again; nothing without a block.
+  void ReleaseIce();
+  /// A node of the enemy's actor in the world (through the instance's matrix; without one as it stands).
+  void ActorNodeWorldPosition(const _TBActorNodeInstance* node, float* out) const;
   /// The node's velocity per 60th (x, y, z, w), or null without a moving transform.
   float* Velocity() const;
   /// The enemy's world position, or null.
@@ -61,8 +67,9 @@ class CPropPlatformEnemy : public CPropCharacter {
   _TFNavMeshZone* lastZone = nullptr;
   float playerOffMeshTime = 0.0f;
   float attackTargetPoint[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  CFWorldNode* iceBlock = nullptr;
+  CPropBlock* iceBlock = nullptr;
   float iceTime = 0.0f;
+  int32_t iceHeldLoop = 0;  // the held animation looped before the freeze
   CEnemyStateSystem stateSystem{this};
   CPropMainCharacter* player = nullptr;
   _TBActorNodeInstance* hitNode = nullptr;
@@ -95,6 +102,7 @@ class CPropPlatformEnemy : public CPropCharacter {
 
  private:
   void confineToMesh();
+  void holdAnimation(int hold);
   void showFixedTexture();
   int32_t registeredInList = 0;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 
+#include "actor/actorinstance.h"
 #include "game/enemies/CPropBurstingEnemy.h"
 #include "tests/enemies/family_fixture.h"
 #include "world/fSaveStream.h"
@@ -143,4 +144,36 @@ TEST_F(BurstingEnemyTest, ADeadOrSwellingEnemyRefusesTheAttack) {
   EXPECT_EQ(e->inflating, 0);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(BurstingEnemyTest, TheBubbleSitsOnItsNodeRaisedByItsSizeOnlyWhileItSwells) {
+  CPropBurstingEnemy* e = burster();
+  heroAt(100.0f, 0.0f, 0.0f);
+  _TBActorNodeInstance bubble{};
+  bubble.objectMatrix[3][0] = 10.0f;
+  bubble.objectMatrix[3][1] = 20.0f;
+  bubble.objectMatrix[3][2] = 30.0f;
+  e->bubbleNode = &bubble;
+  float at[4] = {}, size = -1.0f;
+  EXPECT_EQ(e->BubbleSprite(at, &size), 0) << "not swelling";
+  CFSystem::deltaTSeconds = 0.25f;
+  ASSERT_EQ(e->ChangeToAttack(1), 1);
+  e->PostUpdate();
+  frames(e, 8);  // 2 s: half grown
+  e->bubbleNode = &bubble;
+  ASSERT_EQ(e->BubbleSprite(at, &size), 1);
+  EXPECT_FLOAT_EQ(size, 75.0f);
+  EXPECT_FLOAT_EQ(at[0], 10.0f);
+  EXPECT_FLOAT_EQ(at[1], 20.0f + 75.0f);
+  EXPECT_FLOAT_EQ(at[2], 30.0f);
+  // The wobble adds amplitude × sin(phase) to the drawn size.
+  e->wobbleAmplitude = 10.0f;
+  e->wobblePhase = 1.5707964f;
+  ASSERT_EQ(e->BubbleSprite(at, &size), 1);
+  EXPECT_NEAR(size, 85.0f, 1e-4f);
+  e->bubbleNode = nullptr;
+  EXPECT_EQ(e->BubbleSprite(at, &size), 0) << "no node, no bubble";
+  CFSystem::deltaTSeconds = 1.0f / 60.0f;
+}
 }  // namespace

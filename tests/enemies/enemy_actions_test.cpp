@@ -24,6 +24,7 @@
 
 namespace {
 using families::FamilyTest;
+using families::PoolPair;
 
 struct WobbleSpy : CFCameraContext {
   WobbleSpy() : CFCameraContext("CFCameraContext") {}
@@ -31,44 +32,6 @@ struct WobbleSpy : CFCameraContext {
     calls.push_back({amplitude, duration, float(type), frequency});
   }
   std::vector<std::array<float, 4>> calls;
-};
-
-/// Two listed effect-pool managers, the first without pools, the second with one instance of `crc`.
-struct PoolPair {
-  explicit PoolPair(uint32_t crc) : instance(FNODETYPE_GROUP, 0) {
-    instance.nameCrc = crc;
-    instance.currentTransform = bkNew(0x100D) CFMovingTransform(FTRANSFORM_MOVING);
-    slot = &instance;
-    pool.instances = &slot;
-    pool.count = 1;
-    full.pools = &pool;
-    full.poolCount = 1;
-    saved[0] = g_globalData.m_apxEffectPoolManagers[0];
-    saved[1] = g_globalData.m_apxEffectPoolManagers[1];
-    savedCount = g_globalData.m_nEffectPoolManagers;
-    g_globalData.m_apxEffectPoolManagers[0] = &empty;
-    g_globalData.m_apxEffectPoolManagers[1] = &full;
-    g_globalData.m_nEffectPoolManagers = 2;
-  }
-  ~PoolPair() {
-    full.pools = nullptr;
-    full.poolCount = 0;
-    g_globalData.m_apxEffectPoolManagers[0] = saved[0];
-    g_globalData.m_apxEffectPoolManagers[1] = saved[1];
-    g_globalData.m_nEffectPoolManagers = savedCount;
-  }
-  /// The instance put back far away, so that a start shows where it was placed.
-  void clear() {
-    float* p = instance.currentTransform->position;
-    p[0] = p[1] = p[2] = -9999.0f;
-  }
-  const float* at() const { return instance.currentTransform->position; }
-  CEffectPoolManager empty, full;
-  CFWorldNode instance;
-  CFWorldNode* slot = nullptr;
-  CEffectPool pool;
-  CEffectPoolManager* saved[2] = {};
-  int32_t savedCount = 0;
 };
 
 /// A node that counts its resets.

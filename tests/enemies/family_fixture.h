@@ -1,12 +1,16 @@
 // The enemy families over the NPC world: a stand-in player that is a prop of
-// its own (it records the hits it takes and answers as the main character), a
-// frame at a fixed time step, and the enemies made from their class rows.
+// its own (it records the hits it takes and answers as the main character),
+// two listed effect-pool managers, a frame at a fixed time step, and the
+// enemies made from their class rows.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "framework/CFTransform.h"
+#include "game/core/CGlobalData.h"
 #include "game/core/PowLookUpTables.h"
+#include "game/effects/CEffectPoolManager.h"
 #include "game/entityclasses/props/CECEnemyClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/player/CPropMainCharacter.h"
@@ -57,6 +61,44 @@ struct FamilyTest : npcs::NPCWorldTest {
   void heroAt(float x, float y, float z) { placeAt(hero, x, y, z); }
 
   HitRecorder* hero = nullptr;
+};
+
+/// Two listed effect-pool managers, the first without pools, the second with one instance of `crc`.
+struct PoolPair {
+  explicit PoolPair(uint32_t crc) : instance(FNODETYPE_GROUP, 0) {
+    instance.nameCrc = crc;
+    instance.currentTransform = bkNew(0x100D) CFMovingTransform(FTRANSFORM_MOVING);
+    slot = &instance;
+    pool.instances = &slot;
+    pool.count = 1;
+    full.pools = &pool;
+    full.poolCount = 1;
+    saved[0] = g_globalData.m_apxEffectPoolManagers[0];
+    saved[1] = g_globalData.m_apxEffectPoolManagers[1];
+    savedCount = g_globalData.m_nEffectPoolManagers;
+    g_globalData.m_apxEffectPoolManagers[0] = &empty;
+    g_globalData.m_apxEffectPoolManagers[1] = &full;
+    g_globalData.m_nEffectPoolManagers = 2;
+  }
+  ~PoolPair() {
+    full.pools = nullptr;
+    full.poolCount = 0;
+    g_globalData.m_apxEffectPoolManagers[0] = saved[0];
+    g_globalData.m_apxEffectPoolManagers[1] = saved[1];
+    g_globalData.m_nEffectPoolManagers = savedCount;
+  }
+  /// The instance put back far away, so that a start shows where it was placed.
+  void clear() {
+    float* p = instance.currentTransform->position;
+    p[0] = p[1] = p[2] = -9999.0f;
+  }
+  const float* at() const { return instance.currentTransform->position; }
+  CEffectPoolManager empty, full;
+  CFWorldNode instance;
+  CFWorldNode* slot = nullptr;
+  CEffectPool pool;
+  CEffectPoolManager* saved[2] = {};
+  int32_t savedCount = 0;
 };
 
 /// The state's display name, or "none".

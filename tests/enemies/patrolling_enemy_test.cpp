@@ -17,6 +17,8 @@
 #include "game/enemies/gInitEnemies.h"
 #include "game/entityclasses/props/CECEnemyClasses.h"
 #include "tests/simulation/simnode_fixture.h"
+#include "simulation/body.h"
+#include "simulation/simulation_contact.h"
 #include "world/fSaveStream.h"
 
 namespace {
@@ -192,17 +194,26 @@ TEST_F(PatrollingEnemyTest, ANewlyListedEnemyHearsItsFirstVerdict) {
 }
 
 TEST_F(PatrollingEnemyTest, ADeadEnemyGoesAfterFiveSecondsOrAtItsNextUpdateOnceItTouchesAnything) {
-  for (const bool touches : {false, true}) {
-    SCOPED_TRACE(touches ? "touching" : "lying still");
+  enum Touch { kStill, kTouches, kOnTheFloor };
+  for (const Touch touch : {kStill, kTouches, kOnTheFloor}) {
+    SCOPED_TRACE(touch == kStill ? "lying still" : touch == kTouches ? "touching" : "resting on the floor");
     CPropPatrollingEnemy* e = make();
     e->health = 1.0f;
     e->pickupCount = 0;
     CPropPatrollingEnemy::m_snEnemiesKilledThisWave = 0;
     e->Hit(QMVHIT_ATTACK, nullptr, nullptr, nullptr, 1.0f);
     e->PostUpdate();
+    // A body at rest on the floor: its ground contact stays, no new contact reaches its callback.
+    _TBSimulationContact floor{};
+    _TBBody body{};
+    body.groundContact = &floor;
     CFSystem::deltaTSeconds = 0.25f;
-    for (int i = 0; i < 3; ++i) e->Update();  // 0.75 s dead
-    if (touches) {
+    for (int i = 0; i < 2; ++i) e->Update();  // 0.5 s dead
+    if (touch == kOnTheFloor) e->body = &body;
+    e->Update();  // 0.75 s
+    if (touch == kOnTheFloor) {
+      EXPECT_EQ(e->nodeFlags & FNODE_ENABLED, 0u) << "found lying there in this very update";
+    } else if (touch == kTouches) {
       e->TouchedSomething();
       e->Update();
       EXPECT_EQ(e->nodeFlags & FNODE_ENABLED, 0u);
@@ -214,6 +225,7 @@ TEST_F(PatrollingEnemyTest, ADeadEnemyGoesAfterFiveSecondsOrAtItsNextUpdateOnceI
       EXPECT_EQ(updates, 17);  // past 5 s: 1.0 + 17 × 0.25
       EXPECT_EQ(e->nodeFlags & (FNODE_ENABLED | FNODE_SHOWN), 0u);
     }
+    e->body = nullptr;
     EXPECT_EQ(CPropPatrollingEnemy::m_snEnemiesKilledThisWave, 1);
     EXPECT_EQ(e->stateSystem.lock, 0);
     CFSystem::deltaTSeconds = 1.0f / 60.0f;

@@ -5,8 +5,9 @@
 // list, a portal, a snapshot-flagged effect, a checkpoint box, a scenic prop
 // with an animating actor, an object mover, a motion-controlled object, an
 // interactive object, a button, a power generator, a windmill, a hit charger, a bounce button, a bounce peg,
-// a turret and a turret group, a Z and an objective pickup, a lift, a crumbling platform, the giant and the rooftop boss, the rooftop's window
-// and satellite, a spitting and a chained enemy and the player in
+// a turret and a turret group, a Z and an objective pickup, a lift, a crumbling platform, the giant and the rooftop
+// boss, the rooftop's window and satellite, a spitting and a chained enemy, a patrolling, an armoured, a
+// bursting and a ramming enemy and the player in
 // flight, whose record ends with its flying camera's, and the flying enemies and the driving opponent. Seeds are
 // snapshots of that level, one
 // with the prop's queue records, one naming the checkpoint.
@@ -22,7 +23,11 @@
 #include "game/core/GameNew.h"
 #include "game/core/ProgressStreamLayout.h"
 #include "game/enemies/CPropDrivingOpponent.h"
+#include "game/enemies/CPropArmouredEnemy.h"
+#include "game/enemies/CPropBurstingEnemy.h"
 #include "game/enemies/CPropFlyingEnemy.h"
+#include "game/enemies/CPropPatrollingEnemy.h"
+#include "game/enemies/CPropRammingEnemy.h"
 #include "game/enemies/CPropGiantSnivvetBoss.h"
 #include "game/enemies/CPropRoofTopBreakableWindow.h"
 #include "game/enemies/CPropRoofTopSatellite.h"
@@ -253,6 +258,20 @@ void startRuntime() {
     CFWorldNode* chained = NodeFactory_CPropTetheredEnemy();
     chained->entityClass = frGetEntityClass(fTetheredEnemyDescriptor.nameCrc, 1);
     attach(sector, chained, "chained");
+    // The patrolling enemy and the families on its record: the patroller, the armoured, bursting and ramming ones.
+    const struct {
+      TFNodeFactory factory;
+      const TFEntityClassDescriptor* descriptor;
+      const char* name;
+    } grounds[] = {{NodeFactory_CPropPatrollingEnemy, &fPatrollingEnemyDescriptor, "patroller"},
+                   {NodeFactory_CPropArmouredEnemy, &fArmouredEnemyDescriptor, "armoured"},
+                   {NodeFactory_CPropBurstingEnemy, &fBurstingEnemyDescriptor, "burster"},
+                   {NodeFactory_CPropRammingEnemy, &fRammingEnemyDescriptor, "rammer"}};
+    for (const auto& c : grounds) {
+      CFWorldNode* n = c.factory();
+      n->entityClass = frGetEntityClass(c.descriptor->nameCrc, 1);
+      attach(sector, n, c.name);
+    }
     // The player in flight: its record's flight part, then the flying camera's record (the mover's words).
     auto* player = static_cast<CPropMainCharacter*>(NodeFactory_CPropMainCharacter());
     player->CFWorldNode::entityClass = frGetEntityClass(fMainCharacterDescriptor.nameCrc, 1);
