@@ -1,7 +1,10 @@
 #include "game/core/CConversationManager.h"
 
+#include <cstdio>
+
 #include "framework/CFSystem.h"
 #include "game/core/CGlobalData.h"
+#include "kernel/crc.h"
 #include "kernel/random.h"
 
 uint32_t CConversationManager::StartSimpleConversation(uint32_t lineCrc, CFWorldNode* speaker, uint8_t chance,
@@ -11,6 +14,8 @@ uint32_t CConversationManager::StartSimpleConversation(uint32_t lineCrc, CFWorld
   if (chance < 100 && bkRandomDraw() % 100 >= chance) return 0;
   m_unFlags = CONVERSATION_RUNNING | CONVERSATION_FIRST_LINE;
   m_boPlaying = 1;
+  m_nPriority = 0;
+  m_punNodeFlags = nullptr;
   m_unPlayingCrc = 0;
   m_unCurrentLineCrc = m_unBaseCrc = lineCrc;
   m_nLineIndex = 0;
@@ -30,8 +35,19 @@ void CConversationManager::Update() {
   if (!m_boPlaying) return;
   m_fLineTime += CFSystem::deltaTSeconds;
   if (m_fLineTime < kLineSeconds || (m_unFlags & CONVERSATION_CUTSCENE)) return;
-  // Its only line has played.
-  if (++m_nLineIndex >= m_nLineCount) EndConversation(0);
+  if (++m_nLineIndex >= m_nLineCount) {
+    EndConversation(0);
+    return;
+  }
+  m_unCurrentLineCrc = LineCrc(m_unBaseCrc, m_nLineIndex);
+  PlayLine();
+}
+
+uint32_t CConversationManager::LineCrc(uint32_t baseCrc, int32_t index) {
+  if (index == 0) return baseCrc;
+  char text[16];
+  const int length = std::snprintf(text, sizeof text, "_%d", int(index));
+  return bkCRC32(reinterpret_cast<const unsigned char*>(text), length, baseCrc);
 }
 
 void CConversationManager::PlayLine() {
@@ -42,6 +58,9 @@ void CConversationManager::PlayLine() {
 
 void CConversationManager::EndConversation(int) {
   ++m_nEnded;
+  if (m_punNodeFlags) *m_punNodeFlags = (*m_punNodeFlags & ~CONVERSATIONNODE_ACTIVE) | CONVERSATIONNODE_PLAYED;
+  m_punNodeFlags = nullptr;
+  m_nPriority = 0;
   m_unFlags = 0;
   m_boPlaying = 0;
   m_unPlayingCrc = 0;

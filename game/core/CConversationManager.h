@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+class CConversation;
 class CFWorldNode;
 struct TFColour;
 
@@ -13,6 +14,15 @@ struct TFColour;
 constexpr uint32_t CONVERSATION_RUNNING = 0x10000000u;     // a conversation runs or plays
 constexpr uint32_t CONVERSATION_CUTSCENE = 0x01000000u;    // a cutscene moves it from line to line
 constexpr uint32_t CONVERSATION_FIRST_LINE = 0x00800000u;  // its first line has started
+
+/// Flags of a conversation node.
+constexpr uint32_t CONVERSATIONNODE_ACTIVE = 0x80000000u;
+constexpr uint32_t CONVERSATIONNODE_PLAYED = 0x40000000u;
+
+/// The priorities a conversation node's start runs at; a one-line conversation has none.
+constexpr int32_t CONVERSATIONPRIORITY_BACKGROUND = 149;
+constexpr int32_t CONVERSATIONPRIORITY_NORMAL = 249;
+constexpr int32_t CONVERSATIONPRIORITY_CUTSCENE = 349;
 
 class CConversationManager {
  public:
@@ -31,8 +41,16 @@ class CConversationManager {
   /// the chance failed.
   uint32_t StartSimpleConversation(uint32_t lineCrc, CFWorldNode* speaker, uint8_t chance, int32_t speakerType,
                                    TFColour* colour, char option, int32_t speechGroup, int, int);
-  /// Ends the conversation being played (interrupted or not); the subtitle goes with it.
+  /// Starts the conversation of a conversation node (built with the node): at the cutscene's priority when
+  /// `cutscene` is set, else the background or normal one. Refused (0) for no node, while the cutscene manager is
+  /// busy (not for a cutscene's own), or while one of equal or higher priority runs; one of lower priority is
+  /// ended first. Its lines are the node's line and those that continue it in the speech group's string table.
+  int StartConversation(CConversation* conversation, int32_t speechGroup, int, int cutscene);
+  /// Ends the conversation being played (interrupted or not); the subtitle goes with it, and a conversation node
+  /// is marked played.
   void EndConversation(int interrupted);
+  /// The CRC of line `index` of a conversation: the base for line 0, else the base continued by "_index".
+  static uint32_t LineCrc(uint32_t baseCrc, int32_t index);
 
   int32_t m_boInitialised = 0;
   int32_t m_nUpdates = 0;
@@ -51,4 +69,6 @@ class CConversationManager {
   uint32_t m_unLastHandle = 0;  // the last one given out
   int32_t m_nEnded = 0;
   int32_t m_nLinesPlayed = 0;
+  int32_t m_nPriority = 0;                // of the one playing
+  uint32_t* m_punNodeFlags = nullptr;     // the playing conversation node's flag word; null for none
 };

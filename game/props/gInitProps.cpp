@@ -5,6 +5,7 @@
 #include "game/core/GameNew.h"
 #include "game/core/LevelParseClasses.h"
 #include "game/core/gNodeFactories.h"
+#include "game/presentation/CConversation.h"
 #include "game/presentation/CRefPointCutsceneActor.h"
 #include "game/props/CNavMeshBase.h"
 #include "game/props/CNonSimPropBase.h"
@@ -89,6 +90,7 @@ void destroyPlatforms(void* manager) { delete static_cast<CPlatformManager*>(man
 void gInitProps() {
   gSetNodeFactory("CPropBase", NodeFactory_CPropBase);
   gSetNodeFactory("CRefPointCutsceneActor", NodeFactory_CRefPointCutsceneActor);
+  gSetNodeFactory("CConversation", NodeFactory_CConversation);
   gSetNodeFactory("CPropGameObject", NodeFactory_CPropGameObject);
   gSetNodeFactory("CPropCharacter", NodeFactory_CPropCharacter);
   gInitPlayer();

@@ -58,7 +58,7 @@ const TFSimpleVerbRow& rowOf(const char* name) {
 // other tests evaluate these conditions too, and each logs only once.
 TEST_F(ConditionsTest, ConditionsNotBuiltLogOnceAndAnswerFalse) {
   const char* const names[] = {
-      "HasConversationPlayed", "HasMiniGameFinished",
+      "HasMiniGameFinished",
       "HasWonMiniGame", "PlacedPieceInCorrectBucket", "PlacedPieceInWrongBucket", "HasClearedFloorRev",
       "CombinationWrongRev", "AsteroidDestroyed", "ShieldHasBeenHit", "NotDetectedByTheDumrel",
       "PickupCollectedBeforeHittingTheFloor", "SquashedByDumrel", "VaseHitTheFloor"};

@@ -107,7 +107,7 @@ TEST_F(CutsceneActionsTest, TheConversationMovesOnLineByLineAndEndsAfterTheLast)
     EXPECT_EQ(talk->m_fLineTime, 0.0f);
     EXPECT_EQ(talk->m_nLinesPlayed, 1 + line);
   }
-  EXPECT_EQ(gConversationLineCrc(kBase, 12), bkCRC32(reinterpret_cast<const unsigned char*>("_12"), 3, kBase));
+  EXPECT_EQ(CConversationManager::LineCrc(kBase, 12), bkCRC32(reinterpret_cast<const unsigned char*>("_12"), 3, kBase));
   nextLine();
   EXPECT_EQ(talk->m_nEnded, 1);
   EXPECT_EQ(talk->m_unFlags, 0u);

@@ -21,11 +21,14 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
+#include "kernel/crc.h"
 #include "game/core/CQLController.h"
 #include "game/core/SectorSettings.h"
 #include "game/effects/CFxLightShaft.h"
 #include "game/effects/CScreenBlur.h"
 #include "game/effects/PropSkyDome.h"
+#include "game/entityclasses/managers/CECConversationClasses.h"
+#include "game/presentation/CConversation.h"
 #include "game/entityclasses/effects/CECArcPointerClasses.h"
 #include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
 #include "game/entityclasses/effects/CECFlashSwipeBlurClasses.h"
@@ -182,7 +185,7 @@ TEST_F(PresentationActionsTest, FadeScreenFadesToOrFromBlackOverItsSeconds) {
   FadeScreen(&v);  // no fade mode: nothing
 }
 
-TEST_F(PresentationActionsTest, ASimpleConversationPlaysItsLineAndStartConversationLogsOnce) {
+TEST_F(PresentationActionsTest, ASimpleConversationPlaysItsLineAndAConversationNodeTakesOver) {
   CConversationManager& m = *state->resident->m_pxConversationManager;
   m.Init();
   CFWorldNode* speaker = node("Speaker");
@@ -193,11 +196,46 @@ TEST_F(PresentationActionsTest, ASimpleConversationPlaysItsLineAndStartConversat
   EXPECT_EQ(m.m_pxSpeaker, speaker);
   EXPECT_EQ(m.m_eSpeechGroup, 19);
 
+  // A conversation node: an unresolved one is refused; a normal one ends the one-liner and runs its line; a
+  // background one waits behind it; at its end the node has played.
   CFStartConversation start;
-  const std::string first = LogOf([&] { EXPECT_EQ(StartConversation(&start), 1); });
-  const std::string second = LogOf([&] { StartConversation(&start); });
-  EXPECT_NE(first.find("Start Conversation: not built yet"), std::string::npos) << first;
-  EXPECT_EQ(second, "");
+  EXPECT_EQ(StartConversation(&start), 1);
+  EXPECT_EQ(m.m_unCurrentLineCrc, 0x5151u) << "no node: refused";
+  auto conversation = [](uint32_t line, uint8_t background) {
+    auto* n = static_cast<CConversation*>(NodeFactory_CConversation());
+    n->classNameCrc = bkStringCRC("CConversation", 0);
+    n->entityClass = fCreateEntityClass(&fConversationDescriptor);
+    auto* c = static_cast<TECConversationParameters*>(fConversationClassSettings(n->entityClass, FENTCLASS_CONVERSATION));
+    c->lineCrc = line;
+    c->background = background;
+    return n;
+  };
+  CConversation* talk = conversation(0x7070u, 0);
+  CConversation* murmur = conversation(0x8080u, 1);
+  start.parameters.node = ref(talk);
+  StartConversation(&start);
+  EXPECT_EQ(m.m_unCurrentLineCrc, 0x7070u);
+  EXPECT_EQ(m.m_unPlayingCrc, 0x7070u);
+  EXPECT_EQ(m.m_nPriority, CONVERSATIONPRIORITY_NORMAL);
+  EXPECT_TRUE(talk->Active());
+  start.parameters.node = ref(murmur);
+  StartConversation(&start);
+  EXPECT_EQ(m.m_unCurrentLineCrc, 0x7070u) << "a lower priority waits";
+  EXPECT_FALSE(murmur->Active());
+  for (int f = 0; f < 200 && m.m_boPlaying; ++f) m.Update();
+  EXPECT_FALSE(talk->Active());
+  EXPECT_TRUE(talk->HasPlayed());
+  // While a cutscene runs only the cutscene's own starts; a node that goes while it plays ends it.
+  state->resident->m_pxCutsceneManager->StartFullCutscene(nullptr, 0, 0, 0);
+  StartConversation(&start);
+  EXPECT_FALSE(murmur->Active());
+  EXPECT_EQ(m.StartConversation(murmur, 19, 0, 1), 1);
+  EXPECT_EQ(m.m_nPriority, CONVERSATIONPRIORITY_CUTSCENE);
+  state->resident->m_pxCutsceneManager->EndCutscene();
+  murmur->Delete();
+  EXPECT_EQ(m.m_boPlaying, 0);
+  EXPECT_EQ(m.m_punNodeFlags, nullptr);
+  talk->Delete();
   CFRevolutionControllerHelp help;
   CFRevolutionControllerHelpAnimationList list;
   EXPECT_EQ(help.parameterLayout->count, 4);

@@ -25,5 +25,3 @@ inline constexpr TFSimpleVerbRow fCutsceneActionRows[] = {
     fVerbRow("NextCutsceneConversationLine", NextCutsceneConversationLine, PbfNextCutsceneConversationLine),
 };
 
-/// The CRC of line `index` of a conversation whose line 0 is `baseCrc`: "_<index>" continued from it.
-uint32_t gConversationLineCrc(uint32_t baseCrc, int32_t index);

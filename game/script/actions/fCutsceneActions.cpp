@@ -1,7 +1,6 @@
 // The cutscene actions, over the resident mode's cutscene and conversation
 // managers.
 #include <cmath>
-#include <cstdio>
 
 #include "game/core/CConversationManager.h"
 #include "game/core/CCutsceneManager.h"
@@ -11,7 +10,6 @@
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/presentation/CRefPointCutsceneActor.h"
 #include "game/script/actions/fCutsceneActionVerbs.h"
-#include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "world/CFWorldNode.h"
 #include "world/fVerbFactories.h"
@@ -26,13 +24,6 @@ CConversationManager* conversations() {
   return resident ? resident->m_pxConversationManager : nullptr;
 }
 }  // namespace
-
-uint32_t gConversationLineCrc(uint32_t baseCrc, int32_t index) {
-  if (index == 0) return baseCrc;
-  char text[16];
-  const int length = std::snprintf(text, sizeof text, "_%d", int(index));
-  return bkCRC32(reinterpret_cast<const unsigned char*>(text), length, baseCrc);
-}
 
 int PlayCutscene(CFFunctionActionParms* parms) {
   const TFVerbNodeFlag& p = static_cast<CFPlayCutscene*>(parms)->parameters;
@@ -81,7 +72,7 @@ int NextCutsceneConversationLine(CFFunctionActionParms*) {
     return 1;
   }
   c->m_nLineIndex = int32_t(next);
-  c->m_unCurrentLineCrc = gConversationLineCrc(c->m_unBaseCrc, c->m_nLineIndex);
+  c->m_unCurrentLineCrc = CConversationManager::LineCrc(c->m_unBaseCrc, c->m_nLineIndex);
   c->PlayLine();
   return 1;
 }

@@ -11,8 +11,8 @@
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 #include "game/hud/pausemenu/CPauseMenuPages.h"
 #include "game/hud/pausemenu/CPauseMenuProgressScreens.h"
+#include "game/presentation/CConversation.h"
 #include "game/script/actions/fPresentationActionVerbs.h"
-#include "game/script/fVerbNotBuilt.h"
 #include "game/entityclasses/overlays/CECVariableTextOverlayClasses.h"
 #include "world/fVerbFactories.h"
 
@@ -103,7 +103,12 @@ int ShowHUDObjective(CFFunctionActionParms* parms) {
 FVERB_FACTORY(ShowHUDObjective)
 
 int StartConversation(CFFunctionActionParms* parms) {
-  return fVerbNotBuilt<CFStartConversation>(parms, "conversation nodes are not built; does nothing", 1);
+  // An unresolved node is passed on as null, which the manager refuses.
+  CConversation* node = gConversationOf(static_cast<CFStartConversation*>(parms)->parameters.node.node);
+  CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  if (CConversationManager* c = resident ? resident->m_pxConversationManager : nullptr)
+    c->StartConversation(node, kSpeechGroupNone, 0, 0);
+  return 1;
 }
 FVERB_FACTORY(StartConversation)
 

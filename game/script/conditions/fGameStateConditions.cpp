@@ -14,6 +14,7 @@
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CPropPickup.h"
 #include "game/props/LevelObjectives.h"
+#include "game/presentation/CConversation.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "game/script/fVerbNotBuilt.h"
 #include "world/CFMode_World.h"
@@ -138,8 +139,10 @@ FVERB_FACTORY(HudObjectiveCollected)
 
 int IsConversationActive(CFFunctionActionParms* parms) {
   const TFVerbConversation& p = parametersOf<CFIsConversationActive>(parms);
-  // Conversation nodes are not built yet: no node is one, so none is active.
-  if (p.node.node) return 0;
+  if (p.node.node) {
+    const CConversation* node = gConversationOf(p.node.node);
+    return node && node->Active() ? 1 : 0;
+  }
   const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
   const CConversationManager* conversations = resident ? resident->m_pxConversationManager : nullptr;
   if (!conversations || !conversations->m_boPlaying) return 0;
@@ -147,7 +150,11 @@ int IsConversationActive(CFFunctionActionParms* parms) {
 }
 FVERB_FACTORY(IsConversationActive)
 
-FCONDITION_NOT_BUILT(HasConversationPlayed)
+int HasConversationPlayed(CFFunctionActionParms* parms) {
+  const CConversation* node = gConversationOf(parametersOf<CFHasConversationPlayed>(parms).node.node);
+  return node && node->HasPlayed() ? 1 : 0;
+}
+FVERB_FACTORY(HasConversationPlayed)
 
 // The minigames' reference points, controllers, and the level's minigame manager are not built yet.
 FCONDITION_NOT_BUILT(HasMiniGameFinished)
