@@ -146,7 +146,10 @@ CPropProjectile* CProjectileManager::GetProjectile(EQMVProjectileType type, int 
   m_axActive[k].AddEntry(p, 1);
   p->EnableNode(1);
   if (!s || !(s->ProjectileFlags & PROJECTILEFLAG_HIDDEN)) p->ShowNode(1);
-  if (p->actorResource) p->actorResource->RefreshRenderPassFlags();
+  if (p->actorResource) {
+    p->actorResource->alpha = 1.0f;
+    p->actorResource->RefreshRenderPassFlags();
+  }
   p->age = 0.0f;
   p->destroyRequest = 0;
   return p;
