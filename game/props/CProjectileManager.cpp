@@ -1,5 +1,6 @@
 #include "game/props/CProjectileManager.h"
 
+#include "framework/CFEnvVars.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CSFXManager.h"
@@ -115,6 +116,7 @@ void CProjectileManager::buildPool(int k) {
 }
 
 void CProjectileManager::PostScriptParse() {
+  m_nLogHits = feEnvGetInt("projectilelog", nullptr, 0) & 1;
   for (int k = 0; k < m_nTemplateCount; ++k)
     if (m_apxTemplates[k]) buildPool(k);
 }

@@ -53,6 +53,7 @@ class CProjectileManager {
   int32_t m_anPoolSize[kKindCount] = {};
   Util_CList m_axActive[kKindCount];
   Util_CList m_axFree[kKindCount];
+  int32_t m_nLogHits = 0;  // the projectilelog key when the pools were built: every hit delivered is logged
 
  private:
   void buildPool(int k);

@@ -205,12 +205,15 @@ TEST_F(DestructionTest, ACrowdWaypointOnTheObjectGivesItsCrowdBackAndIsNoLongerA
   waypoint->CFWorldNode::entityClass = fCreateEntityClass(&fFleeingCrowdWaypointDescriptor);
   waypoint->registryRecord = static_cast<TCrowdRegistryRecord*>(GetBlockFunc(sizeof(TCrowdRegistryRecord)));
   ASSERT_NE(waypoint->registryRecord, nullptr);
+  waypoint->sector = crate->sector;  // the world whose attachment records it takes
   waypoint->MakeAttachment(crate, 0, 0, nullptr);
+  ASSERT_NE(waypoint->attachment, nullptr);
   destroy(crate);
   EXPECT_EQ(waypoint->registryRecord, nullptr);
   EXPECT_EQ(waypoint->available, 0);
   EXPECT_EQ(gs_un32BlocksUsed, before) << "the block is back in the pool";
   waypoint->BreakAttachment();
+  waypoint->sector = nullptr;
   fDestroyEntityClass(waypoint->CFWorldNode::entityClass);
   waypoint->CFWorldNode::entityClass = nullptr;
   delete waypoint;

@@ -7,6 +7,7 @@
 // reflection back at the owner; and a long run that takes nothing from the heap.
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "framework/CFActorResource.h"
 #include "framework/CFCameraContext.h"
@@ -23,6 +24,7 @@
 #include "simulation/collision_space.h"
 #include "simulation/simulation_contact.h"
 #include "tests/props/projectile_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace projectiles {
 namespace {
@@ -354,6 +356,23 @@ TEST_F(CallbackTest, HitKindsByClassAndTheOwnerIsNeverHit) {
     EXPECT_EQ(other->from, p);
     EXPECT_FLOAT_EQ(other->last, 2.5f);
   }
+}
+
+TEST_F(CallbackTest, WithTheProjectileLogEachHitDeliveredIsLoggedWithItsKind) {
+  loadProjectiles({projectileNode("Ball", 8, 1, [](TECProjectileParameters& s) {
+    s.ProjectileFlags = 0;
+    s.Damage = 1.0f;
+  })});
+  HitRecorder* other = recorder();
+  static_cast<CFWorldNode*>(other)->nameCrc = 0x0C0FFEE0u;
+  CPropProjectile* p = fire(8);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(LogOf([&] { touch(p, other); }).find("CPropProjectile"), std::string::npos) << "quiet by default";
+  manager->m_nLogHits = 1;
+  char line[96];
+  std::snprintf(line, sizeof line, "CPropProjectile: 0x%08X hits 0x0C0FFEE0 with kind 1 for 1.00\n",
+                unsigned(p->nameCrc));
+  EXPECT_NE(LogOf([&] { touch(p, other); }).find(line), std::string::npos);
 }
 
 TEST_F(CallbackTest, ADestroyOnHitEndsAtTheNextUpdateWithItsImpactEffect) {
