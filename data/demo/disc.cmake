@@ -89,6 +89,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         domelevel
         buttonlevel
         cranklevel
+        cannonlevel
         pointerlevel
         reticlelevel
         textlevel
