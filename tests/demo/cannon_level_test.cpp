@@ -1,4 +1,4 @@
-// The game's boot into "cannonlevel": a condition fires the cannon every 2 s;
+// The game's boot into "cannonlevel": a condition fires the cannon every 3 s;
 // each ball flies an arc to the hit charger in its line of fire, hits it with
 // kind 1 (logged with the projectile log), bursts its impact sparks and goes
 // back to its pool. Each of the first two hits sounds the charging loop, the
@@ -20,8 +20,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 540;
-constexpr int kFlight = 270, kImpact = 290, kFull = 580;  // captures: every 10th
+constexpr int kFrames = 660;
+constexpr int kFlight = 270, kImpact = 290, kFull = 700;  // captures: every 10th
 }  // namespace
 
 TEST(CannonLevel, BallsFromTheCannonFillTheChargerWhichRaisesTheGate) {
