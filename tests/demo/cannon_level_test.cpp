@@ -34,7 +34,7 @@ TEST(CannonLevel, BallsFromTheCannonFillTheChargerWhichRaisesTheGate) {
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
   EXPECT_EQ(log.find("not built yet"), std::string::npos) << log;
-  EXPECT_NE(log.find("CFMode_World: world \"cannonlevel\" running: 1 sectors, 22 nodes, 380 classes, 0 errors"),
+  EXPECT_NE(log.find("CFMode_World: world \"cannonlevel\" running: 1 sectors, 21 nodes, 380 classes, 0 errors"),
             std::string::npos)
       << log;
   // Three balls hit the charger with kind 1; the third fills it, once.
