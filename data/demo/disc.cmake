@@ -38,7 +38,8 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/skydome.gltf ${TESS_DEMO_GENERATED}/horizonband.gltf ${TESS_DEMO_GENERATED}/cloudshell.gltf
     ${TESS_DEMO_GENERATED}/grasstuft.gltf
     ${TESS_DEMO_GENERATED}/bubbleskin.png ${TESS_DEMO_GENERATED}/bubble.gltf
-    ${TESS_DEMO_GENERATED}/button.gltf ${TESS_DEMO_GENERATED}/spherefront.gltf ${TESS_DEMO_GENERATED}/sphereback.gltf
+    ${TESS_DEMO_GENERATED}/button.gltf ${TESS_DEMO_GENERATED}/cannon.gltf ${TESS_DEMO_GENERATED}/charger.gltf
+    ${TESS_DEMO_GENERATED}/spherefront.gltf ${TESS_DEMO_GENERATED}/sphereback.gltf
     ${TESS_DEMO_GENERATED}/floatcrate.gltf ${TESS_DEMO_GENERATED}/pool.gltf)
 foreach(picture sky_top sky_bottom sky_nx sky_px sky_pz sky_nz sun lens fireball fire streak glow snowflakes glowdisc
         halo laser muzzle ring arc arcglow ray halftone oldfilm blemish0 blemish1 blemish2 blemish3 domesky horizon clouds grass
@@ -91,6 +92,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         domelevel
         buttonlevel
         cranklevel
+        cannonlevel
         pointerlevel
         reticlelevel
         textlevel

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/core/CGameManagers.h"
+
 class CFWorldNode;
 
 /// Bits of m_unFlags.
@@ -13,8 +15,9 @@ enum : uint32_t {
 
 class CCutsceneManager {
  public:
-  /// Starts the full cutscene of the camera node; the manager is busy from then on. While one plays and
-  /// `delayIfBusy` is set, the request is kept instead (the last one kept wins) and starts when it ends.
+  /// Starts the full cutscene of the camera node; the manager is busy from then on and the live projectiles
+  /// are back in their pools. While one plays and `delayIfBusy` is set, the request is kept instead (the last
+  /// one kept wins) and starts when it ends.
   void StartFullCutscene(CFWorldNode* camera, int a, int b, int delayIfBusy) {
     if (Busy() && delayIfBusy) {
       m_pxDelayedCutscene = camera;
@@ -22,6 +25,7 @@ class CCutsceneManager {
       m_anDelayedArguments[1] = b;
       return;
     }
+    gReturnAllProjectiles();
     m_pxLastCutscene = camera;
     m_anLastArguments[0] = a;
     m_anLastArguments[1] = b;

@@ -1,5 +1,6 @@
 #include "game/core/CGameManagers.h"
 
+#include "game/core/CGlobalData.h"
 #include "game/core/EffectBatches.h"
 
 TCameraManagerHooks g_cameraManagerHooks;
@@ -15,3 +16,8 @@ TSkyDomeBatchHooks g_skyDomeBatchHooks;
 TTintVolumeBatchHooks g_tintVolumeBatchHooks;
 THalftoneBatchHooks g_halftoneBatchHooks;
 THaloBatchHooks g_haloBatchHooks;
+
+void gReturnAllProjectiles() {
+  CProjectileManager* projectiles = g_globalData.m_pxProjectileManager;
+  if (projectiles && g_projectileManagerHooks.destroyAllActive) g_projectileManagerHooks.destroyAllActive(projectiles);
+}

@@ -43,8 +43,12 @@ struct TProjectileManagerHooks {
   void (*destroy)(CProjectileManager* manager);
   void (*postScriptParse)(CProjectileManager* manager);  // the pools built from the templates
   void (*update)(CProjectileManager* manager);           // once a frame, after the nodes' updates
+  void (*destroyAllActive)(CProjectileManager* manager);  // every live projectile back to its pool
 };
 extern TProjectileManagerHooks g_projectileManagerHooks;
+
+/// The current level's live projectiles back to their pools (a full cutscene, a level status loaded).
+void gReturnAllProjectiles();
 
 class CBlockManager;
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/core/CGameManagers.h"
 #include "game/core/CGameMode_TransitionWorld.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
@@ -347,6 +348,7 @@ int CGameProgress::LoadLevelStatus(int fromCheckpoint) {
     return 0;
   }
   applyProgressPart();
+  gReturnAllProjectiles();
 
   CGameMode_World* world = g_globalData.m_pxCurrentWorld;
   for (size_t at = cursor.pos(); at < length;) {

@@ -1,5 +1,6 @@
 #include "game/props/CProjectileManager.h"
 
+#include "framework/CFEnvVars.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CSFXManager.h"
@@ -44,10 +45,8 @@ CProjectileManager::~CProjectileManager() {
 }
 
 int CProjectileManager::KindOfType(EQMVProjectileType type) const {
-  for (int k = 0; k < m_nTemplateCount; ++k) {
-    const TECProjectileParameters* s = m_apxTemplates[k] ? m_apxTemplates[k]->ProjectileSettings() : nullptr;
-    if (s && s->ProjectileType == type) return k;
-  }
+  for (int k = 0; k < m_nTemplateCount; ++k)
+    if (m_anTypes[k] == type) return k;
   return -1;
 }
 
@@ -55,6 +54,8 @@ int CProjectileManager::RegisterTemplate(CPropProjectile* p) {
   const TECProjectileParameters* s = p ? p->ProjectileSettings() : nullptr;
   if (!s || m_nTemplateCount >= kKindCount || KindOfType(s->ProjectileType) >= 0) return 0;
   m_anPoolSize[m_nTemplateCount] = s->PoolSize;
+  m_anTypes[m_nTemplateCount] = s->ProjectileType;
+  m_anFlags[m_nTemplateCount] = s->ProjectileFlags;
   m_apxTemplates[m_nTemplateCount++] = p;
   return 1;
 }
@@ -99,6 +100,7 @@ void CProjectileManager::buildPool(int k) {
 }
 
 void CProjectileManager::PostScriptParse() {
+  m_nLogHits = feEnvGetInt("projectilelog", nullptr, 0) & 1;
   for (int k = 0; k < m_nTemplateCount; ++k)
     if (m_apxTemplates[k]) buildPool(k);
 }
@@ -125,12 +127,14 @@ CPropProjectile* CProjectileManager::GetProjectile(EQMVProjectileType type, int 
     p = static_cast<CPropProjectile*>(m_axActive[k].First());
   }
   if (!p) return nullptr;
-  const TECProjectileParameters* s = p->ProjectileSettings();
   p->ExcludeFromSimulation(0);
   m_axActive[k].AddEntry(p, 1);
   p->EnableNode(1);
-  if (!s || !(s->ProjectileFlags & PROJECTILEFLAG_HIDDEN)) p->ShowNode(1);
-  if (p->actorResource) p->actorResource->RefreshRenderPassFlags();
+  if (!(m_anFlags[k] & PROJECTILEFLAG_HIDDEN)) p->ShowNode(1);
+  if (p->actorResource) {
+    p->actorResource->alpha = 1.0f;
+    p->actorResource->RefreshRenderPassFlags();
+  }
   p->age = 0.0f;
   p->destroyRequest = 0;
   return p;
@@ -203,6 +207,7 @@ void CProjectileManager::DestroyProjectile(CPropProjectile* p) {
     if (w && w->m_pxSFXManager) w->m_pxSFXManager->StopSound(p->loopSound);
     p->loopSound = 0;
   }
+  if (!p->incomingAttachments) return;
   const TECProjectileParameters* s = p->ProjectileSettings();
   const bool finish = s && (s->ProjectileFlags & PROJECTILEFLAG_FINISHEFFECTS);
   CFWorldNode* attached[UTIL_MOST_ATTACHED];

@@ -51,8 +51,12 @@ class CProjectileManager {
   int32_t m_nCloneCount = 0;
   int32_t m_nTemplateCount = 0;
   int32_t m_anPoolSize[kKindCount] = {};
+  // Each template's type and flag word as registered, so that handing out reads no class.
+  EQMVProjectileType m_anTypes[kKindCount] = {};
+  uint32_t m_anFlags[kKindCount] = {};
   Util_CList m_axActive[kKindCount];
   Util_CList m_axFree[kKindCount];
+  int32_t m_nLogHits = 0;  // the projectilelog key when the pools were built: every hit delivered is logged
 
  private:
   void buildPool(int k);

@@ -8,6 +8,8 @@
 #include "game/core/CSFXManager.h"
 #include "game/core/GameNew.h"
 #include "game/effects/CEffectPoolManager.h"
+#include "game/enemies/CFleeingCrowdManager.h"
+#include "game/entityclasses/levelitems/CECLevelSupportClasses.h"
 #include "game/entityclasses/props/CECReactiveClasses.h"
 #include "game/props/CPickupManager.h"
 #include "kernel/debug.h"
@@ -88,7 +90,13 @@ void CPropDestructionObject::switchAttachedEffects() {
   UpdateAttachment();
   for (int i = 0; i < count; ++i) {
     CFWorldNode* n = attached[i];
-    if (!n || n->type != FNODETYPE_EFFECT) continue;
+    if (!n) continue;
+    if (n->type != FNODETYPE_EFFECT) {
+      // A crowd waypoint sitting on the object: its crowd goes with it.
+      if (ofClass(n, FENTCLASS_FLEEINGCROWDWAYPOINT))
+        if (auto* waypoint = dynamic_cast<CFleeingCrowdWaypoint*>(n)) waypoint->Withdraw();
+      continue;
+    }
     auto* effect = static_cast<CFWorldNodeEffect*>(n);
     if (n->nodeFlags & FNODE_SHOWN) {
       if (!ofClass(n, DESTRUCTION_CHAIN_EFFECT_CLASS)) effect->SwitchOff();

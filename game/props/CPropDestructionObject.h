@@ -47,6 +47,7 @@ class CPropDestructionObject : public CPropReactiveObject {
 
  private:
   void recordProgress(const TECPropDestructableObjectParameters& s);
+  /// The attached effects switched, the crowds of attached waypoints withdrawn.
   void switchAttachedEffects();
   /// 1 when the progress type indexes the per-type blocks (logged once when it does not).
   int progressTypeValid(int32_t type);

@@ -10,6 +10,7 @@
 #include "game/effects/UtilEffects.h"
 #include "game/entityclasses/props/CECProjectileClasses.h"
 #include "game/props/CProjectileManager.h"
+#include "kernel/debug.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
 #include "kernel/random.h"
@@ -272,6 +273,10 @@ int CPropProjectile::CollisionCallback(_TBSimulation*, _TBBody* a, _TBBody* b, _
                      : s->ProjectileType == PROJECTILE_TYPE_THROWN   ? PROJECTILE_HIT_THROWN
                                                                      : PROJECTILE_HIT_PLAIN;
     hit->Hit(EQMVHitType(kind), p, dir, point, p->damage);
+    const CProjectileManager* m = gProjectileManager();
+    if (m && m->m_nLogHits)
+      bkPrintf("CPropProjectile: 0x%08X hits 0x%08X with kind %d for %.2f\n", unsigned(p->nameCrc),
+               unsigned(other->nameCrc), kind, double(p->damage));
   }
   if (!(s->ProjectileFlags & PROJECTILEFLAG_DESTROYONHIT)) return 1;
   p->destroyRequest = 1;

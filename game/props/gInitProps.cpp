@@ -77,6 +77,7 @@ CProjectileManager* createProjectiles(CGameMode_World* world) { return GAME_NEW 
 void destroyProjectiles(CProjectileManager* manager) { delete manager; }
 void projectilesParsed(CProjectileManager* manager) { manager->PostScriptParse(); }
 void updateProjectiles(CProjectileManager* manager) { manager->Update(); }
+void returnProjectiles(CProjectileManager* manager) { manager->DestroyAllActive(); }
 CBlockManager* createBlocks(CGameMode_World* world) { return GAME_NEW CBlockManager(world); }
 void destroyBlocks(CBlockManager* manager) { delete manager; }
 void blocksParsed(CBlockManager* manager) { manager->PostScriptParse(); }
@@ -136,7 +137,8 @@ void gInitProps() {
   gSetNodeFactory("CPropProjectile", NodeFactory_CPropProjectile);
   gSetNodeFactory("CPropCannon", NodeFactory_CPropCannon);
   g_projectileManagerHooks =
-      TProjectileManagerHooks{createProjectiles, destroyProjectiles, projectilesParsed, updateProjectiles};
+      TProjectileManagerHooks{createProjectiles, destroyProjectiles, projectilesParsed, updateProjectiles,
+                              returnProjectiles};
   gSetNodeFactory("CPropReactiveObject", NodeFactory_CPropReactiveObject);
   gSetNodeFactory("CPropDestructionObject", NodeFactory_CPropDestructionObject);
   g_messageManagerHooks = TMessageManagerHooks{createMessages, destroyMessages, messagesFixedUp};

@@ -8,6 +8,9 @@
 
 #include "framework/CFCameraContext.h"
 #include "game/core/CGameProgress.h"
+#include "game/enemies/CFleeingCrowdManager.h"
+#include "game/enemies/FleeingCrowdBlocks.h"
+#include "game/entityclasses/levelitems/CECLevelSupportClasses.h"
 #include "game/props/CPickupManager.h"
 #include "game/props/CRefPointSpritePickup.h"
 #include "nodes/CFWorldNodeEffect.h"
@@ -191,6 +194,30 @@ TEST_F(DestructionTest, AShownEffectAttachedGoesOffAndAHiddenOneComesOn) {
   EXPECT_TRUE(sparks->nodeFlags & FNODE_SHOWN);
   EXPECT_TRUE(sparks->nodeFlags & FNODE_ENABLED);
   EXPECT_FALSE(sparks->effectFlags & FEFFECT_SWITCHINGOFF);
+}
+
+TEST_F(DestructionTest, ACrowdWaypointOnTheObjectGivesItsCrowdBackAndIsNoLongerAPlaceToRunTo) {
+  load({destructionNode("Crate", [](TECPropDestructableObjectParameters&) {})});
+  CPropDestructionObject* crate = object("Crate");
+  ASSERT_TRUE(CreateMemoryBlocks(8, sizeof(TCrowdRegistryRecord)));
+  const uint32_t before = gs_un32BlocksUsed;
+  auto* waypoint = static_cast<CFleeingCrowdWaypoint*>(NodeFactory_CFleeingCrowdWaypoint());
+  waypoint->CFWorldNode::entityClass = fCreateEntityClass(&fFleeingCrowdWaypointDescriptor);
+  waypoint->registryRecord = static_cast<TCrowdRegistryRecord*>(GetBlockFunc(sizeof(TCrowdRegistryRecord)));
+  ASSERT_NE(waypoint->registryRecord, nullptr);
+  waypoint->sector = crate->sector;  // the world whose attachment records it takes
+  waypoint->MakeAttachment(crate, 0, 0, nullptr);
+  ASSERT_NE(waypoint->attachment, nullptr);
+  destroy(crate);
+  EXPECT_EQ(waypoint->registryRecord, nullptr);
+  EXPECT_EQ(waypoint->available, 0);
+  EXPECT_EQ(gs_un32BlocksUsed, before) << "the block is back in the pool";
+  waypoint->BreakAttachment();
+  waypoint->sector = nullptr;
+  fDestroyEntityClass(waypoint->CFWorldNode::entityClass);
+  waypoint->CFWorldNode::entityClass = nullptr;
+  delete waypoint;
+  EXPECT_TRUE(FreeMemoryBlocks());
 }
 
 TEST_F(DestructionTest, ASaveMadeBeforeTheFinalStepRunsItAfterLoading) {

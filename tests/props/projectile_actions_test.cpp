@@ -10,6 +10,7 @@
 
 #include "actor/actorinstance.h"
 #include "framework/CFTransform.h"
+#include "game/enemies/CPropRoofTopProjectile.h"
 #include "game/enemies/gInitEnemies.h"
 #include "game/enemies/CPropPatrollingEnemy.h"
 #include "game/entityclasses/props/CECCharacter.h"
@@ -17,6 +18,7 @@
 #include "game/player/CPropMainCharacter.h"
 #include "game/script/actions/fEnemyAttackVerbs.h"
 #include "kernel/maths/quaternion.h"
+#include "simulation/body.h"
 #include "tests/props/projectile_fixture.h"
 #include "tests/support/log_capture.h"
 #include "world/fAnimationEvents.h"
@@ -291,6 +293,62 @@ TEST_F(ProjectileActionsTest, ACarriedProjectileHangsAtTheBoneAndIsThrownOrSentB
   fCurrentActionNode = mark;
   EXPECT_EQ(CreateAndActorAttachProjectile(&typed), 1);
   EXPECT_EQ(manager->FirstActive(0), nullptr);
+}
+
+TEST_F(ProjectileActionsTest, ADropLaunchFliesFromWhereItHungAndFlagsOnlyARooftopProjectile) {
+  CPropCharacter* thrower = prop<CPropCharacter>(fCharacterDescriptor, 0);
+  fCurrentActionNode = thrower;
+  // A pooled plain projectile, or a rooftop projectile hung at the bone by hand.
+  const auto pooled = [&]() -> CPropProjectile* {
+    CFCreateAndActorAttachCurrentProjectile create;
+    create.parameters.value = 1;
+    CreateAndActorAttachCurrentProjectile(&create);
+    return onlyActive();
+  };
+  const auto rooftop = [&]() -> CPropProjectile* {
+    auto* p = prop<CPropRoofTopProjectile>(fRooftopProjectileDescriptor);
+    TECProjectileParameters* s = p->ProjectileSettings();
+    s->LaunchVelocity[0] = s->LaunchVelocity[1] = 0.0f;
+    s->LaunchVelocity[2] = -kLaunch;
+    p->sector = manager->m_apxClones[0]->sector;  // the world whose attachment records it takes
+    p->MakeAttachment(thrower, bone.nameCRC, 0xC0000000u, nullptr);
+    return p;
+  };
+  struct Case {
+    const char* what;
+    std::function<CPropProjectile*()> make;
+    int32_t targetKind;
+    int32_t dropFlag;
+  };
+  const Case cases[] = {
+      {"a rooftop projectile dropped", rooftop, PROJECTILE_TARGET_DROP, 1},
+      {"a plain projectile dropped", pooled, PROJECTILE_TARGET_DROP, 0},
+      {"a rooftop projectile thrown", rooftop, PROJECTILE_TARGET_NONE, 0},
+  };
+  thrower->currentProjectile.type = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    thrower->currentProjectile.targetKind = c.targetKind;
+    CPropProjectile* p = c.make();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->attachment, nullptr);
+    p->ExcludeFromSimulation(1);
+    LaunchActorAttachedProjectile(nullptr);
+    EXPECT_EQ(p->attachment, nullptr);
+    EXPECT_EQ(p->owner, thrower);
+    EXPECT_EQ(p->dropFlag, c.dropFlag);
+    if (c.targetKind == PROJECTILE_TARGET_DROP) {
+      // Launched along the class's velocity in world orientation.
+      expectDirection(p->TransformVelocity(), 0.0f, 0.0f, -1.0f);
+      if (p->body) {
+        EXPECT_FALSE(p->body->runtimeState & BBODYSTATE_ASLEEP);
+      }
+    } else {
+      EXPECT_FALSE(p->simFlags & FSIMOBJ_EXCLUDED) << "back in the simulation, from rest";
+    }
+    if (!p->Util_CListEntry::next) p->sector = nullptr;  // the hand-hung one is in no pool and no sector
+    manager->DestroyAllActive();
+  }
 }
 
 }  // namespace

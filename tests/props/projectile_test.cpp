@@ -7,8 +7,12 @@
 // reflection back at the owner; and a long run that takes nothing from the heap.
 #include <array>
 #include <cmath>
+#include <cstdio>
 
+#include "framework/CFActorResource.h"
 #include "framework/CFCameraContext.h"
+#include "game/core/CCutsceneManager.h"
+#include "game/core/CGameProgress.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/props/CPropCannon.h"
 #include "game/script/actions/fActionVerbs.h"
@@ -20,6 +24,7 @@
 #include "simulation/collision_space.h"
 #include "simulation/simulation_contact.h"
 #include "tests/props/projectile_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace projectiles {
 namespace {
@@ -119,6 +124,49 @@ TEST_F(ProjectileTest, AFullPoolRefusesOrRecyclesTheOldestAndBlockedCreationGive
   manager->DestroyAllActive();
   EXPECT_EQ(activeCount(manager, 0), 0);
   EXPECT_EQ(freeCount(manager, 0), 3);
+}
+
+TEST_F(ProjectileTest, AHandedOutProjectileIsOpaqueAgain) {
+  loadProjectiles({projectileNode("Shot", 4, 1)});
+  CPropProjectile* clone = manager->m_apxClones[0];
+  clone->actorResource = bkNew(0x100D) CFActorResource(0u, "ball", 0, 0);
+  clone->actorResource->alpha = 0.25f;  // faded out when it last flew
+  ASSERT_EQ(fire(4), clone);
+  EXPECT_FLOAT_EQ(clone->actorResource->alpha, 1.0f);
+}
+
+TEST_F(ProjectileTest, AFullCutsceneOrALoadedLevelStatusSendsEveryLiveProjectileBack) {
+  loadProjectiles({projectileNode("Shot", 4, 3), projectileNode("Ball", 8, 2, {}, 50.0f)});
+  CGameProgress progress;
+  progress.SaveLevelStatus(0);
+  CCutsceneManager cutscenes;
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    int returned;  // 1: all back in their pools
+  };
+  const Case cases[] = {
+      {"a cutscene kept while another plays", [&] { cutscenes.StartFullCutscene(node("Crate"), 0, 0, 1); }, 0},
+      {"a delayed cutscene that plays", [&] { cutscenes.EndCutscene(); }, 1},
+      {"a full cutscene", [&] {
+         cutscenes.m_nState = 0;
+         cutscenes.StartFullCutscene(node("Crate"), 0, 0, 1);
+       }, 1},
+      {"a level status loaded", [&] { progress.LoadLevelStatus(0); }, 1},
+  };
+  cutscenes.m_nState = 1;  // busy: the first request is kept
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!manager->FirstActive(0)) {
+      ASSERT_NE(fire(4), nullptr);
+      ASSERT_NE(fire(4), nullptr);
+      ASSERT_NE(fire(8), nullptr);
+    }
+    c.run();
+    EXPECT_EQ(activeCount(manager, 0), c.returned ? 0 : 2);
+    EXPECT_EQ(activeCount(manager, 1), c.returned ? 0 : 1);
+    EXPECT_EQ(freeCount(manager, 0), c.returned ? 3 : 1);
+  }
 }
 
 TEST_F(ProjectileTest, EveryCloneHasItsOwnEffectsAndAHiddenKindIsOnlyEnabled) {
@@ -308,6 +356,23 @@ TEST_F(CallbackTest, HitKindsByClassAndTheOwnerIsNeverHit) {
     EXPECT_EQ(other->from, p);
     EXPECT_FLOAT_EQ(other->last, 2.5f);
   }
+}
+
+TEST_F(CallbackTest, WithTheProjectileLogEachHitDeliveredIsLoggedWithItsKind) {
+  loadProjectiles({projectileNode("Ball", 8, 1, [](TECProjectileParameters& s) {
+    s.ProjectileFlags = 0;
+    s.Damage = 1.0f;
+  })});
+  HitRecorder* other = recorder();
+  static_cast<CFWorldNode*>(other)->nameCrc = 0x0C0FFEE0u;
+  CPropProjectile* p = fire(8);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(LogOf([&] { touch(p, other); }).find("CPropProjectile"), std::string::npos) << "quiet by default";
+  manager->m_nLogHits = 1;
+  char line[96];
+  std::snprintf(line, sizeof line, "CPropProjectile: 0x%08X hits 0x0C0FFEE0 with kind 1 for 1.00\n",
+                unsigned(p->nameCrc));
+  EXPECT_NE(LogOf([&] { touch(p, other); }).find(line), std::string::npos);
 }
 
 TEST_F(CallbackTest, ADestroyOnHitEndsAtTheNextUpdateWithItsImpactEffect) {

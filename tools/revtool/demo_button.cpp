@@ -37,6 +37,74 @@ struct Box {
   }
 };
 
+
+/// A rigid model: named nodes under a root, some carrying a box mesh; clips move one node's translation
+/// between two places over a quarter of a second.
+struct Part {
+  const char* name;
+  int parent;  // index in the parts, -1: the root
+  float at[3];
+  const Box* box;  // null: no mesh
+};
+struct Move {
+  const char* clip;
+  int part;
+  float from[3], to[3];
+};
+
+std::string rigidGltf(const char* root, const std::vector<Part>& parts, const std::vector<Move>& moves,
+                      const std::string& texture) {
+  Buffer buf;
+  Accessors acc;
+  std::string meshes, nodes = std::string("{\"name\":\"") + root + "\",\"children\":[";
+  int meshCount = 0;
+  std::string rootChildren;
+  for (size_t i = 0; i < parts.size(); ++i)
+    if (parts[i].parent < 0) rootChildren += (rootChildren.empty() ? "" : ",") + std::to_string(i + 1);
+  nodes += rootChildren + "]}";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const Part& part = parts[i];
+    std::string children;
+    for (size_t j = 0; j < parts.size(); ++j)
+      if (parts[j].parent == int(i)) children += (children.empty() ? "" : ",") + std::to_string(j + 1);
+    nodes += std::string(",{\"name\":\"") + part.name + "\",\"translation\":" +
+             list({part.at[0], part.at[1], part.at[2]});
+    if (!children.empty()) nodes += ",\"children\":[" + children + "]";
+    if (part.box) {
+      const Box& b = *part.box;
+      const int vertices = int(b.positions.size() / 3);
+      const int aPos = acc.add(buf.floats(b.positions), b.positions.size() * 4, kFloat, vertices, "VEC3", b.bounds);
+      const int aNrm = acc.add(buf.floats(b.normals), b.normals.size() * 4, kFloat, vertices, "VEC3");
+      const int aUv = acc.add(buf.floats(b.uvs), b.uvs.size() * 4, kFloat, vertices, "VEC2");
+      const int aIdx = acc.add(buf.shorts(b.indices), b.indices.size() * 2, kUShort, int(b.indices.size()), "SCALAR");
+      meshes += std::string(meshCount ? "," : "") + "{\"name\":\"" + part.name +
+                "\",\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(aPos) + ",\"NORMAL\":" +
+                std::to_string(aNrm) + ",\"TEXCOORD_0\":" + std::to_string(aUv) + "},\"indices\":" +
+                std::to_string(aIdx) + ",\"material\":0}]}";
+      nodes += ",\"mesh\":" + std::to_string(meshCount++);
+    }
+    nodes += "}";
+  }
+  const std::vector<float> times = {0.0f, 0.25f};
+  const int aTime = acc.add(buf.floats(times), times.size() * 4, kFloat, 2, "SCALAR", ",\"min\":[0],\"max\":[0.25]");
+  std::string animations;
+  for (const Move& m : moves) {
+    const std::vector<float> values = {m.from[0], m.from[1], m.from[2], m.to[0], m.to[1], m.to[2]};
+    const int out = acc.add(buf.floats(values), values.size() * 4, kFloat, 2, "VEC3");
+    animations += std::string(animations.empty() ? "" : ",") + "{\"name\":\"" + m.clip +
+                  "\",\"samplers\":[{\"input\":" + std::to_string(aTime) + ",\"output\":" + std::to_string(out) +
+                  ",\"interpolation\":\"LINEAR\"}],\"channels\":[{\"sampler\":0,\"target\":{\"node\":" +
+                  std::to_string(m.part + 1) + ",\"path\":\"translation\"}}]}";
+  }
+  return "{\"asset\":{\"version\":\"2.0\",\"generator\":\"revtool demo-sources\"},\"scene\":0,"
+         "\"scenes\":[{\"nodes\":[0]}],\"nodes\":[" + nodes + "],\"meshes\":[" + meshes + "],"
+         "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],"
+         "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"" + texture + ".png\"}],"
+         "\"animations\":[" + animations + "],"
+         "\"buffers\":[{\"byteLength\":" + std::to_string(buf.data().size()) +
+         ",\"uri\":\"data:application/octet-stream;base64," + base64(buf.data()) + "\"}],"
+         "\"bufferViews\":[" + acc.views + "],\"accessors\":[" + acc.accessors + "]}\n";
+}
 }  // namespace
 
 std::string demoButtonGltf(const std::string& texture) {
@@ -89,4 +157,28 @@ std::string demoButtonGltf(const std::string& texture) {
          "\"bufferViews\":[" + acc.views + "],\"accessors\":[" + acc.accessors + "]}\n";
 }
 
+std::string demoCannonGltf(const std::string& texture) {
+  const float baseHalf[3] = {25, 15, 25}, baseCentre[3] = {0, 15, 0};
+  const float barrelHalf[3] = {8, 8, 30}, barrelCentre[3] = {0, 0, 15};
+  const Box base(baseHalf, baseCentre), barrel(barrelHalf, barrelCentre);
+  // The barrel lies along +z from the turret's pivot; the muzzle is a bare node at its end.
+  const std::vector<Part> parts = {{"base", -1, {0, 0, 0}, &base},
+                                   {"turret", -1, {0, 40, 0}, &barrel},
+                                   {"muzzle", 1, {0, 0, 45}, nullptr}};
+  const std::vector<Move> moves = {{"idle", 1, {0, 40, 0}, {0, 40, 0}}, {"fire", 1, {0, 34, 0}, {0, 40, 0}}};
+  return rigidGltf("cannon", parts, moves, texture);
+}
+
+std::string demoChargerGltf(const std::string& texture) {
+  const float baseHalf[3] = {40, 20, 40}, baseCentre[3] = {0, 20, 0};
+  const float coreHalf[3] = {30, 60, 30}, coreCentre[3] = {0, 60, 0};
+  const Box base(baseHalf, baseCentre), core(coreHalf, coreCentre);
+  const std::vector<Part> parts = {{"base", -1, {0, 0, 0}, &base}, {"core", -1, {0, 40, 0}, &core}};
+  const std::vector<Move> moves = {{"breathe", 1, {0, 40, 0}, {0, 43, 0}},
+                                   {"charge", 1, {0, 32, 0}, {0, 40, 0}},
+                                   {"activated", 1, {0, 40, 0}, {0, 48, 0}}};
+  return rigidGltf("charger", parts, moves, texture);
+}
+
 }  // namespace revtool
+

@@ -10,4 +10,12 @@ namespace revtool {
 /// `texture` (a PNG beside it).
 std::string demoButtonGltf(const std::string& texture);
 
+/// The cannon level's cannon: a base and a turret carrying the barrel, with a bare "muzzle" node at the
+/// barrel's end; clips "idle" and "fire" (the turret dips and comes back).
+std::string demoCannonGltf(const std::string& texture);
+
+/// The cannon level's hit charger: a base and a core, with the clips "breathe", "charge" (the core sinks and
+/// comes back) and "activated" (it rises).
+std::string demoChargerGltf(const std::string& texture);
+
 }  // namespace revtool

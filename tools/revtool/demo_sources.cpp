@@ -371,7 +371,9 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
     }
   }
   for (const auto& [name, model] : {std::pair{"/bubble.gltf", demoBubbleGltf("bubbleskin")},
-                                     std::pair{"/button.gltf", demoButtonGltf("cratewood")}}) {
+                                     std::pair{"/button.gltf", demoButtonGltf("cratewood")},
+                                     std::pair{"/cannon.gltf", demoCannonGltf("cratewood")},
+                                     std::pair{"/charger.gltf", demoChargerGltf("cratewood")}}) {
     if (!tools::writeFile(dir + name, std::vector<uint8_t>(model.begin(), model.end()))) {
       *error = std::string("cannot write ") + dir + name;
       return false;
