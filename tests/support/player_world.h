@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "game/cameras/CCameraManager.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
-#include "game/cameras/CCameraManager.h"
 #include "game/core/gNodeFactories.h"
 #include "game/enemies/gInitEnemies.h"
 #include "game/entityclasses/cameras/CECCameraBase.h"
