@@ -109,6 +109,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         trailslevel
         liquidslevel
         shakelevel
+        giantlevel
         fountlevel
         "full frontend levels world" s_front_end m_fnd
         "full frontend shop world_world" "full frontend shop world_l1_sector" "full frontend shop world_l2_sector"

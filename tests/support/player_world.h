@@ -11,25 +11,37 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "game/cameras/CCameraManager.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/gNodeFactories.h"
+#include "game/enemies/gInitEnemies.h"
 #include "game/entityclasses/cameras/CECCameraBase.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
+#include "game/entityclasses/props/CECBossLevelClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
+#include "game/entityclasses/props/CECHazardClasses.h"
+#include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
+#include "game/entityclasses/props/CECReactiveClasses.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
+#include "kernel/crc.h"
 #include "tests/props/trigger_box_fixture.h"
 #include "tests/simulation/player_fixture.h"
 #include "tools/world_writer_classes.h"
+#include "tools/world_writer_crowd.h"
+#include "tools/world_writer_giant.h"
 #include "tools/world_writer_nodes.h"
+#include "tools/world_writer_spline.h"
+#include "world/fNodeFactories.h"
 
 namespace player_world {
 
@@ -256,5 +268,87 @@ struct PlayerWorldTest : players::PlayerTest {
   CPropMainCharacter* snivvet = nullptr;
   std::string log;
 };
+
+/// The giant-form level's pieces (level kind 7), for loadWorld's `bodies` (the simulation's) and `more`: two
+/// breakable blocks "BlockA" and "BlockB" ahead along +Z, a scenic wall "Refuser" that refuses the beam along -Z,
+/// a hit charger "Charger", a trip hazard "Trip", a parked helicopter "Parked" and a
+/// flying one "Flyer" 1500 up, a vehicle "Van" on its child route "VanRoute" (2000 along +X), the collision
+/// cylinder "Shin"; then the crowd "Crowd" and four waypoints, "SpawnA" (6 figures) and "SpawnB" (4) spawners.
+/// Their node classes are built and their rows in the full registry point at them (the fixture registered the
+/// stand-ins). The net copters' hazard has no node class built, so the level has none.
+struct GiantLevel {
+  std::vector<tools::WorldNode> bodies, more;
+};
+inline GiantLevel giantLevel() {
+  gInitEnemies();
+  gInitCameras();
+  for (const char* name : {"CPropReactiveObject", "CPropScenic", "CPropHitCharger", "CPropTripAnimHazard",
+                           "CPropGiantSnivvetHelicopter", "CPropGiantSnivvetVehicleEnemy",
+                           "CPropGiantSnivvetCollisionCylinder", "CSplineManager", "CFleeingCrowdManager",
+                           "CFleeingCrowdWaypoint"})
+    for (int i = 0; i < fNoofRegisteredNodeFactories; ++i)
+      if (fRegisteredNodeFactories[i].classNameCrc == bkStringCRC(name, 0))
+        fRegisteredNodeFactories[i].factory = gBuiltNodeFactory(name);
+  GiantLevel g;
+  tools::WorldSimBodyClass box;
+  box.size[0] = box.size[1] = box.size[2] = 200.0f;
+  box.dynamic = 0;
+  const auto of = [&](const char* name, const TFEntityClassDescriptor& d, float x, float y, float z) {
+    tools::WorldNode n = players::bodyNode(name, box, x, y, z);
+    n.entityClass = classRecord(d, [](CFEntityClass*) {});
+    n.className = d.nodeClassName;
+    return n;
+  };
+  g.bodies = {of("BlockA", fReactiveObjectDescriptor, -300.0f, 100.0f, 1500.0f),
+              of("BlockB", fReactiveObjectDescriptor, 300.0f, 100.0f, 1500.0f),
+              of("Refuser", fScenicDescriptor, 0.0f, 500.0f, -2500.0f),
+              of("Charger", fHitChargerDescriptor, 1500.0f, 100.0f, 0.0f),
+              of("Trip", fTripAnimHazardDescriptor, -1500.0f, 100.0f, 0.0f)};
+  // The machines from their classes' defaults, as a level's designer starts them.
+  const auto defaults = [](const TFEntityClassDescriptor& d, void* out, size_t size) {
+    CFEntityClass* c = fCreateEntityClass(&d);
+    std::memcpy(out, static_cast<CECDescribedEntityClass*>(c)->Parameters(), size);
+    fDestroyEntityClass(c);
+  };
+  tools::WorldSimBodyClass sphere;
+  sphere.name = "SimBodySphere";
+  TECGiantSnivvetHelicopterParameters heli{};
+  defaults(fGiantSnivvetHelicopterDescriptor, &heli, sizeof heli);
+  heli.engageRange = 8000.0f;
+  heli.hoverDistanceMin = 1000.0f;
+  heli.hoverDistanceMax = 1500.0f;
+  heli.startsLanded = 1;
+  g.bodies.push_back(tools::giantHelicopterNode("Parked", 3000.0f, 0.0f, 3000.0f, heli, sphere));
+  heli.startsLanded = 0;
+  g.bodies.push_back(tools::giantHelicopterNode("Flyer", -3000.0f, 1500.0f, 3000.0f, heli, sphere));
+  TECGiantSnivvetVehicleParameters van{};
+  defaults(fGiantSnivvetVehicleDescriptor, &van, sizeof van);
+  van.engageRange = 6000.0f;
+  van.splineSpeed = 10.0f;
+  van.movingShotInterval = 2.0f;
+  tools::WorldSplineRecord route;
+  route.splineLength = 2000.0f;
+  route.knots = {{{2000.0f, 0.0f, -2000.0f}, {}}, {{4000.0f, 0.0f, -2000.0f}, {}}};
+  tools::WorldSplineSegment s;
+  s.controlPoint1[0] = 2000.0f;
+  s.length = 2000.0f;
+  route.segments = {s};
+  g.bodies.push_back(tools::giantVehicleNode("Van", 2000.0f, 0.0f, -2000.0f, van, sphere,
+                                             tools::splineManagerNode("VanRoute", route)));
+  TECPropBaseParameters cylinder{};
+  defaults(fGiantSnivvetCollisionCylinderDescriptor, &cylinder, sizeof cylinder);
+  g.bodies.push_back(tools::giantCollisionCylinderNode("Shin", 0.0f, 300.0f, 4000.0f, cylinder, box));
+
+  g.more = {tools::crowdManagerNode("Crowd", tools::crowdManagerDefaults())};
+  TECFleeingCrowdWaypointParameters spawn = tools::crowdWaypointDefaults();
+  spawn.initialState = 2;  // strolling
+  spawn.crowdSize = 6;
+  g.more.push_back(tools::crowdWaypointNode("SpawnA", 1000.0f, 0.0f, 2000.0f, spawn));
+  spawn.crowdSize = 4;
+  g.more.push_back(tools::crowdWaypointNode("SpawnB", -1000.0f, 0.0f, 2000.0f, spawn));
+  g.more.push_back(tools::crowdWaypointNode("Corner", 4000.0f, 0.0f, 4000.0f, tools::crowdWaypointDefaults()));
+  g.more.push_back(tools::crowdWaypointNode("Square", -4000.0f, 0.0f, 4000.0f, tools::crowdWaypointDefaults()));
+  return g;
+}
 
 }  // namespace player_world

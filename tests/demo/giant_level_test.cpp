@@ -1,0 +1,87 @@
+// The game's boot into "giantlevel": the player is the giant form. The
+// parked helicopter takes off (Idle, Takeoff, Approach, Hover), the flying one
+// approaches and hovers, the vehicle starts on its route, and the tram riding
+// its spline manager passes its three triggers in order, each logged
+// (splinelog=1). The giant walks ahead for a second. Golden frames: the
+// machines rising over the yard, then the giant at the yard's far end with a
+// helicopter hovering by it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/demo/demo_run.h"
+#include "tools/world_writer.h"
+
+using demotest::DemoRun;
+using demotest::halfFrame;
+
+namespace {
+constexpr int kFrames = 340;
+constexpr int kRising = 220, kWalked = 330;  // captured every 10th: the level's frames follow the boot's
+
+/// The states one machine went through, in order, from its log lines.
+std::vector<std::string> statesOf(const std::string& log, const char* cls, const std::string& name) {
+  std::vector<std::string> out;
+  const std::string head = std::string(cls) + ": ";
+  char crc[16];
+  std::snprintf(crc, sizeof crc, "0x%08X ", tools::worldNameCrc(name));
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(head + crc, 0) != 0) continue;
+    const size_t arrow = line.find(" -> ");
+    if (arrow != std::string::npos) out.push_back(line.substr(arrow + 4));
+  }
+  return out;
+}
+}  // namespace
+
+TEST(GiantLevel, TheMachinesRiseAndHoverTheTramPassesItsTriggersInOrder) {
+  DemoRun game("giant_level");
+  game.gameBoot = true;
+  ASSERT_EQ(game.run(kFrames, "tests/demo/giant_input.txt", "level=giantlevel splinelog=1 --capture-every 10"), 0)
+      << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_EQ(log.find("class not built"), std::string::npos) << log;
+  const size_t running =
+      log.find("CFMode_World: world \"giantlevel\" running: 1 sectors, 17 nodes, 380 classes, 0 errors");
+  ASSERT_NE(running, std::string::npos) << log;
+  EXPECT_NE(log.find("CPropMainCharacter: \"GiantSnivvet\" at (40.0, 0.0, 4000.0)", running), std::string::npos);
+
+  const std::vector<std::string> parked = statesOf(log, "CPropGiantSnivvetHelicopter", "Parked");
+  const std::vector<std::string> parkedWanted = {"Idle", "Takeoff", "Approach", "Hover"};
+  EXPECT_EQ(parked, parkedWanted) << log;
+  const std::vector<std::string> flyer = statesOf(log, "CPropGiantSnivvetHelicopter", "Flyer");
+  const std::vector<std::string> flyerWanted = {"Idle", "Approach", "Hover"};
+  EXPECT_EQ(flyer, flyerWanted) << log;
+  const std::vector<std::string> van = statesOf(log, "CPropGiantSnivvetVehicleEnemy", "Van");
+  ASSERT_FALSE(van.empty()) << log;
+  EXPECT_EQ(van.front(), "Idle And Track");
+
+  // The tram's triggers, forwards at their distances along its 1600-unit path, in order.
+  size_t at = running;
+  const struct {
+    const char* name;
+    float distance;
+  } stops[] = {{"Stop1", 400.0f}, {"Stop2", 800.0f}, {"Stop3", 1200.0f}};
+  for (const auto& s : stops) {
+    SCOPED_TRACE(s.name);
+    char line[96];
+    std::snprintf(line, sizeof line, "CSplineManager: trigger 0x%08X at %.1f fired going forward\n",
+                  tools::worldNameCrc(s.name), s.distance);
+    const size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << log;
+    at = found + 1;
+  }
+  EXPECT_EQ(log.find("fired going backward"), std::string::npos);
+
+  const int w = 320, h = 240;
+  const std::vector<uint8_t> rising = halfFrame(game, kRising), walked = halfFrame(game, kWalked);
+  ASSERT_FALSE(rising.empty() || walked.empty());
+  EXPECT_NE(rising, walked);
+  expectMatchesGolden("giant_machines_rising.png", w, h, rising);
+  expectMatchesGolden("giant_walked.png", w, h, walked);
+}
