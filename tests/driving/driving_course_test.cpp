@@ -74,10 +74,15 @@ TEST_F(DrivingCourseTest, RoundTheBoxesTheScriptsCreditTheCheckpointsAndTheLap) 
   // Checkpoint 2 before 1 is ignored.
   driveTo(4);
   EXPECT_EQ(d->checkpointTimer.nextCheckpoint, 1);
-  for (int knot : {2, 4, 6}) driveTo(knot);
+  std::string credits = LogOf([&] {
+    for (int knot : {2, 4, 6}) driveTo(knot);
+  });
   EXPECT_EQ(d->checkpointTimer.nextCheckpoint, 4);
   const float before = d->checkpointTimer.clock;
-  driveTo(0);
+  credits += LogOf([&] { driveTo(0); });
+  for (const char* line : {"checkpoint 1 credited, 5 s added", "checkpoint 2 credited, 5 s added",
+                           "checkpoint 3 credited, 5 s added", "lap 2 credited, 10 s added"})
+    EXPECT_NE(credits.find(line), std::string::npos) << line << credits;
   EXPECT_EQ(d->checkpointTimer.lap, lapBefore + 1);
   EXPECT_EQ(d->checkpointTimer.nextCheckpoint, 1);
   EXPECT_GT(d->checkpointTimer.clock, before + 9.0f) << "the lap line's 10 s";
