@@ -62,7 +62,7 @@ void CDrivingCheckpointTimer::credit(float bonus, const char* what, int number) 
   lastSplit = int32_t(clockAtLastCheckpoint - clock);
   clock += bonus;
   clockAtLastCheckpoint = clock;
-  // Each credit is logged: the demo's races are checked by it.
+  // Each credit is logged: a race's progress is read from the log.
   bkPrintf("CDrivingCheckpointTimer: %s %d credited, %d s added, clock %.1f s\n", what, number, lastBonus,
            double(clock));
   if (CSFXManager* s = sounds())
