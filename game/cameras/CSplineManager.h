@@ -105,6 +105,7 @@ class CSplineManager : public CSplineBase {
   float pauseTimer = 0.0f;
   float lastPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   int32_t logTriggers = 0;  // the splinelog key at fix-up: each trigger fired is logged
+  int32_t inUse = 0;        // an opponent races on it (moved there by script)
 
  private:
   void advance(float dt);

@@ -93,8 +93,16 @@ void CPropDrivingOpponent::PlaceAtManager() {
   float at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float facing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   splineManager->GetCurrentSplinePosition(at, facing, nullptr);
-  TeleportToPoint(at, facing, nullptr);
-  settleBodies();
+  CFTransform* next = nextTransform ? nextTransform : currentTransform;
+  if (next) {
+    std::memcpy(next->position, at, sizeof at);
+    std::memcpy(next->rotation, facing, sizeof facing);
+    next->flags |= FTRANSFORM_CHANGED;
+  }
+  Teleport();
+  if (*bodyHandle) UpdatePositionInSimulation(1, 1, -1.0f);
+  stopBodies();
+  clearVelocityUnlessFixed();
 }
 
 int CPropDrivingOpponent::RaceStarted() {
@@ -131,10 +139,30 @@ void CPropDrivingOpponent::SetSpeedMode(int automatic, float newSpeed, float rat
 
 void CPropDrivingOpponent::MoveToSpline(CSplineManager* spline) {
   if (!splineManager || !spline || !splineManager->splineTransform) return;
+  splineManager->FollowedSpline()->inUse = 0;
   splineManager->ResetSplineTime(-1.0f);
   splineManager->splineTransform->spline = spline;
   splineManager->ResetSplineTime(-1.0f);
-  PlaceAtManager();
+  spline->inUse = 1;
+  float at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  splineManager->GetCurrentSplinePosition(at, nullptr, nullptr);
+  if (CFTransform* next = nextTransform ? nextTransform : currentTransform) {
+    std::memcpy(next->position, at, sizeof at);
+    next->flags |= FTRANSFORM_CHANGED;
+  }
+  Teleport();
+  if (spline->room) moveIntoRoom(spline->room);
+  if (!*bodyHandle) return;
+  UpdatePositionInSimulation(1, 1, -1.0f);
+  stopBodies();
+  clearVelocityUnlessFixed();
+}
+
+void CPropDrivingOpponent::clearVelocityUnlessFixed() {
+  float* v = Velocity();
+  if (!v || (nodeFlags & FNODE_STATIC)) return;
+  v[0] = v[1] = v[2] = 0.0f;
+  v[3] = 1.0f;
 }
 
 void CPropDrivingOpponent::Update() {

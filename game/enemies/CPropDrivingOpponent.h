@@ -47,7 +47,8 @@ class CPropDrivingOpponent : public CPropCharacter {
   float AutomaticGoal(float gap) const;
   /// The script's speed choice: automatic, else fixed at `speed` (rate 0) or eased to it by `rate` a second.
   void SetSpeedMode(int automatic, float speed, float rate);
-  /// The manager follows `spline` from its start, and the opponent is put there, stopped.
+  /// The manager follows `spline` from its start (the old one no longer in use, the new one in use), and the
+  /// opponent is put at its point, in its room with what hangs on it, its bodies stopped.
   void MoveToSpline(CSplineManager* spline);
   /// At the manager's current point, facing along it, stopped.
   void PlaceAtManager();
@@ -68,6 +69,8 @@ class CPropDrivingOpponent : public CPropCharacter {
 
  private:
   void steer(const float* point, const float* orientation);
+  /// The transform's velocity zeroed, unless the node is fixed (static).
+  void clearVelocityUnlessFixed();
   void updateSpeed();
   void driveManager();
 };

@@ -57,11 +57,14 @@ void CDrivingCheckpointTimer::ArmRestart() {
   lapsCredited = 1;
 }
 
-void CDrivingCheckpointTimer::credit(float bonus) {
+void CDrivingCheckpointTimer::credit(float bonus, const char* what, int number) {
   lastBonus = int32_t(bonus);
   lastSplit = int32_t(clockAtLastCheckpoint - clock);
   clock += bonus;
   clockAtLastCheckpoint = clock;
+  // Each credit is logged: a race's progress is read from the log.
+  bkPrintf("CDrivingCheckpointTimer: %s %d credited, %d s added, clock %.1f s\n", what, number, lastBonus,
+           double(clock));
   if (CSFXManager* s = sounds())
     s->PlayAdvancedSound(bkStringCRC("s_hr_checkpoint.wav", 0), 255, 0, nullptr, nullptr, 0, 0, 0, -1, 0.0f);
 }
@@ -81,7 +84,7 @@ int CDrivingCheckpointTimer::ReachCheckpoint(int number, float bonus, int lapLin
       if (lap > lapsCredited) {
         lapsCredited = lap;
         word() |= RACEFLAG_NEWLAP;
-        credit(bonus);
+        credit(bonus, "lap", lap);
       }
       if (owner) owner->RefreshRaceOption();
       return 1;
@@ -90,7 +93,7 @@ int CDrivingCheckpointTimer::ReachCheckpoint(int number, float bonus, int lapLin
     if (number + 1 > furthestCheckpoint && lap == lapsCredited) {
       furthestCheckpoint = number + 1;
       word() |= RACEFLAG_CHECKPOINT;
-      credit(bonus);
+      credit(bonus, "checkpoint", number);
     }
     return 1;
   }

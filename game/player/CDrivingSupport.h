@@ -44,7 +44,8 @@ class CDrivingCheckpointTimer {
   CMainCharacterStateDrive* owner = nullptr;  // the state told of laps, time-outs and restarts
 
  private:
-  void credit(float bonus);
+  /// The bonus on the clock, the split and the checkpoint sound; logged as `what` `number`.
+  void credit(float bonus, const char* what, int number);
   uint32_t& word() { return *flags; }
 };
 

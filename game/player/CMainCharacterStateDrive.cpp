@@ -381,6 +381,7 @@ void CMainCharacterStateDrive::Update() {
     if (countdownRunning) {
       countdown -= dt;
       if (countdown < 0.0f && (driveFlags & DRIVEFLAG_STARTPENDING)) {
+        bkPrintf("CMainCharacterStateDrive: the race starts at speed %.1f\n", double(speed));
         if (speed > kWheelSpinSpeed) forcedSkidTimer = 1.0f;
         speed *= 0.5f;
         driveFlags &= ~(DRIVEFLAG_STARTPENDING | DRIVEFLAG_ATSTARTLINE);

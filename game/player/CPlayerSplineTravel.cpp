@@ -92,12 +92,14 @@ void CPlayerSplineTravel::SetSkid(int direction, float speed) {
   }
 }
 
-void CPlayerSplineTravel::Launch(const float* start, const float* rotation, float landingTime, int turnCamera) {
+void CPlayerSplineTravel::Launch(const float* start, const float* rotation, float landingTime, int turnCamera,
+                                 int recordLanding) {
   if (!manager) return;
   jump.active = 1;
   jump.progress = 0.0f;
   jump.landingTime = landingTime;
   jump.turnCamera = turnCamera;
+  jump.recordLanding = recordLanding;
   copy4(jump.start, start);
   jump.start[3] = 1.0f;
   copy4(jump.startOrientation, rotation);
@@ -147,7 +149,7 @@ int CPlayerSplineTravel::ProcessJumpPad(float* position) {
                             : followed->closed        ? 0.0f
                                                       : (followed->forward ? 0.0f : followed->Length());
       manager->ResetSplineTime(landing);
-      freeTime = previousFreeTime = manager->time;
+      if (jump.recordLanding) freeTime = previousFreeTime = manager->time;
     }
     SplineForward(facing);
     wall = 0;

@@ -19,6 +19,7 @@ struct TSplineJumpPad {
   float height = 0.0f;
   float landingTime = -1.0f;  // -1: the spline's start
   int32_t turnCamera = 0;     // the side-on camera turns from the start facing to the end facing
+  int32_t recordLanding = 0;  // the landing time becomes the recorded (saved) spline time
   int32_t setsSide = 0;  // the landing also sets the player's side to `side`
   int32_t side = 0;
 };
@@ -47,8 +48,10 @@ class CPlayerSplineTravel {
   int ProcessJumpPad(float* position);
   /// A jump pad's launch from `start` turned `rotation` onto the spline at `landingTime` (-1: its start): the
   /// manager moves there and stops, and the arc is as high as the level distance to it is long, at its top
-  /// half of that above the line.
-  void Launch(const float* start, const float* rotation, float landingTime, int turnCamera);
+  /// half of that above the line. With recordLanding the landing becomes the recorded spline time (the one a
+  /// wall rolls back to and the player's record saves); without it the recorded times stay until the next
+  /// frame of travel moves them on.
+  void Launch(const float* start, const float* rotation, float landingTime, int turnCamera, int recordLanding);
   /// A contact whose normal (seen from the player) is within 45° of level is a wall; ahead when it faces
   /// against the direction of travel.
   void ContactWall(const float* normal);

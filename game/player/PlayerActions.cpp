@@ -48,7 +48,7 @@ void gPlayerSet2_5DSkid(int8_t direction, float speed) {
   if (CPropMainCharacter* p = CPropMainCharacter::FirstPlayer()) p->splineTravel.SetSkid(direction, speed);
 }
 
-void gPlayerJumpPadLaunch(CFWorldNode* landing, int8_t turnCamera) {
+void gPlayerJumpPadLaunch(CFWorldNode* landing, int8_t recordLanding, int8_t turnCamera) {
   CPropMainCharacter* p = CPropMainCharacter::FirstPlayer();
   if (!p) return;
   const CRefPointSplineTrigger* trigger = gSplineTriggerOf(landing);
@@ -64,7 +64,7 @@ void gPlayerJumpPadLaunch(CFWorldNode* landing, int8_t turnCamera) {
   if (TECMainCharacterParameters* m = p->MainCharacterSettings(); m && m->jumpPadEffect.node)
     UtilSwitchOnEffectRecursive(m->jumpPadEffect.node, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, 0);
   p->splineTravel.Launch(p->currentTransform->position, p->currentTransform->rotation, trigger->triggerTime,
-                         turnCamera);
+                         turnCamera, recordLanding);
   const TSplineJumpPad& j = p->splineTravel.jump;
   bkPrintf("CPropMainCharacter: jump pad from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f)\n", double(j.start[0]),
            double(j.start[1]), double(j.start[2]), double(j.end[0]), double(j.end[1]), double(j.end[2]));

@@ -20,9 +20,10 @@ int gPlayerStartLaser(float angle, CFWorldNode* firstTarget, CFWorldNode* second
 /// The side-on skid: direction 0 or 1, speed signed along the travel spline.
 void gPlayerSet2_5DSkid(int8_t direction, float speed);
 /// A jump pad throws the player in an arc to the point of its travel spline where the trigger `landing` lies,
-/// its jump effect on; turnCamera turns the side-on camera with it. A landing that is no spline trigger, or a
+/// its jump effect on; recordLanding makes the landing the player's recorded spline time, turnCamera turns the
+/// side-on camera with it. A landing that is no spline trigger, or a
 /// player not riding a spline, launches nothing (logged once).
-void gPlayerJumpPadLaunch(CFWorldNode* landing, int8_t turnCamera);
+void gPlayerJumpPadLaunch(CFWorldNode* landing, int8_t recordLanding, int8_t turnCamera);
 /// Fills the first player's teleport and asks for it at its next update: fade seconds (below 0 taken as 0), the
 /// countdown page when showMenu is set, a cut to `camera` when it is a camera node. Without a destination nothing
 /// happens (logged).

@@ -215,6 +215,8 @@ void CPropMainCharacter::InitDriving(int restore) {
     else
       progress->SaveLevelStatus(1);
   }
+  // The level's stock of nitros: without it a driving level's first lap would have none.
+  states.Drive.RefreshRaceOption();
   // The level's driving camera follows the car.
   const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   if (const TECWorldSectorParameters* settings = w ? w->WorldSettings() : nullptr)

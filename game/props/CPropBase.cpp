@@ -469,6 +469,15 @@ void CPropBase::Teleport() {
 }
 
 void CPropBase::settleBodies() {
+  stopBodies();
+  if (!(nodeFlags & kKeepVelocityOnTeleport) && currentTransform && (currentTransform->flags & FTRANSFORM_MOVING)) {
+    float* v = static_cast<CFMovingTransform*>(currentTransform)->motion[0];
+    v[0] = v[1] = v[2] = 0.0f;
+    v[3] = 1.0f;
+  }
+}
+
+void CPropBase::stopBodies() {
   if (*bodyHandle) {
     if (kind == 1) {
       Stop();
@@ -481,11 +490,6 @@ void CPropBase::settleBodies() {
         Character_SetExtraVelocity(zero, 1, 0.0f);
       }
     }
-  }
-  if (!(nodeFlags & kKeepVelocityOnTeleport) && currentTransform && (currentTransform->flags & FTRANSFORM_MOVING)) {
-    float* v = static_cast<CFMovingTransform*>(currentTransform)->motion[0];
-    v[0] = v[1] = v[2] = 0.0f;
-    v[3] = 1.0f;
   }
 }
 

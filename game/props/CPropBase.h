@@ -143,6 +143,11 @@ class CPropBase : public CFWorldNodeSimulationObject {
  protected:
   /// The prop's bodies stopped where the node now is; the velocity cleared unless the node keeps it.
   void settleBodies();
+  /// The prop's bodies stopped where the node now is (a character's velocities zeroed); the transform's
+  /// velocity is left alone.
+  void stopBodies();
+  /// Into another room, with the nodes attached to the prop that are not there yet.
+  void moveIntoRoom(CFWorldNodeRoom* room);
 
  private:
   /// The render parameters of the class's outline, environment map and alpha edge, when it has any.
@@ -153,8 +158,6 @@ class CPropBase : public CFWorldNodeSimulationObject {
   void updateColours(const TECPropBaseParameters& settings, float dt);
   /// The fades and the actor's alpha from them.
   void updateAlpha(const TECPropBaseParameters* settings);
-  /// Into another room, with the nodes attached to the prop that are not there yet.
-  void moveIntoRoom(CFWorldNodeRoom* room);
   void render(TFRoomViewInfo* view, bool foreground);
   void computeCameraDirection();
   /// The ambient light an environment pass replaced, put back.

@@ -38,7 +38,7 @@ FVERB_FACTORY(Set2_5DSkid)
 
 int JumpPadLaunch(CFFunctionActionParms* parms) {
   const TFVerbJumpPadLaunch& p = static_cast<CFJumpPadLaunch*>(parms)->parameters;
-  gPlayerJumpPadLaunch(p.landing.node, p.turnCamera);
+  gPlayerJumpPadLaunch(p.landing.node, p.recordLanding, p.turnCamera);
   return 1;
 }
 FVERB_FACTORY(JumpPadLaunch)

@@ -18,6 +18,7 @@
 #include "game/player/CPropMainCharacter.h"
 #include "game/script/actions/fEnemyActionVerbs.h"
 #include "kernel/maths/quaternion.h"
+#include "simulation/body.h"
 #include "tests/enemies/npc_fixture.h"
 #include "tests/support/log_capture.h"
 #include "world/fSaveStream.h"
@@ -236,6 +237,68 @@ TEST_F(DrivingOpponentTest, ANewSplineStartsTheManagerAgainWithTheOpponentThere)
   line->ResetSplineTime(150.0f);
   DrivingSetOpponentSpline(&action);
   EXPECT_FLOAT_EQ(line->time, 150.0f);
+}
+
+// A second spline inside a room: the move marks the splines' use, takes the opponent into the room and, only for
+// a node that is not fixed, clears its velocity.
+struct DrivingOpponentRoomTest : DrivingOpponentTest {
+  std::vector<tools::WorldNode> moreNodes() override {
+    tools::WorldNode room;
+    room.keyword = "room";
+    room.name = "Paddock";
+    room.own.advanced(tools::WorldAdvancedRecord{}).room(tools::WorldRoomRecord{});
+    room.children.push_back(
+        splines::managerNode("Detour", splines::splineRecord({{0.0f, 0.0f, 900.0f}, {400.0f, 0.0f, 900.0f}}, {{0, 1}})));
+    return {room};
+  }
+};
+
+TEST_F(DrivingOpponentRoomTest, TheNewSplineIsInUseAndTheOpponentJoinsItsRoom) {
+  CSplineManager* detour = manager("Detour");
+  ASSERT_NE(detour, nullptr);
+  ASSERT_NE(detour->room, nullptr);
+  struct Case {
+    bool fixed;
+    float velocityAfter;
+  };
+  for (const Case& c : {Case{false, 0.0f}, Case{true, 7.0f}}) {
+    SCOPED_TRACE(c.fixed);
+    CPropDrivingOpponent* o = opponent();
+    const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    _TBBody* body = bcBodyCreate(nullptr, nullptr, nullptr, origin, nullptr, BBODYFLAG_DYNAMIC, 0, nullptr);
+    ASSERT_NE(body, nullptr);
+    body->velocity[0] = 3.0f;
+    o->kind = 0;
+    o->body = body;
+    ASSERT_NE(o->Velocity(), nullptr);
+    if (c.fixed) o->nodeFlags |= FNODE_STATIC;
+    line->inUse = 1;
+    detour->inUse = 0;
+    o->Velocity()[0] = 7.0f;
+    CFDrivingSetOpponentSpline action;
+    action.parameters.node.node = o;
+    action.parameters.other.node = detour;
+    DrivingSetOpponentSpline(&action);
+    EXPECT_EQ(line->inUse, 0);
+    EXPECT_EQ(detour->inUse, 1);
+    EXPECT_EQ(o->room, detour->room);
+    EXPECT_NEAR(o->currentTransform->position[2], 900.0f, 1e-2f);
+    EXPECT_FLOAT_EQ(o->Velocity()[0], c.velocityAfter);
+    EXPECT_FLOAT_EQ(body->velocity[0], 0.0f) << "the body is stopped";
+    // Back onto "Line", outside any room, now without a body: the detour is free again, the opponent stays
+    // where it was put, and the transform keeps its velocity.
+    o->body = nullptr;
+    bcBodyDelete(body, 0);
+    o->nodeFlags &= ~FNODE_STATIC;
+    o->Velocity()[0] = 7.0f;
+    action.parameters.other.node = line;
+    DrivingSetOpponentSpline(&action);
+    EXPECT_EQ(detour->inUse, 0);
+    EXPECT_EQ(line->inUse, 1);
+    EXPECT_EQ(o->room, detour->room);
+    EXPECT_NEAR(o->currentTransform->position[2], 0.0f, 1e-2f);
+    EXPECT_FLOAT_EQ(o->Velocity()[0], 7.0f);
+  }
 }
 
 TEST_F(DrivingOpponentTest, ItsRecordComesBackAndABadOneIsRefused) {

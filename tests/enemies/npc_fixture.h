@@ -35,8 +35,10 @@ struct NPCWorldTest : splines::SplineWorldTest {
         }
       if (!found) frRegisterNodeFactory(name, gBuiltNodeFactory(name));
     }
-    loadSplines({splines::managerNode("Line", splines::straight({0.0f, 100.0f, 300.0f}), {},
-                                      {splines::triggerNode("Mark", 200.0f)})});
+    std::vector<tools::WorldNode> managers{splines::managerNode("Line", splines::straight({0.0f, 100.0f, 300.0f}),
+                                                                {}, {splines::triggerNode("Mark", 200.0f)})};
+    for (tools::WorldNode& n : moreNodes()) managers.push_back(n);
+    loadSplines(managers);
     line = manager("Line");
     player = placedNode(0.0f, 0.0f, 5000.0f);
     g_globalData.m_apxPlayers[0] = player;
@@ -49,6 +51,8 @@ struct NPCWorldTest : splines::SplineWorldTest {
     }
     SplineWorldTest::TearDown();
   }
+  /// Nodes a test's world has beside "Line".
+  virtual std::vector<tools::WorldNode> moreNodes() { return {}; }
   /// A node of type T at (x, 0, z) with a private class of the descriptor, edited, fixed up on both passes
   /// and its first state taken over.
   template <class T, class Values>

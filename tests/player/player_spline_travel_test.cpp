@@ -107,11 +107,11 @@ TEST_F(PlayerSplineTravel, AJumpPadThrowsThePlayerOntoTheTriggersPoint) {
   gameWorld->m_pxCameraManager->m_pxActiveNode = camera;
   playerFrame();
   ASSERT_EQ(snivvet->splineTravel.manager, track);
-  gPlayerJumpPadLaunch(track, 1);
+  gPlayerJumpPadLaunch(track, 1, 1);
   EXPECT_EQ(snivvet->splineTravel.jump.active, 0);
   CFWorldNode* landing = world->FindNodeByCrc(tools::worldNameCrc("Landing"), nullptr, 1);
   ASSERT_NE(gSplineTriggerOf(landing), nullptr);
-  gPlayerJumpPadLaunch(landing, 1);
+  gPlayerJumpPadLaunch(landing, 1, 1);
   ASSERT_EQ(snivvet->splineTravel.jump.active, 1);
   EXPECT_NEAR(track->time, 500.0f, 1.0f);
   int frames = 0;

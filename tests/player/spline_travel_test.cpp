@@ -99,36 +99,45 @@ TEST_F(SplineTravel, AJumpPadTakesOnePointTwoFiveSecondsAlongItsArc) {
 }
 
 // A launch 10 units ahead, level: the manager moves to the landing and stops, the arc rises at most 5 above
-// the line and lands after 1.25 s on the landing point, the flight turned along the way it goes.
+// the line and lands after 1.25 s on the landing point, the flight turned along the way it goes. Only a pad
+// that records its landing makes the landing the recorded spline time.
 TEST_F(SplineTravel, ALaunchTenAheadRisesFiveAndLandsWhereTheTriggerLies) {
-  track->SetSpeed(300.0f);
-  const float start[4] = {0.0f, 0.0f, 0.0f, 1.0f}, facing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  travel.Launch(start, facing, 10.0f, 1);
-  EXPECT_EQ(travel.jump.active, 1);
-  EXPECT_FLOAT_EQ(track->time, 10.0f);
-  EXPECT_EQ(track->speed, 0.0f);
-  EXPECT_EQ(track->targetSpeed, 0.0f);
-  EXPECT_NEAR(travel.jump.end[0], 10.0f, 1e-4f);
-  EXPECT_NEAR(travel.jump.height, 10.0f, 1e-4f);
-  float along[4];
-  bmVanillaQuatToDirection(along, travel.jump.orientation, nullptr);
-  EXPECT_NEAR(along[0], 1.0f, 1e-4f);
-  float position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  float highest = 0.0f;
-  int frames = 0, result = 1;
-  while (result == 1 && frames < 200) {
-    result = travel.ProcessJumpPad(position);
-    highest = std::max(highest, position[1]);
-    ++frames;
+  for (int record : {0, 1}) {
+    SCOPED_TRACE(record);
+    travel.Start(track);
+    travel.freeTime = travel.previousFreeTime = 3.0f;
+    track->SetSpeed(300.0f);
+    const float start[4] = {0.0f, 0.0f, 0.0f, 1.0f}, facing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    travel.Launch(start, facing, 10.0f, 1, record);
+    EXPECT_EQ(travel.jump.active, 1);
+    EXPECT_FLOAT_EQ(track->time, 10.0f);
+    EXPECT_EQ(track->speed, 0.0f);
+    EXPECT_EQ(track->targetSpeed, 0.0f);
+    EXPECT_NEAR(travel.jump.end[0], 10.0f, 1e-4f);
+    EXPECT_NEAR(travel.jump.height, 10.0f, 1e-4f);
+    float along[4];
+    bmVanillaQuatToDirection(along, travel.jump.orientation, nullptr);
+    EXPECT_NEAR(along[0], 1.0f, 1e-4f);
+    float position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float highest = 0.0f;
+    int frames = 0, result = 1;
+    while (result == 1 && frames < 200) {
+      result = travel.ProcessJumpPad(position);
+      highest = std::max(highest, position[1]);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 76);
+    EXPECT_LE(highest, 5.0f + 1e-4f);
+    EXPECT_GT(highest, 4.99f);
+    EXPECT_NEAR(position[0], 10.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(track->time, 10.0f);
+    EXPECT_FLOAT_EQ(travel.freeTime, record ? 10.0f : 3.0f);
+    EXPECT_FLOAT_EQ(travel.previousFreeTime, record ? 10.0f : 3.0f);
   }
-  EXPECT_EQ(frames, 76);
-  EXPECT_LE(highest, 5.0f + 1e-4f);
-  EXPECT_GT(highest, 4.99f);
-  EXPECT_NEAR(position[0], 10.0f, 1e-4f);
-  EXPECT_FLOAT_EQ(track->time, 10.0f);
   // Without a spline there is nothing to land on.
   CPlayerSplineTravel none;
-  none.Launch(start, facing, 10.0f, 1);
+  const float start[4] = {0.0f, 0.0f, 0.0f, 1.0f}, facing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  none.Launch(start, facing, 10.0f, 1, 1);
   EXPECT_EQ(none.jump.active, 0);
 }
 

@@ -6,7 +6,9 @@
 // nodes. For the cameras: a chase camera on the player, walls, a pillar that
 // fades before the camera, camera-hint boxes and walls with ledges. The level's pieces a test may
 // add: checkpoint boxes with spawn points, death boxes, and the level's
-// settings with its start checkpoint.
+// settings with its start checkpoint. The driving course: a looped race
+// spline, boxes on it that report checkpoints and the lap line, a speed pad,
+// a wall, and the car's smoke and skid-mark nodes riding on it.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -19,6 +21,8 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/gNodeFactories.h"
+#include "game/effects/CFxHotRodSmoke.h"
+#include "game/effects/CFxSkidMarks.h"
 #include "game/enemies/gInitEnemies.h"
 #include "game/entityclasses/cameras/CECCameraBase.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
@@ -27,6 +31,7 @@
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
 #include "game/entityclasses/props/CECPropBase.h"
+#include "game/entityclasses/props/CECPropPickup.h"
 #include "game/entityclasses/props/CECReactiveClasses.h"
 #include "game/entityclasses/props/CECScenery.h"
 #include "game/entityclasses/sectors/CECNormalSector.h"
@@ -34,6 +39,7 @@
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
 #include "kernel/crc.h"
+#include "tests/props/platform_fixture.h"
 #include "tests/props/trigger_box_fixture.h"
 #include "tests/simulation/player_fixture.h"
 #include "tools/world_writer_classes.h"
@@ -41,6 +47,8 @@
 #include "tools/world_writer_giant.h"
 #include "tools/world_writer_nodes.h"
 #include "tools/world_writer_spline.h"
+#include "tools/world_writer_trails.h"
+#include "world/CFActionListEntry.h"
 #include "world/fNodeFactories.h"
 
 namespace player_world {
@@ -226,6 +234,119 @@ struct PlayerWorldTest : players::PlayerTest {
     ASSERT_NE(snivvet, nullptr);
     gameWorld->m_eGameType = gameType;
     giveLevelInformation();
+  }
+  /// The driving course, the player in Drive on a floor 30 below it (its probes reach 60 below): the race spline
+  /// "RaceSpline", a loop of 8 knots 2000 from the origin (knot i at (2000 sin a, 0, -2000 cos a), a = i pi/4),
+  /// boxes "Checkpoint1" to "Checkpoint3" on knots 2, 4 and 6 running "DrivingReachCheckpoint" for checkpoints
+  /// 1 to 3 (5 s each) and "LapLine" on knot 0 for the lap line (checkpoint 4, 10 s), all 200 across; the speed
+  /// pad "Booster" (factor 1.5) on knot 1; the wall "Wall" outside knot 3; the car's smoke ("SmokeLeft",
+  /// "SmokeRight") and skid marks ("SkidLeft", "SkidRight") attached to it at (-/+25, 10, -80) and
+  /// (-/+40, -30, -60). The level: no start at once, two nitros, 60 s, the race spline.
+  void loadDrivingCourse(const std::string& remote) {
+    constexpr float kRadius = 2000.0f, kTurn = 0.78539816f;
+    auto knot = [&](int i, float* at) {
+      at[0] = kRadius * std::sin(kTurn * float(i));
+      at[1] = 0.0f;
+      at[2] = -kRadius * std::cos(kTurn * float(i));
+    };
+    tools::WorldSplineRecord race;
+    for (int i = 0; i < 8; ++i) {
+      tools::WorldSplineKnot k;
+      knot(i, k.position);
+      race.knots.push_back(k);
+    }
+    for (int i = 0; i < 8; ++i) {
+      tools::WorldSplineSegment g;
+      g.startKnot = i;
+      g.endKnot = (i + 1) % 8;
+      float d[3];
+      for (int c = 0; c < 3; ++c) d[c] = race.knots[size_t(g.endKnot)].position[c] - race.knots[size_t(i)].position[c];
+      for (int c = 0; c < 3; ++c) g.controlPoint1[c] = d[c];
+      g.length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      race.splineLength += g.length;
+      race.segments.push_back(g);
+    }
+    tools::WorldNode spline;
+    spline.keyword = "spline";
+    spline.name = "RaceSpline";
+    spline.record.transformKind = 1;
+    spline.own.advanced(tools::WorldAdvancedRecord{});
+    tools::writeSpline(spline.own, race);
+    std::vector<tools::WorldNode> more{spline};
+    // Each box reports its checkpoint as the car enters it; the lists outlive the load that reads them.
+    static tools::WorldScriptWriter lists[4];
+    const struct {
+      const char* name;
+      int knot, checkpoint, lapLine;
+      float bonus;
+    } boxes[] = {{"Checkpoint1", 2, 1, 0, 5.0f}, {"Checkpoint2", 4, 2, 0, 5.0f}, {"Checkpoint3", 6, 3, 0, 5.0f},
+                 {"LapLine", 0, 4, 1, 10.0f}};
+    for (size_t b = 0; b < 4; ++b) {
+      lists[b] = tools::WorldScriptWriter{};
+      tools::WorldActionEntry reach;
+      reach.key = tools::worldVerbKey("DrivingReachCheckpoint");
+      reach.parameterCount = 4;
+      reach.signature = 0x70A234B1u;
+      lists[b].actionEntry(reach).real(boxes[b].bonus).integer(0).integer(boxes[b].checkpoint).integer(
+          boxes[b].lapLine);
+      float at[3];
+      knot(boxes[b].knot, at);
+      tools::WorldNode box = checkpointBox(boxes[b].name, "", false, at[0], 0.0f, at[2], 100.0f);
+      box.record.actionCount = 1;
+      box.record.actions = &lists[b];
+      more.push_back(box);
+    }
+    auto attached = [](tools::WorldNode n, float x, float y, float z) {
+      n.record.hasAttachment = true;
+      n.record.attachment.target = "Snivvet";
+      n.record.attachment.hasOffset = true;
+      n.record.attachment.offset.position[0] = x;
+      n.record.attachment.offset.position[1] = y;
+      n.record.attachment.offset.position[2] = z;
+      return n;
+    };
+    const char* smoke[2] = {"SmokeLeft", "SmokeRight"};
+    const char* skids[2] = {"SkidLeft", "SkidRight"};
+    for (int side = 0; side < 2; ++side) {
+      const float sign = side ? 1.0f : -1.0f;
+      more.push_back(attached(tools::hotRodSmokeNode(smoke[side], tools::hotRodSmokeDefaults(), 0.0f, 0.0f, 0.0f),
+                              25.0f * sign, 10.0f, -80.0f));
+      more.push_back(attached(tools::skidmarkNode(skids[side], tools::skidmarkDefaults(), 0.0f, 0.0f, 0.0f),
+                              40.0f * sign, -30.0f, -60.0f));
+    }
+    frSetVerbRegistries(&fGameFunctionTable(), &fGameActionTable());  // the boxes' scripts name game actions
+    gSetNodeFactory("CFxSkidMarks", NodeFactory_CFxSkidMarks);  // as the effects' start-up does
+    gSetNodeFactory("CFxHotRodSmoke", NodeFactory_CFxHotRodSmoke);
+    tools::WorldSimBodyClass fixed;
+    fixed.dynamic = 0;
+    float padAt[3], wallAt[3];
+    knot(1, padAt);
+    knot(3, wallAt);
+    tools::WorldNode pad = players::bodyNode("Booster", fixed, padAt[0], -20.0f, padAt[2]);
+    pad.className = "CPropDrivingSpeedupPad";
+    pad.entityClass = platforms::classRecord<TECDrivingSpeedupPadParameters>(
+        fDrivingSpeedupPadDescriptor, [](TECDrivingSpeedupPadParameters& v) { v.boostScaleA = 1.5f; });
+    loadWorld(remote, MAINCHARACTER_DRIVING, playerPad(), more, 0, true,
+              {wall("Floor", 0.0f, -80.0f, 0.0f, 6000.0f, 100.0f, 6000.0f),
+               wall("Wall", wallAt[0] * 1.2f, 0.0f, wallAt[2] * 1.2f, 100.0f, 200.0f, 600.0f), pad});
+    TECWorldSectorParameters* level = giveLevelInformation();
+    ASSERT_NE(level, nullptr);
+    level->driveStateFlag = 0;
+    level->driveCheckpointFlag = 2;
+    level->raceTime = 60.0f;
+    level->driveNode.node = node("RaceSpline");
+    ASSERT_NE(level->driveNode.node, nullptr);
+    TECMainCharacterParameters* m = snivvet->MainCharacterSettings();
+    ASSERT_NE(m, nullptr);
+    const char* drivingNodes[4] = {smoke[0], smoke[1], skids[0], skids[1]};
+    for (int i = 0; i < 4; ++i) {
+      m->drivingNode[i].crc = tools::worldNameCrc(drivingNodes[i]);
+      m->drivingNode[i].node = node(drivingNodes[i]);
+      ASSERT_NE(m->drivingNode[i].node, nullptr) << drivingNodes[i];
+    }
+    snivvet->InitDriving(0);
+    snivvet->stateSystem.ApplyPendingState();
+    ASSERT_EQ(snivvet->stateSystem.currentState, &snivvet->states.Drive);
   }
   /// One frame: the remotes, the players' input as the level reads it, then the nodes.
   void playerFrame() {
