@@ -5,23 +5,29 @@
 // to the player, never to another character; the spline travel's pauses and
 // ends by loop mode; the save record; the destroy sequence; the anim
 // hazard's overlay rule, the trip hazard's destroyed flag and the pylon's
-// record.
+// record and arc contact; the net struggle by shake runs and the net copter.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
+#include "actor/animtree.h"
+#include "framework/CFCameraContext.h"
 #include "game/core/CGameManagers.h"
+#include "game/core/CRevolutionController.h"
+#include "game/effects/CFxElectric.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/props/CPropAnimHazard.h"
 #include "game/props/CPropHazard.h"
+#include "game/props/CPropNetCopterAnimHazard.h"
 #include "game/props/CPropPylonEffectHazard.h"
 #include "game/props/CPropTripAnimHazard.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "kernel/bereader.h"
 #include "nodes/CFWorldNodeEffect.h"
+#include "nodes/CFWorldNodeGroup.h"
 #include "nodes/CFWorldNodeSpline.h"
 #include "tests/props/platform_fixture.h"
 #include "tests/support/player_world.h"
@@ -488,6 +494,218 @@ TEST_F(HazardTest, APylonSavesItsSetArcsAndRefusesACountAboveTwo) {
   EXPECT_EQ(in.pos(), end - 4);
   EXPECT_EQ(pylon->m_vArcStart[0], 0.0f);
   pylon->m_pArc[1] = nullptr;
+  delete pylon;
+}
+}  // namespace
+}  // namespace player_world
+
+namespace player_world {
+namespace {
+/// A net's animation that plays until the test says it has ended.
+struct NetActor : CFAnimatingActorResource {
+  NetActor() : CFAnimatingActorResource(0u, 0u, 1, 0) { actorFlags |= FACTOR_ANIM_DATA; }
+  int IsAnimPlaying() override { return playing; }
+  int IsAnimPlaying(unsigned int) override { return playing; }
+  int playing = 1;
+};
+
+/// The player's remote shaken for `samples` samples (what the struggle reads).
+void shake(CPropMainCharacter* p, int samples) {
+  CRevolutionController::ms_Controllers[p->controller->pad].shakeDuration[CONTROLLERPART_NUNCHUK] = samples;
+}
+
+struct NetTest : HazardTest {
+  void TearDown() override {
+    if (snivvet) snivvet->animSystem = nullptr;
+    if (lent) gameWorld->cameraContext = savedContext;
+    for (CRevolutionController& c : CRevolutionController::ms_Controllers) c.shakeDuration[CONTROLLERPART_NUNCHUK] = 0;
+    HazardTest::TearDown();
+  }
+  /// The player's overlays, with the net animation standing in slot 72; a camera context to shake.
+  void lendOverlays() {
+    snivvet->animSystem = &overlays;
+    *overlays.OverlayNodeSlot(HAZARD_NET_OVERLAY) = &net;
+    savedContext = gameWorld->cameraContext;
+    gameWorld->cameraContext = &camera;
+    lent = true;
+  }
+  CPropCharacterAnimSystem overlays{nullptr};
+  _TBAnimTreeNode net{};
+  CFCameraContext camera{"CFCameraContext"};
+  CFCameraContext* savedContext = nullptr;
+  bool lent = false;
+};
+
+const Edit netContact = [](TECHazardParameters& s) {
+  s.contactHitMask = kBit14;
+  s.playCharacterAnim = 1;
+  s.characterAnimId = HAZARD_NET_STRUGGLE_ANIM;
+  s.freezeCharacter = 1;
+};
+
+TEST_F(NetTest, ShakeRunsMoveTheStruggleThroughItsStates) {
+  loadHazards({hazardNode("Net", netContact)});
+  CPropHazard* h = hazard("Net");
+  ASSERT_NE(h, nullptr);
+  lendOverlays();
+  struct Frame {
+    int shake;
+    float progress;
+  };
+  struct Run {
+    const char* name;
+    eNetStruggleState from;
+    std::vector<Frame> frames;
+    int32_t state;  // after the last frame
+    int over;       // what the last frame answered
+  };
+  const Run runs[] = {
+      {"caught: shaken over 50 at the end, thrown free", NETSTATE_STRUGGLE_START, {{51, 0.96f}}, 3, 0},
+      {"caught: 50 is not enough", NETSTATE_STRUGGLE_START, {{50, 0.96f}}, 1, 0},
+      {"caught: not before the end", NETSTATE_STRUGGLE_START, {{500, 0.95f}}, 0, 0},
+      {"caught: a shake over 150 early is kept", NETSTATE_STRUGGLE_START, {{151, 0.4f}, {0, 0.96f}}, 3, 0},
+      {"caught: 150 early is not", NETSTATE_STRUGGLE_START, {{150, 0.4f}, {0, 0.96f}}, 1, 0},
+      {"resting: past a quarter and shaken, struggling", NETSTATE_BREATHING, {{6, 0.26f}}, 2, 0},
+      {"resting: 5 is not a shake", NETSTATE_BREATHING, {{5, 0.9f}}, 1, 0},
+      {"resting: not before a quarter", NETSTATE_BREATHING, {{200, 0.25f}}, 1, 0},
+      {"resting: over 250 at once", NETSTATE_BREATHING, {{251, 0.0f}}, 2, 0},
+      {"struggling: over 100 at the end, thrown free", NETSTATE_STRUGGLING, {{101, 0.96f}}, 3, 0},
+      {"struggling: 100 at the end, back to rest", NETSTATE_STRUGGLING, {{100, 0.96f}}, 1, 0},
+      {"struggling: over 200 early is kept", NETSTATE_STRUGGLING, {{201, 0.5f}, {0, 0.96f}}, 3, 0},
+      {"struggling: 200 early is not", NETSTATE_STRUGGLING, {{200, 0.5f}, {0, 0.96f}}, 1, 0},
+      {"thrown: over at the end", NETSTATE_THROWN_FREE, {{0, 0.95f}, {0, 0.96f}}, 3, 1},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.name);
+    h->ChangeToNetState(r.from);
+    ASSERT_EQ(h->m_pNetAnimNode, &net);
+    int over = -1;
+    for (const Frame& f : r.frames) {
+      shake(snivvet, f.shake);
+      net.position = f.progress;
+      over = h->UpdateNetState();
+    }
+    EXPECT_EQ(h->m_eNetState, r.state);
+    EXPECT_EQ(over, r.over);
+  }
+  // Without its animation the struggle is over.
+  *overlays.OverlayNodeSlot(HAZARD_NET_OVERLAY) = nullptr;
+  h->ChangeToNetState(NETSTATE_BREATHING);
+  EXPECT_EQ(h->UpdateNetState(), 1);
+}
+
+TEST_F(NetTest, TheNetCopterHoldsThePlayerUntilTheNetLetsGoThenGiantForm) {
+  tools::WorldNode netProp = hazardNode("NetProp", [](TECHazardParameters& s) {
+    s.startsActive = 0;
+    s.character.crc = 0;
+  });
+  const Edit copterClass = [](TECHazardParameters& s) {
+    netContact(s);
+    reinterpret_cast<TECNetCoptersAnimHazardParameters&>(s).net.crc = bkStringLwrCRC("NetProp", 0);
+  };
+  loadHazards(
+      {netProp, hazardNode("Copter", copterClass, fNetCoptersAnimHazardDescriptor, "CPropNetCopterAnimHazard")});
+  auto* copter = static_cast<CPropNetCopterAnimHazard*>(hazard("Copter"));
+  CPropHazard* netNode = hazard("NetProp");
+  ASSERT_NE(copter, nullptr);
+  ASSERT_NE(netNode, nullptr);
+  ASSERT_EQ(copter->m_pNet, netNode);
+  EXPECT_EQ(netNode->nodeFlags & (FNODE_SHOWN | FNODE_ENABLED), 0u);  // the reset hides the net
+  lendOverlays();
+  NetActor netActor;
+  struct Give {  // the net's own actor back before the world goes
+    CPropBase* n;
+    CFActorResource* a;
+    int8_t slots;
+    ~Give() { n->actorResource = a, n->animationSlots = slots; }
+  } give{netNode, netNode->actorResource, netNode->animationSlots};
+  netNode->actorResource = &netActor;
+  netNode->animationSlots = 1;
+  placePlayer(40.0f);
+  ASSERT_EQ(copter->Hit(QMVHIT_DAMAGE, nullptr, nullptr, nullptr, 0.0f), 1);
+  step(copter);
+  // Caught: the net on the player, the struggle begun, the camera shaken, the player frozen and netted.
+  EXPECT_EQ(copter->m_nHazardState, HAZARDSTATE_CONTACT);
+  EXPECT_NE(netNode->nodeFlags & FNODE_SHOWN, 0u);
+  EXPECT_EQ(netNode->nextTransform->position[0], 40.0f);
+  EXPECT_EQ(copter->m_eNetState, NETSTATE_STRUGGLE_START);
+  EXPECT_EQ(camera.wobbleAmplitude, 50.0f);
+  EXPECT_FLOAT_EQ(camera.wobbleDecay, 40.0f);  // over 1.25 s
+  EXPECT_EQ(snivvet->states.GiantSnivvet.netted, 1);
+  EXPECT_EQ(snivvet->movementFlags & MOVEFLAG_ENABLED, 0u);
+  // Shaken hard to the end of the catch: thrown free, a shorter shake, the calm after the net.
+  shake(snivvet, 60);
+  net.position = 0.96f;
+  step(copter);
+  EXPECT_EQ(copter->m_eNetState, NETSTATE_THROWN_FREE);
+  EXPECT_EQ(camera.wobbleAmplitude, 150.0f);
+  EXPECT_FLOAT_EQ(camera.wobbleDecay, 300.0f);  // over 0.5 s
+  EXPECT_EQ(snivvet->states.GiantSnivvet.netted, 0);
+  EXPECT_EQ(snivvet->states.GiantSnivvet.postNetTimer, NETCOPTER_POST_NET_TIME);
+  // The struggle is over, but the net's animation still plays: the contact goes on, the net follows.
+  step(copter, 3);
+  EXPECT_EQ(copter->m_nHazardState, HAZARDSTATE_CONTACT);
+  placePlayer(80.0f);
+  step(copter);
+  EXPECT_EQ(netNode->nextTransform->position[0], 80.0f);
+  EXPECT_EQ(snivvet->stateSystem.pendingState, nullptr);
+  netActor.playing = 0;
+  step(copter);
+  EXPECT_EQ(netNode->nodeFlags & FNODE_SHOWN, 0u);
+  EXPECT_EQ(copter->m_bActive, 0);
+  EXPECT_NE(snivvet->movementFlags & MOVEFLAG_ENABLED, 0u);
+  EXPECT_EQ(snivvet->stateSystem.pendingState, &snivvet->states.GiantSnivvet);
+}
+
+TEST_F(HazardTest, APylonShocksOnlyThroughAnEnabledArcEndingOnTheShockGroup) {
+  loadHazards({});
+  CFWorldNodeGroup group;
+  CFWorldNode* members[1] = {snivvet};
+  group.members = members;
+  group.memberCount = 1;
+  TECMainCharacterParameters* m = snivvet->MainCharacterSettings();
+  ASSERT_NE(m, nullptr);
+  const TFNodeValue savedGroup = m->giantShockEffect;
+  m->giantShockEffect.node = &group;
+  auto* pylon = static_cast<CPropPylonEffectHazard*>(NodeFactory_CPropPylonEffectHazard());
+  auto* arc = static_cast<CFxElectric*>(NodeFactory_CFxElectric());
+  CFTransform arcAt(0u);
+  arcAt.position[0] = 7.0f;
+  arc->currentTransform = &arcAt;
+  pylon->m_pArc[1] = arc;  // the second arc alone
+  pylon->m_pCharacter = snivvet;
+  struct Case {
+    const char* name;
+    bool enabled;
+    CFTransform* end;
+    int contact;
+  };
+  CFTransform elsewhere(0u);
+  const Case cases[] = {
+      {"no end point", true, nullptr, 0},
+      {"ending elsewhere", true, &elsewhere, 0},
+      {"switched off, on the player", false, snivvet->currentTransform, 0},
+      {"on the player", true, snivvet->currentTransform, 1},
+  };
+  snivvet->currentTransform->position[1] = 3.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    arc->nodeFlags = c.enabled ? arc->nodeFlags | FNODE_ENABLED : arc->nodeFlags & ~FNODE_ENABLED;
+    arc->SetEndPoint(c.end, 0.0f);
+    EXPECT_EQ(pylon->IsHazardInContact(), c.contact);
+  }
+  EXPECT_EQ(pylon->m_vArcStart[0], 7.0f);
+  EXPECT_EQ(pylon->m_vArcEnd[1], 3.0f);
+  // The shock group is the player's: another character is never reached.
+  pylon->m_pCharacter = &group;
+  EXPECT_EQ(pylon->IsHazardInContact(), 0);
+  arc->SetEndPoint(&elsewhere, 0.0f);
+  arc->currentTransform = nullptr;
+  pylon->m_pArc[1] = nullptr;
+  group.members = nullptr;
+  group.memberCount = 0;
+  m->giantShockEffect = savedGroup;
+  delete arc;
   delete pylon;
 }
 }  // namespace
