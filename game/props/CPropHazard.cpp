@@ -29,6 +29,7 @@
 #include "game/props/PropSplines.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
+#include "kernel/maths/matrix.h"
 #include "kernel/maths/quaternion.h"
 #include "nodes/CFWorldNodeSpline.h"
 #include "nodes/CFWorldNodeTrigger.h"
@@ -331,7 +332,33 @@ int CPropHazard::IsHazardInContact() {
     m_uHazardFlags = in ? m_uHazardFlags | HAZARD_IN_CONTACT : m_uHazardFlags & ~HAZARD_IN_CONTACT;
     return in ? 1 : 0;
   }
+  if (s->sphereContact) return sphereInContact();
   return (m_uHazardFlags & HAZARD_IN_CONTACT) ? 1 : 0;
+}
+
+int CPropHazard::sphereInContact() {
+  const TECHazardParameters* s = m_pHazardClass;
+  _TBActorInstance* instance = actorResource ? actorResource->instance : nullptr;
+  m_pContactActorNode = instance && instance->nodes ? baFindNodeByCRC(instance->nodes, s->contactActorNode) : nullptr;
+  if (!m_pContactActorNode) return 0;
+  CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  if (!m_pCharacter || !w) return 0;
+  instance->flags &= uint16_t(~(BACTORINST_NOPOSEOUTSIDE | BACTORINST_SNAPTIME));
+  actorResource->PreparePosition();
+  float inActor[4], at[4];
+  bmVanillaMatMultiplyVector2(inActor, m_pContactActorNode->objectMatrix, s->contactOffset);
+  bmVanillaMatMultiplyVector2(at, instance->worldMatrix, inActor);
+  _TBCollisionSphere sphere = {{at[0], at[1], at[2], 1.0f}, s->contactRadius};
+  _UBGeometryType shape;
+  shape.sphere = &sphere;
+  const float still[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  CSweptVolumeCollisioninfo hit;
+  constexpr unsigned kPerQuery = 8;
+  const bool in = w->TraceVolumeIntoWorld(BBODYTYPE_SPHERE, shape, still, &hit, 1, kPerQuery, *bodyHandle, 0,
+                                          0xFFFF0000u, 0xFFF70000u) > 0;
+  if (in) std::memcpy(m_vContactPoint, hit.m_xCollision.point, sizeof m_vContactPoint);
+  m_uHazardFlags = in ? m_uHazardFlags | HAZARD_IN_CONTACT : m_uHazardFlags & ~HAZARD_IN_CONTACT;
+  return in ? 1 : 0;
 }
 
 void CPropHazard::HazardContactInit() {

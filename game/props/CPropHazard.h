@@ -1,6 +1,7 @@
 // The hazard: a game object, armed or harmless, active or not, that watches
 // one character (normally the player). Contact comes by a hit of an
-// accepted kind or by the character standing in a trigger box; it then
+// accepted kind, by the character standing in a trigger box, or by a sphere
+// at a node of the hazard's own actor meeting anything solid; it then
 // damages the character (directly or by a hit), may play an overlay
 // animation on it and freeze it, and re-arms or switches itself off. A hit
 // of another accepted kind destroys it: sound, pooled effects, a destroyed
@@ -18,6 +19,7 @@ class CFSplineTransform;
 class CFWorldNodeSpline;
 class CPropMainCharacter;
 struct TECHazardParameters;
+struct _TBActorNodeInstance;
 struct _TBAnimTreeNode;
 
 // m_uHazardFlags
@@ -114,6 +116,7 @@ class CPropHazard : public CPropGameObject {
   /// 1 when the player's current state allows an overlay animation.
   static int PlayerAcceptsOverlay(CPropMainCharacter* player);
 
+  _TBActorNodeInstance* m_pContactActorNode = nullptr;  // the actor's node the contact sphere sits at
   TECHazardParameters* m_pHazardClass = nullptr;
   CFWorldNode* m_pCharacter = nullptr;
   int32_t m_nHazardState = HAZARDSTATE_IDLE;
@@ -161,6 +164,8 @@ class CPropHazard : public CPropGameObject {
   CFAnimTreeActorResource* playerAnimTree() const;
   /// The shake of the player's remote (how long it has been shaken), 0 without one.
   float playerShake() const;
+  /// The sphere at the actor's contact node tested against the world, the hazard's own body left out.
+  int sphereInContact();
   int32_t m_bOverlayIdLogged = 0;
 };
 

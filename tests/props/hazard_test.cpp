@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 
+#include "actor/actorinstance.h"
 #include "actor/animtree.h"
 #include "framework/CFCameraContext.h"
 #include "game/core/CGameManagers.h"
@@ -707,6 +708,85 @@ TEST_F(HazardTest, APylonShocksOnlyThroughAnEnabledArcEndingOnTheShockGroup) {
   m->giantShockEffect = savedGroup;
   delete arc;
   delete pylon;
+}
+}  // namespace
+}  // namespace player_world
+
+namespace player_world {
+namespace {
+/// An actor with one node "contact" 100 above its origin, placed where its instance's world matrix says.
+struct ContactActor : CFActorResource {
+  ContactActor() : CFActorResource(0u, 0u, 1, 0) {
+    node.subtreeSize = 1;
+    node.nameCRC = bkStringCRC("contact", 0);
+    for (int k = 0; k < 4; ++k) node.objectMatrix[k][k] = shape.worldMatrix[k][k] = 1.0f;
+    node.objectMatrix[3][1] = 100.0f;
+    shape.nodes = &node;
+    instance = &shape;
+  }
+  ~ContactActor() override { instance = nullptr; }
+  void PreparePosition() override { ++prepared; }
+  _TBActorNodeInstance node{};
+  _TBActorInstance shape{};
+  int prepared = 0;
+};
+
+TEST_F(HazardTest, SphereContactAtTheActorsNodeMeetsThePlayer) {
+  const auto sphere = [](const char* nodeName) {
+    return [=](TECHazardParameters& s) {
+      s.sphereContact = 1;
+      s.contactRadius = 60.0f;
+      s.contactActorNode = bkStringCRC(nodeName, 0);
+      s.contactOffset[0] = 10.0f;
+      s.contactOffset[3] = 1.0f;
+    };
+  };
+  loadHazards({hazardNode("Blade", sphere("contact")), hazardNode("Unnamed", sphere("handle"))});
+  CPropHazard* blade = hazard("Blade");
+  CPropHazard* unnamed = hazard("Unnamed");
+  ASSERT_NE(blade, nullptr);
+  ASSERT_NE(unnamed, nullptr);
+  EXPECT_EQ(blade->IsHazardInContact(), 0);  // no actor: no node to test at
+  ContactActor actor, other;
+  struct Lend {  // each hazard's own actor back before the world goes
+    CPropBase* h;
+    CFActorResource* a;
+    ~Lend() { h->actorResource = a; }
+  } lendBlade{blade, blade->actorResource}, lendUnnamed{unnamed, unnamed->actorResource};
+  blade->actorResource = &actor;
+  unnamed->actorResource = &other;
+  const float* p = snivvet->currentTransform->position;
+  struct Case {
+    const char* name;
+    float dx, dy;  // of the actor's origin from the player, the node 100 above it and 10 along x
+    int contact;
+  };
+  const Case cases[] = {
+      {"the sphere on the player", -10.0f, -100.0f, 1},
+      {"far above the player", -10.0f, 2000.0f, 0},
+      {"beside it, just out of reach", 1000.0f, -100.0f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    actor.shape.worldMatrix[3][0] = p[0] + c.dx;
+    actor.shape.worldMatrix[3][1] = p[1] + c.dy;
+    actor.shape.worldMatrix[3][2] = p[2];
+    EXPECT_EQ(blade->IsHazardInContact(), c.contact);
+    EXPECT_EQ((blade->m_uHazardFlags & HAZARD_IN_CONTACT) != 0, c.contact == 1);
+  }
+  EXPECT_EQ(blade->m_pContactActorNode, &actor.node);
+  EXPECT_GT(actor.prepared, 0);
+  // An actor without the named node never reports contact and leaves the flag as it was.
+  other.shape.worldMatrix[3][0] = p[0] - 10.0f;
+  other.shape.worldMatrix[3][1] = p[1] - 100.0f;
+  unnamed->m_uHazardFlags = HAZARD_IN_CONTACT;
+  EXPECT_EQ(unnamed->IsHazardInContact(), 0);
+  EXPECT_EQ(unnamed->m_uHazardFlags, HAZARD_IN_CONTACT);
+  // In an armed hazard the contact starts its sequence.
+  actor.shape.worldMatrix[3][0] = p[0] - 10.0f;
+  actor.shape.worldMatrix[3][1] = p[1] - 100.0f;
+  step(blade);
+  EXPECT_EQ(blade->m_nHazardState, HAZARDSTATE_CONTACT);
 }
 }  // namespace
 }  // namespace player_world
