@@ -46,10 +46,10 @@ constexpr float kBoxX = 3000.0f;  // away from where the player starts
 
 /// A hazard node of the class d (the hazard's values edited) and runtime class nodeClass.
 tools::WorldNode hazardNode(const char* name, const Edit& edit, const TFEntityClassDescriptor& d,
-                            const char* nodeClass) {
+                            const char* nodeClass, float x = 0.0f) {
   tools::WorldSimBodyClass fixed;
   fixed.dynamic = 0;
-  tools::WorldNode n = players::bodyNode(name, fixed, 0, 0, 2000);
+  tools::WorldNode n = players::bodyNode(name, fixed, x, 0, 2000);
   n.className = nodeClass;
   n.entityClass = platforms::classRecord<TECHazardParameters>(d, [&](TECHazardParameters& s) {
     s.character.crc = bkStringLwrCRC("Snivvet", 0);
@@ -787,6 +787,44 @@ TEST_F(HazardTest, SphereContactAtTheActorsNodeMeetsThePlayer) {
   actor.shape.worldMatrix[3][1] = p[1] - 100.0f;
   step(blade);
   EXPECT_EQ(blade->m_nHazardState, HAZARDSTATE_CONTACT);
+}
+}  // namespace
+}  // namespace player_world
+
+namespace player_world {
+namespace {
+TEST_F(HazardTest, TheDyingGiantSweepsNetCoptersAndTripsWithKindOneAndAllElseWithNine) {
+  const auto destroyedBy = [](int kind) {
+    return [=](TECHazardParameters& s) {
+      s.destructible = 1;
+      s.destroyHitMask = 1u << (31 - kind);
+    };
+  };
+  loadHazards({hazardNode("Copter", destroyedBy(1), fNetCoptersAnimHazardDescriptor, "CPropNetCopterAnimHazard", 100),
+               hazardNode("Trip", destroyedBy(1), fTripAnimHazardDescriptor, "CPropTripAnimHazard", -100),
+               hazardNode("Plain", destroyedBy(9), 150.0f), hazardNode("PlainByOne", destroyedBy(1), -150.0f),
+               hazardNode("FarCopter", destroyedBy(1), fNetCoptersAnimHazardDescriptor, "CPropNetCopterAnimHazard",
+                          1000)});
+  TECMainCharacterParameters* m = snivvet->MainCharacterSettings();
+  ASSERT_NE(m, nullptr);
+  const int32_t ownKind = m->characterKind;
+  m->characterKind = 7;  // the giant form's level
+  enter(&snivvet->states.Death);
+  EXPECT_EQ(snivvet->states.Death.sweepRadius, 250.0f);
+  for (CFTransform* t : {snivvet->currentTransform, snivvet->nextTransform})
+    if (t) t->position[0] = t->position[1] = 0.0f, t->position[2] = 2000.0f;
+  snivvet->states.Death.Update();
+  m->characterKind = ownKind;
+  struct Expect {
+    const char* name;
+    int destroyed;
+  };
+  for (const Expect& e : {Expect{"Copter", 1}, Expect{"Trip", 1}, Expect{"Plain", 1}, Expect{"PlainByOne", 0},
+                          Expect{"FarCopter", 0}}) {
+    SCOPED_TRACE(e.name);
+    ASSERT_NE(hazard(e.name), nullptr);
+    EXPECT_EQ(hazard(e.name)->IsHazardDestroyed(), e.destroyed);
+  }
 }
 }  // namespace
 }  // namespace player_world
