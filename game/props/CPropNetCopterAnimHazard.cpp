@@ -32,6 +32,8 @@ void CPropNetCopterAnimHazard::ParseNode(CFMode_World* world) {
     bcCollisionNodeSetCollisionGroups(b->collisionNode, int(kHighHalf), int(kCopterGroup), int(kHighHalf),
                                       int(kIgnoredGroups), 1, 1);
   if (actorResource) actorResource->meshNames[0] = actorResource->nameCRC;
+  // An always-visible copter keeps no link to another node.
+  if (pollingFlags & FPOLL_ALWAYSVISIBLE) secondRoomCrc = 0;
 }
 
 void CPropNetCopterAnimHazard::PostLoadFixup(CFMode_World* w, int pass) {

@@ -14,7 +14,7 @@ constexpr float NETCOPTER_POST_NET_TIME = 4.0f;
 class CPropNetCopterAnimHazard : public CPropAnimHazard {
  public:
   /// The simulation object's; the body's groups member 0x00020000, ignoring 0xFFF70000; the actor's first level
-  /// of detail named after the actor.
+  /// of detail named after the actor; an always-visible node's link word cleared.
   void ParseNode(CFMode_World* world) override;
   /// The anim hazard's; first pass: the class and the net; last pass: the body pushes.
   void PostLoadFixup(CFMode_World* world, int pass) override;

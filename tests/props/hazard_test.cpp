@@ -604,13 +604,18 @@ TEST_F(NetTest, TheNetCopterHoldsThePlayerUntilTheNetLetsGoThenGiantForm) {
     netContact(s);
     reinterpret_cast<TECNetCoptersAnimHazardParameters&>(s).net.crc = bkStringLwrCRC("NetProp", 0);
   };
-  loadHazards(
-      {netProp, hazardNode("Copter", copterClass, fNetCoptersAnimHazardDescriptor, "CPropNetCopterAnimHazard")});
+  tools::WorldNode copterNode =
+      hazardNode("Copter", copterClass, fNetCoptersAnimHazardDescriptor, "CPropNetCopterAnimHazard");
+  copterNode.record.alwaysVisible = true;  // which drops its link word
+  copterNode.record.secondRoomCrc = bkStringLwrCRC("NetProp", 0);
+  loadHazards({netProp, copterNode});
   auto* copter = static_cast<CPropNetCopterAnimHazard*>(hazard("Copter"));
   CPropHazard* netNode = hazard("NetProp");
   ASSERT_NE(copter, nullptr);
   ASSERT_NE(netNode, nullptr);
   ASSERT_EQ(copter->m_pNet, netNode);
+  EXPECT_EQ(copter->secondRoomCrc, 0u);
+  EXPECT_EQ(copter->collisionGroups, 0x00020000u);
   EXPECT_EQ(netNode->nodeFlags & (FNODE_SHOWN | FNODE_ENABLED), 0u);  // the reset hides the net
   lendOverlays();
   NetActor netActor;
