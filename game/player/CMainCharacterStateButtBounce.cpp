@@ -3,9 +3,13 @@
 #include <cmath>
 
 #include "framework/CFCameraContext.h"
+#include "game/core/CControllerRumble.h"
 #include "game/core/CGameMode_ResidentData.h"
+#include "game/core/CQLController.h"
+#include "game/core/GameNew.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/entityclasses/props/CECReactiveClasses.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
 #include "simulation/simulation.h"
@@ -20,9 +24,25 @@ constexpr unsigned kMaxShockwaveHits = 16;
 constexpr float kPushBase = 400.0f;
 constexpr float kPushTooClose = 1e-6f;
 constexpr EQMVHitType kShockwaveHit = EQMVHitType(3);
+constexpr uint32_t kBounceHitBit = 1u << (31 - QMVHIT_BOUNCEHARD);  // a hit mask's bit for the landing's hit
 
 CMainCharacterStateButtBounce* current(CPropMainCharacter* p) {
   return p->stateSystem.currentState == &p->states.ButtBounce ? &p->states.ButtBounce : nullptr;
+}
+
+/// A short full-strength rumble on the player's remote for a landing on something.
+void landingRumble(CPropMainCharacter* p) {
+  auto* c = dynamic_cast<CQLController*>(p->controller);
+  CControllerRumble* r = c ? GAME_NEW CControllerRumble() : nullptr;
+  if (!r) return;
+  r->amplitude = 1.0f;
+  r->duration = 0.5f;
+  r->attack = 0.0f;
+  r->release = 0.5f;
+  r->waveform = 0;
+  r->motorMask = 1;
+  r->state = 1;
+  c->AddRumble(r);
 }
 
 }  // namespace
@@ -168,6 +188,7 @@ int CMainCharacterStateButtBounce::ButtBounceContactCallback(_TBSimulation*, _TB
       p->gameObjectFlags |= BUTTBOUNCE_GROUND_CONTACT;
       landing = true;
       if (other) landedOn = other;
+      if (first) landingRumble(p);
     }
     const int type = other ? other->GetType() : -1;
     if (type == QMVPROPTYPE_PLATFORMENEMY || type == QMVPROPTYPE_RAMMINGENEMY) {
@@ -181,6 +202,10 @@ int CMainCharacterStateButtBounce::ButtBounceContactCallback(_TBSimulation*, _TB
       for (int k = 0; k < 3; ++k) recoilAt[k] = c.collision.point[k];
     } else if (type == QMVPROPTYPE_INTERACTIVEBUTTON || type == QMVPROPTYPE_INTERACTIVEBOUNCEPEG) {
       landing = true;
+    } else if (type == QMVPROPTYPE_REACTIVEOBJECT) {
+      // A reactive object taking the bounce's hit (kind 2) is ground to land on.
+      const TECReactiveObjectParameters* r = fReactiveObjectSettings(other->CFWorldNode::entityClass);
+      if (r && (r->hitMask & kBounceHitBit)) landing = true;
     }
     if (landing) {
       landed = true;

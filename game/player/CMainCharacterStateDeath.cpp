@@ -2,14 +2,22 @@
 
 #include <cmath>
 
+#include "actor/actorinstance.h"
+#include "framework/CFActorResource.h"
 #include "framework/CFSystem.h"
 #include "game/cameras/CCameraManager.h"
 #include "game/cameras/CChaseCamera.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/CGameMode_WorldBase.h"
 #include "game/entityclasses/cameras/CECCameraBase.h"
+#include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/player/CPropMainCharacter.h"
+#include "game/player/GiantSnivvetHelpers.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
+#include "kernel/crc.h"
+#include "kernel/maths/matrix.h"
+#include "kernel/maths/quaternion.h"
 #include "kernel/random.h"
 #include "simulation/body.h"
 
@@ -21,6 +29,11 @@ constexpr int32_t kDriving = 2;
 constexpr float kGiantSweepRadius = 250.0f;
 constexpr float kGiantSweepLength = 2000.0f;
 constexpr float kDropPerSixtieth = 0.3f;
+constexpr unsigned kMaxSweepHits = 32;
+constexpr unsigned kSweepHitsPerQuery = 1;
+constexpr float kSweepHitStrength = 5.0f;
+constexpr EQMVHitType kHazardSweepHit = EQMVHitType(1);
+constexpr EQMVHitType kPropSweepHit = EQMVHitType(9);
 
 CCameraManager* cameraManager() {
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
@@ -104,6 +117,7 @@ void CMainCharacterStateDeath::Update() {
   CPropMainCharacter* p = Player();
   deathTimer = std::fmax(deathTimer - CFSystem::deltaTSeconds, 0.0f);
   const int32_t type = CPropMainCharacter::WorldGameType();
+  if (type == MAINCHARACTER_ON_FOOT && p->LevelKind() == kGiantLevelKind) UpdateGiantSnivvetCollision();
   if (!fadeStarted) {
     bool start = true;
     if (type == kFlight) {
@@ -125,6 +139,44 @@ void CMainCharacterStateDeath::Update() {
     respawn();
     startFade(FADETYPE_HOLDBLACK, ScreenFadeCallback, p);
     fadeStarted = 0;
+  }
+}
+
+void CMainCharacterStateDeath::UpdateGiantSnivvetCollision() {
+  CPropMainCharacter* p = Player();
+  CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  const CFTransform* t = p->currentTransform;
+  if (!w || !t || !(sweepRadius > 0.0f) || !(sweepLength > 0.0f)) return;
+  // Along the neck; an actor without one sweeps along the player's own orientation.
+  float orientation[4] = {t->rotation[0], t->rotation[1], t->rotation[2], t->rotation[3]};
+  const CFActorResource* actor = p->actorResource;
+  _TBActorInstance* instance = actor ? actor->instance : nullptr;
+  _TBActorNodeInstance* neck =
+      instance && instance->nodes ? baFindNodeByCRC(instance->nodes, bkStringCRC("neck", 0)) : nullptr;
+  if (neck) {
+    float m[4][4];
+    bmVanillaMatMultiplyUnaligned44(m, instance->worldMatrix, neck->objectMatrix);
+    bmVanillaMatrixToQuat(orientation, m);
+  }
+  const float* at = t->position;
+  _TBCollisionCylinder cylinder = {{at[0], at[1], at[2], 1.0f},
+                                   {orientation[0], orientation[1], orientation[2], orientation[3]},
+                                   sweepRadius,
+                                   sweepLength};
+  _UBGeometryType shape;
+  shape.cylinder = &cylinder;
+  CSweptVolumeCollisioninfo hits[kMaxSweepHits];
+  const unsigned n = w->TraceVolumeIntoWorld(BBODYTYPE_CYLINDER, shape, nullptr, hits, kMaxSweepHits,
+                                             kSweepHitsPerQuery, *p->bodyHandle, 0, 0, MAINCHARACTER_COLLISION_GROUP);
+  for (unsigned i = 0; i < n; ++i) {
+    CPropBase* prop = PropOfBody(hits[i].m_pxBody);
+    if (!prop || prop == p) continue;
+    float* point = hits[i].m_xCollision.point;
+    float direction[4] = {point[0] - at[0], point[1] - at[1], point[2] - at[2], 1.0f};
+    const CFEntityClass* c = prop->CFWorldNode::entityClass;
+    const bool hazard = gIsClassOrDerived(c, FENTCLASS_NETCOPTERSANIMHAZARD) ||
+                        gIsClassOrDerived(c, FENTCLASS_TRIPANIMHAZARD);
+    prop->Hit(hazard ? kHazardSweepHit : kPropSweepHit, p, direction, point, kSweepHitStrength);
   }
 }
 

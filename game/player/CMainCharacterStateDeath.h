@@ -22,6 +22,9 @@ class CMainCharacterStateDeath : public CMainCharacterStateUnhittable {
 
   /// Of the fade-in: the first player's body let go when it starts; the controller checks back when done.
   static void ScreenFadeCallback(EScreenFadeReason reason, void* data);
+  /// The dying giant sweeps a cylinder along its neck through what stands round it: net copters and trip
+  /// hazards take hit kind 1, any other prop kind 9, each with strength 5 along the way from the player.
+  void UpdateGiantSnivvetCollision();
 
   int32_t fadeStarted = 0;
   float deathTimer = 0.0f;  // seconds

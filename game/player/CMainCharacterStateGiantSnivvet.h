@@ -191,6 +191,7 @@ class CMainCharacterStateGiantSnivvet : public CMainCharacterState {
   int32_t growlCharging = 0;
   int32_t stompLanded = 0;
   int32_t netted = 0;
+  float postNetTimer = 0.0f;  // seconds left of the calm after a net let the player go (the net copter sets 4)
   uint32_t stompAnim = 0;
   uint32_t growlAnim = 0;
   int32_t stompPhase = GIANT_STOMP_COOLDOWN;

@@ -2,6 +2,7 @@
 
 #include "game/core/GameNew.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
+#include "game/player/CMainCharacterStateGiantSnivvet.h"
 #include "game/player/CPropMainCharacter.h"
 #include "world/fSaveStream.h"
 
@@ -63,6 +64,16 @@ int CPropAnimHazard::UpdateDestroy() {
   const int done = animFinished(m_pAnimClass ? m_pAnimClass->destroyAnim : 0);
   if (done) showWhenFinished();
   return done;
+}
+
+void CPropAnimHazard::completeIntoGiantForm() {
+  const TECHazardParameters* s = HazardSettings();
+  CPropMainCharacter* player = Player();
+  if (s && s->freezeCharacter && player) player->EnableMovement(1);
+  stopLoopSound();
+  if (!player) return;
+  if (*player->bodyHandle) player->SetCollisionCallback(CMainCharacterStateGiantSnivvet::SnivvetCollisionCallback);
+  player->stateSystem.ChangeToState(&player->states.GiantSnivvet);
 }
 
 int CPropAnimHazard::UserFunction1(void* cursor) {

@@ -37,6 +37,9 @@ class CPropAnimHazard : public CPropHazard {
   int animFinished(uint32_t a) const;
   /// A finished animation hides the node when the class hides deactivated hazards.
   void showWhenFinished();
+  /// The end of a trip or a net: the player's movement freed, the looping sound stopped, the player into the
+  /// giant form. Only the player: another character is left as it is.
+  void completeIntoGiantForm();
 
   TECAnimHazardParameters* m_pAnimClass = nullptr;
   int32_t m_nAnimReserved = 0;  // saved and read back only

@@ -2,11 +2,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
+#include "actor/actorinstance.h"
+#include "actor/animtree.h"
+#include "framework/CFAnimTreeActorResource.h"
+#include "framework/CFController.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameManagers.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/CRevolutionController.h"
 #include "game/core/GameNew.h"
 #include "game/core/PowLookUpTables.h"
 #include "game/effects/CEffectPoolManager.h"
@@ -17,10 +23,13 @@
 #include "game/presentation/CPropCharacterAnimSystem.h"
 #include "game/props/CPropAnimHazard.h"
 #include "game/props/CPropEffectHazard.h"
+#include "game/props/CPropNetCopterAnimHazard.h"
 #include "game/props/CPropPylonEffectHazard.h"
 #include "game/props/CPropTripAnimHazard.h"
 #include "game/props/PropSplines.h"
+#include "kernel/crc.h"
 #include "kernel/debug.h"
+#include "kernel/maths/matrix.h"
 #include "kernel/maths/quaternion.h"
 #include "nodes/CFWorldNodeSpline.h"
 #include "nodes/CFWorldNodeTrigger.h"
@@ -46,6 +55,16 @@ float tenthToThe(float d) {
 
 CFWorldNode* NodeFactory_CPropHazard() { return GAME_NEW CPropHazard(); }
 
+uint32_t CPropHazard::m_snNetStruggleCRC = 0;
+uint32_t CPropHazard::m_snNetIdleCRC = 0;
+uint32_t CPropHazard::m_snNetFreeCRC = 0;
+
+CPropHazard::CPropHazard() {
+  m_snNetStruggleCRC = bkStringCRC("netstruggle_wii", 0);
+  m_snNetIdleCRC = bkStringCRC("netbreath_wii", 0);
+  m_snNetFreeCRC = bkStringCRC("netthrow_wii", 0);
+}
+
 
 
 CPropHazard::~CPropHazard() {
@@ -55,10 +74,10 @@ CPropHazard::~CPropHazard() {
 TECHazardParameters* CPropHazard::HazardSettings() const { return m_pHazardClass; }
 
 CPropMainCharacter* CPropHazard::Player() const {
-  auto* p = static_cast<CPropBase*>(m_pCharacter);
   const CFEntityClass* c = m_pCharacter ? m_pCharacter->entityClass : nullptr;
   if (!c || c->classId != FENTCLASS_MAINCHARACTER) return nullptr;
-  if (fFindRegisteredNodeFactory(p->classNameCrc) != NodeFactory_CPropMainCharacter) return nullptr;
+  if (fFindRegisteredNodeFactory(m_pCharacter->classNameCrc) != NodeFactory_CPropMainCharacter) return nullptr;
+  auto* p = static_cast<CPropBase*>(m_pCharacter);
   return p->GetType() == QMVPROPTYPE_MAINCHARACTER ? static_cast<CPropMainCharacter*>(p) : nullptr;
 }
 
@@ -313,7 +332,33 @@ int CPropHazard::IsHazardInContact() {
     m_uHazardFlags = in ? m_uHazardFlags | HAZARD_IN_CONTACT : m_uHazardFlags & ~HAZARD_IN_CONTACT;
     return in ? 1 : 0;
   }
+  if (s->sphereContact) return sphereInContact();
   return (m_uHazardFlags & HAZARD_IN_CONTACT) ? 1 : 0;
+}
+
+int CPropHazard::sphereInContact() {
+  const TECHazardParameters* s = m_pHazardClass;
+  _TBActorInstance* instance = actorResource ? actorResource->instance : nullptr;
+  m_pContactActorNode = instance && instance->nodes ? baFindNodeByCRC(instance->nodes, s->contactActorNode) : nullptr;
+  if (!m_pContactActorNode) return 0;
+  CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  if (!m_pCharacter || !w) return 0;
+  instance->flags &= uint16_t(~(BACTORINST_NOPOSEOUTSIDE | BACTORINST_SNAPTIME));
+  actorResource->PreparePosition();
+  float inActor[4], at[4];
+  bmVanillaMatMultiplyVector2(inActor, m_pContactActorNode->objectMatrix, s->contactOffset);
+  bmVanillaMatMultiplyVector2(at, instance->worldMatrix, inActor);
+  _TBCollisionSphere sphere = {{at[0], at[1], at[2], 1.0f}, s->contactRadius};
+  _UBGeometryType shape;
+  shape.sphere = &sphere;
+  const float still[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  CSweptVolumeCollisioninfo hit;
+  constexpr unsigned kPerQuery = 8;
+  const bool in = w->TraceVolumeIntoWorld(BBODYTYPE_SPHERE, shape, still, &hit, 1, kPerQuery, *bodyHandle, 0,
+                                          0xFFFF0000u, 0xFFF70000u) > 0;
+  if (in) std::memcpy(m_vContactPoint, hit.m_xCollision.point, sizeof m_vContactPoint);
+  m_uHazardFlags = in ? m_uHazardFlags | HAZARD_IN_CONTACT : m_uHazardFlags & ~HAZARD_IN_CONTACT;
+  return in ? 1 : 0;
 }
 
 void CPropHazard::HazardContactInit() {
@@ -321,9 +366,13 @@ void CPropHazard::HazardContactInit() {
   if (!s) return;
   CPropMainCharacter* player = s->playCharacterAnim ? Player() : nullptr;
   if (player) {
-    if (PlayerAcceptsOverlay(player) && player->animSystem && overlayId() >= 0 &&
-        !player->animSystem->IsOverlayAnimActive(s->characterAnimId))
-      player->animSystem->OverlaySingleAnim(s->characterAnimId, 0.25f, 0.25f, 0);
+    const int32_t id = PlayerAcceptsOverlay(player) && player->animSystem ? overlayId() : -1;
+    if (id >= 0 && !player->animSystem->IsOverlayAnimActive(id)) {
+      if (id == HAZARD_NET_STRUGGLE_ANIM)
+        ChangeToNetState(NETSTATE_STRUGGLE_START);
+      else
+        player->animSystem->OverlaySingleAnim(id, 0.25f, 0.25f, 0);
+    }
     if (s->freezeCharacter) player->EnableMovement(0);
   }
   if (!s->damageEveryFrame) UpdateDamage();
@@ -337,8 +386,8 @@ int CPropHazard::PlayerAcceptsOverlay(CPropMainCharacter* player) {
 int32_t CPropHazard::overlayId() {
   const TECHazardParameters* s = m_pHazardClass;
   const int32_t id = s ? s->characterAnimId : -1;
-  if (id >= 0 && id < HAZARD_OVERLAY_ANIM_COUNT && id != HAZARD_NET_STRUGGLE_ANIM) return id;
-  // The net struggle is not built; an id the animation system does not hold plays nothing.
+  if (id >= 0 && id < HAZARD_OVERLAY_ANIM_COUNT) return id;
+  // An id the animation system does not hold plays nothing.
   if (!m_bOverlayIdLogged)
     bkPrintf("CPropHazard: ERROR - node 0x%08X: overlay animation %d is not played\n", nameCrc, int(id));
   m_bOverlayIdLogged = 1;
@@ -353,9 +402,99 @@ int CPropHazard::UpdateContact() {
     return IsHazardInContact() ? 0 : 1;
   }
   CPropMainCharacter* player = s->playCharacterAnim ? Player() : nullptr;
-  if (player && player->animSystem && overlayId() >= 0)
-    return player->animSystem->IsOverlayAnimActive(s->characterAnimId) ? 0 : 1;
+  const int32_t id = player && player->animSystem ? overlayId() : -1;
+  if (id == HAZARD_NET_STRUGGLE_ANIM) return UpdateNetState();
+  if (id >= 0) return player->animSystem->IsOverlayAnimActive(id) ? 0 : 1;
   return 1;
+}
+
+CFAnimTreeActorResource* CPropHazard::playerAnimTree() const {
+  CPropMainCharacter* player = Player();
+  CFActorResource* a = player ? player->actorResource : nullptr;
+  return a && (a->actorFlags & FACTOR_ANIM_TREE) ? static_cast<CFAnimTreeActorResource*>(a) : nullptr;
+}
+
+float CPropHazard::playerShake() const {
+  CPropMainCharacter* player = Player();
+  const CFController* c = player ? player->controller : nullptr;
+  if (!c || c->pad < 0 || c->pad >= int(std::size(CRevolutionController::ms_Controllers))) return 0.0f;
+  return float(CRevolutionController::ms_Controllers[c->pad].shakeDuration[CONTROLLERPART_NUNCHUK]);
+}
+
+void CPropHazard::ChangeToNetState(eNetStruggleState state) {
+  CPropMainCharacter* player = Player();
+  CPropCharacterAnimSystem* anims = player ? player->animSystem : nullptr;
+  CFAnimTreeActorResource* tree = playerAnimTree();
+  _TBActorInstance* instance = tree ? tree->instance : nullptr;
+  uint32_t segment = 0;
+  int loops = 1;
+  switch (state) {
+    case NETSTATE_STRUGGLE_START:
+      m_bStrongShake = 0;
+      segment = m_snNetStruggleCRC;
+      break;
+    case NETSTATE_BREATHING:
+      segment = m_snNetIdleCRC;
+      loops = -1;
+      break;
+    case NETSTATE_STRUGGLING:
+      segment = m_snNetStruggleCRC;
+      loops = -1;
+      break;
+    case NETSTATE_THROWN_FREE:
+      segment = m_snNetFreeCRC;
+      break;
+  }
+  if (state != NETSTATE_STRUGGLE_START && m_pNetAnimNode && instance && segment)
+    baAnimTreeRemoveNode(instance, m_pNetAnimNode);
+  if (anims) {
+    _TBAnimTreeNode** slot = anims->OverlayNodeSlot(HAZARD_NET_OVERLAY);
+    if (segment && tree) {
+      constexpr unsigned short kOverlayPriority = 0x80;
+      *slot = tree->AttachAnimationNode(anims->firstNode, segment, 1.0f, 0.0f, kOverlayPriority, loops);
+      if (*slot) {
+        if (instance) baAnimTreeSetActorNodeBlend(*slot, instance->nodes, 1.0f, 0x1000);
+        const float blend = state == NETSTATE_THROWN_FREE ? 0.15f : 0.25f;
+        anims->OverlaySingleAnimFinalise(HAZARD_NET_OVERLAY, blend, blend);
+      }
+    }
+    m_pNetAnimNode = *slot;
+  }
+  m_eNetState = state;
+}
+
+int CPropHazard::UpdateNetState() {
+  const float shake = playerShake();
+  if (!m_pNetAnimNode) return 1;
+  const float progress = m_pNetAnimNode->position;
+  switch (m_eNetState) {
+    case NETSTATE_STRUGGLE_START:
+      if (shake > 150.0f) m_bStrongShake = 1;
+      if (progress > 0.95f)
+        ChangeToNetState(shake > 50.0f || m_bStrongShake ? NETSTATE_THROWN_FREE : NETSTATE_BREATHING);
+      return 0;
+    case NETSTATE_BREATHING:
+      if (shake > 250.0f) m_bStrongShake = 1;
+      if (m_bStrongShake || (progress > 0.25f && shake > 5.0f)) {
+        m_bStrongShake = 0;
+        ChangeToNetState(NETSTATE_STRUGGLING);
+      }
+      return 0;
+    case NETSTATE_STRUGGLING:
+      if (shake > 200.0f) m_bStrongShake = 1;
+      if (progress > 0.95f) {
+        ChangeToNetState(shake > 100.0f || m_bStrongShake ? NETSTATE_THROWN_FREE : NETSTATE_BREATHING);
+        m_bStrongShake = 0;
+      }
+      return 0;
+    case NETSTATE_THROWN_FREE:
+      if (progress > 0.95f) {
+        m_bStrongShake = 0;
+        return 1;
+      }
+      return 0;
+  }
+  return 0;
 }
 
 void CPropHazard::UpdateDamage() {
@@ -492,8 +631,9 @@ int CPropHazard::UserFunction2(void* cursor) {
 CPropHazard* gHazardOf(CFWorldNode* node) {
   if (!node || !fHazardSettings(node->entityClass)) return nullptr;
   const TFNodeFactory made = fFindRegisteredNodeFactory(node->classNameCrc);
-  for (TFNodeFactory hazard : {NodeFactory_CPropHazard, NodeFactory_CPropAnimHazard, NodeFactory_CPropTripAnimHazard,
-                               NodeFactory_CPropEffectHazard, NodeFactory_CPropPylonEffectHazard})
+  for (TFNodeFactory hazard :
+       {NodeFactory_CPropHazard, NodeFactory_CPropAnimHazard, NodeFactory_CPropNetCopterAnimHazard,
+        NodeFactory_CPropTripAnimHazard, NodeFactory_CPropEffectHazard, NodeFactory_CPropPylonEffectHazard})
     if (made == hazard) return static_cast<CPropHazard*>(node);
   return nullptr;
 }

@@ -1,21 +1,26 @@
 // The hazard: a game object, armed or harmless, active or not, that watches
 // one character (normally the player). Contact comes by a hit of an
-// accepted kind or by the character standing in a trigger box; it then
+// accepted kind, by the character standing in a trigger box, or by a sphere
+// at a node of the hazard's own actor meeting anything solid; it then
 // damages the character (directly or by a hit), may play an overlay
 // animation on it and freeze it, and re-arms or switches itself off. A hit
 // of another accepted kind destroys it: sound, pooled effects, a destroyed
 // mesh, hidden or kept. It may travel a spline, pausing at the ends, with a
-// looping sound while it is shown. Subclasses stretch contact and
+// looping sound while it is shown. Overlay animation 53 holds the player in
+// a net it shakes the remote to escape. Subclasses stretch contact and
 // destruction through the virtual steps.
 #pragma once
 #include <cstdint>
 
 #include "game/props/CPropGameObject.h"
 
+class CFAnimTreeActorResource;
 class CFSplineTransform;
 class CFWorldNodeSpline;
 class CPropMainCharacter;
 struct TECHazardParameters;
+struct _TBActorNodeInstance;
+struct _TBAnimTreeNode;
 
 // m_uHazardFlags
 constexpr uint32_t HAZARD_IN_CONTACT = 0x80000000u;
@@ -33,6 +38,16 @@ constexpr int32_t HAZARDSPLINE_PAUSING = 0;
 constexpr int32_t HAZARDSPLINE_OUT = 1;
 constexpr int32_t HAZARDSPLINE_BACK = 2;
 
+/// The net struggle: caught, resting in the net, struggling, thrown free.
+enum eNetStruggleState : int32_t {
+  NETSTATE_STRUGGLE_START = 0,
+  NETSTATE_BREATHING = 1,
+  NETSTATE_STRUGGLING = 2,
+  NETSTATE_THROWN_FREE = 3,
+};
+/// The overlay slot the net animation takes in the player's animation system.
+constexpr int32_t HAZARD_NET_OVERLAY = 72;
+
 /// The player's health the hazards lower directly stays within this.
 constexpr float HAZARD_MAX_HEALTH = 5.0f;
 /// Overlay animation ids a character's animation system holds.
@@ -42,7 +57,8 @@ constexpr int32_t HAZARD_NET_STRUGGLE_ANIM = 53;
 
 class CPropHazard : public CPropGameObject {
  public:
-  CPropHazard() = default;
+  /// Also names the three net animations again.
+  CPropHazard();
   ~CPropHazard() override;
 
   /// The game object's; first pass: the class, arming, loop mode, spline and character; last pass: the spline
@@ -84,6 +100,10 @@ class CPropHazard : public CPropGameObject {
   virtual void CompleteContact();
   virtual void CompleteDestroy();
   virtual void FinaliseDestroy();
+  /// Puts the player's net animation of that state into its overlay slot; any other state attaches none.
+  virtual void ChangeToNetState(eNetStruggleState state);
+  /// One frame of the net struggle by the shake of the player's remote; 1 when it is over.
+  virtual int UpdateNetState();
   virtual int IsHazardDestroyed() { return (m_uHazardFlags & HAZARD_DESTROYED) ? 1 : 0; }
 
   /// The hazard values of the node's class, or null.
@@ -96,6 +116,7 @@ class CPropHazard : public CPropGameObject {
   /// 1 when the player's current state allows an overlay animation.
   static int PlayerAcceptsOverlay(CPropMainCharacter* player);
 
+  _TBActorNodeInstance* m_pContactActorNode = nullptr;  // the actor's node the contact sphere sits at
   TECHazardParameters* m_pHazardClass = nullptr;
   CFWorldNode* m_pCharacter = nullptr;
   int32_t m_nHazardState = HAZARDSTATE_IDLE;
@@ -114,9 +135,17 @@ class CPropHazard : public CPropGameObject {
   int32_t m_nReserved = 0;  // saved and read back only
   int32_t m_bStartedExcluded = 0;
   uint32_t m_uHazardFlags = 0;
+  eNetStruggleState m_eNetState = NETSTATE_BREATHING;
+  _TBAnimTreeNode* m_pNetAnimNode = nullptr;
+  int32_t m_bStrongShake = 0;  // a hard shake during the current net state
+
+  /// "netstruggle_wii", "netbreath_wii" and "netthrow_wii".
+  static uint32_t m_snNetStruggleCRC;
+  static uint32_t m_snNetIdleCRC;
+  static uint32_t m_snNetFreeCRC;
 
  protected:
-  /// The class's overlay id when it plays one (0 to 103, not the net struggle), else -1, logged once.
+  /// The class's overlay id when it plays one (0 to 103; 53 is the net struggle), else -1, logged once.
   int32_t overlayId();
   /// The looping sound stopped when it plays.
   void stopLoopSound();
@@ -131,6 +160,12 @@ class CPropHazard : public CPropGameObject {
   void reachEnd(bool stopsHere, float pause);
   /// The spline orientation turned half a turn about y.
   void facingTarget(float* out) const;
+  /// The player's animation tree when its actor is one, else null.
+  CFAnimTreeActorResource* playerAnimTree() const;
+  /// The shake of the player's remote (how long it has been shaken), 0 without one.
+  float playerShake() const;
+  /// The sphere at the actor's contact node tested against the world, the hazard's own body left out.
+  int sphereInContact();
   int32_t m_bOverlayIdLogged = 0;
 };
 

@@ -1,15 +1,33 @@
 #include "game/props/CPropPylonEffectHazard.h"
 
+#include <cstring>
+
 #include "game/core/GameNew.h"
+#include "game/effects/CFxElectric.h"
+#include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
+#include "game/player/CPropMainCharacter.h"
 #include "kernel/debug.h"
 #include "nodes/CFWorldNodeEffect.h"
+#include "nodes/CFWorldNodeGroup.h"
 #include "world/fSaveStream.h"
 
 namespace {
 /// The node when it is an effect node, else null.
 CFWorldNodeEffect* effectOf(CFWorldNode* node) {
   return node && node->type == FNODETYPE_EFFECT ? static_cast<CFWorldNodeEffect*>(node) : nullptr;
+}
+
+/// The effect as an electricity effect (only those keep an end point), else null.
+CFxElectric* electricOf(CFWorldNodeEffect* effect) { return dynamic_cast<CFxElectric*>(effect); }
+
+/// 1 when a member of the group stands on that very transform.
+int groupHolds(CFWorldNode* group, const CFTransform* end) {
+  if (!group || group->type != FNODETYPE_GROUP) return 0;
+  const auto* g = static_cast<const CFWorldNodeGroup*>(group);
+  for (int32_t i = 0; i < g->memberCount; ++i)
+    if (g->members[i] && g->members[i]->currentTransform == end) return 1;
+  return 0;
 }
 }  // namespace
 
@@ -31,6 +49,23 @@ void CPropPylonEffectHazard::ResetHazard(int startMoving, int restartSpline) {
   for (CFWorldNodeEffect* arc : m_pArc)
     if (arc) arc->SwitchOn();
   clearArcEnds();
+}
+
+int CPropPylonEffectHazard::IsHazardInContact() {
+  // The shock group is a main character's class value: any other character is never reached.
+  CPropMainCharacter* player = Player();
+  const TECMainCharacterParameters* m = player ? player->MainCharacterSettings() : nullptr;
+  CFWorldNode* group = m ? m->giantShockEffect.node : nullptr;
+  if (!group) return 0;
+  for (CFWorldNodeEffect* effect : m_pArc) {
+    CFxElectric* arc = (effect && (effect->nodeFlags & FNODE_ENABLED)) ? electricOf(effect) : nullptr;
+    const CFTransform* end = arc ? arc->endTransform : nullptr;
+    if (!end || !arc->currentTransform || !groupHolds(group, end)) continue;
+    std::memcpy(m_vArcStart, arc->currentTransform->position, sizeof m_vArcStart);
+    std::memcpy(m_vArcEnd, end->position, sizeof m_vArcEnd);
+    return 1;
+  }
+  return 0;
 }
 
 void CPropPylonEffectHazard::HazardContactInit() {

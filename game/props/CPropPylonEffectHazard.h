@@ -1,8 +1,8 @@
 // The electric pylon: an effect hazard with two arc effects, switched on by
 // each reset and off by its destruction; its contact shocks the character
-// (hit kind 16) with both ends of the arc that reached it. The electricity
-// node keeps no end point yet, so no arc reaches a character: the contact
-// test answers 0 until it does.
+// (hit kind 16) with both ends of the arc that reached it: an arc reaches
+// the player when its end point is the transform of a member of the group
+// the player's class names for its shocks.
 #pragma once
 #include <cstdint>
 
@@ -19,8 +19,9 @@ class CPropPylonEffectHazard : public CPropEffectHazard {
   void PostLoadFixup(CFMode_World* world, int pass) override;
   /// The hazard's, then each arc switched on and the arc's ends cleared.
   void ResetHazard(int startMoving, int restartSpline) override;
-  /// 0: no arc has an end point to reach the character with.
-  int IsHazardInContact() override { return 0; }
+  /// 1 when an enabled arc (the first, then the second) ends on a member of the player's shock group; the
+  /// arc's position and end point are kept for the shock. Never for a character that is not the player.
+  int IsHazardInContact() override;
   /// The hazard's start, then the shock with the arc's two ends and the class's damage.
   void HazardContactInit() override;
   /// Each arc switched off.

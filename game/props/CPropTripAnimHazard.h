@@ -9,6 +9,8 @@ class CPropTripAnimHazard : public CPropAnimHazard {
   void ResetHazard(int startMoving, int restartSpline) override;
   /// The hazard's start, the contact animation, the trip hit, shown and out of the simulation, destroyed.
   void HazardContactInit() override;
+  /// Movement freed, the sound stopped, the player into the giant form.
+  void CompleteContact() override { completeIntoGiantForm(); }
   /// Nothing: the trip's destruction leaves the node as it is.
   void FinaliseDestroy() override {}
 };

@@ -26,6 +26,7 @@
 #include "game/props/CPropAnimHazard.h"
 #include "game/props/CPropEffectHazard.h"
 #include "game/props/CPropHazard.h"
+#include "game/props/CPropNetCopterAnimHazard.h"
 #include "game/props/CPropLeafPile.h"
 #include "game/props/CPropPylonEffectHazard.h"
 #include "game/props/CPropTripAnimHazard.h"
@@ -121,6 +122,7 @@ void gInitProps() {
   gSetNodeFactory("CPropBlowableObject", NodeFactory_CPropBlowableObject);
   gSetNodeFactory("CPropHazard", NodeFactory_CPropHazard);
   gSetNodeFactory("CPropAnimHazard", NodeFactory_CPropAnimHazard);
+  gSetNodeFactory("CPropNetCopterAnimHazard", NodeFactory_CPropNetCopterAnimHazard);
   gSetNodeFactory("CPropTripAnimHazard", NodeFactory_CPropTripAnimHazard);
   gSetNodeFactory("CPropEffectHazard", NodeFactory_CPropEffectHazard);
   gSetNodeFactory("CPropPylonEffectHazard", NodeFactory_CPropPylonEffectHazard);

@@ -54,6 +54,9 @@
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CAdvancedGroup.h"
 #include "game/props/CPropAnimHazard.h"
+#include "game/props/CPropNetCopterAnimHazard.h"
+#include "game/props/CPropPylonEffectHazard.h"
+#include "game/props/CRefPointGrappleTarget.h"
 #include "game/props/CPropDestructionObject.h"
 #include "game/props/CPropCrumblingPlatform.h"
 #include "game/props/CPropHitCharger.h"
@@ -162,6 +165,17 @@ void startRuntime() {
     CFWorldNode* animHazard = NodeFactory_CPropAnimHazard();
     animHazard->entityClass = frGetEntityClass(fAnimHazardDescriptor.nameCrc, 1);
     attach(sector, animHazard, "anim hazard");
+    // The net copter's (the anim hazard's) and the pylon's, whose arc count a damaged record may raise.
+    CFWorldNode* copter = NodeFactory_CPropNetCopterAnimHazard();
+    copter->entityClass = frGetEntityClass(fNetCoptersAnimHazardDescriptor.nameCrc, 1);
+    attach(sector, copter, "net copter");
+    CFWorldNode* pylon = NodeFactory_CPropPylonEffectHazard();
+    pylon->entityClass = frGetEntityClass(fPylonHazardDescriptor.nameCrc, 1);
+    attach(sector, pylon, "pylon");
+    // A grapple target linked to the hazard: its flags, the hazard's and the hazard's fade.
+    auto* grapple = static_cast<CRefPointGrappleTarget*>(NodeFactory_CRefPointGrappleTarget());
+    grapple->m_pLinkedNode = hazard;
+    attach(sector, grapple, "grapple target");
     // The reactive object's sixteen words, and the destruction object's two after them.
     CFWorldNode* crate = NodeFactory_CPropReactiveObject();
     crate->entityClass = frGetEntityClass(fReactiveObjectDescriptor.nameCrc, 1);

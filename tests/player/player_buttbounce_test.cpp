@@ -1,8 +1,12 @@
 // The butt bounce: hang, dive and landing, the contacts that land or bounce,
-// invulnerability throughout, and the callbacks it borrows from the body.
+// the rumble of a landing, invulnerability throughout, and the callbacks it
+// borrows from the body.
 #include <cstring>
 
+#include "game/core/CControllerRumble.h"
+#include "game/core/CQLController.h"
 #include "game/entityclasses/props/CECPropBase.h"
+#include "game/entityclasses/props/CECReactiveClasses.h"
 #include "simulation/body.h"
 #include "simulation/simulation.h"
 #include "simulation/simulation_contact.h"
@@ -177,6 +181,52 @@ TEST_F(ButtBounceTest, ContactsLandOrBounceByThePropKind) {
     if (r.hits) {
       EXPECT_EQ(prop.lastHit, QMVHIT_BOUNCEHARD);
     }
+    TearDown();
+    SetUp();
+  }
+}
+TEST_F(ButtBounceTest, AReactiveObjectIsGroundByItsHitMaskAndALandingOnTopRumbles) {
+  struct Row {
+    uint32_t hitMask;
+    float normalY;
+    bool playerFirst;
+    bool lands;
+    int rumbles;
+  };
+  const Row rows[] = {
+      {0x20000000u, 0.0f, true, true, 0},   // takes the bounce's hit: ground, from any side
+      {0xDFFFFFFFu, 0.0f, true, false, 0},  // every kind but that one
+      {0xDFFFFFFFu, 1.0f, true, true, 1},   // from above it lands as on anything, and the remote rumbles
+      {0xDFFFFFFFu, -1.0f, false, true, 0},  // the same contact seen from the prop's body: no rumble
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "mask " << std::hex << r.hitMask << " normal " << r.normalY);
+    startBounce();
+    CFEntityClass* reactive = fCreateEntityClass(&fReactiveObjectDescriptor);
+    fReactiveObjectSettings(reactive)->hitMask = r.hitMask;
+    prop.CFWorldNode::entityClass = reactive;
+    prop.classNameCrc = fReactiveObjectDescriptor.nodeClassCrc;
+    prop.kind = QMVPROPTYPE_REACTIVEOBJECT;
+    {  // the remote lets its rumbles go while the world that made them is still there
+      CQLController remote;
+      CFController* own = snivvet->controller;
+      snivvet->controller = &remote;
+      bounce().phase = CMainCharacterStateButtBounce::DIVE;
+      EXPECT_EQ(touch(r.normalY, r.playerFirst), 1);
+      EXPECT_EQ(bounce().phase == CMainCharacterStateButtBounce::LANDED, r.lands);
+      EXPECT_EQ(remote.rumbles.count, r.rumbles);
+      if (r.rumbles && remote.rumbles.count) {
+        auto* rumble = static_cast<CControllerRumble*>(remote.rumbles.First());
+        EXPECT_EQ(rumble->amplitude, 1.0f);
+        EXPECT_EQ(rumble->duration, 0.5f);
+        EXPECT_EQ(rumble->release, 0.5f);
+        EXPECT_EQ(rumble->state, 1);
+      }
+      snivvet->controller = own;
+    }
+    prop.CFWorldNode::entityClass = touched.propClass;
+    prop.classNameCrc = fPropBaseDescriptor.nodeClassCrc;
+    fDestroyEntityClass(reactive);
     TearDown();
     SetUp();
   }

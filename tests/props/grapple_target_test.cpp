@@ -1,17 +1,22 @@
 // Grapple targets at range 525: the box and near tests, the facing and
 // target-axis cones, the approach flag, equal distances, disabled targets,
-// and enrolment with the manager of the world that fixes a target up.
+// enrolment with the manager of the world that fixes a target up, and the
+// save record of one, two, three or more words.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "framework/CFActorResource.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGlobalData.h"
+#include "game/props/CFadePropMesh.h"
 #include "game/props/CRefPointGrappleTarget.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
 #include "tests/props/trigger_box_fixture.h"
+#include "tests/support/player_props.h"
+#include "world/fSaveStream.h"
 
 namespace {
 
@@ -143,6 +148,88 @@ TEST_F(GrappleTargetTest, ATargetEnrolsWithTheManagerOfTheWorldThatFixesItUp) {
   t->Delete();
   targets.erase(targets.begin());
   EXPECT_EQ(manager->count, before - 1) << "a target going leaves the list";
+}
+
+/// An actor whose alpha a restore sets.
+struct AlphaActor : CFActorResource {
+  AlphaActor() : CFActorResource(0u, 0u, 1, 0) {}
+};
+
+TEST_F(GrappleTargetTest, TheRecordCarriesTheTargetItsLinkedNodeAndALinkedPropsFade) {
+  gInitProps();
+  CRefPointGrappleTarget* t = target(300.0f, 0.0f, 0.0f, 0.0f);
+  CRefPointGrappleTarget* other = target(400.0f, 0.0f, 0.0f, 0.0f);
+  player_world::TouchableProp touchable;
+  touchable.SetUp();
+  CPropBase& prop = touchable.prop;
+  ASSERT_EQ(gPropBaseOf(&prop), &prop);
+  AlphaActor actor;
+  prop.actorResource = &actor;
+  // The camera near and the prop fading only when it is far: the restore's camera fade brings it in.
+  fPropBaseSettings(touchable.propClass)->fadeWhenCameraFar = 1;
+  fPropBaseSettings(touchable.propClass)->cameraFadeDistance = 1000.0f;
+  prop.cameraDistanceSquared = 0.0f;
+  std::vector<uint8_t> bytes(1024);
+  const auto save = [&] {
+    CFSaveCursor out(bytes.data(), bytes.size());
+    g_ppSaveDataPos = &out;
+    t->UserFunction1(&out);
+    g_ppSaveDataPos = nullptr;
+    return out.pos();
+  };
+  const auto restore = [&](size_t length) {
+    CFSaveCursor in(bytes.data(), length);
+    g_ppSaveDataPos = &in;
+    const std::string log = LogOf([&] { t->UserFunction2(&in); });
+    g_ppSaveDataPos = nullptr;
+    return log;
+  };
+  struct Case {
+    const char* name;
+    CFWorldNode* linked;
+    int32_t fadeEnabled;
+    size_t words;
+  };
+  const Case cases[] = {
+      {"no linked node", nullptr, 0, 1},
+      {"linked to another target", other, 0, 2},
+      {"linked to a prop without a fade", &prop, 0, 3},
+      {"linked to a prop with its fade", &prop, 1, 3 + 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t->m_pLinkedNode = c.linked;
+    prop.fade->enabled = c.fadeEnabled;
+    prop.fade->actorAlpha = 0.9995f;
+    prop.fade->cameraFactor = 1.0f;
+    t->nodeFlags |= FNODE_SHOWN | FNODE_ENABLED;
+    if (c.linked) c.linked->nodeFlags = (c.linked->nodeFlags & ~FNODE_SHOWN) | FNODE_ENABLED;
+    EXPECT_EQ(save(), 4 * c.words);
+    // Changed since: the restore puts both back.
+    t->EnableNode(0);
+    if (c.linked) c.linked->ShowNode(1);
+    actor.alpha = 0.5f;
+    prop.fade->actorAlpha = 0.2f;
+    EXPECT_EQ(restore(4 * c.words), "");
+    EXPECT_NE(t->nodeFlags & FNODE_ENABLED, 0u);
+    if (c.linked) {
+      EXPECT_EQ(c.linked->nodeFlags & FNODE_SHOWN, 0u);
+    }
+    // A prop's fade comes back only with the record; its alpha stays below 1, translucent.
+    EXPECT_EQ(prop.fade->actorAlpha, c.fadeEnabled ? 0.9995f : 0.2f);
+    EXPECT_FLOAT_EQ(actor.alpha, c.fadeEnabled ? 0.9995f : 0.5f);
+    EXPECT_LT(actor.alpha, 1.0f);
+  }
+  // A record that stops before the linked node's part changes nothing of it, logged.
+  t->m_pLinkedNode = other;
+  other->ShowNode(1);
+  save();
+  other->ShowNode(0);
+  const std::string log = restore(4);
+  EXPECT_NE(log.find("CRefPointGrappleTarget: ERROR"), std::string::npos) << log;
+  EXPECT_EQ(other->nodeFlags & FNODE_SHOWN, 0u);
+  prop.actorResource = nullptr;
+  touchable.TearDown();
 }
 
 }  // namespace

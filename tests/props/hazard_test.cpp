@@ -5,23 +5,30 @@
 // to the player, never to another character; the spline travel's pauses and
 // ends by loop mode; the save record; the destroy sequence; the anim
 // hazard's overlay rule, the trip hazard's destroyed flag and the pylon's
-// record.
+// record and arc contact; the net struggle by shake runs and the net copter.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
+#include "actor/actorinstance.h"
+#include "actor/animtree.h"
+#include "framework/CFCameraContext.h"
 #include "game/core/CGameManagers.h"
+#include "game/core/CRevolutionController.h"
+#include "game/effects/CFxElectric.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/props/CPropAnimHazard.h"
 #include "game/props/CPropHazard.h"
+#include "game/props/CPropNetCopterAnimHazard.h"
 #include "game/props/CPropPylonEffectHazard.h"
 #include "game/props/CPropTripAnimHazard.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "kernel/bereader.h"
 #include "nodes/CFWorldNodeEffect.h"
+#include "nodes/CFWorldNodeGroup.h"
 #include "nodes/CFWorldNodeSpline.h"
 #include "tests/props/platform_fixture.h"
 #include "tests/support/player_world.h"
@@ -39,10 +46,10 @@ constexpr float kBoxX = 3000.0f;  // away from where the player starts
 
 /// A hazard node of the class d (the hazard's values edited) and runtime class nodeClass.
 tools::WorldNode hazardNode(const char* name, const Edit& edit, const TFEntityClassDescriptor& d,
-                            const char* nodeClass) {
+                            const char* nodeClass, float x = 0.0f) {
   tools::WorldSimBodyClass fixed;
   fixed.dynamic = 0;
-  tools::WorldNode n = players::bodyNode(name, fixed, 0, 0, 2000);
+  tools::WorldNode n = players::bodyNode(name, fixed, x, 0, 2000);
   n.className = nodeClass;
   n.entityClass = platforms::classRecord<TECHazardParameters>(d, [&](TECHazardParameters& s) {
     s.character.crc = bkStringLwrCRC("Snivvet", 0);
@@ -489,6 +496,340 @@ TEST_F(HazardTest, APylonSavesItsSetArcsAndRefusesACountAboveTwo) {
   EXPECT_EQ(pylon->m_vArcStart[0], 0.0f);
   pylon->m_pArc[1] = nullptr;
   delete pylon;
+}
+}  // namespace
+}  // namespace player_world
+
+namespace player_world {
+namespace {
+/// A net's animation that plays until the test says it has ended.
+struct NetActor : CFAnimatingActorResource {
+  NetActor() : CFAnimatingActorResource(0u, 0u, 1, 0) { actorFlags |= FACTOR_ANIM_DATA; }
+  int IsAnimPlaying() override { return playing; }
+  int IsAnimPlaying(unsigned int) override { return playing; }
+  int playing = 1;
+};
+
+/// The player's remote shaken for `samples` samples (what the struggle reads).
+void shake(CPropMainCharacter* p, int samples) {
+  CRevolutionController::ms_Controllers[p->controller->pad].shakeDuration[CONTROLLERPART_NUNCHUK] = samples;
+}
+
+struct NetTest : HazardTest {
+  void TearDown() override {
+    if (snivvet) snivvet->animSystem = nullptr;
+    if (lent) gameWorld->cameraContext = savedContext;
+    for (CRevolutionController& c : CRevolutionController::ms_Controllers) c.shakeDuration[CONTROLLERPART_NUNCHUK] = 0;
+    HazardTest::TearDown();
+  }
+  /// The player's overlays, with the net animation standing in slot 72; a camera context to shake.
+  void lendOverlays() {
+    snivvet->animSystem = &overlays;
+    *overlays.OverlayNodeSlot(HAZARD_NET_OVERLAY) = &net;
+    savedContext = gameWorld->cameraContext;
+    gameWorld->cameraContext = &camera;
+    lent = true;
+  }
+  CPropCharacterAnimSystem overlays{nullptr};
+  _TBAnimTreeNode net{};
+  CFCameraContext camera{"CFCameraContext"};
+  CFCameraContext* savedContext = nullptr;
+  bool lent = false;
+};
+
+const Edit netContact = [](TECHazardParameters& s) {
+  s.contactHitMask = kBit14;
+  s.playCharacterAnim = 1;
+  s.characterAnimId = HAZARD_NET_STRUGGLE_ANIM;
+  s.freezeCharacter = 1;
+};
+
+TEST_F(NetTest, ShakeRunsMoveTheStruggleThroughItsStates) {
+  loadHazards({hazardNode("Net", netContact)});
+  CPropHazard* h = hazard("Net");
+  ASSERT_NE(h, nullptr);
+  lendOverlays();
+  struct Frame {
+    int shake;
+    float progress;
+  };
+  struct Run {
+    const char* name;
+    eNetStruggleState from;
+    std::vector<Frame> frames;
+    int32_t state;  // after the last frame
+    int over;       // what the last frame answered
+  };
+  const Run runs[] = {
+      {"caught: shaken over 50 at the end, thrown free", NETSTATE_STRUGGLE_START, {{51, 0.96f}}, 3, 0},
+      {"caught: 50 is not enough", NETSTATE_STRUGGLE_START, {{50, 0.96f}}, 1, 0},
+      {"caught: not before the end", NETSTATE_STRUGGLE_START, {{500, 0.95f}}, 0, 0},
+      {"caught: a shake over 150 early is kept", NETSTATE_STRUGGLE_START, {{151, 0.4f}, {0, 0.96f}}, 3, 0},
+      {"caught: 150 early is not", NETSTATE_STRUGGLE_START, {{150, 0.4f}, {0, 0.96f}}, 1, 0},
+      {"resting: past a quarter and shaken, struggling", NETSTATE_BREATHING, {{6, 0.26f}}, 2, 0},
+      {"resting: 5 is not a shake", NETSTATE_BREATHING, {{5, 0.9f}}, 1, 0},
+      {"resting: not before a quarter", NETSTATE_BREATHING, {{200, 0.25f}}, 1, 0},
+      {"resting: over 250 at once", NETSTATE_BREATHING, {{251, 0.0f}}, 2, 0},
+      {"struggling: over 100 at the end, thrown free", NETSTATE_STRUGGLING, {{101, 0.96f}}, 3, 0},
+      {"struggling: 100 at the end, back to rest", NETSTATE_STRUGGLING, {{100, 0.96f}}, 1, 0},
+      {"struggling: over 200 early is kept", NETSTATE_STRUGGLING, {{201, 0.5f}, {0, 0.96f}}, 3, 0},
+      {"struggling: 200 early is not", NETSTATE_STRUGGLING, {{200, 0.5f}, {0, 0.96f}}, 1, 0},
+      {"thrown: over at the end", NETSTATE_THROWN_FREE, {{0, 0.95f}, {0, 0.96f}}, 3, 1},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.name);
+    h->ChangeToNetState(r.from);
+    ASSERT_EQ(h->m_pNetAnimNode, &net);
+    int over = -1;
+    for (const Frame& f : r.frames) {
+      shake(snivvet, f.shake);
+      net.position = f.progress;
+      over = h->UpdateNetState();
+    }
+    EXPECT_EQ(h->m_eNetState, r.state);
+    EXPECT_EQ(over, r.over);
+  }
+  // Without its animation the struggle is over.
+  *overlays.OverlayNodeSlot(HAZARD_NET_OVERLAY) = nullptr;
+  h->ChangeToNetState(NETSTATE_BREATHING);
+  EXPECT_EQ(h->UpdateNetState(), 1);
+}
+
+TEST_F(NetTest, TheNetCopterHoldsThePlayerUntilTheNetLetsGoThenGiantForm) {
+  tools::WorldNode netProp = hazardNode("NetProp", [](TECHazardParameters& s) {
+    s.startsActive = 0;
+    s.character.crc = 0;
+  });
+  const Edit copterClass = [](TECHazardParameters& s) {
+    netContact(s);
+    reinterpret_cast<TECNetCoptersAnimHazardParameters&>(s).net.crc = bkStringLwrCRC("NetProp", 0);
+  };
+  tools::WorldNode copterNode =
+      hazardNode("Copter", copterClass, fNetCoptersAnimHazardDescriptor, "CPropNetCopterAnimHazard");
+  copterNode.record.alwaysVisible = true;  // which drops its link word
+  copterNode.record.secondRoomCrc = bkStringLwrCRC("NetProp", 0);
+  loadHazards({netProp, copterNode});
+  auto* copter = static_cast<CPropNetCopterAnimHazard*>(hazard("Copter"));
+  CPropHazard* netNode = hazard("NetProp");
+  ASSERT_NE(copter, nullptr);
+  ASSERT_NE(netNode, nullptr);
+  ASSERT_EQ(copter->m_pNet, netNode);
+  EXPECT_EQ(copter->secondRoomCrc, 0u);
+  EXPECT_EQ(copter->collisionGroups, 0x00020000u);
+  EXPECT_EQ(netNode->nodeFlags & (FNODE_SHOWN | FNODE_ENABLED), 0u);  // the reset hides the net
+  lendOverlays();
+  NetActor netActor;
+  struct Give {  // the net's own actor back before the world goes
+    CPropBase* n;
+    CFActorResource* a;
+    int8_t slots;
+    ~Give() { n->actorResource = a, n->animationSlots = slots; }
+  } give{netNode, netNode->actorResource, netNode->animationSlots};
+  netNode->actorResource = &netActor;
+  netNode->animationSlots = 1;
+  placePlayer(40.0f);
+  ASSERT_EQ(copter->Hit(QMVHIT_DAMAGE, nullptr, nullptr, nullptr, 0.0f), 1);
+  step(copter);
+  // Caught: the net on the player, the struggle begun, the camera shaken, the player frozen and netted.
+  EXPECT_EQ(copter->m_nHazardState, HAZARDSTATE_CONTACT);
+  EXPECT_NE(netNode->nodeFlags & FNODE_SHOWN, 0u);
+  EXPECT_EQ(netNode->nextTransform->position[0], 40.0f);
+  EXPECT_EQ(copter->m_eNetState, NETSTATE_STRUGGLE_START);
+  EXPECT_EQ(camera.wobbleAmplitude, 50.0f);
+  EXPECT_FLOAT_EQ(camera.wobbleDecay, 40.0f);  // over 1.25 s
+  EXPECT_EQ(snivvet->states.GiantSnivvet.netted, 1);
+  EXPECT_EQ(snivvet->movementFlags & MOVEFLAG_ENABLED, 0u);
+  // Shaken hard to the end of the catch: thrown free, a shorter shake, the calm after the net.
+  shake(snivvet, 60);
+  net.position = 0.96f;
+  step(copter);
+  EXPECT_EQ(copter->m_eNetState, NETSTATE_THROWN_FREE);
+  EXPECT_EQ(camera.wobbleAmplitude, 150.0f);
+  EXPECT_FLOAT_EQ(camera.wobbleDecay, 300.0f);  // over 0.5 s
+  EXPECT_EQ(snivvet->states.GiantSnivvet.netted, 0);
+  EXPECT_EQ(snivvet->states.GiantSnivvet.postNetTimer, NETCOPTER_POST_NET_TIME);
+  // The struggle is over, but the net's animation still plays: the contact goes on, the net follows.
+  step(copter, 3);
+  EXPECT_EQ(copter->m_nHazardState, HAZARDSTATE_CONTACT);
+  placePlayer(80.0f);
+  step(copter);
+  EXPECT_EQ(netNode->nextTransform->position[0], 80.0f);
+  EXPECT_EQ(snivvet->stateSystem.pendingState, nullptr);
+  netActor.playing = 0;
+  step(copter);
+  EXPECT_EQ(netNode->nodeFlags & FNODE_SHOWN, 0u);
+  EXPECT_EQ(copter->m_bActive, 0);
+  EXPECT_NE(snivvet->movementFlags & MOVEFLAG_ENABLED, 0u);
+  EXPECT_EQ(snivvet->stateSystem.pendingState, &snivvet->states.GiantSnivvet);
+}
+
+TEST_F(HazardTest, APylonShocksOnlyThroughAnEnabledArcEndingOnTheShockGroup) {
+  loadHazards({});
+  CFWorldNodeGroup group;
+  CFWorldNode* members[1] = {snivvet};
+  group.members = members;
+  group.memberCount = 1;
+  TECMainCharacterParameters* m = snivvet->MainCharacterSettings();
+  ASSERT_NE(m, nullptr);
+  const TFNodeValue savedGroup = m->giantShockEffect;
+  m->giantShockEffect.node = &group;
+  auto* pylon = static_cast<CPropPylonEffectHazard*>(NodeFactory_CPropPylonEffectHazard());
+  auto* arc = static_cast<CFxElectric*>(NodeFactory_CFxElectric());
+  CFTransform arcAt(0u);
+  arcAt.position[0] = 7.0f;
+  arc->currentTransform = &arcAt;
+  pylon->m_pArc[1] = arc;  // the second arc alone
+  pylon->m_pCharacter = snivvet;
+  struct Case {
+    const char* name;
+    bool enabled;
+    CFTransform* end;
+    int contact;
+  };
+  CFTransform elsewhere(0u);
+  const Case cases[] = {
+      {"no end point", true, nullptr, 0},
+      {"ending elsewhere", true, &elsewhere, 0},
+      {"switched off, on the player", false, snivvet->currentTransform, 0},
+      {"on the player", true, snivvet->currentTransform, 1},
+  };
+  snivvet->currentTransform->position[1] = 3.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    arc->nodeFlags = c.enabled ? arc->nodeFlags | FNODE_ENABLED : arc->nodeFlags & ~FNODE_ENABLED;
+    arc->SetEndPoint(c.end, 0.0f);
+    EXPECT_EQ(pylon->IsHazardInContact(), c.contact);
+  }
+  EXPECT_EQ(pylon->m_vArcStart[0], 7.0f);
+  EXPECT_EQ(pylon->m_vArcEnd[1], 3.0f);
+  // The shock group is the player's: another character is never reached.
+  pylon->m_pCharacter = &group;
+  EXPECT_EQ(pylon->IsHazardInContact(), 0);
+  arc->SetEndPoint(&elsewhere, 0.0f);
+  arc->currentTransform = nullptr;
+  pylon->m_pArc[1] = nullptr;
+  group.members = nullptr;
+  group.memberCount = 0;
+  m->giantShockEffect = savedGroup;
+  delete arc;
+  delete pylon;
+}
+}  // namespace
+}  // namespace player_world
+
+namespace player_world {
+namespace {
+/// An actor with one node "contact" 100 above its origin, placed where its instance's world matrix says.
+struct ContactActor : CFActorResource {
+  ContactActor() : CFActorResource(0u, 0u, 1, 0) {
+    node.subtreeSize = 1;
+    node.nameCRC = bkStringCRC("contact", 0);
+    for (int k = 0; k < 4; ++k) node.objectMatrix[k][k] = shape.worldMatrix[k][k] = 1.0f;
+    node.objectMatrix[3][1] = 100.0f;
+    shape.nodes = &node;
+    instance = &shape;
+  }
+  ~ContactActor() override { instance = nullptr; }
+  void PreparePosition() override { ++prepared; }
+  _TBActorNodeInstance node{};
+  _TBActorInstance shape{};
+  int prepared = 0;
+};
+
+TEST_F(HazardTest, SphereContactAtTheActorsNodeMeetsThePlayer) {
+  const auto sphere = [](const char* nodeName) {
+    return [=](TECHazardParameters& s) {
+      s.sphereContact = 1;
+      s.contactRadius = 60.0f;
+      s.contactActorNode = bkStringCRC(nodeName, 0);
+      s.contactOffset[0] = 10.0f;
+      s.contactOffset[3] = 1.0f;
+    };
+  };
+  loadHazards({hazardNode("Blade", sphere("contact")), hazardNode("Unnamed", sphere("handle"))});
+  CPropHazard* blade = hazard("Blade");
+  CPropHazard* unnamed = hazard("Unnamed");
+  ASSERT_NE(blade, nullptr);
+  ASSERT_NE(unnamed, nullptr);
+  EXPECT_EQ(blade->IsHazardInContact(), 0);  // no actor: no node to test at
+  ContactActor actor, other;
+  struct Lend {  // each hazard's own actor back before the world goes
+    CPropBase* h;
+    CFActorResource* a;
+    ~Lend() { h->actorResource = a; }
+  } lendBlade{blade, blade->actorResource}, lendUnnamed{unnamed, unnamed->actorResource};
+  blade->actorResource = &actor;
+  unnamed->actorResource = &other;
+  const float* p = snivvet->currentTransform->position;
+  struct Case {
+    const char* name;
+    float dx, dy;  // of the actor's origin from the player, the node 100 above it and 10 along x
+    int contact;
+  };
+  const Case cases[] = {
+      {"the sphere on the player", -10.0f, -100.0f, 1},
+      {"far above the player", -10.0f, 2000.0f, 0},
+      {"beside it, just out of reach", 1000.0f, -100.0f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    actor.shape.worldMatrix[3][0] = p[0] + c.dx;
+    actor.shape.worldMatrix[3][1] = p[1] + c.dy;
+    actor.shape.worldMatrix[3][2] = p[2];
+    EXPECT_EQ(blade->IsHazardInContact(), c.contact);
+    EXPECT_EQ((blade->m_uHazardFlags & HAZARD_IN_CONTACT) != 0, c.contact == 1);
+  }
+  EXPECT_EQ(blade->m_pContactActorNode, &actor.node);
+  EXPECT_GT(actor.prepared, 0);
+  // An actor without the named node never reports contact and leaves the flag as it was.
+  other.shape.worldMatrix[3][0] = p[0] - 10.0f;
+  other.shape.worldMatrix[3][1] = p[1] - 100.0f;
+  unnamed->m_uHazardFlags = HAZARD_IN_CONTACT;
+  EXPECT_EQ(unnamed->IsHazardInContact(), 0);
+  EXPECT_EQ(unnamed->m_uHazardFlags, HAZARD_IN_CONTACT);
+  // In an armed hazard the contact starts its sequence.
+  actor.shape.worldMatrix[3][0] = p[0] - 10.0f;
+  actor.shape.worldMatrix[3][1] = p[1] - 100.0f;
+  step(blade);
+  EXPECT_EQ(blade->m_nHazardState, HAZARDSTATE_CONTACT);
+}
+}  // namespace
+}  // namespace player_world
+
+namespace player_world {
+namespace {
+TEST_F(HazardTest, TheDyingGiantSweepsNetCoptersAndTripsWithKindOneAndAllElseWithNine) {
+  const auto destroyedBy = [](int kind) {
+    return [=](TECHazardParameters& s) {
+      s.destructible = 1;
+      s.destroyHitMask = 1u << (31 - kind);
+    };
+  };
+  loadHazards({hazardNode("Copter", destroyedBy(1), fNetCoptersAnimHazardDescriptor, "CPropNetCopterAnimHazard", 100),
+               hazardNode("Trip", destroyedBy(1), fTripAnimHazardDescriptor, "CPropTripAnimHazard", -100),
+               hazardNode("Plain", destroyedBy(9), 150.0f), hazardNode("PlainByOne", destroyedBy(1), -150.0f),
+               hazardNode("FarCopter", destroyedBy(1), fNetCoptersAnimHazardDescriptor, "CPropNetCopterAnimHazard",
+                          1000)});
+  TECMainCharacterParameters* m = snivvet->MainCharacterSettings();
+  ASSERT_NE(m, nullptr);
+  const int32_t ownKind = m->characterKind;
+  m->characterKind = 7;  // the giant form's level
+  enter(&snivvet->states.Death);
+  EXPECT_EQ(snivvet->states.Death.sweepRadius, 250.0f);
+  for (CFTransform* t : {snivvet->currentTransform, snivvet->nextTransform})
+    if (t) t->position[0] = t->position[1] = 0.0f, t->position[2] = 2000.0f;
+  snivvet->states.Death.Update();
+  m->characterKind = ownKind;
+  struct Expect {
+    const char* name;
+    int destroyed;
+  };
+  for (const Expect& e : {Expect{"Copter", 1}, Expect{"Trip", 1}, Expect{"Plain", 1}, Expect{"PlainByOne", 0},
+                          Expect{"FarCopter", 0}}) {
+    SCOPED_TRACE(e.name);
+    ASSERT_NE(hazard(e.name), nullptr);
+    EXPECT_EQ(hazard(e.name)->IsHazardDestroyed(), e.destroyed);
+  }
 }
 }  // namespace
 }  // namespace player_world
