@@ -2,11 +2,13 @@
 // fuel burning only while the spline moves, the low-fuel warning, salvos, the
 // headlight, and dying when thrown far from its place.
 #include <cmath>
+#include <vector>
 
 #include "display/view.h"
 #include "framework/CFSystem.h"
 #include "game/cameras/ReticuleHooks.h"
 #include "game/core/CRevolutionController.h"
+#include "game/props/CProjectileManager.h"
 #include "tests/player/flight_fixture.h"
 
 namespace {
@@ -241,5 +243,48 @@ TEST_F(FlightTest, AShakenRemoteCyclesTheCraftsFiveColours) {
     EXPECT_EQ(snivvet->flight.colourIndex, c.colour) << c.count;
   }
   shaken = 0;
+}
+
+// The projectiles the salvo asks for, by type; type 16 only while it has a template.
+struct ShotRecorder : CProjectileManager {
+  CPropProjectile* Create(EQMVProjectileType type, CFWorldNodeRoom*, const float*, float*, int, int,
+                          EQMVProjectileTarget, CFWorldNode*) override {
+    asked.push_back(type);
+    // The salvo only asks whether a shot was had: any pointer but null answers yes.
+    return type == 16 && !alternativeShots ? nullptr : reinterpret_cast<CPropProjectile*>(this);
+  }
+  std::vector<int> asked;
+  bool alternativeShots = true;
+};
+
+// With the progress's alternative flag the salvo's shots are type 16, or type 0 where the level has no type-16
+// template; without the flag, and in level kind 5, type 0.
+TEST_F(FlightTest, TheAlternativeFlagFiresTheSecondShotTypeWhereTheLevelHasIt) {
+  struct Case {
+    int32_t flag;
+    bool available;
+    int32_t levelKind;
+    std::vector<int> asked;
+  } cases[] = {{0, true, 3, {0, 0}},
+               {1, true, 3, {16, 16}},
+               {1, false, 3, {16, 0, 16, 0}},
+               {1, true, 5, {0, 0}}};
+  loadFlight();
+  ShotRecorder shots;
+  CProjectileManager* kept = g_globalData.m_pxProjectileManager;
+  g_globalData.m_pxProjectileManager = &shots;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flag << " " << c.available << " " << c.levelKind);
+    shots.asked.clear();
+    shots.alternativeShots = c.available;
+    snivvet->MainCharacterSettings()->characterKind = c.levelKind;
+    state->progress.m_bAlternativeFlag = c.flag;
+    snivvet->inputWord = INPUT_JUMP_HELD;
+    snivvet->flight.shootingEnabled = 1;
+    CFSystem::timeRunningSeconds += 1.0f;
+    snivvet->FlightShootingUpdate();
+    EXPECT_EQ(shots.asked, c.asked);
+  }
+  g_globalData.m_pxProjectileManager = kept;
 }
 }  // namespace
