@@ -7,7 +7,8 @@
 // interactive object, a button, a power generator, a windmill, a hit charger, a bounce button, a bounce peg,
 // a turret and a turret group, a lift, a crumbling platform, the giant and the rooftop boss, the rooftop's window
 // and satellite, a spitting and a chained enemy and the player in
-// flight, whose record ends with its flying camera's, and the flying enemies and the driving opponent. Seeds are
+// flight, whose record ends with its flying camera's (a spline camera), and the flying enemies and the driving
+// opponent. Seeds are
 // snapshots of that level, one
 // with the prop's queue records, one naming the checkpoint.
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "framework/CFAnimatingActorResource.h"
+#include "framework/CFTransform.h"
+#include "game/cameras/CSplineCamera.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
@@ -31,6 +34,7 @@
 #include "game/enemies/CPropTetheredEnemy.h"
 #include "game/enemies/CPropTurret.h"
 #include "game/enemies/CTurretGroup.h"
+#include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/levelitems/CECGroupClasses.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECBossLevelClasses.h"
@@ -235,11 +239,17 @@ void startRuntime() {
     CFWorldNode* chained = NodeFactory_CPropTetheredEnemy();
     chained->entityClass = frGetEntityClass(fTetheredEnemyDescriptor.nameCrc, 1);
     attach(sector, chained, "chained");
-    // The player in flight: its record's flight part, then the flying camera's record (the mover's words).
+    // The player in flight, steered by the pointer: its record's flight part, then the flying camera's record,
+    // a spline camera's (the current room's name and the packed view quaternion; it rides no manager here).
+    auto* flyCam = static_cast<CSplineCamera*>(NodeFactory_CSplineCamera());
+    flyCam->entityClass = frGetEntityClass(fSplineCameraDescriptor.nameCrc, 1);
+    flyCam->viewTransform = GAME_NEW CFTrackingTransform(nullptr, nullptr, 0x40000000u);
+    attach(sector, flyCam, "flycam");
     auto* player = static_cast<CPropMainCharacter*>(NodeFactory_CPropMainCharacter());
     player->CFWorldNode::entityClass = frGetEntityClass(fMainCharacterDescriptor.nameCrc, 1);
     player->gameType = 3;
-    player->flyingCamera = mover;
+    player->flight.travelOption = 1;
+    player->flyingCamera = flyCam;
     attach(sector, player, "player");
     world->BalanceBinarySearchTree();
     g_globalData.m_pxCurrentWorld = world;
