@@ -167,6 +167,7 @@ TEST_F(FlightTest, WithoutTheBossesBeamOnlyTheLasersTimeRuns) {
 namespace {
 // A stand-in for the HUD's reticule: any node, at a screen place the test sets.
 float gReticuleAt[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+int gReticuleStretched = 0;
 
 struct PointerFlight : FlightTest {
   void SetUp() override {
@@ -175,6 +176,8 @@ struct PointerFlight : FlightTest {
     g_reticuleHooks.isReticule = [](CFWorldNode* n) { return n ? 1 : 0; };
     g_reticuleHooks.changeDisplayFlags = [](CFWorldNode*, uint32_t, uint32_t) {};
     g_reticuleHooks.position = [](CFWorldNode*) -> const float* { return gReticuleAt; };
+    g_reticuleHooks.setSquidgy = [](CFWorldNode*, int on) { gReticuleStretched = on; };
+    gReticuleStretched = 0;
   }
   void TearDown() override {
     g_reticuleHooks = saved;
@@ -191,9 +194,9 @@ struct PointerFlight : FlightTest {
   TReticuleHooks saved{};
 };
 
-// With travel option 1 the Fly state takes the reticule and asks for the pointer; the craft then steers by the
-// reticule's side and height (the flight direction below 0.5 flips the side), and not while the reticule sits
-// within the dead distance of the point above the craft.
+// With travel option 1 the Fly state takes the reticule, gives it the stretched look and asks for the pointer;
+// the craft then steers by the reticule's side and height (the flight direction below 0.5 flips the side), and
+// not while the reticule sits within the dead distance of the point above the craft.
 TEST_F(PointerFlight, ThePointerSteersTheCraftByTheReticulesSide) {
   loadFlight({player_world::PlayerWorldTest::spawnPoint("dpd-reticule", 0.0f, 0.0f, 0.0f)});
   snivvet->flight.travelOption = 1;
@@ -201,6 +204,7 @@ TEST_F(PointerFlight, ThePointerSteersTheCraftByTheReticulesSide) {
   snivvet->stateSystem.ApplyPendingState();
   enter(&snivvet->states.Fly);
   ASSERT_NE(snivvet->states.Fly.reticule, nullptr);
+  EXPECT_EQ(gReticuleStretched, 1);
   EXPECT_EQ(gameWorld->m_boPointerWanted, 1);
   const int port = snivvet->controller->pad;
   ASSERT_TRUE(port >= 0 && port < 4);
