@@ -225,7 +225,17 @@ void CMainCharacterStateAttack::launchShot() {
   shot->currentTransform->flags |= FTRANSFORM_CHANGED;
   shot->Teleport();
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
-  if (w && w->currentRoom) shot->ReattachNode(w->currentRoom, nullptr);
+  if (w && w->currentRoom) {
+    shot->ReattachNode(w->currentRoom, nullptr);
+    // What rides on the shot (its trail, its glow) goes into the room with it.
+    if (TFAttachment* first = shot->incomingAttachments) {
+      TFAttachment* a = first;
+      do {
+        if (a->owner && a->owner->room != w->currentRoom) a->owner->ReattachNode(w->currentRoom, nullptr);
+        a = a->next;
+      } while (a && a != first);
+    }
+  }
   if (*shot->bodyHandle) {
     shot->UpdatePositionInSimulation(1, 1, -1.0f);
     bBodyStop(*shot->bodyHandle);
