@@ -162,6 +162,10 @@ class CGameProgress {
   int32_t m_bFlightCheat = 0;
   int32_t m_bTimerCheat = 0;
   int32_t m_bSeedTrackerOn = 1;
+  /// Bonus looks: the alternative flag (the flight's second shot type) and the stretch arms' own colour. No
+  /// bonus code sets them yet.
+  int32_t m_bAlternativeFlag = 0;
+  int32_t m_bArmColourBonus = 0;
   uint32_t m_unLastFrontEndBubbleCRC = 0;
   EQMVLevelReferenceName m_eSavedLevelReference = 0;
   int32_t m_nSaveSlotWord = 0;

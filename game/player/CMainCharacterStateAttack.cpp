@@ -4,18 +4,26 @@
 #include <utility>
 
 #include "framework/CFActorResource.h"
+#include "framework/CFSoundContext.h"
+#include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
+#include "game/cameras/CSplineManager.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/GameNew.h"
 #include "game/effects/UtilEffects.h"
 #include "game/entityclasses/props/CECCharacter.h"
+#include "game/entityclasses/props/CECProjectileClasses.h"
 #include "game/player/CPropMainCharacter.h"
+#include "game/props/CProjectileManager.h"
+#include "game/props/CPropProjectile.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
 #include "actor/actorinstance.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
+#include "simulation/body.h"
 #include "simulation/collision_geometry.h"
 #include "world/CFWorldSector.h"
 
@@ -31,6 +39,15 @@ constexpr unsigned kAttachFlags = 0xC0000000u;
 constexpr unsigned kMaxHits = 16;
 constexpr float kPushTurn = -0.78539816f;  // the push swings a quarter of a half turn about y
 constexpr int32_t kShotLevelKind = 2;
+// The 2.5D shot: its projectile type, its held look, the least time between shots (the 29th tuning word, the
+// sixth spare) and the launch sound's tracking flag.
+constexpr EQMVProjectileType kShotType = 9;
+constexpr float kShotScale = 2.5f;
+constexpr float kShotRadius = 40.0f;
+constexpr int kShotIntervalSpare = 5;
+constexpr unsigned kTrackSound = 0x08000000u;
+constexpr uint32_t kKeepVelocityFlag = 0x00200000u;
+constexpr float kPi = 3.14159265f;
 constexpr float kSpinGrow = 8.0f, kSpinHold = 26.0f, kSpinShrinkFrom = 34.0f;
 constexpr uint32_t kTargetSectors = 0x04000000u;
 constexpr uint32_t kTargetNodeFlags = FNODE_ENABLED | FNODE_SHOWN;
@@ -115,6 +132,9 @@ void CMainCharacterStateAttack::StartAttack() {
     attackKind = ATTACK_SPIN;
   } else if (kind == kShotLevelKind && CPropMainCharacter::WorldGameType() == MAINCHARACTER_SPLINE_TRAVEL) {
     attackKind = ATTACK_SHOT;
+    readyShot();
+    States()->timeInState = 0.0f;
+    return;
   } else {
     States()->ChangeToState(&p->states.Move);
     return;
@@ -145,6 +165,94 @@ void CMainCharacterStateAttack::StartAttack() {
     }
   }
   States()->timeInState = 0.0f;
+}
+
+void CMainCharacterStateAttack::readyShot() {
+  CPropMainCharacter* p = Player();
+  if (heldProjectile || !(p->flight.lastShotTime + p->tuning.spare[kShotIntervalSpare] < CFSystem::timeRunningSeconds))
+    return;
+  CProjectileManager* projectiles = g_globalData.m_pxProjectileManager;
+  CPropBase* holder = settingsNode(p, &TECMainCharacterParameters::sprintBreathProp);
+  if (!projectiles || !holder) return;
+  const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float identity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  CPropProjectile* shot =
+      projectiles->Create(kShotType, holder->room, origin, identity, 1, 1, PROJECTILE_TARGET_NONE, nullptr);
+  if (!shot) return;
+  shot->ExcludeFromSimulation(1);
+  CFTransform* offset = GAME_NEW CFTransform(0x40000000u);
+  const TECProjectileParameters* c = shot->ProjectileSettings();
+  if (offset && c)
+    for (int k = 0; k < 3; ++k) offset->position[k] = c->AttachOffset[k];
+  shot->MakeAttachment(holder, bkStringCRC("fxnode", 0), kAttachFlags, offset);
+  if (offset) offset->Release(FREF_STRONG);
+  holder->UpdateAttachment();
+  if (shot->currentTransform) {
+    for (int k = 0; k < 3; ++k) shot->currentTransform->scale[k] = kShotScale;
+    shot->currentTransform->flags |= FTRANSFORM_CHANGED;
+  }
+  if (_TBBody* body = *shot->bodyHandle; body && body->geometry) {
+    body->geometry->radius = kShotRadius;
+    if (body->geometry->type == BBODYTYPE_SPHERE && body->geometry->shape.sphere)
+      body->geometry->shape.sphere->radius = kShotRadius;
+  }
+  heldProjectile = shot;
+}
+
+void CMainCharacterStateAttack::launchShot() {
+  CPropMainCharacter* p = Player();
+  CPropProjectile* shot = heldProjectile;
+  heldProjectile = nullptr;
+  if (!shot->currentTransform) return;
+  float at[4] = {shot->currentTransform->position[0], shot->currentTransform->position[1],
+                 shot->currentTransform->position[2], 1.0f};
+  if (const _TBBody* body = *shot->bodyHandle; body && body->geometry)
+    for (int k = 0; k < 3; ++k) at[k] += body->geometry->geometricCentre[k];
+  // Along the spline, turned back on side -1 (and on no side while the travel runs forward), as the player faces.
+  float q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  if (CSplineManager* m = p->splineTravel.manager) {
+    m->GetCurrentSplinePosition(p->splineTravel.splinePosition, q, nullptr);
+    if (p->splineSide == -1 || (p->splineSide != 1 && m->FollowedSpline()->forward)) {
+      float half[4], turned[4];
+      bmVanillaQuatYRotation(half, kPi);
+      bmVanillaQuatMultiply(turned, half, q);
+      for (int k = 0; k < 4; ++k) q[k] = turned[k];
+    }
+  }
+  shot->BreakAttachment();
+  for (int k = 0; k < 4; ++k) shot->currentTransform->rotation[k] = q[k];
+  for (int k = 0; k < 3; ++k) shot->currentTransform->position[k] = at[k];
+  shot->currentTransform->flags |= FTRANSFORM_CHANGED;
+  shot->Teleport();
+  CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  if (w && w->currentRoom) {
+    shot->ReattachNode(w->currentRoom, nullptr);
+    // What rides on the shot (its trail, its glow) goes into the room with it.
+    if (TFAttachment* first = shot->incomingAttachments) {
+      TFAttachment* a = first;
+      do {
+        if (a->owner && a->owner->room != w->currentRoom) a->owner->ReattachNode(w->currentRoom, nullptr);
+        a = a->next;
+      } while (a && a != first);
+    }
+  }
+  if (*shot->bodyHandle) {
+    shot->UpdatePositionInSimulation(1, 1, -1.0f);
+    bBodyStop(*shot->bodyHandle);
+    if (float* v = shot->TransformVelocity(); v && !(shot->nodeFlags & kKeepVelocityFlag))
+      for (int k = 0; k < 3; ++k) v[k] = 0.0f;
+  }
+  shot->ExcludeFromSimulation(0);
+  CalculateNearestProjectileTarget2_5D(at, q, 1);
+  shot->SetProjectileMotion(at, q);
+  p->flight.lastShotTime = CFSystem::timeRunningSeconds;
+  const unsigned int fire = bkStringCRC("s_snivvet_fire.wav", 0);
+  if (w && w->soundContext) {
+    if (p->currentTransform)
+      w->soundContext->PlaySoundPositional(fire, 255, p->currentTransform->position, 300.0f, 3000.0f, kTrackSound);
+    else
+      w->soundContext->PlaySound(fire, 255, 0);
+  }
 }
 
 void CMainCharacterStateAttack::chainOrLeave(bool withSprint) {
@@ -225,6 +333,7 @@ void CMainCharacterStateAttack::LoseFocus() {
     p->movementFlags &= ~MOVEFLAG_SLOW_TURN;
     if (CPropBase* node = settingsNode(p, &TECMainCharacterParameters::spinAttackProp)) hideDetached(node);
   }
+  if (heldProjectile) launchShot();
 }
 
 void CMainCharacterStateAttack::SetCostume(int costume) {

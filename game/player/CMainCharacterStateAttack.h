@@ -30,6 +30,8 @@ constexpr int32_t ATTACK_PUNCH = 0;
 constexpr int32_t ATTACK_SPIN = 2;
 constexpr int32_t ATTACK_SHOT = 3;
 
+class CPropProjectile;
+
 class CMainCharacterStateAttack : public CMainCharacterState {
  public:
   void Input() override;
@@ -53,10 +55,16 @@ class CMainCharacterStateAttack : public CMainCharacterState {
 
   static const int32_t nCostumeSequence[4];
 
+  /// The shot readied on the sprint-breath node's "fxnode", launched when the state ends.
+  CPropProjectile* heldProjectile = nullptr;
   int32_t costumeStep = 0;
   int32_t attackKind = ATTACK_PUNCH;
   int32_t spinToggle = 0;
 
  private:
+  /// A shot of the 2.5D sections held ready, unless the last shot (also the flight's) was under 0.2 s ago.
+  void readyShot();
+  /// The held shot placed, turned along the spline (and at the nearest target ahead), launched and heard.
+  void launchShot();
   void chainOrLeave(bool withSprint);
 };

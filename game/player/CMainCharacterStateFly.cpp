@@ -5,6 +5,7 @@
 #include "game/cameras/ReticuleHooks.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/CRevolutionController.h"
 #include "game/core/CSFXManager.h"
 #include "game/effects/UtilEffects.h"
 #include "game/entityclasses/props/CECCharacter.h"
@@ -81,8 +82,13 @@ void CMainCharacterStateFly::GainFocus() {
   if (p->flight.travelOption == 1) {
     CFMode_World* w = p->World();
     reticule = w ? w->FindNodeByCrc(bkStringLwrCRC("dpd-reticule", 0), nullptr, 1) : nullptr;
-    if (reticule && g_reticuleHooks.isReticule && g_reticuleHooks.isReticule(reticule))
-      g_reticuleHooks.changeDisplayFlags(reticule, kReticuleSteering, 0);
+    // The stretched look: its flag, the life ring centred and the ring's scale 0.4.
+    if (reticule && g_reticuleHooks.isReticule && g_reticuleHooks.isReticule(reticule) && g_reticuleHooks.setSquidgy)
+      g_reticuleHooks.setSquidgy(reticule, 1);
+    // The pointer is read from now on: the level wants it and the remote reports it.
+    if (CGameMode_World* gw = g_globalData.m_pxCurrentWorld) gw->m_boPointerWanted = 1;
+    const int port = p->controller ? p->controller->pad : -1;
+    if (port >= 0 && port < 4) CRevolutionController::ms_Controllers[port].pointerWanted = 1;
   }
 }
 

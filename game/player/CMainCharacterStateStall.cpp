@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/CFActorResource.h"
+#include "framework/CFCameraContext.h"
 #include "framework/CFRenderParms.h"
 #include "framework/CFSystem.h"
 #include "game/core/CControllerRumble.h"
@@ -107,6 +108,11 @@ void CMainCharacterStateStall::GainFocus() {
   p->UpdateFlashState();
   if (m && m->flightSwitchOffEffect.node)
     UtilSwitchOnEffectRecursive(m->flightSwitchOffEffect.node, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, 0);
+  if (p->flight.travelOption == 1) {
+    p->PlayAnimOfType(bkStringCRC("ql_glide_hit01", 0), FANIMLOOP_ONCE, FANIMIGNORE_NONE, 0, -1, 0.5f, 1.0f, 0.0f);
+    CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+    if (w && w->cameraContext) w->cameraContext->Wobble(40.0f, 1.0f, 3, 2.0f);
+  }
   switchFlames(m, false);
   CQLController* controller = dynamic_cast<CQLController*>(p->controller);
   if (CControllerRumble* rumble = controller ? GAME_NEW CControllerRumble() : nullptr) {

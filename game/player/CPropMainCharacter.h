@@ -191,6 +191,8 @@ class CPropMainCharacter : public CPropCharacter {
   void ResetFlight(int atStart);
   /// The Fly state's input step: kind 1 takes the profile's tilt response, kind 2 0.1, others 1.0.
   void FlightInput(int kind);
+  /// A shake of the remote: the craft's next colour, the shake animation and then the breathing loop.
+  void ShakeCraftColour();
   /// The frame of flight; fromUpdate when the node's own update runs it (no fuel, no death by distance).
   void FlightUpdate(int fromUpdate);
   /// A salvo while channel 4 is held, shooting is on and the shot interval has passed.

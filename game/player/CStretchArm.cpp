@@ -12,6 +12,7 @@
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameMode_World.h"
+#include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CSFXManager.h"
 #include "game/core/GameNew.h"
@@ -44,7 +45,9 @@ void cross(float* out, const float* a, const float* b) {
 float lengthSquared(const float* v) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2]; }
 
 char kLabel[] = "Arm";
+// Yellow, or with the progress's arm-colour bonus a dark olive.
 constexpr int kStripColour[3] = {127, 127, 0};
+constexpr int kBonusStripColour[3] = {60, 68, 42};
 
 /// The rotation looking along dir with up (right × dir), turned by turn about y; false (out untouched) when the
 /// two are parallel or dir is none.
@@ -250,7 +253,9 @@ int CStretchArm::BuildStrip(int pass, const float* up, _TBPrimVertex* out) const
   const int frame = (frameIndex + STRETCHARM_FRAMES - pass % STRETCHARM_FRAMES) % STRETCHARM_FRAMES;
   const int count = std::min(frameCounts[frame], STRETCHARM_POINTS);
   const float width = STRETCHARM_WIDTH;
-  const int colour[1][4] = {{kStripColour[0], kStripColour[1], kStripColour[2], STRETCHARM_ALPHA >> pass}};
+  const CGameProgress* progress = g_globalData.m_pxGameProgress;
+  const int* rgb = progress && progress->m_bArmColourBonus ? kBonusStripColour : kStripColour;
+  const int colour[1][4] = {{rgb[0], rgb[1], rgb[2], STRETCHARM_ALPHA >> pass}};
   const int n = UtilPlotMultiStreak3D(count, world[frame], &width, colour, out, 1, 0, 0, 0);
   for (int i = 0; i < n; ++i) {
     _TBPrimVertex& v = out[i];

@@ -3,11 +3,14 @@
 // banks, shoots salvos, switches its headlight, sounds its horn and burns fuel.
 #include <cmath>
 
+#include "display/gcDisplay.h"
+#include "display/view.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/cameras/CCameraBase.h"
 #include "game/cameras/CSplineManager.h"
 #include "game/cameras/CSplineTriggerTransform.h"
+#include "game/cameras/ReticuleHooks.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
@@ -25,6 +28,11 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kDegrees = 0.017453292f;
+// The pointer's steering: the point above the craft it pulls from, the distance's factor and the distance
+// within which it pulls nothing (screen units).
+constexpr float kPointerRaise = 32.0f;
+constexpr float kPointerSensitivity = 1.5f;
+constexpr float kPointerDeadDistance = 64.0f;
 const char* const kCountdownSounds[6] = {"s_timer_ping_05.wav", "s_timer_ping_04.wav", "s_timer_ping_03.wav",
                                          "s_timer_ping_02.wav", "s_timer_ping_01.wav", "s_timer_ping_fail.wav"};
 
@@ -59,6 +67,15 @@ void gFlightTiltDemand(const float* acceleration, const float* profile, float* s
   stickOut[0] = d * (1.0f + std::fabs(d));
   stickOut[1] = 0.0f;
   stickOut[2] = -p * (1.0f + std::fabs(p));
+}
+
+void gFlightPointerDemand(const float* craftOnScreen, const float* reticule, float width, float* demandOut) {
+  const float v[2] = {craftOnScreen[0] - reticule[0], craftOnScreen[1] + kPointerRaise - reticule[1]};
+  const float l = std::sqrt(v[0] * v[0] + v[1] * v[1]);
+  const float reach = kPointerSensitivity * l;
+  const float strength = reach < kPointerDeadDistance || !(width > 0.0f) ? 0.0f : (reach - kPointerDeadDistance) / width;
+  demandOut[0] = strength > 0.0f ? v[0] / l * strength : 0.0f;
+  demandOut[1] = strength > 0.0f ? v[1] / l * strength : 0.0f;
 }
 
 void gFlightWindow(float& position, float& velocity, float edge, float softening) {
@@ -108,8 +125,23 @@ void CPropMainCharacter::GetFlyingPosition(float* position, float* orientation, 
 void CPropMainCharacter::FlightInput(int kind) {
   float demandX = 0.0f, demandZ = 0.0f;
   const int port = controller ? controller->pad : -1;
-  // The pointer's steering needs the reticule's screen place, which the HUD keeps: it is not built here.
-  if (flight.travelOption != 1 && port >= 0 && port < 4) {
+  if (flight.travelOption == 1) {
+    CFWorldNode* reticule = states.Fly.reticule;
+    if (reticule && currentTransform && g_reticuleHooks.position && g_reticuleHooks.isReticule &&
+        g_reticuleHooks.isReticule(reticule)) {
+      bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
+      bdSetIdentityObjectMatrix();
+      const float* at = currentTransform->position;
+      const float in[4] = {at[0], at[1], at[2], 1.0f};
+      float onScreen[4] = {};
+      bdProjectVertices(onScreen, in, 1);
+      const float width = bDisplayInfo.width > 0 ? float(bDisplayInfo.width) : 640.0f;
+      float demand[2];
+      gFlightPointerDemand(onScreen, g_reticuleHooks.position(reticule), width, demand);
+      demandX = demand[0];
+      demandZ = demand[1];
+    }
+  } else if (port >= 0 && port < 4) {
     CRevolutionController& remote = CRevolutionController::ms_Controllers[port];
     float a[4] = {};
     remote.GetAccPosition(a, CONTROLLERPART_REMOTE, ACCSAMPLING_AVERAGE, 4);
@@ -118,6 +150,10 @@ void CPropMainCharacter::FlightInput(int kind) {
     demandZ = stick[2];
   }
   const float r = kind == 1 ? ProfileWord(FLY_TILT_RESPONSE) : kind == 2 ? 0.1f : 1.0f;
+  if (port >= 0 && port < 4 &&
+      CRevolutionController::ms_Controllers[port].shakeDuration[CONTROLLERPART_REMOTE] % SHAKE_COLOUR_CHANGE_REPEAT >
+          SHAKE_COLOUR_CHANGE_THRESHOLD)
+    ShakeCraftColour();
   float cameraQ[4], normalised[4];
   FlyingCameraOrientation(cameraQ);
   bmVanillaQuatNorm(normalised, cameraQ);
@@ -163,6 +199,13 @@ void CPropMainCharacter::FlightInput(int kind) {
     }
     o.flags |= FLIGHTOFFSET_CHANGED;
   }
+}
+
+void CPropMainCharacter::ShakeCraftColour() {
+  flight.colourIndex = (flight.colourIndex + 1) % FLIGHT_CRAFT_COLOURS;
+  PlayAnimOfType(bkStringCRC("rocketshake", 0), FANIMLOOP_ONCE, FANIMIGNORE_NONE, 0, -1, 0.0f, 1.0f, 0.0f);
+  PlayAnimOfType(bkStringCRC("breath2_untied", 0), FANIMLOOP_LOOP, FANIMIGNORE_NONE, FANIM_QUEUE, -1, 0.0f, 1.0f,
+                 0.0f);
 }
 
 void CPropMainCharacter::FlightUpdate(int fromUpdate) {

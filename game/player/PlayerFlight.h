@@ -20,6 +20,11 @@ constexpr uint32_t FLIGHTFLAG_STALLING = 0x80000000u;
 constexpr int FLIGHT_MESSAGES = 16;
 /// Messages scripts may show: 0 to 6; the flight shows the others itself.
 constexpr int FLIGHT_SCRIPT_MESSAGES = 7;
+/// A shaken remote changes the craft's colour whenever its shake count, modulo the repeat, is above the
+/// threshold; the colours cycle through this many.
+constexpr int SHAKE_COLOUR_CHANGE_REPEAT = 20;
+constexpr int SHAKE_COLOUR_CHANGE_THRESHOLD = 17;
+constexpr int FLIGHT_CRAFT_COLOURS = 5;
 /// Fuel below this share warns.
 constexpr float FLIGHT_LOW_FUEL = 0.25f;
 constexpr float FLIGHT_BEEP_INTERVAL = 0.75f;  // seconds
@@ -94,6 +99,10 @@ struct TPlayerFlight {
 /// The stick of a tilted remote (its mean acceleration in g): roll and pitch demands mapped by the profile's
 /// tilt ranges, each clamped to [-1, 1] and grown by its own size; x steers sideways, z up and down.
 void gFlightTiltDemand(const float* acceleration, const float* profile, float* stickOut);
+/// The pointer's demand (x sideways, then z up and down) from the craft's place on screen and the reticule's
+/// (origin at the screen's centre, y up) on a display `width` wide: nothing within the dead distance of the
+/// point just above the craft, growing with the distance beyond it.
+void gFlightPointerDemand(const float* craftOnScreen, const float* reticule, float width, float* demandOut);
 /// One axis of the window: the position held within +-edge, and its speed outwards scaled down linearly from
 /// softening x edge to nothing at the edge.
 void gFlightWindow(float& position, float& velocity, float edge, float softening);

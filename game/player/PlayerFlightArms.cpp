@@ -5,6 +5,7 @@
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameMode_World.h"
+#include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CSFXManager.h"
 #include "game/core/GameNew.h"
@@ -26,6 +27,7 @@
 namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kDegrees = 0.017453292f;
+constexpr EQMVProjectileType kAlternativeShot = 16;
 
 CSFXManager* sounds() {
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
@@ -121,10 +123,16 @@ void CPropMainCharacter::FlightShootingUpdate() {
     for (int k = 0; k < 3; ++k) at[k] = place[k] + offset[k];
     at[3] = 1.0f;
     if (i < n) {
-      // The alternative shot (type 16) needs a game-progress flag that is not kept: every shot is type 0.
       ++flight.shotsFired;
       float orientation[4] = {aim[0], aim[1], aim[2], aim[3]};
-      if (projectiles) projectiles->Create(0, room, at, orientation, 0, 1, PROJECTILE_TARGET_NONE, this);
+      // The alternative shot when the progress asks for it and the level has its template, else the plain one.
+      // Level kind 5 keeps a flag of its own for it, which the progress does not hold: plain shots there.
+      const CGameProgress* progress = g_globalData.m_pxGameProgress;
+      const bool alternative = progress && progress->m_bAlternativeFlag && LevelKind() != 5;
+      if (projectiles &&
+          !(alternative &&
+            projectiles->Create(kAlternativeShot, room, at, orientation, 0, 1, PROJECTILE_TARGET_NONE, this)))
+        projectiles->Create(0, room, at, orientation, 0, 1, PROJECTILE_TARGET_NONE, this);
       continue;
     }
     const TECMainCharacterParameters* m = MainCharacterSettings();

@@ -8,7 +8,8 @@
 // a turret and a turret group, a Z and an objective pickup, a lift, a crumbling platform, the giant and the rooftop
 // boss, the rooftop's window and satellite, a spitting and a chained enemy, a patrolling, an armoured, a
 // bursting and a ramming enemy and the player in
-// flight, whose record ends with its flying camera's, and the flying enemies and the driving opponent. Seeds are
+// flight, whose record ends with its flying camera's (a spline camera), and the flying enemies and the driving
+// opponent. Seeds are
 // snapshots of that level, one
 // with the prop's queue records, one naming the checkpoint.
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "framework/CFAnimatingActorResource.h"
+#include "framework/CFTransform.h"
+#include "game/cameras/CSplineCamera.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
@@ -36,6 +39,7 @@
 #include "game/enemies/CPropTetheredEnemy.h"
 #include "game/enemies/CPropTurret.h"
 #include "game/enemies/CTurretGroup.h"
+#include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/levelitems/CECGroupClasses.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECBossLevelClasses.h"
@@ -286,11 +290,17 @@ void startRuntime() {
       n->entityClass = frGetEntityClass(c.descriptor->nameCrc, 1);
       attach(sector, n, c.name);
     }
-    // The player in flight: its record's flight part, then the flying camera's record (the mover's words).
+    // The player in flight, steered by the pointer: its record's flight part, then the flying camera's record,
+    // a spline camera's (the current room's name and the packed view quaternion; it rides no manager here).
+    auto* flyCam = static_cast<CSplineCamera*>(NodeFactory_CSplineCamera());
+    flyCam->entityClass = frGetEntityClass(fSplineCameraDescriptor.nameCrc, 1);
+    flyCam->viewTransform = GAME_NEW CFTrackingTransform(nullptr, nullptr, 0x40000000u);
+    attach(sector, flyCam, "flycam");
     auto* player = static_cast<CPropMainCharacter*>(NodeFactory_CPropMainCharacter());
     player->CFWorldNode::entityClass = frGetEntityClass(fMainCharacterDescriptor.nameCrc, 1);
     player->gameType = 3;
-    player->flyingCamera = mover;
+    player->flight.travelOption = 1;
+    player->flyingCamera = flyCam;
     attach(sector, player, "player");
     world->BalanceBinarySearchTree();
     g_globalData.m_pxCurrentWorld = world;

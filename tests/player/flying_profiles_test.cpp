@@ -84,3 +84,23 @@ TEST(FlightTilt, TheRemotesMeanAccelerationMapsByTheProfilesTiltRanges) {
 }
 
 }  // namespace
+
+// The pointer pulls from 32 above the craft on screen: 1.5 times the distance, less 64, over the display's width,
+// along the unit vector from the reticule to that point; nothing within the dead distance or on a display of no
+// width.
+TEST(FlightPointer, TheDemandGrowsWithTheReticulesDistanceBeyondTheDeadDistance) {
+  struct Case {
+    float craft[2], reticule[2], width, x, z;
+  } cases[] = {{{0.0f, 0.0f}, {0.0f, 32.0f}, 640.0f, 0.0f, 0.0f},             // on the point itself
+               {{0.0f, 0.0f}, {-100.0f, 32.0f}, 640.0f, 86.0f / 640.0f, 0.0f},  // 150 - 64 along +x
+               {{0.0f, 0.0f}, {0.0f, 72.0f}, 640.0f, 0.0f, 0.0f},             // 60: inside the dead distance
+               {{10.0f, -20.0f}, {10.0f, -188.0f}, 640.0f, 0.0f, 236.0f / 640.0f},
+               {{0.0f, 0.0f}, {120.0f, 192.0f}, 800.0f, -0.6f * 236.0f / 800.0f, -0.8f * 236.0f / 800.0f},
+               {{0.0f, 0.0f}, {-100.0f, 32.0f}, 0.0f, 0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    float demand[2] = {-9.0f, -9.0f};
+    gFlightPointerDemand(c.craft, c.reticule, c.width, demand);
+    EXPECT_NEAR(demand[0], c.x, 1e-5f) << c.reticule[0] << " " << c.reticule[1];
+    EXPECT_NEAR(demand[1], c.z, 1e-5f) << c.reticule[0] << " " << c.reticule[1];
+  }
+}

@@ -8,8 +8,13 @@
 #include "game/core/CLoadSaveManager.h"
 #include "game/core/GameNew.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
+#include "game/entityclasses/props/CECProjectileClasses.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
+#include "game/props/CProjectileManager.h"
 #include "game/props/CPropInteractiveSavePoint.h"
+#include "game/props/CPropProjectile.h"
+#include "simulation/body.h"
+#include "simulation/collision_geometry.h"
 #include "kernel/maths/quaternion.h"
 #include "tests/support/player_world.h"
 
@@ -207,6 +212,54 @@ TEST_F(PlayerAttackTest, WithoutATargetTheShotFliesStraightAlongTheShootingDirec
   float got[4];
   bmVanillaQuatRotateVector2(got, q, ahead);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], expected[k], 1e-4f) << k;
+}
+// In the side-on sections the shot is readied on the sprint-breath node when the attack starts, grown and held
+// out of the simulation, and launched as the state ends along the way the player faces; a second attack within
+// 0.2 s of it readies nothing, a later one readies the next.
+TEST_F(PlayerAttackTest, TheSideOnShotIsReadiedHeldAndLaunchedWhenTheStateEnds) {
+  tools::WorldNode shot = wall("Shot", 0.0f, 100.0f, 0.0f, 10.0f, 10.0f, 10.0f);
+  shot.className = "CPropProjectile";
+  shot.entityClass = classRecord(fProjectileDescriptor, [](CFEntityClass* c) {
+    TECProjectileParameters* s = fProjectileSettings(c);
+    s->ProjectileType = 9;
+    s->PoolSize = 2;
+    s->LaunchVelocity[2] = 600.0f;
+  });
+  loadWorld("frame 0\nport 0 type nunchuk\n", MAINCHARACTER_SPLINE_TRAVEL, playerPad(), {}, 2, true,
+            {shot, fadingPillar("Breath", 0.0f, 50.0f, 0.0f, 10.0f, 10.0f, 10.0f)});
+  start();
+  CProjectileManager* projectiles = g_globalData.m_pxProjectileManager;
+  ASSERT_NE(projectiles, nullptr);
+  projectiles->PostScriptParse();
+  snivvet->MainCharacterSettings()->sprintBreathProp.node = as<CFWorldNode>("Breath");
+  if (!snivvet->animSystem) snivvet->animSystem = GAME_NEW CPropCharacterAnimSystem(snivvet);
+  ground(true);
+  CFSystem::timeRunningSeconds = 100.0f;
+  snivvet->stateSystem.pendingState = nullptr;
+  enter(&snivvet->states.Attack);
+  CPropProjectile* held = attack().heldProjectile;
+  ASSERT_NE(held, nullptr);
+  EXPECT_FLOAT_EQ(held->currentTransform->scale[0], 2.5f);
+  ASSERT_NE(*held->bodyHandle, nullptr);
+  EXPECT_FLOAT_EQ((*held->bodyHandle)->geometry->radius, 40.0f);
+  frame(0);
+  EXPECT_STREQ(pending(), "Move");
+  snivvet->stateSystem.ApplyPendingState();
+  EXPECT_EQ(attack().heldProjectile, nullptr);
+  EXPECT_FLOAT_EQ(snivvet->flight.lastShotTime, 100.0f);
+  // No target ahead: it flies along the player's way (no spline here: the identity's +z), 600 a second.
+  const float* v = held->TransformVelocity();
+  ASSERT_NE(v, nullptr);
+  EXPECT_NEAR(v[2], 10.0f, 1e-3f);
+  EXPECT_NEAR(v[0], 0.0f, 1e-3f);
+  CFSystem::timeRunningSeconds += 0.1f;
+  enter(&snivvet->states.Attack);
+  EXPECT_EQ(attack().heldProjectile, nullptr);
+  enter(&snivvet->states.Move);
+  CFSystem::timeRunningSeconds += 0.15f;
+  enter(&snivvet->states.Attack);
+  EXPECT_NE(attack().heldProjectile, nullptr);
+  EXPECT_NE(attack().heldProjectile, held);
 }
 }  // namespace
 }  // namespace player_world

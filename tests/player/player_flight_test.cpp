@@ -1,7 +1,14 @@
 // The player's flight on a flight level: set up on the flying camera's spline,
 // fuel burning only while the spline moves, the low-fuel warning, salvos, the
 // headlight, and dying when thrown far from its place.
+#include <cmath>
+#include <vector>
+
+#include "display/view.h"
 #include "framework/CFSystem.h"
+#include "game/cameras/ReticuleHooks.h"
+#include "game/core/CRevolutionController.h"
+#include "game/props/CProjectileManager.h"
 #include "tests/player/flight_fixture.h"
 
 namespace {
@@ -154,5 +161,134 @@ TEST_F(FlightTest, WithoutTheBossesBeamOnlyTheLasersTimeRuns) {
   frames(1);
   EXPECT_EQ(l.active, 0);
   EXPECT_EQ(l.runningTime, -1.0f);
+}
+}  // namespace
+
+namespace {
+// A stand-in for the HUD's reticule: any node, at a screen place the test sets.
+float gReticuleAt[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+int gReticuleStretched = 0;
+
+struct PointerFlight : FlightTest {
+  void SetUp() override {
+    FlightTest::SetUp();
+    saved = g_reticuleHooks;
+    g_reticuleHooks.isReticule = [](CFWorldNode* n) { return n ? 1 : 0; };
+    g_reticuleHooks.changeDisplayFlags = [](CFWorldNode*, uint32_t, uint32_t) {};
+    g_reticuleHooks.position = [](CFWorldNode*) -> const float* { return gReticuleAt; };
+    g_reticuleHooks.setSquidgy = [](CFWorldNode*, int on) { gReticuleStretched = on; };
+    gReticuleStretched = 0;
+  }
+  void TearDown() override {
+    g_reticuleHooks = saved;
+    FlightTest::TearDown();
+  }
+  /// The craft's place on screen as the flight projects it.
+  void craftOnScreen(float* out) {
+    bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
+    bdSetIdentityObjectMatrix();
+    const float* at = snivvet->currentTransform->position;
+    const float in[4] = {at[0], at[1], at[2], 1.0f};
+    bdProjectVertices(out, in, 1);
+  }
+  TReticuleHooks saved{};
+};
+
+// With travel option 1 the Fly state takes the reticule, gives it the stretched look and asks for the pointer;
+// the craft then steers by the reticule's side and height (the flight direction below 0.5 flips the side), and
+// not while the reticule sits within the dead distance of the point above the craft.
+TEST_F(PointerFlight, ThePointerSteersTheCraftByTheReticulesSide) {
+  loadFlight({player_world::PlayerWorldTest::spawnPoint("dpd-reticule", 0.0f, 0.0f, 0.0f)});
+  snivvet->flight.travelOption = 1;
+  snivvet->stateSystem.ChangeToState(&snivvet->states.Stall);
+  snivvet->stateSystem.ApplyPendingState();
+  enter(&snivvet->states.Fly);
+  ASSERT_NE(snivvet->states.Fly.reticule, nullptr);
+  EXPECT_EQ(gReticuleStretched, 1);
+  EXPECT_EQ(gameWorld->m_boPointerWanted, 1);
+  const int port = snivvet->controller->pad;
+  ASSERT_TRUE(port >= 0 && port < 4);
+  EXPECT_EQ(CRevolutionController::ms_Controllers[port].pointerWanted, 1);
+  float at[4];
+  craftOnScreen(at);
+  ASSERT_TRUE(std::isfinite(at[0]) && std::isfinite(at[1]));
+  TFlightOffset& o = snivvet->flight.offset;
+  struct Case {
+    float dx, dy;  // the reticule from the point above the craft
+    int sideways, upwards;  // the sign of the offset's velocity
+  } cases[] = {{0.0f, 30.0f, 0, 0}, {300.0f, 0.0f, 1, 0}, {-300.0f, 0.0f, -1, 0}, {0.0f, 300.0f, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << " " << c.dy);
+    o.velocity[0] = o.velocity[1] = 0.0f;
+    o.position[0] = o.position[1] = 0.0f;
+    craftOnScreen(at);
+    gReticuleAt[0] = at[0] + c.dx;
+    gReticuleAt[1] = at[1] + 32.0f + c.dy;
+    snivvet->FlightInput(0);
+    const int sideways = o.velocity[0] > 1e-4f ? 1 : o.velocity[0] < -1e-4f ? -1 : 0;
+    const int upwards = o.velocity[1] > 1e-4f ? 1 : o.velocity[1] < -1e-4f ? -1 : 0;
+    EXPECT_EQ(sideways, c.sideways) << o.velocity[0];
+    EXPECT_EQ(upwards, c.upwards) << o.velocity[1];
+  }
+}
+
+// A remote whose shake count, modulo 20, is above 17 moves the craft to its next colour, of five in turn.
+TEST_F(FlightTest, AShakenRemoteCyclesTheCraftsFiveColours) {
+  loadFlight();
+  const int port = snivvet->controller->pad;
+  ASSERT_TRUE(port >= 0 && port < 4);
+  int32_t& shaken = CRevolutionController::ms_Controllers[port].shakeDuration[CONTROLLERPART_REMOTE];
+  struct Case {
+    int32_t count, colour;
+  } cases[] = {{0, 0}, {17, 0}, {18, 1}, {19, 2}, {20, 2}, {37, 2}, {38, 3}, {39, 4}, {58, 0}};
+  for (const Case& c : cases) {
+    shaken = c.count;
+    snivvet->FlightInput(0);
+    EXPECT_EQ(snivvet->flight.colourIndex, c.colour) << c.count;
+  }
+  shaken = 0;
+}
+
+// The projectiles the salvo asks for, by type; type 16 only while it has a template.
+struct ShotRecorder : CProjectileManager {
+  CPropProjectile* Create(EQMVProjectileType type, CFWorldNodeRoom*, const float*, float*, int, int,
+                          EQMVProjectileTarget, CFWorldNode*) override {
+    asked.push_back(type);
+    // The salvo only asks whether a shot was had: any pointer but null answers yes.
+    return type == 16 && !alternativeShots ? nullptr : reinterpret_cast<CPropProjectile*>(this);
+  }
+  std::vector<int> asked;
+  bool alternativeShots = true;
+};
+
+// With the progress's alternative flag the salvo's shots are type 16, or type 0 where the level has no type-16
+// template; without the flag, and in level kind 5, type 0.
+TEST_F(FlightTest, TheAlternativeFlagFiresTheSecondShotTypeWhereTheLevelHasIt) {
+  struct Case {
+    int32_t flag;
+    bool available;
+    int32_t levelKind;
+    std::vector<int> asked;
+  } cases[] = {{0, true, 3, {0, 0}},
+               {1, true, 3, {16, 16}},
+               {1, false, 3, {16, 0, 16, 0}},
+               {1, true, 5, {0, 0}}};
+  loadFlight();
+  ShotRecorder shots;
+  CProjectileManager* kept = g_globalData.m_pxProjectileManager;
+  g_globalData.m_pxProjectileManager = &shots;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flag << " " << c.available << " " << c.levelKind);
+    shots.asked.clear();
+    shots.alternativeShots = c.available;
+    snivvet->MainCharacterSettings()->characterKind = c.levelKind;
+    state->progress.m_bAlternativeFlag = c.flag;
+    snivvet->inputWord = INPUT_JUMP_HELD;
+    snivvet->flight.shootingEnabled = 1;
+    CFSystem::timeRunningSeconds += 1.0f;
+    snivvet->FlightShootingUpdate();
+    EXPECT_EQ(shots.asked, c.asked);
+  }
+  g_globalData.m_pxProjectileManager = kept;
 }
 }  // namespace

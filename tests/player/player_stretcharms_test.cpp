@@ -5,6 +5,8 @@
 
 #include "display/primitive.h"
 #include "framework/CFSystem.h"
+#include "game/core/CGameProgress.h"
+#include "game/core/CGlobalData.h"
 #include "game/props/CPickup.h"
 #include "game/props/CPickupManager.h"
 #include "game/props/CRefPointGrappleTarget.h"
@@ -263,6 +265,40 @@ TEST(StretchArmDrawing, FourFramesNewestFirstTwoVerticesAPointHalvingAlphaAndFad
   fresh.StartArm(300.0f, nullptr, nullptr);
   fresh.Update();
   EXPECT_EQ(fresh.BuildStrip(1, up, strip), 0);
+}
+}  // namespace
+}  // namespace player_world
+
+namespace player_world {
+namespace {
+// The strips are yellow, or dark olive while the progress's arm-colour bonus is set.
+TEST(StretchArmDrawing, TheArmColourBonusGivesTheArmsTheirOwnColour) {
+  CFSystem::deltaTSeconds = 1.0f / 60.0f;
+  CStretchArm arm(0);
+  arm.StartArm(300.0f, nullptr, nullptr);
+  const float identity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  const float shoulder[4] = {0.0f, 100.0f, 0.0f, 1.0f};
+  const float up[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  for (int f = 0; f < 6; ++f) {
+    arm.Update();
+    arm.PreRenderUpdate(identity, shoulder);
+  }
+  CGameProgress progress;
+  CGameProgress* kept = g_globalData.m_pxGameProgress;
+  g_globalData.m_pxGameProgress = &progress;
+  _TBPrimVertex strip[2 * STRETCHARM_POINTS];
+  struct Case {
+    int32_t bonus;
+    uint8_t r, g, b;
+  } cases[] = {{0, 127, 127, 0}, {1, 60, 68, 42}};
+  for (const Case& c : cases) {
+    progress.m_bArmColourBonus = c.bonus;
+    ASSERT_GT(arm.BuildStrip(0, up, strip), 0);
+    EXPECT_EQ(strip[2].r, c.r) << c.bonus;
+    EXPECT_EQ(strip[2].g, c.g) << c.bonus;
+    EXPECT_EQ(strip[2].b, c.b) << c.bonus;
+  }
+  g_globalData.m_pxGameProgress = kept;
 }
 }  // namespace
 }  // namespace player_world

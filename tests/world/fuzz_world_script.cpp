@@ -270,6 +270,19 @@ tools::WorldNode seedPhysics() {
                                                   static_cast<CECDescribedEntityClass*>(player)->Parameters());
   fDestroyEntityClass(player);
   physics.children.push_back(snivvet);
+  // A second player in the side-on sections (level kind 2, where the shot aims), its arm and costume nodes
+  // naming nothing.
+  CFEntityClass* side = EntityClassFactory_MainCharacter();
+  TECMainCharacterParameters* sideSettings = fMainCharacterSettings(side);
+  sideSettings->controllerNode.crc = tools::nameCrc("pad");
+  sideSettings->characterKind = 2;
+  for (TFNodeValue& arm : sideSettings->stretchArmNode) arm.crc = tools::nameCrc("NoSuchArm");
+  sideSettings->attackCostumeHead.crc = tools::nameCrc("NoSuchHead");
+  tools::WorldNode sideOn = object("SnivvetSide", capsule, 1.0f, 0, "<nomesh>");
+  sideOn.entityClass = tools::worldClassRecordOf(fMainCharacterDescriptor, 1,
+                                                 static_cast<CECDescribedEntityClass*>(side)->Parameters());
+  fDestroyEntityClass(side);
+  physics.children.push_back(sideOn);
   return physics;
 }
 
@@ -337,8 +350,8 @@ tools::WorldNode seedPad() {
 
 // The standard nodes that hold places, sets and light: the four trigger shapes (the plane static), a group over
 // them with a name that finds nothing, a data table and a cell array with classes of each kind, a point light
-// confined to the group, a sun, a light matrix, a reference point, the two emitters and a texture, box and mesh
-// overlay.
+// confined to the group, a sun, a light matrix, a reference point, two grapple targets (one unplaced), the two
+// emitters and a texture, box and mesh overlay.
 std::vector<tools::WorldNode> seedStandardNodes() {
   auto node = [](const char* keyword, const char* name) {
     tools::WorldNode n;
@@ -408,6 +421,16 @@ std::vector<tools::WorldNode> seedStandardNodes() {
   tools::WorldNode spot = node("refpoint", "Spot");
   spot.own.advanced(tools::WorldAdvancedRecord{});
   nodes.push_back(spot);
+  // Grapple targets for the arms' swing: one placed, one without a transform, which the arms pass over.
+  for (const char* name : {"Grip", "GripNowhere"}) {
+    tools::WorldNode grip = node("refpoint", name);
+    grip.className = "CRefPointGrappleTarget";
+    grip.entityClass =
+        tools::worldEntityClassRecord(fRefPointGrappleTargetDescriptor, 1, 1);
+    if (name[4] == 'N') grip.record.transformKind = 0;
+    grip.own.advanced(tools::WorldAdvancedRecord{});
+    nodes.push_back(grip);
+  }
   tools::WorldNode chime = node("sound_emitter", "Chime");
   tools::WorldSoundEmitterRecord bell;
   bell.sound = "chime";
