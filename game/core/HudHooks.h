@@ -15,6 +15,8 @@ struct THudHooks {
   void (*setAspectRatio)(COverlayManager* manager, int numerator, int denominator);
   void (*clearObjectiveSlots)(COverlayManager* manager);  // a level is loading
   void (*resetHudHidden)(COverlayManager* manager);       // back to the front end: the HUD hidden by nothing
+  /// The info overlay of that variable shows the text for seconds, unless a text of higher priority holds it.
+  void (*setInfo)(COverlayManager* manager, int variable, unsigned int text, int priority, float seconds);
 };
 extern THudHooks g_hudHooks;
 
@@ -38,4 +40,7 @@ inline void gHudResetHidden(COverlayManager* m) {
 }
 inline void gHudClearObjectiveSlots(COverlayManager* m) {
   if (m && g_hudHooks.clearObjectiveSlots) g_hudHooks.clearObjectiveSlots(m);
+}
+inline void gHudSetInfo(COverlayManager* m, int variable, unsigned int text, int priority, float seconds) {
+  if (m && g_hudHooks.setInfo) g_hudHooks.setInfo(m, variable, text, priority, seconds);
 }
