@@ -642,4 +642,23 @@ TEST_F(PlayerOperateTest, AControlKindOutsideZeroToThreeDrivesNothing) {
   }
 }
 
+// Pumping in spline travel by shakes: each swing of the remote's Z past 0.3 the other way adds one, and the
+// amount decays by 0.1 a frame; in position the character's flags are those of spline travel.
+TEST_F(PlayerOperateTest, InSplineTravelShakesOfTheRemotePump) {
+  take(1, 3);
+  reach();
+  snivvet->gameType = MAINCHARACTER_SPLINE_TRAVEL;
+  const struct {
+    float z, amount;
+  } shakes[] = {{-1.0f, 0.9f}, {-1.0f, 0.8f}, {0.2f, 0.7f}, {1.0f, 1.6f}, {1.0f, 1.5f}, {-0.5f, 2.4f}};
+  for (const auto& s : shakes) {
+    holdRemote(0.0f, 0.0f, s.z);
+    op().Input();
+    EXPECT_NEAR(op().amount, s.amount, 1e-5f) << s.z;
+  }
+  snivvet->character->characterFlags = 0x08000000u;
+  op().Update();
+  EXPECT_EQ(snivvet->character->characterFlags & 0x0C000000u, 0x04000000u);
+}
+
 }  // namespace player_world
