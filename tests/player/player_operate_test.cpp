@@ -14,6 +14,7 @@
 #include "game/core/GameNew.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
 #include "kernel/maths/quaternion.h"
+#include "kernel/strings.h"
 #include "framework/CFSoundContext.h"
 #include "game/core/CGameManagers.h"
 #include "game/props/CPropMotionControlledObject.h"
@@ -659,6 +660,36 @@ TEST_F(PlayerOperateTest, InSplineTravelShakesOfTheRemotePump) {
   snivvet->character->characterFlags = 0x08000000u;
   op().Update();
   EXPECT_EQ(snivvet->character->characterFlags & 0x0C000000u, 0x04000000u);
+}
+
+// A crank worked by circling holds the info line's hint while it is worked; other kinds leave the line alone.
+TEST_F(PlayerOperateTest, CirclingShowsTheHintOnTheInfoLine) {
+  static unsigned int text;
+  static int variable, priority;
+  static float seconds;
+  for (int32_t kind : {0, 3}) {
+    SCOPED_TRACE(kind);
+    text = 0;
+    variable = priority = 0;
+    seconds = 0.0f;
+    take(0, kind);
+    HudCallLog::install();
+    g_hudHooks.setInfo = [](COverlayManager*, int v, unsigned int t, int p, float s) {
+      variable = v, text = t, priority = p, seconds = s;
+    };
+    COverlayManager* overlays = g_hudHooks.create();
+    g_globalData.m_pxOverlayManager = overlays;
+    op().Update();
+    EXPECT_EQ(variable, kind == 0 ? OPERATE_INFO_OVERLAY : 0);
+    EXPECT_EQ(text, kind == 0 ? bkStringCRC("TUTORIAL_GENERIC_84", 0) : 0u);
+    EXPECT_EQ(priority, kind == 0 ? 10 : 0);
+    EXPECT_FLOAT_EQ(seconds, kind == 0 ? 0.5f : 0.0f);
+    g_globalData.m_pxOverlayManager = nullptr;
+    g_hudHooks.destroy(overlays);
+    HudCallLog::uninstall();
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace player_world
