@@ -25,5 +25,8 @@ struct TReticuleHooks {
   void (*setSquidgy)(CFWorldNode* reticule, int on);
   /// The reticule's screen position (x, y, 0, 1), origin at the screen's centre and y up.
   const float* (*position)(CFWorldNode* reticule);
+  /// The look an owner asks for: shown, target colour grey on each channel, the target alpha, and the current
+  /// alpha and the scale with its base when not below 0.
+  void (*setLook)(CFWorldNode* reticule, int32_t grey, int32_t targetAlpha, int32_t alpha, float scale);
 };
 extern TReticuleHooks g_reticuleHooks;

@@ -97,7 +97,20 @@ void CPropMotionControlledObject::setUpMotionAnim(float f) {
   if (CFAnimatingActorResource* actor = AnimatingActor()) actor->SetDefaultAnim(0, 0, 1);
   PlayAnimOfType(s->m_uMotionAnimCRC, FANIMLOOP_ONCE, FANIMIGNORE_NONE, 0, kAnimPriority, kAnimBlend, 1.0f, 0.0f);
   SetAnimFrame(s->m_uMotionAnimCRC, clamp01(f));
+  SetAnimSpeed(0, 0.0f, 0.0f, 0x1u);  // held: only the speed handed over moves it
   m_uMotionFlags |= MOTION_ANIM_READY;
+}
+
+int CPropMotionControlledObject::Load(_TBPackageIndex* index) {
+  if (!CPropGameObject::Load(index)) return 0;
+  if (!m_pMotionClass) m_pMotionClass = fMotionControlledObjectSettings(CFWorldNode::entityClass);
+  const TECMotionControlledObjectParameters* s = m_pMotionClass;
+  if (!s || !s->m_bAnimates) return 1;
+  if (s->m_uIdleAnimCRC)
+    playIdleAnim();
+  else if (s->m_uMotionAnimCRC)
+    setUpMotionAnim(m_fAnimPosition);
+  return 1;
 }
 
 void CPropMotionControlledObject::playIdleAnim() {

@@ -40,6 +40,9 @@ class CPropMotionControlledObject : public CPropGameObject {
   /// The simulation object's, then the body takes the transform velocity (zero unless moving by velocity).
   void PostUpdate() override;
   /// The common prop record, then the flags and the three channel values.
+  /// The game object's; an animating class then plays its idle animation, or without one sets its motion
+  /// animation up, held at the animation value.
+  int Load(_TBPackageIndex* index) override;
   int UserFunction1(void* cursor) override;
   /// Reads what UserFunction1 wrote; the speed and the animation stage start at 0.
   int UserFunction2(void* cursor) override;

@@ -130,6 +130,18 @@ void CPropObjectMover::PlayMoverSound(uint32_t sound) {
     level->soundContext->PlaySound(sound, 255, 0);
 }
 
+int CPropObjectMover::Load(_TBPackageIndex* index) {
+  if (!CPropGameObject::Load(index)) return 0;
+  if (!m_pMoverClass) m_pMoverClass = fObjectMoverSettings(CFWorldNode::entityClass);
+  const uint32_t crank = m_pMoverClass ? m_pMoverClass->m_uCrankAnimCRC : 0;
+  if (!crank) return 1;
+  if (CFAnimatingActorResource* actor = AnimatingActor()) actor->SetDefaultAnim(0, 0, 1);
+  PlayAnimOfType(crank, FANIMLOOP_ONCE, FANIMIGNORE_NONE, 0, -1, 0.5f, 1.0f, 0.0f);
+  SetAnimFrame(crank, 0.0f);
+  SetAnimSpeed(0, 0.0f, 0.0f, 0x1u);
+  return 1;
+}
+
 void CPropObjectMover::showCrank() {
   const uint32_t crank = m_pMoverClass->m_uCrankAnimCRC;
   if (crank) SetAnimFrame(crank, m_fCrankPosition < 0.0f ? 0.0f : m_fCrankPosition > 1.0f ? 1.0f : m_fCrankPosition);

@@ -36,6 +36,9 @@ class CPropObjectMover : public CPropGameObject {
   /// The advanced node's; a running working effect goes when disabling; the start and stop lists reset.
   void EnableNode(int enable) override;
   /// The common prop record, then the two status flags, the completion flags and the slot count.
+  /// The game object's; a class naming a crank animation then starts it held at its first frame, for the
+  /// crank's turn alone to move.
+  int Load(_TBPackageIndex* index) override;
   int UserFunction1(void* cursor) override;
   /// Reads what UserFunction1 wrote; the mover starts still, crank at 0.
   int UserFunction2(void* cursor) override;

@@ -1,8 +1,9 @@
 // The game's boot into "cranklevel": the player steps into the operator box
-// and holds B. It takes up the crank, whose turns raise the gate ahead; the
-// gate locks at its top, the crank is complete and its completion list shows
-// the lamp beside it. Golden frames: the gate shut, half open, and open with
-// the lamp shown.
+// and presses B. It takes up the crank, walks onto the stand node and works
+// the crank (a pump) by pressing B; the crank's turns raise the gate ahead,
+// the gate locks at its top, the crank is complete and lets the player go,
+// and its completion list shows the lamp beside it. Golden frames: the gate
+// shut, half open, and open with the lamp shown.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,8 +17,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kShut = 230, kHalf = 260, kOpen = 300;  // captures: every 10th
+constexpr int kFrames = 420;
+constexpr int kShut = 260, kHalf = 330, kOpen = 420;  // captures: every 10th
 
 std::string line(const char* format, const char* name) {
   char text[96];
@@ -36,11 +37,13 @@ TEST(CrankLevel, TurningTheCrankRaisesTheGateWhichLocksAtItsTop) {
   EXPECT_NE(log.find("CFMode_World: world \"cranklevel\" running: 1 sectors, 17 nodes, 380 classes, 0 errors"),
             std::string::npos)
       << log;
-  // The crank taken up where the box's stand node is, then the gate locked, then the crank complete, once each.
-  size_t at = log.find("CPropMainCharacter: \"Operate\" at (40.0, 100.0, 4040.0)");
+  // The crank taken up in the box, then the gate locked, then the crank complete, once each; the complete crank
+  // lets the player go where the box's stand node is.
+  size_t at = log.find("CPropMainCharacter: \"Operate\" at (40.0, 99.8, 4074.1)");
   ASSERT_NE(at, std::string::npos) << log;
   for (const std::string& next : {line("CPropMotionControlledObject: 0x%08X locked at its end\n", "Gate"),
-                                  line("CPropObjectMover: 0x%08X complete after ", "Crank")}) {
+                                  line("CPropObjectMover: 0x%08X complete after ", "Crank"),
+                                  std::string("CPropMainCharacter: \"Move\" at (40.0, 100.0, 4040.0)")}) {
     const size_t found = log.find(next, at);
     ASSERT_NE(found, std::string::npos) << next << log;
     EXPECT_EQ(log.find(next, found + next.size()), std::string::npos) << next;

@@ -221,3 +221,31 @@ TEST_F(MoverTest, WithoutABodyOnlyTheNodeIsPlacedAndThatIsLoggedOnce) {
   EXPECT_FLOAT_EQ(at->position[1], ghost->m_vEndPosition[1]);
   EXPECT_NEAR(at->rotation[0], 0.7071068f, 1e-5f);  // a quarter turn about X
 }
+
+// At its package's load an animating object plays its idle animation, or without one holds its motion
+// animation ready at the animation value; a class that does not animate is left alone.
+TEST_F(MoverTest, AtLoadAnAnimatingObjectPlaysItsIdleOrReadiesItsMotionAnimation) {
+  TECMotionControlledObjectParameters idle = sliding();
+  idle.m_bAnimates = 1;
+  idle.m_uIdleAnimCRC = movers::crcOf("rest");
+  idle.m_uMotionAnimCRC = movers::crcOf("lift");
+  TECMotionControlledObjectParameters motion = idle;
+  motion.m_uIdleAnimCRC = 0;
+  TECMotionControlledObjectParameters still = motion;
+  still.m_bAnimates = 0;
+  loadNodes({movers::gateNode("Idle", idle), movers::gateNode("Motion", motion, 200.0f),
+             movers::gateNode("Still", still, 400.0f)});
+  const struct {
+    const char* name;
+    uint32_t before;
+    bool ready;
+  } cases[] = {{"Idle", MOTION_ANIM_READY, false}, {"Motion", 0, true}, {"Still", MOTION_ANIM_READY, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPropMotionControlledObject* g = gate(c.name);
+    ASSERT_NE(g, nullptr);
+    g->m_uMotionFlags = c.before;
+    EXPECT_EQ(g->Load(nullptr), 1);
+    EXPECT_EQ((g->m_uMotionFlags & MOTION_ANIM_READY) != 0, c.ready);
+  }
+}

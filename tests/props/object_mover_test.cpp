@@ -457,3 +457,43 @@ TEST_F(MoverTest, ShownSpawnedAndHiddenObjectsJoinAndLeaveTheSimulation) {
     EXPECT_FLOAT_EQ(a->nextTransform->position[0], move ? b->currentTransform->position[0] : x);
   }
 }
+
+namespace {
+/// A mover that notes the animations it is asked to play.
+struct PlayingMover : CPropObjectMover {
+  int PlayAnimOfType(unsigned int crc, EFAnimLoopStyle loop, EFAnimIgnore, unsigned int, int, float, float,
+                     float startFrame) override {
+    played.push_back(crc);
+    loops.push_back(int(loop));
+    frames.push_back(startFrame);
+    return 1;
+  }
+  std::vector<uint32_t> played;
+  std::vector<int> loops;
+  std::vector<float> frames;
+};
+}  // namespace
+
+// At its package's load a mover whose class names a crank animation starts it once, from its first frame;
+// one naming none plays nothing.
+TEST_F(MoverTest, AtLoadTheCrankAnimationStartsFromItsFirstFrame) {
+  for (uint32_t anim : {movers::crcOf("turn"), 0u}) {
+    SCOPED_TRACE(anim);
+    TECObjectMoverParameters p = driving("Gate");
+    p.m_uCrankAnimCRC = anim;
+    loadNodes({movers::gateNode("Gate", rising()), movers::crankNode("Crank", p)});
+    auto* m = GAME_NEW PlayingMover();
+    m->CFWorldNode::entityClass = crank("Crank")->CFWorldNode::entityClass;
+    m->kind = 0;  // a body object, with no transform to make a body at
+    EXPECT_EQ(m->Load(nullptr), 1);
+    EXPECT_EQ(m->played, anim ? std::vector<uint32_t>{anim} : std::vector<uint32_t>{});
+    if (anim) {
+      EXPECT_EQ(m->loops[0], int(FANIMLOOP_ONCE));
+      EXPECT_EQ(m->frames[0], 0.0f);
+    }
+    m->CFWorldNode::entityClass = nullptr;  // never joined the class's ring
+    delete m;
+    TearDown();
+    SetUp();
+  }
+}

@@ -9,6 +9,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
 #include "game/core/HudHooks.h"
+#include "game/hud/overlays/COverlayVariableInfo.h"
 #include "game/hud/overlays/COverlayVariableSet.h"
 #include "kernel/debug.h"
 #include "kernel/strings.h"
@@ -484,4 +485,9 @@ void fInstallOverlayManagerHooks() {
   g_hudHooks.setAspectRatio = [](COverlayManager* m, int n, int d) { m->SetAspectRatio(n, d); };
   g_hudHooks.clearObjectiveSlots = [](COverlayManager* m) { m->ClearObjectiveSlots(); };
   g_hudHooks.showObjectiveCounter = [](COverlayManager* m, int kind) { m->ShowObjectiveCounter(kind); };
+  g_hudHooks.setInfo = [](COverlayManager* m, int v, unsigned int text, int priority, float seconds) {
+    COverlayData* record = m->FindOverlayByGameType(EQMVGameVariable(v), OVERLAYFIND_ANY, nullptr);
+    if (auto* info = record ? dynamic_cast<COverlayVariableInfo*>(record->m_pxOverlay) : nullptr)
+      info->SetInfo(text, priority, seconds);
+  };
 }

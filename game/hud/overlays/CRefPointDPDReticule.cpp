@@ -467,4 +467,12 @@ void fInstallReticuleHooks() {
   g_reticuleHooks.position = [](CFWorldNode* r) -> const float* {
     return static_cast<CRefPointDPDReticule*>(r)->position;
   };
+  g_reticuleHooks.setLook = [](CFWorldNode* r, int32_t grey, int32_t targetAlpha, int32_t alpha, float scale) {
+    auto* reticule = static_cast<CRefPointDPDReticule*>(r);
+    for (int32_t& c : reticule->targetColour) c = grey;
+    reticule->targetAlpha = targetAlpha;
+    if (alpha >= 0) reticule->colour[3] = alpha;
+    if (scale >= 0.0f) reticule->scale = reticule->baseScale = scale;
+    reticule->ShowNode(1);
+  };
 }
