@@ -2,7 +2,10 @@
 // invulnerability throughout, and the callbacks it borrows from the body.
 #include <cstring>
 
+#include "framework/CFTransform.h"
 #include "game/entityclasses/props/CECPropBase.h"
+#include "game/props/CPropGameObject.h"
+#include "game/script/actions/fPresentationActionVerbs.h"
 #include "simulation/body.h"
 #include "simulation/simulation.h"
 #include "simulation/simulation_contact.h"
@@ -180,6 +183,27 @@ TEST_F(ButtBounceTest, ContactsLandOrBounceByThePropKind) {
     TearDown();
     SetUp();
   }
+}
+// The landing contact shares the game object's bit that refuses boings: a player who has landed a butt bounce
+// takes no "StartBoingEffect" until the landing is over.
+TEST_F(ButtBounceTest, ALandedBounceRefusesBoingsUntilTheLandingEnds) {
+  startBounce();
+  bounce().phase = CMainCharacterStateButtBounce::DIVE;
+  prop.kind = QMVPROPTYPE_PROPBASE;
+  touch(0.9f);
+  ASSERT_NE(snivvet->gameObjectFlags & GAMEOBJECT_NOBOING, 0u);
+  CFStartBoingEffect v;
+  v.parameters.prop.node = snivvet;
+  v.parameters.y = {1, 100.0f, 0.0f, 0.2f, 1.0f, 0.8f, 120.0f, 80.0f};
+  snivvet->bounceYTolerance = 9.0f;
+  StartBoingEffect(&v);
+  EXPECT_EQ(snivvet->bounceYTolerance, 9.0f);
+  EXPECT_EQ(snivvet->gameObjectFlags & GAMEOBJECT_SCALESPRING, 0u);
+
+  snivvet->gameObjectFlags &= ~BUTTBOUNCE_GROUND_CONTACT;
+  StartBoingEffect(&v);
+  EXPECT_NE(snivvet->gameObjectFlags & GAMEOBJECT_SCALESPRING, 0u);
+  EXPECT_FLOAT_EQ(snivvet->bounceYTolerance, 0.002f * snivvet->currentTransform->scale[1]);
 }
 }  // namespace
 }  // namespace player_world
