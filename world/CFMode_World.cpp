@@ -546,6 +546,8 @@ void CFMode_World::SetAudioPackages(const char* const* names, int count) {
     for (int s = 0; s < slots; ++s) {
       if (audioPackages[s]) continue;
       audioPackages[s] = fePackageHandler->SetPackagePriority(names[i], kRequested, this, 0);
+      bkPrintf("CFMode_World: audio package \"%s\" wanted in slot %d%s\n", names[i] ? names[i] : "", s,
+               audioPackages[s] ? "" : ", refused by the package handler");
       if (audioPackages[s] && audioGroupName[0]) audioPackages[s]->SetReservedBlockGroup(bkStringLwrCRC(audioGroupName, 0));
       break;
     }

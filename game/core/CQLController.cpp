@@ -1,11 +1,24 @@
 #include "game/core/CQLController.h"
 
+#include "framework/CFEnvVars.h"
 #include "framework/CFSystem.h"
 #include "game/core/CControllerRumble.h"
 #include "game/core/GameNew.h"
 #include "input/rumble.h"
+#include "kernel/debug.h"
 
 CFFactoryClass* ClassFactory_CQLController() { return GAME_NEW CQLController(); }
+
+namespace {
+// Under rumblelog=1 each change of a port's strength is logged.
+void logStrength(int pad, int strength) {
+  static const int logged = feEnvGetInt("rumblelog", nullptr, 0) & 1;
+  static int last[4] = {};
+  if (!logged || pad < 0 || pad > 3 || last[pad] == strength) return;
+  last[pad] = strength;
+  bkPrintf("CQLController: rumble strength of port %d: %d\n", pad, strength);
+}
+}  // namespace
 
 void CQLController::Update() {
   CFController::Update();
@@ -25,7 +38,9 @@ void CQLController::Update() {
   if (sum < 0.1f) sum = 0.0f;
   float level = 2.0f * sum;
   if (level > 1.0f) level = 1.0f;
-  biFFSetParm(pad, BI_FF_RUMBLE_STRENGTH, static_cast<int>(level * 65535.0f));
+  const int strength = static_cast<int>(level * 65535.0f);
+  biFFSetParm(pad, BI_FF_RUMBLE_STRENGTH, strength);
+  logStrength(pad, strength);
 }
 
 void CQLController::StopRumble() {

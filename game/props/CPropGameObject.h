@@ -14,6 +14,9 @@ struct TECGameObjectParameters;
 
 // gameObjectFlags
 constexpr uint32_t GAMEOBJECT_SCALESPRING = 0x80000000u;
+/// Boings are refused. The player's butt bounce marks a landing contact with this bit and clears it as it
+/// lands, so it never refuses the player's boings.
+constexpr uint32_t GAMEOBJECT_NOBOING = 0x40000000u;
 constexpr uint32_t GAMEOBJECT_SHADOW = 0x20000000u;
 
 /// The altitude of a ground ray that found nothing.

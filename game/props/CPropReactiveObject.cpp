@@ -6,6 +6,7 @@
 #include "actor/actorinstance.h"
 #include "display/view.h"
 #include "display/texture.h"
+#include "framework/CFResourceHandler.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
@@ -118,6 +119,21 @@ CFAnimatingActorResource* CPropReactiveObject::animations() const {
 
 void CPropReactiveObject::playIdle(uint32_t anim) {
   if (anim) PlayAnimOfType(anim, EFAnimLoopStyle(2), EFAnimIgnore(2), FANIM_QUEUE, -1, 0.5f, 1.0f, 0.0f);
+}
+
+void CPropReactiveObject::RegisterResourceClients(CFMode_World* w, unsigned int packageA, unsigned int packageB) {
+  CPropGameObject::RegisterResourceClients(w, packageA, packageB);
+  // Without this client nothing loads the node and it waits for ever.
+  SetClientCRC(nameCrc);
+  if (CFResourceClient::IsRegistered()) return;
+  const EFDeployLocation at =
+      deployLocation == FDEPLOY_NONE || deployLocation == FDEPLOY_ANY ? FDEPLOY_FIRST : EFDeployLocation(deployLocation);
+  fRegisterResourceClientEx(this, w, packageA, packageB, at, 0);
+}
+
+void CPropReactiveObject::UnregisterResourceClients() {
+  if (CFResourceClient::IsRegistered() && feResourceHandler) feResourceHandler->UnregisterClient(this);
+  CPropGameObject::UnregisterResourceClients();
 }
 
 int CPropReactiveObject::Load(_TBPackageIndex* index) {

@@ -42,6 +42,10 @@ class CPropReactiveObject : public CPropGameObject {
   CPropReactiveObject();
   ~CPropReactiveObject() override = default;
 
+  /// The prop's clients; then the node itself under its name, so that its package's arrival runs Load.
+  void RegisterResourceClients(CFMode_World* world, unsigned int packageA, unsigned int packageB) override;
+  /// The node's own client; then the simulation object's.
+  void UnregisterResourceClients() override;
   /// The simulation object's; then, with an actor, its texture frame left where this object puts it; 0 on
   /// failure.
   int Load(_TBPackageIndex* index) override;

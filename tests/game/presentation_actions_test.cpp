@@ -525,6 +525,23 @@ TEST_F(PresentationActionsTest, BoingStartsItsSpringsFromTheScale) {
   EXPECT_FLOAT_EQ(first.target, 1.0f);
 }
 
+// A game object whose bit forbids boings keeps everything, its tolerances included.
+TEST_F(PresentationActionsTest, ABoingForbiddenByTheFlagChangesNothing) {
+  auto* p = prop<CPropGameObject>(fGameObjectDescriptor);
+  p->gameObjectFlags |= GAMEOBJECT_NOBOING;
+  p->bounceYTolerance = 9.0f;
+  p->bounceXZTolerance = 7.0f;
+  CFStartBoingEffect v;
+  v.parameters.prop = ref(p);
+  v.parameters.y = {1, 100.0f, 0.0f, 0.2f, 1.0f, 0.8f, 120.0f, 80.0f};
+  v.parameters.xz = v.parameters.y;
+  StartBoingEffect(&v);
+  EXPECT_EQ(p->bounceYTolerance, 9.0f);
+  EXPECT_EQ(p->bounceXZTolerance, 7.0f);
+  EXPECT_EQ(p->gameObjectFlags & GAMEOBJECT_SCALESPRING, 0u);
+  EXPECT_EQ(p->bounceY.value, 0.0f);
+}
+
 // A rumble per player slot, its values held to their limits.
 TEST_F(PresentationActionsTest, PadRumbleIsBoundedAndQueuedOnEachPlayer) {
   static CQLController controllers[2];

@@ -3,10 +3,13 @@
 // borrows from the body.
 #include <cstring>
 
+#include "framework/CFTransform.h"
 #include "game/core/CControllerRumble.h"
 #include "game/core/CQLController.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/entityclasses/props/CECReactiveClasses.h"
+#include "game/props/CPropGameObject.h"
+#include "game/script/actions/fPresentationActionVerbs.h"
 #include "simulation/body.h"
 #include "simulation/simulation.h"
 #include "simulation/simulation_contact.h"
@@ -230,6 +233,29 @@ TEST_F(ButtBounceTest, AReactiveObjectIsGroundByItsHitMaskAndALandingOnTopRumble
     TearDown();
     SetUp();
   }
+}
+// The landing contact shares the game object's bit that refuses boings; the landing clears it in the same
+// contact, so a player who has landed a butt bounce still takes a boing, and one holding the bit takes none.
+TEST_F(ButtBounceTest, ALandingLeavesTheNoBoingBitClearSoThePlayerStillTakesBoings) {
+  startBounce();
+  bounce().phase = CMainCharacterStateButtBounce::DIVE;
+  prop.kind = QMVPROPTYPE_PROPBASE;
+  touch(0.9f);
+  ASSERT_EQ(bounce().phase, CMainCharacterStateButtBounce::LANDED);
+  EXPECT_EQ(snivvet->gameObjectFlags & GAMEOBJECT_NOBOING, 0u);
+  CFStartBoingEffect v;
+  v.parameters.prop.node = snivvet;
+  v.parameters.y = {1, 100.0f, 0.0f, 0.2f, 1.0f, 0.8f, 120.0f, 80.0f};
+  snivvet->gameObjectFlags |= GAMEOBJECT_NOBOING;
+  snivvet->bounceYTolerance = 9.0f;
+  StartBoingEffect(&v);
+  EXPECT_EQ(snivvet->bounceYTolerance, 9.0f);
+  EXPECT_EQ(snivvet->gameObjectFlags & GAMEOBJECT_SCALESPRING, 0u);
+
+  snivvet->gameObjectFlags &= ~GAMEOBJECT_NOBOING;
+  StartBoingEffect(&v);
+  EXPECT_NE(snivvet->gameObjectFlags & GAMEOBJECT_SCALESPRING, 0u);
+  EXPECT_FLOAT_EQ(snivvet->bounceYTolerance, 0.002f * snivvet->currentTransform->scale[1]);
 }
 }  // namespace
 }  // namespace player_world

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
+#include "framework/CFResourceHandler.h"
+#include "kernel/heap.h"
 #include "tests/props/reactive_fixture.h"
 
 namespace reactive {
@@ -27,6 +30,31 @@ TEST_F(ReactiveTest, AKindOutsideTheMaskIsRefusedAndChangesNothing) {
   step(r);
   EXPECT_EQ(r->m_fStageHealth, 3.0f);
   EXPECT_EQ(r->m_fTotalRemaining, 7.0f);
+}
+
+// The node is a client of its own package under its name, so that the package's arrival loads it (without
+// that it would wait for ever); deploy 0 and 4 take the first package. Unregistering lets it go.
+TEST_F(ReactiveTest, TheNodeRegistersItselfUnderItsNameWithItsPackage) {
+  CFResourceHandler* saved = feResourceHandler;
+  feResourceHandler = bkNew(0x100D) CFResourceHandler();
+  load({reactiveNode<>("Crate", stages({3}))});
+  CPropReactiveObject* r = reactiveObject("Crate");
+  ASSERT_NE(r, nullptr);
+  constexpr unsigned kFirst = 0x111u, kSecond = 0x222u;
+  for (const auto& [deploy, package] : {std::pair{0, kFirst}, std::pair{4, kFirst}, std::pair{2, kSecond}}) {
+    SCOPED_TRACE(deploy);
+    r->UnregisterResourceClients();
+    ASSERT_FALSE(r->CFResourceClient::IsRegistered());
+    r->deployLocation = deploy;
+    r->RegisterResourceClients(world, kFirst, kSecond);
+    EXPECT_TRUE(r->CFResourceClient::IsRegistered());
+    EXPECT_EQ(r->nameCRC, r->nameCrc);
+    EXPECT_EQ(r->packageCRC, package);
+  }
+  r->UnregisterResourceClients();
+  EXPECT_FALSE(r->CFResourceClient::IsRegistered());
+  delete feResourceHandler;
+  feResourceHandler = saved;
 }
 
 TEST_F(ReactiveTest, StagesClearWithTheOvershootCarriedAndABigHitDestroysAtOnce) {

@@ -52,7 +52,7 @@ void startSpring(CHomerBouncy& spring, float& tolerance, float S, const TFBoingG
 int StartBoingEffect(CFFunctionActionParms* parms) {
   const TFVerbStartBoingEffect& p = static_cast<CFStartBoingEffect*>(parms)->parameters;
   CPropGameObject* prop = gameObjectOf(p.prop.node);
-  if (!prop) return 1;
+  if (!prop || (prop->gameObjectFlags & GAMEOBJECT_NOBOING)) return 1;
   prop->bounceYTolerance = prop->bounceXZTolerance = 0.0f;
   CFTransform* t = prop->currentTransform;
   if (!t || (!p.y.on && !p.xz.on)) return 1;

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "actor/actorinstance.h"
+#include "framework/CFEnvVars.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
@@ -13,6 +14,7 @@
 #include "game/effects/UtilEffects.h"
 #include "game/entityclasses/props/CECEnemyClasses.h"
 #include "game/script/actions/fPresentationActionVerbs.h"
+#include "kernel/debug.h"
 #include "kernel/maths/gcmatrix.h"
 #include "kernel/maths/quaternion.h"
 #include "nodes/CECDefaultParticleSystem.h"
@@ -168,8 +170,34 @@ int AnimEvent_SwitchOffStunnedEffect(CFFunctionActionParms*) {
 }
 FVERB_FACTORY(AnimEvent_SwitchOffStunnedEffect)
 
+namespace {
+// The particles alive in the subtree, for the switches' log.
+int liveParticles(CFWorldNode* node) {
+  if (!node) return 0;
+  int live = 0;
+  if (auto* system = dynamic_cast<CFWorldNodeParticleSystem*>(node))
+    for (int i = 0; system->particles && i < system->particleCount; ++i) live += system->particles[i].life > 0.0f;
+  if (CFWorldNode* first = node->firstChild) {
+    CFWorldNode* child = first;
+    do {
+      live += liveParticles(child);
+      child = child->nextSibling;
+    } while (child && child != first);
+  }
+  return live;
+}
+
+// Under effectlog=1 each recursive switch logs the subtree and its live particles.
+void logSwitch(const char* verb, CFWorldNode* node) {
+  static const int logged = feEnvGetInt("effectlog", nullptr, 0) & 1;
+  if (logged && node)
+    bkPrintf("%s: 0x%08X, %d particles alive\n", verb, unsigned(node->nameCrc), liveParticles(node));
+}
+}  // namespace
+
 int SwitchOnEffectRecursive(CFFunctionActionParms* parms) {
   const TFVerbSwitchOnEffectRecursive& p = static_cast<CFSwitchOnEffectRecursive*>(parms)->parameters;
+  logSwitch("Switch On Effect Recursive", p.effect.node);
   UtilSwitchOnEffectRecursive(p.effect.node, nullptr, nullptr, 0, p.positionRelative, nullptr, p.rotationRelative,
                               nullptr, 0, 0, p.repeat);
   return 1;
@@ -178,6 +206,7 @@ FVERB_FACTORY(SwitchOnEffectRecursive)
 
 int SwitchOffEffectRecursive(CFFunctionActionParms* parms) {
   const TFVerbNodeFlag& p = static_cast<CFSwitchOffEffectRecursive*>(parms)->parameters;
+  logSwitch("Switch Off Effect Recursive", p.node.node);
   UtilSwitchOffEffectRecursive(p.node.node, 0, 0, p.flag);
   return 1;
 }
