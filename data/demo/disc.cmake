@@ -89,6 +89,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         familyyard
         npclevel
         moveslevel
+        swinglevel
         domelevel
         buttonlevel
         cranklevel
@@ -97,6 +98,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         reticlelevel
         textlevel
         flightlevel
+        fuellevel
         lanlevel
         tintlevel
         leaflevel

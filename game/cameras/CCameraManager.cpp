@@ -146,6 +146,8 @@ CFWorldNodeCamera* CCameraManager::SwitchToCamera(CFWorldNodeCamera* node, int t
     CCameraBase::OfNode(node)->SetWorld(m_pxWorld);
     blender->PrepareTransition(this, previous, node, method, time, holdApply, holdSimulation, holdPlayer,
                                holdCharacters, holdSplines);
+    bkPrintf("CCameraManager: blend from 0x%08X to 0x%08X over %.2f s, method %d\n", previous->nameCrc, node->nameCrc,
+             double(time), method);
     ActivateCamera(m_pxTransitionNode);
   } else if (type == SWITCHCAM_CUT || type == SWITCHCAM_BLEND) {
     CCameraBase* camera = CCameraBase::OfNode(node);

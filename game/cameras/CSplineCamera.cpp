@@ -155,6 +155,7 @@ int CSplineCamera::UserFunction1(void* cursor) {
   if (splineManager) {
     splineManager->time += kSaveLead;
     splineManager->UserFunction1(cursor);
+    bkPrintf("CSplineCamera: spline time %.1f saved\n", double(splineManager->time));
   }
   const CPropMainCharacter* player = CPropMainCharacter::FirstPlayer();
   if (player && player->flight.travelOption == 1 && viewTransform) {
@@ -178,7 +179,10 @@ int CSplineCamera::UserFunction2(void* cursor) {
     CFWorldNode* node = w->FindNodeByCrc(room.u, &sector, 0);
     if (node && node->room) w->SetCurrentRoom(node->room);
   }
-  if (splineManager) splineManager->UserFunction2(cursor);
+  if (splineManager) {
+    splineManager->UserFunction2(cursor);
+    bkPrintf("CSplineCamera: spline time %.1f read\n", double(splineManager->time));
+  }
   const CPropMainCharacter* player = CPropMainCharacter::FirstPlayer();
   if (player && player->flight.travelOption == 1 && viewTransform) {
     TSaveValue view{};
@@ -208,8 +212,10 @@ void CSplineCamera::SetActiveSplineCheckpoint() {
                                          0, 0.0f);
   const float step = player->ProfileWord(FLY_FUEL_STEP);
   if (!(step > 0.0f)) return;
+  const float before = player->fuel;
   player->fuel = step * (std::trunc(player->fuel / step) + 1.0f);
   player->fuel = std::fmin(player->fuel + 5.0f * 100.0f / step, 100.0f);
+  bkPrintf("CSplineCamera: checkpoint, fuel %.1f to %.1f\n", double(before), double(player->fuel));
 }
 
 CFWorldNode* NodeFactory_CSplineCamera() { return gNodeFactory<CSplineCamera>(); }

@@ -11,6 +11,7 @@
 #include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/cameras/CECCameraBase.h"
+#include "kernel/debug.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
 #include "world/CFWorldNodeRoom.h"
@@ -106,6 +107,7 @@ void CTransitionCamera::UpdateTransition(float) {
     CFWorldNodeCamera* destination = manager->m_pxBlendDestination;
     if (CCameraBase* camera = OfNode(destination); camera && manager->m_pxPreviousNode)
       camera->SetupCamera(takesOverFrom(manager->m_pxPreviousNode), 0);
+    if (destination) bkPrintf("CTransitionCamera: blend to 0x%08X done\n", destination->nameCrc);
     // The destination takes over: this camera is no longer current after the call.
     manager->ActivateCamera(destination);
     manager->StartOneShotOf(destination);

@@ -26,9 +26,12 @@ int CPropMainCharacter::ProcessPickup(CPickup* pickup) {
   }
   CGameProgress* progress = g_globalData.m_pxGameProgress;
   switch (pickup->type) {
-    case kFuel:
+    case kFuel: {
+      const float before = fuel;
       fuel = std::fmin(kFuelStep * (std::trunc(fuel / kFuelStep) + 1.0f) + kFullFuel / kFuelStep, kFullFuel);
+      bkPrintf("CPropMainCharacter::ProcessPickup: fuel %.1f to %.1f\n", double(before), double(fuel));
       break;
+    }
     case kHealth:
       if (health >= tuning.maxHealth) return 0;
       health = std::fmin(health + float(pickup->value), tuning.maxHealth);

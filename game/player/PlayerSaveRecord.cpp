@@ -59,6 +59,7 @@ const TSaveItem gPlayerFlightRecord[PLAYER_FLIGHT_RECORD_ITEMS] = {
 int CPropMainCharacter::UserFunction1(void* context) {
   CFSaveCursor* c = g_ppSaveDataPos;
   if (!c) return 0;
+  const size_t start = c->pos();
   // The character writes the dead flag (and, for a plain character only, the graphic part).
   CPropCharacter::UserFunction1(context);
   c->PutInt(grantedMoves);
@@ -84,12 +85,15 @@ int CPropMainCharacter::UserFunction1(void* context) {
   v[ITEM_LAP].s = states.Drive.checkpointTimer.lap;
   gWriteSaveItems(c, gPlayerFlightRecord, PLAYER_FLIGHT_RECORD_ITEMS, v);
   if (flyingCamera) flyingCamera->UserFunction1(context);
+  bkPrintf("CPropMainCharacter: flight record of %u bytes written, lap %d\n", unsigned(c->pos() - start),
+           int(states.Drive.checkpointTimer.lap));
   return 0;
 }
 
 int CPropMainCharacter::UserFunction2(void* context) {
   CFSaveCursor* c = g_ppSaveDataPos;
   if (!c) return 0;
+  const size_t start = c->pos();
   CPropCharacter::UserFunction2(context);
   states.Fly.RestoreFlameStrengths();
   TSaveValue moves;
@@ -130,5 +134,7 @@ int CPropMainCharacter::UserFunction2(void* context) {
   ClearFlightMessages();
   t.skidBlend = t.skidTargetBlend = 0.0f;
   t.skidRate = PLAYER_RESTORED_SKID_RATE;
+  bkPrintf("CPropMainCharacter: flight record of %u bytes read, lap %d, headlight %d\n", unsigned(c->pos() - start),
+           int(states.Drive.checkpointTimer.lap), int(flight.headlightOn));
   return 0;
 }
