@@ -90,6 +90,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         npclevel
         moveslevel
         swinglevel
+        spinlevel
         domelevel
         buttonlevel
         cranklevel

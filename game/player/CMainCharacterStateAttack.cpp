@@ -365,6 +365,7 @@ void CMainCharacterStateAttack::SetCostume(int costume) {
       if (node) hideDetached(node);
   }
   p->costume = costume;
+  bkPrintf("CMainCharacterStateAttack: costume %d\n", costume);
 }
 
 int CMainCharacterStateAttack::CalculateNearestProjectileTarget2_5D(const float* origin, float* orientation,

@@ -115,6 +115,8 @@ void CPropMainCharacter::PreShutdown(int pass) {
 
 void CPropMainCharacter::RegisterResourceClients(CFMode_World* w, unsigned int packageA, unsigned int packageB) {
   CPropCharacter::RegisterResourceClients(w, packageA, packageB);
+  // The costume spin's levels start in the first costume.
+  if (LevelKind() == 1) states.Attack.SetCostume(0);
   if (gameType == MAINCHARACTER_DRIVING) return;
   const TECMainCharacterParameters* m = MainCharacterSettings();
   if (!m) return;

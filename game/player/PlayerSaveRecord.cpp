@@ -134,7 +134,8 @@ int CPropMainCharacter::UserFunction2(void* context) {
   ClearFlightMessages();
   t.skidBlend = t.skidTargetBlend = 0.0f;
   t.skidRate = PLAYER_RESTORED_SKID_RATE;
-  bkPrintf("CPropMainCharacter: flight record of %u bytes read, lap %d, headlight %d\n", unsigned(c->pos() - start),
-           int(states.Drive.checkpointTimer.lap), int(flight.headlightOn));
+  if (c->ok())
+    bkPrintf("CPropMainCharacter: flight record of %u bytes read, lap %d, headlight %d\n",
+             unsigned(c->pos() - start), int(states.Drive.checkpointTimer.lap), int(flight.headlightOn));
   return 0;
 }

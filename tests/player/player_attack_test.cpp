@@ -188,6 +188,22 @@ TEST_F(PlayerAttackTest, SpinsChainBetweenFortyNineAndFiftyThreeAndCycleTheCostu
   }
 }
 
+// The player's resources set up: in the costume spin's level kind the first costume goes on, logged.
+TEST_F(PlayerAttackTest, TheCostumeSpinsLevelKindStartsInTheFirstCostume) {
+  startAttack(1);
+  snivvet->costume = -1;
+  const std::string said = LogOf([&] { snivvet->RegisterResourceClients(snivvet->World(), 0, 0); });
+  EXPECT_EQ(snivvet->costume, 0);
+  EXPECT_NE(said.find("CMainCharacterStateAttack: costume 0\n"), std::string::npos) << said;
+}
+
+TEST_F(PlayerAttackTest, OtherLevelKindsStartInNoCostume) {
+  startAttack(0);
+  snivvet->costume = -1;
+  snivvet->RegisterResourceClients(snivvet->World(), 0, 0);
+  EXPECT_EQ(snivvet->costume, -1);
+}
+
 TEST_F(PlayerAttackTest, ACostumeOutsideTheSetIsRefusedLogged) {
   startAttack(1);
   attack().SetCostume(2);

@@ -179,7 +179,7 @@ TEST_F(PlayerRecord, TheFlightPartAlignsItsWordsFromAnyOffset) {
 
 // A flight record read back restores every value and the flames' strength, with the wall flag cleared, the flight
 // messages cleared, the skid blends at 0 and rate 0.05; the largest component 31999.9 packs with scale 1; the
-// flying camera's record follows the player's and is read back by it.
+// flying camera's record follows the player's and is read back by it; the read logs the record's size.
 TEST_F(PlayerRecord, AFlightRecordRestoresTheFlight) {
   for (int32_t type : {3, 4}) {
     SCOPED_TRACE(type);
@@ -194,7 +194,7 @@ TEST_F(PlayerRecord, AFlightRecordRestoresTheFlight) {
     scramble();
     snivvet->states.Fly.flameScale = 2.5f;
     bool ok = false;
-    EXPECT_EQ(read(b, 0, &ok), "");
+    EXPECT_EQ(read(b, 0, &ok), "CPropMainCharacter: flight record of 124 bytes read, lap 3, headlight 1\n");
     EXPECT_TRUE(ok);
     const CPropMainCharacter& p = *snivvet;
     EXPECT_EQ(p.states.Fly.flameScale, 1.0f);  // the flames back at their recorded strengths
