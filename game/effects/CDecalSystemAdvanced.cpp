@@ -8,12 +8,14 @@
 #include "display/renderstate.h"
 #include "display/texture.h"
 #include "display/view.h"
+#include "framework/CFEnvVars.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/gNodeFactories.h"
 #include "game/effects/UtilPlotting.h"
 #include "game/entityclasses/effects/CECDecalSystemClasses.h"
+#include "kernel/debug.h"
 #include "kernel/random.h"
 #include "nodes/effect_drawing.h"
 #include "world/CFMode_World.h"
@@ -84,12 +86,18 @@ void CDecalSystemAdvanced::PostLoadFixup(CFMode_World* world, int pass) {
   CFWorldNodeRefPoint::PostLoadFixup(world, pass);
   if (pass != fFirstFixupPassNumber) return;
   drawLayers[FRENDERPASS_FOREGROUND] = kForegroundLayer;
+  logging = feEnvGetInt("particlelog", nullptr, 0) & 1;
   Initialise();
 }
 
 void CDecalSystemAdvanced::Update() {
   CFWorldNodeRefPoint::Update();
   if (slotCount < 0 && !Initialise()) return;
+  if (logging && ++updates % DECALSYSTEM_LOG_EVERY == 0) {
+    int live = 0;
+    for (int i = 0; i < slotCount; ++i) live += decals[i].age >= 0.0f;
+    bkPrintf("CDecalSystemAdvanced: 0x%08x: %d decals live, %d laid\n", unsigned(nameCrc), live, int(decalsAdded));
+  }
   const TECDecalSystemAdvancedParameters& v = Values();
   const float dt = CFSystem::deltaT60ths;
   const int cells = CellCount();

@@ -16,6 +16,7 @@ inline constexpr uint32_t DECALSYSTEMVERYADVANCED_CLASS_CRC = bkConstStringCRC("
 
 /// Cells an atlas may hold; a block asking for more keeps this many.
 constexpr int DECALSYSTEM_CELL_LIMIT = 64;
+constexpr int DECALSYSTEM_LOG_EVERY = 60;  // updates between the live counts' log lines (particlelog=1)
 
 class CDecalSystemAdvanced : public CFWorldNodeRefPoint {
  public:
@@ -38,7 +39,8 @@ class CDecalSystemAdvanced : public CFWorldNodeRefPoint {
   ~CDecalSystemAdvanced() override;
   /// The first pass draws the system in foreground layer 60 (under the usual 64) and initialises it.
   void PostLoadFixup(CFMode_World* world, int pass) override;
-  /// Initialises while that has not worked yet; then ages and animates every live decal.
+  /// Initialises while that has not worked yet; then ages and animates every live decal (under particlelog=1
+  /// logging every DECALSYSTEM_LOG_EVERY updates the decals live from the frame before).
   void Update() override;
   /// One strip per pass of the blend style; the second pass of style 3 displaced by the block's offset.
   void Render_Foreground(TFRoomViewInfo* view) override;
@@ -62,6 +64,8 @@ class CDecalSystemAdvanced : public CFWorldNodeRefPoint {
   float cellV[DECALSYSTEM_CELL_LIMIT] = {};
   float cellExtent = 1.0f;
   int32_t decalsAdded = 0;  // for the footsteps' log
+  int32_t logging = 0;      // the particlelog key at the first fix-up pass
+  int32_t updates = 0;
 };
 
 CFWorldNode* NodeFactory_CDecalSystemAdvanced();

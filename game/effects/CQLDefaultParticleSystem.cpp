@@ -8,6 +8,7 @@
 #include "display/texture.h"
 #include "display/view.h"
 #include "framework/CFCamera.h"
+#include "framework/CFEnvVars.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameMode_World.h"
@@ -104,6 +105,7 @@ void CQLDefaultParticleSystem::PostLoadFixup(CFMode_World* world, int pass) {
     if (particleColours) std::memset(particleColours, 0, size_t(particleCount) * 4);
   }
   if (q->loopSound) nodeFlags |= FNODE_SNAPSHOTTED;
+  logging = feEnvGetInt("particlelog", nullptr, 0) & 1;
   currentIntensity = targetIntensity = 1.0f;
   intensityRampSpeed = q->intensityRampSpeed;
   if (q->loopSound) {
@@ -460,9 +462,11 @@ void CQLDefaultParticleSystem::Update() {
   }
   if (emissionTimer < 0.0f) emitBatch(*p, *q);
   moveParticles(*p, *q, damping);
-  bool live = false;
-  for (int i = 0; i < particleCount && !live; ++i) live = particles[i].life > 0.0f;
+  int live = 0;
+  for (int i = 0; i < particleCount; ++i) live += particles[i].life > 0.0f;
   if ((effectFlags & FEFFECT_SWITCHINGOFF) && !live) effectFlags |= FEFFECT_FINISHED;
+  if (logging && ++updates % QLPARTICLE_LOG_EVERY == 0)
+    bkPrintf("CQLDefaultParticleSystem: 0x%08x: %d particles alive\n", unsigned(nameCrc), live);
   emitterPosition(currentTransform, previousEmitterPosition);
   CFWorldNodeEffect::Update();
 }

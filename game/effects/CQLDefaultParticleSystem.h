@@ -11,6 +11,8 @@
 
 struct TECQLParticleValues;
 
+constexpr int QLPARTICLE_LOG_EVERY = 60;  // updates between the live counts' log lines (particlelog=1)
+
 class CQLDefaultParticleSystem : public CFWorldNodeParticleSystem {
  public:
   CQLDefaultParticleSystem() = default;
@@ -53,6 +55,8 @@ class CQLDefaultParticleSystem : public CFWorldNodeParticleSystem {
   uint8_t (*particleColours)[4] = nullptr;
   int loopingSound = 0;  // the sound manager's handle while the looping sound plays
   float loopingSoundVolume = 0.0f;
+  int32_t logging = 0;  // the particlelog key at fix-up: the live particles logged every QLPARTICLE_LOG_EVERY updates
+  int32_t updates = 0;
 
   /// The start volume's transform for the current emission (a box's whole matrix, a beam's without translation).
   static float ms_mObject[4][4];

@@ -3,8 +3,8 @@
 // and spinning, replayed draw by draw from the shared generator (colour,
 // rotation, life, spin, size, growth, the two spread angles, speed, then the
 // sphere's tries): the draws each birth takes and every field of the first
-// emission's records match the replay, and a second run from the same seed
-// gives the same records.
+// emission's records match the replay and, from seed 1, a recorded table;
+// a second run from the same seed gives the same records.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,4 +190,38 @@ TEST_F(QLDeterminismTest, TwoRunsFromOneSeedGiveTheSameRecords) {
   const std::vector<Record> a = firstEmission(777u), b = firstEmission(777u);
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(std::memcmp(&a[i], &b[i], sizeof(Record)), 0) << i;
+}
+
+TEST_F(QLDeterminismTest, TheFirstEmissionFromSeed1MatchesItsRecordedTable) {
+  // Recorded from a run that matched the step-order replay; the draws of each birth are 11 steps and the
+  // sphere's tries of three.
+  const Record golden[4] = {
+      {{57.1788712f, 4.21002865f, 0.270699263f}, {4.09341145f, -10.6009197f, 46.2356033f}, 1.44489956f, 2.58500934f,
+       4.81232691f, 7.05087471f, 4.03979778f, {108, 127, 127}, 14},
+      {{47.5576019f, 0.63325882f, 1.42368793f}, {-7.76492405f, 11.6845741f, 42.8978424f}, 0.747012794f, 2.14731288f,
+       4.87453413f, 8.96557426f, 3.62267447f, {108, 98, 127}, 14},
+      {{46.0390015f, 7.51945496f, 4.53352451f}, {5.56668854f, -10.3173714f, 51.4802704f}, 1.21604168f, 2.45078897f,
+       4.74836063f, 6.17111683f, 3.74386382f, {127, 127, 114}, 14},
+      {{45.3242607f, -4.05438423f, 6.80288076f}, {7.1744647f, -11.5470343f, 58.3903084f}, 0.398117483f, 2.46208072f,
+       4.4285264f, 8.58671761f, 3.25539494f, {109, 100, 100}, 17},
+  };
+  const std::vector<Record> got = firstEmission(1u), steps = replay(1u);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(fxGeneratorDraws(1u, bHoldRand), 14 + 14 + 14 + 17);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const Record& g = golden[i];
+    const Record& r = got[size_t(i)];
+    EXPECT_EQ(steps[size_t(i)].draws, g.draws);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_FLOAT_EQ(r.position[k], g.position[k]);
+      EXPECT_FLOAT_EQ(r.velocity[k], g.velocity[k]);
+      EXPECT_EQ(r.colour[k], g.colour[k]);
+    }
+    EXPECT_FLOAT_EQ(r.rotation, g.rotation);
+    EXPECT_FLOAT_EQ(r.life, g.life);
+    EXPECT_FLOAT_EQ(r.spin, g.spin);
+    EXPECT_FLOAT_EQ(r.size, g.size);
+    EXPECT_FLOAT_EQ(r.growth, g.growth);
+  }
 }

@@ -4,12 +4,14 @@
 // damping (the power tables only for bases they hold), intensity stopping
 // emission, bounce, impact decals, swirl keeping its radius, start volumes
 // (a sphere or beam of no radius births at its centre), volumes and decal
-// systems of the wrong kind dropped, the alpha test let go after drawing,
+// systems of the wrong kind dropped, the alpha test let go after drawing
+// (and seen by the host round every path's draw, then set back),
 // colour variation drawing each particle in its own colour, and flat
 // particles drawn level, staged a batch at a time.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -451,4 +453,59 @@ TEST_F(QLParticlesTest, FlatQuadsPastTheStagingBatchArriveWhole) {
   ASSERT_EQ(drawn.size(), 1u);
   ASSERT_EQ(drawn[0].size(), 280u);
   for (int i = 0; i < 70; ++i) EXPECT_FLOAT_EQ(drawn[0][4 * i + 3].y, float(i)) << i;
+}
+
+TEST_F(QLParticlesTest, TheHostSeesTheAlphaTestRoundEveryPathsDrawAndSetBackAfterIt) {
+  struct Case {
+    const char* what;
+    bool colourVariation, flat, live;
+  };
+  const Case cases[] = {{"the engine's drawing", false, false, true},
+                        {"colour variation", true, false, true},
+                        {"flat", false, true, true},
+                        {"flat with nothing live: no draw", false, true, false}};
+  char locked[64], back[64];
+  const unsigned ref = bConvertColour127(69);
+  std::snprintf(locked, sizeof locked, "GXSetAlphaCompare(4, %u, 0, 4, %u)", ref, ref);  // greater than 69
+  std::snprintf(back, sizeof back, "GXSetAlphaCompare(5, 0, 0, 5, 0)");                   // not equal to 0
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TECQLDefaultParticleSystemParameters v = still();
+    v.ql.alphaTest = 1;
+    v.ql.alphaReference = 69;
+    v.ql.colourVariationOn = c.colourVariation;
+    v.ql.drawFlat = c.flat;
+    v.base.emitInterval = 100.0f;
+    CQLDefaultParticleSystem* s = spray(v);
+    ASSERT_NE(s, nullptr);
+    s->emissionTimer = c.live ? -1.0f : 100.0f;
+    s->Update();
+    const float from[4] = {0.0f, 0.0f, -500.0f, 1.0f}, to[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    placeCamera(from, to);
+    world->vertices3D.Flip();
+    hostGxRecord(true);
+    s->Render_Foreground(nullptr);
+    const std::vector<std::string> calls = hostGxRecordedCalls();
+    hostGxRecord(false);
+    int set = -1, begin = -1, reset = -1;
+    for (int i = 0; i < int(calls.size()); ++i) {
+      if (calls[size_t(i)] == locked && set < 0) set = i;
+      if (calls[size_t(i)].rfind("GXBegin(", 0) == 0) begin = i;
+      if (calls[size_t(i)] == back) reset = i;
+    }
+    ASSERT_GE(set, 0) << "the test set to the reference";
+    ASSERT_GT(reset, set) << "then set back";
+    if (c.live) {
+      EXPECT_GT(begin, set);
+      EXPECT_LT(begin, reset) << "drawn while the test holds";
+    } else {
+      EXPECT_EQ(begin, -1);
+    }
+    for (int i = set + 1; i < reset; ++i)
+      EXPECT_EQ(calls[size_t(i)].rfind("GXSetAlphaCompare(", 0), std::string::npos) << calls[size_t(i)];
+    bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_LESS, 3);
+    unsigned r = 0;
+    EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_ALPHATEST, &r), unsigned(BDCOMPARE_LESS)) << "unlocked";
+    bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_NOTEQUAL, 0);
+  }
 }
