@@ -57,6 +57,8 @@ class CPropSmartDoor : public CPropGameObject {
   int isNear() const;
   /// A transition, then its idle queued looped.
   void playTransition(int transition, int idle);
+  /// The state change in the log ("opens", "closes", "locks", "unlocks"), by the door's name.
+  void logChange(const char* change) const;
   /// The door's sound at the door, its handle kept.
   void startSound(uint32_t sound);
   /// The lock remembered at the forcing put back, and forgotten.
