@@ -206,6 +206,14 @@ int CPropSmartDoor::UserFunction2(void* cursor) {
   m_nForced = v[3] >= DOORFORCE_NONE && v[3] <= DOORFORCE_CLOSED ? v[3] : DOORFORCE_NONE;
   m_bStarted = v[4] ? 1 : 0;
   SetLockEffects();
+  // The leaf shows the state read, not the one it was in: a door open when the level was left comes back
+  // closed, and its portal follows the idle that plays.
+  if (m_bStarted) {
+    static constexpr int kIdles[3] = {CStringCRC::DOOR_OPEN_BREATHE, CStringCRC::DOOR_CLOSE_BREATHE,
+                                      CStringCRC::DOOR_LOCK_BREATHE};
+    PlayAnimOfType(fixed(kIdles[m_nDoorState]), FANIMLOOP_LOOP_RANDOM, FANIMIGNORE_NONE, 0, kDoorPriority, 0.0f, 1.0f,
+                   0.0f);
+  }
   return 0;
 }
 

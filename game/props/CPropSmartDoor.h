@@ -20,7 +20,8 @@ class CPropSmartDoor : public CPropGameObject {
   void Update() override;
   /// The common prop record, then the state, lock, remembered lock, forcing and start words.
   int UserFunction1(void* cursor) override;
-  /// Reads what UserFunction1 wrote; the lock effects follow the lock.
+  /// Reads what UserFunction1 wrote; the lock effects follow the lock, and a started door plays the idle of the
+  /// state read.
   int UserFunction2(void* cursor) override;
   int GetType() override { return QMVPROPTYPE_PROPBASE; }
 
