@@ -39,6 +39,7 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/grasstuft.gltf
     ${TESS_DEMO_GENERATED}/bubbleskin.png ${TESS_DEMO_GENERATED}/bubble.gltf
     ${TESS_DEMO_GENERATED}/button.gltf ${TESS_DEMO_GENERATED}/cannon.gltf ${TESS_DEMO_GENERATED}/charger.gltf
+    ${TESS_DEMO_GENERATED}/door.gltf ${TESS_DEMO_GENERATED}/marker.gltf ${TESS_DEMO_GENERATED}/farwall.gltf
     ${TESS_DEMO_GENERATED}/spherefront.gltf ${TESS_DEMO_GENERATED}/sphereback.gltf
     ${TESS_DEMO_GENERATED}/floatcrate.gltf ${TESS_DEMO_GENERATED}/pool.gltf)
 foreach(picture sky_top sky_bottom sky_nx sky_px sky_pz sky_nz sun lens fireball fire streak glow snowflakes glowdisc
@@ -116,6 +117,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         fountlevel
         actionlevel
         hitlevel
+        doorlevel
         "full frontend levels world" s_front_end m_fnd
         "full frontend shop world_world" "full frontend shop world_l1_sector" "full frontend shop world_l2_sector"
         "full frontend shop world_l3_sector" "full frontend shop world_l4_sector" "full frontend shop world_l5_sector"

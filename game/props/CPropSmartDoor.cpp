@@ -9,6 +9,7 @@
 #include "game/core/gNodeFactories.h"
 #include "game/effects/UtilEffects.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
+#include "kernel/debug.h"
 #include "kernel/maths/geometry.h"
 #include "world/CFWorldNodePortal.h"
 #include "world/CFWorldNodeRoom.h"
@@ -77,6 +78,10 @@ void CPropSmartDoor::playTransition(int transition, int idle) {
                  0.0f);
 }
 
+void CPropSmartDoor::logChange(const char* change) const {
+  bkPrintf("CPropSmartDoor: 0x%08X %s\n", unsigned(nameCrc), change);
+}
+
 void CPropSmartDoor::startSound(uint32_t sound) {
   CGameMode_World* level = g_globalData.m_pxCurrentWorld;
   if (!level || !level->m_pxSFXManager || !currentTransform) return;
@@ -118,20 +123,24 @@ void CPropSmartDoor::Update() {
       playTransition(CStringCRC::DOOR_CLOSE, CStringCRC::DOOR_CLOSE_BREATHE);
       startSound(m_uClosingSound);
       m_nDoorState = DOORSTATE_CLOSED;
+      logChange("closes");
       break;
     case DOORSTATE_CLOSED:
       if (wanted == DOORSTATE_OPEN) {
         playTransition(CStringCRC::DOOR_OPEN, CStringCRC::DOOR_OPEN_BREATHE);
         startSound(m_uOpeningSound);
         m_nDoorState = DOORSTATE_OPEN;
+        logChange("opens");
       } else {
         playTransition(CStringCRC::DOOR_LOCK, CStringCRC::DOOR_LOCK_BREATHE);
         m_nDoorState = DOORSTATE_LOCKED;
+        logChange("locks");
       }
       break;
     default:
       playTransition(CStringCRC::DOOR_UNLOCK, CStringCRC::DOOR_CLOSE_BREATHE);
       m_nDoorState = DOORSTATE_CLOSED;
+      logChange("unlocks");
       break;
   }
 }
@@ -197,6 +206,14 @@ int CPropSmartDoor::UserFunction2(void* cursor) {
   m_nForced = v[3] >= DOORFORCE_NONE && v[3] <= DOORFORCE_CLOSED ? v[3] : DOORFORCE_NONE;
   m_bStarted = v[4] ? 1 : 0;
   SetLockEffects();
+  // The leaf shows the state read, not the one it was in: a door open when the level was left comes back
+  // closed, and its portal follows the idle that plays.
+  if (m_bStarted) {
+    static constexpr int kIdles[3] = {CStringCRC::DOOR_OPEN_BREATHE, CStringCRC::DOOR_CLOSE_BREATHE,
+                                      CStringCRC::DOOR_LOCK_BREATHE};
+    PlayAnimOfType(fixed(kIdles[m_nDoorState]), FANIMLOOP_LOOP_RANDOM, FANIMIGNORE_NONE, 0, kDoorPriority, 0.0f, 1.0f,
+                   0.0f);
+  }
   return 0;
 }
 

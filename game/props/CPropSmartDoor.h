@@ -20,7 +20,8 @@ class CPropSmartDoor : public CPropGameObject {
   void Update() override;
   /// The common prop record, then the state, lock, remembered lock, forcing and start words.
   int UserFunction1(void* cursor) override;
-  /// Reads what UserFunction1 wrote; the lock effects follow the lock.
+  /// Reads what UserFunction1 wrote; the lock effects follow the lock, and a started door plays the idle of the
+  /// state read.
   int UserFunction2(void* cursor) override;
   int GetType() override { return QMVPROPTYPE_PROPBASE; }
 
@@ -57,6 +58,8 @@ class CPropSmartDoor : public CPropGameObject {
   int isNear() const;
   /// A transition, then its idle queued looped.
   void playTransition(int transition, int idle);
+  /// The state change in the log ("opens", "closes", "locks", "unlocks"), by the door's name.
+  void logChange(const char* change) const;
   /// The door's sound at the door, its handle kept.
   void startSound(uint32_t sound);
   /// The lock remembered at the forcing put back, and forgotten.

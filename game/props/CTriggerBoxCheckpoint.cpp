@@ -112,7 +112,8 @@ void gPopCheckpointMarker(CFWorldNode* marker) {
   CPropBase* prop = gPropBaseOf(marker);
   if (!prop || !prop->AnimatingActor()) return;
   const uint32_t* crcs = g_globalData.m_aunFixedNameCRCs;
-  prop->PlayAnimOfType(crcs[CStringCRC::POP], FANIMLOOP_ONCE, FANIMIGNORE_NONE, 0, 0, kMarkerBlend, 1.0f, 0.0f);
+  if (prop->PlayAnimOfType(crcs[CStringCRC::POP], FANIMLOOP_ONCE, FANIMIGNORE_NONE, 0, 0, kMarkerBlend, 1.0f, 0.0f))
+    bkPrintf("CTriggerBoxCheckpoint: marker 0x%08X pops\n", unsigned(marker->nameCrc));
   prop->PlayAnimOfType(crcs[CStringCRC::ENDBREATHE], FANIMLOOP_LOOP_RANDOM, FANIMIGNORE_SAME_TYPE, FANIM_QUEUE, 0,
                        kMarkerBlend, 1.0f, 0.0f);
 }

@@ -8,7 +8,10 @@
 
 #include <cstring>
 
+#include "framework/CFAnimatingActorResource.h"
 #include "framework/CFCamera.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/CStringCRC.h"
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/props/CPropIntersectingObject.h"
 #include "game/props/CPropSmartDoor.h"
@@ -178,6 +181,41 @@ TEST_F(SmartDoorTest, TheSaveRecordHoldsFiveWordsAfterTheCommonPart) {
   EXPECT_EQ(door_->m_bLockWhenUnforced, 1);
   EXPECT_EQ(door_->m_nForced, DOORFORCE_CLOSED);
   EXPECT_EQ(door_->m_bStarted, 1);
+}
+
+// A door read back plays the idle of the state read: left open, it would go on showing an open leaf (and a
+// transparent portal) while it counts as shut.
+TEST_F(SmartDoorTest, AReadDoorPlaysTheIdleOfTheStateRead) {
+  struct Case {
+    int32_t state, started;
+    int idle;  // fixed-name row, -1: nothing played
+  };
+  const Case cases[] = {{DOORSTATE_OPEN, 1, CStringCRC::DOOR_OPEN_BREATHE},
+                        {DOORSTATE_CLOSED, 1, CStringCRC::DOOR_CLOSE_BREATHE},
+                        {DOORSTATE_LOCKED, 1, CStringCRC::DOOR_LOCK_BREATHE},
+                        {DOORSTATE_CLOSED, 0, -1}};
+  CFAnimatingActorResource* actor = door_->AnimatingActor();
+  ASSERT_NE(actor, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state * 2 + c.started);
+    door_->m_nDoorState = c.state, door_->m_bLocked = c.state == DOORSTATE_LOCKED, door_->m_bStarted = c.started;
+    static uint8_t bytes[512];
+    CFSaveCursor out(bytes, sizeof bytes);
+    g_ppSaveDataPos = &out;
+    door_->UserFunction1(nullptr);
+    const size_t end = out.pos();
+    // The leaf is somewhere else when the record is read.
+    door_->PlayAnimOfType(g_globalData.m_aunFixedNameCRCs[CStringCRC::DOOR_OPEN], FANIMLOOP_ONCE, FANIMIGNORE_NONE,
+                          0, -1, 0.0f, 1.0f, 0.0f);
+    CFSaveCursor in(bytes, end);
+    g_ppSaveDataPos = &in;
+    door_->UserFunction2(nullptr);
+    g_ppSaveDataPos = nullptr;
+    ASSERT_EQ(actor->pendingCount, 1);
+    const uint32_t expected = g_globalData.m_aunFixedNameCRCs[c.idle < 0 ? CStringCRC::DOOR_OPEN : c.idle];
+    EXPECT_EQ(actor->pending[0].animCrc, expected);
+    EXPECT_EQ(actor->pending[0].loop, c.idle < 0 ? FANIMLOOP_ONCE : FANIMLOOP_LOOP_RANDOM);
+  }
 }
 
 TEST_F(SmartDoorTest, TheSoundActionsEndTheSoundOfTheDoorRunningThemOnly) {

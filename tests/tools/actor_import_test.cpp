@@ -2,8 +2,9 @@
 // packs into an "ACTR" entry (marked as carrying vertex data, which lets a
 // faded actor draw), or into an actor of its clips and events alone,
 // skins take their kind from the model's weights (one- and two-weight display-list
-// skins, blended vertices for three), and bad models and events files are
-// refused with their file and line.
+// skins, blended vertices for three), the door level's door and marker carry
+// their clips, and bad models and events files are refused with their file
+// and line.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "actor/actor.h"
+#include "actor/animsegment.h"
 #include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "kernel/package.h"
@@ -107,6 +109,39 @@ TEST_F(ActorImport, TheCrateAndItsLightmapLayerPackIntoTwoActors) {
     EXPECT_EQ(corners, 36);
     EXPECT_FLOAT_EQ(a->boxMin[1], 0.0f);  // resting on y = 0
     EXPECT_FLOAT_EQ(a->boxMax[1], 1.0f);
+    bDeleteActor(a);
+  }
+  bClosePackage(p, 0);
+  bShutdownHeap();
+}
+
+// The door level's door and checkpoint marker: rigid models whose clips are the names the door and the
+// checkpoint play.
+TEST_F(ActorImport, TheDoorAndTheMarkerPackWithTheirClips) {
+  write("door.manifest",
+        "texture cratewood RGB565 1 cratewood.png\nactor door door.gltf\nactor marker marker.gltf\n");
+  ASSERT_EQ(run("pack " + (dir / "door.manifest").string() + " " + (dir / "door.rev").string()), 0) << output();
+  std::ifstream in(dir / "door.rev", std::ios::binary);
+  std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), {});
+  bkInitCRCTable();
+  ASSERT_EQ(bInitHeap(nullptr, 8u << 20), 1);
+  _TBPackageIndex* p = bFixupPackage("door", BFIXUP_NOTOWNED, image.data(), unsigned(image.size()));
+  ASSERT_NE(p, nullptr);
+  struct Case {
+    const char* actor;
+    std::vector<const char*> clips;
+  };
+  const Case cases[] = {
+      {"door", {"open", "open_breathe", "close", "close_breathe", "lock", "lock_breathe", "unlock"}},
+      {"marker", {"pop", "endbreathe"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.actor);
+    _TBActor* a = bLoadActorByCRC(p, tools::nameCrc(c.actor));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->flags & 1u, 0u);  // rigid
+    EXPECT_EQ(a->segmentCount, c.clips.size());
+    for (const char* clip : c.clips) EXPECT_NE(baFindAnimSegmentByCRC(a, tools::nameCrc(clip)), nullptr) << clip;
     bDeleteActor(a);
   }
   bClosePackage(p, 0);

@@ -180,5 +180,36 @@ std::string demoChargerGltf(const std::string& texture) {
   return rigidGltf("charger", parts, moves, texture);
 }
 
+std::string demoDoorGltf(const std::string& texture) {
+  const float postHalf[3] = {10, 130, 10}, lintelHalf[3] = {120, 10, 10}, leafHalf[3] = {100, 120, 6};
+  const float leftCentre[3] = {-110, 130, 0}, rightCentre[3] = {110, 130, 0}, lintelCentre[3] = {0, 270, 0},
+              leafCentre[3] = {0, 120, 0};
+  const Box left(postHalf, leftCentre), right(postHalf, rightCentre), lintel(lintelHalf, lintelCentre),
+      leaf(leafHalf, leafCentre);
+  const std::vector<Part> parts = {{"leftpost", -1, {0, 0, 0}, &left},
+                                   {"rightpost", -1, {0, 0, 0}, &right},
+                                   {"lintel", -1, {0, 0, 0}, &lintel},
+                                   {"leaf", -1, {0, 0, 0}, &leaf}};
+  // The leaf alone moves: aside to open, down into the sill to lock.
+  const float shut[3] = {0, 0, 0}, aside[3] = {210, 0, 0}, sunk[3] = {0, -6, 0};
+  auto move = [](const char* clip, const float (&from)[3], const float (&to)[3]) {
+    return Move{clip, 3, {from[0], from[1], from[2]}, {to[0], to[1], to[2]}};
+  };
+  const std::vector<Move> moves = {move("open", shut, aside),          move("open_breathe", aside, aside),
+                                   move("close", aside, shut),         move("close_breathe", shut, shut),
+                                   move("lock", shut, sunk),           move("lock_breathe", sunk, sunk),
+                                   move("unlock", sunk, shut)};
+  return rigidGltf("door", parts, moves, texture);
+}
+
+std::string demoMarkerGltf(const std::string& texture) {
+  const float postHalf[3] = {6, 40, 6}, postCentre[3] = {0, 40, 0};
+  const float capHalf[3] = {24, 12, 24}, capCentre[3] = {0, 0, 0};
+  const Box post(postHalf, postCentre), cap(capHalf, capCentre);
+  const std::vector<Part> parts = {{"post", -1, {0, 0, 0}, &post}, {"cap", -1, {0, 92, 0}, &cap}};
+  const std::vector<Move> moves = {{"pop", 1, {0, 92, 0}, {0, 150, 0}}, {"endbreathe", 1, {0, 150, 0}, {0, 146, 0}}};
+  return rigidGltf("marker", parts, moves, texture);
+}
+
 }  // namespace revtool
 

@@ -18,4 +18,12 @@ std::string demoCannonGltf(const std::string& texture);
 /// comes back) and "activated" (it rises).
 std::string demoChargerGltf(const std::string& texture);
 
+/// The door level's smart door: two posts and a lintel round a leaf 200 wide and 240 high, with the
+/// transitions "open" (the leaf slides 210 aside), "close", "lock" (it sinks a little into its sill) and
+/// "unlock", and the idles "open_breathe", "close_breathe" and "lock_breathe".
+std::string demoDoorGltf(const std::string& texture);
+
+/// The door level's checkpoint marker: a post whose cap "pop" throws up, and "endbreathe" keeps it there.
+std::string demoMarkerGltf(const std::string& texture);
+
 }  // namespace revtool

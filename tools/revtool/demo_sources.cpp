@@ -362,8 +362,10 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
     *error = "cannot write " + dir + "/armfigure.gltf";
     return false;
   }
-  // The crate and its lightmap layer: a lightmapped prop's level "crate.lmp" draws both.
-  for (const auto& [name, texture] : {std::pair{"/crate.gltf", "cratewood"}, std::pair{"/crate.lmp.gltf", "cratelight"}}) {
+  // The crate and its lightmap layer: a lightmapped prop's level "crate.lmp" draws both. The door level's far
+  // wall is the crate in the checker.
+  for (const auto& [name, texture] : {std::pair{"/crate.gltf", "cratewood"}, std::pair{"/crate.lmp.gltf", "cratelight"},
+                                      std::pair{"/farwall.gltf", "checker"}}) {
     const std::string model = demoCrateGltf(texture);
     if (!tools::writeFile(dir + name, std::vector<uint8_t>(model.begin(), model.end()))) {
       *error = "cannot write " + dir + name;
@@ -373,7 +375,9 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
   for (const auto& [name, model] : {std::pair{"/bubble.gltf", demoBubbleGltf("bubbleskin")},
                                      std::pair{"/button.gltf", demoButtonGltf("cratewood")},
                                      std::pair{"/cannon.gltf", demoCannonGltf("cratewood")},
-                                     std::pair{"/charger.gltf", demoChargerGltf("cratewood")}}) {
+                                     std::pair{"/charger.gltf", demoChargerGltf("cratewood")},
+                                     std::pair{"/door.gltf", demoDoorGltf("cratewood")},
+                                     std::pair{"/marker.gltf", demoMarkerGltf("cratewood")}}) {
     if (!tools::writeFile(dir + name, std::vector<uint8_t>(model.begin(), model.end()))) {
       *error = std::string("cannot write ") + dir + name;
       return false;
