@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,20 @@ namespace {
 constexpr int kFrames = 920;
 // Captures: the first hit is near 285, one every 90 after it; the walk starts at 800.
 constexpr int kStage1 = 290, kStage2 = 400, kStage3 = 580, kBroken = 790, kTaken = 900;
+// The break is near 737 and shakes the camera for 1 s.
+constexpr int kBeforeBreak = 730, kShaking = 750;
+
+// Where the yard's front face begins from the left on row 350 of a whole frame: the camera's shake moves it.
+int yardEdge(const DemoRun& game, int capture) {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  if (!game.frame(capture, &width, &height, rgba) || height <= 350) return -1;
+  for (int x = 0; x < width; ++x) {
+    const uint8_t* p = &rgba[(size_t(350) * size_t(width) + size_t(x)) * 4];
+    if (p[0] + p[1] + p[2] > 60) return x;
+  }
+  return -1;
+}
 
 // Near-white pixels of a half frame's top right, where the crate's text floats.
 int textPixels(const std::vector<uint8_t>& rgba, int width) {
@@ -94,6 +109,12 @@ TEST(ReactLevel, TheCannonBreaksTheCrateInThreeStagesAndThePlayerTakesItsFiveZs)
   EXPECT_EQ(log.find(taken), log.find(taken + "1\n", final));
   for (int n = 1; n <= 5; ++n) EXPECT_NE(log.find(taken + std::to_string(n) + "\n", final), std::string::npos) << n;
   EXPECT_EQ(log.find(taken + "6\n"), std::string::npos);
+
+  // The camera shakes after the break and is back where it was once the shake is over.
+  const int still = yardEdge(game, kBeforeBreak);
+  EXPECT_GT(still, 0);
+  EXPECT_GE(std::abs(yardEdge(game, kShaking) - still), 4);
+  EXPECT_LE(std::abs(yardEdge(game, kTaken) - still), 1);
 
   const int w = 320, h = 240;
   const std::vector<uint8_t> stage1 = halfFrame(game, kStage1), stage2 = halfFrame(game, kStage2),
