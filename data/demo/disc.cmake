@@ -41,7 +41,11 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/button.gltf ${TESS_DEMO_GENERATED}/cannon.gltf ${TESS_DEMO_GENERATED}/charger.gltf
     ${TESS_DEMO_GENERATED}/door.gltf ${TESS_DEMO_GENERATED}/marker.gltf ${TESS_DEMO_GENERATED}/farwall.gltf
     ${TESS_DEMO_GENERATED}/spherefront.gltf ${TESS_DEMO_GENERATED}/sphereback.gltf
-    ${TESS_DEMO_GENERATED}/floatcrate.gltf ${TESS_DEMO_GENERATED}/pool.gltf)
+    ${TESS_DEMO_GENERATED}/floatcrate.gltf ${TESS_DEMO_GENERATED}/pool.gltf
+    ${TESS_DEMO_GENERATED}/reactcrate1.gltf ${TESS_DEMO_GENERATED}/reactcrate2.gltf
+    ${TESS_DEMO_GENERATED}/reactcrate3.gltf ${TESS_DEMO_GENERATED}/reactbroken.gltf
+    ${TESS_DEMO_GENERATED}/cratedamage0.png ${TESS_DEMO_GENERATED}/cratedamage1.png
+    ${TESS_DEMO_GENERATED}/cratedamage2.png ${TESS_DEMO_GENERATED}/cratedamage3.png)
 foreach(picture sky_top sky_bottom sky_nx sky_px sky_pz sky_nz sun lens fireball fire streak glow snowflakes glowdisc
         halo laser muzzle ring arc arcglow ray halftone oldfilm blemish0 blemish1 blemish2 blemish3 domesky horizon clouds grass
         reticlering reticlewedge reticlearrow textflash textsprite textsparkle textblob coins tintwhite tintclear
@@ -118,6 +122,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         actionlevel
         hitlevel
         doorlevel
+        reactlevel
         "full frontend levels world" s_front_end m_fnd
         "full frontend shop world_world" "full frontend shop world_l1_sector" "full frontend shop world_l2_sector"
         "full frontend shop world_l3_sector" "full frontend shop world_l4_sector" "full frontend shop world_l5_sector"

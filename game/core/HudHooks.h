@@ -16,6 +16,7 @@ struct THudHooks {
   void (*clearObjectiveSlots)(COverlayManager* manager);  // a level is loading
   void (*resetHudHidden)(COverlayManager* manager);       // back to the front end: the HUD hidden by nothing
   void (*showObjectiveCounter)(COverlayManager* manager, int kind);  // an objective of the kind was collected
+  void (*showProgressCounter)(COverlayManager* manager, int type);   // a counted object of the type was recorded
   /// The info overlay of that variable shows the text for seconds, unless a text of higher priority holds it.
   void (*setInfo)(COverlayManager* manager, int variable, unsigned int text, int priority, float seconds);
 };
@@ -44,6 +45,9 @@ inline void gHudClearObjectiveSlots(COverlayManager* m) {
 }
 inline void gHudShowObjectiveCounter(COverlayManager* m, int kind) {
   if (m && g_hudHooks.showObjectiveCounter) g_hudHooks.showObjectiveCounter(m, kind);
+}
+inline void gHudShowProgressCounter(COverlayManager* m, int type) {
+  if (m && g_hudHooks.showProgressCounter) g_hudHooks.showProgressCounter(m, type);
 }
 inline void gHudSetInfo(COverlayManager* m, int variable, unsigned int text, int priority, float seconds) {
   if (m && g_hudHooks.setInfo) g_hudHooks.setInfo(m, variable, text, priority, seconds);

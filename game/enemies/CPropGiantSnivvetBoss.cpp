@@ -8,12 +8,14 @@
 #include "actor/actorprep.h"
 #include "framework/CFActorResource.h"
 #include "framework/CFAnimatingActorResource.h"
+#include "framework/CFRenderParms.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/cameras/CSplineManager.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CSFXManager.h"
+#include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
 #include "game/effects/CFxLazer.h"
 #include "game/enemies/CFleeingCrowdManager.h"
@@ -96,6 +98,33 @@ CPropGiantSnivvetBoss::CPropGiantSnivvetBoss() : stateSystem(this, "GiantSnivvet
 
 CPropGiantSnivvetBoss::~CPropGiantSnivvetBoss() {
   if (g_globalData.m_pxBoss == this) g_globalData.m_pxBoss = nullptr;
+  if (savedRenderParms) savedRenderParms->Release();
+  if (redRenderParms) redRenderParms->Release();
+}
+
+void CPropGiantSnivvetBoss::FlashRed() {
+  redFlashTimer = GIANT_SNIVVET_BOSS_FLASH_RED_TIME;
+  CFActorResource* actor = ActorResource();
+  if (redShown || !actor) return;
+  if (!redRenderParms) {
+    redRenderParms = GAME_NEW CFRenderParms();
+    if (!redRenderParms) return;
+    redRenderParms->SetRenderMode_Normal(0);
+    redRenderParms->SetRenderMode_Outlined(1, 5.0f, 255, 32, 32, 127, 0);
+  }
+  savedRenderParms = actor->renderParms;
+  if (savedRenderParms) savedRenderParms->AddRef();
+  actor->SetRenderParms(redRenderParms);
+  redShown = 1;
+}
+
+void CPropGiantSnivvetBoss::endRedFlash() {
+  if (redShown)
+    if (CFActorResource* actor = ActorResource()) actor->SetRenderParms(savedRenderParms);
+  if (savedRenderParms) savedRenderParms->Release();
+  savedRenderParms = nullptr;
+  redShown = 0;
+  redFlashTimer = 0.0f;
 }
 
 int CPropGiantSnivvetBoss::GetType() { return QMVPROPTYPE_GIANTSNIVVETBOSS; }
@@ -159,6 +188,7 @@ void CPropGiantSnivvetBoss::PreShutdown(int pass) {
     threatAdded = 0;
     if (g_globalData.m_pxBoss == this) g_globalData.m_pxBoss = nullptr;
     laserEnabled = 0;
+    endRedFlash();
   }
   CPropCharacter::PreShutdown(pass);
 }
@@ -349,6 +379,10 @@ void CPropGiantSnivvetBoss::updateLaser(CPropMainCharacter* player) {
 
 void CPropGiantSnivvetBoss::Update() {
   CPropCharacter::Update();
+  if (redFlashTimer > 0.0f) {
+    redFlashTimer -= CFSystem::deltaTSeconds;
+    if (redFlashTimer <= 0.0f) endRedFlash();
+  }
   if (!enemiesRun()) return;
   const TECGiantSnivvetBossParameters* s = Settings();
   if (!room && s) {

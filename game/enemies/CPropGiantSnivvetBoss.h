@@ -12,6 +12,7 @@
 
 class CPropGiantSnivvetBoss;
 class CSplineManager;
+class CFRenderParms;
 class CPropMainCharacter;
 struct TECGiantSnivvetBossParameters;
 struct _TBActorNodeInstance;
@@ -34,6 +35,8 @@ constexpr float GIANT_SNIVVET_SCREEN_HIT_RANGE = 200.0f;
 constexpr float GIANT_SNIVVET_BEAM_HIT_RANGE = 170.0f;
 constexpr float GIANT_SNIVVET_BEAM_THREAT_TIME = 0.5f;  // seconds
 constexpr float GIANT_SNIVVET_BEAM_THREAT_RANGE = 40000.0f;
+/// How long a hit on a boss flasher shows the boss red.
+constexpr float GIANT_SNIVVET_BOSS_FLASH_RED_TIME = 0.3f;  // seconds
 
 /// Two tracks of 21 points (x 0-8, y 0-7): A for pattern 8, B for pattern 9.
 extern const float fLaserTracking[2 * GIANT_SNIVVET_TRACK_POINTS][2];
@@ -77,6 +80,9 @@ class CPropGiantSnivvetBoss : public CPropCharacter {
   void EnableLaser(int on);
   /// The tremble and spline rule's next animation speed (the unfreeze counter counts down here).
   int32_t NextAnimSpeed();
+  /// A hit on a boss flasher: red for GIANT_SNIVVET_BOSS_FLASH_RED_TIME from now; the actor's own look is kept
+  /// (once) to come back when the time runs out.
+  void FlashRed();
   /// Onto the spline transform, turned a half turn, into room when given, bodies stopped.
   void PlaceAndStop(CFWorldNodeRoom* intoRoom);
   const TECGiantSnivvetBossParameters* Settings() const;
@@ -106,8 +112,14 @@ class CPropGiantSnivvetBoss : public CPropCharacter {
   float beamTarget[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // where the beam was aimed last
   int32_t animSpeed = 0;                            // the last speed the rule gave
   int32_t threatAdded = 0;
+  CFRenderParms* savedRenderParms = nullptr;  // the actor's own while it shows red, with a reference
+  CFRenderParms* redRenderParms = nullptr;    // made at the first flash
+  int32_t redShown = 0;
+  float redFlashTimer = 0.0f;  // seconds
 
  private:
+  /// The actor's own look back.
+  void endRedFlash();
   void updateLaser(CPropMainCharacter* player);
   bool pupilPosition(float* out) const;
   CFWorldNode* classLaserEffect() const;

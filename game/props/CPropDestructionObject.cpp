@@ -7,6 +7,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/CSFXManager.h"
 #include "game/core/GameNew.h"
+#include "game/core/HudHooks.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/enemies/CFleeingCrowdManager.h"
 #include "game/entityclasses/levelitems/CECLevelSupportClasses.h"
@@ -80,6 +81,7 @@ void CPropDestructionObject::recordProgress(const TECPropDestructableObjectParam
   // Set counts a clear bit below the block's size once; the level's counter counts every destruction.
   if (progressIndex >= 0) progress->m_axLevelPickups[type].Set(unsigned(progressIndex));
   ++progress->m_anLevelPickupCount[type];
+  gHudShowProgressCounter(g_globalData.m_pxOverlayManager, type);
 }
 
 void CPropDestructionObject::switchAttachedEffects() {

@@ -5,6 +5,7 @@
 #include "framework/CFTransform.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/HudHooks.h"
 #include "game/core/gNodeFactories.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
@@ -96,6 +97,7 @@ void CPropInteractiveObject::recordProgress() {
   // Set counts a clear bit below the block's size once; the level's counter counts every activation.
   if (progressIndex >= 0) progress->m_axLevelPickups[type].Set(static_cast<unsigned int>(progressIndex));
   ++progress->m_anLevelPickupCount[type];
+  gHudShowProgressCounter(g_globalData.m_pxOverlayManager, type);
 }
 
 void CPropInteractiveObject::startActivationEffect() {

@@ -12,6 +12,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
 #include "game/effects/CEffectPoolManager.h"
+#include "game/enemies/CPropGiantSnivvetBoss.h"
 #include "game/entityclasses/props/CECReactiveClasses.h"
 #include "game/props/CMessageManager.h"
 #include "game/props/CPropDestructionObject.h"
@@ -416,6 +417,8 @@ int CPropReactiveObject::Hit(EQMVHitType kind, CPropBase*, float* vector, float*
     bmVanillaVectorNorm(m_vHitDirection, flat);
     m_vHitDirection[3] = 1.0f;
   }
+  if (const TECReactiveObjectBossFlasherParameters* f = fReactiveObjectBossFlasherSettings(CFWorldNode::entityClass))
+    if (CPropGiantSnivvetBoss* boss = gGiantSnivvetBossOf(f->boss.node)) boss->FlashRed();
   bkPrintf("CPropReactiveObject: 0x%08X hit by kind %d for %.2f (stage %d, %.2f left)\n", unsigned(nameCrc),
            int(kind), double(amount), int(m_nStage), double(m_fStageHealth));
   return 1;

@@ -8,6 +8,7 @@
 
 #include "framework/CFCameraContext.h"
 #include "game/core/CGameProgress.h"
+#include "game/core/HudHooks.h"
 #include "game/enemies/CFleeingCrowdManager.h"
 #include "game/enemies/FleeingCrowdBlocks.h"
 #include "game/entityclasses/levelitems/CECLevelSupportClasses.h"
@@ -110,6 +111,27 @@ TEST_F(DestructionTest, TwoOfOneProgressTypeTakeConsecutiveIndicesAndEachCountsO
             unsigned(b->progressIndex) < progress->m_axLevelPickups[3].m_unBitCount);
   step(b, 3);
   EXPECT_EQ(progress->m_anLevelPickupCount[3], before + 1) << "the final step runs once";
+}
+
+TEST_F(DestructionTest, TheFinalStepShowsTheHudCounterOfItsProgressTypeOnlyWhenItCounts) {
+  static int shown[NOOF_PICKUPTYPES + 1];
+  for (int& n : shown) n = 0;
+  const THudHooks saved = g_hudHooks;
+  g_hudHooks.showProgressCounter = [](COverlayManager*, int type) {
+    ++shown[type >= 0 && type < NOOF_PICKUPTYPES ? type : NOOF_PICKUPTYPES];
+  };
+  int overlays = 0;
+  g_globalData.m_pxOverlayManager = reinterpret_cast<COverlayManager*>(&overlays);  // only passed through
+  load({destructionNode("Counted", kCounted), destructionNode("Plain", [](TECPropDestructableObjectParameters&) {},
+                                                              300.0f)});
+  destroy(object("Plain"));
+  for (int n : shown) EXPECT_EQ(n, 0);
+  destroy(object("Counted"));
+  EXPECT_EQ(shown[3], 1);
+  step(object("Counted"), 3);
+  EXPECT_EQ(shown[3], 1) << "once";
+  g_globalData.m_pxOverlayManager = nullptr;
+  g_hudHooks = saved;
 }
 
 TEST_F(DestructionTest, AProgressTypeThatIndexesNothingRecordsNothingAndIsLoggedOnce) {

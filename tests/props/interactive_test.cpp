@@ -4,6 +4,7 @@
 
 #include "game/core/CGameProgress.h"
 #include "game/core/CLoadSaveManager.h"
+#include "game/core/HudHooks.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/props/CPropInteractiveSavePoint.h"
 #include "game/props/CPropInteractiveSpawnButton.h"
@@ -266,11 +267,24 @@ TEST_F(InteractiveTest, ProgressOfAnObjectiveAndOfABadType) {
   std::string log = LogOf([&] { ASSERT_TRUE(simnode::SimNodeTest::load({{sim}})); });
   EXPECT_NE(log.find("CPropInteractiveObject: ERROR - node 0x"), std::string::npos) << log;
   EXPECT_NE(log.find("tracks progress type 12, none of the 12"), std::string::npos) << log;
+  // Each activation shows the type's HUD counter.
+  static int shown[NOOF_PICKUPTYPES + 1];
+  for (int& n : shown) n = 0;
+  const THudHooks saved = g_hudHooks;
+  g_hudHooks.showProgressCounter = [](COverlayManager*, int type) {
+    ++shown[type >= 0 && type < NOOF_PICKUPTYPES ? type : NOOF_PICKUPTYPES];
+  };
+  int overlays = 0;
+  g_globalData.m_pxOverlayManager = reinterpret_cast<COverlayManager*>(&overlays);  // only passed through
   CPropInteractiveButton* goal = buttonNode("Goal");
   for (int i = 0; i < 2; ++i) {
     goal->Activate(1);
     goal->Reactivate();
   }
+  EXPECT_EQ(shown[kType], 2);
+  EXPECT_EQ(shown[NOOF_PICKUPTYPES], 0);
+  g_globalData.m_pxOverlayManager = nullptr;
+  g_hudHooks = saved;
   EXPECT_EQ(progress.m_anLevelPickupCount[kType], 2);
   EXPECT_TRUE(progress.m_axLevelPickups[kType].Test(static_cast<unsigned int>(goal->progressIndex)));
   EXPECT_EQ(progress.m_axLevelPickups[kType].m_unSetCount, 1u);

@@ -9,7 +9,11 @@
 #include <cmath>
 #include <utility>
 
+#include "framework/CFActorResource.h"
+#include "framework/CFRenderParms.h"
 #include "framework/CFResourceHandler.h"
+#include "framework/CFSystem.h"
+#include "game/enemies/CPropGiantSnivvetBoss.h"
 #include "kernel/heap.h"
 #include "tests/props/reactive_fixture.h"
 
@@ -304,6 +308,60 @@ TEST_F(ReactiveTest, ASaveAfterDestructionRestoresTheFlagAndTheExclusion) {
   bad[stageAt] = 0x40;
   const std::string log = LogOf([&] { restore(other, bad); });
   EXPECT_NE(log.find("out of range"), std::string::npos) << log;
+}
+
+// Each accepted hit on a boss flasher shows its boss red for 0.3 s from that hit; the boss's own look comes
+// back when the time runs out. A refused hit does nothing; a plain reactive object never flashes it.
+TEST_F(ReactiveTest, ABossFlasherShowsItsBossRedUntilThreeTenthsAfterTheLastHit) {
+  const uint32_t bossClass = bkStringCRC("CPropGiantSnivvetBoss", 0);
+  for (int i = 0; i < fNoofRegisteredNodeFactories; ++i)
+    if (fRegisteredNodeFactories[i].classNameCrc == bossClass)
+      fRegisteredNodeFactories[i].factory = NodeFactory_CPropGiantSnivvetBoss;
+  if (fFindRegisteredNodeFactory(bossClass) != NodeFactory_CPropGiantSnivvetBoss)
+    frRegisterNodeFactory("CPropGiantSnivvetBoss", NodeFactory_CPropGiantSnivvetBoss);
+  load({reactiveNode<TECReactiveObjectBossFlasherParameters>(
+            "Eye", [](TECReactiveObjectBossFlasherParameters& f) { stages({20})(f.reactive); },
+            fReactiveObjectBossFlasherDescriptor),
+        reactiveNode<>("Plain", stages({20}), fReactiveObjectDescriptor, "CPropReactiveObject", 400.0f)});
+  auto* boss = static_cast<CPropGiantSnivvetBoss*>(NodeFactory_CPropGiantSnivvetBoss());
+  boss->classNameCrc = bossClass;
+  boss->actorResource = bkNew(0x100D) CFActorResource(0u, "boss", 0, 0);
+  CFRenderParms* own = GAME_NEW CFRenderParms();
+  boss->actorResource->SetRenderParms(own);
+  own->Release();  // the actor's reference is the one left
+  CPropReactiveObject* eye = reactiveObject("Eye");
+  CPropReactiveObject* plain = reactiveObject("Plain");
+  ASSERT_NE(eye, nullptr);
+  fReactiveObjectBossFlasherSettings(eye->CFWorldNode::entityClass)->boss.node = boss;
+  step(eye), step(plain);
+
+  EXPECT_EQ(hit(eye, 1.0f, 13), 0);
+  EXPECT_EQ(boss->actorResource->renderParms, own) << "a refused hit";
+  EXPECT_EQ(hit(plain, 1.0f), 1);
+  EXPECT_EQ(boss->actorResource->renderParms, own) << "not a flasher";
+  EXPECT_EQ(hit(eye, 1.0f), 1);
+  CFRenderParms* red = boss->actorResource->renderParms;
+  ASSERT_NE(red, own);
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(red->renderMode[1], FRENDERMODE_OUTLINED);
+  EXPECT_EQ(boss->savedRenderParms, own);
+  EXPECT_FLOAT_EQ(boss->redFlashTimer, GIANT_SNIVVET_BOSS_FLASH_RED_TIME);
+  CFSystem::deltaTSeconds = 0.1f;
+  boss->Update(), boss->Update();
+  EXPECT_EQ(hit(eye, 1.0f), 1);  // 0.2 s in: the time starts again, the own look is kept once
+  EXPECT_EQ(boss->savedRenderParms, own);
+  EXPECT_EQ(boss->actorResource->renderParms, red);
+  boss->Update(), boss->Update();
+  EXPECT_EQ(boss->actorResource->renderParms, red) << "0.2 s after the second hit";
+  boss->Update(), boss->Update();
+  EXPECT_EQ(boss->actorResource->renderParms, own);
+  EXPECT_EQ(boss->savedRenderParms, nullptr);
+  EXPECT_EQ(own->refCount, 1);
+  CFSystem::deltaTSeconds = 1.0f / 60.0f;
+  boss->actorResource->SetRenderParms(nullptr);
+  delete boss->actorResource;
+  boss->actorResource = nullptr;
+  delete boss;
 }
 
 TEST_F(ReactiveTest, TheMessageManagerFindsTheStringsNodeAndHandsOutItsChildrenOnce) {

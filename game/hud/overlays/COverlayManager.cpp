@@ -88,6 +88,14 @@ void COverlayManager::RegisterOverlay(COverlayVariableSet* overlay) {
   m_xOverlays.AddEntry(record, 1);
   ++m_nOverlayCount;
   if (inTable(c->variable) && !m_apxFirst[c->variable]) m_apxFirst[c->variable] = record;
+  const int type = fProgressTypeOfVariable(c->variable);
+  if (type >= 0 && !m_axProgressCounters[type].m_pxRecord) rebindProgressCounter(type, c->variable);
+}
+
+void COverlayManager::rebindProgressCounter(int type, EQMVGameVariable variable) {
+  COverlayData* record = FindOverlayByGameType(variable, OVERLAYFIND_ANY, nullptr);
+  const TECVariableOverlaySetParameters* c = classOf(record);
+  m_axProgressCounters[type] = {c ? record : nullptr, c && !c->noShowOnChange ? 1 : 0};
 }
 
 void COverlayManager::UnregisterOverlay(COverlayVariableSet* overlay) {
@@ -103,6 +111,8 @@ void COverlayManager::UnregisterOverlay(COverlayVariableSet* overlay) {
       m_apxFirst[variable] = nullptr;
       m_apxFirst[variable] = FindOverlayByGameType(variable, OVERLAYFIND_ANY, nullptr);
     }
+    const int type = fProgressTypeOfVariable(variable);
+    if (type >= 0 && m_axProgressCounters[type].m_pxRecord == record) rebindProgressCounter(type, variable);
     break;
   }
   overlay->m_pxManager = nullptr;
@@ -268,6 +278,16 @@ void COverlayManager::ShowObjectiveCounter(int kind) {
   if (kind < 0 || kind >= OBJECTIVESLOTS) return;
   const COverlayVariableSet* overlay = m_axObjectiveSlots[kind].m_pxOverlay;
   if (const TECVariableOverlaySetParameters* c = overlay ? overlay->Settings() : nullptr) ShowOverlayByType(c->variable);
+}
+
+void COverlayManager::ShowProgressCounter(int type) {
+  if (type < 0 || type >= NOOF_PICKUPTYPES) return;
+  const TProgressCounter& counter = m_axProgressCounters[type];
+  const TECVariableOverlaySetParameters* c = classOf(counter.m_pxRecord);
+  if (!c || !counter.m_boShowOnChange) return;
+  const COverlayData* first = FindOverlayByGameType(c->variable, OVERLAYFIND_ANY, nullptr);
+  if (first && fOverlayStateShowing(first->m_eState)) return;
+  ShowOverlay(c->variable);
 }
 
 void COverlayManager::slide(COverlayData* record, bool in, bool instant) {
@@ -485,6 +505,7 @@ void fInstallOverlayManagerHooks() {
   g_hudHooks.setAspectRatio = [](COverlayManager* m, int n, int d) { m->SetAspectRatio(n, d); };
   g_hudHooks.clearObjectiveSlots = [](COverlayManager* m) { m->ClearObjectiveSlots(); };
   g_hudHooks.showObjectiveCounter = [](COverlayManager* m, int kind) { m->ShowObjectiveCounter(kind); };
+  g_hudHooks.showProgressCounter = [](COverlayManager* m, int type) { m->ShowProgressCounter(type); };
   g_hudHooks.setInfo = [](COverlayManager* m, int v, unsigned int text, int priority, float seconds) {
     COverlayData* record = m->FindOverlayByGameType(EQMVGameVariable(v), OVERLAYFIND_ANY, nullptr);
     if (auto* info = record ? dynamic_cast<COverlayVariableInfo*>(record->m_pxOverlay) : nullptr)

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/core/CGameProgress.h"
 #include "game/core/Util_CList.h"
 #include "game/hud/overlays/CVariablePointer.h"
 
@@ -76,6 +77,9 @@ class COverlayManager {
   void ClearObjectiveSlots();
   /// Shows the HUD counter that slot `kind` holds, unless it is showing; an empty slot or a kind outside: nothing.
   void ShowObjectiveCounter(int kind);
+  /// A counted object of the progress type was taken or destroyed: its HUD counter is shown unless it is showing
+  /// or its overlay is not shown by changes; a type without a counter or outside 0 to 11: nothing.
+  void ShowProgressCounter(int type);
 
   void SetState(COverlayData* record, int32_t state);
   void SetStateInstant(COverlayData* record, int32_t state);
@@ -100,6 +104,12 @@ class COverlayManager {
   int32_t m_nSuspendDepth = 0;
   int32_t m_anWanted[NOOF_GAMEVARIABLES] = {};
   TObjectiveSlot m_axObjectiveSlots[OBJECTIVESLOTS] = {};
+  /// Per progress type: the first registered overlay of the variable that counts it, and whether a change shows it.
+  struct TProgressCounter {
+    COverlayData* m_pxRecord;
+    int32_t m_boShowOnChange;
+  };
+  TProgressCounter m_axProgressCounters[NOOF_PICKUPTYPES] = {};
   COverlayData* m_apxFirst[NOOF_GAMEVARIABLES] = {};  // each variable's first record, which overlays ask for
 
  private:
@@ -108,6 +118,8 @@ class COverlayManager {
   void beginShow(COverlayData* record, bool clearHeld);
   void beginHide(COverlayData* record, bool setHeld, int instant);
   void slide(COverlayData* record, bool in, bool instant);
+  // The progress type's counter becomes the first record left of its variable.
+  void rebindProgressCounter(int type, EQMVGameVariable variable);
   // While the HUD is suspended a state is only remembered in the wanted table (unless the overlay ignores
   // suspension): true when nothing more is to be done.
   bool onlyRemembered(const TECVariableOverlaySetParameters* c, int32_t state);

@@ -46,6 +46,17 @@ constexpr int8_t kObjectiveGroup[20] = {0, 1, -1, 2, 3, -1, 0, 1, 0, 1, 2, -1, -
 
 }  // namespace
 
+int fProgressTypeOfVariable(EQMVGameVariable variable) {
+  switch (variable) {
+    case 6: return PICKUPTYPE_COLLECTIBLE;
+    case 10: return 0;
+    case 56: return PICKUPTYPE_TOKEN;
+    case 71: return PICKUPTYPE_SEEDA;
+    case 72: return PICKUPTYPE_SEEDB;
+    default: return -1;
+  }
+}
+
 void CVariablePointer::Reset() {
   m_xLower.f = 0.0f;
   m_xUpper.f = 0.0f;

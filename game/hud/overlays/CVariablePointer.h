@@ -12,6 +12,9 @@ typedef int32_t EQMVGameVariable;
 constexpr EQMVGameVariable NOOF_GAMEVARIABLES = 81;
 constexpr EQMVGameVariable GAMEVARIABLE_ALL = 81;
 
+/// The pickup type whose level count the variable shows (6, 10, 56, 71, 72), else -1.
+int fProgressTypeOfVariable(EQMVGameVariable variable);
+
 /// How a variable's value is read.
 enum EVariableKind : int32_t {
   VARKIND_NONE = 0,

@@ -168,6 +168,39 @@ TEST_F(OverlayManagerTest, TheSubtitleLineShowsOnlyWithSubtitlesOnAndADisabledSl
   EXPECT_EQ(manager->m_axObjectiveSlots[3].m_pxOverlay, nullptr);
 }
 
+// A counted object of a progress type shows the first overlay of the variable that counts that type's level
+// pickups, unless it is showing or not shown by changes; the binding moves on when that overlay goes.
+TEST_F(OverlayManagerTest, ACountedObjectShowsTheCounterOfItsProgressType) {
+  COverlayVariableSet* crates = fading(10);        // the level's count of type 0
+  COverlayVariableSet* crates2 = fading(10);
+  COverlayVariableSet* quiet = overlay([](TECVariableOverlaySetParameters& p) {
+    p.variable = 56;                               // type 5, not shown by changes
+    p.noShowOnChange = 1;
+    p.transitionTime = 1.0f;
+  });
+  COverlayVariableSet* other = fading(5);
+  EXPECT_EQ(manager->m_axProgressCounters[0].m_pxRecord, record(crates));
+  EXPECT_EQ(manager->m_axProgressCounters[0].m_boShowOnChange, 1);
+  EXPECT_EQ(manager->m_axProgressCounters[5].m_pxRecord, record(quiet));
+  EXPECT_EQ(manager->m_axProgressCounters[5].m_boShowOnChange, 0);
+  for (int type : {-1, 12, 3, 5}) manager->ShowProgressCounter(type);  // outside, no counter, not by changes
+  EXPECT_EQ(record(quiet)->m_eState, OVERLAYSTATE_HIDDEN);
+  EXPECT_EQ(record(other)->m_eState, OVERLAYSTATE_HIDDEN);
+  manager->ShowProgressCounter(0);
+  EXPECT_EQ(record(crates)->m_eState, OVERLAYSTATE_FADINGIN);
+  EXPECT_EQ(record(crates2)->m_eState, OVERLAYSTATE_FADINGIN);
+  EXPECT_EQ(record(other)->m_eState, OVERLAYSTATE_HIDDEN);
+  // Showing: left alone (a fade-out started meanwhile is not turned back).
+  manager->SetStateInstant(record(crates2), OVERLAYSTATE_FADINGOUT);
+  manager->ShowProgressCounter(0);
+  EXPECT_EQ(record(crates2)->m_eState, OVERLAYSTATE_HIDDEN);
+  manager->UnregisterOverlay(crates);
+  EXPECT_EQ(manager->m_axProgressCounters[0].m_pxRecord, record(crates2));
+  manager->UnregisterOverlay(crates2);
+  EXPECT_EQ(manager->m_axProgressCounters[0].m_pxRecord, nullptr);
+  manager->ShowProgressCounter(0);  // no counter left
+}
+
 TEST_F(OverlayManagerTest, SlidesGoToTheirSidesOffScreenPositionAndBack) {
   // Home (100, 50); a 640 by 448 screen; the root 40 by 20.
   struct Case {
