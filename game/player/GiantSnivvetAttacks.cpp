@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "actor/actorinstance.h"
+#include "actor/animtree.h"
 #include "framework/CFActorResource.h"
 #include "framework/CFCameraContext.h"
 #include "framework/CFSystem.h"
@@ -141,10 +142,12 @@ int CMainCharacterStateGiantSnivvet::AddGrowl(int amount, int set) {
   return 1;
 }
 
-bool CMainCharacterStateGiantSnivvet::playUpper(uint32_t, float blendIn, float blendOut) {
+bool CMainCharacterStateGiantSnivvet::playUpper(uint32_t anim, float blendIn, float blendOut) {
   CPropCharacterAnimSystem* anims = player ? player->animSystem : nullptr;
   if (!anims) return false;
-  anims->OverlaySingleAnim(GIANT_UPPER_OVERLAY, blendIn, blendOut, 0);
+  // Without the clip the slot is only marked on, and is over when something finalises it.
+  if (!anims->PlayOverlayClip(GIANT_UPPER_OVERLAY, anim, blendIn, blendOut))
+    anims->OverlaySingleAnim(GIANT_UPPER_OVERLAY, blendIn, blendOut, 0);
   return anims->IsOverlayAnimActive(GIANT_UPPER_OVERLAY) != 0;
 }
 
@@ -183,8 +186,7 @@ void CMainCharacterStateGiantSnivvet::UpdateLazer(unsigned int animId) {
     laserCharge = 1.0f - laserCooldown / laserCooldownTime;
     return;
   }
-  // The overlays keep no time of their own: the animation's progress reads as none.
-  laserCharge = 1.0f;
+  laserCharge = 1.0f - (anims ? anims->OverlayProgress(laserAnim) : 0.0f);
   float eye[4], dir[4];
   if ((flags & GIANT_LASER_LIVE) && gGiantBoneWorld(p, crc("pupil"), eye, dir)) FireBeam(eye, dir);
 }
@@ -239,6 +241,7 @@ void CMainCharacterStateGiantSnivvet::FireBeam(const float* eye, const float* di
 void CMainCharacterStateGiantSnivvet::EnableLaser(int enable) {
   CPropMainCharacter* p = player ? player : States()->player;
   flags = enable ? flags | GIANT_LASER_LIVE : flags & ~GIANT_LASER_LIVE;
+  bkPrintf("GiantSnivvet: laser beam %s\n", enable ? "on" : "off");
   if (enable) {
     float eye[4], dir[4];
     const bool hasEye = gGiantBoneWorld(p, crc("pupil"), eye, dir);
@@ -377,7 +380,14 @@ void CMainCharacterStateGiantSnivvet::UpdateStompDetect() {
         }
         if (pitchRate < kStompPitchDown) {
           stompPhase = GIANT_STOMP_ENDING;
-          p->animSystem->OverlaySingleAnimFinalise(GIANT_UPPER_OVERLAY, 0.0f, 0.1f);
+          // The held start fades out quickly and hurries on meanwhile.
+          CPropCharacterAnimSystem* anims = p->animSystem;
+          if (_TBAnimTreeNode* held = *anims->OverlayNodeSlot(GIANT_UPPER_OVERLAY)) {
+            baAnimTreeSetNodeAnimSpeed(held, 1.5f);
+            anims->StopOverlayAnim(GIANT_UPPER_OVERLAY, 0.1f);
+          } else {
+            anims->OverlaySingleAnimFinalise(GIANT_UPPER_OVERLAY, 0.0f, 0.1f);
+          }
           stompAnim = crc("stompend_wii");
           playUpper(stompAnim, 0.2f, 0.2f);
           stompLanded = 1;

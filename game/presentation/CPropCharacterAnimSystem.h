@@ -1,7 +1,9 @@
 // A character's overlay animations: single animations laid over its body's
-// animation by id, blended in and out. Least form: which overlays are on, the
-// last one asked for and the updates it has had; per overlay the tree node a
-// caller attached for it and whether that node plays.
+// animation by id, blended in and out. An id whose clip the character's
+// animation tree holds plays that clip once, layered over the body, and is
+// over when the clip has finished or faded out; an id without one is only
+// marked on until something finalises or stops it. Per overlay the tree node
+// played for it and whether that node plays.
 #pragma once
 #include <cstdint>
 
@@ -14,25 +16,36 @@ typedef int32_t EQMVOverlayAnimID;
 /// A stop over 0 seconds takes this long.
 constexpr float OVERLAY_MIN_STOP_TIME = 0.01f;
 
+/// The clip an overlay id plays, or null for an id that names none.
+const char* OverlayAnimName(EQMVOverlayAnimID id);
+
 class CPropCharacterAnimSystem {
  public:
   explicit CPropCharacterAnimSystem(CPropCharacter* owner) : owner(owner) {}
-  void Update() { ++updates; }
+  /// Once a frame: the overlays whose clips have finished or faded out are over.
+  void Update();
   /// Whether the overlay is on; 0 for an id out of range.
   int IsOverlayAnimActive(EQMVOverlayAnimID id) const { return inRange(id) ? active[id] : 0; }
-  void OverlaySingleAnim(EQMVOverlayAnimID id, float blendIn, float blendOut, unsigned flags);
+  /// The id's clip when the character's tree holds it (1), else the overlay is only marked on (0).
+  int OverlaySingleAnim(EQMVOverlayAnimID id, float blendIn, float blendOut, unsigned flags);
+  /// The named clip played once as the overlay, in place of whatever played there (it fades out over
+  /// blendIn); null, and nothing changed, when the character's tree has no such clip.
+  _TBAnimTreeNode* PlayOverlayClip(EQMVOverlayAnimID id, uint32_t animCrc, float blendIn, float blendOut);
   /// With a node in the overlay's slot: that node is the overlay, now on and playing. Without one the overlay
   /// is off.
   void OverlaySingleAnimFinalise(EQMVOverlayAnimID id, float blendIn, float blendOut);
   /// An overlay that is on with a node: the node blends to weight 0 over `time` seconds (0: 0.01) and stops
-  /// playing.
+  /// playing; a clip this system played then goes, and the overlay with it.
   void StopOverlayAnim(EQMVOverlayAnimID id, float time);
+  /// How far the overlay's own clip has played, 0 to 1; 0 without one.
+  float OverlayProgress(EQMVOverlayAnimID id) const;
   /// The overlay's node slot, or null for an id out of range.
   _TBAnimTreeNode** OverlayNodeSlot(EQMVOverlayAnimID id) { return inRange(id) ? &overlayNodes[id] : nullptr; }
 
   CPropCharacter* owner;
   uint8_t active[QMVOVERLAY_COUNT] = {};
   uint8_t playing[QMVOVERLAY_COUNT] = {};
+  uint8_t ownClip[QMVOVERLAY_COUNT] = {};  // the slot's node is a clip this system played
   _TBAnimTreeNode* overlayNodes[QMVOVERLAY_COUNT] = {};
   _TBAnimTreeNode* firstNode = nullptr;  // the parent of new overlay nodes; null: the tree's root
   EQMVOverlayAnimID lastOverlay = -1;
@@ -43,4 +56,7 @@ class CPropCharacterAnimSystem {
 
  private:
   static bool inRange(EQMVOverlayAnimID id) { return id >= 0 && id < QMVOVERLAY_COUNT; }
+  /// The slot's own clip is still the node this system made and still playing.
+  bool clipRunning(EQMVOverlayAnimID id) const;
+  void forget(EQMVOverlayAnimID id);
 };

@@ -2,9 +2,15 @@
 // parked helicopter takes off (Idle, Takeoff, Approach, Hover), the flying one
 // approaches and hovers, the vehicle starts on its route, and the tram riding
 // its spline manager passes its three triggers in order, each logged
-// (splinelog=1). The giant walks ahead for a second. Golden frames: the
-// machines rising over the yard, then the giant at the yard's far end with a
-// helicopter hovering by it.
+// (splinelog=1). The giant walks ahead for a second, over the growl pickup.
+// Then its attacks, driven by its overlay clips' animation events: three
+// swings of the remote give the three punches of a combo (each swing in the
+// window the punch before opens), A fires the eye laser (its clip switches the
+// beam on and off), the shaken nunchuk winds up the growl into a roar that
+// spends the charge, and a stomp lands; its shockwave blows up the vehicle
+// (a hit the helicopters do not take). Golden frames: the machines rising
+// over the yard, the giant at the yard's far end with a helicopter hovering by
+// it, the laser's beam, the roar's wave and the stomp's shockwave.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,8 +25,19 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 340;
+constexpr int kFrames = 1400;
 constexpr int kRising = 220, kWalked = 330;  // captured every 10th: the level's frames follow the boot's
+constexpr int kLaser = 660, kRoar = 1060, kShockwave = 1380;
+
+/// Where each line is found in the log, in order from `from`; npos for one missing (and all after it).
+std::vector<size_t> inOrder(const std::string& log, size_t from, const std::vector<std::string>& lines) {
+  std::vector<size_t> at;
+  for (const std::string& l : lines) {
+    from = from == std::string::npos ? from : log.find(l, from);
+    at.push_back(from);
+  }
+  return at;
+}
 
 /// The states one machine went through, in order, from its log lines.
 std::vector<std::string> statesOf(const std::string& log, const char* cls, const std::string& name) {
@@ -38,7 +55,7 @@ std::vector<std::string> statesOf(const std::string& log, const char* cls, const
 }
 }  // namespace
 
-TEST(GiantLevel, TheMachinesRiseAndHoverTheTramPassesItsTriggersInOrder) {
+TEST(GiantLevel, TheMachinesRiseTheTramPassesItsTriggersAndTheGiantPunchesFiresRoarsAndStomps) {
   DemoRun game("giant_level");
   game.gameBoot = true;
   ASSERT_EQ(game.run(kFrames, "tests/demo/giant_input.txt", "level=giantlevel splinelog=1 --capture-every 10"), 0)
@@ -47,7 +64,7 @@ TEST(GiantLevel, TheMachinesRiseAndHoverTheTramPassesItsTriggersInOrder) {
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("class not built"), std::string::npos) << log;
   const size_t running =
-      log.find("CFMode_World: world \"giantlevel\" running: 1 sectors, 17 nodes, 380 classes, 0 errors");
+      log.find("CFMode_World: world \"giantlevel\" running: 1 sectors, 21 nodes, 380 classes, 0 errors");
   ASSERT_NE(running, std::string::npos) << log;
   EXPECT_NE(log.find("CPropMainCharacter: \"GiantSnivvet\" at (40.0, 0.0, 4000.0)", running), std::string::npos);
 
@@ -78,10 +95,39 @@ TEST(GiantLevel, TheMachinesRiseAndHoverTheTramPassesItsTriggersInOrder) {
   }
   EXPECT_EQ(log.find("fired going backward"), std::string::npos);
 
+  // The attacks, one after the other.
+  const std::vector<std::string> attacks = {"CPropMainCharacter::ProcessPickup: type 9 amount 1 taken",
+                                            "GiantSnivvet: punch 1 (overlay 81)",
+                                            "GiantSnivvet: punch 2 (overlay 82)",
+                                            "GiantSnivvet: punch 3 (overlay 83)",
+                                            "GiantSnivvet: laser beam on",
+                                            "GiantSnivvet: laser beam off",
+                                            "GiantSnivvet: roar, growl charge 0.00",
+                                            "GiantSnivvet: stomp landed, shockwave multiplier ",
+                                            "GiantSnivvet: shockwave, final radius "};
+  const std::vector<size_t> found = inOrder(log, running, attacks);
+  for (size_t i = 0; i < attacks.size(); ++i) EXPECT_NE(found[i], std::string::npos) << attacks[i] << "\n" << log;
+  EXPECT_EQ(log.find("GiantSnivvet: punch 4"), std::string::npos) << "three punches at most";
+  // The shockwave blows up the vehicle; the helicopters, which it does not harm, hover on.
+  const std::vector<std::string> wanted = {"Idle And Track", "Explode"};
+  EXPECT_EQ(van, wanted) << log;
+  if (found.back() != std::string::npos) {
+    char exploded[96];
+    std::snprintf(exploded, sizeof exploded, "CPropGiantSnivvetVehicleEnemy: 0x%08X Idle And Track -> Explode",
+                  tools::worldNameCrc("Van"));
+    EXPECT_GT(log.find(exploded), found.back()) << log;
+  }
+
   const int w = 320, h = 240;
   const std::vector<uint8_t> rising = halfFrame(game, kRising), walked = halfFrame(game, kWalked);
   ASSERT_FALSE(rising.empty() || walked.empty());
   EXPECT_NE(rising, walked);
   expectMatchesGolden("giant_machines_rising.png", w, h, rising);
   expectMatchesGolden("giant_walked.png", w, h, walked);
+  const std::vector<uint8_t> laser = halfFrame(game, kLaser), roar = halfFrame(game, kRoar),
+                             shockwave = halfFrame(game, kShockwave);
+  ASSERT_FALSE(laser.empty() || roar.empty() || shockwave.empty());
+  expectMatchesGolden("giant_laser.png", w, h, laser);
+  expectMatchesGolden("giant_roar.png", w, h, roar);
+  expectMatchesGolden("giant_shockwave.png", w, h, shockwave);
 }

@@ -14,6 +14,7 @@
 #include "tools/revtool/demo_dome.h"
 #include "tools/revtool/demo_explosion.h"
 #include "tools/revtool/demo_figure.h"
+#include "tools/revtool/demo_giant.h"
 #include "tools/revtool/demo_glows.h"
 #include "tools/revtool/demo_halftone.h"
 #include "tools/revtool/demo_halos.h"
@@ -361,6 +362,12 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
   const std::string armFigure = demoFigureGltf(1, true);
   if (!tools::writeFile(dir + "/armfigure.gltf", std::vector<uint8_t>(armFigure.begin(), armFigure.end()))) {
     *error = "cannot write " + dir + "/armfigure.gltf";
+    return false;
+  }
+  // The giant form's figure with its attacks' bones and overlay clips.
+  const std::string giant = demoGiantGltf();
+  if (!tools::writeFile(dir + "/giant.gltf", std::vector<uint8_t>(giant.begin(), giant.end()))) {
+    *error = "cannot write " + dir + "/giant.gltf";
     return false;
   }
   // The crate and its lightmap layer: a lightmapped prop's level "crate.lmp" draws both. The door level's far
