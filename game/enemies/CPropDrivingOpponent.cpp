@@ -193,6 +193,12 @@ void CPropDrivingOpponent::Update() {
   steer(point, orientation);
   updateSpeed();
   splineManager->speed = splineManager->targetSpeed = 60.0f * speed;
+  // Its speed and gap once a second of the race: the demo's runs are checked by them.
+  raceLogTime += CFSystem::deltaTSeconds;
+  if (raceLogTime >= 1.0f) {
+    raceLogTime -= 1.0f;
+    bkPrintf("CPropDrivingOpponent: 0x%08X at %.1f a 60th, gap %.0f\n", nameCrc, double(speed), double(trackGap));
+  }
 }
 
 void CPropDrivingOpponent::steer(const float* point, const float* orientation) {

@@ -60,6 +60,7 @@ class CPropDrivingOpponent : public CPropCharacter {
   float targetSpeed = 0.0f;
   float acceleration = 0.0f;  // per 60th, a second
   float trackGap = 0.0f;
+  float raceLogTime = 0.0f;  // seconds since its speed was last logged
   float farDistance = 13000.0f;
   float minimumSpeed = 5.0f;
   float maximumSpeed = 140.0f;

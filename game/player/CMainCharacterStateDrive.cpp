@@ -133,9 +133,12 @@ bool gDrivingGroundNormal(const float* rearLeft, const float* rearRight, const f
   const float l = std::sqrt(x * x + y * y + z * z);
   // Points in a line give no plane either.
   if (!(l > 1e-6f) || !std::isfinite(l)) return false;
-  n[0] = x;
-  n[1] = y;
-  n[2] = z;
+  // Rear wheels that a level puts ahead of the front one turn the sides round: the ground's normal is still the
+  // one on the upper side, else the car is laid on its roof.
+  const float side = y < 0.0f ? -1.0f : 1.0f;
+  n[0] = side * x;
+  n[1] = side * y;
+  n[2] = side * z;
   n[3] = 1.0f;
   return true;
 }
@@ -171,6 +174,15 @@ void CMainCharacterStateDrive::dropBoost() {
   delete boost;
   boost = nullptr;
   driveFlags &= ~DRIVEFLAG_BOOSTING;
+}
+
+// The player's body is a character: the horizontal velocity the state gives the transform moves it only as the
+// character's input velocity (per second), as the on-foot movement hands it over.
+void CMainCharacterStateDrive::driveBody() {
+  CPropMainCharacter* p = Player();
+  const float* v = velocityOf(p);
+  const float input[4] = {v ? v[0] * 60.0f : 0.0f, 0.0f, v ? v[2] * 60.0f : 0.0f, 1.0f};
+  p->Character_SetInputVelocity(input, 0);
 }
 
 void CMainCharacterStateDrive::startEngineLoops() {
@@ -273,6 +285,7 @@ void CMainCharacterStateDrive::InitialiseForReset() {
     v[0] = v[1] = v[2] = 0.0f;
     v[3] = 1.0f;
   }
+  driveBody();
   DetectWheelStatusAndOrientate();
   const TECMainCharacterParameters* m = p->MainCharacterSettings();
   if (skidding) {
@@ -390,7 +403,10 @@ void CMainCharacterStateDrive::Update() {
     } else if (float* v = velocityOf(p)) {
       v[0] = v[2] = 0.0f;
     }
-    if (countdown > 0.0f) return;
+    if (countdown > 0.0f) {
+      driveBody();
+      return;
+    }
   }
   if (impactSoundDelay > 0.0f) impactSoundDelay -= dt;
   if (anyWheelDown) {
@@ -446,6 +462,7 @@ void CMainCharacterStateDrive::Update() {
     vel[0] = planarVelocity[0];
     vel[2] = planarVelocity[2];
   }
+  driveBody();
   UpdateEffects();
   ++bFlipCount;
   measuredSpeed = vel ? std::sqrt(vel[0] * vel[0] + vel[2] * vel[2]) : 0.0f;
@@ -592,4 +609,5 @@ void CMainCharacterStateDrive::ZeroVelocity() {
       v[0] = v[1] = v[2] = 0.0f;
       v[3] = 1.0f;
     }
+  if (system) driveBody();
 }

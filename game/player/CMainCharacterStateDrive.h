@@ -47,7 +47,7 @@ float gDrivingPow(float r, float t);
 /// else scaled to the limit and kept to [-1, 1].
 float gDrivingTargetTurn(float angle, float deadZone, float limit);
 /// The ground's normal from the rear left, rear right and front hit points; false (n untouched) when two of
-/// them coincide or line up, so that there is no plane.
+/// them coincide or line up, so that there is no plane; of the two normals, the one on the upper side.
 bool gDrivingGroundNormal(const float* rearLeft, const float* rearRight, const float* front, float* n);
 /// The grip at a measured speed: at rest, at top speed, linear between.
 float gDrivingGrip(const TDrivingTuning& tuning, float measuredSpeed);
@@ -177,6 +177,7 @@ class CMainCharacterStateDrive : public CMainCharacterState {
  private:
   void dropBoost();
   void startEngineLoops();
+  void driveBody();
 };
 
 /// The first player's Drive state while it drives, else null.

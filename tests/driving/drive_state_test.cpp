@@ -71,6 +71,30 @@ TEST_F(DriveStateTest, WithoutAStartTheCountdownStaysAndTheCarStaysPutThoughTheT
   EXPECT_EQ(d->animationIndex, 0);  // "startline_idle"
 }
 
+TEST_F(DriveStateTest, TheCarsBodyTakesTheVelocityAsItsCharactersInputHeldStillThroughTheCountdown) {
+  drive();
+  ASSERT_NE(snivvet->character, nullptr);
+  // A velocity left over from before (a respawn, say) does not move the car at the line.
+  const float left[4] = {600.0f, 0.0f, 300.0f, 1.0f};
+  snivvet->Character_SetInputVelocity(left, 0);
+  hold(kThrottle, true);
+  d->Input();
+  d->Update();
+  for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(snivvet->character->inputVelocity[k], 0.0f) << k;
+  started();
+  for (int f = 0; f < 30; ++f) {
+    d->Input();
+    d->Update();
+  }
+  const float* v = velocity();
+  ASSERT_GT(std::fabs(v[0]) + std::fabs(v[2]), 1.0f);
+  EXPECT_FLOAT_EQ(snivvet->character->inputVelocity[0], v[0] * 60.0f);
+  EXPECT_FLOAT_EQ(snivvet->character->inputVelocity[1], 0.0f);
+  EXPECT_FLOAT_EQ(snivvet->character->inputVelocity[2], v[2] * 60.0f);
+  d->ZeroVelocity();
+  for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(snivvet->character->inputVelocity[k], 0.0f) << k;
+}
+
 TEST_F(DriveStateTest, AStartAboveThirtyFiveSkidsASecondAndHalvesTheSpeedAtThirtyFiveOnlyHalves) {
   for (float at : {40.0f, 35.0f}) {
     drive();

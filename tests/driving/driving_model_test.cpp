@@ -87,6 +87,23 @@ TEST_F(DrivingModelTest, TheGroundNormalOfLevelGroundIsUpAndCoincidingPointsGive
   for (float v : kept) EXPECT_TRUE(std::isfinite(v));
 }
 
+TEST_F(DrivingModelTest, RearWheelsAheadOfTheFrontStillGiveTheUpperNormal) {
+  // Rear probes at 60 ahead of a front one at -50 (a level's skid marks riding there): the sides swap round.
+  const float rl[4] = {-40.0f, 0.0f, -60.0f, 1.0f}, rr[4] = {40.0f, 0.0f, -60.0f, 1.0f},
+              fr[4] = {0.0f, 0.0f, -50.0f, 1.0f};
+  float n[4] = {};
+  ASSERT_TRUE(gDrivingGroundNormal(rl, rr, fr, n));
+  EXPECT_GT(n[1], 0.0f);
+  EXPECT_NEAR(n[0], 0.0f, 1e-6f);
+  EXPECT_NEAR(n[2], 0.0f, 1e-6f);
+  // On a slope rising along +x the normal leans back along -x, whichever way the wheels lie.
+  const float sl[4] = {-40.0f, -40.0f, -60.0f, 1.0f}, sr[4] = {40.0f, 40.0f, -60.0f, 1.0f},
+              sf[4] = {0.0f, 0.0f, -50.0f, 1.0f};
+  ASSERT_TRUE(gDrivingGroundNormal(sl, sr, sf, n));
+  EXPECT_GT(n[1], 0.0f);
+  EXPECT_LT(n[0], 0.0f);
+}
+
 TEST_F(DrivingModelTest, DriftIsTheAngleOverARightAngleFoldedBackAndWeightedBelowFive) {
   CMainCharacterStateDrive d;
   const TDrivingCurve& curve = d.speedWeighting;
