@@ -30,8 +30,19 @@ class Util_CList {
   Util_CList(const Util_CList&) = delete;
   Util_CList& operator=(const Util_CList&) = delete;
   virtual ~Util_CList();
-  /// Links the entry at the tail (atTail non-zero) or the front, first taking it out of any list.
-  virtual Util_CListEntry* AddEntry(Util_CListEntry* entry, int atTail);
+  /// Links the entry at the tail (atTail non-zero) or the front, first taking it out of any list. In the header:
+  /// the pools move entries between their lists many times a frame.
+  virtual Util_CListEntry* AddEntry(Util_CListEntry* entry, int atTail) {
+    entry->RemoveEntry();
+    Util_CListEntry* after = atTail ? head.prev : &head;
+    entry->prev = after;
+    entry->next = after->next;
+    after->next->prev = entry;
+    after->next = entry;
+    entry->list = this;
+    ++count;
+    return entry;
+  }
 
   Util_CListEntry* First() { return head.next; }
   /// The sentinel: a walk ends when it comes back here.
@@ -40,3 +51,12 @@ class Util_CList {
   Util_CListEntry head;
   int32_t count = 0;
 };
+
+inline void Util_CListEntry::RemoveEntry() {
+  if (!list || !next) return;
+  prev->next = next;
+  next->prev = prev;
+  --list->count;
+  next = nullptr;
+  list = nullptr;
+}

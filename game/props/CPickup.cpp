@@ -45,8 +45,6 @@ CFWorldNodeDecalSystem* shadowSystem() {
 }
 }  // namespace
 
-bool gPickupShown(const CPickup* p) { return p->node && (p->node->nodeFlags & FNODE_SHOWN); }
-
 int CPickup::RegisterPickup(CFWorldNodeAdvanced* owner, const TECPickupValues* v, int list) {
   if (v->pickupType < 0 || v->pickupType >= NOOF_PICKUPTYPES) {
     bkPrintf("CPickup::RegisterPickup: ERROR - pickup type %d of node 0x%08X is none of the %d; not a pickup\n",

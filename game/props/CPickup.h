@@ -5,9 +5,8 @@
 #include <cstdint>
 
 #include "game/core/Util_CList.h"
+#include "world/CFWorldNodeAdvanced.h"
 
-class CFWorldNode;
-class CFWorldNodeAdvanced;
 class CPropMainCharacter;
 struct TECPickupValues;
 struct _TFDecalInfo;
@@ -68,32 +67,33 @@ class CPickup : public Util_CListEntry {
   /// The values of the node's class, kept at registration.
   const TECPickupValues* Values() const { return values; }
 
+  // What every frame reads of every pickup first, beside the list links: one or two cache lines.
   CFWorldNodeAdvanced* node = nullptr;
+  _TFDecalInfo* shadowDecal = nullptr;
+  float collectBlockTimer = 0.0f;
+  int32_t collecting = 0;
+  int32_t collected = 0;
+  int32_t collectable = 1;
+  int32_t castsShadow = 1;
+  int32_t moving = 0;
   int32_t type = 0;
   int8_t value = 0;
   float appearDelay = 0.0f;
   float appearTimer = 0.0f;
   float lifetime = 0.0f;
-  float collectBlockTimer = 0.0f;
   float baseHeight = 0.0f;
   float bobPhase = 0.0f;
   int32_t progressBit = -1;
-  int32_t collected = 0;
-  int32_t collectable = 1;
   int32_t groundKnown = 0;
-  int32_t moving = 0;
   float groundAltitude = 0.0f;
   float collectProgress = 0.0f;
-  int32_t collecting = 0;
-  int32_t castsShadow = 1;
   float riseSpeed = 0.0f;
   float homePosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  _TFDecalInfo* shadowDecal = nullptr;
   float groundNormal[4] = {0.0f, 1.0f, 0.0f, 0.0f};
 
  protected:
   const TECPickupValues* values = nullptr;
 };
 
-/// The node is shown.
-bool gPickupShown(const CPickup* p);
+/// The node is shown (asked for every pickup twice a frame: inline).
+inline bool gPickupShown(const CPickup* p) { return p->node && (p->node->nodeFlags & FNODE_SHOWN); }

@@ -47,6 +47,16 @@ bool spawnedPickup(const CPickup* p) {
 }
 }  // namespace
 
+bool gPickupBeyondReach(const float* a, const float* b, float reach, bool xzOnly) {
+  const float dx = std::fabs(a[0] - b[0]), dz = std::fabs(a[2] - b[2]);
+  const float dy = xzOnly ? 0.0f : std::fabs(a[1] - b[1]);
+  if (std::isnan(dx + dy + dz)) return false;  // the distance is not a number either: its test decides
+  // The approximation (one Newton step) is never below the true distance, nor that below one difference, by
+  // more than rounding; a 1/1024 margin covers it.
+  const float bound = reach + reach * (1.0f / 1024.0f);
+  return dx > bound || dy > bound || dz > bound;
+}
+
 CPickupManager* gPickupManager() { return static_cast<CPickupManager*>(g_globalData.m_pxPickupManager); }
 
 CPickupManager::~CPickupManager() {
@@ -163,14 +173,22 @@ void CPickupManager::CheckForPickupCollection(CPickup* p) {
 
 void CPickupManager::checkCollection(CPickup* p, CPropMainCharacter* me, bool giant) {
   if (!gPickupShown(p) || !p->node->nextTransform) return;
+  const float* a = me->nextTransform->position;
+  const float* b = p->node->nextTransform->position;
+  // Nearly every pickup is out of reach: the box test spares most the distance's division, and what is
+  // within reach goes on out of line.
+  const float reach = giant ? kGiantReach : me->tuning.pickupAttractionDistance;
+  if (gPickupBeyondReach(a, b, reach, giant)) return;
+  const float d = giant ? bmVectorXZDistanceApprox(a, b) : bmVanillaVectorDistanceApprox(a, b);
+  if (d >= reach) return;
+  collectWithinReach(p, me, giant, d);
+}
+
+void CPickupManager::collectWithinReach(CPickup* p, CPropMainCharacter* me, bool giant, float d) {
   bool eligible = true;
   if ((p->type == 2 || p->type == 3) && !(me->health < me->tuning.maxHealth)) eligible = false;
   if (p->type == 9 && !giant) eligible = false;  // the roars held are the giant state's, not here yet
-  const float* a = me->nextTransform->position;
-  const float* b = p->node->nextTransform->position;
   if (giant) {
-    const float d = bmVectorXZDistanceApprox(a, b);
-    if (d >= kGiantReach) return;
     if (!p->collecting) {
       if (eligible) p->StartCollection();
     } else if (d < kGiantTake) {
@@ -178,8 +196,6 @@ void CPickupManager::checkCollection(CPickup* p, CPropMainCharacter* me, bool gi
     }
     return;
   }
-  const float d = bmVanillaVectorDistanceApprox(a, b);
-  if (d >= me->tuning.pickupAttractionDistance) return;
   if (me->gameType == 1 || me->gameType == 4) {
     if (!p->collecting) {
       if (eligible && !p->StartCollection()) me->ProcessPickup(p);

@@ -82,10 +82,16 @@ class CPickupManager {
   static void updateList(Util_CList& list, bool shownOnly);
   void updatePickups();
   /// The collection test against the player `me` (with a transform), in its giant form or not.
-  void checkCollection(CPickup* p, CPropMainCharacter* me, bool giant);
+  [[gnu::always_inline]] inline void checkCollection(CPickup* p, CPropMainCharacter* me, bool giant);
+  /// The rest of it for a pickup at distance `d`, within the attraction reach.
+  void collectWithinReach(CPickup* p, CPropMainCharacter* me, bool giant, float d);
   /// Clones every template's pool into the world, at most PICKUP_MAX_SPAWN_CLONES in all.
   void buildPools();
 };
+
+/// True when one coordinate difference alone puts `b` at least `reach` from `a` by the approximate distance
+/// (over x and z only with `xzOnly`); false leaves it to that distance.
+bool gPickupBeyondReach(const float* a, const float* b, float reach, bool xzOnly);
 
 /// The current world's pickup manager, or null.
 CPickupManager* gPickupManager();

@@ -67,17 +67,18 @@ class CPropProjectile : public CPropGameObject, public Util_CListEntry {
   /// Collision groups of the body (upper halves of the words).
   void SetCollisionGroups(uint32_t member, uint32_t ignored);
 
+  // What handing out and returning touch, beside the list links.
   float age = 0.0f;
   int32_t kind = 0;
-  float damage = 0.0f;
   int32_t destroyRequest = 0;
+  int loopSound = 0;  // handle of the playing loop sound, 0 for none
+  float damage = 0.0f;
   EQMVProjectileTarget targetKind = PROJECTILE_TARGET_NONE;
   CFWorldNode* targetNode = nullptr;
   CFWorldNode* owner = nullptr;
   CFWorldNode* impactEffect = nullptr;
   CFWorldNode* altImpactEffect = nullptr;
   CFWorldNode* trailEffect = nullptr;
-  int loopSound = 0;  // handle of the playing loop sound, 0 for none
   float spin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float launchVelocity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float wobbleFrequency = 0.0f;       // radians per second

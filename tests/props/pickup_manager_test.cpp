@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -555,4 +557,64 @@ TEST_F(PickupManagerTest, TheObjectivePickupsRecordCarriesItsPlace) {
   EXPECT_NE(log.find("CPropLevelObjectivePickup: ERROR - the saved record of node"), std::string::npos) << log;
   EXPECT_EQ(p->nextTransform->position[0], 7.0f);
   g_ppSaveDataPos = nullptr;
+}
+
+// The collection walk's box test may only ever say what the approximate distance would: a pickup it puts beyond
+// reach is at least that far by bmVanillaVectorDistanceApprox (bmVectorXZDistanceApprox in the giant form).
+TEST(PickupBeyondReach, AgreesWithTheApproximateDistance) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float a[4] = {1000.0f, 20.0f, -3000.0f, 1.0f};
+  struct Case {
+    const char* what;
+    float d[3];
+    float reach;
+    bool xzOnly;
+    bool beyond;
+  };
+  const Case cases[] = {
+      {"far along x", {500.0f, 0.0f, 0.0f}, 240.0f, false, true},
+      {"far along y", {0.0f, -500.0f, 0.0f}, 240.0f, false, true},
+      {"far along y, over x and z only", {0.0f, -500.0f, 0.0f}, 240.0f, true, false},
+      {"within the margin of the reach", {240.1f, 0.0f, 0.0f}, 240.0f, false, false},
+      {"diagonal beyond, no one difference", {200.0f, 0.0f, 200.0f}, 240.0f, false, false},
+      {"within reach", {100.0f, 50.0f, 20.0f}, 240.0f, false, false},
+      {"a difference not a number", {500.0f, nan, 0.0f}, 240.0f, false, false},
+      {"a y not a number, over x and z only", {500.0f, nan, 0.0f}, 240.0f, true, true},
+      {"an infinite difference", {inf, 0.0f, 0.0f}, 240.0f, false, true},
+      {"a reach not a number", {500.0f, 0.0f, 0.0f}, nan, false, false},
+      {"the giant form's reach", {1900.0f, 0.0f, 0.0f}, 1800.0f, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float b[4] = {a[0] - c.d[0], a[1] - c.d[1], a[2] - c.d[2], 1.0f};
+    EXPECT_EQ(gPickupBeyondReach(a, b, c.reach, c.xzOnly), c.beyond);
+    const float d = c.xzOnly ? bmVectorXZDistanceApprox(a, b) : bmVanillaVectorDistanceApprox(a, b);
+    if (c.beyond) {
+      EXPECT_GE(d, c.reach);
+    }
+  }
+  // Seeded points close about the reach, over many scales: beyond means the distance's test refuses too.
+  uint32_t seed = 12345u;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1u << 24);
+  };
+  int beyond = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const float reach = std::ldexp(1.0f + next(), int(next() * 60.0f) - 30);
+    const bool xzOnly = (i & 1) != 0;
+    float from[4] = {0.0f, 0.0f, 0.0f, 1.0f}, b[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const int axis = int(next() * 3.0f) % 3;
+    for (int k = 0; k < 3; ++k) {
+      from[k] = (next() - 0.5f) * reach * 8.0f;
+      b[k] = from[k] + (next() - 0.5f) * reach * (k == axis ? 2.2f : 0.5f);
+    }
+    const bool said = gPickupBeyondReach(from, b, reach, xzOnly);
+    const float d = xzOnly ? bmVectorXZDistanceApprox(from, b) : bmVanillaVectorDistanceApprox(from, b);
+    if (said) {
+      ++beyond;
+      ASSERT_GE(d, reach) << "reach " << reach << " at " << b[0] << ", " << b[1] << ", " << b[2];
+    }
+  }
+  EXPECT_GT(beyond, 10000);  // the test does spare the division often
 }
