@@ -90,11 +90,8 @@ std::string rigidGltf(const char* root, const std::vector<Part>& parts, const st
   std::string animations;
   for (const Move& m : moves) {
     const std::vector<float> values = {m.from[0], m.from[1], m.from[2], m.to[0], m.to[1], m.to[2]};
-    const int out = acc.add(buf.floats(values), values.size() * 4, kFloat, 2, "VEC3");
-    animations += std::string(animations.empty() ? "" : ",") + "{\"name\":\"" + m.clip +
-                  "\",\"samplers\":[{\"input\":" + std::to_string(aTime) + ",\"output\":" + std::to_string(out) +
-                  ",\"interpolation\":\"LINEAR\"}],\"channels\":[{\"sampler\":0,\"target\":{\"node\":" +
-                  std::to_string(m.part + 1) + ",\"path\":\"translation\"}}]}";
+    animations += std::string(animations.empty() ? "" : ",") +
+                  animationGltf(buf, acc, m.clip, aTime, {{m.part + 1, "translation", values}});
   }
   return "{\"asset\":{\"version\":\"2.0\",\"generator\":\"revtool demo-sources\"},\"scene\":0,"
          "\"scenes\":[{\"nodes\":[0]}],\"nodes\":[" + nodes + "],\"meshes\":[" + meshes + "],"
@@ -138,11 +135,8 @@ std::string demoButtonGltf(const std::string& texture) {
   std::string animations;
   for (const Clip& c : clips) {
     const std::vector<float> values = {0, c.from, 0, 0, c.to, 0};
-    const int out = acc.add(buf.floats(values), values.size() * 4, kFloat, 2, "VEC3");
-    animations += std::string(animations.empty() ? "" : ",") + "{\"name\":\"" + c.name +
-                  "\",\"samplers\":[{\"input\":" + std::to_string(aTime) + ",\"output\":" + std::to_string(out) +
-                  ",\"interpolation\":\"LINEAR\"}],\"channels\":[{\"sampler\":0,\"target\":{\"node\":2,"
-                  "\"path\":\"translation\"}}]}";
+    animations += std::string(animations.empty() ? "" : ",") +
+                  animationGltf(buf, acc, c.name, aTime, {{2, "translation", values}});
   }
 
   return "{\"asset\":{\"version\":\"2.0\",\"generator\":\"revtool demo-sources\"},\"scene\":0,"

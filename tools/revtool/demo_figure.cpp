@@ -11,8 +11,6 @@
 namespace revtool {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // The skeleton: joints under "motion", each with its bind position (model
 // space) and the box drawn around it (half sizes, centred a little above it).
 struct Joint {
@@ -31,13 +29,6 @@ const Joint kJoints[] = {
     {"legs", 0, {0, 80, 0}, {20, 40, 10}, {0, -40, 0}},
 };
 constexpr int kJointCount = sizeof kJoints / sizeof kJoints[0];
-
-// A quaternion (x, y, z, w) of angle degrees about a unit axis.
-std::vector<float> turn(double degrees, double x, double y, double z) {
-  const double h = degrees * kPi / 360.0;
-  return {float(x * std::sin(h)), float(y * std::sin(h)), float(z * std::sin(h)), float(std::cos(h))};
-}
-
 
 }  // namespace
 
@@ -111,51 +102,26 @@ std::string demoFigureGltf(int weightCount, bool shoulders) {
   const std::vector<float> times = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
   const int aTime = acc.add(buf.floats(times), times.size() * 4, kFloat, int(times.size()), "SCALAR",
                             ",\"min\":[0],\"max\":[1]");
-  struct Channel {
-    int node;  // glTF node index
-    const char* path;
-    std::vector<float> values;
-  };
-  const auto rotations = [](std::vector<double> degrees, double x, double y, double z) {
-    std::vector<float> v;
-    for (double d : degrees) {
-      const std::vector<float> q = turn(d, x, y, z);
-      v.insert(v.end(), q.begin(), q.end());
-    }
-    return v;
-  };
   // glTF nodes: 0 body, 1 motion, 2 + j the joints.
-  const std::vector<Channel> walk = {
+  const auto rotations = rotationKeys;
+  const std::vector<AnimChannel> walk = {
       {1, "translation", {0, 0, 0, 0, 0, 25, 0, 0, 50, 0, 0, 75, 0, 0, 100}},
       {2, "translation", {0, 90, 0, 0, 94, 0, 0, 90, 0, 0, 94, 0, 0, 90, 0}},
       {5, "rotation", rotations({30, 0, -30, 0, 30}, 1, 0, 0)},
       {6, "rotation", rotations({-30, 0, 30, 0, -30}, 1, 0, 0)},
       {7, "rotation", rotations({-10, 0, 10, 0, -10}, 1, 0, 0)},
   };
-  const std::vector<Channel> wave = {
+  const std::vector<AnimChannel> wave = {
       {6, "rotation", rotations({0, 150, 120, 150, 0}, 0, 0, 1)},
       {4, "rotation", rotations({0, 10, -10, 10, 0}, 0, 1, 0)},
   };
   std::string animations;
   // "grow": the morph target's weight rises from 0 to 1 over a second.
-  const std::vector<Channel> grow = {{0, "weights", {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}}};
-  std::vector<std::pair<const char*, const std::vector<Channel>*>> clips = {{"walk", &walk}, {"wave", &wave}};
+  const std::vector<AnimChannel> grow = {{0, "weights", {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}}};
+  std::vector<std::pair<const char*, const std::vector<AnimChannel>*>> clips = {{"walk", &walk}, {"wave", &wave}};
   if (morphed) clips.push_back({"grow", &grow});
-  for (const auto& [name, channels] : clips) {
-    std::string samplers, chans;
-    for (size_t c = 0; c < channels->size(); ++c) {
-      const Channel& ch = (*channels)[c];
-      const bool rotation = std::strcmp(ch.path, "rotation") == 0, weights = std::strcmp(ch.path, "weights") == 0;
-      const int out = acc.add(buf.floats(ch.values), ch.values.size() * 4, kFloat, int(ch.values.size()) /
-                              (rotation ? 4 : weights ? 1 : 3), rotation ? "VEC4" : weights ? "SCALAR" : "VEC3");
-      samplers += std::string(c ? "," : "") + "{\"input\":" + std::to_string(aTime) + ",\"output\":" +
-                  std::to_string(out) + ",\"interpolation\":\"LINEAR\"}";
-      chans += std::string(c ? "," : "") + "{\"sampler\":" + std::to_string(c) + ",\"target\":{\"node\":" +
-               std::to_string(ch.node) + ",\"path\":\"" + ch.path + "\"}}";
-    }
-    animations += std::string(animations.empty() ? "" : ",") + "{\"name\":\"" + name + "\",\"samplers\":[" +
-                  samplers + "],\"channels\":[" + chans + "]}";
-  }
+  for (const auto& [name, channels] : clips)
+    animations += std::string(animations.empty() ? "" : ",") + animationGltf(buf, acc, name, aTime, *channels);
 
   std::string nodes = "{\"name\":\"body\",\"mesh\":0,\"skin\":0},{\"name\":\"motion\",\"children\":[2]}";
   for (int j = 0; j < kJointCount; ++j) {

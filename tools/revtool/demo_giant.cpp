@@ -39,37 +39,16 @@ const Joint kJoints[] = {
 constexpr int kJointCount = sizeof kJoints / sizeof kJoints[0];
 constexpr int kHips = 0, kSpine = 1, kHead = 2, kArmL = 3, kArmR = 4, kLegs = 5;
 
-// A quaternion (x, y, z, w) of angle degrees about a unit axis.
-std::vector<float> turn(double degrees, double x, double y, double z) {
-  const double h = degrees * kPi / 360.0;
-  return {float(x * std::sin(h)), float(y * std::sin(h)), float(z * std::sin(h)), float(std::cos(h))};
-}
-
-// One animated part of a clip: glTF node, path, one value per key.
-struct Channel {
-  int node;
-  const char* path;
-  std::vector<float> values;
-};
 struct Clip {
   const char* name;
   std::vector<float> times;  // seconds
-  std::vector<Channel> channels;
+  std::vector<AnimChannel> channels;
 };
 
 int nodeOf(int joint) { return 2 + joint; }  // glTF nodes: 0 body, 1 motion, 2 + j the joints
 
-std::vector<float> rotations(const std::vector<double>& degrees, double x, double y, double z) {
-  std::vector<float> v;
-  for (double d : degrees) {
-    const std::vector<float> q = turn(d, x, y, z);
-    v.insert(v.end(), q.begin(), q.end());
-  }
-  return v;
-}
-
-Channel swing(int joint, const std::vector<double>& degrees, double x, double y, double z) {
-  return {nodeOf(joint), "rotation", rotations(degrees, x, y, z)};
+AnimChannel swing(int joint, const std::vector<double>& degrees, double x, double y, double z) {
+  return {nodeOf(joint), "rotation", rotationKeys(degrees, x, y, z)};
 }
 
 // The clips. A turn about +X takes a hanging arm or leg forward (toward -Z), one about -X leans the spine or the
@@ -179,19 +158,7 @@ std::string demoGiantGltf() {
     const float end = clip.times.back();
     const int aTime = acc.add(buf.floats(clip.times), clip.times.size() * 4, kFloat, int(clip.times.size()),
                               "SCALAR", ",\"min\":[0],\"max\":" + list({end}));
-    std::string samplers, chans;
-    for (size_t c = 0; c < clip.channels.size(); ++c) {
-      const Channel& ch = clip.channels[c];
-      const bool rotation = std::string(ch.path) == "rotation";
-      const int out = acc.add(buf.floats(ch.values), ch.values.size() * 4, kFloat,
-                              int(ch.values.size()) / (rotation ? 4 : 3), rotation ? "VEC4" : "VEC3");
-      samplers += std::string(c ? "," : "") + "{\"input\":" + std::to_string(aTime) + ",\"output\":" +
-                  std::to_string(out) + ",\"interpolation\":\"LINEAR\"}";
-      chans += std::string(c ? "," : "") + "{\"sampler\":" + std::to_string(c) + ",\"target\":{\"node\":" +
-               std::to_string(ch.node) + ",\"path\":\"" + ch.path + "\"}}";
-    }
-    animations += std::string(animations.empty() ? "" : ",") + "{\"name\":\"" + clip.name + "\",\"samplers\":[" +
-                  samplers + "],\"channels\":[" + chans + "]}";
+    animations += std::string(animations.empty() ? "" : ",") + animationGltf(buf, acc, clip.name, aTime, clip.channels);
   }
 
   std::string nodes = "{\"name\":\"body\",\"mesh\":0,\"skin\":0},{\"name\":\"motion\",\"children\":[2]}";
@@ -206,7 +173,7 @@ std::string demoGiantGltf() {
       }
     std::string rest;
     if (J.turn != 0.0f) {
-      const std::vector<float> q = turn(J.turn, 0, 1, 0);
+      const std::vector<float> q = turnQuat(J.turn, 0, 1, 0);
       rest = ",\"rotation\":" + list({q[0], q[1], q[2], q[3]});
     }
     nodes += ",{\"name\":\"" + std::string(J.name) + "\",\"translation\":" +

@@ -88,6 +88,48 @@ inline void boxCorner(int face, int corner, const float half[3], float p[3], flo
 
 constexpr int kFloat = 5126, kUShort = 5123, kUByte = 5121;
 
+/// A quaternion (x, y, z, w) of angle degrees about a unit axis.
+inline std::vector<float> turnQuat(double degrees, double x, double y, double z) {
+  const double h = degrees * 3.14159265358979323846 / 360.0;
+  return {float(x * std::sin(h)), float(y * std::sin(h)), float(z * std::sin(h)), float(std::cos(h))};
+}
+
+/// The rotation keys of turns of those degrees about one axis, one quaternion after another.
+inline std::vector<float> rotationKeys(const std::vector<double>& degrees, double x, double y, double z) {
+  std::vector<float> v;
+  for (double d : degrees) {
+    const std::vector<float> q = turnQuat(d, x, y, z);
+    v.insert(v.end(), q.begin(), q.end());
+  }
+  return v;
+}
+
+/// One animated part of a clip: its glTF node, its path ("translation", "rotation" or "weights") and the values
+/// of every key.
+struct AnimChannel {
+  int node;
+  const char* path;
+  std::vector<float> values;
+};
+
+/// One clip's text over the key times of accessor `times`; each channel's values go into the buffer in order.
+inline std::string animationGltf(Buffer& buf, Accessors& acc, const std::string& name, int times,
+                                 const std::vector<AnimChannel>& channels) {
+  std::string samplers, chans;
+  for (size_t c = 0; c < channels.size(); ++c) {
+    const AnimChannel& ch = channels[c];
+    const bool rotation = std::strcmp(ch.path, "rotation") == 0, weights = std::strcmp(ch.path, "weights") == 0;
+    const int out = acc.add(buf.floats(ch.values), ch.values.size() * 4, kFloat,
+                            int(ch.values.size()) / (rotation ? 4 : weights ? 1 : 3),
+                            rotation ? "VEC4" : weights ? "SCALAR" : "VEC3");
+    samplers += std::string(c ? "," : "") + "{\"input\":" + std::to_string(times) + ",\"output\":" +
+                std::to_string(out) + ",\"interpolation\":\"LINEAR\"}";
+    chans += std::string(c ? "," : "") + "{\"sampler\":" + std::to_string(c) + ",\"target\":{\"node\":" +
+             std::to_string(ch.node) + ",\"path\":\"" + ch.path + "\"}}";
+  }
+  return "{\"name\":\"" + name + "\",\"samplers\":[" + samplers + "],\"channels\":[" + chans + "]}";
+}
+
 /// One mesh of positions, normals, texture coordinates and 16-bit indices on one node, its one material naming
 /// the picture at texture (a PNG beside it); bounds is the position accessor's "min" and "max" text.
 inline std::string texturedMeshGltf(const std::string& nodeName, const std::string& meshName,
