@@ -15,6 +15,7 @@
 #include "game/props/CPickupManager.h"
 #include "game/props/CRefPointSpritePickup.h"
 #include "nodes/CFWorldNodeEffect.h"
+#include "tests/props/progress_counter_recorder.h"
 #include "tests/props/projectile_fixture.h"
 #include "tests/props/reactive_fixture.h"
 
@@ -114,14 +115,8 @@ TEST_F(DestructionTest, TwoOfOneProgressTypeTakeConsecutiveIndicesAndEachCountsO
 }
 
 TEST_F(DestructionTest, TheFinalStepShowsTheHudCounterOfItsProgressTypeOnlyWhenItCounts) {
-  static int shown[NOOF_PICKUPTYPES + 1];
-  for (int& n : shown) n = 0;
-  const THudHooks saved = g_hudHooks;
-  g_hudHooks.showProgressCounter = [](COverlayManager*, int type) {
-    ++shown[type >= 0 && type < NOOF_PICKUPTYPES ? type : NOOF_PICKUPTYPES];
-  };
-  int overlays = 0;
-  g_globalData.m_pxOverlayManager = reinterpret_cast<COverlayManager*>(&overlays);  // only passed through
+  const ProgressCounterRecorder recorder;
+  const auto& shown = ProgressCounterRecorder::shown;
   load({destructionNode("Counted", kCounted), destructionNode("Plain", [](TECPropDestructableObjectParameters&) {},
                                                               300.0f)});
   destroy(object("Plain"));
@@ -130,8 +125,6 @@ TEST_F(DestructionTest, TheFinalStepShowsTheHudCounterOfItsProgressTypeOnlyWhenI
   EXPECT_EQ(shown[3], 1);
   step(object("Counted"), 3);
   EXPECT_EQ(shown[3], 1) << "once";
-  g_globalData.m_pxOverlayManager = nullptr;
-  g_hudHooks = saved;
 }
 
 TEST_F(DestructionTest, AProgressTypeThatIndexesNothingRecordsNothingAndIsLoggedOnce) {

@@ -12,6 +12,7 @@
 #include "game/script/conditions/fConditionVerbs.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "tests/props/platform_fixture.h"
+#include "tests/props/progress_counter_recorder.h"
 #include "tests/props/projectile_fixture.h"
 
 namespace {
@@ -268,23 +269,17 @@ TEST_F(InteractiveTest, ProgressOfAnObjectiveAndOfABadType) {
   EXPECT_NE(log.find("CPropInteractiveObject: ERROR - node 0x"), std::string::npos) << log;
   EXPECT_NE(log.find("tracks progress type 12, none of the 12"), std::string::npos) << log;
   // Each activation shows the type's HUD counter.
-  static int shown[NOOF_PICKUPTYPES + 1];
-  for (int& n : shown) n = 0;
-  const THudHooks saved = g_hudHooks;
-  g_hudHooks.showProgressCounter = [](COverlayManager*, int type) {
-    ++shown[type >= 0 && type < NOOF_PICKUPTYPES ? type : NOOF_PICKUPTYPES];
-  };
-  int overlays = 0;
-  g_globalData.m_pxOverlayManager = reinterpret_cast<COverlayManager*>(&overlays);  // only passed through
   CPropInteractiveButton* goal = buttonNode("Goal");
-  for (int i = 0; i < 2; ++i) {
-    goal->Activate(1);
-    goal->Reactivate();
+  {
+    const ProgressCounterRecorder recorder;
+    const auto& shown = ProgressCounterRecorder::shown;
+    for (int i = 0; i < 2; ++i) {
+      goal->Activate(1);
+      goal->Reactivate();
+    }
+    EXPECT_EQ(shown[kType], 2);
+    EXPECT_EQ(shown[NOOF_PICKUPTYPES], 0);
   }
-  EXPECT_EQ(shown[kType], 2);
-  EXPECT_EQ(shown[NOOF_PICKUPTYPES], 0);
-  g_globalData.m_pxOverlayManager = nullptr;
-  g_hudHooks = saved;
   EXPECT_EQ(progress.m_anLevelPickupCount[kType], 2);
   EXPECT_TRUE(progress.m_axLevelPickups[kType].Test(static_cast<unsigned int>(goal->progressIndex)));
   EXPECT_EQ(progress.m_axLevelPickups[kType].m_unSetCount, 1u);
