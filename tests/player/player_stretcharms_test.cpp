@@ -231,17 +231,23 @@ TEST(StretchArmPlacement, TheArmRunsFromTheShoulderToTheTargetAndKeepsItsFrameWh
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(arm.world[arm.frameIndex][STRETCHARM_POINTS - 1][k]));
   }
 }
-TEST(StretchArmDrawing, FourFramesNewestFirstTwoVerticesAPointHalvingAlphaAndFadedTrailEnds) {
+
+// An arm sent out 300 from a shoulder 100 up, six frames on: its last frames have a shape to draw.
+void reachFromTheShoulder(CStretchArm& arm) {
   CFSystem::deltaTSeconds = 1.0f / 60.0f;
-  CStretchArm arm(0);
   arm.StartArm(300.0f, nullptr, nullptr);
   const float identity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   const float shoulder[4] = {0.0f, 100.0f, 0.0f, 1.0f};
-  const float up[4] = {0.0f, 1.0f, 0.0f, 1.0f};
   for (int f = 0; f < 6; ++f) {
     arm.Update();
     arm.PreRenderUpdate(identity, shoulder);
   }
+}
+
+TEST(StretchArmDrawing, FourFramesNewestFirstTwoVerticesAPointHalvingAlphaAndFadedTrailEnds) {
+  CStretchArm arm(0);
+  reachFromTheShoulder(arm);
+  const float up[4] = {0.0f, 1.0f, 0.0f, 1.0f};
   _TBPrimVertex strip[2 * STRETCHARM_POINTS];
   for (int pass = 0; pass < 4; ++pass) {
     SCOPED_TRACE(pass);
@@ -266,23 +272,12 @@ TEST(StretchArmDrawing, FourFramesNewestFirstTwoVerticesAPointHalvingAlphaAndFad
   fresh.Update();
   EXPECT_EQ(fresh.BuildStrip(1, up, strip), 0);
 }
-}  // namespace
-}  // namespace player_world
 
-namespace player_world {
-namespace {
 // The strips are yellow, or dark olive while the progress's arm-colour bonus is set.
 TEST(StretchArmDrawing, TheArmColourBonusGivesTheArmsTheirOwnColour) {
-  CFSystem::deltaTSeconds = 1.0f / 60.0f;
   CStretchArm arm(0);
-  arm.StartArm(300.0f, nullptr, nullptr);
-  const float identity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  const float shoulder[4] = {0.0f, 100.0f, 0.0f, 1.0f};
+  reachFromTheShoulder(arm);
   const float up[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-  for (int f = 0; f < 6; ++f) {
-    arm.Update();
-    arm.PreRenderUpdate(identity, shoulder);
-  }
   CGameProgress progress;
   CGameProgress* kept = g_globalData.m_pxGameProgress;
   g_globalData.m_pxGameProgress = &progress;
