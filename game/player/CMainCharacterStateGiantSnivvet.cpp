@@ -48,12 +48,7 @@ constexpr EQMVOverlayAnimID kResetQuickOverlay = 79;
 constexpr int32_t kGrowlMoving = 23, kGrowlStanding = 22;
 
 void stopOverlay(CPropCharacterAnimSystem* a, EQMVOverlayAnimID id, float time) {
-  if (!a || !a->IsOverlayAnimActive(id)) return;
-  // A clip fades out and then goes; an overlay with nothing playing under it is over at once.
-  if (*a->OverlayNodeSlot(id))
-    a->StopOverlayAnim(id, time);
-  else
-    a->OverlaySingleAnimFinalise(id, 0.0f, time);
+  if (a && a->IsOverlayAnimActive(id)) a->EndOverlay(id, time);
 }
 }  // namespace
 

@@ -382,12 +382,8 @@ void CMainCharacterStateGiantSnivvet::UpdateStompDetect() {
           stompPhase = GIANT_STOMP_ENDING;
           // The held start fades out quickly and hurries on meanwhile.
           CPropCharacterAnimSystem* anims = p->animSystem;
-          if (_TBAnimTreeNode* held = *anims->OverlayNodeSlot(GIANT_UPPER_OVERLAY)) {
-            baAnimTreeSetNodeAnimSpeed(held, 1.5f);
-            anims->StopOverlayAnim(GIANT_UPPER_OVERLAY, 0.1f);
-          } else {
-            anims->OverlaySingleAnimFinalise(GIANT_UPPER_OVERLAY, 0.0f, 0.1f);
-          }
+          if (_TBAnimTreeNode* held = *anims->OverlayNodeSlot(GIANT_UPPER_OVERLAY)) baAnimTreeSetNodeAnimSpeed(held, 1.5f);
+          anims->EndOverlay(GIANT_UPPER_OVERLAY, 0.1f);
           stompAnim = crc("stompend_wii");
           playUpper(stompAnim, 0.2f, 0.2f);
           stompLanded = 1;

@@ -110,6 +110,14 @@ void CPropCharacterAnimSystem::OverlaySingleAnimFinalise(EQMVOverlayAnimID id, f
   lastBlendOut = blendOut;
 }
 
+void CPropCharacterAnimSystem::EndOverlay(EQMVOverlayAnimID id, float time) {
+  if (!inRange(id)) return;
+  if (overlayNodes[id])
+    StopOverlayAnim(id, time);
+  else
+    OverlaySingleAnimFinalise(id, 0.0f, time);
+}
+
 void CPropCharacterAnimSystem::StopOverlayAnim(EQMVOverlayAnimID id, float time) {
   if (!inRange(id) || !active[id] || !overlayNodes[id]) return;
   if (ownClip[id] && clipRunning(id)) overlayNodes[id]->flags |= BANIMTREEFLAG_TRANSIENT;

@@ -37,6 +37,8 @@ class CPropCharacterAnimSystem {
   /// An overlay that is on with a node: the node blends to weight 0 over `time` seconds (0: 0.01) and stops
   /// playing; a clip this system played then goes, and the overlay with it.
   void StopOverlayAnim(EQMVOverlayAnimID id, float time);
+  /// Ends the overlay over `time`: a node playing in its slot fades out and goes, a slot with none is over at once.
+  void EndOverlay(EQMVOverlayAnimID id, float time);
   /// How far the overlay's own clip has played, 0 to 1; 0 without one.
   float OverlayProgress(EQMVOverlayAnimID id) const;
   /// The overlay's node slot, or null for an id out of range.
