@@ -7,12 +7,12 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/CSFXManager.h"
 #include "game/core/GameNew.h"
-#include "game/core/HudHooks.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/enemies/CFleeingCrowdManager.h"
 #include "game/entityclasses/levelitems/CECLevelSupportClasses.h"
 #include "game/entityclasses/props/CECReactiveClasses.h"
 #include "game/props/CPickupManager.h"
+#include "game/props/LevelProgress.h"
 #include "kernel/debug.h"
 #include "kernel/maths/gcmatrix.h"
 #include "nodes/CECDefaultParticleSystem.h"
@@ -78,10 +78,7 @@ void CPropDestructionObject::recordProgress(const TECPropDestructableObjectParam
   const int32_t type = s.reactive.object.progressType;
   CGameProgress* progress = g_globalData.m_pxGameProgress;
   if (!progress || !progressTypeValid(type)) return;
-  // Set counts a clear bit below the block's size once; the level's counter counts every destruction.
-  if (progressIndex >= 0) progress->m_axLevelPickups[type].Set(unsigned(progressIndex));
-  ++progress->m_anLevelPickupCount[type];
-  gHudShowProgressCounter(g_globalData.m_pxOverlayManager, type);
+  gCountLevelProgress(progress, type, progressIndex);
 }
 
 void CPropDestructionObject::switchAttachedEffects() {

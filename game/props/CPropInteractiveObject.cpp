@@ -5,11 +5,11 @@
 #include "framework/CFTransform.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
-#include "game/core/HudHooks.h"
 #include "game/core/gNodeFactories.h"
 #include "game/effects/CEffectPoolManager.h"
 #include "game/entityclasses/props/CECInteractiveClasses.h"
 #include "game/props/CPickupManager.h"
+#include "game/props/LevelProgress.h"
 #include "kernel/debug.h"
 #include "simulation/body.h"
 #include "world/CFActionListEntry.h"
@@ -94,10 +94,7 @@ void CPropInteractiveObject::recordProgress() {
   CGameProgress* progress = g_globalData.m_pxGameProgress;
   if (!s || !s->object.tracksProgress || !m_bProgressTypeValid || !progress) return;
   const int32_t type = s->object.progressType;
-  // Set counts a clear bit below the block's size once; the level's counter counts every activation.
-  if (progressIndex >= 0) progress->m_axLevelPickups[type].Set(static_cast<unsigned int>(progressIndex));
-  ++progress->m_anLevelPickupCount[type];
-  gHudShowProgressCounter(g_globalData.m_pxOverlayManager, type);
+  gCountLevelProgress(progress, type, progressIndex);
 }
 
 void CPropInteractiveObject::startActivationEffect() {
