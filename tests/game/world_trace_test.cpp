@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/core/CGameMode_World.h"
+#include "game/core/gNodeFactories.h"
 #include "tests/simulation/simnode_fixture.h"
 
 namespace {
@@ -24,6 +25,14 @@ tools::WorldNode box(const std::string& name, float x, uint32_t groups = 0) {
   c.collisionGroups = groups;
   return simnode::bodyNode(name, c, x, 0, 0);
 }
+
+// The bodies stay the engine's simulation objects while a test runs: once the props have started (another test
+// in this program), a game world makes a classless one a prop, which takes the props' own group.
+struct EngineSimulationObjects {
+  EngineSimulationObjects() { gSetNodeFactory("CPropBase", nullptr); }
+  ~EngineSimulationObjects() { gSetNodeFactory("CPropBase", propFactory); }
+  TFNodeFactory propFactory = gBuiltNodeFactory("CPropBase");
+};
 
 // Sector "World": simulation "PhysA" with A10, A30. Sector1: "PhysB" with B5, B10 (where A10 is), B20.
 struct WorldTraceTest : simnode::SimNodeTest {
@@ -49,6 +58,7 @@ struct WorldTraceTest : simnode::SimNodeTest {
     return out;
   }
   CGameMode_World* game = nullptr;
+  EngineSimulationObjects engineObjects;
 };
 
 struct TraceCase {
@@ -220,6 +230,7 @@ struct TiedTraceTest : simnode::SimNodeTest {
     world->state = FWORLDSTATE_RUNNING;
   }
   CGameMode_World* game = nullptr;
+  EngineSimulationObjects engineObjects;
 };
 
 TEST_F(TiedTraceTest, TheNearestHitIsTheFirstOfEveryHitOverAFanOfRays) {
