@@ -134,9 +134,16 @@ void bUpdateAnimTree_NodeType_State(_TBActorInstance* instance, float ticks, _TB
   }
   unsigned char* scratch = blendScratch();
   auto* frame = reinterpret_cast<TBBlendDataWeights*>(scratch + 512);
-  std::memset(frame->raw, 254, sizeof frame->raw);
-  scratch[384] = 0;
-  bBlendAnimNodeChildrenHierarchy(instance, node, &instance->nodes[0], frame, scratch + 384, uniform);
+  // An actor of several top-level nodes (a figure's mesh beside its skeleton) has each tree blended in turn,
+  // else only the first would be posed; the uniform pass poses every node at once.
+  _TBActorNodeInstance* const first = &instance->nodes[0];
+  _TBActorNodeInstance* top = first;
+  do {
+    std::memset(frame->raw, 254, sizeof frame->raw);
+    scratch[384] = 0;
+    bBlendAnimNodeChildrenHierarchy(instance, node, top, frame, scratch + 384, uniform);
+    top = top->next;
+  } while (!uniform && top && top != first);
 }
 
 void bUpdateAnimTree(_TBActorInstance* instance, float ticks) {

@@ -159,6 +159,31 @@ TEST_F(Blend, PerActorNodeWeightsPickPartsOfTheSkeleton) {
   EXPECT_NEAR(inst->nodes[2].position[0], 2.5f, 1e-4f);
 }
 
+// A figure of two top-level nodes, as a mesh beside its skeleton: with a layer over the walk (not the single
+// pass), the second tree is blended too.
+TEST_F(Blend, EveryTopLevelNodesTreeIsBlended) {
+  tools::ActrActor a;
+  tools::ActrNode skeleton = node("skeleton", 0, 0x1);
+  skeleton.children.push_back(node("hand", 0, 0x1));
+  a.roots = {node("mesh", 0, 0x1), skeleton};
+  tools::ActrSegment walk = clip("walk", 0, 10, 3), wave = clip("wave", 20, 30, 3);
+  for (int n = 0; n < 3; ++n) {
+    walk.tracks[n].position = xKeys({{0, 10.0f * float(n + 1)}, {10, 10.0f * float(n + 1)}});
+    wave.tracks[n].position = xKeys({{20, 2}, {30, 2}});
+  }
+  a.segments = {walk, wave};
+  _TBActor* figure = load(a);
+  ASSERT_NE(figure, nullptr) << log;
+  _TBActorInstance* inst = treeOf(figure, 8);
+  ASSERT_NE(inst, nullptr);
+  play(inst, figure->segments[0]);
+  _TBAnimTreeNode* layer = play(inst, figure->segments[1], 0.5f, nullptr, BANIMTREEFLAG_LAYERED);
+  ASSERT_NE(layer, nullptr);
+  update(inst, 5);
+  for (int n = 0; n < 3; ++n)
+    EXPECT_NEAR(inst->nodes[n].position[0], 0.5f * (10.0f * float(n + 1)) + 0.5f * 2.0f, 1e-4f) << "node " << n;
+}
+
 TEST_F(Blend, LayeredAdditiveChildrenAddOrSubtract) {
   for (unsigned flags : {0u, unsigned(BACTORINST_NOSCALE)}) {
     for (bool subtract : {false, true}) {
