@@ -66,16 +66,16 @@ void CFleeingCrowdManager::PostLoadFixup(CFMode_World* world, int pass) {
     for (int mode = 1; mode < FLEEINGCROWD_MODES; ++mode) {
       const TECFleeingCrowdActor& pair = p->actors[type][mode - 1];
       if (!pair.actor || actors[type][mode]) continue;
-      const unsigned int package =
-          feGetPackageCRCFromLocation(EFDeployLocation(pair.location), globalPackage, sectorPackage);
-      auto* made = GAME_NEW CFActorResource(package, pair.actor, 0, int(kActorFlags));
+      auto* made = GAME_NEW CFActorResource(0u, pair.actor, 0, int(kActorFlags));
       if (!made) continue;
-      if (!feResourceHandler) {
-        delete made;
+      // Registered as a value's resource is, so that "any package" (the class's default) finds the actor.
+      auto* client = static_cast<CFActorResource*>(fRegisterResourceClientEx(
+          made, world, sectorPackage, globalPackage, EFDeployLocation(pair.location), 0));
+      if (!client || !client->IsRegistered()) {
+        delete client;
         continue;
       }
-      auto* client = static_cast<CFActorResource*>(feResourceHandler->RegisterClient(made, world, 0));
-      if (client) client->ownerNode = this;
+      client->ownerNode = this;
       actors[type][mode] = client;
     }
 }

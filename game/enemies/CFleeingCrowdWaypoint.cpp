@@ -214,6 +214,7 @@ void CFleeingCrowdWaypoint::Update() {
   const TECFleeingCrowdWaypointParameters* p = Values();
   if (!manager || !p || !spawner || !spawner->active || spawner->gone) return;
   TCrowdSpawner& s = *spawner;
+  const int32_t before = s.mode;
   const float dt = CFSystem::deltaTSeconds;
   s.time += dt;
   const float range = kDangerMargin + p->radius;
@@ -264,6 +265,11 @@ void CFleeingCrowdWaypoint::Update() {
       s.mode = FLEEINGCROWD_IDLE;
     else if (stepTowardsTarget(p->strollSpeed * dt))
       s.mode = FLEEINGCROWD_IDLE;
+  }
+  if (s.mode != before) {
+    static const char* const kModes[] = {"hidden", "waiting", "strolling", "fleeing"};
+    const auto name = [](int32_t m) { return m >= 0 && m < 4 ? kModes[m] : "?"; };
+    bkPrintf("CFleeingCrowdWaypoint: crowd of %08x %s -> %s\n", nameCrc, name(before), name(s.mode));
   }
   if (s.mode == FLEEINGCROWD_HIDDEN) return;
   const float factor = s.mode == FLEEINGCROWD_IDLE   ? p->waitBobRate

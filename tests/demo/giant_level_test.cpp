@@ -1,6 +1,7 @@
 // The game's boot into "giantlevel": the player is the giant form. The
 // parked helicopter takes off (Idle, Takeoff, Approach, Hover), the flying one
-// approaches and hovers, the vehicle starts on its route, and the tram riding
+// approaches and hovers, the vehicle starts on its route, the crowd waiting
+// within the giant's reach runs from it to its refuge, and the tram riding
 // its spline manager passes its three triggers in order, each logged
 // (splinelog=1). The giant walks ahead for a second, over the growl pickup.
 // Then its attacks, driven by its overlay clips' animation events: three
@@ -10,7 +11,7 @@
 // spends the charge, and a stomp lands; its shockwave blows up the vehicle
 // (a hit the helicopters do not take). Golden frames: the machines rising
 // over the yard, the giant at the yard's far end with a helicopter hovering by
-// it, the laser's beam, the roar's wave and the stomp's shockwave.
+// it, the crowd running, the laser's beam, the roar's wave and the stomp's shockwave.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,7 +27,7 @@ using demotest::halfFrame;
 
 namespace {
 constexpr int kFrames = 1400;
-constexpr int kRising = 220, kWalked = 330;  // captured every 10th: the level's frames follow the boot's
+constexpr int kRising = 220, kFleeing = 240, kWalked = 330;  // captured every 10th: the level's frames follow the boot's
 constexpr int kLaser = 660, kRoar = 1060, kShockwave = 1380;
 
 /// Where each line is found in the log, in order from `from`; npos for one missing (and all after it).
@@ -64,9 +65,19 @@ TEST(GiantLevel, TheMachinesRiseTheTramPassesItsTriggersAndTheGiantPunchesFiresR
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("class not built"), std::string::npos) << log;
   const size_t running =
-      log.find("CFMode_World: world \"giantlevel\" running: 1 sectors, 21 nodes, 380 classes, 0 errors");
+      log.find("CFMode_World: world \"giantlevel\" running: 1 sectors, 24 nodes, 380 classes, 0 errors");
   ASSERT_NE(running, std::string::npos) << log;
   EXPECT_NE(log.find("CPropMainCharacter: \"GiantSnivvet\" at (40.0, 0.0, 4000.0)", running), std::string::npos);
+
+  // The crowd waiting within the giant's reach runs from it at once, and waits again at the refuge.
+  char crowd[96];
+  std::snprintf(crowd, sizeof crowd, "CFleeingCrowdWaypoint: crowd of %08x waiting -> fleeing",
+                tools::worldNameCrc("Square"));
+  const size_t fled = log.find(crowd, running);
+  EXPECT_NE(fled, std::string::npos) << log;
+  std::snprintf(crowd, sizeof crowd, "CFleeingCrowdWaypoint: crowd of %08x fleeing -> waiting",
+                tools::worldNameCrc("Square"));
+  EXPECT_GT(log.find(crowd, running), fled) << log;
 
   const std::vector<std::string> parked = statesOf(log, "CPropGiantSnivvetHelicopter", "Parked");
   const std::vector<std::string> parkedWanted = {"Idle", "Takeoff", "Approach", "Hover"};
@@ -124,6 +135,9 @@ TEST(GiantLevel, TheMachinesRiseTheTramPassesItsTriggersAndTheGiantPunchesFiresR
   EXPECT_NE(rising, walked);
   expectMatchesGolden("giant_machines_rising.png", w, h, rising);
   expectMatchesGolden("giant_walked.png", w, h, walked);
+  const std::vector<uint8_t> fleeing = halfFrame(game, kFleeing);
+  ASSERT_FALSE(fleeing.empty());
+  expectMatchesGolden("giant_crowd_fleeing.png", w, h, fleeing);
   const std::vector<uint8_t> laser = halfFrame(game, kLaser), roar = halfFrame(game, kRoar),
                              shockwave = halfFrame(game, kShockwave);
   ASSERT_FALSE(laser.empty() || roar.empty() || shockwave.empty());

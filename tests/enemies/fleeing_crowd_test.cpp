@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/CFActorResource.h"
+#include "framework/CFResourceClient.h"
+#include "framework/CFResourceHandler.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameMode_World.h"
@@ -23,6 +26,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/props/game_world_fixture.h"
 #include "tests/world/world_fixture.h"
+#include "tools/name_crc.h"
 #include "tools/world_writer_crowd.h"
 #include "world/fNodeFactories.h"
 
@@ -441,6 +445,34 @@ TEST_F(CrowdScriptTest, AScriptsManagerIsTheWorldsAndItsWaypointsSpawnTheirCrowd
   spawner->Unload();
   corner->Unload();
   EXPECT_EQ(manager->registry, nullptr);
+}
+
+// The class's actors are registered as their locations say: "any package" (the default) finds an actor in
+// whatever package holds it; an unknown location registers nothing.
+TEST_F(CrowdScriptTest, TheManagersActorsAreRegisteredByTheirLocations) {
+  TECFleeingCrowdManagerParameters values = tools::crowdManagerDefaults();
+  values.actors[0][0] = {tools::nameCrc("person"), 0u, FDEPLOY_ANY};
+  values.actors[1][2] = {tools::nameCrc("person"), 0u, FDEPLOY_NONE};
+  CFResourceHandler* saved = feResourceHandler;
+  feResourceHandler = bkNew(0x100D) CFResourceHandler();
+  loadWorld({{tools::crowdManagerNode("Crowd", values)}});
+  CFleeingCrowdManager* manager = gFleeingCrowdManager();
+  ASSERT_NE(manager, nullptr);
+  CFActorResource* any = manager->actors[0][1];
+  EXPECT_NE(any, nullptr);
+  EXPECT_TRUE(any && any->IsRegistered());
+  EXPECT_EQ(any ? any->packageCRC : 0u, FRESCLIENT_ANYPACKAGECRC);
+  EXPECT_EQ(any ? any->nameCRC : 0u, tools::nameCrc("person"));
+  EXPECT_EQ(manager->actors[1][3], nullptr) << "no location: no actor";
+  int made = 0;
+  for (auto& row : manager->actors)
+    for (CFActorResource* a : row) made += a ? 1 : 0;
+  EXPECT_EQ(made, 1);
+  // Let go before the handler goes.
+  if (any) any->Release();
+  manager->actors[0][1] = nullptr;
+  delete feResourceHandler;
+  feResourceHandler = saved;
 }
 
 }  // namespace

@@ -32,7 +32,16 @@ constexpr int kJointCount = sizeof kJoints / sizeof kJoints[0];
 
 }  // namespace
 
-std::string demoFigureGltf(int weightCount, bool shoulders) {
+std::string demoFigureGltf(int weightCount, bool shoulders, float scale) {
+  Joint sized[kJointCount];
+  for (int j = 0; j < kJointCount; ++j) {
+    sized[j] = kJoints[j];
+    for (int c = 0; c < 3; ++c) {
+      sized[j].at[c] *= scale;
+      sized[j].half[c] *= scale;
+      sized[j].centre[c] *= scale;
+    }
+  }
   Buffer buf;
   Accessors acc;
 
@@ -44,7 +53,7 @@ std::string demoFigureGltf(int weightCount, bool shoulders) {
   std::vector<float> grown;  // the morph target: the head's top corners pushed up and out
   float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
   for (int j = 0; j < kJointCount; ++j) {
-    const Joint& J = kJoints[j];
+    const Joint& J = sized[j];
     for (int face = 0; face < 6; ++face) {
       const uint16_t first = uint16_t(positions.size() / 3);
       for (int corner = 0; corner < 4; ++corner) {
@@ -60,7 +69,7 @@ std::string demoFigureGltf(int weightCount, bool shoulders) {
           hi[c] = std::fmax(hi[c], at);
         }
         // The joint itself, then its parent and grandparent (a joint under "motion" has none to share).
-        const int parent = J.parent, grand = parent < 0 ? -1 : kJoints[parent].parent;
+        const int parent = J.parent, grand = parent < 0 ? -1 : sized[parent].parent;
         if (weightCount >= 3 && grand >= 0) {
           joints.insert(joints.end(), {uint8_t(j), uint8_t(parent), uint8_t(grand), 0});
           weights.insert(weights.end(), {0.6f, 0.25f, 0.15f, 0.0f});
@@ -91,7 +100,7 @@ std::string demoFigureGltf(int weightCount, bool shoulders) {
 
   // Inverse bind matrices: the joints carry no rotation at bind, so each is a translation by −position.
   std::vector<float> inverseBind;
-  for (const Joint& J : kJoints) {
+  for (const Joint& J : sized) {
     const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -J.at[0], -J.at[1], -J.at[2], 1};
     inverseBind.insert(inverseBind.end(), m, m + 16);
   }
@@ -104,13 +113,16 @@ std::string demoFigureGltf(int weightCount, bool shoulders) {
                             ",\"min\":[0],\"max\":[1]");
   // glTF nodes: 0 body, 1 motion, 2 + j the joints.
   const auto rotations = rotationKeys;
-  const std::vector<AnimChannel> walk = {
+  std::vector<AnimChannel> walk = {
       {1, "translation", {0, 0, 0, 0, 0, 25, 0, 0, 50, 0, 0, 75, 0, 0, 100}},
       {2, "translation", {0, 90, 0, 0, 94, 0, 0, 90, 0, 0, 94, 0, 0, 90, 0}},
       {5, "rotation", rotations({30, 0, -30, 0, 30}, 1, 0, 0)},
       {6, "rotation", rotations({-30, 0, 30, 0, -30}, 1, 0, 0)},
       {7, "rotation", rotations({-10, 0, 10, 0, -10}, 1, 0, 0)},
   };
+  for (AnimChannel& c : walk)
+    if (std::strcmp(c.path, "translation") == 0)
+      for (float& v : c.values) v *= scale;
   const std::vector<AnimChannel> wave = {
       {6, "rotation", rotations({0, 150, 120, 150, 0}, 0, 0, 1)},
       {4, "rotation", rotations({0, 10, -10, 10, 0}, 0, 1, 0)},
@@ -125,11 +137,11 @@ std::string demoFigureGltf(int weightCount, bool shoulders) {
 
   std::string nodes = "{\"name\":\"body\",\"mesh\":0,\"skin\":0},{\"name\":\"motion\",\"children\":[2]}";
   for (int j = 0; j < kJointCount; ++j) {
-    const Joint& J = kJoints[j];
-    const float* from = J.parent < 0 ? nullptr : kJoints[J.parent].at;
+    const Joint& J = sized[j];
+    const float* from = J.parent < 0 ? nullptr : sized[J.parent].at;
     std::string children;
     for (int k = 0; k < kJointCount; ++k)
-      if (kJoints[k].parent == j) {
+      if (sized[k].parent == j) {
         if (!children.empty()) children += ',';
         children += std::to_string(2 + k);
       }

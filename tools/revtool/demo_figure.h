@@ -8,7 +8,8 @@ namespace revtool {
 
 /// The figure's glTF text, its buffer embedded as a data URI. With weights 2 or 3 each vertex is also bound
 /// to its joint's parent (and grandparent), as a model for two-weight and blended skins. With shoulders the arm
-/// joints are named "lshoulder" and "rshoulder", where the player's stretch arms leave from.
-std::string demoFigureGltf(int weights = 1, bool shoulders = false);
+/// joints are named "lshoulder" and "rshoulder", where the player's stretch arms leave from. The scale sizes
+/// the body, its joints and the walk's steps (the giant level's people are small).
+std::string demoFigureGltf(int weights = 1, bool shoulders = false, float scale = 1.0f);
 
 }  // namespace revtool

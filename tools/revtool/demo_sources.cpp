@@ -364,6 +364,12 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
     *error = "cannot write " + dir + "/armfigure.gltf";
     return false;
   }
+  // The giant level's people: the figure at a third of its size beside the giant.
+  const std::string person = demoFigureGltf(1, false, 0.35f);
+  if (!tools::writeFile(dir + "/person.gltf", std::vector<uint8_t>(person.begin(), person.end()))) {
+    *error = "cannot write " + dir + "/person.gltf";
+    return false;
+  }
   // The giant form's figure with its attacks' bones and overlay clips.
   const std::string giant = demoGiantGltf();
   if (!tools::writeFile(dir + "/giant.gltf", std::vector<uint8_t>(giant.begin(), giant.end()))) {
