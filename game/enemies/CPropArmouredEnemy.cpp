@@ -178,7 +178,7 @@ int CPropArmouredEnemy::Hit(EQMVHitType kind, CPropBase*, float* push, float*, f
   }
   if (k != QMVHIT_ATTACK) return 0;
   if (!vulnerable) {
-    bkPrintf("%s: 0x%08X blocks\n", LogName(), nameCrc);
+    if (!defeated) bkPrintf("%s: 0x%08X blocks\n", LogName(), nameCrc);
     return 0;
   }
   const float* at = Position();
