@@ -40,6 +40,9 @@ TECJacobsLadderEffectParameters ladderDefaults() {
   fInitJacobsLadderEffectClass(nullptr, reinterpret_cast<uint8_t*>(&v));
   return v;
 }
+TECChainEffectParameters chainDefaults() {
+  return defaultsOf<TECChainEffectParameters>(fChainEffectDescriptor);
+}
 TECSuperNovaEffectParameters superNovaDefaults() {
   return defaultsOf<TECSuperNovaEffectParameters>(fSuperNovaEffectDescriptor);
 }
@@ -52,6 +55,10 @@ WorldNode electricNode(const std::string& name, const TECElectricEffectParameter
 WorldNode ladderNode(const std::string& name, const TECJacobsLadderEffectParameters& values, float x, float y,
                      float z, bool enabled) {
   return effectNode(name, "CFxJacobsLadder", fJacobsLadderEffectDescriptor, values, x, y, z, enabled, endless());
+}
+
+WorldNode chainNode(const std::string& name, const TECChainEffectParameters& values, float x, float y, float z) {
+  return effectNode(name, "CChainEffect", fChainEffectDescriptor, values, x, y, z, true, endless());
 }
 
 WorldNode superNovaNode(const std::string& name, const TECSuperNovaEffectParameters& values, float x, float y,

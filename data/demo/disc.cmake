@@ -93,6 +93,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         enemylevel
         enemyyard
         familyyard
+        guardyard
         npclevel
         moveslevel
         swinglevel

@@ -1,5 +1,7 @@
 #include "game/core/CMusicHandler.h"
 
+#include <algorithm>
+
 #include "framework/CFStreamHandler.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
@@ -81,4 +83,13 @@ void CMusicHandler::InitStreamVolumes(float excited0, float excited1, float exci
     m_afPlainVolume[i] = plain[i];
   }
   ++m_nVolumeInits;
+}
+
+void CMusicHandler::RaiseExcitement(float seconds) {
+  const int32_t s = m_nExcitementState;
+  if (!m_boExcitement || s == 0 || s == 5 || s == 6 || s == 7) return;
+  m_fExcitementLevel += seconds * m_fExcitementRiseRate;
+  // Not std::clamp: crossed bounds are no fault here, the minimum wins.
+  m_fExcitementLevel = std::max(std::min(m_fExcitementLevel, m_fExcitementMaximum), m_fExcitementMinimum);
+  if (m_fExcitementLevel > m_fExcitementStartThreshold) StartExcitement();
 }

@@ -50,6 +50,13 @@ class CMusicHandler {
     ++m_nExcitementUpdates;
   }
 
+  /// The excitement an enemy near the player raises: while excitement is on and its state is none of 0, 5, 6
+  /// and 7, the level grows by `seconds` × the rise rate, is held in [minimum, maximum], and above the start
+  /// threshold the excited music is started.
+  void RaiseExcitement(float seconds);
+  /// Starts the excited music: counted until the excited music is mixed.
+  void StartExcitement() { ++m_nExcitementStarts; }
+
   _TFStreamHandle* m_pxStreamHandle = nullptr;  // the stream playing, null when none
   uint32_t m_unStream = 0;                      // the stream's name CRC, 0 when none
   float m_afStreamVolume[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -66,6 +73,13 @@ class CMusicHandler {
   int32_t m_boPausedByCutscene = 0;  // a cutscene paused the music group
   int32_t m_boPaused = 0;            // a minigame's screen or a story transition holds the music
   int32_t m_boMuted = 0;             // the music plays at a quarter of its volumes
+  int32_t m_nExcitementState = 0;  // 0 to 7; in 0, 5, 6 and 7 nothing raises the level
+  float m_fExcitementLevel = 0.0f;
+  float m_fExcitementRiseRate = 0.0f;  // per second
+  float m_fExcitementMinimum = 0.0f;
+  float m_fExcitementMaximum = 0.0f;
+  float m_fExcitementStartThreshold = 0.0f;
+  int32_t m_nExcitementStarts = 0;  // StartExcitement calls so far
   float m_fExcitementTime = 0.0f;  // seconds given to UpdateExcitment
   int32_t m_nExcitementUpdates = 0;
 };

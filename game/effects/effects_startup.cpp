@@ -2,6 +2,7 @@
 
 #include "game/core/LevelParseClasses.h"
 #include "game/core/gNodeFactories.h"
+#include "game/effects/CChainEffect.h"
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CDecalSystemVeryAdvanced.h"
 #include "game/effects/CCoverAreaEffect.h"
@@ -44,6 +45,7 @@
 #include "game/effects/PropSkyDome.h"
 #include "game/effects/gDemoPlotRow.h"
 #include "game/effects/CWindManager.h"
+#include "game/enemies/CPropTetheredEnemy.h"
 
 void gInitEffects() {
   gSetNodeFactory("CEffectPoolManager", NodeFactory_CEffectPoolManager);
@@ -52,6 +54,8 @@ void gInitEffects() {
   gSetNodeFactory("CFxWindCone", NodeFactory_CFxWindCone);
   gSetNodeFactory("CFxDrip", NodeFactory_CFxDrip);
   gSetNodeFactory("CFxLightShaft", NodeFactory_CFxLightShaft);
+  gSetNodeFactory("CChainEffect", NodeFactory_CChainEffect);
+  g_chainEffectTautQuery = gChainEffectTaut;
   gSetNodeFactory("CScreenBlur", NodeFactory_CScreenBlur);
   gSetNodeFactory("CFxPlume", NodeFactory_CFxPlume);
   gSetNodeFactory("CFxGloopStream", NodeFactory_CFxGloopStream);

@@ -16,6 +16,7 @@
 #include "game/entityclasses/props/CECEnemyClasses.h"
 #include "game/player/CPropMainCharacter.h"
 #include "kernel/crc.h"
+#include "kernel/debug.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
 
@@ -175,7 +176,11 @@ int CPropArmouredEnemy::Hit(EQMVHitType kind, CPropBase*, float* push, float*, f
     stateSystem.ChangeToState(&states->knockback);
     return 0;
   }
-  if (k != QMVHIT_ATTACK || !vulnerable) return 0;
+  if (k != QMVHIT_ATTACK) return 0;
+  if (!vulnerable) {
+    if (!defeated) bkPrintf("%s: 0x%08X blocks\n", LogName(), nameCrc);
+    return 0;
+  }
   const float* at = Position();
   const float* p = PlayerPosition();
   if (at && p && currentTransform) {

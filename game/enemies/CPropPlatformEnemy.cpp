@@ -9,6 +9,7 @@
 #include "framework/CFTransform.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/CMusicHandler.h"
 #include "game/core/GameNew.h"
 #include "game/core/LevelParseClasses.h"
 #include "game/enemies/CEnemyRegistry.h"
@@ -135,6 +136,9 @@ void CPropPlatformEnemy::Update() {
     const float* b = player->currentTransform->position;
     const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     playerDistanceSquared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    CMusicHandler* music = g_globalData.m_pxMusicHandler;
+    if (music && !defeated && playerDistanceSquared < excitementRange * excitementRange)
+      music->RaiseExcitement(CFSystem::deltaTSeconds);
   }
   stateSystem.Update();
   if (textureFollowsHealth && actorResource) {

@@ -11,8 +11,8 @@ class CPropTetheredEnemy;
 struct _TBSimulation;
 struct _TBSimulationContact;
 
-/// Whether a chain node reports its chain taut. The chain effect fills it when it is built; unset, no chain
-/// is ever taut.
+/// Whether a chain node reports its chain taut: the effects' start-up fills it with the chain effect's flag;
+/// unset, no chain is ever taut.
 using TChainTautQuery = int (*)(CFWorldNode* chain);
 extern TChainTautQuery g_chainEffectTautQuery;
 

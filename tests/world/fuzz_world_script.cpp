@@ -701,6 +701,15 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   beam.children.push_back(tools::haloNode("BeamHalo", tools::haloDefaults(), 0.0f, 0.0f, 0.0f));
   world.nodes.insert(world.nodes.end(), {tools::haloNode("Halo", tools::haloDefaults(), 0.0f, 50.0f, 0.0f), beam,
                                          tools::shockwaveNode("Wave", tools::shockwaveDefaults(), 0.0f, 0.0f, 0.0f)});
+  // A chain of far too many points and a length below 0 hanging from the halo, and one of no points hanging
+  // from itself.
+  {
+    TECChainEffectParameters many = tools::chainDefaults(), none = tools::chainDefaults();
+    many.pointCount = 100000, many.chainLength = -5.0f, many.anchor.crc = tools::worldNameCrc("Halo");
+    none.pointCount = 0, none.stretchFrames = -1, none.anchor.crc = tools::worldNameCrc("SelfChain");
+    world.nodes.insert(world.nodes.end(), {tools::chainNode("Chain", many, 0.0f, 0.0f, 0.0f),
+                                           tools::chainNode("SelfChain", none, 0.0f, 20.0f, 0.0f)});
+  }
   // An arc of one point seeking a conductor, a ladder on rails of which one is missing and with no climb time,
   // and super novas of no spoke life and of a type that is neither rays nor glow.
   {
