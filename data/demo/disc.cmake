@@ -99,6 +99,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         domelevel
         buttonlevel
         cranklevel
+        winchlevel
         cannonlevel
         pointerlevel
         reticlelevel

@@ -122,6 +122,23 @@ std::string demoFigureGltf(int weightCount, bool shoulders) {
   if (morphed) clips.push_back({"grow", &grow});
   for (const auto& [name, channels] : clips)
     animations += std::string(animations.empty() ? "" : ",") + animationGltf(buf, acc, name, aTime, *channels);
+  if (shoulders) {
+    // The winch: "winchflat", one turn of the handle (the winch sets its place, the clip never runs by
+    // itself): leaning in, both arms forward, the hands going down and up again with the handle;
+    // "winchend", a second, straightening up with the arms back down in its first half.
+    const std::vector<AnimChannel> winch = {
+        {3, "rotation", rotations({12, 12, 12, 12, 12}, 1, 0, 0)},
+        {5, "rotation", rotations({-60, -80, -100, -80, -60}, 1, 0, 0)},
+        {6, "rotation", rotations({-60, -80, -100, -80, -60}, 1, 0, 0)},
+    };
+    const std::vector<AnimChannel> winchEnd = {
+        {3, "rotation", rotations({12, 6, 0, 0, 0}, 1, 0, 0)},
+        {5, "rotation", rotations({-60, -30, 0, 0, 0}, 1, 0, 0)},
+        {6, "rotation", rotations({-60, -30, 0, 0, 0}, 1, 0, 0)},
+    };
+    animations += "," + animationGltf(buf, acc, "winchflat", aTime, winch);
+    animations += "," + animationGltf(buf, acc, "winchend", aTime, winchEnd);
+  }
 
   std::string nodes = "{\"name\":\"body\",\"mesh\":0,\"skin\":0},{\"name\":\"motion\",\"children\":[2]}";
   for (int j = 0; j < kJointCount; ++j) {

@@ -8,7 +8,8 @@ namespace revtool {
 
 /// The figure's glTF text, its buffer embedded as a data URI. With weights 2 or 3 each vertex is also bound
 /// to its joint's parent (and grandparent), as a model for two-weight and blended skins. With shoulders the arm
-/// joints are named "lshoulder" and "rshoulder", where the player's stretch arms leave from.
+/// joints are named "lshoulder" and "rshoulder", where the player's stretch arms leave from, and the figure
+/// has the winch's clips "winchflat" and "winchend".
 std::string demoFigureGltf(int weights = 1, bool shoulders = false);
 
 }  // namespace revtool
