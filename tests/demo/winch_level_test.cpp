@@ -1,12 +1,14 @@
 // The game's boot into "winchlevel": the player, standing in the operator box,
-// presses B and takes the winch up; it steps onto the stand node, the winch
-// ahead on its left, and works it by circling the remote, its
-// winching clip following the winch's turn. The gate rises and locks at its
-// top, the winch is complete and lets the player go, and its completion list
-// teleports the player: the screen fades to black, the player is moved into
-// the hall and the view cut to the hall's camera. Golden frames of
-// the winching pose, the raised gate and the player in the hall after the
-// fade; a second run gives the same frames.
+// presses B and takes the winch up; the view cuts to the winch's camera, the
+// player steps onto the stand node, the winch ahead on its left, and works it
+// by circling the remote, leaning in with its arms forward in the winching
+// clip, which follows the winch's turn. The gate rises and locks at its top,
+// the winch is complete and lets the player go, the view cuts back to the
+// chase camera and the player walks under the gate onto the teleport pad: the
+// screen fades to black, the player is moved into the hall and the view cut
+// to the hall's camera. Golden frames of the winching pose, the raised gate
+// and the player in the hall after the fade; a second run gives the same
+// frames.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,9 +24,9 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 340;
+constexpr int kFrames = 345;
 // Captures (every 5th): the winching pose, the gate up, black behind the fade, the player in the hall.
-constexpr int kWinching = 265, kGateUp = 300, kBlack = 325, kHall = 360;
+constexpr int kWinching = 255, kGateUp = 305, kBlack = 360, kHall = 400;
 
 std::string named(const char* format, const char* name) {
   char text[128];
@@ -58,14 +60,14 @@ void runLevel(DemoRun& game) {
 }
 }  // namespace
 
-TEST(WinchLevel, CirclingTheRemoteRaisesTheGateAndTheFinishedWinchMovesThePlayerIntoTheHall) {
+TEST(WinchLevel, CirclingTheRemoteRaisesTheGateAndThePadMovesThePlayerIntoTheHall) {
   DemoRun game("winch_level");
   runLevel(game);
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
   size_t at = expectAfter(
-      log, "CFMode_World: world \"winchlevel\" running: 1 sectors, 23 nodes, 380 classes, 0 errors", 0);
+      log, "CFMode_World: world \"winchlevel\" running: 1 sectors, 26 nodes, 380 classes, 0 errors", 0);
   // Taken up in the box; at work on the stand node from the winch's start; the gate locked at its top, the winch
   // complete and let go at the cycle position it had reached.
   at = expectAfter(log, "CPropMainCharacter: \"Operate\" at (40.0, 99.7, 4100.0)", at);
@@ -85,9 +87,10 @@ TEST(WinchLevel, CirclingTheRemoteRaisesTheGateAndTheFinishedWinchMovesThePlayer
   char turned[32];
   std::snprintf(turned, sizeof turned, " after %d turns\n", turns);
   at = expectAfter(log, turned, at);
-  // The completion list: the fade to black from the stand node, the move into the hall, back in Move there.
+  at = expectAfter(log, "CPropMainCharacter: \"Move\" at (40.0, 99.7, 4070.0)", at);
+  // The pad: the fade to black, the move into the hall, back in Move there.
   at = expectAfter(log, "CGameMode_ScreenFade::StartFade: to black over 0.3 s\n", at);
-  at = expectAfter(log, "CPropMainCharacter: \"Teleport\" at (40.0, 100.0, 4070.0)", at);
+  at = expectAfter(log, "CPropMainCharacter: \"Teleport\" at (40.0, 99.8, 3873.0)", at);
   at = expectAfter(log, "CPropMainCharacter: \"Move\" at (1540.0, 100.0, 3800.0)", at);
   EXPECT_EQ(count(log, "\"Operate\""), 1) << log;
   EXPECT_EQ(count(log, "\"Teleport\""), 1) << log;

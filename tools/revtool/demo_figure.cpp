@@ -32,7 +32,7 @@ constexpr int kJointCount = sizeof kJoints / sizeof kJoints[0];
 
 }  // namespace
 
-std::string demoFigureGltf(int weightCount, bool shoulders) {
+std::string demoFigureGltf(int weightCount, bool shoulders, bool winch) {
   Buffer buf;
   Accessors acc;
 
@@ -122,10 +122,10 @@ std::string demoFigureGltf(int weightCount, bool shoulders) {
   if (morphed) clips.push_back({"grow", &grow});
   for (const auto& [name, channels] : clips)
     animations += std::string(animations.empty() ? "" : ",") + animationGltf(buf, acc, name, aTime, *channels);
-  if (shoulders) {
+  if (winch) {
     // The winch: "winchflat", one turn of the handle (the winch sets its place, the clip never runs by
     // itself): leaning in, both arms forward, the hands going down and up again with the handle;
-    // "winchend", a second, straightening up with the arms back down in its first half.
+    // "winchend", a quarter second of keys, straightening up with the arms back down.
     const std::vector<AnimChannel> winch = {
         {3, "rotation", rotations({12, 12, 12, 12, 12}, 1, 0, 0)},
         {5, "rotation", rotations({-60, -80, -100, -80, -60}, 1, 0, 0)},
@@ -136,8 +136,11 @@ std::string demoFigureGltf(int weightCount, bool shoulders) {
         {5, "rotation", rotations({-60, -30, 0, 0, 0}, 1, 0, 0)},
         {6, "rotation", rotations({-60, -30, 0, 0, 0}, 1, 0, 0)},
     };
+    const std::vector<float> quarter = {0.0f, 0.0625f, 0.125f, 0.1875f, 0.25f};
+    const int aQuarter = acc.add(buf.floats(quarter), quarter.size() * 4, kFloat, int(quarter.size()), "SCALAR",
+                                 ",\"min\":[0],\"max\":[0.25]");
     animations += "," + animationGltf(buf, acc, "winchflat", aTime, winch);
-    animations += "," + animationGltf(buf, acc, "winchend", aTime, winchEnd);
+    animations += "," + animationGltf(buf, acc, "winchend", aQuarter, winchEnd);
   }
 
   std::string nodes = "{\"name\":\"body\",\"mesh\":0,\"skin\":0},{\"name\":\"motion\",\"children\":[2]}";
@@ -162,9 +165,12 @@ std::string demoFigureGltf(int weightCount, bool shoulders) {
     if (j) jointList += ',';
     jointList += std::to_string(2 + j);
   }
+  // An animation tree blends the actor's first root and what hangs below it: the winch's figure lists
+  // "motion" first, so that its overlay clips reach the joints.
+  const std::string roots = winch ? "1,0" : "0,1";
 
   return "{\"asset\":{\"version\":\"2.0\",\"generator\":\"revtool demo-sources\"},\"scene\":0,"
-         "\"scenes\":[{\"nodes\":[0,1]}],\"nodes\":[" + nodes + "],"
+         "\"scenes\":[{\"nodes\":[" + roots + "]}],\"nodes\":[" + nodes + "],"
          "\"meshes\":[{\"name\":\"body\",\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(aPos) +
          ",\"NORMAL\":" + std::to_string(aNrm) + ",\"JOINTS_0\":" + std::to_string(aJnt) +
          ",\"WEIGHTS_0\":" + std::to_string(aWgt) + "},\"indices\":" + std::to_string(aIdx) +

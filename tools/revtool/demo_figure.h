@@ -8,8 +8,9 @@ namespace revtool {
 
 /// The figure's glTF text, its buffer embedded as a data URI. With weights 2 or 3 each vertex is also bound
 /// to its joint's parent (and grandparent), as a model for two-weight and blended skins. With shoulders the arm
-/// joints are named "lshoulder" and "rshoulder", where the player's stretch arms leave from, and the figure
-/// has the winch's clips "winchflat" and "winchend".
-std::string demoFigureGltf(int weights = 1, bool shoulders = false);
+/// joints are named "lshoulder" and "rshoulder", where the player's stretch arms leave from. With winch the
+/// figure has the winch's clips "winchflat" and "winchend" and lists "motion" before the body, as an
+/// animation tree needs to reach the joints.
+std::string demoFigureGltf(int weights = 1, bool shoulders = false, bool winch = false);
 
 }  // namespace revtool

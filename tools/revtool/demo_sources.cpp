@@ -364,6 +364,12 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
     *error = "cannot write " + dir + "/armfigure.gltf";
     return false;
   }
+  // The winch level's figure: the one with shoulders, with the winch's clips, on an animation tree.
+  const std::string winchFigure = demoFigureGltf(1, true, true);
+  if (!tools::writeFile(dir + "/winchfigure.gltf", std::vector<uint8_t>(winchFigure.begin(), winchFigure.end()))) {
+    *error = "cannot write " + dir + "/winchfigure.gltf";
+    return false;
+  }
   // The giant form's figure with its attacks' bones and overlay clips.
   const std::string giant = demoGiantGltf();
   if (!tools::writeFile(dir + "/giant.gltf", std::vector<uint8_t>(giant.begin(), giant.end()))) {
