@@ -19,6 +19,7 @@
 #include "game/presentation/CPropCharacterAnimSystem.h"
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CPropPowerGenerator.h"
+#include "kernel/debug.h"
 #include "kernel/maths/angle.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
@@ -338,6 +339,9 @@ void CMainCharacterStateOperate::Update() {
     }
     if (p->body) bcBodySetFlags(p->body, kOperatingBodyFlag, kOperatingBodyFlag);
     p->moveState = MAINCHARACTER_IDLE;
+    if (mover)
+      bkPrintf("CMainCharacterStateOperate: works 0x%08X from cycle position %.3f\n", unsigned(mover->nameCrc),
+               double(mover->m_fCrankPosition));
     return;
   }
   if (s) {
@@ -398,7 +402,11 @@ void CMainCharacterStateOperate::letGo() {
   }
   if (p->body) bcBodySetFlags(p->body, kOperatingBodyFlag, 0);
   leaving = 1;
-  if (mover) mover->PlayMoverSound(mover->m_uReleaseSound);
+  if (mover) {
+    bkPrintf("CMainCharacterStateOperate: lets go of 0x%08X at cycle position %.3f after %d turns\n",
+             unsigned(mover->nameCrc), double(mover->m_fCrankPosition), int(mover->m_nTurnCount));
+    mover->PlayMoverSound(mover->m_uReleaseSound);
+  }
   releaseObject();
 }
 

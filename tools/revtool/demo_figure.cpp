@@ -32,7 +32,7 @@ constexpr int kJointCount = sizeof kJoints / sizeof kJoints[0];
 
 }  // namespace
 
-std::string demoFigureGltf(int weightCount, bool shoulders, float scale) {
+std::string demoFigureGltf(int weightCount, bool shoulders, bool winch, float scale) {
   Joint sized[kJointCount];
   for (int j = 0; j < kJointCount; ++j) {
     sized[j] = kJoints[j];
@@ -134,6 +134,26 @@ std::string demoFigureGltf(int weightCount, bool shoulders, float scale) {
   if (morphed) clips.push_back({"grow", &grow});
   for (const auto& [name, channels] : clips)
     animations += std::string(animations.empty() ? "" : ",") + animationGltf(buf, acc, name, aTime, *channels);
+  if (winch) {
+    // The winch: "winchflat", one turn of the handle (the winch sets its place, the clip never runs by
+    // itself): leaning in, both arms forward, the hands going down and up again with the handle;
+    // "winchend", a quarter second of keys, straightening up with the arms back down.
+    const std::vector<AnimChannel> winch = {
+        {3, "rotation", rotations({12, 12, 12, 12, 12}, 1, 0, 0)},
+        {5, "rotation", rotations({-60, -80, -100, -80, -60}, 1, 0, 0)},
+        {6, "rotation", rotations({-60, -80, -100, -80, -60}, 1, 0, 0)},
+    };
+    const std::vector<AnimChannel> winchEnd = {
+        {3, "rotation", rotations({12, 6, 0, 0, 0}, 1, 0, 0)},
+        {5, "rotation", rotations({-60, -30, 0, 0, 0}, 1, 0, 0)},
+        {6, "rotation", rotations({-60, -30, 0, 0, 0}, 1, 0, 0)},
+    };
+    const std::vector<float> quarter = {0.0f, 0.0625f, 0.125f, 0.1875f, 0.25f};
+    const int aQuarter = acc.add(buf.floats(quarter), quarter.size() * 4, kFloat, int(quarter.size()), "SCALAR",
+                                 ",\"min\":[0],\"max\":[0.25]");
+    animations += "," + animationGltf(buf, acc, "winchflat", aTime, winch);
+    animations += "," + animationGltf(buf, acc, "winchend", aQuarter, winchEnd);
+  }
 
   std::string nodes = "{\"name\":\"body\",\"mesh\":0,\"skin\":0},{\"name\":\"motion\",\"children\":[2]}";
   for (int j = 0; j < kJointCount; ++j) {
@@ -157,7 +177,6 @@ std::string demoFigureGltf(int weightCount, bool shoulders, float scale) {
     if (j) jointList += ',';
     jointList += std::to_string(2 + j);
   }
-
   return "{\"asset\":{\"version\":\"2.0\",\"generator\":\"revtool demo-sources\"},\"scene\":0,"
          "\"scenes\":[{\"nodes\":[0,1]}],\"nodes\":[" + nodes + "],"
          "\"meshes\":[{\"name\":\"body\",\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(aPos) +

@@ -365,9 +365,15 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
     return false;
   }
   // The giant level's people: the figure at a third of its size beside the giant.
-  const std::string person = demoFigureGltf(1, false, 0.35f);
+  const std::string person = demoFigureGltf(1, false, false, 0.35f);
   if (!tools::writeFile(dir + "/person.gltf", std::vector<uint8_t>(person.begin(), person.end()))) {
     *error = "cannot write " + dir + "/person.gltf";
+    return false;
+  }
+  // The winch level's figure: the one with shoulders, with the winch's clips, on an animation tree.
+  const std::string winchFigure = demoFigureGltf(1, true, true);
+  if (!tools::writeFile(dir + "/winchfigure.gltf", std::vector<uint8_t>(winchFigure.begin(), winchFigure.end()))) {
+    *error = "cannot write " + dir + "/winchfigure.gltf";
     return false;
   }
   // The giant form's figure with its attacks' bones and overlay clips.
