@@ -47,7 +47,8 @@ TEST(SwoopLevel, TheCraftShootsDownTheGliderAndOneHoverEnemyTheOtherChargesAway)
        "CPropFlyingHoverEnemy: 0xE0856B7E Init Attack -> Match Speed", "hits 0xE0856B7E with kind 1 for 1.00",
        "CPropFlyingHoverEnemy: 0xE0856B7E Match Speed -> Death"},
       {"TriggerFlyingEnemy: 0xEDC64DA7", "CPropFlyingHoverEnemy: 0xEDC64DA7 none -> Init Attack",
-       "CPropFlyingHoverEnemy: 0xEDC64DA7 swoops, closest ", "CPropFlyingHoverEnemy: 0xEDC64DA7 Init Attack -> Match Speed",
+       "CPropFlyingHoverEnemy: 0xEDC64DA7 swoops, closest ",
+       "CPropFlyingHoverEnemy: 0xEDC64DA7 Init Attack -> Match Speed",
        "CPropFlyingHoverEnemy: 0xEDC64DA7 shoots type 10 from ",
        "CPropFlyingHoverEnemy: 0xEDC64DA7 Match Speed -> Charge"},
   };
