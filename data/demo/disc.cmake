@@ -52,7 +52,7 @@ foreach(picture sky_top sky_bottom sky_nx sky_px sky_pz sky_nz sun lens fireball
         reticlering reticlewedge reticlearrow textflash textsprite textsparkle textblob coins tintwhite tintclear
         leaves windcone1 windcone2 ripple water L1_Concept01 L1_Concept02 L1_Concept03 L1_Concept04 L1_Concept05
         L2_Concept01 L2_Concept02 L2_Concept03 L2_Concept04 L2_Concept05 concept_card concept_gray concept_colour
-        music_note_gray music_note_colour)
+        music_note_gray music_note_colour skid)
   list(APPEND TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/${picture}.png)
 endforeach()
 add_custom_command(OUTPUT ${TESS_DEMO_PICTURES}
@@ -127,6 +127,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         doorlevel
         reactlevel
         drivelevel
+        swooplevel
         "full frontend levels world" s_front_end m_fnd
         "full frontend shop world_world" "full frontend shop world_l1_sector" "full frontend shop world_l2_sector"
         "full frontend shop world_l3_sector" "full frontend shop world_l4_sector" "full frontend shop world_l5_sector"

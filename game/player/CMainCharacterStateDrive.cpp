@@ -270,7 +270,8 @@ void CMainCharacterStateDrive::InitialiseForReset() {
   up[1] = up[3] = 1.0f;
   speed = measuredSpeed = targetTurn = smoothedTurn = 0.0f;
   const TECWorldSectorParameters* level = levelInformation();
-  countdownRunning = level ? int8_t(level->driveStateFlag) : 0;
+  countdownRunning = (level && int8_t(level->driveStateFlag)) || countdownAsked ? 1 : 0;
+  countdownAsked = 0;
   countdown = 3.0f;
   dropBoost();
   halted = 0;
@@ -351,6 +352,7 @@ void CMainCharacterStateDrive::Input() {
   }
   if (nitro && !boost && nitroCount != 0) {
     --nitroCount;
+    bkPrintf("CMainCharacterStateDrive: nitro at speed %.1f, %d left\n", double(speed), int(nitroCount));
     ReceiveSpeedBoost(kNitroLength, kNitroFactor, kNitroFactor);
   }
   if (outOfTime) {
@@ -438,7 +440,10 @@ void CMainCharacterStateDrive::Update() {
   checkpointTimer.Update();
   if (boost) {
     boost->timeLeft -= dt;
-    if (boost->timeLeft < 0.0f) dropBoost();
+    if (boost->timeLeft < 0.0f) {
+      bkPrintf("CMainCharacterStateDrive: boost over at speed %.1f\n", double(speed));
+      dropBoost();
+    }
   }
   DetectWheelStatusAndOrientate();
   const float k = 1.0f - gDrivingPow(tuning.turnSmoothing / 10.0f, t);
@@ -599,6 +604,12 @@ void CMainCharacterStateDrive::EndRace() {
     m->drivingNode[2].node->ShowNode(0);
     if (m->drivingNode[3].node) m->drivingNode[3].node->ShowNode(0);
   }
+}
+
+void CMainCharacterStateDrive::StartCountdown() {
+  countdownRunning = 1;
+  const CPropMainCharacter* p = Owner();
+  countdownAsked = p && p->stateSystem.currentState == this ? 0 : 1;
 }
 
 void CMainCharacterStateDrive::ZeroVelocity() {

@@ -112,6 +112,9 @@ class CMainCharacterStateDrive : public CMainCharacterState {
   void ZeroVelocity();
   /// "DrivingEndRace": halted, the loops silenced, the smoke and marks hidden.
   void EndRace();
+  /// "StartDrivingCountdown": the countdown runs; asked before the state is entered, from its entry on (the
+  /// entry's reset would otherwise put the level's start-at-once flag back and lose the start).
+  void StartCountdown();
   /// The race again from the line: flags cleared, countdown 3, Death, the timer's restart values.
   void RestartRace();
   /// A lap line crossed in order: the nitro stock back to the level's.
@@ -155,6 +158,7 @@ class CMainCharacterStateDrive : public CMainCharacterState {
   uint32_t animationNames[7] = {};
   float up[4] = {0.0f, 1.0f, 0.0f, 1.0f};
   int32_t countdownRunning = 0;
+  int32_t countdownAsked = 0;  // a start asked before the state was entered, taken at its entry's reset
   float countdown = 3.0f;  // seconds
   CDrivingCheckpointTimer checkpointTimer;
   int32_t nitroCount = 0;

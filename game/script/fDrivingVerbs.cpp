@@ -2,6 +2,7 @@
 
 #include "game/cameras/CDrivingCamera.h"
 #include "game/player/CMainCharacterStateDrive.h"
+#include "game/player/CPropMainCharacter.h"
 #include "world/fVerbFactories.h"
 
 int DrivingReachCheckpoint(CFFunctionActionParms* parms) {
@@ -30,7 +31,8 @@ int ChangeCameraAccuracy(CFFunctionActionParms* parms) {
 FVERB_FACTORY(ChangeCameraAccuracy)
 
 int StartDrivingCountdown(CFFunctionActionParms*) {
-  if (CMainCharacterStateDrive* d = gFirstPlayerDriveState()) d->countdownRunning = 1;
+  // The player's Drive state whether or not it drives yet: a start asked before waits for its entry.
+  if (CPropMainCharacter* p = CPropMainCharacter::FirstPlayer()) p->states.Drive.StartCountdown();
   return 1;
 }
 FVERB_FACTORY(StartDrivingCountdown)

@@ -1,7 +1,8 @@
 // The driving levels' script actions on the player's car and the driving
 // camera: checkpoints, boosts, the camera's accuracy, the start countdown,
 // stopping the car and ending the race. Each acts on the first player's Drive
-// state; without a driving player it does nothing.
+// state; without a driving player it does nothing, but for the start, which
+// waits for the state's entry.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +57,7 @@ FENGINE_ACTION(DrivingReachCheckpoint, "DrivingReachCheckpoint", VerbDrivingReac
 FENGINE_ACTION(SpeedupPlayer, "SpeedupPlayer", VerbSpeedupPlayer, 0x803AA57Bu)
 /// "ChangeCameraAccuracy": the current driving camera's accuracy rises to the one given, holds, falls back.
 FENGINE_ACTION(ChangeCameraAccuracy, "ChangeCameraAccuracy", VerbChangeCameraAccuracy, 0xAF8D1A41u)
-/// "StartDrivingCountdown": the start countdown runs.
+/// "StartDrivingCountdown": the start countdown runs (from the Drive state's entry when asked before it).
 FENGINE_ACTION(StartDrivingCountdown, "StartDrivingCountdown", VerbNone, 0u)
 /// "ZeroCarVelocity": the car stops where it is.
 FENGINE_ACTION(ZeroCarVelocity, "ZeroCarVelocity", VerbNone, 0u)

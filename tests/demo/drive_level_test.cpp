@@ -1,10 +1,13 @@
-// The game's boot into "drivelevel": the input script starts the countdown,
-// holds the throttle through it (a wheel-spinning start), tilts the remote
-// through the course's bend, fires a nitro and brakes after the lap line. The
-// checkpoint boxes credit checkpoints 1 to 3 and the lap in order, the clock
-// gaining their bonuses; the rival in the automatic mode keeps near the
-// player. Golden frames of the start line, the start's skid, the boost and the
-// rival beside the car; a second run gives the same frames.
+// The game's boot into "drivelevel": the input script starts the countdown
+// with a press of 2, holds the throttle through it (a wheel-spinning start),
+// tilts the remote through the course's bend and, on the straight past the
+// lap line, fires a nitro, which speeds the car up (in the bend the hard
+// turn's cost holds the speed near 40, boost or none). The checkpoint boxes
+// credit checkpoints 1 to 3 and the lap in order, the clock gaining their
+// bonuses; the rival in the automatic mode keeps a little ahead of the
+// player, in view. Golden frames of the start line, the start's skid with its
+// tread marks, the rival alongside and the boost on the straight; a second run
+// gives the same frames.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,10 +21,11 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 1400;
-// Captures (every 10th frame): at the line in the countdown, the wheel-spinning start, the nitro's flames, the
-// rival beside the car at the line.
-constexpr int kStartLine = 380, kSkid = 470, kBoost = 730, kAlongside = 430;
+// The nitro's 5 s run out just before the end.
+constexpr int kFrames = 1480;
+// Captures (every 10th frame): at the line in the countdown, the wheel-spinning start and its marks, the rival
+// beside the car in the bend, the boost on the straight.
+constexpr int kStartLine = 380, kSkid = 470, kBoost = 1230, kAlongside = 700;
 
 void runLevel(DemoRun& game) {
   game.gameBoot = true;
@@ -51,7 +55,7 @@ TEST(DriveLevel, TheCarDrivesALapThroughTheCheckpointsBesideItsRival) {
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
-  ASSERT_NE(log.find("CFMode_World: world \"drivelevel\" running: 1 sectors, 23 nodes, 380 classes, 0 errors"),
+  ASSERT_NE(log.find("CFMode_World: world \"drivelevel\" running: 1 sectors, 24 nodes, 380 classes, 0 errors"),
             std::string::npos)
       << log;
   const size_t start = log.find("CMainCharacterStateDrive: the race starts at speed ");
@@ -79,17 +83,28 @@ TEST(DriveLevel, TheCarDrivesALapThroughTheCheckpointsBesideItsRival) {
     at = next;
   }
   EXPECT_GT(clock, 70.0f) << "the lap line's 10 s";
+  const size_t lap = at;
+  // On the straight the nitro adds speed, 5 s of it.
+  const size_t nitro = log.find("CMainCharacterStateDrive: nitro at speed ", lap);
+  ASSERT_NE(nitro, std::string::npos) << log;
+  const size_t over = log.find("CMainCharacterStateDrive: boost over at speed ", nitro);
+  ASSERT_NE(over, std::string::npos) << log;
+  float before = 0.0f, after = 0.0f;
+  ASSERT_EQ(std::sscanf(log.c_str() + nitro, "CMainCharacterStateDrive: nitro at speed %f", &before), 1);
+  ASSERT_EQ(std::sscanf(log.c_str() + over, "CMainCharacterStateDrive: boost over at speed %f", &after), 1);
+  EXPECT_GT(after, before + 20.0f);
+  EXPECT_GT(after, 54.5f) << "past the car's top speed";
   EXPECT_EQ(log.find("\"Death\""), std::string::npos) << "never out of time or long in the air";
 
   const uint32_t rival = tools::nameCrc("rival");
   EXPECT_LT(start, log.find("CPropDrivingOpponent: 0x742843F9 races"));
-  const std::vector<OpponentLine> speeds = opponentLines(log, rival);
-  ASSERT_GE(speeds.size(), 15u) << log;
+  const std::vector<OpponentLine> speeds = opponentLines(log.substr(0, lap), rival);
+  ASSERT_GE(speeds.size(), 10u) << log;
   for (const OpponentLine& l : speeds) {
-    // The automatic speed by the gap: 10 at 4000 or more, 40 level with the player.
+    // The automatic speed by the gap: 10 at 4000 or more, 36 level with the player.
     EXPECT_GE(l.speed, 10.0f);
-    EXPECT_LE(l.speed, 40.0f);
-    EXPECT_LT(l.gap, 2000.0f) << "it keeps near the car";
+    EXPECT_LE(l.speed, 36.0f);
+    EXPECT_LT(l.gap, 1500.0f) << "it keeps near the car round the lap";
   }
 
   const int w = 320, h = 240;

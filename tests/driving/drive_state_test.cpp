@@ -7,6 +7,7 @@
 #include "framework/CFTransform.h"
 #include "game/core/PowLookUpTables.h"
 #include "game/player/CMainCharacterStateDrive.h"
+#include "game/script/fDrivingVerbs.h"
 #include "simulation/body.h"
 #include "simulation/simulation_contact.h"
 #include "tests/support/player_world.h"
@@ -27,6 +28,11 @@ struct DriveStateTest : PlayerWorldTest {
   }
   /// The player in Drive over a floor whose top is 30 below it (the probes reach 60 below).
   void drive(int startAtOnce = 0, int nitros = 0) {
+    onFloor(startAtOnce, nitros);
+    enter(d);
+  }
+  /// The same player and level, still on foot.
+  void onFloor(int startAtOnce = 0, int nitros = 0) {
     loadWorld(kRemote, MAINCHARACTER_DRIVING, playerPad(), {}, 0, true,
               {wall("Floor", 0.0f, -80.0f, 0.0f, 4000.0f, 100.0f, 4000.0f)});
     TECWorldSectorParameters* level = giveLevelInformation();
@@ -36,7 +42,6 @@ struct DriveStateTest : PlayerWorldTest {
     level->raceTime = 60.0f;
     d = &snivvet->states.Drive;
     d->nitroCount = nitros;
-    enter(d);
   }
   void hold(int ch, bool on) {
     ASSERT_NE(channel(ch), nullptr);
@@ -69,6 +74,33 @@ TEST_F(DriveStateTest, WithoutAStartTheCountdownStaysAndTheCarStaysPutThoughTheT
   EXPECT_FLOAT_EQ(velocity()[0], 0.0f);
   EXPECT_FLOAT_EQ(velocity()[2], 0.0f);
   EXPECT_EQ(d->animationIndex, 0);  // "startline_idle"
+}
+
+TEST_F(DriveStateTest, AStartAskedBeforeTheStateIsEnteredRunsFromItsEntryAndOnlyThatOnce) {
+  onFloor();
+  ASSERT_NE(snivvet->stateSystem.currentState, &snivvet->states.Drive);
+  StartDrivingCountdown(nullptr);
+  enter(d);
+  EXPECT_EQ(d->countdownRunning, 1) << "the entry's reset keeps the start asked for";
+  d->Update();
+  EXPECT_LT(d->countdown, 3.0f);
+  // A respawn's reset takes the level's flag again (no start at once here).
+  d->InitialiseForReset();
+  EXPECT_EQ(d->countdownRunning, 0);
+  EXPECT_FLOAT_EQ(d->countdown, 3.0f);
+  // Asked while driving, it runs at once and leaves nothing for the next reset.
+  StartDrivingCountdown(nullptr);
+  EXPECT_EQ(d->countdownRunning, 1);
+  d->InitialiseForReset();
+  EXPECT_EQ(d->countdownRunning, 0);
+}
+
+TEST_F(DriveStateTest, WithoutAStartAskedTheEntryTakesTheLevelsStartAtOnceFlag) {
+  drive(1);
+  EXPECT_EQ(d->countdownRunning, 1);
+  d->countdownRunning = 0;
+  d->InitialiseForReset();
+  EXPECT_EQ(d->countdownRunning, 1);
 }
 
 TEST_F(DriveStateTest, TheCarsBodyTakesTheVelocityAsItsCharactersInputHeldStillThroughTheCountdown) {

@@ -31,6 +31,7 @@
 #include "game/entityclasses/props/CECDoorClasses.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/entityclasses/props/CECMechanismClasses.h"
+#include "game/entityclasses/props/CECNPCClasses.h"
 #include "game/entityclasses/props/CECProjectileClasses.h"
 #include "game/entityclasses/props/CECPropPickup.h"
 #include "game/entityclasses/props/CECReactiveClasses.h"
@@ -1101,13 +1102,15 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   for (const char* verb : {"StartDrivingCountdown", "ZeroCarVelocity", "DrivingEndRace"}) {
     tools::WorldActionEntry plain;
     plain.key = tools::worldVerbKey(verb);
-    plain.parameterCount = 1;
+    plain.signature = 0u;  // no parameters: a signature of its own, no token after it
     race.actionEntry(plain);
   }
   // The enemy, projectile and player actions with values to refuse: an attack radius that is no number, shots
   // from no bone, a mesh that is a spline, a move past the set, a hit kind and strength at their ends.
   tools::WorldScriptWriter enemies;
+  int enemyEntries = 0;  // the trigger's list count: a count short of the entries leaves the rest for the node
   const auto entry = [&](const char* verb, int count, uint32_t signature) -> tools::WorldScriptWriter& {
+    ++enemyEntries;
     tools::WorldActionEntry e;
     e.key = tools::worldVerbKey(verb);
     e.parameterCount = count;
@@ -1155,8 +1158,8 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
        tools::splineTriggerNode("Launch", 320.0f, 0.0f, 0.0f, 1, &launch),
        tools::splineTriggerNode("Speed", 10.0f, 0.0f, 0.0f, 1, &speed),
        tools::splineTriggerNode("Teleport", 20.0f, 0.0f, 0.0f, 1, &teleport),
-       tools::splineTriggerNode("Race", 30.0f, 0.0f, 0.0f, 1, &race),
-       tools::splineTriggerNode("Enemies", 40.0f, 0.0f, 0.0f, 1, &enemies)}));
+       tools::splineTriggerNode("Race", 30.0f, 0.0f, 0.0f, 6, &race),
+       tools::splineTriggerNode("Enemies", 40.0f, 0.0f, 0.0f, enemyEntries, &enemies)}));
   // A navigation mesh of no zones, which the enemy actions must not divide by.
   navgen::Grid bare;
   bare.name = "Bare";
@@ -1181,6 +1184,92 @@ tools::WorldScriptWriter seedWorld(bool tooDeep = false) {
   hall.nodes.push_back(tools::hotRodSmokeNode("Shapeless", shapeless, 0.0f, 10.0f, 0.0f));
   hall.nodes.push_back(tools::projectileTrailNode("Streak", tools::projectileTrailDefaults(), 0.0f, 30.0f, 0.0f));
   hall.nodes.push_back(tools::skidmarkNode("Skids", tools::skidmarkDefaults(), 0.0f, 0.0f, 0.0f));
+  // The driving level's set-up: a closed race spline of 8 knots, checkpoint boxes on it whose lists credit
+  // checkpoints 1 to 3 and the lap line, a rival on a manager loop of its own and the car's smoke and skid
+  // marks riding a node at their offsets.
+  tools::WorldScriptWriter reached[4];
+  tools::WorldSplineRecord course;
+  for (int i = 0; i < 8; ++i) {
+    tools::WorldSplineKnot k;
+    k.position[0] = 2000.0f * std::sin(0.78539816f * float(i));
+    k.position[2] = -2000.0f * std::cos(0.78539816f * float(i));
+    course.knots.push_back(k);
+  }
+  for (int i = 0; i < 8; ++i) {
+    tools::WorldSplineSegment g;
+    g.startKnot = i;
+    g.endKnot = (i + 1) % 8;
+    for (int c = 0; c < 3; ++c)
+      g.controlPoint1[c] = course.knots[size_t(g.endKnot)].position[c] - course.knots[size_t(i)].position[c];
+    g.length = std::sqrt(g.controlPoint1[0] * g.controlPoint1[0] + g.controlPoint1[2] * g.controlPoint1[2]);
+    course.splineLength += g.length;
+    course.segments.push_back(g);
+  }
+  tools::WorldNode raceSpline;
+  raceSpline.keyword = "spline";
+  raceSpline.name = "RaceSpline";
+  raceSpline.record.transformKind = 1;
+  raceSpline.own.advanced(tools::WorldAdvancedRecord{});
+  tools::writeSpline(raceSpline.own, course);
+  hall.nodes.push_back(raceSpline);
+  const std::vector<TFValueDescriptor> boxRows = tools::worldEntityClassRows(fTriggerBoxCheckpointDescriptor);
+  std::vector<uint8_t> boxBlock(fTriggerBoxCheckpointDescriptor.blockSize);
+  fInitValues(boxBlock.data(),
+              TFValueLayout{boxRows.data(), int(boxRows.size()), fTriggerBoxCheckpointDescriptor.blockSize});
+  for (int b = 0; b < 4; ++b) {
+    reached[b] = tools::WorldScriptWriter{};
+    tools::WorldActionEntry reach;
+    reach.key = tools::worldVerbKey("DrivingReachCheckpoint");
+    reach.parameterCount = 4;
+    reach.signature = 0x70A234B1u;
+    reached[b].actionEntry(reach).real(b == 3 ? 10.0f : 5.0f).integer(0).integer(b + 1).integer(b == 3 ? 1 : 0);
+    const tools::WorldSplineKnot& k = course.knots[size_t(b == 3 ? 7 : 2 * b + 2)];
+    tools::WorldNode box = tools::worldTriggerBoxNode(
+        "Checkpoint" + std::to_string(b + 1),
+        tools::worldClassRecordOf(fTriggerBoxCheckpointDescriptor, 1, boxBlock.data()),
+        {k.position[0], 0.0f, k.position[2]}, 600.0f);
+    box.record.actionCount = 1;
+    box.record.actions = &reached[b];
+    hall.nodes.push_back(box);
+  }
+  tools::WorldSplineRecord rivalLine = course;
+  for (tools::WorldSplineKnot& k : rivalLine.knots)
+    for (int c : {0, 2}) k.position[c] *= 1.15f;
+  hall.nodes.push_back(tools::splineManagerNode("RivalLine", rivalLine));
+  const std::vector<TFValueDescriptor> rivalRows = tools::worldEntityClassRows(fDrivingOpponentDescriptor);
+  std::vector<uint8_t> rivalBlock(fDrivingOpponentDescriptor.blockSize);
+  fInitValues(rivalBlock.data(),
+              TFValueLayout{rivalRows.data(), int(rivalRows.size()), fDrivingOpponentDescriptor.blockSize});
+  auto* rivalValues = reinterpret_cast<TECDrivingOpponentParameters*>(rivalBlock.data());
+  rivalValues->raceSpline.crc = tools::worldNameCrc("RivalLine");
+  rivalValues->slowdownDistance = 4000.0f, rivalValues->maxSpeed = 36.0f, rivalValues->minSpeed = 10.0f;
+  tools::WorldNode rival;
+  rival.name = "Rival";
+  rival.className = "CPropDrivingOpponent";
+  rival.entityClass = tools::worldClassRecordOf(fDrivingOpponentDescriptor, 1, rivalBlock.data());
+  rival.record.transformKind = 1;
+  hall.nodes.push_back(rival);
+  tools::WorldNode car;
+  car.name = "Car";
+  car.record.transformKind = 1;
+  hall.nodes.push_back(car);
+  auto riding = [](tools::WorldNode n, float x, float y, float z) {
+    n.record.hasAttachment = true;
+    n.record.attachment.target = "Car";
+    n.record.attachment.hasOffset = true;
+    n.record.attachment.offset.position[0] = x;
+    n.record.attachment.offset.position[1] = y;
+    n.record.attachment.offset.position[2] = z;
+    return n;
+  };
+  for (float side : {-1.0f, 1.0f}) {
+    const std::string at = side < 0.0f ? "Left" : "Right";
+    hall.nodes.push_back(riding(tools::hotRodSmokeNode("CarSmoke" + at, tools::hotRodSmokeDefaults(), 0.0f, 0.0f,
+                                                       0.0f),
+                                25.0f * side, 40.0f, 80.0f));
+    hall.nodes.push_back(riding(tools::skidmarkNode("CarSkid" + at, tools::skidmarkDefaults(), 0.0f, 0.0f, 0.0f),
+                                40.0f * side, 0.0f, 60.0f));
+  }
   // A drip from a point and a ceiling box onto a splash copy; a plume of a ring of none; a gloop stream; a goo
   // surface of a cell it mends over a box.
   TECDripEffectParameters drip = tools::dripDefaults();
