@@ -1,7 +1,7 @@
 // The turret: hits only while armed; one shot, the pack delay and packing;
 // the shots of arming itself; the on-target angle; a target overhead; the
-// tracking rate kept within 0 to 1; turning to face the target; stop
-// requests by stage; the script's arming; its save record.
+// tracking rate kept within 0 to 1; turning to face the target, from
+// behind too; stop requests by stage; the script's arming; its save record.
 #include <cmath>
 #include <set>
 #include <vector>
@@ -159,6 +159,28 @@ TEST_F(TurretTest, ArmedItTurnsFromWhereItWasPlacedToFaceTheTarget) {
     const auto end = facing(t);
     EXPECT_NEAR(end[0], 0.7071f, 0.02f);
     EXPECT_NEAR(end[1], 0.7071f, 0.02f);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(TurretTest, ItComesOnTargetAndFiresWhicheverWayItTurnsRound) {
+  // Placed facing -Z: a target behind it, or nearly, is more than half a turn of its quaternion away, and the
+  // turn ends on the target's negative.
+  const float targets[][2] = {{0.0f, 1000.0f}, {-300.0f, 1000.0f}, {300.0f, 1000.0f}, {1000.0f, 0.0f}, {0.0f, -1000.0f}};
+  for (const auto& at : targets) {
+    SCOPED_TRACE(at[0]);
+    SCOPED_TRACE(at[1]);
+    loadTurrets({turretNode("T", [](TECTurretParameters& p) { p.turnRate = 0.2f; })}, {}, at[0], at[1]);
+    CPropTurret* t = turret("T");
+    ASSERT_EQ(t->Arm(1), 1);
+    const std::string log = LogOf([&] { frames(t, 120); });
+    EXPECT_EQ(count(log, "fires"), 1) << log;
+    // It stops turning once it fires, within about 1.5 degrees of the target.
+    const auto end = facing(t);
+    const float l = std::sqrt(at[0] * at[0] + at[1] * at[1]);
+    EXPECT_NEAR(end[0], at[0] / l, 0.03f);
+    EXPECT_NEAR(end[1], at[1] / l, 0.03f);
     TearDown();
     SetUp();
   }
