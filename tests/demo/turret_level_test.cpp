@@ -93,8 +93,9 @@ TEST(TurretLevel, TheGroupsTurretFiresAtThePlayerIsPunchedToWreckageAndTheResetG
     ASSERT_NE(next, std::string::npos) << "missing or out of order: " << step << log;
     at = next;
   }
-  EXPECT_EQ(log.find("CPropReactiveObject: ", log.find(hitLine) + 1), log.find("CPropReactiveObject: " + chosen + " destroyed"))
-      << "one punch, one hit: the packed turrets take none";
+  // One hit breaks it; the packed turrets, out of the simulation, take none.
+  const size_t hit = log.find(hitLine);
+  EXPECT_EQ(log.find("CPropReactiveObject: ", hit + 1), log.find("CPropReactiveObject: " + chosen + " destroyed", hit));
   EXPECT_EQ(log.find("destroyed after", at), std::string::npos) << "one turret is destroyed";
 
   // The second cycle hops among the two left and lands on one of them, which unpacks and fires.

@@ -167,7 +167,8 @@ TEST_F(TurretTest, ArmedItTurnsFromWhereItWasPlacedToFaceTheTarget) {
 TEST_F(TurretTest, ItComesOnTargetAndFiresWhicheverWayItTurnsRound) {
   // Placed facing -Z: a target behind it, or nearly, is more than half a turn of its quaternion away, and the
   // turn ends on the target's negative.
-  const float targets[][2] = {{0.0f, 1000.0f}, {-300.0f, 1000.0f}, {300.0f, 1000.0f}, {1000.0f, 0.0f}, {0.0f, -1000.0f}};
+  const float targets[][2] = {
+      {0.0f, 1000.0f}, {-300.0f, 1000.0f}, {300.0f, 1000.0f}, {1000.0f, 0.0f}, {0.0f, -1000.0f}};
   for (const auto& at : targets) {
     SCOPED_TRACE(at[0]);
     SCOPED_TRACE(at[1]);
