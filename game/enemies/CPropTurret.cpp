@@ -257,7 +257,9 @@ void CPropTurret::armedStep() {
     case TURRET_STAGE_SHOOTING:
       if (!finished(anim("shoot"))) break;
       --m_nShotsLeft;
-      if (m_nShotsLeft > 0) {
+      // The last shot is the one that brings the count to 0: armed with 0 the count passes below it and the
+      // turret shoots on until it is told to stop or is destroyed.
+      if (m_nShotsLeft != 0) {
         PlayOnBoth(anim("breathe"), kLooping);
         m_nStage = TURRET_STAGE_AIMING;
         m_fFireTimer = TURRET_SHOT_INTERVAL;

@@ -1,7 +1,8 @@
 // The turret: hits only while armed; one shot, the pack delay and packing;
 // the shots of arming itself; the on-target angle; a target overhead; the
 // tracking rate kept within 0 to 1; turning to face the target, from
-// behind too; stop requests by stage; the script's arming; its save record.
+// behind too; stop requests by stage; the script's arming, with no shots
+// too; its save record.
 #include <cmath>
 #include <set>
 #include <vector>
@@ -245,6 +246,27 @@ TEST_F(TurretTest, TheScriptArmsOnlyATurretNotArmedYet) {
   EXPECT_EQ(t->m_nShotsLeft, 3);
   verb.parameters.node.node = target();  // not a turret
   EXPECT_EQ(LogOf([&] { ActivateTurret(&verb); }), "");
+}
+
+TEST_F(TurretTest, ArmedWithNoShotsItShootsOnUntilToldToStop) {
+  loadTurrets({turretNode("T", [](TECTurretParameters& p) { p.closeDelay = 0.5f; })});
+  CPropTurret* t = turret("T");
+  CFActivateTurret verb;
+  verb.parameters.node.node = t;
+  verb.parameters.value = 0;
+  LogOf([&] { ActivateTurret(&verb); });
+  ASSERT_TRUE(t->IsArmed());
+  // A shot every 2 s: three in 5 s, the count below 0, never packing.
+  std::string log = LogOf([&] { frames(t, 300); });
+  EXPECT_EQ(count(log, "fires"), 3) << log;
+  EXPECT_EQ(count(log, "packed"), 0);
+  EXPECT_LT(t->m_nShotsLeft, 0);
+  EXPECT_TRUE(t->IsArmed());
+  // Told to stop, it packs up.
+  t->RequestStop();
+  log = LogOf([&] { frames(t, 200); });
+  EXPECT_EQ(count(log, "packed"), 1) << log;
+  EXPECT_FALSE(t->IsArmed());
 }
 
 TEST_F(TurretTest, ItsRecordComesBackAndABadStageIsRefused) {
