@@ -42,6 +42,7 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/button.gltf ${TESS_DEMO_GENERATED}/cannon.gltf ${TESS_DEMO_GENERATED}/charger.gltf
     ${TESS_DEMO_GENERATED}/door.gltf ${TESS_DEMO_GENERATED}/marker.gltf ${TESS_DEMO_GENERATED}/farwall.gltf
     ${TESS_DEMO_GENERATED}/spherefront.gltf ${TESS_DEMO_GENERATED}/sphereback.gltf
+    ${TESS_DEMO_GENERATED}/turret.gltf ${TESS_DEMO_GENERATED}/turretwreck.gltf
     ${TESS_DEMO_GENERATED}/floatcrate.gltf ${TESS_DEMO_GENERATED}/pool.gltf
     ${TESS_DEMO_GENERATED}/reactcrate1.gltf ${TESS_DEMO_GENERATED}/reactcrate2.gltf
     ${TESS_DEMO_GENERATED}/reactcrate3.gltf ${TESS_DEMO_GENERATED}/reactbroken.gltf
@@ -126,6 +127,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         hitlevel
         doorlevel
         reactlevel
+        turretlevel
         drivelevel
         swooplevel
         "full frontend levels world" s_front_end m_fnd

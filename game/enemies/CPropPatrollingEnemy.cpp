@@ -118,19 +118,19 @@ void CPropPatrollingEnemy::PostLoadFixup(CFMode_World* w, int pass) {
       if (CFAnimatingActorResource* actor = AnimatingActor()) actor->SetDefaultAnim(entryAnim, 0, 1);
       PlayAnimOfType(entryAnim, EFAnimLoopStyle(0), EFAnimIgnore(0), 0, -1, 1.0f, 1.0f, 0.0f);
     }
-    pickupCount = s->pickupCount;
-    spline = gSplineNodeOf(s->spline.node);
-    routeMesh = s->routeMesh.node && s->routeMesh.node->type == FNODETYPE_NAVIGATIONMESH
-                    ? static_cast<CFWorldNodeNavMesh*>(s->routeMesh.node)
+    pickupCount = s->defeatPickupCount;
+    spline = gSplineNodeOf(s->patrolSpline.node);
+    routeMesh = s->randomPatrolNavMesh.node && s->randomPatrolNavMesh.node->type == FNODETYPE_NAVIGATIONMESH
+                    ? static_cast<CFWorldNodeNavMesh*>(s->randomPatrolNavMesh.node)
                     : nullptr;
     patrolMode = PatrolModeOf(s->patrolMode, spline != nullptr, routeMesh != nullptr);
     attackCost = s->attackCost;
     freeAttacker = attackCost == 0 ? 1 : 0;
-    strikeTime = s->strikeTime;
-    idleVariants = s->idleVariants;
-    contactKind = s->contactKind;
+    strikeTime = s->attackInterval;
+    idleVariants = s->randomIdleAnims;
+    contactKind = s->contactDamageMode;
     contactSound = s->contactSound;
-    hurtEffectNode = s->hurtEffect.node;
+    hurtEffectNode = s->contactEffectNode.node;
     findAttachment();
     return;
   }

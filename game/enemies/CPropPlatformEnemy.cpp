@@ -83,18 +83,18 @@ void CPropPlatformEnemy::PostLoadFixup(CFMode_World* w, int pass) {
   const TECPlatformEnemyValues* s = EnemySettings();
   if (!s) return;
   if (pass == fFirstFixupPassNumber) {
-    excitementRange = s->excitementRange;
-    health = float(s->startHealth);
-    navMesh = gameNavMeshOf(s->navMesh.node);
+    excitementRange = s->spotPlayerRange;
+    health = float(s->health);
+    navMesh = gameNavMeshOf(s->confineNavMesh.node);
     navMeshConfinement = navMesh ? 1 : 0;
-    textureFollowsHealth = s->textureFollowsHealth;
+    textureFollowsHealth = s->textureFrameFromHealth;
     if (CEnemyRegistry* registry = gCurrentEnemyRegistry()) registeredInList = registry->Register(this);
     return;
   }
   if (pass != fLastFixupPassNumber) return;
   player = static_cast<CPropMainCharacter*>(g_globalData.m_apxPlayers[0]);
   CreateAnimLookups();
-  if (s->fixedTextureFrame) {
+  if (s->useTextureFrame) {
     showFixedTexture();
   } else {
     textureFollowsHealth = 0;
@@ -297,8 +297,8 @@ void CPropPlatformEnemy::Reset() {
   stateSystem.lock = 0;
   const TECPlatformEnemyValues* s = EnemySettings();
   if (s) {
-    excitementRange = s->excitementRange;
-    health = float(s->startHealth);
+    excitementRange = s->spotPlayerRange;
+    health = float(s->health);
   }
   defeated = 0;
   dying = 0;
@@ -307,7 +307,7 @@ void CPropPlatformEnemy::Reset() {
   SetActive(1);
   if (float* v = Velocity()) v[0] = v[1] = v[2] = 0.0f, v[3] = 1.0f;
   if (navMesh) navMeshConfinement = 1;
-  if (s && s->fixedTextureFrame && actorResource) {
+  if (s && s->useTextureFrame && actorResource) {
     actorResource->textureSpeed = 0.0f;
     actorResource->textureFrame = int16_t(s->textureFrame);
   }

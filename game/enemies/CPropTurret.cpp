@@ -158,8 +158,7 @@ int CPropTurret::TrackTarget(int snap) {
   if (snap) {
     for (int k = 0; k < 4; ++k) m_qCurrentAim[k] = m_qTargetAim[k];
   } else {
-    float dot = 0.0f;
-    for (int k = 0; k < 4; ++k) dot += m_qCurrentAim[k] * m_qTargetAim[k];
+    const float dot = bmVanillaQuatDot(m_qCurrentAim, m_qTargetAim);
     const float theta = 2.0f * (dot > 1.0f ? 0.0f : dot < -1.0f ? kHalfTurn : std::acos(dot));
     const float t = 1.0f - PowLookUp(1.0f - m_fTrackingRate, CFSystem::deltaT60ths);
     float turned[4];
@@ -170,8 +169,9 @@ int CPropTurret::TrackTarget(int snap) {
     for (int k = 0; k < 4; ++k) m_qCurrentAim[k] = turned[k];
   }
   writeAim();
-  float dot = 0.0f;
-  for (int k = 0; k < 4; ++k) dot += m_qCurrentAim[k] * m_qTargetAim[k];
+  // q and -q are one facing, and the slerp takes the shorter arc: a turn from more than half round ends on the
+  // target's negative, whose plain dot is -1. Measured along the shorter arc such a turret is on target too.
+  const float dot = bmVanillaQuatDot(m_qCurrentAim, m_qTargetAim);
   if (dot <= 0.0f) return 0;
   return 1.0f - dot < TURRET_ON_TARGET ? 1 : 0;
 }
@@ -257,7 +257,9 @@ void CPropTurret::armedStep() {
     case TURRET_STAGE_SHOOTING:
       if (!finished(anim("shoot"))) break;
       --m_nShotsLeft;
-      if (m_nShotsLeft > 0) {
+      // The last shot is the one that brings the count to 0: armed with 0 the count passes below it and the
+      // turret shoots on until it is told to stop or is destroyed.
+      if (m_nShotsLeft != 0) {
         PlayOnBoth(anim("breathe"), kLooping);
         m_nStage = TURRET_STAGE_AIMING;
         m_fFireTimer = TURRET_SHOT_INTERVAL;

@@ -132,6 +132,8 @@ void CTurretGroup::CheckAndReplaceTurrets() {
 void CTurretGroup::placeMarker(int32_t index) {
   CPropTurret* t = Turret(index);
   if (!m_pMarker || !t || !t->currentTransform) return;
+  // A child keeps its own place: re-attached alone the marker would stay where it was, so it is moved first.
+  m_pMarker->TeleportToNode(t, false, false);
   m_pMarker->ReattachNode(t, nullptr);
   m_pMarker->Reset();
   m_pMarker->SwitchOn();
@@ -193,6 +195,7 @@ void CTurretGroup::Activate(int on) {
 
 void CTurretGroup::ResetGroup() {
   m_uGroupFlags = 0;
+  bkPrintf("CTurretGroup: 0x%08X reset\n", unsigned(nameCrc));
   for (Util_CListEntry* e = armedList.First(); e != armedList.End(); e = e->next)
     if (CPropTurret* t = Turret(static_cast<CTurretData*>(e)->childIndex)) t->ResetToClosed();
   markerOff();

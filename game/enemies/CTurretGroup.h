@@ -86,7 +86,7 @@ class CTurretGroup : public CFWorldNodeGroup {
   int onList(int32_t index);
   void freeList();
   void markerOff();
-  /// The marker put on the member turret's transform, reset and switched on.
+  /// The marker moved to the member turret and put under it, reset and switched on.
   void placeMarker(int32_t index);
   /// A random intact member not on the list, or -1.
   int32_t pickFree();

@@ -5,7 +5,8 @@
 // and the sixth breaks it: the broken mesh, a camera shake and five Zs thrown
 // out of their pool, which the player walks over to and takes. Golden frames
 // of the three stages with their texts, the broken crate among its Zs and the
-// Zs gone; two runs agree.
+// Zs gone; the level's condition on the crate logs the break once; two runs
+// agree.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -76,7 +77,7 @@ TEST(ReactLevel, TheCannonBreaksTheCrateInThreeStagesAndThePlayerTakesItsFiveZs)
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
   EXPECT_EQ(log.find("not built yet"), std::string::npos) << log;
-  ASSERT_NE(log.find("CFMode_World: world \"reactlevel\" running: 1 sectors, 26 nodes, 380 classes, 0 errors"),
+  ASSERT_NE(log.find("CFMode_World: world \"reactlevel\" running: 1 sectors, 27 nodes, 380 classes, 0 errors"),
             std::string::npos)
       << log;
   // A line per hit, each with the stage and the health it found; the ball's own line follows.
@@ -104,6 +105,11 @@ TEST(ReactLevel, TheCannonBreaksTheCrateInThreeStagesAndThePlayerTakesItsFiveZs)
   EXPECT_EQ(log.find("hit by", broke), std::string::npos) << "no hit is taken once it is destroyed";
   const size_t final = log.find(done, broke);
   ASSERT_NE(final, std::string::npos) << log;
+  // The level's condition on "IsReactiveObjectDestroyed" counts the break, once.
+  const std::string counted = "AddToGameVariable: variable 79 now ";
+  EXPECT_NE(log.find(counted + "1\n", broke), std::string::npos) << log;
+  EXPECT_EQ(log.find(counted), log.find(counted + "1\n", broke)) << "not before the break";
+  EXPECT_EQ(log.find(counted + "2\n"), std::string::npos) << "once";
   // The five Zs it threw are taken after it broke, and nothing more.
   const std::string taken = "CPropMainCharacter::ProcessPickup: type 1 amount 1 taken, Z count ";
   EXPECT_EQ(log.find(taken), log.find(taken + "1\n", final));

@@ -21,7 +21,7 @@ struct ArmouredEnemyTest : FamilyTest {
   CPropArmouredEnemy* armoured(bool super = false, int8_t health = 3) {
     return make<CPropArmouredEnemy, TECPatrollingEnemyParameters>(
         fArmouredEnemyDescriptor, 0.0f, 0.0f, [&](TECPatrollingEnemyParameters& p) {
-          p.enemy.startHealth = health;
+          p.enemy.health = health;
           reinterpret_cast<TECArmouredEnemyParameters*>(&p)->superArmoured = super ? 1 : 0;
         });
   }

@@ -67,7 +67,7 @@ struct EnemyActionsTest : FamilyTest {
   }
   CPropPatrollingEnemy* patroller(int8_t health = 3) {
     return make<CPropPatrollingEnemy, TECPatrollingEnemyParameters>(
-        fPatrollingEnemyDescriptor, 0.0f, 0.0f, [&](TECPatrollingEnemyParameters& p) { p.enemy.startHealth = health; });
+        fPatrollingEnemyDescriptor, 0.0f, 0.0f, [&](TECPatrollingEnemyParameters& p) { p.enemy.health = health; });
   }
   CPropArmouredEnemy* armoured() {
     return make<CPropArmouredEnemy, TECPatrollingEnemyParameters>(fArmouredEnemyDescriptor, 0.0f, 0.0f,

@@ -56,7 +56,7 @@ struct EnemyIceTest : FamilyTest {
   }
   CPropPatrollingEnemy* enemy() {
     return make<CPropPatrollingEnemy, TECPatrollingEnemyParameters>(
-        fPatrollingEnemyDescriptor, 40.0f, 0.0f, [](TECPatrollingEnemyParameters& p) { p.enemy.startHealth = 3; });
+        fPatrollingEnemyDescriptor, 40.0f, 0.0f, [](TECPatrollingEnemyParameters& p) { p.enemy.health = 3; });
   }
   /// A freeze of that strength, taken over by the enemy's next post-update.
   static void freeze(CPropBase* target, float strength) {

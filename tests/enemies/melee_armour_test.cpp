@@ -26,7 +26,7 @@ struct MeleeArmourTest : FamilyTest {
     instance.nodes = &bone;
     actor.instance = &instance;
     enemy = make<CPropPatrollingEnemy, TECPatrollingEnemyParameters>(
-        fPatrollingEnemyDescriptor, 0.0f, 0.0f, [](TECPatrollingEnemyParameters& p) { p.enemy.startHealth = 3; });
+        fPatrollingEnemyDescriptor, 0.0f, 0.0f, [](TECPatrollingEnemyParameters& p) { p.enemy.health = 3; });
     enemy->actorResource = &actor;
     heroAt(5000.0f, 0.0f, 0.0f);
   }

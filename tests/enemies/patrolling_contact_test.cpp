@@ -29,7 +29,7 @@ struct PatrollingContactTest : FamilyTest {
   CPropPatrollingEnemy* patroller(int8_t contactKind, int8_t cost = 2) {
     return make<CPropPatrollingEnemy, TECPatrollingEnemyParameters>(
         fPatrollingEnemyDescriptor, 0.0f, 0.0f, [&](TECPatrollingEnemyParameters& p) {
-          p.contactKind = contactKind;
+          p.contactDamageMode = contactKind;
           p.attackCost = uint8_t(cost);
         });
   }

@@ -175,7 +175,7 @@ TEST_F(PatrollingEnemyTest, AFlinchHoldsOffDamageForASecond) {
 
 TEST_F(PatrollingEnemyTest, ANewlyListedEnemyHearsItsFirstVerdict) {
   CPropPatrollingEnemy* near = make(100.0f);
-  CPropPatrollingEnemy* far = make(200.0f, [](TECPatrollingEnemyParameters& s) { s.enemy.startHealth = 2; });
+  CPropPatrollingEnemy* far = make(200.0f, [](TECPatrollingEnemyParameters& s) { s.enemy.health = 2; });
   // Costs 12 and 2: the first does not fit the budget of 10 and keeps its distance, the second attacks.
   ASSERT_TRUE(registry()->priorityList.AddEnemy(near, 12));
   near->registered = 1;
@@ -254,19 +254,19 @@ TEST(EnemyClasses, ThePatrollingClassesDefaults) {
   CFEntityClass* c = EntityClassFactory_PatrollingEnemy();
   const TECPatrollingEnemyParameters* s = fPatrollingEnemySettings(c);
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->enemy.startHealth, 1);
-  EXPECT_FLOAT_EQ(s->enemy.excitementRange, 500.0f);
+  EXPECT_EQ(s->enemy.health, 1);
+  EXPECT_FLOAT_EQ(s->enemy.spotPlayerRange, 500.0f);
   EXPECT_EQ(s->patrolMode, 1);
   EXPECT_FLOAT_EQ(s->walkSpeed, 6.0f);
   EXPECT_EQ(s->attackCost, 2);
-  EXPECT_EQ(s->pickupCount, 3);
-  EXPECT_FLOAT_EQ(s->strikeTime, 2.0f);
+  EXPECT_EQ(s->defeatPickupCount, 3);
+  EXPECT_FLOAT_EQ(s->attackInterval, 2.0f);
   EXPECT_EQ(fPlatformEnemySettings(c), &fPatrollingEnemySettings(c)->enemy);
   fDestroyEntityClass(c);
   CFEntityClass* p = EntityClassFactory_PlatformEnemy();
   EXPECT_EQ(fPatrollingEnemySettings(p), nullptr);
   ASSERT_NE(fPlatformEnemySettings(p), nullptr);
-  EXPECT_EQ(fPlatformEnemySettings(p)->startHealth, 1);
+  EXPECT_EQ(fPlatformEnemySettings(p)->health, 1);
   fDestroyEntityClass(p);
 }
 

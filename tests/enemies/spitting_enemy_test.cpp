@@ -74,7 +74,7 @@ TEST_F(SpittingEnemyTest, TheFirstHiddenWaitIsAtMost15SecondsAndLaterOnesTheHide
 }
 
 TEST_F(SpittingEnemyTest, Kind12TakesOnePointAndHidesItAndOtherKindsNothing) {
-  CPropSpittingEnemy* e = spitter([](TECSpittingEnemyParameters& p) { p.enemy.startHealth = 2; });
+  CPropSpittingEnemy* e = spitter([](TECSpittingEnemyParameters& p) { p.enemy.health = 2; });
   for (int32_t kind = 0; kind < 20; ++kind) {
     if (kind == SPITTING_HIT_KIND) continue;
     EXPECT_EQ(e->Hit(EQMVHitType(kind), hero, nullptr, nullptr, 5.0f), 0);

@@ -87,6 +87,10 @@ TEST_F(TurretGroupTest, WithTwoTurretsEachHopButTheLastAvoidsTheMarkersTurretAnd
     const int chosen = g->m_nChosenIndex;
     ASSERT_TRUE(hops.back().landing);
     EXPECT_EQ(hops.back().turret, chosen);
+    // It stands on the turret it landed on.
+    const float* marker = g->m_pMarker->currentTransform->position;
+    const float* landed = g->Turret(chosen)->currentTransform->position;
+    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(marker[k], landed[k]) << k;
     int previous = -1;
     for (size_t i = 0; i + 1 < hops.size(); ++i) {
       EXPECT_FALSE(hops[i].landing);

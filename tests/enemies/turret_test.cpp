@@ -1,7 +1,8 @@
 // The turret: hits only while armed; one shot, the pack delay and packing;
 // the shots of arming itself; the on-target angle; a target overhead; the
-// tracking rate kept within 0 to 1; turning to face the target; stop
-// requests by stage; the script's arming; its save record.
+// tracking rate kept within 0 to 1; turning to face the target, from
+// behind too; stop requests by stage; the script's arming, with no shots
+// too; its save record.
 #include <cmath>
 #include <set>
 #include <vector>
@@ -164,6 +165,29 @@ TEST_F(TurretTest, ArmedItTurnsFromWhereItWasPlacedToFaceTheTarget) {
   }
 }
 
+TEST_F(TurretTest, ItComesOnTargetAndFiresWhicheverWayItTurnsRound) {
+  // Placed facing -Z: a target behind it, or nearly, is more than half a turn of its quaternion away, and the
+  // turn ends on the target's negative.
+  const float targets[][2] = {
+      {0.0f, 1000.0f}, {-300.0f, 1000.0f}, {300.0f, 1000.0f}, {1000.0f, 0.0f}, {0.0f, -1000.0f}};
+  for (const auto& at : targets) {
+    SCOPED_TRACE(at[0]);
+    SCOPED_TRACE(at[1]);
+    loadTurrets({turretNode("T", [](TECTurretParameters& p) { p.turnRate = 0.2f; })}, {}, at[0], at[1]);
+    CPropTurret* t = turret("T");
+    ASSERT_EQ(t->Arm(1), 1);
+    const std::string log = LogOf([&] { frames(t, 120); });
+    EXPECT_EQ(count(log, "fires"), 1) << log;
+    // It stops turning once it fires, within about 1.5 degrees of the target.
+    const auto end = facing(t);
+    const float l = std::sqrt(at[0] * at[0] + at[1] * at[1]);
+    EXPECT_NEAR(end[0], at[0] / l, 0.03f);
+    EXPECT_NEAR(end[1], at[1] / l, 0.03f);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(TurretTest, AStopRequestActsByStage) {
   // Target to the side and no turning: it never comes on target unless asked to.
   struct Case {
@@ -222,6 +246,27 @@ TEST_F(TurretTest, TheScriptArmsOnlyATurretNotArmedYet) {
   EXPECT_EQ(t->m_nShotsLeft, 3);
   verb.parameters.node.node = target();  // not a turret
   EXPECT_EQ(LogOf([&] { ActivateTurret(&verb); }), "");
+}
+
+TEST_F(TurretTest, ArmedWithNoShotsItShootsOnUntilToldToStop) {
+  loadTurrets({turretNode("T", [](TECTurretParameters& p) { p.closeDelay = 0.5f; })});
+  CPropTurret* t = turret("T");
+  CFActivateTurret verb;
+  verb.parameters.node.node = t;
+  verb.parameters.value = 0;
+  LogOf([&] { ActivateTurret(&verb); });
+  ASSERT_TRUE(t->IsArmed());
+  // A shot every 2 s: three in 5 s, the count below 0, never packing.
+  std::string log = LogOf([&] { frames(t, 300); });
+  EXPECT_EQ(count(log, "fires"), 3) << log;
+  EXPECT_EQ(count(log, "packed"), 0);
+  EXPECT_LT(t->m_nShotsLeft, 0);
+  EXPECT_TRUE(t->IsArmed());
+  // Told to stop, it packs up.
+  t->RequestStop();
+  log = LogOf([&] { frames(t, 200); });
+  EXPECT_EQ(count(log, "packed"), 1) << log;
+  EXPECT_FALSE(t->IsArmed());
 }
 
 TEST_F(TurretTest, ItsRecordComesBackAndABadStageIsRefused) {

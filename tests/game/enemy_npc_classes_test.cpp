@@ -110,9 +110,9 @@ TEST_F(EnemyClassesTest, NamesNodeClassesSignaturesCountsAncestorsAndBlends) {
 TEST_F(EnemyClassesTest, DefaultsAndTheInheritedOnesEachClassChanges) {
   const TECPlatformEnemyValues* platform = fPlatformEnemySettings(fGlobalEntityClasses[188]);
   ASSERT_NE(platform, nullptr);
-  EXPECT_EQ(platform->startHealth, 1);
-  EXPECT_EQ(platform->excitementRange, 500.0f);
-  EXPECT_EQ(platform->navMesh.crc, 0u);
+  EXPECT_EQ(platform->health, 1);
+  EXPECT_EQ(platform->spotPlayerRange, 500.0f);
+  EXPECT_EQ(platform->confineNavMesh.crc, 0u);
   const TECPatrollingEnemyParameters* patrolling = fPatrollingEnemySettings(fGlobalEntityClasses[96]);
   ASSERT_NE(patrolling, nullptr);
   EXPECT_EQ(patrolling->character.object.shadowKind, 1);
@@ -122,8 +122,8 @@ TEST_F(EnemyClassesTest, DefaultsAndTheInheritedOnesEachClassChanges) {
   EXPECT_EQ(patrolling->walkSpeed, 6.0f);
   EXPECT_EQ(patrolling->runSpeed, 6.0f);
   EXPECT_EQ(patrolling->attackCost, 2);
-  EXPECT_EQ(patrolling->pickupCount, 3);
-  EXPECT_EQ(patrolling->strikeTime, 2.0f);
+  EXPECT_EQ(patrolling->defeatPickupCount, 3);
+  EXPECT_EQ(patrolling->attackInterval, 2.0f);
   // The tall enemy starts as the patrolling one does.
   const TECPatrollingEnemyParameters* tall = fPatrollingEnemySettings(fGlobalEntityClasses[343]);
   ASSERT_NE(tall, nullptr);
@@ -230,19 +230,19 @@ TEST_F(EnemyClassesTest, DefaultsAndTheInheritedOnesEachClassChanges) {
 TEST_F(EnemyClassesTest, SignedAndUnsignedBytes) {
   TECPatrollingEnemyParameters v = *fPatrollingEnemySettings(fGlobalEntityClasses[96]);
   v.attackCost = 200;
-  v.pickupCount = -2;
-  v.enemy.startHealth = -3;
-  v.enemy.fixedTextureFrame = -1;
-  v.enemy.textureFollowsHealth = -4;
+  v.defeatPickupCount = -2;
+  v.enemy.health = -3;
+  v.enemy.useTextureFrame = -1;
+  v.enemy.textureFrameFromHealth = -4;
   v.enemy.textureFrame = -5;
   CFEntityClass* c = read(descriptor(96), v);
   ASSERT_NE(c, nullptr);
   const TECPatrollingEnemyParameters* p = fPatrollingEnemySettings(c);
   EXPECT_EQ(int(p->attackCost), 200);
-  EXPECT_EQ(int(p->pickupCount), -2);
-  EXPECT_EQ(int(p->enemy.startHealth), -3);
-  EXPECT_EQ(int(p->enemy.fixedTextureFrame), -1);
-  EXPECT_EQ(int(p->enemy.textureFollowsHealth), -4);
+  EXPECT_EQ(int(p->defeatPickupCount), -2);
+  EXPECT_EQ(int(p->enemy.health), -3);
+  EXPECT_EQ(int(p->enemy.useTextureFrame), -1);
+  EXPECT_EQ(int(p->enemy.textureFrameFromHealth), -4);
   EXPECT_EQ(int(p->enemy.textureFrame), -5);
   frReleaseEntityClass(c);
 }
@@ -251,20 +251,20 @@ TEST_F(EnemyClassesTest, BlendsTruncateBytesAndLeaveCrcsAlone) {
   CFEntityClass* a = fCreateEntityClass(&descriptor(96));
   CFEntityClass* b = fCreateEntityClass(&descriptor(96));
   CFEntityClass* mix = fCreateEntityClass(&descriptor(96));
-  fPatrollingEnemySettings(b)->enemy.startHealth = 4;  // 1 to 4
+  fPatrollingEnemySettings(b)->enemy.health = 4;  // 1 to 4
   fPatrollingEnemySettings(b)->attackCost = 7;          // 2 to 7
   fPatrollingEnemySettings(b)->walkSpeed = 10.0f;
   fPatrollingEnemySettings(b)->patrolMode = 3;
   fPatrollingEnemySettings(b)->contactSound = 0x5050u;
-  fPatrollingEnemySettings(b)->enemy.fixedTextureFrame = 1;
+  fPatrollingEnemySettings(b)->enemy.useTextureFrame = 1;
   mix->BlendValues(a, b, 0.5f);
   const TECPatrollingEnemyParameters* m = fPatrollingEnemySettings(mix);
-  EXPECT_EQ(m->enemy.startHealth, 2);  // 2.5, truncated
+  EXPECT_EQ(m->enemy.health, 2);  // 2.5, truncated
   EXPECT_EQ(m->attackCost, 4);
   EXPECT_EQ(m->walkSpeed, 8.0f);
   EXPECT_EQ(m->patrolMode, 1);
   EXPECT_EQ(m->contactSound, 0u);
-  EXPECT_EQ(m->enemy.fixedTextureFrame, 0);
+  EXPECT_EQ(m->enemy.useTextureFrame, 0);
   for (CFEntityClass* c : {a, b, mix}) fDestroyEntityClass(c);
 }
 
@@ -414,25 +414,25 @@ TEST_F(EnemyClassesWorldTest, ACopyOfAPatrollingEnemyAfterFixupKeepsItsNodes) {
   CFWorldNode* spark = node("Spark");
   world->BalanceBinarySearchTree();
   CFEntityClass* c = parse<TECPatrollingEnemyParameters>(96, [](TECPatrollingEnemyParameters& v) {
-    v.enemy.navMesh.crc = bkStringLwrCRC("Mesh", 0);
-    v.spline.crc = bkStringLwrCRC("Path", 0);
-    v.hurtEffect.crc = bkStringLwrCRC("Spark", 0);
-    v.routeMesh.crc = bkStringLwrCRC("Absent", 0);
+    v.enemy.confineNavMesh.crc = bkStringLwrCRC("Mesh", 0);
+    v.patrolSpline.crc = bkStringLwrCRC("Path", 0);
+    v.contactEffectNode.crc = bkStringLwrCRC("Spark", 0);
+    v.randomPatrolNavMesh.crc = bkStringLwrCRC("Absent", 0);
   });
   ASSERT_NE(c, nullptr);
   c->PostLoadFixup(world, 0);
   const TECPatrollingEnemyParameters* p = fPatrollingEnemySettings(c);
-  EXPECT_EQ(p->enemy.navMesh.node, mesh);
-  EXPECT_EQ(p->spline.node, path);
-  EXPECT_EQ(p->hurtEffect.node, spark);
-  EXPECT_EQ(p->routeMesh.node, nullptr);
+  EXPECT_EQ(p->enemy.confineNavMesh.node, mesh);
+  EXPECT_EQ(p->patrolSpline.node, path);
+  EXPECT_EQ(p->contactEffectNode.node, spark);
+  EXPECT_EQ(p->randomPatrolNavMesh.node, nullptr);
   CFEntityClass* copy = c->ReplicateEntityClass();
   ASSERT_NE(copy, nullptr);
   copy->CopyEntityClass(c);
   const TECPatrollingEnemyParameters* q = fPatrollingEnemySettings(copy);
-  EXPECT_EQ(q->enemy.navMesh.node, mesh);
-  EXPECT_EQ(q->spline.node, path);
-  EXPECT_EQ(q->hurtEffect.node, spark);
+  EXPECT_EQ(q->enemy.confineNavMesh.node, mesh);
+  EXPECT_EQ(q->patrolSpline.node, path);
+  EXPECT_EQ(q->contactEffectNode.node, spark);
   EXPECT_EQ(q->character.object.shadowKind, 1);
   frReleaseEntityClass(copy);
   frReleaseEntityClass(c);

@@ -205,5 +205,33 @@ std::string demoMarkerGltf(const std::string& texture) {
   return rigidGltf("marker", parts, moves, texture);
 }
 
-}  // namespace revtool
+namespace {
+constexpr float kHeadDown = 22.0f, kHeadUp = 70.0f;  // the head's height over the base's origin, packed and open
+}  // namespace
 
+std::string demoTurretGltf(const std::string& texture) {
+  const float baseHalf[3] = {45, 22, 45}, baseCentre[3] = {0, 22, 0};
+  const float headHalf[3] = {32, 20, 32}, headCentre[3] = {0, 0, 0};
+  const float barrelHalf[3] = {9, 9, 40}, barrelCentre[3] = {0, 0, 45};
+  const Box base(baseHalf, baseCentre), head(headHalf, headCentre), barrel(barrelHalf, barrelCentre);
+  const std::vector<Part> parts = {{"base", -1, {0, 0, 0}, &base},
+                                   {"head", -1, {0, kHeadDown, 0}, &head},
+                                   {"barrel", 1, {0, 0, 0}, &barrel},
+                                   {"barrelend", 2, {0, 0, 88}, nullptr}};
+  const std::vector<Move> moves = {{"closed", 1, {0, kHeadDown, 0}, {0, kHeadDown, 0}},
+                                   {"unpack", 1, {0, kHeadDown, 0}, {0, kHeadUp, 0}},
+                                   {"breathe", 1, {0, kHeadUp, 0}, {0, kHeadUp, 0}},
+                                   {"shoot", 1, {0, kHeadUp, -14}, {0, kHeadUp, 0}},
+                                   {"pack", 1, {0, kHeadUp, 0}, {0, kHeadDown, 0}}};
+  return rigidGltf("turret", parts, moves, texture);
+}
+
+std::string demoTurretWreckGltf(const std::string& texture) {
+  const float baseHalf[3] = {45, 18, 45}, baseCentre[3] = {0, 18, 0};
+  const float headHalf[3] = {20, 32, 32}, headCentre[3] = {0, 0, 0};
+  const Box base(baseHalf, baseCentre), head(headHalf, headCentre);
+  const std::vector<Part> parts = {{"base", -1, {0, 0, 0}, &base}, {"head", -1, {66, 32, 8}, &head}};
+  return rigidGltf("turretwreck", parts, {}, texture);
+}
+
+}  // namespace revtool

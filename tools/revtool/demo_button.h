@@ -26,4 +26,12 @@ std::string demoDoorGltf(const std::string& texture);
 /// The door level's checkpoint marker: a post whose cap "pop" throws up, and "endbreathe" keeps it there.
 std::string demoMarkerGltf(const std::string& texture);
 
+/// The turret level's gun turret: a base, a head on it carrying the barrel along +z, with a bare "barrelend" at
+/// the barrel's mouth; the clips "closed" (the head sunk into the base), "unpack" (it rises), "breathe" (it stays
+/// up), "shoot" (the barrel recoils and comes back) and "pack" (the head sinks again).
+std::string demoTurretGltf(const std::string& texture);
+
+/// What a destroyed turret leaves: its base with the head fallen on one side.
+std::string demoTurretWreckGltf(const std::string& texture);
+
 }  // namespace revtool

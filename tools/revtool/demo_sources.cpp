@@ -398,7 +398,9 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
                                      std::pair{"/cannon.gltf", demoCannonGltf("cratewood")},
                                      std::pair{"/charger.gltf", demoChargerGltf("cratewood")},
                                      std::pair{"/door.gltf", demoDoorGltf("cratewood")},
-                                     std::pair{"/marker.gltf", demoMarkerGltf("cratewood")}}) {
+                                     std::pair{"/marker.gltf", demoMarkerGltf("cratewood")},
+                                     std::pair{"/turret.gltf", demoTurretGltf("checker")},
+                                     std::pair{"/turretwreck.gltf", demoTurretWreckGltf("checker")}}) {
     if (!tools::writeFile(dir + name, std::vector<uint8_t>(model.begin(), model.end()))) {
       *error = std::string("cannot write ") + dir + name;
       return false;

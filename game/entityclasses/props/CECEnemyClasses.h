@@ -27,12 +27,12 @@ constexpr EFEntityClassId FENTCLASS_MELEEENEMYARMOUR = 116;
 constexpr int MELEEARMOUR_BONENAME_SIZE = 32;
 
 struct TECPlatformEnemyValues {
-  int8_t startHealth;
-  float excitementRange;
-  TFNodeValue navMesh;  // none: not confined
-  int8_t fixedTextureFrame;
-  int8_t textureFollowsHealth;  // only with fixedTextureFrame
-  int8_t textureFrame;          // shown when the frame does not follow the health
+  int8_t health;
+  float spotPlayerRange;
+  TFNodeValue confineNavMesh;  // none: not confined
+  int8_t useTextureFrame;
+  int8_t textureFrameFromHealth;  // only with useTextureFrame
+  int8_t textureFrame;            // shown when the frame does not follow the health
 };
 
 struct TECPlatformEnemyParameters {
@@ -54,20 +54,20 @@ struct TECPatrollingEnemyParameters {
   TECCharacterParameters character;
   TECPlatformEnemyValues enemy;
   int32_t patrolMode;  // 0 stand, 1 spline loop, 2 spline ping-pong, 3 random over the route mesh
-  TFNodeValue spline;
+  TFNodeValue patrolSpline;
   float walkSpeed;  // units per 60th
-  TFNodeValue routeMesh;
+  TFNodeValue randomPatrolNavMesh;
   uint8_t attackCost;  // 0: attacks without the budget
-  int8_t pickupCount;
-  float runSpeed;    // units per 60th
-  float strikeTime;  // seconds
-  int8_t idleVariants;
+  int8_t defeatPickupCount;
+  float runSpeed;        // units per 60th
+  float attackInterval;  // seconds
+  int8_t randomIdleAnims;
   int32_t entryMode;  // 0 none, 1 entry animation, 2 walk onto the mesh
-  uint32_t spareCrc17;
+  uint32_t reservedCrc93;
   uint32_t entryAnim;
-  int32_t contactKind;  // 0 harmless, 1 bumps, 2 hurts when landed on, 3 always hurts
-  TFNodeValue hurtEffect;
-  uint32_t spareCrc21;
+  int32_t contactDamageMode;  // 0 harmless, 1 bumps, 2 hurts when landed on, 3 always hurts
+  TFNodeValue contactEffectNode;
+  uint32_t reservedCrc97;
   uint32_t contactSound;
 };
 
@@ -130,11 +130,11 @@ using M = TECMeleeEnemyArmourParameters;
 constexpr size_t kBase = offsetof(TECPlatformEnemyParameters, enemy);
 
 inline constexpr TFValueDescriptor kPlatform[] = {
-    fValueInt(kBase + offsetof(V, startHealth), 1, 1),
-    fValueFloat(kBase + offsetof(V, excitementRange), 500.0f),
-    fValueNode(kBase + offsetof(V, navMesh)),
-    fValueInt(kBase + offsetof(V, fixedTextureFrame), 1, 0, FBLEND_KEEP),
-    fValueInt(kBase + offsetof(V, textureFollowsHealth), 1, 0, FBLEND_KEEP),
+    fValueInt(kBase + offsetof(V, health), 1, 1),
+    fValueFloat(kBase + offsetof(V, spotPlayerRange), 500.0f),
+    fValueNode(kBase + offsetof(V, confineNavMesh)),
+    fValueInt(kBase + offsetof(V, useTextureFrame), 1, 0, FBLEND_KEEP),
+    fValueInt(kBase + offsetof(V, textureFrameFromHealth), 1, 0, FBLEND_KEEP),
     fValueInt(kBase + offsetof(V, textureFrame), 1, 0),
 };
 inline constexpr TFValueDescriptor kTethered[] = {
@@ -146,20 +146,20 @@ inline constexpr TFValueDescriptor kTethered[] = {
 };
 inline constexpr TFValueDescriptor kPatrolling[] = {
     fValueInt(offsetof(P, patrolMode), 4, 1, FBLEND_KEEP),
-    fValueNode(offsetof(P, spline)),
+    fValueNode(offsetof(P, patrolSpline)),
     fValueFloat(offsetof(P, walkSpeed), 6.0f),
-    fValueNode(offsetof(P, routeMesh)),
+    fValueNode(offsetof(P, randomPatrolNavMesh)),
     fValueUInt(offsetof(P, attackCost), 1, 2),
-    fValueInt(offsetof(P, pickupCount), 1, 3),
+    fValueInt(offsetof(P, defeatPickupCount), 1, 3),
     fValueFloat(offsetof(P, runSpeed), 6.0f),
-    fValueFloat(offsetof(P, strikeTime), 2.0f),
-    fValueInt(offsetof(P, idleVariants), 1, 0, FBLEND_KEEP),
+    fValueFloat(offsetof(P, attackInterval), 2.0f),
+    fValueInt(offsetof(P, randomIdleAnims), 1, 0, FBLEND_KEEP),
     fValueInt(offsetof(P, entryMode), 4, 0, FBLEND_KEEP),
-    fValueHex8(offsetof(P, spareCrc17), 0),
+    fValueHex8(offsetof(P, reservedCrc93), 0),
     fValueHex8(offsetof(P, entryAnim), 0),
-    fValueInt(offsetof(P, contactKind), 4, 0, FBLEND_KEEP),
-    fValueNode(offsetof(P, hurtEffect)),
-    fValueHex8(offsetof(P, spareCrc21), 0),
+    fValueInt(offsetof(P, contactDamageMode), 4, 0, FBLEND_KEEP),
+    fValueNode(offsetof(P, contactEffectNode)),
+    fValueHex8(offsetof(P, reservedCrc97), 0),
     fValueHex8(offsetof(P, contactSound), 0),
 };
 inline constexpr TFValueDescriptor kArmoured[] = {
