@@ -33,7 +33,7 @@ struct ExcitementTest : FamilyTest {
   CPropTetheredEnemy* enemy() {
     heroAt(300.0f, 0.0f, 0.0f);
     return make<CPropTetheredEnemy, TECTetheredEnemyParameters>(
-        fTetheredEnemyDescriptor, 0.0f, 0.0f, [](TECTetheredEnemyParameters& p) { p.enemy.excitementRange = 400.0f; });
+        fTetheredEnemyDescriptor, 0.0f, 0.0f, [](TECTetheredEnemyParameters& p) { p.enemy.spotPlayerRange = 400.0f; });
   }
   CMusicHandler music;
   CMusicHandler* saved = nullptr;
