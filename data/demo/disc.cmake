@@ -118,6 +118,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         liquidslevel
         shakelevel
         giantlevel
+        bosslevel
         fountlevel
         actionlevel
         hitlevel

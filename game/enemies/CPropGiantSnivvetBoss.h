@@ -116,11 +116,16 @@ class CPropGiantSnivvetBoss : public CPropCharacter {
   CFRenderParms* redRenderParms = nullptr;    // made at the first flash
   int32_t redShown = 0;
   float redFlashTimer = 0.0f;  // seconds
+  int32_t screenHitLogged = 0;  // the first hits of each kind since the laser went on are logged
+  int32_t beamHitLogged = 0;
 
  private:
   /// The actor's own look back.
   void endRedFlash();
   void updateLaser(CPropMainCharacter* player);
+  /// The follower posed at the boss's clip and progress.
+  void updateFollower();
+  void logHit(int32_t& logged, const char* what);
   bool pupilPosition(float* out) const;
   CFWorldNode* classLaserEffect() const;
   void stopLaserSound();

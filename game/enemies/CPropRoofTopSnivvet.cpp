@@ -363,6 +363,7 @@ void CPropRoofTopSnivvet::UpdateHeadTrackPlayer() {
 
 void CPropRoofTopSnivvet::Hurt() {
   hurtHits += 1;
+  bkPrintf("CPropRoofTopSnivvet: 0x%08X hurt, hit %d\n", nameCrc, int(hurtHits));
   float side = 0.0f;
   CPropMainCharacter* p = CPropMainCharacter::FirstPlayer();
   if (p && p->currentTransform && currentTransform) {
@@ -479,6 +480,8 @@ void CPropRoofTopSnivvet::serveAttack() {
     case ROOFTOP_ATTACK_DODGE_START: {
       static const char* const kDodges[3] = {"dodge_right", "duck", "dodge_left"};
       dodgeAnim = crc(kDodges[DodgeIndex()]);
+      bkPrintf("CPropRoofTopSnivvet: 0x%08X dodges (\"%s\"), shrink-ray hit %d\n", nameCrc, kDodges[DodgeIndex()],
+               int(laserHits));
       attackActive = 0;
       if (laserEffect) EnableSnivvetLaser(0);
       attack = ROOFTOP_ATTACK_DODGING;
@@ -512,8 +515,17 @@ void CPropRoofTopSnivvet::serveAttack() {
   }
 }
 
+void CPropRoofTopSnivvet::logAttack() {
+  if (attack == loggedAttack) return;
+  bkPrintf("CPropRoofTopSnivvet: 0x%08X attack %d -> %d\n", nameCrc, int(loggedAttack), int(attack));
+  loggedAttack = attack;
+}
+
 void CPropRoofTopSnivvet::Update() {
+  // The script's verbs and the shrink ray change the attack between frames: said before and after it is served.
+  logAttack();
   if (laserHits < ROOFTOP_SNIVVET_LAST_DODGE) serveAttack();
+  logAttack();
   CPropGiantSnivvetBoss::Update();
   UpdateHeadTrackPlayer();
 }

@@ -81,7 +81,7 @@ TEST_F(ProjectileTest, TwoThrowsOfOneAttackLandInDifferentGroups) {
 TEST_F(ProjectileTest, ALaunchedCarRisesThenMovesOverItsDropPointAndFalls) {
   CPropRoofTopProjectile* p = car();
   thrower->throwSide = 0;
-  p->launched = 1;
+  p->dropFlag = 1;
   p->UpdateProjectile();
   EXPECT_EQ(p->dropState, ROOFTOPDROP_RISING);
   EXPECT_EQ(thrower->projectilesInFlight, 1);
@@ -134,7 +134,7 @@ TEST_F(ProjectileTest, HidingAFlyingCarResetsItAndItsShadow) {
   shadow->SetShown(true);
   p->ShowNode(0);
   EXPECT_EQ(p->dropState, ROOFTOPDROP_HELD);
-  EXPECT_EQ(p->launched, 0);
+  EXPECT_EQ(p->dropFlag, 0);
   EXPECT_EQ(p->struck, 0);
   EXPECT_EQ(shadow->mode, ROOFTOPSHADOW_IDLE);
   EXPECT_FALSE(shadow->nodeFlags & FNODE_SHOWN);
