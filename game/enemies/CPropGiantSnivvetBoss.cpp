@@ -298,7 +298,7 @@ void CPropGiantSnivvetBoss::logHit(int32_t& logged, const char* what) {
            double(laserTimer));
 }
 
-void CPropGiantSnivvetBoss::updateFollower() {
+void CPropGiantSnivvetBoss::UpdateFollower() {
   const TECGiantSnivvetBossParameters* s = Settings();
   CPropBase* follower = s ? gPropBaseOf(s->overlayPropNode.node) : nullptr;
   CFAnimatingActorResource* own = AnimatingActor();
@@ -443,7 +443,7 @@ void CPropGiantSnivvetBoss::Update() {
     float axis[4] = {0.0f, 0.0f, -1.0f, 1.0f};
     baNodeLookAtUnconstrained(instance, pupilNode, lookAt, axis, 1.0f, 0.5f, 1);
   }
-  updateFollower();
+  UpdateFollower();
   stateSystem.Update();
 }
 
