@@ -119,6 +119,8 @@ class CPropRoofTopSnivvet : public CPropGiantSnivvetBoss {
   void serveAttack();
   /// One log line when the attack code has changed since the last.
   void logAttack();
+  /// Every car hanging at the boss is let go to fade out where it is.
+  void dropHeldCars();
   void lookBeam(CFWorldNode* beam, const float* from, const float* to);
   void stopLaserSound();
   bool pupil(float* position, float* direction) const;

@@ -195,4 +195,22 @@ TEST_F(ProjectileTest, RatesSizesAndCountdownsThatAreNoNumbersTakeTheDefaults) {
 }
 
 }  // namespace
+
+// A shot that makes the boss dodge lets go of the car in its hand: it fades out where it is.
+TEST_F(ProjectileTest, ADodgeLetsGoOfTheCarInTheHand) {
+  CPropRoofTopProjectile* p = car();
+  const CPropMainCharacter* player = CPropMainCharacter::FirstPlayer();
+  ASSERT_NE(player, nullptr);
+  p->sector = player->sector;  // the world whose attachment records it takes
+  p->MakeAttachment(thrower, 0, 0xE0000000u, nullptr);
+  ASSERT_NE(p->attachment, nullptr);
+  thrower->AttackedByLaser();
+  step(thrower);
+  EXPECT_EQ(thrower->attack, ROOFTOP_ATTACK_DODGING);
+  EXPECT_EQ(p->attachment, nullptr);
+  EXPECT_EQ(thrower->incomingAttachments, nullptr);
+  EXPECT_EQ(p->dropState, ROOFTOPDROP_LANDED);
+  p->sector = nullptr;
+}
+
 }  // namespace rooftop
