@@ -21,6 +21,19 @@ WorldNode machine(const std::string& name, const TFEntityClassDescriptor& d, con
   return n;
 }
 
+template <class Block>
+WorldNode boss(const std::string& name, const TFEntityClassDescriptor& d, const Block& values, float x, float y,
+               float z, const WorldSimBodyClass& body, const std::string& mesh, int32_t actionCount,
+               const WorldScriptWriter* actions) {
+  WorldNode n = machine(name, d, values, x, y, z, body, mesh);
+  if (actionCount > 0 && actions) {
+    n.record.runActionList = true;
+    n.record.actionCount = actionCount;
+    n.record.actions = actions;
+  }
+  return n;
+}
+
 }  // namespace
 
 WorldNode giantHelicopterNode(const std::string& name, float x, float y, float z,
@@ -41,6 +54,18 @@ WorldNode giantCollisionCylinderNode(const std::string& name, float x, float y, 
                                      const TECPropBaseParameters& values, WorldSimBodyClass body) {
   body.dynamic = 0;
   return machine(name, fGiantSnivvetCollisionCylinderDescriptor, values, x, y, z, body, "<nomesh>");
+}
+
+WorldNode giantBossNode(const std::string& name, float x, float y, float z,
+                        const TECGiantSnivvetBossParameters& values, const WorldSimBodyClass& body,
+                        const std::string& mesh, int32_t actionCount, const WorldScriptWriter* actions) {
+  return boss(name, fGiantSnivvetBossDescriptor, values, x, y, z, body, mesh, actionCount, actions);
+}
+
+WorldNode roofTopBossNode(const std::string& name, float x, float y, float z, const TECRoofTopSnivvetParameters& values,
+                          const WorldSimBodyClass& body, const std::string& mesh, int32_t actionCount,
+                          const WorldScriptWriter* actions) {
+  return boss(name, fRoofTopSnivvetDescriptor, values, x, y, z, body, mesh, actionCount, actions);
 }
 
 }  // namespace tools

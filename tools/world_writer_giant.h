@@ -1,6 +1,6 @@
-// The world-script records of the giant-form levels' machines and the
-// giant's collision cylinder: each a "simulation_object" of its own class on
-// a body, the vehicle with its route (a spline manager) as its child.
+// The world-script records of the giant-form levels' machines, the giant's
+// collision cylinder and the bosses: each a "simulation_object" of its own
+// class on a body, the vehicle with its route (a spline manager) as its child.
 #pragma once
 #include <string>
 
@@ -21,5 +21,15 @@ WorldNode giantVehicleNode(const std::string& name, float x, float y, float z,
 /// The giant's collision cylinder at (x, y, z) with its own class of these values, on a fixed body.
 WorldNode giantCollisionCylinderNode(const std::string& name, float x, float y, float z,
                                      const TECPropBaseParameters& values, WorldSimBodyClass body);
+
+/// The giant boss at (x, y, z) with its own class of these values, drawn as `mesh`, running `actions` (its
+/// action list: `actionCount` entries, each with its parameters; none when the count is 0).
+WorldNode giantBossNode(const std::string& name, float x, float y, float z,
+                        const TECGiantSnivvetBossParameters& values, const WorldSimBodyClass& body,
+                        const std::string& mesh, int32_t actionCount = 0, const WorldScriptWriter* actions = nullptr);
+/// The rooftop boss, likewise.
+WorldNode roofTopBossNode(const std::string& name, float x, float y, float z, const TECRoofTopSnivvetParameters& values,
+                          const WorldSimBodyClass& body, const std::string& mesh, int32_t actionCount = 0,
+                          const WorldScriptWriter* actions = nullptr);
 
 }  // namespace tools

@@ -6,6 +6,8 @@
 
 #include "actor/actorinstance.h"
 #include "actor/actorprep.h"
+#include "actor/animqueue.h"
+#include "actor/animsegment.h"
 #include "framework/CFActorResource.h"
 #include "framework/CFAnimatingActorResource.h"
 #include "framework/CFRenderParms.h"
@@ -283,9 +285,35 @@ void CPropGiantSnivvetBoss::EnableLaser(int on) {
     return;
   }
   laserTimer = 0.0f;
+  screenHitLogged = beamHitLogged = 0;
   if (CSFXManager* s = sounds())
     s->PlayAdvancedSound(crc("s_snivvet_eyebeam_loop.wav"), int(kLaserVolume), 1, currentTransform, nullptr, 0, 0,
                          nameCrc, 0, 0.0f);
+}
+
+void CPropGiantSnivvetBoss::logHit(int32_t& logged, const char* what) {
+  if (logged) return;
+  logged = 1;
+  bkPrintf("CPropGiantSnivvetBoss: 0x%08X laser pattern %d hits %s at %.2f s\n", nameCrc, int(currentLaser), what,
+           double(laserTimer));
+}
+
+void CPropGiantSnivvetBoss::UpdateFollower() {
+  const TECGiantSnivvetBossParameters* s = Settings();
+  CPropBase* follower = s ? gPropBaseOf(s->overlayPropNode.node) : nullptr;
+  CFAnimatingActorResource* own = AnimatingActor();
+  _TBActorInstance* mine = own ? own->instance : nullptr;
+  _TBActorAnimSegment* playing = nullptr;
+  if (!follower || follower == this || !mine || !baIsActorAnimPlaying(mine, &playing) || !playing) return;
+  const float progress = std::clamp(own->GetAnimProgress(), 0.0f, 1.0f);
+  follower->SetAnimFrame(playing->crc, progress);
+  // A clip the follower plays itself is kept at the boss's frame, or its queue would pose it elsewhere.
+  CFActorResource* theirs = follower->ActorResource();
+  _TBActorInstance* them = theirs ? theirs->instance : nullptr;
+  if (!them || !them->queue || them->currentSlot >= them->queueSize) return;
+  _TBQueuedAnim& entry = them->queue[them->currentSlot];
+  if (entry.inUse && entry.segment && entry.segment->crc == playing->crc)
+    entry.time = baAnimSegmentDeltaToFrame(entry.segment, progress);
 }
 
 bool CPropGiantSnivvetBoss::pupilPosition(float* out) const {
@@ -319,8 +347,10 @@ void CPropGiantSnivvetBoss::updateLaser(CPropMainCharacter* player) {
     GetLaserScreenOffset(o, 1.0f);
     if (player->flight.direction <= 0.5f) o[0] = -o[0];
     const float dx = o[0] - player->flight.offset.position[0], dy = o[1] - player->flight.offset.position[1];
-    if (std::sqrt(dx * dx + dy * dy) < GIANT_SNIVVET_SCREEN_HIT_RANGE)
+    if (std::sqrt(dx * dx + dy * dy) < GIANT_SNIVVET_SCREEN_HIT_RANGE) {
+      logHit(screenHitLogged, "the craft in its window");
       player->Hit(kLaserHit, nullptr, nullptr, nullptr, 1.0f);
+    }
   }
   if (!effect) return;
   float target[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -353,8 +383,10 @@ void CPropGiantSnivvetBoss::updateLaser(CPropMainCharacter* player) {
     std::memcpy(line.start, from, sizeof line.start);
     std::memcpy(line.end, target, sizeof line.end);
     float closest[4];
-    if (bmGeomDistanceFromLine(&line, player->currentTransform->position, closest) < GIANT_SNIVVET_BEAM_HIT_RANGE)
+    if (bmGeomDistanceFromLine(&line, player->currentTransform->position, closest) < GIANT_SNIVVET_BEAM_HIT_RANGE) {
+      logHit(beamHitLogged, "the player by the beam");
       player->Hit(kLaserHit, nullptr, nullptr, nullptr, 1.0f);
+    }
   }
   const TECGiantSnivvetBossParameters* s = Settings();
   CFWorldNodeRoom* into = nullptr;
@@ -411,6 +443,7 @@ void CPropGiantSnivvetBoss::Update() {
     float axis[4] = {0.0f, 0.0f, -1.0f, 1.0f};
     baNodeLookAtUnconstrained(instance, pupilNode, lookAt, axis, 1.0f, 0.5f, 1);
   }
+  UpdateFollower();
   stateSystem.Update();
 }
 

@@ -83,6 +83,9 @@ class CPropGiantSnivvetBoss : public CPropCharacter {
   /// A hit on a boss flasher: red for GIANT_SNIVVET_BOSS_FLASH_RED_TIME from now; the actor's own look is kept
   /// (once) to come back when the time runs out.
   void FlashRed();
+  /// The animation follower (value 6) posed at the clip the boss plays, at the boss's progress; a play of that
+  /// clip of its own is kept at the boss's frame.
+  void UpdateFollower();
   /// Onto the spline transform, turned a half turn, into room when given, bodies stopped.
   void PlaceAndStop(CFWorldNodeRoom* intoRoom);
   const TECGiantSnivvetBossParameters* Settings() const;
@@ -116,11 +119,14 @@ class CPropGiantSnivvetBoss : public CPropCharacter {
   CFRenderParms* redRenderParms = nullptr;    // made at the first flash
   int32_t redShown = 0;
   float redFlashTimer = 0.0f;  // seconds
+  int32_t screenHitLogged = 0;  // the first hits of each kind since the laser went on are logged
+  int32_t beamHitLogged = 0;
 
  private:
   /// The actor's own look back.
   void endRedFlash();
   void updateLaser(CPropMainCharacter* player);
+  void logHit(int32_t& logged, const char* what);
   bool pupilPosition(float* out) const;
   CFWorldNode* classLaserEffect() const;
   void stopLaserSound();

@@ -19,6 +19,7 @@
 #include "game/props/CFadePropMesh.h"
 #include "game/props/CProjectileManager.h"
 #include "kernel/crc.h"
+#include "kernel/debug.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/random.h"
 #include "nodes/CFWorldNodeGroup.h"
@@ -84,7 +85,7 @@ void CPropRoofTopProjectile::ShowNode(int show) {
     shadow->mode = ROOFTOPSHADOW_IDLE;
     shadow->SetShown(false);
   }
-  launched = 0;
+  dropFlag = 0;
   dropState = ROOFTOPDROP_HELD;
   struck = 0;
 }
@@ -134,13 +135,14 @@ void CPropRoofTopProjectile::placeAt(const float* at) {
 
 void CPropRoofTopProjectile::land() {
   spent = 1;
+  bkPrintf("CPropRoofTopProjectile: 0x%08X lands%s\n", nameCrc, struck ? ", struck" : "");
   playAt(currentTransform, "s_car_impact.wav");
   playAt(currentTransform, "s_car_impact.wav");
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   if (w && w->cameraContext) w->cameraContext->Wobble(20.0f, 1.0f, 3, 2.0f);
   if (float* v = TransformVelocity()) v[0] = v[1] = v[2] = 0.0f;
   dropState = ROOFTOPDROP_LANDED;
-  launched = 0;
+  dropFlag = 0;
   sendAlpha(1.0f);
   if (shadow) shadow->mode = ROOFTOPSHADOW_FADING;
   if (impactEffect && currentTransform)
@@ -180,6 +182,7 @@ CPropProjectile* CPropRoofTopProjectile::UpdateProjectile() {
         if (v) v[0] = 0.0f, v[1] = g_globalData.m_fGravity, v[2] = 0.0f;
         ExcludeFromSimulation(0);
         playAt(currentTransform, "s_car_fall.wav");
+        bkPrintf("CPropRoofTopProjectile: 0x%08X falls onto (%.1f, %.1f)\n", nameCrc, double(p[0]), double(p[2]));
         dropState = ROOFTOPDROP_FALLING;
       }
       break;
@@ -221,9 +224,10 @@ CPropProjectile* CPropRoofTopProjectile::UpdateProjectile() {
       sendAlpha(1.0f);
       struck = 0;
       ExcludeFromSimulation(1);
-      if (launched) {
+      // The launch action's drop flag says the car has left the hand.
+      if (dropFlag) {
         launchHeight = height;
-        launched = 0;
+        dropFlag = 0;
         dropState = ROOFTOPDROP_RISING;
         if (thrower) thrower->projectilesInFlight += 1;
       }

@@ -42,7 +42,6 @@ class CPropRoofTopProjectile : public CPropProjectile {
   /// The thrower as a rooftop boss, or null.
   CPropRoofTopSnivvet* Thrower() const;
 
-  int32_t launched = 0;
   int32_t struck = 0;
   float launchHeight = 0.0f;
   const TECRoofTopManagerParameters* managerClass = nullptr;

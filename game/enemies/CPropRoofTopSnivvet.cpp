@@ -21,6 +21,7 @@
 #include "game/core/gNodeFactories.h"
 #include "game/effects/CFxLazer.h"
 #include "game/effects/UtilEffects.h"
+#include "game/enemies/CPropRoofTopProjectile.h"
 #include "game/enemies/CPropRoofTopSatellite.h"
 #include "game/entityclasses/managers/CECManagerClasses.h"
 #include "game/entityclasses/props/CECBossLevelClasses.h"
@@ -41,6 +42,7 @@ constexpr float kTurnRate = 0.02f;
 constexpr float kAnimBlend = 0.12f;
 constexpr float kLaserVolume = 255.0f;
 constexpr uint32_t kLaserHitGroupsIgnored = 0u;
+constexpr int kMostHeldCars = 8;
 
 uint32_t crc(const char* name) { return bkStringCRC(name, 0); }
 uint32_t laserSoundId(const CFWorldNode* boss) { return bkStringLwrCRC("laser", boss->nameCrc); }
@@ -363,6 +365,7 @@ void CPropRoofTopSnivvet::UpdateHeadTrackPlayer() {
 
 void CPropRoofTopSnivvet::Hurt() {
   hurtHits += 1;
+  bkPrintf("CPropRoofTopSnivvet: 0x%08X hurt, hit %d\n", nameCrc, int(hurtHits));
   float side = 0.0f;
   CPropMainCharacter* p = CPropMainCharacter::FirstPlayer();
   if (p && p->currentTransform && currentTransform) {
@@ -391,6 +394,20 @@ void CPropRoofTopSnivvet::Hurt() {
   attack = ROOFTOP_ATTACK_IDLE;
   const TECRoofTopManagerParameters* m = ManagerSettings();
   laserCountdown = m && std::isfinite(m->hurtRecoveryTime) ? m->hurtRecoveryTime : ROOFTOP_SNIVVET_DEFAULT_COUNTDOWN;
+}
+
+void CPropRoofTopSnivvet::dropHeldCars() {
+  // A car hangs at the hand by an attachment to the boss: collected first, as letting go changes the ring.
+  CPropRoofTopProjectile* held[kMostHeldCars];
+  int count = 0;
+  TFAttachment* first = incomingAttachments;
+  for (TFAttachment* a = first; a && count < kMostHeldCars; a = a->next == first ? nullptr : a->next)
+    if (a->owner && isKind(a->owner->entityClass, FENTCLASS_ROOFTOPPROJECTILE))
+      if (CPropRoofTopProjectile* car = gRoofTopProjectileOf(a->owner)) held[count++] = car;
+  for (int i = 0; i < count; ++i) {
+    held[i]->dropState = ROOFTOPDROP_LANDED;
+    held[i]->BreakAttachment();
+  }
 }
 
 void CPropRoofTopSnivvet::AttackedByLaser() {
@@ -479,14 +496,12 @@ void CPropRoofTopSnivvet::serveAttack() {
     case ROOFTOP_ATTACK_DODGE_START: {
       static const char* const kDodges[3] = {"dodge_right", "duck", "dodge_left"};
       dodgeAnim = crc(kDodges[DodgeIndex()]);
+      bkPrintf("CPropRoofTopSnivvet: 0x%08X dodges (\"%s\"), shrink-ray hit %d\n", nameCrc, kDodges[DodgeIndex()],
+               int(laserHits));
       attackActive = 0;
       if (laserEffect) EnableSnivvetLaser(0);
       attack = ROOFTOP_ATTACK_DODGING;
-      for (CFWorldNode* child = firstChild; child;) {
-        CFWorldNode* next = child->nextSibling == firstChild ? nullptr : child->nextSibling;
-        if (isKind(child->entityClass, FENTCLASS_ROOFTOPPROJECTILE)) child->BreakAttachment();
-        child = next;
-      }
+      dropHeldCars();
       playOfType(dodgeAnim, ROOFTOP_SNIVVET_DODGE_ANIM_SPEED);
       trembleEnabled = 0;
       break;
@@ -512,8 +527,17 @@ void CPropRoofTopSnivvet::serveAttack() {
   }
 }
 
+void CPropRoofTopSnivvet::logAttack() {
+  if (attack == loggedAttack) return;
+  bkPrintf("CPropRoofTopSnivvet: 0x%08X attack %d -> %d\n", nameCrc, int(loggedAttack), int(attack));
+  loggedAttack = attack;
+}
+
 void CPropRoofTopSnivvet::Update() {
+  // The script's verbs and the shrink ray change the attack between frames: said before and after it is served.
+  logAttack();
   if (laserHits < ROOFTOP_SNIVVET_LAST_DODGE) serveAttack();
+  logAttack();
   CPropGiantSnivvetBoss::Update();
   UpdateHeadTrackPlayer();
 }

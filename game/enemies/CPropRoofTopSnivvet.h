@@ -117,10 +117,15 @@ class CPropRoofTopSnivvet : public CPropGiantSnivvetBoss {
   /// The laser and throw attacks need the manager; without one they fall back to idle, logged once.
   bool hasManager();
   void serveAttack();
+  /// One log line when the attack code has changed since the last.
+  void logAttack();
+  /// Every car hanging at the boss is let go to fade out where it is.
+  void dropHeldCars();
   void lookBeam(CFWorldNode* beam, const float* from, const float* to);
   void stopLaserSound();
   bool pupil(float* position, float* direction) const;
   int32_t managerLogged = 0;
+  int32_t loggedAttack = ROOFTOP_ATTACK_IDLE;  // the attack the log last gave
 };
 
 /// The node as a rooftop boss, or null.

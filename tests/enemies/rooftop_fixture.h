@@ -35,7 +35,7 @@ struct RooftopTest : player_world::PlayerWorldTest {
     PlayerWorldTest::SetUp();
     gInitEnemies();
     for (const char* name : {"CPropRoofTopSnivvet", "CPropRoofTopSatellite", "CPropRoofTopShrinkRay",
-                             "CPropRoofTopShadow", "CPropRoofTopBreakableWindow"}) {
+                             "CPropRoofTopShadow", "CPropRoofTopBreakableWindow", "CPropRoofTopProjectile"}) {
       const uint32_t crc = bkStringCRC(name, 0);
       bool found = false;
       for (int i = 0; i < fNoofRegisteredNodeFactories; ++i)

@@ -81,7 +81,7 @@ TEST_F(ProjectileTest, TwoThrowsOfOneAttackLandInDifferentGroups) {
 TEST_F(ProjectileTest, ALaunchedCarRisesThenMovesOverItsDropPointAndFalls) {
   CPropRoofTopProjectile* p = car();
   thrower->throwSide = 0;
-  p->launched = 1;
+  p->dropFlag = 1;
   p->UpdateProjectile();
   EXPECT_EQ(p->dropState, ROOFTOPDROP_RISING);
   EXPECT_EQ(thrower->projectilesInFlight, 1);
@@ -134,7 +134,7 @@ TEST_F(ProjectileTest, HidingAFlyingCarResetsItAndItsShadow) {
   shadow->SetShown(true);
   p->ShowNode(0);
   EXPECT_EQ(p->dropState, ROOFTOPDROP_HELD);
-  EXPECT_EQ(p->launched, 0);
+  EXPECT_EQ(p->dropFlag, 0);
   EXPECT_EQ(p->struck, 0);
   EXPECT_EQ(shadow->mode, ROOFTOPSHADOW_IDLE);
   EXPECT_FALSE(shadow->nodeFlags & FNODE_SHOWN);
@@ -195,4 +195,22 @@ TEST_F(ProjectileTest, RatesSizesAndCountdownsThatAreNoNumbersTakeTheDefaults) {
 }
 
 }  // namespace
+
+// A shot that makes the boss dodge lets go of the car in its hand: it fades out where it is.
+TEST_F(ProjectileTest, ADodgeLetsGoOfTheCarInTheHand) {
+  CPropRoofTopProjectile* p = car();
+  const CPropMainCharacter* player = CPropMainCharacter::FirstPlayer();
+  ASSERT_NE(player, nullptr);
+  p->sector = player->sector;  // the world whose attachment records it takes
+  p->MakeAttachment(thrower, 0, 0xE0000000u, nullptr);
+  ASSERT_NE(p->attachment, nullptr);
+  thrower->AttackedByLaser();
+  step(thrower);
+  EXPECT_EQ(thrower->attack, ROOFTOP_ATTACK_DODGING);
+  EXPECT_EQ(p->attachment, nullptr);
+  EXPECT_EQ(thrower->incomingAttachments, nullptr);
+  EXPECT_EQ(p->dropState, ROOFTOPDROP_LANDED);
+  p->sector = nullptr;
+}
+
 }  // namespace rooftop

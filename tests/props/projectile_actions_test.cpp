@@ -337,6 +337,13 @@ TEST_F(ProjectileActionsTest, ADropLaunchFliesFromWhereItHungAndFlagsOnlyARoofto
     EXPECT_EQ(p->attachment, nullptr);
     EXPECT_EQ(p->owner, thrower);
     EXPECT_EQ(p->dropFlag, c.dropFlag);
+    if (c.dropFlag) {
+      // The flag is the launch the car waits for in its hand: it rises on its next step.
+      auto* car = static_cast<CPropRoofTopProjectile*>(p);
+      car->UpdateProjectile();
+      EXPECT_EQ(car->dropState, ROOFTOPDROP_RISING);
+      EXPECT_EQ(car->dropFlag, 0);
+    }
     if (c.targetKind == PROJECTILE_TARGET_DROP) {
       // Launched along the class's velocity in world orientation.
       expectDirection(p->TransformVelocity(), 0.0f, 0.0f, -1.0f);

@@ -14,6 +14,7 @@
 #include "tools/revtool/demo_dome.h"
 #include "tools/revtool/demo_explosion.h"
 #include "tools/revtool/demo_figure.h"
+#include "tools/revtool/demo_boss.h"
 #include "tools/revtool/demo_giant.h"
 #include "tools/revtool/demo_glows.h"
 #include "tools/revtool/demo_halftone.h"
@@ -381,6 +382,12 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
   const std::string giant = demoGiantGltf();
   if (!tools::writeFile(dir + "/giant.gltf", std::vector<uint8_t>(giant.begin(), giant.end()))) {
     *error = "cannot write " + dir + "/giant.gltf";
+    return false;
+  }
+  // The rooftop boss's figure with its eye, neck and hand and its attacks' clips.
+  const std::string boss = demoBossGltf();
+  if (!tools::writeFile(dir + "/boss.gltf", std::vector<uint8_t>(boss.begin(), boss.end()))) {
+    *error = "cannot write " + dir + "/boss.gltf";
     return false;
   }
   // The crate and its lightmap layer: a lightmapped prop's level "crate.lmp" draws both. The door level's far
