@@ -119,6 +119,8 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         shakelevel
         giantlevel
         fountlevel
+        sparklevel
+        gooplevel
         actionlevel
         hitlevel
         doorlevel
