@@ -4,6 +4,7 @@
 #include "game/core/gNodeFactories.h"
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CDecalSystemVeryAdvanced.h"
+#include "game/effects/CCloudParticleEffect.h"
 #include "game/effects/CCoverAreaEffect.h"
 #include "game/effects/CFxDangerousParticle.h"
 #include "game/effects/CFxSplineParticleSystem.h"
@@ -86,6 +87,7 @@ void gInitEffects() {
   gSetNodeFactory("CCoverAreaSpriteEffect", NodeFactory_CCoverAreaSpriteEffect);
   gSetNodeFactory("CCoverAreaActorEffect", NodeFactory_CCoverAreaActorEffect);
   gSetNodeFactory("CFxDangerousParticle", NodeFactory_CFxDangerousParticle);
+  gSetNodeFactory("CCloudParticleEffect", NodeFactory_CCloudParticleEffect);
   gSetNodeFactory("CFxSplineParticleSystem", NodeFactory_CFxSplineParticleSystem);
   g_levelParseFactories.plainDecalSystem = NodeFactory_CDecalSystemBase;
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
