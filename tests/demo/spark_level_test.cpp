@@ -1,7 +1,8 @@
 // The game's boot into "sparklevel": the giant stands in the yard, sparks
 // born at random places along a spline manager's spline ahead of it fly up
-// and fall. A dangerous cloud of green puffs round the giant's feet hits it
-// (each hit logged, particlelog=1) and throws it forward out of the cloud.
+// and fall. A cloud particle effect of cartoon puffs (outlines, inset
+// bodies, loop lines) round the giant's feet hits it (each hit logged,
+// particlelog=1) and throws it forward out of the cloud.
 // Then A fires its eye laser at the ramp ahead; while the head sinks the
 // beam's hits run down the ramp and feed the scorch trail that is the
 // giant's second effect, which glows and cools. Log lines in order, golden
