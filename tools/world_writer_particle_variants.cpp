@@ -91,4 +91,16 @@ WorldNode splineParticleNode(const std::string& name, const TECSplineParticleEff
   return effectNode(name, "CFxSplineParticleSystem", fSplineParticleEffectDescriptor, &values, x, y, z);
 }
 
+TECAsteroidsShieldEffectParameters asteroidsShieldDefaults() {
+  TECAsteroidsShieldEffectParameters v =
+      defaultsOf<TECAsteroidsShieldEffectParameters>(fAsteroidsShieldEffectDescriptor);
+  v.parent.acceleration[3] = 1.0f;
+  return v;
+}
+
+WorldNode asteroidsShieldNode(const std::string& name, const TECAsteroidsShieldEffectParameters& values, float x,
+                              float y, float z) {
+  return effectNode(name, "CFxAsteroidsShield", fAsteroidsShieldEffectDescriptor, &values, x, y, z);
+}
+
 }  // namespace tools

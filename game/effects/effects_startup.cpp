@@ -6,6 +6,7 @@
 #include "game/effects/CDecalSystemVeryAdvanced.h"
 #include "game/effects/CCloudParticleEffect.h"
 #include "game/effects/CCoverAreaEffect.h"
+#include "game/effects/CFxAsteroidsShield.h"
 #include "game/effects/CFxDangerousParticle.h"
 #include "game/effects/CFxSplineParticleSystem.h"
 #include "game/effects/CQLDefaultActorParticleSystem.h"
@@ -88,6 +89,7 @@ void gInitEffects() {
   gSetNodeFactory("CCoverAreaActorEffect", NodeFactory_CCoverAreaActorEffect);
   gSetNodeFactory("CFxDangerousParticle", NodeFactory_CFxDangerousParticle);
   gSetNodeFactory("CCloudParticleEffect", NodeFactory_CCloudParticleEffect);
+  gSetNodeFactory("CFxAsteroidsShield", NodeFactory_CFxAsteroidsShield);
   gSetNodeFactory("CFxSplineParticleSystem", NodeFactory_CFxSplineParticleSystem);
   g_levelParseFactories.plainDecalSystem = NodeFactory_CDecalSystemBase;
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
