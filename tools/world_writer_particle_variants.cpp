@@ -69,6 +69,17 @@ WorldNode dangerousParticleNode(const std::string& name, const TECDangerousParti
   return effectNode(name, "CFxDangerousParticle", fDangerousParticleSystemDescriptor, &values, x, y, z);
 }
 
+TECCloudParticleEffectParameters cloudParticleDefaults() {
+  TECCloudParticleEffectParameters v = defaultsOf<TECCloudParticleEffectParameters>(fCloudParticleEffectDescriptor);
+  v.dangerous.parent.base.acceleration[3] = 1.0f;
+  return v;
+}
+
+WorldNode cloudParticleNode(const std::string& name, const TECCloudParticleEffectParameters& values, float x, float y,
+                            float z) {
+  return effectNode(name, "CCloudParticleEffect", fCloudParticleEffectDescriptor, &values, x, y, z);
+}
+
 TECSplineParticleEffectParameters splineParticleDefaults() {
   TECSplineParticleEffectParameters v = defaultsOf<TECSplineParticleEffectParameters>(fSplineParticleEffectDescriptor);
   v.parent.acceleration[3] = 1.0f;
@@ -78,6 +89,18 @@ TECSplineParticleEffectParameters splineParticleDefaults() {
 WorldNode splineParticleNode(const std::string& name, const TECSplineParticleEffectParameters& values, float x,
                              float y, float z) {
   return effectNode(name, "CFxSplineParticleSystem", fSplineParticleEffectDescriptor, &values, x, y, z);
+}
+
+TECAsteroidsShieldEffectParameters asteroidsShieldDefaults() {
+  TECAsteroidsShieldEffectParameters v =
+      defaultsOf<TECAsteroidsShieldEffectParameters>(fAsteroidsShieldEffectDescriptor);
+  v.parent.acceleration[3] = 1.0f;
+  return v;
+}
+
+WorldNode asteroidsShieldNode(const std::string& name, const TECAsteroidsShieldEffectParameters& values, float x,
+                              float y, float z) {
+  return effectNode(name, "CFxAsteroidsShield", fAsteroidsShieldEffectDescriptor, &values, x, y, z);
 }
 
 }  // namespace tools

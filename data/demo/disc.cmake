@@ -125,6 +125,8 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         bosslevel
         rooflevel
         fountlevel
+        sparklevel
+        gooplevel
         actionlevel
         hitlevel
         doorlevel

@@ -69,6 +69,9 @@ void CFxDangerousParticle::testPlayer(const TECDangerousParticleSystemParameters
     const float along = (q[0] - n[0]) * axis[0] + (q[1] - n[1]) * axis[1] + (q[2] - n[2]) * axis[2];
     float point[4] = {n[0] + axis[0] * along, n[1] + axis[1] * along, n[2] + axis[2] * along, 1.0f};
     float zero[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (logging)
+      bkPrintf("CFxDangerousParticle: 0x%08X: particle %d hits the player at (%.1f, %.1f, %.1f)\n", nameCrc, i,
+               point[0], point[1], point[2]);
     player->Hit(QMVHIT_DAMAGE, nullptr, zero, point, 1.0f);
   }
   testCursor = i - particleCount;

@@ -13,7 +13,7 @@ class CFxDangerousParticle : public CQLDefaultParticleSystem {
  public:
   /// The parent's fix-up; on the last pass the danger box from the block's size and centre, in the world.
   void PostLoadFixup(CFMode_World* world, int pass) override;
-  /// The player tests, then the parent's frame.
+  /// The player tests (each hit logged under particlelog=1), then the parent's frame.
   void Update() override;
   /// The save record: the loop's word (with the save flag), node and effect flags, lifetime, restart delay
   /// and the packed position.

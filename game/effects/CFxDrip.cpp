@@ -64,12 +64,12 @@ void CFxDrip::PostLoadFixup(CFMode_World* world, int pass) {
   logging = feEnvGetInt("liquidlog", nullptr, 0) & 1;
   const TECDripEffectParameters& v = Values();
   CFWorldNode* splash = v.splashTemplate.node;
-  if (gIsSplashParticleSystem(splash)) {
+  if (gSplashParticleSystemOf(splash)) {
     CFWorldNode* copy = splash->ReplicateNode(this, sector, FWORLDNODEATTACH_SIBLING, const_cast<char*>("CopyOf%s"), 0, 0);
-    if (copy) {
-      copy->ShowNode(0);
-      copy->EnableNode(0);
-      splashCopy = static_cast<CFWorldNodeParticleSystem*>(copy);
+    splashCopy = gSplashParticleSystemOf(copy);
+    if (splashCopy) {
+      splashCopy->ShowNode(0);
+      splashCopy->EnableNode(0);
     }
   } else if (v.splashTemplate.crc != 0) {
     bkPrintf("CFxDrip::PostLoadFixup: WARNING - splash %08X is %s, the drops only stamp decals\n",

@@ -7,9 +7,11 @@
 #include "display/renderstate.h"
 #include "display/texture.h"
 #include "display/view.h"
+#include "framework/CFEnvVars.h"
 #include "framework/CFSystem.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/effects/CECDecalSystemClasses.h"
+#include "kernel/debug.h"
 #include "kernel/maths/vector.h"
 #include "nodes/effect_drawing.h"
 #include "world/CFMode_World.h"
@@ -30,7 +32,9 @@ const TECScorchEffectParameters& CFxScorch::Parameters() const { return fScorchE
 
 void CFxScorch::PostLoadFixup(CFMode_World* world, int pass) {
   CFWorldNodeEffect::PostLoadFixup(world, pass);
-  if (pass == fFirstFixupPassNumber) halfWidth = 0.5f * Parameters().width;
+  if (pass != fFirstFixupPassNumber) return;
+  halfWidth = 0.5f * Parameters().width;
+  logging = feEnvGetInt("particlelog", nullptr, 0) & 1;
 }
 
 void CFxScorch::Update() {
@@ -87,6 +91,8 @@ void CFxScorch::AddScorchPoint(const float* point, const float* direction, const
     AddPoint(point, lift, 0.0f, direction, 1, 1);
     for (int k = 0; k < 3; ++k) lastPoint[k] = point[k], lastDirection[k] = direction[k];
     texCoord = 0.0f;
+    if (logging)
+      bkPrintf("CFxScorch: 0x%08X: trail started at (%.1f, %.1f, %.1f)\n", nameCrc, point[0], point[1], point[2]);
     return;
   }
   const TECScorchEffectParameters& s = Parameters();

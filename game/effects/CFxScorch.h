@@ -29,7 +29,8 @@ class CFxScorch : public CFWorldNodeEffect {
   void Render_Foreground(TFRoomViewInfo* view) override;
 
   /// Feeds where the beam meets the surface, the surface normal there and the beam's source (its X and Z);
-  /// the strip is raised by lift along the normal. newTrail starts a new trail, as does the first point ever.
+  /// the strip is raised by lift along the normal. newTrail starts a new trail, as does the first point ever
+  /// (logged under particlelog=1).
   void AddScorchPoint(const float* point, const float* direction, const float* centre, float lift, int newTrail);
   /// Writes one ring point: a new slot when advance is set (unless an end mark would follow a break), else
   /// the newest point again.
@@ -47,6 +48,7 @@ class CFxScorch : public CFWorldNodeEffect {
   float lastPoint[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float lastDirection[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float texCoord = 0.0f;
+  int32_t logging = 0;  // the particlelog key at the first fix-up pass: each new trail logged
   SPoint points[SCORCH_MAX_POINTS] = {};
 
  private:

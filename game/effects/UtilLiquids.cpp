@@ -7,7 +7,6 @@
 #include "nodes/CFWorldNodeParticleSystem.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldSector.h"
-#include "world/fNodeFactories.h"
 #include "world/simulation_rays.h"
 
 namespace {
@@ -23,10 +22,8 @@ CDecalSystemAdvanced* gLiquidDecalSystemOf(CFWorldNode* node) {
   return decals;
 }
 
-bool gIsSplashParticleSystem(CFWorldNode* node) {
-  // Without run-time types only the factory that made the node says what it is.
-  return node && node->type == FNODETYPE_EFFECT &&
-         fFindRegisteredNodeFactory(node->classNameCrc) == NodeFactory_CFWorldNodeParticleSystem;
+CFWorldNodeParticleSystem* gSplashParticleSystemOf(CFWorldNode* node) {
+  return node && node->type == FNODETYPE_EFFECT ? dynamic_cast<CFWorldNodeParticleSystem*>(node) : nullptr;
 }
 
 float gLiquidRandomFraction() { return float(bkRandomDraw()) / 32767.0f; }

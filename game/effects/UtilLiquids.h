@@ -4,12 +4,14 @@
 
 class CFWorldNode;
 class CDecalSystemAdvanced;
+class CFWorldNodeParticleSystem;
 class CFMode_World;
 
 /// The node as a decal system that takes decals (a node of class 172 or one built on it), or null.
 CDecalSystemAdvanced* gLiquidDecalSystemOf(CFWorldNode* node);
-/// Whether the node is a particle system whose emitter position and emission timer a drip may set.
-bool gIsSplashParticleSystem(CFWorldNode* node);
+/// The node as a particle system whose emitter position and emission timer a drip may set (the engine's or
+/// any system built on it: the game's, dangerous, cover-area or spline particles), or null.
+CFWorldNodeParticleSystem* gSplashParticleSystemOf(CFWorldNode* node);
 /// A random fraction from the shared generator, 0 to 1 (one draw).
 float gLiquidRandomFraction();
 /// A random value from the shared generator, -1 to 1 (one draw).

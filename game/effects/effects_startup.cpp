@@ -5,7 +5,9 @@
 #include "game/effects/CChainEffect.h"
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CDecalSystemVeryAdvanced.h"
+#include "game/effects/CCloudParticleEffect.h"
 #include "game/effects/CCoverAreaEffect.h"
+#include "game/effects/CFxAsteroidsShield.h"
 #include "game/effects/CFxDangerousParticle.h"
 #include "game/effects/CFxSplineParticleSystem.h"
 #include "game/effects/CQLDefaultActorParticleSystem.h"
@@ -90,6 +92,8 @@ void gInitEffects() {
   gSetNodeFactory("CCoverAreaSpriteEffect", NodeFactory_CCoverAreaSpriteEffect);
   gSetNodeFactory("CCoverAreaActorEffect", NodeFactory_CCoverAreaActorEffect);
   gSetNodeFactory("CFxDangerousParticle", NodeFactory_CFxDangerousParticle);
+  gSetNodeFactory("CCloudParticleEffect", NodeFactory_CCloudParticleEffect);
+  gSetNodeFactory("CFxAsteroidsShield", NodeFactory_CFxAsteroidsShield);
   gSetNodeFactory("CFxSplineParticleSystem", NodeFactory_CFxSplineParticleSystem);
   g_levelParseFactories.plainDecalSystem = NodeFactory_CDecalSystemBase;
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);

@@ -4,10 +4,12 @@
 // carried across frames by the stride, a hit only nearer than the body's
 // radius and half the particle's size, landing on the node's axis level with
 // the player; a harmless block tests nothing; the save record with and
-// without the save flag, read back, and refused when cut short.
+// without the save flag, read back, and refused when cut short; each hit
+// logged under the log key.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,25 @@ TEST_F(DangerousParticleTest, AHitIsNearerThanRadiusAndHalfSizeAndLandsOnTheNode
     EXPECT_FLOAT_EQ(h.point[1], 0.0f);
     EXPECT_FLOAT_EQ(h.point[2], 30.0f);
   }
+}
+
+TEST_F(DangerousParticleTest, UnderTheLogKeyEachHitIsLogged) {
+  CFxDangerousParticle* s = cloud(still(2, 0));
+  ASSERT_NE(s, nullptr);
+  const float at[3] = {20.0f, 5.0f, 30.0f};
+  player = BodyPlayerStandIn::Place(at, 10.0f);
+  fill(s, at, 12.0f);
+  s->logging = 1;
+  const std::string log = LogOf([&] { s->Update(); });
+  ASSERT_EQ(player->hits.size(), 2u);
+  char crc[16];
+  std::snprintf(crc, sizeof crc, "0x%08X", s->nameCrc);
+  EXPECT_NE(log.find(std::string("CFxDangerousParticle: ") + crc + ": particle 0 hits the player at (0.0, 0.0, 30.0)\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(std::string("CFxDangerousParticle: ") + crc + ": particle 1 hits the player at (0.0, 0.0, 30.0)\n"),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(DangerousParticleTest, ATurnedNodesBoxSpansItsTurnedCornersAndAHarmlessOneTestsNothing) {

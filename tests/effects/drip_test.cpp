@@ -1,14 +1,18 @@
 // Drips over a ray-test floor: the sources each child gives, the cap, forming
 // and falling, landings with the one splash copy and the decal at the floor
 // height, sources that never find a floor, the generator's draws, and
-// splash and decal nodes of the wrong kind.
+// splash and decal nodes of the wrong kind, and splash templates of every
+// particle system built on the engine's, each copied as its own class.
 #include <string>
 #include <vector>
 
+#include "game/effects/CFxDangerousParticle.h"
+#include "game/effects/CQLDefaultParticleSystem.h"
 #include "nodes/CFWorldNodeParticleSystem.h"
 #include "tests/effects/liquids_fixture.h"
 #include "tools/name_crc.h"
 #include "tools/world_writer_leaves.h"
+#include "tools/world_writer_particle_variants.h"
 
 namespace liquids {
 namespace {
@@ -227,6 +231,50 @@ TEST_F(DripTest, SplashesAndDecalNodesOfTheWrongKindAreIgnored) {
       delete decals;
       decals = nullptr;
     }
+    world->Free();
+  }
+}
+
+TEST_F(DripTest, EveryParticleSystemBuiltOnTheEnginesIsCopiedAsItsOwnClassAndRestarted) {
+  gSetNodeFactory("CQLDefaultParticleSystem", NodeFactory_CQLDefaultParticleSystem);
+  fxUseNodeFactory("CQLDefaultParticleSystem", NodeFactory_CQLDefaultParticleSystem);
+  gSetNodeFactory("CFxDangerousParticle", NodeFactory_CFxDangerousParticle);
+  fxUseNodeFactory("CFxDangerousParticle", NodeFactory_CFxDangerousParticle);
+  struct Case {
+    const char* what;
+    tools::WorldNode splash;
+    const char* className;
+  };
+  const Case cases[] = {
+      {"the engine's", splashNode(), "CFWorldNodeParticleSystem"},
+      {"the game's", tools::qlParticleSystemNode("Splash", tools::qlParticleSystemDefaults()),
+       "CQLDefaultParticleSystem"},
+      {"a dangerous one", tools::dangerousParticleNode("Splash", tools::dangerousParticleDefaults()),
+       "CFxDangerousParticle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_floorY = 100.0f;
+    std::string log;
+    ASSERT_TRUE(loadLiquids({c.splash, tools::dripNode("Drip", quick(), 0, 0, 0, {tools::dripPointNode("A", 40, 500, -30)})},
+                            &log));
+    EXPECT_EQ(log.find("the drops only stamp decals"), std::string::npos) << log;
+    auto* d = as<CFxDrip>("Drip");
+    ASSERT_NE(d, nullptr);
+    CFWorldNodeParticleSystem* s = d->splashCopy;
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(as("Splash"), static_cast<CFWorldNode*>(s));
+    EXPECT_EQ(s->classNameCrc, tools::nameCrc(c.className));
+    EXPECT_FALSE(s->nodeFlags & FNODE_ENABLED);
+    for (int i = 0; i < 600 && d->landings == 0; ++i) d->Update();
+    ASSERT_EQ(d->landings, 1);
+    EXPECT_EQ(d->splashCopy, s);
+    EXPECT_FALSE(s->effectFlags & (FEFFECT_FINISHED | FEFFECT_REPEAT));
+    EXPECT_EQ(s->emissionTimer, 0.0f);
+    EXPECT_EQ(s->previousEmitterPosition[1], 100.0f);
+    const CFTransform* at = s->nextTransform ? s->nextTransform : s->currentTransform;
+    EXPECT_EQ(at->position[0], 40.0f);
+    EXPECT_EQ(at->position[1], 100.0f);
     world->Free();
   }
 }

@@ -1,6 +1,7 @@
 // Scorch trails: the ring of points fed by a sweeping beam (moved, added,
 // swept on an arc, restarted in place, overwritten when full), their cooling
-// and fading, and the strip drawn from them.
+// and fading, the strip drawn from them, and each new trail logged under
+// the log key.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -176,4 +177,20 @@ TEST_F(ScorchTest, NothingIsDrawnWithoutRoomOrWithOnePoint) {
   scorch->Render_Foreground(nullptr);
   EXPECT_TRUE(hostGxRecordedCalls().empty());
   hostGxRecord(false);
+}
+
+TEST_F(ScorchTest, UnderTheLogKeyEachNewTrailIsLoggedAndNothingElse) {
+  scorch->nameCrc = 0x12345678u;
+  scorch->logging = 1;
+  const std::string log = LogOf([&] {
+    feed(100.0f, 0.0f, 1);
+    feed(300.0f, 0.0f);
+    feed(900.0f, 0.0f);  // swept points too
+    feed(-50.0f, 20.0f, 1);
+  });
+  EXPECT_EQ(log,
+            "CFxScorch: 0x12345678: trail started at (100.0, 0.0, 0.0)\n"
+            "CFxScorch: 0x12345678: trail started at (-50.0, 0.0, 20.0)\n");
+  scorch->logging = 0;
+  EXPECT_EQ(LogOf([&] { feed(0.0f, 0.0f, 1); }), "");
 }

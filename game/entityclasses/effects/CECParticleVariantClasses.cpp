@@ -33,3 +33,9 @@ TECDangerousParticleSystemParameters* fDangerousParticleValues(CFEntityClass* c)
     return nullptr;
   return reinterpret_cast<TECDangerousParticleSystemParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
 }
+
+TECCloudParticleEffectParameters* fCloudParticleValues(CFEntityClass* c) {
+  if (!c || (c->classId != FENTCLASS_CLOUDPARTICLEEFFECT && !c->HasParentClass(FENTCLASS_CLOUDPARTICLEEFFECT)))
+    return nullptr;
+  return reinterpret_cast<TECCloudParticleEffectParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
+}

@@ -206,3 +206,5 @@ inline constexpr TFEntityClassDescriptor fAsteroidsShieldEffectDescriptor = fDes
 TECCoverAreaValues* fCoverAreaValues(CFEntityClass* entityClass);
 /// The dangerous values of a dangerous or cloud class, else null.
 TECDangerousParticleSystemParameters* fDangerousParticleValues(CFEntityClass* entityClass);
+/// The values of a cloud class, else null.
+TECCloudParticleEffectParameters* fCloudParticleValues(CFEntityClass* entityClass);
