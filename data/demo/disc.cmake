@@ -94,6 +94,8 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         enemyyard
         familyyard
         guardyard
+        wanderyard
+        rushyard
         npclevel
         moveslevel
         swinglevel
