@@ -96,6 +96,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         guardyard
         wanderyard
         rushyard
+        spityard
         npclevel
         moveslevel
         swinglevel
