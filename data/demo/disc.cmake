@@ -95,6 +95,9 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         enemyyard
         familyyard
         guardyard
+        wanderyard
+        rushyard
+        spityard
         npclevel
         moveslevel
         swinglevel

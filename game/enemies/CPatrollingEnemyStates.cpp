@@ -202,10 +202,21 @@ void CPatrollingStateSpline::Update() {
 
 // RandomNav ("Random Patrol").
 
+// Logged so that a wander can be followed: the zone centre each route goes to, or that none was found.
+void CPatrollingStateRandomNav::planRoute() {
+  CPropPatrollingEnemy* e = enemy;
+  float to[3] = {0.0f, 0.0f, 0.0f};
+  if (EnemyPlanRandomRoute(e->routeMesh, &e->route, e->Position(), bkRandomDraw(), to))
+    bkPrintf("CPropPatrollingEnemy: 0x%08X wanders to %d %d over %d points\n", e->nameCrc, int(std::lround(to[0])),
+             int(std::lround(to[2])), int(e->route->pointCount));
+  else
+    bkPrintf("CPropPatrollingEnemy: 0x%08X finds no route\n", e->nameCrc);
+}
+
 void CPatrollingStateRandomNav::GainFocus() {
   CPatrollingEnemyState::GainFocus();
   CPropPatrollingEnemy* e = enemy;
-  if (e->routeMesh && e->Position()) EnemyPlanRandomRoute(e->routeMesh, &e->route, e->Position(), bkRandomDraw());
+  if (e->routeMesh && e->Position()) planRoute();
   waypointIndex = 0;
   e->PlayAnimByEnum(PATROLANIM_WALK, EFAnimLoopStyle(1));
   e->running = 0;
@@ -215,7 +226,7 @@ void CPatrollingStateRandomNav::Update() {
   CPropPatrollingEnemy* e = enemy;
   if (IdleVariantPlaying() || !e->routeMesh || !e->Position()) return;
   if (!EnemyWaypointSteerable(e->route, waypointIndex)) {
-    EnemyPlanRandomRoute(e->routeMesh, &e->route, e->Position(), bkRandomDraw());
+    planRoute();
     waypointIndex = 1;
     phase = 0;
     RollIdleVariant();

@@ -58,6 +58,10 @@ class CPatrollingStateRandomNav : public CPatrollingEnemyState {
   void GainFocus() override;
   void Update() override;
   int32_t waypointIndex = 0;
+
+ private:
+  /// Plans a route to a random zone of the route mesh, logging its end.
+  void planRoute();
 };
 
 class CPatrollingStateRetreat : public CPatrollingEnemyState {

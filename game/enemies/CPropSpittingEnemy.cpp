@@ -10,6 +10,7 @@
 #include "game/entityclasses/props/CECEnemyClasses.h"
 #include "game/player/CPropMainCharacter.h"
 #include "kernel/crc.h"
+#include "kernel/debug.h"
 #include "simulation/body.h"
 #include "simulation/collision_space.h"
 
@@ -102,6 +103,10 @@ void CSpittingStateFire::GainFocus() {
     if (at) std::memcpy(enemy->attackTargetPoint, at, 3 * sizeof(float));
     enemy->attackTargetPoint[3] = 1.0f;
   }
+  // The spit itself leaves on the attack animation's events; where it goes is decided here.
+  const float* t = enemy->attackTargetPoint;
+  bkPrintf("CPropSpittingEnemy: 0x%08X aims at (%.1f, %.1f, %.1f)\n", enemy->nameCrc, double(t[0]), double(t[1]),
+           double(t[2]));
 }
 
 void CSpittingStateFire::Update() {

@@ -39,15 +39,18 @@ int EnemyPlanRoute(CFWorldNodeNavMesh* mesh, _TFNavMeshRoute** route, const floa
   return finder->GetRoute(*route);
 }
 
-int EnemyPlanRandomRoute(CFWorldNodeNavMesh* mesh, _TFNavMeshRoute** route, const float* position, int draw) {
+int EnemyPlanRandomRoute(CFWorldNodeNavMesh* mesh, _TFNavMeshRoute** route, const float* position, int draw,
+                         float* destination) {
   _TFNavMeshZone* zone = EnemyZoneByDraw(mesh, draw);
   if (!zone) {
     if (*route) (*route)->pointCount = 0;
     return 0;
   }
-  float destination[4];
-  EnemyZoneCentre(destination, zone, mesh, 0.0f);
-  return EnemyPlanRoute(mesh, route, position, destination, zone);
+  float centre[4];
+  EnemyZoneCentre(centre, zone, mesh, 0.0f);
+  if (destination)
+    for (int k = 0; k < 3; ++k) destination[k] = centre[k];
+  return EnemyPlanRoute(mesh, route, position, centre, zone);
 }
 
 bool EnemyWaypointSteerable(const _TFNavMeshRoute* route, int index) {

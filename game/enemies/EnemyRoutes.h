@@ -16,8 +16,9 @@ constexpr int ENEMY_ROUTE_POINTS = 20;
 int EnemyPlanRoute(CFWorldNodeNavMesh* mesh, _TFNavMeshRoute** route, const float* start, const float* destination,
                    _TFNavMeshZone* destinationZone);
 /// A wander: to the centre of the zone the draw picks (EnemyZoneByDraw). 0 without zones, with the route
-/// left empty.
-int EnemyPlanRandomRoute(CFWorldNodeNavMesh* mesh, _TFNavMeshRoute** route, const float* position, int draw);
+/// left empty. With destination, the zone centre walked to is written there (x, y, z) when a zone was drawn.
+int EnemyPlanRandomRoute(CFWorldNodeNavMesh* mesh, _TFNavMeshRoute** route, const float* position, int draw,
+                         float* destination = nullptr);
 /// The point to steer for at waypoint index: a triangle zone's centroid under it, else the waypoint itself.
 void EnemyWaypointSteeringPoint(float* point, CFWorldNodeNavMesh* mesh, const _TFNavMeshRoute* route, int index);
 /// Waypoints 1 to count − 2 are steered for; the first and last are the route's ends.

@@ -49,6 +49,22 @@ TEST_F(EnemyRoutesTest, AWanderRunsFromTheEnemyToTheDrawnZonesCentre) {
   EXPECT_NE(route, nullptr);
 }
 
+TEST_F(EnemyRoutesTest, AWanderHandsBackTheCentreItWalksTo) {
+  const float at[4] = {50.0f, 0.0f, 50.0f, 1.0f};
+  float to[3] = {-1.0f, -1.0f, -1.0f};
+  ASSERT_EQ(EnemyPlanRandomRoute(floor, &route, at, 2, to), 1);  // the third cell's rectangle
+  EXPECT_FLOAT_EQ(to[0], 250.0f);
+  EXPECT_FLOAT_EQ(to[1], 0.0f);
+  EXPECT_FLOAT_EQ(to[2], 50.0f);
+  EXPECT_FLOAT_EQ(route->points[route->pointCount - 1][0], to[0]);
+  // A mesh without zones draws none: the destination is left as it was.
+  CFWorldNodeNavMesh empty;
+  float untouched[3] = {7.0f, 8.0f, 9.0f};
+  EXPECT_EQ(EnemyPlanRandomRoute(&empty, &route, at, 5, untouched), 0);
+  EXPECT_FLOAT_EQ(untouched[0], 7.0f);
+  EXPECT_FLOAT_EQ(untouched[2], 9.0f);
+}
+
 TEST_F(EnemyRoutesTest, ATriangleWaypointSteersForItsCentroid) {
   const float at[4] = {50.0f, 0.0f, 50.0f, 1.0f};
   const float far[4] = {390.0f, 0.0f, 5.0f, 1.0f};
