@@ -85,7 +85,7 @@ add_custom_command(OUTPUT ${TESS_DEMO_TEXTS_COPIED}
   COMMENT "Copying the demo's manifests and texts"
   VERBATIM)
 foreach(name media music dancer residentpackage s_generic demolevel "pause menu world" translevel
-        demotrans hazardlevel respawnlevel steplevel camlevel platlevel skylevel hudlevel liftlevel
+        demotrans hazardlevel bladeyard respawnlevel steplevel camlevel platlevel skylevel hudlevel liftlevel
         boomlevel pickuplevel glowlevel glowbinary hazelevel
         halolevel
         arclevel

@@ -530,6 +530,7 @@ void CPropHazard::CompleteDestroy() {
   const TECHazardParameters* s = m_pHazardClass;
   stopLoopSound();
   if (!s) return;
+  bkPrintf("CPropHazard: 0x%08X destroyed\n", nameCrc);
   CSFXManager* sfx = soundEffects();
   if (s->destroySound && sfx)
     sfx->PlayPositionalRangeSound(s->destroySound, 255, 0, s->destroySoundMinRange, s->destroySoundMaxRange,
