@@ -14,6 +14,7 @@ class CStringCRC {
     ACTIVATED = 341,             // its full loop
     POP = 120,                   // a checkpoint marker's first reach, then
     ENDBREATHE = 121,
+    S_IMPACT = 156,              // the player's blow landing
     DOOR_OPEN = 139,             // the smart door's transitions and idles
     DOOR_OPEN_BREATHE = 140,
     DOOR_CLOSE = 141,

@@ -298,6 +298,7 @@ int CMainCharacterStateAttack::HitCylinder(float radius) {
     for (int k = 0; k < 3; ++k) push[k] = d > 0.0f ? push[k] * ATTACK_PUSH / d : 0.0f;
     bmVanillaVectorRotateY(push, kPushTurn);
     prop->Hit(QMVHIT_ATTACK, p, push, point, 1.0f);
+    p->StartHitFX(prop, point);
     ++count;
   }
   return count;

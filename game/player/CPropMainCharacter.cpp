@@ -219,7 +219,13 @@ void CPropMainCharacter::Update() {
   const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
   const bool cutscene = resident && resident->m_pxCutsceneManager && resident->m_pxCutsceneManager->Busy();
   if (LevelKind() == 5 && !cutscene) FlightUpdate(1);
-  if (!ready || (body && body->simulation)) updateStumble();
+  if (!ready || (body && body->simulation)) {
+    if (hitFxCooling) {
+      hitFxTimer += CFSystem::deltaTSeconds;
+      if (hitFxTimer > MAINCHARACTER_HITFX_COOLDOWN) hitFxCooling = 0;
+    }
+    updateStumble();
+  }
 }
 
 void CPropMainCharacter::updateArms() {

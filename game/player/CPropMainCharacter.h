@@ -40,6 +40,7 @@ constexpr int32_t MAINCHARACTER_SPLINE_TRAVEL = 4;
 constexpr uint32_t MAINCHARACTER_HOLD_BIT = 0x20000000u;
 /// Bounces faster than this sound.
 constexpr float MAINCHARACTER_BOUNCE_SOUND_SPEED = 450.0f;
+constexpr float MAINCHARACTER_HITFX_COOLDOWN = 0.3f;  // seconds between two of the blow's sounds
 /// A stick magnitude at or below this counts as none.
 constexpr float MAINCHARACTER_DEAD_ZONE = 0.1f;
 /// Seconds of a recoil.
@@ -240,6 +241,10 @@ class CPropMainCharacter : public CPropCharacter {
                                              _TBSimulationCollision* contacts, int count);
   /// A bounce off a prop whose class has the bounce flag: its speed and the request; 1 when requested.
   int ApplyBounce(CPropBase* other);
+  /// The player's blow landing on target at position: the class's three hit effects not shown switched on there,
+  /// and in level kinds 0 and 1 the impact sound, at most once in the cool-down. Nothing on a pickup, a speed pad
+  /// or an NPC.
+  void StartHitFX(CPropBase* target, const float* position);
   void UpdateInvulnerable();
   void UpdateFlashState();
   void ShowPlayer(int show, int withExtras);
@@ -280,6 +285,8 @@ class CPropMainCharacter : public CPropCharacter {
   int32_t platformFrames = 0;    // frames on the present platform, for its log
   uint32_t riddenPlatform = 0;  // its name
   float lastTurnRate = 0.0f;  // this frame's share of the turn per 60th
+  float hitFxTimer = MAINCHARACTER_HITFX_COOLDOWN;  // seconds since the blow's sound last played
+  int32_t hitFxCooling = 0;
   float stumbleTime = 0.0f;
   float stumbleStepTime = 0.0f;
   float stumbleHeading = 0.0f;

@@ -11,6 +11,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECPropBase.h"
+#include "game/effects/UtilEffects.h"
 #include "game/player/CPropMainCharacter.h"
 #include "simulation/body.h"
 
@@ -125,4 +126,28 @@ int CPropMainCharacter::ApplyBounce(CPropBase* other) {
   }
   bouncePending = 1;
   return 1;
+}
+
+void CPropMainCharacter::StartHitFX(CPropBase* target, const float* position) {
+  if (target) {
+    const int type = target->GetType();
+    if (type == QMVPROPTYPE_PICKUP || type == QMVPROPTYPE_DRIVINGSPEEDUPPAD || type == QMVPROPTYPE_NPC) return;
+  }
+  if (const TECMainCharacterParameters* m = MainCharacterSettings())
+    for (const TFNodeValue& effect : m->hitFxNode)
+      if (effect.node && !(effect.node->nodeFlags & FNODE_SHOWN))
+        UtilSwitchOnEffectRecursive(effect.node, position, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, 0);
+  if (hitFxTimer < MAINCHARACTER_HITFX_COOLDOWN) return;
+  const int32_t kind = LevelKind();
+  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  CSFXManager* sfx = w ? w->m_pxSFXManager : nullptr;
+  if (sfx && (kind == 0 || kind == 1)) {
+    const uint32_t impact = g_globalData.m_aunFixedNameCRCs[CStringCRC::S_IMPACT];
+    if (currentTransform)
+      sfx->PlayPositionalRangeSound(impact, 255, 0, 300.0f, 3000.0f, currentTransform, nullptr, 0, 0, 0, 0, 0.0f);
+    else
+      sfx->PlayAdvancedSound(impact, 255, 0, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
+  }
+  hitFxCooling = 1;
+  hitFxTimer = 0.0f;
 }

@@ -44,6 +44,7 @@ TEST(FixedNames, EveryRowHasItsNamesCRC) {
   EXPECT_EQ(CStringCRC::s_strings[CStringCRC::NOOF_STRINGS], nullptr);
   // The string-table manager's keys: ten level names, then the string tables.
   EXPECT_STREQ(CStringCRC::s_strings[CStringCRC::FIRST_LEVEL_NAME], "01_diesel_dreaming");
+  EXPECT_STREQ(CStringCRC::s_strings[CStringCRC::S_IMPACT], "s_impact.wav");
   EXPECT_STREQ(CStringCRC::s_strings[CStringCRC::FIRST_STRING_TABLE], "level1_stringtable");
   EXPECT_STREQ(CStringCRC::s_strings[CStringCRC::FIRST_LEVEL_NAME + CStringCRC::STRING_TABLE_SLOTS - 1],
                "quellansavetext");

@@ -4,6 +4,7 @@
 
 #include "game/core/CGameManagers.h"
 #include "game/entityclasses/props/CECPropBase.h"
+#include "game/props/CPropPickup.h"
 #include "simulation/body.h"
 #include "simulation/simulation_contact.h"
 #include "tools/world_writer_simulation.h"
@@ -242,6 +243,34 @@ TEST_F(PlayerPropTest, TheCollisionCallbackEndsASwingOnTheArmsAgainstAPlainProp)
     EXPECT_EQ(snivvet->stateSystem.changeParameter, std::string(r.pending) == "Jump" ? MAINCHARACTER_CHANGE_FALL : 0u);
     snivvet->stateSystem.pendingState = nullptr;
   }
+}
+
+// A blow landing sounds at most once in 0.3 s, however many props it meets, and not on a pickup; the cool-down
+// runs in the player's frames.
+TEST_F(PlayerWorldTest, ABlowSoundsOnceInItsCoolDownAndNotOnAPickup) {
+  loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), {}, 0, true);  // a live body: the cool-down runs
+  start();
+  CSFXManager sfx(gameWorld);
+  gameWorld->m_pxSFXManager = &sfx;
+  CPropBase prop;
+  CPropPickup pickup;
+  const float at[4] = {0.0f, 50.0f, 0.0f, 1.0f};
+  snivvet->StartHitFX(&pickup, at);
+  EXPECT_EQ(sfx.m_nPositionalSounds, 0);
+  snivvet->StartHitFX(&prop, at);
+  EXPECT_EQ(sfx.m_nPositionalSounds, 1);
+  snivvet->StartHitFX(&prop, at);  // a second prop in the same blow
+  EXPECT_EQ(sfx.m_nPositionalSounds, 1);
+  CFSystem::deltaTSeconds = 0.09f;
+  for (int i = 0; i < 3; ++i) playerFrame();
+  snivvet->StartHitFX(&prop, at);
+  EXPECT_EQ(sfx.m_nPositionalSounds, 1) << "0.27 s is not past it";
+  playerFrame();
+  EXPECT_EQ(snivvet->hitFxCooling, 0);
+  snivvet->StartHitFX(nullptr, at);
+  EXPECT_EQ(sfx.m_nPositionalSounds, 2);
+  CFSystem::deltaTSeconds = 1.0f / 60.0f;
+  gameWorld->m_pxSFXManager = nullptr;
 }
 
 }  // namespace
