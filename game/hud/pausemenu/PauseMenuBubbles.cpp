@@ -9,6 +9,7 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/effects/UtilEffects.h"
+#include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 #include "nodes/CFWorldNodeOverlay.h"
 #include "nodes/CFWorldNodeParticleSystem.h"
@@ -32,6 +33,12 @@ void transitionPoint(float* out) {
 
 void switchOnAt(CFWorldNode* emitter, const float* position) {
   UtilSwitchOnEffectRecursive(emitter, position, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, 0);
+}
+
+// A game particle system's bubbles follow the emitter while the flag is set (the menu closed, the emitter kept
+// in front of the moving view) and are left where they rise while it is clear.
+void followEmitter(CFWorldNode* emitter, bool follow) {
+  if (TECQLParticleValues* q = fQLParticleValues(emitter->entityClass)) q->stayAtEmitter = follow ? 1 : 0;
 }
 
 CGameMode_PauseMenu* pauseMenu() { return static_cast<CGameMode_PauseMenu*>(g_globalData.m_pxPauseMenu); }
@@ -79,6 +86,7 @@ void gPauseMenuBurstBubbles(CFWorldNodeOverlay* bubble) {
     p->emitCount = int32_t(float(p->maxParticles) * 0.125f);
     gPauseBubblesRise(p, cameraUp());
   }
+  followEmitter(emitter, false);
   switchOnAt(emitter, position);
 }
 
@@ -109,6 +117,7 @@ void CGameMode_PauseMenu::StartBubbles() {
     // Too few free slots for a whole emission: the old bubbles go at once.
     if (float(gPauseBubblesDead(system)) < 0.75f * float(p->emitCount)) system->Reset();
   }
+  followEmitter(m_pxBubbleSpawn, !m_boActive);
   switchOnAt(m_pxBubbleSpawn, position);
 }
 

@@ -16,6 +16,7 @@
 #include "framework/CFTransform.h"
 #include "game/core/CBloomEffect.h"
 #include "game/core/CGameMode_ResidentData.h"
+#include "game/entityclasses/effects/CECQLParticleSystemClasses.h"
 #include "game/hud/pausemenu/PauseMenuBubbles.h"
 #include "kernel/resource.h"
 #include "nodes/CECDefaultParticleSystem.h"
@@ -102,6 +103,30 @@ TEST_F(PauseBubblesTest, OpeningFindsTheEffectsSendsUpBubblesAndClosingPutsTheMo
   EXPECT_EQ(at(spawn->currentTransform->position), (P{100.0f, 0.0f, -20.0f}));
   EXPECT_EQ(at(values().acceleration), (P{0.0f, 0.0f, 300.0f}));
   EXPECT_EQ(menu->Deactivate(1), 0) << "closed already: no bubbles";
+}
+
+// A game particle system's bubbles follow the emitter while the menu is closed and stay where they rise while
+// it is open; a burst from a list item never follows.
+TEST_F(PauseBubblesTest, AGameParticleSystemsBubblesFollowTheEmitterOnlyWhileTheMenuIsClosed) {
+  CFEntityClass* plain = spawn->entityClass;
+  CFEntityClass* game = fCreateEntityClass(&fQLDefaultParticleSystemDescriptor);
+  spawn->entityClass = game;
+  menu->m_pxBubbleSpawn = spawn;
+  TECQLParticleValues* q = fQLParticleValues(game);
+  ASSERT_NE(q, nullptr);
+  menu->m_boActive = 0;
+  menu->StartBubbles();
+  EXPECT_EQ(q->stayAtEmitter, 1);
+  menu->m_boActive = 1;
+  menu->StartBubbles();
+  EXPECT_EQ(q->stayAtEmitter, 0);
+  menu->m_boActive = 0;
+  menu->StartBubbles();
+  CFWorldNodeTextureOverlay item;
+  gPauseMenuBurstBubbles(&item);
+  EXPECT_EQ(q->stayAtEmitter, 0);
+  spawn->entityClass = plain;
+  fDestroyEntityClass(game);
 }
 
 // Switched on again while its last bubbles still rise, the emitter keeps them while at least three quarters of
