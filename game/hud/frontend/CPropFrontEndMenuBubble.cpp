@@ -408,24 +408,24 @@ void CPropFrontEndMenuBubble::PerformAction() {
       FadeOutTo(FRONTENDNEXT_SHOP);
       break;
     case FEBUBBLE_BONUSITEMS: {
-      if (!pauseMenu()) break;
-      hints(0, 0, 0, 0);
       if (!openPausePage(PAUSEMENU_BONUSITEMS, BonusSelectionCallback, this)) break;
       auto* menu = static_cast<CGameMode_PauseMenu*>(pauseMenu());
       auto* screen = menu->m_eCurrentPage == PAUSEMENU_BONUSITEMS
                          ? static_cast<CPauseMenuScreen_BonusItems*>(menu->m_pxCurrentScreen)
                          : nullptr;
-      // A group the page refuses leaves nothing open: the menu is back at once.
-      if (screen && !screen->SetLevel(m_pxParameters->m_iBonusLevel)) {
+      if (!screen) break;  // the page closed itself: the menu's hints stay
+      // A group the page refuses leaves nothing open.
+      if (!screen->SetLevel(m_pxParameters->m_iBonusLevel)) {
         menu->Deactivate(0);
-        hints(1, 1, 1, 0);
+        break;
       }
+      hints(0, 0, 0, 0);
       break;
     }
     case FEBUBBLE_GAMESTATUS:
-      if (!pauseMenu()) break;
-      hints(0, 0, 0, 0);
-      openPausePage(PAUSEMENU_GAMESTATUS, BonusSelectionCallback, this);
+      if (openPausePage(PAUSEMENU_GAMESTATUS, BonusSelectionCallback, this) &&
+          static_cast<CGameMode_PauseMenu*>(pauseMenu())->m_pxCurrentScreen)
+        hints(0, 0, 0, 0);
       break;
     case FEBUBBLE_BANDGAME:
       if (!fe) break;
