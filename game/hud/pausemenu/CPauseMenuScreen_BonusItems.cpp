@@ -137,7 +137,8 @@ int CPauseMenuScreen_BonusItems::SetLevel(EQMVMajorLevelName group) {
   // The first shown row, highlighted, the bar on it.
   m_pxList->SetOverlaySelected(m_pxList->m_pxCurrentItem, 0);
   m_pxList->m_nSelectedIndex = 0;
-  if (m_pxList->memberCount > 0 && !(m_pxList->members[0]->nodeFlags & FNODE_ENABLED)) m_pxList->FindNextItem(0);
+  if (m_pxList->memberCount > 0 && !(m_pxList->members[0] && (m_pxList->members[0]->nodeFlags & FNODE_ENABLED)))
+    m_pxList->FindNextItem(0);
   m_pxList->SelectIndex(m_pxList->m_nSelectedIndex);
   SetSelectedItem(m_pxList->m_nSelectedIndex);
   return 1;
