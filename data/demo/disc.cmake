@@ -110,6 +110,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         pointerlevel
         reticlelevel
         textlevel
+        countlevel
         flightlevel
         fuellevel
         lanlevel

@@ -8,6 +8,7 @@
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "kernel/crc.h"
+#include "kernel/debug.h"
 
 namespace {
 enum ECheatEffect : int8_t {
@@ -156,6 +157,8 @@ void CGameProgress::ProcessCheat(unsigned int crc) {
     entry = code.byCRC ? table->FindStringTableEntryByCRC(bkStringCRC(code.text, 0), 0)
                        : table->FindStringTableEntry(code.text, code.variant);
   m_xBonusBits.Set(static_cast<unsigned int>(code.bit));
+  bkPrintf("CGameProgress: code word %d unlocks bonus bit %d; Z count %d\n", index, int(code.bit), int(m_nTokens));
 
-  if (entry) gPauseMenuOpen(g_globalData.m_pxPauseMenu, PAUSEPAGE_MESSAGE);
+  CFMode* menu = g_globalData.m_pxPauseMenu;
+  if (entry && gPauseMenuOpen(menu, PAUSEPAGE_MESSAGE)) gPauseMenuSetScreenString(menu, entry->text);
 }

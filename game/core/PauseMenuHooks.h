@@ -54,6 +54,7 @@ struct TPauseMenuHooks {
   void (*pauseAudio)(CFMode* menu, int pause, int restoreSaved);
   int (*worldRunning)(const CFMode* menu);
   void (*showHeldBack)(CFMode* menu);             // what waited for the quit question or a load or save
+  void (*setScreenString)(CFMode* menu, const unsigned short* text);  // the message's text as it is
 };
 extern TPauseMenuHooks g_pauseMenuHooks;
 
@@ -94,6 +95,9 @@ inline bool gPauseMenuControllerStatusShown(const CFMode* m) {
 }
 inline void gPauseMenuClearPending(CFMode* m) {
   if (m && g_pauseMenuHooks.clearPending) g_pauseMenuHooks.clearPending(m);
+}
+inline void gPauseMenuSetScreenString(CFMode* m, const unsigned short* text) {
+  if (m && g_pauseMenuHooks.setScreenString) g_pauseMenuHooks.setScreenString(m, text);
 }
 inline void gPauseMenuStartCountdown(CFMode* m, CFActionListEntry* list) {
   if (m && g_pauseMenuHooks.startCountdown) g_pauseMenuHooks.startCountdown(m, list);

@@ -42,7 +42,7 @@ struct PauseMenuRecorder : CFMode {
         [](CFMode* m, const CFActionListEntry* list) {
           if (of(m)->m_pxCountdown == list) of(m)->m_pxCountdown = nullptr;
         },
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     };
   }
   ~PauseMenuRecorder() override { g_pauseMenuHooks = m_xSaved; }

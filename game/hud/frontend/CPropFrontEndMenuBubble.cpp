@@ -26,6 +26,7 @@
 #include "game/core/gNodeFactories.h"
 #include "game/hud/frontend/CGroupFrontEndMenu.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
+#include "game/hud/pausemenu/CPauseMenuScreen_BonusItems.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "kernel/maths/matrix.h"
@@ -406,9 +407,25 @@ void CPropFrontEndMenuBubble::PerformAction() {
     case FEBUBBLE_SHOP:
       FadeOutTo(FRONTENDNEXT_SHOP);
       break;
-    case FEBUBBLE_BONUSITEMS:
+    case FEBUBBLE_BONUSITEMS: {
+      if (!openPausePage(PAUSEMENU_BONUSITEMS, BonusSelectionCallback, this)) break;
+      auto* menu = static_cast<CGameMode_PauseMenu*>(pauseMenu());
+      auto* screen = menu->m_eCurrentPage == PAUSEMENU_BONUSITEMS
+                         ? static_cast<CPauseMenuScreen_BonusItems*>(menu->m_pxCurrentScreen)
+                         : nullptr;
+      if (!screen) break;  // the page closed itself: the menu's hints stay
+      // A group the page refuses leaves nothing open.
+      if (!screen->SetLevel(m_pxParameters->m_iBonusLevel)) {
+        menu->Deactivate(0);
+        break;
+      }
+      hints(0, 0, 0, 0);
+      break;
+    }
     case FEBUBBLE_GAMESTATUS:
-      bkPrintf("CPropFrontEndMenuBubble: action %d opens a screen that is not built\n", action);
+      if (openPausePage(PAUSEMENU_GAMESTATUS, BonusSelectionCallback, this) &&
+          static_cast<CGameMode_PauseMenu*>(pauseMenu())->m_pxCurrentScreen)
+        hints(0, 0, 0, 0);
       break;
     case FEBUBBLE_BANDGAME:
       if (!fe) break;

@@ -557,6 +557,11 @@ void setScreenText(CFMode* m, const char* entry) {
   else if (menu->m_eCurrentPage == PAUSEMENU_MESSAGE)
     gShowResidentString(static_cast<CPauseMenuScreen_Message*>(menu->m_pxCurrentScreen)->m_pxText, entry, 0);
 }
+void setScreenString(CFMode* m, const unsigned short* text) {
+  CGameMode_PauseMenu* menu = self(m);
+  if (menu->m_pxCurrentScreen && menu->m_eCurrentPage == PAUSEMENU_MESSAGE)
+    gShowPauseText(static_cast<CPauseMenuScreen_Message*>(menu->m_pxCurrentScreen)->m_pxText, text);
+}
 void startOnItem(CFMode* m, int index) {
   CGameMode_PauseMenu* menu = self(m);
   if (menu->m_pxCurrentScreen && menu->m_eCurrentPage == PAUSEMENU_QUESTION)
@@ -582,5 +587,6 @@ void fInstallPauseMenuHooks() {
                                      openWithCallback,        requestNextPage,
                                      closeScreen,             setScreenText,
                                      startOnItem,             pauseAudio,
-                                     worldRunning,            showHeldBack};
+                                     worldRunning,            showHeldBack,
+                                     setScreenString};
 }

@@ -15,6 +15,7 @@
 #include "game/hud/pausemenu/CPauseMenuOptionScreens.h"
 #include "game/hud/pausemenu/CPauseMenuProgressScreens.h"
 #include "game/hud/pausemenu/CPauseMenuScreen_321Go.h"
+#include "game/hud/pausemenu/CPauseMenuScreen_BonusItems.h"
 #include "game/hud/pausemenu/CPauseMenuScreen_CharacterEntry.h"
 #include "game/hud/pausemenu/CPauseMenuSaveScreens.h"
 #include "kernel/crc.h"
@@ -456,7 +457,9 @@ CPauseMenuScreen* gBuildPauseMenuScreen(CGameMode_PauseMenu* owner, int page, in
     case PAUSEMENU_AUDIOOPTIONS: screen = GAME_NEW CPauseMenuScreen_AudioOptions(owner); break;
     case PAUSEMENU_VIDEOOPTIONS: screen = GAME_NEW CPauseMenuScreen_VideoOptions(owner); break;
     case PAUSEMENU_CONTROLLEROPTIONS: screen = GAME_NEW CPauseMenuScreen_ControllerOptions(owner); break;
-    default: return nullptr;  // the option pages and the rest come later
+    case PAUSEMENU_BONUSITEMS: screen = GAME_NEW CPauseMenuScreen_BonusItems(owner); break;
+    case PAUSEMENU_GAMESTATUS: screen = GAME_NEW CPauseMenuScreen_GameStatus(owner); break;
+    default: return nullptr;
   }
   *holdsAudio = !(page == PAUSEMENU_MESSAGE && g_globalData.m_pxFullFrontEnd);
   return screen;

@@ -1,9 +1,13 @@
 #include "game/hud/pausemenu/CPauseMenuProgressScreens.h"
 
+#include <initializer_list>
+
 #include "framework/CFController.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/CGameMode_FullFrontEnd.h"
+#include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 #include "kernel/crc.h"
 #include "nodes/CFWorldNodeOverlay.h"
@@ -76,4 +80,50 @@ int CPauseMenuScreen_Objectives::Update() {
   // Opened by the level: confirming closes it (back to an interrupted page), it does not bring up the menu.
   CloseMenu(0);
   return PAUSEMENU_OBJECTIVES;
+}
+
+// Game status.
+CPauseMenuScreen_GameStatus::CPauseMenuScreen_GameStatus(CGameMode_PauseMenu* owner)
+    : CPauseMenuScreen(owner, "Game Status Menu") {
+  if (!m_pxSector) {
+    CloseMenu(0);
+    return;
+  }
+  if (g_globalData.m_unGameFlags & GAMEFLAG_SAVESLOTINUSE) {
+    CFWorldNodeOverlay* level = asOverlay(Find("Game Status Level"));
+    CFWorldNodeStringOverlay* text = level ? level->AsStringOverlay() : nullptr;
+    const EQMVMajorLevelName group = SavedLevelGroup();
+    if (group == MAJORLEVEL_NONE)
+      gShowPauseText(text, nullptr);
+    else
+      gShowResidentString(text, "LEVEL_1", group);
+    if (COverlayManager* manager = g_globalData.m_pxOverlayManager)
+      for (EQMVGameVariable variable : {79, 80, 78}) manager->ShowOverlay(variable);
+    for (const char* name : {"Total Z Set", "Total Burlow Set", "Total Snivvet Set"})
+      if (CFWorldNode* set = Find(name)) {
+        set->ShowNode(1);
+        set->EnableNode(1);
+      }
+  }
+  int32_t record[1] = {0};
+  Report("Game Status", record);
+}
+
+EQMVMajorLevelName CPauseMenuScreen_GameStatus::SavedLevelGroup() {
+  const CGameProgress* progress = g_globalData.m_pxGameProgress;
+  if (!progress) return MAJORLEVEL_NONE;
+  const EQMVMajorLevelName group = CGameProgress::ConvertLevelReferenceToLevelMajorName(progress->m_eSavedLevelReference);
+  if (group != MAJORLEVEL_NONE || !progress->m_szWorldName[0]) return group;
+  return CGameProgress::ConvertMiniGameNameToLevelMajorName(bkStringCRC(progress->m_szWorldName, 0));
+}
+
+int CPauseMenuScreen_GameStatus::Update() {
+  if (!gPauseChannelPressed(m_pxOwner ? m_pxOwner->Controller() : nullptr, PAUSECHANNEL_BACK))
+    return PAUSEMENU_GAMESTATUS;
+  gPauseMenuSound("s_select.wav");
+  if (auto* fe = dynamic_cast<CGameMode_FullFrontEnd*>(g_globalData.m_pxFullFrontEnd)) fe->m_fAttractTimer = 0.0f;
+  int32_t record[1] = {1};
+  Report("Game Status", record);
+  CloseMenu(0);
+  return PAUSEMENU_GAMESTATUS;
 }

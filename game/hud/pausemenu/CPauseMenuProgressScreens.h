@@ -1,7 +1,9 @@
-// The pause pages of the player's progress: the current objective.
+// The pause pages of the player's progress: the current objective and the
+// game status of the saved story (the level reached and the totals).
 #pragma once
 #include <cstdint>
 
+#include "game/core/CGameProgress.h"
 #include "game/hud/pausemenu/CPauseMenuPages.h"
 
 class CPauseMenuScreen_Objectives : public CPauseMenuScreen {
@@ -20,4 +22,14 @@ class CPauseMenuScreen_Objectives : public CPauseMenuScreen {
   int32_t m_boClosing = 0;
   int32_t m_boFromMenu = 0;  // chosen on the main page, not opened by the level
   float m_fOkTimer = 0.0f;
+};
+
+class CPauseMenuScreen_GameStatus : public CPauseMenuScreen {
+ public:
+  /// "Game Status Menu": with saving enabled the saved story's level group and the totals' HUD shown.
+  explicit CPauseMenuScreen_GameStatus(CGameMode_PauseMenu* owner);
+  /// Back leaves.
+  int Update() override;
+  /// The level group of the saved story: its last level's, else its continue level's; 11 for none.
+  static EQMVMajorLevelName SavedLevelGroup();
 };

@@ -100,6 +100,7 @@ void CPauseMenuScreen_321Go::showStep() {
 
 void CPauseMenuScreen_321Go::enterStep(int step) {
   m_eCountdownState = step;
+  bkPrintf("CPauseMenuScreen_321Go: step %d at frame %u\n", step, unsigned(g_globalData.m_unFrameCounter));
   showStep();
   if (step == COUNTDOWN_GO && m_pxOwner) m_pxOwner->SetOpaqueFlags(0, kInputKind);  // the player may move
   Report("321Go", &m_eCountdownState);

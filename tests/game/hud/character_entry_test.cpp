@@ -14,9 +14,14 @@
 #include "game/core/CStringCRC.h"
 #include "game/hud/pausemenu/COverlayCharacterEntry.h"
 #include "game/hud/pausemenu/CPauseMenuScreen_CharacterEntry.h"
+#include "framework/CFStringTableResource.h"
 #include "kernel/crc.h"
+#include "kernel/package.h"
+#include "kernel/stringtable.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
 #include "tests/game/hud/pause_mode_fixture.h"
+#include "tests/game/string_table_package.h"
+#include "tools/stringtable_writer.h"
 
 namespace {
 
@@ -205,6 +210,54 @@ TEST_F(CharacterEntryTest, BackLeavesAndConfirmClosesBeforeTheCheck) {
   EXPECT_EQ(reports.back().name, "Character Entry");
   EXPECT_EQ(reports.back().data[0], 1);
   EXPECT_EQ(menu->m_boActive, 0) << "closed before the check (its message needs the unlock text)";
+  g_globalData.m_pxGameProgress = nullptr;
+  delete progress;
+}
+
+// The token code confirmed: the page closes, the Z count goes up (logged) and the menu reopens on the message
+// page showing the code's unlock text, the costume text's entry as many places on as the code's bit.
+TEST_F(CharacterEntryTest, AKnownWordShowsItsUnlockTextOnTheMessagePage) {
+  CStringCRC::BuildCRCTable(CStringCRC::s_strings, g_globalData.m_aunFixedNameCRCs);
+  auto* progress = new ("test", 0, 0x1001) CGameProgress();
+  progress->InitGameProgress();
+  progress->InitLevelProgress();
+  g_globalData.m_pxGameProgress = progress;
+  tools::StringTableSpec strings;
+  for (int v = 0; v <= 143; ++v) {
+    const std::string text = "prize " + std::to_string(v);
+    strings.entries.push_back({v ? "PRIZE_" + std::to_string(v) : "BONUS_UNLOCK_COSTUME_01", {},
+                               std::u16string(text.begin(), text.end()), {}, {}, 0, {}});
+  }
+  _TBPackageIndex* package = gPackStringTables({{"resident", strings}});
+  ASSERT_NE(package, nullptr);
+  auto* table = new ("test", 0, 0x1001) CFStringTableResource(0u, "resident");
+  table->table = bLoadStringTableByCRC(package, bkStringCRC("resident", 0));
+  g_globalData.m_pxResidentStringTable = table;
+  CFWorldSector* message = bkNew(0x100D) CFWorldSector("Message Menu", nullptr, menu);
+  sectors.push_back(message);
+  menu->sectorTable = sectors.data();
+  menu->sectorCount = int32_t(sectors.size());
+  auto* text = bkNew(0x100D) CFWorldNodeStringOverlay();
+  text->InitialiseProperties();
+  text->nameCrc = bkStringLwrCRC("Message String", 0);
+  message->AttachSiblingNode(text, nullptr);
+  menu->BalanceBinarySearchTree();
+  for (int i = 0; i < 6; ++i) keyboard->m_acSlotLetters[i] = "TOKENS"[i];
+
+  ASSERT_EQ(open(), 1);
+  pressOnly({PAUSECHANNEL_CHOOSE});
+  const std::string log = LogOf([&] { menu->Input(0); });
+  EXPECT_NE(log.find("CGameProgress: code word 22 unlocks bonus bit 143; Z count 30000\n"), std::string::npos) << log;
+  EXPECT_EQ(menu->m_boActive, 1);
+  EXPECT_EQ(menu->m_eCurrentPage, PAUSEMENU_MESSAGE);
+  EXPECT_EQ(narrow(text->textBuffer), "prize 143");
+
+  LogOf([&] { menu->Deactivate(0); });
+  g_globalData.m_pxResidentStringTable = nullptr;
+  bDeleteStringTable(table->table);
+  table->table = nullptr;
+  table->Release();
+  bClosePackage(package, 1);
   g_globalData.m_pxGameProgress = nullptr;
   delete progress;
 }

@@ -143,11 +143,12 @@ TEST_F(PauseModeTest, MissingSectorsCloseThePageAndUnknownPagesBuildNothing) {
   EXPECT_EQ(menu->m_pxCurrentScreen, nullptr);
   EXPECT_EQ(menu->m_boActive, 0);
   menu->Activate(1);
-  const std::string none = LogOf([&] { menu->SetupPageByEnum(PAUSEMENU_GAMESTATUS, 0); });
-  EXPECT_NE(none.find("page 23 has no screen"), std::string::npos) << none;
+  // 16 is a screen's answer only, never a page of its own.
+  const std::string none = LogOf([&] { menu->SetupPageByEnum(PAUSEMENU_BACKTOOPTIONS, 0); });
+  EXPECT_NE(none.find("page 16 has no screen"), std::string::npos) << none;
   EXPECT_EQ(menu->m_boActive, 0) << "no page left open with nothing to close it";
   menu->Activate(1);
-  EXPECT_EQ(LogOf([&] { menu->SetupPageByEnum(PAUSEMENU_GAMESTATUS, 0); }), "") << "logged once";
+  EXPECT_EQ(LogOf([&] { menu->SetupPageByEnum(PAUSEMENU_BACKTOOPTIONS, 0); }), "") << "logged once";
   menu->Activate(1);
   LogOf([&] { menu->SetupPageByEnum(24, 0); });
   LogOf([&] { menu->SetupPageByEnum(-1, 0); });
