@@ -13,6 +13,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/CSFXManager.h"
 #include "game/core/GameNew.h"
+#include "game/core/GameUtil.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/levelitems/CECRefPointClasses.h"
@@ -41,10 +42,7 @@ CFWorldNode* reticuleOf(CFMode_World* world) {
 /// The player's turn of the view: pi times its orientation flag about y.
 void turnByFlag(float* q, const CPropMainCharacter* player) {
   if (!player || !player->flight.orientationFlag) return;
-  float turn[4], out[4];
-  bmVanillaQuatYRotation(turn, kPi * float(player->flight.orientationFlag));
-  bmVanillaQuatMultiply(out, q, turn);
-  for (int k = 0; k < 4; ++k) q[k] = out[k];
+  QuatYAdd(q, kPi * float(player->flight.orientationFlag));
 }
 }  // namespace
 

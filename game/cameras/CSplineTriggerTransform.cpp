@@ -4,16 +4,8 @@
 
 #include "framework/CFSystem.h"
 #include "game/cameras/CSplineManager.h"
-#include "kernel/maths/quaternion.h"
+#include "game/core/GameUtil.h"
 #include "kernel/maths/vector.h"
-
-namespace {
-// How far the second point of the facing lies along the spline, by distance and by the other measures.
-constexpr float kFacingDistance = 5.0f;
-constexpr float kFacingOther = 0.05f;
-// Closer than this to a clamped end, the facing looks back instead of ahead.
-constexpr float kEndMargin = 10.0f;
-}  // namespace
 
 CFSplineTriggerTransform::CFSplineTriggerTransform(CSplineManager* spline, CSplineManager* owner)
     : CFSplineTransform(FTRANSFORM_HAS_ROTATION, spline), owner(owner) {}
@@ -21,21 +13,8 @@ CFSplineTriggerTransform::CFSplineTriggerTransform(CSplineManager* spline, CSpli
 void CFSplineTriggerTransform::Evaluate(float t) { Evaluate(t, 1); }
 
 void CFSplineTriggerTransform::MyEvaluate(float t) {
-  parameter = t * splineScale;
-  auto* followed = static_cast<CSplineManager*>(spline);
-  if (!followed) return;
-  followed->EvalSpline(position, &twist, parameter, positionMode, loopMode, 1, nullptr);
-  flags |= FTRANSFORM_CHANGED;
-  if (!(flags & FTRANSFORM_HAS_ROTATION)) return;
-  float second[4] = {position[0], position[1], position[2], 1.0f};
-  float direction[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  const bool lookBack = positionMode == QMV_SPLINEPOS_DISTANCE && followed->Length() <= parameter + kEndMargin &&
-                        loopMode == QMV_SPLINELOOP_CLAMP;
-  const float ahead = positionMode == QMV_SPLINEPOS_DISTANCE ? kFacingDistance : kFacingOther;
-  followed->EvalSpline(second, nullptr, lookBack ? parameter - ahead : parameter + ahead, positionMode, loopMode, 1,
-                       nullptr);
-  for (int k = 0; k < 3; ++k) direction[k] = lookBack ? second[k] - position[k] : position[k] - second[k];
-  bmVanillaDirectionToQuat(rotation, direction, -twist);
+  EvaluateSpline(this, t);
+  if (spline) flags |= FTRANSFORM_CHANGED;
 }
 
 void CFSplineTriggerTransform::Evaluate(float t, int fire) {

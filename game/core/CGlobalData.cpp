@@ -165,6 +165,7 @@ void CGlobalData::InitAtGameStart() {
   m_pxSaveBannerTexture = feResourceHandler->RegisterClient(
       CREATE(CFTextureResource, bkStringLwrCRC(kResidentPackage, 0), "Rev_banner"), nullptr, 0);
   m_pxGenericSoundPackage = keptPackage("s_generic");
+  SetupButtonTextures();
 
   m_pxGameOptions = CREATE(TGameOptions);
   m_pxCameraMotion = CREATE(CGameDisplay);
@@ -266,6 +267,11 @@ void CGlobalData::ShutdownAtGameEnd() {
   release(m_pxSaveBannerTexture);
   release(m_pxSaveIconTexture);
   release(m_pxInfoBarTexture);
+  // A button texture still bound finds its slot empty and is left as it is.
+  for (CFTextureResource*& button : m_apxButtonTextures) {
+    if (button) button->Release();
+    button = nullptr;
+  }
   if (m_pxPlayerRenderTarget) bdDeleteRenderTarget(m_pxPlayerRenderTarget);
   m_pxPlayerRenderTarget = nullptr;
   if (m_pxRenderParms) m_pxRenderParms->Release();

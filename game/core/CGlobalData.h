@@ -137,6 +137,9 @@ class CGlobalData {
   /// The first of the resident table, the level's table and the current speech group's table that holds
   /// `crc`; null when none does.
   CFStringTableResource* FindStringTableForString(unsigned int crc);
+  /// Once, at game start: registers the 11 button textures of the resident package into
+  /// m_apxButtonTextures and has each animate itself whenever it is drawn, once it has loaded.
+  void SetupButtonTextures();
 
   uint32_t m_unGameFlags{};
   uint32_t m_aunFixedNameCRCs[CStringCRC::NOOF_STRINGS]{};

@@ -15,6 +15,7 @@
 #include "game/core/CRevolutionController.h"
 #include "game/core/CSFXManager.h"
 #include "game/core/GameNew.h"
+#include "game/core/GameUtil.h"
 #include "game/core/PowLookUpTables.h"
 #include "game/core/SectorSettings.h"
 #include "game/effects/UtilEffects.h"
@@ -448,10 +449,7 @@ void CMainCharacterStateDrive::Update() {
   DetectWheelStatusAndOrientate();
   const float k = 1.0f - gDrivingPow(tuning.turnSmoothing / 10.0f, t);
   smoothedTurn = targetTurn * k + smoothedTurn * (1.0f - k);
-  float turn[4], turned[4];
-  bmVanillaQuatYRotation(turn, smoothedTurn * dt);
-  bmVanillaQuatMultiply(turned, orientation, turn);
-  for (int i = 0; i < 4; ++i) orientation[i] = turned[i];
+  QuatYAdd(orientation, smoothedTurn * dt);
   --bFlipCount;
   float* vel = velocityOf(p);
   if (vel) {

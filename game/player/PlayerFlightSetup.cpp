@@ -8,6 +8,7 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/GameUtil.h"
 #include "game/effects/UtilEffects.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/player/CPropMainCharacter.h"
@@ -88,11 +89,10 @@ void CPropMainCharacter::ResetFlight(int atStart) {
     // The level as it was at the checkpoint: the spline manager's record brings its time back.
     progress->LoadLevelStatus(0);
   }
-  float place[4], orientation[4], turned[4], half[4];
+  float place[4], orientation[4];
   GetFlyingPosition(place, orientation, 0.0f, 0);
-  bmVanillaQuatYRotation(half, kPi);
-  bmVanillaQuatMultiply(turned, orientation, half);
-  TeleportToPoint(place, turned, nullptr);
+  QuatYAdd(orientation, kPi);
+  TeleportToPoint(place, orientation, nullptr);
   StopMovement();
 }
 

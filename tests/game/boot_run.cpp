@@ -9,6 +9,7 @@
 #include "framework/CFPackageHandler.h"
 #include "framework/CFResourceClient.h"
 #include "framework/CFStreamHandler.h"
+#include "framework/CFTextureResource.h"
 #include "framework/fMain.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameProgress.h"
@@ -164,11 +165,17 @@ void probeExitMainLoop() {
       loaded(d.m_pxFontResource), loaded(d.m_pxResidentStringTable), loaded(d.m_pxSaveTextStringTable),
       loaded(d.m_pxSaveIconTexture), loaded(d.m_pxSaveBannerTexture));
   see("infobar", "%d", loaded(d.m_pxInfoBarTexture));
+  int buttons = 0;
+  for (const CFTextureResource* button : d.m_apxButtonTextures) buttons += button && button->IsRegistered();
+  see("buttons", "%d", buttons);
   seeMusic("music.running");
 }
 
 void probeShutdown() {
   feClientShutdown();
+  int buttons = 0;
+  for (const CFTextureResource* button : g_globalData.m_apxButtonTextures) buttons += button != nullptr;
+  see("buttons.end", "%d", buttons);
   seeGenericPackage("s_generic.end");
   seeMusic("music.end");
   seeEvents("events.end");

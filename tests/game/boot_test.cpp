@@ -79,6 +79,9 @@ TEST(GameBoot, TheGameStartsBehindTheLegalPageAndEndsInOrder) {
     // The resident package with its font, string tables and save textures; the boot's "info_bar_t".
     EXPECT_EQ(boot.at("resident"), "1,1,1,1,1,1");
     EXPECT_EQ(boot.at("infobar"), "1");
+  // The eleven button textures wait for their package's textures and are given back at the end.
+  EXPECT_EQ(boot.at("buttons"), "11");
+  EXPECT_EQ(boot.at("buttons.end"), "0");
     EXPECT_EQ(boot.at("s_generic.end"), "0,0");
     // The music handler made at the game's start, its group at the options' volume; both gone at the end.
     EXPECT_EQ(boot.at("music.running"), "1,180");
