@@ -245,6 +245,9 @@ class CPropMainCharacter : public CPropCharacter {
   /// and in level kinds 0 and 1 the impact sound, at most once in the cool-down. Nothing on a pickup, a speed pad
   /// or an NPC.
   void StartHitFX(CPropBase* target, const float* position);
+  /// A hit in flight: with the class's stall flag the Stall state and the hit effect at the hit point, moving with
+  /// the craft; then the profile's flash, out of reach of other collisions while it lasts.
+  void FlightHit(const float* hitPosition);
   void UpdateInvulnerable();
   void UpdateFlashState();
   void ShowPlayer(int show, int withExtras);

@@ -11,6 +11,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECPropBase.h"
+#include "game/core/GameUtil.h"
 #include "game/effects/UtilEffects.h"
 #include "game/player/CPropMainCharacter.h"
 #include "simulation/body.h"
@@ -47,6 +48,8 @@ int CPropMainCharacter::Hit(EQMVHitType kind, CPropBase* hitter, float* offset, 
     } else if (kind == 19) {
       react = true;
     }
+  } else if (type == MAINCHARACTER_FLIGHT) {
+    FlightHit(hitPosition);
   }
   if (react && !died) {
     if (LevelKind() != kGiantLevelKind) stateSystem.ChangeToState(&states.Hit);
@@ -72,6 +75,23 @@ int CPropMainCharacter::Hit(EQMVHitType kind, CPropBase* hitter, float* offset, 
     conversations->StartSimpleConversation(m->hitRemark, this, m->hitRemarkChance, m->hitRemarkSpeaker, nullptr,
                                            char(-100), SPEECHGROUP_NONE, 0, 0);
   return 0;
+}
+
+void CPropMainCharacter::FlightHit(const float* hitPosition) {
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  if (m && m->hitEffectEnabled) {
+    stateSystem.ChangeToState(&states.Stall);
+    if (hitPosition && m->hitEffect.node) {
+      UtilSwitchOnEffectRecursive(m->hitEffect.node, hitPosition, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, 0);
+      // The sparks fly on with the craft.
+      if (currentTransform && (currentTransform->flags & FTRANSFORM_MOVING))
+        UtilSetNodeVelocityRecursive(m->hitEffect.node, static_cast<CFMovingTransform*>(currentTransform)->motion[0]);
+    }
+  }
+  flashTime = ProfileWord(FLY_HIT_FLASH);
+  flashMode = 0;
+  UpdateFlashState();
+  ApplyCollisionGroups(MAINCHARACTER_COLLISION_GROUP, 0xFFFF0000u);
 }
 
 void CPropMainCharacter::UpdateInvulnerable() {

@@ -3,7 +3,8 @@
 // across the craft's way ahead. The boss's action list picks the sweep of
 // laser pattern 8 and switches its eye laser on a second into the level; the
 // remote, tilted up for a moment, lifts the craft to the top of its window,
-// where the sweep's first pass crosses it and the boss logs the hit. Golden
+// where the sweep's first pass crosses it and the boss logs the hit, which
+// stalls the craft. Golden
 // frames of the beam sweeping from the boss across the view; a second run
 // gives the same frames.
 #include <gtest/gtest.h>
@@ -45,7 +46,11 @@ TEST(BossLevel, TheGiantBossRidesItsSplineAndItsSweepHitsTheCraft) {
   }
   EXPECT_EQ(log.find("hits the craft", log.find("hits the craft") + 1), std::string::npos)
       << "one line for the laser's first hit";
-  EXPECT_EQ(log.find("\"Stall\""), std::string::npos) << "the boss's hits cost a craft nothing" << log;
+  // The craft's class stalls it on a hit: the Stall state follows the laser's hit, not before.
+  const size_t hit = log.find("hits the craft");
+  const size_t stall = log.find("CPropMainCharacter: \"Stall\"");
+  ASSERT_NE(stall, std::string::npos) << log;
+  EXPECT_GT(stall, hit);
   EXPECT_EQ(log.find("\"Death\""), std::string::npos) << log;
 
   const int w = 320, h = 240;
