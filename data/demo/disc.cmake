@@ -128,6 +128,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         giantlevel
         bosslevel
         rooflevel
+        reflectlevel
         fountlevel
         sparklevel
         gooplevel
