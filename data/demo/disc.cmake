@@ -99,6 +99,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         wanderyard
         rushyard
         spityard
+        armouryard
         npclevel
         moveslevel
         swinglevel
