@@ -31,6 +31,7 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/liftstart.wav ${TESS_DEMO_GENERATED}/liftmove.wav ${TESS_DEMO_GENERATED}/liftstop.wav
     ${TESS_DEMO_GENERATED}/armfigure.gltf ${TESS_DEMO_GENERATED}/winchfigure.gltf
     ${TESS_DEMO_GENERATED}/giant.gltf ${TESS_DEMO_GENERATED}/person.gltf ${TESS_DEMO_GENERATED}/boss.gltf
+    ${TESS_DEMO_GENERATED}/spitter.gltf ${TESS_DEMO_GENERATED}/armoured.gltf
     ${TESS_DEMO_GENERATED}/room.obj ${TESS_DEMO_GENERATED}/ground.obj ${TESS_DEMO_MOVIE_FRAMES}
     ${TESS_DEMO_GENERATED}/ragdoll.simdata ${TESS_DEMO_GENERATED}/ragdoll.actor
     ${TESS_DEMO_GENERATED}/crate.gltf ${TESS_DEMO_GENERATED}/crate.lmp.gltf ${TESS_DEMO_GENERATED}/cratewood.png
@@ -98,6 +99,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         wanderyard
         rushyard
         spityard
+        armouryard
         npclevel
         moveslevel
         swinglevel
@@ -128,6 +130,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         giantlevel
         bosslevel
         rooflevel
+        reflectlevel
         fountlevel
         sparklevel
         gooplevel

@@ -10,6 +10,7 @@
 #include "game/enemies/CPropPatrollingEnemy.h"
 #include "game/entityclasses/props/CECEnemyClasses.h"
 #include "kernel/crc.h"
+#include "kernel/debug.h"
 
 CFWorldNode* NodeFactory_CPropMeleeEnemyArmour() { return GAME_NEW CPropMeleeEnemyArmour(); }
 
@@ -42,6 +43,8 @@ void CPropMeleeEnemyArmour::Update() {
       MakeAttachment(enemy, attachNode, MELEE_ARMOUR_ATTACH_FLAGS, nullptr);
       enemy->armourPieces[enemy->armourCount++] = this;
       attached = 1;
+      bkPrintf("CPropMeleeEnemyArmour: 0x%08X hangs on 0x%08X (piece %d)\n", nameCrc, enemy->nameCrc,
+               int(enemy->armourCount));
     } else {
       attached = 0;
     }
@@ -51,6 +54,8 @@ void CPropMeleeEnemyArmour::Update() {
   if (flying) {
     if (float* v = Velocity()) v[1] += g_globalData.m_fGravity * CFSystem::deltaT60ths;
     if (currentTransform && currentTransform->position[1] <= breakHeight) {
+      if (nodeFlags & FNODE_ENABLED)
+        bkPrintf("CPropMeleeEnemyArmour: 0x%08X gone at %.1f\n", nameCrc, double(currentTransform->position[1]));
       ShowNode(0);
       EnableNode(0);
     }
@@ -76,6 +81,7 @@ void CPropMeleeEnemyArmour::PostUpdate() {
 }
 
 void CPropMeleeEnemyArmour::BreakOff(float enemyHeight) {
+  bkPrintf("CPropMeleeEnemyArmour: 0x%08X breaks off\n", nameCrc);
   BreakAttachment();
   flying = 1;
   breakHeight = enemyHeight;

@@ -113,9 +113,17 @@ void CPropRoofTopSatellite::PushOut() {
   ExcludeFromSimulation(1);
 }
 
+void CPropRoofTopSatellite::logState() {
+  if (state == loggedState) return;
+  bkPrintf("CPropRoofTopSatellite: 0x%08X state %d -> %d\n", nameCrc, int(loggedState), int(state));
+  loggedState = state;
+}
+
 void CPropRoofTopSatellite::Update() {
   const TECRoofTopSatelliteParameters* s = SatelliteSettings();
   CPropRoofTopSnivvet* b = Boss();
+  // The boss, the script and the shrink ray change the state between frames: said before and after the step.
+  logState();
   switch (state) {
     case SATELLITE_CLOSED:
       ExcludeFromSimulation(1);
@@ -189,6 +197,7 @@ void CPropRoofTopSatellite::Update() {
     default:
       break;
   }
+  logState();
   CPropGameObject::Update();
 }
 

@@ -76,8 +76,11 @@ class CPropRoofTopSatellite : public CPropGameObject {
   uint32_t closedLoopAnim = 0;
   int32_t reservedInt = 3;
   uint32_t currentMesh = 0;  // the mesh the satellite set, 0 while it set none
+  int32_t loggedState = SATELLITE_CLOSING;  // the state last logged
 
  protected:
+  /// A line for each change of state since the last.
+  void logState();
   bool animPlaying(uint32_t anim) const;
   void playOfType(uint32_t anim, int loop);
   void playOnActor(uint32_t anim);

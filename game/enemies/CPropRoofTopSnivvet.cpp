@@ -302,6 +302,8 @@ void CPropRoofTopSnivvet::UpdateLaser() {
           reflector->struck = 1;
           if (!reflected) {
             reflected = 1;
+            bkPrintf("CPropRoofTopSnivvet: 0x%08X laser reflected by 0x%08X at (%.1f, %.1f, %.1f)\n", nameCrc,
+                     reflector->nameCrc, double(at[0]), double(at[1]), double(at[2]));
             playOnActor(crc("rooftopelectrified"), 0);
             switchEffect(reflectedBeam, true);
             setImpact(reflectedBeam, 1);

@@ -1,9 +1,10 @@
 // The game's boot into "spityard": the spitter, 450 ahead of the player (180
 // to the side, in view) and the player within its fire range, waits hidden
 // for its first (drawn) time, pops up, aims at the player's body and fires,
-// then taunts. The spit itself leaves on the attack animation's events, which
-// the crate it is drawn as lacks: the run checks the states and the aim.
-// Golden frame: the yard as it taunts; two runs give the same frames and log.
+// then taunts. The spit leaves the snout on the attack clip's event
+// ("FireProjectileAtTarget"), a pooled projectile of the spitter's type that
+// flies at the aimed point and hits the player. Golden frames: the spit in
+// flight and the spitter taunting; two runs give the same frames and log.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,9 +16,9 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 450;
-constexpr int kTaunt = 460;  // a capture: loop frame + 64
-constexpr const char* kArgs = "level=spityard --capture-every 10";
+constexpr int kFrames = 400;
+constexpr int kSpit = 364, kTaunt = 460;  // captures: loop frame + 64
+constexpr const char* kArgs = "level=spityard --capture-every 4 projectilelog=1";
 
 /// The log from `at` on, each step after the one before; false (with the missing step) when one is missing.
 testing::AssertionResult inOrder(const std::string& log, const std::vector<std::string>& steps) {
@@ -36,23 +37,30 @@ void runYard(DemoRun& game) {
 }
 }  // namespace
 
-TEST(SpitYard, TheSpitterPopsUpAndFiresAtThePlayersBody) {
+TEST(SpitYard, TheSpitterPopsUpAndItsSpitHitsThePlayersBody) {
   DemoRun game("spit_yard");
   runYard(game);
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
-  EXPECT_NE(log.find("CFMode_World: world \"spityard\" running: 1 sectors, 9 nodes"), std::string::npos) << log;
-  // Aimed at the player's body, its centre 59.7 above the player's feet at (40, 0, 4000).
+  EXPECT_NE(log.find("CFMode_World: world \"spityard\" running: 1 sectors, 10 nodes"), std::string::npos) << log;
+  // Aimed at the player's body, its centre 59.7 above the player's feet at (40, 0, 4000); the spit, a clone of
+  // the pool's template, hits the player (0xCDE4B742) before the attack clip has ended.
+  const std::string spitHit = " hits 0xCDE4B742 with kind 1 for 1.00\n";
   EXPECT_TRUE(inOrder(log, {"CPropSpittingEnemy: 0x90C996C7 none -> Idle\n",
                             "CPropSpittingEnemy: 0x90C996C7 Idle -> Boo!\n",
                             "CPropSpittingEnemy: 0x90C996C7 aims at (40.0, 59.7, 4000.0)\n",
-                            "CPropSpittingEnemy: 0x90C996C7 Boo! -> Fire\n",
+                            "CPropSpittingEnemy: 0x90C996C7 Boo! -> Fire\n", spitHit,
                             "CPropSpittingEnemy: 0x90C996C7 Fire -> Idle\n"}))
       << log;
   EXPECT_EQ(log.find("0x90C996C7 Boo! -> Look Around"), std::string::npos) << "the player is within range";
+  const size_t hit = log.find(spitHit);
+  ASSERT_NE(hit, std::string::npos) << log;
+  EXPECT_EQ(log.rfind("CPropProjectile: ", hit), log.rfind("\n", hit) + 1) << "the spit is a projectile";
+  EXPECT_EQ(log.find(" hits ", hit + 1), std::string::npos) << "one spit, one hit";
 
-  const std::vector<uint8_t> taunt = halfFrame(game, kTaunt);
-  ASSERT_FALSE(taunt.empty());
+  const std::vector<uint8_t> spit = halfFrame(game, kSpit), taunt = halfFrame(game, kTaunt);
+  ASSERT_FALSE(spit.empty() || taunt.empty());
+  expectMatchesGolden("spit_yard_spit.png", 320, 240, spit);
   expectMatchesGolden("spit_yard_taunt.png", 320, 240, taunt);
 }
 
@@ -61,7 +69,10 @@ TEST(SpitYard, TwoRunsGiveTheSameFramesAndLog) {
   runYard(one);
   runYard(two);
   EXPECT_EQ(one.text("debugLog.txt"), two.text("debugLog.txt"));
-  const std::vector<uint8_t> a = halfFrame(one, kTaunt), b = halfFrame(two, kTaunt);
-  ASSERT_FALSE(a.empty());
-  EXPECT_EQ(a, b);
+  for (int capture : {kSpit, kTaunt}) {
+    SCOPED_TRACE(capture);
+    const std::vector<uint8_t> a = halfFrame(one, capture), b = halfFrame(two, capture);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+  }
 }

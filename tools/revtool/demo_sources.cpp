@@ -20,6 +20,7 @@
 #include "tools/revtool/demo_halftone.h"
 #include "tools/revtool/demo_halos.h"
 #include "tools/revtool/demo_arcs.h"
+#include "tools/revtool/demo_armoured.h"
 #include "tools/revtool/demo_leaves.h"
 #include "tools/revtool/demo_oldfilm.h"
 #include "tools/revtool/demo_pool.h"
@@ -27,6 +28,7 @@
 #include "tools/revtool/demo_reticule.h"
 #include "tools/revtool/demo_shop.h"
 #include "tools/revtool/demo_skid.h"
+#include "tools/revtool/demo_spitter.h"
 #include "tools/revtool/demo_sky.h"
 #include "tools/revtool/demo_textfx.h"
 #include "tools/revtool/demo_tints.h"
@@ -388,6 +390,18 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
   const std::string boss = demoBossGltf();
   if (!tools::writeFile(dir + "/boss.gltf", std::vector<uint8_t>(boss.begin(), boss.end()))) {
     *error = "cannot write " + dir + "/boss.gltf";
+    return false;
+  }
+  // The spitting enemy's figure with its snout and the clips of its hiding, spit and taunt.
+  const std::string spitter = demoSpitterGltf();
+  if (!tools::writeFile(dir + "/spitter.gltf", std::vector<uint8_t>(spitter.begin(), spitter.end()))) {
+    *error = "cannot write " + dir + "/spitter.gltf";
+    return false;
+  }
+  // The armoured patroller's figure with the bones its armour pieces hang from.
+  const std::string armoured = demoArmouredGltf();
+  if (!tools::writeFile(dir + "/armoured.gltf", std::vector<uint8_t>(armoured.begin(), armoured.end()))) {
+    *error = "cannot write " + dir + "/armoured.gltf";
     return false;
   }
   // The crate and its lightmap layer: a lightmapped prop's level "crate.lmp" draws both. The door level's far
