@@ -12,6 +12,7 @@
 #include "nodes/CFWorldNodeEffect.h"
 
 class CFPackage;
+class CFTextureResource;
 class CFWorldNodeOverlay;
 class CFWorldNodeStringOverlay;
 class CGroupFrontEndMenu;
@@ -41,6 +42,7 @@ class CGameMode_FullFrontEnd : public CGameMode_WorldBase {
   static constexpr float kAttractSeconds = 30.0f;
   static constexpr float kTransitionWaitSeconds = 5.0f;
   static constexpr int kWaveTop = 70;
+  static constexpr int kBonusIcons = 29;
 
   /// The mode `name` at 4:3, Update and PreRender polled; becomes g_globalData's full front end.
   CGameMode_FullFrontEnd(unsigned int flags, const char* name);
@@ -128,6 +130,8 @@ class CGameMode_FullFrontEnd : public CGameMode_WorldBase {
   int32_t m_boContinueSavedGame = 0;
   int32_t m_nLevelFlag = 0;
   float m_fTransitionWait = 0.0f;
+  // The bonus pages' icons, "bonus_icon_00" … "bonus_icon_28", from the front-end world's package.
+  CFTextureResource* m_apxBonusIconTextures[kBonusIcons] = {};
   float m_fShakeValue = 0.0f;
   CFWorldNode* m_apxMinigameOptions[kMinigameOptions] = {};
 
@@ -140,4 +144,6 @@ class CGameMode_FullFrontEnd : public CGameMode_WorldBase {
   void startWaterLoops();
   void updateDebris();
   void updateAttract();
+  void registerBonusIcons();
+  void releaseBonusIcons();
 };
