@@ -135,6 +135,7 @@ CGameMode_FullFrontEnd::CGameMode_FullFrontEnd(unsigned int flags, const char* n
   SetPollFlags(polls, polls);
   g_globalData.m_pxFullFrontEnd = this;
   m_boDirectLevel = feEnvGetText("level", nullptr, nullptr) != nullptr;
+  if (const int idle = feEnvGetInt("attractidle", nullptr, 0); idle > 0) m_fAttractIdleSeconds = float(idle);
   // Without a world nothing draws from the generator: the level started at once sees the same sequence.
   m_axWaveSlots[0] = {m_boDirectLevel ? 0 : bkRandomDraw() % kWaves, 0, 1};
   int second = m_boDirectLevel ? 1 : bkRandomDraw() % kWaves;
@@ -393,7 +394,7 @@ void CGameMode_FullFrontEnd::updateAttract() {
     return;
   }
   m_fAttractTimer += CFSystem::deltaTSeconds;
-  if (m_fAttractTimer <= kAttractSeconds) return;
+  if (m_fAttractTimer <= m_fAttractIdleSeconds) return;
   m_fAttractTimer = 0.0f;
   stopMusic();
   stopAllSounds();

@@ -5,6 +5,8 @@
 // input, and a fade out that ends in the credits, the shop or a level.
 // With the configuration key "level" given the mode loads no world: it starts
 // a new game in that level at once, as a level bubble would, without the menu.
+// The key "attractidle" sets the seconds without input before the attract
+// movie (30 unless given; the timed demo runs wait less).
 #pragma once
 #include <cstdint>
 
@@ -126,6 +128,7 @@ class CGameMode_FullFrontEnd : public CGameMode_WorldBase {
   int32_t m_boAttractEnabled = 1;
   float m_fAttractTimer = 0.0f;
   int32_t m_boAttractFading = 0;
+  float m_fAttractIdleSeconds = kAttractSeconds;  // "attractidle", else 30
   int32_t m_nNextAction = FRONTENDNEXT_NONE;
   int32_t m_boContinueSavedGame = 0;
   int32_t m_nLevelFlag = 0;

@@ -7,7 +7,8 @@
 // bubbles; B goes back and RIGHT twice turns the root ring to "Options Bubble",
 // whose A opens the options page over the front end. In a second run A on the
 // demo level's bubble bursts it, fades to black over 2 s and enters the demo
-// level through the demo's transition world. The boot alone takes some 250
+// level through the demo's transition world. A third run left idle plays the
+// attract movie and comes back to the menu. The boot alone takes some 250
 // frames, so these runs are longer than most.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "tests/demo/demo_run.h"
 #include "tests/support/golden.h"
 
+using demotest::brightness;
 using demotest::DemoRun;
 using demotest::halfFrame;
 
@@ -27,6 +29,10 @@ constexpr int kAtRest = 322;    // the ring settled, the demo level's bubble in 
 constexpr int kMidTurn = 340;   // LEFT at 310: on its way to "More Levels Bubble"
 constexpr int kSubMenu = 480;   // A at 350: the sub-menu's locked bubble
 constexpr int kOptions = 770;   // B at 490, RIGHT at 620 and 665, A at 710: the options page
+// The attract run waits 2 s without input ("attractidle") rather than 30, so that it stays short.
+constexpr int kAttractFrames = 400;
+constexpr int kAttractMovie = 340;  // the movie, black round its picture
+constexpr int kMenuAgain = 390;     // the menu back, LEFT at 380 turning it
 
 bool appearInOrder(const std::string& log, std::initializer_list<const char*> lines) {
   size_t p = 0;
@@ -89,4 +95,25 @@ TEST(FrontEnd, ChoosingTheDemoLevelGoesThroughTheTransitionWorld) {
                       "gPushMode: \"CGameMode_TransitionWorld\"", "CGlobalData::LoadLevel: \"demolevel\"",
                       "gPushMode: \"Level\"", "CGameMode_World::WorldActivation: \"demolevel\""});
   EXPECT_NE(log.find("Resource list is clean"), std::string::npos) << log;
+}
+
+// Idle in the running menu, the music and sounds stop, the screen fades to black over 0.5 s, the attract movie
+// plays once the fade has begun, then the menu fades back in from black and takes input again.
+TEST(FrontEnd, IdleItPlaysTheAttractMovieThenTheMenuAgain) {
+  DemoRun game("frontend_attract");
+  game.gameBoot = true;
+  game.frontEnd = true;
+  ASSERT_EQ(game.run(kAttractFrames, "tests/demo/frontend_attract_input.txt", "attractidle=2 --capture-every 10"), 0)
+      << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  appearInOrder(log, {"CGameMode_FullFrontEnd: state 2", "CGroupFrontEndMenu: menu 0xC86FD03A Idle",
+                      "CGameMode_ScreenFade::StartFade: to black over 0.5 s",
+                      "CGameMode_FullFrontEnd: idle, the attract movie", "CGameMode_Attract: videorev\\Attract.thp result 0",
+                      "CGameMode_ScreenFade::StartFade: from black over 0.5 s",
+                      "CGameMode_FullFrontEnd: back from the attract movie",
+                      "CGroupFrontEndMenu: menu 0xC86FD03A Rotating"});
+  const std::vector<uint8_t> movie = halfFrame(game, kAttractMovie), menu = halfFrame(game, kMenuAgain);
+  ASSERT_FALSE(movie.empty() || menu.empty());
+  EXPECT_GT(brightness(menu), 4 * brightness(movie)) << "the ring, its labels and the HUD over the movie's small picture";
 }
