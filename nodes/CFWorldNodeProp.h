@@ -91,13 +91,11 @@ class CFWorldNodeProp : public CFWorldNodeAdvanced {
   uint8_t shadowDeploy = 0;
   CFActorResource* lightmapActorResource = nullptr;
 
- protected:
-  /// The rig and ambient of a lit pass: the own rig (its lights chosen again when choose) or the world's.
-  void applyLights(CFMode_World* world, bool choose);
-
  private:
   /// One level of detail of the record: the main actor (made by the first usable name) and the lightmap layer.
   void addLevelOfDetail(char* name, float distance, bool lightmapped);
+  /// The rig and ambient of a lit pass: the own rig (its lights chosen again when choose) or the world's.
+  void applyLights(CFMode_World* world, bool choose);
   /// Appends an actor to the world's actor-prepare list.
   void queuePreparation(CFActorResource* actor);
 };

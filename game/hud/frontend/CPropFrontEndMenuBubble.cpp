@@ -42,7 +42,6 @@
 #include "nodes/CFWorldNodeOverlaySet.h"
 #include "world/CECBaseRenderStateBlock.h"
 #include "world/CFWorldSector.h"
-#include "world/fEngineVerbs.h"
 #include "sound/sound.h"
 #include "sound/soundpatch.h"
 
@@ -129,7 +128,11 @@ CPropFrontEndMenuBubble* fFrontEndBubble(CFWorldNode* node) {
 CPropFrontEndMenuBubble::CPropFrontEndMenuBubble() : CFWorldNodeProp(FNODETYPE_PROP) {}
 
 CPropFrontEndMenuBubble::~CPropFrontEndMenuBubble() {
-  if (m_pxOuterActor) m_pxOuterActor->Release();
+  if (m_pxOuterActor) {
+    // The mode may hold the client past this node.
+    if (m_pxOuterActor->ownerNode == this) m_pxOuterActor->ownerNode = nullptr;
+    m_pxOuterActor->Release();
+  }
   m_pxOuterActor = nullptr;
 }
 
@@ -447,7 +450,6 @@ void CPropFrontEndMenuBubble::Render_BubbleForegroundWithLighting(TFRoomViewInfo
     bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
     bdSetRenderState(BDRENDERSTATE_LIGHTING, 1, 0);
   }
-  applyLights(fCurrentWorld(), true);
   baSetAmbientLight(m_anAmbientColour[0], m_anAmbientColour[1], m_anAmbientColour[2]);
   actor->fRenderAlpha();
 }
