@@ -39,7 +39,7 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/shadow.png ${TESS_DEMO_GENERATED}/footprint.png ${TESS_DEMO_GENERATED}/zsheet.png
     ${TESS_DEMO_GENERATED}/skydome.gltf ${TESS_DEMO_GENERATED}/horizonband.gltf ${TESS_DEMO_GENERATED}/cloudshell.gltf
     ${TESS_DEMO_GENERATED}/grasstuft.gltf
-    ${TESS_DEMO_GENERATED}/bubbleskin.png ${TESS_DEMO_GENERATED}/bubble.gltf
+    ${TESS_DEMO_GENERATED}/bubble.gltf ${TESS_DEMO_GENERATED}/bubbleouter.gltf
     ${TESS_DEMO_GENERATED}/button.gltf ${TESS_DEMO_GENERATED}/cannon.gltf ${TESS_DEMO_GENERATED}/charger.gltf
     ${TESS_DEMO_GENERATED}/door.gltf ${TESS_DEMO_GENERATED}/marker.gltf ${TESS_DEMO_GENERATED}/farwall.gltf
     ${TESS_DEMO_GENERATED}/spherefront.gltf ${TESS_DEMO_GENERATED}/sphereback.gltf
@@ -54,8 +54,16 @@ foreach(picture sky_top sky_bottom sky_nx sky_px sky_pz sky_nz sun lens fireball
         reticlering reticlewedge reticlearrow textflash textsprite textsparkle textblob coins tintwhite tintclear
         leaves windcone1 windcone2 ripple water L1_Concept01 L1_Concept02 L1_Concept03 L1_Concept04 L1_Concept05
         L2_Concept01 L2_Concept02 L2_Concept03 L2_Concept04 L2_Concept05 concept_card concept_gray concept_colour
-        music_note_gray music_note_colour skid)
+        music_note_gray music_note_colour skid bubble_inside bubble_outside bubbleskin fe_level fe_options fe_load
+        fe_more fe_shop fe_credits fe_lock fe_wave fe_shorl fe_star)
   list(APPEND TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/${picture}.png)
+endforeach()
+foreach(i RANGE 0 28)
+  string(LENGTH "${i}" digits)
+  if(digits EQUAL 1)
+    set(i "0${i}")
+  endif()
+  list(APPEND TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/bonus_icon_${i}.png)
 endforeach()
 add_custom_command(OUTPUT ${TESS_DEMO_PICTURES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DEMO_GENERATED}

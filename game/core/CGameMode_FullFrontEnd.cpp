@@ -10,6 +10,7 @@
 #include "framework/CFSoundContext.h"
 #include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
+#include "framework/CFTextureResource.h"
 #include "framework/CFTransform.h"
 #include "game/core/CBloomEffect.h"
 #include "game/core/CGameMode_Attract.h"
@@ -36,6 +37,7 @@
 #include "sound/sound.h"
 #include "sound/soundpatch.h"
 #include "sound/stream.h"
+#include "world/CFWorldSector.h"
 #include "world/TFVisibleList.h"
 
 TFrontEndHooks g_frontEndHooks{};
@@ -133,6 +135,7 @@ CGameMode_FullFrontEnd::CGameMode_FullFrontEnd(unsigned int flags, const char* n
   SetPollFlags(polls, polls);
   g_globalData.m_pxFullFrontEnd = this;
   m_boDirectLevel = feEnvGetText("level", nullptr, nullptr) != nullptr;
+  if (const int idle = feEnvGetInt("attractidle", nullptr, 0); idle > 0) m_fAttractIdleSeconds = float(idle);
   // Without a world nothing draws from the generator: the level started at once sees the same sequence.
   m_axWaveSlots[0] = {m_boDirectLevel ? 0 : bkRandomDraw() % kWaves, 0, 1};
   int second = m_boDirectLevel ? 1 : bkRandomDraw() % kWaves;
@@ -142,6 +145,7 @@ CGameMode_FullFrontEnd::CGameMode_FullFrontEnd(unsigned int flags, const char* n
 
 CGameMode_FullFrontEnd::~CGameMode_FullFrontEnd() {
   if (g_globalData.m_pxFullFrontEnd == this) g_globalData.m_pxFullFrontEnd = nullptr;
+  releaseBonusIcons();
   if (m_boDirectLevel) return;
   stopAllSounds();
   if (m_pxFrontEndPackage && fePackageHandler) {
@@ -213,6 +217,7 @@ void CGameMode_FullFrontEnd::PreShutdown(int pass) {
       m_pxSFXManager->ClearSoundList();
     }
   }
+  if (pass == fFirstShutdownPassNumber) releaseBonusIcons();
   if (pass == fLastShutdownPassNumber && m_pxLogoPackage && fePackageHandler) {
     m_pxLogoPackage->flags &= ~0x40000000u;
     fePackageHandler->SetPackagePriority(m_pxLogoPackage, FPACKAGEPRIORITY_NONE, this, 0);
@@ -269,7 +274,26 @@ void CGameMode_FullFrontEnd::Init() {
   m_fShakeValue = 0.0f;
   m_boContinueSavedGame = 0;
   m_nLevelFlag = 0;
+  registerBonusIcons();
   bkPrintf("CGameMode_FullFrontEnd: menu set up\n");
+}
+
+void CGameMode_FullFrontEnd::registerBonusIcons() {
+  const unsigned int package = sectorCount > 0 ? fSectorLocation(sectorTable[0]) : 0u;
+  for (int i = 0; i < kBonusIcons; ++i) {
+    if (m_apxBonusIconTextures[i]) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "bonus_icon_%02d", i);
+    m_apxBonusIconTextures[i] = static_cast<CFTextureResource*>(
+        fRegisterResourceClientEx(GAME_NEW CFTextureResource(package, name), this, package, package, FDEPLOY_FIRST, 0));
+  }
+}
+
+void CGameMode_FullFrontEnd::releaseBonusIcons() {
+  for (CFTextureResource*& icon : m_apxBonusIconTextures) {
+    if (icon) icon->Release();
+    icon = nullptr;
+  }
 }
 
 void CGameMode_FullFrontEnd::ChangeState(int state) {
@@ -370,7 +394,7 @@ void CGameMode_FullFrontEnd::updateAttract() {
     return;
   }
   m_fAttractTimer += CFSystem::deltaTSeconds;
-  if (m_fAttractTimer <= kAttractSeconds) return;
+  if (m_fAttractTimer <= m_fAttractIdleSeconds) return;
   m_fAttractTimer = 0.0f;
   stopMusic();
   stopAllSounds();

@@ -5,6 +5,8 @@
 // input, and a fade out that ends in the credits, the shop or a level.
 // With the configuration key "level" given the mode loads no world: it starts
 // a new game in that level at once, as a level bubble would, without the menu.
+// The key "attractidle" sets the seconds without input before the attract
+// movie (30 unless given; the timed demo runs wait less).
 #pragma once
 #include <cstdint>
 
@@ -12,6 +14,7 @@
 #include "nodes/CFWorldNodeEffect.h"
 
 class CFPackage;
+class CFTextureResource;
 class CFWorldNodeOverlay;
 class CFWorldNodeStringOverlay;
 class CGroupFrontEndMenu;
@@ -41,6 +44,7 @@ class CGameMode_FullFrontEnd : public CGameMode_WorldBase {
   static constexpr float kAttractSeconds = 30.0f;
   static constexpr float kTransitionWaitSeconds = 5.0f;
   static constexpr int kWaveTop = 70;
+  static constexpr int kBonusIcons = 29;
 
   /// The mode `name` at 4:3, Update and PreRender polled; becomes g_globalData's full front end.
   CGameMode_FullFrontEnd(unsigned int flags, const char* name);
@@ -124,10 +128,13 @@ class CGameMode_FullFrontEnd : public CGameMode_WorldBase {
   int32_t m_boAttractEnabled = 1;
   float m_fAttractTimer = 0.0f;
   int32_t m_boAttractFading = 0;
+  float m_fAttractIdleSeconds = kAttractSeconds;  // "attractidle", else 30
   int32_t m_nNextAction = FRONTENDNEXT_NONE;
   int32_t m_boContinueSavedGame = 0;
   int32_t m_nLevelFlag = 0;
   float m_fTransitionWait = 0.0f;
+  // The bonus pages' icons, "bonus_icon_00" … "bonus_icon_28", from the front-end world's package.
+  CFTextureResource* m_apxBonusIconTextures[kBonusIcons] = {};
   float m_fShakeValue = 0.0f;
   CFWorldNode* m_apxMinigameOptions[kMinigameOptions] = {};
 
@@ -140,4 +147,6 @@ class CGameMode_FullFrontEnd : public CGameMode_WorldBase {
   void startWaterLoops();
   void updateDebris();
   void updateAttract();
+  void registerBonusIcons();
+  void releaseBonusIcons();
 };

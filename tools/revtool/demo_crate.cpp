@@ -1,6 +1,5 @@
 #include "tools/revtool/demo_crate.h"
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,33 +28,6 @@ std::string demoCrateGltf(const std::string& texture) {
   }
   return texturedMeshGltf("crate", "crate", texture, positions, normals, uvs, indices,
                           ",\"min\":[-0.5,0,-0.5],\"max\":[0.5,1,0.5]");
-}
-
-std::string demoBubbleGltf(const std::string& texture) {
-  std::vector<float> positions, normals, uvs;
-  std::vector<uint16_t> indices;
-  constexpr int kRings = 12, kSegments = 16;
-  constexpr float kPi = 3.14159265f;
-  for (int r = 0; r <= kRings; ++r) {
-    const float v = float(r) / kRings, phi = v * kPi;
-    for (int s = 0; s <= kSegments; ++s) {
-      const float u = float(s) / kSegments, theta = u * 2.0f * kPi;
-      const float n[3] = {std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
-      for (int k = 0; k < 3; ++k) {
-        positions.push_back(0.5f * n[k]);
-        normals.push_back(n[k]);
-      }
-      uvs.push_back(u);
-      uvs.push_back(v);
-    }
-  }
-  for (int r = 0; r < kRings; ++r)
-    for (int s = 0; s < kSegments; ++s) {
-      const uint16_t a = uint16_t(r * (kSegments + 1) + s), b = uint16_t(a + kSegments + 1);
-      indices.insert(indices.end(), {a, uint16_t(a + 1), b, uint16_t(a + 1), uint16_t(b + 1), b});
-    }
-  return texturedMeshGltf("joint1", "bubble", texture, positions, normals, uvs, indices,
-                          ",\"min\":[-0.5,-0.5,-0.5],\"max\":[0.5,0.5,0.5]");
 }
 
 }  // namespace revtool

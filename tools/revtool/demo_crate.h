@@ -1,7 +1,7 @@
 // The demo's crate as glTF 2.0 text of our own making: a cube of side 1
 // resting on y = 0, each face mapped whole onto texture "cratewood"; and its
 // lightmap layer "crate.lmp", the same cube mapped onto "cratelight", which
-// a lightmapped prop draws over it. Also the front end's menu bubble.
+// a lightmapped prop draws over it.
 #pragma once
 #include <string>
 
@@ -9,8 +9,5 @@ namespace revtool {
 
 /// The cube's glTF text, its buffer embedded, its one material naming the picture at texture (a PNG beside it).
 std::string demoCrateGltf(const std::string& texture);
-/// The front end's menu bubble: a sphere of radius 0.5 about the origin, its one node "joint1" (which the menu
-/// scales), mapped by longitude and latitude onto the picture at texture.
-std::string demoBubbleGltf(const std::string& texture);
 
 }  // namespace revtool

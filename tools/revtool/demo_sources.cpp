@@ -14,6 +14,7 @@
 #include "tools/revtool/demo_dome.h"
 #include "tools/revtool/demo_explosion.h"
 #include "tools/revtool/demo_figure.h"
+#include "tools/revtool/demo_frontend.h"
 #include "tools/revtool/demo_boss.h"
 #include "tools/revtool/demo_giant.h"
 #include "tools/revtool/demo_glows.h"
@@ -62,20 +63,6 @@ bool saveWav(const std::string& path, const tools::WavData& wav, std::string* er
   if (tools::writeFile(path, tools::writeWav(wav))) return true;
   *error = "cannot write " + path;
   return false;
-}
-
-// The menu bubble's skin, 64×32 by longitude and latitude: sea blue, lighter toward the top, with a white
-// glint high on the front.
-Picture bubbleSkin() {
-  Picture p(64, 32);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 64; ++x) {
-      const double dx = (x - 16) / 6.0, dy = (y - 22) / 4.0;
-      const bool glint = dx * dx + dy * dy < 1.0;
-      const uint32_t g = uint32_t(120 + 4 * y), b = 230;
-      p.set(x, y, glint ? 0xFFFFFFFFu : (0x30u << 24) | (g << 16) | (b << 8) | 0xFFu);
-    }
-  return p;
 }
 
 // A 64×64 checker of 8-texel squares, orange and blue, with a white border.
@@ -339,7 +326,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !savePicture(dir + "/particles.png", particleAtlas(), error) ||
       !savePicture(dir + "/cratewood.png", crateWood(), error) || !savePicture(dir + "/cratelight.png", crateLight(), error) ||
       !savePicture(dir + "/panel.png", panel(), error) || !savePicture(dir + "/gauge.png", gauge(), error) ||
-      !savePicture(dir + "/zsheet.png", zSheet(), error) || !savePicture(dir + "/bubbleskin.png", bubbleSkin(), error) ||
+      !savePicture(dir + "/zsheet.png", zSheet(), error) ||
       !savePicture(dir + "/shadow.png", shadow(), error) || !savePicture(dir + "/footprint.png", footprint(), error) ||
       !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/music.wav", music(), error) ||
       !saveWav(dir + "/footstep_boards.wav", footstep(220.0), error) ||
@@ -351,7 +338,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !writeDemoGlows(dir, error) || !writeDemoHalos(dir, error) || !writeDemoArcs(dir, error) || !writeDemoHalftone(dir, error) || !writeDemoOldFilm(dir, error) ||
       !writeDemoDome(dir, error) || !writeDemoReticule(dir, error) || !writeDemoTextEffects(dir, error) ||
       !writeDemoTints(dir, error) || !writeDemoLeaves(dir, error) || !writeDemoPool(dir, error) ||
-      !writeDemoShop(dir, error) || !writeDemoReactCrate(dir, error) || !writeDemoSkid(dir, error))
+      !writeDemoShop(dir, error) || !writeDemoFrontEnd(dir, error) || !writeDemoReactCrate(dir, error) || !writeDemoSkid(dir, error))
     return false;
   // The figure, and as models for the importer's other skins the same figure with two and three weights.
   for (int weights = 1; weights <= 3; ++weights) {
@@ -414,8 +401,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       return false;
     }
   }
-  for (const auto& [name, model] : {std::pair{"/bubble.gltf", demoBubbleGltf("bubbleskin")},
-                                     std::pair{"/button.gltf", demoButtonGltf("cratewood")},
+  for (const auto& [name, model] : {std::pair{"/button.gltf", demoButtonGltf("cratewood")},
                                      std::pair{"/cannon.gltf", demoCannonGltf("cratewood")},
                                      std::pair{"/charger.gltf", demoChargerGltf("cratewood")},
                                      std::pair{"/door.gltf", demoDoorGltf("cratewood")},

@@ -5,9 +5,16 @@
 #include <cstring>
 
 #include "actor/actorinstance.h"
+#include "actor/lights.h"
+#include "display/actor_hooks.h"
+#include "display/renderstate.h"
+#include "display/texture.h"
 #include "display/view.h"
 #include "framework/CFActorResource.h"
+#include "framework/CFAnimatingActorResource.h"
+#include "framework/CFTextureResource.h"
 #include "framework/CFModeStack.h"
+#include "framework/CFResourceHandler.h"
 #include "framework/CFSoundContext.h"
 #include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
@@ -33,6 +40,9 @@
 #include "kernel/maths/vector.h"
 #include "kernel/random.h"
 #include "nodes/CFWorldNodeOverlay.h"
+#include "nodes/CFWorldNodeOverlaySet.h"
+#include "world/CECBaseRenderStateBlock.h"
+#include "world/CFWorldSector.h"
 #include "sound/sound.h"
 #include "sound/soundpatch.h"
 
@@ -41,6 +51,9 @@ constexpr float kTwoPi = 6.2831853f;
 constexpr uint32_t kBubbleClass = bkConstStringCRC("CPropFrontEndMenuBubble");
 constexpr uint32_t kLockedBubbleClass = bkConstStringCRC("CPropLockedFrontEndMenuBubble");
 constexpr uint32_t kJoint = bkConstStringCRC("joint1");
+constexpr uint32_t kBreathe = bkConstStringCRC("breathe");
+constexpr int kOuterQueueLength = 5;
+constexpr int kOuterActorFlags = 0x28680040;
 constexpr const char* kNewGameTransition = "L1 Loading TransWorld";
 constexpr const char* kNewGameLevel = "QL 1_1_RACE";
 constexpr const char* kBandTransition = "FennBand Transition World";
@@ -58,6 +71,27 @@ void hints(int select, int back, int rotate, int play) {
 
 CFWorldNodeOverlay* asOverlay(CFWorldNode* node) {
   return node && node->type == FNODETYPE_OVERLAY ? static_cast<CFWorldNodeOverlay*>(node) : nullptr;
+}
+
+// The overlay whose colour stands for a node: a set's root, or the overlay itself.
+CFWorldNodeOverlay* colouredOverlay(CFWorldNode* node) {
+  if (node && node->type == FNODETYPE_OVERLAYSET) return &static_cast<CFWorldNodeOverlaySet*>(node)->root;
+  return asOverlay(node);
+}
+
+// A texture value's texture once its client has loaded, else null.
+_TBTexture* textureOf(const TFTextureClientValue& value) {
+  auto* client = static_cast<CFTextureResource*>(value.client);
+  return client && client->IsLoaded() ? client->texture : nullptr;
+}
+
+bool actorLoaded(const CFActorResource* actor) { return !actor || actor->IsLoaded(); }
+
+// Only an actor with animation data animates: a static one stays as it is.
+void playBreathe(CFActorResource* actor) {
+  if (!actor || !(actor->actorFlags & FACTOR_ANIM_DATA)) return;
+  CFAnimatingActorResource* animating = static_cast<CFBaseAnimActorResource*>(actor)->fAsAnimating();
+  if (animating) animating->PlayAnim(kBreathe, FANIMLOOP_LOOP, 0, 0.12f, 0.9f + 0.2f * randomUnit(), randomUnit(), nullptr);
 }
 
 // The names of the front end, cut to their fields; a name must be a plain world name to be loaded later.
@@ -94,12 +128,39 @@ CPropFrontEndMenuBubble* fFrontEndBubble(CFWorldNode* node) {
 
 CPropFrontEndMenuBubble::CPropFrontEndMenuBubble() : CFWorldNodeProp(FNODETYPE_PROP) {}
 
-CPropFrontEndMenuBubble::~CPropFrontEndMenuBubble() = default;
+CPropFrontEndMenuBubble::~CPropFrontEndMenuBubble() {
+  if (m_pxOuterActor) {
+    // The mode may hold the client past this node.
+    if (m_pxOuterActor->ownerNode == this) m_pxOuterActor->ownerNode = nullptr;
+    m_pxOuterActor->Release();
+  }
+  m_pxOuterActor = nullptr;
+}
+
+void CPropFrontEndMenuBubble::UnregisterResourceClients() {
+  CFWorldNodeProp::UnregisterResourceClients();
+  if (feResourceHandler && m_pxOuterActor && m_pxOuterActor->IsRegistered()) feResourceHandler->UnregisterClient(m_pxOuterActor);
+}
 
 void CPropFrontEndMenuBubble::PostLoadFixup(CFMode_World* world, int pass) {
   m_pxParameters = fFrontEndBubbleSettings(entityClass);
   CFWorldNodeProp::PostLoadFixup(world, pass);
   if (pass != fFirstFixupPassNumber) return;
+  if (m_pxParameters && world && !m_pxOuterActor && m_pxParameters->m_uBubbleActorCRC) {
+    // The outer bubble comes from the package of the node's own deploy location.
+    auto* made = GAME_NEW CFAnimatingActorResource(0u, m_pxParameters->m_uBubbleActorCRC, kOuterQueueLength,
+                                                   kOuterActorFlags);
+    auto* client = made ? static_cast<CFAnimatingActorResource*>(fRegisterResourceClientEx(
+                              made, world, fSectorLocation(sector), fSectorLocation(world->globalSector),
+                              EFDeployLocation(actorDeploy), 0))
+                        : nullptr;
+    if (client && client->IsRegistered()) {
+      client->ownerNode = this;
+      m_pxOuterActor = client;
+    } else if (client) {
+      client->Release();
+    }
+  }
   if (m_pxParameters) {
     m_pxAttachedSet = m_pxParameters->m_pLabelNode.node;
     m_pxLabel = m_pxParameters->m_pSelectedOverlay.node;
@@ -128,6 +189,8 @@ void CPropFrontEndMenuBubble::ChangeState(EState state) {
     case STATE_RISINGIN:
       ShowNode(1);
       if (m_pxAttachedSet) m_pxAttachedSet->ShowNode(1);
+      playBreathe(actorResource);
+      playBreathe(m_pxOuterActor);
       m_afBasePosition[0] = m_afTargetPosition[0];
       m_afBasePosition[1] = -(210.0f + 150.0f * randomUnit());
       m_afBasePosition[2] = m_afTargetPosition[2];
@@ -174,8 +237,8 @@ void CPropFrontEndMenuBubble::updateState() {
   const float rise = 5.0f + CFSystem::deltaT60ths;
   switch (m_eState) {
     case STATE_WAITINGTOAPPEAR: {
-      // A bubble whose actor never loads stays waiting.
-      if (actorResource && !actorResource->IsLoaded()) break;
+      // A bubble whose actors never load stays waiting.
+      if (!actorLoaded(actorResource) || !actorLoaded(m_pxOuterActor)) break;
       m_fDelay -= dt;
       if (m_fDelay <= 0.0f) ChangeState(STATE_RISINGIN);
       break;
@@ -228,6 +291,7 @@ void CPropFrontEndMenuBubble::Update() {
     }
   }
   CFWorldNodeProp::Update();
+  if (m_pxOuterActor) m_pxOuterActor->Update(CFSystem::deltaT60ths);
   // Brightness by depth in the ring: those at the front brightest, the back ones faded out.
   const TECGroupFrontEndMenuParameters* ring = m_pxGroup ? m_pxGroup->m_pxParameters : nullptr;
   if (ring && currentTransform) {
@@ -237,12 +301,26 @@ void CPropFrontEndMenuBubble::Update() {
     bmVanillaMatMultiplyVector2(view, bViewInfo.viewMatrix, p);
     m_fBrightness = DepthBrightness(-view[2] - ring->ringDistance, ring->ringRadius, BrightnessLimit());
   }
-  if (CFWorldNodeOverlay* set = asOverlay(m_pxAttachedSet))
-    set->AlterToColour(255, 255, 255, uint8_t(127.0f * m_fBrightness), 0.001f, 0);
+  placeAttachedSet();
   if (actorResource) {
     actorResource->alpha = m_fBrightness;
     actorResource->RefreshRenderPassFlags();
   }
+}
+
+void CPropFrontEndMenuBubble::placeAttachedSet() {
+  CFWorldNode* set = m_pxAttachedSet;
+  if (!set) return;
+  if (currentTransform)
+    for (CFTransform* t : {set->currentTransform, set->nextTransform})
+      if (t) {
+        std::memcpy(t->position, currentTransform->position, 3 * sizeof(float));
+        t->SetFlags(FTRANSFORM_CHANGED, FTRANSFORM_CHANGED);
+      }
+  // It goes wherever the bubble goes: never tested against the view.
+  set->pollingFlags = (set->pollingFlags & ~FPOLL_TESTVISIBILITY) | FPOLL_VISIBLE;
+  if (CFWorldNodeOverlay* root = colouredOverlay(set))
+    root->AlterToColour(255, 255, 255, uint8_t(127.0f * m_fBrightness), 0.001f, 0);
 }
 
 float CPropFrontEndMenuBubble::DepthBrightness(float depth, float radius, float limit) {
@@ -292,11 +370,89 @@ void CPropFrontEndMenuBubble::StartScaleTween(float from, float to, float second
 }
 
 void CPropFrontEndMenuBubble::applyScale() {
-  if (!actorResource || !actorResource->instance) return;
-  if (_TBActorNodeInstance* joint = actorResource->FindNode(kJoint)) {
-    const float s[4] = {m_xScaleTween.current, m_xScaleTween.current, m_xScaleTween.current, 1.0f};
-    baSetActorNodeScale(joint, s, actorResource->instance);
+  const float s[4] = {m_xScaleTween.current, m_xScaleTween.current, m_xScaleTween.current, 1.0f};
+  for (CFActorResource* actor : {actorResource, static_cast<CFActorResource*>(m_pxOuterActor)}) {
+    if (!actor || !actor->instance) continue;
+    if (_TBActorNodeInstance* joint = actor->FindNode(kJoint)) baSetActorNodeScale(joint, s, actor->instance);
   }
+}
+
+int CPropFrontEndMenuBubble::InsideTextureCallback(_TBTexture*, int stage, void* replacement) {
+  if (!replacement) return 1;
+  bSetTexture(stage, static_cast<_TBTexture*>(replacement), bdMainColourChannel(), 0);
+  return 0;
+}
+
+int CPropFrontEndMenuBubble::OutsideTextureCallback(_TBTexture*, int stage, void* replacement) {
+  if (!replacement) return 1;
+  bSetTexture(stage, static_cast<_TBTexture*>(replacement), bdMainColourChannel(), 0);
+  return 0;
+}
+
+void CPropFrontEndMenuBubble::bindRenderTextures(int (*callback)(_TBTexture*, int, void*)) {
+  _TBTexture* slot = m_apxRenderTextures[0];
+  if (slot) bdSetTextureCallback(slot, BTEXCALLBACK_BIND, m_apxRenderTextures[1] ? callback : nullptr,
+                                 m_apxRenderTextures[1]);
+  bdSetTexture(0, nullptr);
+}
+
+// The templates are shared with every bubble: no callback outlives its pass.
+void CPropFrontEndMenuBubble::unbindRenderTextures() {
+  if (m_apxRenderTextures[0]) bdSetTextureCallback(m_apxRenderTextures[0], BTEXCALLBACK_BIND, nullptr, nullptr);
+  bdSetTexture(0, nullptr);
+}
+
+_TBTexture* CPropFrontEndMenuBubble::InsidePicture() const {
+  return m_pxParameters ? textureOf(m_pxParameters->m_uInsidePicture) : nullptr;
+}
+
+void CPropFrontEndMenuBubble::Render_Foreground(TFRoomViewInfo* view) {
+  m_apxRenderTextures[0] = m_pxParameters ? textureOf(m_pxParameters->m_uInsideSlotTexture) : nullptr;
+  m_apxRenderTextures[1] = InsidePicture();
+  Render_BubbleForeground(view);
+}
+
+void CPropFrontEndMenuBubble::Render_BubbleForeground(TFRoomViewInfo* view) {
+  bindRenderTextures(InsideTextureCallback);
+  bdSetRenderState(BDRENDERSTATE_BLENDMODE, 0, 0);
+  Render_BubbleForegroundWithLighting(view);
+  unbindRenderTextures();
+  if (propFlags & FPROP_LIT) bdSetRenderState(BDRENDERSTATE_LIGHTING, 1, 0);
+
+  m_apxRenderTextures[0] = m_pxParameters ? textureOf(m_pxParameters->m_uOutsideSlotTexture) : nullptr;
+  m_apxRenderTextures[1] = m_pxParameters ? textureOf(m_pxParameters->m_uOutsidePicture) : nullptr;
+  bindRenderTextures(OutsideTextureCallback);
+  bdSetRenderState(BDRENDERSTATE_CULL, 1, 0);
+  CFActorResource* outer = m_pxOuterActor;
+  if (outer && outer->instance && actorResource && currentTransform) {
+    // The outer bubble stands, turns and grows with the prop.
+    if (outer->transform != currentTransform) outer->SetTransform(currentTransform);
+    outer->actorFlags = (outer->actorFlags | FACTOR_PLACE_ONCE) & ~FACTOR_PLACED;
+    outer->PreparePosition();
+    outer->alpha = actorResource->alpha;
+    outer->instance->visibility = static_cast<uint16_t>(frustumResult);
+    outer->RefreshRenderPassFlags();
+    outer->fRenderAlpha();
+  }
+  bdSetRenderState(BDRENDERSTATE_CULL, 0, 0);
+  unbindRenderTextures();
+}
+
+void CPropFrontEndMenuBubble::Render_BubbleForegroundWithLighting(TFRoomViewInfo*) {
+  CFActorResource* actor = actorResource;
+  if (!actor || !actor->instance || !actor->IsLoaded() || (actor->actorFlags & FPROP_ACTORSUPPRESSDRAWING)) return;
+  actor->instance->visibility = static_cast<uint16_t>(frustumResult);
+  bdSetProjectionMode(1, 0);
+  if (CECBaseRenderStateBlock* block = fRenderStateBlockOf(secondEntityClass)) {
+    frSetRenderStateBlock(block);
+  } else if (!(nodeFlags & FNODE_KEEPRENDERSTATES)) {
+    bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 0, 0);
+    bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_LESSEQUAL, 0);
+    bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
+    bdSetRenderState(BDRENDERSTATE_LIGHTING, 1, 0);
+  }
+  baSetAmbientLight(m_anAmbientColour[0], m_anAmbientColour[1], m_anAmbientColour[2]);
+  actor->fRenderAlpha();
 }
 
 void CPropFrontEndMenuBubble::FadeOutTo(int next) {
@@ -470,6 +626,11 @@ void CPropLockedFrontEndMenuBubble::PostLoadFixup(CFMode_World* world, int pass)
   if (pass != fLastFixupPassNumber) return;
   m_pxLockedParameters = fLockedFrontEndBubbleSettings(entityClass);
   if (m_pxLockedParameters) m_boLocked = m_pxLockedParameters->m_bStartsLocked;
+}
+
+_TBTexture* CPropLockedFrontEndMenuBubble::InsidePicture() const {
+  if (!m_boLocked) return CPropFrontEndMenuBubble::InsidePicture();
+  return m_pxLockedParameters ? textureOf(m_pxLockedParameters->m_uLockedPicture) : nullptr;
 }
 
 void CPropLockedFrontEndMenuBubble::PerformAction() {

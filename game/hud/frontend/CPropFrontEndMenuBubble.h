@@ -10,7 +10,9 @@
 #include "game/entityclasses/frontend/CECFrontEndClasses.h"
 #include "nodes/CFWorldNodeProp.h"
 
+class CFAnimatingActorResource;
 class CGroupFrontEndMenu;
+struct _TBTexture;
 
 class CPropFrontEndMenuBubble : public CFWorldNodeProp {
  public:
@@ -31,11 +33,17 @@ class CPropFrontEndMenuBubble : public CFWorldNodeProp {
 
   CPropFrontEndMenuBubble();
   ~CPropFrontEndMenuBubble() override;
-  /// The class; on the first pass the set and the label, brightness 0, hidden.
+  /// The class; on the first pass the outer actor, the set and the label, brightness 0, hidden.
   void PostLoadFixup(CFMode_World* world, int pass) override;
+  /// The prop's clients and the outer actor.
+  void UnregisterResourceClients() override;
   /// The state, the wobble, the motion, the scale, the prop, then the depth brightness.
   void Update() override;
   void PreRender() override {}
+  /// Everything is drawn in the foreground: the inside, then the outer bubble.
+  void Render_Midground(TFRoomViewInfo*) override {}
+  /// The inside template drawn as the inside picture, then the outer bubble.
+  void Render_Foreground(TFRoomViewInfo* view) override;
   virtual void PerformAction();
   /// Whether the bubble refuses its action (a locked bubble while locked).
   virtual bool Locked() const { return false; }
@@ -43,9 +51,18 @@ class CPropFrontEndMenuBubble : public CFWorldNodeProp {
   virtual void SetLocked(int) {}
   /// Brightness at the front of the ring.
   virtual float BrightnessLimit() const { return m_fBrightnessLimit; }
+  /// What the inside template is drawn as: the inside picture once loaded, else null.
+  virtual _TBTexture* InsidePicture() const;
 
   void ChangeState(EState state);
   void MoveBubble();
+  /// The inside pass with the render textures, then the outside pass: the outer actor with its template swapped.
+  void Render_BubbleForeground(TFRoomViewInfo* view);
+  /// The prop actor, lit, with the bubble's ambient colour.
+  void Render_BubbleForegroundWithLighting(TFRoomViewInfo* view);
+  /// Binding a template binds its replacement instead (none: the template itself).
+  static int InsideTextureCallback(_TBTexture* texture, int stage, void* replacement);
+  static int OutsideTextureCallback(_TBTexture* texture, int stage, void* replacement);
   /// A scale tween from its running value (else `from`) to `to` over `seconds` (0: at once).
   void StartScaleTween(float from, float to, float seconds);
   /// The depth brightness for a view-space depth beyond the ring's distance: 0 at the back, the limit in front.
@@ -67,6 +84,8 @@ class CPropFrontEndMenuBubble : public CFWorldNodeProp {
   float m_afBasePosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float m_afVelocity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float m_afWobbleOffset[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  _TBTexture* m_apxRenderTextures[2] = {};  // template and replacement of the pass being drawn
+  CFAnimatingActorResource* m_pxOuterActor = nullptr;
   CFWorldNode* m_pxAttachedSet = nullptr;
   struct {
     int32_t active;
@@ -81,9 +100,16 @@ class CPropFrontEndMenuBubble : public CFWorldNodeProp {
   float m_afTargetPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float m_afShakeOffset[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
+ protected:
+  /// Both render textures bound for the pass with `callback` on the template (removed without both).
+  void bindRenderTextures(int (*callback)(_TBTexture*, int, void*));
+  void unbindRenderTextures();
+
  private:
   void updateState();
   void applyScale();
+  /// The attached set at the bubble, always visible, its root's alpha by the brightness.
+  void placeAttachedSet();
 };
 
 class CPropLockedFrontEndMenuBubble : public CPropFrontEndMenuBubble {
@@ -97,6 +123,8 @@ class CPropLockedFrontEndMenuBubble : public CPropFrontEndMenuBubble {
   bool Locked() const override { return m_boLocked != 0; }
   void SetLocked(int locked) override { m_boLocked = locked ? 1 : 0; }
   float BrightnessLimit() const override { return m_boLocked ? 0.5f : 0.99f; }
+  /// The lock texture while locked.
+  _TBTexture* InsidePicture() const override;
 
   TECPropLockedFrontendMenuBubbleParameters* m_pxLockedParameters = nullptr;
   int32_t m_boLocked = 0;
