@@ -224,6 +224,7 @@ TEST_F(StoryWorld, WithoutACharacterOrPromptNodeTheyGoOnOnceTheLineIsOverAndL4Tw
     int played = 0;
     while (!w->m_boFinished && played < 400) frame(w), ++played;
     EXPECT_NEAR(played, 120, 1);  // the line's two seconds
+    EXPECT_EQ(conversations()->m_boPlaying, 0);  // the conversation lasted as long as its line
     EXPECT_EQ(w->TransitionFinished(), 0);  // this frame's input came before the line ended
     EXPECT_NEAR(framesUntilFinished(w, 400), 1 + c.extraFrames, 1);
     // The fade to black, then the hand-over lets the music go.
@@ -468,4 +469,13 @@ TEST_F(StoryWorld, ALineThatNeverComesIsGivenUpAfterTenSeconds) {
   EXPECT_EQ(w->m_boFinished, 1);
   EXPECT_EQ(framesUntilFinished(w, 3), 1);  // nothing to wait for once the picture fades in
   EXPECT_EQ(g.m_pxScreenFade->m_eFadeType, FADETYPE_FROMBLACK);
+}
+
+TEST_F(StoryWorld, WithoutANextLevelThereIsNoScriptToWaitFor) {
+  auto* w = make<CGameMode_L8TransWorld, L8>(fL8TransitionSectorDescriptor, QMVTRANSITION_L8, [](L8&) {});
+  // As the plain transition leaves it once it finds no next level to load.
+  w->m_pxNextWorld = nullptr;
+  w->m_unTransitionFlags |= TRANSITION_NEXTREADY;
+  EXPECT_NEAR(framesUntilPlaying(w, 400), 122, 1);  // the 2.0 s delay, the line prepared, then started
+  EXPECT_GT(framesUntilFinished(w, 400), 0);
 }
