@@ -53,7 +53,7 @@ foreach(picture sky_top sky_bottom sky_nx sky_px sky_pz sky_nz sun lens fireball
         reticlering reticlewedge reticlearrow textflash textsprite textsparkle textblob coins tintwhite tintclear
         leaves windcone1 windcone2 ripple water L1_Concept01 L1_Concept02 L1_Concept03 L1_Concept04 L1_Concept05
         L2_Concept01 L2_Concept02 L2_Concept03 L2_Concept04 L2_Concept05 concept_card concept_gray concept_colour
-        music_note_gray music_note_colour skid)
+        music_note_gray music_note_colour skid storywipe storydisc)
   list(APPEND TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/${picture}.png)
 endforeach()
 add_custom_command(OUTPUT ${TESS_DEMO_PICTURES}
@@ -85,7 +85,7 @@ add_custom_command(OUTPUT ${TESS_DEMO_TEXTS_COPIED}
   COMMENT "Copying the demo's manifests and texts"
   VERBATIM)
 foreach(name media music dancer residentpackage s_generic demolevel "pause menu world" translevel
-        demotrans hazardlevel respawnlevel steplevel camlevel platlevel skylevel hudlevel liftlevel
+        demotrans storylevel storytrans hazardlevel respawnlevel steplevel camlevel platlevel skylevel hudlevel liftlevel
         boomlevel pickuplevel glowlevel glowbinary hazelevel
         halolevel
         arclevel
