@@ -15,6 +15,7 @@ constexpr KindRow kKinds[] = {{"Transition Sector", 0x4B2836C9u, 7},
                               {"L8 Transition Sector", 0x24616C25u, 12}};
 
 void storyValues(WorldScriptWriter& w, WorldTransitionKind kind, const WorldStoryTransitionValues& s) {
+  if (kind == WorldTransitionKind::Plain) return;
   w.hex8(s.reservedCrc).hex8(s.line);
   switch (kind) {
     case WorldTransitionKind::L7:
