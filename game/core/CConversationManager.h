@@ -1,6 +1,7 @@
 // The resident mode's conversations, least form: one conversation at a time.
 // A simple one is one line that plays for a fixed time (the line's speech is
-// not streamed yet), then ends; one that a cutscene drives stays on each line
+// not streamed yet), then ends; one started held lasts as long as the speech
+// manager's line, which its caller starts; one that a cutscene drives stays on each line
 // until the cutscene's script moves it on. Its flags word is what the player
 // and the script conditions read.
 #pragma once
