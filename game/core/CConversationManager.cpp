@@ -3,13 +3,22 @@
 #include <cstdio>
 
 #include "framework/CFSystem.h"
+#include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/CPresentationManagers.h"
 #include "kernel/crc.h"
 #include "kernel/random.h"
 
+namespace {
+CSpeechManager* residentSpeech() {
+  CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  return resident ? resident->m_pxSpeechManager : nullptr;
+}
+}  // namespace
+
 uint32_t CConversationManager::StartSimpleConversation(uint32_t lineCrc, CFWorldNode* speaker, uint8_t chance,
                                                        int32_t speakerType, TFColour*, char, int32_t speechGroup,
-                                                       int, int) {
+                                                       int holdStart, int) {
   if (!m_boInitialised || lineCrc == 0 || m_boPlaying) return 0;
   if (chance < 100 && bkRandomDraw() % 100 >= chance) return 0;
   m_unFlags = CONVERSATION_RUNNING | CONVERSATION_FIRST_LINE;
@@ -24,6 +33,11 @@ uint32_t CConversationManager::StartSimpleConversation(uint32_t lineCrc, CFWorld
   m_pxSpeaker = speaker;
   m_eSpeakerType = speakerType;
   m_eSpeechGroup = speechGroup;
+  m_boSpeechLine = 0;
+  if (CSpeechManager* speech = holdStart ? residentSpeech() : nullptr) {
+    speech->PrepareLine(lineCrc, 1);
+    m_boSpeechLine = 1;
+  }
   // Handles never repeat 0, which means none.
   if (++m_unLastHandle == 0) m_unLastHandle = 1;
   m_unHandle = m_unLastHandle;
@@ -33,6 +47,12 @@ uint32_t CConversationManager::StartSimpleConversation(uint32_t lineCrc, CFWorld
 void CConversationManager::Update() {
   ++m_nUpdates;
   if (!m_boPlaying) return;
+  if (m_boSpeechLine) {
+    const CSpeechManager* speech = residentSpeech();
+    if (!speech || speech->m_unCurrentLine != m_unCurrentLineCrc || (speech->m_unLineFlags & SPEECHLINE_ENDED))
+      EndConversation(0);
+    return;
+  }
   m_fLineTime += CFSystem::deltaTSeconds;
   if (m_fLineTime < kLineSeconds || (m_unFlags & CONVERSATION_CUTSCENE)) return;
   if (++m_nLineIndex >= m_nLineCount) {
@@ -68,6 +88,7 @@ void CConversationManager::EndConversation(int) {
   m_nLineIndex = m_nLineCount = 0;
   m_fLineTime = 0.0f;
   m_pxSpeaker = nullptr;
+  m_boSpeechLine = 0;
   m_unHandle = 0;
   g_globalData.m_unSubtitleInfo = 0;
 }

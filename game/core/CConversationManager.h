@@ -1,6 +1,7 @@
 // The resident mode's conversations, least form: one conversation at a time.
 // A simple one is one line that plays for a fixed time (the line's speech is
-// not streamed yet), then ends; one that a cutscene drives stays on each line
+// not streamed yet), then ends; one started held lasts as long as the speech
+// manager's line, which its caller starts; one that a cutscene drives stays on each line
 // until the cutscene's script moves it on. Its flags word is what the player
 // and the script conditions read.
 #pragma once
@@ -38,9 +39,10 @@ class CConversationManager {
   void PlayLine();
   /// Plays the one line lineCrc for the speaker with a percent chance (100 and above always, no draw). The
   /// handle of the conversation, or 0 when it cannot start: not initialised, no line, one already playing, or
-  /// the chance failed.
+  /// the chance failed. With `holdStart` (and the resident speech manager) the line is handed to the speech
+  /// manager prepared and held until its caller starts it, and the conversation lasts as long as that line.
   uint32_t StartSimpleConversation(uint32_t lineCrc, CFWorldNode* speaker, uint8_t chance, int32_t speakerType,
-                                   TFColour* colour, char option, int32_t speechGroup, int, int);
+                                   TFColour* colour, char option, int32_t speechGroup, int holdStart, int);
   /// Starts the conversation of a conversation node (built with the node): at the cutscene's priority when
   /// `cutscene` is set, else the background or normal one. Refused (0) for no node, while the cutscene manager is
   /// busy (not for a cutscene's own), or while one of equal or higher priority runs; one of lower priority is
@@ -71,4 +73,5 @@ class CConversationManager {
   int32_t m_nLinesPlayed = 0;
   int32_t m_nPriority = 0;                // of the one playing
   uint32_t* m_punNodeFlags = nullptr;     // the playing conversation node's flag word; null for none
+  int32_t m_boSpeechLine = 0;  // its one line is the speech manager's current line, which times it
 };

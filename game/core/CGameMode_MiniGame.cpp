@@ -104,6 +104,8 @@ void CGameMode_MiniGame::WorldActivation() {
   CGameMode_World::WorldActivation();
   setPointerWanted(m_boPointerWanted);
   m_eMiniGameState = MINIGAMESTATE_INTROWANTED;
+  // The character is posed before the first frame is drawn.
+  if (CFWorldNode* player = g_globalData.m_apxPlayers[0]; player && g_levelHooks.pose) g_levelHooks.pose(player);
   CGameMode_ScreenFade* fade = g_globalData.m_pxScreenFade;
   if (fade && fade->m_fLevel > 0.0f) fade->StartFade(FADETYPE_FROMBLACK, kFadeInSeconds, nullptr, nullptr, 0, 0);
 }

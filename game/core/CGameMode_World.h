@@ -39,6 +39,7 @@ struct TLevelHooks {
   int (*controllerPort)(CFWorldNode* player);   // the port of its controller, or -1
   int (*helpEnabled)(CFWorldNode* helpNode);    // both enable bytes of its class are set
   CQLController* (*controller)(CFWorldNode* player);  // its controller, or null
+  void (*pose)(CFWorldNode* player);            // its animation system's update, when it has one
 };
 extern TLevelHooks g_levelHooks;
 

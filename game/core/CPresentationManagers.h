@@ -24,6 +24,14 @@ enum : uint32_t {
   SPEECH_STOPPING = 0x40000000u,
 };
 
+/// Flags of the speech manager's current line.
+enum : uint32_t {
+  SPEECHLINE_PLAYING = 0x80000000u,
+  SPEECHLINE_ENDED = 0x40000000u,
+  SPEECHLINE_STOPPED = 0x20000000u,  // with ENDED and without PLAYING: it stopped without playing
+  SPEECHLINE_PREPARED = 0x04000000u,
+};
+
 /// How far a speaker's lip or head animation has gone with the line.
 struct TSpeechAnimRecord {
   uint32_t animCrc = 0;
@@ -37,8 +45,13 @@ class CSpeechManager {
   /// speaker's lip and head animations back to rest, the manager idle. 1 when it stopped; any other line: 0.
   int StopLine(uint32_t line);
 
-  /// Plays the queued lines.
-  void Update() { ++m_nUpdates; }
+  /// The current line: prepared, it plays at once unless `hold` keeps it until the start-hold word is cleared.
+  void PrepareLine(uint32_t line, int hold);
+  /// The current line goes: its stream stopped at once, the speaker's lip and head animations back to rest.
+  void StopCurrentLine();
+  /// Plays the current line: a prepared one starts unless held; a playing one ends after its time (the lines
+  /// have no sound of their own yet: CConversationManager::kLineSeconds). Nothing while paused.
+  void Update();
   /// Loads the speech of a group with its string table; a group outside 0 to 18 is ignored.
   void LoadGroup(int32_t group, CFStringTableResource* table, int) {
     if (group < 0 || group >= SPEECHGROUP_NONE) return;
@@ -67,5 +80,12 @@ class CSpeechManager {
   _TFStreamHandle* m_pxLineStream = nullptr;
   TSpeechAnimRecord m_xLipAnim;
   TSpeechAnimRecord m_xHeadAnim;
+  uint32_t m_unCurrentLine = 0;  // the line's CRC; 0 none
+  uint32_t m_unLineFlags = 0;    // SPEECHLINE_...
+  int32_t m_boStartHold = 0;     // a prepared line waits for its caller
+  float m_fLineTime = 0.0f;      // seconds the current line has played
+
+ private:
+  void quietSpeaker();
 };
 

@@ -1,9 +1,10 @@
-// What the game core asks of the HUD's overlay manager, which the HUD builds
-// above it: the HUD fills the table at start-up. An empty entry is skipped,
+// What the game core asks of the HUD's overlay manager and overlays, which the
+// HUD builds above it: the HUD fills the table at start-up. An empty entry is skipped,
 // so the core runs without a HUD (no manager is made then).
 #pragma once
 
 class COverlayManager;
+class CFWorldNode;
 
 struct THudHooks {
   COverlayManager* (*create)();                   // the resident-data mode's, made with it
@@ -19,6 +20,9 @@ struct THudHooks {
   void (*showProgressCounter)(COverlayManager* manager, int type);   // a counted object of the type was recorded
   /// The info overlay of that variable shows the text for seconds, unless a text of higher priority holds it.
   void (*setInfo)(COverlayManager* manager, int variable, unsigned int text, int priority, float seconds);
+  /// The alpha test of an alpha-threshold overlay: compare function (a negative one is kept) and reference. 0
+  /// when the node is none.
+  int (*setAlphaThreshold)(CFWorldNode* overlay, int compare, int reference);
 };
 extern THudHooks g_hudHooks;
 
@@ -51,4 +55,8 @@ inline void gHudShowProgressCounter(COverlayManager* m, int type) {
 }
 inline void gHudSetInfo(COverlayManager* m, int variable, unsigned int text, int priority, float seconds) {
   if (m && g_hudHooks.setInfo) g_hudHooks.setInfo(m, variable, text, priority, seconds);
+}
+/// 0 without a HUD or when the node is no alpha-threshold overlay.
+inline int gHudSetAlphaThreshold(CFWorldNode* overlay, int compare, int reference) {
+  return overlay && g_hudHooks.setAlphaThreshold ? g_hudHooks.setAlphaThreshold(overlay, compare, reference) : 0;
 }

@@ -106,3 +106,20 @@ inline TECCreditsWorldSectorParameters* fCreditsWorldSettings(CFEntityClass* c) 
   if (!c || c->classId != FENTCLASS_CREDITSWORLDSECTOR) return nullptr;
   return reinterpret_cast<TECCreditsWorldSectorParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
 }
+/// The story transitions' settings of a class of exactly that id, else null.
+inline TECL7TransitionSectorParameters* fL7TransitionSettings(CFEntityClass* c) {
+  if (!c || c->classId != FENTCLASS_L7TRANSITIONSECTOR) return nullptr;
+  return reinterpret_cast<TECL7TransitionSectorParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
+}
+inline TECL4TransitionSectorParameters* fL4TransitionSettings(CFEntityClass* c) {
+  if (!c || c->classId != FENTCLASS_L4TRANSITIONSECTOR) return nullptr;
+  return reinterpret_cast<TECL4TransitionSectorParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
+}
+inline TECL3TransitionSectorParameters* fL3TransitionSettings(CFEntityClass* c) {
+  if (!c || c->classId != FENTCLASS_L3TRANSITIONSECTOR) return nullptr;
+  return reinterpret_cast<TECL3TransitionSectorParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
+}
+inline TECL8TransitionSectorParameters* fL8TransitionSettings(CFEntityClass* c) {
+  if (!c || c->classId != FENTCLASS_L8TRANSITIONSECTOR) return nullptr;
+  return reinterpret_cast<TECL8TransitionSectorParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
+}

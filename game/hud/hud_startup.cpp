@@ -1,6 +1,7 @@
 #include "game/hud/hud_startup.h"
 
 #include "game/core/CGameMode_World.h"
+#include "game/core/HudHooks.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
 #include "game/hud/frontend/COverlayFrontEndBubbleLabel.h"
@@ -48,6 +49,7 @@ void gInitHud() {
   fInstallFrontEndHooks();
   fInstallReticuleHooks();
   g_levelHooks.helpEnabled = fControllerHelpShownByLevel;
+  g_hudHooks.setAlphaThreshold = fSetAlphaThreshold;
   gSetNodeFactory("COverlayVariableSet", NodeFactory_COverlayVariableSet);
   gSetNodeFactory("COverlayVariableGauge", NodeFactory_COverlayVariableGauge);
   gSetNodeFactory("COverlayVariableSlider", NodeFactory_COverlayVariableSlider);

@@ -5,6 +5,7 @@
 #include "game/core/gNodeFactories.h"
 #include "game/player/CPropAsteroidCharacter.h"
 #include "game/player/CPropMainCharacter.h"
+#include "game/presentation/CPropCharacterAnimSystem.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
 
 namespace {
@@ -30,6 +31,9 @@ void gInitPlayer() {
     return playerOf(node)->controller ? int(playerOf(node)->controller->pad) : -1;
   };
   g_levelHooks.controller = [](CFWorldNode* node) { return dynamic_cast<CQLController*>(playerOf(node)->controller); };
+  g_levelHooks.pose = [](CFWorldNode* node) {
+    if (CPropCharacterAnimSystem* anims = playerOf(node)->animSystem) anims->Update();
+  };
   g_levelHooks.isDying = [](CFWorldNode* node) {
     return playerOf(node)->stateSystem.currentState == &playerOf(node)->states.Death ? 1 : 0;
   };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/core/SectorSettings.h"
+#include "game/core/SpecialWorldSettings.h"
 #include "game/script/fWorldTables.h"
 #include "nodes/CECDefaultEmitterClasses.h"
 #include "tests/game/game_class_table_fixture.h"
@@ -22,6 +23,7 @@
 #include "tools/world_writer_classes.h"
 #include "tools/world_writer_sectors.h"
 #include "tools/world_writer_simulation.h"
+#include "tools/world_writer_transitions.h"
 #include "tools/world_writer_verbs.h"
 #include "world/CECBaseRenderStateBlock.h"
 #include "world/CFEntityClass.h"
@@ -316,6 +318,73 @@ TEST_F(EntityClassTableTest, SectorClassDefaultsAndTheWritersRecordsOfThem) {
         EXPECT_EQ(fWorldSectorSettings(instance)->gameType, 3);
         EXPECT_EQ(fWorldSectorSettings(instance)->lock30Fps, 1);
         EXPECT_EQ(fWorldSectorSettings(instance)->playerCameraNode.crc, 0x89335B6Eu);
+      }
+      frReleaseEntityClass(instance);
+    }
+  }
+}
+
+TEST_F(EntityClassTableTest, TheWritersTransitionSectorRecordsReadBackIntoTheirClasses) {
+  using tools::WorldTransitionKind;
+  struct Case {
+    WorldTransitionKind kind;
+    int id;
+  } cases[] = {{WorldTransitionKind::Plain, 141}, {WorldTransitionKind::L7, 82}, {WorldTransitionKind::L4, 119},
+               {WorldTransitionKind::L3, 63}, {WorldTransitionKind::L8, 127}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    tools::WorldTransitionSectorRecord r;
+    r.kind = c.kind;
+    r.shared.loadSpeechGroup = 1;
+    r.shared.speechGroup = 7;
+    r.shared.localisedNode = 0x1010u;
+    tools::WorldStoryTransitionValues& v = r.story;
+    v.line = 0x2020u, v.character = 0x3030u, v.prompt = 0x4040u;
+    v.panels[0] = 0x51u, v.panels[1] = 0x52u, v.panels[2] = 0x53u;
+    v.panelTimes[2] = 1.5f, v.panelExtras[2] = 0x63u;
+    v.bar = 0x70u, v.barReversed = 1, v.barTime = 2.5f, v.panelPercents[1] = 75.0f;
+    v.counters[1] = 0x82u, v.counterStarts[1] = 99, v.countdownTime = 3.5f;
+    v.camera = 0x90u;
+    tools::WorldScriptWriter s;
+    s.classRecord(tools::transitionSectorClassRecord(r)).integer(kSentinel);
+    for (const std::vector<uint8_t>& bytes : bothEncodings(s)) {
+      bool sentinel = false;
+      int errors = 0;
+      CFEntityClass* instance = nullptr;
+      LogOf([&] { instance = parse(bytes, &sentinel, &errors); });
+      ASSERT_NE(instance, nullptr);
+      EXPECT_TRUE(sentinel);
+      EXPECT_EQ(errors, 0);
+      EXPECT_EQ(instance->classId, c.id);
+      const TECTransitionSectorParameters* t = fTransitionSectorSettings(instance);
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->loadSpeechGroup, 1);
+      EXPECT_EQ(t->speechGroup, 7);
+      EXPECT_EQ(t->localisedNode.crc, 0x1010u);
+      if (const auto* p = fL7TransitionSettings(instance)) {
+        EXPECT_EQ(p->conversationLine, 0x2020u);
+        EXPECT_EQ(p->panelNodes[2].crc, 0x53u);
+        EXPECT_EQ(p->panelTimes[2], 1.5f);
+        EXPECT_EQ(p->controllerNode.crc, 0x3030u);
+        EXPECT_EQ(p->panelExtraNodes[2].crc, 0x63u);
+      }
+      if (const auto* p = fL4TransitionSettings(instance)) {
+        EXPECT_EQ(p->panelNodes[1].crc, 0x52u);
+        EXPECT_EQ(p->continueNode.crc, 0x4040u);
+        EXPECT_EQ(p->progressBarNode.crc, 0x70u);
+        EXPECT_EQ(p->barReversed, 1);
+        EXPECT_EQ(p->barTime, 2.5f);
+        EXPECT_EQ(p->panelPercents[1], 75.0f);
+      }
+      if (const auto* p = fL3TransitionSettings(instance)) {
+        EXPECT_EQ(p->counter2Node.crc, 0x82u);
+        EXPECT_EQ(p->counter2Start, 99);
+        EXPECT_EQ(p->countdownTime, 3.5f);
+        EXPECT_EQ(p->continueNode.crc, 0x4040u);
+      }
+      if (const auto* p = fL8TransitionSettings(instance)) {
+        EXPECT_EQ(p->conversationLine, 0x2020u);
+        EXPECT_EQ(p->transitionCameraNode.crc, 0x90u);
       }
       frReleaseEntityClass(instance);
     }

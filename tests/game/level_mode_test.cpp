@@ -79,7 +79,7 @@ struct LevelModeTest : WorldHeapTest {
     g_globalData.m_pxGameProgress = &progress;
     g_levelHooks = TLevelHooks{
         [](CFWorldNode*) { ++g_cleared; }, [](CFWorldNode*) { ++g_read; }, [](CFWorldNode*) { return g_dying; },
-        [](CFWorldNode*) { return 0; }, [](CFWorldNode*) { return g_helpEnabled; }, nullptr};
+        [](CFWorldNode*) { return 0; }, [](CFWorldNode*) { return g_helpEnabled; }, nullptr, nullptr};
     g_cleared = g_read = g_dying = 0;
     g_helpEnabled = 1;
     channelPointer = &pauseChannel;

@@ -253,6 +253,26 @@ TEST_F(MiniGame, ResultsWithoutACutsceneFadeWithTheScreenUpAndLeaveTheStreamsPau
   m->m_pxSFXManager = own;
 }
 
+TEST_F(MiniGame, PlayerZeroIsPosedBeforeTheFirstFrame) {
+  static int posed;
+  static CFWorldNode* posedNode;
+  posed = 0;
+  posedNode = nullptr;
+  const TLevelHooks saved = g_levelHooks;
+  g_levelHooks = TLevelHooks{};  // only the pose: the player here is no character
+  g_levelHooks.pose = [](CFWorldNode* player) { ++posed, posedNode = player; };
+  CGameMode_MiniGame* m = make(false);
+  m->WorldActivation();
+  EXPECT_EQ(posed, 0);  // no player 0
+  CFWorldNode player(FNODETYPE_PROP, 0);
+  g.m_apxPlayers[0] = &player;
+  m->WorldActivation();
+  EXPECT_EQ(posed, 1);
+  EXPECT_EQ(posedNode, &player);
+  g.m_apxPlayers[0] = nullptr;
+  g_levelHooks = saved;
+}
+
 TEST_F(MiniGame, ATransitionWorldLoadedMeanwhileTakesTheWayOut) {
   CGameMode_MiniGame* m = make(false);
   auto* t = bkNew(0x100D) CGameMode_TransitionWorld("Trans", "level2", QMVTRANSITION_GENERIC, 0);

@@ -32,6 +32,7 @@
 #include "tools/revtool/demo_spitter.h"
 #include "tools/revtool/demo_sky.h"
 #include "tools/revtool/demo_textfx.h"
+#include "tools/revtool/demo_story.h"
 #include "tools/revtool/demo_tints.h"
 #include "tools/manifest.h"
 #include "tools/ragdoll_recipe.h"
@@ -337,7 +338,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !writeDemoSky(dir, error) || !writeDemoExplosion(dir, error) ||
       !writeDemoGlows(dir, error) || !writeDemoHalos(dir, error) || !writeDemoArcs(dir, error) || !writeDemoHalftone(dir, error) || !writeDemoOldFilm(dir, error) ||
       !writeDemoDome(dir, error) || !writeDemoReticule(dir, error) || !writeDemoTextEffects(dir, error) ||
-      !writeDemoTints(dir, error) || !writeDemoLeaves(dir, error) || !writeDemoPool(dir, error) ||
+      !writeDemoTints(dir, error) || !writeDemoStory(dir, error) || !writeDemoLeaves(dir, error) || !writeDemoPool(dir, error) ||
       !writeDemoShop(dir, error) || !writeDemoFrontEnd(dir, error) || !writeDemoReactCrate(dir, error) || !writeDemoSkid(dir, error))
     return false;
   // The figure, and as models for the importer's other skins the same figure with two and three weights.

@@ -17,3 +17,6 @@ class CTextureOverlayAlphaThreshold : public CFWorldNodeTextureOverlay {
 };
 
 CFWorldNode* NodeFactory_CTextureOverlayAlphaThreshold();
+/// The core's hook: sets the node's compare function (unless negative) and reference when it is one of these;
+/// 0 when it is not.
+int fSetAlphaThreshold(CFWorldNode* node, int compare, int reference);
