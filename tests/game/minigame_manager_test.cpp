@@ -17,11 +17,25 @@
 #include "game/core/CMusicHandler.h"
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/minigames/gInitMiniGames.h"
+#include "game/script/actions/fAnimationActionVerbs.h"
 #include "game/script/conditions/fConditionVerbs.h"
 #include "tests/cameras/camera_fixture.h"
 #include "tests/support/fake_minigames.h"
+#include "tools/world_writer_classes.h"
+#include "tools/world_writer_nodes.h"
 
 namespace {
+/// A node record of that keyword, name and class (its defaults), made by the class's node class.
+tools::WorldNode classedNode(const char* keyword, const char* name, const TFEntityClassDescriptor& d) {
+  tools::WorldNode n;
+  n.keyword = keyword;
+  n.name = name;
+  CFEntityClass* defaults = fCreateEntityClass(&d);
+  n.entityClass = tools::worldClassRecordOf(d, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
+  fDestroyEntityClass(defaults);
+  return n;
+}
+
 struct MiniGameManager : CameraWorldTest {
   void SetUp() override {
     CameraWorldTest::SetUp();
@@ -246,11 +260,46 @@ TEST_F(MiniGameManager, ANodeDeletedMidGameIsForgotten) {
   EXPECT_TRUE(level().IsIdle());
 }
 
-// The level runs its manager once a frame, after its trigger boxes.
+// The level runs its manager once a frame.
 TEST_F(MiniGameManager, TheLevelRunsItsManagerEveryFrame) {
   CMiniGameBase* n = miniGame(1, 1, 1, nullptr, nullptr, nullptr);
   level().Start(n, 0, 0);
   LogOf([&] { game->Update_Main(); });
   EXPECT_EQ(level().m_eState, MINIGAMEMANAGER_PLAYING);
   EXPECT_EQ(manager->GetActiveCamera(), gameCamera);
+}
+
+// In a level read from its script: a "Ref Point Mini Game" record makes a minigame node, which "StartMiniGame"
+// hands to the manager and the level's frames run; an "Asteroids Controller" record makes the controller, whose
+// events answer for the frame in which they were raised.
+TEST_F(MiniGameManager, ALevelsMiniGameNodesComeFromItsScript) {
+  for (const char* name : {"CMiniGameBase", "CAsteroidsController"}) frRegisterNodeFactory(name, gBuiltNodeFactory(name));
+  tools::WorldNode point = classedNode("refpoint", "Game Point", fRefPointMiniGameDescriptor);
+  point.own.advanced(tools::WorldAdvancedRecord{});
+  tools::WorldNode control = classedNode("datatable", "Asteroid Control", fAsteroidsControllerDescriptor);
+  control.own.dataTable(tools::WorldDataTableRecord{});
+  build({}, {point, control});
+  game->enabledSectors[0] |= 1u;  // as the world's frame finds its sector
+  CFWorldNode* pointNode = game->FindNode("Game Point", nullptr, 0);
+  CMiniGameBase* n = gMiniGameOf(pointNode);
+  ASSERT_NE(n, nullptr);
+  CAsteroidsController* asteroids = gAsteroidsControllerOf(game->FindNode("Asteroid Control", nullptr, 0));
+  ASSERT_NE(asteroids, nullptr);
+
+  CFStartMiniGame start;
+  start.parameters.miniGame.node = pointNode;
+  StartMiniGame(&start);
+  LogOf([&] { game->Update_Main(); });
+  EXPECT_EQ(level().m_eState, MINIGAMEMANAGER_PLAYING);
+  EXPECT_EQ(finished(n), 0);
+  n->m_boFinished = 1;
+  LogOf([&] { game->Update_Main(); });
+  EXPECT_EQ(finished(n), 1);
+
+  CFAsteroidDestroyed destroyed;
+  destroyed.parameters.node.node = asteroids;
+  asteroids->m_unEventFlags = ASTEROIDS_DESTROYED;
+  EXPECT_EQ(AsteroidDestroyed(&destroyed), 1);
+  LogOf([&] { game->Update_Main(); });  // the next frame
+  EXPECT_EQ(AsteroidDestroyed(&destroyed), 0);
 }
