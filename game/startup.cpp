@@ -10,6 +10,7 @@
 #include "game/effects/effects_startup.h"
 #include "game/enemies/gInitEnemies.h"
 #include "game/hud/hud_startup.h"
+#include "game/minigames/gInitMiniGames.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
 #include "input/input.h"
@@ -33,6 +34,7 @@ void gInitSubsystems() {
   gInitCameras();
   gInitEffects();
   gInitEnemies();
+  gInitMiniGames();
 }
 
 BKStartupTable gEngineStartupTable() {

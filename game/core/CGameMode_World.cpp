@@ -383,6 +383,7 @@ void CGameMode_World::Update_Main() {
   }
   if (m_pxTriggerBoxManager && g_levelManagerHooks.updateTriggerBoxManager)
     g_levelManagerHooks.updateTriggerBoxManager(m_pxTriggerBoxManager);
+  m_xMiniGameManager.Update();
   if (m_pxEnemyRegistry && g_enemyRegistryHooks.refresh) g_enemyRegistryHooks.refresh(m_pxEnemyRegistry, m_eGameType);
   CGameMode_WorldBase::Update_Main();
   if (g_globalData.m_pxLeafManager && g_leafManagerHooks.age) g_leafManagerHooks.age(g_globalData.m_pxLeafManager);

@@ -97,7 +97,8 @@ class CGameMode_World : public CGameMode_WorldBase {
   int SetCurrentSector(CFWorldSector* sector) override;
   /// The framework's, then the reverb and screen wobble of the room's, sector's or level's settings.
   int SetCurrentRoom(CFWorldNodeRoom* room) override;
-  /// The controller-help request, the one-shot camera's expiry, the trigger boxes, then the nodes' updates.
+  /// The controller-help request, the one-shot camera's expiry, the trigger boxes, the minigame manager, then the
+  /// nodes' updates.
   void Update_Main() override;
   /// Not while a cutscene plays.
   void EvalConditions() override;

@@ -1,6 +1,6 @@
 // The game's conditions: the kind test, the answers of the game-state tests
-// over the state they read, and the conditions whose objects are not built
-// yet, which log once and answer false.
+// over the state they read, the minigames' results and the events their
+// controllers raise, and every condition built.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "game/script/conditions/fConditionVerbs.h"
 #include "game/script/fWorldTables.h"
 #include "tests/support/fake_game_state.h"
+#include "tests/support/fake_minigames.h"
 #include "tests/world/world_fixture.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "world/CFEntityClass.h"
@@ -46,30 +47,16 @@ struct ConditionsTest : WorldHeapTest {
   std::vector<CFEntityClass*> classes;
 };
 
-const TFSimpleVerbRow& rowOf(const char* name) {
-  for (const TFSimpleVerbRow& row : fConditionFunctionRows)
-    if (std::strcmp(row.name, name) == 0) return row;
-  ADD_FAILURE() << name;
-  return fConditionFunctionRows[0];
-}
 }  // namespace
 
-// Each condition whose object is not built yet logs its name once and answers false. First of the file: the
-// other tests evaluate these conditions too, and each logs only once.
-TEST_F(ConditionsTest, ConditionsNotBuiltLogOnceAndAnswerFalse) {
-  const char* const names[] = {
-      "HasMiniGameFinished",
-      "HasWonMiniGame", "PlacedPieceInCorrectBucket", "PlacedPieceInWrongBucket", "HasClearedFloorRev",
-      "CombinationWrongRev", "AsteroidDestroyed", "ShieldHasBeenHit", "NotDetectedByTheDumrel",
-      "PickupCollectedBeforeHittingTheFloor", "SquashedByDumrel", "VaseHitTheFloor"};
-  for (const char* name : names) {
-    SCOPED_TRACE(name);
-    const TFSimpleVerbRow& row = rowOf(name);
+// Every condition has its body: none logs that it is not built, with its node missing or not.
+TEST_F(ConditionsTest, EveryConditionIsBuilt) {
+  FakeGameState state;
+  for (const TFSimpleVerbRow& row : fConditionFunctionRows) {
+    SCOPED_TRACE(row.name);
     CFFunctionActionParms* parms = row.factory();
-    std::string first = LogOf([&] { EXPECT_EQ(row.implementation(parms), 0); });
-    std::string second = LogOf([&] { EXPECT_EQ(row.implementation(parms), 0); });
-    EXPECT_NE(first.find(std::string(name) + ": not built yet, answers false\n"), std::string::npos) << first;
-    EXPECT_EQ(second, "");
+    const std::string log = LogOf([&] { row.implementation(parms); });
+    EXPECT_EQ(log.find("not built yet"), std::string::npos) << log;
     delete parms;
   }
 }
@@ -292,4 +279,129 @@ TEST_F(ConditionsTest, OnlyTheActiveCameraIsActive) {
   world->Release();
   LogOf(frShutdownRuntime);
   frSetEntityClassTable(nullptr);
+}
+
+namespace {
+/// A verb with a node asked about that node.
+template <class Verb, int (*Implementation)(CFFunctionActionParms*)>
+int askAbout(CFWorldNode* node) {
+  Verb v;
+  v.parameters.node.node = node;
+  return Implementation(&v);
+}
+}  // namespace
+
+// Each event verb answers for its own controller's class only, and only for the bit of its event: another
+// controller holding that bit, its own controller holding every other bit, a controller object under another
+// controller's class, and a word cleared by the controller's update all answer false.
+TEST_F(ConditionsTest, MiniGameEventsAnswerForTheirOwnControllerAndBit) {
+  FakeMiniGames games;
+  struct Case {
+    const char* verb;
+    int (*ask)(CFWorldNode*);
+    int controller;
+    uint32_t bit;
+  } cases[] = {
+      {"PlacedPieceInCorrectBucket", askAbout<CFPlacedPieceInCorrectBucket, PlacedPieceInCorrectBucket>,
+       FAKE_SCRAPSCRAMBLE, 0x80000000u},
+      {"PlacedPieceInWrongBucket", askAbout<CFPlacedPieceInWrongBucket, PlacedPieceInWrongBucket>, FAKE_SCRAPSCRAMBLE,
+       0x40000000u},
+      {"HasClearedFloorRev", askAbout<CFHasClearedFloorRev, HasClearedFloorRev>, FAKE_WAKEYSHAKEY, 0x80000000u},
+      {"CombinationWrongRev", askAbout<CFCombinationWrongRev, CombinationWrongRev>, FAKE_WAKEYSHAKEY, 0x40000000u},
+      {"AsteroidDestroyed", askAbout<CFAsteroidDestroyed, AsteroidDestroyed>, FAKE_ASTEROIDS, 0x80000000u},
+      {"ShieldHasBeenHit", askAbout<CFShieldHasBeenHit, ShieldHasBeenHit>, FAKE_ASTEROIDS, 0x40000000u},
+      {"NotDetectedByTheDumrel", askAbout<CFNotDetectedByTheDumrel, NotDetectedByTheDumrel>, FAKE_SNEAKYSNEAKY,
+       0x80000000u},
+      {"PickupCollectedBeforeHittingTheFloor",
+       askAbout<CFPickupCollectedBeforeHittingTheFloor, PickupCollectedBeforeHittingTheFloor>, FAKE_SNEAKYSNEAKY,
+       0x40000000u},
+      {"SquashedByDumrel", askAbout<CFSquashedByDumrel, SquashedByDumrel>, FAKE_SNEAKYSNEAKY, 0x20000000u},
+      {"VaseHitTheFloor", askAbout<CFVaseHitTheFloor, VaseHitTheFloor>, FAKE_SNEAKYSNEAKY, 0x10000000u},
+  };
+  constexpr TFNodeFactory kFactories[] = {NodeFactory_CScrapScrambleController,
+                                          NodeFactory_CWakeyShakeyControllerRevolution,
+                                          NodeFactory_CAsteroidsController, NodeFactory_CSneakySneakyController};
+  constexpr const char* kClassNames[] = {"CScrapScrambleController", "CWakeyShakeyControllerRevolution",
+                                         "CAsteroidsController", "CSneakySneakyController"};
+  Node* plain[FAKE_CONTROLLERS];
+  for (int k = 0; k < FAKE_CONTROLLERS; ++k) plain[k] = &nodeOf(games.controllers[k]->entityClass->classId);
+  auto clearAll = [&] {
+    for (int k = 0; k < FAKE_CONTROLLERS; ++k) games.Controller(k)->m_unEventFlags = 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.verb);
+    CMiniGameController* own = games.Controller(c.controller);
+    for (int k = 0; k < FAKE_CONTROLLERS; ++k) {
+      SCOPED_TRACE(k);
+      clearAll();
+      games.Controller(k)->m_unEventFlags = c.bit;
+      EXPECT_EQ(c.ask(games.controllers[k]), k == c.controller ? 1 : 0);
+    }
+    clearAll();
+    own->m_unEventFlags = ~c.bit;
+    EXPECT_EQ(c.ask(own), 0);
+    own->m_unEventFlags = c.bit;
+    own->Update();  // a new frame: the event was the last frame's
+    EXPECT_EQ(own->m_unEventFlags, 0u);
+    EXPECT_EQ(c.ask(own), 0);
+    // A controller object of this kind under another controller's class is not this controller.
+    CFWorldNode* misfiled = games.make(kFactories[c.controller], kClassNames[c.controller],
+                                       games.controllers[(c.controller + 1) % FAKE_CONTROLLERS]->entityClass->classId);
+    static_cast<CMiniGameController*>(misfiled)->m_unEventFlags = c.bit;
+    EXPECT_EQ(c.ask(misfiled), 0);
+    // A node of the controller's class that some other node class made is no controller.
+    EXPECT_EQ(c.ask(plain[c.controller]), 0);
+  }
+}
+
+// A minigame has finished while the level's manager holds no other request for it; it was won when its node says
+// so. Children of the reference point's class count; other classes, other node kinds and no level answer false.
+TEST_F(ConditionsTest, MiniGameResultsComeFromTheManagerAndTheNode) {
+  FakeMiniGames games;
+  CGameMode_World* level = bkNew(0x100D) CGameMode_World(0, "Level", 0);
+  CMiniGameManager& manager = level->m_xMiniGameManager;
+  CMiniGameBase* game = games.MiniGame();
+  CMiniGameBase* other = games.MiniGame();
+  CMiniGameBase* child = games.MiniGame(FENTCLASS_MINIGAMEBUSINESSOWNERSHIP);
+  CMiniGameBase* notOne = games.MiniGame(FENTCLASS_SCRAPSCRAMBLEMANAGER);
+  CMiniGameBase* classless = games.MiniGame(-1);
+  Node& plainPoint = nodeOf(FENTCLASS_REFPOINTMINIGAME);
+  auto finished = askAbout<CFHasMiniGameFinished, HasMiniGameFinished>;
+  auto won = askAbout<CFHasWonMiniGame, HasWonMiniGame>;
+  struct Case {
+    const char* what;
+    CFWorldNode* node;
+    CFWorldNode* held;  // the manager's minigame
+    bool inLevel;
+    int finished;
+  } cases[] = {
+      {"held", game, game, true, 0},
+      {"none held", game, nullptr, true, 1},
+      {"another held", game, other, true, 1},
+      {"no level", game, nullptr, false, 0},
+      {"a child class", child, other, true, 1},
+      {"a child class, held", child, child, true, 0},
+      {"another class", notOne, nullptr, true, 0},
+      {"no class", classless, nullptr, true, 0},
+      {"a plain point of the class", &plainPoint, nullptr, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_globalData.m_pxCurrentWorld = c.inLevel ? level : nullptr;
+    manager.m_pxMiniGameNode = c.held;
+    EXPECT_EQ(finished(c.node), c.finished);
+  }
+  g_globalData.m_pxCurrentWorld = level;
+  manager.m_pxMiniGameNode = nullptr;
+  EXPECT_EQ(won(game), 0);
+  for (CMiniGameBase* n : {game, child, notOne, classless}) n->m_boWon = 1;
+  EXPECT_EQ(won(game), 1);
+  EXPECT_EQ(won(child), 1);
+  EXPECT_EQ(won(notOne), 0);
+  EXPECT_EQ(won(classless), 0);
+  EXPECT_EQ(won(&plainPoint), 0);  // no minigame node holds a won value
+  EXPECT_EQ(won(nullptr), 0);
+  plainPoint.entityClass = nullptr;
+  g_globalData.m_pxCurrentWorld = nullptr;
+  level->Release();
 }

@@ -2,9 +2,7 @@
 // way out of a level (transitions, the front end, the credits), on the
 // countdown and the hold states, and on nodes, groups, conditions, rooms,
 // planes and operated objects, and on cameras (fCameraActionVerbs.h). A node
-// that did not resolve leaves an action doing nothing. The actions whose
-// objects are not built yet read their values and log their name once, doing
-// nothing.
+// that did not resolve leaves an action doing nothing.
 #pragma once
 #include <cstddef>
 #include <cstdint>

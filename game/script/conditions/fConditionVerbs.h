@@ -2,8 +2,7 @@
 // the screen fade, objectives, conversations, minigame events, vehicles) and
 // of one game object (buttons, platforms, hazards, characters, groups,
 // bosses, cameras). Each only reads, never changes, and answers false when
-// its node did not resolve. The conditions whose objects are not built yet
-// read their values and log their name once, answering false.
+// its node did not resolve.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -8,6 +8,11 @@
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CPresentationManagers.h"
+#include "game/minigames/CAsteroidsController.h"
+#include "game/minigames/CMiniGameBase.h"
+#include "game/minigames/CScrapScrambleController.h"
+#include "game/minigames/CSneakySneakyController.h"
+#include "game/minigames/CWakeyShakeyControllerRevolution.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPickupManager.h"
 #include "game/props/CPropMotionControlledObject.h"
@@ -16,7 +21,6 @@
 #include "game/props/LevelObjectives.h"
 #include "game/presentation/CConversation.h"
 #include "game/script/conditions/fConditionVerbs.h"
-#include "game/script/fVerbNotBuilt.h"
 #include "world/CFMode_World.h"
 #include "world/fNodeFactories.h"
 #include "world/fVerbFactories.h"
@@ -156,19 +160,55 @@ int HasConversationPlayed(CFFunctionActionParms* parms) {
 }
 FVERB_FACTORY(HasConversationPlayed)
 
-// The minigames' reference points, controllers, and the level's minigame manager are not built yet.
-FCONDITION_NOT_BUILT(HasMiniGameFinished)
-FCONDITION_NOT_BUILT(HasWonMiniGame)
-FCONDITION_NOT_BUILT(PlacedPieceInCorrectBucket)
-FCONDITION_NOT_BUILT(PlacedPieceInWrongBucket)
-FCONDITION_NOT_BUILT(HasClearedFloorRev)
-FCONDITION_NOT_BUILT(CombinationWrongRev)
-FCONDITION_NOT_BUILT(AsteroidDestroyed)
-FCONDITION_NOT_BUILT(ShieldHasBeenHit)
-FCONDITION_NOT_BUILT(NotDetectedByTheDumrel)
-FCONDITION_NOT_BUILT(PickupCollectedBeforeHittingTheFloor)
-FCONDITION_NOT_BUILT(SquashedByDumrel)
-FCONDITION_NOT_BUILT(VaseHitTheFloor)
+int HasMiniGameFinished(CFFunctionActionParms* parms) {
+  CFWorldNode* node = parametersOf<CFHasMiniGameFinished>(parms).node.node;
+  const CGameMode_World* level = g_globalData.m_pxCurrentWorld;
+  if (!fIsNodeOfClass(node, FCLASS_REFPOINTMINIGAME) || !level) return 0;
+  // Neither asked for nor running: another minigame, or none, holds the manager.
+  return level->m_xMiniGameManager.m_pxMiniGameNode != node ? 1 : 0;
+}
+FVERB_FACTORY(HasMiniGameFinished)
+
+int HasWonMiniGame(CFFunctionActionParms* parms) {
+  CFWorldNode* node = parametersOf<CFHasWonMiniGame>(parms).node.node;
+  const CMiniGameBase* game = fIsNodeOfClass(node, FCLASS_REFPOINTMINIGAME) ? gMiniGameOf(node) : nullptr;
+  return game && game->m_boWon ? 1 : 0;
+}
+FVERB_FACTORY(HasWonMiniGame)
+
+namespace {
+/// The event verbs: a node of the controller's class whose controller raised the event this frame.
+template <class Verb, class Controller>
+int eventRaised(CFFunctionActionParms* parms, int classId, Controller* (*controllerOf)(CFWorldNode*), uint32_t bit) {
+  CFWorldNode* node = parametersOf<Verb>(parms).node.node;
+  const Controller* controller = fIsNodeOfClass(node, classId) ? controllerOf(node) : nullptr;
+  return controller && controller->EventRaised(bit) ? 1 : 0;
+}
+}  // namespace
+
+#define FMINIGAME_EVENT(Name, classId, controllerOf, bit)                             \
+  int Name(CFFunctionActionParms* parms) {                                          \
+    return eventRaised<CF##Name>(parms, classId, controllerOf, bit);                \
+  }                                                                                 \
+  FVERB_FACTORY(Name)
+
+FMINIGAME_EVENT(PlacedPieceInCorrectBucket, FCLASS_SCRAPSCRAMBLEMANAGER, gScrapScrambleControllerOf,
+                SCRAPSCRAMBLE_CORRECTBUCKET)
+FMINIGAME_EVENT(PlacedPieceInWrongBucket, FCLASS_SCRAPSCRAMBLEMANAGER, gScrapScrambleControllerOf,
+                SCRAPSCRAMBLE_WRONGBUCKET)
+FMINIGAME_EVENT(HasClearedFloorRev, FCLASS_WAKEYSHAKEYMANAGERREVOLUTION, gWakeyShakeyControllerRevolutionOf,
+                WAKEYSHAKEY_FLOORCLEARED)
+FMINIGAME_EVENT(CombinationWrongRev, FCLASS_WAKEYSHAKEYMANAGERREVOLUTION, gWakeyShakeyControllerRevolutionOf,
+                WAKEYSHAKEY_WRONGCOMBINATION)
+FMINIGAME_EVENT(AsteroidDestroyed, FCLASS_ASTEROIDSCONTROLLER, gAsteroidsControllerOf, ASTEROIDS_DESTROYED)
+FMINIGAME_EVENT(ShieldHasBeenHit, FCLASS_ASTEROIDSCONTROLLER, gAsteroidsControllerOf, ASTEROIDS_SHIELDHIT)
+FMINIGAME_EVENT(NotDetectedByTheDumrel, FCLASS_SNEAKYSNEAKYMANAGER, gSneakySneakyControllerOf,
+                SNEAKYSNEAKY_NOTDETECTED)
+FMINIGAME_EVENT(PickupCollectedBeforeHittingTheFloor, FCLASS_SNEAKYSNEAKYMANAGER, gSneakySneakyControllerOf,
+                SNEAKYSNEAKY_PICKUPCAUGHT)
+FMINIGAME_EVENT(SquashedByDumrel, FCLASS_SNEAKYSNEAKYMANAGER, gSneakySneakyControllerOf, SNEAKYSNEAKY_SQUASHED)
+FMINIGAME_EVENT(VaseHitTheFloor, FCLASS_SNEAKYSNEAKYMANAGER, gSneakySneakyControllerOf, SNEAKYSNEAKY_VASEHITFLOOR)
+#undef FMINIGAME_EVENT
 
 // The old floor game's two tests: nothing raises them.
 int CombinationWrong(CFFunctionActionParms*) { return 0; }

@@ -1,6 +1,5 @@
-// The conditions on one game object. Those whose objects are not built yet
-// read their values, log their name once and answer false until their owners
-// supply the bodies.
+// The conditions on one game object: buttons, platforms, hazards,
+// characters, groups, bosses and cameras.
 #include "game/cameras/CCameraManager.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"

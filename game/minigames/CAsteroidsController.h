@@ -1,0 +1,20 @@
+// The asteroids' controller (class "Asteroids Controller"): the player's
+// turret guards a station against a schedule of asteroids and craft. Least
+// form: its event word; the game itself (spawning, items, turret, station,
+// scoring) is not built.
+#pragma once
+#include <cstdint>
+
+#include "game/minigames/CMiniGameController.h"
+
+/// Its events.
+enum : uint32_t {
+  ASTEROIDS_DESTROYED = 0x80000000u,  // an asteroid was shot down
+  ASTEROIDS_SHIELDHIT = 0x40000000u,  // something reached the station's shield
+};
+
+class CAsteroidsController : public CMiniGameController {};
+
+/// The controller `node` is, or null.
+CAsteroidsController* gAsteroidsControllerOf(CFWorldNode* node);
+CFWorldNode* NodeFactory_CAsteroidsController();

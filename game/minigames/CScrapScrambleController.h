@@ -1,0 +1,19 @@
+// The scrap scramble's controller (class "Scrap Scramble Manager"): the
+// player drops junk pieces into a good and a bad bin. Least form: its event
+// word; the game itself (pad, crane, junk pieces, bins, scoring) is not built.
+#pragma once
+#include <cstdint>
+
+#include "game/minigames/CMiniGameController.h"
+
+/// Its events.
+enum : uint32_t {
+  SCRAPSCRAMBLE_CORRECTBUCKET = 0x80000000u,  // a piece went into its own bin
+  SCRAPSCRAMBLE_WRONGBUCKET = 0x40000000u,    // a piece went into the other bin
+};
+
+class CScrapScrambleController : public CMiniGameController {};
+
+/// The controller `node` is, or null.
+CScrapScrambleController* gScrapScrambleControllerOf(CFWorldNode* node);
+CFWorldNode* NodeFactory_CScrapScrambleController();

@@ -1,0 +1,33 @@
+#include "game/minigames/gInitMiniGames.h"
+
+#include "game/core/CMiniGameManager.h"
+#include "game/core/gNodeFactories.h"
+#include "game/minigames/CAsteroidsController.h"
+#include "game/minigames/CMiniGameBase.h"
+#include "game/minigames/CScrapScrambleController.h"
+#include "game/minigames/CSneakySneakyController.h"
+#include "game/minigames/CWakeyShakeyControllerRevolution.h"
+
+namespace {
+// The manager hands only nodes these accept to the others.
+int isMiniGame(CFWorldNode* node) { return gMiniGameOf(node) ? 1 : 0; }
+void preActivate(CFWorldNode* node) { gMiniGameOf(node)->PreActivate(); }
+void activate(CFWorldNode* node, CMiniGameManager* manager, int difficulty) {
+  gMiniGameOf(node)->Activate(manager, difficulty);
+}
+int finished(CFWorldNode* node) { return gMiniGameOf(node)->m_boFinished; }
+int won(CFWorldNode* node) { return gMiniGameOf(node)->m_boWon; }
+void deactivate(CFWorldNode* node) { gMiniGameOf(node)->Deactivate(); }
+void postDeactivate(CFWorldNode* node) { gMiniGameOf(node)->PostDeactivate(); }
+CFWorldNode* cutscene(CFWorldNode* node, EMiniGameCutscene which) { return gMiniGameOf(node)->Cutscene(which); }
+}  // namespace
+
+void gInitMiniGames() {
+  gSetNodeFactory("CMiniGameBase", NodeFactory_CMiniGameBase);
+  gSetNodeFactory("CScrapScrambleController", NodeFactory_CScrapScrambleController);
+  gSetNodeFactory("CWakeyShakeyControllerRevolution", NodeFactory_CWakeyShakeyControllerRevolution);
+  gSetNodeFactory("CAsteroidsController", NodeFactory_CAsteroidsController);
+  gSetNodeFactory("CSneakySneakyController", NodeFactory_CSneakySneakyController);
+  g_miniGameNodeHooks =
+      TMiniGameNodeHooks{isMiniGame, preActivate, activate, finished, won, deactivate, postDeactivate, cutscene};
+}
