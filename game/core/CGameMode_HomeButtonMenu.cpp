@@ -214,6 +214,7 @@ void CGameMode_HomeButtonMenu::InitHBM() {
   }
   m_bCreated = 1;
   m_bBlocked = 0;
+  bkPrintf("CGameMode_HomeButtonMenu::InitHBM: the home-button menu is ready\n");
 }
 
 void CGameMode_HomeButtonMenu::Input(int) {
@@ -362,6 +363,7 @@ void CGameMode_HomeButtonMenu::HBMFrameLoop() {
 }
 
 void CGameMode_HomeButtonMenu::DeactivateHBM() {
+  bkPrintf("HBM Deactivating. Result %d\n", m_nMenuResult);
   m_bRunning = 0;
   m_fVolumeFadeTime = 0.0f;
   for (int k = 0; k < 4; ++k) CRevolutionController::ms_Controllers[k].pointerWanted = m_anSavedPointerWanted[k];

@@ -162,6 +162,8 @@ int HBMCalc(const HBMControllerData* controllers) {
 
 void HBMUpdateSound() {
   hbm::Menu& m = menu();
+  // The game's frame service, which paces the mixer without an audio device, waits while the menu runs.
+  if (m.open) hostAxGameFrame();
   if (m.pendingSound < 0) return;
   const int sound = m.pendingSound;
   m.pendingSound = -1;

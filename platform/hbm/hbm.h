@@ -3,7 +3,8 @@
 // "System menu"), chosen with the pointer or the d-pad and A, closed by HOME
 // or B, drawn through the graphics host with the vertex format the game sets
 // up (format 4: two float positions and an RGB colour, in a 608 × 456 space,
-// origin at the centre, y up), with a sound when the cursor reaches a button
+// origin at the centre, y up; its own identity position matrix in GX_PNMTX1
+// and unlit vertex colours), with a sound when the cursor reaches a button
 // and when one is chosen. HBMStartBlackOut fades the panel to black, after
 // which HBMCalc gives HBM_SELECT_BTN2 (reset).
 //
@@ -102,7 +103,8 @@ int HBMCreateMemorySound(const void* data, void* buffer, uint32_t size, uint32_t
 void HBMInit();
 /// One frame of the menu; HBM_SELECT_NULL while it stays open, else the choice (the menu is then closed).
 int HBMCalc(const HBMControllerData* controllers);
-/// Starts the sound that the last HBMCalc asked for.
+/// Starts the sound that the last HBMCalc asked for; while the menu is open, one game frame of the audio
+/// host's pace (the game's frame service, which gives it otherwise, waits meanwhile).
 void HBMUpdateSound();
 /// Draws the menu through GX (vertex format 4, as the caller set it up).
 void HBMDraw();

@@ -1,6 +1,7 @@
 // The menu's picture: plain coloured quads in the vertex format the caller set
 // up (format 4: two float positions, an RGB colour), the texts from the ROM
-// font drawn as runs of lit texels, all darkened together by the black-out.
+// font drawn as runs of lit texels, all darkened together by the black-out;
+// the library loads its own position matrix (identity, GX_PNMTX1) and lighting.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -94,6 +95,11 @@ void HBMDraw() {
   hbm::Menu& m = hbm::menu();
   if (!m.open) return;
   ++m.framesDrawn;
+  // Its own position matrix and unlit vertex colours, whatever the game's drawing left there.
+  Mtx identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  GXLoadPosMtxImm(identity, GX_PNMTX1);
+  GXSetCurrentMtx(GX_PNMTX1);
+  GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
   const float fade = m.blackOut ? std::clamp(m.blackOutFrame / float(m.config.blackOutFrames), 0.0f, 1.0f) : 0.0f;
   const hbm::Painter p{1.0f - fade};
   const float w = HBM_SPACE_WIDTH / 2, h = HBM_SPACE_HEIGHT / 2;
