@@ -67,9 +67,13 @@ CFDataResource* requestData(unsigned int packageCrc, const char* name) {
   return client;
 }
 
+// One list below the boot's own packages: the menu's data load while the handler would idle, so that the boot's
+// screens and the first level come when they would without them.
+constexpr EFPackagePriority kPackagePriority = EFPackagePriority(3);
+
 CFPackage* requestPackage(const char* name, const char* group) {
   if (!fePackageHandler) return nullptr;
-  CFPackage* package = fePackageHandler->SetPackagePriority(name, EFPackagePriority(4), nullptr, 0);
+  CFPackage* package = fePackageHandler->SetPackagePriority(name, kPackagePriority, nullptr, 0);
   if (package) {
     package->flags |= FPACKAGE_RESIDENT;
     package->SetReservedBlockGroup(bkStringCRC(group, 0));
