@@ -131,6 +131,14 @@ const char* pausedName(int value) { return value ? "Paused" : "Unpaused"; }
 
 CGameMode_HomeButtonMenu::CGameMode_HomeButtonMenu() : CFMode("HomeButtonMenu") {}
 
+CGameMode_HomeButtonMenu::~CGameMode_HomeButtonMenu() {
+  for (CFDataResource** r : {&m_pxConfigData, &m_pxLayoutData, &m_pxMessageData, &m_pxSpeakerSoundData,
+                             &m_pxButtonSoundData}) {
+    if (*r) (*r)->Release();
+    *r = nullptr;
+  }
+}
+
 void CGameMode_HomeButtonMenu::Init() {
   behaviour[FMODESTACKFOCUS_INPUT] = FMODEBEHAVIOUR_ALWAYS;
   behaviour[FMODESTACKFOCUS_UPDATE] = FMODEBEHAVIOUR_NEVER;

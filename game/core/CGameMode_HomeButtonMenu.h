@@ -26,6 +26,8 @@ class CGameMode_HomeButtonMenu : public CFMode {
  public:
   /// Mode "HomeButtonMenu": no base package yet, not created, not running, blocked.
   CGameMode_HomeButtonMenu();
+  /// Gives its five data resources back; the library, its work memory and its sound buffer stay for the run.
+  ~CGameMode_HomeButtonMenu() override;
   /// Mode settings, the package and resource requests, the library's records; then InitHBM.
   void Init();
   /// Creates the library once all five data resources are loaded (once).

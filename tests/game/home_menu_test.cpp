@@ -62,8 +62,7 @@ struct HomeMenu : WorldHeapTest {
     LogOf([&] { mode->Init(); });
   }
   void TearDown() override {
-    for (CFDataResource* r : resources()) delete r;
-    delete mode;
+    delete mode;  // and its five resources
     g_globalData.m_pxGameOptions = nullptr;
     g_globalData.m_pxCurrentWorld = nullptr;
     g_globalData.m_pxMusicHandler = nullptr;
@@ -263,9 +262,6 @@ TEST_F(HomeMenu, WithoutItsMemoryOrWithBadDataTheMenuStaysUnavailable) {
     CGameMode_HomeButtonMenu* starved = bkNew(0x100D) CGameMode_HomeButtonMenu();
     EXPECT_NE(LogOf([&] { starved->Init(); }).find("no work memory for the home-button menu"), std::string::npos);
     MEMFreeToExpHeap(bRvlMem2Heap, all);
-    for (CFDataResource* r : {starved->m_pxConfigData, starved->m_pxLayoutData, starved->m_pxMessageData,
-                              starved->m_pxSpeakerSoundData, starved->m_pxButtonSoundData})
-      delete r;
     delete starved;
   }
   // The sound buffer: the bank fills after the work memory was taken.
