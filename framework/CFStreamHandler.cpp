@@ -321,6 +321,11 @@ void CFStreamHandler::fUpdateStreamVolume(_TFStreamHandle* h, float dt) {
   bsSetAudioStreamFrequency(h->stream, unsigned(std::max(0.0f, rate)));
 }
 
+void CFStreamHandler::UpdateAllStreamVolumes() {
+  for (_TFStreamHandle* h = ring.next; h != &ring; h = h->next)
+    if (h->stream && h->stream->state == BSTREAM_PLAYING) fUpdateStreamVolume(h, 0.0f);
+}
+
 _TFStreamHandle* CFStreamHandler::firstQueued(_TFStreamGroup* g) {
   for (_TFStreamHandle* h = ring.next; h != &ring; h = h->next)
     if (h->group == g && h->groupLevel == g->level && h->state == EFSTREAM_QUEUED) return h;

@@ -155,6 +155,8 @@ class CFStreamHandler {
   /// 0 when no group has the CRC.
   int SetGroupVolume(unsigned int crc, int volume);
   _TFStreamGroup* FindGroup(unsigned int crc);
+  /// Applies the volume of each playing stream again at once (after a group volume changed outside the update).
+  void UpdateAllStreamVolumes();
 
   /// A new emitter at the front of the list, no flags set; null when out of memory.
   _TFStreamEmitter* AddStreamEmitter(float (*position)[4], unsigned int streamCrc, unsigned int groupCrc,

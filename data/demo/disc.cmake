@@ -48,7 +48,15 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/reactcrate1.gltf ${TESS_DEMO_GENERATED}/reactcrate2.gltf
     ${TESS_DEMO_GENERATED}/reactcrate3.gltf ${TESS_DEMO_GENERATED}/reactbroken.gltf
     ${TESS_DEMO_GENERATED}/cratedamage0.png ${TESS_DEMO_GENERATED}/cratedamage1.png
-    ${TESS_DEMO_GENERATED}/cratedamage2.png ${TESS_DEMO_GENERATED}/cratedamage3.png)
+    ${TESS_DEMO_GENERATED}/cratedamage2.png ${TESS_DEMO_GENERATED}/cratedamage3.png
+    ${TESS_DEMO_GENERATED}/hbm_config.bin ${TESS_DEMO_GENERATED}/hbm_home.bin ${TESS_DEMO_GENERATED}/hbm_speakerse.bin
+    ${TESS_DEMO_GENERATED}/hbm_homebuttonse.bin)
+# The home-button menu's packages: the shared one and a layout for each console language.
+set(TESS_DEMO_HBM_PACKAGES homemenurevpackage_world)
+foreach(suffix jp eng ger fra spa ita ned)
+  list(APPEND TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/hbm_homebtn_${suffix}.bin)
+  list(APPEND TESS_DEMO_HBM_PACKAGES homemenurevpackage_${suffix})
+endforeach()
 foreach(picture sky_top sky_bottom sky_nx sky_px sky_pz sky_nz sun lens fireball fire streak glow snowflakes glowdisc
         halo laser muzzle ring arc arcglow ray halftone oldfilm blemish0 blemish1 blemish2 blemish3 domesky horizon clouds grass
         reticlering reticlewedge reticlearrow textflash textsprite textsparkle textblob coins tintwhite tintclear
@@ -156,6 +164,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         "full frontend shop world_l9_sector" "full frontend shop world_ex1_sector" "full frontend shop world_ex2_sector"
         "full frontend shop world_ex3_sector" "full frontend shop world_ex4_sector" "full frontend shop world_ex5_sector"
         "full frontend shop world_ex6_sector" "full frontend shop world_ex7_sector" "full frontend shop world_ex8_sector"
+        ${TESS_DEMO_HBM_PACKAGES}
         )
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)
   add_custom_command(OUTPUT ${out}

@@ -2,7 +2,8 @@
 // play PCM8, PCM16 or the console's 4-bit ADPCM from audio memory with
 // sample-rate conversion, mixed (through platform/mix) to 32 kHz stereo in
 // 5 ms frames, with a frame callback and two auxiliary buses (A and B) for
-// effects (platform/axfx).
+// effects (platform/axfx), each returned into the main mix at its return
+// volume. A third bus (C) has a return volume but no effect on the host.
 //
 // Addresses: the host has no physical memory, so voice addresses are offsets
 // into one memory window (hostAxSetMemory; the sound start-up registers the
@@ -28,6 +29,7 @@
 constexpr int AX_MAX_VOICES = 96;
 constexpr int AX_SAMPLE_RATE = 32000;
 constexpr int AX_FRAME_SAMPLES = 160;  // 5 ms at 32 kHz
+constexpr uint16_t AX_AUX_RETURN_UNITY = 0x8000;
 
 enum { AX_PB_STATE_STOP = 0, AX_PB_STATE_RUN = 1 };
 enum { AX_PB_FORMAT_ADPCM = 0, AX_PB_FORMAT_PCM16 = 10, AX_PB_FORMAT_PCM8 = 25 };
@@ -119,6 +121,13 @@ AXFrameCallback AXRegisterCallback(AXFrameCallback callback);
 /// Aux bus A/B effect callbacks (NULL: the bus is silent).
 void AXRegisterAuxACallback(AXAuxCallback callback, void* context);
 void AXRegisterAuxBCallback(AXAuxCallback callback, void* context);
+/// Gain of an aux bus's return into the main mix: AX_AUX_RETURN_UNITY (0x8000) is 1.0, the value after AXInit.
+uint16_t AXGetAuxAReturnVolume();
+uint16_t AXGetAuxBReturnVolume();
+uint16_t AXGetAuxCReturnVolume();
+void AXSetAuxAReturnVolume(uint16_t volume);
+void AXSetAuxBReturnVolume(uint16_t volume);
+void AXSetAuxCReturnVolume(uint16_t volume);
 /// Output mode: AX_MODE_STEREO or AX_MODE_DPL2 (the host always writes stereo).
 void AXSetMode(uint32_t mode);
 uint32_t AXGetMode();
@@ -162,3 +171,9 @@ void hostAxCapture(bool on);
 std::vector<int16_t> hostAxTakeCapture();
 /// Frames mixed since AXInit.
 uint64_t hostAxFramesMixed();
+/// Plays count mono samples at AX_SAMPLE_RATE once on the main mix at full gain, in place of the one playing:
+/// the host's voice for sounds that lie outside the memory window (the home-button menu's). The samples
+/// must stay valid while it plays; NULL or 0 stops it.
+void hostAxPlayOneShot(const int16_t* samples, uint32_t count);
+/// True while a one-shot sound plays.
+bool hostAxOneShotPlaying();

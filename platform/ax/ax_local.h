@@ -15,6 +15,9 @@ struct State {
   AXAuxCallback auxB = nullptr;
   void* auxBContext = nullptr;
   uint32_t mode = AX_MODE_STEREO;
+  uint16_t auxReturn[3] = {AX_AUX_RETURN_UNITY, AX_AUX_RETURN_UNITY, AX_AUX_RETURN_UNITY};  // A, B, C
+  const int16_t* oneShot = nullptr;
+  uint32_t oneShotCount = 0, oneShotAt = 0;
   const uint8_t* memory = nullptr;
   uint32_t memorySize = 0;
 };

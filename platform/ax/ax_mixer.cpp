@@ -1,6 +1,7 @@
 // The 5 ms frame: the frame callback, every running voice into the main and
 // aux buses with its mixer gains (ramped across the frame from the last
-// ones), the aux effects, and the conversion to 16-bit stereo.
+// ones), the aux effects at their return volumes, the host's one-shot sound,
+// and the conversion to 16-bit stereo.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -48,16 +49,36 @@ void mixFrame(int16_t* out) {
     float* left;
     float* right;
     float* surround;
-  } aux[2] = {{s.auxA, s.auxAContext, bus[AX_BUS_AUXA_L], bus[AX_BUS_AUXA_R], surroundA},
-              {s.auxB, s.auxBContext, bus[AX_BUS_AUXB_L], bus[AX_BUS_AUXB_R], surroundB}};
+    uint16_t returnVolume;
+  } aux[2] = {{s.auxA, s.auxAContext, bus[AX_BUS_AUXA_L], bus[AX_BUS_AUXA_R], surroundA, s.auxReturn[0]},
+              {s.auxB, s.auxBContext, bus[AX_BUS_AUXB_L], bus[AX_BUS_AUXB_R], surroundB, s.auxReturn[1]}};
   for (Aux& a : aux) {
     if (!a.callback) continue;
     AXAuxData data{a.left, a.right, a.surround, N};
     a.callback(&data, a.context);
-    for (int i = 0; i < N; ++i) {
-      bus[AX_BUS_MAIN_L][i] += a.left[i] + a.surround[i] * fold;
-      bus[AX_BUS_MAIN_R][i] += a.right[i] + a.surround[i] * fold;
+    if (a.returnVolume == AX_AUX_RETURN_UNITY) {
+      for (int i = 0; i < N; ++i) {
+        bus[AX_BUS_MAIN_L][i] += a.left[i] + a.surround[i] * fold;
+        bus[AX_BUS_MAIN_R][i] += a.right[i] + a.surround[i] * fold;
+      }
+    } else {
+      const float gain = static_cast<float>(a.returnVolume) / AX_AUX_RETURN_UNITY;
+      for (int i = 0; i < N; ++i) {
+        bus[AX_BUS_MAIN_L][i] += (a.left[i] + a.surround[i] * fold) * gain;
+        bus[AX_BUS_MAIN_R][i] += (a.right[i] + a.surround[i] * fold) * gain;
+      }
     }
+  }
+
+  if (s.oneShot) {
+    const int n = static_cast<int>(std::min<uint32_t>(N, s.oneShotCount - s.oneShotAt));
+    for (int i = 0; i < n; ++i) {
+      const float v = s.oneShot[s.oneShotAt + static_cast<uint32_t>(i)];
+      bus[AX_BUS_MAIN_L][i] += v;
+      bus[AX_BUS_MAIN_R][i] += v;
+    }
+    s.oneShotAt += static_cast<uint32_t>(n);
+    if (s.oneShotAt >= s.oneShotCount) s.oneShot = nullptr;
   }
 
   for (int i = 0; i < N; ++i) {

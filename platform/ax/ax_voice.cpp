@@ -35,6 +35,9 @@ void AXInit() {
     s.auxA = s.auxB = nullptr;
     s.auxAContext = s.auxBContext = nullptr;
     s.mode = AX_MODE_STEREO;
+    for (uint16_t& v : s.auxReturn) v = AX_AUX_RETURN_UNITY;
+    s.oneShot = nullptr;
+    s.oneShotCount = s.oneShotAt = 0;
   }
   ax::openOutput();
 }
@@ -65,6 +68,44 @@ void AXRegisterAuxBCallback(AXAuxCallback callback, void* context) {
   InterruptGuard guard;
   ax::state().auxB = callback;
   ax::state().auxBContext = context;
+}
+
+uint16_t AXGetAuxAReturnVolume() {
+  InterruptGuard guard;
+  return ax::state().auxReturn[0];
+}
+uint16_t AXGetAuxBReturnVolume() {
+  InterruptGuard guard;
+  return ax::state().auxReturn[1];
+}
+uint16_t AXGetAuxCReturnVolume() {
+  InterruptGuard guard;
+  return ax::state().auxReturn[2];
+}
+void AXSetAuxAReturnVolume(uint16_t volume) {
+  InterruptGuard guard;
+  ax::state().auxReturn[0] = volume;
+}
+void AXSetAuxBReturnVolume(uint16_t volume) {
+  InterruptGuard guard;
+  ax::state().auxReturn[1] = volume;
+}
+void AXSetAuxCReturnVolume(uint16_t volume) {
+  InterruptGuard guard;
+  ax::state().auxReturn[2] = volume;
+}
+
+void hostAxPlayOneShot(const int16_t* samples, uint32_t count) {
+  InterruptGuard guard;
+  ax::State& s = ax::state();
+  s.oneShot = count ? samples : nullptr;
+  s.oneShotCount = samples ? count : 0;
+  s.oneShotAt = 0;
+}
+
+bool hostAxOneShotPlaying() {
+  InterruptGuard guard;
+  return ax::state().oneShot != nullptr;
 }
 
 void AXSetMode(uint32_t mode) {

@@ -28,6 +28,8 @@ struct TevStage {
   uint8_t colorOp = GX_TEV_ADD, colorBias = GX_TB_ZERO, colorScale = GX_CS_SCALE_1, colorClamp = 1, colorOut = GX_TEVPREV;
   uint8_t alphaOp = GX_TEV_ADD, alphaBias = GX_TB_ZERO, alphaScale = GX_CS_SCALE_1, alphaClamp = 1, alphaOut = GX_TEVPREV;
   uint8_t kColorSel = GX_TEV_KCSEL_8_8, kAlphaSel = GX_TEV_KASEL_8_8;
+  uint8_t rasSwap = GX_TEV_SWAP0, texSwap = GX_TEV_SWAP0;
+  uint8_t indirect = 0;  // 0: direct (the only kind the host draws)
 };
 
 struct ChanCtrl {
@@ -100,6 +102,11 @@ struct State {
   TevStage tev[kMaxStages];
   int16_t tevReg[4][4] = {};  // PREV, REG0-2 as r, g, b, a (10-bit signed)
   GXColor kColor[4] = {};
+  uint8_t swapTable[GX_MAX_TEVSWAP][4] = {{0, 1, 2, 3}, {0, 0, 0, 3}, {1, 1, 1, 3}, {2, 2, 2, 3}};
+  // indirect texturing (kept, not drawn)
+  uint8_t numIndStages = 0;
+  uint8_t indTexCoord[GX_MAX_INDTEXSTAGE] = {GX_TEXCOORD_NULL, GX_TEXCOORD_NULL, GX_TEXCOORD_NULL, GX_TEXCOORD_NULL};
+  uint8_t indTexMap[GX_MAX_INDTEXSTAGE] = {GX_TEXMAP_NULL, GX_TEXMAP_NULL, GX_TEXMAP_NULL, GX_TEXMAP_NULL};
   // pixel engine
   uint8_t alphaComp[2] = {GX_ALWAYS, GX_ALWAYS}, alphaRef[2] = {0, 0}, alphaOp = GX_AOP_AND;
   uint8_t zEnable = 1, zFunc = GX_LEQUAL, zUpdate = 1, zBeforeTex = 1;

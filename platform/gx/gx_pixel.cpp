@@ -85,7 +85,7 @@ int fastForm(const uint8_t* in, uint8_t zero, uint8_t ras, uint8_t tex) {
 
 void classifyFast(PixelState& ps) {
   ps.fastColour = ps.fastAlpha = kFastNone;
-  if (ps.numTevStages != 1) return;
+  if (ps.numTevStages != 1 || ps.swizzled) return;
   const TevStage& st = ps.tev[0];
   auto plain = [](uint8_t op, uint8_t bias, uint8_t scale, uint8_t clamp, uint8_t out) {
     return op == GX_TEV_ADD && bias == GX_TB_ZERO && (scale == GX_CS_SCALE_1 || scale == GX_CS_SCALE_2) && clamp &&
@@ -150,6 +150,15 @@ void runTev(const PixelState& ps, const PixelIn& in, int out[4]) {
       case GX_COLOR0: case GX_ALPHA0: case GX_COLOR0A0: ras = in.ras[0]; break;
       case GX_COLOR1: case GX_ALPHA1: case GX_COLOR1A1: ras = in.ras[1]; break;
       default: break;
+    }
+    int rasSwapped[4];
+    if (ps.swizzled) {
+      const int texIn[4] = {tex[0], tex[1], tex[2], tex[3]};
+      for (int c = 0; c < 4; ++c) {
+        tex[c] = texIn[ps.texSwizzle[s][c]];
+        rasSwapped[c] = ras[ps.rasSwizzle[s][c]];
+      }
+      ras = rasSwapped;
     }
     const int* k = ps.konst[s];
     const int aPrev[4] = {reg[0][3], reg[0][3], reg[0][3], reg[0][3]};
@@ -439,6 +448,13 @@ void capturePixelState(PixelState& ps) {
   std::memcpy(ps.tevReg, g.tevReg, sizeof ps.tevReg);
   std::memcpy(ps.kColor, g.kColor, sizeof ps.kColor);
   for (int s = 0; s < kMaxStages; ++s) konstColor(ps, ps.tev[s], ps.konst[s]);
+  ps.swizzled = 0;
+  for (int s = 0; s < ps.numTevStages; ++s)
+    for (int c = 0; c < 4; ++c) {
+      ps.rasSwizzle[s][c] = g.swapTable[ps.tev[s].rasSwap][c];
+      ps.texSwizzle[s][c] = g.swapTable[ps.tev[s].texSwap][c];
+      if (ps.rasSwizzle[s][c] != c || ps.texSwizzle[s][c] != c) ps.swizzled = 1;
+    }
   classifyFast(ps);
   for (int i = 0; i < GX_MAX_TEXMAP; ++i) ps.texMap[i] = g.texMap[i];
   std::memcpy(ps.alphaComp, g.alphaComp, sizeof ps.alphaComp);

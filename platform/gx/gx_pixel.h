@@ -37,6 +37,8 @@ struct PixelState {
   int16_t tevReg[4][4];
   GXColor kColor[4];
   int konst[kMaxStages][4];  // each stage's selected constant colour
+  uint8_t rasSwizzle[kMaxStages][4], texSwizzle[kMaxStages][4];  // source channel of r, g, b, a
+  uint8_t swizzled;  // some stage reads through a swap table other than the identity
   // A single stage of one of the usual forms (pass the rasterised value, replace by the
   // texture, or their product), computed without the general combiner: 1 + form for
   // colour and alpha, 0 when the general combiner is needed.

@@ -435,6 +435,37 @@ void GXSetTevKAlphaSel(GXTevStageID stage, GXTevKAlphaSel sel) {
   gxh::invalidateRasterCache();
   if (stage < gxh::kMaxStages) g.tev[stage].kAlphaSel = static_cast<uint8_t>(sel);
 }
+void GXSetTevSwapMode(GXTevStageID stage, GXTevSwapSel rasSel, GXTevSwapSel texSel) {
+  GX_RECORD("GXSetTevSwapMode(%d, %d, %d)", stage, rasSel, texSel);
+  if (stage >= gxh::kMaxStages || rasSel >= GX_MAX_TEVSWAP || texSel >= GX_MAX_TEVSWAP) return;
+  gxh::invalidateRasterCache();
+  g.tev[stage].rasSwap = static_cast<uint8_t>(rasSel);
+  g.tev[stage].texSwap = static_cast<uint8_t>(texSel);
+}
+void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan red, GXTevColorChan green, GXTevColorChan blue,
+                           GXTevColorChan alpha) {
+  GX_RECORD("GXSetTevSwapModeTable(%d, %d, %d, %d, %d)", table, red, green, blue, alpha);
+  if (table >= GX_MAX_TEVSWAP) return;
+  gxh::invalidateRasterCache();
+  const GXTevColorChan from[4] = {red, green, blue, alpha};
+  for (int c = 0; c < 4; ++c) g.swapTable[table][c] = static_cast<uint8_t>(from[c] & 3);
+}
+
+// --- indirect texturing ---
+void GXSetNumIndStages(uint8_t count) {
+  GX_RECORD("GXSetNumIndStages(%u)", count);
+  g.numIndStages = count > GX_MAX_INDTEXSTAGE ? static_cast<uint8_t>(GX_MAX_INDTEXSTAGE) : count;
+}
+void GXSetIndTexOrder(GXIndTexStageID stage, GXTexCoordID coord, GXTexMapID map) {
+  GX_RECORD("GXSetIndTexOrder(%d, %d, %d)", stage, coord, map);
+  if (stage >= GX_MAX_INDTEXSTAGE) return;
+  g.indTexCoord[stage] = static_cast<uint8_t>(coord);
+  g.indTexMap[stage] = static_cast<uint8_t>(map);
+}
+void GXSetTevDirect(GXTevStageID stage) {
+  GX_RECORD("GXSetTevDirect(%d)", stage);
+  if (stage < gxh::kMaxStages) g.tev[stage].indirect = 0;
+}
 
 // --- pixel engine ---
 void GXSetAlphaCompare(GXCompare comp0, uint8_t ref0, GXAlphaOp op, GXCompare comp1, uint8_t ref1) {

@@ -7,6 +7,7 @@
 constexpr int32_t WPAD_ERR_NONE = 0;
 constexpr int32_t WPAD_ERR_NO_CONTROLLER = -1;
 constexpr int32_t WPAD_ERR_BUSY = -2;
+constexpr int32_t WPAD_ERR_TRANSFER = -3;
 
 // Device types: what is plugged into the remote.
 constexpr uint32_t WPAD_DEV_CORE = 0;          // remote alone

@@ -34,6 +34,7 @@
 #include "tools/revtool/demo_textfx.h"
 #include "tools/revtool/demo_story.h"
 #include "tools/revtool/demo_tints.h"
+#include "tools/hbm_writer.h"
 #include "tools/manifest.h"
 #include "tools/ragdoll_recipe.h"
 #include "tools/wav_file.h"
@@ -320,6 +321,24 @@ std::string ground() {
          "v -10 0 -10\nv -10 0 10\nv 10 0 10\nv 10 0 -10\nf 1 2 3 4\n";
 }
 
+// The home-button menu's blocks: the shared ones of "homemenurevpackage_world" and a layout for each language.
+bool writeHomeMenuData(const std::string& dir, std::string* error) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+      {"/hbm_config.bin", tools::writeHbmConfig(tools::HbmConfigSpec{})},
+      {"/hbm_home.bin", tools::writeHbmMessages(tools::demoHbmMessages())},
+      {"/hbm_speakerse.bin", tools::writeHbmSounds(tools::demoHbmSpeakerSounds())},
+      {"/hbm_homebuttonse.bin", tools::writeHbmSounds(tools::demoHbmButtonSounds())}};
+  for (const std::string& suffix : tools::hbmLanguageSuffixes())
+    files.push_back({"/hbm_homebtn" + suffix + ".bin", tools::writeHbmLayout(tools::demoHbmLayout())});
+  for (const auto& [name, bytes] : files) {
+    if (!tools::writeFile(dir + name, bytes)) {
+      *error = "cannot write " + dir + name;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool writeDemoSources(const std::string& dir, std::string* error) {
@@ -444,7 +463,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       return false;
     }
   }
-  return true;
+  return writeHomeMenuData(dir, error);
 }
 
 }  // namespace revtool

@@ -402,3 +402,39 @@ TEST_F(FeatureTest, PositionMatrixPalette) {
 }
 
 }  // namespace
+
+TEST_F(FeatureTest, SwapTablesReorderTheRasterisedColour) {
+  GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+  GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+  GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+  const auto quad = [] {
+    draw(GX_TRIANGLES, {{0, 0, 0, 200, 100, 50, 255, 0, 0}, {64, 0, 0, 200, 100, 50, 255, 0, 0},
+                        {0, 64, 0, 200, 100, 50, 255, 0, 0}});
+    return at(5, 5);
+  };
+  const struct {
+    GXTevSwapSel ras;
+    uint8_t r, g, b;
+  } cases[] = {{GX_TEV_SWAP0, 200, 100, 50},  // the identity
+               {GX_TEV_SWAP1, 200, 200, 200}, {GX_TEV_SWAP2, 100, 100, 100}, {GX_TEV_SWAP3, 50, 50, 50}};
+  for (const auto& c : cases) {
+    GXSetTevSwapMode(GX_TEVSTAGE0, c.ras, GX_TEV_SWAP0);
+    const GXColor px = quad();
+    EXPECT_EQ(px.r, c.r) << c.ras;
+    EXPECT_EQ(px.g, c.g) << c.ras;
+    EXPECT_EQ(px.b, c.b) << c.ras;
+  }
+  // A table of its own: blue, red, green.
+  GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_BLUE, GX_CH_RED, GX_CH_GREEN, GX_CH_ALPHA);
+  GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP1, GX_TEV_SWAP0);
+  const GXColor px = quad();
+  EXPECT_EQ(px.r, 50);
+  EXPECT_EQ(px.g, 200);
+  EXPECT_EQ(px.b, 100);
+  // Indirect stages are kept as state only: the picture stays direct.
+  GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP0, GX_TEV_SWAP0);
+  GXSetNumIndStages(0);
+  GXSetIndTexOrder(GX_INDTEXSTAGE0, GX_TEXCOORD0, GX_TEXMAP0);
+  GXSetTevDirect(GX_TEVSTAGE0);
+  EXPECT_EQ(quad().r, 200);
+}
