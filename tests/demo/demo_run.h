@@ -119,6 +119,17 @@ inline std::vector<uint8_t> halfSize(const std::vector<uint8_t>& rgba, int width
   return out;
 }
 
+/// The log's steps each after the one before; false, naming the missing step, when one is missing or out of order.
+inline testing::AssertionResult inOrder(const std::string& log, const std::vector<std::string>& steps) {
+  size_t at = 0;
+  for (const std::string& step : steps) {
+    const size_t next = log.find(step, at);
+    if (next == std::string::npos) return testing::AssertionFailure() << "missing or out of order: " << step;
+    at = next + step.size();
+  }
+  return testing::AssertionSuccess();
+}
+
 /// Captured frame `number` at half size, or empty with a failure when it was not written.
 inline std::vector<uint8_t> halfFrame(const DemoRun& run, int number) {
   int width = 0, height = 0;

@@ -15,22 +15,12 @@
 
 using demotest::DemoRun;
 using demotest::halfFrame;
+using demotest::inOrder;
 
 namespace {
 constexpr int kFrames = 300;
 constexpr int kReflected = 288, kRoar = 352;  // captures: loop frame + 64
 constexpr const char* kArgs = "level=reflectlevel --capture-every 4";
-
-/// The log from `at` on, each step after the one before; false (with the missing step) when one is missing.
-testing::AssertionResult inOrder(const std::string& log, const std::vector<std::string>& steps) {
-  size_t at = 0;
-  for (const std::string& step : steps) {
-    const size_t next = log.find(step, at);
-    if (next == std::string::npos) return testing::AssertionFailure() << "missing or out of order: " << step;
-    at = next + step.size();
-  }
-  return testing::AssertionSuccess();
-}
 
 void runLevel(DemoRun& game) {
   game.gameBoot = true;

@@ -14,22 +14,12 @@
 
 using demotest::DemoRun;
 using demotest::halfFrame;
+using demotest::inOrder;
 
 namespace {
 constexpr int kFrames = 400;
 constexpr int kSpit = 364, kTaunt = 460;  // captures: loop frame + 64
 constexpr const char* kArgs = "level=spityard --capture-every 4 projectilelog=1";
-
-/// The log from `at` on, each step after the one before; false (with the missing step) when one is missing.
-testing::AssertionResult inOrder(const std::string& log, const std::vector<std::string>& steps) {
-  size_t at = 0;
-  for (const std::string& step : steps) {
-    const size_t next = log.find(step, at);
-    if (next == std::string::npos) return testing::AssertionFailure() << "missing or out of order: " << step;
-    at = next + step.size();
-  }
-  return testing::AssertionSuccess();
-}
 
 void runYard(DemoRun& game) {
   game.gameBoot = true;
