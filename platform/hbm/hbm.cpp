@@ -178,7 +178,11 @@ void HBMStartBlackOut() {
   m.blackOutFrame = 0;
 }
 
-void hostHbmReset() { menu() = hbm::Menu(); }
+void hostHbmReset() {
+  // Its sounds lie in the sound buffer it was given, which need not outlive it.
+  if (menu().soundsReady) hostAxPlayOneShot(nullptr, 0);
+  menu() = hbm::Menu();
+}
 
 void hostHbmScriptChoice(int choice, int frames) {
   menu().scriptedChoice = choice;

@@ -55,9 +55,11 @@ TEST(StoryTransition, BlackWithTheLoadingTextThenTheCountersRevealAndTheWorldGoe
   const int w = 320, h = 240;
   const std::vector<uint8_t> loading = halfFrame(game, kLoading), reveal = halfFrame(game, kReveal);
   ASSERT_FALSE(loading.empty() || reveal.empty());
-  // The screen stays black but for the loading text until the line starts.
-  for (int f = kBlackFirst; f <= kBlackLast; f += 10) EXPECT_EQ(halfFrame(game, f), loading) << f;
+  // The screen stays black but for the loading text (its letters wave) until the line starts.
   EXPECT_GT(brightness(loading), 0);
+  for (int f = kBlackFirst; f <= kBlackLast; f += 10)
+    EXPECT_NEAR(double(brightness(halfFrame(game, f))), double(brightness(loading)), 0.1 * double(brightness(loading)))
+        << f;
   // As the thresholds fall the counters show more of their masks, frame after frame.
   long last = brightness(loading);
   for (int f = kRevealFirst; f <= kRevealLast; f += 10) {

@@ -246,11 +246,13 @@ TEST_F(Hbm, TheCursorAndTheChoiceAreHeard) {
   EXPECT_FALSE(hostAxOneShotPlaying()) << "nothing moved, nothing heard";
   press(KPAD_BUTTON_RIGHT);
   HBMUpdateSound();
+  hostAxTakeCapture();  // the frames the open menu paced before its sound began
   std::vector<int16_t> tick = heard(int(sounds[0].size()) / AX_FRAME_SAMPLES);
   ASSERT_EQ(tick.size(), sounds[0].size());
   EXPECT_EQ(tick, sounds[0]);
   press(KPAD_BUTTON_A);  // the chime starts at the choice itself
   EXPECT_TRUE(hostAxOneShotPlaying());
+  hostAxTakeCapture();
   std::vector<int16_t> chime = heard(int(sounds[1].size()) / AX_FRAME_SAMPLES);
   EXPECT_EQ(chime, sounds[1]);
   hostAxCapture(false);
