@@ -92,19 +92,7 @@ void CPauseMenuOptionScreen::OptionsMenuCallback(EMenuCallbackReason reason, uns
 }
 
 int CPauseMenuOptionScreen::HorizontalMove(bool switches) const {
-  const CFController* controller = m_pxOwner ? m_pxOwner->Controller() : nullptr;
-  if (!controller) return 0;
-  const _TBIInputChannel* pad = controller->Channel(PAUSECHANNEL_PADX);
-  const _TBIInputChannel* stickX = controller->Channel(PAUSECHANNEL_STICKX);
-  const _TBIInputChannel* stickY = controller->Channel(PAUSECHANNEL_STICKY);
-  int edge = 0;
-  if (pad && pad->edge)
-    edge = pad->edge;
-  else if (stickX && stickX->edge && std::abs(stickX->value) > std::abs(stickY ? stickY->value : 0))
-    edge = stickX->edge;
-  if (!edge || (switches && edge != 2)) return 0;
-  const bool down = (pad ? pad->value : 0) < 1 && (stickX ? stickX->value : 0) < 1;
-  return down ? -1 : 1;
+  return gPauseHorizontalMove(m_pxOwner ? m_pxOwner->Controller() : nullptr, switches);
 }
 
 int CPauseMenuOptionScreen::ClosedAnswer() {

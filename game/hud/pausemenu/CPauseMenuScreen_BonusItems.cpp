@@ -232,18 +232,9 @@ void CPauseMenuScreen_BonusItems::RefreshDescription() {
 
 void CPauseMenuScreen_BonusItems::UpdateSwitchItem() {
   if (m_eLevel == MAJORLEVEL_NONE) return;
-  const CFController* controller = m_pxOwner ? m_pxOwner->Controller() : nullptr;
-  if (!controller) return;
-  const _TBIInputChannel* pad = controller->Channel(PAUSECHANNEL_PADX);
-  const _TBIInputChannel* stickX = controller->Channel(PAUSECHANNEL_STICKX);
-  const _TBIInputChannel* stickY = controller->Channel(PAUSECHANNEL_STICKY);
-  int edge = 0;
-  if (pad && pad->edge)
-    edge = pad->edge;
-  else if (stickX && stickX->edge && std::abs(stickX->value) > std::abs(stickY ? stickY->value : 0))
-    edge = stickX->edge;
-  if (edge != 2) return;  // a new press only: holding does not keep switching
-  const int direction = (pad ? pad->value : 0) < 1 && (stickX ? stickX->value : 0) < 1 ? -1 : 1;
+  // A new press only: holding does not keep switching.
+  const int direction = gPauseHorizontalMove(m_pxOwner ? m_pxOwner->Controller() : nullptr, true);
+  if (!direction) return;
   m_boChanged = 1;
   resetAttractTimer();
   TBONUSSELECTION& w = Working();

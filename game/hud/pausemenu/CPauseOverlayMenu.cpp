@@ -34,6 +34,21 @@ bool gPauseChannelPressed(const CFController* controller, int channel) {
   return c && c->edge != 0;
 }
 
+int gPauseHorizontalMove(const CFController* controller, bool newPressOnly) {
+  if (!controller) return 0;
+  const _TBIInputChannel* pad = controller->Channel(PAUSECHANNEL_PADX);
+  const _TBIInputChannel* stickX = controller->Channel(PAUSECHANNEL_STICKX);
+  const _TBIInputChannel* stickY = controller->Channel(PAUSECHANNEL_STICKY);
+  int edge = 0;
+  if (pad && pad->edge)
+    edge = pad->edge;
+  else if (stickX && stickX->edge && std::abs(stickX->value) > std::abs(stickY ? stickY->value : 0))
+    edge = stickX->edge;
+  if (!edge || (newPressOnly && edge != 2)) return 0;
+  const bool left = (pad ? pad->value : 0) < 1 && (stickX ? stickX->value : 0) < 1;
+  return left ? -1 : 1;
+}
+
 namespace {
 bool pressed(const CFController* controller, int channel) { return gPauseChannelPressed(controller, channel); }
 int32_t value(const CFController* controller, int channel) {

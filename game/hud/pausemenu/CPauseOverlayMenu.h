@@ -86,5 +86,8 @@ void gPauseMenuGradientColour(const uint8_t base[4], int glyph, float t, float t
 uint32_t gMenuSoundMove();
 /// The pause controller's channel is pressed this frame (a first press or a repeat).
 bool gPauseChannelPressed(const CFController* controller, int channel);
+/// Left (-1) or right (1) this frame on the d-pad, or on the stick when its sideways part dominates; 0 for none.
+/// With newPressOnly a repeat of a held direction counts as none.
+int gPauseHorizontalMove(const CFController* controller, bool newPressOnly);
 /// A menu sound at volume 255 on the context, only while menu sounds are allowed.
 void gPlayMenuSound(CFSoundContext* context, uint32_t sound);
