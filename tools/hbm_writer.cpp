@@ -15,7 +15,10 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
 void set32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
 }
-void magic(std::vector<uint8_t>& out, const char* m) { out.insert(out.end(), m, m + 4); }
+void magic(std::vector<uint8_t>& out, const char* m) {
+  // Byte by byte: GCC's -O3 misreads a range insert into an empty vector as an overflow.
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(m[i]));
+}
 
 // A tone of `hz` for `ms`, fading out.
 std::vector<int16_t> tone(double hz, int ms, double level) {
