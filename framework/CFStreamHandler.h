@@ -151,6 +151,10 @@ class CFStreamHandler {
   int PopStreamGroup(unsigned int crc, float fadeTime);
   int PauseStreamGroup(const char* name);
   int UnpauseStreamGroup(const char* name);
+  /// Pauses or unpauses the named group.
+  int SetStreamGroupPaused(const char* name, bool paused) {
+    return paused ? PauseStreamGroup(name) : UnpauseStreamGroup(name);
+  }
   void SetStreamGroupStaticData(const char* name, void* data);
   /// 0 when no group has the CRC.
   int SetGroupVolume(unsigned int crc, int volume);

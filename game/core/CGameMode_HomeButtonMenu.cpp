@@ -112,11 +112,7 @@ void reapplyStreamVolumes() {
 }
 
 void pauseGroup(const char* name, bool pause) {
-  if (!feStreamHandler) return;
-  if (pause)
-    feStreamHandler->PauseStreamGroup(name);
-  else
-    feStreamHandler->UnpauseStreamGroup(name);
+  if (feStreamHandler) feStreamHandler->SetStreamGroupPaused(name, pause);
 }
 
 void setAuxReturns(const uint16_t volumes[3]) {

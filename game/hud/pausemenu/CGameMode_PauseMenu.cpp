@@ -43,11 +43,7 @@ bool groupPaused(const char* name) {
   return group && group->paused;
 }
 void pauseGroup(const char* name, bool pause) {
-  if (!feStreamHandler) return;
-  if (pause)
-    feStreamHandler->PauseStreamGroup(name);
-  else
-    feStreamHandler->UnpauseStreamGroup(name);
+  if (feStreamHandler) feStreamHandler->SetStreamGroupPaused(name, pause);
 }
 // The sounds the pause holds: the band's while the band game runs, else the level's.
 CSFXManager* heldSounds() {
