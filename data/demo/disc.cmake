@@ -35,7 +35,8 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/room.obj ${TESS_DEMO_GENERATED}/ground.obj ${TESS_DEMO_MOVIE_FRAMES}
     ${TESS_DEMO_GENERATED}/ragdoll.simdata ${TESS_DEMO_GENERATED}/ragdoll.actor
     ${TESS_DEMO_GENERATED}/crate.gltf ${TESS_DEMO_GENERATED}/crate.lmp.gltf ${TESS_DEMO_GENERATED}/cratewood.png
-    ${TESS_DEMO_GENERATED}/cratelight.png ${TESS_DEMO_GENERATED}/panel.png ${TESS_DEMO_GENERATED}/gauge.png
+    ${TESS_DEMO_GENERATED}/cratelight.png ${TESS_DEMO_GENERATED}/crateenv0.png ${TESS_DEMO_GENERATED}/crateenv1.png
+    ${TESS_DEMO_GENERATED}/panel.png ${TESS_DEMO_GENERATED}/gauge.png
     ${TESS_DEMO_GENERATED}/shadow.png ${TESS_DEMO_GENERATED}/footprint.png ${TESS_DEMO_GENERATED}/zsheet.png
     ${TESS_DEMO_GENERATED}/skydome.gltf ${TESS_DEMO_GENERATED}/horizonband.gltf ${TESS_DEMO_GENERATED}/cloudshell.gltf
     ${TESS_DEMO_GENERATED}/grasstuft.gltf

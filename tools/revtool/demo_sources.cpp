@@ -160,6 +160,22 @@ Picture crateLight() {
   return p;
 }
 
+// The ghost's 32×32 environment map, two frames: a blue sky over a sandy ground with a bright sun, the sun a
+// quarter of the way round in the second frame, so that the reflection flickers between them.
+Picture crateEnvironment(int frame) {
+  Picture p(32, 32);
+  const int sunX = frame ? 22 : 10, sunY = 9;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int d2 = (x - sunX) * (x - sunX) + (y - sunY) * (y - sunY);
+      uint32_t r = y < 16 ? uint32_t(110 + y * 6) : 150u, g = y < 16 ? uint32_t(150 + y * 5) : 115u,
+               b = y < 16 ? 235u : 70u;
+      if (d2 < 16) r = g = b = 255;
+      p.set(x, y, r << 24 | g << 16 | b << 8 | 0xFFu);
+    }
+  return p;
+}
+
 // The HUD's 32×32 panel: a pale frame 8 texels wide round a translucent dark-blue middle, its corners rounded.
 Picture panel() {
   Picture p(32, 32);
@@ -345,6 +361,8 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
   if (!savePicture(dir + "/checker.png", checker(), error) || !savePicture(dir + "/sprite.png", sprite(), error) ||
       !savePicture(dir + "/particles.png", particleAtlas(), error) ||
       !savePicture(dir + "/cratewood.png", crateWood(), error) || !savePicture(dir + "/cratelight.png", crateLight(), error) ||
+      !savePicture(dir + "/crateenv0.png", crateEnvironment(0), error) ||
+      !savePicture(dir + "/crateenv1.png", crateEnvironment(1), error) ||
       !savePicture(dir + "/panel.png", panel(), error) || !savePicture(dir + "/gauge.png", gauge(), error) ||
       !savePicture(dir + "/zsheet.png", zSheet(), error) ||
       !savePicture(dir + "/shadow.png", shadow(), error) || !savePicture(dir + "/footprint.png", footprint(), error) ||
