@@ -4,7 +4,10 @@
 // drops that reach the floor die into splashes of an advanced decal system;
 // beside it, glints of a cover-area effect sparkle on a crate's faces, and
 // the two children of a very advanced decal system lay puddles that grow,
-// turn and fade. The fountain's looping hum (160 Hz) is heard from the
+// turn and fade. Left of the crate a trail particle system throws orange
+// sparks up, each pulling a ribbon back to its lagging tail; right of the
+// puddles an actor particle system tosses little crates, turning as they
+// fall. The fountain's looping hum (160 Hz) is heard from the
 // level's start, unbroken; particlelog=1 logs each system's live particles
 // and decals every second. Golden frames a sixth of a second apart, and two
 // runs give the same frames.
@@ -59,7 +62,7 @@ TEST(FountLevel, DropsLeaveTheBallSwirlSplashAndPuddleOnTheFloorToTheFountainsHu
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
   EXPECT_EQ(log.find("CSFXManager: no sound"), std::string::npos) << log;
-  EXPECT_NE(log.find("CFMode_World: world \"fountlevel\" running: 1 sectors, 12 nodes, 380 classes, 0 errors"),
+  EXPECT_NE(log.find("CFMode_World: world \"fountlevel\" running: 1 sectors, 14 nodes, 380 classes, 0 errors"),
             std::string::npos)
       << log;
 

@@ -1,7 +1,7 @@
 // Texture, texture-box and pie-chart overlays on an open display: their
 // records and colour scales, repeating or clamped texture coordinates,
-// SetUVs' order, the frame following the time property, a raw texture
-// winning, a bind skipped for the texture bound last, the box's nine quads
+// SetUVs' order (and a golden of the repeated and the clamped quad), the
+// frame following the time property, a raw texture winning, a bind skipped for the texture bound last, the box's nine quads
 // (overlapping when narrow) and the gauge's quadrant triangles.
 #include <gtest/gtest.h>
 
@@ -17,7 +17,9 @@
 #include "nodes/CFWorldNodeOverlaySet.h"
 #include "nodes/CFWorldNodeTextureBoxOverlay.h"
 #include "nodes/CFWorldNodeTextureOverlay.h"
+#include "platform/gx/gx_host.h"
 #include "tests/nodes/drawn_world_fixture.h"
+#include "tests/support/golden.h"
 #include "tools/world_writer_overlay.h"
 #include "world/fNodeFactories.h"
 
@@ -152,6 +154,46 @@ TEST_F(TextureOverlayTest, CoordinatesRepeatPastOneAndSetUVsOrder) {
   EXPECT_FLOAT_EQ(o->vertices[3].y, -25.0f);
   EXPECT_EQ(o->vertices[0].a, 127);
   o->UnregisterResourceClients();
+}
+
+// On screen: uRight 2 shows the picture twice across the quad, 1 once; the clamped quad above, the repeated below.
+TEST_F(TextureOverlayTest, ARepeatedQuadShowsItsTextureTwice) {
+  // 8 x 4: the left half yellow, the right half blue, so each copy reads yellow then blue.
+  tools::TexrSpec recipe;
+  tools::TexrImage halves{8, 4, {}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const uint8_t px[4] = {uint8_t(x < 4 ? 230 : 40), uint8_t(x < 4 ? 200 : 80), uint8_t(x < 4 ? 40 : 220), 255};
+      halves.rgba.insert(halves.rgba.end(), px, px + 4);
+    }
+  recipe.frames.push_back(halves);
+  const std::vector<uint8_t> bytes = tools::writeTexture(recipe);
+  _TBTexture* t = bDecodeTexture(bytes.data(), static_cast<int>(bytes.size()), 0, tools::nameCrc("halves"));
+  ASSERT_NE(t, nullptr);
+  t->info.crc = tools::nameCrc("halves"), bAddGlobalResource(&t->info, nullptr, EBRESTYPE_TEXTURE, 0);
+  bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_ALWAYS, 0);
+  bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 0, 0);
+  GXSetNumChans(1);
+  GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+  hostGxFillEfb(GXColor{20, 24, 48, 255}, 0xFFFFFF);
+  const float rights[2] = {1.0f, 2.0f}, heights[2] = {100.0f, -100.0f};
+  for (int i = 0; i < 2; ++i) {
+    auto* o = made<CFWorldNodeTextureOverlay>(NodeFactory_CFWorldNodeTextureOverlay, 480.0f, 160.0f);
+    o->SetTexture(client(t));
+    o->SetUVs(0.0f, 0.0f, rights[i], 1.0f);
+    o->objectMatrix[3][1] = heights[i];
+    o->Render();
+    o->UnregisterResourceClients();
+  }
+  const std::vector<uint8_t> shot = hostGxReadEfb(0, 0, 640, 480);
+  ASSERT_EQ(shot.size(), size_t(640 * 480 * 4));
+  // Yellow has more red than blue, blue the other way: once across the upper quad, twice across the lower.
+  auto yellow = [&](int x, int y) { return shot[4 * size_t(y * 640 + x)] > shot[4 * size_t(y * 640 + x) + 2]; };
+  EXPECT_TRUE(yellow(200, 140));
+  EXPECT_FALSE(yellow(440, 140));
+  const int quarters[4] = {140, 260, 380, 500};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(yellow(quarters[k], 340), k % 2 == 0) << k;
+  expectMatchesGolden("overlay_quad_clamped_and_repeated.png", 640, 480, shot);
 }
 
 TEST_F(TextureOverlayTest, FrameFollowsTheTimePropertyOrTheFixedIndex) {
