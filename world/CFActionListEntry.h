@@ -56,12 +56,6 @@ constexpr TFSimpleVerbRow fVerbRow(const char* name, TFVerbImplementation implem
   return {implementation, fVerbKey(name), factory, name};
 }
 
-/// A row for a renamed verb that keeps the key of its former name, which stored scripts hold.
-constexpr TFSimpleVerbRow fVerbRowKeyed(const char* name, uint32_t key, TFVerbImplementation implementation,
-                                        TFVerbFactory factory) {
-  return {implementation, key, factory, name};
-}
-
 namespace verb_table_detail {
 // Reached only while a table is built at compile time, where it stops the build.
 void duplicateVerbKey();

@@ -772,6 +772,12 @@ int FaLoadWorld(CFFunctionActionParms* parms);
 CFFunctionActionParms* PbfFaCloseWorld();
 int FaCloseWorld(CFFunctionActionParms* parms);
 
+/// A row for a renamed verb that keeps the key of its former name, which stored scripts hold.
+constexpr TFSimpleVerbRow fVerbRowKeyed(const char* name, uint32_t key, TFVerbImplementation implementation,
+                                        TFVerbFactory factory) {
+  return {implementation, key, factory, name};
+}
+
 /// The keys of the reverb variants: those of the names they had, which stored scripts hold.
 constexpr uint32_t FREVERB_VARIANTA_KEY = 0x2EC928A3u;
 constexpr uint32_t FREVERB_VARIANTB_KEY = 0x7A7D6B49u;

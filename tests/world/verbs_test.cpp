@@ -572,6 +572,17 @@ TEST_F(Verbs, RandomCounterReachesTheMaximumOnlyAtTheTopOutput) {
     frExecCompleteActionList(head);
     EXPECT_EQ(n->counter, r == 32767u ? 6 : 1 + int(5.0f * (float(r) * (1.0f / 32767.0f))));
   }
+  // The span of the widest range is taken wide: the ends come out at the ends, nothing wraps.
+  CFActionListEntry* widest = list({{"faRandomiseNodeCounter", "@n -2147483648 2147483647"}});
+  const std::pair<unsigned, std::pair<int64_t, int64_t>> ends[] = {
+      {0u, {INT32_MIN, INT32_MIN}}, {16383u, {-(1 << 20), 1 << 20}}, {32767u, {2147483000, INT32_MAX}}};
+  for (const auto& [r, range] : ends) {
+    SCOPED_TRACE(r);
+    bHoldRand = seedFor(r);
+    frExecCompleteActionList(widest);
+    EXPECT_GE(n->counter, range.first);
+    EXPECT_LE(n->counter, range.second);
+  }
 }
 
 TEST_F(Verbs, TextOverlaysShowCountersAndTimers) {
@@ -595,6 +606,9 @@ TEST_F(Verbs, TextOverlaysShowCountersAndTimers) {
   text->AllocateGlyphData();
   run("faSetNodeCounterAsString", "@n @text");
   EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(text->textBuffer)), u"214");
+  n->timer = 12345.678f;  // nor by a timer's text
+  run("faSetNodeTimerAsString", "@n @text");
+  EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(text->textBuffer)), u"123");
 }
 
 TEST_F(Verbs, TriggerZonesAndPlanes) {
