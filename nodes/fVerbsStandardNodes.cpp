@@ -167,14 +167,15 @@ CFResourceClient* actorClient(uint32_t crc, int32_t location, CFMode_World* owne
   if (!crc) return nullptr;
   const auto where = static_cast<EFDeployLocation>(location);
   if (feResourceHandler) {
+    // A shareable actor client is a kernel resource client.
     if (CFResourceClient* client = feResourceHandler->FindResourceClientEx(crc, FRESCLIENT_ACTOR, owner, sectorPackageCrc,
-                                                                         globalPackageCrc, where, 0, 0)) {
+                                                                         globalPackageCrc, where, 1, 1)) {
       client->AddRef();
       return client;
     }
   }
   CFResourceClient* client = bkNew(0x100D) CFResource(0, crc, FRESCLIENT_ACTOR);
-  return client ? fRegisterResourceClientEx(client, owner, sectorPackageCrc, globalPackageCrc, where, 0) : nullptr;
+  return client ? fRegisterResourceClientEx(client, owner, sectorPackageCrc, globalPackageCrc, where, 1) : nullptr;
 }
 }  // namespace
 

@@ -693,10 +693,12 @@ FENGINE_ACTION(FaStartAmbientSound, "faStartAmbientSound", VerbStartAmbientSound
 FENGINE_ACTION(FaStopAmbientSound, "faStopAmbientSound", VerbStopAmbientSound, 0x61B7F20Au)
 FENGINE_ACTION(FaSetSoundPackages, "faSetSoundPackages", VerbSoundPackages, 0x30769056u)
 FENGINE_ACTION(FaSetReverbGeneric, "faSetReverbGeneric", VerbReverb, 0x0968AE82u)
-FENGINE_ACTION(FaSetReverbGameCube, "faSetReverbGameCube", VerbReverb, 0x0968AE82u)
+// The three variants keep the keys that stored scripts already use (FREVERB_VARIANT*_KEY); A does what
+// "faSetReverbGeneric" does, B and C read their values and change nothing.
+FENGINE_ACTION(FaSetReverbVariantA, "faSetReverbVariantA", VerbReverb, 0x0968AE82u)
 FENGINE_ACTION(FaSetReverbPC, "faSetReverbPC", VerbReverb, 0x0968AE82u)
-FENGINE_ACTION(FaSetReverbPS2, "faSetReverbPS2", VerbReverb, 0x0968AE82u)
-FENGINE_ACTION(FaSetReverbXbox, "faSetReverbXbox", VerbReverb, 0x0968AE82u)
+FENGINE_ACTION(FaSetReverbVariantB, "faSetReverbVariantB", VerbReverb, 0x0968AE82u)
+FENGINE_ACTION(FaSetReverbVariantC, "faSetReverbVariantC", VerbReverb, 0x0968AE82u)
 /// "faPushStreamGroup": the stream handler pushes the group of that name (made when missing, else one level up,
 /// its streams held) with a fade of 1 s.
 FENGINE_ACTION(FaPushStreamGroup, "faPushStreamGroup", VerbStreamGroup, 0xF9EA980Au)
@@ -770,6 +772,17 @@ int FaLoadWorld(CFFunctionActionParms* parms);
 CFFunctionActionParms* PbfFaCloseWorld();
 int FaCloseWorld(CFFunctionActionParms* parms);
 
+/// A row for a renamed verb that keeps the key of its former name, which stored scripts hold.
+constexpr TFSimpleVerbRow fVerbRowKeyed(const char* name, uint32_t key, TFVerbImplementation implementation,
+                                        TFVerbFactory factory) {
+  return {implementation, key, factory, name};
+}
+
+/// The keys of the reverb variants: those of the names they had, which stored scripts hold.
+constexpr uint32_t FREVERB_VARIANTA_KEY = 0x2EC928A3u;
+constexpr uint32_t FREVERB_VARIANTB_KEY = 0x7A7D6B49u;
+constexpr uint32_t FREVERB_VARIANTC_KEY = 0xDD33DAEBu;
+
 /// The node CRC that stands for the animating actor's node while an animation event plays.
 constexpr uint32_t FVERB_ANIMATINGNODE = 0xDC26D74Au;
 
@@ -817,10 +830,10 @@ inline constexpr TFSimpleVerbRow fEngineActionRows[] = {
     fVerbRow("faStopAmbientSound", FaStopAmbientSound, PbfFaStopAmbientSound),
     fVerbRow("faSetSoundPackages", FaSetSoundPackages, PbfFaSetSoundPackages),
     fVerbRow("faSetReverbGeneric", FaSetReverbGeneric, PbfFaSetReverbGeneric),
-    fVerbRow("faSetReverbGameCube", FaSetReverbGameCube, PbfFaSetReverbGameCube),
+    fVerbRowKeyed("faSetReverbVariantA", FREVERB_VARIANTA_KEY, FaSetReverbVariantA, PbfFaSetReverbVariantA),
     fVerbRow("faSetReverbPC", FaSetReverbPC, PbfFaSetReverbPC),
-    fVerbRow("faSetReverbPS2", FaSetReverbPS2, PbfFaSetReverbPS2),
-    fVerbRow("faSetReverbXbox", FaSetReverbXbox, PbfFaSetReverbXbox),
+    fVerbRowKeyed("faSetReverbVariantB", FREVERB_VARIANTB_KEY, FaSetReverbVariantB, PbfFaSetReverbVariantB),
+    fVerbRowKeyed("faSetReverbVariantC", FREVERB_VARIANTC_KEY, FaSetReverbVariantC, PbfFaSetReverbVariantC),
     fVerbRow("faPushStreamGroup", FaPushStreamGroup, PbfFaPushStreamGroup),
     fVerbRow("faPopStreamGroup", FaPopStreamGroup, PbfFaPopStreamGroup),
     fVerbRow("faEnableStencilShadows", FaEnableStencilShadows, PbfFaEnableStencilShadows),

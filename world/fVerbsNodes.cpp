@@ -93,7 +93,8 @@ int FaShowNode(CFFunctionActionParms* parms) {
 int FaEnableActionList(CFFunctionActionParms* parms) {
   TFVerbNodeFlag& p = parametersOf<CFFaEnableActionList>(parms);
   if (!p.node.node) return 1;
-  if (p.flag) {
+  // Only the low bit counts: 2 stops the list.
+  if (p.flag & 1) {
     p.node.node->nodeFlags |= FNODE_RUNACTIONLIST;
   } else {
     p.node.node->nodeFlags &= ~FNODE_RUNACTIONLIST;

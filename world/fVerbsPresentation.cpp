@@ -129,8 +129,8 @@ int FaSetReverbGeneric(CFFunctionActionParms* parms) {
   return 1;
 }
 
-int FaSetReverbGameCube(CFFunctionActionParms* parms) {
-  enableReverb(parametersOf<CFFaSetReverbGameCube>(parms));
+int FaSetReverbVariantA(CFFunctionActionParms* parms) {
+  enableReverb(parametersOf<CFFaSetReverbVariantA>(parms));
   return 1;
 }
 
@@ -148,8 +148,8 @@ int FaPopStreamGroup(CFFunctionActionParms* parms) {
 
 // The other machines' reverbs: read so that one script serves every machine.
 int FaSetReverbPC(CFFunctionActionParms*) { return 1; }
-int FaSetReverbPS2(CFFunctionActionParms*) { return 1; }
-int FaSetReverbXbox(CFFunctionActionParms*) { return 1; }
+int FaSetReverbVariantB(CFFunctionActionParms*) { return 1; }
+int FaSetReverbVariantC(CFFunctionActionParms*) { return 1; }
 
 // Between the two the actors drawn are shadow volumes; the two values of the first are not read.
 int FaEnableStencilShadows(CFFunctionActionParms*) {
@@ -227,14 +227,8 @@ void CFWorldVerb<Base>::RegisterResourceClients(CFMode_World* owner, unsigned gl
   TFResourceValue& data = this->parameters.data;
   if (data.nameCrc == 0 || data.client || !feResourceHandler) return;
   const auto location = static_cast<EFDeployLocation>(data.location);
-  CFResourceClient* client = feResourceHandler->FindResourceClientEx(
-      data.nameCrc, FRESCLIENT_DATA, owner, sectorPackageCrc, globalPackageCrc, location, 0, 0);
-  if (client) {
-    client->AddRef();
-    data.client = client;
-    return;
-  }
-  client = bkNew(0x100D) CFDataResource(0, data.nameCrc);
+  // Never shared: each verb keeps a client of its own, so one that lets its client go leaves the others loaded.
+  CFResourceClient* client = bkNew(0x100D) CFDataResource(0, data.nameCrc);
   if (client) data.client = fRegisterResourceClientEx(client, owner, sectorPackageCrc, globalPackageCrc, location, 0);
 }
 
@@ -283,10 +277,10 @@ FVERB_FACTORY(FaStartAmbientSound)
 FVERB_FACTORY(FaStopAmbientSound)
 FVERB_FACTORY(FaSetSoundPackages)
 FVERB_FACTORY(FaSetReverbGeneric)
-FVERB_FACTORY(FaSetReverbGameCube)
+FVERB_FACTORY(FaSetReverbVariantA)
 FVERB_FACTORY(FaSetReverbPC)
-FVERB_FACTORY(FaSetReverbPS2)
-FVERB_FACTORY(FaSetReverbXbox)
+FVERB_FACTORY(FaSetReverbVariantB)
+FVERB_FACTORY(FaSetReverbVariantC)
 FVERB_FACTORY(FaPushStreamGroup)
 FVERB_FACTORY(FaPopStreamGroup)
 FVERB_FACTORY(FaEnableStencilShadows)

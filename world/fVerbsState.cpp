@@ -1,4 +1,6 @@
 // Engine verbs on a node's counter, timer and flag word.
+#include <algorithm>
+
 #include "kernel/random.h"
 #include "world/CFWorldNode.h"
 #include "world/fEngineVerbs.h"
@@ -38,7 +40,10 @@ int FaRandomiseNodeCounter(CFFunctionActionParms* parms) {
   // Wide enough for any two script ints; the product stays within float's range.
   const float span = static_cast<float>(static_cast<int64_t>(p.second) - p.first);
   const float step = span * randomFraction();
-  p.node.node->counter = static_cast<int32_t>(p.first + static_cast<int64_t>(step));
+  // The float span of a wide range rounds up past its end: kept between the two ends, it cannot wrap.
+  const int64_t value = p.first + static_cast<int64_t>(step);
+  p.node.node->counter = static_cast<int32_t>(std::clamp<int64_t>(value, std::min(p.first, p.second),
+                                                                   std::max(p.first, p.second)));
   return 1;
 }
 

@@ -77,7 +77,8 @@ int FaSetViewportArea(CFFunctionActionParms* parms) {
 int FaAddRenderCallback(CFFunctionActionParms* parms) {
   TFVerbAddRenderCallback& p = parametersOf<CFFaAddRenderCallback>(parms);
   CFMode_World* world = fCurrentWorld();
-  if (!world || !p.list) return 1;
+  // An empty list still takes its row: a removal by the id must find it.
+  if (!world) return 1;
   if (world->AddRenderCallback(static_cast<char>(p.layer), ActionListRenderCallback, p.list,
                                static_cast<char>(p.after ? FRENDERCALLBACK_AFTER : FRENDERCALLBACK_BEFORE), p.id))
     static_cast<CFFaAddRenderCallback*>(parms)->rowsWorld = world;

@@ -2,6 +2,7 @@
 // among them, and how world scripts that name those verbs read.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -20,6 +21,9 @@ struct Table {
 };
 const Table kTables[] = {{"conditions", fGameFunctionTable(), 74, fFindSimpleFunction},
                          {"actions", fGameActionTable(), 284, fFindSimpleAction}};
+
+const std::map<std::string, uint32_t> kKeptKeys = {
+    {"faSetReverbVariantA", 0x2EC928A3u}, {"faSetReverbVariantB", 0x7A7D6B49u}, {"faSetReverbVariantC", 0xDD33DAEBu}};
 
 struct VerbTablesTest : WorldHeapTest {
   void SetUp() override {
@@ -46,7 +50,9 @@ TEST_F(VerbTablesTest, EveryRowIsInPlace) {
       if (i > 1) {
         EXPECT_LT(t.table.rows[i - 1].key, row.key) << row.name;
       }
-      EXPECT_EQ(row.key, fVerbKey(row.name));
+      // Renamed verbs keep the keys of their former names, which stored scripts hold.
+      const auto kept = kKeptKeys.find(row.name);
+      EXPECT_EQ(row.key, kept == kKeptKeys.end() ? fVerbKey(row.name) : kept->second) << row.name;
       EXPECT_TRUE(names.insert(row.name).second) << row.name;
       // Each verb's key finds its own row.
       EXPECT_EQ(t.find(row.key), &row) << row.name;

@@ -525,11 +525,14 @@ tools::WorldScriptWriter seedVocabularyList(int* count) {
   bad.signature = 0xF9EA980Au;
   bad.parameterCount = 1;
   w.actionEntry(bad).token(std::string(40, 'g'));
+  bad.key = tools::worldVerbKey("faPopStreamGroup");  // a group never pushed, and the long one's cut name
+  w.actionEntry(bad).token("NeverPushed");
+  w.actionEntry(bad).token(std::string(40, 'g'));
   bad.key = tools::worldVerbKey("SetAudioPackages");
   bad.signature = 0x73860C9Au;
   bad.parameterCount = 6;
   w.actionEntry(bad).token(std::string(48, 'p')).token("..\\x").quoted("").token("a/b").quoted("").token("sfx");
-  *count += 2;
+  *count += 4;
   // Node and cutscene values to pass over: a node turned that no world holds, by huge angles; two nodes without
   // actors kept in step; a cut of negative time on the cutscene camera and on a node that is no cutscene actor.
   bad.key = tools::worldVerbKey("RotateNodeSafe");

@@ -30,6 +30,9 @@
 #include "kernel/event.h"
 #include "kernel/random.h"
 #include "simulation/body.h"
+#include "sound/reverb.h"
+#include "framework/CFResourceHandler.h"
+#include "world/fNodeFactories.h"
 #include "simulation/nodes/CFWorldNodeJoint.h"
 #include "simulation/simulation.h"
 #include "simulation/systems/body_controller.h"
@@ -92,8 +95,12 @@ std::string expand(const std::string& parameters, int* count) {
   return out;
 }
 
+// By name: a renamed verb keeps the key of its former name.
 const TFSimpleVerbRow* rowOf(const char* verb, bool function) {
-  return function ? fFindSimpleFunction(fVerbKey(verb)) : fFindSimpleAction(fVerbKey(verb));
+  const TFSimpleVerbTable& table = function ? kFunctions : kActions;
+  for (uint32_t i = 1; i < table.count; ++i)
+    if (std::strcmp(table.rows[i].name, verb) == 0) return &table.rows[i];
+  return nullptr;
 }
 
 // One action-list entry, run at once, once, with its own layout signature.
@@ -300,6 +307,27 @@ TEST_F(Verbs, NodesAndMotion) {
       {"a flag keeps its low 8 bits: 256 is 0", "faShowNode", "@n 256",
        [](Verbs&, CFWorldNode* n) { n->nodeFlags |= FNODE_SHOWN; },
        [](Verbs&, CFWorldNode* n) { EXPECT_FALSE(n->nodeFlags & FNODE_SHOWN); }},
+      {"counter 2 and another's 5 give 7", "faSetNodeCounter", "@n @other 2",
+       [](Verbs& t, CFWorldNode*) { t.add("other")->counter = 5; },
+       [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->counter, 7); }},
+      {"counter 2 without a source is 2", "faSetNodeCounter", "@n @nowhere 2",
+       [](Verbs&, CFWorldNode* n) { n->counter = 9; }, [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->counter, 2); }},
+      {"enable 2 stops the action list: only the low bit counts", "faEnableActionList", "@n 2",
+       [](Verbs&, CFWorldNode* n) { n->nodeFlags |= FNODE_RUNACTIONLIST; },
+       [](Verbs&, CFWorldNode* n) { EXPECT_FALSE(n->nodeFlags & FNODE_RUNACTIONLIST); }},
+      {"user flag bit 11 is the action-list flag", "faSetUserFlag", "@n 11 1", nullptr,
+       [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->nodeFlags, uint32_t(FNODE_RUNACTIONLIST)); }},
+      {"user flag bit 75 changes nothing: numbers past the word are ignored, not wrapped", "faSetUserFlag",
+       "@n 75 1", nullptr, [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->nodeFlags, 0u); }},
+      {"scale relative (2, 2, 2) twice is four times", "faScaleNode", "@n 2 2 2 0",
+       [](Verbs& t, CFWorldNode* n) {
+         t.run("faScaleNode", "@n 2 2 2 0");
+         // The node's update would make the next transform current.
+         std::memcpy(n->currentTransform->scale, n->nextTransform->scale, sizeof n->nextTransform->scale);
+       },
+       [](Verbs&, CFWorldNode* n) {
+         for (int i = 0; i < 3; ++i) EXPECT_EQ(n->nextTransform->scale[i], 4.0f) << i;
+       }},
       {"counter 5 and another's 3 give 8", "faSetNodeCounter", "@n @other 5",
        [](Verbs& t, CFWorldNode*) { t.add("other")->counter = 3; },
        [](Verbs&, CFWorldNode* n) { EXPECT_EQ(n->counter, 8); }},
@@ -384,6 +412,21 @@ TEST_F(Verbs, Functions) {
       {"counter 9 >= 10", "ffTestNodeCounter", "@n @nowhere 10 2", counter(9), 0},
       {"comparison 6 never holds", "ffTestNodeCounter", "@n @nowhere 10 6", counter(10), 0},
       {"timer 1.0 < 1.5", "ffTestNodeTimer", "@n @nowhere 1.5 1", [](Verbs&, CFWorldNode* n) { n->timer = 1.0f; }, 1},
+      {"timer 1.5 != 1.5 is false", "ffTestNodeTimer", "@n @nowhere 1.5 5", [](Verbs&, CFWorldNode* n) { n->timer = 1.5f; },
+       0},
+      {"timer comparison 9 is false whatever the values", "ffTestNodeTimer", "@n @nowhere 1.5 9",
+       [](Verbs&, CFWorldNode* n) { n->timer = 1.5f; }, 0},
+      {"timer 1.0 + another's 0.5 == 1.5", "ffTestNodeTimer", "@n @other 1.0 4",
+       [](Verbs& t, CFWorldNode* n) {
+         n->timer = 1.5f;
+         t.add("other")->timer = 0.5f;
+       },
+       1},
+      {"user flag bit 22 is the enabled flag", "ffTestUserFlag", "@n 22",
+       [](Verbs&, CFWorldNode* n) { n->nodeFlags = FNODE_ENABLED; }, 1},
+      {"user flag bit 22 of a disabled node", "ffTestUserFlag", "@n 22",
+       [](Verbs&, CFWorldNode* n) { n->nodeFlags = ~uint32_t(FNODE_ENABLED); }, 0},
+      {"enabled reads the same bit", "ffNodeEnabled", "@n", [](Verbs&, CFWorldNode* n) { n->nodeFlags = 1u << 22; }, 1},
       {"user flag bit 40 reads false", "ffTestUserFlag", "@n 40",
        [](Verbs&, CFWorldNode* n) { n->nodeFlags = 0xFFFFFFFFu; }, 0},
       {"user flag bit -3 reads false", "ffTestUserFlag", "@n -3",
@@ -400,6 +443,15 @@ TEST_F(Verbs, Functions) {
     EXPECT_EQ(evaluate(c.verb, c.parameters), c.result);
     while (sector->topLevelRing) sector->topLevelRing->Delete();
   }
+}
+
+// The test searches the world when it runs: a node made after the fix-up is found by its name.
+TEST_F(Verbs, NodeExistsFindsANodeMadeAfterLoading) {
+  CFFunctionActionParms* exists = function("ffNodeExists", "@late");
+  EXPECT_EQ(call("ffNodeExists", exists), 0);
+  add("late");
+  EXPECT_EQ(static_cast<CFFfNodeExists*>(exists)->parameters.node.node, nullptr);
+  EXPECT_EQ(call("ffNodeExists", exists), 1);
 }
 
 TEST_F(Verbs, DeletingTwiceDeletesOnce) {
@@ -448,6 +500,69 @@ TEST_F(Verbs, ARoomWhoseEntryListDeletesItIsNotEntered) {
   EXPECT_EQ(witness->counter, 0);
 }
 
+CFWorldNode* makeTestNode() { return NodeFactory_CFWorldNode(); }
+
+// A node is made in the sector named, or else in its parent's; a copy is a child of the parent named (attach 0),
+// or else a top-level node of the sector (attach 1).
+TEST_F(Verbs, CreatedAndReplicatedNodesGoToTheirParentsOrSectors) {
+  auto topLevel = [this] {
+    int count = 0;
+    for (CFWorldNode* node = sector->topLevelRing; node;
+         node = node->nextSibling == sector->topLevelRing ? nullptr : node->nextSibling) {
+      EXPECT_EQ(node->parent, nullptr);
+      ++count;
+    }
+    return count;
+  };
+  const int savedFactories = fNoofRegisteredNodeFactories;
+  ASSERT_EQ(frRegisterNodeFactory("testmadenode", makeTestNode), 1);  // lower case: its CRC is crcOf's
+  CFWorldSector* home = sector;
+  CFWorldSector* other = addSector("other");
+  sector = other;
+  CFWorldNode* parent = add("parent");
+  sector = home;
+  run("faCreateNode", "0x00000000 @testmadenode @parent @nowhere");
+  ASSERT_NE(parent->firstChild, nullptr);
+  EXPECT_EQ(parent->firstChild->sector, other) << "the parent's sector";
+  EXPECT_EQ(parent->firstChild->classNameCrc, crcOf("testmadenode"));
+  EXPECT_EQ(topLevel(), 0);
+  run("faCreateNode", "0x00000000 @testmadenode @nowhere @s");
+  EXPECT_EQ(topLevel(), 1);
+  run("faCreateNode", "0x00000000 @testmadenode @nowhere @nowhere");  // neither: nothing
+  EXPECT_EQ(topLevel(), 1);
+  fNoofRegisteredNodeFactories = savedFactories;
+  parent->Delete();
+
+  add("source");
+  CFWorldNode* holder = add("holder");
+  run("faReplicateNode", "@source @holder @nowhere");
+  ASSERT_NE(holder->firstChild, nullptr);
+  EXPECT_EQ(holder->firstChild->parent, holder);
+  EXPECT_EQ(topLevel(), 3);
+  run("faReplicateNode", "@source @nowhere @s");
+  EXPECT_EQ(topLevel(), 4);
+  run("faReplicateNode", "@source @nowhere @nowhere");  // neither: nothing
+  EXPECT_EQ(topLevel(), 4);
+}
+
+// The spline's timer drives the point: held, it keeps the follower where it is.
+TEST_F(Verbs, APausedSplineTimerHoldsThePoint) {
+  CFWorldNodeSpline* spline = path("path");
+  CFWorldNode* follower = add("rider");
+  spline->timer = 2.5f;
+  run("faPauseNodeTimer", "@path 1");
+  run("faFollowSpline", "@path @rider 0 1 0 60 0");
+  const float held = follower->nextTransform->position[0];
+  EXPECT_FLOAT_EQ(held, 2.5f);
+  spline->CFWorldNode::Update();
+  run("faFollowSpline", "@path @rider 0 1 0 60 0");
+  EXPECT_EQ(follower->nextTransform->position[0], held);
+  run("faPauseNodeTimer", "@path 0");
+  spline->CFWorldNode::Update();
+  run("faFollowSpline", "@path @rider 0 1 0 60 0");
+  EXPECT_GT(follower->nextTransform->position[0], held);
+}
+
 TEST_F(Verbs, RandomCounterReachesTheMaximumOnlyAtTheTopOutput) {
   CFWorldNode* n = add("n");
   CFActionListEntry* head = list({{"faRandomiseNodeCounter", "@n 1 6"}});
@@ -456,6 +571,17 @@ TEST_F(Verbs, RandomCounterReachesTheMaximumOnlyAtTheTopOutput) {
     bHoldRand = seedFor(r);
     frExecCompleteActionList(head);
     EXPECT_EQ(n->counter, r == 32767u ? 6 : 1 + int(5.0f * (float(r) * (1.0f / 32767.0f))));
+  }
+  // The span of the widest range is taken wide: the ends come out at the ends, nothing wraps.
+  CFActionListEntry* widest = list({{"faRandomiseNodeCounter", "@n -2147483648 2147483647"}});
+  const std::pair<unsigned, std::pair<int64_t, int64_t>> ends[] = {
+      {0u, {INT32_MIN, INT32_MIN}}, {16383u, {-(1 << 20), 1 << 20}}, {32767u, {2147483000, INT32_MAX}}};
+  for (const auto& [r, range] : ends) {
+    SCOPED_TRACE(r);
+    bHoldRand = seedFor(r);
+    frExecCompleteActionList(widest);
+    EXPECT_GE(n->counter, range.first);
+    EXPECT_LE(n->counter, range.second);
   }
 }
 
@@ -472,11 +598,17 @@ TEST_F(Verbs, TextOverlaysShowCountersAndTimers) {
   run("faSetNodeTimerAsString", "@n @text");
   const std::u16string shown(reinterpret_cast<char16_t*>(text->textBuffer));
   EXPECT_TRUE(shown == u"1.00" || shown == u"1.01");
+  n->timer = 3.14159f;
+  run("faSetNodeTimerAsString", "@n @text");
+  EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(text->textBuffer)), u"3.14");
   n->counter = 2147483647;
   text->capacity = 4;  // a small buffer is not overrun
   text->AllocateGlyphData();
   run("faSetNodeCounterAsString", "@n @text");
   EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(text->textBuffer)), u"214");
+  n->timer = 12345.678f;  // nor by a timer's text
+  run("faSetNodeTimerAsString", "@n @text");
+  EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(text->textBuffer)), u"123");
 }
 
 TEST_F(Verbs, TriggerZonesAndPlanes) {
@@ -509,6 +641,20 @@ TEST_F(Verbs, TriggerZonesAndPlanes) {
   for (Step s : {Step{-1.0f, 0}, Step{1.0f, 1}, Step{-1.0f, 0}}) {
     n->currentTransform->position[0] = s.x;
     EXPECT_EQ(call("ffCrossedTriggerPlane", towardsFront), s.fires) << s.x;
+  }
+  // Direction 0 from side 1: reaching side 0 inside the plane is true once; staying there is not.
+  n->currentTransform->position[0] = 1.0f;
+  CFFunctionActionParms* towardsBack = function("ffCrossedTriggerPlane", "@n @plane 0 0 1");
+  for (Step s : {Step{-1.0f, 1}, Step{-1.0f, 0}, Step{-2.0f, 0}, Step{1.0f, 0}, Step{-1.0f, 1}}) {
+    n->currentTransform->position[0] = s.x;
+    EXPECT_EQ(call("ffCrossedTriggerPlane", towardsBack), s.fires) << s.x;
+  }
+  // lastSide -1 only records the side, on either side.
+  for (float x : {-1.0f, 1.0f}) {
+    n->currentTransform->position[0] = x;
+    CFFunctionActionParms* fresh = function("ffCrossedTriggerPlane", "@n @plane 2 0 -1");
+    EXPECT_EQ(call("ffCrossedTriggerPlane", fresh), 0) << x;
+    EXPECT_EQ(call("ffCrossedTriggerPlane", fresh), 0) << x;
   }
   // Bounded: a crossing outside the plane's rectangle does not count (its side is kept).
   CFFunctionActionParms* bounded = function("ffCrossedTriggerPlane", "@n @plane 2 0 0");
@@ -693,6 +839,12 @@ TEST_F(Verbs, SystemObjects) {
        [](SystemRig& r) {
          EXPECT_EQ(r.gearbox.params.gearbox.gear, 0);
          EXPECT_FLOAT_EQ(r.gearbox.params.gearbox.throttle, 1000.0f / 32760.0f);
+       }},
+      {"a gearbox at -half goes into reverse with power 0.5", "faSetSystemControllerPowerFromInput",
+       "@rig @gearbox @pad 0", [](SystemRig& r) { r.channel.value = -16380; },
+       [](SystemRig& r) {
+         EXPECT_EQ(r.gearbox.params.gearbox.gear, 0);
+         EXPECT_FLOAT_EQ(r.gearbox.params.gearbox.throttle, 0.5f);
        }},
       {"a gearbox in reverse at +half goes forward into gear 1 with power 0.5",
        "faSetSystemControllerPowerFromInput", "@rig @gearbox @pad 0",
@@ -883,6 +1035,8 @@ TEST_F(Verbs, Effects) {
   EXPECT_EQ(effect->phaseTimer, 0.25f);
   run("faOffsetEffect", "@fx 0.5");
   EXPECT_EQ(effect->phaseTimer, 0.75f);
+  run("faSwitchOffEffect", "@fx");  // already switching off: no second callback
+  EXPECT_EQ(log.reasons, (std::vector<int>{0, 1}));
   effect->EnableNode(0);
   run("faRestartEffect", "@fx");
   EXPECT_EQ(log.reasons, (std::vector<int>{0, 1, 0}));
@@ -901,6 +1055,9 @@ TEST_F(Verbs, OverlayTweens) {
   EXPECT_EQ(overlay->properties[FOVERLAY_Y].value, 20.0f);
   run("faAlterToPosition", "@hud 1 1 0 0 1");  // relative
   EXPECT_EQ(overlay->properties[FOVERLAY_X].value, 11.0f);
+  run("faAlterToPosition", "@hud 10 0 0 0 1");  // relative (10, 0): x moves by 10, y stays
+  EXPECT_EQ(overlay->properties[FOVERLAY_X].value, 21.0f);
+  EXPECT_EQ(overlay->properties[FOVERLAY_Y].value, 21.0f);
   run("faAlterToScale", "@hud 2 3 -1 0 0");  // a duration below 0 sets at once too
   EXPECT_EQ(overlay->properties[FOVERLAY_YSCALE].value, 3.0f);
   run("faAlterToOrientation", "@hud 45 0 0 0");
@@ -932,6 +1089,135 @@ TEST_F(Verbs, Sounds) {
   EXPECT_EQ(other->fadeOutTime, 0.0f);
   for (CFSoundResource* s : {first, other, second}) context.StopSound(s);
   world->soundContext = nullptr;
+}
+
+// A sound context that notes what the verbs ask of it.
+struct NotingSoundContext : CFSoundContext {
+  NotingSoundContext() : CFSoundContext("noting") {}
+  struct Play {
+    uint32_t crc;
+    int volume;
+    const float* position;  // null: played without a position
+    unsigned flags;
+  };
+  int PlaySound(unsigned crc, int volume, unsigned flags) override {
+    plays.push_back({crc, volume, nullptr, flags});
+    return -1;
+  }
+  int PlaySoundPositional(unsigned crc, int volume, float* position, float, float, unsigned flags) override {
+    plays.push_back({crc, volume, position, flags});
+    return -1;
+  }
+  CFSoundResource* CreateSound(unsigned package, unsigned crc, unsigned id, int volume, unsigned flags) override {
+    made = CFSoundContext::CreateSound(package, crc, id, volume, flags);
+    return made;
+  }
+  std::vector<Play> plays;
+  CFSoundResource* made = nullptr;
+};
+
+TEST_F(Verbs, AmbientAndPlacedSounds) {
+  NotingSoundContext context;
+  world->soundContext = &context;
+  run("faStartAmbientSound", "0 0 @hum 90 2");
+  ASSERT_NE(context.made, nullptr);
+  EXPECT_EQ(context.made->nameCRC, crcOf("hum"));
+  EXPECT_EQ(context.made->fadeInTime, 2000.0f) << "2 s of fade-in";
+  context.StopSound(context.made);
+
+  CFWorldNode* n = add("n");
+  n->currentTransform->position[0] = 7.0f;
+  struct Case {
+    const char* parameters;
+    bool positioned;
+    unsigned flags;
+  };
+  // Without its node the sound plays unpositioned, with the play flag the runtime gives it (0x200).
+  const Case cases[] = {
+      {"0 0 @bell @nowhere 80 1 1 5 50 0 0", false, 0x200u},
+      {"0 0 @bell @nowhere 80 1 0 5 50 0 0", false, 0u},
+      {"0 0 @bell @n 80 1 0 5 50 0 0", true, 0x08000000u},  // tracked: the node's own position, read each frame
+      {"0 0 @bell @n 80 0 1 5 50 0 0", true, 0x10000000u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    context.plays.clear();
+    run("faPlaySound3D", c.parameters);
+    ASSERT_EQ(context.plays.size(), 1u);
+    const NotingSoundContext::Play& play = context.plays[0];
+    EXPECT_EQ(play.crc, crcOf("bell"));
+    EXPECT_EQ(play.volume, 80);
+    EXPECT_EQ(play.position, c.positioned ? n->currentTransform->position : nullptr);
+    EXPECT_EQ(play.flags, c.flags);
+  }
+  context.plays.clear();
+  run("faPlaySound2D", "0 0 @bell 80 1");  // the same play flag as the unplaced sound's
+  ASSERT_EQ(context.plays.size(), 1u);
+  EXPECT_EQ(context.plays[0].flags, 0x200u);
+  world->soundContext = nullptr;
+}
+
+// A world that notes the audio packages it is handed.
+struct NotingWorld : CFMode_World {
+  void SetAudioPackages(const char* const* names, int count) override {
+    packages.assign(names, names + count);
+  }
+  std::vector<std::string> packages;
+};
+
+TEST_F(Verbs, SoundPackagesPassTheirNamesInOrder) {
+  auto* noting = bkNew(0x100D) NotingWorld();
+  stack->currentMode = noting;
+  struct Case {
+    const char* names;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"music \"\" ambience \"\"", {"music", "ambience"}},
+      {"\"\" \"\" \"\" \"\"", {}},
+      {"a b c d", {"a", "b", "c", "d"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names);
+    noting->packages = {"stale"};
+    run("faSetSoundPackages", c.names);
+    EXPECT_EQ(noting->packages, c.expected);
+  }
+  stack->currentMode = world;
+  noting->Release();
+}
+
+// The reverb variants keep the keys stored scripts hold; A sets the reverb as the generic verb does, B and C
+// read their values and change nothing.
+TEST_F(Verbs, ReverbVariants) {
+  struct Case {
+    uint32_t key;
+    const char* name;
+  };
+  for (const Case& c : {Case{0x2EC928A3u, "faSetReverbVariantA"}, Case{0x7A7D6B49u, "faSetReverbVariantB"},
+                        Case{0xDD33DAEBu, "faSetReverbVariantC"}}) {
+    const TFSimpleVerbRow* row = fFindSimpleAction(c.key);
+    ASSERT_NE(row, nullptr) << c.name;
+    EXPECT_STREQ(row->name, c.name);
+  }
+  const TBGlobalReverbSetting saved = bGlobalReverbSetting;
+  const int savedEnabled = bGlobalReverbEnabled;
+  for (const char* verb : {"faSetReverbVariantB", "faSetReverbVariantC", "faSetReverbPC"}) {
+    SCOPED_TRACE(verb);
+    run(verb, "5 100 1 2");
+    EXPECT_EQ(bGlobalReverbEnabled, savedEnabled);
+    EXPECT_EQ(std::memcmp(&bGlobalReverbSetting, &saved, sizeof saved), 0);
+  }
+  for (const char* verb : {"faSetReverbVariantA", "faSetReverbGeneric"}) {
+    SCOPED_TRACE(verb);
+    bGlobalReverbSetting = {};
+    run(verb, "5 100 1 2");
+    EXPECT_EQ(bGlobalReverbEnabled, 1);
+    EXPECT_EQ(bGlobalReverbType, 5);
+    EXPECT_EQ(bGlobalReverbSetting.level, 100);
+    bsDisableGlobalReverb();
+  }
+  bGlobalReverbSetting = saved;
 }
 
 // Stream groups: a push makes the group, a second push raises its level; a pop matches the name as written, so
@@ -973,7 +1259,7 @@ TEST_F(Verbs, MaterialsReverbAndEvents) {
   run("faSetMaterialFriction", "-1 9");
   EXPECT_EQ(std::memcmp(before, bSimDefaultMaterialTable, sizeof before), 0);
 
-  run("faSetReverbPS2", "3 1 2 3");  // another machine's: nothing
+  run("faSetReverbVariantB", "3 1 2 3");  // another machine's: nothing
   run("faDebugEcho", "\"hello there\" 4");
 
   static std::string received;
@@ -1039,9 +1325,22 @@ TEST_F(Verbs, Worlds) {
     EXPECT_NE(log.Text().find("faSetSoundPackages: ERROR - package \"..\\secret\" refused"), std::string::npos);
   }
 
+  run("faLoadWorld", "0 a\\b\\c 0");  // cut at the last backslash
+  ASSERT_EQ(stack->queueCount, 1);
+  pushed = static_cast<CFMode_World*>(stack->actionQueue[0].mode);
+  EXPECT_STREQ(pushed->worldName, "c");
+  EXPECT_STREQ(pushed->worldDirectory, "a\\b\\");
+  stack->queueCount = 0;
+  pushed->Release();
+
   std::strcpy(world->worldName, "town");
   stack->modes[0] = world;
   stack->count = 1;
+  run("faCloseWorld", "0 \"\" 0");  // no name: the current world
+  ASSERT_EQ(stack->queueCount, 1);
+  EXPECT_EQ(stack->actionQueue[0].code, FMODESTACKACTION_EXTRACT);
+  EXPECT_EQ(stack->actionQueue[0].mode, world);
+  stack->queueCount = 0;
   run("faCloseWorld", "0 TOWN 0");
   ASSERT_EQ(stack->queueCount, 1);
   EXPECT_EQ(stack->actionQueue[0].code, FMODESTACKACTION_EXTRACT);
@@ -1049,6 +1348,40 @@ TEST_F(Verbs, Worlds) {
   stack->queueCount = 0;
   run("faCloseWorld", "0 city 0");
   EXPECT_EQ(stack->queueCount, 0);
+}
+
+// Resource clients: two mesh verbs share their actor client; two world verbs never share a data client.
+TEST_F(Verbs, MeshClientsAreSharedAndWorldClientsAreNot) {
+  feResourceHandler = bkNew(0x100D) CFResourceHandler();
+  add(bkNew(0x100D) CFWorldNodeProp(FNODETYPE_PROP), "prop");
+  auto* first = static_cast<CFFaSetPropMesh*>(list({{"faSetPropMesh", "@prop @statue 1 0x00000000 2 0 0x00000000"}}));
+  auto* second = static_cast<CFFaSetPropMesh*>(list({{"faSetPropMesh", "@prop @statue 1 0x00000000 2 0 0x00000000"}}));
+  first->RegisterResourceClients(world, 0x1111u, 0x2222u);
+  second->RegisterResourceClients(world, 0x1111u, 0x2222u);
+  ASSERT_NE(first->parameters.mesh.client, nullptr);
+  EXPECT_EQ(second->parameters.mesh.client, first->parameters.mesh.client);
+  EXPECT_EQ(first->parameters.mesh.client->refCount, 2);
+  first->UnregisterResourceClients();
+  EXPECT_EQ(second->parameters.mesh.client->refCount, 1);
+  second->UnregisterResourceClients();
+  EXPECT_EQ(feResourceHandler->ring.next, &feResourceHandler->ring) << "the last release frees the client";
+
+  auto* load = static_cast<CFFaLoadWorld*>(list({{"faLoadWorld", "@data town 1"}}));
+  auto* again = static_cast<CFFaLoadWorld*>(list({{"faLoadWorld", "@data town 1"}}));
+  load->RegisterResourceClients(world, 0x1111u, 0x2222u);
+  again->RegisterResourceClients(world, 0x1111u, 0x2222u);
+  ASSERT_NE(load->parameters.data.client, nullptr);
+  ASSERT_NE(again->parameters.data.client, nullptr);
+  EXPECT_NE(load->parameters.data.client, again->parameters.data.client);
+  for (CFFaLoadWorld* verb : {load, again}) {
+    EXPECT_EQ(verb->parameters.data.client->type, FRESCLIENT_DATA);
+    EXPECT_EQ(verb->parameters.data.client->nameCRC, crcOf("data"));
+    EXPECT_EQ(verb->parameters.data.client->refCount, 1);
+    verb->UnregisterResourceClients();
+    EXPECT_EQ(verb->parameters.data.client, nullptr);
+  }
+  delete feResourceHandler;
+  feResourceHandler = nullptr;
 }
 
 TEST_F(Verbs, NestedListsStopAtEightLevels) {
@@ -1120,6 +1453,76 @@ TEST_F(Verbs, Viewports) {
   feSystem = savedSystem;
 }
 
+// On a 640 x 448 screen: the whole virtual screen is the whole screen, (0, 0, 320, 240) the quarter from the
+// centre; a viewport switched off keeps its display context for the next switch on.
+TEST_F(Verbs, ViewportsOnA448LineScreen) {
+  CFSystem system;
+  struct Restore {
+    CFSystem* saved = feSystem;
+    ~Restore() { feSystem = saved; }
+  } restore;
+  feSystem = &system;
+  system.width = 640, system.height = 448;
+  feRegisterClass("CFDisplayContext", ClassFactory_CFDisplayContext);  // viewports past 0 make their own
+  auto* own = new CFDisplayContext("own");
+  world->SetDisplayContext(own);
+  struct Case {
+    const char* area;
+    int expected[4];
+  };
+  const Case cases[] = {
+      {"1 -320 -240 640 480", {0, 0, 640, 448}},
+      {"1 0 0 320 240", {320, 224, 320, 224}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area);
+    run("faSetViewportArea", c.area);
+    CFDisplayContext* context = world->viewports[1].displayContext;
+    ASSERT_NE(context, nullptr);
+    EXPECT_NE(context, own) << "viewports past 0 get contexts of their own";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(context->viewport[i], c.expected[i]) << i;
+  }
+  CFDisplayContext* kept = world->viewports[1].displayContext;
+  run("faEnableViewport", "1 0");
+  EXPECT_EQ(world->viewportMask & 2u, 0u);
+  EXPECT_EQ(world->viewports[1].displayContext, kept);
+  run("faEnableViewport", "1 1");
+  EXPECT_EQ(world->viewportMask & 2u, 2u);
+  EXPECT_EQ(world->viewports[1].displayContext, kept);
+  for (TFWorldViewport& v : world->viewports) {
+    if (v.displayContext) v.displayContext->Release();
+    v.displayContext = nullptr;
+  }
+  world->SetDisplayContext(nullptr);
+  own->Release();
+}
+
+// The room's list keeps the resolved sectors in order; a node inside a room gives its list to that room.
+TEST_F(Verbs, SectorsRequiredForRoom) {
+  CFWorldSector* one = addSector("one");
+  CFWorldSector* four = addSector("four");
+  auto* hall = add(bkNew(0x100D) CFWorldNodeRoom(0), "hall");
+  struct Case {
+    const char* parameters;
+    std::vector<CFWorldSector*> expected;
+  };
+  const Case cases[] = {
+      {"@hall @one @two @three @four", {one, four}},
+      {"@hall @w @x @y @z", {}},
+      {"@inside @four @one @nowhere @nowhere", {four, one}},
+  };
+  CFWorldNode* inside = add("inside");
+  inside->room = hall;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    hall->requiredSectorCount = 3;
+    run("faSetSectorsRequiredForRoom", c.parameters);
+    ASSERT_EQ(hall->requiredSectorCount, int(c.expected.size()));
+    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(hall->requiredSectors[i], c.expected[i]) << i;
+  }
+  inside->room = nullptr;
+}
+
 TEST_F(Verbs, RenderCallbacks) {
   ASSERT_NE(world->renderCallbackTable, nullptr);
   stack->modes[0] = world;
@@ -1146,10 +1549,43 @@ TEST_F(Verbs, RenderCallbacks) {
   EXPECT_EQ(world->renderCallbackTable[0].flags, FRENDERCALLBACK_AFTER);
   run("faRemoveRenderCallback", "0x00000078");  // no such id: nothing
   EXPECT_EQ(world->renderCallbackCount, 1);
+  run("faRemoveRenderCallback", "0x00000077");  // the second removal takes the second row
+  EXPECT_EQ(world->renderCallbackCount, 0);
+  frExecCompleteActionList(second);
   // Freeing the verb takes its rows with it.
   frFreeActionList(second);
   lists.erase(std::find(lists.begin(), lists.end(), second));
   EXPECT_EQ(world->renderCallbackCount, 0);
+  stack->count = 0;
+}
+
+// An empty list still takes a row, which draws nothing; nested verbs are not fixed up, so only those that look
+// their node up when they run reach it.
+TEST_F(Verbs, RenderCallbacksOfEmptyAndNestedLists) {
+  stack->modes[0] = world;
+  stack->count = 1;
+  CFWorldNode* n = add("n");
+  n->counter = 3;
+  auto* hud = add(bkNew(0x100D) CFWorldNodeOverlayBase(0), "hud");
+  CFActionListEntry* empty = list({{"faAddRenderCallback", "0x00000005 2 0 0"}});
+  frExecCompleteActionList(empty);
+  ASSERT_EQ(world->renderCallbackCount, 1);
+  EXPECT_EQ(world->renderCallbackTable[0].data, nullptr);
+  world->renderCallbackTable[0].function(world, world->renderCallbackTable[0].data);
+  EXPECT_EQ(n->counter, 3);
+  run("faRemoveRenderCallback", "0x00000005");
+  EXPECT_EQ(world->renderCallbackCount, 0);
+
+  const std::string nested = "0x00000006 2 1 2 " + entryText("faSetNodeCounter", "@n @nowhere 9") +
+                             entryText("faAlterToPosition", "@hud 10 20 0 0 0");
+  CFActionListEntry* callback = list({{"faAddRenderCallback", nested}});
+  frExecCompleteActionList(callback);
+  ASSERT_EQ(world->renderCallbackCount, 1);
+  world->renderCallbackTable[0].function(world, world->renderCallbackTable[0].data);
+  EXPECT_EQ(n->counter, 3) << "its node is never fixed up";
+  EXPECT_EQ(hud->properties[FOVERLAY_X].value, 10.0f);
+  EXPECT_EQ(hud->properties[FOVERLAY_Y].value, 20.0f);
+  run("faRemoveRenderCallback", "0x00000006");
   stack->count = 0;
 }
 
@@ -1199,8 +1635,8 @@ TEST_F(Verbs, EveryRowHasItsLayoutSignature) {
       {"faSetMaterialFriction", 0xDC6D9AB7u}, {"faPlaySound2D", 0xE80F6977u}, {"faPlaySound3D", 0xB7EA5416u},
       {"faStartAmbientSound", 0x28E00DABu}, {"faStopAmbientSound", 0x61B7F20Au},
       {"faSetAudioStreamEmitterVolume", 0x999E236Eu}, {"faSetSoundPackages", 0x30769056u},
-      {"faSetReverbGeneric", 0x0968AE82u}, {"faSetReverbGameCube", 0x0968AE82u}, {"faSetReverbPC", 0x0968AE82u},
-      {"faSetReverbPS2", 0x0968AE82u}, {"faSetReverbXbox", 0x0968AE82u}, {"faPushStreamGroup", 0xF9EA980Au},
+      {"faSetReverbGeneric", 0x0968AE82u}, {"faSetReverbVariantA", 0x0968AE82u}, {"faSetReverbPC", 0x0968AE82u},
+      {"faSetReverbVariantB", 0x0968AE82u}, {"faSetReverbVariantC", 0x0968AE82u}, {"faPushStreamGroup", 0xF9EA980Au},
       {"faPopStreamGroup", 0xF9EA980Au}, {"faSwitchOnEffect", 0x59724EB8u},
       {"faSwitchOffEffect", 0x59724EB8u}, {"faRestartEffect", 0x59724EB8u}, {"faOffsetEffect", 0x3906F5DCu},
       {"faSetLightColour", 0x127F42C8u}, {"faSetSystemControllerPower", 0x2F7B30A7u},
