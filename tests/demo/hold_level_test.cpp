@@ -4,7 +4,8 @@
 // at 5 s "SetHoldStates 1 0 0 0" stops the physical objects' bodies (the
 // falling crate mid-air, the resting box on the ground, both logged with
 // their positions), and at 7 s "2 0 0 0" lets them run and stops nothing.
-// Golden frames: the slider on its way, then stopped at the plane.
+// Golden frames: the slider on its way, stopped at the plane, and the spawned
+// crate in the air just after the hold stopped it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,7 +21,8 @@ using demotest::inOrder;
 
 namespace {
 constexpr int kFrames = 660;
-constexpr int kSliding = 300, kStopped = 370;  // captures: every 10th; the crate is spawned after the second
+constexpr int kSliding = 300, kStopped = 370, kHeld = 510;  // captures: every 10th; the spawn falls between the
+                                                             // second and the third, the hold just before it
 
 // The position a log line starting with `head` gives; false when there is none.
 bool positionAfter(const std::string& log, const std::string& head, float* x, float* y, float* z) {
@@ -79,9 +81,12 @@ TEST(HoldLevel, ASpawnedCrateFallsHeldObjectsStopAndTheSliderStopsAtThePlane) {
   EXPECT_NEAR(y, 0.0f, 0.05f) << "at rest on the ground";
 
   const int w = 320, hh = 240;
-  const std::vector<uint8_t> sliding = halfFrame(game, kSliding), stopped = halfFrame(game, kStopped);
-  ASSERT_FALSE(sliding.empty() || stopped.empty());
+  const std::vector<uint8_t> sliding = halfFrame(game, kSliding), stopped = halfFrame(game, kStopped),
+                             inTheAir = halfFrame(game, kHeld);
+  ASSERT_FALSE(sliding.empty() || stopped.empty() || inTheAir.empty());
   EXPECT_NE(sliding, stopped);
+  EXPECT_NE(stopped, inTheAir);
   expectMatchesGolden("hold_sliding.png", w, hh, sliding);
   expectMatchesGolden("hold_stopped.png", w, hh, stopped);
+  expectMatchesGolden("hold_held.png", w, hh, inTheAir);
 }
