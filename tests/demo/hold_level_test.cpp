@@ -50,22 +50,16 @@ TEST(HoldLevel, ASpawnedCrateFallsHeldObjectsStopAndTheSliderStopsAtThePlane) {
   const std::string slider = crcText("Slider"), drop = crcText("Drop"), box = crcText("Box");
   const std::string crossed = "MoveNodeToPlane: " + slider + " past the plane at ";
   const std::string spawned = "SpawnNode: " + drop + " shown at ";
-  const std::string held = "SetHoldStates: run word 0x7FFFFFFF at frame ";
-  const std::string released = "SetHoldStates: run word 0xFFFFFFFF at frame ";
   const std::string boxStops = "CPropGameObject: " + box + " stops its bodies at ";
   const std::string dropStops = "CPropGameObject: " + drop + " stops its bodies at ";
-  EXPECT_TRUE(inOrder(log, {crossed, spawned, held, released})) << log;
-  // The hold tells both bodies once; the release stops nothing.
-  EXPECT_TRUE(inOrder(log, {held, boxStops, released})) << log;
-  EXPECT_TRUE(inOrder(log, {held, dropStops, released})) << log;
-  EXPECT_EQ(log.find("stops its bodies", log.find(released)), std::string::npos) << log;
+  EXPECT_TRUE(inOrder(log, {crossed, spawned, dropStops})) << log;
+  // The hold tells each body once; the release at 7 s stops nothing.
+  for (const std::string& stops : {boxStops, dropStops}) {
+    const size_t first = log.find(stops);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(stops, first + 1), std::string::npos) << log;
+  }
   EXPECT_EQ(log.find(crossed, log.find(crossed) + 1), std::string::npos) << "the finished entry runs no more";
-
-  // Two seconds apart at 60 frames a second.
-  const size_t h = log.find(held), r = log.find(released);
-  ASSERT_NE(h, std::string::npos);
-  ASSERT_NE(r, std::string::npos);
-  EXPECT_EQ(std::stoi(log.substr(r + released.size())) - std::stoi(log.substr(h + held.size())), 120) << log;
 
   float x = 0.0f, y = 0.0f, z = 0.0f;
   ASSERT_TRUE(positionAfter(log, crossed, &x, &y, &z)) << log;

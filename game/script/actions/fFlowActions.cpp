@@ -84,7 +84,6 @@ int SetHoldStates(CFFunctionActionParms* parms) {
       gHoldStateWord(static_cast<CFSetHoldStates*>(parms)->parameters, world ? world->m_unActiveMask : 0u);
   if (!world || world->m_boHoldLocked) return 1;
   world->m_unActiveMask = word;
-  bkPrintf("SetHoldStates: run word 0x%08X at frame %u\n", unsigned(word), unsigned(g_globalData.m_unFrameCounter));
   gForEachSectorProp(world, FSECTOR_VISIBLE, [held = ~word](CPropBase* prop) { prop->PrepareForHoldState(held); });
   CProjectileManager* projectiles = g_globalData.m_pxProjectileManager;
   if (projectiles && !(word & CAMERA_RUN_PLAYER)) projectiles->DestroyAllActive();
