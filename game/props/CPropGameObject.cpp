@@ -8,6 +8,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/props/CECPropBase.h"
+#include "kernel/debug.h"
 #include "nodes/CFWorldNodeDecalSystem.h"
 #include "simulation/body.h"
 
@@ -154,7 +155,13 @@ void CPropGameObject::ShowNode(int show) {
 }
 
 void CPropGameObject::PrepareForHoldState(unsigned int mask) {
-  if (mask & GAMEOBJECT_HOLD_STOPBODIES) settleBodies();
+  if (!(mask & GAMEOBJECT_HOLD_STOPBODIES)) return;
+  if (*bodyHandle && currentTransform) {
+    const float* at = currentTransform->position;
+    bkPrintf("CPropGameObject: 0x%08X stops its bodies at (%.2f, %.2f, %.2f)\n", unsigned(nameCrc), double(at[0]),
+             double(at[1]), double(at[2]));
+  }
+  settleBodies();
 }
 
 CFWorldNode* NodeFactory_CPropGameObject() { return gNodeFactory<CPropGameObject>(); }

@@ -154,9 +154,10 @@ void CPropObjectMover::UpdateMovement() {
   const bool counted = !s->m_bFreeSpinning;
   m_bAllAtStart = m_bAllAtEnd = 1;
   CheckObjectsStatus();
-  if (m_bOperated) {
-    m_bOperated = 0;  // no run-down while worked
-  } else {
+  // No run-down while worked, unless an unlock forces it whatever operation came before the lock.
+  const bool worked = m_bOperated && !m_bRecompute;
+  m_bOperated = m_bRecompute = 0;
+  if (!worked) {
     if (m_fHoldTimer > 0.0f) {
       m_fHoldTimer -= dt;
     } else {

@@ -46,7 +46,8 @@ class CPropObjectMover : public CPropGameObject {
   int Hit(EQMVHitType kind, CPropBase* source, float* direction, float* point, float amount) override;
   int GetType() override { return QMVPROPTYPE_OBJECTMOVER; }
 
-  /// The movement step: run-down or spring-back after release, the objects driven, the end and the crank.
+  /// The movement step: run-down or spring-back after release (also in an operated frame when m_bRecompute
+  /// is set, which it clears), the objects driven, the end and the crank.
   virtual void UpdateMovement();
   /// How the player operates it: the class's object type, OBJECTMOVER_NO_TYPE without one.
   virtual int GetObjectType();
@@ -86,7 +87,7 @@ class CPropObjectMover : public CPropGameObject {
   int32_t m_bCompletionEffectStarted = 0;
   int32_t m_bCompletionActionsDone = 0;
   int32_t m_bLocked = 0;     // locked by a script: operating it does nothing
-  int32_t m_bRecompute = 0;  // unlocked by a script: its movement is worked out anew
+  int32_t m_bRecompute = 0;  // unlocked by a script: the next UpdateMovement runs down even if operated
   CFWorldNode* m_pWorkingEffect = nullptr;
 
   /// A sound of the mover's at its place (the turn and release sounds), through the world's sound context.

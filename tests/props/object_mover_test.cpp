@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "framework/CFSystem.h"
 #include "game/core/CGlobalData.h"
 #include "game/cameras/CCameraManager.h"
 #include "game/effects/CEffectPoolManager.h"
@@ -402,7 +403,7 @@ TEST_F(MoverTest, ScriptLocksOnMoversAndTheirObjects) {
   LockObjectMover(&lock);
   EXPECT_EQ(m->m_bLocked, 0);
   EXPECT_EQ(IsObjectMoverLocked(&locked), 0);
-  EXPECT_EQ(m->m_bRecompute, 1);
+  EXPECT_EQ(m->m_bRecompute, 0) << "set, and taken by the update it forced";
   EXPECT_EQ(m->m_fHoldTimer, 0.0f);
   EXPECT_EQ(m->m_bOperated, 0);  // updated once
   lock.parameters.node.node = g;  // no mover
@@ -421,6 +422,33 @@ TEST_F(MoverTest, ScriptLocksOnMoversAndTheirObjects) {
   hold.parameters.flag = 1;
   LockMotionControlledObject(&hold);
   EXPECT_FALSE(g->IsLocked());
+}
+
+// An unlock runs the mover down in its own frame even when it was worked just before the lock; an ordinary
+// worked frame keeps its speed, and the forced recompute is taken once.
+TEST_F(MoverTest, AnUnlockRunsTheMoverDownAtOnceEvenAfterOperation) {
+  TECObjectMoverParameters rubbing = driving("A");
+  rubbing.m_fFriction = 0.5f;
+  rubbing.m_fHoldTime = 30.0f;
+  loadNodes({movers::gateNode("A", rising()), movers::crankNode("Rubbing", rubbing)});
+  CPropObjectMover* m = crank("Rubbing");
+  ASSERT_NE(m, nullptr);
+  m->OperateEx(0.5f);
+  m->UpdateMovement();
+  EXPECT_EQ(m->m_fMovementSpeed, 0.5f) << "worked: no run-down";
+  m->OperateEx(0.5f);
+  CFLockObjectMover lock;
+  lock.parameters.node.node = m;
+  lock.parameters.flag = 1;
+  LockObjectMover(&lock);
+  EXPECT_EQ(m->m_fMovementSpeed, 0.5f) << "a lock alone moves nothing";
+  lock.parameters.flag = 0;
+  LockObjectMover(&lock);
+  EXPECT_NEAR(m->m_fMovementSpeed, 0.5f * CPropObjectMover::FrictionPower(0.5f, CFSystem::deltaT60ths), 1e-6f);
+  EXPECT_EQ(m->m_bRecompute, 0);
+  m->OperateEx(0.5f);
+  m->UpdateMovement();
+  EXPECT_EQ(m->m_fMovementSpeed, 0.5f) << "the forced recompute was taken once";
 }
 
 // Hidden, a simulated object leaves its simulation; shown, it comes back. A spawned node comes to the running

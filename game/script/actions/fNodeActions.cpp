@@ -10,6 +10,7 @@
 #include "game/props/CTriggerBoxBase.h"
 #include "game/script/actions/fActionVerbs.h"
 #include "nodes/CFWorldNodeGroup.h"
+#include "kernel/debug.h"
 #include "nodes/CFWorldNodeTrigger.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldNodeCondition.h"
@@ -108,6 +109,8 @@ int MoveNodeToPlane(CFFunctionActionParms* parms) {
   if (p.startSide == -1) p.startSide = side;
   if (side != p.startSide) {
     entry->flags |= FACTION_FINISHED;
+    bkPrintf("MoveNodeToPlane: 0x%08X past the plane at (%.2f, %.2f, %.2f)\n", unsigned(node->nameCrc),
+             double(at[0]), double(at[1]), double(at[2]));
     return 1;
   }
   entry->flags &= ~FACTION_FINISHED;

@@ -1,5 +1,6 @@
 // The actions on buttons, bounce buttons, turrets, the cannon, platforms, hidden nodes and
 // checkpoints.
+#include "framework/CFTransform.h"
 #include "game/enemies/CPropTurret.h"
 #include "game/enemies/CTurretGroup.h"
 #include "game/props/CPropCannon.h"
@@ -13,6 +14,7 @@
 #include "game/props/PropSplines.h"
 #include "game/props/CTriggerBoxCheckpoint.h"
 #include "game/script/actions/fActionVerbs.h"
+#include "kernel/debug.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
 #include "world/fVerbFactories.h"
 #include "simulation/nodes/fSimulationVerbs.h"
@@ -190,6 +192,9 @@ int SpawnNode(CFFunctionActionParms* parms) {
   node->ShowNode(1);
   node->EnableNode(1);
   gSetSimulated(node, 1);
+  if (const CFTransform* t = node->currentTransform)
+    bkPrintf("SpawnNode: 0x%08X shown at (%.2f, %.2f, %.2f)\n", unsigned(node->nameCrc), double(t->position[0]),
+             double(t->position[1]), double(t->position[2]));
   return 1;
 }
 FVERB_FACTORY(SpawnNode)
