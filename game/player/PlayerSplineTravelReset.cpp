@@ -10,6 +10,7 @@
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/GameUtil.h"
+#include "game/core/SectorSettings.h"
 #include "game/effects/UtilEffects.h"
 #include "game/enemies/CPropGiantSnivvetBoss.h"
 #include "game/entityclasses/props/CECCharacter.h"
@@ -68,6 +69,12 @@ void CPropMainCharacter::ResetSplineTravelLevel(int atStart) {
   }
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   CCheckpointManager* checkpoints = w ? &w->m_xCheckpointInfo : nullptr;
+  if (!flying && atStart && spline->splineTransform) {
+    // A level start rides the level's spline again, ahead of placing the player on it.
+    const TECWorldSectorParameters* settings = w ? w->WorldSettings() : nullptr;
+    if (CSplineManager* level = settings ? gSplineManagerOf(settings->splineTravelNode.node) : nullptr)
+      spline->splineTransform->spline = level;
+  }
   if (!flying) {
     // Side-on: back at the spline's start, facing along it, its history starting there.
     splineTravel.Start(spline);
@@ -77,11 +84,6 @@ void CPropMainCharacter::ResetSplineTravelLevel(int atStart) {
   }
   CGameProgress* progress = g_globalData.m_pxGameProgress;
   if (atStart) {
-    if (!flying && spline->splineTransform) {
-      const TECWorldSectorParameters* settings = w ? w->WorldSettings() : nullptr;
-      if (CSplineManager* level = settings ? gSplineManagerOf(settings->splineTravelNode.node) : nullptr)
-        spline->splineTransform->spline = level;
-    }
     spline->ResetSplineTime(-1.0f);
     if (progress) progress->SaveLevelStatus(1);
   } else {
@@ -93,7 +95,7 @@ void CPropMainCharacter::ResetSplineTravelLevel(int atStart) {
       progress->LoadLevelStatus(0);
     }
     CFWorldNodeCamera* active = w && w->m_pxCameraManager ? w->m_pxCameraManager->GetActiveCamera() : nullptr;
-    if (CCameraBase* camera = active ? CCameraBase::OfNode(active) : nullptr) camera->SetRoom(room, sector, 1);
+    if (CCameraBase* camera = active && room ? CCameraBase::OfNode(active) : nullptr) camera->SetRoom(room, sector, 1);
     // The boss rides on from its own saved time, no longer frozen.
     if (CPropGiantSnivvetBoss* boss = gCurrentGiantSnivvetBoss()) {
       if (boss->splineManager) boss->splineManager->frozen = 0;
