@@ -273,6 +273,15 @@ void CPropRoofTopSnivvet::lookBeam(CFWorldNode* beam, const float* from, const f
   }
 }
 
+void CPropRoofTopSnivvet::logBeam(CFWorldNode* beam, const char* what) const {
+  const CFTransform* t = beam ? (beam->nextTransform ? beam->nextTransform : beam->currentTransform) : nullptr;
+  if (!t) return;
+  const CFxLazer* l = lazerOf(beam);
+  bkPrintf("CPropRoofTopSnivvet: 0x%08X %s from (%.1f, %.1f, %.1f), %.1f long\n", nameCrc, what,
+           double(t->position[0]), double(t->position[1]), double(t->position[2]),
+           double(l ? l->beamLength : 0.0f));
+}
+
 void CPropRoofTopSnivvet::UpdateLaser() {
   float direction[4];
   // Without its eye the boss has nothing to fire from: the beam stays where it was.
@@ -310,7 +319,9 @@ void CPropRoofTopSnivvet::UpdateLaser() {
             setImpact(laserEffect, 1);
             const float lowered[4] = {laserOrigin[0], laserOrigin[1] - ROOFTOP_SNIVVET_REFLECT_DROP, laserOrigin[2],
                                       1.0f};
-            lookBeam(reflectedBeam, laserEnd, lowered);
+            // From where the beam strikes: the last frame's end is none on the laser's first frame.
+            lookBeam(reflectedBeam, at, lowered);
+            logBeam(reflectedBeam, "reflected beam");
             if (!animPlaying(crc("rooftopelectrified"))) {
               EnableSnivvetLaser(0);
               return;

@@ -122,6 +122,8 @@ class CPropRoofTopSnivvet : public CPropGiantSnivvetBoss {
   /// Every car hanging at the boss is let go to fade out where it is.
   void dropHeldCars();
   void lookBeam(CFWorldNode* beam, const float* from, const float* to);
+  /// One log line of where a beam starts and how long it is.
+  void logBeam(CFWorldNode* beam, const char* what) const;
   void stopLaserSound();
   bool pupil(float* position, float* direction) const;
   int32_t managerLogged = 0;

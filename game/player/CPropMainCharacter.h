@@ -187,9 +187,11 @@ class CPropMainCharacter : public CPropCharacter {
   int TeleportToFlightSpline(CSplineManager* spline, CFWorldNodeRoom* newRoom);
   /// Flight's teardown: its manager switched off and forgotten.
   void EndFlight();
-  /// Flight's restart: fuel, laser and shooting reset, the spline's speed, the spline at its start (atStart,
-  /// saving the level) or at the checkpoint (the level loaded), and the craft at its flying place.
-  void ResetFlight(int atStart);
+  /// Spline travel's and flight's restart: fuel, laser and shooting reset, the spline's speed, the spline at its
+  /// start (atStart, saving the level) or at the checkpoint (the level loaded; the camera into the player's room,
+  /// the giant boss's travel unfrozen); side-on the player at the spline's start before the load, in flight the
+  /// craft at its flying place after it.
+  void ResetSplineTravelLevel(int atStart);
   /// The Fly state's input step: kind 1 takes the profile's tilt response, kind 2 0.1, others 1.0.
   void FlightInput(int kind);
   /// A shake of the remote: the craft's next colour, the shake animation and then the breathing loop.

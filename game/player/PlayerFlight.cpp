@@ -214,7 +214,7 @@ void CPropMainCharacter::FlightUpdate(int fromUpdate) {
   if (flightRestartRequested) {
     flightRestartRequested = 0;
     stateSystem.ChangeToState(&states.Fly);
-    ResetFlight(0);
+    ResetSplineTravelLevel(0);
     return;
   }
   const float dt = CFSystem::deltaTSeconds, t60 = CFSystem::deltaT60ths;

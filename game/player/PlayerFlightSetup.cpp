@@ -1,15 +1,12 @@
-// Flight's set-up and restart: the craft put on the flying camera's spline
-// manager, its profile chosen by the level kind, its collision callback and
-// nodes in place, and the fuel, laser and shooting reset at each restart.
+// Flight's set-up: the craft put on the flying camera's spline manager, its
+// profile chosen by the level kind, its collision callback and nodes in
+// place; and the move onto another flight spline.
 #include "framework/CFTransform.h"
 #include "game/cameras/CSplineManager.h"
 #include "game/cameras/CSplineTriggerTransform.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "game/core/CGameMode_World.h"
-#include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
-#include "game/core/GameUtil.h"
-#include "game/effects/UtilEffects.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/player/CPropMainCharacter.h"
 #include "kernel/crc.h"
@@ -18,8 +15,6 @@
 #include "simulation/body.h"
 
 namespace {
-constexpr float kPi = 3.1415927f;
-
 /// The profile of a level kind: 3, 4, 5 and 8 fly; -1 keeps the previous one.
 int profileOfKind(int32_t kind) {
   switch (kind) {
@@ -57,43 +52,8 @@ void CPropMainCharacter::InitFlightLevel(CSplineManager* spline) {
     savedCollisionCallback = lead->collisionCallback;
   if (lead) SetCollisionCallback(CMainCharacterStateFly::CollisionCallback);
   SwitchHeadlight(0, -1);
-  ResetFlight((g_globalData.m_unGameFlags & GAMEFLAG_RESUME) ? 0 : 1);
+  ResetSplineTravelLevel((g_globalData.m_unGameFlags & GAMEFLAG_RESUME) ? 0 : 1);
   bkPrintf("CPropMainCharacter: flight on profile %d, fuel %.1f\n", int(flight.profileIndex), double(fuel));
-}
-
-void CPropMainCharacter::ResetFlight(int atStart) {
-  CSplineManager* spline = flight.spline;
-  if (!spline) return;
-  TFlightOffset& o = flight.offset;
-  for (int k = 0; k < 3; ++k) o.position[k] = o.velocity[k] = o.acceleration[k] = 0.0f;
-  for (int k = 0; k < 3; ++k) flight.craftVelocity[k] = 0.0f;
-  fuel = 100.0f;
-  flight.laserHeat = 0.0f;
-  flight.overheated = 0;
-  flight.laser.active = 0;
-  flight.laser.runningTime = -1.0f;
-  flight.lowFuelWarning = 0;
-  const TECMainCharacterParameters* m = MainCharacterSettings();
-  flight.shootingEnabled = m ? int8_t(m->flightShootingEnabled) : 1;
-  spline->SetSpeed(ProfileWord(FLY_SPLINE_SPEED));
-  if (flight.travelOption == 0 && m) {
-    if (m->flightSwitchOffEffect.node) UtilSwitchOffEffectRecursive(m->flightSwitchOffEffect.node, 0, 0, 0);
-    for (CFWorldNode* e : {m->flyEffect1.node, m->flyEffect2.node})
-      if (e) UtilSwitchEffectsRecursive(e, true);
-  }
-  CGameProgress* progress = g_globalData.m_pxGameProgress;
-  if (atStart) {
-    spline->ResetSplineTime(-1.0f);
-    if (progress) progress->SaveLevelStatus(1);
-  } else if (progress) {
-    // The level as it was at the checkpoint: the spline manager's record brings its time back.
-    progress->LoadLevelStatus(0);
-  }
-  float place[4], orientation[4];
-  GetFlyingPosition(place, orientation, 0.0f, 0);
-  QuatYAdd(orientation, kPi);
-  TeleportToPoint(place, orientation, nullptr);
-  StopMovement();
 }
 
 void CPropMainCharacter::EndFlight() {

@@ -165,6 +165,8 @@ void CPropMainCharacter::RestartLevelStatus(CFMode_World* world) {
 }
 
 void CPropMainCharacter::InitPlatform(int atLevelStart, int fromSave) {
+  // Side-on the player goes back onto the spline; the checkpoints and the level status follow as on foot.
+  if (gameType == MAINCHARACTER_SPLINE_TRAVEL) ResetSplineTravelLevel(atLevelStart);
   CCheckpointManager* c = checkpointsOf(World());
   CGameProgress* progress = g_globalData.m_pxGameProgress;
   const bool restart = !atLevelStart && (g_globalData.m_unGameFlags & kRestartFlag);

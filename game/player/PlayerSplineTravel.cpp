@@ -73,15 +73,17 @@ int CPropMainCharacter::InitSplineTravelLevel() {
   CSplineManager* spline = settings ? gSplineManagerOf(settings->splineTravelNode.node) : nullptr;
   if (!spline) return 0;
   splineTravelCamera = active;
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  flight.travelOption = m ? m->splineTravelMode : 0;
   spline->EnableNode(1);
   if (TBBodyContactCallback* slot = contactSlot(this); slot && *slot != Level2_5DContactCallback) {
     savedContactCallback = *slot;
     *slot = Level2_5DContactCallback;
   }
-  splineTravel.Start(spline);
+  splineTravel.manager = spline;
+  ResetSplineTravelLevel((g_globalData.m_unGameFlags & GAMEFLAG_RESUME) ? 0 : 1);
   float place[4];
   spline->GetCurrentSplinePosition(place, nullptr, nullptr);
-  TeleportToPoint(place, nullptr, nullptr);
   bkPrintf("CPropMainCharacter: spline travel from (%.1f, %.1f, %.1f)\n", double(place[0]), double(place[1]),
            double(place[2]));
   return 1;

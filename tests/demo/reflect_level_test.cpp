@@ -37,11 +37,13 @@ TEST(ReflectLevel, TheDishReflectsTheBossesLaserBackIntoItAndBreaks) {
             std::string::npos)
       << log;
   // Boss 0x2FB8C964, dish 0x8CDE56BB: opened by the action list, struck on the beam's first frame on its face
-  // toward the boss (z 3585, 15 before its centre), broken once the laser is off.
+  // toward the boss (z 3585, 15 before its centre), broken once the laser is off. The reflected beam starts where
+  // the beam strikes even on that first frame, which has no end of the beam before it.
   const std::string boss = "CPropRoofTopSnivvet: 0x2FB8C964 ", dish = "CPropRoofTopSatellite: 0x8CDE56BB ";
   EXPECT_TRUE(inOrder(log, {dish + "state 3 -> 0\n", dish + "state 0 -> 1\n", dish + "state 1 -> 2\n",
                             boss + "attack 0 -> 8\n", boss + "attack 8 -> 3\n", boss + "attack 3 -> 4\n",
                             boss + "laser reflected by 0x8CDE56BB at (40.0, 206.5, 3585.0)\n",
+                            boss + "reflected beam from (40.0, 206.5, 3585.0), ",
                             boss + "attack 4 -> 5\n", boss + "attack 5 -> 0\n", dish + "state 2 -> 4\n",
                             dish + "state 4 -> 5\n", dish + "state 5 -> 6\n", boss + "attack 8 -> 7\n"}))
       << log;

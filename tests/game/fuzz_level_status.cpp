@@ -5,8 +5,8 @@
 // list, a portal, a snapshot-flagged effect, a checkpoint box, a scenic prop
 // with an animating actor, an object mover, a motion-controlled object, an
 // interactive object, a button, a power generator, a windmill, a hit charger, a bounce button, a bounce peg,
-// a turret and a turret group, a Z and an objective pickup, a lift, a crumbling platform, the giant and the rooftop
-// boss, the rooftop's window and satellite, a spitting and a chained enemy, a patrolling, an armoured, a
+// a turret and a turret group, a Z and an objective pickup, a lift, a crumbling platform, the giant boss on its
+// spline manager, a spline trigger, the rooftop boss, the rooftop's window and satellite, a spitting and a chained enemy, a patrolling, an armoured, a
 // bursting and a ramming enemy and the player in
 // flight, whose record ends with its flying camera's (a spline camera), and the flying enemies and the driving
 // opponent. Seeds are
@@ -19,7 +19,9 @@
 
 #include "framework/CFAnimatingActorResource.h"
 #include "framework/CFTransform.h"
+#include "game/cameras/CRefPointSplineTrigger.h"
 #include "game/cameras/CSplineCamera.h"
+#include "game/cameras/CSplineManager.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
@@ -41,6 +43,7 @@
 #include "game/enemies/CTurretGroup.h"
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/entityclasses/levelitems/CECGroupClasses.h"
+#include "game/entityclasses/levelitems/CECRefPointClasses.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECBossLevelClasses.h"
 #include "game/entityclasses/props/CECFlyingEnemyClasses.h"
@@ -249,11 +252,36 @@ void startRuntime() {
                   {NodeFactory_CPropRoofTopSnivvet, &fRoofTopSnivvetDescriptor, "rooftop boss"},
                   {NodeFactory_CPropRoofTopBreakableWindow, &fRoofTopBreakableWindowDescriptor, "window"},
                   {NodeFactory_CPropRoofTopSatellite, &fRoofTopSatelliteDescriptor, "satellite"}};
+    CFWorldNode* giant = nullptr;
     for (const auto& c : bosses) {
       CFWorldNode* n = c.factory();
       n->entityClass = frGetEntityClass(c.descriptor->nameCrc, 1);
       attach(sector, n, c.name);
+      if (!giant) giant = n;
     }
+    // The giant boss rides a spline manager, one straight segment of 1000, whose record (its fix-up made the
+    // transforms the record needs) comes within the boss's and on its own; and a spline trigger's flag word.
+    auto* travel = static_cast<CSplineManager*>(NodeFactory_CSplineManager());
+    travel->entityClass = frGetEntityClass(fSplineManagerDescriptor.nameCrc, 1);
+    travel->knotCount = 2;
+    travel->segmentCount = 1;
+    int32_t arrays = 1;
+    travel->InitialiseFromStructure(&arrays);
+    travel->knots[1].position[0] = 1000.0f;
+    TFSplineSegment& segment = travel->segments[0];
+    segment.startKnot = &travel->knots[0];
+    segment.endKnot = &travel->knots[1];
+    segment.controlPoint1[0] = 1000.0f;
+    segment.length = 1000.0f;
+    segment.speedScale = 1.0f;
+    travel->totalLength = 1000.0f;
+    attach(sector, travel, "travel");
+    travel->PostLoadFixup(world, fFirstFixupPassNumber);
+    travel->PostLoadFixup(world, fLastFixupPassNumber);
+    static_cast<CPropGiantSnivvetBoss*>(giant)->splineManager = travel;
+    CFWorldNode* trigger = NodeFactory_CRefPointSplineTrigger();
+    trigger->entityClass = frGetEntityClass(fRefPointSplineTriggerDescriptor.nameCrc, 1);
+    attach(sector, trigger, "trigger");
     // A Z and an objective pickup: the flag word and appear timer, the objective's packed place after them.
     const struct {
       TFNodeFactory factory;

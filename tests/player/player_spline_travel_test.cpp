@@ -7,8 +7,13 @@
 #include "game/cameras/CCameraManager.h"
 #include "game/cameras/CSplineManager.h"
 #include "game/core/CGameManagers.h"
+#include "game/core/CGameProgress.h"
+#include "game/core/ProgressStreamLayout.h"
 #include "game/core/GameNew.h"
+#include "game/enemies/CPropGiantSnivvetBoss.h"
+#include "game/entityclasses/props/CECBossLevelClasses.h"
 #include "game/player/PlayerActions.h"
+#include "kernel/bereader.h"
 #include "kernel/maths/quaternion.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "simulation/simulation_contact.h"
@@ -145,6 +150,110 @@ TEST_F(PlayerSplineTravel, ThePlayerFacesAlongTheSpline) {
     d0[side > 0 ? 0 : 1] = d[0];
   }
   EXPECT_LT(d0[0] * d0[1], 0.0f) << "the two sides face opposite ways";
+}
+
+// The level's progress, for the restarts that save and load the level status.
+struct SplineTravelRestart : PlayerSplineTravel {
+  void SetUp() override {
+    PlayerSplineTravel::SetUp();
+    progress = bkNew(0x100D) CGameProgress();
+    progress->InitGameProgress();
+    progress->InitLevelProgress();
+    g_globalData.m_pxGameProgress = progress;
+    std::memset(g_savedData, 0, FSAVESTREAM_SIZE);
+    std::memset(g_savedTemporaryData, 0, FSAVESTREAM_SIZE);
+  }
+  void TearDown() override {
+    g_globalData.m_pxGameProgress = nullptr;
+    g_globalData.m_unGameFlags = 0;
+    delete progress;
+    PlayerSplineTravel::TearDown();
+  }
+  void startTravel() {
+    camera = bkNew(0x100D) CFWorldNodeCamera();
+    gameWorld->m_pxCameraManager->m_pxActiveNode = camera;
+    playerFrame();
+    ASSERT_EQ(snivvet->splineTravel.manager, track);
+  }
+  /// The manager at time t and the player on the spline there.
+  void travelTo(float t) {
+    track->ResetSplineTime(t);
+    float at[4];
+    track->GetCurrentSplinePosition(at, nullptr, nullptr);
+    snivvet->TeleportToPoint(at, nullptr, nullptr);
+  }
+  static uint32_t savedLength(const uint8_t* stream) { return beGet32(stream + progress_layout::kLength); }
+  CGameProgress* progress = nullptr;
+};
+
+// At the level's start the level spline is ridden from its start and the level saved for the checkpoint; a
+// second start goes back there from anywhere on it, the jump under way forgotten.
+TEST_F(SplineTravelRestart, AtTheLevelStartTheSplineRestartsAndTheLevelIsSaved) {
+  startTravel();
+  EXPECT_GT(savedLength(g_savedData), progress_layout::kHeaderSize);
+  travelTo(700.0f);
+  snivvet->splineTravel.jump.active = 1;
+  std::memset(g_savedData, 0, FSAVESTREAM_SIZE);
+  snivvet->ResetSplineTravelLevel(1);
+  EXPECT_FLOAT_EQ(track->time, 0.0f);
+  EXPECT_NEAR(snivvet->currentTransform->position[0], 500.0f, 1e-3f);
+  EXPECT_NEAR(snivvet->splineTravel.splinePosition[0], 500.0f, 1e-3f);
+  EXPECT_EQ(snivvet->splineTravel.jump.active, 0);
+  EXPECT_FLOAT_EQ(snivvet->splineTravel.freeTime, 0.0f);
+  EXPECT_GT(savedLength(g_savedData), progress_layout::kHeaderSize);
+}
+
+// The respawn after a death side-on goes through the on-foot start, which hands over to the spline's restart:
+// the level as saved at the checkpoint brings the spline's time and the player back, and the giant boss rides
+// on unfrozen.
+TEST_F(SplineTravelRestart, ARespawnReturnsToTheCheckpointsSplineTimeAndUnfreezesTheBoss) {
+  startTravel();
+  travelTo(400.0f);
+  progress->SaveLevelStatus(0);  // a checkpoint on the spline
+  travelTo(800.0f);
+  // The boss as the level's current one: a node its factory made.
+  auto* boss = GAME_NEW CPropGiantSnivvetBoss();
+  boss->classNameCrc = fGiantSnivvetBossDescriptor.nodeClassCrc;
+  bool registered = false;
+  for (int i = 0; i < fNoofRegisteredNodeFactories; ++i)
+    if (fRegisteredNodeFactories[i].classNameCrc == boss->classNameCrc) {
+      fRegisteredNodeFactories[i].factory = NodeFactory_CPropGiantSnivvetBoss;
+      registered = true;
+    }
+  if (!registered) frRegisterNodeFactory("CPropGiantSnivvetBoss", NodeFactory_CPropGiantSnivvetBoss);
+  ASSERT_EQ(gGiantSnivvetBossOf(boss), boss);
+  boss->splineManager = track;
+  boss->unfreezeCounter = 2;
+  track->frozen = 1;
+  g_globalData.m_pxBoss = boss;
+  snivvet->InitPlatform(0, 0);
+  g_globalData.m_pxBoss = nullptr;
+  EXPECT_NEAR(track->time, 400.0f, 1e-3f);
+  EXPECT_NEAR(snivvet->currentTransform->position[0], 900.0f, 1e-2f);
+  EXPECT_EQ(track->frozen, 0);
+  EXPECT_EQ(boss->unfreezeCounter, 0);
+  boss->splineManager = nullptr;
+  delete boss;
+}
+
+// Resuming a saved game side-on: the level from the save and the saved spline checkpoint with its three values;
+// the resume flag is spent.
+TEST_F(SplineTravelRestart, AResumeTakesTheSavedSplineCheckpointsBack) {
+  startTravel();
+  CCheckpointManager& checkpoints = gameWorld->m_xCheckpointInfo;
+  checkpoints.SetActiveSplineCheckpoint(track, nullptr, 600.0f, 2.0f, 3.0f);
+  travelTo(600.0f);
+  progress->SaveLevelStatus(1);
+  checkpoints = CCheckpointManager{};
+  travelTo(100.0f);
+  g_globalData.m_unGameFlags |= GAMEFLAG_SAVESLOTINUSE;
+  snivvet->ResetSplineTravelLevel(0);
+  EXPECT_FALSE(g_globalData.m_unGameFlags & GAMEFLAG_SAVESLOTINUSE);
+  EXPECT_NEAR(track->time, 600.0f, 1e-3f);
+  EXPECT_EQ(checkpoints.m_xActiveSpline.spline, track);
+  EXPECT_FLOAT_EQ(checkpoints.m_xActiveSpline.time, 600.0f);
+  EXPECT_FLOAT_EQ(checkpoints.m_xActiveSpline.values[0], 2.0f);
+  EXPECT_FLOAT_EQ(checkpoints.m_xActiveSpline.values[1], 3.0f);
 }
 
 }  // namespace
