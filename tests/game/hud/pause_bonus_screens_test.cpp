@@ -237,7 +237,9 @@ TEST_F(PauseBonusTest, TheIconsDrawTheFrontEndsBonusIconTextures) {
   progress->m_xBonusBits.Set(18);  // group 2's extra character
   Bonus* p = open(0);
   ASSERT_NE(p, nullptr);
-  auto texture = [](const CFWorldNodeOverlay* o) { return static_cast<const CFWorldNodeTextureOverlay*>(o)->textureClient; };
+  auto texture = [](const CFWorldNodeOverlay* o) {
+    return static_cast<const CFWorldNodeTextureOverlay*>(o)->textureClient;
+  };
   EXPECT_EQ(texture(rows[0].icons[0]), icons[23]);
   EXPECT_EQ(texture(rows[0].icons[1]), icons[0]);
   EXPECT_EQ(texture(rows[1].icons[0]), icons[Bonus::kStandardEffectIcon]);
@@ -249,9 +251,13 @@ TEST_F(PauseBonusTest, TheIconsDrawTheFrontEndsBonusIconTextures) {
   EXPECT_EQ(texture(rows[0].icons[1]), icons[Bonus::kLockIcon]);
   EXPECT_EQ(texture(extra), icons[9]);
 
+  // The overlays' references go back before the front end releases its icons.
+  auto drop = [](CFWorldNodeOverlay* o) {
+    static_cast<CFWorldNodeTextureOverlay*>(o)->SetTexture(static_cast<CFTextureResource*>(nullptr));
+  };
   for (const Row& r : rows)
-    for (int k = 0; k < 2; ++k) static_cast<CFWorldNodeTextureOverlay*>(r.icons[k])->SetTexture(static_cast<CFTextureResource*>(nullptr));
-  static_cast<CFWorldNodeTextureOverlay*>(extra)->SetTexture(static_cast<CFTextureResource*>(nullptr));
+    for (int k = 0; k < 2; ++k) drop(r.icons[k]);
+  drop(extra);
   LogOf([&] { menu->Deactivate(0); });
   LogOf([&] { fe->Release(); });
 }
