@@ -93,8 +93,8 @@ TEST(ButtonLevel, ASaveOnAFullFlashMemoryShowsTheMediaFullMessageAndAsksToRetry)
   ASSERT_NE(retry, std::string::npos) << log;
   // The question stands until it is answered: no save page is made again behind it, and "no" ends the save.
   EXPECT_EQ(log.find(checking, retry), std::string::npos) << log;
-  // The save menu's message over the level (loop frame 436), then the retry question.
-  const std::vector<uint8_t> message = halfFrame(game, 500), question = halfFrame(game, 540);
+  // The save menu's message over the level, then the retry question (B at 460).
+  const std::vector<uint8_t> message = halfFrame(game, 440), question = halfFrame(game, 480);
   ASSERT_FALSE(message.empty());
   ASSERT_FALSE(question.empty());
   expectMatchesGolden("button_save_media_full.png", 320, 240, message);
