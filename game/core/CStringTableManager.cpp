@@ -1,7 +1,6 @@
 #include "game/core/CStringTableManager.h"
 
 #include "framework/CFPackageHandler.h"
-#include "framework/CFSystem.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
 #include "kernel/debug.h"
