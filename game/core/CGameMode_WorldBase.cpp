@@ -11,6 +11,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/HudHooks.h"
 #include "game/core/CPresentationManagers.h"
+#include "game/core/CStringTableManager.h"
 #include "game/core/EffectBatches.h"
 #include "game/core/GameNew.h"
 #include "kernel/crc.h"
@@ -134,6 +135,7 @@ void CGameMode_WorldBase::PostScriptParse() {
   if (extraPackageName[0] && fePackageHandler)
     if (CFPackage* extra = fePackageHandler->GetPackageHandleByCRC(bkStringLwrCRC(extraPackageName, 0)))
       extra->flags |= FPACKAGE_TEMPORARY;
+  if (CStringTableManager* tables = g_globalData.m_pxStringTableManager) tables->ProcessStringTableList();
 }
 
 void CGameMode_WorldBase::Update_Main() {

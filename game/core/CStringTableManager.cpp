@@ -1,7 +1,11 @@
 #include "game/core/CStringTableManager.h"
 
+#include "framework/CFPackageHandler.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
+#include "kernel/debug.h"
+#include "world/CFMode_World.h"
+#include "world/CFWorldSector.h"
 
 CLocalStringTableResource::~CLocalStringTableResource() {
   // The manager's list must never hold a client that has gone.
@@ -56,4 +60,41 @@ int CStringTableManager::AllLoaded() const {
   for (const CStringTableData* e = m_pxFirst; e; e = e->m_pxNext)
     if (!e->m_pxResource || !e->m_pxResource->IsLoaded()) return 0;
   return 1;
+}
+
+namespace {
+constexpr EFPackagePriority kTablePriority = static_cast<EFPackagePriority>(4);
+
+bool requested(const CFPackage& package) {
+  for (const TFPackageRequest& r : package.requests)
+    if (r.mode != FPACKAGE_FREEMODE) return true;
+  return false;
+}
+
+// A sector's package is the world's to stream in and out.
+bool sectorPackageOf(CFMode* mode, const CFPackage* package) {
+  auto* world = dynamic_cast<CFMode_World*>(mode);
+  if (!world) return false;
+  for (int i = 0; i < world->sectorCount; ++i)
+    if (const CFWorldSector* s = world->sectorTable[i]; s && s->package == package) return true;
+  return world->globalSector && world->globalSector->package == package;
+}
+}  // namespace
+
+int CStringTableManager::ProcessStringTableList() {
+  if (!fePackageHandler) return 0;
+  int count = 0;
+  for (const CStringTableData* e = m_pxFirst; e; e = e->m_pxNext) {
+    CFResourceClient* table = e->m_pxResource;
+    if (!table || !table->IsRegistered() || table->IsLoaded() || table->packageCRC == FRESCLIENT_ANYPACKAGECRC)
+      continue;
+    CFPackage* package = fePackageHandler->GetPackageHandleByCRC(table->packageCRC);
+    if (!package || package->state == FPACKAGESTATE_LOADED || (package->flags & FPACKAGE_FAILED) ||
+        requested(*package) || sectorPackageOf(table->ownerMode, package))
+      continue;
+    bkPrintf("CStringTableManager: requesting \"%s\" for a string table\n", package->name);
+    fePackageHandler->SetPackagePriority(package, kTablePriority, table->ownerMode, 0);
+    ++count;
+  }
+  return count;
 }

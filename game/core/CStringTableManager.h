@@ -1,7 +1,8 @@
 // The game's string tables: the manager keeps one entry per table client and
 // 34 key CRCs (ten level names, then 24 string-table names). Least form until
-// the presentation's string work is built: the entries and the "all loaded"
-// test the legal screens wait on.
+// the presentation's string work is built: the entries, the "all loaded" test
+// the legal screens wait on, and the request of a table's package that nobody
+// has asked for, which the worlds make once their script is parsed.
 #pragma once
 #include <cstdint>
 
@@ -37,6 +38,10 @@ class CStringTableManager {
   void RemoveEntries(const CFResourceClient* resource);
   /// 1 when every table of the list is loaded.
   int AllLoaded() const;
+  /// Asks the package handler, for the table's world, for the package of every registered table that is not
+  /// loaded, when the package is known, not loaded or failed, nobody requests it and no sector of that world
+  /// streams it (the world asks for those itself). The number of packages requested.
+  int ProcessStringTableList();
 
   uint32_t m_aunKeys[SLOTS];
   CStringTableData* m_pxFirst = nullptr;

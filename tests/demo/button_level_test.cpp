@@ -4,10 +4,13 @@
 // stands on it. Golden frames: the buttons up with no lamp and no crate, then
 // both pressed with the lamp and the crate shown. A second run walks on to the
 // save point and punches it: the story game's in-game save is asked for, and
-// the save question shows over the level.
+// the save question shows over the level. A third run on a full flash memory
+// answers yes: the save menu says there is no room, backing out of it asks
+// whether to try again, and "no" lets the level go on; nothing is written.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,4 +73,33 @@ TEST(ButtonLevel, APunchOnTheSavePointAsksForASave) {
   const std::vector<uint8_t> question = halfFrame(game, kQuestion);
   ASSERT_FALSE(question.empty());
   expectMatchesGolden("button_save_question.png", 320, 240, question);
+}
+
+TEST(ButtonLevel, ASaveOnAFullFlashMemoryShowsTheMediaFullMessageAndAsksToRetry) {
+  DemoRun game("button_save_full");
+  game.gameBoot = true;
+  ASSERT_EQ(game.run(600, "tests/demo/button_save_full_input.txt",
+                     "level=buttonlevel --capture-every 10 --nand-room 0 0"),
+            0)
+      << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  const std::string checking = "-> BGAMESAVE_CHECKINGMEDIA";
+  const size_t asked = log.find("CLoadSaveManager: in-game save requested (request kind 1, buffer state 1)\n");
+  const size_t full = log.find("BGAMESAVE_CHECKINGMEDIA -> BGAMESAVE_MEDIAFULL", asked);
+  const size_t retry = log.find("CLoadSaveManager: the save failed: \"MENU_SAVE_RETRY\" asked\n", full);
+  ASSERT_NE(asked, std::string::npos) << log;
+  ASSERT_NE(full, std::string::npos) << log;
+  ASSERT_NE(retry, std::string::npos) << log;
+  // The question stands until it is answered: no save page is made again behind it, and "no" ends the save.
+  EXPECT_EQ(log.find(checking, retry), std::string::npos) << log;
+  // The save menu's message over the level, then the retry question (B at 460).
+  const std::vector<uint8_t> message = halfFrame(game, 440), question = halfFrame(game, 480);
+  ASSERT_FALSE(message.empty());
+  ASSERT_FALSE(question.empty());
+  expectMatchesGolden("button_save_media_full.png", 320, 240, message);
+  expectMatchesGolden("button_save_retry.png", 320, 240, question);
+  // Nothing reached the flash memory.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(game.out / "nand"))
+    EXPECT_FALSE(entry.is_regular_file()) << entry.path();
 }

@@ -2,8 +2,7 @@
 // the detection finding it and the load page's slot list with the save's
 // description and date; A loads it. A save whose header is broken lists as
 // damaged; one whose data is broken is refused by the save menu when chosen,
-// and backing out of its message shows the slot list again; leaving the load
-// page then asks "MENU_LOAD_RETRY" (its answer closes the page beneath it).
+// and backing out of its message asks "MENU_LOAD_RETRY".
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,7 +24,7 @@ constexpr uint64_t kSaveTime = 850000000ull * kSecond;
 
 enum Damage { NONE, HEADER, DATA };
 constexpr int kFrames = 360;
-constexpr int kBackToList = 310;  // B took the damaged save's message away
+constexpr int kRetryAsked = 310;  // B took the damaged save's message away
 
 // The save in the first slot of the title's folder on the run's flash memory.
 void putSave(const DemoRun& run, Damage damage) {
@@ -55,7 +54,9 @@ TEST(SaveSlots, TheBootLoadsASaveAndListsDamagedOnes) {
   const Case cases[] = {
       {NONE, "tests/demo/save_slots_input.txt", {{230, "save_slot_list.png"}}, true},
       {HEADER, "tests/demo/save_look_input.txt", {{230, "save_slot_corrupt.png"}}, false},
-      {DATA, "tests/demo/save_damaged_input.txt", {{275, "save_damaged_message.png"}, {kBackToList, "save_slot_list.png"}},
+      {DATA,
+       "tests/demo/save_damaged_input.txt",
+       {{275, "save_damaged_message.png"}, {kRetryAsked, "save_load_retry.png"}},
        false},
   };
   for (const Case& c : cases) {
@@ -70,7 +71,7 @@ TEST(SaveSlots, TheBootLoadsASaveAndListsDamagedOnes) {
     if (c.loads) {
       EXPECT_NE(log.find("CGlobalData::LoadLevel: \"demolevel\"", loaded), std::string::npos) << log;
     }
-    // Leaving the load page without a load asks whether to try again.
+    // Backing out of the load page without a load asks whether to try again.
     EXPECT_EQ(log.find("CLoadSaveManager: the load failed: \"MENU_LOAD_RETRY\" asked\n") != std::string::npos,
               c.damage == DATA)
         << log;

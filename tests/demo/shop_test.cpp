@@ -2,8 +2,9 @@
 // boot; the sub-menu's shop bubble leads into the shop, whose machine shows
 // 250. A buys a prize: the count runs down to 150 and the prize's message
 // comes up. In the gallery the first picture, owned in the save, is zoomed
-// into. Leaving after the win saves, and a second run on the same flash
-// memory finds 150 Zs in the shop.
+// into. Leaving after the win saves over the save's slot and fades back to
+// the front end, and a second run on the same flash memory finds 150 Zs in
+// the shop.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,13 +58,15 @@ TEST(Shop, ThePrizeMachineSellsAPrizeAndTheGalleryZoomsIntoAnOwnedPicture) {
   game.gameBoot = true;
   game.frontEnd = true;
   putSave(game);
-  ASSERT_EQ(game.run(1360, "tests/demo/shop_input.txt", "bootcheck=1 --capture-every 50"), 0) << game.text("log.txt");
+  ASSERT_EQ(game.run(2300, "tests/demo/shop_input.txt", "bootcheck=1 --capture-every 50"), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   appearInOrder(log, {"CLoadSaveManager: the save of \"demolevel\" is loaded, saving on",
                       "CPropFrontEndMenuBubble: action 10", "CGameMode_FullFrontEnd: the shop",
                       "CFMode_World: world \"Full FrontEnd Shop World\" running: 18 sectors, 32 nodes",
-                      "CGameMode_Shop: prize bit", "CGameMode_Shop: gallery 1 loaded"});
+                      "CGameMode_Shop: prize bit", "CGameMode_Shop: gallery 1 loaded",
+                      "BGAMESAVE_SAVEINPROGRESS -> BGAMESAVE_SAVEOK", "StartFade: to black over 1.0 s",
+                      "CGameMode_FullFrontEnd: menu set up"});
   // The machine with the save's 250 Zs; the message of the prize drawn over the 150 left; gallery 1's first
   // picture zoomed into.
   const int w = 320, h = 240;
@@ -75,4 +78,19 @@ TEST(Shop, ThePrizeMachineSellsAPrizeAndTheGalleryZoomsIntoAnOwnedPicture) {
   expectMatchesGolden("shop_machine.png", w, h, machine);
   expectMatchesGolden("shop_prize_message.png", w, h, message);
   expectMatchesGolden("shop_zoomed_picture.png", w, h, zoomed);
+
+  // The second run boots on the flash memory the first left: its shop shows the 150 Zs saved on leaving.
+  DemoRun again("shop_again");
+  again.gameBoot = true;
+  again.frontEnd = true;
+  fs::remove_all(again.out / "nand");
+  fs::copy(game.out / "nand", again.out / "nand", fs::copy_options::recursive);
+  ASSERT_EQ(again.run(960, "tests/demo/shop_input.txt", "bootcheck=1 --capture-every 50"), 0) << again.text("log.txt");
+  const std::string second = again.text("debugLog.txt");
+  EXPECT_EQ(second.find("ERROR"), std::string::npos) << second;
+  appearInOrder(second, {"CLoadSaveManager: the save of \"demolevel\" is loaded, saving on",
+                         "CFMode_World: world \"Full FrontEnd Shop World\" running"});
+  const std::vector<uint8_t> saved = halfFrame(again, 950);
+  ASSERT_FALSE(saved.empty());
+  expectMatchesGolden("shop_machine_saved.png", w, h, saved);
 }

@@ -5,12 +5,15 @@
 
 #include <cstddef>
 
+#include "framework/CFPackageHandler.h"
 #include "framework/CFResourceClient.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CStringTableManager.h"
 #include "game/core/GameNew.h"
+#include "kernel/crc.h"
 #include "tests/game/game_class_table_fixture.h"
 #include "world/CFMode_World.h"
+#include "world/CFWorldSector.h"
 #include "world/values.h"
 #include "world/values_reader.h"
 
@@ -84,5 +87,54 @@ TEST_F(StringTablesTest, WithoutTheGamesMakerTheEngineMakesAStringTableClient) {
   EXPECT_EQ(entries(), 0);
   EXPECT_TRUE(t.level.client->IsRegistered());
   fUnregisterValueResources(bytes(t), kTables);
+}
+
+// The requesting modes of a package at a priority.
+int requestsBy(const CFPackage& package, const CFMode* mode, int priority) {
+  int n = 0;
+  for (const TFPackageRequest& r : package.requests) n += r.mode == mode && r.priority == priority;
+  return n;
+}
+
+TEST_F(StringTablesTest, AfterParsingATablesPackageThatNobodyAsksForIsRequestedForItsWorld) {
+  CFPackage* text = fePackageHandler->GetPackageHandle("leveltext");
+  CFPackage* held = fePackageHandler->GetPackageHandle("heldtext");
+  CFPackage* streamed = fePackageHandler->GetPackageHandle("sectortext");
+  ASSERT_TRUE(text && held && streamed);
+  CFMode* other = nullptr;  // a request of no mode, as the front end's sound group makes
+  fePackageHandler->SetPackagePriority(held, static_cast<EFPackagePriority>(2), other, 0);
+  CFWorldSector sector("Streamed", nullptr, world);
+  sector.package = streamed;
+  CFWorldSector* table[1] = {&sector};
+  world->sectorTable = table;
+  world->sectorCount = 1;
+
+  // One table in each: the free package, the held one, the sector's, and one the handler does not know.
+  TTables a = named(0x61u, 0x62u), b = named(0x63u, 0x64u);
+  fRegisterValueResources(bytes(a), kTables, world, 0x1111u, 0x2222u);
+  fRegisterValueResources(bytes(b), kTables, world, 0x1111u, 0x2222u);
+  a.level.client->SetPackageCRC(bkStringLwrCRC("leveltext", 0));
+  a.speech.client->SetPackageCRC(bkStringLwrCRC("heldtext", 0));
+  b.level.client->SetPackageCRC(bkStringLwrCRC("sectortext", 0));
+  b.speech.client->SetPackageCRC(0x5eedu);
+  ASSERT_EQ(entries(), 4);
+
+  CStringTableManager* manager = g_globalData.m_pxStringTableManager;
+  EXPECT_EQ(manager->ProcessStringTableList(), 1);
+  EXPECT_EQ(requestsBy(*text, world, 4), 1);
+  EXPECT_EQ(requestsBy(*held, world, 4), 0);
+  EXPECT_EQ(requestsBy(*held, other, 2), 1);  // kept as it was
+  EXPECT_EQ(requestsBy(*streamed, world, 4), 0);
+  EXPECT_EQ(fePackageHandler->GetPackageHandleByCRC(0x5eedu), nullptr);
+  // Asked once: a second pass has nothing pending.
+  EXPECT_EQ(manager->ProcessStringTableList(), 0);
+  EXPECT_EQ(requestsBy(*text, world, 4), 1);
+
+  fUnregisterValueResources(bytes(a), kTables);
+  fUnregisterValueResources(bytes(b), kTables);
+  world->sectorTable = nullptr;
+  world->sectorCount = 0;
+  fePackageHandler->SetPackagePriority(text, FPACKAGEPRIORITY_NONE, world, 0);
+  fePackageHandler->SetPackagePriority(held, FPACKAGEPRIORITY_NONE, other, 0);
 }
 }  // namespace

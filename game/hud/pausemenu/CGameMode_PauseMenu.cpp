@@ -443,8 +443,13 @@ void CGameMode_PauseMenu::Update() {
   if (!m_boActive || !m_pxCurrentScreen) return;
   if (g.m_pxScreenFade && g.m_pxScreenFade->m_fLevel > 0.0f && !g.m_pxFullFrontEnd) return;
   const int result = m_pxCurrentScreen->Update();
-  if (!m_boActive && (result == PAUSEMENU_LOADGAME || result == PAUSEMENU_SAVEGAME) && g.m_pxLoadSaveManager)
+  // A load or save page that closed lets the flow go on at once; a page the flow opens then (its retry
+  // question) stands, the closed page's result is no page change.
+  bool flowOpened = false;
+  if (!m_boActive && (result == PAUSEMENU_LOADGAME || result == PAUSEMENU_SAVEGAME) && g.m_pxLoadSaveManager) {
     g.m_pxLoadSaveManager->Update();
+    flowOpened = m_boActive != 0;
+  }
   if (m_eNextPage != PAUSEMENU_NONE) {
     m_eCurrentPage = m_eNextPage;
     m_pfnScreenCallback = m_pfnNextCallback;
@@ -454,7 +459,7 @@ void CGameMode_PauseMenu::Update() {
     makeOpaque(!g.m_pxFullFrontEnd);
     if (m_eCurrentPage == PAUSEMENU_COUNTDOWN) SetOpaqueFlags(0, kUpdateKind);
     m_boActive = 1;
-  } else if (result != m_eCurrentPage) {
+  } else if (result != m_eCurrentPage && !flowOpened) {
     m_eCurrentPage = result;
     if (result == PAUSEMENU_BACKTOOPTIONS) {
       m_eCurrentPage = PAUSEMENU_OPTIONS;

@@ -9,11 +9,13 @@
 #include "game/core/CGlobalData.h"
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/overlays/COverlayVariableSet.h"
+#include "game/hud/overlays/VariableOverlayMeasure.h"
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "nodes/CFWorldNodeOverlay.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
+#include "nodes/CFWorldNodeTextureOverlay.h"
 
 namespace {
 struct TBonusPosition {
@@ -61,6 +63,15 @@ void resetAttractTimer() {
   if (auto* fe = dynamic_cast<CGameMode_FullFrontEnd*>(g_globalData.m_pxFullFrontEnd)) fe->m_fAttractTimer = 0.0f;
 }
 bool unlocked(int bit) { return CGameMode_FullFrontEnd::UnlockBitSet(bit); }
+// The front end's icon texture of that number on the overlay; without the front end or the icon the overlay
+// keeps the texture its world gave it.
+void drawIcon(CFWorldNode* node, int icon) {
+  auto* fe = dynamic_cast<CGameMode_FullFrontEnd*>(g_globalData.m_pxFullFrontEnd);
+  CFWorldNodeTextureOverlay* overlay = fAsTextureOverlay(node);
+  if (!fe || !overlay || icon < 0 || icon >= CGameMode_FullFrontEnd::kBonusIcons) return;
+  if (CFTextureResource* texture = fe->m_apxBonusIconTextures[icon]; texture && overlay->textureClient != texture)
+    overlay->SetTexture(texture);
+}
 }  // namespace
 
 int CPauseMenuScreen_BonusItems::StandardCharacterIcon(int group) {
@@ -152,7 +163,12 @@ void CPauseMenuScreen_BonusItems::SetupTextures() {
   m_anStandardIcon[BONUSROW_EFFECT] = kStandardEffectIcon;
   m_anStandardIcon[BONUSROW_VEHICLE] = kStandardVehicleIcon;
   if (m_eLevel == kExtraGroup) m_nExtraIcon = ShownBonusIcon(w, kExtraSlot);
-  for (int row = 0; row < NOOF_BONUSROWS; ++row) m_anBonusIcon[row] = ShownBonusIcon(w, kRowSlot[row]);
+  for (int row = 0; row < NOOF_BONUSROWS; ++row) {
+    m_anBonusIcon[row] = ShownBonusIcon(w, kRowSlot[row]);
+    drawIcon(m_axRows[row].standard, m_anStandardIcon[row]);
+    drawIcon(m_axRows[row].bonus, m_anBonusIcon[row]);
+  }
+  drawIcon(m_pxExtra, m_nExtraIcon);
 }
 
 void CPauseMenuScreen_BonusItems::SetupNeededItems() {

@@ -11,6 +11,8 @@
 
 #include "framework/CFSoundContext.h"
 #include "framework/CFStringTableResource.h"
+#include "framework/CFTextureResource.h"
+#include "game/core/CGameMode_FullFrontEnd.h"
 #include "game/core/CGameProgress.h"
 #include "game/entityclasses/frontend/CECFrontEndClasses.h"
 #include "game/hud/frontend/CPropFrontEndMenuBubble.h"
@@ -20,6 +22,7 @@
 #include "kernel/package.h"
 #include "kernel/stringtable.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
+#include "nodes/CFWorldNodeTextureOverlay.h"
 #include "tests/game/hud/pause_mode_fixture.h"
 #include "tests/game/string_table_package.h"
 #include "tools/stringtable_writer.h"
@@ -98,9 +101,10 @@ struct PauseBonusTest : PauseModeTest {
     };
     for (int r = 0; r < 3; ++r) {
       rows[r].label = add<CFWorldNodeStringOverlay>(sector, kRows[r][0]);
-      for (int k = 1; k < 4; ++k) rows[r].icons[k - 1] = add<Plain>(sector, kRows[r][k]);
+      for (int k = 1; k < 3; ++k) rows[r].icons[k - 1] = add<CFWorldNodeTextureOverlay>(sector, kRows[r][k]);
+      rows[r].icons[2] = add<Plain>(sector, kRows[r][3]);
     }
-    extra = add<Plain>(sector, "Character Extra Texture");
+    extra = add<CFWorldNodeTextureOverlay>(sector, "Character Extra Texture");
     arrows[0] = add<Plain>(sector, "Arrow Left Texture");
     arrows[1] = add<Plain>(sector, "Arrow Right Texture");
     description = add<CFWorldNodeStringOverlay>(sector, "Bonus Description String");
@@ -220,6 +224,42 @@ TEST_F(PauseBonusTest, ALockedBonusShowsTheLockAndDoesNotSwitch) {
   EXPECT_EQ(Bonus::ShownBonusIcon(progress->m_axBonusSelection[0], 0), Bonus::kLockIcon);
   progress->m_axBonusSelection[0].anIcon[0] = -3;
   EXPECT_EQ(Bonus::ShownBonusIcon(progress->m_axBonusSelection[0], 0), Bonus::kLockIcon);
+}
+
+// In the front end each icon draws the front end's bonus icon texture of its number: the group's standard
+// icons, an unlocked bonus its own, a locked one the lock; group 2's extra character too.
+TEST_F(PauseBonusTest, TheIconsDrawTheFrontEndsBonusIconTextures) {
+  auto* fe = new ("test", 0, 0x1001) CGameMode_FullFrontEnd(0, "FullFrontEnd");
+  CFTextureResource* const* icons = fe->m_apxBonusIconTextures;
+  for (int i = 0; i < CGameMode_FullFrontEnd::kBonusIcons; ++i)
+    fe->m_apxBonusIconTextures[i] = new ("test", 0, 0x1001) CFTextureResource(0u, 0x100u + unsigned(i));
+  progress->m_xBonusBits.Set(1);  // group 0's bonus character
+  progress->m_xBonusBits.Set(18);  // group 2's extra character
+  Bonus* p = open(0);
+  ASSERT_NE(p, nullptr);
+  auto texture = [](const CFWorldNodeOverlay* o) {
+    return static_cast<const CFWorldNodeTextureOverlay*>(o)->textureClient;
+  };
+  EXPECT_EQ(texture(rows[0].icons[0]), icons[23]);
+  EXPECT_EQ(texture(rows[0].icons[1]), icons[0]);
+  EXPECT_EQ(texture(rows[1].icons[0]), icons[Bonus::kStandardEffectIcon]);
+  EXPECT_EQ(texture(rows[1].icons[1]), icons[Bonus::kLockIcon]);
+  EXPECT_EQ(texture(rows[2].icons[0]), icons[Bonus::kStandardVehicleIcon]);
+  EXPECT_EQ(texture(rows[2].icons[1]), icons[Bonus::kLockIcon]);
+  LogOf([&] { p->SetLevel(2); });
+  EXPECT_EQ(texture(rows[0].icons[0]), icons[25]);
+  EXPECT_EQ(texture(rows[0].icons[1]), icons[Bonus::kLockIcon]);
+  EXPECT_EQ(texture(extra), icons[9]);
+
+  // The overlays' references go back before the front end releases its icons.
+  auto drop = [](CFWorldNodeOverlay* o) {
+    static_cast<CFWorldNodeTextureOverlay*>(o)->SetTexture(static_cast<CFTextureResource*>(nullptr));
+  };
+  for (const Row& r : rows)
+    for (int k = 0; k < 2; ++k) drop(r.icons[k]);
+  drop(extra);
+  LogOf([&] { menu->Deactivate(0); });
+  LogOf([&] { fe->Release(); });
 }
 
 // Next from group 10 shows group 0 and previous from 0 shows 10, each storing the working copy's switches
