@@ -133,14 +133,14 @@ TEST_F(SectorPropsTest, AWalkWhosePropsRemoveAndAddNodesTellsWhatTheRingWalkTell
   expectPicksMatchRing(picked);
   auto teller = [this](CFWorldSector* s, const std::vector<Told*>& props, std::vector<int>& told) {
     return [this, s, five = props[4], told = &told](CPropBase* prop) {
-      Told* t = static_cast<Told*>(prop);
-      told->push_back(t->id);
-      if (t->id == 2) t->Delete();
-      if (t->id == 3) {
+      const int id = static_cast<Told*>(prop)->id;
+      told->push_back(id);
+      if (id == 2) prop->Delete();
+      if (id == 3) {
         five->Delete();
         add(s, 6);
       }
-      if (t->id == 6) add(s, 7);
+      if (id == 6) add(s, 7);
     };
   };
   std::vector<int> toldPicked, toldRinged;
