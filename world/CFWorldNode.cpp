@@ -381,6 +381,7 @@ void CFWorldNode::fAttachToSector(CFWorldSector* s) {
   if (!s || !validType(type)) return;
   sector = s;
   ++s->nodeCount;
+  ++s->ringStamp;
   s->dirtyTypes |= typeBit(type);
   CFMode_World* world = s->world;
   if (world) world->pollingFlagsChanged = 1;
@@ -430,6 +431,7 @@ void CFWorldNode::fDetachFromSector() {
   unlinkFromClassRing();
   room = nullptr;
   --s->nodeCount;
+  ++s->ringStamp;
   if (validType(type)) {
     s->dirtyTypes |= typeBit(type);
     if (s->world) s->world->pollingFlagsChanged = 1;

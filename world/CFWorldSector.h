@@ -4,6 +4,7 @@
 // iteration cursor lets a node delete itself or move away during a pass.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "framework/CFResourceClient.h"
 #include "world/CFWorldNode.h"
@@ -35,6 +36,12 @@ enum : uint32_t {
   FSECTOR_RESERVEDGROUP = 0x00040000,
   FSECTOR_PACKAGEFLAG100000 = 0x00020000,  // requested packages get package flag 0x00100000
   FSECTOR_OWNRESERVEDGROUP = 0x00010000,
+};
+
+/// A node of the simulation-object ring that a higher layer picked out, with the node after it in the ring.
+struct TFRingPick {
+  CFWorldNode* node;
+  CFWorldNode* after;
 };
 
 class CFWorldSector : public CFResourceClient {
@@ -119,6 +126,13 @@ class CFWorldSector : public CFResourceClient {
   float extraVectors[2][3] = {};
   CFMode_World* world;
   int32_t lastPass = 11;
+  /// Bumped whenever a node joins or leaves the sector: an array of a ring made under another stamp is stale.
+  uint32_t ringStamp = 0;
+  /// The nodes of the simulation-object ring a higher layer picks out (its props), in ring order, kept by that
+  /// layer and good while ringPicksStamp is ringStamp and the ring's head is the one they were picked from.
+  std::vector<TFRingPick> ringPicks;
+  CFWorldNode* ringPicksHead = nullptr;
+  uint32_t ringPicksStamp = ~0u;
 
  private:
   /// Calls visit on each node of a type ring through the iteration cursor.

@@ -45,6 +45,15 @@ float withinTurn(float t) { return std::fmod(t, kTurn); }
 
 float fraction() { return float(bkRandomDraw()) / 32767.0f; }
 
+/// A prop the gust may push: not the player, in a visible loaded sector, enabled or shown, placed, and of no
+/// skipped collision group.
+bool gustCandidate(const CPropBase* prop, const CPropMainCharacter* player) {
+  const CFWorldSector* sector = prop->sector;
+  if (prop == player || !sector || !(sector->sectorFlags & FSECTOR_VISIBLE) || !sector->IsLoaded()) return false;
+  if (!(prop->nodeFlags & (FNODE_ENABLED | FNODE_SHOWN)) || !prop->currentTransform) return false;
+  return !(prop->collisionGroups & kSkippedGroups);
+}
+
 }  // namespace
 
 void CMainCharacterStatePuff::GainFocus() {
@@ -150,35 +159,60 @@ int CMainCharacterStatePuff::Gust() {
   const float t = withinTurn(CFSystem::timeRunningSeconds);
   const float t2 = withinTurn(2.0f * CFSystem::timeRunningSeconds);
   int hits = 0;
-  gForEachSectorProp(world, FSECTOR_ENABLED, [&](CPropBase* prop) {
-    const CFWorldSector* sector = prop->sector;
-    if (prop == p || !sector || !(sector->sectorFlags & FSECTOR_VISIBLE) || !sector->IsLoaded()) return;
-    if (!(prop->nodeFlags & (FNODE_ENABLED | FNODE_SHOWN)) || !prop->currentTransform) return;
-    if (prop->collisionGroups & kSkippedGroups) return;
-    const _TBBody* body = *prop->bodyHandle;
-    const float r = body && body->geometry ? body->geometry->radius : prop->boundingRadius;
-    const float* pos = prop->currentTransform->position;
-    float d[4] = {pos[0] - at[0], pos[1] - at[1], pos[2] - at[2], 1.0f};
-    const float reach = strength + r;
-    if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] >= reach * reach) return;
-    d[1] -= PUFF_MOUTH_HEIGHT;
-    float l[3];
-    for (int k = 0; k < 3; ++k) l[k] = d[0] * axes[k][0] + d[1] * axes[k][1] + d[2] * axes[k][2];
-    const float f = ReachFactor(l, r);
-    if (f <= 0.0f) return;
-    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    // A node at the mouth itself has no direction to be pushed in: only the flutter.
-    const float scale = length > 0.0f ? PUFF_PUSH * f * strength / (PUFF_FULL_STRENGTH + r) / length : 0.0f;
-    const float flutter = PUFF_FLUTTER * f;
-    float push[4];
-    push[0] = d[0] * scale + flutter * std::sin(t) * (0.5f + 0.5f * fraction());
-    push[1] = d[1] * scale + flutter * std::cos(t2) * (0.5f + 0.5f * fraction());
-    push[2] = d[2] * scale + flutter * std::cos(t) * (0.5f + 0.5f * fraction());
-    push[3] = 1.0f;
-    float point[4] = {pos[0], pos[1], pos[2], 1.0f};
-    prop->Hit(kGustHit, p, push, point, 0.0f);
-    ++hits;
-  });
+  gForEachSectorProp(
+      world, FSECTOR_ENABLED,
+      [&](CPropBase* prop) {
+        if (!gustCandidate(prop, p)) return;
+        const _TBBody* body = *prop->bodyHandle;
+        const float r = body && body->geometry ? body->geometry->radius : prop->boundingRadius;
+        const float* pos = prop->currentTransform->position;
+        float d[4] = {pos[0] - at[0], pos[1] - at[1], pos[2] - at[2], 1.0f};
+        const float reach = strength + r;
+        if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] >= reach * reach) return;
+        d[1] -= PUFF_MOUTH_HEIGHT;
+        float l[3];
+        for (int k = 0; k < 3; ++k) l[k] = d[0] * axes[k][0] + d[1] * axes[k][1] + d[2] * axes[k][2];
+        const float f = ReachFactor(l, r);
+        if (f <= 0.0f) return;
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        // A node at the mouth itself has no direction to be pushed in: only the flutter.
+        const float scale = length > 0.0f ? PUFF_PUSH * f * strength / (PUFF_FULL_STRENGTH + r) / length : 0.0f;
+        const float flutter = PUFF_FLUTTER * f;
+        float push[4];
+        push[0] = d[0] * scale + flutter * std::sin(t) * (0.5f + 0.5f * fraction());
+        push[1] = d[1] * scale + flutter * std::cos(t2) * (0.5f + 0.5f * fraction());
+        push[2] = d[2] * scale + flutter * std::cos(t) * (0.5f + 0.5f * fraction());
+        push[3] = 1.0f;
+        float point[4] = {pos[0], pos[1], pos[2], 1.0f};
+        prop->Hit(kGustHit, p, push, point, 0.0f);
+        ++hits;
+      },
+      // What the test reads of the props ahead is asked for step by step (the node; its transform and body
+      // slot; a candidate's body; its geometry), so that the misses overlap rather than queue one after another.
+      [p](const TFRingPick* pick) {
+        if (CFWorldNode* node = pick[kSectorPropsLookAhead].node) {
+          auto* prop = static_cast<CPropBase*>(node);
+          __builtin_prefetch(&prop->nodeFlags);
+          __builtin_prefetch(&prop->sector);
+          __builtin_prefetch(&prop->currentTransform);
+          __builtin_prefetch(&prop->bodyHandle);
+          __builtin_prefetch(&prop->collisionGroups);
+        }
+        if (CFWorldNode* node = pick[kSectorPropsLookAhead * 3 / 4].node) {
+          auto* prop = static_cast<CPropBase*>(node);
+          if (prop->currentTransform) __builtin_prefetch(prop->currentTransform->position);
+          __builtin_prefetch(prop->bodyHandle);
+        }
+        if (CFWorldNode* node = pick[kSectorPropsLookAhead / 2].node) {
+          auto* prop = static_cast<CPropBase*>(node);
+          if (gustCandidate(prop, p) && *prop->bodyHandle) __builtin_prefetch(&(*prop->bodyHandle)->geometry);
+        }
+        if (CFWorldNode* node = pick[kSectorPropsLookAhead / 4].node) {
+          auto* prop = static_cast<CPropBase*>(node);
+          const _TBBody* body = gustCandidate(prop, p) ? *prop->bodyHandle : nullptr;
+          if (body && body->geometry) __builtin_prefetch(&body->geometry->radius);
+        }
+      });
   return hits;
 }
 

@@ -2,25 +2,61 @@
 // like tell every prop of the sectors in play.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "game/props/CPropBase.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldSector.h"
 
+/// Picks of no node that close a sector's array: a walk may look this many picks ahead of the one it tells.
+constexpr int kSectorPropsLookAhead = 8;
+
+/// The props of the sector's simulation-object ring (gPropBaseOf), in ring order, each with the ring node after
+/// it; picked again from the ring when a node joined or left the sector since. A node's class and class name
+/// are set before it joins a sector (a copy's in the call that attaches it) and kept while it is in one, so the
+/// picks made at the first walk after a change stand until the next. The array is the sector's and ends with
+/// kSectorPropsLookAhead picks of no node.
+const std::vector<TFRingPick>& gSectorProps(CFWorldSector* sector);
+
+/// Tells the props from pick up to the array's closing picks while the sector's ring stamp stays, calling
+/// ahead(pick) first (a walk's chance to ask for what it reads of the props ahead); the node after the one
+/// told when the stamp changed (the walk goes on along the ring from there), else null. Out of line, so that
+/// the few values of the walk stay in registers across the calls.
+template <class Tell, class Ahead>
+[[gnu::noinline]] CFWorldNode* gTellSectorProps(const TFRingPick* pick, const uint32_t& ringStamp, Tell& tell,
+                                                Ahead& ahead) {
+  const uint32_t stamp = ringStamp;
+  for (; pick->node; ++pick) {
+    CFWorldNode* after = pick->after;
+    ahead(pick);
+    tell(static_cast<CPropBase*>(pick->node));
+    // A node joined or left meanwhile (the array may be picked again).
+    if (ringStamp != stamp) return after;
+  }
+  return nullptr;
+}
+
 /// Calls tell(CPropBase*) on every prop of each sector whose flags have a bit of sectorFlags (FSECTOR_ENABLED,
-/// FSECTOR_VISIBLE); the next prop is taken before tell runs.
-template <class Tell>
-void gForEachSectorProp(CFMode_World* world, uint32_t sectorFlags, Tell tell) {
+/// FSECTOR_VISIBLE), in ring order; the next node is taken before tell runs. While no node joins or leaves,
+/// ahead(const TFRingPick*) is called before each tell with its pick: the picks up to kSectorPropsLookAhead
+/// further on may be read (a pick of no node ends the sector's).
+template <class Tell, class Ahead>
+void gForEachSectorProp(CFMode_World* world, uint32_t sectorFlags, Tell tell, Ahead ahead) {
   for (int s = 0; s < world->sectorCount; ++s) {
     CFWorldSector* sector = world->sectorTable[s];
     if (!sector || !(sector->sectorFlags & sectorFlags)) continue;
     CFWorldNode* head = sector->typeRings[FNODETYPE_SIMULATIONOBJECT];
     if (!head) continue;
-    CFWorldNode* node = head;
-    do {
-      CFWorldNode* next = node->nextOfType;
+    CFWorldNode* rest = gTellSectorProps(gSectorProps(sector).data(), sector->ringStamp, tell, ahead);
+    for (CFWorldNode* node = rest; node && node != head;) {
+      CFWorldNode* after = node->nextOfType;
       if (CPropBase* prop = gPropBaseOf(node)) tell(prop);
-      node = next;
-    } while (node != head);
+      node = after;
+    }
   }
+}
+
+template <class Tell>
+void gForEachSectorProp(CFMode_World* world, uint32_t sectorFlags, Tell tell) {
+  gForEachSectorProp(world, sectorFlags, tell, [](const TFRingPick*) {});
 }
