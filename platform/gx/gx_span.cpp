@@ -326,6 +326,17 @@ TESS_LANE int scanDepth(uint8_t func, const uint32_t* depthRow, int xl, int xr, 
   }
 }
 
+// Asks for the frame buffer's lines of row y's span (of rows y0 … y1) ahead of their use: a
+// small triangle's rows are each on lines of their own.
+TESS_LANE void prefetchRow(const int* xls, const int* xrs, int y0, int y1, int y) {
+  if (y > y1 || xls[y - y0] > xrs[y - y0]) return;
+  const size_t row = static_cast<size_t>(y) * kEfbWidth;
+  for (int x = xls[y - y0] & -16; x <= xrs[y - y0]; x += 16) {
+    __builtin_prefetch(efbColor + row + x, 1);
+    __builtin_prefetch(efbDepth + row + x, 1);
+  }
+}
+
 // The forms a span is built for, beside its lanes: the texture (none, nearest, bilinear),
 // the blend (none, source alpha over the destination, added weighted by source alpha,
 // added, any other) and whether depth is tested before texturing; the rest of the state is
@@ -408,7 +419,10 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
   const bool zFlat = zdx == 0;
   // The colours read w; one flat colour needs none.
   const bool needW = wantRas && !colFlat;
+  prefetchRow(xls, xrs, y0, y1, y0);
+  prefetchRow(xls, xrs, y0, y1, y0 + 1);
   for (int y = y0; y <= y1; ++y) {
+    prefetchRow(xls, xrs, y0, y1, y + 2);
     const int xl = xls[y - y0], xr = xrs[y - y0];
     if (xl > xr) continue;
     // The row's values of what this stage reads, as SpanRow::begin has them.
