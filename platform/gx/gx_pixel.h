@@ -22,6 +22,12 @@ struct TriSetup {
   Plane tex[kMaxTexCoords][3];  // s, t, q ÷ w
 };
 
+// A span function's thread owns whole aligned runs of this many columns of every row it
+// draws (the tiles' width): a group of lanes aligned to its width may load and store the
+// neighbours of a span there.
+constexpr int kOwnedColumnsShift = 7;
+static_assert(kEfbWidth % (1 << kOwnedColumnsShift) == 0, "whole runs across the frame buffer");
+
 // The single-stage combiner forms computed without the general combiner.
 enum { kFastNone = 0, kFastRas, kFastTex, kFastProduct };
 

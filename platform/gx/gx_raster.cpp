@@ -4,6 +4,8 @@
 // blending and the EFB write. Every value of a pixel is computed from the
 // triangle's planes at that pixel alone (never accumulated along a span), so
 // a pixel comes out the same whichever part of the screen is drawn first.
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -95,6 +97,17 @@ int clipPolygon(ProcVertex* poly, int n, ProcVertex* scratch) {
   return n >= 3 ? n : 0;
 }
 
+bool insideAll(const ProcVertex& v) {
+  for (int k = 0; k < 6; ++k)
+    if (planeDist(v, k) < 0) return false;
+  return true;
+}
+
+// The values toScreen reads of a position.
+bool samePosition(const ProcVertex& a, const ProcVertex& b) {
+  return a.clip[0] == b.clip[0] && a.clip[1] == b.clip[1] && a.clip[3] == b.clip[3];
+}
+
 // --- set-up ---
 struct ScreenVertex {
   int64_t x, y;  // 1/16 pixel
@@ -113,8 +126,9 @@ bool toScreen(const ProcVertex& v, ScreenVertex& s) {
   const float sy = g.vpTop + g.vpHeight * 0.5f - v.clip[1] * inv * g.vpHeight * 0.5f;
   constexpr float kFar = 1 << 24;
   if (!(std::fabs(sx) < kFar && std::fabs(sy) < kFar)) return false;
-  s.x = static_cast<int64_t>(std::lrint(sx * 16.0f));
-  s.y = static_cast<int64_t>(std::lrint(sy * 16.0f));
+  // lrint's rounding (the current mode) in one instruction rather than a library call.
+  s.x = _mm_cvtss_si64(_mm_set_ss(sx * 16.0f));
+  s.y = _mm_cvtss_si64(_mm_set_ss(sy * 16.0f));
   s.fx = static_cast<float>(s.x) / 16.0f;
   s.fy = static_cast<float>(s.y) / 16.0f;
   const double zn = static_cast<double>(v.clip[2]) * inv;  // -1 near .. 0 far
@@ -131,14 +145,18 @@ struct RasterJob {
   int x0, x1, y0, y1;
   uint32_t state;
 };
+// Records made once and written over: clearing some hundred bytes a triangle cost more than
+// setting them up. The first jobCount are queued; a record's planes that its triangle does not
+// use keep an older triangle's values and are never read.
 std::vector<RasterJob> jobs;
+size_t jobCount = 0;
 std::deque<PixelState> states;
 bool stateDirty = true;
 int threadCount = 0;  // 0: not chosen yet
 constexpr size_t kMaxQueued = 4096;
 // Threads take tiles of the screen from a shared counter; each tile holds the
 // queued triangles whose bounds touch it, in the order they were queued.
-constexpr int kTileShiftX = 7, kTileShiftY = 5;  // 128 × 32 pixels
+constexpr int kTileShiftX = kOwnedColumnsShift, kTileShiftY = 5;  // 128 × 32 pixels
 constexpr int kTilesX = (kEfbWidth + (1 << kTileShiftX) - 1) >> kTileShiftX;
 constexpr int kTilesY = (kEfbHeight + (1 << kTileShiftY) - 1) >> kTileShiftY;
 std::vector<uint32_t> tileJobs[kTilesX * kTilesY];
@@ -200,7 +218,10 @@ void rasterTriangle(const ScreenVertex* sv, bool cullTest) {
     p.dx = (d1 * e2y - d2 * e1y) * invDet;
     p.dy = (d2 * e1x - d1 * e2x) * invDet;
   };
-  TriSetup t;
+  // Set up in the queue's own record.
+  if (jobs.empty()) jobs.resize(kMaxQueued);
+  RasterJob& j = jobs[jobCount++];
+  TriSetup& t = j.t;
   t.originX = ax;
   t.originY = ay;
   {
@@ -235,9 +256,6 @@ void rasterTriangle(const ScreenVertex* sv, bool cullTest) {
     capturePixelState(states.back());
     stateDirty = false;
   }
-  jobs.emplace_back();
-  RasterJob& j = jobs.back();
-  j.t = t;
   for (int i = 0; i < 3; ++i) {
     j.edx[i] = edx[i];
     j.edy[i] = edy[i];
@@ -250,20 +268,38 @@ void rasterTriangle(const ScreenVertex* sv, bool cullTest) {
   j.y0 = static_cast<int>(y0);
   j.y1 = static_cast<int>(y1);
   j.state = static_cast<uint32_t>(states.size() - 1);
-  if (jobs.size() >= kMaxQueued) flushRaster();
+  if (jobCount >= kMaxQueued) flushRaster();
 }
 
 // One edge's limit on a row's span, stepped from row to row without dividing: the limit
 // is ⌈n ÷ a⌉ (left limits) or ⌊n ÷ a⌋ (right limits) for n = q·a + r, 0 ≤ r < a, and
 // n grows by step = dq·a + dr from one row to the next.
 struct EdgeLimit {
-  int64_t a = 0, q = 0, r = 0, dq = 0, dr = 0;
+  int64_t a, q, r, dq, dr;  // set by start (an unset limit is never read)
   void start(int64_t n, int64_t step, int64_t divisor) {
     a = divisor;
-    q = floorDiv(n, a);
-    r = n - q * a;
-    dq = floorDiv(step, a);
-    dr = step - dq * a;
+    divide(n, q, r);
+    divide(step, dq, dr);
+  }
+  // ⌊m ÷ a⌋ and its remainder (a > 0). Below 2^52 a double division, far quicker than a 64-bit
+  // one, truncated is off by at most two, which the remainder's range puts right.
+  void divide(int64_t m, int64_t& quotient, int64_t& remainder) const {
+    constexpr int64_t kExact = int64_t{1} << 52;
+    if (m > -kExact && m < kExact && a < kExact) {
+      quotient = static_cast<int64_t>(static_cast<double>(m) / static_cast<double>(a));  // within 2 of the floor
+      remainder = m - quotient * a;
+      while (remainder < 0) {
+        --quotient;
+        remainder += a;
+      }
+      while (remainder >= a) {
+        ++quotient;
+        remainder -= a;
+      }
+    } else {
+      quotient = floorDiv(m, a);
+      remainder = m - quotient * a;
+    }
   }
   void next() {
     q += dq;
@@ -320,6 +356,13 @@ void rasterRows(const RasterJob& j, const PixelState& ps, int left, int top, int
   }
 }
 
+// A queued triangle was written long before it is drawn: its lines are fetched while the one
+// before it is drawn.
+void prefetchJob(const RasterJob& j) {
+  const char* p = reinterpret_cast<const char*>(&j);
+  for (size_t at = 0; at < sizeof j; at += 64) __builtin_prefetch(p + at);
+}
+
 void runTiles(int, void*) {
   for (;;) {
     const size_t k = nextTile.fetch_add(1, std::memory_order_relaxed);
@@ -327,8 +370,10 @@ void runTiles(int, void*) {
     const int tile = busyTiles[k];
     const int left = (tile % kTilesX) << kTileShiftX, top = (tile / kTilesX) << kTileShiftY;
     const int right = left + (1 << kTileShiftX) - 1, bottom = top + (1 << kTileShiftY) - 1;
-    for (uint32_t index : tileJobs[tile]) {
-      const RasterJob& j = jobs[index];
+    const std::vector<uint32_t>& list = tileJobs[tile];
+    for (size_t k = 0; k < list.size(); ++k) {
+      if (k + 1 < list.size()) prefetchJob(jobs[list[k + 1]]);
+      const RasterJob& j = jobs[list[k]];
       rasterRows(j, states[j.state], left, top, right, bottom);
     }
   }
@@ -370,20 +415,24 @@ void invalidateRasterCache() {
 }
 
 void flushRaster() {
-  if (jobs.empty()) return;
+  if (jobCount == 0) return;
   if (threadCount == 0) threadCount = chooseThreads();
   int rows = 0;
   int64_t area = 0;  // of the triangles' bounds, about twice their pixels
-  for (const RasterJob& j : jobs) {
+  for (size_t k = 0; k < jobCount; ++k) {
+    const RasterJob& j = jobs[k];
     rows += j.y1 - j.y0 + 1;
     area += static_cast<int64_t>(j.x1 - j.x0 + 1) * (j.y1 - j.y0 + 1);
   }
   // Few rows are not worth binning; the rest are drawn tile by tile (on one thread too:
   // a tile's colour and depth stay in the cache across its triangles).
   if (rows < 256) {
-    for (const RasterJob& j : jobs) rasterRows(j, states[j.state], 0, 0, kEfbWidth - 1, kEfbHeight - 1);
+    for (size_t k = 0; k < jobCount; ++k) {
+      if (k + 1 < jobCount) prefetchJob(jobs[k + 1]);
+      rasterRows(jobs[k], states[jobs[k].state], 0, 0, kEfbWidth - 1, kEfbHeight - 1);
+    }
   } else {
-    for (uint32_t i = 0; i < jobs.size(); ++i) {
+    for (uint32_t i = 0; i < jobCount; ++i) {
       const RasterJob& j = jobs[i];
       for (int ty = j.y0 >> kTileShiftY; ty <= j.y1 >> kTileShiftY; ++ty)
         for (int tx = j.x0 >> kTileShiftX; tx <= j.x1 >> kTileShiftX; ++tx) tileJobs[ty * kTilesX + tx].push_back(i);
@@ -399,13 +448,13 @@ void flushRaster() {
                 runTiles, nullptr);
     for (int tile : busyTiles) tileJobs[tile].clear();
   }
-  jobs.clear();
+  jobCount = 0;
   states.clear();
   stateDirty = true;
 }
 
 void discardRaster() {
-  jobs.clear();
+  jobCount = 0;
   states.clear();
   stateDirty = true;
 }
@@ -417,6 +466,15 @@ void setRasterThreads(int n) {
 
 void drawTriangle(const ProcVertex& a, const ProcVertex& b, const ProcVertex& c) {
   if (g.cullMode == GX_CULL_ALL) return;
+  // Inside every plane (as clipPolygon tests them) the triangle goes to the screen as it is.
+  if (insideAll(a) && insideAll(b) && insideAll(c)) {
+    // Two vertices at one clip position land on one screen position: no area, nothing drawn
+    // (the joins of strips).
+    if (samePosition(a, b) || samePosition(b, c) || samePosition(c, a)) return;
+    ScreenVertex sv[3];
+    if (toScreen(a, sv[0]) && toScreen(b, sv[1]) && toScreen(c, sv[2])) rasterTriangle(sv, true);
+    return;
+  }
   ProcVertex poly[16];  // room for what clipping adds; only the first n are read
   poly[0] = a;
   poly[1] = b;

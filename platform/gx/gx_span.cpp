@@ -191,39 +191,16 @@ TESS_LANE W bilinearPair(W c00, W c10, W c01, W c11, W nu, W au, W nv, W av) {
   return (a >> 8) + (((a & byte) + (b >> 8) + K<W>(128)) >> 8);
 }
 
-// The first n of N words: whole registers, but never past the span (a neighbour's pixels
-// may be another thread's). Stored as words, not bytes, so that the compiler knows they
-// leave the state alone.
-template <int N, class V, class T>
-TESS_LANE V loadLanes(const T* p, int n) {
-  typedef V Unaligned __attribute__((aligned(4)));
-  if (n == N) return *reinterpret_cast<const Unaligned*>(p);
-#if TESS_LANES8
-  if constexpr (N == 8) {
-    const auto first = (__v8si)(__extension__(__v8si){0, 1, 2, 3, 4, 5, 6, 7} < n);
-    return (V)__builtin_ia32_maskloadd256(reinterpret_cast<const __v8si*>(p), first);
-  }
-#endif
-  V v = {};
-  for (int i = 0; i < n; ++i) v[i] = p[i];
-  return v;
+// N words from p on, aligned to N words. Stored as words, not bytes, so that the compiler
+// knows they leave the state alone.
+template <class V, class T>
+TESS_LANE V loadLanes(const T* p) {
+  return *reinterpret_cast<const V*>(p);
 }
 
-template <int N, class V, class T>
-TESS_LANE void storeLanes(T* p, V v, int n) {
-  typedef V Unaligned __attribute__((aligned(4)));
-  if (n == N) {
-    *reinterpret_cast<Unaligned*>(p) = v;
-    return;
-  }
-#if TESS_LANES8
-  if constexpr (N == 8) {
-    const auto first = (__v8si)(__extension__(__v8si){0, 1, 2, 3, 4, 5, 6, 7} < n);
-    __builtin_ia32_maskstored256(reinterpret_cast<__v8si*>(p), first, (__v8si)v);
-    return;
-  }
-#endif
-  for (int i = 0; i < n; ++i) p[i] = v[i];
+template <class V, class T>
+TESS_LANE void storeLanes(T* p, V v) {
+  *reinterpret_cast<V*>(p) = v;
 }
 
 // texels[at], lane by lane.
@@ -238,6 +215,26 @@ TESS_LANE U gatherLanes(const uint32_t* texels, I at) {
   for (int i = 0; i < N; ++i) c[i] = texels[at[i]];
   return c;
 }
+
+#if TESS_LANES8
+// texels[at] and texels[at + 1] for 8 lanes in the lanes of mask (the others 0), each pair one
+// 64-bit read: half the elements of two gathers of words.
+template <class I, class U>
+TESS_LANE void gatherPairs(const uint32_t* texels, I at, I mask, U& first, U& second) {
+  typedef int32_t I4 __attribute__((vector_size(16)));
+  typedef long long L4 __attribute__((vector_size(32)));
+  const auto* base = reinterpret_cast<const long long*>(texels);
+  U got[2];
+  for (int h = 0; h < 2; ++h) {
+    const I4 index = h ? __builtin_shufflevector(at, at, 4, 5, 6, 7) : __builtin_shufflevector(at, at, 0, 1, 2, 3);
+    const I4 m = h ? __builtin_shufflevector(mask, mask, 4, 5, 6, 7) : __builtin_shufflevector(mask, mask, 0, 1, 2, 3);
+    const L4 wide = __builtin_convertvector(m, L4);  // all ones or zeros in 64 bits
+    got[h] = (U)__builtin_ia32_gathersiv4di((__v4di)L4{}, base, (__v4si)index, (__v4di)wide, 4);
+  }
+  first = __builtin_shufflevector(got[0], got[1], 0, 2, 4, 6, 8, 10, 12, 14);
+  second = __builtin_shufflevector(got[0], got[1], 1, 3, 5, 7, 9, 11, 13, 15);
+}
+#endif
 
 // The low or high half of a vector's lanes, and two halves joined.
 template <int N, class H, class V>
@@ -293,7 +290,9 @@ TESS_LANE I rasLanes(F v) {
 }
 
 // The groups of N pixels from xl to xr with a pixel that passes the depth test, by their
-// first pixel; returns their number.
+// first lane's pixel; returns their number. Groups are aligned to N pixels, so that their
+// moves are whole aligned registers (masked ones are slow) that never half overlap a store
+// just made; lanes outside xl … xr store back what they read.
 template <int N, int kFunc, bool kFlat>
 TESS_LANE int scanDepthFor(const uint32_t* depthRow, int xl, int xr, typename Lanes<N>::U zOfRow, double zRow,
                            typename Lanes<N>::DH zdxs, typename Lanes<N>::F originXs, int* groups) {
@@ -301,19 +300,13 @@ TESS_LANE int scanDepthFor(const uint32_t* depthRow, int xl, int xr, typename La
   typename L::I lane;
   for (int i = 0; i < N; ++i) lane[i] = i;
   const typename L::F half = K<typename L::F>(0.5f);
-  int count = 0, x0 = xl;
-  for (; x0 <= xr - (N - 1); x0 += N) {
+  int count = 0;
+  for (int x0 = xl & -N; x0 <= xr; x0 += N) {
     const typename L::U z =
         kFlat ? zOfRow : depthLanes<N>(zRow, zdxs, __builtin_convertvector(lane + x0, typename L::F) + half - originXs);
+    const typename L::I live = (lane + x0 >= xl) & (lane + x0 <= xr);
     groups[count] = x0;
-    count += anyLane(depthPasses<kFunc>(z, loadLanes<N, typename L::U>(depthRow + x0, N)));
-  }
-  if (x0 <= xr) {
-    const int n = xr - x0 + 1;
-    const typename L::U z =
-        kFlat ? zOfRow : depthLanes<N>(zRow, zdxs, __builtin_convertvector(lane + x0, typename L::F) + half - originXs);
-    groups[count] = x0;
-    count += anyLane((lane < n) & depthPasses<kFunc>(z, loadLanes<N, typename L::U>(depthRow + x0, n)));
+    count += anyLane(live & depthPasses<kFunc>(z, loadLanes<typename L::U>(depthRow + x0)));
   }
   return count;
 }
@@ -333,11 +326,23 @@ TESS_LANE int scanDepth(uint8_t func, const uint32_t* depthRow, int xl, int xr, 
   }
 }
 
+// Asks for the frame buffer's lines of row y's span (of rows y0 … y1) ahead of their use: a
+// small triangle's rows are each on lines of their own.
+TESS_LANE void prefetchRow(const int* xls, const int* xrs, int y0, int y1, int y) {
+  if (y > y1 || xls[y - y0] > xrs[y - y0]) return;
+  const size_t row = static_cast<size_t>(y) * kEfbWidth;
+  for (int x = xls[y - y0] & -16; x <= xrs[y - y0]; x += 16) {
+    __builtin_prefetch(efbColor + row + x, 1);
+    __builtin_prefetch(efbDepth + row + x, 1);
+  }
+}
+
 // The forms a span is built for, beside its lanes: the texture (none, nearest, bilinear),
-// the blend (none, source alpha over the destination, any other) and whether depth is
-// tested before texturing; the rest of the state is read as it runs.
+// the blend (none, source alpha over the destination, added weighted by source alpha,
+// added, any other) and whether depth is tested before texturing; the rest of the state is
+// read as it runs.
 enum { kNoTexture, kNearest, kBilinear };
-enum { kCopy, kAlphaBlend, kOtherBlend };
+enum { kCopy, kAlphaBlend, kAddAlpha, kAdd, kOtherBlend };
 
 template <int N, int kTex, int kBlend, bool kEarlyZ>
 TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y1, const int* xls, const int* xrs) {
@@ -375,9 +380,9 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
   const int colourShift = ps.fastColourShift, alphaShift = ps.fastAlphaShift;
   const float originX = t.originX, dxW = t.invW.dx;
   const double zdx = t.zdx;
-  F dxCol[4] = {}, dxTex[3] = {};  // the planes' x steps in every lane
-  for (int k = 0; k < 4 && wantRas; ++k) dxCol[k] = K<F>(t.color[chan][k].dx);
-  for (int k = 0; k < 3 && wantTex; ++k) dxTex[k] = K<F>(t.tex[tc][k].dx);
+  F dxCol[4], dxTex[3];  // the planes' x steps in every lane (set one by one: zeroing arrays costs more)
+  for (int k = 0; k < 4; ++k) dxCol[k] = K<F>(wantRas ? t.color[chan][k].dx : 0.0f);
+  for (int k = 0; k < 3; ++k) dxTex[k] = K<F>(wantTex ? t.tex[tc][k].dx : 0.0f);
   const F dxWs = K<F>(dxW);
 
   // A plane whose x step is zero has the row's value at every pixel: w and 1/q once per row.
@@ -414,7 +419,10 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
   const bool zFlat = zdx == 0;
   // The colours read w; one flat colour needs none.
   const bool needW = wantRas && !colFlat;
+  prefetchRow(xls, xrs, y0, y1, y0);
+  prefetchRow(xls, xrs, y0, y1, y0 + 1);
   for (int y = y0; y <= y1; ++y) {
+    prefetchRow(xls, xrs, y0, y1, y + 2);
     const int xl = xls[y - y0], xr = xrs[y - y0];
     if (xl > xr) continue;
     // The row's values of what this stage reads, as SpanRow::begin has them.
@@ -431,7 +439,7 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
       numGroups = zFlat ? scanDepth<N, true>(zFunc, depthRow, xl, xr, zOfRow, zRow, zdxs, originXs, groups)
                         : scanDepth<N, false>(zFunc, depthRow, xl, xr, zOfRow, zRow, zdxs, originXs, groups);
     } else {
-      for (int x0 = xl; x0 <= xr; x0 += N) groups[numGroups++] = x0;
+      for (int x0 = xl & -N; x0 <= xr; x0 += N) groups[numGroups++] = x0;
     }
     if (numGroups == 0) continue;
 
@@ -459,11 +467,10 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
 
     for (int group = 0; group < numGroups; ++group) {
       const int x0 = groups[group];
-      const int n = xr - x0 + 1 < N ? xr - x0 + 1 : N;
-      const I live = lane < n;
+      const I live = (lane + x0 >= xl) & (lane + x0 <= xr);
       const F fx = __builtin_convertvector(lane + x0, F) + half - originXs;
       const U z = zFlat ? zOfRow : depthLanes<N>(zRow, zdxs, fx);
-      U depth = loadLanes<N, U>(depthRow + x0, n);
+      U depth = loadLanes<U>(depthRow + x0);
       I pass = live;
       I zPass = ~zero;
       // Depths are 24-bit and alphas bytes: signed compares order them as unsigned ones do.
@@ -528,8 +535,27 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
           const I one = K<I>(1);
           const I x0w = wrapLanes(iu, ws), x1w = wrapLanes(iu + one, ws);
           const I y0w = wrapLanes(iv, wt) * twI, y1w = wrapLanes(iv + one, wt) * twI;
-          const U c00 = gatherLanes<N, I, U>(texels, y0w + x0w), c10 = gatherLanes<N, I, U>(texels, y0w + x1w);
-          const U c01 = gatherLanes<N, I, U>(texels, y1w + x0w), c11 = gatherLanes<N, I, U>(texels, y1w + x1w);
+          U c00, c10, c01, c11;
+          auto eachTexel = [&] {
+            c00 = gatherLanes<N, I, U>(texels, y0w + x0w);
+            c10 = gatherLanes<N, I, U>(texels, y0w + x1w);
+            c01 = gatherLanes<N, I, U>(texels, y1w + x0w);
+            c11 = gatherLanes<N, I, U>(texels, y1w + x1w);
+          };
+#if TESS_LANES8
+          if constexpr (N == 8) {
+            // Where every live lane's two columns lie side by side (all but the wrapping edges),
+            // each row's two texels are one 64-bit read.
+            const I paired = x1w == x0w + one;
+            if (!anyLane(live & ~paired)) {
+              gatherPairs(texels, y0w + x0w, paired, c00, c10);
+              gatherPairs(texels, y1w + x0w, paired, c01, c11);
+            } else {
+              eachTexel();
+            }
+          } else
+#endif
+            eachTexel();
           const W wau = (W)(au | au << 16), wav = (W)(av | av << 16);
           const W wnu = K<W>(256) - wau, wnv = K<W>(256) - wav;
           for (int pr = 0; pr < 2; ++pr) {
@@ -551,7 +577,7 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
         src[1] = (src[1] & K<U>(0xFFFFu)) | (a & K<U>(0xFFFF0000u));
       }
 
-      if (zEnable && earlyZ && zUpdate) storeLanes<N>(depthRow + x0, pick(pass, z, depth), n);
+      if (zEnable && earlyZ && zUpdate) storeLanes(depthRow + x0, pick(pass, z, depth));
       if (!alphaAlways) {
         const I a = (I)(src[1] >> 16);
         const I p0 = compareLanes(alphaComp[0], a, (I)refs[0]);
@@ -565,11 +591,11 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
       }
       if (zEnable && !earlyZ) {
         pass &= zPass;
-        if (zUpdate) storeLanes<N>(depthRow + x0, pick(pass, z, depth), n);
+        if (zUpdate) storeLanes(depthRow + x0, pick(pass, z, depth));
       }
 
       if (writes && anyLane(pass)) {
-        const U old = loadLanes<N, U>(colorRow + x0, n);
+        const U old = loadLanes<U>(colorRow + x0);
         const U dst[2] = {old & full, (old >> 8) & full};
         U out[2];
         const W byte = (W)full;
@@ -581,6 +607,12 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
           const W sa = (W)alphaPair(src[1]), da = byte - sa;
           // mul255(s, a) + mul255(d, 255 − a) never passes 255 for bytes s, d and a.
           for (int pr = 0; pr < 2; ++pr) out[pr] = (U)(mul255((W)src[pr], sa) + mul255((W)dst[pr], da));
+        } else if constexpr (kBlend == kAddAlpha) {
+          // The destination's factor is one: mul255(d, 255) is d.
+          const W sa = (W)alphaPair(src[1]);
+          for (int pr = 0; pr < 2; ++pr) out[pr] = (U)minPair(mul255((W)src[pr], sa) + (W)dst[pr], byte);
+        } else if constexpr (kBlend == kAdd) {
+          for (int pr = 0; pr < 2; ++pr) out[pr] = (U)minPair((W)src[pr] + (W)dst[pr], byte);
         } else {
         switch (blendType) {
           case GX_BM_BLEND:
@@ -624,12 +656,12 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
         }
         if (!alphaUpdate) out[1] = (out[1] & low) | (dst[1] & high);
         const U word = out[0] | out[1] << 8;
-        storeLanes<N>(colorRow + x0, pick(pass, word, old), n);
+        storeLanes(colorRow + x0, pick(pass, word, old));
       }
       if (anyLane(slow)) {
         SpanRow row;
         row.begin(t, y);
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < N; ++i)
           if (slow[i]) shadePixel(ps, t, row, x0 + i);
       }
     }
@@ -668,6 +700,8 @@ SpanFn spanOf(int blend, bool earlyZ, int lanes) {
   switch (blend) {
     case kCopy: return spanOf<kTex, kCopy>(earlyZ, lanes);
     case kAlphaBlend: return spanOf<kTex, kAlphaBlend>(earlyZ, lanes);
+    case kAddAlpha: return spanOf<kTex, kAddAlpha>(earlyZ, lanes);
+    case kAdd: return spanOf<kTex, kAdd>(earlyZ, lanes);
     default: return spanOf<kTex, kOtherBlend>(earlyZ, lanes);
   }
 }
@@ -698,12 +732,14 @@ SpanFn packedSpan(const PixelState& ps, int lanes) {
     if (!wrapPacked(m.wrapS, m.width[0]) || !wrapPacked(m.wrapT, m.height[0])) return nullptr;
   }
   if ((lanes == 8 && packedLanes() != 8) || (lanes != 8 && lanes != 4)) return nullptr;
-  const int blend = ps.blendType == GX_BM_BLEND || ps.blendType == GX_BM_SUBTRACT
-                        ? (ps.blendType == GX_BM_BLEND && ps.blendSrc == GX_BL_SRCALPHA &&
-                                   ps.blendDst == GX_BL_INVSRCALPHA
-                               ? kAlphaBlend
-                               : kOtherBlend)
-                        : kCopy;
+  int blend = kCopy;
+  if (ps.blendType == GX_BM_SUBTRACT) blend = kOtherBlend;
+  else if (ps.blendType == GX_BM_BLEND) {
+    if (ps.blendSrc == GX_BL_SRCALPHA && ps.blendDst == GX_BL_INVSRCALPHA) blend = kAlphaBlend;
+    else if (ps.blendSrc == GX_BL_SRCALPHA && ps.blendDst == GX_BL_ONE) blend = kAddAlpha;
+    else if (ps.blendSrc == GX_BL_ONE && ps.blendDst == GX_BL_ONE) blend = kAdd;
+    else blend = kOtherBlend;
+  }
   const bool earlyZ = ps.zEnable && ps.zBeforeTex;
   if (!wantTex) return spanOf<kNoTexture>(blend, earlyZ, lanes);
   if (TexMap::oneLevel(ps.texMap[st.texMap].magFilter) == GX_LINEAR) return spanOf<kBilinear>(blend, earlyZ, lanes);

@@ -8,8 +8,9 @@
 
 namespace gxh {
 State g;
-uint32_t efbColor[kEfbWidth * kEfbHeight];
-uint32_t efbDepth[kEfbWidth * kEfbHeight];
+// Aligned for the packed spans' whole-register moves.
+alignas(64) uint32_t efbColor[kEfbWidth * kEfbHeight];
+alignas(64) uint32_t efbDepth[kEfbWidth * kEfbHeight];
 }  // namespace gxh
 
 using gxh::g;

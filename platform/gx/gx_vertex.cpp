@@ -40,11 +40,14 @@ Kind kindOf(int attr) {
 }
 
 void resetRaw() {
-  std::memset(&raw, 0, sizeof raw);
+  // Field by field: the compiler makes one memset of the whole a slow string store.
   raw.pnMtx = static_cast<uint8_t>(g.currentPosMtx);
   for (int i = 0; i < gxh::kMaxTexCoords; ++i) raw.texMtx[i] = static_cast<uint8_t>(g.texGen[i].mtx);
+  raw.pos[0] = raw.pos[1] = raw.pos[2] = 0.0f;
+  raw.nrm[0] = raw.nrm[1] = 0.0f;
   raw.nrm[2] = 1.0f;
   std::memset(raw.clr, 255, sizeof raw.clr);
+  std::memset(raw.tex, 0, sizeof raw.tex);
 }
 
 void finishVertex();
@@ -178,11 +181,16 @@ void processVertex(gxh::ProcVertex& out) {
   mul34(&g.posMtx[pm < gxh::kMatrixWords - 2 ? pm : 0], raw.pos, 1.0f, eye);
   for (int r = 0; r < 4; ++r)
     out.clip[r] = g.proj[r][0] * eye[0] + g.proj[r][1] * eye[1] + g.proj[r][2] * eye[2] + g.proj[r][3];
-  const float(*nm)[3] = &g.nrmMtx[pm < gxh::kMatrixWords - 2 ? pm : 0];
-  float n[3];
-  for (int r = 0; r < 3; ++r) n[r] = nm[r][0] * raw.nrm[0] + nm[r][1] * raw.nrm[1] + nm[r][2] * raw.nrm[2];
-  const float nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  if (nl > 0) { n[0] /= nl; n[1] /= nl; n[2] /= nl; }
+  // The eye-space normal is read by lit channels alone.
+  bool lit = false;
+  for (int c = 0; c < 2 && c < g.numChans; ++c) lit = lit || g.chan[c].enable || g.chan[c + 2].enable;
+  float n[3] = {0, 0, 0};
+  if (lit) {
+    const float(*nm)[3] = &g.nrmMtx[pm < gxh::kMatrixWords - 2 ? pm : 0];
+    for (int r = 0; r < 3; ++r) n[r] = nm[r][0] * raw.nrm[0] + nm[r][1] * raw.nrm[1] + nm[r][2] * raw.nrm[2];
+    const float nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (nl > 0) { n[0] /= nl; n[1] /= nl; n[2] /= nl; }
+  }
   for (int c = 0; c < 2; ++c) {
     if (c >= g.numChans) {
       out.color[c][0] = out.color[c][1] = out.color[c][2] = out.color[c][3] = 0;

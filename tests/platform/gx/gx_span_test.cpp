@@ -144,6 +144,19 @@ const std::vector<Case>& cases() {
          GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
          GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
        }},
+      {"bilinear modulated, additive weighted by source alpha (the effects' glow)",
+       [] {
+         texture(GX_LINEAR, GX_CLAMP, GX_CLAMP);
+         GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+         GXSetZMode(GX_TRUE, GX_LESS, GX_FALSE);
+         GXSetZCompLoc(GX_FALSE);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, GX_LO_COPY);
+       }},
+      {"colour only, additive weighted by source alpha, early depth",
+       [] {
+         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, GX_LO_COPY);
+       }},
       {"one level under a nearest mip filter",
        [] {
          texture(GX_NEAR, GX_REPEAT, GX_REPEAT, 16, GX_NEAR_MIP_LIN);
