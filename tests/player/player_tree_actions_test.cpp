@@ -10,6 +10,7 @@
 #include "framework/CFAnimTreeActorResource.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
+#include "game/core/gNodeFactories.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
@@ -30,6 +31,8 @@ struct PlayerTreeActions : ActorResourceTest {
     loadActors("meshes", {{"hero", actor()}});
     loadActors("anims", {{"hero", actor(0, 1, {clip("ql_newmovedance", 0, 8), clip("wave", 0, 4)})}});
     ASSERT_NE(tree->instance, nullptr);
+    // The kind test finds the player through its factory row, which the player's start-up fills.
+    gSetNodeFactory("CPropMainCharacter", NodeFactory_CPropMainCharacter);
     player = new CPropMainCharacter();
     CFEntityClass* cls = EntityClassFactory_MainCharacter();
     player->CFWorldNode::entityClass = cls;
