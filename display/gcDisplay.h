@@ -110,3 +110,5 @@ void bDiagnoseHang();
 void bSetGPHangMetric(unsigned char enable);
 /// The vertex attribute formats 0, 1 and 7.
 void bSetupVtxAttrFmts();
+/// Format 0 alone (float positions, normals and texture coordinates, two colours), as the engine draws with it.
+void bSetupVtxAttrFmt0();

@@ -41,7 +41,7 @@
 #include "kernel/random.h"
 #include "nodes/CFWorldNodeOverlay.h"
 #include "nodes/CFWorldNodeOverlaySet.h"
-#include "world/CECBaseRenderStateBlock.h"
+#include "nodes/fNodeDrawing.h"
 #include "world/CFWorldSector.h"
 #include "sound/sound.h"
 #include "sound/soundpatch.h"
@@ -443,9 +443,7 @@ void CPropFrontEndMenuBubble::Render_BubbleForegroundWithLighting(TFRoomViewInfo
   if (!actor || !actor->instance || !actor->IsLoaded() || (actor->actorFlags & FPROP_ACTORSUPPRESSDRAWING)) return;
   actor->instance->visibility = static_cast<uint16_t>(frustumResult);
   bdSetProjectionMode(1, 0);
-  if (CECBaseRenderStateBlock* block = fRenderStateBlockOf(secondEntityClass)) {
-    frSetRenderStateBlock(block);
-  } else if (!(nodeFlags & FNODE_KEEPRENDERSTATES)) {
+  if (!fApplyNodeRenderStates(this)) {
     bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 0, 0);
     bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_LESSEQUAL, 0);
     bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
