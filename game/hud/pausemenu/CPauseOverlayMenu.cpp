@@ -10,6 +10,7 @@
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
 #include "kernel/crc.h"
+#include "kernel/random.h"
 #include "framework/CFTextureResource.h"
 #include "game/hud/overlays/VariableOverlayMeasure.h"
 #include "game/hud/pausemenu/PauseMenuBubbles.h"
@@ -100,11 +101,30 @@ void CPauseOverlayMenu::PostLoadFixup(CFMode_World* world, int pass) {
       text->glyphCallback = PostProcessStringVertsCallback;
       text->glyphCallbackData = this;
     }
+    if (CFWorldNodeTextureOverlay* bubble = item ? fAsTextureOverlay(item->firstChild) : nullptr)
+      startBubbleWobble(bubble, i);
   }
   m_pxParameters =
       static_cast<TECPauseMenuGroupParameters*>(fPauseMenuClassSettings(entityClass, FENTCLASS_PAUSEMENUGROUP));
   if (m_pxCurrentItem) SetOverlaySelected(m_pxCurrentItem, 0);
   SelectIndex(m_nSelectedIndex);
+}
+
+void CPauseOverlayMenu::startBubbleWobble(CFWorldNodeOverlay* bubble, int index) {
+  constexpr float START_SCALE = 0.7f, END_SCALE = 1.0f;
+  constexpr float SCALE_DURATION_MIN = 1.0f, SCALE_DURATION_MAX = 1.5f, SCALE_OFFSET = 0.1f;
+  constexpr float ORIENT = 30.0f;
+  const float s = bubble->properties[FOVERLAY_YSCALE].value;
+  // Each bubble breathes at its own pace and leans its own way, so the list never pulses in step.
+  const float u = float(bkRandomDraw()) / 32767.0f;
+  bubble->AlterScale(START_SCALE * s, END_SCALE * s, END_SCALE * s, START_SCALE * s,
+                     SCALE_DURATION_MIN + (SCALE_DURATION_MAX - SCALE_DURATION_MIN) * u, float(index) * SCALE_OFFSET,
+                     FPROPERTYCURVE_EASEINOUT, FPROPERTYLOOP_BOUNCE, 0);
+  const float v = float(bkRandomDraw()) / 32767.0f;
+  bubble->AlterToOrientation(ORIENT * (2.0f * v - 1.0f), 0.0f, FPROPERTYCURVE_LINEAR, 0);
+  // The bubble keeps its own colour; only its alpha follows the item's fades.
+  for (int p = FOVERLAY_RED; p <= FOVERLAY_BLUE; ++p) bubble->properties[p].compositionFlags &= ~FPROPERTY_COMPOSE;
+  bubble->colourDirty = 2;
 }
 
 void CPauseOverlayMenu::SelectIndex(int index) {

@@ -73,6 +73,8 @@ class CPauseOverlayMenu : public CFWorldNodeGroup {
 
  private:
   void moveHighlight();
+  /// The looping scale and the lean of an item's bubble, drawn from the global generator.
+  void startBubbleWobble(CFWorldNodeOverlay* bubble, int index);
   void call(EMenuCallbackReason reason);
 };
 

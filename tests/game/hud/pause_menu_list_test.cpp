@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "framework/CFController.h"
+#include "framework/CFProperty.h"
 #include "framework/CFSoundContext.h"
 #include "framework/CFTextureResource.h"
 #include "game/entityclasses/pausemenu/CECPauseMenuClasses.h"
+#include "game/core/CGameMode_World.h"
 #include "game/hud/pausemenu/CPauseOverlayMenu.h"
 #include "nodes/CFWorldNodeOverlay.h"
 #include "nodes/CFWorldNodeTextureOverlay.h"
+#include "kernel/random.h"
 #include "tests/game/hud/hud_fixture.h"
 
 namespace {
@@ -226,6 +229,58 @@ TEST_F(PauseListTest, BubblesShowTheSelectedAndUnselectedTextures) {
   parameters->selectedTexture.client = nullptr;
   fDestroyEntityClass(group);
   for (CFTextureResource* t : {selected, unselected, own}) t->Release();
+}
+
+// At the list's fix-up every item's bubble starts breathing: X from 0.7 s to s and Y from s to 0.7 s (s its Y
+// scale), back and forth over 1 to 1.5 s by one draw, item i 0.1 i s in, leaning by a second draw within
+// 30 degrees; its red, green and blue no longer follow the item's colour, its alpha still does.
+TEST_F(PauseListTest, FixUpStartsEachBubblesOwnBreathingAndLean) {
+  build({true, true});
+  CGameMode_World* world = bkNew(0x100D) CGameMode_World();
+  CFWorldNodeTextureOverlay* bubbles[2];
+  for (int i = 0; i < 2; ++i) {
+    items[size_t(i)]->nameCrc = 0x7200u + uint32_t(i);
+    list->members[i] = reinterpret_cast<CFWorldNode*>(uintptr_t(items[size_t(i)]->nameCrc));
+    bubbles[i] = GAME_NEW CFWorldNodeTextureOverlay();
+    bubbles[i]->InitialiseProperties();
+    bubbles[i]->AlterToScale(2.0f, 2.0f, 0.0f, 0, 0);
+    for (int p = FOVERLAY_RED; p <= FOVERLAY_ALPHA; ++p) bubbles[i]->properties[p].compositionFlags |= FPROPERTY_COMPOSE;
+    items[size_t(i)]->firstChild = bubbles[i];
+  }
+  world->treeRoot = items[0];
+  items[0]->treeRight = items[1];
+  bHoldRand = 1;
+  unsigned x = 1;
+  auto draw = [&x] {
+    x = x * 214013u + 2531011u;
+    return float((x >> 16) & 0x7fffu) / 32767.0f;
+  };
+  list->PostLoadFixup(world, 0);
+  for (int i = 0; i < 2; ++i) {
+    const float u = draw(), v = draw();
+    const _TFProperty* props = bubbles[i]->properties;
+    ASSERT_NE(props[FOVERLAY_XSCALE].task, FPROPERTY_NOTASK) << i;
+    const _TFPropertyTask& sx = propertyTaskPool[props[FOVERLAY_XSCALE].task];
+    const _TFPropertyTask& sy = propertyTaskPool[props[FOVERLAY_YSCALE].task];
+    EXPECT_FLOAT_EQ(sx.from, 1.4f) << i;
+    EXPECT_FLOAT_EQ(sx.to, 2.0f) << i;
+    EXPECT_FLOAT_EQ(sy.from, 2.0f) << i;
+    EXPECT_FLOAT_EQ(sy.to, 1.4f) << i;
+    EXPECT_EQ(sx.loop, FPROPERTYLOOP_BOUNCE);
+    EXPECT_FLOAT_EQ(sx.duration * 2.0f, 1.0f + 0.5f * u) << i;
+    EXPECT_FLOAT_EQ(sx.time, 0.1f * float(i)) << i;
+    EXPECT_FLOAT_EQ(props[FOVERLAY_ROTATION].value, 30.0f * (2.0f * v - 1.0f)) << i;
+    for (int p = FOVERLAY_RED; p <= FOVERLAY_BLUE; ++p) EXPECT_EQ(props[p].compositionFlags & FPROPERTY_COMPOSE, 0) << p;
+    EXPECT_NE(props[FOVERLAY_ALPHA].compositionFlags & FPROPERTY_COMPOSE, 0);
+  }
+  EXPECT_EQ(bHoldRand, x) << "two draws an item, no more";
+  for (int i = 0; i < 2; ++i) {
+    items[size_t(i)]->firstChild = nullptr;
+    bubbles[i]->Delete();
+    items[size_t(i)]->treeRight = nullptr;
+  }
+  world->treeRoot = nullptr;
+  LogOf([&] { world->Release(); });
 }
 
 // A list without members takes no input and reports nothing.
