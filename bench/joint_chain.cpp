@@ -48,7 +48,8 @@ constexpr int kRun = BSIMRUN_FIXEDSTEP | BSIMRUN_NOACTORCOUPLING;
 float anchorX(int i) { return kSpacing * float(i) + 0.5f * kSpacing; }
 float bodyX(int i) { return kSpacing * float(i + 1); }
 
-const int heapReady = bInitHeap(nullptr, 64u << 20);
+// The heap's first arena holds 24 MB: a larger heap fails, and the bodies would come from the host allocator.
+const int heapReady = bInitHeap(nullptr, 16u << 20);
 
 // Processor seconds a step of each repetition and the separations over ten seconds, by benchmark.
 struct Figures {
