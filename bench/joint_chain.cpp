@@ -7,6 +7,9 @@
 // largest, and at the end; the chain's motion is chaotic, so a single
 // moment says little); a table after the benchmarks gives each one's
 // processor time a step beside ODE's and those separations.
+//   --dump=FILE writes the bits of every body's motion, step by step, for the
+//   benchmark's chain and for random trees of balls and hinges instead, to
+//   compare two builds byte for byte.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -14,8 +17,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,6 +39,7 @@ namespace {
 constexpr int kBodies = 20;
 constexpr float kStep = 1.0f / 240;
 constexpr int kTenSeconds = 2400;
+constexpr uint32_t kRandomTrees = 60;
 constexpr float kSpacing = 0.25f, kRadius = 0.1f, kMass = 1.0f;
 constexpr int kRun = BSIMRUN_FIXEDSTEP | BSIMRUN_NOACTORCOUPLING;
 
@@ -41,7 +48,8 @@ constexpr int kRun = BSIMRUN_FIXEDSTEP | BSIMRUN_NOACTORCOUPLING;
 float anchorX(int i) { return kSpacing * float(i) + 0.5f * kSpacing; }
 float bodyX(int i) { return kSpacing * float(i + 1); }
 
-const int heapReady = bInitHeap(nullptr, 64u << 20);
+// The heap's first arena holds 24 MB: a larger heap fails, and the bodies would come from the host allocator.
+const int heapReady = bInitHeap(nullptr, 16u << 20);
 
 // Processor seconds a step of each repetition and the separations over ten seconds, by benchmark.
 struct Figures {
@@ -86,34 +94,56 @@ void measure(benchmark::State& state, const char* who, Step step) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// A body and the joint that holds it to its parent (the world when parent < 0).
+struct Link {
+  int parent;
+  int kind;  // 0 ball and socket, 1 hinge, 2 hinge limited to +-limit
+  float at[3], anchor[3], axis[3];
+  float mass, radius, limit;
+};
+
+// The benchmark's chain: joint i at the point between body i and body i - 1.
+std::vector<Link> benchChain() {
+  std::vector<Link> links;
+  for (int i = 0; i < kBodies; ++i)
+    links.push_back({i - 1, i % 2, {bodyX(i), 0, 0}, {anchorX(i), 0, 0}, {0, 0, 1}, kMass, kRadius, 0});
+  return links;
+}
+
 struct Chain {
   _TBSimulation* sim = nullptr;
   std::vector<_TBBody*> bodies;
   std::vector<_TBJoint*> joints;
   int steps = 0;
 
-  Chain() {
-    sim = bcSimulationCreate(nullptr, 64, BSIMCREATE_NEVERSLEEP, nullptr, 0, 0, kBodies, nullptr, 256, 8);
+  explicit Chain(const std::vector<Link>& links = benchChain()) {
+    const int count = int(links.size());
+    sim = bcSimulationCreate(nullptr, 64, BSIMCREATE_NEVERSLEEP, nullptr, 0, 0, count, nullptr, 256, 8);
     bcSimulationSetMethod(sim, EBSimulationMethodType(1), 1, 0, 0, kStep);
-    for (int i = 0; i < kBodies; ++i) {
-      _TBCollisionSphere s{{0, 0, 0, 1}, kRadius};
-      _TBCollisionGeometry* g = bcCollisionGeometryCreate(nullptr, BBODYTYPE_SPHERE, &s, kMass, nullptr,
+    for (const Link& l : links) {
+      _TBCollisionSphere s{{0, 0, 0, 1}, l.radius};
+      _TBCollisionGeometry* g = bcCollisionGeometryCreate(nullptr, BBODYTYPE_SPHERE, &s, l.mass, nullptr,
                                                           BGEOMFLAG_OWNSHAPE | BGEOMFLAG_COPYSHAPE);
-      const float at[4] = {bodyX(i), 0, 0, 1};
+      const float at[4] = {l.at[0], l.at[1], l.at[2], 1};
       bodies.push_back(bcBodyCreate(nullptr, g, nullptr, at, nullptr,
                                     int(BBODYFLAG_DYNAMIC | BBODYFLAG_OWNSGEOMETRY | BBODYFLAG_NOJOINTGROUPPAIRS), 0,
                                     nullptr));
       bcSimulationAddBody(sim, bodies.back(), nullptr, nullptr);
     }
-    const float axis[4] = {0, 0, 1, 1};
-    for (int i = 0; i < kBodies; ++i) {
+    for (int i = 0; i < count; ++i) {
+      const Link& l = links[size_t(i)];
       _TBBody* a = bodies[size_t(i)];
-      _TBBody* b = i ? bodies[size_t(i) - 1] : nullptr;
-      const float anchorA[4] = {anchorX(i) - bodyX(i), 0, 0, 1};
-      const float anchorB[4] = {b ? anchorX(i) - bodyX(i - 1) : anchorX(i), 0, 0, 1};
-      joints.push_back(i % 2 ? bJointCreateHinge(a, b, anchorA, anchorB, axis, BJOINTFLAG_ENABLED, nullptr)
-                             : bcJointCreate(nullptr, a, b, anchorA, anchorB, BJOINTFLAG_ENABLED,
-                                             BJOINT_BALLANDSOCKET, nullptr, nullptr));
+      _TBBody* b = l.parent >= 0 ? bodies[size_t(l.parent)] : nullptr;
+      const float* p = b ? links[size_t(l.parent)].at : nullptr;
+      const float anchorA[4] = {l.anchor[0] - l.at[0], l.anchor[1] - l.at[1], l.anchor[2] - l.at[2], 1};
+      const float anchorB[4] = {p ? l.anchor[0] - p[0] : l.anchor[0], p ? l.anchor[1] - p[1] : l.anchor[1],
+                                p ? l.anchor[2] - p[2] : l.anchor[2], 1};
+      const float axis[4] = {l.axis[0], l.axis[1], l.axis[2], 1};
+      joints.push_back(l.kind == 2   ? bJointCreateLimitedHinge(a, b, anchorA, anchorB, axis, -l.limit, l.limit,
+                                                                BJOINTFLAG_ENABLED, nullptr)
+                       : l.kind == 1 ? bJointCreateHinge(a, b, anchorA, anchorB, axis, BJOINTFLAG_ENABLED, nullptr)
+                                     : bcJointCreate(nullptr, a, b, anchorA, anchorB, BJOINTFLAG_ENABLED,
+                                                     BJOINT_BALLANDSOCKET, nullptr, nullptr));
       bcSimulationAddJoint(sim, joints.back(), 0);
     }
   }
@@ -249,12 +279,93 @@ void printTable() {
   }
 }
 
+// The bits of every body's motion: a 64-bit FNV-1a of them after each step, and the last step's in full.
+struct MotionPrint {
+  std::FILE* out;
+  uint64_t hash = 0xcbf29ce484222325ull;
+  void add(const float* v, int count) {
+    for (int i = 0; i < count; ++i) {
+      uint32_t bits;
+      std::memcpy(&bits, &v[i], sizeof bits);
+      for (int b = 0; b < 4; ++b) hash = (hash ^ ((bits >> (8 * b)) & 0xffu)) * 0x100000001b3ull;
+      if (!out) continue;
+      std::fprintf(out, " %08x", bits);
+    }
+  }
+};
+
+void printMotion(std::FILE* out, Chain& chain, int steps) {
+  for (int s = 0; s < steps; ++s) {
+    chain.step();
+    MotionPrint m{s + 1 == steps ? out : nullptr};
+    for (const _TBBody* b : chain.bodies) {
+      m.add(b->position, 3);
+      m.add(b->orientation, 4);
+      m.add(b->velocity, 3);
+      m.add(b->angularVelocity, 3);
+    }
+    std::fprintf(out, "%s%d %016llx\n", m.out ? "\nlast " : "", s, static_cast<unsigned long long>(m.hash));
+  }
+}
+
+// A tree of 2 to 24 bodies: each hangs from an earlier one (mostly the last) or, now and then, the world, by
+// a ball, a hinge or a limited hinge about a random axis.
+std::vector<Link> randomTree(uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f), share(0.0f, 1.0f);
+  const int count = 2 + int(random() % 23);
+  std::vector<Link> links;
+  for (int i = 0; i < count; ++i) {
+    Link l{};
+    l.parent = i == 0 || random() % 8 == 0 ? -1 : random() % 3 ? i - 1 : int(random() % unsigned(i));
+    float d[3], a[3];
+    for (int k = 0; k < 3; ++k) d[k] = unit(random), a[k] = unit(random);
+    const float dl = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) + 1e-3f;
+    const float al = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]) + 1e-3f;
+    const float spacing = 0.2f + 0.2f * share(random);
+    const float from[3] = {l.parent >= 0 ? links[size_t(l.parent)].at[0] : 0.0f,
+                           l.parent >= 0 ? links[size_t(l.parent)].at[1] : 0.0f,
+                           l.parent >= 0 ? links[size_t(l.parent)].at[2] : 0.0f};
+    for (int k = 0; k < 3; ++k) {
+      l.at[k] = from[k] + spacing * d[k] / dl;
+      l.anchor[k] = from[k] + 0.5f * spacing * d[k] / dl;
+      l.axis[k] = a[k] / al;
+    }
+    l.kind = int(random() % 3);
+    l.mass = 0.5f + 2.5f * share(random);
+    l.radius = 0.05f + 0.1f * share(random);
+    l.limit = 0.3f + share(random);
+    links.push_back(l);
+  }
+  return links;
+}
+
+// The benchmark's chain over its ten seconds, then the random trees over two.
+int dump(const char* path) {
+  std::FILE* out = std::fopen(path, "w");
+  if (!out) return 1;
+  benchmark::DoNotOptimize(heapReady);
+  {
+    Chain chain;
+    std::fprintf(out, "chain\n");
+    printMotion(out, chain, kTenSeconds);
+  }
+  for (uint32_t seed = 1; seed <= kRandomTrees; ++seed) {
+    Chain tree(randomTree(seed));
+    std::fprintf(out, "tree %u\n", seed);
+    printMotion(out, tree, kTenSeconds / 5);
+  }
+  return std::fclose(out) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 BENCHMARK(BM_JointChain_Simulation);
 BENCHMARK(BM_JointChain_ODE);
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--dump=", 7) == 0) return dump(argv[i] + 7);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

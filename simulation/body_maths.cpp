@@ -8,7 +8,3 @@ void bmSimMatProduct33(float out[4][4], const float a[4][4], const float b[4][4]
     for (int c = 0; c < 3; ++c) out[r][c] = t[r][c];
 }
 
-void bmSimMatVector33(float* out, const float m[4][4], const float* v) {
-  const float x = v[0], y = v[1], z = v[2];
-  for (int c = 0; c < 3; ++c) out[c] = x * m[0][c] + y * m[1][c] + z * m[2][c];
-}

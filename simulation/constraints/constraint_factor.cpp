@@ -19,6 +19,37 @@ float dot(const float* a, const float* b, int from, int to) {
   for (int k = from; k < to; ++k) sum += a[k] * b[k];
   return sum;
 }
+
+// Where a row's scaled entries may be non-zero: the runs cover every non-zero one, in order. A zero entry's
+// products add nothing to a sum (which, begun at +0, is never -0), so a sum over the runs is the sum over the
+// whole envelope bit for bit. A chain's last joint couples to its first, so its rows' envelopes span the
+// matrix but hold two short runs; more runs than kept merge into the last.
+struct Runs {
+  static constexpr int kMost = 8;
+  int begin[kMost], end[kMost];
+  int count = 0;
+
+  void add(int k) {
+    if (count > 0 && end[count - 1] == k) {
+      end[count - 1] = k + 1;
+    } else if (count < kMost) {
+      begin[count] = k;
+      end[count++] = k + 1;
+    } else {
+      end[count - 1] = k + 1;
+    }
+  }
+  // The sum of a[k] * b[k] for k in [from, to), in order, skipping what lies outside the runs.
+  float dot(const float* a, const float* b, int from, int to) const {
+    float sum = 0.0f;
+    for (int r = 0; r < count; ++r) {
+      const int lo = begin[r] > from ? begin[r] : from;
+      const int hi = end[r] < to ? end[r] : to;
+      for (int k = lo; k < hi; ++k) sum += a[k] * b[k];
+    }
+    return sum;
+  }
+};
 }  // namespace
 
 void bcFactorEnvelope(const float* A, float* F, int32_t* first, float* scaled, int n) {
@@ -27,14 +58,16 @@ void bcFactorEnvelope(const float* A, float* F, int32_t* first, float* scaled, i
     float* l = F + i * n;
     const int fi = bConstraintFirstNonZero(a, 0, i);
     first[i] = fi;
+    Runs runs;
     // scaled[j] = L[i][j] D[j], then l[j] = L[i][j].
     for (int j = fi; j < i; ++j) {
       const float* lj = F + j * n;
       const int from = first[j] > fi ? first[j] : fi;
-      scaled[j] = a[j] - dot(scaled, lj, from, j);
+      scaled[j] = a[j] - runs.dot(scaled, lj, from, j);
+      if (scaled[j] != 0.0f) runs.add(j);
       l[j] = scaled[j] * lj[j];
     }
-    const float p = a[i] - dot(scaled, l, fi, i);
+    const float p = a[i] - runs.dot(scaled, l, fi, i);
     if (std::fabs(p) > bcSmallestPivot) {
       l[i] = 1.0f / p;
     } else {

@@ -2,6 +2,7 @@
 // matrix: entry [j][i] is the change of row j's value per unit multiplier on
 // row i, summed over the bodies the two rows share.
 #include <cstring>
+#include <vector>
 
 #include "kernel/maths/vector.h"
 #include "simulation/body.h"
@@ -207,8 +208,8 @@ void rowBodies(const BConstraintRowWalk& w, _TBBody** a, _TBBody** b) {
   }
 }
 
-// Row j's value change along its direction for the effect of one body at row j's arm.
-float response(const BConstraintRowWalk& j, float sign, const float* arm, const float* linear, const float* angular) {
+// A row's value change along its direction for the effect of one body at the row's arm.
+float response(const float* direction, float sign, const float* arm, const float* linear, const float* angular) {
   float v[4];
   bmVanillaVectorCopy(v, linear);
   if (useAngularEffects) {
@@ -216,7 +217,7 @@ float response(const BConstraintRowWalk& j, float sign, const float* arm, const 
     bmVanillaVectorCross(t, arm, angular);
     bmVanillaVectorAdd(v, t);
   }
-  return sign * bmVanillaVectorDot(j.direction(), v);
+  return sign * bmVanillaVectorDot(direction, v);
 }
 
 // A unit multiplier on a row: the accelerations of its bodies.
@@ -240,20 +241,42 @@ int itemEffects(BConstraintRowWalk w, RowEffect* effects, _TBBody** a, _TBBody**
   }
 }
 
-// Entries couple only rows whose contacts or joints share a moving body, so the walk pairs contacts and
-// joints and fills in the rows of those that share one (the rest stay 0).
+// A contact or joint of the group: the walk at its first row, its last row and the bodies it moves.
+struct RowItem {
+  BConstraintRowWalk first;
+  int last;
+  _TBBody *a, *b;
+};
+
+// Entries couple only rows whose contacts or joints share a moving body, so the fill pairs contacts and
+// joints and fills in the rows of those that share one (the rest stay 0). The items are listed once, as
+// walking the rows to each one for every pair cost a quarter of the fill.
 void fillMatrix(_TBSimulation* s, int n) {
   float* A = s->workspace.matrices[BCM_MATRIX];
-  for (BConstraintRowWalk i(s, n); !i.done(); i.nextItem()) {
+  const uint32_t* flags = bConstraintRowFlags(s);
+  const float (*dir)[4] = s->workspace.rows[BCR_DIRECTION];
+  const float (*armA)[4] = s->workspace.rows[BCR_ARMA];
+  const float (*armB)[4] = s->workspace.rows[BCR_ARMB];
+  static std::vector<RowItem> items;  // kept for its capacity: the set-up runs every pass
+  items.clear();
+  for (BConstraintRowWalk w(s, n); !w.done(); w.nextItem()) {
+    int last = w.row;
+    while (!(flags[last] & BROW_LAST) && last + 1 < n) ++last;
+    items.push_back({w, last, nullptr, nullptr});
+    rowBodies(w, &items.back().a, &items.back().b);
+  }
+  for (size_t x = 0; x < items.size(); ++x) {
+    const int row = items[x].first.row;
     RowEffect effects[kMostJointRows];
     _TBBody *a, *b;
-    const int rows = itemEffects(i, effects, &a, &b);
-    for (BConstraintRowWalk item = i; !item.done(); item.nextItem()) {
-      _TBBody *ja, *jb;
-      rowBodies(item, &ja, &jb);
+    const int rows = itemEffects(items[x].first, effects, &a, &b);
+    for (size_t y = x; y < items.size(); ++y) {
+      const RowItem& item = items[y];
+      _TBBody* ja = item.a;
+      _TBBody* jb = item.b;
       if (!((a && (a == ja || a == jb)) || (b && (b == ja || b == jb)))) continue;
-      for (BConstraintRowWalk j = item;;) {
-        for (int k = 0; k < rows && i.row + k <= j.row; ++k) {
+      for (int j = item.first.row; j <= item.last; ++j) {
+        for (int k = 0; k < rows && row + k <= j; ++k) {
           const RowEffect& e = effects[k];
           float sum = 0.0f;
           for (int side = 0; side < 2; ++side) {
@@ -261,14 +284,12 @@ void fillMatrix(_TBSimulation* s, int n) {
             if (!body) continue;
             const float* lin = side ? e.linearB : e.linearA;
             const float* ang = side ? e.angularB : e.angularA;
-            if (body == ja) sum += response(j, 1.0f, j.armA(), lin, ang);
-            if (body == jb) sum += response(j, -1.0f, j.armB(), lin, ang);
+            if (body == ja) sum += response(dir[j], 1.0f, armA[j], lin, ang);
+            if (body == jb) sum += response(dir[j], -1.0f, armB[j], lin, ang);
           }
-          A[j.row * n + i.row + k] = sum;
-          A[(i.row + k) * n + j.row] = sum;
+          A[j * n + row + k] = sum;
+          A[(row + k) * n + j] = sum;
         }
-        if ((j.flags() & BROW_LAST) || j.row + 1 >= n) break;
-        j.next();
       }
     }
   }

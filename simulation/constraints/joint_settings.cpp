@@ -142,7 +142,7 @@ void bJointApplyTorque(_TBJoint* joint, float magnitude) {
   bmVanillaVectorCMul(t, head->torqueAxis, magnitude);
   if (_TBBody* a = head->bodyA) {
     bcBodyEnable(a, 0);
-    float w[4];
+    float w[4] = {0, 0, 0, 1};  // the product writes only x, y and z
     bmSimMatVector33(w, a->rotation, t);
     bmVanillaVectorAdd(a->torque, w);
     bmVanillaVectorCopy(t, w);

@@ -135,14 +135,18 @@ bool CFWorldNodeNavMesh::build(TFNavMeshSource& s) {
 
   const size_t pointBytes = sizeof(TFNavMeshVertex) * size_t(points);
   const size_t edgeBytes = sizeof(_TFNavMeshEdge) * size_t(edgeTotal);
-  const size_t total = pointBytes + edgeBytes + zoneBytes;
+  // The edges start on a cache line: an edge record is one line, and a search reads one edge after another
+  // from all over the mesh.
+  constexpr size_t kLine = 64;
+  const size_t total = pointBytes + (kLine - 1) + edgeBytes + zoneBytes;
   if (total > 0x7FFFFFFFu) return refuse("mesh too large", int32_t(total >> 20));
-  block = bkMalloc(total > 0 ? total : 1, kTag);
+  block = bkMalloc(total, kTag);
   if (!block) return refuse("no memory for the mesh", int32_t(total));
   auto* vertices = static_cast<TFNavMeshVertex*>(block);
   std::memcpy(vertices, s.points, pointBytes);
-  edges = reinterpret_cast<_TFNavMeshEdge*>(static_cast<uint8_t*>(block) + pointBytes);
-  zones = reinterpret_cast<_TFNavMeshZone*>(static_cast<uint8_t*>(block) + pointBytes + edgeBytes);
+  const uintptr_t afterPoints = reinterpret_cast<uintptr_t>(block) + pointBytes;
+  edges = reinterpret_cast<_TFNavMeshEdge*>((afterPoints + kLine - 1) & ~uintptr_t(kLine - 1));
+  zones = reinterpret_cast<_TFNavMeshZone*>(reinterpret_cast<uint8_t*>(edges) + edgeBytes);
   pointCount = points;
   edgeCount = edgeTotal;
   softEdgeCount = s.softCount < edgeTotal ? s.softCount : edgeTotal;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -239,6 +240,95 @@ TEST_F(ConstraintSolver, TheEnvelopeFactorSolvesAsTheEliminationDoes) {
     if (reach < n && empty < 0 && repeated < 0) {
       for (int i = 0; i < n; ++i) EXPECT_GE(envelopes[size_t(i)], i - reach) << i;
     }
+  }
+}
+
+// The envelope factor as first written: every sum over a row's whole envelope.
+void factorWholeEnvelopes(const float* A, float* F, int32_t* first, float* scaled, int n) {
+  for (int i = 0; i < n; ++i) {
+    const float* a = A + i * n;
+    float* l = F + i * n;
+    int fi = 0;
+    while (fi < i && a[fi] == 0.0f) ++fi;
+    first[i] = fi;
+    for (int j = fi; j < i; ++j) {
+      const float* lj = F + j * n;
+      float sum = 0.0f;
+      for (int k = first[j] > fi ? first[j] : fi; k < j; ++k) sum += scaled[k] * lj[k];
+      scaled[j] = a[j] - sum;
+      l[j] = scaled[j] * lj[j];
+    }
+    float sum = 0.0f;
+    for (int k = fi; k < i; ++k) sum += scaled[k] * l[k];
+    const float p = a[i] - sum;
+    if (std::fabs(p) > bcSmallestPivot) {
+      l[i] = 1.0f / p;
+    } else {
+      l[i] = 0.0f;
+      if (bcDegenerateRowMarks) bcDegenerateRowMarks[i] = BROWMARK_DEGENERATE;
+    }
+  }
+}
+
+// The factor's sums skip the zero entries of a row's envelope; the factor must be the whole sums' bit for bit
+// (signed zeros included): for joint chains whose last rows couple back to the first (two runs), for rows of
+// scattered entries (more runs than the factor keeps apart), with degenerate and empty rows.
+TEST_F(ConstraintSolver, TheEnvelopeFactorSkipsZerosWithoutChangingABit) {
+  std::mt19937 random(77);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    const int n = 2 + trial % 60;
+    const int bodies = n + 1;
+    std::vector<float> J(static_cast<size_t>(n * bodies), 0.0f);
+    for (int i = 0; i < n; ++i) {
+      J[size_t(i * bodies + i)] = u(random);
+      if (random() % 4) J[size_t(i * bodies + i + 1)] = u(random);
+      if (trial % 3 == 0 && i >= n - 3) J[size_t(i * bodies)] = u(random);  // back to the first rows
+      if (trial % 3 == 2)
+        for (int k = 0; k < bodies; ++k)
+          if (random() % unsigned(n) == 0) J[size_t(i * bodies + k)] = u(random);  // scattered
+      if (trial % 11 == 5 && i == n / 2)
+        for (int k = 0; k < bodies; ++k) J[size_t(i * bodies + k)] = 0.0f;  // empty
+      if (trial % 13 == 7 && i > 0 && i == n - 1)
+        for (int k = 0; k < bodies; ++k) J[size_t(i * bodies + k)] = J[size_t((i - 1) * bodies + k)];
+    }
+    std::vector<float> A(static_cast<size_t>(n * n), 0.0f);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        float sum = 0.0f;
+        bool touches = false;
+        for (int k = 0; k < bodies; ++k) {
+          const float a = J[size_t(i * bodies + k)], b = J[size_t(j * bodies + k)];
+          if (a != 0.0f && b != 0.0f) touches = true, sum += a * b;
+        }
+        // Entries of rows that share nothing stay 0, as the set-up leaves them.
+        A[size_t(i * n + j)] = touches ? sum : 0.0f;
+      }
+    if (trial % 3 == 1) {
+      // Pairs of coupled rows between lone rows, and a last row coupled to the first of each pair: its
+      // envelope holds a run a pair, more than the factor keeps apart; its entries at the lone rows are -0.
+      std::fill(A.begin(), A.end(), 0.0f);
+      const int last = n - 1;
+      for (int i = 0; i < n; ++i) A[size_t(i * n + i)] = 1.5f + u(random);
+      for (int m = 0; 3 * m + 1 < last; ++m) {
+        const int p0 = 3 * m, p1 = 3 * m + 1;
+        A[size_t(p0 * n + p1)] = A[size_t(p1 * n + p0)] = u(random);
+        A[size_t(last * n + p0)] = A[size_t(p0 * n + last)] = u(random);
+        if (3 * m + 2 < last) A[size_t(last * n + 3 * m + 2)] = A[size_t((3 * m + 2) * n + last)] = -0.0f;
+      }
+    }
+    const size_t nn = size_t(n) * size_t(n), w = size_t(n);
+    std::vector<float> F(nn, 7.0f), G(nn, 7.0f), scratchF(w), scratchG(w);
+    std::vector<int32_t> firstF(w), firstG(w), marksF(w, 0), marksG(w, 0);
+    bcDegenerateRowMarks = marksF.data();
+    bcFactorEnvelope(A.data(), F.data(), firstF.data(), scratchF.data(), n);
+    bcDegenerateRowMarks = marksG.data();
+    factorWholeEnvelopes(A.data(), G.data(), firstG.data(), scratchG.data(), n);
+    bcDegenerateRowMarks = nullptr;
+    EXPECT_EQ(firstF, firstG);
+    EXPECT_EQ(marksF, marksG);
+    EXPECT_EQ(std::memcmp(F.data(), G.data(), nn * sizeof(float)), 0);
   }
 }
 
