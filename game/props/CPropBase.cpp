@@ -303,6 +303,8 @@ void CPropBase::updateAlpha(const TECPropBaseParameters* s) {
 }
 
 void CPropBase::Update() {
+  // The fade lives apart from the prop: asked for now, it is in by the time updateAlpha reads it.
+  __builtin_prefetch(fade);
   CFWorldNodeSimulationObject::Update();
   cameraDirectionValid = 0;
   const float dt = CFSystem::deltaTSeconds;

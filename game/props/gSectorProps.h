@@ -58,5 +58,6 @@ void gForEachSectorProp(CFMode_World* world, uint32_t sectorFlags, Tell tell, Ah
 
 template <class Tell>
 void gForEachSectorProp(CFMode_World* world, uint32_t sectorFlags, Tell tell) {
-  gForEachSectorProp(world, sectorFlags, tell, [](const TFRingPick*) {});
+  // The prop a few picks on is asked for now, so that its first line is in by the time it is told.
+  gForEachSectorProp(world, sectorFlags, tell, [](const TFRingPick* pick) { __builtin_prefetch(pick[4].node); });
 }
