@@ -13,6 +13,7 @@
 #include "game/core/CQLController.h"
 #include "game/core/CRevolutionController.h"
 #include "game/core/GameNew.h"
+#include "game/core/SectorSettings.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/props/CPropObjectMover.h"
@@ -25,6 +26,7 @@
 #include "simulation/body.h"
 #include "simulation/collision_space.h"
 #include "simulation/nodes/player_controls.h"
+#include "world/CFActionListEntry.h"
 
 namespace {
 constexpr float kTwoPi = 6.2831853f;
@@ -198,8 +200,14 @@ void CPropMainCharacter::Update() {
   // flight's tilt and the sprint's shake read.
   if (controller && controller->pad >= 0 && controller->pad < 4)
     CRevolutionController::ms_Controllers[controller->pad].Update(CFSystem::deltaT60ths, false);
+  CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  if (startActionListPending) {
+    // The level's own list: no node runs it.
+    TECWorldSectorParameters* level = w ? w->WorldSettings() : nullptr;
+    fCurrentActionNode = nullptr;
+    startActionListPending = level && level->levelActions && !frExecActionList(&level->levelActions) ? 1 : 0;
+  }
   const int ready = CheckCurrentGameType();
-  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   if (w && !(w->m_unActiveMask & MAINCHARACTER_HOLD_BIT)) {
     HoldPlayer(1);
     return;

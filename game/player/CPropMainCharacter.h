@@ -125,7 +125,8 @@ class CPropMainCharacter : public CPropCharacter {
   void PreShutdown(int pass) override;
   /// The prop's, then, outside driving, the two stretch arms on their class nodes and the shoulders.
   void RegisterResourceClients(CFMode_World* world, unsigned int packageA, unsigned int packageB) override;
-  /// Holds and releases, the teleport request, then the state update unless the game type was just set up.
+  /// The level's pending start list, holds and releases, the teleport request, then the state update unless the
+  /// game type was just set up.
   void Update() override;
   /// The character's, the state's, then the pending state change.
   void PostUpdate() override;
@@ -324,6 +325,8 @@ class CPropMainCharacter : public CPropCharacter {
   CFWorldNode* flyingCamera = nullptr;  // the camera node flight rides, whose record follows the player's
   float ledgeGrabWallLimit = 0.02f;  // a wall whose normal rises more is not steep enough to hang from
   int32_t flightRestartRequested = 0;
+  /// Set by the spline restart: the level's start list runs in the node's updates until it reports done.
+  int32_t startActionListPending = 0;
   TPlayerFlight flight;
   TBBodyCollisionCallback savedCollisionCallback = nullptr;
   CFWorldNode* operateObject = nullptr;     // what the operate box hands over

@@ -1,5 +1,6 @@
 // Spline travel's (and flight's) restart: fuel, laser and shooting reset, the
-// spline's speed, the player back at the spline's start or at the checkpoint
+// level's start list pending, the spline's speed, the player back at the
+// spline's start (flight's first spline checkpoint there) or at the checkpoint
 // (the level status saved or loaded), the camera in the player's room and the
 // giant boss's travel unfrozen.
 #include "game/cameras/CCameraBase.h"
@@ -12,6 +13,7 @@
 #include "game/core/GameUtil.h"
 #include "game/core/SectorSettings.h"
 #include "game/effects/UtilEffects.h"
+#include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/enemies/CPropGiantSnivvetBoss.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/player/CPropMainCharacter.h"
@@ -24,6 +26,12 @@ constexpr float kPi = 3.1415927f;
 
 CFWorldNodeRoom* roomOf(CFWorldNode* n) {
   return n && n->type == FNODETYPE_ROOM ? static_cast<CFWorldNodeRoom*>(n) : nullptr;
+}
+
+/// The room a checkpoint node stands for: itself when it is one, else the room it is in.
+CFWorldNodeRoom* roomHolding(CFWorldNode* n) {
+  if (CFWorldNodeRoom* room = roomOf(n)) return room;
+  return n ? n->room : nullptr;
 }
 
 CFWorldNode* findByCrc(uint32_t crc) {
@@ -59,6 +67,7 @@ void CPropMainCharacter::ResetSplineTravelLevel(int atStart) {
   flight.laser.active = 0;
   flight.laser.runningTime = -1.0f;
   flight.lowFuelWarning = 0;
+  startActionListPending = 1;
   const TECMainCharacterParameters* m = MainCharacterSettings();
   flight.shootingEnabled = m ? int8_t(m->flightShootingEnabled) : 1;
   spline->SetSpeed(ProfileWord(FLY_SPLINE_SPEED));
@@ -83,8 +92,24 @@ void CPropMainCharacter::ResetSplineTravelLevel(int atStart) {
     TeleportToPoint(place, nullptr, checkpoints ? roomOf(checkpoints->GetActiveRoomCheckpoint()) : nullptr);
   }
   CGameProgress* progress = g_globalData.m_pxGameProgress;
+  CFWorldNode* camera = flying ? static_cast<CFWorldNode*>(flight.camera) : splineTravelCamera;
   if (atStart) {
+    if (flying) {
+      // Flight starts on the spline the flying camera's class names, the level's first spline checkpoint there.
+      const TECSplineCameraParameters* s = camera ? fSplineCameraSettings(camera->entityClass) : nullptr;
+      CSplineManager* first = s ? gSplineManagerOf(s->splineNode.node) : nullptr;
+      if (first && spline->splineTransform) spline->splineTransform->spline = first;
+      spline->ResetSplineTime(-1.0f);
+      if (first && checkpoints) {
+        const TECWorldSectorParameters* settings = w->WorldSettings();
+        checkpoints->SetActiveSplineCheckpoint(first, settings ? settings->platformNode.node : nullptr, spline->speed,
+                                               ProfileWord(FLY_ORIENTATION_FLAG), 0.0f);
+        if (CFWorldNodeRoom* at = roomHolding(checkpoints->GetActiveRoomCheckpoint())) w->SetCurrentRoom(at);
+      }
+    }
     spline->ResetSplineTime(-1.0f);
+    // The camera takes the start before the level is saved.
+    if (camera) camera->Update();
     if (progress) progress->SaveLevelStatus(1);
   } else {
     if ((g_globalData.m_unGameFlags & GAMEFLAG_SAVESLOTINUSE) && checkpoints && progress) {

@@ -9,15 +9,19 @@
 #include "game/core/CGameManagers.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/ProgressStreamLayout.h"
+#include "game/core/SectorSettings.h"
 #include "game/core/GameNew.h"
 #include "game/enemies/CPropGiantSnivvetBoss.h"
 #include "game/entityclasses/props/CECBossLevelClasses.h"
+#include "game/entityclasses/props/CECCharacter.h"
 #include "game/player/PlayerActions.h"
 #include "kernel/bereader.h"
 #include "kernel/maths/quaternion.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "simulation/simulation_contact.h"
+#include "world/CFActionListEntry.h"
 #include "tests/cameras/spline_fixture.h"
+#include "tests/player/flight_fixture.h"
 #include "tests/support/player_world.h"
 
 namespace {
@@ -186,6 +190,57 @@ struct SplineTravelRestart : PlayerSplineTravel {
   CGameProgress* progress = nullptr;
 };
 
+int gStartListRuns = 0;
+int countStartListRun(CFFunctionActionParms*) {
+  ++gStartListRuns;
+  return 1;
+}
+const TFSimpleVerbRow kStartListRow = {&countStartListRun, 1u, nullptr, "count"};
+
+// The level's start list, set pending by a restart, runs in the player's updates until it is done: its one
+// entry, due after 0.1 s, runs once in the sixth frame, and the list is left alone after that.
+TEST_F(SplineTravelRestart, TheLevelsStartListRunsUntilItIsDone) {
+  startTravel();
+  TECWorldSectorParameters* level = gameWorld->WorldSettings();
+  ASSERT_NE(level, nullptr);
+  CFActionListEntry* entry = bkNew(0x100D) CFActionListEntry();
+  entry->verbRow = &kStartListRow;
+  entry->repeatCount = 1;
+  entry->delay.seconds = 0.1f - 0.5f / 60.0f;
+  frResetActionList(entry);
+  level->levelActions = entry;
+  gStartListRuns = 0;
+  snivvet->startActionListPending = 0;
+  playerFrame();
+  EXPECT_EQ(gStartListRuns, 0) << "nothing runs it before a restart";
+  snivvet->ResetSplineTravelLevel(1);
+  EXPECT_EQ(snivvet->startActionListPending, 1);
+  int frames = 0;
+  while (snivvet->startActionListPending && frames < 20) {
+    playerFrame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 6);
+  EXPECT_EQ(gStartListRuns, 1);
+  for (int i = 0; i < 10; ++i) playerFrame();
+  EXPECT_EQ(gStartListRuns, 1);
+  level->levelActions = nullptr;
+  delete entry;
+}
+
+// At a level start the flying camera node (the camera active when travel was set up) updates once more: its
+// running timer moves on by a frame; a restart at the checkpoint leaves it.
+TEST_F(SplineTravelRestart, AtTheLevelStartTheCameraNodeUpdatesOnce) {
+  startTravel();
+  ASSERT_EQ(snivvet->splineTravelCamera, camera);
+  camera->nodeFlags |= FNODE_TIMERRUNS;
+  camera->timer = 0.0f;
+  snivvet->ResetSplineTravelLevel(1);
+  EXPECT_FLOAT_EQ(camera->timer, CFSystem::deltaTSeconds);
+  snivvet->ResetSplineTravelLevel(0);
+  EXPECT_FLOAT_EQ(camera->timer, CFSystem::deltaTSeconds);
+}
+
 // At the level's start the level spline is ridden from its start and the level saved for the checkpoint; a
 // second start goes back there from anywhere on it, the jump under way forgotten.
 TEST_F(SplineTravelRestart, AtTheLevelStartTheSplineRestartsAndTheLevelIsSaved) {
@@ -254,6 +309,84 @@ TEST_F(SplineTravelRestart, AResumeTakesTheSavedSplineCheckpointsBack) {
   EXPECT_FLOAT_EQ(checkpoints.m_xActiveSpline.time, 600.0f);
   EXPECT_FLOAT_EQ(checkpoints.m_xActiveSpline.values[0], 2.0f);
   EXPECT_FLOAT_EQ(checkpoints.m_xActiveSpline.values[1], 3.0f);
+}
+
+// Flight's restart, with the level's progress.
+struct FlightRestart : flight::FlightTest {
+  void SetUp() override {
+    FlightTest::SetUp();
+    progress = bkNew(0x100D) CGameProgress();
+    progress->InitGameProgress();
+    progress->InitLevelProgress();
+    g_globalData.m_pxGameProgress = progress;
+    std::memset(g_savedData, 0, FSAVESTREAM_SIZE);
+  }
+  void TearDown() override {
+    g_globalData.m_pxGameProgress = nullptr;
+    delete progress;
+    FlightTest::TearDown();
+  }
+  CGameProgress* progress = nullptr;
+};
+
+// A flight level's start: the flying camera's manager is back on the spline the camera's class names, at its
+// start; the level's first spline checkpoint is there, with the level's start checkpoint, the manager's speed
+// and the profile's turn; the world is in that checkpoint's room; and the camera's view stands at the start
+// before the level is saved.
+TEST_F(FlightRestart, AtTheLevelStartTheFlightsFirstSplineCheckpointIsSet) {
+  loadFlight({splines::managerNode("Elsewhere", splines::straight({0.0f, 5000.0f}), {"", "", 3})});
+  CSplineManager* elsewhere = gSplineManagerOf(world->FindNodeByCrc(tools::worldNameCrc("Elsewhere"), nullptr, 1));
+  ASSERT_NE(elsewhere, nullptr);
+  // The level's start checkpoint: a box standing in the start room.
+  CFWorldNodeRoom* start = bkNew(0x100D) CFWorldNodeRoom(0);
+  CFWorldNode* box = bkNew(0x100D) CFWorldNode(FNODETYPE_TRIGGER, 0);
+  box->room = start;
+  TECWorldSectorParameters* level = gameWorld->WorldSettings();
+  ASSERT_NE(level, nullptr);
+  level->platformNode.node = box;
+  CCheckpointManager& checkpoints = gameWorld->m_xCheckpointInfo;
+  checkpoints = CCheckpointManager{};
+  frames(30);
+  ASSERT_GT(spline->time, 0.0f);
+  spline->splineTransform->spline = elsewhere;
+  spline->ResetSplineTime(2000.0f);
+  // The view, last placed in the frames above, from the manager's point.
+  auto viewDistance = [&] {
+    float d = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+      const float e = camera->viewTransform->position[k] - spline->trackingTransform->position[k];
+      d += e * e;
+    }
+    return std::sqrt(d);
+  };
+  const float behind =
+      std::fabs(snivvet->ProfileWord(FLY_FORWARD_OFFSET) * snivvet->ProfileWord(FLY_FORWARD_FACTOR));
+  EXPECT_GT(std::fabs(viewDistance() - behind), 100.0f);
+  snivvet->ResetSplineTravelLevel(1);
+  EXPECT_EQ(spline->FollowedSpline(), spline);
+  EXPECT_LE(spline->time, 1.0f) << "at its start, the save storing it a little ahead";
+  EXPECT_EQ(checkpoints.m_xActiveSpline.spline, spline);
+  EXPECT_EQ(checkpoints.m_xActiveSpline.room, box);
+  EXPECT_FLOAT_EQ(checkpoints.m_xActiveSpline.time, snivvet->ProfileWord(FLY_SPLINE_SPEED));
+  EXPECT_FLOAT_EQ(checkpoints.m_xActiveSpline.values[0], snivvet->ProfileWord(FLY_ORIENTATION_FLAG));
+  EXPECT_FLOAT_EQ(checkpoints.m_xActiveSpline.values[1], 0.0f);
+  EXPECT_EQ(gameWorld->currentRoom, start);
+  // The camera's update put the view its set distance behind the spline's start.
+  EXPECT_NEAR(viewDistance(), behind, 1.0f);
+  EXPECT_GT(beGet32(g_savedData + progress_layout::kLength), progress_layout::kHeaderSize);
+  gameWorld->SetCurrentRoom(nullptr);
+  level->platformNode.node = nullptr;
+  delete box;
+  delete start;
+}
+
+// A restart at the checkpoint in flight keeps the spline checkpoints as they are.
+TEST_F(FlightRestart, ARestartAtTheCheckpointSetsNoSplineCheckpoint) {
+  loadFlight();
+  CCheckpointManager& checkpoints = gameWorld->m_xCheckpointInfo;
+  checkpoints = CCheckpointManager{};
+  snivvet->ResetSplineTravelLevel(0);
+  EXPECT_EQ(checkpoints.m_xActiveSpline.spline, nullptr);
 }
 
 }  // namespace
