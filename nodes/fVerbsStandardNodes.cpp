@@ -1,6 +1,7 @@
 // Engine verbs on the standard nodes: groups, props, splines, text overlays,
 // controller input and system controllers, triggers, joints, effects, lights
 // and audio streams.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -277,13 +278,13 @@ int FaSetSystemControllerPowerFromInput(CFFunctionActionParms* parms) {
   float power = channel->max != 0 ? static_cast<float>(channel->value) / static_cast<float>(channel->max) : 0.0f;
   if (controller->type == BCONTROLLER_GEARBOX) {
     // A gearbox takes the magnitude and the sign picks the way: its reverse is gear 0, which shifting never
-    // enters or leaves. At 0 it drives neither way, so the gear stays as it is.
+    // enters or leaves. Anything not above 0, 0 itself included, is reverse.
     _TBBodyGearBoxControl& gearbox = controller->params.gearbox;
     if (power > 0.0f) {
       if (gearbox.gear == 0 && gearbox.gears > 1) gearbox.gear = 1;
-    } else if (power < 0.0f) {
+    } else {
       gearbox.gear = 0;
-      power = -power;
+      power = std::fabs(power);
     }
   }
   bcControllerSetPower(controller, power);

@@ -61,7 +61,9 @@ TEST(DemoVehicle, TheInputScriptDrivesSteersAndBrakesTheVehicle) {
   ASSERT_GE(lines.size(), 20u) << log;
   for (size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(lines[k].frame, 20 * int(k + 1));
   for (const VehicleLine& l : lines) {
-    EXPECT_EQ(l.gear, 1) << l.frame;
+    // First gear while 2 is held (the input script's frames 60 to 270: the lines of 60 to 240); released, the
+    // gearbox stands in reverse without power.
+    EXPECT_EQ(l.gear, l.frame >= 60 && l.frame <= 240 ? 1 : 0) << l.frame;
     EXPECT_NEAR(l.y, 0.77f, 0.15f) << l.frame;  // on its wheels, the chassis's centre above its ground
   }
   const VehicleLine* rest = at(lines, 40);

@@ -859,14 +859,16 @@ TEST_F(Verbs, SystemObjects) {
       {"a gearbox going forward keeps its gear", "faSetSystemControllerPowerFromInput", "@rig @gearbox @pad 0",
        [](SystemRig& r) { r.channel.value = 16380; },
        [](SystemRig& r) { EXPECT_EQ(r.gearbox.params.gearbox.gear, 2); }},
-      {"a gearbox released keeps its gear", "faSetSystemControllerPowerFromInput", "@rig @gearbox @pad 0",
+      {"a gearbox at 0 goes into reverse with power 0", "faSetSystemControllerPowerFromInput",
+       "@rig @gearbox @pad 0",
        [](SystemRig& r) {
          r.channel.value = 0;
          r.gearbox.params.gearbox.throttle = 0.5f;
        },
        [](SystemRig& r) {
-         EXPECT_EQ(r.gearbox.params.gearbox.gear, 2);
+         EXPECT_EQ(r.gearbox.params.gearbox.gear, 0);
          EXPECT_EQ(r.gearbox.params.gearbox.throttle, 0.0f);
+         EXPECT_FALSE(std::signbit(r.gearbox.params.gearbox.throttle));
        }},
       {"another controller takes the signed value", "faSetSystemControllerPowerFromInput", "@rig 0x00007777 @pad 0",
        [](SystemRig& r) { r.channel.value = -16380; },
