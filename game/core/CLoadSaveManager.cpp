@@ -318,6 +318,8 @@ void CLoadSaveManager::LoadingCallback(const char*, int32_t* data, void* user) {
   else g_globalData.m_unGameFlags &= ~GAMEFLAG_SAVESLOTINUSE;
   bkPrintf("CLoadSaveManager: the save of \"%.63s\" is loaded, saving %s\n", progress->m_szWorldName,
            (valid & 1) ? "on" : "off");
+  // The Zs of a level in play count from its start or checkpoint again; the total is the record's.
+  progress->ResetLevelZCountToZero();
   ResetUnlockFlags();
   clearNextPage();
   m->finish();

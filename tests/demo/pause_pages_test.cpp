@@ -43,7 +43,7 @@ TEST(PausePages, TheVideoPageMovesThePictureAndTheAudioPageRaisesTheMusic) {
   ASSERT_EQ(game.run(kFrames, "tests/demo/pause_pages_input.txt", "--capture-every 1"), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
-  EXPECT_NE(log.find("world \"Pause Menu World\" running: 15 sectors"), std::string::npos) << log;
+  EXPECT_NE(log.find("world \"Pause Menu World\" running: 18 sectors"), std::string::npos) << log;
   EXPECT_NE(log.find("CPauseMenuScreen_VideoOptions: screen offset 10\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("screen offset 11"), std::string::npos) << log;
   for (const char* step : {"music volume 190\n", "music volume 200\n", "music volume 210\n", "music volume 220\n"})

@@ -42,7 +42,7 @@ TEST(Pause, ThePauseMenuOpensAsksTheQuitQuestionAndCloses) {
   ASSERT_EQ(game.run(kLoopFrames, "tests/demo/pause_input.txt", "--capture-every 1"), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
-  EXPECT_NE(log.find("world \"Pause Menu World\" running: 15 sectors"), std::string::npos) << log;
+  EXPECT_NE(log.find("world \"Pause Menu World\" running: 18 sectors"), std::string::npos) << log;
 
   const int w = 320, h = 240;
   const std::vector<uint8_t> before = halfFrame(game, kBefore), half = halfFrame(game, kHalf),

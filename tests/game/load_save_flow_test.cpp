@@ -244,9 +244,12 @@ TEST_F(LoadSaveFlow, AFoundSaveLoadsAndAnotherFormatIsRefusedUnapplied) {
   EXPECT_EQ(gMenu.page, PAUSEPAGE_LOADGAME);
 
   bePut32(storage[0].bytes + slot_layout::kFormat, slot_layout::kFormatNumber);
+  g.m_pxGameProgress->m_anLevelPickupCount[PICKUPTYPE_COLLECTIBLE] = 9;
   answer(0);
   EXPECT_EQ(flow.m_nState, LOADSAVE_FINISHING);
   EXPECT_EQ(g.m_pxGameProgress->m_nTokens, 77);
+  EXPECT_EQ(g.m_pxGameProgress->m_nSavedTokens, 77);
+  EXPECT_EQ(g.m_pxGameProgress->m_anLevelPickupCount[PICKUPTYPE_COLLECTIBLE], 0) << "the level's Zs start again";
   EXPECT_NE(g.m_unGameFlags & GAMEFLAG_SAVESLOTINUSE, 0u);  // the record's valid bit 0
   EXPECT_TRUE(bits().Test(142));
 }

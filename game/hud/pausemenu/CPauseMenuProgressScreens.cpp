@@ -20,6 +20,22 @@ constexpr uint32_t kUpdateKind = fModeFocusBit(FMODESTACKFOCUS_UPDATE);
 CFWorldNodeOverlay* asOverlay(CFWorldNode* node) {
   return node && node->type == FNODETYPE_OVERLAY ? static_cast<CFWorldNodeOverlay*>(node) : nullptr;
 }
+
+// A total's texts in the resident font, as every pause text: a label shows its entry, a text naming none is
+// left to the set's variable to print into.
+void showTotalTexts(CFWorldNode* set) {
+  CFWorldNode* first = set->firstChild;
+  CFWorldNode* child = first;
+  while (child) {
+    CFWorldNodeOverlay* overlay = asOverlay(child);
+    if (CFWorldNodeStringOverlay* text = overlay ? overlay->AsStringOverlay() : nullptr) {
+      if (text->stringId) gShowResidentStringId(text, text->stringId, text->stringIndex);
+      else if (!text->font) gShowPauseText(text, nullptr);
+    }
+    child = child->nextSibling;
+    if (child == first) break;
+  }
+}
 }  // namespace
 
 CPauseMenuScreen_Objectives::CPauseMenuScreen_Objectives(CGameMode_PauseMenu* owner)
@@ -97,6 +113,8 @@ CPauseMenuScreen_GameStatus::CPauseMenuScreen_GameStatus(CGameMode_PauseMenu* ow
       gShowPauseText(text, nullptr);
     else
       gShowResidentString(text, "LEVEL_1", group);
+    for (const char* name : {"Total Z Set", "Total Burlow Set", "Total Snivvet Set"})
+      if (CFWorldNode* set = Find(name)) showTotalTexts(set);
     if (COverlayManager* manager = g_globalData.m_pxOverlayManager)
       for (EQMVGameVariable variable : {79, 80, 78}) manager->ShowOverlay(variable);
     for (const char* name : {"Total Z Set", "Total Burlow Set", "Total Snivvet Set"})

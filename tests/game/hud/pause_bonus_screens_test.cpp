@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/CFResourceClient.h"
 #include "framework/CFSoundContext.h"
 #include "framework/CFStringTableResource.h"
 #include "framework/CFTextureResource.h"
@@ -344,6 +345,15 @@ TEST_F(PauseBonusTest, TheStatusPageShowsTheSavedGroupAndTheTotals) {
   auto* zSet = add<Plain>(sector, "Total Z Set");
   zSet->ShowNode(0);
   zSet->EnableNode(0);
+  // The set's label names its entry; its number text names none and is left to the variable.
+  auto* zLabel = add<CFWorldNodeStringOverlay>(sector, "Total Z Label");
+  zLabel->ReattachNode(zSet, nullptr);
+  zLabel->stringId = bkStringCRC("LEVEL_1", 0);
+  zLabel->stringIndex = 2;
+  auto* zNumber = add<CFWorldNodeStringOverlay>(sector, "Total Z Number");
+  zNumber->ReattachNode(zSet, nullptr);
+  CFResource font(0u, bkStringCRC("fennfont", 0), FRESCLIENT_FONT);
+  g_globalData.m_pxFontResource = &font;
   menu->BalanceBinarySearchTree();
   std::vector<COverlayVariableSet*> totals;
   for (int v : {78, 79, 80, 73})
@@ -358,6 +368,15 @@ TEST_F(PauseBonusTest, TheStatusPageShowsTheSavedGroupAndTheTotals) {
   ASSERT_NE(menu->m_pxCurrentScreen, nullptr);
   EXPECT_EQ(narrow(level->textBuffer), "level 4");
   EXPECT_TRUE(shown(zSet));
+  EXPECT_EQ(narrow(zLabel->textBuffer), "level 2");
+  EXPECT_EQ(zLabel->font, &font) << "in the resident font";
+  EXPECT_EQ(zNumber->font, &font);
+  EXPECT_EQ(narrow(zNumber->textBuffer), "");
+  for (CFWorldNodeStringOverlay* text : {zLabel, zNumber}) {
+    text->font->Release();
+    text->font = nullptr;
+  }
+  g_globalData.m_pxFontResource = nullptr;
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(fOverlayStateShowing(HudTest::record(totals[i])->m_eState)) << i;
   EXPECT_FALSE(fOverlayStateShowing(HudTest::record(totals[3])->m_eState));
   EXPECT_EQ(CPauseMenuScreen_GameStatus::SavedLevelGroup(), 4);
