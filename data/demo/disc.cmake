@@ -37,7 +37,7 @@ set(TESS_DEMO_PICTURES ${TESS_DEMO_GENERATED}/checker.png ${TESS_DEMO_GENERATED}
     ${TESS_DEMO_GENERATED}/crate.gltf ${TESS_DEMO_GENERATED}/crate.lmp.gltf ${TESS_DEMO_GENERATED}/cratewood.png
     ${TESS_DEMO_GENERATED}/cratelight.png ${TESS_DEMO_GENERATED}/crateenv0.png ${TESS_DEMO_GENERATED}/crateenv1.png
     ${TESS_DEMO_GENERATED}/panel.png ${TESS_DEMO_GENERATED}/gauge.png
-    ${TESS_DEMO_GENERATED}/shadow.png ${TESS_DEMO_GENERATED}/footprint.png ${TESS_DEMO_GENERATED}/zsheet.png
+    ${TESS_DEMO_GENERATED}/shadow.png ${TESS_DEMO_GENERATED}/dropshadow.png ${TESS_DEMO_GENERATED}/footprint.png ${TESS_DEMO_GENERATED}/zsheet.png
     ${TESS_DEMO_GENERATED}/skydome.gltf ${TESS_DEMO_GENERATED}/horizonband.gltf ${TESS_DEMO_GENERATED}/cloudshell.gltf
     ${TESS_DEMO_GENERATED}/grasstuft.gltf
     ${TESS_DEMO_GENERATED}/bubble.gltf ${TESS_DEMO_GENERATED}/bubbleouter.gltf

@@ -172,9 +172,13 @@ CPropProjectile* CPropRoofTopProjectile::UpdateProjectile() {
         CSweptVolumeCollisioninfo hit{};
         if (shadow && shadow->currentTransform && w && w->TraceRayIntoWorld(from, sweep, &hit, 1, body, 0, 0xFFFFFFFFu, 0u)) {
           const float* ground = hit.m_xCollision.point;
-          shadow->currentTransform->position[0] = ground[0];
-          shadow->currentTransform->position[1] = ground[1] + kShadowLift;
-          shadow->currentTransform->position[2] = ground[2];
+          // Into the next placement as well: a moving node's frame copies it over the current one.
+          CFTransform* to = shadow->nextTransform ? shadow->nextTransform : shadow->currentTransform;
+          to->position[0] = ground[0];
+          to->position[1] = ground[1] + kShadowLift;
+          to->position[2] = ground[2];
+          to->flags |= FTRANSFORM_CHANGED;
+          shadow->Teleport();
           shadow->alpha = shadow->halfSize = 0.0f;
           shadow->mode = ROOFTOPSHADOW_GROWING;
           shadow->SetShown(true);

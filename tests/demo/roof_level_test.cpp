@@ -8,7 +8,8 @@
 // clip hangs a car at the boss's hand and lets it go: it rises, is moved over
 // a drop point (the two throws in different groups), falls and lands; then
 // the roof-shaking punch. Golden frames of the beam on the player, the car
-// thrown from the hand and a car falling; a second run gives the same frames.
+// thrown from the hand and a car falling just above its shadow, which darkens
+// the roof under it; a second run gives the same frames.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,7 +24,16 @@ using demotest::halfFrame;
 
 namespace {
 constexpr int kFrames = 720;
-constexpr int kLaser = 320, kThrown = 540, kFalling = 600;  // captures: loop frame + 64
+constexpr int kLaser = 320, kThrown = 540, kFalling = 610;  // captures: loop frame + 64
+
+/// The mean of the red, green and blue of a half frame's region: where the first car's shadow lies on the roof.
+double shadowRegion(const std::vector<uint8_t>& rgba, int width) {
+  long sum = 0, count = 0;
+  for (int y = 198; y < 203; ++y)
+    for (int x = 110; x < 137; ++x, count += 3)
+      for (int c = 0; c < 3; ++c) sum += rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + size_t(c)];
+  return double(sum) / double(count);
+}
 
 void runLevel(DemoRun& game) {
   game.gameBoot = true;
@@ -93,6 +103,8 @@ TEST(RoofLevel, TheBossLasersRoarsDodgesTheShrinkRayThrowsTwoCarsAndShakesTheRoo
                              falling = halfFrame(game, kFalling);
   ASSERT_FALSE(laser.empty() || thrown.empty() || falling.empty());
   EXPECT_NE(thrown, falling);
+  // The shadow is drawn subtractive: the roof under the falling car is far darker than before the throw.
+  EXPECT_LT(shadowRegion(falling, w), 0.5 * shadowRegion(thrown, w));
   expectMatchesGolden("roof_laser.png", w, h, laser);
   expectMatchesGolden("roof_car_thrown.png", w, h, thrown);
   expectMatchesGolden("roof_car_falling.png", w, h, falling);

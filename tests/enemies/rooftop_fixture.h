@@ -45,9 +45,11 @@ struct RooftopTest : player_world::PlayerWorldTest {
         }
       if (!found) frRegisterNodeFactory(name, gBuiltNodeFactory(name));
     }
-    loadWorld(kRemote);
+    loadRoof();
     start();
   }
+  /// The world the fight stands in: the player alone, out of any simulation.
+  virtual void loadRoof() { loadWorld(kRemote); }
   void TearDown() override {
     for (CFWorldNode* n : made) {
       n->PreShutdown(fFirstShutdownPassNumber);

@@ -1,6 +1,7 @@
 // The car the rooftop boss throws: rising counts it in flight, 600 above its
 // launch it moves over a drop point of the next group (two throws, two
-// groups) and falls under its shadow; a brush with anything lands it at once;
+// groups) and falls under its shadow, placed on the floor below it to stay;
+// a brush with anything lands it at once;
 // landed it fades back to held; hiding it mid-flight resets it and its
 // shadow; a group without members leaves it where it is; the shadow of the
 // manager is taken by one car only.
@@ -98,6 +99,41 @@ TEST_F(ProjectileTest, ALaunchedCarRisesThenMovesOverItsDropPointAndFalls) {
   EXPECT_FLOAT_EQ(velocity(p)[1], -1.5f) << "dropped at the gravity's speed";
   p->UpdateProjectile();
   EXPECT_FLOAT_EQ(velocity(p)[1], -1.5f + 1.08f * -1.5f) << "and faster each frame";
+}
+
+// The roof as a floor whose top is at y = 0, the player on it in the simulation.
+struct ProjectileOnFloorTest : ProjectileTest {
+  void loadRoof() override {
+    loadWorld(kRemote, MAINCHARACTER_ON_FOOT, player_world::playerPad(), {}, 0, true, {player_world::ledgeFloor()});
+    world->state = FWORLDSTATE_RUNNING;  // the world's rays are cast in a running world only
+  }
+};
+
+// A loaded shadow moves: each frame copies its next placement over its current one. The drop places both, so the
+// shadow stays on the floor under the car rather than going back to where the level put it.
+TEST_F(ProjectileOnFloorTest, TheShadowStaysWhereTheFallPlacesIt) {
+  auto* next = bkNew(0x100D) CFMovingTransform(FTRANSFORM_MOVING);
+  std::memcpy(next->position, shadow->currentTransform->position, sizeof next->position);
+  shadow->SetNextTransform(next);
+  b->currentTransform->position[2] = 700.0f;  // group B's drop point, clear of the player
+  CPropRoofTopProjectile* p = car();
+  thrower->throwSide = 0;
+  p->dropState = ROOFTOPDROP_RISING;
+  p->launchHeight = 0.0f;
+  raise(p, 700.0f);
+  p->UpdateProjectile();
+  ASSERT_EQ(p->dropState, ROOFTOPDROP_FALLING);
+  ASSERT_EQ(shadow->mode, ROOFTOPSHADOW_GROWING) << "the ray met the floor";
+  EXPECT_TRUE(shadow->nodeFlags & FNODE_SHOWN);
+  for (const CFTransform* t : {shadow->currentTransform, shadow->nextTransform}) {
+    EXPECT_FLOAT_EQ(t->position[0], -1000.0f);
+    EXPECT_NEAR(t->position[1], 10.0f, 1e-3f) << "10 above the floor";
+    EXPECT_FLOAT_EQ(t->position[2], 700.0f);
+  }
+  // The frame's copy of the next placement keeps it there.
+  shadow->currentTransform->CopyValuesFrom(shadow->nextTransform);
+  EXPECT_FLOAT_EQ(shadow->currentTransform->position[0], -1000.0f);
+  EXPECT_FLOAT_EQ(shadow->currentTransform->position[2], 700.0f);
 }
 
 TEST_F(ProjectileTest, AFallThatBrushesAnythingLandsAtOnceThenFadesBackToHeld) {

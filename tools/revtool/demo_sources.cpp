@@ -100,6 +100,20 @@ Picture shadow() {
   return p;
 }
 
+// The rooftop's drop shadow, 32×32: drawn subtractive, which takes away the colour and reads no alpha, so its
+// colour is the shadow: grey in the middle, fading to black at the rim, with alpha to match.
+Picture dropShadow() {
+  Picture p(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int dx = 2 * x - 31, dy = 2 * y - 31, d2 = dx * dx + dy * dy;
+      if (d2 >= 31 * 31) continue;
+      const uint32_t v = uint32_t(160 - 160 * d2 / (31 * 31));
+      p.set(x, y, v << 24 | v << 16 | v << 8 | v);
+    }
+  return p;
+}
+
 // A footprint, 16×32 with the toes at the top (v = 0): a dark brown sole and heel, transparent round them.
 Picture footprint() {
   Picture p(16, 32);
@@ -365,7 +379,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
       !savePicture(dir + "/crateenv1.png", crateEnvironment(1), error) ||
       !savePicture(dir + "/panel.png", panel(), error) || !savePicture(dir + "/gauge.png", gauge(), error) ||
       !savePicture(dir + "/zsheet.png", zSheet(), error) ||
-      !savePicture(dir + "/shadow.png", shadow(), error) || !savePicture(dir + "/footprint.png", footprint(), error) ||
+      !savePicture(dir + "/shadow.png", shadow(), error) || !savePicture(dir + "/dropshadow.png", dropShadow(), error) || !savePicture(dir + "/footprint.png", footprint(), error) ||
       !saveWav(dir + "/chime.wav", chime(), error) || !saveWav(dir + "/music.wav", music(), error) ||
       !saveWav(dir + "/footstep_boards.wav", footstep(220.0), error) ||
       !saveWav(dir + "/footstep_tiles.wav", footstep(1320.0), error) ||
