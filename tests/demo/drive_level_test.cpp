@@ -7,7 +7,8 @@
 // bonuses; the rival in the automatic mode keeps a little ahead of the
 // player, in view. Golden frames of the start line, the start's skid with its
 // tread marks, the rival alongside and the boost on the straight; a second run
-// gives the same frames.
+// gives the same frames. A second script brakes in the bend: the rear wheels
+// lay two dark marks behind the car, under its hot-rod smoke.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,6 +32,20 @@ void runLevel(DemoRun& game) {
   game.gameBoot = true;
   ASSERT_EQ(game.run(kFrames, "tests/demo/drive_input.txt", "level=drivelevel --capture-every 10"), 0)
       << game.text("log.txt");
+}
+
+// The braking run: B held from script frame 560 (capture 624); captures before the brake and after a second of it.
+constexpr int kBrakeFrames = 680, kBeforeBrake = 620, kBraking = 680;
+
+/// Dark pixels (the tread's ribs) in the ground of a half frame, above the black rows at its foot.
+int darkGround(const std::vector<uint8_t>& rgba, int width) {
+  int count = 0;
+  for (int y = 150; y < 231; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+      if (p[0] + p[1] + p[2] < 200) ++count;
+    }
+  return count;
 }
 
 struct OpponentLine {
@@ -115,6 +130,23 @@ TEST(DriveLevel, TheCarDrivesALapThroughTheCheckpointsBesideItsRival) {
   expectMatchesGolden("drive_start_skid.png", w, h, skid);
   expectMatchesGolden("drive_boost.png", w, h, boost);
   expectMatchesGolden("drive_rival_alongside.png", w, h, alongside);
+}
+
+TEST(DriveLevel, BrakingInTheBendLaysSkidMarksUnderTheSmoke) {
+  DemoRun game("drive_brake");
+  game.gameBoot = true;
+  ASSERT_EQ(game.run(kBrakeFrames, "tests/demo/drive_brake_input.txt", "level=drivelevel --capture-every 10"), 0)
+      << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_NE(log.find("CMainCharacterStateDrive: the race starts at speed "), std::string::npos) << log;
+  const int w = 320, h = 240;
+  const std::vector<uint8_t> before = halfFrame(game, kBeforeBrake), braking = halfFrame(game, kBraking);
+  ASSERT_FALSE(before.empty() || braking.empty());
+  // The start's marks lie far behind by then; a second of the brake lays new ones in view.
+  EXPECT_LT(darkGround(before, w), 50);
+  EXPECT_GT(darkGround(braking, w), 600);
+  expectMatchesGolden("drive_brake_skid.png", w, h, braking);
 }
 
 TEST(DriveLevel, TwoRunsGiveTheSameFrames) {
