@@ -158,11 +158,16 @@ void CFWorldNodeMeshOverlay::Render() {
     bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 1, 0);
     bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_LESS, 0);
   }
+  // The overlay's camera sets its own field of view and clip planes; a current camera that does not manage them
+  // would leave them to whatever the frame draws after the overlay.
+  const float hFov = bViewInfo.hFov, vFov = bViewInfo.vFov, nearClip = bViewInfo.nearClip, farClip = bViewInfo.farClip;
   if (actor && actor->instance && actor->instance->actor) drawActor(left, top, vw, vh);
   if (CFDisplayContext* context = feCurrentDisplayContext) {
     const int32_t* v = context->viewport;
     bdSetViewport(v[0], v[1], v[2], v[3]);
   }
+  bdSetFOV(hFov, vFov);
+  bdSetViewClipPlanes(nearClip, farClip);
   if (fCurrentCamera) fCurrentCamera->SetupView(fCurrentCamera->context);
   // The actor bound textures of its own: the next overlay binds whatever it draws with, even none.
   CFWorldNodeOverlaySet::lastTexture = CFWorldNodeOverlaySet::kNoTexture;

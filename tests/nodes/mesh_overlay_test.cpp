@@ -200,6 +200,25 @@ TEST_F(MeshOverlayTest, UnderAPixelStillGetsAPixelAndTheViewportIsRestored) {
   context->Release();
 }
 
+// The overlay's camera has a field of view and clip planes of its own: what is drawn after it keeps the frame's.
+TEST_F(MeshOverlayTest, TheFieldOfViewAndClipPlanesAreRestored) {
+  bdSetFOV(1.0f, 0.8f);
+  bdSetViewClipPlanes(20.0f, 50000.0f);
+  tools::WorldMeshOverlayRecord r = figure(5.0f);
+  r.fieldOfView = 30.0f;
+  CFWorldNodeMeshOverlay* o = parse(r);
+  o->RegisterResourceClients(world, crc("figures"), crc("figures"));
+  loadFigure(o);
+  o->RecalculateObjectMatrix();
+  o->Render();
+  ASSERT_EQ(seen.size(), 1u) << "the actor was drawn";
+  EXPECT_FLOAT_EQ(bViewInfo.hFov, 1.0f);
+  EXPECT_FLOAT_EQ(bViewInfo.vFov, 0.8f);
+  EXPECT_FLOAT_EQ(bViewInfo.nearClip, 20.0f);
+  EXPECT_FLOAT_EQ(bViewInfo.farClip, 50000.0f);
+  o->UnregisterResourceClients();
+}
+
 // The client released is forgotten: registering again shows nothing instead of reaching freed memory.
 TEST_F(MeshOverlayTest, AnUnregisteredClientIsForgotten) {
   CFWorldNodeMeshOverlay* o = parse(figure(5.0f));
