@@ -6,13 +6,15 @@
 // caster, the box resting on the ground, the small crate riding its path with
 // a trail and a bolt, sparks at a fixed spot and the fountain, from the watch
 // room whose screen wobble ramps in over a second and holds; all under the
-// HUD's waving line.
+// HUD's waving line, beside its panel and gauge and its grey figure, which
+// stands whole in its square at the right, rocking on its feet.
 // The HUD sector's Z count is hidden as the level comes in; 2 s later an
 // action adds 10 Zs, on which it slides in from the right, stays its 2 s
 // (over the ride's first captures), slides out and is gone by the drained
 // fountain.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,18 @@ int tintedPixels(const std::vector<uint8_t>& rgba, int width, int top, int botto
   return count;
 }
 
+// Grey pixels (the HUD's figure) in the square of a half frame where the figure's viewport lies, 60 across
+// and centred 125 right of the middle.
+int figurePixels(const std::vector<uint8_t>& rgba, int width) {
+  int count = 0;
+  for (int y = 90; y < 150; ++y)
+    for (int x = 255; x < 315; ++x) {
+      const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+      if (p[0] > 60 && std::abs(p[0] - p[1]) < 12 && std::abs(p[0] - p[2]) < 12) ++count;
+    }
+  return count;
+}
+
 }  // namespace
 
 TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
@@ -100,6 +114,10 @@ TEST(LevelFrames, TheLevelFadesInFromBlackAndShowsItsProps) {
   // The HUD's line at the foot of the screen, its middle word tinted.
   EXPECT_GE(tintedPixels(running, w, 205, 230), 5);
   EXPECT_EQ(tintedPixels(running, w, 0, 100), 0);
+  // The figure, framed by its box: a good part of its square in both views, nothing in the black frame.
+  EXPECT_EQ(figurePixels(black, w), 0);
+  EXPECT_GT(figurePixels(running, w), 400);
+  EXPECT_GT(figurePixels(panning, w), 400);
   // None of the label before the Zs, part of it in from the right edge, the whole of it, then none again.
   EXPECT_EQ(labelPixels(faded, w), 0);
   EXPECT_GT(labelPixels(zShown, w), labelPixels(zSliding, w));
