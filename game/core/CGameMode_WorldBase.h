@@ -100,8 +100,8 @@ class CGameMode_WorldBase : public CFMode_World {
   uint8_t m_aucAmbientOverride[4] = {127, 127, 127, 127};
   int32_t m_boAmbientOverride = 0;
   CFWorldNodeLight* m_pxCharacterLight = nullptr;
-  // Widescreen: the mode may draw in 16:9 on a wide display (the modes that do read it); its overlays are drawn
-  // in 16:9 this frame.
+  // The mode may draw in 16:9 on a wide display (the modes that widen read it); set, the overlays are drawn in
+  // 16:9 this frame.
   int32_t m_boWideScreenAllowed = 1;
   int32_t m_boWideOverlays = 0;
 

@@ -545,7 +545,8 @@ CPropBase* gPropBaseOf(CFWorldNode* node) {
 
 int gPlayPropAnim(CFWorldNodeProp* prop, unsigned int animCrc, EFAnimLoopStyle loop, float blend, float speed,
                   float start) {
-  if (CPropBase* game = gPropBaseOf(prop)) return game->PlayAnimOfType(animCrc, loop, FANIMIGNORE_NONE, 0u, -1, blend, speed, start);
+  if (CPropBase* game = gPropBaseOf(prop))
+    return game->PlayAnimOfType(animCrc, loop, FANIMIGNORE_NONE, 0u, -1, blend, speed, start);
   CFAnimatingActorResource* actor = gPropAnimatingActor(prop);
   if (!actor) return 0;
   return actor->PlayAnimOfType(animCrc, loop, FANIMIGNORE_NONE, 0u, -1, blend < 0.0f ? 0.0f : blend, speed, start,
