@@ -180,7 +180,8 @@ void CGameMode_WorldBase::RenderNodes() {
       node->nodeFlags |= kUserCalled;
     }
   }
-  gHudSetAspectRatio(g_globalData.m_pxOverlayManager, 4, 3);
+  if (m_boWideOverlays) gHudSetAspectRatio(g_globalData.m_pxOverlayManager, 16, 9);
+  else gHudSetAspectRatio(g_globalData.m_pxOverlayManager, 4, 3);
   CFMode_World::RenderNodes();
 }
 

@@ -75,7 +75,8 @@ class CGameMode_WorldBase : public CFMode_World {
   void Update_WaitingForGlobalPackage() override;
   /// Two passes over the visible actors: prepare, then clear what their dirty bits undo.
   void PrepForRender() override;
-  /// UserFunction3 once for each node that asks, the overlays in 4:3, then the world's drawing.
+  /// UserFunction3 once for each node that asks, the overlays in 16:9 when the mode asks (else 4:3), then the
+  /// world's drawing.
   void RenderNodes() override;
   /// The override colour unless it is off and the node is a character (layer -11 or -10) of type 0 or 1.
   void GetAmbientLight(CFWorldNode* node, TFColour* colour, char* out) override;
@@ -99,6 +100,10 @@ class CGameMode_WorldBase : public CFMode_World {
   uint8_t m_aucAmbientOverride[4] = {127, 127, 127, 127};
   int32_t m_boAmbientOverride = 0;
   CFWorldNodeLight* m_pxCharacterLight = nullptr;
+  // The mode may draw in 16:9 on a wide display (the modes that widen read it); set, the overlays are drawn in
+  // 16:9 this frame.
+  int32_t m_boWideScreenAllowed = 1;
+  int32_t m_boWideOverlays = 0;
 
   /// The n nearest hits of the ray from start along sweep, over the shown simulations of the loaded sectors;
   /// 0 unless the world runs. Bodies in excluded groups (of the owner), or met by the included groups only in

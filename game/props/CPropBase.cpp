@@ -544,3 +544,21 @@ CPropBase* gPropBaseOf(CFWorldNode* node) {
     return nullptr;
   return static_cast<CPropBase*>(node);
 }
+
+int gPlayPropAnim(CFWorldNodeProp* prop, unsigned int animCrc, EFAnimLoopStyle loop, float blend, float speed,
+                  float start) {
+  if (CPropBase* game = gPropBaseOf(prop))
+    return game->PlayAnimOfType(animCrc, loop, FANIMIGNORE_NONE, 0u, -1, blend, speed, start);
+  CFAnimatingActorResource* actor = gPropAnimatingActor(prop);
+  if (!actor) return 0;
+  return actor->PlayAnimOfType(animCrc, loop, FANIMIGNORE_NONE, 0u, -1, blend < 0.0f ? 0.0f : blend, speed, start,
+                               nullptr);
+}
+
+CFAnimatingActorResource* gPropAnimatingActor(CFWorldNodeProp* prop) {
+  if (CPropBase* game = gPropBaseOf(prop)) return game->AnimatingActor();
+  // A plain prop: the player its slot count made, unless the clips come from a tree.
+  CFActorResource* actor = prop ? prop->actorResource : nullptr;
+  if (!actor || !(actor->actorFlags & FACTOR_ANIM_DATA) || (actor->actorFlags & FACTOR_ANIM_TREE)) return nullptr;
+  return static_cast<CFAnimatingActorResource*>(actor);
+}

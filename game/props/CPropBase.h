@@ -185,5 +185,11 @@ extern _TBCollision g_axAltitudeCollInfo[4];
 /// The node as a prop: a simulation object of a prop class whose node class is built and made it; else null
 /// (null is allowed). A prop class whose node class is not built yet gets the script keyword's plain node.
 CPropBase* gPropBaseOf(CFWorldNode* node);
+/// Plays the clip of that name on a prop (blend below 0 counts as 0): a game prop through its own PlayAnimOfType,
+/// a plain prop without a class through its animation player. 0 when nothing could play it.
+int gPlayPropAnim(CFWorldNodeProp* prop, unsigned int animCrc, EFAnimLoopStyle loop, float blend, float speed,
+                  float start);
+/// A game prop's animation player, or a plain prop's own; null when it has none (no slots, or a tree).
+CFAnimatingActorResource* gPropAnimatingActor(CFWorldNodeProp* prop);
 /// Puts the props' node factories in their rows (before the runtime registers the rows).
 void gInitProps();

@@ -205,6 +205,18 @@ std::string demoMarkerGltf(const std::string& texture) {
   return rigidGltf("marker", parts, moves, texture);
 }
 
+std::string demoJumbleGltf(const std::string& texture) {
+  // A cube of side 1 on y = 0, as the crate, with a hopper on top; the prop's scale sizes it.
+  const float bodyHalf[3] = {0.5f, 0.4f, 0.5f}, bodyCentre[3] = {0, 0.4f, 0};
+  const float hopperHalf[3] = {0.35f, 0.15f, 0.35f}, hopperCentre[3] = {0, 0, 0};
+  const Box body(bodyHalf, bodyCentre), hopper(hopperHalf, hopperCentre);
+  const std::vector<Part> parts = {{"body", -1, {0, 0, 0}, &body}, {"hopper", -1, {0, 0.95f, 0}, &hopper}};
+  // "idle" holds the hopper up; in "jumblesuck" it swallows the Zs: down into the body, then back up.
+  const std::vector<Move> moves = {{"idle", 1, {0, 0.95f, 0}, {0, 0.95f, 0}},
+                                   {"jumblesuck", 1, {0, 0.7f, 0}, {0, 0.95f, 0}}};
+  return rigidGltf("jumble", parts, moves, texture);
+}
+
 namespace {
 constexpr float kHeadDown = 22.0f, kHeadUp = 70.0f;  // the head's height over the base's origin, packed and open
 }  // namespace

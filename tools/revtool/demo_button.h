@@ -31,6 +31,10 @@ std::string demoMarkerGltf(const std::string& texture);
 /// up), "shoot" (the barrel recoils and comes back) and "pack" (the head sinks again).
 std::string demoTurretGltf(const std::string& texture);
 
+/// The shop's prize machine: the crate's cube with a hopper on top, held up by "idle"; its clip "jumblesuck"
+/// pulls the hopper down into the body and lets it come back.
+std::string demoJumbleGltf(const std::string& texture);
+
 /// What a destroyed turret leaves: its base with the head fallen on one side.
 std::string demoTurretWreckGltf(const std::string& texture);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/revtool/gltf_text.h"
@@ -32,7 +33,7 @@ constexpr int kJointCount = sizeof kJoints / sizeof kJoints[0];
 
 }  // namespace
 
-std::string demoFigureGltf(int weightCount, bool shoulders, bool winch, float scale) {
+std::string demoFigureGltf(int weightCount, bool shoulders, FigureClips extra, float scale) {
   Joint sized[kJointCount];
   for (int j = 0; j < kJointCount; ++j) {
     sized[j] = kJoints[j];
@@ -134,7 +135,7 @@ std::string demoFigureGltf(int weightCount, bool shoulders, bool winch, float sc
   if (morphed) clips.push_back({"grow", &grow});
   for (const auto& [name, channels] : clips)
     animations += std::string(animations.empty() ? "" : ",") + animationGltf(buf, acc, name, aTime, *channels);
-  if (winch) {
+  if (extra == FigureClips::winch) {
     // The winch: "winchflat", one turn of the handle (the winch sets its place, the clip never runs by
     // itself): leaning in, both arms forward, the hands going down and up again with the handle;
     // "winchend", a quarter second of keys, straightening up with the arms back down.
@@ -153,6 +154,44 @@ std::string demoFigureGltf(int weightCount, bool shoulders, bool winch, float sc
                                  ",\"min\":[0],\"max\":[0.25]");
     animations += "," + animationGltf(buf, acc, "winchflat", aTime, winch);
     animations += "," + animationGltf(buf, acc, "winchend", aQuarter, winchEnd);
+  }
+
+  if (extra == FigureClips::shop) {
+    // A second each: the lever pulled with both arms, leaning in; "scared" leans back with the arms thrown up;
+    // "shock" throws the head back with the arms out; "happy" hops with both arms waving; "dance" sways the
+    // hips and swings the arms in turn.
+    const std::vector<AnimChannel> suck = {
+        {3, "rotation", rotations({0, 15, 20, 15, 0}, 1, 0, 0)},
+        {5, "rotation", rotations({0, -70, -100, -70, 0}, 1, 0, 0)},
+        {6, "rotation", rotations({0, -70, -100, -70, 0}, 1, 0, 0)},
+    };
+    const std::vector<AnimChannel> scared = {
+        {3, "rotation", rotations({0, -15, -15, -15, 0}, 1, 0, 0)},
+        {5, "rotation", rotations({0, -150, -140, -150, 0}, 0, 0, 1)},
+        {6, "rotation", rotations({0, 150, 140, 150, 0}, 0, 0, 1)},
+    };
+    const std::vector<AnimChannel> shock = {
+        {4, "rotation", rotations({0, -30, -30, -30, 0}, 1, 0, 0)},
+        {5, "rotation", rotations({0, -70, -70, -70, 0}, 0, 0, 1)},
+        {6, "rotation", rotations({0, 70, 70, 70, 0}, 0, 0, 1)},
+    };
+    std::vector<AnimChannel> happy = {
+        {2, "translation", {0, 90, 0, 0, 104, 0, 0, 90, 0, 0, 104, 0, 0, 90, 0}},
+        {5, "rotation", rotations({0, -150, -120, -150, 0}, 0, 0, 1)},
+        {6, "rotation", rotations({0, 150, 120, 150, 0}, 0, 0, 1)},
+    };
+    const std::vector<AnimChannel> dance = {
+        {2, "rotation", rotations({0, 20, 0, -20, 0}, 0, 1, 0)},
+        {5, "rotation", rotations({0, -100, 0, -20, 0}, 0, 0, 1)},
+        {6, "rotation", rotations({0, 20, 0, 100, 0}, 0, 0, 1)},
+    };
+    for (AnimChannel& c : happy)
+      if (std::strcmp(c.path, "translation") == 0)
+        for (float& v : c.values) v *= scale;
+    const std::vector<std::pair<const char*, const std::vector<AnimChannel>*>> shopClips = {
+        {"jumblesuck", &suck}, {"scared", &scared}, {"shock", &shock}, {"happy", &happy}, {"dance", &dance}};
+    for (const auto& [name, channels] : shopClips)
+      animations += "," + animationGltf(buf, acc, name, aTime, *channels);
   }
 
   std::string nodes = "{\"name\":\"body\",\"mesh\":0,\"skin\":0},{\"name\":\"motion\",\"children\":[2]}";

@@ -6,11 +6,19 @@
 
 namespace revtool {
 
+/// Clips beyond the walk, the wave and the grow.
+enum class FigureClips {
+  none,
+  winch,  // "winchflat" and "winchend"
+  shop,   // the shop's: "jumblesuck" (pulling the prize machine's lever), the reactions "scared", "shock" and
+          // "happy" to a picture, and "dance" to a track
+};
+
 /// The figure's glTF text, its buffer embedded as a data URI. With weights 2 or 3 each vertex is also bound
 /// to its joint's parent (and grandparent), as a model for two-weight and blended skins. With shoulders the arm
-/// joints are named "lshoulder" and "rshoulder", where the player's stretch arms leave from. With winch the
-/// figure has the winch's clips "winchflat" and "winchend". The scale sizes
+/// joints are named "lshoulder" and "rshoulder", where the player's stretch arms leave from. The scale sizes
 /// the body, its joints and the walk's steps (the giant level's people are small).
-std::string demoFigureGltf(int weights = 1, bool shoulders = false, bool winch = false, float scale = 1.0f);
+std::string demoFigureGltf(int weights = 1, bool shoulders = false, FigureClips extra = FigureClips::none,
+                           float scale = 1.0f);
 
 }  // namespace revtool

@@ -408,15 +408,21 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
     return false;
   }
   // The giant level's people: the figure at a third of its size beside the giant.
-  const std::string person = demoFigureGltf(1, false, false, 0.35f);
+  const std::string person = demoFigureGltf(1, false, FigureClips::none, 0.35f);
   if (!tools::writeFile(dir + "/person.gltf", std::vector<uint8_t>(person.begin(), person.end()))) {
     *error = "cannot write " + dir + "/person.gltf";
     return false;
   }
   // The winch level's figure: the one with shoulders, with the winch's clips, on an animation tree.
-  const std::string winchFigure = demoFigureGltf(1, true, true);
+  const std::string winchFigure = demoFigureGltf(1, true, FigureClips::winch);
   if (!tools::writeFile(dir + "/winchfigure.gltf", std::vector<uint8_t>(winchFigure.begin(), winchFigure.end()))) {
     *error = "cannot write " + dir + "/winchfigure.gltf";
+    return false;
+  }
+  // The shop's figures: the one working the prize machine and the one reacting to the pictures.
+  const std::string shopFigure = demoFigureGltf(1, false, FigureClips::shop);
+  if (!tools::writeFile(dir + "/shopfigure.gltf", std::vector<uint8_t>(shopFigure.begin(), shopFigure.end()))) {
+    *error = "cannot write " + dir + "/shopfigure.gltf";
     return false;
   }
   // The giant form's figure with its attacks' bones and overlay clips.
@@ -458,6 +464,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
                                      std::pair{"/charger.gltf", demoChargerGltf("cratewood")},
                                      std::pair{"/door.gltf", demoDoorGltf("cratewood")},
                                      std::pair{"/marker.gltf", demoMarkerGltf("cratewood")},
+                                     std::pair{"/jumble.gltf", demoJumbleGltf("cratewood")},
                                      std::pair{"/turret.gltf", demoTurretGltf("checker")},
                                      std::pair{"/turretwreck.gltf", demoTurretWreckGltf("checker")}}) {
     if (!tools::writeFile(dir + name, std::vector<uint8_t>(model.begin(), model.end()))) {

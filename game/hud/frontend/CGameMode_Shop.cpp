@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/view.h"
 #include "framework/CFController.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFPackage.h"
@@ -32,6 +33,7 @@
 #include "nodes/CFWorldNodeController.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "nodes/CFWorldNodeOverlay.h"
+#include "nodes/CFWorldNodeProp.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
 #include "sound/sound.h"
 #include "sound/soundpatch.h"
@@ -54,6 +56,11 @@ CFWorldNodeOverlay* asOverlay(CFWorldNode* node) {
 CFWorldNodeStringOverlay* asString(CFWorldNode* node) {
   CFWorldNodeOverlay* overlay = asOverlay(node);
   return overlay ? overlay->AsStringOverlay() : nullptr;
+}
+CFWorldNodeProp* asProp(CFWorldNode* node) {
+  return node && (node->type == FNODETYPE_PROP || node->type == FNODETYPE_SIMULATIONOBJECT)
+             ? static_cast<CFWorldNodeProp*>(node)
+             : nullptr;
 }
 CFWorldNodeEffect* asEffect(CFWorldNode* node) {
   return node && node->type == FNODETYPE_EFFECT ? static_cast<CFWorldNodeEffect*>(node) : nullptr;
@@ -144,8 +151,12 @@ bool CGameMode_Shop::AllPrizesOwned() {
 }
 
 void CGameMode_Shop::Render() {
-  // The world base draws in 4:3; the shop widens when the display and the world allow it.
-  CGameMode_WorldBase::Render();
+  // Unlike the world base, which always draws in 4:3, the shop widens with the display.
+  const bool wide = g_globalData.m_boWideScreen && m_boWideScreenAllowed;
+  m_boWideOverlays = wide ? 1 : 0;
+  if (wide) bdSetAspectRatio(16, 9);
+  else bdSetAspectRatio(4, 3);
+  CFMode_World::Render();
 }
 
 void CGameMode_Shop::Render_WaitingForScript() { UtilRenderLoadingText(0); }
@@ -186,11 +197,11 @@ void CGameMode_Shop::PostLoadFixup(int pass, int sector) {
   m_pxController = controller && controller->type == FNODETYPE_CONTROLLER
                        ? static_cast<CFWorldNodeController*>(controller)->controller
                        : nullptr;
-  m_pxMachine = gPropBaseOf(FindNode("JellyJumble", nullptr, 0));
-  m_pxMachineOperator = gPropBaseOf(FindNode("FennJellyJumble", nullptr, 0));
+  m_pxMachine = asProp(FindNode("JellyJumble", nullptr, 0));
+  m_pxMachineOperator = asProp(FindNode("FennJellyJumble", nullptr, 0));
   m_pxPrize = FindNode("JellyPrize", nullptr, 0);
   m_pxViewer = FindNode("ConceptViewer", nullptr, 0);
-  m_pxViewerCharacter = gPropBaseOf(FindNode("ConceptViewerMollet", nullptr, 0));
+  m_pxViewerCharacter = asProp(FindNode("ConceptViewerMollet", nullptr, 0));
   m_pxWonEffect = asEffect(FindNode("WonEffect", nullptr, 0));
   CFWorldNode* picture = FindNode("ConceptRefPoint", nullptr, 0);
   m_pxPicture = picture && picture->type == FNODETYPE_REFERENCEPOINT
@@ -299,7 +310,7 @@ void CGameMode_Shop::UpdateState() {
         progress->m_nSavedTokens -= 2;
         showNumber(m_pxZCount, progress->m_nTokens);
       }
-      CFAnimatingActorResource* actor = m_pxMachine ? m_pxMachine->AnimatingActor() : nullptr;
+      CFAnimatingActorResource* actor = gPropAnimatingActor(m_pxMachine);
       if (actor && actor->IsAnimPlaying()) break;
       if (progress->m_nTokens == m_nTargetZCount) {
         m_nState = SHOPSTATE_WINEFFECT;
@@ -401,8 +412,8 @@ void CGameMode_Shop::JellyJumbleInput() {
     } else if (tokens() >= kPrice) {
       m_nState = SHOPSTATE_PAYING;
       const uint32_t suck = g_globalData.m_aunFixedNameCRCs[CStringCRC::JUMBLESUCK];
-      for (CPropBase* prop : {m_pxMachine, m_pxMachineOperator})
-        if (prop) prop->PlayAnimOfType(suck, EFAnimLoopStyle(0), EFAnimIgnore(0), 0, -1, 0.05f, 1.0f, 0.0f);
+      for (CFWorldNodeProp* prop : {m_pxMachine, m_pxMachineOperator})
+        gPlayPropAnim(prop, suck, FANIMLOOP_ONCE, 0.05f, 1.0f, 0.0f);
       m_nTargetZCount -= kPrice;
       if (m_pxZCount) m_pxZCount->AlterToScale(1.1f, 1.1f, 0.5f, 0, 0);
     }

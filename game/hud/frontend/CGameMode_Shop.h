@@ -18,7 +18,7 @@ class CFWorldNodeEffect;
 class CFWorldNodeOverlay;
 class CFWorldNodeStringOverlay;
 class CFWorldSector;
-class CPropBase;
+class CFWorldNodeProp;
 class CRefPointShopConceptViewer;
 
 /// The shop's states; 23 is none.
@@ -155,11 +155,12 @@ class CGameMode_Shop : public CGameMode_WorldBase {
   CFWorldNodeOverlay* m_pxDownArrow = nullptr;
   CFWorldNode* m_pxCamera = nullptr;
   CFController* m_pxController = nullptr;
-  CPropBase* m_pxMachine = nullptr;
-  CPropBase* m_pxMachineOperator = nullptr;
+  // Props with or without a game class: the clips play through either (gPlayPropAnim).
+  CFWorldNodeProp* m_pxMachine = nullptr;
+  CFWorldNodeProp* m_pxMachineOperator = nullptr;
   CFWorldNode* m_pxPrize = nullptr;
   CFWorldNode* m_pxViewer = nullptr;
-  CPropBase* m_pxViewerCharacter = nullptr;
+  CFWorldNodeProp* m_pxViewerCharacter = nullptr;
   int32_t m_nTargetZCount = 0;
   int32_t m_nPrizeCount = kPrizeCount;
   CFWorldNodeEffect* m_pxWonEffect = nullptr;

@@ -22,6 +22,7 @@
 #include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "nodes/CFWorldNodeOverlay.h"
+#include "nodes/CFWorldNodeProp.h"
 #include "nodes/CFWorldNodeStringOverlay.h"
 #include "nodes/CFWorldNodeTextureOverlay.h"
 #include "world/CFWorldSector.h"
@@ -354,9 +355,9 @@ void CGameMode_Shop::SetCurrentTexture() {
   if (m_nRow == 0) {
     const bool owned = pictureShown(m_nPicture);
     if (owned) {
-      if (m_pxViewerCharacter && g >= 0)
-        m_pxViewerCharacter->PlayAnimOfType(g_aunMolletImageAnims[kPictures * g + m_nPicture], EFAnimLoopStyle(0),
-                                            EFAnimIgnore(0), 0, -1, 0.5f, 1.0f, 0.0f);
+      if (g >= 0)
+        gPlayPropAnim(m_pxViewerCharacter, g_aunMolletImageAnims[kPictures * g + m_nPicture], FANIMLOOP_ONCE, 0.5f,
+                      1.0f, 0.0f);
       CFTextureResource* client = m_apxConceptTextures[m_nPicture];
       if (m_pxPicture) m_pxPicture->ShowPicture(client ? client->texture : nullptr);
     } else if (m_pxPicture) {
@@ -365,9 +366,9 @@ void CGameMode_Shop::SetCurrentTexture() {
     reveal(owned);
   } else {
     const bool owned = TrackOwned(g, m_nTrack);
-    if (owned && m_pxViewerCharacter)
-      m_pxViewerCharacter->PlayAnimOfType(g_globalData.m_aunFixedNameCRCs[CStringCRC::MOLLET_DANCE],
-                                          EFAnimLoopStyle(2), EFAnimIgnore(0), 0, -1, 0.5f, 1.0f, 0.0f);
+    if (owned)
+      gPlayPropAnim(m_pxViewerCharacter, g_globalData.m_aunFixedNameCRCs[CStringCRC::MOLLET_DANCE],
+                    FANIMLOOP_LOOP_RANDOM, 0.5f, 1.0f, 0.0f);
     if (m_pxPicture) m_pxPicture->m_boVisible = 0;
     reveal(owned);
   }
@@ -400,7 +401,7 @@ void CGameMode_Shop::ShowConceptItems(int show, float time) {
 }
 
 void CGameMode_Shop::enableMachine(int on) {
-  for (CPropBase* prop : {m_pxMachine, m_pxMachineOperator})
+  for (CFWorldNodeProp* prop : {m_pxMachine, m_pxMachineOperator})
     if (prop) prop->EnableNode(on);
 }
 

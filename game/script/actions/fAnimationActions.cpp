@@ -15,19 +15,8 @@ constexpr unsigned short kTreeAnimFlags = 0x80;
 
 int PlayAnimAdvanced(CFFunctionActionParms* parms) {
   const TFVerbPlayAnimAdvanced& p = static_cast<CFPlayAnimAdvanced*>(parms)->parameters;
-  CFWorldNodeProp* prop = fPropNodeOf(p.node.node);
-  if (!prop) return 1;
-  const EFAnimLoopStyle loop = p.loop ? FANIMLOOP_LOOP : FANIMLOOP_ONCE;
-  if (CPropBase* game = gPropBaseOf(prop)) {
-    game->PlayAnimOfType(p.animCrc, loop, FANIMIGNORE_NONE, 0u, -1, p.animValue3, p.animValue1, p.animValue2);
-    return 1;
-  }
-  // A plain prop: its own animation player, as a game prop's hands the call on.
-  CFActorResource* actor = prop->actorResource;
-  if (!actor || !(actor->actorFlags & FACTOR_ANIM_DATA) || (actor->actorFlags & FACTOR_ANIM_TREE)) return 1;
-  static_cast<CFAnimatingActorResource*>(actor)->PlayAnimOfType(p.animCrc, loop, FANIMIGNORE_NONE, 0u, -1,
-                                                                p.animValue3 < 0.0f ? 0.0f : p.animValue3,
-                                                                p.animValue1, p.animValue2, nullptr);
+  gPlayPropAnim(fPropNodeOf(p.node.node), p.animCrc, p.loop ? FANIMLOOP_LOOP : FANIMLOOP_ONCE, p.animValue3,
+                p.animValue1, p.animValue2);
   return 1;
 }
 FVERB_FACTORY(PlayAnimAdvanced)

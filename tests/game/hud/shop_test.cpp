@@ -6,13 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "display/view.h"
+#include "framework/CFAnimatingActorResource.h"
 #include "framework/CFController.h"
+#include "framework/CFModeStack.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CLoadSaveManager.h"
+#include "game/core/CStringCRC.h"
 #include "game/core/GameNew.h"
 #include "game/hud/frontend/CGameMode_Shop.h"
+#include "game/hud/overlays/COverlayManager.h"
+#include "kernel/crc.h"
 #include "kernel/random.h"
+#include "nodes/CFWorldNodeOverlaySet.h"
+#include "nodes/CFWorldNodeProp.h"
+#include "world/CFWorldSector.h"
 #include "tests/game/hud/hud_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -53,6 +62,19 @@ struct ShopTest : HudTest {
     shop->m_nNextGallery = (g + 1) % 17;
     shop->m_nRow = 0;
     shop->m_nPicture = 0;
+  }
+
+  // A prop without a class, as the demo's shop has them: its animation player keeps what it is asked to play
+  // while its clips are absent.
+  static CFWorldNodeProp* plainProp() {
+    auto* prop = bkNew(0x100D) CFWorldNodeProp(FNODETYPE_PROP);
+    prop->animationSlots = 1;
+    prop->actorResource = bkNew(0x100D) CFAnimatingActorResource(0, "shopfigure", 1, FACTOR_PENDING_PLAYS);
+    return prop;
+  }
+  static const TFPendingAnim* lastPlay(CFWorldNodeProp* prop) {
+    const auto* actor = static_cast<CFAnimatingActorResource*>(prop->actorResource);
+    return actor->pendingCount > 0 ? &actor->pending[actor->pendingCount - 1] : nullptr;
   }
 
   _TBIInputChannel channels[6];
@@ -247,5 +269,118 @@ TEST_F(ShopTest, EnteringTheGalleryAgainStartsAtGalleryOne) {
   EXPECT_EQ(shop->m_nPreviousGallery, 16);
   EXPECT_EQ(shop->m_nNextGallery, 1);
   EXPECT_EQ(shop->m_nState, SHOPSTATE_GALLERYLOADING);
+}
+// Buying plays "jumblesuck" once on the machine and on its operator, props without a class; an owned picture
+// has the viewer character react as the table says for its gallery, and an owned track has it dance.
+TEST_F(ShopTest, TheMachineAndTheViewerPlayTheirClipsOnPropsWithoutAClass) {
+  CStringCRC::BuildCRCTable(CStringCRC::s_strings, g_globalData.m_aunFixedNameCRCs);
+  shop->SetupMolletAnims();
+  CFWorldNodeProp* machine = plainProp();
+  CFWorldNodeProp* worker = plainProp();
+  CFWorldNodeProp* viewer = plainProp();
+  shop->m_pxMachine = machine;
+  shop->m_pxMachineOperator = worker;
+  shop->m_pxViewerCharacter = viewer;
+
+  progress->m_nTokens = progress->m_nSavedTokens = 100;
+  shop->m_nTargetZCount = 100;
+  shop->m_nState = SHOPSTATE_MACHINE;
+  press(2);
+  ASSERT_EQ(shop->m_nState, SHOPSTATE_PAYING);
+  for (CFWorldNodeProp* prop : {machine, worker}) {
+    const TFPendingAnim* play = lastPlay(prop);
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->animCrc, bkStringCRC("jumblesuck", 0));
+    EXPECT_EQ(play->loop, FANIMLOOP_ONCE);
+    EXPECT_EQ(play->speed, 1.0f);
+  }
+  EXPECT_EQ(lastPlay(viewer), nullptr);
+
+  // Gallery 4 (index 3) reacts S K H H K; gallery 10 (index 9) H S S H S.
+  struct Case {
+    int gallery, picture;
+    const char* reaction;
+  };
+  const Case cases[] = {{3, 0, "scared"}, {3, 1, "shock"}, {3, 3, "happy"}, {9, 0, "happy"}, {9, 2, "scared"}};
+  // A gallery without its sector shows nothing, so the character does not react.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gallery * 10 + c.picture);
+    own(53 + 5 * c.gallery + c.picture);
+    browse(c.gallery);
+    shop->m_nPicture = c.picture;
+    shop->SetCurrentTexture();
+    EXPECT_EQ(lastPlay(viewer), nullptr);
+  }
+  CFWorldSector* gallery = bkNew(0x100D) CFWorldSector("Gallery", nullptr, shop);
+  CFWorldSector* sectors[17] = {};
+  for (CFWorldSector*& sector : sectors) sector = gallery;
+  shop->m_ppxGallerySectors = sectors;
+  shop->m_nGallerySectors = 17;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gallery * 10 + c.picture);
+    browse(c.gallery);
+    shop->m_nPicture = c.picture;
+    shop->SetCurrentTexture();
+    const TFPendingAnim* play = lastPlay(viewer);
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->animCrc, bkStringCRC(c.reaction, 0));
+    EXPECT_EQ(play->loop, FANIMLOOP_ONCE);
+  }
+  own(21 + 2 * 3 + 1);
+  browse(3);
+  shop->m_nRow = 1;
+  shop->m_nTrack = 1;
+  shop->SetCurrentTexture();
+  EXPECT_EQ(lastPlay(viewer)->animCrc, bkStringCRC("dance", 0));
+  EXPECT_EQ(lastPlay(viewer)->loop, FANIMLOOP_LOOP_RANDOM);
+  shop->m_ppxGallerySectors = nullptr;
+  shop->m_nGallerySectors = 0;
+  gallery->Release();
+
+  shop->m_pxMachine = shop->m_pxMachineOperator = shop->m_pxViewerCharacter = nullptr;
+  for (CFWorldNodeProp* prop : {machine, worker, viewer}) prop->Delete();
+}
+
+// The shop draws in 16:9 on a wide display, its HUD sets 0.875 as wide and 1.125 as tall; on a 4:3 display, or
+// when the mode may not widen, in 4:3 with the HUD as laid out.
+TEST_F(ShopTest, TheShopWidensOnAWideDisplay) {
+  CFWorldSector* sector = bkNew(0x100D) CFWorldSector("World", nullptr, shop);
+  shop->sectorTable = &sector;
+  shop->sectorCount = 1;
+  CFWorldNodeOverlaySet* set = bkNew(0x100D) CFWorldNodeOverlaySet();
+  sector->AttachSiblingNode(set, nullptr);
+  CFModeStack* stack = new CFModeStack();
+  feModeStack = stack;
+  stack->modes[0] = shop;
+  stack->count = 1;
+  fInstallOverlayManagerHooks();
+  manager = new COverlayManager();
+  g_globalData.m_pxOverlayManager = manager;
+  shop->worldFlags |= FWORLD_NOTRENDERED;  // the aspect is chosen; there is no world to draw
+  struct Case {
+    int wideDisplay, allowed;
+    float aspect, x, y;
+  };
+  for (const Case c : {Case{1, 1, 16.0f / 9.0f, 0.875f, 1.125f}, Case{0, 1, 4.0f / 3.0f, 1.0f, 1.0f},
+                       Case{1, 0, 4.0f / 3.0f, 1.0f, 1.0f}, Case{1, 1, 16.0f / 9.0f, 0.875f, 1.125f}}) {
+    SCOPED_TRACE(c.wideDisplay * 10 + c.allowed);
+    g_globalData.m_boWideScreen = c.wideDisplay;
+    shop->m_boWideScreenAllowed = c.allowed;
+    shop->Render();
+    shop->RenderNodes();
+    EXPECT_FLOAT_EQ(bViewInfo.aspect, c.aspect);
+    EXPECT_FLOAT_EQ(set->root.properties[FOVERLAY_XSCALE].value, c.x);
+    EXPECT_FLOAT_EQ(set->root.properties[FOVERLAY_YSCALE].value, c.y);
+  }
+  g_globalData.m_boWideScreen = 0;
+  bdSetAspectRatio(4, 3);
+  g_globalData.m_pxOverlayManager = nullptr;
+  stack->count = 0;
+  feModeStack = nullptr;
+  delete stack;
+  while (sector->topLevelRing) sector->topLevelRing->Delete();
+  shop->sectorTable = nullptr;
+  shop->sectorCount = 0;
+  sector->Release();
 }
 }  // namespace
