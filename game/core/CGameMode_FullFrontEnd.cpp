@@ -134,6 +134,8 @@ CGameMode_FullFrontEnd::CGameMode_FullFrontEnd(unsigned int flags, const char* n
   const uint32_t polls = fModeFocusBit(FMODESTACKFOCUS_UPDATE) | fModeFocusBit(FMODESTACKFOCUS_PRERENDER);
   SetPollFlags(polls, polls);
   g_globalData.m_pxFullFrontEnd = this;
+  // The front end is laid out for 4:3 only.
+  m_boWideProjection = m_boWideOverlays = 0;
   m_boDirectLevel = feEnvGetText("level", nullptr, nullptr) != nullptr;
   if (const int idle = feEnvGetInt("attractidle", nullptr, 0); idle > 0) m_fAttractIdleSeconds = float(idle);
   // Without a world nothing draws from the generator: the level started at once sees the same sequence.

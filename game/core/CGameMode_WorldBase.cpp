@@ -110,7 +110,8 @@ void CGameMode_WorldBase::Update() {
 }
 
 void CGameMode_WorldBase::Render() {
-  bdSetAspectRatio(4, 3);
+  if (g_globalData.m_boWideScreen && m_boWideProjection) bdSetAspectRatio(16, 9);
+  else bdSetAspectRatio(4, 3);
   CFMode_World::Render();
 }
 

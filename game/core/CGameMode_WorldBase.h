@@ -100,9 +100,10 @@ class CGameMode_WorldBase : public CFMode_World {
   uint8_t m_aucAmbientOverride[4] = {127, 127, 127, 127};
   int32_t m_boAmbientOverride = 0;
   CFWorldNodeLight* m_pxCharacterLight = nullptr;
-  // The mode may draw in 16:9 on a wide display (the modes that widen read it); set, the overlays are drawn in
-  // 16:9 this frame.
+  // The mode may draw in 16:9 on a wide display (the modes that widen read it); set, the projection (on a wide
+  // display) and the overlays are drawn in 16:9 this frame.
   int32_t m_boWideScreenAllowed = 1;
+  int32_t m_boWideProjection = 0;
   int32_t m_boWideOverlays = 0;
 
   /// The n nearest hits of the ray from start along sweep, over the shown simulations of the loaded sectors;
