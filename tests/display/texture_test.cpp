@@ -324,7 +324,9 @@ TEST_F(TexturedDrawing, ALitTexturedQuad) {
   _TBTexture* t = loadSpec(recipe);
   ASSERT_NE(t, nullptr);
   // One point light up and to the left of the quad, in eye space; a dim ambient.
-  GXLightObj light;
+  // Zeroed: the light's direction is never set, and the spot term reads it (a stack's leftovers could be a NaN,
+  // which leaves the quad unlit).
+  GXLightObj light{};
   GXInitLightColor(&light, GXColor{255, 255, 255, 255});
   GXInitLightPos(&light, -60, 40, -60);
   GXInitLightAttn(&light, 1, 0, 0, 0.2f, 0, 0.0002f);  // falls off with distance
