@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/view.h"
 #include "framework/CFController.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFPackage.h"
@@ -151,12 +150,10 @@ bool CGameMode_Shop::AllPrizesOwned() {
 }
 
 void CGameMode_Shop::Render() {
-  // Unlike the world base, which always draws in 4:3, the shop widens with the display.
-  const bool wide = g_globalData.m_boWideScreen && m_boWideScreenAllowed;
-  m_boWideOverlays = wide ? 1 : 0;
-  if (wide) bdSetAspectRatio(16, 9);
-  else bdSetAspectRatio(4, 3);
-  CFMode_World::Render();
+  // The shop widens with the display when its world allows it: the world base draws the projection and overlays.
+  m_boWideProjection = m_boWideScreenAllowed ? 1 : 0;
+  m_boWideOverlays = g_globalData.m_boWideScreen && m_boWideScreenAllowed ? 1 : 0;
+  CGameMode_WorldBase::Render();
 }
 
 void CGameMode_Shop::Render_WaitingForScript() { UtilRenderLoadingText(0); }
