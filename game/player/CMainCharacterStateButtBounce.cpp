@@ -152,6 +152,7 @@ void CMainCharacterStateButtBounce::Land() {
   if (CWibbleEffect* screen = resident ? resident->m_pxWibbleEffect : nullptr)
     screen->StartWibble(BUTTBOUNCE_WIBBLE_DURATION, BUTTBOUNCE_WIBBLE_TRANSITION_IN, BUTTBOUNCE_WIBBLE_TRANSITION_OUT,
                         wibble, WIBBLEFLAG_KEEP_COLOUR);
+  p->LeafBurst(PLAYER_LEAVES_BUTTBOUNCE_LIFETIME, LEAFBLOWINGPOWER_MEDIUM);
   // The callback saved at GainFocus goes back once; LoseFocus then has nothing left to restore.
   if (contactSaved) {
     SetContactCallback(p, savedContact);

@@ -71,6 +71,7 @@ void CMainCharacterStateJump::Update() {
     firstJumpAllowed = 1;
     secondJumpAllowed = 1;
     States()->ChangeToState(&p->states.Move);
+    p->LeafBurst(PLAYER_LEAVES_LAND_LIFETIME, LEAFBLOWINGPOWER_WEAK);
   }
   if (falling) {
     if (States()->timeInState > MAINCHARACTER_FALL_DEATH_TIME) {

@@ -41,6 +41,7 @@ CPropMainCharacter::CPropMainCharacter() {
 
 CPropMainCharacter::~CPropMainCharacter() {
   leavePlayerSlot();
+  leaves.Release();
   if (flight.laser.soundTransform) flight.laser.soundTransform->Release(FREF_STRONG);
 }
 
@@ -85,8 +86,23 @@ void CPropMainCharacter::leavePlayerSlot() {
     if (slot == this) slot = nullptr;
 }
 
+float* CPropMainCharacter::TransformVelocity() const {
+  CFTransform* t = currentTransform;
+  return t && (t->flags & FTRANSFORM_MOVING) ? static_cast<CFMovingTransform*>(t)->motion[0] : nullptr;
+}
+
+void CPropMainCharacter::LeafBurst(float lifetime, EQMVLeafBlowingPower power) {
+  const _TBBody* lead = *bodyHandle;
+  leaves.Burst(lead ? lead->position : nullptr, TransformVelocity(), lifetime, power);
+}
+
 void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
   CPropCharacter::PostLoadFixup(w, pass);
+  if (pass == fLastFixupPassNumber) {
+    _TBBody* lead = *bodyHandle;
+    leaves.Attach(lead ? lead->position : nullptr, TransformVelocity());
+    return;
+  }
   if (pass != fFirstFixupPassNumber) return;
   const TECMainCharacterParameters* m = MainCharacterSettings();
   controller = m ? fPlayerController(m->controllerNode) : nullptr;
@@ -107,6 +123,7 @@ void CPropMainCharacter::PreShutdown(int pass) {
   CPropCharacter::PreShutdown(pass);
   if (pass != fLastShutdownPassNumber) return;
   leavePlayerSlot();
+  leaves.Release();
   if (gameType == MAINCHARACTER_DRIVING) return;
   for (CStretchArm& arm : arms)
     if (arm.upperArm && arm.upperArm->attachment) {
@@ -200,6 +217,8 @@ void CPropMainCharacter::Update() {
   // flight's tilt and the sprint's shake read.
   if (controller && controller->pad >= 0 && controller->pad < 4)
     CRevolutionController::ms_Controllers[controller->pad].Update(CFSystem::deltaT60ths, false);
+  const _TBBody* lead = *bodyHandle;
+  leaves.Follow(lead ? lead->position : nullptr, TransformVelocity());
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   if (startActionListPending) {
     // The level's own list: no node runs it.

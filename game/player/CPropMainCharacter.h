@@ -11,6 +11,7 @@
 #include "game/player/PlayerFlight.h"
 #include "game/player/PlayerActions.h"
 #include "game/player/PlayerLedgeGrab.h"
+#include "game/player/PlayerLeaves.h"
 #include "game/player/PlayerSaveRecord.h"
 #include "game/player/CStretchArm.h"
 #include "game/props/CPropCharacter.h"
@@ -328,6 +329,11 @@ class CPropMainCharacter : public CPropCharacter {
   /// Set by the spline restart: the level's start list runs in the node's updates until it reports done.
   int32_t startActionListPending = 0;
   TPlayerFlight flight;
+  TPlayerLeaves leaves;  // the walking sphere and the landings' burst
+  /// The transform's velocity (units per 60th), or null on a transform that does not move.
+  float* TransformVelocity() const;
+  /// A landing's leaf burst at the body, for lifetime 60ths with the landing's power.
+  void LeafBurst(float lifetime, EQMVLeafBlowingPower power);
   TBBodyCollisionCallback savedCollisionCallback = nullptr;
   CFWorldNode* operateObject = nullptr;     // what the operate box hands over
   CFWorldNode* operateStandNode = nullptr;

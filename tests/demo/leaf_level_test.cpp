@@ -1,8 +1,10 @@
 // The game's boot into "leaflevel": leaves of a 2 x 2 sheet glide and tumble
 // down in a box between two posts, each drawn with a companion, while a wind
 // cone at the box's side blows a translucent, scrolling tube of gust across
-// it and pushes them about. Golden frames a second apart: the leaves have
-// fallen and turned, the tube has moved on.
+// it and pushes them about, and the player walks in from the left through
+// them, its sphere pushing them aside and kicking more up. Golden frames 1 s
+// and 4 s after the fade-in: the player among the leaves, then the leaves
+// fallen and turned and the tube moved on.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,8 +17,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kFirst = 300, kLater = 360;  // captured numbers: the boot's frames come first
+constexpr int kFrames = 400;
+constexpr int kFirst = 270, kLater = 450;  // captured numbers: the boot's frames come first
 const std::string kLeavesCrc = "c9ae7dc4";  // the name CRC of "Leaves"
 }  // namespace
 
@@ -26,7 +28,7 @@ TEST(LeafLevel, LeavesFallBetweenThePostsAndTheGustBlowsThem) {
   ASSERT_EQ(game.run(kFrames, "tests/demo/leaf_input.txt", "level=leaflevel leaflog=1 --capture-every 10"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
-  // Every second the leaves' counts: the 120 main leaves and the extra ones the gust has kicked up.
+  // Every second the leaves' counts: the 120 main leaves and the extra ones the gust and the player have kicked up.
   const std::string counts = "CFallingLeaves: 0x" + kLeavesCrc + ": ";
   int lines = 0;
   for (size_t at = log.find(counts); at != std::string::npos; at = log.find(counts, at + 1)) {
@@ -40,7 +42,7 @@ TEST(LeafLevel, LeavesFallBetweenThePostsAndTheGustBlowsThem) {
   EXPECT_GE(lines, 2) << log;
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
-  EXPECT_NE(log.find("CFMode_World: world \"leaflevel\" running: 1 sectors, 11 nodes, 380 classes, 0 errors"),
+  EXPECT_NE(log.find("CFMode_World: world \"leaflevel\" running: 1 sectors, 15 nodes, 380 classes, 0 errors"),
             std::string::npos)
       << log;
   const int w = 320, h = 240;
