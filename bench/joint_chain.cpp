@@ -6,7 +6,11 @@
 // (the largest of the joints after each step: its mean over the steps, its
 // largest, and at the end; the chain's motion is chaotic, so a single
 // moment says little); a table after the benchmarks gives each one's
-// processor time a step beside ODE's and those separations.
+// processor time a step beside ODE's and those separations. ODE runs twice:
+// at its default error reduction (a fifth of a joint's error each step, 48 a
+// second here) and at ours (the impulse pass takes 7 times the error a second
+// off, an error reduction of 7/240 a step), so that the errors compare like
+// with like.
 //   --dump=FILE writes the bits of every body's motion, step by step, for the
 //   benchmark's chain and for random trees of balls and hinges instead, to
 //   compare two builds byte for byte.
@@ -30,6 +34,7 @@
 #include "simulation/body.h"
 #include "simulation/body_maths.h"
 #include "simulation/collision_phase.h"
+#include "simulation/constraints/constraint_setup.h"
 #include "simulation/constraints/joint.h"
 #include "simulation/constraints/simulation_joints.h"
 #include "simulation/simulation.h"
@@ -192,10 +197,12 @@ struct OdeChain {
   std::vector<dJointID> joints;
   int steps = 0;
 
-  OdeChain() {
+  /// erp < 0: ODE's default error reduction.
+  explicit OdeChain(double erp = -1) {
     dInitODE2(0);
     world = dWorldCreate();
     dWorldSetGravity(world, 0, -9.8, 0);
+    if (erp >= 0) dWorldSetERP(world, erp);
     for (int i = 0; i < kBodies; ++i) {
       dBodyID b = dBodyCreate(world);
       dMass m;
@@ -255,6 +262,22 @@ void BM_JointChain_ODE(benchmark::State& state) {
   tenSeconds<OdeChain>(state, "ODE", [](const OdeChain& c) { return dBodyGetPosition(c.bodies.back())[1]; });
 }
 
+// Our bias as a per-step error reduction.
+const double kOurErp = double(bVelocityBias) * double(kStep);
+
+struct OdeChainAtOurBias : OdeChain {
+  OdeChainAtOurBias() : OdeChain(kOurErp) {}
+};
+
+void BM_JointChain_ODE_OurBias(benchmark::State& state) {
+  {
+    OdeChainAtOurBias chain;
+    measure(state, "ODE 7/s", [&] { chain.step(); });
+  }
+  tenSeconds<OdeChainAtOurBias>(state, "ODE 7/s",
+                                [](const OdeChain& c) { return dBodyGetPosition(c.bodies.back())[1]; });
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
@@ -265,15 +288,15 @@ void printTable() {
   const auto ode = figures.find("ODE");
   if (ode == figures.end() || ode->second.seconds.empty()) return;
   const double odeStep = median(ode->second.seconds);
-  std::printf("\n%-6s %10s %8s %15s %8s %15s %8s %15s   (processor time, medians of the repetitions)\n", "chain",
+  std::printf("\n%-8s %10s %8s %15s %8s %15s %8s %15s   (processor time, medians of the repetitions)\n", "chain",
               "us a step", "÷ ODE", "mean separation", "÷ ODE", "most separation", "÷ ODE", "at the end");
   const Figures& o = ode->second;
-  for (const char* who : {"ours", "ODE"}) {
+  for (const char* who : {"ours", "ODE", "ODE 7/s"}) {
     const auto f = figures.find(who);
     if (f == figures.end() || f->second.seconds.empty()) continue;
     const Figures& x = f->second;
     const double step = median(x.seconds);
-    std::printf("%-6s %10.2f %7.2fx %15.6f %7.2fx %15.6f %7.2fx %15.6f\n", who, step * 1e6, step / odeStep,
+    std::printf("%-8s %10.2f %7.2fx %15.6f %7.2fx %15.6f %7.2fx %15.6f\n", who, step * 1e6, step / odeStep,
                 x.meanSeparation, x.meanSeparation / o.meanSeparation, x.worstSeparation,
                 x.worstSeparation / o.worstSeparation, x.endSeparation);
   }
@@ -362,6 +385,7 @@ int dump(const char* path) {
 
 BENCHMARK(BM_JointChain_Simulation);
 BENCHMARK(BM_JointChain_ODE);
+BENCHMARK(BM_JointChain_ODE_OurBias);
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
