@@ -645,11 +645,18 @@ int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, f
   }
   float m[4][4];
   multiply(m, matrix, v.viewProjection);
+  // Each corner's x, y and z terms are taken once and shared, and summed in transformPoint's order, so the
+  // corners are the bits it would give.
+  float xs[2][4], ys[2][4], zs[2][4];
+  for (int j = 0; j < 4; ++j) {
+    xs[0][j] = x0 * m[0][j], xs[1][j] = x1 * m[0][j];
+    ys[0][j] = y0 * m[1][j], ys[1][j] = y1 * m[1][j];
+    zs[0][j] = z0 * m[2][j], zs[1][j] = z1 * m[2][j];
+  }
   int all = 63, any = 0;
   for (int c = 0; c < 8; ++c) {
-    const float p[4] = {(c & 1) ? x1 : x0, (c & 2) ? y1 : y0, (c & 4) ? z1 : z0, 1.0f};
     float q[4];
-    transformPoint(q, p, m);
+    for (int j = 0; j < 4; ++j) q[j] = xs[c & 1][j] + ys[(c >> 1) & 1][j] + zs[c >> 2][j] + m[3][j];
     int flags = 0;
     if (q[0] <= -q[3]) flags |= 1;
     if (q[0] >= q[3]) flags |= 2;

@@ -106,9 +106,14 @@ int CPropFoliage::UserFunction3(void*) {
   t->GetMatrix(m);
   bmGCMatMultiply44(instance->worldMatrix, m, shear);
   if (!(instance->flags & BACTORINST_NOSCALE)) {
-    float unscaled[4][4];
-    t->GetMatrixNoScale(unscaled);
-    bmGCMatMultiply44(instance->unscaledWorldMatrix, unscaled, shear);
+    // Without a scale the unscaled matrix is the one just made.
+    if (t->flags & FTRANSFORM_HAS_SCALE) {
+      float unscaled[4][4];
+      t->GetMatrixNoScale(unscaled);
+      bmGCMatMultiply44(instance->unscaledWorldMatrix, unscaled, shear);
+    } else {
+      std::memcpy(instance->unscaledWorldMatrix, instance->worldMatrix, sizeof instance->worldMatrix);
+    }
   }
   instance->flags &= uint16_t(~BACTORINST_WTOOVALID);
   instance->visibility = uint16_t(bdTestBBVisibility(instance->worldMatrix, instance->boxMin, instance->boxMax));

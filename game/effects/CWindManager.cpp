@@ -82,28 +82,34 @@ void CWindManager::GetWindForPosition(float* out, const float* position, float) 
   out[1] = 0.0f;
   out[2] = windZ;
   out[3] = 1.0f;
-  for (int i = 0; i < sourceCount; ++i) {
+  const int count = sourceCount < 0 ? 0 : sourceCount > WIND_MAX_SOURCES ? WIND_MAX_SOURCES : sourceCount;
+  if (gridStale || grid.builtCount != count) {
+    grid.Build(sources, count);
+    gridStale = false;
+  }
+  grid.ForEachNear(position, count, [&](int i) {
     const TWindSource& src = sources[i];
     const float d[3] = {position[0] - src.position[0], position[1] - src.position[1], position[2] - src.position[2]};
     const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
     // Not greater than the radius; a zero radius reaches nothing (no division by it).
-    if (!(d2 <= src.radiusSquared) || !(src.radiusSquared > 0.0f)) continue;
+    if (!(d2 <= src.radiusSquared) || !(src.radiusSquared > 0.0f)) return;
     const float f = (src.radiusSquared - d2) / src.radiusSquared;
     if (src.kind != WINDSOURCE_RADIAL) {
       for (int k = 0; k < 3; ++k) out[k] += src.vector[k] * f;
-      continue;
+      return;
     }
     // At the source itself the outward vector has no direction: it adds nothing.
     const float length = std::sqrt(d2);
-    if (!(length > 0.0f)) continue;
+    if (!(length > 0.0f)) return;
     const float scale = f * src.vector[0] / length;
     for (int k = 0; k < 3; ++k) out[k] += d[k] * scale;
-  }
+  });
 }
 
 int CWindManager::AddSource(const float* position, const float* vector, float radiusSquared, int32_t kind) {
   if (sourceCount >= WIND_MAX_SOURCES) return 0;
   TWindSource& src = sources[sourceCount++];
+  gridStale = true;
   for (int k = 0; k < 3; ++k) src.position[k] = position[k];
   src.position[3] = 1.0f;
   for (int k = 0; k < 3; ++k) src.vector[k] = vector[k];

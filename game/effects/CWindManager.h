@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/effects/CWindSourceGrid.h"
+
 class CFMode_World;
 struct TECNormalSectorParameters;
 
@@ -46,6 +48,11 @@ class CWindManager {
   bool probing = false;
   float probe[3] = {};
   int32_t updates = 0;  // since the game started, counted for the probe
+
+ private:
+  // Binned again at the first sample after the sources change.
+  mutable CWindSourceGrid grid;
+  mutable bool gridStale = true;
 };
 
 /// The manager's hooks for the world modes (creation at game start, the frame's update).
