@@ -153,6 +153,7 @@ struct ProcVertex {
   float invW;
   uint8_t outside;  // the clip planes it lies outside of, a bit each
   bool onScreen;    // inside every plane and placed (a NaN or a far position is not)
+  uint8_t texSet = kMaxTexCoords;  // coordinates from this one on are (0, 0, 1)
 };
 // The floats at the start of a vertex that clipping interpolates.
 constexpr int kVaryingFloats = 4 + 2 * 4 + kMaxTexCoords * 3;

@@ -98,11 +98,13 @@ ProcVertex* clipPolygon(ProcVertex* poly, ProcVertex* scratch, int& n) {
   return poly;
 }
 
+// The planes planeDist puts the vertex outside of, a bit each: the four side distances
+// at once, each the same sum as planeDist's (a − b as a + −b).
 uint8_t outsideMask(const ProcVertex& v) {
-  uint8_t mask = 0;
-  for (int k = 0; k < 6; ++k)
-    if (planeDist(v, k) < 0) mask = static_cast<uint8_t>(mask | 1u << k);
-  return mask;
+  const float x = v.clip[0], y = v.clip[1], z = v.clip[2], w = v.clip[3];
+  const __m128 side = _mm_add_ps(_mm_set1_ps(kGuardBand * w), _mm_setr_ps(-x, x, -y, y));
+  const unsigned sides = static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(side, _mm_setzero_ps())));
+  return static_cast<uint8_t>((z + w < 0 ? 1u : 0u) | (-z < 0 ? 2u : 0u) | sides << 2);
 }
 
 // The values toScreen reads of a position.

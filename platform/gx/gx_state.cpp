@@ -178,6 +178,7 @@ void GXLoadTexMtxIndx(uint16_t index, uint32_t id, GXTexMtxType type) {
 
 void GXSetCurrentMtx(uint32_t id) {
   GX_RECORD("GXSetCurrentMtx(%u)", id);
+  gxh::invalidateTransform();
   g.currentPosMtx = id;
 }
 void GXLoadTexMtxImm(const Mtx m, uint32_t id, GXTexMtxType type) {
@@ -328,6 +329,7 @@ void GXSetNumTexGens(uint8_t count) {
 void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, uint32_t mtx, GXBool normalize,
                        uint32_t postMtx) {
   GX_RECORD("GXSetTexCoordGen2(%d, %d, %d, %u, %u, %u)", dst, func, src, mtx, normalize, postMtx);
+  gxh::invalidateTransform();
   if (dst >= gxh::kMaxTexCoords) return;
   g.texGen[dst] = {static_cast<uint8_t>(func), static_cast<uint8_t>(src), normalize, mtx, postMtx};
 }

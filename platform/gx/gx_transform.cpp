@@ -20,6 +20,7 @@ struct Plan {
   uint32_t posRow = ~0u;  // the position matrix held as columns
   __m128 pos[4];
   __m128 proj[4];
+  RawVertex blank;
 };
 Plan plan;
 
@@ -33,6 +34,14 @@ void makePlan() {
   for (int c = 0; c < 2 && c < g.numChans; ++c) plan.lit = plan.lit || g.chan[c].enable || g.chan[c + 2].enable;
   for (int c = 0; c < 4; ++c) plan.proj[c] = column(g.proj, 4, c);
   plan.posRow = ~0u;
+  RawVertex& b = plan.blank;
+  b.pnMtx = static_cast<uint8_t>(g.currentPosMtx);
+  for (int i = 0; i < kMaxTexCoords; ++i) b.texMtx[i] = static_cast<uint8_t>(g.texGen[i].mtx);
+  b.pos[0] = b.pos[1] = b.pos[2] = 0.0f;
+  b.nrm[0] = b.nrm[1] = 0.0f;
+  b.nrm[2] = 1.0f;
+  std::memset(b.clr, 255, sizeof b.clr);
+  std::memset(b.tex, 0, sizeof b.tex);
   plan.valid = true;
 }
 
@@ -138,12 +147,19 @@ void texGens(const RawVertex& raw, ProcVertex& out) {
       mul34(&g.postMtx[tg.postMtx], v, 1.0f, t);
     }
   }
-  for (int i = g.numTexGens; i < kMaxTexCoords; ++i) out.tex[i][0] = out.tex[i][1] = 0, out.tex[i][2] = 1;
+  // Coordinates with no generator read (0, 0, 1); a vertex written over keeps those it had.
+  for (int i = g.numTexGens; i < out.texSet; ++i) out.tex[i][0] = out.tex[i][1] = 0, out.tex[i][2] = 1;
+  out.texSet = g.numTexGens;
 }
 
 }  // namespace
 
 void invalidateTransform() { plan.valid = false; }
+
+const RawVertex& blankVertex() {
+  if (!plan.valid) makePlan();
+  return plan.blank;
+}
 
 void processVertex(const RawVertex& raw, ProcVertex& out) {
   ++g.xfCount;

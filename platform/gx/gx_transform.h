@@ -16,10 +16,13 @@ struct RawVertex {
   float tex[kMaxTexCoords][2];
 };
 
+/// The values a vertex holds before its data: the current matrices, position 0,
+/// normal +z, white, coordinates 0.
+const RawVertex& blankVertex();
 /// Transforms, lights and generates the texture coordinates of one vertex.
 void processVertex(const RawVertex& raw, ProcVertex& out);
-/// Marks what the transform derives once from the state (channels, generators,
-/// matrices) out of date; the next vertex derives it again.
+/// Marks what the transform derives once from the state (lit channels, matrices,
+/// the blank vertex) out of date; the next vertex derives it again.
 void invalidateTransform();
 
 }  // namespace gxh

@@ -19,6 +19,8 @@ constexpr int kKinds = 5;
 // cursor position the first of each kind at or after it (-1: none).
 uint8_t order[GX_VA_MAX_ATTR];
 int8_t nextOfKind[GX_VA_MAX_ATTR + 1][kKinds];
+uint8_t madeFor[GX_VA_MAX_ATTR];  // the descriptor they were made for
+bool orderMade = false;
 int orderCount = 0;
 int cursor = 0;
 gxh::RawVertex raw;
@@ -37,16 +39,7 @@ Kind kindOf(int attr) {
   return kTex;
 }
 
-void resetRaw() {
-  // Field by field: the compiler makes one memset of the whole a slow string store.
-  raw.pnMtx = static_cast<uint8_t>(g.currentPosMtx);
-  for (int i = 0; i < gxh::kMaxTexCoords; ++i) raw.texMtx[i] = static_cast<uint8_t>(g.texGen[i].mtx);
-  raw.pos[0] = raw.pos[1] = raw.pos[2] = 0.0f;
-  raw.nrm[0] = raw.nrm[1] = 0.0f;
-  raw.nrm[2] = 1.0f;
-  std::memset(raw.clr, 255, sizeof raw.clr);
-  std::memset(raw.tex, 0, sizeof raw.tex);
-}
+void resetRaw() { raw = gxh::blankVertex(); }
 
 void finishVertex();
 
@@ -201,6 +194,28 @@ void finishVertex() {
   }
 }
 
+// The descriptor's order and its next-of-kind table, made again only when the descriptor changed.
+void setOrder() {
+  if (orderMade && std::memcmp(madeFor, g.vtxDesc, sizeof madeFor) == 0) return;
+  std::memcpy(madeFor, g.vtxDesc, sizeof madeFor);
+  orderMade = true;
+  orderCount = 0;
+  static const uint8_t attrOrder[] = {GX_VA_PNMTXIDX, GX_VA_TEX0MTXIDX, GX_VA_TEX1MTXIDX, GX_VA_TEX2MTXIDX,
+                                      GX_VA_TEX3MTXIDX, GX_VA_TEX4MTXIDX, GX_VA_TEX5MTXIDX, GX_VA_TEX6MTXIDX,
+                                      GX_VA_TEX7MTXIDX, GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_CLR1,
+                                      GX_VA_TEX0, GX_VA_TEX1, GX_VA_TEX2, GX_VA_TEX3, GX_VA_TEX4, GX_VA_TEX5,
+                                      GX_VA_TEX6, GX_VA_TEX7};
+  for (uint8_t a : attrOrder) {
+    const bool on = g.vtxDesc[a] != GX_NONE || (a == GX_VA_NRM && g.vtxDesc[GX_VA_NBT] != GX_NONE);
+    if (on) order[orderCount++] = (a == GX_VA_NRM && g.vtxDesc[GX_VA_NRM] == GX_NONE) ? static_cast<uint8_t>(GX_VA_NBT) : a;
+  }
+  for (int k = 0; k < kKinds; ++k) nextOfKind[orderCount][k] = -1;
+  for (int i = orderCount - 1; i >= 0; --i) {
+    for (int k = 0; k < kKinds; ++k) nextOfKind[i][k] = nextOfKind[i + 1][k];
+    nextOfKind[i][kindOf(order[i])] = static_cast<int8_t>(i);
+  }
+}
+
 inline void dl8(uint32_t v) { gxh::dlPut(static_cast<uint8_t>(v)); }
 inline void dl16(uint32_t v) {
   gxh::dlPut(static_cast<uint8_t>(v >> 8));
@@ -222,22 +237,7 @@ void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t count) {
     dl16(count);
     return;
   }
-  orderCount = 0;
-  static const uint8_t attrOrder[] = {GX_VA_PNMTXIDX, GX_VA_TEX0MTXIDX, GX_VA_TEX1MTXIDX, GX_VA_TEX2MTXIDX,
-                                      GX_VA_TEX3MTXIDX, GX_VA_TEX4MTXIDX, GX_VA_TEX5MTXIDX, GX_VA_TEX6MTXIDX,
-                                      GX_VA_TEX7MTXIDX, GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_CLR1,
-                                      GX_VA_TEX0, GX_VA_TEX1, GX_VA_TEX2, GX_VA_TEX3, GX_VA_TEX4, GX_VA_TEX5,
-                                      GX_VA_TEX6, GX_VA_TEX7};
-  for (uint8_t a : attrOrder) {
-    const bool on = g.vtxDesc[a] != GX_NONE || (a == GX_VA_NRM && g.vtxDesc[GX_VA_NBT] != GX_NONE);
-    if (on) order[orderCount++] = (a == GX_VA_NRM && g.vtxDesc[GX_VA_NRM] == GX_NONE) ? static_cast<uint8_t>(GX_VA_NBT) : a;
-  }
-  for (int k = 0; k < kKinds; ++k) nextOfKind[orderCount][k] = -1;
-  for (int i = orderCount - 1; i >= 0; --i) {
-    for (int k = 0; k < kKinds; ++k) nextOfKind[i][k] = nextOfKind[i + 1][k];
-    nextOfKind[i][kindOf(order[i])] = static_cast<int8_t>(i);
-  }
-  gxh::invalidateTransform();
+  setOrder();
   cursor = 0;
   primType = type;
   primFmt = fmt < GX_MAX_VTXFMT ? fmt : 0;
