@@ -293,13 +293,13 @@ struct EdgeLimit {
       remainder = m - quotient * a;
     }
   }
+  // Without a branch: whether the remainder wraps follows the edge's slope, which no
+  // predictor learns.
   void next() {
-    q += dq;
     r += dr;
-    if (r >= a) {
-      r -= a;
-      ++q;
-    }
+    const int64_t wrap = r >= a;
+    q += dq + wrap;
+    r -= a & -wrap;
   }
   int64_t ceil() const { return q + (r != 0); }
 };
