@@ -10,7 +10,7 @@ using DrawStateTest = GxTest;
 
 GxTest::V vertex(int i) {
   // A zig-zag across the area, every vertex its own colour.
-  return {float(8 * i), float(i % 2 ? 48 : 4), 0, static_cast<uint8_t>(40 * i), static_cast<uint8_t>(255 - 30 * i),
+  return {float(8 * i), float(i % 2 ? 4 : 48), 0, static_cast<uint8_t>(40 * i), static_cast<uint8_t>(255 - 30 * i),
           static_cast<uint8_t>(90 + 20 * i), 255, 0, 0};
 }
 
@@ -43,6 +43,8 @@ TEST_F(DrawStateTest, SharedVerticesDrawTheTrianglesOfAList) {
   constexpr int n = 8;
   std::vector<V> shared;
   for (int i = 0; i < n; ++i) shared.push_back(vertex(i));
+  // Back faces culled, so that a triangle sent in the wrong order is missed.
+  GXSetCullMode(GX_CULL_BACK);
   for (const Case& c : cases) {
     hostGxFillEfb(GXColor{0, 0, 0, 255}, 0xFFFFFF);
     draw(c.prim, shared);
