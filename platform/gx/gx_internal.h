@@ -140,14 +140,28 @@ extern State g;
 extern uint32_t efbColor[kEfbWidth * kEfbHeight];
 extern uint32_t efbDepth[kEfbWidth * kEfbHeight];
 
-// A vertex after transform, lighting and texture-coordinate generation.
+// A vertex after transform, lighting and texture-coordinate generation, then
+// its place on the screen.
 struct ProcVertex {
   float clip[4];
   float color[2][4];  // 0-255
   float tex[kMaxTexCoords][3];
+  // Set by prepareVertex, or when the rasteriser places a clipped vertex.
+  int64_t x, y;     // 1/16 pixel
+  float fx, fy;     // the same in pixels
+  double z;         // 0 to 16777215
+  float invW;
+  uint8_t outside;  // the clip planes it lies outside of, a bit each
+  bool onScreen;    // inside every plane and placed (a NaN or a far position is not)
+  uint8_t texSet = kMaxTexCoords;  // coordinates from this one on are (0, 0, 1)
 };
+// The floats at the start of a vertex that clipping interpolates.
+constexpr int kVaryingFloats = 4 + 2 * 4 + kMaxTexCoords * 3;
 
-/// Draws one triangle (clip space, any orientation: culling happens here).
+/// Finds which clip planes a processed vertex lies outside of and, inside them all, its
+/// screen position: once a vertex, for every triangle that shares it.
+void prepareVertex(ProcVertex& v);
+/// Draws one triangle of prepared vertices (clip space, any orientation: culling happens here).
 void drawTriangle(const ProcVertex& a, const ProcVertex& b, const ProcVertex& c);
 /// Draws a line or a point as a screen-aligned quad of the set width.
 void drawLine(const ProcVertex& a, const ProcVertex& b);

@@ -58,8 +58,7 @@ ProcVertex lerpVertex(const ProcVertex& a, const ProcVertex& b, float t) {
   const float* pa = &a.clip[0];
   const float* pb = &b.clip[0];
   float* pr = &r.clip[0];
-  constexpr int n = sizeof(ProcVertex) / sizeof(float);
-  for (int i = 0; i < n; ++i) pr[i] = pa[i] + (pb[i] - pa[i]) * t;
+  for (int i = 0; i < kVaryingFloats; ++i) pr[i] = pa[i] + (pb[i] - pa[i]) * t;
   return r;
 }
 
@@ -76,8 +75,9 @@ float planeDist(const ProcVertex& v, int k) {
   }
 }
 
-// Clips the polygon against every plane; returns the vertex count (0 when gone).
-int clipPolygon(ProcVertex* poly, int n, ProcVertex* scratch) {
+// Clips the polygon against every plane, each pass writing into the other buffer; returns
+// the buffer holding the result and sets n to its vertex count (0 when gone).
+ProcVertex* clipPolygon(ProcVertex* poly, ProcVertex* scratch, int& n) {
   for (int k = 0; k < 6 && n > 0; ++k) {
     bool allIn = true;
     for (int i = 0; i < n; ++i)
@@ -91,16 +91,20 @@ int clipPolygon(ProcVertex* poly, int n, ProcVertex* scratch) {
       if (da >= 0) scratch[m++] = a;
       if ((da >= 0) != (db >= 0)) scratch[m++] = lerpVertex(a, b, da / (da - db));
     }
-    for (int i = 0; i < m; ++i) poly[i] = scratch[i];
+    std::swap(poly, scratch);
     n = m;
   }
-  return n >= 3 ? n : 0;
+  if (n < 3) n = 0;
+  return poly;
 }
 
-bool insideAll(const ProcVertex& v) {
-  for (int k = 0; k < 6; ++k)
-    if (planeDist(v, k) < 0) return false;
-  return true;
+// The planes planeDist puts the vertex outside of, a bit each: the four side distances
+// at once, each the same sum as planeDist's (a − b as a + −b).
+uint8_t outsideMask(const ProcVertex& v) {
+  const float x = v.clip[0], y = v.clip[1], z = v.clip[2], w = v.clip[3];
+  const __m128 side = _mm_add_ps(_mm_set1_ps(kGuardBand * w), _mm_setr_ps(-x, x, -y, y));
+  const unsigned sides = static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(side, _mm_setzero_ps())));
+  return static_cast<uint8_t>((z + w < 0 ? 1u : 0u) | (-z < 0 ? 2u : 0u) | sides << 2);
 }
 
 // The values toScreen reads of a position.
@@ -109,17 +113,9 @@ bool samePosition(const ProcVertex& a, const ProcVertex& b) {
 }
 
 // --- set-up ---
-struct ScreenVertex {
-  int64_t x, y;  // 1/16 pixel
-  float fx, fy;  // the same in pixels
-  double z;      // 0 to 16777215
-  float invW;
-  const ProcVertex* v;
-};
-
-// False for a position that is not a number or lies far outside any screen (clipping
-// lets a NaN through): its fixed-point edges would overflow.
-bool toScreen(const ProcVertex& v, ScreenVertex& s) {
+// Places the vertex on the screen. False for a position that is not a number or lies far
+// outside any screen (clipping lets a NaN through): its fixed-point edges would overflow.
+bool toScreen(ProcVertex& v) {
   const float w = v.clip[3];
   const float inv = w != 0 ? 1.0f / w : 0.0f;
   const float sx = g.vpLeft + g.vpWidth * 0.5f + v.clip[0] * inv * g.vpWidth * 0.5f;
@@ -127,14 +123,13 @@ bool toScreen(const ProcVertex& v, ScreenVertex& s) {
   constexpr float kFar = 1 << 24;
   if (!(std::fabs(sx) < kFar && std::fabs(sy) < kFar)) return false;
   // lrint's rounding (the current mode) in one instruction rather than a library call.
-  s.x = _mm_cvtss_si64(_mm_set_ss(sx * 16.0f));
-  s.y = _mm_cvtss_si64(_mm_set_ss(sy * 16.0f));
-  s.fx = static_cast<float>(s.x) / 16.0f;
-  s.fy = static_cast<float>(s.y) / 16.0f;
+  v.x = _mm_cvtss_si64(_mm_set_ss(sx * 16.0f));
+  v.y = _mm_cvtss_si64(_mm_set_ss(sy * 16.0f));
+  v.fx = static_cast<float>(v.x) / 16.0f;
+  v.fy = static_cast<float>(v.y) / 16.0f;
   const double zn = static_cast<double>(v.clip[2]) * inv;  // -1 near .. 0 far
-  s.z = (static_cast<double>(g.vpFar) + zn * (static_cast<double>(g.vpFar) - g.vpNear)) * 16777215.0;
-  s.invW = inv;
-  s.v = &v;
+  v.z = (static_cast<double>(g.vpFar) + zn * (static_cast<double>(g.vpFar) - g.vpNear)) * 16777215.0;
+  v.invW = inv;
   return true;
 }
 
@@ -170,10 +165,7 @@ int64_t floorDiv(int64_t a, int64_t b) {
 }
 int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
-void rasterTriangle(const ScreenVertex* sv, bool cullTest) {
-  const ScreenVertex* v0 = &sv[0];
-  const ScreenVertex* v1 = &sv[1];
-  const ScreenVertex* v2 = &sv[2];
+void rasterTriangle(const ProcVertex* v0, const ProcVertex* v1, const ProcVertex* v2, bool cullTest) {
   const int64_t area = (v1->x - v0->x) * (v2->y - v0->y) - (v2->x - v0->x) * (v1->y - v0->y);
   if (area == 0) return;
   if (cullTest) {
@@ -183,13 +175,13 @@ void rasterTriangle(const ScreenVertex* sv, bool cullTest) {
     if (g.cullMode == GX_CULL_FRONT && area > 0) return;
   }
   if (area < 0) std::swap(v1, v2);
-  const ScreenVertex* vs[3] = {v0, v1, v2};
+  const ProcVertex* vs[3] = {v0, v1, v2};
 
   // Edge i runs from vs[i] to vs[i+1]; inside is E >= 0.
   int64_t edx[3], edy[3], eax[3], eay[3], bias[3];
   for (int i = 0; i < 3; ++i) {
-    const ScreenVertex* a = vs[i];
-    const ScreenVertex* b = vs[(i + 1) % 3];
+    const ProcVertex* a = vs[i];
+    const ProcVertex* b = vs[(i + 1) % 3];
     edx[i] = b->x - a->x;
     edy[i] = b->y - a->y;
     eax[i] = a->x;
@@ -238,15 +230,15 @@ void rasterTriangle(const ScreenVertex* sv, bool cullTest) {
     t.useColor[c] = needs.color[c];
     if (!needs.color[c]) continue;
     for (int k = 0; k < 4; ++k)
-      plane(vs[0]->v->color[c][k] * vs[0]->invW, vs[1]->v->color[c][k] * vs[1]->invW,
-            vs[2]->v->color[c][k] * vs[2]->invW, t.color[c][k]);
+      plane(vs[0]->color[c][k] * vs[0]->invW, vs[1]->color[c][k] * vs[1]->invW,
+            vs[2]->color[c][k] * vs[2]->invW, t.color[c][k]);
   }
   for (int i = 0; i < kMaxTexCoords; ++i) {
     t.useTex[i] = needs.tex[i];
     t.useLod[i] = needs.lod[i];
     if (!needs.tex[i]) continue;
     for (int k = 0; k < 3; ++k)
-      plane(vs[0]->v->tex[i][k] * vs[0]->invW, vs[1]->v->tex[i][k] * vs[1]->invW, vs[2]->v->tex[i][k] * vs[2]->invW,
+      plane(vs[0]->tex[i][k] * vs[0]->invW, vs[1]->tex[i][k] * vs[1]->invW, vs[2]->tex[i][k] * vs[2]->invW,
             t.tex[i][k]);
   }
 
@@ -301,13 +293,13 @@ struct EdgeLimit {
       remainder = m - quotient * a;
     }
   }
+  // Without a branch: whether the remainder wraps follows the edge's slope, which no
+  // predictor learns.
   void next() {
-    q += dq;
     r += dr;
-    if (r >= a) {
-      r -= a;
-      ++q;
-    }
+    const int64_t wrap = r >= a;
+    q += dq + wrap;
+    r -= a & -wrap;
   }
   int64_t ceil() const { return q + (r != 0); }
 };
@@ -390,15 +382,11 @@ int chooseThreads() {
 
 void drawPolygon(ProcVertex* poly, int n, bool cull) {
   ProcVertex scratch[16];
-  n = clipPolygon(poly, n, scratch);
+  poly = clipPolygon(poly, scratch, n);
   if (n == 0) return;
-  ScreenVertex sv[16];
   for (int i = 0; i < n; ++i)
-    if (!toScreen(poly[i], sv[i])) return;
-  for (int i = 1; i + 1 < n; ++i) {
-    const ScreenVertex tri[3] = {sv[0], sv[i], sv[i + 1]};
-    rasterTriangle(tri, cull);
-  }
+    if (!toScreen(poly[i])) return;
+  for (int i = 1; i + 1 < n; ++i) rasterTriangle(&poly[0], &poly[i], &poly[i + 1], cull);
 }
 
 // Points and lines become screen-aligned quads: offsets in pixels turned back into clip units.
@@ -464,17 +452,24 @@ void setRasterThreads(int n) {
   threadCount = n < 1 ? 1 : (n > 64 ? 64 : n);
 }
 
+void prepareVertex(ProcVertex& v) {
+  v.outside = outsideMask(v);
+  v.onScreen = v.outside == 0 && toScreen(v);
+}
+
 void drawTriangle(const ProcVertex& a, const ProcVertex& b, const ProcVertex& c) {
   if (g.cullMode == GX_CULL_ALL) return;
   // Inside every plane (as clipPolygon tests them) the triangle goes to the screen as it is.
-  if (insideAll(a) && insideAll(b) && insideAll(c)) {
+  if ((a.outside | b.outside | c.outside) == 0) {
     // Two vertices at one clip position land on one screen position: no area, nothing drawn
     // (the joins of strips).
     if (samePosition(a, b) || samePosition(b, c) || samePosition(c, a)) return;
-    ScreenVertex sv[3];
-    if (toScreen(a, sv[0]) && toScreen(b, sv[1]) && toScreen(c, sv[2])) rasterTriangle(sv, true);
+    if (a.onScreen && b.onScreen && c.onScreen) rasterTriangle(&a, &b, &c, true);
     return;
   }
+  // Clipping leaves nothing when all three lie outside the first plane it cuts at.
+  const unsigned any = a.outside | b.outside | c.outside;
+  if (a.outside & b.outside & c.outside & any & (0u - any)) return;
   ProcVertex poly[16];  // room for what clipping adds; only the first n are read
   poly[0] = a;
   poly[1] = b;

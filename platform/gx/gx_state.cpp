@@ -5,6 +5,7 @@
 
 #include "platform/gx/gx_host.h"
 #include "platform/gx/gx_internal.h"
+#include "platform/gx/gx_transform.h"
 
 namespace gxh {
 State g;
@@ -29,6 +30,7 @@ void resetStage(gxh::TevStage& s) { s = gxh::TevStage(); }
 
 GXFifoObj* GXInit(void* base, uint32_t size) {
   GX_RECORD("GXInit(%u)", size);
+  gxh::invalidateTransform();
   gxh::discardRaster();
   g = gxh::State();
   for (int id = 0; id + 2 < gxh::kMatrixWords; id += 3) {
@@ -121,6 +123,7 @@ void GXSetProjection(const Mtx44 m, GXProjectionType type) {
   GX_RECORD("GXSetProjection(%g %g %g %g / %g %g %g %g / %g %g %g %g / %g %g %g %g, %d)", m[0][0], m[0][1], m[0][2],
             m[0][3], m[1][0], m[1][1], m[1][2], m[1][3], m[2][0], m[2][1], m[2][2], m[2][3], m[3][0], m[3][1], m[3][2],
             m[3][3], type);
+  gxh::invalidateTransform();
   gxh::invalidateRasterCache();
   std::memcpy(g.proj, m, sizeof g.proj);
   g.projType = static_cast<uint8_t>(type);
@@ -128,6 +131,7 @@ void GXSetProjection(const Mtx44 m, GXProjectionType type) {
 void GXLoadPosMtxImm(const Mtx m, uint32_t id) {
   GX_RECORD("GXLoadPosMtxImm(%g %g %g %g / %g %g %g %g / %g %g %g %g, %u)", m[0][0], m[0][1], m[0][2], m[0][3],
             m[1][0], m[1][1], m[1][2], m[1][3], m[2][0], m[2][1], m[2][2], m[2][3], id);
+  gxh::invalidateTransform();
   if (id + 2 >= gxh::kMatrixWords) return;
   std::memcpy(&g.posMtx[id], m, sizeof(float) * 12);
 }
@@ -149,6 +153,7 @@ const float* matrixEntry(GXAttr array, uint16_t index) {
 
 void GXLoadPosMtxIndx(uint16_t index, uint32_t id) {
   GX_RECORD("GXLoadPosMtxIndx(%u, %u)", index, id);
+  gxh::invalidateTransform();
   const float* m = matrixEntry(GX_POS_MTX_ARRAY, index);
   if (!m || id + 2 >= gxh::kMatrixWords) return;
   std::memcpy(&g.posMtx[id], m, sizeof(float) * 12);
@@ -162,6 +167,7 @@ void GXLoadNrmMtxIndx3x3(uint16_t index, uint32_t id) {
 }
 void GXLoadTexMtxIndx(uint16_t index, uint32_t id, GXTexMtxType type) {
   GX_RECORD("GXLoadTexMtxIndx(%u, %u, %d)", index, id, type);
+  gxh::invalidateTransform();
   const float* m = matrixEntry(GX_TEX_MTX_ARRAY, index);
   if (!m || id + 2 >= gxh::kMatrixWords || id >= static_cast<uint32_t>(GX_PTTEXMTX0)) return;
   const int rows = type == GX_MTX3x4 ? 3 : 2;
@@ -172,12 +178,14 @@ void GXLoadTexMtxIndx(uint16_t index, uint32_t id, GXTexMtxType type) {
 
 void GXSetCurrentMtx(uint32_t id) {
   GX_RECORD("GXSetCurrentMtx(%u)", id);
+  gxh::invalidateTransform();
   g.currentPosMtx = id;
 }
 void GXLoadTexMtxImm(const Mtx m, uint32_t id, GXTexMtxType type) {
   GX_RECORD("GXLoadTexMtxImm(%g %g %g %g / %g %g %g %g / %g %g %g %g, %u, %d)", m[0][0], m[0][1], m[0][2], m[0][3],
             m[1][0], m[1][1], m[1][2], m[1][3], type == GX_MTX3x4 ? m[2][0] : 0.0f, type == GX_MTX3x4 ? m[2][1] : 0.0f,
             type == GX_MTX3x4 ? m[2][2] : 0.0f, type == GX_MTX3x4 ? m[2][3] : 0.0f, id, type);
+  gxh::invalidateTransform();
   const int rows = type == GX_MTX3x4 ? 3 : 2;
   if (id >= static_cast<uint32_t>(GX_PTTEXMTX0)) {
     if (id + 2 >= gxh::kMatrixWords) return;
@@ -231,11 +239,13 @@ void GXSetPointSize(uint8_t size, uint32_t texOffsets) {
 // --- colour channels and lights ---
 void GXSetNumChans(uint8_t count) {
   GX_RECORD("GXSetNumChans(%u)", count);
+  gxh::invalidateTransform();
   g.numChans = count > 2 ? 2 : count;
 }
 void GXSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc, GXColorSrc matSrc, uint32_t lightMask,
                    GXDiffuseFn diffFn, GXAttnFn attnFn) {
   GX_RECORD("GXSetChanCtrl(%d, %u, %d, %d, 0x%x, %d, %d)", chan, enable, ambSrc, matSrc, lightMask, diffFn, attnFn);
+  gxh::invalidateTransform();
   const gxh::ChanCtrl c{enable, static_cast<uint8_t>(ambSrc), static_cast<uint8_t>(matSrc),
                         static_cast<uint8_t>(diffFn), static_cast<uint8_t>(attnFn), lightMask};
   switch (chan) {
@@ -319,6 +329,7 @@ void GXSetNumTexGens(uint8_t count) {
 void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, uint32_t mtx, GXBool normalize,
                        uint32_t postMtx) {
   GX_RECORD("GXSetTexCoordGen2(%d, %d, %d, %u, %u, %u)", dst, func, src, mtx, normalize, postMtx);
+  gxh::invalidateTransform();
   if (dst >= gxh::kMaxTexCoords) return;
   g.texGen[dst] = {static_cast<uint8_t>(func), static_cast<uint8_t>(src), normalize, mtx, postMtx};
 }

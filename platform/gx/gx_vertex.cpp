@@ -1,11 +1,11 @@
 // Vertex side of the graphics host: attributes as the descriptor orders them
-// (direct or read through arrays by index), the position and normal matrices,
-// the projection, the two colour channels with their lights, the texture
-// coordinate generators, and primitive assembly.
+// (direct or read through arrays by index) and primitive assembly; the
+// transform is gx_transform's.
 #include <cmath>
 #include <cstring>
 
 #include "platform/gx/gx_internal.h"
+#include "platform/gx/gx_transform.h"
 
 using gxh::g;
 
@@ -13,23 +13,23 @@ namespace {
 
 enum Kind : uint8_t { kMtxIdx, kPos, kNrm, kClr, kTex };
 
-struct RawVertex {
-  uint8_t pnMtx;
-  uint8_t texMtx[gxh::kMaxTexCoords];
-  float pos[3];
-  float nrm[3];
-  uint8_t clr[2][4];
-  float tex[gxh::kMaxTexCoords][2];
-};
+constexpr int kKinds = 5;
 
-// The descriptor's attributes in the order the vertex data gives them.
+// The descriptor's attributes in the order the vertex data gives them, and for each
+// cursor position the first of each kind at or after it (-1: none).
 uint8_t order[GX_VA_MAX_ATTR];
+int8_t nextOfKind[GX_VA_MAX_ATTR + 1][kKinds];
+uint8_t madeFor[GX_VA_MAX_ATTR];  // the descriptor they were made for
+bool orderMade = false;
 int orderCount = 0;
 int cursor = 0;
-RawVertex raw;
+gxh::RawVertex raw;
 int primType = 0, primFmt = 0, remaining = 0, emitted = 0;
 bool inBegin = false;
-gxh::ProcVertex pv[4];
+// The vertices a primitive still needs, written in place; strips and fans keep
+// the two that the next triangle shares by slot number.
+gxh::ProcVertex slot[4];
+int keepA = 0, keepB = 1;
 
 Kind kindOf(int attr) {
   if (attr <= GX_VA_TEX7MTXIDX) return kMtxIdx;
@@ -39,28 +39,16 @@ Kind kindOf(int attr) {
   return kTex;
 }
 
-void resetRaw() {
-  // Field by field: the compiler makes one memset of the whole a slow string store.
-  raw.pnMtx = static_cast<uint8_t>(g.currentPosMtx);
-  for (int i = 0; i < gxh::kMaxTexCoords; ++i) raw.texMtx[i] = static_cast<uint8_t>(g.texGen[i].mtx);
-  raw.pos[0] = raw.pos[1] = raw.pos[2] = 0.0f;
-  raw.nrm[0] = raw.nrm[1] = 0.0f;
-  raw.nrm[2] = 1.0f;
-  std::memset(raw.clr, 255, sizeof raw.clr);
-  std::memset(raw.tex, 0, sizeof raw.tex);
-}
+void resetRaw() { raw = gxh::blankVertex(); }
 
 void finishVertex();
 
 // The next attribute of the kind at or after the cursor; -1 when none.
 int takeAttr(Kind kind) {
-  for (int i = cursor; i < orderCount; ++i) {
-    if (kindOf(order[i]) == kind) {
-      cursor = i + 1;
-      return order[i];
-    }
-  }
-  return -1;
+  const int i = nextOfKind[cursor][kind];
+  if (i < 0) return -1;
+  cursor = i + 1;
+  return order[i];
 }
 
 void afterWrite() {
@@ -135,165 +123,96 @@ void writeIndex(Kind kind, uint32_t index) {
   afterWrite();
 }
 
-// --- transform and lighting ---
-void mul34(const float (*m)[4], const float* v, float w, float* out) {
-  for (int r = 0; r < 3; ++r) out[r] = m[r][0] * v[0] + m[r][1] * v[1] + m[r][2] * v[2] + m[r][3] * w;
-}
-
-float clamp255(float v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
-float lightChannel(const gxh::ChanCtrl& c, int comp, float mat, float amb, const float* eye, const float* n) {
-  if (!c.enable) return mat;
-  float sum = amb;
-  for (int i = 0; i < 8; ++i) {
-    if (!(c.lightMask & (1u << i))) continue;
-    const gxh::Light& l = g.lights[i];
-    float L[3] = {l.pos[0] - eye[0], l.pos[1] - eye[1], l.pos[2] - eye[2]};
-    const float dist2 = L[0] * L[0] + L[1] * L[1] + L[2] * L[2];
-    const float dist = std::sqrt(dist2);
-    if (dist > 0) { L[0] /= dist; L[1] /= dist; L[2] /= dist; }
-    const float nl = n[0] * L[0] + n[1] * L[1] + n[2] * L[2];
-    float diff = 1.0f;
-    if (c.diffFn == GX_DF_SIGN) diff = nl;
-    else if (c.diffFn == GX_DF_CLAMP) diff = nl > 0 ? nl : 0;
-    float attn = 1.0f;
-    if (c.attnFn == GX_AF_SPOT) {
-      const float cs = L[0] * l.dir[0] + L[1] * l.dir[1] + L[2] * l.dir[2];
-      const float num = std::fmax(0.0f, l.a[0] + l.a[1] * cs + l.a[2] * cs * cs);
-      const float den = l.k[0] + l.k[1] * dist + l.k[2] * dist2;
-      attn = den != 0 ? num / den : 0.0f;
-    } else if (c.attnFn == GX_AF_SPEC) {
-      float t = nl > 0 ? n[0] * l.dir[0] + n[1] * l.dir[1] + n[2] * l.dir[2] : 0.0f;
-      if (t < 0) t = 0;
-      const float num = std::fmax(0.0f, l.a[0] + l.a[1] * t + l.a[2] * t * t);
-      const float den = l.k[0] + l.k[1] * t + l.k[2] * t * t;
-      attn = den != 0 ? num / den : 0.0f;
-    }
-    sum += diff * attn * l.color[comp];
-  }
-  return mat * clamp255(sum) / 255.0f;
-}
-
-void processVertex(gxh::ProcVertex& out) {
-  ++g.xfCount;
-  const uint32_t pm = raw.pnMtx;
-  float eye[3];
-  mul34(&g.posMtx[pm < gxh::kMatrixWords - 2 ? pm : 0], raw.pos, 1.0f, eye);
-  for (int r = 0; r < 4; ++r)
-    out.clip[r] = g.proj[r][0] * eye[0] + g.proj[r][1] * eye[1] + g.proj[r][2] * eye[2] + g.proj[r][3];
-  // The eye-space normal is read by lit channels alone.
-  bool lit = false;
-  for (int c = 0; c < 2 && c < g.numChans; ++c) lit = lit || g.chan[c].enable || g.chan[c + 2].enable;
-  float n[3] = {0, 0, 0};
-  if (lit) {
-    const float(*nm)[3] = &g.nrmMtx[pm < gxh::kMatrixWords - 2 ? pm : 0];
-    for (int r = 0; r < 3; ++r) n[r] = nm[r][0] * raw.nrm[0] + nm[r][1] * raw.nrm[1] + nm[r][2] * raw.nrm[2];
-    const float nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (nl > 0) { n[0] /= nl; n[1] /= nl; n[2] /= nl; }
-  }
-  for (int c = 0; c < 2; ++c) {
-    if (c >= g.numChans) {
-      out.color[c][0] = out.color[c][1] = out.color[c][2] = out.color[c][3] = 0;
-      continue;
-    }
-    const gxh::ChanCtrl& cc = g.chan[c];
-    const gxh::ChanCtrl& ac = g.chan[c + 2];
-    for (int k = 0; k < 4; ++k) {
-      const gxh::ChanCtrl& ctl = k < 3 ? cc : ac;
-      const uint8_t* matC = ctl.matSrc == GX_SRC_VTX ? raw.clr[c] : &g.matColor[c].r;
-      const uint8_t* ambC = ctl.ambSrc == GX_SRC_VTX ? raw.clr[c] : &g.ambColor[c].r;
-      out.color[c][k] = lightChannel(ctl, k, matC[k], ambC[k], eye, n);
-    }
-  }
-  for (int i = 0; i < g.numTexGens; ++i) {
-    const gxh::TexGen& tg = g.texGen[i];
-    float src[4] = {0, 0, 1, 1};
-    if (tg.src == GX_TG_POS) { std::memcpy(src, raw.pos, sizeof raw.pos); }
-    else if (tg.src == GX_TG_NRM || tg.src == GX_TG_BINRM || tg.src == GX_TG_TANGENT) { std::memcpy(src, raw.nrm, sizeof raw.nrm); }
-    else if (tg.src >= GX_TG_TEX0 && tg.src <= GX_TG_TEX7) { src[0] = raw.tex[tg.src - GX_TG_TEX0][0]; src[1] = raw.tex[tg.src - GX_TG_TEX0][1]; }
-    else if (tg.src >= GX_TG_TEXCOORD0 && tg.src <= GX_TG_TEXCOORD6) {
-      const int k = tg.src - GX_TG_TEXCOORD0;
-      src[0] = out.tex[k][0]; src[1] = out.tex[k][1];
-    } else if (tg.src == GX_TG_COLOR0 || tg.src == GX_TG_COLOR1) {
-      const int c = tg.src - GX_TG_COLOR0;
-      src[0] = out.color[c][0] / 255.0f; src[1] = out.color[c][1] / 255.0f;
-    }
-    float* t = out.tex[i];
-    if (tg.func == GX_TG_SRTG) {
-      t[0] = out.color[0][0] / 255.0f; t[1] = out.color[0][1] / 255.0f; t[2] = 1.0f;
-      continue;
-    }
-    const uint32_t mid = raw.texMtx[i];
-    const float(*m)[4] = &g.posMtx[mid < gxh::kMatrixWords - 2 ? mid : static_cast<uint32_t>(GX_IDENTITY)];
-    if (mid == GX_IDENTITY) { t[0] = src[0]; t[1] = src[1]; t[2] = tg.func == GX_TG_MTX3x4 ? src[2] : 1.0f; }
-    else {
-      mul34(m, src, src[3], t);
-      if (tg.func != GX_TG_MTX3x4) t[2] = 1.0f;
-    }
-    if (tg.normalize) {
-      const float len = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
-      if (len > 0) { t[0] /= len; t[1] /= len; t[2] /= len; }
-    }
-    if (tg.postMtx != GX_PTIDENTITY && tg.postMtx + 2 < static_cast<uint32_t>(gxh::kMatrixWords)) {
-      float v[3] = {t[0], t[1], t[2]};
-      mul34(&g.postMtx[tg.postMtx], v, 1.0f, t);
-    }
-  }
-  for (int i = g.numTexGens; i < gxh::kMaxTexCoords; ++i) out.tex[i][0] = out.tex[i][1] = 0, out.tex[i][2] = 1;
-}
-
 // --- primitive assembly ---
+// The slot the next vertex is written to, the one a strip or fan is not keeping.
+int freeSlot(int i) {
+  switch (primType) {
+    case GX_TRIANGLES: return i % 3;
+    case GX_QUADS: return i % 4;
+    case GX_TRIANGLESTRIP: case GX_TRIANGLEFAN: return i < 2 ? i : 3 - keepA - keepB;
+    case GX_LINES: return i & 1;
+    case GX_LINESTRIP: return i == 0 ? 0 : 1 - keepA;
+    default: return 0;
+  }
+}
+
 void finishVertex() {
   cursor = 0;
   if (!inBegin || remaining <= 0) return;
   --remaining;
-  gxh::ProcVertex v;
-  processVertex(v);
-  resetRaw();
   const int i = emitted++;
+  const int at = freeSlot(i);
+  gxh::ProcVertex& v = slot[at];
+  gxh::processVertex(raw, v);
+  resetRaw();
   switch (primType) {
     case GX_TRIANGLES:
-      pv[i % 3] = v;
-      if (i % 3 == 2) gxh::drawTriangle(pv[0], pv[1], pv[2]);
+      gxh::prepareVertex(v);
+      if (i % 3 == 2) gxh::drawTriangle(slot[0], slot[1], slot[2]);
       break;
     case GX_QUADS:
-      pv[i % 4] = v;
+      gxh::prepareVertex(v);
       if (i % 4 == 3) {
-        gxh::drawTriangle(pv[0], pv[1], pv[2]);
-        gxh::drawTriangle(pv[0], pv[2], pv[3]);
+        gxh::drawTriangle(slot[0], slot[1], slot[2]);
+        gxh::drawTriangle(slot[0], slot[2], slot[3]);
       }
       break;
     case GX_TRIANGLESTRIP:
+      gxh::prepareVertex(v);
       if (i >= 2) {
-        if (i & 1) gxh::drawTriangle(pv[1], pv[0], v);
-        else gxh::drawTriangle(pv[0], pv[1], v);
-        pv[0] = pv[1];
-        pv[1] = v;
+        if (i & 1) gxh::drawTriangle(slot[keepB], slot[keepA], v);
+        else gxh::drawTriangle(slot[keepA], slot[keepB], v);
+        keepA = keepB;
+        keepB = at;
       } else {
-        pv[i] = v;
+        keepA = 0;
+        keepB = 1;
       }
       break;
     case GX_TRIANGLEFAN:
+      gxh::prepareVertex(v);
       if (i >= 2) {
-        gxh::drawTriangle(pv[0], pv[1], v);
-        pv[1] = v;
+        gxh::drawTriangle(slot[keepA], slot[keepB], v);
+        keepB = at;
       } else {
-        pv[i] = v;
+        keepA = 0;
+        keepB = 1;
       }
       break;
     case GX_LINES:
-      pv[i & 1] = v;
-      if (i & 1) gxh::drawLine(pv[0], pv[1]);
+      if (i & 1) gxh::drawLine(slot[0], slot[1]);
       break;
     case GX_LINESTRIP:
-      if (i >= 1) gxh::drawLine(pv[0], v);
-      pv[0] = v;
+      if (i >= 1) gxh::drawLine(slot[keepA], v);
+      keepA = at;
       break;
     case GX_POINTS:
       gxh::drawPoint(v);
       break;
     default:
       break;
+  }
+}
+
+// The descriptor's order and its next-of-kind table, made again only when the descriptor changed.
+void setOrder() {
+  if (orderMade && std::memcmp(madeFor, g.vtxDesc, sizeof madeFor) == 0) return;
+  std::memcpy(madeFor, g.vtxDesc, sizeof madeFor);
+  orderMade = true;
+  orderCount = 0;
+  static const uint8_t attrOrder[] = {GX_VA_PNMTXIDX, GX_VA_TEX0MTXIDX, GX_VA_TEX1MTXIDX, GX_VA_TEX2MTXIDX,
+                                      GX_VA_TEX3MTXIDX, GX_VA_TEX4MTXIDX, GX_VA_TEX5MTXIDX, GX_VA_TEX6MTXIDX,
+                                      GX_VA_TEX7MTXIDX, GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_CLR1,
+                                      GX_VA_TEX0, GX_VA_TEX1, GX_VA_TEX2, GX_VA_TEX3, GX_VA_TEX4, GX_VA_TEX5,
+                                      GX_VA_TEX6, GX_VA_TEX7};
+  for (uint8_t a : attrOrder) {
+    const bool on = g.vtxDesc[a] != GX_NONE || (a == GX_VA_NRM && g.vtxDesc[GX_VA_NBT] != GX_NONE);
+    if (on) order[orderCount++] = (a == GX_VA_NRM && g.vtxDesc[GX_VA_NRM] == GX_NONE) ? static_cast<uint8_t>(GX_VA_NBT) : a;
+  }
+  for (int k = 0; k < kKinds; ++k) nextOfKind[orderCount][k] = -1;
+  for (int i = orderCount - 1; i >= 0; --i) {
+    for (int k = 0; k < kKinds; ++k) nextOfKind[i][k] = nextOfKind[i + 1][k];
+    nextOfKind[i][kindOf(order[i])] = static_cast<int8_t>(i);
   }
 }
 
@@ -318,16 +237,7 @@ void GXBegin(GXPrimitive type, GXVtxFmt fmt, uint16_t count) {
     dl16(count);
     return;
   }
-  orderCount = 0;
-  static const uint8_t attrOrder[] = {GX_VA_PNMTXIDX, GX_VA_TEX0MTXIDX, GX_VA_TEX1MTXIDX, GX_VA_TEX2MTXIDX,
-                                      GX_VA_TEX3MTXIDX, GX_VA_TEX4MTXIDX, GX_VA_TEX5MTXIDX, GX_VA_TEX6MTXIDX,
-                                      GX_VA_TEX7MTXIDX, GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_CLR1,
-                                      GX_VA_TEX0, GX_VA_TEX1, GX_VA_TEX2, GX_VA_TEX3, GX_VA_TEX4, GX_VA_TEX5,
-                                      GX_VA_TEX6, GX_VA_TEX7};
-  for (uint8_t a : attrOrder) {
-    const bool on = g.vtxDesc[a] != GX_NONE || (a == GX_VA_NRM && g.vtxDesc[GX_VA_NBT] != GX_NONE);
-    if (on) order[orderCount++] = (a == GX_VA_NRM && g.vtxDesc[GX_VA_NRM] == GX_NONE) ? static_cast<uint8_t>(GX_VA_NBT) : a;
-  }
+  setOrder();
   cursor = 0;
   primType = type;
   primFmt = fmt < GX_MAX_VTXFMT ? fmt : 0;
