@@ -17,6 +17,7 @@
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CProjectileManager.h"
 #include "game/props/CPropProjectile.h"
+#include "game/props/gSectorProps.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
 #include "actor/actorinstance.h"
 #include "kernel/crc.h"
@@ -25,7 +26,6 @@
 #include "kernel/maths/vector.h"
 #include "simulation/body.h"
 #include "simulation/collision_geometry.h"
-#include "world/CFWorldSector.h"
 
 const int32_t CMainCharacterStateAttack::nCostumeSequence[4] = {0, 2, 0, 3};
 
@@ -383,16 +383,13 @@ int CMainCharacterStateAttack::CalculateNearestProjectileTarget2_5D(const float*
   float best[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float bestD2 = ATTACK_AIM_RANGE * ATTACK_AIM_RANGE;
   bool found = false;
-  for (int s = 0; world && world->sectorTable && s < world->sectorCount; ++s) {
-    CFWorldSector* sector = world->sectorTable[s];
-    if (!sector || !(sector->sectorFlags & kTargetSectors)) continue;
-    CFWorldNode* head = sector->typeRings[FNODETYPE_SIMULATIONOBJECT];
-    CFWorldNode* node = head;
-    while (node) {
-      if ((node->nodeFlags & kTargetNodeFlags) == kTargetNodeFlags && node->currentTransform) {
-        CPropBase* prop = gPropBaseOf(node);
-        if (prop && aimedAt(prop->GetType())) {
-          const float* at = node->currentTransform->position;
+  if (world && world->sectorTable)
+    gForEachSectorProp(
+        world, kTargetSectors,
+        [&](CPropBase* prop) {
+          if ((prop->nodeFlags & kTargetNodeFlags) != kTargetNodeFlags || !prop->currentTransform) return;
+          if (!aimedAt(prop->GetType())) return;
+          const float* at = prop->currentTransform->position;
           // From the target back to the origin: it lies ahead when this points against the shooting direction.
           float d[4] = {origin[0] - at[0], origin[1] - at[1], origin[2] - at[2], 1.0f};
           const _TBBody* body = *prop->bodyHandle;
@@ -404,12 +401,16 @@ int CMainCharacterStateAttack::CalculateNearestProjectileTarget2_5D(const float*
             for (int k = 0; k < 3; ++k) best[k] = d[k];
             found = true;
           }
-        }
-      }
-      node = node->nextOfType;
-      if (node == head) break;
-    }
-  }
+        },
+        // The flags, transform and class of the props ahead are asked for before they are told (most are no
+        // target and end there).
+        [](const TFRingPick* pick) {
+          if (CFWorldNode* node = pick[kSectorPropsLookAhead].node) {
+            __builtin_prefetch(node);
+            __builtin_prefetch(&node->nodeFlags);
+            __builtin_prefetch(&node->currentTransform);
+          }
+        });
   float up[4] = {0.0f, 1.0f, 0.0f, 1.0f};
   if (found) {
     if (flatten) best[1] = 0.0f;

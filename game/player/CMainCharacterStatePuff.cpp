@@ -45,15 +45,6 @@ float withinTurn(float t) { return std::fmod(t, kTurn); }
 
 float fraction() { return float(bkRandomDraw()) / 32767.0f; }
 
-/// A prop the gust may push: not the player, in a visible loaded sector, enabled or shown, placed, and of no
-/// skipped collision group.
-bool gustCandidate(const CPropBase* prop, const CPropMainCharacter* player) {
-  const CFWorldSector* sector = prop->sector;
-  if (prop == player || !sector || !(sector->sectorFlags & FSECTOR_VISIBLE) || !sector->IsLoaded()) return false;
-  if (!(prop->nodeFlags & (FNODE_ENABLED | FNODE_SHOWN)) || !prop->currentTransform) return false;
-  return !(prop->collisionGroups & kSkippedGroups);
-}
-
 }  // namespace
 
 void CMainCharacterStatePuff::GainFocus() {
@@ -159,19 +150,38 @@ int CMainCharacterStatePuff::Gust() {
   const float t = withinTurn(CFSystem::timeRunningSeconds);
   const float t2 = withinTurn(2.0f * CFSystem::timeRunningSeconds);
   int hits = 0;
+  // Whether a sector is in play is asked once for a run of its props; a push may change the answer, so it is
+  // asked again after one.
+  const CFWorldSector* askedSector = nullptr;
+  bool sectorInPlay = false;
+  // A prop the gust may push: not the player, in a visible loaded sector, enabled or shown, placed, and of no
+  // skipped collision group.
+  auto candidate = [&](const CPropBase* prop) {
+    const CFWorldSector* sector = prop->sector;
+    if (prop == p || !sector) return false;
+    if (sector != askedSector) {
+      askedSector = sector;
+      sectorInPlay = (sector->sectorFlags & FSECTOR_VISIBLE) && sector->IsLoaded();
+    }
+    if (!sectorInPlay || !(prop->nodeFlags & (FNODE_ENABLED | FNODE_SHOWN)) || !prop->currentTransform) return false;
+    return !(prop->collisionGroups & kSkippedGroups);
+  };
   gForEachSectorProp(
       world, FSECTOR_ENABLED,
       [&](CPropBase* prop) {
-        if (!gustCandidate(prop, p)) return;
-        const _TBBody* body = *prop->bodyHandle;
-        const float r = body && body->geometry ? body->geometry->radius : prop->boundingRadius;
+        if (!candidate(prop)) return;
         const float* pos = prop->currentTransform->position;
         float d[4] = {pos[0] - at[0], pos[1] - at[1], pos[2] - at[2], 1.0f};
-        const float reach = strength + r;
-        if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] >= reach * reach) return;
+        const float distanceSquared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
         d[1] -= PUFF_MOUTH_HEIGHT;
         float l[3];
         for (int k = 0; k < 3; ++k) l[k] = d[0] * axes[k][0] + d[1] * axes[k][1] + d[2] * axes[k][2];
+        // Behind the mouth nothing is pushed whatever the radius: only what lies ahead reads its body.
+        if (l[2] <= 0.0f) return;
+        const _TBBody* body = *prop->bodyHandle;
+        const float r = body && body->geometry ? body->geometry->radius : prop->boundingRadius;
+        const float reach = strength + r;
+        if (distanceSquared >= reach * reach) return;
         const float f = ReachFactor(l, r);
         if (f <= 0.0f) return;
         const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -185,33 +195,8 @@ int CMainCharacterStatePuff::Gust() {
         push[3] = 1.0f;
         float point[4] = {pos[0], pos[1], pos[2], 1.0f};
         prop->Hit(kGustHit, p, push, point, 0.0f);
+        askedSector = nullptr;
         ++hits;
-      },
-      // What the test reads of the props ahead is asked for step by step (the node; its transform and body
-      // slot; a candidate's body; its geometry), so that the misses overlap rather than queue one after another.
-      [p](const TFRingPick* pick) {
-        if (CFWorldNode* node = pick[kSectorPropsLookAhead].node) {
-          auto* prop = static_cast<CPropBase*>(node);
-          __builtin_prefetch(&prop->nodeFlags);
-          __builtin_prefetch(&prop->sector);
-          __builtin_prefetch(&prop->currentTransform);
-          __builtin_prefetch(&prop->bodyHandle);
-          __builtin_prefetch(&prop->collisionGroups);
-        }
-        if (CFWorldNode* node = pick[kSectorPropsLookAhead * 3 / 4].node) {
-          auto* prop = static_cast<CPropBase*>(node);
-          if (prop->currentTransform) __builtin_prefetch(prop->currentTransform->position);
-          __builtin_prefetch(prop->bodyHandle);
-        }
-        if (CFWorldNode* node = pick[kSectorPropsLookAhead / 2].node) {
-          auto* prop = static_cast<CPropBase*>(node);
-          if (gustCandidate(prop, p) && *prop->bodyHandle) __builtin_prefetch(&(*prop->bodyHandle)->geometry);
-        }
-        if (CFWorldNode* node = pick[kSectorPropsLookAhead / 4].node) {
-          auto* prop = static_cast<CPropBase*>(node);
-          const _TBBody* body = gustCandidate(prop, p) ? *prop->bodyHandle : nullptr;
-          if (body && body->geometry) __builtin_prefetch(&body->geometry->radius);
-        }
       });
   return hits;
 }
