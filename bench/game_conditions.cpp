@@ -1,7 +1,9 @@
 // Game-state conditions: 2,000 operands a frame, a third each of "Is Screen
 // Faded", "CollectedNPickupsOfType" and "IsAnimating", each called through its
 // verb row as the expression evaluator calls it, beside a plain loop reading
-// the same fields of the same state; in the same run.
+// the same fields of the same state; in the same run. A third loop makes the
+// same calls to three functions that answer 0 at once: the cost of a call per
+// operand, which no body can go below.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -81,6 +83,22 @@ void verbRows(benchmark::State& bench) {
   bench.SetItemsProcessed(int64_t(bench.iterations()) * kOperands);
 }
 
+int answerNoA(CFFunctionActionParms*) { return 0; }
+int answerNoB(CFFunctionActionParms*) { return 0; }
+int answerNoC(CFFunctionActionParms*) { return 0; }
+
+void emptyRows(benchmark::State& bench) {
+  std::vector<State::Operand> operands = state().operands;
+  const TFVerbImplementation empty[3] = {answerNoA, answerNoB, answerNoC};
+  for (size_t i = 0; i < operands.size(); ++i) operands[i].implementation = empty[i % 3];
+  for (auto _ : bench) {
+    int trues = 0;
+    for (const State::Operand& o : operands) trues += o.implementation(o.parms) != 0;
+    benchmark::DoNotOptimize(trues);
+  }
+  bench.SetItemsProcessed(int64_t(bench.iterations()) * kOperands);
+}
+
 // The same reads written out: the fade level, the range-checked count, the node's actor.
 void plainLoop(benchmark::State& bench) {
   State& s = state();
@@ -116,4 +134,5 @@ void plainLoop(benchmark::State& bench) {
 }  // namespace
 
 BENCHMARK(verbRows);
+BENCHMARK(emptyRows);
 BENCHMARK(plainLoop);

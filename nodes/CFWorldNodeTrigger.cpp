@@ -14,7 +14,12 @@ namespace {
 constexpr unsigned short kObjectTag = 0x100D;
 constexpr unsigned short kRowTag = 0x1001;
 
-void intoLocal(const CFWorldNode* node, const float* point, float* local) {
+// A volume's inverse is kept while its placement stays, since most never move.
+void intoLocal(const CFWorldNode* node, TFInverseCache& localSpace, const float* point, float* local) {
+  if (node->currentTransform) {
+    bmGCMatMultiplyVector2(local, localSpace.Of(*node->currentTransform), point);
+    return;
+  }
   float inverse[4][4];
   fLocalSpaceMatrix(node, inverse);
   bmGCMatMultiplyVector2(local, inverse, point);
@@ -51,13 +56,14 @@ int fTriggerContainsPoint(CFWorldNode* trigger, const float* point) {
   switch (trigger->subType) {
     case FTRIGGER_BOX: return static_cast<CFWorldNodeTriggerBox*>(trigger)->ContainsPoint(const_cast<float*>(point));
     case FTRIGGER_SPHERE: {
-      intoLocal(trigger, point, local);
+      auto* sphere = static_cast<CFWorldNodeTriggerSphere*>(trigger);
+      intoLocal(trigger, sphere->localSpace, point, local);
       const float distance = std::sqrt(local[0] * local[0] + local[1] * local[1] + local[2] * local[2]);
-      return distance < static_cast<CFWorldNodeTriggerSphere*>(trigger)->radius ? 1 : 0;
+      return distance < sphere->radius ? 1 : 0;
     }
     case FTRIGGER_BEAM: {
       auto* beam = static_cast<CFWorldNodeTriggerBeam*>(trigger);
-      intoLocal(trigger, point, local);
+      intoLocal(trigger, beam->localSpace, point, local);
       const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
       return bmVanillaVectorDistanceFromLineSection(origin, beam->beamEnd, local, nullptr) < beam->beamRadius ? 1 : 0;
     }
@@ -81,7 +87,7 @@ void CFWorldNodeTriggerBox::fReplicateNodeData(CFWorldNode* copy) {
 
 int CFWorldNodeTriggerBox::ContainsPoint(float* point) {
   float local[4];
-  intoLocal(this, point, local);
+  intoLocal(this, localSpace, point, local);
   for (int i = 0; i < 3; ++i)
     if (!(boxMin[i] < local[i] && local[i] < boxMax[i])) return 0;
   return 1;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/TFInverseCache.h"
 #include "world/CFWorldNode.h"
 
 /// Trigger subtypes.
@@ -21,6 +22,7 @@ class CFWorldNodeTriggerBox : public CFWorldNode {
 
   float boxMin[4] = {};
   float boxMax[4] = {};
+  TFInverseCache localSpace;
 };
 
 /// A sphere about the node's origin.
@@ -31,6 +33,7 @@ class CFWorldNodeTriggerSphere : public CFWorldNode {
   void fReplicateNodeData(CFWorldNode* copy) override;
 
   float radius = 0.0f;
+  TFInverseCache localSpace;
 };
 
 /// A capsule around the segment from the node's origin to beamEnd.
@@ -42,6 +45,7 @@ class CFWorldNodeTriggerBeam : public CFWorldNode {
 
   float beamEnd[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float beamRadius = 0.0f;
+  TFInverseCache localSpace;
 };
 
 /// A rectangle centred on the node's origin in one of its axis planes: planeAxis 0 has its normal along local

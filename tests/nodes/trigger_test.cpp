@@ -1,12 +1,13 @@
 // Trigger volumes read from their records: containment of box, sphere and
 // beam in the node's own space (strict at the surface, scaled with the node),
-// the plane's signed distance by axis with a static plane's kept row, and
-// copies.
+// volumes moved after they were first asked, the plane's signed distance by
+// axis with a static plane's kept row, and copies.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "framework/CFTransform.h"
 #include "nodes/CFWorldNodeTrigger.h"
 #include "tests/nodes/node_records.h"
 
@@ -76,6 +77,35 @@ TEST_F(Trigger, ContainmentByShape) {
   EXPECT_EQ(fTriggerContainsPoint(nullptr, origin), 0);
   CFWorldNode plain(FNODETYPE_NODE, 0);
   EXPECT_EQ(fTriggerContainsPoint(&plain, origin), 0);
+}
+
+TEST_F(Trigger, MovedVolumesAreSeenWhereTheyAre) {
+  tools::WorldTriggerRecord box;
+  tools::WorldTriggerRecord sphere;
+  sphere.shape = 1;
+  sphere.radius = 1.0f;
+  tools::WorldTriggerRecord beam;
+  beam.shape = 3;
+  beam.beamEnd[2] = 2.0f;
+  beam.radius = 1.0f;
+  for (const tools::WorldTriggerRecord& r : {box, sphere, beam}) {
+    SCOPED_TRACE(r.shape);
+    CFWorldNode* t = parse<CFWorldNode>(FNODETYPE_TRIGGER, r.shape, "moved", placedAt(0.0f, 0.0f, 0.0f), own(r));
+    ASSERT_NE(t, nullptr);
+    const float near[4] = {0.5f, 0.0f, 0.0f, 1.0f};
+    const float far[4] = {10.5f, 0.0f, 0.0f, 1.0f};
+    EXPECT_EQ(fTriggerContainsPoint(t, near), 1);
+    EXPECT_EQ(fTriggerContainsPoint(t, far), 0);
+    // Written straight into the transform, no flag raised: the next test still sees the new place.
+    t->currentTransform->position[0] = 10.0f;
+    EXPECT_EQ(fTriggerContainsPoint(t, near), 0);
+    EXPECT_EQ(fTriggerContainsPoint(t, far), 1);
+    t->currentTransform->scale[0] = t->currentTransform->scale[1] = t->currentTransform->scale[2] = 0.25f;
+    t->currentTransform->flags |= FTRANSFORM_HAS_SCALE;
+    EXPECT_EQ(fTriggerContainsPoint(t, far), 0);
+    t->currentTransform->flags &= ~FTRANSFORM_HAS_SCALE;
+    EXPECT_EQ(fTriggerContainsPoint(t, far), 1);
+  }
 }
 
 TEST_F(Trigger, RecordsFillTheShapes) {
