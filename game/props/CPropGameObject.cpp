@@ -25,8 +25,7 @@ TECGameObjectParameters* CPropGameObject::GameObjectSettings() const {
   return fGameObjectSettings(CFWorldNode::entityClass);
 }
 
-CFWorldNodeDecalSystem* CPropGameObject::decalSystem() const {
-  const TECGameObjectParameters* g = GameObjectSettings();
+CFWorldNodeDecalSystem* CPropGameObject::decalSystem(const TECGameObjectParameters* g) const {
   if (g && g->useOwnDecalSystem && g->decalSystemNode.node && g->decalSystemNode.node->type == FNODETYPE_DECALSYSTEM)
     return static_cast<CFWorldNodeDecalSystem*>(g->decalSystemNode.node);
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
@@ -40,7 +39,7 @@ void CPropGameObject::PostLoadFixup(CFMode_World* w, int pass) {
   gameObjectFlags |= GAMEOBJECT_SHADOW;
   SetPollingFlags(FPOLL_PRERENDER, FPOLL_PRERENDER);
   if (g->shadowKind != GAMEOBJECT_SHADOW_PERSISTENT || !*bodyHandle || shadowDecal || !currentTransform) return;
-  if (CFWorldNodeDecalSystem* system = decalSystem()) {
+  if (CFWorldNodeDecalSystem* system = decalSystem(g)) {
     shadowDecal = system->AddSimpleDecal(currentTransform->position, kUp, 0.0f, 127, 127, 127, 127, FLT_MAX, 0.0f,
                                          0.0f, 1.0f, 1.0f, nullptr);
     if (shadowDecal) {
@@ -50,9 +49,8 @@ void CPropGameObject::PostLoadFixup(CFMode_World* w, int pass) {
   }
 }
 
-void CPropGameObject::findGround() {
+void CPropGameObject::findGround(const TECGameObjectParameters* g) {
   groundAltitude = GAMEOBJECT_NO_GROUND;
-  const TECGameObjectParameters* g = GameObjectSettings();
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   if (!g || !w || !currentTransform) return;
   const float* at = currentTransform->position;
@@ -71,7 +69,7 @@ void CPropGameObject::findGround() {
 void CPropGameObject::PreRender() {
   CPropBase::PreRender();
   if (!(gameObjectFlags & GAMEOBJECT_SHADOW)) return;
-  findGround();
+  findGround(GameObjectSettings());
   groundKnown = 1;
   CalculateDecals(groundAltitude, groundFraction, groundPoint, groundNormal);
 }
@@ -79,7 +77,7 @@ void CPropGameObject::PreRender() {
 void CPropGameObject::Update() {
   CPropBase::Update();
   if (gameObjectFlags & GAMEOBJECT_SHADOW) {
-    if (!groundKnown) findGround();
+    if (!groundKnown) findGround(GameObjectSettings());
     groundKnown = 0;
     HeightCalculated(groundAltitude, groundFraction, groundPoint, groundNormal);
   }
@@ -118,7 +116,7 @@ void CPropGameObject::updateScaleSpring() {
 void CPropGameObject::CalculateDecals(float altitude, float hitFraction, float* hitPosition, float* hitNormal) {
   const TECGameObjectParameters* g = GameObjectSettings();
   if (!g || g->shadowKind == 0) return;
-  CFWorldNodeDecalSystem* system = decalSystem();
+  CFWorldNodeDecalSystem* system = decalSystem(g);
   if (!system) return;
   if (altitude <= GAMEOBJECT_NO_GROUND) {
     TurnOffShadow();
@@ -138,7 +136,7 @@ void CPropGameObject::CalculateDecals(float altitude, float hitFraction, float* 
 void CPropGameObject::TurnOffShadow() {
   if (!shadowDecal) return;
   const TECGameObjectParameters* g = GameObjectSettings();
-  CFWorldNodeDecalSystem* system = decalSystem();
+  CFWorldNodeDecalSystem* system = decalSystem(g);
   if (g && g->shadowKind == GAMEOBJECT_SHADOW_PERSISTENT) {
     if (system) system->AdjustSimpleDecal(shadowDecal, kOrigin, kUp, 0.0f, nullptr);
     return;

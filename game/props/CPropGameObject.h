@@ -50,28 +50,29 @@ class CPropGameObject : public CPropBase {
   /// The game-object values of the node's class, or null.
   TECGameObjectParameters* GameObjectSettings() const;
 
-  CHomerBouncy bounceY;
-  CHomerBouncy bounceXZ;
-  float bounceYTolerance = 0.0f;
-  float bounceXZTolerance = 0.0f;
-  float groundAltitude = 0.0f;
-  int32_t settledFrames = 0;
-  float frameVelocity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  _TFDecalInfo* shadowDecal = nullptr;
+  // What every frame's ray, shadow and update read and write come first, in two cache lines.
   uint32_t gameObjectFlags = 0;
   int32_t groundKnown = 0;
-  int32_t progressIndex = 0;
-  int32_t progressTracked = 0;
+  _TFDecalInfo* shadowDecal = nullptr;
+  float groundAltitude = 0.0f;
   // The last ground hit of this object's own ray (a shared record would hold another prop's by Update).
   float groundFraction = 1.0f;
   float groundPoint[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float groundNormal[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  float frameVelocity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float bounceYTolerance = 0.0f;
+  float bounceXZTolerance = 0.0f;
+  int32_t settledFrames = 0;
+  int32_t progressIndex = 0;
+  int32_t progressTracked = 0;
+  CHomerBouncy bounceY;
+  CHomerBouncy bounceXZ;
 
  private:
-  /// Casts the ground ray and keeps its result.
-  void findGround();
-  /// The class's own decal system when it asks for it, else the level's; null for none.
-  CFWorldNodeDecalSystem* decalSystem() const;
+  /// Casts the ground ray and keeps its result (g: the class's game-object values, or null).
+  void findGround(const TECGameObjectParameters* g);
+  /// The class's own decal system when its values (g) ask for it, else the level's; null for none.
+  CFWorldNodeDecalSystem* decalSystem(const TECGameObjectParameters* g) const;
   void updateScaleSpring();
 };
 

@@ -58,6 +58,7 @@ void gForEachSectorProp(CFMode_World* world, uint32_t sectorFlags, Tell tell, Ah
 
 template <class Tell>
 void gForEachSectorProp(CFMode_World* world, uint32_t sectorFlags, Tell tell) {
-  // The prop a few picks on is asked for now, so that its first line is in by the time it is told.
-  gForEachSectorProp(world, sectorFlags, tell, [](const TFRingPick* pick) { __builtin_prefetch(pick[4].node); });
+  // Nothing asked for ahead: the picks are an array, so the loads of the props ahead already overlap, and a
+  // prefetch of each made the walk slower, the props in order or shuffled.
+  gForEachSectorProp(world, sectorFlags, tell, [](const TFRingPick*) {});
 }
