@@ -22,10 +22,11 @@ void fade(EFadeType type, float seconds, TScreenFadeCallback callback, void* dat
   if (g_globalData.m_pxScreenFade) g_globalData.m_pxScreenFade->StartFade(type, seconds, callback, data);
 }
 
-// What must be in before the page may go: the resident mode and package, the pause menu, the string tables.
+// What must be in before the page may go: the resident mode and package, the pause menu with its world
+// running, the string tables.
 bool residentDataReady() {
   const CGlobalData& g = g_globalData;
-  if (!g.m_pxResidentData || !g.m_pxPauseMenu) return false;
+  if (!g.m_pxResidentData || !gPauseMenuWorldRunning(g.m_pxPauseMenu)) return false;
   if (!g.m_pxResidentPackage || g.m_pxResidentPackage->state != FPACKAGESTATE_LOADED) return false;
   return !g.m_pxStringTableManager || g.m_pxStringTableManager->AllLoaded();
 }

@@ -1,6 +1,6 @@
 // The legal page, shown while the game's resident data loads behind it. Its
 // fade-in starts the game (CGlobalData::InitAtGameStart, once); it holds 5 s
-// and until the resident package, the pause menu and the string tables are in, fades out
+// and until the resident package, the pause menu's world and the string tables are in, fades out
 // and leaves, turning the controller checks on, and the logo movies follow
 // it.
 #pragma once

@@ -105,6 +105,10 @@ inline void gPauseMenuStartCountdown(CFMode* m, CFActionListEntry* list) {
 inline void gPauseMenuForgetCountdown(CFMode* m, const CFActionListEntry* list) {
   if (m && g_pauseMenuHooks.forgetCountdown) g_pauseMenuHooks.forgetCountdown(m, list);
 }
+/// The pause menu's world has loaded and runs (with or without errors): its pages can be opened.
+inline bool gPauseMenuWorldRunning(const CFMode* m) {
+  return m && g_pauseMenuHooks.worldRunning && g_pauseMenuHooks.worldRunning(m);
+}
 /// The pause menu is open on a page other than its countdown: play stands still beneath it.
 inline bool gPauseMenuHoldsPlay(const CFMode* m) {
   return gPauseMenuIsOpen(m) && gPauseMenuCurrentPage(m) != PAUSEPAGE_COUNTDOWN;

@@ -25,9 +25,9 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 480;
-// Captures: the level's time t is capture 205 + 60 t.
-constexpr int kStill = 230, kPosed = 270, kMidFade = 310, kBlack = 325, kBack = 355, kOff = 420, kOn = 480;
+constexpr int kFrames = 492;
+// Captures: the level's time t is capture 217 + 60 t.
+constexpr int kStill = 242, kPosed = 282, kMidFade = 322, kBlack = 337, kBack = 367, kOff = 432, kOn = 492;
 // The sound's 1/60 s windows run this many ahead of the captures.
 constexpr int kAudioLead = 66;
 
@@ -47,7 +47,7 @@ std::vector<int> strengths(const std::string& log) {
 void runLevel(DemoRun& game) {
   game.gameBoot = true;
   ASSERT_EQ(game.run(kFrames, "tests/demo/hud_input.txt",
-                     "level=actionlevel rumblelog=1 effectlog=1 --capture-every 5"),
+                     "level=actionlevel rumblelog=1 effectlog=1 --capture-every 1"),
             0)
       << game.text("log.txt");
 }
@@ -114,7 +114,7 @@ TEST(ActionLevel, MusicAnimationsRumbleFadeAndTheFountainsSwitchesRunFromTheStar
   ASSERT_TRUE(sound.read(game));
   size_t start = 0;
   while (start < sound.peaks.size() && sound.peaks[start] == 0) ++start;
-  const size_t expectedStart = size_t(205 + 12 + kAudioLead);
+  const size_t expectedStart = size_t(217 + 12 + kAudioLead);
   ASSERT_LT(start + 260, sound.peaks.size());
   EXPECT_NEAR(double(start), double(expectedStart), 3.0);
   EXPECT_NEAR(sound.crossings(start + 10), 21, 4);

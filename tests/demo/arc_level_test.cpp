@@ -14,8 +14,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 200;
-constexpr int kBurst = 222, kLater = 245;  // captures: the level shows from about 205
+constexpr int kFrames = 212;
+constexpr int kBurst = 234, kLater = 257;  // captures: the level shows from about 217
 }  // namespace
 
 TEST(ArcLevel, ArcsSeekTheCratesTheLadderClimbsAndTheNovaBursts) {

@@ -19,8 +19,8 @@ using demotest::halfFrame;
 using demotest::inOrder;
 
 namespace {
-constexpr int kFrames = 400;
-constexpr int kWorn = 212, kFlying = 288, kBare = 420;  // captures: loop frame + 64
+constexpr int kFrames = 412;
+constexpr int kWorn = 224, kFlying = 300, kBare = 432;  // captures: loop frame + 64
 constexpr const char* kArgs = "level=armouryard --capture-every 4";
 
 void runYard(DemoRun& game) {

@@ -14,14 +14,14 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 240;
-constexpr int kStanding = 220, kGone = 260;  // captures
+constexpr int kFrames = 252;
+constexpr int kStanding = 232, kGone = 272;  // captures
 }  // namespace
 
 TEST(BladeYard, ThePunchDestroysTheBladeAndItsConditionCountsItOnce) {
   DemoRun game("blade_yard");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/blade_input.txt", "level=bladeyard --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/blade_input.txt", "level=bladeyard --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

@@ -15,14 +15,14 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kFirst = 300, kLater = 360;  // captured numbers: the boot's frames come first
+constexpr int kFrames = 312;
+constexpr int kFirst = 312, kLater = 372;  // captured numbers: the boot's frames come first
 }  // namespace
 
 TEST(BobLevel, CratesBobOutOfStepAndTheDrifterLeavesRipples) {
   DemoRun game("bob_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/bob_input.txt", "level=boblevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/bob_input.txt", "level=boblevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -43,7 +43,7 @@ TEST(BobLevel, TwoRunsGiveTheSameFrames) {
   for (int i = 0; i < 2; ++i) {
     DemoRun game("bob_level_again" + std::to_string(i));
     game.gameBoot = true;
-    ASSERT_EQ(game.run(kFrames, "tests/demo/bob_input.txt", "level=boblevel --capture-every 10"), 0);
+    ASSERT_EQ(game.run(kFrames, "tests/demo/bob_input.txt", "level=boblevel --capture-every 2"), 0);
     frames[i] = halfFrame(game, kLater);
     ASSERT_FALSE(frames[i].empty());
   }

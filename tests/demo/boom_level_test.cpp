@@ -14,9 +14,9 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 252;
+constexpr int kFrames = 264;
 // Captures (loop frame + 64): the explosion goes off in capture 266 (p = 0), and its progress runs at 2 a second.
-constexpr int kFlash = 269, kRolling = 290, kFading = 314;
+constexpr int kFlash = 281, kRolling = 302, kFading = 326;
 }  // namespace
 
 TEST(BoomLevel, AConditionDetonatesTheExplosionOverTheCrate) {

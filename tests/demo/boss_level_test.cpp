@@ -18,11 +18,11 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 400;
-constexpr int kSweepLeft = 350, kSweepRight = 400;  // captures: loop frame + 64
+constexpr int kFrames = 412;
+constexpr int kSweepLeft = 362, kSweepRight = 412;  // captures: loop frame + 64
 
 void runLevel(const DemoRun& game) {
-  ASSERT_EQ(game.run(kFrames, "tests/demo/boss_input.txt", "level=bosslevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/boss_input.txt", "level=bosslevel --capture-every 2"), 0)
       << game.text("log.txt");
 }
 }  // namespace

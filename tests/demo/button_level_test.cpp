@@ -21,14 +21,14 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kBefore = 230, kAfter = 360, kQuestion = 360;  // captures: every 10th, loop frame + 64
+constexpr int kFrames = 312;
+constexpr int kBefore = 242, kAfter = 372, kQuestion = 372;  // captures: every 2nd, loop frame + 64
 }  // namespace
 
 TEST(ButtonLevel, APunchPressesTheButtonWhichSpawnsTheCrate) {
   DemoRun game("button_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/button_input.txt", "level=buttonlevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/button_input.txt", "level=buttonlevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -60,7 +60,7 @@ TEST(ButtonLevel, APunchPressesTheButtonWhichSpawnsTheCrate) {
 TEST(ButtonLevel, APunchOnTheSavePointAsksForASave) {
   DemoRun game("button_save");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/button_save_input.txt", "level=buttonlevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/button_save_input.txt", "level=buttonlevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -79,7 +79,7 @@ TEST(ButtonLevel, ASaveOnAFullFlashMemoryShowsTheMediaFullMessageAndAsksToRetry)
   DemoRun game("button_save_full");
   game.gameBoot = true;
   ASSERT_EQ(game.run(600, "tests/demo/button_save_full_input.txt",
-                     "level=buttonlevel --capture-every 10 --nand-room 0 0"),
+                     "level=buttonlevel --capture-every 2 --nand-room 0 0"),
             0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
@@ -94,7 +94,7 @@ TEST(ButtonLevel, ASaveOnAFullFlashMemoryShowsTheMediaFullMessageAndAsksToRetry)
   // The question stands until it is answered: no save page is made again behind it, and "no" ends the save.
   EXPECT_EQ(log.find(checking, retry), std::string::npos) << log;
   // The save menu's message over the level, then the retry question (B at 460).
-  const std::vector<uint8_t> message = halfFrame(game, 440), question = halfFrame(game, 480);
+  const std::vector<uint8_t> message = halfFrame(game, 452), question = halfFrame(game, 492);
   ASSERT_FALSE(message.empty());
   ASSERT_FALSE(question.empty());
   expectMatchesGolden("button_save_media_full.png", 320, 240, message);

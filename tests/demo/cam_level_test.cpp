@@ -17,16 +17,16 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 400;
+constexpr int kFrames = 412;
 // Captures (loop frame + 64): the chase camera before the cut, the overhead camera, the blend, the chase camera
 // again, the side-on camera.
-constexpr int kBefore = 250, kOverhead = 300, kBlending = 340, kBack = 370, kSideOn = 460;
+constexpr int kBefore = 262, kOverhead = 312, kBlending = 352, kBack = 382, kSideOn = 472;
 }  // namespace
 
 TEST(CamLevel, TheStarterCutsToTheOverheadCameraBlendsBackAndCutsToTheSideOnCamera) {
   DemoRun game("cam_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/cam_input.txt", "level=camlevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/cam_input.txt", "level=camlevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

@@ -20,14 +20,14 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 660;
-constexpr int kFlight = 270, kImpact = 290, kFull = 700;  // captures: every 10th
+constexpr int kFrames = 672;
+constexpr int kFlight = 282, kImpact = 302, kFull = 712;  // captures: every 2nd
 }  // namespace
 
 TEST(CannonLevel, BallsFromTheCannonFillTheChargerWhichRaisesTheGate) {
   DemoRun game("cannon_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/cannon_input.txt", "level=cannonlevel projectilelog=1 --capture-every 10"),
+  ASSERT_EQ(game.run(kFrames, "tests/demo/cannon_input.txt", "level=cannonlevel projectilelog=1 --capture-every 2"),
             0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
@@ -83,6 +83,6 @@ TEST(CannonLevel, BallsFromTheCannonFillTheChargerWhichRaisesTheGate) {
 
   DemoRun again("cannon_level_again");
   again.gameBoot = true;
-  ASSERT_EQ(again.run(kFrames, "tests/demo/cannon_input.txt", "level=cannonlevel --capture-every 10"), 0);
+  ASSERT_EQ(again.run(kFrames, "tests/demo/cannon_input.txt", "level=cannonlevel --capture-every 2"), 0);
   EXPECT_EQ(halfFrame(again, kImpact), impact) << "two runs give the same frames";
 }

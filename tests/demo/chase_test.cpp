@@ -16,16 +16,16 @@ using demotest::halfFrame;
 
 namespace {
 // Loop frames to run: the security camera of the level takes the viewport over soon after.
-constexpr int kFrames = 470;
+constexpr int kFrames = 482;
 // Captures: swinging behind the player, pressed against the wall with the pillar fading in front of it, the
 // pillar gone.
-constexpr int kSwinging = 440, kSliding = 480, kFaded = 530;
+constexpr int kSwinging = 452, kSliding = 492, kFaded = 542;
 }  // namespace
 
 TEST(DemoChaseCamera, TheCameraSwingsBehindSlidesAlongTheWallAndLooksThroughThePillar) {
   DemoRun game("demo_chase");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/chase_input.txt", "--capture-every 10"), 0) << game.text("log.txt");
+  ASSERT_EQ(game.run(kFrames, "tests/demo/chase_input.txt", "--capture-every 2"), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   // Walking and standing only: the one state change is the set-up in Move.

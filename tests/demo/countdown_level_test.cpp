@@ -13,8 +13,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 420;
-constexpr int kTwo = 390;  // captured numbers: "3" up to about 355, "2" to about 415, then "1"
+constexpr int kFrames = 432;
+constexpr int kTwo = 402;  // captured numbers: "3" up to about 367, "2" to about 427, then "1"
 
 // The frame counter a step's log line gives; -1 when it is missing.
 int stepFrame(const std::string& log, int step) {
@@ -27,7 +27,7 @@ int stepFrame(const std::string& log, int step) {
 TEST(CountdownLevel, TheLevelsScriptCountsInOverTheRunningLevel) {
   DemoRun game("countdown_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/countdown_input.txt", "level=countlevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/countdown_input.txt", "level=countlevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

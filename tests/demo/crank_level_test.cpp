@@ -17,8 +17,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 420;
-constexpr int kShut = 260, kHalf = 330, kOpen = 420;  // captures: every 10th
+constexpr int kFrames = 432;
+constexpr int kShut = 272, kHalf = 342, kOpen = 432;  // captures: every 2nd
 
 std::string line(const char* format, const char* name) {
   char text[96];
@@ -30,7 +30,7 @@ std::string line(const char* format, const char* name) {
 TEST(CrankLevel, TurningTheCrankRaisesTheGateWhichLocksAtItsTop) {
   DemoRun game("crank_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/crank_input.txt", "level=cranklevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/crank_input.txt", "level=cranklevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

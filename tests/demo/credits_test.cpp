@@ -13,18 +13,18 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-// Captures every 10 frames of the main loop, numbered from the logos' 64.
-constexpr int kFrames = 1300;
-constexpr int kPage = 740;       // the page and its picture
-constexpr int kScrolling = 1140;  // three lines on their way up
-constexpr int kFrontEnd = 1360;   // the menu again
+// Captures every 2 frames of the main loop, numbered from the logos' 64.
+constexpr int kFrames = 1312;
+constexpr int kPage = 752;       // the page and its picture
+constexpr int kScrolling = 1152;  // three lines on their way up
+constexpr int kFrontEnd = 1372;   // the menu again
 }  // namespace
 
 TEST(Credits, ThePageTheScrollingLinesAndBackToTheFrontEnd) {
   DemoRun game("credits");
   game.gameBoot = true;
   game.frontEnd = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/credits_input.txt", "--capture-every 10"), 0) << game.text("log.txt");
+  ASSERT_EQ(game.run(kFrames, "tests/demo/credits_input.txt", "--capture-every 2"), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   size_t p = 0;

@@ -16,9 +16,9 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
+constexpr int kFrames = 312;
 // Captures: the level's first frame is capture 202, and a second of it is 60 more.
-constexpr int kMeadow = 262, kFlash = 300, kBeforeFlash = 290, kRidge = 358;
+constexpr int kMeadow = 274, kFlash = 312, kBeforeFlash = 302, kRidge = 370;
 const char* const kArgs = "level=domelevel windprobe=0,0,-350 --capture-every 2";
 
 // The sum of red, green and blue over the top third of a half frame: the sky only.

@@ -20,10 +20,10 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 800;
+constexpr int kFrames = 812;
 // Captures: the player in the checkpoint before the shut door; before the open door; standing in the death
 // box, which it entered near 396, for almost 2 s; fading after its death; black; back at the checkpoint.
-constexpr int kShut = 245, kOpen = 290, kWaiting = 510, kFading = 545, kBlack = 570, kBack = 850;
+constexpr int kShut = 257, kOpen = 302, kWaiting = 522, kFading = 557, kBlack = 582, kBack = 862;
 
 /// The position of `text` in `log` at or after `from`, past its end, with a failure naming it when it is missing.
 size_t expectAfter(const std::string& log, const std::string& text, size_t from) {
@@ -57,7 +57,7 @@ std::string named(const char* format, const char* name) {
 
 void runLevel(DemoRun& game) {
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/door_input.txt", "level=doorlevel --capture-every 5"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/door_input.txt", "level=doorlevel --capture-every 1"), 0)
       << game.text("log.txt");
 }
 }  // namespace

@@ -23,19 +23,19 @@ using demotest::halfFrame;
 
 namespace {
 // The nitro's 5 s run out just before the end.
-constexpr int kFrames = 1480;
-// Captures (every 10th frame): at the line in the countdown, the wheel-spinning start and its marks, the rival
+constexpr int kFrames = 1492;
+// Captures (every 2nd frame): at the line in the countdown, the wheel-spinning start and its marks, the rival
 // beside the car in the bend, the boost on the straight.
-constexpr int kStartLine = 380, kSkid = 470, kBoost = 1230, kAlongside = 700;
+constexpr int kStartLine = 392, kSkid = 482, kBoost = 1242, kAlongside = 712;
 
 void runLevel(DemoRun& game) {
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/drive_input.txt", "level=drivelevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/drive_input.txt", "level=drivelevel --capture-every 2"), 0)
       << game.text("log.txt");
 }
 
 // The braking run: B held from script frame 560 (capture 624); captures before the brake and after a second of it.
-constexpr int kBrakeFrames = 680, kBeforeBrake = 620, kBraking = 680;
+constexpr int kBrakeFrames = 692, kBeforeBrake = 632, kBraking = 692;
 
 /// Dark pixels (the tread's ribs) in the ground of a half frame, above the black rows at its foot.
 int darkGround(const std::vector<uint8_t>& rgba, int width) {
@@ -135,7 +135,7 @@ TEST(DriveLevel, TheCarDrivesALapThroughTheCheckpointsBesideItsRival) {
 TEST(DriveLevel, BrakingInTheBendLaysSkidMarksUnderTheSmoke) {
   DemoRun game("drive_brake");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kBrakeFrames, "tests/demo/drive_brake_input.txt", "level=drivelevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kBrakeFrames, "tests/demo/drive_brake_input.txt", "level=drivelevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

@@ -14,14 +14,14 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kStrike = 290, kBeaten = 320;  // captures: loop frame + 64
+constexpr int kFrames = 312;
+constexpr int kStrike = 302, kBeaten = 332;  // captures: loop frame + 64
 }  // namespace
 
 TEST(EnemyLevel, TheGruntPatrolsEngagesStrikesAndIsPunchedDown) {
   DemoRun game("enemy_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/enemy_input.txt", "level=enemylevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/enemy_input.txt", "level=enemylevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

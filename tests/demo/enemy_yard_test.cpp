@@ -14,8 +14,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 420;
-constexpr int kComing = 290, kPopped = 420;  // captures: loop frame + 64
+constexpr int kFrames = 432;
+constexpr int kComing = 302, kPopped = 432;  // captures: loop frame + 64
 
 /// The knots the node reached, in the order of the log.
 std::vector<int> knots(const std::string& log, const std::string& node) {
@@ -30,7 +30,7 @@ std::vector<int> knots(const std::string& log, const std::string& node) {
 TEST(EnemyYard, TheGruntIsPunchedDownAndPopsWhileThePacerGoesThereAndBack) {
   DemoRun game("enemy_yard");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/enemy_yard_input.txt", "level=enemyyard --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/enemy_yard_input.txt", "level=enemyyard --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

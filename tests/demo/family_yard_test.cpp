@@ -15,15 +15,15 @@ using demotest::halfFrame;
 using demotest::inOrder;
 
 namespace {
-constexpr int kFrames = 420;
-constexpr int kRuns = 300, kAfterBurst = 480;  // captures: loop frame + 64
+constexpr int kFrames = 432;
+constexpr int kRuns = 312, kAfterBurst = 492;  // captures: loop frame + 64
 
 }  // namespace
 
 TEST(FamilyYard, TheRammerChargesAndTheBursterSwellsAndBursts) {
   DemoRun game("family_yard");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/family_yard_input.txt", "level=familyyard --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/family_yard_input.txt", "level=familyyard --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

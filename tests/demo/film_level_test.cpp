@@ -13,8 +13,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 200;
-constexpr int kEarly = 230, kLate = 260;  // captures (loop frame + 64)
+constexpr int kFrames = 212;
+constexpr int kEarly = 242, kLate = 272;  // captures (loop frame + 64)
 }  // namespace
 
 TEST(FilmLevel, TheYardIsSeenThroughOldFilmWithStarsAboutTheCamera) {

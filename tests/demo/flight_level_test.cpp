@@ -15,14 +15,14 @@ using demotest::halfFrame;
 
 namespace {
 // The level fades in some 200 frames after the boot; the stall's 2 s need the rest.
-constexpr int kFrames = 380;
-constexpr int kFlying = 230, kStalling = 290, kRecovered = 430;  // captures: loop frame + 64
+constexpr int kFrames = 392;
+constexpr int kFlying = 242, kStalling = 302, kRecovered = 442;  // captures: loop frame + 64
 }  // namespace
 
 TEST(FlightLevel, TheCraftStrikesTheGroundStallsAndRecovers) {
   DemoRun game("flight_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/flight_input.txt", "level=flightlevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/flight_input.txt", "level=flightlevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

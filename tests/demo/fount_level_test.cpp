@@ -26,8 +26,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kFirst = 300, kLater = 360;  // captured numbers: the boot's frames come first
+constexpr int kFrames = 312;
+constexpr int kFirst = 312, kLater = 372;  // captured numbers: the boot's frames come first
 
 struct Counts {
   std::vector<int> particles, splashes, puddles, puddlesLaid;
@@ -56,7 +56,7 @@ Counts countsOf(const std::string& log) {
 TEST(FountLevel, DropsLeaveTheBallSwirlSplashAndPuddleOnTheFloorToTheFountainsHum) {
   DemoRun game("fount_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/fount_input.txt", "level=fountlevel particlelog=1 --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/fount_input.txt", "level=fountlevel particlelog=1 --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -108,7 +108,7 @@ TEST(FountLevel, TwoRunsGiveTheSameFrames) {
   for (int i = 0; i < 2; ++i) {
     DemoRun game("fount_level_again" + std::to_string(i));
     game.gameBoot = true;
-    ASSERT_EQ(game.run(kFrames, "tests/demo/fount_input.txt", "level=fountlevel --capture-every 10"), 0);
+    ASSERT_EQ(game.run(kFrames, "tests/demo/fount_input.txt", "level=fountlevel --capture-every 2"), 0);
     frames[i] = halfFrame(game, kLater);
     ASSERT_FALSE(frames[i].empty());
   }

@@ -26,12 +26,12 @@ namespace {
 namespace fs = std::filesystem;
 constexpr uint64_t kSecond = 60750000;  // OS ticks
 constexpr uint64_t kSaveTime = 850000000ull * kSecond;
-constexpr int kFrames = 1560;
-// Captured numbers (every 10 frames of the main loop).
-constexpr int kCodeSpelt = 1030;  // the six letters in their slots, A at 1040
-constexpr int kMessage = 1100;    // the unlock text, A at 1120
-constexpr int kBonus = 1300;      // group 0's bonus page, B at 1320
-constexpr int kStatus = 1500;     // the status page, B at 1520
+constexpr int kFrames = 1572;
+// Captured numbers (every 2 frames of the main loop).
+constexpr int kCodeSpelt = 1042;  // the six letters in their slots, A at 1052
+constexpr int kMessage = 1112;    // the unlock text, A at 1132
+constexpr int kBonus = 1312;      // group 0's bonus page, B at 1332
+constexpr int kStatus = 1512;     // the status page, B at 1532
 
 // The save in the first slot of the title's folder: level 3 (group 0), 250 Zs, every group's bonus records as
 // a new game has them, and the bonus friend of group 0 (bonus bit 1) unlocked.
@@ -68,7 +68,7 @@ TEST(FrontEndPages, TheCodeBonusAndStatusPagesFromTheSubMenu) {
   game.gameBoot = true;
   game.frontEnd = true;
   putSave(game);
-  ASSERT_EQ(game.run(kFrames, "tests/demo/frontend_pages_input.txt", "bootcheck=1 --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/frontend_pages_input.txt", "bootcheck=1 --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

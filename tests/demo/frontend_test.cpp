@@ -23,16 +23,16 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kMenuFrames = 780;
-constexpr int kLevelFrames = 600;
-constexpr int kAtRest = 322;    // the ring settled, the demo level's bubble in front
-constexpr int kMidTurn = 340;   // LEFT at 310: on its way to "More Levels Bubble"
-constexpr int kSubMenu = 480;   // A at 350: the sub-menu's locked bubble
-constexpr int kOptions = 770;   // B at 490, RIGHT at 620 and 665, A at 710: the options page
+constexpr int kMenuFrames = 792;
+constexpr int kLevelFrames = 612;
+constexpr int kAtRest = 334;    // the ring settled, the demo level's bubble in front
+constexpr int kMidTurn = 352;   // LEFT at 322: on its way to "More Levels Bubble"
+constexpr int kSubMenu = 492;   // A at 362: the sub-menu's locked bubble
+constexpr int kOptions = 782;   // B at 502, RIGHT at 632 and 677, A at 722: the options page
 // The attract run waits 2 s without input ("attractidle") rather than 30, so that it stays short.
-constexpr int kAttractFrames = 400;
-constexpr int kAttractMovie = 340;  // the movie, black round its picture
-constexpr int kMenuAgain = 390;     // the menu back, LEFT at 380 turning it
+constexpr int kAttractFrames = 412;
+constexpr int kAttractMovie = 352;  // the movie, black round its picture
+constexpr int kMenuAgain = 402;     // the menu back, LEFT at 392 turning it
 
 bool appearInOrder(const std::string& log, std::initializer_list<const char*> lines) {
   size_t p = 0;
@@ -103,7 +103,7 @@ TEST(FrontEnd, IdleItPlaysTheAttractMovieThenTheMenuAgain) {
   DemoRun game("frontend_attract");
   game.gameBoot = true;
   game.frontEnd = true;
-  ASSERT_EQ(game.run(kAttractFrames, "tests/demo/frontend_attract_input.txt", "attractidle=2 --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kAttractFrames, "tests/demo/frontend_attract_input.txt", "attractidle=2 --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

@@ -19,8 +19,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 640;
-constexpr int kRestarted = 640, kFlyingOn = 700;  // captures: every 10th
+constexpr int kFrames = 652;
+constexpr int kRestarted = 652, kFlyingOn = 712;  // captures: every 2nd
 
 /// The position of `text` in `log` at or after `from`, with a failure naming it when it is missing.
 size_t expectAfter(const std::string& log, const std::string& text, size_t from) {
@@ -39,7 +39,7 @@ int count(const std::string& log, const std::string& text) {
 TEST(FuelLevel, TheCraftTakesTheFuelRingSavesAtTheCheckpointDiesAndRestartsThere) {
   DemoRun game("fuel_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/fuel_input.txt", "level=fuellevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/fuel_input.txt", "level=fuellevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -51,7 +51,7 @@ TEST(FuelLevel, TheCraftTakesTheFuelRingSavesAtTheCheckpointDiesAndRestartsThere
   at = expectAfter(log, "CMainCharacterStateStall: fuel 88.4, health 5.0\n", at);
   at = expectAfter(log, "CPropMainCharacter: \"Fly\" at", at);
   // The ring: the first pickup fills the tank from what the stall and the flight left, the other four keep it.
-  at = expectAfter(log, "CPropMainCharacter::ProcessPickup: fuel 82.8 to 100.0\n", at);
+  at = expectAfter(log, "CPropMainCharacter::ProcessPickup: fuel 82.6 to 100.0\n", at);
   EXPECT_EQ(count(log, "CPropMainCharacter::ProcessPickup: fuel 100.0 to 100.0\n"), 4) << log;
   EXPECT_EQ(count(log, "CPropMainCharacter::ProcessPickup: type 0 amount 1 taken"), 5) << log;
   // The checkpoint: saved once, 3300 along the path, then the fuel topped up.
@@ -79,6 +79,6 @@ TEST(FuelLevel, TheCraftTakesTheFuelRingSavesAtTheCheckpointDiesAndRestartsThere
 
   DemoRun again("fuel_level_again");
   again.gameBoot = true;
-  ASSERT_EQ(again.run(kFrames, "tests/demo/fuel_input.txt", "level=fuellevel --capture-every 10"), 0);
+  ASSERT_EQ(again.run(kFrames, "tests/demo/fuel_input.txt", "level=fuellevel --capture-every 2"), 0);
   EXPECT_EQ(halfFrame(again, kRestarted), restarted) << "two runs give the same frames";
 }

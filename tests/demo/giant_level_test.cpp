@@ -26,9 +26,9 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 1400;
-constexpr int kRising = 220, kFleeing = 240, kWalked = 330;  // captured every 10th: the level's frames follow the boot's
-constexpr int kLaser = 660, kRoar = 1060, kShockwave = 1380;
+constexpr int kFrames = 1412;
+constexpr int kRising = 232, kFleeing = 252, kWalked = 342;  // captured every 2nd: the level's frames follow the boot's
+constexpr int kLaser = 672, kRoar = 1072, kShockwave = 1392;
 
 /// Where each line is found in the log, in order from `from`; npos for one missing (and all after it).
 std::vector<size_t> inOrder(const std::string& log, size_t from, const std::vector<std::string>& lines) {
@@ -59,7 +59,7 @@ std::vector<std::string> statesOf(const std::string& log, const char* cls, const
 TEST(GiantLevel, TheMachinesRiseTheTramPassesItsTriggersAndTheGiantPunchesFiresRoarsAndStomps) {
   DemoRun game("giant_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/giant_input.txt", "level=giantlevel splinelog=1 --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/giant_input.txt", "level=giantlevel splinelog=1 --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

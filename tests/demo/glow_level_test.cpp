@@ -14,8 +14,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kFirst = 300, kLater = 360;  // captured numbers: the boot's frames come first
+constexpr int kFrames = 312;
+constexpr int kFirst = 312, kLater = 372;  // captured numbers: the boot's frames come first
 
 // The shared blocks of the effects whose nodes are not built, each named as the level loads.
 void expectTheGlobalClassesRead(const std::string& log) {
@@ -31,7 +31,7 @@ void expectTheGlobalClassesRead(const std::string& log) {
 TEST(GlowLevel, SnowFollowsTheSweepingCameraAndTheLampsGlow) {
   DemoRun game("glow_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/glow_input.txt", "level=glowlevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/glow_input.txt", "level=glowlevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -55,7 +55,7 @@ TEST(GlowLevel, TwoRunsGiveTheSameFrames) {
   for (int i = 0; i < 2; ++i) {
     DemoRun game("glow_level_again" + std::to_string(i));
     game.gameBoot = true;
-    ASSERT_EQ(game.run(kFrames, "tests/demo/glow_input.txt", "level=glowlevel --capture-every 10"), 0);
+    ASSERT_EQ(game.run(kFrames, "tests/demo/glow_input.txt", "level=glowlevel --capture-every 2"), 0);
     frames[i] = halfFrame(game, kLater);
     ASSERT_FALSE(frames[i].empty());
   }
@@ -66,7 +66,7 @@ TEST(GlowLevel, TwoRunsGiveTheSameFrames) {
 TEST(GlowLevel, TheBinaryCopyReadsTheSameBlocksAndDrawsTheSame) {
   DemoRun game("glow_level_binary");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/glow_input.txt", "level=glowbinary --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/glow_input.txt", "level=glowbinary --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

@@ -21,15 +21,15 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 330;
-constexpr int kAtTheStream = 300, kStained = 380;  // captures: every 10th; the level runs from about 205
+constexpr int kFrames = 342;
+constexpr int kAtTheStream = 312, kStained = 392;  // captures: every 2nd; the level runs from about 217
 }  // namespace
 
 TEST(GoopLevel, DropsSplashAndStainTheFloorAndTheGloopHitsThePlayer) {
   DemoRun game("goop_level");
   game.gameBoot = true;
   ASSERT_EQ(game.run(kFrames, "tests/demo/goop_input.txt",
-                     "level=gooplevel liquidlog=1 particlelog=1 --capture-every 10"),
+                     "level=gooplevel liquidlog=1 particlelog=1 --capture-every 2"),
             0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
@@ -96,7 +96,7 @@ TEST(GoopLevel, TwoRunsGiveTheSameFrames) {
   for (int i = 0; i < 2; ++i) {
     DemoRun game("goop_level_again" + std::to_string(i));
     game.gameBoot = true;
-    ASSERT_EQ(game.run(kFrames, "tests/demo/goop_input.txt", "level=gooplevel --capture-every 10"), 0);
+    ASSERT_EQ(game.run(kFrames, "tests/demo/goop_input.txt", "level=gooplevel --capture-every 2"), 0);
     frames[i] = halfFrame(game, kStained);
     ASSERT_FALSE(frames[i].empty());
   }

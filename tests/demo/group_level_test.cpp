@@ -14,11 +14,11 @@
 using demotest::DemoRun;
 
 namespace {
-constexpr int kFrames = 800;
+constexpr int kFrames = 812;
 // The music starts 3 s into the level; the pop comes 5 s later, in 1/60 s windows of the sound.
 constexpr size_t kPopAfterStart = 300;
 constexpr size_t kFade = 60;
-// The level's time t is capture 205 + 60 t; the sound's 1/60 s windows run this many ahead of the captures.
+// The level's time t is capture 217 + 60 t; the sound's 1/60 s windows run this many ahead of the captures.
 constexpr size_t kAudioLead = 66;
 
 long meanPeak(const demotest::HeardSound& sound, size_t from, size_t to) {
@@ -43,7 +43,7 @@ TEST(GroupLevel, TheMusicGroupPushedByTheScriptFadesOutOverASecondWhenPoppedAt8s
   ASSERT_TRUE(sound.read(game));
   size_t start = 0;
   while (start < sound.peaks.size() && sound.peaks[start] == 0) ++start;
-  EXPECT_NEAR(double(start), double(205 + 180 + kAudioLead), 3.0) << "the music starts at 3 s";
+  EXPECT_NEAR(double(start), double(217 + 180 + kAudioLead), 3.0) << "the music starts at 3 s";
   const size_t pop = start + kPopAfterStart;
   ASSERT_LT(pop + kFade + 30, sound.peaks.size()) << "the run ends before the fade has";
 

@@ -18,9 +18,9 @@ using demotest::halfFrame;
 using demotest::inOrder;
 
 namespace {
-constexpr int kFrames = 480;
-constexpr int kStunned = 460, kPopped = 540;  // captures: loop frame + 64
-constexpr const char* kArgs = "level=guardyard --capture-every 10";
+constexpr int kFrames = 492;
+constexpr int kStunned = 472, kPopped = 552;  // captures: loop frame + 64
+constexpr const char* kArgs = "level=guardyard --capture-every 2";
 
 void runYard(DemoRun& game) {
   game.gameBoot = true;

@@ -14,8 +14,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 200;
-constexpr int kBefore = 222, kRings = 245;  // captures: the level shows from about 205, the wave fires 0.4 s in
+constexpr int kFrames = 212;
+constexpr int kBefore = 234, kRings = 257;  // captures: the level shows from about 217, the wave fires 0.4 s in
 }  // namespace
 
 TEST(HaloLevel, HalosPulseTheLaserHitsTheCrateAndTheShockwaveGrows) {

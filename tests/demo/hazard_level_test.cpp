@@ -17,15 +17,15 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 240;
-constexpr int kMoving = 220, kMovingLater = 230, kStopped = 290;  // captures: loop frame + 64
+constexpr int kFrames = 252;
+constexpr int kMoving = 232, kMovingLater = 242, kStopped = 302;  // captures: loop frame + 64
 constexpr float kPathZ = 3700.0f, kPathLeft = -160.0f, kPathRight = 240.0f;  // the blade's spline, in world space
 }  // namespace
 
 TEST(HazardLevel, TheBladeDamagesThePlayerOnceAndStops) {
   DemoRun game("hazard_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/hazard_input.txt", "level=hazardlevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/hazard_input.txt", "level=hazardlevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

@@ -13,8 +13,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 200;
-constexpr int kEarly = 250, kLate = 256;  // captures (loop frame + 64), the haze risen for a few seconds
+constexpr int kFrames = 212;
+constexpr int kEarly = 262, kLate = 268;  // captures (loop frame + 64), the haze risen for a few seconds
 }  // namespace
 
 TEST(HazeLevel, TheCrateCarriesThePatternAndTheHazeRipplesWhatLiesBehindIt) {

@@ -17,9 +17,9 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 470;
+constexpr int kFrames = 482;
 // Captures: the landing is near 388; the text lives 2 s (120 captures).
-constexpr int kRising = 435, kHigher = 475, kGone = 525;
+constexpr int kRising = 447, kHigher = 487, kGone = 537;
 
 // Pale pixels of a half frame (the grey player, the orange floor and the crate have none; the fading text does)
 // and the mean row they lie on.
@@ -37,7 +37,7 @@ int textPixels(const std::vector<uint8_t>& rgba, int width, double* meanRow = nu
 
 void runLevel(DemoRun& game) {
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/hit_input.txt", "level=hitlevel --capture-every 5"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/hit_input.txt", "level=hitlevel --capture-every 1"), 0)
       << game.text("log.txt");
 }
 }  // namespace

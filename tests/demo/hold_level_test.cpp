@@ -20,8 +20,8 @@ using demotest::halfFrame;
 using demotest::inOrder;
 
 namespace {
-constexpr int kFrames = 660;
-constexpr int kSliding = 300, kStopped = 370, kHeld = 510;  // captures: every 10th; the spawn falls between the
+constexpr int kFrames = 672;
+constexpr int kSliding = 312, kStopped = 382, kHeld = 522;  // captures: every 2nd; the spawn falls between the
                                                              // second and the third, the hold just before it
 
 // The position a log line starting with `head` gives; false when there is none.
@@ -40,7 +40,7 @@ std::string crcText(const char* name) {
 TEST(HoldLevel, ASpawnedCrateFallsHeldObjectsStopAndTheSliderStopsAtThePlane) {
   DemoRun game("hold_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/hold_input.txt", "level=holdlevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/hold_input.txt", "level=holdlevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

@@ -16,15 +16,15 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
+constexpr int kFrames = 312;
 // Captures (loop frame + 64): the chase camera before the first cut, the LAN camera, the rail camera twice.
-constexpr int kBefore = 260, kLan = 300, kRail = 340, kRailLater = 360;
+constexpr int kBefore = 272, kLan = 312, kRail = 352, kRailLater = 372;
 }  // namespace
 
 TEST(LanLevel, TheStarterCutsToTheLanCameraThenToTheRailCamera) {
   DemoRun game("lan_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/cam_input.txt", "level=lanlevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/cam_input.txt", "level=lanlevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

@@ -17,15 +17,15 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 400;
-constexpr int kFirst = 270, kLater = 450;  // captured numbers: the boot's frames come first
+constexpr int kFrames = 412;
+constexpr int kFirst = 282, kLater = 462;  // captured numbers: the boot's frames come first
 const std::string kLeavesCrc = "c9ae7dc4";  // the name CRC of "Leaves"
 }  // namespace
 
 TEST(LeafLevel, LeavesFallBetweenThePostsAndTheGustBlowsThem) {
   DemoRun game("leaf_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/leaf_input.txt", "level=leaflevel leaflog=1 --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/leaf_input.txt", "level=leaflevel leaflog=1 --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   // Every second the leaves' counts: the 120 main leaves and the extra ones the gust and the player have kicked up.
@@ -59,7 +59,7 @@ TEST(LeafLevel, TwoRunsGiveTheSameFrames) {
   for (int i = 0; i < 2; ++i) {
     DemoRun game("leaf_level_again" + std::to_string(i));
     game.gameBoot = true;
-    ASSERT_EQ(game.run(kFrames, "tests/demo/leaf_input.txt", "level=leaflevel --capture-every 10"), 0);
+    ASSERT_EQ(game.run(kFrames, "tests/demo/leaf_input.txt", "level=leaflevel --capture-every 2"), 0);
     frames[i] = halfFrame(game, kLater);
     ASSERT_FALSE(frames[i].empty());
   }

@@ -29,20 +29,20 @@ namespace {
 // The boot's four logo movies are shown before the level: 15 frames each and a black one before each, captured
 // between the frames of the main loop.
 constexpr int kLogoFrames = 64;
-constexpr int kLastBlack = 139 + kLogoFrames;  // the level is in; its fade from black starts in the next frame's update
+constexpr int kLastBlack = 151 + kLogoFrames;  // the level is in; its fade from black starts in the next frame's update
 constexpr int kHalf = kLastBlack + 4;
 constexpr int kFadedIn = kLastBlack + 9;  // the first frame the fade no longer darkens
 // Frames of the main loop, then the captures they give.
-constexpr int kZSlidingFrame = 276;  // half way through its slide in
-constexpr int kZShownFrame = 350;    // the Z count shown at the top right
+constexpr int kZSlidingFrame = 288;  // half way through its slide in
+constexpr int kZShownFrame = 362;    // the Z count shown at the top right
 constexpr int kZShown = kZShownFrame + kLogoFrames;
 constexpr int kZSliding = kZSlidingFrame + kLogoFrames;
-constexpr int kRidingFrame = 300;   // the player hops in its yard (so in the frames up to the pan)
-constexpr int kRunningFrame = 400;  // the box has come to rest; the rider hops
-constexpr int kDrainedFrame = 470;  // the fountain, off since the ride's fourth second, has drained
-constexpr int kWobblingFrame = 530;  // the security camera has taken over: its room's wobble ramps in
-constexpr int kPanningFrame = 560;   // the security camera turns, its room's wobble at its end
-constexpr int kHeldFrame = 600;      // the wobble held
+constexpr int kRidingFrame = 312;   // the player hops in its yard (so in the frames up to the pan)
+constexpr int kRunningFrame = 412;  // the box has come to rest; the rider hops
+constexpr int kDrainedFrame = 482;  // the fountain, off since the ride's fourth second, has drained
+constexpr int kWobblingFrame = 542;  // the security camera has taken over: its room's wobble ramps in
+constexpr int kPanningFrame = 572;   // the security camera turns, its room's wobble at its end
+constexpr int kHeldFrame = 612;      // the wobble held
 constexpr int kRiding = kRidingFrame + kLogoFrames;
 constexpr int kRunning = kRunningFrame + kLogoFrames;
 constexpr int kDrained = kDrainedFrame + kLogoFrames;

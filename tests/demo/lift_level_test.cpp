@@ -20,8 +20,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 560;
-constexpr int kAtTheTop = 420, kGivingWay = 540;  // captures: every 10th
+constexpr int kFrames = 572;
+constexpr int kAtTheTop = 432, kGivingWay = 552;  // captures: every 2nd
 constexpr unsigned kLift = 0x8B45F5C3u, kCrumbler = 0xA12433C7u;
 
 struct Line {
@@ -53,7 +53,7 @@ std::vector<Line> linesOf(const std::string& log) {
 TEST(LiftLevel, ThePlayerRidesTheLiftUpAndTheCrumblingPlatformDropsIt) {
   DemoRun game("lift_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/lift_input.txt", "level=liftlevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/lift_input.txt", "level=liftlevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

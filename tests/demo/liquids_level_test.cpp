@@ -15,14 +15,14 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kEarly = 260, kLater = 320;  // captures: every 10th; the level runs from about 205
+constexpr int kFrames = 312;
+constexpr int kEarly = 272, kLater = 332;  // captures: every 2nd; the level runs from about 217
 }  // namespace
 
 TEST(LiquidsLevel, TheGooWobblesAndTheSteamRises) {
   DemoRun game("liquids_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/liquids_input.txt", "level=liquidslevel liquidlog=1 --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/liquids_input.txt", "level=liquidslevel liquidlog=1 --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

@@ -13,8 +13,8 @@
 using demotest::DemoRun;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kFirstLogoFrame = 130;  // the legal page has faded out; the first logo's third frame
+constexpr int kFrames = 312;
+constexpr int kFirstLogoFrame = 142;  // the legal page has faded out; the first logo's third frame
 }  // namespace
 
 TEST(BootLogos, PlayInOrderBeforeTheLevelAndOnlyTheFirstCannotBeSkipped) {

@@ -15,14 +15,14 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kPunch = 230, kArmsOut = 300;  // captures: every 10th
+constexpr int kFrames = 312;
+constexpr int kPunch = 242, kArmsOut = 312;  // captures: every 2nd
 }  // namespace
 
 TEST(MovesLevel, ThePlayerPunchesThenItsStretchArmsFetchTheZ) {
   DemoRun game("moves_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/moves_input.txt", "level=moveslevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/moves_input.txt", "level=moveslevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

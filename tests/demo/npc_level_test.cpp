@@ -15,8 +15,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kGreeted = 236, kLeaping = 268;  // captures: loop frame + 64
+constexpr int kFrames = 312;
+constexpr int kGreeted = 248, kLeaping = 280;  // captures: loop frame + 64
 }  // namespace
 
 TEST(NPCLevel, TheGreeterTurnsToThePlayerAndTheRunnerLeapsAwayWhenNearlyCaught) {

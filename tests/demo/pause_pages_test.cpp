@@ -16,11 +16,11 @@ using demotest::halfFrame;
 using demotest::HeardSound;
 
 namespace {
-constexpr int kFrames = 560;
-constexpr int kMain = 295;          // PLUS at 250: the main page at full strength on its bands
-constexpr int kVideoBefore = 333;   // the video page, the picture not moved yet
-constexpr int kVideoMoved = 380;    // ten presses of right later
-constexpr int kSliderPresses[4] = {425, 445, 465, 485};
+constexpr int kFrames = 572;
+constexpr int kMain = 307;          // PLUS at 262: the main page at full strength on its bands
+constexpr int kVideoBefore = 345;   // the video page, the picture not moved yet
+constexpr int kVideoMoved = 392;    // ten presses of right later
+constexpr int kSliderPresses[4] = {437, 457, 477, 497};
 constexpr int kAudioLead = 65;      // the sound's windows run this many frames ahead of the captured frames
 
 // Columns of the half frame's left edge that are black from top to bottom.

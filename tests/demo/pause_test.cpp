@@ -14,14 +14,14 @@ using demotest::halfFrame;
 
 namespace {
 // Captures: the menu shows from kOpened on (PLUS at the script's frame 250); it fades in over 30 frames.
-constexpr int kBefore = 252;
-constexpr int kOpened = 254;
+constexpr int kBefore = 264;
+constexpr int kOpened = 266;
 constexpr int kHalf = kOpened + 15;
 constexpr int kFull = kOpened + 45;
-constexpr int kQuestion = 390;     // the question, "no" selected
-constexpr int kMainAgain = 410;    // "no" answered: the main page again
-constexpr int kClosed = 500;       // PLUS closed it
-constexpr int kLoopFrames = 460;
+constexpr int kQuestion = 402;     // the question, "no" selected
+constexpr int kMainAgain = 422;    // "no" answered: the main page again
+constexpr int kClosed = 512;       // PLUS closed it
+constexpr int kLoopFrames = 472;
 
 // Pixels of the half frame's upper middle (where the first items stand) whose blue stands well above their red:
 // the items' gradient; the level shows none there.

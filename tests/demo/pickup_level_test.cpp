@@ -15,14 +15,14 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kFlight = 250, kSettled = 290;  // captures
+constexpr int kFrames = 312;
+constexpr int kFlight = 262, kSettled = 302;  // captures
 }  // namespace
 
 TEST(PickupLevel, ThePlayerTakesFiveZsAndTheThrownSpriteZsSettle) {
   DemoRun game("pickup_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/pickup_input.txt", "level=pickuplevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/pickup_input.txt", "level=pickuplevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

@@ -22,8 +22,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 660;  // the stop and the quiet after it
-constexpr int kAtTheStart = 350, kPastTheCorner = 490, kFarEnd = 560;  // captures: loop frame + 64, every 70th
+constexpr int kFrames = 672;  // the stop and the quiet after it
+constexpr int kAtTheStart = 362, kPastTheCorner = 502, kFarEnd = 572;  // captures: loop frame + 64, every 2nd
 constexpr float kStart[3] = {40.0f, -10.0f, 3650.0f}, kFar[3] = {-260.0f, -10.0f, 3050.0f};  // the slab's path ends
 constexpr size_t kSettled = 3;  // the ride logged half a second after boarding
 constexpr float kHold = 12.0f;                                                                // units on the slab
@@ -56,7 +56,7 @@ float length(float x, float z) { return std::sqrt(x * x + z * z); }
 TEST(PlatformLevel, ThePlayerRidesTheSlabThereAndBack) {
   DemoRun game("platform_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/platform_input.txt", "level=platlevel --capture-every 70"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/platform_input.txt", "level=platlevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

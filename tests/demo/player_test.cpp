@@ -16,9 +16,9 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 320;
+constexpr int kFrames = 332;
 // Captured frames: walking towards the step, then over it in the first jump.
-constexpr int kWalking = 260, kJumping = 280;
+constexpr int kWalking = 272, kJumping = 292;
 // The yard and the step (the body's top 90 above the ground the player stands on).
 constexpr float kStart[3] = {40.0f, 0.0f, 4000.0f};
 constexpr float kStepNear = 3600.0f, kStepFar = 3200.0f, kStepLeft = -160.0f, kStepRight = 240.0f;
@@ -49,7 +49,7 @@ std::vector<Change> changesOf(const std::string& log) {
 TEST(DemoPlayer, ThePlayerWalksTurnsAndJumpsOntoTheStep) {
   DemoRun game("demo_player");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/player_input.txt", "--capture-every 10"), 0) << game.text("log.txt");
+  ASSERT_EQ(game.run(kFrames, "tests/demo/player_input.txt", "--capture-every 2"), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   const std::vector<Change> changes = changesOf(log);

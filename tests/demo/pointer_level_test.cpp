@@ -16,8 +16,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 200;
-constexpr int kFull = 234, kHalfFaded = 242;  // captured frame numbers: the level's frames follow the boot's
+constexpr int kFrames = 212;
+constexpr int kFull = 246, kHalfFaded = 254;  // captured frame numbers: the level's frames follow the boot's
 }  // namespace
 
 TEST(PointerLevel, ThePointerHoldsTheEdgeFacingTheCentreAndTheBadgePulses) {

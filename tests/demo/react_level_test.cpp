@@ -21,11 +21,11 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 920;
+constexpr int kFrames = 932;
 // Captures: the first hit is near 285, one every 90 after it; the walk starts at 800.
-constexpr int kStage1 = 290, kStage2 = 400, kStage3 = 580, kBroken = 790, kTaken = 900;
+constexpr int kStage1 = 302, kStage2 = 412, kStage3 = 592, kBroken = 802, kTaken = 912;
 // The break is near 737 and shakes the camera for 1 s.
-constexpr int kBeforeBreak = 730, kShaking = 750;
+constexpr int kBeforeBreak = 742, kShaking = 762;
 
 // Where the yard's front face begins from the left on row 350 of a whole frame: the camera's shake moves it.
 int yardEdge(const DemoRun& game, int capture) {
@@ -64,7 +64,7 @@ int zPixels(const std::vector<uint8_t>& rgba, int width) {
 void runLevel(DemoRun& game, const char* extra = "") {
   game.gameBoot = true;
   ASSERT_EQ(game.run(kFrames, "tests/demo/react_input.txt",
-                     std::string("level=reactlevel --capture-every 10 ") + extra),
+                     std::string("level=reactlevel --capture-every 2 ") + extra),
             0)
       << game.text("log.txt");
 }

@@ -18,8 +18,8 @@ using demotest::halfFrame;
 using demotest::inOrder;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kReflected = 288, kRoar = 352;  // captures: loop frame + 64
+constexpr int kFrames = 312;
+constexpr int kReflected = 300, kRoar = 364;  // captures: loop frame + 64
 constexpr const char* kArgs = "level=reflectlevel --capture-every 4";
 
 void runLevel(DemoRun& game) {

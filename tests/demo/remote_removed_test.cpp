@@ -14,13 +14,13 @@ using demotest::halfFrame;
 
 namespace {
 // Captures (the remote goes at the script's frame 190, is back at 225, PLUS at 262).
-constexpr int kPlaying = 205;
-constexpr int kRemoved = 232;
-constexpr int kRemovedLater = 242;
-constexpr int kBack = 256;
-constexpr int kResumed = 285;
-constexpr int kResumedLater = 310;
-constexpr int kLoopFrames = 250;
+constexpr int kPlaying = 217;
+constexpr int kRemoved = 244;
+constexpr int kRemovedLater = 254;
+constexpr int kBack = 268;
+constexpr int kResumed = 297;
+constexpr int kResumedLater = 322;
+constexpr int kLoopFrames = 262;
 
 // Near-white pixels of the half frame's middle band, where the status text stands.
 int textPixels(const std::vector<uint8_t>& rgba, int width) {

@@ -19,8 +19,8 @@ using demotest::halfFrame;
 using demotest::labelPixels;
 
 namespace {
-constexpr int kFrames = 560;
-constexpr int kZShown = 270, kBeforeFade = 430, kHalfFade = 455, kBlack = 485, kRespawned = 540;  // captures
+constexpr int kFrames = 572;
+constexpr int kZShown = 282, kBeforeFade = 442, kHalfFade = 467, kBlack = 497, kRespawned = 552;  // captures
 
 /// The position of `text` in `log` at or after `from`, with a failure naming it when it is missing.
 size_t expectAfter(const std::string& log, const std::string& text, size_t from) {
@@ -33,7 +33,7 @@ size_t expectAfter(const std::string& log, const std::string& text, size_t from)
 TEST(RespawnLevel, ThePlayerTakesTheZsBouncesOffTheCrateDiesInThePitAndComesBackAtTheCheckpoint) {
   DemoRun game("respawn_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/respawn_input.txt", "level=respawnlevel --capture-every 5"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/respawn_input.txt", "level=respawnlevel --capture-every 1"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

@@ -16,14 +16,14 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kAtPointer = 225, kAtEdge = 255, kFading = 280;  // captures
+constexpr int kFrames = 312;
+constexpr int kAtPointer = 237, kAtEdge = 267, kFading = 292;  // captures
 }  // namespace
 
 TEST(ReticleLevel, TheRingFollowsThePointerShowsItsWedgeAndArrowAtTheEdgeAndFadesWhereItWas) {
   DemoRun game("reticle_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/reticle_input.txt", "level=reticlelevel --capture-every 5"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/reticle_input.txt", "level=reticlelevel --capture-every 1"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

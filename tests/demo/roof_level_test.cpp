@@ -23,8 +23,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 720;
-constexpr int kLaser = 320, kThrown = 540, kFalling = 610;  // captures: loop frame + 64
+constexpr int kFrames = 732;
+constexpr int kLaser = 332, kThrown = 552, kFalling = 622;  // captures: loop frame + 64
 
 /// The mean of the red, green and blue of a half frame's region: where the first car's shadow lies on the roof.
 double shadowRegion(const std::vector<uint8_t>& rgba, int width) {
@@ -37,7 +37,7 @@ double shadowRegion(const std::vector<uint8_t>& rgba, int width) {
 
 void runLevel(DemoRun& game) {
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/roof_input.txt", "level=rooflevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/roof_input.txt", "level=rooflevel --capture-every 2"), 0)
       << game.text("log.txt");
 }
 

@@ -21,14 +21,14 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kTurning = 240, kSeeSawDown = 300;  // captures: every 10th
+constexpr int kFrames = 312;
+constexpr int kTurning = 252, kSeeSawDown = 312;  // captures: every 2nd
 }  // namespace
 
 TEST(RotateLevel, ThePlayerSinksTheSeeSawBesideTheTurningAndShuttlingPlatforms) {
   DemoRun game("rotate_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/rotate_input.txt", "level=rotatelevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/rotate_input.txt", "level=rotatelevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

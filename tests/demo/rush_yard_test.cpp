@@ -16,9 +16,9 @@ using demotest::halfFrame;
 using demotest::inOrder;
 
 namespace {
-constexpr int kFrames = 400;
-constexpr int kBefore = 270, kAfter = 460;  // captures: loop frame + 64
-constexpr const char* kArgs = "level=rushyard --capture-every 10";
+constexpr int kFrames = 412;
+constexpr int kBefore = 282, kAfter = 472;  // captures: loop frame + 64
+constexpr const char* kArgs = "level=rushyard --capture-every 2";
 
 void runYard(DemoRun& game) {
   game.gameBoot = true;

@@ -23,8 +23,8 @@ constexpr uint64_t kSecond = 60750000;  // OS ticks
 constexpr uint64_t kSaveTime = 850000000ull * kSecond;
 
 enum Damage { NONE, HEADER, DATA };
-constexpr int kFrames = 360;
-constexpr int kRetryAsked = 310;  // B took the damaged save's message away
+constexpr int kFrames = 372;
+constexpr int kRetryAsked = 322;  // B took the damaged save's message away
 
 // The save in the first slot of the title's folder on the run's flash memory.
 void putSave(const DemoRun& run, Damage damage) {
@@ -52,11 +52,11 @@ TEST(SaveSlots, TheBootLoadsASaveAndListsDamagedOnes) {
     bool loads;
   };
   const Case cases[] = {
-      {NONE, "tests/demo/save_slots_input.txt", {{230, "save_slot_list.png"}}, true},
-      {HEADER, "tests/demo/save_look_input.txt", {{230, "save_slot_corrupt.png"}}, false},
+      {NONE, "tests/demo/save_slots_input.txt", {{242, "save_slot_list.png"}}, true},
+      {HEADER, "tests/demo/save_look_input.txt", {{242, "save_slot_corrupt.png"}}, false},
       {DATA,
        "tests/demo/save_damaged_input.txt",
-       {{275, "save_damaged_message.png"}, {kRetryAsked, "save_load_retry.png"}},
+       {{287, "save_damaged_message.png"}, {kRetryAsked, "save_load_retry.png"}},
        false},
   };
   for (const Case& c : cases) {

@@ -23,8 +23,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kFar = 250, kNear = 350;  // captured every 10th: the level's frames follow the boot's
+constexpr int kFrames = 312;
+constexpr int kFar = 262, kNear = 362;  // captured every 2nd: the level's frames follow the boot's
 
 struct Shake {
   float distance, amplitude;
@@ -66,7 +66,7 @@ TEST(ShakeLevel, TheShakeGrowsAsTheCrateNearsTheFigureKeepsInStepTheCopyTurns) {
   DemoRun game("shake_level");
   game.gameBoot = true;
   ASSERT_EQ(game.run(kFrames, "tests/demo/hud_input.txt",
-                     "level=shakelevel wobblelog=1 synclog=1 --capture-every 10"),
+                     "level=shakelevel wobblelog=1 synclog=1 --capture-every 2"),
             0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");

@@ -58,7 +58,7 @@ TEST(Shop, ThePrizeMachineSellsAPrizeAndTheGalleryZoomsIntoAnOwnedPicture) {
   game.gameBoot = true;
   game.frontEnd = true;
   putSave(game);
-  ASSERT_EQ(game.run(2300, "tests/demo/shop_input.txt", "bootcheck=1 --capture-every 50"), 0) << game.text("log.txt");
+  ASSERT_EQ(game.run(2300, "tests/demo/shop_input.txt", "bootcheck=1 --capture-every 2"), 0) << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   appearInOrder(log, {"CLoadSaveManager: the save of \"demolevel\" is loaded, saving on",
@@ -70,8 +70,8 @@ TEST(Shop, ThePrizeMachineSellsAPrizeAndTheGalleryZoomsIntoAnOwnedPicture) {
   // The machine with the save's 250 Zs; the message of the prize drawn over the 150 left; gallery 1's first
   // picture zoomed into.
   const int w = 320, h = 240;
-  const std::vector<uint8_t> machine = halfFrame(game, 950), message = halfFrame(game, 1050),
-                             zoomed = halfFrame(game, 1350);
+  const std::vector<uint8_t> machine = halfFrame(game, 962), message = halfFrame(game, 1062),
+                             zoomed = halfFrame(game, 1362);
   ASSERT_FALSE(machine.empty());
   ASSERT_FALSE(message.empty());
   ASSERT_FALSE(zoomed.empty());
@@ -85,12 +85,12 @@ TEST(Shop, ThePrizeMachineSellsAPrizeAndTheGalleryZoomsIntoAnOwnedPicture) {
   again.frontEnd = true;
   fs::remove_all(again.out / "nand");
   fs::copy(game.out / "nand", again.out / "nand", fs::copy_options::recursive);
-  ASSERT_EQ(again.run(960, "tests/demo/shop_input.txt", "bootcheck=1 --capture-every 50"), 0) << again.text("log.txt");
+  ASSERT_EQ(again.run(972, "tests/demo/shop_input.txt", "bootcheck=1 --capture-every 2"), 0) << again.text("log.txt");
   const std::string second = again.text("debugLog.txt");
   EXPECT_EQ(second.find("ERROR"), std::string::npos) << second;
   appearInOrder(second, {"CLoadSaveManager: the save of \"demolevel\" is loaded, saving on",
                          "CFMode_World: world \"Full FrontEnd Shop World\" running"});
-  const std::vector<uint8_t> saved = halfFrame(again, 950);
+  const std::vector<uint8_t> saved = halfFrame(again, 962);
   ASSERT_FALSE(saved.empty());
   expectMatchesGolden("shop_machine_saved.png", w, h, saved);
 }

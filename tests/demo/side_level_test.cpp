@@ -20,14 +20,14 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 480;
-constexpr int kCart = 270, kAtWall = 330, kJumping = 390;  // captures: every 10th
+constexpr int kFrames = 492;
+constexpr int kCart = 282, kAtWall = 342, kJumping = 402;  // captures: every 2nd
 }  // namespace
 
 TEST(SideLevel, ThePlayerRunsIntoTheWallBackAndOverTheJumpPad) {
   DemoRun game("side_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/side_input.txt", "level=sidelevel splinelog=1 --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/side_input.txt", "level=sidelevel splinelog=1 --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

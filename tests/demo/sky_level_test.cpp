@@ -15,14 +15,14 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 320;
-constexpr int kFirst = 300, kLater = 380;  // captures: loop frame + 64
+constexpr int kFrames = 332;
+constexpr int kFirst = 312, kLater = 392;  // captures: loop frame + 64
 }  // namespace
 
 TEST(SkyLevel, TheSkyTurnsBehindTheSunAndTheSpriteBatches) {
   DemoRun game("sky_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/sky_input.txt", "level=skylevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/sky_input.txt", "level=skylevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

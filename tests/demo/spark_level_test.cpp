@@ -21,8 +21,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 330;
-constexpr int kBurning = 340, kCooled = 390;  // captures: every 10th; the level runs from about 205
+constexpr int kFrames = 342;
+constexpr int kBurning = 352, kCooled = 402;  // captures: every 2nd; the level runs from about 217
 constexpr float kRampFootZ = 2800.0f;        // the ramp rises from the yard's floor here, away from the giant
 const float kRampSlope = std::tan(30.0f * 3.14159265f / 180.0f);
 }  // namespace
@@ -30,7 +30,7 @@ const float kRampSlope = std::tan(30.0f * 3.14159265f / 180.0f);
 TEST(SparkLevel, TheCloudHitsTheGiantAndItsLaserBurnsAScorchDownTheRamp) {
   DemoRun game("spark_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/spark_input.txt", "level=sparklevel particlelog=1 --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/spark_input.txt", "level=sparklevel particlelog=1 --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -87,7 +87,7 @@ TEST(SparkLevel, TwoRunsGiveTheSameFrames) {
   for (int i = 0; i < 2; ++i) {
     DemoRun game("spark_level_again" + std::to_string(i));
     game.gameBoot = true;
-    ASSERT_EQ(game.run(kFrames, "tests/demo/spark_input.txt", "level=sparklevel --capture-every 10"), 0);
+    ASSERT_EQ(game.run(kFrames, "tests/demo/spark_input.txt", "level=sparklevel --capture-every 2"), 0);
     frames[i] = halfFrame(game, kBurning);
     ASSERT_FALSE(frames[i].empty());
   }

@@ -16,14 +16,14 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 400;
-constexpr int kSpinning = 290, kAfter = 460;  // captures: every 10th
+constexpr int kFrames = 412;
+constexpr int kSpinning = 302, kAfter = 472;  // captures: every 2nd
 }  // namespace
 
 TEST(SpinLevel, ThreeCostumeSpinsPutOnTheCostumesTwoZeroAndThree) {
   DemoRun game("spin_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/spin_input.txt", "level=spinlevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/spin_input.txt", "level=spinlevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -55,7 +55,7 @@ TEST(SpinLevel, ThreeCostumeSpinsPutOnTheCostumesTwoZeroAndThree) {
 
   DemoRun again("spin_level_again");
   again.gameBoot = true;
-  ASSERT_EQ(again.run(kFrames, "tests/demo/spin_input.txt", "level=spinlevel --capture-every 10"), 0);
+  ASSERT_EQ(again.run(kFrames, "tests/demo/spin_input.txt", "level=spinlevel --capture-every 2"), 0);
   EXPECT_EQ(halfFrame(again, kSpinning), spinning) << "two runs give the same frames";
   EXPECT_EQ(halfFrame(again, kAfter), after) << "two runs give the same frames";
 }

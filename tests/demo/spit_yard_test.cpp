@@ -17,8 +17,8 @@ using demotest::halfFrame;
 using demotest::inOrder;
 
 namespace {
-constexpr int kFrames = 400;
-constexpr int kSpit = 364, kTaunt = 460;  // captures: loop frame + 64
+constexpr int kFrames = 412;
+constexpr int kSpit = 376, kTaunt = 472;  // captures: loop frame + 64
 constexpr const char* kArgs = "level=spityard --capture-every 4 projectilelog=1";
 
 void runYard(DemoRun& game) {

@@ -20,8 +20,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 480;
-constexpr int kOnTiles = 440, kOnStep = 540;  // captures: loop frame + 64
+constexpr int kFrames = 492;
+constexpr int kOnTiles = 452, kOnStep = 552;  // captures: loop frame + 64
 constexpr unsigned kBoardsStep = 0x329B8A92u;    // "footstep_boards"
 constexpr unsigned kTilesStep = 0x98E44BEAu;     // "footstep_tiles"
 constexpr float kTilesFrom = 3700.0f;            // the boards lie beyond this z, the tiles before it
@@ -61,7 +61,7 @@ std::string knocks(const demotest::HeardSound& sound) {
 TEST(StepLevel, FootfallsSoundByTheirSurfaceAndTheShadowClimbsTheStep) {
   DemoRun game("step_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/steps_input.txt", "level=steplevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/steps_input.txt", "level=steplevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

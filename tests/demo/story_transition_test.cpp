@@ -17,22 +17,22 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-// Captures every 10 frames of the main loop.
-constexpr int kFrames = 740;
-constexpr int kLevel = 300;         // the leaving level's picture
-constexpr int kBlackFirst = 350;    // black with the loading text, from here ...
-constexpr int kBlackLast = 580;     // ... to here
-constexpr int kLoading = 500;
-constexpr int kRevealFirst = 600;   // the counters reveal, from here ...
-constexpr int kReveal = 650;
-constexpr int kRevealLast = 700;    // ... to here
-constexpr int kNext = 730;          // the demo level
+// Captures every 2 frames of the main loop.
+constexpr int kFrames = 752;
+constexpr int kLevel = 312;         // the leaving level's picture
+constexpr int kBlackFirst = 362;    // black with the loading text, from here ...
+constexpr int kBlackLast = 592;     // ... to here
+constexpr int kLoading = 512;
+constexpr int kRevealFirst = 612;   // the counters reveal, from here ...
+constexpr int kReveal = 662;
+constexpr int kRevealLast = 712;    // ... to here
+constexpr int kNext = 742;          // the demo level
 }  // namespace
 
 TEST(StoryTransition, BlackWithTheLoadingTextThenTheCountersRevealAndTheWorldGoesOnByItself) {
   DemoRun game("story_transition");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/demo_input.txt", "level=storylevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/demo_input.txt", "level=storylevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -45,7 +45,7 @@ TEST(StoryTransition, BlackWithTheLoadingTextThenTheCountersRevealAndTheWorldGoe
                            "CFMode_World: world \"demolevel\" running",
                            "CGameMode_ScreenFade::StartFade: from black over 0.2 s",
                            "CGameMode_ScreenFade::StartFade: to black over 0.2 s",
-                           "CGameMode_TransitionWorld: hand-over to \"demolevel\" at frame 592",
+                           "CGameMode_TransitionWorld: hand-over to \"demolevel\" at frame 604",
                            "CGameMode_World::WorldActivation: \"demolevel\""}) {
     const size_t next = log.find(line, p);
     ASSERT_NE(next, std::string::npos) << line << "\n" << log;

@@ -18,8 +18,8 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 420;
-constexpr int kArmsOut = 360, kSwinging = 370, kBlending = 430, kBlended = 470;  // captures: every 10th
+constexpr int kFrames = 432;
+constexpr int kArmsOut = 372, kSwinging = 382, kBlending = 442, kBlended = 482;  // captures: every 2nd
 
 /// The position of `text` in `log` at or after `from`, with a failure naming it when it is missing.
 size_t expectAfter(const std::string& log, const std::string& text, size_t from) {
@@ -32,7 +32,7 @@ size_t expectAfter(const std::string& log, const std::string& text, size_t from)
 TEST(SwingLevel, ThePlayerSwingsAcrossTheGapAndTheZoneBlendsToTheWatchingCamera) {
   DemoRun game("swing_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/swing_input.txt", "level=swinglevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/swing_input.txt", "level=swinglevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -65,7 +65,7 @@ TEST(SwingLevel, ThePlayerSwingsAcrossTheGapAndTheZoneBlendsToTheWatchingCamera)
 
   DemoRun again("swing_level_again");
   again.gameBoot = true;
-  ASSERT_EQ(again.run(kFrames, "tests/demo/swing_input.txt", "level=swinglevel --capture-every 10"), 0);
+  ASSERT_EQ(again.run(kFrames, "tests/demo/swing_input.txt", "level=swinglevel --capture-every 2"), 0);
   EXPECT_EQ(halfFrame(again, kSwinging), swinging) << "two runs give the same frames";
   EXPECT_EQ(halfFrame(again, kBlending), blending) << "two runs give the same frames";
 }

@@ -18,12 +18,12 @@ using demotest::halfFrame;
 
 namespace {
 // The level fades in some 200 frames after the boot; its enemies' runs take the next four seconds.
-constexpr int kFrames = 460;
-constexpr int kGliderDown = 300, kSwooping = 340, kKeepingPace = 380;  // captures: every 10th
+constexpr int kFrames = 472;
+constexpr int kGliderDown = 312, kSwooping = 352, kKeepingPace = 392;  // captures: every 2nd
 
 void runLevel(DemoRun& game) {
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/swoop_input.txt", "level=swooplevel --capture-every 10 projectilelog=1"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/swoop_input.txt", "level=swooplevel --capture-every 2 projectilelog=1"), 0)
       << game.text("log.txt");
 }
 }  // namespace

@@ -14,9 +14,9 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-// Captured numbers: the level's first frame is captured as 204; 0.2 s, 1 s, and 8 frames into the burst-out.
-constexpr int kEntering = 216, kShown = 264, kBursting = 302;
+constexpr int kFrames = 312;
+// Captured numbers: the level's first frame is captured as 216; 0.2 s, 1 s, and 8 frames into the burst-out.
+constexpr int kEntering = 228, kShown = 276, kBursting = 314;
 }  // namespace
 
 TEST(TextLevel, CaptionsSpringInWithAFlashAndBurstOut) {

@@ -16,14 +16,14 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kFirst = 300, kLater = 360;  // the cold sphere then lies over the camera  // captured numbers: the boot's frames come first
+constexpr int kFrames = 312;
+constexpr int kFirst = 312, kLater = 372;  // the cold sphere then lies over the camera  // captured numbers: the boot's frames come first
 }  // namespace
 
 TEST(TintLevel, CoinsTurnTheLampTintsItsCrateAndStreaksRush) {
   DemoRun game("tint_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/tint_input.txt", "level=tintlevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/tint_input.txt", "level=tintlevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -46,7 +46,7 @@ TEST(TintLevel, TwoRunsGiveTheSameFrames) {
   for (int i = 0; i < 2; ++i) {
     DemoRun game("tint_level_again" + std::to_string(i));
     game.gameBoot = true;
-    ASSERT_EQ(game.run(kFrames, "tests/demo/tint_input.txt", "level=tintlevel --capture-every 10"), 0);
+    ASSERT_EQ(game.run(kFrames, "tests/demo/tint_input.txt", "level=tintlevel --capture-every 2"), 0);
     frames[i] = halfFrame(game, kLater);
     ASSERT_FALSE(frames[i].empty());
   }

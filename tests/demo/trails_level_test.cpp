@@ -20,15 +20,15 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 360;
-constexpr int kRising = 240, kLanded = 300;  // captures: every 10th; the level runs from about 205
-constexpr int kDissolving = 340, kGone = 400;  // the smoke switches off 2 s into the level
+constexpr int kFrames = 372;
+constexpr int kRising = 252, kLanded = 312;  // captures: every 2nd; the level runs from about 217
+constexpr int kDissolving = 352, kGone = 412;  // the smoke switches off 2 s into the level
 }  // namespace
 
 TEST(TrailsLevel, AThrownCrateLeavesAStreakAndTheExhaustSmokes) {
   DemoRun game("trails_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/trails_input.txt", "level=trailslevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/trails_input.txt", "level=trailslevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

@@ -15,19 +15,19 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-// Captures every 10 frames of the main loop, numbered from the logos' 64.
-constexpr int kFrames = 470;
-constexpr int kLevel = 300;           // the leaving level's picture
-constexpr int kFading = 340;          // on its way to black
-constexpr int kTransitionFirst = 350;  // the transition world's picture, from here ...
-constexpr int kTransitionLast = 460;   // ... to here
-constexpr int kNext = 520;             // the demo level, faded in
+// Captures every 2 frames of the main loop, numbered from the logos' 64.
+constexpr int kFrames = 482;
+constexpr int kLevel = 312;           // the leaving level's picture
+constexpr int kFading = 352;          // on its way to black
+constexpr int kTransitionFirst = 362;  // the transition world's picture, from here ...
+constexpr int kTransitionLast = 472;   // ... to here
+constexpr int kNext = 532;             // the demo level, faded in
 }  // namespace
 
 TEST(TransitionWorld, TheLevelLeavesThroughTheTransitionIntoTheNextLevel) {
   DemoRun game("transition_world");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/demo_input.txt", "level=translevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/demo_input.txt", "level=translevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -38,7 +38,7 @@ TEST(TransitionWorld, TheLevelLeavesThroughTheTransitionIntoTheNextLevel) {
                            "CGameMode_ScreenFade::StartFade: to black over 0.2 s",
                            "CGameMode_ScreenFade::StartFade: from black over 0.2 s",
                            "CGlobalData::LoadLevel: \"demolevel\"", "CGameMode_ScreenFade::StartFade: to black over 0.2 s",
-                           "CGameMode_TransitionWorld: hand-over to \"demolevel\" at frame 351",
+                           "CGameMode_TransitionWorld: hand-over to \"demolevel\" at frame 363",
                            "CGameMode_World::WorldActivation: \"demolevel\""}) {
     const size_t next = log.find(line, p);
     ASSERT_NE(next, std::string::npos) << line << "\n" << log;

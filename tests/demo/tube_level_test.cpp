@@ -17,14 +17,14 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 300;
-constexpr int kPlain = 260, kTinted = 290, kBack = 340;  // captures: every 10th; the level runs from about 205
+constexpr int kFrames = 312;
+constexpr int kPlain = 272, kTinted = 302, kBack = 352;  // captures: every 2nd; the level runs from about 217
 }  // namespace
 
 TEST(TubeLevel, TheCameraFliesThroughTheTubeAndTheStickTintsIt) {
   DemoRun game("tube_level");
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/tube_input.txt", "level=tubelevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/tube_input.txt", "level=tubelevel --capture-every 2"), 0)
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;

@@ -22,10 +22,10 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 420;
+constexpr int kFrames = 432;
 // Captures: the marker lands near 244 and the chosen turret unpacks from 260; the punch breaks it near 355;
 // the next cycle's turret unpacks from 420.
-constexpr int kLanded = 252, kUnpacking = 268, kBroken = 372, kRearmed = 432;
+constexpr int kLanded = 264, kUnpacking = 280, kBroken = 384, kRearmed = 444;
 const char* const kTurrets[3] = {"TA", "TB", "TC"};
 
 void runLevel(DemoRun& game) {

@@ -16,9 +16,9 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 420;
-constexpr int kEarly = 300, kLate = 480;  // captures: loop frame + 64
-constexpr const char* kArgs = "level=wanderyard --capture-every 10";
+constexpr int kFrames = 432;
+constexpr int kEarly = 312, kLate = 492;  // captures: loop frame + 64
+constexpr const char* kArgs = "level=wanderyard --capture-every 2";
 constexpr const char* kWanderer = "CPropPatrollingEnemy: 0x10B2DAA9 ";
 
 /// The x and z of every route end the wanderer logged, in order.

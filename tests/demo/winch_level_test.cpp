@@ -24,9 +24,9 @@ using demotest::DemoRun;
 using demotest::halfFrame;
 
 namespace {
-constexpr int kFrames = 345;
-// Captures (every 5th): the winching pose, the gate up, black behind the fade, the player in the hall.
-constexpr int kWinching = 255, kGateUp = 305, kBlack = 360, kHall = 400;
+constexpr int kFrames = 357;
+// Captures (every frame): the winching pose, the gate up, black behind the fade, the player in the hall.
+constexpr int kWinching = 267, kGateUp = 317, kBlack = 372, kHall = 412;
 
 std::string named(const char* format, const char* name) {
   char text[128];
@@ -55,7 +55,7 @@ float numberAfter(const std::string& log, const std::string& text, size_t from) 
 
 void runLevel(DemoRun& game) {
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/winch_input.txt", "level=winchlevel --capture-every 5"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/winch_input.txt", "level=winchlevel --capture-every 1"), 0)
       << game.text("log.txt");
 }
 }  // namespace

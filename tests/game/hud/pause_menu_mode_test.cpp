@@ -115,6 +115,22 @@ TEST_F(PauseModeTest, TheCoresTableOpensPagesAndAnswersForTheMode) {
   EXPECT_FALSE(gPauseMenuQuitting(menu));
 }
 
+// The world counts as running only in its two running states: loading, parsing or a failed parse do not.
+TEST_F(PauseModeTest, TheWorldRunsOnlyInItsRunningStates) {
+  const struct {
+    EFWorldState state;
+    bool running;
+  } cases[] = {{FWORLDSTATE_WAITINGFORSCRIPT, false}, {FWORLDSTATE_PARSINGSCRIPT, false},
+               {FWORLDSTATE_RUNNINGWITHERRORS, true}, {FWORLDSTATE_PARSEFAILED, false},
+               {FWORLDSTATE_RUNNING, true},           {FWORLDSTATE_WAITINGFORPACKAGES, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.state));
+    menu->state = c.state;
+    EXPECT_EQ(gPauseMenuWorldRunning(menu), c.running);
+  }
+  EXPECT_FALSE(gPauseMenuWorldRunning(nullptr));
+}
+
 // The countdown: opened on its page when the menu is closed, play going on beneath it; open or not, the list is
 // the one the countdown runs, and only that list is forgotten when its owner goes.
 TEST_F(PauseModeTest, TheCountdownTakesItsListOpenOrNot) {
