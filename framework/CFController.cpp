@@ -135,11 +135,6 @@ void CFController::fLostVisibility() {
   if (enabled && channelMap) biEnableMap(channelMap, 0);
 }
 
-_TBIInputChannel* CFController::Channel(int index) const {
-  if (!channels || index < 0 || index >= channelCount) return nullptr;
-  return channels[index];
-}
-
 void CFController::Update() {
   for (_TFInputStick& s : sticks) {
     if (s.xChannel < 0 || s.yChannel < 0) continue;

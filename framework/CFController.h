@@ -61,8 +61,10 @@ class CFController : public CFFactoryClass {
   /// The owning mode stopped being visible for Input: disable the map (when enabled).
   virtual void fLostVisibility();
 
-  /// The channel at an index, or null outside 0 to count - 1.
-  _TBIInputChannel* Channel(int index) const;
+  /// The channel at an index, or null outside 0 to count - 1. Inline: the player reads its channels each frame.
+  _TBIInputChannel* Channel(int index) const {
+    return channels && index >= 0 && index < channelCount ? channels[index] : nullptr;
+  }
 
   int32_t enabled = 1;
   int32_t active = 1;

@@ -69,6 +69,8 @@ bool CDecalSystemAdvanced::Initialise() {
   delete[] decals;
   decals = nullptr;
   slotCount = -1;
+  firstMaybeFree = 0;
+  oldest = -1;
   const int slots = v.slotCount;
   if (slots > 0) {
     decals = GAME_NEW SDecal[slots];
@@ -98,6 +100,7 @@ void CDecalSystemAdvanced::Update() {
     for (int i = 0; i < slotCount; ++i) live += decals[i].age >= 0.0f;
     bkPrintf("CDecalSystemAdvanced: 0x%08x: %d decals live, %d laid\n", unsigned(nameCrc), live, int(decalsAdded));
   }
+  oldest = -1;
   const TECDecalSystemAdvancedParameters& v = Values();
   const float dt = CFSystem::deltaT60ths;
   const int cells = CellCount();
@@ -124,14 +127,7 @@ void CDecalSystemAdvanced::Update() {
 CDecalSystemAdvanced::SDecal* CDecalSystemAdvanced::AddDecal(const float* position, const float* normal, int flip,
                                                             int alternate, float angle, int steal) {
   if (!decals || slotCount <= 0 || !position || !normal) return nullptr;
-  SDecal* slot = nullptr;
-  for (int i = 0; i < slotCount && !slot; ++i)
-    if (decals[i].age < 0.0f) slot = &decals[i];
-  if (!slot && steal) {
-    slot = &decals[0];
-    for (int i = 1; i < slotCount; ++i)
-      if (decals[i].age > slot->age) slot = &decals[i];
-  }
+  SDecal* slot = takeSlot(steal);
   if (!slot) return nullptr;
   const TECDecalSystemAdvancedParameters& v = Values();
   // Callers hand over three components as often as four.
@@ -147,6 +143,40 @@ CDecalSystemAdvanced::SDecal* CDecalSystemAdvanced::AddDecal(const float* positi
   slot->angle = v.randomAngle == 1 ? 2.0f * float(M_PI) * fraction() : angle;
   ++decalsAdded;
   return slot;
+}
+
+void CDecalSystemAdvanced::FreeDecal(SDecal& decal) {
+  decal.age = -1.0f;
+  const int32_t i = int32_t(&decal - decals);
+  if (i >= 0 && i < firstMaybeFree) firstMaybeFree = i;
+}
+
+CDecalSystemAdvanced::SDecal* CDecalSystemAdvanced::takeSlot(int steal) {
+  for (; firstMaybeFree < slotCount; ++firstMaybeFree)
+    if (decals[firstMaybeFree].age < 0.0f) {
+      oldest = -1;  // laid at age 0, perhaps before the oldest and of its age
+      return &decals[firstMaybeFree++];
+    }
+  if (!steal) return nullptr;
+  // The slot taken last is laid again at age 0 and no other age moves: the
+  // next slot of the greatest age lies at or after it, else the greatest age
+  // is now lower and every slot is looked at again.
+  if (oldest >= 0) {
+    while (oldest < slotCount && !(decals[oldest].age == oldestAge)) ++oldest;
+    if (oldest == slotCount) oldest = -1;
+  }
+  if (oldest < 0) {
+    oldest = 0;
+    for (int i = 1; i < slotCount; ++i)
+      if (decals[i].age > decals[oldest].age) oldest = i;
+    oldestAge = decals[oldest].age;
+    if (oldestAge != oldestAge) {  // NaN: equal to nothing, so not kept
+      const int32_t taken = oldest;
+      oldest = -1;
+      return &decals[taken];
+    }
+  }
+  return &decals[oldest];
 }
 
 void CDecalSystemAdvanced::Render_Foreground(TFRoomViewInfo*) {

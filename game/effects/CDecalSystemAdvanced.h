@@ -57,6 +57,8 @@ class CDecalSystemAdvanced : public CFWorldNodeRefPoint {
   int CellCount() const;
   /// The node's block, or the class defaults when it has none of this kind.
   const TECDecalSystemAdvancedParameters& Values() const;
+  /// Frees a slot (age -1): slots freed behind the system's back are not seen by AddDecal.
+  void FreeDecal(SDecal& decal);
 
   SDecal* decals = nullptr;
   int32_t slotCount = -1;
@@ -66,6 +68,19 @@ class CDecalSystemAdvanced : public CFWorldNodeRefPoint {
   int32_t decalsAdded = 0;  // for the footsteps' log
   int32_t logging = 0;      // the particlelog key at the first fix-up pass
   int32_t updates = 0;
+
+ protected:
+  /// For a system that sets the age of a slot it laid: the oldest is sought again.
+  void AgesChanged() { oldest = -1; }
+
+ private:
+  SDecal* takeSlot(int steal);
+  // Laying a footprint each step must not walk every slot: every slot below
+  // firstMaybeFree is live, and with none free, oldest (when not -1) is a slot
+  // of oldestAge, the greatest age, with none of that age before it.
+  int32_t firstMaybeFree = 0;
+  int32_t oldest = -1;
+  float oldestAge = 0.0f;
 };
 
 CFWorldNode* NodeFactory_CDecalSystemAdvanced();

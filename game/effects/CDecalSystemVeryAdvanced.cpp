@@ -85,13 +85,14 @@ CDecalSystemAdvanced::SDecal* CDecalSystemVeryAdvanced::AddDecal(const float* po
   const TECDecalSystemVeryAdvancedParameters& v = VeryValues();
   for (int k = 0; k < 3; ++k) d->position[k] += v.jitter[k] * (2.0f * fraction() - 1.0f);
   d->age = 60.0f * v.lifeVariation * fraction();
+  AgesChanged();
   d->spinByte = uint8_t(bkRandomDraw());
   d->growthByte = uint8_t(bkRandomDraw());
   return d;
 }
 
 void CDecalSystemVeryAdvanced::freeSlot(SDecal& d, bool fixed) {
-  d.age = -1.0f;
+  FreeDecal(d);
   if (!fixed) return;
   // A fixed decal is laid again where it was: the slot just freed is the first free one.
   float at[4], normal[4];

@@ -107,7 +107,7 @@ void CWindManager::GetWindForPosition(float* out, const float* position, float) 
 }
 
 int CWindManager::AddSource(const float* position, const float* vector, float radiusSquared, int32_t kind) {
-  if (sourceCount >= WIND_MAX_SOURCES) return 0;
+  if (Full()) return 0;
   TWindSource& src = sources[sourceCount++];
   gridStale = true;
   for (int k = 0; k < 3; ++k) src.position[k] = position[k];

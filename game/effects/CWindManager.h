@@ -32,6 +32,8 @@ class CWindManager {
   void GetWindForPosition(float* out, const float* position, float unused = 0.0f) const;
   /// Adds a source for this frame; 0 (and dropped) when the list is full.
   int AddSource(const float* position, const float* vector, float radiusSquared, int32_t kind);
+  /// No more sources this frame: a mover may skip working out its own.
+  bool Full() const { return sourceCount >= WIND_MAX_SOURCES; }
 
   /// The settings that drive the gust: the current room's when it overrides, else the current sector's when
   /// it overrides, else the global sector's; null when the world has no global sector block.

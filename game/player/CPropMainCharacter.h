@@ -14,6 +14,7 @@
 #include "game/player/PlayerLeaves.h"
 #include "game/player/PlayerSaveRecord.h"
 #include "game/player/CStretchArm.h"
+#include "game/player/FloatMemo.h"
 #include "game/props/CPropCharacter.h"
 #include "game/props/CTriggerBoxManager.h"
 
@@ -234,6 +235,8 @@ class CPropMainCharacter : public CPropCharacter {
   void ClearFlightMessages();
   /// The planar direction the player faces (its orientation's forward), unit length.
   void facingDirection(float* out) const;
+  /// The target facing that looks along a planar direction.
+  void lookAlong(const float* direction);
   /// Freezes the player with its velocity and movement class saved (1), or gives them back (0).
   void HoldPlayer(int hold);
   /// The body's collision callback on foot: a contact blow (kind 9) to the other prop, a recoil from an NPC met
@@ -300,6 +303,10 @@ class CPropMainCharacter : public CPropCharacter {
   float targetFacing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float stick[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float stickMagnitude = 0.0f;
+  // Last frame's turning sums: a stick held still and a facing reached ask for the same again.
+  TFloatMemo<3, 4> stickFacingMemo;  // stick X, Z and the camera's yaw: the target facing
+  TFloatMemo<9, 4> turnMemo;         // orientation, target facing and share: the turned orientation
+  TFloatMemo<4, 4> forwardMemo;      // a facing: its forward
   uint32_t inputWord = 0;
   int32_t splineSide = 1;
   int32_t recoilActive = 0;

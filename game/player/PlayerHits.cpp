@@ -115,7 +115,8 @@ void CPropMainCharacter::UpdateFlashState() {
   }
   const TECMainCharacterParameters* m = MainCharacterSettings();
   if (m && m->damageFlashMode == 0) {
-    const bool visible = std::fmod(flashTime, kBlinkPeriod) < kBlinkOn || flashMode == 0 || flashTime == 0.0f;
+    // The blink's phase only while it blinks: most frames it does not.
+    const bool visible = flashTime == 0.0f || flashMode == 0 || std::fmod(flashTime, kBlinkPeriod) < kBlinkOn;
     ShowPlayer(visible ? 1 : 0, 0);
   }
 }

@@ -69,6 +69,11 @@ void CPropMainCharacter::facingDirection(float* out) const {
   }
 }
 
+void CPropMainCharacter::lookAlong(const float* direction) {
+  // The orientation's Z points the other way.
+  bmVanillaQuatYRotation(targetFacing, std::atan2(direction[0], -direction[2]));
+}
+
 void CPropMainCharacter::PlayerUpdate() {
   float x = -float(readChannel(controller, 0).value) * kStickScale;
   float z = float(readChannel(controller, 1).value) * kStickScale;
@@ -85,19 +90,23 @@ void CPropMainCharacter::PlayerUpdate() {
   if (m <= MAINCHARACTER_DEAD_ZONE) {
     facingDirection(direction);
     stickMagnitude = 0.0f;
+    lookAlong(direction);
   } else {
     stickMagnitude = std::fmin((m - MAINCHARACTER_DEAD_ZONE) / (1.0f - MAINCHARACTER_DEAD_ZONE), 1.0f);
-    // The camera's heading, its X and Z rows negated: a stick pushed away walks away from the camera.
-    float yaw[4];
-    bmVanillaQuatYRotation(yaw, fPlayerCameraYaw(fCurrentCamera));
-    const float s[4] = {x / m, 0.0f, z / m, 1.0f};
-    bmVanillaQuatRotateVector2(direction, yaw, s);
-    direction[0] = -direction[0];
-    direction[1] = 0.0f;
-    direction[2] = -direction[2];
+    const float key[3] = {x, z, fPlayerCameraYaw(fCurrentCamera)};
+    if (!stickFacingMemo.Find(key, targetFacing)) {
+      // The camera's heading, its X and Z rows negated: a stick pushed away walks away from the camera.
+      float yaw[4];
+      bmVanillaQuatYRotation(yaw, key[2]);
+      const float s[4] = {x / m, 0.0f, z / m, 1.0f};
+      bmVanillaQuatRotateVector2(direction, yaw, s);
+      direction[0] = -direction[0];
+      direction[1] = 0.0f;
+      direction[2] = -direction[2];
+      lookAlong(direction);
+      stickFacingMemo.Keep(key, targetFacing);
+    }
   }
-  // Looking along the direction: the orientation's Z points the other way.
-  bmVanillaQuatYRotation(targetFacing, std::atan2(direction[0], -direction[2]));
   if (gameType == MAINCHARACTER_SPLINE_TRAVEL && stickMagnitude > 0.0f) splineSide = x < 0.0f ? 1 : -1;
   for (const TInputBit& b : kInputBits) {
     const TChannelRead c = readChannel(controller, b.channel);

@@ -107,9 +107,16 @@ void CPropMainCharacter::CommonMovement() {
     }
     rate = std::fmin(std::fmax(rate, 0.0f), 1.0f);
     lastTurnRate = rate;
-    float q[4];
-    bmVanillaQuatSlerp(q, next->rotation, targetFacing, std::fmin(rate * CFSystem::deltaT60ths, 1.0f));
-    bmVanillaQuatNorm(next->rotation, q);
+    float key[9];
+    std::memcpy(key, next->rotation, 4 * sizeof(float));
+    std::memcpy(key + 4, targetFacing, 4 * sizeof(float));
+    key[8] = std::fmin(rate * CFSystem::deltaT60ths, 1.0f);
+    if (!turnMemo.Find(key, next->rotation)) {
+      float q[4];
+      bmVanillaQuatSlerp(q, key, key + 4, key[8]);
+      bmVanillaQuatNorm(next->rotation, q);
+      turnMemo.Keep(key, next->rotation);
+    }
     next->flags |= FTRANSFORM_CHANGED;
   }
   if (gameType == MAINCHARACTER_SPLINE_TRAVEL && next && splineTravel.manager) faceAlongSpline(next);
@@ -122,7 +129,10 @@ void CPropMainCharacter::CommonMovement() {
   if ((movementFlags & MOVEFLAG_ENABLED) && w != 0.0f) {
     const float* facing = (movementFlags & MOVEFLAG_STRAFE) && next ? next->rotation : targetFacing;
     float d[4];
-    fPlayerForward(d, facing, 1.0f);
+    if (!forwardMemo.Find(facing, d)) {
+      fPlayerForward(d, facing, 1.0f);
+      forwardMemo.Keep(facing, d);
+    }
     const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     const float scale = l > 0.0f ? w * fullSpeed * speedMultiplier / l : 0.0f;
     target[0] = -d[0] * scale;

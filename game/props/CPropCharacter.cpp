@@ -135,7 +135,7 @@ void CPropCharacter::PostUpdate() {
   CPropGameObject::PostUpdate();
   auto* wind = static_cast<CWindManager*>(g_globalData.m_pxWindManager);
   CFTransform* t = currentTransform;
-  if (!wind || !t || !(t->flags & FTRANSFORM_MOVING)) return;
+  if (!wind || wind->Full() || !t || !(t->flags & FTRANSFORM_MOVING)) return;
   const float* v = static_cast<CFMovingTransform*>(t)->motion[0];
   if (v[0] * v[0] + v[1] * v[1] + v[2] * v[2] < kStillSpeedSquared) return;
   const float perSecond[3] = {v[0] * 60.0f, v[1] * 60.0f, v[2] * 60.0f};

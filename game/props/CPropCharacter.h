@@ -83,6 +83,9 @@ class CPropCharacter : public CPropGameObject {
 
   CCharacterExpression* expression = nullptr;        // owned
   CPropCharacterAnimSystem* animSystem = nullptr;    // owned
+  // Beside the parts and the trail: every update reads them, and one line holds them all.
+  int32_t footstepSoundsOff = 0;
+  float footstepSoundsOffTime = 0.0f;
   float characterSpare = 0.0f;
   int32_t trailKind = CHARACTER_NO_TRAIL;  // 0 and 1: entries 15 and 16
   float trailTime = 0.0f;
@@ -92,8 +95,6 @@ class CPropCharacter : public CPropGameObject {
   float groundNormal[4] = {0.0f, 1.0f, 0.0f, 1.0f};
   float spareVector[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float spareUp[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-  int32_t footstepSoundsOff = 0;
-  float footstepSoundsOffTime = 0.0f;
   int32_t sprinting = 0;  // the player's sprint state sets it: only foot 2 steps then
   uint32_t lastFootstepSound = 0;  // the sound of the last FootDown, 0: none played
   TCharacterCurrentProjectile currentProjectile;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/CFSystem.h"
 #include "game/core/gNodeFactories.h"
 #include "game/effects/CDecalSystemAdvanced.h"
 #include "game/effects/CDecalSystemVeryAdvanced.h"
@@ -216,13 +217,56 @@ TEST_F(DecalAdvancedTest, ANewDecalTakesTheFirstFreeSlotElseTheOldestWhenItMaySt
   EXPECT_EQ(d->AddDecal(c, kUp, 0, 0, 0.0f, 1), first) << "the oldest";
   EXPECT_FLOAT_EQ(first->position[0], 3.0f);
   EXPECT_EQ(first->age, 0.0f);
-  second->age = -1.0f;
+  d->FreeDecal(*second);
+  EXPECT_EQ(second->age, -1.0f);
   EXPECT_EQ(d->AddDecal(a, kUp, 0, 0, 0.0f, 1), second) << "a free slot before the oldest";
 
   CDecalSystemAdvanced* none = advanced(values(0, 0));
   ASSERT_NE(none, nullptr);
   EXPECT_EQ(none->AddDecal(a, kUp, 0, 0, 0.0f, 1), nullptr);
   EXPECT_TRUE(render(none).empty());
+}
+
+// Over a long run of lays, steals, frees and updates (some of no time, so
+// ages tie), every slot taken is the first free one, else the first of the
+// greatest age, as found by looking at every slot.
+TEST_F(DecalAdvancedTest, EveryStolenSlotIsTheFirstOfTheGreatestAge) {
+  CDecalSystemAdvanced* d = advanced(values(0, 6));
+  ASSERT_NE(d, nullptr);
+  const auto expected = [&](int steal) -> CDecalSystemAdvanced::SDecal* {
+    for (int i = 0; i < d->slotCount; ++i)
+      if (d->decals[i].age < 0.0f) return &d->decals[i];
+    if (!steal) return nullptr;
+    CDecalSystemAdvanced::SDecal* s = &d->decals[0];
+    for (int i = 1; i < d->slotCount; ++i)
+      if (d->decals[i].age > s->age) s = &d->decals[i];
+    return s;
+  };
+  const float dts[] = {0.0f, 1.0f, 0.5f, 0.0f, 2.0f};
+  const float before = CFSystem::deltaT60ths;
+  uint32_t r = 12345u;
+  int steals = 0, ties = 0;
+  for (int step = 0; step < 2000; ++step) {
+    r = r * 1103515245u + 12345u;
+    const uint32_t pick = (r >> 16) % 16u;
+    if (pick < 3) {
+      CFSystem::deltaT60ths = dts[(r >> 8) % 5u];
+      d->Update();
+    } else if (pick == 3) {
+      d->FreeDecal(d->decals[(r >> 8) % 6u]);
+    } else {
+      const int steal = pick != 4;
+      CDecalSystemAdvanced::SDecal* want = expected(steal);
+      if (want && want->age >= 0.0f) {
+        ++steals;
+        for (int i = 0; i < d->slotCount; ++i) ties += &d->decals[i] != want && d->decals[i].age == want->age;
+      }
+      ASSERT_EQ(d->AddDecal(kUp, kUp, 0, 0, 0.0f, steal), want) << "step " << step;
+    }
+  }
+  CFSystem::deltaT60ths = before;
+  EXPECT_GT(steals, 500);
+  EXPECT_GT(ties, 500) << "equal ages, where the first must win";
 }
 
 TEST_F(DecalAdvancedTest, ACellSizeInTexelsWaitsForItsTexture) {

@@ -126,7 +126,7 @@ struct CharacterTest : simnode::SimNodeTest {
   CGameMode_World* game = nullptr;
   /// Frees every footprint slot, so that the next footprint takes slot 0.
   void clearDecals() {
-    for (int i = 0; i < decals->slotCount; ++i) decals->decals[i].age = -1.0f;
+    for (int i = 0; i < decals->slotCount; ++i) decals->FreeDecal(decals->decals[i]);
   }
   CDecalSystemAdvanced* decals = nullptr;
   CFEntityClass* footsteps[FOOTSTEP_KINDS] = {};
