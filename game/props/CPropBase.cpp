@@ -341,22 +341,6 @@ void CPropBase::computeCameraDirection() {
 
 void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
   const TECPropBaseParameters* s = PropSettings();
-  CFActorResource* actor = actorResource;
-  // The camera's direction goes into the alpha-edge pass, which the actor draws in either pass.
-  auto aimAlphaEdge = [&] {
-    if (!s || !s->alphaEdge || !actor || !actor->renderParms) return;
-    if (!cameraDirectionValid) computeCameraDirection();
-    CFRenderParms* parms = actor->renderParms;
-    if (parms->renderMode[alphaEdgeSlot] == FRENDERMODE_ALPHAEDGE)
-      for (int k = 0; k < 4; ++k) parms->parms[alphaEdgeSlot][3 + k].f = cameraDirection[k];
-  };
-  // An actor with no translucent part (none without an instance) draws nothing in the prop node's foreground
-  // pass: nothing is set up for it either, and the alpha edge is only aimed, for the other pass to draw with.
-  if (foreground &&
-      (!actor || !(actor->actorFlags & FACTOR_PASS_ALPHA) || (actor->actorFlags & FPROP_ACTORSUPPRESSDRAWING))) {
-    aimAlphaEdge();
-    return;
-  }
   bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, 3, 0);
   if (s && s->alphaOnly) {
     bdSetRenderState(BDRENDERSTATE_COLOURWRITE, 16, 0);
@@ -395,7 +379,12 @@ void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
     bdLockRenderState(BDRENDERSTATE_DEPTHWRITE);
     depthLocked = true;
   }
-  if (foreground) aimAlphaEdge();
+  if (foreground && s && s->alphaEdge && actorResource && actorResource->renderParms) {
+    if (!cameraDirectionValid) computeCameraDirection();
+    CFRenderParms* parms = actorResource->renderParms;
+    if (parms->renderMode[alphaEdgeSlot] == FRENDERMODE_ALPHAEDGE)
+      for (int k = 0; k < 4; ++k) parms->parms[alphaEdgeSlot][3 + k].f = cameraDirection[k];
+  }
   if (foreground)
     CFWorldNodeSimulationObject::Render_Foreground(view);
   else

@@ -32,7 +32,6 @@
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
 #include "kernel/maths/gcmatrix.h"
-#include "platform/gx/gx_record.h"
 #include "nodes/CFWorldNodeLight.h"
 #include "tests/world/world_fixture.h"
 #include "tools/world_writer_classes.h"
@@ -688,7 +687,6 @@ TEST_F(PropBaseTest, DrawingPutsBackEveryStateItLocksOrChanges) {
   p->RegisterResourceClients(world, 0, 0);
   ASSERT_EQ(p->envTexture, env);
   p->actorResource->alpha = 0.5f;
-  p->actorResource->actorFlags |= FACTOR_PASS_ALPHA;  // translucent: the actor draws in the foreground
   p->envAnimTime = 0.15f;  // 150 ms: the second frame
   const uint8_t tint[4] = {90, 10, 20, 0};
   std::memcpy(p->colour, tint, sizeof tint);
@@ -755,54 +753,4 @@ TEST_F(PropBaseTest, DrawingPutsBackEveryStateItLocksOrChanges) {
   world->manageLights = savedLights;
   env->texture = nullptr;
   env->Release();
-}
-
-// The prop node draws nothing in the foreground for an actor with no translucent part: the pass leaves every state
-// as it was, and only aims the alpha edge, which the midground draws with.
-TEST_F(PropBaseTest, AForegroundPassWithNothingTranslucentSetsNothingUp) {
-  CPropBase* p = prop(true, true);
-  TECPropBaseParameters& s = settings(p);
-  s.alphaEdge = 1;
-  s.alphaOnly = 1;
-  p->RegisterResourceClients(world, 0, 0);
-  CFRenderParms* parms = p->actorResource->renderParms;
-  ASSERT_NE(parms, nullptr);
-  ASSERT_EQ(parms->renderMode[p->alphaEdgeSlot], FRENDERMODE_ALPHAEDGE);
-  p->scrollU = 0.25f;
-  placeCamera(0.0f, 0.0f, 10.0f);
-  bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, 0, 0);
-  bdSetRenderState(BDRENDERSTATE_COLOURWRITE, 30, 0);
-  struct Case {
-    const char* name;
-    uint32_t flags;
-    bool setUp;
-  } cases[] = {
-      {"opaque", 0u, false},
-      {"translucent but kept from drawing", uint32_t(FACTOR_PASS_ALPHA) | FPROP_ACTORSUPPRESSDRAWING, false},
-      {"translucent", FACTOR_PASS_ALPHA, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    constexpr uint32_t kPassFlags =
-        FACTOR_PASS_SOLID | FACTOR_PASS_CKEY | FACTOR_PASS_ALPHA | uint32_t(FPROP_ACTORSUPPRESSDRAWING);
-    uint32_t& flags = p->actorResource->actorFlags;
-    flags = (flags & ~kPassFlags) | c.flags;
-    for (int k = 3; k < 7; ++k) parms->parms[p->alphaEdgeSlot][k].f = 0.0f;
-    p->cameraDirectionValid = 0;
-    hostGxRecord(true);
-    p->Render_Foreground(nullptr);
-    const int matrices = hostGxCountCalls("GXLoadTexMtxImm(");
-    const bool anyCall = !hostGxRecordedCalls().empty();
-    hostGxRecord(false);
-    EXPECT_EQ(matrices, c.setUp ? 1 : 0);
-    EXPECT_EQ(anyCall, c.setUp);
-    EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_TEXTUREWRAP, nullptr), c.setUp ? 3u : 0u);
-    EXPECT_EQ(bdGetRenderState(BDRENDERSTATE_COLOURWRITE, nullptr), c.setUp ? 1u : 30u);
-    for (int id = 0; id < BDRENDERSTATE_COUNT; ++id) EXPECT_EQ(bRenderState.lock[id], 0) << "state " << id;
-    const float toCamera[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(parms->parms[p->alphaEdgeSlot][3 + k].f, toCamera[k]) << k;
-    bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, 0, 0);
-    bdSetRenderState(BDRENDERSTATE_COLOURWRITE, 30, 0);
-  }
-  bdSetRenderState(BDRENDERSTATE_COLOURWRITE, 1, 0);
 }
