@@ -56,11 +56,25 @@ constexpr bool firstBitOfWord(const TFValueDescriptor* rows, int row) {
 [[gnu::always_inline]] inline void readValue(const TFValueDescriptor& v, uint8_t* block, CFWorldFileParser* parser,
                                              bool firstOfWord) {
   uint8_t* p = block + v.offset;
+  // The common kinds before the switch: in the row loop, the indirect jump of its table, taken per value, costs
+  // more than these tests (a compiled reader's row is known, and both fold away).
+  if (v.kind == FVALUE_FLOAT) {
+    store(p, parser->fGetNextFloat());
+    return;
+  }
+  if (v.kind == FVALUE_INT || v.kind == FVALUE_UINT) {
+    storeInt(p, v.width, parser->fGetNextInt());
+    return;
+  }
+  if (v.kind == FVALUE_HEX8) {
+    store(p, parser->fGetNextHex8(0));
+    return;
+  }
   switch (v.kind) {
     case FVALUE_INT:
-    case FVALUE_UINT: storeInt(p, v.width, parser->fGetNextInt()); break;
-    case FVALUE_FLOAT: store(p, parser->fGetNextFloat()); break;
-    case FVALUE_HEX8: store(p, parser->fGetNextHex8(0)); break;
+    case FVALUE_UINT:
+    case FVALUE_FLOAT:
+    case FVALUE_HEX8: break;  // read above
     case FVALUE_HEX8REVERSED: store(p, parser->fGetNextHex8(1)); break;
     case FVALUE_TOKEN: readToken(p, v.width, parser); break;
     case FVALUE_ACTIONLIST: readActionList(p, parser); break;
