@@ -28,10 +28,10 @@ struct LandingSoundTest : PlayerWorldTest {
     loadWorld(kRemote, MAINCHARACTER_ON_FOOT, playerPad(), {}, 0, true);
     start();
     gameWorld->m_pxSFXManager = &sfx;
-    std::memset(&ground, 0, sizeof ground);
+    std::memset(&floorBody, 0, sizeof floorBody);
     std::memset(&contact, 0, sizeof contact);
     contact.bodyA = snivvet->body;
-    contact.bodyB = &ground;
+    contact.bodyB = &floorBody;
   }
   void TearDown() override {
     if (snivvet && snivvet->body) snivvet->body->groundContact = nullptr;
@@ -42,8 +42,11 @@ struct LandingSoundTest : PlayerWorldTest {
     for (CFEntityClass* c : rows) fDestroyEntityClass(c);
     PlayerWorldTest::TearDown();
   }
-  void land() {
+  /// A jump's landing on `touched` (null: no contact); the jump's impulse clears the body's contact first.
+  void land(_TBSimulationContact* touched) {
+    enter(&snivvet->states.Move);
     enter(&snivvet->states.Jump);
+    snivvet->body->groundContact = touched;
     sfx.m_nPositionalSounds = sfx.m_nAdvancedSounds = 0;
     sfx.m_unLastPositionalSound = 0;
     ground(true);
@@ -53,7 +56,7 @@ struct LandingSoundTest : PlayerWorldTest {
   CSFXManager sfx{nullptr};
   CFEntityClass* rows[FOOTSTEP_KINDS] = {};
   CFWorldNodeDataTable table;
-  _TBBody ground;
+  _TBBody floorBody;
   _TBSimulationContact contact;
 };
 
@@ -82,9 +85,8 @@ TEST_F(LandingSoundTest, TheLandingPlaysTheFirstRowsSoundOfTheSurfaceLastTouched
       fFootStepSoundHeaderSettings(rows[0])->entries[n].surfaceSound =
           uint32_t(n) == c.silenced ? 0u : kSoundBase + uint32_t(n);
     s->footstepSoundNode.node = c.table ? &table : nullptr;
-    ground.material = c.material;
-    snivvet->body->groundContact = c.touching ? &contact : nullptr;
-    land();
+    floorBody.material = c.material;
+    land(c.touching ? &contact : nullptr);
     EXPECT_EQ(snivvet->stateSystem.pendingState, &snivvet->states.Move);
     EXPECT_EQ(sfx.m_nPositionalSounds, c.played);
     EXPECT_EQ(sfx.m_unLastPositionalSound, c.sound);
@@ -94,9 +96,9 @@ TEST_F(LandingSoundTest, TheLandingPlaysTheFirstRowsSoundOfTheSurfaceLastTouched
 
 TEST_F(LandingSoundTest, NoLandingNoSoundAndAFootstepStillTakesItsOwnRow) {
   snivvet->CharacterSettings()->footstepSoundNode.node = &table;
-  ground.material = 2;
-  snivvet->body->groundContact = &contact;
+  floorBody.material = 2;
   enter(&snivvet->states.Jump);
+  snivvet->body->groundContact = &contact;
   sfx.m_nPositionalSounds = 0;
   ground(false);
   snivvet->stateSystem.Update();
