@@ -24,10 +24,21 @@ constexpr unsigned kMaxShockwaveHits = 16;
 constexpr float kPushBase = 400.0f;
 constexpr float kPushTooClose = 1e-6f;
 constexpr EQMVHitType kShockwaveHit = EQMVHitType(3);
+constexpr float kDiveWind = 500.0f;  // outward strengths, reaching three body radii
+constexpr float kLandingWind = 5000.0f;
+constexpr float kWindReach = 3.0f;
 constexpr uint32_t kBounceHitBit = 1u << (31 - QMVHIT_BOUNCEHARD);  // a hit mask's bit for the landing's hit
 
 CMainCharacterStateButtBounce* current(CPropMainCharacter* p) {
   return p->stateSystem.currentState == &p->states.ButtBounce ? &p->states.ButtBounce : nullptr;
+}
+
+/// The bounce's outward gust at the player, reaching a few body radii.
+void bounceWind(CPropMainCharacter* p, float strength) {
+  const _TBBody* body = *p->bodyHandle;
+  if (!body || !body->geometry || !p->currentTransform) return;
+  const float reach = kWindReach * body->geometry->radius;
+  p->BlowWind(p->currentTransform->position, strength, reach * reach);
 }
 
 /// A short full-strength rumble on the player's remote for a landing on something.
@@ -91,6 +102,7 @@ void CMainCharacterStateButtBounce::Update() {
       else
         body->gravityFactor = 0.0f;
     }
+    bounceWind(p, kDiveWind);
     if (p->OnGround(nullptr, nullptr)) Land();
   } else {
     if (body) body->gravityFactor = 1.0f;
@@ -153,6 +165,7 @@ void CMainCharacterStateButtBounce::Land() {
     screen->StartWibble(BUTTBOUNCE_WIBBLE_DURATION, BUTTBOUNCE_WIBBLE_TRANSITION_IN, BUTTBOUNCE_WIBBLE_TRANSITION_OUT,
                         wibble, WIBBLEFLAG_KEEP_COLOUR);
   p->LeafBurst(PLAYER_LEAVES_BUTTBOUNCE_LIFETIME, LEAFBLOWINGPOWER_MEDIUM);
+  bounceWind(p, kLandingWind);
   // The callback saved at GainFocus goes back once; LoseFocus then has nothing left to restore.
   if (contactSaved) {
     SetContactCallback(p, savedContact);

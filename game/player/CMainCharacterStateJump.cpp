@@ -11,6 +11,7 @@ constexpr EQMVOverlayAnimID kJump = 12;
 constexpr EQMVOverlayAnimID kJumpAgain = 13;  // while the first copy still plays
 constexpr EQMVOverlayAnimID kDoubleJump = 14;
 constexpr EQMVOverlayAnimID kFall = 15;
+constexpr int kLandingSoundRow = 0;  // the footstep table's first row: a landing is no one foot's
 
 void stop(CPropCharacterAnimSystem* anims, EQMVOverlayAnimID id, float time) {
   if (anims && anims->IsOverlayAnimActive(id)) anims->OverlaySingleAnimFinalise(id, 0.0f, time);
@@ -71,6 +72,7 @@ void CMainCharacterStateJump::Update() {
     firstJumpAllowed = 1;
     secondJumpAllowed = 1;
     States()->ChangeToState(&p->states.Move);
+    p->PlayGroundSound(kLandingSoundRow, p->currentTransform, nullptr);
     p->LeafBurst(PLAYER_LEAVES_LAND_LIFETIME, LEAFBLOWINGPOWER_WEAK);
   }
   if (falling) {

@@ -14,6 +14,7 @@
 #include "game/core/CRevolutionController.h"
 #include "game/core/GameNew.h"
 #include "game/core/SectorSettings.h"
+#include "game/effects/CWindManager.h"
 #include "game/entityclasses/levelitems/CECTriggerBoxClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/props/CPropObjectMover.h"
@@ -94,6 +95,12 @@ float* CPropMainCharacter::TransformVelocity() const {
 void CPropMainCharacter::LeafBurst(float lifetime, EQMVLeafBlowingPower power) {
   const _TBBody* lead = *bodyHandle;
   leaves.Burst(lead ? lead->position : nullptr, TransformVelocity(), lifetime, power);
+}
+
+void CPropMainCharacter::BlowWind(const float* at, float strength, float radiusSquared) {
+  auto* wind = static_cast<CWindManager*>(g_globalData.m_pxWindManager);
+  const float outward[4] = {strength, 0.0f, 0.0f, 1.0f};
+  if (wind && at) wind->AddSource(at, outward, radiusSquared, WINDSOURCE_RADIAL);
 }
 
 void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
@@ -267,6 +274,12 @@ void CPropMainCharacter::updateArms() {
 
 void CPropMainCharacter::PostUpdate() {
   CPropCharacter::PostUpdate();
+  // Standing still the player still parts the foliage around it.
+  const _TBBody* lead = *bodyHandle;
+  if (lead && lead->geometry && currentTransform && (currentTransform->flags & FTRANSFORM_MOVING)) {
+    const float reach = lead->geometry->radius * MAIN_CHARACTER_STATIC_WIND_RADIUS_MUL;
+    BlowWind(lead->position, MAIN_CHARACTER_STATIC_WIND_STRENGTH, reach * reach);
+  }
   stateSystem.PostUpdate();
   const bool changing = stateSystem.pendingState != nullptr;
   stateSystem.ApplyPendingState();

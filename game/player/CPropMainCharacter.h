@@ -43,6 +43,9 @@ constexpr uint32_t MAINCHARACTER_HOLD_BIT = 0x20000000u;
 /// Bounces faster than this sound.
 constexpr float MAINCHARACTER_BOUNCE_SOUND_SPEED = 450.0f;
 constexpr float MAINCHARACTER_HITFX_COOLDOWN = 0.3f;  // seconds between two of the blow's sounds
+/// The outward wind the player's body always makes for the foliage near it, and its reach over the body's radius.
+constexpr float MAIN_CHARACTER_STATIC_WIND_STRENGTH = 250.0f;
+constexpr float MAIN_CHARACTER_STATIC_WIND_RADIUS_MUL = 1.5f;
 /// A stick magnitude at or below this counts as none.
 constexpr float MAINCHARACTER_DEAD_ZONE = 0.1f;
 /// Seconds of a recoil.
@@ -341,6 +344,8 @@ class CPropMainCharacter : public CPropCharacter {
   float* TransformVelocity() const;
   /// A landing's leaf burst at the body, for lifetime 60ths with the landing's power.
   void LeafBurst(float lifetime, EQMVLeafBlowingPower power);
+  /// This frame's outward wind of that strength at `at`, reaching sqrt(radiusSquared); dropped when the list is full.
+  void BlowWind(const float* at, float strength, float radiusSquared);
   TBBodyCollisionCallback savedCollisionCallback = nullptr;
   CFWorldNode* operateObject = nullptr;     // what the operate box hands over
   CFWorldNode* operateStandNode = nullptr;

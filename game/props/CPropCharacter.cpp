@@ -196,7 +196,7 @@ void CPropCharacter::FootDown(float* footPosition, int variant, int foot, int fo
     else
       camera->Wobble(c->wobbleAmplitudeOther, c->wobbleDurationOther, c->wobbleModeOther, c->wobbleFrequencyOther);
   }
-  if (c->footstepSoundNode.node && !footstepSoundsOff) playFootstep(*c, footPosition, foot);
+  if (!footstepSoundsOff) lastFootstepSound = PlayGroundSound(foot, nullptr, footPosition);
 }
 
 void CPropCharacter::layFootprint(const TECCharacterParameters& c, const float* footPosition, int variant,
@@ -239,18 +239,19 @@ void CPropCharacter::layFootprint(const TECCharacterParameters& c, const float* 
     d->cell = kind - 1;
 }
 
-void CPropCharacter::playFootstep(const TECCharacterParameters& c, const float* footPosition, int foot) {
+uint32_t CPropCharacter::PlayGroundSound(int row, CFTransform* transform, const float* position) {
+  const TECCharacterParameters* c = CharacterSettings();
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   CSFXManager* sfx = w ? w->m_pxSFXManager : nullptr;
-  if (!sfx) return;
-  const uint32_t sound = fFootStepSound(c.footstepSoundNode.node, foot, contactSurface());
-  if (!sound) return;
-  lastFootstepSound = sound;
-  if (footPosition)
+  if (!c || !sfx) return 0;
+  const uint32_t sound = fFootStepSound(c->footstepSoundNode.node, row, contactSurface());
+  if (!sound) return 0;
+  if (transform || position)
     sfx->PlayPositionalRangeSound(sound, CHARACTER_FOOTSTEP_VOLUME, 0, CHARACTER_FOOTSTEP_NEAR,
-                                  CHARACTER_FOOTSTEP_FAR, nullptr, footPosition, 1, 0, 0, 0xFFFFFFFFu, 0.0f);
+                                  CHARACTER_FOOTSTEP_FAR, transform, position, 1, 0, 0, 0xFFFFFFFFu, 0.0f);
   else
     sfx->PlayAdvancedSound(sound, CHARACTER_FOOTSTEP_VOLUME, 0, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
+  return sound;
 }
 
 int CPropCharacter::UserFunction1(void* cursor) {

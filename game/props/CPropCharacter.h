@@ -76,6 +76,9 @@ class CPropCharacter : public CPropGameObject {
   /// Only on the ground unless `force`.
   virtual void FootDown(float* footPosition, int variant, int foot, int force);
 
+  /// The sound of row `row` of the class's footstep table for the ground under the body, played following
+  /// `transform`, else at `position`, else flat. The sound played; 0 when the table gives none.
+  uint32_t PlayGroundSound(int row, CFTransform* transform, const float* position);
   /// 1 when standing on something: position and normal of the ground (either may be null).
   int OnGround(float* position, float* normal);
   /// The character values of the node's class, or null.
@@ -101,7 +104,6 @@ class CPropCharacter : public CPropGameObject {
 
  private:
   void layFootprint(const TECCharacterParameters& settings, const float* footPosition, int variant, int foot);
-  void playFootstep(const TECCharacterParameters& settings, const float* footPosition, int foot);
   /// The ground surface under the body (its current contact's other body's material), else 0.
   unsigned contactSurface() const;
   void freeCharacterParts();
