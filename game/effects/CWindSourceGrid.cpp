@@ -20,64 +20,54 @@ bool CWindSourceGrid::cellOf(float x, float z, int32_t* cx, int32_t* cz) {
   return true;
 }
 
+namespace {
+struct Span {
+  int32_t x0, x1, z0, z1;  // empty (x1 < x0) for a source left out of the bins
+};
+
+// Each bin the span's cells fall in, once: two cells of one source may share a bin.
+template <typename Visit>
+void forEachBin(const Span& span, int (*binOf)(int32_t, int32_t), Visit visit) {
+  int seen[CWindSourceGrid::kMostCells];
+  int listed = 0;
+  for (int32_t cz = span.z0; cz <= span.z1; ++cz)
+    for (int32_t cx = span.x0; cx <= span.x1; ++cx) {
+      const int bin = binOf(cx, cz);
+      bool again = false;
+      for (int k = 0; k < listed; ++k) again = again || seen[k] == bin;
+      if (again) continue;
+      seen[listed++] = bin;
+      visit(bin);
+    }
+}
+}  // namespace
+
 void CWindSourceGrid::Build(const TWindSource* sources, int count) {
   if (count > kMostSources) count = kMostSources;
   builtCount = count;
   everywhereCount = 0;
-  struct Span {
-    int32_t x0, x1, z0, z1;
-    bool everywhere;
-  } spans[kMostSources];
+  Span spans[kMostSources];
   uint16_t counts[kBins] = {};
   for (int i = 0; i < count; ++i) {
     const TWindSource& s = sources[i];
-    Span& span = spans[i];
+    spans[i] = {0, -1, 0, -1};
     // A source that can reach nothing is left out: its test would skip it.
-    if (!(s.radiusSquared > 0.0f)) {
-      span = {0, -1, 0, -1, false};
-      continue;
-    }
+    if (!(s.radiusSquared > 0.0f)) continue;
     const float r = reachOf(s.radiusSquared);
     int32_t x0, z0, x1, z1;
-    span.everywhere = !(r < kFarthest) || !cellOf(s.position[0] - r, s.position[2] - r, &x0, &z0) ||
-                      !cellOf(s.position[0] + r, s.position[2] + r, &x1, &z1) ||
-                      int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1) > kMostCells;
-    if (span.everywhere) {
+    if (!(r < kFarthest) || !cellOf(s.position[0] - r, s.position[2] - r, &x0, &z0) ||
+        !cellOf(s.position[0] + r, s.position[2] + r, &x1, &z1) ||
+        int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1) > kMostCells) {
       everywhere[everywhereCount++] = uint8_t(i);
-      span = {0, -1, 0, -1, true};
       continue;
     }
-    span = {x0, x1, z0, z1, false};
-    // Two cells of one source may share a bin: it is listed there once.
-    int last[kMostCells];
-    int listed = 0;
-    for (int32_t cz = z0; cz <= z1; ++cz)
-      for (int32_t cx = x0; cx <= x1; ++cx) {
-        const int bin = binOf(cx, cz);
-        bool seen = false;
-        for (int k = 0; k < listed; ++k) seen = seen || last[k] == bin;
-        if (seen) continue;
-        last[listed++] = bin;
-        ++counts[bin];
-      }
+    spans[i] = {x0, x1, z0, z1};
+    forEachBin(spans[i], binOf, [&](int bin) { ++counts[bin]; });
   }
   start[0] = 0;
   for (int b = 0; b < kBins; ++b) start[b + 1] = uint16_t(start[b] + counts[b]);
   uint16_t fill[kBins];
   for (int b = 0; b < kBins; ++b) fill[b] = start[b];
   // Filled in index order, so every bin lists its sources ascending.
-  for (int i = 0; i < count; ++i) {
-    const Span& span = spans[i];
-    int last[kMostCells];
-    int listed = 0;
-    for (int32_t cz = span.z0; cz <= span.z1; ++cz)
-      for (int32_t cx = span.x0; cx <= span.x1; ++cx) {
-        const int bin = binOf(cx, cz);
-        bool seen = false;
-        for (int k = 0; k < listed; ++k) seen = seen || last[k] == bin;
-        if (seen) continue;
-        last[listed++] = bin;
-        entries[fill[bin]++] = uint8_t(i);
-      }
-  }
+  for (int i = 0; i < count; ++i) forEachBin(spans[i], binOf, [&](int bin) { entries[fill[bin]++] = uint8_t(i); });
 }
