@@ -27,8 +27,7 @@ TPlayerLeaves::TPlayerLeaves() {
 }
 
 void TPlayerLeaves::Attach(const float* position, const float* velocity) {
-  walking.position = burst.position = position;
-  walking.velocity = burst.velocity = velocity;
+  Follow(position, velocity);
   CLeafManager* manager = gLeafManager();
   // Without a centre the spheres would be read through null.
   if (manager && position && walking.listIndex < 0) manager->AddSphere(&walking);
