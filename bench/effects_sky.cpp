@@ -29,7 +29,7 @@
 #include "kernel/random.h"
 #include "kernel/resource.h"
 #include "nodes/CFWorldNodeSkyBox.h"
-#include "platform/gx/gx_host.h"
+#include "screen_coverage.h"
 #include "tools/actr_writer.h"
 #include "tools/name_crc.h"
 #include "tools/texr_writer.h"
@@ -201,17 +201,6 @@ struct SkyScene {
   CFWorldNodeSkyBox* box;
 };
 
-/// The share of the 640 x 480 screen a drawing covers, from a black frame.
-template <class Draw>
-double coverage(Draw draw) {
-  hostGxFillEfb(GXColor{0, 0, 0, 0}, 0xFFFFFF);
-  draw();
-  const std::vector<uint8_t> rgba = hostGxReadEfb(0, 0, 640, 480);
-  size_t covered = 0;
-  for (size_t p = 0; p < rgba.size(); p += 4) covered += (rgba[p] | rgba[p + 1] | rgba[p + 2]) != 0;
-  return double(covered) / (640.0 * 480.0);
-}
-
 SkyScene& scene() {
   static SkyScene s;
   return s;
@@ -224,7 +213,7 @@ void BM_SkyDomeThreeLayers(benchmark::State& state) {
     return;
   }
   for (auto _ : state) s.drawDome();
-  state.counters["covered"] = coverage([&] { s.drawDome(); });
+  state.counters["covered"] = ScreenCoverage([&] { s.drawDome(); });
 }
 BENCHMARK(BM_SkyDomeThreeLayers)->Unit(benchmark::kMillisecond);
 
@@ -236,7 +225,7 @@ void BM_SkyBoxSixFaces(benchmark::State& state) {
     return;
   }
   for (auto _ : state) s.drawBox();
-  state.counters["covered"] = coverage([&] { s.drawBox(); });
+  state.counters["covered"] = ScreenCoverage([&] { s.drawBox(); });
 }
 BENCHMARK(BM_SkyBoxSixFaces)->Unit(benchmark::kMillisecond);
 

@@ -37,6 +37,7 @@
 #include "nodes/CFWorldNodeCamera.h"
 #include "platform/gx/gx.h"
 #include "platform/vi/vi_host.h"
+#include "screen_coverage.h"
 #include "script_world.h"
 #include "tools/name_crc.h"
 #include "tools/texr_writer.h"
@@ -114,16 +115,37 @@ struct TubeWorld {
     v.spline.node = path;
     v.sides = kSides, v.sections = kSections, v.wisps = kWisps;
     for (int t = 0; t < SPLINE_TUBE_TEXTURES; ++t) v.textures[t].client = makeTexture(uint32_t(t + 1), uint8_t(60 + 30 * t));
+    startTube();
+  }
+  /// A fresh tube around the camera at the start of the path.
+  void startTube() {
+    if (tube) {
+      tube->fDetachFromSector();
+      tube->currentParameters = nullptr;
+      delete tube;
+    }
     tube = static_cast<CFxSplineTube*>(NodeFactory_CFxSplineTube());
     tube->currentParameters = parameters;
     world->globalSector->AttachSiblingNode(tube, nullptr);
     tube->PostLoadFixup(world, fFirstFixupPassNumber);
     tube->PostLoadFixup(world, fLastFixupPassNumber);
-    place(0.0f);
+    x = 0.0f;
+    place(x);
     tube->Update();
   }
-  void place(float x) {
-    const float from[4] = {x, 0.0f, 0.0f, 1.0f}, to[4] = {x + 100.0f, 0.0f, 0.0f, 1.0f};
+  /// The camera 30 on. A camera taken back to the path's start would leave the tube on the path's far end,
+  /// drawing nothing, so the flight starts again with a fresh tube, untimed.
+  void advance(benchmark::State& state) {
+    x += 30.0f;
+    if (x > 900000.0f) {
+      state.PauseTiming();
+      startTube();
+      state.ResumeTiming();
+    }
+    place(x);
+  }
+  void place(float at) {
+    const float from[4] = {at, 0.0f, 0.0f, 1.0f}, to[4] = {at + 100.0f, 0.0f, 0.0f, 1.0f};
     camera->transform->SetLookAt(from, to, 0.0f);
     camera->SetupView(nullptr);
   }
@@ -157,7 +179,7 @@ struct TubeWorld {
   CFCamera* camera;
   CFWorldNodeCamera* cameraNode;
   CFEntityClass* parameters;
-  CFxSplineTube* tube;
+  CFxSplineTube* tube = nullptr;
   float x = 0.0f;
 };
 
@@ -169,29 +191,38 @@ TubeWorld& tubeWorld() {
 void BM_SplineTube20x20TwoLayersFiveWisps(benchmark::State& state) {
   TubeWorld& t = tubeWorld();
   for (auto _ : state) {
-    t.x += 30.0f;
-    if (t.x > 900000.0f) t.x = 0.0f;
-    t.place(t.x);
+    t.advance(state);
     t.tube->Update();
     bdBeginScene();
     t.tube->Render_Foreground(nullptr);
     bdEndScene();
     GXDrawDone();
   }
+  state.counters["covered"] = ScreenCoverage([&] {
+    t.tube->Update();
+    bdBeginScene();
+    t.tube->Render_Foreground(nullptr);
+    bdEndScene();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_SplineTube20x20TwoLayersFiveWisps)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainTubeRebuiltEachFrame(benchmark::State& state) {
   TubeWorld& t = tubeWorld();
   for (auto _ : state) {
-    t.x += 30.0f;
-    if (t.x > 900000.0f) t.x = 0.0f;
-    t.place(t.x);
+    t.advance(state);
     bdBeginScene();
     t.plainFrame();
     bdEndScene();
     GXDrawDone();
   }
+  state.counters["covered"] = ScreenCoverage([&] {
+    bdBeginScene();
+    t.plainFrame();
+    bdEndScene();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_PlainTubeRebuiltEachFrame)->Unit(benchmark::kMicrosecond);
 
@@ -199,9 +230,7 @@ BENCHMARK(BM_PlainTubeRebuiltEachFrame)->Unit(benchmark::kMicrosecond);
 void BM_SplineTubeUpdateOnly(benchmark::State& state) {
   TubeWorld& t = tubeWorld();
   for (auto _ : state) {
-    t.x += 30.0f;
-    if (t.x > 900000.0f) t.x = 0.0f;
-    t.place(t.x);
+    t.advance(state);
     t.tube->Update();
   }
 }
@@ -210,9 +239,7 @@ BENCHMARK(BM_SplineTubeUpdateOnly)->Unit(benchmark::kMicrosecond);
 void BM_PlainTubeRebuildOnly(benchmark::State& state) {
   TubeWorld& t = tubeWorld();
   for (auto _ : state) {
-    t.x += 30.0f;
-    if (t.x > 900000.0f) t.x = 0.0f;
-    t.place(t.x);
+    t.advance(state);
     t.plainFrame(false);
   }
 }
