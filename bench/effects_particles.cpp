@@ -34,7 +34,9 @@
 #include "kernel/maths/quaternion.h"
 #include "kernel/random.h"
 #include "kernel/resource.h"
+#include "platform/gx/gx.h"
 #include "platform/vi/vi_host.h"
+#include "screen_coverage.h"
 #include "script_world.h"
 #include "tests/support/node_subsystems.h"
 #include "tools/name_crc.h"
@@ -151,7 +153,9 @@ struct ParticleWorld {
     for (int i = 0; i < kCovers; ++i)
       variants.push_back(static_cast<CFWorldNodeParticleSystem*>(world->FindNode(("Cover" + std::to_string(i)).c_str(), &sector, 1)));
     camera = bkNew(0x100D) CFCamera();
-    camera->transform->position[2] = -400.0f;
+    const float from[4] = {0.0f, 0.0f, -400.0f, 1.0f}, to[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    camera->transform->SetLookAt(from, to, 0.0f);
+    camera->SetupView(nullptr);
     fCurrentCamera = camera;
     // Steady state: every slot live.
     for (int f = 0; f < 120; ++f) {
@@ -222,7 +226,7 @@ void plainFrame(CFWorldNodeParticleSystem* ps, float base, const CFCamera* camer
 
 void BM_GameSpriteSystems(benchmark::State& state) {
   ParticleWorld& w = theWorld();
-  for (auto _ : state) {
+  const auto frame = [&] {
     bdBeginScene();
     w.world->vertices3D.Flip();
     for (CQLDefaultParticleSystem* p : w.sprites) {
@@ -230,25 +234,35 @@ void BM_GameSpriteSystems(benchmark::State& state) {
       p->Render_Foreground(nullptr);
     }
     bdEndScene();
-  }
+  };
+  for (auto _ : state) frame();
   state.SetItemsProcessed(state.iterations() * kSprites * kParticles);
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_GameSpriteSystems)->Unit(benchmark::kMillisecond);
 
 void BM_GameSpriteSystemsPlainReference(benchmark::State& state) {
   ParticleWorld& w = theWorld();
-  for (auto _ : state) {
+  const auto frame = [&] {
     bdBeginScene();
     for (CQLDefaultParticleSystem* p : w.sprites) plainFrame(p, 0.98f, w.camera);
     bdEndScene();
-  }
+  };
+  for (auto _ : state) frame();
   state.SetItemsProcessed(state.iterations() * kSprites * kParticles);
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_GameSpriteSystemsPlainReference)->Unit(benchmark::kMillisecond);
 
 void BM_SplineAndCoverAreaSystems(benchmark::State& state) {
   ParticleWorld& w = theWorld();
-  for (auto _ : state) {
+  const auto frame = [&] {
     bdBeginScene();
     w.world->vertices3D.Flip();
     for (CFWorldNodeParticleSystem* p : w.variants) {
@@ -256,19 +270,29 @@ void BM_SplineAndCoverAreaSystems(benchmark::State& state) {
       p->Render_Foreground(nullptr);
     }
     bdEndScene();
-  }
+  };
+  for (auto _ : state) frame();
   state.SetItemsProcessed(state.iterations() * (kSplines + kCovers) * kParticles);
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_SplineAndCoverAreaSystems)->Unit(benchmark::kMillisecond);
 
 void BM_SplineAndCoverAreaPlainReference(benchmark::State& state) {
   ParticleWorld& w = theWorld();
-  for (auto _ : state) {
+  const auto frame = [&] {
     bdBeginScene();
     for (CFWorldNodeParticleSystem* p : w.variants) plainFrame(p, 0.98f, w.camera);
     bdEndScene();
-  }
+  };
+  for (auto _ : state) frame();
   state.SetItemsProcessed(state.iterations() * (kSplines + kCovers) * kParticles);
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_SplineAndCoverAreaPlainReference)->Unit(benchmark::kMillisecond);
 
