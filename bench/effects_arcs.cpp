@@ -28,6 +28,8 @@
 #include "kernel/heap.h"
 #include "kernel/random.h"
 #include "kernel/resource.h"
+#include "platform/gx/gx.h"
+#include "screen_coverage.h"
 #include "world/CFWorldSector.h"
 
 namespace {
@@ -94,13 +96,18 @@ ArcWorld& arcWorld() {
 void BM_ArcsFromTheBezierTable(benchmark::State& state) {
   ArcWorld& w = arcWorld();
   bHoldRand = 1;
-  for (auto _ : state) {
+  const auto frame = [&] {
     w.world->vertices3D.Flip();
     for (CFxElectric* e : w.arcs) {
       e->Update();
       e->Render_Foreground(nullptr);
     }
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_ArcsFromTheBezierTable)->Unit(benchmark::kMillisecond);
 
@@ -112,7 +119,7 @@ void BM_ArcsWithPowPerPoint(benchmark::State& state) {
   ArcWorld& w = arcWorld();
   const TECElectricEffectParameters* v = fElectricEffectParameters(w.block);
   bHoldRand = 1;
-  for (auto _ : state) {
+  const auto frame = [&] {
     for (CFxElectric* e : w.arcs) {
       e->Update();
       const unsigned saved = bHoldRand;
@@ -163,7 +170,12 @@ void BM_ArcsWithPowPerPoint(benchmark::State& state) {
       }
       bHoldRand = saved;
     }
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_ArcsWithPowPerPoint)->Unit(benchmark::kMillisecond);
 

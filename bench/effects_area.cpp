@@ -31,6 +31,8 @@
 #include "kernel/maths/vector.h"
 #include "kernel/random.h"
 #include "kernel/resource.h"
+#include "platform/gx/gx.h"
+#include "screen_coverage.h"
 #include "world/CFWorldSector.h"
 
 namespace {
@@ -128,13 +130,18 @@ AreaWorld& areaWorld() {
 
 void BM_AreasThroughTheNode(benchmark::State& state) {
   AreaWorld& w = areaWorld();
-  for (auto _ : state) {
+  const auto frame = [&] {
     w.turn();
     for (CFxParticleArea* e : w.areas) {
       e->Update();
       e->Render_Foreground(nullptr);
     }
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_AreasThroughTheNode)->Unit(benchmark::kMillisecond);
 
@@ -142,7 +149,7 @@ BENCHMARK(BM_AreasThroughTheNode)->Unit(benchmark::kMillisecond);
 void BM_AreasOneDrawPerParticle(benchmark::State& state) {
   AreaWorld& w = areaWorld();
   const TECParticleAreaEffectParameters& v = fParticleAreaEffectParameters(w.areaClass);
-  for (auto _ : state) {
+  const auto frame = [&] {
     w.turn();
     for (CFxParticleArea* e : w.areas) {
       e->Update();
@@ -165,7 +172,12 @@ void BM_AreasOneDrawPerParticle(benchmark::State& state) {
       }
       bdPopProjectionMode();
     }
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_AreasOneDrawPerParticle)->Unit(benchmark::kMillisecond);
 
@@ -179,12 +191,17 @@ void faceTheGlows(AreaWorld& w) {
 void BM_GlowsWithMasks(benchmark::State& state) {
   AreaWorld& w = areaWorld();
   faceTheGlows(w);
-  for (auto _ : state) {
+  const auto frame = [&] {
     for (CGlowEffect* g : w.glows) {
       g->Update();
       if (g->TestVisibility(nullptr, nullptr)) g->Render_Foreground(nullptr);
     }
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_GlowsWithMasks)->Unit(benchmark::kMillisecond);
 
@@ -192,7 +209,7 @@ BENCHMARK(BM_GlowsWithMasks)->Unit(benchmark::kMillisecond);
 void BM_GlowsAsPlainQuads(benchmark::State& state) {
   AreaWorld& w = areaWorld();
   faceTheGlows(w);
-  for (auto _ : state) {
+  const auto frame = [&] {
     bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
     bdSetIdentityObjectMatrix();
     bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
@@ -203,7 +220,12 @@ void BM_GlowsAsPlainQuads(benchmark::State& state) {
       bdDrawPrimitive(BDPRIMTYPE_QUADLIST, quad, 4);
     }
     bdSetRenderState(BDRENDERSTATE_BLENDMODE, 0, 0);
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_GlowsAsPlainQuads)->Unit(benchmark::kMillisecond);
 

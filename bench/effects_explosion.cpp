@@ -21,6 +21,8 @@
 #include "kernel/maths/vector.h"
 #include "kernel/random.h"
 #include "kernel/resource.h"
+#include "platform/gx/gx.h"
+#include "screen_coverage.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldSector.h"
 
@@ -143,21 +145,31 @@ void drawPlain(CFxExplosion* e) {
 
 void BM_ExplosionsThroughTheNode(benchmark::State& state) {
   ExplosionWorld& w = explosionWorld();
-  for (auto _ : state) {
+  const auto frame = [&] {
     w.step();
     for (CFxExplosion* e : w.explosions) e->Render_Foreground(nullptr);
     bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_ExplosionsThroughTheNode)->Unit(benchmark::kMillisecond);
 
 void BM_ExplosionsOneDrawPerQuad(benchmark::State& state) {
   ExplosionWorld& w = explosionWorld();
-  for (auto _ : state) {
+  const auto frame = [&] {
     w.step();
     for (CFxExplosion* e : w.explosions)
       if (!(e->effectFlags & FEFFECT_FINISHED)) drawPlain(e);
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_ExplosionsOneDrawPerQuad)->Unit(benchmark::kMillisecond);
 

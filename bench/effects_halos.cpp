@@ -27,6 +27,8 @@
 #include "kernel/crc.h"
 #include "kernel/heap.h"
 #include "kernel/resource.h"
+#include "platform/gx/gx.h"
+#include "screen_coverage.h"
 #include "tools/texr_writer.h"
 #include "world/CFWorldSector.h"
 
@@ -106,12 +108,17 @@ HaloWorld& haloWorld() {
 
 void BM_HalosInOneBatch(benchmark::State& state) {
   HaloWorld& w = haloWorld();
-  for (auto _ : state) {
+  const auto frame = [&] {
     w.world->vertices3D.Flip();
     CFxHalo::RenderCallback_StartBatch(w.world, nullptr);
     for (CFxHalo* h : w.halos) h->Render_Foreground(nullptr);
     CFxHalo::RenderCallback_EndBatch(w.world, nullptr);
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_HalosInOneBatch)->Unit(benchmark::kMillisecond);
 
@@ -119,7 +126,7 @@ BENCHMARK(BM_HalosInOneBatch)->Unit(benchmark::kMillisecond);
 void BM_HalosOneLockAndDrawEach(benchmark::State& state) {
   HaloWorld& w = haloWorld();
   char label[] = "3D Verts";
-  for (auto _ : state) {
+  const auto frame = [&] {
     w.world->vertices3D.Flip();
     bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
     bdSetIdentityObjectMatrix();
@@ -138,7 +145,12 @@ void BM_HalosOneLockAndDrawEach(benchmark::State& state) {
       bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
       w.world->UnlockAndDraw3DVertexBuffer(4, BDPRIMTYPE_QUADLIST, label);
     }
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_HalosOneLockAndDrawEach)->Unit(benchmark::kMillisecond);
 

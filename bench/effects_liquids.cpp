@@ -30,6 +30,8 @@
 #include "kernel/heap.h"
 #include "kernel/random.h"
 #include "kernel/resource.h"
+#include "platform/gx/gx.h"
+#include "screen_coverage.h"
 #include "world/CFWorldSector.h"
 
 namespace {
@@ -126,12 +128,17 @@ LiquidWorld& liquidWorld() {
 
 void BM_LiquidsThroughTheNodes(benchmark::State& state) {
   LiquidWorld& w = liquidWorld();
-  for (auto _ : state) {
+  const auto frame = [&] {
     w.frame();
     for (CFxDrip* d : w.drips) d->Update(), d->Render_Foreground(nullptr);
     for (CFxPlume* p : w.plumes) p->Update(), p->Render_Foreground(nullptr);
     for (CFxGloopStream* s : w.streams) s->Update(), s->Render_Foreground(nullptr);
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_LiquidsThroughTheNodes)->Unit(benchmark::kMillisecond);
 
@@ -220,12 +227,17 @@ void plainStream(CFxGloopStream* s, CFMode_World* world) {
 
 void BM_LiquidsPlainReference(benchmark::State& state) {
   LiquidWorld& w = liquidWorld();
-  for (auto _ : state) {
+  const auto frame = [&] {
     w.frame();
     for (CFxDrip* d : w.drips) plainDrip(d, w.world);
     for (CFxPlume* p : w.plumes) plainPlume(p, w.world);
     for (CFxGloopStream* s : w.streams) plainStream(s, w.world);
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_LiquidsPlainReference)->Unit(benchmark::kMillisecond);
 

@@ -37,6 +37,7 @@
 #include "kernel/resource.h"
 #include "platform/gx/gx.h"
 #include "platform/vi/vi_host.h"
+#include "screen_coverage.h"
 #include "tools/texr_writer.h"
 #include "world/fNodeFactories.h"
 
@@ -143,21 +144,26 @@ SpriteWorld& spriteWorld() {
 
 void BM_SpriteManager2000In8Lists(benchmark::State& state) {
   SpriteWorld& s = spriteWorld();
-  for (auto _ : state) {
+  const auto frame = [&] {
     bdBeginScene();
     s.world->vertices3D.Flip();
     s.manager->Update();
     s.manager->Render_Foreground(nullptr);
     bdEndScene();
     GXDrawDone();
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_SpriteManager2000In8Lists)->Unit(benchmark::kMicrosecond);
 
 // The same sprites, each with a lock of the shared buffer, its texture and a draw of its own.
 void BM_PlainSpritePerDraw(benchmark::State& state) {
   SpriteWorld& s = spriteWorld();
-  for (auto _ : state) {
+  const auto frame = [&] {
     bdBeginScene();
     s.world->vertices3D.Flip();
     bdSetProjectionMode(1, 0);
@@ -174,13 +180,18 @@ void BM_PlainSpritePerDraw(benchmark::State& state) {
     }
     bdEndScene();
     GXDrawDone();
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_PlainSpritePerDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_SphereTintCameraInside(benchmark::State& state) {
   SpriteWorld& s = spriteWorld();
-  for (auto _ : state) {
+  const auto frame = [&] {
     bdBeginScene();
     s.display.m_unFlags |= GAMEDISPLAY_NEARCENTRESTALE | GAMEDISPLAY_NEARDIAGONALSTALE;
     CFxTintVolume::RenderCallback_StartBatch(s.world, nullptr);
@@ -188,7 +199,12 @@ void BM_SphereTintCameraInside(benchmark::State& state) {
     CFxTintVolume::RenderCallback_EndBatch(s.world, nullptr);
     bdEndScene();
     GXDrawDone();
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_SphereTintCameraInside)->Unit(benchmark::kMicrosecond);
 
@@ -201,7 +217,7 @@ void BM_PlainTintedQuad(benchmark::State& state) {
     quad[i].x = (i & 1) ? w : -w, quad[i].y = (i & 2) ? h : -h;
     quad[i].r = 58, quad[i].g = 58, quad[i].b = 58, quad[i].a = 127;
   }
-  for (auto _ : state) {
+  const auto frame = [&] {
     bdBeginScene();
     bdSetProjectionMode(0, 0);
     bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
@@ -212,26 +228,36 @@ void BM_PlainTintedQuad(benchmark::State& state) {
     bdSetProjectionMode(1, 0);
     bdEndScene();
     GXDrawDone();
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_PlainTintedQuad)->Unit(benchmark::kMicrosecond);
 
 void BM_SpeedStreaks1000(benchmark::State& state) {
   SpriteWorld& s = spriteWorld();
-  for (auto _ : state) {
+  const auto frame = [&] {
     bdBeginScene();
     s.streaks->Update();
     s.streaks->Render_Foreground(nullptr);
     bdEndScene();
     GXDrawDone();
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_SpeedStreaks1000)->Unit(benchmark::kMicrosecond);
 
 // The same streaks, each drawn as a line of its own.
 void BM_PlainLinePerStreak(benchmark::State& state) {
   SpriteWorld& s = spriteWorld();
-  for (auto _ : state) {
+  const auto frame = [&] {
     bdBeginScene();
     bdSetProjectionMode(1, 0);
     bdSetIdentityObjectMatrix();
@@ -247,7 +273,12 @@ void BM_PlainLinePerStreak(benchmark::State& state) {
     }
     bdEndScene();
     GXDrawDone();
-  }
+  };
+  for (auto _ : state) frame();
+  state.counters["covered"] = ScreenCoverage([&] {
+    frame();
+    GXDrawDone();
+  });
 }
 BENCHMARK(BM_PlainLinePerStreak)->Unit(benchmark::kMicrosecond);
 
