@@ -10,7 +10,9 @@
 // at its default error reduction (a fifth of a joint's error each step, 48 a
 // second here) and at ours (the impulse pass takes 7 times the error a second
 // off, an error reduction of 7/240 a step), so that the errors compare like
-// with like.
+// with like; a third time at the error reduction that leaves ODE's chain our
+// mean separation ("ODE =err"), found by bisection before it is timed, so
+// that the times compare at equal joint error.
 //   --dump=FILE writes the bits of every body's motion, step by step, for the
 //   benchmark's chain and for random trees of balls and hinges instead, to
 //   compare two builds byte for byte.
@@ -278,6 +280,49 @@ void BM_JointChain_ODE_OurBias(benchmark::State& state) {
                                 [](const OdeChain& c) { return dBodyGetPosition(c.bodies.back())[1]; });
 }
 
+// The mean over ten seconds of the largest separation after each step.
+template <typename Stepped>
+double meanSeparation(Stepped& chain) {
+  double sum = 0;
+  while (chain.steps < kTenSeconds) {
+    chain.step();
+    sum += double(chain.worstSeparation());
+  }
+  return sum / kTenSeconds;
+}
+
+// The error reduction at which ODE's chain has our mean separation: the comparison at equal joint error. A
+// smaller reduction leaves a larger error; the bisection keeps the bracket's two ends on either side of ours
+// (the motion is chaotic, so the error is not smooth in the reduction, but it falls across the range).
+double odeErpAtOurError() {
+  static const double erp = [] {
+    Chain ours;
+    const double target = meanSeparation(ours);
+    double low = 1e-4, high = kOurErp;  // errors above and below ours
+    for (int i = 0; i < 20; ++i) {
+      const double middle = std::sqrt(low * high);
+      OdeChain ode(middle);
+      (meanSeparation(ode) > target ? low : high) = middle;
+    }
+    return std::sqrt(low * high);
+  }();
+  return erp;
+}
+
+struct OdeChainAtOurError : OdeChain {
+  OdeChainAtOurError() : OdeChain(odeErpAtOurError()) {}
+};
+
+void BM_JointChain_ODE_OurError(benchmark::State& state) {
+  {
+    OdeChainAtOurError chain;
+    measure(state, "ODE =err", [&] { chain.step(); });
+  }
+  tenSeconds<OdeChainAtOurError>(state, "ODE =err",
+                                 [](const OdeChain& c) { return dBodyGetPosition(c.bodies.back())[1]; });
+  state.counters["erp"] = odeErpAtOurError();
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
@@ -291,7 +336,7 @@ void printTable() {
   std::printf("\n%-8s %10s %8s %15s %8s %15s %8s %15s   (processor time, medians of the repetitions)\n", "chain",
               "us a step", "÷ ODE", "mean separation", "÷ ODE", "most separation", "÷ ODE", "at the end");
   const Figures& o = ode->second;
-  for (const char* who : {"ours", "ODE", "ODE 7/s"}) {
+  for (const char* who : {"ours", "ODE", "ODE 7/s", "ODE =err"}) {
     const auto f = figures.find(who);
     if (f == figures.end() || f->second.seconds.empty()) continue;
     const Figures& x = f->second;
@@ -386,6 +431,7 @@ int dump(const char* path) {
 BENCHMARK(BM_JointChain_Simulation);
 BENCHMARK(BM_JointChain_ODE);
 BENCHMARK(BM_JointChain_ODE_OurBias);
+BENCHMARK(BM_JointChain_ODE_OurError);
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
