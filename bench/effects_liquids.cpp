@@ -188,7 +188,8 @@ void plainPlume(CFxPlume* p, CFMode_World* world) {
   auto* out = static_cast<_TBPrimVertex*>(world->Lock3DVertexBuffer(&available, (p->active - 1) * 2 * n));
   if (!out) return;
   const int shift = texture ? 0 : 1;
-  const uint8_t r = uint8_t(p->colour[0] >> shift), g = uint8_t(p->colour[1] >> shift), b = uint8_t(p->colour[2] >> shift);
+  const uint8_t r = uint8_t(p->colour[0] >> shift), g = uint8_t(p->colour[1] >> shift);
+  const uint8_t b = uint8_t(p->colour[2] >> shift);
   const float full = float(p->colour[3]);
   const bool pointedTip = p->puffs[p->tail].first != 0;
   int k = 0;

@@ -120,7 +120,8 @@ struct SpriteWorld {
     streaks->entityClass = EntityClassFactory_SpeedStreakAreaEffect();
     fSpeedStreakAreaEffectParameters(streaks->entityClass)->streakCount = kStreaks;
     fSpeedStreakAreaEffectParameters(streaks->entityClass)->speed = 3000.0f;
-    // The line form, as the reference draws: quads would face along the streaks, which fly along the view, and have no width.
+    // The line form, as the reference draws: quads would face along the streaks, which fly along the view, and
+    // have no width.
     fSpeedStreakAreaEffectParameters(streaks->entityClass)->width = 0.0f;
     streaks->currentTransform = bkNew(0x100D) CFTransform(0);
     streaks->currentTransform->AddRef(FREF_STRONG);
