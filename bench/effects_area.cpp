@@ -92,7 +92,7 @@ CFEntityClass* block(const TFEntityClassDescriptor& d, Block** values) {
 
 struct AreaWorld {
   AreaWorld() {
-    bInitHeap(nullptr, 32u << 20);
+    bInitHeap(nullptr, 20u << 20);
     bkInitCRCTable();
     bInitResourceTree();
     bInitDisplay();

@@ -40,7 +40,7 @@ constexpr int kExplosions = 20;
 
 struct ExplosionWorld {
   ExplosionWorld() {
-    bInitHeap(nullptr, 32u << 20);
+    bInitHeap(nullptr, 20u << 20);
     bkInitCRCTable();
     bInitResourceTree();
     bInitDisplay();

@@ -49,7 +49,7 @@ Block& valuesOf(CFEntityClass* c) {
 
 struct LiquidWorld {
   LiquidWorld() {
-    bInitHeap(nullptr, 48u << 20);
+    bInitHeap(nullptr, 20u << 20);
     bkInitCRCTable();
     bInitResourceTree();
     bInitDisplay();

@@ -63,7 +63,7 @@ struct SpriteWorld {
   SpriteWorld() {
     bkInitCRCTable();
     hostViSetHeadless(true);
-    bInitHeap(nullptr, 64u << 20);
+    bInitHeap(nullptr, 20u << 20);
     bInitResourceTree();
     bInitDisplay();
     bdOpenDisplay(640, 480, 32, 24, BDISPLAYFLAG_NTSC);
