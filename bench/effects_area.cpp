@@ -3,9 +3,10 @@
 // frame from their own buffers (positions re-plotted, alpha and texture
 // coordinates rewritten only after a change, one draw an area), beside a
 // plain reference that rewrites every colour and texture coordinate each
-// frame and draws each particle on its own. Fifty glows with a ring of alpha
-// discs and a ring of colour discs, updated and drawn, beside fifty plain
-// additive quads.
+// frame and draws each particle on its own; both from the same frame sheet.
+// Fifty glows with a ring of alpha discs and a ring of colour discs of a soft
+// round texture, updated and drawn, beside fifty plain additive quads of the
+// same texture and colour over the same corners.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,9 +15,11 @@
 #include "display/gcDisplay.h"
 #include "display/primitive.h"
 #include "display/renderstate.h"
+#include "display/texture.h"
 #include "display/view.h"
 #include "framework/CFCamera.h"
 #include "framework/CFCameraContext.h"
+#include "framework/CFResourceClient.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameMode_World.h"
@@ -33,6 +36,7 @@
 #include "kernel/resource.h"
 #include "platform/gx/gx.h"
 #include "screen_coverage.h"
+#include "tools/texr_writer.h"
 #include "world/CFWorldSector.h"
 
 namespace {
@@ -40,6 +44,44 @@ namespace {
 constexpr int kAreas = 4;
 constexpr int kParticles = 500;
 constexpr int kGlows = 50;
+
+/// A texture behind a loaded client, as a package's load leaves one.
+CFResource* loadedTexture(const tools::TexrImage& picture, uint32_t name) {
+  tools::TexrSpec recipe;
+  recipe.frames.push_back(picture);
+  const std::vector<uint8_t> bytes = tools::writeTexture(recipe);
+  _TBTexture* texture = bDecodeTexture(bytes.data(), int(bytes.size()), 0, name);
+  auto* client = bkNew(0x100D) CFResource(0u, name, FRESCLIENT_TEXTURE);
+  client->flags |= FRESCLIENT_LOADED;
+  client->resource = &texture->info;
+  return client;
+}
+
+/// A 4 x 2 sheet of 32-texel frames, each a lighter grey with a dark rim.
+tools::TexrImage frameSheet() {
+  tools::TexrImage sheet{128, 64, std::vector<uint8_t>(128 * 64 * 4)};
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x) {
+      uint8_t* t = &sheet.rgba[size_t(4 * (y * 128 + x))];
+      const bool rim = x % 32 < 2 || x % 32 > 29 || y % 32 < 2 || y % 32 > 29;
+      const uint8_t grey = rim ? 0x20 : uint8_t(0x80 + 0x10 * (x / 32 + 4 * (y / 32)));
+      t[0] = t[1] = t[2] = grey, t[3] = rim ? 0x40 : 0xFF;
+    }
+  return sheet;
+}
+
+/// White, its alpha falling from full at the middle to none at the rim of the inscribed circle.
+tools::TexrImage softDisc() {
+  tools::TexrImage disc{64, 64, std::vector<uint8_t>(64 * 64 * 4)};
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const float dx = (float(x) + 0.5f) / 32.0f - 1.0f, dy = (float(y) + 0.5f) / 32.0f - 1.0f;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      uint8_t* t = &disc.rgba[size_t(4 * (y * 64 + x))];
+      t[0] = t[1] = t[2] = 0xFF, t[3] = uint8_t(r < 1.0f ? 255.0f * (1.0f - r) : 0.0f);
+    }
+  return disc;
+}
 
 template <class Block>
 CFEntityClass* block(const TFEntityClassDescriptor& d, Block** values) {
@@ -50,7 +92,7 @@ CFEntityClass* block(const TFEntityClassDescriptor& d, Block** values) {
 
 struct AreaWorld {
   AreaWorld() {
-    bInitHeap(nullptr, 32u << 20);
+    bInitHeap(nullptr, 20u << 20);
     bkInitCRCTable();
     bInitResourceTree();
     bInitDisplay();
@@ -73,12 +115,14 @@ struct AreaWorld {
     a->spin = 60.0f;
     a->drift[1] = -60.0f;
     a->rows = 2, a->columns = 4, a->frameRate = 6.0f;
+    a->texture.client = loadedTexture(frameSheet(), 0x5001u);
     for (int i = 0; i < kAreas; ++i) {
       auto* e = static_cast<CFxParticleArea*>(NodeFactory_CFxParticleArea());
       e->entityClass = e->currentParameters = areaClass;
       e->currentTransform = bkNew(0x100D) CFTransform(bIdentityVector, FTRANSFORM_HAS_ROTATION);
       sector->AttachSiblingNode(e, nullptr);
       e->PostLoadFixup(world, fFirstFixupPassNumber);
+      e->effectFlags |= FEFFECT_NOLIFETIME;  // as a level's area: a lifetime of 0 would switch it off at once
       e->SwitchOn();
       areas.push_back(e);
     }
@@ -92,6 +136,9 @@ struct AreaWorld {
     g->alphaDiscs = 2, g->colourDiscs = 2;
     g->alphaSpin = 0.6f, g->colourSpin = -0.4f;
     g->radius = 150.0f;
+    g->minSize = 0.02f;  // well under their size on screen, so they show at full strength as the plain quads do
+    g->colour[0] = 127, g->colour[1] = 100, g->colour[2] = 40;
+    g->texture.client = loadedTexture(softDisc(), 0x5002u);
     for (int i = 0; i < kGlows; ++i) {
       auto* e = static_cast<CGlowEffect*>(NodeFactory_CGlowEffect());
       e->entityClass = e->currentParameters = glowClass;
@@ -99,9 +146,13 @@ struct AreaWorld {
       e->currentTransform = bkNew(0x100D) CFTransform(at, FTRANSFORM_HAS_ROTATION);
       sector->AttachSiblingNode(e, nullptr);
       e->PostLoadFixup(world, 0);
+      e->effectFlags |= FEFFECT_NOLIFETIME;
       e->SwitchOn();
       glows.push_back(e);
     }
+    // Past the fade-in.
+    for (int f = 0; f < 60; ++f)
+      for (CGlowEffect* e : glows) e->Update();
   }
   /// The camera swept on, as a tour would: half a radian either way every 4 s.
   void turn() {
@@ -149,6 +200,7 @@ BENCHMARK(BM_AreasThroughTheNode)->Unit(benchmark::kMillisecond);
 void BM_AreasOneDrawPerParticle(benchmark::State& state) {
   AreaWorld& w = areaWorld();
   const TECParticleAreaEffectParameters& v = fParticleAreaEffectParameters(w.areaClass);
+  _TBTexture* const sheet = reinterpret_cast<_TBTexture*>(static_cast<CFResource*>(v.texture.client)->resource);
   const auto frame = [&] {
     w.turn();
     for (CFxParticleArea* e : w.areas) {
@@ -156,6 +208,7 @@ void BM_AreasOneDrawPerParticle(benchmark::State& state) {
       bdPushProjectionMode(1);
       bdSetIdentityObjectMatrix();
       bdSetRenderStateBlock(&CFxParticleArea::ms_xRenderStateBlock_ParticleArea);
+      bdSetTexture(0, sheet);
       _TBPrimVertex quad[4];
       for (int i = 0; i < e->count; ++i) {
         const CFxParticleArea::SParticle& q = e->particles[i];
@@ -205,18 +258,23 @@ void BM_GlowsWithMasks(benchmark::State& state) {
 }
 BENCHMARK(BM_GlowsWithMasks)->Unit(benchmark::kMillisecond);
 
-/// The plain reference: each glow as one additive camera-facing quad.
+/// The plain reference: each glow as one additive camera-facing quad of the glow's texture, colour and corners.
 void BM_GlowsAsPlainQuads(benchmark::State& state) {
   AreaWorld& w = areaWorld();
   faceTheGlows(w);
+  const TECGlowEffectParameters& v = fGlowEffectParameters(w.glowClass);
+  _TBTexture* const disc = reinterpret_cast<_TBTexture*>(static_cast<CFResource*>(v.texture.client)->resource);
   const auto frame = [&] {
     bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
     bdSetIdentityObjectMatrix();
     bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
     bdSetRenderState(BDRENDERSTATE_BLENDMODE, 1, 0);
+    bdSetTexture(0, disc);
     _TBPrimVertex quad[4];
     for (CGlowEffect* g : w.glows) {
-      UtilPlotFlatSprite3D(g->currentTransform->position, g->radius, 0.0f, 0, 0, 127, 100, 40, 127, quad);
+      // Standing on a corner, the corners as far from the middle as the glow's.
+      UtilPlotFlatSprite3D(g->currentTransform->position, g->radius * 0.70710677f, 0.78539816f, 0, 0, v.colour[0],
+                           v.colour[1], v.colour[2], 127, quad);
       bdDrawPrimitive(BDPRIMTYPE_QUADLIST, quad, 4);
     }
     bdSetRenderState(BDRENDERSTATE_BLENDMODE, 0, 0);

@@ -63,7 +63,7 @@ struct SpriteWorld {
   SpriteWorld() {
     bkInitCRCTable();
     hostViSetHeadless(true);
-    bInitHeap(nullptr, 64u << 20);
+    bInitHeap(nullptr, 20u << 20);
     bInitResourceTree();
     bInitDisplay();
     bdOpenDisplay(640, 480, 32, 24, BDISPLAYFLAG_NTSC);
@@ -73,7 +73,8 @@ struct SpriteWorld {
     CFSystem::deltaT60ths = 1.0f;
     bHoldRand = 1;
     world = bkNew(0x100D) CGameMode_World();
-    world->vertices3D.Create(0, 16384);
+    // Room for the plain reference's 2,000 draws: each starts on 64 bytes, so takes 16 of the 36-byte vertices.
+    world->vertices3D.Create(0, 32768);
     g_globalData.m_pxCurrentWorld = world;
     camera = bkNew(0x100D) CFCamera();
     fCurrentCamera = camera;
@@ -119,9 +120,14 @@ struct SpriteWorld {
     streaks->entityClass = EntityClassFactory_SpeedStreakAreaEffect();
     fSpeedStreakAreaEffectParameters(streaks->entityClass)->streakCount = kStreaks;
     fSpeedStreakAreaEffectParameters(streaks->entityClass)->speed = 3000.0f;
+    // The line form, as the reference draws: quads would face along the streaks, which fly along the view, and
+    // have no width.
+    fSpeedStreakAreaEffectParameters(streaks->entityClass)->width = 0.0f;
     streaks->currentTransform = bkNew(0x100D) CFTransform(0);
     streaks->currentTransform->AddRef(FREF_STRONG);
     streaks->PostLoadFixup(world, fFirstFixupPassNumber);
+    streaks->effectFlags |= FEFFECT_NOLIFETIME;
+    streaks->SwitchOn();
     streaks->Update();
   }
   struct Position {
@@ -160,24 +166,41 @@ void BM_SpriteManager2000In8Lists(benchmark::State& state) {
 }
 BENCHMARK(BM_SpriteManager2000In8Lists)->Unit(benchmark::kMicrosecond);
 
-// The same sprites, each with a lock of the shared buffer, its texture and a draw of its own.
+// The same sprites, frames and states, each with a lock of the shared buffer, its texture and a draw of its own.
 void BM_PlainSpritePerDraw(benchmark::State& state) {
   SpriteWorld& s = spriteWorld();
+  float clock = 0.0f;
   const auto frame = [&] {
     bdBeginScene();
     s.world->vertices3D.Flip();
+    clock += CFSystem::deltaTSeconds;
+    // The lists' sheet: 8 frames of 32 texels in 4 columns of a 128 x 64 texture, 30 sheets a minute.
+    const int first = int(8.0f * clock * 30.0f / 60.0f);
+    const float across = 31.0f / 128.0f, down = 31.0f / 64.0f;
     bdSetProjectionMode(1, 0);
-    bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
+    bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, 12, 0);
+    bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
     bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 0, 0);
+    bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
+    bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_NOTEQUAL, 0);
+    bdSetRenderState(BDRENDERSTATE_BLENDMODE, 1, 0);
     bdSetIdentityObjectMatrix();
-    for (int i = 0; i < kSprites; ++i) {
-      int room = 0;
-      auto* v = static_cast<_TBPrimVertex*>(s.world->Lock3DVertexBuffer(&room, 4));
-      if (!v) break;
-      UtilPlotFlatSprite3D(s.positions[size_t(i)].p, 12.0f, 0.0f, 0, 0, 127, 127, 127, 127, v);
-      bdSetTexture(0, s.textures[size_t(i % kLists)]->texture);
-      s.world->UnlockAndDraw3DVertexBuffer(4, BDPRIMTYPE_QUADLIST, nullptr);
-    }
+    // List by list, as the manager draws them, so that each addition rounds the same.
+    for (int list = 0; list < kLists; ++list)
+      for (int i = list; i < kSprites; i += kLists) {
+        int room = 0;
+        auto* v = static_cast<_TBPrimVertex*>(s.world->Lock3DVertexBuffer(&room, 4));
+        if (!v) break;
+        UtilPlotFlatSprite3D(s.positions[size_t(i)].p, 12.0f, 0.0f, 0, 0, 127, 127, 127, 127, v);
+        const int k = (first + i) % 8;
+        const float u = float(k % 4 * 32) / 128.0f, t = float(k / 4 * 32) / 64.0f;
+        v[0].u = u + across, v[0].v = t + down;
+        v[1].u = u, v[1].v = t + down;
+        v[2].u = u + across, v[2].v = t;
+        v[3].u = u, v[3].v = t;
+        bdSetTexture(0, s.textures[size_t(list)]->texture);
+        s.world->UnlockAndDraw3DVertexBuffer(4, BDPRIMTYPE_QUADLIST, nullptr);
+      }
     bdEndScene();
     GXDrawDone();
   };
@@ -208,7 +231,8 @@ void BM_SphereTintCameraInside(benchmark::State& state) {
 }
 BENCHMARK(BM_SphereTintCameraInside)->Unit(benchmark::kMicrosecond);
 
-// One full-screen quad in the tint colour, blended as the tint is.
+// One full-screen quad adding the tint colour: what the tint adds by the frame's alpha once its fill has made
+// that full.
 void BM_PlainTintedQuad(benchmark::State& state) {
   spriteWorld();
   const float w = float(bDisplayInfo.width) * 0.5f, h = float(bDisplayInfo.height) * 0.5f;
@@ -221,7 +245,7 @@ void BM_PlainTintedQuad(benchmark::State& state) {
     bdBeginScene();
     bdSetProjectionMode(0, 0);
     bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
-    bdSetRenderState(BDRENDERSTATE_BLENDMODE, 6, 0);
+    bdSetRenderState(BDRENDERSTATE_BLENDMODE, 7, 0);
     bdSetRenderState(BDRENDERSTATE_DEPTHCOMPARE, BDCOMPARE_ALWAYS, 0);
     bdSetTexture(0, nullptr);
     bdDrawPrimitive(BDPRIMTYPE_TRIANGLESTRIP, quad, 4);
@@ -254,13 +278,16 @@ void BM_SpeedStreaks1000(benchmark::State& state) {
 }
 BENCHMARK(BM_SpeedStreaks1000)->Unit(benchmark::kMicrosecond);
 
-// The same streaks, each drawn as a line of its own.
+// The same streaks in the same colours and blend, each drawn as a line of its own.
 void BM_PlainLinePerStreak(benchmark::State& state) {
   SpriteWorld& s = spriteWorld();
   const auto frame = [&] {
     bdBeginScene();
     bdSetProjectionMode(1, 0);
     bdSetIdentityObjectMatrix();
+    bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
+    bdSetRenderState(BDRENDERSTATE_BLENDMODE, 1, 0);
+    bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 0, 0);
     bdSetTexture(0, nullptr);
     for (int i = 0; i < s.streaks->streakCount; ++i) {
       _TBPrimVertex line[2] = {};
