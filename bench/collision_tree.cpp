@@ -30,7 +30,7 @@ constexpr float kSpacing = 1.5f;
 constexpr int kSpheres = 50;
 constexpr int kSettleSteps = 480;
 
-const int heapReady = bInitHeap(nullptr, 64u << 20);
+const int heapReady = bInitHeap(nullptr, 20u << 20);
 
 struct Scene {
   _TBSimulation* s = nullptr;

@@ -39,7 +39,7 @@ constexpr int kPoints = 16;
 
 struct ArcWorld {
   ArcWorld() {
-    bInitHeap(nullptr, 32u << 20);
+    bInitHeap(nullptr, 20u << 20);
     bkInitCRCTable();
     bInitResourceTree();
     bInitDisplay();

@@ -40,7 +40,7 @@ constexpr int kModes = 2;
 
 struct HaloWorld {
   HaloWorld() {
-    bInitHeap(nullptr, 32u << 20);
+    bInitHeap(nullptr, 20u << 20);
     bkInitCRCTable();
     bInitResourceTree();
     bInitDisplay();

@@ -24,7 +24,7 @@ struct Screen {
   Screen() {
     bkInitCRCTable();
     hostViSetHeadless(true);
-    bInitHeap(nullptr, 32u << 20);
+    bInitHeap(nullptr, 20u << 20);
     bInitResourceTree();
     bInitDisplay();
     bdOpenDisplay(640, 480, 32, 24, BDISPLAYFLAG_NTSC);

@@ -32,7 +32,7 @@ struct Prop : CPropBase {
 struct State {
   State() {
     bkInitCRCTable();
-    bInitHeap(nullptr, 64u << 20);
+    bInitHeap(nullptr, 20u << 20);
     fInitGameWorldRuntime(false);
     gInitProps();
     level = bkNew(0x100D) CGameMode_World();

@@ -31,7 +31,7 @@ constexpr int kOverlays = 128;
 struct Hud {
   Hud() {
     bkInitCRCTable();
-    bInitHeap(nullptr, 32u << 20);
+    bInitHeap(nullptr, 20u << 20);
     feInitPropertyHandler(1024);
     PowLookUpTablesInit();
     CFSystem::deltaTSeconds = 1.0f / 60.0f;

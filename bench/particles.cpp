@@ -33,7 +33,7 @@ struct Systems {
   Systems() {
     bkInitCRCTable();
     hostViSetHeadless(true);
-    bInitHeap(nullptr, 32u << 20);
+    bInitHeap(nullptr, 20u << 20);
     bInitResourceTree();
     bInitDisplay();
     bdOpenDisplay(640, 480, 32, 24, BDISPLAYFLAG_NTSC);

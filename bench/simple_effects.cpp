@@ -29,7 +29,7 @@ constexpr int kSparks = 50;
 
 struct EffectsWorld {
   EffectsWorld() {
-    bInitHeap(nullptr, 32u << 20);
+    bInitHeap(nullptr, 20u << 20);
     bkInitCRCTable();
     bInitResourceTree();
     bInitDisplay();
