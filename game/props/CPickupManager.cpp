@@ -214,7 +214,9 @@ void CPickupManager::updatePickups() {
   const float reach = giant ? kGiantReach : me->tuning.pickupAttractionDistance;
   const bool same = me == before && giant == giantBefore && reach == reachBefore && now[0] == at[0] &&
                     now[1] == at[1] && now[2] == at[2];
-  if (!same) from = m_xActive.First();
+  // A start that has left the list falls back to the list's start.
+  const bool lastListed = last == m_xActive.End() || last->list == &m_xActive;
+  if (!same || (from ? from->list != &m_xActive : !lastListed)) from = m_xActive.First();
   else if (!from) from = last->next;
   for (Util_CListEntry* e = from; e != m_xActive.End();) {
     auto* p = static_cast<CPickup*>(e);
