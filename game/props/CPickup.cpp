@@ -123,7 +123,9 @@ void CPickup::CollectionFlight(CPropMainCharacter* player) {
   node->nextTransform->SetFlags(FTRANSFORM_CHANGED, FTRANSFORM_CHANGED);
 }
 
-CPickup* CPickup::UpdatePickup() {
+CPickup* CPickup::UpdatePickup() { return commonUpdate(); }
+
+CPickup* CPickup::tendedUpdate() {
   if (collectBlockTimer > 0.0f) {
     collectBlockTimer -= CFSystem::deltaTSeconds;
     if (collectBlockTimer <= 0.0f) collectBlockTimer = 0.0f;

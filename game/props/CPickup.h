@@ -92,8 +92,26 @@ class CPickup : public Util_CListEntry {
   float groundNormal[4] = {0.0f, 1.0f, 0.0f, 0.0f};
 
  protected:
+  /// The frame every pickup ends with: the collect block, the flight's progress, the hand-over of a taken one
+  /// and the shadow. Inline: most pickups are idle and far from the camera, and for them it only looks.
+  CPickup* commonUpdate();
+  /// The same for a pickup that is not: blocked, in flight, taken, or near enough or with a decal to tend.
+  CPickup* tendedUpdate();
+
   const TECPickupValues* values = nullptr;
 };
+
+static_assert(PICKUP_SHADOW_DIST_SQUARED <= PICKUP_SHADOW_DIST_SQUARED_GROUP5);
+
+inline CPickup* CPickup::commonUpdate() {
+  // Beyond the larger shadow distance (or not a number) no level keeps a shadow, and without a decal there is
+  // none to drop.
+  if (collectBlockTimer > 0.0f || collecting || collected ||
+      (g_boPickupsHaveShadows && castsShadow &&
+       (shadowDecal || node->cameraDistanceSquared < PICKUP_SHADOW_DIST_SQUARED_GROUP5)))
+    return tendedUpdate();
+  return this;
+}
 
 /// The node is shown (asked for every pickup twice a frame: inline).
 inline bool gPickupShown(const CPickup* p) { return p->node && (p->node->nodeFlags & FNODE_SHOWN); }

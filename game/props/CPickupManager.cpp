@@ -47,14 +47,21 @@ bool spawnedPickup(const CPickup* p) {
 }
 }  // namespace
 
-bool gPickupBeyondReach(const float* a, const float* b, float reach, bool xzOnly) {
+namespace {
+/// The bound of the box test for a reach. The approximation (one Newton step) is never below the true distance,
+/// nor that below one difference, by more than rounding; a 1/1024 margin covers it.
+float reachBound(float reach) { return reach + reach * (1.0f / 1024.0f); }
+
+bool beyondBound(const float* a, const float* b, float bound, bool xzOnly) {
   const float dx = std::fabs(a[0] - b[0]), dz = std::fabs(a[2] - b[2]);
   const float dy = xzOnly ? 0.0f : std::fabs(a[1] - b[1]);
   if (std::isnan(dx + dy + dz)) return false;  // the distance is not a number either: its test decides
-  // The approximation (one Newton step) is never below the true distance, nor that below one difference, by
-  // more than rounding; a 1/1024 margin covers it.
-  const float bound = reach + reach * (1.0f / 1024.0f);
   return dx > bound || dy > bound || dz > bound;
+}
+}  // namespace
+
+bool gPickupBeyondReach(const float* a, const float* b, float reach, bool xzOnly) {
+  return beyondBound(a, b, reachBound(reach), xzOnly);
 }
 
 CPickupManager* gPickupManager() { return static_cast<CPickupManager*>(g_globalData.m_pxPickupManager); }
@@ -116,13 +123,9 @@ void CPickupManager::RestoreLevel(int32_t level) {
   }
 }
 
-void CPickupManager::updateList(Util_CList& list, bool shownOnly) {
+void CPickupManager::updateList(Util_CList& list) {
   for (Util_CListEntry* e = list.First(); e && e != list.End();) {
     auto* p = static_cast<CPickup*>(e);
-    if (shownOnly && !gPickupShown(p)) {
-      e = e->next;
-      continue;
-    }
     CPickup* r = p->UpdatePickup();
     e = r != p ? static_cast<Util_CListEntry*>(r) : p->next;
   }
@@ -133,9 +136,63 @@ void CPickupManager::Update() {
   m_xSeedLocator.Update();
 }
 
+bool CPickupManager::outOfReach(const CPickup* p, const float* a, float reach, float bound, bool giant, float& d) {
+  if (!gPickupShown(p) || !p->node->nextTransform) return true;
+  const float* b = p->node->nextTransform->position;
+  // Nearly every pickup is out of reach: the box test spares most the distance's division.
+  if (beyondBound(a, b, bound, giant)) return true;
+  d = giant ? bmVectorXZDistanceApprox(a, b) : bmVanillaVectorDistanceApprox(a, b);
+  return d >= reach;
+}
+
+namespace {
+/// A step of the placed pickups' walk: `p`'s update when it is shown. The entry the walk goes on from; `stayed`
+/// when `p` was updated and is still on the list.
+Util_CListEntry* updateShown(CPickup* p, bool& stayed) {
+  stayed = false;
+  if (!gPickupShown(p)) return p->next;
+  CPickup* r = p->UpdatePickup();
+  if (r != p) return r;
+  stayed = true;
+  return p->next;
+}
+}  // namespace
+
+Util_CListEntry* CPickupManager::updatePlaced(const float* at, float reach, bool giant) {
+  Util_CListEntry* e = m_xActive.First();
+  Util_CListEntry* unsettled = nullptr;
+  bool stayed;
+  // Updated and tested until the first pickup within reach...
+  const float bound = reachBound(reach);
+  while (at && e && e != m_xActive.End()) {
+    auto* p = static_cast<CPickup*>(e);
+    e = updateShown(p, stayed);
+    float d;
+    if (stayed && p->collectable && !outOfReach(p, at, reach, bound, giant, d)) {
+      unsettled = p;
+      break;
+    }
+  }
+  // ...then only updated.
+  while (e && e != m_xActive.End()) e = updateShown(static_cast<CPickup*>(e), stayed);
+  return unsettled;
+}
+
 void CPickupManager::updatePickups() {
-  for (int k = 0; k < m_nSpawnKinds; ++k) updateList(m_axActiveSpawned[k], false);
-  updateList(m_xActive, true);
+  for (int k = 0; k < m_nSpawnKinds; ++k) updateList(m_axActiveSpawned[k]);
+  // The placed pickups' walk also makes the collection test of each pickup it leaves listed, up to the first
+  // within reach: out of reach, the test changes nothing, and nothing later in the frame moves a listed pickup
+  // or shows a hidden one. The collection walk then starts at that first one, else at the returned waiting
+  // pickups; at the list's start when the player, its form or its place is not what the walk's tests used.
+  CPropMainCharacter* before = player();
+  if (before && !before->nextTransform) before = nullptr;
+  const bool giantBefore = before && giantForm(before);
+  const float reachBefore = !before ? 0.0f : giantBefore ? kGiantReach : before->tuning.pickupAttractionDistance;
+  float at[3] = {};
+  if (before)
+    for (int k = 0; k < 3; ++k) at[k] = before->nextTransform->position[k];
+  Util_CListEntry* from = updatePlaced(before ? at : nullptr, reachBefore, giantBefore);
+  Util_CListEntry* last = m_xActive.head.prev;
   for (Util_CListEntry* e = m_xWaiting.First(); e != m_xWaiting.End();) {
     auto* p = static_cast<CPickup*>(e);
     e = e->next;
@@ -153,7 +210,15 @@ void CPickupManager::updatePickups() {
   CPropMainCharacter* me = player();
   if (!me || !me->nextTransform) return;
   const bool giant = giantForm(me);
-  for (Util_CListEntry* e = m_xActive.First(); e != m_xActive.End();) {
+  const float* now = me->nextTransform->position;
+  const float reach = giant ? kGiantReach : me->tuning.pickupAttractionDistance;
+  const bool same = me == before && giant == giantBefore && reach == reachBefore && now[0] == at[0] &&
+                    now[1] == at[1] && now[2] == at[2];
+  // A start that has left the list falls back to the list's start.
+  const bool lastListed = last == m_xActive.End() || last->list == &m_xActive;
+  if (!same || (from ? from->list != &m_xActive : !lastListed)) from = m_xActive.First();
+  else if (!from) from = last->next;
+  for (Util_CListEntry* e = from; e != m_xActive.End();) {
     auto* p = static_cast<CPickup*>(e);
     e = e->next;  // a pickup taken now stays on the list until its next update
     if (p->collectable) checkCollection(p, me, giant);
@@ -172,16 +237,11 @@ void CPickupManager::CheckForPickupCollection(CPickup* p) {
 }
 
 void CPickupManager::checkCollection(CPickup* p, CPropMainCharacter* me, bool giant) {
-  if (!gPickupShown(p) || !p->node->nextTransform) return;
-  const float* a = me->nextTransform->position;
-  const float* b = p->node->nextTransform->position;
-  // Nearly every pickup is out of reach: the box test spares most the distance's division, and what is
-  // within reach goes on out of line.
+  // What is within reach goes on out of line.
   const float reach = giant ? kGiantReach : me->tuning.pickupAttractionDistance;
-  if (gPickupBeyondReach(a, b, reach, giant)) return;
-  const float d = giant ? bmVectorXZDistanceApprox(a, b) : bmVanillaVectorDistanceApprox(a, b);
-  if (d >= reach) return;
-  collectWithinReach(p, me, giant, d);
+  float d;
+  if (!outOfReach(p, me->nextTransform->position, reach, reachBound(reach), giant, d))
+    collectWithinReach(p, me, giant, d);
 }
 
 void CPickupManager::collectWithinReach(CPickup* p, CPropMainCharacter* me, bool giant, float d) {

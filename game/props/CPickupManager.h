@@ -78,9 +78,16 @@ class CPickupManager {
   CSleepySeedLocator m_xSeedLocator;  // the level's seed locator, run after the pickups
 
  private:
-  /// Walks a list calling UpdatePickup (only on shown pickups when `shownOnly`).
-  static void updateList(Util_CList& list, bool shownOnly);
+  /// Walks a list calling UpdatePickup.
+  static void updateList(Util_CList& list);
+  /// Updates the shown placed pickups; with the player's place `at` (else null), also the collection test of
+  /// each that stays, up to the first within reach, which it returns (else null).
+  Util_CListEntry* updatePlaced(const float* at, float reach, bool giant);
   void updatePickups();
+  /// True when a collection test at `a` leaves `p` as it is: hidden, without a transform or out of reach (`bound`:
+  /// the box test's for `reach`); else the distance for the rest of it in `d`.
+  [[gnu::always_inline]] static inline bool outOfReach(const CPickup* p, const float* a, float reach, float bound,
+                                                       bool giant, float& d);
   /// The collection test against the player `me` (with a transform), in its giant form or not.
   [[gnu::always_inline]] inline void checkCollection(CPickup* p, CPropMainCharacter* me, bool giant);
   /// The rest of it for a pickup at distance `d`, within the attraction reach.

@@ -64,6 +64,12 @@ float CPropPickup::FadeAt(float d2) {
 }
 
 CPickup* CPropPickup::UpdatePickup() {
+  // Most pickups are out of view, without an actor and not in flight: they go straight to the common frame.
+  if (viewportVisible || actorResource || collecting) return animatedUpdate();
+  return commonUpdate();
+}
+
+CPickup* CPropPickup::animatedUpdate() {
   if (viewportVisible && nextTransform) {
     setYaw(nextTransform, wrapTurn(PROPPICKUP_SPIN_RATE * CFSystem::timeRunningSeconds));
     if (CPickup::type == 0) {
@@ -77,7 +83,7 @@ CPickup* CPropPickup::UpdatePickup() {
       if (actorResource->alpha != opacity) actorResource->alpha = opacity;
     }
   if (collecting) CollectionFlight(static_cast<CPropMainCharacter*>(g_globalData.m_apxPlayers[0]));
-  return CPickup::UpdatePickup();
+  return commonUpdate();
 }
 
 void CPropPickup::CollectPickup() {

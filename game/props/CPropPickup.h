@@ -32,6 +32,10 @@ class CPropPickup : public CPickup, public CPropBase {
   /// The opacity at a squared camera distance, as a share of the prop's own.
   static float FadeAt(float cameraDistanceSquared);
   int32_t registered = 0;
+
+ private:
+  /// The frame of a pickup in view, with an actor or in flight.
+  [[gnu::noinline]] CPickup* animatedUpdate();
 };
 
 CFWorldNode* NodeFactory_CPropPickup();

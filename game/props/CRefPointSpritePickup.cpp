@@ -132,7 +132,7 @@ CPickup* CRefPointSpritePickup::UpdatePickup() {
     if (lifetime <= 0.0f) collected = 1;  // gone without an effect, counted by nobody
   }
   if (g_boPickupsHaveShadows && currentTransform) cameraDistanceSquared = currentTransform->GetCameraSquaredDist();
-  return CPickup::UpdatePickup();
+  return commonUpdate();
 }
 
 void CRefPointSpritePickup::UpdateCollision(float) {

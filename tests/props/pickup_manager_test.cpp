@@ -239,6 +239,59 @@ TEST_F(PickupManagerTest, ARegenPickupComesBackAfterItsDelayWithoutItsBit) {
   EXPECT_EQ(counter(0), 1);
 }
 
+// The frame's collection tests see every pickup where the frame's updates left it, wherever it is on the list:
+// each within reach is attracted in the frame, as is a regenerating pickup that returns beside the player.
+TEST_F(PickupManagerTest, OneFrameAttractsEveryPickupWithinReachWhereverItIsOnTheList) {
+  struct Case {
+    const char* what;
+    std::vector<float> at;  // along x, in list order
+  };
+  const Case cases[] = {
+      {"one within reach", {100.0f}},
+      {"the first far, then two within", {1000.0f, 100.0f, 2000.0f, -150.0f}},
+      {"the last within", {1000.0f, 2000.0f, -3000.0f, 230.0f}},
+      {"none within", {1000.0f, 250.0f, -241.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    for (float x : c.at) pickup(1, x);
+    frame();
+    for (size_t i = 0; i < c.at.size(); ++i) EXPECT_EQ(pickups[i]->collecting, std::fabs(c.at[i]) < 240.0f) << i;
+  }
+  TearDown();
+  SetUp();
+  pickup(1, 1000.0f);
+  CPropPickup* regen = pickup(0, 50.0f, 1.0f / 60.0f);  // back one sixtieth after it is taken
+  manager->DestroyPickup(regen);
+  ASSERT_EQ(regen->list, &manager->m_xWaiting);
+  frame();
+  EXPECT_TRUE(gPickupShown(regen));
+  EXPECT_EQ(regen->list, &manager->m_xActive);
+  EXPECT_EQ(regen->collecting, 1);
+}
+
+namespace {
+// A pickup whose update moves the player onto the pickups placed before it.
+struct CPlayerMovingPickup : CPropPickup {
+  CPickup* UpdatePickup() override {
+    auto* player = static_cast<CPropMainCharacter*>(g_globalData.m_apxPlayers[0]);
+    player->nextTransform->position[0] = 1000.0f;
+    return CPropPickup::UpdatePickup();
+  }
+};
+}  // namespace
+
+TEST_F(PickupManagerTest, ThePlayerMovedDuringTheUpdatesReachesThePickupsUpdatedBefore) {
+  CPropPickup* before = pickup(1, 1050.0f);
+  CPropPickup* mover = place<CPlayerMovingPickup>(fPropPickupDescriptor, 5000.0f,
+                                                  [](CFEntityClass* c) { fPropPickupValuesOf(c)->pickupType = 1; });
+  frame();
+  EXPECT_EQ(before->collecting, 1);
+  EXPECT_EQ(mover->collecting, 0);
+}
+
 TEST_F(PickupManagerTest, LevelStartFromTheStoredBits) {
   // Five placed Zs, a seed of each kind, two health pickups past the block's room (bits 4 and 5 of 4).
   std::vector<CPropPickup*> zs;
