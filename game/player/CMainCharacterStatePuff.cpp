@@ -154,23 +154,24 @@ int CMainCharacterStatePuff::Gust() {
   // asked again after one.
   const CFWorldSector* askedSector = nullptr;
   bool sectorInPlay = false;
-  // A prop the gust may push: not the player, in a visible loaded sector, enabled or shown, placed, and of no
-  // skipped collision group.
-  auto candidate = [&](const CPropBase* prop) {
-    const CFWorldSector* sector = prop->sector;
-    if (prop == p || !sector) return false;
+  auto inPlay = [&](const CFWorldSector* sector) {
+    if (!sector) return false;
     if (sector != askedSector) {
       askedSector = sector;
       sectorInPlay = (sector->sectorFlags & FSECTOR_VISIBLE) && sector->IsLoaded();
     }
-    if (!sectorInPlay || !(prop->nodeFlags & (FNODE_ENABLED | FNODE_SHOWN)) || !prop->currentTransform) return false;
-    return !(prop->collisionGroups & kSkippedGroups);
+    return sectorInPlay;
   };
+  // A prop the gust may push: placed in a visible loaded sector, not the player, enabled or shown, and of no
+  // skipped collision group. The tests have no effects, so they are made in the order that reads the fewest of
+  // the props' lines: the flags and groups lie apart from the placement and are read only for a prop the gust
+  // reaches.
   gForEachSectorProp(
       world, FSECTOR_ENABLED,
       [&](CPropBase* prop) {
-        if (!candidate(prop)) return;
-        const float* pos = prop->currentTransform->position;
+        const CFTransform* placement = prop->currentTransform;
+        if (!placement || !inPlay(prop->sector)) return;
+        const float* pos = placement->position;
         float d[4] = {pos[0] - at[0], pos[1] - at[1], pos[2] - at[2], 1.0f};
         const float distanceSquared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
         d[1] -= PUFF_MOUTH_HEIGHT;
@@ -184,6 +185,8 @@ int CMainCharacterStatePuff::Gust() {
         if (distanceSquared >= reach * reach) return;
         const float f = ReachFactor(l, r);
         if (f <= 0.0f) return;
+        if (prop == p || !(prop->nodeFlags & (FNODE_ENABLED | FNODE_SHOWN)) || (prop->collisionGroups & kSkippedGroups))
+          return;
         const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         // A node at the mouth itself has no direction to be pushed in: only the flutter.
         const float scale = length > 0.0f ? PUFF_PUSH * f * strength / (PUFF_FULL_STRENGTH + r) / length : 0.0f;
