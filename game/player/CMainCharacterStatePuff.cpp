@@ -170,19 +170,22 @@ int CMainCharacterStatePuff::Gust() {
       world, FSECTOR_ENABLED,
       [&](CPropBase* prop) {
         const CFTransform* placement = prop->currentTransform;
-        if (!placement || !inPlay(prop->sector)) return;
+        if (!placement) return;
         const float* pos = placement->position;
+        // The offset from the player, and from the mouth; only its depth ahead is needed before the radius.
         float d[4] = {pos[0] - at[0], pos[1] - at[1], pos[2] - at[2], 1.0f};
-        const float distanceSquared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-        d[1] -= PUFF_MOUTH_HEIGHT;
-        float l[3];
-        for (int k = 0; k < 3; ++k) l[k] = d[0] * axes[k][0] + d[1] * axes[k][1] + d[2] * axes[k][2];
+        const float mouth = d[1] - PUFF_MOUTH_HEIGHT;
+        const float depth = d[0] * axes[2][0] + mouth * axes[2][1] + d[2] * axes[2][2];
         // Behind the mouth nothing is pushed whatever the radius: only what lies ahead reads its body.
-        if (l[2] <= 0.0f) return;
+        if (depth <= 0.0f || !inPlay(prop->sector)) return;
         const _TBBody* body = *prop->bodyHandle;
         const float r = body && body->geometry ? body->geometry->radius : prop->boundingRadius;
         const float reach = strength + r;
-        if (distanceSquared >= reach * reach) return;
+        if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] >= reach * reach) return;
+        d[1] = mouth;
+        float l[3];
+        for (int k = 0; k < 2; ++k) l[k] = d[0] * axes[k][0] + d[1] * axes[k][1] + d[2] * axes[k][2];
+        l[2] = depth;
         const float f = ReachFactor(l, r);
         if (f <= 0.0f) return;
         if (prop == p || !(prop->nodeFlags & (FNODE_ENABLED | FNODE_SHOWN)) || (prop->collisionGroups & kSkippedGroups))
