@@ -144,8 +144,8 @@ TEST_F(PuffTest, TheGustPassesOverHiddenPropsSkippedGroupsAndSectorsOutOfPlay) {
   };
   const Row rows[] = {
       {"as placed", [](CFWorldNodeSimulationObject*) {}, 1},
-      {"neither enabled nor shown", [](CFWorldNodeSimulationObject* c) { c->nodeFlags &= ~(FNODE_ENABLED | FNODE_SHOWN); },
-       0},
+      {"neither enabled nor shown",
+       [](CFWorldNodeSimulationObject* c) { c->nodeFlags &= ~(FNODE_ENABLED | FNODE_SHOWN); }, 0},
       {"shown only",
        [](CFWorldNodeSimulationObject* c) { c->nodeFlags = (c->nodeFlags & ~FNODE_ENABLED) | FNODE_SHOWN; }, 1},
       {"of a skipped collision group", [](CFWorldNodeSimulationObject* c) { c->collisionGroups |= 0x10000u; }, 0},
