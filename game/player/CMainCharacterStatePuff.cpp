@@ -154,36 +154,42 @@ int CMainCharacterStatePuff::Gust() {
   // asked again after one.
   const CFWorldSector* askedSector = nullptr;
   bool sectorInPlay = false;
-  // A prop the gust may push: not the player, in a visible loaded sector, enabled or shown, placed, and of no
-  // skipped collision group.
-  auto candidate = [&](const CPropBase* prop) {
-    const CFWorldSector* sector = prop->sector;
-    if (prop == p || !sector) return false;
+  auto inPlay = [&](const CFWorldSector* sector) {
+    if (!sector) return false;
     if (sector != askedSector) {
       askedSector = sector;
       sectorInPlay = (sector->sectorFlags & FSECTOR_VISIBLE) && sector->IsLoaded();
     }
-    if (!sectorInPlay || !(prop->nodeFlags & (FNODE_ENABLED | FNODE_SHOWN)) || !prop->currentTransform) return false;
-    return !(prop->collisionGroups & kSkippedGroups);
+    return sectorInPlay;
   };
+  // A prop the gust may push: placed in a visible loaded sector, not the player, enabled or shown, and of no
+  // skipped collision group. The tests have no effects, so they are made in the order that reads the fewest of
+  // the props' lines: the flags and groups lie apart from the placement and are read only for a prop the gust
+  // reaches.
   gForEachSectorProp(
       world, FSECTOR_ENABLED,
       [&](CPropBase* prop) {
-        if (!candidate(prop)) return;
-        const float* pos = prop->currentTransform->position;
+        const CFTransform* placement = prop->currentTransform;
+        if (!placement) return;
+        const float* pos = placement->position;
+        // The offset from the player, and from the mouth; only its depth ahead is needed before the radius.
         float d[4] = {pos[0] - at[0], pos[1] - at[1], pos[2] - at[2], 1.0f};
-        const float distanceSquared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-        d[1] -= PUFF_MOUTH_HEIGHT;
-        float l[3];
-        for (int k = 0; k < 3; ++k) l[k] = d[0] * axes[k][0] + d[1] * axes[k][1] + d[2] * axes[k][2];
+        const float mouth = d[1] - PUFF_MOUTH_HEIGHT;
+        const float depth = d[0] * axes[2][0] + mouth * axes[2][1] + d[2] * axes[2][2];
         // Behind the mouth nothing is pushed whatever the radius: only what lies ahead reads its body.
-        if (l[2] <= 0.0f) return;
+        if (depth <= 0.0f || !inPlay(prop->sector)) return;
         const _TBBody* body = *prop->bodyHandle;
         const float r = body && body->geometry ? body->geometry->radius : prop->boundingRadius;
         const float reach = strength + r;
-        if (distanceSquared >= reach * reach) return;
+        if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] >= reach * reach) return;
+        d[1] = mouth;
+        float l[3];
+        for (int k = 0; k < 2; ++k) l[k] = d[0] * axes[k][0] + d[1] * axes[k][1] + d[2] * axes[k][2];
+        l[2] = depth;
         const float f = ReachFactor(l, r);
         if (f <= 0.0f) return;
+        if (prop == p || !(prop->nodeFlags & (FNODE_ENABLED | FNODE_SHOWN)) || (prop->collisionGroups & kSkippedGroups))
+          return;
         const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         // A node at the mouth itself has no direction to be pushed in: only the flutter.
         const float scale = length > 0.0f ? PUFF_PUSH * f * strength / (PUFF_FULL_STRENGTH + r) / length : 0.0f;

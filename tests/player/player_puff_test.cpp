@@ -135,5 +135,35 @@ TEST_F(PuffTest, TheGustReachesStrengthPlusRadiusAheadAndNothingBehind) {
     SetUp();
   }
 }
+TEST_F(PuffTest, TheGustPassesOverHiddenPropsSkippedGroupsAndSectorsOutOfPlay) {
+  // A crate on the axis well inside the full gust, changed one way per row.
+  struct Row {
+    const char* what;
+    void (*change)(CFWorldNodeSimulationObject*);
+    int hits;
+  };
+  const Row rows[] = {
+      {"as placed", [](CFWorldNodeSimulationObject*) {}, 1},
+      {"neither enabled nor shown",
+       [](CFWorldNodeSimulationObject* c) { c->nodeFlags &= ~(FNODE_ENABLED | FNODE_SHOWN); }, 0},
+      {"shown only",
+       [](CFWorldNodeSimulationObject* c) { c->nodeFlags = (c->nodeFlags & ~FNODE_ENABLED) | FNODE_SHOWN; }, 1},
+      {"of a skipped collision group", [](CFWorldNodeSimulationObject* c) { c->collisionGroups |= 0x10000u; }, 0},
+      {"in a sector not visible", [](CFWorldNodeSimulationObject* c) { c->sector->sectorFlags &= ~FSECTOR_VISIBLE; },
+       0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    startPuff({fadingPillar("Crate", 0.0f, 0.0f, -150.0f, 2.0f, 2.0f, 2.0f)});
+    CFWorldNodeSimulationObject* crate = as<CFWorldNodeSimulationObject>("Crate");
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(crate->sector, nullptr);
+    row.change(crate);
+    puff().strength = PUFF_FULL_STRENGTH;
+    EXPECT_EQ(puff().Gust(), row.hits);
+    TearDown();
+    SetUp();
+  }
+}
 }  // namespace
 }  // namespace player_world
