@@ -55,7 +55,8 @@ int CollectedNPickupsOfType(CFFunctionActionParms* parms) {
 }
 FVERB_FACTORY(CollectedNPickupsOfType)
 
-static_assert(std::is_standard_layout_v<CGameProgress> && std::is_same_v<decltype(CGameProgress::m_anLevelPickupCount[0]), int32_t&>);
+static_assert(std::is_standard_layout_v<CGameProgress> &&
+              std::is_same_v<decltype(CGameProgress::m_anLevelPickupCount[0]), int32_t&>);
 const TFVerbFieldTest fCollectedNPickupsOfTypeFieldTest = {
     &g_globalData.m_pxGameProgress, false, FFIELDTEST_INTTABLE, offsetof(CGameProgress, m_anLevelPickupCount),
     offsetof(TFVerbIntInt, first), offsetof(TFVerbIntInt, second), NOOF_PICKUPTYPES, {fFieldTestOutcomes(2), 0}, {}};
@@ -124,7 +125,7 @@ int IsScreenFaded(CFFunctionActionParms* parms) {
 }
 FVERB_FACTORY(IsScreenFaded)
 
-// The fade mode derives from the mode base alone, without virtual bases: its members' offsets are fixed.
+// The fade mode has single bases only, none virtual: offsetof gives its members' fixed offsets.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const TFVerbFieldTest fIsScreenFadedFieldTest = {
