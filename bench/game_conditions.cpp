@@ -1,11 +1,12 @@
 // Game-state conditions: 2,000 operands a frame, a third each of "Is Screen
-// Faded", "CollectedNPickupsOfType" and "IsAnimating", each called through its
-// verb row as the expression evaluator calls it, beside a plain loop reading
-// the same fields of the same state; in the same run. A third loop makes the
-// same calls to three functions that answer 0 at once: the cost of a call per
-// operand, which no body can go below.
+// Faded", "CollectedNPickupsOfType" and "IsAnimating", evaluated as one
+// expression by the condition evaluator, beside a plain loop reading the same
+// fields of the same state; in the same run. Two more loops call each operand's
+// function through its row, and make the same calls to three functions that
+// answer 0 at once: the cost of a call per operand.
 #include <benchmark/benchmark.h>
 
+#include <new>
 #include <vector>
 
 #include "game/core/CGameMode_ScreenFade.h"
@@ -16,6 +17,7 @@
 #include "kernel/heap.h"
 #include "framework/CFActorResource.h"
 #include "world/CFWorldNode.h"
+#include "world/TFExpression.h"
 
 namespace {
 constexpr int kOperands = 2000;
@@ -23,6 +25,12 @@ constexpr int kOperands = 2000;
 struct Node : CFWorldNode {
   Node() : CFWorldNode(FNODETYPE_REFERENCEPOINT, 0) {}
 };
+
+const TFSimpleVerbRow* rowOf(TFVerbImplementation implementation) {
+  for (const TFSimpleVerbRow& row : fConditionFunctionRows)
+    if (row.implementation == implementation) return &row;
+  return nullptr;
+}
 
 struct State {
   State() {
@@ -57,6 +65,18 @@ struct State {
         }
       }
     }
+    // More than all of them: the evaluator never stops early.
+    expression.kind = FEXPR_MORETHAN;
+    expression.n = kOperands;
+    expression.trigger = FEXPR_LEVEL;
+    expression.operands = static_cast<TFExpressionOperand*>(bkMalloc(sizeof(TFExpressionOperand) * kOperands, 0x100D));
+    for (int i = 0; i < kOperands; ++i) {
+      TFExpressionOperand* o = new (&expression.operands[i]) TFExpressionOperand{};
+      o->type = FEXPR_FUNCTION;
+      o->trigger = FEXPR_LEVEL;
+      fSetFunctionOperand(o, rowOf(operands[size_t(i)].implementation), operands[size_t(i)].parms);
+    }
+    expression.operandCount = kOperands;
   }
   struct Operand {
     TFVerbImplementation implementation;
@@ -66,11 +86,18 @@ struct State {
   CGameMode_ScreenFade* fade = nullptr;
   Node nodes[16];
   std::vector<Operand> operands;
+  TFExpression expression{};
 };
 
 State& state() {
   static State s;
   return s;
+}
+
+void conditionExpression(benchmark::State& bench) {
+  State& s = state();
+  for (auto _ : bench) benchmark::DoNotOptimize(frEvaluateExpression(&s.expression));
+  bench.SetItemsProcessed(int64_t(bench.iterations()) * kOperands);
 }
 
 void verbRows(benchmark::State& bench) {
@@ -133,6 +160,7 @@ void plainLoop(benchmark::State& bench) {
 }
 }  // namespace
 
+BENCHMARK(conditionExpression);
 BENCHMARK(verbRows);
 BENCHMARK(emptyRows);
 BENCHMARK(plainLoop);

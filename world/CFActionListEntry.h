@@ -1,7 +1,8 @@
 // Script verbs and action lists. A verb is a row {implementation, key,
-// factory, name} declared beside its parameter class; the rows of every
-// folder are merged and sorted by key before the program runs
-// (fBuildVerbTable), and the game registers the two finished tables. An
+// factory, name, field test} declared beside its parameter class (a field
+// test only for a function that reads one field: world/fVerbFieldTest.h);
+// the rows of every folder are merged and sorted by key before the program
+// runs (fBuildVerbTable), and the game registers the two finished tables. An
 // action list is a ring of scheduled calls of actions, read from the script,
 // fixed up after loading and advanced one frame at a time.
 #pragma once
@@ -23,11 +24,14 @@ typedef int (*TFVerbImplementation)(CFFunctionActionParms* parms);
 /// Makes one parameter block of the verb's class.
 typedef CFFunctionActionParms* (*TFVerbFactory)();
 
+struct TFVerbFieldTest;
+
 struct TFSimpleVerbRow {
   TFVerbImplementation implementation;
   uint32_t key;
   TFVerbFactory factory;
   const char* name;
+  const TFVerbFieldTest* fieldTest = nullptr;  // what the function reads and compares, when that is all it does
 };
 
 constexpr int FMAX_VERB_ROWS = 512;
@@ -52,8 +56,9 @@ constexpr uint32_t fVerbKey(const char* name) {
 }
 
 /// A table row for the verb of that script name.
-constexpr TFSimpleVerbRow fVerbRow(const char* name, TFVerbImplementation implementation, TFVerbFactory factory) {
-  return {implementation, fVerbKey(name), factory, name};
+constexpr TFSimpleVerbRow fVerbRow(const char* name, TFVerbImplementation implementation, TFVerbFactory factory,
+                                   const TFVerbFieldTest* fieldTest = nullptr) {
+  return {implementation, fVerbKey(name), factory, name, fieldTest};
 }
 
 namespace verb_table_detail {

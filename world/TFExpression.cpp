@@ -1,5 +1,6 @@
 #include "world/TFExpression.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <new>
 
@@ -8,6 +9,7 @@
 #include "world/CFActionListEntry.h"
 #include "world/CFMode_World.h"
 #include "world/CFWorldFileParser.h"
+#include "world/fVerbFieldTest.h"
 
 namespace {
 constexpr unsigned short kObjectTag = 0x100D;
@@ -38,8 +40,7 @@ void freeParameters(CFFunctionActionParms* parameters) {
 
 // Reads one function operand's key, values and parameters into the record.
 void parseFunction(CFWorldFileParser* parser, TFExpressionOperand* record) {
-  record->function.verbRow = nullptr;
-  record->function.parameters = nullptr;
+  fSetFunctionOperand(record, nullptr, nullptr);
   const TFSimpleVerbRow* row = fFindSimpleFunction(parser->fGetNextHex8(0));
   const int32_t tokens = parser->fGetNextInt();
   CFFunctionActionParms* parameters = row && row->factory ? row->factory() : nullptr;
@@ -57,8 +58,7 @@ void parseFunction(CFWorldFileParser* parser, TFExpressionOperand* record) {
     return;
   }
   parameters->Parse(parser);
-  record->function.verbRow = row;
-  record->function.parameters = parameters;
+  fSetFunctionOperand(record, row, parameters);
 }
 
 void parseOperator(CFWorldFileParser* parser, TFExpressionOperator* op, int depth) {
@@ -118,45 +118,64 @@ void forEachFunction(TFExpressionOperator* op, Visit visit) {
 
 void fParseOperator(CFWorldFileParser* parser, TFExpressionOperator* op) { parseOperator(parser, op, 0); }
 
-int EvaluateOperand(TFExpressionOperand** cursor) {
-  TFExpressionOperand* o = (*cursor)++;
+void fSetFunctionOperand(TFExpressionOperand* record, const TFSimpleVerbRow* row, CFFunctionActionParms* parameters) {
+  record->function.verbRow = row;
+  record->function.parameters = parameters;
+  // Only for a row the evaluator would call.
+  const uint8_t* block = row && row->implementation && parameters ? parameters->parameterBlock : nullptr;
+  record->function.fieldTest = block ? row->fieldTest : nullptr;
+  record->function.fieldParameters = record->function.fieldTest ? block : nullptr;
+}
+
+namespace {
+// One record's value, triggered; a field-testing verb is answered from its row's description, without a call.
+inline int evaluate(TFExpressionOperand* o) {
   int value;
   if (o->type == FEXPR_OPERATOR) {
     value = EvaluateOperator(&o->op);
+  } else if (const TFVerbFieldTest* test = o->function.fieldTest) {
+    value = fEvaluateFieldTest(*test, o->function.fieldParameters);
   } else {
     const TFSimpleVerbRow* row = o->function.verbRow;
     if (!row || !row->implementation) return 0;
     value = row->implementation(o->function.parameters) != 0;
   }
-  const int result = applyTrigger(o->trigger, value, o->lastValue);
+  // Only the edges read the previous value: not writing it for the others keeps the records' lines clean.
+  const int32_t trigger = o->trigger;
+  if (trigger != FEXPR_RISING && trigger != FEXPR_FALLING) return applyTrigger(trigger, value, 0);
+  const int result = applyTrigger(trigger, value, o->lastValue);
   o->lastValue = value;
   return result;
 }
+}  // namespace
+
+int EvaluateOperand(TFExpressionOperand** cursor) { return evaluate((*cursor)++); }
 
 int EvaluateOperator(TFExpressionOperator* op) {
   const int32_t kind = op->kind;
   if (kind < FEXPR_ALL || kind > FEXPR_EXACTLY) return 0;
   const int32_t n = op->n;
-  auto decided = [&](int trues) {
-    switch (kind) {
-      case FEXPR_ONE: return trues >= 2;
-      case FEXPR_MORETHAN:
-      case FEXPR_EXACTLY: return trues > n;
-      case FEXPR_FEWERTHAN: return trues >= n;
-      default: return false;
-    }
-  };
-  TFExpressionOperand* cursor = op->operands;
+  // The count of trues that decides the operator before its next operand, and the answer that decides it at once.
+  int64_t decidedAt = INT64_MAX;
+  int decidesAtOnce = -1;
+  switch (kind) {
+    case FEXPR_ALL: decidesAtOnce = 0; break;
+    case FEXPR_ANY:
+    case FEXPR_NONE: decidesAtOnce = 1; break;
+    case FEXPR_ONE: decidedAt = 2; break;
+    case FEXPR_MORETHAN:
+    case FEXPR_EXACTLY: decidedAt = int64_t(n) + 1; break;
+    default: decidedAt = n; break;
+  }
+  TFExpressionOperand* operands = op->operands;
   int trues = 0;
   bool anyFalse = false;
-  for (int32_t i = 0; i < op->operandCount && !decided(trues); ++i) {
-    const int r = EvaluateOperand(&cursor);
-    if (r) {
-      ++trues;
-    } else {
-      anyFalse = true;
-    }
-    if ((kind == FEXPR_ALL && !r) || ((kind == FEXPR_ANY || kind == FEXPR_NONE) && r)) break;
+  // Counted without a branch on each answer: answers follow no pattern a predictor could learn.
+  for (int32_t i = 0; i < op->operandCount && trues < decidedAt; ++i) {
+    const int r = evaluate(&operands[i]);
+    trues += r;
+    anyFalse |= !r;
+    if (r == decidesAtOnce) break;
   }
   int value = 0;
   switch (kind) {

@@ -11,6 +11,7 @@ class CFWorldFileParser;
 class CFMode_World;
 class CFFunctionActionParms;
 struct TFSimpleVerbRow;
+struct TFVerbFieldTest;
 struct TFExpressionOperand;
 
 /// Operator kinds: how the operands' truths combine.
@@ -46,11 +47,15 @@ typedef TFExpressionOperator TFExpression;
 struct TFExpressionOperand {
   int32_t type;  // FEXPR_FUNCTION or FEXPR_OPERATOR
   int32_t trigger;
-  int32_t lastValue;
+  int32_t lastValue;  // the value of the previous evaluation, kept for the rising and falling triggers
   union {
     struct {
       const TFSimpleVerbRow* verbRow;     // null: the key was unknown or the parameters unreadable
       CFFunctionActionParms* parameters;  // null with verbRow
+      // The row's field test and the parameters' block it reads, kept here so that the evaluator reaches them
+      // without two more loads; null: the function is called.
+      const TFVerbFieldTest* fieldTest;
+      const uint8_t* fieldParameters;
     } function;
     TFExpressionOperator op;
   };
@@ -59,6 +64,8 @@ struct TFExpressionOperand {
 /// Reads one operator and its operands; a count beyond the data, a block that cannot be had or nesting deeper
 /// than FEXPR_MAXDEPTH refuses the script (the parser fails) with what was stored kept freeable.
 void fParseOperator(CFWorldFileParser* parser, TFExpressionOperator* op);
+/// Gives a function record its verb row and parameters, as the reader does.
+void fSetFunctionOperand(TFExpressionOperand* record, const TFSimpleVerbRow* row, CFFunctionActionParms* parameters);
 /// Evaluates the operator (operands after the deciding one are not evaluated); the triggered result, 0 or 1.
 int EvaluateOperator(TFExpressionOperator* op);
 /// Evaluates the record at the cursor and moves the cursor past it; the triggered result.

@@ -5,7 +5,9 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "game/cameras/CCameraManager.h"
 #include "game/core/CGameMode_World.h"
@@ -19,6 +21,7 @@
 #include "nodes/CFWorldNodeCamera.h"
 #include "world/CFEntityClass.h"
 #include "world/CFWorldNode.h"
+#include "world/TFExpression.h"
 
 namespace {
 constexpr EFEntityClassId kPlatform = 271;
@@ -190,6 +193,62 @@ TEST_F(ConditionsTest, GameStateAnswers) {
     EXPECT_EQ(c.answer(), c.expected);
     g_globalData.m_pxScreenFade = state.fade;
   }
+}
+
+// The conditions the evaluator answers from their rows' field tests answer as their functions, over states and
+// parameters at and around the edges: no object, values at the comparisons' constants, NaN, types outside the table.
+TEST_F(ConditionsTest, FieldTestsAnswerAsTheirFunctions) {
+  FakeGameState state;
+  std::vector<std::string> tested;
+  auto check = [](const TFSimpleVerbRow& row, CFFunctionActionParms* parms) {
+    TFExpressionOperand operand{};
+    operand.type = FEXPR_FUNCTION;
+    fSetFunctionOperand(&operand, &row, parms);
+    ASSERT_EQ(operand.function.fieldTest, row.fieldTest);
+    TFExpression expression{};
+    expression.kind = FEXPR_ALL;
+    expression.operands = &operand;
+    expression.operandCount = 1;
+    EXPECT_EQ(frEvaluateExpression(&expression), row.implementation(parms));
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const int32_t lowest = std::numeric_limits<int32_t>::min(), highest = std::numeric_limits<int32_t>::max();
+  for (const TFSimpleVerbRow& row : fConditionFunctionRows) {
+    if (!row.fieldTest) continue;
+    SCOPED_TRACE(row.name);
+    tested.push_back(row.name);
+    if (row.implementation == IsScreenFaded) {
+      CFIsScreenFaded v;
+      for (float level : {0.0f, -0.0f, 0.001f, 0.5f, 0.999f, 1.0f, 1.5f, -1.0f, inf, nan})
+        for (uint8_t fadedOut : {0, 1, 2, 255}) {
+          SCOPED_TRACE(testing::Message() << "level " << level << ", fadedOut " << int(fadedOut));
+          v.parameters.value = fadedOut;
+          state.FadeLevel(level);
+          check(row, &v);
+          g_globalData.m_pxScreenFade = nullptr;
+          check(row, &v);
+          g_globalData.m_pxScreenFade = state.fade;
+        }
+    } else if (row.implementation == CollectedNPickupsOfType) {
+      CFCollectedNPickupsOfType v;
+      for (int type = 0; type < NOOF_PICKUPTYPES; ++type) state.progress.m_anLevelPickupCount[type] = type * 3 - 4;
+      state.progress.m_anLevelPickupCount[0] = lowest;
+      state.progress.m_anLevelPickupCount[11] = highest;
+      for (int32_t type : {lowest, -1, 0, 1, 2, 5, 11, 12, highest})
+        for (int32_t count : {lowest, -1, 0, 2, 3, 4, 29, highest}) {
+          SCOPED_TRACE(testing::Message() << "type " << type << ", count " << count);
+          v.parameters = {type, count};
+          check(row, &v);
+          g_globalData.m_pxGameProgress = nullptr;
+          check(row, &v);
+          g_globalData.m_pxGameProgress = &state.progress;
+        }
+    } else {
+      ADD_FAILURE() << "no cases for this field test";
+    }
+  }
+  EXPECT_EQ(tested, (std::vector<std::string>{"CollectedNPickupsOfType", "Is Screen Faded"}));
 }
 
 TEST_F(ConditionsTest, TheFloorGameTestsAlwaysAnswerFalse) {

@@ -89,6 +89,11 @@ enum : int {
   FCLASS_SNEAKYSNEAKYMANAGER = 139,
 };
 
+struct TFVerbFieldTest;
+// What the two of them that read one field read (world/fVerbFieldTest.h), for the condition evaluator.
+extern const TFVerbFieldTest fCollectedNPickupsOfTypeFieldTest;
+extern const TFVerbFieldTest fIsScreenFadedFieldTest;
+
 // Pickups and laps.
 FENGINE_FUNCTION(CollectedNPickupsOfType, "CollectedNPickupsOfType", VerbIntInt, 0x1C82FE6Bu)
 FENGINE_FUNCTION(CollectedAllPickupsOfType, "CollectedAllPickupsOfType", VerbInt, 0u)
@@ -157,14 +162,15 @@ FENGINE_FUNCTION(IsCameraActive, "IsCameraActive", VerbNode, 0x59724EB8u)
 FENGINE_FUNCTION(InFreeMode, "InFreeMode", VerbNone, 0u)
 
 inline constexpr TFSimpleVerbRow fConditionFunctionRows[] = {
-    fVerbRow("CollectedNPickupsOfType", CollectedNPickupsOfType, PbfCollectedNPickupsOfType),
+    fVerbRow("CollectedNPickupsOfType", CollectedNPickupsOfType, PbfCollectedNPickupsOfType,
+             &fCollectedNPickupsOfTypeFieldTest),
     fVerbRow("CollectedAllPickupsOfType", CollectedAllPickupsOfType, PbfCollectedAllPickupsOfType),
     fVerbRow("CollectedPickup", CollectedPickup, PbfCollectedPickup),
     fVerbRow("CompareLapNumber", CompareLapNumber, PbfCompareLapNumber),
     fVerbRow("IsCutsceneActive", IsCutsceneActive, PbfIsCutsceneActive),
     fVerbRow("IsAnimating", IsAnimating, PbfIsAnimating),
     fVerbRow("AreCutsceneBarsOnScreen", AreCutsceneBarsOnScreen, PbfAreCutsceneBarsOnScreen),
-    fVerbRow("Is Screen Faded", IsScreenFaded, PbfIsScreenFaded),
+    fVerbRow("Is Screen Faded", IsScreenFaded, PbfIsScreenFaded, &fIsScreenFadedFieldTest),
     fVerbRow("IsHUDObjectiveComplete", IsHUDObjectiveComplete, PbfIsHUDObjectiveComplete),
     fVerbRow("AreNumObjectivesFromGroupAchieved", AreNumObjectivesFromGroupAchieved,
              PbfAreNumObjectivesFromGroupAchieved),

@@ -1,6 +1,9 @@
 // The game-state conditions: what the progress, the screen fade, the resident
 // mode's managers, the level's managers and the main character hold now.
 // Script values index the progress's tables only after a range check.
+#include <cstddef>
+#include <type_traits>
+
 #include "framework/CFActorResource.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_ScreenFade.h"
@@ -24,6 +27,7 @@
 #include "world/CFMode_World.h"
 #include "world/fNodeFactories.h"
 #include "world/fVerbFactories.h"
+#include "world/fVerbFieldTest.h"
 
 namespace {
 template <class Verb>
@@ -50,6 +54,12 @@ int CollectedNPickupsOfType(CFFunctionActionParms* parms) {
   return gp && isPickupType(p.first) && gp->m_anLevelPickupCount[p.first] >= p.second ? 1 : 0;
 }
 FVERB_FACTORY(CollectedNPickupsOfType)
+
+static_assert(std::is_standard_layout_v<CGameProgress> &&
+              std::is_same_v<decltype(CGameProgress::m_anLevelPickupCount[0]), int32_t&>);
+const TFVerbFieldTest fCollectedNPickupsOfTypeFieldTest = {
+    &g_globalData.m_pxGameProgress, false, FFIELDTEST_INTTABLE, offsetof(CGameProgress, m_anLevelPickupCount),
+    offsetof(TFVerbIntInt, first), offsetof(TFVerbIntInt, second), NOOF_PICKUPTYPES, {fFieldTestOutcomes(2), 0}, {}};
 
 int CollectedAllPickupsOfType(CFFunctionActionParms* parms) {
   const int32_t type = parametersOf<CFCollectedAllPickupsOfType>(parms).value;
@@ -114,6 +124,14 @@ int IsScreenFaded(CFFunctionActionParms* parms) {
   return fade->m_fLevel == 0.0f ? 1 : 0;
 }
 FVERB_FACTORY(IsScreenFaded)
+
+// The fade mode has single bases only, none virtual: offsetof gives its members' fixed offsets.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+const TFVerbFieldTest fIsScreenFadedFieldTest = {
+    &g_globalData.m_pxScreenFade, true, FFIELDTEST_FLOATBYFLAG, offsetof(CGameMode_ScreenFade, m_fLevel),
+    offsetof(TFVerbByte, value), 0, 0, {fFieldTestOutcomes(4), fFieldTestOutcomes(2)}, {0.0f, 1.0f}};
+#pragma GCC diagnostic pop
 
 int IsHUDObjectiveComplete(CFFunctionActionParms* parms) {
   const int32_t group = parametersOf<CFIsHUDObjectiveComplete>(parms).value;
