@@ -24,6 +24,13 @@ void setIdentity34(float (*m)[4]) {
     for (int c = 0; c < 4; ++c) m[r][c] = r == c ? 1.0f : 0.0f;
 }
 
+// Two or three rows of a matrix: each count a copy of its own size, not a
+// string move of a size known only at run time.
+void copyRows(float (*to)[4], const float (*from)[4], bool threeRows) {
+  if (threeRows) std::memcpy(to, from, sizeof(float) * 12);
+  else std::memcpy(to, from, sizeof(float) * 8);
+}
+
 // The default combination: the rasterised colour passes through.
 void resetStage(gxh::TevStage& s) { s = gxh::TevStage(); }
 }  // namespace
@@ -171,7 +178,7 @@ void GXLoadTexMtxIndx(uint16_t index, uint32_t id, GXTexMtxType type) {
   const float* m = matrixEntry(GX_TEX_MTX_ARRAY, index);
   if (!m || id + 2 >= gxh::kMatrixWords || id >= static_cast<uint32_t>(GX_PTTEXMTX0)) return;
   const int rows = type == GX_MTX3x4 ? 3 : 2;
-  std::memcpy(&g.posMtx[id], m, sizeof(float) * 4 * size_t(rows));
+  copyRows(&g.posMtx[id], reinterpret_cast<const float(*)[4]>(m), rows == 3);
   if (rows == 2)
     for (int c = 0; c < 4; ++c) g.posMtx[id + 2][c] = c == 3 ? 1.0f : 0.0f;
 }
@@ -190,13 +197,13 @@ void GXLoadTexMtxImm(const Mtx m, uint32_t id, GXTexMtxType type) {
   if (id >= static_cast<uint32_t>(GX_PTTEXMTX0)) {
     if (id + 2 >= gxh::kMatrixWords) return;
     setIdentity34(&g.postMtx[id]);
-    std::memcpy(&g.postMtx[id], m, sizeof(float) * 4 * rows);
+    copyRows(&g.postMtx[id], m, rows == 3);
   } else {
     if (id + 2 >= gxh::kMatrixWords) return;
     if (rows == 2) {
       for (int c = 0; c < 4; ++c) g.posMtx[id + 2][c] = c == 3 ? 1.0f : 0.0f;
     }
-    std::memcpy(&g.posMtx[id], m, sizeof(float) * 4 * rows);
+    copyRows(&g.posMtx[id], m, rows == 3);
   }
 }
 void GXSetViewport(float left, float top, float width, float height, float nearZ, float farZ) {
