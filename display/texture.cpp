@@ -657,3 +657,10 @@ int bdSetTextureMatrix(int stage, const float matrix[4][4], const float post[4][
   }
   return 1;
 }
+
+int bdSetTextureTranslation(int stage, float u, float v) {
+  if (stage < 0 || stage >= BMAX_TEXTURE_STAGES) return 0;
+  const Mtx rows = {{1, 0, 0, u}, {0, 1, 0, v}, {0, 0, 1, 0}};
+  GXLoadTexMtxImm(rows, static_cast<uint32_t>(GX_TEXMTX0 + 3 * stage), GX_MTX3x4);
+  return 1;
+}

@@ -113,3 +113,6 @@ void bdEnableTextureMatrix(int stage, EBTextureMatrixType type);
 void bdDisableTextureMatrix(int stage);
 /// Loads the stage's texture matrix and, when given, its post-transform matrix; 1.
 int bdSetTextureMatrix(int stage, const float matrix[4][4], const float post[4][4]);
+/// The stage's texture matrix as the translation (u, v, 0): the same load as bdSetTextureMatrix given that matrix,
+/// without building and transposing it; 1.
+int bdSetTextureTranslation(int stage, float u, float v);

@@ -348,18 +348,18 @@ void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
     bdLockRenderState(BDRENDERSTATE_COLOURWRITE);
     bdLockRenderState(BDRENDERSTATE_DEPTHWRITE);
   }
-  ownsScrollLock = 0;
+  // Whether this draw took the wrap lock that all props share: a nested draw must not let it go.
+  bool ownsScrollLock = false;
   bool scrolled = false;
   if (scrollU != 0.0f || scrollV != 0.0f) {
-    const float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {scrollU, scrollV, 0, 1}};
     bdEnableTextureMatrix(0, BTEXGEN_TEXCOORD);
-    bdSetTextureMatrix(0, m, nullptr);
+    bdSetTextureTranslation(0, scrollU, scrollV);
     scrolled = true;
     if (!gs_boTextureScrollMatrixSet) {
-      bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, 3, 0);
+      // Setting the wrap to 3 again would change nothing: it was set above, or a lock holds it.
       bdLockRenderState(BDRENDERSTATE_TEXTUREWRAP);
       gs_boTextureScrollMatrixSet = true;
-      ownsScrollLock = 1;
+      ownsScrollLock = true;
     }
   }
   bool envMatrix = false;
@@ -391,7 +391,7 @@ void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
     CFWorldNodeSimulationObject::Render_Midground(view);
   restoreEnvMapAmbient();
   // The texture is shared: its callback must not outlive this draw.
-  if (envTexture && envTexture->texture && s && s->envMapEnabled && !scrolled)
+  if (s && s->envMapEnabled && !scrolled && envTexture && envTexture->texture)
     bdSetTextureCallback(envTexture->texture, BTEXCALLBACK_BIND, nullptr, nullptr);
   if (envMatrix) std::memcpy(bEnvTextureMatrix, bDefaultEnvTextureMatrix, sizeof bEnvTextureMatrix);
   if (scrolled) {
@@ -399,7 +399,6 @@ void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
     if (ownsScrollLock) {
       bdUnlockRenderState(BDRENDERSTATE_TEXTUREWRAP);
       gs_boTextureScrollMatrixSet = false;
-      ownsScrollLock = 0;
     }
   }
   if (s && s->alphaOnly) {

@@ -172,7 +172,6 @@ class CPropBase : public CFWorldNodeSimulationObject {
 
   int32_t costumeResolved = 0;
   const TMainCharacterCostume* costume = nullptr;
-  int32_t ownsScrollLock = 0;
   // The queue records of the last save or restore (engine heap, the actor's capacity), made when first needed.
   TPropQueueRecord* keptQueue = nullptr;
   int32_t keptQueueCount = 0;

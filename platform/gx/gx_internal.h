@@ -176,8 +176,16 @@ void dlPut(uint8_t byte);
 /// bytes) with the current descriptor and formats; returns the bytes it used, 0 when they ran out.
 size_t replayPrimitive(uint8_t opcode, uint16_t count, const uint8_t* data, size_t avail);
 
+/// The combiner's needs (what the stages read) are up to date.
+extern bool rasterNeedsValid;
+/// The next triangle takes a new pixel-state snapshot.
+extern bool rasterStateDirty;
 /// Marks the pixel state changed: the next triangle takes a new snapshot (and the combiner's needs).
-void invalidateRasterCache();
+/// Inline: every combiner and texture set-up calls it.
+inline void invalidateRasterCache() {
+  rasterNeedsValid = false;
+  rasterStateDirty = true;
+}
 /// Draws every queued triangle (before anything reads or writes the EFB directly).
 void flushRaster();
 /// Drops queued triangles (at GXInit).

@@ -24,13 +24,15 @@ using gxh::g;
 
 namespace gxh {
 
+bool rasterNeedsValid = false;
+bool rasterStateDirty = true;
+
 namespace {
 
 constexpr float kGuardBand = 16.0f;  // x and y are clipped at 16 × w
 
 // Which varyings the current combiner set-up reads; recomputed after changes.
 struct Needs {
-  bool valid = false;
   bool color[2] = {false, false};
   bool tex[kMaxTexCoords] = {};
   bool lod[kMaxTexCoords] = {};  // a texture read through the coordinate needs its level of detail
@@ -49,7 +51,7 @@ void computeNeeds() {
       if (m.needsLod()) needs.lod[st.texCoord] = true;
     }
   }
-  needs.valid = true;
+  rasterNeedsValid = true;
 }
 
 // --- clipping ---
@@ -146,7 +148,6 @@ struct RasterJob {
 std::vector<RasterJob> jobs;
 size_t jobCount = 0;
 std::deque<PixelState> states;
-bool stateDirty = true;
 int threadCount = 0;  // 0: not chosen yet
 constexpr size_t kMaxQueued = 4096;
 // Threads take tiles of the screen from a shared counter; each tile holds the
@@ -224,7 +225,7 @@ void rasterTriangle(const ProcVertex* v0, const ProcVertex* v1, const ProcVertex
     t.zdy = (dd2 * e1x - dd1 * e2x) / ddet;
   }
   plane(vs[0]->invW, vs[1]->invW, vs[2]->invW, t.invW);
-  if (!needs.valid) computeNeeds();
+  if (!rasterNeedsValid) computeNeeds();
   t.numColors = 0;
   for (int c = 0; c < 2; ++c) {
     t.useColor[c] = needs.color[c];
@@ -243,10 +244,10 @@ void rasterTriangle(const ProcVertex* v0, const ProcVertex* v1, const ProcVertex
   }
 
   ++g.rasCount;
-  if (stateDirty) {
+  if (rasterStateDirty) {
     states.emplace_back();
     capturePixelState(states.back());
-    stateDirty = false;
+    rasterStateDirty = false;
   }
   for (int i = 0; i < 3; ++i) {
     j.edx[i] = edx[i];
@@ -397,11 +398,6 @@ void offsetClip(ProcVertex& v, float px, float py) {
 
 }  // namespace
 
-void invalidateRasterCache() {
-  needs.valid = false;
-  stateDirty = true;
-}
-
 void flushRaster() {
   if (jobCount == 0) return;
   if (threadCount == 0) threadCount = chooseThreads();
@@ -438,13 +434,13 @@ void flushRaster() {
   }
   jobCount = 0;
   states.clear();
-  stateDirty = true;
+  rasterStateDirty = true;
 }
 
 void discardRaster() {
   jobCount = 0;
   states.clear();
-  stateDirty = true;
+  rasterStateDirty = true;
 }
 
 void setRasterThreads(int n) {

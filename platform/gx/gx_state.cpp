@@ -24,6 +24,13 @@ void setIdentity34(float (*m)[4]) {
     for (int c = 0; c < 4; ++c) m[r][c] = r == c ? 1.0f : 0.0f;
 }
 
+// Two or three rows of a matrix: each count a copy of its own size, not a
+// string move of a size known only at run time.
+void copyRows(float (*to)[4], const float (*from)[4], bool threeRows) {
+  if (threeRows) std::memcpy(to, from, sizeof(float) * 12);
+  else std::memcpy(to, from, sizeof(float) * 8);
+}
+
 // The default combination: the rasterised colour passes through.
 void resetStage(gxh::TevStage& s) { s = gxh::TevStage(); }
 }  // namespace
@@ -171,7 +178,7 @@ void GXLoadTexMtxIndx(uint16_t index, uint32_t id, GXTexMtxType type) {
   const float* m = matrixEntry(GX_TEX_MTX_ARRAY, index);
   if (!m || id + 2 >= gxh::kMatrixWords || id >= static_cast<uint32_t>(GX_PTTEXMTX0)) return;
   const int rows = type == GX_MTX3x4 ? 3 : 2;
-  std::memcpy(&g.posMtx[id], m, sizeof(float) * 4 * size_t(rows));
+  copyRows(&g.posMtx[id], reinterpret_cast<const float(*)[4]>(m), rows == 3);
   if (rows == 2)
     for (int c = 0; c < 4; ++c) g.posMtx[id + 2][c] = c == 3 ? 1.0f : 0.0f;
 }
@@ -181,23 +188,25 @@ void GXSetCurrentMtx(uint32_t id) {
   gxh::invalidateTransform();
   g.currentPosMtx = id;
 }
+// Recorded after the change, as are the texture generators and the stage order below (all set for every draw):
+// nothing is live past the record, so the common path keeps no registers.
 void GXLoadTexMtxImm(const Mtx m, uint32_t id, GXTexMtxType type) {
+  gxh::invalidateTransform();
+  const int rows = type == GX_MTX3x4 ? 3 : 2;
+  if (id + 2 < gxh::kMatrixWords) {
+    if (id >= static_cast<uint32_t>(GX_PTTEXMTX0)) {
+      setIdentity34(&g.postMtx[id]);
+      copyRows(&g.postMtx[id], m, rows == 3);
+    } else {
+      if (rows == 2) {
+        for (int c = 0; c < 4; ++c) g.posMtx[id + 2][c] = c == 3 ? 1.0f : 0.0f;
+      }
+      copyRows(&g.posMtx[id], m, rows == 3);
+    }
+  }
   GX_RECORD("GXLoadTexMtxImm(%g %g %g %g / %g %g %g %g / %g %g %g %g, %u, %d)", m[0][0], m[0][1], m[0][2], m[0][3],
             m[1][0], m[1][1], m[1][2], m[1][3], type == GX_MTX3x4 ? m[2][0] : 0.0f, type == GX_MTX3x4 ? m[2][1] : 0.0f,
             type == GX_MTX3x4 ? m[2][2] : 0.0f, type == GX_MTX3x4 ? m[2][3] : 0.0f, id, type);
-  gxh::invalidateTransform();
-  const int rows = type == GX_MTX3x4 ? 3 : 2;
-  if (id >= static_cast<uint32_t>(GX_PTTEXMTX0)) {
-    if (id + 2 >= gxh::kMatrixWords) return;
-    setIdentity34(&g.postMtx[id]);
-    std::memcpy(&g.postMtx[id], m, sizeof(float) * 4 * rows);
-  } else {
-    if (id + 2 >= gxh::kMatrixWords) return;
-    if (rows == 2) {
-      for (int c = 0; c < 4; ++c) g.posMtx[id + 2][c] = c == 3 ? 1.0f : 0.0f;
-    }
-    std::memcpy(&g.posMtx[id], m, sizeof(float) * 4 * rows);
-  }
 }
 void GXSetViewport(float left, float top, float width, float height, float nearZ, float farZ) {
   GX_RECORD("GXSetViewport(%g, %g, %g, %g, %g, %g)", left, top, width, height, nearZ, farZ);
@@ -323,15 +332,15 @@ void GXLoadLightObjImm(const GXLightObj* light, GXLightID id) {
 
 // --- texture coordinate generation ---
 void GXSetNumTexGens(uint8_t count) {
-  GX_RECORD("GXSetNumTexGens(%u)", count);
   g.numTexGens = count > gxh::kMaxTexCoords ? gxh::kMaxTexCoords : count;
+  GX_RECORD("GXSetNumTexGens(%u)", count);
 }
 void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, uint32_t mtx, GXBool normalize,
                        uint32_t postMtx) {
-  GX_RECORD("GXSetTexCoordGen2(%d, %d, %d, %u, %u, %u)", dst, func, src, mtx, normalize, postMtx);
   gxh::invalidateTransform();
-  if (dst >= gxh::kMaxTexCoords) return;
-  g.texGen[dst] = {static_cast<uint8_t>(func), static_cast<uint8_t>(src), normalize, mtx, postMtx};
+  if (dst < gxh::kMaxTexCoords)
+    g.texGen[dst] = {static_cast<uint8_t>(func), static_cast<uint8_t>(src), normalize, mtx, postMtx};
+  GX_RECORD("GXSetTexCoordGen2(%d, %d, %d, %u, %u, %u)", dst, func, src, mtx, normalize, postMtx);
 }
 void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType func, GXTexGenSrc src, uint32_t mtx) {
   GXSetTexCoordGen2(dst, func, src, mtx, GX_FALSE, GX_PTIDENTITY);
@@ -344,13 +353,14 @@ void GXSetNumTevStages(uint8_t count) {
   gxh::invalidateRasterCache();
 }
 void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, uint32_t map, GXChannelID color) {
+  if (stage < gxh::kMaxStages) {
+    gxh::TevStage& s = g.tev[stage];
+    s.texCoord = static_cast<uint8_t>(coord);
+    s.texMap = (map & GX_TEX_DISABLE) || map >= GX_MAX_TEXMAP ? static_cast<uint8_t>(GX_TEXMAP_NULL) : static_cast<uint8_t>(map);
+    s.channel = static_cast<uint8_t>(color);
+    gxh::invalidateRasterCache();
+  }
   GX_RECORD("GXSetTevOrder(%d, %d, %u, %d)", stage, coord, map, color);
-  if (stage >= gxh::kMaxStages) return;
-  gxh::TevStage& s = g.tev[stage];
-  s.texCoord = static_cast<uint8_t>(coord);
-  s.texMap = (map & GX_TEX_DISABLE) || map >= GX_MAX_TEXMAP ? static_cast<uint8_t>(GX_TEXMAP_NULL) : static_cast<uint8_t>(map);
-  s.channel = static_cast<uint8_t>(color);
-  gxh::invalidateRasterCache();
 }
 void GXSetTevOp(GXTevStageID stage, GXTevMode mode) {
   GX_RECORD("GXSetTevOp(%d, %d)", stage, mode);

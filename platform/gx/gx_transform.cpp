@@ -15,7 +15,6 @@ namespace gxh {
 namespace {
 
 struct Plan {
-  bool valid = false;
   bool lit = false;       // a lit channel reads the eye-space normal
   uint32_t posRow = ~0u;  // the position matrix held as columns
   __m128 pos[4];
@@ -42,7 +41,7 @@ void makePlan() {
   b.nrm[2] = 1.0f;
   std::memset(b.clr, 255, sizeof b.clr);
   std::memset(b.tex, 0, sizeof b.tex);
-  plan.valid = true;
+  transformPlanValid = true;
 }
 
 template <int L>
@@ -154,16 +153,16 @@ void texGens(const RawVertex& raw, ProcVertex& out) {
 
 }  // namespace
 
-void invalidateTransform() { plan.valid = false; }
+bool transformPlanValid = false;
 
 const RawVertex& blankVertex() {
-  if (!plan.valid) makePlan();
+  if (!transformPlanValid) makePlan();
   return plan.blank;
 }
 
 void processVertex(const RawVertex& raw, ProcVertex& out) {
   ++g.xfCount;
-  if (!plan.valid) makePlan();
+  if (!transformPlanValid) makePlan();
   const uint32_t pm = raw.pnMtx < kMatrixWords - 2 ? raw.pnMtx : 0;
   if (pm != plan.posRow) {
     for (int c = 0; c < 4; ++c) plan.pos[c] = column(&g.posMtx[pm], 3, c);

@@ -21,8 +21,11 @@ struct RawVertex {
 const RawVertex& blankVertex();
 /// Transforms, lights and generates the texture coordinates of one vertex.
 void processVertex(const RawVertex& raw, ProcVertex& out);
-/// Marks what the transform derives once from the state (lit channels, matrices,
-/// the blank vertex) out of date; the next vertex derives it again.
-void invalidateTransform();
+/// What the transform derives once from the state (lit channels, matrices, the
+/// blank vertex) is up to date.
+extern bool transformPlanValid;
+/// Marks it out of date; the next vertex derives it again. Inline: every matrix and
+/// generator load calls it.
+inline void invalidateTransform() { transformPlanValid = false; }
 
 }  // namespace gxh
