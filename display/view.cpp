@@ -10,6 +10,10 @@
 #include "kernel/maths/matrix.h"
 #include "platform/gx/gx.h"
 
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 _TBViewInfo bViewInfo;
 _TBProjectionStack genericViewInfo;
 float hardwareProjectionMatrix[4][4];
@@ -637,6 +641,51 @@ int bdTestSphereVisibility(float* centre, float radius) {
   return 1;
 }
 
+#if defined(__x86_64__)
+// Four lanes at a time: the rows of the product, then the eight corners as two groups of four. Each lane takes
+// the products and sums of the plain test below in the same order, so the corners are the same bits.
+int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, float y1, float z0, float z1) {
+  _TBViewInfo& v = bViewInfo;
+  if (!v.viewProjectionValid) {
+    multiply(v.viewProjection, v.viewMatrix, currentProjection());
+    v.viewProjectionValid = 1;
+  }
+  const __m128 b[4] = {_mm_loadu_ps(v.viewProjection[0]), _mm_loadu_ps(v.viewProjection[1]),
+                       _mm_loadu_ps(v.viewProjection[2]), _mm_loadu_ps(v.viewProjection[3])};
+  alignas(16) float m[4][4];
+  for (int i = 0; i < 4; ++i) {
+    __m128 s = _mm_setzero_ps();
+    for (int k = 0; k < 4; ++k) s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(matrix[i][k]), b[k]));
+    _mm_store_ps(m[i], s);
+  }
+  // Corner c takes x from bit 0, y from bit 1 and z from bit 2: the lanes are corners 0-3 (z0) and 4-7 (z1).
+  const __m128 xs = _mm_setr_ps(x0, x1, x0, x1), ys = _mm_setr_ps(y0, y0, y1, y1);
+  __m128 lo[4], hi[4];
+  for (int j = 0; j < 4; ++j) {
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(xs, _mm_set1_ps(m[0][j])), _mm_mul_ps(ys, _mm_set1_ps(m[1][j])));
+    const __m128 w = _mm_set1_ps(m[3][j]);
+    lo[j] = _mm_add_ps(_mm_add_ps(xy, _mm_set1_ps(z0 * m[2][j])), w);
+    hi[j] = _mm_add_ps(_mm_add_ps(xy, _mm_set1_ps(z1 * m[2][j])), w);
+  }
+  const __m128 sign = _mm_set1_ps(-0.0f), zero = _mm_setzero_ps();
+  const __m128 negLo = _mm_xor_ps(lo[3], sign), negHi = _mm_xor_ps(hi[3], sign);
+  const __m128 out[6][2] = {
+      {_mm_cmple_ps(lo[0], negLo), _mm_cmple_ps(hi[0], negHi)},
+      {_mm_cmpge_ps(lo[0], lo[3]), _mm_cmpge_ps(hi[0], hi[3])},
+      {_mm_cmple_ps(lo[1], negLo), _mm_cmple_ps(hi[1], negHi)},
+      {_mm_cmpge_ps(lo[1], lo[3]), _mm_cmpge_ps(hi[1], hi[3])},
+      {_mm_cmple_ps(_mm_add_ps(lo[2], lo[3]), zero), _mm_cmple_ps(_mm_add_ps(hi[2], hi[3]), zero)},
+      {_mm_cmpge_ps(lo[2], zero), _mm_cmpge_ps(hi[2], zero)},
+  };
+  __m128 any = zero;
+  for (const auto& plane : out) {
+    // Every corner beyond one plane: outside.
+    if (_mm_movemask_ps(_mm_and_ps(plane[0], plane[1])) == 15) return 0;
+    any = _mm_or_ps(any, _mm_or_ps(plane[0], plane[1]));
+  }
+  return _mm_movemask_ps(any) ? 2 : 1;
+}
+#else
 int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, float y1, float z0, float z1) {
   _TBViewInfo& v = bViewInfo;
   if (!v.viewProjectionValid) {
@@ -670,6 +719,7 @@ int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, f
   if (all) return 0;
   return any ? 2 : 1;
 }
+#endif
 
 int bdTestBBVisibility(const float matrix[4][4], const float* min, const float* max) {
   return bdTestBBVisibility(matrix, min[0], max[0], min[1], max[1], min[2], max[2]);
