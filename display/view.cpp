@@ -642,7 +642,7 @@ int bdTestSphereVisibility(float* centre, float radius) {
 }
 
 #if defined(__x86_64__)
-// Four lanes at a time: the rows of the product, then the eight corners as two groups of four. Each lane takes
+// Four lanes at a time: each row of the product, each corner, then each plane over eight corners. Every lane takes
 // the products and sums of the plain test below in the same order, so the corners are the same bits.
 int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, float y1, float z0, float z1) {
   _TBViewInfo& v = bViewInfo;
@@ -650,32 +650,35 @@ int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, f
     multiply(v.viewProjection, v.viewMatrix, currentProjection());
     v.viewProjectionValid = 1;
   }
-  const __m128 b[4] = {_mm_loadu_ps(v.viewProjection[0]), _mm_loadu_ps(v.viewProjection[1]),
-                       _mm_loadu_ps(v.viewProjection[2]), _mm_loadu_ps(v.viewProjection[3])};
-  alignas(16) float m[4][4];
+  const __m128 b0 = _mm_loadu_ps(v.viewProjection[0]), b1 = _mm_loadu_ps(v.viewProjection[1]);
+  const __m128 b2 = _mm_loadu_ps(v.viewProjection[2]), b3 = _mm_loadu_ps(v.viewProjection[3]);
+  __m128 m[4];
   for (int i = 0; i < 4; ++i) {
-    __m128 s = _mm_setzero_ps();
-    for (int k = 0; k < 4; ++k) s = _mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(matrix[i][k]), b[k]));
-    _mm_store_ps(m[i], s);
+    const __m128 a = _mm_loadu_ps(matrix[i]);
+    __m128 s = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(_mm_shuffle_ps(a, a, 0x00), b0));
+    s = _mm_add_ps(s, _mm_mul_ps(_mm_shuffle_ps(a, a, 0x55), b1));
+    s = _mm_add_ps(s, _mm_mul_ps(_mm_shuffle_ps(a, a, 0xAA), b2));
+    m[i] = _mm_add_ps(s, _mm_mul_ps(_mm_shuffle_ps(a, a, 0xFF), b3));
   }
-  // Corner c takes x from bit 0, y from bit 1 and z from bit 2: the lanes are corners 0-3 (z0) and 4-7 (z1).
-  const __m128 xs = _mm_setr_ps(x0, x1, x0, x1), ys = _mm_setr_ps(y0, y0, y1, y1);
-  __m128 lo[4], hi[4];
-  for (int j = 0; j < 4; ++j) {
-    const __m128 xy = _mm_add_ps(_mm_mul_ps(xs, _mm_set1_ps(m[0][j])), _mm_mul_ps(ys, _mm_set1_ps(m[1][j])));
-    const __m128 w = _mm_set1_ps(m[3][j]);
-    lo[j] = _mm_add_ps(_mm_add_ps(xy, _mm_set1_ps(z0 * m[2][j])), w);
-    hi[j] = _mm_add_ps(_mm_add_ps(xy, _mm_set1_ps(z1 * m[2][j])), w);
-  }
+  // Corner c takes x from bit 0, y from bit 1 and z from bit 2; turned so that each register holds one
+  // coordinate of four corners: q[j] for corners 0-3, q[4 + j] for corners 4-7.
+  const __m128 xs[2] = {_mm_mul_ps(_mm_set1_ps(x0), m[0]), _mm_mul_ps(_mm_set1_ps(x1), m[0])};
+  const __m128 ys[2] = {_mm_mul_ps(_mm_set1_ps(y0), m[1]), _mm_mul_ps(_mm_set1_ps(y1), m[1])};
+  const __m128 zs[2] = {_mm_mul_ps(_mm_set1_ps(z0), m[2]), _mm_mul_ps(_mm_set1_ps(z1), m[2])};
+  __m128 q[8];
+  for (int c = 0; c < 8; ++c)
+    q[c] = _mm_add_ps(_mm_add_ps(_mm_add_ps(xs[c & 1], ys[(c >> 1) & 1]), zs[c >> 2]), m[3]);
+  _MM_TRANSPOSE4_PS(q[0], q[1], q[2], q[3]);
+  _MM_TRANSPOSE4_PS(q[4], q[5], q[6], q[7]);
   const __m128 sign = _mm_set1_ps(-0.0f), zero = _mm_setzero_ps();
-  const __m128 negLo = _mm_xor_ps(lo[3], sign), negHi = _mm_xor_ps(hi[3], sign);
+  const __m128 negLo = _mm_xor_ps(q[3], sign), negHi = _mm_xor_ps(q[7], sign);
   const __m128 out[6][2] = {
-      {_mm_cmple_ps(lo[0], negLo), _mm_cmple_ps(hi[0], negHi)},
-      {_mm_cmpge_ps(lo[0], lo[3]), _mm_cmpge_ps(hi[0], hi[3])},
-      {_mm_cmple_ps(lo[1], negLo), _mm_cmple_ps(hi[1], negHi)},
-      {_mm_cmpge_ps(lo[1], lo[3]), _mm_cmpge_ps(hi[1], hi[3])},
-      {_mm_cmple_ps(_mm_add_ps(lo[2], lo[3]), zero), _mm_cmple_ps(_mm_add_ps(hi[2], hi[3]), zero)},
-      {_mm_cmpge_ps(lo[2], zero), _mm_cmpge_ps(hi[2], zero)},
+      {_mm_cmple_ps(q[0], negLo), _mm_cmple_ps(q[4], negHi)},
+      {_mm_cmpge_ps(q[0], q[3]), _mm_cmpge_ps(q[4], q[7])},
+      {_mm_cmple_ps(q[1], negLo), _mm_cmple_ps(q[5], negHi)},
+      {_mm_cmpge_ps(q[1], q[3]), _mm_cmpge_ps(q[5], q[7])},
+      {_mm_cmple_ps(_mm_add_ps(q[2], q[3]), zero), _mm_cmple_ps(_mm_add_ps(q[6], q[7]), zero)},
+      {_mm_cmpge_ps(q[2], zero), _mm_cmpge_ps(q[6], zero)},
   };
   __m128 any = zero;
   for (const auto& plane : out) {

@@ -3,6 +3,7 @@
 // Each bin keeps its sources in list order, and a sample adds them in that
 // order, so its sum is the one a test of every source would give.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 struct TWindSource;
@@ -25,7 +26,14 @@ class CWindSourceGrid {
   int32_t builtCount = -1;  // the source count binned; -1 before the first build
 
  private:
-  static bool cellOf(float x, float z, int32_t* cx, int32_t* cz);
+  // Cells far from the origin lose the precision to bin by; a point or source out there is tested as everywhere.
+  static constexpr float kFarthest = 1.0e6f;
+  static bool cellOf(float x, float z, int32_t* cx, int32_t* cz) {
+    if (!(std::fabs(x) < kFarthest) || !(std::fabs(z) < kFarthest)) return false;
+    *cx = int32_t(std::floor(x / kCellSize));
+    *cz = int32_t(std::floor(z / kCellSize));
+    return true;
+  }
   static int binOf(int32_t cx, int32_t cz) {
     return int((uint32_t(cx) * 0x9E3779B1u ^ uint32_t(cz) * 0x85EBCA77u) >> 24) & (kBins - 1);
   }
