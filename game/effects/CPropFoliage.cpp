@@ -109,7 +109,10 @@ int CPropFoliage::UserFunction3(void*) {
   const float lag = FOLIAGE_LAG / stiffness;
   for (int k = 0; k < 3; ++k) sway[k] += (local[k] - sway[k]) * lag;
 
-  float shear[4][4] = {{1, 0, 0, 0}, {sway[0], 1, sway[2], 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  float shear[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  // One store for the sheared row: the product reads it whole, and a row put together a float at a time
+  // cannot be forwarded to that read.
+  bmgc::Store(shear[1], bmgc::Row{sway[0], 1.0f, sway[2], 0.0f});
   bmGCMatMultiply44(instance->worldMatrix, m, shear);
   if (!(instance->flags & BACTORINST_NOSCALE)) {
     // Without a scale the unscaled matrix is the one just made.

@@ -30,9 +30,15 @@ class CWindSourceGrid {
   static constexpr float kFarthest = 1.0e6f;
   static bool cellOf(float x, float z, int32_t* cx, int32_t* cz) {
     if (!(std::fabs(x) < kFarthest) || !(std::fabs(z) < kFarthest)) return false;
-    *cx = int32_t(std::floor(x / kCellSize));
-    *cz = int32_t(std::floor(z / kCellSize));
+    *cx = floorOf(x / kCellSize);
+    *cz = floorOf(z / kCellSize);
     return true;
+  }
+  // std::floor for a value well inside the int range, whose truncation is exact as a float: one less when
+  // truncation moved it up.
+  static int32_t floorOf(float v) {
+    const int32_t t = int32_t(v);
+    return t - int32_t(float(t) > v);
   }
   static int binOf(int32_t cx, int32_t cz) {
     return int((uint32_t(cx) * 0x9E3779B1u ^ uint32_t(cz) * 0x85EBCA77u) >> 24) & (kBins - 1);
@@ -53,6 +59,10 @@ void CWindSourceGrid::ForEachNear(const float* position, int count, Visit visit)
   const int bin = binOf(cx, cz);
   int a = start[bin], b = 0;
   const int aEnd = start[bin + 1], bEnd = everywhereCount;
+  if (bEnd == 0) {
+    for (; a < aEnd; ++a) visit(int(entries[a]));
+    return;
+  }
   // Two ascending lists merged; a source is in at most one of them.
   while (a < aEnd || b < bEnd) {
     if (b >= bEnd || (a < aEnd && entries[a] < everywhere[b]))
