@@ -16,7 +16,7 @@ void CWindSourceGrid::Build(const TWindSource* sources, int count) {
   builtCount = count;
   everywhereCount = 0;
   // Each source's bins, each once (two cells of one source may share a bin), counted into `start` as they are found.
-  uint8_t bins[kMostSources][kMostCells];
+  uint16_t bins[kMostSources][kMostCells];
   uint8_t binCount[kMostSources];
   std::memset(start, 0, sizeof start);
   for (int i = 0; i < count; ++i) {
@@ -32,11 +32,11 @@ void CWindSourceGrid::Build(const TWindSource* sources, int count) {
       everywhere[everywhereCount++] = uint8_t(i);
       continue;
     }
-    uint8_t* listed = bins[i];
+    uint16_t* listed = bins[i];
     int n = 0;
     for (int32_t cz = z0; cz <= z1; ++cz)
       for (int32_t cx = x0; cx <= x1; ++cx) {
-        const uint8_t bin = uint8_t(binOf(cx, cz));
+        const uint16_t bin = uint16_t(binOf(cx, cz));
         bool again = false;
         for (int k = 0; k < n; ++k) again = again || listed[k] == bin;
         if (again) continue;

@@ -10,7 +10,7 @@ struct TWindSource;
 
 class CWindSourceGrid {
  public:
-  static constexpr int kBins = 256;
+  static constexpr int kBins = 1024;
   static constexpr float kCellSize = 256.0f;
   /// A source whose reach spans more cells than this is tested by every sample.
   static constexpr int kMostCells = 16;
@@ -41,7 +41,7 @@ class CWindSourceGrid {
     return t - int32_t(float(t) > v);
   }
   static int binOf(int32_t cx, int32_t cz) {
-    return int((uint32_t(cx) * 0x9E3779B1u ^ uint32_t(cz) * 0x85EBCA77u) >> 24) & (kBins - 1);
+    return int((uint32_t(cx) * 0x9E3779B1u ^ uint32_t(cz) * 0x85EBCA77u) >> 22) & (kBins - 1);
   }
   uint16_t start[kBins + 1] = {};
   uint8_t entries[kMostSources * kMostCells] = {};
