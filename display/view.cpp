@@ -10,6 +10,10 @@
 #include "kernel/maths/matrix.h"
 #include "platform/gx/gx.h"
 
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 _TBViewInfo bViewInfo;
 _TBProjectionStack genericViewInfo;
 float hardwareProjectionMatrix[4][4];
@@ -637,6 +641,54 @@ int bdTestSphereVisibility(float* centre, float radius) {
   return 1;
 }
 
+#if defined(__x86_64__)
+// Four lanes at a time: each row of the product, each corner, then each plane over eight corners. Every lane takes
+// the products and sums of the plain test below in the same order, so the corners are the same bits.
+int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, float y1, float z0, float z1) {
+  _TBViewInfo& v = bViewInfo;
+  if (!v.viewProjectionValid) {
+    multiply(v.viewProjection, v.viewMatrix, currentProjection());
+    v.viewProjectionValid = 1;
+  }
+  const __m128 b0 = _mm_loadu_ps(v.viewProjection[0]), b1 = _mm_loadu_ps(v.viewProjection[1]);
+  const __m128 b2 = _mm_loadu_ps(v.viewProjection[2]), b3 = _mm_loadu_ps(v.viewProjection[3]);
+  __m128 m[4];
+  for (int i = 0; i < 4; ++i) {
+    const __m128 a = _mm_loadu_ps(matrix[i]);
+    __m128 s = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(_mm_shuffle_ps(a, a, 0x00), b0));
+    s = _mm_add_ps(s, _mm_mul_ps(_mm_shuffle_ps(a, a, 0x55), b1));
+    s = _mm_add_ps(s, _mm_mul_ps(_mm_shuffle_ps(a, a, 0xAA), b2));
+    m[i] = _mm_add_ps(s, _mm_mul_ps(_mm_shuffle_ps(a, a, 0xFF), b3));
+  }
+  // Corner c takes x from bit 0, y from bit 1 and z from bit 2; turned so that each register holds one
+  // coordinate of four corners: q[j] for corners 0-3, q[4 + j] for corners 4-7.
+  const __m128 xs[2] = {_mm_mul_ps(_mm_set1_ps(x0), m[0]), _mm_mul_ps(_mm_set1_ps(x1), m[0])};
+  const __m128 ys[2] = {_mm_mul_ps(_mm_set1_ps(y0), m[1]), _mm_mul_ps(_mm_set1_ps(y1), m[1])};
+  const __m128 zs[2] = {_mm_mul_ps(_mm_set1_ps(z0), m[2]), _mm_mul_ps(_mm_set1_ps(z1), m[2])};
+  __m128 q[8];
+  for (int c = 0; c < 8; ++c)
+    q[c] = _mm_add_ps(_mm_add_ps(_mm_add_ps(xs[c & 1], ys[(c >> 1) & 1]), zs[c >> 2]), m[3]);
+  _MM_TRANSPOSE4_PS(q[0], q[1], q[2], q[3]);
+  _MM_TRANSPOSE4_PS(q[4], q[5], q[6], q[7]);
+  const __m128 sign = _mm_set1_ps(-0.0f), zero = _mm_setzero_ps();
+  const __m128 negLo = _mm_xor_ps(q[3], sign), negHi = _mm_xor_ps(q[7], sign);
+  const __m128 out[6][2] = {
+      {_mm_cmple_ps(q[0], negLo), _mm_cmple_ps(q[4], negHi)},
+      {_mm_cmpge_ps(q[0], q[3]), _mm_cmpge_ps(q[4], q[7])},
+      {_mm_cmple_ps(q[1], negLo), _mm_cmple_ps(q[5], negHi)},
+      {_mm_cmpge_ps(q[1], q[3]), _mm_cmpge_ps(q[5], q[7])},
+      {_mm_cmple_ps(_mm_add_ps(q[2], q[3]), zero), _mm_cmple_ps(_mm_add_ps(q[6], q[7]), zero)},
+      {_mm_cmpge_ps(q[2], zero), _mm_cmpge_ps(q[6], zero)},
+  };
+  __m128 any = zero;
+  for (const auto& plane : out) {
+    // Every corner beyond one plane: outside.
+    if (_mm_movemask_ps(_mm_and_ps(plane[0], plane[1])) == 15) return 0;
+    any = _mm_or_ps(any, _mm_or_ps(plane[0], plane[1]));
+  }
+  return _mm_movemask_ps(any) ? 2 : 1;
+}
+#else
 int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, float y1, float z0, float z1) {
   _TBViewInfo& v = bViewInfo;
   if (!v.viewProjectionValid) {
@@ -670,6 +722,7 @@ int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, f
   if (all) return 0;
   return any ? 2 : 1;
 }
+#endif
 
 int bdTestBBVisibility(const float matrix[4][4], const float* min, const float* max) {
   return bdTestBBVisibility(matrix, min[0], max[0], min[1], max[1], min[2], max[2]);

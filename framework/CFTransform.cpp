@@ -5,6 +5,7 @@
 
 #include "framework/CFCamera.h"
 #include "kernel/heap.h"
+#include "kernel/maths/gcmatrix.h"
 #include "kernel/maths/matrix.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/maths/vector.h"
@@ -64,13 +65,12 @@ void CFTransform::CopyValuesFrom(const CFTransform* from) {
 
 void CFTransform::GetMatrix(float (*out)[4]) const {
   const bool scaled = flags & FTRANSFORM_HAS_SCALE;
-  if (flags & FTRANSFORM_HAS_ROTATION) {
+  if ((flags & FTRANSFORM_HAS_ROTATION) && !scaled) {
+    GetMatrixNoScale(out);
+  } else if (flags & FTRANSFORM_HAS_ROTATION) {
     float r[4][4];
     bmVanillaQuatToMatrix(r, rotation);
-    if (scaled)
-      bmVanillaMatTransOrScale(out, position[0], position[1], position[2], r, scale[0], scale[1], scale[2]);
-    else
-      bmVanillaMatTransOr(out, position[0], position[1], position[2], r);
+    bmVanillaMatTransOrScale(out, position[0], position[1], position[2], r, scale[0], scale[1], scale[2]);
   } else if (scaled) {
     bmVanillaMatTransScale(out, position, scale);
   } else {
@@ -80,9 +80,9 @@ void CFTransform::GetMatrix(float (*out)[4]) const {
 
 void CFTransform::GetMatrixNoScale(float (*out)[4]) const {
   if (flags & FTRANSFORM_HAS_ROTATION) {
-    float r[4][4];
-    bmVanillaQuatToMatrix(r, rotation);
-    bmVanillaMatTransOr(out, position[0], position[1], position[2], r);
+    // The orientation times a unit scale is the orientation itself: rows whole, then the position row.
+    bmVanillaQuatToMatrix(out, rotation);
+    bmgc::Store(out[3], bmgc::Row{position[0], position[1], position[2], 1.0f});
   } else {
     bmVanillaMatTranslate(out, position[0], position[1], position[2]);
   }

@@ -93,17 +93,26 @@ int CPropFoliage::UserFunction3(void*) {
     const float scale = 1.0f / std::sqrt(length2);
     for (int k = 0; k < 3; ++k) w[k] *= scale;
   }
+  float m[4][4];
+  t->GetMatrix(m);
+  // Unscaled, the matrix's rotation rows are R(q)'s times 1, the same bits: its transpose is the inverse.
   float inverse[4][4];
-  bmVanillaQuatInvToMatrix(inverse, t->rotation);
+  if ((t->flags & FTRANSFORM_HAS_ROTATION) && !(t->flags & FTRANSFORM_HAS_SCALE)) {
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) inverse[i][j] = m[j][i];
+  } else {
+    bmVanillaQuatInvToMatrix(inverse, t->rotation);
+  }
   float local[3];
   for (int j = 0; j < 3; ++j) local[j] = w[0] * inverse[0][j] + w[1] * inverse[1][j] + w[2] * inverse[2][j];
   // Not clamped: a stiffness of 0.25 or less snaps to the wind or overshoots it.
   const float lag = FOLIAGE_LAG / stiffness;
   for (int k = 0; k < 3; ++k) sway[k] += (local[k] - sway[k]) * lag;
 
-  float shear[4][4] = {{1, 0, 0, 0}, {sway[0], 1, sway[2], 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  float m[4][4];
-  t->GetMatrix(m);
+  float shear[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  // One store for the sheared row: the product reads it whole, and a row put together a float at a time
+  // cannot be forwarded to that read.
+  bmgc::Store(shear[1], bmgc::Row{sway[0], 1.0f, sway[2], 0.0f});
   bmGCMatMultiply44(instance->worldMatrix, m, shear);
   if (!(instance->flags & BACTORINST_NOSCALE)) {
     // Without a scale the unscaled matrix is the one just made.

@@ -78,10 +78,8 @@ bool CWindManager::SetProbe(const char* text) {
 }
 
 void CWindManager::GetWindForPosition(float* out, const float* position, float) const {
-  out[0] = windX;
-  out[1] = 0.0f;
-  out[2] = windZ;
-  out[3] = 1.0f;
+  // Summed in locals and written once: out might overlap the sources, so its sums would go through memory.
+  float sum[3] = {windX, 0.0f, windZ};
   const int count = sourceCount < 0 ? 0 : sourceCount > WIND_MAX_SOURCES ? WIND_MAX_SOURCES : sourceCount;
   if (gridStale || grid.builtCount != count) {
     grid.Build(sources, count);
@@ -95,15 +93,17 @@ void CWindManager::GetWindForPosition(float* out, const float* position, float) 
     if (!(d2 <= src.radiusSquared) || !(src.radiusSquared > 0.0f)) return;
     const float f = (src.radiusSquared - d2) / src.radiusSquared;
     if (src.kind != WINDSOURCE_RADIAL) {
-      for (int k = 0; k < 3; ++k) out[k] += src.vector[k] * f;
+      for (int k = 0; k < 3; ++k) sum[k] += src.vector[k] * f;
       return;
     }
     // At the source itself the outward vector has no direction: it adds nothing.
     const float length = std::sqrt(d2);
     if (!(length > 0.0f)) return;
     const float scale = f * src.vector[0] / length;
-    for (int k = 0; k < 3; ++k) out[k] += d[k] * scale;
+    for (int k = 0; k < 3; ++k) sum[k] += d[k] * scale;
   });
+  for (int k = 0; k < 3; ++k) out[k] = sum[k];
+  out[3] = 1.0f;
 }
 
 int CWindManager::AddSource(const float* position, const float* vector, float radiusSquared, int32_t kind) {

@@ -1,56 +1,27 @@
 #include "game/effects/CWindSourceGrid.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "game/effects/CWindManager.h"
 
 namespace {
-// Cells far from the origin lose the precision to bin by; a point or source out there is tested as everywhere.
-constexpr float kFarthest = 1.0e6f;
-
 // The reach's half-width on the ground, with room for rounding: a point outside it is surely farther than the
 // radius, whatever the float sums give.
 float reachOf(float radiusSquared) { return std::sqrt(radiusSquared) * 1.001f + 1.0f; }
-}  // namespace
-
-bool CWindSourceGrid::cellOf(float x, float z, int32_t* cx, int32_t* cz) {
-  if (!(std::fabs(x) < kFarthest) || !(std::fabs(z) < kFarthest)) return false;
-  *cx = int32_t(std::floor(x / kCellSize));
-  *cz = int32_t(std::floor(z / kCellSize));
-  return true;
-}
-
-namespace {
-struct Span {
-  int32_t x0, x1, z0, z1;  // empty (x1 < x0) for a source left out of the bins
-};
-
-// Each bin the span's cells fall in, once: two cells of one source may share a bin.
-template <typename Visit>
-void forEachBin(const Span& span, int (*binOf)(int32_t, int32_t), Visit visit) {
-  int seen[CWindSourceGrid::kMostCells];
-  int listed = 0;
-  for (int32_t cz = span.z0; cz <= span.z1; ++cz)
-    for (int32_t cx = span.x0; cx <= span.x1; ++cx) {
-      const int bin = binOf(cx, cz);
-      bool again = false;
-      for (int k = 0; k < listed; ++k) again = again || seen[k] == bin;
-      if (again) continue;
-      seen[listed++] = bin;
-      visit(bin);
-    }
-}
 }  // namespace
 
 void CWindSourceGrid::Build(const TWindSource* sources, int count) {
   if (count > kMostSources) count = kMostSources;
   builtCount = count;
   everywhereCount = 0;
-  Span spans[kMostSources];
-  uint16_t counts[kBins] = {};
+  // Each source's bins, each once (two cells of one source may share a bin), counted into `start` as they are found.
+  uint16_t bins[kMostSources][kMostCells];
+  uint8_t binCount[kMostSources];
+  std::memset(start, 0, sizeof start);
   for (int i = 0; i < count; ++i) {
     const TWindSource& s = sources[i];
-    spans[i] = {0, -1, 0, -1};
+    binCount[i] = 0;
     // A source that can reach nothing is left out: its test would skip it.
     if (!(s.radiusSquared > 0.0f)) continue;
     const float r = reachOf(s.radiusSquared);
@@ -61,13 +32,23 @@ void CWindSourceGrid::Build(const TWindSource* sources, int count) {
       everywhere[everywhereCount++] = uint8_t(i);
       continue;
     }
-    spans[i] = {x0, x1, z0, z1};
-    forEachBin(spans[i], binOf, [&](int bin) { ++counts[bin]; });
+    uint16_t* listed = bins[i];
+    int n = 0;
+    for (int32_t cz = z0; cz <= z1; ++cz)
+      for (int32_t cx = x0; cx <= x1; ++cx) {
+        const uint16_t bin = uint16_t(binOf(cx, cz));
+        bool again = false;
+        for (int k = 0; k < n; ++k) again = again || listed[k] == bin;
+        if (again) continue;
+        listed[n++] = bin;
+        ++start[bin];
+      }
+    binCount[i] = uint8_t(n);
   }
-  start[0] = 0;
-  for (int b = 0; b < kBins; ++b) start[b + 1] = uint16_t(start[b] + counts[b]);
-  uint16_t fill[kBins];
-  for (int b = 0; b < kBins; ++b) fill[b] = start[b];
-  // Filled in index order, so every bin lists its sources ascending.
-  for (int i = 0; i < count; ++i) forEachBin(spans[i], binOf, [&](int bin) { entries[fill[bin]++] = uint8_t(i); });
+  // Each bin's end; filled back to front from the last source, so that every bin lists its sources ascending and
+  // its start is left at its first.
+  for (int b = 1; b < kBins; ++b) start[b] = uint16_t(start[b] + start[b - 1]);
+  start[kBins] = start[kBins - 1];
+  for (int i = count; i-- > 0;)
+    for (int k = binCount[i]; k-- > 0;) entries[--start[bins[i][k]]] = uint8_t(i);
 }

@@ -3,6 +3,7 @@
 
 #include <cfloat>
 
+#include "kernel/maths/gcmatrix.h"
 #include "kernel/maths/maths_local.h"
 #include "kernel/maths/vector.h"
 
@@ -21,11 +22,10 @@ void AxisQuat(float* q, int axis, float a) {
   q[3] = Cos(h);
 }
 
-// R(q) into the 3x3 part of m (transposed when `inverse`).
-void WriteRotation33(float m[4][4], const float* q, bool inverse) {
+// R(q) into r.
+inline void Rotation(float r[3][3], const float* q) {
   const float x = q[0], y = q[1], z = q[2], w = q[3];
   const float x2 = x + x, y2 = y + y, z2 = z + z;
-  float r[3][3];
   r[0][0] = 1.0f - (y * y2 + z * z2);
   r[0][1] = x * y2 - w * z2;
   r[0][2] = x * z2 + w * y2;
@@ -35,14 +35,29 @@ void WriteRotation33(float m[4][4], const float* q, bool inverse) {
   r[2][0] = x * z2 - w * y2;
   r[2][1] = y * z2 + w * x2;
   r[2][2] = 1.0f - (x * x2 + y * y2);
+}
+
+// R(q) into the 3x3 part of m (transposed when `inverse`).
+void WriteRotation33(float m[4][4], const float* q, bool inverse) {
+  float r[3][3];
+  Rotation(r, q);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) m[i][j] = inverse ? r[j][i] : r[i][j];
 }
 
-void ClearTranslation(float m[4][4]) {
-  m[0][3] = m[1][3] = m[2][3] = 0.0f;
-  m[3][0] = m[3][1] = m[3][2] = 0.0f;
-  m[3][3] = 1.0f;
+// R(q) (transposed for the inverse) with the translation cleared, one store a row: callers read the rows back
+// whole, and a row written a float at a time cannot be forwarded to that read.
+template <bool kInverse>
+void WriteRotation44(float m[4][4], const float* q) {
+  float r[3][3];
+  Rotation(r, q);
+  for (int i = 0; i < 3; ++i) {
+    if constexpr (kInverse)
+      bmgc::Store(m[i], bmgc::Row{r[0][i], r[1][i], r[2][i], 0.0f});
+    else
+      bmgc::Store(m[i], bmgc::Row{r[i][0], r[i][1], r[i][2], 0.0f});
+  }
+  bmgc::Store(m[3], bmgc::Row{0.0f, 0.0f, 0.0f, 1.0f});
 }
 
 // Row `row` of R(q), with w = 1.
@@ -90,15 +105,9 @@ void bmVanillaRotationToQuat(float* q, const float* r) {
   q[3] = Cos(h);
 }
 
-void bmVanillaQuatToMatrix(float m[4][4], const float* q) {
-  WriteRotation33(m, q, false);
-  ClearTranslation(m);
-}
+void bmVanillaQuatToMatrix(float m[4][4], const float* q) { WriteRotation44<false>(m, q); }
 void bmVanillaQuatToMatrix33(float m[4][4], const float* q) { WriteRotation33(m, q, false); }
-void bmVanillaQuatInvToMatrix(float m[4][4], const float* q) {
-  WriteRotation33(m, q, true);
-  ClearTranslation(m);
-}
+void bmVanillaQuatInvToMatrix(float m[4][4], const float* q) { WriteRotation44<true>(m, q); }
 void bmVanillaQuatInvToMatrix33(float m[4][4], const float* q) { WriteRotation33(m, q, true); }
 void bmVanillaQuatToMatrix(float m[4][4], float mInv[4][4], const float* q) {
   bmVanillaQuatToMatrix(m, q);

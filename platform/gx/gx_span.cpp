@@ -339,10 +339,10 @@ TESS_LANE void prefetchRow(const int* xls, const int* xrs, int y0, int y1, int y
 
 // The forms a span is built for, beside its lanes: the texture (none, nearest, bilinear),
 // the blend (none, source alpha over the destination, added weighted by source alpha,
-// added, any other) and whether depth is tested before texturing; the rest of the state is
-// read as it runs.
+// added, added weighted by the destination's alpha, any other) and whether depth is tested
+// before texturing; the rest of the state is read as it runs.
 enum { kNoTexture, kNearest, kBilinear };
-enum { kCopy, kAlphaBlend, kAddAlpha, kAdd, kOtherBlend };
+enum { kCopy, kAlphaBlend, kAddAlpha, kAdd, kAddDstAlpha, kOtherBlend };
 
 template <int N, int kTex, int kBlend, bool kEarlyZ>
 TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y1, const int* xls, const int* xrs) {
@@ -613,6 +613,10 @@ TESS_LANE void packedBody(const PixelState& ps, const TriSetup& t, int y0, int y
           for (int pr = 0; pr < 2; ++pr) out[pr] = (U)minPair(mul255((W)src[pr], sa) + (W)dst[pr], byte);
         } else if constexpr (kBlend == kAdd) {
           for (int pr = 0; pr < 2; ++pr) out[pr] = (U)minPair((W)src[pr] + (W)dst[pr], byte);
+        } else if constexpr (kBlend == kAddDstAlpha) {
+          // As the source alpha's addition, weighted by the destination's alpha instead.
+          const W da = (W)alphaPair(dst[1]);
+          for (int pr = 0; pr < 2; ++pr) out[pr] = (U)minPair(mul255((W)src[pr], da) + (W)dst[pr], byte);
         } else {
         switch (blendType) {
           case GX_BM_BLEND:
@@ -702,6 +706,7 @@ SpanFn spanOf(int blend, bool earlyZ, int lanes) {
     case kAlphaBlend: return spanOf<kTex, kAlphaBlend>(earlyZ, lanes);
     case kAddAlpha: return spanOf<kTex, kAddAlpha>(earlyZ, lanes);
     case kAdd: return spanOf<kTex, kAdd>(earlyZ, lanes);
+    case kAddDstAlpha: return spanOf<kTex, kAddDstAlpha>(earlyZ, lanes);
     default: return spanOf<kTex, kOtherBlend>(earlyZ, lanes);
   }
 }
@@ -738,6 +743,7 @@ SpanFn packedSpan(const PixelState& ps, int lanes) {
     if (ps.blendSrc == GX_BL_SRCALPHA && ps.blendDst == GX_BL_INVSRCALPHA) blend = kAlphaBlend;
     else if (ps.blendSrc == GX_BL_SRCALPHA && ps.blendDst == GX_BL_ONE) blend = kAddAlpha;
     else if (ps.blendSrc == GX_BL_ONE && ps.blendDst == GX_BL_ONE) blend = kAdd;
+    else if (ps.blendSrc == GX_BL_DSTALPHA && ps.blendDst == GX_BL_ONE) blend = kAddDstAlpha;
     else blend = kOtherBlend;
   }
   const bool earlyZ = ps.zEnable && ps.zBeforeTex;

@@ -152,6 +152,13 @@ const std::vector<Case>& cases() {
          GXSetZCompLoc(GX_FALSE);
          GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_ONE, GX_LO_COPY);
        }},
+      {"bilinear modulated, colour only, additive weighted by destination alpha (the sky dome's hills)",
+       [] {
+         texture(GX_LINEAR, GX_REPEAT, GX_REPEAT);
+         GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+         GXSetBlendMode(GX_BM_BLEND, GX_BL_DSTALPHA, GX_BL_ONE, GX_LO_COPY);
+         GXSetAlphaUpdate(GX_FALSE);
+       }},
       {"colour only, additive weighted by source alpha, early depth",
        [] {
          GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
