@@ -309,7 +309,7 @@ class CPropMainCharacter : public CPropCharacter {
   // Last frame's stick and movement sums: a stick held still, a facing reached and a speed kept ask for them again.
   TFloatMemo<2, 2> stickLengthMemo;  // stick X and Z: its length and its share past the dead zone
   TFloatMemo<3, 4> stickFacingMemo;  // stick X, Z and the camera's yaw: the target facing
-  TFloatMemo<9, 4> turnMemo;         // orientation, target facing and share: the turned orientation
+  TFloatMemo<10, 5> turnMemo;        // orientation, target facing, rate and time: the turned orientation, rate
   TFloatMemo<7, 3> driveMemo;        // facing, stick share, full speed and multiplier: the drive along the facing
   TFloatMemo<3, 1> speedMemo;        // planar X, Z velocity and full speed: the speed's share of full speed
   uint32_t inputWord = 0;

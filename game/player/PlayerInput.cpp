@@ -54,12 +54,15 @@ constexpr TButtonBits kButtonBits[] = {
     {10, INPUT_TWO_PRESSED, 0, 0},
 };
 
+/// All ones when set, else 0: the word's bits are masked, not branched on.
+uint32_t maskOf(bool set) { return 0u - uint32_t(set); }
+
 /// The word's bits from the buttons, each channel read once.
 uint32_t buttonWord(const CFController* controller) {
   uint32_t word = 0;
   for (const TButtonBits& b : kButtonBits) {
     const TChannelRead c = readChannel(controller, b.channel);
-    word |= (c.state == 2 ? b.pressed : 0u) | (c.state >= 1 ? b.active : 0u) | (c.value != 0 ? b.held : 0u);
+    word |= (b.pressed & maskOf(c.state == 2)) | (b.active & maskOf(c.state >= 1)) | (b.held & maskOf(c.value != 0));
   }
   return word;
 }

@@ -108,18 +108,21 @@ void CPropMainCharacter::CommonMovement() {
         rate += tuning.strafeTurnBonus * (1.0f - planarSpeed / fullSpeed);
       }
     }
-    rate = std::fmin(std::fmax(rate, 0.0f), 1.0f);
-    lastTurnRate = rate;
-    float key[9];
+    float key[10];
     std::memcpy(key, next->rotation, 4 * sizeof(float));
     std::memcpy(key + 4, targetFacing, 4 * sizeof(float));
-    key[8] = std::fmin(rate * CFSystem::deltaT60ths, 1.0f);
-    if (!turnMemo.Find(key, next->rotation)) {
+    key[8] = rate;
+    key[9] = CFSystem::deltaT60ths;
+    float turned[5];  // the orientation and the rate kept within 0-1
+    if (!turnMemo.Find(key, turned)) {
+      turned[4] = std::fmin(std::fmax(rate, 0.0f), 1.0f);
       float q[4];
-      bmVanillaQuatSlerp(q, key, key + 4, key[8]);
-      bmVanillaQuatNorm(next->rotation, q);
-      turnMemo.Keep(key, next->rotation);
+      bmVanillaQuatSlerp(q, key, key + 4, std::fmin(turned[4] * key[9], 1.0f));
+      bmVanillaQuatNorm(turned, q);
+      turnMemo.Keep(key, turned);
     }
+    std::memcpy(next->rotation, turned, 4 * sizeof(float));
+    lastTurnRate = turned[4];
     next->flags |= FTRANSFORM_CHANGED;
   }
   if (gameType == MAINCHARACTER_SPLINE_TRAVEL && next && splineTravel.manager) faceAlongSpline(next);
