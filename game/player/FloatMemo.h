@@ -12,9 +12,11 @@ struct TFloatMemo {
   /// is never taken for other arguments).
   bool Find(const float* key, float* result) const {
     if (!valid) return false;
-    // Float by float: a key just built from separate floats is read as it was written (no wider loads).
-    for (int k = 0; k < In; ++k)
-      if (std::bit_cast<uint32_t>(key[k]) != std::bit_cast<uint32_t>(in[k])) return false;
+    // Float by float (a key just built from separate floats is read as it was written, no wider loads), and
+    // one test of every difference at once rather than a branch each.
+    uint32_t differs = 0;
+    for (int k = 0; k < In; ++k) differs |= std::bit_cast<uint32_t>(key[k]) ^ std::bit_cast<uint32_t>(in[k]);
+    if (differs) return false;
     std::memcpy(result, out, sizeof out);
     return true;
   }
