@@ -34,7 +34,7 @@ void TPlayerLeaves::Attach(const float* position, const float* velocity) {
 }
 
 void TPlayerLeaves::Follow(const float* position, const float* velocity) {
-  // Without a body most frames: nothing listed, nothing to withdraw.
+  // Without a body, only a listed sphere has anything to withdraw.
   if (!position && (walking.listIndex >= 0 || burst.listIndex >= 0)) Release();
   walking.position = burst.position = position;
   walking.velocity = burst.velocity = velocity;
