@@ -1,7 +1,5 @@
 #include "game/core/Util_CStateSystem.h"
 
-#include "framework/CFSystem.h"
-
 void Util_CState::Setup(const char* stateName, Util_CStateSystem* stateSystem) {
   name = stateName;
   system = stateSystem;
@@ -20,20 +18,6 @@ int Util_CStateSystem::ChangeToState(Util_CState* target) {
   return 1;
 }
 
-void Util_CStateSystem::Update() {
-  if (pendingState || !currentState) return;
-  currentState->Update();
-  timeInState += CFSystem::deltaT60ths;
-}
-
-void Util_CStateSystem::PostUpdate() {
-  if (!pendingState && currentState) currentState->PostUpdate();
-}
-
-void Util_CStateSystem::Input() {
-  if (currentState) currentState->Input();
-}
-
 void Util_CStateSystem::Render_Midground(TFRoomViewInfo* view) {
   if (currentState) currentState->Render_Midground(view);
 }
@@ -42,8 +26,7 @@ void Util_CStateSystem::Render_Foreground(TFRoomViewInfo* view) {
   if (currentState) currentState->Render_Foreground(view);
 }
 
-void Util_CStateSystem::ApplyPendingState() {
-  if (!pendingState) return;
+void Util_CStateSystem::applyPending() {
   previousTimeInState = timeInState;
   if (currentState) currentState->LoseFocus();
   previousState = currentState;

@@ -4,6 +4,7 @@
 // so that every state sees whole frames. Times are in 60ths of a second.
 #pragma once
 
+#include "framework/CFSystem.h"
 #include "game/core/Util_CDebugObject.h"
 #include "game/core/Util_CList.h"
 
@@ -38,16 +39,27 @@ class Util_CStateSystem : public Util_CList, public Util_CDebugObject {
   /// 1 when the change is accepted as pending; 0 for the current or pending state, a null target, a target
   /// that may not be entered or a current state that may not be left.
   virtual int ChangeToState(Util_CState* target);
+  // Inline: an owner that holds its machine as a member calls these every frame.
   /// The current state's Update and the time, unless a change is pending.
-  virtual void Update();
+  virtual void Update() {
+    if (pendingState || !currentState) return;
+    currentState->Update();
+    timeInState += CFSystem::deltaT60ths;
+  }
   /// The current state's PostUpdate, unless a change is pending.
-  virtual void PostUpdate();
-  virtual void Input();
+  virtual void PostUpdate() {
+    if (!pendingState && currentState) currentState->PostUpdate();
+  }
+  virtual void Input() {
+    if (currentState) currentState->Input();
+  }
   virtual void Render_Midground(TFRoomViewInfo* view);
   virtual void Render_Foreground(TFRoomViewInfo* view);
 
   /// Makes the pending state current: the old one loses focus, the new one gains it, the time restarts.
-  void ApplyPendingState();
+  void ApplyPendingState() {
+    if (pendingState) applyPending();
+  }
   Util_CState* GetCurrentState() const { return currentState; }
 
   Util_CState* currentState = nullptr;
@@ -57,4 +69,7 @@ class Util_CStateSystem : public Util_CList, public Util_CDebugObject {
   const char* name;
   float timeInState = 0.0f;
   float previousTimeInState = 0.0f;
+
+ private:
+  void applyPending();
 };

@@ -39,9 +39,11 @@ void CMainCharacterStateMove::Input() {
     States()->ChangeToState(&s.Sprint);
     PlaySprintSound();
   }
-  const uint32_t attack = p->LevelKind() == 2 ? INPUT_ATTACK_PRESSED : INPUT_ATTACK_HELD;
+  // The level's kind only with the button in use: most frames it is not.
+  const bool attackInput = (in & (INPUT_ATTACK_PRESSED | INPUT_ATTACK_HELD)) &&
+                           (in & (p->LevelKind() == 2 ? INPUT_ATTACK_PRESSED : INPUT_ATTACK_HELD));
   // The operate box runs before the nodes and asks for Operate on the same button: at a mover it stands.
-  if ((in & attack) && (p->grantedMoves & MOVE_ATTACK) && States()->pendingState != &s.Operate)
+  if (attackInput && (p->grantedMoves & MOVE_ATTACK) && States()->pendingState != &s.Operate)
     States()->ChangeToState(&s.Attack);
   if ((in & INPUT_BOUNCE_PRESSED) && !grounded && (p->grantedMoves & MOVE_BUTTBOUNCE) &&
       p->gameType != MAINCHARACTER_SPLINE_TRAVEL)

@@ -306,10 +306,12 @@ class CPropMainCharacter : public CPropCharacter {
   float targetFacing[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float stick[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float stickMagnitude = 0.0f;
-  // Last frame's turning sums: a stick held still and a facing reached ask for the same again.
+  // Last frame's stick and movement sums: a stick held still, a facing reached and a speed kept ask for them again.
+  TFloatMemo<2, 2> stickLengthMemo;  // stick X and Z: its length and its share past the dead zone
   TFloatMemo<3, 4> stickFacingMemo;  // stick X, Z and the camera's yaw: the target facing
-  TFloatMemo<9, 4> turnMemo;         // orientation, target facing and share: the turned orientation
-  TFloatMemo<4, 4> forwardMemo;      // a facing: its forward
+  TFloatMemo<10, 5> turnMemo;        // orientation, target facing, rate and time: the turned orientation, rate
+  TFloatMemo<7, 3> driveMemo;        // facing, stick share, full speed and multiplier: the drive along the facing
+  TFloatMemo<3, 1> speedMemo;        // planar X, Z velocity and full speed: the speed's share of full speed
   uint32_t inputWord = 0;
   int32_t splineSide = 1;
   int32_t recoilActive = 0;

@@ -181,8 +181,7 @@ void CStretchArm::showHand(bool show) {
   hand->ShowNode(show ? 1 : 0);
 }
 
-int CStretchArm::Update() {
-  frameIndex = (frameIndex + 1) % STRETCHARM_FRAMES;
+int CStretchArm::stepOut() {
   if (phase == STRETCHARM_EXTENDING)
     extend();
   else if (phase == STRETCHARM_RETRACTING)

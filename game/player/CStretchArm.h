@@ -43,8 +43,11 @@ class CStretchArm {
   void GlobalInit(CFWorldNodeAdvanced* owner, CPropBase* hand, CPropBase* upperArm, CFResource* texture, int armSide);
   /// Starts a shot of that length at the target point, or at the pickup's position, or straight ahead (both null).
   void StartArm(float armLength, const float* targetPoint, CPickup* fetched);
-  /// One frame of the shape; 1 while the arm is out.
-  int Update();
+  /// One frame of the shape; 1 while the arm is out. Inline: an idle arm, most frames, only moves its ring on.
+  int Update() {
+    frameIndex = (frameIndex + 1) % STRETCHARM_FRAMES;
+    return phase == STRETCHARM_IDLE ? 0 : stepOut();
+  }
   /// The current frame's points in the world: along the player's orientation without a target, else from the
   /// shoulder to the target point. A target on the line of the shoulder's right vector (or at the shoulder) gives
   /// no frame of its own: the last one is kept.
@@ -86,6 +89,8 @@ class CStretchArm {
   int32_t wiggleSign = 1;
 
  private:
+  /// The frame of an arm that is out when it starts.
+  int stepOut();
   void extend();
   void retract();
   void endPhase();

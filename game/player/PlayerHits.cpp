@@ -122,6 +122,8 @@ void CPropMainCharacter::UpdateFlashState() {
 }
 
 void CPropMainCharacter::ShowPlayer(int show, int) {
+  // Shown already, as most frames: showing again would refresh nothing and turn no shadow off.
+  if (show == 1 && (nodeFlags & FNODE_SHOWN)) return;
   ShowNode(show);
 }
 

@@ -40,20 +40,32 @@ float approximateLength(float squared) {
   return 0.5f * (e + squared / e);
 }
 
-struct TInputBit {
+/// A button's bits in the input word: pressed (state 2), active (state 1 or more), held (value not 0).
+struct TButtonBits {
   int channel;
-  enum { PRESSED, ACTIVE, HELD } test;
-  uint32_t mask;
+  uint32_t pressed, active, held;
 };
-constexpr TInputBit kInputBits[] = {
-    {4, TInputBit::PRESSED, INPUT_JUMP_PRESSED},     {4, TInputBit::HELD, INPUT_JUMP_HELD},
-    {6, TInputBit::ACTIVE, INPUT_ATTACK_ACTIVE},     {6, TInputBit::PRESSED, INPUT_ATTACK_PRESSED},
-    {6, TInputBit::HELD, INPUT_ATTACK_HELD},         {5, TInputBit::PRESSED, INPUT_SPECIAL_PRESSED},
-    {5, TInputBit::HELD, INPUT_SPECIAL_HELD},        {7, TInputBit::ACTIVE, INPUT_BOUNCE_ACTIVE},
-    {7, TInputBit::PRESSED, INPUT_BOUNCE_PRESSED},   {7, TInputBit::HELD, INPUT_BOUNCE_HELD},
-    {8, TInputBit::PRESSED, INPUT_ONE_PRESSED},      {8, TInputBit::HELD, INPUT_ONE_HELD},
-    {10, TInputBit::PRESSED, INPUT_TWO_PRESSED},
+constexpr TButtonBits kButtonBits[] = {
+    {4, INPUT_JUMP_PRESSED, 0, INPUT_JUMP_HELD},
+    {6, INPUT_ATTACK_PRESSED, INPUT_ATTACK_ACTIVE, INPUT_ATTACK_HELD},
+    {5, INPUT_SPECIAL_PRESSED, 0, INPUT_SPECIAL_HELD},
+    {7, INPUT_BOUNCE_PRESSED, INPUT_BOUNCE_ACTIVE, INPUT_BOUNCE_HELD},
+    {8, INPUT_ONE_PRESSED, 0, INPUT_ONE_HELD},
+    {10, INPUT_TWO_PRESSED, 0, 0},
 };
+
+/// All ones when set, else 0: the word's bits are masked, not branched on.
+uint32_t maskOf(bool set) { return 0u - uint32_t(set); }
+
+/// The word's bits from the buttons, each channel read once.
+uint32_t buttonWord(const CFController* controller) {
+  uint32_t word = 0;
+  for (const TButtonBits& b : kButtonBits) {
+    const TChannelRead c = readChannel(controller, b.channel);
+    word |= (b.pressed & maskOf(c.state == 2)) | (b.active & maskOf(c.state >= 1)) | (b.held & maskOf(c.value != 0));
+  }
+  return word;
+}
 }  // namespace
 
 void CPropMainCharacter::facingDirection(float* out) const {
@@ -85,14 +97,23 @@ void CPropMainCharacter::PlayerUpdate() {
   stick[1] = 0.0f;
   stick[2] = z;
   stick[3] = 1.0f;
-  const float m = approximateLength(x * x + z * z);
+  const float stickKey[2] = {x, z};
+  float length[2];  // the stick's length, and its share past the dead zone
+  if (!stickLengthMemo.Find(stickKey, length)) {
+    length[0] = approximateLength(x * x + z * z);
+    length[1] = length[0] <= MAINCHARACTER_DEAD_ZONE
+                    ? 0.0f
+                    : std::fmin((length[0] - MAINCHARACTER_DEAD_ZONE) / (1.0f - MAINCHARACTER_DEAD_ZONE), 1.0f);
+    stickLengthMemo.Keep(stickKey, length);
+  }
+  const float m = length[0];
   float direction[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   if (m <= MAINCHARACTER_DEAD_ZONE) {
     facingDirection(direction);
     stickMagnitude = 0.0f;
     lookAlong(direction);
   } else {
-    stickMagnitude = std::fmin((m - MAINCHARACTER_DEAD_ZONE) / (1.0f - MAINCHARACTER_DEAD_ZONE), 1.0f);
+    stickMagnitude = length[1];
     const float key[3] = {x, z, fPlayerCameraYaw(fCurrentCamera)};
     if (!stickFacingMemo.Find(key, targetFacing)) {
       // The camera's heading, its X and Z rows negated: a stick pushed away walks away from the camera.
@@ -108,12 +129,7 @@ void CPropMainCharacter::PlayerUpdate() {
     }
   }
   if (gameType == MAINCHARACTER_SPLINE_TRAVEL && stickMagnitude > 0.0f) splineSide = x < 0.0f ? 1 : -1;
-  for (const TInputBit& b : kInputBits) {
-    const TChannelRead c = readChannel(controller, b.channel);
-    const bool set = b.test == TInputBit::PRESSED ? c.state == 2 : b.test == TInputBit::ACTIVE ? c.state >= 1
-                                                                                                 : c.value != 0;
-    if (set) inputWord |= b.mask;
-  }
+  inputWord |= buttonWord(controller);
   UpdateInvulnerable();
   if (bouncePending && bounceSpeed > 0.0f && *bodyHandle) {
     float v[4];

@@ -34,7 +34,8 @@ void TPlayerLeaves::Attach(const float* position, const float* velocity) {
 }
 
 void TPlayerLeaves::Follow(const float* position, const float* velocity) {
-  if (!position) Release();
+  // Without a body, only a listed sphere has anything to withdraw.
+  if (!position && (walking.listIndex >= 0 || burst.listIndex >= 0)) Release();
   walking.position = burst.position = position;
   walking.velocity = burst.velocity = velocity;
   walking.speed = velocity ? std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2])

@@ -97,26 +97,32 @@ void CPropMainCharacter::CommonMovement() {
   }
   CFTransform* next = nextTransform ? nextTransform : currentTransform;
   const float fullSpeed = tuning.fullSpeed;
-  const float planarSpeed = std::sqrt(planarVelocity[0] * planarVelocity[0] + planarVelocity[2] * planarVelocity[2]);
   if (stickMagnitude > 0.0f && next && gameType != MAINCHARACTER_SPLINE_TRAVEL) {
     float rate = tuning.turnRate;
     if (movementFlags & MOVEFLAG_SLOW_TURN) rate /= turnDivisor;
     if (movementFlags & MOVEFLAG_STRAFE) {
       rate *= tuning.strafeTurnScale;
-      if (!(movementFlags & MOVEFLAG_FULL_DRIVE)) rate += tuning.strafeTurnBonus * (1.0f - planarSpeed / fullSpeed);
+      if (!(movementFlags & MOVEFLAG_FULL_DRIVE)) {
+        const float planarSpeed =
+            std::sqrt(planarVelocity[0] * planarVelocity[0] + planarVelocity[2] * planarVelocity[2]);
+        rate += tuning.strafeTurnBonus * (1.0f - planarSpeed / fullSpeed);
+      }
     }
-    rate = std::fmin(std::fmax(rate, 0.0f), 1.0f);
-    lastTurnRate = rate;
-    float key[9];
+    float key[10];
     std::memcpy(key, next->rotation, 4 * sizeof(float));
     std::memcpy(key + 4, targetFacing, 4 * sizeof(float));
-    key[8] = std::fmin(rate * CFSystem::deltaT60ths, 1.0f);
-    if (!turnMemo.Find(key, next->rotation)) {
+    key[8] = rate;
+    key[9] = CFSystem::deltaT60ths;
+    float turned[5];  // the orientation and the rate kept within 0-1
+    if (!turnMemo.Find(key, turned)) {
+      turned[4] = std::fmin(std::fmax(rate, 0.0f), 1.0f);
       float q[4];
-      bmVanillaQuatSlerp(q, key, key + 4, key[8]);
-      bmVanillaQuatNorm(next->rotation, q);
-      turnMemo.Keep(key, next->rotation);
+      bmVanillaQuatSlerp(q, key, key + 4, std::fmin(turned[4] * key[9], 1.0f));
+      bmVanillaQuatNorm(turned, q);
+      turnMemo.Keep(key, turned);
     }
+    std::memcpy(next->rotation, turned, 4 * sizeof(float));
+    lastTurnRate = turned[4];
     next->flags |= FTRANSFORM_CHANGED;
   }
   if (gameType == MAINCHARACTER_SPLINE_TRAVEL && next && splineTravel.manager) faceAlongSpline(next);
@@ -128,16 +134,17 @@ void CPropMainCharacter::CommonMovement() {
   float target[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   if ((movementFlags & MOVEFLAG_ENABLED) && w != 0.0f) {
     const float* facing = (movementFlags & MOVEFLAG_STRAFE) && next ? next->rotation : targetFacing;
-    float d[4];
-    if (!forwardMemo.Find(facing, d)) {
+    const float key[7] = {facing[0], facing[1], facing[2], facing[3], w, fullSpeed, speedMultiplier};
+    if (!driveMemo.Find(key, target)) {
+      float d[4];
       fPlayerForward(d, facing, 1.0f);
-      forwardMemo.Keep(facing, d);
+      const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      const float scale = l > 0.0f ? w * fullSpeed * speedMultiplier / l : 0.0f;
+      target[0] = -d[0] * scale;
+      target[1] = d[1] * scale;
+      target[2] = -d[2] * scale;
+      driveMemo.Keep(key, target);
     }
-    const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    const float scale = l > 0.0f ? w * fullSpeed * speedMultiplier / l : 0.0f;
-    target[0] = -d[0] * scale;
-    target[1] = d[1] * scale;
-    target[2] = -d[2] * scale;
     const CMainCharacterState* s = static_cast<CMainCharacterState*>(stateSystem.currentState);
     float normal[4] = {0.0f, 1.0f, 0.0f, 1.0f};
     const float slope = *bodyHandle ? (*bodyHandle)->verticalTolerance : 0.0f;  // the body's slope value
@@ -158,7 +165,9 @@ void CPropMainCharacter::CommonMovement() {
   else if (stateSystem.currentState == &states.Jump)
     scale = tuning.jumpAccelScale;
   const float limit = tuning.maxPlanarChange * scale;
-  const float changeXZ = std::sqrt(change[0] * change[0] + change[2] * change[2]);
+  // A velocity that has reached its target changes by nothing: the root of 0 is 0.
+  const float changeSquared = change[0] * change[0] + change[2] * change[2];
+  const float changeXZ = changeSquared == 0.0f ? 0.0f : std::sqrt(changeSquared);
   if (!onPlatform && changeXZ > limit) {
     change[0] *= limit / changeXZ;
     change[2] *= limit / changeXZ;
@@ -182,9 +191,13 @@ void CPropMainCharacter::CommonMovement() {
   // A rider's body takes the deck's velocity at once: eased in, it would lag every change of the deck's speed
   // and direction and slide across it.
   Character_SetInputVelocity(input, onPlatform);
-  const float speed = std::sqrt(planarVelocity[0] * planarVelocity[0] + planarVelocity[2] * planarVelocity[2]);
-  float f = speed / fullSpeed;
-  if (f > 0.0f && f < 0.1f) f = 0.1f;
+  const float speedKey[3] = {planarVelocity[0], planarVelocity[2], fullSpeed};
+  float f;
+  if (!speedMemo.Find(speedKey, &f)) {
+    f = std::sqrt(planarVelocity[0] * planarVelocity[0] + planarVelocity[2] * planarVelocity[2]) / fullSpeed;
+    if (f > 0.0f && f < 0.1f) f = 0.1f;
+    speedMemo.Keep(speedKey, &f);
+  }
   moveState = f == 0.0f ? MAINCHARACTER_IDLE : f >= 0.5f ? MAINCHARACTER_RUN : MAINCHARACTER_WALK;
   if (moveState == MAINCHARACTER_RUN && (movementFlags & MOVEFLAG_NO_RUN)) moveState = MAINCHARACTER_WALK;
 }

@@ -7,8 +7,3 @@ TECCharacterParameters* fCharacterSettings(CFEntityClass* c) {
   if (!c || (c->classId != FENTCLASS_CHARACTER && !c->HasParentClass(FENTCLASS_CHARACTER))) return nullptr;
   return reinterpret_cast<TECCharacterParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
 }
-
-TECMainCharacterParameters* fMainCharacterSettings(CFEntityClass* c) {
-  if (!c || c->classId != FENTCLASS_MAINCHARACTER) return nullptr;
-  return reinterpret_cast<TECMainCharacterParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
-}

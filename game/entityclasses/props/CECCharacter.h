@@ -206,5 +206,9 @@ inline constexpr TFEntityClassDescriptor fMainCharacterDescriptor = fDescribeEnt
 
 /// The character values of a class of id 56 or one derived from it; null for any other class.
 TECCharacterParameters* fCharacterSettings(CFEntityClass* c);
-/// The main-character values of a class of id 115; null for any other class.
-TECMainCharacterParameters* fMainCharacterSettings(CFEntityClass* c);
+/// The main-character values of a class of id 115; null for any other class. Inline: the player reads them
+/// several times a frame.
+inline TECMainCharacterParameters* fMainCharacterSettings(CFEntityClass* c) {
+  if (!c || c->classId != FENTCLASS_MAINCHARACTER) return nullptr;
+  return reinterpret_cast<TECMainCharacterParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
+}
