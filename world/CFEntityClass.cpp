@@ -121,7 +121,13 @@ void CECDescribedEntityClass::UnregisterResourceClients() {
 }
 
 bool CECDescribedEntityClass::HasParentClass(EFEntityClassId id) const {
-  for (const TFEntityClassDescriptor* d = descriptor->parent; d; d = d->parent)
+  for (int k = 0; k < descriptor->ancestorCount; ++k)
+    if (descriptor->ancestorIds[k] == id) return true;
+  if (descriptor->ancestorCount < FMAX_ENTITY_CLASS_ANCESTRY) return false;
+  // Deeper than the ids kept: on past them by the parents.
+  const TFEntityClassDescriptor* d = descriptor;
+  for (int k = 0; k < FMAX_ENTITY_CLASS_ANCESTRY; ++k) d = d->parent;
+  for (d = d->parent; d; d = d->parent)
     if (d->id == id) return true;
   return false;
 }

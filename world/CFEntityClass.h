@@ -65,10 +65,17 @@ struct TFEntityClassHooks {
   void (*init)(CFEntityClass* instance, uint8_t* parameters);  // after the defaults of the rows
 };
 
+/// Ancestors whose ids a descriptor keeps beside its own.
+constexpr int FMAX_ENTITY_CLASS_ANCESTRY = 7;
+
 struct TFEntityClassDescriptor {
   const char* name;           // as scripts write it
   uint32_t nameCrc;           // bkStringLwrCRC of the name
   EFEntityClassId id;         // index in the factory table
+  // The ids of the parent, its parent and so on (the nearest FMAX_ENTITY_CLASS_ANCESTRY of them): the kind
+  // tests of every frame read them here instead of following the parents.
+  EFEntityClassId ancestorIds[FMAX_ENTITY_CLASS_ANCESTRY];
+  uint16_t ancestorCount;
   const TFEntityClassDescriptor* parent;  // its values come first; null for a class on the base
   const char* nodeClassName;  // runtime class of its nodes, or null for data only
   uint32_t nodeClassCrc;      // bkStringCRC of nodeClassName
@@ -86,8 +93,15 @@ constexpr TFEntityClassDescriptor fDescribeEntityClass(const char* name, EFEntit
                                                        TFValueLayout values, uint32_t blockSize,
                                                        const TFEntityClassHooks* hooks = nullptr,
                                                        TFEntityClassFactory factory = nullptr) {
-  return {name,      bkConstStringLwrCRC(name), id,         parent, nodeClassName,
-          nodeClassName ? bkConstStringCRC(nodeClassName) : 0u, signature, values, blockSize, hooks, factory};
+  TFEntityClassDescriptor d{name,   bkConstStringLwrCRC(name), id,     {},   0,
+                            parent, nodeClassName, nodeClassName ? bkConstStringCRC(nodeClassName) : 0u,
+                            signature, values,     blockSize,     hooks, factory};
+  if (parent) {
+    d.ancestorIds[d.ancestorCount++] = parent->id;
+    for (int k = 0; k < parent->ancestorCount && d.ancestorCount < FMAX_ENTITY_CLASS_ANCESTRY; ++k)
+      d.ancestorIds[d.ancestorCount++] = parent->ancestorIds[k];
+  }
+  return d;
 }
 
 /// The instances of every described class: the descriptor's operations over a parameter block that follows.
