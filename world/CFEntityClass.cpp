@@ -80,6 +80,8 @@ CECDescribedEntityClass::CECDescribedEntityClass(const TFEntityClassDescriptor* 
   layoutSignature = d->signature;
   nodeClassCrc = d->nodeClassCrc;
   classId = d->id;
+  for (const TFEntityClassDescriptor* a = d->parent; a && ancestorCount < FMAX_ENTITY_CLASS_ANCESTRY; a = a->parent)
+    ancestorIds[ancestorCount++] = a->id;
 }
 
 int CECDescribedEntityClass::Parse(CFWorldFileParser* parser) {
@@ -121,10 +123,10 @@ void CECDescribedEntityClass::UnregisterResourceClients() {
 }
 
 bool CECDescribedEntityClass::HasParentClass(EFEntityClassId id) const {
-  for (int k = 0; k < descriptor->ancestorCount; ++k)
-    if (descriptor->ancestorIds[k] == id) return true;
-  if (descriptor->ancestorCount < FMAX_ENTITY_CLASS_ANCESTRY) return false;
-  // Deeper than the ids kept: on past them by the parents.
+  for (int k = 0; k < ancestorCount; ++k)
+    if (ancestorIds[k] == id) return true;
+  if (ancestorCount < FMAX_ENTITY_CLASS_ANCESTRY) return false;
+  // Deeper than the ids kept: on past them by the descriptors' parents.
   const TFEntityClassDescriptor* d = descriptor;
   for (int k = 0; k < FMAX_ENTITY_CLASS_ANCESTRY; ++k) d = d->parent;
   for (d = d->parent; d; d = d->parent)

@@ -65,17 +65,10 @@ struct TFEntityClassHooks {
   void (*init)(CFEntityClass* instance, uint8_t* parameters);  // after the defaults of the rows
 };
 
-/// Ancestors whose ids a descriptor keeps beside its own.
-constexpr int FMAX_ENTITY_CLASS_ANCESTRY = 7;
-
 struct TFEntityClassDescriptor {
   const char* name;           // as scripts write it
   uint32_t nameCrc;           // bkStringLwrCRC of the name
   EFEntityClassId id;         // index in the factory table
-  // The ids of the parent, its parent and so on (the nearest FMAX_ENTITY_CLASS_ANCESTRY of them): the kind
-  // tests of every frame read them here instead of following the parents.
-  EFEntityClassId ancestorIds[FMAX_ENTITY_CLASS_ANCESTRY];
-  uint16_t ancestorCount;
   const TFEntityClassDescriptor* parent;  // its values come first; null for a class on the base
   const char* nodeClassName;  // runtime class of its nodes, or null for data only
   uint32_t nodeClassCrc;      // bkStringCRC of nodeClassName
@@ -93,16 +86,12 @@ constexpr TFEntityClassDescriptor fDescribeEntityClass(const char* name, EFEntit
                                                        TFValueLayout values, uint32_t blockSize,
                                                        const TFEntityClassHooks* hooks = nullptr,
                                                        TFEntityClassFactory factory = nullptr) {
-  TFEntityClassDescriptor d{name,   bkConstStringLwrCRC(name), id,     {},   0,
-                            parent, nodeClassName, nodeClassName ? bkConstStringCRC(nodeClassName) : 0u,
-                            signature, values,     blockSize,     hooks, factory};
-  if (parent) {
-    d.ancestorIds[d.ancestorCount++] = parent->id;
-    for (int k = 0; k < parent->ancestorCount && d.ancestorCount < FMAX_ENTITY_CLASS_ANCESTRY; ++k)
-      d.ancestorIds[d.ancestorCount++] = parent->ancestorIds[k];
-  }
-  return d;
+  return {name,      bkConstStringLwrCRC(name), id,         parent, nodeClassName,
+          nodeClassName ? bkConstStringCRC(nodeClassName) : 0u, signature, values, blockSize, hooks, factory};
 }
+
+/// Ancestors whose ids a described class keeps in itself.
+constexpr int FMAX_ENTITY_CLASS_ANCESTRY = 7;
 
 /// The instances of every described class: the descriptor's operations over a parameter block that follows.
 class CECDescribedEntityClass : public CFEntityClass {
@@ -125,6 +114,10 @@ class CECDescribedEntityClass : public CFEntityClass {
   const uint8_t* Parameters() const { return reinterpret_cast<const uint8_t*>(this + 1); }
 
   const TFEntityClassDescriptor* descriptor;
+  // The ids of the parent, its parent and so on (the nearest FMAX_ENTITY_CLASS_ANCESTRY of them): the kind
+  // tests of every frame read them here instead of following the descriptors' parents.
+  EFEntityClassId ancestorIds[FMAX_ENTITY_CLASS_ANCESTRY] = {};
+  uint16_t ancestorCount = 0;
 };
 
 /// The instantiable form: every instance the registry makes.
