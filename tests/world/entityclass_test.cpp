@@ -118,7 +118,7 @@ TEST_F(EntityClassTest, SharedAndPrivateInstances) {
   EXPECT_EQ(shared->referenceCount, 1);
 }
 
-// A lineage longer than the ancestor ids a descriptor keeps: every class finds each ancestor, near or far,
+// A lineage longer than the ancestor ids a class keeps: every class finds each ancestor, near or far,
 // and nothing else.
 constexpr int kLineage = FMAX_ENTITY_CLASS_ANCESTRY + 3;
 template <int N>
