@@ -24,6 +24,8 @@ int tableRows() {
   return rows < FMAX_ENTITY_CLASSES ? rows : FMAX_ENTITY_CLASSES;
 }
 
+static_assert(sizeof(CECDescribedEntityClass) == sizeof(CFEntityClass) + sizeof(const TFEntityClassDescriptor*),
+              "the ancestors' ids fill the base's tail");
 static_assert(sizeof(CIECDescribedEntityClass) == sizeof(CECDescribedEntityClass) &&
                   sizeof(CECBaseRenderStateBlock) == sizeof(CECDescribedEntityClass) &&
                   sizeof(CIECEntityClassNULL) == sizeof(CECDescribedEntityClass),
@@ -80,6 +82,9 @@ CECDescribedEntityClass::CECDescribedEntityClass(const TFEntityClassDescriptor* 
   layoutSignature = d->signature;
   nodeClassCrc = d->nodeClassCrc;
   classId = d->id;
+  int k = 0;
+  for (const TFEntityClassDescriptor* a = d->parent; a && k < FMAX_ENTITY_CLASS_ANCESTRY; a = a->parent)
+    ancestorIds[k++] = a->id;
 }
 
 int CECDescribedEntityClass::Parse(CFWorldFileParser* parser) {
@@ -121,7 +126,14 @@ void CECDescribedEntityClass::UnregisterResourceClients() {
 }
 
 bool CECDescribedEntityClass::HasParentClass(EFEntityClassId id) const {
-  for (const TFEntityClassDescriptor* d = descriptor->parent; d; d = d->parent)
+  if (id == FENTCLASS_NO_ANCESTOR) return false;
+  for (EFEntityClassId a : ancestorIds)
+    if (a == id) return true;
+  if (ancestorIds[FMAX_ENTITY_CLASS_ANCESTRY - 1] == FENTCLASS_NO_ANCESTOR) return false;
+  // Deeper than the ids kept: on past them by the descriptors' parents.
+  const TFEntityClassDescriptor* d = descriptor;
+  for (int k = 0; k < FMAX_ENTITY_CLASS_ANCESTRY; ++k) d = d->parent;
+  for (d = d->parent; d; d = d->parent)
     if (d->id == id) return true;
   return false;
 }

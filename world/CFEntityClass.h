@@ -90,6 +90,12 @@ constexpr TFEntityClassDescriptor fDescribeEntityClass(const char* name, EFEntit
           nodeClassName ? bkConstStringCRC(nodeClassName) : 0u, signature, values, blockSize, hooks, factory};
 }
 
+/// Ancestors whose ids a described class keeps in itself: two fill the base's tail, so the parameter block
+/// stays where it was.
+constexpr int FMAX_ENTITY_CLASS_ANCESTRY = 2;
+/// An ancestor id not kept (the class has fewer ancestors); no class has it.
+constexpr EFEntityClassId FENTCLASS_NO_ANCESTOR = -1;
+
 /// The instances of every described class: the descriptor's operations over a parameter block that follows.
 class CECDescribedEntityClass : public CFEntityClass {
  public:
@@ -110,6 +116,9 @@ class CECDescribedEntityClass : public CFEntityClass {
   uint8_t* Parameters() { return reinterpret_cast<uint8_t*>(this + 1); }
   const uint8_t* Parameters() const { return reinterpret_cast<const uint8_t*>(this + 1); }
 
+  // The ids of the parent and its parent, beside the class's own id: the kind tests of every frame read them
+  // here instead of following the descriptors' parents.
+  EFEntityClassId ancestorIds[FMAX_ENTITY_CLASS_ANCESTRY] = {FENTCLASS_NO_ANCESTOR, FENTCLASS_NO_ANCESTOR};
   const TFEntityClassDescriptor* descriptor;
 };
 

@@ -106,19 +106,6 @@ void CWindManager::GetWindForPosition(float* out, const float* position, float) 
   out[3] = 1.0f;
 }
 
-int CWindManager::AddSource(const float* position, const float* vector, float radiusSquared, int32_t kind) {
-  if (Full()) return 0;
-  TWindSource& src = sources[sourceCount++];
-  gridStale = true;
-  for (int k = 0; k < 3; ++k) src.position[k] = position[k];
-  src.position[3] = 1.0f;
-  for (int k = 0; k < 3; ++k) src.vector[k] = vector[k];
-  src.vector[3] = 0.0f;
-  src.radiusSquared = radiusSquared;
-  src.kind = kind;
-  return 1;
-}
-
 namespace {
 
 void* createWind() {

@@ -30,8 +30,20 @@ class CWindManager {
   void Update(CFMode_World* world);
   /// The wind at a point into out (x, y, z, 1): the gust plus every source that reaches it.
   void GetWindForPosition(float* out, const float* position, float unused = 0.0f) const;
-  /// Adds a source for this frame; 0 (and dropped) when the list is full.
-  int AddSource(const float* position, const float* vector, float radiusSquared, int32_t kind);
+  /// Adds a source for this frame; 0 (and dropped) when the list is full. Inline: every moving character adds
+  /// one a frame.
+  int AddSource(const float* position, const float* vector, float radiusSquared, int32_t kind) {
+    if (Full()) return 0;
+    TWindSource& src = sources[sourceCount++];
+    gridStale = true;
+    for (int k = 0; k < 3; ++k) src.position[k] = position[k];
+    src.position[3] = 1.0f;
+    for (int k = 0; k < 3; ++k) src.vector[k] = vector[k];
+    src.vector[3] = 0.0f;
+    src.radiusSquared = radiusSquared;
+    src.kind = kind;
+    return 1;
+  }
   /// No more sources this frame: a mover may skip working out its own.
   bool Full() const { return sourceCount >= WIND_MAX_SOURCES; }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "tests/world/world_fixture.h"
 #include "tools/name_crc.h"
@@ -114,6 +116,31 @@ TEST_F(EntityClassTest, SharedAndPrivateInstances) {
   EXPECT_EQ(p->nodeClassCrc, tools::nameCrc("CTestNode"));
   for (CFEntityClass* c : {a, b, p, q}) frReleaseEntityClass(c);
   EXPECT_EQ(shared->referenceCount, 1);
+}
+
+// A lineage longer than the ancestor ids a class keeps: every class finds each ancestor, near or far,
+// and nothing else.
+constexpr int kLineage = FMAX_ENTITY_CLASS_ANCESTRY + 3;
+template <int N>
+constexpr TFEntityClassDescriptor kGeneration =
+    fDescribeEntityClass("Generation", EFEntityClassId(100 + N), &kGeneration<N - 1>, nullptr, 0,
+                         TFValueLayout{nullptr, 0, 0}, 0);
+template <>
+constexpr TFEntityClassDescriptor kGeneration<0> =
+    fDescribeEntityClass("Generation", 100, nullptr, nullptr, 0, TFValueLayout{nullptr, 0, 0}, 0);
+template <int... N>
+constexpr std::array<const TFEntityClassDescriptor*, sizeof...(N)> generations(std::integer_sequence<int, N...>) {
+  return {&kGeneration<N>...};
+}
+
+TEST(EntityClassLineage, EveryAncestorNearOrFarIsFound) {
+  const auto line = generations(std::make_integer_sequence<int, kLineage>{});
+  for (int g = 0; g < kLineage; ++g) {
+    const CIECDescribedEntityClass c(line[size_t(g)]);
+    for (int a = 0; a < kLineage + 2; ++a)
+      EXPECT_EQ(c.HasParentClass(EFEntityClassId(100 + a)), a < g) << "generation " << g << ", ancestor " << a;
+    EXPECT_FALSE(c.HasParentClass(1));
+  }
 }
 
 TEST_F(EntityClassTest, Records) {
