@@ -134,7 +134,8 @@ Bench& bench(int side) {
 }
 
 // Processor seconds a route of each repetition, by benchmark and side, for the table (on a busy machine the
-// wall time is mostly waiting for a processor).
+// wall time is mostly waiting for a processor). An iteration searches every pair once, so that each side and
+// each repetition averages the same routes whatever its count of iterations.
 std::map<std::string, std::map<int, std::vector<double>>> times;
 
 double processorSeconds() {
@@ -149,23 +150,23 @@ void measure(benchmark::State& state, const char* who, Search search) {
   for (auto _ : state) search();
   const double seconds = processorSeconds() - start;
   if (state.iterations() > 0)
-    times[who][static_cast<int>(state.range(0))].push_back(seconds / static_cast<double>(state.iterations()));
-  state.SetItemsProcessed(state.iterations());
+    times[who][static_cast<int>(state.range(0))].push_back(seconds / static_cast<double>(state.iterations() * kPairs));
+  state.SetItemsProcessed(state.iterations() * kPairs);
 }
 
 void searchRoutes(benchmark::State& state, int budget, const char* who) {
   Bench& b = bench(static_cast<int>(state.range(0)));
   _CFNavMeshRouteFinder* f = b.mesh->routeFinder;
-  size_t i = 0;
   int found = 0;
   measure(state, who, [&] {
-    const auto& p = b.pairs[i++ % b.pairs.size()];
-    float start[4] = {p[0], 0.0f, p[1], 1.0f}, goal[4] = {p[2], 0.0f, p[3], 1.0f};
-    f->Reset(start, goal, nullptr, nullptr, nullptr, nullptr, b.mesh, b.mesh, nullptr);
-    int result;
-    while ((result = b.mesh->SearchRoute(f, budget)) == 0) {
+    for (const auto& p : b.pairs) {
+      float start[4] = {p[0], 0.0f, p[1], 1.0f}, goal[4] = {p[2], 0.0f, p[3], 1.0f};
+      f->Reset(start, goal, nullptr, nullptr, nullptr, nullptr, b.mesh, b.mesh, nullptr);
+      int result;
+      while ((result = b.mesh->SearchRoute(f, budget)) == 0) {
+      }
+      found += result == 1;
     }
-    found += result == 1;
   });
   benchmark::DoNotOptimize(found);
 }
@@ -186,12 +187,12 @@ void BM_ReferenceAStarBinaryHeap(benchmark::State& state) {
     zones.push_back(
         {f->FindZoneFromPosition(s, b.mesh, nullptr, nullptr), f->FindZoneFromPosition(g, b.mesh, nullptr, nullptr)});
   }
-  size_t i = 0;
   float total = 0.0f;
   measure(state, "reference A*", [&] {
-    const size_t k = i++ % b.pairs.size();
-    const auto& p = b.pairs[k];
-    total += b.plainAStar(p[0], p[1], zones[k][0], p[2], p[3], zones[k][1]);
+    for (size_t k = 0; k < b.pairs.size(); ++k) {
+      const auto& p = b.pairs[k];
+      total += b.plainAStar(p[0], p[1], zones[k][0], p[2], p[3], zones[k][1]);
+    }
   });
   benchmark::DoNotOptimize(total);
 }
