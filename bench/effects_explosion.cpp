@@ -236,28 +236,9 @@ void plainFire(CFxExplosion* e, const TECExplosionEffectParameters& v, int fade,
   bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_LESS, v.fireAlphaReference);
   for (int i = e->particleCount - 1; i >= 0; --i) {
     const CFxExplosion::SParticle& q = e->particles[i];
-    const float k = (depthMax - q.depth) / (depthMax - depthMin);
-    const float m = (k - 0.45f) / 0.55f;
-    const int near = k > 0.45f ? int(std::floor(127.0f * (1.0f - (1.0f - m) * (1.0f - m)))) : 0;
-    const float angle = 1.7f * q.uvAngle;
-    const float sa = 1.25f * 0.70710677f * bmVanillaSinApprox(angle), ca = 1.25f * 0.70710677f * bmVanillaCosApprox(angle);
-    int colours[3][4] = {
-        {rgb[0], rgb[1], rgb[2], 127 - near},
-        {int(std::floor(0.3f * float(3 * rgb[0] / 4))), int(std::floor(0.2f * float(3 * rgb[1] / 4))), 0,
-         127 - int(std::floor(0.735f * float(near)))},
-        {0, 0, 0, 127},
-    };
-    if (W != 65536) {
-      for (auto& colour : colours) {
-        for (int j = 0; j < 3; ++j) colour[j] = colour[j] + (((255 - colour[j]) * (65536 - W)) >> 16);
-        colour[3] = (colour[3] * W) >> 16;
-      }
-    }
     uint8_t bytes[4][4];
-    const int pick[4] = {0, 1, 1, 2};
-    for (int j = 0; j < 4; ++j)
-      for (int b = 0; b < 4; ++b) bytes[j][b] = byteOf(colours[pick[j]][b]);
-    const float uv[4][2] = {{0.5f - sa, 0.5f - ca}, {0.5f + ca, 0.5f - sa}, {0.5f - ca, 0.5f + sa}, {0.5f + sa, 0.5f + ca}};
+    float uv[4][2];
+    CFxExplosion::FireQuad(q, rgb, W, depthMin, depthMax, bytes, uv);
     drawQuad(q.position, q.size * grow, uv, bytes);
   }
   bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_NOTEQUAL, 0);

@@ -542,6 +542,32 @@ void CFxExplosion::DrawFireball(int* fade, float* depthMin, float* depthMax) {
   out.Draw();
 }
 
+void CFxExplosion::FireQuad(const SParticle& q, const int rgb[3], int W, float depthMin, float depthMax,
+                           uint8_t bytes[4][4], float uv[4][2]) {
+  const float k = (depthMax - q.depth) / (depthMax - depthMin);
+  const int near =
+      k > 0.45f ? int(std::floor(127.0f * (1.0f - (1.0f - (k - 0.45f) / 0.55f) * (1.0f - (k - 0.45f) / 0.55f)))) : 0;
+  const float angle = 1.7f * q.uvAngle;
+  const float sa = 1.25f * kHalfRoot2 * bmVanillaSinApprox(angle), ca = 1.25f * kHalfRoot2 * bmVanillaCosApprox(angle);
+  int colours[3][4] = {
+      {rgb[0], rgb[1], rgb[2], 127 - near},
+      {int(std::floor(0.3f * float(3 * rgb[0] / 4))), int(std::floor(0.2f * float(3 * rgb[1] / 4))), 0,
+       127 - int(std::floor(0.735f * float(near)))},
+      {0, 0, 0, 127},
+  };
+  if (W != 65536) {
+    for (auto& colour : colours) {
+      for (int j = 0; j < 3; ++j) colour[j] = colour[j] + (((255 - colour[j]) * (65536 - W)) >> 16);
+      colour[3] = (colour[3] * W) >> 16;
+    }
+  }
+  const int pick[4] = {0, 1, 1, 2};
+  for (int j = 0; j < 4; ++j)
+    for (int b = 0; b < 4; ++b) bytes[j][b] = byteOf(colours[pick[j]][b]);
+  const float corners[4][2] = {{0.5f - sa, 0.5f - ca}, {0.5f + ca, 0.5f - sa}, {0.5f - ca, 0.5f + sa}, {0.5f + sa, 0.5f + ca}};
+  std::memcpy(uv, corners, sizeof corners);
+}
+
 void CFxExplosion::DrawFire(int fade, float depthMin, float depthMax) {
   const TECExplosionEffectParameters& v = Values();
   const float c = (1.0f - p / 2.0f) * (1.0f - p / 2.0f);
@@ -557,28 +583,9 @@ void CFxExplosion::DrawFire(int fade, float depthMin, float depthMax) {
   for (int i = particleCount - 1; i >= 0; --i) {
     const SParticle& q = particles[i];
     if (!out.Room(4)) break;
-    const float k = (depthMax - q.depth) / (depthMax - depthMin);
-    const int near =
-        k > 0.45f ? int(std::floor(127.0f * (1.0f - (1.0f - (k - 0.45f) / 0.55f) * (1.0f - (k - 0.45f) / 0.55f)))) : 0;
-    const float angle = 1.7f * q.uvAngle;
-    const float sa = 1.25f * kHalfRoot2 * bmVanillaSinApprox(angle), ca = 1.25f * kHalfRoot2 * bmVanillaCosApprox(angle);
-    int colours[3][4] = {
-        {rgb[0], rgb[1], rgb[2], 127 - near},
-        {int(std::floor(0.3f * float(3 * rgb[0] / 4))), int(std::floor(0.2f * float(3 * rgb[1] / 4))), 0,
-         127 - int(std::floor(0.735f * float(near)))},
-        {0, 0, 0, 127},
-    };
-    if (W != 65536) {
-      for (auto& colour : colours) {
-        for (int j = 0; j < 3; ++j) colour[j] = colour[j] + (((255 - colour[j]) * (65536 - W)) >> 16);
-        colour[3] = (colour[3] * W) >> 16;
-      }
-    }
     uint8_t bytes[4][4];
-    const int pick[4] = {0, 1, 1, 2};
-    for (int j = 0; j < 4; ++j)
-      for (int b = 0; b < 4; ++b) bytes[j][b] = byteOf(colours[pick[j]][b]);
-    const float uv[4][2] = {{0.5f - sa, 0.5f - ca}, {0.5f + ca, 0.5f - sa}, {0.5f - ca, 0.5f + sa}, {0.5f + sa, 0.5f + ca}};
+    float uv[4][2];
+    FireQuad(q, rgb, W, depthMin, depthMax, bytes, uv);
     quad(out.Next(4), q.position, q.size * grow, uv, bytes);
     out.FlushWhenFull();
   }

@@ -127,6 +127,11 @@ class CFxExplosion : public CFWorldNodeEffect {
   int32_t streakerCount = 0;
   int32_t explodedByReset = 0;  // the switch-on's report that follows does not detonate again
 
+  /// One fire particle's corner colours and texture coordinates, for the fire layer's colour (rgb), its fade in
+  /// (W, 65536 when done) and the depths the fireball layer found.
+  static void FireQuad(const SParticle& q, const int rgb[3], int W, float depthMin, float depthMax,
+                       uint8_t bytes[4][4], float uv[4][2]);
+
  private:
   const TECExplosionEffectParameters& Values() const;
   void RollParticles();
