@@ -151,25 +151,7 @@ void plainStreakers(CFxExplosion* e, const TECExplosionEffectParameters& v) {
     }
     bdDrawPrimitive(BDPRIMTYPE_QUADLIST, trail, 4);
     float uv[4][2];
-    if (v.headStyle == 1) {
-      const float uLo = EXPLOSIONEFFECT_STREAKER_U_SIMPLE_PARTICLE - EXPLOSIONEFFECT_STREAKER_UHALFRANGE_SIMPLE_PARTICLE;
-      const float uHi = EXPLOSIONEFFECT_STREAKER_U_SIMPLE_PARTICLE + EXPLOSIONEFFECT_STREAKER_UHALFRANGE_SIMPLE_PARTICLE;
-      const float vLo = EXPLOSIONEFFECT_STREAKER_V_SIMPLE_PARTICLE - EXPLOSIONEFFECT_STREAKER_VHALFRANGE_SIMPLE_PARTICLE;
-      const float vHi = EXPLOSIONEFFECT_STREAKER_V_SIMPLE_PARTICLE + EXPLOSIONEFFECT_STREAKER_VHALFRANGE_SIMPLE_PARTICLE;
-      const float simple[4][2] = {{uLo, vLo}, {uLo, vHi}, {uHi, vLo}, {uHi, vHi}};
-      std::memcpy(uv, simple, sizeof uv);
-    } else {
-      float sx = dot3(k.launchDirection, R), sy = dot3(k.launchDirection, U);
-      const float length = std::sqrt(sx * sx + sy * sy);
-      if (length >= 1.1754944e-38f) {
-        sx *= EXPLOSIONEFFECT_STREAKER_UHALFRANGE_PARTICLE / length;
-        sy *= EXPLOSIONEFFECT_STREAKER_UHALFRANGE_PARTICLE / length;
-      }
-      const float u0 = EXPLOSIONEFFECT_STREAKER_U_PARTICLE, v0 = EXPLOSIONEFFECT_STREAKER_V_PARTICLE;
-      const float directional[4][2] = {
-          {u0 - sx, v0 - sy / 4.0f}, {u0 + sy, v0 - sx / 4.0f}, {u0 - sy, v0 + sx / 4.0f}, {u0 + sx, v0 + sy / 4.0f}};
-      std::memcpy(uv, directional, sizeof uv);
-    }
+    CFxExplosion::HeadCorners(k, v.headStyle, R, U, uv);
     uint8_t colours[4][4];
     sameColour(colours, 127, a);
     drawQuad(k.head, k.size, uv, colours);

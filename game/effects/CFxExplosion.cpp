@@ -595,6 +595,30 @@ void CFxExplosion::DrawFire(int fade, float depthMin, float depthMax) {
   bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_NOTEQUAL, 0);
 }
 
+void CFxExplosion::HeadCorners(const SStreaker& k, int headStyle, const float* R, const float* U, float uv[4][2]) {
+  if (headStyle == 1) {
+    const float uLo = EXPLOSIONEFFECT_STREAKER_U_SIMPLE_PARTICLE - EXPLOSIONEFFECT_STREAKER_UHALFRANGE_SIMPLE_PARTICLE;
+    const float uHi = EXPLOSIONEFFECT_STREAKER_U_SIMPLE_PARTICLE + EXPLOSIONEFFECT_STREAKER_UHALFRANGE_SIMPLE_PARTICLE;
+    const float vLo = EXPLOSIONEFFECT_STREAKER_V_SIMPLE_PARTICLE - EXPLOSIONEFFECT_STREAKER_VHALFRANGE_SIMPLE_PARTICLE;
+    const float vHi = EXPLOSIONEFFECT_STREAKER_V_SIMPLE_PARTICLE + EXPLOSIONEFFECT_STREAKER_VHALFRANGE_SIMPLE_PARTICLE;
+    const float simple[4][2] = {{uLo, vLo}, {uLo, vHi}, {uHi, vLo}, {uHi, vHi}};
+    std::memcpy(uv, simple, sizeof simple);
+  } else {
+    float sx = dot3(k.launchDirection, R), sy = dot3(k.launchDirection, U);
+    const float length = std::sqrt(sx * sx + sy * sy);
+    if (length >= kTiny) {
+      sx *= EXPLOSIONEFFECT_STREAKER_UHALFRANGE_PARTICLE / length;
+      sy *= EXPLOSIONEFFECT_STREAKER_UHALFRANGE_PARTICLE / length;
+    }
+    const float uBase = EXPLOSIONEFFECT_STREAKER_U_PARTICLE, vBase = EXPLOSIONEFFECT_STREAKER_V_PARTICLE;
+    const float directional[4][2] = {{uBase - sx, vBase - sy / 4.0f},
+                                     {uBase + sy, vBase - sx / 4.0f},
+                                     {uBase - sy, vBase + sx / 4.0f},
+                                     {uBase + sx, vBase + sy / 4.0f}};
+    std::memcpy(uv, directional, sizeof directional);
+  }
+}
+
 void CFxExplosion::DrawStreakers() {
   const TECExplosionEffectParameters& v = Values();
   const float* R = axis(0);
@@ -623,27 +647,7 @@ void CFxExplosion::DrawStreakers() {
     vertex(w[2], k.lead, side, -1.0f, uA, k.vLead, shown);
     vertex(w[3], k.lead, side, 1.0f, uB, k.vLead, shown);
     float uv[4][2];
-    if (v.headStyle == 1) {
-      const float uLo = EXPLOSIONEFFECT_STREAKER_U_SIMPLE_PARTICLE - EXPLOSIONEFFECT_STREAKER_UHALFRANGE_SIMPLE_PARTICLE;
-      const float uHi = EXPLOSIONEFFECT_STREAKER_U_SIMPLE_PARTICLE + EXPLOSIONEFFECT_STREAKER_UHALFRANGE_SIMPLE_PARTICLE;
-      const float vLo = EXPLOSIONEFFECT_STREAKER_V_SIMPLE_PARTICLE - EXPLOSIONEFFECT_STREAKER_VHALFRANGE_SIMPLE_PARTICLE;
-      const float vHi = EXPLOSIONEFFECT_STREAKER_V_SIMPLE_PARTICLE + EXPLOSIONEFFECT_STREAKER_VHALFRANGE_SIMPLE_PARTICLE;
-      const float simple[4][2] = {{uLo, vLo}, {uLo, vHi}, {uHi, vLo}, {uHi, vHi}};
-      std::memcpy(uv, simple, sizeof uv);
-    } else {
-      float sx = dot3(k.launchDirection, R), sy = dot3(k.launchDirection, U);
-      const float length = std::sqrt(sx * sx + sy * sy);
-      if (length >= kTiny) {
-        sx *= EXPLOSIONEFFECT_STREAKER_UHALFRANGE_PARTICLE / length;
-        sy *= EXPLOSIONEFFECT_STREAKER_UHALFRANGE_PARTICLE / length;
-      }
-      const float uBase = EXPLOSIONEFFECT_STREAKER_U_PARTICLE, vBase = EXPLOSIONEFFECT_STREAKER_V_PARTICLE;
-      const float directional[4][2] = {{uBase - sx, vBase - sy / 4.0f},
-                                       {uBase + sy, vBase - sx / 4.0f},
-                                       {uBase - sy, vBase + sx / 4.0f},
-                                       {uBase + sx, vBase + sy / 4.0f}};
-      std::memcpy(uv, directional, sizeof uv);
-    }
+    HeadCorners(k, v.headStyle, R, U, uv);
     const uint8_t colours[4][4] = {{127, 127, 127, a}, {127, 127, 127, a}, {127, 127, 127, a}, {127, 127, 127, a}};
     quad(w + 4, k.head, k.size, uv, colours);
     out.FlushWhenFull();

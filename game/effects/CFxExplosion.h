@@ -131,6 +131,9 @@ class CFxExplosion : public CFWorldNodeEffect {
   /// (W, 65536 when done) and the depths the fireball layer found.
   static void FireQuad(const SParticle& q, const int rgb[3], int W, float depthMin, float depthMax,
                        uint8_t bytes[4][4], float uv[4][2]);
+  /// A streaker head's texture corners: the simple particle's, or (any other style) the directional one turned
+  /// to the launch direction seen along the view's right (R) and up (U) axes.
+  static void HeadCorners(const SStreaker& k, int headStyle, const float* R, const float* U, float uv[4][2]);
 
  private:
   const TECExplosionEffectParameters& Values() const;
