@@ -134,7 +134,10 @@ void bInitResourceTypes() {
     bkRegisterResourceType(type, bNullResourceLoadFunction, bNullResourceDeleteFunction);
 }
 
+uint32_t bResourceTreeChanges = 0;
+
 void bInitResourceTree() {
+  ++bResourceTreeChanges;
   initFixed(&treeRoot, 0x80000000u);
   initFixed(&treeLeft, 0x40000000u);
   initFixed(&treeRight, 0xA0000000u);
@@ -165,6 +168,7 @@ void bkSetLanguage(EBLanguageID language) {
 }
 
 void bAddGlobalResourceToTree(_TBResourceInfo* record, _TBResourceInfo* subtree) {
+  ++bResourceTreeChanges;
   _TBResourceInfo* n = subtree;
   for (;;) {
     _TBResourceInfo** link = record->crc < n->crc ? &n->left : &n->right;
@@ -291,6 +295,7 @@ _TBResourceInfo* bkWalkResourceList(EBResourceType type, _TBResourceInfo* previo
 
 void bDeleteGlobalResource(_TBResourceInfo* record) {
   if (!record || record->left == kUnlinked || record->type == BRESTYPE_FIXED) return;
+  ++bResourceTreeChanges;
   if (_TBResourceInfo* p = record->parent) {
     if (p->left == record) p->left = nullptr;
     else if (p->right == record) p->right = nullptr;

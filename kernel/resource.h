@@ -92,6 +92,9 @@ void bInitResourceTypes();
 void bInitResourceTree();
 /// The tree's root record.
 _TBResourceInfo* bkResourceRoot();
+/// Changes whenever a record joins or leaves the tree: a lookup kept with the count it was made at still holds
+/// while the count is the same.
+extern uint32_t bResourceTreeChanges;
 /// Shutdown: prints the leak report, then deletes every record left, children first, the fixed nodes last.
 void bShutdownResources();
 

@@ -38,18 +38,15 @@ int CSFXManager::play(unsigned int name, int volume, int loop, CFTransform* tran
                       float nearRange, float farRange, unsigned int id) {
   const int handle = ++m_nNextHandle;
   if (m_boPaused || name == 0) return handle;
-  TSound* slot = nullptr;
-  for (TSound& s : m_axSounds)
-    if (s.handle == 0) {
-      slot = &s;
-      break;
-    }
-  if (!slot) {
+  while (m_nFirstMaybeFree < kSounds && m_axSounds[m_nFirstMaybeFree].handle != 0) ++m_nFirstMaybeFree;
+  if (m_nFirstMaybeFree == kSounds) {
     bkPrintf("CSFXManager: %d sounds held, 0x%08X not played\n", kSounds, name);
     return handle;
   }
-  _TBSoundPatch* patch = loadedPatch(name);
-  _TBSample* sample = patch ? nullptr : loadedSample(name);
+  TSound* slot = &m_axSounds[m_nFirstMaybeFree];
+  _TBSoundPatch* patch;
+  _TBSample* sample;
+  lookUp(name, patch, sample);
   if (!patch && !sample) {
     logUnknown(name);
     return handle;
@@ -92,7 +89,20 @@ int CSFXManager::play(unsigned int name, int volume, int loop, CFTransform* tran
   s.paused = false;
   s.transform = transform;
   if (transform) transform->AddRef(FREF_STRONG);
+  ++m_nFirstMaybeFree;
   return handle;
+}
+
+void CSFXManager::lookUp(unsigned int name, _TBSoundPatch*& patch, _TBSample*& sample) {
+  TFound& f = m_axFound[name % kFound];
+  if (f.name != name || f.treeChanges != bResourceTreeChanges) {
+    f.name = name;
+    f.patch = loadedPatch(name);
+    f.sample = f.patch ? nullptr : loadedSample(name);
+    f.treeChanges = bResourceTreeChanges;
+  }
+  patch = f.patch;
+  sample = f.sample;
 }
 
 int CSFXManager::PlayAdvancedSound(unsigned int name, int volume, int loop, CFTransform* transform,
@@ -127,6 +137,8 @@ void CSFXManager::stop(TSound& s) {
   }
   if (s.transform) s.transform->Release(FREF_STRONG);
   s = TSound{};
+  const int32_t i = int32_t(&s - m_axSounds);
+  if (i < m_nFirstMaybeFree) m_nFirstMaybeFree = i;
 }
 
 void CSFXManager::pause(TSound& s, bool on) {

@@ -9,6 +9,7 @@
 class CFMode_World;
 class CFTransform;
 struct _TBSample;
+struct _TBSoundPatch;
 
 class CSFXManager {
  public:
@@ -96,8 +97,20 @@ class CSFXManager {
   void logUnknown(unsigned int name);
   void followCamera();
 
+  // The patch or sample last found for a name, kept while the resource tree is as it was then (name 0: none).
+  struct TFound {
+    unsigned int name = 0;
+    uint32_t treeChanges = 0;
+    _TBSoundPatch* patch = nullptr;
+    _TBSample* sample = nullptr;
+  };
+  static constexpr int kFound = 8;  // by the name's low bits
+  void lookUp(unsigned int name, _TBSoundPatch*& patch, _TBSample*& sample);
+
   int32_t m_nNextHandle = 0;
+  int32_t m_nFirstMaybeFree = 0;  // every slot below it is held
   TSound m_axSounds[kSounds];
+  TFound m_axFound[kFound];
   unsigned int m_aunUnknown[kUnknownNames] = {};
   int32_t m_nUnknown = 0;
 };

@@ -36,7 +36,7 @@ CDecalSystemAdvanced::CDecalSystemAdvanced() {
 
 CDecalSystemAdvanced::~CDecalSystemAdvanced() { delete[] decals; }
 
-const TECDecalSystemAdvancedParameters& CDecalSystemAdvanced::Values() const {
+const TECDecalSystemAdvancedParameters& CDecalSystemAdvanced::otherValues() const {
   static const TECDecalSystemAdvancedParameters defaults = [] {
     TECDecalSystemAdvancedParameters d{};
     fInitValues(reinterpret_cast<uint8_t*>(&d), fDecalSystemAdvancedDescriptor.values);
@@ -47,8 +47,6 @@ const TECDecalSystemAdvancedParameters& CDecalSystemAdvanced::Values() const {
   const TECDecalSystemAdvancedParameters* p = fDecalSystemAdvancedParameters(entityClass);
   return p ? *p : defaults;
 }
-
-int CDecalSystemAdvanced::CellCount() const { return std::min<int>(Values().cells, DECALSYSTEM_CELL_LIMIT); }
 
 bool CDecalSystemAdvanced::Initialise() {
   const TECDecalSystemAdvancedParameters& v = Values();
@@ -261,10 +259,3 @@ void CDecalSystemAdvanced::Render_Foreground(TFRoomViewInfo*) {
 }
 
 CFWorldNode* NodeFactory_CDecalSystemAdvanced() { return gNodeFactory<CDecalSystemAdvanced>(); }
-
-CDecalSystemAdvanced* gDecalSystemAdvancedOf(CFWorldNode* node) {
-  if (!node || node->type != FNODETYPE_REFERENCEPOINT ||
-      (node->classNameCrc != DECALSYSTEMADVANCED_CLASS_CRC && node->classNameCrc != DECALSYSTEMVERYADVANCED_CLASS_CRC))
-    return nullptr;
-  return static_cast<CDecalSystemAdvanced*>(node);
-}

@@ -5,10 +5,11 @@
 #pragma once
 #include <cstdint>
 
+#include <algorithm>
+
+#include "game/entityclasses/effects/CECDecalSystemClasses.h"
 #include "kernel/crc.h"
 #include "nodes/CFWorldNodeRefPoint.h"
-
-struct TECDecalSystemAdvancedParameters;
 
 /// The names of the node classes, which every one carries (also one made in code).
 inline constexpr uint32_t DECALSYSTEMADVANCED_CLASS_CRC = bkConstStringCRC("CDecalSystemAdvanced");
@@ -54,9 +55,15 @@ class CDecalSystemAdvanced : public CFWorldNodeRefPoint {
   /// texels is not loaded.
   bool Initialise();
   /// The block's cell count, at most DECALSYSTEM_CELL_LIMIT.
-  int CellCount() const;
+  int CellCount() const { return std::min<int>(Values().cells, DECALSYSTEM_CELL_LIMIT); }
   /// The node's block, or the class defaults when it has none of this kind.
-  const TECDecalSystemAdvancedParameters& Values() const;
+  const TECDecalSystemAdvancedParameters& Values() const {
+    // A plain system's block is read in place: every footprint reads it.
+    if (entityClass && entityClass->classId == FENTCLASS_DECALSYSTEMADVANCED)
+      return *reinterpret_cast<const TECDecalSystemAdvancedParameters*>(
+          static_cast<const CECDescribedEntityClass*>(entityClass)->Parameters());
+    return otherValues();
+  }
   /// Frees a slot (age -1): slots freed behind the system's back are not seen by AddDecal.
   void FreeDecal(SDecal& decal);
 
@@ -74,6 +81,7 @@ class CDecalSystemAdvanced : public CFWorldNodeRefPoint {
   void AgesChanged() { oldest = -1; }
 
  private:
+  const TECDecalSystemAdvancedParameters& otherValues() const;
   SDecal* takeSlot(int steal);
   // Laying a footprint each step must not walk every slot: every slot below
   // firstMaybeFree is live, and with none free, oldest (when not -1) is a slot
@@ -85,4 +93,9 @@ class CDecalSystemAdvanced : public CFWorldNodeRefPoint {
 
 CFWorldNode* NodeFactory_CDecalSystemAdvanced();
 /// The node as an advanced (or very advanced) decal system, or null for any other node.
-CDecalSystemAdvanced* gDecalSystemAdvancedOf(CFWorldNode* node);
+inline CDecalSystemAdvanced* gDecalSystemAdvancedOf(CFWorldNode* node) {
+  if (!node || node->type != FNODETYPE_REFERENCEPOINT ||
+      (node->classNameCrc != DECALSYSTEMADVANCED_CLASS_CRC && node->classNameCrc != DECALSYSTEMVERYADVANCED_CLASS_CRC))
+    return nullptr;
+  return static_cast<CDecalSystemAdvanced*>(node);
+}

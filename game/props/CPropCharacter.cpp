@@ -1,5 +1,6 @@
 #include "game/props/CPropCharacter.h"
 
+#include <bit>
 #include <cmath>
 
 #include "display/renderstate.h"
@@ -199,7 +200,7 @@ void CPropCharacter::FootDown(float* footPosition, int variant, int foot, int fo
     else
       camera->Wobble(c->wobbleAmplitudeOther, c->wobbleDurationOther, c->wobbleModeOther, c->wobbleFrequencyOther);
   }
-  if (!footstepSoundsOff) lastFootstepSound = PlayGroundSound(foot, nullptr, footPosition);
+  if (!footstepSoundsOff) lastFootstepSound = playGroundSound(*c, foot, nullptr, footPosition);
 }
 
 void CPropCharacter::layFootprint(const TECCharacterParameters& c, const float* footPosition, int variant,
@@ -233,21 +234,34 @@ void CPropCharacter::layFootprint(const TECCharacterParameters& c, const float* 
   const int kind = c.footprintKind[entry];
   if (kind == 0 || !allowed || kind > decals->CellCount()) return;
   for (int k = 0; k < 3; ++k) position[k] += FOOTPRINT_Y_OFFSET * normal[k];
-  float heading = 0.0f;
+  float angle = 0.0f;
   if (currentTransform) {
     const float* q = currentTransform->rotation;
-    heading = std::atan2(-2.0f * (q[0] * q[2] - q[3] * q[1]), 1.0f - 2.0f * (q[0] * q[0] + q[1] * q[1]));
+    const float y = -2.0f * (q[0] * q[2] - q[3] * q[1]);
+    const float x = 1.0f - 2.0f * (q[0] * q[0] + q[1] * q[1]);
+    const uint32_t terms[2] = {std::bit_cast<uint32_t>(y), std::bit_cast<uint32_t>(x)};
+    if (terms[0] != headingTerms[0] || terms[1] != headingTerms[1]) {
+      heading = std::atan2(y, x);
+      headingTerms[0] = terms[0];
+      headingTerms[1] = terms[1];
+    }
+    angle = heading;
   }
-  if (CDecalSystemAdvanced::SDecal* d = decals->AddDecal(position, normal, variant, foot > 0, heading, 1))
+  if (CDecalSystemAdvanced::SDecal* d = decals->AddDecal(position, normal, variant, foot > 0, angle, 1))
     d->cell = kind - 1;
 }
 
 uint32_t CPropCharacter::PlayGroundSound(int row, CFTransform* transform, const float* position) {
   const TECCharacterParameters* c = CharacterSettings();
+  return c ? playGroundSound(*c, row, transform, position) : 0;
+}
+
+uint32_t CPropCharacter::playGroundSound(const TECCharacterParameters& c, int row, CFTransform* transform,
+                                         const float* position) {
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   CSFXManager* sfx = w ? w->m_pxSFXManager : nullptr;
-  if (!c || !sfx) return 0;
-  const uint32_t sound = fFootStepSound(c->footstepSoundNode.node, row, contactSurface());
+  if (!sfx) return 0;
+  const uint32_t sound = fFootStepSound(c.footstepSoundNode.node, row, contactSurface());
   if (!sound) return 0;
   if (transform || position)
     sfx->PlayPositionalRangeSound(sound, CHARACTER_FOOTSTEP_VOLUME, 0, CHARACTER_FOOTSTEP_NEAR,

@@ -100,9 +100,20 @@ class CPropCharacter : public CPropGameObject {
   float spareUp[4] = {0.0f, 1.0f, 0.0f, 1.0f};
   int32_t sprinting = 0;  // the player's sprint state sets it: only foot 2 steps then
   uint32_t lastFootstepSound = 0;  // the sound of the last FootDown, 0: none played
+
+ private:
+  // The footprint heading last worked out and the bits of the two terms it came from: a character walking
+  // straight on keeps its rotation from step to step. atan2(+0, 1) is +0. Beside lastFootstepSound, on the
+  // line a footfall writes, and filling the gap before the projectile.
+  uint32_t headingTerms[2] = {0u, 0x3F800000u};
+  float heading = 0.0f;
+
+ public:
   TCharacterCurrentProjectile currentProjectile;
 
  private:
+  uint32_t playGroundSound(const TECCharacterParameters& settings, int row, CFTransform* transform,
+                           const float* position);
   void layFootprint(const TECCharacterParameters& settings, const float* footPosition, int variant, int foot);
   /// The ground surface under the body (its current contact's other body's material), else 0.
   unsigned contactSurface() const;

@@ -205,3 +205,52 @@ TEST_F(SFXManager, AShiftReachesItsChannelAndAStoppedHandleIsNoLongerPlaying) {
   EXPECT_EQ(sfx->IsSoundHandlePlaying(loop), 0);
   EXPECT_EQ(sfx->IsSoundHandlePlaying(0), 0);
 }
+
+// What a name was found as is kept only while the loaded resources stay as they were.
+TEST_F(SFXManager, ASoundLoadedOrDeletedAfterItsNameWasPlayedIsSeen) {
+  LogCapture log;
+  sfx->PlayAdvancedSound(kMissing, 200, 1, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
+  EXPECT_EQ(sfx->HeldSounds(), 0);
+  _TBSample* late = pcm(3200);
+  ASSERT_NE(late, nullptr);
+  late->resource.crc = kMissing;
+  bAddGlobalResource(&late->resource, nullptr, EBRESTYPE_SAMPLE, 0);
+  const int found = sfx->PlayAdvancedSound(kMissing, 200, 1, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
+  EXPECT_EQ(sfx->HeldSounds(), 1);
+  EXPECT_EQ(sfx->IsSoundHandlePlaying(found), 1);
+  EXPECT_GE(channelOf(late), 0);
+  sfx->StopSound(found);
+  bDeleteGlobalResource(&late->resource);
+  sfx->PlayAdvancedSound(kMissing, 200, 1, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
+  EXPECT_EQ(sfx->HeldSounds(), 0);
+  EXPECT_EQ(busyChannels(), 0);
+}
+
+// A full list refuses a sound until one of its sounds stops; that slot is then taken, wherever it lies.
+TEST_F(SFXManager, AFullListTakesASoundAgainOnceOneStops) {
+  std::vector<int> handles;
+  for (int i = 0; i < CSFXManager::kSounds; ++i)
+    handles.push_back(sfx->PlayAdvancedSound(kBeep, 200, 1, nullptr, nullptr, 0, 0, 0, 0, 0.0f));
+  ASSERT_EQ(sfx->HeldSounds(), CSFXManager::kSounds);
+  const std::string full = "CSFXManager: 32 sounds held, 0x00001234 not played\n";
+  EXPECT_NE(LogOf([&] { sfx->PlayAdvancedSound(kBeep, 200, 1, nullptr, nullptr, 0, 0, 0, 0, 0.0f); }).find(full),
+            std::string::npos);
+  for (int stopped : {5, 0, 31}) {
+    SCOPED_TRACE(stopped);
+    sfx->StopSound(handles[size_t(stopped)]);
+    EXPECT_EQ(sfx->HeldSounds(), CSFXManager::kSounds - 1);
+    std::string text = LogOf([&] {
+      handles[size_t(stopped)] = sfx->PlayAdvancedSound(kBeep, 200, 1, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
+    });
+    EXPECT_EQ(text.find(full), std::string::npos) << text;
+    EXPECT_EQ(sfx->HeldSounds(), CSFXManager::kSounds);
+    EXPECT_EQ(sfx->IsSoundHandlePlaying(handles[size_t(stopped)]), 1);
+    text = LogOf([&] { sfx->PlayAdvancedSound(kBeep, 200, 1, nullptr, nullptr, 0, 0, 0, 0, 0.0f); });
+    EXPECT_NE(text.find(full), std::string::npos) << text;
+  }
+  sfx->ClearSoundList();
+  EXPECT_EQ(sfx->HeldSounds(), 0);
+  sfx->PlayAdvancedSound(kBeep, 200, 1, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
+  EXPECT_EQ(sfx->HeldSounds(), 1);
+  sfx->ClearSoundList();
+}

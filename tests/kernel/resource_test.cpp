@@ -241,6 +241,23 @@ TEST_F(Resources, UnregisteredRecordIsMarked) {
   deleteRecord(r);
 }
 
+// Every record joining or leaving the tree moves the change count; a look-up or a repeated delete does not.
+TEST_F(Resources, TheChangeCountMovesWithTheTreeOnly) {
+  uint32_t before = bResourceTreeChanges;
+  _TBResourceInfo* r = add(0x30000000, 0);
+  EXPECT_NE(bResourceTreeChanges, before);
+  before = bResourceTreeChanges;
+  EXPECT_EQ(bFindResource(0x30000000, 0), r);
+  EXPECT_EQ(bLoadResourceByCRC(nullptr, 0x30000000, EBResourceType(0), 0), r);
+  EXPECT_EQ(bResourceTreeChanges, before);
+  bDeleteGlobalResource(r);
+  EXPECT_NE(bResourceTreeChanges, before);
+  before = bResourceTreeChanges;
+  bDeleteGlobalResource(r);
+  EXPECT_EQ(bResourceTreeChanges, before);
+  deleteRecord(r);
+}
+
 TEST_F(Resources, DeleteByPackageLeavesOthersAndFixedNodes) {
   uint32_t x = 99;
   for (int i = 0; i < 300; ++i) {

@@ -4,6 +4,7 @@
 // record and the outline's depth write.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -281,6 +282,26 @@ TEST_F(CharacterTest, FootDown) {
       EXPECT_EQ(sounds().m_afLastSoundPosition[0], foot[0]);
     }
     floor->material = 0;
+  }
+}
+
+// A footprint is turned as its character faces, step after step, whether the character turned or not.
+TEST_F(CharacterTest, FootprintsTurnAsTheCharacterFaces) {
+  CPropCharacter* p = character();
+  const float yaws[] = {0.0f, 0.0f, 1.5707964f, 1.5707964f, 0.5f, 0.0f, -2.6f, -2.6f, 3.1415927f, 0.5f};
+  for (float yaw : yaws) {
+    SCOPED_TRACE(yaw);
+    float* q = p->currentTransform->rotation;
+    q[0] = q[2] = 0.0f;
+    q[1] = std::sin(0.5f * yaw);
+    q[3] = std::cos(0.5f * yaw);
+    const float expected =
+        std::atan2(-2.0f * (q[0] * q[2] - q[3] * q[1]), 1.0f - 2.0f * (q[0] * q[0] + q[1] * q[1]));
+    clearDecals();
+    float foot[3] = {0.0f, 10.0f, 0.0f};
+    p->FootDown(foot, 0, 0, 1);
+    ASSERT_GE(decals->decals[0].age, 0.0f);
+    EXPECT_EQ(std::bit_cast<uint32_t>(decals->decals[0].angle), std::bit_cast<uint32_t>(expected));
   }
 }
 
