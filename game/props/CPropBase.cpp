@@ -341,7 +341,8 @@ void CPropBase::computeCameraDirection() {
 
 void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
   const TECPropBaseParameters* s = PropSettings();
-  bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, 3, 0);
+  // Usually held already (or locked by a scrolling draw): the call's own test, inline.
+  if (!bdRenderStateIsSetOrLocked(BDRENDERSTATE_TEXTUREWRAP, 3, 0)) bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, 3, 0);
   if (s && s->alphaOnly) {
     bdSetRenderState(BDRENDERSTATE_COLOURWRITE, 16, 0);
     bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 0, 0);
@@ -352,8 +353,7 @@ void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
   bool ownsScrollLock = false;
   bool scrolled = false;
   if (scrollU != 0.0f || scrollV != 0.0f) {
-    bdEnableTextureMatrix(0, BTEXGEN_TEXCOORD);
-    bdSetTextureTranslation(0, scrollU, scrollV);
+    bdEnableTextureScroll(0, scrollU, scrollV);
     scrolled = true;
     if (!gs_boTextureScrollMatrixSet) {
       // Setting the wrap to 3 again would change nothing: it was set above, or a lock holds it.
