@@ -272,6 +272,7 @@ void bSetDefaultRenderStates() {
     rs.stageTexMatrix[s] = 0;
     rs.stageTexCoord[s] = static_cast<uint32_t>(s);
   }
+  rs.texGenStages = 0;
   rs.stageAfterTextures = 1;
   rs.lastActiveStage = 1;
   rs.fogStart = 10.0f;

@@ -71,6 +71,7 @@ struct _TBRenderState {
   int32_t lock[BDRENDERSTATE_COUNT];
   uint32_t stageWrap[BMAX_TEXTURE_STAGES];
   uint32_t stageTexGenType[BMAX_TEXTURE_STAGES];
+  uint32_t texGenStages;  // bit s set while stageTexGenType[s] is not 0: the generator count without a walk
   uint32_t stageTexMatrix[BMAX_TEXTURE_STAGES];  // the stage's scroll matrix is loaded
   uint32_t stageTexCoord[BMAX_TEXTURE_STAGES];
   uint32_t shaderFeatures;  // BSHADERFEATURE_…

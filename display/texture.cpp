@@ -29,12 +29,13 @@ void setStageAlpha(GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevAlpha
   GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, scale, GX_TRUE, GX_TEVPREV);
 }
 
-void recountTexGens() {
-  int count = 1;
-  for (int s = 0; s < BMAX_TEXTURE_STAGES; ++s)
-    if (bRenderState.stageTexGenType[s] != 0 && s + 1 > count) count = s + 1;
-  GXSetNumTexGens(static_cast<uint8_t>(count));
+// One past the highest stage with a generator, at least 1: the count the graphics processor is given.
+uint8_t texGenCount() {
+  const uint32_t stages = bRenderState.texGenStages;
+  return static_cast<uint8_t>(stages ? 32 - __builtin_clz(stages) : 1);
 }
+
+void recountTexGens() { GXSetNumTexGens(texGenCount()); }
 
 GXTexWrapMode wrapOf(uint32_t bits, uint32_t bit) { return (bits & bit) ? GX_REPEAT : GX_CLAMP; }
 
@@ -259,6 +260,7 @@ int bTextureInit() {
     bRenderState.stageTexCoord[s] = static_cast<uint32_t>(s);
     bRenderState.stageAlphaModulation[s] = 1;
   }
+  bRenderState.texGenStages = 0;
   GXSetTevColor(GX_TEVREG1, GXColor{255, 255, 255, 255});
   for (int s = 0; s < 16; ++s) {
     GXSetTevKColorSel(static_cast<GXTevStageID>(s), GX_TEV_KCSEL_K1);
@@ -617,6 +619,7 @@ int bEnableTextureGeneration(int stage, EBTextureMatrixType type, int texCoord) 
     default: return 0;
   }
   rs.stageTexGenType[stage] = static_cast<uint32_t>(type);
+  rs.texGenStages |= 1u << stage;
   rs.stageTexMatrix[stage] = 0;
   recountTexGens();
   const GXChannelID channel = type == 9 ? GX_COLOR0A0 : bdMainColourChannel();
@@ -629,14 +632,17 @@ int bDisableTextureGeneration(int stage) {
   if (stage < 0 || stage >= BMAX_TEXTURE_STAGES) return 0;
   _TBRenderState& rs = bRenderState;
   rs.stageTexGenType[stage] = 0;
+  rs.texGenStages &= ~(1u << stage);
   rs.stageTexCoord[stage] = static_cast<uint32_t>(stage);
+  const GXChannelID channel = bdMainColourChannel();
+  rs.stageChannel[stage] = channel;
+  // Worked out before the calls: across them only the stage, channel and count are kept.
+  const uint8_t count = texGenCount();
   const GXTexCoordID coord = static_cast<GXTexCoordID>(stage);
   GXSetTexCoordGen2(coord, GX_TG_MTX2x4, static_cast<GXTexGenSrc>(GX_TG_TEX0 + stage), GX_IDENTITY, GX_FALSE,
                     GX_PTIDENTITY);
-  const GXChannelID channel = bdMainColourChannel();
-  rs.stageChannel[stage] = channel;
   GXSetTevOrder(static_cast<GXTevStageID>(stage), coord, static_cast<uint32_t>(stage), channel);
-  recountTexGens();
+  GXSetNumTexGens(count);
   return 1;
 }
 
@@ -655,6 +661,27 @@ int bdSetTextureMatrix(int stage, const float matrix[4][4], const float post[4][
       for (int j = 0; j < 4; ++j) hw[i][j] = post[j][i];
     GXLoadTexMtxImm(hw, static_cast<uint32_t>(GX_PTTEXMTX0 + 3 * stage), GX_MTX3x4);
   }
+  return 1;
+}
+
+int bdEnableTextureScroll(int stage, float u, float v) {
+  if (stage < 0 || stage >= BMAX_TEXTURE_STAGES) return 0;
+  _TBRenderState& rs = bRenderState;
+  const uint32_t mtx = static_cast<uint32_t>(GX_TEXMTX0 + 3 * stage);
+  const Mtx rows = {{1, 0, 0, u}, {0, 1, 0, v}, {0, 0, 1, 0}};
+  // The state first, then the same calls in the same order as the two calls this stands for.
+  rs.stageTexCoord[stage] = static_cast<uint32_t>(stage);
+  rs.stageTexGenType[stage] = BTEXGEN_TEXCOORD;
+  rs.texGenStages |= 1u << stage;
+  rs.stageTexMatrix[stage] = 0;
+  const GXChannelID channel = bdMainColourChannel();
+  rs.stageChannel[stage] = channel;
+  const uint8_t count = texGenCount();
+  const GXTexCoordID coord = static_cast<GXTexCoordID>(stage);
+  GXSetTexCoordGen2(coord, GX_TG_MTX2x4, static_cast<GXTexGenSrc>(GX_TG_TEX0 + stage), mtx, GX_FALSE, GX_PTIDENTITY);
+  GXSetNumTexGens(count);
+  GXSetTevOrder(static_cast<GXTevStageID>(stage), coord, static_cast<uint32_t>(stage), channel);
+  GXLoadTexMtxImm(rows, mtx, GX_MTX3x4);
   return 1;
 }
 

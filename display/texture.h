@@ -116,3 +116,6 @@ int bdSetTextureMatrix(int stage, const float matrix[4][4], const float post[4][
 /// The stage's texture matrix as the translation (u, v, 0): the same load as bdSetTextureMatrix given that matrix,
 /// without building and transposing it; 1.
 int bdSetTextureTranslation(int stage, float u, float v);
+/// bdEnableTextureMatrix(stage, BTEXGEN_TEXCOORD) then bdSetTextureTranslation(stage, u, v) in one call: the
+/// same graphics calls in the same order, for a draw that scrolls every frame; 0 for a stage out of range.
+int bdEnableTextureScroll(int stage, float u, float v);

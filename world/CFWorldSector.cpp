@@ -134,8 +134,15 @@ void CFWorldSector::EndUpdate() {
   walkRing(FNODETYPE_SIMULATION, [&](CFWorldNode* node) {
     if (PassesUpdateRestrictions(node)) node->SimulationStep();
   });
-  walkRing(FNODETYPE_SIMULATIONOBJECT,
-           [&](CFWorldNode* node) { node->SectorUpdateEnded(PassesUpdateRestrictions(node) ? 1 : 0); });
+  // Nearly every object is enabled and restricted by nothing: the full test only for the others.
+  constexpr uint32_t kRestrictions = FNODE_SKIPUNLESSPACKAGELOADED | FNODE_SKIPUNLESSCURRENTSECTOR |
+                                     FNODE_SKIPUNLESSCURRENTROOM | FNODE_SKIPUNLESSSECTORINVIEW |
+                                     FNODE_SKIPUNLESSROOMSEEN | FNODE_SKIPUNLESSVISIBLE;
+  walkRing(FNODETYPE_SIMULATIONOBJECT, [&](CFWorldNode* node) {
+    const bool passes = (node->nodeFlags & (FNODE_ENABLED | kRestrictions)) == FNODE_ENABLED ||
+                        PassesUpdateRestrictions(node);
+    node->SectorUpdateEnded(passes ? 1 : 0);
+  });
   // The end-of-frame commit of each moving node.
   for (int t = 0; t < FNODE_NUMADVANCEDTYPES; ++t) {
     CFWorldNode* node = typeRings[t];

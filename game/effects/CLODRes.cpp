@@ -6,12 +6,8 @@
 #include "framework/CFSystem.h"
 #include "kernel/random.h"
 
-int CLODRes::UpdateForDistance(float d, int force) {
+int CLODRes::Measure(float d) {
   distance = d;
-  if (!force && timer <= interval) {
-    timer += CFSystem::deltaTSeconds;
-    return 0;
-  }
   // A wider view shows a thing smaller at the same distance.
   scaledDistance = d * bViewInfo.sinHalfH;
   apparentSize = scaledDistance != 0.0f ? objectSize / scaledDistance : FLT_MAX;

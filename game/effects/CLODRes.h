@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/CFSystem.h"
+
 enum : uint32_t {
   LODRES_RANDOMFIRSTTIMER = 0x80000000u,  // the next re-measure restarts the timer at a random part of the interval
   LODRES_CLAMP = 0x40000000,              // the size's place between the two sizes is kept within 0 to 1
@@ -30,5 +32,15 @@ struct CLODRes {
 
   /// Keeps the distance; when forced or once the timer has passed the interval, re-measures: apparent size,
   /// factor, timer restarted. The timer then runs on by the frame time. 1 when it re-measured.
-  int UpdateForDistance(float distance, int force);
+  /// Inline up to the measure: most frames only keep the distance and run the timer on.
+  int UpdateForDistance(float d, int force) {
+    if (!force && timer <= interval) {
+      distance = d;
+      timer += CFSystem::deltaTSeconds;
+      return 0;
+    }
+    return Measure(d);
+  }
+  /// The re-measure itself (the distance kept too); 1.
+  int Measure(float distance);
 };

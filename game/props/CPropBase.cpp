@@ -210,7 +210,8 @@ void CPropBase::setUpRenderModes(TECPropBaseParameters* s) {
   parms->Release();
 }
 
-void CPropBase::updateOutline(const TECPropBaseParameters& s, float dt) {
+// The outline, colour and alpha updates go into Update, their one caller: every prop runs them every frame.
+[[gnu::always_inline]] inline void CPropBase::updateOutline(const TECPropBaseParameters& s, float dt) {
   CFRenderParms* parms = actorResource ? actorResource->renderParms : nullptr;
   if (!parms || outlineSlot >= CFRenderParms::kPasses) return;
   auto setWidth = [&](float width) {
@@ -249,7 +250,7 @@ void CPropBase::updateOutline(const TECPropBaseParameters& s, float dt) {
              outlineOn ? "on" : "off", double(outlineLod.factor), double(outlineLod.apparentSize));
 }
 
-void CPropBase::updateColours(const TECPropBaseParameters& s, float dt) {
+[[gnu::always_inline]] inline void CPropBase::updateColours(const TECPropBaseParameters& s, float dt) {
   if (colourBlendRate != 0.0f) {
     colourBlendProgress += colourBlendRate * dt;
     if (colourBlendProgress >= 1.0f) {
@@ -281,15 +282,21 @@ void CPropBase::updateColours(const TECPropBaseParameters& s, float dt) {
   }
 }
 
-void CPropBase::updateAlpha(const TECPropBaseParameters* s) {
+[[gnu::always_inline]] inline void CPropBase::updateAlpha(const TECPropBaseParameters* s) {
   if (!fade || !fade->enabled) return;
   if (s && !blockFadeEnabled && distanceFadeEnabled) {
     const float limit = s->cameraFadeDistance * s->cameraFadeDistance;
     const bool out = s->fadeWhenCameraFar ? cameraDistanceSquared >= limit : cameraDistanceSquared <= limit;
     fade->FadeCameraAlpha(out ? 1 : 0, PROP_BASE_DISTANCE_FADE_TIME);
   }
-  fade->UpdateCameraAlphaFade();
-  fade->UpdateActorAlphaFade();
+  // Most props fade neither way: the two updates' own first tests, without the calls.
+  const int32_t camera = fade->cameraFadeState;
+  if (camera == FADECAMERA_FADED || camera == FADECAMERA_FADINGIN || camera == FADECAMERA_FADINGOUT)
+    fade->UpdateCameraAlphaFade();
+  if (fade->actorFadeState == 0)
+    fade->actorFadeStarted = 0;
+  else
+    fade->UpdateActorAlphaFade();
   if (!actorResource) return;
   const float a = fade->actorAlpha;
   float alpha = a <= PROP_BASE_CAMERA_FADE_FLOOR
@@ -341,7 +348,8 @@ void CPropBase::computeCameraDirection() {
 
 void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
   const TECPropBaseParameters* s = PropSettings();
-  bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, 3, 0);
+  // Usually held already (or locked by a scrolling draw): the call's own test, inline.
+  if (!bdRenderStateIsSetOrLocked(BDRENDERSTATE_TEXTUREWRAP, 3, 0)) bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, 3, 0);
   if (s && s->alphaOnly) {
     bdSetRenderState(BDRENDERSTATE_COLOURWRITE, 16, 0);
     bdSetRenderState(BDRENDERSTATE_DEPTHWRITE, 0, 0);
@@ -352,8 +360,7 @@ void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
   bool ownsScrollLock = false;
   bool scrolled = false;
   if (scrollU != 0.0f || scrollV != 0.0f) {
-    bdEnableTextureMatrix(0, BTEXGEN_TEXCOORD);
-    bdSetTextureTranslation(0, scrollU, scrollV);
+    bdEnableTextureScroll(0, scrollU, scrollV);
     scrolled = true;
     if (!gs_boTextureScrollMatrixSet) {
       // Setting the wrap to 3 again would change nothing: it was set above, or a lock holds it.

@@ -112,7 +112,7 @@ class CPropBase : public CFWorldNodeSimulationObject {
   /// The actor when it is an animating one the prop may play, else null.
   CFAnimatingActorResource* AnimatingActor() const;
 
-  float footprintSize = 1.0f;
+  // What the update and the draw read every frame, together (two lines from the outline's record on).
   CLODRes outlineLod;
   CFadePropMesh* fade = nullptr;  // owned
   int32_t blockFadeEnabled = 0;
@@ -121,24 +121,25 @@ class CPropBase : public CFWorldNodeSimulationObject {
   int32_t forceLodUpdate = 0;
   int32_t outlineSlot = 1;
   int32_t inCutscene = 0;
-  CFTextureResource* envTexture = nullptr;
-  float envAnimTime;
   uint8_t colour[4] = {127, 127, 127, 0};
   uint8_t colourFrom[4] = {};
   uint8_t colourTo[4] = {};
   float colourBlendProgress = 0.0f;
   float colourBlendRate = 0.0f;  // 0: no blend running
-  float shimmerProgress = 0.0f;
   float shimmerRate = 0.0f;
-  int32_t shimmerAxis = 0;
-  float alphaEdgePhase;
   int32_t alphaEdgeSlot = 0;
-  float cameraDirection[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   int32_t cameraDirectionValid = 0;
-  _TFNodeInstancePtr* focusNodeInstance = nullptr;
-  CFMode_World* world = nullptr;
   float scrollU = 0.0f;
   float scrollV = 0.0f;
+  float envAnimTime;
+  float shimmerProgress = 0.0f;
+  int32_t shimmerAxis = 0;
+  float alphaEdgePhase;
+  float footprintSize = 1.0f;
+  CFTextureResource* envTexture = nullptr;
+  float cameraDirection[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  _TFNodeInstancePtr* focusNodeInstance = nullptr;
+  CFMode_World* world = nullptr;
 
  protected:
   /// The prop's bodies stopped where the node now is; the velocity cleared unless the node keeps it.

@@ -107,18 +107,20 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   /// The simulation the body is in, or null.
   _TBSimulation* BodySimulation() const { return body ? body->simulation : nullptr; }
 
+  // What every frame's update and end of update ask first, together: a bodiless object reads nothing further.
   int32_t kind = -1;  // -1 not parsed, 0 body object, 1 system object, 2 plain object
-  int32_t shapeClass = 0;
   uint32_t simFlags = 0;
   EFSimObjectPauseType pauseType = FSIMPAUSE_SLEEP;
+  _TBBody* body = nullptr;
+  _TBSimulationSystem* system = nullptr;  // a system object's system
+  TFSimObjectCharacter* character = nullptr;
+  _TBBody** bodyHandle = &body;  // a system object's: its system's lead body
+  int32_t shapeClass = 0;
   int32_t deployLocation = 0;
   CFResource* simulationData = nullptr;
   _TFResourceClientCallback dataArrival{};  // on simulationData: makes the system when the data comes last
   CFEntityClass* entityClass = nullptr;  // the body class while it is needed
   _TBCollisionGeometry* geometry = nullptr;
-  _TBBody* body = nullptr;
-  _TBBody** bodyHandle = &body;  // a system object's: its system's lead body
-  _TBSimulationSystem* system = nullptr;  // a system object's system
   TBSystemDeleteCallback systemDeleteCallback = nullptr;  // the system's own, called after the node lets go
   _TBJoint* pinJoint = nullptr;
   CFWorldNodeSimulation* simulationNode = nullptr;
@@ -126,7 +128,6 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   uint32_t ignoredGroups = 0;
   uint32_t lastPostSimulationFrame = 0xFFFFFFFFu;
   _TBCollisionNode* collisionParent = nullptr;
-  TFSimObjectCharacter* character = nullptr;
 
  private:
   /// The node is going: the sector's joint nodes naming it lose their joints and their pointers to it.
@@ -149,6 +150,8 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   void nestSystemCollision();
   void characterPostUpdate();
   void characterPostSimulation();
+  /// PostSimulation's work once the object is in a simulation: the node follows its body or system.
+  void followSimulation();
   void characterUpdatePosition(int positionChanged, int rotationChanged, float squaredDistance);
   void rearmCharacter(int resetGround);
   void setDrivenFlag(bool on);

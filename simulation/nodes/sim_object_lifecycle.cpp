@@ -377,8 +377,13 @@ void CFWorldNodeSimulationObject::UpdatePositionInSimulation(int positionChanged
 }
 
 void CFWorldNodeSimulationObject::PostSimulation() {
+  // Every object's end of update asks; most are in no simulation, and leave before any register is saved.
   const bool inSimulation = (body && body->simulation) || (system && system->simulation);
-  if (!inSimulation) return;
+  if (inSimulation) followSimulation();
+}
+
+// Kept apart, so that PostSimulation saves no registers on its way out.
+[[gnu::noinline]] void CFWorldNodeSimulationObject::followSimulation() {
   if (bFlipCount == lastPostSimulationFrame) return;
   lastPostSimulationFrame = bFlipCount;
   CFTransform* current = currentTransform;

@@ -501,3 +501,51 @@ TEST_F(Textures, APngBecomesATextureOfTheChosenFormat) {
 }
 
 }  // namespace
+
+namespace {
+// The graphics calls one step of texture-generation set-up leaves, recorded.
+template <class Step>
+std::vector<std::string> generatorCalls(Step step) {
+  hostGxRecord(true);
+  step();
+  hostGxRecord(false);
+  return hostGxRecordedCalls();
+}
+}  // namespace
+
+TEST_F(Textures, TheOneCallScrollSendsWhatTheEnableAndTranslationSend) {
+  // Stages with generators already (none, a lower one, a higher one): the count sent depends on them.
+  struct Case {
+    int stage;
+    std::vector<int> others;
+  } cases[] = {{0, {}}, {2, {0}}, {1, {5}}, {7, {3, 6}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    auto prepare = [&] {
+      for (int s = 0; s < BMAX_TEXTURE_STAGES; ++s) bdDisableTextureMatrix(s);
+      for (int s : c.others) bdEnableTextureMatrix(s, BTEXGEN_NORMAL);
+    };
+    prepare();
+    const auto twoCalls = generatorCalls([&] {
+      bdEnableTextureMatrix(c.stage, BTEXGEN_TEXCOORD);
+      bdSetTextureTranslation(c.stage, 0.25f, -0.75f);
+    });
+    const _TBRenderState afterTwo = bRenderState;
+    prepare();
+    const auto oneCall = generatorCalls([&] { EXPECT_EQ(bdEnableTextureScroll(c.stage, 0.25f, -0.75f), 1); });
+    EXPECT_EQ(oneCall, twoCalls);
+    EXPECT_EQ(bRenderState.stageTexGenType[c.stage], afterTwo.stageTexGenType[c.stage]);
+    EXPECT_EQ(bRenderState.stageChannel[c.stage], afterTwo.stageChannel[c.stage]);
+    EXPECT_EQ(bRenderState.texGenStages, afterTwo.texGenStages);
+    // The count is one past the highest stage generating; off again, it falls back to the others' (at least 1).
+    int highest = 1;
+    for (int s : c.others) highest = std::max(highest, s + 1);
+    const std::string count = "GXSetNumTexGens(" + std::to_string(std::max(highest, c.stage + 1)) + ")";
+    EXPECT_NE(std::find(oneCall.begin(), oneCall.end(), count), oneCall.end());
+    const auto off = generatorCalls([&] { bdDisableTextureMatrix(c.stage); });
+    ASSERT_FALSE(off.empty());
+    EXPECT_EQ(off.back(), "GXSetNumTexGens(" + std::to_string(highest) + ")");
+  }
+  EXPECT_EQ(bdEnableTextureScroll(BMAX_TEXTURE_STAGES, 0.0f, 0.0f), 0);
+  for (int s = 0; s < BMAX_TEXTURE_STAGES; ++s) bdDisableTextureMatrix(s);
+}
