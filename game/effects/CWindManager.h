@@ -77,28 +77,32 @@ class CWindManager {
 void gInstallWindManagerHooks();
 
 bmgc::Row CWindManager::WindAt(const float* position) const {
-  float sum[3] = {windX, 0.0f, windZ};
+  using bmgc::Row;
   const int count = sourceCount < 0 ? 0 : sourceCount > WIND_MAX_SOURCES ? WIND_MAX_SOURCES : sourceCount;
   if (gridStale || grid.builtCount != count) {
     grid.Build(sources, count);
     gridStale = false;
   }
+  // Lane by lane the sums of x, y and z; lane 3 is set at the end.
+  Row sum = {windX, 0.0f, windZ, 0.0f};
+  const Row at = {position[0], position[1], position[2], 0.0f};
   grid.ForEachNear(position, count, [&](int i) {
     const TWindSource& src = sources[i];
-    const float d[3] = {position[0] - src.position[0], position[1] - src.position[1], position[2] - src.position[2]};
-    const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    const Row d = at - bmgc::Load(src.position);
+    const Row dd = d * d;
+    const float d2 = dd[0] + dd[1] + dd[2];
     // Not greater than the radius; a zero radius reaches nothing (no division by it).
     if (!(d2 <= src.radiusSquared) || !(src.radiusSquared > 0.0f)) return;
     const float f = (src.radiusSquared - d2) / src.radiusSquared;
     if (src.kind != WINDSOURCE_RADIAL) {
-      for (int k = 0; k < 3; ++k) sum[k] += src.vector[k] * f;
+      sum += bmgc::Load(src.vector) * f;
       return;
     }
     // At the source itself the outward vector has no direction: it adds nothing.
     const float length = std::sqrt(d2);
     if (!(length > 0.0f)) return;
-    const float scale = f * src.vector[0] / length;
-    for (int k = 0; k < 3; ++k) sum[k] += d[k] * scale;
+    sum += d * (f * src.vector[0] / length);
   });
-  return bmgc::Row{sum[0], sum[1], sum[2], 1.0f};
+  sum[3] = 1.0f;
+  return sum;
 }

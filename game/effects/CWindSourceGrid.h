@@ -43,9 +43,10 @@ class CWindSourceGrid {
     *cz = int32_t(z * (1.0f / kCellSize) + kCellBias);
     return true;
   }
-  static int binOf(int32_t cx, int32_t cz) {
-    return int((uint32_t(cx) * 0x9E3779B1u ^ uint32_t(cz) * 0x85EBCA77u) >> 22) & (kBins - 1);
-  }
+  // The ground tiled by 32 x 32 cells, 8,192 units a side: near cells never share a bin, and the bin is two masks
+  // and a shift from the cell.
+  static int binOf(int32_t cx, int32_t cz) { return int((uint32_t(cx) & 31u) | (uint32_t(cz) & 31u) << 5); }
+  static_assert(kBins == 32 * 32);
   Set bins[kBins] = {};
   Set everywhere = {};
   // The bins the last build filled, emptied by the next: a frame's sources touch few of them.
