@@ -2,13 +2,21 @@
 // through the props (one wind sample each and a shear of the actor's matrix),
 // beside a plain reference that takes the same wind sample and lag per plant
 // and then bends a 200-vertex mesh vertex by vertex.
+//   --dump=FILE writes the bits of every plant's two matrices, visibility and
+//   sway over 400 frames, for the benchmark's field and for a field of turned,
+//   scaled, moving and still plants under an orbiting camera, to compare two
+//   builds byte for byte.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "actor/actorinstance.h"
 #include "display/gcDisplay.h"
+#include "display/view.h"
 #include "framework/CFActorResource.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGlobalData.h"
@@ -125,4 +133,124 @@ void BM_FoliageBentPerVertex(benchmark::State& state) {
 }
 BENCHMARK(BM_FoliageBentPerVertex)->Unit(benchmark::kMicrosecond);
 
+constexpr int kDumpFrames = 400;
+constexpr int kOddPlants = 300;
+
+void write(std::FILE* out, const void* data, size_t size) { std::fwrite(data, 1, size, out); }
+
+int seen[2][3];  // each field's plants by visibility, over the frames
+
+void writePlant(std::FILE* out, const CPropFoliage* p, int fieldIndex) {
+  const _TBActorInstance* in = p->actorResource->instance;
+  seen[fieldIndex][in->visibility < 3 ? in->visibility : 0]++;
+  write(out, in->worldMatrix, sizeof in->worldMatrix);
+  write(out, in->unscaledWorldMatrix, sizeof in->unscaledWorldMatrix);
+  write(out, &in->visibility, sizeof in->visibility);
+  write(out, &in->flags, sizeof in->flags);
+  write(out, p->sway, sizeof p->sway);
+}
+
+/// A small generator of its own, so the dump does not depend on the library's.
+struct Draws {
+  uint32_t state = 12345u;
+  float share() {
+    state = state * 1664525u + 1013904223u;
+    return float(state >> 8) / 16777216.0f;
+  }
+};
+
+int dump(const char* path) {
+  std::FILE* out = std::fopen(path, "wb");
+  if (!out) return 1;
+  FoliageField& f = field();
+  // The benchmark's field, frame by frame.
+  for (int frame = 0; frame < kDumpFrames; ++frame) {
+    f.gust(frame);
+    for (CPropFoliage* p : f.plants) p->UserFunction3(nullptr);
+    for (const CPropFoliage* p : f.plants) writePlant(out, p, 0);
+  }
+  // Turned, scaled, moving and still plants of several kinds of transform, some without an unscaled matrix.
+  Draws draws;
+  std::vector<_TBActorInstance> instances(kOddPlants);
+  std::vector<CPropFoliage*> plants;
+  CFEntityClass* grass = f.plants[0]->CFWorldNode::entityClass;
+  for (int i = 0; i < kOddPlants; ++i) {
+    auto* p = static_cast<CPropFoliage*>(NodeFactory_CPropFoliage());
+    p->CFWorldNode::entityClass = grass;
+    const float at[3] = {draws.share() * 3000.0f - 500.0f, draws.share() * 40.0f - 20.0f,
+                         draws.share() * 3000.0f - 500.0f};
+    static const uint32_t kinds[] = {0u, FTRANSFORM_HAS_ROTATION, FTRANSFORM_HAS_ROTATION | FTRANSFORM_HAS_SCALE,
+                                     FTRANSFORM_HAS_SCALE, FTRANSFORM_HAS_ROTATION | FTRANSFORM_MOVING,
+                                     FTRANSFORM_MOVING};
+    auto* t = bkNew(0x100D) CFTransform(at, kinds[i % 6]);
+    float q[4] = {draws.share() - 0.5f, draws.share() - 0.5f, draws.share() - 0.5f, draws.share() - 0.5f};
+    const float n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    for (int k = 0; k < 4; ++k) t->rotation[k] = q[k] / n;
+    for (int k = 0; k < 3; ++k) t->scale[k] = 0.5f + 2.0f * draws.share();
+    p->currentTransform = t;
+    p->actorResource = bkNew(0x100D) CFActorResource(0u, "tuft", 0, 0);
+    _TBActorInstance& in = instances[size_t(i)];
+    in.flags = (i % 7 == 3) ? uint16_t(BACTORINST_NOSCALE) : uint16_t(0);
+    for (int k = 0; k < 3; ++k) in.boxMin[k] = -5.0f - 60.0f * draws.share(), in.boxMax[k] = 5.0f + 60.0f * draws.share();
+    p->actorResource->instance = &in;
+    plants.push_back(p);
+  }
+  TECFoliageParameters* settings = fFoliageSettings(grass);
+  const float stiffnesses[] = {2.0f, 0.25f, 0.2f, 7.5f, 1.0f};
+  for (int frame = 0; frame < kDumpFrames; ++frame) {
+    const float turn = float(frame) * 0.03f;
+    const float eye[3] = {1000.0f + 1800.0f * std::cos(turn), 150.0f, 1000.0f + 1800.0f * std::sin(turn)};
+    const float target[3] = {1000.0f + 300.0f * std::sin(turn * 3.0f), 0.0f, 1000.0f};
+    bdSetViewLookAt(eye, target, 0.0f);
+    settings->foliageStiffness = stiffnesses[frame / 20 % 5];
+    f.wind.phase = float(frame) * 0.02f;
+    f.wind.windX = 30.0f * std::cos(f.wind.phase * 1.7f);
+    f.wind.windZ = 30.0f * std::sin(f.wind.phase);
+    // Every third frame keeps the last frame's sources; the others draw new ones, near and far, wide and narrow,
+    // some exactly on a plant.
+    if (frame % 3 != 2) {
+      f.wind.sourceCount = 0;
+      const int count = frame % 11 == 5 ? 40 : WIND_MAX_SOURCES + 3;
+      for (int s = 0; s < count; ++s) {
+        float at[3] = {draws.share() * 3400.0f - 700.0f, draws.share() * 100.0f - 50.0f, draws.share() * 3400.0f - 700.0f};
+        if (s % 13 == 4) std::memcpy(at, plants[size_t(s * 7 % kOddPlants)]->currentTransform->position, sizeof at);
+        if (s % 29 == 8) at[0] = 2.0e6f;
+        const float push[3] = {draws.share() * 200.0f - 100.0f, draws.share() * 50.0f, draws.share() * 200.0f - 100.0f};
+        const float reach = s % 17 == 1 ? 1500.0f : s % 19 == 2 ? 0.0f : 20.0f + 300.0f * draws.share();
+        f.wind.AddSource(at, push, reach * reach, s % 3 ? WINDSOURCE_DIRECTIONAL : WINDSOURCE_RADIAL);
+      }
+    }
+    for (int i = 0; i < kOddPlants; ++i) {
+      CPropFoliage* p = plants[size_t(i)];
+      CFTransform* t = p->currentTransform;
+      if (t->flags & FTRANSFORM_MOVING) {
+        for (int k = 0; k < 3; ++k) p->motion[k] = 20.0f * std::sin(float(frame * (k + 1) + i) * 0.05f);
+        for (int k = 0; k < 3; k += 2) t->position[k] += p->motion[k];
+      }
+    }
+    for (CPropFoliage* p : plants) p->UserFunction3(nullptr);
+    for (const CPropFoliage* p : plants) writePlant(out, p, 1);
+    // The wind itself at points on and off the field.
+    for (int k = 0; k < 64; ++k) {
+      const float at[3] = {draws.share() * 4000.0f - 1000.0f, 0.0f, draws.share() * 4000.0f - 1000.0f};
+      float w[4];
+      f.wind.GetWindForPosition(w, at, 0.0f);
+      write(out, w, sizeof w);
+    }
+  }
+  for (int i = 0; i < 2; ++i)
+    std::printf("field %d: outside %d, inside %d, partly %d\n", i, seen[i][0], seen[i][1], seen[i][2]);
+  return std::fclose(out) == 0 ? 0 : 1;
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--dump=", 7) == 0) return dump(argv[i] + 7);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -11,7 +11,7 @@
 #include "platform/gx/gx.h"
 
 #if defined(__x86_64__)
-#include <xmmintrin.h>
+#include <immintrin.h>
 #endif
 
 _TBViewInfo bViewInfo;
@@ -642,16 +642,22 @@ int bdTestSphereVisibility(float* centre, float radius) {
 }
 
 #if defined(__x86_64__)
+namespace {
+
+// 0 outside (every corner beyond one plane: that plane's byte is all ones), else 2 when a corner is beyond a
+// plane, else 1: as arithmetic, so that no branch waits on the box.
+int boxVerdict(uint64_t beyond) {
+  const uint64_t clear = ~beyond;
+  const int outside = int(((clear - 0x0101010101010101u) & beyond & 0x8080808080808080u) != 0);
+  return (1 + int(beyond != 0)) & (outside - 1);
+}
+
 // Four lanes at a time: each row of the product, each corner, then each plane over eight corners. Every lane takes
 // the products and sums of the plain test below in the same order, so the corners are the same bits.
-int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, float y1, float z0, float z1) {
-  _TBViewInfo& v = bViewInfo;
-  if (!v.viewProjectionValid) {
-    multiply(v.viewProjection, v.viewMatrix, currentProjection());
-    v.viewProjectionValid = 1;
-  }
-  const __m128 b0 = _mm_loadu_ps(v.viewProjection[0]), b1 = _mm_loadu_ps(v.viewProjection[1]);
-  const __m128 b2 = _mm_loadu_ps(v.viewProjection[2]), b3 = _mm_loadu_ps(v.viewProjection[3]);
+int testBoxSse(const float matrix[4][4], const float (*vp)[4], float x0, float x1, float y0, float y1, float z0,
+               float z1) {
+  const __m128 b0 = _mm_loadu_ps(vp[0]), b1 = _mm_loadu_ps(vp[1]);
+  const __m128 b2 = _mm_loadu_ps(vp[2]), b3 = _mm_loadu_ps(vp[3]);
   __m128 m[4];
   for (int i = 0; i < 4; ++i) {
     const __m128 a = _mm_loadu_ps(matrix[i]);
@@ -672,21 +678,83 @@ int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, f
   _MM_TRANSPOSE4_PS(q[4], q[5], q[6], q[7]);
   const __m128 sign = _mm_set1_ps(-0.0f), zero = _mm_setzero_ps();
   const __m128 negLo = _mm_xor_ps(q[3], sign), negHi = _mm_xor_ps(q[7], sign);
-  const __m128 out[6][2] = {
-      {_mm_cmple_ps(q[0], negLo), _mm_cmple_ps(q[4], negHi)},
-      {_mm_cmpge_ps(q[0], q[3]), _mm_cmpge_ps(q[4], q[7])},
-      {_mm_cmple_ps(q[1], negLo), _mm_cmple_ps(q[5], negHi)},
-      {_mm_cmpge_ps(q[1], q[3]), _mm_cmpge_ps(q[5], q[7])},
-      {_mm_cmple_ps(_mm_add_ps(q[2], q[3]), zero), _mm_cmple_ps(_mm_add_ps(q[6], q[7]), zero)},
-      {_mm_cmpge_ps(q[2], zero), _mm_cmpge_ps(q[6], zero)},
+  // Each plane's eight corners packed a byte each (all ones when beyond it), two planes to a register.
+  const auto planes = [](__m128 aLo, __m128 aHi, __m128 bLo, __m128 bHi) {
+    const __m128i a = _mm_packs_epi32(_mm_castps_si128(aLo), _mm_castps_si128(aHi));
+    const __m128i b = _mm_packs_epi32(_mm_castps_si128(bLo), _mm_castps_si128(bHi));
+    return uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(a, b))));
   };
-  __m128 any = zero;
-  for (const auto& plane : out) {
-    // Every corner beyond one plane: outside.
-    if (_mm_movemask_ps(_mm_and_ps(plane[0], plane[1])) == 15) return 0;
-    any = _mm_or_ps(any, _mm_or_ps(plane[0], plane[1]));
+  return boxVerdict(
+      planes(_mm_cmple_ps(q[0], negLo), _mm_cmple_ps(q[4], negHi), _mm_cmpge_ps(q[0], q[3]), _mm_cmpge_ps(q[4], q[7])) |
+      planes(_mm_cmple_ps(q[1], negLo), _mm_cmple_ps(q[5], negHi), _mm_cmpge_ps(q[1], q[3]), _mm_cmpge_ps(q[5], q[7]))
+          << 16 |
+      planes(_mm_cmple_ps(_mm_add_ps(q[2], q[3]), zero), _mm_cmple_ps(_mm_add_ps(q[6], q[7]), zero),
+             _mm_cmpge_ps(q[2], zero), _mm_cmpge_ps(q[6], zero))
+          << 32);
+}
+
+// Eight corners to a register: each coordinate of every corner from the product's entries spread from memory, so
+// no lane is turned. The same products and sums per lane as above.
+__attribute__((target("avx"))) int testBoxAvx(const float matrix[4][4], const float (*vp)[4], float x0, float x1,
+                                              float y0, float y1, float z0, float z1) {
+  const __m128 b0 = _mm_loadu_ps(vp[0]), b1 = _mm_loadu_ps(vp[1]);
+  const __m128 b2 = _mm_loadu_ps(vp[2]), b3 = _mm_loadu_ps(vp[3]);
+  alignas(16) float m[4][4];
+  for (int i = 0; i < 4; ++i) {
+    __m128 s = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(_mm_broadcast_ss(&matrix[i][0]), b0));
+    s = _mm_add_ps(s, _mm_mul_ps(_mm_broadcast_ss(&matrix[i][1]), b1));
+    s = _mm_add_ps(s, _mm_mul_ps(_mm_broadcast_ss(&matrix[i][2]), b2));
+    _mm_store_ps(m[i], _mm_add_ps(s, _mm_mul_ps(_mm_broadcast_ss(&matrix[i][3]), b3)));
   }
-  return _mm_movemask_ps(any) ? 2 : 1;
+  // Lane c is corner c: x from bit 0, y from bit 1, z from bit 2.
+  const __m256 xs = _mm256_setr_ps(x0, x1, x0, x1, x0, x1, x0, x1);
+  const __m256 ys = _mm256_setr_ps(y0, y0, y1, y1, y0, y0, y1, y1);
+  const __m256 zs = _mm256_setr_ps(z0, z0, z0, z0, z1, z1, z1, z1);
+  __m256 q[4];
+  for (int j = 0; j < 4; ++j)
+    q[j] = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(xs, _mm256_broadcast_ss(&m[0][j])),
+                                                     _mm256_mul_ps(ys, _mm256_broadcast_ss(&m[1][j]))),
+                                       _mm256_mul_ps(zs, _mm256_broadcast_ss(&m[2][j]))),
+                         _mm256_broadcast_ss(&m[3][j]));
+  const __m256 zero = _mm256_setzero_ps(), neg = _mm256_xor_ps(q[3], _mm256_set1_ps(-0.0f));
+  const __m256 planes[6] = {_mm256_cmp_ps(q[0], neg, _CMP_LE_OS),
+                            _mm256_cmp_ps(q[0], q[3], _CMP_GE_OS),
+                            _mm256_cmp_ps(q[1], neg, _CMP_LE_OS),
+                            _mm256_cmp_ps(q[1], q[3], _CMP_GE_OS),
+                            _mm256_cmp_ps(_mm256_add_ps(q[2], q[3]), zero, _CMP_LE_OS),
+                            _mm256_cmp_ps(q[2], zero, _CMP_GE_OS)};
+  // A byte per plane, a bit per corner.
+  uint64_t beyond = 0;
+  for (int p = 0; p < 6; ++p) beyond |= uint64_t(uint32_t(_mm256_movemask_ps(planes[p]))) << (8 * p);
+  return boxVerdict(beyond);
+}
+
+}  // namespace
+
+int bdBoxTestLanes() {
+  static const int lanes = __builtin_cpu_supports("avx") ? 8 : 4;
+  return lanes;
+}
+
+int bdTestBBVisibilityLanes(int lanes, const float matrix[4][4], const float* min, const float* max) {
+  _TBViewInfo& v = bViewInfo;
+  if (!v.viewProjectionValid) {
+    multiply(v.viewProjection, v.viewMatrix, currentProjection());
+    v.viewProjectionValid = 1;
+  }
+  return lanes == 8 && bdBoxTestLanes() == 8
+             ? testBoxAvx(matrix, v.viewProjection, min[0], max[0], min[1], max[1], min[2], max[2])
+             : testBoxSse(matrix, v.viewProjection, min[0], max[0], min[1], max[1], min[2], max[2]);
+}
+
+int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, float y1, float z0, float z1) {
+  _TBViewInfo& v = bViewInfo;
+  if (!v.viewProjectionValid) {
+    multiply(v.viewProjection, v.viewMatrix, currentProjection());
+    v.viewProjectionValid = 1;
+  }
+  return bdBoxTestLanes() == 8 ? testBoxAvx(matrix, v.viewProjection, x0, x1, y0, y1, z0, z1)
+                               : testBoxSse(matrix, v.viewProjection, x0, x1, y0, y1, z0, z1);
 }
 #else
 int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, float y1, float z0, float z1) {
@@ -727,3 +795,11 @@ int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, f
 int bdTestBBVisibility(const float matrix[4][4], const float* min, const float* max) {
   return bdTestBBVisibility(matrix, min[0], max[0], min[1], max[1], min[2], max[2]);
 }
+
+#if !defined(__x86_64__)
+int bdBoxTestLanes() { return 1; }
+
+int bdTestBBVisibilityLanes(int, const float matrix[4][4], const float* min, const float* max) {
+  return bdTestBBVisibility(matrix, min, max);
+}
+#endif

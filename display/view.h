@@ -148,3 +148,7 @@ int bdTestSphereVisibility(float* centre, float radius);
 int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, float y1, float z0, float z1);
 /// As above with min and max corners.
 int bdTestBBVisibility(const float matrix[4][4], const float* min, const float* max);
+/// The corners the box test takes at once: 8 where the processor has AVX, else 4 (1 off x86-64).
+int bdBoxTestLanes();
+/// The box test on 4 or 8 lanes (8 only where bdBoxTestLanes gives 8, else 4): the same answers either way.
+int bdTestBBVisibilityLanes(int lanes, const float matrix[4][4], const float* min, const float* max);

@@ -75,6 +75,68 @@ void CPropFoliage::PostUpdate() {
   motion[3] = 1.0f;
 }
 
+namespace {
+
+using bmgc::Row;
+using bmgc::Store;
+
+constexpr uint32_t kPlacementFlags = FTRANSFORM_HAS_ROTATION | FTRANSFORM_HAS_SCALE;
+
+// Row r of shear . m for a shear row (x, y, z, w): the product's own sums.
+Row shearRow(Row shear, const float (*m)[4]) { return bmgc::Combine4(shear, bmgc::Load(m[0]), bmgc::Load(m[1]), bmgc::Load(m[2]), bmgc::Load(m[3])); }
+
+// Rows 0, 2 and 3 of the shear are the identity's: so are their products with m whatever the sway.
+void shearFixedRows(float (*out)[4], const float (*m)[4]) {
+  Store(out[0], shearRow(Row{1.0f, 0.0f, 0.0f, 0.0f}, m));
+  Store(out[1], shearRow(Row{0.0f, 0.0f, 1.0f, 0.0f}, m));
+  Store(out[2], shearRow(Row{0.0f, 0.0f, 0.0f, 1.0f}, m));
+}
+
+typedef uint32_t Bits __attribute__((vector_size(16)));
+
+Bits bitsOf(const float* a) {
+  Bits x;
+  std::memcpy(&x, a, sizeof x);
+  return x;
+}
+
+// Every bit the same: a transform that has not moved gives the same matrices.
+bool samePlace(const CPropFoliage::Placement& p, const CFTransform* t) {
+  const Bits d = (bitsOf(p.position) ^ bitsOf(t->position)) | (bitsOf(p.rotation) ^ bitsOf(t->rotation)) |
+                 (bitsOf(p.scale) ^ bitsOf(t->scale));
+  uint64_t lanes[2];
+  std::memcpy(lanes, &d, sizeof lanes);
+  return ((lanes[0] | lanes[1]) == 0) & (p.flags == (t->flags & kPlacementFlags));
+}
+
+}  // namespace
+
+void CPropFoliage::placeFrom(const CFTransform* t) {
+  Placement& p = placement;
+  const uint32_t flags = t->flags & kPlacementFlags;
+  p.flags = flags;
+  std::memcpy(p.position, t->position, sizeof p.position);
+  std::memcpy(p.rotation, t->rotation, sizeof p.rotation);
+  std::memcpy(p.scale, t->scale, sizeof p.scale);
+  t->GetMatrix(p.matrix);
+  // Unscaled, the matrix's rotation rows are R(q)'s times 1, the same bits: its transpose is the inverse.
+  if ((flags & FTRANSFORM_HAS_ROTATION) && !(flags & FTRANSFORM_HAS_SCALE)) {
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) p.inverse[i][j] = p.matrix[j][i];
+      p.inverse[i][3] = 0.0f;
+    }
+  } else {
+    float inverse[4][4];
+    bmVanillaQuatInvToMatrix(inverse, t->rotation);
+    std::memcpy(p.inverse, inverse, sizeof p.inverse);
+  }
+  shearFixedRows(p.sheared, p.matrix);
+  if (flags & FTRANSFORM_HAS_SCALE) {
+    t->GetMatrixNoScale(p.unscaled);
+    shearFixedRows(p.unscaledSheared, p.unscaled);
+  }
+}
+
 int CPropFoliage::UserFunction3(void*) {
   _TBActorInstance* instance = actorResource ? actorResource->instance : nullptr;
   CFTransform* t = currentTransform;
@@ -82,46 +144,39 @@ int CPropFoliage::UserFunction3(void*) {
   const float stiffness = Stiffness();
   if (stiffness <= 0.0f) return 0;
   auto* wind = static_cast<CWindManager*>(g_globalData.m_pxWindManager);
-  float w[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  if (wind) wind->GetWindForPosition(w, t->position, 0.0f);
+  // Lane 3 is never read.
+  Row w = wind ? wind->WindAt(t->position) : Row{0.0f, 0.0f, 0.0f, 1.0f};
   // A moving prop feels the wind relative to its own motion.
-  if (t->flags & FTRANSFORM_MOVING)
-    for (int k = 0; k < 3; ++k) w[k] -= motion[k];
-  for (int k = 0; k < 3; ++k) w[k] /= stiffness;
+  if (t->flags & FTRANSFORM_MOVING) w -= bmgc::Load(motion);
+  w /= stiffness;
   const float length2 = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
-  if (length2 > 1.0f) {
-    const float scale = 1.0f / std::sqrt(length2);
-    for (int k = 0; k < 3; ++k) w[k] *= scale;
-  }
-  float m[4][4];
-  t->GetMatrix(m);
-  // Unscaled, the matrix's rotation rows are R(q)'s times 1, the same bits: its transpose is the inverse.
-  float inverse[4][4];
-  if ((t->flags & FTRANSFORM_HAS_ROTATION) && !(t->flags & FTRANSFORM_HAS_SCALE)) {
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) inverse[i][j] = m[j][i];
-  } else {
-    bmVanillaQuatInvToMatrix(inverse, t->rotation);
-  }
-  float local[3];
-  for (int j = 0; j < 3; ++j) local[j] = w[0] * inverse[0][j] + w[1] * inverse[1][j] + w[2] * inverse[2][j];
+  if (length2 > 1.0f) w *= 1.0f / std::sqrt(length2);
+  if (!samePlace(placement, t)) placeFrom(t);
+  const Placement& p = placement;
+  const Row local = bmgc::Load(p.inverse[0]) * w[0] + bmgc::Load(p.inverse[1]) * w[1] + bmgc::Load(p.inverse[2]) * w[2];
   // Not clamped: a stiffness of 0.25 or less snaps to the wind or overshoots it.
   const float lag = FOLIAGE_LAG / stiffness;
-  for (int k = 0; k < 3; ++k) sway[k] += (local[k] - sway[k]) * lag;
+  const Row before = bmgc::Load(sway);
+  Row after = before + (local - before) * lag;
+  after[3] = before[3];
+  Store(sway, after);
 
-  float shear[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  // One store for the sheared row: the product reads it whole, and a row put together a float at a time
-  // cannot be forwarded to that read.
-  bmgc::Store(shear[1], bmgc::Row{sway[0], 1.0f, sway[2], 0.0f});
-  bmGCMatMultiply44(instance->worldMatrix, m, shear);
+  const Row shear = {after[0], 1.0f, after[2], 0.0f};
+  float (*world)[4] = instance->worldMatrix;
+  Store(world[0], bmgc::Load(p.sheared[0]));
+  Store(world[1], shearRow(shear, p.matrix));
+  Store(world[2], bmgc::Load(p.sheared[1]));
+  Store(world[3], bmgc::Load(p.sheared[2]));
   if (!(instance->flags & BACTORINST_NOSCALE)) {
+    float (*unscaled)[4] = instance->unscaledWorldMatrix;
     // Without a scale the unscaled matrix is the one just made.
-    if (t->flags & FTRANSFORM_HAS_SCALE) {
-      float unscaled[4][4];
-      t->GetMatrixNoScale(unscaled);
-      bmGCMatMultiply44(instance->unscaledWorldMatrix, unscaled, shear);
+    if (p.flags & FTRANSFORM_HAS_SCALE) {
+      Store(unscaled[0], bmgc::Load(p.unscaledSheared[0]));
+      Store(unscaled[1], shearRow(shear, p.unscaled));
+      Store(unscaled[2], bmgc::Load(p.unscaledSheared[1]));
+      Store(unscaled[3], bmgc::Load(p.unscaledSheared[2]));
     } else {
-      std::memcpy(instance->unscaledWorldMatrix, instance->worldMatrix, sizeof instance->worldMatrix);
+      std::memcpy(unscaled, world, sizeof instance->worldMatrix);
     }
   }
   instance->flags &= uint16_t(~BACTORINST_WTOOVALID);

@@ -33,7 +33,25 @@ class CPropFoliage : public CPropBase {
  private:
   /// The actor's placement marks cleared so that its pass does not undo the sway.
   void keepSway();
+  /// The placement's matrices worked out again from the transform's flags, position, rotation and scale.
+  void placeFrom(const CFTransform* t);
   int32_t stiffnessLogged = 0;
+
+ public:
+  static constexpr uint32_t kNoPlacement = 0xFFFFFFFFu;
+  // What the sway needs of the transform, kept while it stays put: most foliage never moves.
+  struct Placement {
+    uint32_t flags;  // the transform's rotation and scale flags; kNoPlacement before the first
+    float position[4], rotation[4], scale[4];
+    float matrix[4][4];         // the transform's matrix
+    float inverse[3][4];        // its rotation's inverse, rows 0-2 (lane 3 unread)
+    float sheared[3][4];        // rows 0, 2 and 3 of the sheared matrix, which the sway leaves alone
+    float unscaled[4][4];       // with a scale: the matrix without it
+    float unscaledSheared[3][4];  // and its sheared rows 0, 2 and 3
+  };
+
+ private:
+  Placement placement = {kNoPlacement, {}, {}, {}, {}, {}, {}, {}, {}};
 };
 
 CFWorldNode* NodeFactory_CPropFoliage();

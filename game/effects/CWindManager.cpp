@@ -78,32 +78,7 @@ bool CWindManager::SetProbe(const char* text) {
 }
 
 void CWindManager::GetWindForPosition(float* out, const float* position, float) const {
-  // Summed in locals and written once: out might overlap the sources, so its sums would go through memory.
-  float sum[3] = {windX, 0.0f, windZ};
-  const int count = sourceCount < 0 ? 0 : sourceCount > WIND_MAX_SOURCES ? WIND_MAX_SOURCES : sourceCount;
-  if (gridStale || grid.builtCount != count) {
-    grid.Build(sources, count);
-    gridStale = false;
-  }
-  grid.ForEachNear(position, count, [&](int i) {
-    const TWindSource& src = sources[i];
-    const float d[3] = {position[0] - src.position[0], position[1] - src.position[1], position[2] - src.position[2]};
-    const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-    // Not greater than the radius; a zero radius reaches nothing (no division by it).
-    if (!(d2 <= src.radiusSquared) || !(src.radiusSquared > 0.0f)) return;
-    const float f = (src.radiusSquared - d2) / src.radiusSquared;
-    if (src.kind != WINDSOURCE_RADIAL) {
-      for (int k = 0; k < 3; ++k) sum[k] += src.vector[k] * f;
-      return;
-    }
-    // At the source itself the outward vector has no direction: it adds nothing.
-    const float length = std::sqrt(d2);
-    if (!(length > 0.0f)) return;
-    const float scale = f * src.vector[0] / length;
-    for (int k = 0; k < 3; ++k) sum[k] += d[k] * scale;
-  });
-  for (int k = 0; k < 3; ++k) out[k] = sum[k];
-  out[3] = 1.0f;
+  bmgc::Store(out, WindAt(position));
 }
 
 namespace {

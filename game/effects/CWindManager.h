@@ -3,9 +3,11 @@
 // else the world), plus the local sources that moving characters add each
 // frame. Anything may ask for the wind at a point.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "game/effects/CWindSourceGrid.h"
+#include "kernel/maths/gcmatrix.h"
 
 class CFMode_World;
 struct TECNormalSectorParameters;
@@ -30,6 +32,8 @@ class CWindManager {
   void Update(CFMode_World* world);
   /// The wind at a point into out (x, y, z, 1): the gust plus every source that reaches it.
   void GetWindForPosition(float* out, const float* position, float unused = 0.0f) const;
+  /// The same as a row, inline: the foliage takes one sample per plant every frame.
+  inline bmgc::Row WindAt(const float* position) const;
   /// Adds a source for this frame; 0 (and dropped) when the list is full. Inline: every moving character adds
   /// one a frame.
   int AddSource(const float* position, const float* vector, float radiusSquared, int32_t kind) {
@@ -71,3 +75,34 @@ class CWindManager {
 
 /// The manager's hooks for the world modes (creation at game start, the frame's update).
 void gInstallWindManagerHooks();
+
+bmgc::Row CWindManager::WindAt(const float* position) const {
+  using bmgc::Row;
+  const int count = sourceCount < 0 ? 0 : sourceCount > WIND_MAX_SOURCES ? WIND_MAX_SOURCES : sourceCount;
+  if (gridStale || grid.builtCount != count) {
+    grid.Build(sources, count);
+    gridStale = false;
+  }
+  // Lane by lane the sums of x, y and z; lane 3 is set at the end.
+  Row sum = {windX, 0.0f, windZ, 0.0f};
+  const Row at = {position[0], position[1], position[2], 0.0f};
+  grid.ForEachNear(position, count, [&](int i) {
+    const TWindSource& src = sources[i];
+    const Row d = at - bmgc::Load(src.position);
+    const Row dd = d * d;
+    const float d2 = dd[0] + dd[1] + dd[2];
+    // Not greater than the radius; a zero radius reaches nothing (no division by it).
+    if (!(d2 <= src.radiusSquared) || !(src.radiusSquared > 0.0f)) return;
+    const float f = (src.radiusSquared - d2) / src.radiusSquared;
+    if (src.kind != WINDSOURCE_RADIAL) {
+      sum += bmgc::Load(src.vector) * f;
+      return;
+    }
+    // At the source itself the outward vector has no direction: it adds nothing.
+    const float length = std::sqrt(d2);
+    if (!(length > 0.0f)) return;
+    sum += d * (f * src.vector[0] / length);
+  });
+  sum[3] = 1.0f;
+  return sum;
+}

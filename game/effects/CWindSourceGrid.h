@@ -1,8 +1,10 @@
 // The frame's local wind sources binned by the ground cells their reach
 // covers, so that a wind sample tests only the sources that can reach it.
-// Each bin keeps its sources in list order, and a sample adds them in that
-// order, so its sum is the one a test of every source would give.
+// Each bin is a set of source numbers, walked lowest first, so a sample adds
+// its sources in list order and its sum is the one a test of every source
+// would give.
 #pragma once
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -14,7 +16,7 @@ class CWindSourceGrid {
   static constexpr float kCellSize = 256.0f;
   /// A source whose reach spans more cells than this is tested by every sample.
   static constexpr int kMostCells = 16;
-  static constexpr int kMostSources = 100;
+  static constexpr int kMostSources = 128;
 
   /// Bins sources [0, count).
   void Build(const TWindSource* sources, int count);
@@ -26,27 +28,30 @@ class CWindSourceGrid {
   int32_t builtCount = -1;  // the source count binned; -1 before the first build
 
  private:
+  struct Set {
+    uint64_t word[2];
+  };
   // Cells far from the origin lose the precision to bin by; a point or source out there is tested as everywhere.
   static constexpr float kFarthest = 1.0e6f;
+  // Moves every cell number below kFarthest above zero, where truncation is the floor.
+  static constexpr float kCellBias = 4096.0f;
+  // A cell number never falls as x grows (each step rounds the same way), which is all the bins need: a point
+  // between a source's two extremes lies in a cell between theirs.
   static bool cellOf(float x, float z, int32_t* cx, int32_t* cz) {
     if (!(std::fabs(x) < kFarthest) || !(std::fabs(z) < kFarthest)) return false;
-    *cx = floorOf(x / kCellSize);
-    *cz = floorOf(z / kCellSize);
+    *cx = int32_t(x * (1.0f / kCellSize) + kCellBias);
+    *cz = int32_t(z * (1.0f / kCellSize) + kCellBias);
     return true;
   }
-  // std::floor for a value well inside the int range, whose truncation is exact as a float: one less when
-  // truncation moved it up.
-  static int32_t floorOf(float v) {
-    const int32_t t = int32_t(v);
-    return t - int32_t(float(t) > v);
-  }
-  static int binOf(int32_t cx, int32_t cz) {
-    return int((uint32_t(cx) * 0x9E3779B1u ^ uint32_t(cz) * 0x85EBCA77u) >> 22) & (kBins - 1);
-  }
-  uint16_t start[kBins + 1] = {};
-  uint8_t entries[kMostSources * kMostCells] = {};
-  uint8_t everywhere[kMostSources] = {};
-  int32_t everywhereCount = 0;
+  // The ground tiled by 32 x 32 cells, 8,192 units a side: near cells never share a bin, and the bin is two masks
+  // and a shift from the cell.
+  static int binOf(int32_t cx, int32_t cz) { return int((uint32_t(cx) & 31u) | (uint32_t(cz) & 31u) << 5); }
+  static_assert(kBins == 32 * 32);
+  Set bins[kBins] = {};
+  Set everywhere = {};
+  // The bins the last build filled, emptied by the next: a frame's sources touch few of them.
+  uint16_t filled[kMostSources * kMostCells] = {};
+  int32_t filledCount = 0;
 };
 
 template <typename Visit>
@@ -56,18 +61,8 @@ void CWindSourceGrid::ForEachNear(const float* position, int count, Visit visit)
     for (int i = 0; i < count; ++i) visit(i);
     return;
   }
-  const int bin = binOf(cx, cz);
-  int a = start[bin], b = 0;
-  const int aEnd = start[bin + 1], bEnd = everywhereCount;
-  if (bEnd == 0) {
-    for (; a < aEnd; ++a) visit(int(entries[a]));
-    return;
-  }
-  // Two ascending lists merged; a source is in at most one of them.
-  while (a < aEnd || b < bEnd) {
-    if (b >= bEnd || (a < aEnd && entries[a] < everywhere[b]))
-      visit(int(entries[a++]));
-    else
-      visit(int(everywhere[b++]));
-  }
+  const Set& near = bins[binOf(cx, cz)];
+  const uint64_t high = near.word[1] | everywhere.word[1];
+  for (uint64_t left = near.word[0] | everywhere.word[0]; left; left &= left - 1) visit(std::countr_zero(left));
+  for (uint64_t left = high; left; left &= left - 1) visit(64 + std::countr_zero(left));
 }

@@ -1,6 +1,8 @@
 // Views and projections: matrices checked against points computed by hand,
 // the projection-mode stack, viewports, visibility tests and the camera.
 #include <cmath>
+#include <limits>
+#include <random>
 
 #include "display/view.h"
 #include "kernel/maths/matrix.h"
@@ -163,6 +165,62 @@ TEST_F(Views, BoxesAreInsideStraddlingOrOutside) {
   float beside[3] = {-half - 10, 0, 100};
   EXPECT_EQ(bdTestSphereVisibility(beside, 20), 1);
   EXPECT_EQ(bdTestSphereVisibility(beside, 5), 0);
+}
+
+// The box test as plain code: the product, then each corner's terms summed x, y, z, position, then the planes.
+int plainBoxTest(const float a[4][4], const float vp[4][4], const float* mn, const float* mx) {
+  float m[4][4];
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      float s = 0.0f;
+      for (int k = 0; k < 4; ++k) s += a[i][k] * vp[k][j];
+      m[i][j] = s;
+    }
+  int all = 63, any = 0;
+  for (int c = 0; c < 8; ++c) {
+    const float x = c & 1 ? mx[0] : mn[0], y = c & 2 ? mx[1] : mn[1], z = c & 4 ? mx[2] : mn[2];
+    float q[4];
+    for (int j = 0; j < 4; ++j) q[j] = x * m[0][j] + y * m[1][j] + z * m[2][j] + m[3][j];
+    const int flags = (q[0] <= -q[3]) | (q[0] >= q[3]) << 1 | (q[1] <= -q[3]) << 2 | (q[1] >= q[3]) << 3 |
+                      (q[2] + q[3] <= 0.0f) << 4 | (q[2] >= 0.0f) << 5;
+    all &= flags;
+    any |= flags;
+  }
+  return all ? 0 : any ? 2 : 1;
+}
+
+TEST_F(Views, BoxTestsOnFourAndEightLanesGiveThePlainAnswer) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float odd[] = {nan, inf, -inf, -0.0f, 0.0f, 1.0e30f};
+  int seen[3] = {};
+  for (int view = 0; view < 24; ++view) {
+    const float eye[3] = {unit(random) * 500, unit(random) * 200, unit(random) * 500}, target[3] = {0, 0, 0};
+    bdSetViewLookAt(eye, target, unit(random));
+    bdSetupView();
+    for (int b = 0; b < 400; ++b) {
+      float m[4][4];
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) m[i][j] = j == 3 ? 0.0f : unit(random) * 2.0f;
+      for (int j = 0; j < 3; ++j) m[3][j] = unit(random) * 800.0f;
+      m[3][3] = 1.0f;
+      if (b % 50 == 7) m[random() % 4][random() % 4] = odd[random() % 6];
+      float mn[3], mx[3];
+      const float size = b % 3 == 0 ? 400.0f : 40.0f;
+      for (int k = 0; k < 3; ++k) mn[k] = unit(random) * size, mx[k] = mn[k] + std::fabs(unit(random)) * size;
+      if (b % 90 == 11) mx[random() % 3] = odd[random() % 6];
+      const int got4 = bdTestBBVisibilityLanes(4, m, mn, mx);
+      const int got8 = bdTestBBVisibilityLanes(8, m, mn, mx);
+      const int want = plainBoxTest(m, bViewInfo.viewProjection, mn, mx);
+      ASSERT_EQ(got4, want) << "view " << view << " box " << b;
+      ASSERT_EQ(got8, want) << "view " << view << " box " << b;
+      ASSERT_EQ(bdTestBBVisibility(m, mn, mx), want);
+      ++seen[want];
+    }
+  }
+  // Every answer well represented.
+  for (int v = 0; v < 3; ++v) EXPECT_GT(seen[v], 500) << v;
 }
 
 TEST_F(Views, TheDepthBiasComesOffBothProjectionsAgain) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/effects/CPropFoliage.h"
 #include "game/effects/CWindManager.h"
 #include "game/entityclasses/props/CECScenery.h"
+#include "kernel/maths/gcmatrix.h"
 #include "kernel/maths/quaternion.h"
 #include "kernel/random.h"
 #include "game/core/gNodeFactories.h"
@@ -173,6 +175,43 @@ TEST_F(FoliageTest, TheShearMovesAPointByItsHeightTimesTheSwayInTheNodesFrame) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(instances.back().unscaledWorldMatrix[r][c], m[r][c], 1e-5f);
   EXPECT_EQ(instances.back().flags & BACTORINST_WTOOVALID, 0);
+}
+
+TEST_F(FoliageTest, ATransformMovedTurnedOrScaledBetweenFramesIsSwayedFromItsNewPlace) {
+  CPropFoliage* p = foliage();
+  setStiffness(p, 2.0f);
+  CFTransform* t = p->currentTransform;
+  _TBActorInstance& in = instances.back();
+  in.flags = 0;
+  struct Change {
+    const char* what;
+    void (*apply)(CFTransform*);
+  };
+  const Change changes[] = {
+      {"still", [](CFTransform*) {}},
+      {"moved", [](CFTransform* t) { t->position[0] += 10.0f; }},
+      {"turned", [](CFTransform* t) { bmVanillaEulerToQuatZXY(t->rotation, 0.3f, 1.0f, 0.0f); }},
+      {"rotation flag", [](CFTransform* t) { t->flags |= FTRANSFORM_HAS_ROTATION; }},
+      {"scaled", [](CFTransform* t) { t->scale[1] = 2.5f; t->flags |= FTRANSFORM_HAS_SCALE; }},
+      {"scale changed", [](CFTransform* t) { t->scale[0] = 0.5f; }},
+      {"turned again", [](CFTransform* t) { t->rotation[0] = -t->rotation[0]; }},
+      {"scale flag off", [](CFTransform* t) { t->flags &= ~FTRANSFORM_HAS_SCALE; }},
+      {"rotation flag off", [](CFTransform* t) { t->flags &= ~FTRANSFORM_HAS_ROTATION; }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply(t);
+    p->UserFunction3(nullptr);
+    // The shear by the new sway over the transform's matrices as they are now, bit for bit.
+    float shear[4][4] = {{1, 0, 0, 0}, {p->sway[0], 1, p->sway[2], 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    float m[4][4], unscaled[4][4], want[4][4], wantUnscaled[4][4];
+    t->GetMatrix(m);
+    t->GetMatrixNoScale(unscaled);
+    bmGCMatMultiply44(want, m, shear);
+    bmGCMatMultiply44(wantUnscaled, unscaled, shear);
+    EXPECT_EQ(std::memcmp(in.worldMatrix, want, sizeof want), 0);
+    EXPECT_EQ(std::memcmp(in.unscaledWorldMatrix, wantUnscaled, sizeof wantUnscaled), 0);
+  }
 }
 
 TEST_F(FoliageTest, AStiffnessThatCannotDivideKeepsThePropStillAndIsLogged) {
