@@ -6,7 +6,6 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/CFSystem.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/player/CMainCharacterStates.h"
 #include "game/player/CPlayerSplineTravel.h"
@@ -155,17 +154,8 @@ class CPropMainCharacter : public CPropCharacter {
 
   /// The stick, the target facing and the input word from the controller, then the timers of input time.
   void PlayerUpdate();
-  /// 1 when the player asks to sprint: a fresh press of channel 6, or the remote shaken forward. Inline up to
-  /// the remote's test: Move asks every frame, and most frames the cooldown or the press answers.
-  int SprintTestRevolution() {
-    sprintCooldown -= CFSystem::deltaTSeconds;
-    if (sprintCooldown >= 0.0f) return 0;
-    sprintCooldown = 0.0f;
-    if (inputWord & INPUT_ATTACK_PRESSED) return 1;
-    return sprintTestRemote();
-  }
-  /// The remote's part of the sprint test: shaken forward within its angles.
-  int sprintTestRemote();
+  /// 1 when the player asks to sprint: a fresh press of channel 6, or the remote shaken forward.
+  int SprintTestRevolution();
   /// The knock-back of a hit.
   void UpdateRecoil();
   /// Each frame of an on-foot state: turning, drive, acceleration and the movement class.

@@ -190,7 +190,11 @@ void CPropMainCharacter::UpdateRecoil() {
   }
 }
 
-int CPropMainCharacter::sprintTestRemote() {
+int CPropMainCharacter::SprintTestRevolution() {
+  sprintCooldown -= CFSystem::deltaTSeconds;
+  if (sprintCooldown >= 0.0f) return 0;
+  sprintCooldown = 0.0f;
+  if (inputWord & INPUT_ATTACK_PRESSED) return 1;
   const auto* first = static_cast<CPropMainCharacter*>(g_globalData.m_apxPlayers[0]);
   const int port = first && first->controller ? first->controller->pad : -1;
   if (port < 0 || port >= 4) return 0;
