@@ -24,7 +24,7 @@ void CMainCharacterState::SetContactCallback(CPropMainCharacter* p, TBBodyContac
 
 bool CMainCharacterState::FallAfter(float delay) {
   CPropMainCharacter* p = Player();
-  if (p->OnGround(nullptr, nullptr)) {
+  if (p->Grounded()) {
     p->timeInAir = 0.0f;
     return true;
   }

@@ -32,7 +32,7 @@ void CMainCharacterStateMove::Input() {
   CPropMainCharacter* p = Player();
   CStates& s = p->states;
   const uint32_t in = p->inputWord;
-  const bool grounded = p->OnGround(nullptr, nullptr) != 0;
+  const bool grounded = p->Grounded();
   if ((in & INPUT_JUMP_HELD) && (grounded || p->timeInAir < p->tuning.fallDelay) && s.Jump.firstJumpAllowed)
     States()->ChangeToState(&s.Jump);
   if (p->SprintTestRevolution() && grounded && (p->grantedMoves & MOVE_SPRINT)) {
@@ -57,7 +57,7 @@ void CMainCharacterStateMove::Input() {
 void CMainCharacterStateMove::Update() {
   CPropMainCharacter* p = Player();
   p->CommonMovement();
-  if (!p->OnGround(nullptr, nullptr)) {
+  if (!p->Grounded()) {
     if (p->timeInAir > p->tuning.fallDelay) {
       States()->changeParameter = MAINCHARACTER_CHANGE_FALL;
       States()->ChangeToState(&p->states.Jump);
@@ -65,9 +65,17 @@ void CMainCharacterStateMove::Update() {
   } else {
     p->timeInAir = 0.0f;
   }
-  const int32_t type = CPropMainCharacter::WorldGameType();
-  if (type == MAINCHARACTER_ON_FOOT || type == MAINCHARACTER_SPLINE_TRAVEL) updateIdle();
-  handOverToLedge();
+  // The world's game type read here, as WorldGameType does: this runs every frame.
+  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  const int32_t type = w ? w->m_eGameType : 0;
+  if (type == MAINCHARACTER_ON_FOOT || type == MAINCHARACTER_SPLINE_TRAVEL) {
+    // Moving with no idle overlay, as most frames: only the idle time starts again.
+    if (p->moveState != MAINCHARACTER_IDLE && !idleAnimPlaying)
+      idleTimer = 0.0f;
+    else
+      updateIdle();
+  }
+  if (ledgeDropRequest) handOverToLedge();
 }
 
 void CMainCharacterStateMove::handOverToLedge() {

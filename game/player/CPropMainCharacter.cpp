@@ -46,10 +46,6 @@ CPropMainCharacter::~CPropMainCharacter() {
   if (flight.laser.soundTransform) flight.laser.soundTransform->Release(FREF_STRONG);
 }
 
-TECMainCharacterParameters* CPropMainCharacter::MainCharacterSettings() const {
-  return fMainCharacterSettings(CFWorldNode::entityClass);
-}
-
 int32_t CPropMainCharacter::LevelKind() const {
   const TECMainCharacterParameters* m = MainCharacterSettings();
   const int32_t kind = m ? m->characterKind : 0;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/entityclasses/props/CECCharacter.h"
 #include "game/player/CMainCharacterStates.h"
 #include "game/player/CPlayerSplineTravel.h"
 #include "game/player/PlayerFlight.h"
@@ -262,8 +263,8 @@ class CPropMainCharacter : public CPropCharacter {
   void UpdateFlashState();
   void ShowPlayer(int show, int withExtras);
 
-  /// The main-character values of the node's class, or null.
-  TECMainCharacterParameters* MainCharacterSettings() const;
+  /// The main-character values of the node's class, or null. Inline: the flashing asks for them every frame.
+  TECMainCharacterParameters* MainCharacterSettings() const { return fMainCharacterSettings(CFWorldNode::entityClass); }
   /// The class's level kind, 8 for a value outside 0-11.
   int32_t LevelKind() const;
   /// The world's game type, 0 without a world.

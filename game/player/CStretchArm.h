@@ -45,7 +45,9 @@ class CStretchArm {
   void StartArm(float armLength, const float* targetPoint, CPickup* fetched);
   /// One frame of the shape; 1 while the arm is out. Inline: an idle arm, most frames, only moves its ring on.
   int Update() {
-    frameIndex = (frameIndex + 1) % STRETCHARM_FRAMES;
+    // The ring's index is never negative: a mask moves it on without the remainder's sign fix.
+    static_assert((STRETCHARM_FRAMES & (STRETCHARM_FRAMES - 1)) == 0);
+    frameIndex = (frameIndex + 1) & (STRETCHARM_FRAMES - 1);
     return phase == STRETCHARM_IDLE ? 0 : stepOut();
   }
   /// The current frame's points in the world: along the player's orientation without a target, else from the

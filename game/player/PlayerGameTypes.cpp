@@ -20,6 +20,7 @@
 #include "game/props/CTriggerBoxCheckpoint.h"
 #include "simulation/body.h"
 #include "simulation/simulation.h"
+#include "world/CFWorldSector.h"
 
 namespace {
 constexpr int32_t kDriving = 2;
@@ -74,7 +75,8 @@ int CPropMainCharacter::CheckCurrentGameType() {
   const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
   if (resident && resident->m_pxCutsceneManager && resident->m_pxCutsceneManager->Busy()) return 0;
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
-  if (!w || !w->WorldSettings()) return 0;
+  // The world's settings tested here rather than fetched: this runs every frame.
+  if (!w || !w->globalSector || !fWorldSectorSettings(w->globalSector->entityClass)) return 0;
   if (gameType == w->m_eGameType) {
     // Spline travel waits for an active camera: set up on the first frame that has one.
     if (gameType == MAINCHARACTER_SPLINE_TRAVEL && !splineTravel.manager) InitSplineTravelLevel();

@@ -57,13 +57,29 @@ constexpr TButtonBits kButtonBits[] = {
 /// All ones when set, else 0: the word's bits are masked, not branched on.
 uint32_t maskOf(bool set) { return 0u - uint32_t(set); }
 
+/// A button's bits from its channel's value and state.
+uint32_t buttonBits(const TButtonBits& b, TChannelRead c) {
+  return (b.pressed & maskOf(c.state == 2)) | (b.active & maskOf(c.state >= 1)) | (b.held & maskOf(c.value != 0));
+}
+
 /// The word's bits from the buttons, each channel read once.
 uint32_t buttonWord(const CFController* controller) {
   uint32_t word = 0;
-  for (const TButtonBits& b : kButtonBits) {
-    const TChannelRead c = readChannel(controller, b.channel);
-    word |= (b.pressed & maskOf(c.state == 2)) | (b.active & maskOf(c.state >= 1)) | (b.held & maskOf(c.value != 0));
+  // A set that reaches the last button's channel, as every level's does, is indexed without a bound each.
+  constexpr int kLastChannel = [] {
+    int last = 0;
+    for (const TButtonBits& b : kButtonBits) last = b.channel > last ? b.channel : last;
+    return last;
+  }();
+  if (controller && controller->channels && controller->channelCount > kLastChannel) {
+    _TBIInputChannel* const* set = controller->channels;
+    for (const TButtonBits& b : kButtonBits) {
+      const _TBIInputChannel* c = set[b.channel];
+      if (c) word |= buttonBits(b, TChannelRead{c->value, c->edge});
+    }
+    return word;
   }
+  for (const TButtonBits& b : kButtonBits) word |= buttonBits(b, readChannel(controller, b.channel));
   return word;
 }
 }  // namespace
@@ -178,9 +194,9 @@ int CPropMainCharacter::SprintTestRevolution() {
   sprintCooldown -= CFSystem::deltaTSeconds;
   if (sprintCooldown >= 0.0f) return 0;
   sprintCooldown = 0.0f;
+  if (inputWord & INPUT_ATTACK_PRESSED) return 1;
   const auto* first = static_cast<CPropMainCharacter*>(g_globalData.m_apxPlayers[0]);
   const int port = first && first->controller ? first->controller->pad : -1;
-  if (inputWord & INPUT_ATTACK_PRESSED) return 1;
   if (port < 0 || port >= 4) return 0;
   CRevolutionController& remote = CRevolutionController::ms_Controllers[port];
   float a[4] = {};

@@ -1,7 +1,5 @@
 #include "game/player/PlayerLeaves.h"
 
-#include <cmath>
-
 TPlayerLeaves::TPlayerLeaves() {
   walking.radius = PLAYER_LEAVES_RADIUS;
   walking.pushFactor = PLAYER_LEAVES_VEL_XZ_BLOW_FACTOR;
@@ -31,15 +29,6 @@ void TPlayerLeaves::Attach(const float* position, const float* velocity) {
   CLeafManager* manager = gLeafManager();
   // Without a centre the spheres would be read through null.
   if (manager && position && walking.listIndex < 0) manager->AddSphere(&walking);
-}
-
-void TPlayerLeaves::Follow(const float* position, const float* velocity) {
-  // Without a body, only a listed sphere has anything to withdraw.
-  if (!position && (walking.listIndex >= 0 || burst.listIndex >= 0)) Release();
-  walking.position = burst.position = position;
-  walking.velocity = burst.velocity = velocity;
-  walking.speed = velocity ? std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2])
-                           : 0.0f;
 }
 
 void TPlayerLeaves::Burst(const float* position, const float* velocity, float lifetime,

@@ -2,6 +2,8 @@
 // leaves, listed for the whole level, and one that a landing or a butt
 // bounce lists for a few sixtieths while it grows into a burst.
 #pragma once
+#include <cmath>
+
 #include "game/effects/CLeafManager.h"
 
 constexpr float PLAYER_LEAVES_RADIUS = 120.0f;
@@ -36,7 +38,15 @@ struct TPlayerLeaves {
   /// Each frame: both spheres follow the body's centre and the transform's velocity (which a change of game type
   /// may replace), and the walking sphere takes the velocity's length as its speed. Without a centre both leave
   /// the list, which would otherwise read through null.
-  void Follow(const float* position, const float* velocity);
+  /// Inline: the player calls it every frame.
+  void Follow(const float* position, const float* velocity) {
+    // Without a body, only a listed sphere has anything to withdraw.
+    if (!position && (walking.listIndex >= 0 || burst.listIndex >= 0)) Release();
+    walking.position = burst.position = position;
+    walking.velocity = burst.velocity = velocity;
+    walking.speed =
+        velocity ? std::sqrt(velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2]) : 0.0f;
+  }
   /// A landing's burst, unless one is still listed: listed when the manager has room, a radius of 0 growing
   /// for lifetime 60ths, with the landing's power.
   void Burst(const float* position, const float* velocity, float lifetime, EQMVLeafBlowingPower power);

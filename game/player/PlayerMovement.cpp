@@ -88,7 +88,7 @@ void CPropMainCharacter::faceAlongSpline(CFTransform* next) {
 
 void CPropMainCharacter::CommonMovement() {
   if (tuning.forceStrafe) movementFlags |= MOVEFLAG_STRAFE;
-  const bool grounded = OnGround(nullptr, nullptr) != 0;
+  const bool grounded = Grounded();
   if (grounded) {
     states.Jump.firstJumpAllowed = 1;
     states.Jump.secondJumpAllowed = 1;
@@ -147,9 +147,8 @@ void CPropMainCharacter::CommonMovement() {
     }
     const CMainCharacterState* s = static_cast<CMainCharacterState*>(stateSystem.currentState);
     float normal[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-    const float slope = *bodyHandle ? (*bodyHandle)->verticalTolerance : 0.0f;  // the body's slope value
     if (grounded && (s == &states.Move || s == &states.Sprint) && OnGround(nullptr, normal) &&
-        normal[1] > 1.0f - slope) {
+        normal[1] > 1.0f - (*bodyHandle ? (*bodyHandle)->verticalTolerance : 0.0f)) {  // the body's slope value
       const float along = target[0] * normal[0] + target[1] * normal[1] + target[2] * normal[2];
       for (int k = 0; k < 3; ++k) target[k] -= along * normal[k];
     }

@@ -325,9 +325,11 @@ void CPropBase::Update() {
     if (scrollV < -1.0f) scrollV += 1.0f;
     if (s->outlineThickness != 0.0f && s->outlineScalesWithDistance) updateOutline(*s, dt);
     if (s->envMapAnimSpeed != 0.0f) envAnimTime += s->envMapAnimSpeed * dt;
-    updateColours(*s, dt);
+    // Most props blend no colour, shimmer not and pulse no alpha edge: nothing to step.
+    if (colourBlendRate != 0.0f || shimmerRate != 0.0f || (s->alphaEdge && s->alphaEdgePulseTime != 0.0f))
+      updateColours(*s, dt);
   }
-  updateAlpha(s);
+  if (fade && fade->enabled) updateAlpha(s);
 }
 
 void CPropBase::computeCameraDirection() {

@@ -158,16 +158,15 @@ void CPropCharacter::HeightCalculated(float altitude, float, float* hitPosition,
 }
 
 int CPropCharacter::OnGround(float* position, float* normal) {
+  if (!Grounded()) return 0;
   if (character) {
-    if (!character->groundBody || (character->characterFlags & CHARACTER_CONTROLLER_NOTSTANDING)) return 0;
     for (int k = 0; k < 3; ++k) {
       if (position && currentTransform) position[k] = currentTransform->position[k];
       if (normal) normal[k] = character->groundNormal[k];
     }
     return 1;
   }
-  const _TBSimulationContact* c = body ? body->groundContact : nullptr;
-  if (!c) return 0;
+  const _TBSimulationContact* c = body->groundContact;
   const float sign = c->bodyB == body ? -1.0f : 1.0f;
   for (int k = 0; k < 3; ++k) {
     if (position) position[k] = c->collision.point[k];

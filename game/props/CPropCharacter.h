@@ -81,6 +81,11 @@ class CPropCharacter : public CPropGameObject {
   uint32_t PlayGroundSound(int row, CFTransform* transform, const float* position);
   /// 1 when standing on something: position and normal of the ground (either may be null).
   int OnGround(float* position, float* normal);
+  /// OnGround without the position or normal. Inline: the player's states ask it several times a frame.
+  bool Grounded() const {
+    if (character) return character->groundBody && !(character->characterFlags & CHARACTER_CONTROLLER_NOTSTANDING);
+    return body && body->groundContact;
+  }
   /// The character values of the node's class, or null.
   TECCharacterParameters* CharacterSettings() const;
 
