@@ -75,7 +75,7 @@ void CFWorldSector::walkRing(int t, Visit visit) {
   iterationCursor = nullptr;
 }
 
-bool CFWorldSector::PassesUpdateRestrictions(const CFWorldNode* node) const {
+bool CFWorldSector::passesEachRestriction(const CFWorldNode* node) const {
   const uint32_t f = node->nodeFlags;
   if (!(f & FNODE_ENABLED)) return false;
   if ((f & FNODE_SKIPUNLESSCURRENTSECTOR) && world->currentSector != this) return false;
@@ -134,15 +134,8 @@ void CFWorldSector::EndUpdate() {
   walkRing(FNODETYPE_SIMULATION, [&](CFWorldNode* node) {
     if (PassesUpdateRestrictions(node)) node->SimulationStep();
   });
-  // Nearly every object is enabled and restricted by nothing: the full test only for the others.
-  constexpr uint32_t kRestrictions = FNODE_SKIPUNLESSPACKAGELOADED | FNODE_SKIPUNLESSCURRENTSECTOR |
-                                     FNODE_SKIPUNLESSCURRENTROOM | FNODE_SKIPUNLESSSECTORINVIEW |
-                                     FNODE_SKIPUNLESSROOMSEEN | FNODE_SKIPUNLESSVISIBLE;
-  walkRing(FNODETYPE_SIMULATIONOBJECT, [&](CFWorldNode* node) {
-    const bool passes = (node->nodeFlags & (FNODE_ENABLED | kRestrictions)) == FNODE_ENABLED ||
-                        PassesUpdateRestrictions(node);
-    node->SectorUpdateEnded(passes ? 1 : 0);
-  });
+  walkRing(FNODETYPE_SIMULATIONOBJECT,
+           [&](CFWorldNode* node) { node->SectorUpdateEnded(PassesUpdateRestrictions(node) ? 1 : 0); });
   // The end-of-frame commit of each moving node.
   for (int t = 0; t < FNODE_NUMADVANCEDTYPES; ++t) {
     CFWorldNode* node = typeRings[t];

@@ -84,8 +84,14 @@ class CFWorldSector : public CFResourceClient {
   void fEvalConditions(int evaluationPass);
   /// Orders the ring of condition nodes by priority, higher first.
   void PrioritiseConditionNodes();
-  /// True when the node passes the update restrictions of a node pass.
-  bool PassesUpdateRestrictions(const CFWorldNode* node) const;
+  /// True when the node passes the update restrictions of a node pass. Inline: nearly every node is enabled and
+  /// restricted by nothing, and every node pass asks for each of its nodes.
+  bool PassesUpdateRestrictions(const CFWorldNode* node) const {
+    constexpr uint32_t restrictions = FNODE_SKIPUNLESSPACKAGELOADED | FNODE_SKIPUNLESSCURRENTSECTOR |
+                                      FNODE_SKIPUNLESSCURRENTROOM | FNODE_SKIPUNLESSSECTORINVIEW |
+                                      FNODE_SKIPUNLESSROOMSEEN | FNODE_SKIPUNLESSVISIBLE;
+    return (node->nodeFlags & (FNODE_ENABLED | restrictions)) == FNODE_ENABLED || passesEachRestriction(node);
+  }
 
   // The visible-list fill (eye: the camera position x, y, z). Each sets the any-visible bit (0x00400000) of
   // the masks of the types it added nodes of, and the sector's last pass to 8 where it walks all of them.
@@ -144,6 +150,8 @@ class CFWorldSector : public CFResourceClient {
   void walkVisibleTypes(uint32_t typeMask, Visit visit);
   /// Shown, in the current viewport and drawn in at least one pass.
   bool takesPart(const CFWorldNode* node) const;
+  /// The restrictions' tests one by one.
+  bool passesEachRestriction(const CFWorldNode* node) const;
 };
 
 /// Tests node (when it is tested each frame) and, when visible and near enough, appends one element per render

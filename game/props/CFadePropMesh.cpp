@@ -53,7 +53,7 @@ void CFadePropMesh::FadeCameraAlpha(int fadeOut, float duration) {
   cameraFadeRequested = 1;
 }
 
-void CFadePropMesh::UpdateCameraAlphaFade() {
+void CFadePropMesh::stepCameraFade() {
   const float dt = CFSystem::deltaTSeconds;
   switch (cameraFadeState) {
     case FADECAMERA_FADED:
@@ -86,12 +86,7 @@ void CFadePropMesh::FadeActorAlpha(float target, float duration) {
   actorFadeStarted = 1;
 }
 
-void CFadePropMesh::UpdateActorAlphaFade() {
-  if (actorFadeState == 0) {
-    actorFadeStarted = 0;
-    return;
-  }
-  if (actorFadeState != 1) return;
+void CFadePropMesh::stepActorFade() {
   actorFadeElapsed += CFSystem::deltaTSeconds;
   if (actorFadeElapsed > actorFadeDuration) actorFadeElapsed = actorFadeDuration;
   actorAlpha = actorFadeStart + actorFadeDelta * fadeShare(actorFadeElapsed, actorFadeDuration);

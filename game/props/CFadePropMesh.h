@@ -22,12 +22,22 @@ class CFadePropMesh {
  public:
   /// Out (1) or back in (0) over duration seconds.
   void FadeCameraAlpha(int fadeOut, float duration);
-  /// The camera fade and its hold by the frame's seconds.
-  void UpdateCameraAlphaFade();
+  /// The camera fade and its hold by the frame's seconds. Inline: every prop asks each frame, and most fade
+  /// neither way.
+  void UpdateCameraAlphaFade() {
+    if (cameraFadeState == FADECAMERA_FADED || cameraFadeState == FADECAMERA_FADINGIN ||
+        cameraFadeState == FADECAMERA_FADINGOUT)
+      stepCameraFade();
+  }
   /// The actor's alpha from where it stands to `target` over `duration` seconds (0: at once).
   void FadeActorAlpha(float target, float duration);
   /// The actor fade by the frame's seconds.
-  void UpdateActorAlphaFade();
+  void UpdateActorAlphaFade() {
+    if (actorFadeState == 0)
+      actorFadeStarted = 0;
+    else if (actorFadeState == 1)
+      stepActorFade();
+  }
   /// Writes the whole record at the stream cursor; 0.
   int UserFunction1(void*);
   /// Reads it back (zeroed first); 0.
@@ -49,4 +59,8 @@ class CFadePropMesh {
   int32_t cameraFadeRequested = 0;
   float holdTime = 0.0f;
   int32_t enabled = 0;  // the prop has an actor
+
+ private:
+  void stepCameraFade();
+  void stepActorFade();
 };

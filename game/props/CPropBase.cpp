@@ -270,8 +270,10 @@ void CPropBase::setUpRenderModes(TECPropBaseParameters* s) {
       shimmerRate = 0.0f;
     }
   }
+  // Most props pulse no alpha edge: their render parameters are not read.
+  if (!s.alphaEdge || s.alphaEdgePulseTime == 0.0f) return;
   CFRenderParms* parms = actorResource ? actorResource->renderParms : nullptr;
-  if (s.alphaEdge && s.alphaEdgePulseTime != 0.0f && parms && parms->renderMode[alphaEdgeSlot] == FRENDERMODE_ALPHAEDGE) {
+  if (parms && parms->renderMode[alphaEdgeSlot] == FRENDERMODE_ALPHAEDGE) {
     alphaEdgePhase += dt;
     const float k = 0.5f * (1.0f + std::sin(kPi * alphaEdgePhase / s.alphaEdgePulseTime));
     const float low = s.edgeAlpha * (1.0f - k) + s.edgeAlphaPulse * k;
@@ -289,14 +291,8 @@ void CPropBase::setUpRenderModes(TECPropBaseParameters* s) {
     const bool out = s->fadeWhenCameraFar ? cameraDistanceSquared >= limit : cameraDistanceSquared <= limit;
     fade->FadeCameraAlpha(out ? 1 : 0, PROP_BASE_DISTANCE_FADE_TIME);
   }
-  // Most props fade neither way: the two updates' own first tests, without the calls.
-  const int32_t camera = fade->cameraFadeState;
-  if (camera == FADECAMERA_FADED || camera == FADECAMERA_FADINGIN || camera == FADECAMERA_FADINGOUT)
-    fade->UpdateCameraAlphaFade();
-  if (fade->actorFadeState == 0)
-    fade->actorFadeStarted = 0;
-  else
-    fade->UpdateActorAlphaFade();
+  fade->UpdateCameraAlphaFade();
+  fade->UpdateActorAlphaFade();
   if (!actorResource) return;
   const float a = fade->actorAlpha;
   float alpha = a <= PROP_BASE_CAMERA_FADE_FLOOR
@@ -325,11 +321,9 @@ void CPropBase::Update() {
     if (scrollV < -1.0f) scrollV += 1.0f;
     if (s->outlineThickness != 0.0f && s->outlineScalesWithDistance) updateOutline(*s, dt);
     if (s->envMapAnimSpeed != 0.0f) envAnimTime += s->envMapAnimSpeed * dt;
-    // Most props blend no colour, shimmer not and pulse no alpha edge: nothing to step.
-    if (colourBlendRate != 0.0f || shimmerRate != 0.0f || (s->alphaEdge && s->alphaEdgePulseTime != 0.0f))
-      updateColours(*s, dt);
+    updateColours(*s, dt);
   }
-  if (fade && fade->enabled) updateAlpha(s);
+  updateAlpha(s);
 }
 
 void CPropBase::computeCameraDirection() {
