@@ -1,5 +1,6 @@
 #include "game/effects/CPropFoliage.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -23,6 +24,13 @@ namespace {
 
 constexpr uint32_t kLowHalf = 0x0000FFFFu;
 constexpr uint32_t kHighHalf = 0xFFFF0000u;
+
+// fFoliageSettings with no call for a node of the foliage class itself, as most are: it is asked every frame.
+const TECFoliageParameters* settingsOf(CFEntityClass* c) {
+  if (c && c->classId == FENTCLASS_FOLIAGE)
+    return reinterpret_cast<const TECFoliageParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
+  return fFoliageSettings(c);
+}
 
 }  // namespace
 
@@ -51,9 +59,10 @@ void CPropFoliage::PostLoadFixup(CFMode_World* w, int pass) {
 }
 
 float CPropFoliage::Stiffness() {
-  const TECFoliageParameters* s = fFoliageSettings(CFWorldNode::entityClass);
+  const TECFoliageParameters* s = settingsOf(CFWorldNode::entityClass);
   if (!s) return 0.0f;
-  if (std::isfinite(s->foliageStiffness) && s->foliageStiffness > 0.0f) return s->foliageStiffness;
+  // Above 0 and finite, in one range test (NaN fails both ends).
+  if (s->foliageStiffness > 0.0f && s->foliageStiffness <= FLT_MAX) return s->foliageStiffness;
   if (!stiffnessLogged)
     bkPrintf("CPropFoliage: ERROR - node 0x%08X: sway stiffness %g cannot divide; it keeps still\n", nameCrc,
              double(s->foliageStiffness));
@@ -119,6 +128,7 @@ void CPropFoliage::placeFrom(const CFTransform* t) {
   std::memcpy(p.rotation, t->rotation, sizeof p.rotation);
   std::memcpy(p.scale, t->scale, sizeof p.scale);
   t->GetMatrix(p.matrix);
+  p.windBin = CWindSourceGrid::BinOf(p.position);
   // Unscaled, the matrix's rotation rows are R(q)'s times 1, the same bits: its transpose is the inverse.
   if ((flags & FTRANSFORM_HAS_ROTATION) && !(flags & FTRANSFORM_HAS_SCALE)) {
     for (int i = 0; i < 3; ++i) {
@@ -143,16 +153,16 @@ int CPropFoliage::UserFunction3(void*) {
   if (!instance || !t) return 0;
   const float stiffness = Stiffness();
   if (stiffness <= 0.0f) return 0;
+  if (!samePlace(placement, t)) placeFrom(t);
+  const Placement& p = placement;
   auto* wind = static_cast<CWindManager*>(g_globalData.m_pxWindManager);
   // Lane 3 is never read.
-  Row w = wind ? wind->WindAt(t->position) : Row{0.0f, 0.0f, 0.0f, 1.0f};
+  Row w = wind ? wind->WindAtBin(bmgc::Load(p.position), p.windBin) : Row{0.0f, 0.0f, 0.0f, 1.0f};
   // A moving prop feels the wind relative to its own motion.
   if (t->flags & FTRANSFORM_MOVING) w -= bmgc::Load(motion);
   w /= stiffness;
   const float length2 = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
   if (length2 > 1.0f) w *= 1.0f / std::sqrt(length2);
-  if (!samePlace(placement, t)) placeFrom(t);
-  const Placement& p = placement;
   const Row local = bmgc::Load(p.inverse[0]) * w[0] + bmgc::Load(p.inverse[1]) * w[1] + bmgc::Load(p.inverse[2]) * w[2];
   // Not clamped: a stiffness of 0.25 or less snaps to the wind or overshoots it.
   const float lag = FOLIAGE_LAG / stiffness;
@@ -162,11 +172,10 @@ int CPropFoliage::UserFunction3(void*) {
   Store(sway, after);
 
   const Row shear = {after[0], 1.0f, after[2], 0.0f};
+  const Row rows[4] = {bmgc::Load(p.sheared[0]), shearRow(shear, p.matrix), bmgc::Load(p.sheared[1]),
+                       bmgc::Load(p.sheared[2])};
   float (*world)[4] = instance->worldMatrix;
-  Store(world[0], bmgc::Load(p.sheared[0]));
-  Store(world[1], shearRow(shear, p.matrix));
-  Store(world[2], bmgc::Load(p.sheared[1]));
-  Store(world[3], bmgc::Load(p.sheared[2]));
+  for (int r = 0; r < 4; ++r) Store(world[r], rows[r]);
   if (!(instance->flags & BACTORINST_NOSCALE)) {
     float (*unscaled)[4] = instance->unscaledWorldMatrix;
     // Without a scale the unscaled matrix is the one just made.
@@ -176,7 +185,7 @@ int CPropFoliage::UserFunction3(void*) {
       Store(unscaled[2], bmgc::Load(p.unscaledSheared[1]));
       Store(unscaled[3], bmgc::Load(p.unscaledSheared[2]));
     } else {
-      std::memcpy(unscaled, world, sizeof instance->worldMatrix);
+      for (int r = 0; r < 4; ++r) Store(unscaled[r], rows[r]);
     }
   }
   instance->flags &= uint16_t(~BACTORINST_WTOOVALID);

@@ -48,10 +48,11 @@ class CPropFoliage : public CPropBase {
     float sheared[3][4];        // rows 0, 2 and 3 of the sheared matrix, which the sway leaves alone
     float unscaled[4][4];       // with a scale: the matrix without it
     float unscaledSheared[3][4];  // and its sheared rows 0, 2 and 3
+    int32_t windBin;              // the wind's bin for the position
   };
 
  private:
-  Placement placement = {kNoPlacement, {}, {}, {}, {}, {}, {}, {}, {}};
+  Placement placement = {kNoPlacement, {}, {}, {}, {}, {}, {}, {}, {}, -1};
 };
 
 CFWorldNode* NodeFactory_CPropFoliage();

@@ -32,8 +32,13 @@ class CWindManager {
   void Update(CFMode_World* world);
   /// The wind at a point into out (x, y, z, 1): the gust plus every source that reaches it.
   void GetWindForPosition(float* out, const float* position, float unused = 0.0f) const;
-  /// The same as a row, inline: the foliage takes one sample per plant every frame.
-  inline bmgc::Row WindAt(const float* position) const;
+  /// The same as a row, inline.
+  bmgc::Row WindAt(const float* position) const {
+    return WindAtBin(bmgc::Row{position[0], position[1], position[2], 0.0f}, CWindSourceGrid::BinOf(position));
+  }
+  /// WindAt for the point in lanes 0-2 of at (lane 3 unread) whose CWindSourceGrid::BinOf is bin, kept by a
+  /// sampler that stays put.
+  inline bmgc::Row WindAtBin(bmgc::Row at, int32_t bin) const;
   /// Adds a source for this frame; 0 (and dropped) when the list is full. Inline: every moving character adds
   /// one a frame.
   int AddSource(const float* position, const float* vector, float radiusSquared, int32_t kind) {
@@ -76,7 +81,7 @@ class CWindManager {
 /// The manager's hooks for the world modes (creation at game start, the frame's update).
 void gInstallWindManagerHooks();
 
-bmgc::Row CWindManager::WindAt(const float* position) const {
+bmgc::Row CWindManager::WindAtBin(bmgc::Row at, int32_t bin) const {
   using bmgc::Row;
   const int count = sourceCount < 0 ? 0 : sourceCount > WIND_MAX_SOURCES ? WIND_MAX_SOURCES : sourceCount;
   if (gridStale || grid.builtCount != count) {
@@ -85,8 +90,7 @@ bmgc::Row CWindManager::WindAt(const float* position) const {
   }
   // Lane by lane the sums of x, y and z; lane 3 is set at the end.
   Row sum = {windX, 0.0f, windZ, 0.0f};
-  const Row at = {position[0], position[1], position[2], 0.0f};
-  grid.ForEachNear(position, count, [&](int i) {
+  grid.ForEachInBin(bin, count, [&](int i) {
     const TWindSource& src = sources[i];
     const Row d = at - bmgc::Load(src.position);
     const Row dd = d * d;

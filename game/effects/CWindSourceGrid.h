@@ -23,7 +23,18 @@ class CWindSourceGrid {
   /// Calls visit(index) for every source that may reach the point, in ascending index order; every source when
   /// the point is not finite.
   template <typename Visit>
-  void ForEachNear(const float* position, int count, Visit visit) const;
+  void ForEachNear(const float* position, int count, Visit visit) const {
+    ForEachInBin(BinOf(position), count, visit);
+  }
+  /// The bin a point samples, or -1 for a point too far out or not finite; it depends on the point alone, so a
+  /// still sampler may keep it.
+  static int32_t BinOf(const float* position) {
+    int32_t cx, cz;
+    return cellOf(position[0], position[2], &cx, &cz) ? binOf(cx, cz) : -1;
+  }
+  /// ForEachNear for a point whose BinOf is bin.
+  template <typename Visit>
+  void ForEachInBin(int32_t bin, int count, Visit visit) const;
 
   int32_t builtCount = -1;  // the source count binned; -1 before the first build
 
@@ -55,13 +66,12 @@ class CWindSourceGrid {
 };
 
 template <typename Visit>
-void CWindSourceGrid::ForEachNear(const float* position, int count, Visit visit) const {
-  int32_t cx, cz;
-  if (!cellOf(position[0], position[2], &cx, &cz)) {
+void CWindSourceGrid::ForEachInBin(int32_t bin, int count, Visit visit) const {
+  if (bin < 0) {
     for (int i = 0; i < count; ++i) visit(i);
     return;
   }
-  const Set& near = bins[binOf(cx, cz)];
+  const Set& near = bins[bin & (kBins - 1)];
   const uint64_t high = near.word[1] | everywhere.word[1];
   for (uint64_t left = near.word[0] | everywhere.word[0]; left; left &= left - 1) visit(std::countr_zero(left));
   for (uint64_t left = high; left; left &= left - 1) visit(64 + std::countr_zero(left));

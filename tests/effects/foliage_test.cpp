@@ -214,6 +214,40 @@ TEST_F(FoliageTest, ATransformMovedTurnedOrScaledBetweenFramesIsSwayedFromItsNew
   }
 }
 
+TEST_F(FoliageTest, APlantMovedBetweenFramesFeelsTheSourcesWhereItIsNow) {
+  CPropFoliage* p = foliage();
+  setStiffness(p, 1.0f);
+  CFTransform* t = p->currentTransform;
+  const float centre[3] = {5000.0f, 0.0f, 5000.0f}, push[3] = {0.0f, 0.0f, 100.0f};
+  wind.AddSource(centre, push, 300.0f * 300.0f, WINDSOURCE_DIRECTIONAL);
+  struct Place {
+    const char* what;
+    float at[3];
+  };
+  const Place places[] = {
+      {"far from the source", {0.0f, 0.0f, 0.0f}},
+      {"in its reach, in another cell", {5000.0f, 0.0f, 5250.0f}},
+      {"out of its reach, in its cells", {4750.0f, 0.0f, 4750.0f}},
+      {"too far out to bin", {2.0e6f, 0.0f, 0.0f}},
+      {"at its centre", {5000.0f, 0.0f, 5000.0f}},
+      {"in another source-free cell", {-300.0f, 0.0f, 700.0f}},
+  };
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.what);
+    std::memcpy(t->position, place.at, sizeof place.at);
+    const float before[3] = {p->sway[0], p->sway[1], p->sway[2]};
+    p->UserFunction3(nullptr);
+    // The wind sampled afresh where the plant is now, then the lag toward it.
+    float w[4];
+    wind.GetWindForPosition(w, t->position);
+    const float length = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+    for (int k = 0; k < 3; ++k) {
+      const float toward = length > 1.0f ? w[k] / length : w[k];
+      EXPECT_NEAR(p->sway[k], before[k] + (toward - before[k]) * FOLIAGE_LAG, 1e-6f) << k;
+    }
+  }
+}
+
 TEST_F(FoliageTest, AStiffnessThatCannotDivideKeepsThePropStillAndIsLogged) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   for (float bad : {0.0f, -1.0f, nan, std::numeric_limits<float>::infinity()}) {
