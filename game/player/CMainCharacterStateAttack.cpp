@@ -387,8 +387,10 @@ int CMainCharacterStateAttack::CalculateNearestProjectileTarget2_5D(const float*
     gForEachSectorProp(
         world, kTargetSectors,
         [&](CPropBase* prop) {
-          if ((prop->nodeFlags & kTargetNodeFlags) != kTargetNodeFlags || !prop->currentTransform) return;
+          // The kind first: it is the class's, read from the line the node starts with, and most props are no
+          // target; the flags and placement lie apart and are read only for a target. None of it has an effect.
           if (!aimedAt(prop->GetType())) return;
+          if ((prop->nodeFlags & kTargetNodeFlags) != kTargetNodeFlags || !prop->currentTransform) return;
           const float* at = prop->currentTransform->position;
           // From the target back to the origin: it lies ahead when this points against the shooting direction.
           float d[4] = {origin[0] - at[0], origin[1] - at[1], origin[2] - at[2], 1.0f};
@@ -400,15 +402,6 @@ int CMainCharacterStateAttack::CalculateNearestProjectileTarget2_5D(const float*
             bestD2 = d2;
             for (int k = 0; k < 3; ++k) best[k] = d[k];
             found = true;
-          }
-        },
-        // The flags, transform and class of the props ahead are asked for before they are told (most are no
-        // target and end there).
-        [](const TFRingPick* pick) {
-          if (CFWorldNode* node = pick[kSectorPropsLookAhead].node) {
-            __builtin_prefetch(node);
-            __builtin_prefetch(&node->nodeFlags);
-            __builtin_prefetch(&node->currentTransform);
           }
         });
   float up[4] = {0.0f, 1.0f, 0.0f, 1.0f};

@@ -135,6 +135,70 @@ float CMainCharacterStatePuff::ReachFactor(const float* l, float r) {
   return (to - e) / (to - from);
 }
 
+namespace {
+/// Props gathered together: their lines are loaded for all of them before any is tested, so the misses overlap.
+constexpr int kGustBatch = 16;
+
+/// The gust's own walk of a sector's prop array: each batch's placements, then the bodies and geometries of
+/// those ahead, are loaded together, and only a prop ahead and within strength + r is told. Telling has no
+/// effect but a push (told returns true); anything gathered may be stale after one, so the rest of the batch is
+/// gathered again. The node after the one that pushed when a node joined or left meanwhile (the walk goes on
+/// along the ring from there), else null.
+template <class Told>
+[[gnu::noinline]] CFWorldNode* gustSectorProps(const TFRingPick* pick, const uint32_t& ringStamp, const float* at,
+                                               const float* forward, Told& told) {
+  const uint32_t stamp = ringStamp;
+  const CFTransform* placements[kGustBatch];
+  float offsets[kGustBatch][3];
+  int ahead[kGustBatch];
+  const _TBBody* bodies[kGustBatch];
+  for (;;) {
+    int n = 0;
+    while (n < kGustBatch && pick[n].node) ++n;
+    if (n == 0) return nullptr;
+    // From the batch's start, or again from the prop after one that was pushed.
+    for (int from = 0; from < n;) {
+      for (int j = from; j < n; ++j) placements[j] = static_cast<CPropBase*>(pick[j].node)->currentTransform;
+      const float strength = told.puff->strength;
+      // The depth ahead of the mouth as the full test works it out; what is behind, or out of play, ends here.
+      int m = 0;
+      for (int j = from; j < n; ++j) {
+        const CFTransform* placement = placements[j];
+        if (!placement) continue;
+        const float* pos = placement->position;
+        const float d0 = pos[0] - at[0], d1 = pos[1] - at[1], d2 = pos[2] - at[2];
+        const float mouth = d1 - PUFF_MOUTH_HEIGHT;
+        const float depth = d0 * forward[0] + mouth * forward[1] + d2 * forward[2];
+        offsets[j][0] = d0;
+        offsets[j][1] = d1;
+        offsets[j][2] = d2;
+        ahead[m] = j;
+        m += !(depth <= 0.0f) && told.inPlay(static_cast<CPropBase*>(pick[j].node)->sector);
+      }
+      for (int k = 0; k < m; ++k) bodies[k] = *static_cast<CPropBase*>(pick[ahead[k]].node)->bodyHandle;
+      const _TBCollisionGeometry* geometries[kGustBatch];
+      for (int k = 0; k < m; ++k) geometries[k] = bodies[k] ? bodies[k]->geometry : nullptr;
+      from = n;
+      for (int k = 0; k < m; ++k) {
+        const int j = ahead[k];
+        CPropBase* prop = static_cast<CPropBase*>(pick[j].node);
+        const float r = geometries[k] ? geometries[k]->radius : prop->boundingRadius;
+        const float reach = strength + r;
+        const float* d = offsets[j];
+        if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] >= reach * reach) continue;
+        CFWorldNode* after = pick[j].after;
+        if (!told(prop)) continue;
+        // A node joined or left meanwhile (the array may be picked again).
+        if (ringStamp != stamp) return after;
+        from = j + 1;
+        break;
+      }
+    }
+    pick += n;
+  }
+}
+}  // namespace
+
 int CMainCharacterStatePuff::Gust() {
   CPropMainCharacter* p = Player();
   CGameMode_World* world = g_globalData.m_pxCurrentWorld;
@@ -150,60 +214,89 @@ int CMainCharacterStatePuff::Gust() {
   const float t = withinTurn(CFSystem::timeRunningSeconds);
   const float t2 = withinTurn(2.0f * CFSystem::timeRunningSeconds);
   int hits = 0;
-  // Whether a sector is in play is asked once for a run of its props; a push may change the answer, so it is
-  // asked again after one.
-  const CFWorldSector* askedSector = nullptr;
-  bool sectorInPlay = false;
-  auto inPlay = [&](const CFWorldSector* sector) {
-    if (!sector) return false;
-    if (sector != askedSector) {
-      askedSector = sector;
-      sectorInPlay = (sector->sectorFlags & FSECTOR_VISIBLE) && sector->IsLoaded();
-    }
-    return sectorInPlay;
-  };
   // A prop the gust may push: placed in a visible loaded sector, not the player, enabled or shown, and of no
   // skipped collision group. The tests have no effects, so they are made in the order that reads the fewest of
   // the props' lines: the flags and groups lie apart from the placement and are read only for a prop the gust
   // reaches.
-  gForEachSectorProp(
-      world, FSECTOR_ENABLED,
-      [&](CPropBase* prop) {
-        const CFTransform* placement = prop->currentTransform;
-        if (!placement) return;
-        const float* pos = placement->position;
-        // The offset from the player, and from the mouth; only its depth ahead is needed before the radius.
-        float d[4] = {pos[0] - at[0], pos[1] - at[1], pos[2] - at[2], 1.0f};
-        const float mouth = d[1] - PUFF_MOUTH_HEIGHT;
-        const float depth = d[0] * axes[2][0] + mouth * axes[2][1] + d[2] * axes[2][2];
-        // Behind the mouth nothing is pushed whatever the radius: only what lies ahead reads its body.
-        if (depth <= 0.0f || !inPlay(prop->sector)) return;
-        const _TBBody* body = *prop->bodyHandle;
-        const float r = body && body->geometry ? body->geometry->radius : prop->boundingRadius;
-        const float reach = strength + r;
-        if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] >= reach * reach) return;
-        d[1] = mouth;
-        float l[3];
-        for (int k = 0; k < 2; ++k) l[k] = d[0] * axes[k][0] + d[1] * axes[k][1] + d[2] * axes[k][2];
-        l[2] = depth;
-        const float f = ReachFactor(l, r);
-        if (f <= 0.0f) return;
-        if (prop == p || !(prop->nodeFlags & (FNODE_ENABLED | FNODE_SHOWN)) || (prop->collisionGroups & kSkippedGroups))
-          return;
-        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        // A node at the mouth itself has no direction to be pushed in: only the flutter.
-        const float scale = length > 0.0f ? PUFF_PUSH * f * strength / (PUFF_FULL_STRENGTH + r) / length : 0.0f;
-        const float flutter = PUFF_FLUTTER * f;
-        float push[4];
-        push[0] = d[0] * scale + flutter * std::sin(t) * (0.5f + 0.5f * fraction());
-        push[1] = d[1] * scale + flutter * std::cos(t2) * (0.5f + 0.5f * fraction());
-        push[2] = d[2] * scale + flutter * std::cos(t) * (0.5f + 0.5f * fraction());
-        push[3] = 1.0f;
-        float point[4] = {pos[0], pos[1], pos[2], 1.0f};
-        prop->Hit(kGustHit, p, push, point, 0.0f);
-        askedSector = nullptr;
-        ++hits;
-      });
+  struct Told {
+    // Whether a sector is in play is asked once for a run of its props; a push may change the answer, so it is
+    // asked again after one.
+    const CFWorldSector* askedSector = nullptr;
+    bool sectorInPlay = false;
+    bool inPlay(const CFWorldSector* sector) {
+      if (!sector) return false;
+      if (sector != askedSector) {
+        askedSector = sector;
+        sectorInPlay = (sector->sectorFlags & FSECTOR_VISIBLE) && sector->IsLoaded();
+      }
+      return sectorInPlay;
+    }
+    CMainCharacterStatePuff* puff;
+    CPropMainCharacter* p;
+    const float* at;
+    const float (*axes)[4];
+    float t, t2;
+    int* hits;
+    /// The whole test of one prop, and its push; true when it was pushed.
+    bool operator()(CPropBase* prop) {
+      const float strength = puff->strength;
+      const CFTransform* placement = prop->currentTransform;
+      if (!placement) return false;
+      const float* pos = placement->position;
+      // The offset from the player, and from the mouth; only its depth ahead is needed before the radius.
+      float d[4] = {pos[0] - at[0], pos[1] - at[1], pos[2] - at[2], 1.0f};
+      const float mouth = d[1] - PUFF_MOUTH_HEIGHT;
+      const float depth = d[0] * axes[2][0] + mouth * axes[2][1] + d[2] * axes[2][2];
+      // Behind the mouth nothing is pushed whatever the radius: only what lies ahead reads its body.
+      if (depth <= 0.0f || !inPlay(prop->sector)) return false;
+      const _TBBody* body = *prop->bodyHandle;
+      const float r = body && body->geometry ? body->geometry->radius : prop->boundingRadius;
+      const float reach = strength + r;
+      if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] >= reach * reach) return false;
+      d[1] = mouth;
+      float l[3];
+      for (int k = 0; k < 2; ++k) l[k] = d[0] * axes[k][0] + d[1] * axes[k][1] + d[2] * axes[k][2];
+      l[2] = depth;
+      const float f = ReachFactor(l, r);
+      if (f <= 0.0f) return false;
+      if (prop == p || !(prop->nodeFlags & (FNODE_ENABLED | FNODE_SHOWN)) || (prop->collisionGroups & kSkippedGroups))
+        return false;
+      const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      // A node at the mouth itself has no direction to be pushed in: only the flutter.
+      const float scale = length > 0.0f ? PUFF_PUSH * f * strength / (PUFF_FULL_STRENGTH + r) / length : 0.0f;
+      const float flutter = PUFF_FLUTTER * f;
+      float push[4];
+      push[0] = d[0] * scale + flutter * std::sin(t) * (0.5f + 0.5f * fraction());
+      push[1] = d[1] * scale + flutter * std::cos(t2) * (0.5f + 0.5f * fraction());
+      push[2] = d[2] * scale + flutter * std::cos(t) * (0.5f + 0.5f * fraction());
+      push[3] = 1.0f;
+      float point[4] = {pos[0], pos[1], pos[2], 1.0f};
+      prop->Hit(kGustHit, p, push, point, 0.0f);
+      askedSector = nullptr;
+      ++*hits;
+      return true;
+    }
+  } told{};
+  told.puff = this;
+  told.p = p;
+  told.at = at;
+  told.axes = axes;
+  told.t = t;
+  told.t2 = t2;
+  told.hits = &hits;
+  // The props walked as the sectors' prop walks do (the picks, then the ring when a node joined or left).
+  for (int s = 0; s < world->sectorCount; ++s) {
+    CFWorldSector* sector = world->sectorTable[s];
+    if (!sector || !(sector->sectorFlags & FSECTOR_ENABLED)) continue;
+    CFWorldNode* head = sector->typeRings[FNODETYPE_SIMULATIONOBJECT];
+    if (!head) continue;
+    CFWorldNode* rest = gustSectorProps(gSectorProps(sector).data(), sector->ringStamp, at, axes[2], told);
+    for (CFWorldNode* node = rest; node && node != head;) {
+      CFWorldNode* after = node->nextOfType;
+      if (CPropBase* prop = gPropBaseOf(node)) told(prop);
+      node = after;
+    }
+  }
   return hits;
 }
 

@@ -16,6 +16,7 @@
 #include "simulation/body.h"
 #include "simulation/collision_geometry.h"
 #include "kernel/maths/quaternion.h"
+#include "tests/support/player_props.h"
 #include "tests/support/player_world.h"
 
 namespace player_world {
@@ -228,6 +229,58 @@ TEST_F(PlayerAttackTest, WithoutATargetTheShotFliesStraightAlongTheShootingDirec
   float got[4];
   bmVanillaQuatRotateVector2(got, q, ahead);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], expected[k], 1e-4f) << k;
+}
+// The side-on aim over the sector's props: only an enemy's kind, enabled, shown and placed, within the range and
+// half-angle ahead is aimed at.
+TEST_F(PlayerAttackTest, TheSideOnAimTakesOnlyAPlacedShownEnemyWithinRangeAndAngle) {
+  struct Row {
+    const char* what;
+    int kind;
+    float ahead, aside;
+    uint32_t clearedFlags;
+    bool placed;
+    int found;
+  };
+  const Row rows[] = {
+      {"a flying enemy ahead", QMVPROPTYPE_FLYINGENEMY, 500.0f, 100.0f, 0u, true, 1},
+      {"a platform enemy ahead", QMVPROPTYPE_PLATFORMENEMY, 900.0f, 0.0f, 0u, true, 1},
+      {"beyond the range", QMVPROPTYPE_FLYINGENEMY, 1100.0f, 0.0f, 0u, true, 0},
+      {"outside the half-angle", QMVPROPTYPE_FLYINGENEMY, 300.0f, 400.0f, 0u, true, 0},
+      {"behind", QMVPROPTYPE_FLYINGENEMY, -300.0f, 0.0f, 0u, true, 0},
+      {"scenery", QMVPROPTYPE_SCENIC, 500.0f, 0.0f, 0u, true, 0},
+      {"hidden", QMVPROPTYPE_FLYINGENEMY, 500.0f, 0.0f, FNODE_SHOWN, true, 0},
+      {"disabled", QMVPROPTYPE_FLYINGENEMY, 500.0f, 0.0f, FNODE_ENABLED, true, 0},
+      {"without a placement", QMVPROPTYPE_FLYINGENEMY, 500.0f, 0.0f, 0u, false, 0},
+  };
+  startAttack(0);
+  ASSERT_NE(snivvet->sector, nullptr);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TouchableProp touched;
+    touched.SetUp();
+    KindProp& prop = touched.prop;
+    prop.kind = row.kind;
+    prop.nodeFlags |= FNODE_ENABLED | FNODE_SHOWN;
+    prop.nodeFlags &= ~row.clearedFlags;
+    const float at[3] = {row.aside, 0.0f, row.ahead};
+    CFTransform placement(at, 0u);
+    prop.currentTransform = row.placed ? &placement : nullptr;
+    prop.fAttachToSector(snivvet->sector);
+    const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float q[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // shooting along +z
+    EXPECT_EQ(CMainCharacterStateAttack::CalculateNearestProjectileTarget2_5D(origin, q, 1), row.found);
+    float got[4];
+    const float ahead[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    bmVanillaQuatRotateVector2(got, q, ahead);
+    // Turned toward the target (flattened), else straight along the shooting direction.
+    const float want[2] = {row.found ? row.aside : 0.0f, row.found ? row.ahead : 1.0f};
+    const float length = std::sqrt(want[0] * want[0] + want[1] * want[1]);
+    EXPECT_NEAR(got[0], want[0] / length, 1e-3f);
+    EXPECT_NEAR(got[2], want[1] / length, 1e-3f);
+    prop.fDetachFromSector();
+    prop.currentTransform = nullptr;
+    touched.TearDown();
+  }
 }
 // In the side-on sections the shot is readied on the sprint-breath node when the attack starts, grown and held
 // out of the simulation, and launched as the state ends along the way the player faces; a second attack within

@@ -1,6 +1,10 @@
 // The blow: its build-up, full strength and dying down, a new press while it
 // dies, the slow walk while blowing, and which props the gust reaches.
+#include <array>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/CFSystem.h"
 #include "game/core/GameNew.h"
@@ -39,6 +43,18 @@ struct PuffTest : PlayerWorldTest {
     return snivvet->stateSystem.pendingState ? snivvet->stateSystem.pendingState->name : "";
   }
 };
+
+/// A crate of that size whose body moves, so that a push shows in its velocity.
+tools::WorldNode lightCrate(const std::string& name, float x, float z, float size) {
+  tools::WorldSimBodyClass c;
+  c.size[0] = c.size[1] = c.size[2] = size;
+  c.dynamic = 1;
+  tools::WorldNode n = players::bodyNode(name, c, x, 0.0f, z);
+  const tools::WorldNode scenic = fadingPillar(name, x, 0.0f, z, size, size, size);
+  n.entityClass = scenic.entityClass;
+  n.className = scenic.className;
+  return n;
+}
 
 TEST(PuffReach, TheConeAndTheFarPartOfTheGust) {
   struct Row {
@@ -161,6 +177,118 @@ TEST_F(PuffTest, TheGustPassesOverHiddenPropsSkippedGroupsAndSectorsOutOfPlay) {
     row.change(crate);
     puff().strength = PUFF_FULL_STRENGTH;
     EXPECT_EQ(puff().Gust(), row.hits);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PuffTest, APropChangedBetweenFramesIsPushedAsItNowStands) {
+  // Rows of crates ahead and behind (more than the gust gathers at once, many of them pushed), among them a
+  // target changed in place between two gusts; the second gust pushes what the first did, give or take the
+  // props the change moves in or out.
+  struct Row {
+    const char* what;
+    float targetAhead;  // where the target starts, along the facing
+    void (*change)(CFWorldNodeSimulationObject* target, CFWorldNodeSimulationObject* swap,
+                   CFWorldNodeSimulationObject* big);
+    bool targetAfter;  // whether the target is pushed the second time
+    bool swapAfter;    // and the crate it may trade with
+    bool traded = false;
+  };
+  auto at = [](CFWorldNodeSimulationObject* c, float x, float ahead) {
+    c->currentTransform->position[0] = x;
+    c->currentTransform->position[2] = -ahead;
+  };
+  const Row rows[] = {
+      {"moved into the gust", 900.0f,
+       [](CFWorldNodeSimulationObject* t, CFWorldNodeSimulationObject*, CFWorldNodeSimulationObject*) {
+         t->currentTransform->position[2] = -150.0f;
+       },
+       true, true},
+      {"moved behind the player", 150.0f,
+       [](CFWorldNodeSimulationObject* t, CFWorldNodeSimulationObject*, CFWorldNodeSimulationObject*) {
+         t->currentTransform->position[2] = 150.0f;
+       },
+       false, true},
+      {"moved aside out of the cone", 150.0f,
+       [](CFWorldNodeSimulationObject* t, CFWorldNodeSimulationObject*, CFWorldNodeSimulationObject*) {
+         t->currentTransform->position[0] = 300.0f;
+       },
+       false, true},
+      {"neither enabled nor shown", 150.0f,
+       [](CFWorldNodeSimulationObject* t, CFWorldNodeSimulationObject*, CFWorldNodeSimulationObject*) {
+         t->nodeFlags &= ~(FNODE_ENABLED | FNODE_SHOWN);
+       },
+       false, true},
+      {"its geometry grown", 750.0f,
+       [](CFWorldNodeSimulationObject* t, CFWorldNodeSimulationObject*, CFWorldNodeSimulationObject*) {
+         (*t->bodyHandle)->geometry->radius += 300.0f;
+       },
+       true, true},
+      {"its placement traded with a crate in the gust", 900.0f,
+       [](CFWorldNodeSimulationObject* t, CFWorldNodeSimulationObject* s, CFWorldNodeSimulationObject*) {
+         std::swap(t->currentTransform, s->currentTransform);
+       },
+       true, false, true},
+      {"given the body of a wide crate", 750.0f,
+       [](CFWorldNodeSimulationObject* t, CFWorldNodeSimulationObject*, CFWorldNodeSimulationObject* b) {
+         std::swap(t->body, b->body);
+       },
+       true, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<tools::WorldNode> crates;
+    std::vector<std::string> names;
+    for (int i = 0; i < 90; ++i) {
+      // Five abreast, ahead from 100 to 460 and behind from 100 to 460, the target and the swap among them.
+      const float x = -40.0f + 20.0f * float(i % 5), ahead = (i < 45 ? 1.0f : -1.0f) * (100.0f + 40.0f * float(i % 45 / 5));
+      names.push_back(i == 37 ? "Target" : i == 12 ? "Swap" : "Crate" + std::to_string(i));
+      crates.push_back(lightCrate(names.back(), x, -ahead, 2.0f));
+    }
+    crates.push_back(lightCrate("Wide", 0.0f, 1400.0f, 600.0f));
+    names.push_back("Wide");
+    startPuff(crates);
+    std::vector<CFWorldNodeSimulationObject*> nodes;
+    for (const std::string& n : names) {
+      nodes.push_back(as<CFWorldNodeSimulationObject>(n.c_str()));
+      ASSERT_NE(nodes.back(), nullptr) << n;
+      ASSERT_NE(*nodes.back()->bodyHandle, nullptr) << n;
+    }
+    CFWorldNodeSimulationObject* target = as<CFWorldNodeSimulationObject>("Target");
+    CFWorldNodeSimulationObject* swap = as<CFWorldNodeSimulationObject>("Swap");
+    CFWorldNodeSimulationObject* wide = as<CFWorldNodeSimulationObject>("Wide");
+    at(target, 0.0f, row.targetAhead);
+    puff().strength = PUFF_FULL_STRENGTH;
+    // Which crates a gust pushes, from their bodies' velocities.
+    auto gust = [&](int* hits) {
+      std::vector<std::array<float, 3>> before;
+      for (CFWorldNodeSimulationObject* c : nodes) {
+        const float* v = (*c->bodyHandle)->velocity;
+        before.push_back({v[0], v[1], v[2]});
+      }
+      *hits = puff().Gust();
+      std::vector<bool> pushed;
+      for (size_t i = 0; i < nodes.size(); ++i) {
+        const float* v = (*nodes[i]->bodyHandle)->velocity;
+        pushed.push_back(v[0] != before[i][0] || v[1] != before[i][1] || v[2] != before[i][2]);
+      }
+      return pushed;
+    };
+    int firstHits = 0, secondHits = 0;
+    const std::vector<bool> first = gust(&firstHits);
+    EXPECT_GT(firstHits, 32);
+    row.change(target, swap, wide);
+    const std::vector<bool> second = gust(&secondHits);
+    int expected = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const bool now = nodes[i] == target ? row.targetAfter : nodes[i] == swap ? row.swapAfter : bool(first[i]);
+      EXPECT_EQ(bool(second[i]), now) << names[i];
+      expected += now;
+    }
+    EXPECT_EQ(secondHits, expected);
+    // What was traded goes back before the world goes (a trade undoes itself).
+    if (row.traded) row.change(target, swap, wide);
     TearDown();
     SetUp();
   }
