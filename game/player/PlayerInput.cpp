@@ -73,6 +73,12 @@ uint32_t buttonWord(const CFController* controller) {
   }();
   if (controller && controller->channels && controller->channelCount > kLastChannel) {
     _TBIInputChannel* const* set = controller->channels;
+    // No button touched, as most frames: every channel's value and state 0 give no bit.
+    const _TBIInputChannel *c4 = set[4], *c5 = set[5], *c6 = set[6], *c7 = set[7], *c8 = set[8], *c10 = set[10];
+    if (c4 && c5 && c6 && c7 && c8 && c10 &&
+        !(c4->value | c4->edge | c5->value | c5->edge | c6->value | c6->edge | c7->value | c7->edge | c8->value |
+          c8->edge | c10->value | c10->edge))
+      return 0;
     for (const TButtonBits& b : kButtonBits) {
       const _TBIInputChannel* c = set[b.channel];
       if (c) word |= buttonBits(b, TChannelRead{c->value, c->edge});
