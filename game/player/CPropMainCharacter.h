@@ -270,7 +270,10 @@ class CPropMainCharacter : public CPropCharacter {
   /// The world's game type, 0 without a world.
   static int32_t WorldGameType();
   /// The collision groups word as the body's member and ignored groups.
-  void ApplyCollisionGroups() { setCollisionGroups(collisionGroups, collisionGroups); }
+  void ApplyCollisionGroups() {
+    // Tested inline too: a player without a body or collision node makes no call, frame after frame.
+    if (body && body->collisionNode) setCollisionGroups(collisionGroups, collisionGroups);
+  }
   /// The body's member and ignored collision groups set apart, as a mounted rider needs.
   void ApplyCollisionGroups(uint32_t member, uint32_t ignored) { setCollisionGroups(member, ignored); }
   /// Stops the body and the character's velocities, and the transform's unless it keeps them.

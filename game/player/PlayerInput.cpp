@@ -62,17 +62,32 @@ uint32_t buttonBits(const TButtonBits& b, TChannelRead c) {
   return (b.pressed & maskOf(c.state == 2)) | (b.active & maskOf(c.state >= 1)) | (b.held & maskOf(c.value != 0));
 }
 
-/// The word's bits from the buttons, each channel read once.
-uint32_t buttonWord(const CFController* controller) {
+// The last button's channel: a set that reaches it, as every level's does, is indexed without a bound each.
+constexpr int kLastChannel = [] {
+  int last = 0;
+  for (const TButtonBits& b : kButtonBits) last = b.channel > last ? b.channel : last;
+  return last;
+}();
+
+/// The controller's channel set when it reaches the last button's channel, else null.
+_TBIInputChannel* const* fullSet(const CFController* controller) {
+  return controller && controller->channels && controller->channelCount > kLastChannel ? controller->channels
+                                                                                        : nullptr;
+}
+
+/// A channel's value from a full set, 0 for a hole in it.
+int32_t valueIn(_TBIInputChannel* const* set, int index) { return set[index] ? set[index]->value : 0; }
+
+/// The word's bits from the buttons, each channel read once; `set` the controller's full set or null.
+uint32_t buttonWord(const CFController* controller, _TBIInputChannel* const* set) {
   uint32_t word = 0;
-  // A set that reaches the last button's channel, as every level's does, is indexed without a bound each.
-  constexpr int kLastChannel = [] {
-    int last = 0;
-    for (const TButtonBits& b : kButtonBits) last = b.channel > last ? b.channel : last;
-    return last;
-  }();
-  if (controller && controller->channels && controller->channelCount > kLastChannel) {
-    _TBIInputChannel* const* set = controller->channels;
+  if (set) {
+    // No button touched, as most frames: every channel's value and state 0 give no bit.
+    const _TBIInputChannel *c4 = set[4], *c5 = set[5], *c6 = set[6], *c7 = set[7], *c8 = set[8], *c10 = set[10];
+    if (c4 && c5 && c6 && c7 && c8 && c10 &&
+        !(c4->value | c4->edge | c5->value | c5->edge | c6->value | c6->edge | c7->value | c7->edge | c8->value |
+          c8->edge | c10->value | c10->edge))
+      return 0;
     for (const TButtonBits& b : kButtonBits) {
       const _TBIInputChannel* c = set[b.channel];
       if (c) word |= buttonBits(b, TChannelRead{c->value, c->edge});
@@ -103,8 +118,9 @@ void CPropMainCharacter::lookAlong(const float* direction) {
 }
 
 void CPropMainCharacter::PlayerUpdate() {
-  float x = -float(readChannel(controller, 0).value) * kStickScale;
-  float z = float(readChannel(controller, 1).value) * kStickScale;
+  _TBIInputChannel* const* set = fullSet(controller);
+  float x = -float(set ? valueIn(set, 0) : readChannel(controller, 0).value) * kStickScale;
+  float z = float(set ? valueIn(set, 1) : readChannel(controller, 1).value) * kStickScale;
   if (gameType == MAINCHARACTER_SPLINE_TRAVEL) {
     if (std::fabs(z) < std::fabs(x)) x = std::copysign(std::fmin(std::sqrt(x * x + z * z), 1.0f), x);
     z = 0.0f;
@@ -145,7 +161,7 @@ void CPropMainCharacter::PlayerUpdate() {
     }
   }
   if (gameType == MAINCHARACTER_SPLINE_TRAVEL && stickMagnitude > 0.0f) splineSide = x < 0.0f ? 1 : -1;
-  inputWord |= buttonWord(controller);
+  inputWord |= buttonWord(controller, set);
   UpdateInvulnerable();
   if (bouncePending && bounceSpeed > 0.0f && *bodyHandle) {
     float v[4];

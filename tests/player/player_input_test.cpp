@@ -54,6 +54,8 @@ TEST_F(PlayerInputTest, TheInputWordByChannelValueAndState) {
       {8, 0, 1, 0},
       {10, 1, 2, INPUT_TWO_PRESSED},
       {10, 1, 1, 0},
+      {6, -1, 0, INPUT_ATTACK_HELD},
+      {4, 0, -1, 0},
       {2, 1, 2, 0},
       {3, 1, 2, 0},
       {9, 1, 2, 0},
@@ -75,6 +77,23 @@ TEST_F(PlayerInputTest, AChannelBeyondTheLevelsSetReadsZero) {
   clearChannels();
   set(4, 1, 2);
   EXPECT_EQ(word(), INPUT_JUMP_PRESSED | INPUT_JUMP_HELD);
+}
+
+// A hole in the level's set reads nothing, and the other buttons still read.
+TEST_F(PlayerInputTest, AMissingButtonChannelReadsZero) {
+  loadWorld(kRemote);
+  clearChannels();
+  _TBIInputChannel** set = snivvet->controller->channels;
+  _TBIInputChannel* const special = set[5];
+  set[5] = nullptr;
+  EXPECT_EQ(word(), 0u);
+  special->value = 1;  // out of the set: not read
+  special->edge = 2;
+  EXPECT_EQ(word(), 0u);
+  this->set(4, 1, 2);
+  EXPECT_EQ(word(), INPUT_JUMP_PRESSED | INPUT_JUMP_HELD);
+  set[5] = special;
+  EXPECT_EQ(word(), INPUT_JUMP_PRESSED | INPUT_JUMP_HELD | INPUT_SPECIAL_PRESSED | INPUT_SPECIAL_HELD);
 }
 
 TEST_F(PlayerInputTest, InsideTheDeadZoneTheMagnitudeIsZeroAndTheFacingKept) {
