@@ -94,11 +94,17 @@ struct CharacterWorld {
   }
   void characterFrame() {
     wind.sourceCount = 0;
+    // Character i steps when (i + frameCount) % kStepEvery is 0: the first such i, then every kStepEvery-th.
+    const size_t every = kStepEvery;
+    size_t step = (every - frameCount % every) % every;
     for (size_t i = 0; i < characters.size(); ++i) {
       CPropCharacter* p = characters[i];
       p->Update();
       p->PostUpdate();
-      if ((i + frameCount) % kStepEvery == 0) p->FootDown(p->currentTransform->position, 0, int(i % 2), 1);
+      if (i == step) {
+        p->FootDown(p->currentTransform->position, 0, int(i % 2), 1);
+        step += every;
+      }
     }
     ++frameCount;
   }

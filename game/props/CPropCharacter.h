@@ -91,12 +91,13 @@ class CPropCharacter : public CPropGameObject {
 
   CCharacterExpression* expression = nullptr;        // owned
   CPropCharacterAnimSystem* animSystem = nullptr;    // owned
-  // Beside the parts and the trail: every update reads them, and one line holds them all.
+  // Beside the parts and the trail: every update reads them. With the parts they fill the node's first 32
+  // bytes past the game object, one heap granule, so they share one line however the node is placed.
   int32_t footstepSoundsOff = 0;
   float footstepSoundsOffTime = 0.0f;
-  float characterSpare = 0.0f;
   int32_t trailKind = CHARACTER_NO_TRAIL;  // 0 and 1: entries 15 and 16
   float trailTime = 0.0f;
+  float characterSpare = 0.0f;
   int32_t defeated = 0;
   float heightAboveGround = 0.0f;
   float nearGroundNormal[4] = {0.0f, 1.0f, 0.0f, 1.0f};
