@@ -37,6 +37,18 @@ uint8_t texGenCount() {
 
 void recountTexGens() { GXSetNumTexGens(texGenCount()); }
 
+// The translation rows (1 0 0 u / 0 1 0 v / 0 0 1 0), each written whole: the load copies them a row at a time,
+// and a row put together from narrower stores cannot be forwarded to it (the load waits for the stores to land).
+void scrollRows(Mtx rows, float u, float v) {
+  typedef float Row __attribute__((vector_size(16)));
+  const Row r0 = {1.0f, 0.0f, 0.0f, u};
+  const Row r1 = {0.0f, 1.0f, 0.0f, v};
+  const Row r2 = {0.0f, 0.0f, 1.0f, 0.0f};
+  std::memcpy(rows[0], &r0, sizeof r0);
+  std::memcpy(rows[1], &r1, sizeof r1);
+  std::memcpy(rows[2], &r2, sizeof r2);
+}
+
 GXTexWrapMode wrapOf(uint32_t bits, uint32_t bit) { return (bits & bit) ? GX_REPEAT : GX_CLAMP; }
 
 // The upload facts of a format: hardware format, palette and bits per pixel; false when it cannot be uploaded.
@@ -668,7 +680,8 @@ int bdEnableTextureScroll(int stage, float u, float v) {
   if (stage < 0 || stage >= BMAX_TEXTURE_STAGES) return 0;
   _TBRenderState& rs = bRenderState;
   const uint32_t mtx = static_cast<uint32_t>(GX_TEXMTX0 + 3 * stage);
-  const Mtx rows = {{1, 0, 0, u}, {0, 1, 0, v}, {0, 0, 1, 0}};
+  Mtx rows;
+  scrollRows(rows, u, v);
   // The state first, then the same calls in the same order as the two calls this stands for.
   rs.stageTexCoord[stage] = static_cast<uint32_t>(stage);
   rs.stageTexGenType[stage] = BTEXGEN_TEXCOORD;
@@ -687,7 +700,8 @@ int bdEnableTextureScroll(int stage, float u, float v) {
 
 int bdSetTextureTranslation(int stage, float u, float v) {
   if (stage < 0 || stage >= BMAX_TEXTURE_STAGES) return 0;
-  const Mtx rows = {{1, 0, 0, u}, {0, 1, 0, v}, {0, 0, 1, 0}};
+  Mtx rows;
+  scrollRows(rows, u, v);
   GXLoadTexMtxImm(rows, static_cast<uint32_t>(GX_TEXMTX0 + 3 * stage), GX_MTX3x4);
   return 1;
 }

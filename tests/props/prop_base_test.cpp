@@ -14,6 +14,7 @@
 #include "actor/lights.h"
 #include "actor/rendermodes.h"
 #include "display/renderstate.h"
+#include "display/texture.h"
 #include "display/view.h"
 
 #include "framework/CFActorResource.h"
@@ -33,6 +34,7 @@
 #include "game/script/fWorldTables.h"
 #include "kernel/maths/gcmatrix.h"
 #include "nodes/CFWorldNodeLight.h"
+#include "platform/gx/gx_record.h"
 #include "tests/world/world_fixture.h"
 #include "tools/world_writer_classes.h"
 #include "tools/world_writer_verbs.h"
@@ -753,4 +755,58 @@ TEST_F(PropBaseTest, DrawingPutsBackEveryStateItLocksOrChanges) {
   world->manageLights = savedLights;
   env->texture = nullptr;
   env->Release();
+}
+
+// A draw that sets up nothing but its scroll sends the scroll's set-up, the node's own draw and the scroll's end,
+// and holds the shared wrap lock only when no outer draw holds it.
+TEST_F(PropBaseTest, AScrollOnlyDrawIsTheScrollAroundTheNodesDraw) {
+  struct Case {
+    bool foreground;
+    float u, v;
+    bool nested;     // an outer scrolling draw holds the wrap lock
+    bool alphaEdge;  // asks for nothing in the middle pass
+  };
+  const Case cases[] = {
+      {false, 0.25f, 0.0f, false, false}, {true, 0.25f, 0.0f, false, false}, {false, 0.0f, -0.5f, false, false},
+      {true, 0.125f, 0.75f, false, false}, {false, 0.5f, 0.5f, true, false},  {true, 0.5f, 0.0f, true, false},
+      {false, 0.0f, 0.0f, false, false},   {true, 0.0f, 0.0f, false, false},  {false, 0.25f, 0.25f, false, true},
+  };
+  CPropBase* p = prop(true, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.foreground << " " << c.u << " " << c.v << " " << c.nested << " "
+                                    << c.alphaEdge);
+    settings(p).alphaEdge = c.alphaEdge ? 1 : 0;
+    p->scrollU = c.u;
+    p->scrollV = c.v;
+    bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, 3, 0);
+    if (c.nested) {
+      bdLockRenderState(BDRENDERSTATE_TEXTUREWRAP);
+      gs_boTextureScrollMatrixSet = true;
+    }
+    const bool scrolled = c.u != 0.0f || c.v != 0.0f;
+    hostGxRecord(true);
+    if (scrolled) bdEnableTextureScroll(0, c.u, c.v);
+    if (c.foreground)
+      p->CFWorldNodeSimulationObject::Render_Foreground(nullptr);
+    else
+      p->CFWorldNodeSimulationObject::Render_Midground(nullptr);
+    if (scrolled) bdDisableTextureMatrix(0);
+    const std::vector<std::string> expected = hostGxRecordedCalls();
+    hostGxRecord(true);
+    if (c.foreground)
+      p->Render_Foreground(nullptr);
+    else
+      p->Render_Midground(nullptr);
+    const std::vector<std::string> calls = hostGxRecordedCalls();
+    hostGxRecord(false);
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(calls.empty(), !scrolled);
+    EXPECT_EQ(gs_boTextureScrollMatrixSet, c.nested);
+    EXPECT_EQ(bRenderState.lock[BDRENDERSTATE_TEXTUREWRAP], c.nested ? 1 : 0);
+    EXPECT_EQ(bRenderState.stageTexGenType[0], 0u);
+    if (c.nested) {
+      bdUnlockRenderState(BDRENDERSTATE_TEXTUREWRAP);
+      gs_boTextureScrollMatrixSet = false;
+    }
+  }
 }
