@@ -7,11 +7,12 @@
 #pragma once
 #include <cstdint>
 
+#include "world/fVerbFieldTest.h"
+
 class CFWorldFileParser;
 class CFMode_World;
 class CFFunctionActionParms;
 struct TFSimpleVerbRow;
-struct TFVerbFieldTest;
 struct TFExpressionOperand;
 
 /// Operator kinds: how the operands' truths combine.
@@ -52,10 +53,9 @@ struct TFExpressionOperand {
     struct {
       const TFSimpleVerbRow* verbRow;     // null: the key was unknown or the parameters unreadable
       CFFunctionActionParms* parameters;  // null with verbRow
-      // The row's field test and the parameters' block it reads, kept here so that the evaluator reaches them
-      // without two more loads; null: the function is called.
-      const TFVerbFieldTest* fieldTest;
-      const uint8_t* fieldParameters;
+      const TFVerbFieldTest* fieldTest;  // the row's field test; null: the function is called
+      // That test bound to the parameters, which the evaluator answers from this record alone.
+      TFBoundFieldTest boundTest;
     } function;
     TFExpressionOperator op;
   };
