@@ -64,7 +64,8 @@ struct TFExpressionOperand {
 /// Reads one operator and its operands; a count beyond the data, a block that cannot be had or nesting deeper
 /// than FEXPR_MAXDEPTH refuses the script (the parser fails) with what was stored kept freeable.
 void fParseOperator(CFWorldFileParser* parser, TFExpressionOperator* op);
-/// Gives a function record its verb row and parameters, as the reader does.
+/// Gives a function record its verb row and parameters, as the reader does, and binds the row's field test to the
+/// parameters as they are now (a change to them after takes another call).
 void fSetFunctionOperand(TFExpressionOperand* record, const TFSimpleVerbRow* row, CFFunctionActionParms* parameters);
 /// Evaluates the operator (operands after the deciding one are not evaluated); the triggered result, 0 or 1.
 int EvaluateOperator(TFExpressionOperator* op);

@@ -2,8 +2,9 @@
 // data in their row: a 32-bit field of the object a global slot points at
 // (or one entry of a table there, picked by a range-checked parameter),
 // compared with a parameter or a constant. The condition evaluator answers
-// such a verb from the description without calling it; the verb's function
-// stays in the row for every other caller and answers the same.
+// such a verb from the description, bound to the operand's parameters once,
+// without calling it; the verb's function stays in the row for every other
+// caller and answers the same.
 #pragma once
 #include <cstdint>
 #include <cstring>
