@@ -2,8 +2,8 @@
 // Faded", "CollectedNPickupsOfType" and "IsAnimating", evaluated as one
 // expression by the condition evaluator, beside a plain loop reading the same
 // fields of the same state; in the same run. Two more loops call each operand's
-// function through its row, and make the same calls to three functions that
-// answer 0 at once: the cost of a call per operand.
+// function through its row, and call one function that answers 0 at once for
+// each operand: the cost of a call per operand.
 #include <benchmark/benchmark.h>
 
 #include <new>
@@ -110,14 +110,14 @@ void verbRows(benchmark::State& bench) {
   bench.SetItemsProcessed(int64_t(bench.iterations()) * kOperands);
 }
 
-int answerNoA(CFFunctionActionParms*) { return 0; }
-int answerNoB(CFFunctionActionParms*) { return 0; }
-int answerNoC(CFFunctionActionParms*) { return 0; }
+int answerNo(CFFunctionActionParms*) { return 0; }
 
+// One function for every operand: three that answer at once leave nothing in the branch history that tells
+// which comes next, so the call's target is mispredicted about two times in three (the verbs' own branches tell
+// theirs apart), and the floor would cost more than the verbs.
 void emptyRows(benchmark::State& bench) {
   std::vector<State::Operand> operands = state().operands;
-  const TFVerbImplementation empty[3] = {answerNoA, answerNoB, answerNoC};
-  for (size_t i = 0; i < operands.size(); ++i) operands[i].implementation = empty[i % 3];
+  for (State::Operand& o : operands) o.implementation = answerNo;
   for (auto _ : bench) {
     int trues = 0;
     for (const State::Operand& o : operands) trues += o.implementation(o.parms) != 0;

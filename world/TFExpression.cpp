@@ -1,7 +1,10 @@
 #include "world/TFExpression.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "kernel/debug.h"
@@ -123,28 +126,39 @@ void fSetFunctionOperand(TFExpressionOperand* record, const TFSimpleVerbRow* row
   record->function.parameters = parameters;
   // Only for a row the evaluator would call.
   const uint8_t* block = row && row->implementation && parameters ? parameters->parameterBlock : nullptr;
-  record->function.fieldTest = block ? row->fieldTest : nullptr;
-  record->function.fieldParameters = record->function.fieldTest ? block : nullptr;
+  const TFVerbFieldTest* test = block ? row->fieldTest : nullptr;
+  record->function.fieldTest = test;
+  record->function.boundTest = test ? fBindFieldTest(*test, block) : TFBoundFieldTest{};
 }
 
 namespace {
 // One record's value, triggered; a field-testing verb is answered from its row's description, without a call.
 inline int evaluate(TFExpressionOperand* o) {
+  // The common case first, in one compare: a function reported as a level (both words 0).
+  static_assert(offsetof(TFExpressionOperand, type) == 0 && offsetof(TFExpressionOperand, trigger) == 4 &&
+                FEXPR_FUNCTION == 0 && FEXPR_LEVEL == 0);
+  uint64_t typeAndTrigger;
+  std::memcpy(&typeAndTrigger, o, sizeof typeAndTrigger);
+  if (typeAndTrigger == 0) {
+    if (o->function.boundTest.slot) return fEvaluateBoundFieldTest(o->function.boundTest);
+    const TFSimpleVerbRow* row = o->function.verbRow;
+    return row && row->implementation ? row->implementation(o->function.parameters) != 0 : 0;
+  }
   int value;
   if (o->type == FEXPR_OPERATOR) {
     value = EvaluateOperator(&o->op);
-  } else if (const TFVerbFieldTest* test = o->function.fieldTest) {
-    value = fEvaluateFieldTest(*test, o->function.fieldParameters);
+  } else if (o->function.boundTest.slot) {
+    value = fEvaluateBoundFieldTest(o->function.boundTest);
   } else {
     const TFSimpleVerbRow* row = o->function.verbRow;
     if (!row || !row->implementation) return 0;
     value = row->implementation(o->function.parameters) != 0;
   }
-  // Only the edges read the previous value: not writing it for the others keeps the records' lines clean.
   const int32_t trigger = o->trigger;
-  if (trigger != FEXPR_RISING && trigger != FEXPR_FALLING) return applyTrigger(trigger, value, 0);
+  if (trigger == FEXPR_LEVEL) return value;
   const int result = applyTrigger(trigger, value, o->lastValue);
-  o->lastValue = value;
+  // Only the edges read the previous value: not writing it for the others keeps the records' lines clean.
+  if (trigger == FEXPR_RISING || trigger == FEXPR_FALLING) o->lastValue = value;
   return result;
 }
 }  // namespace
@@ -155,31 +169,44 @@ int EvaluateOperator(TFExpressionOperator* op) {
   const int32_t kind = op->kind;
   if (kind < FEXPR_ALL || kind > FEXPR_EXACTLY) return 0;
   const int32_t n = op->n;
-  // The count of trues that decides the operator before its next operand, and the answer that decides it at once.
-  int64_t decidedAt = INT64_MAX;
-  int decidesAtOnce = -1;
+  // The counts of trues and of falses that decide the operator before its next operand.
+  int64_t truesDecide = INT64_MAX, falsesDecide = INT64_MAX;
   switch (kind) {
-    case FEXPR_ALL: decidesAtOnce = 0; break;
+    case FEXPR_ALL: falsesDecide = 1; break;
     case FEXPR_ANY:
-    case FEXPR_NONE: decidesAtOnce = 1; break;
-    case FEXPR_ONE: decidedAt = 2; break;
+    case FEXPR_NONE: truesDecide = 1; break;
+    case FEXPR_ONE: truesDecide = 2; break;
     case FEXPR_MORETHAN:
-    case FEXPR_EXACTLY: decidedAt = int64_t(n) + 1; break;
-    default: decidedAt = n; break;
+    case FEXPR_EXACTLY: truesDecide = int64_t(n) + 1; break;
+    default: truesDecide = n; break;
   }
   TFExpressionOperand* operands = op->operands;
-  int trues = 0;
-  bool anyFalse = false;
-  // Counted without a branch on each answer: answers follow no pattern a predictor could learn.
-  for (int32_t i = 0; i < op->operandCount && trues < decidedAt; ++i) {
-    const int r = evaluate(&operands[i]);
-    trues += r;
-    anyFalse |= !r;
-    if (r == decidesAtOnce) break;
+  const int64_t count = op->operandCount;
+  int64_t i = 0, trues = 0;
+  // Each operand adds one to the trues or the falses, so neither count can reach its limit before the end of a
+  // run of as many operands as the nearer limit is away: the runs are evaluated without a test between
+  // operands, and the answers counted without a branch on them (they follow no pattern a predictor could learn).
+  if (truesDecide == 1 || falsesDecide == 1) {
+    // One answer decides: stop after it.
+    const int decides = truesDecide == 1;
+    for (; i < count;) {
+      const int r = evaluate(&operands[i++]);
+      trues += r;
+      if (r == decides) break;
+    }
   }
+  for (;;) {
+    const int64_t run = std::min({count - i, truesDecide - trues, falsesDecide - (i - trues)});
+    if (run <= 0) break;
+    const int64_t end = i + run;
+    int64_t sum = 0;
+    for (; i < end; ++i) sum += evaluate(&operands[i]);
+    trues += sum;
+  }
+  const int64_t falses = i - trues;
   int value = 0;
   switch (kind) {
-    case FEXPR_ALL: value = !anyFalse; break;
+    case FEXPR_ALL: value = falses == 0; break;
     case FEXPR_ANY: value = trues > 0; break;
     case FEXPR_NONE: value = trues == 0; break;
     case FEXPR_ONE: value = trues == 1; break;

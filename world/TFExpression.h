@@ -7,11 +7,12 @@
 #pragma once
 #include <cstdint>
 
+#include "world/fVerbFieldTest.h"
+
 class CFWorldFileParser;
 class CFMode_World;
 class CFFunctionActionParms;
 struct TFSimpleVerbRow;
-struct TFVerbFieldTest;
 struct TFExpressionOperand;
 
 /// Operator kinds: how the operands' truths combine.
@@ -52,10 +53,9 @@ struct TFExpressionOperand {
     struct {
       const TFSimpleVerbRow* verbRow;     // null: the key was unknown or the parameters unreadable
       CFFunctionActionParms* parameters;  // null with verbRow
-      // The row's field test and the parameters' block it reads, kept here so that the evaluator reaches them
-      // without two more loads; null: the function is called.
-      const TFVerbFieldTest* fieldTest;
-      const uint8_t* fieldParameters;
+      const TFVerbFieldTest* fieldTest;  // the row's field test; null: the function is called
+      // That test bound to the parameters, which the evaluator answers from this record alone.
+      TFBoundFieldTest boundTest;
     } function;
     TFExpressionOperator op;
   };
@@ -64,7 +64,8 @@ struct TFExpressionOperand {
 /// Reads one operator and its operands; a count beyond the data, a block that cannot be had or nesting deeper
 /// than FEXPR_MAXDEPTH refuses the script (the parser fails) with what was stored kept freeable.
 void fParseOperator(CFWorldFileParser* parser, TFExpressionOperator* op);
-/// Gives a function record its verb row and parameters, as the reader does.
+/// Gives a function record its verb row and parameters, as the reader does, and binds the row's field test to the
+/// parameters as they are now (a change to them after takes another call).
 void fSetFunctionOperand(TFExpressionOperand* record, const TFSimpleVerbRow* row, CFFunctionActionParms* parameters);
 /// Evaluates the operator (operands after the deciding one are not evaluated); the triggered result, 0 or 1.
 int EvaluateOperator(TFExpressionOperator* op);

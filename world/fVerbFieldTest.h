@@ -2,8 +2,9 @@
 // data in their row: a 32-bit field of the object a global slot points at
 // (or one entry of a table there, picked by a range-checked parameter),
 // compared with a parameter or a constant. The condition evaluator answers
-// such a verb from the description without calling it; the verb's function
-// stays in the row for every other caller and answers the same.
+// such a verb from the description, bound to the operand's parameters once,
+// without calling it; the verb's function stays in the row for every other
+// caller and answers the same.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -66,7 +67,63 @@ inline int fEvaluateFieldTest(const TFVerbFieldTest& test, const uint8_t* parame
   float value;
   std::memcpy(&value, object + test.field, sizeof value);
   const float reference = test.constant[flag];
-  const uint32_t less = value < reference, equal = value == reference, greater = value > reference;
-  const uint32_t shift = equal + 2 * greater + 3 * (1 - less - equal - greater);
-  return int((test.outcomes[flag] >> shift) & 1);
+  // 1 less, 2 equal, 4 greater, 8 unordered (where neither compare holds).
+  const uint32_t below = value < reference, above = value > reference;
+  const uint32_t outcome = 2 - below + 2 * above + 6 * uint32_t(__builtin_isunordered(value, reference));
+  return (test.outcomes[flag] & outcome) != 0;
+}
+
+/// A field test with its parameters read: what is left to do is the read of the object's field and the compare.
+/// Made when an operand is given its verb (the parameters do not change after they are read from the script).
+struct TFBoundFieldTest {
+  const void* slot;    // the global pointer to the object read; null: there is no test, the function is called
+  uint32_t reference;  // the bits of the int32_t or float compared with
+  uint16_t field;      // offset of the value in the object, a table's entry picked already
+  uint8_t kind;        // EFFieldTestKind
+  uint8_t outcomes;    // bits 0-3 the outcomes that answer 1 (none for an index outside the table); bit 7 the
+                       // answer while the object's pointer is null
+};
+
+/// The test bound to its parameter record; no test (the function is called) for a field beyond 16 bits of offset.
+inline TFBoundFieldTest fBindFieldTest(const TFVerbFieldTest& test, const uint8_t* parameters) {
+  uint32_t field = test.field, outcomes = 0, reference;
+  if (test.kind == FFIELDTEST_INTTABLE) {
+    uint32_t index;
+    std::memcpy(&index, parameters + test.choice, sizeof index);
+    std::memcpy(&reference, parameters + test.reference, sizeof reference);
+    // Outside the table entry 0 is read, and no outcome answers.
+    if (index < test.count) {
+      field += index * 4;
+      outcomes = test.outcomes[0];
+    }
+  } else {
+    const uint32_t flag = parameters[test.choice] != 0;
+    std::memcpy(&reference, &test.constant[flag], sizeof reference);
+    outcomes = test.outcomes[flag];
+  }
+  if (field > 0xFFFFu) return {};
+  return {test.slot, reference, uint16_t(field), uint8_t(test.kind),
+          uint8_t((outcomes & 15u) | uint32_t(test.answerWithout) << 7)};
+}
+
+/// What fEvaluateFieldTest answers for the test and the parameters it was bound to.
+inline int fEvaluateBoundFieldTest(const TFBoundFieldTest& test) {
+  const uint8_t* object;
+  std::memcpy(&object, test.slot, sizeof object);
+  if (!object) return test.outcomes >> 7;
+  // 1 less, 2 equal, 4 greater, 8 unordered (where neither compare holds); shifts rather than branches.
+  uint32_t outcome;
+  if (test.kind == FFIELDTEST_INTTABLE) {
+    int32_t value, reference;
+    std::memcpy(&value, object + test.field, sizeof value);
+    std::memcpy(&reference, &test.reference, sizeof reference);
+    outcome = 1u << (uint32_t(value >= reference) + uint32_t(value > reference));
+  } else {
+    float value, reference;
+    std::memcpy(&value, object + test.field, sizeof value);
+    std::memcpy(&reference, &test.reference, sizeof reference);
+    outcome = 1u << (uint32_t(value >= reference) + uint32_t(value > reference) +
+                     3 * uint32_t(__builtin_isunordered(value, reference)));
+  }
+  return (test.outcomes & outcome) != 0;
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -249,6 +251,98 @@ TEST_F(ConditionsTest, FieldTestsAnswerAsTheirFunctions) {
     }
   }
   EXPECT_EQ(tested, (std::vector<std::string>{"CollectedNPickupsOfType", "Is Screen Faded"}));
+}
+
+// The evaluator answers as the calls it stands for: random trees of operators (unknown kinds and triggers,
+// edges, nesting) over the field-tested verbs, a called one, a node verb and unknown functions, evaluated over
+// random states (objects missing, NaN levels, types outside the table) beside the same tree filled by hand, whose
+// functions are all called.
+TEST_F(ConditionsTest, TheEvaluatorAnswersAsTheCallsOverRandomTreesAndStates) {
+  FakeGameState state;
+  std::mt19937 rng(84);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  auto rowOf = [](TFVerbImplementation implementation) {
+    for (const TFSimpleVerbRow& row : fConditionFunctionRows)
+      if (row.implementation == implementation) return &row;
+    return static_cast<const TFSimpleVerbRow*>(nullptr);
+  };
+  const TFSimpleVerbRow* rows[] = {rowOf(IsScreenFaded), rowOf(CollectedNPickupsOfType), rowOf(IsAnimating),
+                                   rowOf(AreCutsceneBarsOnScreen)};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float levels[] = {0.0f, -0.0f, 0.001f, 0.5f, 0.999f, 1.0f, 1.5f, -1.0f, nan};
+  const int32_t lowest = std::numeric_limits<int32_t>::min(), highest = std::numeric_limits<int32_t>::max();
+  const int32_t types[] = {lowest, -1, 0, 1, 5, 11, 12, 13, highest};
+  const int32_t counts[] = {lowest, -1, 0, 1, 3, 7, 29, highest};
+  const uint8_t flags[] = {0, 1, 2, 255};
+  Node animated;
+  std::vector<std::unique_ptr<TFExpressionOperand[]>> blocks;
+  std::vector<std::unique_ptr<CFFunctionActionParms>> parameters;
+
+  // The same operator twice: its functions given their verbs, and filled by hand.
+  std::function<void(TFExpressionOperator&, TFExpressionOperator&, int)> build =
+      [&](TFExpressionOperator& given, TFExpressionOperator& byHand, int depth) {
+        given.kind = byHand.kind = pick(9) - 1;
+        given.n = byHand.n = pick(6) - 1;
+        given.trigger = byHand.trigger = pick(5);
+        given.lastValue = byHand.lastValue = pick(2);
+        const int count = pick(depth < 3 ? 8 : 5);
+        for (TFExpressionOperator* op : {&given, &byHand}) {
+          blocks.emplace_back(new TFExpressionOperand[size_t(count) + 1]());
+          op->operands = blocks.back().get();
+          op->operandCount = count;
+        }
+        for (int i = 0; i < count; ++i) {
+          TFExpressionOperand& g = given.operands[i];
+          TFExpressionOperand& h = byHand.operands[i];
+          g.trigger = h.trigger = pick(5);
+          g.lastValue = h.lastValue = pick(2);
+          if (depth < 3 && pick(4) == 0) {
+            g.type = h.type = FEXPR_OPERATOR;
+            build(g.op, h.op, depth + 1);
+            continue;
+          }
+          g.type = h.type = FEXPR_FUNCTION;
+          const int which = pick(5);
+          if (which == 4) continue;  // an unknown function: no row
+          CFFunctionActionParms* p = rows[which]->factory();
+          parameters.emplace_back(p);
+          if (which == 0) static_cast<CFIsScreenFaded*>(p)->parameters.value = flags[pick(4)];
+          if (which == 1) static_cast<CFCollectedNPickupsOfType*>(p)->parameters = {types[pick(9)], counts[pick(8)]};
+          if (which == 2) static_cast<CFIsAnimating*>(p)->parameters.node.node = pick(2) ? &animated : nullptr;
+          fSetFunctionOperand(&g, rows[which], p);
+          h.function.verbRow = rows[which];
+          h.function.parameters = p;
+        }
+      };
+  std::function<void(const TFExpressionOperator&, const TFExpressionOperator&)> expectSameEdges =
+      [&](const TFExpressionOperator& given, const TFExpressionOperator& byHand) {
+        EXPECT_EQ(given.lastValue, byHand.lastValue);
+        for (int i = 0; i < given.operandCount; ++i) {
+          EXPECT_EQ(given.operands[i].lastValue, byHand.operands[i].lastValue) << "operand " << i;
+          if (given.operands[i].type == FEXPR_OPERATOR) expectSameEdges(given.operands[i].op, byHand.operands[i].op);
+        }
+      };
+  int answeredBoth = 0;
+  for (int tree = 0; tree < 300; ++tree) {
+    SCOPED_TRACE(testing::Message() << "tree " << tree);
+    TFExpression given{}, byHand{};
+    build(given, byHand, 0);
+    for (int step = 0; step < 16; ++step) {
+      SCOPED_TRACE(testing::Message() << "step " << step);
+      state.FadeLevel(levels[pick(9)]);
+      g_globalData.m_pxScreenFade = pick(6) ? state.fade : nullptr;
+      for (int type = 0; type < NOOF_PICKUPTYPES; ++type) state.progress.m_anLevelPickupCount[type] = counts[pick(8)];
+      g_globalData.m_pxGameProgress = pick(6) ? &state.progress : nullptr;
+      state.resident->m_fBarLevel = levels[pick(9)];
+      const int answer = frEvaluateExpression(&given);
+      EXPECT_EQ(answer, frEvaluateExpression(&byHand));
+      answeredBoth += answer;
+      expectSameEdges(given, byHand);
+    }
+  }
+  g_globalData.m_pxScreenFade = state.fade;
+  g_globalData.m_pxGameProgress = &state.progress;
+  EXPECT_GT(answeredBoth, 300);  // the trees answer both ways
 }
 
 TEST_F(ConditionsTest, TheFloorGameTestsAlwaysAnswerFalse) {

@@ -92,6 +92,46 @@ TEST(VerbFieldTest, FloatFieldsCompareAsTheScriptComparisonsWithTheFlagChoosing)
     }
 }
 
+// A test bound to its parameters answers as the test read with them, over every comparison code, both kinds,
+// indices in and outside the table, flags, NaN and infinities, and no object.
+TEST(VerbFieldTest, ABoundTestAnswersAsTheTestWithItsParameters) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float levels[] = {-inf, -1.0f, -0.0f, 0.0f, 0.999f, 1.0f, inf, nan};
+  const int32_t lowest = std::numeric_limits<int32_t>::min(), highest = std::numeric_limits<int32_t>::max();
+  const int32_t numbers[] = {lowest, -1, 0, 1, 3, highest};
+  const int32_t indices[] = {lowest, -1, 0, 3, 4, highest};
+  int cases = 0;
+  for (int32_t comparison = -1; comparison <= 6; ++comparison)
+    for (TState* slot : {&gState, static_cast<TState*>(nullptr)}) {
+      gSlot = slot;
+      for (int32_t value : numbers)
+        for (int32_t reference : numbers)
+          for (int32_t index : indices) {
+            gState.table[0] = value;
+            gState.table[3] = value;
+            const TFVerbFieldTest test = tableTest(comparison);
+            const TTestParameters p{index, reference, 0};
+            EXPECT_EQ(fEvaluateBoundFieldTest(fBindFieldTest(test, block(p))), fEvaluateFieldTest(test, block(p)))
+                << "code " << comparison << ": entry " << index << " " << value << " against " << reference;
+            ++cases;
+          }
+      for (float value : levels)
+        for (float reference : levels)
+          for (uint8_t flag : {0, 1, 255}) {
+            gState.level = value;
+            const TFVerbFieldTest test = levelTest(comparison, reference, 6 - comparison, -reference);
+            const TTestParameters p{0, 0, flag};
+            EXPECT_EQ(fEvaluateBoundFieldTest(fBindFieldTest(test, block(p))), fEvaluateFieldTest(test, block(p)))
+                << "code " << comparison << ", flag " << int(flag) << ": " << value << " against " << reference;
+            ++cases;
+          }
+    }
+  gSlot = &gState;
+  gState = {};
+  EXPECT_EQ(cases, 8 * 2 * (6 * 6 * 6 + 8 * 8 * 3));
+}
+
 namespace {
 
 constexpr uint32_t kSignature = 0x5E000002u;
