@@ -67,14 +67,15 @@ class CPickup : public Util_CListEntry {
   /// The values of the node's class, kept at registration.
   const TECPickupValues* Values() const { return values; }
 
-  // What every frame reads of every pickup first, beside the list links: one or two cache lines.
+  // What every frame reads of every idle pickup: node to castsShadow in the 32 bytes after the list links, one
+  // cache line at the heap's 32-byte alignment.
   CFWorldNodeAdvanced* node = nullptr;
   _TFDecalInfo* shadowDecal = nullptr;
   float collectBlockTimer = 0.0f;
   int32_t collecting = 0;
   int32_t collected = 0;
-  int32_t collectable = 1;
-  int32_t castsShadow = 1;
+  int8_t collectable = 1;
+  int8_t castsShadow = 1;
   int32_t moving = 0;
   int32_t type = 0;
   int8_t value = 0;
@@ -95,6 +96,8 @@ class CPickup : public Util_CListEntry {
   /// The frame every pickup ends with: the collect block, the flight's progress, the hand-over of a taken one
   /// and the shadow. Inline: most pickups are idle and far from the camera, and for them it only looks.
   CPickup* commonUpdate();
+  /// True when the common frame changes nothing: not blocked, in flight or taken, and no shadow to tend.
+  bool commonIdle() const;
   /// The same for a pickup that is not: blocked, in flight, taken, or near enough or with a decal to tend.
   CPickup* tendedUpdate();
 
@@ -103,15 +106,15 @@ class CPickup : public Util_CListEntry {
 
 static_assert(PICKUP_SHADOW_DIST_SQUARED <= PICKUP_SHADOW_DIST_SQUARED_GROUP5);
 
-inline CPickup* CPickup::commonUpdate() {
+inline bool CPickup::commonIdle() const {
+  if (collectBlockTimer > 0.0f || collecting || collected) return false;
   // Beyond the larger shadow distance (or not a number) no level keeps a shadow, and without a decal there is
   // none to drop.
-  if (collectBlockTimer > 0.0f || collecting || collected ||
-      (g_boPickupsHaveShadows && castsShadow &&
-       (shadowDecal || node->cameraDistanceSquared < PICKUP_SHADOW_DIST_SQUARED_GROUP5)))
-    return tendedUpdate();
-  return this;
+  if (!g_boPickupsHaveShadows || !castsShadow) return true;
+  return !shadowDecal && !(node->cameraDistanceSquared < PICKUP_SHADOW_DIST_SQUARED_GROUP5);
 }
+
+inline CPickup* CPickup::commonUpdate() { return commonIdle() ? this : tendedUpdate(); }
 
 /// The node is shown (asked for every pickup twice a frame: inline).
 inline bool gPickupShown(const CPickup* p) { return p->node && (p->node->nodeFlags & FNODE_SHOWN); }

@@ -1,6 +1,12 @@
 #include "game/props/CPickupManager.h"
 
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
@@ -12,6 +18,9 @@
 #include "game/entityclasses/props/CECSpritePickup.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPickup.h"
+#include "game/props/CPropLevelObjectivePickup.h"
+#include "game/props/CPropPickup.h"
+#include "game/props/CPropSleepySeed.h"
 #include "game/props/UtilAttachedNodes.h"
 #include "kernel/debug.h"
 #include "kernel/maths/vector.h"
@@ -67,7 +76,7 @@ bool gPickupBeyondReach(const float* a, const float* b, float reach, bool xzOnly
 CPickupManager* gPickupManager() { return static_cast<CPickupManager*>(g_globalData.m_pxPickupManager); }
 
 CPickupManager::~CPickupManager() {
-  for (Util_CList* list : {&m_xActive, &m_xWaiting, &m_xCollected}) unlinkAll(*list);
+  for (Util_CList* list : {static_cast<Util_CList*>(&m_xActive), &m_xWaiting, &m_xCollected}) unlinkAll(*list);
   for (int k = 0; k < PICKUP_MAX_SPAWN_TYPES; ++k) {
     unlinkAll(m_axActiveSpawned[k]);
     unlinkAll(m_axFreeSpawned[k]);
@@ -113,7 +122,7 @@ void CPickupManager::RestoreLevel(int32_t level) {
     for (int i = 0; i < g_anPickupMaximums[type]; ++i) current.Set(static_cast<unsigned int>(i));
   }
   // Each placed pickup once, in registration order: each moves to the tail of the list its bit calls for.
-  for (Util_CList* list : {&m_xActive, &m_xWaiting, &m_xCollected}) {
+  for (Util_CList* list : {static_cast<Util_CList*>(&m_xActive), &m_xWaiting, &m_xCollected}) {
     Util_CListEntry* e = list->First();
     for (int32_t n = list->count; n > 0 && e != list->End(); --n) {
       Util_CListEntry* after = e->next;
@@ -146,6 +155,15 @@ bool CPickupManager::outOfReach(const CPickup* p, const float* a, float reach, f
 }
 
 namespace {
+// The prop pickups whose update is the prop pickup's own: the walk makes its idle test inline for them.
+static_assert(std::is_same_v<decltype(&CPropSleepySeed::UpdatePickup), CPickup* (CPropPickup::*)()>);
+static_assert(std::is_same_v<decltype(&CPropLevelObjectivePickup::UpdatePickup), CPickup* (CPropPickup::*)()>);
+
+bool runsPropUpdate(const CPickup* p) {
+  const std::type_info& t = typeid(*p);
+  return t == typeid(CPropPickup) || t == typeid(CPropSleepySeed) || t == typeid(CPropLevelObjectivePickup);
+}
+
 /// A step of the placed pickups' walk: `p`'s update when it is shown. The entry the walk goes on from; `stayed`
 /// when `p` was updated and is still on the list.
 Util_CListEntry* updateShown(CPickup* p, bool& stayed) {
@@ -158,23 +176,158 @@ Util_CListEntry* updateShown(CPickup* p, bool& stayed) {
 }
 }  // namespace
 
-Util_CListEntry* CPickupManager::updatePlaced(const float* at, float reach, bool giant) {
+void CPickupManager::refreshWalk() {
+  // Only an addition raises the count: the same count and additions are the same entries in the same order.
+  const int32_t n = m_xActive.count;
+  if (m_nWalked >= 0 && n == m_nWalked && m_xActive.additions == m_uWalkAdditions) return;
+  m_nWalked = -1;
+  if (n < 0 || n > PICKUP_MAX_WALKED) return;
+  int32_t k = 0;
   Util_CListEntry* e = m_xActive.First();
-  Util_CListEntry* unsettled = nullptr;
-  bool stayed;
-  // Updated and tested until the first pickup within reach...
-  const float bound = reachBound(reach);
-  while (at && e && e != m_xActive.End()) {
+  for (; e && e != m_xActive.End() && k < n; e = e->next) {
     auto* p = static_cast<CPickup*>(e);
+    const bool prop = runsPropUpdate(p);
+    m_axWalk[k++] = {p, prop ? static_cast<const CPropPickup*>(p)->nextTransform : nullptr, prop ? 1 : 0};
+  }
+  if (e != m_xActive.End() || k != n) return;
+  m_nWalked = n;
+  m_uWalkAdditions = m_xActive.additions;
+}
+
+Util_CListEntry* CPickupManager::walkLinks(Util_CListEntry* e, const float* at, float reach, float bound, bool giant,
+                                           bool test, Util_CListEntry*& unsettled) {
+  while (e && e != m_xActive.End()) {
+    auto* p = static_cast<CPickup*>(e);
+    bool stayed;
     e = updateShown(p, stayed);
     float d;
-    if (stayed && p->collectable && !outOfReach(p, at, reach, bound, giant, d)) {
+    if (test && stayed && p->collectable && !outOfReach(p, at, reach, bound, giant, d)) {
       unsettled = p;
-      break;
+      test = false;
     }
   }
-  // ...then only updated.
-  while (e && e != m_xActive.End()) e = updateShown(static_cast<CPickup*>(e), stayed);
+  return e;
+}
+
+namespace {
+/// The box test of beyondBound on one row: x, y and z at once (y left out with `xzOnly`).
+class BoxTest {
+ public:
+  BoxTest(const float* a, float bound, bool xzOnly) {
+#if defined(__x86_64__)
+    a_ = _mm_setr_ps(a[0], a[1], a[2], 0.0f);
+    bound_ = _mm_set1_ps(bound);
+    sign_ = _mm_set1_ps(-0.0f);
+    lanes_ = xzOnly ? 5 : 7;
+#else
+    a_ = a, bound_ = bound, xzOnly_ = xzOnly;
+#endif
+  }
+  /// beyondBound(a, b, bound, xzOnly); `b` has a fourth float after z (not used).
+  bool Beyond(const float* b) const {
+#if defined(__x86_64__)
+    const __m128 d = _mm_andnot_ps(sign_, _mm_sub_ps(a_, _mm_loadu_ps(b)));
+    // A difference that is not a number leaves it to the distance, as the sum's test does.
+    const int beyond = _mm_movemask_ps(_mm_cmpgt_ps(d, bound_)) & lanes_;
+    const int nan = _mm_movemask_ps(_mm_cmpunord_ps(d, d)) & lanes_;
+    return (beyond != 0) & (nan == 0);
+#else
+    return beyondBound(a_, b, bound_, xzOnly_);
+#endif
+  }
+
+ private:
+#if defined(__x86_64__)
+  __m128 a_, bound_, sign_;
+  int lanes_;
+#else
+  const float* a_;
+  float bound_;
+  bool xzOnly_;
+#endif
+};
+}  // namespace
+
+namespace {
+constexpr int32_t kWalkAhead = 8;
+
+/// Asks for the lines an idle step of `r` reads (none depends on another). Inline: a call to a function doing only
+/// this is seen as doing nothing and dropped.
+[[gnu::always_inline]] inline void prefetchStep(const CPickupManager::WalkRecord& r) {
+  if (!r.propUpdate) return;
+  const CPropPickup* q = static_cast<const CPropPickup*>(r.pickup);
+  __builtin_prefetch(&q->node);  // the pickup's flags follow it
+  __builtin_prefetch(&q->nodeFlags);
+  __builtin_prefetch(&q->nextTransform);
+  __builtin_prefetch(&q->viewportVisible);
+  __builtin_prefetch(&q->actorResource);
+  if (r.transform) __builtin_prefetch(r.transform->position);
+}
+}  // namespace
+
+template <bool kTest>
+int32_t CPickupManager::walkRecorded(int32_t i, Util_CListEntry*& e, const float* at, float reach, float bound,
+                                     bool giant, Util_CListEntry*& unsettled) {
+  [[maybe_unused]] const BoxTest box(at, bound, giant);
+  const int32_t count = m_xActive.count;
+  const uint32_t additions = m_xActive.additions;
+  while (i < m_nWalked) {
+    // The lines of a step ahead are asked for now, so that the steps' reads overlap.
+    if (i + kWalkAhead < m_nWalked) prefetchStep(m_axWalk[i + kWalkAhead]);
+    WalkRecord& r = m_axWalk[i++];
+    CPickup* p = r.pickup;
+    if (r.propUpdate) {
+      // The prop's own node, read from the pickup's place rather than through its link; the link is checked.
+      const CPropPickup& prop = *static_cast<const CPropPickup*>(p);
+      const CFWorldNodeAdvanced& node = prop;
+      const CFTransform* t = r.transform;
+      if (p->node == &node && node.nextTransform == t) [[likely]] {
+        // Hidden, or idle: its update would change nothing, and the list is as recorded.
+        if (!(node.nodeFlags & FNODE_SHOWN)) continue;
+        if (prop.IdleUpdate()) {
+          if constexpr (kTest) {
+            if (p->collectable && t && !box.Beyond(t->position)) {
+              const float* b = t->position;
+              const float d = giant ? bmVectorXZDistanceApprox(at, b) : bmVanillaVectorDistanceApprox(at, b);
+              if (!(d >= reach)) {
+                unsettled = p;
+                return i;
+              }
+            }
+          }
+          continue;
+        }
+      }
+      r.transform = node.nextTransform;  // this step as it comes, the next frame's as recorded
+    } else if (p->node && !(p->node->nodeFlags & FNODE_SHOWN)) {
+      continue;
+    }
+    bool stayed;
+    e = updateShown(p, stayed);
+    float d;
+    if (kTest && stayed && p->collectable && !outOfReach(p, at, reach, bound, giant, d)) unsettled = p;
+    // The update may have changed the list: the record goes on only from the entry the links give.
+    if (m_xActive.count != count || m_xActive.additions != additions ||
+        e != (i < m_nWalked ? static_cast<Util_CListEntry*>(m_axWalk[i].pickup) : m_xActive.End()))
+      return -1;
+    if (kTest && unsettled) return i;
+  }
+  return i;
+}
+
+Util_CListEntry* CPickupManager::updatePlaced(const float* at, float reach, bool giant) {
+  refreshWalk();
+  // Updated and tested until the first pickup within reach, then only updated.
+  const float bound = reachBound(reach);
+  Util_CListEntry* unsettled = nullptr;
+  Util_CListEntry* e = m_xActive.First();
+  int32_t i = m_nWalked >= 0 ? 0 : -1;
+  if (i >= 0 && at) i = walkRecorded<true>(i, e, at, reach, bound, giant, unsettled);
+  if (i >= 0) {
+    static const float kNowhere[4] = {};
+    i = walkRecorded<false>(i, e, kNowhere, reach, bound, giant, unsettled);
+  }
+  if (i < 0) walkLinks(e, at, reach, bound, giant, !unsettled && at, unsettled);
   return unsettled;
 }
 
@@ -325,7 +478,7 @@ float CPickupManager::GetNearestPickupTarget(CPickup** out, CFTransform* from, f
 }
 
 void CPickupManager::EnableAllPickups() {
-  for (Util_CList* list : {&m_xActive, &m_xWaiting, &m_xCollected})
+  for (Util_CList* list : {static_cast<Util_CList*>(&m_xActive), &m_xWaiting, &m_xCollected})
     for (Util_CListEntry* e = list->First(); e != list->End(); e = e->next)
       if (CFWorldNodeAdvanced* n = static_cast<CPickup*>(e)->node) n->EnableNode(1);
 }

@@ -22,6 +22,19 @@ constexpr float PICKUP_SPAWN_BOUNCE = 0.6f;
 constexpr float PICKUP_SPAWN_REST_SPEED = 2.0f;
 /// The range of the stretch arms' nearest-pickup query.
 constexpr float PICKUP_STRETCH_ARMS_RANGE = 525.0f;
+/// The active pickups the placed walk keeps in order beside the list (above the 1,032 progress bits of all types);
+/// a longer list is walked by its links.
+constexpr int PICKUP_MAX_WALKED = 1088;
+
+/// The active pickups' list: it counts its additions, so that with its count it tells whether it has changed.
+class CPickupList : public Util_CList {
+ public:
+  Util_CListEntry* AddEntry(Util_CListEntry* entry, int atTail) override {
+    ++additions;
+    return Util_CList::AddEntry(entry, atTail);
+  }
+  uint32_t additions = 0;
+};
 
 class CPickupManager {
  public:
@@ -62,7 +75,7 @@ class CPickupManager {
   void AddPlacedPickup(CPickup* p);
 
   CGameMode_World* m_pxWorld;
-  Util_CList m_xActive;
+  CPickupList m_xActive;
   Util_CList m_xWaiting;
   Util_CList m_xCollected;
   int32_t m_anPlacedCount[NOOF_PICKUPTYPES] = {};
@@ -77,7 +90,31 @@ class CPickupManager {
   float m_fSpawnRestSpeed = PICKUP_SPAWN_REST_SPEED;
   CSleepySeedLocator m_xSeedLocator;  // the level's seed locator, run after the pickups
 
+  /// An active pickup as last seen: whether its class runs the prop pickup's own update, and then its node's next
+  /// transform as last seen (checked at every step, so that its place is read beside the node, not after it).
+  struct WalkRecord {
+    CPickup* pickup;
+    const CFTransform* transform;
+    int32_t propUpdate;
+  };
+
  private:
+  /// The active list's entries in order as last seen, while its count and additions are those recorded: the walk
+  /// reads them side by side rather than one link after another. -1: not kept (too many).
+  WalkRecord m_axWalk[PICKUP_MAX_WALKED] = {};
+  int32_t m_nWalked = -1;
+  uint32_t m_uWalkAdditions = 0;
+  /// The record again when the list has changed since.
+  void refreshWalk();
+  /// The recorded walk from step `i`, testing with `kTest`: the step after the first within reach (`unsettled`) or
+  /// the record's end; -1, with `e` the entry to go on from by the links, when an update changed the list.
+  template <bool kTest>
+  int32_t walkRecorded(int32_t i, Util_CListEntry*& e, const float* at, float reach, float bound, bool giant,
+                       Util_CListEntry*& unsettled);
+  /// The update (and with `test` the collection test) of the active pickups from `e` by the links; the first
+  /// within reach in `unsettled`. The entry after the last visited.
+  Util_CListEntry* walkLinks(Util_CListEntry* e, const float* at, float reach, float bound, bool giant, bool test,
+                             Util_CListEntry*& unsettled);
   /// Walks a list calling UpdatePickup.
   static void updateList(Util_CList& list);
   /// Updates the shown placed pickups; with the player's place `at` (else null), also the collection test of

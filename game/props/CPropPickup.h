@@ -26,6 +26,11 @@ class CPropPickup : public CPickup, public CPropBase {
   int UserFunction2(void*) override;
   /// Spin, bob, fade, the flight, then the base's frame.
   CPickup* UpdatePickup() override;
+  /// True when UpdatePickup changes nothing and returns this: out of view, without an actor, not in flight, and
+  /// the common frame idle.
+  bool IdleUpdate() const {
+    return !viewportVisible && !actorResource && commonIdle();
+  }
   /// The base's, then the collect sound.
   void CollectPickup() override;
 

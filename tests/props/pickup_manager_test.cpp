@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -129,6 +130,10 @@ struct PickupManagerTest : GameWorldTest {
     me->CFWorldNode::entityClass = giantClass;
   }
   int32_t counter(int type) const { return progress->m_anLevelPickupCount[type]; }
+  /// Every pickup beyond the shadows' reach of the camera: with nothing to tend, its frame only looks.
+  void farFromTheCamera() {
+    for (CPropPickup* p : pickups) p->cameraDistanceSquared = 1e12f;
+  }
 
   CPickupManager* manager = nullptr;
   CGameProgress* progress = nullptr;
@@ -290,6 +295,149 @@ TEST_F(PickupManagerTest, ThePlayerMovedDuringTheUpdatesReachesThePickupsUpdated
   frame();
   EXPECT_EQ(before->collecting, 1);
   EXPECT_EQ(mover->collecting, 0);
+}
+
+namespace {
+// A pickup whose update takes the pickup after it off the list (and out of play).
+struct CNextTakingPickup : CPropPickup {
+  CPickup* UpdatePickup() override {
+    Util_CListEntry* after = CPickup::next;
+    if (after && after->list == CPickup::list)
+      if (CPickupManager* manager = gPickupManager()) manager->DestroyPickup(static_cast<CPickup*>(after));
+    return CPropPickup::UpdatePickup();
+  }
+};
+}  // namespace
+
+// What changes between frames, by any path, is seen by the next frame's walk: moves, a new transform, hiding,
+// the collectable flag, the view, leaving and rejoining the list, new and replaced pickups.
+TEST_F(PickupManagerTest, ChangesBetweenFramesAreSeenAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(PickupManagerTest&, CPropPickup* p, CPropPickup* before)> change;
+    bool attracted;  // p within reach after the change
+  };
+  auto near = [](CPropPickup* p) { p->nextTransform->position[0] = p->currentTransform->position[0] = 100.0f; };
+  const Case cases[] = {
+      {"moved within reach", [&](PickupManagerTest&, CPropPickup* p, CPropPickup*) { near(p); }, true},
+      {"given another transform within reach",
+       [](PickupManagerTest&, CPropPickup* p, CPropPickup*) { p->nextTransform = transformAt(100.0f, 0, 0); }, true},
+      {"hidden, then moved within reach",
+       [&](PickupManagerTest&, CPropPickup* p, CPropPickup*) {
+         p->ShowNode(0);
+         near(p);
+       },
+       false},
+      {"its shown flag cleared by hand, moved within reach",
+       [&](PickupManagerTest&, CPropPickup* p, CPropPickup*) {
+         p->nodeFlags &= ~FNODE_SHOWN;
+         near(p);
+       },
+       false},
+      {"no longer collectable, moved within reach",
+       [&](PickupManagerTest&, CPropPickup* p, CPropPickup*) {
+         p->collectable = 0;
+         near(p);
+       },
+       false},
+      {"taken out of play, then back within reach",
+       [&](PickupManagerTest& t, CPropPickup* p, CPropPickup*) {
+         t.manager->DestroyPickup(p);
+         near(p);
+         p->Appear();
+         t.manager->m_xActive.AddEntry(p, 1);
+       },
+       true},
+      {"the pickup before it taken, then moved within reach",
+       [&](PickupManagerTest& t, CPropPickup* p, CPropPickup* before) {
+         t.manager->DestroyPickup(before);
+         near(p);
+       },
+       true},
+      {"its node link pointed elsewhere, moved within reach",
+       [&](PickupManagerTest& t, CPropPickup* p, CPropPickup* before) {
+         p->node = before;  // the collection test follows the link
+         near(p);
+         before->nextTransform->position[0] = 50.0f;
+         (void)t;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    CPropPickup* before = pickup(1, 2000.0f);
+    CPropPickup* p = pickup(1, 1000.0f);
+    CPropPickup* after = pickup(1, -1000.0f);
+    farFromTheCamera();
+    frame();
+    frame();
+    ASSERT_EQ(p->collecting, 0);
+    c.change(*this, p, before);
+    frame();
+    EXPECT_EQ(p->collecting, c.attracted ? 1 : 0);
+    EXPECT_EQ(after->collecting, 0);
+  }
+  // Seen in view between frames: it spins that frame.
+  TearDown();
+  SetUp();
+  CPropPickup* z = pickup(1, 1000.0f);
+  farFromTheCamera();
+  CFSystem::timeRunningSeconds = 1.0f;
+  frame();
+  EXPECT_EQ(z->nextTransform->rotation[1], 0.0f);
+  z->viewportVisible = 1;
+  frame();
+  EXPECT_EQ(z->nextTransform->rotation[1], std::sin(PROPPICKUP_SPIN_RATE * 0.5f));
+  z->viewportVisible = 0;
+  CFSystem::timeRunningSeconds = 0.0f;
+  // Near the camera between frames: its shadow is made that frame.
+  EXPECT_EQ(z->shadowDecal, nullptr);
+  z->cameraDistanceSquared = 100.0f;
+  frame();
+  EXPECT_NE(z->shadowDecal, nullptr);
+}
+
+TEST_F(PickupManagerTest, ANewOrReplacedPickupBetweenFramesIsUpdatedAndTestedAtOnce) {
+  CPropPickup* far = pickup(1, 2000.0f);
+  farFromTheCamera();
+  frame();
+  CPropPickup* added = pickup(1, 100.0f);
+  farFromTheCamera();
+  frame();
+  EXPECT_EQ(added->collecting, 1);
+  EXPECT_EQ(far->collecting, 0);
+  // One deleted and one of a class with its own update made in its place: its update runs.
+  TearDown();
+  SetUp();
+  CPropPickup* gone = pickup(1, 3000.0f);
+  CPropPickup* first = pickup(1, 1050.0f);
+  farFromTheCamera();
+  frame();
+  pickups.erase(std::find(pickups.begin(), pickups.end(), gone));
+  delete gone;
+  CPropPickup* mover = place<CPlayerMovingPickup>(fPropPickupDescriptor, 5000.0f,
+                                                  [](CFEntityClass* c) { fPropPickupValuesOf(c)->pickupType = 1; });
+  farFromTheCamera();
+  frame();
+  EXPECT_EQ(me->nextTransform->position[0], 1000.0f);
+  EXPECT_EQ(first->collecting, 1);
+  EXPECT_EQ(mover->collecting, 0);
+}
+
+TEST_F(PickupManagerTest, AnUpdateThatTakesALaterPickupOffTheListIsFollowed) {
+  pickup(1, 3000.0f);
+  place<CNextTakingPickup>(fPropPickupDescriptor, 2000.0f,
+                           [](CFEntityClass* c) { fPropPickupValuesOf(c)->pickupType = 1; });
+  CPropPickup* taken = pickup(1, 100.0f);
+  CPropPickup* last = pickup(1, -100.0f);
+  farFromTheCamera();
+  frame();
+  EXPECT_FALSE(gPickupShown(taken));
+  EXPECT_EQ(taken->collecting, 0);
+  EXPECT_EQ(taken->list, &manager->m_xCollected);
+  EXPECT_EQ(last->collecting, 1);
 }
 
 TEST_F(PickupManagerTest, LevelStartFromTheStoredBits) {
