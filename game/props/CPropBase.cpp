@@ -42,17 +42,6 @@ constexpr uint32_t kPropCollisionGroup = 0x20000;
 // A node whose transform keeps its velocity through a teleport.
 constexpr uint32_t kKeepVelocityOnTeleport = 0x00100000;
 
-// The lines of [at, at + size) of an object, asked for ahead of their use (a hint: nothing is read).
-[[gnu::always_inline]] inline void prefetchLines(const void* object, size_t at, size_t size) {
-  const char* p = static_cast<const char*>(object) + at;
-  for (size_t k = 0; k < size; k += 64) __builtin_prefetch(p + k);
-  __builtin_prefetch(p + size - 1);
-}
-// What a prop node's, an actor's and a transform's update read of them.
-constexpr size_t kNodeLines = 0x180;
-constexpr size_t kActorLines = 0x140;
-constexpr size_t kTransformLines = 0x80;
-
 float randomTen() { return float(bkRandomDraw()) / 32767.0f * 10.0f; }
 
 float distanceBetween(const float* a, const float* b) {
@@ -317,17 +306,6 @@ void CPropBase::setUpRenderModes(TECPropBaseParameters* s) {
 }
 
 void CPropBase::Update() {
-  // The sector updates its nodes in ring order, and a level's nodes are out of cache by the next frame: the next
-  // node's lines (walk, transform, class and actor pointers; a prop base's per-frame fields) are asked for now, to
-  // be in by its own update. A hint only: nothing is read, even past the end of a smaller node.
-  CFWorldNode* const next = nextOfType != this ? nextOfType : nullptr;
-  if (next) {
-    const char* const node = reinterpret_cast<const char*>(static_cast<const CFWorldNode*>(this));
-    const size_t hotAt = size_t(reinterpret_cast<const char*>(&outlineLod) - node);
-    const size_t hotEnd = size_t(reinterpret_cast<const char*>(&envTexture) - node);
-    prefetchLines(next, 0, kNodeLines);
-    prefetchLines(next, hotAt, hotEnd - hotAt);
-  }
   // The fade lives apart from the prop: asked for now, it is in by the time updateAlpha reads it.
   __builtin_prefetch(fade);
   CFWorldNodeSimulationObject::Update();
@@ -346,13 +324,6 @@ void CPropBase::Update() {
     updateColours(*s, dt);
   }
   updateAlpha(s);
-  // Its lines are in by now: the actor and the transform its update reads next are asked for as well. Every node
-  // of the ring is a simulated object, so a prop.
-  if (next && next->type == FNODETYPE_SIMULATIONOBJECT) {
-    const auto* prop = static_cast<const CFWorldNodeProp*>(next);
-    if (prop->actorResource) prefetchLines(prop->actorResource, 0, kActorLines);
-    if (prop->currentTransform) prefetchLines(prop->currentTransform, 0, kTransformLines);
-  }
 }
 
 void CPropBase::computeCameraDirection() {
