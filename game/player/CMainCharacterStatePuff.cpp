@@ -284,19 +284,10 @@ int CMainCharacterStatePuff::Gust() {
   told.t = t;
   told.t2 = t2;
   told.hits = &hits;
-  // The props walked as the sectors' prop walks do (the picks, then the ring when a node joined or left).
-  for (int s = 0; s < world->sectorCount; ++s) {
-    CFWorldSector* sector = world->sectorTable[s];
-    if (!sector || !(sector->sectorFlags & FSECTOR_ENABLED)) continue;
-    CFWorldNode* head = sector->typeRings[FNODETYPE_SIMULATIONOBJECT];
-    if (!head) continue;
-    CFWorldNode* rest = gustSectorProps(gSectorProps(sector).data(), sector->ringStamp, at, axes[2], told);
-    for (CFWorldNode* node = rest; node && node != head;) {
-      CFWorldNode* after = node->nextOfType;
-      if (CPropBase* prop = gPropBaseOf(node)) told(prop);
-      node = after;
-    }
-  }
+  // The picks by the gust's own batched walk, then the ring when a node joined or left.
+  gWalkSectorProps(world, FSECTOR_ENABLED, told, [&](const TFRingPick* pick, const uint32_t& ringStamp) {
+    return gustSectorProps(pick, ringStamp, at, axes[2], told);
+  });
   return hits;
 }
 

@@ -342,6 +342,38 @@ void CPropBase::computeCameraDirection() {
   cameraDirectionValid = 1;
 }
 
+namespace {
+// A draw's texture scroll: stage 0's translation, and the wrap lock that all props share, taken by the outermost
+// scrolling draw.
+struct TDrawScroll {
+  bool scrolled = false;
+  bool ownsLock = false;  // a nested draw must not let the lock go
+};
+
+TDrawScroll beginScroll(float u, float v) {
+  TDrawScroll d;
+  if (u == 0.0f && v == 0.0f) return d;
+  bdEnableTextureScroll(0, u, v);
+  d.scrolled = true;
+  if (!gs_boTextureScrollMatrixSet) {
+    // Setting the wrap to 3 again would change nothing: the draw set it, or a lock holds it.
+    bdLockRenderState(BDRENDERSTATE_TEXTUREWRAP);
+    gs_boTextureScrollMatrixSet = true;
+    d.ownsLock = true;
+  }
+  return d;
+}
+
+void endScroll(const TDrawScroll& d) {
+  if (!d.scrolled) return;
+  bdDisableTextureMatrix(0);
+  if (d.ownsLock) {
+    bdUnlockRenderState(BDRENDERSTATE_TEXTUREWRAP);
+    gs_boTextureScrollMatrixSet = false;
+  }
+}
+}  // namespace
+
 void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
   const TECPropBaseParameters* s = PropSettings();
   // Usually held already (or locked by a scrolling draw): the call's own test, inline.
@@ -350,28 +382,13 @@ void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
   // order as the full one below does for them.
   const bool special = s && (s->alphaOnly || s->envMapEnabled || (foreground && s->alphaEdge));
   if (!special && !(foreground && actorResource && actorResource->alpha < 1.0f)) {
-    const bool scrolled = scrollU != 0.0f || scrollV != 0.0f;
-    bool ownsScrollLock = false;
-    if (scrolled) {
-      bdEnableTextureScroll(0, scrollU, scrollV);
-      if (!gs_boTextureScrollMatrixSet) {
-        bdLockRenderState(BDRENDERSTATE_TEXTUREWRAP);
-        gs_boTextureScrollMatrixSet = true;
-        ownsScrollLock = true;
-      }
-    }
+    const TDrawScroll scroll = beginScroll(scrollU, scrollV);
     if (foreground)
       CFWorldNodeSimulationObject::Render_Foreground(view);
     else
       CFWorldNodeSimulationObject::Render_Midground(view);
     restoreEnvMapAmbient();
-    if (scrolled) {
-      bdDisableTextureMatrix(0);
-      if (ownsScrollLock) {
-        bdUnlockRenderState(BDRENDERSTATE_TEXTUREWRAP);
-        gs_boTextureScrollMatrixSet = false;
-      }
-    }
+    endScroll(scroll);
     return;
   }
   if (s && s->alphaOnly) {
@@ -380,19 +397,8 @@ void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
     bdLockRenderState(BDRENDERSTATE_COLOURWRITE);
     bdLockRenderState(BDRENDERSTATE_DEPTHWRITE);
   }
-  // Whether this draw took the wrap lock that all props share: a nested draw must not let it go.
-  bool ownsScrollLock = false;
-  bool scrolled = false;
-  if (scrollU != 0.0f || scrollV != 0.0f) {
-    bdEnableTextureScroll(0, scrollU, scrollV);
-    scrolled = true;
-    if (!gs_boTextureScrollMatrixSet) {
-      // Setting the wrap to 3 again would change nothing: it was set above, or a lock holds it.
-      bdLockRenderState(BDRENDERSTATE_TEXTUREWRAP);
-      gs_boTextureScrollMatrixSet = true;
-      ownsScrollLock = true;
-    }
-  }
+  const TDrawScroll scroll = beginScroll(scrollU, scrollV);
+  const bool scrolled = scroll.scrolled;
   bool envMatrix = false;
   if (s && s->envMapEnabled && !scrolled) {
     envMatrix = CalculateEnvMapMatrix() != 0;
@@ -425,13 +431,7 @@ void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
   if (s && s->envMapEnabled && !scrolled && envTexture && envTexture->texture)
     bdSetTextureCallback(envTexture->texture, BTEXCALLBACK_BIND, nullptr, nullptr);
   if (envMatrix) std::memcpy(bEnvTextureMatrix, bDefaultEnvTextureMatrix, sizeof bEnvTextureMatrix);
-  if (scrolled) {
-    bdDisableTextureMatrix(0);
-    if (ownsScrollLock) {
-      bdUnlockRenderState(BDRENDERSTATE_TEXTUREWRAP);
-      gs_boTextureScrollMatrixSet = false;
-    }
-  }
+  endScroll(scroll);
   if (s && s->alphaOnly) {
     bdUnlockRenderState(BDRENDERSTATE_COLOURWRITE);
     bdSetRenderState(BDRENDERSTATE_COLOURWRITE, 1, 0);

@@ -36,24 +36,35 @@ template <class Tell, class Ahead>
   return nullptr;
 }
 
-/// Calls tell(CPropBase*) on every prop of each sector whose flags have a bit of sectorFlags (FSECTOR_ENABLED,
-/// FSECTOR_VISIBLE), in ring order; the next node is taken before tell runs. While no node joins or leaves,
-/// ahead(const TFRingPick*) is called before each tell with its pick: the picks up to kSectorPropsLookAhead
-/// further on may be read (a pick of no node ends the sector's).
-template <class Tell, class Ahead>
-void gForEachSectorProp(CFMode_World* world, uint32_t sectorFlags, Tell tell, Ahead ahead) {
+/// Walks the props of each sector whose flags have a bit of sectorFlags (FSECTOR_ENABLED, FSECTOR_VISIBLE), in
+/// ring order: walkPicks(const TFRingPick*, const uint32_t& ringStamp) tells the sector's picks as
+/// gTellSectorProps does and returns what it returns; after a node joined or left, tell(CPropBase*) is called on
+/// the rest of the ring, the next node taken before tell runs.
+template <class Tell, class WalkPicks>
+void gWalkSectorProps(CFMode_World* world, uint32_t sectorFlags, Tell& tell, WalkPicks walkPicks) {
   for (int s = 0; s < world->sectorCount; ++s) {
     CFWorldSector* sector = world->sectorTable[s];
     if (!sector || !(sector->sectorFlags & sectorFlags)) continue;
     CFWorldNode* head = sector->typeRings[FNODETYPE_SIMULATIONOBJECT];
     if (!head) continue;
-    CFWorldNode* rest = gTellSectorProps(gSectorProps(sector).data(), sector->ringStamp, tell, ahead);
+    CFWorldNode* rest = walkPicks(gSectorProps(sector).data(), sector->ringStamp);
     for (CFWorldNode* node = rest; node && node != head;) {
       CFWorldNode* after = node->nextOfType;
       if (CPropBase* prop = gPropBaseOf(node)) tell(prop);
       node = after;
     }
   }
+}
+
+/// Calls tell(CPropBase*) on every prop of each sector whose flags have a bit of sectorFlags (FSECTOR_ENABLED,
+/// FSECTOR_VISIBLE), in ring order; the next node is taken before tell runs. While no node joins or leaves,
+/// ahead(const TFRingPick*) is called before each tell with its pick: the picks up to kSectorPropsLookAhead
+/// further on may be read (a pick of no node ends the sector's).
+template <class Tell, class Ahead>
+void gForEachSectorProp(CFMode_World* world, uint32_t sectorFlags, Tell tell, Ahead ahead) {
+  gWalkSectorProps(world, sectorFlags, tell, [&](const TFRingPick* pick, const uint32_t& ringStamp) {
+    return gTellSectorProps(pick, ringStamp, tell, ahead);
+  });
 }
 
 template <class Tell>
