@@ -1,6 +1,7 @@
 #include "world/CFWorldNode.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "framework/CFActorNodeTransform.h"
@@ -44,8 +45,14 @@ void TFAttachmentTable::Give(TFAttachment* record) {
   *record = TFAttachment{};
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(CFWorldNode, nextTransform) < 32, "the frame's first fields stay within one heap alignment");
+static_assert(offsetof(CFWorldNode, viewportMask) < 64, "the frame's fields stay within two heap alignments");
+#pragma GCC diagnostic pop
+
 CFWorldNode::CFWorldNode(EFWorldNodeType t, EFWorldNodeSubType s)
-    : nextSibling(this), previousSibling(this), nextOfType(this), previousOfType(this), type(t), subType(s) {}
+    : type(t), subType(s), nextOfType(this), previousOfType(this), nextSibling(this), previousSibling(this) {}
 
 CFWorldNode::~CFWorldNode() {
   if (attachment) BreakAttachment();

@@ -259,6 +259,25 @@ class CFWorldNode {
   /// The world of the node's sector, or null.
   CFMode_World* World() const;
 
+  // What a frame's walks read of every node (rings, updates, visibility, the end-of-frame commit) comes first.
+  // The heap aligns blocks to 32 bytes, so the first 32 bytes are always on one line, and the next 32 on it at
+  // half the addresses.
+  uint32_t nodeFlags = 0;
+  EFWorldNodeType type;
+  EFWorldNodeSubType subType;
+  // The visibility pass's results for an advanced node; kept here to share the node's first line.
+  int8_t frustumResult = 0;     // 0 outside, 1 inside, 2 crossing
+  uint8_t viewportVisible = 0;  // bit v: passed the test for viewport v this frame
+  CFTransform* currentTransform = nullptr;
+  CFTransform* nextTransform = nullptr;
+  uint32_t pollingFlags = FPOLL_TESTVISIBILITY | FPOLL_VISIBLE;
+  float cameraDistanceSquared = 0.0f;
+  CFWorldNode* nextOfType;
+  CFWorldSector* sector = nullptr;
+  float boundingRadius = 0.0f;
+  uint32_t viewportMask = 0xFFFFFFFFu;
+
+  CFWorldNode* previousOfType;
   CFWorldNode* treeParent = nullptr;
   CFWorldNode* treeLeft = nullptr;   // keys lower or equal
   CFWorldNode* treeRight = nullptr;  // keys greater
@@ -270,25 +289,14 @@ class CFWorldNode {
   CFWorldNode* previousSibling;
   CFWorldNode* parent = nullptr;
   CFWorldNode* firstChild = nullptr;
-  uint32_t nodeFlags = 0;
-  uint32_t pollingFlags = FPOLL_TESTVISIBILITY | FPOLL_VISIBLE;
-  uint32_t viewportMask = 0xFFFFFFFFu;
-  CFWorldNode* nextOfType;
-  CFWorldNode* previousOfType;
   CFWorldNode* nextOfClass = nullptr;  // the ring of nodes sharing the entity class
   CFWorldNode* previousOfClass = nullptr;
-  CFWorldSector* sector = nullptr;
   CFWorldNodeRoom* room = nullptr;
   CFWorldNodeRoom* secondRoom = nullptr;
   uint32_t secondRoomCrc = 0;  // as the script gave it, until fix-up pass 0
-  CFTransform* currentTransform = nullptr;
-  CFTransform* nextTransform = nullptr;
+  int8_t fixupPass = fFirstFixupPassNumber;
   float boundsMin[4] = {};
   float boundsMax[4] = {};
-  float boundingRadius = 0.0f;
-  EFWorldNodeType type;
-  EFWorldNodeSubType subType;
-  int8_t fixupPass = fFirstFixupPassNumber;
   CFEntityClass* entityClass = nullptr;
   CFActionListEntry* actionList = nullptr;
   CFEntityClass* secondEntityClass = nullptr;

@@ -67,9 +67,6 @@ class CFWorldNodeAdvanced : public CFWorldNode {
   bool fChecksPortals() const;
 
   int8_t drawLayers[FRENDERPASS_COUNT] = {-64, 0, 64, 96};
-  int8_t frustumResult = 0;     // 0 outside, 1 inside, 2 crossing
-  uint8_t viewportVisible = 0;  // bit v: passed the test for viewport v this frame
-  float cameraDistanceSquared = 0.0f;
   float maxDistanceSquared = 0.0f;  // 0: no limit
   uint32_t lightingMask = 0;
 };

@@ -256,10 +256,8 @@ constexpr int32_t kWalkAhead = 8;
 [[gnu::always_inline]] inline void prefetchStep(const CPickupManager::WalkRecord& r) {
   if (!r.propUpdate) return;
   const CPropPickup* q = static_cast<const CPropPickup*>(r.pickup);
-  __builtin_prefetch(&q->node);  // the pickup's flags follow it
-  __builtin_prefetch(&q->nodeFlags);
-  __builtin_prefetch(&q->nextTransform);
-  __builtin_prefetch(&q->viewportVisible);
+  __builtin_prefetch(&q->node);       // the pickup's flags follow it
+  __builtin_prefetch(&q->nodeFlags);  // the node's flags, view bits and transforms share its first 32 bytes
   __builtin_prefetch(&q->actorResource);
   if (r.transform) __builtin_prefetch(r.transform->position);
 }
