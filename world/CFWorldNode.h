@@ -276,6 +276,12 @@ class CFWorldNode {
   CFWorldSector* sector = nullptr;
   float boundingRadius = 0.0f;
   uint32_t viewportMask = 0xFFFFFFFFu;
+  // What every update reads next: the class, the action list, the attachment and the timer.
+  CFEntityClass* entityClass = nullptr;
+  CFActionListEntry* actionList = nullptr;
+  TFAttachment* attachment = nullptr;
+  float timer = 0.0f;
+  int32_t counter = 0;
 
   CFWorldNode* previousOfType;
   CFWorldNode* treeParent = nullptr;
@@ -283,8 +289,6 @@ class CFWorldNode {
   CFWorldNode* treeRight = nullptr;  // keys greater
   uint32_t nameCrc = 0;
   uint32_t classNameCrc = 0;
-  float timer = 0.0f;
-  int32_t counter = 0;
   CFWorldNode* nextSibling;
   CFWorldNode* previousSibling;
   CFWorldNode* parent = nullptr;
@@ -297,11 +301,8 @@ class CFWorldNode {
   int8_t fixupPass = fFirstFixupPassNumber;
   float boundsMin[4] = {};
   float boundsMax[4] = {};
-  CFEntityClass* entityClass = nullptr;
-  CFActionListEntry* actionList = nullptr;
   CFEntityClass* secondEntityClass = nullptr;
   CFWorldNode** ptrToMe = nullptr;
-  TFAttachment* attachment = nullptr;
   TFAttachment* incomingAttachments = nullptr;
   uint32_t userWord0 = 0;
   uint32_t userWord1 = 0;
