@@ -11,8 +11,10 @@
 #include "kernel/heap.h"
 #include "world/CFActionListEntry.h"
 #include "world/CFMode_World.h"
+#include "world/CFWorldNode.h"
 #include "world/CFWorldFileParser.h"
 #include "world/fVerbFieldTest.h"
+#include "world/values.h"
 
 namespace {
 constexpr unsigned short kObjectTag = 0x100D;
@@ -121,17 +123,65 @@ void forEachFunction(TFExpressionOperator* op, Visit visit) {
 
 void fParseOperator(CFWorldFileParser* parser, TFExpressionOperator* op) { parseOperator(parser, op, 0); }
 
+namespace {
+struct NodeActorVerb {
+  TFVerbImplementation implementation;
+  uint32_t nodeOffset;
+};
+constexpr int kNodeActorVerbs = 8;
+NodeActorVerb nodeActorVerbs[kNodeActorVerbs];
+int nodeActorVerbCount;
+
+// The node parameter a registered verb answers in place for, bound; no test for any other.
+TFBoundFieldTest bindNodeActorVerb(TFVerbImplementation implementation, uint8_t* block) {
+  for (int i = 0; i < nodeActorVerbCount; ++i) {
+    if (nodeActorVerbs[i].implementation != implementation) continue;
+    return {block + nodeActorVerbs[i].nodeOffset + offsetof(TFNodeValue, node), 0, 0, FBOUNDTEST_NODEACTOR, 0};
+  }
+  return {};
+}
+
+// Whether the node's class keeps the engine's AttachmentActor: its vtable entry read and compared, no call.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+inline bool keepsEngineAttachmentActor(CFWorldNode* node) {
+  using Definition = CFActorResource* (*)(CFWorldNode*);
+  return (Definition)(node->*(&CFWorldNode::AttachmentActor)) == (Definition)(&CFWorldNode::AttachmentActor);
+}
+#pragma GCC diagnostic pop
+#else
+inline bool keepsEngineAttachmentActor(CFWorldNode*) { return false; }
+#endif
+}  // namespace
+
+int fAnswerNodeActorVerbInPlace(TFVerbImplementation implementation, uint32_t nodeOffset) {
+  if (!implementation || nodeOffset > 0xFFFFu || nodeActorVerbCount == kNodeActorVerbs) return 0;
+  nodeActorVerbs[nodeActorVerbCount++] = {implementation, nodeOffset};
+  return 1;
+}
+
 void fSetFunctionOperand(TFExpressionOperand* record, const TFSimpleVerbRow* row, CFFunctionActionParms* parameters) {
   record->function.verbRow = row;
   record->function.parameters = parameters;
   // Only for a row the evaluator would call.
-  const uint8_t* block = row && row->implementation && parameters ? parameters->parameterBlock : nullptr;
+  uint8_t* block = row && row->implementation && parameters ? parameters->parameterBlock : nullptr;
   const TFVerbFieldTest* test = block ? row->fieldTest : nullptr;
   record->function.fieldTest = test;
-  record->function.boundTest = test ? fBindFieldTest(*test, block) : TFBoundFieldTest{};
+  record->function.boundTest = test    ? fBindFieldTest(*test, block)
+                               : block ? bindNodeActorVerb(row->implementation, block)
+                                       : TFBoundFieldTest{};
 }
 
 namespace {
+// A bound record's answer, or -1: the function is to be called.
+inline int evaluateBound(const TFBoundFieldTest& bound) {
+  if (bound.kind != FBOUNDTEST_NODEACTOR) return fEvaluateBoundFieldTest(bound);
+  CFWorldNode* node;
+  std::memcpy(&node, bound.slot, sizeof node);
+  return !node || keepsEngineAttachmentActor(node) ? 0 : -1;
+}
+
 // One record's value, triggered; a field-testing verb is answered from its row's description, without a call.
 inline int evaluate(TFExpressionOperand* o) {
   // The common case first, in one compare: a function reported as a level (both words 0).
@@ -140,16 +190,20 @@ inline int evaluate(TFExpressionOperand* o) {
   uint64_t typeAndTrigger;
   std::memcpy(&typeAndTrigger, o, sizeof typeAndTrigger);
   if (typeAndTrigger == 0) {
-    if (o->function.boundTest.slot) return fEvaluateBoundFieldTest(o->function.boundTest);
+    if (o->function.boundTest.slot) {
+      const int bound = evaluateBound(o->function.boundTest);
+      if (bound >= 0) return bound;
+    }
     const TFSimpleVerbRow* row = o->function.verbRow;
     return row && row->implementation ? row->implementation(o->function.parameters) != 0 : 0;
   }
-  int value;
+  int value = -1;
   if (o->type == FEXPR_OPERATOR) {
     value = EvaluateOperator(&o->op);
   } else if (o->function.boundTest.slot) {
-    value = fEvaluateBoundFieldTest(o->function.boundTest);
-  } else {
+    value = evaluateBound(o->function.boundTest);
+  }
+  if (value < 0) {
     const TFSimpleVerbRow* row = o->function.verbRow;
     if (!row || !row->implementation) return 0;
     value = row->implementation(o->function.parameters) != 0;

@@ -13,6 +13,7 @@ class CFWorldFileParser;
 class CFMode_World;
 class CFFunctionActionParms;
 struct TFSimpleVerbRow;
+typedef int (*TFVerbImplementation)(CFFunctionActionParms* parms);
 struct TFExpressionOperand;
 
 /// Operator kinds: how the operands' truths combine.
@@ -54,7 +55,8 @@ struct TFExpressionOperand {
       const TFSimpleVerbRow* verbRow;     // null: the key was unknown or the parameters unreadable
       CFFunctionActionParms* parameters;  // null with verbRow
       const TFVerbFieldTest* fieldTest;  // the row's field test; null: the function is called
-      // That test bound to the parameters, which the evaluator answers from this record alone.
+      // That test bound to the parameters, which the evaluator answers from this record alone; or a node verb's
+      // node bound for the in-place answer (kind FBOUNDTEST_NODEACTOR, fieldTest null).
       TFBoundFieldTest boundTest;
     } function;
     TFExpressionOperator op;
@@ -65,8 +67,15 @@ struct TFExpressionOperand {
 /// than FEXPR_MAXDEPTH refuses the script (the parser fails) with what was stored kept freeable.
 void fParseOperator(CFWorldFileParser* parser, TFExpressionOperator* op);
 /// Gives a function record its verb row and parameters, as the reader does, and binds the row's field test to the
-/// parameters as they are now (a change to them after takes another call).
+/// parameters as they are now (a change to them after takes another call), or binds a node verb registered below to
+/// its node parameter.
 void fSetFunctionOperand(TFExpressionOperand* record, const TFSimpleVerbRow* row, CFFunctionActionParms* parameters);
+/// Has the evaluator answer a node verb without calling it while its node (the TFNodeValue at `nodeOffset` of its
+/// parameter block) is missing or of a class that keeps the engine's AttachmentActor, which has no actor: the
+/// verb's function answers 0 then, whatever else the node holds. The node is read at each evaluation (it is
+/// resolved after the operand gets its verb). Operands given the verb afterwards are answered so; registered at
+/// start-up, a few at most (0 when the table is full: the verb is called as before).
+int fAnswerNodeActorVerbInPlace(TFVerbImplementation implementation, uint32_t nodeOffset);
 /// Evaluates the operator (operands after the deciding one are not evaluated); the triggered result, 0 or 1.
 int EvaluateOperator(TFExpressionOperator* op);
 /// Evaluates the record at the cursor and moves the cursor past it; the triggered result.

@@ -76,13 +76,18 @@ inline int fEvaluateFieldTest(const TFVerbFieldTest& test, const uint8_t* parame
 /// A field test with its parameters read: what is left to do is the read of the object's field and the compare.
 /// Made when an operand is given its verb (the parameters do not change after they are read from the script).
 struct TFBoundFieldTest {
-  const void* slot;    // the global pointer to the object read; null: there is no test, the function is called
+  const void* slot;    // the global pointer to the object read (a node parameter for FBOUNDTEST_NODEACTOR); null:
+                       // there is no test, the function is called
   uint32_t reference;  // the bits of the int32_t or float compared with
   uint16_t field;      // offset of the value in the object, a table's entry picked already
-  uint8_t kind;        // EFFieldTestKind
+  uint8_t kind;        // EFFieldTestKind, or FBOUNDTEST_NODEACTOR
   uint8_t outcomes;    // bits 0-3 the outcomes that answer 1 (none for an index outside the table); bit 7 the
                        // answer while the object's pointer is null
 };
+
+/// A bound test's kind that is no field test: slot points at a node parameter, read at each evaluation; the
+/// evaluator answers 0 while it is null or keeps the engine's attachment actor (none), and calls the verb else.
+constexpr uint8_t FBOUNDTEST_NODEACTOR = 0x80;
 
 /// The test bound to its parameter record; no test (the function is called) for a field beyond 16 bits of offset.
 inline TFBoundFieldTest fBindFieldTest(const TFVerbFieldTest& test, const uint8_t* parameters) {

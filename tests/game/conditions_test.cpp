@@ -9,8 +9,10 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "framework/CFActorResource.h"
 #include "game/cameras/CCameraManager.h"
 #include "game/core/CGameMode_World.h"
 #include "game/entityclasses/props/CECCharacter.h"
@@ -21,6 +23,7 @@
 #include "tests/support/fake_minigames.h"
 #include "tests/world/world_fixture.h"
 #include "nodes/CFWorldNodeCamera.h"
+#include "nodes/CFWorldNodeProp.h"
 #include "world/CFEntityClass.h"
 #include "world/CFWorldNode.h"
 #include "world/TFExpression.h"
@@ -253,10 +256,75 @@ TEST_F(ConditionsTest, FieldTestsAnswerAsTheirFunctions) {
   EXPECT_EQ(tested, (std::vector<std::string>{"CollectedNPickupsOfType", "Is Screen Faded"}));
 }
 
+namespace {
+/// An actor whose animation plays while the test says.
+struct PlayingActor : CFActorResource {
+  explicit PlayingActor(int p) : CFActorResource(0u, 0u, 1, 0), playing(p) {}
+  int IsAnimPlaying() override { return playing; }
+  int playing;
+};
+struct DerivedProp : CFWorldNodeProp {
+  DerivedProp() : CFWorldNodeProp(FNODETYPE_PROP) {}
+};
+/// A node class with an attachment actor of its own.
+struct OwnActorNode : Node {
+  explicit OwnActorNode(CFActorResource* a) : actor(a) {}
+  CFActorResource* AttachmentActor() override { return actor; }
+  CFActorResource* actor;
+};
+/// Nodes of every way there is to have or lack an attachment actor, with the actors they hold.
+struct AnimatedNodes {
+  AnimatedNodes() {
+    prop.actorResource = &playing;
+    still.actorResource = &stopped;
+    derived.actorResource = &playing;
+  }
+  ~AnimatedNodes() { prop.actorResource = still.actorResource = derived.actorResource = nullptr; }
+  PlayingActor playing{1}, stopped{0}, otherPlaying{2};
+  Node plain;
+  CFWorldNodeProp bare{FNODETYPE_PROP}, prop{FNODETYPE_PROP}, still{FNODETYPE_PROP};
+  DerivedProp derived;
+  OwnActorNode own{&otherPlaying}, ownWithout{nullptr};
+  CFWorldNode* all[8] = {nullptr, &plain, &bare, &prop, &still, &derived, &own, &ownWithout};
+};
+}  // namespace
+
+// "IsAnimating" answers as its node's attachment actor asked by virtual calls, for every way a node has or lacks
+// one, called and through the evaluator (as a level and as an edge).
+TEST_F(ConditionsTest, IsAnimatingAnswersAsTheNodesActor) {
+  AnimatedNodes nodes;
+  const TFSimpleVerbRow* row = nullptr;
+  for (const TFSimpleVerbRow& r : fConditionFunctionRows)
+    if (r.implementation == IsAnimating) row = &r;
+  ASSERT_NE(row, nullptr);
+  CFIsAnimating v;
+  TFExpressionOperand operands[2] = {};
+  for (TFExpressionOperand& o : operands) fSetFunctionOperand(&o, row, &v);
+  operands[1].trigger = FEXPR_RISING;
+  int answeredTrue = 0;
+  for (CFWorldNode* node : nodes.all) {
+    SCOPED_TRACE(testing::Message() << "node " << (node ? typeid(*node).name() : "none"));
+    CFActorResource* actor = node ? node->AttachmentActor() : nullptr;
+    const int expected = actor && actor->IsAnimPlaying() ? 1 : 0;
+    v.parameters.node.node = node;
+    EXPECT_EQ(IsAnimating(&v), expected);
+    TFExpression expression{};
+    expression.kind = FEXPR_EXACTLY;  // both true: the level and the rising edge from 0
+    expression.n = 2;
+    expression.operands = operands;
+    expression.operandCount = 2;
+    operands[1].lastValue = 0;
+    EXPECT_EQ(frEvaluateExpression(&expression), expected);
+    EXPECT_EQ(operands[1].lastValue, expected);
+    answeredTrue += expected;
+  }
+  EXPECT_EQ(answeredTrue, 3);
+}
+
 // The evaluator answers as the calls it stands for: random trees of operators (unknown kinds and triggers,
-// edges, nesting) over the field-tested verbs, a called one, a node verb and unknown functions, evaluated over
-// random states (objects missing, NaN levels, types outside the table) beside the same tree filled by hand, whose
-// functions are all called.
+// edges, nesting) over the field-tested verbs, a called one, a node verb (nodes of every kind) and unknown
+// functions, evaluated over random states (objects missing, NaN levels, types outside the table, actors playing or
+// not) beside the same tree filled by hand, whose functions are all called.
 TEST_F(ConditionsTest, TheEvaluatorAnswersAsTheCallsOverRandomTreesAndStates) {
   FakeGameState state;
   std::mt19937 rng(84);
@@ -274,7 +342,7 @@ TEST_F(ConditionsTest, TheEvaluatorAnswersAsTheCallsOverRandomTreesAndStates) {
   const int32_t types[] = {lowest, -1, 0, 1, 5, 11, 12, 13, highest};
   const int32_t counts[] = {lowest, -1, 0, 1, 3, 7, 29, highest};
   const uint8_t flags[] = {0, 1, 2, 255};
-  Node animated;
+  AnimatedNodes animated;
   std::vector<std::unique_ptr<TFExpressionOperand[]>> blocks;
   std::vector<std::unique_ptr<CFFunctionActionParms>> parameters;
 
@@ -308,7 +376,7 @@ TEST_F(ConditionsTest, TheEvaluatorAnswersAsTheCallsOverRandomTreesAndStates) {
           parameters.emplace_back(p);
           if (which == 0) static_cast<CFIsScreenFaded*>(p)->parameters.value = flags[pick(4)];
           if (which == 1) static_cast<CFCollectedNPickupsOfType*>(p)->parameters = {types[pick(9)], counts[pick(8)]};
-          if (which == 2) static_cast<CFIsAnimating*>(p)->parameters.node.node = pick(2) ? &animated : nullptr;
+          if (which == 2) static_cast<CFIsAnimating*>(p)->parameters.node.node = animated.all[pick(8)];
           fSetFunctionOperand(&g, rows[which], p);
           h.function.verbRow = rows[which];
           h.function.parameters = p;
@@ -334,6 +402,7 @@ TEST_F(ConditionsTest, TheEvaluatorAnswersAsTheCallsOverRandomTreesAndStates) {
       for (int type = 0; type < NOOF_PICKUPTYPES; ++type) state.progress.m_anLevelPickupCount[type] = counts[pick(8)];
       g_globalData.m_pxGameProgress = pick(6) ? &state.progress : nullptr;
       state.resident->m_fBarLevel = levels[pick(9)];
+      animated.playing.playing = pick(2);
       const int answer = frEvaluateExpression(&given);
       EXPECT_EQ(answer, frEvaluateExpression(&byHand));
       answeredBoth += answer;

@@ -8,8 +8,10 @@
 #include <limits>
 #include <vector>
 
+#include "framework/CFActorResource.h"
 #include "tests/world/world_fixture.h"
 #include "world/CFActionListEntry.h"
+#include "world/CFWorldNode.h"
 #include "world/TFExpression.h"
 #include "world/fEngineVerbs.h"
 #include "world/fVerbFieldTest.h"
@@ -235,5 +237,75 @@ TEST_F(FieldTestExpressionTest, ARecordWithoutTheDescriptionIsCalled) {
   fSetFunctionOperand(&operand, &kFunctions.rows[1], parms);
   EXPECT_EQ(frEvaluateExpression(&expression), 1);
   EXPECT_EQ(gCalls, 1);
+  delete parms;
+}
+
+namespace {
+int gNodeCalls;
+
+// Whether the node has an actor, counting its calls: 0 without one, as the in-place answer requires.
+int ffNodeHasActor(CFFunctionActionParms* parms) {
+  ++gNodeCalls;
+  CFWorldNode* node = static_cast<CFFfNodeExists*>(parms)->parameters.node.node;
+  return node && node->AttachmentActor() ? 1 : 0;
+}
+CFFunctionActionParms* PbfNodeHasActor() { return bkNew(0x100D) CFFfNodeExists(); }
+constexpr TFSimpleVerbRow kNodeRow = fVerbRow("Node Has Actor", ffNodeHasActor, PbfNodeHasActor);
+
+struct PlainNode : CFWorldNode {
+  PlainNode() : CFWorldNode(FNODETYPE_REFERENCEPOINT, 0) {}
+};
+struct NoActorOfItsOwn : PlainNode {};
+struct ItsOwnActor : PlainNode {
+  explicit ItsOwnActor(CFActorResource* a) : actor(a) {}
+  CFActorResource* AttachmentActor() override { return actor; }
+  CFActorResource* actor;
+};
+}  // namespace
+
+// A node verb registered for the in-place answer is not called for a missing node or one of a class that keeps the
+// engine's AttachmentActor, and is called for every other class (with or without an actor); the node is read at
+// each evaluation, and the edges see every answer. A record filled by hand is called.
+TEST_F(FieldTestExpressionTest, ANodeActorVerbIsCalledOnlyForNodesWithTheirOwnAttachmentActor) {
+  static const int registered = fAnswerNodeActorVerbInPlace(ffNodeHasActor, offsetof(TFVerbNode, node));
+  ASSERT_EQ(registered, 1);
+  EXPECT_EQ(fAnswerNodeActorVerbInPlace(nullptr, 0), 0);
+  CFActorResource actor(0u, 0u, 1, 0);
+  PlainNode plain;
+  NoActorOfItsOwn derived;
+  ItsOwnActor without(nullptr), with(&actor);
+  auto* parms = static_cast<CFFfNodeExists*>(PbfNodeHasActor());
+  TFExpressionOperand operands[2] = {};
+  for (TFExpressionOperand& o : operands) fSetFunctionOperand(&o, &kNodeRow, parms);
+  TFExpressionOperand byHand[2] = {};
+  for (TFExpressionOperand& o : byHand) {
+    o.function.verbRow = &kNodeRow;
+    o.function.parameters = parms;
+  }
+  operands[1].trigger = byHand[1].trigger = FEXPR_RISING;
+  const struct {
+    const char* what;
+    CFWorldNode* node;
+    int answer;
+    int calls;
+  } cases[] = {{"no node", nullptr, 0, 0},       {"a plain node", &plain, 0, 0},
+               {"a derived node", &derived, 0, 0}, {"its own, no actor", &without, 0, 2},
+               {"its own actor", &with, 1, 2},    {"a plain node again", &plain, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    parms->parameters.node.node = c.node;
+    for (TFExpressionOperand* block : {operands, byHand}) {
+      TFExpression expression{};
+      expression.kind = FEXPR_EXACTLY;  // both true: the level and the rising edge from 0
+      expression.n = 2;
+      expression.operands = block;
+      expression.operandCount = 2;
+      block[1].lastValue = 0;
+      gNodeCalls = 0;
+      EXPECT_EQ(frEvaluateExpression(&expression), c.answer);
+      EXPECT_EQ(gNodeCalls, block == operands ? c.calls : 2);
+      EXPECT_EQ(block[1].lastValue, c.answer);
+    }
+  }
   delete parms;
 }

@@ -24,7 +24,9 @@
 #include "game/props/LevelObjectives.h"
 #include "game/presentation/CConversation.h"
 #include "game/script/conditions/fConditionVerbs.h"
+#include "nodes/CFWorldNodeProp.h"
 #include "world/CFMode_World.h"
+#include "world/TFExpression.h"
 #include "world/fNodeFactories.h"
 #include "world/fVerbFactories.h"
 #include "world/fVerbFieldTest.h"
@@ -39,6 +41,24 @@ CGameProgress* progress() { return g_globalData.m_pxGameProgress; }
 bool isPickupType(int32_t type) { return type >= 0 && type < NOOF_PICKUPTYPES; }
 bool isObjectiveGroup(int32_t group) { return group >= 0 && group < NOOF_OBJECTIVEGROUPS; }
 CPropMainCharacter* mainCharacter() { return static_cast<CPropMainCharacter*>(g_globalData.m_apxPlayers[0]); }
+
+// The node's attachment actor without the virtual call for the two classes that define it, whose definitions are
+// inlined here (the same answer; a script may ask it of many nodes a frame). Another class's is called.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+CFActorResource* attachmentActorOf(CFWorldNode* node) {
+  using Definition = CFActorResource* (*)(CFWorldNode*);
+  const Definition definition = (Definition)(node->*(&CFWorldNode::AttachmentActor));
+  if (definition == (Definition)(&CFWorldNode::AttachmentActor)) return node->CFWorldNode::AttachmentActor();
+  if (definition == (Definition)(&CFWorldNodeProp::AttachmentActor))
+    return static_cast<CFWorldNodeProp*>(node)->CFWorldNodeProp::AttachmentActor();
+  return definition(node);
+}
+#pragma GCC diagnostic pop
+#else
+CFActorResource* attachmentActorOf(CFWorldNode* node) { return node->AttachmentActor(); }
+#endif
 
 /// The placed pickup a node is, or null: only nodes the pickup factory made are pickups.
 CPickup* pickupOf(CFWorldNode* node) {
@@ -106,10 +126,13 @@ FVERB_FACTORY(IsCutsceneActive)
 
 int IsAnimating(CFFunctionActionParms* parms) {
   CFWorldNode* node = parametersOf<CFIsAnimating>(parms).node.node;
-  CFActorResource* actor = node ? node->AttachmentActor() : nullptr;
+  CFActorResource* actor = node ? attachmentActorOf(node) : nullptr;
   return actor && actor->IsAnimPlaying() ? 1 : 0;
 }
 FVERB_FACTORY(IsAnimating)
+// A node without an actor answers 0: the evaluator answers those without the call.
+[[maybe_unused]] static const int isAnimatingInPlace =
+    fAnswerNodeActorVerbInPlace(IsAnimating, offsetof(TFVerbNode, node));
 
 int AreCutsceneBarsOnScreen(CFFunctionActionParms*) {
   const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
