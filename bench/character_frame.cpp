@@ -97,8 +97,12 @@ struct CharacterWorld {
     // Character i steps when (i + frameCount) % kStepEvery is 0: the first such i, then every kStepEvery-th.
     const size_t every = kStepEvery;
     size_t step = (every - frameCount % every) % every;
-    for (size_t i = 0; i < characters.size(); ++i) {
-      CPropCharacter* p = characters[i];
+    // The list's start and length held in locals, as the game objects' range loop holds its ends: the updates
+    // could change the vector as far as the compiler knows, so it would read both again for every character.
+    CPropCharacter* const* const list = characters.data();
+    const size_t count = characters.size();
+    for (size_t i = 0; i < count; ++i) {
+      CPropCharacter* p = list[i];
       p->Update();
       p->PostUpdate();
       if (i == step) {
