@@ -101,14 +101,23 @@ struct CharacterWorld {
     // could change the vector as far as the compiler knows, so it would read both again for every character.
     CPropCharacter* const* const list = characters.data();
     const size_t count = characters.size();
-    for (size_t i = 0; i < count; ++i) {
+    // The characters up to the next stepping one run as the game objects do, with no test of their own; then
+    // the stepping one with its footfall.
+    size_t i = 0;
+    for (;;) {
+      const size_t stop = step < count ? step : count;
+      for (; i < stop; ++i) {
+        CPropCharacter* p = list[i];
+        p->Update();
+        p->PostUpdate();
+      }
+      if (i == count) break;
       CPropCharacter* p = list[i];
       p->Update();
       p->PostUpdate();
-      if (i == step) {
-        p->FootDown(p->currentTransform->position, 0, int(i % 2), 1);
-        step += every;
-      }
+      p->FootDown(p->currentTransform->position, 0, int(i % 2), 1);
+      ++i;
+      step += every;
     }
     ++frameCount;
   }
