@@ -123,6 +123,12 @@ void CPropCharacter::Update() {
     trailKind = 0;
     trailTime = CHARACTER_TRAIL_DURATION;
   }
+  // Without an expression or an animation system, and with neither the trail nor the footstep mute running
+  // (a trail time of +0 exactly), nothing below changes anything: two tests instead of four for most
+  // characters in most frames.
+  if ((uint32_t(footstepSoundsOff) | std::bit_cast<uint32_t>(trailTime)) == 0 &&
+      (reinterpret_cast<uintptr_t>(expression) | reinterpret_cast<uintptr_t>(animSystem)) == 0)
+    return;
   if (trailTime > 0.0f) {
     trailTime -= CFSystem::deltaTSeconds;
     if (trailTime < 0.0f) trailTime = 0.0f;
