@@ -115,9 +115,6 @@ CCharacterExpression* CPropCharacter::CreateCharacterExpression() {
 }
 
 void CPropCharacter::Update() {
-  // Asked for now, the character's own line and its controller's are in by the time the base update is done.
-  __builtin_prefetch(&expression);
-  __builtin_prefetch(&character);
   CPropGameObject::Update();
   if (character && (character->characterFlags & CHARACTER_CONTROLLER_WADING)) {
     trailKind = 0;
