@@ -97,14 +97,27 @@ struct CharacterWorld {
     // Character i steps when (i + frameCount) % kStepEvery is 0: the first such i, then every kStepEvery-th.
     const size_t every = kStepEvery;
     size_t step = (every - frameCount % every) % every;
-    for (size_t i = 0; i < characters.size(); ++i) {
-      CPropCharacter* p = characters[i];
+    // The list's start and length held in locals, as the game objects' range loop holds its ends: the updates
+    // could change the vector as far as the compiler knows, so it would read both again for every character.
+    CPropCharacter* const* const list = characters.data();
+    const size_t count = characters.size();
+    // The characters up to the next stepping one run as the game objects do, with no test of their own; then
+    // the stepping one with its footfall.
+    size_t i = 0;
+    for (;;) {
+      const size_t stop = step < count ? step : count;
+      for (; i < stop; ++i) {
+        CPropCharacter* p = list[i];
+        p->Update();
+        p->PostUpdate();
+      }
+      if (i == count) break;
+      CPropCharacter* p = list[i];
       p->Update();
       p->PostUpdate();
-      if (i == step) {
-        p->FootDown(p->currentTransform->position, 0, int(i % 2), 1);
-        step += every;
-      }
+      p->FootDown(p->currentTransform->position, 0, int(i % 2), 1);
+      ++i;
+      step += every;
     }
     ++frameCount;
   }

@@ -115,14 +115,17 @@ CCharacterExpression* CPropCharacter::CreateCharacterExpression() {
 }
 
 void CPropCharacter::Update() {
-  // Asked for now, the character's own line and its controller's are in by the time the base update is done.
-  __builtin_prefetch(&expression);
-  __builtin_prefetch(&character);
   CPropGameObject::Update();
   if (character && (character->characterFlags & CHARACTER_CONTROLLER_WADING)) {
     trailKind = 0;
     trailTime = CHARACTER_TRAIL_DURATION;
   }
+  // Without an expression or an animation system, and with neither the trail nor the footstep mute running
+  // (a trail time of +0 exactly), nothing below changes anything: two tests instead of four for most
+  // characters in most frames.
+  if ((uint32_t(footstepSoundsOff) | std::bit_cast<uint32_t>(trailTime)) == 0 &&
+      (reinterpret_cast<uintptr_t>(expression) | reinterpret_cast<uintptr_t>(animSystem)) == 0)
+    return;
   if (trailTime > 0.0f) {
     trailTime -= CFSystem::deltaTSeconds;
     if (trailTime < 0.0f) trailTime = 0.0f;
@@ -182,28 +185,9 @@ unsigned CPropCharacter::contactSurface() const {
   return other ? unsigned(other->material) & 0xFFu : 0;
 }
 
-void CPropCharacter::FootDown(float* footPosition, int variant, int foot, int force) {
-  lastFootstepSound = 0;
-  if (!force && !OnGround(nullptr, nullptr)) return;
-  if (foot < 0 || foot > 2) return;
-  if (CFWorldNode::entityClass && CFWorldNode::entityClass->classId == FENTCLASS_MAINCHARACTER && sprinting &&
-      foot != 2)
-    return;
-  const TECCharacterParameters* c = CharacterSettings();
-  if (!c) return;
-  if (c->footprintDecalSystem.node) layFootprint(*c, footPosition, variant, foot);
-  CFCameraContext* camera = world ? world->cameraContext : nullptr;
-  if (c->footstepWobble && camera) {
-    if (foot == 0)
-      camera->Wobble(c->wobbleAmplitude, c->wobbleDuration, c->wobbleMode, c->wobbleFrequency);
-    else
-      camera->Wobble(c->wobbleAmplitudeOther, c->wobbleDurationOther, c->wobbleModeOther, c->wobbleFrequencyOther);
-  }
-  if (!footstepSoundsOff) lastFootstepSound = playGroundSound(*c, foot, nullptr, footPosition);
-}
-
-void CPropCharacter::layFootprint(const TECCharacterParameters& c, const float* footPosition, int variant,
-                                  int foot) {
+// Both inline into FootDown: a footfall is one call however many steps it takes.
+[[gnu::always_inline]] inline void CPropCharacter::layFootprint(const TECCharacterParameters& c,
+                                                                 const float* footPosition, int variant, int foot) {
   CDecalSystemAdvanced* decals = gDecalSystemAdvancedOf(c.footprintDecalSystem.node);
   if (!decals) return;
   heightAboveGround = -1.0f;
@@ -255,8 +239,9 @@ uint32_t CPropCharacter::PlayGroundSound(int row, CFTransform* transform, const 
   return c ? playGroundSound(*c, row, transform, position) : 0;
 }
 
-uint32_t CPropCharacter::playGroundSound(const TECCharacterParameters& c, int row, CFTransform* transform,
-                                         const float* position) {
+[[gnu::always_inline]] inline uint32_t CPropCharacter::playGroundSound(const TECCharacterParameters& c, int row,
+                                                                       CFTransform* transform,
+                                                                       const float* position) {
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   CSFXManager* sfx = w ? w->m_pxSFXManager : nullptr;
   if (!sfx) return 0;
@@ -268,6 +253,26 @@ uint32_t CPropCharacter::playGroundSound(const TECCharacterParameters& c, int ro
   else
     sfx->PlayAdvancedSound(sound, CHARACTER_FOOTSTEP_VOLUME, 0, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
   return sound;
+}
+
+void CPropCharacter::FootDown(float* footPosition, int variant, int foot, int force) {
+  lastFootstepSound = 0;
+  if (!force && !OnGround(nullptr, nullptr)) return;
+  if (foot < 0 || foot > 2) return;
+  if (CFWorldNode::entityClass && CFWorldNode::entityClass->classId == FENTCLASS_MAINCHARACTER && sprinting &&
+      foot != 2)
+    return;
+  const TECCharacterParameters* c = CharacterSettings();
+  if (!c) return;
+  if (c->footprintDecalSystem.node) layFootprint(*c, footPosition, variant, foot);
+  CFCameraContext* camera = world ? world->cameraContext : nullptr;
+  if (c->footstepWobble && camera) {
+    if (foot == 0)
+      camera->Wobble(c->wobbleAmplitude, c->wobbleDuration, c->wobbleMode, c->wobbleFrequency);
+    else
+      camera->Wobble(c->wobbleAmplitudeOther, c->wobbleDurationOther, c->wobbleModeOther, c->wobbleFrequencyOther);
+  }
+  if (!footstepSoundsOff) lastFootstepSound = playGroundSound(*c, foot, nullptr, footPosition);
 }
 
 int CPropCharacter::UserFunction1(void* cursor) {

@@ -1,9 +1,10 @@
 // The character over a floor and a steep slope: its layers and expression by
 // class, the footstep table (footprints, wobble, sound), ground heights, the
-// ground tests with and without a controller, the wind list's limit, its save
-// record and the outline's depth write.
+// ground tests with and without a controller, the update's timers, the wind
+// list's limit, its save record and the outline's depth write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <utility>
@@ -322,6 +323,49 @@ TEST_F(CharacterTest, AFootstepWithoutAPositionSoundsIn2DAndTheTrailEndsAfterFiv
   p->trailTime = CHARACTER_TRAIL_DURATION;
   for (int f = 0; f < 301; ++f) p->Update();
   EXPECT_EQ(p->trailTime, 0.0f);
+}
+
+// A character with no expression and no animation system: each timer, alone or both, ticks as its rule says,
+// from values on both sides of zero (a trail time of -0 or below zero is left as it is).
+TEST_F(CharacterTest, UpdateTicksTheTrailAndTheFootstepMuteByTheirRules) {
+  struct Case {
+    int32_t off;
+    float offTime;
+    float trail;
+  };
+  const Case cases[] = {
+      {0, 0.0f, 0.0f},   {0, 0.0f, -0.0f},  {0, 0.0f, -1.0f}, {0, 0.0f, 1e-30f}, {0, 0.0f, 0.01f},
+      {0, 0.0f, CHARACTER_TRAIL_DURATION}, {0, 3.0f, 0.0f}, {1, 0.02f, 0.0f},  {1, 0.01f, 0.0f},
+      {1, -1.0f, 0.0f},  {1, 5.0f, 0.0f},   {1, 0.01f, 0.01f}, {-1, 2.0f, -0.0f},
+  };
+  const float dt = CFSystem::deltaTSeconds;
+  for (const Case& c : cases) {
+    CPropCharacter* p = character();
+    ASSERT_EQ(p->expression, nullptr);
+    ASSERT_EQ(p->animSystem, nullptr);
+    p->footstepSoundsOff = c.off;
+    p->footstepSoundsOffTime = c.offTime;
+    p->trailTime = c.trail;
+    float trail = c.trail;
+    if (trail > 0.0f) trail = std::max(trail - dt, 0.0f);
+    int32_t off = c.off;
+    float offTime = c.offTime;
+    if (off) {
+      offTime -= dt;
+      if (offTime <= 0.0f) off = 0;
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+      p->Update();
+      EXPECT_EQ(std::bit_cast<uint32_t>(p->trailTime), std::bit_cast<uint32_t>(trail)) << c.trail << " " << frame;
+      EXPECT_EQ(p->footstepSoundsOff, off) << c.off << " " << c.offTime << " " << frame;
+      EXPECT_EQ(std::bit_cast<uint32_t>(p->footstepSoundsOffTime), std::bit_cast<uint32_t>(offTime)) << frame;
+      if (trail > 0.0f) trail = std::max(trail - dt, 0.0f);
+      if (off) {
+        offTime -= dt;
+        if (offTime <= 0.0f) off = 0;
+      }
+    }
+  }
 }
 
 TEST_F(CharacterTest, HeightsAndGroundTests) {

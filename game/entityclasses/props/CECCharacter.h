@@ -204,8 +204,12 @@ inline constexpr TFEntityClassDescriptor fMainCharacterDescriptor = fDescribeEnt
     TFValueLayout{fMainCharacterValues.rows, character_rows::kMainCharacterRows, sizeof(TECMainCharacterParameters)},
     sizeof(TECMainCharacterParameters), nullptr, EntityClassFactory_MainCharacter);
 
-/// The character values of a class of id 56 or one derived from it; null for any other class.
-TECCharacterParameters* fCharacterSettings(CFEntityClass* c);
+/// The character values of a class of id 56 or one derived from it; null for any other class. Inline: every
+/// footfall reads them.
+inline TECCharacterParameters* fCharacterSettings(CFEntityClass* c) {
+  if (!c || (c->classId != FENTCLASS_CHARACTER && !c->HasParentClass(FENTCLASS_CHARACTER))) return nullptr;
+  return reinterpret_cast<TECCharacterParameters*>(static_cast<CECDescribedEntityClass*>(c)->Parameters());
+}
 /// The main-character values of a class of id 115; null for any other class. Inline: the player reads them
 /// several times a frame.
 inline TECMainCharacterParameters* fMainCharacterSettings(CFEntityClass* c) {
