@@ -36,6 +36,7 @@ struct State {
   State() {
     bkInitCRCTable();
     bInitHeap(nullptr, 16u << 20);
+    fInitConditionVerbs();
     progress.InitGameProgress();
     progress.InitLevelProgress();
     for (int type = 0; type < NOOF_PICKUPTYPES; ++type) progress.m_anLevelPickupCount[type] = type * 3;

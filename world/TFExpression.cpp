@@ -156,7 +156,10 @@ inline bool keepsEngineAttachmentActor(CFWorldNode*) { return false; }
 }  // namespace
 
 int fAnswerNodeActorVerbInPlace(TFVerbImplementation implementation, uint32_t nodeOffset) {
-  if (!implementation || nodeOffset > 0xFFFFu || nodeActorVerbCount == kNodeActorVerbs) return 0;
+  if (!implementation || nodeOffset > 0xFFFFu) return 0;
+  for (int i = 0; i < nodeActorVerbCount; ++i)
+    if (nodeActorVerbs[i].implementation == implementation) return nodeActorVerbs[i].nodeOffset == nodeOffset;
+  if (nodeActorVerbCount == kNodeActorVerbs) return 0;
   nodeActorVerbs[nodeActorVerbCount++] = {implementation, nodeOffset};
   return 1;
 }

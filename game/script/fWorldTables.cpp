@@ -361,6 +361,7 @@ void fInitGameWorldRuntime(bool demoVerbs) {
   const TFSimpleVerbTable* functions = demoVerbs ? &kDemoFunctions : &kFunctions;
   const TFSimpleVerbTable* actions = demoVerbs ? &kDemoActions : &kActions;
   frSetVerbRegistries(functions, actions);
+  fInitConditionVerbs();
   bkPrintf("fInitGameWorldRuntime: %u conditions, %u actions\n", functions->count - 1, actions->count - 1);
   frSetEntityClassTable(&kClassTable);
   frInitRuntimeEx(kGameClassCount);

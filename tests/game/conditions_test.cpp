@@ -292,6 +292,7 @@ struct AnimatedNodes {
 // "IsAnimating" answers as its node's attachment actor asked by virtual calls, for every way a node has or lacks
 // one, called and through the evaluator (as a level and as an edge).
 TEST_F(ConditionsTest, IsAnimatingAnswersAsTheNodesActor) {
+  fInitConditionVerbs();  // the evaluator's in-place answer, as at start-up
   AnimatedNodes nodes;
   const TFSimpleVerbRow* row = nullptr;
   for (const TFSimpleVerbRow& r : fConditionFunctionRows)
@@ -326,6 +327,7 @@ TEST_F(ConditionsTest, IsAnimatingAnswersAsTheNodesActor) {
 // functions, evaluated over random states (objects missing, NaN levels, types outside the table, actors playing or
 // not) beside the same tree filled by hand, whose functions are all called.
 TEST_F(ConditionsTest, TheEvaluatorAnswersAsTheCallsOverRandomTreesAndStates) {
+  fInitConditionVerbs();
   FakeGameState state;
   std::mt19937 rng(84);
   auto pick = [&](int n) { return int(rng() % unsigned(n)); };

@@ -57,6 +57,8 @@ inline constexpr TFValueLayout VerbConversationLayout =
 
 class CFWorldNode;
 
+/// Start-up: has the evaluator answer in place the conditions it can (again: changes nothing).
+void fInitConditionVerbs();
 /// The node's entity class is class `id` or derives from it; false for no node or a node without a class.
 bool fIsNodeOfClass(const CFWorldNode* node, int id);
 

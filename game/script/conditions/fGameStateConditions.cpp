@@ -130,9 +130,9 @@ int IsAnimating(CFFunctionActionParms* parms) {
   return actor && actor->IsAnimPlaying() ? 1 : 0;
 }
 FVERB_FACTORY(IsAnimating)
+
 // A node without an actor answers 0: the evaluator answers those without the call.
-[[maybe_unused]] static const int isAnimatingInPlace =
-    fAnswerNodeActorVerbInPlace(IsAnimating, offsetof(TFVerbNode, node));
+void fInitConditionVerbs() { fAnswerNodeActorVerbInPlace(IsAnimating, offsetof(TFVerbNode, node)); }
 
 int AreCutsceneBarsOnScreen(CFFunctionActionParms*) {
   const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
