@@ -13,6 +13,7 @@
 #include "world/CFMode_World.h"
 #include "world/CFWorldNode.h"
 #include "world/CFWorldFileParser.h"
+#include "world/fNodeDefinition.h"
 #include "world/fVerbFieldTest.h"
 #include "world/values.h"
 
@@ -141,18 +142,6 @@ TFBoundFieldTest bindNodeActorVerb(TFVerbImplementation implementation, uint8_t*
   return {};
 }
 
-// Whether the node's class keeps the engine's AttachmentActor: its vtable entry read and compared, no call.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-inline bool keepsEngineAttachmentActor(CFWorldNode* node) {
-  using Definition = CFActorResource* (*)(CFWorldNode*);
-  return (Definition)(node->*(&CFWorldNode::AttachmentActor)) == (Definition)(&CFWorldNode::AttachmentActor);
-}
-#pragma GCC diagnostic pop
-#else
-inline bool keepsEngineAttachmentActor(CFWorldNode*) { return false; }
-#endif
 }  // namespace
 
 int fAnswerNodeActorVerbInPlace(TFVerbImplementation implementation, uint32_t nodeOffset) {
@@ -182,7 +171,7 @@ inline int evaluateBound(const TFBoundFieldTest& bound) {
   if (bound.kind != FBOUNDTEST_NODEACTOR) return fEvaluateBoundFieldTest(bound);
   CFWorldNode* node;
   std::memcpy(&node, bound.slot, sizeof node);
-  return !node || keepsEngineAttachmentActor(node) ? 0 : -1;
+  return !node || fRunsAttachmentActorOf<CFWorldNode>(node) ? 0 : -1;
 }
 
 // One record's value, triggered; a field-testing verb is answered from its row's description, without a call.

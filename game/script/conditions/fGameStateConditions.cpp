@@ -27,6 +27,7 @@
 #include "nodes/CFWorldNodeProp.h"
 #include "world/CFMode_World.h"
 #include "world/TFExpression.h"
+#include "world/fNodeDefinition.h"
 #include "world/fNodeFactories.h"
 #include "world/fVerbFactories.h"
 #include "world/fVerbFieldTest.h"
@@ -44,21 +45,12 @@ CPropMainCharacter* mainCharacter() { return static_cast<CPropMainCharacter*>(g_
 
 // The node's attachment actor without the virtual call for the two classes that define it, whose definitions are
 // inlined here (the same answer; a script may ask it of many nodes a frame). Another class's is called.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
 CFActorResource* attachmentActorOf(CFWorldNode* node) {
-  using Definition = CFActorResource* (*)(CFWorldNode*);
-  const Definition definition = (Definition)(node->*(&CFWorldNode::AttachmentActor));
-  if (definition == (Definition)(&CFWorldNode::AttachmentActor)) return node->CFWorldNode::AttachmentActor();
-  if (definition == (Definition)(&CFWorldNodeProp::AttachmentActor))
+  if (fRunsAttachmentActorOf<CFWorldNode>(node)) return node->CFWorldNode::AttachmentActor();
+  if (fRunsAttachmentActorOf<CFWorldNodeProp>(node))
     return static_cast<CFWorldNodeProp*>(node)->CFWorldNodeProp::AttachmentActor();
-  return definition(node);
+  return node->AttachmentActor();
 }
-#pragma GCC diagnostic pop
-#else
-CFActorResource* attachmentActorOf(CFWorldNode* node) { return node->AttachmentActor(); }
-#endif
 
 /// The placed pickup a node is, or null: only nodes the pickup factory made are pickups.
 CPickup* pickupOf(CFWorldNode* node) {
