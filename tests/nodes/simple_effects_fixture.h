@@ -18,6 +18,7 @@
 #include "nodes/CECSimpleEffectClasses.h"
 #include "platform/gx/gx_record.h"
 #include "platform/vi/vi_host.h"
+#include "tests/support/shared_buffer_draws.h"
 #include "tests/world/world_fixture.h"
 #include "tools/world_writer_effects.h"
 #include "tools/world_writer_simulation.h"
@@ -143,22 +144,7 @@ struct EffectsTest : WorldTest {
   /// The vertices of every strip drawn by f, one list per draw.
   template <class F>
   std::vector<std::vector<_TBPrimVertex>> draws(F&& f) {
-    world->vertices3D.Flip();
-    hostGxRecord(true);
-    f();
-    std::vector<std::vector<_TBPrimVertex>> out;
-    int first = 0;
-    const auto* all = static_cast<const _TBPrimVertex*>(world->vertices3D.buffer->data);
-    for (const std::string& call : hostGxRecordedCalls()) {
-      unsigned type = 0, count = 0;
-      int format = 0;
-      if (std::sscanf(call.c_str(), "GXBegin(0x%x, %d, %u)", &type, &format, &count) != 3) continue;
-      out.emplace_back(all + first, all + first + count);
-      first += int(count);
-      while ((first * int(sizeof(_TBPrimVertex))) % 64 != 0) ++first;
-    }
-    hostGxRecord(false);
-    return out;
+    return sharedBufferDraws(world, f);
   }
   /// One frame of the world's sector: update, then commit.
   void frame() {

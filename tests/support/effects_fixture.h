@@ -22,6 +22,7 @@
 #include "kernel/resource.h"
 #include "platform/gx/gx_record.h"
 #include "platform/vi/vi_host.h"
+#include "tests/support/shared_buffer_draws.h"
 #include "tests/world/world_fixture.h"
 #include "world/CFWorldSector.h"
 
@@ -124,22 +125,7 @@ struct EffectsWorldTest : WorldTest {
   /// The vertices of every draw from the shared buffer f made, one list per draw.
   template <class F>
   std::vector<std::vector<_TBPrimVertex>> draws(F&& f) {
-    world->vertices3D.Flip();
-    hostGxRecord(true);
-    f();
-    std::vector<std::vector<_TBPrimVertex>> out;
-    int first = 0;
-    const auto* all = static_cast<const _TBPrimVertex*>(world->vertices3D.buffer->data);
-    for (const std::string& call : hostGxRecordedCalls()) {
-      unsigned type = 0, count = 0;
-      int format = 0;
-      if (std::sscanf(call.c_str(), "GXBegin(0x%x, %d, %u)", &type, &format, &count) != 3) continue;
-      out.emplace_back(all + first, all + first + count);
-      first += int(count);
-      while ((first * int(sizeof(_TBPrimVertex))) % 64 != 0) ++first;
-    }
-    hostGxRecord(false);
-    return out;
+    return sharedBufferDraws(world, f);
   }
 
   static constexpr int kVertexCapacity = 8192;
