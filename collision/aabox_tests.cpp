@@ -74,18 +74,7 @@ int bcCollideAABoxPlane(const _TBCollisionAABox* a, const _TBCollisionPlane* b, 
   const float v = Dot(motionA, n);
   if (v > b->d - s) return 0;
   const float t = (b->d - s) / v;
-  if (flags & (BCOLLFLAG_TIME | BCOLLFLAG_POINT | BCOLLFLAG_POSITION)) out->time = t;
-  if (flags & BCOLLFLAG_NORMAL) Set3W(out->normal, n);
-  if (flags & BCOLLFLAG_POINT) {
-    bmVanillaVectorCMulAdd(out->point, motionA, t, deepest);
-    out->point[3] = 1.0f;
-  }
-  if (flags & BCOLLFLAG_POSITION) {
-    bmVanillaVectorCMulAdd(out->positionA, motionA, t, startA);
-    out->positionA[3] = 1.0f;
-  }
-  if (flags & BCOLLFLAG_DEPTH) out->depth = 0.0f;
-  return 1;
+  return SweptPlaneTouch(flags, n, t, motionA, deepest, startA, out);
 }
 
 int bcCollideAABoxAABox(const _TBCollisionAABox* a, const _TBCollisionAABox* b, const float* motionA,

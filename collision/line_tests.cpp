@@ -152,18 +152,7 @@ int bcCollideLinePlane(const _TBCollisionLine* a, const _TBCollisionPlane* b, co
   const float w = Dot(motionA, n);
   if (w > b->d - kp) return 0;
   const float t = (b->d - kp) / w;
-  if (flags & (BCOLLFLAG_TIME | BCOLLFLAG_POINT | BCOLLFLAG_POSITION)) out->time = t;
-  if (flags & BCOLLFLAG_NORMAL) Set3W(out->normal, n);
-  if (flags & BCOLLFLAG_POINT) {
-    bmVanillaVectorCMulAdd(out->point, motionA, t, lead);
-    out->point[3] = 1.0f;
-  }
-  if (flags & BCOLLFLAG_POSITION) {
-    bmVanillaVectorCMulAdd(out->positionA, motionA, t, startA);
-    out->positionA[3] = 1.0f;
-  }
-  if (flags & BCOLLFLAG_DEPTH) out->depth = 0.0f;
-  return 1;
+  return SweptPlaneTouch(flags, n, t, motionA, lead, startA, out);
 }
 
 int bcCollideLinePoint(const _TBCollisionLine* a, const _TBCollisionPoint* b, const float* motionA,

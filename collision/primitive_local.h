@@ -22,6 +22,24 @@ inline void Set3W(float* d, const float* s) {
   d[3] = 1.0f;
 }
 
+/// A swept shape's first touch of a plane of normal n at time t along motionA: the fields under the flags, the
+/// point carried from lead and the A position from startA, depth 0.
+inline int SweptPlaneTouch(int flags, const float* n, float t, const float* motionA, const float* lead,
+                           const float* startA, _TBCollision* out) {
+  if (flags & (BCOLLFLAG_TIME | BCOLLFLAG_POINT | BCOLLFLAG_POSITION)) out->time = t;
+  if (flags & BCOLLFLAG_NORMAL) Set3W(out->normal, n);
+  if (flags & BCOLLFLAG_POINT) {
+    bmVanillaVectorCMulAdd(out->point, motionA, t, lead);
+    out->point[3] = 1.0f;
+  }
+  if (flags & BCOLLFLAG_POSITION) {
+    bmVanillaVectorCMulAdd(out->positionA, motionA, t, startA);
+    out->positionA[3] = 1.0f;
+  }
+  if (flags & BCOLLFLAG_DEPTH) out->depth = 0.0f;
+  return 1;
+}
+
 /// Marks a contact found at the start of a move; true when the caller asked to stop there.
 inline bool MarkStarted(bool moving, int flags, _TBCollision* out) {
   if (!moving) return false;

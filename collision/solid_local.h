@@ -13,6 +13,7 @@ namespace bcsolid {
 
 using bcprim::Copy3;
 using bcprim::Set3W;
+using bcprim::SweptPlaneTouch;
 using bcprim::Turn;
 using bcprim::TurnAbout;
 

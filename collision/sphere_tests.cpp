@@ -37,19 +37,10 @@ int bcCollideSpherePlane(const _TBCollisionSphere* a, const _TBCollisionPlane* b
   const float v = bmVanillaVectorDot(motionA, n);
   if (v > -s) return 0;
   const float t = -s / v;
-  if (flags & (BCOLLFLAG_TIME | BCOLLFLAG_POINT | BCOLLFLAG_POSITION)) out->time = t;
-  if (flags & BCOLLFLAG_NORMAL) Set3W(out->normal, n);
-  if (flags & BCOLLFLAG_POINT) {
-    bmVanillaVectorCMulAdd(out->point, n, -r, c);
-    bmVanillaVectorCMulAdd(out->point, motionA, t);
-    out->point[3] = 1.0f;
-  }
-  if (flags & BCOLLFLAG_POSITION) {
-    bmVanillaVectorCMulAdd(out->positionA, motionA, t, startA);
-    out->positionA[3] = 1.0f;
-  }
-  if (flags & BCOLLFLAG_DEPTH) out->depth = 0.0f;
-  return 1;
+  // The lowest point, carried along the move.
+  float lowest[3];
+  bmVanillaVectorCMulAdd(lowest, n, -r, c);
+  return SweptPlaneTouch(flags, n, t, motionA, lowest, startA, out);
 }
 
 int bcCollideSpherePoint(const _TBCollisionSphere* a, const _TBCollisionPoint* b, const float* motionA,
