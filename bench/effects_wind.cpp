@@ -240,6 +240,12 @@ int dump(const char* path) {
   }
   for (int i = 0; i < 2; ++i)
     std::printf("field %d: outside %d, inside %d, partly %d\n", i, seen[i][0], seen[i][1], seen[i][2]);
+  const uint64_t* c = bdShearedBoxPaths;
+  const uint64_t byCorners = c[0] + c[1] + c[2], all = uint64_t(kDumpFrames) * (kPlants + kOddPlants);
+  std::printf("box tests: %llu clear of every plane, %llu by the corners (outside %llu, inside %llu, partly %llu)\n",
+              static_cast<unsigned long long>(all - byCorners), static_cast<unsigned long long>(byCorners),
+              static_cast<unsigned long long>(c[0]), static_cast<unsigned long long>(c[1]),
+              static_cast<unsigned long long>(c[2]));
   return std::fclose(out) == 0 ? 0 : 1;
 }
 
