@@ -122,6 +122,23 @@ void BM_FoliageSwayByShear(benchmark::State& state) {
 }
 BENCHMARK(BM_FoliageSwayByShear)->Unit(benchmark::kMicrosecond);
 
+// The same with the camera turning a little every frame, as it mostly does in play: nothing a plant keeps of the
+// view holds from one frame to the next.
+void BM_FoliageSwayByShearTurningCamera(benchmark::State& state) {
+  FoliageField& f = field();
+  int frame = 0;
+  for (auto _ : state) {
+    const float turn = float(frame % 64) * 0.001f;
+    const float eye[3] = {2500.0f, 150.0f, -600.0f}, target[3] = {2500.0f + 2000.0f * turn, 0.0f, 2000.0f};
+    bdSetViewLookAt(eye, target, 0.0f);
+    f.gust(frame++);
+    for (CPropFoliage* p : f.plants) p->UserFunction3(nullptr);
+    benchmark::DoNotOptimize(f.instances[0].worldMatrix[1][0]);
+  }
+  bdSetViewIdentity();
+}
+BENCHMARK(BM_FoliageSwayByShearTurningCamera)->Unit(benchmark::kMicrosecond);
+
 void BM_FoliageBentPerVertex(benchmark::State& state) {
   FoliageField& f = field();
   int frame = 0;
