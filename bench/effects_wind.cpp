@@ -122,6 +122,23 @@ void BM_FoliageSwayByShear(benchmark::State& state) {
 }
 BENCHMARK(BM_FoliageSwayByShear)->Unit(benchmark::kMicrosecond);
 
+// The same with the camera turning a little every frame, as it mostly does in play: nothing a plant keeps of the
+// view holds from one frame to the next.
+void BM_FoliageSwayByShearTurningCamera(benchmark::State& state) {
+  FoliageField& f = field();
+  int frame = 0;
+  for (auto _ : state) {
+    const float turn = float(frame % 64) * 0.001f;
+    const float eye[3] = {2500.0f, 150.0f, -600.0f}, target[3] = {2500.0f + 2000.0f * turn, 0.0f, 2000.0f};
+    bdSetViewLookAt(eye, target, 0.0f);
+    f.gust(frame++);
+    for (CPropFoliage* p : f.plants) p->UserFunction3(nullptr);
+    benchmark::DoNotOptimize(f.instances[0].worldMatrix[1][0]);
+  }
+  bdSetViewIdentity();
+}
+BENCHMARK(BM_FoliageSwayByShearTurningCamera)->Unit(benchmark::kMicrosecond);
+
 void BM_FoliageBentPerVertex(benchmark::State& state) {
   FoliageField& f = field();
   int frame = 0;
@@ -240,6 +257,12 @@ int dump(const char* path) {
   }
   for (int i = 0; i < 2; ++i)
     std::printf("field %d: outside %d, inside %d, partly %d\n", i, seen[i][0], seen[i][1], seen[i][2]);
+  const uint64_t* c = bdShearedBoxPaths;
+  const uint64_t byCorners = c[0] + c[1] + c[2], all = uint64_t(kDumpFrames) * (kPlants + kOddPlants);
+  std::printf("box tests: %llu clear of every plane, %llu by the corners (outside %llu, inside %llu, partly %llu)\n",
+              static_cast<unsigned long long>(all - byCorners), static_cast<unsigned long long>(byCorners),
+              static_cast<unsigned long long>(c[0]), static_cast<unsigned long long>(c[1]),
+              static_cast<unsigned long long>(c[2]));
   return std::fclose(out) == 0 ? 0 : 1;
 }
 

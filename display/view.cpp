@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 
 #include "display/actor_hooks.h"
 #include "display/gcDisplay.h"
@@ -795,6 +796,128 @@ int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, f
 int bdTestBBVisibility(const float matrix[4][4], const float* min, const float* max) {
   return bdTestBBVisibility(matrix, min[0], max[0], min[1], max[1], min[2], max[2]);
 }
+
+uint64_t bdShearedBoxPaths[3];
+
+#if defined(__x86_64__)
+namespace {
+
+// Inputs below this keep every product and sum of the box test finite.
+constexpr float kBounded = 0x1p30f;
+// The test's corners and the bounds below both lie within about 80 roundings (2^-24 each) of the exact sums, times
+// the sum of their terms' magnitudes: a box clear of a plane by this share of that sum is clear in both.
+constexpr float kMargin = 0x1p-14f;
+// And in absolute terms, for sums that underflow.
+constexpr float kTiny = 0x1p-120f;
+
+// The last view-projection a box kept rows for, and its number: a new one whenever its bits change.
+float keptViewProjection[4][4];
+uint64_t keptVersion = 0;
+
+void keepSheared(TBShearedBoxKept* kept, const float base[4][4], const float (*vp)[4], uint64_t version) {
+  bool bounded = true;
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < 4; ++j) bounded &= std::fabs(vp[k][j]) < kBounded && std::fabs(base[k][j]) < kBounded;
+  for (int i = 0; i < 4; ++i) {
+    float n[4], reach = 0.0f;
+    for (int j = 0; j < 4; ++j) {
+      n[j] = 0.0f;
+      for (int k = 0; k < 4; ++k) {
+        n[j] += base[i][k] * vp[k][j];
+        reach += std::fabs(base[i][k]) * std::fabs(vp[k][j]);
+      }
+    }
+    // The test's planes: q0 <= -q3, q0 >= q3, q1 <= -q3, q1 >= q3, q2 + q3 <= 0 and q2 >= 0, each as a value
+    // that is at most 0 beyond the plane.
+    const float planes[8] = {n[0] + n[3], n[3] - n[0], n[1] + n[3], n[3] - n[1], n[2] + n[3], -n[2], 0.0f, 0.0f};
+    std::memcpy(kept->planes[i], planes, sizeof planes);
+    kept->reach[i] = bounded ? reach : NAN;
+  }
+  kept->version = version;
+}
+
+// The test itself, for the boxes near a plane.
+[[gnu::noinline]] int shearedByCorners(const float world[4][4], const float* min, const float* max) {
+  const int verdict = bdTestBBVisibility(world, min, max);
+  ++bdShearedBoxPaths[verdict];
+  return verdict;
+}
+
+__attribute__((target("avx2"))) int shearedTest(TBShearedBoxKept* kept, const float base[4][4], float a0, float a2,
+                                                const float world[4][4], const float* min, const float* max) {
+  const float (*vp)[4] = bViewInfo.viewProjection;
+  const __m256i d = _mm256_or_si256(
+      _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(vp[0])),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keptViewProjection[0]))),
+      _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(vp[2])),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keptViewProjection[2]))));
+  if (__builtin_expect(!_mm256_testz_si256(d, d) || keptVersion == 0, 0)) {
+    std::memcpy(keptViewProjection, vp, sizeof keptViewProjection);
+    ++keptVersion;
+  }
+  if (__builtin_expect(kept->version != keptVersion, 0)) keepSheared(kept, base, vp, keptVersion);
+  const __m128 lo = _mm_loadu_ps(min), hi = _mm_loadu_ps(max);  // lane 3 unread
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  const __m128 centre = _mm_mul_ps(_mm_add_ps(lo, hi), _mm_set1_ps(0.5f));
+  const __m128 extent = _mm_andnot_ps(sign, _mm_mul_ps(_mm_sub_ps(hi, lo), _mm_set1_ps(0.5f)));
+  const __m128 size = _mm_max_ps(_mm_andnot_ps(sign, lo), _mm_andnot_ps(sign, hi));
+  const __m128 s0 = _mm_set_ss(a0), s2 = _mm_set_ss(a2);
+  // (|a0|, 0, |a2|, 0)
+  const __m128 shear = _mm_andnot_ps(sign, _mm_unpacklo_ps(_mm_unpacklo_ps(s0, s2), _mm_setzero_ps()));
+  // NaN fails every comparison here, which leaves the box to the test.
+  const int bounded = _mm_movemask_ps(_mm_cmplt_ps(_mm_max_ps(shear, size), _mm_set1_ps(kBounded))) & 7;
+  // Each row's share of the sums' magnitudes: x + y |a0|, y, z + y |a2| and 1, times its reach.
+  const __m128 rowSize = _mm_add_ps(_mm_movelh_ps(size, _mm_unpackhi_ps(size, _mm_set1_ps(1.0f))),
+                                    _mm_mul_ps(_mm_permute_ps(size, 0x55), shear));
+  __m128 reach = _mm_mul_ps(rowSize, _mm_loadu_ps(kept->reach));
+  reach = _mm_add_ps(reach, _mm_movehl_ps(reach, reach));
+  reach = _mm_add_ss(reach, _mm_movehdup_ps(reach));
+  const __m256 margin = _mm256_broadcastss_ps(_mm_add_ss(_mm_mul_ss(reach, _mm_set_ss(kMargin)), _mm_set_ss(kTiny)));
+  const __m256 abs = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256 p0 = _mm256_loadu_ps(kept->planes[0]), p1 = _mm256_loadu_ps(kept->planes[1]);
+  const __m256 p2 = _mm256_loadu_ps(kept->planes[2]), p3 = _mm256_loadu_ps(kept->planes[3]);
+  // Row 1 sheared, in the planes' terms; then each plane's value at the box's centre and its reach over the box.
+  const __m256 g1 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_broadcastss_ps(s0), p0), p1),
+                                  _mm256_mul_ps(_mm256_broadcastss_ps(s2), p2));
+  const __m256 c = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_broadcastss_ps(centre), p0),
+                                               _mm256_mul_ps(_mm256_broadcastss_ps(_mm_movehl_ps(centre, centre)), p2)),
+                                 _mm256_add_ps(_mm256_mul_ps(_mm256_broadcastss_ps(_mm_movehdup_ps(centre)), g1), p3));
+  const __m256 e = _mm256_add_ps(
+      _mm256_add_ps(_mm256_mul_ps(_mm256_broadcastss_ps(extent), _mm256_and_ps(abs, p0)),
+                    _mm256_mul_ps(_mm256_broadcastss_ps(_mm_movehl_ps(extent, extent)), _mm256_and_ps(abs, p2))),
+      _mm256_mul_ps(_mm256_broadcastss_ps(_mm_movehdup_ps(extent)), _mm256_and_ps(abs, g1)));
+  const int beyond =
+      _mm256_movemask_ps(_mm256_cmp_ps(_mm256_add_ps(c, e), _mm256_xor_ps(margin, _mm256_set1_ps(-0.0f)), _CMP_LT_OQ));
+  const int clear = _mm256_movemask_ps(_mm256_cmp_ps(_mm256_sub_ps(c, e), margin, _CMP_GT_OQ));
+  // Every corner beyond one plane: outside (0). Every corner inside every plane: inside (1). Not both: a plane's
+  // lower bound is below its upper. As arithmetic, so that no branch waits on the box.
+  const int outside = (beyond & 0x3F) != 0, inside = (clear & 0x3F) == 0x3F;
+  const int decided = (bounded == 7) & (outside | inside);
+  if (__builtin_expect(!decided, 0)) return shearedByCorners(world, min, max);
+  return inside;
+}
+
+const bool shearedVerdicts = __builtin_cpu_supports("avx2");
+
+}  // namespace
+
+int bdTestBBVisibilitySheared(TBShearedBoxKept* kept, const float base[4][4], float a0, float a2,
+                              const float world[4][4], const float* min, const float* max) {
+  _TBViewInfo& v = bViewInfo;
+  if (!v.viewProjectionValid) {
+    multiply(v.viewProjection, v.viewMatrix, currentProjection());
+    v.viewProjectionValid = 1;
+  }
+  if (shearedVerdicts) return shearedTest(kept, base, a0, a2, world, min, max);
+  return shearedByCorners(world, min, max);
+}
+#else
+int bdTestBBVisibilitySheared(TBShearedBoxKept*, const float[4][4], float, float, const float world[4][4],
+                              const float* min, const float* max) {
+  ++bdShearedBoxPaths[2];
+  return bdTestBBVisibility(world, min, max);
+}
+#endif
 
 #if !defined(__x86_64__)
 int bdBoxTestLanes() { return 1; }

@@ -152,3 +152,18 @@ int bdTestBBVisibility(const float matrix[4][4], const float* min, const float* 
 int bdBoxTestLanes();
 /// The box test on 4 or 8 lanes (8 only where bdBoxTestLanes gives 8, else 4): the same answers either way.
 int bdTestBBVisibilityLanes(int lanes, const float matrix[4][4], const float* min, const float* max);
+
+/// What the box test of a matrix sheared in row 1 keeps of the unsheared matrix under one view-projection.
+struct TBShearedBoxKept {
+  uint64_t version;    // the view-projection's number; 0 keeps nothing
+  float planes[4][8];  // each row times the view-projection, as the six clip planes' values (lanes 6 and 7 are 0)
+  float reach[4];      // each row's sum of |row| . |view-projection|; NaN where the rows are too large to bound
+};
+/// bdTestBBVisibility(world, min, max) where world is base with row 1 replaced by the sum a0 * base[0] + base[1] +
+/// a2 * base[2] + 0 * base[3], taken in that order, and rows 0, 2 and 3 equal to base's. min and max hold four
+/// floats (the fourth unread). A box clear of every plane by more than any rounding of the test is answered from
+/// kept, the rest by the test itself; kept belongs to base and must be cleared (version 0) when base changes.
+int bdTestBBVisibilitySheared(TBShearedBoxKept* kept, const float base[4][4], float a0, float a2,
+                              const float world[4][4], const float* min, const float* max);
+/// The calls of bdTestBBVisibilitySheared that the test itself answered, by answer (0 outside, 1 inside, 2 partly).
+extern uint64_t bdShearedBoxPaths[3];

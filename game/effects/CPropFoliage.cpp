@@ -129,6 +129,7 @@ void CPropFoliage::placeFrom(const CFTransform* t) {
   std::memcpy(p.scale, t->scale, sizeof p.scale);
   t->GetMatrix(p.matrix);
   p.windBin = CWindSourceGrid::BinOf(p.position);
+  p.boxKept.version = 0;
   // Unscaled, the matrix's rotation rows are R(q)'s times 1, the same bits: its transpose is the inverse.
   if ((flags & FTRANSFORM_HAS_ROTATION) && !(flags & FTRANSFORM_HAS_SCALE)) {
     for (int i = 0; i < 3; ++i) {
@@ -189,7 +190,9 @@ int CPropFoliage::UserFunction3(void*) {
     }
   }
   instance->flags &= uint16_t(~BACTORINST_WTOOVALID);
-  instance->visibility = uint16_t(bdTestBBVisibility(instance->worldMatrix, instance->boxMin, instance->boxMax));
+  // The world matrix is the placement's sheared in row 1, as the sheared box test takes it.
+  instance->visibility = uint16_t(bdTestBBVisibilitySheared(&placement.boxKept, p.matrix, after[0], after[2],
+                                                            instance->worldMatrix, instance->boxMin, instance->boxMax));
   return 0;
 }
 

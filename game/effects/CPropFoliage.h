@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "display/view.h"
 #include "game/props/CPropBase.h"
 
 constexpr uint32_t FOLIAGE_GROUPS = 0x0002u;          // high half of the member groups
@@ -49,10 +50,11 @@ class CPropFoliage : public CPropBase {
     float unscaled[4][4];       // with a scale: the matrix without it
     float unscaledSheared[3][4];  // and its sheared rows 0, 2 and 3
     int32_t windBin;              // the wind's bin for the position
+    TBShearedBoxKept boxKept;     // the box test's rows of the matrix under the last view
   };
 
  private:
-  Placement placement = {kNoPlacement, {}, {}, {}, {}, {}, {}, {}, {}, -1};
+  Placement placement = {kNoPlacement, {}, {}, {}, {}, {}, {}, {}, {}, -1, {}};
 };
 
 CFWorldNode* NodeFactory_CPropFoliage();

@@ -1,10 +1,14 @@
 // Views and projections: matrices checked against points computed by hand,
 // the projection-mode stack, viewports, visibility tests and the camera.
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "display/view.h"
+#include "kernel/maths/gcmatrix.h"
 #include "kernel/maths/matrix.h"
 #include "tests/display/display_fixture.h"
 
@@ -221,6 +225,103 @@ TEST_F(Views, BoxTestsOnFourAndEightLanesGiveThePlainAnswer) {
   }
   // Every answer well represented.
   for (int v = 0; v < 3; ++v) EXPECT_GT(seen[v], 500) << v;
+}
+
+// The foliage's matrix: base with row 1 sheared by (a0, 1, a2, 0), each row summed as the foliage sums it.
+void shearedMatrix(float out[4][4], const float base[4][4], float a0, float a2) {
+  using bmgc::Row;
+  const Row r0 = bmgc::Load(base[0]), r1 = bmgc::Load(base[1]), r2 = bmgc::Load(base[2]), r3 = bmgc::Load(base[3]);
+  bmgc::Store(out[0], bmgc::Combine4(Row{1.0f, 0.0f, 0.0f, 0.0f}, r0, r1, r2, r3));
+  bmgc::Store(out[1], bmgc::Combine4(Row{a0, 1.0f, a2, 0.0f}, r0, r1, r2, r3));
+  bmgc::Store(out[2], bmgc::Combine4(Row{0.0f, 0.0f, 1.0f, 0.0f}, r0, r1, r2, r3));
+  bmgc::Store(out[3], bmgc::Combine4(Row{0.0f, 0.0f, 0.0f, 1.0f}, r0, r1, r2, r3));
+}
+
+TEST_F(Views, ShearedBoxTestsGiveThePlainAnswerNextToEveryPlaneAndForOddInputs) {
+  std::mt19937 random(29);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float odd[] = {nan, inf, -inf, -0.0f, 0.0f, 1.0e30f, 1.0e-40f, 0x1p30f, 3.0e9f};
+  constexpr int kBases = 48;
+  std::vector<TBShearedBoxKept> kept(kBases);
+  std::vector<std::array<std::array<float, 4>, 4>> bases(kBases);
+  for (int b = 0; b < kBases; ++b) {
+    float(&m)[4][4] = *reinterpret_cast<float(*)[4][4]>(bases[size_t(b)].data());
+    const float scale = b % 4 == 1 ? 0.01f : b % 4 == 2 ? 30.0f : 1.5f;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 4; ++j) m[i][j] = j == 3 ? 0.0f : unit(random) * scale;
+    for (int j = 0; j < 3; ++j) m[3][j] = unit(random) * 800.0f;
+    m[3][3] = 1.0f;
+    if (b % 6 == 5) m[random() % 4][random() % 4] = odd[random() % 9];
+    if (b % 11 == 3) m[random() % 3][0] = m[random() % 3][1] = m[random() % 3][2] = 0.0f;
+  }
+  const uint64_t before[3] = {bdShearedBoxPaths[0], bdShearedBoxPaths[1], bdShearedBoxPaths[2]};
+  int seen[3] = {}, nearPlane = 0;
+  _TBViewInfo saved = bViewInfo;
+  float eye[3] = {}, target[3] = {0, 0, 0}, roll = 0.0f;
+  for (int view = 0; view < 30; ++view) {
+    // Some views are set again to the same place, and some are a saved view copied back.
+    if (view % 5 == 4) {
+      bViewInfo = saved;
+    } else {
+      if (view % 5 != 3) {
+        for (float& e : eye) e = unit(random) * 600.0f;
+        roll = unit(random);
+      }
+      bdSetViewLookAt(eye, target, roll);
+      bdSetupView();
+      if (view % 5 == 1) saved = bViewInfo;
+    }
+    for (int frame = 0; frame < 4; ++frame)
+      for (int b = 0; b < kBases; ++b) {
+        const float(&base)[4][4] = *reinterpret_cast<const float(*)[4][4]>(bases[size_t(b)].data());
+        float a0 = unit(random) * 1.5f, a2 = unit(random) * 1.5f;
+        if (frame == 2 && b % 7 == 2) a0 = odd[random() % 9];
+        if (frame == 3 && b % 9 == 4) a2 = odd[random() % 9];
+        float world[4][4];
+        shearedMatrix(world, base, a0, a2);
+        float mn[4] = {0, 0, 0, nan}, mx[4] = {0, 0, 0, nan};  // lane 3 is never read
+        const float size = b % 3 == 0 ? 400.0f : b % 3 == 1 ? 40.0f : 0.5f;
+        for (int k = 0; k < 3; ++k) mn[k] = unit(random) * 900.0f, mx[k] = mn[k] + std::fabs(unit(random)) * size;
+        if (frame == 1 && b % 5 == 0) std::swap(mn[b % 3], mx[b % 3]);  // the wrong way round
+        if (frame == 1 && b % 5 == 1) mx[b % 3] = mn[b % 3];            // flat
+        if (frame == 3 && b % 13 == 6) mx[random() % 3] = odd[random() % 9];
+        // Called first: it makes the view's product, which the plain test reads.
+        const int got = bdTestBBVisibilitySheared(&kept[size_t(b)], base, a0, a2, world, mn, mx);
+        const int want = plainBoxTest(world, bViewInfo.viewProjection, mn, mx);
+        ASSERT_EQ(got, want) << "view " << view << " frame " << frame << " base " << b;
+        ++seen[want];
+        // Slid along one axis to where the answer changes, to the last float before and the first after.
+        const int axis = (b + frame) % 3;
+        const auto slid = [&](float by, float* lo, float* hi) {
+          std::memcpy(lo, mn, sizeof mn);
+          std::memcpy(hi, mx, sizeof mx);
+          lo[axis] += by, hi[axis] += by;
+          return plainBoxTest(world, bViewInfo.viewProjection, lo, hi);
+        };
+        float lo[4], hi[4], near = 0.0f, far = (b & 1 ? 1.0f : -1.0f) * 5000.0f;
+        if (!std::isfinite(mn[axis] + mx[axis]) || slid(far, lo, hi) == want) continue;
+        for (int step = 0; step < 80 && std::nextafter(near, far) != far; ++step) {
+          const float mid = near + (far - near) * 0.5f;
+          if (mid == near || mid == far) break;
+          (slid(mid, lo, hi) == want ? near : far) = mid;
+        }
+        for (float by : {near, far, std::nextafter(near, -far), std::nextafter(far, 2 * far)}) {
+          const int plain = slid(by, lo, hi);
+          ASSERT_EQ(bdTestBBVisibilitySheared(&kept[size_t(b)], base, a0, a2, world, lo, hi), plain)
+              << "view " << view << " frame " << frame << " base " << b << " slid " << by;
+          ++nearPlane;
+        }
+      }
+  }
+  for (int v = 0; v < 3; ++v) EXPECT_GT(seen[v], 150) << v;
+  EXPECT_GT(nearPlane, 2000);
+  // Clear boxes are answered from the kept rows, and every box next to a plane by the corners.
+  const uint64_t calls = uint64_t(seen[0] + seen[1] + seen[2] + nearPlane);
+  const uint64_t byCorners = bdShearedBoxPaths[0] + bdShearedBoxPaths[1] + bdShearedBoxPaths[2] - before[0] -
+                             before[1] - before[2];
+  EXPECT_GE(byCorners, uint64_t(nearPlane));
+  EXPECT_GT(calls - byCorners, calls / 4) << byCorners << " of " << calls;
 }
 
 TEST_F(Views, TheDepthBiasComesOffBothProjectionsAgain) {

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "actor/actorinstance.h"
+#include "display/view.h"
 #include "framework/CFActorResource.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGlobalData.h"
@@ -212,6 +214,52 @@ TEST_F(FoliageTest, ATransformMovedTurnedOrScaledBetweenFramesIsSwayedFromItsNew
     EXPECT_EQ(std::memcmp(in.worldMatrix, want, sizeof want), 0);
     EXPECT_EQ(std::memcmp(in.unscaledWorldMatrix, wantUnscaled, sizeof wantUnscaled), 0);
   }
+}
+
+TEST_F(FoliageTest, ItsVisibilityIsTheBoxTestOfTheMatrixItWritesAsPlantsAndTheCameraMove) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  const _TBViewInfo view = bViewInfo;
+  // No display here: a perspective of its own (near 1, far about 2000).
+  const float persp[4][4] = {{1.2f, 0, 0, 0}, {0, 1.6f, 0, 0}, {0, 0, -0.0005f, -1.0f}, {0, 0, -1.0005f, 0}};
+  std::memcpy(bViewInfo.persp, persp, sizeof persp);
+  bViewInfo.currentProjection = bViewInfo.persp;
+  std::vector<CPropFoliage*> plants;
+  for (int i = 0; i < 12; ++i) {
+    CPropFoliage* p = foliage();
+    setStiffness(p, 1.5f);
+    CFTransform* t = p->currentTransform;
+    t->flags |= i % 3 ? FTRANSFORM_HAS_ROTATION : 0u;
+    if (i % 4 == 1) t->flags |= FTRANSFORM_HAS_SCALE, t->scale[1] = 3.0f;
+    bmVanillaEulerToQuatZXY(t->rotation, unit(random), unit(random), 0.0f);
+    plants.push_back(p);
+  }
+  int seen[3] = {};
+  for (int frame = 0; frame < 200; ++frame) {
+    // The camera holds still for a few frames at a time, and comes back to where it was.
+    if (frame % 4 == 0) {
+      const float turn = float(frame % 40) * 0.16f;
+      const float eye[3] = {400.0f * std::cos(turn), 60.0f, 400.0f * std::sin(turn)}, target[3] = {0, 0, 0};
+      bdSetViewLookAt(eye, target, 0.0f);
+      bdSetupView();
+    }
+    wind.windX = 40.0f * std::cos(float(frame) * 0.1f);
+    wind.windZ = 40.0f * std::sin(float(frame) * 0.07f);
+    for (size_t i = 0; i < plants.size(); ++i) {
+      CPropFoliage* p = plants[i];
+      _TBActorInstance& in = *p->actorResource->instance;
+      // Plants hop about (their kept rows must go with the old place), and boxes change size.
+      if ((frame + int(i)) % 7 == 0)
+        for (int k = 0; k < 3; k += 2) p->currentTransform->position[k] = unit(random) * 500.0f;
+      if ((frame + int(i)) % 5 == 0)
+        for (int k = 0; k < 3; ++k) in.boxMin[k] = -40.0f * std::fabs(unit(random)), in.boxMax[k] = 40.0f * std::fabs(unit(random));
+      p->UserFunction3(nullptr);
+      ASSERT_EQ(in.visibility, bdTestBBVisibility(in.worldMatrix, in.boxMin, in.boxMax)) << "frame " << frame << " plant " << i;
+      ++seen[in.visibility];
+    }
+  }
+  bViewInfo = view;
+  for (int v = 0; v < 3; ++v) EXPECT_GT(seen[v], 50) << v << ": " << seen[0] << " " << seen[1] << " " << seen[2];
 }
 
 TEST_F(FoliageTest, APlantMovedBetweenFramesFeelsTheSourcesWhereItIsNow) {
