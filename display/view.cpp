@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <cstdio>
 
 #include "display/actor_hooks.h"
 #include "display/gcDisplay.h"
@@ -113,6 +112,16 @@ void updateHalfAngles() {
 }
 
 float (*currentProjection())[4] { return bViewInfo.currentProjection ? bViewInfo.currentProjection : bViewInfo.persp; }
+
+// The view times the projection, for the box tests; made again only after either changed.
+const float (*viewProjection())[4] {
+  _TBViewInfo& v = bViewInfo;
+  if (!v.viewProjectionValid) {
+    multiply(v.viewProjection, v.viewMatrix, currentProjection());
+    v.viewProjectionValid = 1;
+  }
+  return v.viewProjection;
+}
 
 void recomputeCombined() {
   _TBViewInfo& v = bViewInfo;
@@ -738,34 +747,20 @@ int bdBoxTestLanes() {
 }
 
 int bdTestBBVisibilityLanes(int lanes, const float matrix[4][4], const float* min, const float* max) {
-  _TBViewInfo& v = bViewInfo;
-  if (!v.viewProjectionValid) {
-    multiply(v.viewProjection, v.viewMatrix, currentProjection());
-    v.viewProjectionValid = 1;
-  }
-  return lanes == 8 && bdBoxTestLanes() == 8
-             ? testBoxAvx(matrix, v.viewProjection, min[0], max[0], min[1], max[1], min[2], max[2])
-             : testBoxSse(matrix, v.viewProjection, min[0], max[0], min[1], max[1], min[2], max[2]);
+  const float (*vp)[4] = viewProjection();
+  return lanes == 8 && bdBoxTestLanes() == 8 ? testBoxAvx(matrix, vp, min[0], max[0], min[1], max[1], min[2], max[2])
+                                             : testBoxSse(matrix, vp, min[0], max[0], min[1], max[1], min[2], max[2]);
 }
 
 int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, float y1, float z0, float z1) {
-  _TBViewInfo& v = bViewInfo;
-  if (!v.viewProjectionValid) {
-    multiply(v.viewProjection, v.viewMatrix, currentProjection());
-    v.viewProjectionValid = 1;
-  }
-  return bdBoxTestLanes() == 8 ? testBoxAvx(matrix, v.viewProjection, x0, x1, y0, y1, z0, z1)
-                               : testBoxSse(matrix, v.viewProjection, x0, x1, y0, y1, z0, z1);
+  const float (*vp)[4] = viewProjection();
+  return bdBoxTestLanes() == 8 ? testBoxAvx(matrix, vp, x0, x1, y0, y1, z0, z1)
+                               : testBoxSse(matrix, vp, x0, x1, y0, y1, z0, z1);
 }
 #else
 int bdTestBBVisibility(const float matrix[4][4], float x0, float x1, float y0, float y1, float z0, float z1) {
-  _TBViewInfo& v = bViewInfo;
-  if (!v.viewProjectionValid) {
-    multiply(v.viewProjection, v.viewMatrix, currentProjection());
-    v.viewProjectionValid = 1;
-  }
   float m[4][4];
-  multiply(m, matrix, v.viewProjection);
+  multiply(m, matrix, viewProjection());
   // Each corner's x, y and z terms are taken once and shared, and summed in transformPoint's order, so the
   // corners are the bits it would give.
   float xs[2][4], ys[2][4], zs[2][4];
@@ -845,7 +840,7 @@ void keepSheared(TBShearedBoxKept* kept, const float base[4][4], const float (*v
 
 __attribute__((target("avx2"))) int shearedTest(TBShearedBoxKept* kept, const float base[4][4], float a0, float a2,
                                                 const float world[4][4], const float* min, const float* max) {
-  const float (*vp)[4] = bViewInfo.viewProjection;
+  const float (*vp)[4] = viewProjection();
   const __m256i d = _mm256_or_si256(
       _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(vp[0])),
                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keptViewProjection[0]))),
@@ -903,19 +898,15 @@ const bool shearedVerdicts = __builtin_cpu_supports("avx2");
 
 int bdTestBBVisibilitySheared(TBShearedBoxKept* kept, const float base[4][4], float a0, float a2,
                               const float world[4][4], const float* min, const float* max) {
-  _TBViewInfo& v = bViewInfo;
-  if (!v.viewProjectionValid) {
-    multiply(v.viewProjection, v.viewMatrix, currentProjection());
-    v.viewProjectionValid = 1;
-  }
   if (shearedVerdicts) return shearedTest(kept, base, a0, a2, world, min, max);
   return shearedByCorners(world, min, max);
 }
 #else
 int bdTestBBVisibilitySheared(TBShearedBoxKept*, const float[4][4], float, float, const float world[4][4],
                               const float* min, const float* max) {
-  ++bdShearedBoxPaths[2];
-  return bdTestBBVisibility(world, min, max);
+  const int verdict = bdTestBBVisibility(world, min, max);
+  ++bdShearedBoxPaths[verdict];
+  return verdict;
 }
 #endif
 
