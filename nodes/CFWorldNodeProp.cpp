@@ -383,6 +383,15 @@ void CFWorldNodeProp::Render_Midground(TFRoomViewInfo* view) {
   if (throughPortal) std::memcpy(instance->worldMatrix, saved, sizeof saved);
 }
 
+bool CFWorldNodeProp::DrawsInPass(bool foreground) const {
+  const CFActorResource* actor = actorResource;
+  if (!actor || !actor->instance) return false;
+  if (foreground) return drawable(actor, FACTOR_PASS_ALPHA);
+  if (drawable(actor, FACTOR_PASS_SOLID) || drawable(actor, FACTOR_PASS_CKEY)) return true;
+  const CFActorResource* layer = lightmapActorResource;
+  return layer && layer->instance && drawable(layer, FACTOR_PASS_SOLID);
+}
+
 void CFWorldNodeProp::Render_Foreground(TFRoomViewInfo*) {
   CFActorResource* actor = actorResource;
   _TBActorInstance* instance = actor ? actor->instance : nullptr;

@@ -67,6 +67,9 @@ class CFWorldNodeProp : public CFWorldNodeAdvanced {
   void Render_Midground(TFRoomViewInfo* view) override;
   void Render_Foreground(TFRoomViewInfo* view) override;
   void Render_Extra(TFRoomViewInfo* view) override;
+  /// Whether the midground (or foreground) pass draws any of the prop's actors: one that draws none needs no
+  /// texture or state set up around it.
+  bool DrawsInPass(bool foreground) const;
   CFActorResource* ActorResource() override { return actorResource; }
   CFActorResource* AttachmentActor() override { return actorResource; }
 

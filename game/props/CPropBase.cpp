@@ -382,7 +382,8 @@ void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
   // order as the full one below does for them.
   const bool special = s && (s->alphaOnly || s->envMapEnabled || (foreground && s->alphaEdge));
   if (!special && !(foreground && actorResource && actorResource->alpha < 1.0f)) {
-    const TDrawScroll scroll = beginScroll(scrollU, scrollV);
+    // A pass with none of the prop's parts in it draws nothing through the matrix.
+    const TDrawScroll scroll = DrawsInPass(foreground) ? beginScroll(scrollU, scrollV) : TDrawScroll{};
     if (foreground)
       CFWorldNodeSimulationObject::Render_Foreground(view);
     else

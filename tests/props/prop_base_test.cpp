@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "actor/actorinstance.h"
 #include "actor/lights.h"
 #include "actor/rendermodes.h"
 #include "display/renderstate.h"
@@ -759,23 +760,34 @@ TEST_F(PropBaseTest, DrawingPutsBackEveryStateItLocksOrChanges) {
 
 // A draw that sets up nothing but its scroll sends the scroll's set-up, the node's own draw and the scroll's end,
 // and holds the shared wrap lock only when no outer draw holds it.
-TEST_F(PropBaseTest, AScrollOnlyDrawIsTheScrollAroundTheNodesDraw) {
+TEST_F(PropBaseTest, AScrollOnlyDrawIsTheScrollAroundTheNodesDrawWhenThePassHasPartsToDraw) {
   struct Case {
     bool foreground;
     float u, v;
     bool nested;     // an outer scrolling draw holds the wrap lock
     bool alphaEdge;  // asks for nothing in the middle pass
+    bool parts;      // the actor has parts in the pass
   };
   const Case cases[] = {
-      {false, 0.25f, 0.0f, false, false}, {true, 0.25f, 0.0f, false, false}, {false, 0.0f, -0.5f, false, false},
-      {true, 0.125f, 0.75f, false, false}, {false, 0.5f, 0.5f, true, false},  {true, 0.5f, 0.0f, true, false},
-      {false, 0.0f, 0.0f, false, false},   {true, 0.0f, 0.0f, false, false},  {false, 0.25f, 0.25f, false, true},
+      {false, 0.25f, 0.0f, false, false, true},  {true, 0.25f, 0.0f, false, false, true},
+      {false, 0.0f, -0.5f, false, false, true},  {true, 0.125f, 0.75f, false, false, true},
+      {false, 0.5f, 0.5f, true, false, true},    {true, 0.5f, 0.0f, true, false, true},
+      {false, 0.0f, 0.0f, false, false, true},   {true, 0.0f, 0.0f, false, false, true},
+      {false, 0.25f, 0.25f, false, true, true},  {false, 0.25f, 0.0f, false, false, false},
+      {true, 0.25f, 0.0f, false, false, false},  {true, 0.5f, 0.0f, true, false, false},
   };
   CPropBase* p = prop(true, true);
+  // An instance out of view: the node's pass runs through to its actor, which draws nothing.
+  _TBActorInstance instance{};
+  p->actorResource->instance = &instance;
+  const auto hooks = feActorHooks;
+  feActorHooks.instanceVisibility = [](const _TBActorInstance*) { return 0; };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.foreground << " " << c.u << " " << c.v << " " << c.nested << " "
-                                    << c.alphaEdge);
+                                    << c.alphaEdge << " " << c.parts);
     settings(p).alphaEdge = c.alphaEdge ? 1 : 0;
+    const uint32_t passes = FACTOR_PASS_SOLID | FACTOR_PASS_CKEY | FACTOR_PASS_ALPHA;
+    p->actorResource->actorFlags = c.parts ? p->actorResource->actorFlags | passes : p->actorResource->actorFlags & ~passes;
     p->scrollU = c.u;
     p->scrollV = c.v;
     bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, 3, 0);
@@ -783,14 +795,19 @@ TEST_F(PropBaseTest, AScrollOnlyDrawIsTheScrollAroundTheNodesDraw) {
       bdLockRenderState(BDRENDERSTATE_TEXTUREWRAP);
       gs_boTextureScrollMatrixSet = true;
     }
-    const bool scrolled = c.u != 0.0f || c.v != 0.0f;
+    const bool around = (c.u != 0.0f || c.v != 0.0f) && c.parts;
+    auto nodesPass = [&] {
+      if (c.foreground)
+        p->CFWorldNodeSimulationObject::Render_Foreground(nullptr);
+      else
+        p->CFWorldNodeSimulationObject::Render_Midground(nullptr);
+    };
+    // Once unrecorded first: both recorded runs then start from the render states the pass leaves.
+    nodesPass();
     hostGxRecord(true);
-    if (scrolled) bdEnableTextureScroll(0, c.u, c.v);
-    if (c.foreground)
-      p->CFWorldNodeSimulationObject::Render_Foreground(nullptr);
-    else
-      p->CFWorldNodeSimulationObject::Render_Midground(nullptr);
-    if (scrolled) bdDisableTextureMatrix(0);
+    if (around) bdEnableTextureScroll(0, c.u, c.v);
+    nodesPass();
+    if (around) bdDisableTextureMatrix(0);
     const std::vector<std::string> expected = hostGxRecordedCalls();
     hostGxRecord(true);
     if (c.foreground)
@@ -798,9 +815,9 @@ TEST_F(PropBaseTest, AScrollOnlyDrawIsTheScrollAroundTheNodesDraw) {
     else
       p->Render_Midground(nullptr);
     const std::vector<std::string> calls = hostGxRecordedCalls();
+    EXPECT_EQ(hostGxCountCalls("GXLoadTexMtxImm("), around ? 1 : 0);
     hostGxRecord(false);
     EXPECT_EQ(calls, expected);
-    EXPECT_EQ(calls.empty(), !scrolled);
     EXPECT_EQ(gs_boTextureScrollMatrixSet, c.nested);
     EXPECT_EQ(bRenderState.lock[BDRENDERSTATE_TEXTUREWRAP], c.nested ? 1 : 0);
     EXPECT_EQ(bRenderState.stageTexGenType[0], 0u);
@@ -809,4 +826,6 @@ TEST_F(PropBaseTest, AScrollOnlyDrawIsTheScrollAroundTheNodesDraw) {
       gs_boTextureScrollMatrixSet = false;
     }
   }
+  feActorHooks = hooks;
+  p->actorResource->instance = nullptr;
 }
