@@ -1,6 +1,7 @@
 #include "game/props/CPropBase.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "actor/animqueue.h"
@@ -68,14 +69,21 @@ CFAnimatingActorResource* animatingActor(CFActorResource* actor, int8_t animatio
 }
 }  // namespace
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+// Nodes start on the heap's 32-byte boundaries: the frame's fields then lie in three lines.
+static_assert(offsetof(CPropBase, fadeRecord) % 32 == 0 &&
+                  offsetof(CPropBase, fade) + sizeof(CFadePropMesh*) == offsetof(CPropBase, fadeRecord) &&
+                  offsetof(CPropBase, outlineLod) + sizeof(CLODRes) - offsetof(CPropBase, fadeRecord) <= 160,
+              "the fade pointer just before the frame's fields, and those in five 32-byte blocks");
+#pragma GCC diagnostic pop
+
 CPropBase::CPropBase() : envAnimTime(randomTen()), alphaEdgePhase(randomTen()) {
-  fade = GAME_NEW CFadePropMesh();
   outlineLod.flags &= ~LODRES_NOFACTOR;
   outlineLod.exactDistance = 1;
 }
 
 CPropBase::~CPropBase() {
-  delete fade;
   bkHeapFree(keptQueue);
 }
 
@@ -119,8 +127,8 @@ void CPropBase::PostLoadFixup(CFMode_World* w, int pass) {
   if (pass != fLastFixupPassNumber) return;
   propFlags &= ~FPROP_CASTSSHADOW;
   if (s) {
-    blockFadeEnabled = s->fadeWhenBlockingCamera;
-    distanceFadeEnabled = s->fadeByCameraDistance;
+    blockFadeEnabled = s->fadeWhenBlockingCamera != 0;
+    distanceFadeEnabled = s->fadeByCameraDistance != 0;
   }
   const int32_t set = s ? s->renderLayerSet : -1;
   const int8_t middle = set == 0 ? PROP_BASE_LAYERS_SET0 : set == 1 ? PROP_BASE_LAYERS_SET1 : PROP_BASE_LAYER_MIDGROUND;
@@ -306,8 +314,12 @@ void CPropBase::setUpRenderModes(TECPropBaseParameters* s) {
 }
 
 void CPropBase::Update() {
-  // The fade lives apart from the prop: asked for now, it is in by the time updateAlpha reads it.
-  __builtin_prefetch(fade);
+  // The lines of what this update reads, asked for at once rather than one after another as it goes.
+  const char* hot = reinterpret_cast<const char*>(&fadeRecord);
+  __builtin_prefetch(&fade);
+  __builtin_prefetch(hot);
+  __builtin_prefetch(hot + 64);
+  __builtin_prefetch(hot + 128);
   CFWorldNodeSimulationObject::Update();
   cameraDirectionValid = 0;
   const float dt = CFSystem::deltaTSeconds;
@@ -375,6 +387,8 @@ void endScroll(const TDrawScroll& d) {
 }  // namespace
 
 void CPropBase::render(TFRoomViewInfo* view, bool foreground) {
+  // The scroll is read once the class is: its line comes in meanwhile.
+  __builtin_prefetch(&scrollU);
   const TECPropBaseParameters* s = PropSettings();
   // Usually held already (or locked by a scrolling draw): the call's own test, inline.
   if (!bdRenderStateIsSetOrLocked(BDRENDERSTATE_TEXTUREWRAP, 3, 0)) bdSetRenderState(BDRENDERSTATE_TEXTUREWRAP, 3, 0);

@@ -10,10 +10,10 @@
 #include "collision/collision.h"
 #include "framework/CFAnimatingActorResource.h"
 #include "game/effects/CLODRes.h"
+#include "game/props/CFadePropMesh.h"
 #include "game/props/PropTypes.h"
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
 
-class CFadePropMesh;
 class CFTextureResource;
 class CFWorldNodeRoom;
 struct _TBTexture;
@@ -112,28 +112,31 @@ class CPropBase : public CFWorldNodeSimulationObject {
   /// The actor when it is an animating one the prop may play, else null.
   CFAnimatingActorResource* AnimatingActor() const;
 
-  // What the update and the draw read every frame, together (two lines from the outline's record on).
-  CLODRes outlineLod;
-  CFadePropMesh* fade = nullptr;  // owned
-  int32_t blockFadeEnabled = 0;
-  int32_t distanceFadeEnabled = 0;
-  int32_t outlineOn = 0;
-  int32_t forceLodUpdate = 0;
-  int32_t outlineSlot = 1;
-  int32_t inCutscene = 0;
+  int32_t alphaEdgeSlot = 0;
+  int32_t shimmerAxis = 0;
+  CFadePropMesh* fade = &fadeRecord;  // the node's own record unless another is put in its place
+  // What the update and the draw read every frame: 160 bytes from a 32-byte boundary of the node (the heap's
+  // alignment), so three lines whatever the node's place. The fade record is kept in the node for the same reason.
+  CFadePropMesh fadeRecord;
+  float scrollU = 0.0f;
+  float scrollV = 0.0f;
   uint8_t colour[4] = {127, 127, 127, 0};
   uint8_t colourFrom[4] = {};
   uint8_t colourTo[4] = {};
   float colourBlendProgress = 0.0f;
   float colourBlendRate = 0.0f;  // 0: no blend running
   float shimmerRate = 0.0f;
-  int32_t alphaEdgeSlot = 0;
-  int32_t cameraDirectionValid = 0;
-  float scrollU = 0.0f;
-  float scrollV = 0.0f;
+  int8_t blockFadeEnabled = 0;
+  int8_t distanceFadeEnabled = 0;
+  int8_t outlineOn = 0;
+  int8_t forceLodUpdate = 0;
+  int8_t outlineSlot = 1;
+  int8_t inCutscene = 0;
+  int8_t cameraDirectionValid = 0;
+  CLODRes outlineLod;
+  // Read only by props that pulse or animate an environment map.
   float envAnimTime;
   float shimmerProgress = 0.0f;
-  int32_t shimmerAxis = 0;
   float alphaEdgePhase;
   float footprintSize = 1.0f;
   CFTextureResource* envTexture = nullptr;

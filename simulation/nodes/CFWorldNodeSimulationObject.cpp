@@ -1,6 +1,7 @@
 #include "simulation/nodes/CFWorldNodeSimulationObject.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "framework/CFResourceHandler.h"
@@ -111,6 +112,15 @@ bool fillShape(CECSimItem* cls, const float* q, const float* o, ShapeRecord* s) 
 }
 
 }  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+// Nodes start on the heap's 32-byte boundaries: the walks' fields then lie in one line.
+static_assert(offsetof(CFWorldNodeSimulationObject, body) % 32 == 0 &&
+                  offsetof(CFWorldNodeSimulationObject, lastPostSimulationFrame) + sizeof(uint32_t) -
+                          offsetof(CFWorldNodeSimulationObject, body) <= 32,
+              "the walks' fields of a simulation object fit one 32-byte block");
+#pragma GCC diagnostic pop
 
 CFWorldNodeSimulationObject::CFWorldNodeSimulationObject() : CFWorldNodeProp(FNODETYPE_SIMULATIONOBJECT) {
   CFResourceClient::type = static_cast<EFResourceClientType>(7);

@@ -107,16 +107,20 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   /// The simulation the body is in, or null.
   _TBSimulation* BodySimulation() const { return body ? body->simulation : nullptr; }
 
-  // What every frame's update and end of update ask first, together: a bodiless object reads nothing further.
-  int32_t kind = -1;  // -1 not parsed, 0 body object, 1 system object, 2 plain object
-  uint32_t simFlags = 0;
-  EFSimObjectPauseType pauseType = FSIMPAUSE_SLEEP;
-  _TBBody* body = nullptr;
-  _TBSimulationSystem* system = nullptr;  // a system object's system
-  TFSimObjectCharacter* character = nullptr;
-  _TBBody** bodyHandle = &body;  // a system object's: its system's lead body
   int32_t shapeClass = 0;
   int32_t deployLocation = 0;
+  uint32_t collisionGroups = 0;
+  uint32_t ignoredGroups = 0;
+  // What every frame's post-update and end of update ask first: 32 bytes from a 32-byte boundary of the node
+  // (the heap's alignment), so one line whatever the node's place. A bodiless object reads nothing further.
+  _TBBody* body = nullptr;
+  _TBSimulationSystem* system = nullptr;  // a system object's system
+  uint32_t simFlags = 0;
+  EFSimObjectPauseType pauseType = FSIMPAUSE_SLEEP;
+  int32_t kind = -1;  // -1 not parsed, 0 body object, 1 system object, 2 plain object
+  uint32_t lastPostSimulationFrame = 0xFFFFFFFFu;
+  TFSimObjectCharacter* character = nullptr;
+  _TBBody** bodyHandle = &body;  // a system object's: its system's lead body
   CFResource* simulationData = nullptr;
   _TFResourceClientCallback dataArrival{};  // on simulationData: makes the system when the data comes last
   CFEntityClass* entityClass = nullptr;  // the body class while it is needed
@@ -124,9 +128,6 @@ class CFWorldNodeSimulationObject : public CFWorldNodeProp, public CFResourceCli
   TBSystemDeleteCallback systemDeleteCallback = nullptr;  // the system's own, called after the node lets go
   _TBJoint* pinJoint = nullptr;
   CFWorldNodeSimulation* simulationNode = nullptr;
-  uint32_t collisionGroups = 0;
-  uint32_t ignoredGroups = 0;
-  uint32_t lastPostSimulationFrame = 0xFFFFFFFFu;
   _TBCollisionNode* collisionParent = nullptr;
 
  private:

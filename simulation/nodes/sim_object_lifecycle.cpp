@@ -329,6 +329,8 @@ void CFWorldNodeSimulationObject::Pause(int pause, EFSimObjectPauseType type) {
 }
 
 void CFWorldNodeSimulationObject::PostUpdate() {
+  // The body and system are asked after the transform's step: their line comes in meanwhile.
+  __builtin_prefetch(&body);
   CFWorldNodeAdvanced::PostUpdate();
   const bool inSimulation = (body && body->simulation) || (system && system->simulation);
   if (!inSimulation || !currentTransform) return;

@@ -438,6 +438,33 @@ TEST_F(PropBaseTest, ScrollColourBlendPulseAndFades) {
   EXPECT_EQ(a->actorResource->alpha, 0.1f);
 }
 
+// The class's fade switches are bytes: any value but 0 turns them on, the high ones too. A prop's fade is its own
+// record until another is put in its place.
+TEST_F(PropBaseTest, AnyNonZeroFadeSwitchOfTheClassTurnsItsFadeOn) {
+  struct Case {
+    uint8_t byDistance, whenBlocking;
+    bool fades;
+  } cases[] = {{0, 0, false}, {1, 0, true}, {2, 0, true}, {255, 0, true}, {1, 255, false}, {128, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.byDistance) + " by distance, " + std::to_string(c.whenBlocking) + " when blocking");
+    CPropBase* f = prop(true, true);
+    EXPECT_EQ(f->fade, &f->fadeRecord);
+    TECPropBaseParameters& v = settings(f);
+    v.fadeByCameraDistance = c.byDistance;
+    v.fadeWhenBlockingCamera = c.whenBlocking;
+    v.fadeWhenCameraFar = 1;
+    v.cameraFadeDistance = 100.0f;
+    f->PostLoadFixup(nullptr, 0);
+    f->PostLoadFixup(nullptr, 1);
+    EXPECT_EQ(f->distanceFadeEnabled != 0, c.byDistance != 0);
+    EXPECT_EQ(f->blockFadeEnabled != 0, c.whenBlocking != 0);
+    f->cameraDistanceSquared = 200.0f * 200.0f;
+    for (int i = 0; i < 30; ++i) f->Update();
+    EXPECT_EQ(f->fade->cameraFadeState, c.fades ? FADECAMERA_FADED : FADECAMERA_VISIBLE);
+    EXPECT_NEAR(f->actorResource->alpha, c.fades ? 0.15f : 1.0f, 1e-6f);
+  }
+}
+
 TEST_F(PropBaseTest, TeleportsStopAndKeepWhatTheyShould) {
   CPropBase* p = prop(true, false);
   auto* moving = bkNew(0x100D) CFMovingTransform(0u);
