@@ -34,12 +34,18 @@ struct CLODRes {
   /// factor, timer restarted. The timer then runs on by the frame time. 1 when it re-measured.
   /// Inline up to the measure: most frames only keep the distance and run the timer on.
   int UpdateForDistance(float d, int force) {
+    distance = d;
+    return UpdateForMeasuredDistance([d] { return d; }, force);
+  }
+  /// The same for an owner whose distance takes work: distanceNow() is asked only when the record re-measures,
+  /// and between measures the record keeps the distance of the last one.
+  template <class DistanceNow>
+  int UpdateForMeasuredDistance(DistanceNow&& distanceNow, int force) {
     if (!force && timer <= interval) {
-      distance = d;
       timer += CFSystem::deltaTSeconds;
       return 0;
     }
-    return Measure(d);
+    return Measure(distanceNow());
   }
   /// The re-measure itself (the distance kept too); 1.
   int Measure(float distance);

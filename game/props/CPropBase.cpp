@@ -236,10 +236,11 @@ void CPropBase::setUpRenderModes(TECPropBaseParameters* s) {
   const bool first = !outlineLod.measured;
   // Without a camera there is nothing to measure against: the outline waits for one.
   const bool camera = fCurrentCamera && fCurrentCamera->transform && currentTransform;
-  // The record keeps its own time and measures once its interval has passed.
+  // The record keeps its own time and measures once its interval has passed: only then is the distance taken.
   if (camera)
-    outlineLod.UpdateForDistance(distanceBetween(fCurrentCamera->transform->position, currentTransform->position),
-                                 forceLodUpdate || (cameras && cameras->m_boChangedThisFrame));
+    outlineLod.UpdateForMeasuredDistance(
+        [&] { return distanceBetween(fCurrentCamera->transform->position, currentTransform->position); },
+        forceLodUpdate || (cameras && cameras->m_boChangedThisFrame));
   else
     outlineLod.timer += dt;
   forceLodUpdate = 0;
