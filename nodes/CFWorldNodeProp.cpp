@@ -393,10 +393,9 @@ bool CFWorldNodeProp::DrawsInPass(bool foreground) const {
 }
 
 void CFWorldNodeProp::Render_Foreground(TFRoomViewInfo*) {
+  if (!DrawsInPass(true)) return;
   CFActorResource* actor = actorResource;
-  _TBActorInstance* instance = actor ? actor->instance : nullptr;
-  if (!instance || !drawable(actor, FACTOR_PASS_ALPHA)) return;
-  instance->visibility = static_cast<uint16_t>(frustumResult);
+  actor->instance->visibility = static_cast<uint16_t>(frustumResult);
   bdSetProjectionMode(1, 0);
   if (CECBaseRenderStateBlock* block = fRenderStateBlockOf(secondEntityClass)) {
     frSetRenderStateBlock(block);
