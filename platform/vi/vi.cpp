@@ -20,9 +20,11 @@
 #include "platform/os/os_exit.h"
 #include "platform/os/os_reset.h"
 #include "platform/os/os_time.h"
+#include "platform/sc/sc.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/vi/png_io.h"
 #include "platform/vi/vi_host.h"
+#include "platform/vi/vi_window.h"
 
 namespace {
 
@@ -74,13 +76,25 @@ int canvasLines() { return fiftyHz() ? 574 : 480; }
 
 bool pacedInRealTime() { return realTime >= 0 ? realTime != 0 : window != nullptr; }
 
+bool wideTv() { return SCGetAspectRatio() == SC_ASPECT_RATIO_16x9; }
+
+// F11 or Alt+Enter: fullscreen on the desktop's own mode, or back to the window.
+void onWindowKey(const SDL_Event& e, void*) {
+  if (e.type != SDL_KEYDOWN || e.key.repeat || !window) return;
+  const SDL_Scancode k = e.key.keysym.scancode;
+  const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+  if (k != SDL_SCANCODE_F11 && !(alt && (k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_KP_ENTER))) return;
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 void openWindow() {
   if (window || headless) return;
   if (!hostSdlInitVideo()) {
     headless = true;
     return;
   }
-  window = SDL_CreateWindow("tessary", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+  window = SDL_CreateWindow("tessary", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, wideTv() ? 854 : 640, 480,
                             SDL_WINDOW_RESIZABLE);
   if (!window) {
     headless = true;
@@ -88,10 +102,11 @@ void openWindow() {
   }
   renderer = SDL_CreateRenderer(window, -1, 0);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer) SDL_RenderSetLogicalSize(renderer, 640, 480);  // 4:3 kept, letterboxed
+  hostSdlAddListener(onWindowKey, nullptr);
 }
 
 void closeWindow() {
+  if (window) hostSdlRemoveListener(onWindowKey, nullptr);
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
@@ -166,7 +181,12 @@ void showPicture() {
   SDL_UpdateTexture(texture, nullptr, picture.data(), pictureW * 3);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  // The picture keeps the TV's shape (the aspect setting, read each frame as the settings may change).
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer, &outW, &outH);
+  const HostViRect r = hostViPictureRect(outW, outH, wideTv());
+  const SDL_Rect dst{r.x, r.y, r.w, r.h};
+  SDL_RenderCopy(renderer, texture, nullptr, &dst);
   SDL_RenderPresent(renderer);
 }
 

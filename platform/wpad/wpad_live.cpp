@@ -4,10 +4,10 @@
 // game controller plugged in; each further controller takes the lowest free
 // port of 1 to 3 while it is plugged in.
 //   keyboard: arrows or WASD nunchuk stick; I J K L d-pad (up left down right);
-//             Space or Return A; Shift B; 1 and 2; = or keypad + PLUS; - or keypad - MINUS;
+//             Space or Return A (not Return with Alt: that toggles fullscreen); Shift B; 1 and 2; = or keypad + PLUS; - or keypad - MINUS;
 //             H or Home HOME; Z and C the nunchuk buttons; X (held) shakes the remote;
 //             N plugs the nunchuk in or out
-//   mouse:    the pointer while over the window; left button A, right button B
+//   mouse:    the pointer while over the picture; left button A, right button B
 //   game controller: left stick nunchuk stick; d-pad d-pad; south A; east B; west 1; north 2;
 //             Start PLUS; Back MINUS; Guide HOME; right shoulder or trigger Z; left shoulder
 //             or trigger C; right stick shakes the remote in its direction; rumble follows the motor
@@ -17,7 +17,9 @@
 
 #include "platform/kpad/kpad.h"
 #include "platform/os/os_time.h"
+#include "platform/sc/sc.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/vi/vi_window.h"
 
 namespace {
 
@@ -87,9 +89,11 @@ void onEvent(const SDL_Event& e, void*) {
       SDL_Window* window = SDL_GetWindowFromID(e.motion.windowID);
       int w = 0, h = 0;
       if (window) SDL_GetWindowSize(window, &w, &h);
-      if (w > 0 && h > 0) {
-        mouseX = 2.0f * static_cast<float>(e.motion.x) / static_cast<float>(w) - 1.0f;
-        mouseY = 2.0f * static_cast<float>(e.motion.y) / static_cast<float>(h) - 1.0f;
+      // Measured over the picture, not the bars the window's shape adds beside it.
+      const HostViRect p = hostViPictureRect(w, h, SCGetAspectRatio() == SC_ASPECT_RATIO_16x9);
+      if (p.w > 0 && p.h > 0) {
+        mouseX = 2.0f * static_cast<float>(e.motion.x - p.x) / static_cast<float>(p.w) - 1.0f;
+        mouseY = 2.0f * static_cast<float>(e.motion.y - p.y) / static_cast<float>(p.h) - 1.0f;
         mouseInside = mouseX >= -1.0f && mouseX <= 1.0f && mouseY >= -1.0f && mouseY <= 1.0f;
       }
       break;
@@ -143,7 +147,8 @@ HostRemoteReading liveReading(int port, Shake& shake) {
     if (key(SDL_SCANCODE_L)) b |= KPAD_BUTTON_RIGHT;
     if (key(SDL_SCANCODE_I)) b |= KPAD_BUTTON_UP;
     if (key(SDL_SCANCODE_K)) b |= KPAD_BUTTON_DOWN;
-    if (key(SDL_SCANCODE_SPACE, SDL_SCANCODE_RETURN) || mouseLeft) b |= KPAD_BUTTON_A;
+    const bool alt = key(SDL_SCANCODE_LALT, SDL_SCANCODE_RALT);
+    if (key(SDL_SCANCODE_SPACE) || (key(SDL_SCANCODE_RETURN) && !alt) || mouseLeft) b |= KPAD_BUTTON_A;
     if (key(SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT) || mouseRight) b |= KPAD_BUTTON_B;
     if (key(SDL_SCANCODE_1)) b |= KPAD_BUTTON_1;
     if (key(SDL_SCANCODE_2)) b |= KPAD_BUTTON_2;
