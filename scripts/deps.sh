@@ -12,10 +12,11 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing: ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null && exit 0
+  echo "The install failed; install them with:"
+  echo "  apt-get install ${missing[*]}"
 else
   echo "Missing Debian packages; install them with:"
   echo "  sudo apt-get install ${missing[*]}"
-  exit 1
 fi
+exit 1
