@@ -73,7 +73,7 @@ const char* hostUsage() {
          "                     sound=mono|stereo|surround\n"
          "  --help             this text\n"
          "  name=value         configuration keys of the system (xres=320, timeout=10, mode=NAME, ...)\n"
-         "  level=NAME         the level the game starts in (default: demolevel, the demo disc's)\n"
+         "  level=NAME         start a new game in that level at once (without it, the front end's menu)\n"
          "  bootscreens=0      boot without the health pages and the legal page's 5 s hold\n"
          "  bootcheck=0        boot without the flash-memory check and the boot-time load\n"
          "  windprobe=X,Y,Z    log the wind at that point every 60 frames\n"
