@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/sc/sc.h"
 #include "platform/wpad/input_script.h"
 
 namespace {
@@ -165,6 +166,7 @@ bool hostParseOptions(int argc, char** argv, HostOptions& out, std::string& erro
       out.audioOut = value;
     } else {  // --sc
       if (!std::strchr(value, '=')) return error = "--sc needs KEY=VALUE", false;
+      if (!hostScKnown(value)) return error = std::string("--sc: unknown setting ") + value, false;
       out.settings.emplace_back(value);
     }
   }

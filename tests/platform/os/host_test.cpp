@@ -54,6 +54,8 @@ TEST(HostOptions, BadOptionsAreRefused) {
                         Case{{"game", "--frames", "99999999999"}, "--frames needs a count of 0 or more"},
                         Case{{"game", "--capture-every", "0"}, "--capture-every needs a count of 1 or more"},
                         Case{{"game", "--sc", "language"}, "--sc needs KEY=VALUE"},
+                        Case{{"game", "--sc", "aspect=16x9"}, "--sc: unknown setting aspect=16x9"},
+                        Case{{"game", "--sc", "volume=11"}, "--sc: unknown setting volume=11"},
                         Case{{"game", "--bogus", "1"}, "unknown option --bogus"},
                         Case{{"game", "--bogus"}, "unknown option --bogus"},
                         Case{{"game", "--frames", "1", "--nand"}, "option --nand needs a value"},
