@@ -428,7 +428,7 @@ TEST_F(PackageHandler, ClearingAGroupWaitsForItsOwners) {
 }
 
 TEST_F(PackageHandler, FullGroupTableAddsNothing) {
-  char name[8];
+  char name[16];
   for (int i = 0; i < 7; ++i) {
     std::snprintf(name, sizeof name, "g%d", i);
     h().AddReservedBlockGroup(1, 1024, name, false, false);
