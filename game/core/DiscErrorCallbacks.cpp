@@ -176,8 +176,9 @@ void resetTearDown() {
       feModeStack->fRunActionQueue();
     }
   }
-  if (CFMode* target = feModeStack->FindEntry("CGameMode_ResidentData", 0)) {
-    feModeStack->PopDownTo(target, 0, nullptr);
+  // The resident mode is the one the teardown keeps: found as itself, whatever name it was given.
+  if (positionOf(resident) >= 0) {
+    feModeStack->PopDownTo(resident, 0, nullptr);
     feModeStack->fRunActionQueue();
   }
   g.m_pxPauseMenu = nullptr;
