@@ -24,6 +24,7 @@
 #include "game/core/GameNew.h"
 #include "game/core/gPushMode.h"
 #include "kernel/debug.h"
+#include "kernel/file.h"
 #include "kernel/reset.h"
 #include "kernel/strings.h"
 #include "kernel/timer.h"
@@ -55,7 +56,8 @@ void stopPlayersRumble() {
 void DiskErrorCallback(char*, char* string, void*, void*) {
   CGlobalData& g = g_globalData;
   const int code = string && string[0] ? string[0] - '0' : 0;
-  bkPrintf("DiskErrorCallback: disc error %d\n", code);
+  // The wait reports a standing error every pass: it is said once, when it starts.
+  if (bkDiskErrorPasses() <= 1) bkPrintf("DiskErrorCallback: disc error %d\n", code);
   if (!(g.m_unDiskErrorFlags & DISKERROR_SHOWING)) {
     stopPlayersRumble();
     if (g.m_pxMusicHandler) {
