@@ -143,7 +143,8 @@ const char* hostUsage() {
          "  2  refused at start: a bad option, or an input script, capture folder or audio file that\n"
          "     cannot be used (nothing is made)\n"
          "  3  no disc at --disc (refused at start), or (*) nothing on the disc could be read\n"
-         "  4  (*) a world (world=NAME, level=NAME) could not be loaded at all\n"
+         "  4  (*) a world (world=NAME, level=NAME) could not be loaded at all, or a package the game\n"
+         "     cannot go on without (absent or damaged on the disc)\n"
          "  5  (*) writing --capture or --audio-out failed\n"
          "  (*) only a --headless run with --frames N ends so: it runs its frames, and its last line\n"
          "      says why; any other run goes on, and ends with 0\n";
