@@ -46,7 +46,10 @@ const char* residentDataLost() {
   if (menu && (menu->modeFlags & FMODEFLAG_WORLD)) {
     const auto* world = static_cast<const CFMode_World*>(menu);
     static char script[192];
-    if (world->state == FWORLDSTATE_PARSEFAILED) return world->fScriptPackageName(script, sizeof script), script;
+    if (world->state == FWORLDSTATE_PARSEFAILED) {
+      world->fScriptPackageName(script, sizeof script);
+      return script;
+    }
   }
   return nullptr;
 }
