@@ -23,13 +23,15 @@ struct ResetCase {
   std::vector<int> resets;   // the passes the button is pressed at, after the play's frames
   const char* landsIn;       // the last mode pushed before the first reset
   bool restarts;             // the first reset restarts the console at once
+  const char* before = nullptr;  // a line the log has before the first reset
 };
 
 constexpr const char* kNunchuk = "frame 0\nport 0 type nunchuk\n";
-// The button level's walk to its save point and the punch that asks for a save.
+// The button level's walk to its save point, the punch that asks for a save and A that brings up its question.
 constexpr const char* kSavePoint =
     "frame 0\nport 0 type nunchuk\nframe 227\nport 0 stick 0 1\nframe 250\nport 0 stick 0 0\n"
-    "frame 262\nport 0 buttons B\nframe 266\nport 0 buttons none\n";
+    "frame 262\nport 0 buttons B\nframe 266\nport 0 buttons none\nframe 332\nport 0 buttons A\n"
+    "frame 334\nport 0 buttons none\n";
 
 size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -66,6 +68,9 @@ TEST_P(ConsoleReset, EndsInOrder) {
   EXPECT_EQ(log.substr(pushed, log.find('\n', pushed) - pushed), std::string("gPushMode: \"") + c.landsIn + "\"")
       << log;
   EXPECT_EQ(count(log, "OS: restarting\n"), c.restarts ? 1u : 0u) << log;
+  if (c.before) {
+    EXPECT_LT(log.find(c.before), first) << c.before << "\n" << log;
+  }
 
   // After the last reset the game starts again: a new process, or the legal screens of this one.
   const size_t last = log.rfind("ClientResetCallback: reset\n");
@@ -74,7 +79,7 @@ TEST_P(ConsoleReset, EndsInOrder) {
 
 // The moments: the boot's pages (before the game proper has started, then after), the movies, the flash
 // check, the front end and the way into a level from it, a level still loading and one running, the pause
-// menu open, and the save screens over a level; then two and three resets in one run.
+// menu open, and a save's question over a level; then two and three resets in one run.
 INSTANTIATE_TEST_SUITE_P(
     Moments, ConsoleReset,
     testing::Values(
@@ -92,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         ResetCase{"pause_menu", "", false,
                   "frame 0\nport 0 type nunchuk\nframe 262\nport 0 buttons PLUS\nframe 264\nport 0 buttons none\n",
                   {300}, "Level", false},
-        ResetCase{"save_screens", "level=buttonlevel", false, kSavePoint, {300}, "Level", false},
+        ResetCase{"save_question", "level=buttonlevel", false, kSavePoint, {345}, "Level", false,
+                  "STATUS CHANGE: BGAMESAVE_CHECKINGMEDIA -> BGAMESAVE_SAVEYN"},
         ResetCase{"twice_level_then_movies", "level=buttonlevel", false, kNunchuk, {250, 400}, "Level", false},
         ResetCase{"twice_movies_then_level", "level=buttonlevel", false, kNunchuk, {150, 250}, "Videos", false},
         ResetCase{"twice_in_the_fade", "level=buttonlevel", false, kNunchuk, {250, 253}, "Level", false},
