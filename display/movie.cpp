@@ -18,6 +18,7 @@
 #include "kernel/heap.h"
 #include "kernel/reset.h"
 #include "platform/ai/ai.h"
+#include "platform/os/os_reset.h"
 #include "platform/os/os_system.h"
 #include "platform/os/os_time.h"
 #include "platform/thp/thp.h"
@@ -414,6 +415,11 @@ int bdVideoPlayStream(char* path, unsigned int flags, TBVideoCallback callback, 
 
     const int pausedByDiscError = bHandleDVDErrors(nullptr);
     bResetCheck(0);
+    // The run's frames were done in the disc-error wait: the movie's reads are given up with it.
+    if (hostOsRunEnded()) {
+      stopMovie();
+      break;
+    }
     if (pausedByDiscError && bSubtitlesEnabled) {
       result = BVIDEORESULT_FAILED;
       stopMovie();

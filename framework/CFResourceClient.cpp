@@ -158,7 +158,9 @@ void CFResourceClient::Unload() {
 int CFResourceClient::Missing() {
   if (IsLoaded()) return 0;
   const CFPackage* p = packageByCrc(packageCRC);
-  if (!p || p->state == FPACKAGESTATE_LOADED || (p->flags & FPACKAGE_FAILED)) return 1;
+  // A package that failed to load (damaged on the disc, say) cannot bring the resource any more than an
+  // absent one.
+  if (!p || p->state == FPACKAGESTATE_LOADED || (p->flags & (FPACKAGE_FAILED | FPACKAGE_LOADERROR))) return 1;
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "kernel/package.h"
 #include "kernel/reset.h"
 #include "kernel/thread.h"
+#include "platform/os/os_reset.h"
 #include "platform/os/os_thread.h"
 #include "platform/os/os_time.h"
 #include "platform/vi/vi.h"
@@ -272,18 +273,35 @@ int readDiscErrorCode(char* codeBuffer, int* paused) {
 
 }  // namespace
 
+namespace {
+int standingError = BDISKERR_NONE;  // the code the wait reports, until the drive is ready again
+int standingPasses = 0;
+}  // namespace
+
 int bkDiskErrorCode() { return bDiskErrorString[0] - '0'; }
+int bkDiskErrorPasses() { return standingPasses; }
 
 int bHandleDVDErrors(char* codeBuffer) {
-  if (bInsideEventCallback) return 0;
+  // Once a run has done its frames the drive is no longer waited for: its reads fail and the program ends.
+  if (bInsideEventCallback || hostOsRunEnded()) return 0;
   if (!codeBuffer) codeBuffer = bDiskErrorString;
   int paused = 0;
-  while (readDiscErrorCode(codeBuffer, &paused) != BDISKERR_NONE) {
+  int code;
+  while ((code = readDiscErrorCode(codeBuffer, &paused)) != BDISKERR_NONE) {
+    standingPasses = code == standingError ? standingPasses + 1 : 1;
+    standingError = code;
     bkGenerateEvent("_DiskError", codeBuffer, nullptr, 1);
     serviceReadDevices(1.0f / 60.0f);
     serviceResetCheck();
     serviceStopAllAudioStreams();
+    // Each pass of the wait is a frame of the run: a run of N frames ends after N, the error standing or not.
+    if (hostOsHeldPass()) break;
   }
+  if (code == BDISKERR_NONE && standingError != BDISKERR_NONE) {
+    bkPrintf("bHandleDVDErrors: disc error %d cleared after %d passes\n", standingError, standingPasses);
+    standingError = BDISKERR_NONE;
+  }
+  standingPasses = 0;
   if (paused) serviceVideoContinue();
   return paused;
 }

@@ -66,6 +66,8 @@ uint32_t bkFileLength(_TBFileHandleType* handle);
 
 /// The current disc-error code (BDISKERR_…) held in bDiskErrorString as a digit.
 int bkDiskErrorCode();
+/// The passes the drive wait has reported its standing error so far: 1 at the first report of a code, 0 outside a wait.
+int bkDiskErrorPasses();
 /// The disc-error check: raises "_DiskError" with the code until the drive is well again; 1 when it paused a movie.
 int bHandleDVDErrors(char* codeBuffer);
 

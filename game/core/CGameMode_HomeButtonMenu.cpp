@@ -34,6 +34,7 @@
 #include "platform/gx/gx.h"
 #include "platform/kpad/kpad.h"
 #include "platform/mtx/mtx.h"
+#include "platform/os/os_reset.h"
 #include "platform/sc/sc.h"
 #include "platform/vi/vi.h"
 #include "platform/wpad/wpad.h"
@@ -367,6 +368,12 @@ void CGameMode_HomeButtonMenu::HBMFrameLoop() {
     HBMDraw();
     bFlip(0, 0, 0, 0, 1);
     if (bResetCheck(0)) HBMStartBlackOut();
+    // A run of N frames ends after N passes, the menu open or not: it closes as HOME would close it.
+    if (hostOsHeldPass()) {
+      m_nMenuResult = HBM_SELECT_HOMEBTN;
+      DeactivateHBM();
+      return;
+    }
   }
 }
 

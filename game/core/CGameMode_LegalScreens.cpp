@@ -12,10 +12,12 @@
 #include "game/core/CGameMode_Videos.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CStringTableManager.h"
+#include "game/core/DiscErrorCallbacks.h"
 #include "game/core/GameNew.h"
 #include "game/core/UtilScreenStates.h"
 #include "game/core/gPushMode.h"
 #include "kernel/crc.h"
+#include "world/CFMode_World.h"
 
 namespace {
 void fade(EFadeType type, float seconds, TScreenFadeCallback callback, void* data) {
@@ -29,6 +31,27 @@ bool residentDataReady() {
   if (!g.m_pxResidentData || !gPauseMenuWorldRunning(g.m_pxPauseMenu)) return false;
   if (!g.m_pxResidentPackage || g.m_pxResidentPackage->state != FPACKAGESTATE_LOADED) return false;
   return !g.m_pxStringTableManager || g.m_pxStringTableManager->AllLoaded();
+}
+
+// What the page waits for that will not come (its package absent or damaged on the disc): the package's
+// name, or nullptr.
+const char* residentDataLost() {
+  const CGlobalData& g = g_globalData;
+  const CFPackage* resident = g.m_pxResidentPackage;
+  if (resident && resident->state != FPACKAGESTATE_LOADED && (resident->flags & (FPACKAGE_FAILED | FPACKAGE_LOADERROR)))
+    return resident->name;
+  if (g.m_pxStringTableManager)
+    if (const CFPackage* table = g.m_pxStringTableManager->MissingPackage()) return table->name;
+  const CFMode* menu = g.m_pxPauseMenu;
+  if (menu && (menu->modeFlags & FMODEFLAG_WORLD)) {
+    const auto* world = static_cast<const CFMode_World*>(menu);
+    static char script[192];
+    if (world->state == FWORLDSTATE_PARSEFAILED) {
+      world->fScriptPackageName(script, sizeof script);
+      return script;
+    }
+  }
+  return nullptr;
 }
 }  // namespace
 
@@ -103,6 +126,10 @@ void CGameMode_LegalScreens::UpdateLicenseScreens() {
       break;
     case HOLDING:
       m_fTimer += CFSystem::deltaTSeconds;
+      if (const char* lost = residentDataLost()) {
+        HoldOnLostPackage(lost);
+        break;
+      }
       if (m_fTimer >= m_fLeastHold && residentDataReady()) {
         m_nState = FADINGOUT;
         m_fTimer = 0.0f;

@@ -163,6 +163,16 @@ void CGameMode_TransitionWorld::Update() {
     }
   }
   if (m_pxNextWorld && running(m_pxNextWorld) && !(flags & TRANSITION_NEXTREADY)) flags |= TRANSITION_NEXTREADY;
+  // A next level that could not be loaded (its script absent or damaged) would hold this picture up for ever:
+  // it goes, and the hand-over is to the front end.
+  if (m_pxNextWorld && m_pxNextWorld->state == FWORLDSTATE_PARSEFAILED && !(flags & TRANSITION_NEXTREADY)) {
+    bkPrintf("CGameMode_TransitionWorld: ERROR - level \"%s\" could not be loaded; back to the front end\n",
+             m_pxNextWorld->worldName);
+    if (g.m_pxCurrentWorld == m_pxNextWorld) g.CloseCurrentWorld();
+    else feModeStack->ExtractMode(m_pxNextWorld, nullptr);
+    m_pxNextWorld = nullptr;
+    flags |= TRANSITION_NEXTREADY;
+  }
   if (TransitionFinished()) {
     if (CGameMode_ScreenFade* fade = g.m_pxScreenFade) {
       const bool closing = fade->m_eFadeType == FADETYPE_TOBLACK || fade->m_fLevel > 0.0f;

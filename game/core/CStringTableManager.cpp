@@ -62,6 +62,16 @@ int CStringTableManager::AllLoaded() const {
   return 1;
 }
 
+const CFPackage* CStringTableManager::MissingPackage() const {
+  if (!fePackageHandler) return nullptr;
+  for (const CStringTableData* e = m_pxFirst; e; e = e->m_pxNext) {
+    CFResourceClient* table = e->m_pxResource;
+    if (table && table->IsRegistered() && table->packageCRC != FRESCLIENT_ANYPACKAGECRC && table->Missing())
+      if (const CFPackage* package = fePackageHandler->GetPackageHandleByCRC(table->packageCRC)) return package;
+  }
+  return nullptr;
+}
+
 namespace {
 constexpr EFPackagePriority kTablePriority = static_cast<EFPackagePriority>(4);
 
@@ -89,7 +99,7 @@ int CStringTableManager::ProcessStringTableList() {
     if (!table || !table->IsRegistered() || table->IsLoaded() || table->packageCRC == FRESCLIENT_ANYPACKAGECRC)
       continue;
     CFPackage* package = fePackageHandler->GetPackageHandleByCRC(table->packageCRC);
-    if (!package || package->state == FPACKAGESTATE_LOADED || (package->flags & FPACKAGE_FAILED) ||
+    if (!package || package->state == FPACKAGESTATE_LOADED || (package->flags & (FPACKAGE_FAILED | FPACKAGE_LOADERROR)) ||
         requested(*package) || sectorPackageOf(table->ownerMode, package))
       continue;
     bkPrintf("CStringTableManager: requesting \"%s\" for a string table\n", package->name);

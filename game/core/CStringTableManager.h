@@ -8,6 +8,8 @@
 
 #include "framework/CFStringTableResource.h"
 
+class CFPackage;
+
 /// A string-table client of the game; it leaves the manager's list when it goes.
 class CLocalStringTableResource : public CFStringTableResource {
  public:
@@ -38,6 +40,8 @@ class CStringTableManager {
   void RemoveEntries(const CFResourceClient* resource);
   /// 1 when every table of the list is loaded.
   int AllLoaded() const;
+  /// The package of a table that will not load (absent, or failed to load), or nullptr.
+  const CFPackage* MissingPackage() const;
   /// Asks the package handler, for the table's world, for the package of every registered table that is not
   /// loaded, when the package is known, not loaded or failed, nobody requests it and no sector of that world
   /// streams it (the world asks for those itself). The number of packages requested.

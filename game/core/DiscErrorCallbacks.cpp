@@ -24,9 +24,11 @@
 #include "game/core/GameNew.h"
 #include "game/core/gPushMode.h"
 #include "kernel/debug.h"
+#include "kernel/file.h"
 #include "kernel/reset.h"
 #include "kernel/strings.h"
 #include "kernel/timer.h"
+#include "platform/os/os_exit.h"
 #include "platform/os/os_reset.h"
 #include "platform/vi/vi.h"
 #include "sound/sound.h"
@@ -52,10 +54,10 @@ void stopPlayersRumble() {
 }
 }  // namespace
 
-void DiskErrorCallback(char*, char* string, void*, void*) {
+namespace {
+// One pass of a disc error: play stopped the first time, the message drawn.
+void showDiskError(int code) {
   CGlobalData& g = g_globalData;
-  const int code = string && string[0] ? string[0] - '0' : 0;
-  bkPrintf("DiskErrorCallback: disc error %d\n", code);
   if (!(g.m_unDiskErrorFlags & DISKERROR_SHOWING)) {
     stopPlayersRumble();
     if (g.m_pxMusicHandler) {
@@ -70,6 +72,14 @@ void DiskErrorCallback(char*, char* string, void*, void*) {
   if (code == 5) g.m_unDiskErrorFlags |= DISKERROR_FATAL;
   if (code == 1) g.m_unDiskErrorFlags |= DISKERROR_COVEROPEN;
   DisplayDiskError(code);
+}
+}  // namespace
+
+void DiskErrorCallback(char*, char* string, void*, void*) {
+  const int code = string && string[0] ? string[0] - '0' : 0;
+  // The wait reports a standing error every pass: it is said once, when it starts.
+  if (bkDiskErrorPasses() <= 1) bkPrintf("DiskErrorCallback: disc error %d\n", code);
+  showDiskError(code);
 }
 
 void DisplayDiskError(int code) {
@@ -94,6 +104,16 @@ void DisplayDiskError(int code) {
   bdPopRenderState(BDRENDERSTATE_ORTHOOBJECTMATRIX);
   bdPopProjectionMode();
   bdFlip(0, 0, 0, 128, 1);
+}
+
+void HoldOnLostPackage(const char* package) {
+  bkPrintf("HoldOnLostPackage: ERROR - package \"%s\" could not be loaded; the game cannot go on\n", package);
+  hostOsFailRun(HOST_EXIT_NO_WORLD, "package \"%s\" could not be loaded: the game cannot go on", package);
+  do {
+    showDiskError(BDISKERR_FATAL);
+    biReadDevices(1.0f / 60.0f);
+    bResetCheck(0);
+  } while (!hostOsHeldPass());
 }
 
 void ClientResetCallback(char*, char*, void*, void*) {
@@ -176,8 +196,9 @@ void resetTearDown() {
       feModeStack->fRunActionQueue();
     }
   }
-  if (CFMode* target = feModeStack->FindEntry("CGameMode_ResidentData", 0)) {
-    feModeStack->PopDownTo(target, 0, nullptr);
+  // The resident mode is the one the teardown keeps: found as itself, whatever name it was given.
+  if (positionOf(resident) >= 0) {
+    feModeStack->PopDownTo(resident, 0, nullptr);
     feModeStack->fRunActionQueue();
   }
   g.m_pxPauseMenu = nullptr;

@@ -36,6 +36,10 @@ enum EControllerStatus : int32_t {
 void DiskErrorCallback(char* name, char* string, void* data, void* context);
 /// Draws one black frame with the code's three lines (codes 1-5; other codes three empty lines).
 void DisplayDiskError(int code);
+/// The disc holds a package the game cannot go on without, but it will not load (absent or damaged): the
+/// fatal disc error's message, as the drive's wait shows it, pass after pass until the console is reset or
+/// turned off, or a repeatable run has done its frames. `package` names it in the log and the run's status.
+void HoldOnLostPackage(const char* package);
 /// "_Reset": the console's reset was pressed.
 void ClientResetCallback(char* name, char* string, void* data, void* context);
 /// One step of a deferred reset; every frame.

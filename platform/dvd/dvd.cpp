@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -15,6 +16,7 @@
 
 #include "platform/host/host_options.h"
 #include "platform/os/os_exit.h"
+#include "platform/os/os_reset.h"
 #include "platform/os/os_system.h"
 
 namespace {
@@ -54,8 +56,11 @@ Drive& drive() {
   return d;
 }
 
+// Once the run has done its frames nothing waits for the drive any more: held requests go on, so that
+// every wait of the program's end finishes.
 bool stalls(int32_t s) {
-  return s == DVD_STATE_COVER_OPEN || s == DVD_STATE_NO_DISK || s == DVD_STATE_WRONG_DISK || s == DVD_STATE_RETRY;
+  return (s == DVD_STATE_COVER_OPEN || s == DVD_STATE_NO_DISK || s == DVD_STATE_WRONG_DISK || s == DVD_STATE_RETRY) &&
+         !hostOsRunEnded();
 }
 
 int32_t readAt(DVDFileInfo* f, void* addr, int32_t length, int32_t offset) {
@@ -111,7 +116,9 @@ void workerLoop() {
   Drive& d = drive();
   std::unique_lock<std::mutex> g(d.lock);
   for (;;) {
-    d.wake.wait(g, [&] { return d.quit || (!d.queue.empty() && !stalls(d.injected)); });
+    // Looked at again now and then while held: the end of the run comes with no call here.
+    d.wake.wait_for(g, std::chrono::milliseconds(10), [&] { return d.quit || (!d.queue.empty() && !stalls(d.injected)); });
+    if (!d.quit && (d.queue.empty() || stalls(d.injected))) continue;
     if (d.quit) return;
     Command c = d.queue.front();
     d.queue.pop_front();

@@ -1,12 +1,16 @@
 #include "platform/host/host_options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/sc/sc.h"
@@ -30,6 +34,61 @@ bool parseCount(const char* text, int minimum, int& out) {
   if (errno || *end || v < minimum || v > INT_MAX) return false;
   out = static_cast<int>(v);
   return true;
+}
+
+bool isFlag(const std::string& v) { return v == "0" || v == "1"; }
+
+bool isWhole(const std::string& v) {
+  if (v.empty() || std::isspace(static_cast<unsigned char>(v[0]))) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long n = std::strtol(v.c_str(), &end, 10);
+  return !errno && !*end && n >= INT_MIN && n <= INT_MAX;
+}
+
+// X,Y,Z: three finite numbers.
+bool isPoint(const std::string& v) {
+  const char* at = v.c_str();
+  for (int k = 0; k < 3; ++k) {
+    if (k && *at++ != ',') return false;
+    if (std::isspace(static_cast<unsigned char>(*at))) return false;
+    errno = 0;
+    char* end = nullptr;
+    const float f = std::strtof(at, &end);
+    if (end == at || errno == ERANGE || !std::isfinite(f)) return false;
+    at = end;
+  }
+  return !*at;
+}
+
+// The system's keys whose values the host can check before start-up (the rest the system reads itself).
+struct CheckedKey {
+  const char* name;
+  const char* shortName;  // or nullptr
+  bool (*valid)(const std::string&);
+  const char* wanted;
+};
+constexpr CheckedKey kCheckedKeys[] = {
+    {"bootscreens", "bscr", isFlag, "0 or 1"},
+    {"bootcheck", "bchk", isFlag, "0 or 1"},
+    {"timeout", "to", isWhole, "a whole number of seconds"},
+    {"windprobe", nullptr, isPoint, "three numbers X,Y,Z"},
+};
+
+// A name=value piece of the system's command line with a checked key and a value it cannot take: the
+// complaint, or empty. Names are matched as the system matches them (in any case); quotes around the value go.
+std::string checkSystemPiece(const std::string& piece) {
+  const size_t eq = piece.find('=');
+  const std::string name = piece.substr(0, eq);
+  std::string value = eq == std::string::npos ? "0" : piece.substr(eq + 1);  // a bare name reads 0
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  for (const CheckedKey& key : kCheckedKeys) {
+    if (strcasecmp(name.c_str(), key.name) != 0 && !(key.shortName && strcasecmp(name.c_str(), key.shortName) == 0))
+      continue;
+    if (eq == std::string::npos && key.valid == isPoint) return piece + ": " + key.name + " needs " + key.wanted;
+    if (!key.valid(value)) return piece + ": " + key.name + " needs " + key.wanted;
+  }
+  return "";
 }
 }  // namespace
 
@@ -84,7 +143,8 @@ const char* hostUsage() {
          "  2  refused at start: a bad option, or an input script, capture folder or audio file that\n"
          "     cannot be used (nothing is made)\n"
          "  3  no disc at --disc (refused at start), or (*) nothing on the disc could be read\n"
-         "  4  (*) a world (world=NAME, level=NAME) could not be loaded at all\n"
+         "  4  (*) a world (world=NAME, level=NAME) could not be loaded at all, or a package the game\n"
+         "     cannot go on without (absent or damaged on the disc)\n"
          "  5  (*) writing --capture or --audio-out failed\n"
          "  (*) only a --headless run with --frames N ends so: it runs its frames, and its last line\n"
          "      says why; any other run goes on, and ends with 0\n";
@@ -111,6 +171,7 @@ bool hostParseOptions(int argc, char** argv, HostOptions& out, std::string& erro
       continue;
     }
     if (std::strncmp(arg, "--", 2) != 0) {
+      if (const std::string complaint = checkSystemPiece(arg); !complaint.empty()) return error = complaint, false;
       out.systemArgs.emplace_back(arg);
       continue;
     }
@@ -145,7 +206,8 @@ bool hostParseOptions(int argc, char** argv, HostOptions& out, std::string& erro
       return false;
     }
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (!value) {
+    // The next option is no value: "--disc --headless" would take "--headless" for the disc.
+    if (!value || std::strncmp(value, "--", 2) == 0) {
       error = "option " + name + " needs a value";
       return false;
     }
@@ -166,7 +228,7 @@ bool hostParseOptions(int argc, char** argv, HostOptions& out, std::string& erro
       out.audioOut = value;
     } else {  // --sc
       if (!std::strchr(value, '=')) return error = "--sc needs KEY=VALUE", false;
-      if (!hostScKnown(value)) return error = std::string("--sc: unknown setting ") + value, false;
+      if (!hostScValid(value)) return error = std::string("--sc: unknown setting ") + value, false;
       out.settings.emplace_back(value);
     }
   }
@@ -174,6 +236,23 @@ bool hostParseOptions(int argc, char** argv, HostOptions& out, std::string& erro
 }
 
 bool hostCheckOptions(const HostOptions& options, std::string& error) {
+  if (!options.nandDir.empty()) {
+    // The flash memory is a folder: one that is there must be a folder, one that is not is made in the first
+    // folder above it that is there.
+    std::error_code failed;
+    std::filesystem::path p = std::filesystem::absolute(options.nandDir, failed);
+    struct stat st;
+    bool folder = false;
+    while (!failed) {
+      if (stat(p.c_str(), &st) == 0) {
+        folder = S_ISDIR(st.st_mode);
+        break;
+      }
+      if (errno != ENOENT || p == p.parent_path()) break;
+      p = p.parent_path();
+    }
+    if (!folder) return error = "--nand: " + options.nandDir + " is not a folder", false;
+  }
   return options.inputFile.empty() || hostCheckInputScript(options.inputFile, error);
 }
 

@@ -14,6 +14,17 @@ std::atomic<uint32_t> resetCode{0};
 bool buttonsInstalled = false;
 std::atomic<bool> runEnded{false};
 int framesOfRun = 0;
+int framesDoneLast = 0;  // the frame loop's count at its last look
+int heldPasses = 0;      // passes of loops that held the frame loop back
+
+bool endOfRun() {
+  const int limit = hostOptions().frames;
+  // A restarted run counts the frames of the processes before it.
+  framesOfRun = hostOptions().resumeFrames + framesDoneLast + heldPasses;
+  const bool end = request.load() != HOST_REQUEST_NONE || (limit > 0 && framesOfRun >= limit);
+  if (end) runEnded = true;
+  return end;
+}
 
 void fire(void* slot) {
   auto* cb = static_cast<std::atomic<void (*)()>*>(slot);
@@ -47,15 +58,17 @@ uint32_t hostOsResetCode() { return resetCode; }
 void hostOsClearSystemRequest() {
   request = HOST_REQUEST_NONE;
   runEnded = false;
+  framesDoneLast = heldPasses = 0;
 }
 
 bool hostOsEndRequested(int framesDone) {
-  const int limit = hostOptions().frames;
-  // A restarted run counts the frames of the processes before it.
-  framesOfRun = hostOptions().resumeFrames + framesDone;
-  const bool end = request.load() != HOST_REQUEST_NONE || (limit > 0 && framesOfRun >= limit);
-  if (end) runEnded = true;
-  return end;
+  framesDoneLast = framesDone;
+  return endOfRun();
+}
+
+bool hostOsHeldPass() {
+  ++heldPasses;
+  return endOfRun();
 }
 
 bool hostOsRunEnded() { return runEnded; }

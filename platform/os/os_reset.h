@@ -35,6 +35,9 @@ uint32_t hostOsResetCode();
 void hostOsClearSystemRequest();
 /// True once the program should leave its main loop: a system request, or the --frames count reached.
 bool hostOsEndRequested(int framesDone);
+/// A pass of a loop that holds the frame loop back (the disc-error wait, the home-button menu): counted as a
+/// frame of the run, so that a run of N frames ends whatever shows. True once the run's frames are done.
+bool hostOsHeldPass();
 /// True once hostOsEndRequested has answered true: the main loop is over and the program shuts down.
 bool hostOsRunEnded();
 /// The frames this run has counted, those of the processes before a restart included.

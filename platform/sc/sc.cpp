@@ -28,31 +28,29 @@ bool parseFlag(const char* v, uint8_t& out) {
   if (!std::strcmp(v, "0") || !strcasecmp(v, "off") || !strcasecmp(v, "false")) return out = 0, true;
   return false;
 }
-}  // namespace
 
-namespace {
-// One KEY=VALUE setting into a set of settings; false when the key or its value is unknown.
-bool applyTo(Settings& to, const std::string& setting) {
+// Reads one KEY=VALUE setting into out; false when the key or its value is unknown.
+bool parseSetting(const std::string& setting, Settings& out) {
   size_t eq = setting.find('=');
   if (eq == std::string::npos) return false;
   std::string key = setting.substr(0, eq);
   const char* v = setting.c_str() + eq + 1;
   if (key == "language") {
     for (unsigned i = 0; i < sizeof languageNames / sizeof *languageNames; ++i)
-      if (!strcasecmp(v, languageNames[i])) return to.language = uint8_t(i), true;
+      if (!strcasecmp(v, languageNames[i])) return out.language = uint8_t(i), true;
     return false;
   }
   if (key == "aspect") {
-    if (!std::strcmp(v, "4:3")) return to.aspect = SC_ASPECT_RATIO_4x3, true;
-    if (!std::strcmp(v, "16:9")) return to.aspect = SC_ASPECT_RATIO_16x9, true;
+    if (!std::strcmp(v, "4:3")) return out.aspect = SC_ASPECT_RATIO_4x3, true;
+    if (!std::strcmp(v, "16:9")) return out.aspect = SC_ASPECT_RATIO_16x9, true;
     return false;
   }
-  if (key == "progressive") return parseFlag(v, to.progressive);
-  if (key == "eurgb60") return parseFlag(v, to.eurgb60);
+  if (key == "progressive") return parseFlag(v, out.progressive);
+  if (key == "eurgb60") return parseFlag(v, out.eurgb60);
   if (key == "sound") {
-    if (!strcasecmp(v, "mono")) return to.sound = SC_SOUND_MODE_MONO, true;
-    if (!strcasecmp(v, "stereo")) return to.sound = SC_SOUND_MODE_STEREO, true;
-    if (!strcasecmp(v, "surround")) return to.sound = SC_SOUND_MODE_SURROUND, true;
+    if (!strcasecmp(v, "mono")) return out.sound = SC_SOUND_MODE_MONO, true;
+    if (!strcasecmp(v, "stereo")) return out.sound = SC_SOUND_MODE_STEREO, true;
+    if (!strcasecmp(v, "surround")) return out.sound = SC_SOUND_MODE_SURROUND, true;
     return false;
   }
   return false;
@@ -61,12 +59,12 @@ bool applyTo(Settings& to, const std::string& setting) {
 
 bool hostScApply(const std::string& setting) {
   std::lock_guard<std::mutex> guard(lock);
-  return applyTo(settings, setting);
+  return parseSetting(setting, settings);
 }
 
-bool hostScKnown(const std::string& setting) {
+bool hostScValid(const std::string& setting) {
   Settings scratch;
-  return applyTo(scratch, setting);
+  return parseSetting(setting, scratch);
 }
 
 void SCInit() {

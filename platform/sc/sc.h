@@ -39,8 +39,8 @@ int32_t SCFlush();
 // --- host controls ---
 /// Applies one KEY=VALUE setting (language, aspect, progressive, eurgb60, sound); false when unknown.
 bool hostScApply(const std::string& setting);
-/// Whether hostScApply would take the setting (the command line's check, before anything starts).
-bool hostScKnown(const std::string& setting);
+/// Whether hostScApply would take the setting (the options are checked with it before start-up).
+bool hostScValid(const std::string& setting);
 /// Back to the defaults, not started (tests).
 void hostScReset();
 /// SCCheckStatus reports busy this many more times before ready (tests of the start-up wait).

@@ -56,6 +56,13 @@ std::vector<std::string> splitWords(const std::string& line) {
   return words;
 }
 
+// A word of the script as a message shows it: quoted, and cut when it is long (a whole line of junk
+// would otherwise fill the message).
+std::string quoted(const std::string& word) {
+  constexpr size_t kShown = 40;
+  return "\"" + (word.size() > kShown ? word.substr(0, kShown) + "\"..." : word + "\"");
+}
+
 bool parseFloat(const std::string& word, float lo, float hi, float& out) {
   if (word.empty()) return false;
   errno = 0;
@@ -84,13 +91,13 @@ std::string parseLine(const std::vector<std::string>& w, bool inFrame,
   if (w[0] == "frame") {
     if (w.size() != 2) return "\"frame\" takes one number";
     long n = 0;
-    if (!parseInt(w[1], 0, INT_MAX, n)) return "bad frame number \"" + w[1] + "\"";
-    if (inFrame && n <= frame) return "frame " + w[1] + " does not come after frame " + std::to_string(frame);
+    if (!parseInt(w[1], 0, INT_MAX, n)) return "bad frame number " + quoted(w[1]);
+    if (inFrame && n <= frame) return "frame " + std::to_string(n) + " does not come after frame " + std::to_string(frame);
     frame = n;
     newFrame = true;
     return "";
   }
-  if (w[0] != "port" && w[0] != "console" && w[0] != "drive") return "unknown statement \"" + w[0] + "\"";
+  if (w[0] != "port" && w[0] != "console" && w[0] != "drive") return "unknown statement " + quoted(w[0]);
   if (!inFrame) return "\"" + w[0] + "\" before the first \"frame\"";
   if (w[0] == "console") {
     if (w.size() != 2 || w[1] != "reset") return "\"console\" takes the word reset";
@@ -104,11 +111,11 @@ std::string parseLine(const std::vector<std::string>& w, bool inFrame,
         events.push_back({HostInputScriptEvent::drive, d.status});
         return "";
       }
-    return "unknown drive state \"" + w[1] + "\"";
+    return "unknown drive state " + quoted(w[1]);
   }
   if (w.size() < 3) return "\"port\" needs a port number and a reading";
   long port = 0;
-  if (!parseInt(w[1], 0, HOST_REMOTE_PORTS - 1, port)) return "bad port \"" + w[1] + "\" (0 to 3)";
+  if (!parseInt(w[1], 0, HOST_REMOTE_PORTS - 1, port)) return "bad port " + quoted(w[1]) + " (0 to 3)";
   HostRemoteReading& r = state[static_cast<size_t>(port)];
   const std::string& what = w[2];
   const size_t args = w.size() - 3;
@@ -119,7 +126,7 @@ std::string parseLine(const std::vector<std::string>& w, bool inFrame,
         r.kind = k.kind;
         return "";
       }
-    return "unknown type \"" + w[3] + "\"";
+    return "unknown type " + quoted(w[3]);
   }
   if (what == "buttons") {
     if (args == 0) return "\"buttons\" needs button names or none";
@@ -135,7 +142,7 @@ std::string parseLine(const std::vector<std::string>& w, bool inFrame,
           bits |= b.bit;
           found = true;
         }
-      if (!found) return "unknown button \"" + w[i] + "\"";
+      if (!found) return "unknown button " + quoted(w[i]);
     }
     r.buttons = bits;
     return "";
@@ -187,7 +194,7 @@ std::string parseLine(const std::vector<std::string>& w, bool inFrame,
     r.distance = d;
     return "";
   }
-  return "unknown reading \"" + what + "\"";
+  return "unknown reading " + quoted(what);
 }
 
 }  // namespace
@@ -199,7 +206,8 @@ bool hostParseInputScript(const std::string& text, const std::string& name, Host
   bool inFrame = false;
   long frame = 0;
   size_t lineNo = 0;
-  size_t pos = 0;
+  // An editor's UTF-8 byte-order mark opens the file, not its first word.
+  size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();

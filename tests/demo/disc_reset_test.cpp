@@ -17,7 +17,7 @@ using demotest::halfFrame;
 namespace {
 constexpr int kFrames = 360;
 constexpr int kMessage = 230;   // a capture while the cover is open
-constexpr int kLastCapture = 540;  // the frames of both processes, the movie's pictures included
+constexpr int kLastCapture = 420;  // the 360 frames of both processes (the cover-open passes among them), and the movie's pictures
 
 int count(const std::string& text, const std::string& line) {
   int n = 0;
@@ -41,9 +41,10 @@ TEST(DiscAndReset, TheCoverOpenMessageThenTheResetBackToTheLegalScreens) {
     ASSERT_NE(next, std::string::npos) << line << "\n" << log;
     p = next;
   }
-  // One report a pass while the cover is open (passes 180 to 239), none after it shut.
-  EXPECT_GE(count(log, "DiskErrorCallback: disc error 1"), 50);
-  EXPECT_LE(count(log, "DiskErrorCallback: disc error 1"), 60);
+  // The message is drawn every pass while the cover is open (passes 180 to 239); the log says it once when it
+  // opens and once when it shuts.
+  EXPECT_EQ(count(log, "DiskErrorCallback: disc error 1"), 1);
+  EXPECT_EQ(count(log, "bHandleDVDErrors: disc error 1 cleared after "), 1);
   EXPECT_EQ(count(log, "ClientResetCallback: reset"), 1) << "the restarted process goes on after the reset's pass";
   EXPECT_EQ(count(log, "OS: restarting"), 1);
 

@@ -190,7 +190,12 @@ TEST(Robustness, RefusedStartMakesNoOutputs) {
   };
   for (const Case& c : {Case{"--disc " + (demo.out / "nowhere").string(), 3, "game: no disc at "},
                         Case{"--input " + demo.out.string(), 2, ": the input script cannot be read (Is a directory)"},
-                        Case{"--frames many", 2, "game: --frames needs a count of 0 or more"}}) {
+                        Case{"--frames many", 2, "game: --frames needs a count of 0 or more"},
+                        Case{"bootscreens=abc", 2, "game: bootscreens=abc: bootscreens needs 0 or 1"},
+                        Case{"windprobe=nan,0,0", 2, "game: windprobe=nan,0,0: windprobe needs three numbers X,Y,Z"},
+                        Case{"--sc language=klingon", 2, "game: --sc: unknown setting language=klingon"},
+                        Case{"--nand /dev/null", 2, "game: --nand: /dev/null is not a folder"},
+                        Case{"--input --headless", 2, "game: option --input needs a value"}}) {
     const int result = status(demo.run(30, "tests/demo/demo_input.txt", c.extra + outputs));
     const std::string log = demo.text("log.txt");
     EXPECT_EQ(result, c.status) << c.extra << "\n" << log;

@@ -258,6 +258,18 @@ TEST_F(ResourceClient, MissingTellsWhetherToKeepWaiting) {
   c->Release();
 }
 
+// A package whose image failed to load (damaged on the disc) will not bring the resource either: waiting for
+// it would hold a world, or the boot, for ever.
+TEST_F(ResourceClient, APackageThatFailedToLoadLeavesItsResourcesMissing) {
+  CFResourceClient* c = registerFor(new Recorder("script"), crc("damaged"), 0, FDEPLOY_FIRST);
+  CFPackage* p = fePackageHandler->SetPackagePriority("damaged", EFPackagePriority(4), nullptr, 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(c->Missing(), 0);
+  p->flags |= FPACKAGE_LOADERROR;
+  EXPECT_EQ(c->Missing(), 1);
+  c->Release();
+}
+
 TEST_F(ResourceClient, ChangingThePackageReloadsFromTheNewOne) {
   loadTables("one", {"menu"});
   CFPackage* two = loadTables("two", {"menu"});

@@ -417,7 +417,8 @@ void CGameMode_PauseMenu::ClearPendingScreens() {
 
 void CGameMode_PauseMenu::Update() {
   CGlobalData& g = g_globalData;
-  if (!resetting()) CFMode_World::Update();
+  // A reset waits for a world still parsing its script: the menu's own world goes on parsing through it.
+  if (!resetting() || state == FWORLDSTATE_PARSINGSCRIPT) CFMode_World::Update();
   if (m_boAudioPaused && !m_boAudioPauseSettled) {
     if (CSFXManager* sounds = heldSounds()) sounds->m_boPaused = 1;
     bsPauseAllChannels(1);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/host/host_options.h"
 #include "platform/sc/sc.h"
@@ -71,6 +74,65 @@ TEST(HostOptions, BadOptionsAreRefused) {
     EXPECT_EQ(p.error, c.error);
   }
   EXPECT_TRUE(parse({"game", "--help"}).help);
+}
+
+// Values the run cannot take are refused as given, before anything starts: the system's keys the host knows,
+// console settings, and an option whose value is missing and the next option would be taken for it.
+TEST(HostOptions, BadValuesAreRefusedAsGiven) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // nullptr: taken
+  };
+  for (const Case& c : {
+           Case{{"game", "bootscreens=abc"}, "bootscreens=abc: bootscreens needs 0 or 1"},
+           Case{{"game", "BSCR=2"}, "BSCR=2: bootscreens needs 0 or 1"},
+           Case{{"game", "bootcheck=2"}, "bootcheck=2: bootcheck needs 0 or 1"},
+           Case{{"game", "bootcheck="}, "bootcheck=: bootcheck needs 0 or 1"},
+           Case{{"game", "timeout=abc"}, "timeout=abc: timeout needs a whole number of seconds"},
+           Case{{"game", "to=1e3"}, "to=1e3: timeout needs a whole number of seconds"},
+           Case{{"game", "timeout=99999999999"}, "timeout=99999999999: timeout needs a whole number of seconds"},
+           Case{{"game", "windprobe=nan,0,0"}, "windprobe=nan,0,0: windprobe needs three numbers X,Y,Z"},
+           Case{{"game", "windprobe=1,2"}, "windprobe=1,2: windprobe needs three numbers X,Y,Z"},
+           Case{{"game", "windprobe=1,2,3,"}, "windprobe=1,2,3,: windprobe needs three numbers X,Y,Z"},
+           Case{{"game", "windprobe"}, "windprobe: windprobe needs three numbers X,Y,Z"},
+           Case{{"game", "--sc", "language=klingon"}, "--sc: unknown setting language=klingon"},
+           Case{{"game", "--sc", "aspect=5:4"}, "--sc: unknown setting aspect=5:4"},
+           Case{{"game", "--sc", "volume=3"}, "--sc: unknown setting volume=3"},
+           Case{{"game", "--disc", "--headless"}, "option --disc needs a value"},
+           Case{{"game", "--input", "--frames", "10"}, "option --input needs a value"},
+           Case{{"game", "bootscreens=0", "bootcheck=1", "timeout=-5", "to=\"30\"", "windprobe=1.5,-2,3e2",
+                 "bootscreens", "--sc", "sound=mono"},
+                nullptr},
+       }) {
+    Parsed p = parse(c.args);
+    EXPECT_EQ(p.ok, c.error == nullptr) << c.args[1];
+    if (c.error) {
+      EXPECT_EQ(p.error, c.error);
+    }
+  }
+}
+
+// The flash memory must be a folder, or be made in one.
+TEST(HostOptions, TheFlashMemoryIsAFolder) {
+  const std::string file = testing::TempDir() + "nand_file." + std::to_string(getpid());
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_TRUE(f);
+  std::fclose(f);
+  struct Case {
+    std::string nand;
+    bool taken;
+  };
+  for (const Case& c : {Case{"/dev/null", false}, Case{file, false}, Case{file + "/sub", false},
+                        Case{testing::TempDir(), true}, Case{testing::TempDir() + "not/there/yet", true}}) {
+    HostOptions options;
+    options.nandDir = c.nand;
+    std::string error;
+    EXPECT_EQ(hostCheckOptions(options, error), c.taken) << c.nand;
+    if (!c.taken) {
+      EXPECT_EQ(error, "--nand: " + c.nand + " is not a folder");
+    }
+  }
+  std::remove(file.c_str());
 }
 
 TEST(HostOptions, TheFlashMemorysRoomTakesTwoCounts) {

@@ -159,6 +159,18 @@ TEST_F(WpadHost, BadScriptLinesAreNamed) {
   EXPECT_FALSE(hostWpadSourceChosen());  // a bad script leaves the source as it was
 }
 
+// A long word is shown cut in the message (a megabyte of it once came back whole); a byte-order mark at the
+// start of the file is skipped, not read as part of the first word.
+TEST_F(WpadHost, LongWordsAreCutAndAByteOrderMarkIsSkipped) {
+  std::string error;
+  const std::string word(1 << 20, 'Q');
+  EXPECT_FALSE(hostWpadUseScriptText("frame 0\nport 0 buttons " + word + "\n", "s.inp", error));
+  EXPECT_EQ(error, "s.inp line 2: unknown button \"" + word.substr(0, 40) + "\"...");
+  EXPECT_TRUE(hostWpadUseScriptText("\xEF\xBB\xBF" "frame 0\nport 0 type remote\n", "bom.inp", error)) << error;
+  EXPECT_FALSE(hostWpadUseScriptText("\xEF\xBB" "frame 0\n", "s.inp", error));
+  EXPECT_EQ(error, "s.inp line 1: unknown statement \"\xEF\xBB" "frame\"");
+}
+
 int scriptResets = 0;
 
 TEST_F(WpadHost, ScriptEventsHappenOnceWhenTheirPassIsRead) {
