@@ -6,19 +6,16 @@
 #include "actor/meshdraw.h"
 #include "display/renderstate.h"
 #include "framework/CFActorResource.h"
-#include "framework/CFResourceHandler.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGlobalData.h"
-#include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
 #include "game/effects/CFallingLeaves.h"
 #include "game/effects/CWindManager.h"
+#include "game/effects/FxActors.h"
 #include "game/effects/FxQuads.h"
 #include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
 #include "kernel/heap.h"
 #include "kernel/maths/quaternion.h"
-#include "world/CFMode_World.h"
-#include "world/CFWorldSector.h"
 
 CFxTwisterEnvelope CFxTwister::ms_xSpinSpeedEnvelope;
 CFxTwisterEnvelope CFxTwister::ms_xAlphaEnvelope;
@@ -88,15 +85,7 @@ TECTwisterEffectParameters* CFxTwister::Values() const {
 }
 
 void CFxTwister::ReleaseActors() {
-  for (int k = 0; k < 2; ++k) {
-    if (actors[k]) {
-      actors[k]->SetTransform(nullptr);
-      actors[k]->Release();
-    }
-    actors[k] = nullptr;
-    if (actorTransforms[k]) actorTransforms[k]->Release(FREF_STRONG);
-    actorTransforms[k] = nullptr;
-  }
+  for (int k = 0; k < 2; ++k) gFxReleaseActor(actors[k], actorTransforms[k]);
 }
 
 void CFxTwister::PostLoadFixup(CFMode_World* world, int pass) {
@@ -117,17 +106,8 @@ void CFxTwister::PostLoadFixup(CFMode_World* world, int pass) {
   effectCallback = EffectCallback;
   effectCallbackData = nullptr;
   ReleaseActors();
-  if (!world || !feResourceHandler) return;
-  const TFResourceValue* names[2] = {&v->firstActor, &v->secondActor};
-  for (int k = 0; k < 2; ++k) {
-    if (!names[k]->nameCrc) continue;
-    const unsigned package = feGetPackageCRCFromLocation(EFDeployLocation(names[k]->location),
-                                                         fSectorLocation(world->globalSector), fSectorLocation(sector));
-    auto* made = GAME_NEW CFActorResource(package, names[k]->nameCrc, 0, 0);
-    actors[k] = made ? static_cast<CFActorResource*>(feResourceHandler->RegisterClient(made, world, 0)) : nullptr;
-    actorTransforms[k] = GAME_NEW CFTransform(FTRANSFORM_HAS_ROTATION | FTRANSFORM_HAS_SCALE);
-    if (actors[k] && actorTransforms[k]) actors[k]->SetTransform(actorTransforms[k]);
-  }
+  actors[0] = gFxMakeActor(this, world, v->firstActor, &actorTransforms[0]);
+  actors[1] = gFxMakeActor(this, world, v->secondActor, &actorTransforms[1]);
 }
 
 void CFxTwister::EffectCallback(CFWorldNodeEffect* node, void*, EFEffectCallbackReason reason) {
@@ -211,14 +191,9 @@ void CFxTwister::Render_Foreground(TFRoomViewInfo*) {
     const float* s = currentTransform->scale;
     t->scale[0] = s[0] * xz, t->scale[1] = s[1] * y, t->scale[2] = s[2] * xz, t->scale[3] = 1.0f;
     bmVanillaQuatYRotation(t->rotation, spin * factors[k]);
-    t->flags |= FTRANSFORM_CHANGED;
     bdSetRenderState(BDRENDERSTATE_BLENDMODE, uint32_t(modes[k]), 0);
     bdLockRenderState(BDRENDERSTATE_BLENDMODE);
-    a->actorFlags &= ~FACTOR_PLACED;
-    a->PreparePosition();
-    a->PrepareRenderModes();
-    if (a->actorFlags & FACTOR_PASS_SOLID) a->fRenderSolid();
-    if (a->actorFlags & FACTOR_PASS_ALPHA) a->fRenderAlpha();
+    gFxDrawActor(a);
     bdUnlockRenderState(BDRENDERSTATE_BLENDMODE);
   }
   bSetGlobalAlpha(127);
