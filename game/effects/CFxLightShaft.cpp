@@ -44,8 +44,18 @@ void CFxLightShaft::PostLoadFixup(CFMode_World* world, int pass) {
     gFxRefuse(this, "CFxLightShaft", "a model side of 0 or less, or a negative size");
     return;
   }
+}
+
+void CFxLightShaft::RegisterResourceClients(CFMode_World* world, unsigned int global, unsigned int local) {
+  CFWorldNodeEffect::RegisterResourceClients(world, global, local);
+  const TECLightShaftEffectParameters* v = fLightShaftEffectParameters(currentParameters);
   gFxReleaseActor(model, modelTransform);
-  model = gFxMakeActor(this, world, v->model, &modelTransform);
+  if (v) model = gFxMakeActor(world, global, local, v->model, &modelTransform);
+}
+
+void CFxLightShaft::UnregisterResourceClients() {
+  gFxReleaseActor(model, modelTransform);
+  CFWorldNodeEffect::UnregisterResourceClients();
 }
 
 CFWorldNode* CFxLightShaft::Followed() const {
@@ -86,7 +96,10 @@ void CFxLightShaft::Render_Foreground(TFRoomViewInfo*) {
   if (!v || refused || !model || !modelTransform || !at || (effectFlags & FEFFECT_FINISHED)) return;
   const int shown = int(127.0f * alpha);
   if (shown <= 0) return;
-  const float extent = on ? std::max(on->boundsMax[0] - on->boundsMin[0], on->boundsMax[2] - on->boundsMin[2]) : 0.0f;
+  // The followed node's bounds are its own: its scale takes them into the world.
+  const float* k = at->scale;
+  const float extent =
+      on ? std::max((on->boundsMax[0] - on->boundsMin[0]) * k[0], (on->boundsMax[2] - on->boundsMin[2]) * k[2]) : 0.0f;
   const float across = (extent > 0.0f ? extent : 1.0f) * v->widthFactor / v->modelWidth;
   for (int c = 0; c < 3; ++c) modelTransform->position[c] = at->position[c];
   modelTransform->position[3] = 1.0f;
@@ -94,11 +107,7 @@ void CFxLightShaft::Render_Foreground(TFRoomViewInfo*) {
   modelTransform->scale[0] = modelTransform->scale[2] = across;
   modelTransform->scale[1] = v->shaftHeight / v->modelHeight;
   modelTransform->scale[3] = 1.0f;
-  bSetGlobalAlpha(shown);
-  bGlobalActorAlphaScale = shown;
-  gFxDrawActor(model);
-  bSetGlobalAlpha(127);
-  bGlobalActorAlphaScale = 127;
+  gFxDrawActor(model, float(shown) / 127.0f);
 }
 
 CFWorldNode* NodeFactory_CFxLightShaft() { return gNodeFactory<CFxLightShaft>(); }

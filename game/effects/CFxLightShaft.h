@@ -15,7 +15,10 @@ class CFxLightShaft : public CFWorldNodeEffect {
   CFxLightShaft();
   /// Releases the model.
   ~CFxLightShaft() override;
-  /// At pass 0: the model's own instance; model sides of 0 or less are refused (logged, finished).
+  /// The model's own instance.
+  void RegisterResourceClients(CFMode_World* world, unsigned int globalLocation, unsigned int sectorLocation) override;
+  void UnregisterResourceClients() override;
+  /// At pass 0: model sides of 0 or less are refused (logged, finished).
   void PostLoadFixup(CFMode_World* world, int pass) override;
   /// The alpha from the player's distance; then the effect's life cycle.
   void Update() override;

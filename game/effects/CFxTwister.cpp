@@ -93,21 +93,33 @@ void CFxTwister::PostLoadFixup(CFMode_World* world, int pass) {
   if (pass != fFirstFixupPassNumber) return;
   const TECTwisterEffectParameters* v = Values();
   if (!v) return;
-  radius = TWISTER_RADIUS * (currentTransform ? currentTransform->scale[0] : 1.0f);
-  if (!(radius > 0.0f)) {
+  const float* s = currentTransform ? currentTransform->scale : nullptr;
+  if (s && !(s[0] > 0.0f && s[1] > 0.0f && s[2] > 0.0f)) {
     refused = 1;
-    gFxRefuse(this, "CFxTwister", "a radius of 0 or less");
+    gFxRefuse(this, "CFxTwister", "a scale of 0 or less");
     return;
   }
+  radius = TWISTER_RADIUS;
   for (int c = 0; c < 3; ++c) boundsMin[c] = -radius, boundsMax[c] = radius;
   boundsMin[1] = 0.0f, boundsMax[1] = TWISTER_HEIGHT;
   boundsMin[3] = boundsMax[3] = 1.0f;
   boundingRadius = std::max(radius, TWISTER_HEIGHT);
   effectCallback = EffectCallback;
   effectCallbackData = nullptr;
+}
+
+void CFxTwister::RegisterResourceClients(CFMode_World* world, unsigned int global, unsigned int local) {
+  CFWorldNodeEffect::RegisterResourceClients(world, global, local);
+  const TECTwisterEffectParameters* v = Values();
   ReleaseActors();
-  actors[0] = gFxMakeActor(this, world, v->firstActor, &actorTransforms[0]);
-  actors[1] = gFxMakeActor(this, world, v->secondActor, &actorTransforms[1]);
+  if (!v) return;
+  actors[0] = gFxMakeActor(world, global, local, v->firstActor, &actorTransforms[0]);
+  actors[1] = gFxMakeActor(world, global, local, v->secondActor, &actorTransforms[1]);
+}
+
+void CFxTwister::UnregisterResourceClients() {
+  ReleaseActors();
+  CFWorldNodeEffect::UnregisterResourceClients();
 }
 
 void CFxTwister::EffectCallback(CFWorldNodeEffect* node, void*, EFEffectCallbackReason reason) {
@@ -165,6 +177,12 @@ void CFxTwister::Update() {
       const float out[3] = {TWISTER_WIND * ms_xAlphaEnvelope.Lookup(phase), 0.0f, 0.0f};
       wind->AddSource(p, out, 4.0f * radius * radius, WINDSOURCE_RADIAL);
     }
+    // The leaves it has gathered (every one out of play) are whirled up from the circling point, a few a frame.
+    if (CFallingLeaves* leaves = leavesOf(v); leaves && phase < 1.5f) {
+      const float local[4] = {blowPoint[0] - p[0], 0.0f, blowPoint[2] - p[2], 1.0f};
+      leaves->KickupLeaves(blowVelocity, 1.0f, local, TWISTER_KICKS, 0.3f * radius, 6.0f, 4.0f, 0.3f, 0,
+                           LEAFBLOWINGPOWER_STRONG);
+    }
     if (phase >= 2.0f) {
       effectFlags |= FEFFECT_FINISHED;
       LetLeavesGo();
@@ -181,8 +199,6 @@ void CFxTwister::Render_Foreground(TFRoomViewInfo*) {
   const float xz = ms_xXZScaleEnvelope.Lookup(phase), y = ms_xYScaleEnvelope.Lookup(phase);
   const float factors[2] = {v->firstSpin, v->secondSpin};
   const int32_t modes[2] = {v->firstBlendMode, v->secondBlendMode};
-  bSetGlobalAlpha(alpha);
-  bGlobalActorAlphaScale = alpha;
   for (int k = 0; k < 2; ++k) {
     CFActorResource* a = actors[k];
     CFTransform* t = actorTransforms[k];
@@ -193,11 +209,9 @@ void CFxTwister::Render_Foreground(TFRoomViewInfo*) {
     bmVanillaQuatYRotation(t->rotation, spin * factors[k]);
     bdSetRenderState(BDRENDERSTATE_BLENDMODE, uint32_t(modes[k]), 0);
     bdLockRenderState(BDRENDERSTATE_BLENDMODE);
-    gFxDrawActor(a);
+    gFxDrawActor(a, float(alpha) / 127.0f);
     bdUnlockRenderState(BDRENDERSTATE_BLENDMODE);
   }
-  bSetGlobalAlpha(127);
-  bGlobalActorAlphaScale = 127;
 }
 
 CFWorldNode* NodeFactory_CFxTwister() { return gNodeFactory<CFxTwister>(); }

@@ -3,9 +3,9 @@
 // speed, alpha and vertical and horizontal scales follow four shared curves
 // over its phase: 0 to 1 while it rises (1 s), 1 while it stands, 1 to 2
 // while it dies down after switching off (1 s), then it finishes. Switched
-// on, it takes over its falling-leaves node (which gathers round it) and
-// lists a leaf check sphere that circles its axis with the second actor, so
-// the leaves whirl; it adds a radial wind source each frame, which sways the
+// on, it takes over its falling-leaves node (which gathers round it), whirls
+// its leaves up from a point that circles its axis with the second actor and
+// lists a leaf check sphere there that pushes them; it adds a radial wind source each frame, which sways the
 // props that feel the wind.
 #pragma once
 #include <cstdint>
@@ -26,18 +26,22 @@ struct CFxTwisterEnvelope {
 
 constexpr float TWISTER_RISE_TIME = 1.0f;
 constexpr float TWISTER_FALL_TIME = 1.0f;
-constexpr float TWISTER_RADIUS = 150.0f;  // at node scale 1
+constexpr float TWISTER_RADIUS = 150.0f;  // of the leaves it gathers and the wind it blows
 constexpr float TWISTER_HEIGHT = 400.0f;
 constexpr float TWISTER_WIND = 3.0f;      // strength of its wind source
+constexpr int TWISTER_KICKS = 2;          // leaves whirled up a frame
 
 class CFxTwister : public CFWorldNodeEffect {
  public:
   CFxTwister();
   /// Releases both actors and takes the sphere off the leaf manager's list.
   ~CFxTwister() override;
-  /// At pass 0: its own instance of each actor, the bounds, the switch-on callback; a radius of 0 or less
-  /// (node scale) is refused (logged, finished).
+  /// At pass 0: the bounds, the switch-on callback; a node scale of 0 or less is refused (logged,
+  /// finished). The actors are drawn at the node's scale.
   void PostLoadFixup(CFMode_World* world, int pass) override;
+  /// Its own instance of each actor.
+  void RegisterResourceClients(CFMode_World* world, unsigned int globalLocation, unsigned int sectorLocation) override;
+  void UnregisterResourceClients() override;
   /// Phase, spin, the sphere's circling and the wind; finishes at the end of the fall, setting the leaves off.
   void Update() override;
   void Reset() override;

@@ -1,5 +1,6 @@
 #include "game/effects/FxActors.h"
 
+#include "display/view.h"
 #include "framework/CFActorResource.h"
 #include "framework/CFResourceHandler.h"
 #include "framework/CFTransform.h"
@@ -8,14 +9,14 @@
 #include "world/CFMode_World.h"
 #include "world/CFWorldSector.h"
 
-CFActorResource* gFxMakeActor(CFWorldNode* node, CFMode_World* world, const TFResourceValue& value,
-                              CFTransform** transform) {
+CFActorResource* gFxMakeActor(CFMode_World* world, unsigned int globalLocation, unsigned int sectorLocation,
+                              const TFResourceValue& value, CFTransform** transform) {
   *transform = nullptr;
-  if (!value.nameCrc || !world || !feResourceHandler) return nullptr;
-  const unsigned package = feGetPackageCRCFromLocation(EFDeployLocation(value.location),
-                                                       fSectorLocation(world->globalSector), fSectorLocation(node->sector));
-  auto* made = GAME_NEW CFActorResource(package, value.nameCrc, 0, 0);
-  auto* actor = made ? static_cast<CFActorResource*>(feResourceHandler->RegisterClient(made, world, 0)) : nullptr;
+  if (!value.nameCrc || !feResourceHandler) return nullptr;
+  auto* made = GAME_NEW CFActorResource(0, value.nameCrc, 0, 0);
+  auto* actor = made ? static_cast<CFActorResource*>(fRegisterResourceClientEx(
+                           made, world, globalLocation, sectorLocation, EFDeployLocation(value.location), 0))
+                     : nullptr;
   if (!actor) return nullptr;
   *transform = GAME_NEW CFTransform(FTRANSFORM_HAS_ROTATION | FTRANSFORM_HAS_SCALE);
   if (*transform) actor->SetTransform(*transform);
@@ -32,12 +33,18 @@ void gFxReleaseActor(CFActorResource*& actor, CFTransform*& transform) {
   transform = nullptr;
 }
 
-void gFxDrawActor(CFActorResource* a) {
+void gFxDrawActor(CFActorResource* a, float alpha) {
   if (!a || !a->instance || !a->transform) return;
   a->transform->flags |= FTRANSFORM_CHANGED;
-  a->actorFlags &= ~FACTOR_PLACED;
+  bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
+  // Placed and its nodes prepared again each time: the effect moves it every frame.
+  a->actorFlags = (a->actorFlags | FACTOR_PLACE_ALWAYS | FACTOR_PREP_NODES_ALWAYS) &
+                  ~(FACTOR_PLACED | FACTOR_NODES_PREPARED);
+  a->alpha = alpha;
+  a->RefreshRenderPassFlags();
   a->PreparePosition();
   a->PrepareRenderModes();
   if (a->actorFlags & FACTOR_PASS_SOLID) a->fRenderSolid();
+  if (a->actorFlags & FACTOR_PASS_CKEY) a->fRenderCKey();
   if (a->actorFlags & FACTOR_PASS_ALPHA) a->fRenderAlpha();
 }
