@@ -50,6 +50,7 @@ void CFxTargetPoint::PostLoadFixup(CFMode_World* world, int pass) {
 
 void CFxTargetPoint::Update() {
   const TECTargetPointEffectParameters* v = fTargetPointEffectParameters(currentParameters);
+  if (refused) effectFlags |= FEFFECT_FINISHED;
   if (v && !refused) {
     const float dt = CFSystem::deltaTSeconds;
     angle = std::fmod(angle + v->spinSpeed * dt, kTwoPi);
@@ -81,6 +82,11 @@ void CFxTargetPointList::PostLoadFixup(CFMode_World* world, int pass) {
     refused = 1;
     gFxRefuse(this, "CFxTargetPointList", "no target point among its children");
   }
+}
+
+void CFxTargetPointList::Update() {
+  if (refused) effectFlags |= FEFFECT_FINISHED;
+  CFWorldNodeEffect::Update();
 }
 
 int CFxTargetPointList::PlotPoints(_TBPrimVertex* out, int max) {

@@ -34,6 +34,8 @@ class CFxTargetPointList : public CFWorldNodeEffect {
   /// At pass 0: the visibility test as the block asks; a list with no target point among its children is
   /// refused (logged, finished).
   void PostLoadFixup(CFMode_World* world, int pass) override;
+  /// A refused list finishes; then the effect's life cycle.
+  void Update() override;
   /// Every shown target point child as a sprite, with the first blend mode and then, unless it is 4, the second.
   void Render_Foreground(TFRoomViewInfo* view) override;
 

@@ -4,6 +4,7 @@
 // flash's staged layers, the target points' pulse and the twister's curves.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "game/entityclasses/effects/CECArcPointerClasses.h"
 #include "game/entityclasses/effects/CECFlashSwipeBlurClasses.h"
 #include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
+#include "platform/gx/gx_record.h"
 #include "tests/effects/registered_factory.h"
 #include "tests/support/effects_fixture.h"
 #include "tools/world_writer_effects.h"
@@ -39,7 +41,6 @@ struct FxBlocksTest : EffectsWorldTest {
       fxUseNodeFactory(name, factory);
     }
     CFxTwister::GlobalInitAtGameStart();
-    if (world->vertices3D.capacity == 0) world->vertices3D.Create(0, kVertexCapacity);
   }
   void TearDown() override {
     CFxTwister::GlobalShutdownAtGameEnd();
@@ -51,6 +52,19 @@ struct FxBlocksTest : EffectsWorldTest {
     return n;
   }
   static bool finished(const CFWorldNodeEffect* e) { return (e->effectFlags & FEFFECT_FINISHED) != 0; }
+  /// The vertex counts of the primitives the node's foreground pass sends to the graphics host.
+  static std::vector<unsigned> drawn(CFWorldNodeEffect* e) {
+    hostGxRecord(true);
+    e->Render_Foreground(nullptr);
+    std::vector<unsigned> counts;
+    for (const std::string& call : hostGxRecordedCalls()) {
+      unsigned type = 0, n = 0;
+      int format = 0;
+      if (std::sscanf(call.c_str(), "GXBegin(0x%x, %d, %u)", &type, &format, &n) == 3) counts.push_back(n);
+    }
+    hostGxRecord(false);
+    return counts;
+  }
 };
 
 template <class T>
@@ -133,8 +147,7 @@ TEST_F(FxBlocksTest, BadBlocksAreLoggedOnceDrawNothingAndFinish) {
     const std::string later = LogOf([&] {
       for (int i = 0; i < 30; ++i) {
         e->Update();
-        const auto drawn = draws([&] { e->Render_Foreground(nullptr); });
-        ASSERT_TRUE(drawn.empty()) << "frame " << i;
+        ASSERT_TRUE(drawn(e).empty()) << "frame " << i;
       }
     });
     EXPECT_EQ(count(log + later, c.logged), 1) << log << later;
@@ -162,9 +175,9 @@ TEST_F(FxBlocksTest, GoodBlocksDraw) {
     auto* e = as<CFWorldNodeEffect>(name);
     ASSERT_NE(e, nullptr);
     for (int i = 0; i < 6; ++i) e->Update();
-    const auto drawn = draws([&] { e->Render_Foreground(nullptr); });
-    ASSERT_FALSE(drawn.empty());
-    EXPECT_GE(drawn[0].size(), 4u);
+    const std::vector<unsigned> counts = drawn(e);
+    ASSERT_FALSE(counts.empty());
+    EXPECT_GE(counts[0], 4u);
     EXPECT_FALSE(finished(e));
   }
 }
