@@ -1,5 +1,6 @@
 #include "game/effects/FxActors.h"
 
+#include "actor/actorinstance.h"
 #include "display/view.h"
 #include "framework/CFActorResource.h"
 #include "framework/CFResourceHandler.h"
@@ -41,6 +42,8 @@ void gFxDrawActor(CFActorResource* a, float alpha) {
   a->actorFlags = (a->actorFlags | FACTOR_PLACE_ALWAYS | FACTOR_PREP_NODES_ALWAYS) &
                   ~(FACTOR_PLACED | FACTOR_NODES_PREPARED);
   a->alpha = alpha;
+  // Drawn only while its node passed the view test: the instance is taken as crossing the view (clipped).
+  a->instance->visibility = 2;
   a->RefreshRenderPassFlags();
   a->PreparePosition();
   a->PrepareRenderModes();
