@@ -28,15 +28,14 @@ constexpr int8_t kLastLayer = 127;
 constexpr int kOffsetCopies = 4;
 constexpr float kOffsets[kOffsetCopies][2] = {{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}};
 
-// The screen's copy, shared by every blur (one draws at a time).
-_TBScreenAsTextureInfo sScreen{};
-
 // The blend modes of the copies over a textured overlay.
 int textured(int mode) { return mode == 0 ? 5 : mode == 1 ? 6 : mode == 3 ? 11 : mode; }
 
 // The rate that covers the distance in the seconds; with no time the value jumps instead (the caller sets it).
 float rateOver(float from, float to, float seconds) { return std::fabs(to - from) / seconds; }
 }  // namespace
+
+CScreenBlur::~CScreenBlur() { bdEndScreenAsTexture(&screen); }
 
 CScreenBlur::CScreenBlur() {
   SetPollingFlags(FPOLL_FOREGROUND | FPOLL_ALWAYSVISIBLE | FPOLL_VISIBLE,
@@ -174,15 +173,15 @@ void CScreenBlur::Render_Foreground(TFRoomViewInfo*) {
     bdSetTexture(0, overlay);
     bdDrawPrimitive(BDPRIMTYPE_TRIANGLESTRIP, quad, 4);
   }
-  if (!sScreen.target && !bdBeginScreenAsTexture(BSCREENTEX_32BITS, &sScreen)) return;
-  if (bdSetScreenAsTexture(0, &sScreen)) {
+  if (!screen.target && !bdBeginScreenAsTexture(BSCREENTEX_32BITS, &screen)) return;
+  if (bdSetScreenAsTexture(0, &screen)) {
     const int mode = overlay ? textured(v->blendMode) : v->blendMode;
     bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
     bdSetRenderState(BDRENDERSTATE_BLENDMODE, uint32_t(mode), 0);
     for (int k = 0; k < v->copies; ++k) {
       _TBPrimVertex quad[4];
       float a = 0.0f;
-      PlotCopy(k, w, h, sScreen.uScale, sScreen.vScale, quad, &a);
+      PlotCopy(k, w, h, screen.uScale, screen.vScale, quad, &a);
       const uint8_t alphaByte = uint8_t(127.0f * a);
       const uint8_t grey = v->blendMode != 0 ? uint8_t(kUnchanged * a) : uint8_t(kUnchanged);
       for (_TBPrimVertex& q : quad) q.r = q.g = q.b = grey, q.a = alphaByte;

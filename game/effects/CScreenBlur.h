@@ -8,6 +8,7 @@
 // each moving towards its target at its rate every frame.
 #pragma once
 
+#include "display/screentexture.h"
 #include "nodes/CFWorldNodeEffect.h"
 
 struct TECScreenBlurEffectParameters;
@@ -16,6 +17,8 @@ struct _TBPrimVertex;
 class CScreenBlur : public CFWorldNodeEffect {
  public:
   CScreenBlur();
+  /// Lets the screen's copy go.
+  ~CScreenBlur() override;
   /// At pass 0: drawn last in the foreground, always; the offset mode's four copies written into the block;
   /// the alpha from the block. No copies, or a zoom of 0 or less, is refused (logged, finished).
   void PostLoadFixup(CFMode_World* world, int pass) override;
@@ -42,6 +45,7 @@ class CScreenBlur : public CFWorldNodeEffect {
   float clock = 0.0f;      // seconds since switched on
   float centre[2] = {};    // of the zoom, from the screen's centre, y up
   uint8_t refused = 0;
+  _TBScreenAsTextureInfo screen{};  // the frame's copy, made at the first draw
 
  private:
   TECScreenBlurEffectParameters* Values() const;
