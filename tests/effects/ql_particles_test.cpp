@@ -563,3 +563,38 @@ TEST_F(QLParticlesTest, ParticlesAlignedToScreenMotionTurnWithTheirMotionAcrossT
   plain->Render_Foreground(nullptr);
   EXPECT_EQ(plain->particles[0].rotation, 0.7f);
 }
+
+// Inherited velocity comes from the moving transform of the node the emitter is attached to; without one that
+// moves, from the emitter's own (an effect's placement moves). A newborn gains 60 times the motion per frame.
+TEST_F(QLParticlesTest, NewbornsInheritTheMotionOfTheNodeTheEmitterIsAttachedTo) {
+  TECQLDefaultParticleSystemParameters v = still();
+  v.base.inheritVelocity = 1;
+  v.base.emitCount = 1;
+  v.base.emitInterval = 100.0f;
+  CQLDefaultParticleSystem* s = spray(v);
+  ASSERT_NE(s, nullptr);
+  CFMovingTransform parentMotion(FTRANSFORM_HAS_ROTATION);
+  parentMotion.motion[0][0] = 2.0f;
+  CFWorldNode parentNode(FNODETYPE_NODE, 0);
+  parentNode.currentTransform = &parentMotion;
+  TFAttachment link{};
+  link.target = &parentNode;
+  ASSERT_EQ(s->attachment, nullptr);
+  ASSERT_TRUE(s->currentTransform && (s->currentTransform->flags & FTRANSFORM_MOVING));
+  EXPECT_EQ(s->InheritedMotion(), s->currentTransform) << "not attached: its own";
+  s->attachment = &link;
+  EXPECT_EQ(s->InheritedMotion(), &parentMotion);
+  for (int i = 0; i < s->particleCount; ++i) s->particles[i].life = 0.0f;
+  s->emissionTimer = -0.05f;
+  stillUpdate(s);
+  int born = -1;
+  for (int i = 0; i < s->particleCount; ++i)
+    if (s->particles[i].life > 0.0f) born = i;
+  ASSERT_GE(born, 0);
+  EXPECT_FLOAT_EQ(s->particles[born].velocity[0], 120.0f) << "60 times the parent's motion a frame";
+  CFTransform still(FTRANSFORM_HAS_ROTATION);
+  parentNode.currentTransform = &still;
+  EXPECT_EQ(s->InheritedMotion(), s->currentTransform) << "a parent that does not move: its own again";
+  s->attachment = nullptr;
+  parentNode.currentTransform = nullptr;
+}
