@@ -23,7 +23,7 @@
 #include "platform/gx/gx_record.h"
 #include "tests/effects/registered_factory.h"
 #include "tests/support/effects_fixture.h"
-#include "tools/world_writer_effects.h"
+#include "tools/world_writer_described_effects.h"
 
 namespace {
 struct FxBlocksTest : EffectsWorldTest {
