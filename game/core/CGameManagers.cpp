@@ -11,6 +11,7 @@ TMessageManagerHooks g_messageManagerHooks;
 TPlatformManagerHooks g_platformManagerHooks;
 TWindManagerHooks g_windManagerHooks;
 TLeafManagerHooks g_leafManagerHooks;
+TTwisterHooks g_twisterHooks;
 TElectricConductorHooks g_electricConductorHooks;
 TSkyDomeBatchHooks g_skyDomeBatchHooks;
 TTintVolumeBatchHooks g_tintVolumeBatchHooks;

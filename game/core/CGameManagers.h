@@ -102,6 +102,14 @@ struct TLeafManagerHooks {
 };
 extern TLeafManagerHooks g_leafManagerHooks;
 
+/// The twister's shared curves, built above the core: the effects fill the table at start-up. Game start
+/// prepares them after the text effect's lighting context; game end frees them with it.
+struct TTwisterHooks {
+  void (*initAtGameStart)();
+  void (*shutdownAtGameEnd)();
+};
+extern TTwisterHooks g_twisterHooks;
+
 /// The level world's electric-conductor lists, built above the core: the effects fill the table at start-up.
 /// The level's world mode makes them with itself (published in global data word 528 while it is the one
 /// shown) and destroys them with itself; the nodes listed are only unlinked.

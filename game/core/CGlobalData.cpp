@@ -177,6 +177,7 @@ void CGlobalData::InitAtGameStart() {
   m_pxGameProgress->m_eSavedLevelReference = 0;
   m_pxLightingContext = CREATE(CFLightingContext, "CFLightingContext");
   CTextEffectShared::s_pxLightingContext = CREATE(CFLightingContext, "CFLightingContext");
+  if (g_twisterHooks.initAtGameStart) g_twisterHooks.initAtGameStart();
   m_pxSoundContext = CREATE(CFSoundContext, "CFSoundContext");
   m_pxMusicHandler = CREATE(CMusicHandler);
   m_pxMusicHandler->Start();
@@ -283,6 +284,7 @@ void CGlobalData::ShutdownAtGameEnd() {
   destroy(m_pxGameProgress);
   destroy(m_pxLightingContext);
   destroy(CTextEffectShared::s_pxLightingContext);
+  if (g_twisterHooks.shutdownAtGameEnd) g_twisterHooks.shutdownAtGameEnd();
   destroy(m_pxSoundContext);
   if (m_pxMusicHandler) m_pxMusicHandler->Shutdown();
   destroy(m_pxMusicHandler);

@@ -353,7 +353,7 @@ void CQLDefaultParticleSystem::emitBatch(const TECDefaultParticleSystemParameter
       a.velocity[0] = a.velocity[1] = a.velocity[2] = 0.0f;
       a.velocity[3] = 1.0f;
     } else {
-      fQLLaunchParticle(a, p, orientation, turn, offset, q.scale * (p.speed + p.speedRange * u()), currentTransform);
+      fQLLaunchParticle(a, p, orientation, turn, offset, q.scale * (p.speed + p.speedRange * u()), InheritedMotion());
     }
     a.simParticle = nullptr;
     remaining -= 1.0f;
@@ -482,6 +482,7 @@ void CQLDefaultParticleSystem::Render_Foreground(TFRoomViewInfo* view) {
       bdLockRenderState(BDRENDERSTATE_BLENDING);
     }
   }
+  if (q->alignToScreenMotion) AlignToScreenMotion();
   const TECDefaultParticleSystemParameters* p = Parameters();
   if (q->drawFlat && !q->colourVariationOn && p) renderFlat(*p, *q);
   else CFWorldNodeParticleSystem::Render_Foreground(view);
@@ -490,6 +491,29 @@ void CQLDefaultParticleSystem::Render_Foreground(TFRoomViewInfo* view) {
     bdUnlockRenderState(BDRENDERSTATE_ALPHATEST);
   }
   bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_NOTEQUAL, 0);
+}
+
+const CFTransform* CQLDefaultParticleSystem::InheritedMotion() const {
+  const CFWorldNode* parent = attachment ? attachment->target : nullptr;
+  const CFTransform* moving = parent ? parent->currentTransform : nullptr;
+  if (moving && (moving->flags & FTRANSFORM_MOVING)) return moving;
+  return currentTransform && (currentTransform->flags & FTRANSFORM_MOVING) ? currentTransform : nullptr;
+}
+
+void CQLDefaultParticleSystem::AlignToScreenMotion() {
+  bdSetProjectionMode(BDPROJECTION_PERSPECTIVE, 0);
+  bdSetIdentityObjectMatrix();
+  for (int i = 0; i < particleCount; ++i) {
+    _TFParticle& a = particles[i];
+    if (!(a.life > 0.0f)) continue;
+    const float ends[2][4] = {{a.position[0], a.position[1], a.position[2], 1.0f},
+                              {a.position[0] + a.velocity[0], a.position[1] + a.velocity[1],
+                               a.position[2] + a.velocity[2], 1.0f}};
+    float screen[2][4];
+    bdProjectVertices(screen[0], ends[0], 2);
+    a.rotation = std::atan2(screen[1][1] - screen[0][1], screen[1][0] - screen[0][0]) * 0.15915494f +
+                 QL_PARTICLE_ANGLE_OFFSET;
+  }
 }
 
 void CQLDefaultParticleSystem::renderFlat(const TECDefaultParticleSystemParameters& p, const TECQLParticleValues&) {

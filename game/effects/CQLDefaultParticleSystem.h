@@ -11,7 +11,9 @@
 
 struct TECQLParticleValues;
 
-constexpr int QLPARTICLE_LOG_EVERY = 60;  // updates between the live counts' log lines (particlelog=1)
+constexpr int QLPARTICLE_LOG_EVERY = 60;
+/// Turns added to a particle's screen-motion angle: its texture's up is along the motion.
+constexpr float QL_PARTICLE_ANGLE_OFFSET = -0.25f;  // updates between the live counts' log lines (particlelog=1)
 
 class CQLDefaultParticleSystem : public CFWorldNodeParticleSystem {
  public:
@@ -33,6 +35,11 @@ class CQLDefaultParticleSystem : public CFWorldNodeParticleSystem {
   int UserFunction4(void* data) override;
   /// The alpha test locked round the engine's drawing when the block asks for it.
   void Render_Foreground(TFRoomViewInfo* view) override;
+  /// Each live particle's rotation (turns) along the screen direction of its velocity, from the current view.
+  void AlignToScreenMotion();
+  /// The transform whose motion newborns inherit: the moving transform of the node the emitter is attached to,
+  /// else the emitter's own when it moves, else null.
+  const CFTransform* InheritedMotion() const;
   /// With colour variation, the quad takes its particle's own colour and the start alpha faded in and out.
   void ReshapeQuad(int index, _TBPrimVertex* quad, const float* up, const float* right) override;
 

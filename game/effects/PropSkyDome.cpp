@@ -81,30 +81,6 @@ void CSkyBoxResource::Unload() {
   CFResource::Unload();
 }
 
-CLightningSkyEffect* CLightningSkyEffect::From(CFWorldNode* node) {
-  if (!node || node->type != FNODETYPE_EFFECT || !node->entityClass ||
-      node->entityClass->classId != FENTCLASS_LIGHTNINGSKYEFFECT)
-    return nullptr;
-  return static_cast<CLightningSkyEffect*>(node);
-}
-
-void CLightningSkyEffect::Update() {
-  if (flashPeriod > 0.0f) {
-    flashClock += CFSystem::deltaTSeconds;
-    if (flashClock >= flashPeriod && maxInterval > 0.0f) {
-      flashClock -= flashPeriod;
-      const float low = std::min(minInterval, maxInterval), high = std::max(minInterval, maxInterval);
-      flashPeriod = low + (high - low) * float(bkRandomDraw()) * (1.0f / 32767.0f);
-      if (flashPeriod <= 0.0f) flashPeriod = high;
-    }
-    flashClock = std::fmod(flashClock, flashPeriod);
-    // Drawn periods are the gaps between flashes: each flashes as it begins.
-    const float into = flashClock - (maxInterval > 0.0f ? 0.0f : LIGHTNINGSKY_FLASH_AT);
-    flashBrightness = into >= 0.0f && into < LIGHTNINGSKY_FLASH_SECONDS ? LIGHTNINGSKY_FLASH_BRIGHTNESS : 0;
-  }
-  CFWorldNodeEffect::Update();
-}
-
 CPropSkyDome::CPropSkyDome() {
   pollingFlags = (pollingFlags | FPOLL_BACKGROUND | FPOLL_VISIBLE) &
                  ~(FPOLL_MIDGROUND | FPOLL_FOREGROUND | FPOLL_TESTVISIBILITY);
@@ -332,7 +308,6 @@ CPropSkyDome* gSkyDomeOf(CFWorldNode* node) {
 }
 
 CFWorldNode* NodeFactory_CPropSkyDome() { return gNodeFactory<CPropSkyDome>(); }
-CFWorldNode* NodeFactory_CLightningSkyEffect() { return gNodeFactory<CLightningSkyEffect>(); }
 
 void gInstallSkyDomeBatch() {
   g_skyDomeBatchHooks = TSkyDomeBatchHooks{CPropSkyDome::RenderCallback_StartBatch, CPropSkyDome::RenderCallback_EndBatch};

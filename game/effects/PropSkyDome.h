@@ -10,6 +10,7 @@
 
 #include "actor/actorinstance.h"
 #include "framework/CFResourceClient.h"
+#include "game/effects/CLightningSkyEffect.h"
 #include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
 #include "game/props/CPropBase.h"
 #include "nodes/CFWorldNodeEffect.h"
@@ -33,31 +34,6 @@ class CSkyBoxResource : public CFResource {
   bool instanceInUse = false;
   float euler[3] = {};   // tilt about x, heading, tilt about z (radians)
   float scroll[2] = {};  // texture u and v
-};
-
-constexpr float LIGHTNINGSKY_FLASH_PERIOD = 5.0f;
-constexpr float LIGHTNINGSKY_FLASH_AT = 1.5f;  // seconds into each period
-constexpr float LIGHTNINGSKY_FLASH_SECONDS = 0.25f;
-constexpr int32_t LIGHTNINGSKY_FLASH_BRIGHTNESS = 255;
-
-/// The lightning sky as far as the dome needs it: a flash brightness and two passes drawn between its layers.
-/// Its bolts are not drawn; it flashes once a period, 1.5 s into it, for a quarter of a second.
-class CLightningSkyEffect : public CFWorldNodeEffect {
- public:
-  void Render_Background(TFRoomViewInfo*) override {}
-  void Render_Foreground(TFRoomViewInfo*) override {}
-  /// The flash cycle (none at a period of 0, the brightness then left as set), then the effect's life cycle.
-  void Update() override;
-  /// The node as a lightning sky when its class is one (id 266), else null.
-  static CLightningSkyEffect* From(CFWorldNode* node);
-
-  int32_t flashBrightness = 0;  // 0 while no flash shows
-  float flashPeriod = LIGHTNINGSKY_FLASH_PERIOD;
-  float flashClock = 0.0f;  // seconds into the period
-  // Shortest and longest period the scripts set; while the longest is above 0 each next period is drawn
-  // between them.
-  float minInterval = 0.0f;
-  float maxInterval = 0.0f;
 };
 
 class CPropSkyDome : public CPropBase {
@@ -95,6 +71,5 @@ class CPropSkyDome : public CPropBase {
 /// The node as a sky dome when the dome's class made it, else null.
 CPropSkyDome* gSkyDomeOf(CFWorldNode* node);
 CFWorldNode* NodeFactory_CPropSkyDome();
-CFWorldNode* NodeFactory_CLightningSkyEffect();
 /// The domes' batch pair into the world modes' render table.
 void gInstallSkyDomeBatch();

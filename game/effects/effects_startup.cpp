@@ -1,5 +1,6 @@
 #include "game/effects/effects_startup.h"
 
+#include "game/core/CGameManagers.h"
 #include "game/core/LevelParseClasses.h"
 #include "game/core/gNodeFactories.h"
 #include "game/effects/CChainEffect.h"
@@ -31,6 +32,12 @@
 #include "game/effects/CFxSpeedStreakArea.h"
 #include "game/effects/CFxStarField.h"
 #include "game/effects/CFxTintVolume.h"
+#include "game/effects/CFxTargetPoint.h"
+#include "game/effects/CFlashEffect.h"
+#include "game/effects/CTeleportEffect.h"
+#include "game/effects/CFireEffect.h"
+#include "game/effects/CSwipeEffect.h"
+#include "game/effects/CFxTwister.h"
 #include "game/effects/CScreenBlur.h"
 #include "game/effects/CSpriteManager.h"
 #include "game/effects/CSuperNovaEffect.h"
@@ -99,6 +106,14 @@ void gInitEffects() {
   gSetNodeFactory("CPropFoliage", NodeFactory_CPropFoliage);
   gSetNodeFactory("CPropSkyDome", NodeFactory_CPropSkyDome);
   gSetNodeFactory("CLightningSkyEffect", NodeFactory_CLightningSkyEffect);
+  gSetNodeFactory("CFxTargetPoint", NodeFactory_CFxTargetPoint);
+  gSetNodeFactory("CFxTargetPointList", NodeFactory_CFxTargetPointList);
+  gSetNodeFactory("CFlashEffect", NodeFactory_CFlashEffect);
+  gSetNodeFactory("CTeleportEffect", NodeFactory_CTeleportEffect);
+  gSetNodeFactory("CFireEffect", NodeFactory_CFireEffect);
+  gSetNodeFactory("CSwipeEffect", NodeFactory_CSwipeEffect);
+  gSetNodeFactory("CFxTwister", NodeFactory_CFxTwister);
+  g_twisterHooks = TTwisterHooks{CFxTwister::GlobalInitAtGameStart, CFxTwister::GlobalShutdownAtGameEnd};
   gInstallSkyDomeBatch();
   gInstallHalftoneBatch();
   gInstallHaloBatch();

@@ -5,6 +5,7 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/PauseMenuHooks.h"
 #include "game/player/CPropMainCharacter.h"
+#include "nodes/CFWorldNodeEffect.h"
 #include "simulation/body.h"
 
 namespace {
@@ -16,6 +17,15 @@ bool onFoot() { return CPropMainCharacter::WorldGameType() == MAINCHARACTER_ON_F
 
 void setBodyHeld(CPropMainCharacter* p, bool hold) {
   if (_TBBody* b = *p->bodyHandle) b->flags = hold ? b->flags | BBODYFLAG_NOGRAVITY : b->flags & ~BBODYFLAG_NOGRAVITY;
+}
+
+/// The level's warp-in effect (a teleport beam where a level has one) started where the player stands.
+void warpEffectAtPlayer(const CPropMainCharacter* p) {
+  CFWorldNode* n = g_globalData.m_pxGeneralWarpInEffect;
+  if (!n || n->type != FNODETYPE_EFFECT || !n->currentTransform || !p->currentTransform) return;
+  for (int k = 0; k < 3; ++k) n->currentTransform->position[k] = p->currentTransform->position[k];
+  n->Teleport();
+  static_cast<CFWorldNodeEffect*>(n)->Restart();
 }
 
 /// Black reached after a fade to black, clear after one from black; anything else counts as done.
@@ -30,6 +40,7 @@ void CMainCharacterStateTeleport::GainFocus() {
   CPropMainCharacter* p = Player();
   returnState = States()->previousState != this ? States()->previousState : nullptr;
   p->movementFlags &= ~MOVEFLAG_ENABLED;
+  warpEffectAtPlayer(p);
   if (onFoot()) {
     p->flashTime = kOneYear;
     p->flashMode = 0;
@@ -50,6 +61,7 @@ void CMainCharacterStateTeleport::GainFocus() {
 void CMainCharacterStateTeleport::moveBehindFade() {
   CPropMainCharacter* p = Player();
   if (destination) p->TeleportToNode(destination, true, false);
+  warpEffectAtPlayer(p);
   CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   if (camera && w && w->m_pxCameraManager) w->m_pxCameraManager->SwitchToCamera(camera, 0, 0, 1.0f, 0, 0, 0, 0, 0);
   finished = showMenu ? 0 : 1;

@@ -2,9 +2,9 @@
 // under a three-layer sky dome (a lit dome, a band of hills masked by the
 // dome's alpha, spinning clouds) until the second room's camera takes the
 // view and its own wind bends them the other way. Golden frames 1.0 s and
-// 2.6 s into the level show the turn and the bend; the least lightning
-// sky's flash 1.5 s in darkens the lit dome; the wind probe logs the wind
-// at a fixed point every 60 frames.
+// 2.6 s into the level show the turn and the bend; the lightning sky's
+// bolts flash and darken the lit dome from one frame to the next; the wind
+// probe logs the wind at a fixed point every 60 frames.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +18,7 @@ using demotest::halfFrame;
 namespace {
 constexpr int kFrames = 312;
 // Captures: the level's first frame is capture 202, and a second of it is 60 more.
-constexpr int kMeadow = 274, kFlash = 312, kBeforeFlash = 302, kRidge = 370;
+constexpr int kMeadow = 274, kRidge = 370;
 const char* const kArgs = "level=domelevel windprobe=0,0,-350 --capture-every 2";
 
 // The sum of red, green and blue over the top third of a half frame: the sky only.
@@ -53,9 +53,15 @@ TEST(DomeLevel, GrassSwaysInTheSectorWindThenTheRoomsAndTheDomeTurnsAndFlashes) 
 
   const int w = 320, h = 240;
   const std::vector<uint8_t> meadow = halfFrame(game, kMeadow), ridge = halfFrame(game, kRidge);
-  const std::vector<uint8_t> before = halfFrame(game, kBeforeFlash), flash = halfFrame(game, kFlash);
-  ASSERT_FALSE(meadow.empty() || ridge.empty() || before.empty() || flash.empty());
-  EXPECT_LT(skyBrightness(flash, w, h) * 10, skyBrightness(before, w, h) * 9) << "the flash darkens the lit dome";
+  ASSERT_FALSE(meadow.empty() || ridge.empty());
+  // Some bolt's flash darkens the lit dome by a tenth from one capture to the next.
+  int darkened = 0;
+  for (int c = kMeadow; c + 2 <= kRidge; c += 2) {
+    const std::vector<uint8_t> a = halfFrame(game, c), b = halfFrame(game, c + 2);
+    ASSERT_FALSE(a.empty() || b.empty());
+    darkened += skyBrightness(b, w, h) * 10 < skyBrightness(a, w, h) * 9;
+  }
+  EXPECT_GE(darkened, 1) << "the flashes darken the lit dome";
   expectMatchesGolden("dome_meadow.png", w, h, meadow);
   expectMatchesGolden("dome_ridge.png", w, h, ridge);
 }

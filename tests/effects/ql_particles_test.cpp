@@ -509,3 +509,92 @@ TEST_F(QLParticlesTest, TheHostSeesTheAlphaTestRoundEveryPathsDrawAndSetBackAfte
     bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_NOTEQUAL, 0);
   }
 }
+
+// Value 88: each particle turns to its velocity's direction on the screen, a quarter turn back so that its
+// texture's up leads; one moving up the screen stands at 0, one moving down at half a turn back, one moving
+// across at a quarter turn (the two ways half a turn apart) and one moving diagonally at an eighth.
+TEST_F(QLParticlesTest, ParticlesAlignedToScreenMotionTurnWithTheirMotionAcrossTheScreen) {
+  TECQLDefaultParticleSystemParameters v = still();
+  v.base.emitInterval = 100.0f;
+  v.ql.alignToScreenMotion = 1;
+  CQLDefaultParticleSystem* s = spray(v);
+  ASSERT_NE(s, nullptr);
+  for (int i = 0; i < s->particleCount; ++i) s->particles[i].life = 0.0f;
+  const float from[4] = {0.0f, 0.0f, -500.0f, 1.0f}, to[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  placeCamera(from, to);
+  struct Case {
+    const char* what;
+    float velocity[3];
+  };
+  const Case cases[] = {
+      {"up the screen", {0.0f, 50.0f, 0.0f}},      {"down the screen", {0.0f, -50.0f, 0.0f}},
+      {"across one way", {50.0f, 0.0f, 0.0f}},     {"across the other", {-50.0f, 0.0f, 0.0f}},
+      {"up and across", {50.0f, 50.0f, 0.0f}},     {"straight away, up a little", {0.0f, 1.0f, 80.0f}},
+  };
+  const int n = int(std::size(cases));
+  ASSERT_GE(s->particleCount, n);
+  for (int i = 0; i < n; ++i) {
+    _TFParticle& a = s->particles[i];
+    a.life = a.totalLife = 1.0f;
+    a.size = 10.0f;
+    a.rotation = 0.7f;
+    for (int k = 0; k < 3; ++k) a.position[k] = 0.0f, a.velocity[k] = cases[i].velocity[k];
+    a.position[3] = a.velocity[3] = 1.0f;
+  }
+  s->Render_Foreground(nullptr);
+  EXPECT_NEAR(s->particles[0].rotation, 0.0f, 1e-4f) << cases[0].what;
+  EXPECT_NEAR(s->particles[1].rotation, -0.5f, 1e-4f) << cases[1].what;
+  EXPECT_NEAR(std::fabs(s->particles[2].rotation), 0.25f, 1e-4f) << cases[2].what;
+  EXPECT_NEAR(std::fabs(s->particles[2].rotation - s->particles[3].rotation), 0.5f, 1e-4f) << "opposite ways";
+  EXPECT_NEAR(std::fabs(s->particles[4].rotation), 0.125f, 1e-4f) << cases[4].what;
+  EXPECT_NEAR(s->particles[5].rotation, 0.0f, 1e-3f) << cases[5].what;
+
+  // The same particle, its motion turned, turns with it; without value 88 the rotation is left alone.
+  _TFParticle& a = s->particles[0];
+  a.velocity[0] = 50.0f, a.velocity[1] = 0.0f;
+  s->Render_Foreground(nullptr);
+  EXPECT_NEAR(a.rotation, s->particles[2].rotation, 1e-4f);
+  v.ql.alignToScreenMotion = 0;
+  CQLDefaultParticleSystem* plain = spray(v);
+  ASSERT_NE(plain, nullptr);
+  plain->particles[0].life = plain->particles[0].totalLife = 1.0f;
+  plain->particles[0].rotation = 0.7f;
+  plain->particles[0].velocity[1] = 50.0f;
+  plain->Render_Foreground(nullptr);
+  EXPECT_EQ(plain->particles[0].rotation, 0.7f);
+}
+
+// Inherited velocity comes from the moving transform of the node the emitter is attached to; without one that
+// moves, from the emitter's own (an effect's placement moves). A newborn gains 60 times the motion per frame.
+TEST_F(QLParticlesTest, NewbornsInheritTheMotionOfTheNodeTheEmitterIsAttachedTo) {
+  TECQLDefaultParticleSystemParameters v = still();
+  v.base.inheritVelocity = 1;
+  v.base.emitCount = 1;
+  v.base.emitInterval = 100.0f;
+  CQLDefaultParticleSystem* s = spray(v);
+  ASSERT_NE(s, nullptr);
+  CFMovingTransform parentMotion(FTRANSFORM_HAS_ROTATION);
+  parentMotion.motion[0][0] = 2.0f;
+  CFWorldNode parentNode(FNODETYPE_NODE, 0);
+  parentNode.currentTransform = &parentMotion;
+  TFAttachment link{};
+  link.target = &parentNode;
+  ASSERT_EQ(s->attachment, nullptr);
+  ASSERT_TRUE(s->currentTransform && (s->currentTransform->flags & FTRANSFORM_MOVING));
+  EXPECT_EQ(s->InheritedMotion(), s->currentTransform) << "not attached: its own";
+  s->attachment = &link;
+  EXPECT_EQ(s->InheritedMotion(), &parentMotion);
+  for (int i = 0; i < s->particleCount; ++i) s->particles[i].life = 0.0f;
+  s->emissionTimer = -0.05f;
+  stillUpdate(s);
+  int born = -1;
+  for (int i = 0; i < s->particleCount; ++i)
+    if (s->particles[i].life > 0.0f) born = i;
+  ASSERT_GE(born, 0);
+  EXPECT_FLOAT_EQ(s->particles[born].velocity[0], 120.0f) << "60 times the parent's motion a frame";
+  CFTransform still(FTRANSFORM_HAS_ROTATION);
+  parentNode.currentTransform = &still;
+  EXPECT_EQ(s->InheritedMotion(), s->currentTransform) << "a parent that does not move: its own again";
+  s->attachment = nullptr;
+  parentNode.currentTransform = nullptr;
+}

@@ -2,8 +2,8 @@
 // the parameters of a camera-facing flash of up to four staged sprite layers,
 // a ribbon trail spanned between two bones of a prop's actor, and a screen
 // blur that redraws the captured screen several times, zoomed or shifted.
-// Their node classes are not built yet: the blocks only read, default, copy,
-// blend and register, so that worlds carrying them load.
+// The blocks read, default, copy, blend and register; their node classes
+// (CFlashEffect, CSwipeEffect, CScreenBlur) are in game/effects.
 #pragma once
 #include <cstddef>
 #include <cstdint>

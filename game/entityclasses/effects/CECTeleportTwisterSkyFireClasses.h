@@ -3,8 +3,8 @@
 // one texture atlas, a whirlwind of two spinning actors that can take over a
 // falling-leaves node, lightning on a sky sphere around the camera, and a fire
 // of rising alpha-tested flame sections. The blocks read, default, copy,
-// blend and register; of their nodes only the sky dome's least lightning sky
-// is built.
+// blend and register; their node classes (CTeleportEffect, CFxTwister,
+// CLightningSkyEffect, CFireEffect) are in game/effects.
 #pragma once
 #include <cstddef>
 #include <cstdint>
