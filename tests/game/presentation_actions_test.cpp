@@ -222,7 +222,10 @@ TEST_F(PresentationActionsTest, ASimpleConversationPlaysItsLineAndAConversationN
   StartConversation(&start);
   EXPECT_EQ(m.m_unCurrentLineCrc, 0x7070u) << "a lower priority waits";
   EXPECT_FALSE(murmur->Active());
-  for (int f = 0; f < 200 && m.m_boPlaying; ++f) m.Update();
+  for (int f = 0; f < 200 && m.m_boPlaying; ++f) {
+    state->resident->m_pxSpeechManager->Update();
+    m.Update();
+  }
   EXPECT_FALSE(talk->Active());
   EXPECT_TRUE(talk->HasPlayed());
   // While a cutscene runs only the cutscene's own starts; a node that goes while it plays ends it.
