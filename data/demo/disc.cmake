@@ -232,6 +232,8 @@ add_custom_command(OUTPUT ${TESS_DEMO_ATTRACT}
   VERBATIM)
 list(APPEND TESS_DEMO_PACKAGES ${TESS_DEMO_ATTRACT})
 
+include(${CMAKE_SOURCE_DIR}/data/demo/speech/speech.cmake)
+
 add_custom_target(disc ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}
   DEPENDS ${TESS_DEMO_PACKAGES}
