@@ -155,6 +155,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         actionlevel
         hitlevel
         doorlevel
+        talklevel
         reactlevel
         turretlevel
         drivelevel

@@ -9,6 +9,7 @@
 #include "game/core/CMusicHandler.h"
 #include "game/core/CPresentationManagers.h"
 #include "kernel/crc.h"
+#include "kernel/debug.h"
 #include "kernel/random.h"
 #include "world/CFActionListEntry.h"
 
@@ -66,7 +67,7 @@ void CConversationManager::startLines(uint32_t baseCrc, int32_t lineCount) {
 uint32_t CConversationManager::StartSimpleConversation(uint32_t lineCrc, CFWorldNode* speaker, uint8_t chance,
                                                        int32_t speakerType, TFColour* colour, char, int32_t speechGroup,
                                                        int holdStart, int) {
-  if (!m_boInitialised || lineCrc == 0 || m_boPlaying || m_pxEndActions) return 0;
+  if (!m_boInitialised || lineCrc == 0 || m_boPlaying || m_boEndActionsRunning) return 0;
   if (chance < 100 && bkRandomDraw() % 100 >= chance) return 0;
   uint32_t variants[kMostVariants];
   int32_t count = 0;
@@ -110,6 +111,8 @@ void CConversationManager::PlayLine() {
     m_boSpeechLine = 1;
   }
   if (m_pxLineActions) frResetActionList(m_pxLineActions);
+  bkPrintf("CConversationManager: line %d of %d, 0x%08X: speaker %d, shot %d\n", int(m_nLineIndex + 1),
+           int(m_nLineCount), m_unCurrentLineCrc, int(m_nSpeaker), int(m_nShot));
 }
 
 void CConversationManager::NextLine() {
@@ -139,13 +142,10 @@ bool CConversationManager::lineOver() const {
 
 void CConversationManager::Update() {
   ++m_nUpdates;
-  if (m_pxEndActions) {
+  if (m_boEndActionsRunning) {
     // The end actions run to their end before the tidy-up.
     fCurrentActionNode = m_pxActionNode;
-    if (frExecActionList(&m_pxEndActions) || fActionListEnded) {
-      m_pxEndActions = nullptr;
-      TidyUpAfterEnd();
-    }
+    if (frExecActionList(&m_pxEndActions) || fActionListEnded) TidyUpAfterEnd();
     return;
   }
   if (!m_boPlaying) return;
@@ -168,15 +168,13 @@ void CConversationManager::Update() {
 }
 
 void CConversationManager::EndConversation(int interrupted) {
-  if (!m_boPlaying && m_pxEndActions) {
+  if (m_boEndActionsRunning) {
     // Asked again while the end actions run: they stop, and the tidy-up follows at once.
-    if (interrupted) {
-      m_pxEndActions = nullptr;
-      TidyUpAfterEnd();
-    }
+    if (interrupted) TidyUpAfterEnd();
     return;
   }
   ++m_nEnded;
+  bkPrintf("CConversationManager: 0x%08X ends%s\n", m_unBaseCrc, interrupted ? ", interrupted" : "");
   if (g_conversationHooks.endSpeakers) g_conversationHooks.endSpeakers(this);
   // A line still sounding stops with it; one that ended is left to whoever reads how it ended.
   if (CSpeechManager* speech = residentSpeech(); speech && m_boSpeechLine && speech->m_unCurrentLine == m_unCurrentLineCrc &&
@@ -190,9 +188,9 @@ void CConversationManager::EndConversation(int interrupted) {
   g_globalData.m_fSubtitleTime = 0.0f;
   if (!interrupted && m_pxEndActions) {
     frResetActionList(m_pxEndActions);
+    m_boEndActionsRunning = 1;
     return;
   }
-  m_pxEndActions = nullptr;
   TidyUpAfterEnd();
 }
 
@@ -202,6 +200,8 @@ void CConversationManager::TidyUpAfterEnd() {
   m_punNodeFlags = nullptr;
   m_pxConversation = nullptr;
   m_pxActionNode = nullptr;
+  m_pxEndActions = nullptr;
+  m_boEndActionsRunning = 0;
   m_nPriority = 0;
   m_unFlags = 0;
   m_unPlayingCrc = 0;

@@ -121,7 +121,8 @@ class CConversationManager {
   CConversation* m_pxConversation = nullptr;  // the playing node; null for a one-line one
   int32_t m_boBackground = 0;                 // no camera, HUD or stand points
   CFWorldNode* m_pxStartCamera = nullptr;     // the camera active at the start
-  CFActionListEntry* m_pxEndActions = nullptr;   // running after a normal end, until they finish
+  CFActionListEntry* m_pxEndActions = nullptr;   // the node's, run after a normal end until they finish
+  int32_t m_boEndActionsRunning = 0;
   CFActionListEntry* m_pxLineActions = nullptr;  // the line override's, while the line plays
   uint32_t m_unDelayedAnim = 0;                  // the override's, played after m_fDelayedAnimTime
   float m_fDelayedAnimTime = 0.0f;

@@ -3,15 +3,14 @@
 #include <cstdio>
 #include <new>
 
-#include "actor/actor.h"
-#include "actor/morphtargets.h"
-#include "framework/CFActorResource.h"
 #include "framework/CFStreamHandler.h"
 #include "framework/CFStringTableResource.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGlobalData.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
+#include "kernel/package.h"
+#include "kernel/resource.h"
 #include "sound/lipsync.h"
 #include "world/CFWorldNode.h"
 
@@ -33,19 +32,6 @@ int textLines(const unsigned short* text) {
   return lines;
 }
 
-_TBActorInstance* speakerInstance(CFWorldNode* speaker) {
-  CFActorResource* actor = speaker ? speaker->AttachmentActor() : nullptr;
-  return actor ? actor->instance : nullptr;
-}
-
-// The mouth is morph target 1 of the speaker's meshes.
-void setMouth(CFWorldNode* speaker, float weight) {
-  _TBActorInstance* instance = speakerInstance(speaker);
-  if (!instance) return;
-  unsigned char targets[1] = {1};
-  float weights[1] = {weight};
-  baSetMorphTargetList(instance, nullptr, 1, targets, weights, 0);
-}
 }  // namespace
 
 CSpeechManager::~CSpeechManager() {
@@ -71,6 +57,9 @@ void CSpeechManager::LoadGroup(int32_t group, CFStringTableResource* table, int)
   char name[16];
   packageName(group, name);
   m_aboGroupPackage[group] = feStreamHandler->LoadStreamPackage(name);
+  // The lines' records are read now, with the level: a line's start must not wait for the disc.
+  if (_TBPackageIndex* package = groupPackage(group))
+    bLoadPackageResources(package, 1u << EBRESTYPE_LIPSYNC, BRESGROUP_KEEP, 0);
 }
 
 void CSpeechManager::UnloadGroup(int32_t group) {
@@ -114,9 +103,7 @@ _TBPackageIndex* CSpeechManager::groupPackage(int32_t group) const {
 void CSpeechManager::quietSpeaker() {
   if (m_pxLineStream && feStreamHandler) feStreamHandler->StopStream(m_pxLineStream, 0.0f);
   m_pxLineStream = nullptr;
-  if (m_pxLipSync) bDeleteLipSync(m_pxLipSync);
-  m_pxLipSync = nullptr;
-  if (m_xLipAnim.weight != 0.0f) setMouth(m_pxSpeaker, 0.0f);
+  m_pxLipSync = nullptr;  // the group's package owns it
   m_xLipAnim = TSpeechAnimRecord{};
   m_xHeadAnim = TSpeechAnimRecord{};
 }
@@ -172,7 +159,10 @@ void CSpeechManager::beginLine() {
     m_pxLineStream = feStreamHandler ? feStreamHandler->PlayStream(crc, group, EFSTREAMMODE_IMMEDIATE, 0, 0.0f, 1.0f,
                                                                    nullptr, nullptr, 0)
                                      : nullptr;
-    m_pxLipSync = bLoadLipSyncByCRC(groupPackage(m_nLineGroup), crc);
+    const _TBPackageIndex* package = groupPackage(m_nLineGroup);
+    m_pxLipSync = package ? reinterpret_cast<_TBLipSync*>(
+                                bkFindResourceByCRC(EBRESTYPE_LIPSYNC, crc, package->id, BRESGROUP_ANY, 0))
+                          : nullptr;
     const float streamSeconds = m_pxLineStream ? feStreamHandler->GetStreamLength(m_pxLineStream) : 0.0f;
     const float lipSeconds = m_pxLipSync ? float(m_pxLipSync->frameCount) / 60.0f : 0.0f;
     if (!m_pxLineStream || !(streamSeconds > 0.0f)) missing = "has no stream that plays";
@@ -190,7 +180,6 @@ void CSpeechManager::moveFace() {
   if (m_pxLipSync) bsGetLipSyncData(m_pxLipSync, m_fLineTime * 1024.0f, &amplitude, nullptr, nullptr);
   m_xLipAnim.elapsed = m_xHeadAnim.elapsed = m_fLineTime;
   const float mouth = float(amplitude) / 255.0f;
-  if (mouth != m_xLipAnim.weight) setMouth(m_pxSpeaker, mouth);
   m_xLipAnim.weight = mouth;
   float k = kHeadFollow * CFSystem::deltaTSeconds;
   if (k > 1.0f) k = 1.0f;

@@ -2,10 +2,10 @@
 // lines name their audio ("@audio"), and a stream package "speechNN" (NN the
 // group) that holds each audio name as a stream and as a lip-sync record. One
 // line plays at a time on the stream group "__speech__"; while it plays the
-// speaker's mouth opens with the record's amplitude and its head follows the
-// smoothed amplitude. A line whose stream is missing, cannot start or is
-// shorter than its lip-sync record is timed by its text instead (seconds per
-// text line), with one log line.
+// speaker's mouth weight follows the record's amplitude and its head's the
+// smoothed amplitude (the lip and head records). A line whose stream is
+// missing, cannot start or is shorter than its lip-sync record is timed by
+// its text instead (seconds per text line), with one log line.
 #pragma once
 #include <cstdint>
 
@@ -90,7 +90,7 @@ class CSpeechManager {
   uint32_t m_unStateFlags = 0;   // SPEECH_PLAYING, SPEECH_STOPPING
   uint32_t m_unPlayingLine = 0;  // the line's CRC while playing
   _TFStreamHandle* m_pxLineStream = nullptr;
-  _TBLipSync* m_pxLipSync = nullptr;
+  _TBLipSync* m_pxLipSync = nullptr;  // the playing line's record, a resource of its group's package
   TSpeechAnimRecord m_xLipAnim;
   TSpeechAnimRecord m_xHeadAnim;
   uint32_t m_unCurrentLine = 0;  // the line's CRC; 0 none

@@ -9,6 +9,7 @@
 #include "game/entityclasses/managers/CECConversationClasses.h"
 #include "game/presentation/CConversationSpeakers.h"
 #include "kernel/crc.h"
+#include "kernel/debug.h"
 
 namespace {
 // More lines than a conversation of the disc holds.
@@ -64,8 +65,8 @@ int CConversationManager::StartConversation(CConversation* conversation, int32_t
   const int32_t priority = cutscene          ? CONVERSATIONPRIORITY_CUTSCENE
                            : c->background ? CONVERSATIONPRIORITY_BACKGROUND
                                            : CONVERSATIONPRIORITY_NORMAL;
-  if ((m_boPlaying || m_pxEndActions) && m_nPriority >= priority) return 0;
-  if (m_boPlaying || m_pxEndActions) {
+  if ((m_boPlaying || m_boEndActionsRunning) && m_nPriority >= priority) return 0;
+  if (m_boPlaying || m_boEndActionsRunning) {
     EndConversation(1);
     TidyUpAfterEnd();
   }
@@ -81,6 +82,9 @@ int CConversationManager::StartConversation(CConversation* conversation, int32_t
   m_boSpeechHeld = 0;
   conversation->m_unConversationFlags |= CONVERSATIONNODE_ACTIVE;
   startLines(c->lineCrc, lineCount(c->lineCrc, speechGroup));
+  m_pxEndActions = c->endActions;
+  bkPrintf("CConversationManager: 0x%08X starts at priority %d, %d lines\n", c->lineCrc, int(priority),
+           int(m_nLineCount));
   gConversationStartView(this, priority == CONVERSATIONPRIORITY_NORMAL);
   SetupSpeakers();
   if (!cutscene) PlayLine();

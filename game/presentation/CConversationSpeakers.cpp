@@ -93,13 +93,21 @@ float halfFov(const CFWorldNodeCamera* camera) {
   return 0.5f * degrees * kDegrees;
 }
 
-// The point `local` of a node's actor space in the world.
+// The point `local` of a node's actor space in the world (x, y, z; w stays).
 void toWorld(const CFTransform* t, const float* local, float* out) {
   float m[4][4];
   t->GetMatrix(m);
   for (int k = 0; k < 3; ++k) out[k] = local[0] * m[0][k] + local[1] * m[1][k] + local[2] * m[2][k] + m[3][k];
 }
 
+// A speaker's height: its bounds' radius when it has bounds (a standing figure's bounds reach past its head), else
+// 50 (the player 30 more).
+float speakerHeight(const CFWorldNode* node) {
+  if (node->boundingRadius > 0.0f) return node->boundingRadius;
+  return kDefaultHeight + (node == g_globalData.m_apxPlayers[0] ? kPlayerExtraHeight : 0.0f);
+}
+
+// from and aim are points of four floats (w 1).
 void placeCamera(CFWorldNodeCamera* camera, const float* from, const float* aim) {
   CFTransform* t = camera->currentTransform;
   if (!t) return;
@@ -231,9 +239,8 @@ void CConversationManager::SetUpCloseCamera(int speaker, int tight) {
   CFWorldNode* node = row ? row->speakerNode.node : nullptr;
   if (!camera || !node || !node->currentTransform) return;
   const CFTransform* t = node->currentTransform;
-  float height = kDefaultHeight;
-  if (node == g_globalData.m_apxPlayers[0]) height += kPlayerExtraHeight;
-  float aim[3] = {t->position[0], t->position[1] + 0.5f * height, t->position[2]};
+  float height = speakerHeight(node);
+  float aim[4] = {t->position[0], t->position[1] + 0.5f * height, t->position[2], 1.0f};
   CFActorResource* actor = row->settings.focusBone ? node->AttachmentActor() : nullptr;
   if (_TBActorNodeInstance* bone = actor ? actor->FindNode(row->settings.focusBone) : nullptr)
     toWorld(t, bone->objectMatrix[3], aim);
@@ -241,14 +248,15 @@ void CConversationManager::SetUpCloseCamera(int speaker, int tight) {
   float m[4][4];
   t->GetMatrixNoScale(m);
   const float distance = height * (tight ? kTightShare : 1.0f) / std::tan(halfFov(camera));
-  const float from[3] = {aim[0] + m[2][0] * distance, aim[1] + m[2][1] * distance, aim[2] + m[2][2] * distance};
+  const float from[4] = {aim[0] + m[2][0] * distance, aim[1] + m[2][1] * distance, aim[2] + m[2][2] * distance,
+                         1.0f};
   placeCamera(camera, from, aim);
 }
 
 void CConversationManager::SetUpWideCamera() {
   CFWorldNodeCamera* camera = conversationCamera(this);
   if (!camera) return;
-  float centre[3] = {}, first[3] = {}, last[3] = {};
+  float centre[4] = {0.0f, 0.0f, 0.0f, 1.0f}, first[3] = {}, last[3] = {};
   int count = 0;
   for (int i = 0; i < rowCount(this); ++i) {
     CFWorldNode* node = speakerOf(this, i);
@@ -262,7 +270,7 @@ void CConversationManager::SetUpWideCamera() {
     ++count;
   }
   if (count == 0) return;
-  for (float& c : centre) c /= float(count);
+  for (int k = 0; k < 3; ++k) centre[k] /= float(count);
   centre[1] += 0.5f * kDefaultHeight;
   // Beside the line from the first speaker to the last, far enough to frame both and their height.
   float side[3] = {-(last[2] - first[2]), 0.0f, last[0] - first[0]};
@@ -272,7 +280,8 @@ void CConversationManager::SetUpWideCamera() {
     span = 1.0f;
   }
   const float reach = (0.5f * span + kDefaultHeight) / std::tan(halfFov(camera)) / span;
-  const float from[3] = {centre[0] + side[0] * reach, centre[1] + 0.5f * kDefaultHeight, centre[2] + side[2] * reach};
+  const float from[4] = {centre[0] + side[0] * reach, centre[1] + 0.5f * kDefaultHeight, centre[2] + side[2] * reach,
+                         1.0f};
   placeCamera(camera, from, centre);
 }
 

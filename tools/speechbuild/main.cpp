@@ -65,6 +65,22 @@ std::vector<uint8_t> mouth(const Synth& s, int rate) {
   return out;
 }
 
+// The engine's streams play at 32 kHz: the synthesiser's samples are resampled linearly.
+constexpr int kStreamRate = 32000;
+std::vector<int16_t> resample(const std::vector<int16_t>& in, int from) {
+  if (in.empty() || from == kStreamRate) return in;
+  const size_t n = size_t(double(in.size()) * kStreamRate / from);
+  std::vector<int16_t> out(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double at = double(i) * from / kStreamRate;
+    const size_t k = size_t(at);
+    const double f = at - double(k);
+    const double a = in[std::min(k, in.size() - 1)], b = in[std::min(k + 1, in.size() - 1)];
+    out[i] = int16_t(std::lround(a + (b - a) * f));
+  }
+  return out;
+}
+
 int usage() {
   std::fprintf(stderr, "usage: speechbuild LINES.txt OUT.rev [--group N] [--id ID]\n");
   return 2;
@@ -124,9 +140,9 @@ int main(int argc, char** argv) {
     options.extraEntries.push_back({name, std::nullopt, {tools::fourCC("LIPS")}, tools::writeLipSync(lips)});
     tools::StreamSpec stream;
     stream.name = name;
-    stream.rate = uint32_t(rate);
+    stream.rate = kStreamRate;
     stream.group = group;
-    stream.tracks = {std::move(s.samples)};
+    stream.tracks = {resample(s.samples, rate)};
     streams.push_back(std::move(stream));
   }
   espeak_Terminate();
