@@ -150,7 +150,9 @@ void CSpeechManager::beginLine() {
   m_fLineSeconds = kSecondsPerTextLine * float(textLines(text));
   const char* audio = table ? table->FindAudioNameByCRC(m_unCurrentLine, 0) : nullptr;
   const char* missing = nullptr;
-  if (!audio || !*audio) {
+  if (!text || text == CFStringTableResource::badString) {
+    missing = "is in no string table";
+  } else if (!audio || !*audio) {
     missing = "names no audio";
   } else {
     const unsigned int crc = bkStringCRC(audio, 0);

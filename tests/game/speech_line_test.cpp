@@ -5,6 +5,7 @@
 #include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
 #include "game/core/CSpeechManager.h"
+#include "kernel/file.h"
 #include "kernel/stringtable.h"
 #include "sound/lipsync.h"
 #include "tests/game/string_table_package.h"
@@ -56,6 +57,7 @@ struct SpeechLine : StreamFixture {
       bDeleteStringTable(table->table);
       table->table = nullptr;
       table->Release();
+      bkDeleteFilenameTable(tables->id);
       bClosePackage(tables, 1);
     }
     delete handler;
@@ -111,7 +113,10 @@ TEST_F(SpeechLine, ALineWithoutAStreamThatFitsItsRecordShowsForItsTextWithOneLog
   const struct {
     const char* audio;
     const char* why;
-  } cases[] = {{"guide_gone", "has no stream that plays"}, {"guide_short", "shorter than its lip-sync record"}};
+    int textLines;  // "NO STRING" for a line no table holds
+  } cases[] = {{"guide_gone", "has no stream that plays", 2},
+               {"guide_short", "shorter than its lip-sync record", 2},
+               {"nothing", "is in no string table", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.audio);
     hostOsTakeReport();
@@ -119,10 +124,11 @@ TEST_F(SpeechLine, ALineWithoutAStreamThatFitsItsRecordShowsForItsTextWithOneLog
     const std::string log = hostOsTakeReport();
     EXPECT_NE(log.find(c.why), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
-    EXPECT_EQ(speech->LineSeconds(), 2.0f * CSpeechManager::kSecondsPerTextLine);  // two lines of text
+    const float seconds = float(c.textLines) * CSpeechManager::kSecondsPerTextLine;
+    EXPECT_EQ(speech->LineSeconds(), seconds);
     EXPECT_EQ(speech->m_pxLineStream, nullptr);
     for (int f = 0; f < 241 && !(speech->m_unLineFlags & SPEECHLINE_ENDED); ++f) step();
-    EXPECT_NEAR(speech->m_fLineTime, 4.0f, 0.02f);
+    EXPECT_NEAR(speech->m_fLineTime, seconds, 0.02f);
     speech->StopCurrentLine();
   }
 }
