@@ -11,6 +11,7 @@
 #include "game/enemies/gInitEnemies.h"
 #include "game/hud/hud_startup.h"
 #include "game/minigames/gInitMiniGames.h"
+#include "game/presentation/CConversationSpeakers.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
 #include "input/input.h"
@@ -35,6 +36,7 @@ void gInitSubsystems() {
   gInitEffects();
   gInitEnemies();
   gInitMiniGames();
+  gInitConversations();
 }
 
 BKStartupTable gEngineStartupTable() {

@@ -155,6 +155,7 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         actionlevel
         hitlevel
         doorlevel
+        talklevel
         reactlevel
         turretlevel
         drivelevel
@@ -232,6 +233,8 @@ add_custom_command(OUTPUT ${TESS_DEMO_ATTRACT}
   COMMENT "Writing the attract movie"
   VERBATIM)
 list(APPEND TESS_DEMO_PACKAGES ${TESS_DEMO_ATTRACT})
+
+include(${CMAKE_SOURCE_DIR}/data/demo/speech/speech.cmake)
 
 add_custom_target(disc ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}

@@ -225,12 +225,9 @@ void CGameMode_StoryTransWorld::Update() {
     if (CGameMode_ScreenFade* fade = g_globalData.m_pxScreenFade)
       fade->StartFade(FADETYPE_FROMBLACK, kFadeSeconds, nullptr, nullptr, 0, 0);
     flags &= ~TRANSITION_FADEINPENDING;
-    if (speech && m_unLine && speech->m_unCurrentLine == m_unLine &&
-        (speech->m_unLineFlags & SPEECHLINE_PREPARED) &&
-        !(speech->m_unLineFlags & (SPEECHLINE_PLAYING | SPEECHLINE_ENDED | SPEECHLINE_STOPPED))) {
-      speech->m_unLineFlags |= SPEECHLINE_PLAYING;
-      speech->m_boStartHold = 0;
-      if (feStreamHandler) feStreamHandler->UnpauseStreamGroup("__speech__");
+    if (speech && m_unLine && speech->m_unCurrentLine == m_unLine) {
+      speech->StartHeldLine();
+      if (feStreamHandler) feStreamHandler->UnpauseStreamGroup(CSpeechManager::kStreamGroup);
     }
     m_boFadeInOnStart = 0;
     StartDisplay();

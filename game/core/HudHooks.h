@@ -12,6 +12,7 @@ struct THudHooks {
   void (*showOverlayByType)(COverlayManager* manager, int variable);
   void (*hideOverlayByType)(COverlayManager* manager, int variable, int instant);
   void (*restoreHud)(COverlayManager* manager, int instant);
+  void (*suspendHud)(COverlayManager* manager, int instant);  // undone by restoreHud
   void (*postUpdate)(COverlayManager* manager);   // once a frame, after the frame is drawn
   void (*setAspectRatio)(COverlayManager* manager, int numerator, int denominator);
   void (*clearObjectiveSlots)(COverlayManager* manager);  // a level is loading
@@ -34,6 +35,9 @@ inline void gHudHideOverlayByType(COverlayManager* m, int variable, int instant)
 }
 inline void gHudRestoreHud(COverlayManager* m, int instant) {
   if (m && g_hudHooks.restoreHud) g_hudHooks.restoreHud(m, instant);
+}
+inline void gHudSuspendHud(COverlayManager* m, int instant) {
+  if (m && g_hudHooks.suspendHud) g_hudHooks.suspendHud(m, instant);
 }
 inline void gHudPostUpdate(COverlayManager* m) {
   if (m && g_hudHooks.postUpdate) g_hudHooks.postUpdate(m);

@@ -1,7 +1,7 @@
 // A scripted conversation: a data-table node whose rows are its speakers and
-// whose class names its line. Least form until the presentation's
-// conversations play: the conversation manager plays its lines for their time
-// each; the node keeps whether it is running and whether it has played.
+// whose class names its line, its camera, its tables of standard speakers and
+// of line overrides and its end actions. The conversation manager plays it;
+// the node keeps whether it is running and whether it has played.
 #pragma once
 #include <cstdint>
 

@@ -35,7 +35,7 @@ TEST_F(ConversationTest, OneLinePlaysForItsTimeThenEnds) {
   EXPECT_EQ(talk.m_nLineCount, 1);
   EXPECT_EQ(start(0x1234u), 0u);  // one at a time
   g_globalData.m_unSubtitleInfo = 9;
-  const int frames = int(CConversationManager::kLineSeconds / CFSystem::deltaTSeconds);
+  const int frames = int(CConversationManager::kSecondsPerTextLine / CFSystem::deltaTSeconds);
   for (int f = 1; f < frames; ++f) {
     talk.Update();
     EXPECT_EQ(talk.m_boPlaying, 1) << f;

@@ -94,7 +94,7 @@ TEST_F(CutsceneActionsTest, TheConversationMovesOnLineByLineAndEndsAfterTheLast)
   EXPECT_EQ(talk->m_nLineIndex, 0);
   EXPECT_EQ(talk->m_unCurrentLineCrc, kBase);
   // A line a cutscene drives does not end by itself.
-  CFSystem::deltaTSeconds = CConversationManager::kLineSeconds;
+  CFSystem::deltaTSeconds = CConversationManager::kSecondsPerTextLine;
   talk->Update();
   EXPECT_EQ(talk->m_boPlaying, 1);
   for (int line = 1; line < 3; ++line) {

@@ -29,6 +29,9 @@
 #include "game/effects/PropSkyDome.h"
 #include "game/entityclasses/managers/CECConversationClasses.h"
 #include "game/presentation/CConversation.h"
+#include "game/presentation/CConversationSpeakers.h"
+#include "kernel/stringtable.h"
+#include "tests/game/string_table_package.h"
 #include "game/entityclasses/effects/CECArcPointerClasses.h"
 #include "game/entityclasses/effects/CECTeleportTwisterSkyFireClasses.h"
 #include "game/entityclasses/effects/CECFlashSwipeBlurClasses.h"
@@ -222,7 +225,10 @@ TEST_F(PresentationActionsTest, ASimpleConversationPlaysItsLineAndAConversationN
   StartConversation(&start);
   EXPECT_EQ(m.m_unCurrentLineCrc, 0x7070u) << "a lower priority waits";
   EXPECT_FALSE(murmur->Active());
-  for (int f = 0; f < 200 && m.m_boPlaying; ++f) m.Update();
+  for (int f = 0; f < 200 && m.m_boPlaying; ++f) {
+    state->resident->m_pxSpeechManager->Update();
+    m.Update();
+  }
   EXPECT_FALSE(talk->Active());
   EXPECT_TRUE(talk->HasPlayed());
   // While a cutscene runs only the cutscene's own starts; a node that goes while it plays ends it.
@@ -661,4 +667,94 @@ TEST_F(PresentationActionsTest, TextureAnimationNeedsTheActorsInstance) {
   EXPECT_EQ(actor.textureSpeed, 2.5f);
   actor.instance = nullptr;
   p->actorResource = nullptr;
+}
+
+// A conversation node line by line: each line's speaker by its audio name's prefix or by the line's override,
+// the subtitle's string and the speaker's colour in the global data, the standard speaker's fill, then the end.
+TEST_F(PresentationActionsTest, AConversationNodePlaysItsLinesWithTheSpeakerOfEachLine) {
+  gInitConversations();
+  CConversationManager& m = *state->resident->m_pxConversationManager;
+  CSpeechManager& speech = *state->resident->m_pxSpeechManager;
+  m.Init();
+  const uint32_t base = tools::nameCrc("talk");
+  tools::StringTableSpec lines;
+  const char* const audio[] = {"guide_hello", "hero_reply", "guide_door"};
+  for (int i = 0; i < 3; ++i)
+    lines.entries.push_back({"talk" + std::to_string(i), CConversationManager::LineCrc(base, i), u"Words", u"",
+                             audio[i], 0, {}});
+  _TBPackageIndex* package = gPackStringTables({{"speech", lines}});
+  ASSERT_NE(package, nullptr);
+  CFStringTableResource* table = gStringTableResource(package, "speech");
+  speech.LoadGroup(0, table, 0);
+
+  CFWorldNode* guide = placedNode("Guide");
+  CFWorldNode* hero = placedNode("Hero");
+  auto* n = static_cast<CConversation*>(NodeFactory_CConversation());
+  n->classNameCrc = bkStringCRC("CConversation", 0);
+  n->entityClass = fCreateEntityClass(&fConversationDescriptor);
+  auto* c = static_cast<TECConversationParameters*>(fConversationClassSettings(n->entityClass, FENTCLASS_CONVERSATION));
+  c->lineCrc = base;
+  // The standard speakers: type 3 gives a colour the guide's row leaves empty.
+  auto* standard = static_cast<CFWorldNodeDataTable*>(NodeFactory_CConversation());
+  int32_t one = 1;
+  standard->InitialiseFromStructure(&one);
+  standard->rows[0] = fCreateEntityClass(&fStandardConversationSpeakersHeaderDescriptor);
+  auto* s = static_cast<TECSpeakerSettings*>(
+      fConversationClassSettings(standard->rows[0], FENTCLASS_STANDARDCONVERSATIONSPEAKERSHEADER));
+  s->speakerType = 3;
+  std::memcpy(s->subtitleColour, "\x10\x20\x30\x7f", 4);
+  c->standardSpeakersNode.node = standard;
+  // The last line is the hero's by its override, though its name says the guide.
+  auto* overrides = static_cast<CFWorldNodeDataTable*>(NodeFactory_CConversation());
+  overrides->InitialiseFromStructure(&one);
+  overrides->rows[0] = fCreateEntityClass(&fConversationOverrideHeaderDescriptor);
+  auto* o = static_cast<TECConversationOverrideHeaderParameters*>(
+      fConversationClassSettings(overrides->rows[0], FENTCLASS_CONVERSATIONOVERRIDEHEADER));
+  o->lineCrc = CConversationManager::LineCrc(base, 2);
+  o->speakerNode.node = hero;
+  c->overridesNode.node = overrides;
+  int32_t two = 2;
+  n->InitialiseFromStructure(&two);
+  const char* const names[] = {"guide", "hero"};
+  CFWorldNode* const speakers[] = {guide, hero};
+  for (int i = 0; i < 2; ++i) {
+    n->rows[i] = fCreateEntityClass(&fConversationSpeakersHeaderDescriptor);
+    auto* row = static_cast<TECConversationSpeakersHeaderParameters*>(
+        fConversationClassSettings(n->rows[i], FENTCLASS_CONVERSATIONSPEAKERSHEADER));
+    row->speakerNode.node = speakers[i];
+    std::strcpy(row->settings.speakerName, names[i]);
+    if (i == 0) row->settings.speakerType = 3;
+    else std::memcpy(row->settings.subtitleColour, "\x50\x60\x70\x7f", 4);
+  }
+
+  ASSERT_EQ(m.StartConversation(n, 0, 0, 0), 1);
+  EXPECT_EQ(m.m_nLineCount, 3);
+  CFWorldNode* const expected[] = {guide, hero, hero};
+  const uint8_t colours[][4] = {{0x10, 0x20, 0x30, 0x7f}, {0x50, 0x60, 0x70, 0x7f}, {0x50, 0x60, 0x70, 0x7f}};
+  for (int line = 0; line < 3; ++line) {
+    SCOPED_TRACE(line);
+    ASSERT_EQ(m.m_nLineIndex, line);
+    EXPECT_EQ(m.m_pxSpeaker, expected[line]);
+    EXPECT_EQ(g_globalData.m_unSubtitleInfo, CConversationManager::LineCrc(base, line));
+    EXPECT_EQ(std::memcmp(g_globalData.m_aucSubtitleColour, colours[line], 4), 0);
+    // No stream here: each line shows for its one text line's time.
+    int frames = 0;
+    for (; frames < 400 && m.m_boPlaying && m.m_nLineIndex == line; ++frames) {
+      speech.Update();
+      m.Update();
+    }
+    EXPECT_NEAR(frames, int(CSpeechManager::kSecondsPerTextLine * 60.0f) + 2, 2);
+  }
+  EXPECT_EQ(m.m_boPlaying, 0);
+  EXPECT_TRUE(n->HasPlayed());
+  EXPECT_EQ(g_globalData.m_unSubtitleInfo, 0u);
+  EXPECT_EQ(s->speakerType, 3) << "the standard row keeps its type";
+  speech.UnloadGroup(0);
+  bDeleteStringTable(table->table);
+  table->table = nullptr;
+  table->Release();
+  bClosePackage(package, 1);
+  delete overrides;
+  delete standard;
+  delete n;
 }

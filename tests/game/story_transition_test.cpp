@@ -83,7 +83,7 @@ struct StoryWorld : WorldHeapTest {
     sector = nullptr;
     sectorClass = nullptr;
     stack->queueCount = 0;
-    *speech() = CSpeechManager();
+    speech()->Reset();
     *conversations() = CConversationManager();
     conversations()->Init();
     next->m_boDeferred = 1;

@@ -500,6 +500,7 @@ void fInstallOverlayManagerHooks() {
   g_hudHooks.showOverlayByType = [](COverlayManager* m, int v) { m->ShowOverlayByType(v); };
   g_hudHooks.hideOverlayByType = [](COverlayManager* m, int v, int instant) { m->HideOverlayByType(v, instant); };
   g_hudHooks.restoreHud = [](COverlayManager* m, int instant) { m->RestoreHud(instant); };
+  g_hudHooks.suspendHud = [](COverlayManager* m, int instant) { m->SuspendHud(instant); };
   g_hudHooks.resetHudHidden = [](COverlayManager* m) { m->ResetHudSuspension(); };
   g_hudHooks.postUpdate = [](COverlayManager* m) { m->PostUpdate(); };
   g_hudHooks.setAspectRatio = [](COverlayManager* m, int n, int d) { m->SetAspectRatio(n, d); };

@@ -56,24 +56,7 @@ int CutsceneActorCut(CFFunctionActionParms* parms) {
 FVERB_FACTORY(CutsceneActorCut)
 
 int NextCutsceneConversationLine(CFFunctionActionParms*) {
-  CConversationManager* c = conversations();
-  constexpr uint32_t kCutsceneTalk = CONVERSATION_RUNNING | CONVERSATION_CUTSCENE;
-  if (!c || (c->m_unFlags & kCutsceneTalk) != kCutsceneTalk) return 1;
-  if (!(c->m_unFlags & CONVERSATION_FIRST_LINE)) {
-    c->m_unFlags |= CONVERSATION_FIRST_LINE;
-    c->PlayLine();
-    return 1;
-  }
-  // The line count comes from the conversation's string table: past it, or before the first line, it ends.
-  const int64_t next = int64_t(c->m_nLineIndex) + 1;
-  c->m_fLineTime = 0.0f;
-  if (next < 0 || next >= c->m_nLineCount) {
-    c->EndConversation(0);
-    return 1;
-  }
-  c->m_nLineIndex = int32_t(next);
-  c->m_unCurrentLineCrc = CConversationManager::LineCrc(c->m_unBaseCrc, c->m_nLineIndex);
-  c->PlayLine();
+  if (CConversationManager* c = conversations()) c->NextLine();
   return 1;
 }
 FVERB_FACTORY(NextCutsceneConversationLine)

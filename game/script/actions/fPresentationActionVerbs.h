@@ -295,7 +295,7 @@ FENGINE_ACTION(SetGameObjectiveText, "SetGameObjectiveText", VerbSetGameObjectiv
 /// "ShowHUDObjective": the objective slot (0 to 16, others refused) on or off; its overlay shown or hidden at
 /// once unless it is already so.
 FENGINE_ACTION(ShowHUDObjective, "ShowHUDObjective", VerbShowHUDObjective, 0xBC1A28D9u)
-/// "Start Conversation": conversation nodes are not built yet; logged once, does nothing.
+/// "Start Conversation": the conversation node's conversation, at its priority, from the speech group loaded now.
 FENGINE_ACTION(StartConversation, "Start Conversation", VerbNode, 0x59724EB8u)
 /// "Start Simple Conversation": the one line for the speaker, with its chance, in speech group 19.
 FENGINE_ACTION(StartSimpleConversation, "Start Simple Conversation", VerbStartSimpleConversation, 0xA2EFC41Fu)
