@@ -248,11 +248,13 @@ void CGameMode_MiniGame::finish() {
   PauseAudio(0, 0);
   if (m_pxLaunchingManager) m_pxLaunchingManager->m_pxCurrentMiniGame = nullptr;
   m_unMiniGameFlags &= ~MINIGAME_ENDED;
+  const bool transition = (m_unMiniGameFlags & MINIGAME_TRANSITIONLOADED) != 0;
+  // A minigame started on its own (by name, with no level under it) would leave nothing on screen: it goes
+  // back to the front end.
+  const bool frontEnd = (m_unMiniGameFlags & MINIGAME_RETURNTOFRONTEND) || (!transition && !g.LevelUnder(this));
   bkPrintf("CGameMode_MiniGame: \"%s\" finished: back to %s\n", worldName,
-           (m_unMiniGameFlags & MINIGAME_RETURNTOFRONTEND)   ? "the front end"
-           : (m_unMiniGameFlags & MINIGAME_TRANSITIONLOADED) ? "the transition world"
-                                                             : "the level");
-  if (m_unMiniGameFlags & MINIGAME_RETURNTOFRONTEND) {
+           frontEnd ? "the front end" : transition ? "the transition world" : "the level");
+  if (frontEnd) {
     if (g.m_pxCurrentWorld != this) feModeStack->ExtractMode(this, nullptr);
     g.ExitToFrontEnd();
   } else if (m_unMiniGameFlags & MINIGAME_TRANSITIONLOADED) {

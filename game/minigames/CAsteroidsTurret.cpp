@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "framework/CFTransform.h"
-#include "game/core/CRevolutionController.h"
 #include "game/core/gNodeFactories.h"
 #include "game/effects/UtilEffects.h"
 #include "game/entityclasses/managers/MinigameTables.h"
@@ -47,8 +46,8 @@ void CAsteroidsTurret::Update() {
   CFWorldNodeRefPoint::Update();
   if (!m_pxController || !m_pxController->Playing()) return;
   if (m_pDPDPointer && !(m_pDPDPointer->nodeFlags & FNODE_SHOWN)) m_pDPDPointer->ShowNode(1);
-  const CRevolutionController& remote = CRevolutionController::ms_Controllers[kPort];
-  if (remote.pointerRead && remote.pointer.valid > 0) m_fYaw = AimFor(remote.pointer.posX);
+  _TBIGCRevPadDPD pointer{};
+  if (biGCRevPadReadDPD(kPort, &pointer) && pointer.valid > 0) m_fYaw = AimFor(pointer.posX);
   if (nextTransform) {
     // Turned about Z: the field's rotation, less the aim (the field's lanes run toward +z).
     const float h = 0.5f * (m_fFieldAngle - m_fYaw);
