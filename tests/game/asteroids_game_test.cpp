@@ -4,7 +4,8 @@
 // scoring, the three ends; and a set-up it cannot play (no item table, turret
 // or camera, a scheduled kind without a template or a lane outside the
 // field): logged once with the node's name, the game over and lost at its
-// first update. Also the overlay set's screens, result rows and prompt.
+// first update. Also the overlay set's screens, result rows and prompt, and a
+// world minigame with no world to load.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "game/minigames/CAsteroidsController.h"
 #include "game/minigames/CAsteroidsTurret.h"
 #include "game/minigames/CMiniGameOverlaySet.h"
+#include "game/minigames/CMiniGame_WorldMiniGame.h"
 #include "game/script/fWorldTables.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeDataTable.h"
@@ -296,4 +298,22 @@ TEST_F(AsteroidsGame, TheOverlaySetShowsEachScreensItemsRowsAndTheDelayedPrompt)
   EXPECT_EQ(set->m_nRows, 3);
   set->ShowItemsForScreen(MINIGAMESCREEN_INTRO);
   EXPECT_EQ(set->m_nRows, 0);
+}
+
+// A world minigame whose world cannot be loaded (no name, or a name that is no plain world name) finishes at
+// once, so the level's minigame manager goes on.
+TEST_F(AsteroidsGame, AWorldMiniGameWithoutAWorldToLoadFinishesAtOnce) {
+  for (const char* name : {"", "../mini"}) {
+    SCOPED_TRACE(name);
+    auto* n = static_cast<CMiniGame_WorldMiniGame*>(NodeFactory_CMiniGame_WorldMiniGame());
+    attach(n, "Game");
+    TECWorldMiniGameParameters* p = fWorldMiniGameSettings(classFor(n, FENTCLASS_WORLDMINIGAME));
+    std::snprintf(p->worldName, sizeof p->worldName, "%s", name);
+    CMiniGameManager manager;
+    const std::string log = LogOf([&] { n->Activate(&manager, 0); });
+    EXPECT_NE(log.find("CMiniGame_WorldMiniGame: node 0x"), std::string::npos) << log;
+    EXPECT_TRUE(n->m_boFinished);
+    EXPECT_EQ(manager.m_pxCurrentMiniGame, nullptr);
+    EXPECT_EQ(gMiniGameOf(n), n);
+  }
 }
