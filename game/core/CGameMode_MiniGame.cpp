@@ -174,6 +174,7 @@ void CGameMode_MiniGame::ShowResults(CFWorldNode* endCutscene, int cutsceneFlag)
   if (m_unMiniGameFlags & MINIGAME_ENDED) return;
   m_unMiniGameFlags |= MINIGAME_ENDED;
   m_eMiniGameState = MINIGAMESTATE_RESULTSSHOWN;
+  bkPrintf("CGameMode_MiniGame: \"%s\" results shown\n", worldName);
   showScreen();
   PauseAudio(1, 1);
   if (m_pxOverlaySet && g_miniGameHooks.showItemsForScreen) g_miniGameHooks.showItemsForScreen(m_pxOverlaySet, kResultsScreen);
@@ -196,6 +197,7 @@ void CGameMode_MiniGame::Update() {
       if (g_miniGameHooks.showItemsForScreen) g_miniGameHooks.showItemsForScreen(m_pxOverlaySet, kIntroScreen);
       if (m_pfnMiniGameCallback) m_pfnMiniGameCallback(MINIGAMECALLBACK_INTRO, m_pMiniGameCallbackData);
       m_eMiniGameState = MINIGAMESTATE_INTROSHOWN;
+      bkPrintf("CGameMode_MiniGame: \"%s\" intro shown\n", worldName);
       break;
     case MINIGAMESTATE_FADING:
       if (g.m_pxScreenFade && g.m_pxScreenFade->m_fLevel >= 1.0f) m_eMiniGameState = MINIGAMESTATE_IDLE;
@@ -219,6 +221,7 @@ void CGameMode_MiniGame::Input(int input) {
     hideScreen();
     PauseAudio(0, 1);
     m_eMiniGameState = MINIGAMESTATE_PLAYING;
+    bkPrintf("CGameMode_MiniGame: \"%s\" playing\n", worldName);
   } else if (m_eMiniGameState == MINIGAMESTATE_RESULTSSHOWN) {
     if (!buttonPressed()) return;
     if (m_pxEndCutscene && cutscenes()) {
@@ -245,7 +248,13 @@ void CGameMode_MiniGame::finish() {
   PauseAudio(0, 0);
   if (m_pxLaunchingManager) m_pxLaunchingManager->m_pxCurrentMiniGame = nullptr;
   m_unMiniGameFlags &= ~MINIGAME_ENDED;
-  if (m_unMiniGameFlags & MINIGAME_RETURNTOFRONTEND) {
+  const bool transition = (m_unMiniGameFlags & MINIGAME_TRANSITIONLOADED) != 0;
+  // A minigame started on its own (by name, with no level under it) would leave nothing on screen: it goes
+  // back to the front end.
+  const bool frontEnd = (m_unMiniGameFlags & MINIGAME_RETURNTOFRONTEND) || (!transition && !g.LevelUnder(this));
+  bkPrintf("CGameMode_MiniGame: \"%s\" finished: back to %s\n", worldName,
+           frontEnd ? "the front end" : transition ? "the transition world" : "the level");
+  if (frontEnd) {
     if (g.m_pxCurrentWorld != this) feModeStack->ExtractMode(this, nullptr);
     g.ExitToFrontEnd();
   } else if (m_unMiniGameFlags & MINIGAME_TRANSITIONLOADED) {

@@ -5,7 +5,6 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/levelitems/CECMiniGameClasses.h"
-#include "kernel/crc.h"
 #include "nodes/CFWorldNodeCamera.h"
 
 namespace {
@@ -62,10 +61,7 @@ CFWorldNode* CMiniGameBase::Cutscene(EMiniGameCutscene which) const {
 }
 
 CMiniGameBase* gMiniGameOf(CFWorldNode* node) {
-  static const uint32_t kClassCrc = bkStringCRC("CMiniGameBase", 0);
-  return node && node->type == FNODETYPE_REFERENCEPOINT && node->classNameCrc == kClassCrc
-             ? static_cast<CMiniGameBase*>(node)
-             : nullptr;
+  return node && node->type == FNODETYPE_REFERENCEPOINT ? dynamic_cast<CMiniGameBase*>(node) : nullptr;
 }
 
 CFWorldNode* NodeFactory_CMiniGameBase() { return gNodeFactory<CMiniGameBase>(); }

@@ -1,10 +1,10 @@
 // A minigame played inside the level at its reference point ("Ref Point Mini
 // Game", class id 337). The level's minigame manager prepares it, plays its
 // intro, activates it, waits until it reports finished, deactivates it and
-// plays its outro. Least form: the base switches to the minigame's camera on
-// activation and back on deactivation as its class says; the games built on
-// it (sign shaking, world minigames, train stoppers) are not built, so only
-// they would set the finished and won flags.
+// plays its outro. The base switches to the minigame's camera on activation
+// and back on deactivation as its class says; the games built on it (the
+// world minigame, and later the sign shaking and train stoppers) set the
+// finished and won flags.
 #pragma once
 #include <cstdint>
 

@@ -330,3 +330,19 @@ TEST_F(MiniGame, AnOverlaySectorWithoutTheSetIsPlayedWithoutScreens) {
   EXPECT_EQ(m->m_eMiniGameState, MINIGAMESTATE_INTROWANTED);
   EXPECT_EQ(music.m_boPaused, 0);
 }
+
+// Started by name with no level under it, the minigame's way back is the front end, not an empty stack.
+TEST_F(MiniGame, WithNoLevelUnderItTheWayBackIsTheFrontEnd) {
+  CGameMode_MiniGame* m = make(false);
+  g.m_pxPreviousWorld = nullptr;
+  m->WorldActivation();
+  m->ShowResults(nullptr, 0);
+  frames(m, 61, true);
+  g.m_pxScreenFade->m_fLevel = 1.0f;
+  const std::string log = LogOf([&] { frames(m, 2); });
+  EXPECT_NE(log.find("finished: back to the front end"), std::string::npos) << log;
+  const std::vector<std::string> q = queued();
+  ASSERT_FALSE(q.empty());
+  EXPECT_EQ(q.front(), "extract CGameMode_MiniGame");
+  EXPECT_EQ(q.back(), "push FullFrontEnd");
+}
