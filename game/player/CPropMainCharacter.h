@@ -158,6 +158,8 @@ class CPropMainCharacter : public CPropCharacter {
   int SprintTestRevolution();
   /// The knock-back of a hit.
   void UpdateRecoil();
+  /// While the dust-trail flag is set, two dust particles a 60th about the player's feet.
+  void UpdateDustTrail();
   /// Each frame of an on-foot state: turning, drive, acceleration and the movement class.
   void CommonMovement();
   /// The ride's log line of this frame, if any: was the last frame's result, platform this frame's or null.
@@ -321,6 +323,7 @@ class CPropMainCharacter : public CPropCharacter {
   int32_t recoilActive = 0;
   float recoilTime = 0.0f;
   float recoilSource[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  int32_t dustTrail = 0;  // set while the butt bounce dives, the sprint dashes
   int32_t bouncePending = 0;
   float bounceSpeed = 0.0f;  // units per second
   float sprintCooldown = 0.25f;  // seconds

@@ -121,10 +121,54 @@ void CPropMainCharacter::UpdateFlashState() {
   }
 }
 
-void CPropMainCharacter::ShowPlayer(int show, int) {
+void CPropMainCharacter::ShowPlayer(int show, int withExtras) {
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  const int32_t kind = LevelKind();
+  CFWorldNode* bounceBody = m ? m->buttBounceProp.node : nullptr;
+  if (kind == 0 && stateSystem.currentState == &states.ButtBounce) {
+    // The bounce's own body stands in for the player while it lasts.
+    if (bounceBody) bounceBody->ShowNode(show);
+    if (withExtras) dustTrail = show;
+    return;
+  }
   // Shown already, as most frames: showing again would refresh nothing and turn no shadow off.
-  if (show == 1 && (nodeFlags & FNODE_SHOWN)) return;
-  ShowNode(show);
+  if (show != 1 || !(nodeFlags & FNODE_SHOWN)) ShowNode(show);
+  if (!m) return;
+  const auto follow = [show](const TFNodeValue& v) {
+    if (v.node) v.node->ShowNode(show);
+  };
+  switch (kind) {
+    case 0:
+      for (const TFNodeValue* v : {&m->attackEffectProp, &m->sprintBreathProp})
+        if (v->node && (v->node->nodeFlags & FNODE_ENABLED)) follow(*v);
+      if (bounceBody && (bounceBody->nodeFlags & FNODE_SHOWN)) {
+        bounceBody->ShowNode(0);
+        dustTrail = 0;
+      }
+      break;
+    case 1:
+      if (costume == 1) {
+        follow(m->attackCostumeNeck);
+        follow(m->attackCostumeHead);
+      }
+      break;
+    case 2:
+      follow(m->sprintBreathProp);
+      break;
+    case 3:
+    case 4:
+    case 5:
+      follow(m->splineVehicleProp);
+      follow(m->splineVehicleProp2);
+      if (withExtras)
+        for (const TFNodeValue* v : {&m->flyEffect1, &m->flyEffect2, &m->flightSwitchOffEffect, &m->flyImpactEffect[0],
+                                     &m->flyImpactEffect[1], &m->boostFlameEffect[0], &m->boostFlameEffect[1],
+                                     &m->boostFlameEffect[2], &m->boostFlameEffect[3], &m->boostFlameEffect[4]})
+          follow(*v);
+      break;
+    default:
+      break;
+  }
 }
 
 int CPropMainCharacter::ApplyBounce(CPropBase* other) {
