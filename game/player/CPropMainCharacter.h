@@ -20,6 +20,7 @@
 #include "game/props/CTriggerBoxManager.h"
 
 class CFController;
+class CFRenderParms;
 struct _TBBody;
 struct _TBSimulation;
 struct _TBSimulationCollision;
@@ -47,6 +48,9 @@ constexpr float MAINCHARACTER_HITFX_COOLDOWN = 0.3f;  // seconds between two of 
 /// The outward wind the player's body always makes for the foliage near it, and its reach over the body's radius.
 constexpr float MAIN_CHARACTER_STATIC_WIND_STRENGTH = 250.0f;
 constexpr float MAIN_CHARACTER_STATIC_WIND_RADIUS_MUL = 1.5f;
+/// The red outline's thickness at the low and the high of its pulse, at the start of the flashing.
+constexpr float FLASH_RED_OUTLINE_MIN_THICKNESS = 25.0f;
+constexpr float FLASH_RED_OUTLINE_MAX_THICKNESS = 100.0f;
 /// A stick magnitude at or below this counts as none.
 constexpr float MAINCHARACTER_DEAD_ZONE = 0.1f;
 /// Seconds of a recoil.
@@ -263,6 +267,16 @@ class CPropMainCharacter : public CPropCharacter {
   void FlightHit(const float* hitPosition);
   void UpdateInvulnerable();
   void UpdateFlashState();
+  /// The outline parameters of a red-outline class (flash style 1): a normal pass and an outline; none otherwise.
+  void CreateOutlineParms();
+  /// With the actor's own passes copied in, the outline after the last pass it uses (none when all are used).
+  void SetUpOutlineParms();
+  /// While the player may act and flashes for a time: the outline in the actor's place (its own kept), pulsing
+  /// twice a second and thinning with the time left; cleared while the flash mode is 0.
+  void UpdateRedOutline();
+  /// The actor's own render parameters back in place.
+  void RestoreRenderParms();
+  void ReleaseOutlineParms();
   void ShowPlayer(int show, int withExtras);
 
   /// The main-character values of the node's class, or null. Inline: the flashing asks for them every frame.
@@ -289,6 +303,9 @@ class CPropMainCharacter : public CPropCharacter {
   float flashTime = 0.0f;
   int32_t flashMode = 1;
   int32_t hideRequest = 0;  // 1 keep hidden, -1 show once
+  CFRenderParms* outlineParms = nullptr;     // owned, one reference
+  CFRenderParms* savedRenderParms = nullptr;  // the actor's own while the outline stands in, one reference
+  int32_t outlinePass = 1;
   TMainCharacterTuning tuning;
   float timeInAir = 0.0f;  // seconds
   int32_t held = 0;

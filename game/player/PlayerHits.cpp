@@ -100,6 +100,7 @@ void CPropMainCharacter::UpdateInvulnerable() {
     if (flashTime == 0.0f) ApplyCollisionGroups();
   } else {
     ApplyCollisionGroups();
+    RestoreRenderParms();
   }
   UpdateFlashState();
 }
@@ -118,6 +119,8 @@ void CPropMainCharacter::UpdateFlashState() {
     // The blink's phase only while it blinks: most frames it does not.
     const bool visible = flashTime == 0.0f || flashMode == 0 || std::fmod(flashTime, kBlinkPeriod) < kBlinkOn;
     ShowPlayer(visible ? 1 : 0, 0);
+  } else if (m && m->damageFlashMode == 1) {
+    UpdateRedOutline();
   }
 }
 
