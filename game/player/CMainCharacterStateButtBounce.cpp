@@ -49,17 +49,6 @@ void playBody(CPropBase* body, uint32_t anim, EFAnimLoopStyle loop, uint32_t fla
   body->PlayAnimOfType(anim, loop, FANIMIGNORE_NONE, flags, -1, kBodyBlend, 1.0f, 0.0f);
 }
 
-/// A change sound at the player, or without place when it has no transform.
-void playAtPlayer(CPropMainCharacter* p, uint32_t sound) {
-  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
-  CSFXManager* sfx = w ? w->m_pxSFXManager : nullptr;
-  if (!sfx || !sound) return;
-  if (p->currentTransform)
-    sfx->PlayPositionalRangeSound(sound, 255, 0, 300.0f, 3000.0f, p->currentTransform, nullptr, 0, 0, 0, 0, 0.0f);
-  else
-    sfx->PlayAdvancedSound(sound, 255, 0, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
-}
-
 CMainCharacterStateButtBounce* current(CPropMainCharacter* p) {
   return p->stateSystem.currentState == &p->states.ButtBounce ? &p->states.ButtBounce : nullptr;
 }
@@ -114,11 +103,11 @@ void CMainCharacterStateButtBounce::GainFocus() {
     // It follows the player's parent, or the player itself when it has none.
     CFWorldNode* parent = p->attachment && p->attachment->target ? p->attachment->target : p;
     stand->MakeAttachment(parent, 0, kAttachFlags, nullptr);
-    playAtPlayer(p, names[CStringCRC::S_QL_BOUNCE_CHANGE]);
+    p->PlaySoundAtPlayer(names[CStringCRC::S_QL_BOUNCE_CHANGE]);
     playBody(stand, names[CStringCRC::POP], FANIMLOOP_ONCE, 0);
     playBody(stand, names[CStringCRC::FALL], FANIMLOOP_LOOP_RANDOM, FANIM_QUEUE);
   } else if (p->LevelKind() == 1) {
-    playAtPlayer(p, names[CStringCRC::S_BRL_HERO_CHANGE]);
+    p->PlaySoundAtPlayer(names[CStringCRC::S_BRL_HERO_CHANGE]);
   }
   if (p->animSystem) p->animSystem->OverlaySingleAnim(kFall, 0.2f, 0.0f, 0);
 }

@@ -105,6 +105,7 @@ void CPropMainCharacter::BlowWind(const float* at, float strength, float radiusS
 void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
   CPropCharacter::PostLoadFixup(w, pass);
   if (pass == fLastFixupPassNumber) {
+    ReportMissingNodes();
     _TBBody* lead = *bodyHandle;
     leaves.Attach(lead ? lead->position : nullptr, TransformVelocity());
     return;

@@ -156,6 +156,8 @@ class CPropMainCharacter : public CPropCharacter {
   /// Bit 31 of the movement flags; 0 stops the player in place.
   virtual void EnableMovement(int enable);
 
+  /// One log line for each node value of the class that names a node the world does not have.
+  void ReportMissingNodes() const;
   /// The stick, the target facing and the input word from the controller, then the timers of input time.
   void PlayerUpdate();
   /// 1 when the player asks to sprint: a fresh press of channel 6, or the remote shaken forward.
@@ -265,6 +267,9 @@ class CPropMainCharacter : public CPropCharacter {
   /// A hit in flight: with the class's stall flag the Stall state and the hit effect at the hit point, moving with
   /// the craft; then the profile's flash, out of reach of other collisions while it lasts.
   void FlightHit(const float* hitPosition);
+  /// A sound at volume 255 at the player (near 300, far 3000), or without place when it has no transform; a CRC
+  /// of 0 plays nothing.
+  void PlaySoundAtPlayer(uint32_t sound);
   void UpdateInvulnerable();
   void UpdateFlashState();
   /// The outline parameters of a red-outline class (flash style 1): a normal pass and an outline; none otherwise.

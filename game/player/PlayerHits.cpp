@@ -174,6 +174,16 @@ void CPropMainCharacter::ShowPlayer(int show, int withExtras) {
   }
 }
 
+void CPropMainCharacter::PlaySoundAtPlayer(uint32_t sound) {
+  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  CSFXManager* sfx = w ? w->m_pxSFXManager : nullptr;
+  if (!sfx || !sound) return;
+  if (currentTransform)
+    sfx->PlayPositionalRangeSound(sound, 255, 0, 300.0f, 3000.0f, currentTransform, nullptr, 0, 0, 0, 0, 0.0f);
+  else
+    sfx->PlayAdvancedSound(sound, 255, 0, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
+}
+
 int CPropMainCharacter::ApplyBounce(CPropBase* other) {
   const TECPropBaseParameters* s = other ? other->PropSettings() : nullptr;
   if (!s || !s->bouncy) {
@@ -209,15 +219,7 @@ void CPropMainCharacter::StartHitFX(CPropBase* target, const float* position) {
         UtilSwitchOnEffectRecursive(effect.node, position, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, 0);
   if (hitFxTimer < MAINCHARACTER_HITFX_COOLDOWN) return;
   const int32_t kind = LevelKind();
-  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
-  CSFXManager* sfx = w ? w->m_pxSFXManager : nullptr;
-  if (sfx && (kind == 0 || kind == 1)) {
-    const uint32_t impact = g_globalData.m_aunFixedNameCRCs[CStringCRC::S_IMPACT];
-    if (currentTransform)
-      sfx->PlayPositionalRangeSound(impact, 255, 0, 300.0f, 3000.0f, currentTransform, nullptr, 0, 0, 0, 0, 0.0f);
-    else
-      sfx->PlayAdvancedSound(impact, 255, 0, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
-  }
+  if (kind == 0 || kind == 1) PlaySoundAtPlayer(g_globalData.m_aunFixedNameCRCs[CStringCRC::S_IMPACT]);
   hitFxCooling = 1;
   hitFxTimer = 0.0f;
 }

@@ -1,9 +1,14 @@
 // The butt bounce from the air by a downward flick of the remote, the dust
-// trail of the dive and the dash, and the bounce's stand-in body of level
-// kind 0 with its shockwave and landing effects.
+// trail of the dive and the dash, the bounce's stand-in body of level kind 0,
+// the flinch's and the bounce's sounds by level kind, and the class's node
+// values that name no node.
 #include <cmath>
 
 #include "framework/CFSystem.h"
+#include "game/core/CSFXManager.h"
+#include "game/core/CStringCRC.h"
+#include "game/core/GameNew.h"
+#include "game/presentation/CPropCharacterAnimSystem.h"
 #include "game/core/CRevolutionController.h"
 #include "game/effects/CQLDefaultParticleSystem.h"
 #include "nodes/CFWorldNodeParticleSystem.h"
@@ -216,6 +221,90 @@ TEST_F(DustTrailTest, LevelKindZerosBounceBodyStandsInForThePlayerUntilItRecover
   snivvet->states.ButtBounce.Update();
   EXPECT_EQ(body->nodeFlags & FNODE_SHOWN, 0u);
   EXPECT_NE(snivvet->nodeFlags & FNODE_SHOWN, 0u);
+}
+}  // namespace
+}  // namespace player_world
+
+namespace player_world {
+namespace {
+struct MissingNodeTest : PlayerWorldTest {};
+
+// A class naming nodes the world does not have: one line each at fix-up, the steps that would use them skipped,
+// and nothing more said frame after frame.
+TEST_F(MissingNodeTest, NodesNamedButMissingAreToldOnceAtFixUp) {
+  script("frame 0\nport 0 type nunchuk\n");
+  CFEntityClass* defaults = EntityClassFactory_MainCharacter();
+  TECMainCharacterParameters* m = fMainCharacterSettings(defaults);
+  m->controllerNode.crc = bkStringLwrCRC("pad", 0);
+  m->damageFlashMode = 0;
+  for (TFNodeValue* v : {&m->buttBounceLandEffect4, &m->sprintParticles, &m->buttBounceProp, &m->giantAntennaNode,
+                         &m->splineVehicleProp, &m->drivingProp[2]})
+    v->crc = bkStringLwrCRC("Nowhere", 0);
+  const tools::WorldClassRecord cls =
+      tools::worldClassRecordOf(fMainCharacterDescriptor, 1, static_cast<CECDescribedEntityClass*>(defaults)->Parameters());
+  fDestroyEntityClass(defaults);
+  const std::string loaded =
+      LogOf([&] { ASSERT_TRUE(load({players::controllerNode("Pad", playerPad()), player("Snivvet", cls)})); });
+  snivvet = as<CPropMainCharacter>("Snivvet");
+  ASSERT_NE(snivvet, nullptr);
+  giveLevelInformation();
+  const unsigned nowhere = bkStringLwrCRC("Nowhere", 0);
+  for (int value : {135, 136, 137, 172, 100, 165}) {
+    char line[128];
+    std::snprintf(line, sizeof line, "CPropMainCharacter: value %d names node 0x%08X, which does not exist", value,
+                  nowhere);
+    const size_t at = loaded.find(line);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << loaded;
+    EXPECT_EQ(loaded.find(line, at + 1), std::string::npos) << "once";
+  }
+  snivvet->dustTrail = 1;
+  const std::string frames = LogOf([&] {
+    for (int i = 0; i < 5; ++i) playerFrame();
+    enter(&snivvet->states.ButtBounce);
+    snivvet->states.ButtBounce.Land();
+  });
+  EXPECT_EQ(frames.find("which does not exist"), std::string::npos) << frames;
+}
+}  // namespace
+}  // namespace player_world
+
+namespace player_world {
+namespace {
+struct ChangeSoundTest : PlayerWorldTest {
+  void TearDown() override {
+    if (gameWorld) gameWorld->m_pxSFXManager = nullptr;
+    PlayerWorldTest::TearDown();
+  }
+  CSFXManager sfx{nullptr};
+};
+
+// By level kind: the flinch's impact sound ("s_ql_impact.wav" in kind 0, "s_impact.wav" in kind 1) and the butt
+// bounce's change sound (kind 1's own; kind 0's comes with its bounce body); other kinds play none.
+TEST_F(ChangeSoundTest, TheFlinchAndTheBounceSoundByLevelKind) {
+  CStringCRC::BuildCRCTable(CStringCRC::s_strings, g_globalData.m_aunFixedNameCRCs);
+  const uint32_t* names = g_globalData.m_aunFixedNameCRCs;
+  struct Case {
+    int32_t kind;
+    uint32_t flinch, change;
+  };
+  for (const Case& c : {Case{0, names[CStringCRC::S_QL_IMPACT], 0}, Case{1, names[CStringCRC::S_IMPACT],
+                                                                         names[CStringCRC::S_BRL_HERO_CHANGE]},
+                        Case{2, 0, 0}}) {
+    SCOPED_TRACE(c.kind);
+    loadWorld("frame 0\nport 0 type nunchuk\n", MAINCHARACTER_ON_FOOT, playerPad(), {}, c.kind);
+    start();
+    if (!snivvet->animSystem) snivvet->animSystem = GAME_NEW CPropCharacterAnimSystem(snivvet);
+    gameWorld->m_pxSFXManager = &sfx;
+    sfx.m_unLastPositionalSound = 0;
+    enter(&snivvet->states.Hit);
+    EXPECT_EQ(sfx.m_unLastPositionalSound, c.flinch);
+    sfx.m_unLastPositionalSound = 0;
+    ground(false);
+    enter(&snivvet->states.ButtBounce);
+    EXPECT_EQ(sfx.m_unLastPositionalSound, c.change);
+    TearDown();
+    SetUp();
+  }
 }
 }  // namespace
 }  // namespace player_world
