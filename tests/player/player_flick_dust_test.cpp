@@ -308,3 +308,41 @@ TEST_F(ChangeSoundTest, TheFlinchAndTheBounceSoundByLevelKind) {
 }
 }  // namespace
 }  // namespace player_world
+
+namespace player_world {
+namespace {
+struct ShowPlayerTest : PlayerWorldTest {};
+
+// The nodes that follow the player's showing and hiding, by level kind.
+TEST_F(ShowPlayerTest, TheLevelKindsExtraNodesFollowThePlayer) {
+  struct Case {
+    int32_t kind, costume;
+    TFNodeValue TECMainCharacterParameters::*value;
+    bool follows;
+  };
+  for (const Case& c : {Case{2, -1, &TECMainCharacterParameters::sprintBreathProp, true},
+                        Case{1, 1, &TECMainCharacterParameters::attackCostumeNeck, true},
+                        Case{1, 0, &TECMainCharacterParameters::attackCostumeNeck, false},
+                        Case{3, -1, &TECMainCharacterParameters::splineVehicleProp, true},
+                        Case{5, -1, &TECMainCharacterParameters::splineVehicleProp2, true},
+                        Case{6, -1, &TECMainCharacterParameters::splineVehicleProp, false}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " costume " << c.costume);
+    loadWorld("frame 0\nport 0 type nunchuk\n", MAINCHARACTER_ON_FOOT, playerPad(), {spawnPoint("Extra", 0, 0, 0)},
+              c.kind);
+    CFWorldNode* extra = node("Extra");
+    ASSERT_NE(extra, nullptr);
+    (snivvet->MainCharacterSettings()->*c.value).node = extra;
+    snivvet->costume = c.costume;
+    extra->ShowNode(1);
+    snivvet->ShowPlayer(0, 0);
+    EXPECT_EQ((extra->nodeFlags & FNODE_SHOWN) == 0, c.follows);
+    EXPECT_EQ(snivvet->nodeFlags & FNODE_SHOWN, 0u);
+    snivvet->ShowPlayer(1, 0);
+    EXPECT_NE(extra->nodeFlags & FNODE_SHOWN, 0u);
+    (snivvet->MainCharacterSettings()->*c.value).node = nullptr;
+    TearDown();
+    SetUp();
+  }
+}
+}  // namespace
+}  // namespace player_world
