@@ -111,6 +111,8 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         filmlevel
         rotatelevel
         enemylevel
+        enemyboxlevel
+        flicklevel
         enemyyard
         familyyard
         guardyard

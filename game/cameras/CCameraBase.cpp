@@ -10,6 +10,7 @@
 #include "game/cameras/CCameraManager.h"
 #include "game/core/CGameMode_WorldBase.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/HudHooks.h"
 #include "game/core/PowLookUpTables.h"
 #include "game/entityclasses/cameras/CECCameraBase.h"
 #include "game/props/CFadePropMesh.h"
@@ -96,6 +97,13 @@ void CCameraBase::ApplyFov(float fov) {
   m_fLastAppliedFov = fov;
 }
 
+void CCameraBase::HideHudForHold() {
+  // A camera that holds the player shows the scene alone: every HUD overlay goes.
+  constexpr int kEveryHudVariable = 81;
+  const uint32_t holds = CAMERAHOLD_APPLY | CAMERAHOLD_PLAYER;
+  if ((m_unHoldFlags & holds) == holds) gHudHideOverlayByType(g_globalData.m_pxOverlayManager, kEveryHudVariable, 0);
+}
+
 void CCameraBase::SetAsCurrentCamera() {
   m_unCameraFlags |= CAMERABASE_CURRENT;
   if (m_pxOwnerNode) m_pxOwnerNode->EnableNode(1);
@@ -107,6 +115,7 @@ void CCameraBase::SetAsCurrentCamera() {
   m_fWorkingFov = hFov;
   ApplyFov(m_fWorkingFov);
   if (m_unCameraFlags & CAMERABASE_TRACKING) TrackTarget(1.0f, 0);
+  HideHudForHold();
   if (!(m_unCameraFlags & CAMERABASE_TRANSFORMLOCKED)) ApplyToTransform();
 }
 
@@ -114,6 +123,7 @@ void CCameraBase::UnsetAsCurrentCamera() {
   m_unCameraFlags &= ~CAMERABASE_CURRENT;
   if (m_pxOwnerNode) m_pxOwnerNode->EnableNode(0);
   if (m_unCameraFlags & CAMERABASE_TRACKING) TrackTarget(1.0f, 0);
+  HideHudForHold();
   if (!(m_unCameraFlags & CAMERABASE_TRANSFORMLOCKED)) ApplyToTransform();
 }
 
@@ -126,6 +136,7 @@ void CCameraBase::Update(float weight) {
   CFCamera::Update(weight);
   if (!(m_unCameraFlags & CAMERABASE_CURRENT)) return;
   if (m_unCameraFlags & CAMERABASE_TRACKING) TrackTarget(weight, 0);
+  HideHudForHold();
   if (!(m_unCameraFlags & CAMERABASE_TRANSFORMLOCKED)) ApplyToTransform();
 }
 

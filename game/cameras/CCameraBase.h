@@ -101,6 +101,8 @@ class CCameraBase : public CFCamera, public Util_CDebugObject {
   void ApplyToTransform();
   /// Applies `fov` (degrees) at once when it differs from the last applied one.
   void ApplyFov(float fov);
+  /// With the holds applied and the player held, every HUD overlay hidden.
+  void HideHudForHold();
   /// The game camera of a camera node: null unless the node's camera is one.
   static CCameraBase* OfNode(CFWorldNode* node);
   /// The target's body and collision groups, which the camera's rays leave out (null and 0 without one).

@@ -14,7 +14,11 @@ class CStringCRC {
     ACTIVATED = 341,             // its full loop
     POP = 120,                   // a checkpoint marker's first reach, then
     ENDBREATHE = 121,
-    S_IMPACT = 156,              // the player's blow landing
+    S_IMPACT = 156,              // the player's blow landing, and its flinch's in level kind 1
+    S_QL_IMPACT = 155,           // the flinch's in level kind 0
+    FALL = 11,                   // the butt bounce's change sounds and its body's fall
+    S_QL_BOUNCE_CHANGE = 316,
+    S_BRL_HERO_CHANGE = 318,
     DOOR_OPEN = 139,             // the smart door's transitions and idles
     DOOR_OPEN_BREATHE = 140,
     DOOR_CLOSE = 141,

@@ -7,7 +7,11 @@
 #include "framework/CFActorResource.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
+#include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_World.h"
+#include "game/core/CGameProgress.h"
+#include "game/core/CConversationManager.h"
+#include "game/core/CPresentationManagers.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CSFXManager.h"
 #include "game/core/CStringCRC.h"
@@ -27,6 +31,7 @@
 #include "game/entityclasses/props/CECEnemyClasses.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CPickupManager.h"
+#include "game/props/LevelProgress.h"
 #include "game/props/CNavMeshBase.h"
 #include "game/props/PropSplines.h"
 #include "kernel/crc.h"
@@ -46,6 +51,7 @@ constexpr int32_t kHitFreeze = 7;
 constexpr int32_t kHitSidestep = 14;
 constexpr int32_t kHitBump = 19;
 constexpr int32_t kHitBlown = 6;
+constexpr int32_t kPlayerRemarkKinds = 9;  // the player's own blows: a remark on hitting an enemy
 constexpr float kFreezeDeathDamage = 2.0f;
 constexpr float kKnockback = 800.0f;
 constexpr float kKnockbackLift = 0.7f;
@@ -132,6 +138,11 @@ void CPropPatrollingEnemy::PostLoadFixup(CFMode_World* w, int pass) {
     contactSound = s->contactSound;
     hurtEffectNode = s->contactEffectNode.node;
     findAttachment();
+    const int32_t counted = countedType();
+    if (CPickupManager* manager = counted >= 0 ? gPickupManager() : nullptr) {
+      progressTracked = 1;
+      progressIndex = manager->m_anPlacedCount[counted]++;
+    }
     return;
   }
   if (pass != fLastFixupPassNumber) return;
@@ -149,6 +160,13 @@ void CPropPatrollingEnemy::PostLoadFixup(CFMode_World* w, int pass) {
     attachment->ShowNode(1);
     attachment->MakeAttachment(this, bkStringCRC("root", 0), 0xE0000000u, nullptr);
     attachment->ShowNode((nodeFlags & FNODE_SHOWN) ? 1 : 0);
+  }
+  if (CTriggerBoxManager* boxes = gTriggerBoxManagerOf(w)) {
+    triggerWatcher.node = this;
+    triggerWatcher.user = this;
+    triggerWatcher.callback = InTriggerBoxCallback;
+    triggerWatcher.typeMask = fTriggerTypeBit(QMVTRIGGER_DEATH);
+    boxes->AddWatcher(&triggerWatcher);
   }
   if (*bodyHandle) SetCollisionCallback(EnemyColCallback);
   timeDead = 0.0f;
@@ -291,6 +309,31 @@ void CPropPatrollingEnemy::ReturnToPatrolling() {
   }
 }
 
+int32_t CPropPatrollingEnemy::countedType() const {
+  const TECGameObjectParameters* g = fGameObjectSettings(CFWorldNode::entityClass);
+  return g && g->tracksProgress && g->progressType >= 0 && g->progressType < NOOF_PICKUPTYPES ? g->progressType : -1;
+}
+
+void CPropPatrollingEnemy::InTriggerBoxCallback(ETriggerState state, EQMVTriggerType, CFWorldNode*, CFWorldNode* user,
+                                                CTriggerBoxBase*) {
+  if (state == TRIGGERSTATE_OUTSIDE || !user) return;
+  auto* enemy = static_cast<CPropPatrollingEnemy*>(static_cast<CPropBase*>(user));
+  enemy->health = -1.0f;
+  enemy->RecheckHealth();
+  enemy->triggerWatcher.typeMask &= ~fTriggerTypeBit(QMVTRIGGER_DEATH);
+  bkPrintf("CPropPatrollingEnemy: 0x%08X falls into a death box\n", unsigned(enemy->nameCrc));
+}
+
+void CPropPatrollingEnemy::playerRemark() {
+  const TECMainCharacterParameters* m = player ? player->MainCharacterSettings() : nullptr;
+  const CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
+  CConversationManager* conversations = resident ? resident->m_pxConversationManager : nullptr;
+  if (conversations && m && m->enemyHitRemark)
+    conversations->StartSimpleConversation(m->enemyHitRemark, player, m->enemyHitRemarkChance,
+                                           int32_t(m->enemyHitRemarkSpeaker), nullptr, char(-100), SPEECHGROUP_NONE,
+                                           0, 0);
+}
+
 void CPropPatrollingEnemy::RecheckHealth() {
   if (health > 0.0f || !stateSystem.ChangeToState(&Death)) return;
   stateSystem.lock = 1;
@@ -348,6 +391,7 @@ int CPropPatrollingEnemy::Hit(EQMVHitType kindIn, CPropBase* attacker, float* pu
     return 0;
   }
   if (hitCooldown > 0.0f) return 0;
+  if (kind < kPlayerRemarkKinds) playerRemark();
   if (armourCount > 0) {
     // The armour takes the blow: the last piece put on breaks off.
     CPropMeleeEnemyArmour* piece = armourPieces[--armourCount];
@@ -435,6 +479,14 @@ void CPropPatrollingEnemy::ExplodeAndRemove() {
   stateSystem.lock = 0;
   playSound("s_nme_pop.wav", currentTransform, 300.0f, 3000.0f);
   explodeRequest = 0;
+  const int32_t counted = progressTracked ? countedType() : -1;
+  if (CGameProgress* progress = counted >= 0 ? g_globalData.m_pxGameProgress : nullptr) {
+    gCountLevelProgress(progress, counted, progressIndex);
+    bkPrintf("CPropPatrollingEnemy: 0x%08X counts for progress type %d: bit %d %s, %d this level\n", nameCrc,
+             int(counted), int(progressIndex),
+             progress->m_axLevelPickups[counted].Test(unsigned(progressIndex)) ? "set" : "clear",
+             int(progress->m_anLevelPickupCount[counted]));
+  }
   ++m_snEnemiesKilledThisWave;
   gHudShowOverlayByType(g_globalData.m_pxOverlayManager, PATROLLING_WAVE_VARIABLE);
   bkPrintf("CPropPatrollingEnemy: 0x%08X pops: %d of the wave's %d, %d pickups\n", nameCrc,
@@ -451,6 +503,7 @@ void CPropPatrollingEnemy::Reset() {
   CPropPlatformEnemy::Reset();
   explodeRequest = 0;
   timeDead = 0.0f;
+  triggerWatcher.typeMask |= fTriggerTypeBit(QMVTRIGGER_DEATH);
   ReturnToPatrolling();
 }
 

@@ -10,6 +10,7 @@
 #include "game/enemies/CPatrollingEnemyStates.h"
 #include "game/enemies/CPropPlatformEnemy.h"
 #include "game/enemies/PatrolAnimations.h"
+#include "game/props/CTriggerBoxManager.h"
 
 class CFWorldNodeNavMesh;
 class CFWorldNodeSpline;
@@ -52,8 +53,11 @@ class CPropPatrollingEnemy : public CPropPlatformEnemy, public CEnemyAttackCandi
   const float* CandidatePosition() override { return Position(); }
   /// Back to the patrol of its mode, out of the attack budget.
   void ReturnToPatrolling();
-  /// The pop, out of play, the wave's count and the dropped pickups.
+  /// The pop, out of play, its progress counted, the wave's count and the dropped pickups.
   void ExplodeAndRemove();
+  /// A death box it enters kills it; it stops listening until its reset.
+  static void InTriggerBoxCallback(ETriggerState state, EQMVTriggerType type, CFWorldNode* boxNode,
+                                   CFWorldNode* user, CTriggerBoxBase* box);
   /// The body's collision callback: blows to what it touches and contact with the player by contact kind.
   static int EnemyColCallback(_TBSimulation* simulation, _TBBody* self, _TBBody* other,
                               _TBSimulationCollision* collision, int count);
@@ -119,6 +123,7 @@ class CPropPatrollingEnemy : public CPropPlatformEnemy, public CEnemyAttackCandi
   int32_t attackCost = 0;
   int32_t pickupCount = 0;
   int32_t armourCount = 0;  // pieces registered; the last breaks first
+  TTriggerBoxWatcher triggerWatcher;  // the death boxes
   CPropMeleeEnemyArmour* armourPieces[3] = {};
 
   static int32_t m_snEnemiesThisWave;
@@ -134,6 +139,10 @@ class CPropPatrollingEnemy : public CPropPlatformEnemy, public CEnemyAttackCandi
   void removeFromBudget();
   void engageOrRegister();
   void startHurtEffect(const float* contact);
+  /// The player's remark on hitting an enemy, when its class has one.
+  void playerRemark();
+  /// The class's progress type when it counts for the level's progress, else -1.
+  int32_t countedType() const;
 };
 
 CFWorldNode* NodeFactory_CPropPatrollingEnemy();

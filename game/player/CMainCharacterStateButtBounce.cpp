@@ -1,14 +1,21 @@
 #include "game/player/CMainCharacterStateButtBounce.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "framework/CFCameraContext.h"
 #include "game/core/CControllerRumble.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CQLController.h"
+#include "game/core/CSFXManager.h"
 #include "game/core/GameNew.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/CStringCRC.h"
+#include "game/effects/UtilEffects.h"
+#include "game/entityclasses/effects/CECHaloShockwaveClasses.h"
+#include "kernel/crc.h"
+#include "nodes/CFWorldNodeEffect.h"
 #include "game/entityclasses/props/CECReactiveClasses.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
@@ -27,7 +34,20 @@ constexpr EQMVHitType kShockwaveHit = EQMVHitType(3);
 constexpr float kDiveWind = 500.0f;  // outward strengths, reaching three body radii
 constexpr float kLandingWind = 5000.0f;
 constexpr float kWindReach = 3.0f;
+constexpr float kBodyBlend = 0.1f;
+constexpr unsigned kAttachFlags = 0xC0000000u;
+constexpr float kShockwaveLift = 10.0f;  // above the ground it rings out over
 constexpr uint32_t kBounceHitBit = 1u << (31 - QMVHIT_BOUNCEHARD);  // a hit mask's bit for the landing's hit
+
+/// Level kind 0's stand-in body for the bounce, or null.
+CPropBase* bounceBody(const CPropMainCharacter* p) {
+  const TECMainCharacterParameters* m = p->LevelKind() == 0 ? p->MainCharacterSettings() : nullptr;
+  return m ? gPropBaseOf(m->buttBounceProp.node) : nullptr;
+}
+
+void playBody(CPropBase* body, uint32_t anim, EFAnimLoopStyle loop, uint32_t flags) {
+  body->PlayAnimOfType(anim, loop, FANIMIGNORE_NONE, flags, -1, kBodyBlend, 1.0f, 0.0f);
+}
 
 CMainCharacterStateButtBounce* current(CPropMainCharacter* p) {
   return p->stateSystem.currentState == &p->states.ButtBounce ? &p->states.ButtBounce : nullptr;
@@ -75,6 +95,20 @@ void CMainCharacterStateButtBounce::GainFocus() {
     savedCollision = body->collisionCallback;
     body->collisionCallback = nullptr;
   }
+  const uint32_t* names = g_globalData.m_aunFixedNameCRCs;
+  if (CPropBase* stand = bounceBody(p)) {
+    stand->ShowNode(1);
+    stand->EnableNode(1);
+    p->ShowNode(0);
+    // It follows the player's parent, or the player itself when it has none.
+    CFWorldNode* parent = p->attachment && p->attachment->target ? p->attachment->target : p;
+    stand->MakeAttachment(parent, 0, kAttachFlags, nullptr);
+    p->PlaySoundAtPlayer(names[CStringCRC::S_QL_BOUNCE_CHANGE]);
+    playBody(stand, names[CStringCRC::POP], FANIMLOOP_ONCE, 0);
+    playBody(stand, names[CStringCRC::FALL], FANIMLOOP_LOOP_RANDOM, FANIM_QUEUE);
+  } else if (p->LevelKind() == 1) {
+    p->PlaySoundAtPlayer(names[CStringCRC::S_BRL_HERO_CHANGE]);
+  }
   if (p->animSystem) p->animSystem->OverlaySingleAnim(kFall, 0.2f, 0.0f, 0);
 }
 
@@ -86,6 +120,7 @@ void CMainCharacterStateButtBounce::Update() {
   if (phase == HANG) {
     if (t > p->tuning.spare[7]) {
       phase = DIVE;
+      p->dustTrail = 1;
       if (body) body->flags &= ~BBODYFLAG_NOGRAVITY;
     } else {
       p->planarVelocity[1] = 0.0f;
@@ -112,6 +147,11 @@ void CMainCharacterStateButtBounce::Update() {
     }
     if (t > landingTime + p->tuning.spare[8]) {
       States()->ChangeToState(&p->states.Move);
+      if (CPropBase* stand = bounceBody(p)) {
+        stand->ShowNode(0);
+        stand->EnableNode(0);
+        p->ShowNode(1);
+      }
     } else {
       const float wave = (t - landingTime) / (60.0f * BUTTBOUNCE_SHOCKWAVE_EFFECT_LIFETIME);
       if (wave <= 1.0f) shockwave(wave);
@@ -149,11 +189,43 @@ void CMainCharacterStateButtBounce::shockwave(float t) {
   }
 }
 
+void CMainCharacterStateButtBounce::ringShockwave() {
+  CPropMainCharacter* p = Player();
+  const TECMainCharacterParameters* m = p->MainCharacterSettings();
+  auto* ring = m ? dynamic_cast<CFWorldNodeEffect*>(m->buttBounceLandEffect4.node) : nullptr;
+  if (!ring) return;
+  if (TECShockwaveEffectParameters* v = fShockwaveEffectParameters(ring->entityClass)) {
+    v->lifetime = BUTTBOUNCE_SHOCKWAVE_EFFECT_LIFETIME;
+    v->finalRadius = BUTTBOUNCE_SHOCKWAVE_EFFECT_FINAL_RADIUS;
+  }
+  float at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  for (int k = 0; k < 3; ++k) at[k] = groundPoint[k] + kShockwaveLift * groundNormal[k];
+  // Its Y axis along the ground's normal: the shortest turn from straight up.
+  const float* n = groundNormal;
+  float q[4] = {n[2], 0.0f, -n[0], 1.0f + n[1]};
+  const float l = std::sqrt(q[0] * q[0] + q[2] * q[2] + q[3] * q[3]);
+  if (l > 1e-6f) {
+    for (float& c : q) c /= l;
+  } else {
+    q[0] = 1.0f;  // upside down: half a turn about X
+    q[3] = 0.0f;
+  }
+  if (CFTransform* t = ring->nextTransform ? ring->nextTransform : ring->currentTransform) {
+    std::memcpy(t->position, at, 3 * sizeof(float));
+    std::memcpy(t->rotation, q, sizeof q);
+    t->flags |= FTRANSFORM_CHANGED;
+  }
+  ring->Teleport();
+  ring->Reset();
+  UtilSwitchOnEffectRecursive(ring, at, q, 0, 0, nullptr, 0, nullptr, 1, 0, 0);
+}
+
 void CMainCharacterStateButtBounce::Land() {
   CPropMainCharacter* p = Player();
   p->gameObjectFlags &= ~BUTTBOUNCE_GROUND_CONTACT;
   if (phase == LANDED) return;
   phase = LANDED;
+  p->dustTrail = 0;
   if (CPropCharacterAnimSystem* anims = p->animSystem) {
     if (anims->IsOverlayAnimActive(kFall)) anims->OverlaySingleAnimFinalise(kFall, 0.0f, 0.05f);
     anims->OverlaySingleAnim(kLand, 0.0f, 0.2f, 0);
@@ -166,6 +238,19 @@ void CMainCharacterStateButtBounce::Land() {
                         wibble, WIBBLEFLAG_KEEP_COLOUR);
   p->LeafBurst(PLAYER_LEAVES_BUTTBOUNCE_LIFETIME, LEAFBLOWINGPOWER_MEDIUM);
   bounceWind(p, kLandingWind);
+  ringShockwave();
+  if (const TECMainCharacterParameters* m = p->MainCharacterSettings())
+    for (const TFNodeValue& effect : m->buttBounceLandEffect)
+      if (CFWorldNode* e = effect.node) {
+        UtilSwitchOffEffectRecursive(e, 0, 0, 0);
+        e->FixupAttachment();
+        e->UpdateAttachment();
+        UtilSwitchEffectsRecursive(e, true);
+      }
+  if (CPropBase* stand = bounceBody(p)) {
+    static const uint32_t kBounce = bkStringCRC("bounce", 0);
+    playBody(stand, kBounce, FANIMLOOP_ONCE, 0);
+  }
   // The callback saved at GainFocus goes back once; LoseFocus then has nothing left to restore.
   if (contactSaved) {
     SetContactCallback(p, savedContact);
@@ -255,4 +340,5 @@ void CMainCharacterStateButtBounce::LoseFocus() {
   p->flashMode = 1;
   p->UpdateFlashState();
   p->gameObjectFlags &= ~BUTTBOUNCE_GROUND_CONTACT;
+  p->dustTrail = 0;
 }

@@ -51,6 +51,8 @@ class CMainCharacterStateButtBounce : public CMainCharacterState {
  private:
   /// One step of the shockwave at t (0 to 1): every prop in its cylinder is pushed away.
   void shockwave(float t);
+  /// The shockwave's effect node rung at the landing point, upright on the ground.
+  void ringShockwave();
   /// The contact callback saved at GainFocus and whether it still has to go back.
   TBBodyContactCallback savedContact = nullptr;
   TBBodyCollisionCallback savedCollision = nullptr;

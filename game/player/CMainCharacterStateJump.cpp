@@ -1,5 +1,9 @@
 #include "game/player/CMainCharacterStateJump.h"
 
+#include <cmath>
+
+#include "framework/CFController.h"
+#include "game/core/CRevolutionController.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/presentation/CPropCharacterAnimSystem.h"
 #include "kernel/debug.h"
@@ -16,6 +20,9 @@ constexpr int kLandingSoundRow = 0;  // the footstep table's first row: a landin
 void stop(CPropCharacterAnimSystem* anims, EQMVOverlayAnimID id, float time) {
   if (anims && anims->IsOverlayAnimActive(id)) anims->OverlaySingleAnimFinalise(id, 0.0f, time);
 }
+
+/// The remote's pitch: its tilt about the side axis.
+float pitchOf(const _TBIGCRevPadAccel& a) { return std::atan2(a.y, -a.z); }
 
 void jumpVelocity(CPropMainCharacter* p) {
   const float v[4] = {0.0f, 60.0f * p->tuning.jumpSpeed, 0.0f, 1.0f};
@@ -55,12 +62,46 @@ void CMainCharacterStateJump::Input() {
       bkPrintf("CMainCharacterStateJump: double jump at (%.1f, %.1f, %.1f)\n", double(t->position[0]),
                double(t->position[1]), double(t->position[2]));
   }
-  if (in & INPUT_SPECIAL_PRESSED) {
+  if (DetectButtBounce()) {
+    if (!p->OnGround(nullptr, nullptr) && p->gameType != MAINCHARACTER_SPLINE_TRAVEL &&
+        (p->grantedMoves & MOVE_BUTTBOUNCE))
+      States()->ChangeToState(&s.ButtBounce);
+  } else if (in & INPUT_SPECIAL_PRESSED) {
     if (p->LevelKind() == 0) States()->ChangeToState(&s.StretchArms);
     if (p->LevelKind() == 1) States()->ChangeToState(&s.Puff);
   } else if ((in & INPUT_ATTACK_PRESSED) && (p->grantedMoves & MOVE_ATTACK)) {
     States()->ChangeToState(&s.Attack);
   }
+}
+
+int CMainCharacterStateJump::DetectButtBounce() {
+  const CPropMainCharacter* p = Player();
+  const int port = p->controller ? p->controller->pad : -1;
+  if (port < 0 || port >= 4) return 0;
+  const CRevolutionController& remote = CRevolutionController::ms_Controllers[port];
+  const auto sample = [&](int back) -> const _TBIGCRevPadAccel& {
+    return remote.history[CRevolutionController::Slot(remote.head, -back)][CONTROLLERPART_REMOTE];
+  };
+  const float pitchRate = pitchOf(sample(0)) - pitchOf(sample(DRUM_METHOD2_PITCH_SAMPLES));
+  const float speed = 0.25f * (sample(0).speed + sample(1).speed + sample(2).speed + sample(3).speed);
+  switch (flickPhase) {
+    case 0:
+      if (pitchRate > DRUM_METHOD2_MIN_UP_PITCH_RATE) flickPhase = 1;
+      break;
+    case 1:
+      if (pitchRate < DRUM_METHOD2_MIN_DOWN_PITCH_RATE) {
+        if (speed > DRUM_METHOD2_MIN_HIT_SPEED) return 1;
+        flickPhase = 0;
+      }
+      break;
+    case 2:
+      // From the jump's second frame a flick counts without an upswing first.
+      flickPhase = 1;
+      break;
+    default:
+      break;
+  }
+  return 0;
 }
 
 void CMainCharacterStateJump::Update() {

@@ -135,8 +135,7 @@ void CMainCharacterStateSprint::Update() {
     if (CPropBase* node = attachmentOf(p)) playAttachment(node, "endbreathe", FANIMLOOP_LOOP_RANDOM, kAttachmentBlend);
     p->movementFlags |= MOVEFLAG_ENABLED | MOVEFLAG_FULL_DRIVE | MOVEFLAG_STRAFE;
     p->speedMultiplier = SPRINT_SPEED;
-    if (const TECMainCharacterParameters* m = p->MainCharacterSettings())
-      UtilSwitchEffectsRecursive(m->sprintParticles.node, true);
+    p->dustTrail = 1;
   } else {
     rotateCameraBehind();
     p->planarVelocity[1] = 0.0f;
@@ -215,6 +214,7 @@ void CMainCharacterStateSprint::LoseFocus() {
   CPropMainCharacter* p = Player();
   p->movementFlags &= ~(MOVEFLAG_FULL_DRIVE | MOVEFLAG_STRAFE);
   p->speedMultiplier = 1.0f;
+  p->dustTrail = 0;
   const float stop = States()->pendingState == &p->states.Hit ? kStopNow : kBlend;
   for (EQMVOverlayAnimID id : {kStartAnims[0], kStartAnims[1], kSprintAnim}) stopOverlay(p->animSystem, id, stop);
   if (const TECMainCharacterParameters* m = p->MainCharacterSettings())

@@ -4,6 +4,7 @@
 
 #include "actor/actorinstance.h"
 #include "framework/CFActorResource.h"
+#include "framework/CFRenderParms.h"
 #include "framework/CFResourceClient.h"
 #include "framework/CFSystem.h"
 #include "game/core/CCutsceneManager.h"
@@ -41,6 +42,8 @@ CPropMainCharacter::CPropMainCharacter() {
 }
 
 CPropMainCharacter::~CPropMainCharacter() {
+  if (savedRenderParms) savedRenderParms->Release();
+  ReleaseOutlineParms();
   leavePlayerSlot();
   leaves.Release();
   if (flight.laser.soundTransform) flight.laser.soundTransform->Release(FREF_STRONG);
@@ -102,6 +105,7 @@ void CPropMainCharacter::BlowWind(const float* at, float strength, float radiusS
 void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
   CPropCharacter::PostLoadFixup(w, pass);
   if (pass == fLastFixupPassNumber) {
+    ReportMissingNodes();
     _TBBody* lead = *bodyHandle;
     leaves.Attach(lead ? lead->position : nullptr, TransformVelocity());
     return;
@@ -118,12 +122,14 @@ void CPropMainCharacter::PostLoadFixup(CFMode_World* w, int pass) {
   gameType = MAINCHARACTER_NO_GAME_TYPE;
   stateSystem.ChangeToState(&states.Move);
   if (*bodyHandle) SetCollisionCallback(CommonCollisionCallback);
+  CreateOutlineParms();
   takePlayerSlot();
   watchTriggerBoxes();
 }
 
 void CPropMainCharacter::PreShutdown(int pass) {
   CPropCharacter::PreShutdown(pass);
+  if (pass == fFirstShutdownPassNumber) RestoreRenderParms();
   if (pass != fLastShutdownPassNumber) return;
   leavePlayerSlot();
   leaves.Release();
@@ -139,6 +145,7 @@ void CPropMainCharacter::RegisterResourceClients(CFMode_World* w, unsigned int p
   CPropCharacter::RegisterResourceClients(w, packageA, packageB);
   // The costume spin's levels start in the first costume.
   if (LevelKind() == 1) states.Attack.SetCostume(0);
+  SetUpOutlineParms();
   if (gameType == MAINCHARACTER_DRIVING) return;
   const TECMainCharacterParameters* m = MainCharacterSettings();
   if (!m) return;

@@ -20,6 +20,7 @@
 #include "game/props/CTriggerBoxManager.h"
 
 class CFController;
+class CFRenderParms;
 struct _TBBody;
 struct _TBSimulation;
 struct _TBSimulationCollision;
@@ -47,6 +48,9 @@ constexpr float MAINCHARACTER_HITFX_COOLDOWN = 0.3f;  // seconds between two of 
 /// The outward wind the player's body always makes for the foliage near it, and its reach over the body's radius.
 constexpr float MAIN_CHARACTER_STATIC_WIND_STRENGTH = 250.0f;
 constexpr float MAIN_CHARACTER_STATIC_WIND_RADIUS_MUL = 1.5f;
+/// The red outline's thickness at the low and the high of its pulse, at the start of the flashing.
+constexpr float FLASH_RED_OUTLINE_MIN_THICKNESS = 25.0f;
+constexpr float FLASH_RED_OUTLINE_MAX_THICKNESS = 100.0f;
 /// A stick magnitude at or below this counts as none.
 constexpr float MAINCHARACTER_DEAD_ZONE = 0.1f;
 /// Seconds of a recoil.
@@ -152,12 +156,16 @@ class CPropMainCharacter : public CPropCharacter {
   /// Bit 31 of the movement flags; 0 stops the player in place.
   virtual void EnableMovement(int enable);
 
+  /// One log line for each node value of the class that names a node the world does not have.
+  void ReportMissingNodes() const;
   /// The stick, the target facing and the input word from the controller, then the timers of input time.
   void PlayerUpdate();
   /// 1 when the player asks to sprint: a fresh press of channel 6, or the remote shaken forward.
   int SprintTestRevolution();
   /// The knock-back of a hit.
   void UpdateRecoil();
+  /// While the dust-trail flag is set, two dust particles a 60th about the player's feet.
+  void UpdateDustTrail();
   /// Each frame of an on-foot state: turning, drive, acceleration and the movement class.
   void CommonMovement();
   /// The ride's log line of this frame, if any: was the last frame's result, platform this frame's or null.
@@ -259,8 +267,21 @@ class CPropMainCharacter : public CPropCharacter {
   /// A hit in flight: with the class's stall flag the Stall state and the hit effect at the hit point, moving with
   /// the craft; then the profile's flash, out of reach of other collisions while it lasts.
   void FlightHit(const float* hitPosition);
+  /// A sound at volume 255 at the player (near 300, far 3000), or without place when it has no transform; a CRC
+  /// of 0 plays nothing.
+  void PlaySoundAtPlayer(uint32_t sound);
   void UpdateInvulnerable();
   void UpdateFlashState();
+  /// The outline parameters of a red-outline class (flash style 1): a normal pass and an outline; none otherwise.
+  void CreateOutlineParms();
+  /// With the actor's own passes copied in, the outline after the last pass it uses (none when all are used).
+  void SetUpOutlineParms();
+  /// While the player may act and flashes for a time: the outline in the actor's place (its own kept), pulsing
+  /// twice a second and thinning with the time left; cleared while the flash mode is 0.
+  void UpdateRedOutline();
+  /// The actor's own render parameters back in place.
+  void RestoreRenderParms();
+  void ReleaseOutlineParms();
   void ShowPlayer(int show, int withExtras);
 
   /// The main-character values of the node's class, or null. Inline: the flashing asks for them every frame.
@@ -287,6 +308,9 @@ class CPropMainCharacter : public CPropCharacter {
   float flashTime = 0.0f;
   int32_t flashMode = 1;
   int32_t hideRequest = 0;  // 1 keep hidden, -1 show once
+  CFRenderParms* outlineParms = nullptr;     // owned, one reference
+  CFRenderParms* savedRenderParms = nullptr;  // the actor's own while the outline stands in, one reference
+  int32_t outlinePass = 1;
   TMainCharacterTuning tuning;
   float timeInAir = 0.0f;  // seconds
   int32_t held = 0;
@@ -321,6 +345,7 @@ class CPropMainCharacter : public CPropCharacter {
   int32_t recoilActive = 0;
   float recoilTime = 0.0f;
   float recoilSource[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  int32_t dustTrail = 0;  // set while the butt bounce dives, the sprint dashes
   int32_t bouncePending = 0;
   float bounceSpeed = 0.0f;  // units per second
   float sprintCooldown = 0.25f;  // seconds

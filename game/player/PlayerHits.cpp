@@ -100,6 +100,7 @@ void CPropMainCharacter::UpdateInvulnerable() {
     if (flashTime == 0.0f) ApplyCollisionGroups();
   } else {
     ApplyCollisionGroups();
+    RestoreRenderParms();
   }
   UpdateFlashState();
 }
@@ -118,13 +119,69 @@ void CPropMainCharacter::UpdateFlashState() {
     // The blink's phase only while it blinks: most frames it does not.
     const bool visible = flashTime == 0.0f || flashMode == 0 || std::fmod(flashTime, kBlinkPeriod) < kBlinkOn;
     ShowPlayer(visible ? 1 : 0, 0);
+  } else if (m && m->damageFlashMode == 1) {
+    UpdateRedOutline();
   }
 }
 
-void CPropMainCharacter::ShowPlayer(int show, int) {
+void CPropMainCharacter::ShowPlayer(int show, int withExtras) {
+  const TECMainCharacterParameters* m = MainCharacterSettings();
+  const int32_t kind = LevelKind();
+  CFWorldNode* bounceBody = m ? m->buttBounceProp.node : nullptr;
+  if (kind == 0 && stateSystem.currentState == &states.ButtBounce) {
+    // The bounce's own body stands in for the player while it lasts.
+    if (bounceBody) bounceBody->ShowNode(show);
+    if (withExtras) dustTrail = show;
+    return;
+  }
   // Shown already, as most frames: showing again would refresh nothing and turn no shadow off.
-  if (show == 1 && (nodeFlags & FNODE_SHOWN)) return;
-  ShowNode(show);
+  if (show != 1 || !(nodeFlags & FNODE_SHOWN)) ShowNode(show);
+  if (!m) return;
+  const auto follow = [show](const TFNodeValue& v) {
+    if (v.node) v.node->ShowNode(show);
+  };
+  switch (kind) {
+    case 0:
+      for (const TFNodeValue* v : {&m->attackEffectProp, &m->sprintBreathProp})
+        if (v->node && (v->node->nodeFlags & FNODE_ENABLED)) follow(*v);
+      if (bounceBody && (bounceBody->nodeFlags & FNODE_SHOWN)) {
+        bounceBody->ShowNode(0);
+        dustTrail = 0;
+      }
+      break;
+    case 1:
+      if (costume == 1) {
+        follow(m->attackCostumeNeck);
+        follow(m->attackCostumeHead);
+      }
+      break;
+    case 2:
+      follow(m->sprintBreathProp);
+      break;
+    case 3:
+    case 4:
+    case 5:
+      follow(m->splineVehicleProp);
+      follow(m->splineVehicleProp2);
+      if (withExtras)
+        for (const TFNodeValue* v : {&m->flyEffect1, &m->flyEffect2, &m->flightSwitchOffEffect, &m->flyImpactEffect[0],
+                                     &m->flyImpactEffect[1], &m->boostFlameEffect[0], &m->boostFlameEffect[1],
+                                     &m->boostFlameEffect[2], &m->boostFlameEffect[3], &m->boostFlameEffect[4]})
+          follow(*v);
+      break;
+    default:
+      break;
+  }
+}
+
+void CPropMainCharacter::PlaySoundAtPlayer(uint32_t sound) {
+  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
+  CSFXManager* sfx = w ? w->m_pxSFXManager : nullptr;
+  if (!sfx || !sound) return;
+  if (currentTransform)
+    sfx->PlayPositionalRangeSound(sound, 255, 0, 300.0f, 3000.0f, currentTransform, nullptr, 0, 0, 0, 0, 0.0f);
+  else
+    sfx->PlayAdvancedSound(sound, 255, 0, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
 }
 
 int CPropMainCharacter::ApplyBounce(CPropBase* other) {
@@ -162,15 +219,7 @@ void CPropMainCharacter::StartHitFX(CPropBase* target, const float* position) {
         UtilSwitchOnEffectRecursive(effect.node, position, nullptr, 0, 0, nullptr, 0, nullptr, 0, 0, 0);
   if (hitFxTimer < MAINCHARACTER_HITFX_COOLDOWN) return;
   const int32_t kind = LevelKind();
-  const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
-  CSFXManager* sfx = w ? w->m_pxSFXManager : nullptr;
-  if (sfx && (kind == 0 || kind == 1)) {
-    const uint32_t impact = g_globalData.m_aunFixedNameCRCs[CStringCRC::S_IMPACT];
-    if (currentTransform)
-      sfx->PlayPositionalRangeSound(impact, 255, 0, 300.0f, 3000.0f, currentTransform, nullptr, 0, 0, 0, 0, 0.0f);
-    else
-      sfx->PlayAdvancedSound(impact, 255, 0, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
-  }
+  if (kind == 0 || kind == 1) PlaySoundAtPlayer(g_globalData.m_aunFixedNameCRCs[CStringCRC::S_IMPACT]);
   hitFxCooling = 1;
   hitFxTimer = 0.0f;
 }

@@ -163,6 +163,7 @@ void CPropMainCharacter::PlayerUpdate() {
   if (gameType == MAINCHARACTER_SPLINE_TRAVEL && stickMagnitude > 0.0f) splineSide = x < 0.0f ? 1 : -1;
   inputWord |= buttonWord(controller, set);
   UpdateInvulnerable();
+  UpdateDustTrail();
   if (bouncePending && bounceSpeed > 0.0f && *bodyHandle) {
     float v[4];
     std::memcpy(v, (*bodyHandle)->velocity, sizeof v);

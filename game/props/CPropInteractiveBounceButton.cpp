@@ -78,6 +78,11 @@ void CPropInteractiveBounceButton::runList(uint32_t bit, CFActionListEntry** lis
 
 void CPropInteractiveBounceButton::Update() {
   CPropInteractiveObject::Update();
+  // Ready while it can be pressed and the player stands in its zone; a press clears it.
+  if ((m_uBounceFlags & BOUNCEBUTTON_LIVE) && (m_uInteractiveFlags & INTERACTIVE_IN_ACTIVATION_ZONE))
+    m_uInteractiveFlags |= INTERACTIVE_ACTIVATION_READY;
+  else
+    m_uInteractiveFlags &= ~INTERACTIVE_ACTIVATION_READY;
   TECInteractiveBounceButtonParameters* s = m_pBounceClass;
   if (!s) return;
   if (m_uBounceFlags & BOUNCEBUTTON_ENABLE_PENDING) {

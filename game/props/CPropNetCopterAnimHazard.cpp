@@ -8,6 +8,7 @@
 #include "game/core/GameNew.h"
 #include "game/entityclasses/props/CECHazardClasses.h"
 #include "game/player/CPropMainCharacter.h"
+#include "world/fNodeFactories.h"
 #include "simulation/body.h"
 #include "simulation/collision_space.h"
 
@@ -23,6 +24,11 @@ void wobble(float strength, float time) {
 }  // namespace
 
 CFWorldNode* NodeFactory_CPropNetCopterAnimHazard() { return GAME_NEW CPropNetCopterAnimHazard(); }
+
+CPropNetCopterAnimHazard* gNetCopterOf(CFWorldNode* node) {
+  if (!node || fFindRegisteredNodeFactory(node->classNameCrc) != NodeFactory_CPropNetCopterAnimHazard) return nullptr;
+  return static_cast<CPropNetCopterAnimHazard*>(static_cast<CPropBase*>(node));
+}
 
 void CPropNetCopterAnimHazard::ParseNode(CFMode_World* world) {
   CPropAnimHazard::ParseNode(world);
@@ -49,6 +55,7 @@ void CPropNetCopterAnimHazard::PostLoadFixup(CFMode_World* w, int pass) {
 void CPropNetCopterAnimHazard::ResetHazard(int startMoving, int restartSpline) {
   CPropAnimHazard::ResetHazard(startMoving, restartSpline);
   m_nAnimReserved = 0;
+  m_bNetted = 0;
   if (!m_pNet) return;
   m_pNet->ShowNode(0);
   m_pNet->EnableNode(0);
@@ -123,7 +130,9 @@ void CPropNetCopterAnimHazard::ChangeToNetState(eNetStruggleState state) {
       if (player) player->states.GiantSnivvet.postNetTimer = NETCOPTER_POST_NET_TIME;
       break;
   }
-  if (player && state >= NETSTATE_STRUGGLE_START && state <= NETSTATE_THROWN_FREE)
-    player->states.GiantSnivvet.netted = state == NETSTATE_THROWN_FREE ? 0 : 1;
+  if (state >= NETSTATE_STRUGGLE_START && state <= NETSTATE_THROWN_FREE) {
+    m_bNetted = state == NETSTATE_THROWN_FREE ? 0 : 1;
+    if (player) player->states.GiantSnivvet.netted = m_bNetted;
+  }
   CPropHazard::ChangeToNetState(state);
 }

@@ -36,6 +36,7 @@ class CPropNetCopterAnimHazard : public CPropAnimHazard {
 
   TECNetCoptersAnimHazardParameters* m_pNetClass = nullptr;
   CFWorldNode* m_pNet = nullptr;
+  int32_t m_bNetted = 0;  // its net holds the giant: from the struggle's start until thrown free
 
  private:
   /// The net's next transform on the player's current one.
@@ -45,3 +46,5 @@ class CPropNetCopterAnimHazard : public CPropAnimHazard {
 };
 
 CFWorldNode* NodeFactory_CPropNetCopterAnimHazard();
+/// The node as a net copter, or null for any other node or none.
+CPropNetCopterAnimHazard* gNetCopterOf(CFWorldNode* node);

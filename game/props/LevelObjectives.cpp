@@ -3,6 +3,8 @@
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/HudHooks.h"
+#include "game/entityclasses/props/CECPropBase.h"
+#include "game/props/CPropGameObject.h"
 #include "game/props/CPropLevelObjectivePickup.h"
 #include "game/props/CRefPointObjectiveSpritePickup.h"
 #include "world/fNodeFactories.h"
@@ -33,6 +35,11 @@ bool gLevelObjectiveCollected(CFWorldNode* node) {
   } else if (factory == NodeFactory_CRefPointObjectiveSpritePickup) {
     const auto* p = static_cast<const CRefPointObjectiveSpritePickup*>(node);
     kind = p->objectiveKind, index = p->objectiveIndex;
+  } else if (const TECGameObjectParameters* g = fGameObjectSettings(node->entityClass)) {
+    // A game object counts for its class's group when it tracks progress itself.
+    const CPropBase* prop = gPropBaseOf(node);
+    const auto* object = dynamic_cast<const CPropGameObject*>(prop);
+    if (object && g->tracksProgress && object->progressTracked) kind = g->progressType, index = object->progressIndex;
   }
   return gIsLevelObjectiveKind(kind) && index >= 0 && progress->m_axObjectives[kind].Test(static_cast<uint32_t>(index));
 }

@@ -15,5 +15,6 @@ int32_t gPlaceLevelObjective(int32_t kind);
 /// Sets the index's bit of the kind's block when it is within the block and clear, counts the collection and shows
 /// the kind's HUD counter unless it is showing.
 void gCollectLevelObjective(int32_t kind, int32_t index);
-/// Whether `node` is an objective pickup that counts for its kind and its bit of the kind's block is set.
+/// Whether `node` is an objective pickup, or a game object tracking progress, that counts for its kind and its bit
+/// of the kind's block is set.
 bool gLevelObjectiveCollected(CFWorldNode* node);

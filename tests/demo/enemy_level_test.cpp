@@ -2,7 +2,8 @@
 // attacks without the budget, walks its square spline until the player is
 // within 450, runs in, winds up and strikes; the player steps up and punches
 // it down (health 1 to 0) and it dies. Golden frames: the grunt beside the
-// player at its strike, then lying where the punch left it.
+// player at its strike, then lying where the punch left it. And a grunt that
+// walks into a death box in "enemyboxlevel" and counts for the level.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,4 +52,28 @@ TEST(EnemyLevel, TheGruntPatrolsEngagesStrikesAndIsPunchedDown) {
   EXPECT_NE(strike, beaten);
   expectMatchesGolden("enemy_grunt_strikes.png", w, h, strike);
   expectMatchesGolden("enemy_grunt_beaten.png", w, h, beaten);
+}
+
+// "enemyboxlevel": the grunt walks its patrol, far from the player, into a death box: it dies at once, and when it
+// pops it sets its bit of the level's progress type 0 and the level's count of that type becomes 1.
+TEST(EnemyLevel, AGruntThatWalksIntoADeathBoxDiesAndCountsForTheLevel) {
+  DemoRun game("enemy_box_level");
+  game.gameBoot = true;
+  ASSERT_EQ(game.run(330, "tests/demo/enemy_box_input.txt", "level=enemyboxlevel"), 0) << game.text("log.txt");
+  const std::string log = game.text("debugLog.txt");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  const char* steps[] = {"CFMode_World: world \"enemyboxlevel\" running: 1 sectors, 11 nodes",
+                         "CPropPatrollingEnemy: 0x257D5055 reaches knot 1\n",
+                         "CPropPatrollingEnemy: 0x257D5055 falls into a death box\n",
+                         "CPropPatrollingEnemy: 0x257D5055 Patrol -> FATALITY!\n",
+                         "CPropPatrollingEnemy: 0x257D5055 counts for progress type 0: bit 0 set, 1 this level\n",
+                         "CPropPatrollingEnemy: 0x257D5055 pops: 1 of the wave's 0, 0 pickups\n"};
+  size_t at = 0;
+  for (const char* step : steps) {
+    const size_t next = log.find(step, at);
+    ASSERT_NE(next, std::string::npos) << "missing or out of order: " << step << log;
+    at = next;
+  }
+  EXPECT_EQ(log.find("Patrol -> Attack"), std::string::npos) << "the player is out of its reach";
+  EXPECT_EQ(log.find("falls into a death box", at), std::string::npos) << "it stops listening";
 }

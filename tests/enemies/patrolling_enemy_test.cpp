@@ -12,6 +12,12 @@
 #include "game/core/CGlobalData.h"
 #include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
+#include "game/core/CGameManagers.h"
+#include "game/core/CGameProgress.h"
+#include "game/props/CPickupManager.h"
+#include "game/props/CTriggerBoxManager.h"
+#include "game/props/CPropBase.h"
+#include "tests/support/log_capture.h"
 #include "game/enemies/CEnemyRegistry.h"
 #include "game/enemies/CPropPatrollingEnemy.h"
 #include "game/enemies/gInitEnemies.h"
@@ -317,4 +323,67 @@ TEST_F(PatrollingEnemyTest, ALoadPutsADeadEnemyOutOfPlayAndAnEnteringOneBackInIt
   }
 }
 
+}  // namespace
+
+namespace {
+// A death box it enters kills it at once, whatever the box's delay, and it stops listening until its reset.
+TEST_F(PatrollingEnemyTest, ADeathBoxKillsItOnceAndItsResetListensAgain) {
+  gInitProps();  // the level's managers as the game makes them
+  if (!game->m_pxTriggerBoxManager) game->m_pxTriggerBoxManager = g_levelManagerHooks.createTriggerBoxManager();
+  ASSERT_NE(game->m_pxTriggerBoxManager, nullptr);
+  CPropPatrollingEnemy* e = make();
+  EXPECT_EQ(e->triggerWatcher.typeMask, 0x40000000u);
+  EXPECT_EQ(e->triggerWatcher.user, e);
+  EXPECT_NE(e->triggerWatcher.next, nullptr);  // listed with the manager
+  e->health = 3.0f;
+  CPropPatrollingEnemy::InTriggerBoxCallback(TRIGGERSTATE_WAITING, QMVTRIGGER_DEATH, e, e, nullptr);
+  EXPECT_EQ(e->health, -1.0f);
+  EXPECT_EQ(e->defeated, 1);
+  EXPECT_EQ(e->stateSystem.lock, 1);
+  EXPECT_EQ(e->deathKnockbackPending, 1);
+  EXPECT_EQ(e->stateSystem.pendingState, &e->Death);
+  EXPECT_EQ(e->triggerWatcher.typeMask, 0u);
+  e->Reset();
+  EXPECT_EQ(e->triggerWatcher.typeMask, 0x40000000u);
+}
+
+// An enemy of a class that counts for the level's progress takes the next index of its type at fix-up; removed,
+// it sets that bit and counts once in the level's counter.
+TEST_F(PatrollingEnemyTest, ACountedEnemyRecordsItsProgressWhenItGoes) {
+  gInitProps();
+  if (!game->m_pxPickupManager) game->m_pxPickupManager = g_pickupManagerHooks.create(game);
+  ASSERT_NE(game->m_pxPickupManager, nullptr);
+  auto* pickups = static_cast<CPickupManager*>(game->m_pxPickupManager);
+  g_globalData.m_pxPickupManager = pickups;
+  CGameProgress& progress = *bkNew(0x100D) CGameProgress();
+  progress.InitGameProgress();
+  progress.InitLevelProgress();
+  progress.m_axLevelPickups[4].Init(64);  // every bit clear
+  g_globalData.m_pxGameProgress = &progress;
+  const auto counted = [](TECPatrollingEnemyParameters& s) {
+    s.character.object.tracksProgress = 1;
+    s.character.object.progressType = 4;
+  };
+  const int32_t placed = pickups->m_anPlacedCount[4];
+  CPropPatrollingEnemy* a = make(0.0f, counted);
+  CPropPatrollingEnemy* b = make(300.0f, counted);
+  CPropPatrollingEnemy* plain = make(600.0f);
+  EXPECT_EQ(a->progressIndex, placed);
+  EXPECT_EQ(b->progressIndex, placed + 1);
+  EXPECT_EQ(plain->progressTracked, 0);
+  b->pickupCount = 0;
+  const std::string log = LogOf([&] { b->ExplodeAndRemove(); });
+  EXPECT_TRUE(progress.m_axLevelPickups[4].Test(unsigned(b->progressIndex)));
+  EXPECT_FALSE(progress.m_axLevelPickups[4].Test(unsigned(a->progressIndex)));
+  EXPECT_EQ(progress.m_anLevelPickupCount[4], 1);
+  EXPECT_NE(log.find("counts for progress type 4: bit " + std::to_string(b->progressIndex) + " set, 1 this level"),
+            std::string::npos)
+      << log;
+  plain->pickupCount = 0;
+  plain->ExplodeAndRemove();
+  EXPECT_EQ(progress.m_anLevelPickupCount[4], 1);
+  g_globalData.m_pxGameProgress = nullptr;
+  g_globalData.m_pxPickupManager = nullptr;
+  delete &progress;
+}
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(CharacterClassTest, AMainCharacterMadeByItsFactoryHoldsItsDefaultsAndNull
   EXPECT_EQ(m->hitEffectEnabled, 1);
   EXPECT_EQ(m->flightShootingEnabled, 1);
   EXPECT_EQ(m->hitRemarkChance, 75);
-  EXPECT_EQ(m->spareChance183, 50);
+  EXPECT_EQ(m->enemyHitRemarkChance, 50);
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(resources(m, i)->location, 4) << i;
     EXPECT_EQ(resources(m, i)->nameCrc, 0u);
@@ -44,7 +44,7 @@ TEST_F(CharacterClassTest, AMainCharacterMadeByItsFactoryHoldsItsDefaultsAndNull
   }
   // Every other value of the main character's own is 0 or null, once the six set above are cleared.
   TECMainCharacterParameters cleared = *m;
-  cleared.hitEffectEnabled = cleared.flightShootingEnabled = cleared.hitRemarkChance = cleared.spareChance183 = 0;
+  cleared.hitEffectEnabled = cleared.flightShootingEnabled = cleared.hitRemarkChance = cleared.enemyHitRemarkChance = 0;
   const uint8_t* block = reinterpret_cast<const uint8_t*>(&cleared);
   for (int i = 0; i < fMainCharacterValues.count; ++i) {
     const TFValueDescriptor& v = fMainCharacterValues.rows[i];
@@ -120,7 +120,7 @@ TEST_F(CharacterClassTest, BlendsTouchOnlyTheirNumbers) {
   pb->splineTravelPercent = 50.0f;
   pb->drivingContactValue = 2.0f;
   pb->hitRemarkChance = 25;
-  pb->spareChance183 = 100;
+  pb->enemyHitRemarkChance = 100;
   pb->characterKind = 8;
   pb->hitEffectEnabled = 0;
   pb->drivingHandlingSet = 1;
@@ -134,7 +134,7 @@ TEST_F(CharacterClassTest, BlendsTouchOnlyTheirNumbers) {
   EXPECT_EQ(o->splineTravelPercent, 25.0f);
   EXPECT_EQ(o->drivingContactValue, 1.0f);
   EXPECT_EQ(o->hitRemarkChance, 50);
-  EXPECT_EQ(o->spareChance183, 75);
+  EXPECT_EQ(o->enemyHitRemarkChance, 75);
   EXPECT_EQ(o->characterKind, 0);
   EXPECT_EQ(o->hitEffectEnabled, 1);
   EXPECT_EQ(o->drivingHandlingSet, 0);

@@ -180,4 +180,22 @@ TEST_F(DefeatTest, ACharacterOrAGroupOfThemIsDefeatedAsItsCharactersAre) {
   EXPECT_EQ(groupDefeated(nullptr), 0);
 }
 
+// The members counted are the group's count, never more than the slots it holds: a count raised past them reads
+// no further.
+TEST_F(DefeatTest, AGroupCountsItsMembersNoFurtherThanItsSlots) {
+  auto* g = static_cast<CFWorldNodeGroup*>(node("Plain"));
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->memberCapacity, 1);
+  CFWorldNode* const before = g->members[0];
+  g->members[0] = character(1);
+  g->memberCount = 4;
+  EXPECT_EQ(groupDefeated(g), 1);
+  g->members[0] = character(0);
+  EXPECT_EQ(groupDefeated(g), 0);
+  g->memberCount = 0;
+  EXPECT_EQ(groupDefeated(g), 1);  // none counted
+  g->memberCount = 1;
+  g->members[0] = before;
+}
+
 }  // namespace

@@ -341,3 +341,28 @@ TEST_F(BounceTest, BothRecordsRoundTrip) {
   restore(b, std::vector<uint8_t>(buttonBytes.begin(), buttonBytes.end() - 4));
   EXPECT_EQ(b->m_nPressCount, 1);
 }
+
+// In range to press: while the button can be pressed and the player stands in its zone; not once pressed, nor
+// without a player.
+TEST_F(BounceTest, TheButtonIsInRangeWhileLiveWithThePlayerInItsZone) {
+  load({bounceButton("B", [](BB& b) { b.startsEnabled = 1; })});
+  CPropInteractiveBounceButton* b = button("B");
+  ASSERT_NE(b, nullptr);
+  const auto inRange = [&] {
+    CFIsInRangeToActivateBounceButton range;
+    range.parameters.node.node = b;
+    return IsInRangeToActivateBounceButton(&range);
+  };
+  frame();
+  frame();
+  EXPECT_EQ(inRange(), 1);
+  g_globalData.m_apxPlayers[0] = nullptr;
+  frame();
+  EXPECT_EQ(inRange(), 0);
+  g_globalData.m_apxPlayers[0] = object("Crate");
+  frame();
+  EXPECT_EQ(inRange(), 1);
+  bounce(b);
+  frame();
+  EXPECT_EQ(inRange(), 0);
+}

@@ -14,6 +14,7 @@
 #include "game/entityclasses/levelitems/CECLevelSupportClasses.h"
 #include "game/props/CPickupManager.h"
 #include "game/props/CRefPointSpritePickup.h"
+#include "game/script/conditions/fConditionVerbs.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "tests/props/progress_counter_recorder.h"
 #include "tests/props/projectile_fixture.h"
@@ -112,6 +113,27 @@ TEST_F(DestructionTest, TwoOfOneProgressTypeTakeConsecutiveIndicesAndEachCountsO
             unsigned(b->progressIndex) < progress->m_axLevelPickups[3].m_unBitCount);
   step(b, 3);
   EXPECT_EQ(progress->m_anLevelPickupCount[3], before + 1) << "the final step runs once";
+}
+
+// A game object that tracks progress counts as a HUD objective of its class's group at its own index; one that
+// tracks none never does.
+TEST_F(DestructionTest, HudObjectiveCollectedReadsAGameObjectsBitOfItsGroup) {
+  load({destructionNode("A", kCounted), destructionNode("Plain", [](TECPropDestructableObjectParameters&) {}, 300.0f)});
+  CPropDestructionObject* a = object("A");
+  ASSERT_NE(a, nullptr);
+  const auto collected = [](CFWorldNode* n) {
+    CFHudObjectiveCollected v;
+    v.parameters.node.node = n;
+    return HudObjectiveCollected(&v);
+  };
+  ASSERT_LT(unsigned(a->progressIndex), progress->m_axObjectives[3].m_unBitCount);
+  EXPECT_EQ(collected(a), 0);
+  progress->m_axObjectives[3].Set(unsigned(a->progressIndex));
+  EXPECT_EQ(collected(a), 1);
+  progress->m_axObjectives[0].Set(0);
+  EXPECT_EQ(collected(object("Plain")), 0);
+  a->progressTracked = 0;
+  EXPECT_EQ(collected(a), 0);
 }
 
 TEST_F(DestructionTest, TheFinalStepShowsTheHudCounterOfItsProgressTypeOnlyWhenItCounts) {

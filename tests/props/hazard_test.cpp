@@ -628,8 +628,17 @@ TEST_F(NetTest, TheNetCopterHoldsThePlayerUntilTheNetLetsGoThenGiantForm) {
   netNode->actorResource = &netActor;
   netNode->animationSlots = 1;
   placePlayer(40.0f);
+  // The condition asks the copter whether its net holds the giant.
+  const auto netted = [](CFWorldNode* n) {
+    CFIsSnivvetNetted v;
+    v.parameters.node.node = n;
+    return IsSnivvetNetted(&v);
+  };
+  EXPECT_EQ(netted(copter), 0);
   ASSERT_EQ(copter->Hit(QMVHIT_DAMAGE, nullptr, nullptr, nullptr, 0.0f), 1);
   step(copter);
+  EXPECT_EQ(netted(copter), 1);
+  EXPECT_EQ(netted(netNode), 0);  // a hazard that is no net copter
   // Caught: the net on the player, the struggle begun, the camera shaken, the player frozen and netted.
   EXPECT_EQ(copter->m_nHazardState, HAZARDSTATE_CONTACT);
   EXPECT_NE(netNode->nodeFlags & FNODE_SHOWN, 0u);
@@ -647,6 +656,7 @@ TEST_F(NetTest, TheNetCopterHoldsThePlayerUntilTheNetLetsGoThenGiantForm) {
   EXPECT_EQ(camera.wobbleAmplitude, 150.0f);
   EXPECT_FLOAT_EQ(camera.wobbleDecay, 300.0f);  // over 0.5 s
   EXPECT_EQ(snivvet->states.GiantSnivvet.netted, 0);
+  EXPECT_EQ(netted(copter), 0);
   EXPECT_EQ(snivvet->states.GiantSnivvet.postNetTimer, NETCOPTER_POST_NET_TIME);
   // The struggle is over, but the net's animation still plays: the contact goes on, the net follows.
   step(copter, 3);

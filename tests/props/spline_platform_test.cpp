@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "game/cameras/CSplineManager.h"
+#include "game/script/conditions/fConditionVerbs.h"
 #include "kernel/maths/angle.h"
 #include "kernel/maths/quaternion.h"
 #include "nodes/CFWorldNodeSpline.h"
@@ -383,6 +384,29 @@ TEST_F(ManagedPlatformTest, APlatformFollowsItsManagersPointAndEndsWithItsTime) 
   // The teleports belong to the platform's own spline: on a managed one they do nothing.
   p->TelportToSplineKnot(1);
   EXPECT_FLOAT_EQ(p->m_fDistance, 0.0f);
+}
+
+// Past a knot by where its manager is: the manager's time along the spline it follows; nothing without one.
+TEST_F(ManagedPlatformTest, AManagedPlatformIsPastAKnotByItsManagersTime) {
+  CPropSplinePlatform* p = splinePlatform("Managed");
+  ASSERT_NE(p, nullptr);
+  CSplineManager* m = p->m_pSplineManager;
+  ASSERT_NE(m, nullptr);
+  const auto past = [](CPropSplinePlatform* platform, uint8_t knot) {
+    CFIsSplinePlatformPastKnot v;
+    v.parameters.node.node = platform;
+    v.parameters.value = knot;
+    return IsSplinePlatformPastKnot(&v);
+  };
+  EXPECT_EQ(past(p, 0), 0);  // at its start
+  m->time = 1.0f;
+  EXPECT_EQ(past(p, 0), 1);
+  EXPECT_EQ(past(p, 1), 0);
+  m->time = 1000.5f;
+  EXPECT_EQ(past(p, 1), 1);
+  p->m_uSplineFlags &= ~SPLINEPLATFORM_FORWARD;
+  EXPECT_EQ(past(p, 0), 0);  // going back never passes knot 0
+  EXPECT_EQ(past(splinePlatform("Lost"), 0), 0);
 }
 
 TEST_F(ManagedPlatformTest, APathThatIsNoManagerHalts) {

@@ -26,6 +26,7 @@
 #include "game/props/UtilAttachedNodes.h"
 #include "nodes/CFWorldNodeEffect.h"
 #include "game/props/CRefPointSpritePickup.h"
+#include "game/script/conditions/fConditionVerbs.h"
 #include "kernel/heap.h"
 #include "tests/props/game_world_fixture.h"
 #include "tools/world_writer_particles.h"
@@ -394,4 +395,23 @@ TEST_F(SpritePickupTest, AttachedEffectsFollowThePickupAndThePoolsClonesCarryThe
   frame();
   EXPECT_FALSE(running(sparkle));
   EXPECT_FALSE(sparkle->nodeFlags & FNODE_SHOWN);
+}
+
+// A placed sprite pickup is collected once its bit of the level's block is clear: the condition asks the sprite as
+// it asks a prop pickup.
+TEST_F(SpritePickupTest, CollectedPickupAnswersForASpritePickupByItsBit) {
+  level({spritePickupNode("Placed", "Sprite Pickup SnoozeZ", 300, 50, 0)});
+  CRefPointSpritePickup* p = pickupNamed("Placed");
+  ASSERT_NE(p, nullptr);
+  ASSERT_GE(p->progressBit, 0);
+  const auto collected = [](CFWorldNode* n) {
+    CFCollectedPickup v;
+    v.parameters.node.node = n;
+    return CollectedPickup(&v);
+  };
+  EXPECT_EQ(collected(p), 0);
+  p->CollectPickup();
+  EXPECT_FALSE(progress->m_axLevelPickups[p->CPickup::type].Test(static_cast<unsigned int>(p->progressBit)));
+  EXPECT_EQ(collected(p), 1);
+  EXPECT_EQ(collected(node("Phys")), 0);  // no pickup
 }

@@ -99,9 +99,9 @@ struct TECMainCharacterParameters {
   uint32_t spareCrc178;
   uint32_t hitRemark;  // a conversation line; 0 none
   uint8_t hitRemarkChance;  // percent
-  uint32_t spareCrc181;
-  uint32_t spareCrc182;
-  uint8_t spareChance183;
+  uint32_t enemyHitRemark;         // a conversation line when the player hits an enemy; 0 none
+  uint32_t enemyHitRemarkSpeaker;  // its speaker type
+  uint8_t enemyHitRemarkChance;    // percent
   TFNodeValue alternateBodyProp;
 };
 
@@ -183,8 +183,8 @@ constexpr TRows mainCharacterRows() {
   r.ints(offsetof(M, hitRemarkSpeaker));
   r.crcs(offsetof(M, spareCrc178), 2);
   r.add(prop_rows::byteValue(offsetof(M, hitRemarkChance), 75, FBLEND_LERP));
-  r.crcs(offsetof(M, spareCrc181), 2);
-  r.add(prop_rows::byteValue(offsetof(M, spareChance183), 50, FBLEND_LERP));
+  r.crcs(offsetof(M, enemyHitRemark), 2);
+  r.add(prop_rows::byteValue(offsetof(M, enemyHitRemarkChance), 50, FBLEND_LERP));
   r.nodes(offsetof(M, alternateBodyProp), 1);
   return r;
 }

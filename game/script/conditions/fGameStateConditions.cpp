@@ -21,6 +21,7 @@
 #include "game/props/CPropMotionControlledObject.h"
 #include "game/props/CPropObjectMover.h"
 #include "game/props/CPropPickup.h"
+#include "game/props/CRefPointSpritePickup.h"
 #include "game/props/LevelObjectives.h"
 #include "game/presentation/CConversation.h"
 #include "game/script/conditions/fConditionVerbs.h"
@@ -53,10 +54,14 @@ CFActorResource* attachmentActorOf(CFWorldNode* node) {
 }
 
 /// The placed pickup a node is, or null: only nodes the pickup factory made are pickups.
+/// A prop pickup's or a sprite pickup's pickup record; null for any other node.
 CPickup* pickupOf(CFWorldNode* node) {
-  if (!fIsNodeOfClass(node, FCLASS_PROPPICKUP)) return nullptr;
-  if (fFindRegisteredNodeFactory(node->classNameCrc) != NodeFactory_CPropPickup) return nullptr;
-  return static_cast<CPropPickup*>(static_cast<CPropBase*>(node));
+  const TFNodeFactory factory = node ? fFindRegisteredNodeFactory(node->classNameCrc) : nullptr;
+  if (fIsNodeOfClass(node, FCLASS_PROPPICKUP) && factory == NodeFactory_CPropPickup)
+    return static_cast<CPropPickup*>(static_cast<CPropBase*>(node));
+  if (fIsNodeOfClass(node, FCLASS_REFPOINTSPRITE) && factory == NodeFactory_CRefPointSpritePickup)
+    return static_cast<CRefPointSpritePickup*>(static_cast<CRefPointSprite*>(node));
+  return nullptr;
 }
 }  // namespace
 
@@ -89,7 +94,6 @@ int CollectedPickup(CFFunctionActionParms* parms) {
   const CGameMode_World* world = g_globalData.m_pxCurrentWorld;
   const CGameProgress* gp = progress();
   if (!world || !world->globalSector || !gp) return 0;
-  // Sprite pickups are not nodes of their own yet: only prop pickups answer.
   const CPickup* pickup = pickupOf(node);
   if (!pickup || !isPickupType(pickup->type)) return 0;
   const FP_CBitBlock& bits = gp->m_axLevelPickups[pickup->type];

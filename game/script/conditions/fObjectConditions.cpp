@@ -10,6 +10,7 @@
 #include "game/player/PlayerActions.h"
 #include "game/props/CPropHazard.h"
 #include "game/props/CPropMotionVectorPlatform.h"
+#include "game/props/CPropNetCopterAnimHazard.h"
 #include "game/props/CPropSplinePlatform.h"
 #include "game/props/CPropSprintBlock.h"
 #include "game/cameras/CSplineManager.h"
@@ -53,7 +54,9 @@ int IsGroupDefeated(CFFunctionActionParms* parms) {
   CFWorldNode* node = static_cast<CFIsGroupDefeated*>(parms)->parameters.node.node;
   if (!node || node->type != FNODETYPE_GROUP) return 0;
   const CFWorldNodeGroup* group = static_cast<CFWorldNodeGroup*>(node);
-  for (int32_t i = 0; i < group->memberCount && group->members; ++i) {
+  // The members counted, never past the slots a group that extends its count holds.
+  const int32_t k = group->memberCount < group->memberCapacity ? group->memberCount : group->memberCapacity;
+  for (int32_t i = 0; i < k && group->members; ++i) {
     const CPropCharacter* c = characterOf(group->members[i]);
     if (c && !c->defeated) return 0;
   }
@@ -80,9 +83,12 @@ int AreAllNodesDestroyedInGroup(CFFunctionActionParms* parms) {
 }
 FVERB_FACTORY(AreAllNodesDestroyedInGroup)
 
-// The giant form's netted flag of the node's main character; false for any other node.
+// A net copter's netted value, set while its net holds the giant; for a main character its giant form's netted
+// flag; false for any other node.
 int IsSnivvetNetted(CFFunctionActionParms* parms) {
-  CPropBase* prop = gPropBaseOf(static_cast<CFIsSnivvetNetted*>(parms)->parameters.node.node);
+  CFWorldNode* node = static_cast<CFIsSnivvetNetted*>(parms)->parameters.node.node;
+  if (const CPropNetCopterAnimHazard* copter = gNetCopterOf(node)) return copter->m_bNetted ? 1 : 0;
+  CPropBase* prop = gPropBaseOf(node);
   if (!prop || prop->GetType() != QMVPROPTYPE_MAINCHARACTER) return 0;
   return static_cast<CPropMainCharacter*>(prop)->states.GiantSnivvet.netted ? 1 : 0;
 }
@@ -119,7 +125,7 @@ int IsBounceButtonLive(CFFunctionActionParms* parms) {
 }
 FVERB_FACTORY(IsBounceButtonLive)
 
-// Nothing sets the bit it reads: it answers false for every button.
+// The button sets the bit while it is live and the player stands in its activation zone.
 int IsInRangeToActivateBounceButton(CFFunctionActionParms* parms) {
   return bounceButtonBit(static_cast<CFIsInRangeToActivateBounceButton*>(parms)->parameters.node.node,
                          INTERACTIVE_ACTIVATION_READY);
@@ -226,8 +232,13 @@ int IsSplinePlatformPastKnot(CFFunctionActionParms* parms) {
   const CPropSplinePlatform* p = splinePlatformOf(v.node.node);
   if (!p) return 0;
   const int forward = (p->m_uSplineFlags & SPLINEPLATFORM_FORWARD) ? 1 : 0;
-  // A platform driven by a spline manager asks where the manager is; no node drives one yet.
-  if (p->m_uSplineFlags & SPLINEPLATFORM_MANAGER) return 0;
+  if (p->m_uSplineFlags & SPLINEPLATFORM_MANAGER) {
+    // Driven by a spline manager: where the manager is along the spline it follows.
+    const CSplineManager* m = p->m_pSplineManager;
+    if (!m) return 0;
+    const float time = m->splineTransform ? m->time : 0.0f;
+    return CSplineManager::IsDistancePastSplineKnot(m->FollowedSpline(), v.value, time, forward);
+  }
   const float at = p->m_pSplineTransform ? p->m_fDistance : 0.0f;
   return CSplineManager::IsDistancePastSplineKnot(p->m_pSpline, v.value, at, forward);
 }
