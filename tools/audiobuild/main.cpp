@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 using audiobuild::MidiRenderer;
 
 constexpr uint32_t kRate = 32000;
-constexpr int kEffectPeak = 26000, kMusicPeak = 9000;
+constexpr int kEffectPeak = 26000, kMusicPeak = 5000;
 
 bool writeWav(const fs::path& path, std::vector<int16_t> samples, std::string* why) {
   tools::WavData wav;
