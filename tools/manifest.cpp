@@ -509,7 +509,9 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
         source.name = w[1];
         source.loop = w.back() == "loop";
         const size_t tracks = w.size() - 2 - (source.loop ? 1 : 0);
-        if (tracks < 1 || tracks > 4) return where(error, path, lineNo, "expected: stream NAME PATH... [loop]");
+        bool wavs = tracks >= 1 && tracks <= 4;
+        for (size_t t = 0; wavs && t < tracks; ++t) wavs = w[2 + t].ends_with(".wav");
+        if (!wavs) return where(error, path, lineNo, "expected: stream NAME PATH.wav... [loop]");
         for (size_t t = 0; t < tracks; ++t) {
           const std::string full = (base / w[2 + t]).string();
           source.trackWavs.emplace_back();
