@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "framework/CFResourceHandler.h"
+#include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "kernel/resource.h"
 #include "sound/sample.h"
@@ -17,6 +18,19 @@ _TBSoundPatch* loadedPatch(unsigned int crc) {
 }
 _TBSample* loadedSample(unsigned int crc) {
   return reinterpret_cast<_TBSample*>(bLoadResourceByCRC(nullptr, crc, EBRESTYPE_SAMPLE, 0));
+}
+
+// A name asked for and not loaded is logged the first time only: a menu asks on every press, a loop every
+// frame. The first 64 names are remembered; later ones are not logged.
+int missing(unsigned int crc) {
+  static unsigned int logged[64];
+  static int count = 0;
+  for (int k = 0; k < count; ++k)
+    if (logged[k] == crc) return -1;
+  if (count == 64) return -1;
+  logged[count++] = crc;
+  bkPrintf("CFSoundContext: no sound 0x%08X loaded\n", crc);
+  return -1;
 }
 }  // namespace
 
@@ -35,7 +49,7 @@ int CFSoundContext::PlaySound(unsigned int nameCrc, int volume, unsigned int fla
   if (_TBSoundPatch* patch = loadedPatch(nameCrc))
     return int(bsPlaySoundPatch(patch, volume, 0, 0, play, nullptr, nullptr));
   if (_TBSample* sample = loadedSample(nameCrc)) return bsPlaySample(sample, volume, 0, 0, play);
-  return -1;
+  return missing(nameCrc);
 }
 
 int CFSoundContext::PlaySoundPositional(unsigned int nameCrc, int volume, float* position, float nearRange,
@@ -53,7 +67,7 @@ int CFSoundContext::PlaySoundPositional(unsigned int nameCrc, int volume, float*
       return bsPlayTrackingSample(sample, position, volume, 0, play, nullptr, nullptr, nearRange, farRange);
     return bsPlayPositionalSample(sample, position, volume, 0, play, nearRange, farRange);
   }
-  return -1;
+  return missing(nameCrc);
 }
 
 void CFSoundContext::append(CFSoundResource* s) {

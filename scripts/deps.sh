@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (as root), or says which are missing. ccache is there so
 # that the four trees of a test run, and later clones, reuse what was compiled once.
+# FluidSynth and the General MIDI SoundFont render the disc's music in the tools only.
 set -euo pipefail
 packages=(cmake ninja-build ccache g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev libpng-dev libsdl2-dev libturbojpeg0-dev libglm-dev libosmesa6-dev libfreetype-dev libassimp-dev libbullet-dev
+          zlib1g-dev libpng-dev libfluidsynth-dev fluidsynth fluid-soundfont-gm libsdl2-dev libturbojpeg0-dev libglm-dev libosmesa6-dev libfreetype-dev libassimp-dev libbullet-dev
           libode-dev libjemalloc-dev mold libmimalloc-dev fonts-dejavu-core xvfb
           espeak-ng libespeak-ng-dev)
 missing=()

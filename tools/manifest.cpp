@@ -504,14 +504,19 @@ bool readManifest(const std::string& path, PackageSpec* recipe, std::string* err
       std::string why;
       if (key == "stream") {
         if (!streams) return where(error, path, lineNo, "streams go into a stream package (revtool pack)");
-        if (w.size() > 4 || (w.size() == 4 && w[3] != "loop"))
-          return where(error, path, lineNo, "expected: stream NAME PATH [loop]");
+        // One WAV per track (sub-stream), up to four.
         StreamSource source;
         source.name = w[1];
-        source.loop = w.size() == 4;
-        source.trackWavs.emplace_back();
-        const std::string full = (base / w[2]).string();
-        if (!readFile(full, &source.trackWavs[0])) return where(error, path, lineNo, "cannot read " + full);
+        source.loop = w.back() == "loop";
+        const size_t tracks = w.size() - 2 - (source.loop ? 1 : 0);
+        bool wavs = tracks >= 1 && tracks <= 4;
+        for (size_t t = 0; wavs && t < tracks; ++t) wavs = w[2 + t].ends_with(".wav");
+        if (!wavs) return where(error, path, lineNo, "expected: stream NAME PATH.wav... [loop]");
+        for (size_t t = 0; t < tracks; ++t) {
+          const std::string full = (base / w[2 + t]).string();
+          source.trackWavs.emplace_back();
+          if (!readFile(full, &source.trackWavs.back())) return where(error, path, lineNo, "cannot read " + full);
+        }
         streams->push_back(std::move(source));
         continue;
       }

@@ -94,6 +94,21 @@ add_custom_command(OUTPUT ${TESS_DEMO_FONT}
   DEPENDS fontbuild ${TESS_DEMO_TTF}
   COMMENT "Building the demo's font"
   VERBATIM)
+# The sounds and music: audiobuild synthesises the effects and composes the music as MIDI, rendered with
+# FluidSynth and the General MIDI SoundFont (Debian's fluid-soundfont-gm); renderings are cached by the hash
+# of their MIDI and the SoundFont, so that a rebuilt disc renders nothing again.
+set(TESS_DEMO_SOUNDFONT /usr/share/sounds/sf2/FluidR3_GM.sf2 CACHE FILEPATH "General MIDI SoundFont of the demo disc's music")
+if(NOT EXISTS ${TESS_DEMO_SOUNDFONT})
+  message(FATAL_ERROR "The demo disc's SoundFont ${TESS_DEMO_SOUNDFONT} is missing (Debian package fluid-soundfont-gm)")
+endif()
+set(TESS_DEMO_AUDIO ${TESS_DEMO_GENERATED}/audio/audio.stamp)
+add_custom_command(OUTPUT ${TESS_DEMO_AUDIO}
+  COMMAND audiobuild ${CMAKE_SOURCE_DIR}/data/demo/audio/sounds.txt ${TESS_DEMO_SOUNDFONT}
+          ${CMAKE_BINARY_DIR}/audio-cache ${TESS_DEMO_GENERATED}/audio
+  COMMAND ${CMAKE_COMMAND} -E touch ${TESS_DEMO_AUDIO}
+  DEPENDS audiobuild ${CMAKE_SOURCE_DIR}/data/demo/audio/sounds.txt
+  COMMENT "Making the demo's sounds and music"
+  VERBATIM)
 file(GLOB TESS_DEMO_GENERATED_TEXTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/demo/generated/*)
 # One copy for both packages: two copies of the same folder at once can fail.
 set(TESS_DEMO_TEXTS_COPIED ${TESS_DEMO_GENERATED}/texts.stamp)
@@ -174,12 +189,13 @@ foreach(name media music dancer residentpackage s_generic demolevel "pause menu 
         "full frontend shop world_ex3_sector" "full frontend shop world_ex4_sector" "full frontend shop world_ex5_sector"
         "full frontend shop world_ex6_sector" "full frontend shop world_ex7_sector" "full frontend shop world_ex8_sector"
         ${TESS_DEMO_HBM_PACKAGES}
+        s_game s_band s_vehicles s_minigames m_l1 m_l2 m_l3 m_l4 m_l5 m_l6 m_l7 m_l8 m_l9 m_band
         )
   set(out ${TESS_DISC_DIR}/PACKAGES_REV/${name}.rev)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TESS_DISC_DIR}/PACKAGES_REV
     COMMAND revtool pack ${TESS_DEMO_GENERATED}/${name}.manifest ${out}
-    DEPENDS revtool ${TESS_DEMO_PICTURES} ${TESS_DEMO_FONT} ${TESS_DEMO_TEXTS_COPIED}
+    DEPENDS revtool ${TESS_DEMO_PICTURES} ${TESS_DEMO_FONT} ${TESS_DEMO_TEXTS_COPIED} ${TESS_DEMO_AUDIO}
     COMMENT "Packing ${name}.rev"
     VERBATIM)
   list(APPEND TESS_DEMO_PACKAGES ${out})

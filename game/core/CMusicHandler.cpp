@@ -7,6 +7,9 @@
 #include "kernel/debug.h"
 
 namespace {
+// Places in the excitement values.
+enum { kCalmLevel = 0, kDecay = 1, kRiseFade = 2, kFallFade = 3, kCalmDelay = 4, kLevelA = 5, kLevelB = 6 };
+
 // The handle still plays its track (queued, fading in or playing), not on its way out.
 bool playing(const _TFStreamHandle* handle) {
   return handle && handle->state != EFSTREAM_STOPPED && handle->state != EFSTREAM_FADINGOUT;
@@ -73,6 +76,46 @@ void CMusicHandler::SetNextExcitementValues(const float (&values)[11], int8_t fl
   for (int i = 0; i < 11; ++i) m_afExcitement[i] = values[i];
   m_ancExcitementFlags[0] = flag1;
   m_ancExcitementFlags[1] = flag2;
+  m_fExcitementMinimum = std::min(values[kLevelA], values[kLevelB]);
+  m_fExcitementMaximum = std::max(values[kLevelA], values[kLevelB]);
+}
+
+void CMusicHandler::EnableExcitement(int on, int immediately) {
+  m_boExcitement = on;
+  m_boExcitementImmediate = immediately;
+  ++m_nExcitementCalls;
+  if (!on && m_boExcited) {
+    m_boExcited = 0;
+    mixTo(m_afPlainVolume, immediately ? 0.0f : m_afExcitement[kFallFade]);
+  }
+}
+
+void CMusicHandler::StartExcitement() {
+  ++m_nExcitementStarts;
+  m_fCalmFor = 0.0f;
+  if (m_boExcited) return;
+  m_boExcited = 1;
+  mixTo(m_afExcitedVolume, m_boExcitementImmediate ? 0.0f : m_afExcitement[kRiseFade]);
+}
+
+void CMusicHandler::UpdateExcitment(float seconds) {
+  m_fExcitementTime += seconds;
+  ++m_nExcitementUpdates;
+  if (!m_boExcited) return;
+  m_fExcitementLevel = std::max(m_fExcitementLevel - seconds * m_afExcitement[kDecay], m_fExcitementMinimum);
+  if (m_fExcitementLevel >= m_afExcitement[kCalmLevel]) {
+    m_fCalmFor = 0.0f;
+    return;
+  }
+  m_fCalmFor += seconds;
+  if (m_fCalmFor < m_afExcitement[kCalmDelay]) return;
+  m_boExcited = 0;
+  m_fCalmFor = 0.0f;
+  mixTo(m_afPlainVolume, m_afExcitement[kFallFade]);
+}
+
+void CMusicHandler::mixTo(const float (&volumes)[4], float fade) {
+  for (int k = 0; k < 4; ++k) SetSubStreamVolume(k, volumes[k], fade);
 }
 
 void CMusicHandler::InitStreamVolumes(float excited0, float excited1, float excited2, float excited3, float plain0,

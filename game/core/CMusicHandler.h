@@ -1,7 +1,7 @@
 // The music handler: which stream plays and at what volumes. A track plays
-// through the engine's stream handler in the stream group "music"; the
-// excitement is recorded (the values and the time it was given) until the
-// excited music is mixed.
+// through the engine's stream handler in the stream group "music"; its four
+// sub-streams sit at the plain volumes, and the excitement moves them to the
+// excited ones and, once the level has calmed, back.
 #pragma once
 #include <cstdint>
 
@@ -36,26 +36,22 @@ class CMusicHandler {
   void InitStreamVolumes(float excited0, float excited1, float excited2, float excited3, float plain0, float plain1,
                          float plain2, float plain3);
 
-  /// Excitement on or off (`immediately`: without the fade).
-  void EnableExcitement(int on, int immediately) {
-    m_boExcitement = on;
-    m_boExcitementImmediate = immediately;
-    ++m_nExcitementCalls;
-  }
-  /// The excitement values of the next sector: eleven floats and two flags.
+  /// Excitement on or off (`immediately`: without the fade); off brings excited music back to the plain volumes.
+  void EnableExcitement(int on, int immediately);
+  /// The excitement values of the next sector: eleven floats (calm level, decay, rise fade, fall fade, calm delay,
+  /// the level range's two ends, then four of the idle music) and two flags. The smaller end is the minimum.
   void SetNextExcitementValues(const float (&values)[11], int8_t flag1, int8_t flag2);
-  /// Moves the music's excitement on by `seconds`.
-  void UpdateExcitment(float seconds) {
-    m_fExcitementTime += seconds;
-    ++m_nExcitementUpdates;
-  }
+  /// Moves the music's excitement on by `seconds`: while the excited music plays its level decays; once it has
+  /// stayed below the calm level for the calm delay the sub-streams fade back to the plain volumes.
+  void UpdateExcitment(float seconds);
 
   /// The excitement an enemy near the player raises: while excitement is on and its state is none of 0, 5, 6
   /// and 7, the level grows by `seconds` × the rise rate, is held in [minimum, maximum], and above the start
   /// threshold the excited music is started.
   void RaiseExcitement(float seconds);
-  /// Starts the excited music: counted until the excited music is mixed.
-  void StartExcitement() { ++m_nExcitementStarts; }
+  /// Starts the excited music: the four sub-streams fade to the excited volumes over the rise fade (at once after
+  /// an immediate enable); counted on every call, mixed once until the music calms.
+  void StartExcitement();
 
   _TFStreamHandle* m_pxStreamHandle = nullptr;  // the stream playing, null when none
   uint32_t m_unStream = 0;                      // the stream's name CRC, 0 when none
@@ -82,4 +78,10 @@ class CMusicHandler {
   int32_t m_nExcitementStarts = 0;  // StartExcitement calls so far
   float m_fExcitementTime = 0.0f;  // seconds given to UpdateExcitment
   int32_t m_nExcitementUpdates = 0;
+  int32_t m_boExcited = 0;       // the sub-streams are at (or fading to) the excited volumes
+  float m_fCalmFor = 0.0f;       // seconds the excited level has stayed below the calm level
+
+ private:
+  /// Every sub-stream to its volume in `volumes` over `fade` seconds.
+  void mixTo(const float (&volumes)[4], float fade);
 };

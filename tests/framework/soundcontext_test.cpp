@@ -1,8 +1,10 @@
 // The sound context: one-shot plays (a loaded sample found by name CRC, the
 // flag that leaves out the reverb and delay sends, positional and tracking
-// plays, names that are not loaded) and managed sounds (start delays,
+// plays, names that are not loaded, logged once each) and managed sounds (start delays,
 // repeats, stops during a fade-out, stops by identifier, the destructor).
 #include "framework/CFSoundContext.h"
+
+#include <string>
 
 #include "framework/CFResourceHandler.h"
 #include "input/inputRandom.h"
@@ -10,6 +12,7 @@
 #include "platform/os/os_time.h"
 #include "sound/reverb.h"
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -66,6 +69,22 @@ TEST_F(SoundContextPlays, ANameThatIsNotLoadedPlaysNothing) {
   EXPECT_EQ(context.PlaySound(0x9999, 255, 0), -1);
   EXPECT_EQ(context.PlaySoundPositional(0x9999, 255, position, 1, 2, 0), -1);
   for (int i = 0; i < noofSampleChannels; ++i) EXPECT_EQ(bsGetChannelStatus(i), 0);
+}
+
+TEST_F(SoundContextPlays, ANameThatIsNotLoadedIsLoggedOnceHoweverOftenItIsAskedFor) {
+  LogCapture log;
+  float position[4] = {0, 0, 0, 1};
+  for (int frame = 0; frame < 10; ++frame) {
+    EXPECT_EQ(context.PlaySound(0x7777, 255, 0), -1);
+    EXPECT_EQ(context.PlaySoundPositional(0x7777, 255, position, 1, 2, 0), -1);
+  }
+  EXPECT_EQ(context.PlaySound(0x7778, 255, 0), -1);
+  const std::string text = log.Text();
+  for (const char* line : {"CFSoundContext: no sound 0x00007777 loaded\n", "CFSoundContext: no sound 0x00007778 loaded\n"}) {
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, at + 1), std::string::npos) << text;
+  }
 }
 
 struct ManagedSounds : SoundContextPlays {
