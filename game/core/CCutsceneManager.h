@@ -53,6 +53,13 @@ class CCutsceneManager {
       StartFullCutscene(next, m_anDelayedArguments[0], m_anDelayedArguments[1], 0);
     }
   }
+  /// The level is going: the cutscene playing ends without giving the view back, and none kept starts.
+  void AbandonCutscenes() {
+    m_pxDelayedCutscene = nullptr;
+    m_boAbandoning = 1;
+    EndCutscene();
+    m_boAbandoning = 0;
+  }
   /// Runs the cutscene playing, if any.
   void Update() {
     ++m_nUpdates;
@@ -70,4 +77,5 @@ class CCutsceneManager {
   CFWorldNode* m_pxDelayedCutscene = nullptr;  // null: none kept
   int32_t m_anDelayedArguments[2] = {};
   int32_t m_nUpdates = 0;
+  int32_t m_boAbandoning = 0;  // while AbandonCutscenes ends the cutscene
 };

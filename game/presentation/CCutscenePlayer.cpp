@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr float kFadeSeconds = 0.15f;  // as a level fades in
+
 // What the cutscene playing changed, so that its end gives back exactly that.
 struct TCutscenePlay {
   CCameraActorResource* actor = nullptr;
@@ -92,11 +94,16 @@ int begin(CCutsceneManager*, CFWorldNode* camera) {
     gHudSuspendHud(r->m_pxOverlayManager, 1);
     sPlay.hudSuspended = true;
   }
-  if (k->startBlack && g_globalData.m_pxScreenFade)
-    g_globalData.m_pxScreenFade->StartFade(FADETYPE_TOBLACK, 0.0f, nullptr, nullptr);
-  if (k->pauseMusic && feStreamHandler) {
+  // A level's intro starts on a black screen: the cutscene fades it in unless it is to start black.
+  if (CGameMode_ScreenFade* fade = g_globalData.m_pxScreenFade) {
+    if (k->startBlack) fade->StartFade(FADETYPE_TOBLACK, 0.0f, nullptr, nullptr);
+    else if (fade->m_fLevel > 0.0f) fade->StartFade(FADETYPE_FROMBLACK, kFadeSeconds, nullptr, nullptr);
+  }
+  // The level start pauses the music for its intro itself; the end gives it back either way.
+  CMusicHandler* music = g_globalData.m_pxMusicHandler;
+  if ((k->pauseMusic || (music && music->m_boPausedByCutscene)) && feStreamHandler) {
     feStreamHandler->PauseStreamGroup("music");
-    if (g_globalData.m_pxMusicHandler) g_globalData.m_pxMusicHandler->m_boPausedByCutscene = 1;
+    if (music) music->m_boPausedByCutscene = 1;
     sPlay.musicPaused = true;
   }
   sPlay.world = g_globalData.m_pxCurrentWorld;
@@ -129,7 +136,7 @@ int update(CCutsceneManager*) {
   return actor->IsAnimPlaying();
 }
 
-void finish(CCutsceneManager*) {
+void finish(CCutsceneManager* manager) {
   TCutscenePlay play = sPlay;
   sPlay = TCutscenePlay{};
   if (play.conversation) {
@@ -140,7 +147,7 @@ void finish(CCutsceneManager*) {
   // The level may have gone while the cutscene played: only the world it started in is given back.
   if (world && world == play.world) {
     if (play.holdLocked) world->m_boHoldLocked = 0;
-    if (play.cameras && play.cameras == world->m_pxCameraManager && play.returnCamera)
+    if (!manager->m_boAbandoning && play.cameras && play.cameras == world->m_pxCameraManager && play.returnCamera)
       play.cameras->SwitchToCamera(play.returnCamera, SWITCHCAM_CUT, 0, 1.0f, 0, 0, 0, 0, 0);
   }
   if (play.musicPaused && feStreamHandler) {
@@ -151,6 +158,8 @@ void finish(CCutsceneManager*) {
     CGameMode_ResidentData* r = resident();
     if (r && r->m_pxOverlayManager) gHudRestoreHud(r->m_pxOverlayManager, 0);
   }
+  if (CGameMode_ScreenFade* fade = g_globalData.m_pxScreenFade; fade && fade->m_fLevel > 0.0f)
+    fade->StartFade(FADETYPE_FROMBLACK, kFadeSeconds, nullptr, nullptr);
   bkPrintf("CCutsceneManager: cutscene ends\n");
 }
 
