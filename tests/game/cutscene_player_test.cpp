@@ -14,6 +14,8 @@
 #include "game/core/HudHooks.h"
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/hud/overlays/COverlayManager.h"
+#include "game/core/gNodeFactories.h"
+#include "game/presentation/CCutsceneCameraNode.h"
 #include "game/presentation/CCutscenePlayer.h"
 #include "kernel/crc.h"
 #include "tests/support/fake_game_state.h"
@@ -241,6 +243,27 @@ TEST_F(CutscenePlayerTest, ACutsceneStartedDuringAConversationEndsIt) {
   EXPECT_EQ(talk->m_unCurrentLineCrc, 0x5151u);
   LogOf([&] { run(1000); });
   expectAllGivenBack();
+}
+
+// The node's factory row makes a cutscene camera node, whose camera views through the actor of its class.
+TEST_F(CutscenePlayerTest, TheCutsceneCameraNodeIsMadeByItsFactoryRow) {
+  const TFNodeFactory factory = gBuiltNodeFactory("CCutsceneCameraNode");
+  ASSERT_NE(factory, nullptr);
+  auto* node = dynamic_cast<CCutsceneCameraNode*>(factory());
+  ASSERT_NE(node, nullptr);
+  auto* camera = dynamic_cast<CActorCamera*>(node->CreateCamera());
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->Actor(), nullptr) << "no owner node yet";
+  EXPECT_EQ(camera->TakeActorView(), 0);
+  scene(first, 0x11u);
+  camera->m_pxOwnerNode = node;
+  node->entityClass = first.node.entityClass;
+  EXPECT_EQ(camera->Actor(), first.actor);
+  first.actor->cutTime = 1.0f;
+  EXPECT_EQ(camera->TakeActorView(), 0) << "held by a cut";
+  node->entityClass = nullptr;
+  delete camera;
+  delete node;
 }
 
 }  // namespace
