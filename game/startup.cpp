@@ -12,6 +12,7 @@
 #include "game/hud/hud_startup.h"
 #include "game/minigames/gInitMiniGames.h"
 #include "game/presentation/CConversationSpeakers.h"
+#include "game/presentation/CCutscenePlayer.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
 #include "input/input.h"
@@ -37,6 +38,7 @@ void gInitSubsystems() {
   gInitEnemies();
   gInitMiniGames();
   gInitConversations();
+  gInitCutscenes();
 }
 
 BKStartupTable gEngineStartupTable() {

@@ -204,6 +204,7 @@ void CGameMode_World::PreShutdown(int stage) {
   g_globalData.m_boNunchukRequired = 0;
   if (stage != 0) return;
   bkPrintf("CGameMode_World::PreShutdown: \"%s\" stops its wobble, music, sounds and speech\n", worldName);
+  if (CCutsceneManager* c = cutscenes(); c && c->Busy()) c->AbandonCutscenes();
   m_pxFleeingCrowdManager = nullptr;
   CGameMode_ResidentData* resident = g_globalData.m_pxResidentData;
   if (CWibbleEffect* wibble = resident ? resident->m_pxWibbleEffect : nullptr) {
@@ -294,10 +295,19 @@ void CGameMode_World::WorldActivation() {
   if (w && w->bloomFactor > 0.0f) startBloom(*w);
   if (w && w->levelReference && g_globalData.m_pxGameProgress)
     g_globalData.m_pxGameProgress->m_eSavedLevelReference = w->levelReference;
+  bool intro = false;
   if (w && w->introCutsceneNode.node && !resume && cutscenes()) {
     if (feStreamHandler) feStreamHandler->PauseStreamGroup("music");
+    if (music) music->m_boPausedByCutscene = 1;
     cutscenes()->StartFullCutscene(w->introCutsceneNode.node, 1, 0, 0);
-  } else {
+    intro = cutsceneBusy();
+    // An intro that cannot play leaves the music as it found it, and the level fades in instead.
+    if (!intro) {
+      if (feStreamHandler) feStreamHandler->UnpauseStreamGroup("music");
+      if (music) music->m_boPausedByCutscene = 0;
+    }
+  }
+  if (!intro) {
     if (g_globalData.m_pxScreenFade) g_globalData.m_pxScreenFade->StartFade(FADETYPE_FROMBLACK, 0.15f, nullptr, nullptr);
     if (CFMode* menu = g_globalData.m_pxPauseMenu) {
       CGameProgress* progress = g_globalData.m_pxGameProgress;

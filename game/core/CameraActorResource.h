@@ -1,7 +1,6 @@
 // The resource client of a cutscene camera's animated camera actor: an actor
-// whose node "cameranode" gives the cutscene camera its view. Least form until
-// the presentation's cutscenes play it: the client, its cut time and its
-// playback time.
+// whose node "cameranode" gives the cutscene camera its view; the cutscene
+// counts its cut time down and its playback time up while it plays.
 #pragma once
 #include <cstdint>
 

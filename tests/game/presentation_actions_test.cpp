@@ -232,7 +232,8 @@ TEST_F(PresentationActionsTest, ASimpleConversationPlaysItsLineAndAConversationN
   EXPECT_FALSE(talk->Active());
   EXPECT_TRUE(talk->HasPlayed());
   // While a cutscene runs only the cutscene's own starts; a node that goes while it plays ends it.
-  state->resident->m_pxCutsceneManager->StartFullCutscene(nullptr, 0, 0, 0);
+  CFWorldNode scene{FNODETYPE_CAMERA, 0};
+  state->resident->m_pxCutsceneManager->StartFullCutscene(&scene, 0, 0, 0);
   StartConversation(&start);
   EXPECT_FALSE(murmur->Active());
   EXPECT_EQ(m.StartConversation(murmur, 19, 0, 1), 1);

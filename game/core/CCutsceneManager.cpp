@@ -1,0 +1,3 @@
+#include "game/core/CCutsceneManager.h"
+
+TCutsceneHooks g_cutsceneHooks;

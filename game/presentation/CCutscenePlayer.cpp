@@ -1,0 +1,171 @@
+#include "game/presentation/CCutscenePlayer.h"
+
+#include <algorithm>
+
+#include "framework/CFStreamHandler.h"
+#include "framework/CFSystem.h"
+#include "game/cameras/CCameraManager.h"
+#include "game/core/CCutsceneManager.h"
+#include "game/core/CGameManagers.h"
+#include "game/core/CGameMode_ResidentData.h"
+#include "game/core/CGameMode_ScreenFade.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGlobalData.h"
+#include "game/core/CMusicHandler.h"
+#include "game/core/CameraActorResource.h"
+#include "game/core/CConversationManager.h"
+#include "game/core/HudHooks.h"
+#include "game/entityclasses/cameras/CECCameraClasses.h"
+#include "game/core/gNodeFactories.h"
+#include "game/presentation/CConversation.h"
+#include "game/presentation/CCutsceneCameraNode.h"
+#include "kernel/debug.h"
+#include "nodes/CFWorldNodeCamera.h"
+
+namespace {
+
+constexpr float kFadeSeconds = 0.15f;  // as a level fades in
+
+// What the cutscene playing changed, so that its end gives back exactly that.
+struct TCutscenePlay {
+  CCameraActorResource* actor = nullptr;
+  CCameraManager* cameras = nullptr;
+  CFWorldNodeCamera* returnCamera = nullptr;
+  CGameMode_World* world = nullptr;
+  bool hudSuspended = false;
+  bool musicPaused = false;
+  bool holdLocked = false;
+  bool conversation = false;
+};
+TCutscenePlay sPlay;
+
+CGameMode_ResidentData* resident() { return g_globalData.m_pxResidentData; }
+
+// The conversation of a cutscene: the full conversation of its node when that resolved, else the single line.
+bool startConversation(const TECCutsceneCameraParameters& k) {
+  CConversationManager* talk = resident() ? resident()->m_pxConversationManager : nullptr;
+  if (!talk || k.conversationLine == 0) return false;
+  if (talk->m_unFlags & CONVERSATION_RUNNING) {
+    bkPrintf("CCutsceneManager: a conversation was running; the cutscene ends it\n");
+    talk->EndConversation(1);
+  }
+  if (CConversation* node = gConversationOf(k.conversationNode.node))
+    return talk->StartConversation(node, k.speechGroup, 1, 1) != 0;
+  return talk->StartSimpleConversation(k.conversationLine, nullptr, 100, 0, nullptr, 0, k.speechGroup, 0, 0) != 0;
+}
+
+// Queues the camera actor's clip of that name once from its start; 0 when it has none to play (none loaded,
+// no such clip, or a clip of no length), which is logged.
+int playCameraActor(CCameraActorResource* actor, uint32_t clipCrc, uint32_t cameraCrc) {
+  _TBActorAnimSegment* clip =
+      actor->instance ? feActorHooks.findSegmentByCRC(feActorHooks.instanceActor(actor->instance), clipCrc) : nullptr;
+  TFAnimSegmentInfo info{};
+  if (clip) feActorHooks.segmentInfo(clip, &info);
+  if (!clip || info.end <= info.start) {
+    bkPrintf("CCutsceneManager: ERROR - camera actor of %08x has no animation %08x to play, cutscene skipped\n",
+             cameraCrc, clipCrc);
+    return 0;
+  }
+  const double frame = info.frameDuration > 0 ? double(info.frameDuration) : 1024.0;
+  feActorHooks.flushAnimQueue(actor->instance, 0);
+  actor->actorFlags |= FACTOR_ANIMATED;
+  return feActorHooks.queueAnim(actor->instance, 1, clip, int(1048576.0 / frame), -1, 0.0f, 0, nullptr, nullptr, 1);
+}
+
+int begin(CCutsceneManager*, CFWorldNode* camera) {
+  const TECCutsceneCameraParameters* k = fCutsceneCameraSettings(camera->entityClass);
+  auto* actor = k ? dynamic_cast<CCameraActorResource*>(k->cameraActor.client) : nullptr;
+  if (!k || camera->type != FNODETYPE_CAMERA) {
+    bkPrintf("CCutsceneManager: ERROR - node %08x is no cutscene camera, cutscene skipped\n", camera->nameCrc);
+    return 0;
+  }
+  if (!actor) {
+    bkPrintf("CCutsceneManager: ERROR - cutscene camera %08x has no camera actor, cutscene skipped\n",
+             camera->nameCrc);
+    return 0;
+  }
+  if (!playCameraActor(actor, k->actorAnimation, camera->nameCrc)) return 0;
+  sPlay = TCutscenePlay{};
+  sPlay.actor = actor;
+  actor->cutTime = 0.0f;
+  actor->playbackTime = 0.0f;
+  sPlay.conversation = startConversation(*k);
+  if (CGameMode_ResidentData* r = resident(); r && r->m_pxOverlayManager) {
+    gHudSuspendHud(r->m_pxOverlayManager, 1);
+    sPlay.hudSuspended = true;
+  }
+  // A level's intro starts on a black screen: the cutscene fades it in unless it is to start black.
+  if (CGameMode_ScreenFade* fade = g_globalData.m_pxScreenFade) {
+    if (k->startBlack) fade->StartFade(FADETYPE_TOBLACK, 0.0f, nullptr, nullptr);
+    else if (fade->m_fLevel > 0.0f) fade->StartFade(FADETYPE_FROMBLACK, kFadeSeconds, nullptr, nullptr);
+  }
+  // The level start pauses the music for its intro itself; the end gives it back either way.
+  CMusicHandler* music = g_globalData.m_pxMusicHandler;
+  if ((k->pauseMusic || (music && music->m_boPausedByCutscene)) && feStreamHandler) {
+    feStreamHandler->PauseStreamGroup("music");
+    if (music) music->m_boPausedByCutscene = 1;
+    sPlay.musicPaused = true;
+  }
+  sPlay.world = g_globalData.m_pxCurrentWorld;
+  if (sPlay.world) {
+    sPlay.cameras = sPlay.world->m_pxCameraManager;
+    if (sPlay.cameras) {
+      sPlay.returnCamera = sPlay.cameras->GetActiveCamera();
+      sPlay.cameras->SwitchToCamera(static_cast<CFWorldNodeCamera*>(camera), SWITCHCAM_CUT, 0, 1.0f, 0, 0, 0, 0, 0);
+    }
+    // Locked after the switch, so that the cutscene camera's own holds apply and then stay.
+    if (k->lockHoldState && !sPlay.world->m_boHoldLocked) {
+      sPlay.world->m_boHoldLocked = 1;
+      sPlay.holdLocked = true;
+    }
+  }
+  bkPrintf("CCutsceneManager: cutscene %08x plays\n", camera->nameCrc);
+  return 1;
+}
+
+int update(CCutsceneManager*) {
+  CCameraActorResource* actor = sPlay.actor;
+  if (!actor) return 0;
+  if (actor->cutTime > 0.0f) {
+    actor->cutTime = std::max(0.0f, actor->cutTime - CFSystem::deltaTSeconds);
+    return 1;
+  }
+  actor->cutTime = 0.0f;
+  actor->playbackTime += CFSystem::deltaTSeconds;
+  if (actor->Update(CFSystem::deltaT60ths)) actor->PreparePosition();
+  return actor->IsAnimPlaying();
+}
+
+void finish(CCutsceneManager* manager) {
+  TCutscenePlay play = sPlay;
+  sPlay = TCutscenePlay{};
+  if (play.conversation) {
+    CConversationManager* talk = resident() ? resident()->m_pxConversationManager : nullptr;
+    if (talk && (talk->m_unFlags & CONVERSATION_RUNNING)) talk->EndConversation(1);
+  }
+  CGameMode_World* world = g_globalData.m_pxCurrentWorld;
+  // The level may have gone while the cutscene played: only the world it started in is given back.
+  if (world && world == play.world) {
+    if (play.holdLocked) world->m_boHoldLocked = 0;
+    if (!manager->m_boAbandoning && play.cameras && play.cameras == world->m_pxCameraManager && play.returnCamera)
+      play.cameras->SwitchToCamera(play.returnCamera, SWITCHCAM_CUT, 0, 1.0f, 0, 0, 0, 0, 0);
+  }
+  if (play.musicPaused && feStreamHandler) {
+    feStreamHandler->UnpauseStreamGroup("music");
+    if (g_globalData.m_pxMusicHandler) g_globalData.m_pxMusicHandler->m_boPausedByCutscene = 0;
+  }
+  if (play.hudSuspended) {
+    CGameMode_ResidentData* r = resident();
+    if (r && r->m_pxOverlayManager) gHudRestoreHud(r->m_pxOverlayManager, 0);
+  }
+  if (CGameMode_ScreenFade* fade = g_globalData.m_pxScreenFade; fade && fade->m_fLevel > 0.0f)
+    fade->StartFade(FADETYPE_FROMBLACK, kFadeSeconds, nullptr, nullptr);
+  bkPrintf("CCutsceneManager: cutscene ends\n");
+}
+
+}  // namespace
+
+void gInitCutscenes() {
+  gSetNodeFactory("CCutsceneCameraNode", NodeFactory_CCutsceneCameraNode);
+  g_cutsceneHooks = TCutsceneHooks{begin, update, finish};
+}

@@ -1,0 +1,269 @@
+// Full cutscenes played by the presentation: the camera actor's clip runs to
+// its end (held by a cut), under a suspended HUD and paused music, with its
+// conversation; the end, a skip or the level going gives all of it back; a
+// cutscene that cannot play is logged once and skipped; one kept while another
+// plays starts after it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/CFActorResource.h"
+#include "framework/CFStreamHandler.h"
+#include "framework/CFSystem.h"
+#include "game/core/CameraActorResource.h"
+#include "game/core/HudHooks.h"
+#include "game/entityclasses/cameras/CECCameraClasses.h"
+#include "game/hud/overlays/COverlayManager.h"
+#include "game/core/gNodeFactories.h"
+#include "game/presentation/CCutsceneCameraNode.h"
+#include "game/presentation/CCutscenePlayer.h"
+#include "kernel/crc.h"
+#include "tests/support/fake_game_state.h"
+#include "tests/support/log_capture.h"
+#include "tests/world/world_fixture.h"
+
+void fInstallOverlayManagerHooks();
+
+namespace {
+
+// A camera actor whose one clip lasts until the actor's playback time reaches kClipSeconds.
+constexpr float kClipSeconds = 0.5f;
+CCameraActorResource* sPlaying = nullptr;
+int sClipEnd = 0;
+int sQueued = 0;
+char sInstance;
+char sClip;
+
+struct CutscenePlayerTest : WorldHeapTest {
+  void SetUp() override {
+    WorldHeapTest::SetUp();
+    savedHud = g_hudHooks;
+    savedActor = feActorHooks;
+    fInstallOverlayManagerHooks();
+    feActorHooks.instanceActor = [](const _TBActorInstance*) { return static_cast<_TBActor*>(nullptr); };
+    feActorHooks.findSegmentByCRC = [](_TBActor*, unsigned int crc) {
+      return crc == kClipCrc ? reinterpret_cast<_TBActorAnimSegment*>(&sClip) : nullptr;
+    };
+    feActorHooks.segmentInfo = [](const _TBActorAnimSegment*, TFAnimSegmentInfo* info) {
+      *info = {};
+      info->end = sClipEnd;
+      info->frameDuration = 1024;
+    };
+    feActorHooks.flushAnimQueue = [](_TBActorInstance*, int) {};
+    feActorHooks.queueAnim = [](_TBActorInstance*, unsigned char, _TBActorAnimSegment*, int, int, float, unsigned int,
+                                TFActorQueueCallback, void*, int) { return ++sQueued; };
+    feActorHooks.isAnimPlaying = [](_TBActorInstance*, _TBActorAnimSegment**) {
+      return sPlaying && sPlaying->playbackTime < kClipSeconds ? 1 : 0;
+    };
+    state = new FakeGameState();
+    cutscenes = state->resident->m_pxCutsceneManager;
+    hud = state->resident->m_pxOverlayManager;
+    talk = state->resident->m_pxConversationManager;
+    feStreamHandler = &streams;
+    streams.PushStreamGroup("music", 0.0f, 0);
+    gInitCutscenes();
+    sClipEnd = 100;
+    sQueued = 0;
+  }
+  void TearDown() override {
+    for (Scene* s : {&first, &second}) {
+      if (s->actor) s->actor->instance = nullptr;
+      delete s->actor;
+      if (s->node.entityClass) fDestroyEntityClass(s->node.entityClass);
+      s->node.entityClass = nullptr;
+    }
+    sPlaying = nullptr;
+    g_cutsceneHooks = {};
+    delete state;
+    feStreamHandler = nullptr;
+    feActorHooks = savedActor;
+    g_hudHooks = savedHud;
+    WorldHeapTest::TearDown();
+  }
+  struct Scene {
+    CFWorldNode node{FNODETYPE_CAMERA, 0};
+    CCameraActorResource* actor = nullptr;
+  };
+  // A cutscene camera node whose class names a loaded camera actor (unless told otherwise).
+  TECCutsceneCameraParameters* scene(Scene& s, uint32_t name, bool withActor = true, bool loaded = true) {
+    s.node.nameCrc = name;
+    s.node.entityClass = fCreateEntityClass(&fCutsceneCameraDescriptor);
+    TECCutsceneCameraParameters* k = fCutsceneCameraSettings(s.node.entityClass);
+    k->actorAnimation = kClipCrc;
+    if (withActor) {
+      s.actor = gNewCameraActorResource(0xCA3E7A00u + name);
+      if (loaded) s.actor->instance = reinterpret_cast<_TBActorInstance*>(&sInstance);
+      k->cameraActor.client = s.actor;
+    }
+    return k;
+  }
+  // Frames of the cutscene manager until it is idle, at most `most`; the frames it took.
+  int run(int most) {
+    int frames = 0;
+    while (cutscenes->Busy() && frames < most) {
+      cutscenes->Update();
+      ++frames;
+    }
+    return frames;
+  }
+  bool musicPaused() { return streams.FindGroup(bkStringCRC("music", 0))->paused != 0; }
+  void expectAllGivenBack() {
+    EXPECT_FALSE(cutscenes->Busy());
+    EXPECT_EQ(hud->m_nSuspendDepth, 0) << "no HUD suspension left";
+    EXPECT_FALSE(musicPaused()) << "no paused stream left";
+    EXPECT_EQ(talk->m_unFlags & CONVERSATION_RUNNING, 0u) << "no conversation left";
+  }
+
+  static constexpr uint32_t kClipCrc = 0x5B39BB10u;
+  THudHooks savedHud{};
+  FEActorHooks savedActor{};
+  FakeGameState* state = nullptr;
+  CCutsceneManager* cutscenes = nullptr;
+  COverlayManager* hud = nullptr;
+  CConversationManager* talk = nullptr;
+  CFStreamHandler streams;
+  Scene first, second;
+};
+
+// The clip plays to its end: HUD suspended, music paused and the conversation running meanwhile; a cut holds the
+// playback for its seconds; the end gives all of it back.
+TEST_F(CutscenePlayerTest, PlaysItsCameraClipToTheEndAndGivesEverythingBack) {
+  TECCutsceneCameraParameters* k = scene(first, 0x11u);
+  k->conversationLine = 0x5151u;
+  k->speechGroup = 19;
+  sPlaying = first.actor;
+  std::string log = LogOf([&] { cutscenes->StartFullCutscene(&first.node, 0, 1, 1); });
+  ASSERT_TRUE(cutscenes->Busy()) << log;
+  EXPECT_NE(log.find("CCutsceneManager: cutscene 00000011 plays"), std::string::npos) << log;
+  EXPECT_EQ(sQueued, 1);
+  EXPECT_EQ(hud->m_nSuspendDepth, 1);
+  EXPECT_TRUE(musicPaused());
+  EXPECT_NE(talk->m_unFlags & CONVERSATION_RUNNING, 0u);
+  first.actor->cutTime = 0.25f;
+  log = LogOf([&] { run(10); });
+  EXPECT_TRUE(cutscenes->Busy());
+  EXPECT_EQ(first.actor->playbackTime, 0.0f) << "held by the cut";
+  EXPECT_GT(first.actor->cutTime, 0.0f);
+  int frames = 0;
+  log = LogOf([&] { frames = run(1000); });
+  // 0.25 s of cut, then 0.5 s of clip.
+  EXPECT_NEAR(10 + frames, 45, 2) << log;
+  EXPECT_NE(log.find("CCutsceneManager: cutscene ends"), std::string::npos) << log;
+  expectAllGivenBack();
+  EXPECT_EQ(cutscenes->m_unFlags & CUTSCENE_FLAGGED, 0u);
+}
+
+// Music left playing when the class says so; a cutscene that the pause of an intro precedes still unpauses it.
+TEST_F(CutscenePlayerTest, MusicPausedOnlyAsTheClassSays) {
+  scene(first, 0x11u)->pauseMusic = 0;
+  sPlaying = first.actor;
+  LogOf([&] { cutscenes->StartFullCutscene(&first.node, 0, 0, 0); });
+  ASSERT_TRUE(cutscenes->Busy());
+  EXPECT_FALSE(musicPaused());
+  LogOf([&] { run(1000); });
+  expectAllGivenBack();
+}
+
+// A cutscene that cannot play logs one line, is skipped, and changes nothing.
+TEST_F(CutscenePlayerTest, ACutsceneThatCannotPlayIsLoggedOnceAndSkipped) {
+  struct TCase {
+    const char* what;
+    bool cutsceneClass, withActor, loaded;
+    int clipEnd;
+    uint32_t clip;
+    const char* line;
+  } cases[] = {
+      {"a node of no cutscene class", false, false, false, 100, kClipCrc, "is no cutscene camera"},
+      {"no camera actor", true, false, false, 100, kClipCrc, "has no camera actor"},
+      {"a camera actor not loaded", true, true, false, 100, kClipCrc, "has no animation"},
+      {"no clip of the name", true, true, true, 100, 0x1234u, "has no animation"},
+      {"a clip of no length", true, true, true, 0, kClipCrc, "has no animation"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene s;
+    if (c.cutsceneClass) scene(s, 0x22u, c.withActor, c.loaded)->actorAnimation = c.clip;
+    sClipEnd = c.clipEnd;
+    sPlaying = s.actor;
+    const std::string log = LogOf([&] { cutscenes->StartFullCutscene(&s.node, 0, 1, 1); });
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;
+    expectAllGivenBack();
+    EXPECT_EQ(cutscenes->m_unFlags & CUTSCENE_FLAGGED, 0u);
+    if (s.actor) s.actor->instance = nullptr;
+    delete s.actor;
+    if (s.node.entityClass) fDestroyEntityClass(s.node.entityClass);
+    s.node.entityClass = nullptr;
+  }
+}
+
+// Kept while the first plays, the second starts when it ends; a skip ends the first early.
+TEST_F(CutscenePlayerTest, AKeptCutsceneStartsAfterTheRunningOne) {
+  scene(first, 0x11u);
+  scene(second, 0x22u);
+  sPlaying = first.actor;
+  LogOf([&] {
+    cutscenes->StartFullCutscene(&first.node, 0, 0, 1);
+    cutscenes->StartFullCutscene(&second.node, 0, 0, 1);
+  });
+  EXPECT_EQ(cutscenes->CurrentCamera(), &first.node);
+  first.actor->playbackTime = kClipSeconds;  // the first's clip has played
+  LogOf([&] { cutscenes->Update(); });
+  EXPECT_EQ(cutscenes->CurrentCamera(), &second.node);
+  EXPECT_EQ(hud->m_nSuspendDepth, 1) << "one suspension for the one playing";
+  LogOf([&] { cutscenes->EndCutscene(); });
+  expectAllGivenBack();
+}
+
+// The level going in the middle of a cutscene ends it and drops the kept one, leaving nothing behind.
+TEST_F(CutscenePlayerTest, TheLevelGoingEndsTheCutsceneAndDropsTheKeptOne) {
+  scene(first, 0x11u)->conversationLine = 0x5151u;
+  scene(second, 0x22u);
+  sPlaying = first.actor;
+  LogOf([&] {
+    cutscenes->StartFullCutscene(&first.node, 0, 1, 1);
+    cutscenes->StartFullCutscene(&second.node, 0, 0, 1);
+    run(5);
+    cutscenes->AbandonCutscenes();
+  });
+  expectAllGivenBack();
+  EXPECT_EQ(cutscenes->m_pxDelayedCutscene, nullptr);
+  EXPECT_EQ(sQueued, 1) << "the kept one never started";
+}
+
+// Started while a conversation runs: that conversation ends, logged, and the cutscene's own starts.
+TEST_F(CutscenePlayerTest, ACutsceneStartedDuringAConversationEndsIt) {
+  LogOf([&] { talk->StartSimpleConversation(0x7070u, nullptr, 100, 0, nullptr, 0, 19, 0, 0); });
+  ASSERT_NE(talk->m_unFlags & CONVERSATION_RUNNING, 0u);
+  scene(first, 0x11u)->conversationLine = 0x5151u;
+  sPlaying = first.actor;
+  const std::string log = LogOf([&] { cutscenes->StartFullCutscene(&first.node, 0, 0, 0); });
+  EXPECT_NE(log.find("a conversation was running; the cutscene ends it"), std::string::npos) << log;
+  EXPECT_TRUE(cutscenes->Busy());
+  EXPECT_EQ(talk->m_unCurrentLineCrc, 0x5151u);
+  LogOf([&] { run(1000); });
+  expectAllGivenBack();
+}
+
+// The node's factory row makes a cutscene camera node, whose camera views through the actor of its class.
+TEST_F(CutscenePlayerTest, TheCutsceneCameraNodeIsMadeByItsFactoryRow) {
+  const TFNodeFactory factory = gBuiltNodeFactory("CCutsceneCameraNode");
+  ASSERT_NE(factory, nullptr);
+  auto* node = dynamic_cast<CCutsceneCameraNode*>(factory());
+  ASSERT_NE(node, nullptr);
+  auto* camera = dynamic_cast<CActorCamera*>(node->CreateCamera());
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->Actor(), nullptr) << "no owner node yet";
+  EXPECT_EQ(camera->TakeActorView(), 0);
+  scene(first, 0x11u);
+  camera->m_pxOwnerNode = node;
+  node->entityClass = first.node.entityClass;
+  EXPECT_EQ(camera->Actor(), first.actor);
+  first.actor->cutTime = 1.0f;
+  EXPECT_EQ(camera->TakeActorView(), 0) << "held by a cut";
+  node->entityClass = nullptr;
+  delete camera;
+  delete node;
+}
+
+}  // namespace
