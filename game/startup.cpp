@@ -10,6 +10,7 @@
 #include "game/effects/effects_startup.h"
 #include "game/enemies/gInitEnemies.h"
 #include "game/hud/hud_startup.h"
+#include "game/minigames/band/gInitBand.h"
 #include "game/minigames/gInitMiniGames.h"
 #include "game/props/CPropBase.h"
 #include "game/script/fWorldTables.h"
@@ -35,6 +36,7 @@ void gInitSubsystems() {
   gInitEffects();
   gInitEnemies();
   gInitMiniGames();
+  gInitBand();
 }
 
 BKStartupTable gEngineStartupTable() {
