@@ -97,6 +97,7 @@ void CGameMode_FennBand::SilenceForPause() {
   bsDisableGlobalDelay();
   StopNotes(voices);
   voices->m_boSilenced = 1;
+  bkPrintf("CGameMode_FennBand: instrument %d silenced\n", m_nSelectedInstrument);
 }
 
 void CGameMode_FennBand::RestoreAfterPause() {
@@ -104,4 +105,5 @@ void CGameMode_FennBand::RestoreAfterPause() {
   if (m_eState != BANDSTATE_PLAYING || !voices) return;
   bsEnableGlobalDelay(&g_xDefaultDelaySetting);
   voices->m_boSilenced = 0;
+  bkPrintf("CGameMode_FennBand: instrument %d heard again\n", m_nSelectedInstrument);
 }

@@ -78,6 +78,7 @@ class CGameMode_FennBand : public CGameMode_WorldBase {
   int32_t m_nSelectedInstrument = -1;
   int32_t m_nStarOfTheShow = BAND_NO_STAR;
   int32_t m_nMusicTrack = 0;
+  uint32_t m_unHeldButtons = 0;  // the band's buttons held at its last frame
   CFWorldNode* m_apxCharacters[BAND_CHARACTERS] = {};
   CFWorldNode* m_apxInstruments[BAND_INSTRUMENTS] = {};
   TBandVoices* m_apxVoices[BAND_INSTRUMENTS] = {};

@@ -5,11 +5,12 @@
 #include "world/CFWorldNode.h"
 
 namespace {
+// As a teleport: the placement the node moves by next, then at once.
 void placeAt(CFWorldNode* node, const float* p) {
-  float m[4][4];
-  node->currentTransform->GetMatrix(m);
-  m[3][0] = p[0], m[3][1] = p[1], m[3][2] = p[2];
-  node->currentTransform->SetMatrix(m);
+  CFTransform* next = node->nextTransform ? node->nextTransform : node->currentTransform;
+  for (int k = 0; k < 3; ++k) next->position[k] = p[k];
+  next->flags |= FTRANSFORM_CHANGED;
+  node->Teleport();
 }
 }  // namespace
 

@@ -34,6 +34,10 @@ enum : uint32_t {
   BANDBUTTON_2 = 1u << 3,
   BANDBUTTON_UP = 1u << 4,
   BANDBUTTON_DOWN = 1u << 5,
+  BANDBUTTON_LEFT = 1u << 6,
+  BANDBUTTON_RIGHT = 1u << 7,
+  BANDBUTTON_MINUS = 1u << 8,
+  BANDBUTTON_PLUS = 1u << 9,
 };
 
 /// One frame of the remote.

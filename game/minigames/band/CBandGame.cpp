@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/CFController.h"
+#include "framework/CFSystem.h"
 #include "game/core/CGameMode_FennBand.h"
 #include "game/core/CRevolutionController.h"
 #include "game/core/PauseMenuHooks.h"
@@ -37,14 +38,9 @@ _TFInputBindingDesc g_axBandInputBindings[] = {
     {BANDCH_MINUS, biMakeCode(BI_KEY_MINUS, 0), 0, 0},
     {BANDCH_PLUS, biMakeCode(BI_KEY_PLUS, 0), 0, 0},
     {-1, 0, 0, 0}};
-constexpr uint32_t kButtonOfChannel[BANDCH_COUNT] = {BANDBUTTON_A,  BANDBUTTON_B,    BANDBUTTON_1, BANDBUTTON_2,
-                                                     BANDBUTTON_UP, BANDBUTTON_DOWN, 0,            0,
-                                                     0,             0};
-
-bool pressed(const CFController* c, int channel) {
-  const _TBIInputChannel* ch = c && c->channelCount > channel ? c->Channel(channel) : nullptr;
-  return ch && ch->value != 0 && ch->edge == 2;
-}
+constexpr uint32_t kButtonOfChannel[BANDCH_COUNT] = {BANDBUTTON_A,    BANDBUTTON_B,     BANDBUTTON_1,     BANDBUTTON_2,
+                                                     BANDBUTTON_UP,   BANDBUTTON_DOWN,  BANDBUTTON_LEFT,  BANDBUTTON_RIGHT,
+                                                     BANDBUTTON_MINUS, BANDBUTTON_PLUS};
 
 CPropBandCharacter* characterOf(const CGameMode_FennBand* mode, int slot) {
   return slot >= 0 && slot < BAND_CHARACTERS ? static_cast<CPropBandCharacter*>(mode->m_apxCharacters[slot])
@@ -94,6 +90,16 @@ void takeTheStage(CGameMode_FennBand* mode, CPropBandInstrument* instrument) {
   }
 }
 
+// The strikes of both hands are watched only while an instrument is played.
+void watchStrikes(bool on) {
+  CRevolutionController& remote = CRevolutionController::ms_Controllers[0];
+  for (CRevolutionController::StrikeDetector& d : remote.strikeDetectors) d.state = 0;
+  remote.pointerWanted = on ? 1 : 0;
+  if (!on) return;
+  remote.CreateStrikeDetector(CONTROLLERPART_REMOTE);
+  remote.CreateStrikeDetector(CONTROLLERPART_NUNCHUK);
+}
+
 void startPlaying(CGameMode_FennBand* mode) {
   CPropBandInstrument* instrument = instrumentOf(mode, mode->m_nSelectedInstrument);
   mode->SetStarOfTheShow(gBandChooseStar(mode, mode->m_nSelectedInstrument), 0);
@@ -104,19 +110,24 @@ void startPlaying(CGameMode_FennBand* mode) {
     instrument->TakeControl();
     instrument->ShowLeaderProps(1);
   }
+  watchStrikes(true);
   bsEnableGlobalDelay(&g_xDefaultDelaySetting);
   enterState(mode, BANDSTATE_PLAYING);
 }
 
 void stopPlaying(CGameMode_FennBand* mode) {
   if (CPropBandInstrument* instrument = instrumentOf(mode, mode->m_nSelectedInstrument)) instrument->GiveUpControl();
+  watchStrikes(false);
   bsDisableGlobalDelay();
   enterState(mode, BANDSTATE_CHOOSEINSTRUMENT);
 }
 
 CFController* controllerOf(CGameMode_FennBand* mode) {
-  if (!mode->m_pxController)
+  if (!mode->m_pxController) {
     mode->m_pxController = mode->CreateController(0, BANDCH_COUNT, g_axBandInputs, g_axBandInputBindings);
+    // Made while the mode is already in view: its map is switched on as a gain of view would.
+    if (mode->m_pxController) mode->m_pxController->fGainedVisibility();
+  }
   return mode->m_pxController;
 }
 }  // namespace
@@ -129,14 +140,14 @@ int gBandChooseStar(const CGameMode_FennBand* mode, int index) {
   return s && characterOf(mode, s->characterIndex) ? s->characterIndex : BAND_NO_STAR;
 }
 
-TBandInput gBandReadInput(const CFController* c) {
+TBandInput gBandReadInput(const CFController* c, uint32_t heldBefore) {
   TBandInput in;
   for (int ch = 0; ch < BANDCH_COUNT; ++ch) {
     const _TBIInputChannel* channel = c && c->channelCount > ch ? c->Channel(ch) : nullptr;
-    if (!channel || !kButtonOfChannel[ch] || channel->value == 0) continue;
-    in.held |= kButtonOfChannel[ch];
-    if (channel->edge == 2) in.pressed |= kButtonOfChannel[ch];
+    if (channel && channel->value != 0) in.held |= kButtonOfChannel[ch];
   }
+  // Presses against the band's own last frame: the world may not run every frame the input does.
+  in.pressed = in.held & ~heldBefore;
   const CRevolutionController& remote = CRevolutionController::ms_Controllers[0];
   in.pointerOn = remote.pointerRead && remote.pointer.valid > 0;
   in.pointerX = remote.pointer.posX;
@@ -152,35 +163,39 @@ TBandInput gBandReadInput(const CFController* c) {
 }
 
 void gBandUpdate(CGameMode_FennBand* mode) {
-  CFController* c = controllerOf(mode);
-  if (pressed(c, BANDCH_PLUS) && gPauseMenuOpen(g_globalData.m_pxPauseMenu, PAUSEPAGE_FENNBAND)) return;
+  // No player reads the remote's motion here: the band does.
+  CRevolutionController::ms_Controllers[0].Update(CFSystem::deltaT60ths, false);
+  const TBandInput input = gBandReadInput(controllerOf(mode), mode->m_unHeldButtons);
+  mode->m_unHeldButtons = input.held;
+  const auto pressed = [&](uint32_t button) { return (input.pressed & button) != 0; };
+  if (pressed(BANDBUTTON_PLUS) && gPauseMenuOpen(g_globalData.m_pxPauseMenu, PAUSEPAGE_FENNBAND)) return;
   switch (mode->m_eState) {
     case BANDSTATE_CHOOSEINSTRUMENT: {
       if (mode->m_nSelectedInstrument < 0 || !mode->m_apxInstruments[mode->m_nSelectedInstrument])
         mode->m_nSelectedInstrument = nextInstrument(mode, -1, 1);
-      const int step = pressed(c, BANDCH_RIGHT) ? 1 : pressed(c, BANDCH_LEFT) ? -1 : 0;
+      const int step = pressed(BANDBUTTON_RIGHT) ? 1 : pressed(BANDBUTTON_LEFT) ? -1 : 0;
       if (step && mode->m_nSelectedInstrument >= 0)
         mode->m_nSelectedInstrument = nextInstrument(mode, mode->m_nSelectedInstrument, step);
-      if (pressed(c, BANDCH_A) && mode->m_nSelectedInstrument >= 0) enterState(mode, BANDSTATE_CHOOSEMUSIC);
+      if (pressed(BANDBUTTON_A) && mode->m_nSelectedInstrument >= 0) enterState(mode, BANDSTATE_CHOOSEMUSIC);
       break;
     }
     case BANDSTATE_CHOOSEMUSIC: {
-      const int step = pressed(c, BANDCH_DOWN) ? 1 : pressed(c, BANDCH_UP) ? -1 : 0;
+      const int step = pressed(BANDBUTTON_DOWN) ? 1 : pressed(BANDBUTTON_UP) ? -1 : 0;
       mode->m_nMusicTrack = (mode->m_nMusicTrack + step + BAND_MUSIC_TRACKS) % BAND_MUSIC_TRACKS;
-      if (pressed(c, BANDCH_B)) enterState(mode, BANDSTATE_CHOOSEINSTRUMENT);
-      else if (pressed(c, BANDCH_A)) enterState(mode, BANDSTATE_STARTING);
+      if (pressed(BANDBUTTON_B)) enterState(mode, BANDSTATE_CHOOSEINSTRUMENT);
+      else if (pressed(BANDBUTTON_A)) enterState(mode, BANDSTATE_STARTING);
       break;
     }
     case BANDSTATE_STARTING:
       startPlaying(mode);
       break;
     case BANDSTATE_PLAYING:
-      if (pressed(c, BANDCH_MINUS)) {
+      if (pressed(BANDBUTTON_MINUS)) {
         stopPlaying(mode);
         break;
       }
       if (CPropBandInstrument* instrument = instrumentOf(mode, mode->m_nSelectedInstrument))
-        instrument->Play(gBandReadInput(c));
+        instrument->Play(input);
       break;
     default:
       break;

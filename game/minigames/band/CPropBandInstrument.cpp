@@ -76,6 +76,8 @@ void CPropBandInstrument::apply(const TBandActions& a) {
     }
     if ((a.startMask & bit) && sounds) {
       const TBandNote& n = a.start[v];
+      bkPrintf("CPropBandInstrument: instrument %d voice %d sound 0x%08X pitch %.1f\n", m_nKind, v, n.sound,
+               double(n.pitch));
       handle = sounds->PlayAdvancedSound(n.sound, 255, n.loop, nullptr, nullptr, 0, 0, 0, 0, 0.0f);
       // A name the banks lack is logged once by the manager, and the voice stays quiet.
       if (n.pitch != 0.0f) sounds->ShiftSoundResourceFrequency(handle, n.pitch);
