@@ -10,6 +10,7 @@
 #include "game/effects/effects_startup.h"
 #include "game/enemies/gInitEnemies.h"
 #include "game/hud/hud_startup.h"
+#include "game/minigames/band/gInitBand.h"
 #include "game/minigames/gInitMiniGames.h"
 #include "game/presentation/CConversationSpeakers.h"
 #include "game/presentation/CCutscenePlayer.h"
@@ -39,6 +40,7 @@ void gInitSubsystems() {
   gInitMiniGames();
   gInitConversations();
   gInitCutscenes();
+  gInitBand();
 }
 
 BKStartupTable gEngineStartupTable() {

@@ -15,6 +15,7 @@
 #include "framework/CFReservedBlocks.h"
 #include "framework/CFResourceHandler.h"
 #include "framework/CFStreamHandler.h"
+#include "game/core/CGameMode_FennBand.h"
 #include "game/core/CGameMode_ResidentData.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
@@ -90,6 +91,14 @@ CSFXManager* heldSounds(bool* anyWorld) {
   }
   *anyWorld = g_globalData.m_pxCurrentWorld != nullptr;
   return g_globalData.m_pxCurrentWorld ? g_globalData.m_pxCurrentWorld->m_pxSFXManager : nullptr;
+}
+
+CGameMode_FennBand* bandMode() { return static_cast<CGameMode_FennBand*>(g_globalData.m_pxBandMode); }
+
+// The band's synth while the player holds it.
+TBandVoices* heldSynth() {
+  CGameMode_FennBand* band = bandMode();
+  return band && band->m_nSelectedInstrument == BAND_SYNTH_SLOT ? band->SelectedVoices() : nullptr;
 }
 
 CSpeechManager* speechManager() {
@@ -300,6 +309,12 @@ void CGameMode_HomeButtonMenu::ActivateHBM() {
   CSFXManager* sounds = heldSounds(&anyWorld);
   if (sounds) m_nSavedSfxPaused = sounds->m_boPaused;
   else if (!anyWorld) m_nSavedSfxPaused = 1;
+  if (TBandVoices* synth = sounds ? heldSynth() : nullptr) {
+    m_nSavedSynthPaused = synth->m_boPaused;
+    bsDisableGlobalDelay();
+    bandMode()->StopNotes(synth);
+    synth->m_boPaused = 1;
+  }
   CMusicHandler* music = g_globalData.m_pxMusicHandler;
   m_nSavedMusicPaused = music ? music->m_boPaused : 0;
   if (CSpeechManager* speech = speechManager()) {
@@ -405,6 +420,15 @@ void CGameMode_HomeButtonMenu::DeactivateHBM() {
         setting.type = uint32_t(sounds->m_nReverbType);
         setting.level = sounds->m_anReverbParams[0];
         bsEnableGlobalReverb(&setting);
+      }
+      if (TBandVoices* synth = heldSynth()) {
+        if (m_nSavedSynthPaused) {
+          bsDisableGlobalDelay();
+          bandMode()->StopNotes(synth);
+        } else {
+          bsEnableGlobalDelay(&g_xDefaultDelaySetting);
+        }
+        synth->m_boPaused = m_nSavedSynthPaused;
       }
     } else if (!anyWorld) {
       bsPauseAllChannels(0);

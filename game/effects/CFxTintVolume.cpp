@@ -15,6 +15,7 @@
 #include "framework/CFResourceHandler.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameDisplay.h"
+#include "game/core/CGameMode_FennBand.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/EffectBatches.h"
@@ -272,7 +273,11 @@ void CFxTintVolume::RenderCallback_EndBatch(CFMode_World*, void*) {
   bdSetRenderState(BDRENDERSTATE_CULL, 0, 0);
   bdSetRenderState(BDRENDERSTATE_LIGHTING, 0, 0);
   // The band game brings its own lighting back; elsewhere the scene's alpha test returns.
-  if (!g_globalData.m_pxBandMode) bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_NOTEQUAL, 0);
+  if (auto* band = static_cast<CGameMode_FennBand*>(g_globalData.m_pxBandMode)) {
+    if (band->m_pxLightingContext) band->m_pxLightingContext->fActivate();
+  } else {
+    bdSetRenderState(BDRENDERSTATE_ALPHATEST, BDCOMPARE_NOTEQUAL, 0);
+  }
   bdSetRenderState(BDRENDERSTATE_BLENDING, 1, 0);
   bdSetRenderState(BDRENDERSTATE_BLENDMODE, 0, 0);
   s_frameOfBatch = bFlipCount;

@@ -11,6 +11,7 @@
 #include "framework/CFDataResource.h"
 #include "framework/CFResourceClient.h"
 #include "framework/CFSystem.h"
+#include "game/core/CGameMode_FennBand.h"
 #include "game/core/CGameMode_HomeButtonMenu.h"
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGlobalData.h"
@@ -26,6 +27,7 @@
 #include "platform/os/os_system.h"
 #include "platform/wpad/wpad.h"
 #include "platform/wpad/wpad_host.h"
+#include "sound/reverb.h"
 #include "sound/sound.h"
 #include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
@@ -292,3 +294,31 @@ TEST_F(HomeMenu, BadDataAreRefusedAndLogged) {
 }
 
 }  // namespace
+
+TEST_F(HomeMenu, TheBandsSynthFallsSilentAndItsEchoComesBackUnlessItWasPaused) {
+  loadAll();
+  poll();
+  CGameMode_FennBand band(0, "FennBand World", 0);
+  TBandVoices synth;
+  ASSERT_EQ(band.RegisterInstrument(BAND_SYNTH_SLOT, nullptr, &synth), 1);
+  band.m_nSelectedInstrument = BAND_SYNTH_SLOT;
+  for (int wasPaused : {0, 1}) {
+    SCOPED_TRACE(wasPaused ? "the synth paused before" : "the synth playing");
+    synth.m_boPaused = wasPaused;
+    synth.m_boNoteHeld = 1;
+    for (int32_t& handle : synth.m_anNoteSounds) handle = 7;  // none the manager holds: stopping them is harmless
+    holdHome(0);
+    poll();
+    poll();
+    holdHome(1);
+    hostHbmScriptChoice(HBM_SELECT_HOMEBTN, 25);
+    const std::string log = poll();
+    EXPECT_NE(log.find(wasPaused ? "SFX Unpaused Synth Paused" : "SFX Unpaused Synth Unpaused"), std::string::npos)
+        << log;
+    for (int32_t handle : synth.m_anNoteSounds) EXPECT_EQ(handle, 0);
+    EXPECT_EQ(synth.m_boNoteHeld, 0);
+    EXPECT_EQ(synth.m_boPaused, wasPaused);
+    EXPECT_EQ(bGlobalDelayEnabled, wasPaused ? 0 : 1);
+  }
+  bsDisableGlobalDelay();
+}

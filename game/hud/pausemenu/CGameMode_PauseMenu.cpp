@@ -1,6 +1,7 @@
 #include "game/hud/pausemenu/CGameMode_PauseMenu.h"
 
 #include "framework/CFController.h"
+#include "game/core/CGameMode_FennBand.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFSoundContext.h"
 #include "framework/CFStreamHandler.h"
@@ -149,6 +150,7 @@ void CGameMode_PauseMenu::PauseAudio(int pause, int restoreSaved) {
   CSFXManager* sounds = heldSounds();
   if (pause && !m_boAudioPaused) {
     pauseGroup(kMusicGroup, true);
+    if (auto* band = static_cast<CGameMode_FennBand*>(g_globalData.m_pxBandMode)) band->SilenceForPause();
     if (sounds) sounds->m_boPaused = 1;
     bsPauseAllChannels(1);
     bsPauseAllSoundPatches(1);
@@ -160,6 +162,7 @@ void CGameMode_PauseMenu::PauseAudio(int pause, int restoreSaved) {
       pauseGroup(kMusicGroup, false);
     }
     if (!restoreSaved || !m_boEffectsWerePaused) {
+      if (auto* band = static_cast<CGameMode_FennBand*>(g_globalData.m_pxBandMode)) band->RestoreAfterPause();
       if (sounds) sounds->m_boPaused = 0;
       bsPauseAllChannels(0);
       bsPauseAllSoundPatches(0);

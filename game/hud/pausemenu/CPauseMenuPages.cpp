@@ -430,7 +430,10 @@ CPauseMenuScreen_FennBand::CPauseMenuScreen_FennBand(CGameMode_PauseMenu* owner)
     : CPauseMenuScreen(owner, "FennBand Menu") {}
 
 int CPauseMenuScreen_FennBand::Update() {
-  if (pressed(m_pxOwner ? m_pxOwner->Controller() : nullptr, PAUSECHANNEL_BACK)) return PAUSEMENU_CLOSE;
+  const CFController* controller = m_pxOwner ? m_pxOwner->Controller() : nullptr;
+  if (pressed(controller, PAUSECHANNEL_BACK)) return PAUSEMENU_CLOSE;
+  // The band's page has one choice, leaving the band, asked again by the quit question.
+  if (pressed(controller, PAUSECHANNEL_CHOOSE)) return PAUSEMENU_QUIT;
   return PAUSEMENU_FENNBAND;
 }
 

@@ -1,0 +1,20 @@
+// The band game's frame, run by the band mode: the player chooses an
+// instrument (left and right, A) and the music (up and down, A; B back),
+// the star of the show and the stage are set, and the instrument is played
+// until minus goes back to the choice. Plus opens the band's pause page.
+#pragma once
+#include <cstdint>
+
+class CGameMode_FennBand;
+struct TBandInput;
+class CFController;
+
+constexpr int BAND_MUSIC_TRACKS = 3;
+
+/// One frame of the band game.
+void gBandUpdate(CGameMode_FennBand* mode);
+/// The star for instrument `index`: the first character who leads it, else the instrument's own character;
+/// BAND_NO_STAR when that slot is empty.
+int gBandChooseStar(const CGameMode_FennBand* mode, int index);
+/// The remote's frame as the band reads it, with the buttons held at its last frame.
+TBandInput gBandReadInput(const CFController* controller, uint32_t heldBefore);

@@ -1,0 +1,20 @@
+#include "game/minigames/band/gInitBand.h"
+
+#include "game/core/CGameMode_FennBand.h"
+#include "game/core/gNodeFactories.h"
+#include "game/minigames/band/CBandGame.h"
+#include "game/minigames/band/CPropBandCharacter.h"
+#include "game/minigames/band/CPropBandInstrument.h"
+
+void gInitBand() {
+  gSetNodeFactory("CPropBandCharacter", NodeFactory_CPropBandCharacter);
+  gSetNodeFactory("CPropBandInstrumentTrombone", NodeFactory_CPropBandInstrumentTrombone);
+  gSetNodeFactory("CPropBandInstrumentWhistle", NodeFactory_CPropBandInstrumentWhistle);
+  gSetNodeFactory("CPropBandInstrumentGuitar", NodeFactory_CPropBandInstrumentGuitar);
+  gSetNodeFactory("CPropBandInstrumentSynth", NodeFactory_CPropBandInstrumentSynth);
+  gSetNodeFactory("CPropBandInstrumentHarp", NodeFactory_CPropBandInstrumentHarp);
+  gSetNodeFactory("CPropBandInstrumentMaracas", NodeFactory_CPropBandInstrumentMaracas);
+  gSetNodeFactory("CPropBandInstrumentHarmonica", NodeFactory_CPropBandInstrumentHarmonica);
+  gSetNodeFactory("CPropBandInstrumentDrums", NodeFactory_CPropBandInstrumentDrums);
+  g_pfnBandUpdate = gBandUpdate;
+}
