@@ -27,6 +27,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+// The banner the title writes (one icon): one of another length is not whole.
+constexpr size_t kWholeBanner = 0x60A0 + 0x1200;
 constexpr uint64_t kSecond = 60750000;
 constexpr int kMissingMessage = 7;  // "media full (save)" is left out of the fixture's table
 
@@ -103,7 +105,7 @@ struct SaveMenuTest : ::testing::Test {
     bGameSaveInit();
     dir = root + nandCurrentDir;
     fs::create_directories(dir);
-    put("banner.bin", bytes(64, 1));
+    put("banner.bin", bytes(kWholeBanner, 1));
 
     tools::StringTableSpec recipe;
     for (int i = 0; i < BSAVEMENU_MESSAGES; ++i) {
@@ -393,7 +395,7 @@ TEST_F(SaveMenuTest, SingleSlotLoadTakesOnlyTheExactName) {
 
 // A save through the menu that fails at any one step, or replaces a save and
 // stops there for good, leaves the old save or the new one, each passing its CRCs; never a broken
-// file, and "banner.bin" whole or absent.
+// file (a first save stopped after its files' creation leaves none), and "banner.bin" whole or absent.
 TEST_F(SaveMenuTest, InterruptedSaveLeavesTheOldOrTheNewSave) {
   enum Fault { REFUSE, FAIL, SHORT, NORENAME, KILL };
   const struct {
@@ -412,12 +414,10 @@ TEST_F(SaveMenuTest, InterruptedSaveLeavesTheOldOrTheNewSave) {
       for (int fault : {REFUSE, FAIL, SHORT, NORENAME, KILL}) {
         if (fault == SHORT && s.op != HOST_NAND_WRITE) continue;
         if (fault == NORENAME && s.op != HOST_NAND_SAFECLOSE) continue;
-        // A stop for good after a new file's creation leaves it empty: the medium has no rename.
-        if (fault == KILL && scenario != REPLACE) continue;
         hostNandResetControls();
         fs::remove_all(dir);
         fs::create_directories(dir);
-        if (scenario != FIRST_SAVE) put("banner.bin", bytes(64, 1));
+        if (scenario != FIRST_SAVE) put("banner.bin", bytes(kWholeBanner, 1));
         if (scenario == REPLACE) putSave("Tess", 9, old);
         start(BSAVEMENU_SAVE, 0);
         bool injected = false;
@@ -435,6 +435,8 @@ TEST_F(SaveMenuTest, InterruptedSaveLeavesTheOldOrTheNewSave) {
           // Accept every question; back out of a failure once it shows.
           result = poll(1, status == BGAMESAVE_SAVEFAILED || status == BGAMESAVE_MEDIAFULL);
         }
+        // Stopped for good: the next run starts the flash library on the medium again.
+        if (fault == KILL) hostNandSetRoot(root);
         if (!injected) continue;  // the step is not part of this save
         ++interrupted;
         const std::string what = std::to_string(scenario) + " step " + std::to_string(s.step) + " fault " +
@@ -449,7 +451,7 @@ TEST_F(SaveMenuTest, InterruptedSaveLeavesTheOldOrTheNewSave) {
           EXPECT_EQ(result, now == data ? 1 : 2) << what;
         }
         if (fs::exists(dir + "/banner.bin")) {
-          EXPECT_EQ(get("banner.bin").size(), scenario == FIRST_SAVE ? bannerLength : 64u) << what;
+          EXPECT_EQ(get("banner.bin").size(), scenario == FIRST_SAVE ? bannerLength : kWholeBanner) << what;
         }
         for (const auto& f : fs::directory_iterator(dir)) {
           const std::string name = f.path().filename().string();
