@@ -190,7 +190,7 @@ uint32_t CFWorldFileParser::fGetNextHex8(int reverse) {
   return reverse ? fBitSwap32(v) : v;
 }
 
-float CFWorldFileParser::fGetNextFloat() {
+float CFWorldFileParser::fGetNextFloat(bool finite) {
   if (binary) {
     uint32_t v = 0;
     if (peekTag() != 6 || !payload(4, &v)) return 0.0f;
@@ -203,8 +203,8 @@ float CFWorldFileParser::fGetNextFloat() {
   char* stop = nullptr;
   const float f = static_cast<float>(std::strtod(token, &stop));
   // A value past a float's range comes out infinite, and is refused with "inf" and "nan".
-  if (length == 0 || length >= sizeof token || *stop || !std::isfinite(f)) {
-    refuseNumber(token, length, "a finite number");
+  if (length == 0 || length >= sizeof token || *stop || (finite && !std::isfinite(f))) {
+    refuseNumber(token, length, finite ? "a finite number" : "a number");
     return 0.0f;
   }
   return f;

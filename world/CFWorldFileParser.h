@@ -38,8 +38,9 @@ class CFWorldFileParser {
   int32_t fGetNextInt();
   /// "0x" and eight digits (binary: tag 5); reverse non-zero reverses the word's bit order.
   uint32_t fGetNextHex8(int reverse);
-  /// Binary: tag 6; any other value gives 0.0 and stays. Text: a finite number.
-  float fGetNextFloat();
+  /// Binary: tag 6; any other value gives 0.0 and stays. Text: a finite number, or with finite false any number
+  /// ("inf" and "nan" too), for a field whose reader mends or refuses a value not finite itself.
+  float fGetNextFloat(bool finite = true);
   /// One entity-class record: null for "<noentclass>" or an unknown class (error +1, a log line, its values skipped).
   /// With parse non-zero a mode-1 or mode-2 record fills the instance.
   CFEntityClass* fGetNextEntityClass(int parse);
