@@ -62,6 +62,8 @@ uint32_t bannerLength = 0;
 bool replacing = false;
 // A file this save created and has not yet completed: removed again on failure.
 char createdPath[NAND_MAX_PATH + 1];
+// What a failed save ends with: the medium full when a write found no room for its blocks.
+int saveFailStatus = BGAMESAVE_SAVEFAILED;
 // Loading.
 char loadName[14];
 
@@ -470,7 +472,14 @@ void bGameSaveCheckingMedia(uint16_t* prefix, int size, _TBGameSaveDirEntry* ent
 // A failed save removes the file it created (an empty or partial file is never left behind).
 void failSave() {
   if (createdPath[0]) stepTo(25);
-  else finish(BGAMESAVE_SAVEFAILED);
+  else finish(saveFailStatus);
+}
+
+// A write that did not move every byte: the medium full when the library said it has no room.
+void writeDone(int32_t result, int32_t expected, int next) {
+  if (result == expected) return stepTo(next);
+  if (result == NAND_RESULT_MAXBLOCKS) saveFailStatus = BGAMESAVE_MEDIAFULL;
+  stepTo(31);
 }
 
 void nandAsyncCallback_Save(int32_t result, NANDCommandBlock*) {
@@ -496,7 +505,7 @@ void nandAsyncCallback_Save(int32_t result, NANDCommandBlock*) {
       }
       break;
     case 22: result == NAND_RESULT_OK ? stepTo(23) : failSave(); break;
-    case 23: stepTo(result == static_cast<int32_t>(nandAsyncWriteSize) ? 24 : 31); break;
+    case 23: writeDone(result, static_cast<int32_t>(nandAsyncWriteSize), 24); break;
     case 24:
       if (result == NAND_RESULT_OK) {
         bNandBannerFileExists = 1;
@@ -508,11 +517,11 @@ void nandAsyncCallback_Save(int32_t result, NANDCommandBlock*) {
       break;
     case 25:
       createdPath[0] = 0;
-      finish(BGAMESAVE_SAVEFAILED);
+      finish(saveFailStatus);
       break;
     case 27: stepTo(result == NAND_RESULT_OK ? 28 : 31); break;
-    case 28: stepTo(result == BGAMESAVE_HEADER_SIZE ? 29 : 31); break;
-    case 29: stepTo(result == static_cast<int32_t>(nandAsyncWriteSize) ? 30 : 31); break;
+    case 28: writeDone(result, BGAMESAVE_HEADER_SIZE, 29); break;
+    case 29: writeDone(result, static_cast<int32_t>(nandAsyncWriteSize), 30); break;
     case 30:
       if (result == NAND_RESULT_OK) {
         createdPath[0] = 0;
@@ -536,9 +545,11 @@ void bGameSaveSave(void* data, uint16_t* name, int size, _TBGameSaveInfo* info, 
     if (outstanding()) return;
     switch (nandCurState) {
       case 0:
+        bkHeapFree(bannerBuffer);  // a save given up half-way (a reset) left it
         bannerBuffer = nullptr;
         replacing = false;
         createdPath[0] = 0;
+        saveFailStatus = BGAMESAVE_SAVEFAILED;
         if (size < 0 || (!data && size > 0)) {
           finish(BGAMESAVE_SAVEFAILED);
           break;

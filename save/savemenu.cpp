@@ -308,7 +308,8 @@ int pollLoadYN(int accept, int back, int next, int previous) {
     }
   }
   slotList(next, previous, true);
-  if (accept && saveFiles[highlighted].status == BSAVESLOT_VALID) pickSlot();
+  // A damaged save is loaded too: its load fails as damaged, which offers to delete it.
+  if (accept && saveFiles[highlighted].status != BSAVESLOT_EMPTY) pickSlot();
   else if (back) answerNo();
   return 0;
 }

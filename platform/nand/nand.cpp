@@ -193,6 +193,14 @@ int32_t notAFile(const std::string& host) {
   return stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? NAND_RESULT_ACCESS : NAND_RESULT_OK;
 }
 
+uint32_t blocksOf(uint64_t bytes) { return uint32_t((bytes + NAND_FS_BLOCK_SIZE - 1) / NAND_FS_BLOCK_SIZE); }
+
+// The blocks the file at host holds (0: none, or no file).
+uint32_t heldBlocksOf(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 ? blocksOf(uint64_t(st.st_size)) : 0;
+}
+
 Room room() {
   State& s = state();
   std::lock_guard<std::mutex> guard(s.lock);
@@ -365,6 +373,7 @@ int32_t NANDOpenAsync(const char* path, NANDFileInfo* info, uint8_t access, NAND
     info->safe = false;
     info->path = host;
     info->temp.clear();
+    info->heldBlocks = heldBlocksOf(host);
     return NAND_RESULT_OK;
   });
 }
@@ -403,8 +412,11 @@ int32_t NANDWriteAsync(NANDFileInfo* info, const void* buffer, uint32_t length, 
   if (!info || info->fd < 0 || !(info->access & NAND_ACCESS_WRITE) || (!buffer && length))
     return NAND_RESULT_INVALID;
   return submit(HOST_NAND_WRITE, cb, block, [info, buffer, length] {
-    if (room().homeBlocks == 0) return NAND_RESULT_MAXBLOCKS;
     const uint32_t want = limitTransfer(HOST_NAND_WRITE, length);
+    // Only blocks past those the file held when opened need room.
+    const off_t at = lseek(info->fd, 0, SEEK_CUR);
+    if (at >= 0 && blocksOf(uint64_t(at) + want) > info->heldBlocks + uint64_t(room().homeBlocks))
+      return NAND_RESULT_MAXBLOCKS;
     uint32_t done = 0;
     while (done < want) {
       const ssize_t n = write(info->fd, static_cast<const char*>(buffer) + done, want - done);
@@ -524,6 +536,8 @@ int32_t NANDSafeOpenAsync(const char* path, NANDFileInfo* info, uint8_t access, 
     info->safe = true;
     info->path = host;
     info->temp = temp;
+    // The copy takes the file's place: the blocks the file holds are the copy's to fill.
+    info->heldBlocks = fresh ? 0 : heldBlocksOf(host);
     return NAND_RESULT_OK;
   });
 }

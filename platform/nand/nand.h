@@ -40,6 +40,7 @@ struct NANDFileInfo {
   bool safe = false;
   std::string path;  // host path of the file
   std::string temp;  // host path written by a safe open
+  uint32_t heldBlocks = 0;  // blocks the file held when opened: writing within them needs no room
 };
 
 struct NANDCommandBlock;

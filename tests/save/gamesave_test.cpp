@@ -332,13 +332,17 @@ TEST_F(SaveTest, FailedWritesStillSafeClose) {
   struct Case {
     const char* name;
     int fault;
-  } cases[] = {{"TessShort", 0}, {"TessFull", 1}, {"TessRename", 2}, {"TessRefused", 3}};
+    int status;  // a write the medium had no room for says it is full
+  } cases[] = {{"TessShort", 0, BGAMESAVE_SAVEFAILED},
+               {"TessFull", 1, BGAMESAVE_MEDIAFULL},
+               {"TessRename", 2, BGAMESAVE_SAVEFAILED},
+               {"TessRefused", 3, BGAMESAVE_SAVEFAILED}};
   for (const Case& c : cases) {
     if (c.fault == 0) hostNandShortNext(HOST_NAND_WRITE, 10);
     if (c.fault == 1) hostNandFailNext(HOST_NAND_WRITE, NAND_RESULT_MAXBLOCKS);
     if (c.fault == 2) hostNandFailBeforeRename();
     if (c.fault == 3) hostNandRefuseNext(HOST_NAND_WRITE, NAND_RESULT_FATAL_ERROR);
-    EXPECT_EQ(save(c.name, bytes(100, 1)), BGAMESAVE_SAVEFAILED) << c.name;
+    EXPECT_EQ(save(c.name, bytes(100, 1)), c.status) << c.name;
     hostNandResetControls();
     // A failed new save leaves no file behind, not even the empty one it created.
     EXPECT_FALSE(exists(c.name)) << c.name;

@@ -330,7 +330,7 @@ TEST_F(SaveMenuTest, OneStatusChangeLinePerChangeAndCategoriesWhenTheyChange) {
 TEST_F(SaveMenuTest, MissingMessageShowsNoString) {
   hostNandSetRoom(0, 0, 0, 0);
   start(BSAVEMENU_SAVE, 0);
-  ASSERT_TRUE(until(BGAMESAVE_MEDIAFULL));
+  ASSERT_TRUE(until(BGAMESAVE_MEDIAFULL)) << bCurrentGameSaveStatus << " " << nandCurState;
   ASSERT_FALSE(rec.texts.empty());
   EXPECT_EQ(rec.texts[0].kind, BSAVEMENUTEXT_MESSAGE);
   EXPECT_EQ(rec.texts[0].message, kMissingMessage);
@@ -550,9 +550,55 @@ TEST_F(SaveMenuTest, BootCheck) {
 
   hostNandSetRoom(0, 0, 0, 0);
   start(BSAVEMENU_BOOTCHECK, 0);
-  ASSERT_TRUE(until(BGAMESAVE_MEDIAFULL));
+  ASSERT_TRUE(until(BGAMESAVE_MEDIAFULL)) << bCurrentGameSaveStatus << " " << nandCurState;
   EXPECT_TRUE(showsMessage(20));
   poll(0, 1);
   EXPECT_EQ(poll(), 2);
+}
+}  // namespace
+
+namespace {
+// A slot whose header is damaged lists as damaged, and A on it offers its delete as damaged data does.
+TEST_F(SaveMenuTest, ASlotOfDamagedHeaderOffersItsDelete) {
+  putSave("TessA", 10, bytes(300, 7));
+  std::vector<uint8_t> spoiled = tools::writeSaveFile(5 * kSecond, u"old", bytes(300, 8));
+  spoiled[0x14] ^= 0x10;
+  put("TessB", spoiled);
+  info.data = loaded.data();
+  start(BSAVEMENU_LOAD, BSAVEMENU_THREESLOTS);
+  ASSERT_TRUE(until(BGAMESAVE_LOADYN));
+  EXPECT_EQ(rec.lists.back().status[1], BSAVESLOT_CORRUPT);
+  poll(0, 0, 1);  // on to slot B
+  EXPECT_EQ(rec.lists.back().highlighted, 1);
+  poll(1);
+  ASSERT_TRUE(until(BGAMESAVE_LOADFAILEDCRC));
+  EXPECT_TRUE(showsMessage(37));
+  poll(1);
+  ASSERT_TRUE(until(BGAMESAVE_DELETEYN));
+  poll(1);
+  ASSERT_TRUE(until(BGAMESAVE_DELETEOK));
+  EXPECT_FALSE(fs::exists(dir + "/TessB"));
+  EXPECT_EQ(verified("TessA"), bytes(300, 7));
+}
+
+// On a full medium a save over the existing one that fits the blocks its file holds is written; one that
+// needs more says the medium is full, and the old save stays.
+TEST_F(SaveMenuTest, OnAFullMediumAnOverwriteWithinTheFilesBlocksIsWritten) {
+  const std::vector<uint8_t> old = bytes(300, 6);
+  putSave("Tess", 2, old);
+  hostNandSetRoom(0, 0, 0, 0);
+  start(BSAVEMENU_SAVE, BSAVEMENU_NOQUESTIONS);
+  ASSERT_TRUE(until(BGAMESAVE_SAVEOK));
+  EXPECT_EQ(verified("Tess"), data);
+  std::vector<uint8_t> larger = bytes(NAND_FS_BLOCK_SIZE + 10, 3);  // two blocks where the file has one
+  info.data = larger.data();
+  info.dataSize = int(larger.size());
+  start(BSAVEMENU_SAVE, 0);
+  ASSERT_TRUE(until(BGAMESAVE_SAVEYN));
+  EXPECT_TRUE(showsMessage(9));  // overwrite
+  poll(1);
+  ASSERT_TRUE(until(BGAMESAVE_MEDIAFULL));
+  EXPECT_TRUE(showsMessage(7));
+  EXPECT_EQ(verified("Tess"), data);
 }
 }  // namespace
