@@ -602,3 +602,26 @@ TEST_F(SaveMenuTest, OnAFullMediumAnOverwriteWithinTheFilesBlocksIsWritten) {
   EXPECT_EQ(verified("Tess"), data);
 }
 }  // namespace
+
+namespace {
+// A load the game cannot use (a save of another version, its CRCs good) is not reported loaded: the menu ends
+// with the load at once, for the game to say why; one it can use is reported loaded as before.
+TEST_F(SaveMenuTest, ALoadTheGameCannotUseIsNotReportedLoaded) {
+  putSave("Tess", 2, bytes(300, 6));
+  for (bool usable : {false, true}) {
+    SCOPED_TRACE(usable);
+    info.data = loaded.data();
+    info.loadedAccepted = usable ? +[](const void*, int32_t) { return 1; } : +[](const void*, int32_t) { return 0; };
+    start(BSAVEMENU_LOAD, 0);
+    bool reportedLoaded = false;
+    int result = 0;
+    for (int frame = 0; frame < 200 && result == 0; ++frame) {
+      result = poll(reportedLoaded ? 1 : 0);
+      reportedLoaded = reportedLoaded || showsMessage(16);
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(reportedLoaded, usable);
+    EXPECT_EQ(loaded, bytes(300, 6));
+  }
+}
+}  // namespace
