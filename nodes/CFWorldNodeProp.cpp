@@ -40,6 +40,35 @@ void release(CFResourceClient* client) {
 
 bool isNoMesh(const char* name) { return std::strcmp(name, "<nomesh>") == 0; }
 
+// The names of the props' actors and nodes, from their records until the world's packages are in (a prop
+// keeps only their CRCs): said by name should an actor be on no package.
+struct ActorNaming {
+  const CFWorldNodeProp* prop;
+  ActorNaming* next;
+  char text[FPROP_MESHNAMESIZE + 96];
+};
+ActorNaming* actorNamings = nullptr;
+
+void keepActorNaming(const CFWorldNodeProp* prop, const char* actor, const char* node) {
+  auto* naming = static_cast<ActorNaming*>(bkMalloc(sizeof(ActorNaming), kClientTag));
+  if (!naming) return;
+  naming->prop = prop;
+  std::snprintf(naming->text, sizeof naming->text, "actor \"%s\" of node \"%.63s\"", actor, node ? node : "");
+  naming->next = actorNamings;
+  actorNamings = naming;
+}
+
+/// The prop's naming, out of the list (null when it has none); the caller frees it.
+ActorNaming* takeActorNaming(const CFWorldNodeProp* prop) {
+  for (ActorNaming** at = &actorNamings; *at; at = &(*at)->next)
+    if ((*at)->prop == prop) {
+      ActorNaming* found = *at;
+      *at = found->next;
+      return found;
+    }
+  return nullptr;
+}
+
 bool animated(const CFActorResource* actor) { return actor && (actor->actorFlags & FACTOR_ANIM_DATA); }
 
 bool drawable(const CFActorResource* actor, uint32_t parts) {
@@ -90,6 +119,15 @@ CFWorldNodeProp::~CFWorldNodeProp() {
   collisionResource = nullptr;
   if (lightingRig) bkHeapFree(lightingRig);
   lightingRig = nullptr;
+  bkHeapFree(takeActorNaming(this));
+}
+
+void CFWorldNodeProp::GlobalPackageLoaded() {
+  CFWorldNodeAdvanced::GlobalPackageLoaded();
+  ActorNaming* naming = takeActorNaming(this);
+  if (naming && actorResource && actorResource->IsRegistered() && actorResource->Missing())
+    bkPrintf("CFWorldNodeProp: ERROR - %s is on no package: the prop runs without it\n", naming->text);
+  bkHeapFree(naming);
 }
 
 CFActorResource* CFWorldNodeProp::CreateActorResource(unsigned int packageCrc, char* name) {
@@ -154,7 +192,9 @@ void CFWorldNodeProp::ParseNode(CFMode_World* world) {
   for (int32_t i = 0; i < levels && !p->fFailed(); ++i) {
     readMeshName(p, name);
     const float distance = p->fGetNextFloat();
-    if (!isNoMesh(name) && !p->fFailed()) addLevelOfDetail(name, distance, lightmapped);
+    if (isNoMesh(name) || p->fFailed()) continue;
+    if (!actorResource) keepActorNaming(this, name, p->nodeName);
+    addLevelOfDetail(name, distance, lightmapped);
   }
   readMeshName(p, name);
   animationCrc = isNoMesh(name) ? 0 : bkStringLwrCRC(name, 0);

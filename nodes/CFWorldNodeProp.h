@@ -58,6 +58,8 @@ class CFWorldNodeProp : public CFWorldNodeAdvanced {
   void fReplicateNodeData(CFWorldNode* replica) override;
   /// Takes the node's actors out of the world's actor-prepare list, then deletes the node.
   void Delete() override;
+  /// With the world's packages in, an actor that none of them holds is said once, by name and node.
+  void GlobalPackageLoaded() override;
   /// Showing a hidden prop first brings its actor up to date (a step of 0).
   void ShowNode(int show) override;
   /// The bounds from the actor instance's box; 0 (nothing changed) until the instance exists.

@@ -135,7 +135,7 @@ void CFWorldNodeSpline::ParseNode(CFMode_World* world) {
         s.length = p->fGetNextFloat();
         s.twist = p->fGetNextFloat();
         for (float& v : s.twistControl) v = s.twist;
-        s.speedScale = p->fGetNextFloat();
+        s.speedScale = p->fGetNextFloat(false);  // refused below when not finite and above 0
         // A scale of 0 would divide the length; a negative one would run the range backwards.
         if (!(s.speedScale > 0.0f) || !std::isfinite(s.speedScale)) {
           if (!why[0]) std::snprintf(why, sizeof why, "segment %d has speed scale %g", int(i), double(s.speedScale));

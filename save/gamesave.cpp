@@ -51,6 +51,9 @@ uint32_t dirCount = 0;
 int checkFiles = 0;
 int checkIndex = 0;
 uint32_t checkAnswer = 0;
+// A "banner.bin" found of another length than the banner this title writes (one a stopped save left cut
+// short): taken as missing, and deleted before the next save writes it again.
+bool bannerNotWhole = false;
 // Saving.
 NANDBanner* bannerBuffer = nullptr;
 uint32_t bannerLength = 0;
@@ -59,6 +62,8 @@ uint32_t bannerLength = 0;
 bool replacing = false;
 // A file this save created and has not yet completed: removed again on failure.
 char createdPath[NAND_MAX_PATH + 1];
+// What a failed save ends with: the medium full when a write found no room for its blocks.
+int saveFailStatus = BGAMESAVE_SAVEFAILED;
 // Loading.
 char loadName[14];
 
@@ -154,11 +159,15 @@ void fillDateTime(uint64_t ticks, _TBGameSaveDateTime* out) {
   out->year = static_cast<uint16_t>(t.year);
 }
 
+uint32_t bannerBytes(_TBGameSaveInfo* info) {
+  return kBannerBase + static_cast<uint32_t>(iconCount(info ? info->iconTexture : nullptr)) * kIconSize;
+}
+
 uint32_t spaceBlocks(int size, _TBGameSaveInfo* info, uint32_t* files) {
   uint32_t blocks = blocksFor(static_cast<uint32_t>(size) + BGAMESAVE_HEADER_SIZE);
   *files = 1;
   if (!bNandBannerFileExists) {
-    blocks += blocksFor(kBannerBase + static_cast<uint32_t>(iconCount(info ? info->iconTexture : nullptr)) * kIconSize);
+    blocks += blocksFor(bannerBytes(info));
     *files = 2;
   }
   return blocks;
@@ -214,22 +223,26 @@ int bGameSaveActive() {
 void nandAsyncCallback_CheckingMedia(int32_t result, NANDCommandBlock*) {
   if (busyAgain(result)) return callDone();
   // Steps that expect no count: a positive result is a failure of the library.
-  const bool countStep = nandCurState == 8 || nandCurState == 42;
+  const bool countStep = nandCurState == 8 || nandCurState == 42 || nandCurState == 44;
   if (!countStep && result > 0) {
     stepTo(15);
     return callDone();
   }
   switch (nandCurState) {
     case 2:
+      bannerNotWhole = false;
       if (result == NAND_RESULT_OK) {
-        bNandBannerFileExists = 1;
-        stepTo(3);
+        stepTo(44);
       } else if (result == NAND_RESULT_NOEXISTS) {
         bNandBannerFileExists = 0;
         stepTo(4);
       } else {
         stepTo(15);
       }
+      break;
+    case 44:
+      nandAsyncSeekPos = result;
+      stepTo(45);
       break;
     case 3: stepTo(result == NAND_RESULT_OK ? 4 : 15); break;
     case 4: stepTo(result == NAND_RESULT_OK ? 5 : 15); break;
@@ -272,6 +285,23 @@ void bGameSaveCheckingMedia(uint16_t* prefix, int size, _TBGameSaveDirEntry* ent
         if (r == REFUSED) stepTo(15);
         return;
       }
+      case 44: {
+        // The banner's length: one not whole is written again by the next save.
+        const Issued r = issue([] {
+          return NANDSeekAsync(&fileInfo, 0, NAND_SEEK_END, nandAsyncCallback_CheckingMedia, &commandBlock);
+        });
+        if (r == REFUSED) {
+          nandAsyncSeekPos = -1;
+          stepTo(45);
+          break;
+        }
+        return;
+      }
+      case 45:
+        bannerNotWhole = nandAsyncSeekPos != static_cast<int32_t>(bannerBytes(info));
+        bNandBannerFileExists = bannerNotWhole ? 0 : 1;
+        stepTo(3);
+        break;
       case 3: {
         if (issue([] { return NANDCloseAsync(&fileInfo, nandAsyncCallback_CheckingMedia, &commandBlock); }) == REFUSED)
           stepTo(15);
@@ -442,7 +472,14 @@ void bGameSaveCheckingMedia(uint16_t* prefix, int size, _TBGameSaveDirEntry* ent
 // A failed save removes the file it created (an empty or partial file is never left behind).
 void failSave() {
   if (createdPath[0]) stepTo(25);
-  else finish(BGAMESAVE_SAVEFAILED);
+  else finish(saveFailStatus);
+}
+
+// A write that did not move every byte: the medium full when the library said it has no room.
+void writeDone(int32_t result, int32_t expected, int next) {
+  if (result == expected) return stepTo(next);
+  if (result == NAND_RESULT_MAXBLOCKS) saveFailStatus = BGAMESAVE_MEDIAFULL;
+  stepTo(31);
 }
 
 void nandAsyncCallback_Save(int32_t result, NANDCommandBlock*) {
@@ -450,6 +487,14 @@ void nandAsyncCallback_Save(int32_t result, NANDCommandBlock*) {
   switch (nandCurState) {
     case 16: result == NAND_RESULT_OK ? stepTo(19) : finish(BGAMESAVE_SAVEFAILED); break;
     case 17: result == NAND_RESULT_OK ? stepTo(18) : finish(BGAMESAVE_SAVEFAILED); break;
+    case 46:
+      if (result == NAND_RESULT_OK || result == NAND_RESULT_NOEXISTS) {
+        bannerNotWhole = false;
+        stepTo(20);
+      } else {
+        finish(BGAMESAVE_SAVEFAILED);
+      }
+      break;
     case 21:
     case 26:
       if (result == NAND_RESULT_OK) {
@@ -460,7 +505,7 @@ void nandAsyncCallback_Save(int32_t result, NANDCommandBlock*) {
       }
       break;
     case 22: result == NAND_RESULT_OK ? stepTo(23) : failSave(); break;
-    case 23: stepTo(result == static_cast<int32_t>(nandAsyncWriteSize) ? 24 : 31); break;
+    case 23: writeDone(result, static_cast<int32_t>(nandAsyncWriteSize), 24); break;
     case 24:
       if (result == NAND_RESULT_OK) {
         bNandBannerFileExists = 1;
@@ -472,11 +517,11 @@ void nandAsyncCallback_Save(int32_t result, NANDCommandBlock*) {
       break;
     case 25:
       createdPath[0] = 0;
-      finish(BGAMESAVE_SAVEFAILED);
+      finish(saveFailStatus);
       break;
     case 27: stepTo(result == NAND_RESULT_OK ? 28 : 31); break;
-    case 28: stepTo(result == BGAMESAVE_HEADER_SIZE ? 29 : 31); break;
-    case 29: stepTo(result == static_cast<int32_t>(nandAsyncWriteSize) ? 30 : 31); break;
+    case 28: writeDone(result, BGAMESAVE_HEADER_SIZE, 29); break;
+    case 29: writeDone(result, static_cast<int32_t>(nandAsyncWriteSize), 30); break;
     case 30:
       if (result == NAND_RESULT_OK) {
         createdPath[0] = 0;
@@ -500,9 +545,11 @@ void bGameSaveSave(void* data, uint16_t* name, int size, _TBGameSaveInfo* info, 
     if (outstanding()) return;
     switch (nandCurState) {
       case 0:
+        bkHeapFree(bannerBuffer);  // a save given up half-way (a reset) left it
         bannerBuffer = nullptr;
         replacing = false;
         createdPath[0] = 0;
+        saveFailStatus = BGAMESAVE_SAVEFAILED;
         if (size < 0 || (!data && size > 0)) {
           finish(BGAMESAVE_SAVEFAILED);
           break;
@@ -542,8 +589,15 @@ void bGameSaveSave(void* data, uint16_t* name, int size, _TBGameSaveInfo* info, 
         break;
       }
       case 19:
-        stepTo(bNandBannerFileExists ? 26 : 20);
+        stepTo(bNandBannerFileExists ? 26 : bannerNotWhole ? 46 : 20);
         break;
+      case 46:
+        if (!makePath("banner.bin")) {
+          finish(BGAMESAVE_SAVEFAILED);
+          break;
+        }
+        refused(issue([] { return NANDDeleteAsync(path, nandAsyncCallback_Save, &commandBlock); }), 0);
+        return;
       case 20:
         bannerBuffer = static_cast<NANDBanner*>(
             bkHeapAllocEx(sizeof(NANDBanner), "File", 0, kTag, bGetCurrentGroup(), 32));

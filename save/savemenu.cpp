@@ -43,6 +43,7 @@ TBSaveMenuFileDisplay fileDisplay = bDefaultFileDisplayCallback;
 void* fileContext = nullptr;
 TBSaveMenuStatusChange statusChange = nullptr;
 void* statusContext = nullptr;
+int (*loadedAccepted)(const void* data, int32_t size) = nullptr;
 
 bool threeSlots() { return (optionFlags & BSAVEMENU_THREESLOTS) != 0; }
 
@@ -308,7 +309,8 @@ int pollLoadYN(int accept, int back, int next, int previous) {
     }
   }
   slotList(next, previous, true);
-  if (accept && saveFiles[highlighted].status == BSAVESLOT_VALID) pickSlot();
+  // A damaged save is loaded too: its load fails as damaged, which offers to delete it.
+  if (accept && saveFiles[highlighted].status != BSAVESLOT_EMPTY) pickSlot();
   else if (back) answerNo();
   return 0;
 }
@@ -320,6 +322,10 @@ int pollLoad(int accept, int back, int next, int previous, int status, _TBGameSa
     case BGAMESAVE_LOADNOTFOUND: text(t, 18, -1, 26); buttons(accept, back, false, true); return 0;
     case BGAMESAVE_LOADINPROGRESS: text(t, 15, -1, -1); return 0;
     case BGAMESAVE_LOADOK:
+      if (loadedAccepted && !loadedAccepted(bGameSaveData, bGameSaveSize)) {
+        report(BSAVEMENUCAT_ACCEPTED);
+        return endMenu(1);
+      }
       text(t, 16, 23, -1);
       if (!accept) return 0;
       report(BSAVEMENUCAT_ACCEPTED);
@@ -496,6 +502,7 @@ void biSaveMenuStart(int mode, _TBSaveMenuInfo* info, unsigned int flags) {
   fileContext = info->fileDisplayContext;
   statusChange = info->statusChange;
   statusContext = info->statusChangeContext;
+  loadedAccepted = info->loadedAccepted;
   messageIDs = info->messageIDs ? info->messageIDs : bDefaultSaveMessageIDs;
   for (int i = 0; i < 6; ++i) formats[i] = info->formats[i];
   prevSimpleStatus = 0;

@@ -89,6 +89,9 @@ struct _TBSaveMenuInfo {
   _TBTexture* iconTexture;
   const char* bannerTitle;                // at most 31 characters
   uint8_t menuInfo[2];                    // passed on to the banner information
+  // Whether the game can use a load that passed its CRCs (NULL: every one). One it cannot is not reported
+  // loaded: the menu ends at once, and the game says why.
+  int (*loadedAccepted)(const void* data, int32_t size);
 };
 
 /// One print of the default callbacks: the game's format, or (format NULL) the box given here.

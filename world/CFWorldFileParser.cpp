@@ -1,5 +1,7 @@
 #include "world/CFWorldFileParser.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +44,16 @@ void CFWorldFileParser::fBeginScript(const void* data, size_t size) {
   binary = !(size > 0 && cursor[0] == '#');
   errors = 0;
   failed = 0;
+  numberFault[0] = 0;
+  numberFaultLine = 0;
+}
+
+void CFWorldFileParser::refuseNumber(const char* token, size_t length, const char* what) {
+  if (failed) return;  // met the end: that is said as such
+  failed = 1;
+  numberFaultLine = line;
+  std::snprintf(numberFault, sizeof numberFault, "\"%.40s%s\" where %s belongs", token,
+                length > 40 ? "..." : "", what);
 }
 
 void CFWorldFileParser::skipSpace() {
@@ -144,8 +156,15 @@ int32_t CFWorldFileParser::fGetNextInt() {
     }
   }
   char token[kNumberToken];
-  readTextToken(token, sizeof token);
-  return static_cast<int32_t>(std::strtol(token, nullptr, 10));
+  const size_t length = readTextToken(token, sizeof token);
+  char* stop = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(token, &stop, 10);
+  if (length == 0 || length >= sizeof token || *stop || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
+    refuseNumber(token, length, "a whole number of 32 bits");
+    return 0;
+  }
+  return static_cast<int32_t>(v);
 }
 
 uint32_t CFWorldFileParser::fGetNextHex8(int reverse) {
@@ -154,20 +173,24 @@ uint32_t CFWorldFileParser::fGetNextHex8(int reverse) {
     if (peekTag() == 5) payload(4, &v);
   } else {
     char token[kNumberToken];
-    size_t length = readTextToken(token, sizeof token);
-    // Characters 2 to 9 are the digits; a shorter token gives only its own.
-    size_t last = length < 10 ? length : 10;
-    for (size_t i = 2; i < last; ++i) {
-      // Any non-digit counts as its code - 0x57, right for a-f; upper-case A-F are read as theirs.
-      uint32_t c = static_cast<uint8_t>(token[i]);
-      if (c >= 'A' && c <= 'F') c += 'a' - 'A';
-      v = v * 16u + (c >= '0' && c <= '9' ? c - '0' : c - 0x57u);
+    const size_t length = readTextToken(token, sizeof token);
+    // "0x" and exactly eight digits, of either case.
+    bool good = length == 10 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
+    for (size_t i = 2; good && i < 10; ++i) {
+      const char c = token[i];
+      const char lower = static_cast<char>(c | 0x20);
+      good = (c >= '0' && c <= '9') || (lower >= 'a' && lower <= 'f');
+      v = v * 16u + static_cast<uint32_t>(c <= '9' ? c - '0' : lower - 'a' + 10);
+    }
+    if (!good) {
+      refuseNumber(token, length, "a hex word (\"0x\" and eight digits)");
+      return 0;
     }
   }
   return reverse ? fBitSwap32(v) : v;
 }
 
-float CFWorldFileParser::fGetNextFloat() {
+float CFWorldFileParser::fGetNextFloat(bool finite) {
   if (binary) {
     uint32_t v = 0;
     if (peekTag() != 6 || !payload(4, &v)) return 0.0f;
@@ -176,8 +199,15 @@ float CFWorldFileParser::fGetNextFloat() {
     return f;
   }
   char token[kFloatToken];
-  readTextToken(token, sizeof token);
-  return static_cast<float>(std::strtod(token, nullptr));
+  const size_t length = readTextToken(token, sizeof token);
+  char* stop = nullptr;
+  const float f = static_cast<float>(std::strtod(token, &stop));
+  // A value past a float's range comes out infinite, and is refused with "inf" and "nan".
+  if (length == 0 || length >= sizeof token || *stop || (finite && !std::isfinite(f))) {
+    refuseNumber(token, length, finite ? "a finite number" : "a number");
+    return 0.0f;
+  }
+  return f;
 }
 
 size_t CFWorldFileParser::fGetNextToken(char* buffer, int size) {
@@ -262,7 +292,7 @@ CFEntityClass* CFWorldFileParser::fGetNextEntityClass(int parse) {
     const bool endedBefore = failed != 0;
     if (instance->Parse(this)) instance->flags |= FENTCLASS_PARSEFAILED;
     // Values past the script's end read 0: said once for the record, not once per value.
-    if (!endedBefore && failed)
+    if (!endedBefore && failed && !numberFault[0])
       bkPrintf("CFWorldFileParser: ERROR - world script of \"%s\" (line %d): entity class \"%s\" cut short, "
                "its missing values read 0\n",
                scriptName ? scriptName : "", nameLine, name);

@@ -32,20 +32,26 @@ class CFWorldFileParser {
   size_t fGetNextToken(char* buffer, int size);
   /// Passes over one value of any kind.
   void fSkipNextToken();
-  /// Binary: tags 0-4; any other value gives 0 and stays. Text: the token through atoi.
+  // Text numbers are checked whole: a token that is not one (cut, empty, past its type's range, a float not
+  // finite, a hex word not "0x" and eight digits) reads 0, marks the parser failed and is held as its fault.
+  /// Binary: tags 0-4; any other value gives 0 and stays. Text: a decimal whole number of 32 bits.
   int32_t fGetNextInt();
-  /// "0x" and eight lower-case digits (binary: tag 5); reverse non-zero reverses the word's bit order.
+  /// "0x" and eight digits (binary: tag 5); reverse non-zero reverses the word's bit order.
   uint32_t fGetNextHex8(int reverse);
-  /// Binary: tag 6; any other value gives 0.0 and stays. Text: the token through atof.
-  float fGetNextFloat();
+  /// Binary: tag 6; any other value gives 0.0 and stays. Text: a finite number, or with finite false any number
+  /// ("inf" and "nan" too), for a field whose reader mends or refuses a value not finite itself.
+  float fGetNextFloat(bool finite = true);
   /// One entity-class record: null for "<noentclass>" or an unknown class (error +1, a log line, its values skipped).
   /// With parse non-zero a mode-1 or mode-2 record fills the instance.
   CFEntityClass* fGetNextEntityClass(int parse);
   /// Reads count action-list entries into a ring and resets it; null when no entry was made.
   CFActionListEntry* fParseActionList(int count);
 
-  /// True once a read has met the end of the data or a value cut short.
+  /// True once a read has met the end of the data, a value cut short or a text number that is not one.
   bool fFailed() const { return failed != 0; }
+  /// What the first refused number was, as a refusal gives it ("" when none was), and its line.
+  const char* fNumberFault() const { return numberFault; }
+  int32_t fNumberFaultLine() const { return numberFaultLine; }
   /// True when nothing but white space and comments is left.
   bool fAtEnd();
 
@@ -58,12 +64,16 @@ class CFWorldFileParser {
   int32_t errors = 0;
   const uint8_t* scriptEnd = nullptr;  // one past the script's last byte
   int32_t failed = 0;
-  int32_t nestedLists = 0;  // action lists being read inside a value of another entry
+  int32_t nestedLists = 0;
+  char numberFault[96] = "";
+  int32_t numberFaultLine = 0;  // action lists being read inside a value of another entry
   // The script and the node being read, named in the log line of an unknown class; set by the world's reader.
   const char* scriptName = nullptr;
   const char* nodeName = nullptr;
 
  private:
+  /// Marks the parser failed by a token that is not what; the first such token is held.
+  void refuseNumber(const char* token, size_t length, const char* what);
   void skipSpace();
   /// The next text token (or quoted string) into buffer, cut to size - 1 bytes; its full length.
   size_t readTextToken(char* buffer, size_t size);

@@ -81,6 +81,11 @@ void attachSpriteBatches(CFWorldSector* sector, TFSpriteBatch* batches, int32_t 
 }  // namespace
 
 void CFMode_World::fRefuseScript(const char* why) {
+  // A number that was not one is what stopped the read, wherever the reader noticed it.
+  if (fNumberFault()[0]) {
+    why = fNumberFault();
+    line = fNumberFaultLine();
+  }
   bkPrintf("CFMode_World: ERROR - world script of \"%s\" refused (line %d): %s\n", worldName, line, why);
   state = FWORLDSTATE_PARSEFAILED;
   hostOsFailRun(HOST_EXIT_NO_WORLD, "world \"%s\" could not be loaded: its script was refused (line %d): %s",

@@ -118,6 +118,8 @@ class CGameProgress {
   /// Restores the progress and options from a slot. The slot is checked first (valid, format 31, names,
   /// stream): a bad one is logged, changes nothing and gives 0.
   int ReadDataFromSave(CGameSaveSlot* slot);
+  /// Whether the slot is one this version reads: valid word 1 and format 31 (the rest is checked by the read).
+  static bool SlotOfThisVersion(const CGameSaveSlot* slot);
   /// Refreshes g_loadedData from the game being played: the checkpoint copy in story mode, the progress
   /// part rewritten in place (only the game part in load/save modes 5 and 9 to 12).
   void UpdateDataFromInGameSave();

@@ -113,8 +113,12 @@ void CGameProgress::WriteCommonDataToSave(CGameSaveSlot* slot, ELoadSaveMode mod
   putInt(slot, kSlotWord, m_nSaveSlotWord);
 }
 
+bool CGameProgress::SlotOfThisVersion(const CGameSaveSlot* slot) {
+  return getInt(slot, kValid) == 1 && getInt(slot, kFormat) == kFormatNumber;
+}
+
 int CGameProgress::ReadDataFromSave(CGameSaveSlot* slot) {
-  if (getInt(slot, kValid) != 1 || getInt(slot, kFormat) != kFormatNumber) {
+  if (!SlotOfThisVersion(slot)) {
     bkPrintf("CGameProgress: ERROR - save slot not valid (valid %d, format %d), not loaded\n", getInt(slot, kValid),
              getInt(slot, kFormat));
     return 0;

@@ -6,6 +6,7 @@
 #include "framework/CFTextureResource.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/CGameSaveSlot.h"
 #include "game/core/CLoadSaveManager.h"
 #include "game/core/ProgressStreamLayout.h"
 #include "kernel/crc.h"
@@ -59,6 +60,11 @@ const uint16_t* description(ESaveStructureType type) {
   return nullptr;
 }
 
+// A save of another version is not reported loaded: the load-save flow says so at once.
+int loadedOfThisVersion(const void* data, int32_t size) {
+  return data && size >= GAMESAVESLOT_SIZE && CGameProgress::SlotOfThisVersion(static_cast<const CGameSaveSlot*>(data));
+}
+
 _TBTexture* resolvedTexture(CFResourceClient* client) {
   auto* texture = static_cast<CFTextureResource*>(client);
   return texture ? texture->texture : nullptr;
@@ -84,6 +90,7 @@ void SetupSaveStructure(ESaveStructureType type, _TBSaveMenuInfo* info) {
     info->data = g.m_pxLoadSaveManager ? g.m_pxLoadSaveManager->m_pBuffer : nullptr;
   }
   info->dataSize = GAMESAVESLOT_SIZE;
+  if (type == SAVESTRUCTURE_LOAD) info->loadedAccepted = loadedOfThisVersion;
   auto* font = static_cast<CFResource*>(g.m_pxFontResource);
   info->font = font && font->resource ? reinterpret_cast<_TBFont*>(font->resource) : nullptr;
   info->stringTable = saveText ? saveText->table : nullptr;

@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -56,6 +57,9 @@ struct State {
   bool failBeforeRename = false;
   Room room = optionRoom();
   unsigned tempCounter = 0;
+  // Files created and not yet written whole (host path, mode): they reach the medium with the first safe
+  // close, so that a run stopped before it leaves no empty file.
+  std::map<std::string, mode_t> created;
   bool prepared = false;  // the medium at root has been looked over (prepareMedium)
   int running = 0;        // jobs the worker has taken and not finished
   std::condition_variable idle;
@@ -189,10 +193,29 @@ int32_t notAFile(const std::string& host) {
   return stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? NAND_RESULT_ACCESS : NAND_RESULT_OK;
 }
 
+uint32_t blocksOf(uint64_t bytes) { return uint32_t((bytes + NAND_FS_BLOCK_SIZE - 1) / NAND_FS_BLOCK_SIZE); }
+
+// The blocks the file at host holds (0: none, or no file).
+uint32_t heldBlocksOf(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 ? blocksOf(uint64_t(st.st_size)) : 0;
+}
+
 Room room() {
   State& s = state();
   std::lock_guard<std::mutex> guard(s.lock);
   return s.room;
+}
+
+// Whether host is a created file not yet on the medium; with take, it is no longer held so.
+bool createdOnly(const std::string& host, bool take, mode_t* mode = nullptr) {
+  State& s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
+  const auto it = s.created.find(host);
+  if (it == s.created.end()) return false;
+  if (mode) *mode = it->second;
+  if (take) s.created.erase(it);
+  return true;
 }
 }  // namespace
 
@@ -200,6 +223,7 @@ void hostNandSetRoot(const std::string& dir) {
   std::lock_guard<std::mutex> guard(state().lock);
   state().root = dir;
   state().prepared = false;
+  state().created.clear();
 }
 
 std::string hostNandRoot() {
@@ -324,6 +348,23 @@ int32_t NANDOpenAsync(const char* path, NANDFileInfo* info, uint8_t access, NAND
   if (host.empty() || !info || !access) return NAND_RESULT_INVALID;
   return submit(HOST_NAND_OPEN, cb, block, [info, access, host] {
     if (const int32_t refused = notAFile(host)) return refused;
+    // A created file opened plainly reads empty; opened to be written in place it goes on the medium, empty.
+    mode_t mode = 0644;
+    if (access == NAND_ACCESS_READ && createdOnly(host, false)) {
+      const int fd = open("/dev/null", O_RDONLY);
+      if (fd < 0) return errnoResult(errno);
+      info->fd = fd;
+      info->access = access;
+      info->safe = false;
+      info->path = host;
+      info->temp.clear();
+      return NAND_RESULT_OK;
+    }
+    if (createdOnly(host, true, &mode)) {
+      const int made = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
+      if (made < 0) return errnoResult(errno);
+      close(made);
+    }
     const int flags = access == NAND_ACCESS_READ ? O_RDONLY : access == NAND_ACCESS_WRITE ? O_WRONLY : O_RDWR;
     const int fd = open(host.c_str(), flags | O_NONBLOCK);
     if (fd < 0) return errnoResult(errno);
@@ -332,6 +373,7 @@ int32_t NANDOpenAsync(const char* path, NANDFileInfo* info, uint8_t access, NAND
     info->safe = false;
     info->path = host;
     info->temp.clear();
+    info->heldBlocks = heldBlocksOf(host);
     return NAND_RESULT_OK;
   });
 }
@@ -370,8 +412,11 @@ int32_t NANDWriteAsync(NANDFileInfo* info, const void* buffer, uint32_t length, 
   if (!info || info->fd < 0 || !(info->access & NAND_ACCESS_WRITE) || (!buffer && length))
     return NAND_RESULT_INVALID;
   return submit(HOST_NAND_WRITE, cb, block, [info, buffer, length] {
-    if (room().homeBlocks == 0) return NAND_RESULT_MAXBLOCKS;
     const uint32_t want = limitTransfer(HOST_NAND_WRITE, length);
+    // Only blocks past those the file held when opened need room.
+    const off_t at = lseek(info->fd, 0, SEEK_CUR);
+    if (at >= 0 && blocksOf(uint64_t(at) + want) > info->heldBlocks + uint64_t(room().homeBlocks))
+      return NAND_RESULT_MAXBLOCKS;
     uint32_t done = 0;
     while (done < want) {
       const ssize_t n = write(info->fd, static_cast<const char*>(buffer) + done, want - done);
@@ -405,6 +450,11 @@ int32_t NANDReadDirAsync(const char* path, char* names, uint32_t* count, NANDCal
       found.push_back(name);
     }
     closedir(dir);
+    {
+      std::lock_guard<std::mutex> guard(state().lock);
+      for (const auto& [path, mode] : state().created)
+        if (parentOf(path) == host) found.push_back(path.substr(host.size() + 1));
+    }
     std::sort(found.begin(), found.end());
     if (!names) {
       *count = static_cast<uint32_t>(found.size());
@@ -428,9 +478,11 @@ int32_t NANDCreateAsync(const char* path, uint8_t permission, uint8_t, NANDCallb
     if (room().homeFiles == 0) return NAND_RESULT_MAXFILES;
     makeDirs(parentOf(host));
     const mode_t mode = (permission & 0x30) ? 0644 : 0444;
-    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
-    if (fd < 0) return errnoResult(errno);
-    close(fd);
+    struct stat st;
+    if (lstat(host.c_str(), &st) == 0 || createdOnly(host, false)) return NAND_RESULT_EXISTS;
+    if (errno != ENOENT) return errnoResult(errno);
+    std::lock_guard<std::mutex> guard(state().lock);
+    state().created[host] = mode;
     return NAND_RESULT_OK;
   });
 }
@@ -439,6 +491,7 @@ int32_t NANDDeleteAsync(const char* path, NANDCallback cb, NANDCommandBlock* blo
   const std::string host = hostNandHostPath(path);
   if (host.empty()) return NAND_RESULT_INVALID;
   return submit(HOST_NAND_DELETE, cb, block, [host] {
+    if (createdOnly(host, true)) return NAND_RESULT_OK;
     return unlink(host.c_str()) == 0 ? NAND_RESULT_OK : errnoResult(errno);
   });
 }
@@ -449,8 +502,9 @@ int32_t NANDSafeOpenAsync(const char* path, NANDFileInfo* info, uint8_t access, 
   if (host.empty() || !info || !access) return NAND_RESULT_INVALID;
   return submit(HOST_NAND_SAFEOPEN, cb, block, [info, access, host] {
     struct stat st;
-    if (stat(host.c_str(), &st) != 0) return errnoResult(errno);
-    if (!S_ISREG(st.st_mode)) return NAND_RESULT_ACCESS;  // as for a plain open
+    const bool fresh = createdOnly(host, false);  // its copy starts empty
+    if (!fresh && stat(host.c_str(), &st) != 0) return errnoResult(errno);
+    if (!fresh && !S_ISREG(st.st_mode)) return NAND_RESULT_ACCESS;  // as for a plain open
     State& s = state();
     unsigned serial;
     {
@@ -462,8 +516,8 @@ int32_t NANDSafeOpenAsync(const char* path, NANDFileInfo* info, uint8_t access, 
     const std::string temp = tempDir + "/safe" + std::to_string(getpid()) + "_" + std::to_string(serial);
     // The copy starts as the file is now, so reads and partial writes see its contents;
     // opened for writing only it starts empty, to be written whole.
-    const int in =
-        access == NAND_ACCESS_WRITE ? open("/dev/null", O_RDONLY) : open(host.c_str(), O_RDONLY | O_NONBLOCK);
+    const int in = access == NAND_ACCESS_WRITE || fresh ? open("/dev/null", O_RDONLY)
+                                                        : open(host.c_str(), O_RDONLY | O_NONBLOCK);
     const int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || fd < 0) {
       const int32_t r = errnoResult(errno);
@@ -482,6 +536,8 @@ int32_t NANDSafeOpenAsync(const char* path, NANDFileInfo* info, uint8_t access, 
     info->safe = true;
     info->path = host;
     info->temp = temp;
+    // The copy takes the file's place: the blocks the file holds are the copy's to fill.
+    info->heldBlocks = fresh ? 0 : heldBlocksOf(host);
     return NAND_RESULT_OK;
   });
 }
@@ -502,11 +558,14 @@ int32_t NANDSafeCloseAsync(NANDFileInfo* info, NANDCallback cb, NANDCommandBlock
       unlink(info->temp.c_str());
       return NAND_RESULT_FATAL_ERROR;
     }
+    mode_t mode = 0;
+    if (createdOnly(info->path, false, &mode)) chmod(info->temp.c_str(), mode);
     if (rename(info->temp.c_str(), info->path.c_str()) != 0) {
       const int32_t r = errnoResult(errno);
       unlink(info->temp.c_str());
       return r;
     }
+    createdOnly(info->path, true);
     // The rename itself is made durable by syncing the directory.
     const int dir = open(parentOf(info->path).c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {

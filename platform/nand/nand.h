@@ -40,6 +40,7 @@ struct NANDFileInfo {
   bool safe = false;
   std::string path;  // host path of the file
   std::string temp;  // host path written by a safe open
+  uint32_t heldBlocks = 0;  // blocks the file held when opened: writing within them needs no room
 };
 
 struct NANDCommandBlock;
@@ -80,6 +81,8 @@ int32_t NANDSeekAsync(NANDFileInfo* info, int32_t offset, int32_t whence, NANDCa
 /// Without a buffer *count receives the number of entries; with one, up to *count names, each
 /// zero-terminated (13 bytes at most each), are written and *count is set to how many.
 int32_t NANDReadDirAsync(const char* path, char* names, uint32_t* count, NANDCallback cb, NANDCommandBlock* block);
+/// The new file reaches the medium whole: with the first safe close of a write to it (or empty, when it is
+/// opened plainly for writing); until then it reads empty, and a run stopped before leaves nothing.
 int32_t NANDCreateAsync(const char* path, uint8_t permission, uint8_t attributes, NANDCallback cb,
                         NANDCommandBlock* block);
 int32_t NANDDeleteAsync(const char* path, NANDCallback cb, NANDCommandBlock* block);

@@ -273,8 +273,8 @@ TEST_F(EffectBlockClassesTest, AFlashRecordCutShortReadsZeroForTheRestAndSaysSoO
     w.entityClass(d.name, 1, d.nodeClassCrc, d.signature, 112);
     w.hex8(0x7E47E400u).integer(4).integer(2).integer(1);
     for (int l = 0; l < layers; ++l) {
-      w.integer(1);
-      for (int k = 0; k < 8; ++k) w.real(0.5f);
+      // Enabled; delay, start size, fade in and out; start frame; frame rate; loop; loop delay.
+      w.integer(1).real(0.5f).real(0.5f).real(0.5f).real(0.5f).integer(0).real(0.5f).integer(0).real(0.5f);
       for (int s = 0; s < 3; ++s) w.real(0.2f).real(1.0f).real(0.0f).real(0.0f).integer(0).integer(1);
     }
     ScriptParser s(w.text());
@@ -290,7 +290,7 @@ TEST_F(EffectBlockClassesTest, AFlashRecordCutShortReadsZeroForTheRestAndSaysSoO
     }
     size_t lines = 0;
     for (size_t at = log.find("cut short"); at != std::string::npos; at = log.find("cut short", at + 1)) ++lines;
-    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_EQ(lines, 1u) << log << s.parser.fNumberFault();
     frReleaseEntityClass(c);
   }
 }

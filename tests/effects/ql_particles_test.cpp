@@ -123,6 +123,7 @@ TEST_F(QLParticlesTest, AStallEmitsEveryIntervalItMissedAndANonIntervalEmitsOnce
     TECQLDefaultParticleSystemParameters v = still();
     v.base.emitInterval = c.interval;
     v.base.emitCount = 2;
+    binaryScript = !std::isfinite(c.interval);  // text refuses a float not finite before the class sees it
     CQLDefaultParticleSystem* s = spray(v);
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < s->particleCount; ++i) s->particles[i].life = 0.0f;

@@ -619,3 +619,20 @@ TEST_F(LoadSaveFlow, ASaveBeforeTheCreditsAsksForTheCreditsWorld) {
     EXPECT_NE(g.m_unGameFlags & GAMEFLAG_CREDITSBYSTORY, 0u);  // for the credits' ending cutscene
   }
 }
+
+namespace {
+// The load's save menu is told which loads the game can use: a slot of this format, not one of another version
+// (which the menu then does not report loaded) nor a buffer shorter than a slot.
+TEST_F(LoadSaveFlow, TheLoadsMenuTakesOnlySlotsOfThisVersion) {
+  g.m_pxGameProgress->WriteCommonDataToSave(&storage[0], LOADSAVEMODE_FRONTENDSAVE);
+  _TBSaveMenuInfo info;
+  SetupSaveStructure(SAVESTRUCTURE_LOAD, &info);
+  ASSERT_NE(info.loadedAccepted, nullptr);
+  EXPECT_EQ(info.loadedAccepted(storage[0].bytes, GAMESAVESLOT_SIZE), 1);
+  EXPECT_EQ(info.loadedAccepted(storage[0].bytes, GAMESAVESLOT_SIZE - 1), 0);
+  bePut32(storage[0].bytes + slot_layout::kFormat, 30);
+  EXPECT_EQ(info.loadedAccepted(storage[0].bytes, GAMESAVESLOT_SIZE), 0);
+  SetupSaveStructure(SAVESTRUCTURE_SAVE, &info);
+  EXPECT_EQ(info.loadedAccepted, nullptr);
+}
+}  // namespace

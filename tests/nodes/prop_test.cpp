@@ -539,3 +539,26 @@ TEST_F(PropTest, DeletingAPropTakesAllItsActorsOffThePrepareList) {
 }
 
 }  // namespace
+
+namespace {
+// With the world's packages in, a prop whose actor none of them holds says so once, naming the actor and the
+// node; a prop whose actor was found says nothing.
+TEST_F(PropTest, AnActorOnNoPackageIsSaidOnceByNameAndNode) {
+  world->nodeName = "Ghost";
+  CFWorldNodeProp* ghost = parse(record({{"<nomesh>", 0.0f}, {"nosuch", 0.0f}}));
+  EXPECT_EQ(world->fGetNextInt(), 99);
+  ghost->RegisterResourceClients(world, crc("meshes"), crc("meshes"));
+  world->nodeName = "Crate";
+  CFWorldNodeProp* crate = registeredProp(record({{"crate", 0.0f}}));
+  world->nodeName = nullptr;
+  loadActors("meshes", {{"crate", actor()}});
+  ASSERT_TRUE(crate->actorResource->IsLoaded());
+  LogCapture log;
+  for (int i = 0; i < 2; ++i) {
+    ghost->GlobalPackageLoaded();
+    crate->GlobalPackageLoaded();
+  }
+  EXPECT_EQ(log.Text(),
+            "CFWorldNodeProp: ERROR - actor \"nosuch\" of node \"Ghost\" is on no package: the prop runs without it\n");
+}
+}  // namespace

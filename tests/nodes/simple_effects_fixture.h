@@ -119,6 +119,8 @@ struct EffectsTest : WorldTest {
     hostViReset();
     WorldTest::TearDown();
   }
+  /// The next load's script is binary (which carries any float, where text refuses one not finite).
+  bool binaryScript = false;
   /// Reads a one-sector world of these nodes and runs every fix-up pass.
   bool load(const std::vector<tools::WorldNode>& nodes) {
     tools::WorldScriptWriter w;
@@ -132,7 +134,7 @@ struct EffectsTest : WorldTest {
     s.nodes = nodes;
     w.sectorBlock(s);
     w.keyword("end");
-    scriptBytes = w.text();
+    scriptBytes = binaryScript ? w.binary() : w.text();
     if (!parseAndFixUp(world, scriptBytes)) return false;
     return true;
   }

@@ -159,6 +159,7 @@ TEST_F(TrailTest, ValuesItCannotUseAreMendedOrRefused) {
     tools::WorldSingleTrailEffectClass c;
     c.pointInterval = k.interval;
     c.pointLifetime = k.lifetime;
+    binaryScript = std::isnan(k.interval);
     CFWorldNodeSingleTrailEffect* t = nullptr;
     const std::string log = LogOf([&] { t = trail(c); });
     ASSERT_NE(t, nullptr);

@@ -20,6 +20,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+// The banner the title writes (one icon): one of another length is not whole.
+constexpr size_t kWholeBanner = 0x60A0 + 0x1200;
 std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 std::vector<uint16_t> wideZ(const std::string& s) {
   std::vector<uint16_t> w(s.begin(), s.end());
@@ -109,7 +111,7 @@ struct SaveTest : ::testing::Test {
 };
 
 TEST_F(SaveTest, CheckListsMatchingFilesWithHeaders) {
-  put("banner.bin", bytes(100, 1));
+  put("banner.bin", bytes(kWholeBanner, 1));
   const uint64_t t1 = uint64_t(60750000) * 3600;  // one hour after the time base
   put("TessA01", tools::writeSaveFile(t1, u"First slot", bytes(100, 2)));
   put("TessA02", tools::writeSaveFile(t1 + 60750000, u"Second slot", bytes(100, 3)));
@@ -294,11 +296,11 @@ TEST_F(SaveTest, FirstSaveWritesTheBannerThenTheSave) {
   EXPECT_FALSE(fs::exists(root + "/tmp") && !fs::is_empty(root + "/tmp"));
 
   // A second save finds the banner and writes only the save file.
-  put("banner.bin", bytes(64, 3));
+  put("banner.bin", bytes(kWholeBanner, 3));
   EXPECT_EQ(check(BGAMESAVEMODE_SAVE, "Tess"), BGAMESAVE_SAVEYN);
   EXPECT_EQ(bNandBannerFileExists, 1);
   EXPECT_EQ(save("TessSlot2", bytes(10, 1)), BGAMESAVE_SAVEOK);
-  EXPECT_EQ(get("banner.bin"), bytes(64, 3));
+  EXPECT_EQ(get("banner.bin"), bytes(kWholeBanner, 3));
   std::vector<uint8_t> back(1000);
   EXPECT_EQ(check(BGAMESAVEMODE_LOAD, "Tess"), BGAMESAVE_LOADYN);
   EXPECT_EQ(load("TessSlot1", back), BGAMESAVE_LOADOK);
@@ -313,7 +315,7 @@ TEST_F(SaveTest, FirstSaveWritesTheBannerThenTheSave) {
 }
 
 TEST_F(SaveTest, SaveWithDeleteIndexDeletesFirstAndSkipsTheSpaceCheck) {
-  put("banner.bin", bytes(64, 3));
+  put("banner.bin", bytes(kWholeBanner, 3));
   put("TessOld", tools::writeSaveFile(5, u"old", bytes(10, 1)));
   EXPECT_EQ(check(BGAMESAVEMODE_SAVE, "Tess"), BGAMESAVE_SAVEYN);
   hostNandSetRoom(4096, 64, 0, 4096);  // a space check would answer "full"
@@ -325,18 +327,22 @@ TEST_F(SaveTest, SaveWithDeleteIndexDeletesFirstAndSkipsTheSpaceCheck) {
 }
 
 TEST_F(SaveTest, FailedWritesStillSafeClose) {
-  put("banner.bin", bytes(64, 3));
+  put("banner.bin", bytes(kWholeBanner, 3));
   EXPECT_EQ(check(BGAMESAVEMODE_SAVE, "Tess"), BGAMESAVE_SAVEYN);
   struct Case {
     const char* name;
     int fault;
-  } cases[] = {{"TessShort", 0}, {"TessFull", 1}, {"TessRename", 2}, {"TessRefused", 3}};
+    int status;  // a write the medium had no room for says it is full
+  } cases[] = {{"TessShort", 0, BGAMESAVE_SAVEFAILED},
+               {"TessFull", 1, BGAMESAVE_MEDIAFULL},
+               {"TessRename", 2, BGAMESAVE_SAVEFAILED},
+               {"TessRefused", 3, BGAMESAVE_SAVEFAILED}};
   for (const Case& c : cases) {
     if (c.fault == 0) hostNandShortNext(HOST_NAND_WRITE, 10);
     if (c.fault == 1) hostNandFailNext(HOST_NAND_WRITE, NAND_RESULT_MAXBLOCKS);
     if (c.fault == 2) hostNandFailBeforeRename();
     if (c.fault == 3) hostNandRefuseNext(HOST_NAND_WRITE, NAND_RESULT_FATAL_ERROR);
-    EXPECT_EQ(save(c.name, bytes(100, 1)), BGAMESAVE_SAVEFAILED) << c.name;
+    EXPECT_EQ(save(c.name, bytes(100, 1)), c.status) << c.name;
     hostNandResetControls();
     // A failed new save leaves no file behind, not even the empty one it created.
     EXPECT_FALSE(exists(c.name)) << c.name;
@@ -457,6 +463,26 @@ TEST_F(SaveTest, BannerPicturesCopyNoMoreThanTheTextureHolds) {
     size_t copied = 0;
     while (copied < sizeof banner.bannerTexture && banner.bannerTexture[copied] == 0xAB) ++copied;
     EXPECT_EQ(copied, c.copied) << c.format << " " << c.width << "x" << c.height;
+  }
+}
+}  // namespace
+
+namespace {
+// A "banner.bin" of another length than the banner (one a stopped first save cut short, an empty one) is
+// taken as missing: the space check counts it, and the next save writes it again whole.
+TEST_F(SaveTest, ABannerNotWholeIsWrittenAgainByTheNextSave) {
+  for (size_t length : {size_t(0), size_t(100), kWholeBanner - 1, kWholeBanner + 1}) {
+    SCOPED_TRACE(length);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    put("banner.bin", bytes(length, 5));
+    EXPECT_EQ(check(BGAMESAVEMODE_SAVE, "Tess"), BGAMESAVE_SAVEYN);
+    EXPECT_EQ(bNandBannerFileExists, 0);
+    EXPECT_EQ(save("TessSlot1", bytes(100, 9)), BGAMESAVE_SAVEOK);
+    EXPECT_EQ(get("banner.bin").size(), kWholeBanner);
+    EXPECT_EQ(bNandBannerFileExists, 1);
+    EXPECT_EQ(check(BGAMESAVEMODE_SAVE, "Tess"), BGAMESAVE_SAVEYN);
+    EXPECT_EQ(bNandBannerFileExists, 1);
   }
 }
 }  // namespace

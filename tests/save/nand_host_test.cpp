@@ -229,3 +229,32 @@ TEST_F(NandHost, StartOnAFreshOrLitteredMedium) {
   EXPECT_TRUE(fs::exists(live));
   EXPECT_TRUE(fs::exists(other));
 }
+
+namespace {
+// A created file is on the medium only once written whole: a run stopped before that (the library started
+// again on the medium) finds nothing; a plain open for writing puts it there empty.
+TEST_F(NandHost, ACreatedFileReachesTheMediumWhole) {
+  ASSERT_EQ(complete(NANDCreateAsync("/d/new", 0x34, 0, record, &block)), 0);
+  EXPECT_FALSE(fs::exists(root + "/d/new"));
+  EXPECT_EQ(complete(NANDCreateAsync("/d/new", 0x34, 0, record, &block)), NAND_RESULT_EXISTS);
+  ASSERT_EQ(complete(NANDSafeOpenAsync("/d/new", &file, NAND_ACCESS_WRITE, nullptr, 0, record, &block)), 0);
+  EXPECT_EQ(complete(NANDWriteAsync(&file, "whole", 5, record, &block)), 5);
+  EXPECT_FALSE(fs::exists(root + "/d/new"));
+  hostNandSetRoot(root);  // stopped here: the next run
+  EXPECT_FALSE(fs::exists(root + "/d/new"));
+  EXPECT_EQ(complete(NANDOpenAsync("/d/new", &file, NAND_ACCESS_READ, record, &block)), NAND_RESULT_NOEXISTS);
+  ASSERT_EQ(complete(NANDCreateAsync("/d/new", 0x34, 0, record, &block)), 0);
+  ASSERT_EQ(complete(NANDSafeOpenAsync("/d/new", &file, NAND_ACCESS_WRITE, nullptr, 0, record, &block)), 0);
+  EXPECT_EQ(complete(NANDWriteAsync(&file, "whole", 5, record, &block)), 5);
+  EXPECT_EQ(complete(NANDSafeCloseAsync(&file, record, &block)), NAND_RESULT_OK);
+  EXPECT_EQ(slurp("/d/new"), "whole");
+  // Deleted before it was written, it was never there.
+  ASSERT_EQ(complete(NANDCreateAsync("/d/gone", 0x34, 0, record, &block)), 0);
+  EXPECT_EQ(complete(NANDDeleteAsync("/d/gone", record, &block)), NAND_RESULT_OK);
+  EXPECT_EQ(complete(NANDDeleteAsync("/d/gone", record, &block)), NAND_RESULT_NOEXISTS);
+  ASSERT_EQ(complete(NANDCreateAsync("/d/plain", 0x34, 0, record, &block)), 0);
+  ASSERT_EQ(complete(NANDOpenAsync("/d/plain", &file, NAND_ACCESS_WRITE, record, &block)), 0);
+  EXPECT_TRUE(fs::exists(root + "/d/plain"));
+  EXPECT_EQ(complete(NANDCloseAsync(&file, record, &block)), NAND_RESULT_OK);
+}
+}  // namespace

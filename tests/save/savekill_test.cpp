@@ -1,7 +1,7 @@
 // Saves stopped for good: a child process writes a first save or replaces one and is sent SIGKILL
 // at points spread over its write. Afterwards the old save or the new one loads whole, never a
-// mix (a first save may be left empty, which loads as damaged), and the next start of the flash
-// library leaves no temporaries behind.
+// mix; a first save leaves nothing or whole files (no empty save, no banner cut short), and the
+// next start of the flash library leaves no temporaries behind.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -144,7 +144,7 @@ struct SaveKill : ::testing::Test {
     if (!withOld) return;
     const std::vector<uint8_t> old = tools::writeSaveFile(60750000, u"old", content(1));
     std::ofstream(dir + "/TessA", std::ios::binary).write(reinterpret_cast<const char*>(old.data()), old.size());
-    std::ofstream(dir + "/banner.bin", std::ios::binary) << std::string(0x60A0, 'b');
+    std::ofstream(dir + "/banner.bin", std::ios::binary) << std::string(0x60A0 + 0x1200, 'b');
   }
   // The flash library starts again on root (as the next run of the game does): no temporaries are
   // left, and the save loads as the old, the new, or (a first save) not at all.
@@ -174,15 +174,16 @@ struct SaveKill : ::testing::Test {
                                      BGAMESAVE_LOADINPROGRESS,
                                      [&] { bGameSaveLoad(loaded.data(), saveName, int(loaded.size())); }, true)
                                : 0;
-    if (withOld || (present && bytes > 0)) {
+    if (withOld || present) {
       ASSERT_EQ(result, BGAMESAVE_LOADOK) << point << ": " << bytes << " bytes, the check gave "
                                           << checked;
       EXPECT_TRUE(loaded == content(1) || loaded == content(2)) << point << ": a mix of the old and the new";
       if (!withOld) {
         EXPECT_EQ(loaded, content(2)) << point;
       }
-    } else if (present) {
-      EXPECT_EQ(result, BGAMESAVE_LOADFAILEDCRC) << point << ": an empty save reads as damaged";
+    }
+    if (fs::exists(dir + "/banner.bin")) {
+      EXPECT_EQ(fs::file_size(dir + "/banner.bin"), uintmax_t(0x60A0 + 0x1200)) << point << ": a banner cut short";
     }
     hostNandSetManual(false);
   }

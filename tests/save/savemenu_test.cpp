@@ -27,6 +27,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+// The banner the title writes (one icon): one of another length is not whole.
+constexpr size_t kWholeBanner = 0x60A0 + 0x1200;
 constexpr uint64_t kSecond = 60750000;
 constexpr int kMissingMessage = 7;  // "media full (save)" is left out of the fixture's table
 
@@ -103,7 +105,7 @@ struct SaveMenuTest : ::testing::Test {
     bGameSaveInit();
     dir = root + nandCurrentDir;
     fs::create_directories(dir);
-    put("banner.bin", bytes(64, 1));
+    put("banner.bin", bytes(kWholeBanner, 1));
 
     tools::StringTableSpec recipe;
     for (int i = 0; i < BSAVEMENU_MESSAGES; ++i) {
@@ -328,7 +330,7 @@ TEST_F(SaveMenuTest, OneStatusChangeLinePerChangeAndCategoriesWhenTheyChange) {
 TEST_F(SaveMenuTest, MissingMessageShowsNoString) {
   hostNandSetRoom(0, 0, 0, 0);
   start(BSAVEMENU_SAVE, 0);
-  ASSERT_TRUE(until(BGAMESAVE_MEDIAFULL));
+  ASSERT_TRUE(until(BGAMESAVE_MEDIAFULL)) << bCurrentGameSaveStatus << " " << nandCurState;
   ASSERT_FALSE(rec.texts.empty());
   EXPECT_EQ(rec.texts[0].kind, BSAVEMENUTEXT_MESSAGE);
   EXPECT_EQ(rec.texts[0].message, kMissingMessage);
@@ -393,7 +395,7 @@ TEST_F(SaveMenuTest, SingleSlotLoadTakesOnlyTheExactName) {
 
 // A save through the menu that fails at any one step, or replaces a save and
 // stops there for good, leaves the old save or the new one, each passing its CRCs; never a broken
-// file, and "banner.bin" whole or absent.
+// file (a first save stopped after its files' creation leaves none), and "banner.bin" whole or absent.
 TEST_F(SaveMenuTest, InterruptedSaveLeavesTheOldOrTheNewSave) {
   enum Fault { REFUSE, FAIL, SHORT, NORENAME, KILL };
   const struct {
@@ -412,12 +414,10 @@ TEST_F(SaveMenuTest, InterruptedSaveLeavesTheOldOrTheNewSave) {
       for (int fault : {REFUSE, FAIL, SHORT, NORENAME, KILL}) {
         if (fault == SHORT && s.op != HOST_NAND_WRITE) continue;
         if (fault == NORENAME && s.op != HOST_NAND_SAFECLOSE) continue;
-        // A stop for good after a new file's creation leaves it empty: the medium has no rename.
-        if (fault == KILL && scenario != REPLACE) continue;
         hostNandResetControls();
         fs::remove_all(dir);
         fs::create_directories(dir);
-        if (scenario != FIRST_SAVE) put("banner.bin", bytes(64, 1));
+        if (scenario != FIRST_SAVE) put("banner.bin", bytes(kWholeBanner, 1));
         if (scenario == REPLACE) putSave("Tess", 9, old);
         start(BSAVEMENU_SAVE, 0);
         bool injected = false;
@@ -435,6 +435,8 @@ TEST_F(SaveMenuTest, InterruptedSaveLeavesTheOldOrTheNewSave) {
           // Accept every question; back out of a failure once it shows.
           result = poll(1, status == BGAMESAVE_SAVEFAILED || status == BGAMESAVE_MEDIAFULL);
         }
+        // Stopped for good: the next run starts the flash library on the medium again.
+        if (fault == KILL) hostNandSetRoot(root);
         if (!injected) continue;  // the step is not part of this save
         ++interrupted;
         const std::string what = std::to_string(scenario) + " step " + std::to_string(s.step) + " fault " +
@@ -449,7 +451,7 @@ TEST_F(SaveMenuTest, InterruptedSaveLeavesTheOldOrTheNewSave) {
           EXPECT_EQ(result, now == data ? 1 : 2) << what;
         }
         if (fs::exists(dir + "/banner.bin")) {
-          EXPECT_EQ(get("banner.bin").size(), scenario == FIRST_SAVE ? bannerLength : 64u) << what;
+          EXPECT_EQ(get("banner.bin").size(), scenario == FIRST_SAVE ? bannerLength : kWholeBanner) << what;
         }
         for (const auto& f : fs::directory_iterator(dir)) {
           const std::string name = f.path().filename().string();
@@ -548,9 +550,78 @@ TEST_F(SaveMenuTest, BootCheck) {
 
   hostNandSetRoom(0, 0, 0, 0);
   start(BSAVEMENU_BOOTCHECK, 0);
-  ASSERT_TRUE(until(BGAMESAVE_MEDIAFULL));
+  ASSERT_TRUE(until(BGAMESAVE_MEDIAFULL)) << bCurrentGameSaveStatus << " " << nandCurState;
   EXPECT_TRUE(showsMessage(20));
   poll(0, 1);
   EXPECT_EQ(poll(), 2);
+}
+}  // namespace
+
+namespace {
+// A slot whose header is damaged lists as damaged, and A on it offers its delete as damaged data does.
+TEST_F(SaveMenuTest, ASlotOfDamagedHeaderOffersItsDelete) {
+  putSave("TessA", 10, bytes(300, 7));
+  std::vector<uint8_t> spoiled = tools::writeSaveFile(5 * kSecond, u"old", bytes(300, 8));
+  spoiled[0x14] ^= 0x10;
+  put("TessB", spoiled);
+  info.data = loaded.data();
+  start(BSAVEMENU_LOAD, BSAVEMENU_THREESLOTS);
+  ASSERT_TRUE(until(BGAMESAVE_LOADYN));
+  EXPECT_EQ(rec.lists.back().status[1], BSAVESLOT_CORRUPT);
+  poll(0, 0, 1);  // on to slot B
+  EXPECT_EQ(rec.lists.back().highlighted, 1);
+  poll(1);
+  ASSERT_TRUE(until(BGAMESAVE_LOADFAILEDCRC));
+  EXPECT_TRUE(showsMessage(37));
+  poll(1);
+  ASSERT_TRUE(until(BGAMESAVE_DELETEYN));
+  poll(1);
+  ASSERT_TRUE(until(BGAMESAVE_DELETEOK));
+  EXPECT_FALSE(fs::exists(dir + "/TessB"));
+  EXPECT_EQ(verified("TessA"), bytes(300, 7));
+}
+
+// On a full medium a save over the existing one that fits the blocks its file holds is written; one that
+// needs more says the medium is full, and the old save stays.
+TEST_F(SaveMenuTest, OnAFullMediumAnOverwriteWithinTheFilesBlocksIsWritten) {
+  const std::vector<uint8_t> old = bytes(300, 6);
+  putSave("Tess", 2, old);
+  hostNandSetRoom(0, 0, 0, 0);
+  start(BSAVEMENU_SAVE, BSAVEMENU_NOQUESTIONS);
+  ASSERT_TRUE(until(BGAMESAVE_SAVEOK));
+  EXPECT_EQ(verified("Tess"), data);
+  std::vector<uint8_t> larger = bytes(NAND_FS_BLOCK_SIZE + 10, 3);  // two blocks where the file has one
+  info.data = larger.data();
+  info.dataSize = int(larger.size());
+  start(BSAVEMENU_SAVE, 0);
+  ASSERT_TRUE(until(BGAMESAVE_SAVEYN));
+  EXPECT_TRUE(showsMessage(9));  // overwrite
+  poll(1);
+  ASSERT_TRUE(until(BGAMESAVE_MEDIAFULL));
+  EXPECT_TRUE(showsMessage(7));
+  EXPECT_EQ(verified("Tess"), data);
+}
+}  // namespace
+
+namespace {
+// A load the game cannot use (a save of another version, its CRCs good) is not reported loaded: the menu ends
+// with the load at once, for the game to say why; one it can use is reported loaded as before.
+TEST_F(SaveMenuTest, ALoadTheGameCannotUseIsNotReportedLoaded) {
+  putSave("Tess", 2, bytes(300, 6));
+  for (bool usable : {false, true}) {
+    SCOPED_TRACE(usable);
+    info.data = loaded.data();
+    info.loadedAccepted = usable ? +[](const void*, int32_t) { return 1; } : +[](const void*, int32_t) { return 0; };
+    start(BSAVEMENU_LOAD, 0);
+    bool reportedLoaded = false;
+    int result = 0;
+    for (int frame = 0; frame < 200 && result == 0; ++frame) {
+      result = poll(reportedLoaded ? 1 : 0);
+      reportedLoaded = reportedLoaded || showsMessage(16);
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(reportedLoaded, usable);
+    EXPECT_EQ(loaded, bytes(300, 6));
+  }
 }
 }  // namespace

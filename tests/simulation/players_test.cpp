@@ -135,8 +135,10 @@ TEST_F(Players, TheClassesDefaultsAndAFirstPersonCopyOwnsItsLists) {
   w.classRecord(firstPersonClass());
   const std::vector<uint8_t> bytes = w.text();
   world->fBeginScript(bytes.data(), bytes.size());
+  world->version = 124;
   CFEntityClass* source = world->fGetNextEntityClass(1);
   ASSERT_NE(source, nullptr);
+  EXPECT_FALSE(world->fFailed()) << world->fNumberFault();
   TECDefaultOrlixPlayer1stPersonParameters* from = CECDefaultOrlixPlayer1stPerson::Of(source);
   ASSERT_NE(from, nullptr);
   ASSERT_NE(from->jumpActions, nullptr);

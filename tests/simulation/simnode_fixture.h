@@ -86,6 +86,8 @@ struct SimNodeTest : WorldTest {
     frSetEntityClassTable(nullptr);
     WorldTest::TearDown();
   }
+  /// The next load's script is binary (which carries any float, where text refuses one not finite).
+  bool binaryScript = false;
   bool load(const std::vector<std::vector<tools::WorldNode>>& sectorNodes, float scale = 1.0f) {
     tools::WorldScriptWriter w;
     w.comment("simulation").header(tools::WorldHeader{});
@@ -101,7 +103,7 @@ struct SimNodeTest : WorldTest {
     }
     w.keyword("end");
     world->Free();
-    scriptBytes = w.text();
+    scriptBytes = binaryScript ? w.binary() : w.text();
     if (!parseAndFixUp(world, scriptBytes)) return false;
     return true;
   }

@@ -116,6 +116,7 @@ TEST_F(SimNodeTest, BadSimulationValuesAreMendedWithALogLine) {
     SCOPED_TRACE(c.name);
     WorldSimulationRecord r;
     c.change(r);
+    binaryScript = true;  // text refuses a float not finite before the node sees it
     bool ok = false;
     const std::string log = LogOf([&] { ok = load({{simulationNode("Physics", r)}}); });
     ASSERT_TRUE(ok);

@@ -156,6 +156,7 @@ TEST_F(SimObjectTest, ClassesThatMakeNoBody) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    binaryScript = true;  // text refuses a float not finite before the class sees it
     bool ok = false;
     const std::string log = LogOf([&] { ok = loadUnder({bodyNode("Thing", c.body)}); });
     ASSERT_TRUE(ok);

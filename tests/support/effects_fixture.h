@@ -74,6 +74,8 @@ struct EffectsWorldTest : WorldTest {
     WorldTest::TearDown();
   }
 
+  /// The next load's script is binary (which carries any float, where text refuses one not finite).
+  bool binaryScript = false;
   /// Reads a one-sector world ("World") of these nodes and runs every fix-up pass; the log into *log.
   bool load(const std::vector<tools::WorldNode>& nodes, std::string* log = nullptr) {
     tools::WorldScriptWriter w;
@@ -87,7 +89,7 @@ struct EffectsWorldTest : WorldTest {
     s.nodes = nodes;
     w.sectorBlock(s);
     w.keyword("end");
-    scriptBytes = w.text();
+    scriptBytes = binaryScript ? w.binary() : w.text();
     bool ok = false;
     const std::string text = LogOf([&] {
       if (!parseAndFixUp(world, scriptBytes)) return;

@@ -45,6 +45,7 @@
 #include "nodes/fStandardNodeVerbs.h"
 #include "simulation/nodes/fSimulationVerbs.h"
 #include "tests/support/fuzz_input.h"
+#include "tests/support/fuzz_world_run.h"
 #include "tests/support/navmesh_generator.h"
 #include "tests/support/node_subsystems.h"
 #include "tools/name_crc.h"
@@ -1521,32 +1522,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> script(data + 1, data + size);
   if (!script.empty()) script[0] = (data[0] & 1) ? (script[0] == '#' ? 0 : script[0]) : '#';
   if (data[0] & 4) {
-    CFMode_World* world = bkNew(0x100D) CFMode_World();
-    world->SetWorld("fuzz", "", nullptr);
-    world->parseBudget = 1e9f;
-    world->state = FWORLDSTATE_PARSINGSCRIPT;
-    if (world->ParseFETHeader(script.data(), script.size())) {
-      while (!world->ParseFETData()) {
-      }
-      if (world->state != FWORLDSTATE_PARSEFAILED) {
-        world->BalanceBinarySearchTree();
-        while (!world->FixupSectors()) {
-        }
-        // The sectors load on the first frame, unload on the third and load again on the last.
-        for (int frame = 0; frame < 4; ++frame)
-          for (int i = 0; i < world->sectorCount; ++i)
-            if (CFWorldSector* sector = world->sectorTable[i]) {
-              sector->ValidatePollFlags();
-              if (frame == 0 || frame == 3) sector->Load(nullptr);
-              if (frame == 2) sector->Unload();
-              sector->fEvalConditions(1);
-              sector->PostUpdateNodes();
-              sector->EndUpdate();
-            }
-      }
-    }
-    world->Free();
-    world->Release();
+    fuzzReadWholeWorld(script);
     return 0;
   }
   CFWorldFileParser parser;

@@ -82,10 +82,17 @@ TEST(WorldFileParser, Cases) {
          EXPECT_EQ(p.fGetNextHex8(0), 0x0000AB12u);
          EXPECT_EQ(p.fGetNextHex8(1), 0x48D50000u);
        }},
-      {"hex8 ignores its first two characters; a short token reads its own digits", {bytes("# c\nzz0000ab12 0xab")},
+      {"a hex8 word not \"0x\" and eight digits reads 0, fails and is held with its line",
+       {bytes("# c\n0x0000ab12\nzz0000ab12 0xab")},
        [](CFWorldFileParser& p) {
          EXPECT_EQ(p.fGetNextHex8(0), 0x0000AB12u);
-         EXPECT_EQ(p.fGetNextHex8(0), 0xABu);
+         EXPECT_FALSE(p.fFailed());
+         EXPECT_EQ(p.fGetNextHex8(0), 0u);
+         EXPECT_TRUE(p.fFailed());
+         EXPECT_STREQ(p.fNumberFault(), "\"zz0000ab12\" where a hex word (\"0x\" and eight digits) belongs");
+         EXPECT_EQ(p.fNumberFaultLine(), 3);
+         EXPECT_EQ(p.fGetNextHex8(0), 0u);  // the first fault is the one held
+         EXPECT_STREQ(p.fNumberFault(), "\"zz0000ab12\" where a hex word (\"0x\" and eight digits) belongs");
        }},
       {"hex8 reads upper-case digits as lower-case ones", {bytes("# c\n0x5811A249 0xABCDEF00")},
        [](CFWorldFileParser& p) {
@@ -176,3 +183,52 @@ TEST(WorldFileParser, BitSwap) {
 }
 
 }  // namespace
+
+namespace {
+// One text token read as an int (i), a float (f) or a hex word (h): what it gives, or that it is refused.
+struct NumberCase {
+  char read;
+  const char* token;
+  bool good;
+  double value;
+};
+}  // namespace
+
+TEST(WorldFileParser, TextNumbersAreReadWhole) {
+  const NumberCase cases[] = {
+      {'i', "0", true, 0},           {'i', "-2147483648", true, -2147483648.0},
+      {'i', "2147483647", true, 2147483647.0},
+      {'i', "2147483648", false, 0}, {'i', "-2147483649", false, 0},
+      {'i', "99999999999999999999", false, 0},
+      {'i', "12abc", false, 0},      {'i', "abc", false, 0},
+      {'i', "1.5", false, 0},        {'i', "nan", false, 0},
+      {'i', "\"\"", false, 0},       {'i', "123456789012345678901234567890123", false, 0},
+      {'f', "1.5", true, 1.5},       {'f', "-2e3", true, -2000},
+      {'f', "7", true, 7},           {'f', "nan", false, 0},
+      {'f', "inf", false, 0},        {'f', "-infinity", false, 0},
+      {'f', "1e99", false, 0},       {'f', "1.5x", false, 0},
+      {'f', "\"\"", false, 0},       {'f', "abc", false, 0},
+      {'h', "0x0000AB12", true, 0xAB12}, {'h', "0XFFFFFFFF", true, 4294967295.0},
+      {'h', "0x1234", false, 0},     {'h', "0x0000ab12f", false, 0},
+      {'h', "0x0000ab1g", false, 0}, {'h', "1x0000ab12", false, 0},
+      {'h', "0", false, 0},          {'h', "nan", false, 0},
+  };
+  for (const NumberCase& c : cases) {
+    SCOPED_TRACE(std::string(1, c.read) + " " + c.token);
+    ScriptParser s("# c\n\n" + std::string(c.token) + " 5");
+    CFWorldFileParser& p = s.parser;
+    const double v = c.read == 'i' ? p.fGetNextInt() : c.read == 'f' ? double(p.fGetNextFloat()) : p.fGetNextHex8(0);
+    EXPECT_EQ(v, c.value);
+    EXPECT_EQ(p.fFailed(), !c.good);
+    if (!c.good) {
+      EXPECT_EQ(p.fNumberFaultLine(), 3);
+      EXPECT_NE(std::string(p.fNumberFault()).find(" where "), std::string::npos) << p.fNumberFault();
+    }
+    EXPECT_EQ(p.fGetNextInt(), 5) << "the token is passed whole";
+  }
+  // At the end of the data nothing is refused as a number: the end is what is said.
+  ScriptParser end("# c\n");
+  EXPECT_EQ(end.parser.fGetNextFloat(), 0.0f);
+  EXPECT_TRUE(end.parser.fFailed());
+  EXPECT_STREQ(end.parser.fNumberFault(), "");
+}

@@ -196,7 +196,7 @@ struct Verbs : WorldTest {
     world->fBeginScript(script.data(), script.size());
     world->version = 124;
     CFActionListEntry* head = world->fParseActionList(static_cast<int>(entries.size()));
-    EXPECT_FALSE(world->fFailed()) << text;
+    EXPECT_FALSE(world->fFailed()) << text << world->fNumberFault();
     fPostLoadFixupActionList(head, world);
     lists.push_back(head);
     return head;
@@ -702,7 +702,7 @@ TEST_F(Verbs, GroupsPropsJointsAndStreams) {
   EXPECT_EQ(evaluate("ffIsAnimating", "@prop"), 0);  // no actor resource
   // The mesh and clips are actor clients at the locations the script gives: 1 the sector's package, 2 the
   // global one; a name of 0 registers nothing.
-  CFActionListEntry* mesh = list({{"faSetPropMesh", "@prop @statue 1 @moves 2 0 @idle"}});
+  CFActionListEntry* mesh = list({{"faSetPropMesh", "@prop @statue 1 @moves 2 0x00000000 @idle"}});
   auto* block = static_cast<CFFaSetPropMesh*>(mesh);
   block->RegisterResourceClients(world, 0x1111u, 0x2222u);
   ASSERT_NE(block->parameters.mesh.client, nullptr);
@@ -715,7 +715,7 @@ TEST_F(Verbs, GroupsPropsJointsAndStreams) {
   EXPECT_EQ(prop->propFlags & FPROP_BOUNDSPENDING, 0u);
   block->UnregisterResourceClients();
   EXPECT_EQ(block->parameters.mesh.client, nullptr);
-  CFActionListEntry* meshOnly = list({{"faSetPropMesh", "@prop @statue 1 0x00000000 2 0 0x00000000"}});
+  CFActionListEntry* meshOnly = list({{"faSetPropMesh", "@prop @statue 1 0x00000000 2 0x00000000 0x00000000"}});
   static_cast<CFFaSetPropMesh*>(meshOnly)->RegisterResourceClients(world, 0x1111u, 0x2222u);
   EXPECT_EQ(static_cast<CFFaSetPropMesh*>(meshOnly)->parameters.animation.client, nullptr);
   static_cast<CFFaSetPropMesh*>(meshOnly)->UnregisterResourceClients();
@@ -1085,7 +1085,7 @@ TEST_F(Verbs, Sounds) {
   CFSoundResource* first = context.CreateSound(0xFFFFFFFFu, hum, 0, 100, 0);
   CFSoundResource* other = context.CreateSound(0xFFFFFFFFu, crcOf("bell"), 0, 100, 0);
   CFSoundResource* second = context.CreateSound(0xFFFFFFFFu, hum, 0, 100, 0);
-  run("faStopAmbientSound", "0 0 @hum 2");  // every instance, not only the first
+  run("faStopAmbientSound", "0x00000000 0x00000000 @hum 2");  // every instance, not only the first
   EXPECT_EQ(first->fadeOutTime, 2000.0f);
   EXPECT_EQ(second->fadeOutTime, 2000.0f);
   EXPECT_EQ(other->fadeOutTime, 0.0f);
@@ -1121,7 +1121,7 @@ struct NotingSoundContext : CFSoundContext {
 TEST_F(Verbs, AmbientAndPlacedSounds) {
   NotingSoundContext context;
   world->soundContext = &context;
-  run("faStartAmbientSound", "0 0 @hum 90 2");
+  run("faStartAmbientSound", "0x00000000 0x00000000 @hum 90 2");
   ASSERT_NE(context.made, nullptr);
   EXPECT_EQ(context.made->nameCRC, crcOf("hum"));
   EXPECT_EQ(context.made->fadeInTime, 2000.0f) << "2 s of fade-in";
@@ -1136,10 +1136,10 @@ TEST_F(Verbs, AmbientAndPlacedSounds) {
   };
   // Without its node the sound plays unpositioned, with the play flag the runtime gives it (0x200).
   const Case cases[] = {
-      {"0 0 @bell @nowhere 80 1 1 5 50 0 0", false, 0x200u},
-      {"0 0 @bell @nowhere 80 1 0 5 50 0 0", false, 0u},
-      {"0 0 @bell @n 80 1 0 5 50 0 0", true, 0x08000000u},  // tracked: the node's own position, read each frame
-      {"0 0 @bell @n 80 0 1 5 50 0 0", true, 0x10000000u},
+      {"0x00000000 0x00000000 @bell @nowhere 80 1 1 5 50 0 0", false, 0x200u},
+      {"0x00000000 0x00000000 @bell @nowhere 80 1 0 5 50 0 0", false, 0u},
+      {"0x00000000 0x00000000 @bell @n 80 1 0 5 50 0 0", true, 0x08000000u},  // tracked: the node's own position, read each frame
+      {"0x00000000 0x00000000 @bell @n 80 0 1 5 50 0 0", true, 0x10000000u},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parameters);
@@ -1153,7 +1153,7 @@ TEST_F(Verbs, AmbientAndPlacedSounds) {
     EXPECT_EQ(play.flags, c.flags);
   }
   context.plays.clear();
-  run("faPlaySound2D", "0 0 @bell 80 1");  // the same play flag as the unplaced sound's
+  run("faPlaySound2D", "0x00000000 0x00000000 @bell 80 1");  // the same play flag as the unplaced sound's
   ASSERT_EQ(context.plays.size(), 1u);
   EXPECT_EQ(context.plays[0].flags, 0x200u);
   world->soundContext = nullptr;
@@ -1304,14 +1304,14 @@ TEST_F(Verbs, MaterialsReverbAndEvents) {
 
 TEST_F(Verbs, Worlds) {
   feRegisterClass("CFMode_World", ClassFactory_CFMode_World);
-  run("faLoadWorld", "0 levels\\town 0");
+  run("faLoadWorld", "0x00000000 levels\\town 0");
   ASSERT_EQ(stack->queueCount, 1);
   auto* pushed = static_cast<CFMode_World*>(stack->actionQueue[0].mode);
   EXPECT_STREQ(pushed->worldName, "town");
   EXPECT_STREQ(pushed->worldDirectory, "levels\\");  // the world keeps its directory with a separator
   stack->queueCount = 0;
   pushed->Release();
-  run("faLoadWorld", "0 town 0");
+  run("faLoadWorld", "0x00000000 town 0");
   ASSERT_EQ(stack->queueCount, 1);
   pushed = static_cast<CFMode_World*>(stack->actionQueue[0].mode);
   EXPECT_STREQ(pushed->worldName, "town");
@@ -1320,14 +1320,14 @@ TEST_F(Verbs, Worlds) {
   pushed->Release();
   {
     LogCapture log;
-    run("faLoadWorld", "0 ..\\..\\x 0");
+    run("faLoadWorld", "0x00000000 ..\\..\\x 0");
     EXPECT_EQ(stack->queueCount, 0);  // no mode, nothing loaded
     EXPECT_NE(log.Text().find("faLoadWorld: ERROR - world \"..\\..\\x\" refused"), std::string::npos) << log.Text();
     run("faSetSoundPackages", "music ..\\secret \"\" \"\"");
     EXPECT_NE(log.Text().find("faSetSoundPackages: ERROR - package \"..\\secret\" refused"), std::string::npos);
   }
 
-  run("faLoadWorld", "0 a\\b\\c 0");  // cut at the last backslash
+  run("faLoadWorld", "0x00000000 a\\b\\c 0");  // cut at the last backslash
   ASSERT_EQ(stack->queueCount, 1);
   pushed = static_cast<CFMode_World*>(stack->actionQueue[0].mode);
   EXPECT_STREQ(pushed->worldName, "c");
@@ -1338,17 +1338,17 @@ TEST_F(Verbs, Worlds) {
   std::strcpy(world->worldName, "town");
   stack->modes[0] = world;
   stack->count = 1;
-  run("faCloseWorld", "0 \"\" 0");  // no name: the current world
+  run("faCloseWorld", "0x00000000 \"\" 0");  // no name: the current world
   ASSERT_EQ(stack->queueCount, 1);
   EXPECT_EQ(stack->actionQueue[0].code, FMODESTACKACTION_EXTRACT);
   EXPECT_EQ(stack->actionQueue[0].mode, world);
   stack->queueCount = 0;
-  run("faCloseWorld", "0 TOWN 0");
+  run("faCloseWorld", "0x00000000 TOWN 0");
   ASSERT_EQ(stack->queueCount, 1);
   EXPECT_EQ(stack->actionQueue[0].code, FMODESTACKACTION_EXTRACT);
   EXPECT_EQ(stack->actionQueue[0].mode, world);
   stack->queueCount = 0;
-  run("faCloseWorld", "0 city 0");
+  run("faCloseWorld", "0x00000000 city 0");
   EXPECT_EQ(stack->queueCount, 0);
 }
 
@@ -1356,8 +1356,8 @@ TEST_F(Verbs, Worlds) {
 TEST_F(Verbs, MeshClientsAreSharedAndWorldClientsAreNot) {
   feResourceHandler = bkNew(0x100D) CFResourceHandler();
   add(bkNew(0x100D) CFWorldNodeProp(FNODETYPE_PROP), "prop");
-  auto* first = static_cast<CFFaSetPropMesh*>(list({{"faSetPropMesh", "@prop @statue 1 0x00000000 2 0 0x00000000"}}));
-  auto* second = static_cast<CFFaSetPropMesh*>(list({{"faSetPropMesh", "@prop @statue 1 0x00000000 2 0 0x00000000"}}));
+  auto* first = static_cast<CFFaSetPropMesh*>(list({{"faSetPropMesh", "@prop @statue 1 0x00000000 2 0x00000000 0x00000000"}}));
+  auto* second = static_cast<CFFaSetPropMesh*>(list({{"faSetPropMesh", "@prop @statue 1 0x00000000 2 0x00000000 0x00000000"}}));
   first->RegisterResourceClients(world, 0x1111u, 0x2222u);
   second->RegisterResourceClients(world, 0x1111u, 0x2222u);
   ASSERT_NE(first->parameters.mesh.client, nullptr);

@@ -462,3 +462,103 @@ TEST_F(WorldFileTest, UnsafeWorldNamesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+// The text script's tokens (comments left out) with their lines.
+struct ScriptToken {
+  size_t at, length;
+  int line;
+};
+std::vector<ScriptToken> tokensOf(const std::string& text) {
+  std::vector<ScriptToken> out;
+  int line = 1;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '\n') ++line;
+    if (c == '#') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (static_cast<signed char>(c) <= ' ') {
+      ++i;
+    } else {
+      size_t end = i;
+      while (end < text.size() && static_cast<signed char>(text[end]) > ' ') ++end;
+      out.push_back({i, end - i, line});
+      i = end;
+    }
+  }
+  return out;
+}
+enum class Kind { kInt, kHex, kFloat, kOther };
+Kind kindOf(const std::string& t) {
+  if (t.size() == 10 && t.compare(0, 2, "0x") == 0) return Kind::kHex;
+  char* stop = nullptr;
+  std::strtol(t.c_str(), &stop, 10);
+  if (!t.empty() && !*stop) return Kind::kInt;
+  std::strtod(t.c_str(), &stop);
+  if (!t.empty() && !*stop) return Kind::kFloat;
+  return Kind::kOther;
+}
+}  // namespace
+
+// Every number of a text script put wrong refuses the script with the line of that number and the token as
+// written: none is read as 0, garbage or NaN without a word.
+TEST_F(WorldFileTest, EachBadTextNumberRefusesTheScriptWithItsLine) {
+  tools::WorldBlock block;
+  block.sectorCount = 1;
+  block.spriteScratchQuads = 2;
+  block.spriteRecords = 1;
+  block.spriteBatchRecords = 1;
+  tools::WorldSectorBlock global = sector("World");
+  global.batches.resize(1);
+  global.batches[0].texture = 0x1234;
+  global.batches[0].sprites.resize(1);
+  global.nodes.push_back(plainNode("Lamp"));
+  tools::WorldNodeRecord& placed = global.nodes.back().record;
+  placed.transformKind = 1;
+  placed.boundsGiven = true;
+  placed.timer = 2.5f;
+  placed.counter = 3;
+  placed.fileFlags = 0x10;
+  global.nodes.back().entityClass.name = "Tally";
+  global.nodes.back().entityClass.mode = 1;
+  global.nodes.back().entityClass.signature = 0xC0C0u;
+  global.nodes.back().entityClass.valueCount = 1;
+  global.nodes.back().entityClass.values.integer(9);
+  global.nodes.back().children.push_back(plainNode("Wick"));
+  const std::vector<uint8_t> bytes =
+      script([&](WorldScriptWriter& s) { s.worldBlock(block).sectorBlock(global); }).text();
+  const std::string text(bytes.begin(), bytes.end());
+  {
+    LogCapture log;
+    ASSERT_EQ(parse(bytes), 1);
+    ASSERT_NE(world->state, FWORLDSTATE_PARSEFAILED) << log.Text();
+    EXPECT_EQ(log.Text().find("ERROR"), std::string::npos) << log.Text();
+  }
+  // Wrong in form for every kind, and past the range of each.
+  const std::vector<std::string> wrongInts = {"nan", "abc", "\"\"", "12abc", "1.5", "99999999999", "-2147483649"};
+  const std::vector<std::string> wrongHex = {"nan", "0x1234", "zz0000ab12", "0x0000ab1z", "0x0000ab120", "0"};
+  const std::vector<std::string> wrongFloats = {"nan", "inf", "-inf", "abc", "\"\"", "1e99", "1.5x", "0x"};
+  int mutations = 0;
+  for (const ScriptToken& t : tokensOf(text)) {
+    const std::string token = text.substr(t.at, t.length);
+    const Kind kind = kindOf(token);
+    if (kind == Kind::kOther) continue;
+    for (const std::string& bad : kind == Kind::kInt ? wrongInts : kind == Kind::kHex ? wrongHex : wrongFloats) {
+      // An integer token may stand where a float is read: only what no reader takes is put in.
+      if (kind == Kind::kInt && bad == "1.5") continue;
+      const std::string mutated = text.substr(0, t.at) + bad + text.substr(t.at + t.length);
+      SCOPED_TRACE("line " + std::to_string(t.line) + ": " + token + " -> " + bad);
+      world->Free();
+      LogCapture log;
+      parse(std::vector<uint8_t>(mutated.begin(), mutated.end()));
+      EXPECT_EQ(world->state, FWORLDSTATE_PARSEFAILED);
+      const std::string shown = bad == "\"\"" ? "" : bad;
+      EXPECT_NE(log.Text().find("world script of \"Demo\" refused (line " + std::to_string(t.line) + "): \"" + shown +
+                                "\" where "),
+                std::string::npos)
+          << log.Text();
+      ++mutations;
+    }
+  }
+  EXPECT_GT(mutations, 400);
+}
