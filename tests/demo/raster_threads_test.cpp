@@ -3,7 +3,9 @@
 // and copies and blends must not depend on who drew first).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,10 +24,18 @@ std::vector<std::vector<uint8_t>> framesWith(const char* threads) {
   const int status = game.run(kFrames, "tests/demo/fx_input.txt", "level=fxlevel --capture-every " + std::to_string(kEvery));
   unsetenv("TESS_GX_THREADS");
   EXPECT_EQ(status, 0) << game.text("log.txt");
+  // The pictures are numbered by the shown frame: every one captured, in order.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(game.out / "frames"))
+    names.push_back(entry.path().string());
+  std::sort(names.begin(), names.end());
   std::vector<std::vector<uint8_t>> frames;
-  int width = 0, height = 0;
-  for (std::vector<uint8_t> rgba; game.frame(static_cast<int>(frames.size()), &width, &height, rgba);)
+  for (const std::string& name : names) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(hostPngRead(name, &width, &height, rgba)) << name;
     frames.push_back(rgba);
+  }
   return frames;
 }
 
@@ -33,7 +43,7 @@ std::vector<std::vector<uint8_t>> framesWith(const char* threads) {
 
 TEST(RasterThreads, TheEffectsLevelDrawsTheSameOnOneThreadAndOnEight) {
   const std::vector<std::vector<uint8_t>> one = framesWith("1"), eight = framesWith("8");
-  ASSERT_GE(one.size(), size_t{kFrames / kEvery - 8});
+  ASSERT_GE(one.size(), size_t{20});
   ASSERT_EQ(one.size(), eight.size());
   for (size_t i = 0; i < one.size(); ++i) EXPECT_TRUE(one[i] == eight[i]) << "captured frame " << i;
 }
