@@ -1,6 +1,9 @@
 // Copies out of the embedded frame buffer: to an external frame buffer in
 // YUV 4:2:2 for the video host, or to a texture in the tiled layout of the
 // copy format; either may clear the copied rectangle afterwards.
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 #include "platform/gx/gx_internal.h"
+#include "platform/gx/gx_workers.h"
 
 using gxh::g;
 
@@ -224,92 +228,131 @@ void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, GXBool mi
   g.texCopyMip = mipmap;
 }
 
-void GXCopyTex(void* dest, GXBool clear) {
-  GX_RECORD("GXCopyTex(%u)", clear);
-  gxh::flushRaster();
-  const uint32_t fmt = g.texCopyFmt;
-  const bool depth = fmt == GX_TF_Z8 || fmt == GX_TF_Z16 || fmt == GX_TF_Z24X8;
-  const int w = g.texCopyDst[0], h = g.texCopyDst[1];
-  const int sx = g.texCopySrc[0], sy = g.texCopySrc[1];
-  const int box = g.texCopyMip ? 2 : 1;  // a mip copy halves the source with a 2×2 box filter
-  int bw = 4, bh = 4, bytes = 32;
-  switch (fmt) {
-    case GX_TF_I4: case GX_CTF_R4: bw = 8; bh = 8; break;
-    case GX_TF_I8: case GX_TF_IA4: case GX_TF_Z8: case GX_CTF_RA4: case GX_CTF_A8: case GX_CTF_R8: case GX_CTF_G8:
-    case GX_CTF_B8:
-      bw = 8; bh = 4; break;
-    case GX_TF_RGBA8: case GX_TF_Z24X8: bytes = 64; break;
-    default: break;
-  }
-  uint8_t* out = static_cast<uint8_t*>(dest);
-  if (out && w > 0 && h > 0) {
-    const int blocksX = (w + bw - 1) / bw, blocksY = (h + bh - 1) / bh;
-    std::memset(out, 0, static_cast<size_t>(blocksX) * blocksY * bytes);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        int c[4] = {0, 0, 0, 0};
-        uint32_t z = 0;
-        for (int dy = 0; dy < box; ++dy)
-          for (int dx = 0; dx < box; ++dx) {
-            const uint32_t v = efbAt(sx + x * box + dx, sy + y * box + dy, depth);
-            if (depth) {
-              z += v;
-            } else {
-              int p[4];
-              rgbaOf(v, p);
-              for (int k = 0; k < 4; ++k) c[k] += p[k];
-            }
+namespace {
+
+// A copy to a texture: the source corner, the size, the format's block shape and where the blocks go.
+struct TexCopy {
+  uint32_t fmt;
+  bool depth;
+  int sx, sy, w, h, box, bw, bh, bytes, blocksX;
+  uint8_t* out;
+  std::atomic<int> nextRow{0};
+};
+
+// One row of blocks: the rows are apart in the texture, so threads may take them in any order.
+void copyTexBlockRow(const TexCopy& t, int blockRow) {
+  const uint32_t fmt = t.fmt;
+  const bool depth = t.depth;
+  const int box = t.box, bw = t.bw, bh = t.bh, bytes = t.bytes, blocksX = t.blocksX;
+  uint8_t* out = t.out;
+  std::memset(out + static_cast<size_t>(blockRow) * blocksX * bytes, 0, static_cast<size_t>(blocksX) * bytes);
+  const int yEnd = (blockRow + 1) * bh < t.h ? (blockRow + 1) * bh : t.h;
+  for (int y = blockRow * bh; y < yEnd; ++y) {
+    for (int x = 0; x < t.w; ++x) {
+      int c[4] = {0, 0, 0, 0};
+      uint32_t z = 0;
+      for (int dy = 0; dy < box; ++dy)
+        for (int dx = 0; dx < box; ++dx) {
+          const uint32_t v = efbAt(t.sx + x * box + dx, t.sy + y * box + dy, depth);
+          if (depth) {
+            z += v;
+          } else {
+            int p[4];
+            rgbaOf(v, p);
+            for (int k = 0; k < 4; ++k) c[k] += p[k];
           }
-        for (int& v : c) v /= box * box;
-        z /= static_cast<uint32_t>(box * box);
-        const int i = (y % bh) * bw + (x % bw);
-        uint8_t* blk = out + (static_cast<size_t>(y / bh) * blocksX + x / bw) * bytes;
-        const int lum = (66 * c[0] + 129 * c[1] + 25 * c[2] + 128) / 256 + 16;
-        switch (fmt) {
-          case GX_TF_I4: blk[i >> 1] |= static_cast<uint8_t>((clampByte(lum) >> 4) << ((i & 1) ? 0 : 4)); break;
-          case GX_CTF_R4: blk[i >> 1] |= static_cast<uint8_t>((c[0] >> 4) << ((i & 1) ? 0 : 4)); break;
-          case GX_TF_I8: blk[i] = clampByte(lum); break;
-          case GX_CTF_R8: blk[i] = static_cast<uint8_t>(c[0]); break;
-          case GX_CTF_G8: blk[i] = static_cast<uint8_t>(c[1]); break;
-          case GX_CTF_B8: blk[i] = static_cast<uint8_t>(c[2]); break;
-          case GX_CTF_A8: blk[i] = static_cast<uint8_t>(c[3]); break;
-          case GX_TF_IA4: blk[i] = static_cast<uint8_t>((c[3] >> 4) << 4 | (clampByte(lum) >> 4)); break;
-          case GX_CTF_RA4: blk[i] = static_cast<uint8_t>((c[3] >> 4) << 4 | (c[0] >> 4)); break;
-          case GX_TF_Z8: blk[i] = static_cast<uint8_t>(z >> 16); break;
-          case GX_TF_IA8: blk[2 * i] = static_cast<uint8_t>(c[3]); blk[2 * i + 1] = clampByte(lum); break;
-          case GX_CTF_RA8: blk[2 * i] = static_cast<uint8_t>(c[3]); blk[2 * i + 1] = static_cast<uint8_t>(c[0]); break;
-          case GX_CTF_RG8: blk[2 * i] = static_cast<uint8_t>(c[0]); blk[2 * i + 1] = static_cast<uint8_t>(c[1]); break;
-          case GX_CTF_GB8: blk[2 * i] = static_cast<uint8_t>(c[1]); blk[2 * i + 1] = static_cast<uint8_t>(c[2]); break;
-          case GX_TF_Z16: blk[2 * i] = static_cast<uint8_t>(z >> 16); blk[2 * i + 1] = static_cast<uint8_t>(z >> 8); break;
-          case GX_TF_RGB565: {
-            const uint16_t v = static_cast<uint16_t>((c[0] >> 3) << 11 | (c[1] >> 2) << 5 | (c[2] >> 3));
-            blk[2 * i] = static_cast<uint8_t>(v >> 8);
-            blk[2 * i + 1] = static_cast<uint8_t>(v);
-            break;
-          }
-          case GX_TF_RGB5A3: {
-            uint16_t v;
-            if (c[3] >= 224) v = static_cast<uint16_t>(0x8000 | (c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
-            else v = static_cast<uint16_t>((c[3] >> 5) << 12 | (c[0] >> 4) << 8 | (c[1] >> 4) << 4 | (c[2] >> 4));
-            blk[2 * i] = static_cast<uint8_t>(v >> 8);
-            blk[2 * i + 1] = static_cast<uint8_t>(v);
-            break;
-          }
-          case GX_TF_Z24X8:
-            blk[2 * i] = 0;
-            blk[2 * i + 1] = static_cast<uint8_t>(z >> 16);
-            blk[32 + 2 * i] = static_cast<uint8_t>(z >> 8);
-            blk[32 + 2 * i + 1] = static_cast<uint8_t>(z);
-            break;
-          default:  // RGBA8
-            blk[2 * i] = static_cast<uint8_t>(c[3]);
-            blk[2 * i + 1] = static_cast<uint8_t>(c[0]);
-            blk[32 + 2 * i] = static_cast<uint8_t>(c[1]);
-            blk[32 + 2 * i + 1] = static_cast<uint8_t>(c[2]);
-            break;
         }
+      for (int& v : c) v /= box * box;
+      z /= static_cast<uint32_t>(box * box);
+      const int i = (y % bh) * bw + (x % bw);
+      uint8_t* blk = out + (static_cast<size_t>(y / bh) * blocksX + x / bw) * bytes;
+      const int lum = (66 * c[0] + 129 * c[1] + 25 * c[2] + 128) / 256 + 16;
+      switch (fmt) {
+        case GX_TF_I4: blk[i >> 1] |= static_cast<uint8_t>((clampByte(lum) >> 4) << ((i & 1) ? 0 : 4)); break;
+        case GX_CTF_R4: blk[i >> 1] |= static_cast<uint8_t>((c[0] >> 4) << ((i & 1) ? 0 : 4)); break;
+        case GX_TF_I8: blk[i] = clampByte(lum); break;
+        case GX_CTF_R8: blk[i] = static_cast<uint8_t>(c[0]); break;
+        case GX_CTF_G8: blk[i] = static_cast<uint8_t>(c[1]); break;
+        case GX_CTF_B8: blk[i] = static_cast<uint8_t>(c[2]); break;
+        case GX_CTF_A8: blk[i] = static_cast<uint8_t>(c[3]); break;
+        case GX_TF_IA4: blk[i] = static_cast<uint8_t>((c[3] >> 4) << 4 | (clampByte(lum) >> 4)); break;
+        case GX_CTF_RA4: blk[i] = static_cast<uint8_t>((c[3] >> 4) << 4 | (c[0] >> 4)); break;
+        case GX_TF_Z8: blk[i] = static_cast<uint8_t>(z >> 16); break;
+        case GX_TF_IA8: blk[2 * i] = static_cast<uint8_t>(c[3]); blk[2 * i + 1] = clampByte(lum); break;
+        case GX_CTF_RA8: blk[2 * i] = static_cast<uint8_t>(c[3]); blk[2 * i + 1] = static_cast<uint8_t>(c[0]); break;
+        case GX_CTF_RG8: blk[2 * i] = static_cast<uint8_t>(c[0]); blk[2 * i + 1] = static_cast<uint8_t>(c[1]); break;
+        case GX_CTF_GB8: blk[2 * i] = static_cast<uint8_t>(c[1]); blk[2 * i + 1] = static_cast<uint8_t>(c[2]); break;
+        case GX_TF_Z16: blk[2 * i] = static_cast<uint8_t>(z >> 16); blk[2 * i + 1] = static_cast<uint8_t>(z >> 8); break;
+        case GX_TF_RGB565: {
+          const uint16_t v = static_cast<uint16_t>((c[0] >> 3) << 11 | (c[1] >> 2) << 5 | (c[2] >> 3));
+          blk[2 * i] = static_cast<uint8_t>(v >> 8);
+          blk[2 * i + 1] = static_cast<uint8_t>(v);
+          break;
+        }
+        case GX_TF_RGB5A3: {
+          uint16_t v;
+          if (c[3] >= 224) v = static_cast<uint16_t>(0x8000 | (c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
+          else v = static_cast<uint16_t>((c[3] >> 5) << 12 | (c[0] >> 4) << 8 | (c[1] >> 4) << 4 | (c[2] >> 4));
+          blk[2 * i] = static_cast<uint8_t>(v >> 8);
+          blk[2 * i + 1] = static_cast<uint8_t>(v);
+          break;
+        }
+        case GX_TF_Z24X8:
+          blk[2 * i] = 0;
+          blk[2 * i + 1] = static_cast<uint8_t>(z >> 16);
+          blk[32 + 2 * i] = static_cast<uint8_t>(z >> 8);
+          blk[32 + 2 * i + 1] = static_cast<uint8_t>(z);
+          break;
+        default:  // RGBA8
+          blk[2 * i] = static_cast<uint8_t>(c[3]);
+          blk[2 * i + 1] = static_cast<uint8_t>(c[0]);
+          blk[32 + 2 * i] = static_cast<uint8_t>(c[1]);
+          blk[32 + 2 * i + 1] = static_cast<uint8_t>(c[2]);
+          break;
       }
     }
   }
-  if (clear) gxh::clearRect(sx, sy, w * box, h * box, g.copyClearColor, g.copyClearZ);
+}
+
+void copyTexRows(int, void* context) {
+  TexCopy& t = *static_cast<TexCopy*>(context);
+  const int rows = (t.h + t.bh - 1) / t.bh;
+  for (int r; (r = t.nextRow.fetch_add(1, std::memory_order_relaxed)) < rows;) copyTexBlockRow(t, r);
+}
+
+}  // namespace
+
+void GXCopyTex(void* dest, GXBool clear) {
+  GX_RECORD("GXCopyTex(%u)", clear);
+  gxh::flushRaster();
+  TexCopy t;
+  t.fmt = g.texCopyFmt;
+  t.depth = t.fmt == GX_TF_Z8 || t.fmt == GX_TF_Z16 || t.fmt == GX_TF_Z24X8;
+  t.w = g.texCopyDst[0];
+  t.h = g.texCopyDst[1];
+  t.sx = g.texCopySrc[0];
+  t.sy = g.texCopySrc[1];
+  t.box = g.texCopyMip ? 2 : 1;  // a mip copy halves the source with a 2×2 box filter
+  t.bw = 4;
+  t.bh = 4;
+  t.bytes = 32;
+  switch (t.fmt) {
+    case GX_TF_I4: case GX_CTF_R4: t.bw = 8; t.bh = 8; break;
+    case GX_TF_I8: case GX_TF_IA4: case GX_TF_Z8: case GX_CTF_RA4: case GX_CTF_A8: case GX_CTF_R8: case GX_CTF_G8:
+    case GX_CTF_B8:
+      t.bw = 8; t.bh = 4; break;
+    case GX_TF_RGBA8: case GX_TF_Z24X8: t.bytes = 64; break;
+    default: break;
+  }
+  t.out = static_cast<uint8_t*>(dest);
+  if (t.out && t.w > 0 && t.h > 0) {
+    t.blocksX = (t.w + t.bw - 1) / t.bw;
+    gxh::invalidateTexturesIn(t.out, static_cast<size_t>(t.blocksX) * ((t.h + t.bh - 1) / t.bh) * t.bytes);
+    // A thread for every 32K source pixels: the rows of blocks are shared out like the raster's tiles.
+    const int64_t pixels = int64_t{t.w} * t.h * t.box * t.box;
+    const int rows = (t.h + t.bh - 1) / t.bh;
+    const int threads = static_cast<int>(std::min<int64_t>({gxh::rasterThreads(), rows, 1 + (pixels >> 15)}));
+    gxh::runParallel(threads, copyTexRows, &t);
+  }
+  if (clear) gxh::clearRect(t.sx, t.sy, t.w * t.box, t.h * t.box, g.copyClearColor, g.copyClearZ);
 }

@@ -24,6 +24,9 @@ void hostGxFillEfb(GXColor color, uint32_t depth);
 /// Threads that draw (each takes tiles of the screen in turn); the picture is the same for any count.
 /// Default: TESS_GX_THREADS, else the machine's cores (at most 16).
 void hostGxSetThreads(int threads);
+/// The threads a TESS_GX_THREADS value asks for (null: the default); one that is not a count (0, negative,
+/// text) keeps the default, with a line in the log.
+int hostGxThreadsFrom(const char* setting);
 /// Bytes held by the decoded-texture cache (decoded texels and the source bytes they are checked against).
 size_t hostGxTextureCacheBytes();
 /// Most bytes the decoded-texture cache keeps; the least recently loaded textures go first (default 128 MB).

@@ -192,5 +192,9 @@ void flushRaster();
 void discardRaster();
 /// Threads that draw queued triangles, each taking tiles of the screen.
 void setRasterThreads(int n);
+/// The threads the rasteriser draws on (chosen at the first call); copies share their work out on as many.
+int rasterThreads();
+/// Drops the decoded textures read from bytes in [data, data + bytes): a copy has written there.
+void invalidateTexturesIn(const void* data, size_t bytes);
 
 }  // namespace gxh

@@ -10,11 +10,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gx/gx_host.h"
 #include "platform/gx/gx_internal.h"
 #include "platform/gx/gx_pixel.h"
 #include "platform/gx/gx_workers.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <thread>
@@ -372,11 +375,7 @@ void runTiles(int, void*) {
   }
 }
 
-int chooseThreads() {
-  if (const char* env = std::getenv("TESS_GX_THREADS")) {
-    const int n = std::atoi(env);
-    if (n >= 1) return n > 64 ? 64 : n;
-  }
+int defaultThreads() {
   const unsigned hw = std::thread::hardware_concurrency();
   return hw == 0 ? 1 : (hw > 16 ? 16 : static_cast<int>(hw));
 }
@@ -400,7 +399,7 @@ void offsetClip(ProcVertex& v, float px, float py) {
 
 void flushRaster() {
   if (jobCount == 0) return;
-  if (threadCount == 0) threadCount = chooseThreads();
+  rasterThreads();
   int rows = 0;
   int64_t area = 0;  // of the triangles' bounds, about twice their pixels
   for (size_t k = 0; k < jobCount; ++k) {
@@ -441,6 +440,28 @@ void discardRaster() {
   jobCount = 0;
   states.clear();
   rasterStateDirty = true;
+}
+
+}  // namespace gxh
+
+int hostGxThreadsFrom(const char* setting) {
+  if (!setting) return gxh::defaultThreads();
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(setting, &end, 10);
+  if (end == setting || *end != '\0' || errno != 0 || n < 1) {
+    std::fprintf(stderr, "gx: TESS_GX_THREADS \"%s\" is not a count of threads; drawing on %d\n", setting,
+                 gxh::defaultThreads());
+    return gxh::defaultThreads();
+  }
+  return n > 64 ? 64 : static_cast<int>(n);
+}
+
+namespace gxh {
+
+int rasterThreads() {
+  if (threadCount == 0) threadCount = hostGxThreadsFrom(std::getenv("TESS_GX_THREADS"));
+  return threadCount;
 }
 
 void setRasterThreads(int n) {

@@ -331,6 +331,16 @@ void GXLoadTexObj(const GXTexObj* obj, GXTexMapID id) {
   gxh::invalidateRasterCache();
 }
 
+void gxh::invalidateTexturesIn(const void* data, size_t bytes) {
+  const uint8_t* begin = static_cast<const uint8_t*>(data);
+  for (auto it = cacheOrder.begin(); it != cacheOrder.end();) {
+    const auto next = std::next(it);
+    const uint8_t* source = static_cast<const uint8_t*>(std::get<0>(it->key));
+    if (source < begin + bytes && begin < source + it->source.size()) dropEntry(it);
+    it = next;
+  }
+}
+
 void GXInvalidateTexAll() {
   GX_RECORD("GXInvalidateTexAll()");
   cacheIndex.clear();

@@ -7,6 +7,8 @@
 #include "platform/vi/vi.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -63,6 +65,10 @@ bool shownBlack = true;
 bool dimming = false;
 int shownLines = 480;
 bool pictureStale = false;
+// TESS_FRAME_TIMES=FILE: each retrace writes the host's microseconds since the one before, for the
+// frame benchmark (the fake clock of a headless run says nothing of the host's speed).
+FILE* frameTimes = nullptr;
+std::chrono::steady_clock::time_point lastHostRetrace;
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -217,7 +223,26 @@ void captureFrame(int index) {
   }
 }
 
+void noteFrameTime() {
+  static bool opened = false;
+  if (!opened) {
+    opened = true;
+    if (const char* path = std::getenv("TESS_FRAME_TIMES"); path && *path) {
+      frameTimes = std::fopen(path, "w");
+      if (!frameTimes) std::fprintf(stderr, "video: cannot write frame times to %s (%s)\n", path, std::strerror(errno));
+      else setvbuf(frameTimes, nullptr, _IOLBF, 0);  // the lines stay when the run ends without a flush
+    }
+    lastHostRetrace = std::chrono::steady_clock::now();
+  }
+  if (!frameTimes) return;
+  const auto now = std::chrono::steady_clock::now();
+  std::fprintf(frameTimes, "%lld\n",
+               static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now - lastHostRetrace).count()));
+  lastHostRetrace = now;
+}
+
 void retrace() {
+  noteFrameTime();
   ++vi.retraceCount;
   if (vi.pre) vi.pre(vi.retraceCount);
   if (vi.post) vi.post(vi.retraceCount);

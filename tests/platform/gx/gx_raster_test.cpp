@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 #include "tests/support/golden.h"
 #include "tests/platform/gx/gx_fixture.h"
@@ -300,6 +301,24 @@ TEST_F(RasterTest, ThreadsGiveTheSamePicture) {
   int lit = 0;
   for (size_t i = 0; i < one.size(); i += 4) lit += one[i] != 0;
   EXPECT_GT(lit, kSide * kSide / 2);
+}
+
+TEST(RasterThreadsSetting, ACountIsTakenAndAnythingElseKeepsTheDefaultWithALogLine) {
+  const int byDefault = hostGxThreadsFrom(nullptr);
+  EXPECT_GE(byDefault, 1);
+  EXPECT_LE(byDefault, 16);
+  struct Case {
+    const char* setting;
+    int threads;  // 0: the default
+  };
+  for (const Case& c : {Case{"1", 1}, Case{"7", 7}, Case{"500", 64}, Case{"0", 0}, Case{"-3", 0}, Case{"four", 0},
+                        Case{"4x", 0}, Case{"", 0}, Case{"99999999999999999999", 0}}) {
+    testing::internal::CaptureStderr();
+    const int threads = hostGxThreadsFrom(c.setting);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(threads, c.threads ? c.threads : byDefault) << '"' << c.setting << '"';
+    EXPECT_EQ(log.find("is not a count of threads") != std::string::npos, c.threads == 0) << '"' << c.setting << '"';
+  }
 }
 
 }  // namespace

@@ -106,6 +106,24 @@ TEST_F(TextureCache, ATextureInAFreedTexturesMemoryIsDrawnWithItsOwnTexels) {
   EXPECT_EQ(c.b, 0);
 }
 
+TEST_F(TextureCache, ACopyIntoATexturesMemoryDropsItsDecodedTexelsAndItDrawsTheCopy) {
+  alignas(32) uint8_t texels[32];
+  fill565(texels, 0xF800);  // red
+  load(texels, GX_TF_RGB565);
+  EXPECT_EQ(drawn().r, 255);
+  const size_t held = hostGxTextureCacheBytes();
+  ASSERT_GT(held, 0u);
+  hostGxFillEfb(GXColor{0, 0, 255, 255}, 0xFFFFFF);  // blue
+  GXSetTexCopySrc(0, 0, 4, 4);
+  GXSetTexCopyDst(4, 4, GX_TF_RGB565, GX_FALSE);
+  GXCopyTex(texels, GX_FALSE);
+  EXPECT_LT(hostGxTextureCacheBytes(), held);
+  load(texels, GX_TF_RGB565);
+  const GXColor c = drawn();
+  EXPECT_EQ(c.r, 0);
+  EXPECT_EQ(c.b, 255);
+}
+
 TEST_F(TextureCache, TheCacheKeepsToItsLimitAndDropsTheLeastRecentlyLoaded) {
   hostGxSetTextureCacheLimit(256 * 1024);
   // 32 × 32 RGB565 textures of 2 KB decoded into 4 KB each: 6 KB an entry, 64 of them 384 KB.
