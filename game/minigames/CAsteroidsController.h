@@ -13,7 +13,14 @@ enum : uint32_t {
   ASTEROIDS_SHIELDHIT = 0x40000000u,  // something reached the station's shield
 };
 
-class CAsteroidsController : public CMiniGameController {};
+class CAsteroidsController : public CMiniGameController {
+ public:
+  // What the HUD shows of the game (variables 76 and 77).
+  static float ms_fStationHealth;
+  static float ms_fMaxStationHealth;
+  static float ms_fTimeRemaining;  // seconds
+  static float ms_fGameDuration;
+};
 
 /// The controller `node` is, or null.
 CAsteroidsController* gAsteroidsControllerOf(CFWorldNode* node);

@@ -10,6 +10,8 @@
 #include "game/props/CPropSleepySeed.h"
 #include "kernel/maths/vector.h"
 
+int32_t CSleepySeedLocator::m_boVisible = 0;
+
 namespace {
 const float* playerPosition() {
   CFWorldNode* p = g_globalData.m_apxPlayers[0];
@@ -45,7 +47,7 @@ void CSleepySeedLocator::ActivateTracker(int on) {
   const CGameProgress* progress = g_globalData.m_pxGameProgress;
   const bool unlocked = progress && progress->m_xBonusBits.Test(SLEEPYSEED_TRACKER_BONUS);
   m_boActive = unlocked ? on : 0;
-  if (!m_boActive) m_boOverlayShown = 0;
+  if (!m_boActive) m_boVisible = 0;
 }
 
 CPropSleepySeed* CSleepySeedLocator::FindNextClosestSeed() {
@@ -74,7 +76,7 @@ void CSleepySeedLocator::NextTargetSeed() {
   if (s && s == m_pxCurrentSeed) return;
   m_pxCurrentSeed = s;
   if (!s) {
-    m_boOverlayShown = 0;
+    m_boVisible = 0;
     ActivateTracker(0);
     return;
   }
@@ -95,15 +97,15 @@ void CSleepySeedLocator::Update() {
   if (!m_boActive) return;
   CHotOrColdManager::Update();
   if (!m_pxCurrentSeed || !m_boHasTarget || cutsceneShowing()) {
-    m_boOverlayShown = 0;
+    m_boVisible = 0;
     return;
   }
   m_boReporting = m_boHasTarget;
   if (m_fCloseness <= 0.0f) {
-    m_boOverlayShown = 0;
+    m_boVisible = 0;
     m_fPulse = 0.0f;
   } else {
-    m_boOverlayShown = 1;
+    m_boVisible = 1;
     m_fPulse = 1.0f / (3.5f * m_fCloseness + 0.5f);
   }
 }

@@ -37,7 +37,7 @@ class CSleepySeedLocator : public CHotOrColdManager {
   CPropSleepySeed* m_pxCurrentSeed = nullptr;
   int32_t m_anSeedsOfKind[2] = {};
   int32_t m_anCollectedOfKind[2] = {};
-  // The seed overlay (game variable 41), as the HUD would show it.
-  int32_t m_boOverlayShown = 0;
+  /// Whether the hot-or-cold overlay (game variable 41, which the HUD reads here) is shown.
+  static int32_t m_boVisible;
   float m_fPulse = 0.0f;
 };

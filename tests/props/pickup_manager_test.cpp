@@ -564,14 +564,14 @@ TEST_F(PickupManagerTest, TheSeedLocatorsPulseRunsFromTwoToAQuarterAndHidesBeyon
     const float c = std::min(1.0f, 1.0f - (d - 100.0f) / 2900.0f);
     g_globalData.m_unFrameCounter = 1;  // not a retargeting frame
     locator.Update();
-    EXPECT_EQ(locator.m_boOverlayShown, c > 0.0f ? 1 : 0) << distance;
+    EXPECT_EQ(locator.m_boVisible, c > 0.0f ? 1 : 0) << distance;
     EXPECT_NEAR(locator.m_fPulse, c > 0.0f ? 1.0f / (3.5f * c + 0.5f) : 0.0f, 1e-4f) << distance;
     if (distance == 2960.0f) {
       EXPECT_GT(locator.m_fPulse, 1.8f);
     } else if (distance == 50.0f) {
       EXPECT_EQ(locator.m_fPulse, 0.25f);
     } else if (distance >= 3100.0f) {
-      EXPECT_EQ(locator.m_boOverlayShown, 0);
+      EXPECT_EQ(locator.m_boVisible, 0);
     }
   }
 }
@@ -613,7 +613,7 @@ TEST_F(PickupManagerTest, ASeedOfLocatorRangeOneHundredIsHotWithinTheOffsetOnly)
     locator.Update();
     EXPECT_EQ(locator.m_fRange, 0.0f);
     EXPECT_EQ(locator.m_fCloseness, d < 100.0f ? 1.0f : -1.0f) << d;
-    EXPECT_EQ(locator.m_boOverlayShown, d < 100.0f ? 1 : 0) << d;
+    EXPECT_EQ(locator.m_boVisible, d < 100.0f ? 1 : 0) << d;
   }
 }
 
