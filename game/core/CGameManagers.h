@@ -22,6 +22,7 @@ extern TCameraManagerHooks g_cameraManagerHooks;
 
 class CGameMode_World;
 class CHotOrColdManager;
+class CSleepySeedLocator;
 
 /// The level's pickup manager, built above the core: the props fill the table at start-up. Without it a level
 /// has no pickup manager.
@@ -31,6 +32,9 @@ struct TPickupManagerHooks {
   void (*postScriptParse)(void* manager);  // the level start: which pickups are there
   void (*update)(void* manager);           // once a frame, after the nodes' updates
   CHotOrColdManager* (*tracker)(void* manager);  // the level's hot-or-cold tracker (its seed locator)
+  /// The level start: the seed locator takes its overlay set (or none), its tracker is switched by `trackerOn`
+  /// and it aims at the nearest seed; the locator.
+  CSleepySeedLocator* (*startSeedLocator)(void* manager, CFWorldNode* overlaySet, int trackerOn);
 };
 extern TPickupManagerHooks g_pickupManagerHooks;
 
