@@ -6,7 +6,9 @@
 #include "game/core/CSFXManager.h"
 
 class CCameraManager;
+class CFCamera;
 class CFWorldNode;
+class CFWorldNodeRoom;
 class CGameMode_WorldBase;
 
 /// What the world modes ask of their camera manager, which the cameras build above the core: the cameras fill
@@ -17,6 +19,10 @@ struct TCameraManagerHooks {
   void (*oneShotStep)(CCameraManager* manager);  // at the start of every world update
   void (*frameEnded)(CCameraManager* manager);   // at the end of it: the camera-changed word cleared
   void (*cutTo)(CCameraManager* manager, CFWorldNode* camera);  // the start camera: a cut when it is a camera node
+  /// The end of the world update: the current camera snaps onto a target node that was teleported.
+  void (*targetTeleportStep)(CCameraManager* manager);
+  /// A camera passed through a portal into `room`: its camera node and the transition camera go there too.
+  void (*movedThroughPortal)(CCameraManager* manager, CFCamera* camera, CFWorldNodeRoom* room);
 };
 extern TCameraManagerHooks g_cameraManagerHooks;
 
