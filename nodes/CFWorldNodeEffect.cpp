@@ -55,12 +55,10 @@ void CFWorldNodeEffect::Reset() {
   phaseTimer = 0.0f;
 }
 
-int CFWorldNodeEffect::UserFunction1(void*) {
-  if (!(nodeFlags & FNODE_SNAPSHOTTED)) return 0;
+void CFWorldNodeEffect::WriteSnapshotState(CFSaveCursor* out) const {
   static constexpr float kIdentity[8] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
   const float* position = currentTransform ? currentTransform->position : kIdentity;
   const float* rotation = currentTransform ? currentTransform->rotation : kIdentity + 4;
-  CFSaveCursor* out = g_ppSaveDataPos;
   out->PutInt(nodeFlags);
   out->PutInt(effectFlags);
   for (int i = 0; i < 3; ++i) out->PutFloat(position[i]);
@@ -68,12 +66,9 @@ int CFWorldNodeEffect::UserFunction1(void*) {
   out->PutFloat(phaseTimer);
   out->PutFloat(lifetime);
   out->PutFloat(restartDelay);
-  return 1;
 }
 
-int CFWorldNodeEffect::UserFunction2(void*) {
-  if (!(nodeFlags & FNODE_SNAPSHOTTED)) return 0;
-  CFSaveCursor* in = g_ppSaveDataPos;
+int CFWorldNodeEffect::ReadSnapshotState(CFSaveCursor* in) {
   uint32_t flags = in->GetInt();
   uint32_t effect = in->GetInt();
   float position[4] = {0.0f, 0.0f, 0.0f, 1.0f};

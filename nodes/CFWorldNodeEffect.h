@@ -9,6 +9,7 @@
 #include "world/CFWorldNodeAdvanced.h"
 
 class CFEntityClass;
+class CFSaveCursor;
 
 // Effect flags; the low 24 bits belong to subclasses.
 enum : uint32_t {
@@ -46,11 +47,11 @@ class CFWorldNodeEffect : public CFWorldNodeAdvanced {
   void fReplicateNodeData(CFWorldNode* copy) override;
   /// Clears the reset request, switching off, finished and waiting, and the phase timer.
   void Reset() override;
-  /// Snapshot state, only while FNODE_SNAPSHOTTED is set: node and effect flags, the position and rotation
-  /// of the current transform, phase timer, lifetime and restart delay. Effect classes that keep more
-  /// write theirs first, then call these.
-  int UserFunction1(void* data) override;
-  int UserFunction2(void* data) override;
+  /// The engine's part of a snapshot record (the game's progress appends it after the node's own state, and
+  /// tests FNODE_SNAPSHOTTED): node and effect flags, the position and rotation of the current transform,
+  /// phase timer, lifetime and restart delay. Read: 0, nothing changed, for a cursor that runs out.
+  void WriteSnapshotState(CFSaveCursor* out) const;
+  int ReadSnapshotState(CFSaveCursor* in);
 
   /// Runs the effect: a finished one resets and reports reason 0, any other runs on from its start time.
   void SwitchOn();

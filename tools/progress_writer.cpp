@@ -86,6 +86,7 @@ std::vector<uint8_t> ProgressStreamWriter::bytes(uint32_t length, size_t padTo) 
   std::vector<uint8_t> out(8 + body_.size(), 0);
   std::copy(body_.begin(), body_.end(), out.begin() + 8);
   put32(out, 0, length == ~0u ? uint32_t(out.size()) : length);
+  put32(out, 4, layout_);
   if (out.size() < padTo) out.resize(padTo, 0);
   return out;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/ProgressStreamLayout.h"
+
 namespace tools {
 
 /// One animation-queue record of the common prop record.
@@ -55,19 +57,25 @@ class ProgressStreamWriter {
   const std::vector<uint8_t>& body() const { return body_; }
   /// A node record: size (the true one unless given), CRC, the body's bytes.
   ProgressStreamWriter& record(uint32_t crc, const std::vector<uint8_t>& body, uint32_t size = ~0u);
+  /// The header's record layout word (0, the current layout, unless set).
+  ProgressStreamWriter& recordLayout(uint32_t word) {
+    layout_ = word;
+    return *this;
+  }
   /// The stream: header with `length` (the true length when ~0u), padded with zeros to `padTo` bytes.
   std::vector<uint8_t> bytes(uint32_t length = ~0u, size_t padTo = 0) const;
   size_t size() const { return body_.size() + 8; }
 
  private:
   std::vector<uint8_t> body_;  // after the 8-byte header
+  uint32_t layout_ = 0;
 };
 
 /// The fields of a save slot; unnamed bytes are zero.
 struct SaveSlotFields {
   int32_t valid = 1;
   int32_t slotWord = 0;
-  int32_t format = 31;
+  int32_t format = slot_layout::kFormatNumber;
   int32_t savedKind = 1;
   int32_t savedLevel = 0;
   std::string worldName = "demolevel";

@@ -141,8 +141,7 @@ void CFWorldNodeCondition::Reset() {
   frResetActionList(falseList);
 }
 
-int CFWorldNodeCondition::UserFunction1(void*) {
-  CFSaveCursor* out = g_ppSaveDataPos;
+void CFWorldNodeCondition::WriteSnapshotState(CFSaveCursor* out) {
   out->PutInt(nodeFlags);
   out->PutShort(static_cast<int16_t>(state));
   if (CFActionListEntry* entry = trueList) {
@@ -156,12 +155,10 @@ int CFWorldNodeCondition::UserFunction1(void*) {
   out->PutInt(static_cast<uint32_t>(runsLeft));
   out->PutInt(timer.frames);
   out->PutInt(0);
-  return 1;
 }
 
-int CFWorldNodeCondition::UserFunction2(void*) {
+int CFWorldNodeCondition::ReadSnapshotState(CFSaveCursor* in) {
   // A record short of this list's entries is left unapplied: read it through once, then for real.
-  CFSaveCursor* in = g_ppSaveDataPos;
   const size_t start = in->pos();
   for (int apply = 0; apply < 2; ++apply) {
     in->Seek(start);

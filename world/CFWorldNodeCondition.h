@@ -12,6 +12,7 @@
 #include "world/TFExpression.h"
 
 class CFActionListEntry;
+class CFSaveCursor;
 
 /// Frames or seconds, as the mode or unit beside it says.
 union TFConditionTime {
@@ -50,10 +51,11 @@ class CFWorldNodeCondition : public CFWorldNode {
   void EnableNode(int enable) override;
   /// Idle, timer 0, both lists re-armed.
   void Reset() override;
-  /// Snapshot state: flags, state, each true-list entry's flags, countdown and repeat counter, runs left,
-  /// timer and a reserved word. The entries are not counted: the list comes from the world file.
-  int UserFunction1(void* data) override;
-  int UserFunction2(void* data) override;
+  /// The engine's part of a snapshot record: flags, state, each true-list entry's flags, countdown and repeat
+  /// counter, runs left, timer and a reserved word. The entries are not counted: the list comes from the world
+  /// file. Read: 0, nothing changed, for a cursor that runs out.
+  void WriteSnapshotState(CFSaveCursor* out);
+  int ReadSnapshotState(CFSaveCursor* in);
 
   /// One evaluation step: 0 nothing done, 1 first run of a cycle complete, 2 re-arm delay over, 3 a list still
   /// running or a cycle going on, 5 the node disabled itself, 6 back to idle.

@@ -266,15 +266,13 @@ void CFWorldNodePortal::MakeTransparent(int transparent) {
   portalFlags = transparent ? (portalFlags | both) : (portalFlags & ~both);
 }
 
-int CFWorldNodePortal::UserFunction1(void*) {
-  g_ppSaveDataPos->PutInt((portalFlags & FPORTAL_TRANSPARENTFRONT ? 1u : 0u) |
-                          (portalFlags & FPORTAL_TRANSPARENTBACK ? 2u : 0u));
-  return 1;
+void CFWorldNodePortal::WriteSnapshotState(CFSaveCursor* out) const {
+  out->PutInt((portalFlags & FPORTAL_TRANSPARENTFRONT ? 1u : 0u) | (portalFlags & FPORTAL_TRANSPARENTBACK ? 2u : 0u));
 }
 
-int CFWorldNodePortal::UserFunction2(void*) {
-  uint32_t v = g_ppSaveDataPos->GetInt();
-  if (!g_ppSaveDataPos->ok()) return 0;
+int CFWorldNodePortal::ReadSnapshotState(CFSaveCursor* in) {
+  uint32_t v = in->GetInt();
+  if (!in->ok()) return 0;
   portalFlags = (v & 1) ? portalFlags | FPORTAL_TRANSPARENTFRONT : portalFlags & ~uint32_t(FPORTAL_TRANSPARENTFRONT);
   portalFlags = (v & 2) ? portalFlags | FPORTAL_TRANSPARENTBACK : portalFlags & ~uint32_t(FPORTAL_TRANSPARENTBACK);
   return 1;

@@ -10,6 +10,7 @@
 #include "framework/CFFrustum.h"
 #include "world/CFWorldNodeAdvanced.h"
 
+class CFSaveCursor;
 class CFWorldNodeRoom;
 struct TFRoomViewInfo;
 struct _TBPrimVertex;
@@ -62,9 +63,10 @@ class CFWorldNodePortal : public CFWorldNodeAdvanced {
   void fReplicateNodeData(CFWorldNode* copy) override;
   /// Null does nothing; else a TFPortalInit.
   void InitialiseFromStructure(void* structure) override;
-  /// Snapshot state: one int, bit 0 the front and bit 1 the back transparent flag; reading leaves the rest.
-  int UserFunction1(void* data) override;
-  int UserFunction2(void* data) override;
+  /// The engine's part of a snapshot record: one int, bit 0 the front and bit 1 the back transparent flag;
+  /// reading leaves the rest. Read: 0, nothing changed, for a cursor that runs out.
+  void WriteSnapshotState(CFSaveCursor* out) const;
+  int ReadSnapshotState(CFSaveCursor* in);
 
   /// 1 when from-to crosses the plane inside the area's rectangle (directional: only from back to front).
   int CollideLine(float* from, float* to, int directional, EFPortalAreaType area);

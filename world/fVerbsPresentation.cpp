@@ -58,7 +58,7 @@ bool splitWorldPath(const char* path, char (&name)[32], char (&directory)[128]) 
 
 int FaPlaySound2D(CFFunctionActionParms* parms) {
   TFVerbPlaySound2D& p = parametersOf<CFFaPlaySound2D>(parms);
-  if (CFSoundContext* sound = currentSoundContext()) sound->PlaySound(p.soundCrc, p.volume, p.a ? 0x200u : 0u);
+  if (CFSoundContext* sound = currentSoundContext()) sound->PlaySound(p.soundCrc, p.volume, p.a ? 0x10000000u : 0u);
   return 1;
 }
 
@@ -77,7 +77,7 @@ int FaPlaySound3D(CFFunctionActionParms* parms) {
     sound->PlaySoundPositional(p.soundCrc, p.volume, node->currentTransform->position, p.nearDistance, p.farDistance,
                                (p.a ? 0x08000000u : 0u) | (p.b ? 0x10000000u : 0u));
   } else {
-    sound->PlaySound(p.soundCrc, p.volume, p.b ? 0x200u : 0u);
+    sound->PlaySound(p.soundCrc, p.volume, p.b ? 0x10000000u : 0u);
   }
   return 1;
 }

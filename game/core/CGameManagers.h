@@ -6,7 +6,9 @@
 #include "game/core/CSFXManager.h"
 
 class CCameraManager;
+class CFCamera;
 class CFWorldNode;
+class CFWorldNodeRoom;
 class CGameMode_WorldBase;
 
 /// What the world modes ask of their camera manager, which the cameras build above the core: the cameras fill
@@ -17,11 +19,16 @@ struct TCameraManagerHooks {
   void (*oneShotStep)(CCameraManager* manager);  // at the start of every world update
   void (*frameEnded)(CCameraManager* manager);   // at the end of it: the camera-changed word cleared
   void (*cutTo)(CCameraManager* manager, CFWorldNode* camera);  // the start camera: a cut when it is a camera node
+  /// The end of the world update: the current camera snaps onto a target node that was teleported.
+  void (*targetTeleportStep)(CCameraManager* manager);
+  /// A camera passed through a portal into `room`: its camera node and the transition camera go there too.
+  void (*movedThroughPortal)(CCameraManager* manager, CFCamera* camera, CFWorldNodeRoom* room);
 };
 extern TCameraManagerHooks g_cameraManagerHooks;
 
 class CGameMode_World;
 class CHotOrColdManager;
+class CSleepySeedLocator;
 
 /// The level's pickup manager, built above the core: the props fill the table at start-up. Without it a level
 /// has no pickup manager.
@@ -31,6 +38,9 @@ struct TPickupManagerHooks {
   void (*postScriptParse)(void* manager);  // the level start: which pickups are there
   void (*update)(void* manager);           // once a frame, after the nodes' updates
   CHotOrColdManager* (*tracker)(void* manager);  // the level's hot-or-cold tracker (its seed locator)
+  /// The level start: the seed locator takes its overlay set (or none), its tracker is switched by `trackerOn`
+  /// and it aims at the nearest seed; the locator.
+  CSleepySeedLocator* (*startSeedLocator)(void* manager, CFWorldNode* overlaySet, int trackerOn);
 };
 extern TPickupManagerHooks g_pickupManagerHooks;
 

@@ -112,13 +112,18 @@ class CGameProgress {
   void SaveCheckpointInfo();
   /// The records of the sector's nodes, type by type in ring order; the number written.
   int SaveSectorNodeData(CFWorldSector* sector, unsigned int spaceLeft);
+  /// After a node's own state in its record: the state of an effect (while FNODE_SNAPSHOTTED is set), a
+  /// condition or a portal node; nothing for other nodes.
+  void AdditionalNodeSave(CFWorldNode* node);
+  /// Reads back what AdditionalNodeSave wrote; 0 (nothing changed, cursor failed) when the record runs out.
+  int AdditionalNodeLoad(CFWorldNode* node);
 
   /// Fills the slot from the progress, refreshing g_loadedData first unless mode is 2 or 7.
   void WriteCommonDataToSave(CGameSaveSlot* slot, ELoadSaveMode mode);
   /// Restores the progress and options from a slot. The slot is checked first (valid, format 31, names,
   /// stream): a bad one is logged, changes nothing and gives 0.
   int ReadDataFromSave(CGameSaveSlot* slot);
-  /// Whether the slot is one this version reads: valid word 1 and format 31 (the rest is checked by the read).
+  /// Whether the slot is one this version reads: valid word 1 and format 32, or the older 31 (the rest is checked by the read).
   static bool SlotOfThisVersion(const CGameSaveSlot* slot);
   /// Refreshes g_loadedData from the game being played: the checkpoint copy in story mode, the progress
   /// part rewritten in place (only the game part in load/save modes 5 and 9 to 12).
@@ -184,4 +189,11 @@ class CGameProgress {
   void applyProgressPart();
   /// 1 when the node records from `from` to `length` have sound sizes (a CRC of 0 ends them); else 0, logged.
   static int recordsSound(const uint8_t* stream, uint32_t from, uint32_t length);
+  /// 1 when the stream's record layout word is one this game reads; else 0, logged.
+  static int recordLayoutKnown(const uint8_t* stream);
+  /// The progress part and the node records of the level as it stands, into `buffer`; the records written.
+  int writeLevelStatus(uint8_t* buffer);
+  /// Hands each node record from `from` to `length` to its node; 0 (logged) when a node read other than its
+  /// whole record.
+  int applyRecords(uint8_t* stream, uint32_t from, uint32_t length, uint32_t layout);
 };

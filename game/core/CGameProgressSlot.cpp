@@ -114,10 +114,12 @@ void CGameProgress::WriteCommonDataToSave(CGameSaveSlot* slot, ELoadSaveMode mod
 }
 
 bool CGameProgress::SlotOfThisVersion(const CGameSaveSlot* slot) {
-  return getInt(slot, kValid) == 1 && getInt(slot, kFormat) == kFormatNumber;
+  const int32_t format = getInt(slot, kFormat);
+  return getInt(slot, kValid) == 1 && (format == kFormatNumber || format == kOlderFormatNumber);
 }
 
 int CGameProgress::ReadDataFromSave(CGameSaveSlot* slot) {
+  const int32_t format = getInt(slot, kFormat);
   if (!SlotOfThisVersion(slot)) {
     bkPrintf("CGameProgress: ERROR - save slot not valid (valid %d, format %d), not loaded\n", getInt(slot, kValid),
              getInt(slot, kFormat));
@@ -135,6 +137,13 @@ int CGameProgress::ReadDataFromSave(CGameSaveSlot* slot) {
       return 0;
     }
     // The progress part is read (and so checked) from the slot itself, before anything else changes.
+    // A slot of the older format wrote its records in the older layout whatever its stream says.
+    const uint32_t layout = beGet32(stream + progress_layout::kReserved);
+    if (layout != progress_layout::kRecordsCurrent &&
+        (format == kOlderFormatNumber || layout != progress_layout::kRecordsOlder)) {
+      bkPrintf("CGameProgress: ERROR - save slot's stream of record layout %u, not loaded\n", layout);
+      return 0;
+    }
     CFSaveCursor check(slot->bytes + kStream, length);
     check.Seek(progress_layout::kHeaderSize);
     CFSaveCursorScope scope(&check);
@@ -159,6 +168,8 @@ int CGameProgress::ReadDataFromSave(CGameSaveSlot* slot) {
   }
   m_nTokens = m_nSavedTokens = getInt(slot, kTokens);
   std::memcpy(g_loadedData, stream, FSAVESTREAM_SIZE);
+  if (length != 0 && format == kOlderFormatNumber)
+    bePut32(g_loadedData + progress_layout::kReserved, progress_layout::kRecordsOlder);
   std::memcpy(m_szWorldName, slot->bytes + kWorldName, kNameSize);
   std::memcpy(m_szWorldNameCopy, m_szWorldName, kNameSize);
   m_nSavedFormat = getInt(slot, kFormat);

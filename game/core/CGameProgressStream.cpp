@@ -148,7 +148,18 @@ int CGameProgress::recordsSound(const uint8_t* stream, uint32_t from, uint32_t l
   return true;
 }
 
+int CGameProgress::recordLayoutKnown(const uint8_t* stream) {
+  const uint32_t layout = beGet32(stream + kReserved);
+  if (layout == kRecordsCurrent || layout == kRecordsOlder) return true;
+  bkPrintf("CGameProgress: ERROR - stream of record layout %u, not read\n", layout);
+  return false;
+}
+
 namespace {
+// While the level is kept to be put back after a refused restore: a record that does not fit was reported
+// when the snapshot was taken.
+bool s_writingUndo = false;
+
 bool eligible(const CFWorldNode* node) {
   const bool kind = node->entityClass || node->type == FNODETYPE_PORTAL || node->type == FNODETYPE_CONDITION ||
                     (node->type == FNODETYPE_EFFECT && (node->nodeFlags & FNODE_SNAPSHOTTED));
@@ -291,6 +302,7 @@ int CGameProgress::SaveSectorNodeData(CFWorldSector* sector, unsigned int) {
         record.PutInt(node->nameCrc);
         g_ppSaveDataPos = &record;
         node->UserFunction1(nullptr);
+        AdditionalNodeSave(node);
         g_ppSaveDataPos = out;
         if (record.pos() != kRecordHeaderSize) {
           record.Align();
@@ -298,7 +310,7 @@ int CGameProgress::SaveSectorNodeData(CFWorldSector* sector, unsigned int) {
             bePut32(record.data() + kRecordSize, static_cast<uint32_t>(record.pos()));
             out->Seek(start + record.pos());
             ++written;
-          } else {
+          } else if (!s_writingUndo) {
             bkPrintf("CGameProgress: ERROR - record of node 0x%08x does not fit in the snapshot, dropped\n",
                      node->nameCrc);
           }
@@ -311,11 +323,16 @@ int CGameProgress::SaveSectorNodeData(CFWorldSector* sector, unsigned int) {
   return written;
 }
 
-int CGameProgress::SaveLevelStatus(int toCheckpoint) {
+namespace {
+// The level as it stood before a restore, put back when the snapshot's records do not fit the level's nodes.
+alignas(4) uint8_t s_undo[FSAVESTREAM_SIZE];
+}  // namespace
+
+int CGameProgress::writeLevelStatus(uint8_t* buffer) {
   int records = 0;
-  CFSaveCursor cursor(g_savedTemporaryData, FSAVESTREAM_SIZE);
+  CFSaveCursor cursor(buffer, FSAVESTREAM_SIZE);
   CFSaveCursorScope scope(&cursor);
-  bePut32(g_savedTemporaryData + kReserved, 0);
+  bePut32(buffer + kReserved, kRecordsCurrent);
   cursor.Seek(kHeaderSize);
   SaveGameProgressStatus();
   if (CGameMode_World* world = g_globalData.m_pxCurrentWorld) {
@@ -324,9 +341,43 @@ int CGameProgress::SaveLevelStatus(int toCheckpoint) {
         records += SaveSectorNodeData(sector, static_cast<unsigned int>(FSAVESTREAM_SIZE - cursor.pos()));
   }
   cursor.Align();
-  bePut32(g_savedTemporaryData + kLength, static_cast<uint32_t>(cursor.pos()));
+  bePut32(buffer + kLength, static_cast<uint32_t>(cursor.pos()));
+  return records;
+}
+
+int CGameProgress::SaveLevelStatus(int toCheckpoint) {
+  const int records = writeLevelStatus(g_savedTemporaryData);
   if (toCheckpoint) std::memcpy(g_savedData, g_savedTemporaryData, FSAVESTREAM_SIZE);
   return records;
+}
+
+int CGameProgress::applyRecords(uint8_t* stream, uint32_t from, uint32_t length, uint32_t layout) {
+  CFSaveCursor* outer = g_ppSaveDataPos;
+  CGameMode_World* world = g_globalData.m_pxCurrentWorld;
+  int sound = 1;
+  for (uint32_t at = from; at < length;) {
+    const uint32_t size = beGet32(stream + at + kRecordSize);
+    const uint32_t crc = beGet32(stream + at + kRecordNode);
+    if (crc == 0) break;
+    if (CFWorldNode* node = world ? world->FindNodeByCrc(crc, nullptr, 0) : nullptr) {
+      CFSaveCursor record(stream + at, size);
+      record.Seek(kRecordHeaderSize);
+      g_ppSaveDataPos = &record;
+      node->UserFunction2(nullptr);
+      // The older layout holds the engine's state only where the node's own hook wrote nothing.
+      const bool engine = layout == kRecordsCurrent || ((record.pos() + 3) & ~size_t(3)) < size;
+      const int read = engine ? AdditionalNodeLoad(node) : 1;
+      g_ppSaveDataPos = outer;
+      record.Align();
+      if (!read || !record.ok() || record.pos() != size) {
+        bkPrintf("CGameProgress: ERROR - node 0x%08x read %s of its %u-byte record\n", crc,
+                 record.ok() ? "less" : "past the end", size);
+        sound = 0;
+      }
+    }
+    at += size;
+  }
+  return sound;
 }
 
 int CGameProgress::LoadLevelStatus(int fromCheckpoint) {
@@ -339,36 +390,55 @@ int CGameProgress::LoadLevelStatus(int fromCheckpoint) {
              FSAVESTREAM_SIZE);
     return 0;
   }
+  if (!recordLayoutKnown(stream)) return 0;
+  // The whole structure first: the progress part read to its end, then the records walked.
+  uint32_t records = 0;
+  {
+    CFSaveCursor cursor(stream, length);
+    CFSaveCursorScope scope(&cursor);
+    cursor.Seek(kHeaderSize);
+    if (!readProgressPart() || !recordsSound(stream, static_cast<uint32_t>(cursor.pos()), length)) {
+      bkPrintf("CGameProgress: ERROR - snapshot damaged, not restored\n");
+      return 0;
+    }
+    records = static_cast<uint32_t>(cursor.pos());
+  }
+  // Whether every node reads its record whole is known only by reading: the level as it stands is kept to
+  // be put back. Writing it brings the pending transition fields into line; they are kept as they were.
+  char pendingNext[FSAVESTREAM_NAMESIZE], pendingWorld[FSAVESTREAM_NAMESIZE];
+  std::memcpy(pendingNext, m_szPendingNextLevel, sizeof pendingNext);
+  std::memcpy(pendingWorld, m_szPendingTransitionWorld, sizeof pendingWorld);
+  const EQMVTransitionType pendingType = m_ePendingTransitionType;
+  const uint32_t roomCrc = g_globalData.m_unCheckpointRoomCRC;
+  s_writingUndo = true;
+  writeLevelStatus(s_undo);
+  s_writingUndo = false;
+  std::memcpy(m_szPendingNextLevel, pendingNext, sizeof pendingNext);
+  std::memcpy(m_szPendingTransitionWorld, pendingWorld, sizeof pendingWorld);
+  m_ePendingTransitionType = pendingType;
+
   CFSaveCursor cursor(stream, length);
   CFSaveCursorScope scope(&cursor);
-  cursor.Seek(kHeaderSize);
-  // The whole structure first: the progress part read to its end, then the records walked.
-  if (!readProgressPart() || !recordsSound(stream, static_cast<uint32_t>(cursor.pos()), length)) {
-    bkPrintf("CGameProgress: ERROR - snapshot damaged, not restored\n");
+  applyProgressPart();
+  if (!applyRecords(stream, records, length, beGet32(stream + kReserved))) {
+    bkPrintf("CGameProgress: ERROR - snapshot's records do not match the level's nodes, the level is put back\n");
+    const uint32_t undoLength = beGet32(s_undo + kLength);
+    CFSaveCursor undo(s_undo, undoLength);
+    g_ppSaveDataPos = &undo;
+    undo.Seek(kHeaderSize);
+    if (readProgressPart()) {
+      applyProgressPart();
+      applyRecords(s_undo, static_cast<uint32_t>(undo.pos()), undoLength, kRecordsCurrent);
+    }
+    std::memcpy(m_szPendingNextLevel, pendingNext, sizeof pendingNext);
+    std::memcpy(m_szPendingTransitionWorld, pendingWorld, sizeof pendingWorld);
+    m_ePendingTransitionType = pendingType;
+    g_globalData.m_unCheckpointRoomCRC = roomCrc;
     return 0;
   }
-  applyProgressPart();
   gReturnAllProjectiles();
 
   CGameMode_World* world = g_globalData.m_pxCurrentWorld;
-  for (size_t at = cursor.pos(); at < length;) {
-    const uint32_t size = beGet32(stream + at + kRecordSize);
-    const uint32_t crc = beGet32(stream + at + kRecordNode);
-    if (crc == 0) break;
-    if (CFWorldNode* node = world ? world->FindNodeByCrc(crc, nullptr, 0) : nullptr) {
-      CFSaveCursor record(stream + at, size);
-      record.Seek(kRecordHeaderSize);
-      g_ppSaveDataPos = &record;
-      node->UserFunction2(nullptr);
-      g_ppSaveDataPos = &cursor;
-      record.Align();
-      if (!record.ok() || record.pos() != size)
-        bkPrintf("CGameProgress: ERROR - node 0x%08x read %s of its %u-byte record\n", crc,
-                 record.ok() ? "less" : "past the end", size);
-    }
-    at += size;
-  }
-
   if (world) {
     for (int s = 0; s < world->sectorCount; ++s) {
       CFWorldSector* sector = world->sectorTable[s];

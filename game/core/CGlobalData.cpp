@@ -227,6 +227,15 @@ void CGlobalData::InitAtLevelStart() {
     source.m_pxNode = find(source.m_szName);
     if (source.m_pxNode) source.m_pxNode->SetPtrToMe(&source.m_pxNode);
   }
+  if (CGameMode_World* world = m_pxCurrentWorld) {
+    CFWorldSector* sector = nullptr;
+    CFWorldNode* overlaySet = world->FindNode("SleepySeed Overlay Set", &sector, 1);
+    const int trackerOn = m_pxGameProgress ? m_pxGameProgress->m_bSeedTrackerOn : 0;
+    m_pxSleepySeedLocator = world->m_pxPickupManager && g_pickupManagerHooks.startSeedLocator
+                                ? g_pickupManagerHooks.startSeedLocator(world->m_pxPickupManager, overlaySet, trackerOn)
+                                : nullptr;
+    gHudRefreshWorldSets(m_pxOverlayManager, world);
+  }
   m_pxGeneralWarpInEffect = find("General Warp In Effect");
   m_pxWarpInEffect = find("Warp In Effect");
   CFWorldNode* slider = find("Fuel Pipe Slider");

@@ -29,6 +29,7 @@ class CFLightingContext;
 class CFSoundContext;
 class CFRenderParms;
 class CFWorldNode;
+class CSleepySeedLocator;
 class CEffectPoolManager;
 class CFWorldNodeOverlay;
 class CGameMode_ScreenFade;
@@ -188,7 +189,7 @@ class CGlobalData {
   COverlayManager* m_pxOverlayManager{};
   CFWorldNode* m_pxWaftingFan{};
   CLoadSaveManager* m_pxLoadSaveManager{};
-  CFWorldNode* m_pxSleepySeedLocator{};
+  CSleepySeedLocator* m_pxSleepySeedLocator{};
   CStringTableManager* m_pxStringTableManager{};
   float m_fGravity{};
   float m_fCameraPitch{};

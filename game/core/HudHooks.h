@@ -5,6 +5,7 @@
 
 class COverlayManager;
 class CFWorldNode;
+class CFMode_World;
 
 struct THudHooks {
   COverlayManager* (*create)();                   // the resident-data mode's, made with it
@@ -24,6 +25,8 @@ struct THudHooks {
   /// The alpha test of an alpha-threshold overlay: compare function (a negative one is kept) and reference. 0
   /// when the node is none.
   int (*setAlphaThreshold)(CFWorldNode* overlay, int compare, int reference);
+  /// Every variable set of the manager in a sector of `world` binds its variable again (a level has started).
+  void (*refreshWorldSets)(COverlayManager* manager, CFMode_World* world);
 };
 extern THudHooks g_hudHooks;
 
@@ -59,6 +62,9 @@ inline void gHudShowProgressCounter(COverlayManager* m, int type) {
 }
 inline void gHudSetInfo(COverlayManager* m, int variable, unsigned int text, int priority, float seconds) {
   if (m && g_hudHooks.setInfo) g_hudHooks.setInfo(m, variable, text, priority, seconds);
+}
+inline void gHudRefreshWorldSets(COverlayManager* m, CFMode_World* world) {
+  if (m && world && g_hudHooks.refreshWorldSets) g_hudHooks.refreshWorldSets(m, world);
 }
 /// 0 without a HUD or when the node is no alpha-threshold overlay.
 inline int gHudSetAlphaThreshold(CFWorldNode* overlay, int compare, int reference) {

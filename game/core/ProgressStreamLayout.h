@@ -7,9 +7,12 @@
 #include "world/fSaveStream.h"
 
 namespace progress_layout {
-// Stream header: length (0: no stream), then a reserved word.
+// Stream header: length (0: no stream), then the layout of its node records: each node's own state and then
+// its engine state, or (the snapshots in slots of format 31) only one of the two.
 constexpr uint32_t kLength = 0;
 constexpr uint32_t kReserved = 4;
+constexpr uint32_t kRecordsCurrent = 0;
+constexpr uint32_t kRecordsOlder = 31;
 constexpr uint32_t kHeaderSize = 8;
 // With every bit block at its full count.
 constexpr uint32_t kGamePartEnd = 8544;      // items 1 to 3: 492 pickup blocks, two seed counts
@@ -44,7 +47,8 @@ constexpr uint32_t kOptions = 93008;    // six ints
 constexpr uint32_t kUnused = 93032;
 constexpr uint32_t kSize = 93056;
 constexpr uint32_t kNameSize = 64;
-constexpr int32_t kFormatNumber = 31;
+constexpr int32_t kFormatNumber = 32;
+constexpr int32_t kOlderFormatNumber = 31;  // read: its snapshot's records are of the older layout
 static_assert(kStream + FSAVESTREAM_SIZE == kBonusBits);
 }  // namespace slot_layout
 

@@ -25,6 +25,11 @@ float random01() { return float(bkRandomDraw()) / 32767.0f; }
 bool isCraft(int kind) { return kind >= kFirstCraft; }
 }  // namespace
 
+float CAsteroidsController::ms_fStationHealth = 0.0f;
+float CAsteroidsController::ms_fMaxStationHealth = 0.0f;
+float CAsteroidsController::ms_fTimeRemaining = 0.0f;
+float CAsteroidsController::ms_fGameDuration = 0.0f;
+
 CAsteroidsController* gAsteroidsControllerOf(CFWorldNode* node) {
   static const uint32_t kClassCrc = bkStringCRC("CAsteroidsController", 0);
   return static_cast<CAsteroidsController*>(gMiniGameControllerOf(node, kClassCrc));
@@ -62,6 +67,8 @@ bool CAsteroidsController::Setup() {
   m_fFieldAngle = s->fieldAngle * kDegreesToRadians;
   m_fBlastRadiusSquared = s->blastRadius * s->blastRadius;
   m_fStationHealth = float(s->stationHealth);
+  ms_fMaxStationHealth = m_fStationHealth;
+  ms_fGameDuration = m_fDuration;
   turret->m_pxController = this;
   turret->m_fFieldAngle = m_fFieldAngle;
   for (int kind = 0; kind < ASTEROIDS_ITEMKINDS; ++kind) {
@@ -251,6 +258,8 @@ void CAsteroidsController::Step(float seconds) {
       bkPrintf("Asteroids: no free slot of kind %d at %.2f, not launched\n", int(row->itemKind), m_fClock);
   }
   flyItems(dt);
+  ms_fStationHealth = m_fStationHealth;
+  ms_fTimeRemaining = m_fTimeRemaining;
   if (m_pxPendingList && frExecActionList(&m_pxPendingList)) m_pxPendingList = nullptr;
   if (m_fStationHealth <= 0.0f) return end(false);
   if (m_fClock >= m_fDuration) return end(true);

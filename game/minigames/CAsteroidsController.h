@@ -85,6 +85,12 @@ class CAsteroidsController : public CMiniGameController {
   int32_t m_boSetUp = 0;
   CFMode_World* m_pxWorld = nullptr;  // the world it was fixed up in
 
+  // What the HUD shows of the game (variables 76 and 77), published each frame of play.
+  static float ms_fStationHealth;
+  static float ms_fMaxStationHealth;
+  static float ms_fTimeRemaining;  // seconds
+  static float ms_fGameDuration;
+
  private:
   void flyItems(float seconds);
   void reachStation(TAsteroidsItem& item, int kind);

@@ -12,7 +12,14 @@ enum : uint32_t {
   SCRAPSCRAMBLE_WRONGBUCKET = 0x40000000u,    // a piece went into the other bin
 };
 
-class CScrapScrambleController : public CMiniGameController {};
+class CScrapScrambleController : public CMiniGameController {
+ public:
+  // What the HUD shows of the game (variables 33 to 36).
+  static int32_t m_nNoOfCorrectDrops;
+  static int32_t m_nNoOfBadBinDrops;
+  static float m_fCountdown;  // seconds
+  static int32_t m_nTargetDrops;
+};
 
 /// The controller `node` is, or null.
 CScrapScrambleController* gScrapScrambleControllerOf(CFWorldNode* node);

@@ -15,7 +15,14 @@ enum : uint32_t {
   SNEAKYSNEAKY_VASEHITFLOOR = 0x10000000u,   // the vase hit the floor
 };
 
-class CSneakySneakyController : public CMiniGameController {};
+class CSneakySneakyController : public CMiniGameController {
+ public:
+  // What the HUD shows of the game (variables 38 to 40).
+  static float m_fGameTimer;  // seconds
+  static float m_fMaxTimer;
+  static int32_t m_nPickupsCollected;
+  static int32_t m_nTargetPickups;
+};
 
 /// The controller `node` is, or null.
 CSneakySneakyController* gSneakySneakyControllerOf(CFWorldNode* node);

@@ -13,7 +13,13 @@ enum : uint32_t {
   WAKEYSHAKEY_WRONGCOMBINATION = 0x40000000u,
 };
 
-class CWakeyShakeyControllerRevolution : public CMiniGameController {};
+class CWakeyShakeyControllerRevolution : public CMiniGameController {
+ public:
+  // What the HUD shows of the game (variables 31 and 32).
+  static float m_fTimeRemaining;  // seconds
+  static float m_fLevelState;     // 0 to the number of levels
+  static uint32_t m_unNoofLevels;
+};
 
 /// The controller `node` is, or null.
 CWakeyShakeyControllerRevolution* gWakeyShakeyControllerRevolutionOf(CFWorldNode* node);

@@ -110,6 +110,8 @@ void CPropBase::ParseNode(CFMode_World* w) {
     collisionGroups = 0;
   }
   if (actorResource) actorResource->SetClientCRC(actorResource->meshNames[0]);
+  // A prop seen from everywhere has no second room.
+  if (pollingFlags & FPOLL_ALWAYSVISIBLE) secondRoomCrc = 0;
 }
 
 void CPropBase::PostLoadFixup(CFMode_World* w, int pass) {

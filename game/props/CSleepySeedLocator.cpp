@@ -6,9 +6,29 @@
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CCutsceneManager.h"
+#include "game/core/HudHooks.h"
 #include "game/core/gWorldQueries.h"
+#include "game/entityclasses/overlays/CECVariableOverlayClasses.h"
 #include "game/props/CPropSleepySeed.h"
 #include "kernel/maths/vector.h"
+
+int32_t CSleepySeedLocator::m_boVisible = 0;
+
+void CSleepySeedLocator::ShowOverlay(int show) {
+  if (show == m_boVisible) return;
+  m_boVisible = show;
+  COverlayManager* overlays = g_globalData.m_pxOverlayManager;
+  if (show) gHudShowOverlayByType(overlays, SLEEPYSEED_OVERLAY_VARIABLE);
+  else gHudHideOverlayByType(overlays, SLEEPYSEED_OVERLAY_VARIABLE, 0);
+}
+
+void CSleepySeedLocator::SetPulse(float pulse) {
+  m_fPulse = pulse;
+  // The overlay set pulses at the period its class gives.
+  if (TECVariableOverlaySetParameters* c = m_pxOverlaySet ? fVariableOverlaySettings(m_pxOverlaySet->entityClass)
+                                                          : nullptr)
+    c->pulsePeriod = pulse;
+}
 
 namespace {
 const float* playerPosition() {
@@ -45,7 +65,7 @@ void CSleepySeedLocator::ActivateTracker(int on) {
   const CGameProgress* progress = g_globalData.m_pxGameProgress;
   const bool unlocked = progress && progress->m_xBonusBits.Test(SLEEPYSEED_TRACKER_BONUS);
   m_boActive = unlocked ? on : 0;
-  if (!m_boActive) m_boOverlayShown = 0;
+  if (!m_boActive) ShowOverlay(0);
 }
 
 CPropSleepySeed* CSleepySeedLocator::FindNextClosestSeed() {
@@ -74,7 +94,7 @@ void CSleepySeedLocator::NextTargetSeed() {
   if (s && s == m_pxCurrentSeed) return;
   m_pxCurrentSeed = s;
   if (!s) {
-    m_boOverlayShown = 0;
+    if (m_pxOverlaySet) ShowOverlay(0);
     ActivateTracker(0);
     return;
   }
@@ -95,15 +115,15 @@ void CSleepySeedLocator::Update() {
   if (!m_boActive) return;
   CHotOrColdManager::Update();
   if (!m_pxCurrentSeed || !m_boHasTarget || cutsceneShowing()) {
-    m_boOverlayShown = 0;
+    ShowOverlay(0);
     return;
   }
   m_boReporting = m_boHasTarget;
   if (m_fCloseness <= 0.0f) {
-    m_boOverlayShown = 0;
-    m_fPulse = 0.0f;
+    ShowOverlay(0);
+    SetPulse(0.0f);
   } else {
-    m_boOverlayShown = 1;
-    m_fPulse = 1.0f / (3.5f * m_fCloseness + 0.5f);
+    ShowOverlay(1);
+    SetPulse(1.0f / (3.5f * m_fCloseness + 0.5f));
   }
 }

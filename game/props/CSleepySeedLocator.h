@@ -14,6 +14,7 @@ constexpr int SLEEPYSEED_MAX_SEEDS = 30;
 constexpr float SLEEPYSEED_OFFSET = 100.0f;
 constexpr int SLEEPYSEED_TRACKER_BONUS = 142;  // the bonus item that lets the tracker run
 constexpr int SLEEPYSEED_MAX_GAME_SEEDS = 27;
+constexpr int SLEEPYSEED_OVERLAY_VARIABLE = 41;  // the HUD variable of its hot-or-cold overlay
 
 class CSleepySeedLocator : public CHotOrColdManager {
  public:
@@ -26,6 +27,10 @@ class CSleepySeedLocator : public CHotOrColdManager {
   /// The nearest seed still present (the first registered of equal ones), or null.
   CPropSleepySeed* FindNextClosestSeed();
   void NextTargetSeed();
+  /// Shows or hides the hot-or-cold overlay (game variable 41) when that changes.
+  void ShowOverlay(int show);
+  /// The pulse, written into the overlay set's class as its pulse period.
+  void SetPulse(float pulse);
   /// A seed at fix-up; not registered beyond the 30th.
   void RegisterSeed(CPropSleepySeed* seed);
 
@@ -37,7 +42,7 @@ class CSleepySeedLocator : public CHotOrColdManager {
   CPropSleepySeed* m_pxCurrentSeed = nullptr;
   int32_t m_anSeedsOfKind[2] = {};
   int32_t m_anCollectedOfKind[2] = {};
-  // The seed overlay (game variable 41), as the HUD would show it.
-  int32_t m_boOverlayShown = 0;
+  /// Whether the hot-or-cold overlay (game variable 41, which the HUD reads here) is shown.
+  static int32_t m_boVisible;
   float m_fPulse = 0.0f;
 };

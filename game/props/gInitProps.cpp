@@ -74,6 +74,13 @@ void destroyPickups(void* manager) { delete static_cast<CPickupManager*>(manager
 void pickupsParsed(void* manager) { static_cast<CPickupManager*>(manager)->PostScriptParse(); }
 void updatePickups(void* manager) { static_cast<CPickupManager*>(manager)->Update(); }
 CHotOrColdManager* pickupsTracker(void* manager) { return &static_cast<CPickupManager*>(manager)->m_xSeedLocator; }
+CSleepySeedLocator* startSeedLocator(void* manager, CFWorldNode* overlaySet, int trackerOn) {
+  CSleepySeedLocator& locator = static_cast<CPickupManager*>(manager)->m_xSeedLocator;
+  locator.m_pxOverlaySet = overlaySet;
+  locator.ActivateTracker(trackerOn);
+  locator.NextTargetSeed();
+  return &locator;
+}
 CProjectileManager* createProjectiles(CGameMode_World* world) { return GAME_NEW CProjectileManager(world); }
 void destroyProjectiles(CProjectileManager* manager) { delete manager; }
 void projectilesParsed(CProjectileManager* manager) { manager->PostScriptParse(); }
@@ -135,7 +142,7 @@ void gInitProps() {
   gSetNodeFactory("CRefPointSpritePickup", NodeFactory_CRefPointSpritePickup);
   gSetNodeFactory("CRefPointObjectiveSpritePickup", NodeFactory_CRefPointObjectiveSpritePickup);
   g_pickupManagerHooks =
-      TPickupManagerHooks{createPickups, destroyPickups, pickupsParsed, updatePickups, pickupsTracker};
+      TPickupManagerHooks{createPickups, destroyPickups, pickupsParsed, updatePickups, pickupsTracker, startSeedLocator};
   gSetNodeFactory("CPropProjectile", NodeFactory_CPropProjectile);
   gSetNodeFactory("CPropCannon", NodeFactory_CPropCannon);
   g_projectileManagerHooks =

@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "game/core/CGameManagers.h"
 #include "game/core/CGameMode_World.h"
+#include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CTextEffectShared.h"
 #include "kernel/crc.h"
@@ -123,4 +125,46 @@ TEST_F(LevelStart, SeedCountersShowOnlyForSeedsTheLevelHas) {
     EXPECT_EQ(HudCallLog::hiddenAtOnce[72], c.hiddenB);
     EXPECT_EQ(g_globalData.m_unSubtitleInfo, 0u);
   }
+}
+
+namespace {
+// What the level start handed the pickups' seed locator, and the world whose sets it refreshed.
+struct SeedStart {
+  static inline void* manager = nullptr;
+  static inline CFWorldNode* overlaySet = nullptr;
+  static inline int trackerOn = -1;
+  static inline CFMode_World* refreshed = nullptr;
+  static CSleepySeedLocator* start(void* m, CFWorldNode* set, int on) {
+    manager = m, overlaySet = set, trackerOn = on;
+    return reinterpret_cast<CSleepySeedLocator*>(&trackerOn);
+  }
+};
+}  // namespace
+
+TEST_F(LevelStart, TheSeedLocatorTakesItsOverlaySetAndTheCheatsFlagAndTheWorldsSetsRebind) {
+  const TPickupManagerHooks saved = g_pickupManagerHooks;
+  g_pickupManagerHooks.startSeedLocator = SeedStart::start;
+  g_hudHooks.refreshWorldSets = [](COverlayManager*, CFMode_World* w) { SeedStart::refreshed = w; };
+  CFWorldNode* set = add<Overlay>("SleepySeed Overlay Set");
+  int pickups = 0;
+  world->m_pxPickupManager = &pickups;
+  CGameProgress progress;
+  g_globalData.m_pxGameProgress = &progress;
+  for (int on : {0, 1}) {
+    SCOPED_TRACE(on);
+    progress.m_bSeedTrackerOn = on;
+    SeedStart::refreshed = nullptr;
+    g_globalData.InitAtLevelStart();
+    EXPECT_EQ(SeedStart::manager, &pickups);
+    EXPECT_EQ(SeedStart::overlaySet, set);
+    EXPECT_EQ(SeedStart::trackerOn, on);
+    EXPECT_EQ(g_globalData.m_pxSleepySeedLocator, reinterpret_cast<CSleepySeedLocator*>(&SeedStart::trackerOn));
+    EXPECT_EQ(SeedStart::refreshed, world);
+  }
+  // A level without pickups has no locator.
+  world->m_pxPickupManager = nullptr;
+  g_globalData.InitAtLevelStart();
+  EXPECT_EQ(g_globalData.m_pxSleepySeedLocator, nullptr);
+  g_globalData.m_pxGameProgress = nullptr;
+  g_pickupManagerHooks = saved;
 }

@@ -267,7 +267,7 @@ TEST_F(LoadSaveFlow, ADeclinedRetryLeavesAnEmptyRecord) {
   answer(2);
   const uint8_t* b = storage[0].bytes;
   EXPECT_EQ(beGet32(b + slot_layout::kValid), 0u);
-  EXPECT_EQ(beGet32(b + slot_layout::kFormat), 31u);
+  EXPECT_EQ(beGet32(b + slot_layout::kFormat), 32u);
   EXPECT_EQ(beGet32(b + slot_layout::kSavedKind), 1u);
   const uint32_t wanted[5] = {180, 220, 220, 0, 0};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(beGet32(b + slot_layout::kOptions + 4 * i), wanted[i]) << i;
@@ -380,7 +380,7 @@ TEST_F(LoadSaveFlow, APageThatCannotBeMadeEndsTheFlowWithoutARetry) {
     EXPECT_EQ(heldBackShown, 1);
     EXPECT_EQ(g.m_unGameFlags & GAMEFLAG_SAVESLOTINUSE, 0u);
     if (c.request == LOADSAVE_LOAD) {
-      EXPECT_EQ(beGet32(storage[0].bytes + slot_layout::kFormat), 31u);
+      EXPECT_EQ(beGet32(storage[0].bytes + slot_layout::kFormat), 32u);
     }
   }
 }

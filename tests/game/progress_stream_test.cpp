@@ -388,6 +388,8 @@ TEST_F(ProgressStreamTest, DamagedStreamsAndSlotsAreRefusedBeforeAnythingChanges
     std::memset(s.data() + kGamePartEnd + 32, 'x', 64);  // the pending next level, unterminated
     streamCase("unterminated name", s, "no terminator");
   }
+  streamCase("record layout 7", withPart([](auto& w) { w.progressPart().recordLayout(7); }).bytes(),
+             "record layout 7");
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::memset(g_savedTemporaryData, 0, FSAVESTREAM_SIZE);
@@ -405,7 +407,11 @@ TEST_F(ProgressStreamTest, DamagedStreamsAndSlotsAreRefusedBeforeAnythingChanges
   longName.worldNameTerminated = false;
   tools::SaveSlotFields path = good;
   path.pendingTransitionWorld = "../../etc";
+  tools::SaveSlotFields olderMarked = good;  // a slot of format 31 wrote its stream before the layout word
+  olderMarked.format = 31;
+  olderMarked.stream = withPart([](auto& w) { w.progressPart().recordLayout(kRecordsOlder); }).bytes();
   cases.push_back({"format 30", {}, format, "format 30"});
+  cases.push_back({"format 31 of a later layout", {}, olderMarked, "record layout 31"});
   cases.push_back({"valid 0", {}, invalid, "valid 0"});
   cases.push_back({"unterminated world name", {}, longName, "no terminator"});
   cases.push_back({"path in a name", {}, path, "not a plain name"});
@@ -443,7 +449,7 @@ TEST_F(ProgressStreamTest, ASlotRoundTripsEveryFieldAtItsOffset) {
   const uint8_t* b = slot.bytes;
   EXPECT_EQ(beGet32(b + kValid), 1u);
   EXPECT_EQ(beGet32(b + kSlotWord), 0x5A5Au);
-  EXPECT_EQ(beGet32(b + kFormat), 31u);
+  EXPECT_EQ(beGet32(b + kFormat), 32u);
   EXPECT_EQ(beGet32(b + kSavedKind), 1u);
   EXPECT_EQ(beGet32(b + kSavedLevel), 12u);
   EXPECT_STREQ(reinterpret_cast<const char*>(b + kWorldName), "demolevel");
@@ -472,7 +478,7 @@ TEST_F(ProgressStreamTest, ASlotRoundTripsEveryFieldAtItsOffset) {
   EXPECT_EQ(other.m_nTokens, 321);
   EXPECT_EQ(other.m_nSavedTokens, 321);
   EXPECT_EQ(other.m_nSaveSlotWord, 0x5A5A);
-  EXPECT_EQ(other.m_nSavedFormat, 31);
+  EXPECT_EQ(other.m_nSavedFormat, 32);
   EXPECT_EQ(other.m_eSavedKind, 1);
   EXPECT_STREQ(other.m_szWorldName, "demolevel");
   EXPECT_STREQ(other.m_szWorldNameCopy, "demolevel");
@@ -665,4 +671,89 @@ TEST_F(ProgressStreamTest, TheStreamPointerIsPutBackAfterEverySaveAndRestore) {
     bePut32(g_savedData + kLength, whole);
   }
   g_ppSaveDataPos = nullptr;
+}
+
+namespace {
+// A node of the test whose one word of state round-trips.
+struct WordNode : CFWorldNode {
+  WordNode() : CFWorldNode(FNODETYPE_NODE, 0) {}
+  int UserFunction1(void*) override {
+    g_ppSaveDataPos->PutInt(word);
+    return 0;
+  }
+  int UserFunction2(void*) override {
+    word = g_ppSaveDataPos->GetInt();
+    return 0;
+  }
+  uint32_t word = 0;
+};
+}  // namespace
+
+TEST_F(ProgressStreamTest, ARecordOtherThanItsNodeReadsIsRefusedAndTheLevelPutBack) {
+  WordNode* first = add("first", bkNew(0x100D) WordNode());
+  WordNode* second = add("second", bkNew(0x100D) WordNode());
+  auto* portal = add("portal", bkNew(0x100D) CFWorldNodePortal(0));
+  for (WordNode* n : {first, second}) n->entityClass = frGetEntityClass(bkStringLwrCRC("World Sector", 0), 1);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> firstBody;
+  };
+  const Case cases[] = {{"a word too many", {0, 0, 0, 9, 0, 0, 0, 9}}, {"cut short", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tools::ProgressStreamWriter w;
+    w.progressPart();
+    w.record(portal->nameCrc, {0, 0, 0, 1});
+    w.record(second->nameCrc, {0, 0, 0, 42});
+    w.record(first->nameCrc, c.firstBody);
+    const std::vector<uint8_t> stream = w.bytes();
+    std::memcpy(g_savedTemporaryData, stream.data(), stream.size());
+    first->word = 5;
+    second->word = 6;
+    portal->portalFlags = FPORTAL_TRANSPARENTBACK;
+    progress.m_nSeedCountA = 4;
+    const std::string before = fingerprint();
+    const std::string log = LogOf([&] { EXPECT_EQ(progress.LoadLevelStatus(0), 0); });
+    EXPECT_NE(log.find("the level is put back"), std::string::npos) << log;
+    EXPECT_EQ(fingerprint(), before);
+    EXPECT_EQ(first->word, 5u);
+    EXPECT_EQ(second->word, 6u);
+    EXPECT_EQ(portal->portalFlags, uint32_t(FPORTAL_TRANSPARENTBACK));
+  }
+}
+
+TEST_F(ProgressStreamTest, AnEffectClassWithHooksOfItsOwnKeepsTheEnginesPartAfterThem) {
+  struct OwnHooksEffect : CFWorldNodeEffect {
+    int UserFunction1(void*) override {
+      g_ppSaveDataPos->PutInt(own);
+      return 0;
+    }
+    int UserFunction2(void*) override {
+      own = g_ppSaveDataPos->GetInt();
+      return 0;
+    }
+    uint32_t own = 0x0DDBA11u;
+  };
+  auto* effect = add("effect", bkNew(0x100D) OwnHooksEffect());
+  effect->nodeFlags |= FNODE_SNAPSHOTTED;
+  effect->phaseTimer = 2.5f;
+  effect->lifetime = 6.0f;
+  effect->restartDelay = 0.75f;
+  effect->effectFlags = FEFFECT_WAITINGTOREPEAT;
+  LogOf([&] { progress.SaveLevelStatus(1); });
+  const auto recs = records(g_savedTemporaryData);
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0][1], 8u + 4 + 4 + 4 + 12 + 6 + 2 + 12);  // own word, then the engine's part
+  EXPECT_EQ(beGet32(g_savedTemporaryData + recs[0][0] + 8), 0x0DDBA11u);
+  EXPECT_EQ(beGet32(g_savedTemporaryData + recs[0][0] + 12), effect->nodeFlags);
+  effect->own = 0;
+  effect->phaseTimer = effect->lifetime = effect->restartDelay = 0.0f;
+  effect->effectFlags = 0;
+  const std::string log = LogOf([&] { EXPECT_EQ(progress.LoadLevelStatus(1), 1); });
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_EQ(effect->own, 0x0DDBA11u);
+  EXPECT_FLOAT_EQ(effect->phaseTimer, 2.5f);
+  EXPECT_FLOAT_EQ(effect->lifetime, 6.0f);
+  EXPECT_FLOAT_EQ(effect->restartDelay, 0.75f);
+  EXPECT_EQ(effect->effectFlags, uint32_t(FEFFECT_WAITINGTOREPEAT));
 }

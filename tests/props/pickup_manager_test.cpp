@@ -19,6 +19,7 @@
 #include "game/core/GameNew.h"
 #include "game/core/HudHooks.h"
 #include "game/core/PowLookUpTables.h"
+#include "game/entityclasses/overlays/CECVariableTextOverlayClasses.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/entityclasses/props/CECPropPickup.h"
 #include "game/player/CPropMainCharacter.h"
@@ -30,6 +31,7 @@
 #include "kernel/crc.h"
 #include "kernel/maths/vector.h"
 #include "nodes/CFWorldNodeDecalSystem.h"
+#include "tests/game/hud_call_log.h"
 #include "tests/props/game_world_fixture.h"
 #include "world/fNodeFactories.h"
 #include "world/fSaveStream.h"
@@ -564,14 +566,14 @@ TEST_F(PickupManagerTest, TheSeedLocatorsPulseRunsFromTwoToAQuarterAndHidesBeyon
     const float c = std::min(1.0f, 1.0f - (d - 100.0f) / 2900.0f);
     g_globalData.m_unFrameCounter = 1;  // not a retargeting frame
     locator.Update();
-    EXPECT_EQ(locator.m_boOverlayShown, c > 0.0f ? 1 : 0) << distance;
+    EXPECT_EQ(locator.m_boVisible, c > 0.0f ? 1 : 0) << distance;
     EXPECT_NEAR(locator.m_fPulse, c > 0.0f ? 1.0f / (3.5f * c + 0.5f) : 0.0f, 1e-4f) << distance;
     if (distance == 2960.0f) {
       EXPECT_GT(locator.m_fPulse, 1.8f);
     } else if (distance == 50.0f) {
       EXPECT_EQ(locator.m_fPulse, 0.25f);
     } else if (distance >= 3100.0f) {
-      EXPECT_EQ(locator.m_boOverlayShown, 0);
+      EXPECT_EQ(locator.m_boVisible, 0);
     }
   }
 }
@@ -613,7 +615,7 @@ TEST_F(PickupManagerTest, ASeedOfLocatorRangeOneHundredIsHotWithinTheOffsetOnly)
     locator.Update();
     EXPECT_EQ(locator.m_fRange, 0.0f);
     EXPECT_EQ(locator.m_fCloseness, d < 100.0f ? 1.0f : -1.0f) << d;
-    EXPECT_EQ(locator.m_boOverlayShown, d < 100.0f ? 1 : 0) << d;
+    EXPECT_EQ(locator.m_boVisible, d < 100.0f ? 1 : 0) << d;
   }
 }
 
@@ -818,4 +820,44 @@ TEST(PickupBeyondReach, AgreesWithTheApproximateDistance) {
     }
   }
   EXPECT_GT(beyond, 10000);  // the test does spare the division often
+}
+
+TEST_F(PickupManagerTest, TheSeedLocatorShowsItsOverlayAndWritesItsPulseIntoTheOverlaySet) {
+  CSleepySeedLocator& locator = manager->m_xSeedLocator;
+  HudCallLog::install();
+  COverlayManager* overlays = g_hudHooks.create();
+  g_globalData.m_pxOverlayManager = overlays;
+  CFWorldNode set(FNODETYPE_NODE, 0);
+  set.entityClass = fCreateEntityClass(&fVariableStringOverlayDescriptor);
+  locator.m_pxOverlaySet = &set;
+  me->nextTransform->position[0] = me->currentTransform->position[0] = -5000.0f;
+  seed(0.0f, 3000.0f);
+  progress->m_xBonusBits.Set(142);
+  locator.ActivateTracker(1);
+  g_globalData.m_unFrameCounter = 0;
+  locator.Update();
+  struct Case {
+    float distance;
+    int shown;
+  };
+  for (const Case& c : {Case{1550.0f, 1}, Case{50.0f, 1}, Case{4000.0f, 0}}) {
+    SCOPED_TRACE(c.distance);
+    me->currentTransform->position[0] = -c.distance;
+    g_globalData.m_unFrameCounter = 1;
+    locator.Update();
+    EXPECT_EQ(HudCallLog::shown[41], c.shown);
+    EXPECT_EQ(HudCallLog::hidden[41], 1 - c.shown);
+    EXPECT_EQ(fVariableOverlaySettings(set.entityClass)->pulsePeriod, locator.m_fPulse);
+  }
+  // Switched off: hidden.
+  me->currentTransform->position[0] = -1550.0f;
+  locator.Update();
+  ASSERT_EQ(HudCallLog::shown[41], 1);
+  locator.ActivateTracker(0);
+  EXPECT_EQ(HudCallLog::hidden[41], 1);
+  EXPECT_EQ(CSleepySeedLocator::m_boVisible, 0);
+  locator.m_pxOverlaySet = nullptr;
+  g_globalData.m_pxOverlayManager = nullptr;
+  g_hudHooks.destroy(overlays);
+  HudCallLog::uninstall();
 }

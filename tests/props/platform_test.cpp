@@ -422,3 +422,22 @@ TEST_F(PlatformBaseTest, AttachedNodesFollowAndOnlyPropsAreExcluded) {
   }
 }
 }  // namespace
+
+// A prop or platform seen from everywhere has its second room dropped as it is read; the others keep theirs.
+TEST_F(PlatformTest, AnAlwaysVisiblePropOrPlatformDropsItsSecondRoom) {
+  std::vector<tools::WorldNode> nodes;
+  for (bool always : {false, true}) {
+    tools::WorldNode p = platforms::platformNode(always ? "Seen" : "Kept", "CPropPlatform", platformClass(), 0);
+    tools::WorldNode r = riding(always ? "SeenProp" : "KeptProp", true);
+    for (tools::WorldNode* n : {&p, &r}) {
+      n->record.alwaysVisible = always;
+      n->record.secondRoomCrc = 0x5EC0DD00u;
+    }
+    r.record.hasAttachment = false;
+    nodes.push_back(p);
+    nodes.push_back(r);
+  }
+  loadPlatforms(nodes);
+  for (const char* name : {"Kept", "KeptProp"}) EXPECT_EQ(object(name)->secondRoomCrc, 0x5EC0DD00u) << name;
+  for (const char* name : {"Seen", "SeenProp"}) EXPECT_EQ(object(name)->secondRoomCrc, 0u) << name;
+}

@@ -1134,9 +1134,9 @@ TEST_F(Verbs, AmbientAndPlacedSounds) {
     bool positioned;
     unsigned flags;
   };
-  // Without its node the sound plays unpositioned, with the play flag the runtime gives it (0x200).
+  // Without its node the sound plays unpositioned, its flag the same no-sends flag as with a node.
   const Case cases[] = {
-      {"0x00000000 0x00000000 @bell @nowhere 80 1 1 5 50 0 0", false, 0x200u},
+      {"0x00000000 0x00000000 @bell @nowhere 80 1 1 5 50 0 0", false, 0x10000000u},
       {"0x00000000 0x00000000 @bell @nowhere 80 1 0 5 50 0 0", false, 0u},
       {"0x00000000 0x00000000 @bell @n 80 1 0 5 50 0 0", true, 0x08000000u},  // tracked: the node's own position, read each frame
       {"0x00000000 0x00000000 @bell @n 80 0 1 5 50 0 0", true, 0x10000000u},
@@ -1155,7 +1155,11 @@ TEST_F(Verbs, AmbientAndPlacedSounds) {
   context.plays.clear();
   run("faPlaySound2D", "0x00000000 0x00000000 @bell 80 1");  // the same play flag as the unplaced sound's
   ASSERT_EQ(context.plays.size(), 1u);
-  EXPECT_EQ(context.plays[0].flags, 0x200u);
+  EXPECT_EQ(context.plays[0].flags, 0x10000000u);
+  context.plays.clear();
+  run("faPlaySound2D", "0x00000000 0x00000000 @bell 80 0");
+  ASSERT_EQ(context.plays.size(), 1u);
+  EXPECT_EQ(context.plays[0].flags, 0u);
   world->soundContext = nullptr;
 }
 

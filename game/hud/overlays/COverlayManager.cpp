@@ -98,6 +98,13 @@ void COverlayManager::rebindProgressCounter(int type, EQMVGameVariable variable)
   m_axProgressCounters[type] = {c ? record : nullptr, c && !c->noShowOnChange ? 1 : 0};
 }
 
+void COverlayManager::RefreshWorldSets(CFMode_World* world) {
+  for (Util_CListEntry* e = m_xOverlays.First(); e != m_xOverlays.End(); e = e->next) {
+    COverlayVariableSet* set = recordOf(e)->m_pxOverlay;
+    if (set && set->sector && set->sector->world == world) set->Refresh();
+  }
+}
+
 void COverlayManager::UnregisterOverlay(COverlayVariableSet* overlay) {
   for (Util_CListEntry* e = m_xOverlays.First(); e != m_xOverlays.End(); e = e->next) {
     COverlayData* record = recordOf(e);
@@ -507,6 +514,7 @@ void fInstallOverlayManagerHooks() {
   g_hudHooks.clearObjectiveSlots = [](COverlayManager* m) { m->ClearObjectiveSlots(); };
   g_hudHooks.showObjectiveCounter = [](COverlayManager* m, int kind) { m->ShowObjectiveCounter(kind); };
   g_hudHooks.showProgressCounter = [](COverlayManager* m, int type) { m->ShowProgressCounter(type); };
+  g_hudHooks.refreshWorldSets = [](COverlayManager* m, CFMode_World* world) { m->RefreshWorldSets(world); };
   g_hudHooks.setInfo = [](COverlayManager* m, int v, unsigned int text, int priority, float seconds) {
     COverlayData* record = m->FindOverlayByGameType(EQMVGameVariable(v), OVERLAYFIND_ANY, nullptr);
     if (auto* info = record ? dynamic_cast<COverlayVariableInfo*>(record->m_pxOverlay) : nullptr)

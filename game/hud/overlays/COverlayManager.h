@@ -14,6 +14,7 @@
 class COverlayVariableSet;
 struct TECVariableOverlaySetParameters;
 class CFWorldNodeOverlay;
+class CFMode_World;
 
 enum EOverlayState : int32_t {
   OVERLAYSTATE_SHOWN = 0,
@@ -67,6 +68,8 @@ class COverlayManager {
   void ShowOverlay(EQMVGameVariable variable);
   void HideOverlay(EQMVGameVariable variable);
   void ShowAllNonExclusiveOverlays();
+  /// Every registered set in a sector of `world` binds its variable again (Refresh).
+  void RefreshWorldSets(CFMode_World* world);
   void HideAllNonExclusiveOverlay(int instant);
   void SuspendHud(int instant);
   void RestoreHud(int instant);

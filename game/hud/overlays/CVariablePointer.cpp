@@ -6,10 +6,16 @@
 #include "game/core/CGameMode_World.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
+#include "game/enemies/CPropPatrollingEnemy.h"
 #include "game/hud/overlays/HudVariableSources.h"
+#include "game/minigames/CAsteroidsController.h"
+#include "game/minigames/CScrapScrambleController.h"
+#include "game/minigames/CSneakySneakyController.h"
+#include "game/minigames/CWakeyShakeyControllerRevolution.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CHotOrColdManager.h"
 #include "game/props/CPropPowerGenerator.h"
+#include "game/props/CSleepySeedLocator.h"
 
 THudPlayerValues g_xHudPlayerValues{};
 THudStaticValues g_xHudStaticValues{};
@@ -67,11 +73,16 @@ void CVariablePointer::Reset() {
   CGameMode_World* world = g.m_pxCurrentWorld;
   TGameOptions* options = g.m_pxGameOptions;
   const bool player = g.m_apxPlayers[0] != nullptr;
-  // The player's own fields and its Drive state's, for a main character; the rest from the stand-in record.
+  // The player's own fields and its states'; what they do not keep yet, from the stand-in record.
   CPropMainCharacter* mc = CPropMainCharacter::FirstPlayer();
   CMainCharacterStateDrive* drive = mc ? &mc->states.Drive : nullptr;
+  CMainCharacterStateGiantSnivvet* giant = mc ? &mc->states.GiantSnivvet : nullptr;
   THudPlayerValues& p = g_xHudPlayerValues;
   THudStaticValues& s = g_xHudStaticValues;
+  using Wakey = CWakeyShakeyControllerRevolution;
+  using Scrap = CScrapScrambleController;
+  using Sneaky = CSneakySneakyController;
+  using Asteroids = CAsteroidsController;
 
   // Each binding: its kind, its address (null when the source is missing), where it came from.
   auto bind = [&](int32_t kind, const void* address, EVariableSource source = VARSOURCE_NONE) {
@@ -128,9 +139,9 @@ void CVariablePointer::Reset() {
     case 12: playerValue(VARKIND_REAL, drive ? &drive->checkpointTimer.clock : nullptr); reals(0.0f, 100000.0f); break;
     case 14: playerValue(VARKIND_INT, drive ? &drive->checkpointTimer.lap : nullptr); ints(0, 100); break;
     case 15: playerValue(VARKIND_REAL, drive ? &drive->nitroCountFloat : nullptr); reals(0.0f, 5.0f); break;
-    case 18: playerValue(VARKIND_REAL, &p.giantMeter); reals(0.0f, 1.0f); break;
+    case 18: playerValue(VARKIND_REAL, giant ? &giant->laserCharge : nullptr); reals(0.0f, 1.0f); break;
     case 19: playerValue(VARKIND_REAL, &p.ownershipMeter[1]); reals(0.0f, p.ownershipMaximum[1]); break;
-    case 20: playerValue(VARKIND_REAL, &p.giantStompMeter); reals(0.0f, 1.0f); break;
+    case 20: playerValue(VARKIND_REAL, giant ? &giant->stompTimer : nullptr); reals(0.0f, 1.0f); break;
     case 21: playerValue(VARKIND_BITWORD, mc ? &mc->flightMessageMask : nullptr); break;
     case 22: playerValue(VARKIND_REAL, &p.stallValue); reals(0.0f, p.stallLimit); break;
     case 23:
@@ -144,20 +155,23 @@ void CVariablePointer::Reset() {
     case 27: bind(VARKIND_COLOUR, g.m_aucSubtitleColour); break;
     case 28: playerValue(VARKIND_STRINGID, &p.giantStringId); break;
     case 30: playerValue(VARKIND_FLAG, &p.giantShockwaveReady); break;
-    case 31: bind(VARKIND_REAL, &s.wakeyShakeyTimeRemaining); break;
+    case 31: bind(VARKIND_REAL, &Wakey::m_fTimeRemaining); break;
     case 32:
-      bind(VARKIND_REAL, &s.wakeyShakeyLevelState);
-      reals(0.0f, float(s.wakeyShakeyNoofLevels));
+      bind(VARKIND_REAL, &Wakey::m_fLevelState);
+      reals(0.0f, float(Wakey::m_unNoofLevels));
       break;
-    case 33: bind(VARKIND_INT, &s.scrapCorrectDrops); break;
-    case 34: bind(VARKIND_INT, &s.scrapBadBinDrops); break;
-    case 35: bind(VARKIND_REAL, &s.scrapCountdown); break;
-    case 36: bind(VARKIND_INT, &s.scrapTargetDrops); break;
-    case 38: bind(VARKIND_REAL, &s.sneakyGameTimer); m_xUpper.f = s.sneakyMaxTimer; break;
-    case 39: bind(VARKIND_INT, &s.sneakyPickupsCollected); break;
-    case 40: bind(VARKIND_INT, &s.sneakyTargetPickups); break;
-    case 41: bind(VARKIND_FLAG, &s.seedLocatorVisible); break;
-    case 53: bind(VARKIND_INT, &s.enemiesKilledThisWave); ints(0, s.enemiesThisWave); break;
+    case 33: bind(VARKIND_INT, &Scrap::m_nNoOfCorrectDrops); break;
+    case 34: bind(VARKIND_INT, &Scrap::m_nNoOfBadBinDrops); break;
+    case 35: bind(VARKIND_REAL, &Scrap::m_fCountdown); break;
+    case 36: bind(VARKIND_INT, &Scrap::m_nTargetDrops); break;
+    case 38: bind(VARKIND_REAL, &Sneaky::m_fGameTimer); m_xUpper.f = Sneaky::m_fMaxTimer; break;
+    case 39: bind(VARKIND_INT, &Sneaky::m_nPickupsCollected); break;
+    case 40: bind(VARKIND_INT, &Sneaky::m_nTargetPickups); break;
+    case 41: bind(VARKIND_FLAG, &CSleepySeedLocator::m_boVisible); break;
+    case 53:
+      bind(VARKIND_INT, &CPropPatrollingEnemy::m_snEnemiesKilledThisWave);
+      ints(0, CPropPatrollingEnemy::m_snEnemiesThisWave);
+      break;
     case 54: case 55: {
       // The shrink ray's prompt and gauge are its rider state's own.
       CPropMainCharacter* rider = CPropMainCharacter::FirstPlayer();
@@ -175,7 +189,7 @@ void CVariablePointer::Reset() {
     case 63: bind(VARKIND_REAL, &s.trainState); reals(0.0f, 1.0f); break;
     case 64: bind(VARKIND_STRINGID, &s.trainCountdownCRC); break;
     case 65: bind(VARKIND_STRINGID, &s.ownershipInfoStringCRC); break;
-    case 68: playerValue(VARKIND_REAL, &p.giantGrowlCount); reals(0.0f, 3.0f); break;
+    case 68: playerValue(VARKIND_REAL, giant ? &giant->growlCharge : nullptr); reals(0.0f, 3.0f); break;
     case 69: bind(VARKIND_REAL, &CPropPowerGenerator::ms_fPowerGenerated); reals(0.0f, 1.0f); break;
     case 71: case 72: {
       const int type = v == 71 ? PICKUPTYPE_SEEDA : PICKUPTYPE_SEEDB;
@@ -190,8 +204,8 @@ void CVariablePointer::Reset() {
            VARSOURCE_PROGRESS);
       break;
     }
-    case 76: bind(VARKIND_REAL, &s.stationHealth); reals(0.0f, s.maxStationHealth); break;
-    case 77: bind(VARKIND_REAL, &s.asteroidsTimeRemaining); reals(0.0f, s.asteroidsGameDuration); break;
+    case 76: bind(VARKIND_REAL, &Asteroids::ms_fStationHealth); reals(0.0f, Asteroids::ms_fMaxStationHealth); break;
+    case 77: bind(VARKIND_REAL, &Asteroids::ms_fTimeRemaining); reals(0.0f, Asteroids::ms_fGameDuration); break;
     case 78: bind(VARKIND_INT, progress ? &progress->m_nTokens : nullptr, VARSOURCE_PROGRESS); break;
     case 79: bind(VARKIND_INT, progress ? &progress->m_nSeedCountA : nullptr, VARSOURCE_PROGRESS); ints(0, 27); break;
     case 80: bind(VARKIND_INT, progress ? &progress->m_nSeedCountB : nullptr, VARSOURCE_PROGRESS); ints(0, 27); break;

@@ -19,7 +19,6 @@
 #include "game/entityclasses/props/CECEnemyClasses.h"
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/overlays/COverlayVariableSet.h"
-#include "game/hud/overlays/HudVariableSources.h"
 #include "game/player/CPropMainCharacter.h"
 #include "game/props/CNavMeshBase.h"
 #include "game/props/CProjectileManager.h"
@@ -291,9 +290,6 @@ int SetupEnemyWave(CFFunctionActionParms* parms) {
   COverlayManager* overlays = g_globalData.m_pxOverlayManager;
   COverlayData* record = overlays ? overlays->FindOverlayByGameType(PATROLLING_WAVE_VARIABLE, OVERLAYFIND_ANY, nullptr) : nullptr;
   if (!record || !record->m_pxOverlay) return 1;
-  // The wave overlay counts from the values the HUD reads for its variable.
-  g_xHudStaticValues.enemiesKilledThisWave = 0;
-  g_xHudStaticValues.enemiesThisWave = count;
   if (const TECVariableOverlaySetParameters* s = record->m_pxOverlay->Settings())
     record->m_pxOverlay->root.AlterToAlpha(uint8_t(int(127.0f * s->shownAlpha)), 0.0f, 0);
   return 1;

@@ -48,7 +48,7 @@ TEST_F(ColonTimerTest, MinutesSecondsFrozenAndAnIntegerVariable) {
     bool minutes, frozen;
     const char *left, *right;
   };
-  g_xHudStaticValues.wakeyShakeyTimeRemaining = 83.456f;  // variable 31, a real
+  CWakeyShakeyControllerRevolution::m_fTimeRemaining = 83.456f;  // variable 31, a real
   player->states.Drive.checkpointTimer.lap = 75;                      // variable 14, an integer
   for (const Case& c : {Case{31, true, false, "1", ":23"}, Case{31, false, false, "83", ":45"},
                         Case{31, true, true, "0", ":00"}, Case{14, true, false, "1", ":15"}}) {

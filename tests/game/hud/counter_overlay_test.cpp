@@ -79,8 +79,8 @@ TEST_F(CounterOverlayTest, IntegerLimitsAndTheRowsSpacing) {
   // Variable 53 counts kills against integer limits 0 and the wave's enemies.
   for (const Case& c : {Case{5, {-40, -20, 0, 20, 40}}, Case{4, {-40, -20, 0, 20}}}) {
     SCOPED_TRACE(c.enemies);
-    g_xHudStaticValues.enemiesThisWave = c.enemies;
-    g_xHudStaticValues.enemiesKilledThisWave = 2;
+    CPropPatrollingEnemy::m_snEnemiesThisWave = c.enemies;
+    CPropPatrollingEnemy::m_snEnemiesKilledThisWave = 2;
     COverlayVariableCounter* o = counter(53);
     ASSERT_EQ(o->m_nCount, int(c.xs.size()));
     for (int i = 0; i < o->m_nCount; ++i) {
@@ -114,7 +114,7 @@ TEST_F(CounterOverlayTest, ARangeBeyondTheTableMakesThirtyTwoIconsAndANegativeOn
   };
   for (const Case& c : {Case{40, 32}, Case{-3, 0}, Case{32, 32}}) {
     SCOPED_TRACE(c.enemies);
-    g_xHudStaticValues.enemiesThisWave = c.enemies;
+    CPropPatrollingEnemy::m_snEnemiesThisWave = c.enemies;
     COverlayVariableCounter* o = counter(53);
     EXPECT_EQ(o->m_nCount, c.icons);
     EXPECT_EQ(log.find("COverlayVariableCounter: WARNING") != std::string::npos, c.enemies != 32) << log;

@@ -81,7 +81,7 @@ TEST_F(GraphicOverlayTest, TheGaugeNeedleStandsAtTheFractionOfItsSweepAndNeverMo
 
   Plain* still = node();
   still->properties[FOVERLAY_ROTATION].value = 12.0f;
-  g_xHudStaticValues.wakeyShakeyTimeRemaining = 3.0f;  // variable 31: limits 0 and 0
+  CWakeyShakeyControllerRevolution::m_fTimeRemaining = 3.0f;  // variable 31: limits 0 and 0
   overlay<COverlayVariableGauge>([&](TECVariableOverlaySetParameters& p) {
     p.variable = 31;
     p.noShowOnChange = 1;
@@ -89,7 +89,7 @@ TEST_F(GraphicOverlayTest, TheGaugeNeedleStandsAtTheFractionOfItsSweepAndNeverMo
     g.needle.crc = still->nameCrc;
     g.lowerAngle = 0.0f, g.upperAngle = 180.0f;
   });
-  g_xHudStaticValues.wakeyShakeyTimeRemaining = 4.0f;
+  CWakeyShakeyControllerRevolution::m_fTimeRemaining = 4.0f;
   frame();
   EXPECT_EQ(still->properties[FOVERLAY_ROTATION].value, 12.0f);
 }

@@ -15,10 +15,12 @@
 #include "game/core/GameNew.h"
 #include "game/core/PowLookUpTables.h"
 #include "game/core/gNodeFactories.h"
+#include "game/enemies/CPropPatrollingEnemy.h"
 #include "game/entityclasses/props/CECCharacter.h"
 #include "game/hud/overlays/COverlayManager.h"
 #include "game/hud/overlays/COverlayVariableSet.h"
 #include "game/hud/overlays/HudVariableSources.h"
+#include "game/minigames/CWakeyShakeyControllerRevolution.h"
 #include "game/player/CPropMainCharacter.h"
 #include "kernel/heap.h"
 #include "tests/support/log_capture.h"
@@ -57,6 +59,8 @@ struct HudTest : WorldHeapTest {
     g_globalData.m_apxPlayers[0] = player;
     g_xHudPlayerValues = THudPlayerValues{};
     g_xHudStaticValues = THudStaticValues{};
+    CWakeyShakeyControllerRevolution::m_fTimeRemaining = 0.0f;
+    CPropPatrollingEnemy::m_snEnemiesThisWave = CPropPatrollingEnemy::m_snEnemiesKilledThisWave = 0;
   }
   void TearDown() override {
     for (COverlayVariableSet* o : overlays) o->Delete();

@@ -106,7 +106,7 @@ TEST_F(OverlayBaseTest, EqualLimitsLightTheWarningOnlyAboveAndOnlyWhileTheValueD
   for (const Case& c : {Case{true, 2.0f, false}, Case{true, 0.0f, false}, Case{false, 2.0f, true},
                         Case{false, 0.0f, false}}) {
     SCOPED_TRACE(std::to_string(c.warnBelow) + " " + std::to_string(c.value));
-    g_xHudStaticValues.wakeyShakeyTimeRemaining = c.value;  // variable 31: limits 0 and 0
+    CWakeyShakeyControllerRevolution::m_fTimeRemaining = c.value;  // variable 31: limits 0 and 0
     EXPECT_EQ(warningShownAfterAnUpdate(31, c.warnBelow), c.on);
   }
 }

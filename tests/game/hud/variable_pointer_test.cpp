@@ -4,7 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/enemies/CPropPatrollingEnemy.h"
+#include "game/minigames/CAsteroidsController.h"
+#include "game/minigames/CScrapScrambleController.h"
+#include "game/minigames/CSneakySneakyController.h"
+#include "game/minigames/CWakeyShakeyControllerRevolution.h"
 #include "game/props/CHotOrColdManager.h"
+#include "game/props/CSleepySeedLocator.h"
 #include "tests/game/hud/hud_fixture.h"
 
 namespace {
@@ -203,4 +209,57 @@ TEST_F(VariablePointerTest, ABindingReadsNothingOnceItsObjectWentUntilTheNextRes
   }
   newPlayer->Delete();
   delete other;
+}
+
+TEST_F(VariablePointerTest, EachVariableReadsTheStateItNames) {
+  using Wakey = CWakeyShakeyControllerRevolution;
+  using Scrap = CScrapScrambleController;
+  using Sneaky = CSneakySneakyController;
+  using Asteroids = CAsteroidsController;
+  CMainCharacterStateGiantSnivvet& giant = player->states.GiantSnivvet;
+  struct Case {
+    int variable;
+    std::function<void(float)> set;  // the source, given the value
+    float value;
+    float upper;  // the upper limit the source gives
+  };
+  const Case cases[] = {
+      {18, [&](float v) { giant.laserCharge = v; }, 0.75f, 1.0f},
+      {20, [&](float v) { giant.stompTimer = v; }, 0.5f, 1.0f},
+      {68, [&](float v) { giant.growlCharge = v; }, 2.0f, 3.0f},
+      {31, [](float v) { Wakey::m_fTimeRemaining = v; }, 12.5f, 0.0f},
+      {32, [](float v) { Wakey::m_fLevelState = v, Wakey::m_unNoofLevels = 4; }, 2.0f, 4.0f},
+      {33, [](float v) { Scrap::m_nNoOfCorrectDrops = int32_t(v); }, 6.0f, 0.0f},
+      {34, [](float v) { Scrap::m_nNoOfBadBinDrops = int32_t(v); }, 2.0f, 0.0f},
+      {35, [](float v) { Scrap::m_fCountdown = v; }, 30.25f, 0.0f},
+      {36, [](float v) { Scrap::m_nTargetDrops = int32_t(v); }, 10.0f, 0.0f},
+      {38, [](float v) { Sneaky::m_fGameTimer = v, Sneaky::m_fMaxTimer = 90.0f; }, 45.5f, 90.0f},
+      {39, [](float v) { Sneaky::m_nPickupsCollected = int32_t(v); }, 3.0f, 0.0f},
+      {40, [](float v) { Sneaky::m_nTargetPickups = int32_t(v); }, 8.0f, 0.0f},
+      {41, [](float v) { CSleepySeedLocator::m_boVisible = int32_t(v); }, 1.0f, 0.0f},
+      {53, [](float v) { CPropPatrollingEnemy::m_snEnemiesKilledThisWave = int32_t(v),
+                         CPropPatrollingEnemy::m_snEnemiesThisWave = 7; }, 3.0f, 7.0f},
+      {76, [](float v) { Asteroids::ms_fStationHealth = v, Asteroids::ms_fMaxStationHealth = 200.0f; }, 150.0f,
+       200.0f},
+      {77, [](float v) { Asteroids::ms_fTimeRemaining = v, Asteroids::ms_fGameDuration = 120.0f; }, 60.0f, 120.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variable);
+    c.set(c.value);
+    CVariablePointer p = bound(c.variable);
+    EXPECT_FLOAT_EQ(p.ReturnVarAsFloat(), c.value);
+    EXPECT_FLOAT_EQ(p.LimitAsFloat(p.m_xUpper), c.upper);
+    c.set(0.0f);  // read live, not copied at the binding
+    EXPECT_FLOAT_EQ(p.ReturnVarAsFloat(), 0.0f);
+  }
+  // The player's giant form, through the player of the moment.
+  CVariablePointer growl = bound(68);
+  giant.growlCharge = 1.0f;
+  g_globalData.m_apxPlayers[0] = nullptr;
+  EXPECT_FLOAT_EQ(growl.ReturnVarAsFloat(), 0.0f);
+  g_globalData.m_apxPlayers[0] = player;
+  Wakey::m_unNoofLevels = 0;
+  Sneaky::m_fMaxTimer = 0.0f;
+  CPropPatrollingEnemy::m_snEnemiesThisWave = 0;
+  Asteroids::ms_fMaxStationHealth = Asteroids::ms_fGameDuration = 0.0f;
 }
