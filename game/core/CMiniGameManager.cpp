@@ -99,6 +99,7 @@ void CMiniGameManager::end() {
 }
 
 void CMiniGameManager::Forget(CFWorldNode* node) {
+  if (node && node == m_pxRefusedNode) m_pxRefusedNode = nullptr;
   if (!node || node != m_pxMiniGameNode) return;
   if (m_eState == MINIGAMEMANAGER_INTRO) pauseMusic(0);
   m_pxMiniGameNode = nullptr;

@@ -45,6 +45,7 @@ struct CMiniGameManager {
     m_nMiniGameType = type;
     m_nMiniGameValue = value;
     m_anProgress[0] = m_anProgress[1] = 0;
+    m_pxRefusedNode = nullptr;
   }
   /// Once a frame: moves the minigame asked for through its cycle. The type is its difficulty.
   void Update();
@@ -58,6 +59,7 @@ struct CMiniGameManager {
   int32_t m_nMiniGameValue = 0;  // the value the script gave with the reference point
   int32_t m_anProgress[2] = {};
   EMiniGameManagerState m_eState = MINIGAMEMANAGER_IDLE;
+  CFWorldNode* m_pxRefusedNode = nullptr;  // the last node asked for while another ran, logged once
 
  private:
   void startPlay();

@@ -10,6 +10,9 @@
 #include "game/minigames/CMiniGame_WorldMiniGame.h"
 #include "game/minigames/CScrapScrambleController.h"
 #include "game/minigames/CSneakySneakyController.h"
+#include "game/minigames/CTrainStopersCharacter.h"
+#include "game/minigames/CTrainStopersController.h"
+#include "game/minigames/CTrainStopersTrain.h"
 #include "game/minigames/CWakeyShakeyControllerRevolution.h"
 
 namespace {
@@ -44,6 +47,11 @@ void gInitMiniGames() {
   gSetNodeFactory("CWakeyShakeyControllerRevolution", NodeFactory_CWakeyShakeyControllerRevolution);
   gSetNodeFactory("CAsteroidsController", NodeFactory_CAsteroidsController);
   gSetNodeFactory("CSneakySneakyController", NodeFactory_CSneakySneakyController);
+  gSetNodeFactory("CTrainStopersTrain", NodeFactory_CTrainStopersTrain);
+  gSetNodeFactory("CTrainStopersController", NodeFactory_CTrainStopersController);
+  gSetNodeFactory("CTrainStopersCharacter", NodeFactory_CTrainStopersCharacter);
+  gSetNodeFactory("CTrainStopersCharacter_DreadedBurlow", NodeFactory_CTrainStopersCharacter_DreadedBurlow);
+  gSetNodeFactory("CTrainStopersCharacter_VelderBurlow", NodeFactory_CTrainStopersCharacter_VelderBurlow);
   g_miniGameNodeHooks =
       TMiniGameNodeHooks{isMiniGame, preActivate, activate, finished, won, deactivate, postDeactivate, cutscene};
   g_miniGameHooks = TMiniGameHooks{showItemsForScreen, promptShown, turretPointer};

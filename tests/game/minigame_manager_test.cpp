@@ -303,3 +303,49 @@ TEST_F(MiniGameManager, ALevelsMiniGameNodesComeFromItsScript) {
   LogOf([&] { game->Update_Main(); });  // the next frame
   EXPECT_EQ(AsteroidDestroyed(&destroyed), 0);
 }
+
+// A second game asked for while one runs is logged once, however often a script asks, and is not started; the
+// running one goes on.
+TEST_F(MiniGameManager, ASecondGameAskedForWhileOneRunsIsLoggedOnceAndSkipped) {
+  CMiniGameBase* first = miniGame(0, 0, 0, nullptr, nullptr, nullptr);
+  CMiniGameBase* second = miniGame(0, 0, 0, nullptr, nullptr, nullptr);
+  CFStartMiniGame start;
+  start.parameters.miniGame.node = first;
+  StartMiniGame(&start);
+  LogOf([&] { game->Update_Main(); });
+  start.parameters.miniGame.node = second;
+  const std::string log = LogOf([&] {
+    for (int i = 0; i < 3; ++i) StartMiniGame(&start), game->Update_Main();
+  });
+  const std::string line = "StartMiniGame: a minigame is running: node 0x";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;
+  EXPECT_EQ(level().m_pxMiniGameNode, first);
+  first->m_boFinished = 1;
+  LogOf([&] { game->Update_Main(); });
+  EXPECT_TRUE(level().IsIdle());
+}
+
+// A train-stoppers record with none of its parts: started from the level, logged once, skipped as lost, and
+// the manager free again for the level to go on.
+TEST_F(MiniGameManager, ATrainStoppersGameMissingItsPartsIsSkipped) {
+  frRegisterNodeFactory("CTrainStopersController", gBuiltNodeFactory("CTrainStopersController"));
+  tools::WorldNode point = classedNode("refpoint", "Train Game", fTrainStopersMiniGameDescriptor);
+  point.own.advanced(tools::WorldAdvancedRecord{});
+  build({}, {point});
+  game->enabledSectors[0] |= 1u;
+  CFWorldNode* node = game->FindNode("Train Game", nullptr, 0);
+  ASSERT_NE(gMiniGameOf(node), nullptr);
+  CFStartMiniGame start;
+  start.parameters.miniGame.node = node;
+  StartMiniGame(&start);
+  const std::string log = LogOf([&] {
+    for (int i = 0; i < 4; ++i) game->Update_Main();
+  });
+  const std::string line = "no controller node: the game is skipped";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;
+  EXPECT_EQ(finished(node), 1);
+  EXPECT_EQ(won(node), 0);
+  EXPECT_TRUE(level().IsIdle());
+}

@@ -5,6 +5,7 @@
 #include "game/core/gWorldQueries.h"
 #include "game/entityclasses/levelitems/CECMiniGameClasses.h"
 #include "game/script/actions/fAnimationActionVerbs.h"
+#include "kernel/debug.h"
 #include "world/fVerbFactories.h"
 
 int StartMiniGame(CFFunctionActionParms* parms) {
@@ -17,7 +18,13 @@ int StartMiniGame(CFFunctionActionParms* parms) {
   CFWorldNode* node = p.miniGame.node;
   if (!level || !node || !fRefPointMiniGameSettings(node->entityClass)) return 1;
   CMiniGameManager& manager = level->m_xMiniGameManager;
-  if (manager.IsIdle()) manager.Start(node, p.miniGameType, p.miniGameValue);
+  if (manager.IsIdle()) {
+    manager.Start(node, p.miniGameType, p.miniGameValue);
+  } else if (manager.m_pxMiniGameNode != node && manager.m_pxRefusedNode != node) {
+    // Once for each node refused: a script may ask every frame while another game runs.
+    manager.m_pxRefusedNode = node;
+    bkPrintf("StartMiniGame: a minigame is running: node 0x%08X is skipped\n", node->nameCrc);
+  }
   return 1;
 }
 FVERB_FACTORY(StartMiniGame)
