@@ -9,6 +9,7 @@
 #include "kernel/debug.h"
 #include "kernel/random.h"
 #include "nodes/CFWorldNodeGroup.h"
+#include "nodes/CFWorldNodeOverlay.h"
 #include "world/CFActionListEntry.h"
 
 namespace {
@@ -17,6 +18,14 @@ char kCopySuffix[] = "CopyOf";
 // The pad's directions answer the windows in the order of the windows group: 1 up, 2 right, 3 down, 4 left.
 constexpr int kWindowKeys[WAKEYSHAKEY_WINDOWS] = {BI_KEY_DPAD_UP, BI_KEY_DPAD_RIGHT, BI_KEY_DPAD_DOWN,
                                                   BI_KEY_DPAD_LEFT};
+
+// A button stands at its window: an overlay card moves on the screen, any other node in the world.
+void placeAt(CFWorldNode* button, const float* at) {
+  if (auto* card = dynamic_cast<CFWorldNodeOverlay*>(button))
+    card->AlterToPosition(at[0], at[1], 0.0f, 0, 0);
+  else if (button->nextTransform)
+    for (int k = 0; k < 3; ++k) button->nextTransform->position[k] = at[k];
+}
 }  // namespace
 
 CWakeyShakeyControllerRevolution* gWakeyShakeyControllerRevolutionOf(CFWorldNode* node) {
@@ -63,8 +72,7 @@ bool CWakeyShakeyControllerRevolution::Setup() {
                                                               kCopySuffix, 1, 0);
       m_apxButtons[kind][w] = b;
       if (!b) continue;
-      if (b->nextTransform)
-        for (int k = 0; k < 3; ++k) b->nextTransform->position[k] = m_afWindow[w][k];
+      placeAt(b, m_afWindow[w]);
       b->ShowNode(0);
     }
   }
@@ -156,6 +164,10 @@ void CWakeyShakeyControllerRevolution::Step(int answer, float seconds) {
       return;
     case WAKEYSHAKEY_OUTRO:
       m_eState = WAKEYSHAKEY_DONE;
+      // The tower's buttons go with the play: the results screen stands alone.
+      for (auto& kind : m_apxButtons)
+        for (CFWorldNode* b : kind)
+          if (b) b->ShowNode(0);
       EndGame(m_boWon != 0, s->outroCameraNode.node, s->outroSwitch);
       return;
     default:
