@@ -8,30 +8,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "tests/demo/demo_run.h"
+#include "tests/demo/minigame_run.h"
 
 using demotest::DemoRun;
-using demotest::halfFrame;
 using demotest::inOrder;
+using demotest::playedMiniGame;
 
 namespace {
 constexpr int kFrames = 1300;
 constexpr int kIntro = 300;     // the intro card, its prompt shown
 constexpr int kPlay = 560;      // in play: the station at the bottom
 constexpr int kResults = 1150;  // the results card and its prompt
-
-std::string played(DemoRun& game, const char* input) {
-  game.gameBoot = true;
-  EXPECT_EQ(game.run(kFrames, input, "level=miniasteroids"), 0) << game.text("log.txt");
-  return game.text("debugLog.txt");
-}
 }  // namespace
 
 TEST(MiniAsteroids, WonByShootingEveryRockWhileTheCraftComeHome) {
   DemoRun game("miniasteroids_won");
-  const std::string log = played(game, "tests/demo/miniasteroids_won_input.txt");
+  const std::string log = playedMiniGame(game, "miniasteroids", "tests/demo/miniasteroids_won_input.txt", kFrames);
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_TRUE(inOrder(log, {"CFMode_World: world \"miniasteroids\" running: 2 sectors",
                             "CGameMode_MiniGame: \"miniasteroids\" intro shown",
@@ -53,18 +46,12 @@ TEST(MiniAsteroids, WonByShootingEveryRockWhileTheCraftComeHome) {
       << log;
   EXPECT_EQ(log.find("hit the station"), std::string::npos) << log;
 
-  const std::vector<uint8_t> intro = halfFrame(game, kIntro);
-  const std::vector<uint8_t> play = halfFrame(game, kPlay);
-  const std::vector<uint8_t> results = halfFrame(game, kResults);
-  ASSERT_FALSE(intro.empty() || play.empty() || results.empty());
-  expectMatchesGolden("miniasteroids_intro.png", 320, 240, intro);
-  expectMatchesGolden("miniasteroids_play.png", 320, 240, play);
-  expectMatchesGolden("miniasteroids_results.png", 320, 240, results);
+  demotest::expectMiniGameScreens(game, "miniasteroids", kIntro, kPlay, kResults);
 }
 
 TEST(MiniAsteroids, LostWhenNoShotIsFiredAndTheRocksBringTheStationDown) {
   DemoRun game("miniasteroids_lost");
-  const std::string log = played(game, "tests/demo/miniasteroids_lost_input.txt");
+  const std::string log = playedMiniGame(game, "miniasteroids", "tests/demo/miniasteroids_lost_input.txt", kFrames);
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_TRUE(inOrder(log, {"CGameMode_MiniGame: \"miniasteroids\" playing",
                             "Asteroids: kind 6 reached the station: score 10",
