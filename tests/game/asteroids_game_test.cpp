@@ -24,7 +24,7 @@
 #include "game/script/fWorldTables.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "nodes/CFWorldNodeDataTable.h"
-#include "tests/nodes/node_records.h"
+#include "tests/game/minigame_game_test.h"
 #include "tools/world_writer_minigames.h"
 #include "world/CFActionListEntry.h"
 #include "world/fNodeFactories.h"
@@ -32,31 +32,14 @@
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
-struct AsteroidsGame : NodeRecordTest {
+struct AsteroidsGame : MiniGameTest {
   void SetUp() override {
-    NodeRecordTest::SetUp();
-    LogOf([] { fInitGameWorldRuntime(false); });
-    CFSystem::deltaTSeconds = kFrame;
+    MiniGameTest::SetUp();
     items = {{0, "Rock", 0, 0}, {5, "Bomb", 0, 0}, {6, "Craft", 1, 10}};
   }
   void TearDown() override {
-    for (CFWorldNode* n : classed) n->entityClass = nullptr;
-    for (CFEntityClass* c : classes) fDestroyEntityClass(c);
     for (CFWorldNodeCamera* n : cameras) delete n->camera, n->camera = nullptr;
-    while (sector->topLevelRing) sector->topLevelRing->Delete();
-    frShutdownRuntime();
-    frSetEntityClassTable(nullptr);
-    frSetVerbRegistries(nullptr, nullptr);
-    NodeRecordTest::TearDown();
-  }
-  CFWorldNode* plain(const char* name) { return attach(bkNew(0x100D) CFWorldNode(FNODETYPE_NODE, 0), name); }
-  /// A node made here, named, in the sector.
-  template <class Node>
-  Node* attach(Node* n, const char* name) {
-    n->nameCrc = bkStringLwrCRC(name, 0);
-    sector->AttachSiblingNode(n, nullptr);
-    world->BalanceBinarySearchTree();
-    return n;
+    MiniGameTest::TearDown();
   }
   template <class Node>
   Node* parseTable(Node* t, const char* name, const tools::WorldDataTableRecord& r) {
@@ -66,12 +49,6 @@ struct AsteroidsGame : NodeRecordTest {
     LogOf([&] { place(t, name, [&] { t->ParseNode(world); }); });
     fixUp(t);
     return t;
-  }
-  CFEntityClass* classFor(CFWorldNode* n, EFEntityClassId id) {
-    classes.push_back(fCreateEntityClass(fGameEntityClassTable().factories[id]));
-    classed.push_back(n);
-    n->entityClass = classes.back();
-    return classes.back();
   }
   /// The controller of this schedule, with the item table of `items`, a turret and a camera unless told not to.
   CAsteroidsController* make(const std::vector<tools::WorldAsteroidScheduleRow>& schedule, bool withTable = true,
@@ -107,8 +84,6 @@ struct AsteroidsGame : NodeRecordTest {
     });
   }
   std::vector<tools::WorldAsteroidItemRow> items;
-  std::vector<CFEntityClass*> classes;
-  std::vector<CFWorldNode*> classed;
   TECAsteroidsControllerParameters* s = nullptr;
   CAsteroidsTurret* turret = nullptr;
   CFWorldNodeCamera* camera = nullptr;

@@ -22,18 +22,16 @@
 #include "game/script/fWorldTables.h"
 #include "input/channelMap.h"
 #include "nodes/CFWorldNodeController.h"
-#include "tests/nodes/node_records.h"
+#include "tests/game/minigame_game_test.h"
 #include "world/CFActionListEntry.h"
 #include "world/fNodeFactories.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
-struct TrainStoppersGame : NodeRecordTest {
+struct TrainStoppersGame : MiniGameTest {
   void SetUp() override {
-    NodeRecordTest::SetUp();
-    LogOf([] { fInitGameWorldRuntime(false); });
-    CFSystem::deltaTSeconds = kFrame;
+    MiniGameTest::SetUp();
     for (_TBIInputChannel& c : channels) c = _TBIInputChannel{};
     for (int i = 0; i < 5; ++i) pointers[i] = &channels[i];
     input.channels = pointers;
@@ -64,31 +62,12 @@ struct TrainStoppersGame : NodeRecordTest {
     pad->controller = nullptr;
     input.channels = nullptr;
     input.channelCount = 0;
-    for (CFWorldNode* n : classed) n->entityClass = nullptr;
-    for (CFEntityClass* c : classes) fDestroyEntityClass(c);
-    while (sector->topLevelRing) sector->topLevelRing->Delete();
-    frShutdownRuntime();
-    frSetEntityClassTable(nullptr);
-    frSetVerbRegistries(nullptr, nullptr);
-    NodeRecordTest::TearDown();
-  }
-  template <class Node>
-  Node* attach(Node* n, const char* name) {
-    n->nameCrc = bkStringLwrCRC(name, 0);
-    sector->AttachSiblingNode(n, nullptr);
-    world->BalanceBinarySearchTree();
-    return n;
+    MiniGameTest::TearDown();
   }
   /// The class value names the node: the fix-up finds it again.
   static void link(TFNodeValue& value, CFWorldNode* node) {
     value.crc = node ? node->nameCrc : 0;
     value.node = node;
-  }
-  CFEntityClass* classFor(CFWorldNode* n, EFEntityClassId id) {
-    classes.push_back(fCreateEntityClass(fGameEntityClassTable().factories[id]));
-    classed.push_back(n);
-    n->entityClass = classes.back();
-    return classes.back();
   }
   std::string start(int difficulty = 0) {
     return LogOf([&] {
@@ -119,8 +98,6 @@ struct TrainStoppersGame : NodeRecordTest {
   CTrainStopersCharacter* dreaded = nullptr;
   CTrainStopersController* game = nullptr;
   TECTrainStopersMiniGameParameters* s = nullptr;
-  std::vector<CFEntityClass*> classes;
-  std::vector<CFWorldNode*> classed;
 };
 }  // namespace
 

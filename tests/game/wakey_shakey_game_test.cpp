@@ -17,7 +17,7 @@
 #include "game/script/fWorldTables.h"
 #include "nodes/CFWorldNodeDataTable.h"
 #include "nodes/CFWorldNodeGroup.h"
-#include "tests/nodes/node_records.h"
+#include "tests/game/minigame_game_test.h"
 #include "tools/world_writer_minigames.h"
 #include "world/CFActionListEntry.h"
 #include "world/fNodeFactories.h"
@@ -26,30 +26,14 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kNone = -1;
 
-struct WakeyShakeyGame : NodeRecordTest {
+struct WakeyShakeyGame : MiniGameTest {
   void SetUp() override {
-    NodeRecordTest::SetUp();
-    LogOf([] { fInitGameWorldRuntime(false); });
-    CFSystem::deltaTSeconds = kFrame;
+    MiniGameTest::SetUp();
   }
   void TearDown() override {
     if (windows) windows->members = nullptr;  // the fixture's array, not the heap's
-    for (CFWorldNode* n : classed) n->entityClass = nullptr;
-    for (CFEntityClass* c : classes) fDestroyEntityClass(c);
-    while (sector->topLevelRing) sector->topLevelRing->Delete();
-    frShutdownRuntime();
-    frSetEntityClassTable(nullptr);
-    frSetVerbRegistries(nullptr, nullptr);
-    NodeRecordTest::TearDown();
+    MiniGameTest::TearDown();
   }
-  template <class Node>
-  Node* attach(Node* n, const char* name) {
-    n->nameCrc = bkStringLwrCRC(name, 0);
-    sector->AttachSiblingNode(n, nullptr);
-    world->BalanceBinarySearchTree();
-    return n;
-  }
-  CFWorldNode* plain(const char* name) { return attach(bkNew(0x100D) CFWorldNode(FNODETYPE_NODE, 0), name); }
   /// The controller of these levels, with four windows and the three templates unless told otherwise.
   CWakeyShakeyControllerRevolution* make(const std::vector<tools::WorldWakeyShakeyLevelRow>& levels,
                                          int windowCount = WAKEYSHAKEY_WINDOWS, int templates = 3) {
@@ -85,8 +69,6 @@ struct WakeyShakeyGame : NodeRecordTest {
     c->Step(answer, kFrame);
   }
   bool shown(const CFWorldNode* n) const { return n && (n->nodeFlags & FNODE_SHOWN) != 0; }
-  std::vector<CFEntityClass*> classes;
-  std::vector<CFWorldNode*> classed;
   TECWakeyShakeyManagerRevolutionParameters* s = nullptr;
   CFWorldNodeGroup* windows = nullptr;
   CFWorldNode* windowNodes[WAKEYSHAKEY_WINDOWS] = {};
