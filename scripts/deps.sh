@@ -5,8 +5,7 @@
 set -euo pipefail
 packages=(cmake ninja-build ccache g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libpng-dev libfluidsynth-dev fluidsynth fluid-soundfont-gm libsdl2-dev libturbojpeg0-dev libglm-dev libosmesa6-dev libfreetype-dev libassimp-dev libbullet-dev
-          libode-dev libjemalloc-dev mold libmimalloc-dev fonts-dejavu-core xvfb
-          espeak-ng libespeak-ng-dev)
+          libode-dev libjemalloc-dev mold libmimalloc-dev espeak-ng libespeak-ng-dev fonts-dejavu-core xvfb)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -177,7 +177,7 @@ void CPropMainCharacter::ShowPlayer(int show, int withExtras) {
 void CPropMainCharacter::PlaySoundAtPlayer(uint32_t sound) {
   const CGameMode_World* w = g_globalData.m_pxCurrentWorld;
   CSFXManager* sfx = w ? w->m_pxSFXManager : nullptr;
-  if (!sfx || !sound) return;
+  if (!sfx) return;
   if (currentTransform)
     sfx->PlayPositionalRangeSound(sound, 255, 0, 300.0f, 3000.0f, currentTransform, nullptr, 0, 0, 0, 0, 0.0f);
   else

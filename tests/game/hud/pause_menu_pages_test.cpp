@@ -114,10 +114,11 @@ TEST_F(PauseScreensTest, TheCutscenePageSkipsTheCutsceneOrGoesBackToIt) {
     int item;
     bool ended;
   };
+  CFWorldNode scene{FNODETYPE_CAMERA, 0};  // a cutscene's node: a null one starts nothing
   for (const Case& c : {Case{"skip", 0, true}, Case{"back", 1, false}}) {
     SCOPED_TRACE(c.name);
     reports.clear();
-    resident->m_pxCutsceneManager->StartFullCutscene(nullptr, 1, 1, 0);
+    resident->m_pxCutsceneManager->StartFullCutscene(&scene, 1, 1, 0);
     ASSERT_EQ(open(PAUSEMENU_CUTSCENE), 1);
     ASSERT_NE(menu->m_pxCurrentScreen, nullptr);
     ASSERT_EQ(reports.size(), 1u);
