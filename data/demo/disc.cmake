@@ -102,8 +102,11 @@ if(NOT EXISTS ${TESS_DEMO_SOUNDFONT})
   message(FATAL_ERROR "The demo disc's SoundFont ${TESS_DEMO_SOUNDFONT} is missing (Debian package fluid-soundfont-gm)")
 endif()
 set(TESS_DEMO_AUDIO ${TESS_DEMO_GENERATED}/audio/audio.stamp)
+# FluidSynth's OpenMP threads are kept to one: a ThreadSanitizer build of the tool would report the races of
+# that uninstrumented library as its own.
 add_custom_command(OUTPUT ${TESS_DEMO_AUDIO}
-  COMMAND audiobuild ${CMAKE_SOURCE_DIR}/data/demo/audio/sounds.txt ${TESS_DEMO_SOUNDFONT}
+  COMMAND ${CMAKE_COMMAND} -E env OMP_NUM_THREADS=1
+          $<TARGET_FILE:audiobuild> ${CMAKE_SOURCE_DIR}/data/demo/audio/sounds.txt ${TESS_DEMO_SOUNDFONT}
           ${CMAKE_BINARY_DIR}/audio-cache ${TESS_DEMO_GENERATED}/audio
   COMMAND ${CMAKE_COMMAND} -E touch ${TESS_DEMO_AUDIO}
   DEPENDS audiobuild ${CMAKE_SOURCE_DIR}/data/demo/audio/sounds.txt
