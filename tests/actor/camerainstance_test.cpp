@@ -16,6 +16,15 @@
 
 namespace {
 
+// A camera of the test's own, in the engine's list only while it lives: the fixture's tear-down walks the list,
+// which must not reach a camera whose stack frame is gone.
+struct LinkedCamera : _TBCameraInstance {
+  LinkedCamera() : _TBCameraInstance() { linkCameraInstance(this); }
+  ~LinkedCamera() { baDeleteCameraInstance(this); }
+  LinkedCamera(const LinkedCamera&) = delete;
+  LinkedCamera& operator=(const LinkedCamera&) = delete;
+};
+
 struct CameraTest : DisplayTest {
   void SetUp() override {
     DisplayTest::SetUp();
@@ -37,8 +46,7 @@ void setControl(_TBCameraInstanceControl* c, ...) {
 }
 
 TEST_F(CameraTest, WithoutACurrentCameraTheViewStaysAsItIs) {
-  _TBCameraInstance c{};
-  linkCameraInstance(&c);
+  LinkedCamera c;
   bdSetViewPosition(1, 2, 3);
   const _TBViewInfo before = bViewInfo;
   EXPECT_EQ(bUpdateViewFromCamera(), 0);
@@ -46,8 +54,7 @@ TEST_F(CameraTest, WithoutACurrentCameraTheViewStaysAsItIs) {
 }
 
 TEST_F(CameraTest, TheCurrentCameraSetsPositionLookFieldOfViewAndClipPlanes) {
-  _TBCameraInstance c{};
-  linkCameraInstance(&c);
+  LinkedCamera c;
   setControl(&c.position, int(BCAMERACONTROL_POINT), 0.0, 0.0, -10.0, 0.0);
   const float target[3] = {0, 0, 0};
   setControl(&c.orientation, int(BCAMERACONTROL_POINTREF), target, 0.0);
@@ -113,9 +120,7 @@ TEST_F(CameraTest, ControlsEvaluateTheirPointsAndExtras) {
 }
 
 TEST_F(CameraTest, DeletingTheCurrentCameraLeavesNone) {
-  _TBCameraInstance a{}, b{};
-  linkCameraInstance(&a);
-  linkCameraInstance(&b);
+  LinkedCamera a, b;
   currentCamera = &b;
   baDeleteCameraInstance(&a);
   EXPECT_EQ(currentCamera, &b);
