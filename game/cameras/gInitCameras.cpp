@@ -38,7 +38,7 @@ void movedThroughPortal(CCameraManager* manager, CFCamera* camera, CFWorldNodeRo
     node->room = room;
     node->sector = room->sector;
   }
-  if (transition && transition != current)
+  if (transition && transition != node)
     if (CCameraBase* other = CCameraBase::OfNode(transition)) other->SetRoom(room, nullptr, 0);
 }
 }  // namespace
