@@ -23,7 +23,6 @@ enum EBandInstrument {
   BANDINSTRUMENT_MARACAS = 5,
   BANDINSTRUMENT_HARMONICA = 6,
   BANDINSTRUMENT_DRUMS = 7,
-  BANDINSTRUMENT_COUNT = 8,
 };
 
 // Buttons of the remote as the band reads them.

@@ -64,6 +64,9 @@ void CPropBandInstrument::Play(const TBandInput& input) {
   apply(gBandPlay(m_nKind, m_xPlay, input));
 }
 
+// The play rules' voices are the mode's note sounds of an instrument, one for one.
+static_assert(BAND_VOICES == BAND_NOTE_SOUNDS);
+
 void CPropBandInstrument::apply(const TBandActions& a) {
   CGameMode_FennBand* band = band::mode();
   CSFXManager* sounds = band ? band->m_pxSFXManager : nullptr;
