@@ -15,7 +15,12 @@ OSTime OSGetTime();
 OSTick OSGetTick();
 
 inline int64_t OSTicksToMilliseconds(OSTime t) { return t / (OS_TIMER_CLOCK / 1000); }
-inline int64_t OSTicksToMicroseconds(OSTime t) { return t * 8 / (OS_TIMER_CLOCK / 125000); }
+// Split so that any tick count converts, even one read from a damaged save: the
+// whole product would overflow past about 2^60 ticks.
+inline int64_t OSTicksToMicroseconds(OSTime t) {
+  constexpr int64_t perEight = OS_TIMER_CLOCK / 125000;
+  return t / perEight * 8 + t % perEight * 8 / perEight;
+}
 inline OSTime OSMillisecondsToTicks(int64_t ms) { return ms * (OS_TIMER_CLOCK / 1000); }
 inline OSTime OSMicrosecondsToTicks(int64_t us) { return us * (OS_TIMER_CLOCK / 125000) / 8; }
 

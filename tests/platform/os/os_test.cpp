@@ -87,6 +87,21 @@ TEST(Calendar, PinnedBaseGivesFixedFields) {
   EXPECT_EQ(t.yday, 263);
 }
 
+TEST(Calendar, AnyTickCountConverts) {
+  // A save's date word is read from the file; the extremes must not overflow.
+  EXPECT_EQ(OSTicksToMicroseconds(OSMillisecondsToTicks(61250)), 61250000);
+  EXPECT_EQ(OSTicksToMicroseconds(-OSMillisecondsToTicks(3)), -3000);
+  EXPECT_EQ(OSTicksToMicroseconds(INT64_MAX), int64_t(151825054104605363));  // ⌊(2^63 − 1) · 8 / 486⌋
+  hostCalendarSetBase(1790000000);
+  for (OSTime ticks : {INT64_MAX, INT64_MIN, OSTime(-4251398048237748224)}) {
+    OSCalendarTime t;
+    OSTicksToCalendarTime(ticks, &t);
+    EXPECT_GE(t.sec, 0);
+    EXPECT_LT(t.sec, 62);
+  }
+  hostCalendarUseReal();
+}
+
 TEST(SystemConsole, ReportCanBeCaptured) {
   hostOsCaptureReport(true);
   OSReport("a%d", 1);
