@@ -51,6 +51,7 @@ void CFTransform::copyPlacement(const CFTransform& from) {
 
 CFTransform* CFTransform::ReplicateTransform(CFTransform* dst) {
   if (!dst) dst = bkNew(kTransformTag) CFTransform(0u);
+  if (!dst) return nullptr;  // heap full: the caller keeps what it had
   dst->flags = flags;
   dst->copyPlacement(*this);
   return dst;
@@ -202,6 +203,7 @@ CFMovingTransform::CFMovingTransform(unsigned int f) : CFTransform(f | FTRANSFOR
 
 CFTransform* CFMovingTransform::ReplicateTransform(CFTransform* dst) {
   if (!dst) dst = bkNew(kTransformTag) CFMovingTransform(flags | FTRANSFORM_MOVING | FTRANSFORM_CHANGED);
+  if (!dst) return nullptr;  // heap full: the caller keeps what it had
   auto* moving = static_cast<CFMovingTransform*>(dst);
   moving->flags = flags;
   moving->copyPlacement(*this);
@@ -225,6 +227,7 @@ void CFTrackingTransform::SetTarget(CFTransform* t) { holdRef(target, t); }
 
 CFTransform* CFTrackingTransform::ReplicateTransform(CFTransform* dst) {
   if (!dst) dst = bkNew(kTransformTag) CFTrackingTransform(nullptr, nullptr, 0x40100000u);
+  if (!dst) return nullptr;  // heap full: the caller keeps what it had
   auto* tracking = static_cast<CFTrackingTransform*>(dst);
   tracking->flags = flags;
   tracking->copyPlacement(*this);

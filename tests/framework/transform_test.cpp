@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "framework/CFCamera.h"
+#include "kernel/heap.h"
 #include "kernel/maths/quaternion.h"
 
 namespace {
@@ -160,6 +162,22 @@ TEST(Transform, ReplicasCopyPlacement) {
   EXPECT_EQ(copy->refs, 1);
   copy->Release(FREF_STRONG);
   moving->Release(FREF_STRONG);
+}
+
+// With the engine heap full a replica is NULL, whatever the transform's kind.
+TEST(Transform, ReplicaWithTheHeapFullIsNull) {
+  CFTransform plain(0u);
+  CFMovingTransform moving(0u);
+  CFTrackingTransform tracking(nullptr, nullptr, 0u);
+  ASSERT_EQ(bInitHeap(nullptr, 64 * 1024), 1);
+  std::vector<void*> blocks;
+  for (unsigned size : {1024u, 64u, 8u})
+    while (void* b = bkHeapAlloc(size, "fill", 0, 0x2001)) blocks.push_back(b);
+  for (CFTransform* t : {static_cast<CFTransform*>(&plain), static_cast<CFTransform*>(&moving),
+                         static_cast<CFTransform*>(&tracking)})
+    EXPECT_EQ(t->ReplicateTransform(nullptr), nullptr);
+  for (void* b : blocks) bkHeapFree(b);
+  bShutdownHeap();
 }
 
 TEST(Transform, TrackingSourceEqualsTarget) {
