@@ -215,7 +215,7 @@ void captureFrame(int index) {
   char name[64];
   std::snprintf(name, sizeof name, "/frame%05d.png", index);
   errno = 0;
-  if (hostPngWrite(captureDir + name, pictureW, pictureH, 3, picture.data())) return;
+  if (hostPngWrite(captureDir + name, pictureW, pictureH, 3, picture.data(), true)) return;
   if (capturesLost++ == 0) {
     std::fprintf(stderr, "video: cannot write %s%s (%s); frames that cannot be written are counted\n",
                  captureDir.c_str(), name, errno ? std::strerror(errno) : "write failed");

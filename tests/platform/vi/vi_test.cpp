@@ -107,4 +107,32 @@ TEST_F(ViTest, FramesAreShownCapturedAndPlaced) {
   std::filesystem::remove_all(dir);
 }
 
+// Both write modes give back the same pixels; a folder that does not exist is a failure and leaves no file.
+TEST(PngFiles, BothModesRoundTripAndAFailedWriteLeavesNothing) {
+  const std::string dir = ::testing::TempDir() + "/png_modes";
+  std::filesystem::create_directories(dir);
+  for (int channels : {3, 4}) {
+    std::vector<uint8_t> pixels(size_t(37) * 11 * size_t(channels));
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 + i / 37);
+    for (bool fast : {false, true}) {
+      const std::string path = dir + "/p" + std::to_string(channels) + (fast ? "f.png" : "s.png");
+      ASSERT_TRUE(hostPngWrite(path, 37, 11, channels, pixels.data(), fast));
+      int w = 0, h = 0;
+      std::vector<uint8_t> rgba;
+      ASSERT_TRUE(hostPngRead(path, &w, &h, rgba));
+      ASSERT_EQ(w, 37);
+      ASSERT_EQ(h, 11);
+      for (size_t p = 0; p < size_t(37 * 11); ++p)
+        for (int c = 0; c < 4; ++c)
+          ASSERT_EQ(rgba[p * 4 + size_t(c)], c < channels ? pixels[p * size_t(channels) + size_t(c)] : 255)
+              << "pixel " << p << " channel " << c << (fast ? " fast" : " small");
+    }
+  }
+  const uint8_t one[3] = {1, 2, 3};
+  EXPECT_FALSE(hostPngWrite(dir + "/none/x.png", 1, 1, 3, one, true));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/none/x.png"));
+  EXPECT_FALSE(hostPngWrite(dir + "/zero.png", 0, 1, 3, one));
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
