@@ -16,6 +16,7 @@ class CStringCRC {
     ENDBREATHE = 121,
     S_IMPACT = 156,              // the player's blow landing, and its flinch's in level kind 1
     S_QL_IMPACT = 155,           // the flinch's in level kind 0
+    S_GE_Z_PICKUP = 153,         // a health pickup taken
     FALL = 11,                   // the butt bounce's change sounds and its body's fall
     S_QL_BOUNCE_CHANGE = 316,
     S_BRL_HERO_CHANGE = 318,

@@ -57,6 +57,11 @@ class CMainCharacterStateStretchArms : public CMainCharacterState {
   /// A frame of the swing: the heading eased round the grapple point, the approach and the swing itself, the
   /// release into Jump on the far side.
   void UpdateSwing();
+  /// The fetched pickup was taken: the arms and the state let go of it, so that losing focus does not collect
+  /// it a second time.
+  void PickupTaken(const CPickup* taken) {
+    if (taken && taken == pickup) forgetPickup();
+  }
 
   int32_t mode = 0;
   float pickupStart[4] = {0.0f, 0.0f, 0.0f, 1.0f};

@@ -357,6 +357,10 @@ class CPropMainCharacter : public CPropCharacter {
   /// Takes a pickup that reached the player (1) or refuses it (0: health pickups at full health; a type outside
   /// 0-10 or a negative amount, logged); a taken one counts for its type and is collected.
   int ProcessPickup(CPickup* pickup);
+  /// The fuel effect restarted at a fuel pickup, half its height above it.
+  void startFuelEffect(const CPickup* pickup);
+  /// "s_ge_z_pickup.wav", flat, at full volume.
+  void playPickupSound();
   CPickup* stretchArmsTarget = nullptr;  // the pickup the stretch arms fetch, or none
   CStretchArm arms[2] = {CStretchArm(0), CStretchArm(1)};  // right, then left (their sides)
   uint32_t shoulderCrcs[2] = {0, 0};  // the actor's shoulder nodes the arms leave from, once set up
