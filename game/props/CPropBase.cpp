@@ -23,11 +23,13 @@
 #include "game/core/MainCharacterLoaderInfo.h"
 #include "game/core/SectorSettings.h"
 #include "game/core/gNodeFactories.h"
+#include "game/entityclasses/cameras/CECCameraBase.h"
 #include "game/entityclasses/props/CECPropBase.h"
 #include "game/props/CFadePropMesh.h"
 #include "kernel/debug.h"
 #include "kernel/heap.h"
 #include "kernel/random.h"
+#include "nodes/CFWorldNodeCamera.h"
 #include "simulation/body.h"
 #include "simulation/collision_space.h"
 #include "world/CFMode_World.h"
@@ -54,6 +56,14 @@ float distanceBetween(const float* a, const float* b) {
 CCameraManager* cameraManager() {
   CGameMode_World* world = g_globalData.m_pxCurrentWorld;
   return world ? world->m_pxCameraManager : nullptr;
+}
+
+// Whether the active camera's class stops props' camera fades.
+bool activeCameraStopsFades() {
+  CCameraManager* cameras = cameraManager();
+  CFWorldNodeCamera* active = cameras ? cameras->GetActiveCamera() : nullptr;
+  const TECCameraBaseParameters* c = active ? fCameraBaseSettings(active->entityClass) : nullptr;
+  return c && c->noPropFade;
 }
 
 // The environment texture of the world's global sector class.
@@ -306,9 +316,7 @@ void CPropBase::setUpRenderModes(TECPropBaseParameters* s) {
   fade->UpdateActorAlphaFade();
   if (!actorResource) return;
   const float a = fade->actorAlpha;
-  float alpha = a <= PROP_BASE_CAMERA_FADE_FLOOR
-                    ? a
-                    : PROP_BASE_CAMERA_FADE_FLOOR + (a - PROP_BASE_CAMERA_FADE_FLOOR) * fade->cameraFactor;
+  float alpha = PropCameraFadedAlpha(a, fade->cameraFactor);
   if (alpha > 0.999f) alpha = 1.0f;
   if (actorResource->alpha != alpha) {
     actorResource->alpha = alpha;
@@ -582,6 +590,11 @@ void CPropBase::TeleportToNode(CFWorldNode* target, bool withRotation, bool with
 }
 
 _TBCollision g_axAltitudeCollInfo[4];
+
+float PropCameraFadedAlpha(float a, float cameraFactor) {
+  if (a <= PROP_BASE_CAMERA_FADE_FLOOR || activeCameraStopsFades()) return a;
+  return PROP_BASE_CAMERA_FADE_FLOOR + (a - PROP_BASE_CAMERA_FADE_FLOOR) * cameraFactor;
+}
 
 CFWorldNode* NodeFactory_CPropBase() { return gNodeFactory<CPropBase>(); }
 

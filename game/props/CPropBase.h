@@ -30,6 +30,9 @@ constexpr int g_outlineAlphaThresh = 8;
 /// A camera fade never takes a prop below this alpha.
 constexpr float PROP_BASE_CAMERA_FADE_FLOOR = 0.15f;
 constexpr float PROP_BASE_DISTANCE_FADE_TIME = 0.25f;
+/// A prop's alpha from its actor fade and its camera factor: the camera fade never takes it below the floor,
+/// and none applies while the active camera's class stops prop fades. Not rounded up.
+float PropCameraFadedAlpha(float actorAlpha, float cameraFactor);
 /// How far a specular environment map leans towards the camera.
 constexpr float SPECULAR_MAP_CAMERA_DIR_BIAS = 0.1f;
 /// Turn of a travel-driven environment map per unit the camera travels.

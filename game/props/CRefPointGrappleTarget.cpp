@@ -49,8 +49,7 @@ void restoreFade(CPropBase* prop) {
   fade->UpdateActorAlphaFade();
   fade->UpdateCameraAlphaFade();
   const float a = fade->actorAlpha;
-  constexpr float kFloor = PROP_BASE_CAMERA_FADE_FLOOR;
-  const float alpha = a <= kFloor ? a : kFloor + (a - kFloor) * fade->cameraFactor;
+  const float alpha = PropCameraFadedAlpha(a, fade->cameraFactor);
   if (CFActorResource* actor = prop->actorResource) {
     actor->alpha = alpha;
     actor->RefreshRenderPassFlags();

@@ -7,8 +7,10 @@
 #include "game/cameras/CCameraManager.h"
 #include "game/cameras/CChaseCamera.h"
 #include "game/cameras/ReticuleHooks.h"
+#include "game/entityclasses/cameras/CECCameraBase.h"
 #include "game/core/PowLookUpTables.h"
 #include "game/props/CFadePropMesh.h"
+#include "game/props/CPropBase.h"
 #include "kernel/maths/angle.h"
 #include "tests/support/player_world.h"
 
@@ -112,5 +114,24 @@ TEST_F(ChasePlayer, AHintBoxDrawsTheCameraInThroughAPillarThatFades) {
   // The camera is in front of the pillar now; while it was behind, the pillar faded.
   EXPECT_LT(c->m_afCurrentPosition[2], 290.0f);
   EXPECT_EQ(pillar->fade->cameraFadeRequested, 1);
+}
+
+// A camera fade holds a prop at the floor's 0.15; while the active camera's class stops prop fades, a prop
+// (and a grapple target's restore) shows its actor alpha whatever the camera fade says.
+TEST_F(ChasePlayer, ACameraWhoseClassStopsPropFadesLeavesPropsAtTheirActorAlpha) {
+  load();
+  TECCameraBaseParameters* chase = fCameraBaseSettings(node("Chase")->entityClass);
+  ASSERT_NE(chase, nullptr);
+  struct Case {
+    uint8_t noPropFade;
+    float actorAlpha, cameraFactor, shown;
+  };
+  for (const Case& c : {Case{0, 1.0f, 0.0f, 0.15f}, Case{0, 1.0f, 0.5f, 0.575f}, Case{0, 0.1f, 0.0f, 0.1f},
+                        Case{1, 1.0f, 0.0f, 1.0f}, Case{1, 0.5f, 0.0f, 0.5f}}) {
+    SCOPED_TRACE(testing::Message() << int(c.noPropFade) << " " << c.actorAlpha << " " << c.cameraFactor);
+    chase->noPropFade = c.noPropFade;
+    EXPECT_NEAR(PropCameraFadedAlpha(c.actorAlpha, c.cameraFactor), c.shown, 1e-6f);
+  }
+  chase->noPropFade = 0;
 }
 }  // namespace

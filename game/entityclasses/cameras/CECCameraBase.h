@@ -31,7 +31,7 @@ struct TECCameraBaseParameters {
   TFNodeValue controllerNode;
   CFActionListEntry* activateActions;
   CFActionListEntry* deactivateActions;
-  uint8_t reservedFlag;
+  uint8_t noPropFade;  // while the camera is active, props' camera fades do not apply
   uint8_t keepRoomSettings;
   uint8_t holdWorld;
   uint8_t holdObjects;
@@ -113,7 +113,7 @@ inline constexpr TFValueDescriptor fCameraBaseValues[] = {
     fValueNode(offsetof(camera_rows::B, controllerNode)),
     fValueActionList(offsetof(camera_rows::B, activateActions)),
     fValueActionList(offsetof(camera_rows::B, deactivateActions)),
-    camera_rows::flag(offsetof(camera_rows::B, reservedFlag), 0),
+    camera_rows::flag(offsetof(camera_rows::B, noPropFade), 0),
     camera_rows::flag(offsetof(camera_rows::B, keepRoomSettings), 0),
     camera_rows::flag(offsetof(camera_rows::B, holdWorld), 0),
     camera_rows::flag(offsetof(camera_rows::B, holdObjects), 1),
