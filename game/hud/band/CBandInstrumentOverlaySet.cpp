@@ -1,6 +1,7 @@
 #include "game/hud/band/CBandInstrumentOverlaySet.h"
 
 #include "game/core/CRevolutionController.h"
+#include "game/core/gNodeFactories.h"
 #include "game/entityclasses/overlays/CECBandOverlayClasses.h"
 #include "game/hud/band/BandHud.h"
 #include "game/hud/band/CBandReticuleOverlay.h"
@@ -35,4 +36,9 @@ void CBandInstrumentOverlaySet::Update() {
     ShowPlay(*instrument);
   }
   CFWorldNodeOverlaySet::Update();
+}
+
+CFWorldNode* NodeFactory_CBandInstrumentOverlaySetHarp() { return gNodeFactory<CBandInstrumentOverlaySetHarp>(); }
+CFWorldNode* NodeFactory_CBandInstrumentOverlaySetTrombone() {
+  return gNodeFactory<CBandInstrumentOverlaySetTrombone>();
 }

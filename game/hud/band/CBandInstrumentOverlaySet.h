@@ -48,5 +48,54 @@ class CBandInstrumentOverlaySetDrums : public CBandInstrumentOverlaySet {
   void ShowPlay(const CPropBandInstrument& instrument) override;
 };
 
+/// The harp: its strings overlay and the reticule only.
+class CBandInstrumentOverlaySetHarp : public CBandInstrumentOverlaySet {};
+
+/// The trombone: the reticule only; its slide is the trombone's own.
+class CBandInstrumentOverlaySetTrombone : public CBandInstrumentOverlaySet {};
+
+/// The maracas: each turned by a shake of its hand, falling back to rest.
+class CBandInstrumentOverlaySetMaracas : public CBandInstrumentOverlaySet {
+ protected:
+  void FixupOverlays() override;
+  void ShowPlay(const CPropBandInstrument& instrument) override;
+};
+
+/// The slide whistle: the plunger's end and rod placed below the head by the slide.
+class CBandInstrumentOverlaySetWhistle : public CBandInstrumentOverlaySet {
+ public:
+  float m_fHeadY = 0.0f;  // the head's placed height
+
+ protected:
+  void FixupOverlays() override;
+  void ShowPlay(const CPropBandInstrument& instrument) override;
+};
+
+/// The ukulele: the hand pose's finger and thumb markers on the chord's places, the chord's picture.
+class CBandInstrumentOverlaySetGuitar : public CBandInstrumentOverlaySet {
+ public:
+  float m_afFingerY[3] = {}, m_afThumbY[3] = {};  // the markers' placed heights
+
+ protected:
+  void FixupOverlays() override;
+  void ShowPlay(const CPropBandInstrument& instrument) override;
+};
+
+/// The harmonica: the picture of its breath sliding with the hole played, the hole's light over it.
+class CBandInstrumentOverlaySetHarmonica : public CBandInstrumentOverlaySet {
+ public:
+  float m_afPictureX[3] = {}, m_afPictureY[3] = {};  // the pictures' placed positions
+
+ protected:
+  void FixupOverlays() override;
+  void ShowPlay(const CPropBandInstrument& instrument) override;
+};
+
 CFWorldNode* NodeFactory_CBandInstrumentOverlaySetSynth();
 CFWorldNode* NodeFactory_CBandInstrumentOverlaySetDrums();
+CFWorldNode* NodeFactory_CBandInstrumentOverlaySetHarp();
+CFWorldNode* NodeFactory_CBandInstrumentOverlaySetTrombone();
+CFWorldNode* NodeFactory_CBandInstrumentOverlaySetMaracas();
+CFWorldNode* NodeFactory_CBandInstrumentOverlaySetWhistle();
+CFWorldNode* NodeFactory_CBandInstrumentOverlaySetGuitar();
+CFWorldNode* NodeFactory_CBandInstrumentOverlaySetHarmonica();

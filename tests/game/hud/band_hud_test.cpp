@@ -1,6 +1,8 @@
 // The band's HUD: the drum set answering each drum type with its cymbal or
 // pad for as long as the stroke shows, the synth's level light, the pointer
-// reticule following the remote, and the choice screens' needed overlays.
+// reticule following the remote, the choice screens' needed overlays, the
+// whistle's plunger, the maracas' turns, the ukulele's hand and chord and the
+// harmonica's picture and hole.
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -224,4 +226,104 @@ TEST_F(BandHudTest, AnInstrumentWithoutItsHudSetIsSaidOnceAndStillTaken) {
   EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
   EXPECT_NE(log.find("CPropBandInstrument: instrument 7 taken"), std::string::npos);
   EXPECT_EQ(band->m_apxInstruments[7], drums);
+}
+
+TEST_F(BandHudTest, TheWhistlesPlungerFollowsTheSlideAndTheMaracasTurnOnAShake) {
+  auto* whistle = node<CPropBandInstrumentWhistle>(&fFennBandInstrumentWhistleDescriptor);
+  auto* set = node<CBandInstrumentOverlaySetWhistle>(&fBandInstrumentOverlaySetWhistleDescriptor);
+  TECBandInstrumentOverlaySetWhistleParameters* s = fBandWhistleOverlaySettings(set->entityClass);
+  Plain* head = node();
+  head->properties[FOVERLAY_Y].value = 100.0f;
+  refer(s->head, head), refer(s->plungerEnd, node()), refer(s->plungerRod, node());
+  holdInstrument(whistle, 1, set);
+  struct Case {
+    float pointerY, end, rod;
+  };
+  for (const Case& c : {Case{-1.0f, -200.0f, -100.0f}, Case{1.0f, -54.0f, 46.0f}, Case{0.0f, -127.0f, -27.0f},
+                        Case{3.0f, -54.0f, 46.0f}}) {
+    whistle->m_xLastInput.pointerY = c.pointerY;
+    set->Update();
+    EXPECT_FLOAT_EQ(heading(static_cast<Plain*>(s->plungerEnd.node)->properties[FOVERLAY_Y]), c.end) << c.pointerY;
+    EXPECT_FLOAT_EQ(heading(static_cast<Plain*>(s->plungerRod.node)->properties[FOVERLAY_Y]), c.rod) << c.pointerY;
+  }
+
+  auto* maracas = node<CPropBandInstrumentMaracas>(&fFennBandInstrumentMaracasDescriptor);
+  auto* shaker = node<CBandInstrumentOverlaySetMaracas>(&fBandInstrumentOverlaySetMaracasDescriptor);
+  TECBandInstrumentOverlaySetMaracasParameters* m = fBandMaracasOverlaySettings(shaker->entityClass);
+  Plain* left = node();
+  Plain* right = node();
+  refer(m->left, left), refer(m->right, right);
+  holdInstrument(maracas, 5, shaker);
+  const auto angle = [](Plain* p) { return p->properties[FOVERLAY_ROTATION].value; };
+  EXPECT_FLOAT_EQ(angle(right), -25.0f);
+  maracas->m_xLastInput.nunchukStrike = 1;  // the left hand
+  shaker->Update();
+  EXPECT_FLOAT_EQ(angle(left), 50.0f);
+  EXPECT_FLOAT_EQ(angle(right), -25.0f);
+  EXPECT_FLOAT_EQ(heading(left->properties[FOVERLAY_ROTATION]), 0.0f);  // falling back
+  EXPECT_FLOAT_EQ(propertyTaskPool[left->properties[FOVERLAY_ROTATION].task].duration, 0.15f);
+  maracas->m_xLastInput = TBandInput{};
+  maracas->m_xLastInput.remoteStrike = 1;
+  shaker->Update();
+  EXPECT_FLOAT_EQ(angle(right), -75.0f);
+  EXPECT_FLOAT_EQ(heading(right->properties[FOVERLAY_ROTATION]), -25.0f);
+}
+
+TEST_F(BandHudTest, TheUkulelesHandAndTheHarmonicasHoleFollowThePlay) {
+  auto* guitar = node<CPropBandInstrumentGuitar>(&fFennBandInstrumentGuitarDescriptor);
+  auto* set = node<CBandInstrumentOverlaySetGuitar>(&fBandInstrumentOverlaySetGuitarDescriptor);
+  TECBandInstrumentOverlaySetGuitarParameters* g = fBandGuitarOverlaySettings(set->entityClass);
+  for (int k = 0; k < 3; ++k) refer(g->fingerMarkers[k], node()), refer(g->thumbMarkers[k], node()), refer(g->chords[k], node());
+  holdInstrument(guitar, 2, set);
+  struct Case {
+    uint32_t held;
+    int chord, pose;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{BANDBUTTON_1, 1, 0}, Case{BANDBUTTON_2 | BANDBUTTON_B, 2, 1},
+                        Case{BANDBUTTON_A, 0, 2}, Case{BANDBUTTON_1 | BANDBUTTON_A, 1, 2}}) {
+    SCOPED_TRACE(testing::Message() << "held " << c.held);
+    guitar->m_xLastInput.held = c.held;
+    set->Update();
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(shown(g->chords[k].node), k == c.chord);
+      EXPECT_EQ(shown(g->fingerMarkers[k].node), k == c.pose);
+      EXPECT_EQ(shown(g->thumbMarkers[k].node), k == c.pose);
+    }
+  }
+  // The chords' fingers stand left to right: C, F, G.
+  float fingerX[3];
+  for (int chord = 0; chord < 3; ++chord) {
+    guitar->m_xLastInput.held = chord == 1 ? BANDBUTTON_1 : chord == 2 ? BANDBUTTON_2 : 0u;
+    set->Update();
+    fingerX[chord] = heading(static_cast<Plain*>(g->fingerMarkers[0].node)->properties[FOVERLAY_X]);
+  }
+  EXPECT_LT(fingerX[0], fingerX[1]);
+  EXPECT_LT(fingerX[1], fingerX[2]);
+
+  auto* harmonica = node<CPropBandInstrumentHarmonica>(&fFennBandInstrumentHarmonicaDescriptor);
+  auto* mouth = node<CBandInstrumentOverlaySetHarmonica>(&fBandInstrumentOverlaySetHarmonicaDescriptor);
+  TECBandInstrumentOverlaySetHarmonicaParameters* h = fBandHarmonicaOverlaySettings(mouth->entityClass);
+  for (TFNodeValue& p : h->pictures) refer(p, node());
+  for (TFNodeValue& p : h->pictures) static_cast<Plain*>(p.node)->properties[FOVERLAY_Y].value = -100.0f;
+  auto* light = node<CFWorldNodeTextureOverlay>();
+  refer(h->holeLight, light);
+  holdInstrument(harmonica, 6, mouth);
+  EXPECT_TRUE(shown(h->pictures[0].node));
+  struct Hole {
+    uint32_t held;
+    float pointerX;
+    int picture;
+    float slide, uLeft;
+  };
+  for (const Hole& c : {Hole{0, 0.0f, 0, 0.0f, 0.4f}, Hole{BANDBUTTON_A, -1.0f, 1, 80.0f, 0.0f},
+                        Hole{BANDBUTTON_B, 0.99f, 2, -80.0f, 0.8f}, Hole{BANDBUTTON_A, -0.5f, 1, 40.0f, 0.2f}}) {
+    SCOPED_TRACE(testing::Message() << "held " << c.held << " pointer " << c.pointerX);
+    harmonica->m_xLastInput.held = c.held;
+    harmonica->m_xLastInput.pointerX = c.pointerX;
+    mouth->Update();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(shown(h->pictures[k].node), k == c.picture);
+    EXPECT_FLOAT_EQ(heading(static_cast<Plain*>(h->pictures[c.picture].node)->properties[FOVERLAY_X]), c.slide);
+    EXPECT_FLOAT_EQ(light->uLeft, c.uLeft);
+    EXPECT_FLOAT_EQ(heading(light->properties[FOVERLAY_Y]), -114.0f);
+  }
 }
