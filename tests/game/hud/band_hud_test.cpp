@@ -2,7 +2,8 @@
 // pad for as long as the stroke shows, the synth's level light, the pointer
 // reticule following the remote, the choice screens' needed overlays, the
 // whistle's plunger, the maracas' turns, the ukulele's hand and chord and the
-// harmonica's picture and hole.
+// harmonica's picture and hole; the stage's flowers, their size and spin.
+#include <cmath>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "game/hud/band/CBandSynthLEDLightOverlay.h"
 #include "game/minigames/band/BandNodes.h"
 #include "game/minigames/band/CPropBandInstrument.h"
+#include "game/minigames/band/CRefBandFlower.h"
+#include "game/entityclasses/levelitems/CECGroupClasses.h"
 #include "tests/game/hud/hud_fixture.h"
 
 namespace {
@@ -326,4 +329,29 @@ TEST_F(BandHudTest, TheUkulelesHandAndTheHarmonicasHoleFollowThePlay) {
     EXPECT_FLOAT_EQ(light->uLeft, c.uLeft);
     EXPECT_FLOAT_EQ(heading(light->properties[FOVERLAY_Y]), -114.0f);
   }
+}
+
+TEST_F(BandHudTest, AStageFlowerIsItsSizeTimesSixtyAndTurnsItsSpinTimesAFiftiethEachUpdate) {
+  struct Case {
+    float size, spin;
+    uint8_t direction;
+    float across, step;
+  };
+  for (const Case& c : {Case{1.0f, 1.0f, 1, 60.0f, 0.02f}, Case{2.5f, 3.0f, 1, 150.0f, 0.06f},
+                        Case{0.5f, 2.0f, 0, 30.0f, -0.04f}, Case{1.0f, 0.0f, 7, 60.0f, 0.0f}}) {
+    SCOPED_TRACE(testing::Message() << "size " << c.size << " spin " << c.spin << " way " << int(c.direction));
+    auto* flower = node<CRefBandFlower>(&fFennBandFlowerDescriptor);
+    TECFennBandFlowerParameters* s = fFennBandFlowerSettings(flower->entityClass);
+    s->size = c.size, s->spin = c.spin, s->direction = c.direction;
+    flower->PostLoadFixup(world, fFirstFixupPassNumber);
+    EXPECT_FLOAT_EQ(flower->m_axVerts[3].x - flower->m_axVerts[0].x, c.across);
+    EXPECT_FLOAT_EQ(flower->m_axVerts[3].y - flower->m_axVerts[0].y, c.across);
+    for (int k = 0; k < 3; ++k) flower->Update();
+    EXPECT_NEAR(flower->m_fAngle, std::fmod(3.0f * c.step, 6.2831853f), 1e-6f);
+  }
+  // Made and never given values: the class's defaults, size 1 and spin 1 the one way.
+  auto* plain = node<CRefBandFlower>(&fFennBandFlowerDescriptor);
+  plain->PostLoadFixup(world, fFirstFixupPassNumber);
+  EXPECT_FLOAT_EQ(plain->m_fSize, 60.0f);
+  EXPECT_FLOAT_EQ(plain->m_fSpin, 0.02f);
 }
