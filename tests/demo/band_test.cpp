@@ -50,13 +50,16 @@ TEST(BandGame, TwoInstrumentsPlayedPausedAndLeft) {
       "CGameMode_FennBand: state 3",
       "CPropBandInstrument: instrument 3 voice 0 sound 0x0B5994C2 pitch 3.0",  // the lead, the pointer high
       "CPropBandInstrument: instrument 3 voice 1 sound 0xC1114A95 pitch 3.0",  // the bass over it
+      "CGameMode_FennBand: music stopped",
       "CGameMode_FennBand: state 0",
       "CGameMode_FennBand: instrument 7, music 0, star 0",  // Fenn leads the drums
+      "CGameMode_FennBand: music \"mu_band_piece_1.wav\"",
       "CPropBandInstrument: instrument 7 voice 0 sound 0x43BF1D53 pitch 0.0",  // the low tom
       "CPropBandInstrument: instrument 7 voice 1 sound 0x43BF1D53 pitch 0.0",
       "CPropBandInstrument: instrument 7 voice 2 sound 0x30A3074B pitch 0.0",  // the cymbal, B held
       "CGameMode_FennBand: instrument 7 silenced",
       "CGameMode_ScreenFade::StartFade: to black over 1.0 s",
+      "CGameMode_FennBand: music stopped",  // the band's mode goes with its piece
       "CGameMode_FullFrontEnd: new game",
   });
   // Every instrument of the world has its HUD set, and the choice screens have all they need.

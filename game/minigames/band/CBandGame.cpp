@@ -1,12 +1,9 @@
 #include "game/minigames/band/CBandGame.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "framework/CFController.h"
-#include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
-#include "game/core/CMusicHandler.h"
 #include "game/core/CGameMode_FennBand.h"
 #include "game/core/CRevolutionController.h"
 #include "game/core/PauseMenuHooks.h"
@@ -14,7 +11,6 @@
 #include "game/minigames/band/BandNodes.h"
 #include "game/minigames/band/CPropBandCharacter.h"
 #include "game/minigames/band/CPropBandInstrument.h"
-#include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "sound/reverb.h"
 
@@ -104,22 +100,6 @@ void watchStrikes(bool on) {
   remote.CreateStrikeDetector(CONTROLLERPART_NUNCHUK);
 }
 
-constexpr const char* kMusicPackage = "m_band";
-
-// The chosen piece from the band's stream package, the band's own loudness on every sub-stream.
-void startMusic(int track) {
-  CMusicHandler* music = g_globalData.m_pxMusicHandler;
-  if (!music || !feStreamHandler || !feStreamHandler->LoadStreamPackage(kMusicPackage)) return;
-  char name[32];
-  std::snprintf(name, sizeof name, "mu_band_piece_%d.wav", track + 1);
-  bkPrintf("CGameMode_FennBand: music \"%s\"\n", name);
-  music->PlayStream(bkStringCRC(name, 0), 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
-}
-
-void stopMusic() {
-  if (CMusicHandler* music = g_globalData.m_pxMusicHandler) music->StopAndForget(1.0f);
-}
-
 void startPlaying(CGameMode_FennBand* mode) {
   CPropBandInstrument* instrument = instrumentOf(mode, mode->m_nSelectedInstrument);
   mode->SetStarOfTheShow(gBandChooseStar(mode, mode->m_nSelectedInstrument), 0);
@@ -132,14 +112,14 @@ void startPlaying(CGameMode_FennBand* mode) {
   }
   watchStrikes(true);
   bsEnableGlobalDelay(&g_xDefaultDelaySetting);
-  startMusic(mode->m_nMusicTrack);
+  mode->PlayMusic(mode->m_nMusicTrack);
   enterState(mode, BANDSTATE_PLAYING);
 }
 
 void stopPlaying(CGameMode_FennBand* mode) {
   if (CPropBandInstrument* instrument = instrumentOf(mode, mode->m_nSelectedInstrument)) instrument->GiveUpControl();
   watchStrikes(false);
-  stopMusic();
+  mode->StopMusic();
   bsDisableGlobalDelay();
   enterState(mode, BANDSTATE_CHOOSEINSTRUMENT);
 }
