@@ -2,7 +2,8 @@
 // pad for as long as the stroke shows, the synth's level light, the pointer
 // reticule following the remote, the choice screens' needed overlays, the
 // whistle's plunger, the maracas' turns, the ukulele's hand and chord and the
-// harmonica's picture and hole; the stage's flowers, their size and spin.
+// harmonica's picture and hole; the stage's flowers, their size and spin; the
+// choice screens' names and arrows.
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -20,6 +21,8 @@
 #include "game/minigames/band/BandNodes.h"
 #include "game/minigames/band/CPropBandInstrument.h"
 #include "game/minigames/band/CRefBandFlower.h"
+#include "kernel/crc.h"
+#include "nodes/CFWorldNodeStringOverlay.h"
 #include "game/entityclasses/levelitems/CECGroupClasses.h"
 #include "tests/game/hud/hud_fixture.h"
 
@@ -354,4 +357,60 @@ TEST_F(BandHudTest, AStageFlowerIsItsSizeTimesSixtyAndTurnsItsSpinTimesAFiftieth
   plain->PostLoadFixup(world, fFirstFixupPassNumber);
   EXPECT_FLOAT_EQ(plain->m_fSize, 60.0f);
   EXPECT_FLOAT_EQ(plain->m_fSpin, 0.02f);
+}
+
+TEST_F(BandHudTest, TheChoiceScreensNameTheChoiceAndBumpTheArrowOfEachStep) {
+  auto* set = node<CBandSelectionOverlaySet>(&fBandSelectionOverlaySetDescriptor);
+  TECBandSelectionOverlaySetParameters* s = fBandSelectionOverlaySetSettings(set->entityClass);
+  auto* instrument = node<CFWorldNodeStringOverlay>();
+  auto* track = node<CFWorldNodeStringOverlay>();
+  auto* howTo = node<CFWorldNodeStringOverlay>();
+  Plain* left = node();
+  Plain* right = node();
+  left->properties[FOVERLAY_X].value = -180.0f;
+  right->properties[FOVERLAY_X].value = 180.0f;
+  refer(s->instrumentName, instrument), refer(s->trackName, track), refer(s->instructionsText, howTo);
+  refer(s->leftArrow, left), refer(s->rightArrow, right);
+  Plain* panels[2] = {node(), node()};
+  refer(s->instructionPanels[3], panels[0]), refer(s->instructionPanels[7], panels[1]);
+  LogOf([&] {
+    set->PostLoadFixup(world, fFirstFixupPassNumber);
+    set->PostLoadFixup(world, fLastFixupPassNumber);
+  });
+  const auto crc = [](const char* name) { return bkStringCRC(name, 0); };
+  band->m_eState = BANDSTATE_CHOOSEINSTRUMENT;
+  band->m_nSelectedInstrument = 3;
+  set->Update();
+  EXPECT_EQ(instrument->stringId, crc("BAND_INSTRUMENT_3"));
+  EXPECT_TRUE(shown(instrument) && shown(left) && shown(right));
+  EXPECT_FALSE(shown(track) || shown(howTo) || shown(panels[0]));
+  struct Step {
+    int to;
+    bool rightBumps;  // else the left arrow
+  };
+  // From 3: on to 7 is four steps either way round the eight, taken as forwards; back to 3 the same; 2 is back.
+  for (const Step& k : {Step{7, true}, Step{3, true}, Step{2, false}}) {
+    SCOPED_TRACE(testing::Message() << "to " << k.to);
+    band->m_nSelectedInstrument = k.to;
+    set->Update();
+    Plain* bumped = k.rightBumps ? right : left;
+    Plain* still = k.rightBumps ? left : right;
+    EXPECT_FLOAT_EQ(bumped->properties[FOVERLAY_X].value, k.rightBumps ? 196.0f : -196.0f);  // out at once
+    EXPECT_FLOAT_EQ(heading(bumped->properties[FOVERLAY_X]), k.rightBumps ? 180.0f : -180.0f);  // and back
+    EXPECT_EQ(still->properties[FOVERLAY_X].task, FPROPERTY_NOTASK);
+    EXPECT_EQ(instrument->stringId, crc(k.to == 7 ? "BAND_INSTRUMENT_7" : k.to == 3 ? "BAND_INSTRUMENT_3" : "BAND_INSTRUMENT_2"));
+    for (Plain* p : {left, right}) {
+      feFreeProperties(&p->properties[FOVERLAY_X], 1);
+      p->properties[FOVERLAY_X].value = p == left ? -180.0f : 180.0f;
+    }
+  }
+  // The music's screen: the track's name, the chosen instrument's instructions and its panel alone.
+  band->m_nSelectedInstrument = 7;
+  band->m_nMusicTrack = 2;
+  band->m_eState = BANDSTATE_CHOOSEMUSIC;
+  set->Update();
+  EXPECT_EQ(track->stringId, crc("BAND_MUSIC_2"));
+  EXPECT_EQ(howTo->stringId, crc("BAND_HOWTO_7"));
+  EXPECT_TRUE(shown(track) && shown(howTo) && shown(panels[1]));
+  EXPECT_FALSE(shown(instrument) || shown(panels[0]));
 }
