@@ -1,7 +1,12 @@
 #include "game/core/CGameMode_FennBand.h"
 
+#include <cstdio>
+
+#include "framework/CFStreamHandler.h"
 #include "game/core/CGlobalData.h"
+#include "game/core/CMusicHandler.h"
 #include "game/core/CSFXManager.h"
+#include "kernel/crc.h"
 #include "kernel/debug.h"
 #include "sound/reverb.h"
 
@@ -13,6 +18,7 @@ void (*g_pfnBandUpdate)(CGameMode_FennBand* mode) = nullptr;
 namespace {
 constexpr uint32_t kFaultCharacterSlot = 1u << 0;
 constexpr uint32_t kFaultInstrumentIndex = 1u << 1;
+constexpr const char* kMusicPackage = "m_band";
 }  // namespace
 
 CGameMode_FennBand::CGameMode_FennBand(unsigned int flags, const char* name, int fromTransition)
@@ -22,11 +28,31 @@ CGameMode_FennBand::CGameMode_FennBand(unsigned int flags, const char* name, int
 
 CGameMode_FennBand::~CGameMode_FennBand() {
   for (TBandVoices* voices : m_apxVoices) StopNotes(voices);
+  StopMusic();
   if (g_globalData.m_pxBandMode == this) {
     bsDisableGlobalDelay();
     g_globalData.m_pxBandMode = nullptr;
   }
   g_globalData.m_unGameFlags &= ~GAMEFLAG_REMOTEDISTANCE;  // the trombone's slide
+}
+
+void CGameMode_FennBand::PlayMusic(int track) {
+  CMusicHandler* music = g_globalData.m_pxMusicHandler;
+  if (!music || !feStreamHandler || !feStreamHandler->LoadStreamPackage(kMusicPackage)) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "mu_band_piece_%d.wav", track + 1);
+  bkPrintf("CGameMode_FennBand: music \"%s\"\n", name);
+  // The band's own loudness on every sub-stream.
+  music->PlayStream(bkStringCRC(name, 0), 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+  m_boMusicPlaying = 1;
+}
+
+void CGameMode_FennBand::StopMusic() {
+  if (!m_boMusicPlaying) return;
+  m_boMusicPlaying = 0;
+  bkPrintf("CGameMode_FennBand: music stopped\n");
+  if (CMusicHandler* music = g_globalData.m_pxMusicHandler) music->StopAndForget(1.0f);
+  if (feStreamHandler) feStreamHandler->RemoveStreamPackage(kMusicPackage);
 }
 
 void CGameMode_FennBand::Update_Main() {

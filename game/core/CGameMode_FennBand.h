@@ -70,6 +70,10 @@ class CGameMode_FennBand : public CGameMode_WorldBase {
   void SilenceForPause();
   /// The pause menu's release: in play, the echo back and the instrument heard again.
   void RestoreAfterPause();
+  /// Plays piece `track` (0 based) of the band's stream package through the game's music, opening the package.
+  void PlayMusic(int track);
+  /// Stops the piece playing, if the band started one, and closes the package.
+  void StopMusic();
   /// Logs `what` the first time this mode meets fault `bit`; 1 the first time.
   int LogOnce(uint32_t bit, const char* what, int value);
 
@@ -86,4 +90,5 @@ class CGameMode_FennBand : public CGameMode_WorldBase {
   CFWorldNode* m_pxSelectionSet = nullptr;  // the selection HUD, when the world has one
   CFLightingContext* m_pxLightingContext = nullptr;
   uint32_t m_unLoggedFaults = 0;
+  int32_t m_boMusicPlaying = 0;  // a piece of the band's is playing
 };

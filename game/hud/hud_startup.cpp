@@ -4,6 +4,7 @@
 #include "game/core/HudHooks.h"
 #include "game/core/gNodeFactories.h"
 #include "game/entityclasses/pausemenu/CECControllerHelpOverlayRef.h"
+#include "game/hud/band/gInitBandHud.h"
 #include "game/hud/frontend/COverlayFrontEndBubbleLabel.h"
 #include "game/hud/frontend/CFullFrontEndBubbleParticle.h"
 #include "game/hud/frontend/CFullFrontEndOverlay.h"
@@ -44,6 +45,7 @@
 #include "game/presentation/COverlaySubtitleScrolling.h"
 
 void gInitHud() {
+  gInitBandHud();
   fInstallOverlayManagerHooks();
   fInstallPauseMenuHooks();
   fInstallFrontEndHooks();

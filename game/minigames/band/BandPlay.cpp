@@ -142,13 +142,22 @@ void harmonica(TBandActions& a, TBandPlayState& s, const TBandInput& in) {
 // the kick.
 void drums(TBandActions& a, TBandPlayState& s, const TBandInput& in) {
   if (in.remoteStrike) {
-    const char* drum = (in.held & BANDBUTTON_B) ? "s_cymbal_hard.wav"
-                       : in.pointerX < -1.0f / 3.0f ? "s_tom_low.wav"
-                       : in.pointerX > 1.0f / 3.0f  ? "s_tom_high.wav"
-                                                    : "s_snare.wav";
-    start(a, s, nextVoice(s), crc(drum), 0.0f, 0);
+    const bool cymbal = (in.held & BANDBUTTON_B) != 0;
+    const int drum = cymbal                      ? BANDDRUM_CYMBAL1
+                     : in.pointerX < -1.0f / 3.0f ? BANDDRUM_TOMLOW
+                     : in.pointerX > 1.0f / 3.0f  ? BANDDRUM_TOMHIGH
+                                                  : BANDDRUM_SNARE;
+    const char* sound = cymbal                     ? "s_cymbal_hard.wav"
+                        : drum == BANDDRUM_TOMLOW  ? "s_tom_low.wav"
+                        : drum == BANDDRUM_TOMHIGH ? "s_tom_high.wav"
+                                                   : "s_snare.wav";
+    start(a, s, nextVoice(s), crc(sound), 0.0f, 0);
+    a.strokes |= 1u << drum;
   }
-  if (in.nunchukStrike) start(a, s, nextVoice(s), crc("s_kick.wav"), 0.0f, 0);
+  if (in.nunchukStrike) {
+    start(a, s, nextVoice(s), crc("s_kick.wav"), 0.0f, 0);
+    a.strokes |= 1u << BANDDRUM_KICK;
+  }
 }
 }  // namespace
 

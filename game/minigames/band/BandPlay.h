@@ -25,6 +25,17 @@ enum EBandInstrument {
   BANDINSTRUMENT_DRUMS = 7,
 };
 
+// The drum kit's strokes as its HUD answers them: three cymbals, then four pads.
+enum EBandDrum {
+  BANDDRUM_CYMBAL1 = 0,
+  BANDDRUM_CYMBAL2 = 1,
+  BANDDRUM_CYMBAL3 = 2,
+  BANDDRUM_KICK = 3,
+  BANDDRUM_SNARE = 4,
+  BANDDRUM_TOMLOW = 5,
+  BANDDRUM_TOMHIGH = 6,
+};
+
 // Buttons of the remote as the band reads them.
 enum : uint32_t {
   BANDBUTTON_A = 1u << 0,
@@ -65,6 +76,7 @@ struct TBandActions {
   uint32_t retuneMask = 0;  // sounding voices to move to pitch[]
   float pitch[BAND_VOICES] = {};
   uint32_t stopMask = 0;    // voices to stop
+  uint32_t strokes = 0;     // the drums: a bit for each drum type struck (BANDDRUM_)
 };
 
 /// What one instrument keeps between frames.

@@ -112,12 +112,14 @@ void startPlaying(CGameMode_FennBand* mode) {
   }
   watchStrikes(true);
   bsEnableGlobalDelay(&g_xDefaultDelaySetting);
+  mode->PlayMusic(mode->m_nMusicTrack);
   enterState(mode, BANDSTATE_PLAYING);
 }
 
 void stopPlaying(CGameMode_FennBand* mode) {
   if (CPropBandInstrument* instrument = instrumentOf(mode, mode->m_nSelectedInstrument)) instrument->GiveUpControl();
   watchStrikes(false);
+  mode->StopMusic();
   bsDisableGlobalDelay();
   enterState(mode, BANDSTATE_CHOOSEINSTRUMENT);
 }

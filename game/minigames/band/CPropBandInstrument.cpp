@@ -40,6 +40,7 @@ void CPropBandInstrument::TakeControl() {
   if (s) band::showNode(s->hudOverlay.node, 1);
   if (m_nKind == BANDINSTRUMENT_TROMBONE) g_globalData.m_unGameFlags |= GAMEFLAG_REMOTEDISTANCE;
   m_xPlay = TBandPlayState{};
+  m_xLastInput = TBandInput{};
   bkPrintf("CPropBandInstrument: instrument %d taken\n", m_nKind);
 }
 
@@ -61,7 +62,13 @@ void CPropBandInstrument::Play(const TBandInput& input) {
     m_xPlay.sounding = 0;
     return;
   }
-  apply(gBandPlay(m_nKind, m_xPlay, input));
+  m_xLastInput = input;
+  const TBandActions actions = gBandPlay(m_nKind, m_xPlay, input);
+  if (actions.strokes) {
+    ++m_unStrokeCount;
+    m_unLastStrokes = actions.strokes;
+  }
+  apply(actions);
 }
 
 // The play rules' voices are the mode's note sounds of an instrument, one for one.

@@ -28,6 +28,10 @@ class CPropBandInstrument : public CFWorldNodeProp {
   int m_nKind;  // EBandInstrument, -1 for the plain class (no notes of its own)
   TBandVoices m_xVoices;
   TBandPlayState m_xPlay;
+  // What its HUD reads: the frame of the remote last played, and the drum strokes counted with the last ones.
+  TBandInput m_xLastInput;
+  uint32_t m_unStrokeCount = 0;
+  uint32_t m_unLastStrokes = 0;
 
  private:
   void apply(const TBandActions& actions);

@@ -5,6 +5,7 @@
 #include "game/minigames/band/CBandGame.h"
 #include "game/minigames/band/CPropBandCharacter.h"
 #include "game/minigames/band/CPropBandInstrument.h"
+#include "game/minigames/band/CRefBandFlower.h"
 
 void gInitBand() {
   gSetNodeFactory("CPropBandCharacter", NodeFactory_CPropBandCharacter);
@@ -16,5 +17,6 @@ void gInitBand() {
   gSetNodeFactory("CPropBandInstrumentMaracas", NodeFactory_CPropBandInstrumentMaracas);
   gSetNodeFactory("CPropBandInstrumentHarmonica", NodeFactory_CPropBandInstrumentHarmonica);
   gSetNodeFactory("CPropBandInstrumentDrums", NodeFactory_CPropBandInstrumentDrums);
+  gSetNodeFactory("CRefBandFlower", NodeFactory_CRefBandFlower);
   g_pfnBandUpdate = gBandUpdate;
 }

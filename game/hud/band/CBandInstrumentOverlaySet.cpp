@@ -1,0 +1,44 @@
+#include "game/hud/band/CBandInstrumentOverlaySet.h"
+
+#include "game/core/CRevolutionController.h"
+#include "game/core/gNodeFactories.h"
+#include "game/entityclasses/overlays/CECBandOverlayClasses.h"
+#include "game/hud/band/BandHud.h"
+#include "game/hud/band/CBandReticuleOverlay.h"
+#include "game/minigames/band/CPropBandInstrument.h"
+
+namespace {
+constexpr float kReticuleScale = 0.4f;
+constexpr float kPointerReach = 300.0f;  // the set's units from the centre at the pointer's edge
+}  // namespace
+
+void CBandInstrumentOverlaySet::PostLoadFixup(CFMode_World* world, int pass) {
+  CFWorldNodeOverlaySet::PostLoadFixup(world, pass);
+  if (pass != fFirstFixupPassNumber) return;
+  const TECBandInstrumentOverlaySetParameters* s = fBandInstrumentOverlaySetSettings(entityClass);
+  m_pxStrings = s ? s->strings.node : nullptr;
+  m_pxReticule = s ? gBandReticuleOf(s->reticule.node) : nullptr;
+  if (m_pxReticule) {
+    m_pxReticule->AlterToScale(kReticuleScale, kReticuleScale, 0.0f, 0, 0);
+    m_pxReticule->AlterToColour(127, 127, 127, 0, 0.0f, 0);
+  }
+  FixupOverlays();
+}
+
+void CBandInstrumentOverlaySet::Update() {
+  if (CPropBandInstrument* instrument = bandhud::heldInstrumentOf(this)) {
+    if (m_pxReticule) {
+      const CRevolutionController& remote = CRevolutionController::ms_Controllers[0];
+      m_pxReticule->MoveOnScreen(remote.pointer.posX * kPointerReach, -remote.pointer.posY * kPointerReach);
+      const int valid = remote.pointer.valid;
+      m_pxReticule->SetTargetAlpha(valid <= 0 ? 25 : valid == 1 ? 45 : 127);
+    }
+    ShowPlay(*instrument);
+  }
+  CFWorldNodeOverlaySet::Update();
+}
+
+CFWorldNode* NodeFactory_CBandInstrumentOverlaySetHarp() { return gNodeFactory<CBandInstrumentOverlaySetHarp>(); }
+CFWorldNode* NodeFactory_CBandInstrumentOverlaySetTrombone() {
+  return gNodeFactory<CBandInstrumentOverlaySetTrombone>();
+}

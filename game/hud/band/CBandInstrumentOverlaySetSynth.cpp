@@ -1,0 +1,53 @@
+#include <cmath>
+
+#include "game/core/gNodeFactories.h"
+#include "game/entityclasses/overlays/CECBandOverlayClasses.h"
+#include "game/hud/band/BandHud.h"
+#include "game/hud/band/CBandInstrumentOverlaySet.h"
+#include "game/hud/band/CBandSynthLEDLightOverlay.h"
+#include "game/minigames/band/CPropBandInstrument.h"
+
+namespace {
+// The remote's roll past this bends the note: the joystick shows it worked.
+constexpr float kJoystickDeadZone = 0.1f;
+
+const TECBandInstrumentOverlaySetSynthParameters* settingsOf(CFEntityClass* c) { return fBandSynthOverlaySettings(c); }
+
+void showPair(const TECBandOverlayPair& pair, int state) {
+  bandhud::show(pair.state0.node, state == 0);
+  bandhud::show(pair.state1.node, state == 1);
+}
+
+int soundingVoices(uint32_t sounding) {
+  int n = 0;
+  for (int v = 0; v < BAND_VOICES; ++v) n += (sounding >> v) & 1u;
+  return n;
+}
+}  // namespace
+
+void CBandInstrumentOverlaySetSynth::FixupOverlays() {
+  const TECBandInstrumentOverlaySetSynthParameters* s = settingsOf(entityClass);
+  if (!s) return;
+  showPair(s->joystick, 0);
+  for (const TECBandOverlayPair& pair : s->selectors) showPair(pair, 0);
+  showPair(s->mode, 0);
+  if (CBandSynthLEDLightOverlay* light = gBandSynthLightOf(s->mainLight.node)) light->SetLevel(0.0f);
+}
+
+void CBandInstrumentOverlaySetSynth::ShowPlay(const CPropBandInstrument& instrument) {
+  const TECBandInstrumentOverlaySetSynthParameters* s = settingsOf(entityClass);
+  if (!s) return;
+  const TBandInput& in = instrument.m_xLastInput;
+  showPair(s->joystick, std::fabs(in.roll) > kJoystickDeadZone ? 1 : 0);
+  // Buttons 1 and 2 are the synth's two selectors; neither held lights the first.
+  const int selector = (in.held & BANDBUTTON_1) ? 1 : (in.held & BANDBUTTON_2) ? 2 : 0;
+  for (int k = 0; k < 3; ++k) showPair(s->selectors[k], k == selector ? 1 : 0);
+  // The synth's mode is how many of its voices sound: none, one, or a chord (both pictures hidden).
+  const int voices = soundingVoices(instrument.m_xPlay.sounding);
+  showPair(s->mode, voices < 2 ? voices : 2);
+  // The level light shows the share of the four voices sounding.
+  if (CBandSynthLEDLightOverlay* light = gBandSynthLightOf(s->mainLight.node))
+    light->SetLevel(float(voices) / float(BAND_VOICES));
+}
+
+CFWorldNode* NodeFactory_CBandInstrumentOverlaySetSynth() { return gNodeFactory<CBandInstrumentOverlaySetSynth>(); }

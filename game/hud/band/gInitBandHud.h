@@ -1,0 +1,4 @@
+// The band's HUD: its node factories.
+#pragma once
+
+void gInitBandHud();
