@@ -243,10 +243,12 @@ void CSneakySneakyController::UpdateDumrel(float seconds) {
 }
 
 void CSneakySneakyController::endPlay(bool squashed) {
+  // What falls and the guard's alert go with the play: the results screen stands alone.
+  const TECSneakySneakyManagerParameters* s = Settings();
   for (TSneakyFaller& p : m_axPickups)
     if (p.node) p.node->ShowNode(0);
   if (m_xVase.node) m_xVase.node->ShowNode(0);
-  const TECSneakySneakyManagerParameters* s = Settings();
+  if (s && s->alertOverlayNode.node) s->alertOverlayNode.node->ShowNode(0);
   bkPrintf("SneakySneaky: play over: %d collected of %d\n", m_nPickupsCollected, m_nTargetPickups);
   // Squashed, the game is lost whatever was collected.
   EndGame(!squashed && s && fSneakySneakyWon(*s, m_nPickupsCollected));
