@@ -15,7 +15,6 @@
 #include "world/CFMode_World.h"
 
 namespace {
-constexpr int kPort = 0;
 constexpr float kWaitingGap = 56.0f;  // units between pieces waiting before the pad's start
 constexpr float kHangDrop = 48.0f;    // a piece hangs this far below the crane
 char kCopySuffix[] = "CopyOf";
@@ -257,10 +256,12 @@ void CScrapScrambleController::Update() {
   // Set up on the first frame, before the intro: a broken set-up then goes straight to the results.
   if (!m_boSetUp && !m_boSetupFailed) Setup();
   CMiniGameController::Update();
+  const auto* settings = Settings();
+  const int port = RemotePort(settings ? settings->controllerNode.node : nullptr);
   int left = 0, right = 0, drop = 0;
-  bReadInput(int(biMakeCode(BI_KEY_DPAD_LEFT, kPort)), 1, &left);
-  bReadInput(int(biMakeCode(BI_KEY_DPAD_RIGHT, kPort)), 1, &right);
-  bReadInput(int(biMakeCode(BI_KEY_B, kPort)), 1, &drop);
+  bReadInput(int(biMakeCode(BI_KEY_DPAD_LEFT, port)), 1, &left);
+  bReadInput(int(biMakeCode(BI_KEY_DPAD_RIGHT, port)), 1, &right);
+  bReadInput(int(biMakeCode(BI_KEY_B, port)), 1, &drop);
   // A press drops once: B must be let go before the next.
   const bool fresh = drop && !m_boDropHeld;
   m_boDropHeld = drop != 0;

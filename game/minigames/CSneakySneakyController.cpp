@@ -18,7 +18,6 @@
 #include "world/CFMode_World.h"
 
 namespace {
-constexpr int kPort = 0;
 constexpr float kStill = 1.0f;  // units from its place within which the disguise stands still
 constexpr float kCatchNear = 300.0f, kCatchFar = 3000.0f;
 const char* const kPlaceNames[SNEAKYSNEAKY_PLACES] = {"left", "middle", "right"};
@@ -275,9 +274,11 @@ void CSneakySneakyController::Update() {
   // Set up on the first frame, before the intro: a broken set-up then goes straight to the results.
   if (!m_boSetUp && !m_boSetupFailed) Setup();
   CMiniGameController::Update();
+  const auto* settings = Settings();
+  const int port = RemotePort(settings ? settings->controllerNode.node : nullptr);
   int left = 0, right = 0;
-  bReadInput(int(biMakeCode(BI_KEY_DPAD_LEFT, kPort)), 1, &left);
-  bReadInput(int(biMakeCode(BI_KEY_DPAD_RIGHT, kPort)), 1, &right);
+  bReadInput(int(biMakeCode(BI_KEY_DPAD_LEFT, port)), 1, &left);
+  bReadInput(int(biMakeCode(BI_KEY_DPAD_RIGHT, port)), 1, &right);
   Step(CFSystem::deltaTSeconds, (right ? 1 : 0) - (left ? 1 : 0));
 }
 

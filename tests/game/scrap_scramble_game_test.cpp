@@ -4,7 +4,7 @@
 // wrong, kind 3 correct in neither, a drop away from the bins missed; the
 // countdown of one cycle ending the game; and a set-up it cannot play (no
 // junk table, one with no rows, no crane, no piece): logged once with the
-// node's name, lost at once.
+// node's name, lost at once; the remote is the controller node's.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/CFController.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/entityclasses/managers/CECScrapScrambleClasses.h"
 #include "game/minigames/CScrapScrambleController.h"
+#include "nodes/CFWorldNodeController.h"
 #include "nodes/CFWorldNodeDataTable.h"
 #include "tests/game/minigame_game_test.h"
 #include "tools/world_writer_minigames.h"
@@ -166,4 +168,17 @@ TEST_F(ScrapScrambleGame, ASetUpItCannotPlayIsLoggedOnceAndLostAtOnce) {
     EXPECT_FALSE(c->m_boWon);
     clear();
   }
+}
+
+// The remote read is the one of the controller node's controller; without one, the first.
+TEST_F(ScrapScrambleGame, TheRemoteIsTheOneOfTheControllerNodesController) {
+  CFController pad;
+  pad.pad = 2;
+  CFWorldNodeController node;
+  EXPECT_EQ(CMiniGameController::RemotePort(&node), 0);
+  node.controller = &pad;
+  EXPECT_EQ(CMiniGameController::RemotePort(&node), 2);
+  EXPECT_EQ(CMiniGameController::RemotePort(plain("NoController")), 0);
+  EXPECT_EQ(CMiniGameController::RemotePort(nullptr), 0);
+  node.controller = nullptr;
 }
