@@ -1,8 +1,10 @@
 #include "game/minigames/CMiniGameController.h"
 
+#include "framework/CFController.h"
 #include "game/minigames/CMiniGameOverlaySet.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
+#include "nodes/CFWorldNodeController.h"
 
 CMiniGameController::CMiniGameController() { SetPollingFlags(FPOLL_UPDATE, FPOLL_UPDATE); }
 
@@ -44,6 +46,11 @@ CMiniGameOverlaySet* CMiniGameController::OverlaySet() const {
 void CMiniGameController::AddResult(const char* label, int value, int percent) const {
   bkPrintf("MiniGame: result %s %d%s\n", label, value, percent ? "%" : "");
   if (CMiniGameOverlaySet* set = OverlaySet()) set->AddResultsItem(bkStringCRC(label, 0), value, percent);
+}
+
+int CMiniGameController::RemotePort(CFWorldNode* controllerNode) {
+  const auto* node = dynamic_cast<const CFWorldNodeController*>(controllerNode);
+  return node && node->controller && node->controller->pad >= 0 ? node->controller->pad : 0;
 }
 
 void CMiniGameController::MiniGameCallback(EMINIGAMECALLBACKREASON reason, void* data) {

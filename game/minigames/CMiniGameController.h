@@ -36,6 +36,9 @@ class CMiniGameController : public CFWorldNodeDataTable {
   /// One result row (label string name, number, percent flag) on the results screen, when there is one.
   void AddResult(const char* label, int value, int percent = 0) const;
 
+  /// The remote's port that the controller node's controller reads; 0 without one.
+  static int RemotePort(CFWorldNode* controllerNode);
+
   /// The mode fills a screen: reason 0 the intro, 2 the results.
   static void MiniGameCallback(EMINIGAMECALLBACKREASON reason, void* data);
   /// What the game shows on the screen: nothing by default.

@@ -18,7 +18,7 @@ using demotest::playedMiniGame;
 namespace {
 constexpr int kFrames = 1300;
 constexpr int kIntro = 300;     // the intro card, its prompt shown
-constexpr int kPlay = 560;      // in play: the station at the bottom
+constexpr int kPlay = 560;      // in play: a rock and the craft coming down at the station
 constexpr int kResults = 1150;  // the results card and its prompt
 }  // namespace
 
