@@ -4,6 +4,7 @@
 
 #include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
+#include "framework/CFTransform.h"
 #include "game/cameras/CCameraManager.h"
 #include "game/core/CCutsceneManager.h"
 #include "game/core/CGameManagers.h"
@@ -23,6 +24,7 @@
 #include "game/props/CPropBase.h"
 #include "game/props/gSectorProps.h"
 #include "kernel/debug.h"
+#include "kernel/heap.h"
 #include "nodes/CFWorldNodeCamera.h"
 #include "sound/sound.h"
 #include "sound/soundpatch.h"
@@ -31,6 +33,7 @@ namespace {
 
 constexpr float kFadeSeconds = 0.15f;  // as a level fades in
 constexpr int kMaxActorPlaces = 16;
+constexpr unsigned short kTransformTag = 0x100D;
 
 // What the cutscene playing changed, so that its end gives back exactly that.
 struct TCutscenePlay {
@@ -79,8 +82,19 @@ int playCameraActor(CCameraActorResource* actor, uint32_t clipCrc, uint32_t came
     return 0;
   }
   const double frame = info.frameDuration > 0 ? double(info.frameDuration) : 1024.0;
+  // No world node places the camera actor: it stands at the origin, its clip run and its nodes prepared every
+  // frame by the cutscene itself.
+  if (!actor->transform) {
+    CFTransform* origin = bkNew(kTransformTag) CFTransform(FTRANSFORM_HAS_ROTATION);
+    if (!origin) {
+      bkPrintf("CCutsceneManager: ERROR - no memory to place the camera actor of %08x, cutscene skipped\n",
+               cameraCrc);
+      return 0;
+    }
+    actor->SetTransform(origin);
+  }
   feActorHooks.flushAnimQueue(actor->instance, 0);
-  actor->actorFlags |= FACTOR_ANIMATED;
+  actor->actorFlags |= FACTOR_ANIMATED | FACTOR_PLACE_ALWAYS | FACTOR_PREP_NODES_ALWAYS | FACTOR_EVERY_FRAME;
   return feActorHooks.queueAnim(actor->instance, 1, clip, int(1048576.0 / frame), -1, 0.0f, 0, nullptr, nullptr, 1);
 }
 

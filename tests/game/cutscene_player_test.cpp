@@ -59,6 +59,14 @@ struct CutscenePlayerTest : WorldHeapTest {
     feActorHooks.flushAnimQueue = [](_TBActorInstance*, int) {};
     feActorHooks.queueAnim = [](_TBActorInstance*, unsigned char, _TBActorAnimSegment*, int, int, float, unsigned int,
                                 TFActorQueueCallback, void*, int) { return ++sQueued; };
+    // The camera actor's own frame: its nodes moved and prepared by the kernel, which the test does without.
+    feActorHooks.instanceVisibility = [](const _TBActorInstance*) { return 1; };
+    feActorHooks.setInstanceFlags = [](_TBActorInstance*, unsigned int, unsigned int) {};
+    feActorHooks.setInstanceOrientation = [](_TBActorInstance*, const float*) {};
+    feActorHooks.placeInstance = [](_TBActorInstance*, const float*, const float*, const float*, const float (*)[4]) {};
+    feActorHooks.resetRootMotion = [](_TBActorInstance*) {};
+    feActorHooks.prepareNodes = [](_TBActorInstance*) {};
+    feActorHooks.updateNodes = [](_TBActorInstance*, float, float*, float*) { return 0; };
     feActorHooks.isAnimPlaying = [](_TBActorInstance*, _TBActorAnimSegment**) {
       return sPlaying && sPlaying->playbackTime < kClipSeconds ? 1 : 0;
     };
