@@ -95,7 +95,12 @@ int playCameraActor(CCameraActorResource* actor, uint32_t clipCrc, uint32_t came
   }
   feActorHooks.flushAnimQueue(actor->instance, 0);
   actor->actorFlags |= FACTOR_ANIMATED | FACTOR_PLACE_ALWAYS | FACTOR_PREP_NODES_ALWAYS | FACTOR_EVERY_FRAME;
-  return feActorHooks.queueAnim(actor->instance, 1, clip, int(1048576.0 / frame), -1, 0.0f, 0, nullptr, nullptr, 1);
+  if (!feActorHooks.queueAnim(actor->instance, 1, clip, int(1048576.0 / frame), -1, 0.0f, 0, nullptr, nullptr, 1)) {
+    bkPrintf("CCutsceneManager: ERROR - camera actor of %08x cannot queue its animation, cutscene skipped\n",
+             cameraCrc);
+    return 0;
+  }
+  return 1;
 }
 
 // The actor places of a cutscene are the cutscene camera node's children of that class. 0, logged, when one
@@ -210,7 +215,10 @@ int update(CCutsceneManager*) {
   }
   actor->cutTime = 0.0f;
   actor->playbackTime += CFSystem::deltaTSeconds;
-  if (actor->Update(CFSystem::deltaT60ths)) actor->PreparePosition();
+  actor->Update(CFSystem::deltaT60ths);
+  actor->PreparePosition();
+  // Never drawn, the camera actor's nodes are not prepared with the drawn ones: the view needs them each frame.
+  if (actor->instance && feActorHooks.prepareNodes) feActorHooks.prepareNodes(actor->instance);
   return actor->IsAnimPlaying();
 }
 

@@ -12,6 +12,8 @@
 #include "framework/CFSystem.h"
 #include "framework/CFTransform.h"
 #include "game/core/CGameMode_ResidentData.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGlobalData.h"
 #include "game/core/CameraActorResource.h"
 #include "game/entityclasses/levelitems/CECRefPointClasses.h"
 #include "game/core/GameNew.h"
@@ -232,17 +234,31 @@ TEST_F(CutscenePlayerTest, AKeptCutsceneStartsAfterTheRunningOne) {
   expectAllGivenBack();
 }
 
-// The level going in the middle of a cutscene ends it and drops the kept one, leaving nothing behind.
+// The level going in the middle of a cutscene ends it and drops the kept one, leaving nothing behind: no hold
+// lock or held mask, no HUD suspension, no paused stream.
 TEST_F(CutscenePlayerTest, TheLevelGoingEndsTheCutsceneAndDropsTheKeptOne) {
-  scene(first, 0x11u)->conversationLine = 0x5151u;
+  auto* level = bkNew(0x100D) CGameMode_World();
+  g_globalData.m_pxCurrentWorld = level;
+  level->m_unActiveMask = 0xFFFFFFFFu;
+  TECCutsceneCameraParameters* k = scene(first, 0x11u);
+  k->conversationLine = 0x5151u;
+  k->lockHoldState = 1;
   scene(second, 0x22u);
   sPlaying = first.actor;
   LogOf([&] {
     cutscenes->StartFullCutscene(&first.node, 0, 1, 1);
     cutscenes->StartFullCutscene(&second.node, 0, 0, 1);
+  });
+  EXPECT_EQ(level->m_boHoldLocked, 1);
+  level->m_unActiveMask = 0x20000000u;  // as the cutscene camera's holds left it
+  LogOf([&] {
     run(5);
     cutscenes->AbandonCutscenes();
   });
+  EXPECT_EQ(level->m_boHoldLocked, 0);
+  EXPECT_EQ(level->m_unActiveMask, 0xFFFFFFFFu) << "the level's own mask back";
+  g_globalData.m_pxCurrentWorld = nullptr;
+  level->Release();
   expectAllGivenBack();
   EXPECT_EQ(cutscenes->m_pxDelayedCutscene, nullptr);
   EXPECT_EQ(sQueued, 1) << "the kept one never started";
