@@ -137,7 +137,8 @@ void pauseSounds(bool pause) {
 int begin(CCutsceneManager*, CFWorldNode* camera) {
   const TECCutsceneCameraParameters* k = fCutsceneCameraSettings(camera->entityClass);
   auto* actor = k ? dynamic_cast<CCameraActorResource*>(k->cameraActor.client) : nullptr;
-  if (!k || camera->type != FNODETYPE_CAMERA) {
+  auto* cameraNode = camera->type == FNODETYPE_CAMERA ? dynamic_cast<CFWorldNodeCamera*>(camera) : nullptr;
+  if (!k || !cameraNode) {
     bkPrintf("CCutsceneManager: ERROR - node %08x is no cutscene camera, cutscene skipped\n", camera->nameCrc);
     return 0;
   }
@@ -194,7 +195,7 @@ int begin(CCutsceneManager*, CFWorldNode* camera) {
     sPlay.cameras = sPlay.world->m_pxCameraManager;
     if (sPlay.cameras) {
       sPlay.returnCamera = sPlay.cameras->GetActiveCamera();
-      sPlay.cameras->SwitchToCamera(static_cast<CFWorldNodeCamera*>(camera), SWITCHCAM_CUT, 0, 1.0f, 0, 0, 0, 0, 0);
+      sPlay.cameras->SwitchToCamera(cameraNode, SWITCHCAM_CUT, 0, 1.0f, 0, 0, 0, 0, 0);
     }
     // Locked after the switch, so that the cutscene camera's own holds apply and then stay.
     if (k->lockHoldState && !sPlay.world->m_boHoldLocked) {

@@ -27,6 +27,7 @@
 #include "game/presentation/CCutsceneCameraNode.h"
 #include "game/presentation/CCutscenePlayer.h"
 #include "kernel/crc.h"
+#include "nodes/CFWorldNodeCamera.h"
 #include "tests/support/fake_game_state.h"
 #include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
@@ -98,7 +99,7 @@ struct CutscenePlayerTest : WorldHeapTest {
     WorldHeapTest::TearDown();
   }
   struct Scene {
-    CFWorldNode node{FNODETYPE_CAMERA, 0};
+    CFWorldNodeCamera node;
     CCameraActorResource* actor = nullptr;
   };
   // A cutscene camera node whose class names a loaded camera actor (unless told otherwise).
