@@ -1,10 +1,12 @@
-// The game's boot into "cutlevel": two seconds in, the director's
-// "PlayCutscene" plays the scene. Its camera actor's clip is a close shot of
-// the guide, standing at the scene's actor place and waving, then, cut, a wide
-// shot from higher up, under the cutscene bars; at its end the level's camera
-// is back and the guide walks where it stood before. A second run opens the
-// pause menu on the cutscene's page during the close shot and skips the rest
-// with A. Pinned: the log's lines and a frame of each shot.
+// The game's boot into "cutlevel": the level opens on its intro cutscene, the
+// camera actor's two shots with the guide walking off to the side. Two seconds
+// in, the director's "PlayCutscene" asks for the scene, which waits for the
+// intro to end: the same camera actor's close shot of the guide, standing at
+// the scene's actor place and waving, then, cut, its wide shot, under the
+// cutscene bars; at its end the level's camera is back and the guide walks
+// where it stood before. A second run opens the pause menu on the cutscene's
+// page during the scene's close shot and skips the rest with A. Pinned: the
+// log's lines and a frame of each shot.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,8 +20,8 @@ using demotest::halfFrame;
 
 namespace {
 constexpr int kFrames = 600;
-// Captures (every 10th frame): before the scene, its close shot, its wide shot, and after it.
-constexpr int kBefore = 300, kClose = 380, kWide = 460, kAfter = 560;
+// Captures (every 10th frame): the intro's wide shot, the scene's close and wide shots, and after it.
+constexpr int kIntro = 380, kClose = 460, kWide = 540, kAfter = 640;
 constexpr int kWidth = 320, kHeight = 240;
 
 std::string runLevel(DemoRun& game, const char* input) {
@@ -28,7 +30,9 @@ std::string runLevel(DemoRun& game, const char* input) {
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_TRUE(demotest::inOrder(
-      log, {"CFMode_World: world \"cutlevel\" running: 1 sectors, 8 nodes, 380 classes, 0 errors",
+      log, {"CGameMode_World::WorldActivation: \"cutlevel\"", "CCutsceneManager: cutscene 1dcea718 plays\n",
+            "CFMode_World: world \"cutlevel\" running: 1 sectors, 8 nodes, 380 classes, 0 errors",
+            "CCutsceneManager: cutscene ends\n",
             "CCutsceneManager: cutscene f8786479 plays\n", "CCutsceneManager: cutscene ends\n",
             "CGameMode_World::PreShutdown: \"cutlevel\""}))
       << log;
@@ -36,14 +40,14 @@ std::string runLevel(DemoRun& game, const char* input) {
 }
 }  // namespace
 
-TEST(CutLevel, AScriptedSceneCutsFromACloseShotToAWideOneAndGivesTheLevelBack) {
+TEST(CutLevel, TheIntroThenAScriptedSceneCutFromACloseShotToAWideOneGiveTheLevelBack) {
   DemoRun game("cut_level");
   runLevel(game, "tests/demo/cut_input.txt");
-  const std::vector<uint8_t> before = halfFrame(game, kBefore), close = halfFrame(game, kClose),
+  const std::vector<uint8_t> intro = halfFrame(game, kIntro), close = halfFrame(game, kClose),
                              wide = halfFrame(game, kWide), after = halfFrame(game, kAfter);
-  ASSERT_FALSE(before.empty() || close.empty() || wide.empty() || after.empty());
+  ASSERT_FALSE(intro.empty() || close.empty() || wide.empty() || after.empty());
   EXPECT_NE(close, wide);
-  expectMatchesGolden("cut_before.png", kWidth, kHeight, before);
+  expectMatchesGolden("cut_intro.png", kWidth, kHeight, intro);
   expectMatchesGolden("cut_close.png", kWidth, kHeight, close);
   expectMatchesGolden("cut_wide.png", kWidth, kHeight, wide);
   expectMatchesGolden("cut_after.png", kWidth, kHeight, after);
