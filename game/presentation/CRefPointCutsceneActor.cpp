@@ -15,10 +15,6 @@ namespace {
 constexpr float kCutsceneBlend = 0.0f;  // the cutscene's clip takes the pose at once
 constexpr int kNormalSpeed = 1024;
 constexpr uint32_t kShownEnabled = FNODE_SHOWN | FNODE_ENABLED;
-
-void place(CPropBase* prop, const float* position, const float* rotation, CFWorldNodeRoom* room) {
-  prop->TeleportToPoint(position, rotation, room);
-}
 }  // namespace
 
 const TECRefPointCutsceneActorParameters* CRefPointCutsceneActor::Settings() const {
@@ -83,11 +79,12 @@ int CRefPointCutsceneActor::SetupActor(CPropBase* prop, unsigned int animCrc, CF
     prop->BreakAttachment();
   }
   if (k->startPlacement == 2) {
-    if (currentTransform) place(prop, currentTransform->position, currentTransform->rotation, room);
+    if (currentTransform) prop->TeleportToPoint(currentTransform->position, currentTransform->rotation, room);
   } else if (k->startPlacement != 0) {
     static const float kOrigin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     static const float kNoTurn[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    place(prop, transform ? transform->position : kOrigin, transform ? transform->rotation : kNoTurn, placeRoom);
+    prop->TeleportToPoint(transform ? transform->position : kOrigin, transform ? transform->rotation : kNoTurn,
+                          placeRoom);
   }
   CFAnimatingActorResource* actor = prop->AnimatingActor();
   auto* lend = dynamic_cast<CFAnimationResource*>(k->animation.client);
@@ -141,13 +138,13 @@ void CRefPointCutsceneActor::ResetActor() {
       std::memcpy(t->scale, savedScale, sizeof savedScale);
       t->flags |= FTRANSFORM_CHANGED;
     }
-    place(prop, savedPosition, savedRotation, nullptr);
+    prop->TeleportToPoint(savedPosition, savedRotation, nullptr);
   } else if (end == 2 && currentTransform) {
     if (CFTransform* t = prop->nextTransform ? prop->nextTransform : prop->currentTransform) {
       std::memcpy(t->scale, savedScale, sizeof savedScale);
       t->flags |= FTRANSFORM_CHANGED;
     }
-    place(prop, currentTransform->position, currentTransform->rotation, room);
+    prop->TeleportToPoint(currentTransform->position, currentTransform->rotation, room);
   }
   prop->ExitCutscene();
 }
