@@ -106,6 +106,8 @@ void CGameMode_Credits::GlobalPackageLoaded() {
 void CGameMode_Credits::PreShutdown(int pass) {
   CGameMode_WorldBase::PreShutdown(pass);
   if (pass != 0) return;
+  // The ending cutscene's nodes go with this world: a cutscene still playing ends first.
+  if (CCutsceneManager* cutscenes = cutsceneManager(); cutscenes && cutscenes->Busy()) cutscenes->AbandonCutscenes();
   const TECCreditsWorldSectorParameters* p =
       fCreditsWorldSettings(globalSector ? globalSector->entityClass : nullptr);
   if (CSpeechManager* speech = speechManager(); speech && p) speech->UnloadGroup(p->speechGroup);

@@ -43,6 +43,8 @@ void CGlobalData::ActivateTransitionWorld(int offerSave, int extractWorld) {
       m_pxScreenFade->StartFade(FADETYPE_TOBLACK, kActivationFadeSeconds, CGameMode_TransitionWorld::StartFade,
                                 transition, transition->ShowScreenFadeWaitText(), 0);
     flags |= TRANSITION_ACTIVATED;
+    // Nothing of the level left (a cutscene, a holding camera) keeps the HUD hidden in the next.
+    gHudResetHidden(m_pxOverlayManager);
     return;
   }
   const bool story = m_unGameFlags & GAMEFLAG_STORYMODE;

@@ -10,7 +10,16 @@
 #include "framework/CFActorResource.h"
 #include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
+#include "framework/CFTransform.h"
+#include "game/core/CGameMode_ResidentData.h"
+#include "game/core/CGameMode_World.h"
+#include "game/core/CGlobalData.h"
 #include "game/core/CameraActorResource.h"
+#include "game/entityclasses/levelitems/CECRefPointClasses.h"
+#include "game/core/GameNew.h"
+#include "game/presentation/CRefPointCutsceneActor.h"
+#include "game/props/CPropBase.h"
+#include "sound/sound.h"
 #include "game/core/HudHooks.h"
 #include "game/entityclasses/cameras/CECCameraClasses.h"
 #include "game/hud/overlays/COverlayManager.h"
@@ -18,6 +27,7 @@
 #include "game/presentation/CCutsceneCameraNode.h"
 #include "game/presentation/CCutscenePlayer.h"
 #include "kernel/crc.h"
+#include "nodes/CFWorldNodeCamera.h"
 #include "tests/support/fake_game_state.h"
 #include "tests/support/log_capture.h"
 #include "tests/world/world_fixture.h"
@@ -52,6 +62,14 @@ struct CutscenePlayerTest : WorldHeapTest {
     feActorHooks.flushAnimQueue = [](_TBActorInstance*, int) {};
     feActorHooks.queueAnim = [](_TBActorInstance*, unsigned char, _TBActorAnimSegment*, int, int, float, unsigned int,
                                 TFActorQueueCallback, void*, int) { return ++sQueued; };
+    // The camera actor's own frame: its nodes moved and prepared by the kernel, which the test does without.
+    feActorHooks.instanceVisibility = [](const _TBActorInstance*) { return 1; };
+    feActorHooks.setInstanceFlags = [](_TBActorInstance*, unsigned int, unsigned int) {};
+    feActorHooks.setInstanceOrientation = [](_TBActorInstance*, const float*) {};
+    feActorHooks.placeInstance = [](_TBActorInstance*, const float*, const float*, const float*, const float (*)[4]) {};
+    feActorHooks.resetRootMotion = [](_TBActorInstance*) {};
+    feActorHooks.prepareNodes = [](_TBActorInstance*) {};
+    feActorHooks.updateNodes = [](_TBActorInstance*, float, float*, float*) { return 0; };
     feActorHooks.isAnimPlaying = [](_TBActorInstance*, _TBActorAnimSegment**) {
       return sPlaying && sPlaying->playbackTime < kClipSeconds ? 1 : 0;
     };
@@ -81,7 +99,7 @@ struct CutscenePlayerTest : WorldHeapTest {
     WorldHeapTest::TearDown();
   }
   struct Scene {
-    CFWorldNode node{FNODETYPE_CAMERA, 0};
+    CFWorldNodeCamera node;
     CCameraActorResource* actor = nullptr;
   };
   // A cutscene camera node whose class names a loaded camera actor (unless told otherwise).
@@ -112,6 +130,8 @@ struct CutscenePlayerTest : WorldHeapTest {
     EXPECT_EQ(hud->m_nSuspendDepth, 0) << "no HUD suspension left";
     EXPECT_FALSE(musicPaused()) << "no paused stream left";
     EXPECT_EQ(talk->m_unFlags & CONVERSATION_RUNNING, 0u) << "no conversation left";
+    EXPECT_EQ(bGlobalSampleVolume, 255) << "the sounds' volume back";
+    EXPECT_EQ(state->resident->m_fBarTarget, 0.0f) << "the bars going";
   }
 
   static constexpr uint32_t kClipCrc = 0x5B39BB10u;
@@ -215,17 +235,31 @@ TEST_F(CutscenePlayerTest, AKeptCutsceneStartsAfterTheRunningOne) {
   expectAllGivenBack();
 }
 
-// The level going in the middle of a cutscene ends it and drops the kept one, leaving nothing behind.
+// The level going in the middle of a cutscene ends it and drops the kept one, leaving nothing behind: no hold
+// lock or held mask, no HUD suspension, no paused stream.
 TEST_F(CutscenePlayerTest, TheLevelGoingEndsTheCutsceneAndDropsTheKeptOne) {
-  scene(first, 0x11u)->conversationLine = 0x5151u;
+  auto* level = bkNew(0x100D) CGameMode_World();
+  g_globalData.m_pxCurrentWorld = level;
+  level->m_unActiveMask = 0xFFFFFFFFu;
+  TECCutsceneCameraParameters* k = scene(first, 0x11u);
+  k->conversationLine = 0x5151u;
+  k->lockHoldState = 1;
   scene(second, 0x22u);
   sPlaying = first.actor;
   LogOf([&] {
     cutscenes->StartFullCutscene(&first.node, 0, 1, 1);
     cutscenes->StartFullCutscene(&second.node, 0, 0, 1);
+  });
+  EXPECT_EQ(level->m_boHoldLocked, 1);
+  level->m_unActiveMask = 0x20000000u;  // as the cutscene camera's holds left it
+  LogOf([&] {
     run(5);
     cutscenes->AbandonCutscenes();
   });
+  EXPECT_EQ(level->m_boHoldLocked, 0);
+  EXPECT_EQ(level->m_unActiveMask, 0xFFFFFFFFu) << "the level's own mask back";
+  g_globalData.m_pxCurrentWorld = nullptr;
+  level->Release();
   expectAllGivenBack();
   EXPECT_EQ(cutscenes->m_pxDelayedCutscene, nullptr);
   EXPECT_EQ(sQueued, 1) << "the kept one never started";
@@ -243,6 +277,126 @@ TEST_F(CutscenePlayerTest, ACutsceneStartedDuringAConversationEndsIt) {
   EXPECT_EQ(talk->m_unCurrentLineCrc, 0x5151u);
   LogOf([&] { run(1000); });
   expectAllGivenBack();
+}
+
+// A prop at (1, 2, 3), shown and enabled, driven through an actor place at (10, 0, 0) under a cutscene whose
+// origin node stands at (20, 0, 0).
+struct CutsceneActorPlaceTest : CutscenePlayerTest {
+  void SetUp() override {
+    CutscenePlayerTest::SetUp();
+    prop = GAME_NEW CPropBase();
+    prop->currentTransform = bkNew(0x100D) CFTransform(0u);
+    prop->currentTransform->AddRef(FREF_STRONG);
+    setPosition(prop->currentTransform, 1.0f, 2.0f, 3.0f);
+    prop->nodeFlags |= FNODE_SHOWN | FNODE_ENABLED;
+    place = static_cast<CRefPointCutsceneActor*>(NodeFactory_CRefPointCutsceneActor());
+    place->nameCrc = 0xAC70u;
+    place->currentTransform = bkNew(0x100D) CFTransform(0u);
+    place->currentTransform->AddRef(FREF_STRONG);
+    setPosition(place->currentTransform, 10.0f, 0.0f, 0.0f);
+    place->entityClass = fCreateEntityClass(&fRefPointCutsceneActorDescriptor);
+    actorSettings()->prop.node = prop;
+    origin.currentTransform = bkNew(0x100D) CFTransform(0u);
+    origin.currentTransform->AddRef(FREF_STRONG);
+    setPosition(origin.currentTransform, 20.0f, 0.0f, 0.0f);
+    TECCutsceneCameraParameters* k = scene(first, 0x11u);
+    k->originNode.node = &origin;
+    first.node.firstChild = place;
+    place->parent = &first.node;
+    place->nextSibling = place->previousSibling = place;
+    sPlaying = first.actor;
+  }
+  void TearDown() override {
+    first.node.firstChild = nullptr;
+    fDestroyEntityClass(place->entityClass);
+    place->entityClass = nullptr;
+    delete place;
+    delete prop;
+    CutscenePlayerTest::TearDown();
+  }
+  static void setPosition(CFTransform* t, float x, float y, float z) {
+    t->position[0] = x;
+    t->position[1] = y;
+    t->position[2] = z;
+    t->position[3] = 1.0f;
+  }
+  TECRefPointCutsceneActorParameters* actorSettings() { return fRefPointCutsceneActorSettings(place->entityClass); }
+  float propX() const { return prop->currentTransform->position[0]; }
+
+  CFWorldNode origin{FNODETYPE_NODE, 0};
+  CPropBase* prop = nullptr;
+  CRefPointCutsceneActor* place = nullptr;
+};
+
+// Hidden or placed at the start, and placed at the end, as the place's class says; taken over for the whole
+// cutscene and given back at its end.
+TEST_F(CutsceneActorPlaceTest, ThePropIsTakenOverPlacedAndGivenBackAsItsPlaceSays) {
+  struct TCase {
+    const char* what;
+    uint8_t hide;
+    int32_t start, end;
+    float during, after;
+  } cases[] = {
+      {"at the cutscene's origin, then back where it was", 0, 1, 1, 20.0f, 1.0f},
+      {"at the place, staying there", 0, 2, 2, 10.0f, 10.0f},
+      {"7 at the start is the origin, 7 at the end stays", 0, 7, 7, 20.0f, 20.0f},
+      {"left where it is", 0, 0, 0, 1.0f, 1.0f},
+      {"hidden whatever the start says, then back", 1, 2, 1, 1.0f, 1.0f},
+      {"hidden, then shown at the place", 1, 7, 2, 1.0f, 10.0f},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    setPosition(prop->currentTransform, 1.0f, 2.0f, 3.0f);
+    TECRefPointCutsceneActorParameters* a = actorSettings();
+    a->hideProp = c.hide;
+    a->startPlacement = c.start;
+    a->endPlacement = c.end;
+    const std::string log = LogOf([&] { cutscenes->StartFullCutscene(&first.node, 0, 0, 0); });
+    ASSERT_TRUE(cutscenes->Busy()) << log;
+    EXPECT_TRUE(place->IsActing());
+    EXPECT_EQ(prop->inCutscene, 1);
+    EXPECT_EQ(propX(), c.during);
+    EXPECT_EQ((prop->nodeFlags & (FNODE_SHOWN | FNODE_ENABLED)) != 0, !c.hide);
+    first.actor->playbackTime = 0.0f;
+    LogOf([&] { run(1000); });
+    expectAllGivenBack();
+    EXPECT_FALSE(place->IsActing());
+    EXPECT_EQ(prop->inCutscene, 0);
+    EXPECT_EQ(propX(), c.after);
+    EXPECT_EQ(prop->nodeFlags & (FNODE_SHOWN | FNODE_ENABLED), FNODE_SHOWN | FNODE_ENABLED);
+  }
+}
+
+// An actor place whose prop is missing: one line, the cutscene skipped, nothing taken over or paused.
+TEST_F(CutsceneActorPlaceTest, APlaceWithoutItsPropSkipsTheCutscene) {
+  actorSettings()->prop.node = nullptr;
+  const std::string log = LogOf([&] { cutscenes->StartFullCutscene(&first.node, 0, 0, 0); });
+  EXPECT_NE(log.find("CCutsceneManager: ERROR - actor place 0000ac70 of cutscene 00000011 has no prop, "
+                     "cutscene skipped\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;
+  EXPECT_EQ(sQueued, 0) << "the camera's clip never started";
+  expectAllGivenBack();
+  EXPECT_EQ(prop->inCutscene, 0);
+}
+
+// The class's sounds switch: channels and patches paused and the volume silenced while it plays, as they were
+// after; the bars stay up as long as it plays.
+TEST_F(CutsceneActorPlaceTest, SoundsPausedAndBarsShownWhileItPlays) {
+  for (int pause : {1, 0}) {
+    SCOPED_TRACE(pause ? "sounds paused" : "sounds left");
+    fCutsceneCameraSettings(first.node.entityClass)->pauseSounds = uint8_t(pause);
+    bsSetGlobalSampleVolume(255);
+    LogOf([&] { cutscenes->StartFullCutscene(&first.node, 0, 0, 0); });
+    ASSERT_TRUE(cutscenes->Busy());
+    EXPECT_EQ(bGlobalSampleVolume, pause ? 0 : 255);
+    EXPECT_EQ(state->resident->m_fBarTarget, 1.0f);
+    EXPECT_EQ(state->resident->m_fBarHoldTime, 0.0f) << "no hold time runs the bars out";
+    first.actor->playbackTime = 0.0f;
+    LogOf([&] { run(1000); });
+    expectAllGivenBack();
+  }
 }
 
 // The node's factory row makes a cutscene camera node, whose camera views through the actor of its class.

@@ -613,4 +613,11 @@ TEST_F(CreditsModeTest, AfterTheStoryTheEndingCutscenePlaysBeforeTheFrontEnd) {
   fCreditsWorldSettings(sectorClass)->endCutsceneNode.node = nullptr;
   CGameMode_Credits::CreditsFadeOutCallback(SCREENFADE_COMPLETED, other);
   EXPECT_EQ(gCreditsFrontEnds.size(), 2u);
+  // The credits world going while its ending cutscene plays ends the cutscene with it.
+  CGameMode_Credits* going = make(0);
+  fCreditsWorldSettings(sectorClass)->endCutsceneNode.node = &camera;
+  CGameMode_Credits::CreditsFadeOutCallback(SCREENFADE_COMPLETED, going);
+  ASSERT_TRUE(cutscenes.Busy());
+  going->PreShutdown(0);
+  EXPECT_FALSE(cutscenes.Busy());
 }

@@ -246,4 +246,42 @@ std::string demoTurretWreckGltf(const std::string& texture) {
   return rigidGltf("turretwreck", parts, {}, texture);
 }
 
+std::string demoCameraActorGltf(const std::string& texture, const char* clip) {
+  // A speck of a body (an actor needs one mesh to load) and the bare "cameranode" the cutscene's camera takes
+  // its view from: a close shot drawing in, then a cut to a wide shot from higher up.
+  const float speckHalf[3] = {0.01f, 0.01f, 0.01f}, speckCentre[3] = {0, 0, 0};
+  const Box speck(speckHalf, speckCentre);
+  Buffer buf;
+  Accessors acc;
+  std::string nodes = "{\"name\":\"camactor\",\"children\":[1,2]}";
+  const int vertices = int(speck.positions.size() / 3);
+  const int aPos = acc.add(buf.floats(speck.positions), speck.positions.size() * 4, kFloat, vertices, "VEC3",
+                           speck.bounds);
+  const int aNrm = acc.add(buf.floats(speck.normals), speck.normals.size() * 4, kFloat, vertices, "VEC3");
+  const int aUv = acc.add(buf.floats(speck.uvs), speck.uvs.size() * 4, kFloat, vertices, "VEC2");
+  const int aIdx =
+      acc.add(buf.shorts(speck.indices), speck.indices.size() * 2, kUShort, int(speck.indices.size()), "SCALAR");
+  const std::string meshes = "{\"name\":\"body\",\"primitives\":[{\"attributes\":{\"POSITION\":" +
+                             std::to_string(aPos) + ",\"NORMAL\":" + std::to_string(aNrm) + ",\"TEXCOORD_0\":" +
+                             std::to_string(aUv) + "},\"indices\":" + std::to_string(aIdx) + ",\"material\":0}]}";
+  nodes += ",{\"name\":\"body\",\"mesh\":0},{\"name\":\"cameranode\"}";
+  // Key times: the close shot from 0 to 0.75, the wide one from a sample later to 1.5. The model's z runs the
+  // other way from the game's: the shots stand at z -3 to -2.2 and -6 in the level.
+  const std::vector<float> times = {0.0f, 0.75f, 0.7833f, 1.5f};
+  const int aTime =
+      acc.add(buf.floats(times), times.size() * 4, kFloat, 4, "SCALAR", ",\"min\":[0],\"max\":[1.5]");
+  const std::vector<float> moves = {41.5f, 1.2f, 3.0f, 41.5f, 1.1f, 2.2f, 41.5f, 2.2f, 6.0f, 42.5f, 2.2f, 6.0f};
+  const std::vector<float> turns = rotationKeys({0.0, 0.0, -12.0, -12.0}, 1, 0, 0);
+  const std::string animations =
+      animationGltf(buf, acc, clip, aTime, {{2, "translation", moves}, {2, "rotation", turns}});
+  return "{\"asset\":{\"version\":\"2.0\",\"generator\":\"revtool demo-sources\"},\"scene\":0,"
+         "\"scenes\":[{\"nodes\":[0]}],\"nodes\":[" + nodes + "],\"meshes\":[" + meshes + "],"
+         "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],"
+         "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"" + texture + ".png\"}],"
+         "\"animations\":[" + animations + "],"
+         "\"buffers\":[{\"byteLength\":" + std::to_string(buf.data().size()) +
+         ",\"uri\":\"data:application/octet-stream;base64," + base64(buf.data()) + "\"}],"
+         "\"bufferViews\":[" + acc.views + "],\"accessors\":[" + acc.accessors + "]}\n";
+}
+
 }  // namespace revtool

@@ -38,4 +38,8 @@ std::string demoJumbleGltf(const std::string& texture);
 /// What a destroyed turret leaves: its base with the head fallen on one side.
 std::string demoTurretWreckGltf(const std::string& texture);
 
+/// A cutscene's camera actor: a speck of a body and the bare node "cameranode" whose clip `clip` is a close shot
+/// drawing in on the point (41.5, 1, 1), then, cut, a wide shot from higher up tracking sideways.
+std::string demoCameraActorGltf(const std::string& texture, const char* clip);
+
 }  // namespace revtool

@@ -464,6 +464,7 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
                                      std::pair{"/charger.gltf", demoChargerGltf("cratewood")},
                                      std::pair{"/door.gltf", demoDoorGltf("cratewood")},
                                      std::pair{"/marker.gltf", demoMarkerGltf("cratewood")},
+                                     std::pair{"/camactor.gltf", demoCameraActorGltf("cratewood", "wave")},
                                      std::pair{"/jumble.gltf", demoJumbleGltf("cratewood")},
                                      std::pair{"/turret.gltf", demoTurretGltf("checker")},
                                      std::pair{"/turretwreck.gltf", demoTurretWreckGltf("checker")}}) {
