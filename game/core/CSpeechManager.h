@@ -5,9 +5,9 @@
 // speaker's mouth weight follows the record's amplitude and its head's the
 // smoothed amplitude (the lip and head records). The mouth weight is that of
 // morph target 1 of the speaker's actor, the head's a nod of its node "head".
-// A line whose stream is
-// missing, cannot start or is shorter than its lip-sync record is timed by
-// its text instead (seconds per text line), with one log line.
+// A line whose stream is missing, cannot start or is shorter than its
+// lip-sync record is timed by its text instead (seconds per text line), with
+// one log line.
 #pragma once
 #include <cstdint>
 
