@@ -2,7 +2,7 @@
 // before the locked door, and entering the zone in front of it starts the
 // conversation. Its three lines are spoken from speech group 0's streams (made
 // by espeak-ng when the disc is built): the guide's in a close shot, the
-// player's in a wide one, the guide's again close; its end action forces the
+// player's in a wide one, the guide's in a tight one; its end action forces the
 // door open and the chase camera comes back. Pinned: the log's lines, the sound
 // heard over the lines (silent before and after), a frame of each shot, and
 // the guide's face in the tight shot of its last line: its mouth (morph target
