@@ -319,6 +319,9 @@ void drawDLBatches(_TBActorInstance* instance, const _TSoftSkinRenderModeState* 
 }  // namespace
 
 void bWaitGXDrawSync(_TBActor* actor) {
+  // A token of an earlier frame is behind: the flip waited for that frame's last draw and began the count
+  // again, so the reading is below it for good (blending a morph before the frame's draw waited here for ever).
+  if (actor->skinDrawCount != bFlipCount) return;
   const uint16_t token = actor->skinDrawWord;
   if (!token) return;
   const uint64_t start = bkTimerRead();

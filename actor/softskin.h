@@ -41,7 +41,7 @@ constexpr int BSKIN_HARDWARE_BYTES = 132;
 
 /// Draws a soft-skinned instance (mask as baDrawActorInstance).
 void bDrawSoftSkin(_TBActorInstance* instance, int mask);
-/// Waits until the graphics processor has passed the actor's last draw token; fatal after 1000 ms.
+/// Waits until the graphics processor has passed the actor's last draw token of this frame; fatal after 1000 ms.
 void bWaitGXDrawSync(_TBActor* actor);
 
 void DrawSoftSkinBatches_Texture1and2Complex(_TBActorInstance* instance, const _TSoftSkinRenderModeState* row,

@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <new>
 
+#include "actor/actorinstance.h"
+#include "actor/morphtargets.h"
+#include "framework/CFActorResource.h"
 #include "framework/CFStreamHandler.h"
 #include "framework/CFStringTableResource.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGlobalData.h"
 #include "kernel/crc.h"
 #include "kernel/debug.h"
+#include "kernel/maths/quaternion.h"
 #include "kernel/package.h"
 #include "kernel/resource.h"
 #include "sound/lipsync.h"
@@ -19,6 +23,9 @@ namespace {
 constexpr float kLengthSlack = 0.1f;
 // The head follows the mouth this slowly (share of the way per second).
 constexpr float kHeadFollow = 4.0f;
+
+// The morph target that opens a speaker's mouth.
+constexpr unsigned char kMouthTarget = 1;
 
 void packageName(int32_t group, char (&name)[16]) { std::snprintf(name, sizeof name, "speech%02d", int(group)); }
 
@@ -100,12 +107,34 @@ _TBPackageIndex* CSpeechManager::groupPackage(int32_t group) const {
   return nullptr;
 }
 
+void CSpeechManager::showFace(float mouth, float head) {
+  if (mouth == m_fShownMouth && head == m_fShownHead) return;
+  CFActorResource* actor = m_pxSpeaker ? m_pxSpeaker->AttachmentActor() : nullptr;
+  _TBActorInstance* instance = actor ? actor->instance : nullptr;
+  m_fShownMouth = mouth;
+  m_fShownHead = head;
+  if (!instance || !instance->actor) return;
+  // An actor whose clips key its morph weights has them set by its clips each frame: its mouth is left to them.
+  if (!(instance->actor->flags & BACTORFLAG_MORPHWEIGHTS)) {
+    unsigned char targets[1] = {kMouthTarget};
+    float weights[1] = {mouth};
+    baSetMorphTargetList(instance, nullptr, 1, targets, weights, 0);
+  }
+  static const uint32_t kHeadCrc = bkStringCRC("head", 0);
+  if (_TBActorNodeInstance* node = baFindNodeByCRC(instance->nodes, kHeadCrc)) {
+    float nod[4];
+    bmVanillaQuatXRotation(nod, head * kHeadNod);
+    baSetAdditionalNodeOrientation(node, nod, instance);
+  }
+}
+
 void CSpeechManager::quietSpeaker() {
   if (m_pxLineStream && feStreamHandler) feStreamHandler->StopStream(m_pxLineStream, 0.0f);
   m_pxLineStream = nullptr;
   m_pxLipSync = nullptr;  // the group's package owns it
   m_xLipAnim = TSpeechAnimRecord{};
   m_xHeadAnim = TSpeechAnimRecord{};
+  showFace(0.0f, 0.0f);
 }
 
 int CSpeechManager::StopLine(uint32_t line) {
@@ -186,6 +215,7 @@ void CSpeechManager::moveFace() {
   float k = kHeadFollow * CFSystem::deltaTSeconds;
   if (k > 1.0f) k = 1.0f;
   m_xHeadAnim.weight += (mouth - m_xHeadAnim.weight) * k;
+  showFace(m_xLipAnim.weight, m_xHeadAnim.weight);
 }
 
 void CSpeechManager::StartHeldLine() {

@@ -3,9 +3,11 @@
 // group) that holds each audio name as a stream and as a lip-sync record. One
 // line plays at a time on the stream group "__speech__"; while it plays the
 // speaker's mouth weight follows the record's amplitude and its head's the
-// smoothed amplitude (the lip and head records). A line whose stream is
-// missing, cannot start or is shorter than its lip-sync record is timed by
-// its text instead (seconds per text line), with one log line.
+// smoothed amplitude (the lip and head records). The mouth weight is that of
+// morph target 1 of the speaker's actor, the head's a nod of its node "head".
+// A line whose stream is missing, cannot start or is shorter than its
+// lip-sync record is timed by its text instead (seconds per text line), with
+// one log line.
 #pragma once
 #include <cstdint>
 
@@ -100,10 +102,18 @@ class CSpeechManager {
   CFWorldNode* m_pxSpeaker = nullptr;
   float m_fLineTime = 0.0f;     // seconds the current line has played
   float m_fLineSeconds = 0.0f;  // how long it lasts
+  // What the speaker's actor shows: the mouth's morph weight and the head's nod; the face is left at rest
+  // (both 0) when a line ends or stops, so that a speaker that goes later is never touched.
+  float m_fShownMouth = 0.0f;
+  float m_fShownHead = 0.0f;
+
+  /// The head's nod at full weight, in radians.
+  static constexpr float kHeadNod = 0.2f;
 
  private:
   void beginLine();
   void moveFace();
+  void showFace(float mouth, float head);
   void quietSpeaker();
   _TBPackageIndex* groupPackage(int32_t group) const;
 };

@@ -248,7 +248,8 @@ void CConversationManager::SetUpCloseCamera(int speaker, int tight) {
   float m[4][4];
   t->GetMatrixNoScale(m);
   const float distance = height * (tight ? kTightShare : 1.0f) / std::tan(halfFov(camera));
-  const float from[4] = {aim[0] + m[2][0] * distance, aim[1] + m[2][1] * distance, aim[2] + m[2][2] * distance,
+  // In front of the speaker: a node faces along the negated Z of its orientation.
+  const float from[4] = {aim[0] - m[2][0] * distance, aim[1] - m[2][1] * distance, aim[2] - m[2][2] * distance,
                          1.0f};
   placeCamera(camera, from, aim);
 }

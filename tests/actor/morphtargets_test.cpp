@@ -1,9 +1,14 @@
 // Morph-target blending: one table over the four vertex stores (mesh
 // vertices, blended skin vertices, display-list arrays, the source records of
 // a multi-weight display-list skin); weight lists as the setter trims them;
-// the "verts are morphed" flag; the outline pass of a one-weight skin; and
-// the decoder's checks of morph records against their vertex store.
+// the "verts are morphed" flag; the outline pass of a one-weight skin; new
+// weights between a skin's draws of two frames; and the decoder's checks of
+// morph records against their vertex store.
+#include <unistd.h>
+
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +19,8 @@
 #include "actor/morphtargets.h"
 #include "actor/rendermodes.h"
 #include "actor/softskin.h"
+#include "display/gcDisplay.h"
+#include "display/view.h"
 #include "kernel/bereader.h"
 #include "tests/actor/actor_fixture.h"
 #include "tools/actr_skin.h"
@@ -280,6 +287,42 @@ TEST_F(MorphTest, AnOutlinePassOfAOneWeightSkinRebuildsItsPositionsFromTheUnmorp
   EXPECT_EQ(static_cast<const float*>(a->skin.vertexData)[0], 100.0f);  // and not in the source records
   skinDLIndexed1CPUVerts(i);
   for (int k = 0; k < 9; ++k) EXPECT_EQ(p[k], unmorphed[size_t(k)]) << k;
+}
+
+TEST_F(MorphTest, ASkinDrawnInTheLastFrameTakesNewWeightsBeforeItsNextDraw) {
+  // A lip-synced face: drawn, the frame flipped, then the mouth's weight set before this frame's draw. The
+  // last frame's draw token is behind; waiting for it would stall for ever (the alarm ends such a child).
+  // The raster workers run beside the test: the child starts afresh rather than from a fork of them.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  baRegisterHooks();
+  const float eye[4] = {0, 0, -60, 1}, at[4] = {0, 0, 0, 1};
+  bdSetViewLookAt(eye, at, 0);
+  bdSetupView();
+  for (Store store : {Store::BlendedSkin, Store::DLArrays, Store::SourceRecords}) {
+    SCOPED_TRACE(nameOf(store));
+    _TBActor* a = load(actorFor(store));
+    ASSERT_NE(a, nullptr) << log;
+    _TBActorInstance* i = bInitActorInstance(nullptr, a, 1, BACTORINST_NOSCALE, __FILE__, __LINE__);
+    ASSERT_NE(i, nullptr);
+    instances.push_back(i);
+    baPrepActorInstance(i, 1);
+    const auto child = [&] {
+      std::signal(SIGALRM, [](int) { std::_Exit(4); });
+      alarm(10);
+      bdFlip(0, 0, 0, 0, 0);
+      baDrawActorInstance(i, BDRAWMASK_SOLID);
+      const uint16_t token = a->skinDrawWord;
+      bdFlip(0, 0, 0, 0, 0);
+      unsigned char targets[6] = {1, 0, 0, 0, 0, 0};
+      float one[6] = {1, 0, 0, 0, 0, 0};
+      baSetMorphTargetList(i, &i->nodes[0], 6, targets, one, 0);
+      float p[3], n[3];
+      read(a, store, 0, p, n);
+      std::fprintf(stderr, "token %d, blended to %g\n", token, double(p[1]));
+      std::_Exit(token != 0 && p[1] == 4.0f ? 0 : 5);
+    };
+    EXPECT_EXIT(child(), testing::ExitedWithCode(0), "blended to 4");
+  }
 }
 
 TEST_F(MorphTest, TheDecoderRefusesMorphRecordsOutsideTheirStore) {

@@ -2,9 +2,12 @@
 // before the locked door, and entering the zone in front of it starts the
 // conversation. Its three lines are spoken from speech group 0's streams (made
 // by espeak-ng when the disc is built): the guide's in a close shot, the
-// player's in a wide one, the guide's again close; its end action forces the
+// player's in a wide one, the guide's in a tight one; its end action forces the
 // door open and the chase camera comes back. Pinned: the log's lines, the sound
-// heard over the lines (silent before and after), and a frame of each shot.
+// heard over the lines (silent before and after), a frame of each shot, and
+// the guide's face in the tight shot of its last line: its mouth (morph target
+// 1 of its figure) shut as the line begins after the player's, and open on a
+// spoken word.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,15 +22,23 @@ using demotest::halfFrame;
 
 namespace {
 constexpr int kFrames = 1000;
-// Captures (every 10th frame): the guide's first line, close; the player's line, wide; the far room through the
-// open door after the end.
-constexpr int kClose = 300, kWide = 500, kThrough = 950;
+// Captures (every 2nd frame): the guide's first line, close; the player's line, wide; the far room through the
+// open door after the end; the guide's last line, tight: its first frame (556), before a word, and a word.
+constexpr int kClose = 300, kWide = 500, kThrough = 950, kShut = 556, kOpen = 650;
 // The sound's 1/60 s windows: the first line starts at 311, the last ends by 772.
 constexpr size_t kSpeechFrom = 311, kSpeechTo = 772;
 
+// Pixels of the figure's dark red mouth in a half frame.
+int mouthPixels(const std::vector<uint8_t>& rgba) {
+  int count = 0;
+  for (size_t k = 0; k + 3 < rgba.size(); k += 4)
+    if (rgba[k] >= 16 && rgba[k] > 3 * rgba[k + 1] && rgba[k] > 3 * rgba[k + 2]) ++count;
+  return count;
+}
+
 void runLevel(DemoRun& game) {
   game.gameBoot = true;
-  ASSERT_EQ(game.run(kFrames, "tests/demo/talk_input.txt", "level=talklevel --capture-every 10"), 0)
+  ASSERT_EQ(game.run(kFrames, "tests/demo/talk_input.txt", "level=talklevel --capture-every 2"), 0)
       << game.text("log.txt");
 }
 }  // namespace
@@ -44,7 +55,7 @@ TEST(TalkLevel, TheGuideTalksToThePlayerInItsShotsAndTheEndActionOpensTheDoor) {
             "CConversationManager: 0xD59A9FC2 starts at priority 249, 3 lines\n",
             "CConversationManager: line 1 of 3, 0xD59A9FC2: speaker 0, shot 2\n",
             "CConversationManager: line 2 of 3, 0xED9098AA: speaker 1, shot 3\n",
-            "CConversationManager: line 3 of 3, 0xE0D3BE73: speaker 0, shot 2\n",
+            "CConversationManager: line 3 of 3, 0xE0D3BE73: speaker 0, shot 1\n",
             "CConversationManager: 0xD59A9FC2 ends\n", "CPropSmartDoor: 0x34AB49E7 unlocks\n",
             "CPropSmartDoor: 0x34AB49E7 opens\n"}))
       << log;
@@ -74,4 +85,12 @@ TEST(TalkLevel, TheGuideTalksToThePlayerInItsShotsAndTheEndActionOpensTheDoor) {
   expectMatchesGolden("talk_close.png", w, h, close);
   expectMatchesGolden("talk_wide.png", w, h, wide);
   expectMatchesGolden("talk_through.png", w, h, through);
+
+  const std::vector<uint8_t> shut = halfFrame(game, kShut), open = halfFrame(game, kOpen);
+  ASSERT_FALSE(shut.empty() || open.empty());
+  const int shutMouth = mouthPixels(shut), openMouth = mouthPixels(open);
+  EXPECT_GT(shutMouth, 10) << "the mouth is seen";
+  EXPECT_GT(openMouth, 2 * shutMouth) << "the mouth opens on a word";
+  expectMatchesGolden("talk_mouth_shut.png", w, h, shut);
+  expectMatchesGolden("talk_mouth_open.png", w, h, open);
 }

@@ -30,6 +30,7 @@
 #include "game/entityclasses/managers/CECConversationClasses.h"
 #include "game/presentation/CConversation.h"
 #include "game/presentation/CConversationSpeakers.h"
+#include "nodes/CFWorldNodeCamera.h"
 #include "kernel/stringtable.h"
 #include "tests/game/string_table_package.h"
 #include "game/entityclasses/effects/CECArcPointerClasses.h"
@@ -730,6 +731,19 @@ TEST_F(PresentationActionsTest, AConversationNodePlaysItsLinesWithTheSpeakerOfEa
 
   ASSERT_EQ(m.StartConversation(n, 0, 0, 0), 1);
   EXPECT_EQ(m.m_nLineCount, 3);
+  // A close shot stands in front of its speaker, who faces along its negated z: the guide, turned half round
+  // about y at the origin, faces +z.
+  CFWorldNodeCamera* camera = bkNew(0x100D) CFWorldNodeCamera();
+  placed(camera);
+  c->cameraNode.node = camera;
+  const float half[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+  std::memcpy(guide->currentTransform->rotation, half, sizeof half);
+  m.SetUpCloseCamera(0, 0);
+  const float* from = camera->currentTransform->position;
+  EXPECT_GT(from[2], 10.0f);
+  EXPECT_NEAR(from[0], 0.0f, 1e-3f);
+  c->cameraNode.node = nullptr;
+  delete camera;
   CFWorldNode* const expected[] = {guide, hero, hero};
   const uint8_t colours[][4] = {{0x10, 0x20, 0x30, 0x7f}, {0x50, 0x60, 0x70, 0x7f}, {0x50, 0x60, 0x70, 0x7f}};
   for (int line = 0; line < 3; ++line) {

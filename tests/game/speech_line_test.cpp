@@ -1,16 +1,27 @@
 // The speech manager over real streams: a line's stream from its group's
 // package plays and the speaker's mouth follows the line's lip-sync record
-// frame by frame; a line whose stream is missing or shorter than its record
+// frame by frame, on the speaker's actor too (its mouth's morph target and its
+// head's nod); a line whose stream is missing or shorter than its record
 // shows for its text's time with one log line.
+#include <cmath>
+#include <cstring>
+
+#include "actor/actor.h"
+#include "actor/actorinstance.h"
+#include "display/primitive.h"
+#include "framework/CFActorResource.h"
 #include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
 #include "game/core/CSpeechManager.h"
+#include "kernel/crc.h"
 #include "kernel/file.h"
+#include "kernel/maths/matrix.h"
 #include "kernel/stringtable.h"
 #include "sound/lipsync.h"
 #include "tests/game/string_table_package.h"
 #include "tests/sound/stream_test_fixture.h"
 #include "tools/sbnk_writer.h"
+#include "world/CFWorldNode.h"
 
 namespace streamtest {
 namespace {
@@ -107,6 +118,81 @@ TEST_F(SpeechLine, TheMouthFollowsTheLineRecordFrameByFrameUntilTheStreamEnds) {
   EXPECT_TRUE(speech->m_unLineFlags & SPEECHLINE_ENDED);
   EXPECT_EQ(speech->m_xLipAnim.weight, 0.0f);
   EXPECT_EQ(speech->m_pxLineStream, nullptr);
+}
+
+// A speaker whose actor is one mesh node, whose morph target 1 lifts its vertex 0 by 10 (the mouth), with a child
+// node "head".
+struct Speaker : CFWorldNode {
+  _TBMorphRecord records[2] = {};  // the base shape, target 1
+  _TBMorphHeader morph{};
+  _TBPrimVertex vertex{};
+  _TBActorNode meshNode{}, headNode{};
+  _TBActorNodeInstance nodes[2] = {};
+  _TBActor actor{};
+  _TBActorInstance instance{};
+  CFActorResource resource{0, "speaker", 1, 0};
+
+  explicit Speaker(uint32_t actorFlags) : CFWorldNode(FNODETYPE_REFERENCEPOINT, 0) {
+    records[1].position[1] = 10.0f;
+    morph.targetCount = 1;
+    morph.vertexCount = 1;
+    morph.firstVertex = 0;
+    morph.lastVertex = 1;
+    morph.blocks = records;
+    meshNode.morph = &morph;
+    meshNode.mesh.vertexData = &vertex;
+    for (int i = 0; i < 2; ++i) {
+      nodes[i].next = nodes[i].prev = &nodes[i];
+      nodes[i].subtreeSize = 2 - i;
+      std::memcpy(nodes[i].additionalTransform, bIdentityMatrix, sizeof nodes[i].additionalTransform);
+    }
+    nodes[0].actorNode = &meshNode;
+    nodes[0].children = &nodes[1];
+    nodes[1].parent = &nodes[0];
+    nodes[1].actorNode = &headNode;
+    nodes[1].nameCRC = bkStringCRC("head", 0);
+    actor.flags = actorFlags;
+    instance.actor = &actor;
+    instance.nodes = nodes;
+    instance.nodeCount = 2;
+    resource.instance = &instance;
+  }
+  ~Speaker() override { resource.instance = nullptr; }
+  CFActorResource* AttachmentActor() override { return &resource; }
+  float mouth() const { return vertex.y; }
+  // The head's nod: how far the rotation took its up axis towards z.
+  float nod() const { return nodes[1].additionalTransform[1][2]; }
+};
+
+TEST_F(SpeechLine, TheSpeakersMouthAndHeadFollowTheLineAndRestAtItsEnd) {
+  for (const uint32_t flags : {0u, uint32_t(BACTORFLAG_MORPHWEIGHTS)}) {
+    SCOPED_TRACE(flags ? "weights keyed by clips" : "weights free");
+    Speaker speaker(flags);
+    speech->PrepareLine(tools::nameCrc("line_guide_full"), 0, 0, &speaker);
+    step();
+    pumpLoads();
+    ASSERT_NE(speech->m_pxLipSync, nullptr);
+    int open = 0, nodded = 0;
+    while (!(speech->m_unLineFlags & SPEECHLINE_ENDED)) {
+      step();
+      if (speech->m_unLineFlags & SPEECHLINE_ENDED) break;
+      // A clip that keys the morph weights keeps the mouth; the head nods either way.
+      EXPECT_FLOAT_EQ(speaker.mouth(), flags ? 0.0f : 10.0f * speech->m_xLipAnim.weight);
+      EXPECT_NEAR(std::fabs(speaker.nod()), std::sin(speech->m_xHeadAnim.weight * CSpeechManager::kHeadNod), 1e-5f);
+      open += speaker.mouth() > 1.0f;
+      nodded += std::fabs(speaker.nod()) > 0.01f;
+    }
+    if (flags) {
+      EXPECT_EQ(open, 0);
+    } else {
+      EXPECT_GT(open, kRecordFrames / 2);
+    }
+    EXPECT_GT(nodded, kRecordFrames / 2);
+    EXPECT_EQ(speaker.mouth(), 0.0f);
+    EXPECT_EQ(speaker.nod(), 0.0f);
+    EXPECT_FALSE(speaker.nodes[0].flags & BNODEINST_MORPHED);
+    speech->StopCurrentLine();
+  }
 }
 
 TEST_F(SpeechLine, ALineWithoutAStreamThatFitsItsRecordShowsForItsTextWithOneLogLine) {

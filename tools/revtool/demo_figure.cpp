@@ -51,24 +51,40 @@ std::string demoFigureGltf(int weightCount, bool shoulders, FigureClips extra, f
   std::vector<uint8_t> joints;
   std::vector<float> weights;
   std::vector<uint16_t> indices;
-  std::vector<float> grown;  // the morph target: the head's top corners pushed up and out
+  // The morph target: the head's top corners pushed up and out; on a talking figure the mouth's lower corners
+  // pulled down (the mouth open).
+  std::vector<float> grown;
+  std::vector<float> colours;  // a talking figure's: the body white, the mouth dark
+  const bool talks = extra == FigureClips::talk;
   float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
-  for (int j = 0; j < kJointCount; ++j) {
+  // The joints' boxes, then a talking figure's mouth on the head's front (+z, the way its walk goes).
+  const int boxCount = kJointCount + (talks ? 1 : 0);
+  for (int box = 0; box < boxCount; ++box) {
+    const bool mouth = box == kJointCount;
+    const int j = mouth ? 2 : box;
     const Joint& J = sized[j];
+    const float mouthHalf[3] = {6 * scale, 1.5f * scale, 1 * scale}, mouthCentre[3] = {0, 7 * scale, 14.5f * scale};
+    const float* half = mouth ? mouthHalf : J.half;
+    const float* centre = mouth ? mouthCentre : J.centre;
     for (int face = 0; face < 6; ++face) {
       const uint16_t first = uint16_t(positions.size() / 3);
       for (int corner = 0; corner < 4; ++corner) {
         float p[3], n[3];
-        boxCorner(face, corner, J.half, p, n);
+        boxCorner(face, corner, half, p, n);
         for (int c = 0; c < 3; ++c) {
-          const float at = J.at[c] + J.centre[c] + p[c];
+          const float at = J.at[c] + centre[c] + p[c];
           positions.push_back(at);
           normals.push_back(n[c]);
-          const bool top = j == 2 && p[1] > 0;
-          grown.push_back(!top ? 0.0f : c == 1 ? 24.0f : c == 0 ? (p[0] > 0 ? 8.0f : -8.0f) : 0.0f);
+          if (talks) {
+            grown.push_back(mouth && p[1] < 0 && c == 1 ? -6.0f * scale : 0.0f);
+          } else {
+            const bool top = j == 2 && p[1] > 0;
+            grown.push_back(!top ? 0.0f : c == 1 ? 24.0f : c == 0 ? (p[0] > 0 ? 8.0f : -8.0f) : 0.0f);
+          }
           lo[c] = std::fmin(lo[c], at);
           hi[c] = std::fmax(hi[c], at);
         }
+        if (talks) colours.insert(colours.end(), {mouth ? 0.3f : 1.0f, mouth ? 0.05f : 1.0f, mouth ? 0.05f : 1.0f, 1.0f});
         // The joint itself, then its parent and grandparent (a joint under "motion" has none to share).
         const int parent = J.parent, grand = parent < 0 ? -1 : sized[parent].parent;
         if (weightCount >= 3 && grand >= 0) {
@@ -93,10 +109,12 @@ std::string demoFigureGltf(int weightCount, bool shoulders, FigureClips extra, f
   const int aJnt = acc.add(buf.raw(joints), joints.size(), kUByte, vertexCount, "VEC4");
   const int aWgt = acc.add(buf.floats(weights), weights.size() * 4, kFloat, vertexCount, "VEC4");
   const int aIdx = acc.add(buf.shorts(indices), indices.size() * 2, kUShort, int(indices.size()), "SCALAR");
+  const int aColour = talks ? acc.add(buf.floats(colours), colours.size() * 4, kFloat, vertexCount, "VEC4") : -1;
   // One morph target for the skins of one and two weights (the import takes none on blended vertices).
   const bool morphed = weightCount < 3;
   const int aGrow = morphed ? acc.add(buf.floats(grown), grown.size() * 4, kFloat, vertexCount, "VEC3",
-                                      ",\"min\":[-8,0,0],\"max\":[8,24,0]")
+                                      talks ? ",\"min\":[0," + std::to_string(-6.0f * scale) + ",0],\"max\":[0,0,0]"
+                                            : std::string(",\"min\":[-8,0,0],\"max\":[8,24,0]"))
                             : -1;
 
   // Inverse bind matrices: the joints carry no rotation at bind, so each is a translation by −position.
@@ -129,10 +147,11 @@ std::string demoFigureGltf(int weightCount, bool shoulders, FigureClips extra, f
       {4, "rotation", rotations({0, 10, -10, 10, 0}, 0, 1, 0)},
   };
   std::string animations;
-  // "grow": the morph target's weight rises from 0 to 1 over a second.
+  // "grow": the morph target's weight rises from 0 to 1 over a second. A talking figure's mouth has no clip: its
+  // speech sets it.
   const std::vector<AnimChannel> grow = {{0, "weights", {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}}};
   std::vector<std::pair<const char*, const std::vector<AnimChannel>*>> clips = {{"walk", &walk}, {"wave", &wave}};
-  if (morphed) clips.push_back({"grow", &grow});
+  if (morphed && !talks) clips.push_back({"grow", &grow});
   for (const auto& [name, channels] : clips)
     animations += std::string(animations.empty() ? "" : ",") + animationGltf(buf, acc, name, aTime, *channels);
   if (extra == FigureClips::winch) {
@@ -220,7 +239,8 @@ std::string demoFigureGltf(int weightCount, bool shoulders, FigureClips extra, f
          "\"scenes\":[{\"nodes\":[0,1]}],\"nodes\":[" + nodes + "],"
          "\"meshes\":[{\"name\":\"body\",\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(aPos) +
          ",\"NORMAL\":" + std::to_string(aNrm) + ",\"JOINTS_0\":" + std::to_string(aJnt) +
-         ",\"WEIGHTS_0\":" + std::to_string(aWgt) + "},\"indices\":" + std::to_string(aIdx) +
+         ",\"WEIGHTS_0\":" + std::to_string(aWgt) +
+         (talks ? ",\"COLOR_0\":" + std::to_string(aColour) : std::string()) + "},\"indices\":" + std::to_string(aIdx) +
          (morphed ? ",\"targets\":[{\"POSITION\":" + std::to_string(aGrow) + "}]" : std::string()) + "}]" +
          (morphed ? ",\"weights\":[0]" : "") + "}],"
          "\"skins\":[{\"joints\":[" + jointList + "],\"inverseBindMatrices\":" + std::to_string(aIbm) +

@@ -6,12 +6,14 @@
 
 namespace revtool {
 
-/// Clips beyond the walk, the wave and the grow.
+/// Clips beyond the walk, the wave and the grow (and the face of a talking figure).
 enum class FigureClips {
   none,
   winch,  // "winchflat" and "winchend"
   shop,   // the shop's: "jumblesuck" (pulling the prize machine's lever), the reactions "scared", "shock" and
           // "happy" to a picture, and "dance" to a track
+  talk,   // no "grow": a dark mouth on the head's face, which the one morph target opens (the speech sets its
+          // weight), the body white
 };
 
 /// The figure's glTF text, its buffer embedded as a data URI. With weights 2 or 3 each vertex is also bound

@@ -419,6 +419,12 @@ bool writeDemoSources(const std::string& dir, std::string* error) {
     *error = "cannot write " + dir + "/winchfigure.gltf";
     return false;
   }
+  // The talk level's figures, with a mouth their speech opens.
+  const std::string talkFigure = demoFigureGltf(1, false, FigureClips::talk);
+  if (!tools::writeFile(dir + "/talkfigure.gltf", std::vector<uint8_t>(talkFigure.begin(), talkFigure.end()))) {
+    *error = "cannot write " + dir + "/talkfigure.gltf";
+    return false;
+  }
   // The shop's figures: the one working the prize machine and the one reacting to the pictures.
   const std::string shopFigure = demoFigureGltf(1, false, FigureClips::shop);
   if (!tools::writeFile(dir + "/shopfigure.gltf", std::vector<uint8_t>(shopFigure.begin(), shopFigure.end()))) {
