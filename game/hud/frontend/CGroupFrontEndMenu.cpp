@@ -112,6 +112,9 @@ void hookStartCredits(CFWorldNode* node, CFStringTableResource* table) {
   overlay->Init();
   overlay->Start();
 }
+void hookUpdateLockedStatus(CGroupFrontEndMenu* group) {
+  if (group) group->UpdateBubbleLockedStatus();
+}
 }  // namespace
 
 CFMode_World* hookMakeShop() {
@@ -123,7 +126,7 @@ CFMode_World* hookMakeShop() {
 void fInstallFrontEndHooks() {
   g_frontEndHooks = {hookInput,     hookPreRender, hookController,
                      hookShake,     hookSetLocked, hookMakeShop,
-                     hookMakeShowcaseTransition, hookStartCredits};
+                     hookMakeShowcaseTransition, hookStartCredits, hookUpdateLockedStatus};
 }
 
 CFWorldNode* NodeFactory_CGroupFrontEndMenu() { return gNodeFactory<CGroupFrontEndMenu>(); }
