@@ -28,5 +28,7 @@ struct TFrontEndHooks {
   void (*startCredits)(CFWorldNode* overlay, CFStringTableResource* table);
   /// The group's bubbles come round again, each level bubble locked by its level's unlocked word.
   void (*updateLockedStatus)(CGroupFrontEndMenu* group);
+  /// After a load: every bubble of the group leaves, its title fades out and its parent menu opens.
+  void (*closeAfterLoad)(CGroupFrontEndMenu* group);
 };
 extern TFrontEndHooks g_frontEndHooks;
