@@ -36,6 +36,7 @@
 #include "kernel/timer.h"
 #include "sound/sound.h"
 #include "sound/soundpatch.h"
+#include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
 
 THudHooks g_hudHooks{};
@@ -146,7 +147,11 @@ CGameMode_ResidentData::CGameMode_ResidentData() : CFMode("ResidentData") {
   m_pxCutsceneManager = GAME_NEW CCutsceneManager();
   m_pxSpeechManager = GAME_NEW CSpeechManager();
   m_pxConversationManager = GAME_NEW CConversationManager();
-  if (m_pxConversationManager) m_pxConversationManager->Init();
+  if (m_pxConversationManager) {
+    m_pxConversationManager->Init();
+    m_pxConversationManager->m_pxSpeakersHeader =
+        frGetEntityClass(bkStringLwrCRC("Conversation Speakers Header", 0), 1);
+  }
   m_pxWibbleEffect = GAME_NEW CWibbleEffect();
   m_pxBloomEffect = GAME_NEW CBloomEffect();
   if (feResourceHandler)
@@ -175,6 +180,8 @@ CGameMode_ResidentData::~CGameMode_ResidentData() {
   m_pxOverlayManager = nullptr;
   destroy(m_pxCutsceneManager);
   destroy(m_pxSpeechManager);
+  if (m_pxConversationManager && m_pxConversationManager->m_pxSpeakersHeader)
+    frReleaseEntityClass(m_pxConversationManager->m_pxSpeakersHeader);
   destroy(m_pxConversationManager);
   destroy(m_pxWibbleEffect);
   destroy(m_pxBloomEffect);

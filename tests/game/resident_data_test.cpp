@@ -16,6 +16,7 @@
 #include "framework/CFResourceClient.h"
 #include "framework/CFSystem.h"
 #include "framework/CFTextureResource.h"
+#include "game/core/CConversationManager.h"
 #include "game/core/CCutsceneManager.h"
 #include "game/core/CGameMode_Credits.h"
 #include "game/core/CGameMode_ResidentData.h"
@@ -29,6 +30,7 @@
 #include "game/core/SpecialWorldSettings.h"
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
 #include "game/script/actions/fActionVerbs.h"
+#include "game/script/fWorldTables.h"
 #include "kernel/resource.h"
 #include "kernel/timer.h"
 #include "platform/gx/gx_record.h"
@@ -38,6 +40,7 @@
 #include "tests/game/pause_menu_recorder.h"
 #include "tests/world/world_fixture.h"
 #include "tools/texr_writer.h"
+#include "world/CFEntityClass.h"
 #include "world/CFWorldSector.h"
 
 namespace {
@@ -461,6 +464,24 @@ TEST(HomeMenuIcon, RampsHoldsAndFades) {
   for (const Case& c : {Case{1.5f, 0}, Case{1.375f, 63}, Case{1.25f, 127}, Case{1.0f, 127}, Case{0.25f, 127},
                         Case{0.125f, 63}, Case{0.0f, 0}})
     EXPECT_EQ(CGameMode_ResidentData::HomeIconAlpha(c.t), c.alpha) << c.t;
+}
+
+// The conversations' manager is given a private speakers header of its own: the one-line conversations' row.
+TEST_F(ResidentDataTest, TheConversationsOwnASpeakersHeader) {
+  EXPECT_EQ(resident->m_pxConversationManager->m_pxSpeakersHeader, nullptr) << "no class table here";
+  frSetEntityClassTable(&fGameEntityClassTable());
+  LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
+  auto* withClasses = bkNew(0x100D) CGameMode_ResidentData();
+  const CConversationManager* talk = withClasses->m_pxConversationManager;
+  ASSERT_NE(talk, nullptr);
+  ASSERT_NE(talk->m_pxSpeakersHeader, nullptr);
+  EXPECT_EQ(talk->m_pxSpeakersHeader->classId, 369);
+  EXPECT_EQ(talk->m_pxSpeakersHeader->flags & FENTCLASS_SHARED, 0u);
+  EXPECT_NE(talk->m_pxSpeakersHeader, fGlobalEntityClasses[369]);
+  withClasses->Release();
+  g_globalData.m_pxOverlayManager = resident->m_pxOverlayManager;
+  frShutdownRuntime();
+  frSetEntityClassTable(nullptr);
 }
 
 // The icon is its picture on one strip from (200, 140) to (264, 204), grey at the alpha of its time; without
