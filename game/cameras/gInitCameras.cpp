@@ -9,6 +9,7 @@
 #include "game/cameras/CSplineCamera.h"
 #include "game/cameras/CSplineManager.h"
 #include "game/cameras/CTransitionCamera.h"
+#include "framework/CFTransform.h"
 #include "game/core/CGameManagers.h"
 #include "game/core/GameNew.h"
 #include "game/core/gNodeFactories.h"
@@ -24,6 +25,13 @@ void frameEnded(CCameraManager* manager) { manager->m_boChangedThisFrame = 0; }
 void cutTo(CCameraManager* manager, CFWorldNode* camera) {
   if (camera && camera->type == FNODETYPE_CAMERA)
     manager->SwitchToCamera(static_cast<CFWorldNodeCamera*>(camera), SWITCHCAM_CUT, 0, 1.0f, 0, 0, 0, 0, 0);
+}
+void targetTeleportStep(CCameraManager* manager) {
+  CCameraBase* camera = CCameraBase::OfNode(manager->m_pxActiveNode);
+  if (!camera || !(camera->m_unCameraFlags & CAMERABASE_TARGETISNODE) || !camera->m_pxTarget) return;
+  // The flag stays: the target's own frame clears it.
+  const CFTransform* t = camera->m_pxTarget->currentTransform;
+  if (t && (t->flags & FTRANSFORM_TELEPORTED)) camera->TargetTeleported();
 }
 void movedThroughPortal(CCameraManager* manager, CFCamera* camera, CFWorldNodeRoom* room) {
   CFWorldNodeCamera* current = manager->m_pxActiveNode;
@@ -54,6 +62,6 @@ void gInitCameras() {
   gSetNodeFactory("CRailCameraNode", NodeFactory_CRailCameraNode);
   gSetNodeFactory("CSplineManager", NodeFactory_CSplineManager);
   gSetNodeFactory("CRefPointSplineTrigger", NodeFactory_CRefPointSplineTrigger);
-  g_cameraManagerHooks =
-      TCameraManagerHooks{createManager, destroyManager, oneShotStep, frameEnded, cutTo, movedThroughPortal};
+  g_cameraManagerHooks = TCameraManagerHooks{createManager,      destroyManager,    oneShotStep, frameEnded, cutTo,
+                                             targetTeleportStep, movedThroughPortal};
 }

@@ -12,6 +12,7 @@
 
 class CConversation;
 class CConversationManager;
+class CFEntityClass;
 class CFActionListEntry;
 class CFWorldNode;
 struct TFColour;
@@ -96,6 +97,7 @@ class CConversationManager {
   static constexpr float kSecondsPerTextLine = 2.0f;
 
   int32_t m_boInitialised = 0;
+  CFEntityClass* m_pxSpeakersHeader = nullptr;  // the one speaker row of a one-line conversation; the owner's
   int32_t m_nUpdates = 0;
   uint32_t m_unFlags = 0;
   int32_t m_boPlaying = 0;      // a conversation plays

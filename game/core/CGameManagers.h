@@ -19,6 +19,8 @@ struct TCameraManagerHooks {
   void (*oneShotStep)(CCameraManager* manager);  // at the start of every world update
   void (*frameEnded)(CCameraManager* manager);   // at the end of it: the camera-changed word cleared
   void (*cutTo)(CCameraManager* manager, CFWorldNode* camera);  // the start camera: a cut when it is a camera node
+  /// The end of the world update: the current camera snaps onto a target node that was teleported.
+  void (*targetTeleportStep)(CCameraManager* manager);
   /// A camera passed through a portal into `room`: its camera node and the transition camera go there too.
   void (*movedThroughPortal)(CCameraManager* manager, CFCamera* camera, CFWorldNodeRoom* room);
 };

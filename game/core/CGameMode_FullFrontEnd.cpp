@@ -595,6 +595,15 @@ bool CGameMode_FullFrontEnd::UnlockBitSet(int index) {
   return progress->m_xBonusBits.Test(unsigned(index));
 }
 
+void CGameMode_FullFrontEnd::AfterLoad() {
+  if (g_frontEndHooks.setLocked)
+    for (int k = 0; k < kMinigameOptions; ++k)
+      if (m_apxMinigameOptions[k])
+        g_frontEndHooks.setLocked(m_apxMinigameOptions[k], UnlockBitSet(kUnlockMinigameOptions + k) ? 0 : 1);
+  RestoreSavedInfo();
+  if (m_pxCurrentMenuGroup && g_frontEndHooks.closeAfterLoad) g_frontEndHooks.closeAfterLoad(m_pxCurrentMenuGroup);
+}
+
 void CGameMode_FullFrontEnd::RestoreSavedInfo() {
   CGlobalData& g = g_globalData;
   CGameProgress* progress = g.m_pxGameProgress;

@@ -83,6 +83,9 @@ class CGameMode_FullFrontEnd : public CGameMode_WorldBase {
   void EnableHintStrings(int select, int back, int rotate, int play);
   /// The loaded slot's status (or a new game's), the continue and status bubbles' locks, the unlock reset.
   void RestoreSavedInfo();
+  /// A load from the Load bubble has ended: the minigame options locked by their unlock bits, the saved info
+  /// restored, and the menu on show gives way to its parent.
+  void AfterLoad();
   /// A copy of "Bubble Spawn" at the group, unless one is playing.
   void SpawnRandomBubbles(CFWorldNode* group);
   /// A state change runs the new state's entry step; the same state does nothing.

@@ -6,10 +6,13 @@
 #include <strings.h>
 
 #include "display/displayeffect.h"
+#include "display/renderstate.h"
 #include "display/texture.h"
 #include "display/view.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFPackageHandler.h"
+#include "framework/CFResourceHandler.h"
+#include "framework/CFTextureResource.h"
 #include "framework/CFStreamHandler.h"
 #include "framework/CFSystem.h"
 #include "game/core/CGameMode_Credits.h"
@@ -33,6 +36,7 @@
 #include "kernel/timer.h"
 #include "sound/sound.h"
 #include "sound/soundpatch.h"
+#include "world/CFEntityClass.h"
 #include "world/CFMode_World.h"
 
 THudHooks g_hudHooks{};
@@ -143,9 +147,17 @@ CGameMode_ResidentData::CGameMode_ResidentData() : CFMode("ResidentData") {
   m_pxCutsceneManager = GAME_NEW CCutsceneManager();
   m_pxSpeechManager = GAME_NEW CSpeechManager();
   m_pxConversationManager = GAME_NEW CConversationManager();
-  if (m_pxConversationManager) m_pxConversationManager->Init();
+  if (m_pxConversationManager) {
+    m_pxConversationManager->Init();
+    m_pxConversationManager->m_pxSpeakersHeader =
+        frGetEntityClass(bkStringLwrCRC("Conversation Speakers Header", 0), 1);
+  }
   m_pxWibbleEffect = GAME_NEW CWibbleEffect();
   m_pxBloomEffect = GAME_NEW CBloomEffect();
+  if (feResourceHandler)
+    if (auto* icon = GAME_NEW CFTextureResource(bkStringLwrCRC("residentpackage", 0),
+                                                "Icon-HomeButtonMenu_is_not_available"))
+      m_pxHomeIconTexture = static_cast<CFTextureResource*>(feResourceHandler->RegisterClient(icon, nullptr, 0));
   bkHeapGroupPop();
 
   const float w = feSystem ? float(feSystem->width) * 0.5f : 320.0f;
@@ -168,9 +180,13 @@ CGameMode_ResidentData::~CGameMode_ResidentData() {
   m_pxOverlayManager = nullptr;
   destroy(m_pxCutsceneManager);
   destroy(m_pxSpeechManager);
+  if (m_pxConversationManager && m_pxConversationManager->m_pxSpeakersHeader)
+    frReleaseEntityClass(m_pxConversationManager->m_pxSpeakersHeader);
   destroy(m_pxConversationManager);
   destroy(m_pxWibbleEffect);
   destroy(m_pxBloomEffect);
+  if (m_pxHomeIconTexture) m_pxHomeIconTexture->Release();
+  m_pxHomeIconTexture = nullptr;
 }
 
 void CGameMode_ResidentData::Update() {
@@ -300,6 +316,39 @@ void CGameMode_ResidentData::CheckAndRenderHomeMenuIcon(float seconds) {
   m_nHomeIconAlpha = HomeIconAlpha(m_fHomeIconTime);
   m_fHomeIconTime -= seconds;
   if (m_fHomeIconTime < 0.0f) m_fHomeIconTime = 0.0f;
+  renderHomeIcon(m_nHomeIconAlpha);
+}
+
+void CGameMode_ResidentData::renderHomeIcon(int alpha) {
+  // Until the resident package is in there is no picture to show.
+  _TBTexture* texture = m_pxHomeIconTexture ? m_pxHomeIconTexture->texture : nullptr;
+  if (!texture) return;
+  _TBSavedRenderStates saved;
+  bdSaveRenderStates(&saved);
+  TBRenderStateBlock block;
+  bdInitRenderStateBlock(&block);
+  bdSetRenderStateBlock(&block);
+  bdSetProjectionMode(0, 0);
+  bdSetIdentityObjectMatrix();
+  // Corners in strip order, with the picture upright (y grows upwards).
+  const float corners[4][4] = {{HOME_X, HOME_Y, 0.0f, 1.0f},
+                               {HOME_X + HOME_W, HOME_Y, 1.0f, 1.0f},
+                               {HOME_X, HOME_Y + HOME_H, 0.0f, 0.0f},
+                               {HOME_X + HOME_W, HOME_Y + HOME_H, 1.0f, 0.0f}};
+  _TBPrimVertex quad[4];
+  for (int i = 0; i < 4; ++i) {
+    quad[i] = _TBPrimVertex{};
+    quad[i].x = corners[i][0];
+    quad[i].y = corners[i][1];
+    quad[i].u = corners[i][2];
+    quad[i].v = corners[i][3];
+    quad[i].r = quad[i].g = quad[i].b = 127;
+    quad[i].a = uint8_t(alpha);
+  }
+  bdSetTexture(0, texture);
+  bdDrawPrimitive(BDPRIMTYPE_TRIANGLESTRIP, quad, 4, 0);
+  bdSetTexture(0, nullptr);
+  bdRestoreRenderStates(&saved);
 }
 
 void CGameMode_ResidentData::RenderCutsceneBars() {

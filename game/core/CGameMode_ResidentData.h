@@ -17,6 +17,7 @@
 
 class CBloomEffect;
 class CConversationManager;
+class CFTextureResource;
 class CCutsceneManager;
 class COverlayManager;
 class CSpeechManager;
@@ -44,7 +45,8 @@ class CGameMode_ResidentData : public CFMode {
   /// The bars at their level's alpha, when above 0; called by every game world's display effects.
   void RenderCutsceneBars();
   /// A HOME press on any remote starts the icon (1.5 s), or brings a fading one back to full (t = 1); then
-  /// the icon's time runs down by `seconds`. Called by the video modes while a movie plays.
+  /// the icon is drawn at its alpha and its time runs down by `seconds`. Called by the video modes while a movie
+  /// plays.
   void CheckAndRenderHomeMenuIcon(float seconds);
   /// The icon's alpha (0 to 127) at `t` seconds left: in over 0.25 s, held to 1.25 s, out over the last 0.25 s.
   static int HomeIconAlpha(float t);
@@ -62,6 +64,7 @@ class CGameMode_ResidentData : public CFMode {
   CWibbleEffect* m_pxWibbleEffect = nullptr;
   CBloomEffect* m_pxBloomEffect = nullptr;
   float m_fHomeIconTime = 0.0f;       // seconds left of the home-menu icon
+  CFTextureResource* m_pxHomeIconTexture = nullptr;  // "Icon-HomeButtonMenu_is_not_available"
   int32_t m_nHomeIconAlpha = 0;       // of its last drawing
   _TBPrimVertex m_axCutsceneBars[8];  // two strips: the top bar, then the bottom
   float m_fBarLevel = 0.0f;           // 0 hidden to 1 shown
@@ -76,6 +79,11 @@ class CGameMode_ResidentData : public CFMode {
   EQMVTransitionType m_eTransitionType = QMVTRANSITION_GENERIC;
   int32_t m_nTransitionArg = 0;
   int32_t m_boLoadTransitionWhenFree = 0;  // load once the held transition world has left the stack
+
+  static constexpr float HOME_X = 200.0f, HOME_Y = 140.0f, HOME_W = 64.0f, HOME_H = 64.0f;
+
+ private:
+  void renderHomeIcon(int alpha);
 };
 
 /// The silence of a disc error ends once frames run again (music restarted, channels and patches resumed, the

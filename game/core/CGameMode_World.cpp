@@ -395,11 +395,12 @@ void CGameMode_World::Update_Main() {
     g_levelManagerHooks.updateTriggerBoxManager(m_pxTriggerBoxManager);
   m_xMiniGameManager.Update();
   if (m_pxEnemyRegistry && g_enemyRegistryHooks.refresh) g_enemyRegistryHooks.refresh(m_pxEnemyRegistry, m_eGameType);
-  CGameMode_WorldBase::Update_Main();
-  if (g_globalData.m_pxLeafManager && g_leafManagerHooks.age) g_leafManagerHooks.age(g_globalData.m_pxLeafManager);
+  // The managers and the leaves' check spheres before the nodes, which read them this frame.
   if (m_pxProjectileManager && g_projectileManagerHooks.update)
     g_projectileManagerHooks.update(m_pxProjectileManager);
   if (m_pxPickupManager && g_pickupManagerHooks.update) g_pickupManagerHooks.update(m_pxPickupManager);
+  if (g_globalData.m_pxLeafManager && g_leafManagerHooks.age) g_leafManagerHooks.age(g_globalData.m_pxLeafManager);
+  CGameMode_WorldBase::Update_Main();
 }
 
 void CGameMode_World::EvalConditions() {

@@ -150,6 +150,12 @@ void CGameMode_WorldBase::PostUpdate_Main() {
   if (m_pxCameraManager && g_cameraManagerHooks.frameEnded) g_cameraManagerHooks.frameEnded(m_pxCameraManager);
 }
 
+void CGameMode_WorldBase::EndUpdate_Main() {
+  if (m_pxCameraManager && g_cameraManagerHooks.targetTeleportStep)
+    g_cameraManagerHooks.targetTeleportStep(m_pxCameraManager);
+  CFMode_World::EndUpdate_Main();
+}
+
 void CGameMode_WorldBase::CameraMovedThroughPortal(CFCamera* camera, CFWorldNodePortal* portal, CFWorldNodeRoom* room) {
   CFMode_World::CameraMovedThroughPortal(camera, portal, room);
   if (m_pxCameraManager && g_cameraManagerHooks.movedThroughPortal)

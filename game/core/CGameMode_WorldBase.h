@@ -71,6 +71,8 @@ class CGameMode_WorldBase : public CFMode_World {
   void Update_Main() override;
   /// The world's, the sound list refreshed, the camera-changed word cleared.
   void PostUpdate_Main() override;
+  /// The current camera told of a teleported target, then the framework's.
+  void EndUpdate_Main() override;
   /// The framework's, then the camera nodes handed the room.
   void CameraMovedThroughPortal(CFCamera* camera, CFWorldNodePortal* portal, CFWorldNodeRoom* room) override;
   /// Waits for every package of priority 4 and above first.

@@ -4,6 +4,8 @@
 #include <initializer_list>
 
 #include "framework/CFStringTableResource.h"
+#include "game/core/CGameMode_FullFrontEnd.h"
+#include "game/core/FrontEndHooks.h"
 #include "game/core/PauseMenuHooks.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGlobalData.h"
@@ -135,8 +137,11 @@ void CGameProgress::ProcessCheat(unsigned int crc) {
       break;
     }
     case CHEAT_ALLLEVELS:
-      // The front end's bubbles take their locks from these once its menus exist.
       for (int32_t& state : m_anCommittedLevelState) state = 1;
+      // The menu on show takes its locks again at once; the others take them when they open.
+      if (auto* frontEnd = static_cast<CGameMode_FullFrontEnd*>(g_globalData.m_pxFullFrontEnd);
+          frontEnd && frontEnd->m_pxCurrentMenuGroup && g_frontEndHooks.updateLockedStatus)
+        g_frontEndHooks.updateLockedStatus(frontEnd->m_pxCurrentMenuGroup);
       break;
     case CHEAT_TOKENS: m_nTokens = m_nSavedTokens = kCheatTokens; break;
     case CHEAT_BONUSBITS:

@@ -6,6 +6,7 @@
 #include "framework/CFPackage.h"
 #include "framework/CFPackageHandler.h"
 #include "framework/CFReservedBlocks.h"
+#include "game/core/CGameMode_FullFrontEnd.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameMode_TransitionWorld.h"
 #include "game/core/CGameProgress.h"
@@ -163,6 +164,9 @@ void CLoadSaveManager::followUp() {
       break;
     case LOADSAVEMODE_FREEFRONTEND:
       g.ReturnToFrontEnd();
+      break;
+    case LOADSAVEMODE_FRONTENDLOAD:
+      if (auto* frontEnd = static_cast<CGameMode_FullFrontEnd*>(g.m_pxFullFrontEnd)) frontEnd->AfterLoad();
       break;
     default:
       break;

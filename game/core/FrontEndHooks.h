@@ -26,5 +26,9 @@ struct TFrontEndHooks {
   /// The credits overlay node is given the table (when there is one), made ready and started; any other node
   /// is left alone.
   void (*startCredits)(CFWorldNode* overlay, CFStringTableResource* table);
+  /// The group's bubbles come round again, each level bubble locked by its level's unlocked word.
+  void (*updateLockedStatus)(CGroupFrontEndMenu* group);
+  /// After a load: every bubble of the group leaves, its title fades out and its parent menu opens.
+  void (*closeAfterLoad)(CGroupFrontEndMenu* group);
 };
 extern TFrontEndHooks g_frontEndHooks;

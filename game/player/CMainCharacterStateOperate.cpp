@@ -295,7 +295,7 @@ void CMainCharacterStateOperate::Update() {
   const bool freeStand = s && s->m_bOperateFromAnySide;
   if (leaving) {
     if (!endAnimRunning()) {
-      if (freeStand) p->TeleportToPoint(leavePosition, nullptr, nullptr);
+      if (freeStand) p->PlaceAtPoint(leavePosition, nullptr);
       States()->ChangeToState(&p->states.Move);
       return;
     }
@@ -316,7 +316,7 @@ void CMainCharacterStateOperate::Update() {
       rotationProgress = rotationTime == 0.0f ? 1.0f : grow(rotationProgress, rotationTime);
       float q[4];
       bmVanillaQuatLerp(q, startOrientation, targetOrientation, rotationProgress);
-      p->TeleportToPoint(nullptr, q, nullptr);
+      p->PlaceAtPoint(nullptr, q);
     }
     if (rotationProgress == 1.0f) {
       if (positionTime == 0.0f) {
@@ -373,7 +373,7 @@ void CMainCharacterStateOperate::Update() {
       v[3] = 1.0f;
     }
   }
-  p->TeleportToPoint(targetPosition, nullptr, nullptr);
+  p->PlaceAtPoint(targetPosition, nullptr);
   float position = animOffset + (mover ? mover->m_fCrankPosition : 0.0f);
   if (position > 1.0f) position -= 1.0f;
   if (p->gameType == MAINCHARACTER_SPLINE_TRAVEL) {

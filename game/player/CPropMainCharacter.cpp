@@ -60,6 +60,11 @@ int32_t CPropMainCharacter::WorldGameType() {
   return w ? w->m_eGameType : 0;
 }
 
+void CPropMainCharacter::PlaceAtPoint(const float* position, const float* rotation) {
+  TeleportToPoint(position, rotation, nullptr);
+  if (currentTransform) currentTransform->flags &= ~FTRANSFORM_TELEPORTED;
+}
+
 void CPropMainCharacter::setCollisionGroups(uint32_t member, uint32_t ignored) {
   if (!body || !body->collisionNode) return;
   bcCollisionNodeSetCollisionGroups(body->collisionNode, int(0xFFFF0000u), int(member), int(0xFFFF0000u),

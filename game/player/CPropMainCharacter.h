@@ -188,6 +188,9 @@ class CPropMainCharacter : public CPropCharacter {
   /// A frame of spline travel (game type 4): the spline's speed from the motion, and the pull back onto the
   /// spline added to the input velocity; a jump pad places the player itself.
   void Update2_5D(int fromMovement, float* inputVelocity);
+  /// Puts the player at once where its state wants it (either may be null): a move, not a jump, so the
+  /// teleported mark is not left and the camera follows it as it follows any move.
+  void PlaceAtPoint(const float* position, const float* rotation);
   /// The body's contact callback in spline travel: each contact whose normal, seen from the player, lies within
   /// 45° of level is a wall, ahead when it faces against the way of travel; 1.
   /// Spline travel's teardown: the contact callback it replaced back, its manager switched off.

@@ -104,7 +104,7 @@ void CPropMainCharacter::Update2_5D(int fromMovement, float* inputVelocity) {
   float pull[4];
   splineTravel.Update(frame, position, pull);
   if (jumping) {
-    TeleportToPoint(position, splineTravel.jump.orientation, nullptr);
+    PlaceAtPoint(position, splineTravel.jump.orientation);
     if (splineTravel.jump.active) return;
     // Landed: the pad's effect goes out.
     bkPrintf("CPropMainCharacter: landed at (%.1f, %.1f, %.1f), spline time %.1f\n", double(position[0]),

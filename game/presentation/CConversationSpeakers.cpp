@@ -33,9 +33,6 @@ constexpr float kDegrees = 3.14159265f / 180.0f;
 // A name prefix this long or longer names no speaker.
 constexpr size_t kLongestPrefix = 9;
 
-// The built-in row of one-line conversations.
-TECConversationSpeakersHeaderParameters g_simpleRow{};
-
 const TECConversationParameters* settingsOf(const CConversationManager* m) {
   return m->m_pxConversation ? static_cast<const TECConversationParameters*>(
                                    fConversationClassSettings(m->m_pxConversation->entityClass, FENTCLASS_CONVERSATION))
@@ -45,7 +42,10 @@ const TECConversationParameters* settingsOf(const CConversationManager* m) {
 int rowCount(const CConversationManager* m) { return m->m_pxConversation ? m->m_pxConversation->rowCount : 1; }
 
 TECConversationSpeakersHeaderParameters* rowOf(const CConversationManager* m, int index) {
-  if (!m->m_pxConversation) return index == 0 ? &g_simpleRow : nullptr;
+  if (!m->m_pxConversation)
+    return index == 0 ? static_cast<TECConversationSpeakersHeaderParameters*>(fConversationClassSettings(
+                            m->m_pxSpeakersHeader, FENTCLASS_CONVERSATIONSPEAKERSHEADER))
+                      : nullptr;
   if (index < 0 || index >= m->m_pxConversation->rowCount) return nullptr;
   return static_cast<TECConversationSpeakersHeaderParameters*>(
       fConversationClassSettings(m->m_pxConversation->rows[index], FENTCLASS_CONVERSATIONSPEAKERSHEADER));
@@ -173,17 +173,24 @@ void tidyUp(CConversationManager* m) {
 }
 
 void setupSimple(CConversationManager* m, CFWorldNode* speaker, int32_t type, const TFColour* colour) {
-  g_simpleRow = TECConversationSpeakersHeaderParameters{};
-  g_simpleRow.speakerNode.node = speaker;
-  g_simpleRow.settings.speakerType = type;
-  g_simpleRow.settings.focusOffset[3] = 1.0f;
+  const uint8_t white[4] = {255, 255, 255, 255};
+  TECConversationSpeakersHeaderParameters* row = rowOf(m, 0);
+  if (!row) {
+    // Without its row the line keeps only its colour.
+    const uint8_t* c = colour ? reinterpret_cast<const uint8_t*>(colour) : white;
+    std::memcpy(m->m_aucColour, c[3] ? c : white, 4);
+    return;
+  }
+  *row = TECConversationSpeakersHeaderParameters{};
+  row->speakerNode.node = speaker;
+  row->settings.speakerType = type;
+  row->settings.focusOffset[3] = 1.0f;
   const CFWorldNode* standard = g_globalData.m_pxCurrentWorld
                                     ? g_globalData.m_pxCurrentWorld->FindNodeByCrc(kStandardSpeakerSettingsCrc, nullptr, 0)
                                     : nullptr;
-  if (type) fCopySettingsFromStandardSpeaker(&g_simpleRow.settings, const_cast<CFWorldNode*>(standard), true);
-  if (colour) std::memcpy(g_simpleRow.settings.subtitleColour, colour, 4);
-  const uint8_t* c = g_simpleRow.settings.subtitleColour;
-  const uint8_t white[4] = {255, 255, 255, 255};
+  if (type) fCopySettingsFromStandardSpeaker(&row->settings, const_cast<CFWorldNode*>(standard), true);
+  if (colour) std::memcpy(row->settings.subtitleColour, colour, 4);
+  const uint8_t* c = row->settings.subtitleColour;
   std::memcpy(m->m_aucColour, c[3] ? c : white, 4);
 }
 }  // namespace

@@ -51,14 +51,14 @@ TEST(FuelLevel, TheCraftTakesTheFuelRingSavesAtTheCheckpointDiesAndRestartsThere
   at = expectAfter(log, "CMainCharacterStateStall: fuel 88.4, health 5.0\n", at);
   at = expectAfter(log, "CPropMainCharacter: \"Fly\" at", at);
   // The ring: the first pickup fills the tank from what the stall and the flight left, the other four keep it.
-  at = expectAfter(log, "CPropMainCharacter::ProcessPickup: fuel 82.6 to 100.0\n", at);
+  at = expectAfter(log, "CPropMainCharacter::ProcessPickup: fuel 82.7 to 100.0\n", at);
   EXPECT_EQ(count(log, "CPropMainCharacter::ProcessPickup: fuel 100.0 to 100.0\n"), 4) << log;
   EXPECT_EQ(count(log, "CPropMainCharacter::ProcessPickup: type 0 amount 1 taken"), 5) << log;
   // The checkpoint: saved once, 3300 along the path, then the fuel topped up.
   const size_t checkpoint = at;
   at = expectAfter(log, "CSplineCamera: spline time 3302.6 saved\n", at);
   at = expectAfter(log, "CPropMainCharacter: flight record of 246 bytes written, lap 1\n", at);
-  at = expectAfter(log, "CSplineCamera: checkpoint, fuel 98.9 to 100.0\n", at);
+  at = expectAfter(log, "CSplineCamera: checkpoint, fuel 98.8 to 100.0\n", at);
   EXPECT_EQ(count(log.substr(checkpoint), "CSplineCamera: checkpoint"), 1) << log;
   at = expectAfter(log, "CPropMainCharacter: \"Death\" at", at);
   at = expectAfter(log, "CGameMode_ScreenFade::StartFade: to black over 0.8 s\n", at);

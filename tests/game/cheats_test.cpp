@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "framework/CFStringTableResource.h"
+#include "game/core/CGameMode_FullFrontEnd.h"
 #include "game/core/CGameProgress.h"
+#include "game/core/FrontEndHooks.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CStringCRC.h"
 #include "kernel/crc.h"
@@ -183,6 +185,41 @@ TEST_F(Cheats, TheMessageNeedsItsEntryAndAnOpeningPauseMenu) {
   g_globalData.m_pxPauseMenu = nullptr;
   progress->ProcessCheat(code(27));
   EXPECT_EQ(progress->m_bTimerCheat, 1);
+}
+
+namespace {
+std::vector<CGroupFrontEndMenu*> g_relocked;
+}  // namespace
+
+// The all-levels code has the front end's menu on show take its locks again at once; without a front end or a
+// menu on show, and for any other code, no menu is told.
+TEST_F(Cheats, AllLevelsRelocksTheFrontEndsMenuOnShow) {
+  loadTable(145, true);
+  const TFrontEndHooks saved = g_frontEndHooks;
+  g_frontEndHooks.updateLockedStatus = [](CGroupFrontEndMenu* group) { g_relocked.push_back(group); };
+  auto* frontEnd = new ("test", 0, 0x1001) CGameMode_FullFrontEnd(0, "FullFrontEnd");
+  auto* group = reinterpret_cast<CGroupFrontEndMenu*>(&menu);  // only passed on
+  struct Case {
+    bool frontEnd, group;
+    int code;
+    size_t told;
+  };
+  for (const Case& c : {Case{false, false, 22, 0}, Case{true, false, 22, 0}, Case{true, true, 23, 0},
+                        Case{true, true, 22, 1}}) {
+    g_relocked.clear();
+    frontEnd->m_pxCurrentMenuGroup = c.group ? group : nullptr;
+    g_globalData.m_pxFullFrontEnd = c.frontEnd ? frontEnd : nullptr;
+    enter(c.code);
+    ASSERT_EQ(g_relocked.size(), c.told) << c.code;
+    if (c.told) {
+      EXPECT_EQ(g_relocked[0], group);
+    }
+  }
+  for (int32_t state : progress->m_anCommittedLevelState) EXPECT_EQ(state, 1);
+  g_globalData.m_pxFullFrontEnd = nullptr;
+  frontEnd->m_pxCurrentMenuGroup = nullptr;
+  frontEnd->Release();
+  g_frontEndHooks = saved;
 }
 
 TEST_F(Cheats, BandTextsAreFoundByTheirNamesCRCs) {

@@ -887,3 +887,44 @@ TEST_F(LevelModeTest, TheSaveMenuRecordNamesTheGameAndDescribesEnglishSaves) {
   g_globalData.m_pxSaveTextStringTable = nullptr;
   g_globalData.m_pxResidentStringTable = nullptr;
 }
+
+namespace {
+// The order of one level frame's steps.
+struct FrameSteps {
+  static inline std::vector<std::string> steps;
+};
+}  // namespace
+
+// Projectiles, pickups and the leaves' check spheres are brought up to date before the camera step that leads
+// into the sectors' node updates.
+TEST_F(LevelModeTest, TheManagersAndLeafSpheresUpdateBeforeTheNodes) {
+  const TProjectileManagerHooks projectiles = g_projectileManagerHooks;
+  const TPickupManagerHooks pickups = g_pickupManagerHooks;
+  const TLeafManagerHooks leaves = g_leafManagerHooks;
+  const TCameraManagerHooks cameras = g_cameraManagerHooks;
+  g_projectileManagerHooks.update = [](CProjectileManager*) { FrameSteps::steps.push_back("projectiles"); };
+  g_pickupManagerHooks.update = [](void*) { FrameSteps::steps.push_back("pickups"); };
+  g_leafManagerHooks.age = [](void*) { FrameSteps::steps.push_back("leaves"); };
+  g_cameraManagerHooks.oneShotStep = [](CCameraManager*) { FrameSteps::steps.push_back("nodes"); };
+  void* const leafManager = g_globalData.m_pxLeafManager;
+  int standIn = 0;
+  g_globalData.m_pxLeafManager = &standIn;
+  CGameMode_World* level = make(0);
+  level->m_pxProjectileManager = reinterpret_cast<CProjectileManager*>(&standIn);
+  level->m_pxPickupManager = &standIn;
+  CCameraManager* const ownCameras = level->m_pxCameraManager;
+  level->m_pxCameraManager = reinterpret_cast<CCameraManager*>(&standIn);
+  FrameSteps::steps.clear();
+  level->Update_Main();
+  EXPECT_EQ(FrameSteps::steps, (std::vector<std::string>{"projectiles", "pickups", "leaves", "nodes"}));
+  level->m_pxProjectileManager = nullptr;
+  level->m_pxPickupManager = nullptr;
+  level->m_pxCameraManager = ownCameras;
+  g_globalData.m_pxLeafManager = leafManager;
+  g_projectileManagerHooks = projectiles;
+  g_pickupManagerHooks = pickups;
+  g_leafManagerHooks = leaves;
+  g_cameraManagerHooks = cameras;
+  destroy(level);
+  g_globalData.m_pxCurrentWorld = world;
+}

@@ -18,11 +18,13 @@
 #include "framework/CFMode.h"
 #include "framework/CFPackageHandler.h"
 #include "framework/CFReservedBlocks.h"
+#include "game/core/CGameMode_FullFrontEnd.h"
 #include "game/core/CGameMode_ScreenFade.h"
 #include "game/core/CGameProgress.h"
 #include "game/core/CGameSaveSlot.h"
 #include "game/core/CGlobalData.h"
 #include "game/core/CLoadSaveManager.h"
+#include "game/core/FrontEndHooks.h"
 #include "game/core/PauseMenuHooks.h"
 #include "game/core/SaveMenuSetup.h"
 #include "kernel/bereader.h"
@@ -618,6 +620,50 @@ TEST_F(LoadSaveFlow, ASaveBeforeTheCreditsAsksForTheCreditsWorld) {
     EXPECT_EQ((g.m_unGameFlags & GAMEFLAG_PUSHCREDITS) != 0, c.credits);
     EXPECT_NE(g.m_unGameFlags & GAMEFLAG_CREDITSBYSTORY, 0u);  // for the credits' ending cutscene
   }
+}
+
+namespace {
+std::vector<std::pair<CFWorldNode*, int>> g_locks;
+std::vector<CGroupFrontEndMenu*> g_closedAfterLoad;
+}  // namespace
+
+// A load from the front end's Load bubble ends with the minigame options locked by their unlock bits and the
+// menu on show giving way to its parent; a flow of another kind leaves the front end alone.
+TEST_F(LoadSaveFlow, AFrontEndLoadRelocksTheMinigameOptionsAndLeavesTheLoadMenu) {
+  const TFrontEndHooks saved = g_frontEndHooks;
+  g_frontEndHooks = TFrontEndHooks{};
+  g_frontEndHooks.setLocked = [](CFWorldNode* node, int locked) { g_locks.emplace_back(node, locked); };
+  g_frontEndHooks.closeAfterLoad = [](CGroupFrontEndMenu* group) { g_closedAfterLoad.push_back(group); };
+  auto* frontEnd = new ("test", 0, 0x1001) CGameMode_FullFrontEnd(0, "FullFrontEnd");
+  CFWorldNode optionA(FNODETYPE_SIMULATIONOBJECT, EFWorldNodeSubType(0));
+  CFWorldNode optionB(FNODETYPE_SIMULATIONOBJECT, EFWorldNodeSubType(0));
+  frontEnd->m_apxMinigameOptions[0] = &optionA;
+  frontEnd->m_apxMinigameOptions[13] = &optionB;
+  auto* group = reinterpret_cast<CGroupFrontEndMenu*>(&optionB);  // only passed on
+  frontEnd->m_pxCurrentMenuGroup = group;
+  g.m_pxFullFrontEnd = frontEnd;
+  bits().Set(39);  // the first option's
+  for (ELoadSaveMode mode : {LOADSAVEMODE_SAVEPOINT, LOADSAVEMODE_FRONTENDLOAD}) {
+    SCOPED_TRACE(int(mode));
+    g_locks.clear();
+    g_closedAfterLoad.clear();
+    flow = CLoadSaveManager();
+    flow.Begin(LOADSAVE_LOAD, mode);
+    run({2});  // no load after all
+    EXPECT_EQ(flow.m_nState, LOADSAVE_IDLE);
+    if (mode == LOADSAVEMODE_FRONTENDLOAD) {
+      EXPECT_EQ(g_locks, (std::vector<std::pair<CFWorldNode*, int>>{{&optionA, 0}, {&optionB, 1}}));
+      EXPECT_EQ(g_closedAfterLoad, std::vector<CGroupFrontEndMenu*>{group});
+    } else {
+      EXPECT_TRUE(g_locks.empty());
+      EXPECT_TRUE(g_closedAfterLoad.empty());
+    }
+  }
+  g.m_pxFullFrontEnd = nullptr;
+  frontEnd->m_pxCurrentMenuGroup = nullptr;
+  for (CFWorldNode*& option : frontEnd->m_apxMinigameOptions) option = nullptr;
+  frontEnd->Release();
+  g_frontEndHooks = saved;
 }
 
 namespace {

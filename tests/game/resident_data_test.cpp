@@ -9,11 +9,14 @@
 
 #include "display/displayeffect.h"
 #include "display/gcDisplay.h"
+#include "display/texture.h"
 #include "display/view.h"
 #include "framework/CFModeStack.h"
 #include "framework/CFPackageHandler.h"
 #include "framework/CFResourceClient.h"
 #include "framework/CFSystem.h"
+#include "framework/CFTextureResource.h"
+#include "game/core/CConversationManager.h"
 #include "game/core/CCutsceneManager.h"
 #include "game/core/CGameMode_Credits.h"
 #include "game/core/CGameMode_ResidentData.h"
@@ -27,6 +30,7 @@
 #include "game/core/SpecialWorldSettings.h"
 #include "game/entityclasses/sectors/CECSpecialWorldSectors.h"
 #include "game/script/actions/fActionVerbs.h"
+#include "game/script/fWorldTables.h"
 #include "kernel/resource.h"
 #include "kernel/timer.h"
 #include "platform/gx/gx_record.h"
@@ -35,6 +39,8 @@
 #include "tests/game/hud_call_log.h"
 #include "tests/game/pause_menu_recorder.h"
 #include "tests/world/world_fixture.h"
+#include "tools/texr_writer.h"
+#include "world/CFEntityClass.h"
 #include "world/CFWorldSector.h"
 
 namespace {
@@ -458,6 +464,81 @@ TEST(HomeMenuIcon, RampsHoldsAndFades) {
   for (const Case& c : {Case{1.5f, 0}, Case{1.375f, 63}, Case{1.25f, 127}, Case{1.0f, 127}, Case{0.25f, 127},
                         Case{0.125f, 63}, Case{0.0f, 0}})
     EXPECT_EQ(CGameMode_ResidentData::HomeIconAlpha(c.t), c.alpha) << c.t;
+}
+
+// The conversations' manager is given a private speakers header of its own: the one-line conversations' row.
+TEST_F(ResidentDataTest, TheConversationsOwnASpeakersHeader) {
+  EXPECT_EQ(resident->m_pxConversationManager->m_pxSpeakersHeader, nullptr) << "no class table here";
+  frSetEntityClassTable(&fGameEntityClassTable());
+  LogOf([] { frInitRuntimeEx(fGameEntityClassTable().count); });
+  auto* withClasses = bkNew(0x100D) CGameMode_ResidentData();
+  const CConversationManager* talk = withClasses->m_pxConversationManager;
+  ASSERT_NE(talk, nullptr);
+  ASSERT_NE(talk->m_pxSpeakersHeader, nullptr);
+  EXPECT_EQ(talk->m_pxSpeakersHeader->classId, 369);
+  EXPECT_EQ(talk->m_pxSpeakersHeader->flags & FENTCLASS_SHARED, 0u);
+  EXPECT_NE(talk->m_pxSpeakersHeader, fGlobalEntityClasses[369]);
+  withClasses->Release();
+  g_globalData.m_pxOverlayManager = resident->m_pxOverlayManager;
+  frShutdownRuntime();
+  frSetEntityClassTable(nullptr);
+}
+
+// The icon is its picture on one strip from (200, 140) to (264, 204), grey at the alpha of its time; without
+// its picture nothing is drawn, though the time still runs.
+TEST_F(ResidentDataTest, TheHomeMenuIconIsDrawnAtItsAlpha) {
+  hostViReset();
+  hostClockUseFake(true, 0);
+  LogOf([] {
+    bInitResourceTree();
+    bInitDisplay();
+    bdOpenDisplay(640, 448, 32, 24, BDISPLAYFLAG_NTSC);
+  });
+  EXPECT_EQ(resident->m_pxHomeIconTexture, nullptr) << "no resource handler here";
+  CFTextureResource icon(0u, "icon");
+  icon.flags |= FRESCLIENT_LOADED;
+  struct Case {
+    bool picture;
+    float t;
+    int draws, alpha;
+  };
+  for (const Case& c : {Case{true, 1.375f, 1, 63}, Case{true, 1.0f, 1, 127}, Case{false, 1.0f, 0, 0}}) {
+    SCOPED_TRACE(c.t);
+    tools::TexrSpec recipe;
+    recipe.frames.push_back(tools::TexrImage{8, 8, std::vector<uint8_t>(8 * 8 * 4, 0x80)});
+    const std::vector<uint8_t> bytes = tools::writeTexture(recipe);
+    icon.texture = c.picture ? bDecodeTexture(bytes.data(), int(bytes.size()), 0, 0) : nullptr;
+    resident->m_pxHomeIconTexture = c.picture ? &icon : nullptr;
+    resident->m_fHomeIconTime = c.t;
+    hostGxRecord(true);
+    resident->CheckAndRenderHomeMenuIcon(0.5f);
+    std::vector<std::string> strips, colours, corners;
+    for (const std::string& call : hostGxRecordedCalls()) {
+      if (call.rfind("GXBegin(", 0) == 0) strips.push_back(call);
+      if (!strips.empty() && call.rfind("GXColor4u8(", 0) == 0) colours.push_back(call);
+      if (!strips.empty() && call.rfind("GXPosition3f32(", 0) == 0) corners.push_back(call);
+    }
+    hostGxRecord(false);
+    EXPECT_FLOAT_EQ(resident->m_fHomeIconTime, c.t - 0.5f);
+    ASSERT_EQ(int(strips.size()), c.draws);
+    if (c.draws) {
+      EXPECT_EQ(strips[0], "GXBegin(0x98, 0, 4)");
+      ASSERT_EQ(colours.size(), 4u);
+      for (const std::string& colour : colours) EXPECT_EQ(colour, "GXColor4u8(127, 127, 127, " + std::to_string(c.alpha) + ")");
+      EXPECT_EQ(corners, (std::vector<std::string>{"GXPosition3f32(200, 140, 0)", "GXPosition3f32(264, 140, 0)",
+                                                   "GXPosition3f32(200, 204, 0)", "GXPosition3f32(264, 204, 0)"}));
+    }
+    resident->m_pxHomeIconTexture = nullptr;
+    if (icon.texture) bDeleteTexture(icon.texture);
+    icon.texture = nullptr;
+  }
+  icon.flags &= ~FRESCLIENT_LOADED;
+  LogOf([] {
+    bdCloseDisplay();
+    bShutdownDisplay();
+  });
+  hostClockUseFake(false);
+  hostViReset();
 }
 }  // namespace
 

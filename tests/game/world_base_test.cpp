@@ -201,22 +201,41 @@ TEST_F(WorldBaseTest, WithTheOverrideOffOnlyCharactersGetTheRoomsAmbient) {
 }  // namespace
 
 namespace {
-struct GameCamera : CCameraBase {
-  GameCamera() : CCameraBase(kCameraBaseName, FCAMERA_DEFAULT_FLAGS) {}
+struct CountingCamera : CCameraBase {
+  CountingCamera() : CCameraBase(kCameraBaseName, FCAMERA_DEFAULT_FLAGS) {}
+  void TargetTeleported() override { ++teleports; }
+  int teleports = 0;
 };
 }  // namespace
 
-TEST_F(WorldBaseTest, CamerasFollowThroughAPortal) {
+TEST_F(WorldBaseTest, TheCameraSnapsOntoATeleportedTargetAndCamerasFollowThroughAPortal) {
   CCameraManager* cameras = world->m_pxCameraManager;
   ASSERT_NE(cameras, nullptr);
   CFWorldNodeCamera* node = bkNew(0x100D) CFWorldNodeCamera();
-  auto* camera = new GameCamera();
+  auto* camera = new CountingCamera();
   node->camera = camera;
   cameras->m_pxActiveNode = node;
+  Prop target;
+  target.currentTransform = bkNew(0x100D) CFTransform(FTRANSFORM_HAS_ROTATION);
+  target.currentTransform->AddRef(FREF_STRONG);
+  camera->m_pxTarget = &target;
+  struct Case {
+    uint32_t cameraFlags, transformFlags;
+    int teleports;
+  };
+  for (const Case& c : {Case{CAMERABASE_TARGETISNODE, 0, 0}, Case{CAMERABASE_TARGETISNODE, FTRANSFORM_TELEPORTED, 1},
+                        Case{0, FTRANSFORM_TELEPORTED, 0}}) {
+    camera->teleports = 0;
+    camera->m_unCameraFlags = c.cameraFlags;
+    target.currentTransform->flags = c.transformFlags;
+    world->EndUpdate_Main();
+    EXPECT_EQ(camera->teleports, c.teleports) << c.cameraFlags << " " << c.transformFlags;
+    EXPECT_EQ(target.currentTransform->flags, c.transformFlags);  // the flag is left for the target
+  }
 
   // Through a portal: the current camera and the transition camera take the room.
   auto* transition = static_cast<CTransitionCameraNode*>(NodeFactory_CTransitionCameraNode());
-  auto* blend = new GameCamera();
+  auto* blend = new CountingCamera();
   transition->camera = blend;
   cameras->m_pxTransitionNode = transition;
   CFWorldNodeRoom* room = bkNew(0x100D) CFWorldNodeRoom(EFWorldNodeSubType(0));
@@ -225,7 +244,7 @@ TEST_F(WorldBaseTest, CamerasFollowThroughAPortal) {
   EXPECT_EQ(camera->m_pxRoom, room);
   EXPECT_EQ(blend->m_pxRoom, room);
   // A camera of no node the manager knows moves nothing.
-  GameCamera stray;
+  CountingCamera stray;
   camera->m_pxRoom = blend->m_pxRoom = nullptr;
   world->CameraMovedThroughPortal(&stray, &portal, room);
   EXPECT_EQ(camera->m_pxRoom, nullptr);
@@ -240,4 +259,6 @@ TEST_F(WorldBaseTest, CamerasFollowThroughAPortal) {
   delete transition;
   delete node;
   delete room;
+  target.currentTransform->Release(FREF_STRONG);
+  target.currentTransform = nullptr;
 }

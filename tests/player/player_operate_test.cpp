@@ -333,6 +333,8 @@ TEST_F(PlayerOperateTest, TheTargetFollowsTheStandNodeAndTheAnimationWrapsWithTh
     stand->position[0] = x;
     op().Update();
     EXPECT_EQ(op().targetPosition[0], x);
+    // Held at the stand is a move, not a teleport the camera would snap to.
+    EXPECT_EQ(snivvet->currentTransform->flags & FTRANSFORM_TELEPORTED, 0u);
   }
   op().animOffset = 0.75f;
   mover->m_fCrankPosition = 0.5f;

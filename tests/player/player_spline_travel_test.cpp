@@ -124,8 +124,15 @@ TEST_F(PlayerSplineTravel, AJumpPadThrowsThePlayerOntoTheTriggersPoint) {
   ASSERT_EQ(snivvet->splineTravel.jump.active, 1);
   EXPECT_NEAR(track->time, 500.0f, 1.0f);
   int frames = 0;
+  CFWorldSector* sector = world->globalSector;
   while (snivvet->splineTravel.jump.active && frames < 200) {
-    playerFrame();
+    sector->ValidatePollFlags();
+    sector->UpdateNodes();
+    // The arc is a move: the camera is not made to snap onto the player each frame of it.
+    EXPECT_EQ(snivvet->currentTransform->flags & FTRANSFORM_TELEPORTED, 0u) << frames;
+    sector->PostUpdateNodes();
+    ++bFlipCount;
+    sector->EndUpdate();
     ++frames;
   }
   EXPECT_EQ(frames, 76);

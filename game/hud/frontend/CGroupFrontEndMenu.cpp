@@ -48,6 +48,13 @@ CFWorldNodeOverlay* titleOverlay(CFWorldNode* node) {
   return asOverlay(node);
 }
 
+// Heard when a menu gives way to its parent, while menu sounds are allowed.
+void menuBackSound() {
+  CFMode* menu = g_globalData.m_pxPauseMenu;
+  if (menu && g_globalData.m_boMenuSoundsAllowed && menu->soundContext)
+    menu->soundContext->PlaySound(bkStringCRC("s_menu_back.wav", 0), 255, 0);
+}
+
 bool pressed(const CFController* controller, int channel) {
   const _TBIInputChannel* c = controller ? controller->Channel(channel) : nullptr;
   return c && c->edge != 0;
@@ -112,6 +119,12 @@ void hookStartCredits(CFWorldNode* node, CFStringTableResource* table) {
   overlay->Init();
   overlay->Start();
 }
+void hookCloseAfterLoad(CGroupFrontEndMenu* group) {
+  if (group) group->CloseAfterLoad();
+}
+void hookUpdateLockedStatus(CGroupFrontEndMenu* group) {
+  if (group) group->UpdateBubbleLockedStatus();
+}
 }  // namespace
 
 CFMode_World* hookMakeShop() {
@@ -123,7 +136,7 @@ CFMode_World* hookMakeShop() {
 void fInstallFrontEndHooks() {
   g_frontEndHooks = {hookInput,     hookPreRender, hookController,
                      hookShake,     hookSetLocked, hookMakeShop,
-                     hookMakeShowcaseTransition, hookStartCredits};
+                     hookMakeShowcaseTransition, hookStartCredits, hookUpdateLockedStatus, hookCloseAfterLoad};
 }
 
 CFWorldNode* NodeFactory_CGroupFrontEndMenu() { return gNodeFactory<CGroupFrontEndMenu>(); }
@@ -399,6 +412,25 @@ void CFrontEndMenuStateOpening::Update() {
   g->ChangeStateNow(&g->m_xIdle);
 }
 
+CGroupFrontEndMenu* CGroupFrontEndMenu::ParentMenu() const {
+  CFWorldNode* parent = m_pxParameters ? m_pxParameters->parentMenu.node : nullptr;
+  if (!parent || parent->type != FNODETYPE_GROUP || parent->classNameCrc != bkConstStringCRC("CGroupFrontEndMenu"))
+    return nullptr;
+  return static_cast<CGroupFrontEndMenu*>(parent);
+}
+
+void CGroupFrontEndMenu::CloseAfterLoad() {
+  CGroupFrontEndMenu* parent = ParentMenu();
+  if (!parent) return;
+  m_boGoingBack = 1;
+  ChangeStateNow(&m_xClosing);
+  if (m_pxParameters)
+    if (CFWorldNodeOverlay* title = titleOverlay(m_pxParameters->titleLabelSet.node))
+      title->AlterToColour(127, 127, 127, 0, 1.0f, 0);
+  parent->Open();
+  menuBackSound();
+}
+
 void CFrontEndMenuStateIdle::Input() {
   CGroupFrontEndMenu* g = group;
   CGameMode_FullFrontEnd* fe = frontEnd();
@@ -411,13 +443,11 @@ void CFrontEndMenuStateIdle::Input() {
       if (CFWorldNodeOverlay* title = titleOverlay(g->m_pxParameters->titleLabelSet.node)) title->AlterToAlpha(0, 1.0f, 0);
   };
   if (pressed(c, kBackChannel)) {
-    CFWorldNode* parent = g->m_pxParameters ? g->m_pxParameters->parentMenu.node : nullptr;
-    if (!parent || parent->type != FNODETYPE_GROUP || parent->classNameCrc != bkConstStringCRC("CGroupFrontEndMenu"))
-      return;
+    CGroupFrontEndMenu* parent = g->ParentMenu();
+    if (!parent) return;
     close(1);
-    static_cast<CGroupFrontEndMenu*>(parent)->Open();
-    if (g_globalData.m_pxPauseMenu && g_globalData.m_boMenuSoundsAllowed && g_globalData.m_pxPauseMenu->soundContext)
-      g_globalData.m_pxPauseMenu->soundContext->PlaySound(bkStringCRC("s_menu_back.wav", 0), 255, 0);
+    parent->Open();
+    menuBackSound();
     frontEndSound("s_fe_back.wav", 225);
     return;
   }

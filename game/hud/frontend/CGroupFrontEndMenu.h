@@ -68,6 +68,11 @@ class CGroupFrontEndMenu : public CFWorldNodeGroup {
   void ScrollToTheLeft();
   /// Every bubble waits to appear again; level bubbles locked by the progress's level-unlocked words.
   void UpdateBubbleLockedStatus();
+  /// After a load: every bubble leaves, the title fades out and the parent menu opens with the back sound. A
+  /// menu without a parent menu stays as it is.
+  void CloseAfterLoad();
+  /// The parent menu when it is a front-end menu, else null.
+  CGroupFrontEndMenu* ParentMenu() const;
   /// The hints for the bubble at the front.
   void ShowHintsForSelected();
   /// Switches at once (no wait for the end of the update).
