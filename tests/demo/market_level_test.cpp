@@ -4,10 +4,11 @@
 // when it ends. Run one pushes the train back (A every 6th frame) and wins
 // the train stoppers, then leaves the sign alone and loses the business
 // ownership; run two lets the train run through and loses, then shakes the
-// sign loose (A every 10th frame) and wins. Each run pins its games' log
-// lines in order and golden frames: the countdown's "3" over the train's
-// bar, the sign game's text over its tug bar, its lost and won texts, and
-// the train run through to the player.
+// sign loose (A every 10th frame) and wins, its sparks thrown up. The sign
+// game is asked for once while the train runs, and refused with one line.
+// Each run pins its games' log lines in order and golden frames: the
+// countdown's "3" over the train's bar, the sign game's text over its tug
+// bar, its lost and won texts, and the train run through to the player.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,11 +54,15 @@ TEST(MarketLevel, TheTrainIsPushedBackAndTheSignIsKept) {
       << game.text("log.txt");
   const std::string log = game.text("debugLog.txt");
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  const size_t refused = log.find("StartMiniGame: a minigame is running");
+  EXPECT_EQ(log.find("StartMiniGame: a minigame is running", refused + 1), std::string::npos) << log;
   expectInOrder(log, {"COverlayManager: overlay of variable 63 fading in",
                       "COverlayManager: overlay of variable 64 fading in",
                       "TrainStopers: the game begins at difficulty 0",
                       "TrainStopers: countdown text 0x8235E7A4",  // "3"
                       "\"MiniGame_TrainStopers\" at (40.0, 0.0, 3900.0)",
+                      // The sign game asked for while the train runs: refused, once.
+                      "StartMiniGame: a minigame is running: node 0x63B1BC73 is skipped",
                       "TrainStopers: countdown text 0xAE4526F6",  // "2"
                       "TrainStopers: countdown text 0xD8E9B07C",  // "1"
                       "TrainStopers: countdown text 0x0C8A5923",  // "Push!"
