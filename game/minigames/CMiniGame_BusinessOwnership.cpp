@@ -79,6 +79,7 @@ void CMiniGame_BusinessOwnership::Activate(CMiniGameManager* manager, int diffic
   CPropMainCharacter* shaker = shakerOf(s);
   const CFTransform* stand = s->standPoint.node->currentTransform;
   shaker->TeleportToPoint(stand->position, stand->rotation, nullptr);
+  // The player's ownership state holds the character still; the shaking, its meters and its end are the game's.
   shaker->stateSystem.ChangeToState(&shaker->states.MiniGame_Ownership);
   COverlayManager* hud = g_globalData.m_pxOverlayManager;
   gHudSuspendHud(hud, 0);
@@ -141,14 +142,14 @@ void CMiniGame_BusinessOwnership::winSign() {
   sign->PlayAnimOfType(bkStringCRC(s->winVariant ? "signfightawinb" : "signfightawin", 0), FANIMLOOP_ONCE,
                        FANIMIGNORE_NONE, 0, -1, 0.2f, 1.0f, 0.0f);
   CPropMainCharacter* shaker = shakerOf(s);
-  if (shaker->animSystem)
-    shaker->animSystem->OverlaySingleAnim(s->winVariant ? BUSINESSOWNERSHIP_WIN_OVERLAY_B : BUSINESSOWNERSHIP_WIN_OVERLAY,
-                                          0.2f, 0.2f, 0);
+  const int overlay = s->winVariant ? BUSINESSOWNERSHIP_WIN_OVERLAY_B : BUSINESSOWNERSHIP_WIN_OVERLAY;
+  if (shaker->animSystem) shaker->animSystem->OverlaySingleAnim(overlay, 0.2f, 0.2f, 0);
   if (!s->winEffect.node) return;
   // At the sign's effect point when its actor has one, else at the sign itself.
   float at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   _TBActorInstance* instance = sign->actorResource ? sign->actorResource->instance : nullptr;
-  _TBActorNodeInstance* point = instance && instance->nodes ? baFindNodeByCRC(instance->nodes, s->effectPoint) : nullptr;
+  _TBActorNodeInstance* point =
+      instance && instance->nodes ? baFindNodeByCRC(instance->nodes, s->effectPoint) : nullptr;
   if (point) {
     bmVanillaMatMultiplyVector2(at, instance->worldMatrix, point->objectMatrix[3]);
   } else if (sign->currentTransform) {

@@ -65,7 +65,7 @@ class CMiniGame_BusinessOwnership : public CMiniGameBase {
   const TECMiniGameBusinessOwnershipParameters* GameSettings() const;
 
   static uint32_t ms_unInfoStringCRC;  // the info text shown (HUD variable 65), 0 for none
-  static float ms_afMeter[2];          // the tug (variable 24) and the seconds left (19)
+  static float ms_afMeter[2];          // the tug (variable 24) and the seconds left (19), the ownership state's meters
   static float ms_afMeterMaximum[2];
 
   EBusinessOwnershipPhase m_ePhase = BUSINESSOWNERSHIP_IDLE;

@@ -79,7 +79,8 @@ TEST(MarketLevel, TheTrainIsPushedBackAndTheSignIsKept) {
                       "BusinessOwnership: the game is lost after 0 shakes, the sign at 0 percent",
                       "\"GiantSnivvet\" at (-400.0, -0.3, 3850.0)",
                       "COverlayManager: overlay of variable 65 hidden"});
-  expectGoldens(game, {{300, "market_train_countdown.png"}, {900, "market_sign_shake.png"}, {1180, "market_sign_lost.png"}});
+  expectGoldens(game,
+                {{300, "market_train_countdown.png"}, {900, "market_sign_shake.png"}, {1180, "market_sign_lost.png"}});
 }
 
 TEST(MarketLevel, TheTrainRunsThroughAndTheSignIsWon) {
